@@ -1,0 +1,30 @@
+# Top-level entry points.  The build itself is CMake + Ninja in build/.
+BUILD    ?= build
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure check demo clean sanitize
+
+all: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	scripts/install-deps
+
+configure:
+	@if [ ! -f $(BUILD)/build.ninja ]; then \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS); \
+	fi
+
+check: deps all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+demo: deps all
+	scripts/run-demo $(BUILD)
+
+# AddressSanitizer + UndefinedBehaviorSanitizer build and tests in build-asan/.
+sanitize: deps
+	$(MAKE) check BUILD=build-asan CMAKE_FLAGS="-DMORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo"
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,46 @@
+# Helpers shared by every area of the build.
+#
+# mrv_library(<name> [DEPS <targets>...])
+#   A static library from every *.cpp of the current directory except the
+#   tests (*_test.cpp) and main.cpp, and, when tests exist, a test program
+#   <name>_test from every *_test.cpp of the directory, registered with CTest.
+#
+# mrv_program(<output-name> [SOURCES <files>...] DEPS <targets>...)
+#   An executable in build/bin.
+
+function(mrv_library name)
+  cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  list(FILTER srcs EXCLUDE REGEX "(_test|/main)\\.cpp$")
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR})
+  if(A_DEPS)
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  endif()
+  if(tests)
+    add_executable(${name}_test ${tests})
+    set_target_properties(${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${name}_test PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name}_test PRIVATE
+      MORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      MORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+      MORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
+    gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 60
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "MORVA_EXEDIR=${CMAKE_BINARY_DIR}/bin")
+  endif()
+endfunction()
+
+function(mrv_program out)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    set(A_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  endif()
+  set(tgt exe_${out})
+  string(REPLACE "." "_" tgt ${tgt})
+  add_executable(${tgt} ${A_SOURCES})
+  set_target_properties(${tgt} PROPERTIES OUTPUT_NAME ${out})
+  target_include_directories(${tgt} PRIVATE ${CMAKE_SOURCE_DIR}/include)
+  target_link_libraries(${tgt} PRIVATE ${A_DEPS})
+endfunction()
