@@ -1,0 +1,50 @@
+// Working memory of a link process.
+//
+// A process holds one block of 8-byte words for its whole life: heap memory,
+// or a System V shared-memory segment when MORVA_NPROC is 2 or more (so that
+// the forked workers of a parallel step share it).  The driver gets the block
+// as its work array and carves it with GetSCM requests, which only compute
+// sizes.  Where the suite's tables print addresses, this build prints word
+// offsets from the start of the working memory.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// Obtains the working memory of N + 2 words (WordLen must be 8; Spare is
+// not read) and returns its first word.  Heap memory when MORVA_NPROC is at
+// most 1; otherwise a shared segment: the one named by MORVA_MEMKEY when it
+// belongs to this user and is large enough, else a new private segment whose
+// identifier is stored as MORVA_MEMKEY in the environment copy.
+real8* galloc(long N, int WordLen, int Spare = 0);
+// A separate heap block of N + 2 words, not remembered by the layer.
+real8* galloc1(long N);
+// Releases the block held (detaching and removing a shared segment and
+// setting MORVA_MEMKEY to -1 in the environment copy).  Safe to call twice.
+void gfree();
+void gfree1(void* P);
+// Heap block of Size bytes or null; mrv_malloc never returns null (it
+// prints "Malloc failed." and takes the abnormal stop).
+void* gmalloc(std::size_t Size);
+void* mrv_malloc(std::size_t Size);
+
+// The block held: its first word, its length in words (N + 2) and the
+// shared segment (-1 for heap memory or no block).
+real8* membase();
+long memwords();
+int memsegid();
+
+// Grants a piece of the working memory starting at Core (the first free
+// word of the caller's work array).  Need -3: the job's request (KjMem, or
+// the usable memory when not positive); -2: the usable memory; -1: all from
+// Core on; n >= 0: n words.  The usable memory is MaxMem, capped by IOp(2)
+// when that is positive and smaller.  No request grants more than the words
+// from Core to the end of the usable memory.  Flag not 0 lets a request for
+// n words be granted fewer.  Failures print their lines and end the link.
+void GetSCM(long Need, const void* Core, long& Got, std::string_view Name, int Flag);
+
+}  // namespace mrv

@@ -1,0 +1,202 @@
+#include "memory.h"
+
+#include <gtest/gtest.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "env.h"
+#include "stop.h"
+
+namespace mrv {
+namespace {
+
+bool segment_exists(int id) {
+  struct shmid_ds ds;
+  return shmctl(id, IPC_STAT, &ds) == 0;
+}
+
+class Memory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clear_records();
+    unsetenv("MORVA_NPROC");
+    unsetenv("MORVA_MEMKEY");
+  }
+  void TearDown() override {
+    gfree();
+    unsetenv("MORVA_NPROC");
+    unsetenv("MORVA_MEMKEY");
+  }
+};
+
+TEST_F(Memory, HeapWhenNprocUnsetZeroOrOne) {
+  for (const char* v : {static_cast<const char*>(nullptr), "0", "1"}) {
+    if (v)
+      setenv("MORVA_NPROC", v, 1);
+    else
+      unsetenv("MORVA_NPROC");
+    real8* x = galloc(100, 8);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(memsegid(), -1);
+    EXPECT_EQ(memwords(), 102);
+    x[101] = 1.0;  // the whole block is usable
+    gfree();
+    EXPECT_EQ(membase(), nullptr);
+  }
+}
+
+TEST_F(Memory, SharedSegmentIsPublishedAndRemoved) {
+  setenv("MORVA_NPROC", "2", 1);
+  real8* x = galloc(1000, 8);
+  int id = memsegid();
+  ASSERT_GE(id, 0);
+  ASSERT_NE(envvalue("MORVA_MEMKEY"), nullptr);
+  EXPECT_EQ(std::string(envvalue("MORVA_MEMKEY")), std::to_string(id));
+  EXPECT_EQ(std::getenv("MORVA_MEMKEY"), nullptr);  // the process environment is untouched
+  struct shmid_ds ds;
+  ASSERT_EQ(shmctl(id, IPC_STAT, &ds), 0);
+  EXPECT_EQ(ds.shm_perm.mode & 0777, 0600);
+  EXPECT_GE(ds.shm_segsz, 1002u * 8);
+  x[0] = 3.0;
+  // A forked child shares the memory.
+  pid_t pid = fork();
+  if (pid == 0) {
+    x[1] = 7.0;
+    _exit(0);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  EXPECT_EQ(x[1], 7.0);
+  gfree();
+  EXPECT_FALSE(segment_exists(id));
+  EXPECT_EQ(std::string(envvalue("MORVA_MEMKEY")), "-1");
+}
+
+TEST_F(Memory, MemkeyOfOwnLargeEnoughSegmentIsAttached) {
+  int id = shmget(IPC_PRIVATE, 4096 * 8, IPC_CREAT | 0600);
+  ASSERT_GE(id, 0);
+  setenv("MORVA_NPROC", "2", 1);
+  setenv("MORVA_MEMKEY", std::to_string(id).c_str(), 1);
+  galloc(1000, 8);
+  EXPECT_EQ(memsegid(), id);
+  gfree();
+  EXPECT_FALSE(segment_exists(id));
+}
+
+TEST_F(Memory, MemkeyTooSmallOrGoneGivesNewSegment) {
+  int small = shmget(IPC_PRIVATE, 64, IPC_CREAT | 0600);
+  ASSERT_GE(small, 0);
+  setenv("MORVA_NPROC", "4", 1);
+  setenv("MORVA_MEMKEY", std::to_string(small).c_str(), 1);
+  galloc(1000, 8);
+  int id = memsegid();
+  EXPECT_NE(id, small);
+  EXPECT_GE(id, 0);
+  gfree();
+  EXPECT_TRUE(segment_exists(small));  // not ours to remove: it was never attached
+  shmctl(small, IPC_RMID, nullptr);
+
+  int gone = shmget(IPC_PRIVATE, 64 * 1024, IPC_CREAT | 0600);
+  shmctl(gone, IPC_RMID, nullptr);
+  setenv("MORVA_MEMKEY", std::to_string(gone).c_str(), 1);
+  galloc(1000, 8);
+  EXPECT_NE(memsegid(), gone);
+  EXPECT_GE(memsegid(), 0);
+  int fresh = memsegid();
+  gfree();
+  EXPECT_FALSE(segment_exists(fresh));
+}
+
+TEST_F(Memory, MemkeyOfAnotherUserIsNotAttached) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a segment of another user";
+  int id = shmget(IPC_PRIVATE, 64 * 1024, IPC_CREAT | 0666);
+  ASSERT_GE(id, 0);
+  struct shmid_ds ds;
+  ASSERT_EQ(shmctl(id, IPC_STAT, &ds), 0);
+  ds.shm_perm.uid = 65534;
+  ASSERT_EQ(shmctl(id, IPC_SET, &ds), 0);
+  setenv("MORVA_NPROC", "2", 1);
+  setenv("MORVA_MEMKEY", std::to_string(id).c_str(), 1);
+  galloc(1000, 8);
+  EXPECT_NE(memsegid(), id);
+  gfree();
+  EXPECT_TRUE(segment_exists(id));
+  shmctl(id, IPC_RMID, nullptr);
+}
+
+struct ScmCase {
+  const char* what;
+  long need;
+  long core;  // word offset of Core from the start of the memory
+  int flag;
+  int kjmem;
+  int iop2;
+  long got;
+};
+
+TEST_F(Memory, GetSCMTable) {
+  const ScmCase cases[] = {
+      {"-1 all from Core", -1, 100, 0, 0, 0, 900},
+      {"-1 at the end", -1, 1000, 0, 0, 0, 0},
+      {"-2 MaxMem", -2, 0, 0, 0, 0, 1000},
+      {"-2 capped by what the block holds from Core", -2, 100, 0, 0, 0, 900},
+      {"-3 the job's request", -3, 0, 0, 500, 0, 500},
+      {"-3 without a request", -3, 0, 0, 0, 0, 1000},
+      {"-3 request beyond the block", -3, 0, 0, 5000, 0, 1000},
+      {"-3 request beyond what is left", -3, 800, 0, 500, 0, 200},
+      {"n available", 900, 100, 0, 0, 0, 900},
+      {"n = Avail + 1 with Flag", 901, 100, 1, 0, 0, 900},
+      {"IOp(2) caps", -1, 0, 0, 0, 400, 400},
+      {"IOp(2) above MaxMem leaves MaxMem", -1, 0, 0, 0, 5000, 1000},
+      {"negative IOp(2) is no cap", -1, 0, 0, 0, -5, 1000},
+  };
+  real8* x = galloc(1000, 8);
+  MaxMem.MaxMem = 1000;
+  for (const auto& c : cases) {
+    Kjob.KjMem = c.kjmem;
+    IOp(2) = c.iop2;
+    long got = -99;
+    GetSCM(c.need, x + c.core, got, "Test", c.flag);
+    EXPECT_EQ(got, c.got) << c.what;
+  }
+}
+
+TEST_F(Memory, GetSCMFailuresPrintAndEndTheLink) {
+  real8* x = galloc(1000, 8);
+  MaxMem.MaxMem = 1000;
+  long got = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(GetSCM(901, x + 100, got, "RXIRC1", 0), ErrorEnd);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out,
+            "GetSCM:  Allocation for RXIRC1 failed:\n"
+            "Core=100 Need=901 MrvSpace=0 MaxMem=1000 Avail=900.\n");
+
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(GetSCM(10, x + 1001, got, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 0), ErrorEnd);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out,
+            " GetSCM:  Allocation for ABCDEFGHIJKLMNOPQRSTUVWXYZ01234:  \n"
+            "Bogus memory allocation request, Core=1001, MrvSpace=0, MaxMem=1000.\n");
+
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(GetSCM(-4, x, got, "Test", 0), ErrorEnd);
+  out = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find(" GetSCM:  Allocation for Test:  \nBogus Need argument to GetSCM.\n"), std::string::npos);
+  EXPECT_NE(err.find("Bogus Need argument to GetSCM."), std::string::npos);
+
+  IOp(1) = 512;
+  testing::internal::CaptureStdout();
+  GetSCM(10, x + 5, got, "Trace", 0);
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, " GetSCM:  Allocation for Trace:  \nCore=5 Need=10 MrvSpace=0 MaxMem=1000.\n");
+}
+
+}  // namespace
+}  // namespace mrv
