@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include "runprog.h"
+
+namespace {
+
+using mrv::testing::binprog;
+using mrv::testing::runprog;
+
+// A script reads the output into a variable: exactly the four characters,
+// no line feed, whatever arguments it is given.
+TEST(Machtype, PrintsExactlyI386AndSucceeds) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-x", "anything"}}) {
+    auto r = runprog(binprog("machtype"), args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "i386");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+}  // namespace
