@@ -27,4 +27,19 @@ int gferr();
 // text>" on standard error, then the error end.
 [[noreturn]] void gperror(const char* msg);
 
+// The abnormal stop: flushes every output stream, closes the job files, frees
+// the working memory and ends the process with status 1 (never 0: a failed
+// step must not look like a success).  IErr is not read.  Runs its steps once;
+// an error end inside a step does not stop the rest.
+[[noreturn]] void mrvabt(int IErr = 0);
+
+// The steps of the abnormal stop that belong to higher layers register
+// themselves here, so this layer needs no link-time dependency on them:
+// the job-file layer (util/rwfile) registers the closing of the job files
+// when it opens the first one (the runtime may replace it by chainc), the
+// working-memory layer registers the freeing of the memory (gfree).
+using StopStep = void (*)();
+void set_abt_close(StopStep closeFiles);
+void set_abt_free(StopStep freeMemory);
+
 }  // namespace mrv

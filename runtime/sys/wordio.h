@@ -1,0 +1,48 @@
+// Word-addressed file I/O: the job files as arrays of 8-byte words.
+//
+// Positions and lengths are in words; word p is byte 8p.  Offsets are 64-bit
+// throughout, so files beyond 2 GiB work.  Transfers are synchronous; a
+// request moves in one pread/pwrite call (repeated only where the kernel
+// returns less, as it does beyond 2 GiB per call).  Every failure of a
+// transfer, size query, truncation or extension prints its message and stops
+// through gperror; only openwa modes 2, 4 and 5 report failure by returning -1.
+#pragma once
+
+#include <cstdint>
+
+namespace mrv {
+
+using wlen = std::int64_t;  // a length or position in words
+
+// Opens Path by Mode (the sign of Mode does not matter):
+//  1  new file, read-write, exclusively locked.  Created with permissions
+//     0666 before the umask; an existing regular file is emptied, but only
+//     after the lock is held, and never through a symbolic link.
+//  2  existing file, read-write, exclusively locked        (-1 on failure)
+//  4  existing file, read-only, not locked                  (-1 on failure)
+//  5  existing file, read-only, exclusively locked          (-1 on failure)
+// Any other mode is an error end.  Returns the descriptor.
+int openwa(const char* Path, int Mode);
+// Reads (writes) N words at word Pos; returns the bytes moved (8N).  N = 0
+// only checks the position and returns 0.
+wlen readwa(int Fd, wlen Pos, wlen N, void* Buf);
+wlen writwa(int Fd, wlen Pos, wlen N, const void* Buf);
+// Appends at least N words of zeros (8N bytes rounded up to whole
+// file-system blocks).
+int NtrExt1(int Fd, wlen N);
+// File size in words (bytes / 8, rounded down).
+wlen ntrsiz(int Fd);
+// File-system block size in words.
+wlen ntrbks(int Fd);
+// Sets the file size to 8N bytes (shorter or longer; new bytes read as 0).
+int NtrTru(int Fd, wlen N);
+// Releases the lock, then closes.
+int closwa(int Fd);
+// Asynchronous transfers are done synchronously: nothing to start or wait for.
+void waitwa();
+void asynwa();
+// Exported for the library's callers: locking always succeeds and has no
+// effect.  The lock openwa takes is a different, internal call.
+int flock(int Fd, int Op);
+
+}  // namespace mrv
