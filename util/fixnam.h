@@ -1,0 +1,20 @@
+// Names of scratch files: the scratch directory and generated file names.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mrv {
+
+// The default scratch-directory list: the value of MORVA_SCRDIR, or empty.
+std::string getscd();
+// Entry N (from 1) of a ':'-separated list of directories; empty when the
+// list has fewer entries.
+std::string nextfn(std::string_view List, int N);
+// Base name of the files a job creates in its scratch directory ("Mrv-").
+std::string defbsn();
+// Prefix, the number Id in decimal, and Ext: fixnam("/scr/Mrv-", 4711,
+// ".inp") is "/scr/Mrv-4711.inp".
+std::string fixnam(std::string_view Prefix, long Id, std::string_view Ext);
+
+}  // namespace mrv
