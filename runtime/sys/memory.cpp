@@ -73,6 +73,7 @@ real8* galloc(long N, int WordLen, int /*Spare*/) {
     Raw = p;
     sigmem(SegId);
   }
+  set_abt_free(gfree);
   // malloc and shmat return blocks aligned far beyond 8 bytes.
   Base = static_cast<real8*>(Raw);
   Words = N + 2;

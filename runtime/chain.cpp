@@ -1,0 +1,158 @@
+#include "chain.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ilsw.h"
+#include "kit.h"
+#include "lxopen.h"
+#include "memory.h"
+#include "morvane/records.h"
+#include "mrvexec.h"
+#include "rwfile.h"
+#include "stop.h"
+#include "tstamp.h"
+
+namespace mrv {
+
+namespace {
+
+bool in_errend = false;
+
+// The five job files in the order chain closes them.
+enum { RWF, Chk, Scr, Int, D2E, NFiles };
+
+[[noreturn]] void chain_end(int NextLink, int IErr, bool ErrorEnd) {
+  const int nextin = NextLink;
+  int nextlk = NextLink;
+  TmpRte(1) = NextLink;
+  TmpRte(2) = 0;
+  int del[NFiles] = {0, 0, 0, 0, 0};
+
+  if (Kjob.KjStop == 1) {
+    std::printf("0******************\n");
+    std::printf(" *Kjob Termination*\n");
+    std::printf(" *  in Link %6d*\n", Kjob.KjLink);
+    std::printf(" ******************\n");
+    nextlk = 998;
+  }
+
+  bool err = false;
+  if (nextlk == 998) {
+    prttim(stdout, Kjob.KjCPU);
+    Kjob.KjCPU = cputim(0);
+    int4 sw27 = 0;
+    ilsw(2, 27, sw27);
+    err = IErr != 0 || sw27 != 0;
+    if (!ErrorEnd && chklk1(IO.In)) {
+      nextlk = 1;
+      TmpRte(1) = 1;
+      Kjob.KjStop = 0;
+      Info(3) = 0;
+      fileio(1, -993, intowp(200), &Info, 0);
+      fileio(1, -999, intowp(2), &TmpRte, 0);
+    } else {
+      auto flag = [&](int keep) { return (keep == 0 || (keep == 2 && !err)) ? 1 : 0; };
+      del[RWF] = flag(SavUnx.SavRWF);
+      del[Chk] = flag(SavUnx.SavChk);
+      del[Int] = flag(SavUnx.SavInt);
+      del[D2E] = flag(SavUnx.SavD2E);
+      del[Scr] = flag(SavUnx.SavScr);
+    }
+  } else {
+    if (nextlk == 1) {
+      prttim(stdout, Kjob.KjCPU);
+      Kjob.KjCPU = cputim(0);
+    }
+    fileio(1, -999, intowp(2), &TmpRte, 0);
+  }
+
+  if (TmpRte(1) == Kjob.KjLink) {
+    ++Kjob.KjCnt;
+    if (Kjob.KjCnt == Kjob.KjMax) Kjob.KjStop = 1;
+  }
+  if (Kjob.KjW5 < 0) Kjob.KjW5 = -Kjob.KjW5;
+  if (nextin != 998) fileio(1, -992, intowp(8) + 1, &Kjob, 0);
+
+  if (IOp(1) % 2048 >= 1024) fdump();
+  if (IOp(1) % 512 >= 256) {
+    const struct {
+      int unit;
+      const char* tag;
+    } st[2] = {{UnitRWF, " RWF: NUsed="}, {Munit(9), " CHK: NUsed="}};
+    for (const auto& s : st) {
+      wlen nused, nfree, wused, wint, wend;
+      int hi;
+      if (fistat(s.unit, nused, nfree, wused, wint, wend, hi) == 1) {
+        std::printf("%s%12ld NFree=%12ld WUsed= %12ld\n", s.tag, static_cast<long>(nused), static_cast<long>(nfree),
+                    static_cast<long>(wused));
+        std::printf("      WInt= %12ld WEnd= %12ld HiFile=%12d\n", static_cast<long>(wint), static_cast<long>(wend), hi);
+      }
+    }
+  }
+
+  // Close the job files, each only when open; an error end also deletes by
+  // name the files to delete that are no longer open.
+  const struct {
+    int unit;
+    int which;
+    bool lib;  // addressed through /Munit/
+    const NameRec* name;
+  } files[NFiles] = {{UnitRWF, RWF, false, &RWFName},
+                     {UnitChk, Chk, false, &ChkName},
+                     {UnitScr, Scr, false, &ScrName},
+                     {Munit(12), Int, true, &IntName},
+                     {Munit(16), D2E, true, &D2EName}};
+  int mb[NFiles] = {0, 0, 0, 0, 0};
+  for (const auto& f : files) {
+    wlen len = 0;
+    if (ntstat(f.unit, len) > 0) {
+      if (f.lib)
+        ntrclo(f.unit, del[f.which]);
+      else
+        fclose(f.unit, del[f.which]);
+      mb[f.which] = mbytes(len);
+    } else if (ErrorEnd && del[f.which] && f.name->s[0]) {
+      unlink(f.name->s);
+    }
+  }
+
+  char lengths[128];
+  std::snprintf(lengths, sizeof lengths, " File lengths (MBytes):  RWF=%5d Int=%5d D2E=%5d Chk=%5d Scr=%5d\n",
+                mb[RWF], mb[Int], mb[D2E], mb[Chk], mb[Scr]);
+  if (err) {
+    std::fputs(lengths, stdout);
+  } else if (nextin == 998 || nextlk == 998 || nextlk == 1) {
+    std::fputs(lengths, stdout);
+    std::fputs(" Normal termination of Morvane 7.\n", stdout);
+  } else if (IOp(1) % 512 >= 256) {
+    std::fputs(lengths, stdout);
+  }
+
+  if (nextlk != 998 && MaxMem.MemNxt >= 0) mrvexec(nextlk);
+  if (err) mrvabt(IErr);
+  gfree();
+  chainc(IO.In, IO.IOut);
+  unlink(InpName.s);
+  kitexit(0);
+}
+
+}  // namespace
+
+void chain(int NextLink, int IErr) { chain_end(NextLink, IErr, false); }
+
+void errend() {
+  if (!in_errend) {
+    in_errend = true;
+    try {
+      if (lxopened()) chain_end(998, 1, true);
+    } catch (ErrorEnd&) {
+      // An error inside the error end: go straight to the abnormal stop.
+    }
+  }
+  mrvabt(1);
+}
+
+}  // namespace mrv

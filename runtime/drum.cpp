@@ -1,0 +1,148 @@
+#include "drum.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cmdline.h"
+#include "errend.h"
+#include "ffset.h"
+#include "ilsw.h"
+#include "kit.h"
+#include "lbit.h"
+#include "lxopen.h"
+#include "morvane/records.h"
+#include "rwfile.h"
+#include "strout.h"
+#include "sysserv.h"
+#include "tstamp.h"
+
+namespace mrv {
+
+namespace {
+int current = 0;
+}
+
+int curlnk() { return current; }
+
+void drum() {
+  argnames();
+  ineofc = 0;
+  fixstdin();
+  lxopen(0);
+
+  const wlen lmunit = intowp(20), liop = intowp(100), linfo = intowp(200), lmol = MolWords;
+  if (itqry(994) > 0) xread(994, &PhyCon, 30);
+  if (itqry(995) > 0) xread(995, &Munit, lmunit);
+  if (itqry(996) > 0)
+    xread(996, &IOp, liop);
+  else
+    IOp = IOpRec{};
+
+  const bool prt = lbit(IOp(1), 13);
+  if (prt) {
+    std::printf(" Contents of /IOp/:\n");
+    for (int i = 1; i <= 100; i += 5)
+      std::printf(" %13d%13d%13d%13d%13d\n", IOp(i), IOp(i + 1), IOp(i + 2), IOp(i + 3), IOp(i + 4));
+  }
+  ffset(IOp(34));
+  if (itqry(997) > 0) xread(997, &Mol, lmol);
+
+  if (itqry(993) <= 0) {
+    if (prt) std::printf(" /Info/ is not present on the read-write file.\n");
+  } else {
+    xread(993, &Info, linfo);
+    if (prt) {
+      std::printf(" Contents of /Info/:\n ");
+      for (int i = 1; i <= 9; ++i) std::printf("%8d", Info(i));
+      std::printf("\n");
+      strout(stdout, &Info(10), nchrpw(0) * 191, 1);
+    }
+    // Reposition the input past the lines that earlier links consumed.
+    std::FILE* in = inunit();
+    std::rewind(in);
+    for (int i = 1; i <= Info(2); ++i) {
+      int c;
+      while ((c = std::fgetc(in)) != EOF && c != '\n') {
+      }
+      if (c == EOF) {
+        bool err = std::ferror(in);
+        if (prt) std::printf(err ? " Error on input after%9d lines.\n" : " End of file on input after%9d lines.\n", i);
+        break;
+      }
+    }
+  }
+
+  int4 zero = 0;
+  if (itqry(998) > 0)
+    ilsw(4, 998, zero);
+  else
+    ilsw(3, 998, zero);
+
+  if (itqry(991) > 0) {
+    fileio(2, -991, intowp(3282), &Substn, 0);
+    fileio(2, -992, intowp(8) + 1, &Kjob, 0);
+  } else {
+    std::printf(" Warning -- no substitutions information.\n");
+    std::printf(" Perhaps someone deleted the data files for this job while it was running.\n\n\n");
+    Substn.NSubst = 0;
+  }
+  Kjob.KjW6 = 0;
+  int4 sw21 = 0;
+  ilsw(2, 21, sw21);
+
+  current = 1;
+  if (itqry(999) > 0) {
+    int4 w[2] = {0, 0};
+    fileio(2, -999, intowp(1), w, 0);
+    current = w[0];
+  }
+  if (current == 1) {
+    long mem = getcmn(1);
+    MaxMem.MaxMem = static_cast<int4>(mem);
+    MaxMem.MemNxt = static_cast<int4>(mem);
+  }
+
+  std::memset(LnkNmC.s, ' ', sizeof LnkNmC.s);
+  std::string cmd = getcmc(0);
+  if (cmd.empty()) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Link %4d", current);
+    std::memcpy(LnkNmC.s, name, std::strlen(name));
+  } else {
+    std::memcpy(LnkNmC.s, cmd.data(), cmd.size() < sizeof LnkNmC.s ? cmd.size() : sizeof LnkNmC.s);
+  }
+  if (sw21 == 0)
+    std::printf(" (Enter %.*s)\n", linend(std::string_view(LnkNmC.s, sizeof LnkNmC.s)), LnkNmC.s);
+
+  if (IOp(1) % 2 == 0) {
+    ntrasy(UnitRWF, 1);
+    ntrasy(Munit(9), 1);
+  }
+  if (IOp(1) % 4 < 2) {
+    ntrasy(Munit(12), 1);
+    ntrasy(Munit(16), 1);
+  }
+  if (IOp(1) % 16 / 4 > 0) ntrprt(6, -1);
+  wlen none = 0;
+  int level = IOp(1) % 64 / 16;  // a negative IOp(1) asks for no trace
+  fileio(14, level < 0 ? 0 : level, none, nullptr, 0);
+
+  if (lindal(0)) {
+    int n = kitnproc();
+    if (n < Kjob.KjNPrc) {
+      std::printf(" Number of available processors:%6d\n", n);
+      std::printf(" Number of requested processors:%6d\n", Kjob.KjNPrc);
+      mrverr("Not enough processors to proceed.");
+    }
+  }
+  Clcks(1) = cputim(0);
+  Clcks(2) = 0;
+  Clcks(3) = 0;
+
+  char label[24];
+  std::snprintf(label, sizeof label, "Top of link%5d.", current);
+  tstamp(1, label);
+}
+
+}  // namespace mrv

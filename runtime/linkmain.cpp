@@ -1,0 +1,42 @@
+#include "linkmain.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "chain.h"
+#include "chainx.h"
+#include "cmdline.h"
+#include "initscm.h"
+#include "prtstat.h"
+#include "signals.h"
+#include "stop.h"
+
+namespace mrv {
+
+int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B) {
+  setcmd(argc, argv);
+  setbuild(B);
+  setchain(chain);
+  IO = IORec{5, 6, 7};
+  gtrap();
+  try {
+    if (int status = gsetjmp(); status != 0) {
+      prtstat(status, Name);
+      return status;
+    }
+    real8* x = initscm();
+    Drv(x);
+    gprterr("The link's driver returned without handing over to the next link.");
+    throw ErrorEnd{1, "driver returned"};
+  } catch (ErrorEnd& e) {
+    prtstat(e.status, Name);
+  } catch (std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", Name, e.what());
+    std::printf(" %s\n", e.what());
+    prtstat(1, Name);
+  }
+  errend();
+}
+
+}  // namespace mrv

@@ -1,0 +1,23 @@
+// The main program of every link.
+//
+// Each link's main.cpp is one line:
+//   int main(int argc, char** argv) { return mrv::link_main(argc, argv, "ML101", mrv::RdGeom); }
+// link_main sets /IO/ to units 5, 6 and 7, installs the fatal-signal handler,
+// obtains the working memory and calls the driver with it.  The driver
+// starts with drum and ends through chainx (which never returns).  An error
+// end anywhere (mrverr, lnk1e, gperror: an ErrorEnd exception) comes back
+// here: the status is reported under the program's name, the link ends in
+// error (job files closed and deleted by their keep flags, file lengths
+// printed, input copy kept) and the process exits with status 1.
+#pragma once
+
+#include "kit.h"
+#include "morvane/records.h"
+
+namespace mrv {
+
+using Driver = void (*)(real8* X);
+
+int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B = Build::Plain);
+
+}  // namespace mrv

@@ -1,0 +1,123 @@
+#include "tstdrv.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chain.h"
+#include "chainx.h"
+#include "drum.h"
+#include "errend.h"
+#include "ilsw.h"
+#include "lxopen.h"
+#include "memory.h"
+#include "route.h"
+#include "rwfile.h"
+#include "tstamp.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr int PassFile = 8001;
+
+std::string readline() {
+  std::string s;
+  int c;
+  std::FILE* in = inunit();
+  while ((c = std::fgetc(in)) != EOF && c != '\n') s += static_cast<char>(c);
+  ++Info(2);
+  return s;
+}
+
+int4 entry_ref(const std::string& s) { return s == "e" ? RouteEnd : std::stoi(s); }
+
+void jobstart() {
+  std::istringstream line(readline());
+  std::string tok;
+  line >> tok;
+  if (tok != "%route") mrverr("Test job start: no %route line.");
+  std::vector<RouteEntry> route;
+  while (line >> tok) {
+    if (tok.rfind("%mem=", 0) == 0) {
+      MaxMem.MemNxt = std::stoi(tok.substr(5));
+    } else if (tok.rfind("%sav=", 0) == 0) {
+      std::string d = tok.substr(5);
+      int4* k[7] = {&SavUnx.SavChk, &SavUnx.SavInt, &SavUnx.SavRWF, &SavUnx.SavD2E,
+                    &SavUnx.SavScr, &SavUnx.SavInp, &SavUnx.SavOut};
+      for (int i = 0; i < 7 && i < static_cast<int>(d.size()); ++i) *k[i] = d[i] - '0';
+    } else if (tok.rfind("%kjob=", 0) == 0) {
+      std::string v = tok.substr(6);
+      Kjob.KjLink = std::stoi(v.substr(0, v.find(',')));
+      Kjob.KjMax = std::stoi(v.substr(v.find(',') + 1));
+      Kjob.KjCnt = 0;
+    } else {
+      RouteEntry e;
+      std::string succ;
+      if (size_t c = tok.find(':'); c != std::string::npos) {
+        succ = tok.substr(c + 1);
+        tok = tok.substr(0, c);
+      }
+      std::string opts;
+      if (size_t s = tok.find('/'); s != std::string::npos) {
+        opts = tok.substr(s + 1);
+        tok = tok.substr(0, s);
+      }
+      e.link = std::stoi(tok);
+      std::istringstream os(opts);
+      std::string kv;
+      while (std::getline(os, kv, ','))
+        if (size_t eq = kv.find('='); eq != std::string::npos)
+          e.iop[std::stoi(kv.substr(0, eq)) - 1] = std::stoi(kv.substr(eq + 1));
+      if (!succ.empty()) {
+        size_t c = succ.find(',');
+        e.next0 = entry_ref(succ.substr(0, c));
+        if (c != std::string::npos) e.next1 = entry_ref(succ.substr(c + 1));
+      }
+      route.push_back(e);
+    }
+  }
+  Kjob.KjCPU = cputim(0);
+  int4 zero = 0;
+  ilsw(3, 998, zero);  // a job step starts with all switches 0
+  putrte(route);
+  std::printf(" Test job start: %d route entries.\n", static_cast<int>(route.size()));
+  chainx(0);
+}
+
+}  // namespace
+
+void tstdrv(real8* X) {
+  drum();
+  if (curlnk() == 1) jobstart();
+
+  int4 pass[2] = {0, 0};
+  if (itqry(PassFile) > 0) fileio(2, -PassFile, 1, pass, 0);
+  ++pass[0];
+  fileio(1, -PassFile, 1, pass, 0);
+  ++Mol.NAtoms;
+  std::printf(" Test link %d: pass %d, NAtoms %d, IOp(5..10) = %d %d %d %d %d %d\n", curlnk(), pass[0], Mol.NAtoms,
+              IOp(5), IOp(6), IOp(7), IOp(8), IOp(9), IOp(10));
+  std::printf(" Input line: \"%s\"\n", readline().c_str());
+  long got = 0;
+  GetSCM(-1, X, got, "TstDrv", 0);
+  std::printf(" Memory: %ld words\n", got);
+
+  if (IOp(5) == 1) mrverr("Test link error end.");
+  if (IOp(5) == 2) ilsw(1, 27, 1);
+  if (IOp(5) == 3) GetSCM(got + 1, X, got, "TstDrv", 0);
+  if (IOp(6) > 0) {
+    std::printf(" Waiting.\n");
+    std::fflush(stdout);
+    sleep(static_cast<unsigned>(IOp(6)));
+  }
+  if (IOp(7) != 0) MaxMem.MemNxt = IOp(7);
+  if (IOp(8) != 0) chain(IOp(8), 0);
+  chainx(IOp(9) > 0 && pass[0] >= IOp(9) ? 1 : 0);
+}
+
+}  // namespace mrv

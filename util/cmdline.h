@@ -1,0 +1,45 @@
+// The command line of a link program.
+//
+// A link is started in one of two forms:
+//   - by the front end, as the first link of a job step:
+//       l1.exe COPY -scrdir=DIR [-exedir=DIR]
+//     COPY is the input copy of the job step; the job files are new and are
+//     named in the scratch directory DIR (default ".");
+//   - by the link before it (every later link, and link 1 of a further job
+//     step):
+//       l<N>.exe MEM CHK k INT k RWF k D2E k SCR k INP k OUT k
+//     MEM the working-memory size in words, then the seven job-file names
+//     (checkpoint, integral, read-write, derivative, scratch, input copy,
+//     output), each followed by its keep flag (0, 1 or 2).
+#pragma once
+
+#include <string>
+
+namespace mrv {
+
+// Working memory of the first link of a job step when the command line does
+// not name one: 16 Mi words (128 MiB).  The job start hands the job's own
+// request on to the later links through MemNxt.
+constexpr long DefaultMemWords = 16L * 1024 * 1024;
+
+// Keeps the command line for the routines below (the main program's first
+// step).
+void setcmd(int argc, char** argv);
+// True when the command line has the front end's form (a new job).
+bool cmdnew();
+// Fills the seven file-name records and /SavUnx/ from the command line.  In
+// the front end's form the job files are named "Mrv-<pid>.rwf", ".chk",
+// ".int", ".d2e" and ".skr" in the scratch directory, all deleted at the end
+// of the job, the output named "-" (standard output) and kept; an executable
+// directory becomes MORVA_EXEDIR of this process and of the links it starts.
+// A malformed command line ends the link.
+void argnames();
+// getcmn(1): the memory size in words (DefaultMemWords in the front end's
+// form).  Other I: argument I read as a number, -1 when absent or not one.
+long getcmn(int I);
+// Argument I of the command line (0 the command word); empty when absent.
+std::string getcmc(int I);
+// The scratch directory of the front end's form ("." when not given).
+const std::string& scrdir();
+
+}  // namespace mrv

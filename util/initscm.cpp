@@ -1,0 +1,20 @@
+#include "initscm.h"
+
+#include <string>
+
+#include "cmdline.h"
+#include "errend.h"
+#include "memory.h"
+
+namespace mrv {
+
+real8* initscm() {
+  long n = getcmn(1);
+  if (n < 0 || n > 2147483647L)
+    mrverr("Invalid memory size \"" + getcmc(1) + "\" on the link command line.");
+  MaxMem.MaxMem = static_cast<int4>(n);
+  MaxMem.MemNxt = static_cast<int4>(n);
+  return galloc(n, 8);
+}
+
+}  // namespace mrv

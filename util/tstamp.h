@@ -1,0 +1,21 @@
+// Progress stamps and timing.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// CPU time of the process (user and system) in seconds.  The time goes on
+// across the hand-over from link to link, since the next link replaces the
+// program of the same process.
+real8 cputim(int);
+// Prints the progress line " <Label>" followed by the CPU time used so far.
+void tstamp(int, std::string_view Label);
+// Prints the CPU time of the job step since CPU0 (seconds from cputim):
+// " Job cpu time:  D days  H hours  M minutes  S.s seconds."
+void prttim(std::FILE* Out, real8 CPU0);
+
+}  // namespace mrv
