@@ -6,7 +6,7 @@
 
 #include "cmdline.h"
 #include "errend.h"
-#include "ffset.h"
+#include "ffread.h"
 #include "ilsw.h"
 #include "kit.h"
 #include "lbit.h"
@@ -14,7 +14,6 @@
 #include "morvane/records.h"
 #include "rwfile.h"
 #include "strout.h"
-#include "sysserv.h"
 #include "tstamp.h"
 
 namespace mrv {
@@ -28,7 +27,7 @@ int curlnk() { return current; }
 void drum() {
   argnames();
   ineofc = 0;
-  fixstdin();
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // standard output line-buffered
   lxopen(0);
 
   const wlen lmunit = intowp(20), liop = intowp(100), linfo = intowp(200), lmol = MolWords;
@@ -59,18 +58,11 @@ void drum() {
       strout(stdout, &Info(10), nchrpw(0) * 191, 1);
     }
     // Reposition the input past the lines that earlier links consumed.
-    std::FILE* in = inunit();
-    std::rewind(in);
-    for (int i = 1; i <= Info(2); ++i) {
-      int c;
-      while ((c = std::fgetc(in)) != EOF && c != '\n') {
-      }
-      if (c == EOF) {
-        bool err = std::ferror(in);
-        if (prt) std::printf(err ? " Error on input after%9d lines.\n" : " End of file on input after%9d lines.\n", i);
-        break;
-      }
-    }
+    long nread = 0;
+    int rc = inpskp(Info(2) > 0 ? Info(2) : 0, nread);
+    if (rc != 0 && prt)
+      std::printf(rc == 2 ? " Error on input after%9ld lines.\n" : " End of file on input after%9ld lines.\n",
+                  nread + 1);
   }
 
   int4 zero = 0;

@@ -1,19 +1,19 @@
 #include "lxopen.h"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "cmdline.h"
 #include "errend.h"
+#include "ffread.h"
 #include "signals.h"
 #include "stop.h"
+#include "upcase.h"
 
 namespace mrv {
 
 namespace {
 
-std::FILE* input = nullptr;
 bool opened = false;
 
 struct JobFile {
@@ -37,9 +37,7 @@ void lxopen(int) {
     if (f.name->s[0] == '\0') mrverr("No name for job file on unit " + std::to_string(f.unit) + ".");
     jobopen(f.unit, f.name->s, fresh ? JobOpen::New : JobOpen::Old);
   }
-  if (input) std::fclose(input);
-  input = std::fopen(InpName.s, "r");
-  if (!input) mrverr(std::string("Unable to open the input copy \"") + InpName.s + "\".");
+  inpopn(InpName.s);
   if (fresh) {
     Munit(9) = UnitChk;
     Munit(10) = UnitScr;
@@ -52,8 +50,6 @@ void lxopen(int) {
 }
 
 bool lxopened() { return opened; }
-
-std::FILE* inunit() { return input; }
 
 int ntstat(int IUnit, wlen& Len) {
   if (IUnit < 1 || IUnit > MaxUnit || !jobisopen(IUnit)) {
@@ -75,35 +71,25 @@ int mbytes(wlen Words) { return static_cast<int>((Words * 8 + 524288) / 1048576)
 void chainc(int, int) {
   jobcloseall();
   sigjob(false);
-  if (input) {
-    std::fclose(input);
-    input = nullptr;
-  }
+  inpcls();
   std::fflush(stdout);
 }
 
 bool chklk1(int) {
-  if (!input) return false;
-  std::rewind(input);
-  long line = 0;
-  long skip = Info(2) > 0 ? Info(2) : 0;
+  if (!opened) return false;
+  long nread = 0;
+  if (inpskp(Info(2) > 0 ? Info(2) : 0, nread) != 0) return false;
   std::string card;
-  int c;
-  bool found = false;
-  while (!found) {
-    card.clear();
-    while ((c = std::fgetc(input)) != EOF && c != '\n') card += static_cast<char>(c);
-    if (c == EOF && card.empty()) break;
-    ++line;
-    if (line <= skip) continue;
+  while (inprd(card) == 0) {
     std::string key = card.substr(0, 10);
     key.resize(10, ' ');
-    for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    found = key == "--LINK1-- ";
-    if (c == EOF) break;
+    upcase(key);
+    if (key == "--LINK1-- ") {
+      Info(2) = static_cast<int4>(inpcnt());
+      return true;
+    }
   }
-  if (found) Info(2) = static_cast<int4>(line);
-  return found;
+  return false;
 }
 
 }  // namespace mrv

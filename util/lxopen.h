@@ -4,10 +4,8 @@
 // checkpoint 2, scratch 3, integral 4, derivative 5) under the names of the
 // file-name records: a new job (the front end's command line) creates them,
 // a later link opens the existing ones.  Unit 5 (/IO/ In) is the input copy,
-// opened for reading and rewindable.
+// opened as the job's input unit (util/ffread.h).
 #pragma once
-
-#include <cstdio>
 
 #include "morvane/records.h"
 #include "rwfile.h"
@@ -21,8 +19,6 @@ namespace mrv {
 void lxopen(int);
 // True once lxopen has run in this process.
 bool lxopened();
-// The input unit (the input copy); null before lxopen and after chainc.
-std::FILE* inunit();
 // Positive when the job file on unit IUnit is open; Len its length in words.
 int ntstat(int IUnit, wlen& Len);
 // Closes the job file on IUnit (the read-write, checkpoint or scratch file),

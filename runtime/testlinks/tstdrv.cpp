@@ -13,7 +13,7 @@
 #include "drum.h"
 #include "errend.h"
 #include "ilsw.h"
-#include "lxopen.h"
+#include "ffread.h"
 #include "memory.h"
 #include "route.h"
 #include "rwfile.h"
@@ -27,10 +27,8 @@ constexpr int PassFile = 8001;
 
 std::string readline() {
   std::string s;
-  int c;
-  std::FILE* in = inunit();
-  while ((c = std::fgetc(in)) != EOF && c != '\n') s += static_cast<char>(c);
-  ++Info(2);
+  inprd(s);
+  Info(2) = static_cast<int4>(inpcnt());
   return s;
 }
 
