@@ -31,12 +31,12 @@ void close_all() { chainc(IO.In, IO.IOut); }
 void lxopen(int) {
   bool fresh = cmdnew();
   opened = true;
-  set_abt_close(close_all);
   sigjob(true);
   for (const JobFile& f : jobfiles) {
     if (f.name->s[0] == '\0') mrverr("No name for job file on unit " + std::to_string(f.unit) + ".");
     jobopen(f.unit, f.name->s, fresh ? JobOpen::New : JobOpen::Old);
   }
+  set_abt_close(close_all);  // after the job-file layer's own registration
   inpopn(InpName.s);
   if (fresh) {
     Munit(9) = UnitChk;
