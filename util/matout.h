@@ -1,0 +1,18 @@
+// Printing of matrices in the log.
+#pragma once
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// Prints the M x N matrix A (column by column, leading dimension LDA) in
+// blocks of five columns: a line of column numbers, then one line per row
+// with the row number and the values (1P D14.6).  IOut and Key (0) belong to
+// the calling sequence; the lines go to the output (standard output).
+void outmat(int4 IOut, int4 Key, const real8* A, int4 M, int4 N, int4 LDA);
+
+// Prints the packed symmetric matrix A of order N as its lower triangle, in
+// the layout of outmat.
+void ltout(int4 IOut, int4 N, const real8* A);
+
+}  // namespace mrv
