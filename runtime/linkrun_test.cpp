@@ -233,6 +233,25 @@ TEST_F(LinkRun, KjobStopRuleEndsTheRouteAfterTheCountedRuns) {
   EXPECT_TRUE(r.out.ends_with(" Normal termination of Morvane 7.\n")) << r.out;
 }
 
+TEST_F(LinkRun, TracesAskedForByIOp1) {
+  // 8192: /IOp/ and /Info/ at link start and the hand-over trace; 256: file
+  // lengths at every link end; 512: working-memory requests.
+  input("%route 9002/1=8960,10=7 9001\nalpha\nbeta\n");
+  Proc r = start();
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(" Contents of /IOp/:\n          8960            0            0            0            0\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(" Contents of /Info/:\n        0       1       0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Taking exe name from MORVA_EXEDIR -- " + exe.string() + "/l9001.exe.\n\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("executing " + exe.string() + "/l9001.exe "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" GetSCM:  Allocation for TstDrv:  \nCore=0 Need=-1 MrvSpace=0 MaxMem="), std::string::npos)
+      << r.out;
+  EXPECT_EQ(count(r.out, " File lengths (MBytes):"), 2u) << r.out;
+  EXPECT_EQ(count(r.out, " Normal termination of Morvane 7."), 1u) << r.out;
+}
+
 TEST_F(LinkRun, NegativeMemNxtEndsTheJobNormally) {
   input("%route 9002/7=-1 9001\nalpha\n");
   Proc r = start();
