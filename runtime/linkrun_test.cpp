@@ -27,8 +27,19 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
-// Shared segments whose creator is process pid.
+// Shared segments whose creator is process pid.  A segment removed while a
+// helper of the dying process (a sanitizer's) is still attached lingers as
+// "destroyed" for a moment, so the check waits for it up to two seconds.
+std::set<int> segments_now(pid_t pid);
 std::set<int> segments_of(pid_t pid) {
+  auto ids = segments_now(pid);
+  for (int i = 0; i < 200 && !ids.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ids = segments_now(pid);
+  }
+  return ids;
+}
+std::set<int> segments_now(pid_t pid) {
   std::set<int> ids;
   std::ifstream f("/proc/sysvipc/shm");
   std::string line;
@@ -266,7 +277,7 @@ TEST_F(LinkRun, SigtermEndsTheLinkCleanly) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (slurp(dir / "out.txt").find(" Waiting.") == std::string::npos && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_FALSE(segments_of(r.pid).empty()) << "the running link holds its working memory in a shared segment";
+  ASSERT_FALSE(segments_now(r.pid).empty()) << "the running link holds its working memory in a shared segment";
   kill(r.pid, SIGTERM);
   finish(r);
   EXPECT_EQ(r.status, 1) << r.out << r.err;
