@@ -14,6 +14,7 @@
 #include "morvane/records.h"
 #include "rwfile.h"
 #include "strout.h"
+#include "sysserv.h"
 #include "tstamp.h"
 
 namespace mrv {
@@ -27,7 +28,7 @@ int curlnk() { return current; }
 void drum() {
   argnames();
   ineofc = 0;
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // standard output line-buffered
+  fixstdin();
   lxopen(0);
 
   const wlen lmunit = intowp(20), liop = intowp(100), linfo = intowp(200), lmol = MolWords;
