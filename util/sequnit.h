@@ -1,0 +1,51 @@
+// Sequential files on numbered units.
+//
+// A unit is either formatted (lines of text) or unformatted (records, each
+// framed by its length in bytes as a 4-byte integer before and after it, the
+// layout the Linux Fortran compilers write).  Errors in reading or writing
+// end the program through mrverr with a message that names the file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mrv {
+
+enum class SeqStatus {
+  Old,  // an existing file, read
+  New,  // a file written from its start: created, or emptied when it exists
+};
+
+// Opens NAME on UNIT (any earlier file on it is closed first).  False, with
+// errno set, when the file cannot be opened.
+bool seqopn(int unit, const std::string& name, bool formatted, SeqStatus status);
+// Closes UNIT (nothing when it is not open); a pending write error ends the
+// program.
+void seqcls(int unit);
+// Name and form of the file open on UNIT (empty, false when none).
+const std::string& seqnam(int unit);
+bool seqfmt(int unit);
+// Device and inode of the file open on UNIT; false when none.
+bool seqid(int unit, unsigned long& dev, unsigned long& ino);
+
+// Formatted units: the next line without its line feed (false at the end of
+// the file), and one line written with its line feed.
+bool rdline(int unit, std::string& line);
+void wrline(int unit, std::string_view line);
+
+// Unformatted units: the next record (false at the end of the file; a
+// truncated or badly framed record ends the program), and one record written.
+bool rdrecu(int unit, std::vector<char>& rec);
+void wrrecu(int unit, const void* buf, std::size_t n);
+
+// A real read from a formatted field as Fortran input reads one: blanks
+// around it, an optional sign, digits with an optional point, and an
+// optional exponent with E, D or a sign alone ("1.5D+02", "1.5-102").
+// False when the field holds anything else or nothing.
+bool rdreal(std::string_view field, double& x);
+// An integer field: blanks around an optionally signed run of digits.
+bool rdint(std::string_view field, long& n);
+
+}  // namespace mrv
