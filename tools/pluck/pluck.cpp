@@ -37,7 +37,7 @@ void pluck(std::FILE* in, std::FILE* out) {
     int first = (!line.empty() && line[0] == ' ') ? 1 : 0;
     int last = linend(line);
     std::string_view put = first < last ? std::string_view(line).substr(first, last - first) : std::string_view();
-    std::fwrite(put.data(), 1, put.size(), out);
+    if (!put.empty()) std::fwrite(put.data(), 1, put.size(), out);
     std::fputc('\n', out);
     if (put.find('@') != std::string_view::npos) inblk = false;
   }
