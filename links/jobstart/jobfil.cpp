@@ -1,0 +1,55 @@
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "env.h"
+#include "errend.h"
+#include "ilsw.h"
+#include "jobstp.h"
+#include "phycon.h"
+#include "rwfile.h"
+#include "tstamp.h"
+
+namespace mrv {
+
+void jobfil(const JobPlan& Plan) {
+  // The checkpoint file: a scratch file of the job unless the route names
+  // one, which is then kept (and may already hold an earlier job's data).
+  if (!Plan.chk.empty()) {
+    if (Plan.chk.size() >= sizeof ChkName.s) mrverr("Checkpoint file name too long: " + Plan.chk.substr(0, 60) + "...");
+    jobclose(UnitChk, true);
+    std::memset(ChkName.s, 0, sizeof ChkName.s);
+    std::memcpy(ChkName.s, Plan.chk.data(), Plan.chk.size());
+    jobopen(UnitChk, ChkName.s, JobOpen::Any);
+    SavUnx.SavChk = 1;
+  }
+
+  fillphycon(PhyCon);
+  xwrite(994, &PhyCon, PhyConRec::size);
+
+  // Units of the job files as the links address them.
+  Munit(9) = UnitChk;
+  Munit(10) = UnitScr;
+  Munit(12) = UnitInt;
+  Munit(13) = UnitInt;
+  Munit(16) = UnitD2E;
+  xwrite(995, &Munit, intowp(MunitRec::size));
+
+  // Memory and processors: the request goes to every later link of the job.
+  if (Plan.memwords > 0) MaxMem.MemNxt = static_cast<int4>(Plan.memwords);
+  Kjob.KjMem = MaxMem.MemNxt;
+  if (Plan.nproc > 0) {
+    Kjob.KjNPrc = Plan.nproc;
+    // The later links are started with the process environment.
+    ::setenv("MORVA_NPROC", std::to_string(Plan.nproc).c_str(), 1);
+  } else {
+    long n = get_envint("MORVA_NPROC");
+    Kjob.KjNPrc = n > 0 ? static_cast<int4>(n) : 1;
+  }
+  Kjob.KjCPU = cputim(0);
+  fileio(1, -992, intowp(8) + 1, &Kjob, 0);
+
+  for (const SwSet& s : Plan.sws) ilsw(1, s.sw, s.v);
+}
+
+}  // namespace mrv

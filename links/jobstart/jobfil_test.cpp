@@ -1,0 +1,68 @@
+// The records and job files that link 1 leaves for the links of the route.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ilsw.h"
+#include "jobstp.h"
+#include "morvane/records.h"
+#include "phycon.h"
+#include "rwfile.h"
+
+namespace mrv {
+
+namespace fs = std::filesystem;
+
+TEST(Jobfil, WritesTheRecordsTheLinksRestore) {
+  char tmpl[] = "/tmp/mrv-jobfil-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  fs::path dir = tmpl;
+  clear_records();
+  const int units[] = {UnitRWF, UnitChk, UnitScr, UnitInt, UnitD2E};
+  for (int u : units) jobopen(u, (dir / ("job" + std::to_string(u))).c_str(), JobOpen::New);
+  ilsw(3, 998, 0);
+  MaxMem.MemNxt = 12345;
+  ::unsetenv("MORVA_NPROC");
+
+  JobPlan plan;
+  plan.memwords = 1000000;
+  plan.nproc = 3;
+  plan.chk = (dir / "named.chk").string();
+  plan.sws = {{26, 1}};
+  jobfil(plan);
+
+  // The checkpoint file the route names replaces the scratch one, and is kept.
+  EXPECT_EQ(std::string(jobpath(UnitChk)), plan.chk);
+  EXPECT_EQ(std::string(ChkName.s), plan.chk);
+  EXPECT_FALSE(fs::exists(dir / "job2"));
+  EXPECT_EQ(SavUnx.SavChk, 1);
+
+  clear_records();
+  xread(994, &PhyCon, 30);
+  EXPECT_EQ(PhyCon(PcBohr), 0.529177210903);
+  xread(995, &Munit, intowp(20));
+  EXPECT_EQ(Munit(9), UnitChk);
+  EXPECT_EQ(Munit(10), UnitScr);
+  EXPECT_EQ(Munit(12), UnitInt);
+  EXPECT_EQ(Munit(13), UnitInt);
+  EXPECT_EQ(Munit(16), UnitD2E);
+  fileio(2, -992, intowp(8) + 1, &Kjob, 0);
+  EXPECT_EQ(Kjob.KjMem, 1000000);
+  EXPECT_EQ(Kjob.KjNPrc, 3);
+  EXPECT_EQ(Kjob.KjLink, 0);  // no stop rule
+  ilsw(4, 998, 0);
+  int4 sw = 0;
+  ilsw(2, 26, sw);
+  EXPECT_EQ(sw, 1);
+  ASSERT_NE(std::getenv("MORVA_NPROC"), nullptr);
+  EXPECT_STREQ(std::getenv("MORVA_NPROC"), "3");
+  ::unsetenv("MORVA_NPROC");
+
+  jobcloseall();
+  fs::remove_all(dir);
+}
+
+}  // namespace mrv

@@ -1,0 +1,33 @@
+#include "jobstp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "chainx.h"
+#include "drum.h"
+#include "ffread.h"
+#include "mkrout.h"
+#include "rdrout.h"
+#include "route.h"
+
+namespace mrv {
+
+void JobStp(real8*) {
+  drum();
+  std::vector<std::string> lines;
+  rdrout(lines);
+  Info(2) = static_cast<int4>(inpcnt());
+  const char* rule = " ----------------------------------------------------------------------\n";
+  std::fputs(rule, stdout);
+  for (const std::string& l : lines) std::printf(" %s\n", l.c_str());
+  std::fputs(rule, stdout);
+  JobPlan plan = mkrout(sptrte(lines), kwtab());
+  std::vector<RouteEntry> route = bldrte(plan);
+  jobfil(plan);
+  putrte(route);
+  chainx(0);
+}
+
+}  // namespace mrv

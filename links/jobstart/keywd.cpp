@@ -1,0 +1,135 @@
+#include "keywd.h"
+
+#include <climits>
+#include <string>
+
+#include "errend.h"
+#include "mkrout.h"
+#include "tstfil.h"
+#include "upcase.h"
+
+namespace mrv {
+
+const std::vector<int4> SinglePoint = {101, 301, 302, 401, 502};
+
+namespace {
+
+[[noreturn]] void bad(const KwTok& Tok, const std::string& Why) {
+  mrverr("Malformed keyword \"" + Tok.text + "\" in the route: " + Why + ".");
+}
+
+// Memory=N, N words, or N followed by KB, MB or GB (binary units of 1024).
+void kwmem(JobPlan& Plan, const KwTok& Tok) {
+  std::string v = Tok.value;
+  upcase(v);
+  long bytes = 0;
+  if (v.size() > 2 && (v.ends_with("KB") || v.ends_with("MB") || v.ends_with("GB"))) {
+    char unit = v[v.size() - 2];
+    bytes = unit == 'K' ? 1024L : unit == 'M' ? 1024L * 1024 : 1024L * 1024 * 1024;
+    v.resize(v.size() - 2);
+  }
+  long n = 0;
+  if (!kwint(v, n) || n <= 0) bad(Tok, "a positive amount of memory is wanted (words, or KB, MB, GB)");
+  long words = bytes ? n * bytes / 8 : n;
+  if (words > INT_MAX) bad(Tok, "more than " + std::to_string(INT_MAX) + " words");
+  if (words < 1) bad(Tok, "less than one word");
+  Plan.memwords = words;
+}
+
+void kwnproc(JobPlan& Plan, const KwTok& Tok) {
+  long n = 0;
+  if (!kwint(Tok.value, n) || n < 1 || n > 1024) bad(Tok, "a number of processes from 1 to 1024 is wanted");
+  Plan.nproc = static_cast<int>(n);
+}
+
+void kwchk(JobPlan& Plan, const KwTok& Tok) {
+  std::string full;
+  if (tstfil(Tok.value, ".chk", full) == 2) bad(Tok, "not a file name");
+  Plan.chk = full;
+}
+
+void kwlinks(JobPlan& Plan, const KwTok& Tok) {
+  Plan.links.clear();
+  for (const std::string& item : Tok.items) {
+    long l = 0;
+    if (!kwint(item, l) || l < 2 || l > 9999 || l == 998)
+      bad(Tok, "\"" + item + "\" is not the number of a link that can run after link 1");
+    Plan.links.push_back(static_cast<int4>(l));
+  }
+  Plan.haslinks = true;
+}
+
+// IOp(L/n=v,...): option n (1 to 100) of link L gets the value v.
+void kwiop(JobPlan& Plan, const KwTok& Tok) {
+  for (const std::string& item : Tok.items) {
+    std::size_t slash = item.find('/'), eq = item.find('=');
+    long l = 0, n = 0, v = 0;
+    if (slash == std::string::npos || eq == std::string::npos || eq < slash ||
+        !kwint(item.substr(0, slash), l) || !kwint(item.substr(slash + 1, eq - slash - 1), n) ||
+        !kwint(item.substr(eq + 1), v) || l < 1 || l > 9999 || n < 1 || n > 100)
+      bad(Tok, "\"" + item + "\" is not L/n=v with a link L and an option n from 1 to 100");
+    Plan.useriops.push_back(IOpSet{static_cast<int4>(l), static_cast<int4>(n), static_cast<int4>(v)});
+  }
+}
+
+// The basis set is handed to the basis step as its option 5.
+KwEntry basis(std::string_view Name, int4 Code, std::vector<std::string_view> Aliases = {}) {
+  return KwEntry{.name = Name, .aliases = std::move(Aliases), .group = "basis", .iops = {{301, 5, Code}}};
+}
+
+}  // namespace
+
+const std::vector<KwEntry>& kwtab() {
+  static const std::vector<KwEntry> tbl = {
+      // Methods.  HF is restricted for a closed shell and unrestricted
+      // otherwise (the SCF decides from the multiplicity).
+      {.name = "HF", .group = "method"},
+      {.name = "RHF", .group = "method"},
+      {.name = "UHF", .group = "method", .iops = {{502, 27, 1}}},
+      {.name = "ROHF", .group = "method", .refuse = "The route keyword ROHF is not available yet."},
+      // Basis sets (codes in docs/records.md, option 5 of link 301).
+      basis("STO-3G", 1),
+      basis("3-21G", 2),
+      basis("6-31G", 3),
+      basis("6-31G*", 4, {"6-31G(d)"}),
+      basis("6-31G**", 5, {"6-31G(d,p)"}),
+      basis("cc-pVDZ", 6),
+      // SCF options; each SCF issue adds the ones it provides.
+      {.name = "SCF", .arg = KwArg::Options},
+      // Input units of the molecule: option 20 of link 101, 1 lengths in
+      // bohr, 2 angles in radians.
+      {.name = "Units",
+       .arg = KwArg::Options,
+       .opts = {{.name = "Ang", .iops = {{101, 20, 1, IOpHow::Clear}}},
+                {.name = "AU", .iops = {{101, 20, 1, IOpHow::Or}}},
+                {.name = "Deg", .iops = {{101, 20, 2, IOpHow::Clear}}},
+                {.name = "Rad", .iops = {{101, 20, 2, IOpHow::Or}}}}},
+      {.name = "NoSymm", .sws = {{26, 1}}},
+      {.name = "Checkpoint", .arg = KwArg::Text, .act = kwchk},
+      {.name = "Memory", .arg = KwArg::Text, .act = kwmem},
+      {.name = "NProc", .arg = KwArg::Text, .act = kwnproc},
+      // Print level of every link of the road (option 33).
+      {.name = "Print", .arg = KwArg::Int, .iops = {{0, 33, 0, IOpHow::Arg}}},
+      {.name = "IOp", .arg = KwArg::List, .act = kwiop},
+      {.name = "Links", .arg = KwArg::List, .act = kwlinks},
+  };
+  return tbl;
+}
+
+const KwEntry* kwfind(const std::vector<KwEntry>& Tbl, std::string_view Name) {
+  std::string key(Name);
+  upcase(key);
+  auto same = [&](std::string_view s) {
+    std::string t(s);
+    upcase(t);
+    return t == key;
+  };
+  for (const KwEntry& e : Tbl) {
+    if (same(e.name)) return &e;
+    for (std::string_view a : e.aliases)
+      if (same(a)) return &e;
+  }
+  return nullptr;
+}
+
+}  // namespace mrv

@@ -1,0 +1,101 @@
+// The route keywords of the job start: one table, one entry per keyword.
+//
+// A keyword's entry says what it does to the job step: the links it adds to
+// the road, the options (IOp) it sets on links of the road, the job switches
+// it sets, and, for a keyword that takes a list of options (SCF=(...)), the
+// table of those options, whose entries have the same form.  A keyword whose
+// effect does not fit these fields (Memory=, Checkpoint=, Links=, IOp(...))
+// names an action routine instead.  To add a keyword, add its entry to
+// kwtab() in keywd.cpp and document it in docs/input.md.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// How an option is set.
+enum class IOpHow {
+  Set,    // IOp(n) = v
+  Or,     // IOp(n) = IOp(n) | v
+  Clear,  // IOp(n) = IOp(n) & ~v
+  Arg,    // IOp(n) = the keyword's number (Name=N); v unused
+};
+
+// Option n of link L (L = 0: every link of the road).
+struct IOpSet {
+  int4 link = 0;
+  int4 n = 0;
+  int4 v = 0;
+  IOpHow how = IOpHow::Set;
+};
+
+// Job switch sw (read and set through ilsw) set to v.
+struct SwSet {
+  int4 sw = 0;
+  int4 v = 0;
+};
+
+// What a keyword takes after its name.
+enum class KwArg {
+  None,     // the name alone: NoSymm
+  Int,      // a whole number: NProc=4
+  Text,     // a word: Checkpoint=water
+  Options,  // one option or a list of them: SCF=Tight, SCF=(MaxIter=99,Tight), SCF(Tight)
+  List,     // one item or a list of them, all left to the action: Links=(101,502)
+};
+
+struct JobPlan;
+struct KwTok;
+
+struct KwEntry {
+  std::string_view name{};                 // as documented; compared without case
+  std::vector<std::string_view> aliases{}; // other spellings: "6-31G(d)" for "6-31G*"
+  KwArg arg = KwArg::None;
+  std::string_view group{};                // keywords of one group exclude each other ("method", "basis")
+  std::vector<int4> links{};               // links the keyword adds to the road
+  std::vector<IOpSet> iops{};              // options it sets
+  std::vector<SwSet> sws{};                // switches it sets
+  std::vector<KwEntry> opts{};             // the options of a KwArg::Options keyword
+  void (*act)(JobPlan&, const KwTok&) = nullptr;  // further work (or all of it)
+  std::string_view refuse{};               // not empty: known but not available; ends the step with this text
+};
+
+// A keyword of the route as written, taken apart.
+struct KwTok {
+  std::string text;                // the whole keyword as written
+  std::string name;                // before '=' or '('
+  bool hasval = false;             // '=' or '(' follows the name
+  std::string value;               // after '=' (without the parentheses of a list)
+  std::vector<std::string> items;  // the value split at commas (a list, or one item)
+};
+
+// What the route asks of the job step, collected keyword by keyword.
+struct JobPlan {
+  std::vector<int4> road;              // links of the job type (the single-point road)
+  std::vector<int4> added;             // links the keywords add
+  std::vector<int4> links;             // Links=(...) when given: the road itself
+  bool haslinks = false;
+  std::vector<IOpSet> iops;            // options from the keywords, in route order
+  std::vector<IOpSet> useriops;        // IOp(L/n=v), applied last
+  std::vector<SwSet> sws;              // switches
+  long memwords = 0;                   // Memory=: words of working memory (0 not given)
+  int nproc = 0;                       // NProc= (0 not given)
+  std::string chk;                     // Checkpoint=: the checkpoint file's name (empty not given)
+  std::vector<std::pair<std::string, std::string>> groups;  // group and the keyword that took it
+};
+
+// The road of a single point: molecule, basis, one-electron integrals,
+// guess, SCF.
+extern const std::vector<int4> SinglePoint;
+
+// The keyword table of the route.
+const std::vector<KwEntry>& kwtab();
+
+// The entry of Tbl whose name or alias is Name (without case); null when none.
+const KwEntry* kwfind(const std::vector<KwEntry>& Tbl, std::string_view Name);
+
+}  // namespace mrv

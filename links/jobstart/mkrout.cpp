@@ -1,0 +1,132 @@
+#include "mkrout.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "errend.h"
+#include "rdrout.h"
+#include "upcase.h"
+
+namespace mrv {
+
+bool kwint(const std::string& Text, long& Val) {
+  std::size_t i = 0;
+  if (i < Text.size() && (Text[i] == '+' || Text[i] == '-')) ++i;
+  if (i == Text.size() || Text.size() - i > 10) return false;
+  for (std::size_t k = i; k < Text.size(); ++k)
+    if (Text[k] < '0' || Text[k] > '9') return false;
+  long v = std::strtol(Text.c_str(), nullptr, 10);
+  if (v > INT_MAX || v < INT_MIN) return false;
+  Val = v;
+  return true;
+}
+
+namespace {
+
+[[noreturn]] void malformed(const KwTok& Tok, const std::string& Why) {
+  mrverr("Malformed keyword \"" + Tok.text + "\" in the route: " + Why + ".");
+}
+
+void takegroup(JobPlan& Plan, const KwEntry& E, const KwTok& Tok) {
+  if (E.group.empty()) return;
+  for (const auto& [group, who] : Plan.groups)
+    if (group == E.group)
+      mrverr("Route keywords \"" + who + "\" and \"" + Tok.text + "\" exclude each other.");
+  Plan.groups.emplace_back(std::string(E.group), Tok.text);
+}
+
+// Applies entry E, written as Tok (its value already checked against E.arg).
+void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string& Owner) {
+  if (!E.refuse.empty()) mrverr(std::string(E.refuse));
+  takegroup(Plan, E, Tok);
+  long num = 0;
+  if (E.arg == KwArg::Int && !kwint(Tok.value, num)) malformed(Tok, "a whole number is wanted");
+  Plan.added.insert(Plan.added.end(), E.links.begin(), E.links.end());
+  for (IOpSet s : E.iops) {
+    if (s.how == IOpHow::Arg) {
+      s.v = static_cast<int4>(num);
+      s.how = IOpHow::Set;
+    }
+    Plan.iops.push_back(s);
+  }
+  Plan.sws.insert(Plan.sws.end(), E.sws.begin(), E.sws.end());
+  if (E.arg == KwArg::Options) {
+    for (const std::string& item : Tok.items) {
+      KwTok sub;
+      const KwEntry* o = kwfind(E.opts, item);
+      if (o && o->arg == KwArg::None) {
+        sub.text = sub.name = item;
+      } else {
+        if (!kwsplt(item, sub)) malformed(Tok, "option \"" + item + "\" cannot be read");
+        o = kwfind(E.opts, sub.name);
+      }
+      if (!o) mrverr("Unrecognized option \"" + item + "\" of keyword " + Owner + " in the route.");
+      if ((o->arg == KwArg::None) == sub.hasval || o->arg == KwArg::Options)
+        malformed(Tok, "option \"" + item + "\" " + (sub.hasval ? "takes no value" : "needs a value"));
+      apply(Plan, *o, sub, Owner + "=" + std::string(o->name));
+    }
+  }
+  if (E.act) E.act(Plan, Tok);
+}
+
+}  // namespace
+
+JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) {
+  JobPlan plan;
+  plan.road = SinglePoint;
+  for (const KwTok& raw : Toks) {
+    // A keyword spelt with parentheses of its own ("6-31G(d,p)") is tried
+    // whole first.
+    const KwEntry* e = kwfind(Tbl, raw.text);
+    KwTok tok = raw;
+    if (!e || e->arg != KwArg::None) {
+      if (!kwsplt(raw.text, tok)) malformed(raw, "it cannot be read");
+      e = kwfind(Tbl, tok.name);
+      if (!e) mrverr("Unrecognized keyword \"" + raw.text + "\" in the route.");
+      if (e->arg == KwArg::None && tok.hasval) malformed(tok, "it takes no value");
+      if (e->arg != KwArg::None && !tok.hasval) malformed(tok, "it needs a value");
+      if ((e->arg == KwArg::Int || e->arg == KwArg::Text) && tok.items.size() != 1)
+        malformed(tok, "it takes a single value");
+    }
+    apply(plan, *e, tok, std::string(e->name));
+  }
+  return plan;
+}
+
+std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
+  std::vector<int4> road;
+  if (Plan.haslinks) {
+    road = Plan.links;
+  } else {
+    road = Plan.road;
+    for (int4 l : Plan.added)
+      if (std::find(road.begin(), road.end(), l) == road.end()) road.push_back(l);
+    std::stable_sort(road.begin(), road.end());
+  }
+  std::vector<RouteEntry> route(road.size());
+  for (std::size_t i = 0; i < road.size(); ++i) route[i].link = road[i];
+  auto set = [&](const IOpSet& s, bool must) {
+    bool found = false;
+    for (RouteEntry& e : route) {
+      if (s.link != 0 && e.link != s.link) continue;
+      found = true;
+      int4& w = e.iop[s.n - 1];
+      switch (s.how) {
+        case IOpHow::Set:
+        case IOpHow::Arg: w = s.v; break;
+        case IOpHow::Or: w |= s.v; break;
+        case IOpHow::Clear: w &= ~s.v; break;
+      }
+    }
+    if (must && !found)
+      mrverr("IOp(" + std::to_string(s.link) + "/" + std::to_string(s.n) + "=" + std::to_string(s.v) +
+             "): link " + std::to_string(s.link) + " is not on the route.");
+  };
+  for (const IOpSet& s : Plan.iops) set(s, false);
+  for (const IOpSet& s : Plan.useriops) set(s, true);
+  return route;
+}
+
+}  // namespace mrv

@@ -1,0 +1,187 @@
+// The route keywords: text of a route section -> route entries.
+#include "mkrout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "errcapt.h"
+#include "ffread.h"
+#include "rdrout.h"
+
+namespace mrv {
+
+namespace {
+
+std::vector<RouteEntry> route(const std::string& Text) {
+  return bldrte(mkrout(sptrte({Text}), kwtab()));
+}
+
+std::vector<int4> links(const std::vector<RouteEntry>& R) {
+  std::vector<int4> v;
+  for (const RouteEntry& e : R) v.push_back(e.link);
+  return v;
+}
+
+// IOp(n) of the first entry for link L (-999 when L is not on the route).
+int4 iop(const std::vector<RouteEntry>& R, int4 L, int N) {
+  for (const RouteEntry& e : R)
+    if (e.link == L) return e.iop[N - 1];
+  return -999;
+}
+
+}  // namespace
+
+TEST(Route, KeywordsGiveLinksAndOptions) {
+  const std::vector<int4> sp = {101, 301, 302, 401, 502};
+  struct Case {
+    const char* route;
+    std::vector<int4> links;
+    std::vector<std::array<int4, 3>> iops;  // link, n, value
+  } cases[] = {
+      {"# HF/STO-3G", sp, {{301, 5, 1}, {502, 27, 0}}},
+      {"# hf/sto-3g", sp, {{301, 5, 1}}},
+      {"# UHF 6-31G*", sp, {{301, 5, 4}, {502, 27, 1}}},
+      {"# RHF/6-31G(d)", sp, {{301, 5, 4}}},
+      {"# HF/6-31G(D,P)", sp, {{301, 5, 5}}},
+      {"# HF/6-31g**", sp, {{301, 5, 5}}},
+      {"# HF/3-21G", sp, {{301, 5, 2}}},
+      {"# HF/6-31G", sp, {{301, 5, 3}}},
+      {"# HF/CC-PVDZ", sp, {{301, 5, 6}}},
+      {"#", sp, {{301, 5, 0}}},
+      {"# HF/STO-3G Links=(101)", {101}, {}},
+      {"# HF/STO-3G links=101", {101}, {}},
+      {"# Links=(101, 302, 101)", {101, 302, 101}, {}},
+      {"# Units=AU HF/STO-3G Links=(101)", {101}, {{101, 20, 1}}},
+      {"# Units=(AU,Rad)", sp, {{101, 20, 3}}},
+      {"# Units=(Rad,AU,Ang)", sp, {{101, 20, 2}}},
+      {"# units(deg)", sp, {{101, 20, 0}}},
+      {"# Print=2", sp, {{101, 33, 2}, {502, 33, 2}}},
+      {"# Print=2 IOp(502/33=5)", sp, {{101, 33, 2}, {502, 33, 5}}},
+      {"# IOp(101/20=1,502/7=-3) Links=(101,502)", {101, 502}, {{101, 20, 1}, {502, 7, -3}}},
+      {"# IOp(502/7=9) Links=(502,101,502)", {502, 101, 502}, {{502, 7, 9}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.route);
+    std::vector<RouteEntry> r = route(c.route);
+    EXPECT_EQ(links(r), c.links);
+    for (const auto& [l, n, v] : c.iops) EXPECT_EQ(iop(r, l, n), v) << "IOp(" << l << "/" << n << ")";
+    if (c.links.size() == 3 && c.links[0] == 502) {
+      EXPECT_EQ(r[0].iop[6], 9);  // every run of the link gets the option
+      EXPECT_EQ(r[2].iop[6], 9);
+    }
+  }
+}
+
+TEST(Route, OtherKeywordsFillThePlan) {
+  JobPlan p = mkrout(sptrte({"# HF/STO-3G NoSymm Memory=2GB NProc=4 Checkpoint=water"}), kwtab());
+  EXPECT_EQ(p.memwords, 2L * 1024 * 1024 * 1024 / 8);
+  EXPECT_EQ(p.nproc, 4);
+  EXPECT_EQ(p.chk, "water.chk");
+  ASSERT_EQ(p.sws.size(), 1u);
+  EXPECT_EQ(p.sws[0].sw, 26);
+  EXPECT_EQ(p.sws[0].v, 1);
+  struct Mem {
+    const char* kw;
+    long words;
+  } mems[] = {{"Memory=1000000", 1000000}, {"memory=8kb", 1024}, {"Memory=10MB", 10L * 1024 * 128},
+              {"Memory=1gb", 128L * 1024 * 1024}};
+  for (const Mem& m : mems) EXPECT_EQ(mkrout(sptrte({std::string("# ") + m.kw}), kwtab()).memwords, m.words) << m.kw;
+  EXPECT_EQ(mkrout(sptrte({"# Checkpoint=run/x.dat"}), kwtab()).chk, "run/x.dat");
+}
+
+TEST(Route, RouteMaySpanCardsUpToABlankOne) {
+  inptxt("%comment before the route\n#p HF\n Links=(101,\n  502) NoSymm\n\nTitle card\n\n0 1\n");
+  std::vector<std::string> lines;
+  rdrout(lines);
+  EXPECT_EQ(inpcnt(), 5);  // through the blank card: the title comes next
+  ASSERT_EQ(lines.size(), 3u);
+  std::string next;
+  ASSERT_EQ(inprd(next), 0);
+  EXPECT_EQ(next, "Title card");
+  inpcls();
+
+  // "#p" makes "p" a keyword of its own, which is unknown.
+  std::string out = errcapt([&] { mkrout(sptrte(lines), kwtab()); });
+  EXPECT_NE(out.find(" Unrecognized keyword \"p\" in the route."), std::string::npos) << out;
+  lines[0] = "# HF";
+  JobPlan p = mkrout(sptrte(lines), kwtab());
+  EXPECT_EQ(links(bldrte(p)), (std::vector<int4>{101, 502}));
+
+  inptxt("# HF\n");  // no blank card: the route ends with the input
+  rdrout(lines);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(inpcnt(), 1);
+  inpcls();
+}
+
+TEST(Route, BadRoutesNameTheKeyword) {
+  inptxt("Title\n\n0 1\n");
+  std::vector<std::string> lines;
+  EXPECT_NE(errcapt([&] { rdrout(lines); }).find(" No route in the input: no line starts with \"#\"."),
+            std::string::npos);
+  inpcls();
+  struct Case {
+    const char* route;
+    const char* msg;
+  } cases[] = {
+      {"# HF/STO-3G Foo", " Unrecognized keyword \"Foo\" in the route."},
+      {"# HF/STO-4G", " Unrecognized keyword \"STO-4G\" in the route."},
+      {"# B3LYP/STO-3G", " Unrecognized keyword \"B3LYP\" in the route."},
+      {"# ROHF/STO-3G", " The route keyword ROHF is not available yet."},
+      {"# HF UHF", " Route keywords \"HF\" and \"UHF\" exclude each other."},
+      {"# HF/STO-3G 6-31G*", " Route keywords \"STO-3G\" and \"6-31G*\" exclude each other."},
+      {"# SCF=(Foo)", " Unrecognized option \"Foo\" of keyword SCF in the route."},
+      {"# Units=Miles", " Unrecognized option \"Miles\" of keyword Units in the route."},
+      {"# Units=(AU=2)", " Malformed keyword \"Units=(AU=2)\" in the route: option \"AU=2\" takes no value."},
+      {"# NoSymm=1", " Malformed keyword \"NoSymm=1\" in the route: it takes no value."},
+      {"# Memory", " Malformed keyword \"Memory\" in the route: it needs a value."},
+      {"# Memory=", " Malformed keyword \"Memory=\" in the route: it cannot be read."},
+      {"# Memory=lots", " Malformed keyword \"Memory=lots\" in the route: a positive amount of memory"},
+      {"# Memory=-5MB", " Malformed keyword \"Memory=-5MB\" in the route: a positive amount of memory"},
+      {"# Memory=100TB", " Malformed keyword \"Memory=100TB\" in the route: a positive amount of memory"},
+      {"# Memory=64GB", " Malformed keyword \"Memory=64GB\" in the route: more than 2147483647 words."},
+      {"# NProc=0", " Malformed keyword \"NProc=0\" in the route: a number of processes from 1 to 1024"},
+      {"# Print=x", " Malformed keyword \"Print=x\" in the route: a whole number is wanted."},
+      {"# Links=(101,x)", " Malformed keyword \"Links=(101,x)\" in the route: \"x\" is not the number of a link"},
+      {"# Links=(1)", " Malformed keyword \"Links=(1)\" in the route: \"1\" is not the number of a link"},
+      {"# Links=(998)", " Malformed keyword \"Links=(998)\" in the route: \"998\" is not the number"},
+      {"# Links=()", " Malformed keyword \"Links=()\" in the route: it cannot be read."},
+      {"# IOp(502/101=1)", " Malformed keyword \"IOp(502/101=1)\" in the route: \"502/101=1\" is not L/n=v"},
+      {"# IOp(502/7)", " Malformed keyword \"IOp(502/7)\" in the route: \"502/7\" is not L/n=v"},
+      {"# IOp(502/7=99999999999)", " Malformed keyword \"IOp(502/7=99999999999)\" in the route"},
+      {"# IOp(303/7=1)", " IOp(303/7=1): link 303 is not on the route."},
+      {"# HF(x)y", " Malformed keyword \"HF(x)y\" in the route: it cannot be read."},
+      {"# Links=(101", " Unbalanced parentheses in the route."},
+      {"# Checkpoint=dir/", " Malformed keyword \"Checkpoint=dir/\" in the route: not a file name."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.route);
+    std::string out = errcapt([&] { route(c.route); });
+    EXPECT_NE(out.find(c.msg), std::string::npos) << out;
+  }
+}
+
+TEST(Route, TheTableCanBeExtended) {
+  // A later issue's keyword: a link of its own and an option taken from the
+  // keyword's number, with an option list of its own.
+  std::vector<KwEntry> tbl = kwtab();
+  tbl.push_back({.name = "Pop",
+                 .arg = KwArg::Options,
+                 .links = {601},
+                 .opts = {{.name = "Full", .iops = {{601, 33, 1}}},
+                          {.name = "NBO", .refuse = "Pop=NBO is not available."},
+                          {.name = "Level", .arg = KwArg::Int, .iops = {{601, 7, 0, IOpHow::Arg}}}}});
+  std::vector<RouteEntry> r = bldrte(mkrout(sptrte({"# HF/STO-3G Pop=(Full,Level=3)"}), tbl));
+  EXPECT_EQ(links(r), (std::vector<int4>{101, 301, 302, 401, 502, 601}));
+  EXPECT_EQ(iop(r, 601, 33), 1);
+  EXPECT_EQ(iop(r, 601, 7), 3);
+  EXPECT_NE(errcapt([&] { mkrout(sptrte({"# Pop=NBO"}), tbl); }).find(" Pop=NBO is not available."),
+            std::string::npos);
+  EXPECT_NE(errcapt([&] { mkrout(sptrte({"# Pop=Level"}), tbl); })
+                .find(" Malformed keyword \"Pop=Level\" in the route: option \"Level\" needs a value."),
+            std::string::npos);
+}
+
+}  // namespace mrv

@@ -1,0 +1,122 @@
+#include "rdrout.h"
+
+#include "errend.h"
+#include "ffread.h"
+
+namespace mrv {
+
+void rdrout(std::vector<std::string>& Lines) {
+  Lines.clear();
+  std::string card;
+  bool inroute = false;
+  for (;;) {
+    int r = inprd(card);
+    if (r == 2) mrverr("Error reading the input after line " + std::to_string(inpcnt()) + ".");
+    if (r != 0) break;
+    std::size_t last = card.find_last_not_of(" \t");
+    card.resize(last == std::string::npos ? 0 : last + 1);
+    if (!inroute) {
+      if (card.empty() || card[0] != '#') continue;
+      inroute = true;
+    } else if (card.empty()) {
+      break;
+    }
+    Lines.push_back(card);
+  }
+  if (!inroute) mrverr("No route in the input: no line starts with \"#\".");
+}
+
+namespace {
+
+// Splits Text at the separator characters Seps outside parentheses; empty
+// pieces are dropped.  False on unbalanced parentheses.
+bool cutout(const std::string& Text, const char* Seps, std::vector<std::string>& Pieces) {
+  Pieces.clear();
+  std::string cur;
+  int depth = 0;
+  for (char c : Text) {
+    if (c == '(') ++depth;
+    if (c == ')' && --depth < 0) return false;
+    if (depth == 0 && std::string_view(Seps).find(c) != std::string_view::npos) {
+      if (!cur.empty()) Pieces.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (depth != 0) return false;
+  if (!cur.empty()) Pieces.push_back(cur);
+  return true;
+}
+
+// Position of the first character C outside parentheses, or npos.
+std::size_t findout(const std::string& Text, char C) {
+  int depth = 0;
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '(') ++depth;
+    if (Text[i] == ')') --depth;
+    if (depth == 0 && Text[i] == C) return i;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+std::vector<KwTok> sptrte(const std::vector<std::string>& Lines) {
+  std::string text;
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    text += ' ';
+    text += i == 0 ? Lines[i].substr(1) : Lines[i];
+  }
+  std::vector<std::string> words;
+  if (!cutout(text, " \t", words)) mrverr("Unbalanced parentheses in the route.");
+  std::vector<KwTok> toks;
+  for (const std::string& w : words) {
+    std::size_t slash = findout(w, '/');
+    std::vector<std::string> parts;
+    if (slash != std::string::npos && findout(w, '=') == std::string::npos) {
+      parts = {w.substr(0, slash), w.substr(slash + 1)};
+    } else {
+      parts = {w};
+    }
+    for (const std::string& p : parts) {
+      KwTok t;
+      t.text = p;
+      toks.push_back(t);
+    }
+  }
+  return toks;
+}
+
+bool kwsplt(const std::string& Text, KwTok& Tok) {
+  Tok = KwTok{};
+  Tok.text = Text;
+  std::size_t eq = findout(Text, '=');
+  std::size_t par = Text.find('(');
+  std::size_t cut = std::min(eq, par);
+  Tok.name = Text.substr(0, cut);
+  if (Tok.name.empty()) return false;
+  if (cut == std::string::npos) return true;
+  Tok.hasval = true;
+  std::string rest = Text.substr(cut == eq ? cut + 1 : cut);
+  if (rest.empty()) return false;
+  if (rest.front() == '(') {
+    if (rest.back() != ')' || findout(rest, ')') != rest.size() - 1) return false;
+    Tok.value = rest.substr(1, rest.size() - 2);
+    std::vector<std::string> items;
+    if (!cutout(Tok.value, ",", items)) return false;
+    for (std::string& it : items) {
+      std::size_t b = it.find_first_not_of(" \t"), e = it.find_last_not_of(" \t");
+      if (b == std::string::npos) return false;  // an empty item: "(101,,502)"
+      Tok.items.push_back(it.substr(b, e - b + 1));
+    }
+    if (Tok.items.empty()) return false;
+  } else {
+    if (cut == par) return false;  // Name(...)text
+    Tok.value = rest;
+    Tok.items = {rest};
+  }
+  return true;
+}
+
+}  // namespace mrv
