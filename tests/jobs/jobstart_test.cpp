@@ -1,0 +1,105 @@
+// Jobs through the front end, link 1 and the runtime's test links (9001,
+// 9002, and 9003 built as a parallel link), as real processes.
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+const std::string Normal = " Normal termination of Morvane 7.\n";
+
+class Job : public JobDir {};
+
+TEST_F(Job, TwoStepsRunOneAfterTheOther) {
+  input("twostep.com");
+  fs::create_directory(work / "scr");
+  Result r = run({Morvane, "-scrdir=scr", "twostep"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string log = slurp(work / "twostep.log");
+  EXPECT_EQ(count(log, " Initial command:\n"), 2) << log;
+  EXPECT_EQ(count(log, Normal), 2) << log;
+  // Each step's links read on from the title of their own step.
+  EXPECT_EQ(count(log, " Input line: \"Step one title\""), 1) << log;
+  EXPECT_EQ(count(log, " Input line: \"Step two title\""), 1) << log;
+  EXPECT_EQ(count(log, " Test link 9003: pass 2"), 1) << log;
+  EXPECT_EQ(count(log, " Test link 9002: pass 3"), 1) << log;
+  EXPECT_EQ(count(log, " Test link 9002: pass 1"), 1) << log;  // a new job: new files
+  EXPECT_EQ(listing(), (std::set<std::string>{"twostep.com", "twostep.log", "scr"}));
+  EXPECT_TRUE(leftsegments().empty());
+}
+
+TEST_F(Job, AFailedStepStopsTheRun) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "copy named by the user" : "copy in the scratch directory");
+    fs::remove(work / "failstep.log");
+    if (!fs::exists(work / "failstep.com")) input("failstep.com");
+    std::vector<std::string> args{Morvane, "failstep"};
+    if (named) args.insert(args.end(), {"failstep.log", "mine"});
+    Result r = run(args);
+    EXPECT_EQ(r.status, 1);
+    std::string log = slurp(work / "failstep.log");
+    EXPECT_EQ(count(log, " Input line: \"Step one\""), 1) << log;
+    EXPECT_EQ(count(log, " Test link error end."), 1) << log;
+    EXPECT_EQ(count(log, "Step three"), 0) << log;
+    EXPECT_EQ(count(log, Normal), 1) << log;
+    std::set<std::string> left{"failstep.com", "failstep.log"};
+    if (named) left.insert("mine.inp");
+    EXPECT_EQ(listing(), left);
+    if (named) {
+      EXPECT_EQ(slurp(work / "mine.inp"), "# Links=(9001) IOp(9001/5=1)\n \nStep two fails\n \n");
+    }
+  }
+  EXPECT_TRUE(leftsegments().empty());
+}
+
+TEST_F(Job, NamesAreNeverShellText) {
+  const std::string name = "my job 'a' \"b\";$(touch pwned)`touch pwned2`";
+  input("hfsto3g.com", name + ".com");
+  Result r = run({Morvane, name});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(count(slurp(work / (name + ".log")), Normal), 1);
+  EXPECT_EQ(listing(), (std::set<std::string>{name + ".com", name + ".log"}));
+}
+
+TEST_F(Job, AMissingInputIsAFailure) {
+  Result r = run({Morvane, "nosuch"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, " Unable to open input file \"nosuch.com\".\n");
+  EXPECT_TRUE(listing().empty());
+}
+
+TEST_F(Job, AnUnknownKeywordEndsTheStepBeforeAnyLink) {
+  // No set-up at all: the front end finds link 1 beside itself.
+  input("badkey.com");
+  Result r = run({Morvane, "badkey.com"}, {"MORVA_EXEDIR"});
+  EXPECT_EQ(r.status, 1);
+  std::string log = slurp(work / "badkey.log");
+  EXPECT_EQ(count(log, " (Enter " + BinDir + "/l1.exe)"), 1) << log;
+  EXPECT_EQ(count(log, " Unrecognized keyword \"Frobnicate\" in the route.\n"), 1) << log;
+  EXPECT_EQ(count(log, "Test link"), 0) << log;
+  EXPECT_EQ(listing(), (std::set<std::string>{"badkey.com", "badkey.log"}));
+}
+
+TEST_F(Job, ASinglePointRouteEndsNormallyAndLeavesNothing) {
+  input("hfsto3g.com");
+  Result r = run({Morvane, "hfsto3g"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string log = slurp(work / "hfsto3g.log");
+  ASSERT_GE(log.size(), Normal.size());
+  EXPECT_EQ(log.substr(log.size() - Normal.size()), Normal) << log;
+  EXPECT_EQ(listing(), (std::set<std::string>{"hfsto3g.com", "hfsto3g.log"}));
+  EXPECT_TRUE(leftsegments().empty());
+}
+
+TEST_F(Job, ANamedCheckpointIsKept) {
+  input("checkpoint.com");
+  Result r = run({Morvane, "checkpoint"});
+  EXPECT_EQ(r.status, 1);  // the second step ends in error
+  std::string log = slurp(work / "checkpoint.log");
+  EXPECT_EQ(count(log, " Input line: \"Keep it after an error too\""), 1) << log;
+  EXPECT_EQ(listing(), (std::set<std::string>{"checkpoint.com", "checkpoint.log", "run1.chk"}));
+}
+
+}  // namespace
+
+}  // namespace mrvjob
