@@ -272,6 +272,8 @@ void fferr(std::string_view Expected, const FFld& F) {
       std::printf(" The card ends before field %d.\n", F.Num);
     else
       std::printf(" Field %d is missing: %s expected.\n", F.Num, want.c_str());
+  } else if (want == "END") {
+    std::printf(" Field %d \"%s\" is one field too many.\n", F.Num, F.S.c_str());
   } else if (want.empty()) {
     std::printf(" Field %d \"%s\" (%s) is not accepted here.\n", F.Num, F.S.c_str(), kind.c_str());
   } else {

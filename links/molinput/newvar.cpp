@@ -1,0 +1,55 @@
+// Replacement values for the variables of a stored Z-matrix: newvar, vdist.
+#include <cstdio>
+#include <cstdlib>
+
+#include "errend.h"
+#include "ffread.h"
+#include "molinput.h"
+#include "text.h"
+
+namespace mrv {
+
+bool vdist(int K, const ZMatRec& Z) {
+  for (int i = 1; i <= Z.NZ; ++i) {
+    if (std::abs(Z.LBl[i - 1]) == K) return true;
+    if (Z.IZ(i, 1) <= 0 && (std::abs(Z.LAlpha[i - 1]) == K || std::abs(Z.LBeta[i - 1]) == K)) return true;
+  }
+  return false;
+}
+
+void newvar(int4 IOp20, real8 PhyCon1, ZSubstRec& S, const ZMatRec& Z) {
+  SZPrnt(0);
+  real8 Lf, Af;
+  unitfc(IOp20, PhyCon1, Lf, Af);
+  std::printf(" Replacement values for variables:\n");
+  std::string name, item;
+  bool haveVal = false, haveFlag = false, haveStep = false;
+  real8 value = 0.0, step = 0.0;
+  int4 code = 0;  // a card without a flag keeps the code of the card before
+  while (RdVCrd(false, name, haveVal, value, haveFlag, code, haveStep, step)) {
+    SZPrnt(1, name, 4);
+    if (haveVal) SZPrnt(1, value, 2);
+    if (haveFlag) SZPrnt(1, code, 1);
+    if (haveStep) SZPrnt(1, step, 2);
+    SZPrnt(2);
+    int iv = 0, pos = 0;
+    for (int k = 1; k <= Z.NVar; ++k) {
+      if (getb(S.ZNames, LenNam, pos, item) != DelItm) break;
+      if (item == name) {
+        iv = k;
+        break;
+      }
+    }
+    if (iv == 0) {
+      std::printf(" Attempt to redefine unrecognized symbol \"%s\".\n", name.c_str());
+      ffshow();
+      lnk1e(0);
+    }
+    real8 f = vdist(iv, Z) ? Lf : Af;
+    if (haveVal) S.ZVals[iv - 1] = value * f;
+    if (haveFlag) S.ZFlags[iv - 1] = code;
+    if (haveStep && code != 1) S.ZSteps[iv - 1] = step * f;
+  }
+}
+
+}  // namespace mrv

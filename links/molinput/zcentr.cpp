@@ -1,0 +1,106 @@
+// Centre and value fields of a molecule card: zcentr, FndCen, ZValFd, StrpMn.
+#include <cstdio>
+
+#include "errend.h"
+#include "ffread.h"
+#include "molinput.h"
+#include "text.h"
+
+namespace mrv {
+
+void zcentr(bool Echo, bool AllowEnd, bool AllowFP, int4& ICenter, const char* LabTxt, int NCard, real8& X) {
+  FFld F = ffget();
+  if (F.is(FFStr)) {
+    if (F.S.size() > static_cast<std::size_t>(MaxLab)) {
+      std::printf(" Center name \"%s\" is too long.\n", F.S.c_str());
+      ffshow();
+      lnk1e(0);
+    }
+    ICenter = FndCen(F.S, LabTxt, NCard - 1);
+    if (Echo) SZPrnt(1, F.S, 4);
+  } else if (F.is(FFInt)) {
+    ICenter = F.I;
+    if (Echo) SZPrnt(1, F.I, 1);
+    // A centre number names an earlier card; only the first field may hold
+    // 0 or a negative number (a Cartesian card).
+    if (F.I >= NCard || (!AllowFP && F.I <= 0)) {
+      if (F.I > 0)
+        std::printf(" Center %d referred to on card %d is not defined before it.\n", F.I, NCard);
+      else
+        std::printf(" Center number %d on card %d is not a reference to an earlier card.\n", F.I, NCard);
+      ffshow();
+      lnk1e(0);
+    }
+    if (F.I < 0) {
+      X = rffget(0, 0.0);
+      if (Echo) SZPrnt(1, X, 2);
+    }
+  } else if (F.is(FFFp) && AllowFP) {
+    ICenter = -2;
+    X = F.X;
+    if (Echo) SZPrnt(1, X, 2);
+  } else if (F.is(FFEnd) && AllowEnd) {
+    ICenter = 1;
+  } else {
+    std::printf(" Center specification must be either integer or string.\n");
+    fferr("");
+  }
+}
+
+int FndCen(const std::string& Label, const char* LabTxt, int N) {
+  int pos = 0;
+  std::string item;
+  for (int i = 1; i <= N; ++i) {
+    getb(LabTxt, LenLab, pos, item);
+    if (item == Label) return i;
+  }
+  std::printf(" Unknown center %s\n", Label.c_str());
+  ffshow();
+  lnk1e(0);
+}
+
+void ZValFd(bool Echo, real8& Value, int4& Ref, char* SymTxt, int& Pos, int& NUndef, bool StoreNum,
+            bool AllowSym) {
+  FFld F = ffget();
+  if (F.is(FFFp) || F.is(FFInt)) {
+    Value = F.X;
+    Ref = 2;
+    if (Echo) SZPrnt(1, Value, 2);
+    if (StoreNum && !putitm(SymTxt, LenSym, Pos, "0")) {
+      std::printf(" The symbols of the Z-matrix exceed %d characters.\n", LenSym);
+      ffshow();
+      lnk1e(0);
+    }
+  } else if (F.is(FFStr) && AllowSym) {
+    std::string sym = F.S;
+    int sign;
+    StrpMn(sym, sign);
+    if (sym.empty()) fferr("FP  STR ");
+    if (sym.size() > static_cast<std::size_t>(MaxNam)) {
+      std::printf(" Symbol \"%s\" is longer than %d characters.\n", sym.c_str(), MaxNam);
+      ffshow();
+      lnk1e(0);
+    }
+    if (!putitm(SymTxt, LenSym, Pos, sym)) {
+      std::printf(" The symbols of the Z-matrix exceed %d characters.\n", LenSym);
+      ffshow();
+      lnk1e(0);
+    }
+    Value = 0.0;
+    Ref = 3 * sign;
+    ++NUndef;
+    if (Echo) SZPrnt(1, sym, 3 * sign);
+  } else {
+    fferr(AllowSym ? "FP  STR " : "FP  ");
+  }
+}
+
+void StrpMn(std::string& Sym, int& Sign) {
+  Sign = 1;
+  if (!Sym.empty() && Sym[0] == '-') {
+    Sign = -1;
+    Sym.erase(0, 1);
+  }
+}
+
+}  // namespace mrv

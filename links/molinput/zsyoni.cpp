@@ -1,0 +1,90 @@
+// zsyoni: the layer fields at the end of a molecule card.
+#include <cstdio>
+
+#include "elements.h"
+#include "errend.h"
+#include "ffread.h"
+#include "molinput.h"
+#include "text.h"
+
+namespace mrv {
+
+namespace {
+constexpr std::size_t LenFld = 40;  // longest layer field
+}  // namespace
+
+void zsyoni(int N, bool DefBnd, const ZMatRec& Z, const ZLayer& L, bool Print) {
+  int k = N - 1;
+  L.LayerZ[k] = 1;
+  L.LnkIAn[k] = 0;
+  L.LnkTyp[k] = 0;
+  L.LnkChg[k] = 0.0;
+  L.LnkBnd[k] = 0;
+  L.LnkScl[k] = 0.0;
+
+  // Layer word.
+  FFld F = ffget();
+  if (F.is(FFEnd)) return;
+  if (!F.is(FFStr)) {
+    std::printf(" Unexpected field after the coordinates of card %d.\n", N);
+    fferr("STR END ");
+  }
+  int n = static_cast<int>(F.S.size());
+  if (steqhc(F.S, "High", n))
+    L.LayerZ[k] = 1;
+  else if (steqhc(F.S, "Medium", n))
+    L.LayerZ[k] = 2;
+  else if (steqhc(F.S, "Low", n))
+    L.LayerZ[k] = 3;
+  else {
+    std::printf(" Unrecognized layer \"%s\".\n", F.S.c_str());
+    if (Print) SZPrnt(2);
+    ffshow();
+    lnk1e(0);
+  }
+  if (Print) SZPrnt(1, std::string_view(F.S).substr(0, 2), 4);
+
+  // Link-atom field.
+  F = ffget();
+  if (F.is(FFEnd)) return;
+  if (!F.is(FFStr)) fferr("STR END ");
+  if (F.S.size() > LenFld) {
+    std::printf(" Link-atom field of card %d is longer than %zu characters.\n", N, LenFld);
+    ffshow();
+    lnk1e(0);
+  }
+  if (Print) SZPrnt(1, F.S, 3);
+  msubst(F.S, L.LnkIAn[k], L.LnkTyp[k], L.LnkChg[k]);
+
+  // Bonded centre.
+  F = ffget();
+  if (F.is(FFInt)) {
+    L.LnkBnd[k] = F.I;
+    F = ffget();
+  } else if (F.is(FFEnd)) {
+    if (DefBnd) L.LnkBnd[k] = Z.IZ(N, 1) > 0 ? Z.IZ(N, 1) : 0;
+  } else {
+    std::printf(" Link atom not specified for center%5d.\n", N);
+    if (Print) SZPrnt(2);
+    ffshow();
+    lnk1e(0);
+  }
+  if (Print) SZPrnt(1, L.LnkBnd[k], 1);
+
+  // Scale factor (a whole number is taken as a real).
+  if (F.is(FFFp) || F.is(FFInt)) {
+    if (F.X < 0.0) {
+      std::printf(" The scale factor of the link atom of card %d is negative.\n", N);
+      ffshow();
+      lnk1e(0);
+    }
+    L.LnkScl[k] = F.X;
+    F = ffget();
+  } else if (!F.is(FFEnd)) {
+    fferr("FP  END ");
+  }
+  if (Print) SZPrnt(1, L.LnkScl[k], 2);
+  if (!F.is(FFEnd)) fferr("END ");
+}
+
+}  // namespace mrv
