@@ -1,7 +1,8 @@
 #include "text.h"
 
+#include "fmtnum.h"
+
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace mrv {
@@ -20,15 +21,12 @@ bool steqhc(std::string_view Fld, std::string_view Key, int N) {
 std::string decchr(int4 I) { return std::to_string(I); }
 
 std::string fmtfp(real8 X, int Code) {
-  char buf[64];
   if (std::isfinite(X) && std::fabs(X) >= 1.0e5) {
-    std::snprintf(buf, sizeof buf, "%.*E", Code, X);
-    for (char* p = buf; *p; ++p)
-      if (*p == 'E') *p = 'D';
-  } else {
-    std::snprintf(buf, sizeof buf, "%.*f", Code, X);
+    std::string s = fmtD(X, Code + 7, Code, 1);
+    return s.substr(s.find_first_not_of(' '));
   }
-  return buf;
+  std::string s = fmtF(X, 40, Code);
+  return s.substr(s.find_first_not_of(' '));
 }
 
 bool putb(char* Text, int LText, int& Pos, std::string_view S) {
