@@ -131,12 +131,13 @@ int morvane(int Argc, char** Argv) {
   }
   const long pid = mrv::getpid();
 
-  // Scratch directory and the copy's name in it.
+  // Scratch directory: the first of the list, where link 1 puts the job
+  // files and the front end the copy.
   if (scr.empty()) scr = getscd();
+  scr = nextfn(scr, 1);
   if (scr.empty()) scr = std::string(".") + del;
   if (!usercopy) {
-    std::string dir = nextfn(scr, 1);
-    if (dir.empty()) dir = ".";
+    std::string dir = scr;
     if (dir.back() != del) dir += del;
     copy = fixnam(dir + defbsn(), pid, ".inp");
     if (copy.size() > static_cast<std::size_t>(MaxNameLen)) {
@@ -155,6 +156,11 @@ int morvane(int Argc, char** Argv) {
   }
   if (path.empty()) {
     path = selfdir();
+    if (path.empty()) {
+      std::printf(" No directory of the link programs: give %cexedir=DIR or set MORVA_EXEDIR.\n", sw);
+      std::fflush(stdout);
+      return 1;
+    }
     ::setenv("MORVA_EXEDIR", path.c_str(), 1);
   }
   std::string lk1;

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -160,7 +159,6 @@ TEST_F(FrontEnd, SplitsTheInputIntoJobSteps) {
 TEST_F(FrontEnd, StartsLinkOneWithItsArgumentVector) {
   spit(work / "job.com", "# p\n");
   fs::create_directory(work / "scr");
-  const std::regex copyname("(.*)Mrv-[0-9]+\\.inp");
   struct Case {
     const char* what;
     std::vector<std::string> args, env;
@@ -179,7 +177,7 @@ TEST_F(FrontEnd, StartsLinkOneWithItsArgumentVector) {
        {"-scrdir=scr", "job"}, {"MORVA_EXEDIR=" + FakeDir}, {FakeDir + "/l1.exe", "COPY:scr/", "-scrdir=scr"}, FakeDir},
       {"scratch directory from MORVA_SCRDIR, first of a list",
        {"job"}, {"MORVA_EXEDIR=" + FakeDir, "MORVA_SCRDIR=scr/:/elsewhere"},
-       {FakeDir + "/l1.exe", "COPY:scr/", "-scrdir=scr/:/elsewhere"}, FakeDir},
+       {FakeDir + "/l1.exe", "COPY:scr/", "-scrdir=scr/"}, FakeDir},
       {"a copy named by the user",
        {"job", "out", "mine"}, {"MORVA_EXEDIR=" + FakeDir}, {FakeDir + "/l1.exe", "mine.inp", "-scrdir=./"}, FakeDir},
   };
@@ -195,9 +193,14 @@ TEST_F(FrontEnd, StartsLinkOneWithItsArgumentVector) {
     ASSERT_EQ(v[0].args.size(), c.expect.size());
     for (std::size_t i = 0; i < c.expect.size(); ++i) {
       if (c.expect[i].rfind("COPY:", 0) == 0) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(v[0].args[i], m, copyname)) << v[0].args[i];
-        EXPECT_EQ(m[1].str(), c.expect[i].substr(5));
+        // The directory, then "Mrv-", the process id and ".inp".
+        const std::string& a = v[0].args[i];
+        std::string dir = c.expect[i].substr(5);
+        ASSERT_EQ(a.rfind(dir + "Mrv-", 0), 0u) << a;
+        std::string id = a.substr(dir.size() + 4);
+        ASSERT_TRUE(id.size() > 4 && id.ends_with(".inp")) << a;
+        id.resize(id.size() - 4);
+        EXPECT_EQ(id.find_first_not_of("0123456789"), std::string::npos) << a;
       } else {
         EXPECT_EQ(v[0].args[i], c.expect[i]);
       }

@@ -15,14 +15,15 @@ namespace mrv {
 void jobfil(const JobPlan& Plan) {
   // The checkpoint file: a scratch file of the job unless the route names
   // one, which is then kept (and may already hold an earlier job's data).
-  if (!Plan.chk.empty()) {
+  // The checkpoint that is open goes only when it is the job's scratch one.
+  if (!Plan.chk.empty() && Plan.chk != ChkName.s) {
     if (Plan.chk.size() >= sizeof ChkName.s) mrverr("Checkpoint file name too long: " + Plan.chk.substr(0, 60) + "...");
-    jobclose(UnitChk, true);
+    jobclose(UnitChk, SavUnx.SavChk == 0);
     std::memset(ChkName.s, 0, sizeof ChkName.s);
     std::memcpy(ChkName.s, Plan.chk.data(), Plan.chk.size());
     jobopen(UnitChk, ChkName.s, JobOpen::Any);
-    SavUnx.SavChk = 1;
   }
+  if (!Plan.chk.empty()) SavUnx.SavChk = 1;
 
   fillphycon(PhyCon);
   xwrite(994, &PhyCon, PhyConRec::size);

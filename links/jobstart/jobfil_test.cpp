@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "ilsw.h"
@@ -60,6 +61,37 @@ TEST(Jobfil, WritesTheRecordsTheLinksRestore) {
   ASSERT_NE(std::getenv("MORVA_NPROC"), nullptr);
   EXPECT_STREQ(std::getenv("MORVA_NPROC"), "3");
   ::unsetenv("MORVA_NPROC");
+
+  jobcloseall();
+  fs::remove_all(dir);
+}
+
+TEST(Jobfil, NeverDeletesACheckpointThatIsKept) {
+  char tmpl[] = "/tmp/mrv-jobfil-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  fs::path dir = tmpl;
+  clear_records();
+  jobopen(UnitRWF, (dir / "rwf").c_str(), JobOpen::New);
+  std::string kept = (dir / "kept.chk").string();
+  std::memcpy(ChkName.s, kept.c_str(), kept.size() + 1);
+  jobopen(UnitChk, ChkName.s, JobOpen::New);
+  SavUnx.SavChk = 1;
+  ilsw(3, 998, 0);
+
+  JobPlan plan;
+  plan.chk = (dir / "other.chk").string();
+  jobfil(plan);
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_EQ(std::string(jobpath(UnitChk)), plan.chk);
+
+  plan.chk = kept;  // the same name again: the file stays open as it is
+  SavUnx.SavChk = 0;
+  jobclose(UnitChk, false);
+  std::memcpy(ChkName.s, kept.c_str(), kept.size() + 1);
+  jobopen(UnitChk, ChkName.s, JobOpen::Old);
+  jobfil(plan);
+  EXPECT_EQ(std::string(jobpath(UnitChk)), kept);
+  EXPECT_EQ(SavUnx.SavChk, 1);
 
   jobcloseall();
   fs::remove_all(dir);
