@@ -7,6 +7,7 @@
 
 #include "chainx.h"
 #include "drum.h"
+#include "exelookup.h"
 #include "ffread.h"
 #include "mkrout.h"
 #include "rdrout.h"
@@ -25,6 +26,8 @@ void JobStp(real8*) {
   std::fputs(rule, stdout);
   JobPlan plan = mkrout(sptrte(lines), kwtab());
   std::vector<RouteEntry> route = bldrte(plan);
+  // Every link of the route must have its program before the first one runs.
+  for (const RouteEntry& e : route) getexen(e.link);
   jobfil(plan);
   putrte(route);
   chainx(0);

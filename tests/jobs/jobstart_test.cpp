@@ -91,6 +91,25 @@ TEST_F(Job, ASinglePointRouteEndsNormallyAndLeavesNothing) {
   EXPECT_TRUE(leftsegments().empty());
 }
 
+TEST_F(Job, TheCommandLinesExeDirReachesEveryLink) {
+  input("hfsto3g.com");
+  Result r = run({Morvane, "-exedir=" + BinDir + ":" + TestLinkDir, "hfsto3g"}, {"MORVA_EXEDIR"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string log = slurp(work / "hfsto3g.log");
+  EXPECT_EQ(count(log, " (Enter " + TestLinkDir + "/l9002.exe)"), 1) << log;
+  EXPECT_EQ(count(log, Normal), 1) << log;
+}
+
+TEST_F(Job, ALinkWithoutProgramStopsTheJobBeforeAnyLinkRuns) {
+  spit(work / "nolink.com", "# Links=(9001,4242)\n\nTitle\n");
+  Result r = run({Morvane, "nolink"});
+  EXPECT_EQ(r.status, 1);
+  std::string log = slurp(work / "nolink.log");
+  EXPECT_EQ(count(log, "No executable for file l4242.exe."), 1) << log;
+  EXPECT_EQ(count(log, "Test link"), 0) << log;
+  EXPECT_EQ(listing(), (std::set<std::string>{"nolink.com", "nolink.log"}));
+}
+
 TEST_F(Job, ANamedCheckpointIsKept) {
   input("checkpoint.com");
   Result r = run({Morvane, "checkpoint"});
