@@ -1,0 +1,70 @@
+// chkformat [-c] checkpoint [formatted]: the checkpoint file as a formatted
+// checkpoint file.
+#include <cstdio>
+#include <string>
+
+#include "cmdline.h"
+#include "fchkpn.h"
+#include "memory.h"
+#include "prsarg.h"
+#include "rwfile.h"
+#include "sequnit.h"
+#include "starck.h"
+#include "stop.h"
+#include "upcase.h"
+
+namespace {
+
+constexpr int IOut = 6;         // standard output
+constexpr int IFUnit = 27;      // the formatted file
+constexpr long MemWords = 3000000;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  mrv::setcmd(argc, argv);
+  std::string fmtname;
+  bool opened = false;
+  try {
+    // "-c" (the switch character and C, either case) in a 10-character
+    // field; anything else is the checkpoint's name.
+    std::string opt = std::string(1, mrv::swflag()) + "C";
+    std::string first = mrv::getcmc(1).substr(0, 10);
+    first.resize(10, ' ');
+    opt.resize(10, ' ');
+    mrv::upcase(first);
+    const bool flag = first == opt;
+    const int k = flag ? 2 : 1;
+    if (argc - 1 < k || argc - 1 > k + 1) {
+      std::fputs(" Usage: chkformat [-c] checkpoint-file [formatted-file]\n", stdout);
+      return 1;
+    }
+
+    std::string chkname = mrv::starck(mrv::UnitChk, k);
+    std::size_t dot = chkname.rfind('.');
+    fmtname = mrv::starck(-IFUnit, k + 1, dot == std::string::npos ? chkname : chkname.substr(0, dot));
+    opened = true;
+    std::printf(" Read checkpoint file %s\n Write formatted file %s\n", chkname.c_str(), fmtname.c_str());
+
+    mrv::real8* x = mrv::galloc(MemWords, 8);
+    mrv::fchkpn(IOut, mrv::UnitChk, IFUnit, flag, x, MemWords);
+    mrv::gfree();
+    mrv::seqcls(IFUnit);
+    opened = false;
+    mrv::endck(mrv::UnitChk);
+  } catch (const mrv::ErrorEnd& e) {
+    // A formatted file cut short is worse than none.
+    if (opened) {
+      try {
+        mrv::seqcls(IFUnit);
+      } catch (const mrv::ErrorEnd&) {
+      }
+      std::remove(fmtname.c_str());
+    }
+    mrv::jobcloseall();
+    mrv::gfree();
+    std::fflush(stdout);
+    return e.status;
+  }
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,21 @@
+// Names and opening of the files of a program that reads a checkpoint file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mrv {
+
+// Takes the file name in argument K of the command line (Default when that
+// argument is absent or empty), completes it with the default extension of
+// its kind when its last component has no "." (".chk" for a checkpoint file,
+// ".fchk" for a formatted one) and opens it: IUnit > 0 as the existing
+// checkpoint job file on unit code IUnit; IUnit < 0 as a new formatted file
+// on sequential unit -IUnit, which must not be the checkpoint file itself.
+// Returns the completed name.  No name at all, or a file that cannot be
+// opened, ends the program with a message.
+std::string starck(int IUnit, int K, std::string_view Default = {});
+// Closes the checkpoint file on unit code IUnit; it is kept.
+void endck(int IUnit);
+
+}  // namespace mrv
