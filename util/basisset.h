@@ -1,0 +1,43 @@
+// Basis sets: the data files of data/basis and the filling of /B/.
+//
+// The sets the suite ships, by the names a route uses (case does not
+// matter): STO-3G, 3-21G, 6-31G, 6-31G* = 6-31G(d), 6-31G** = 6-31G(d,p),
+// cc-pVDZ.  The files are read at run time from the basis directory: the
+// directory named by the environment variable MORVA_BASDIR when it is set,
+// otherwise data/basis two levels above the directory of the running
+// program (build/bin/../../data/basis in the build tree).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mrv {
+
+// Pure or Cartesian d and f functions, in the convention of switches 2 and
+// 16 (and of the /IPure/ words): 0 pure, non-zero Cartesian.
+int shlfun(int Type, int IPurD, int IPurF);  // functions of a shell of this type
+
+// Fills /B/ for the molecule in /Mol/ (NAtoms, IAn, C) from the basis set
+// Name.  IOvrD and IOvrF choose pure (0) or Cartesian (1) d and f functions;
+// -1 follows the first line of the basis file.  Returns in IPurD and IPurF
+// the choice made (the values for switches 2 and 16) and in NBasis the
+// number of basis functions.  An unknown name, an element the set lacks, a
+// missing or damaged file and a basis too large for /B/ end the link with a
+// message that names them.
+void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPurF, int& NBasis);
+
+// The file name that a route's basis name maps to ("6-31gs.gbs" for
+// "6-31G(d)"), or empty when the suite has no such set.
+std::string gbsfil(std::string_view Name);
+// The basis directory (see above), without a trailing slash.
+std::string gbsdir();
+
+// Number of Cartesian basis functions of /B/ (NB6).
+int getnb6();
+// Number of basis functions of /B/ with pure or Cartesian d and f.
+int nbasb(int IPurD, int IPurF);
+
+// The element symbol of atomic number IAn ("H", "He", ...), "?" when unknown.
+std::string_view elsym(int IAn);
+
+}  // namespace mrv

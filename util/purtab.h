@@ -1,0 +1,27 @@
+// The suite's Cartesian components and pure functions of a shell.
+//
+// Cartesian components of a shell of type L in the suite's order (global
+// component numbers 1 to 20): s; x, y, z; xx, yy, zz, xy, xz, yz; xxx, yyy,
+// zzz, xyy, xxy, xxz, xzz, yzz, yyz, xyz.  Pure functions: d0, d+1, d-1,
+// d+2, d-2 and f0, f+1, f-1, f+2, f-2, f+3, f-3, as combinations of the
+// Cartesian components each normalised to one.
+#pragma once
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// x, y and z exponents of component number C (1 to 20).
+int ipowx(int C);
+int ipowy(int C);
+int ipowz(int C);
+// First and last component number of a shell of type L.
+inline int cmpfst(int L) { return L * (L + 1) * (L + 2) / 6 + 1; }
+inline int cmplst(int L) { return (L + 1) * (L + 2) * (L + 3) / 6; }
+
+// Coefficients of the pure functions of a shell of type L (2 or 3) over its
+// Cartesian components: the coefficient of component m (0-based within the
+// shell) in pure function n is T[m + ncart*n], ncart = (L+1)(L+2)/2.
+const real8* purtab(int L);
+
+}  // namespace mrv
