@@ -1,0 +1,27 @@
+// Fock builders of the SCF: the two-electron part of the Fock matrices.
+// Contracts in docs/conventions.md ("Fock builders").
+#pragma once
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// Direct Fock build: the integrals are recomputed on every call.
+//   ICntrl  the Fock control word (IOp(5) form).  Hundreds digit 5: the
+//           Coulomb part alone, FA = J(PA) with PA the total density (FB is
+//           not touched); hundreds digit 6 (integrals into memory for the
+//           in-memory methods) is not provided and ends the link.
+//   ISpin   0 closed shell: PA is the alpha density, half the total;
+//           FA = 2 J(PA) - ExFac K(PA), and FB receives the same when NSet
+//           is 2.  1 open shell (NSet must be 2): FA = J(PA + PB) - ExFac
+//           K(PA), FB = J(PA + PB) - ExFac K(PB).
+//   NSet    number of density and Fock sets the caller holds (1 or 2).
+//   IPurD, IPurF  pure (0) or Cartesian (non-zero) d and f: switches 2, 16.
+//   N       number of basis functions; PA, PB, FA, FB packed, N(N+1)/2.
+//   Cutoff  integral-bound cutoff of the screening (fockjk); ExFac the
+//           exact-exchange factor, 1 for Hartree-Fock.
+// FA and FB are overwritten with the two-electron parts only.
+void fofdir(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB,
+            real8 Cutoff, real8 ExFac, real8* FA, real8* FB);
+
+}  // namespace mrv
