@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "elements.h"
 #include "errend.h"
 #include "morvane/basis.h"
 #include "morvane/records.h"
@@ -21,15 +22,6 @@ namespace mrv {
 BRec B;
 
 namespace {
-
-constexpr const char* ElSym[] = {
-    "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si", "P",
-    "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn",
-    "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru", "Rh",
-    "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr", "Nd",
-    "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",  "Re",
-    "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn"};
-constexpr int NElem = sizeof ElSym / sizeof ElSym[0];
 
 // Route names (upper case, blanks removed) and the files that hold them.
 struct NamedSet {
@@ -54,14 +46,10 @@ struct GbsFile {
   std::map<int, std::vector<GShell>> elem;  // atomic number -> shells
 };
 
+// Atomic number of an element symbol; 0 when it is none.
 int atnum(const std::string& sym) {
-  for (int z = 1; z <= NElem; ++z) {
-    const char* s = ElSym[z - 1];
-    if (sym.size() == std::strlen(s) &&
-        std::equal(sym.begin(), sym.end(), s, [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
-      return z;
-  }
-  return 0;
+  int z = elnum(sym);
+  return z >= 1 ? z : 0;
 }
 
 [[noreturn]] void baddat(const std::string& path, int line, const char* what) {
@@ -182,8 +170,6 @@ std::string upname(std::string_view name) {
 
 }  // namespace
 
-std::string_view elsym(int IAn) { return IAn >= 1 && IAn <= NElem ? ElSym[IAn - 1] : "?"; }
-
 int shlfun(int Type, int IPurD, int IPurF) {
   bool pure = (Type == 2 && IPurD == 0) || (Type == 3 && IPurF == 0);
   return pure ? 2 * Type + 1 : (Type + 1) * (Type + 2) / 2;
@@ -271,7 +257,7 @@ void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPur
     auto it = g.elem.find(z);
     if (it == g.elem.end() || it->second.empty())
       mrverr("Basis set " + std::string(Name) + " has no functions for " +
-             (z >= 1 && z <= NElem ? "element " + std::string(elsym(z)) : "atomic number " + std::to_string(z)) +
+             (z >= 1 && !elsym(z).empty() ? "element " + std::string(elsym(z)) : "atomic number " + std::to_string(z)) +
              " (atom " + std::to_string(iat) + ").");
     for (const GShell& sh : it->second) {
       if (sh.type == -1) {

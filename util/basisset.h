@@ -37,7 +37,4 @@ int getnb6();
 // Number of basis functions of /B/ with pure or Cartesian d and f.
 int nbasb(int IPurD, int IPurF);
 
-// The element symbol of atomic number IAn ("H", "He", ...), "?" when unknown.
-std::string_view elsym(int IAn);
-
 }  // namespace mrv

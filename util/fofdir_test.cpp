@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "intfix.h"
+#include "linalg.h"
 #include "stop.h"
 
 namespace mrv {
@@ -13,17 +14,6 @@ namespace {
 
 using namespace intfix;
 using Eigen::MatrixXd;
-
-// Full trace of the product of two packed symmetric matrices.
-double trpk(const std::vector<double>& a, const std::vector<double>& b, int n) {
-  double t = 0;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j <= i; ++j) {
-      long k = static_cast<long>(i) * (i + 1) / 2 + j;
-      t += (i == j ? 1.0 : 2.0) * a[k] * b[k];
-    }
-  return t;
-}
 
 // The SCF's two-electron energy E2 = 1/2 (tr(FA PA) + tr(FB PB)) from the
 // builder, for core-Hamiltonian densities, against Psi4 1.3.2:
@@ -53,16 +43,16 @@ TEST_F(IntFix, FofdirGivesTheTwoElectronEnergy) {
     if (c.mol->nae == c.mol->nbe) {
       // Closed shell, one set and two sets held.
       fofdir(0, 0, 1, purd, purf, n, PA.data(), nullptr, 0.0, 1.0, FA.data(), nullptr);
-      EXPECT_NEAR(trpk(FA, PA, n), c.e2, 1e-9);
+      EXPECT_NEAR(scftrc(FA.data(), PA.data(), n, 1), c.e2, 1e-9);
       std::vector<double> FA1 = FA;
       fofdir(0, 0, 2, purd, purf, n, PA.data(), PA.data(), 0.0, 1.0, FA.data(), FB.data());
       EXPECT_EQ(FA, FA1);
       EXPECT_EQ(FB, FA);
-      EXPECT_NEAR(0.5 * (trpk(FA, PA, n) + trpk(FB, PA, n)), c.e2, 1e-9);
+      EXPECT_NEAR(0.5 * (scftrc(FA.data(), PA.data(), n, 1) + scftrc(FB.data(), PA.data(), n, 1)), c.e2, 1e-9);
     }
     // Open shell (for a closed shell with equal densities it must agree).
     fofdir(0, 1, 2, purd, purf, n, PA.data(), PB.data(), 0.0, 1.0, FA.data(), FB.data());
-    EXPECT_NEAR(0.5 * (trpk(FA, PA, n) + trpk(FB, PB, n)), c.e2, 1e-9);
+    EXPECT_NEAR(0.5 * (scftrc(FA.data(), PA.data(), n, 1) + scftrc(FB.data(), PB.data(), n, 1)), c.e2, 1e-9);
   }
 }
 

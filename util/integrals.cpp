@@ -26,6 +26,7 @@
 
 #include "basisset.h"
 #include "errend.h"
+#include "linalg.h"
 #include "morvane/basis.h"
 #include "purtab.h"
 
@@ -376,8 +377,7 @@ void fockjk(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8*
     std::vector<double> sq(static_cast<size_t>(n) * n), t;
     for (int d = 0; d < NDen; ++d) {
       const real8* p = P + d * ntt;
-      for (long i = 0; i < n; ++i)
-        for (long j = 0; j <= i; ++j) sq[i * n + j] = sq[j * n + i] = p[i * (i + 1) / 2 + j];
+      square(p, sq.data(), n, n, 0);
       double* D6 = D.data() + d * nsq6;
       for (int s1 = 0; s1 < nsh; ++s1)
         for (int s2 = 0; s2 < nsh; ++s2) {
