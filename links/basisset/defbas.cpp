@@ -1,0 +1,62 @@
+#include "defbas.h"
+
+#include <cmath>
+#include <string>
+
+#include "basisset.h"
+#include "errend.h"
+#include "morvane/basis.h"
+
+namespace mrv {
+
+void elcnt() {
+  long nz = 0;
+  for (int a = 0; a < Mol.NAtoms; ++a) nz += std::lround(Mol.AtmChg[a]);
+  const long ne = nz - Mol.ICharg;
+  const long m = Mol.Multip;
+  if (ne < 0 || m < 1 || m - 1 > ne || (ne + m - 1) % 2 != 0)
+    mrverr("Charge " + std::to_string(Mol.ICharg) + " and multiplicity " + std::to_string(Mol.Multip) +
+           " do not fit " + std::to_string(ne) + " electrons.");
+  Mol.NE = static_cast<int4>(ne);
+  Mol.NAE = static_cast<int4>((ne + m - 1) / 2);
+  Mol.NBE = Mol.NE - Mol.NAE;
+}
+
+real8 nucrep(int NAtoms, const real8* Z, const real8 (*C)[3]) {
+  real8 e = 0.0;
+  for (int a = 1; a < NAtoms; ++a)
+    for (int b = 0; b < a; ++b) {
+      const real8 dx = C[a][0] - C[b][0], dy = C[a][1] - C[b][1], dz = C[a][2] - C[b][2];
+      const real8 r = std::sqrt(dx * dx + dy * dy + dz * dz);
+      if (r < 1.0e-6)
+        mrverr("Atoms " + std::to_string(b + 1) + " and " + std::to_string(a + 1) + " are at the same place.");
+      e += Z[a] * Z[b] / r;
+    }
+  return e;
+}
+
+void DefBas(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPurF, real8& ENuc) {
+  for (int a = 0; a < Mol.NAtoms; ++a) Mol.AtmChg[a] = Mol.IAn[a];
+  elcnt();
+  int nbas = 0;
+  basisset(Name, IOvrD, IOvrF, IPurD, IPurF, nbas);
+  Mol.NBasis = nbas;
+  Mol.NBsUse = nbas;
+  ENuc = nucrep(Mol.NAtoms, Mol.AtmChg, Mol.C);
+}
+
+void prbas(std::FILE* Out, std::string_view Name, int IPurD, int IPurF, real8 ENuc) {
+  long nprim = 0;
+  for (int s = 1; s <= B.NShell; ++s) nprim += static_cast<long>(B.ShellN(s)) * shlfun(B.ShellT(s), IPurD, IPurF);
+  const char* d = IPurD ? "Cartesian" : "pure";
+  const char* f = IPurF ? "Cartesian" : "pure";
+  std::string form = IPurD == IPurF ? std::string(d) + " d and f functions"
+                                    : std::string(d) + " d and " + f + " f functions";
+  std::fprintf(Out, " Basis set %.*s with %s.\n", static_cast<int>(Name.size()), Name.data(), form.c_str());
+  std::fprintf(Out, " NAtoms=%6d\n", Mol.NAtoms);
+  std::fprintf(Out, " %6d basis functions, %6ld primitive Gaussians, %6d shells\n", Mol.NBasis, nprim, B.NShell);
+  std::fprintf(Out, " %6d alpha electrons, %6d beta electrons\n", Mol.NAE, Mol.NBE);
+  std::fprintf(Out, " The nuclear repulsion energy is %20.10f hartrees.\n", ENuc);
+}
+
+}  // namespace mrv
