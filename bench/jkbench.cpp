@@ -1,0 +1,111 @@
+// Times the Coulomb and exchange build of the integral layer (fockjk, as
+// fofdir calls it) on caffeine with 6-31G* (14 heavy atoms, 230 Cartesian
+// functions) for the core-Hamiltonian density.
+//
+//   build/bin/jkbench [basis] [repeats]
+//
+// The basis directory is found as for any program of the suite (MORVA_BASDIR
+// or data/basis beside the build tree).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "basisset.h"
+#include "integrals.h"
+#include "linalg.h"
+#include "morvane/basis.h"
+#include "morvane/records.h"
+#include "stop.h"
+
+namespace {
+
+// Caffeine, Open Babel 3D coordinates in angstrom.
+struct At {
+  int z;
+  double x, y, z_;
+};
+const At Caffeine[] = {
+    {6, -3.24619, -1.13498, 0.03243}, {7, -2.26588, -0.07926, 0.00503}, {6, -2.52218, 1.26648, -0.00665},
+    {7, -1.40860, 1.97349, -0.00956}, {6, -0.41461, 1.04156, -0.00311}, {6, -0.90876, -0.22756, 0.00025},
+    {6, -0.08537, -1.38509, 0.00472}, {8, -0.54231, -2.52468, 0.00482}, {7, 1.27805, -1.07925, 0.00956},
+    {6, 2.22410, -2.17725, 0.02190},  {6, 1.82930, 0.21895, 0.00655},   {8, 3.05264, 0.38754, 0.00841},
+    {7, 0.93660, 1.29157, 0.00311},   {6, 1.42696, 2.65765, 0.00961},   {1, -4.24972, -0.70300, 0.00586},
+    {1, -3.11438, -1.70509, 0.95565}, {1, -3.09710, -1.77387, -0.84154}, {1, -3.52520, 1.67438, -0.00932},
+    {1, 1.73463, -3.15423, 0.02317},  {1, 2.85182, -2.09422, 0.91524},  {1, 2.86741, -2.10340, -0.86102},
+    {1, 2.51934, 2.69800, 0.03718},   {1, 1.03841, 3.17370, 0.89333},   {1, 1.08168, 3.16651, -0.89552},
+};
+
+double now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace mrv;
+  const std::string basis = argc > 1 ? argv[1] : "6-31G*";
+  const int reps = argc > 2 ? std::atoi(argv[2]) : 3;
+  try {
+    const double ang = 1.0 / 0.52917721067;
+    Mol.NAtoms = 0;
+    int nel = 0;
+    for (const At& a : Caffeine) {
+      Mol.IAn[Mol.NAtoms] = a.z;
+      Mol.C[Mol.NAtoms][0] = a.x * ang, Mol.C[Mol.NAtoms][1] = a.y * ang, Mol.C[Mol.NAtoms][2] = a.z_ * ang;
+      ++Mol.NAtoms;
+      nel += a.z;
+    }
+    int purd, purf, n;
+    basisset(basis, -1, -1, purd, purf, n);
+    const long ntt = static_cast<long>(n) * (n + 1) / 2;
+    std::vector<double> S(ntt), T(ntt), V(ntt), q(Mol.NAtoms), xyz(3 * Mol.NAtoms);
+    for (int a = 0; a < Mol.NAtoms; ++a) {
+      q[a] = Mol.IAn[a];
+      for (int k = 0; k < 3; ++k) xyz[3 * a + k] = Mol.C[a][k];
+    }
+    double t0 = now();
+    intst(purd, purf, S.data(), T.data());
+    intv(purd, purf, Mol.NAtoms, q.data(), xyz.data(), V.data());
+    double t1 = now();
+    // Core-Hamiltonian density of the nel/2 lowest orbitals.
+    std::vector<double> H(ntt), X(static_cast<size_t>(n) * n);
+    for (long i = 0; i < ntt; ++i) H[i] = T[i] - V[i];
+    int m = formv(n, n, 1.0e-6, S.data(), X.data());
+    std::vector<double> Hm(static_cast<size_t>(m) * (m + 1) / 2), U(static_cast<size_t>(m) * m), E(m);
+    vfvmul(0, 0, 0, 0, n, m, n, H.data(), X.data(), nullptr, Hm.data(), nullptr);
+    diagd(Hm.data(), U.data(), E.data(), m, nullptr, nullptr, m, 0);
+    std::vector<double> C(static_cast<size_t>(n) * m), P(ntt);
+    matmpy(n, m, m, X.data(), U.data(), C.data());
+    formpsa(6, true, 0, n, m, nel / 2, 0.0, nullptr, 0.0, nullptr, nullptr, C.data(), P.data(), nullptr);
+
+    std::vector<double> J(ntt), K(ntt);
+    double t2 = now();
+    fockjk(purd, purf, 1, P.data(), 1.0e-10, J.data(), K.data());
+    double t3 = now();
+    double tjk = 0, tj = 0;
+    for (int r = 0; r < reps; ++r) {
+      double a = now();
+      fockjk(purd, purf, 1, P.data(), 1.0e-10, J.data(), K.data());
+      double b = now();
+      fockjk(purd, purf, 1, P.data(), 1.0e-10, J.data(), nullptr);
+      double c = now();
+      tjk += b - a, tj += c - b;
+    }
+    double e2 = 0;
+    for (int i = 0, k = 0; i < n; ++i)
+      for (int j = 0; j <= i; ++j, ++k) e2 += (i == j ? 1.0 : 2.0) * P[k] * (2.0 * J[k] - K[k]);
+    std::printf("caffeine %s: %d basis functions (%s d), %d shells\n", basis.c_str(), n, purd ? "Cartesian" : "pure",
+                B.NShell);
+    std::printf("  S, T, V                 %8.3f s\n", t1 - t0);
+    std::printf("  first J+K (with setup)  %8.3f s\n", t3 - t2);
+    std::printf("  J+K, cutoff 1e-10       %8.3f s  (mean of %d)\n", tjk / reps, reps);
+    std::printf("  J alone                 %8.3f s\n", tj / reps);
+    std::printf("  tr P(2J-K) = %.10f\n", e2);
+  } catch (const ErrorEnd&) {
+    return 1;
+  }
+  return 0;
+}
