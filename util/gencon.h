@@ -1,0 +1,33 @@
+// Bonds from the geometry: covalent radii, bonded pairs and their types.
+#pragma once
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// Covalent radius of element Z in angstrom, 0.0 when the table has none
+// (Z below 1 or above 96).
+real8 covrad(int Z);
+// Single-bond length of the pair Z1, Z2 in angstrom: the sum of their
+// covalent radii; 0.0 when either has none.
+real8 rcov(int Z1, int Z2);
+
+// Finds the bonded atoms of the NAtoms atoms (atomic numbers IAn,
+// coordinates C in bohr, x, y, z of each atom in turn; ToAng angstrom per
+// bohr).  Atoms I and J are bonded when both have a covalent radius and
+// their distance R is below 1.2 times rcov(IAn(I), IAn(J)).  The bond type
+// (IBTyp) is 1, or, between two of C, N, O, P and S, 2 when R is below 0.93
+// rcov and 3 when R is below 0.83 rcov and the pair is of C, N and O (not
+// O-O).  Each atom I gets NBond(I) bonded atoms in IBond and types in
+// IBTyp, columns of MxBond entries (entry k of atom I at (I - 1) * MxBond +
+// k - 1), in increasing order of J.  More than MxBond bonds on one atom end
+// the link with a message.
+void gencon(real8 ToAng, int MxBond, int NAtoms, const int4* IAn, const real8* C, int4* NBond, int4* IBond,
+            int4* IBTyp);
+
+// 1 when the bond from atom I to atom J (1-based) is amide-like: I is a
+// carbon, J a nitrogen, and I has a bond of type 2 to an oxygen; else 0.
+// The lists are those of gencon.
+int isamid(int I, int J, int MxBond, const int4* IAn, const int4* NBond, const int4* IBond, const int4* IBTyp);
+
+}  // namespace mrv
