@@ -104,6 +104,11 @@ const std::vector<KwEntry>& kwtab() {
                 {.name = "AU", .iops = {{101, 20, 1, IOpHow::Or}}},
                 {.name = "Deg", .iops = {{101, 20, 2, IOpHow::Clear}}},
                 {.name = "Rad", .iops = {{101, 20, 2, IOpHow::Or}}}}},
+      // Where the molecule comes from: option 29 of link 101, units digit
+      // 2 the checkpoint file (its Z-matrix, else its Cartesians).
+      {.name = "Geom",
+       .arg = KwArg::Options,
+       .opts = {{.name = "CheckPoint", .iops = {{101, 29, 2}}}}},
       {.name = "NoSymm", .sws = {{26, 1}}},
       {.name = "Checkpoint", .arg = KwArg::Text, .act = kwchk},
       {.name = "Memory", .arg = KwArg::Text, .act = kwmem},

@@ -1,0 +1,146 @@
+// Link 101: the molecule of a job step.
+//
+// RdGeom reads the title, the charge and multiplicity and the molecule (from
+// the molecule cards of the input or from the checkpoint file), converts a
+// Z-matrix to Cartesian coordinates in bohr in /Mol/, writes the records of
+// the molecule (502 title, 503 connectivity, 507 and 570 Z-matrix and
+// variables, 511 /Grdnt/, 674 layer data) and stores them, with /Mol/, in
+// the checkpoint file as well.  The records are described in
+// docs/records.md, the cards in docs/input.md.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "molinput.h"
+#include "morvane/records.h"
+#include "morvane/zmat.h"
+
+namespace mrv {
+
+// /ZMat/ and /ZSubst/ of link 101 (the images of internal files 507, 570).
+extern ZMatRec ZMat;
+extern ZSubstRec ZSubst;
+
+// Words of internal file 502, the image of /Label/, and where the title
+// (400 characters, LenTtl words) lies in it.
+constexpr long LenLbl = 22050;
+constexpr long PosTtl = 20000;
+constexpr long LenTtl = 50;
+constexpr int MxTitl = 400;  // characters of the title
+
+// Connectivity: the most bonds of one atom.
+constexpr int MxBond = 100;
+
+// The options of link 101 that the structure reader needs.
+struct GeoOpt {
+  int Where = 0;         // structure source: 0 input, 2, 6, 7 checkpoint, 3 checkpoint Cartesians
+  int4 IOp20 = 0;        // input units
+  int4 IOp32 = 0;        // title written a second time
+  int4 IOp33 = 0;        // print level
+  int4 IOp34 = 0;        // free-format set-up value of the charge card
+  bool Scan = false;     // scan codes allowed on variable cards (IOp(60) is 1)
+  bool ConVar = true;    // constants become frozen variables
+  int NLayer = 1;        // layers of the model
+  int ChkUnit = 0;       // /Munit/ word 9, the checkpoint file
+};
+
+// The layer arrays of the driver, MaxZ entries each.
+struct LayArr {
+  std::vector<int4> Layer, LnkIAn, LnkTyp, LnkBnd;
+  std::vector<real8> LnkChg, LnkScl;
+  LayArr();
+  ZLayer lay() { return {Layer.data(), LnkIAn.data(), LnkTyp.data(), LnkChg.data(), LnkBnd.data(), LnkScl.data()}; }
+};
+
+// ---------------------------------------------------------------- driver
+// The driver of link 101: drum, RdMol, /Info/ word 2 left at the input
+// lines consumed, chainx(0).
+void RdGeom(real8* X);
+// What the driver does between drum and chainx: everything, from the
+// options in /IOp/ to the records on the read-write and checkpoint files.
+void RdMol();
+// Stores the molecule in the checkpoint file on unit IChk: /Mol/ (997),
+// the title (502), and 503, 507, 570 and 674 as the read-write file holds
+// them (deleted from the checkpoint file when the read-write file has none).
+void wrchk(int IChk);
+
+// ------------------------------------------------------ structure reader
+// Reads one structure (title, charge and multiplicity, molecule) from the
+// source O.Where into /Mol/, /ZMat/ and /ZSubst/.  ZRead: /ZMat/ holds a
+// Z-matrix to save.
+void RdStrc(const GeoOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L);
+// Prints the Z-matrix of /ZMat/ with its variables (lengths in angstrom,
+// angles in degrees).
+void ptzsym(real8 ToAng);
+// Prints the name of the checkpoint file on unit IChk.
+void prtnam(int IChk);
+
+// ----------------------------------------------------------------- title
+// Reads the title section (or takes the title from the checkpoint file on
+// unit IChk when FromChk), stores it in internal file 502 and prints it.
+// The title is the text of the cards up to a blank card joined by single
+// blanks (leading and trailing blanks of each card dropped), at most 400
+// characters.  Returns the title.
+std::string rdtitl(int IChk, bool FromChk, int4 IOp32);
+
+// ------------------------------------------------ charge and multiplicity
+// The charge and multiplicity of NLayer layers: from the card that follows
+// the title (GetChg) or, FromChk, from /Mol/ as read from the checkpoint.
+// Sets ICharg and Multip of /Mol/ to the last pair and switch 1 (0 closed
+// shell, 1 open shell) and prints the pairs.
+void SetChg(int4 ISet, bool FromChk, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL);
+void GetChg(int4 ISet, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL);
+void prtchg(int NLayer, const int4* IChgL, const int4* MulL);
+
+// ------------------------------------------------------ geometry records
+// Applies the optimisation-flags card (ReadFrz) and the unfreeze option
+// (Unfrz) to the variables, writes /Grdnt/ (511), replaces tetrahedral
+// angles (TetChk) and, when Save, writes /ZSubst/ into IFS at word
+// LenZ * ISlot and /ZMat/ (the variable values put into the cards) at word
+// 0 of IFZ.  Keep: MaxVar logicals (the flags read).
+void savezm(bool ReadFrz, bool Unfrz, bool TetChk, bool Save, int IFZ, int IFS, int ISlot, int4* Keep);
+// tetrnd on every variable that is no distance; the number replaced.
+int TetVar();
+// Reads N optimisation flags (T or F, 50 to a card in columns 1 to 50)
+// into Keep and prints them after " OptVar=".
+void rdflag(int N, int4* Keep);
+
+// --------------------------------------------- Cartesian Z-matrix builders
+// /ZMat/ as constant Cartesian cards of the atoms of /Mol/; Q becomes the
+// per-card reals.
+void CartZ(const real8* Q);
+// Every coordinate a variable: from the atoms of /Mol/ (FromMol) or from
+// the Cartesian cards of /ZMat/.
+void CartZV(bool FromMol);
+// The structure of slot ISel (slots of MaxRed entries) into /Mol/ and into
+// /ZMat/ as constant Cartesian cards.
+void UseStr(int ISel, int MaxRed, const int4* IAnStr, const real8* CStr);
+
+// ----------------------------------------------------------- connectivity
+// The connectivity of the NAtoms atoms by the mode IOpt (units digit: 2
+// cards of the input, 3 from the geometry, 4 and 5 from internal file
+// IFRead; tens digit 1: extra-bond cards follow), made symmetric, written
+// to internal file IFWrite (0: not written) and printed when IPrint >= 2.
+// On return the lists have leading dimension MaxB: NBond (NAtoms), IBond
+// and BondOrder (NAtoms * MaxB).
+void DoCon(int4 IPrint, int4 IOpt, int IFRead, int IFWrite, int NAtoms, const int4* IAn, const real8* C,
+           real8 ToAng, int& MaxB, std::vector<int4>& NBond, std::vector<int4>& IBond,
+           std::vector<real8>& BondOrder);
+// One bonded atom and its order from the current card for atom I (lists of
+// leading dimension MxBond); the atom read, 0 or less at the end of the card.
+int Rd1Con(bool First, int I, int NAtoms, int4* NBond, int4* IBond, real8* BondOrder);
+// Removes J from the list of atom I.
+void DelBnd(int I, int J, int4* NBond, int4* IBond, real8* BondOrder);
+// Makes the lists symmetric (a missing side added, unequal orders averaged).
+void symcon(int4 IPrint, int NAtoms, int4* NBond, int4* IBond, real8* BondOrder);
+// The smallest position in Lo..Hi (IOrd: position of each atom) of an atom
+// bonded to atom A, 0 when none; lists of leading dimension MxBond.
+int Bonded(const int4* IOrd, const int4* IAtOf, int A, int Lo, int Hi, const int4* NBond, const int4* IBond);
+// The number of distinct values among IT(R, 1..N) (leading dimension Ld).
+int CntDst(int Ld, int N, int R, const int4* IT);
+// Prints the connectivity (leading dimension MaxB).
+void prtcon(const char* Title, int NAtoms, const int4* IAn, int MaxB, const int4* NBond, const int4* IBond,
+            const real8* BondOrder);
+
+}  // namespace mrv

@@ -1,0 +1,144 @@
+// The structure reader: RdStrc, and the prints ptzsym and prtnam.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "elements.h"
+#include "errend.h"
+#include "fmtnum.h"
+#include "rdgeom.h"
+#include "rdwron.h"
+#include "rwfile.h"
+#include "text.h"
+
+namespace mrv {
+
+namespace {
+
+// /Mol/ from the checkpoint's 997, its atom count checked before the
+// molecule is taken.
+void rdmolc(int IChk) {
+  const int f = filnum(997, IChk);
+  if (itqry(f) < MolWords) mrverr("The checkpoint file holds no molecule (file 997).");
+  auto m = std::make_unique<MolRec>();
+  fileio(2, -f, MolWords, m.get(), 0);
+  if (m->NAtoms < 1 || m->NAtoms > MaxAtoms)
+    mrverr("The molecule on the checkpoint file has " + std::to_string(m->NAtoms) + " atoms.");
+  for (int i = 0; i < m->NAtoms; ++i)
+    if (m->IAn[i] < 0 || m->IAn[i] > MaxElem) mrverr("The molecule on the checkpoint file is damaged.");
+  Mol = *m;
+}
+
+// /ZMat/ from the checkpoint's 507 and, when it has variables, /ZSubst/
+// from its 570; the counts checked before the records are taken.
+void rdzmtc(int IChk) {
+  const int fz = filnum(507, IChk), fs = filnum(570, IChk);
+  auto z = std::make_unique<ZMatRec>();
+  fileio(2, -fz, LenZ, z.get(), 0);
+  if (z->NZ < 1 || z->NZ > MaxZ || z->NVar < 0 || z->NVar > MaxVar)
+    mrverr("The Z-matrix on the checkpoint file is damaged.");
+  if (z->NVar > 0 && itqry(fs) < LenS) mrverr("The checkpoint file holds no Z-matrix variables (file 570).");
+  ZMat = *z;
+  if (ZMat.NVar > 0) fileio(2, -fs, LenS, &ZSubst, 0);
+}
+
+std::string elname(int4 Z) { return Z < 0 ? std::string("X") : std::string(elsym(Z)); }
+
+}  // namespace
+
+void prtnam(int IChk) { std::printf(" Checkpoint file: %s\n", jobpath(IChk)); }
+
+void ptzsym(real8 ToAng) {
+  const real8 deg = 45.0 / std::atan(1.0);
+  std::vector<std::string> names;
+  std::string item;
+  int pos = 0;
+  for (int k = 0; k < ZMat.NVar && getb(ZSubst.ZNames, LenNam, pos, item) == DelItm; ++k) names.push_back(item);
+  auto value = [&](int4 L, real8 V, real8 F) {
+    if (L != 0 && std::abs(L) <= static_cast<int>(names.size()))
+      return fmtA(std::string(1, L < 0 ? '-' : ' ').append(names[std::abs(L) - 1]), 13);
+    return fmtF(V * F, 13, 6);
+  };
+  std::printf(" Z-matrix:\n");
+  for (int n = 1; n <= ZMat.NZ; ++n) {
+    const int i = n - 1;
+    std::string line(" ");
+    line += fmtA(elname(ZMat.IAnZ[i]), 3);
+    if (ZMat.IZ(n, 1) <= 0) {
+      line += fmtI(ZMat.IZ(n, 1), 5) + value(ZMat.LBl[i], ZMat.BL[i], ToAng) +
+              value(ZMat.LAlpha[i], ZMat.Alpha[i], ToAng) + value(ZMat.LBeta[i], ZMat.Beta[i], ToAng);
+    } else if (n >= 2) {
+      line += fmtI(ZMat.IZ(n, 1), 5) + value(ZMat.LBl[i], ZMat.BL[i], ToAng);
+      if (n >= 3) line += fmtI(ZMat.IZ(n, 2), 5) + value(ZMat.LAlpha[i], ZMat.Alpha[i], deg);
+      if (n >= 4) line += fmtI(ZMat.IZ(n, 3), 5) + value(ZMat.LBeta[i], ZMat.Beta[i], deg) + fmtI(ZMat.IZ(n, 4), 3);
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  if (ZMat.NVar > 0) {
+    std::printf("       Variables:\n");
+    for (int k = 1; k <= static_cast<int>(names.size()); ++k)
+      std::printf(" %s%s\n", fmtA(names[k - 1], 13).c_str(),
+                  fmtF(ZSubst.ZVals[k - 1] * (vdist(k, ZMat) ? ToAng : deg), 13, 6).c_str());
+  }
+}
+
+void RdStrc(const GeoOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L) {
+  const int where = O.Where, ichk = O.ChkUnit;
+  const real8 toang = PhyCon(1);
+  rdtitl(ichk, where == 7, O.IOp32);
+  const bool chkz = (where == 2 || where == 6 || where == 7) && itqry(filnum(507, ichk)) >= LenZ;
+  ZRead = false;
+  auto layers = [&] {
+    if (O.NLayer > 1)
+      rdwron(2, filnum(674, ichk), Mol.NAtoms, IChgL, MulL, L.Layer.data(), L.LnkIAn.data(), L.LnkTyp.data(),
+             L.LnkBnd.data(), L.LnkChg.data(), L.LnkScl.data());
+  };
+
+  if (where == 0) {
+    // The molecule cards of the input.
+    std::printf(" Symbolic Z-matrix:\n");
+    SetChg(O.IOp34, false, false, O.NLayer, IChgL, MulL);
+    std::vector<char> sym(LenSym, ' '), lab(LenLab, ' ');
+    zget(true, O.Scan, O.IOp20, PhyCon, true, O.ConVar, ZMat, ZSubst, sym.data(), lab.data(), L.lay());
+    ZRead = true;
+  } else if (chkz) {
+    // The Z-matrix of the checkpoint file.
+    std::printf(" Z-Matrix taken from the checkpoint file:\n");
+    prtnam(ichk);
+    rdmolc(ichk);
+    rdzmtc(ichk);
+    for (int k = 0; k < MaxVar; ++k) {
+      if (ZSubst.ZFlags[k] > 0) ZSubst.ZFlags[k] = 0;
+      ZSubst.ZSteps[k] = 0.0;
+    }
+    layers();
+    SetChg(O.IOp34, where == 7, true, O.NLayer, IChgL, MulL);
+    if (where == 6) {
+      newvar(O.IOp20, toang, ZSubst, ZMat);
+      // The coordinates follow the new values: the Z-matrix is converted
+      // again rather than the checkpoint's coordinates kept.
+      Mol.NAtoms = 0;
+    }
+    ptzsym(toang);
+    ZRead = true;
+  } else if (where == 2 || where == 3 || where == 6 || where == 7) {
+    // The Cartesian coordinates of the checkpoint file.
+    if (where != 3) std::printf(" No Z-matrix found on checkpoint file.\n");
+    std::printf(" Cartesian coordinates read from the checkpoint file:\n");
+    prtnam(ichk);
+    rdmolc(ichk);
+    layers();
+    SetChg(O.IOp34, where == 7, true, O.NLayer, IChgL, MulL);
+    CartZ(Mol.AtmChg);
+    ptzsym(toang);
+  } else {
+    std::printf(" Unrecognized structure location %s in RdStrc.\n", fmtI(where, 5).c_str());
+    lnk1e(0);
+  }
+}
+
+}  // namespace mrv

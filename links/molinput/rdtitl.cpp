@@ -1,0 +1,70 @@
+// The title section: rdtitl.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "errend.h"
+#include "ffread.h"
+#include "rdgeom.h"
+#include "rwfile.h"
+#include "strout.h"
+
+namespace mrv {
+
+namespace {
+
+// The text of a card with tabs and other control characters as blanks and
+// leading and trailing blanks dropped.
+std::string pakstr(std::string Card) {
+  for (char& c : Card)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  std::size_t b = Card.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  std::size_t e = Card.find_last_not_of(' ');
+  return Card.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+std::string rdtitl(int IChk, bool FromChk, int4 IOp32) {
+  char area[MxTitl];
+  std::memset(area, ' ', sizeof area);
+  std::string title;
+  if (FromChk) {
+    const int f = filnum(502, IChk);
+    if (itqry(f) < PosTtl + LenTtl) mrverr("The checkpoint file holds no title (file 502).");
+    fileio(2, -f, LenTtl, area, PosTtl);
+    title = pakstr(std::string(area, MxTitl));
+  } else {
+    // Cards up to a blank card or the end of the input, joined by blanks.
+    std::string line;
+    while (inprd(line) == 0) {
+      std::string t = pakstr(line);
+      if (t.empty()) break;
+      if (!title.empty()) title += ' ';
+      title += t;
+    }
+    if (title.size() > static_cast<std::size_t>(MxTitl)) title.resize(MxTitl);
+  }
+  std::memset(area, ' ', sizeof area);
+  std::memcpy(area, title.data(), title.size());
+  if (itqry(502) < LenLbl) conddf(502, LenLbl);
+  fileio(1, -502, LenTtl, area, PosTtl);
+
+  const int nchar = static_cast<int>(title.size());
+  std::string dash(1 + (nchar < 70 ? nchar : 70), '-');
+  dash[0] = ' ';
+  dash += '\n';
+  std::fputs(dash.c_str(), stdout);
+  int old = setlnl(70);
+  strout(stdout, area, nchar, 1);
+  if (IOp32 != 0) {
+    std::fflush(stdout);
+    strout(stderr, area, nchar, 1);
+  }
+  setlnl(old);
+  std::fputs(dash.c_str(), stdout);
+  return title;
+}
+
+}  // namespace mrv

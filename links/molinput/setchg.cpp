@@ -1,0 +1,77 @@
+// Charge and multiplicity: SetChg, GetChg, prtchg.
+#include <cstdio>
+#include <string>
+
+#include "errend.h"
+#include "ffread.h"
+#include "fmtnum.h"
+#include "ilsw.h"
+#include "rdgeom.h"
+
+namespace mrv {
+
+void SetChg(int4 ISet, bool FromChk, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL) {
+  if (FromChk) {
+    if (NLayer == 1) {
+      IChgL[0] = Mol.ICharg;
+      MulL[0] = Mol.Multip;
+    }
+    for (int i = 0; i < NLayer; ++i)
+      if (MulL[i] <= 0) mrverr("Multiplicity is zero.");
+    ilsw(1, 1, MulL[NLayer - 1] > 1 ? 1 : 0);
+  } else {
+    GetChg(ISet, ChkBlank, NLayer, IChgL, MulL);
+  }
+  Mol.ICharg = IChgL[NLayer - 1];
+  Mol.Multip = MulL[NLayer - 1];
+  prtchg(NLayer, IChgL, MulL);
+}
+
+void GetChg(int4 ISet, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL) {
+  ffset(ISet);
+  if (ffread() != 0) mrverr("End of file in GetChg.");
+  for (int i = 0; i < NLayer; ++i) {
+    FFld q = ffget();
+    if (q.is(FFEnd)) {
+      IChgL[i] = i == 0 ? 0 : IChgL[i - 1];
+      MulL[i] = i == 0 ? 1 : MulL[i - 1];
+      continue;
+    }
+    FFld m = ffget();
+    if (q.is(FFInt) && m.is(FFInt) && m.I > 0) {
+      IChgL[i] = q.I;
+      MulL[i] = m.I;
+      continue;
+    }
+    std::printf(" Charge and multiplicity card seems defective:\n");
+    if (!q.is(FFInt)) {
+      std::printf(" Charge is bogus.\n");
+      fferr("INT ", q);
+    }
+    if (!m.is(FFInt)) {
+      std::printf(" Multiplicity is bogus.\n");
+      fferr("INT ", m);
+    }
+    ffshow();
+    mrverr("Multiplicity is zero.");
+  }
+  ilsw(1, 1, MulL[NLayer - 1] > 1 ? 1 : 0);
+  if (ChkBlank) {
+    if (ffread() != 0) return;
+    if (!ffget().is(FFEnd)) {
+      ffshow();
+      mrverr("Z-Matrix unexpectedly found in input stream.");
+    }
+  }
+}
+
+void prtchg(int NLayer, const int4* IChgL, const int4* MulL) {
+  auto line = [](int4 q, int4 m, const char* tail) {
+    std::printf(" Charge =%s Multiplicity =%s%s\n", fmtI(q, 3).c_str(), fmtI(m, 2).c_str(), tail);
+  };
+  line(IChgL[0], MulL[0], "");
+  if (NLayer == 3) line(IChgL[1], MulL[1], " in medium level.");
+  if (NLayer >= 2) line(IChgL[NLayer - 1], MulL[NLayer - 1], " in low level.");
+}
+
+}  // namespace mrv

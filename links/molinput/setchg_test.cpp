@@ -1,0 +1,91 @@
+#include "gfix_test.h"
+
+namespace mrv {
+namespace {
+
+class Charge : public GeoFix {
+ protected:
+  int4 q[4] = {}, m[4] = {};
+  std::string set(const std::string& Card, int NLayer, bool ChkBlank = false) {
+    inptxt(Card);
+    testing::internal::CaptureStdout();
+    SetChg(0, false, ChkBlank, NLayer, q, m);
+    return testing::internal::GetCapturedStdout();
+  }
+  int4 sw1() {
+    int4 v = -1;
+    ilsw(2, 1, v);
+    return v;
+  }
+};
+
+TEST_F(Charge, PairsOfTheLayers) {
+  struct Case {
+    const char* card;
+    int nlayer;
+    std::vector<int4> q, m;
+    int4 sw;
+    const char* print;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"\n", 1, {0}, {1}, 0, " Charge =  0 Multiplicity = 1\n"},
+           {"-1 2\n", 2, {-1, -1}, {2, 2}, 1,
+            " Charge = -1 Multiplicity = 2\n Charge = -1 Multiplicity = 2 in low level.\n"},
+           {"0 1 0 3\n", 3, {0, 0, 0}, {1, 3, 3}, 1,
+            " Charge =  0 Multiplicity = 1\n Charge =  0 Multiplicity = 3 in medium level.\n"
+            " Charge =  0 Multiplicity = 3 in low level.\n"},
+           {"0 1 1 2\n", 3, {0, 1, 1}, {1, 2, 2}, 1, nullptr},
+           {"2,1\n", 1, {2}, {1}, 0, " Charge =  2 Multiplicity = 1\n"},
+       }) {
+    SCOPED_TRACE(c.card);
+    std::string out = set(c.card, c.nlayer);
+    EXPECT_EQ(std::vector<int4>(q, q + c.nlayer), c.q);
+    EXPECT_EQ(std::vector<int4>(m, m + c.nlayer), c.m);
+    EXPECT_EQ(Mol.ICharg, c.q.back());
+    EXPECT_EQ(Mol.Multip, c.m.back());
+    EXPECT_EQ(sw1(), c.sw);
+    if (c.print) {
+      EXPECT_EQ(out, c.print);
+    }
+  }
+}
+
+TEST_F(Charge, DefectiveCards) {
+  struct Case {
+    const char* card;
+    const char* msg;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"0\n", " Charge and multiplicity card seems defective:\n Multiplicity is bogus.\n Field 2 is missing: INT expected."},
+           {"x 1\n", " Charge and multiplicity card seems defective:\n Charge is bogus.\n Field 1 \"x\" is STR: INT expected."},
+           {"0 1.0\n", " Multiplicity is bogus.\n Field 2 \"1.0\" is FP: INT expected."},
+           {"0 0\n", "Multiplicity is zero."},
+           {"0 -2\n", "Multiplicity is zero."},
+           {"", "End of file in GetChg."},
+       }) {
+    SCOPED_TRACE(c.card);
+    inptxt(c.card);
+    std::string out = errcapt([&] { SetChg(0, false, false, 1, q, m); });
+    EXPECT_NE(out.find(c.msg), std::string::npos) << out;
+  }
+}
+
+TEST_F(Charge, FromTheCheckpointAndTheBlankCard) {
+  Mol.ICharg = 1;
+  Mol.Multip = 3;
+  testing::internal::CaptureStdout();
+  SetChg(0, true, true, 1, q, m);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " Charge =  1 Multiplicity = 3\n");
+  EXPECT_EQ(sw1(), 1);
+  // ChkBlank: the card after the charge card must be blank; the end of the
+  // input is accepted there.
+  set("0 1\n", 1, true);
+  set("0 1\n\n", 1, true);
+  EXPECT_EQ(inpcnt(), 2);
+  inptxt("0 1\nO\n");
+  std::string out = errcapt([&] { SetChg(0, false, true, 1, q, m); });
+  EXPECT_NE(out.find("Z-Matrix unexpectedly found in input stream."), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace mrv

@@ -1,0 +1,7 @@
+# HF/STO-3G Links=(101)
+
+Bad charge card
+
+0 0
+O
+
