@@ -27,8 +27,11 @@ void subvar(int NZ, const int4* LBl, const int4* LAlpha, const int4* LBeta, int 
 void cartvn(int NVar, char* Names, int LNames) {
   int pos = 0;
   bool ok = putdel(Names, LNames, pos, DelEnd);
-  for (int k = 0; ok && k < NVar; ++k)
-    ok = putitm(Names, LNames, pos, std::string(1, "XYZ"[k % 3]) + std::to_string(k / 3 + 1));
+  for (int k = 0; ok && k < NVar; ++k) {
+    std::string name(1, "XYZ"[k % 3]);
+    name += std::to_string(k / 3 + 1);
+    ok = putitm(Names, LNames, pos, name);
+  }
   if (ok) ok = putdel(Names, LNames, pos, DelEnd);
   if (!ok) mrverr("The names of " + std::to_string(NVar) + " Cartesian variables do not fit.");
 }
