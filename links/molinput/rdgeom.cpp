@@ -158,19 +158,19 @@ void RdMol() {
     delfil(570);
   }
   if (fromChk && itqry(filnum(689, o.ChkUnit)) > 0) cpyfil(filnum(689, o.ChkUnit), 689, nullptr, 0);
-  if (o.ChkUnit > 0 && jobisopen(o.ChkUnit)) wrchk(o.ChkUnit);
+  if (o.ChkUnit > 0 && jobisopen(o.ChkUnit)) wrchk(o.ChkUnit, fromChk);
 }
 
-void wrchk(int IChk) {
+void wrchk(int IChk, bool Same) {
   xwrite(filnum(997, IChk), &Mol, MolWords);
   cpyfil(502, filnum(502, IChk), nullptr, 0);
   for (int f : {503, 507, 570, 674}) {
     if (itqry(f) > 0)
       cpyfil(f, filnum(f, IChk), nullptr, 0);
-    else
+    else if (!Same)
       delfil(filnum(f, IChk));
   }
-  delfil(filnum(665, IChk));
+  if (!Same) delfil(filnum(665, IChk));
 }
 
 }  // namespace mrv

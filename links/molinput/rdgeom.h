@@ -62,8 +62,10 @@ void RdGeom(real8* X);
 void RdMol();
 // Stores the molecule in the checkpoint file on unit IChk: /Mol/ (997),
 // the title (502), and 503, 507, 570 and 674 as the read-write file holds
-// them (deleted from the checkpoint file when the read-write file has none).
-void wrchk(int IChk);
+// them.  A record the read-write file lacks is deleted from the checkpoint
+// file (with 665), unless Same: the structure came from the checkpoint
+// file, whose records then still describe it.
+void wrchk(int IChk, bool Same);
 
 // ------------------------------------------------------ structure reader
 // Reads one structure (title, charge and multiplicity, molecule) from the

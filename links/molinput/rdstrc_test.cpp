@@ -80,13 +80,19 @@ TEST_F(Chk, NewValuesForTheVariables) {
 
 TEST_F(Chk, CartesianCoordinatesFromTheCheckpoint) {
   first();
+  // A new job: its read-write file holds none of the first job's records.
+  for (int f : {503, 507, 570}) fileio(5, f, 0, nullptr, 0);
   std::string out = run("Again\n\n0 1\n\n", {{29, 3}});
   EXPECT_NE(out.find(" Cartesian coordinates read from the checkpoint file:\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("No Z-matrix found"), std::string::npos) << out;
   EXPECT_EQ(dists(), d0);
-  // No Z-matrix is saved from this path.
-  EXPECT_EQ(itqry(507), LenZ);  // the first run's, left alone on the read-write file
+  // No Z-matrix is saved from this path; the checkpoint file keeps the one
+  // it had, which describes the same molecule.
+  EXPECT_EQ(itqry(507), 0);
   EXPECT_EQ(itqry(chk(507)), LenZ);
+  EXPECT_EQ(itqry(chk(570)), LenS);
+  // The connectivity came from the checkpoint file's 503.
+  EXPECT_EQ(bonds().size(), 3u);
 }
 
 TEST_F(Chk, EverythingFromTheCheckpoint) {
