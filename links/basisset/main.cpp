@@ -1,0 +1,4 @@
+#include "basdrv.h"
+#include "linkmain.h"
+
+int main(int argc, char** argv) { return mrv::link_main(argc, argv, "ML301", mrv::BasDrv); }
