@@ -1,4 +1,5 @@
-// Jobs through the basis step (link 301).
+// Jobs through the basis step (link 301).  Geometries in bohr; nuclear
+// repulsion energies from Psi4 1.3.2 at them.
 #include "jobrun.h"
 
 namespace mrvjob {
@@ -6,6 +7,36 @@ namespace mrvjob {
 namespace {
 
 class BasisJob : public JobDir {};
+
+TEST_F(BasisJob, MoleculeThenBasis) {
+  struct {
+    const char* job;
+    int status;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"bas2o",
+       0,
+       {" Basis set 6-31G* with Cartesian d and f functions.\n",
+        "     19 basis functions,     36 primitive Gaussians,     10 shells\n",
+        "      5 alpha electrons,      5 beta electrons\n",
+        " The nuclear repulsion energy is         9.1873335792 hartrees.\n", " Normal termination"}},
+      {"basnh2",
+       0,
+       {"      7 basis functions,     21 primitive Gaussians,      5 shells\n",
+        "      5 alpha electrons,      4 beta electrons\n",
+        " The nuclear repulsion energy is         7.7510903179 hartrees.\n"}},
+      {"baspure", 0, {" Basis set 6-31G* with pure d and Cartesian f functions.\n", "     18 basis functions,"}},
+      {"basmult", 1, {" Charge 0 and multiplicity 2 do not fit 10 electrons.\n", "Error termination in ML301"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    input(std::string(c.job) + ".com");
+    Result r = run({Morvane, c.job});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    std::string log = slurp(work / (std::string(c.job) + ".log"));
+    for (const std::string& l : c.lines) EXPECT_EQ(count(log, l), 1) << l << "\n" << log;
+  }
+}
 
 // Without link 101 before it the basis step has no molecule: it says so and
 // the job ends in error.
