@@ -20,12 +20,18 @@ void header(int4 j0, int4 j1) {
   std::fputc('\n', stdout);
 }
 
-// Element (i, j), 0-based, of the matrix being printed.
+// Element (i, j), 0-based, of the matrix being printed; Eig, when given,
+// the values printed under the column numbers.
 template <class At>
-void print(int4 M, int4 N, bool lower, At at) {
+void print(int4 M, int4 N, bool lower, At at, const real8* Eig = nullptr) {
   for (int4 j0 = 0; j0 < N; j0 += PerBlock) {
     const int4 j1 = std::min(N, j0 + PerBlock);
     header(j0, j1);
+    if (Eig) {
+      std::fputs(" Eigval", stdout);
+      for (int4 j = j0; j < j1; ++j) putnum(Eig[j]);
+      std::fputc('\n', stdout);
+    }
     for (int4 i = lower ? j0 : 0; i < M; ++i) {
       std::printf(" %6d", i + 1);
       for (int4 j = j0; j < j1 && (!lower || j <= i); ++j) putnum(at(i, j));
@@ -42,6 +48,10 @@ void outmat(int4, int4, const real8* A, int4 M, int4 N, int4 LDA) {
 
 void ltout(int4, int4 N, const real8* A) {
   print(N, N, true, [&](int4 i, int4 j) { return A[static_cast<long>(i) * (i + 1) / 2 + j]; });
+}
+
+void matpt1(int4, const real8* C, const real8* E, int4 N, int4 M) {
+  print(N, M, false, [&](int4 i, int4 j) { return C[static_cast<long>(j) * N + i]; }, E);
 }
 
 }  // namespace mrv

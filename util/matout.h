@@ -15,4 +15,9 @@ void outmat(int4 IOut, int4 Key, const real8* A, int4 M, int4 N, int4 LDA);
 // the layout of outmat.
 void ltout(int4 IOut, int4 N, const real8* A);
 
+// Prints the M orbitals of C (N x M, column by column) in the layout of
+// outmat with a line " Eigval" of their orbital energies E (1P D14.6)
+// under the orbital numbers.
+void matpt1(int4 IOut, const real8* C, const real8* E, int4 N, int4 M);
+
 }  // namespace mrv

@@ -1,0 +1,123 @@
+#include "cycctl.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "fmtnum.h"
+#include "ilsw.h"
+
+namespace mrv {
+
+void CycCtl::start() {
+  Stage = (IAcc == 3 || IAcc == 4) ? 0 : 1;
+  CurRMS = Stage == 0 ? CrRed : CrRMS;
+  CurMax = Stage == 0 ? 100.0 * CrRed : CrMax;
+  StgBeg = NNonEx = Mark = NDIIS = SinceBest = 0;
+  BestRMS = 1.0e10;
+  Diag = false;
+  PrevE = 10000.0;
+  FldUpd = PrevFldUpd = false;
+  First = true;
+}
+
+int4 idiagc(int4 IOp16, int4 NDIIS) {
+  int4 id = IOp16 < 0 ? 3 : IOp16;
+  if (id == 3) {
+    const int4 per = std::abs(IOp16);
+    if (NDIIS < 2 || (per > 0 && NDIIS % per == 1)) id = 1;
+  }
+  return id;
+}
+
+CycOut cycdec(CycCtl& C, int4 N, bool Conv, bool Extrap, real8 RMS, real8 E, bool DenPrb, int4& ICount) {
+  // 1. End test.
+  if (Conv && (C.Stage == 2 || (C.Stage == 1 && !C.Final && C.FldUp <= 2))) return CycOut::Converged;
+  // 2. Energy test.
+  if (C.LSPCut && N > 1 && !Extrap && C.PrevE > E && C.PrevE - E < C.CrE) {
+    std::printf(" Convergence on energy, delta-E=%s\n", fmtD(C.PrevE - E, 8, 2, 1).c_str());
+    return CycOut::Converged;
+  }
+  // 3. Tests of the reduced-accuracy stage.
+  bool t1 = false, t2 = false, t3 = false;
+  if ((C.IAcc == 3 || C.IAcc == 4) && C.Stage == 0 && C.Diag) {
+    if (RMS < C.BestRMS) {
+      C.BestRMS = RMS;
+      C.SinceBest = 0;
+    } else {
+      ++C.SinceBest;
+    }
+    t1 = N >= C.MaxCyc / 3;
+    t2 = (N - C.StgBeg) % C.Period == 0 && RMS <= 3.0 * C.CurRMS && C.Incr;
+    t3 = DenPrb || C.SinceBest >= 2;
+  }
+  const bool change = Conv || t1 || t2 || t3;
+  // 4. Raising the accuracy; 5. otherwise the DIIS count, or the failure of
+  // a final iteration.
+  if (C.Stage == 0 && change) {
+    C.Mark = C.NNonEx - 1;
+    C.CurRMS = C.CrRMS;
+    C.CurMax = C.CrMax;
+    C.NDIIS = -1;
+    if (Conv || t2) {
+      std::printf(" Initial convergence to%s achieved.  Increase integral accuracy.\n",
+                  fmtD(Conv ? C.CrRed : RMS, 8, 1, 1).c_str());
+    } else if (t1) {
+      std::printf(" Failed to achieve initial convergence to%s in%3d cycles.\n Switch to full accuracy anyway.\n",
+                  fmtD(C.CrRed, 8, 1, 1).c_str(), C.MaxCyc / 3);
+    } else {
+      std::printf(" Problem detected with inexpensive integrals.\n"
+                  " Switching to full accuracy and repeating last cycle.\n");
+    }
+  } else if (!(C.Stage == 2 && !Conv && N >= C.StgBeg + 5)) {
+    C.NDIIS = C.NNonEx - C.Mark;
+  } else {
+    std::printf(" >>>>>>>>>> Final iteration diverged -- try SCF=NoFinal.\n");
+    ilsw(1, 5, 1);
+    return CycOut::Failed;
+  }
+  // 6. The diagonaliser.
+  C.IDiag = idiagc(C.IOp16, C.NDIIS);
+  // 7. Stage change.
+  if (change) {
+    C.StgBeg = N - 1;
+    ++C.Stage;
+    if (C.IDiag == 3) C.IDiag = 1;
+    ICount = 0;
+    C.PrevE = 10000.0;
+  }
+  if (C.Stage == 2 && C.IDiag == 3) C.IDiag = 1;
+  // 8. First cycle of the stage.
+  C.First = N == C.StgBeg + 1;
+  // 9. DIIS use.
+  C.UseDIIS = C.DIIS && !C.CG &&
+              (C.Stage == 0 || (C.Stage == 1 && !(C.Direct && C.IAcc == 2)) || (C.Stage == 2 && !C.Final));
+  // 10. Solvent-field update.
+  const int4 d = C.FldUp;
+  C.FldUpd = C.First || d < 2 || (C.Stage >= 1 && d == 2) || (C.Stage == 2 && d > 2) ||
+             (C.Stage == 1 && d > 3 && RMS < 1000.0 * C.CrRMS);
+  // 11. Cycle limit.
+  if (N > C.MaxCyc) {
+    std::printf(" >>>>>>>>>> Convergence criterion not met.\n");
+    ilsw(1, 5, 1);
+    return CycOut::Failed;
+  }
+  return CycOut::Go;
+}
+
+int4 occsch(int4 IOcc22, int4 N, int4 NAE, int4 M, const real8* EA, const real8* EB) {
+  if (IOcc22 != 0) return IOcc22;
+  if (N > 1 && NAE >= 1 && NAE < M) {
+    const real8 ga = EA[NAE] - EA[NAE - 1], gb = EB[NAE] - EB[NAE - 1];
+    if (ga >= 0.03 && gb >= 0.03 && (ga <= 0.15 || gb <= 0.15)) return 1;
+  }
+  return 2;
+}
+
+real8 anneal(real8 T, real8 T0, int4 L, int4 N, int4 Scheme) {
+  if (Scheme == 1) L *= 2;
+  if (L > 0) T = std::min(T, T0 * (L - N + 1) / L);
+  return std::max(T, 0.0);
+}
+
+}  // namespace mrv

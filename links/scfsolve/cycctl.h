@@ -1,0 +1,76 @@
+// Convergence control of the SCF cycle: the decisions taken at the top of
+// every iteration (convergence, integral-accuracy stages, failure, the
+// diagonaliser, DIIS use, the solvent-field update) and the occupation
+// settings handed to the diagonalisation.
+#pragma once
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+struct CycCtl {
+  // Settings of the pass.
+  int4 IAcc = 1;         // integral-accuracy mode, 1 to 5
+  real8 CrRMS = 1e-8;    // RMS density-change criterion
+  real8 CrMax = 1e-6;    // maximum density-change criterion
+  real8 CrE = 0.0;       // energy criterion (single-point cutoffs)
+  real8 CrRed = 1e-10;   // reduced-accuracy criterion
+  int4 MaxCyc = 64;      // K
+  int4 IOp16 = 1;        // diagonaliser choice (negative: pseudo-diagonalisation)
+  bool Final = false;    // one final full-accuracy iteration after convergence
+  int4 FldUp = 0;        // |IOp(40)|/10000, the solvent-field update digit
+  bool DIIS = true;
+  bool Direct = true;
+  bool CG = false;
+  bool LSPCut = false;   // single-point cutoffs (energy test)
+  bool Incr = false;     // incremental Fock formation
+  int4 Period = 20;      // p, the period of the incremental restarts
+
+  // State.
+  int4 Stage = 1;        // 0 reduced accuracy, 1 full accuracy, 2 final iteration
+  real8 CurRMS = 0, CurMax = 0;  // criteria of the stage
+  int4 StgBeg = 0;       // S: the cycle before the first cycle of the stage
+  int4 NNonEx = 0;       // cycles whose density was not extrapolated
+  int4 Mark = 0;         // NNonEx at the last DIIS restart
+  int4 NDIIS = 0;        // cycles since the DIIS restart; -1 asks for a restart
+  real8 BestRMS = 1.0e10;
+  int4 SinceBest = 0;
+  bool Diag = false;     // a diagonalisation has happened
+  real8 PrevE = 10000.0;
+  bool FldUpd = false, PrevFldUpd = false;
+  bool First = true;     // first cycle of the stage
+  bool UseDIIS = false;
+  int4 IDiag = 1;
+
+  // Stage and criteria at the start of a pass.
+  void start();
+};
+
+// What the decisions of one iteration lead to.
+enum class CycOut { Go, Converged, Failed };
+
+// The decisions at the top of iteration N (from 1), after the density test:
+// Conv the verdict of the test (already and-ed with the diagonalised flag),
+// Extrap whether the density was extrapolated, RMS the last RMS change, E the
+// energy of the last cycle, DenPrb the density safeguard's verdict (modes 3
+// and 4 only).  Prints the stage and failure messages; on failure sets job
+// switch 5.  ICount is the density test's point counter (cleared at a stage
+// change).
+CycOut cycdec(CycCtl& C, int4 N, bool Conv, bool Extrap, real8 RMS, real8 E, bool DenPrb, int4& ICount);
+
+// The diagonaliser of the iteration: IOp16, or 3 (pseudo-diagonalisation)
+// for a negative IOp16; 3 becomes 1 (standard) when the DIIS count NDIIS is
+// below 2 or NDIIS mod |IOp16| is 1.
+int4 idiagc(int4 IOp16, int4 NDIIS);
+
+// Occupation scheme handed to the diagonalisation: IOcc22 (IOp(22) - 3) when
+// it is not 0; else 2, or 1 when N > 1, NAE < M and the gaps between orbitals
+// NAE and NAE + 1 of the previous energies EA and EB (alpha, beta) are both
+// at least 0.03 hartree and one of them at most 0.15.
+int4 occsch(int4 IOcc22, int4 N, int4 NAE, int4 M, const real8* EA, const real8* EB);
+
+// Temperature of cycle N: with L annealing cycles (doubled for scheme 1),
+// min(T, T0 (L - N + 1)/L) when L > 0, never below 0.
+real8 anneal(real8 T, real8 T0, int4 L, int4 N, int4 Scheme);
+
+}  // namespace mrv

@@ -1,0 +1,257 @@
+#include "cycopn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "chkscf.h"
+#include "conopn.h"
+#include "cycctl.h"
+#include "dgfock.h"
+#include "fmtnum.h"
+#include "fofdir.h"
+#include "ilsw.h"
+#include "ipsave.h"
+#include "linalg.h"
+#include "matout.h"
+#include "rwfile.h"
+#include "scfdis.h"
+#include "tstamp.h"
+#include "tstcor.h"
+#include "vecops.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr int4 RS = 514, RH = 515, RE = 522, RCA = 524, RCB = 526, RPA = 528, RPB = 530, RFA = 536, RFB = 538;
+
+void prtri(const char* Title, int4 N, const real8* A) {
+  std::printf(" %s\n", Title);
+  ltout(6, N, A);
+}
+
+// The integral cutoff of the Fock build in this cycle.
+real8 fcutof(const CycArg& A, const CycCtl& C, int4 N, real8 RMS) {
+  if (A.IAcc == 1) return 0.0;
+  if (A.IAcc == 2) return N == 1 ? A.CrRed / 10.0 : std::max(0.001 * RMS, 0.01 * A.CrRMS);
+  return C.Stage == 0 ? A.CrRed / 10.0 : 0.01 * A.CrRMS;
+}
+
+}  // namespace
+
+void CycOpn(CycArg& A) {
+  const int4 n = A.N, m = A.M;
+  const wlen ntt = wlen(n) * (n + 1) / 2, nsq = wlen(n) * n;
+  const int4 ispin = A.Closed ? 0 : 1;   // spin count of the build and the density test
+  const int4 nset = A.RComp ? 1 : 2;     // density and Fock sets held
+  const bool prt = A.IPrint > 0 || ipsave(0) == 0;
+  const int4 irws = A.UnitS ? 0 : RS;
+
+  // Work from the free memory.
+  const wlen lden = wlen(ispin + 1) * ntt;
+  const wlen need = 3 * lden + 3 * nsq + 5 * wlen(n) + 3 * wlen(m);
+  tstcor(need, A.LFree, "CycOpn-DgFock");
+  real8* w = A.Free;
+  real8* dp = w + lden;
+  real8* pw = dp + lden;
+  real8* v1 = pw + lden;
+  real8* v2 = v1 + nsq;
+  real8* coef = v2 + nsq + n;
+  real8* eorb = coef + nsq;
+  real8* scr = eorb + n;
+  real8* occ = scr + 2 * wlen(n);
+  real8* eprev = occ + m;
+  real8* ha = A.H;
+  real8* hb = A.H + ntt;
+
+  // The core Hamiltonian of both spins (blocks 1 and 2 of 515).
+  fileio(2, -RH, ntt, ha, 0);
+  if (itqry(RH) >= 2 * ntt)
+    fileio(2, -RH, ntt, hb, ntt);
+  else
+    std::copy(ha, ha + ntt, hb);
+
+  CycCtl C;
+  C.IAcc = A.IAcc;
+  C.CrRMS = A.CrRMS;
+  C.CrMax = A.CrMax;
+  C.CrE = A.CrE;
+  C.CrRed = A.CrRed;
+  C.MaxCyc = A.MaxCyc;
+  C.IOp16 = A.IOp16;
+  C.Final = A.Final;
+  C.FldUp = A.FldUp;
+  C.DIIS = A.DIIS;
+  C.Direct = A.Direct;
+  C.LSPCut = A.LSPCut;
+  C.Incr = A.Incr;
+  C.Period = A.Period;
+  C.start();
+  conini();
+
+  real8 rms = 2.0, dmax = 0.0, e = 0.0, t = A.T0, efermi = 0.0;
+  real8 hist[3] = {0.0, 0.0, 0.0};
+  int4 icount = 0, ncyc = 0;
+  A.E = A.E1 = A.E2 = A.EFirst = 0.0;
+  bool failed = false;
+
+  for (;;) {
+    // Density change, convergence test and extrapolation.
+    const real8 dex = C.PrevE - e;
+    int4 iextp = 0;
+    bool conv = false;
+    conopn(6, ispin, n, n, static_cast<int4>(ntt), rms, iextp, A.IOp11, w, dp, pw, C.CurRMS, C.CurMax, A.LSPCut, dex,
+           dmax, icount, conv, RPA, RPB, A.IRwExP, A.IRwExA, A.IRwExB, false);
+    conv = conv && C.Diag;
+    const bool extrap = iextp != 0;
+    ++ncyc;
+    if (prt) {
+      if (ncyc > 1)
+        std::printf(" RMSDP=%s MaxDP=%s\n\n", fmtD(rms, 8, 2, 1).c_str(), fmtD(dmax, 8, 2, 1).c_str());
+      tstamp(1, "Start of iteration.");
+    }
+    if (!extrap) ++C.NNonEx;
+    const CycOut out = cycdec(C, ncyc, conv, extrap, rms, e, false, icount);
+    if (out == CycOut::Failed) {
+      failed = true;
+      break;
+    }
+    if (out == CycOut::Converged) break;
+
+    // Densities and their one-electron energy.
+    fileio(2, -RPA, ntt, A.PA, 0);
+    if (!A.RComp) {
+      if (A.Closed) {
+        std::copy(A.PA, A.PA + ntt, A.PB);
+      } else {
+        fileio(2, -RPB, ntt, A.PB, 0);
+      }
+    }
+    if (A.IPrint > 2) {
+      prtri("Core hamiltonian (alpha):", n, ha);
+      if (!A.RComp) prtri("Core hamiltonian (beta):", n, hb);
+      prtri("Alpha density matrix:", n, A.PA);
+      if (!A.RComp) prtri("Beta density matrix:", n, A.PB);
+    }
+    if (A.IOp17h == 2 || (A.IOp17h == 1 && ncyc == 1)) {
+      // Renormalise the densities to the electron counts.
+      std::vector<real8> s(ntt);
+      if (!A.UnitS) fileio(2, -RS, ntt, s.data(), 0);
+      auto count = [&](const real8* p) { return A.UnitS ? tralt(p, n) : scftrc(p, s.data(), n, 1); };
+      const real8 ca = count(A.PA);
+      if (ca != 0.0) ascale(ntt, A.NAE / ca, A.PA, A.PA);
+      if (A.NBE > 0 && !A.RComp) {
+        const real8 cb = count(A.PB);
+        if (cb != 0.0) ascale(ntt, A.NBE / cb, A.PB, A.PB);
+      }
+    }
+    fileio(1, -RPA, ntt, A.PA, 0);
+    if (!A.RComp) fileio(1, -RPB, ntt, A.PB, 0);
+    tstamp(1, "After PChk2N.");
+    const real8 e1 = A.RComp ? 2.0 * scftrc(ha, A.PA, n, 1) : scftrc(ha, A.PA, n, 1) + scftrc(hb, A.PB, n, 1);
+    if (prt) std::printf(" Cycle%4d  Pass%2d  IDiag%2d:\n", ncyc, C.Stage, C.IDiag);
+    if (A.IPrint > 0) std::printf(" One-electron energy=%s\n", fmtD(e1, 19, 12).c_str());
+
+    // Fock matrices.
+    if (C.NDIIS > 1 && C.Stage != 2 && (A.Incr || A.DIIS) && (ncyc - C.StgBeg) % A.Period == 0) {
+      std::printf(" Restarting incremental Fock formation.\n");
+      C.NDIIS = -1;
+      C.Mark = C.NNonEx - 1;
+    }
+    const int4 tdig = (A.ICntrl / 10) % 10;
+    if ((tdig == 0 || tdig == 2) && A.CrRMS < 1.0e-8 && rms < 1.0e-8)
+      A.ICntrl += 30 - 10 * tdig;
+    else if (A.LSPCut && tdig == 0)
+      A.ICntrl += 40;
+    const real8 cut = fcutof(A, C, ncyc, rms);
+    tstamp(1, "Before 2e terms.");
+    fofdir(A.ICntrl, ispin, nset, A.IPurD, A.IPurF, n, A.PA, A.RComp ? nullptr : A.PB, cut, 1.0, A.FA,
+           A.RComp ? nullptr : A.FB);
+    aadd(ntt, A.FA, ha, A.FA);
+    if (!A.RComp) aadd(ntt, A.FB, hb, A.FB);
+    const real8 e2 = A.RComp ? scftrc(A.FA, A.PA, n, 1) - 0.5 * e1
+                             : 0.5 * (scftrc(A.FA, A.PA, n, 1) + scftrc(A.FB, A.PB, n, 1) - e1);
+    tstamp(1, "After 2e terms");
+    if (A.IPrint > 0) std::printf(" 1/2 <PG(P)>=%s\n", fmtF(e2, 25, 12).c_str());
+    tstamp(1, "After SCRF");
+
+    // Energy.
+    C.PrevE = e;
+    e = e1 + e2;
+    A.E1 = e1;
+    A.E2 = e2;
+    A.E = e;
+    if (ncyc == 1) A.EFirst = e;
+    fileio(1, -RFA, ntt, A.FA, 0);
+    if (!A.RComp) fileio(1, -RFB, ntt, A.FB, 0);
+    if (A.IPrint > 2) {
+      prtri("Alpha Fock matrix:", n, A.FA);
+      if (!A.RComp) prtri("Beta Fock matrix:", n, A.FB);
+    }
+    if (prt) {
+      if (extrap)
+        std::printf(" E=   (Non-Variational)  \n");
+      else if (ncyc == 1)
+        std::printf(" E=%s\n", fmtD(e, 22, 15).c_str());
+      else
+        std::printf(" E=%s Delta-E=%s\n", fmtD(e, 22, 15).c_str(), fmtF(e - C.PrevE, 22, 12).c_str());
+    }
+
+    // DIIS.
+    if (!extrap && C.UseDIIS) {
+      hist[2] = hist[1];
+      hist[1] = hist[0];
+      const int4 ipr = std::max(A.IPrint, ipsave(0) == 0 ? 1 : 0);
+      hist[0] = scfdis(6, ipr, A.MaxDIIS, A.IOp39, C.NDIIS, std::abs(A.IOp16), n, m, RPA, RFA, A.Closed ? 0 : RPB,
+                       A.Closed ? 0 : RFB, irws, A.IRwX);
+      if (C.NDIIS <= 1) hist[1] = hist[0];
+      if (C.NDIIS <= 2) hist[2] = hist[1];
+      tstamp(1, "After DIIS");
+    }
+
+    // New orbitals and densities.
+    C.Diag = true;
+    const int4 vshift = ncyc == 1 ? 0 : A.IOp10;
+    const real8* ea = eprev;
+    const real8* eb = eprev + m;
+    if (ncyc > 1) fileio(2, -RE, 2 * wlen(m), eprev, 0);
+    const int4 isch = occsch(A.IOcc22, ncyc, A.NAE, m, ea, eb);
+    t = anneal(t, A.T0, A.IOp71, ncyc, isch);
+    auto diag = [&](int4 irwf, int4 irwc, wlen ipe, int4 irwp, int4 nocc, const char* label, bool alpha) {
+      int4 nsym = 1, norb[1] = {m}, nocbk[1] = {nocc};
+      DgFock(6, A.IPrint, 0, A.UnitS, A.RComp, vshift, C.IDiag, 0, 0, true, nsym, n, m, nocc, A.IRwX, irwf, irwc, irwc,
+             0, RE, ipe, irwp, 0, norb, nocbk, false, nullptr, 1.0e-6, label, ncyc, isch, alpha, A.T0, t, efermi, occ,
+             hist, v1, v2, coef, eorb, 0, scr);
+    };
+    if (A.Closed) {
+      diag(RFA, RCA, 0, RPA, A.NAE, "Alpha", true);
+    } else {
+      diag(RFA, RCA, 0, RPA, A.NAE, "Alpha", true);
+      diag(RFB, RCB, m, RPB, A.NBE, "Beta", false);
+    }
+    if (A.ChkOrb) chkscf(2, wlen(n) * m, RCA, RCB, 0, 0, scr);
+    C.PrevFldUpd = C.FldUpd;
+    tstamp(1, "End of iteration.");
+  }
+
+  // The last, incomplete iteration is not counted.
+  A.NCyc = ncyc - 1;
+  A.CrRMS = rms;
+  if (!failed) {
+    ilsw(1, 5, 0);
+    fileio(2, -RPA, ntt, A.PA, 0);
+    if (!A.RComp) {
+      if (A.Closed)
+        std::copy(A.PA, A.PA + ntt, A.PB);
+      else
+        fileio(2, -RPB, ntt, A.PB, 0);
+    }
+    fileio(1, -RPA, ntt, A.PA, 0);
+    if (!A.RComp) fileio(1, -RPB, ntt, A.PB, 0);
+  }
+}
+
+}  // namespace mrv

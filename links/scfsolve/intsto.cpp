@@ -1,0 +1,114 @@
+#include "intsto.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "errend.h"
+#include "rwfile.h"
+#include "tstcor.h"
+
+namespace mrv {
+
+SCFLay scflay(const SCFLayIn& In) {
+  SCFLay L;
+  L.NAll = std::max<long>(In.Period + 1, In.NB6);
+  if (In.CG) L.NAll = 0;
+  L.NAllTT = L.NAll * (L.NAll + 1) / 2;
+  L.NAllSq = L.NAll * L.NAll;
+  L.NWIIB = 0;  // direct: no integral-file label area
+  const long npr = std::max(In.NProc + 2, 5);
+  L.INEq = 1;
+  L.LenNEq = 0;
+  L.IMap = L.INEq + L.LenNEq;
+  L.LenMap = 0;
+  L.ICoef = L.IMap + L.LenMap;
+  L.ISym = L.ICoef + In.MaxCyc;
+  L.LenSym = 0;
+  L.IIJ = L.ISym + L.LenSym;
+  L.ID = L.IIJ + intowp(L.NAllTT + 1);
+  L.IDA = L.ID;
+  L.IDB = In.RComp ? L.ID : L.ID + L.NAllTT;
+  L.IDD = L.ID + L.NAllSq;
+  L.IF = In.RComp ? L.ID : L.ID + L.NAll + L.NAllSq + 7;
+  L.IFA = In.RComp ? L.ID + L.NAllTT : L.IF;
+  L.IFB = In.RComp ? L.IFA : L.IF + L.NAllTT;
+  L.IFF = L.IF + L.NAllSq;
+  L.IScr2 = L.IFF + L.NAll;
+  L.IV = L.IScr2 + npr * L.NAll + 7;
+  if (In.Onsager) {
+    const long ntt = static_cast<long>(In.N) * (In.N + 1) / 2;
+    L.IV = std::max(L.IV, L.IScr2 + 2 * ntt);
+  }
+  L.IBuf2E = L.IV;
+  L.IMin1 = L.IV + 2 * L.NAllTT - 1;
+  if (In.DIIS && !In.CG) L.IMin1 += static_cast<long>(In.MaxCyc + 1) * (In.MaxCyc + 1);
+  if (In.IOp16 == 2) {
+    const long n = In.N, na = In.NAE;
+    L.IMin1 = std::max({L.IMin1, n * (na + 8), na * (n + na)});
+  }
+  L.IMin = std::max(L.IMin1, 2 * intowp(L.NWIIB) + L.IV - 1);
+  L.IEndB = L.IMin;
+  L.IEnd = std::max(L.IMin, L.IEndB);
+  L.LenSav = In.IOp52;
+  L.IDIIS = L.IV + L.NAllTT + L.NAllSq;
+  L.LDIIS = (In.DIIS && !In.CG) ? std::max<long>(L.NAll, static_cast<long>(In.Period + 1) * (In.Period + 1)) : L.NAll;
+  return L;
+}
+
+namespace {
+
+bool noinmem(const SCFLayIn& In) { return (In.NB6 > 300 && In.IOp52 < 1) || In.IOp29 != 0 || In.RComp; }
+
+}  // namespace
+
+long nreqsq(const SCFLayIn& In, const SCFLay& L) {
+  if (noinmem(In)) return -1;
+  const long tt = static_cast<long>(In.NB6) * (In.NB6 + 1) / 2;
+  return L.IMin + 14 + (In.TwoForms ? 2 : 1) * tt * tt;
+}
+
+long nreqcn(const SCFLayIn& In, const SCFLay& L) {
+  if (noinmem(In)) return -1;
+  if (In.IOp52 > 0) return In.IOp52;
+  const long tt = static_cast<long>(In.NB6) * (In.NB6 + 1) / 2;
+  return L.IMin + 14 + (In.TwoForms ? tt * (tt + 1) : tt * (tt + 1) / 2);
+}
+
+int4 intsto(const SCFLayIn& In, const SCFLay& L, int4 IntTyp, long MDV, bool& InMemDef) {
+  InMemDef = false;
+  const long nsq = nreqsq(In, L), ncn = nreqcn(In, L);
+  if (IntTyp == 4) {
+    std::printf(" Could not store integrals in square form, short by%12ld words.\n", nsq - MDV);
+    lnk1e();
+  }
+  if (ncn > 0 && ncn <= MDV && (IntTyp < 0 || (IntTyp == 0 && In.Direct) || IntTyp == 3)) {
+    if (IntTyp == 3) mrverr("Integrals kept in memory in canonical form are not available in this build.");
+    InMemDef = true;
+  } else if (IntTyp == 3) {
+    std::printf(" Could not store integrals in canonical form, short by%12ld words.\n", ncn - MDV);
+    lnk1e();
+  } else if (IntTyp != 0 && IntTyp != 1 && IntTyp >= 0) {
+    std::printf(" Failed to select integral storage method, IntTyp=%10d.\n", IntTyp);
+    lnk1e();
+  }
+  tstcor(L.IMin, MDV, "UHFOPN");
+  return 1;
+}
+
+void prlay(const SCFLay& L, int4 N) {
+  const long v[22] = {N,      L.NAllTT, L.NAllSq, L.NWIIB, L.INEq, L.LenNEq, L.IIJ,  L.ID,    L.IDD,  L.IDA,  L.IDB,
+                      L.IF,   L.IFF,    L.IFA,    L.IFB,   L.IScr2, L.IV,    L.IBuf2E, L.LenSav, L.IMin1, L.IMin, L.IEnd};
+  const char* name[22] = {" NBasis=", " NAllTT=", " NAllSq=", " NWIIB= ", " INEq=  ", " LenNEq=", " IIJ=   ",
+                          " ID=    ", " IDD=   ", " IDA=   ", " IDB=   ", " IF=    ", " IFF=   ", " IFA=   ",
+                          " IFB=   ", " IScr2= ", " IV=    ", " IBuf2E=", " LenSav=", " IMin1= ", " IMin=  ",
+                          " IEnd=  "};
+  const int per[6] = {4, 4, 4, 4, 3, 3};
+  int k = 0;
+  for (int line = 0; line < 6; ++line) {
+    for (int j = 0; j < per[line]; ++j, ++k) std::printf("%s%9ld", name[k], v[k]);
+    std::printf("\n");
+  }
+}
+
+}  // namespace mrv

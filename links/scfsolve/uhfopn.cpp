@@ -1,0 +1,347 @@
+#include "uhfopn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "morvane/basis.h"
+#include "basisset.h"
+#include "chainx.h"
+#include "drum.h"
+#include "dosol.h"
+#include "errend.h"
+#include "fmtnum.h"
+#include "ilsw.h"
+#include "intsto.h"
+#include "ipsave.h"
+#include "linalg.h"
+#include "memory.h"
+#include "moldef.h"
+#include "rdwrb.h"
+#include "rwfile.h"
+#include "scfacc.h"
+#include "vecops.h"
+
+namespace mrv {
+
+namespace {
+
+// The i-th decimal digit of v (0 the units digit).
+int4 digit(int4 v, int4 i) {
+  v = std::abs(v);
+  while (i-- > 0) v /= 10;
+  return v % 10;
+}
+
+void need(int4 rec, const char* what) {
+  if (itqry(rec) <= 0) mrverr(std::string("The SCF has no ") + what + " (file " + std::to_string(rec) + ").");
+}
+
+}  // namespace
+
+void UHFOpn(real8* X) {
+  drum();
+  long mdv = 0;
+  GetSCM(-1, X, mdv, "UHFOPN", 1);
+  SCFDrv(X, mdv);
+  chainx(0);
+}
+
+void SCFDrv(real8* X, long mdv) {
+  const int4 n = Mol.NBasis, m = Mol.NBsUse, nae = Mol.NAE, nbe = Mol.NBE;
+  if (n <= 0 || m <= 0 || m > n) mrverr("The SCF has no basis set (NBasis or NBsUse unset).");
+  if (nae > m || nbe > m) mrverr("The SCF has more electrons of one spin than orbitals.");
+  rdwrb(3, 0);
+  const int4 nb6 = getnb6();
+  int4 isw1 = 0, isw22 = 0, ipurd = 0, ipurf = 0;
+  ilsw(2, 1, isw1);
+  ilsw(2, 22, isw22);
+  ilsw(2, 2, ipurd);
+  ilsw(2, 16, ipurf);
+
+  // Criteria and the wavefunction.
+  const bool spcut0 = IOp(32) == 1;
+  const real8 crrms = (spcut0 && IOp(6) == 0) ? 1.0e-4 : scfacc(IOp(6));
+  const real8 cre = spcut0 ? 0.5 * crrms : 0.0;
+  const int4 maxcyc = IOp(7) > 0 ? IOp(7) : 64;
+  if (isw1 == 0 && isw22 == 1) mrverr("Restricted open-shell SCF is not available in this build.");
+  const bool closed = isw1 == 0 && isw22 == 0 && IOp(27) != 1;
+  const bool rcomp = closed && IOp(12) == 1;
+  if (!closed && nae < nbe) mrverr("The SCF needs at least as many alpha as beta electrons.");
+
+  // IOp(5): direct SCF, the Fock control word, incremental formation.
+  const bool direct = digit(IOp(5), 0) >= 2;
+  int4 icntrl = (std::abs(IOp(5)) % 100000) / 10;
+  const int4 incdig = std::abs(IOp(5)) / 100000;
+  if (direct && IOp(33) > 0) std::printf(" A Direct SCF calculation will be performed.\n");
+  if (!direct)
+    mrverr("Stored two-electron integrals are not available in this build: the SCF must be direct (SCF=Direct).");
+
+  // The other options.
+  const int4 iop10 = IOp(10);
+  const int4 iop13 = IOp(13), iop14u = digit(IOp(14), 0);
+  if (digit(IOp(14), 1) == 1) mrverr("Stop after computing J.");
+  const int4 iop15u = digit(IOp(15), 0) == 0 ? 1 : digit(IOp(15), 0);
+  const int4 iop15t = digit(IOp(15), 1);
+  const int4 iop16 = IOp(16) == 0 ? 1 : IOp(16);
+  const int4 jsym2e = digit(IOp(17), 1) == 0 ? 3 : digit(IOp(17), 1);
+  const int4 iop17h = digit(IOp(17), 2);
+  const int4 inttyp = IOp(19) % 10;
+  const bool final = IOp(20) == 1;
+  const int4 idiisv = IOp(22) == 0 ? 3 : IOp(22);
+  const bool diis = idiisv != 1;
+  const int4 iop33 = IOp(34) != 0 ? 3 : IOp(33);
+  const bool unit = IOp(35) == 1;
+  const bool chkorb = IOp(36) == 1 || (IOp(36) == 0 && direct);
+  int4 period = 20;
+  bool incr = (incdig == 0 && direct) || incdig == 2;
+  if (IOp(37) > 0) period = IOp(37);
+  if (IOp(37) == -1) period = 2;
+  if (IOp(37) < -1) incr = false;
+  int4 iacc = IOp(38) == 0 ? 1 : IOp(38);
+  int4 iop39 = IOp(39);
+  int4 iop52 = IOp(52) == -1 ? 0 : IOp(52);
+  int4 isw26 = 0, isw4 = 0;
+  ilsw(2, 26, isw26);
+  ilsw(2, 4, isw4);
+  ilsw(1, 4, 0);
+  // The suite runs without point-group symmetry: both operation counts are 1,
+  // so orbital symmetry is used only when the route forces it.
+  const int4 nop1 = 1, nop2 = 1;
+  if (iop15t == 1 && isw26 == 0) mrverr("Orbital symmetry is not available in this build.");
+  (void)iop15u;
+  (void)nop1;
+  (void)nop2;
+
+  // Solvation: the reaction-field code and its update digit.
+  int4 rfcode = std::abs(IOp(40)) % 10000;
+  if (IOp(53) != 0 && rfcode == 0) rfcode = 2000;
+  const int4 fldup = std::abs(IOp(40)) / 10000;
+  const int4 isolv = rfcode / 1000;
+
+  // Molecule-dependent defaults.
+  bool spcut = spcut0;
+  int4 vshift = iop10;
+  MolDef(Mol.NAtoms, Mol.IAn, Mol.AtmChg, fldup, isw4, idiisv - 3, B.NShell, B.ShellN.data(), B.ShellA.data(),
+         B.EXX.data(), isolv, iacc, spcut, vshift);
+  if (spcut) std::printf(" Warning!  Cutoffs for single-point calculations used.\n");
+
+  // IOp(41): the maximum density-change criterion.
+  const int4 iop41 = IOp(41) == 0 ? 2 : IOp(41);
+  real8 crmax = 0.0;
+  if (iop41 >= 1)
+    crmax = std::pow(10.0, iop41) * crrms;
+  else if (iop41 == -1)
+    crmax = crrms;
+  else if (iop41 == -2)
+    crmax = 100.0;
+  else {
+    std::printf(" Unrecognized value for IOp(41)=%12d.\n", IOp(41));
+    lnk1e();
+  }
+  // Hartree-Fock: the method names of the label and the exchange factor 1.
+  const int4 iop49 = IOp(49);
+  if (digit(iop49, 0) == 2) mrverr("Conjugate-gradient SCF is not available in this build.");
+  if (digit(iop49, 1) == 2) mrverr("Linear-scaling sparse storage is not available in this build.");
+  if (diis && ipsave(0) == 0) std::printf(" Using DIIS extrapolation.\n");
+  const std::string label = std::string(closed ? "R" : "U") + "HF";
+  const real8 shift = vshift / 1000.0;
+
+  if (ipsave(0) == 0 || iop33 > 0) std::printf("%s\n", closed ? " Closed shell SCF:" : " UHF open shell SCF:");
+  if (ipsave(0) < 2 || iop33 > 0) {
+    if (iop41 == -1) {
+      std::printf(" Requested convergence on MAX density matrix=%s within%4d cycles.\n",
+                  fmtD(crmax, 8, 2, 1).c_str(), maxcyc);
+    } else {
+      std::printf(" Requested convergence on RMS density matrix=%s within%4d cycles.\n",
+                  fmtD(crrms, 8, 2, 1).c_str(), maxcyc);
+      if (iop41 != -2) std::printf(" Requested convergence on MAX density matrix=%s.\n", fmtD(crmax, 8, 2, 1).c_str());
+    }
+    if (cre != 0.0) std::printf(" Requested convergence on             energy=%s.\n", fmtD(cre, 8, 2, 1).c_str());
+    if (vshift != 0) std::printf(" Virtual orbitals will be shifted by %s hartree.\n", fmtF(shift, 7, 3).c_str());
+  }
+
+  // Accuracy mode and the reduced-accuracy criterion.
+  real8 crred = 0.0;
+  switch (iacc) {
+    case 1: crred = crrms / 100.0; break;
+    case 2:
+      crred = crrms;
+      if (iop39 == 0) iop39 = 4;
+      break;
+    case 3:
+    case 5: crred = crrms; break;
+    case 4: crred = 1.0e-5; break;
+    default:
+      std::printf(" Illegal IOp(38)=%12d.\n", iacc);
+      lnk1e();
+  }
+  const int4 iop11 = diis ? 2 : IOp(11);
+  real8 t0 = IOp(70) == 0 ? (idiisv >= 3 ? 3000.0 : 0.0) : IOp(70) == -1 ? 1.0e6 : IOp(70);
+  const int4 iop71 = IOp(71) == 0 ? 10 : IOp(71) == -1 ? 1000000 : IOp(71);
+  const int4 iop83 = (IOp(83) == 0 && diis) ? 20 : IOp(83);
+
+  const wlen ntt = wlen(n) * (n + 1) / 2, nsq = wlen(n) * n;
+  if (unit) std::printf(" Overlap will be assumed to be unity.\n");
+
+  // The records the SCF starts from.
+  need(501, "energy record with the nuclear repulsion");
+  if (!unit) need(514, "overlap matrix");
+  need(515, "core Hamiltonian");
+  need(516, "kinetic-energy matrix");
+  need(522, "guess orbital energies");
+  need(524, "guess orbitals");
+  need(528, "guess density");
+  if (!closed) {
+    need(526, "guess beta orbitals");
+    need(530, "guess beta density");
+  }
+
+  // Two-electron integral symmetry: no symmetry data exist (IBF word 30 is 0).
+  if (ipsave(0) == 0) std::printf(" Two-electron integral symmetry not used.\n");
+  (void)jsym2e;
+
+  // Work array and integral storage.
+  SCFLayIn li;
+  li.N = n;
+  li.NB6 = nb6;
+  li.NAE = nae;
+  li.MaxCyc = maxcyc;
+  li.Period = period;
+  li.IOp16 = iop16;
+  li.IOp49 = iop49;
+  li.IOp52 = iop52;
+  li.IOp29 = IOp(29);
+  li.RComp = rcomp;
+  li.DIIS = diis;
+  li.Direct = direct;
+  li.TwoForms = !closed || std::abs(IOp(19)) / 10 == 2;
+  const SCFLay lay = scflay(li);
+  if (iop33 > 0) prlay(lay, n);
+  if (iop52 == -2) iop52 = static_cast<int4>(std::max(0L, mdv - lay.IMin));
+  bool inmemdef = false;
+  intsto(li, lay, inttyp, mdv, inmemdef);
+  if (ipsave(0) == 0) {
+    const long mdvb = mdv - lay.IBuf2E + 1;
+    std::printf(" IEnd=%10ld IEndB=%10ld NGot=%10ld MDV=%10ld\n LenX=%10ld\n", lay.IEnd, lay.IEndB, mdv, mdvb,
+                mdvb - 2 * intowp(lay.NWIIB));
+  }
+  if (inmemdef)
+    std::printf(" Integrals are not kept in memory in this build: they are recomputed in every cycle.\n");
+
+  // Records of the cycle.
+  {
+    std::vector<real8> buf(std::max<wlen>(ntt, 2 * wlen(m)));
+    if (closed) {
+      fileio(2, -528, ntt, buf.data(), 0);
+      ascale(ntt, 0.5, buf.data(), buf.data());
+      fileio(1, -528, ntt, buf.data(), 0);
+      conddf(530, ntt);
+      fileio(1, -530, ntt, buf.data(), 0);
+    }
+    if (closed || itqry(522) < 2 * wlen(m)) {
+      fileio(2, -522, m, buf.data(), 0);
+      conddf(522, 2 * wlen(m));
+      fileio(1, -522, m, buf.data(), 0);
+      fileio(1, -522, m, buf.data(), m);
+    }
+    conddf(526, wlen(n) * m);
+    for (int4 rec : {532, 534, 536, 538}) conddf(rec, ntt);
+    if (!closed) conddf(540, wlen(m) * m);
+  }
+  const int4 irwexp = igetrz(2 * ntt, 0), irwexa = igetrz(2 * ntt, 0), irwexb = igetrz(2 * ntt, 0);
+  int4 irwx = 0;
+  if ((diis || iop16 == 2) && !unit) {
+    irwx = igetrw((iop16 == 2 ? 2 : 1) * nsq, 0);
+    std::vector<real8> xv(nsq, 0.0);
+    if (itqry(685) > 0) {
+      fileio(2, -685, wlen(n) * m, xv.data(), 0);
+    } else {
+      std::vector<real8> s(ntt);
+      fileio(2, -514, ntt, s.data(), 0);
+      if (formv(n, m, 0.0, s.data(), xv.data()) != m) mrverr("The SCF cannot form the orthogonalising vectors.");
+    }
+    fileio(1, -irwx, nsq, xv.data(), 0);
+  }
+  if (incr && ipsave(0) == 0)
+    std::printf(" Fock matrices are not formed incrementally in this build: the full density is used in every"
+                " cycle.\n");
+  switch (iacc) {
+    case 2: std::printf(" Variable integral accuracy in use.\n"); break;
+    case 3: std::printf(" Integral accuracy reduced to%s until final iterations.\n", fmtD(crred, 8, 1, 1).c_str()); break;
+    case 4: std::printf(" Integral accuracy reduced to%s until final iterations.\n", fmtD(1.0e-5, 8, 1, 1).c_str()); break;
+    case 5: std::printf(" Integral accuracy reduced to%s until last iteration.\n", fmtD(crred, 8, 1, 1).c_str()); break;
+    default: break;
+  }
+  if (isolv == 3) SetSol();
+  if (rfcode != 0) mrverr("Solvation models are not available in this build.");
+
+  // The pass.
+  CycArg a;
+  a.N = n;
+  a.M = m;
+  a.NAE = nae;
+  a.NBE = nbe;
+  a.IPurD = ipurd;
+  a.IPurF = ipurf;
+  a.Closed = closed;
+  a.RComp = rcomp;
+  a.UnitS = unit;
+  a.MaxCyc = maxcyc;
+  a.IOp11 = iop11;
+  a.ICntrl = icntrl;
+  a.IOp10 = vshift;
+  a.IOp16 = iop16;
+  a.IOp17h = iop17h;
+  a.Final = final;
+  a.IOcc22 = idiisv - 3;
+  a.IPrint = iop33;
+  a.ChkOrb = chkorb;
+  a.Period = period;
+  a.IAcc = iacc;
+  a.IOp39 = iop39;
+  a.MaxDIIS = iop83 + 1;
+  a.T0 = t0;
+  a.IOp71 = iop71;
+  a.LSPCut = spcut;
+  a.Direct = direct;
+  a.Incr = false;
+  a.DIIS = diis;
+  a.FldUp = fldup;
+  a.CrRMS = crrms;
+  a.CrMax = crmax;
+  a.CrE = cre;
+  a.CrRed = crred;
+  a.IRwExP = irwexp;
+  a.IRwExA = irwexa;
+  a.IRwExB = irwexb;
+  a.IRwX = irwx;
+  a.PA = X + lay.ID - 1;
+  a.PB = X + lay.IDB - 1;
+  a.FA = X + lay.IFA - 1;
+  a.FB = X + lay.IFB - 1;
+  a.H = X + lay.IV - 1;
+  a.Free = X + lay.IEnd;
+  a.LFree = mdv - lay.IEnd;
+  CycOpn(a);
+
+  SCFRes r;
+  r.N = n;
+  r.M = m;
+  r.NAE = nae;
+  r.NBE = nbe;
+  r.Closed = closed;
+  r.IPrint = iop33;
+  r.IOp13 = iop13;
+  r.IOp14u = iop14u;
+  r.VShift = vshift;
+  r.Label = label.c_str();
+  r.UnitS = unit;
+  UHFRes(r, a);
+  for (int4 f : {irwexp, irwexa, irwexb, irwx}) freerw(f);
+}
+
+}  // namespace mrv

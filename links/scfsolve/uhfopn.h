@@ -1,0 +1,39 @@
+// Driver of link 502, the SCF.
+#pragma once
+
+#include "cycopn.h"
+#include "morvane/records.h"
+
+namespace mrv {
+
+// The driver of link 502: drum, all the working memory from X for SCFDrv,
+// chainx.
+void UHFOpn(real8* X);
+
+// The SCF of the job step on the MDV words of X: decodes the link's
+// options, classifies the wavefunction, lays out the work array, prepares
+// the records, runs the SCF cycle and forms the results (UHFRes).  Returns
+// when the route goes on; a convergence failure (unless IOp(13) is 1) and
+// every refused request end the link.
+void SCFDrv(real8* X, long MDV);
+
+// What the driver hands to the results step besides the cycle's outputs.
+struct SCFRes {
+  int4 N = 0, M = 0, NAE = 0, NBE = 0;
+  bool Closed = true;
+  int4 IPrint = 0;      // IOp(33)
+  int4 IOp13 = 0;       // 1: a convergence failure does not stop the job
+  int4 IOp14u = 0;      // units digit of IOp(14), for the spin annihilation
+  int4 VShift = 0;      // level shift of the virtual orbitals, millihartree
+  const char* Label = "RHF";  // method label
+  bool UnitS = false;
+};
+
+// The results of the SCF (from the cycle's A and the records it left):
+// total and spin densities (532, 534), <S**2>, the virial ratio, the
+// " SCF Done:" lines, the energy record 501, the unshifted orbital energies
+// (522), the energy-weighted density (571), the checkpoint copies; then the
+// convergence-failure rule (job switch 5).  Returns when the job goes on.
+void UHFRes(const SCFRes& R, const CycArg& A);
+
+}  // namespace mrv

@@ -1,0 +1,175 @@
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "errend.h"
+#include "fixpha.h"
+#include "fmtnum.h"
+#include "formw.h"
+#include "ilsw.h"
+#include "ipsave.h"
+#include "linalg.h"
+#include "matout.h"
+#include "rwfile.h"
+#include "spin.h"
+#include "uhfopn.h"
+#include "vecops.h"
+#include "virial.h"
+
+namespace mrv {
+
+namespace {
+
+using Vec = std::vector<real8>;
+
+// Copies the records the checkpoint file keeps from the read-write file.
+void chkcpy() {
+  if (SavUnx.SavChk == 0 || Munit(9) <= 1 || !jobisopen(Munit(9))) return;
+  for (int4 rec : {501, 522, 524, 526, 528, 530, 532, 534}) {
+    const wlen len = itqry(rec);
+    if (len <= 0) continue;
+    Vec buf(static_cast<std::size_t>(len));
+    fileio(2, -rec, len, buf.data(), 0);
+    xwrite(filnum(rec, Munit(9)), buf.data(), len);
+  }
+}
+
+}  // namespace
+
+void UHFRes(const SCFRes& R, const CycArg& A) {
+  const int4 n = R.N, m = R.M;
+  const wlen ntt = wlen(n) * (n + 1) / 2, nm = wlen(n) * m;
+
+  Vec e501(47, 0.0);
+  fileio(2, -501, 47, e501.data(), 0);
+  const real8 etot = A.E + e501[40];
+
+  // Orbitals: a closed shell holds one set, copied to the beta records.
+  Vec ca(nm), cb(nm), eo(2 * wlen(m));
+  fileio(2, -524, nm, ca.data(), 0);
+  fileio(2, -522, 2 * wlen(m), eo.data(), 0);
+  if (R.Closed) {
+    cb = ca;
+    std::copy(eo.begin(), eo.begin() + m, eo.begin() + m);
+    fileio(1, -522, 2 * wlen(m), eo.data(), 0);
+  } else {
+    fileio(2, -526, nm, cb.data(), 0);
+  }
+  fixpha(n, m, ca.data());
+  fixpha(n, m, cb.data());
+  fileio(1, -524, nm, ca.data(), 0);
+  fileio(1, -526, nm, cb.data(), 0);
+
+  // Total and spin densities, <S**2>, the virial ratio.
+  Vec pa(ntt), pb(ntt), pt(ntt), ps(ntt), s, t(ntt);
+  fileio(2, -528, ntt, pa.data(), 0);
+  fileio(2, -530, ntt, pb.data(), 0);
+  aadd(ntt, pa.data(), pb.data(), pt.data());
+  asub(ntt, pa.data(), pb.data(), ps.data());
+  fileio(1, -532, ntt, pt.data(), 0);
+  fileio(1, -534, ntt, ps.data(), 0);
+  if (!R.UnitS) {
+    s.resize(ntt);
+    fileio(2, -514, ntt, s.data(), 0);
+  }
+  const real8* sp = R.UnitS ? nullptr : s.data();
+  real8 s2 = 0.0;
+  if (!R.Closed) {
+    s2 = spin(n, R.NAE, R.NBE, pa.data(), pb.data(), sp);
+    // The alpha-beta orbital overlap Ca^T S Cb.
+    Vec sq(wlen(n) * n), scb(nm), ov(wlen(m) * m);
+    if (sp) {
+      square(sp, sq.data(), n, n, 0);
+      matmpy(n, n, m, sq.data(), cb.data(), scb.data());
+    } else {
+      scb = cb;
+    }
+    for (int4 j = 0; j < m; ++j)
+      for (int4 i = 0; i < m; ++i) {
+        real8 x = 0.0;
+        for (int4 k = 0; k < n; ++k) x += ca[wlen(i) * n + k] * scb[wlen(j) * n + k];
+        ov[wlen(j) * m + i] = x;
+      }
+    fileio(1, -540, wlen(m) * m, ov.data(), 0);
+  }
+  fileio(2, -516, ntt, t.data(), 0);
+  real8 ratio = 0.0, ke = 0.0;
+  virial(n, pt.data(), t.data(), etot, ratio, ke);
+
+  std::printf(" SCF Done:  E(%s) = %s A.U. after %s cycles\n", R.Label, fmtG(etot, 19, 12).c_str(),
+              fmtI(A.NCyc, 4).c_str());
+  std::printf("             Convg  = %s            -V/T = %s\n", fmtD(A.CrRMS, 13, 4).c_str(),
+              fmtF(ratio, 7, 4).c_str());
+  std::printf("             S**2   =  %s\n", fmtF(s2, 7, 4).c_str());
+  if (ipsave(0) == 0) {
+    const real8 pe = A.E1 - ke, ee = A.E - ke - pe;
+    std::printf(" KE=%s PE=%s EE=%s\n", fmtD(ke, 19, 12, 1).c_str(), fmtD(pe, 19, 12, 1).c_str(),
+                fmtD(ee, 19, 12, 1).c_str());
+  }
+
+  // Spin annihilation.
+  real8 s2a = 0.0, s4 = 0.0;
+  if (!R.Closed) annil(6, R.IOp14u, R.NAE, R.NBE, n, 0, ca.data(), cb.data(), sp, s2a, s4);
+
+  e501[0] = ratio;
+  e501[4] = A.E2;
+  e501[22] = A.CrRMS;
+  e501[23] = s2a;
+  e501[28] = s4;
+  e501[31] = etot;
+  e501[42] = etot;
+  e501[43] = s2;
+  fileio(1, -501, 47, e501.data(), 0);
+
+  if (R.IPrint > 1) {
+    std::printf(" Alpha MOs:\n");
+    matpt1(6, ca.data(), eo.data(), n, m);
+    std::printf(" Beta  MOs:\n");
+    matpt1(6, cb.data(), eo.data() + m, n, m);
+  }
+  if (R.IPrint > 2) {
+    std::printf(" Alpha density matrix:\n");
+    ltout(6, n, pa.data());
+    std::printf(" Beta density matrix:\n");
+    ltout(6, n, pb.data());
+    std::printf(" Total density matrix:\n");
+    ltout(6, n, pt.data());
+    std::printf(" Spin density matrix:\n");
+    ltout(6, n, ps.data());
+    if (!R.Closed) {
+      Vec ov(wlen(m) * m);
+      fileio(2, -540, wlen(m) * m, ov.data(), 0);
+      std::printf(" <<<<<<<<<<Alpha-Beta overlap>>>>>>>>>>\n");
+      outmat(6, 0, ov.data(), m, m, m);
+    }
+  }
+
+  // The stored virtual orbital energies without the level shift.
+  if (A.NCyc > 1 && R.VShift != 0) {
+    const real8 shift = R.VShift / 1000.0;
+    for (int4 i = R.NAE; i < m; ++i) eo[i] -= shift;
+    for (int4 i = R.NBE; i < m; ++i) eo[m + i] -= shift;
+    fileio(1, -522, 2 * wlen(m), eo.data(), 0);
+  }
+
+  // Energy-weighted density.
+  real8 wfac = 1.0;
+  if (R.Closed) {
+    fileio(1, -528, ntt, pt.data(), 0);
+    wfac = 0.5;
+  }
+  formw(-1, 528, 536, 571, n, wfac);
+  if (!R.Closed) formw(0, 530, 538, 571, n, 1.0);
+  if (R.IPrint > 1) {
+    fileio(2, -571, ntt, t.data(), 0);
+    std::printf(" -W:\n");
+    ltout(6, n, t.data());
+  }
+
+  chkcpy();
+  int4 isw5 = 0;
+  ilsw(2, 5, isw5);
+  if (isw5 != 0 && R.IOp13 != 1) mrverr("Convergence failure -- run terminated.");
+}
+
+}  // namespace mrv
