@@ -11,6 +11,7 @@
 namespace mrv {
 
 const std::vector<int4> SinglePoint = {101, 301, 302, 401, 502};
+const std::vector<IOpSet> SinglePointIOps = {{502, 5, 2}};
 
 namespace {
 
@@ -72,6 +73,24 @@ void kwiop(JobPlan& Plan, const KwTok& Tok) {
   }
 }
 
+// SCF=MaxIter=N: at least one cycle.
+void kwmaxit(JobPlan&, const KwTok& Tok) {
+  long n = 0;
+  if (!kwint(Tok.value, n) || n < 1) bad(Tok, "a positive number of cycles is wanted");
+}
+
+// SCF=Converge=N: an RMS density change of 10**(-N), N from 1 to 20.
+void kwconv(JobPlan&, const KwTok& Tok) {
+  long n = 0;
+  if (!kwint(Tok.value, n) || n < 1 || n > 20) bad(Tok, "a whole number N from 1 to 20 (10**(-N)) is wanted");
+}
+
+// SCF=LevelShift=N: N millihartree, 0 or more, or -1 for none at all.
+void kwshft(JobPlan&, const KwTok& Tok) {
+  long n = 0;
+  if (!kwint(Tok.value, n) || n < -1) bad(Tok, "a level shift in millihartree (0 or more, or -1) is wanted");
+}
+
 // The basis set is handed to the basis step as its option 5.
 KwEntry basis(std::string_view Name, int4 Code, std::vector<std::string_view> Aliases = {}) {
   return KwEntry{.name = Name, .aliases = std::move(Aliases), .group = "basis", .iops = {{301, 5, Code}}};
@@ -94,8 +113,26 @@ const std::vector<KwEntry>& kwtab() {
       basis("6-31G*", 4, {"6-31G(d)"}),
       basis("6-31G**", 5, {"6-31G(d,p)"}),
       basis("cc-pVDZ", 6),
-      // SCF options; each SCF issue adds the ones it provides.
-      {.name = "SCF", .arg = KwArg::Options},
+      // SCF options (link 502): cycles, criterion, level shift, direct SCF,
+      // final iteration, DIIS; stored or in-memory integrals are refused.
+      {.name = "SCF",
+       .arg = KwArg::Options,
+       .opts = {{.name = "MaxIter", .aliases = {"MaxCycle", "MaxCyc"}, .arg = KwArg::Int,
+                 .iops = {{502, 7, 0, IOpHow::Arg}}, .act = kwmaxit},
+                {.name = "Converge", .aliases = {"Conver"}, .arg = KwArg::Int,
+                 .iops = {{502, 6, 0, IOpHow::Arg}}, .act = kwconv},
+                {.name = "LevelShift", .aliases = {"VShift"}, .arg = KwArg::Int,
+                 .iops = {{502, 10, 0, IOpHow::Arg}}, .act = kwshft},
+                {.name = "Tight", .iops = {{502, 6, 8}}},
+                {.name = "Direct", .iops = {{502, 5, 2}}},
+                {.name = "NoFinal", .iops = {{502, 20, 0}}},
+                {.name = "NoDIIS", .iops = {{502, 22, 1}}},
+                {.name = "Conventional",
+                 .refuse = "SCF=Conventional is not available: the suite has no stored two-electron integrals "
+                           "yet (the SCF is direct)."},
+                {.name = "InMemory",
+                 .aliases = {"InCore"},
+                 .refuse = "SCF=InMemory is not available yet: the SCF recomputes the integrals in every cycle."}}},
       // Input units of the molecule: option 20 of link 101, 1 lengths in
       // bohr, 2 angles in radians.
       {.name = "Units",

@@ -91,6 +91,9 @@ struct JobPlan {
 // The road of a single point: molecule, basis, one-electron integrals,
 // guess, SCF.
 extern const std::vector<int4> SinglePoint;
+// The options the road's links get before any keyword: the SCF is direct
+// (IOp(502/5) = 2), the suite having no stored two-electron integrals.
+extern const std::vector<IOpSet> SinglePointIOps;
 
 // The keyword table of the route.
 const std::vector<KwEntry>& kwtab();

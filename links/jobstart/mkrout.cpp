@@ -76,6 +76,7 @@ void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string&
 JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) {
   JobPlan plan;
   plan.road = SinglePoint;
+  plan.iops = SinglePointIOps;
   for (const KwTok& raw : Toks) {
     // A keyword spelt with parentheses of its own ("6-31G(d,p)") is tried
     // whole first.
