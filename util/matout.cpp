@@ -50,6 +50,11 @@ void ltout(int4, int4 N, const real8* A) {
   print(N, N, true, [&](int4 i, int4 j) { return A[static_cast<long>(i) * (i + 1) / 2 + j]; });
 }
 
+void ltouts(int4 IOut, std::string_view Title, int4, int4 N, const real8* A, int4) {
+  std::printf(" %.*s\n", static_cast<int>(Title.size()), Title.data());
+  ltout(IOut, N, A);
+}
+
 void matpt1(int4, const real8* C, const real8* E, int4 N, int4 M) {
   print(N, M, false, [&](int4 i, int4 j) { return C[static_cast<long>(j) * N + i]; }, E);
 }

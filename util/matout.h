@@ -1,6 +1,8 @@
 // Printing of matrices in the log.
 #pragma once
 
+#include <string_view>
+
 #include "morvane/records.h"
 
 namespace mrv {
@@ -14,6 +16,10 @@ void outmat(int4 IOut, int4 Key, const real8* A, int4 M, int4 N, int4 LDA);
 // Prints the packed symmetric matrix A of order N as its lower triangle, in
 // the layout of outmat.
 void ltout(int4 IOut, int4 N, const real8* A);
+
+// ltout under a title line (" " and Title).  Key and Key2 belong to the
+// calling sequence (0 or 1) and do not change the layout.
+void ltouts(int4 IOut, std::string_view Title, int4 Key, int4 N, const real8* A, int4 Key2);
 
 // Prints the M orbitals of C (N x M, column by column) in the layout of
 // outmat with a line " Eigval" of their orbital energies E (1P D14.6)

@@ -36,5 +36,16 @@ TEST(Matout, BlocksOfFiveColumnsAndALeadingDimension) {
       << out;
 }
 
+TEST(Matout, TitledTriangle) {
+  const real8 a[3] = {1.0, 0.5, -0.5};
+  testing::internal::CaptureStdout();
+  ltouts(6, "****** Overlap ******", 0, 2, a, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            " ****** Overlap ******\n"
+            "                    1             2\n"
+            "      1  1.000000D+00\n"
+            "      2  5.000000D-01 -5.000000D-01\n");
+}
+
 }  // namespace
 }  // namespace mrv

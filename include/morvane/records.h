@@ -151,6 +151,15 @@ static_assert(offsetof(MolRec, NBsUse) == (7 + MaxAtoms) * 4);
 static_assert(offsetof(MolRec, AtmChg) == (8 + MaxAtoms) * 4);
 static_assert(offsetof(MolRec, IAtTyp) == (8 + MaxAtoms) * 4 + 4 * MaxAtoms * 8);
 
+// /Sym1/: the symmetry classes of the basis functions (internal file 577,
+// intowp(50) words; docs/records.md).  Sym1(1) the number of classes
+// NIrrep (at most 8), Sym1(2) the integers per basis function of internal
+// file 581, Sym1(3..10) the functions of each class (NBF), Sym1(11..18)
+// the functions kept in each class (NBFU) once the near linear dependences
+// are removed.
+using Sym1Rec = IntBlock<50>;
+static_assert(sizeof(Sym1Rec) == 200);
+
 // The instances every routine of a program sees.
 extern IORec IO;
 extern IOpRec IOp;
@@ -166,6 +175,7 @@ extern NameRec ChkName, IntName, RWFName, D2EName, ScrName, InpName, OutName;
 extern MunitRec Munit;
 extern PhyConRec PhyCon;
 extern MolRec Mol;
+extern Sym1Rec Sym1;
 extern int4 ineofc;
 
 // Clears every shared record (program-start state; used by tests).

@@ -19,6 +19,7 @@ NameRec ChkName{}, IntName{}, RWFName{}, D2EName{}, ScrName{}, InpName{}, OutNam
 MunitRec Munit{};
 PhyConRec PhyCon{};
 MolRec Mol{};
+Sym1Rec Sym1{};
 int4 ineofc = 0;
 
 void clear_records() {
@@ -36,6 +37,7 @@ void clear_records() {
   Munit = MunitRec{};
   PhyCon = PhyConRec{};
   std::memset(&Mol, 0, sizeof Mol);
+  Sym1 = Sym1Rec{};
   ineofc = 0;
 }
 

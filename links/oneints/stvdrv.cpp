@@ -1,0 +1,243 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "basisset.h"
+#include "bnpack.h"
+#include "chainx.h"
+#include "denbas.h"
+#include "drum.h"
+#include "errend.h"
+#include "fmtnum.h"
+#include "getnop.h"
+#include "ilsw.h"
+#include "ipsave.h"
+#include "memory.h"
+#include "morvane/basis.h"
+#include "oneints.h"
+#include "osymvc.h"
+#include "rdwrb.h"
+#include "rwfile.h"
+#include "tstamp.h"
+#include "tstcor.h"
+
+namespace mrv {
+
+namespace {
+
+// Fixed records of the link (docs/records.md).
+constexpr int IRwS = 514;    // overlap
+constexpr int IRwH = 515;    // core Hamiltonian, four blocks
+constexpr int IRwT = 516;    // kinetic energy
+constexpr int IRwChg = 561;  // point charges
+constexpr int IRwSym = 577;  // /Sym1/
+constexpr int IRwLab = 581;  // symmetry class of each basis function
+constexpr int IRwX = 685;    // orthogonalising vectors
+constexpr int IRwECP = 512;  // effective-core-potential data
+constexpr int LChg = 7;      // words per point charge in 561
+
+real8 tenpow(int4 n) { return std::pow(10.0, -static_cast<real8>(n)); }
+
+// /Sym1/ from 577; a job whose basis step left no 577 has one class.
+void rdsym1(int4 N) {
+  if (itqry(IRwSym) > 0) {
+    xread(IRwSym, &Sym1, intowp(50));
+  } else {
+    Sym1 = Sym1Rec{};
+    Sym1(1) = 1;
+    Sym1(2) = 1;
+    Sym1(3) = N;
+    Sym1(11) = Mol.NBsUse;
+  }
+  const int4 nirr = Sym1(1);
+  if (nirr < 1 || nirr > 8 || Sym1(2) < 0)
+    mrverr("File 577 (/Sym1/) holds " + std::to_string(nirr) + " symmetry classes: it does not describe the basis.");
+  if (std::accumulate(&Sym1(3), &Sym1(3) + nirr, 0L) != N)
+    mrverr("File 577 (/Sym1/) does not describe the basis of " + std::to_string(N) + " functions.");
+}
+
+}  // namespace
+
+void STVDrv(real8* X) {
+  drum();
+  STVRun(X);
+  chainx(0);
+}
+
+void STVRun(real8* X) {
+  const int4 iout = IO.IOut;
+
+  // Options.
+  const int4 ixndo = (IOp(41) % 1000000) / 100000;
+  if (ixndo != 0) std::printf(" Do NDO one and two-electron integrals.\n");
+  const bool nonuc = IOp(41) != 0;
+  const int4 iabs = (std::abs(IOp(36)) / 10) % 10;
+  const bool rys = IOp(40) != 0 || IOp(38) % 10 == 2;
+  // What this link does not provide ends it before anything is written.
+  if (ixndo != 0) mrverr("NDO semi-empirical integrals (IOp(41)) are not provided.");
+  if (rys) mrverr("The shell-pair integral path on the Rys set-up (IOp(38), IOp(40)) is not provided.");
+  if (IOp(52) != 1 && itqry(IRwECP) > 0) mrverr("Effective-core-potential terms (file 512) are not provided.");
+  if (iabs >= 2) mrverr("The absolute overlap (IOp(36)) is not provided.");
+  if (IOp(23) == 1) mrverr("The IOp(23)=1 step (zaph) is not provided.");
+
+  // Overlap treatment: the default is the threshold loop (sparse storage,
+  // which would ask for no check, is not provided).
+  int4 iop32 = IOp(32);
+  if (iop32 == 0) iop32 = 4;
+  const bool redao = iop32 == 3 || iop32 == 4;
+  const int4 iprint = IOp(34) >= 2 ? std::max(IOp(33), IOp(34)) : IOp(33);
+  const real8 cutoff = IOp(29) > 0 ? tenpow(IOp(29)) : 1.0e-13;
+  real8 thresh = IOp(59) != 0 ? tenpow(IOp(59)) : 1.0e-4;
+  int4 sw49 = 0;
+  ilsw(2, 49, sw49);
+  if (sw49 > 0) thresh *= std::ldexp(1.0, sw49);
+  const real8 tol = IOp(62) != 0 ? tenpow(IOp(62)) : 1.0e-9;
+  rdwrb(3, 0);
+
+  // Point charges.
+  int4 nchg = 0;
+  if (IOp(43) != 0) {
+    if (itqry(IRwChg) <= 0) mrverr("Point charges asked for (IOp(43)), but there is no file 561.");
+    real8 w1 = 0.0;
+    int4 unused = 0;
+    fileio(2, -IRwChg, 1, &w1, 0);
+    bnupak(&w1, nchg, unused);
+    if (nchg < 0 || itqry(IRwChg) < 1 + static_cast<wlen>(LChg) * nchg)
+      mrverr("File 561 holds fewer point charges than its count " + std::to_string(nchg) + ".");
+  }
+  const bool sepchg = nchg > 0 && IOp(43) < 0;
+
+  const int4 N = Mol.NBasis, NA = Mol.NAtoms;
+  if (N <= 0) mrverr("No basis functions (NBasis is 0): the basis step must run before link 302.");
+  const long ntt = static_cast<long>(N) * (N + 1) / 2;
+  const long nb6 = getnb6();
+  int4 nst = 0, nv = 0, ist[50], iv[50];
+  pfl1e(B.MaxTyp, nst, ist, nv, iv);
+  int4 isym = IOp(30) == 1 && nchg == 0 ? 1 : 0;
+  const long ntt6 = nb6 * (nb6 + 1) / 2;
+  long mdv = 0;
+  GetSCM(-1, X, mdv, "STVDrv-1", 0);
+  int4 nop = 1, nop2 = 1;
+  getnop(nop, nop2);
+  if (nop <= 1) isym = 0;
+  const int4 nopuse = isym ? nop : 1;
+  const long l565 = isym ? itqry(565) : 0;
+
+  // Working memory: point charges, symmetry data, then the matrices M1, M2
+  // (and M3) of the integral path, then the centres of the attraction.
+  const long ichg = 0;
+  const long i580 = ichg + static_cast<long>(LChg) * nchg;
+  const long i565 = i580 + intowp(static_cast<long>(nop) * N);
+  const long i1 = i565 + std::max(intowp(20000) * nopuse, l565);
+  real8* M1 = X + i1;
+  real8* M2 = M1 + ntt;
+  real8* M3 = M2 + ntt;
+  const long i4 = i1 + 2 * ntt6;
+  const long ncen = NA + nchg;
+  real8* cenq = X + i4;
+  real8* cenxyz = cenq + ncen;
+  tstcor(std::max(i4 + 4 * ncen, i4 + 3L * N), mdv, "STVDrv-2");
+  if (nchg > 0) fileio(2, -IRwChg, static_cast<wlen>(LChg) * nchg, X + ichg, 1);
+
+  conddf(IRwT, ntt);
+  conddf(IRwH, 4 * ntt);
+  conddf(IRwS, ntt);
+
+  // Point charges kept apart: their attraction, with that of the nuclei,
+  // first goes to blocks 3 and 4 of 515; without them the blocks are zero.
+  long nttout = 0;
+  if (sepchg) {
+    STVInt(iout, 0, N, nttout, M1, cutoff, &Mol.C[0][0], Mol.AtmChg, NA, LChg, nchg, X + ichg, nonuc, isym, nopuse,
+           iprint, IRwS, IRwH, IRwT, nv, iv, nst, ist, cenq, cenxyz);
+    nchg = 0;
+    tstamp(1, "After Chg ints");
+  } else {
+    std::fill(M1, M1 + ntt, 0.0);
+  }
+  fileio(1, -IRwH, ntt, M1, 2 * ntt);
+  fileio(1, IRwH, ntt, M1, 0);
+
+  if (ipsave(0) <= 1) std::printf(" One-electron integrals computed using DIDAR.\n");
+  STVInt(iout, -1, N, nttout, M1, cutoff, &Mol.C[0][0], Mol.AtmChg, NA, LChg, nchg, X + ichg, nonuc, isym, nopuse,
+         iprint, IRwS, IRwH, IRwT, nv, iv, nst, ist, cenq, cenxyz);
+  if (sepchg) {
+    // M2 = H - T = -V of the nuclei; block 3 holds the attraction of nuclei
+    // and charges; what is left is the charges' own potential, in the sign
+    // of H, for blocks 3 and 4.
+    fileio(2, -IRwH, ntt, M1, 0);
+    for (long k = 0; k < ntt; ++k) M2[k] = M1[k] - M2[k];
+    fileio(2, -IRwH, ntt, M1, 2 * ntt);
+    for (long k = 0; k < ntt; ++k) M1[k] = -(M1[k] + M2[k]);
+    fileio(1, -IRwH, ntt, M1, 2 * ntt);
+    fileio(1, -IRwH, ntt, M1, 3 * ntt);
+  }
+  tstamp(1, "After STV Ints");
+
+  // The overlap: threshold loop of orthogonalising vectors, or the
+  // eigenvalue check, or nothing.
+  tstamp(1, "After integral evaluation");
+  rdsym1(N);
+  const int4 nirr = Sym1(1);
+  if (iop32 != 2) {
+    fileio(2, -IRwS, ntt, M1, 0);
+    if (iop32 == 4) {
+      const long nsq = static_cast<long>(N) * N;
+      real8* J1 = M1 + ntt;
+      real8* J2 = J1 + nsq;
+      int4* J3 = reinterpret_cast<int4*>(J2 + nsq);
+      const long l581 = intowp(static_cast<long>(Sym1(2)) * N);
+      tstcor(i1 + ntt + 2 * nsq + std::max(l581, intowp(8L * N)), mdv, "STVDrv-CheckS1");
+      int4 ndbl = 0;
+      for (;;) {
+        if (itqry(IRwLab) > 0 && l581 > 0)
+          xread(IRwLab, J3, l581);
+        else if (nirr > 1)
+          mrverr("File 581 (the symmetry class of each basis function) is missing.");
+        osymvc(nirr, &Sym1(3), &Sym1(11), Sym1(2), N, 0, J3, thresh, M1, J1, J2);
+        Mol.NBsUse = std::accumulate(&Sym1(11), &Sym1(11) + nirr, 0);
+        const long nx = static_cast<long>(Mol.NBsUse) * N;
+        conddf(IRwX, nx);
+        xwrite(IRwSym, &Sym1, intowp(50));
+        fileio(1, -IRwX, nx, J1, 0);
+        real8 err = 0.0;
+        TstOVc(iout, iprint, IRwS, IRwX, N, Mol.NBsUse, nirr, &Sym1(11), M1, J1, J2, err);
+        if (err <= tol) break;
+        thresh *= 2.0;
+        ++ndbl;
+        std::fputs(fmt("(' Error in orthogonal basis=',1PD9.2,' with',I6,' functions, increasing threshold to',"
+                       "1PD9.2,'.')",
+                       {err, Mol.NBsUse, thresh})
+                       .c_str(),
+                   stdout);
+        fileio(2, -IRwS, ntt, M1, 0);
+      }
+      ilsw(1, 49, sw49 + ndbl);
+    } else {
+      real8* K0 = M3;
+      real8* K1 = K0 + static_cast<long>(N) * N;
+      real8* K2 = K1 + N;
+      tstcor((K2 - X) + 2L * N, mdv, "STVDrv-CheckS2");
+      checks(iout, iprint, 0, N, thresh, M1, K0, K1, K2);
+    }
+    if (Mol.NBsUse < N && !redao) mrverr("Basis set is not linearly independant.");
+  }
+  if (iop32 == 2 && itqry(IRwX) > 0) fileio(5, IRwX, 0, nullptr, 0);
+
+  if (ipsave(0) <= 1) {
+    std::vector<FmtItem> l1{N, redao}, l2{Mol.NBsUse, thresh};
+    for (int4 k = 0; k < nirr; ++k) l1.emplace_back(Sym1(3 + k)), l2.emplace_back(Sym1(11 + k));
+    std::fputs(fmt("(' NBasis=',I6,' RedAO= ',L1,'  NBF=',8I6)", l1).c_str(), stdout);
+    std::fputs(fmt("(' NBsUse=',I6,1PD9.2,' NBFU=',8I6)", l2).c_str(), stdout);
+  }
+  // The SCF needs an orbital for every electron of each spin.
+  if (iop32 == 4 && (Mol.NBsUse < Mol.NAE || Mol.NBsUse < Mol.NBE))
+    mrverr("Only " + std::to_string(Mol.NBsUse) + " of the " + std::to_string(N) +
+           " basis functions remain after the linear-dependence check: too few for " + std::to_string(Mol.NAE) +
+           " alpha and " + std::to_string(Mol.NBE) + " beta electrons.");
+}
+
+}  // namespace mrv

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bnpack.h"
+#include "fmtnum.h"
+#include "linalg.h"
+#include "stvfix.h"
+
+namespace mrv {
+namespace {
+
+using namespace stvfix;
+
+// The stored matrices are the integral layer's: S in 514, T in 516, H =
+// T - V in blocks 1 and 2 of 515 (blocks 3 and 4 zero), and the vectors of
+// 685 are orthonormal over S.
+TEST_F(Stv, StoredMatricesAreTheIntegralLayersAndTheVectorsOrthonormal) {
+  struct Case {
+    const std::vector<Atom>* mol;
+    const char* basis;
+    int ovr, charge, multip, n;
+  };
+  for (const Case& c : {Case{&H2O, "6-31G*", -1, 0, 1, 19}, Case{&H2O, "6-31G*", 0, 0, 1, 18},
+                        Case{&NH2, "6-31G*", -1, 0, 2, 19}, Case{&H2O, "cc-pVDZ", -1, 0, 1, 24}}) {
+    SCOPED_TRACE(std::string(c.basis) + " ovr=" + std::to_string(c.ovr) + " n=" + std::to_string(c.n));
+    molecule(*c.mol, c.basis, c.ovr, c.charge, c.multip);
+    ASSERT_EQ(Mol.NBasis, c.n);
+    const std::string out = run();
+    const long t = ntt();
+    OneE m = onee(purd, purf);
+    std::vector<double> h(t);
+    for (long k = 0; k < t; ++k) h[k] = m.T[k] - m.V[k];
+    EXPECT_EQ(itqry(514), t);
+    EXPECT_EQ(itqry(515), 4 * t);
+    EXPECT_EQ(itqry(516), t);
+    EXPECT_EQ(maxdiff(rec(514), m.S), 0.0);
+    EXPECT_EQ(maxdiff(rec(516), m.T), 0.0);
+    EXPECT_LT(maxdiff(rec(515, t, 0), h), 1e-12);
+    EXPECT_EQ(maxdiff(rec(515, t, t), rec(515, t, 0)), 0.0);
+    EXPECT_EQ(maxdiff(rec(515, 2 * t, 2 * t), std::vector<double>(2 * t, 0.0)), 0.0);
+    EXPECT_EQ(Mol.NBsUse, c.n);
+    EXPECT_EQ(itqry(685), static_cast<long>(c.n) * c.n);
+    EXPECT_LT(orterr(c.n, c.n, m.S, rec(685)), 1e-9);
+    std::vector<int4> sym(100);
+    fileio(2, -577, intowp(50), sym.data(), 0);
+    EXPECT_EQ(sym[0], 1);
+    EXPECT_EQ(sym[2], c.n);
+    EXPECT_EQ(sym[10], c.n);
+    int4 sw49 = -1;
+    ilsw(2, 49, sw49);
+    EXPECT_EQ(sw49, 0);
+    const std::string n6 = fmtI(c.n, 6);
+    EXPECT_NE(out.find(" One-electron integrals computed using DIDAR.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" NBasis=" + n6 + " RedAO= T  NBF=" + n6 + "\n NBsUse=" + n6 + " 1.00D-04 NBFU=" + n6 + "\n"),
+              std::string::npos)
+        << out;
+    for (int k : {514, 515, 516, 577, 685}) fileio(5, k, 0, nullptr, 0);
+  }
+}
+
+// The overlap treatments of IOp(32) on water (6-31G*, smallest overlap
+// eigenvalue 0.022314111801) and on H2 with its atoms 0.05 bohr apart
+// (6-31G**: eigenvalues 8.512272e-05, 2.010105e-04, 1.374055e-03 (twice),
+// ...).  Both from Psi4 1.3.2 (MintsHelper overlap, bohr, c1, Cartesian d;
+// over p functions the suite's normalisation is Psi4's; water's smallest
+// eigenvalue is the same after scaling Psi4's S to unit diagonal, the
+// suite's normalisation of Cartesian d).
+TEST_F(Stv, OverlapTreatments) {
+  struct Case {
+    const char* name;
+    const std::vector<Atom>* mol;
+    const char* basis;
+    int iop32, iop59, sw49;
+    int nbsuse;       // NBsUse afterwards (-1: as restored, NBasis)
+    bool vectors;     // 685 written
+    bool fail;        // ends in error
+    const char* has;  // printed
+    const char* hasnot;
+  };
+  const Case cases[] = {
+      {"default on water", &H2O, "6-31G*", 0, 0, 0, 19, true, false,
+       " NBsUse=    19 1.00D-04 NBFU=    19\n", "smallest eigenvalue"},
+      {"eigenvalue check on water", &H2O, "6-31G*", 1, 0, 0, -1, false, false,
+       " The smallest eigenvalue of the overlap matrix is  2.231D-02\n NBasis=    19 RedAO= F  NBF=    19\n",
+       "There are"},
+      {"no check on water", &H2O, "6-31G*", 2, 0, 0, -1, false, false, " NBasis=    19 RedAO= F", "smallest"},
+      {"check with drops allowed", &H2O, "6-31G*", 3, 0, 0, -1, false, false,
+       " The smallest eigenvalue of the overlap matrix is  2.231D-02\n NBasis=    19 RedAO= T", "There are"},
+      {"any other value checks", &H2O, "6-31G*", 7, 0, 0, -1, false, false,
+       " The smallest eigenvalue of the overlap matrix is  2.231D-02\n NBasis=    19 RedAO= F", "There are"},
+      {"vectors drop one of H2", &HClose, "6-31G**", 4, 0, 0, 9, true, false,
+       " NBasis=    10 RedAO= T  NBF=    10\n NBsUse=     9 1.00D-04 NBFU=     9\n", "smallest"},
+      {"default drops one of H2", &HClose, "6-31G**", 0, 0, 0, 9, true, false, " NBsUse=     9 1.00D-04", ""},
+      {"threshold 1.0D-03 drops two", &HClose, "6-31G**", 4, 3, 0, 8, true, false,
+       " NBsUse=     8 1.00D-03 NBFU=     8\n", ""},
+      {"switch 49 = 3 doubles 1.0D-04 three times", &HClose, "6-31G**", 0, 0, 3, 8, true, false,
+       " NBsUse=     8 8.00D-04 NBFU=     8\n", ""},
+      {"eigenvalue check reports and goes on", &HClose, "6-31G**", 1, 0, 0, -1, false, false,
+       " There are   1 eigenvalues of the overlap less than 1.0D-04\n"
+       " The smallest eigenvalue of the overlap matrix is  8.512D-05\n",
+       ""},
+      {"check with drops allowed goes on", &HClose, "6-31G**", 3, 0, 0, -1, false, false,
+       " There are   1 eigenvalues of the overlap less than 1.0D-04\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int k : {514, 515, 516, 577, 685}) fileio(5, k, 0, nullptr, 0);
+    molecule(*c.mol, c.basis);
+    // A 685 of an earlier run: kept by the check, deleted when no check asks
+    // for vectors, rewritten by the threshold loop.
+    conddf(685, 3);
+    IOp = IOpRec{};
+    IOp(32) = c.iop32;
+    IOp(59) = c.iop59;
+    ilsw(1, 49, c.sw49);
+    const std::string out = run(c.fail);
+    EXPECT_NE(out.find(c.has), std::string::npos) << out;
+    if (*c.hasnot) {
+      EXPECT_EQ(out.find(c.hasnot), std::string::npos) << out;
+    }
+    const int n = Mol.NBasis;
+    EXPECT_EQ(Mol.NBsUse, c.nbsuse < 0 ? n : c.nbsuse);
+    if (c.vectors) {
+      EXPECT_EQ(itqry(685), static_cast<long>(n) * Mol.NBsUse);
+      EXPECT_LT(orterr(n, Mol.NBsUse, rec(514), rec(685)), 1e-9);
+    } else {
+      EXPECT_EQ(itqry(685), c.iop32 == 2 ? 0 : 3);
+    }
+    int4 sw49 = -1;
+    ilsw(2, 49, sw49);
+    EXPECT_EQ(sw49, c.sw49);
+  }
+}
+
+// Vectors that never pass a tolerance of 1.0D-20: the threshold doubles
+// pass after pass, each pass says so, and switch 49 counts the doublings.
+TEST_F(Stv, ThresholdDoublesUntilTheVectorsAreOrthonormal) {
+  molecule(HClose, "6-31G**");
+  IOp(62) = 20;
+  std::string out;
+  try {
+    testing::internal::CaptureStdout();
+    STVRun(X);
+    out = testing::internal::GetCapturedStdout();
+  } catch (const ErrorEnd&) {
+    out = testing::internal::GetCapturedStdout();  // no function left for the electrons
+    EXPECT_NE(out.find("remain after the linear-dependence check"), std::string::npos) << out;
+  }
+  const std::string pat = " Error in orthogonal basis=";
+  int lines = 0;
+  double thr = 1.0e-4;
+  for (size_t p = 0; (p = out.find(pat, p)) != std::string::npos; ++p) {
+    thr *= 2.0;
+    ++lines;
+    const std::string want = "functions, increasing threshold to" + fmtD(thr, 9, 2, 1) + ".\n";
+    EXPECT_EQ(out.compare(out.find("functions,", p), want.size(), want), 0) << out;
+  }
+  EXPECT_GT(lines, 0) << out;
+  int4 sw49 = -1;
+  ilsw(2, 49, sw49);
+  EXPECT_EQ(sw49, lines);
+  // What is kept is what the last threshold keeps.
+  const int n = Mol.NBasis;
+  std::vector<double> v(n * n), e(n);
+  diagd(rec(514).data(), v.data(), e.data(), n, nullptr, nullptr, n, 0);
+  EXPECT_EQ(Mol.NBsUse, std::count_if(e.begin(), e.end(), [&](double x) { return x > thr; }));
+}
+
+// Too few functions for the electrons once the dependences are removed.
+TEST_F(Stv, TooFewFunctionsLeftForTheElectronsEndsTheLink) {
+  molecule(HClose, "6-31G**");
+  IOp(59) = -1;  // threshold 10: every function goes
+  const std::string out = run(true);
+  EXPECT_NE(out.find(" NBsUse=     0 1.00D+01 NBFU=     0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Only 0 of the 10 basis functions remain after the linear-dependence check: too few for 1 "
+                     "alpha and 1 beta electrons.\n"),
+            std::string::npos)
+      << out;
+}
+
+// Point charges of file 561 (two, in 7-word groups) in the core
+// Hamiltonian, or kept apart in blocks 3 and 4; the nuclei left out.
+TEST_F(Stv, PointChargesAndExcludedNuclei) {
+  const std::vector<double> q{0.5, -1.25}, xyz{1.0, 2.0, -3.0, -2.5, 0.5, 4.0};
+  struct Case {
+    int iop41, iop43;
+  };
+  for (const Case& c : {Case{0, 1}, Case{0, -1}, Case{1, 0}, Case{1, 1}, Case{1, -1}}) {
+    SCOPED_TRACE("IOp(41)=" + std::to_string(c.iop41) + " IOp(43)=" + std::to_string(c.iop43));
+    molecule(H2O, "6-31G*");
+    std::vector<double> f(15, 0.0);
+    bnpack(2, 7, &f[0]);
+    for (int k = 0; k < 2; ++k) {
+      for (int x = 0; x < 3; ++x) f[1 + 7 * k + x] = xyz[3 * k + x];
+      f[1 + 7 * k + 3] = q[k];
+    }
+    xwrite(561, f.data(), 15);
+    IOp = IOpRec{};
+    IOp(41) = c.iop41;
+    IOp(43) = c.iop43;
+    run();
+    const long t = ntt();
+    const bool nuc = c.iop41 == 0;
+    OneE all = onee(purd, purf, nuc, c.iop43 != 0 ? q : std::vector<double>{},
+                    c.iop43 != 0 ? xyz : std::vector<double>{});
+    OneE own = onee(purd, purf, false, q, xyz);
+    OneE base = onee(purd, purf, nuc);
+    std::vector<double> h(t), vq(t, 0.0);
+    for (long k = 0; k < t; ++k) {
+      h[k] = c.iop43 < 0 ? base.T[k] - base.V[k] : all.T[k] - all.V[k];
+      if (c.iop43 < 0) vq[k] = -own.V[k];
+    }
+    EXPECT_LT(maxdiff(rec(515, t, 0), h), 1e-12);
+    EXPECT_LT(maxdiff(rec(515, t, t), h), 1e-12);
+    EXPECT_LT(maxdiff(rec(515, t, 2 * t), vq), 1e-10);
+    EXPECT_LT(maxdiff(rec(515, t, 3 * t), vq), 1e-10);
+    if (c.iop41 != 0 && c.iop43 == 0) {
+      EXPECT_EQ(maxdiff(rec(515, t, 0), rec(516)), 0.0);
+    }
+    for (int k : {514, 515, 516, 561, 577, 685}) fileio(5, k, 0, nullptr, 0);
+  }
+}
+
+// What the link does not provide ends it, naming the feature, before any
+// record is written.
+TEST_F(Stv, FeaturesNotProvidedEndTheLinkFirst) {
+  struct Case {
+    int iop, val;
+    const char* msg;
+  };
+  const Case cases[] = {
+      {41, 100000, "NDO semi-empirical integrals (IOp(41)) are not provided."},
+      {41, 400001, "NDO semi-empirical integrals (IOp(41)) are not provided."},
+      {40, 1, "The shell-pair integral path on the Rys set-up (IOp(38), IOp(40)) is not provided."},
+      {38, 12, "The shell-pair integral path on the Rys set-up (IOp(38), IOp(40)) is not provided."},
+      {36, 20, "The absolute overlap (IOp(36)) is not provided."},
+      {36, -31, "The absolute overlap (IOp(36)) is not provided."},
+      {23, 1, "The IOp(23)=1 step (zaph) is not provided."},
+      {52, 0, "Effective-core-potential terms (file 512) are not provided."},
+  };
+  molecule(H2O, "STO-3G");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.msg);
+    IOp = IOpRec{};
+    IOp(c.iop) = c.val;
+    if (c.iop == 52) conddf(512, 1);
+    const std::string out = run(true);
+    EXPECT_NE(out.find(std::string(" ") + c.msg + "\n"), std::string::npos) << out;
+    if (c.iop == 41) {
+      EXPECT_EQ(out.find(" Do NDO one and two-electron integrals.\n"), 0u) << out;
+    }
+    EXPECT_EQ(itqry(514) + itqry(515) + itqry(516), 0);
+  }
+  // IOp(52) = 1 leaves the ECP data alone, and the run goes on.
+  IOp = IOpRec{};
+  IOp(52) = 1;
+  run();
+  EXPECT_EQ(itqry(514), ntt());
+}
+
+// Print levels: the matrices and the orthonormality errors with IOp(33)
+// = 1; the eigenvectors of S with 3.
+TEST_F(Stv, Prints) {
+  molecule(H2O, "STO-3G");
+  IOp(33) = 1;
+  std::string out = run();
+  for (const char* s : {" ****** Overlap ******\n", " ****** Kinetic Energy ******\n",
+                        " ***** Potential Energy *****\n", " ****** Core Hamiltonian ******\n",
+                        " TstOVc:  Largest diagonal error=", " TstOVc:  Largest same sym error="})
+    EXPECT_NE(out.find(s), std::string::npos) << s << "\n" << out;
+  EXPECT_EQ(out.find("diff sym"), std::string::npos) << out;
+  IOp = IOpRec{};
+  IOp(32) = 1;
+  IOp(34) = 3;
+  out = run();
+  EXPECT_NE(out.find(" Eigenvectors of S:\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" The smallest eigenvalue of the overlap matrix is  3.427D-01\n"), std::string::npos) << out;
+}
+
+TEST_F(Stv, TooLittleMemory) {
+  molecule(H2O, "6-31G*");
+  memory(10100);
+  EXPECT_NE(run(true).find("Out of memory in STVDrv-2:"), std::string::npos);
+  memory(10300 + 3 * ntt());
+  EXPECT_NE(run(true).find("Out of memory in STVDrv-CheckS1:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mrv

@@ -1,0 +1,67 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "denbas.h"
+#include "ipsave.h"
+#include "matout.h"
+#include "oneints.h"
+#include "rwfile.h"
+#include "tstamp.h"
+
+namespace mrv {
+
+void STVInt(int4 IOut, int4 Mode, int4 NBasis, long& NTT, real8* M1, real8 Cutoff, const real8* C,
+            const real8* AtmChg, int4 NAtoms, int4 LChg, int4 NChg, const real8* ChgDat, bool NoNuc, int4 ISym,
+            int4 NOpUse, int4 IPrint, int4 IFS, int4 IFH, int4 IFT, int4 NPflV, const int4* IPflV, int4 NPflST,
+            const int4* IPflST, real8* CenQ, real8* CenXYZ) {
+  // The centres of the attraction: the nuclei, then the point charges.
+  int4 ncen = 0;
+  if (!NoNuc)
+    for (int4 a = 0; a < NAtoms; ++a, ++ncen) {
+      CenQ[ncen] = AtmChg[a];
+      std::copy(C + 3 * a, C + 3 * a + 3, CenXYZ + 3 * ncen);
+    }
+  for (int4 q = 0; q < NChg; ++q, ++ncen) {
+    const real8* g = ChgDat + static_cast<long>(LChg) * q;
+    CenQ[ncen] = g[3];
+    std::copy(g, g + 3, CenXYZ + 3 * ncen);
+  }
+  if (ISym != 0 && ipsave(0) == 0) std::printf(" One-electron integral symmetry used in STVInt\n");
+  NTT = static_cast<long>(NBasis) * (NBasis + 1) / 2;
+  real8* M2 = M1 + NTT;
+  const bool full = Mode % 2 != 0;
+
+  if (full) {
+    denbas(1, NBasis, CenXYZ, CenQ, ncen, M1, Cutoff, ISym, NOpUse, IPrint, NPflST, IPflST, false);
+    if (IPrint > 0) {
+      ltouts(IOut, "****** Overlap ******", 0, NBasis, M1, 0);
+      ltouts(IOut, "****** Kinetic Energy ******", 0, NBasis, M2, 0);
+    }
+    fileio(1, -IFS, NTT, M1, 0);
+    fileio(1, -IFT, NTT, M2, 0);
+    tstamp(1, "After ST integrals.");
+  }
+
+  // No centre at all (the nuclei left out and no point charges): V = 0, and
+  // the core Hamiltonian of a full run is T itself, so that the SCF always
+  // finds one in 515.
+  if (ncen == 0) {
+    if (!full) {
+      std::fill(M1, M1 + NTT, 0.0);
+      return;
+    }
+    std::copy(M2, M2 + NTT, M1);
+  } else {
+    denbas(3, NBasis, CenXYZ, CenQ, ncen, M1, Cutoff, ISym, NOpUse, IPrint, NPflV, IPflV, false);
+    tstamp(1, "After V integrals.");
+    if (IPrint > 0) ltouts(IOut, "***** Potential Energy *****", 0, NBasis, M1, 0);
+    if (!full) return;
+    fileio(2, -IFT, NTT, M2, 0);
+    for (long k = 0; k < NTT; ++k) M1[k] = M2[k] - M1[k];
+  }
+  fileio(1, -IFH, NTT, M1, 0);
+  fileio(1, IFH, NTT, M1, 0);
+  if (IPrint > 0) ltouts(IOut, "****** Core Hamiltonian ******", 0, NBasis, M1, 0);
+}
+
+}  // namespace mrv

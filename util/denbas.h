@@ -1,0 +1,36 @@
+// The basis-density engine's one-electron work: overlap, kinetic energy and
+// attraction matrices over the basis of /B/, through the integral layer.
+#pragma once
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// Operators of the one-electron filter lists: what each matrix of a denbas
+// result holds.
+constexpr int4 OpOvl = 1;  // overlap S
+constexpr int4 OpKin = 2;  // kinetic energy T
+constexpr int4 OpPot = 3;  // attraction V to the centres, positive sign
+
+// The filter lists of the two one-electron passes for a basis whose highest
+// shell type is MaxTyp: NST operators in IST for the overlap/kinetic pass
+// (OpOvl, OpKin) and NV in IV for the potential pass (OpPot).  IST and IV
+// have room for 50 entries; the unused ones are 0.
+void pfl1e(int4 MaxTyp, int4& NST, int4* IST, int4& NV, int4* IV);
+
+// One pass of one-electron integrals over the NBasis functions of /B/ (d
+// and f pure or Cartesian as switches 2 and 16 say).  IOper 1 is the
+// overlap/kinetic pass, 3 the potential pass; the NPfl operators of IPfl
+// (from pfl1e) come out as packed triangles one after the other from A,
+// NTT = NBasis(NBasis+1)/2 words apart: the overlap/kinetic pass leaves S
+// in A and T in A + NTT, the potential pass V in A, with
+//   V(mu,nu) = sum over the NCen centres of CQ(c) <mu| 1/|r - R(c)| |nu>,
+// R(c) = CXYZ(3c-2 .. 3c).  Every integral is computed to full accuracy, so
+// the integral cutoff needs no screening here.  Using molecular symmetry
+// (ISym set with NOpUse > 1) and the sparse item list (Sparse) are not
+// provided and end the link; so does a basis of /B/ whose size with these d
+// and f functions is not NBasis.
+void denbas(int4 IOper, int4 NBasis, const real8* CXYZ, const real8* CQ, int4 NCen, real8* A,
+            real8 Cutoff, int4 ISym, int4 NOpUse, int4 IPrint, int4 NPfl, const int4* IPfl, bool Sparse);
+
+}  // namespace mrv
