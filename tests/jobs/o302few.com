@@ -1,0 +1,8 @@
+# HF/6-31G** Units=AU Links=(101,301,302,401) IOp(302/59=-1)
+
+H2 with its atoms 0.05 bohr apart, a threshold that leaves no function
+
+0 1
+H  0.0  0.0  0.0
+H  0.0  0.0  0.05
+

@@ -1,0 +1,75 @@
+// Jobs through the one-electron integrals (link 302).  Geometries in bohr;
+// the reference values come from Psi4 1.3.2 at them.
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+class OneIntsJob : public JobDir {};
+
+// Closed and open shells, pure and Cartesian d functions: the summary of
+// the overlap treatment and a normal end.  Water's smallest overlap
+// eigenvalue (6-31G*, Cartesian d) is 0.022314111801 (Psi4 MintsHelper
+// overlap; the same after scaling Psi4's S to unit diagonal, the suite's
+// normalisation of Cartesian components).
+TEST_F(OneIntsJob, MoleculeBasisAndOneElectronIntegrals) {
+  struct {
+    const char* job;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"o302wat",
+       {" The smallest eigenvalue of the overlap matrix is  2.231D-02\n",
+        " NBasis=    19 RedAO= F  NBF=    19\n NBsUse=    19 1.00D-04 NBFU=    19\n"}},
+      {"o302pure", {" NBasis=    18 RedAO= T  NBF=    18\n NBsUse=    18 1.00D-04 NBFU=    18\n"}},
+      {"o302nh2",
+       {"      5 alpha electrons,      4 beta electrons\n",
+        " NBasis=    24 RedAO= T  NBF=    24\n NBsUse=    24 1.00D-04 NBFU=    24\n"}},
+      {"o302ch2",
+       {"      5 alpha electrons,      3 beta electrons\n",
+        " NBasis=    19 RedAO= T  NBF=    19\n NBsUse=    19 1.00D-04 NBFU=    19\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    input(std::string(c.job) + ".com");
+    Result r = run({Morvane, c.job});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string log = slurp(work / (std::string(c.job) + ".log"));
+    EXPECT_EQ(count(log, " One-electron integrals computed using DIDAR.\n"), 1) << log;
+    for (const std::string& l : c.lines) EXPECT_EQ(count(log, l), 1) << l << "\n" << log;
+    EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
+  }
+}
+
+// H2 with its atoms 0.05 bohr apart in 6-31G** (overlap eigenvalues
+// 8.512272e-05, 2.010105e-04, ...): one function goes, and the guess and
+// the SCF run on the nine left.  Reference: RHF over Psi4's integrals in
+// the canonical basis of the overlap eigenvalues above 1.0D-04 (numpy), E =
+// 17.2258464900.
+TEST_F(OneIntsJob, NearlyDependentBasisRunsOnThroughTheSCF) {
+  input("o302hh.com");
+  Result r = run({Morvane, "o302hh"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string log = slurp(work / "o302hh.log");
+  EXPECT_EQ(count(log, " NBasis=    10 RedAO= T  NBF=    10\n NBsUse=     9 1.00D-04 NBFU=     9\n"), 1) << log;
+  EXPECT_EQ(count(log, " SCF Done:  E(RHF) =   17.22584649"), 1) << log;
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
+}
+
+// A threshold that removes every function: the job ends at link 302.
+TEST_F(OneIntsJob, NoFunctionLeftForTheElectrons) {
+  input("o302few.com");
+  Result r = run({Morvane, "o302few"});
+  EXPECT_EQ(r.status, 1);
+  std::string log = slurp(work / "o302few.log");
+  EXPECT_EQ(count(log, " Only 0 of the 10 basis functions remain after the linear-dependence check: too few for 1 "
+                       "alpha and 1 beta electrons.\n"),
+            1)
+      << log;
+  EXPECT_EQ(count(log, "Error termination in ML302"), 1) << log;
+  EXPECT_EQ(count(log, "l401.exe"), 0) << log;
+}
+
+}  // namespace
+
+}  // namespace mrvjob
