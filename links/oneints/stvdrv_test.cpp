@@ -182,6 +182,20 @@ TEST_F(Stv, TooFewFunctionsLeftForTheElectronsEndsTheLink) {
       << out;
 }
 
+// Fewer functions in use than in the basis (an earlier run dropped some)
+// where this run may drop none.
+TEST_F(Stv, FunctionsDroppedWithoutLeaveEndTheLink) {
+  for (int iop32 : {1, 5}) {
+    molecule(H2O, "STO-3G");
+    Mol.NBsUse = 6;
+    IOp(32) = iop32;
+    EXPECT_NE(run(true).find(" Basis set is not linearly independant.\n"), std::string::npos);
+  }
+  IOp(32) = 3;
+  run();
+  EXPECT_EQ(Mol.NBsUse, 6);
+}
+
 // Point charges of file 561 (two, in 7-word groups) in the core
 // Hamiltonian, or kept apart in blocks 3 and 4; the nuclei left out.
 TEST_F(Stv, PointChargesAndExcludedNuclei) {
