@@ -26,6 +26,7 @@ void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k,
 void dsyevd_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
              double* w, double* work, const int* lwork, int* iwork, const int* liwork,
              int* info, std::size_t, std::size_t);
+void openblas_set_num_threads(int);
 void dsyevr_(const char* jobz, const char* range, const char* uplo, const int* n, double* a,
              const int* lda, const double* vl, const double* vu, const int* il,
              const int* iu, const double* abstol, int* m, double* w, double* z,
@@ -36,6 +37,10 @@ void dsyevr_(const char* jobz, const char* range, const char* uplo, const int* n
 namespace mrv {
 
 namespace {
+
+// The suite spreads work over forked processes; BLAS and LAPACK run on one
+// thread in each process (set once, when the program starts).
+const int blasone = (openblas_set_num_threads(1), 1);
 
 using Vec = std::vector<real8>;
 

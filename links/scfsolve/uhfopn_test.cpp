@@ -16,6 +16,7 @@
 #include "integrals.h"
 #include "rdwrb.h"
 #include "rwfile.h"
+#include "stop.h"
 
 namespace mrv {
 namespace {
@@ -36,6 +37,21 @@ const Sys HeH{"HeH+", {2, 1}, {{0, 0, 0}, {0, 0, 1.4632}}, 1, 1};
 const Sys H2O{"H2O", {8, 1, 1}, {{0, 0, -0.124038860}, {0, 1.431430901, 0.984293362}, {0, -1.431430901, 0.984293362}}, 0, 1};
 const Sys NH2{"NH2", {7, 1, 1}, {{0, 0, -0.142235}, {0, 1.51134, 0.987185}, {0, -1.51134, 0.987185}}, 0, 2};
 const Sys CH2{"CH2", {6, 1, 1}, {{0, 0, -0.18855}, {0, 1.88975, 0.56471}, {0, -1.88975, 0.56471}}, 0, 3};
+const Sys HCN{"HCN", {1, 6, 7}, {{0, 0, -3.0139}, {0, 0, -1.0}, {0, 0, 1.1838}}, 0, 1};
+const Sys O2{"O2", {8, 8}, {{0, 0, -1.1410}, {0, 0, 1.1410}}, 0, 3};
+const Sys C2H4{"C2H4",
+               {6, 6, 1, 1, 1, 1},
+               {{0, 0, 1.2640}, {0, 0, -1.2640}, {0, 1.7435, 2.3239}, {0, -1.7435, 2.3239}, {0, 1.7435, -2.3239},
+                {0, -1.7435, -2.3239}},
+               0,
+               1};
+const Sys NH4{"NH4+",
+              {7, 1, 1, 1, 1},
+              {{0, 0, 0}, {1.1160, 1.1160, 1.1160}, {-1.1160, -1.1160, 1.1160}, {-1.1160, 1.1160, -1.1160},
+               {1.1160, -1.1160, -1.1160}},
+              1,
+              1};
+const Sys CH3{"CH3", {6, 1, 1, 1}, {{0, 0, 0}, {0, 2.0390, 0}, {1.7658, -1.0195, 0}, {-1.7658, -1.0195, 0.3}}, 0, 2};
 
 // A read-write file with the records the SCF starts from: the molecule and
 // basis (/Mol/, /B/), the one-electron matrices 514-516 from the integral
@@ -141,6 +157,186 @@ TEST_F(SCF, EnergiesOfTheReferenceMolecules) {
     int4 sw5 = -1;
     ilsw(2, 5, sw5);
     EXPECT_EQ(sw5, 0);
+  }
+}
+
+Vec rec(int r, std::size_t n) {
+  Vec v(n);
+  fileio(2, -r, wlen(n), v.data(), 0);
+  return v;
+}
+
+// H2O/STO-3G against Psi4 1.3.2 (as above): the orbital energies, the
+// virial ratio and the kinetic energy; the records a closed shell leaves
+// (total density in 528 and 532, zero spin density, one set of orbitals and
+// energies stored for both spins, the energy-weighted density) and the
+// lines of the log.
+TEST_F(SCF, WaterInDetail) {
+  setup(H2O, "STO-3G");
+  const std::string log = run();
+  const Vec e = e501();
+  EXPECT_NEAR(e[0], 2.005041, 1e-6);
+  const real8 eorb[7] = {-20.241861, -1.268022, -0.617479, -0.452946, -0.391206, 0.604911, 0.741390};
+  const Vec eo = rec(522, 14);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_NEAR(eo[i], eorb[i], 1e-5) << i;
+    EXPECT_EQ(eo[7 + i], eo[i]);
+  }
+  EXPECT_EQ(rec(526, 49), rec(524, 49));
+  const Vec p528 = rec(528, 28), p530 = rec(530, 28), p532 = rec(532, 28), p534 = rec(534, 28);
+  EXPECT_EQ(p528, p532);
+  for (int i = 0; i < 28; ++i) {
+    EXPECT_NEAR(p532[i], 2.0 * p530[i], 1e-14);
+    EXPECT_EQ(p534[i], 0.0);
+  }
+  // tr(W S) is the sum of the occupied orbital energies, twice.
+  const Vec w = rec(571, 28), sm = rec(514, 28);
+  real8 tr = 0, sum = 0;
+  for (int i = 0, q = 0; i < 7; ++i)
+    for (int j = 0; j <= i; ++j, ++q) tr += (i == j ? 1.0 : 2.0) * w[q] * sm[q];
+  for (int i = 0; i < 5; ++i) sum += 2.0 * eorb[i];
+  EXPECT_NEAR(tr, sum, 1e-4);
+  EXPECT_NE(log.find(" Closed shell SCF:\n Requested convergence on RMS density matrix=1.00D-08 within  64 cycles.\n"
+                     " Requested convergence on MAX density matrix=1.00D-06.\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(" SCF Done:  E(RHF) =  -74.9630485355     A.U. after    8 cycles\n             Convg  =    0."),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("-V/T =  2.0050\n             S**2   =   0.0000\n KE= 7.458702684"), std::string::npos) << log;
+  EXPECT_NE(log.find(" Cycle   1  Pass 1  IDiag 1:\n"), std::string::npos);
+  EXPECT_NE(log.find(" E=-0.82420208131"), std::string::npos);  // first cycle: no Delta-E
+  EXPECT_EQ(log.find(" RMSDP=", 0), log.find(" RMSDP="));
+  EXPECT_LT(log.find(" Cycle   1 "), log.find(" RMSDP="));  // none before the second cycle
+}
+
+// Settings that change the road but not the result: a level shift (the
+// stored virtual energies come back unshifted), no DIIS, one set of
+// matrices for a closed shell (RComp), an unrestricted closed shell.
+TEST_F(SCF, TheResultDoesNotDependOnTheRoad) {
+  const real8 eref = -74.9630485355;
+  struct {
+    const char* what;
+    int iop, val;
+    const char* line;
+  } cases[] = {
+      {"level shift", 10, 250, " Virtual orbitals will be shifted by   0.250 hartree.\n"},
+      {"no DIIS: extrapolation instead", 22, 1, "-Point extrapolation.\n"},
+      {"RComp", 12, 1, " Closed shell SCF:\n"},
+      {"unrestricted", 27, 1, " UHF open shell SCF:\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setup(H2O, "STO-3G");
+    IOp(c.iop) = c.val;
+    const std::string log = run();
+    const Vec e = e501();
+    EXPECT_NEAR(e[31], eref, 1e-8) << log;
+    EXPECT_NEAR(e[43], 0.0, 1e-10);
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    const Vec eo = rec(522, 14);
+    EXPECT_NEAR(eo[5], 0.604911, 1e-5);
+    EXPECT_NEAR(eo[12], 0.604911, 1e-5);
+    if (c.iop == 27) {
+      EXPECT_NE(log.find(" SCF Done:  E(UHF) ="), std::string::npos);
+    }
+  }
+}
+
+// Not converged within MaxIter: the cycle's line, every record written, the
+// checkpoint copies, then "Convergence failure -- run terminated." (an error
+// end); with IOp(13) = 1 the route goes on, switch 5 set.
+TEST_F(SCF, ConvergenceFailure) {
+  for (int iop13 : {0, 1}) {
+    SCOPED_TRACE(iop13);
+    setup(NH2, "STO-3G");
+    IOp(7) = 3;
+    IOp(13) = iop13;
+    for (int r : {532, 534, 571}) fileio(5, r, wlen{0}, nullptr, 0);
+    const std::string chk = dir + "/chk";
+    jobopen(UnitChk, chk.c_str(), JobOpen::New);
+    Munit(9) = UnitChk;
+    SavUnx.SavChk = 1;
+    std::vector<real8> x(4000000);
+    testing::internal::CaptureStdout();
+    bool ended = false;
+    try {
+      SCFDrv(x.data(), static_cast<long>(x.size()));
+    } catch (ErrorEnd&) {
+      ended = true;
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ended, iop13 == 0);
+    EXPECT_NE(log.find("\n >>>>>>>>>> Convergence criterion not met.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" SCF Done:  E(UHF) ="), std::string::npos);
+    EXPECT_NE(log.find("after    3 cycles"), std::string::npos);
+    EXPECT_EQ(log.find("Convergence failure -- run terminated.") != std::string::npos, iop13 == 0);
+    if (iop13 == 0) {
+      EXPECT_EQ(log.substr(log.size() - 40), " Convergence failure -- run terminated.\n");
+    }
+    int4 sw5 = 0;
+    ilsw(2, 5, sw5);
+    EXPECT_EQ(sw5, 1);
+    for (int r : {532, 534, 571}) EXPECT_GT(itqry(r), 0) << r;
+    EXPECT_LT(e501()[31], -54.0);
+    for (int r : {501, 522, 524, 526, 528, 530, 532, 534}) EXPECT_EQ(itqry(filnum(r, UnitChk)), itqry(r)) << r;
+    jobclose(UnitChk, true);
+    SavUnx.SavChk = 0;
+  }
+}
+
+// Requests this build cannot meet end the link with a message naming them.
+TEST_F(SCF, RefusedRequests) {
+  struct {
+    int iop, val;
+    const char* msg;
+  } cases[] = {
+      {5, 0, " Stored two-electron integrals are not available in this build: the SCF must be direct (SCF=Direct).\n"},
+      {41, -3, " Unrecognized value for IOp(41)=          -3.\n"},
+      {38, 6, " Illegal IOp(38)=           6.\n"},
+      {40, 3000, " SetSol called.\n"},
+      {40, 1000, " Solvation models are not available in this build.\n"},
+      {19, 4, " Could not store integrals in square form, short by"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.msg);
+    setup(H2O, "STO-3G");
+    IOp(c.iop) = c.val;
+    std::vector<real8> x(4000000);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(SCFDrv(x.data(), static_cast<long>(x.size())), ErrorEnd);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find(c.msg), std::string::npos) << log;
+    EXPECT_EQ(log.find(" Cycle"), std::string::npos);
+  }
+}
+
+// More molecules, pure and Cartesian d functions, from Psi4 1.3.2 with the
+// settings above (puream true for the pure cases; geometries in bohr as
+// written here; CH3 is bent out of plane on purpose).
+TEST_F(SCF, EnergiesWithPureAndCartesianDFunctions) {
+  struct {
+    const Sys* sys;
+    const char* basis;
+    int ovr;
+    real8 e, s2;
+  } cases[] = {
+      {&H2O, "cc-pVDZ", -1, -76.0267607337695, 0.0},
+      {&H2O, "6-31G*", 0, -76.0090997830222, 0.0},
+      {&NH2, "cc-pVDZ", -1, -55.4885973797640, 0.7539773253},
+      {&HCN, "6-31G*", 1, -92.8737261015097, 0.0},
+      {&O2, "6-31G*", 1, -149.614774316532, 2.034695515},
+      {&C2H4, "6-31G*", 1, -78.0310919235808, 0.0},
+      {&NH4, "6-31G*", 0, -56.5293512138170, 0.0},
+      {&CH3, "6-31G*", 1, -39.5586663782487, 0.7618011362},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sys->name) + " " + c.basis + (c.ovr == 0 ? " pure" : ""));
+    setup(*c.sys, c.basis, c.ovr);
+    const std::string log = run();
+    const Vec e = e501();
+    EXPECT_NEAR(e[31], c.e, 1e-7) << log;
+    EXPECT_NEAR(e[43], c.s2, 1e-5);
   }
 }
 

@@ -1,0 +1,215 @@
+#include "cycctl.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ilsw.h"
+#include "rwfile.h"
+
+namespace mrv {
+namespace {
+
+class CycCtlTest : public ::testing::Test {
+ protected:
+  std::string dir;
+  void SetUp() override {
+    char tmpl[] = "/tmp/mrv-cycctl-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+    ilsw(3, 998, 0);
+  }
+  void TearDown() override {
+    jobclose(UnitRWF, true);
+    std::filesystem::remove_all(dir);
+  }
+  int4 sw5() {
+    int4 v = -1;
+    ilsw(2, 5, v);
+    return v;
+  }
+};
+
+// One iteration's decisions, with the output they print.
+struct Step {
+  CycOut out;
+  std::string log;
+};
+Step step(CycCtl& c, int n, bool conv, real8 rms, int4& icount, real8 e = -1.0, bool extrap = false) {
+  testing::internal::CaptureStdout();
+  if (!extrap) ++c.NNonEx;
+  Step s{cycdec(c, n, conv, extrap, rms, e, false, icount), ""};
+  s.log = testing::internal::GetCapturedStdout();
+  c.Diag = true;
+  return s;
+}
+
+TEST(CycCtlRules, PseudoDiagonalisationSchedule) {
+  // IOp(16) = -4: the standard diagonaliser when the DIIS count is 0, 1, 5,
+  // 9, ...; positive choices stand.
+  const int4 want[10] = {1, 1, 3, 3, 3, 1, 3, 3, 3, 1};
+  for (int4 k = 0; k < 10; ++k) EXPECT_EQ(idiagc(-4, k), want[k]) << k;
+  EXPECT_EQ(idiagc(1, 7), 1);
+  EXPECT_EQ(idiagc(2, 7), 2);
+  EXPECT_EQ(idiagc(-1, 5), 3);  // n mod 1 is never 1
+}
+
+TEST(CycCtlRules, AnnealingOfTheTemperature) {
+  // T0 = 3000 K over 10 cycles: 300 K less per cycle to 0 at cycle 11 with
+  // scheme 2, 150 K per cycle with scheme 1 (twice the cycles).
+  real8 t2 = 3000.0, t1 = 3000.0;
+  for (int n = 1; n <= 22; ++n) {
+    t2 = anneal(t2, 3000.0, 10, n, 2);
+    t1 = anneal(t1, 3000.0, 10, n, 1);
+    EXPECT_DOUBLE_EQ(t2, std::max(0.0, 3000.0 - 300.0 * (n - 1))) << n;
+    EXPECT_DOUBLE_EQ(t1, std::max(0.0, 3000.0 - 150.0 * (n - 1))) << n;
+  }
+  EXPECT_DOUBLE_EQ(anneal(500.0, 3000.0, 0, 3, 2), 500.0);  // no annealing
+}
+
+TEST(CycCtlRules, OccupationSchemeFromTheGaps) {
+  struct {
+    int4 iocc, n, nae, m;
+    real8 ga, gb;
+    int4 want;
+  } cases[] = {
+      {0, 1, 2, 4, 0.10, 0.10, 2},   // first cycle: no energies yet
+      {0, 2, 2, 4, 0.10, 0.10, 1},   // both gaps in range
+      {0, 2, 2, 4, 0.02, 0.10, 2},   // one gap below 0.03
+      {0, 2, 2, 4, 0.25, 0.125, 1},  // one of them at most 0.15
+      {0, 2, 2, 4, 0.25, 0.1875, 2}, // both large
+      {0, 2, 4, 4, 0.10, 0.10, 2},   // no virtual orbital
+      {-1, 2, 2, 4, 0.10, 0.10, -1}, // the option stands
+      {4, 1, 2, 4, 0.10, 0.10, 4},
+  };
+  for (const auto& c : cases) {
+    const real8 ea[4] = {-1.0, -0.5, -0.5 + c.ga, 1.0}, eb[4] = {-1.0, -0.4, -0.4 + c.gb, 1.0};
+    EXPECT_EQ(occsch(c.iocc, c.n, c.nae, c.m, ea, eb), c.want) << c.ga << " " << c.gb;
+  }
+}
+
+// Accuracy mode 4 with an RMS criterion of 1.0D-8: stage 0 converges
+// against 1.0D-5 and 1.0D-3, the message prints 1.0D-05, and the full-
+// accuracy stage starts with a DIIS restart and a cleared point counter.
+TEST_F(CycCtlTest, ReducedAccuracyStageConverges) {
+  CycCtl c;
+  c.IAcc = 4;
+  c.CrRed = 1.0e-5;
+  c.start();
+  EXPECT_EQ(c.Stage, 0);
+  EXPECT_DOUBLE_EQ(c.CurRMS, 1.0e-5);
+  EXPECT_DOUBLE_EQ(c.CurMax, 1.0e-3);
+  int4 icount = 5;
+  EXPECT_EQ(step(c, 1, false, 2.0, icount).out, CycOut::Go);
+  EXPECT_EQ(step(c, 2, false, 1e-3, icount).out, CycOut::Go);
+  Step s = step(c, 3, true, 5e-6, icount);
+  EXPECT_EQ(s.out, CycOut::Go);
+  EXPECT_EQ(s.log, " Initial convergence to 1.0D-05 achieved.  Increase integral accuracy.\n");
+  EXPECT_EQ(c.Stage, 1);
+  EXPECT_DOUBLE_EQ(c.CurRMS, 1.0e-8);
+  EXPECT_DOUBLE_EQ(c.CurMax, 1.0e-6);
+  EXPECT_EQ(c.NDIIS, -1);
+  EXPECT_EQ(icount, 0);
+  EXPECT_EQ(c.StgBeg, 2);
+  EXPECT_TRUE(c.First);
+  EXPECT_EQ(step(c, 4, false, 1e-6, icount).out, CycOut::Go);
+  EXPECT_EQ(c.NDIIS, 2);  // counted from the restart
+  EXPECT_FALSE(c.First);
+  EXPECT_EQ(step(c, 5, true, 1e-9, icount).out, CycOut::Converged);
+}
+
+// With K = 64 the "too long" test fires at cycle 21 (K/3); a density change
+// that does not improve for two cycles is a problem.
+TEST_F(CycCtlTest, ReducedAccuracyStageGivesUp) {
+  CycCtl c;
+  c.IAcc = 3;
+  c.CrRed = 1.0e-8;
+  c.start();
+  int4 icount = 0;
+  real8 rms = 1.0;
+  for (int n = 1; n < 21; ++n) {
+    rms *= 0.9;
+    ASSERT_EQ(step(c, n, false, rms, icount).log, "") << n;
+    ASSERT_EQ(c.Stage, 0);
+  }
+  Step s = step(c, 21, false, rms * 0.9, icount);
+  EXPECT_EQ(s.log, " Failed to achieve initial convergence to 1.0D-08 in 21 cycles.\n Switch to full accuracy anyway.\n");
+  EXPECT_EQ(c.Stage, 1);
+
+  CycCtl d;
+  d.IAcc = 4;
+  d.CrRed = 1.0e-5;
+  d.start();
+  step(d, 1, false, 2.0, icount);
+  step(d, 2, false, 0.1, icount);
+  EXPECT_EQ(step(d, 3, false, 0.2, icount).log, "");
+  EXPECT_EQ(step(d, 4, false, 0.15, icount).log,
+            " Problem detected with inexpensive integrals.\n Switching to full accuracy and repeating last cycle.\n");
+  EXPECT_EQ(d.Stage, 1);
+}
+
+// A final iteration (IOp(20) = 1): convergence in stage 1 leads to stage 2,
+// where the next convergence ends the SCF; a stage 2 that does not converge
+// within five cycles fails with its message and switch 5.
+TEST_F(CycCtlTest, FinalIteration) {
+  CycCtl c;
+  c.Final = true;
+  c.start();
+  int4 icount = 0;
+  step(c, 1, false, 2.0, icount);
+  EXPECT_EQ(step(c, 2, true, 1e-9, icount).out, CycOut::Go);
+  EXPECT_EQ(c.Stage, 2);
+  EXPECT_FALSE(c.UseDIIS);  // no DIIS in the final iteration with IOp(20)
+  EXPECT_EQ(step(c, 3, true, 1e-9, icount).out, CycOut::Converged);
+
+  CycCtl d;
+  d.Final = true;
+  d.start();
+  step(d, 1, false, 2.0, icount);
+  step(d, 2, true, 1e-9, icount);
+  for (int n = 3; n <= 5; ++n) EXPECT_EQ(step(d, n, false, 1e-7, icount).out, CycOut::Go);
+  EXPECT_EQ(sw5(), 0);
+  Step s = step(d, 6, false, 1e-7, icount);
+  EXPECT_EQ(s.out, CycOut::Failed);
+  EXPECT_EQ(s.log, " >>>>>>>>>> Final iteration diverged -- try SCF=NoFinal.\n");
+  EXPECT_EQ(sw5(), 1);
+}
+
+// More than K cycles: the failure line and switch 5.
+TEST_F(CycCtlTest, CycleLimit) {
+  CycCtl c;
+  c.MaxCyc = 3;
+  c.start();
+  int4 icount = 0;
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(step(c, n, false, 1.0, icount).out, CycOut::Go);
+  Step s = step(c, 4, false, 1.0, icount);
+  EXPECT_EQ(s.out, CycOut::Failed);
+  EXPECT_EQ(s.log, " >>>>>>>>>> Convergence criterion not met.\n");
+  EXPECT_EQ(sw5(), 1);
+}
+
+// Single-point cutoffs: an energy that falls by less than the criterion
+// ends the SCF, never on the first cycle or after an extrapolation.
+TEST_F(CycCtlTest, ConvergenceOnEnergy) {
+  CycCtl c;
+  c.LSPCut = true;
+  c.CrE = 5e-5;
+  c.start();
+  int4 icount = 0;
+  c.PrevE = -76.0;
+  EXPECT_EQ(step(c, 1, false, 1.0, icount, -76.00001).out, CycOut::Go);
+  EXPECT_EQ(step(c, 2, false, 1.0, icount, -76.00001, true).out, CycOut::Go);
+  c.PrevE = -76.0;
+  Step s = step(c, 3, false, 1.0, icount, -76.00001);
+  EXPECT_EQ(s.out, CycOut::Converged);
+  EXPECT_EQ(s.log, " Convergence on energy, delta-E=1.00D-05\n");
+  c.PrevE = -76.0;
+  EXPECT_EQ(step(c, 4, false, 1.0, icount, -75.99999).out, CycOut::Go);  // a rise is no convergence
+}
+
+}  // namespace
+}  // namespace mrv
