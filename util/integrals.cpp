@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "basisset.h"
@@ -72,7 +73,9 @@ struct LBasis {
   double qmax = 0.0;
   std::vector<ShellPair> sp;       // pair data for (s1, s2), s2 <= s1, at s1(s1+1)/2 + s2
   std::vector<std::vector<int>> kl;  // for each s3: the s4 <= s3 with a non-zero bound, ascending
-  Engine coul;                       // Coulomb engine of the J and K builds
+  // Coulomb engine of the J and K builds; held by pointer because libint2's
+  // move assignment of an engine does not release the engine it replaces.
+  std::unique_ptr<Engine> coul;
 };
 
 std::vector<double> bkey(int IPurD, int IPurF) {
@@ -244,7 +247,7 @@ void erisetup(LBasis& lb) {
         lb.sp[s1 * (s1 + 1) / 2 + s2].init(lb.sh[s1], lb.sh[s2], ln_prec);
         lb.kl[s1].push_back(s2);
       }
-  lb.coul = Engine(Operator::coulomb, lb.maxnp, lb.maxl, 0);
+  lb.coul = std::make_unique<Engine>(Operator::coulomb, lb.maxnp, lb.maxl, 0);
   lb.eri = true;
 }
 
@@ -408,7 +411,7 @@ void fockjk(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8*
   for (double x : dm) dmax = std::max(dmax, x);
 
   std::vector<double> JA(J ? NDen * nsq6 : 0, 0.0), KA(K ? NDen * nsq6 : 0, 0.0);
-  Engine& e = lb.coul;
+  Engine& e = *lb.coul;
   e.set_precision(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * thr / std::max(dmax, 1.0)));
   const auto& res = e.results();
   const bool dj = J != nullptr, dk = K != nullptr;
