@@ -113,6 +113,10 @@ const std::vector<KwEntry>& kwtab() {
       basis("6-31G*", 4, {"6-31G(d)"}),
       basis("6-31G**", 5, {"6-31G(d,p)"}),
       basis("cc-pVDZ", 6),
+      // Pure or Cartesian d and f functions instead of the basis file's
+      // choice: options 6 (d) and 7 (f) of the basis step, 1 pure, 2 Cartesian.
+      {.name = "Pure", .group = "functions", .iops = {{301, 6, 1}, {301, 7, 1}}},
+      {.name = "Cartesian", .group = "functions", .iops = {{301, 6, 2}, {301, 7, 2}}},
       // SCF options (link 502): cycles, criterion, level shift, direct SCF,
       // final iteration, DIIS; stored or in-memory integrals are refused.
       {.name = "SCF",

@@ -25,7 +25,7 @@ TEST_F(BasisJob, MoleculeThenBasis) {
        {"      7 basis functions,     21 primitive Gaussians,      5 shells\n",
         "      5 alpha electrons,      4 beta electrons\n",
         " The nuclear repulsion energy is         7.7510903179 hartrees.\n"}},
-      {"baspure", 0, {" Basis set 6-31G* with pure d and Cartesian f functions.\n", "     18 basis functions,"}},
+      {"baspure", 0, {" Basis set 6-31G* with pure d and f functions.\n", "     18 basis functions,"}},
       {"basmult", 1, {" Charge 0 and multiplicity 2 do not fit 10 electrons.\n", "Error termination in ML301"}},
   };
   for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-# HF/6-31G* Units=AU Links=(101,301) IOp(301/6=1)
+# HF/6-31G* Units=AU Links=(101,301) Pure
 
 Water with pure d functions
 
