@@ -14,6 +14,7 @@
 #include "dosol.h"
 #include "errend.h"
 #include "fmtnum.h"
+#include "getnop.h"
 #include "ilsw.h"
 #include "intsto.h"
 #include "ipsave.h"
@@ -108,13 +109,13 @@ void SCFDrv(real8* X, long mdv) {
   ilsw(2, 26, isw26);
   ilsw(2, 4, isw4);
   ilsw(1, 4, 0);
-  // The suite runs without point-group symmetry: both operation counts are 1,
-  // so orbital symmetry is used only when the route forces it.
-  const int4 nop1 = 1, nop2 = 1;
-  if (iop15t == 1 && isw26 == 0) mrverr("Orbital symmetry is not available in this build.");
-  (void)iop15u;
-  (void)nop1;
-  (void)nop2;
+  // Orbital symmetry: forced by the tens digit 1, else used when the units
+  // digit is 2 or more or the molecule has more than one operation; the
+  // suite handles molecules without point-group symmetry (one operation).
+  int4 nop1 = 0, nop2 = 0;
+  getnop(nop1, nop2);
+  const bool orbsym = isw26 == 0 && (iop15t == 1 || (iop15t == 0 && (iop15u >= 2 || nop2 > 1)));
+  if (orbsym) mrverr("Orbital symmetry is not available in this build.");
 
   // Solvation: the reaction-field code and its update digit.
   int4 rfcode = std::abs(IOp(40)) % 10000;
@@ -195,10 +196,9 @@ void SCFDrv(real8* X, long mdv) {
   need(522, "guess orbital energies");
   need(524, "guess orbitals");
   need(528, "guess density");
-  if (!closed) {
-    need(526, "guess beta orbitals");
-    need(530, "guess beta density");
-  }
+  // A guess for one set of orbitals (528 the total density, no 530) serves
+  // an unrestricted SCF as well: half the density for each spin.
+  const bool oneset = closed || itqry(530) <= 0;
 
   // Two-electron integral symmetry: no symmetry data exist (IBF word 30 is 0).
   if (ipsave(0) == 0) std::printf(" Two-electron integral symmetry not used.\n");
@@ -235,7 +235,7 @@ void SCFDrv(real8* X, long mdv) {
   // Records of the cycle.
   {
     std::vector<real8> buf(std::max<wlen>(ntt, 2 * wlen(m)));
-    if (closed) {
+    if (oneset) {
       fileio(2, -528, ntt, buf.data(), 0);
       ascale(ntt, 0.5, buf.data(), buf.data());
       fileio(1, -528, ntt, buf.data(), 0);
@@ -247,6 +247,11 @@ void SCFDrv(real8* X, long mdv) {
       conddf(522, 2 * wlen(m));
       fileio(1, -522, m, buf.data(), 0);
       fileio(1, -522, m, buf.data(), m);
+    }
+    if (itqry(526) <= 0) {
+      std::vector<real8> c(wlen(n) * m);
+      fileio(2, -524, wlen(n) * m, c.data(), 0);
+      fileio(1, -526, wlen(n) * m, c.data(), 0);
     }
     conddf(526, wlen(n) * m);
     for (int4 rec : {532, 534, 536, 538}) conddf(rec, ntt);

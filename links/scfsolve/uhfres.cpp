@@ -22,9 +22,12 @@ namespace {
 
 using Vec = std::vector<real8>;
 
-// Copies the records the checkpoint file keeps from the read-write file.
+// Copies the records the checkpoint file keeps from the read-write file,
+// with /Mol/ as it is now (997: the basis counts and electrons that the
+// readers of the orbitals need).
 void chkcpy() {
   if (SavUnx.SavChk == 0 || Munit(9) <= 1 || !jobisopen(Munit(9))) return;
+  xwrite(filnum(997, Munit(9)), &Mol, MolWords);
   for (int4 rec : {501, 522, 524, 526, 528, 530, 532, 534}) {
     const wlen len = itqry(rec);
     if (len <= 0) continue;

@@ -1,0 +1,194 @@
+// Jobs through the SCF (link 502): energies and <S**2> of the reference
+// molecules, read back from the checkpoint file through the formatted-
+// checkpoint converter; the convergence failure; SCF options of the route;
+// a job stopped during the SCF.
+#include <cstdlib>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+class SCFJob : public JobDir {
+ protected:
+  // The formatted checkpoint file of Name.chk (through chkformat).
+  std::string fchk(const std::string& Name) {
+    Result r = run({BinDir + "/chkformat", Name + ".chk", Name + ".fchk"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    return slurp(work / (Name + ".fchk"));
+  }
+};
+
+// The line of the section Name (its name in 40 columns) and what follows.
+std::string section(const std::string& Text, const std::string& Name) {
+  std::string key = "\n" + Name + std::string(40 - Name.size(), ' ');
+  std::size_t p = Text.find(key);
+  if (p == std::string::npos) return "";
+  return Text.substr(p + 1);
+}
+
+double scalar(const std::string& Text, const std::string& Name) {
+  std::string s = section(Text, Name);
+  EXPECT_FALSE(s.empty()) << Name;
+  return s.empty() ? 0.0 : std::strtod(s.c_str() + 44, nullptr);
+}
+
+std::vector<double> array(const std::string& Text, const std::string& Name) {
+  std::string s = section(Text, Name);
+  std::vector<double> v;
+  if (s.empty()) return v;
+  std::size_t n = std::strtoul(s.c_str() + s.find("N=") + 2, nullptr, 10);
+  const char* p = s.c_str() + s.find('\n');
+  char* end = nullptr;
+  while (v.size() < n) {
+    v.push_back(std::strtod(p, &end));
+    p = end;
+  }
+  return v;
+}
+
+// The energy of the " SCF Done:" line (12 significant digits).
+double donee(const std::string& Log) {
+  std::size_t p = Log.find(" SCF Done:  E(");
+  if (p == std::string::npos) return 0.0;
+  return std::strtod(Log.c_str() + Log.find("= ", p) + 2, nullptr);
+}
+
+// The reference table (Psi4 1.3.2, scf_type pk, C1, core guess, geometries
+// in bohr as in scfref.com, 6-31G* with Cartesian d): one job step each,
+// the results kept in a checkpoint file of the step's name.  H2O/STO-3G
+// also gives its orbital energies and the virial ratio 2.005041.
+TEST_F(SCFJob, ReferenceEnergies) {
+  input("scfref.com");
+  Result r = run({Morvane, "scfref"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string log = slurp(work / "scfref.log");
+  EXPECT_EQ(count(log, " SCF Done:  E(RHF) ="), 4) << log;
+  EXPECT_EQ(count(log, " SCF Done:  E(UHF) ="), 4) << log;
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 8) << log;
+  struct {
+    const char* name;
+    double e, s2;
+  } cases[] = {
+      {"h2", -1.1167143251, 0.0},         {"heh", -2.8418364993, 0.0},
+      {"h2o", -74.9630485355, 0.0},       {"h2od", -76.0104963042, 0.0},
+      {"nh2", -54.7430133558, 0.7505455}, {"nh2d", -55.5572854461, 0.7573869},
+      {"ch2", -38.4338400567, 2.0202249}, {"ch2d", -38.9209152859, 2.0171334},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string f = fchk(c.name);
+    EXPECT_NEAR(scalar(f, "SCF Energy"), c.e, 1e-7);
+    EXPECT_NEAR(scalar(f, "S**2"), c.s2, 1e-5);
+  }
+  const std::vector<double> eo = array(fchk("h2o"), "Alpha Orbital Energies");
+  const double want[7] = {-20.241861, -1.268022, -0.617479, -0.452946, -0.391206, 0.604911, 0.741390};
+  ASSERT_EQ(eo.size(), 7u);
+  for (int i = 0; i < 7; ++i) EXPECT_NEAR(eo[i], want[i], 1e-5) << i;
+  EXPECT_EQ(count(log, " SCF Done:  E(RHF) =  -74.9630485355     A.U. after"), 1) << log;
+  EXPECT_EQ(count(log, "            -V/T =  2.0050\n"), 1) << log;
+}
+
+// Not converged in three cycles: the cycle's line, the results all the
+// same (in the checkpoint file too), then the failure message and exit
+// status 1.
+TEST_F(SCFJob, ConvergenceFailureEndsTheJob) {
+  input("scffail.com");
+  Result r = run({Morvane, "scffail"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string log = slurp(work / "scffail.log");
+  const std::size_t a = log.find("\n >>>>>>>>>> Convergence criterion not met.\n");
+  const std::size_t b = log.find(" SCF Done:  E(UHF) =");
+  const std::size_t c = log.find(" Convergence failure -- run terminated.\n");
+  ASSERT_NE(a, std::string::npos) << log;
+  ASSERT_NE(b, std::string::npos) << log;
+  ASSERT_NE(c, std::string::npos) << log;
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+  EXPECT_EQ(count(log, " Normal termination"), 0) << log;
+  EXPECT_NE(log.find("after    3 cycles"), std::string::npos);
+  const std::string f = fchk("fail");
+  EXPECT_NEAR(scalar(f, "SCF Energy"), donee(log), 1e-9);
+  EXPECT_FALSE(array(f, "Beta MO coefficients").empty());
+  EXPECT_TRUE(leftsegments().empty());
+}
+
+// SCF options of the route: UHF on a closed shell, a level shift, a cycle
+// limit; the energy is the RHF one.
+TEST_F(SCFJob, OptionsOfTheRoute) {
+  input("scfopts.com");
+  Result r = run({Morvane, "scfopts"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string log = slurp(work / "scfopts.log");
+  EXPECT_EQ(count(log, " UHF open shell SCF:\n Requested convergence on RMS density matrix=1.00D-08 within  40 cycles.\n"), 1)
+      << log;
+  EXPECT_EQ(count(log, " Virtual orbitals will be shifted by   0.300 hartree.\n"), 1) << log;
+  EXPECT_NEAR(donee(log), -74.9630485355, 2e-10);
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
+
+  input("scfconv.com");
+  r = run({Morvane, "scfconv"});
+  EXPECT_EQ(r.status, 1);
+  const std::string conv = slurp(work / "scfconv.log");
+  EXPECT_EQ(count(conv, " SCF=Conventional is not available: the suite has no stored two-electron integrals yet (the SCF"
+                        " is direct).\n"),
+            1)
+      << conv;
+  EXPECT_EQ(count(conv, "l101.exe"), 0) << conv;
+}
+
+// A job stopped (SIGTERM) in the middle of the SCF, its working memory in a
+// shared segment (MORVA_NPROC=2): the link ends in error, the front end
+// reports the failure, and no segment is left behind.
+TEST_F(SCFJob, AJobStoppedDuringTheSCF) {
+  input("scfkill.com");
+  const fs::path logf = work / "scfkill.log";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(work.c_str()) != 0) ::_exit(120);
+    ::setenv("MORVA_EXEDIR", BinDir.c_str(), 1);
+    ::setenv("MORVA_NPROC", "2", 1);
+    ::unsetenv("MORVA_MEMKEY");
+    int fo = ::open((top / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fo, 1);
+    ::dup2(fo, 2);
+    ::execl(Morvane.c_str(), Morvane.c_str(), "scfkill", static_cast<char*>(nullptr));
+    ::_exit(121);
+  }
+  // Wait for the fifth cycle, then stop the link process (the front end's
+  // child).
+  pid_t link = 0;
+  for (int i = 0; i < 20000 && link == 0; ++i) {
+    ::usleep(1000);
+    if (!fs::exists(logf) || slurp(logf).find(" Cycle   5 ") == std::string::npos) continue;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+      std::string stat = slurp(e.path() / "stat");
+      std::size_t rp = stat.rfind(')');
+      if (rp == std::string::npos) continue;
+      char st = 0;
+      int ppid = 0;
+      if (std::sscanf(stat.c_str() + rp + 1, " %c %d", &st, &ppid) == 2 && ppid == pid)
+        link = std::atoi(e.path().filename().c_str());
+    }
+  }
+  ASSERT_NE(link, 0) << slurp(logf);
+  ASSERT_FALSE(segments().empty());
+  ::kill(link, SIGTERM);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 1);
+  const std::string log = slurp(logf);
+  EXPECT_EQ(count(log, " SCF Done"), 0) << log;
+  EXPECT_EQ(count(log, " Normal termination"), 0) << log;
+  EXPECT_NE(slurp(top / "stdout").find("Received signal:15"), std::string::npos) << slurp(top / "stdout") << "\n-- log:\n" << log;
+  // The system releases a killed process's attachment a moment after the
+  // process is gone.
+  for (int i = 0; i < 200 && !leftsegments().empty(); ++i) ::usleep(10000);
+  EXPECT_TRUE(leftsegments().empty()) << slurp("/proc/sysvipc/shm");
+}
+
+}  // namespace
+
+}  // namespace mrvjob
