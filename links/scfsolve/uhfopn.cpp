@@ -84,7 +84,6 @@ void SCFDrv(real8* X, long mdv) {
   // The other options.
   const int4 iop10 = IOp(10);
   const int4 iop13 = IOp(13), iop14u = digit(IOp(14), 0);
-  if (digit(IOp(14), 1) == 1) mrverr("Stop after computing J.");
   const int4 iop15u = digit(IOp(15), 0) == 0 ? 1 : digit(IOp(15), 0);
   const int4 iop15t = digit(IOp(15), 1);
   const int4 iop16 = IOp(16) == 0 ? 1 : IOp(16);

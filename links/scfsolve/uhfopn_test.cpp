@@ -225,6 +225,9 @@ TEST_F(SCF, TheResultDoesNotDependOnTheRoad) {
       {"RComp", 12, 1, " Closed shell SCF:\n"},
       {"unrestricted", 27, 1, " UHF open shell SCF:\n"},
   };
+  setup(H2O, "STO-3G");
+  run();
+  const Vec pref = rec(532, 28);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     setup(H2O, "STO-3G");
@@ -236,6 +239,12 @@ TEST_F(SCF, TheResultDoesNotDependOnTheRoad) {
     EXPECT_NE(log.find(c.line), std::string::npos) << log;
     const Vec eo = rec(522, 14);
     EXPECT_NEAR(eo[5], 0.604911, 1e-5);
+    const Vec pt = rec(532, 28), pa = rec(528, 28), pb = rec(530, 28), ps = rec(534, 28);
+    for (int i = 0; i < 28; ++i) {
+      EXPECT_NEAR(pt[i], c.iop == 27 ? pa[i] + pb[i] : pa[i], 1e-12);
+      EXPECT_NEAR(ps[i], 0.0, 1e-7);
+    }
+    for (int i = 0; i < 28; ++i) EXPECT_NEAR(pt[i], pref[i], 1e-6);
     EXPECT_NEAR(eo[12], 0.604911, 1e-5);
     if (c.iop == 27) {
       EXPECT_NE(log.find(" SCF Done:  E(UHF) ="), std::string::npos);

@@ -66,7 +66,17 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
   // Total and spin densities, <S**2>, the virial ratio.
   Vec pa(ntt), pb(ntt), pt(ntt), ps(ntt), s, t(ntt);
   fileio(2, -528, ntt, pa.data(), 0);
-  fileio(2, -530, ntt, pb.data(), 0);
+  if (R.Closed) {
+    // One set of orbitals: the beta density is the alpha one (also when
+    // the cycle held one set of matrices and left 530 and 538 alone).
+    pb = pa;
+    fileio(1, -530, ntt, pb.data(), 0);
+    Vec f(ntt);
+    fileio(2, -536, ntt, f.data(), 0);
+    fileio(1, -538, ntt, f.data(), 0);
+  } else {
+    fileio(2, -530, ntt, pb.data(), 0);
+  }
   aadd(ntt, pa.data(), pb.data(), pt.data());
   asub(ntt, pa.data(), pb.data(), ps.data());
   fileio(1, -532, ntt, pt.data(), 0);
