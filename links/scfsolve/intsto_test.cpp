@@ -62,7 +62,7 @@ Choice choose(const SCFLayIn& in, int4 inttyp, long mdv) {
 
 // The direct SCF computes its integrals in every cycle; where the automatic
 // choice would keep them in memory the caller is told (InMemDef); requests
-// for memory forms end the link with the Parts' messages.
+// for memory forms end the link with their messages.
 TEST(IntSto, StorageChoice) {
   const SCFLayIn in = water();
   const SCFLay l = scflay(in);
