@@ -97,6 +97,8 @@ void CycOpn(CycArg& A) {
   int4 icount = 0, ncyc = 0;
   A.E = A.E1 = A.E2 = A.EFirst = 0.0;
   bool failed = false;
+  bool smeared = false;  // the last density had fractional occupations
+  bool smprev = false;   // so had the one before it (that of the last energy)
 
   for (;;) {
     // Density change, convergence test and extrapolation.
@@ -106,6 +108,14 @@ void CycOpn(CycArg& A) {
     conopn(6, ispin, n, n, static_cast<int4>(ntt), rms, iextp, A.IOp11, w, dp, pw, C.CurRMS, C.CurMax, A.LSPCut, dex,
            dmax, icount, conv, RPA, RPB, A.IRwExP, A.IRwExA, A.IRwExB, false);
     conv = conv && C.Diag;
+    if (conv && (smeared || smprev)) {
+      // The last density, or the one of the last energy, still has the
+      // fractional occupations of the smearing: end the annealing and go on
+      // with whole occupations, so that the converged density and energy
+      // are those of the occupied orbitals.
+      conv = false;
+      t = 0.0;
+    }
     const bool extrap = iextp != 0;
     ++ncyc;
     if (prt) {
@@ -225,7 +235,12 @@ void CycOpn(CycArg& A) {
       DgFock(6, A.IPrint, 0, A.UnitS, A.RComp, vshift, C.IDiag, 0, 0, true, nsym, n, m, nocc, A.IRwX, irwf, irwc, irwc,
              0, RE, ipe, irwp, 0, norb, nocbk, false, nullptr, 1.0e-6, label, ncyc, isch, alpha, A.T0, t, efermi, occ,
              hist, v1, v2, coef, eorb, 0, scr);
+      if (t > 0.0 && isch > 0)
+        for (int4 i = 0; i < m; ++i)
+          if (occ[i] > 1.0e-10 && occ[i] < 1.0 - 1.0e-10) smeared = true;
     };
+    smprev = smeared;
+    smeared = false;
     if (A.Closed) {
       diag(RFA, RCA, 0, RPA, A.NAE, "Alpha", true);
     } else {

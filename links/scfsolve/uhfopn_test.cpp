@@ -51,6 +51,7 @@ const Sys NH4{"NH4+",
                {1.1160, -1.1160, -1.1160}},
               1,
               1};
+const Sys Li{"Li", {3}, {{0, 0, 0}}, 0, 2};
 const Sys CH3{"CH3", {6, 1, 1, 1}, {{0, 0, 0}, {0, 2.0390, 0}, {1.7658, -1.0195, 0}, {-1.7658, -1.0195, 0.3}}, 0, 2};
 
 // A read-write file with the records the SCF starts from: the molecule and
@@ -338,6 +339,9 @@ TEST_F(SCF, EnergiesWithPureAndCartesianDFunctions) {
       {&C2H4, "6-31G*", 1, -78.0310919235808, 0.0},
       {&NH4, "6-31G*", 0, -56.5293512138170, 0.0},
       {&CH3, "6-31G*", 1, -39.5586663782487, 0.7618011362},
+      // A small 2s-2p gap: the early cycles smear the occupations, and the
+      // energy is that of whole occupations all the same.
+      {&Li, "6-31G*", 1, -7.43137233230783, 0.7500024537},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.sys->name) + " " + c.basis + (c.ovr == 0 ? " pure" : ""));
