@@ -63,6 +63,13 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       {"# Print=2 IOp(502/33=5)", sp, {{101, 33, 2}, {502, 33, 5}}},
       {"# IOp(101/20=1,502/7=-3) Links=(101,502)", {101, 502}, {{101, 20, 1}, {502, 7, -3}}},
       {"# IOp(502/7=9) Links=(502,101,502)", {502, 101, 502}, {{502, 7, 9}}},
+      // The SCF: direct on the road; its options.
+      {"# HF", sp, {{502, 5, 2}, {502, 6, 0}, {502, 7, 0}}},
+      {"# SCF=(MaxIter=99,Converge=7,LevelShift=250,NoDIIS,NoFinal)", sp,
+       {{502, 7, 99}, {502, 6, 7}, {502, 10, 250}, {502, 22, 1}, {502, 20, 0}, {502, 5, 2}}},
+      {"# SCF=Tight", sp, {{502, 6, 8}}},
+      {"# scf(maxcycle=20,vshift=-1,direct)", sp, {{502, 7, 20}, {502, 10, -1}, {502, 5, 2}}},
+      {"# IOp(502/5=12)", sp, {{502, 5, 12}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route);
@@ -136,6 +143,12 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# HF/STO-3G 6-31G*", " Route keywords \"STO-3G\" and \"6-31G*\" exclude each other."},
       {"# HF/STO-3G Pure Cartesian", " Route keywords \"Pure\" and \"Cartesian\" exclude each other."},
       {"# SCF=(Foo)", " Unrecognized option \"Foo\" of keyword SCF in the route."},
+      {"# SCF=Conventional", " SCF=Conventional is not available: the suite has no stored two-electron integrals"},
+      {"# SCF=InCore", " SCF=InMemory is not available yet: the SCF recomputes the integrals in every cycle."},
+      {"# SCF=(MaxIter=0)", " Malformed keyword \"MaxIter=0\" in the route: a positive number of cycles is wanted."},
+      {"# SCF=Converge=21", " Malformed keyword \"Converge=21\" in the route: a whole number N from 1 to 20"},
+      {"# SCF=LevelShift=-2", " Malformed keyword \"LevelShift=-2\" in the route: a level shift in millihartree"},
+      {"# SCF=MaxIter=x", " Malformed keyword \"MaxIter=x\" in the route: a whole number is wanted."},
       {"# Units=Miles", " Unrecognized option \"Miles\" of keyword Units in the route."},
       {"# Units=(AU=2)", " Malformed keyword \"Units=(AU=2)\" in the route: option \"AU=2\" takes no value."},
       {"# NoSymm=1", " Malformed keyword \"NoSymm=1\" in the route: it takes no value."},
