@@ -12,14 +12,17 @@ namespace mrv {
 
 void fofdir(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB,
             real8 Cutoff, real8 ExFac, real8* FA, real8* FB) {
+  const int mode = (ICntrl / 100) % 10;
+  if (mode == 6) {  // the integrals themselves, for the in-memory methods
+    erican(IPurD, IPurF, Cutoff, FA);
+    return;
+  }
   const int nb = nbasb(IPurD, IPurF);
   if (N != nb)
     mrverr("fofdir: " + std::to_string(N) + " basis functions asked for, the basis has " + std::to_string(nb) + ".");
   if (ISpin != 0 && ISpin != 1) mrverr("fofdir: illegal spin count " + std::to_string(ISpin) + ".");
   if (NSet != 1 && NSet != 2) mrverr("fofdir: illegal number of density sets " + std::to_string(NSet) + ".");
   if (ISpin == 1 && NSet != 2) mrverr("fofdir: an open shell needs two density sets.");
-  const int mode = (ICntrl / 100) % 10;
-  if (mode == 6) mrverr("fofdir: integrals kept in memory are not available in this build.");
   const long ntt = static_cast<long>(N) * (N + 1) / 2;
 
   if (mode == 5) {  // Coulomb part of the total density

@@ -9,8 +9,11 @@ namespace mrv {
 // Direct Fock build: the integrals are recomputed on every call.
 //   ICntrl  the Fock control word (IOp(5) form).  Hundreds digit 5: the
 //           Coulomb part alone, FA = J(PA) with PA the total density (FB is
-//           not touched); hundreds digit 6 (integrals into memory for the
-//           in-memory methods) is not provided and ends the link.
+//           not touched); hundreds digit 6: the integrals themselves
+//           for the in-memory methods, FA receiving all unique integrals
+//           over the Cartesian components in canonical order (erican in
+//           integrals.h; regraf makes the Raffenetti forms of them); the
+//           densities, N, ISpin, NSet, ExFac and FB are not used.
 //   ISpin   0 closed shell: PA is the alpha density, half the total;
 //           FA = 2 J(PA) - ExFac K(PA), and FB receives the same when NSet
 //           is 2.  1 open shell (NSet must be 2): FA = J(PA + PB) - ExFac

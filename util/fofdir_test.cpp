@@ -107,7 +107,6 @@ TEST_F(IntFix, FofdirRefusesWhatItCannotDo) {
       {0, 1, 1, n, "two density sets"},
       {0, 2, 2, n, "spin count"},
       {0, 0, 3, n, "density sets"},
-      {600, 0, 1, n, "not available"},
   };
   for (const auto& c : cases) {
     std::string msg;

@@ -364,6 +364,69 @@ void interi(int IPurD, int IPurF, real8* ERI) {
         }
 }
 
+void erican(int IPurD, int IPurF, real8 Cutoff, real8* R) {
+  LBasis& lb = lbasis(IPurD, IPurF);
+  erisetup(lb);
+  const int nsh = lb.nsh;
+  const long n6 = lb.n6, tt = n6 * (n6 + 1) / 2;
+  std::fill(R, R + tt * (tt + 1) / 2, 0.0);
+  const double thr = Cutoff > 0.0 ? Cutoff : 1.0e-14;
+  // Cartesian blocks: component r of libint2's order is component prm[r] of
+  // the suite's, scaled by fc[r].
+  std::vector<std::vector<int>> prm(nsh);
+  std::vector<std::vector<double>> fc(nsh);
+  for (int s = 0; s < nsh; ++s) {
+    const int l = lb.sh[s].contr[0].l, nc = lb.nc[s];
+    const std::vector<double> cv = cvblk(l, false);
+    prm[s].resize(nc);
+    fc[s].resize(nc);
+    for (int r = 0; r < nc; ++r)
+      for (int m = 0; m < nc; ++m)
+        if (cv[r * nc + m] != 0.0) {
+          prm[s][r] = m;
+          fc[s][r] = cv[r * nc + m];
+        }
+  }
+  Engine& e = *lb.coul;
+  e.set_precision(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * thr));
+  const auto& res = e.results();
+  auto pr = [](long i, long j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; };
+  for (int s1 = 0; s1 < nsh; ++s1)
+    for (int s2 : lb.kl[s1]) {
+      const double q12 = lb.q[s1 * nsh + s2];
+      for (int s3 = 0; s3 <= s1; ++s3) {
+        const int s4max = s3 == s1 ? s2 : s3;
+        for (int s4 : lb.kl[s3]) {
+          if (s4 > s4max) break;
+          if (q12 * lb.q[s3 * nsh + s4] < thr) continue;
+          e.compute2<Operator::coulomb, BraKet::xx_xx, 0>(lb.sh[s1], lb.sh[s2], lb.sh[s3], lb.sh[s4],
+                                                          &lb.sp[s1 * (s1 + 1) / 2 + s2],
+                                                          &lb.sp[s3 * (s3 + 1) / 2 + s4]);
+          const double* buf = res[0];
+          if (buf == nullptr) continue;
+          const int n1 = lb.nc[s1], n2 = lb.nc[s2], n3 = lb.nc[s3], n4 = lb.nc[s4];
+          for (int a = 0; a < n1; ++a) {
+            const long i = lb.off6[s1] + prm[s1][a] + 1;
+            for (int b = 0; b < n2; ++b) {
+              const long j = lb.off6[s2] + prm[s2][b] + 1;
+              const long ij = pr(i, j);
+              const double fab = fc[s1][a] * fc[s2][b];
+              for (int c = 0; c < n3; ++c) {
+                const long k = lb.off6[s3] + prm[s3][c] + 1;
+                const double fabc = fab * fc[s3][c];
+                for (int d = 0; d < n4; ++d, ++buf) {
+                  const long l = lb.off6[s4] + prm[s4][d] + 1;
+                  const long kl = pr(k, l);
+                  R[pr(ij, kl) - 1] = *buf * fabc * fc[s4][d];
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+}
+
 void fockjk(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K) {
   if (NDen < 1 || (J == nullptr && K == nullptr)) return;
   LBasis& lb = lbasis(IPurD, IPurF);

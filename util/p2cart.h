@@ -1,0 +1,19 @@
+// Symmetric matrices between the basis as used (pure or Cartesian d and f)
+// and the NB6 Cartesian components of /B/ (numbering AOS(MaxShl + s)).
+#pragma once
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// Densities to the Cartesian components: P6 = T P T^T shell pair by shell
+// pair, T = purtab(l) for a pure shell and the identity otherwise.  NMat
+// packed matrices over the basis as used (IPurD, IPurF: pure 0, Cartesian
+// non-zero), one after another, give NMat packed matrices of order NB6.
+void p2cart(int IPurD, int IPurF, int NMat, const real8* P, real8* P6);
+
+// Operators back to the basis as used: F = T^T F6 T shell pair by shell
+// pair, for NMat packed matrices of order NB6 one after another.
+void f2pure(int IPurD, int IPurF, int NMat, const real8* F6, real8* F);
+
+}  // namespace mrv

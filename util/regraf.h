@@ -1,0 +1,20 @@
+// The Raffenetti forms of the two-electron integrals kept in memory.
+#pragma once
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// Turns the integrals over NB6 Cartesian components that fofdir (control
+// word hundreds digit 6) left in R1 (canonical order, see erican in
+// integrals.h: (ij|kl), ij >= kl, at ij(ij-1)/2 + kl over the NB6TT =
+// NB6(NB6+1)/2 pairs) into the Raffenetti forms the in-memory Fock build
+// (fofmem) uses:
+//   R1(ij,kl) = (ij|kl) - [(ik|jl) + (il|jk)]/4     (Coulomb less half exchange)
+//   R2(ij,kl) = (ik|jl) + (il|jk)                   (exchange, NForm = 2 only)
+// IForm -2: canonical form, NB6TT(NB6TT+1)/2 reals each; IForm 2: square
+// form, NB6TT**2 reals each, element (ij,kl) at (ij-1) NB6TT + kl for all
+// pairs.  R1 (and R2) must have the room of their form.
+void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2);
+
+}  // namespace mrv
