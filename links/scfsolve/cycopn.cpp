@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "chkscf.h"
+#include "cmbfoc.h"
 #include "conopn.h"
 #include "cycctl.h"
+#include "denchk.h"
 #include "dgfock.h"
 #include "fmtnum.h"
 #include "fofdir.h"
+#include "fofmem.h"
+#include "inccof.h"
 #include "ilsw.h"
 #include "ipsave.h"
 #include "linalg.h"
@@ -42,6 +46,11 @@ real8 fcutof(const CycArg& A, const CycCtl& C, int4 N, real8 RMS) {
 
 }  // namespace
 
+long cycwrk(int4 N, int4 M, int4 ISpin) {
+  const wlen ntt = wlen(N) * (N + 1) / 2, nsq = wlen(N) * N;
+  return 3 * wlen(ISpin + 1) * ntt + 3 * nsq + 5 * wlen(N) + 3 * wlen(M);
+}
+
 void CycOpn(CycArg& A) {
   const int4 n = A.N, m = A.M;
   const wlen ntt = wlen(n) * (n + 1) / 2, nsq = wlen(n) * n;
@@ -49,10 +58,21 @@ void CycOpn(CycArg& A) {
   const int4 nset = A.RComp ? 1 : 2;     // density and Fock sets held
   const bool prt = A.IPrint > 0 || ipsave(0) == 0;
   const int4 irws = A.UnitS ? 0 : RS;
+  const int4 nspf = ispin + 1;           // density (and Fock) matrices per stored change
+
+  // Scratch files: the stored densities and Fock matrices of incremental
+  // formation, the combined Fock matrix of a restricted open shell, the
+  // densities the safeguard keeps in the reduced-accuracy stage.
+  const int4 irwip = A.Incr ? igetrw(wlen(nspf) * A.Period * ntt, 0) : 0;
+  const int4 irwif = A.Incr ? igetrw(wlen(nspf) * A.Period * ntt, 0) : 0;
+  const int4 irwcmb = A.RO ? igetrw(ntt, 0) : 0;
+  const int4 irwsav = (A.IAcc == 3 || A.IAcc == 4) ? igetrw(2 * ntt, 0) : 0;
+  std::vector<real8> cinc(std::max(A.Period, A.MaxCyc) + 1, 0.0);  // coefficients of the stored changes
+  int4 ninc = 0;
 
   // Work from the free memory.
   const wlen lden = wlen(ispin + 1) * ntt;
-  const wlen need = 3 * lden + 3 * nsq + 5 * wlen(n) + 3 * wlen(m);
+  const wlen need = cycwrk(n, m, ispin);
   tstcor(need, A.LFree, "CycOpn-DgFock");
   real8* w = A.Free;
   real8* dp = w + lden;
@@ -92,7 +112,7 @@ void CycOpn(CycArg& A) {
   C.start();
   conini();
 
-  real8 rms = 2.0, dmax = 0.0, e = 0.0, t = A.T0, efermi = 0.0;
+  real8 rms = 2.0, dmax = 0.0, e = 0.0, t = A.T0, efa = 0.0;
   real8 hist[3] = {0.0, 0.0, 0.0};
   int4 icount = 0, ncyc = 0;
   A.E = A.E1 = A.E2 = A.EFirst = 0.0;
@@ -124,7 +144,13 @@ void CycOpn(CycArg& A) {
       tstamp(1, "Start of iteration.");
     }
     if (!extrap) ++C.NNonEx;
-    const CycOut out = cycdec(C, ncyc, conv, extrap, rms, e, false, icount);
+    // The safeguard of the reduced-accuracy stage: keep the new densities,
+    // or put the last accepted ones back when the energy rose (or fell)
+    // implausibly or the density jumped.
+    bool denprb = false;
+    if ((A.IAcc == 3 || A.IAcc == 4) && C.Stage == 0 && C.Diag)
+      denprb = DenChk(ncyc, e, e - C.PrevE, rms, static_cast<int4>(ntt), RPA, RPB, irwsav, w);
+    const CycOut out = cycdec(C, ncyc, conv, extrap, rms, e, denprb, icount);
     if (out == CycOut::Failed) {
       failed = true;
       break;
@@ -171,6 +197,35 @@ void CycOpn(CycArg& A) {
       C.NDIIS = -1;
       C.Mark = C.NNonEx - 1;
     }
+    // Incremental formation: the first cycle of a stage, every Period-th
+    // cycle and the final iteration build the whole density.  The full
+    // scheme builds what remains of the density after its projection on the
+    // stored changes (inccof) and adds their stored Fock matrices with the
+    // coefficients; the simple scheme builds the change since the last cycle
+    // and adds the last total Fock matrices.
+    const bool restart = (ncyc - C.StgBeg) % A.Period == 0;
+    const bool incr = A.Incr && !restart && !C.First && C.Stage != 2;
+    const bool full = A.Incr && A.IAcc != 2;
+    real8* pb = A.RComp ? A.PA : A.PB;
+    if (incr && full) {
+      inccof(6, ipsave(0) == 0 ? 1 : 0, ispin, n, static_cast<int4>(ntt), ninc, irwip, w, cinc.data(), A.PA, pb);
+    } else if (incr) {
+      ninc = 0;
+      fileio(2, -irwip, ntt, w, 0);
+      asub(ntt, A.PA, w, A.PA);
+      if (ispin == 1) {
+        fileio(2, irwip, ntt, w, 0);
+        asub(ntt, A.PB, w, A.PB);
+      } else if (!A.RComp) {
+        std::copy(A.PA, A.PA + ntt, A.PB);
+      }
+    } else {
+      ninc = 0;
+    }
+    if (full) {
+      fileio(1, -irwip, ntt, A.PA, wlen(nspf) * ninc * ntt);
+      if (ispin == 1) fileio(1, irwip, ntt, A.PB, 0);
+    }
     const int4 tdig = (A.ICntrl / 10) % 10;
     if ((tdig == 0 || tdig == 2) && A.CrRMS < 1.0e-8 && rms < 1.0e-8)
       A.ICntrl += 30 - 10 * tdig;
@@ -178,10 +233,46 @@ void CycOpn(CycArg& A) {
       A.ICntrl += 40;
     const real8 cut = fcutof(A, C, ncyc, rms);
     tstamp(1, "Before 2e terms.");
-    fofdir(A.ICntrl, ispin, nset, A.IPurD, A.IPurF, n, A.PA, A.RComp ? nullptr : A.PB, cut, 1.0, A.FA,
-           A.RComp ? nullptr : A.FB);
-    aadd(ntt, A.FA, ha, A.FA);
-    if (!A.RComp) aadd(ntt, A.FB, hb, A.FB);
+    if (A.ISto >= 3 && A.IOp52 <= 0)
+      fofmem(A.ISto == 4 ? 2 : -2, ispin, nset, A.IPurD, A.IPurF, n, A.R1, A.R2, A.PA, A.RComp ? nullptr : A.PB, A.FA,
+             A.RComp ? nullptr : A.FB);
+    else
+      fofdir(A.ICntrl, ispin, nset, A.IPurD, A.IPurF, n, A.PA, A.RComp ? nullptr : A.PB, cut, 1.0, A.FA,
+             A.RComp ? nullptr : A.FB);
+    if (full) {
+      fileio(1, -irwif, ntt, A.FA, wlen(nspf) * ninc * ntt);
+      if (ispin == 1) fileio(1, irwif, ntt, A.FB, 0);
+      if (incr) {
+        fileio(2, -irwif, wlen(0), w, 0);
+        for (int4 k = 0; k < ninc; ++k) {
+          fileio(2, irwif, ntt, w, 0);
+          for (wlen i = 0; i < ntt; ++i) A.FA[i] += cinc[k] * w[i];
+          if (ispin == 1) {
+            fileio(2, irwif, ntt, w, 0);
+            for (wlen i = 0; i < ntt; ++i) A.FB[i] += cinc[k] * w[i];
+          }
+        }
+        if (ispin == 0 && !A.RComp) std::copy(A.FA, A.FA + ntt, A.FB);
+      }
+    }
+    ++ninc;
+    if (!incr || full) {
+      aadd(ntt, A.FA, ha, A.FA);
+      if (!A.RComp) aadd(ntt, A.FB, hb, A.FB);
+    } else {
+      fileio(2, -irwif, ntt, w, 0);
+      aadd(ntt, A.FA, w, A.FA);
+      if (ispin == 1) fileio(2, irwif, ntt, w, 0);
+      if (!A.RComp) aadd(ntt, A.FB, w, A.FB);
+    }
+    fileio(2, -RPA, ntt, A.PA, 0);
+    if (!A.RComp) fileio(2, -RPB, ntt, A.PB, 0);
+    if (A.Incr && !full) {
+      fileio(1, -irwif, ntt, A.FA, 0);
+      if (ispin == 1) fileio(1, irwif, ntt, A.FB, 0);
+      fileio(1, -irwip, ntt, A.PA, 0);
+      if (ispin == 1) fileio(1, irwip, ntt, A.PB, 0);
+    }
     const real8 e2 = A.RComp ? scftrc(A.FA, A.PA, n, 1) - 0.5 * e1
                              : 0.5 * (scftrc(A.FA, A.PA, n, 1) + scftrc(A.FB, A.PB, n, 1) - e1);
     tstamp(1, "After 2e terms");
@@ -210,13 +301,18 @@ void CycOpn(CycArg& A) {
         std::printf(" E=%s Delta-E=%s\n", fmtD(e, 22, 15).c_str(), fmtF(e - C.PrevE, 22, 12).c_str());
     }
 
+    // The combined Fock matrix of a restricted open shell takes the place of
+    // the two for DIIS and the diagonalisation.
+    const int4 irwfd = A.RO ? irwcmb : RFA;
+    if (A.RO) CmbFoc(6, A.IPrint, n, m, A.NAE, A.NBE, irwcmb, RCA, irws, A.FA, A.FB, v1, v2, scr);
+
     // DIIS.
     if (!extrap && C.UseDIIS) {
       hist[2] = hist[1];
       hist[1] = hist[0];
       const int4 ipr = std::max(A.IPrint, ipsave(0) == 0 ? 1 : 0);
-      hist[0] = scfdis(6, ipr, A.MaxDIIS, A.IOp39, C.NDIIS, std::abs(A.IOp16), n, m, RPA, RFA, A.Closed ? 0 : RPB,
-                       A.Closed ? 0 : RFB, irws, A.IRwX);
+      hist[0] = scfdis(6, ipr, A.MaxDIIS, A.IOp39, C.NDIIS, std::abs(A.IOp16), n, m, RPA, irwfd,
+                       A.Closed || A.RO ? 0 : RPB, A.Closed || A.RO ? 0 : RFB, irws, A.IRwX);
       if (C.NDIIS <= 1) hist[1] = hist[0];
       if (C.NDIIS <= 2) hist[2] = hist[1];
       tstamp(1, "After DIIS");
@@ -233,7 +329,7 @@ void CycOpn(CycArg& A) {
     auto diag = [&](int4 irwf, int4 irwc, wlen ipe, int4 irwp, int4 nocc, const char* label, bool alpha) {
       int4 nsym = 1, norb[1] = {m}, nocbk[1] = {nocc};
       DgFock(6, A.IPrint, 0, A.UnitS, A.RComp, vshift, C.IDiag, 0, 0, true, nsym, n, m, nocc, A.IRwX, irwf, irwc, irwc,
-             0, RE, ipe, irwp, 0, norb, nocbk, false, nullptr, 1.0e-6, label, ncyc, isch, alpha, A.T0, t, efermi, occ,
+             0, RE, ipe, irwp, 0, norb, nocbk, false, nullptr, 1.0e-6, label, ncyc, isch, alpha, A.T0, t, efa, occ,
              hist, v1, v2, coef, eorb, 0, scr);
       if (t > 0.0 && isch > 0)
         for (int4 i = 0; i < m; ++i)
@@ -243,6 +339,17 @@ void CycOpn(CycArg& A) {
     smeared = false;
     if (A.Closed) {
       diag(RFA, RCA, 0, RPA, A.NAE, "Alpha", true);
+    } else if (A.RO) {
+      // One set of orbitals: the beta density from its NBE lowest, and the
+      // same orbitals and energies stored for beta.
+      diag(irwfd, RCA, 0, RPA, A.NAE, "Alpha", true);
+      real8 efb = 0.0;
+      efermi(isch > 0, false, m, A.NBE, eorb, A.T0, t, hist, efb, occ);
+      formpsa(6, true, isch, n, m, A.NBE, efb, occ, t, hist, eorb, coef, v2, scr);
+      if (A.IPrint > 2) prtri("Beta density at cycle", n, v2);
+      fileio(1, -RPB, ntt, v2, 0);
+      fileio(1, -RCB, wlen(n) * m, coef, 0);
+      fileio(1, -RE, wlen(m), eorb, m);
     } else {
       diag(RFA, RCA, 0, RPA, A.NAE, "Alpha", true);
       diag(RFB, RCB, m, RPB, A.NBE, "Beta", false);
@@ -251,6 +358,9 @@ void CycOpn(CycArg& A) {
     C.PrevFldUpd = C.FldUpd;
     tstamp(1, "End of iteration.");
   }
+
+  for (int4 f : {irwip, irwif, irwcmb, irwsav})
+    if (f != 0) freerw(f);
 
   // The last, incomplete iteration is not counted.
   A.NCyc = ncyc - 1;

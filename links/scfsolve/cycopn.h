@@ -13,6 +13,7 @@ struct CycArg {
   int4 IPurD = 1, IPurF = 1;  // pure (0) or Cartesian d and f (switches 2, 16)
   // Wavefunction.
   bool Closed = true;   // closed shell (one set of orbitals)
+  bool RO = false;      // restricted open shell: one set of orbitals, two densities
   bool RComp = false;   // only the alpha set of densities and Fock matrices is held
   bool UnitS = false;   // the overlap is taken as unity
   // Options.
@@ -40,6 +41,12 @@ struct CycArg {
   // Criteria: the RMS criterion (the last RMS change on return), maximum,
   // energy and reduced-accuracy criteria.
   real8 CrRMS = 1e-8, CrMax = 1e-6, CrE = 0.0, CrRed = 1e-10;
+  // Integral storage: 1 recomputed in every cycle, 3 (canonical) or 4
+  // (square) Raffenetti forms R1 and R2 in memory (regraf); with IOp52 > 0
+  // the Fock build recomputes the integrals all the same.
+  int4 ISto = 1;
+  int4 IOp52 = 0;
+  const real8 *R1 = nullptr, *R2 = nullptr;
   // Records: the three extrapolation scratch files, the orthogonalising
   // vectors (0 when not used).
   int4 IRwExP = 0, IRwExA = 0, IRwExB = 0, IRwX = 0;
@@ -62,5 +69,9 @@ struct CycArg {
 // = 1).  The last orbitals, densities and Fock matrices stay in their
 // records in every case.
 void CycOpn(CycArg& A);
+
+// Words of work the cycle takes from its free memory (CycArg::Free) for N
+// basis functions, M orbitals and the spin count ISpin (0 or 1).
+long cycwrk(int4 N, int4 M, int4 ISpin);
 
 }  // namespace mrv

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "errend.h"
+#include "ipsave.h"
 #include "rwfile.h"
 #include "tstcor.h"
 
@@ -75,20 +76,59 @@ long nreqcn(const SCFLayIn& In, const SCFLay& L) {
   return L.IMin + 14 + (In.TwoForms ? tt * (tt + 1) : tt * (tt + 1) / 2);
 }
 
-int4 intsto(const SCFLayIn& In, const SCFLay& L, int4 IntTyp, long MDV, bool& InMemDef) {
-  InMemDef = false;
+namespace {
+
+// Places the in-memory forms of Len words each (two forms or one) after IV.
+void placer(const SCFLayIn& In, SCFLay& L, long Len) {
+  L.LenR = Len;
+  L.IR1 = L.IV + 7;
+  L.IR2 = In.TwoForms ? L.IR1 + Len : L.IR1;
+  const long shift = L.IR2 + Len + 7 - L.IV;
+  L.IV += shift;
+  L.IBuf2E = L.IV;
+  L.IMin1 += shift;
+  L.IMin += shift;
+  L.IEndB += shift;
+  L.IEnd += shift;
+  L.IDIIS += shift;
+}
+
+}  // namespace
+
+int4 intsto(const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MDV, long& NInMem) {
+  NInMem = 0;
   const long nsq = nreqsq(In, L), ncn = nreqcn(In, L);
+  const long tt = static_cast<long>(In.NB6) * (In.NB6 + 1) / 2;
+  // Square form: only from a conventional integral file.
+  if (!In.Direct && (IntTyp < 0 || IntTyp == 4) && nsq > 0 && nsq + In.CycWork <= MDV) {
+    std::printf(" Keep integrals in memory in square form, NReq=%12ld.\n", nsq);
+    placer(In, L, tt * tt);
+    NInMem = tt * tt;
+    return 4;
+  }
   if (IntTyp == 4) {
     std::printf(" Could not store integrals in square form, short by%12ld words.\n", nsq - MDV);
     lnk1e();
   }
-  if (ncn > 0 && ncn <= MDV && (IntTyp < 0 || (IntTyp == 0 && In.Direct) || IntTyp == 3)) {
-    if (IntTyp == 3) mrverr("Integrals kept in memory in canonical form are not available in this build.");
-    InMemDef = true;
-  } else if (IntTyp == 3) {
-    std::printf(" Could not store integrals in canonical form, short by%12ld words.\n", ncn - MDV);
+  if (ncn > 0 && ncn + In.CycWork <= MDV && (IntTyp < 0 || (IntTyp == 0 && In.Direct) || IntTyp == 3)) {
+    NInMem = In.IOp52 > 0 ? In.IOp52 : tt * (tt + 1) / 2;
+    if (ipsave(0) <= 1) {
+      if (In.IOp52 > 0)
+        std::printf(" Save up to%12ld integrals in memory.\n", NInMem);
+      else if (In.TwoForms)
+        std::printf(" Keep R1 and R2 integrals in memory in canonical form, NReq=%12ld.\n", ncn);
+      else
+        std::printf(" Keep R1 integrals in memory in canonical form, NReq=%12ld.\n", ncn);
+    }
+    placer(In, L, NInMem);
+    tstcor(L.IEnd + In.CycWork, MDV, "UHFOPN");
+    return 3;
+  }
+  if (IntTyp == 3) {
+    std::printf(" Could not store integrals in canonical form, short by%12ld words.\n", ncn + In.CycWork - MDV);
     lnk1e();
-  } else if (IntTyp != 0 && IntTyp != 1 && IntTyp >= 0) {
+  }
+  if (IntTyp != 0 && IntTyp != 1 && IntTyp >= 0) {
     std::printf(" Failed to select integral storage method, IntTyp=%10d.\n", IntTyp);
     lnk1e();
   }

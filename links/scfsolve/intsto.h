@@ -13,6 +13,7 @@ struct SCFLay {
   long IIJ = 0, ID = 0, IDA = 0, IDB = 0, IDD = 0, IF = 0, IFA = 0, IFB = 0, IFF = 0, IScr2 = 0, IV = 0,
        IBuf2E = 0, IMin1 = 0, IMin = 0, IEnd = 0, IEndB = 0, LenSav = 0;
   long IDIIS = 0, LDIIS = 0;  // the DIIS area handed to the cycle
+  long IR1 = 0, IR2 = 0, LenR = 0;  // in-memory Raffenetti forms: starts, words of each form
 };
 
 // Inputs of the layout and of the storage choice.
@@ -27,6 +28,7 @@ struct SCFLayIn {
   int4 NProc = 1;
   bool RComp = false, DIIS = true, CG = false, Direct = true, Onsager = false;
   bool TwoForms = false;  // both Raffenetti forms would be kept
+  long CycWork = 0;       // words the cycle takes after IEnd besides the areas
 };
 
 // The layout of the work array for storage method 1.
@@ -37,13 +39,16 @@ SCFLay scflay(const SCFLayIn& In);
 long nreqsq(const SCFLayIn& In, const SCFLay& L);
 long nreqcn(const SCFLayIn& In, const SCFLay& L);
 
-// The storage method of a direct SCF for the request IntTyp (IOp(19) units
-// digit, negative for the automatic choice) with MDV words at hand.  This
-// build computes the integrals anew in every cycle (method 1): a request it
-// cannot meet ends the link with the message of that request; where the
-// automatic choice would keep the integrals in memory in canonical form,
-// InMemDef is set and the caller says that it recomputes them instead.
-int4 intsto(const SCFLayIn& In, const SCFLay& L, int4 IntTyp, long MDV, bool& InMemDef);
+// The storage method for the request IntTyp (IOp(19) units digit, negative
+// for the automatic choice) with MDV words at hand: 3 (Raffenetti forms in
+// canonical form in memory) when they fit with the cycle's work (CycWork)
+// and the request allows it, otherwise 1 (integrals recomputed in every
+// cycle); requests that cannot be met end the link with their messages.
+// For method 3 the areas of the forms are placed after IV (IR1, IR2, LenR)
+// and IV, IBuf2E, IMin1, IMin and IEnd move past them; NInMem is the count
+// of integrals held (0 for method 1).  Method 4 (square form) is never
+// chosen for a direct SCF.
+int4 intsto(const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MDV, long& NInMem);
 
 // The print of the layout (IOp(33) > 0).
 void prlay(const SCFLay& L, int4 N);

@@ -43,16 +43,17 @@ TEST(IntSto, Layout) {
 
 struct Choice {
   int4 method = 0;
-  bool inmem = false;
+  long ninmem = 0;
   bool ended = false;
   std::string log;
+  SCFLay lay;
 };
 Choice choose(const SCFLayIn& in, int4 inttyp, long mdv) {
   Choice c;
-  const SCFLay l = scflay(in);
+  c.lay = scflay(in);
   testing::internal::CaptureStdout();
   try {
-    c.method = intsto(in, l, inttyp, mdv, c.inmem);
+    c.method = intsto(in, c.lay, inttyp, mdv, c.ninmem);
   } catch (ErrorEnd&) {
     c.ended = true;
   }
@@ -60,44 +61,77 @@ Choice choose(const SCFLayIn& in, int4 inttyp, long mdv) {
   return c;
 }
 
-// The direct SCF computes its integrals in every cycle; where the automatic
-// choice would keep them in memory the caller is told (InMemDef); requests
-// for memory forms end the link with their messages.
+std::string i12(long v) { return std::string(12 - std::to_string(v).size(), ' ') + std::to_string(v); }
+
+// A direct SCF keeps the Raffenetti forms in canonical form when they fit
+// (with the cycle's work), else it recomputes the integrals; requests that
+// cannot be met end the link with the Parts' messages.
 TEST(IntSto, StorageChoice) {
-  const SCFLayIn in = water();
+  SCFLayIn in = water();
+  in.CycWork = 5000;
   const SCFLay l = scflay(in);
+  const long tt = 190, one = tt * (tt + 1) / 2;
+  const long ncn = nreqcn(in, l);
+  EXPECT_EQ(ncn, l.IMin + 14 + one);
   Choice c = choose(in, 0, 10000000);
-  EXPECT_EQ(c.method, 1);
-  EXPECT_TRUE(c.inmem);
-  EXPECT_EQ(c.log, "");
-  c = choose(in, -1, 10000000);
-  EXPECT_TRUE(c.inmem);
+  EXPECT_EQ(c.method, 3);
+  EXPECT_EQ(c.ninmem, one);
+  EXPECT_EQ(c.log, " Keep R1 integrals in memory in canonical form, NReq=" + i12(ncn) + ".\n");
+  // The forms lie after the old IV; the cycle's areas move past them.
+  EXPECT_EQ(c.lay.IR1, l.IV + 7);
+  EXPECT_EQ(c.lay.IR2, c.lay.IR1);
+  EXPECT_EQ(c.lay.IV, c.lay.IR1 + one + 7);
+  EXPECT_EQ(c.lay.IEnd, ncn);
+  EXPECT_EQ(choose(in, -1, 10000000).method, 3);
+  EXPECT_EQ(choose(in, 3, 10000000).method, 3);
   c = choose(in, 1, 10000000);
   EXPECT_EQ(c.method, 1);
-  EXPECT_FALSE(c.inmem);
-  c = choose(in, 0, l.IMin + 100);  // too little memory for them
+  EXPECT_EQ(c.ninmem, 0);
+  EXPECT_EQ(c.log, "");
+  // Just enough memory, and one word less: then the integrals are recomputed.
+  EXPECT_EQ(choose(in, 0, ncn + in.CycWork).method, 3);
+  c = choose(in, 0, ncn + in.CycWork - 1);
   EXPECT_EQ(c.method, 1);
-  EXPECT_FALSE(c.inmem);
+  EXPECT_EQ(c.log, "");
 
-  // NB6 above 300: never in memory.
+  // Two forms (open shell).
+  SCFLayIn two = in;
+  two.TwoForms = true;
+  c = choose(two, 0, 10000000);
+  EXPECT_EQ(c.method, 3);
+  EXPECT_EQ(c.log, " Keep R1 and R2 integrals in memory in canonical form, NReq=" + i12(l.IMin + 14 + 2 * one) + ".\n");
+  EXPECT_EQ(c.lay.IR2, c.lay.IR1 + one);
+  // A count of integrals to save (IOp(52)).
+  SCFLayIn sav = in;
+  sav.IOp52 = 1000;
+  c = choose(sav, 0, 10000000);
+  EXPECT_EQ(c.method, 3);
+  EXPECT_EQ(c.log, " Save up to        1000 integrals in memory.\n");
+
+  // NB6 above 300 or RComp: never in memory.
   SCFLayIn big = in;
   big.N = big.NB6 = 301;
-  c = choose(big, 0, 2000000000L);
-  EXPECT_FALSE(c.inmem);
-  EXPECT_EQ(c.method, 1);
+  EXPECT_EQ(choose(big, 0, 2000000000L).method, 1);
+  SCFLayIn rc = in;
+  rc.RComp = true;
+  EXPECT_EQ(choose(rc, 0, 10000000).method, 1);
 
-  // Square form with a direct SCF always ends, printing NReq - MDV as it is.
+  // Square form: from a conventional file only; a direct SCF that asks for
+  // it always ends, printing NReq - MDV as it is.
   const long nsq = nreqsq(in, l);
   c = choose(in, 4, 10000000);
   EXPECT_TRUE(c.ended);
-  EXPECT_EQ(c.log, " Could not store integrals in square form, short by" + std::string(12 - std::to_string(nsq - 10000000).size(), ' ') +
-                       std::to_string(nsq - 10000000) + " words.\n");
+  EXPECT_EQ(c.log, " Could not store integrals in square form, short by" + i12(nsq - 10000000) + " words.\n");
+  SCFLayIn conv = in;
+  conv.Direct = false;
+  c = choose(conv, 4, 10000000);
+  EXPECT_EQ(c.method, 4);
+  EXPECT_EQ(c.log, " Keep integrals in memory in square form, NReq=" + i12(nsq) + ".\n");
+  EXPECT_EQ(c.lay.IV, c.lay.IR1 + tt * tt + 7);
+
   c = choose(in, 3, 1000);
   EXPECT_TRUE(c.ended);
   EXPECT_NE(c.log.find(" Could not store integrals in canonical form, short by"), std::string::npos);
-  c = choose(in, 3, 10000000);
-  EXPECT_TRUE(c.ended);
-  EXPECT_EQ(c.log, " Integrals kept in memory in canonical form are not available in this build.\n");
   c = choose(in, 5, 10000000);
   EXPECT_TRUE(c.ended);
   EXPECT_EQ(c.log, " Failed to select integral storage method, IntTyp=         5.\n");

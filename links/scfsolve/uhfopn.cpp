@@ -14,14 +14,17 @@
 #include "dosol.h"
 #include "errend.h"
 #include "fmtnum.h"
+#include "fofdir.h"
 #include "getnop.h"
 #include "ilsw.h"
 #include "intsto.h"
 #include "ipsave.h"
 #include "linalg.h"
 #include "memory.h"
+#include "matout.h"
 #include "moldef.h"
 #include "rdwrb.h"
+#include "regraf.h"
 #include "rwfile.h"
 #include "scfacc.h"
 #include "vecops.h"
@@ -51,7 +54,7 @@ void UHFOpn(real8* X) {
   chainx(0);
 }
 
-void SCFDrv(real8* X, long mdv) {
+void SCFDrv(real8* X, long mdv, int4 IStoF) {
   const int4 n = Mol.NBasis, m = Mol.NBsUse, nae = Mol.NAE, nbe = Mol.NBE;
   if (n <= 0 || m <= 0 || m > n) mrverr("The SCF has no basis set (NBasis or NBsUse unset).");
   if (nae > m || nbe > m) mrverr("The SCF has more electrons of one spin than orbitals.");
@@ -68,10 +71,19 @@ void SCFDrv(real8* X, long mdv) {
   const real8 crrms = (spcut0 && IOp(6) == 0) ? 1.0e-4 : scfacc(IOp(6));
   const real8 cre = spcut0 ? 0.5 * crrms : 0.0;
   const int4 maxcyc = IOp(7) > 0 ? IOp(7) : 64;
-  if (isw1 == 0 && isw22 == 1) mrverr("Restricted open-shell SCF is not available in this build.");
+  // A restricted open shell: switch 22 = 1 (the route keyword ROHF).  Link
+  // 101 sets switch 1 from the multiplicity after the route has set switch
+  // 22, so an open shell arrives with both set: it is a restricted open
+  // shell as well, and switch 1 is cleared so that the later links find
+  // the pair the switch table gives (switch 1 = 0, switch 22 = 1).
+  const bool ro = isw22 == 1 && (isw1 == 0 || isw1 == 1);
+  if (ro && isw1 != 0) {
+    isw1 = 0;
+    ilsw(1, 1, 0);
+  }
   const bool closed = isw1 == 0 && isw22 == 0 && IOp(27) != 1;
   const bool rcomp = closed && IOp(12) == 1;
-  if (!closed && nae < nbe) mrverr("The SCF needs at least as many alpha as beta electrons.");
+  if (ro && nbe > nae) mrverr("The SCF needs at least as many alpha as beta electrons.");
 
   // IOp(5): direct SCF, the Fock control word, incremental formation.
   const bool direct = digit(IOp(5), 0) >= 2;
@@ -91,7 +103,7 @@ void SCFDrv(real8* X, long mdv) {
   const int4 iop17h = digit(IOp(17), 2);
   const int4 inttyp = IOp(19) % 10;
   const bool final = IOp(20) == 1;
-  const int4 idiisv = IOp(22) == 0 ? 3 : IOp(22);
+  const int4 idiisv = IOp(22) == 0 ? (ro ? 2 : 3) : IOp(22);
   const bool diis = idiisv != 1;
   const int4 iop33 = IOp(34) != 0 ? 3 : IOp(33);
   const bool unit = IOp(35) == 1;
@@ -147,10 +159,11 @@ void SCFDrv(real8* X, long mdv) {
   if (digit(iop49, 0) == 2) mrverr("Conjugate-gradient SCF is not available in this build.");
   if (digit(iop49, 1) == 2) mrverr("Linear-scaling sparse storage is not available in this build.");
   if (diis && ipsave(0) == 0) std::printf(" Using DIIS extrapolation.\n");
-  const std::string label = std::string(closed ? "R" : "U") + "HF";
+  const std::string label = std::string(closed ? "R" : ro ? "RO" : "U") + "HF";
   const real8 shift = vshift / 1000.0;
 
-  if (ipsave(0) == 0 || iop33 > 0) std::printf("%s\n", closed ? " Closed shell SCF:" : " UHF open shell SCF:");
+  if (ipsave(0) == 0 || iop33 > 0)
+    std::printf("%s\n", closed ? " Closed shell SCF:" : ro ? " Restricted open shell SCF:" : " UHF open shell SCF:");
   if (ipsave(0) < 2 || iop33 > 0) {
     if (iop41 == -1) {
       std::printf(" Requested convergence on MAX density matrix=%s within%4d cycles.\n",
@@ -217,19 +230,55 @@ void SCFDrv(real8* X, long mdv) {
   li.RComp = rcomp;
   li.DIIS = diis;
   li.Direct = direct;
-  li.TwoForms = !closed || std::abs(IOp(19)) / 10 == 2;
-  const SCFLay lay = scflay(li);
+  li.TwoForms = (!closed || std::abs(IOp(19)) / 10 == 2) && iop52 <= 0;
+  li.CycWork = cycwrk(n, m, closed ? 0 : 1);
+  SCFLay lay = scflay(li);
   if (iop33 > 0) prlay(lay, n);
   if (iop52 == -2) iop52 = static_cast<int4>(std::max(0L, mdv - lay.IMin));
-  bool inmemdef = false;
-  intsto(li, lay, inttyp, mdv, inmemdef);
+  li.IOp52 = iop52;
+  long ninmem = 0;
+  SCFLayIn lis = li;
+  int4 ityp = inttyp;
+  if (IStoF != 0) {
+    ityp = IStoF;
+    lis.Direct = IStoF != 4;
+  }
+  const int4 isto = intsto(lis, lay, ityp, mdv, ninmem);
   if (ipsave(0) == 0) {
     const long mdvb = mdv - lay.IBuf2E + 1;
     std::printf(" IEnd=%10ld IEndB=%10ld NGot=%10ld MDV=%10ld\n LenX=%10ld\n", lay.IEnd, lay.IEndB, mdv, mdvb,
                 mdvb - 2 * intowp(lay.NWIIB));
   }
-  if (inmemdef)
-    std::printf(" Integrals are not kept in memory in this build: they are recomputed in every cycle.\n");
+  real8* r1 = isto >= 3 ? X + lay.IR1 - 1 : nullptr;
+  real8* r2 = isto >= 3 ? X + lay.IR2 - 1 : nullptr;
+  if (isto >= 3) {
+    // The integrals into memory, once: computed over the Cartesian
+    // components and arranged in their Raffenetti forms.  The in-memory
+    // build is exact, so the accuracy modes have nothing to reduce.
+    iacc = 1;
+    crred = crrms / 100.0;
+    if (!(IOp(37) > 0 || incdig == 2)) incr = false;
+    const int4 nform = li.TwoForms ? 2 : 1;
+    if (iop52 == 0) {
+      const int4 icntl6 = icntrl % 100 + (icntrl / 1000) * 1000 + 600;
+      const real8 cut = (spcut && IOp(38) == 2) ? crrms / 100.0 : 0.0;
+      fofdir(icntl6, 0, 1, ipurd, ipurf, n, nullptr, nullptr, cut, 1.0, r1, nullptr);
+      regraf(isto == 4 ? 2 : -2, nform, nb6, r1, r2);
+      if (iop33 > 5 && isto == 3) {
+        const int4 tt = nb6 * (nb6 + 1) / 2;
+        ltouts(6, "Raffenetti 1 integrals:", 0, tt, r1, 1);
+        if (nform == 2) ltouts(6, "Raffenetti 2 integrals:", 0, tt, r2, 1);
+      }
+      // A copy for the later links (the stability analysis reads it back).
+      const int4 keep = std::abs(IOp(19)) / 10;
+      if ((keep == 1 || keep == 2) && isto == 3) {
+        const int4 r610 = filnum(610, Munit(13));
+        conddf(r610, wlen(nform) * ninmem);
+        fileio(1, -r610, ninmem, r1, 0);
+        if (nform == 2) fileio(1, r610, ninmem, r2, 0);
+      }
+    }
+  }
 
   // Records of the cycle.
   {
@@ -270,9 +319,7 @@ void SCFDrv(real8* X, long mdv) {
     }
     fileio(1, -irwx, nsq, xv.data(), 0);
   }
-  if (incr && ipsave(0) == 0)
-    std::printf(" Fock matrices are not formed incrementally in this build: the full density is used in every"
-                " cycle.\n");
+  if (incr && ipsave(0) == 0) std::printf(" Fock matrices will be formed incrementally for%4d cycles.\n", period);
   switch (iacc) {
     case 2: std::printf(" Variable integral accuracy in use.\n"); break;
     case 3: std::printf(" Integral accuracy reduced to%s until final iterations.\n", fmtD(crred, 8, 1, 1).c_str()); break;
@@ -292,6 +339,11 @@ void SCFDrv(real8* X, long mdv) {
   a.IPurD = ipurd;
   a.IPurF = ipurf;
   a.Closed = closed;
+  a.RO = ro;
+  a.ISto = isto;
+  a.IOp52 = iop52;
+  a.R1 = r1;
+  a.R2 = r2;
   a.RComp = rcomp;
   a.UnitS = unit;
   a.MaxCyc = maxcyc;
@@ -312,7 +364,7 @@ void SCFDrv(real8* X, long mdv) {
   a.IOp71 = iop71;
   a.LSPCut = spcut;
   a.Direct = direct;
-  a.Incr = false;
+  a.Incr = incr;
   a.DIIS = diis;
   a.FldUp = fldup;
   a.CrRMS = crrms;
@@ -338,6 +390,7 @@ void SCFDrv(real8* X, long mdv) {
   r.NAE = nae;
   r.NBE = nbe;
   r.Closed = closed;
+  r.RO = ro;
   r.IPrint = iop33;
   r.IOp13 = iop13;
   r.IOp14u = iop14u;

@@ -14,13 +14,17 @@ void UHFOpn(real8* X);
 // options, classifies the wavefunction, lays out the work array, prepares
 // the records, runs the SCF cycle and forms the results (UHFRes).  Returns
 // when the route goes on; a convergence failure (unless IOp(13) is 1) and
-// every refused request end the link.
-void SCFDrv(real8* X, long MDV);
+// every refused request end the link.  IStoF, when not 0, asks for storage
+// method IStoF (1, 3 or 4) whatever the options say; the square form (4),
+// which a direct SCF never chooses, is then kept all the same.  For the
+// tests that compare whole SCF runs over the Fock builders.
+void SCFDrv(real8* X, long MDV, int4 IStoF = 0);
 
 // What the driver hands to the results step besides the cycle's outputs.
 struct SCFRes {
   int4 N = 0, M = 0, NAE = 0, NBE = 0;
   bool Closed = true;
+  bool RO = false;      // restricted open shell
   int4 IPrint = 0;      // IOp(33)
   int4 IOp13 = 0;       // 1: a convergence failure does not stop the job
   int4 IOp14u = 0;      // units digit of IOp(14), for the spin annihilation
