@@ -24,15 +24,19 @@ void fofdir(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
   if (NSet != 1 && NSet != 2) mrverr("fofdir: illegal number of density sets " + std::to_string(NSet) + ".");
   if (ISpin == 1 && NSet != 2) mrverr("fofdir: an open shell needs two density sets.");
   const long ntt = static_cast<long>(N) * (N + 1) / 2;
+  // The cutoff is the accuracy the caller wants of the Fock matrix; one
+  // element gathers many quartets, so each is screened a hundred times
+  // tighter.
+  const real8 thr = Cutoff > 0.0 ? 0.01 * Cutoff : 0.0;
 
   if (mode == 5) {  // Coulomb part of the total density
-    fockjk(IPurD, IPurF, 1, PA, Cutoff, FA, nullptr);
+    fockjk(IPurD, IPurF, 1, PA, thr, FA, nullptr);
     return;
   }
   const bool dok = ExFac != 0.0;
   if (ISpin == 0) {
     std::vector<double> K(dok ? ntt : 0);
-    fockjk(IPurD, IPurF, 1, PA, Cutoff, FA, dok ? K.data() : nullptr);
+    fockjk(IPurD, IPurF, 1, PA, thr, FA, dok ? K.data() : nullptr);
     for (long i = 0; i < ntt; ++i) FA[i] = 2.0 * FA[i] - (dok ? ExFac * K[i] : 0.0);
     if (NSet == 2) std::memcpy(FB, FA, sizeof(real8) * ntt);
     return;
@@ -40,7 +44,7 @@ void fofdir(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
   std::vector<double> P(2 * ntt), J(2 * ntt), K(dok ? 2 * ntt : 0);
   std::memcpy(P.data(), PA, sizeof(real8) * ntt);
   std::memcpy(P.data() + ntt, PB, sizeof(real8) * ntt);
-  fockjk(IPurD, IPurF, 2, P.data(), Cutoff, J.data(), dok ? K.data() : nullptr);
+  fockjk(IPurD, IPurF, 2, P.data(), thr, J.data(), dok ? K.data() : nullptr);
   for (long i = 0; i < ntt; ++i) {
     const double j = J[i] + J[ntt + i];
     FA[i] = j - (dok ? ExFac * K[i] : 0.0);

@@ -21,7 +21,9 @@ namespace mrv {
 //   NSet    number of density and Fock sets the caller holds (1 or 2).
 //   IPurD, IPurF  pure (0) or Cartesian (non-zero) d and f: switches 2, 16.
 //   N       number of basis functions; PA, PB, FA, FB packed, N(N+1)/2.
-//   Cutoff  integral-bound cutoff of the screening (fockjk); ExFac the
+//   Cutoff  the accuracy wanted of the Fock matrix: quartets are screened
+//           (fockjk) with a hundredth of it, since one element gathers
+//           many of them; 0 or less: fockjk's own bound.  ExFac the
 //           exact-exchange factor, 1 for Hartree-Fock.
 // FA and FB are overwritten with the two-electron parts only.
 void fofdir(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB,

@@ -114,11 +114,11 @@ class SCF : public ::testing::Test {
     WrGues(n, n, Mol.NAE, Mol.NBE, Mol.Multip > 1);
   }
 
-  // Runs the SCF; returns its log.
-  std::string run() {
+  // Runs the SCF (IStoF: the storage method to force, 0 none); returns its log.
+  std::string run(int4 IStoF = 0) {
     std::vector<real8> x(4000000);
     if (!getenv("SCFTEST_SHOW")) testing::internal::CaptureStdout();
-    SCFDrv(x.data(), static_cast<long>(x.size()));
+    SCFDrv(x.data(), static_cast<long>(x.size()), IStoF);
     return getenv("SCFTEST_SHOW") ? std::string() : testing::internal::GetCapturedStdout();
   }
 
@@ -319,6 +319,133 @@ TEST_F(SCF, RefusedRequests) {
     EXPECT_NE(log.find(c.msg), std::string::npos) << log;
     EXPECT_EQ(log.find(" Cycle"), std::string::npos);
   }
+}
+
+// The energies of the reference molecules (Psi4 1.3.2, as above) do not
+// depend on how the Fock matrices are formed: integrals recomputed in every
+// cycle (method 1), kept in memory in canonical (3, the default) or square
+// form (4), incremental formation on and off, every integral-accuracy mode.
+// The roads agree with each other to 1e-9 and with Psi4 to 1e-7.
+TEST_F(SCF, EnergiesDoNotDependOnTheFockBuild) {
+  struct {
+    const Sys* sys;
+    const char* basis;
+    real8 e;
+  } mols[] = {
+      {&H2, "STO-3G", -1.1167143251},   {&HeH, "STO-3G", -2.8418364993},  {&H2O, "STO-3G", -74.9630485355},
+      {&H2O, "6-31G*", -76.0104963042}, {&NH2, "STO-3G", -54.7430133558}, {&NH2, "6-31G*", -55.5572854461},
+      {&CH2, "STO-3G", -38.4338400567}, {&CH2, "6-31G*", -38.9209152859},
+  };
+  struct Road {
+    const char* what;
+    int4 isto;           // storage method forced (0: the choice)
+    int4 iop37, iop38;   // incremental period (-2 off), accuracy mode
+    const char* line;    // a line of the log that shows the road
+  } roads[] = {
+      {"in memory, the default", 0, 0, 0, " Keep R"},
+      {"in memory, incremental", 3, 20, 0, " Fock matrices will be formed incrementally for  20 cycles."},
+      {"square form", 4, 0, 0, " Keep integrals in memory in square form"},
+      {"recomputed, incremental", 1, 0, 0, " Fock matrices will be formed incrementally for  20 cycles."},
+      {"recomputed, not incremental", 1, -2, 0, " Cycle"},
+      {"recomputed, period 3", 1, 3, 0, " Fock matrices will be formed incrementally for   3 cycles."},
+      {"accuracy mode 2", 1, 0, 2, " Variable integral accuracy in use."},
+      {"accuracy mode 3", 1, 0, 3, " Integral accuracy reduced to 1.0D-08 until final iterations."},
+      {"accuracy mode 4", 1, 0, 4, " Integral accuracy reduced to 1.0D-05 until final iterations."},
+      {"accuracy mode 5", 1, 0, 5, " Integral accuracy reduced to 1.0D-08 until last iteration."},
+      {"accuracy mode 4, not incremental", 1, -2, 4, " Initial convergence to 1.0D-05 achieved."},
+  };
+  for (const auto& m : mols) {
+    real8 e0 = 0.0;
+    for (const auto& r : roads) {
+      SCOPED_TRACE(std::string(m.sys->name) + " " + m.basis + ": " + r.what);
+      setup(*m.sys, m.basis);
+      IOp(37) = r.iop37;
+      IOp(38) = r.iop38;
+      const std::string log = run(r.isto);
+      const real8 e = e501()[31];
+      EXPECT_NEAR(e, m.e, 1e-7) << log;
+      if (e0 == 0.0) e0 = e;
+      EXPECT_NEAR(e, e0, 1e-9);
+      EXPECT_NE(log.find(r.line), std::string::npos) << log;
+      EXPECT_EQ(log.find("in this build"), std::string::npos) << log;
+      int4 sw5 = -1;
+      ilsw(2, 5, sw5);
+      EXPECT_EQ(sw5, 0);
+    }
+  }
+}
+
+// The incremental build prints the coefficients of the stored changes; the
+// in-memory forms go to record 610 on request (IOp(19) tens digit 1: R1 and
+// R2 of an open shell, one after the other, canonical, over the Cartesian
+// components).
+TEST_F(SCF, IncrementalPrintsAndTheIntegralRecord) {
+  setup(H2O, "STO-3G");
+  std::string log = run(1);
+  EXPECT_NE(log.find(" RMSU="), std::string::npos) << log;
+  EXPECT_NE(log.find("    CP:"), std::string::npos);
+  EXPECT_LE(itqry(610), 0);
+  setup(NH2, "STO-3G");
+  IOp(19) = 10;
+  log = run();
+  const long tt = 7 * 8 / 2, one = tt * (tt + 1) / 2;
+  ASSERT_EQ(itqry(610), 2 * one) << log;
+  Vec r(2 * one), eri(7 * 7 * 7 * 7);
+  fileio(2, -610, 2 * one, r.data(), 0);
+  interi(1, 1, eri.data());
+  auto g = [&](long i, long j, long k, long l) { return eri[((i * 7 + j) * 7 + k) * 7 + l]; };
+  // (11|11), and (21|31) = R1 + R2/4.
+  EXPECT_NEAR(r[0], g(0, 0, 0, 0) - 0.5 * g(0, 0, 0, 0), 1e-12);
+  EXPECT_NEAR(r[one], 2 * g(0, 0, 0, 0), 1e-12);
+  const long p21 = 2, p31 = 4;  // pairs (2,1) and (3,1)
+  const long at = p31 * (p31 - 1) / 2 + p21 - 1;
+  EXPECT_NEAR(r[at] + 0.25 * r[one + at], g(1, 0, 2, 0), 1e-12);
+}
+
+// Restricted open shells against Psi4 1.3.2 (reference rohf, the settings
+// above): one set of orbitals, stored for both spins, and switch 1 cleared
+// beside switch 22 for the later links.
+TEST_F(SCF, RestrictedOpenShell) {
+  struct {
+    const Sys* sys;
+    const char* basis;
+    real8 e, s2;
+  } cases[] = {
+      {&NH2, "STO-3G", -54.7427931991, 0.75},
+      {&NH2, "6-31G*", -55.5530498067, 0.75},
+      {&CH2, "STO-3G", -38.4278838393, 2.0},
+      {&CH2, "6-31G*", -38.9153168571, 2.0},
+  };
+  for (const auto& c : cases) {
+    for (int4 isto : {0, 1}) {
+      SCOPED_TRACE(std::string(c.sys->name) + " " + c.basis + (isto ? " recomputed" : ""));
+      setup(*c.sys, c.basis);
+      ilsw(1, 22, 1);
+      const std::string log = run(isto);
+      const Vec e = e501();
+      EXPECT_NEAR(e[31], c.e, 1e-7) << log;
+      EXPECT_NEAR(e[43], c.s2, 1e-9);
+      EXPECT_NE(log.find(" Restricted open shell SCF:"), std::string::npos);
+      EXPECT_NE(log.find(" SCF Done:  E(ROHF) ="), std::string::npos);
+      const int n = Mol.NBasis;
+      const Vec ca = rec(524, n * n), cb = rec(526, n * n), eo = rec(522, 2 * n);
+      EXPECT_EQ(ca, cb);
+      for (int i = 0; i < n; ++i) EXPECT_EQ(eo[i], eo[n + i]);
+      int4 sw1 = -1, sw22 = -1, sw5 = -1;
+      ilsw(2, 1, sw1);
+      ilsw(2, 22, sw22);
+      ilsw(2, 5, sw5);
+      EXPECT_EQ(sw1, 0);
+      EXPECT_EQ(sw22, 1);
+      EXPECT_EQ(sw5, 0);
+    }
+  }
+  // A closed shell with switch 22 is a restricted open shell without open
+  // shells: the closed-shell energy.
+  setup(H2O, "STO-3G");
+  ilsw(1, 22, 1);
+  run();
+  EXPECT_NEAR(e501()[31], -74.9630485355, 1e-7);
 }
 
 // More molecules, pure and Cartesian d functions, from Psi4 1.3.2 with the
