@@ -1,0 +1,71 @@
+#include "denchk.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "rwfile.h"
+
+namespace mrv {
+namespace {
+
+using Vec = std::vector<real8>;
+constexpr int NTT = 3, RPA = 528, RPB = 530, RSAV = 701;
+
+// The keep-or-restore decision of the safeguard, with the energy change
+// counted positive when the energy rose; a kept pair is saved, a restored
+// one comes back from the save record.
+TEST(DenChk, KeepOrRestore) {
+  char tmpl[] = "/tmp/mrv-denchk-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+  conddf(RSAV, 2 * NTT);
+  struct {
+    const char* what;
+    int4 n;
+    real8 e, de, r;
+    bool restored;
+  } cases[] = {
+      {"first cycle: always kept", 1, -100.0, 500.0, 50.0, false},
+      {"cycle 2: R below 2.01 keeps", 2, -100.0, 500.0, 2.0, false},
+      {"cycle 2: R = 2.01 restores", 2, -100.0, -0.1, 2.01, true},
+      {"a small rise keeps", 3, -100.0, 9.99, 0.1, false},
+      {"a rise of a tenth of |E| restores", 3, -100.0, 10.0, 0.1, true},
+      {"a large rise restores", 5, -100.0, 60.0, 0.01, true},
+      {"a fall keeps", 3, -100.0, -5.0, 0.1, false},
+      {"a fall of |E| restores", 3, -100.0, -100.0, 0.1, true},
+      {"R too large restores", 4, -100.0, -0.001, 2.5, true},
+  };
+  Vec buf(NTT);
+  real8 k = 0.0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The last accepted pair, then new densities.
+    Vec sa = {1, 2, 3}, sb = {4, 5, 6};
+    fileio(1, -RPA, NTT, sa.data(), 0);
+    fileio(1, -RPB, NTT, sb.data(), 0);
+    EXPECT_FALSE(DenChk(1, -1.0, 0.0, 0.0, NTT, RPA, RPB, RSAV, buf.data()));
+    k += 1.0;
+    Vec na = {k, k, k}, nb = {-k, -k, -k};
+    fileio(1, -RPA, NTT, na.data(), 0);
+    fileio(1, -RPB, NTT, nb.data(), 0);
+    EXPECT_EQ(DenChk(c.n, c.e, c.de, c.r, NTT, RPA, RPB, RSAV, buf.data()), c.restored);
+    Vec pa(NTT), pb(NTT), sav(2 * NTT);
+    fileio(2, -RPA, NTT, pa.data(), 0);
+    fileio(2, -RPB, NTT, pb.data(), 0);
+    fileio(2, -RSAV, 2 * NTT, sav.data(), 0);
+    EXPECT_EQ(pa, c.restored ? sa : na);
+    EXPECT_EQ(pb, c.restored ? sb : nb);
+    EXPECT_EQ(Vec(sav.begin(), sav.begin() + NTT), c.restored ? sa : na);
+    EXPECT_EQ(Vec(sav.begin() + NTT, sav.end()), c.restored ? sb : nb);
+  }
+  jobclose(UnitRWF, true);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace mrv
