@@ -105,7 +105,10 @@ const std::vector<KwEntry>& kwtab() {
       {.name = "HF", .group = "method"},
       {.name = "RHF", .group = "method"},
       {.name = "UHF", .group = "method", .iops = {{502, 27, 1}}},
-      {.name = "ROHF", .group = "method", .refuse = "The route keyword ROHF is not available yet."},
+      // A restricted open shell: switch 22 (the SCF clears switch 1, which
+      // link 101 sets for an open shell, so that the pair reads switch 1 =
+      // 0, switch 22 = 1 for the later links).
+      {.name = "ROHF", .group = "method", .sws = {{22, 1}}},
       // Basis sets (codes in docs/records.md, option 5 of link 301).
       basis("STO-3G", 1),
       basis("3-21G", 2),
@@ -118,7 +121,8 @@ const std::vector<KwEntry>& kwtab() {
       {.name = "Pure", .group = "functions", .iops = {{301, 6, 1}, {301, 7, 1}}},
       {.name = "Cartesian", .group = "functions", .iops = {{301, 6, 2}, {301, 7, 2}}},
       // SCF options (link 502): cycles, criterion, level shift, direct SCF,
-      // final iteration, DIIS; stored or in-memory integrals are refused.
+      // final iteration, DIIS, integrals kept in memory; stored integrals
+      // are refused.
       {.name = "SCF",
        .arg = KwArg::Options,
        .opts = {{.name = "MaxIter", .aliases = {"MaxCycle", "MaxCyc"}, .arg = KwArg::Int,
@@ -134,9 +138,9 @@ const std::vector<KwEntry>& kwtab() {
                 {.name = "Conventional",
                  .refuse = "SCF=Conventional is not available: the suite has no stored two-electron integrals "
                            "yet (the SCF is direct)."},
-                {.name = "InMemory",
-                 .aliases = {"InCore"},
-                 .refuse = "SCF=InMemory is not available yet: the SCF recomputes the integrals in every cycle."}}},
+                // The integrals in memory (canonical Raffenetti forms),
+                // or the link ends when they do not fit.
+                {.name = "InMemory", .aliases = {"InCore"}, .iops = {{502, 19, 3}}}}},
       // Input units of the molecule: option 20 of link 101, 1 lengths in
       // bohr, 2 angles in radians.
       {.name = "Units",

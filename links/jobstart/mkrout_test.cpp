@@ -49,6 +49,9 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       {"# HF/3-21G", sp, {{301, 5, 2}}},
       {"# HF/6-31G", sp, {{301, 5, 3}}},
       {"# HF/CC-PVDZ", sp, {{301, 5, 6}}},
+      {"# ROHF/STO-3G", sp, {{301, 5, 1}, {502, 27, 0}}},
+      {"# HF SCF=InMemory", sp, {{502, 19, 3}, {502, 5, 2}}},
+      {"# HF SCF(InCore,Tight)", sp, {{502, 19, 3}, {502, 6, 8}}},
       {"#", sp, {{301, 5, 0}, {301, 6, 0}, {301, 7, 0}}},
       {"# HF/6-31G* Pure", sp, {{301, 5, 4}, {301, 6, 1}, {301, 7, 1}}},
       {"# cartesian HF/cc-pVDZ", sp, {{301, 5, 6}, {301, 6, 2}, {301, 7, 2}}},
@@ -90,6 +93,11 @@ TEST(Route, OtherKeywordsFillThePlan) {
   EXPECT_EQ(p.chk, "water.chk");
   ASSERT_EQ(p.sws.size(), 1u);
   EXPECT_EQ(p.sws[0].sw, 26);
+  EXPECT_EQ(p.sws[0].v, 1);
+  // ROHF: switch 22.
+  p = mkrout(sptrte({"# ROHF/6-31G*"}), kwtab());
+  ASSERT_EQ(p.sws.size(), 1u);
+  EXPECT_EQ(p.sws[0].sw, 22);
   EXPECT_EQ(p.sws[0].v, 1);
   struct Mem {
     const char* kw;
@@ -138,7 +146,7 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# HF/STO-3G Foo", " Unrecognized keyword \"Foo\" in the route."},
       {"# HF/STO-4G", " Unrecognized keyword \"STO-4G\" in the route."},
       {"# B3LYP/STO-3G", " Unrecognized keyword \"B3LYP\" in the route."},
-      {"# ROHF/STO-3G", " The route keyword ROHF is not available yet."},
+      {"# ROHF UHF/STO-3G", " Route keywords \"ROHF\" and \"UHF\" exclude each other."},
       {"# HF UHF", " Route keywords \"HF\" and \"UHF\" exclude each other."},
       {"# HF/STO-3G 6-31G*", " Route keywords \"STO-3G\" and \"6-31G*\" exclude each other."},
       {"# HF/STO-3G Pure Cartesian", " Route keywords \"Pure\" and \"Cartesian\" exclude each other."},

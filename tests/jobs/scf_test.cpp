@@ -138,6 +138,37 @@ TEST_F(SCFJob, OptionsOfTheRoute) {
   EXPECT_EQ(count(conv, "l101.exe"), 0) << conv;
 }
 
+// Restricted open shells through the route keyword ROHF (Psi4 1.3.2,
+// reference rohf, settings as above): the energy, one set of orbitals in
+// the checkpoint file for both spins (written once by the converter, with
+// the spin density); and the integrals kept in memory on
+// request (SCF=InMemory).
+TEST_F(SCFJob, RestrictedOpenShellAndIntegralsInMemory) {
+  input("scfrohf.com");
+  Result r = run({Morvane, "scfrohf"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string log = slurp(work / "scfrohf.log");
+  EXPECT_EQ(count(log, " Restricted open shell SCF:\n"), 2) << log;
+  EXPECT_EQ(count(log, " SCF Done:  E(ROHF) ="), 2) << log;
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 3) << log;
+  struct {
+    const char* name;
+    double e, s2;
+  } cases[] = {{"rnh2", -54.7427931991, 0.75}, {"rch2d", -38.9153168571, 2.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string f = fchk(c.name);
+    EXPECT_NEAR(scalar(f, "SCF Energy"), c.e, 1e-7);
+    EXPECT_NEAR(scalar(f, "S**2"), c.s2, 1e-9);
+    EXPECT_FALSE(array(f, "Alpha MO coefficients").empty());
+    EXPECT_TRUE(array(f, "Beta MO coefficients").empty());
+    EXPECT_TRUE(array(f, "Beta Orbital Energies").empty());
+    EXPECT_FALSE(array(f, "Spin SCF Density").empty());
+  }
+  EXPECT_EQ(count(log, " Keep R1 integrals in memory in canonical form, NReq="), 1) << log;
+  EXPECT_NEAR(donee(log.substr(log.rfind(" Keep R1"))), -76.0104963042, 1e-9);
+}
+
 // A job stopped (SIGTERM) in the middle of the SCF, its working memory in a
 // shared segment (MORVA_NPROC=2): the link ends in error, the front end
 // reports the failure, and no segment is left behind.
