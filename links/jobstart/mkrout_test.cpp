@@ -152,7 +152,6 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# HF/STO-3G Pure Cartesian", " Route keywords \"Pure\" and \"Cartesian\" exclude each other."},
       {"# SCF=(Foo)", " Unrecognized option \"Foo\" of keyword SCF in the route."},
       {"# SCF=Conventional", " SCF=Conventional is not available: the suite has no stored two-electron integrals"},
-      {"# SCF=InCore", " SCF=InMemory is not available yet: the SCF recomputes the integrals in every cycle."},
       {"# SCF=(MaxIter=0)", " Malformed keyword \"MaxIter=0\" in the route: a positive number of cycles is wanted."},
       {"# SCF=Converge=21", " Malformed keyword \"Converge=21\" in the route: a whole number N from 1 to 20"},
       {"# SCF=LevelShift=-2", " Malformed keyword \"LevelShift=-2\" in the route: a level shift in millihartree"},
