@@ -289,7 +289,7 @@ TEST_F(SCF, ConvergenceFailure) {
     EXPECT_EQ(sw5, 1);
     for (int r : {532, 534, 571}) EXPECT_GT(itqry(r), 0) << r;
     EXPECT_LT(e501()[31], -54.0);
-    for (int r : {501, 522, 524, 526, 528, 530, 532, 534}) EXPECT_EQ(itqry(filnum(r, UnitChk)), itqry(r)) << r;
+    for (int r : {501, 506, 522, 524, 526, 528, 530, 532, 534}) EXPECT_EQ(itqry(filnum(r, UnitChk)), itqry(r)) << r;
     jobclose(UnitChk, true);
     SavUnx.SavChk = 0;
   }

@@ -24,11 +24,12 @@ using Vec = std::vector<real8>;
 
 // Copies the records the checkpoint file keeps from the read-write file,
 // with /Mol/ as it is now (997: the basis counts and electrons that the
-// readers of the orbitals need).
+// readers of the orbitals need) and the basis they are over (506, which
+// link 401 compares before it takes them as a guess).
 void chkcpy() {
   if (SavUnx.SavChk == 0 || Munit(9) <= 1 || !jobisopen(Munit(9))) return;
   xwrite(filnum(997, Munit(9)), &Mol, MolWords);
-  for (int4 rec : {501, 522, 524, 526, 528, 530, 532, 534}) {
+  for (int4 rec : {501, 506, 522, 524, 526, 528, 530, 532, 534}) {
     const wlen len = itqry(rec);
     if (len <= 0) continue;
     Vec buf(static_cast<std::size_t>(len));
