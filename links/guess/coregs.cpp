@@ -23,39 +23,51 @@ void CoreGs(int4 N, int4 M, int4 NAE, int4 NBE, const real8* H, const real8* X, 
   formpsa(0, true, 0, N, M, NBE, 0.0, nullptr, 0.0, hist, E, C, PB, nullptr);
 }
 
+void GesOvX(int4 N, int4 M, real8* S, real8* X) {
+  const wlen ntt = wlen(N) * (N + 1) / 2, nm = wlen(N) * M;
+  fileio(2, -514, ntt, S, 0);
+  if (itqry(685) > 0) {
+    if (itqry(685) < nm) mrverr("File 685 holds fewer orthogonalising vectors than NBsUse.");
+    fileio(2, -685, nm, X, 0);
+  } else if (formv(N, M, 0.0, S, X) < M) {
+    mrverr("The overlap matrix has fewer than " + std::to_string(M) +
+           " positive eigenvalues: no orthogonal basis for the guess.");
+  }
+}
+
+void PutGes(int4 N, int4 M, bool Open, const real8* E, const real8* CA, const real8* CB,
+            const real8* PA, const real8* PB) {
+  const wlen ntt = wlen(N) * (N + 1) / 2, nm = wlen(N) * M;
+  const wlen ne = Open ? 2 * wlen(M) : wlen(M);
+  conddf(522, ne);
+  fileio(1, -522, ne, const_cast<real8*>(E), 0);
+  conddf(524, nm);
+  fileio(1, -524, nm, const_cast<real8*>(CA), 0);
+  conddf(526, nm);
+  fileio(1, -526, nm, const_cast<real8*>(CB), 0);
+  conddf(528, ntt);
+  if (Open) {
+    fileio(1, -528, ntt, const_cast<real8*>(PA), 0);
+    conddf(530, ntt);
+    fileio(1, -530, ntt, const_cast<real8*>(PB), 0);
+  } else {
+    std::vector<real8> p(ntt);
+    for (wlen q = 0; q < ntt; ++q) p[q] = PA[q] + PB[q];
+    fileio(1, -528, ntt, p.data(), 0);
+  }
+}
+
 void WrGues(int4 N, int4 M, int4 NAE, int4 NBE, bool Open) {
   const wlen ntt = wlen(N) * (N + 1) / 2, nm = wlen(N) * M;
   if (itqry(514) < ntt || itqry(515) < ntt)
     mrverr("The guess needs the overlap and the core Hamiltonian (files 514 and 515).");
   std::vector<real8> s(ntt), h(ntt), x(nm), c(nm), e(2 * wlen(M)), pa(ntt), pb(ntt),
       w(wlen(M) * M + wlen(M) * (M + 1) / 2);
-  fileio(2, -514, ntt, s.data(), 0);
   fileio(2, -515, ntt, h.data(), 0);
-  if (itqry(685) > 0) {
-    if (itqry(685) < nm) mrverr("File 685 holds fewer orthogonalising vectors than NBsUse.");
-    fileio(2, -685, nm, x.data(), 0);
-  } else if (formv(N, M, 0.0, s.data(), x.data()) < M) {
-    mrverr("The overlap matrix has fewer than " + std::to_string(M) +
-           " positive eigenvalues: no orthogonal basis for the guess.");
-  }
+  GesOvX(N, M, s.data(), x.data());
   CoreGs(N, M, NAE, NBE, h.data(), x.data(), c.data(), e.data(), pa.data(), pb.data(), w.data());
   std::copy(e.begin(), e.begin() + M, e.begin() + M);
-  const wlen ne = Open ? 2 * wlen(M) : wlen(M);
-  conddf(522, ne);
-  fileio(1, -522, ne, e.data(), 0);
-  conddf(524, nm);
-  fileio(1, -524, nm, c.data(), 0);
-  conddf(526, nm);
-  fileio(1, -526, nm, c.data(), 0);
-  conddf(528, ntt);
-  if (Open) {
-    fileio(1, -528, ntt, pa.data(), 0);
-    conddf(530, ntt);
-    fileio(1, -530, ntt, pb.data(), 0);
-  } else {
-    for (wlen q = 0; q < ntt; ++q) pa[q] += pb[q];
-    fileio(1, -528, ntt, pa.data(), 0);
-  }
+  PutGes(N, M, Open, e.data(), c.data(), c.data(), pa.data(), pb.data());
 }
 
 }  // namespace mrv

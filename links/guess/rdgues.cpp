@@ -1,0 +1,174 @@
+#include "rdgues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "coregs.h"
+#include "errend.h"
+#include "fmtnum.h"
+#include "linalg.h"
+#include "rdwrb.h"
+#include "rwfile.h"
+
+namespace mrv {
+
+namespace {
+
+using Vec = std::vector<real8>;
+
+wlen ntt(int4 n) { return wlen(n) * (n + 1) / 2; }
+
+// Smallest eigenvalue of an orbital block's overlap below which the block is
+// taken as dependent.
+constexpr real8 DepThr = 1.0e-6;
+
+// Symmetric orthonormalisation of the K orbitals B (N x K) over the packed
+// overlap S: B := B G^(-1/2), G = B^T S B.  Returns the smallest eigenvalue
+// of G; B is left as it is when that is not above DepThr.
+real8 lowdin(int4 N, int4 K, const real8* S, real8* B) {
+  Vec g(ntt(K)), u(wlen(K) * K), e(K), r(wlen(N) * K);
+  vfvmul(0, 0, 0, 0, N, K, N, S, B, nullptr, g.data(), nullptr);
+  diagd(g.data(), u.data(), e.data(), K, nullptr, nullptr, K, 0);
+  if (!(e[0] > DepThr)) return e[0];
+  Vec t(u);
+  for (int4 k = 0; k < K; ++k)
+    for (int4 i = 0; i < K; ++i) t[wlen(k) * K + i] /= std::sqrt(e[k]);
+  matrec(t.data(), u.data(), nullptr, K, K, K, K, 3);  // U e^(-1/2) U^T
+  matmpy(N, K, K, B, t.data(), r.data());
+  std::copy(r.begin(), r.end(), B);
+  return e[0];
+}
+
+}  // namespace
+
+real8 OrtGes(int4 N, int4 M, int4 NOcc1, int4 NOcc2, const real8* S, const real8* X, real8* C) {
+  const wlen nm = wlen(N) * M;
+  Vec g(ntt(M));
+  vfvmul(0, 0, 0, 0, N, M, N, S, C, nullptr, g.data(), nullptr);
+  real8 dev = 0.0;
+  for (int4 i = 0, q = 0; i < M; ++i)
+    for (int4 j = 0; j <= i; ++j, ++q) dev = std::max(dev, std::fabs(g[q] - (i == j ? 1.0 : 0.0)));
+
+  // Onto the space of the functions in use: C := X (X^T S C).
+  Vec sq(wlen(N) * N), sc(nm);
+  square(S, sq.data(), N, N, 0);
+  matmpy(N, N, M, sq.data(), C, sc.data());
+  real8* x = const_cast<real8*>(X);
+  matrec(x, sc.data(), nullptr, N, M, N, M, 5);
+  matrec(x, sc.data(), nullptr, N, N, M, M, 4);
+  std::copy(sc.begin(), sc.end(), C);
+
+  // Block by block: each block S-orthogonal to the ones before, then
+  // orthonormal in itself.
+  const int4 b[4] = {0, std::clamp(std::min(NOcc1, NOcc2), 0, M), std::clamp(std::max(NOcc1, NOcc2), 0, M), M};
+  for (int k = 0; k < 3; ++k) {
+    const int4 lo = b[k], nb = b[k + 1] - b[k];
+    if (nb == 0) continue;
+    real8* cb = C + wlen(N) * lo;
+    if (lo > 0) {
+      Vec t(wlen(N) * nb);
+      matmpy(N, N, nb, sq.data(), cb, t.data());
+      matrec(C, t.data(), nullptr, N, lo, N, nb, 5);  // C_o^T S C_b
+      matrec(C, t.data(), nullptr, N, N, lo, nb, 4);  // C_o C_o^T S C_b
+      for (wlen q = 0; q < wlen(N) * nb; ++q) cb[q] -= t[q];
+    }
+    const real8 emin = lowdin(N, nb, S, cb);
+    if (!(emin > DepThr))
+      mrverr("The orbitals read are not independent over the current basis (overlap eigenvalue " +
+             fmtD(emin, 10, 2, 1) + " in orbitals " + std::to_string(lo + 1) + " to " +
+             std::to_string(lo + nb) + "): the molecule has changed too much for them.");
+  }
+  return dev;
+}
+
+int4 CmpBas(const BRec& A, const BRec& B) {
+  const int4 ns = std::min(A.NShell, B.NShell);
+  auto same = [](real8 a, real8 b) { return std::fabs(a - b) <= 1.0e-10 * std::max(std::fabs(a), std::fabs(b)); };
+  for (int4 s = 1; s <= ns; ++s) {
+    if (A.JAn(s) != B.JAn(s) || A.ShellT(s) != B.ShellT(s) || A.ShellN(s) != B.ShellN(s) ||
+        A.AOS(s) != B.AOS(s))
+      return s;
+    for (int4 p = 0; p < A.ShellN(s); ++p) {
+      const int4 pa = A.ShellA(s) + p, pb = B.ShellA(s) + p;
+      if (!same(A.EXX(pa), B.EXX(pb)) || !same(A.CC(pa), B.CC(pb))) return s;
+    }
+  }
+  return A.NShell == B.NShell ? 0 : ns + 1;
+}
+
+void RdGues(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, bool Restricted) {
+  const int4 ichk = Munit(9);
+  if (ichk < 2 || !jobisopen(ichk)) mrverr("Guess=Read: no checkpoint file is open.");
+  const std::string path = jobpath(ichk);
+  const int fe = filnum(522, ichk), fa = filnum(524, ichk), fb = filnum(526, ichk), fp = filnum(528, ichk);
+  const wlen le = itqry(fe), la = itqry(fa), lp = itqry(fp);
+  if (le <= 0 || la <= 0 || lp <= 0) mrverr("Guess=Read: the checkpoint file " + path + " holds no orbitals.");
+
+  // The size of the stored orbitals, from their records: 528 is a packed
+  // matrix over the basis, 524 the N x M orbitals, 522 their energies.
+  const int4 n0 = static_cast<int4>(std::llround((std::sqrt(8.0 * real8(lp) + 1.0) - 1.0) / 2.0));
+  const int4 m0 = n0 > 0 ? static_cast<int4>(la / n0) : 0;
+  if (n0 <= 0 || ntt(n0) != lp || wlen(n0) * m0 != la || m0 > n0 || le < m0)
+    mrverr("Guess=Read: the orbital records of the checkpoint file " + path +
+           " (files 522, 524, 528) do not fit together.");
+  if (n0 != N || m0 != M)
+    mrverr("Guess=Read: the orbitals of the checkpoint file are over " + std::to_string(n0) + " basis functions (" +
+           std::to_string(m0) + " in use); this job has " + std::to_string(N) + " (" + std::to_string(M) +
+           " in use).  The basis set or the molecule differs: use Guess=Core.");
+  const int fbas = filnum(IRwB, ichk);
+  if (itqry(fbas) == BWords) {
+    auto old = std::make_unique<BRec>();
+    xread(fbas, old.get(), BWords);
+    rdwrb(3, 0);
+    if (const int4 k = CmpBas(*old, B); k != 0)
+      mrverr("Guess=Read: the orbitals of the checkpoint file are over another basis set (shell " +
+             std::to_string(k) + " differs).  The basis set or the molecule differs: use Guess=Core.");
+  } else {
+    std::printf(" The checkpoint file holds no basis set: only the numbers of functions are compared.\n");
+  }
+  if (NAE > M || NBE > M) mrverr("Too few basis functions for the electrons in the guess.");
+  if (itqry(514) < ntt(N)) mrverr("The guess needs the overlap (file 514).");
+
+  const wlen nm = wlen(N) * M;
+  Vec s(ntt(N)), x(nm), ca(nm), cb, e(2 * wlen(M)), e0(le), pa(ntt(N)), pb(ntt(N));
+  GesOvX(N, M, s.data(), x.data());
+  xread(fa, ca.data(), nm);
+  xread(fe, e0.data(), le);
+  // A second set only for an unrestricted open shell, and only when the
+  // checkpoint's beta orbitals differ from its alpha ones.
+  bool two = Open && !Restricted && itqry(fb) >= nm;
+  if (two) {
+    cb.resize(nm);
+    xread(fb, cb.data(), nm);
+    two = cb != ca;
+  }
+  const wlen eb = two && le >= 2 * wlen(M) ? M : 0;  // the beta energies
+  std::copy(e0.begin(), e0.begin() + M, e.begin());
+  std::copy(e0.begin() + eb, e0.begin() + eb + M, e.begin() + M);
+  auto finite = [](const Vec& v) { return std::all_of(v.begin(), v.end(), [](real8 a) { return std::isfinite(a); }); };
+  if (!finite(ca) || !finite(cb) || !finite(e))
+    mrverr("Guess=Read: the orbitals of the checkpoint file " + path + " are not finite numbers.");
+
+  real8 dev = 0.0;
+  if (two) {
+    dev = std::max(OrtGes(N, M, NAE, NAE, s.data(), x.data(), ca.data()),
+                   OrtGes(N, M, NBE, NBE, s.data(), x.data(), cb.data()));
+  } else {
+    dev = OrtGes(N, M, NAE, NBE, s.data(), x.data(), ca.data());
+  }
+  const real8* cbeta = two ? cb.data() : ca.data();
+  const real8 hist[3] = {0.0, 0.0, 0.0};
+  formpsa(0, true, 0, N, M, NAE, 0.0, nullptr, 0.0, hist, e.data(), ca.data(), pa.data(), nullptr);
+  formpsa(0, true, 0, N, M, NBE, 0.0, nullptr, 0.0, hist, e.data() + M, cbeta, pb.data(), nullptr);
+  PutGes(N, M, Open, e.data(), ca.data(), cbeta, pa.data(), pb.data());
+  std::printf(" Orbitals read from the checkpoint file %s.\n", path.c_str());
+  if (Open && !two) std::printf(" One set of orbitals for both spins.\n");
+  std::printf(" Largest deviation from orthonormality over the current overlap:%s; orbitals re-orthonormalised.\n",
+              fmtD(dev, 10, 2, 1).c_str());
+}
+
+}  // namespace mrv
