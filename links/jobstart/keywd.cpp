@@ -154,6 +154,11 @@ const std::vector<KwEntry>& kwtab() {
       {.name = "Geom",
        .arg = KwArg::Options,
        .opts = {{.name = "CheckPoint", .iops = {{101, 29, 2}}}}},
+      // The initial guess: option 5 of link 401, 0 the core Hamiltonian, 1
+      // the orbitals of an earlier job from the checkpoint file.
+      {.name = "Guess",
+       .arg = KwArg::Options,
+       .opts = {{.name = "Core", .iops = {{401, 5, 0}}}, {.name = "Read", .iops = {{401, 5, 1}}}}},
       {.name = "NoSymm", .sws = {{26, 1}}},
       {.name = "Checkpoint", .arg = KwArg::Text, .act = kwchk},
       {.name = "Memory", .arg = KwArg::Text, .act = kwmem},

@@ -73,6 +73,11 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       {"# SCF=Tight", sp, {{502, 6, 8}}},
       {"# scf(maxcycle=20,vshift=-1,direct)", sp, {{502, 7, 20}, {502, 10, -1}, {502, 5, 2}}},
       {"# IOp(502/5=12)", sp, {{502, 5, 12}}},
+      // The initial guess.
+      {"# HF", sp, {{401, 5, 0}}},
+      {"# Guess=Read", sp, {{401, 5, 1}}},
+      {"# guess(read) Guess=Core", sp, {{401, 5, 0}}},
+      {"# Guess=Read Links=(101,301,302,401)", {101, 301, 302, 401}, {{401, 5, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route);
@@ -156,6 +161,7 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# SCF=Converge=21", " Malformed keyword \"Converge=21\" in the route: a whole number N from 1 to 20"},
       {"# SCF=LevelShift=-2", " Malformed keyword \"LevelShift=-2\" in the route: a level shift in millihartree"},
       {"# SCF=MaxIter=x", " Malformed keyword \"MaxIter=x\" in the route: a whole number is wanted."},
+      {"# Guess=Huckel", " Unrecognized option \"Huckel\" of keyword Guess in the route."},
       {"# Units=Miles", " Unrecognized option \"Miles\" of keyword Units in the route."},
       {"# Units=(AU=2)", " Malformed keyword \"Units=(AU=2)\" in the route: option \"AU=2\" takes no value."},
       {"# NoSymm=1", " Malformed keyword \"NoSymm=1\" in the route: it takes no value."},
