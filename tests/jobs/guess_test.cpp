@@ -1,0 +1,118 @@
+// Jobs through the initial guess (link 401): the core guess alone, and the
+// orbitals of an earlier job read from the checkpoint file (Guess=Read):
+// the same molecule, another geometry, another charge and spin; nothing to
+// read; orbitals over another basis set.
+#include <cstdlib>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+using GuessJob = JobDir;
+
+// Energy and number of cycles of every " SCF Done:" line of a log.
+struct Done {
+  double e;
+  int cycles;
+};
+std::vector<Done> dones(const std::string& Log) {
+  std::vector<Done> d;
+  for (std::size_t p = 0; (p = Log.find(" SCF Done:  E(", p)) != std::string::npos; ++p) {
+    const std::size_t q = Log.find("= ", p), a = Log.find("A.U. after", p);
+    d.push_back({std::strtod(Log.c_str() + q + 2, nullptr), std::atoi(Log.c_str() + a + 10)});
+  }
+  return d;
+}
+
+TEST_F(GuessJob, TheCoreGuessAlone) {
+  input("gscore.com");
+  Result r = run({Morvane, "gscore"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string log = slurp(work / "gscore.log");
+  EXPECT_EQ(count(log, " Initial guess from the core Hamiltonian (closed shell).\n"), 1) << log;
+  EXPECT_EQ(count(log, "l502.exe"), 0) << log;
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
+}
+
+// Seven steps, each with its own reference (Psi4 1.3.2, scf_type pk, C1,
+// core guess, geometries in bohr as in gsread.com, 6-31G* with Cartesian d):
+//   1 water RHF/6-31G* from the core guess;
+//   2 the same, its own orbitals read: one cycle;
+//   3 water at another geometry (O 0 0 -0.10; H 0 +-1.45 0.97) from the
+//     orbitals of step 2, -76.0105643762;
+//   4 water RHF/STO-3G;
+//   5 the water cation UHF/STO-3G from the orbitals of step 4 (one set for
+//     both spins), -74.6559893105, <S**2> 0.7552074;
+//   6 NH2 doublet UHF/STO-3G;
+//   7 the NH2 anion RHF/STO-3G from the alpha orbitals of step 6,
+//     -54.5684996411.
+TEST_F(GuessJob, OrbitalsReadFromTheCheckpointFile) {
+  input("gsread.com");
+  Result r = run({Morvane, "gsread"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string log = slurp(work / "gsread.log");
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 7) << log;
+  EXPECT_EQ(count(log, " Initial guess read from the checkpoint file (closed shell).\n"), 3) << log;
+  EXPECT_EQ(count(log, " Initial guess read from the checkpoint file (alpha and beta orbitals).\n"), 1) << log;
+  EXPECT_EQ(count(log, " One set of orbitals for both spins.\n"), 1) << log;
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 7u) << log;
+  const double want[7] = {-76.0104963042, -76.0104963042, -76.0105643762, -74.9630485355,
+                          -74.6559893105, -54.7430133558, -54.5684996411};
+  for (int i = 0; i < 7; ++i) EXPECT_NEAR(d[i].e, want[i], 2e-10) << "step " << i + 1;
+  EXPECT_LE(d[1].cycles, 2);
+  EXPECT_LT(d[2].cycles, d[0].cycles);
+  EXPECT_EQ(count(log, "             S**2   =   0.7552\n"), 1) << log;
+  // Step 3 starts from orbitals that are no longer orthonormal.
+  const std::size_t p = log.find("Water at another geometry");
+  ASSERT_NE(p, std::string::npos);
+  const std::string dev = " Largest deviation from orthonormality over the current overlap:";
+  const std::size_t q = log.find(dev, p);
+  ASSERT_NE(q, std::string::npos);
+  std::string v = log.substr(q + dev.size(), 10);
+  v[v.find('D')] = 'E';
+  EXPECT_GT(std::strtod(v.c_str(), nullptr), 1e-3) << log.substr(q, 120);
+
+  // Pure d: one function fewer than the checkpoint's orbitals.
+  input("gspure.com");
+  r = run({Morvane, "gspure"});
+  EXPECT_EQ(r.status, 1);
+  const std::string pure = slurp(work / "gspure.log");
+  EXPECT_EQ(count(pure, " Guess=Read: the orbitals of the checkpoint file are over 19 basis functions (19 in use); this"
+                        " job has 18 (18 in use).  The basis set or the molecule differs: use Guess=Core.\n"),
+            1)
+      << pure;
+  EXPECT_EQ(count(pure, " Error termination in ML401, status 1.\n"), 1) << pure;
+  EXPECT_EQ(count(pure, "l502.exe"), 0) << pure;
+}
+
+TEST_F(GuessJob, NoOrbitalsToRead) {
+  input("gsnone.com");
+  Result r = run({Morvane, "gsnone"});
+  EXPECT_EQ(r.status, 1);
+  const std::string log = slurp(work / "gsnone.log");
+  EXPECT_EQ(count(log, " Guess=Read: the checkpoint file gsnone.chk holds no orbitals.\n"), 1) << log;
+  EXPECT_EQ(count(log, " Error termination in ML401, status 1.\n"), 1) << log;
+  EXPECT_EQ(count(log, "l502.exe"), 0) << log;
+}
+
+// 3-21G and 6-31G give water 13 functions each: the basis set itself tells
+// them apart.
+TEST_F(GuessJob, OrbitalsOverAnotherBasisSetAreRefused) {
+  input("gsbasis.com");
+  Result r = run({Morvane, "gsbasis"});
+  EXPECT_EQ(r.status, 1);
+  const std::string log = slurp(work / "gsbasis.log");
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
+  EXPECT_EQ(count(log, " Guess=Read: the orbitals of the checkpoint file are over another basis set (shell 1 differs)."
+                       "  The basis set or the molecule differs: use Guess=Core.\n"),
+            1)
+      << log;
+  EXPECT_EQ(count(log, "NBasis=    13"), 2) << log;
+}
+
+}  // namespace
+
+}  // namespace mrvjob
