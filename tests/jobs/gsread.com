@@ -67,3 +67,23 @@ N 0.0 0.0 -0.142235
 H 0.0 1.51134 0.987185
 H 0.0 -1.51134 0.987185
 
+--LINK1--
+# HF/STO-3G Units=AU Checkpoint=gsc
+
+CH2 triplet, unrestricted
+
+0 3
+C 0.0 0.0 -0.18855
+H 0.0 1.88975 0.56471
+H 0.0 -1.88975 0.56471
+
+--LINK1--
+# ROHF/STO-3G Units=AU Checkpoint=gsc Guess=Read
+
+CH2 triplet, restricted open shell, from the alpha orbitals of the unrestricted one
+
+0 3
+C 0.0 0.0 -0.18855
+H 0.0 1.88975 0.56471
+H 0.0 -1.88975 0.56471
+

@@ -1,7 +1,7 @@
 // Jobs through the initial guess (link 401): the core guess alone, and the
 // orbitals of an earlier job read from the checkpoint file (Guess=Read):
-// the same molecule, another geometry, another charge and spin; nothing to
-// read; orbitals over another basis set.
+// the same molecule, another geometry, another charge and spin, a restricted
+// open shell; nothing to read; orbitals over another basis set.
 #include <cstdlib>
 
 #include "jobrun.h"
@@ -36,7 +36,7 @@ TEST_F(GuessJob, TheCoreGuessAlone) {
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
 }
 
-// Seven steps, each with its own reference (Psi4 1.3.2, scf_type pk, C1,
+// Nine steps, each with its own reference (Psi4 1.3.2, scf_type pk, C1,
 // core guess, geometries in bohr as in gsread.com, 6-31G* with Cartesian d):
 //   1 water RHF/6-31G* from the core guess;
 //   2 the same, its own orbitals read: one cycle;
@@ -47,21 +47,24 @@ TEST_F(GuessJob, TheCoreGuessAlone) {
 //     both spins), -74.6559893105, <S**2> 0.7552074;
 //   6 NH2 doublet UHF/STO-3G;
 //   7 the NH2 anion RHF/STO-3G from the alpha orbitals of step 6,
-//     -54.5684996411.
+//     -54.5684996411;
+//   8 CH2 triplet UHF/STO-3G;
+//   9 CH2 triplet ROHF/STO-3G from the alpha orbitals of step 8,
+//     -38.4278838393.
 TEST_F(GuessJob, OrbitalsReadFromTheCheckpointFile) {
   input("gsread.com");
   Result r = run({Morvane, "gsread"});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string log = slurp(work / "gsread.log");
-  EXPECT_EQ(count(log, " Normal termination of Morvane"), 7) << log;
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 9) << log;
   EXPECT_EQ(count(log, " Initial guess read from the checkpoint file (closed shell).\n"), 3) << log;
-  EXPECT_EQ(count(log, " Initial guess read from the checkpoint file (alpha and beta orbitals).\n"), 1) << log;
-  EXPECT_EQ(count(log, " One set of orbitals for both spins.\n"), 1) << log;
+  EXPECT_EQ(count(log, " Initial guess read from the checkpoint file (alpha and beta orbitals).\n"), 2) << log;
+  EXPECT_EQ(count(log, " One set of orbitals for both spins.\n"), 2) << log;
   const std::vector<Done> d = dones(log);
-  ASSERT_EQ(d.size(), 7u) << log;
-  const double want[7] = {-76.0104963042, -76.0104963042, -76.0105643762, -74.9630485355,
-                          -74.6559893105, -54.7430133558, -54.5684996411};
-  for (int i = 0; i < 7; ++i) EXPECT_NEAR(d[i].e, want[i], 2e-10) << "step " << i + 1;
+  ASSERT_EQ(d.size(), 9u) << log;
+  const double want[9] = {-76.0104963042, -76.0104963042, -76.0105643762, -74.9630485355, -74.6559893105,
+                          -54.7430133558, -54.5684996411, -38.4338400567, -38.4278838393};
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(d[i].e, want[i], 2e-10) << "step " << i + 1;
   EXPECT_LE(d[1].cycles, 2);
   EXPECT_LT(d[2].cycles, d[0].cycles);
   EXPECT_EQ(count(log, "             S**2   =   0.7552\n"), 1) << log;
