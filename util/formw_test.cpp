@@ -1,16 +1,14 @@
 #include "formw.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "fixpha.h"
 #include "linalg.h"
 #include "rwfile.h"
+#include "testrwf.h"
 #include "virial.h"
 
 namespace mrv {
@@ -20,17 +18,7 @@ using Vec = std::vector<real8>;
 
 class FormW : public ::testing::Test {
  protected:
-  std::string dir;
-  void SetUp() override {
-    char tmpl[] = "/tmp/mrv-formw-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
-  }
-  void TearDown() override {
-    jobclose(UnitRWF, true);
-    std::filesystem::remove_all(dir);
-  }
+  TestRwf rwf;
 };
 
 // For orbitals X with F X = S X e (F = S X e X^T S) and the density P of

@@ -1,15 +1,13 @@
 #include "ilsw.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "rwfile.h"
 #include "stop.h"
+#include "testrwf.h"
 
 namespace mrv {
 namespace {
@@ -21,10 +19,7 @@ int4 sw(int n) {
 }
 
 TEST(Switches, SetReadStoreAndReloadThroughFile998) {
-  char tmpl[] = "/tmp/mrv-ilsw-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string rwf = std::string(tmpl) + "/job.rwf";
-  jobopen(UnitRWF, rwf.c_str(), JobOpen::New);
+  TestRwf rwf;
 
   // Link start without 998: a new set, all 0, stored at once.
   EXPECT_EQ(itqry(998), 0);
@@ -38,7 +33,7 @@ TEST(Switches, SetReadStoreAndReloadThroughFile998) {
 
   // The next link loads what this one left.
   jobclose(UnitRWF, false);
-  jobopen(UnitRWF, rwf.c_str(), JobOpen::Old);
+  jobopen(UnitRWF, rwf.path("rwf").c_str(), JobOpen::Old);
   ilsw(4, 998, 0);
   EXPECT_EQ(sw(1), 1);
   EXPECT_EQ(sw(27), -1);
@@ -64,8 +59,6 @@ TEST(Switches, SetReadStoreAndReloadThroughFile998) {
   EXPECT_THROW(ilsw(7, 1, 1), ErrorEnd);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find(" ilsw: no switch number 0."), std::string::npos);
-  jobclose(UnitRWF, true);
-  rmdir(tmpl);
 }
 
 }  // namespace

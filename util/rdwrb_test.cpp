@@ -1,24 +1,20 @@
 #include "rdwrb.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "morvane/basis.h"
 #include "rwfile.h"
 #include "stop.h"
+#include "testrwf.h"
 
 namespace mrv {
 namespace {
 
 TEST(Rdwrb, TheBasisRecordSurvivesTheReadWriteFile) {
-  char tmpl[] = "/tmp/mrv-rdwrb-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string rwf = std::string(tmpl) + "/rwf";
-  jobopen(UnitRWF, rwf.c_str(), JobOpen::New);
+  TestRwf rwf;
   // Restoring before any basis step is an error end with a message.
   try {
     rdwrb(3, 0);
@@ -43,8 +39,6 @@ TEST(Rdwrb, TheBasisRecordSurvivesTheReadWriteFile) {
   EXPECT_EQ(B.CX(MaxPrm), 2.5);
   EXPECT_EQ(B.ShellT(2), 3);
   EXPECT_EQ(B.AOS(2 * MaxShl), 77);
-  jobclose(UnitRWF, true);
-  std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace

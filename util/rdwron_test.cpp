@@ -2,32 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bnpack.h"
 #include "errcapt.h"
 #include "rwfile.h"
+#include "testrwf.h"
 
 namespace mrv {
 namespace {
 
 class RdWrOn : public ::testing::Test {
  protected:
-  std::string dir;
-  void SetUp() override {
-    char t[] = "/tmp/mrv-rdwron-XXXXXX";
-    ASSERT_NE(::mkdtemp(t), nullptr);
-    dir = t;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
-  }
-  void TearDown() override {
-    jobclose(UnitRWF, true);
-    std::filesystem::remove_all(dir);
-  }
+  TestRwf rwf;
 };
 
 TEST_F(RdWrOn, LayerDataComeBackForAnOddNumberOfAtoms) {

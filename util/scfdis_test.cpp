@@ -1,16 +1,15 @@
 #include "scfdis.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "linalg.h"
 #include "rwfile.h"
+#include "testrwf.h"
 
 namespace mrv {
 namespace {
@@ -21,17 +20,7 @@ constexpr int RPA = 528, RPB = 530, RFA = 536, RFB = 538, RS = 514, RX = 700;
 
 class DIIS : public ::testing::Test {
  protected:
-  std::string dir;
-  void SetUp() override {
-    char tmpl[] = "/tmp/mrv-diis-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
-  }
-  void TearDown() override {
-    jobclose(UnitRWF, true);
-    std::filesystem::remove_all(dir);
-  }
+  TestRwf rwf;
 };
 
 Vec randsym(int n, std::mt19937& g) {

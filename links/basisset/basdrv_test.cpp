@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "rdwrsy.h"
 #include "rwfile.h"
 #include "stop.h"
+#include "testrwf.h"
 
 namespace mrv {
 namespace {
@@ -23,13 +23,9 @@ namespace {
 // The link's work on a read-write file of its own, for water in bohr.
 class BasSetT : public ::testing::Test {
  protected:
-  std::string dir;
+  TestRwf rwf;
   void SetUp() override {
     setenv("MORVA_BASDIR", MORVANE_SOURCE_DIR "/data/basis", 1);
-    char tmpl[] = "/tmp/mrv-l301-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
     ilsw(3, 998, 0);
     std::memset(&Mol, 0, sizeof Mol);
     Mol.NAtoms = 3;
@@ -39,11 +35,7 @@ class BasSetT : public ::testing::Test {
     Mol.Multip = 1;
     IOp = IOpRec{};
   }
-  void TearDown() override {
-    jobclose(UnitRWF, true);
-    std::filesystem::remove_all(dir);
-    unsetenv("MORVA_BASDIR");
-  }
+  void TearDown() override { unsetenv("MORVA_BASDIR"); }
   static std::string errmsg() {
     try {
       BasSet();

@@ -2,13 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +11,7 @@
 #include "linalg.h"
 #include "rwfile.h"
 #include "stop.h"
+#include "testrwf.h"
 
 namespace mrv {
 namespace {
@@ -93,18 +89,8 @@ TEST(CoreGs, TooFewOrbitalsForTheElectronsEndsTheLink) {
 
 class WrGuesTest : public ::testing::Test {
  protected:
-  std::string dir;
+  TestRwf rwf;
   Fixture f = load(MORVANE_TEST_DATA_DIR "/h2o_sto3g.txt");
-  void SetUp() override {
-    char tmpl[] = "/tmp/mrv-guess-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
-  }
-  void TearDown() override {
-    jobclose(UnitRWF, true);
-    std::filesystem::remove_all(dir);
-  }
   void putSH() {
     conddf(514, wlen(f.s.size()));
     fileio(1, -514, wlen(f.s.size()), f.s.data(), 0);

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,6 +16,7 @@
 #include "rdwrb.h"
 #include "rwfile.h"
 #include "stop.h"
+#include "testrwf.h"
 
 namespace mrv {
 namespace {
@@ -198,15 +196,10 @@ TEST(CmpBas, SameFunctionsWhereverTheCentres) {
 // overlap and core Hamiltonian on the read-write file.
 class RdGuesTest : public ::testing::Test {
  protected:
-  std::string dir;
+  TestRwf rwf{true};  // the read-write and checkpoint files
   Water w;
   int n = w.n;
   void SetUp() override {
-    char tmpl[] = "/tmp/mrv-rdgues-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
-    jobopen(UnitChk, (dir + "/chk").c_str(), JobOpen::New);
     Munit(9) = UnitChk;
     put(514, w.f.s);
     Vec h4(4 * w.f.h.size(), 0.0);
@@ -214,12 +207,7 @@ class RdGuesTest : public ::testing::Test {
     std::copy(w.f.h.begin(), w.f.h.end(), h4.begin() + w.f.h.size());
     put(515, h4);
   }
-  void TearDown() override {
-    jobclose(UnitChk, true);
-    jobclose(UnitRWF, true);
-    Munit(9) = 0;
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { Munit(9) = 0; }
   static void put(int rec, const Vec& v) { xwrite(rec, v.data(), wlen(v.size())); }
   static Vec get(int rec) {
     Vec v(itqry(rec));
@@ -259,7 +247,7 @@ class RdGuesTest : public ::testing::Test {
 TEST_F(RdGuesTest, OrbitalsReadBackAtTheSameGeometry) {
   putchk(w.c, w.c);
   const std::string out = said([&] { RdGues(n, n, 5, 5, false, false); });
-  EXPECT_NE(out.find(" Orbitals read from the checkpoint file " + dir + "/chk.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Orbitals read from the checkpoint file " + rwf.path("chk") + ".\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" The checkpoint file holds no basis set: only the numbers of functions are compared.\n"),
             std::string::npos);
   const Vec e = get(522), ca = get(524), p = get(528);
@@ -332,7 +320,7 @@ TEST_F(RdGuesTest, ChangedGeometryIsReorthonormalised) {
 // its records.
 TEST_F(RdGuesTest, MissingOrUnfitOrbitalsAreRefused) {
   std::string out = errcapt([&] { RdGues(n, n, 5, 5, false, false); });
-  EXPECT_NE(out.find(" Guess=Read: the checkpoint file " + dir + "/chk holds no orbitals.\n"), std::string::npos)
+  EXPECT_NE(out.find(" Guess=Read: the checkpoint file " + rwf.path("chk") + " holds no orbitals.\n"), std::string::npos)
       << out;
   EXPECT_EQ(itqry(524), 0);
 

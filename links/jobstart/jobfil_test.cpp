@@ -12,18 +12,18 @@
 #include "morvane/records.h"
 #include "phycon.h"
 #include "rwfile.h"
+#include "testrwf.h"
 
 namespace mrv {
 
 namespace fs = std::filesystem;
 
 TEST(Jobfil, WritesTheRecordsTheLinksRestore) {
-  char tmpl[] = "/tmp/mrv-jobfil-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  fs::path dir = tmpl;
+  TestRwf rwf;
+  const fs::path dir = rwf.dir;
   clear_records();
-  const int units[] = {UnitRWF, UnitChk, UnitScr, UnitInt, UnitD2E};
-  for (int u : units) jobopen(u, (dir / ("job" + std::to_string(u))).c_str(), JobOpen::New);
+  for (int u : {UnitChk, UnitScr, UnitInt, UnitD2E})
+    jobopen(u, (dir / ("job" + std::to_string(u))).c_str(), JobOpen::New);
   ilsw(3, 998, 0);
   MaxMem.MemNxt = 12345;
   ::unsetenv("MORVA_NPROC");
@@ -63,15 +63,12 @@ TEST(Jobfil, WritesTheRecordsTheLinksRestore) {
   ::unsetenv("MORVA_NPROC");
 
   jobcloseall();
-  fs::remove_all(dir);
 }
 
 TEST(Jobfil, NeverDeletesACheckpointThatIsKept) {
-  char tmpl[] = "/tmp/mrv-jobfil-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  fs::path dir = tmpl;
+  TestRwf rwf;
+  const fs::path dir = rwf.dir;
   clear_records();
-  jobopen(UnitRWF, (dir / "rwf").c_str(), JobOpen::New);
   std::string kept = (dir / "kept.chk").string();
   std::memcpy(ChkName.s, kept.c_str(), kept.size() + 1);
   jobopen(UnitChk, ChkName.s, JobOpen::New);
@@ -94,7 +91,6 @@ TEST(Jobfil, NeverDeletesACheckpointThatIsKept) {
   EXPECT_EQ(SavUnx.SavChk, 1);
 
   jobcloseall();
-  fs::remove_all(dir);
 }
 
 }  // namespace mrv

@@ -8,7 +8,6 @@
 #include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
@@ -22,31 +21,23 @@
 #include "phycon.h"
 #include "rdgeom.h"
 #include "rwfile.h"
+#include "testrwf.h"
 
 namespace mrv {
 
 class GeoFix : public ::testing::Test {
  protected:
-  std::string dir;
+  TestRwf rwf{true};  // the read-write and checkpoint files
+  const std::string& dir = rwf.dir;
 
   void SetUp() override {
-    char t[] = "/tmp/mrv-l101-XXXXXX";
-    ASSERT_NE(::mkdtemp(t), nullptr);
-    dir = t;
     clear_records();
     fillphycon(PhyCon);
     Munit(9) = UnitChk;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
-    jobopen(UnitChk, (dir + "/chk").c_str(), JobOpen::New);
     int4 z = 0;
     ilsw(3, 998, z);
   }
-  void TearDown() override {
-    inpcls();
-    jobclose(UnitRWF, true);
-    jobclose(UnitChk, true);
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { inpcls(); }
 
   // The options of the run: IOp(n) = v for each pair, the rest 0.
   void opts(const std::vector<std::pair<int, int4>>& IOps) {

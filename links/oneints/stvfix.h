@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "rdwrb.h"
 #include "rwfile.h"
 #include "stop.h"
+#include "testrwf.h"
 
 namespace mrv::stvfix {
 
@@ -42,25 +42,18 @@ inline const std::vector<Atom> HClose{{1, {0, 0, 0}}, {1, {0, 0, 0.05}}};
 
 class Stv : public ::testing::Test {
  protected:
-  std::string dir;
+  TestRwf rwf;
+  const std::string& dir = rwf.dir;
   real8* X = nullptr;
   int purd = 1, purf = 1;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/mrv-stv-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
     clear_records();
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
     int4 zero = 0;
     ilsw(3, 998, zero);
     memory(4000000);
   }
-  void TearDown() override {
-    gfree();
-    jobclose(UnitRWF, true);
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { gfree(); }
 
   void memory(long Words) {
     gfree();
