@@ -1,40 +1,24 @@
 // The front end through real processes, with a stand-in for link 1 that logs
 // what it was given (testdata/fakel1.cpp).
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "runprog.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using namespace mrv::testrun;
+using Result = ProgResult;
+
 const std::string Morvane = MORVANE_BIN_DIR "/morvane";
 const std::string FakeDir = FAKE_L1_DIR;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void spit(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
-
-struct Result {
-  int status = -1;  // exit status, or 128 + signal
-  std::string out, err;
-};
 
 // One record of the fake link 1's log.
 struct Lk1Run {
@@ -44,53 +28,18 @@ struct Lk1Run {
 
 class FrontEnd : public ::testing::Test {
  protected:
-  fs::path top, work, log;
+  TempDir tmp;
+  const fs::path top = tmp.path(), work = top / "work", log = top / "fake.log";
 
-  void SetUp() override {
-    char tmpl[] = "/tmp/mrv-fe-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    top = tmpl;
-    work = top / "work";
-    fs::create_directory(work);
-    log = top / "fake.log";
-  }
-  void TearDown() override { fs::remove_all(top); }
+  void SetUp() override { fs::create_directory(work); }
 
   // Runs Args in the work directory.  Env entries "NAME=value" are set,
   // "NAME" alone is unset; MRVFAKE_LOG is always set.
   Result run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
              const std::string& input = "") {
-    fs::path in = top / "stdin", out = top / "stdout", err = top / "stderr";
-    spit(in, input);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(work.c_str()) != 0) ::_exit(120);
-      ::setenv("MRVFAKE_LOG", log.c_str(), 1);
-      for (const std::string& e : env) {
-        std::size_t eq = e.find('=');
-        if (eq == std::string::npos)
-          ::unsetenv(e.c_str());
-        else
-          ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-      }
-      int fi = ::open(in.c_str(), O_RDONLY), fo = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
-          fe = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(fi, 0);
-      ::dup2(fo, 1);
-      ::dup2(fe, 2);
-      std::vector<char*> argv;
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(121);
-    }
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    Result r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+    std::vector<std::string> e{"MRVFAKE_LOG=" + log.string()};
+    e.insert(e.end(), env.begin(), env.end());
+    return runprog(args[0], {args.begin() + 1, args.end()}, {.input = input, .cwd = work, .env = e});
   }
 
   std::vector<Lk1Run> runs() {
@@ -142,7 +91,7 @@ TEST_F(FrontEnd, SplitsTheInputIntoJobSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(log);
-    spit(work / "job.com", c.input);
+    spill(work / "job.com", c.input);
     Result r = run({Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     std::vector<Lk1Run> v = runs();
@@ -157,7 +106,7 @@ TEST_F(FrontEnd, SplitsTheInputIntoJobSteps) {
 }
 
 TEST_F(FrontEnd, StartsLinkOneWithItsArgumentVector) {
-  spit(work / "job.com", "# p\n");
+  spill(work / "job.com", "# p\n");
   fs::create_directory(work / "scr");
   struct Case {
     const char* what;
@@ -222,7 +171,7 @@ TEST_F(FrontEnd, FindsLinkOneBesideItselfWithoutSetUp) {
   fs::create_directory(bin);
   fs::copy_file(Morvane, bin / "morvane");
   fs::copy_file(FakeDir + "/l1.exe", bin / "l1.exe");
-  spit(work / "job.com", "# p\n");
+  spill(work / "job.com", "# p\n");
   Result r = run({(bin / "morvane").string(), "job"}, {"MORVA_EXEDIR"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   std::vector<Lk1Run> v = runs();
@@ -234,7 +183,7 @@ TEST_F(FrontEnd, FindsLinkOneBesideItselfWithoutSetUp) {
 
 TEST_F(FrontEnd, NamesTheOutputAfterTheInput) {
   fs::create_directory(work / "sub");
-  spit(work / "sub" / "job.com", "# p\n");
+  spill(work / "sub" / "job.com", "# p\n");
   Result r = run({Morvane, "sub/job"}, {"MORVA_EXEDIR=" + FakeDir});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
@@ -276,7 +225,7 @@ TEST_F(FrontEnd, StopsAtAFailedStep) {
     fs::remove(log);
     fs::remove(work / "job.log");
     fs::remove(work / "kept.inp");
-    spit(work / "job.com", input);
+    spill(work / "job.com", input);
     std::vector<std::string> args{Morvane, "job"};
     if (c.usercopy) args.insert(args.end(), {"job.log", "kept"});
     Result r = run(args, {"MORVA_EXEDIR=" + FakeDir, "MRVFAKE_ACTS=" + c.acts});
@@ -295,9 +244,9 @@ TEST_F(FrontEnd, StopsAtAFailedStep) {
 }
 
 TEST_F(FrontEnd, RefusesBadNamesAndInputs) {
-  spit(work / "job.com", "# p\n");
-  spit(work / "long.com", "# p\n" + std::string(121, 'x') + "\n");
-  spit(work / "old.inp", "keep me\n");
+  spill(work / "job.com", "# p\n");
+  spill(work / "long.com", "# p\n" + std::string(121, 'x') + "\n");
+  spill(work / "old.inp", "keep me\n");
   fs::create_symlink(top / "target", work / "link.inp");
   struct Case {
     const char* what;
@@ -342,7 +291,7 @@ TEST_F(FrontEnd, NamesWithShellCharactersAreJustNames) {
   const std::string name = "my job 'q' \"d\";$(touch pwned)`touch pwned2`";
   const std::string scr = "scr dir;$(touch pwned3)";
   fs::create_directory(work / scr);
-  spit(work / (name + ".com"), "# p\n--LINK1--\n# q\n");
+  spill(work / (name + ".com"), "# p\n--LINK1--\n# q\n");
   Result r = run({Morvane, "-scrdir=" + scr, name}, {"MORVA_EXEDIR=" + FakeDir});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   std::vector<Lk1Run> v = runs();

@@ -2,8 +2,6 @@
 // starts it, chained through the test links, in a temporary directory.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,23 +12,25 @@
 #include <thread>
 #include <vector>
 
+#include "runprog.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string testlinks = MORVANE_TESTLINK_DIR;
+using namespace mrv::testrun;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+const std::string testlinks = MORVANE_TESTLINK_DIR;
 
 // Shared segments whose creator is process pid.  A segment removed while a
 // helper of the dying process (a sanitizer's) is still attached lingers as
 // "destroyed" for a moment, so the check waits for it up to two seconds.
-std::set<int> segments_now(pid_t pid);
+std::set<int> segments_now(pid_t pid) {
+  std::set<int> ids;
+  for (const auto& [id, cpid] : shmsegs())
+    if (cpid == pid) ids.insert(id);
+  return ids;
+}
 std::set<int> segments_of(pid_t pid) {
   auto ids = segments_now(pid);
   for (int i = 0; i < 200 && !ids.empty(); ++i) {
@@ -39,85 +39,44 @@ std::set<int> segments_of(pid_t pid) {
   }
   return ids;
 }
-std::set<int> segments_now(pid_t pid) {
-  std::set<int> ids;
-  std::ifstream f("/proc/sysvipc/shm");
-  std::string line;
-  std::getline(f, line);
-  while (std::getline(f, line)) {
-    std::istringstream s(line);
-    long key, id, perms, size, cpid;
-    if (s >> key >> id >> perms >> size >> cpid && cpid == pid) ids.insert(static_cast<int>(id));
-  }
-  return ids;
-}
 
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
-
-struct Proc {
+// A job step run to its end, and the process it ran in.
+struct Job : ProgResult {
   pid_t pid = 0;
-  int status = -1;  // exit status, or -1 when killed by a signal or timed out
-  std::string out, err;
 };
 
 class LinkRun : public ::testing::Test {
  protected:
-  fs::path dir, scr, exe;
-  std::vector<std::pair<std::string, std::string>> env{{"MORVA_NPROC", "2"}};
+  TempDir tmp;
+  const fs::path dir = tmp.path(), scr = dir / "scr", exe = dir / "exe";
 
   void SetUp() override {
-    char tmpl[] = "/tmp/mrvjobXXXXXX";
-    dir = mkdtemp(tmpl);
-    scr = dir / "scr";
-    exe = dir / "exe";
     fs::create_directories(scr);
     fs::create_directories(exe);
     for (const char* n : {"l9001.exe", "l9002.exe", "l9003.exe"}) fs::create_symlink(testlinks + "/" + n, exe / n);
     // Link 1 of a further job step is the test job start.
     fs::create_symlink(testlinks + "/l9001.exe", exe / "l1.exe");
   }
-  void TearDown() override { fs::remove_all(dir); }
-
   fs::path copy() const { return dir / "job.inp"; }
   void input(const std::string& text) { std::ofstream(copy()) << text; }
 
   // Starts link 1 (the test job start) as the front end does.
-  Proc start(bool wait = true) {
-    Proc r;
-    fs::path out = dir / "out.txt", err = dir / "err.txt";
-    r.pid = fork();
-    if (r.pid == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(127);
-      for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-      setenv("MORVA_EXEDIR", exe.c_str(), 1);
-      if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
-      std::string e = (exe / "l9001.exe").string(), c = copy().string(), s = "-scrdir=" + scr.string();
-      execl(e.c_str(), e.c_str(), c.c_str(), s.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (wait) finish(r);
+  Proc launch() {
+    return Proc((exe / "l9001.exe").string(), {copy().string(), "-scrdir=" + scr.string()},
+                {.cwd = dir, .env = {"MORVA_NPROC=2", "MORVA_EXEDIR=" + exe.string()}});
+  }
+  // Waits for its end, at most 30 seconds.
+  static ProgResult finish(Proc& p) {
+    ProgResult r = p.wait(30);
+    EXPECT_FALSE(r.timedout) << "job timed out";
     return r;
   }
-
-  void finish(Proc& r) {
-    int st = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (waitpid(r.pid, &st, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(r.pid, SIGKILL);
-        waitpid(r.pid, &st, 0);
-        ADD_FAILURE() << "job timed out";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = slurp(dir / "out.txt");
-    r.err = slurp(dir / "err.txt");
+  Job start() {
+    Proc p = launch();
+    Job j;
+    j.pid = p.pid();
+    static_cast<ProgResult&>(j) = finish(p);
+    return j;
   }
 
   std::set<std::string> scratch_files() const {
@@ -129,7 +88,7 @@ class LinkRun : public ::testing::Test {
 
 TEST_F(LinkRun, ChainOfTwoLinksHandsRecordsOver) {
   input("%route 9002/5=0,10=11 9001/10=22 %mem=70000\nalpha\nbeta\n");
-  Proc r = start();
+  Job r = start();
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   // Each link's options come from its route entry; /Mol/, /Info/ word 2 and
   // an internal file travel from link to link.
@@ -144,7 +103,7 @@ TEST_F(LinkRun, ChainOfTwoLinksHandsRecordsOver) {
   EXPECT_NE(r.out.find(" (Enter "), std::string::npos);
   EXPECT_NE(r.out.find(" Job cpu time:"), std::string::npos);
   // Only the last link ends the route: one lengths line, then the end line.
-  EXPECT_EQ(count(r.out, " File lengths (MBytes):  RWF="), 1u) << r.out;
+  EXPECT_EQ(count(r.out, " File lengths (MBytes):  RWF="), 1) << r.out;
   size_t at = r.out.find(" File lengths (MBytes):  RWF=");
   ASSERT_NE(at, std::string::npos) << r.out;
   EXPECT_EQ(r.out.substr(at + 34), " Int=    0 D2E=    0 Chk=    0 Scr=    0\n Normal termination of Morvane 7.\n")
@@ -159,7 +118,7 @@ TEST_F(LinkRun, ChainOfTwoLinksHandsRecordsOver) {
 TEST_F(LinkRun, ErrorEndKeepsInputCopyAndFilesByKeepFlags) {
   // Keep flags: checkpoint 1, integral 0, read-write 2, derivative 0, scratch 2.
   input("%route 9002/5=1 9001 %sav=1020200\nalpha\n");
-  Proc r = start();
+  Job r = start();
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_NE(r.out.find(" Test link error end.\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" Error termination in ML9002, status 1.\n"), std::string::npos) << r.out;
@@ -173,7 +132,7 @@ TEST_F(LinkRun, ErrorEndKeepsInputCopyAndFilesByKeepFlags) {
 
 TEST_F(LinkRun, ErrorEndDeletesFilesOfKeepFlagZero) {
   input("%route 9002/5=3 %sav=0000000\nalpha\n");
-  Proc r = start();
+  Job r = start();
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_NE(r.out.find("GetSCM:  Allocation for TstDrv failed:"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(copy()));
@@ -183,7 +142,7 @@ TEST_F(LinkRun, ErrorEndDeletesFilesOfKeepFlagZero) {
 
 TEST_F(LinkRun, Switch27AtRouteEndIsAnErrorEnd) {
   input("%route 9002/5=2 %sav=0020000\nalpha\n");
-  Proc r = start();
+  Job r = start();
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_NE(r.out.find(" File lengths (MBytes):"), std::string::npos);
   EXPECT_EQ(r.out.find("Normal termination"), std::string::npos) << r.out;
@@ -193,7 +152,7 @@ TEST_F(LinkRun, Switch27AtRouteEndIsAnErrorEnd) {
 
 TEST_F(LinkRun, Chain998EndsTheJobDirectly) {
   input("%route 9002/8=998 9001\nalpha\n");
-  Proc r = start();
+  Job r = start();
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("Test link 9001"), std::string::npos) << r.out;
   EXPECT_TRUE(r.out.ends_with(" Normal termination of Morvane 7.\n")) << r.out;
@@ -203,10 +162,10 @@ TEST_F(LinkRun, Chain998EndsTheJobDirectly) {
 
 TEST_F(LinkRun, Chain998WithAFurtherJobStepStartsLink1) {
   input("%route 9002/10=1\nalpha\n--Link1--\n%route 9001/10=2\nbeta\n");
-  Proc r = start();
+  Job r = start();
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(count(r.out, " Normal termination of Morvane 7.\n"), 2u) << r.out;
-  EXPECT_EQ(count(r.out, " Test job start:"), 2u) << r.out;
+  EXPECT_EQ(count(r.out, " Normal termination of Morvane 7.\n"), 2) << r.out;
+  EXPECT_EQ(count(r.out, " Test job start:"), 2) << r.out;
   EXPECT_NE(r.out.find("IOp(5..10) = 0 0 0 0 0 2\n Input line: \"beta\""), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(copy()));
   EXPECT_TRUE(scratch_files().empty());
@@ -214,9 +173,9 @@ TEST_F(LinkRun, Chain998WithAFurtherJobStepStartsLink1) {
 
 TEST_F(LinkRun, ErrorWithAFurtherJobStepOnlySuppressesTheEndLine) {
   input("%route 9002/5=2\nalpha\n--LINK1--\n%route 9001\nbeta\n");
-  Proc r = start();
+  Job r = start();
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(count(r.out, " Normal termination of Morvane 7.\n"), 1u) << r.out;
+  EXPECT_EQ(count(r.out, " Normal termination of Morvane 7.\n"), 1) << r.out;
   EXPECT_NE(r.out.find("Input line: \"beta\""), std::string::npos) << r.out;
 }
 
@@ -224,7 +183,7 @@ TEST_F(LinkRun, SecondSuccessorLoopsThroughTheRoute) {
   // Entry 2 goes back to entry 1 after chainx(0) and ends the route after
   // chainx(1), which it passes from its second run on (pass count 4).
   input("%route 9002 9001/9=3:1,e\na\nb\nc\nd\n");
-  Proc r = start();
+  Job r = start();
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   std::vector<std::string> seen;
   std::istringstream s(r.out);
@@ -235,9 +194,9 @@ TEST_F(LinkRun, SecondSuccessorLoopsThroughTheRoute) {
 
 TEST_F(LinkRun, KjobStopRuleEndsTheRouteAfterTheCountedRuns) {
   input("%route 9002 9001 9002 9001 %kjob=9002,2\na\nb\nc\nd\n");
-  Proc r = start();
+  Job r = start();
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(count(r.out, " Test link "), 3u) << r.out;
+  EXPECT_EQ(count(r.out, " Test link "), 3) << r.out;
   EXPECT_NE(r.out.find("0******************\n *Kjob Termination*\n *  in Link   9002*\n ******************\n"),
             std::string::npos)
       << r.out;
@@ -248,7 +207,7 @@ TEST_F(LinkRun, TracesAskedForByIOp1) {
   // 8192: /IOp/ and /Info/ at link start and the hand-over trace; 256: file
   // lengths at every link end; 512: working-memory requests.
   input("%route 9002/1=8960,10=7 9001\nalpha\nbeta\n");
-  Proc r = start();
+  Job r = start();
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find(" Contents of /IOp/:\n          8960            0            0            0            0\n"),
             std::string::npos)
@@ -259,13 +218,13 @@ TEST_F(LinkRun, TracesAskedForByIOp1) {
   EXPECT_NE(r.out.find("executing " + exe.string() + "/l9001.exe "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" GetSCM:  Allocation for TstDrv:  \nCore=0 Need=-1 MrvSpace=0 MaxMem="), std::string::npos)
       << r.out;
-  EXPECT_EQ(count(r.out, " File lengths (MBytes):"), 2u) << r.out;
-  EXPECT_EQ(count(r.out, " Normal termination of Morvane 7."), 1u) << r.out;
+  EXPECT_EQ(count(r.out, " File lengths (MBytes):"), 2) << r.out;
+  EXPECT_EQ(count(r.out, " Normal termination of Morvane 7."), 1) << r.out;
 }
 
 TEST_F(LinkRun, NegativeMemNxtEndsTheJobNormally) {
   input("%route 9002/7=-1 9001\nalpha\n");
-  Proc r = start();
+  Job r = start();
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("Test link 9001"), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(copy()));
@@ -273,23 +232,24 @@ TEST_F(LinkRun, NegativeMemNxtEndsTheJobNormally) {
 
 TEST_F(LinkRun, SigtermEndsTheLinkCleanly) {
   input("%route 9002/6=30 %sav=0020000\nalpha\n");
-  Proc r = start(false);
+  Proc p = launch();
+  const pid_t pid = p.pid();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (slurp(dir / "out.txt").find(" Waiting.") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+  while (p.outsofar().find(" Waiting.") == std::string::npos && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_FALSE(segments_now(r.pid).empty()) << "the running link holds its working memory in a shared segment";
-  kill(r.pid, SIGTERM);
-  finish(r);
+  ASSERT_FALSE(segments_now(pid).empty()) << "the running link holds its working memory in a shared segment";
+  kill(pid, SIGTERM);
+  ProgResult r = finish(p);
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_NE(r.err.find("Received signal:15\n"), std::string::npos) << r.err;
-  EXPECT_TRUE(segments_of(r.pid).empty());
+  EXPECT_TRUE(segments_of(pid).empty());
   EXPECT_TRUE(fs::exists(copy()));
   EXPECT_EQ(scratch_files(), (std::set<std::string>{".rwf"}));
 }
 
 TEST_F(LinkRun, ParallelBuildHandsOverThroughTheExecDataFile) {
   input("%route 9003/10=3 9002/10=4\nalpha\nbeta\n");
-  Proc r = start();
+  Job r = start();
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("IOp(5..10) = 0 0 0 0 0 4\n Input line: \"beta\""), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(dir / "MVX-Exec.Dat"));
@@ -299,7 +259,7 @@ TEST_F(LinkRun, ParallelBuildHandsOverThroughTheExecDataFile) {
 TEST_F(LinkRun, ParallelBuildRefusesAnExistingExecDataFile) {
   input("%route 9003 9002\nalpha\nbeta\n");
   std::ofstream(dir / "MVX-Exec.Dat") << "     someone else's\n";
-  Proc r = start();
+  Job r = start();
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_NE(r.err.find("MVX-Exec.Dat already exists"), std::string::npos) << r.err;
   EXPECT_EQ(slurp(dir / "MVX-Exec.Dat"), "     someone else's\n");
@@ -309,7 +269,7 @@ TEST_F(LinkRun, ParallelBuildRefusesAnExistingExecDataFile) {
 
 TEST_F(LinkRun, MissingExecutableStopsWithTheSearchPath) {
   input("%route 9002 4711\nalpha\n");
-  Proc r = start();
+  Job r = start();
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_NE(r.out.find("No executable for file l4711.exe.\n\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Search path MORVA_EXEDIR is \"" + exe.string() + "\"\n"), std::string::npos) << r.out;

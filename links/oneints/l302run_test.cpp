@@ -2,19 +2,15 @@
 // memory and the seven job files on its command line), on a read-write file
 // laid out as the molecule input and the basis step leave it, with link 401
 // after it in the route.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "phycon.h"
 #include "route.h"
+#include "runprog.h"
 #include "stvfix.h"
 
 namespace mrv {
@@ -57,31 +53,13 @@ class Run302 : public Stv {
   // Runs l302.exe in the job directory; returns its exit status and output.
   int run302(std::string& Out) {
     const std::string bin = MORVANE_BIN_DIR;
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(120);
-      setenv("MORVA_EXEDIR", bin.c_str(), 1);
-      unsetenv("MORVA_NPROC");
-      unsetenv("MORVA_MEMKEY");
-      int fo = open("out", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(fo, 1);
-      dup2(fo, 2);
-      const std::string exe = bin + "/l302.exe";
-      std::vector<std::string> a{exe, "4000000", "chk", "0", "int", "0", "rwf", "1", "d2e", "0", "skr", "0",
-                                 "inp", "0", "-", "1"};
-      std::vector<char*> argv;
-      for (std::string& s : a) argv.push_back(s.data());
-      argv.push_back(nullptr);
-      execv(exe.c_str(), argv.data());
-      _exit(121);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    std::stringstream s;
-    s << std::ifstream(dir + "/out").rdbuf();
-    Out = s.str();
+    const testrun::ProgResult r =
+        testrun::runprog(bin + "/l302.exe",
+                         {"4000000", "chk", "0", "int", "0", "rwf", "1", "d2e", "0", "skr", "0", "inp", "0", "-", "1"},
+                         {.cwd = dir, .env = {"MORVA_EXEDIR=" + bin, "MORVA_NPROC", "MORVA_MEMKEY"}});
+    Out = r.out + r.err;
     jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::Old);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return r.status;
   }
 };
 

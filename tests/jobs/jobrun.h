@@ -2,130 +2,65 @@
 // end started as a real process, and what the job left behind.
 #pragma once
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "runprog.h"
 
 namespace mrvjob {
 
 namespace fs = std::filesystem;
+using mrv::testrun::count;
+using mrv::testrun::shmsegs;
+using mrv::testrun::slurp;
+using mrv::testrun::spill;
+using Result = mrv::testrun::ProgResult;
 
 inline const std::string BinDir = MORVANE_BIN_DIR;
 inline const std::string TestLinkDir = MORVANE_TESTLINK_DIR;
 inline const std::string JobsDir = MORVANE_JOBS_DIR;
 inline const std::string Morvane = BinDir + "/morvane";
 
-inline std::string slurp(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-inline void spit(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
-
-// Number of times Pat occurs in Text.
-inline int count(const std::string& Text, const std::string& Pat) {
-  int n = 0;
-  for (std::size_t p = 0; (p = Text.find(Pat, p)) != std::string::npos; p += Pat.size()) ++n;
-  return n;
-}
-
-// Shared memory segments of this user, with their creators' process ids.
-inline std::map<int, int> segments() {
-  std::map<int, int> seg;
-  std::ifstream f("/proc/sysvipc/shm");
-  std::string line;
-  std::getline(f, line);  // header
-  while (std::getline(f, line)) {
-    std::istringstream s(line);
-    long key, id, perms, size, cpid, lpid, nattch, uid, gid, cuid;
-    if (s >> key >> id >> perms >> size >> cpid >> lpid >> nattch >> uid >> gid >> cuid &&
-        cuid == static_cast<long>(::geteuid()))
-      seg[static_cast<int>(id)] = static_cast<int>(cpid);
-  }
-  return seg;
-}
-
-struct Result {
-  int status = -1;  // exit status, or 128 + signal
-  std::string out, err;
-};
-
 // A job directory: every test runs its jobs in a fresh one.
 class JobDir : public ::testing::Test {
  protected:
-  fs::path top, work;
+  mrv::testrun::TempDir tmp;
+  const fs::path top = tmp.path(), work = top / "work";
   std::map<int, int> segsbefore;
 
   void SetUp() override {
-    char tmpl[] = "/tmp/mrv-job-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    top = tmpl;
-    work = top / "work";
     fs::create_directory(work);
-    segsbefore = segments();
+    segsbefore = shmsegs();
   }
-  void TearDown() override { fs::remove_all(top); }
 
   // Copies the input Name from tests/jobs into the work directory as As.
   void input(const std::string& Name, const std::string& As = "") {
     fs::copy_file(JobsDir + "/" + Name, work / (As.empty() ? Name : As));
   }
 
-  // Runs Args in the work directory with MORVA_EXEDIR naming the programs
-  // of the build and the runtime's test links.  Env entries "NAME=value"
-  // are set, "NAME" alone is unset.
+  // Starts Args in the work directory with MORVA_EXEDIR naming the programs
+  // of the build and the runtime's test links, and none of the suite's
+  // other variables.  Env entries "NAME=value" are set, "NAME" alone is
+  // unset.
+  mrv::testrun::Proc start(const std::vector<std::string>& Args, const std::vector<std::string>& Env = {},
+                           const std::string& Stdin = "") {
+    std::vector<std::string> env{"MORVA_EXEDIR=" + BinDir + ":" + TestLinkDir, "MORVA_NPROC", "MORVA_MEMKEY",
+                                 "MORVA_SCRDIR"};
+    env.insert(env.end(), Env.begin(), Env.end());
+    return mrv::testrun::Proc(Args[0], {Args.begin() + 1, Args.end()}, {.input = Stdin, .cwd = work, .env = env});
+  }
+  // The same, to its end.
   Result run(const std::vector<std::string>& Args, const std::vector<std::string>& Env = {},
              const std::string& Stdin = "") {
-    fs::path in = top / "stdin", out = top / "stdout", err = top / "stderr";
-    spit(in, Stdin);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(work.c_str()) != 0) ::_exit(120);
-      ::setenv("MORVA_EXEDIR", (BinDir + ":" + TestLinkDir).c_str(), 1);
-      ::unsetenv("MORVA_NPROC");
-      ::unsetenv("MORVA_MEMKEY");
-      ::unsetenv("MORVA_SCRDIR");
-      for (const std::string& e : Env) {
-        std::size_t eq = e.find('=');
-        if (eq == std::string::npos)
-          ::unsetenv(e.c_str());
-        else
-          ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-      }
-      int fi = ::open(in.c_str(), O_RDONLY);
-      int fo = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int fe = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(fi, 0);
-      ::dup2(fo, 1);
-      ::dup2(fe, 2);
-      std::vector<char*> argv;
-      for (const std::string& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(121);
-    }
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    Result r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
+    return start(Args, Env, Stdin).wait();
   }
 
   // Everything in the work directory, as paths relative to it.
@@ -140,7 +75,7 @@ class JobDir : public ::testing::Test {
   // a job's working memory that nobody removed.
   std::vector<int> leftsegments() {
     std::vector<int> left;
-    for (const auto& [id, cpid] : segments())
+    for (const auto& [id, cpid] : shmsegs())
       if (!segsbefore.count(id) && ::kill(cpid, 0) != 0 && errno == ESRCH) left.push_back(id);
     return left;
   }

@@ -101,7 +101,7 @@ TEST_F(Job, TheCommandLinesExeDirReachesEveryLink) {
 }
 
 TEST_F(Job, ALinkWithoutProgramStopsTheJobBeforeAnyLinkRuns) {
-  spit(work / "nolink.com", "# Links=(9001,4242)\n\nTitle\n");
+  spill(work / "nolink.com", "# Links=(9001,4242)\n\nTitle\n");
   Result r = run({Morvane, "nolink"});
   EXPECT_EQ(r.status, 1);
   std::string log = slurp(work / "nolink.log");

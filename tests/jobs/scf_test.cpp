@@ -2,6 +2,7 @@
 // molecules, read back from the checkpoint file through the formatted-
 // checkpoint converter; the convergence failure; SCF options of the route;
 // a job stopped during the SCF.
+#include <cstdio>
 #include <cstdlib>
 
 #include "jobrun.h"
@@ -175,18 +176,8 @@ TEST_F(SCFJob, RestrictedOpenShellAndIntegralsInMemory) {
 TEST_F(SCFJob, AJobStoppedDuringTheSCF) {
   input("scfkill.com");
   const fs::path logf = work / "scfkill.log";
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(work.c_str()) != 0) ::_exit(120);
-    ::setenv("MORVA_EXEDIR", BinDir.c_str(), 1);
-    ::setenv("MORVA_NPROC", "2", 1);
-    ::unsetenv("MORVA_MEMKEY");
-    int fo = ::open((top / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(fo, 1);
-    ::dup2(fo, 2);
-    ::execl(Morvane.c_str(), Morvane.c_str(), "scfkill", static_cast<char*>(nullptr));
-    ::_exit(121);
-  }
+  mrv::testrun::Proc job = start({Morvane, "scfkill"}, {"MORVA_NPROC=2"});
+  const pid_t pid = job.pid();
   // Wait for the fifth cycle, then stop the link process (the front end's
   // child).
   pid_t link = 0;
@@ -204,16 +195,14 @@ TEST_F(SCFJob, AJobStoppedDuringTheSCF) {
     }
   }
   ASSERT_NE(link, 0) << slurp(logf);
-  ASSERT_FALSE(segments().empty());
+  ASSERT_FALSE(shmsegs().empty());
   ::kill(link, SIGTERM);
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 1);
+  const Result r = job.wait();
+  EXPECT_EQ(r.status, 1);
   const std::string log = slurp(logf);
   EXPECT_EQ(count(log, " SCF Done"), 0) << log;
   EXPECT_EQ(count(log, " Normal termination"), 0) << log;
-  EXPECT_NE(slurp(top / "stdout").find("Received signal:15"), std::string::npos) << slurp(top / "stdout") << "\n-- log:\n" << log;
+  EXPECT_NE((r.out + r.err).find("Received signal:15"), std::string::npos) << r.out << r.err << "\n-- log:\n" << log;
   // The system releases a killed process's attachment a moment after the
   // process is gone.
   for (int i = 0; i < 200 && !leftsegments().empty(); ++i) ::usleep(10000);

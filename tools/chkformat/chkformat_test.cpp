@@ -15,7 +15,7 @@
 
 namespace mrv {
 
-using namespace mrv::testing;
+using namespace mrv::testrun;
 
 namespace {
 

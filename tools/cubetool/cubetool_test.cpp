@@ -13,7 +13,7 @@
 
 namespace mrv {
 
-using namespace mrv::testing;
+using namespace mrv::testrun;
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 namespace {
 
-using mrv::testing::binprog;
-using mrv::testing::runprog;
+using mrv::testrun::binprog;
+using mrv::testrun::runprog;
 
 // A script reads the output into a variable: exactly the four characters,
 // no line feed, whatever arguments it is given.

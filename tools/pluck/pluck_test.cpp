@@ -52,7 +52,7 @@ TEST(Pluck, BlockRules) {
 }
 
 TEST(Pluck, ProgramTakesFilesInOrderAndStartsEachOutsideABlock) {
-  using namespace mrv::testing;
+  using namespace mrv::testrun;
   TempDir d;
   spill(d / "a.log", "x\n 1\\open\n more\n");  // block not closed
   spill(d / "b.log", " not copied\n \\b@\n");
@@ -70,7 +70,7 @@ TEST(Pluck, ProgramTakesFilesInOrderAndStartsEachOutsideABlock) {
 }
 
 TEST(Pluck, ProgramFailures) {
-  using namespace mrv::testing;
+  using namespace mrv::testrun;
   TempDir d;
   auto r = runprog(binprog("pluck"), {}, "", d.path());
   EXPECT_EQ(r.status, 1);

@@ -14,7 +14,7 @@
 namespace mrv {
 
 namespace fs = std::filesystem;
-using namespace mrv::testing;
+using namespace mrv::testrun;
 
 namespace {
 
