@@ -7,6 +7,7 @@
 #include <string>
 
 #include "errend.h"
+#include "getcrd.h"
 #include "stop.h"
 
 namespace mrv {
@@ -59,13 +60,7 @@ void inptxt(std::string_view Text) {
 int inprd(std::string& Line) {
   Line.clear();
   if (!InpF) return 1;
-  int c;
-  bool any = false;
-  while ((c = std::getc(InpF)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    Line.push_back(static_cast<char>(c));
-  }
+  const bool any = getlin(InpF, Line);
   if (std::ferror(InpF)) return 2;
   if (!any) return 1;
   if (!Line.empty() && Line.back() == '\r') Line.pop_back();
