@@ -42,6 +42,41 @@ long long byte_offset(wlen pos) {
   return static_cast<long long>(pos) * 8;
 }
 
+// Moves N words between a buffer and word Pos of Fd through Io(at, n,
+// offset), which moves n bytes at byte `at` of the buffer (pread or
+// pwrite), in as many calls as the system needs; returns the bytes moved.
+// A failure ends through gperror with the caller's names: Seek for a
+// position that is no file offset, Fail for the transfer, after the line
+// Said (given the bytes moved and wanted) and the descriptor.
+template <class Io>
+wlen transfer(int Fd, wlen Pos, wlen N, Io io, const char* Seek, const char* Said, const char* Fail) {
+  const long long off = byte_offset(Pos);
+  if (off < 0) {
+    say("Seek failed. value is %ld instead of %ld.", -1L, static_cast<long>(Pos) * 8);
+    errno = EINVAL;
+    gperror(Seek);
+  }
+  if (N <= 0) return 0;
+  const long long want = N * 8;
+  long long done = 0;
+  while (done < want) {
+    ssize_t r = io(done, static_cast<std::size_t>(want - done), off + done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      if (r == 0) errno = EIO;
+      int err = errno;
+      say(Said, static_cast<long>(done), static_cast<long>(want));
+      char line[40];
+      std::snprintf(line, sizeof line, "fd = %d", Fd);
+      gprterr(line);
+      errno = err;
+      gperror(Fail);
+    }
+    done += r;
+  }
+  return done;
+}
+
 // Zero filler for NtrExt1: one block of at least 64 file-system blocks,
 // obtained once and kept, so an extension allocates nothing per call.
 const char* zero_filler(std::size_t bytes) {
@@ -121,61 +156,17 @@ int openwa(const char* Path, int Mode) {
 }
 
 wlen readwa(int Fd, wlen Pos, wlen N, void* Buf) {
-  long long off = byte_offset(Pos);
-  if (off < 0) {
-    say("Seek failed. value is %ld instead of %ld.", -1L, static_cast<long>(Pos) * 8);
-    errno = EINVAL;
-    gperror("readwa-lseekm");
-  }
-  if (N <= 0) return 0;
-  long long want = N * 8;
-  long long done = 0;
   char* p = static_cast<char*>(Buf);
-  while (done < want) {
-    ssize_t r = ::pread(Fd, p + done, static_cast<std::size_t>(want - done), off + done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      if (r == 0) errno = EIO;
-      int err = errno;
-      say("Erroneous read. Read %ld instead of %ld.", static_cast<long>(done), static_cast<long>(want));
-      char line[40];
-      std::snprintf(line, sizeof line, "fd = %d", Fd);
-      gprterr(line);
-      errno = err;
-      gperror("readwa-readm");
-    }
-    done += r;
-  }
-  return done;
+  return transfer(
+      Fd, Pos, N, [&](long long at, std::size_t n, long long off) { return ::pread(Fd, p + at, n, off); },
+      "readwa-lseekm", "Erroneous read. Read %ld instead of %ld.", "readwa-readm");
 }
 
 wlen writwa(int Fd, wlen Pos, wlen N, const void* Buf) {
-  long long off = byte_offset(Pos);
-  if (off < 0) {
-    say("Seek failed. value is %ld instead of %ld.", -1L, static_cast<long>(Pos) * 8);
-    errno = EINVAL;
-    gperror("writwa");
-  }
-  if (N <= 0) return 0;
-  long long want = N * 8;
-  long long done = 0;
   const char* p = static_cast<const char*>(Buf);
-  while (done < want) {
-    ssize_t r = ::pwrite(Fd, p + done, static_cast<std::size_t>(want - done), off + done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      if (r == 0) errno = EIO;
-      int err = errno;
-      say("Erroneous write. write %ld instead of %ld.", static_cast<long>(done), static_cast<long>(want));
-      char line[40];
-      std::snprintf(line, sizeof line, "fd = %d", Fd);
-      gprterr(line);
-      errno = err;
-      gperror("writwa");
-    }
-    done += r;
-  }
-  return done;
+  return transfer(
+      Fd, Pos, N, [&](long long at, std::size_t n, long long off) { return ::pwrite(Fd, p + at, n, off); },
+      "writwa", "Erroneous write. write %ld instead of %ld.", "writwa");
 }
 
 int NtrExt1(int Fd, wlen N) {
