@@ -53,6 +53,14 @@ inline int count(const std::string& Text, const std::string& Pat) {
   return n;
 }
 
+// The lines of Text, without their line ends.
+inline std::vector<std::string> lines(const std::string& Text) {
+  std::vector<std::string> v;
+  std::istringstream is(Text);
+  for (std::string l; std::getline(is, l);) v.push_back(l);
+  return v;
+}
+
 // A fresh empty directory under the system's temporary directory, removed
 // with everything in it when the object goes.
 class TempDir {

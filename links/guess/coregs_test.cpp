@@ -17,7 +17,7 @@ namespace mrv {
 namespace {
 
 TEST(CoreGs, WaterSto3gOrbitalsSolveTheCoreHamiltonianProblem) {
-  const Fixture f = load(MORVANE_TEST_DATA_DIR "/h2o_sto3g.txt");
+  const MatFix f = loadfix(MORVANE_TEST_DATA_DIR "/h2o_sto3g.txt");
   const int n = f.n;
   ASSERT_EQ(n, 7);
   // The smallest overlap eigenvalue as Psi4 prints it for this molecule.
@@ -49,15 +49,10 @@ TEST(CoreGs, OpenShellDensitiesAndAReducedBasis) {
   const int n = 8;
   std::mt19937_64 g(7);
   std::uniform_real_distribution<real8> u(-1.0, 1.0);
-  Vec b(n * n);
-  for (auto& v : b) v = u(g);
-  for (int i = 0; i < n; ++i) b[7 * n + i] = b[6 * n + i] + 1e-5 * u(g);  // column 8 ~ column 7
-  Vec s(ntt(n)), h(ntt(n));
+  const Vec s = depovl(n, g);  // function 8 ~ function 7
+  Vec h(ntt(n));
   for (int i = 0, q = 0; i < n; ++i)
-    for (int j = 0; j <= i; ++j, ++q) {
-      s[q] = sprod(n, b.data() + i * n, b.data() + j * n);
-      h[q] = u(g) + (i == j ? -2.0 * i : 0.0);
-    }
+    for (int j = 0; j <= i; ++j, ++q) h[q] = u(g) + (i == j ? -2.0 * i : 0.0);
   Vec x(n * n);
   const int m = formv(n, n, 1e-6, s.data(), x.data());
   ASSERT_EQ(m, n - 1);
@@ -90,7 +85,7 @@ TEST(CoreGs, TooFewOrbitalsForTheElectronsEndsTheLink) {
 class WrGuesTest : public ::testing::Test {
  protected:
   TestRwf rwf;
-  Fixture f = load(MORVANE_TEST_DATA_DIR "/h2o_sto3g.txt");
+  MatFix f = loadfix(MORVANE_TEST_DATA_DIR "/h2o_sto3g.txt");
   void putSH() {
     conddf(514, wlen(f.s.size()));
     fileio(1, -514, wlen(f.s.size()), f.s.data(), 0);

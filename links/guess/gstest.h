@@ -1,59 +1,34 @@
-// Helpers of the guess tests: the S and H fixtures, full matrices, and the
-// residuals of the orbitals.
+// Helpers of the guess tests: overlaps, full matrices, and the residuals of
+// the orbitals.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <random>
 #include <vector>
 
 #include "linalg.h"
+#include "testmats.h"
 
 namespace mrv {
 namespace {
 
 using Vec = std::vector<real8>;
 
-inline std::size_t ntt(int n) { return static_cast<std::size_t>(n) * (n + 1) / 2; }
-
-struct Fixture {
-  int n = 0;
-  Vec s, h, e;
-};
-
-// Reads a fixture of packed S and H and reference eigenvalues E.
-inline Fixture load(const std::string& path) {
-  std::ifstream in(path);
-  EXPECT_TRUE(in) << path;
-  Fixture f;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream ls(line);
-    if (f.n == 0) {
-      ls >> f.n;
-      f.s.assign(ntt(f.n), 0.0);
-      f.h.assign(ntt(f.n), 0.0);
-      continue;
-    }
-    std::string tag;
-    ls >> tag;
-    if (tag == "E") {
-      real8 x;
-      ls >> x;
-      f.e.push_back(x);
-    } else {
-      int i, j;
-      real8 x;
-      ls >> i >> j >> x;
-      (tag == "S" ? f.s : f.h)[i * (i - 1) / 2 + j - 1] = x;
-    }
-  }
-  return f;
+// A random overlap (packed) of N functions whose last one nearly equals
+// the one before it: the Gram matrix of N random vectors, the last the one
+// before it plus 1.0D-5 times a random vector.
+inline Vec depovl(int n, std::mt19937_64& g) {
+  std::uniform_real_distribution<real8> u(-1.0, 1.0);
+  Vec b(static_cast<std::size_t>(n) * n);
+  for (auto& v : b) v = u(g);
+  for (int i = 0; i < n; ++i) b[(n - 1) * n + i] = b[(n - 2) * n + i] + 1e-5 * u(g);
+  Vec s(ntt(n));
+  for (int i = 0, q = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j, ++q) s[q] = sprod(n, b.data() + i * n, b.data() + j * n);
+  return s;
 }
 
 inline Vec full(const Vec& p, int n) {

@@ -62,7 +62,7 @@ real8 maxdiff(const Vec& a, const Vec& b) {
 // Water/STO-3G: the core orbitals over S, and an overlap S1 of a slightly
 // changed geometry (off-diagonal elements scaled).
 struct Water {
-  Fixture f = load(MORVANE_TEST_DATA_DIR "/h2o_sto3g.txt");
+  MatFix f = loadfix(MORVANE_TEST_DATA_DIR "/h2o_sto3g.txt");
   int n = f.n;
   Vec x, c, e, s1, x1;
   Water() {
@@ -110,12 +110,7 @@ TEST(OrtGes, OrbitalsGoIntoTheSpaceOfTheFunctionsInUse) {
   const int n = 8;
   std::mt19937_64 g(11);
   std::uniform_real_distribution<real8> u(-1.0, 1.0);
-  Vec b(n * n);
-  for (auto& v : b) v = u(g);
-  for (int i = 0; i < n; ++i) b[7 * n + i] = b[6 * n + i] + 1e-5 * u(g);
-  Vec s(ntt(n));
-  for (int i = 0, q = 0; i < n; ++i)
-    for (int j = 0; j <= i; ++j, ++q) s[q] = sprod(n, b.data() + i * n, b.data() + j * n);
+  const Vec s = depovl(n, g);
   Vec x(n * n);
   const int m = formv(n, n, 1e-6, s.data(), x.data());
   ASSERT_EQ(m, n - 1);

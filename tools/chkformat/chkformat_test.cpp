@@ -122,13 +122,6 @@ std::map<std::string, Section> sections(const std::string& text) {
   return s;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream is(text);
-  for (std::string l; std::getline(is, l);) v.push_back(l);
-  return v;
-}
-
 ProgResult chkformat(const TempDir& d, const std::vector<std::string>& args) {
   return runprog(binprog("chkformat"), args, "", d.path());
 }

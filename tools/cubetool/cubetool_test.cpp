@@ -94,13 +94,6 @@ std::vector<double> values(const std::string& text, int headerlines) {
   return v;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream is(text);
-  for (std::string l; std::getline(is, l);) v.push_back(l);
-  return v;
-}
-
 ProgResult cubetool(const TempDir& d, const std::string& dialogue) {
   return runprog(binprog("cubetool"), {}, dialogue, d.path());
 }

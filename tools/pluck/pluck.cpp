@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "getcrd.h"
 #include "locc.h"
 #include "strout.h"
 
@@ -14,14 +15,8 @@ constexpr int LRec = 132;  // record length of the text files read
 // Reads the next record into LINE, cut at LRec characters; false at the end
 // of the file or on a read error.
 bool rdrec(std::FILE* in, std::string& line) {
-  line.clear();
-  int c;
-  bool any = false;
-  while ((c = std::getc(in)) != EOF) {
-    any = true;
-    if (c == '\n') return true;
-    if (line.size() < LRec) line.push_back(static_cast<char>(c));
-  }
+  const bool any = getlin(in, line);
+  if (line.size() > LRec) line.resize(LRec);
   return any && !std::ferror(in);
 }
 
