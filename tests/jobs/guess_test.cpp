@@ -12,20 +12,6 @@ namespace {
 
 using GuessJob = JobDir;
 
-// Energy and number of cycles of every " SCF Done:" line of a log.
-struct Done {
-  double e;
-  int cycles;
-};
-std::vector<Done> dones(const std::string& Log) {
-  std::vector<Done> d;
-  for (std::size_t p = 0; (p = Log.find(" SCF Done:  E(", p)) != std::string::npos; ++p) {
-    const std::size_t q = Log.find("= ", p), a = Log.find("A.U. after", p);
-    d.push_back({std::strtod(Log.c_str() + q + 2, nullptr), std::atoi(Log.c_str() + a + 10)});
-  }
-  return d;
-}
-
 TEST_F(GuessJob, TheCoreGuessAlone) {
   input("gscore.com");
   Result r = run({Morvane, "gscore"});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -28,6 +29,26 @@ inline const std::string BinDir = MORVANE_BIN_DIR;
 inline const std::string TestLinkDir = MORVANE_TESTLINK_DIR;
 inline const std::string JobsDir = MORVANE_JOBS_DIR;
 inline const std::string Morvane = BinDir + "/morvane";
+
+// Energy and number of cycles of every " SCF Done:" line of a log.
+struct Done {
+  double e;
+  int cycles;
+};
+inline std::vector<Done> dones(const std::string& Log) {
+  std::vector<Done> d;
+  for (std::size_t p = 0; (p = Log.find(" SCF Done:  E(", p)) != std::string::npos; ++p) {
+    const std::size_t q = Log.find("= ", p), a = Log.find("A.U. after", p);
+    d.push_back({std::strtod(Log.c_str() + q + 2, nullptr), std::atoi(Log.c_str() + a + 10)});
+  }
+  return d;
+}
+
+// The energy of the first " SCF Done:" line (0 when there is none).
+inline double donee(const std::string& Log) {
+  const std::vector<Done> d = dones(Log);
+  return d.empty() ? 0.0 : d[0].e;
+}
 
 // A job directory: every test runs its jobs in a fresh one.
 class JobDir : public ::testing::Test {

@@ -49,13 +49,6 @@ std::vector<double> array(const std::string& Text, const std::string& Name) {
   return v;
 }
 
-// The energy of the " SCF Done:" line (12 significant digits).
-double donee(const std::string& Log) {
-  std::size_t p = Log.find(" SCF Done:  E(");
-  if (p == std::string::npos) return 0.0;
-  return std::strtod(Log.c_str() + Log.find("= ", p) + 2, nullptr);
-}
-
 // The reference table (Psi4 1.3.2, scf_type pk, C1, core guess, geometries
 // in bohr as in scfref.com, 6-31G* with Cartesian d): one job step each,
 // the results kept in a checkpoint file of the step's name.  H2O/STO-3G
