@@ -341,8 +341,10 @@ TEST_F(SCF, EnergiesDoNotDependOnTheFockBuild) {
     int4 isto;           // storage method forced (0: the choice)
     int4 iop37, iop38;   // incremental period (-2 off), accuracy mode
     const char* line;    // a line of the log that shows the road
+    int4 iop52 = 0;      // integrals to save
   } roads[] = {
       {"in memory, the default", 0, 0, 0, " Keep R"},
+      {"a count of integrals to save", 0, 0, 0, " Save up to        5000 integrals in memory.", 5000},
       {"in memory, incremental", 3, 20, 0, " Fock matrices will be formed incrementally for  20 cycles."},
       {"square form", 4, 0, 0, " Keep integrals in memory in square form"},
       {"recomputed, incremental", 1, 0, 0, " Fock matrices will be formed incrementally for  20 cycles."},
@@ -361,6 +363,7 @@ TEST_F(SCF, EnergiesDoNotDependOnTheFockBuild) {
       setup(*m.sys, m.basis);
       IOp(37) = r.iop37;
       IOp(38) = r.iop38;
+      IOp(52) = r.iop52;
       const std::string log = run(r.isto);
       const real8 e = e501()[31];
       EXPECT_NEAR(e, m.e, 1e-7) << log;
@@ -384,6 +387,20 @@ TEST_F(SCF, IncrementalPrintsAndTheIntegralRecord) {
   std::string log = run(1);
   EXPECT_NE(log.find(" RMSU="), std::string::npos) << log;
   EXPECT_NE(log.find("    CP:"), std::string::npos);
+  // The first cycle builds the whole density (no coefficients), the second
+  // a change.
+  const std::size_t c1 = log.find(" Cycle   1 "), c2 = log.find(" Cycle   2 "), c3 = log.find(" Cycle   3 ");
+  ASSERT_NE(c3, std::string::npos);
+  EXPECT_EQ(log.substr(c1, c2 - c1).find(" RMSU="), std::string::npos);
+  EXPECT_NE(log.substr(c2, c3 - c2).find(" RMSU="), std::string::npos);
+  // So does the first cycle of the full-accuracy stage (accuracy mode 4).
+  setup(H2O, "6-31G*");
+  IOp(38) = 4;
+  log = run(1);
+  const std::size_t st = log.find(" Initial convergence to 1.0D-05 achieved.");
+  ASSERT_NE(st, std::string::npos) << log;
+  const std::size_t nx = log.find(" Cycle", log.find(" Cycle", st) + 1);
+  EXPECT_EQ(log.substr(st, nx - st).find(" RMSU="), std::string::npos) << log.substr(st, nx - st);
   EXPECT_LE(itqry(610), 0);
   setup(NH2, "STO-3G");
   IOp(19) = 10;
