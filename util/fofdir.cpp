@@ -24,10 +24,12 @@ void fofdir(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
   if (NSet != 1 && NSet != 2) mrverr("fofdir: illegal number of density sets " + std::to_string(NSet) + ".");
   if (ISpin == 1 && NSet != 2) mrverr("fofdir: an open shell needs two density sets.");
   const long ntt = static_cast<long>(N) * (N + 1) / 2;
-  // The cutoff is the accuracy the caller wants of the Fock matrix; one
-  // element gathers many quartets, so each is screened a hundred times
-  // tighter.
-  const real8 thr = Cutoff > 0.0 ? 0.01 * Cutoff : 0.0;
+  // The cutoff is the accuracy the caller wants of the Fock matrix (0 or
+  // less: 1.0D-10); one element gathers many quartets, so each is screened
+  // a hundred times tighter.  The screening weighs the bound of a quartet
+  // by the density it meets, so a small density change (incremental
+  // formation) skips most of them.
+  const real8 thr = 0.01 * (Cutoff > 0.0 ? Cutoff : 1.0e-10);
 
   if (mode == 5) {  // Coulomb part of the total density
     fockjk(IPurD, IPurF, 1, PA, thr, FA, nullptr);

@@ -23,7 +23,7 @@ namespace mrv {
 //   N       number of basis functions; PA, PB, FA, FB packed, N(N+1)/2.
 //   Cutoff  the accuracy wanted of the Fock matrix: quartets are screened
 //           (fockjk) with a hundredth of it, since one element gathers
-//           many of them; 0 or less: fockjk's own bound.  ExFac the
+//           many of them; 0 or less: 1.0D-10.  ExFac the
 //           exact-exchange factor, 1 for Hartree-Fock.
 // FA and FB are overwritten with the two-electron parts only.
 void fofdir(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB,
