@@ -475,7 +475,10 @@ void fockjk(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8*
 
   std::vector<double> JA(J ? NDen * nsq6 : 0, 0.0), KA(K ? NDen * nsq6 : 0, 0.0);
   Engine& e = *lb.coul;
-  e.set_precision(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * thr / std::max(dmax, 1.0)));
+  // The primitive screening of the kernels: an error of precision p in an
+  // integral is an error of p times the density in the result, so p may grow
+  // as the density shrinks (a density change of incremental formation).
+  e.set_precision(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * thr / std::max(dmax, 1.0e-300)));
   const auto& res = e.results();
   const bool dj = J != nullptr, dk = K != nullptr;
 

@@ -342,6 +342,7 @@ TEST_F(SCF, EnergiesDoNotDependOnTheFockBuild) {
     int4 iop37, iop38;   // incremental period (-2 off), accuracy mode
     const char* line;    // a line of the log that shows the road
     int4 iop52 = 0;      // integrals to save
+    int4 iop22 = 0;      // 1: no DIIS (the density extrapolation instead)
   } roads[] = {
       {"in memory, the default", 0, 0, 0, " Keep R"},
       {"a count of integrals to save", 0, 0, 0, " Save up to        5000 integrals in memory.", 5000},
@@ -355,7 +356,9 @@ TEST_F(SCF, EnergiesDoNotDependOnTheFockBuild) {
       {"accuracy mode 4", 1, 0, 4, " Integral accuracy reduced to 1.0D-05 until final iterations."},
       {"accuracy mode 5", 1, 0, 5, " Integral accuracy reduced to 1.0D-08 until last iteration."},
       {"accuracy mode 4, not incremental", 1, -2, 4, " Initial convergence to 1.0D-05 achieved."},
+      {"no DIIS: 3- and 4-point extrapolation", 0, 0, 0, " Closed shell SCF:\n", 0, 1},
   };
+  int nextrap = 0;  // runs that extrapolated the density
   for (const auto& m : mols) {
     real8 e0 = 0.0;
     for (const auto& r : roads) {
@@ -364,18 +367,24 @@ TEST_F(SCF, EnergiesDoNotDependOnTheFockBuild) {
       IOp(37) = r.iop37;
       IOp(38) = r.iop38;
       IOp(52) = r.iop52;
+      IOp(22) = r.iop22;
+      IOp(7) = 200;
       const std::string log = run(r.isto);
       const real8 e = e501()[31];
       EXPECT_NEAR(e, m.e, 1e-7) << log;
       if (e0 == 0.0) e0 = e;
       EXPECT_NEAR(e, e0, 1e-9);
-      EXPECT_NE(log.find(r.line), std::string::npos) << log;
+      if (r.iop22 == 1)
+        nextrap += log.find("-Point extrapolation.") != std::string::npos;
+      else
+        EXPECT_NE(log.find(r.line), std::string::npos) << log;
       EXPECT_EQ(log.find("in this build"), std::string::npos) << log;
       int4 sw5 = -1;
       ilsw(2, 5, sw5);
       EXPECT_EQ(sw5, 0);
     }
   }
+  EXPECT_GE(nextrap, 4);
 }
 
 // The incremental build prints the coefficients of the stored changes; the
