@@ -31,7 +31,7 @@ void inccof(int4, int4 IPrint, int4 ISpin, int4 N, int4 NTT, int4 NPrev, int4 IR
     if (ISpin == 1)
       for (wlen i = 0; i < ntt; ++i) PB[i] -= c * b[i];
   }
-  if (ISpin == 0) std::copy(PA, PA + ntt, PB);
+  if (ISpin == 0 && PB != PA) std::copy(PA, PA + ntt, PB);
   const real8 rmsu = std::sqrt((scftrc(PB, PB, N, 1) + scftrc(PA, PA, N, 1)) / 2.0) / N;
   if (IPrint > 0 && NPrev > 0) {
     std::string line = " RMSU=" + fmtD(rmsu, 10, 2, 1) + "    CP:";
