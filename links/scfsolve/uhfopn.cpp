@@ -83,7 +83,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   }
   const bool closed = isw1 == 0 && isw22 == 0 && IOp(27) != 1;
   const bool rcomp = closed && IOp(12) == 1;
-  if (ro && nbe > nae) mrverr("The SCF needs at least as many alpha as beta electrons.");
+  if (!closed && nae < nbe) mrverr("The SCF needs at least as many alpha as beta electrons.");
 
   // IOp(5): direct SCF, the Fock control word, incremental formation.
   const bool direct = digit(IOp(5), 0) >= 2;
