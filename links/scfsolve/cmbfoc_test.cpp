@@ -1,15 +1,13 @@
 #include "cmbfoc.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "linalg.h"
 #include "rwfile.h"
+#include "testrwf.h"
 
 namespace mrv {
 namespace {
@@ -19,17 +17,7 @@ constexpr int RCMB = 701, RC = 524, RS = 514;
 
 class CmbFocT : public ::testing::Test {
  protected:
-  std::string dir;
-  void SetUp() override {
-    char tmpl[] = "/tmp/mrv-cmbfoc-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
-  }
-  void TearDown() override {
-    jobclose(UnitRWF, true);
-    std::filesystem::remove_all(dir);
-  }
+  TestRwf rwf;
   Vec run(int n, int na, int nb, Vec fa, Vec fb, bool overlap, int iprint = 0, std::string* log = nullptr) {
     Vec v(n * n), w(n * n);
     testing::internal::CaptureStdout();

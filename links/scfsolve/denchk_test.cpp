@@ -1,13 +1,11 @@
 #include "denchk.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "rwfile.h"
+#include "testrwf.h"
 
 namespace mrv {
 namespace {
@@ -19,10 +17,7 @@ constexpr int NTT = 3, RPA = 528, RPB = 530, RSAV = 701;
 // counted positive when the energy rose; a kept pair is saved, a restored
 // one comes back from the save record.
 TEST(DenChk, KeepOrRestore) {
-  char tmpl[] = "/tmp/mrv-denchk-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
-  jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+  TestRwf rwf;
   conddf(RSAV, 2 * NTT);
   struct {
     const char* what;
@@ -63,8 +58,6 @@ TEST(DenChk, KeepOrRestore) {
     EXPECT_EQ(Vec(sav.begin(), sav.begin() + NTT), c.restored ? sa : na);
     EXPECT_EQ(Vec(sav.begin() + NTT, sav.end()), c.restored ? sb : nb);
   }
-  jobclose(UnitRWF, true);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 #include "inccof.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "rwfile.h"
+#include "testrwf.h"
 
 namespace mrv {
 namespace {
@@ -18,17 +17,7 @@ constexpr int N = 2, NTT = 3, RD = 701;
 
 class IncCof : public ::testing::Test {
  protected:
-  std::string dir;
-  void SetUp() override {
-    char tmpl[] = "/tmp/mrv-inccof-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
-  }
-  void TearDown() override {
-    jobclose(UnitRWF, true);
-    std::filesystem::remove_all(dir);
-  }
+  TestRwf rwf;
   // Stores the earlier changes one after another.
   void store(const std::vector<Vec>& d) {
     Vec all;
