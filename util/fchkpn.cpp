@@ -8,6 +8,7 @@
 #include "errend.h"
 #include "fmtnum.h"
 #include "morvane/records.h"
+#include "orbsiz.h"
 #include "sequnit.h"
 #include "strout.h"
 
@@ -20,6 +21,7 @@ constexpr int REner = 501;   // energies
 constexpr int RTitle = 502;  // /Label/ image, the title at words 20000-20049
 constexpr int ROrbE = 522;   // orbital energies, alpha then beta
 constexpr int RCoefA = 524, RCoefB = 526;  // orbital coefficients
+constexpr int RDenA = 528;                 // alpha (closed shell: total) density
 constexpr int RDenT = 532, RDenS = 534;    // total and spin densities
 constexpr int RGrad = 584, RFrcC = 585;    // Cartesian first and second derivatives
 constexpr int RMol = 997;                  // /Mol/
@@ -106,6 +108,7 @@ class Converter {
       wrline(iout_, " " + s);
   }
 
+  bool scfmol(long nb, long nm) const;
   void run();
 
  private:
@@ -114,6 +117,37 @@ class Converter {
   real8* x_;
   wlen half_;
 };
+
+// True when the SCF records belong to the molecule of 997 (NB basis
+// functions, NM in use), or when there are no orbitals.  The SCF stores
+// /Mol/ with its basis counts beside its records, but link 101 of every
+// later job with the same checkpoint file stores the molecule again at once
+// (NBasis 0 until the basis step, or another molecule) and leaves the
+// earlier job's SCF records in place.  So the size of the orbitals is taken
+// from their records, as a guess read from the checkpoint file takes it, and
+// orbitals of another size than the molecule's are left out with a remark
+// rather than written over its counts.  Records that do not fit together
+// (a damaged file) end the program.
+bool Converter::scfmol(long nb, long nm) const {
+  bool any = false;
+  for (int rec : {ROrbE, RCoefA, RCoefB, RDenA, RDenT, RDenS}) any = any || len(rec) > 0;
+  if (!any) return true;
+  int4 n = 0, m = 0;
+  if (!orbsiz(len(RDenT) > 0 ? len(RDenT) : len(RDenA), len(RCoefA), len(ROrbE), n, m)) {
+    if (nb > 0 && nm > 0) {  // name a record too short for the molecule
+      present(ROrbE, 2 * nm, "orbital energies");
+      present(RCoefA, nb * nm, "alpha orbitals");
+      present(RDenT, nb * (nb + 1) / 2, "total density");
+    }
+    mrverr("The SCF records of the checkpoint file (orbital energies 522, orbitals 524, density 532 or 528) do "
+           "not fit together.");
+  }
+  if (n == nb && m == nm) return true;
+  remark("The SCF results of the checkpoint file (orbitals over " + std::to_string(n) + " basis functions, " +
+         std::to_string(m) + " in use) do not belong to its molecule (" + std::to_string(nb) +
+         " basis functions, " + std::to_string(nm) + " in use): they are left out.");
+  return false;
+}
 
 void Converter::run() {
   if (len(RMol) <= 0) mrverr("The checkpoint file holds no molecule (internal file 997).");
@@ -153,8 +187,10 @@ void Converter::run() {
   out_.head("Current cartesian coordinates", "R", n3);
   out_.text(fmt("(1P5E16.8)", fmtlist(&Mol.C[0][0], n3)));
 
-  // SCF results: energies, orbitals and densities.
-  if (present(REner, 47, "energies")) {
+  // SCF results: energies, orbitals and densities, when they belong to the
+  // molecule.
+  const bool scf = scfmol(nb, nm);
+  if (scf && present(REner, 47, "energies")) {
     real8 e[47];
     get(REner, 0, 47, e);
     if (e[31] != 0) {
@@ -162,10 +198,10 @@ void Converter::run() {
       out_.rval("S**2", e[43]);
     }
     if (e[42] != 0) out_.rval("Total Energy", e[42]);
-  } else {
+  } else if (scf) {
     remark("The checkpoint file holds no SCF results.");
   }
-  if (nb > 0 && nm > 0) {
+  if (scf && nb > 0 && nm > 0) {
     const wlen nbm = nb * nm, ntt = nb * (nb + 1) / 2;
     bool orbe = present(ROrbE, 2 * nm, "orbital energies");
     bool ca = present(RCoefA, nbm, "alpha orbitals"), cb = present(RCoefB, nbm, "beta orbitals");

@@ -19,8 +19,11 @@ namespace mrv {
 // Writes the checkpoint file open on job-file unit IUnit as a formatted
 // checkpoint file on the formatted sequential unit IFUnit; remarks go to
 // unit IOut (6, standard output).  Sections whose record the checkpoint does
-// not hold are left out; a checkpoint without a molecule, or a record whose
-// length does not fit the molecule, ends the program with a message.  The
+// not hold are left out, and so are SCF results whose orbitals (their size
+// taken from their records) are not over the molecule's basis counts: an
+// earlier job's, left beside a molecule stored again since (remark on
+// IOut).  A checkpoint without a molecule, or a record whose length does
+// not fit the molecule, ends the program with a message.  The
 // records pass through the LX words of working memory at X.  Flag is the
 // "-c" request, which leaves the layout unchanged.
 void fchkpn(int IOut, int IUnit, int IFUnit, bool Flag, real8* X, wlen LX);

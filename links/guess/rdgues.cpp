@@ -11,6 +11,7 @@
 #include "errend.h"
 #include "fmtnum.h"
 #include "linalg.h"
+#include "orbsiz.h"
 #include "rdwrb.h"
 #include "rwfile.h"
 
@@ -110,9 +111,8 @@ void RdGues(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, bool Restricted) {
 
   // The size of the stored orbitals, from their records: 528 is a packed
   // matrix over the basis, 524 the N x M orbitals, 522 their energies.
-  const int4 n0 = static_cast<int4>(std::llround((std::sqrt(8.0 * real8(lp) + 1.0) - 1.0) / 2.0));
-  const int4 m0 = n0 > 0 ? static_cast<int4>(la / n0) : 0;
-  if (n0 <= 0 || ntt(n0) != lp || wlen(n0) * m0 != la || m0 > n0 || le < m0)
+  int4 n0 = 0, m0 = 0;
+  if (!orbsiz(lp, la, le, n0, m0))
     mrverr("Guess=Read: the orbital records of the checkpoint file " + path +
            " (files 522, 524, 528) do not fit together.");
   if (n0 != N || m0 != M)

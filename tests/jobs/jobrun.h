@@ -93,11 +93,19 @@ class JobDir : public ::testing::Test {
   }
 
   // Shared segments of this user made since SetUp whose creator has ended:
-  // a job's working memory that nobody removed.
+  // a job's working memory that nobody removed.  A removed segment stays
+  // listed until the last process attached to it is gone, which the system
+  // finishes a moment after a killed process ends (this test's or another's
+  // running beside it), so a segment must outlast two seconds to count.
   std::vector<int> leftsegments() {
     std::vector<int> left;
-    for (const auto& [id, cpid] : shmsegs())
-      if (!segsbefore.count(id) && ::kill(cpid, 0) != 0 && errno == ESRCH) left.push_back(id);
+    for (int i = 0; i < 200; ++i) {
+      left.clear();
+      for (const auto& [id, cpid] : shmsegs())
+        if (!segsbefore.count(id) && ::kill(cpid, 0) != 0 && errno == ESRCH) left.push_back(id);
+      if (left.empty()) break;
+      ::usleep(10000);
+    }
     return left;
   }
 };

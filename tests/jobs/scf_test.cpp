@@ -108,6 +108,30 @@ TEST_F(SCFJob, ConvergenceFailureEndsTheJob) {
   EXPECT_TRUE(leftsegments().empty());
 }
 
+// A later job with the same checkpoint file stores the molecule again in
+// link 101 and ends in link 301: the formatted checkpoint file then holds
+// the molecule, and the SCF results of the earlier job are left out with a
+// remark instead of being written over the counts of the new molecule.
+TEST_F(SCFJob, TheFormattedCheckpointOfAJobThatStoppedAfterTheMolecule) {
+  input("chklater.com");
+  Result r = run({Morvane, "chklater"});
+  EXPECT_EQ(r.status, 1);
+  const std::string log = slurp(work / "chklater.log");
+  EXPECT_EQ(count(log, " SCF Done:  E(RHF) =  -74.9630485355"), 1) << log;
+  EXPECT_EQ(count(log, " Error termination in ML301"), 1) << log;
+  r = run({BinDir + "/chkformat", "later.chk", "later.fchk"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(count(r.out, " The SCF results of the checkpoint file (orbitals over 7 basis functions, 7 in use) do not"
+                         " belong to its molecule (0 basis functions, 0 in use): they are left out.\n"),
+            1)
+      << r.out;
+  const std::string f = slurp(work / "later.fchk");
+  EXPECT_EQ(count(f, "\nMultiplicity                               I                2\n"), 1) << f;
+  EXPECT_TRUE(section(f, "SCF Energy").empty()) << f;
+  EXPECT_TRUE(array(f, "Alpha MO coefficients").empty()) << f;
+  EXPECT_TRUE(array(f, "Total SCF Density").empty()) << f;
+}
+
 // SCF options of the route: UHF on a closed shell, a level shift, a cycle
 // limit; the energy is the RHF one.
 TEST_F(SCFJob, OptionsOfTheRoute) {
@@ -196,9 +220,6 @@ TEST_F(SCFJob, AJobStoppedDuringTheSCF) {
   EXPECT_EQ(count(log, " SCF Done"), 0) << log;
   EXPECT_EQ(count(log, " Normal termination"), 0) << log;
   EXPECT_NE((r.out + r.err).find("Received signal:15"), std::string::npos) << r.out << r.err << "\n-- log:\n" << log;
-  // The system releases a killed process's attachment a moment after the
-  // process is gone.
-  for (int i = 0; i < 200 && !leftsegments().empty(); ++i) ::usleep(10000);
   EXPECT_TRUE(leftsegments().empty()) << slurp("/proc/sysvipc/shm");
 }
 

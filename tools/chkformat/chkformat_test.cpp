@@ -29,6 +29,7 @@ struct Chk {
   bool mol = true, title = true, scf = true, open = false, derivs = false;
   long molwords = MolWords;
   long coefwords = NBas * NBas;
+  int nbasis = NBas;  // the basis counts of the molecule record (997)
 
   static std::vector<double> ramp(long n, double a, double b) {
     std::vector<double> v(n);
@@ -49,8 +50,8 @@ struct Chk {
       m->NAE = 5;
       m->NBE = 4;
       m->NE = 9;
-      m->NBasis = NBas;
-      m->NBsUse = NBas;
+      m->NBasis = nbasis;
+      m->NBsUse = nbasis;
       int z[3] = {8, 1, 1};
       for (int a = 0; a < 3; ++a) {
         m->IAn[a] = z[a];
@@ -226,6 +227,33 @@ TEST(Chkformat, OpenShellAndAbsentSections) {
   EXPECT_EQ(s.count("Alpha MO coefficients"), 0u);
 }
 
+// The molecule stored again after the SCF: link 101 of a later job that
+// stopped before the basis step (NBasis 0), or a molecule of another size,
+// beside the SCF records of the earlier job.  The orbitals, densities and
+// energies of that job are left out with a remark; the molecule is written.
+TEST(Chkformat, SCFResultsOfAnotherMoleculeAreLeftOut) {
+  TempDir d;
+  for (int nb : {0, 5}) {
+    SCOPED_TRACE(nb);
+    Chk{.open = true, .nbasis = nb}.write(d / "later.chk");
+    auto r = chkformat(d, {"later.chk"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(" The SCF results of the checkpoint file (orbitals over 7 basis functions, 7 in use) do not"
+                         " belong to its molecule (" +
+                         std::to_string(nb) + " basis functions, " + std::to_string(nb) +
+                         " in use): they are left out.\n"),
+              std::string::npos)
+        << r.out;
+    auto s = sections(slurp(d / "later.fchk"));
+    for (const char* name : {"SCF Energy", "S**2", "Total Energy", "Alpha Orbital Energies", "Beta Orbital Energies",
+                             "Alpha MO coefficients", "Beta MO coefficients", "Total SCF Density", "Spin SCF Density"})
+      EXPECT_EQ(s.count(name), 0u) << name;
+    EXPECT_EQ(s["Multiplicity"].v, std::vector<double>{2});
+    EXPECT_EQ(s["Current cartesian coordinates"].v.size(), 9u);
+    EXPECT_EQ(s.count("Number of basis functions"), nb > 0 ? 1u : 0u);
+  }
+}
+
 TEST(Chkformat, BadCheckpointFilesLeaveNoFormattedFile) {
   TempDir d;
   struct Case {
@@ -236,6 +264,7 @@ TEST(Chkformat, BadCheckpointFilesLeaveNoFormattedFile) {
       {"no molecule", Chk{.mol = false}, "holds no molecule"},
       {"a short molecule record", Chk{.molwords = 1000}, "record 997 (/Mol/) holds 1000 words"},
       {"orbitals of the wrong size", Chk{.coefwords = 20}, "record 524 (alpha orbitals) holds 20 words"},
+      {"orbitals that fit no number of functions", Chk{.coefwords = 50}, "do not fit together"},
   };
   for (auto& c : cases) {
     c.chk.write(d / "bad.chk");
