@@ -101,9 +101,11 @@ KwEntry basis(std::string_view Name, int4 Code, std::vector<std::string_view> Al
 const std::vector<KwEntry>& kwtab() {
   static const std::vector<KwEntry> tbl = {
       // Methods.  HF is restricted for a closed shell and unrestricted
-      // otherwise (the SCF decides from the multiplicity).
+      // otherwise (the SCF decides from the multiplicity).  RHF asks the SCF
+      // for a restricted wavefunction whatever the multiplicity, which link
+      // 1 does not know: a restricted open shell for an open shell.
       {.name = "HF", .group = "method"},
-      {.name = "RHF", .group = "method"},
+      {.name = "RHF", .group = "method", .iops = {{502, 28, 1}}},
       {.name = "UHF", .group = "method", .iops = {{502, 27, 1}}},
       // A restricted open shell: switch 22 (the SCF clears switch 1, which
       // link 101 sets for an open shell, so that the pair reads switch 1 =

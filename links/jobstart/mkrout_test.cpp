@@ -40,10 +40,10 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
     std::vector<int4> links;
     std::vector<std::array<int4, 3>> iops;  // link, n, value
   } cases[] = {
-      {"# HF/STO-3G", sp, {{301, 5, 1}, {502, 27, 0}}},
+      {"# HF/STO-3G", sp, {{301, 5, 1}, {502, 27, 0}, {502, 28, 0}}},
       {"# hf/sto-3g", sp, {{301, 5, 1}}},
       {"# UHF 6-31G*", sp, {{301, 5, 4}, {502, 27, 1}}},
-      {"# RHF/6-31G(d)", sp, {{301, 5, 4}}},
+      {"# RHF/6-31G(d)", sp, {{301, 5, 4}, {502, 27, 0}, {502, 28, 1}}},
       {"# HF/6-31G(D,P)", sp, {{301, 5, 5}}},
       {"# HF/6-31g**", sp, {{301, 5, 5}}},
       {"# HF/3-21G", sp, {{301, 5, 2}}},

@@ -71,15 +71,19 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   const real8 crrms = (spcut0 && IOp(6) == 0) ? 1.0e-4 : scfacc(IOp(6));
   const real8 cre = spcut0 ? 0.5 * crrms : 0.0;
   const int4 maxcyc = IOp(7) > 0 ? IOp(7) : 64;
-  // A restricted open shell: switch 22 = 1 (the route keyword ROHF).  Link
-  // 101 sets switch 1 from the multiplicity after the route has set switch
-  // 22, so an open shell arrives with both set: it is a restricted open
-  // shell as well, and switch 1 is cleared so that the later links find
-  // the pair the switch table gives (switch 1 = 0, switch 22 = 1).
-  const bool ro = isw22 == 1 && (isw1 == 0 || isw1 == 1);
-  if (ro && isw1 != 0) {
+  // A restricted open shell: switch 22 = 1 (the route keyword ROHF), or an
+  // open shell (switch 1 = 1) with IOp(28) = 1 (the route keyword RHF, a
+  // restricted wavefunction whatever the multiplicity).  Link 101 sets
+  // switch 1 from the multiplicity after the route has set switch 22, so an
+  // open shell arrives with switch 1 set: switch 1 is cleared and switch 22
+  // set so that the later links find the pair the switch table gives
+  // (switch 1 = 0, switch 22 = 1).
+  const bool ro = (isw22 == 1 && (isw1 == 0 || isw1 == 1)) || (IOp(28) == 1 && isw1 == 1);
+  if (ro && (isw1 != 0 || isw22 != 1)) {
     isw1 = 0;
+    isw22 = 1;
     ilsw(1, 1, 0);
+    ilsw(1, 22, 1);
   }
   const bool closed = isw1 == 0 && isw22 == 0 && IOp(27) != 1;
   const bool rcomp = closed && IOp(12) == 1;

@@ -187,6 +187,29 @@ TEST_F(SCFJob, RestrictedOpenShellAndIntegralsInMemory) {
   EXPECT_NEAR(donee(log.substr(log.rfind(" Keep R1"))), -76.0104963042, 1e-9);
 }
 
+// The route keyword RHF asks for a restricted wavefunction: a restricted
+// open shell for the NH2 doublet (Psi4 1.3.2 ROHF/STO-3G, geometry in bohr
+// as in scfrhf.com, -54.7427931991), where HF gives the unrestricted one
+// (UHF, -54.7430133558); a closed shell for water (-74.9630485355).
+TEST_F(SCFJob, RHFOnAnOpenShellIsARestrictedOpenShell) {
+  input("scfrhf.com");
+  Result r = run({Morvane, "scfrhf"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string log = slurp(work / "scfrhf.log");
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 3) << log;
+  EXPECT_EQ(count(log, " Restricted open shell SCF:\n"), 1) << log;
+  EXPECT_EQ(count(log, " UHF open shell SCF:\n"), 1) << log;
+  EXPECT_EQ(count(log, " Closed shell SCF:\n"), 1) << log;
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 3u) << log;
+  EXPECT_NEAR(d[0].e, -54.7427931991, 2e-10);
+  EXPECT_NEAR(d[1].e, -54.7430133558, 2e-10);
+  EXPECT_NEAR(d[2].e, -74.9630485355, 2e-10);
+  EXPECT_EQ(count(log, " SCF Done:  E(ROHF) ="), 1) << log;
+  EXPECT_EQ(count(log, " SCF Done:  E(UHF) ="), 1) << log;
+  EXPECT_EQ(count(log, " SCF Done:  E(RHF) ="), 1) << log;
+}
+
 // A job stopped (SIGTERM) in the middle of the SCF, its working memory in a
 // shared segment (MORVA_NPROC=2): the link ends in error, the front end
 // reports the failure, and no segment is left behind.
