@@ -65,7 +65,7 @@ std::string i12(long v) { return std::string(12 - std::to_string(v).size(), ' ')
 
 // A direct SCF keeps the Raffenetti forms in canonical form when they fit
 // (with the cycle's work), else it recomputes the integrals; requests that
-// cannot be met end the link with the Parts' messages.
+// cannot be met end the link with their messages.
 TEST(IntSto, StorageChoice) {
   SCFLayIn in = water();
   in.CycWork = 5000;
