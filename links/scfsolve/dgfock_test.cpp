@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "coregs.h"
+#include "gstest.h"
 #include "linalg.h"
 #include "stop.h"
 
@@ -20,45 +21,12 @@ namespace {
 
 using Vec = std::vector<real8>;
 
-std::size_t ntt(int n) { return static_cast<std::size_t>(n) * (n + 1) / 2; }
-
 // Records of the tests (numbers as the SCF uses them).
 constexpr int RS = 514, RH = 515, RE = 522, RC = 524, RCB = 526, RP = 528, RF = 536, RV = 700;
 
 // H2O/STO-3G overlap and core Hamiltonian, frozen from Psi4 (the guess
 // tests' fixture, where the provenance is written down).
-struct Water {
-  int n = 0;
-  Vec s, h;
-};
-Water water() {
-  std::ifstream in(MORVANE_SOURCE_DIR "/links/guess/testdata/h2o_sto3g.txt");
-  Water w;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream ls(line);
-    if (w.n == 0) {
-      ls >> w.n;
-      w.s.assign(ntt(w.n), 0.0);
-      w.h.assign(ntt(w.n), 0.0);
-      continue;
-    }
-    std::string tag;
-    int i, j;
-    real8 x;
-    ls >> tag >> i >> j >> x;
-    if (tag == "S") w.s[i * (i - 1) / 2 + j - 1] = x;
-    if (tag == "H") w.h[i * (i - 1) / 2 + j - 1] = x;
-  }
-  return w;
-}
-
-Vec full(const Vec& p, int n) {
-  Vec a(static_cast<std::size_t>(n) * n);
-  square(p.data(), a.data(), n, n, 0);
-  return a;
-}
+MatFix water() { return loadfix(MORVANE_SOURCE_DIR "/links/guess/testdata/h2o_sto3g.txt"); }
 
 void put(int rec, const Vec& v, wlen pos = 0) {
   fileio(1, -rec, wlen(v.size()), const_cast<real8*>(v.data()), pos);
@@ -126,24 +94,9 @@ real8 orbdiff(const Vec& a, const Vec& b, int n, int m) {
   return d;
 }
 
-// Largest |H C - S C e| and |C^T S C - 1|.
-std::pair<real8, real8> residuals(const Vec& h, const Vec& s, const Vec& c, const Vec& e, int n,
-                                  int m) {
-  const Vec fh = full(h, n), fs = full(s, n);
-  Vec hc(n * m), sc(n * m);
-  matmpy(n, n, m, fh.data(), c.data(), hc.data());
-  matmpy(n, n, m, fs.data(), c.data(), sc.data());
-  real8 r1 = 0.0, r2 = 0.0;
-  for (int k = 0; k < m; ++k) {
-    for (int i = 0; i < n; ++i) r1 = std::max(r1, std::fabs(hc[k * n + i] - e[k] * sc[k * n + i]));
-    for (int l = 0; l < m; ++l)
-      r2 = std::max(r2, std::fabs(sprod(n, c.data() + k * n, sc.data() + l * n) - (k == l)));
-  }
-  return {r1, r2};
-}
 
 TEST_F(DgFockTest, OneCallOnTheCoreHamiltonianGivesTheGuessOrbitals) {
-  const Water w = water();
+  const MatFix w = water();
   const int n = w.n, nocc = 5;
   Vec x(n * n);
   ASSERT_EQ(formv(n, n, 1e-4, w.s.data(), x.data()), n);
@@ -170,7 +123,7 @@ TEST_F(DgFockTest, OneCallOnTheCoreHamiltonianGivesTheGuessOrbitals) {
 }
 
 TEST_F(DgFockTest, LevelShiftAddsExactlyTheShiftToTheVirtualDiagonal) {
-  const Water w = water();
+  const MatFix w = water();
   const int n = w.n;
   Vec x(n * n);
   formv(n, n, 0.0, w.s.data(), x.data());
@@ -250,7 +203,7 @@ TEST_F(DgFockTest, FullMatrixRouteDiagonalisesTheFockMatrixItself) {
 }
 
 TEST_F(DgFockTest, OccupiedSpaceRouteFillsTheOccupiedOrbitalsOnly) {
-  const Water w = water();
+  const MatFix w = water();
   const int n = w.n, nocc = 5;
   Vec x(n * n);
   formv(n, n, 0.0, w.s.data(), x.data());
@@ -284,7 +237,7 @@ TEST_F(DgFockTest, OccupiedSpaceRouteFillsTheOccupiedOrbitalsOnly) {
 }
 
 TEST_F(DgFockTest, WithoutRotationTheOrbitalsStayAndTheDensityIsFormedFromThem) {
-  const Water w = water();
+  const MatFix w = water();
   const int n = w.n;
   Vec x(n * n);
   formv(n, n, 0.0, w.s.data(), x.data());
@@ -305,7 +258,7 @@ TEST_F(DgFockTest, WithoutRotationTheOrbitalsStayAndTheDensityIsFormedFromThem) 
 }
 
 TEST_F(DgFockTest, BetaOrbitalsAtTheirPositionAndTheFinalRecord) {
-  const Water w = water();
+  const MatFix w = water();
   const int n = w.n;
   Vec x(n * n);
   formv(n, n, 0.0, w.s.data(), x.data());
@@ -320,11 +273,11 @@ TEST_F(DgFockTest, BetaOrbitalsAtTheirPositionAndTheFinalRecord) {
   const Vec beta = get(RC, n * n, wlen(n) * n), fin = get(RCB, n * n);
   EXPECT_EQ(get(RC, n * n), alpha);
   EXPECT_EQ(beta, fin);
-  EXPECT_LT(residuals(w.h, w.s, fin, get(RE, n), n, n).first, 1e-10);
+  EXPECT_LT(residuals(w.h, w.s, fin, get(RE, n), n, n).eig, 1e-10);
 }
 
 TEST_F(DgFockTest, AFockMatrixThatBreaksTheBlocksTurnsSymmetryOff) {
-  const Water w = water();
+  const MatFix w = water();
   const int n = w.n;
   Vec x(n * n);
   formv(n, n, 0.0, w.s.data(), x.data());
@@ -346,7 +299,7 @@ TEST_F(DgFockTest, AFockMatrixThatBreaksTheBlocksTurnsSymmetryOff) {
   EXPECT_EQ(c.nocbk[0], 5);
   EXPECT_EQ(c.blk3[0], 7);
   // And then the whole matrix is diagonalised.
-  EXPECT_LT(residuals(w.h, w.s, get(RC, n * n), get(RE, n), n, n).first, 1e-10);
+  EXPECT_LT(residuals(w.h, w.s, get(RC, n * n), get(RE, n), n, n).eig, 1e-10);
 }
 
 TEST_F(DgFockTest, BothSymmetryRoutesAgreeWithFewerOrbitalsThanFunctions) {
@@ -354,15 +307,9 @@ TEST_F(DgFockTest, BothSymmetryRoutesAgreeWithFewerOrbitalsThanFunctions) {
   const int n = 6;
   std::mt19937_64 g(3);
   std::uniform_real_distribution<real8> u(-1.0, 1.0);
-  Vec b(n * n);
-  for (auto& v : b) v = u(g);
-  for (int i = 0; i < n; ++i) b[5 * n + i] = b[4 * n + i] + 1e-5 * u(g);
-  Vec s(ntt(n)), h(ntt(n));
+  Vec s = depovl(n, g), h(ntt(n));
   for (int i = 0, q = 0; i < n; ++i)
-    for (int j = 0; j <= i; ++j, ++q) {
-      s[q] = sprod(n, b.data() + i * n, b.data() + j * n);
-      h[q] = u(g) + (i == j ? -i : 0.0);
-    }
+    for (int j = 0; j <= i; ++j, ++q) h[q] = u(g) + (i == j ? -i : 0.0);
   Vec x(n * n);
   const int m = formv(n, n, 1e-6, s.data(), x.data());
   ASSERT_EQ(m, n - 1);
@@ -375,14 +322,14 @@ TEST_F(DgFockTest, BothSymmetryRoutesAgreeWithFewerOrbitalsThanFunctions) {
     c.rcomp = rcomp;
     c.run();
     got[rcomp] = get(RC, n * m);
-    EXPECT_LT(residuals(h, s, got[rcomp], get(RE, m), n, m).second, 1e-9);
+    EXPECT_LT(residuals(h, s, got[rcomp], get(RE, m), n, m).orth, 1e-9);
   }
   EXPECT_LT(orbdiff(got[0], got[1], n, m), 1e-10);
 }
 
 TEST_F(DgFockTest, PseudoDiagonalisationKeepsOrthonormalityAndReducesTheCoupling) {
   // Near convergence: the orbitals of H, and F = H slightly perturbed.
-  const Water w = water();
+  const MatFix w = water();
   const int n = w.n, nocc = 5;
   Vec x(n * n);
   formv(n, n, 0.0, w.s.data(), x.data());
@@ -407,7 +354,7 @@ TEST_F(DgFockTest, PseudoDiagonalisationKeepsOrthonormalityAndReducesTheCoupling
   c.idiag = 3;
   c.run();
   const Vec coef = get(RC, n * n);
-  EXPECT_LT(residuals(f, w.s, coef, get(RE, n), n, n).second, 1e-12);
+  EXPECT_LT(residuals(f, w.s, coef, get(RE, n), n, n).orth, 1e-12);
   EXPECT_GT(coupling(cg), 1e-3);
   EXPECT_LT(coupling(coef), 0.1 * coupling(cg));
 }
