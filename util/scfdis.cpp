@@ -84,9 +84,45 @@ void dropold() {
   for (Vec& row : sub.b) row.erase(row.begin());
 }
 
+// The DIIS equations are singular, whatever the rounding makes of them,
+// when the differences e_i - e_k of the error vectors from the newest one
+// are linearly dependent: three or more error vectors on one line, as in a
+// problem with one degree of freedom.  The solver's coefficients are then
+// set by rounding and may rebuild the last extrapolated Fock matrix, so
+// that the density stops changing short of convergence.  Cholesky
+// factorisation of the Gram matrix of the differences scaled to unit
+// diagonal: a pivot below 1.0D-10 is an angle below 1.0D-5 radians.
+bool dependent() {
+  const int k = static_cast<int>(sub.ent.size()), n = k - 1;
+  if (n < 2) return false;
+  Vec g(static_cast<std::size_t>(n) * n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) g[i * n + j] = sub.b[i][j] - sub.b[i][n] - sub.b[n][j] + sub.b[n][n];
+  for (int i = 0; i < n; ++i)
+    if (!(g[i * n + i] > 0.0)) return false;  // equal error vectors: left to the solver, as before
+  Vec d(n);
+  for (int i = 0; i < n; ++i) d[i] = 1.0 / std::sqrt(g[i * n + i]);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) g[i * n + j] *= d[i] * d[j];
+  for (int j = 0; j < n; ++j) {
+    real8 piv = g[j * n + j];
+    for (int l = 0; l < j; ++l) piv -= g[j * n + l] * g[j * n + l];
+    if (piv < 1.0e-10) return true;
+    piv = std::sqrt(piv);
+    g[j * n + j] = piv;
+    for (int i = j + 1; i < n; ++i) {
+      real8 v = g[i * n + j];
+      for (int l = 0; l < j; ++l) v -= g[i * n + l] * g[j * n + l];
+      g[i * n + j] = v / piv;
+    }
+  }
+  return false;
+}
+
 // Coefficients of the entries (the solution of the DIIS equations); false
 // when the equations are singular.
 bool solve(Vec& c) {
+  if (dependent()) return false;
   const int k = static_cast<int>(sub.ent.size());
   const int dim = k + 1;
   real8 scale = 0.0;

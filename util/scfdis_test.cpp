@@ -145,5 +145,36 @@ TEST_F(DIIS, RestartsSingularSystemsAndTheSubspaceSize) {
   EXPECT_EQ(cycle(-0.4, 2, 1), fi);
 }
 
+// Error vectors on one line with Fock matrices that are not (a problem with
+// one degree of freedom): F_i = F0 + t_i A + u_i C, C free of error.  From
+// the third cycle on the equations are singular whatever the rounding makes
+// of them; the oldest cycle goes and the two newest give their secant
+// extrapolation, not a combination the rounding chose.
+TEST_F(DIIS, ErrorVectorsOnOneLineKeepTheTwoNewestCycles) {
+  std::mt19937 g(5);
+  const int n = 5;
+  const std::size_t ntt = n * (n + 1) / 2;
+  Vec s, x;
+  overlap(n, g, s, x);
+  put(RS, s);
+  put(RX, x);
+  const Vec p = randsym(n, g), a = randsym(n, g);
+  // C free of error commutes with P in the metric S: S P S, like F0.
+  const Vec f0 = sps(n, s, p), cz = f0;
+  put(RPA, p);
+  const real8 t[4] = {0.9, -0.5, 0.2, 0.05}, u[4] = {0.3, 1.1, -0.7, 0.4};
+  Vec out;
+  for (int k = 0; k < 4; ++k) {
+    Vec fi(ntt);
+    for (std::size_t i = 0; i < ntt; ++i) fi[i] = f0[i] + t[k] * a[i] + u[k] * cz[i];
+    put(RFA, fi);
+    scfdis(6, 0, 20, 0, k + 1, 1, n, n, RPA, RFA, 0, 0, RS, RX);
+    out = get(RFA, ntt);
+    if (k < 2) continue;
+    const real8 c2 = t[k] / (t[k] - t[k - 1]), c3 = -t[k - 1] / (t[k] - t[k - 1]);
+    for (std::size_t i = 0; i < ntt; ++i) EXPECT_NEAR(out[i], f0[i] + (c2 * u[k - 1] + c3 * u[k]) * cz[i], 1e-10) << k;
+  }
+}
+
 }  // namespace
 }  // namespace mrv
