@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "basisset.h"
+#include "erios.h"
 #include "errend.h"
 #include "linalg.h"
 #include "morvane/basis.h"
@@ -76,6 +77,13 @@ struct LBasis {
   // Coulomb engine of the J and K builds; held by pointer because libint2's
   // move assignment of an engine does not release the engine it replaces.
   std::unique_ptr<Engine> coul;
+  // The shells grouped for the J and K builds (osgrps): the s and p shells of
+  // an sp shell of the basis file together, their quartets from erios.
+  std::vector<OSGrp> grp;
+  std::vector<int> goff6, gnc;         // first Cartesian function and Cartesian functions of each group
+  std::vector<double> gq;              // Schwarz bound of each pair of groups, ng x ng
+  std::vector<std::vector<int>> gkl;   // for each group: the groups <= it with a non-zero bound, ascending
+  std::vector<OSPair> gsp;             // pair data of two s/p groups G >= H at G(G+1)/2 + H
 };
 
 std::vector<double> bkey(int IPurD, int IPurF) {
@@ -248,6 +256,31 @@ void erisetup(LBasis& lb) {
         lb.kl[s1].push_back(s2);
       }
   lb.coul = std::make_unique<Engine>(Operator::coulomb, lb.maxnp, lb.maxl, 0);
+  lb.grp = osgrps();
+  const int ng = static_cast<int>(lb.grp.size());
+  lb.goff6.resize(ng);
+  lb.gnc.assign(ng, 0);
+  for (int g = 0; g < ng; ++g) {
+    lb.goff6[g] = lb.off6[lb.grp[g].First];
+    for (int k = 0; k < lb.grp[g].NSub; ++k) lb.gnc[g] += lb.nc[lb.grp[g].First + k];
+  }
+  lb.gq.assign(static_cast<size_t>(ng) * ng, 0.0);
+  for (int g = 0; g < ng; ++g)
+    for (int h = 0; h < ng; ++h) {
+      double m = 0.0;
+      for (int a = 0; a < lb.grp[g].NSub; ++a)
+        for (int b = 0; b < lb.grp[h].NSub; ++b)
+          m = std::max(m, lb.q[(lb.grp[g].First + a) * nsh + lb.grp[h].First + b]);
+      lb.gq[g * ng + h] = m;
+    }
+  lb.gkl.assign(ng, {});
+  lb.gsp.resize(static_cast<size_t>(ng) * (ng + 1) / 2);
+  for (int g = 0; g < ng; ++g)
+    for (int h = 0; h <= g; ++h)
+      if (lb.gq[g * ng + h] > 0.0) {
+        lb.gkl[g].push_back(h);
+        if (lb.grp[g].Own && lb.grp[h].Own) ospair(lb.grp[g].Shl, lb.grp[h].Shl, lb.gsp[g * (g + 1) / 2 + h]);
+      }
   lb.eri = true;
 }
 
@@ -482,34 +515,81 @@ void fockjk(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8*
   const auto& res = e.results();
   const bool dj = J != nullptr, dk = K != nullptr;
 
-  for (int s1 = 0; s1 < nsh; ++s1) {
-    for (int s2 : lb.kl[s1]) {
-      const double q12 = lb.q[s1 * nsh + s2];
+  // Block maxima of the densities over the groups of shells.
+  const int ng = static_cast<int>(lb.grp.size());
+  std::vector<double> gdm(static_cast<size_t>(ng) * ng, 0.0);
+  for (int g = 0; g < ng; ++g)
+    for (int h = 0; h < ng; ++h) {
+      double m = 0.0;
+      for (int a = 0; a < lb.grp[g].NSub; ++a)
+        for (int b = 0; b < lb.grp[h].NSub; ++b) m = std::max(m, dm[(lb.grp[g].First + a) * nsh + lb.grp[h].First + b]);
+      gdm[g * ng + h] = m;
+    }
+  // The integrals of a quartet are needed when the bound times the largest
+  // density element they meet reaches the cutoff: the Coulomb part meets the
+  // blocks (12) and (34), the exchange part (13), (14), (23) and (24).
+  auto dens = [&](const double* d, int n, int a, int b, int c, int f) {
+    double x = 0.0;
+    if (dj) x = std::max(d[a * n + b], d[c * n + f]);
+    if (dk) x = std::max({x, d[a * n + c], d[a * n + f], d[b * n + c], d[b * n + f]});
+    return x;
+  };
+  auto digall = [&](const double* buf, double fac, int o1, int n1, int o2, int n2, int o3, int n3, int o4, int n4) {
+    if (dj && dk)
+      digest<true, true>(NDen, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, D.data(), JA.data(), KA.data());
+    else if (dj)
+      digest<true, false>(NDen, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, D.data(), JA.data(), nullptr);
+    else
+      digest<false, true>(NDen, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, D.data(), nullptr, KA.data());
+  };
+  const double prec = e.precision();
+  std::vector<double> blk(1296);
+
+  for (int g1 = 0; g1 < ng; ++g1) {
+    const OSGrp& G1 = lb.grp[g1];
+    for (int g2 : lb.gkl[g1]) {
+      const OSGrp& G2 = lb.grp[g2];
+      const double q12 = lb.gq[g1 * ng + g2];
       if (q12 * lb.qmax * dmax < thr) continue;
-      const ShellPair& sp12 = lb.sp[s1 * (s1 + 1) / 2 + s2];
-      const double d12 = dm[s1 * nsh + s2];
-      for (int s3 = 0; s3 <= s1; ++s3) {
-        const int s4max = s3 == s1 ? s2 : s3;
-        const double d13 = dm[s1 * nsh + s3], d23 = dm[s2 * nsh + s3];
-        for (int s4 : lb.kl[s3]) {
-          if (s4 > s4max) break;
-          double dq = 0.0;
-          if (dj) dq = std::max(d12, dm[s3 * nsh + s4]);
-          if (dk) dq = std::max({dq, d13, d23, dm[s1 * nsh + s4], dm[s2 * nsh + s4]});
-          if (q12 * lb.q[s3 * nsh + s4] * dq < thr) continue;
-          e.compute2<Operator::coulomb, BraKet::xx_xx, 0>(lb.sh[s1], lb.sh[s2], lb.sh[s3], lb.sh[s4], &sp12,
-                                                          &lb.sp[s3 * (s3 + 1) / 2 + s4]);
-          const double* buf = res[0];
-          if (buf == nullptr) continue;
-          double fac = (s1 == s2 ? 1.0 : 2.0) * (s3 == s4 ? 1.0 : 2.0) * (s1 == s3 && s2 == s4 ? 1.0 : 2.0);
-          const int o1 = lb.off6[s1], o2 = lb.off6[s2], o3 = lb.off6[s3], o4 = lb.off6[s4];
-          const int n1 = lb.nc[s1], n2 = lb.nc[s2], n3 = lb.nc[s3], n4 = lb.nc[s4];
-          if (dj && dk)
-            digest<true, true>(NDen, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, D.data(), JA.data(), KA.data());
-          else if (dj)
-            digest<true, false>(NDen, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, D.data(), JA.data(), nullptr);
-          else
-            digest<false, true>(NDen, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, D.data(), nullptr, KA.data());
+      for (int g3 = 0; g3 <= g1; ++g3) {
+        const OSGrp& G3 = lb.grp[g3];
+        const int g4max = g3 == g1 ? g2 : g3;
+        for (int g4 : lb.gkl[g3]) {
+          if (g4 > g4max) break;
+          if (q12 * lb.gq[g3 * ng + g4] * dens(gdm.data(), ng, g1, g2, g3, g4) < thr) continue;
+          const OSGrp& G4 = lb.grp[g4];
+          if (G1.Own && G2.Own && G3.Own && G4.Own) {
+            // s and p functions only: the whole block of the four groups at once.
+            erios(lb.gsp[g1 * (g1 + 1) / 2 + g2], lb.gsp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
+            const double fac = (g1 == g2 ? 1.0 : 2.0) * (g3 == g4 ? 1.0 : 2.0) * (g1 == g3 && g2 == g4 ? 1.0 : 2.0);
+            digall(blk.data(), fac, lb.goff6[g1], lb.gnc[g1], lb.goff6[g2], lb.gnc[g2], lb.goff6[g3], lb.gnc[g3],
+                   lb.goff6[g4], lb.gnc[g4]);
+            continue;
+          }
+          // Shell by shell through libint2: each unique shell quartet of the
+          // groups once (within one group, or one pair of groups, in
+          // canonical order), screened on its own.
+          const bool same = g1 == g3 && g2 == g4;
+          for (int s1 = G1.First; s1 < G1.First + G1.NSub; ++s1)
+            for (int s2 = G2.First; s2 < G2.First + G2.NSub && (g1 != g2 || s2 <= s1); ++s2) {
+              const double q = lb.q[s1 * nsh + s2];
+              if (q == 0.0) continue;
+              const ShellPair& sp12 = lb.sp[s1 * (s1 + 1) / 2 + s2];
+              for (int s3 = G3.First; s3 < G3.First + G3.NSub && (!same || s3 <= s1); ++s3)
+                for (int s4 = G4.First; s4 < G4.First + G4.NSub && (g3 != g4 || s4 <= s3); ++s4) {
+                  if (same && s3 == s1 && s4 > s2) break;
+                  const double q34 = lb.q[s3 * nsh + s4];
+                  if (q * q34 * dens(dm.data(), nsh, s1, s2, s3, s4) < thr) continue;
+                  e.compute2<Operator::coulomb, BraKet::xx_xx, 0>(lb.sh[s1], lb.sh[s2], lb.sh[s3], lb.sh[s4], &sp12,
+                                                                  &lb.sp[s3 * (s3 + 1) / 2 + s4]);
+                  const double* buf = res[0];
+                  if (buf == nullptr) continue;
+                  const double fac =
+                      (s1 == s2 ? 1.0 : 2.0) * (s3 == s4 ? 1.0 : 2.0) * (s1 == s3 && s2 == s4 ? 1.0 : 2.0);
+                  digall(buf, fac, lb.off6[s1], lb.nc[s1], lb.off6[s2], lb.nc[s2], lb.off6[s3], lb.nc[s3],
+                         lb.off6[s4], lb.nc[s4]);
+                }
+            }
         }
       }
     }

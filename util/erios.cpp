@@ -1,0 +1,427 @@
+// Integrals over s, p and d shells: the Obara-Saika vertical recurrence on
+// the first centre of each pair for every primitive quartet, the
+// contraction, then the horizontal recurrences that move angular momentum
+// to the second centres; the Boys function from a table of Taylor expansions.
+#include "erios.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "morvane/basis.h"
+
+namespace mrv {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The Boys function table: F_j(T_k) for T_k = k h, j = 0 .. MaxM + NTay.
+// Between grid points F_m(T_k + d) = sum over i of F_(m+i)(T_k) (-d)^i / i!,
+// |d| <= h/2; the first term left out is below 1.0D-17 of F_m.  From TMax on,
+// sqrt(pi/T)/2 and its upward recurrence are exact to double precision for
+// m <= 8 (the terms left out carry exp(-T)).
+constexpr int MaxM = 8, NTay = 8, NJ = MaxM + NTay + 1;
+constexpr double BoysH = 0.1, TMax = 60.0;
+constexpr int NGrid = 601;
+
+struct BoysTab {
+  double F[NGrid][NJ];
+  BoysTab() {
+    for (int k = 0; k < NGrid; ++k) {
+      const long double t = static_cast<long double>(k) * BoysH;
+      // F_(NJ-1)(t) from its series, then the stable downward recurrence.
+      const int m = NJ - 1;
+      long double term = 1.0L / (2 * m + 1), sum = term;
+      for (int i = 0; i < 5000 && term > 1.0e-22L * sum; ++i) {
+        term *= 2.0L * t / (2 * m + 2 * i + 3);
+        sum += term;
+      }
+      const long double ex = std::exp(-t);
+      long double f = ex * sum;
+      F[k][m] = static_cast<double>(f);
+      for (int j = m - 1; j >= 0; --j) {
+        f = (2.0L * t * f + ex) / (2 * j + 1);
+        F[k][j] = static_cast<double>(f);
+      }
+    }
+  }
+};
+
+const BoysTab& boystab() {
+  static const BoysTab tab;
+  return tab;
+}
+
+// F_m(T) times Pf for m = 0 .. L.
+inline void boyspf(int L, double T, double Pf, double* F) {
+  if (T < TMax) {
+    const int g = static_cast<int>(T * (1.0 / BoysH) + 0.5);
+    const double d = g * BoysH - T;  // minus the distance from the grid point
+    double pw[NTay + 1];
+    pw[0] = Pf;
+    for (int i = 1; i <= NTay; ++i) pw[i] = pw[i - 1] * d * (1.0 / i);
+    const double* row = boystab().F[g];
+    for (int m = 0; m <= L; ++m) {
+      double v = 0.0;
+      for (int i = NTay; i >= 0; --i) v += row[m + i] * pw[i];
+      F[m] = v;
+    }
+    return;
+  }
+  const double ot = 1.0 / T;
+  F[0] = Pf * 0.886226925452758013649 * std::sqrt(ot);  // sqrt(pi)/2
+  for (int m = 1; m <= L; ++m) F[m] = F[m - 1] * (m - 0.5) * ot;
+}
+
+// ---------------------------------------------------------------------------
+// Cartesian components of levels 0 to 4 (la + lb for la, lb <= 2), each
+// level in libint2's order (x exponent falling, then y falling).
+constexpr int NCmp = 35;
+constexpr int ncl(int l) { return (l + 1) * (l + 2) * (l + 3) / 6; }  // components of levels 0 .. l
+constexpr int fst(int l) { return l * (l + 1) * (l + 2) / 6; }        // first component of level l
+
+constexpr int cidx(int a, int b, int c) {
+  const int l = a + b + c;
+  int pos = 0;
+  for (int ap = l; ap > a; --ap) pos += l - ap + 1;
+  return fst(l) + pos + (l - a) - b;
+}
+
+struct CTab {
+  int lev[NCmp] = {};
+  int ex[NCmp][3] = {};
+  int dir[NCmp] = {};  // the recurrence builds a component from one less along dir
+  int par[NCmp] = {};  // one less along dir
+  int gpr[NCmp] = {};  // two less along dir, -1 if none
+  int gc[NCmp] = {};   // exponent along dir less one (the grandparent's factor)
+  int dec[NCmp][3] = {};  // one less along x, y, z, -1 if none
+  int inc[NCmp][3] = {};  // one more along x, y, z (levels 0 to 3)
+};
+
+constexpr CTab mkctab() {
+  CTab t;
+  for (int l = 0; l <= 4; ++l)
+    for (int a = l; a >= 0; --a)
+      for (int b = l - a; b >= 0; --b) {
+        const int c = l - a - b, g = cidx(a, b, c);
+        const int e[3] = {a, b, c};
+        t.lev[g] = l;
+        for (int i = 0; i < 3; ++i) t.ex[g][i] = e[i];
+        const int d = a > 0 ? 0 : (b > 0 ? 1 : 2);
+        t.dir[g] = d;
+        int m1[3] = {a, b, c}, m2[3] = {a, b, c};
+        m1[d] -= 1;
+        m2[d] -= 2;
+        t.par[g] = l > 0 ? cidx(m1[0], m1[1], m1[2]) : 0;
+        t.gpr[g] = l > 0 && e[d] >= 2 ? cidx(m2[0], m2[1], m2[2]) : -1;
+        t.gc[g] = l > 0 ? e[d] - 1 : 0;
+        for (int i = 0; i < 3; ++i) {
+          int dn[3] = {a, b, c}, up[3] = {a, b, c};
+          dn[i] -= 1;
+          up[i] += 1;
+          t.dec[g][i] = e[i] > 0 ? cidx(dn[0], dn[1], dn[2]) : -1;
+          t.inc[g][i] = l < 4 ? cidx(up[0], up[1], up[2]) : -1;
+        }
+      }
+  return t;
+}
+constexpr CTab CT = mkctab();
+
+// [e0|f0] for all components e up to level LB and f up to LK (m = 0 in
+// W[0]) from the scaled Boys values F[m], m = 0 .. LB + LK.
+template <int LB, int LK>
+inline void vrr(const double* F, const double* PA, const double* WP, const double* QC, const double* WQ, double o2z,
+                double roz, double o2e, double roe, double o2s, double (&W)[LB + LK + 1][ncl(LB)][ncl(LK)]) {
+  constexpr int L = LB + LK, NE = ncl(LB), NF = ncl(LK);
+#pragma GCC unroll 9
+  for (int m = 0; m <= L; ++m) W[m][0][0] = F[m];
+#pragma GCC unroll 35
+  for (int c = 1; c < NE; ++c) {
+    const int i = CT.dir[c], p = CT.par[c], g = CT.gpr[c];
+    const double gf = CT.gc[c] * o2z;
+#pragma GCC unroll 9
+    for (int m = 0; m <= L - CT.lev[c]; ++m) {
+      double v = PA[i] * W[m][p][0] + WP[i] * W[m + 1][p][0];
+      if (g >= 0) v += gf * (W[m][g][0] - roz * W[m + 1][g][0]);
+      W[m][c][0] = v;
+    }
+  }
+#pragma GCC unroll 35
+  for (int d = 1; d < NF; ++d) {
+    const int j = CT.dir[d], p = CT.par[d], g = CT.gpr[d];
+    const double gf = CT.gc[d] * o2e;
+#pragma GCC unroll 35
+    for (int c = 0; c < NE; ++c) {
+      const int k = CT.dec[c][j];
+      const double xf = CT.ex[c][j] * o2s;
+#pragma GCC unroll 9
+      for (int m = 0; m <= L - CT.lev[c] - CT.lev[d]; ++m) {
+        double v = QC[j] * W[m][c][p] + WQ[j] * W[m + 1][c][p];
+        if (g >= 0) v += gf * (W[m][c][g] - roe * W[m + 1][c][g]);
+        if (k >= 0) v += xf * W[m + 1][k][p];
+        W[m][c][d] = v;
+      }
+    }
+  }
+}
+
+// (a, b| for the components a of level La and b of level Lb from [e0| for e
+// of levels La .. La + Lb, with AB = A - B:
+//   (a, b + 1_i| = (a + 1_i, b| + AB_i (a, b|.
+// Each entry is a vector of Nw values: [e0| at In[(e - fst(La)) * Se + w * Sw],
+// (a, b| to Out[(a' * nb + b') * Nw + w], a' and b' counted in their levels.
+void hrr(int La, int Lb, const double* AB, const double* In, int Se, int Sw, int Nw, double* Out) {
+  const int na = (La + 1) * (La + 2) / 2, nb = (Lb + 1) * (Lb + 2) / 2, f0 = fst(La);
+  auto in = [&](int e, int w) { return In[(e - f0) * Se + w * Sw]; };
+  if (Lb == 0) {
+    for (int a = 0; a < na; ++a)
+      for (int w = 0; w < Nw; ++w) Out[a * Nw + w] = in(f0 + a, w);
+    return;
+  }
+  if (Lb == 1) {
+    for (int a = 0; a < na; ++a)
+      for (int i = 0; i < 3; ++i) {
+        const int up = CT.inc[f0 + a][i];
+        double* o = Out + (a * 3 + i) * Nw;
+        for (int w = 0; w < Nw; ++w) o[w] = in(up, w) + AB[i] * in(f0 + a, w);
+      }
+    return;
+  }
+  // Lb = 2: first (a', p_j| for a' of levels La and La + 1, then
+  // (a, d| = (a + 1_i, p_j| + AB_i (a, p_j| with d = p_j + 1_i.
+  const int n1 = ncl(La + 1) - f0;  // components of levels La, La + 1
+  double t[(10 + 15) * 3 * 36];
+  for (int a = 0; a < n1; ++a)
+    for (int j = 0; j < 3; ++j) {
+      const int up = CT.inc[f0 + a][j];
+      double* o = t + (a * 3 + j) * Nw;
+      for (int w = 0; w < Nw; ++w) o[w] = in(up, w) + AB[j] * in(f0 + a, w);
+    }
+  for (int a = 0; a < na; ++a)
+    for (int b = 0; b < nb; ++b) {
+      const int d = fst(2) + b, i = CT.dir[d], j = CT.par[d] - 1;
+      const double* hi = t + ((CT.inc[f0 + a][i] - f0) * 3 + j) * Nw;
+      const double* lo = t + (a * 3 + j) * Nw;
+      double* o = Out + (a * nb + b) * Nw;
+      for (int w = 0; w < Nw; ++w) o[w] = hi[w] + AB[i] * lo[w];
+    }
+}
+
+// Angular momentum combinations of a pair: combination k is (la, lb).
+struct Combos {
+  int n = 0;
+  int la[4], lb[4], lo[4], hi[4];  // [lo, hi): the components of levels la .. la + lb
+};
+
+Combos combos(int LMin1, int LMax1, int LMin2, int LMax2) {
+  Combos c;
+  for (int a = LMin1; a <= LMax1; ++a)
+    for (int b = LMin2; b <= LMax2; ++b) {
+      c.la[c.n] = a;
+      c.lb[c.n] = b;
+      c.lo[c.n] = fst(a);
+      c.hi[c.n] = ncl(a + b);
+      ++c.n;
+    }
+  return c;
+}
+
+inline int nfun(int l) { return (l + 1) * (l + 2) / 2; }
+inline int nfsh(int LMin, int LMax) {
+  int n = 0;
+  for (int l = LMin; l <= LMax; ++l) n += nfun(l);
+  return n;
+}
+// First function of angular momentum l in a shell.
+inline int foff(int LMin, int l) {
+  int n = 0;
+  for (int k = LMin; k < l; ++k) n += nfun(k);
+  return n;
+}
+
+template <int LB, int LK>
+void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
+  constexpr int L = LB + LK, NE = ncl(LB), NF = ncl(LK);
+  const Combos bc = combos(Bra.LMin1, Bra.LMax1, Bra.LMin2, Bra.LMax2);
+  const Combos kc = combos(Ket.LMin1, Ket.LMax1, Ket.LMin2, Ket.LMax2);
+  // I[b][k][e][f]: the contracted [e0|f0] of bra combination b and ket
+  // combination k; X[k][e][f] the same contracted over the ket for one bra
+  // primitive pair.
+  double I[1600], X[1600];
+  const int ikb = kc.n * NE * NF, ik = NE * NF;
+  for (int b = 0; b < bc.n; ++b)
+    for (int k = 0; k < kc.n; ++k)
+      for (int e = bc.lo[b]; e < bc.hi[b]; ++e)
+        for (int f = kc.lo[k]; f < kc.hi[k]; ++f) I[b * ikb + k * ik + e * NF + f] = 0.0;
+  double W[L + 1][NE][NF];
+  double F[L + 1];
+  for (int p = 0; p < Bra.NP; ++p) {
+    const double zeta = Bra.Zeta[p], kb = Bra.K[p], kwb = Bra.KW[p];
+    const double* P = &Bra.P[3 * p];
+    const double* PA = &Bra.PA[3 * p];
+    for (int k = 0; k < kc.n; ++k)
+      for (int e = 0; e < NE; ++e)
+        for (int f = kc.lo[k]; f < kc.hi[k]; ++f) X[k * ik + e * NF + f] = 0.0;
+    bool any = false;
+    for (int q = 0; q < Ket.NP; ++q) {
+      const double eta = Ket.Zeta[q];
+      const double os = 1.0 / (zeta + eta), rs = std::sqrt(os);
+      if (kwb * Ket.KW[q] * rs < Prec) continue;
+      any = true;
+      const double* Q = &Ket.P[3 * q];
+      const double pq[3] = {P[0] - Q[0], P[1] - Q[1], P[2] - Q[2]};
+      const double t = zeta * eta * os * (pq[0] * pq[0] + pq[1] * pq[1] + pq[2] * pq[2]);
+      boyspf(L, t, kb * Ket.K[q] * rs, F);
+      const double wp[3] = {-eta * os * pq[0], -eta * os * pq[1], -eta * os * pq[2]};
+      const double wq[3] = {zeta * os * pq[0], zeta * os * pq[1], zeta * os * pq[2]};
+      vrr<LB, LK>(F, PA, wp, &Ket.PA[3 * q], wq, 0.5 / zeta, eta * os, 0.5 / eta, zeta * os, 0.5 * os, W);
+      for (int k = 0; k < kc.n; ++k) {
+        const double w = Ket.W[k][q];
+        for (int e = 0; e < NE; ++e)
+          for (int f = kc.lo[k]; f < kc.hi[k]; ++f) X[k * ik + e * NF + f] += w * W[0][e][f];
+      }
+    }
+    if (!any) continue;
+    for (int b = 0; b < bc.n; ++b) {
+      const double w = Bra.W[b][p];
+      for (int k = 0; k < kc.n; ++k)
+        for (int e = bc.lo[b]; e < bc.hi[b]; ++e)
+          for (int f = kc.lo[k]; f < kc.hi[k]; ++f) I[b * ikb + k * ik + e * NF + f] += w * X[k * ik + e * NF + f];
+    }
+  }
+
+  // Horizontal recurrences on the ket, then on the bra, into the block.
+  const int n2 = nfsh(Bra.LMin2, Bra.LMax2), n3 = nfsh(Ket.LMin1, Ket.LMax1), n4 = nfsh(Ket.LMin2, Ket.LMax2);
+  double kt[36 * 31], bt[36 * 36];
+  for (int b = 0; b < bc.n; ++b) {
+    const int la = bc.la[b], lb = bc.lb[b], ne = bc.hi[b] - bc.lo[b];
+    const int o1 = foff(Bra.LMin1, la), o2 = foff(Bra.LMin2, lb);
+    for (int k = 0; k < kc.n; ++k) {
+      const int lc = kc.la[k], ld = kc.lb[k];
+      const int o3 = foff(Ket.LMin1, lc), o4 = foff(Ket.LMin2, ld);
+      const int nc = nfun(lc), nd = nfun(ld), ncd = nc * nd;
+      // kt[(c, d)][e]: the ket functions for every bra component e of the combination.
+      hrr(lc, ld, Ket.AB, I + b * ikb + k * ik + bc.lo[b] * NF + kc.lo[k], 1, NF, ne, kt);
+      // bt[(a, b)][(c, d)]
+      hrr(la, lb, Bra.AB, kt, 1, ne, ncd, bt);
+      const int na = nfun(la), nb = nfun(lb);
+      for (int a = 0; a < na; ++a)
+        for (int i = 0; i < nb; ++i) {
+          double* o = Out + ((static_cast<long>(o1 + a) * n2 + o2 + i) * n3 + o3) * n4 + o4;
+          const double* v = bt + (a * nb + i) * ncd;
+          for (int c = 0; c < nc; ++c)
+            for (int j = 0; j < nd; ++j) o[c * n4 + j] = v[c * nd + j];
+        }
+    }
+  }
+}
+
+using QFun = void (*)(const OSPair&, const OSPair&, double, double*);
+template <int LB>
+constexpr QFun qrow(int LK) {
+  switch (LK) {
+    case 0: return quartet<LB, 0>;
+    case 1: return quartet<LB, 1>;
+    case 2: return quartet<LB, 2>;
+    case 3: return quartet<LB, 3>;
+    default: return quartet<LB, 4>;
+  }
+}
+QFun qfun(int LB, int LK) {
+  switch (LB) {
+    case 0: return qrow<0>(LK);
+    case 1: return qrow<1>(LK);
+    case 2: return qrow<2>(LK);
+    case 3: return qrow<3>(LK);
+    default: return qrow<4>(LK);
+  }
+}
+
+}  // namespace
+
+int osnf(const OSShl& S) { return nfsh(S.LMin, S.LMax); }
+
+void boysf(int MMax, double T, double* F) { boyspf(std::min(MMax, MaxM), T, 1.0, F); }
+
+void ospair(const OSShl& S1, const OSShl& S2, OSPair& Out) {
+  Out = OSPair{};
+  Out.LMin1 = S1.LMin, Out.LMax1 = S1.LMax, Out.LMin2 = S2.LMin, Out.LMax2 = S2.LMax;
+  double ab2 = 0.0;
+  for (int x = 0; x < 3; ++x) {
+    Out.AB[x] = S1.O[x] - S2.O[x];
+    ab2 += Out.AB[x] * Out.AB[x];
+  }
+  const Combos cb = combos(S1.LMin, S1.LMax, S2.LMin, S2.LMax);
+  const double lneps = std::log(std::numeric_limits<double>::epsilon());
+  const double kfac = 5.91496717279561287782;  // sqrt(2) pi^(5/4)
+  auto cmax = [](const OSShl& S, int i) {
+    double m = 0.0;
+    for (int l = S.LMin; l <= S.LMax; ++l) m = std::max(m, std::abs(S.C[l][i]));
+    return m;
+  };
+  for (size_t i = 0; i < S1.Alpha.size(); ++i)
+    for (size_t j = 0; j < S2.Alpha.size(); ++j) {
+      const double a = S1.Alpha[i], b = S2.Alpha[j], z = a + b, r = a * b / z;
+      const double c1 = cmax(S1, i), c2 = cmax(S2, j);
+      if (c1 == 0.0 || c2 == 0.0) continue;
+      // The product of the two primitives is negligible (as libint2 drops it).
+      if (-r * ab2 + std::log(c1) + std::log(c2) < lneps) continue;
+      Out.Zeta.push_back(z);
+      for (int x = 0; x < 3; ++x) {
+        const double P = ab2 == 0.0 ? S1.O[x] : (a * S1.O[x] + b * S2.O[x]) / z;
+        Out.P.push_back(P);
+        Out.PA.push_back(P - S1.O[x]);
+      }
+      const double k = kfac * std::exp(-r * ab2) / z;
+      Out.K.push_back(k);
+      double wm = 0.0;
+      for (int c = 0; c < cb.n; ++c) {
+        const double w = S1.C[cb.la[c]][i] * S2.C[cb.lb[c]][j];
+        Out.W[c].push_back(w);
+        wm = std::max(wm, std::abs(w));
+      }
+      Out.KW.push_back(std::abs(k) * wm);
+      ++Out.NP;
+    }
+}
+
+void erios(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
+  qfun(Bra.LMax1 + Bra.LMax2, Ket.LMax1 + Ket.LMax2)(Bra, Ket, Prec, Out);
+}
+
+std::vector<OSGrp> osgrps() {
+  std::vector<OSGrp> g;
+  auto sameexp = [](int s, int t) {
+    if (B.ShellN(s) != B.ShellN(t) || B.ShellX(s) != B.ShellX(t) || B.ShellY(s) != B.ShellY(t) ||
+        B.ShellZ(s) != B.ShellZ(t))
+      return false;
+    for (int i = 0; i < B.ShellN(s); ++i)
+      if (B.EXX(B.ShellA(s) + i) != B.EXX(B.ShellA(t) + i)) return false;
+    return true;
+  };
+  for (int s = 1; s <= B.NShell; ++s) {
+    OSGrp x;
+    x.First = s - 1;
+    const int l = B.ShellT(s);
+    if (l <= 2) {
+      x.Own = true;
+      OSShl& h = x.Shl;
+      h.O[0] = B.ShellX(s), h.O[1] = B.ShellY(s), h.O[2] = B.ShellZ(s);
+      h.LMin = h.LMax = l;
+      for (int i = 0; i < B.ShellN(s); ++i) {
+        h.Alpha.push_back(B.EXX(B.ShellA(s) + i));
+        h.C[l].push_back(B.CN(B.ShellA(s) + i));
+      }
+      if (l == 0 && s < B.NShell && B.ShellT(s + 1) == 1 && sameexp(s, s + 1)) {
+        ++s;
+        x.NSub = 2;
+        h.LMax = 1;
+        for (int i = 0; i < B.ShellN(s); ++i) h.C[1].push_back(B.CN(B.ShellA(s) + i));
+      }
+    }
+    g.push_back(std::move(x));
+  }
+  return g;
+}
+
+}  // namespace mrv
