@@ -165,47 +165,85 @@ inline void vrr(const double* F, const double* PA, const double* WP, const doubl
   }
 }
 
-// (a, b| for the components a of level La and b of level Lb from [e0| for e
-// of levels La .. La + Lb, with AB = A - B:
-//   (a, b + 1_i| = (a + 1_i, b| + AB_i (a, b|.
-// Each entry is a vector of Nw values: [e0| at In[(e - fst(La)) * Se + w * Sw],
-// (a, b| to Out[(a' * nb + b') * Nw + w], a' and b' counted in their levels.
-void hrr(int La, int Lb, const double* AB, const double* In, int Se, int Sw, int Nw, double* Out) {
-  const int na = (La + 1) * (La + 2) / 2, nb = (Lb + 1) * (Lb + 2) / 2, f0 = fst(La);
-  auto in = [&](int e, int w) { return In[(e - f0) * Se + w * Sw]; };
-  if (Lb == 0) {
-    for (int a = 0; a < na; ++a)
-      for (int w = 0; w < Nw; ++w) Out[a * Nw + w] = in(f0 + a, w);
-    return;
-  }
-  if (Lb == 1) {
-    for (int a = 0; a < na; ++a)
-      for (int i = 0; i < 3; ++i) {
-        const int up = CT.inc[f0 + a][i];
-        double* o = Out + (a * 3 + i) * Nw;
-        for (int w = 0; w < Nw; ++w) o[w] = in(up, w) + AB[i] * in(f0 + a, w);
-      }
-    return;
-  }
-  // Lb = 2: first (a', p_j| for a' of levels La and La + 1, then
-  // (a, d| = (a + 1_i, p_j| + AB_i (a, p_j| with d = p_j + 1_i.
-  const int n1 = ncl(La + 1) - f0;  // components of levels La, La + 1
-  double t[(10 + 15) * 3 * 36];
+// The horizontal recurrence (a, b + 1_i| = (a + 1_i, b| + AB_i (a, b|, with
+// AB = A - B, in two forms: on rows of a block (bra, each entry a vector of
+// the ket components) and on single values (ket).  Both are templates on
+// the two angular momenta so that the component loops and the table
+// look-ups are known at compile time; a' and b' below count the components
+// within their levels.
+
+// (a, b| for the components a of level La and b of level Lb from the rows
+// [e0| of levels La .. La + Lb: row e at In + (e - fst(La)) * Se, Nw values
+// each; (a, b| to Out + (a' * nb + b') * Nw.  Lb is 1 or 2 (for Lb = 0 the
+// rows are the result).
+template <int La, int Lb>
+void hrrrow(const double* AB, const double* In, int Se, int Nw, double* Out) {
+  constexpr int f0 = fst(La), na = (La + 1) * (La + 2) / 2, nb = (Lb + 1) * (Lb + 2) / 2;
+  // (a + 1_i | from (a, 1_i| = [a + 1_i| + AB_i [a|, for the components a
+  // of level La (Lb = 1) or of levels La and La + 1 (Lb = 2).
+  constexpr int n1 = Lb == 1 ? na : ncl(La + 1) - f0;
+  double t[Lb == 1 ? 1 : n1 * 3 * 31];
+  double* p1 = Lb == 1 ? Out : t;
   for (int a = 0; a < n1; ++a)
-    for (int j = 0; j < 3; ++j) {
-      const int up = CT.inc[f0 + a][j];
-      double* o = t + (a * 3 + j) * Nw;
-      for (int w = 0; w < Nw; ++w) o[w] = in(up, w) + AB[j] * in(f0 + a, w);
-    }
-  for (int a = 0; a < na; ++a)
-    for (int b = 0; b < nb; ++b) {
-      const int d = fst(2) + b, i = CT.dir[d], j = CT.par[d] - 1;
-      const double* hi = t + ((CT.inc[f0 + a][i] - f0) * 3 + j) * Nw;
-      const double* lo = t + (a * 3 + j) * Nw;
-      double* o = Out + (a * nb + b) * Nw;
+    for (int i = 0; i < 3; ++i) {
+      const double* hi = In + (CT.inc[f0 + a][i] - f0) * Se;
+      const double* lo = In + a * Se;
+      double* o = p1 + (a * 3 + i) * Nw;
       for (int w = 0; w < Nw; ++w) o[w] = hi[w] + AB[i] * lo[w];
     }
+  if constexpr (Lb == 2) {
+    // (a, d| = (a + 1_i, p_j| + AB_i (a, p_j| with d = p_j + 1_i.
+    for (int a = 0; a < na; ++a)
+      for (int b = 0; b < nb; ++b) {
+        const int d = fst(2) + b, i = CT.dir[d], j = CT.par[d] - 1;
+        const double* hi = t + ((CT.inc[f0 + a][i] - f0) * 3 + j) * Nw;
+        const double* lo = t + (a * 3 + j) * Nw;
+        double* o = Out + (a * nb + b) * Nw;
+        for (int w = 0; w < Nw; ++w) o[w] = hi[w] + AB[i] * lo[w];
+      }
+  }
 }
+
+// |c, d) for the components c of level Lc and d of level Ld from one row
+// |f0] of levels Lc .. Lc + Ld (component f at Row[f - fst(Lc)]); |c', d')
+// to Out[c' * N4 + d'].
+template <int Lc, int Ld>
+inline void hrrval(const double* AB, const double* Row, double* Out, int N4) {
+  constexpr int f0 = fst(Lc), nc = (Lc + 1) * (Lc + 2) / 2, nd = (Ld + 1) * (Ld + 2) / 2;
+  if constexpr (Ld == 0) {
+    for (int c = 0; c < nc; ++c) Out[c * N4] = Row[c];
+  } else if constexpr (Ld == 1) {
+    for (int c = 0; c < nc; ++c)
+      for (int i = 0; i < 3; ++i) Out[c * N4 + i] = Row[CT.inc[f0 + c][i] - f0] + AB[i] * Row[c];
+  } else {
+    constexpr int n1 = ncl(Lc + 1) - f0;
+    double t[n1][3];
+    for (int c = 0; c < n1; ++c)
+      for (int j = 0; j < 3; ++j) t[c][j] = Row[CT.inc[f0 + c][j] - f0] + AB[j] * Row[c];
+    for (int c = 0; c < nc; ++c)
+      for (int b = 0; b < nd; ++b) {
+        const int d = fst(2) + b, i = CT.dir[d], j = CT.par[d] - 1;
+        Out[c * N4 + b] = t[CT.inc[f0 + c][i] - f0][j] + AB[i] * t[c][j];
+      }
+  }
+}
+
+// The ket recurrence on Na x Nb rows (row r at Rows + r * Rs), row (a', b')
+// into Out + a' * Sa + b' * Sb.
+template <int Lc, int Ld>
+void hrrket(const double* AB, const double* Rows, int Rs, int Na, int Nb, double* Out, long Sa, long Sb, int N4) {
+  for (int a = 0; a < Na; ++a)
+    for (int b = 0; b < Nb; ++b) hrrval<Lc, Ld>(AB, Rows + (a * Nb + b) * Rs, Out + a * Sa + b * Sb, N4);
+}
+
+using HrrRow = void (*)(const double*, const double*, int, int, double*);
+using HrrKet = void (*)(const double*, const double*, int, int, int, double*, long, long, int);
+constexpr HrrRow HrrRows[3][3] = {{nullptr, hrrrow<0, 1>, hrrrow<0, 2>},
+                                  {nullptr, hrrrow<1, 1>, hrrrow<1, 2>},
+                                  {nullptr, hrrrow<2, 1>, hrrrow<2, 2>}};
+constexpr HrrKet HrrKets[3][3] = {{hrrket<0, 0>, hrrket<0, 1>, hrrket<0, 2>},
+                                  {hrrket<1, 0>, hrrket<1, 1>, hrrket<1, 2>},
+                                  {hrrket<2, 0>, hrrket<2, 1>, hrrket<2, 2>}};
 
 // Angular momentum combinations of a pair: combination k is (la, lb).
 struct Combos {
@@ -290,28 +328,27 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
     }
   }
 
-  // Horizontal recurrences on the ket, then on the bra, into the block.
+  // Horizontal recurrences on the bra (rows of ket components), then on the
+  // ket of each row, into the block.
   const int n2 = nfsh(Bra.LMin2, Bra.LMax2), n3 = nfsh(Ket.LMin1, Ket.LMax1), n4 = nfsh(Ket.LMin2, Ket.LMax2);
-  double kt[36 * 31], bt[36 * 36];
+  const long n34 = static_cast<long>(n3) * n4;
+  double bt[36 * 31];
   for (int b = 0; b < bc.n; ++b) {
-    const int la = bc.la[b], lb = bc.lb[b], ne = bc.hi[b] - bc.lo[b];
+    const int la = bc.la[b], lb = bc.lb[b];
     const int o1 = foff(Bra.LMin1, la), o2 = foff(Bra.LMin2, lb);
+    const int na = nfun(la), nb = nfun(lb);
     for (int k = 0; k < kc.n; ++k) {
       const int lc = kc.la[k], ld = kc.lb[k];
       const int o3 = foff(Ket.LMin1, lc), o4 = foff(Ket.LMin2, ld);
-      const int nc = nfun(lc), nd = nfun(ld), ncd = nc * nd;
-      // kt[(c, d)][e]: the ket functions for every bra component e of the combination.
-      hrr(lc, ld, Ket.AB, I + b * ikb + k * ik + bc.lo[b] * NF + kc.lo[k], 1, NF, ne, kt);
-      // bt[(a, b)][(c, d)]
-      hrr(la, lb, Bra.AB, kt, 1, ne, ncd, bt);
-      const int na = nfun(la), nb = nfun(lb);
-      for (int a = 0; a < na; ++a)
-        for (int i = 0; i < nb; ++i) {
-          double* o = Out + ((static_cast<long>(o1 + a) * n2 + o2 + i) * n3 + o3) * n4 + o4;
-          const double* v = bt + (a * nb + i) * ncd;
-          for (int c = 0; c < nc; ++c)
-            for (int j = 0; j < nd; ++j) o[c * n4 + j] = v[c * nd + j];
-        }
+      const int nw = kc.hi[k] - kc.lo[k];
+      // Rows (a, b| of the ket components of levels lc .. lc + ld.
+      const double* rows = I + b * ikb + k * ik + bc.lo[b] * NF + kc.lo[k];
+      int rs = NF;
+      if (lb > 0) {
+        HrrRows[la][lb](Bra.AB, rows, NF, nw, bt);
+        rows = bt, rs = nw;
+      }
+      HrrKets[lc][ld](Ket.AB, rows, rs, na, nb, Out + ((o1 * n2 + o2) * n34 + o3 * n4 + o4), n2 * n34, n34, n4);
     }
   }
 }
