@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "morvane/basis.h"
 
@@ -127,42 +129,61 @@ constexpr CTab mkctab() {
 }
 constexpr CTab CT = mkctab();
 
+// The vertical recurrences, one function per component (or pair of
+// components) so that every direction, neighbour and factor of the table is
+// a constant of the code: no branch and no look-up at run time.  They run
+// on two primitive quartets at once (same bra pair, two ket pairs), one in
+// each lane of a pair of doubles, which plain x86-64 computes in one
+// instruction.  W[m][e][f] holds [e0|f0]^(m).
+using V2 = double __attribute__((vector_size(16)));
+template <int L, int NE, int NF>
+using VrrW = V2[L + 1][NE][NF];
+
+// [c0|00]^(m), m = 0 .. L - lev(c), from one and two less along dir(c).
+template <int L, int NE, int NF, int C>
+inline void vrrbra(const double* PA, const V2* WP, double o2z, V2 roz, VrrW<L, NE, NF>& W) {
+  constexpr int i = CT.dir[C], p = CT.par[C], g = CT.gpr[C];
+  const double gf = CT.gc[C] * o2z;
+  for (int m = 0; m <= L - CT.lev[C]; ++m) {
+    V2 v = PA[i] * W[m][p][0] + WP[i] * W[m + 1][p][0];
+    if constexpr (g >= 0) v += gf * (W[m][g][0] - roz * W[m + 1][g][0]);
+    W[m][C][0] = v;
+  }
+}
+
+// [c0|d0]^(m), m = 0 .. L - lev(c) - lev(d), from one and two less along
+// dir(d) on the ket and one less along it on the bra.
+template <int L, int NE, int NF, int D, int C>
+inline void vrrket(const V2* QC, const V2* WQ, V2 o2e, V2 roe, V2 o2s, VrrW<L, NE, NF>& W) {
+  constexpr int j = CT.dir[D], p = CT.par[D], g = CT.gpr[D], k = CT.dec[C][j];
+  const V2 gf = CT.gc[D] * o2e, xf = CT.ex[C][j] * o2s;
+  for (int m = 0; m <= L - CT.lev[C] - CT.lev[D]; ++m) {
+    V2 v = QC[j] * W[m][C][p] + WQ[j] * W[m + 1][C][p];
+    if constexpr (g >= 0) v += gf * (W[m][C][g] - roe * W[m + 1][C][g]);
+    if constexpr (k >= 0) v += xf * W[m + 1][k][p];
+    W[m][C][D] = v;
+  }
+}
+
 // [e0|f0] for all components e up to level LB and f up to LK (m = 0 in
 // W[0]) from the scaled Boys values F[m], m = 0 .. LB + LK.
 template <int LB, int LK>
-inline void vrr(const double* F, const double* PA, const double* WP, const double* QC, const double* WQ, double o2z,
-                double roz, double o2e, double roe, double o2s, double (&W)[LB + LK + 1][ncl(LB)][ncl(LK)]) {
+inline void vrr(const V2* F, const double* PA, const V2* WP, const V2* QC, const V2* WQ, double o2z, V2 roz, V2 o2e,
+                V2 roe, V2 o2s, VrrW<LB + LK, ncl(LB), ncl(LK)>& W) {
   constexpr int L = LB + LK, NE = ncl(LB), NF = ncl(LK);
-#pragma GCC unroll 9
   for (int m = 0; m <= L; ++m) W[m][0][0] = F[m];
-#pragma GCC unroll 35
-  for (int c = 1; c < NE; ++c) {
-    const int i = CT.dir[c], p = CT.par[c], g = CT.gpr[c];
-    const double gf = CT.gc[c] * o2z;
-#pragma GCC unroll 9
-    for (int m = 0; m <= L - CT.lev[c]; ++m) {
-      double v = PA[i] * W[m][p][0] + WP[i] * W[m + 1][p][0];
-      if (g >= 0) v += gf * (W[m][g][0] - roz * W[m + 1][g][0]);
-      W[m][c][0] = v;
-    }
-  }
-#pragma GCC unroll 35
-  for (int d = 1; d < NF; ++d) {
-    const int j = CT.dir[d], p = CT.par[d], g = CT.gpr[d];
-    const double gf = CT.gc[d] * o2e;
-#pragma GCC unroll 35
-    for (int c = 0; c < NE; ++c) {
-      const int k = CT.dec[c][j];
-      const double xf = CT.ex[c][j] * o2s;
-#pragma GCC unroll 9
-      for (int m = 0; m <= L - CT.lev[c] - CT.lev[d]; ++m) {
-        double v = QC[j] * W[m][c][p] + WQ[j] * W[m + 1][c][p];
-        if (g >= 0) v += gf * (W[m][c][g] - roe * W[m + 1][c][g]);
-        if (k >= 0) v += xf * W[m + 1][k][p];
-        W[m][c][d] = v;
-      }
-    }
-  }
+  [&]<int... C>(std::integer_sequence<int, C...>) {
+    (vrrbra<L, NE, NF, C + 1>(PA, WP, o2z, roz, W), ...);
+  }(std::make_integer_sequence<int, NE - 1>{});
+  // Ket component d (1 .. NF - 1) for every bra component.
+  auto row = [&]<int D>(std::integral_constant<int, D>) {
+    [&]<int... C>(std::integer_sequence<int, C...>) {
+      (vrrket<L, NE, NF, D, C>(QC, WQ, o2e, roe, o2s, W), ...);
+    }(std::make_integer_sequence<int, NE>{});
+  };
+  [&]<int... D>(std::integer_sequence<int, D...>) {
+    (row(std::integral_constant<int, D + 1>{}), ...);
+  }(std::make_integer_sequence<int, NF - 1>{});
 }
 
 // The horizontal recurrence (a, b + 1_i| = (a + 1_i, b| + AB_i (a, b|, with
@@ -277,56 +298,106 @@ inline int foff(int LMin, int l) {
   return n;
 }
 
+// Y = w X (Add false) or Y += w X over the rows [R0, R1) and the columns
+// [C0, C1) of two arrays of NC columns.
+template <int NC>
+inline void axpyblk(bool Add, double w, const double* __restrict X, double* __restrict Y, int R0, int R1, int C0,
+                    int C1) {
+  if (Add) {
+    for (int r = R0; r < R1; ++r)
+      for (int c = C0; c < C1; ++c) Y[r * NC + c] += w * X[r * NC + c];
+  } else {
+    for (int r = R0; r < R1; ++r)
+      for (int c = C0; c < C1; ++c) Y[r * NC + c] = w * X[r * NC + c];
+  }
+}
+
+// The same from the two lanes of X, lane l weighted by w[l].
+template <int NC>
+inline void axpyblk2(bool Add, const double* w, const V2* __restrict X, double* __restrict Y, int R0, int R1, int C0,
+                     int C1) {
+  const double w0 = w[0], w1 = w[1];
+  if (Add) {
+    for (int r = R0; r < R1; ++r)
+      for (int c = C0; c < C1; ++c) Y[r * NC + c] += w0 * X[r * NC + c][0] + w1 * X[r * NC + c][1];
+  } else {
+    for (int r = R0; r < R1; ++r)
+      for (int c = C0; c < C1; ++c) Y[r * NC + c] = w0 * X[r * NC + c][0] + w1 * X[r * NC + c][1];
+  }
+}
+
 template <int LB, int LK>
 void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
   constexpr int L = LB + LK, NE = ncl(LB), NF = ncl(LK);
   const Combos bc = combos(Bra.LMin1, Bra.LMax1, Bra.LMin2, Bra.LMax2);
   const Combos kc = combos(Ket.LMin1, Ket.LMax1, Ket.LMin2, Ket.LMax2);
   // I[b][k][e][f]: the contracted [e0|f0] of bra combination b and ket
-  // combination k; X[k][e][f] the same contracted over the ket for one bra
-  // primitive pair.
+  // combination k, for the rows e of b's levels and the columns f of k's.
+  // With several bra combinations, X[k][e][f] holds the sum over the ket
+  // for one bra primitive pair, then goes to I with each combination's
+  // weight; with one, the weight of the bra pair goes into the prefactor
+  // and the ket sum straight into I.  With one ket combination the weight
+  // of the ket pair goes into the prefactor too.  The first sum into an
+  // array assigns (nothing to clear).
   double I[1600], X[1600];
   const int ikb = kc.n * NE * NF, ik = NE * NF;
-  for (int b = 0; b < bc.n; ++b)
-    for (int k = 0; k < kc.n; ++k)
-      for (int e = bc.lo[b]; e < bc.hi[b]; ++e)
-        for (int f = kc.lo[k]; f < kc.hi[k]; ++f) I[b * ikb + k * ik + e * NF + f] = 0.0;
-  double W[L + 1][NE][NF];
-  double F[L + 1];
+  const int e0 = bc.lo[0];  // the first row any bra combination needs
+  const bool b1 = bc.n == 1, k1 = kc.n == 1;
+  double* const S = b1 ? I : X;
+  bool addi = false;
+  VrrW<L, NE, NF> W;
+  V2 F[L + 1];
   for (int p = 0; p < Bra.NP; ++p) {
-    const double zeta = Bra.Zeta[p], kb = Bra.K[p], kwb = Bra.KW[p];
+    const double zeta = Bra.Zeta[p], kb = Bra.K[p] * (b1 ? Bra.W[0][p] : 1.0), kwb = Bra.KW[p];
     const double* P = &Bra.P[3 * p];
     const double* PA = &Bra.PA[3 * p];
-    for (int k = 0; k < kc.n; ++k)
-      for (int e = 0; e < NE; ++e)
-        for (int f = kc.lo[k]; f < kc.hi[k]; ++f) X[k * ik + e * NF + f] = 0.0;
-    bool any = false;
-    for (int q = 0; q < Ket.NP; ++q) {
-      const double eta = Ket.Zeta[q];
-      const double os = 1.0 / (zeta + eta), rs = std::sqrt(os);
-      if (kwb * Ket.KW[q] * rs < Prec) continue;
-      any = true;
-      const double* Q = &Ket.P[3 * q];
-      const double pq[3] = {P[0] - Q[0], P[1] - Q[1], P[2] - Q[2]};
-      const double t = zeta * eta * os * (pq[0] * pq[0] + pq[1] * pq[1] + pq[2] * pq[2]);
-      boyspf(L, t, kb * Ket.K[q] * rs, F);
-      const double wp[3] = {-eta * os * pq[0], -eta * os * pq[1], -eta * os * pq[2]};
-      const double wq[3] = {zeta * os * pq[0], zeta * os * pq[1], zeta * os * pq[2]};
-      vrr<LB, LK>(F, PA, wp, &Ket.PA[3 * q], wq, 0.5 / zeta, eta * os, 0.5 / eta, zeta * os, 0.5 * os, W);
-      for (int k = 0; k < kc.n; ++k) {
-        const double w = Ket.W[k][q];
-        for (int e = 0; e < NE; ++e)
-          for (int f = kc.lo[k]; f < kc.hi[k]; ++f) X[k * ik + e * NF + f] += w * W[0][e][f];
+    bool adds = b1 && addi;
+    // The ket pairs that survive the screening with p, two at a time (lane
+    // l of the recurrences holds ket pair ql[l], 1 / (zeta + eta) in ol[l]);
+    // an odd one out goes with a lane of zeros.
+    int ql[2], nl = 0;
+    double ol[2];
+    auto run = [&]() {
+      V2 wp[3], qc[3], wq[3], roz, o2e, roe, o2s;
+      double wk[4][2];
+      for (int l = 0; l < 2; ++l) {
+        const int q = ql[l < nl ? l : 0];
+        const double eta = Ket.Zeta[q], os = ol[l < nl ? l : 0], rs = std::sqrt(os);
+        const double* Q = &Ket.P[3 * q];
+        const double pq[3] = {P[0] - Q[0], P[1] - Q[1], P[2] - Q[2]};
+        const double t = zeta * eta * os * (pq[0] * pq[0] + pq[1] * pq[1] + pq[2] * pq[2]);
+        double f[L + 1];
+        boyspf(L, t, l < nl ? kb * Ket.K[q] * (k1 ? Ket.W[0][q] : 1.0) * rs : 0.0, f);
+        for (int m = 0; m <= L; ++m) F[m][l] = f[m];
+        for (int x = 0; x < 3; ++x) {
+          wp[x][l] = -eta * os * pq[x];
+          qc[x][l] = Ket.PA[3 * q + x];
+          wq[x][l] = zeta * os * pq[x];
+        }
+        roz[l] = eta * os, o2e[l] = 0.5 / eta, roe[l] = zeta * os, o2s[l] = 0.5 * os;
+        for (int k = 0; k < kc.n; ++k) wk[k][l] = l < nl ? (k1 ? 1.0 : Ket.W[k][q]) : 0.0;
       }
-    }
-    if (!any) continue;
-    for (int b = 0; b < bc.n; ++b) {
-      const double w = Bra.W[b][p];
+      vrr<LB, LK>(F, PA, wp, qc, wq, 0.5 / zeta, roz, o2e, roe, o2s, W);
       for (int k = 0; k < kc.n; ++k)
-        for (int e = bc.lo[b]; e < bc.hi[b]; ++e)
-          for (int f = kc.lo[k]; f < kc.hi[k]; ++f) I[b * ikb + k * ik + e * NF + f] += w * X[k * ik + e * NF + f];
+        axpyblk2<NF>(adds, wk[k], &W[0][0][0], S + k * ik, e0, NE, kc.lo[k], kc.hi[k]);
+      adds = true;
+      nl = 0;
+    };
+    for (int q = 0; q < Ket.NP; ++q) {
+      const double os = 1.0 / (zeta + Ket.Zeta[q]), rs = std::sqrt(os);
+      if (kwb * Ket.KW[q] * rs < Prec) continue;
+      ql[nl] = q, ol[nl] = os, ++nl;
+      if (nl == 2) run();
     }
+    if (nl > 0) run();
+    if (!adds) continue;  // every primitive quartet of p screened out
+    if (!b1)
+      for (int b = 0; b < bc.n; ++b)
+        for (int k = 0; k < kc.n; ++k)
+          axpyblk<NF>(addi, Bra.W[b][p], X + k * ik, I + b * ikb + k * ik, bc.lo[b], bc.hi[b], kc.lo[k], kc.hi[k]);
+    addi = true;
   }
+  if (!addi) std::fill(I, I + bc.n * ikb, 0.0);
 
   // Horizontal recurrences on the bra (rows of ket components), then on the
   // ket of each row, into the block.
