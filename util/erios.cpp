@@ -494,6 +494,19 @@ void ospair(const OSShl& S1, const OSShl& S2, OSPair& Out) {
 }
 
 void erios(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
+  // The recurrences run once per bra primitive pair and two ket pairs: with
+  // the pairs the other way round (Ket|Bra) fewer runs may do, the lanes
+  // less often half empty; the block is then transposed.
+  auto runs = [](const OSPair& X, const OSPair& Y) { return X.NP * ((Y.NP + 1) / 2); };
+  if (runs(Ket, Bra) < runs(Bra, Ket)) {
+    const int n12 = nfsh(Bra.LMin1, Bra.LMax1) * nfsh(Bra.LMin2, Bra.LMax2);
+    const int n34 = nfsh(Ket.LMin1, Ket.LMax1) * nfsh(Ket.LMin2, Ket.LMax2);
+    double t[1296];
+    qfun(Ket.LMax1 + Ket.LMax2, Bra.LMax1 + Bra.LMax2)(Ket, Bra, Prec, t);
+    for (int i = 0; i < n12; ++i)
+      for (int j = 0; j < n34; ++j) Out[i * n34 + j] = t[j * n12 + i];
+    return;
+  }
   qfun(Bra.LMax1 + Bra.LMax2, Ket.LMax1 + Ket.LMax2)(Bra, Ket, Prec, Out);
 }
 
