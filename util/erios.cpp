@@ -299,10 +299,9 @@ inline int foff(int LMin, int l) {
 }
 
 // Y = w X (Add false) or Y += w X over the rows [R0, R1) and the columns
-// [C0, C1) of two arrays of NC columns.
+// [C0, C1) of two arrays of NC columns, lane by lane.
 template <int NC>
-inline void axpyblk(bool Add, double w, const double* __restrict X, double* __restrict Y, int R0, int R1, int C0,
-                    int C1) {
+inline void axpyblk2(bool Add, V2 w, const V2* __restrict X, V2* __restrict Y, int R0, int R1, int C0, int C1) {
   if (Add) {
     for (int r = R0; r < R1; ++r)
       for (int c = C0; c < C1; ++c) Y[r * NC + c] += w * X[r * NC + c];
@@ -312,17 +311,16 @@ inline void axpyblk(bool Add, double w, const double* __restrict X, double* __re
   }
 }
 
-// The same from the two lanes of X, lane l weighted by w[l].
+// The same with the two lanes of X added: Y (+)= w (X_0 + X_1).
 template <int NC>
-inline void axpyblk2(bool Add, const double* w, const V2* __restrict X, double* __restrict Y, int R0, int R1, int C0,
-                     int C1) {
-  const double w0 = w[0], w1 = w[1];
+inline void axpyblk(bool Add, double w, const V2* __restrict X, double* __restrict Y, int R0, int R1, int C0,
+                    int C1) {
   if (Add) {
     for (int r = R0; r < R1; ++r)
-      for (int c = C0; c < C1; ++c) Y[r * NC + c] += w0 * X[r * NC + c][0] + w1 * X[r * NC + c][1];
+      for (int c = C0; c < C1; ++c) Y[r * NC + c] += w * (X[r * NC + c][0] + X[r * NC + c][1]);
   } else {
     for (int r = R0; r < R1; ++r)
-      for (int c = C0; c < C1; ++c) Y[r * NC + c] = w0 * X[r * NC + c][0] + w1 * X[r * NC + c][1];
+      for (int c = C0; c < C1; ++c) Y[r * NC + c] = w * (X[r * NC + c][0] + X[r * NC + c][1]);
   }
 }
 
@@ -333,17 +331,17 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
   const Combos kc = combos(Ket.LMin1, Ket.LMax1, Ket.LMin2, Ket.LMax2);
   // I[b][k][e][f]: the contracted [e0|f0] of bra combination b and ket
   // combination k, for the rows e of b's levels and the columns f of k's.
-  // With several bra combinations, X[k][e][f] holds the sum over the ket
-  // for one bra primitive pair, then goes to I with each combination's
+  // X[k][e][f] sums the ket, lane by lane: with several bra combinations
+  // for one bra primitive pair, then added to I with each combination's
   // weight; with one, the weight of the bra pair goes into the prefactor
-  // and the ket sum straight into I.  With one ket combination the weight
-  // of the ket pair goes into the prefactor too.  The first sum into an
-  // array assigns (nothing to clear).
-  double I[1600], X[1600];
+  // and X sums all the bra pairs too, added to I at the end.  With one ket
+  // combination the weight of the ket pair goes into the prefactor too.
+  // The first sum into an array assigns (nothing to clear).
+  double I[1600];
+  V2 X[1600];
   const int ikb = kc.n * NE * NF, ik = NE * NF;
   const int e0 = bc.lo[0];  // the first row any bra combination needs
   const bool b1 = bc.n == 1, k1 = kc.n == 1;
-  double* const S = b1 ? I : X;
   bool addi = false;
   VrrW<L, NE, NF> W;
   V2 F[L + 1];
@@ -358,8 +356,7 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
     int ql[2], nl = 0;
     double ol[2];
     auto run = [&]() {
-      V2 wp[3], qc[3], wq[3], roz, o2e, roe, o2s;
-      double wk[4][2];
+      V2 wp[3], qc[3], wq[3], roz, o2e, roe, o2s, wk[4];
       for (int l = 0; l < 2; ++l) {
         const int q = ql[l < nl ? l : 0];
         const double eta = Ket.Zeta[q], os = ol[l < nl ? l : 0], rs = std::sqrt(os);
@@ -379,7 +376,7 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
       }
       vrr<LB, LK>(F, PA, wp, qc, wq, 0.5 / zeta, roz, o2e, roe, o2s, W);
       for (int k = 0; k < kc.n; ++k)
-        axpyblk2<NF>(adds, wk[k], &W[0][0][0], S + k * ik, e0, NE, kc.lo[k], kc.hi[k]);
+        axpyblk2<NF>(adds, wk[k], &W[0][0][0], X + k * ik, e0, NE, kc.lo[k], kc.hi[k]);
       adds = true;
       nl = 0;
     };
@@ -397,6 +394,8 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
           axpyblk<NF>(addi, Bra.W[b][p], X + k * ik, I + b * ikb + k * ik, bc.lo[b], bc.hi[b], kc.lo[k], kc.hi[k]);
     addi = true;
   }
+  if (b1 && addi)
+    for (int k = 0; k < kc.n; ++k) axpyblk<NF>(false, 1.0, X + k * ik, I + k * ik, e0, NE, kc.lo[k], kc.hi[k]);
   if (!addi) std::fill(I, I + bc.n * ikb, 0.0);
 
   // Horizontal recurrences on the bra (rows of ket components), then on the
