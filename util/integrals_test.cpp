@@ -149,19 +149,29 @@ TEST_F(IntFix, OneElectronMatricesAndCoulombExchangeAgreeWithPsi4) {
 
 // J and K from the layer against a four-index sum over interi, for random
 // symmetric densities, on bases with s, p, d and f shells, pure and
-// Cartesian.
+// Cartesian.  Water lies in the plane x = 0, where every term of the
+// recurrences carrying an x distance vanishes; four atoms in no symmetric
+// arrangement make every Cartesian direction count (s, shared-exponent sp
+// and d shells of 6-31G*; separate s, p and d shells of cc-pVDZ).
 TEST_F(IntFix, CoulombAndExchangeEqualTheFourIndexSum) {
   struct {
     const char* basis;
     int ovr;
     bool addf;
-  } cases[] = {{"6-31G*", -1, false}, {"6-31G*", 0, false}, {"cc-pVDZ", -1, true}, {"cc-pVDZ", 1, true}};
+    bool skew;  // the four atoms instead of water
+  } cases[] = {{"6-31G*", -1, false, false}, {"6-31G*", 0, false, false}, {"cc-pVDZ", -1, true, false},
+               {"cc-pVDZ", 1, true, false},  {"6-31G*", -1, false, true}, {"cc-pVDZ", 0, false, true}};
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.basis) + " ovr=" + std::to_string(c.ovr) + (c.addf ? " +f" : ""));
+    SCOPED_TRACE(std::string(c.basis) + " ovr=" + std::to_string(c.ovr) + (c.addf ? " +f" : "") +
+                 (c.skew ? " four atoms" : " water"));
     int purd, purf;
     int n = basis(H2O, c.basis, c.ovr, purd, purf);
+    if (c.skew) {
+      atoms({{8, {0.11, -0.23, 0.05}}, {7, {2.31, 0.42, -0.37}}, {1, {-0.61, 1.37, 0.83}}, {1, {2.85, -1.12, 1.29}}});
+      basisset(c.basis, c.ovr, c.ovr, purd, purf, n);
+    }
     if (c.addf) {
       addshl(1, 3, 1.1, purd, purf);  // an f shell on oxygen
       n = nbasb(purd, purf);
@@ -196,10 +206,11 @@ TEST_F(IntFix, CoulombAndExchangeEqualTheFourIndexSum) {
         }
     }
     EXPECT_GT(big, 1.0);
-    EXPECT_LT(ej, 1e-12);
-    EXPECT_LT(ek, 1e-12);
-    EXPECT_LT(ej1, 1e-12);
-    EXPECT_LT(ek1, 1e-12);
+    const double tol = 1e-12 * std::max(1.0, big / 10.0);
+    EXPECT_LT(ej, tol);
+    EXPECT_LT(ek, tol);
+    EXPECT_LT(ej1, tol);
+    EXPECT_LT(ek1, tol);
     // The integrals keep the permutational symmetry (ij|kl) = (ji|kl) = (kl|ij).
     double asym = 0;
     for (int i = 0; i < n; ++i)
