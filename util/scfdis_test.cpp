@@ -30,17 +30,22 @@ Vec randsym(int n, std::mt19937& g) {
   return a;
 }
 
-// A positive definite overlap (packed) and its orthogonalising vectors.
-void overlap(int n, std::mt19937& g, Vec& s, Vec& x) {
-  s = randsym(n, g);
+void put(int rec, const Vec& v) { xwrite(rec, v.data(), wlen(v.size())); }
+
+// A positive definite overlap (packed) and its orthogonalising vectors,
+// stored as records RS and RX; returns the overlap.
+Vec overlap(int n, std::mt19937& g) {
+  Vec s = randsym(n, g);
   for (int i = 0; i < n; ++i) s[i * (i + 1) / 2 + i] = n + 1.0;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < i; ++j) s[i * (i + 1) / 2 + j] *= 0.3;
-  x.assign(n * n, 0.0);
-  ASSERT_EQ(formv(n, n, 0.0, s.data(), x.data()), n);
+  Vec x(n * n, 0.0);
+  EXPECT_EQ(formv(n, n, 0.0, s.data(), x.data()), n);
+  put(RS, s);
+  put(RX, x);
+  return s;
 }
 
-void put(int rec, const Vec& v) { xwrite(rec, v.data(), wlen(v.size())); }
 Vec get(int rec, std::size_t n) {
   Vec v(n);
   xread(rec, v.data(), wlen(n));
@@ -66,10 +71,7 @@ TEST_F(DIIS, TwoCyclesOfALinearErrorGiveTheExactFockMatrix) {
   std::mt19937 g(7);
   const int n = 6;
   const std::size_t ntt = n * (n + 1) / 2;
-  Vec s, x;
-  overlap(n, g, s, x);
-  put(RS, s);
-  put(RX, x);
+  const Vec s = overlap(n, g);
   for (bool unit : {false, true}) {
     for (int nspin : {1, 2}) {
       SCOPED_TRACE(std::string(unit ? "unit overlap" : "overlap") + ", spins " + std::to_string(nspin));
@@ -154,10 +156,7 @@ TEST_F(DIIS, ErrorVectorsOnOneLineKeepTheTwoNewestCycles) {
   std::mt19937 g(5);
   const int n = 5;
   const std::size_t ntt = n * (n + 1) / 2;
-  Vec s, x;
-  overlap(n, g, s, x);
-  put(RS, s);
-  put(RX, x);
+  const Vec s = overlap(n, g);
   const Vec p = randsym(n, g), a = randsym(n, g);
   // C free of error commutes with P in the metric S: S P S, like F0.
   const Vec f0 = sps(n, s, p), cz = f0;
