@@ -13,10 +13,7 @@ namespace {
 using GuessJob = JobDir;
 
 TEST_F(GuessJob, TheCoreGuessAlone) {
-  input("gscore.com");
-  Result r = run({Morvane, "gscore"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  const std::string log = slurp(work / "gscore.log");
+  const std::string log = job("gscore", 0);
   EXPECT_EQ(count(log, " Initial guess from the core Hamiltonian (closed shell).\n"), 1) << log;
   EXPECT_EQ(count(log, "l502.exe"), 0) << log;
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
@@ -38,10 +35,7 @@ TEST_F(GuessJob, TheCoreGuessAlone) {
 //   9 CH2 triplet ROHF/STO-3G from the alpha orbitals of step 8,
 //     -38.4278838393.
 TEST_F(GuessJob, OrbitalsReadFromTheCheckpointFile) {
-  input("gsread.com");
-  Result r = run({Morvane, "gsread"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  const std::string log = slurp(work / "gsread.log");
+  const std::string log = job("gsread", 0);
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 9) << log;
   EXPECT_EQ(count(log, " Initial guess read from the checkpoint file (closed shell).\n"), 3) << log;
   EXPECT_EQ(count(log, " Initial guess read from the checkpoint file (alpha and beta orbitals).\n"), 2) << log;
@@ -65,10 +59,7 @@ TEST_F(GuessJob, OrbitalsReadFromTheCheckpointFile) {
   EXPECT_GT(std::strtod(v.c_str(), nullptr), 1e-3) << log.substr(q, 120);
 
   // Pure d: one function fewer than the checkpoint's orbitals.
-  input("gspure.com");
-  r = run({Morvane, "gspure"});
-  EXPECT_EQ(r.status, 1);
-  const std::string pure = slurp(work / "gspure.log");
+  const std::string pure = job("gspure", 1);
   EXPECT_EQ(count(pure, " Guess=Read: the orbitals of the checkpoint file are over 19 basis functions (19 in use); this"
                         " job has 18 (18 in use).  The basis set or the molecule differs: use Guess=Core.\n"),
             1)
@@ -78,10 +69,7 @@ TEST_F(GuessJob, OrbitalsReadFromTheCheckpointFile) {
 }
 
 TEST_F(GuessJob, NoOrbitalsToRead) {
-  input("gsnone.com");
-  Result r = run({Morvane, "gsnone"});
-  EXPECT_EQ(r.status, 1);
-  const std::string log = slurp(work / "gsnone.log");
+  const std::string log = job("gsnone", 1);
   EXPECT_EQ(count(log, " Guess=Read: the checkpoint file gsnone.chk holds no orbitals.\n"), 1) << log;
   EXPECT_EQ(count(log, " Error termination in ML401, status 1.\n"), 1) << log;
   EXPECT_EQ(count(log, "l502.exe"), 0) << log;
@@ -90,10 +78,7 @@ TEST_F(GuessJob, NoOrbitalsToRead) {
 // 3-21G and 6-31G give water 13 functions each: the basis set itself tells
 // them apart.
 TEST_F(GuessJob, OrbitalsOverAnotherBasisSetAreRefused) {
-  input("gsbasis.com");
-  Result r = run({Morvane, "gsbasis"});
-  EXPECT_EQ(r.status, 1);
-  const std::string log = slurp(work / "gsbasis.log");
+  const std::string log = job("gsbasis", 1);
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
   EXPECT_EQ(count(log, " Guess=Read: the orbitals of the checkpoint file are over another basis set (shell 1 differs)."
                        "  The basis set or the molecule differs: use Guess=Core.\n"),

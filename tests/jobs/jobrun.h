@@ -84,6 +84,15 @@ class JobDir : public ::testing::Test {
     return start(Args, Env, Stdin).wait();
   }
 
+  // Runs the input Name.com of tests/jobs through the front end, expects
+  // the exit status Status and returns the log.
+  std::string job(const std::string& Name, int Status) {
+    input(Name + ".com");
+    const Result r = run({Morvane, Name});
+    EXPECT_EQ(r.status, Status) << Name << ": " << r.err;
+    return slurp(work / (Name + ".log"));
+  }
+
   // Everything in the work directory, as paths relative to it.
   std::set<std::string> listing(const fs::path& Dir = {}) {
     fs::path d = Dir.empty() ? work : Dir;

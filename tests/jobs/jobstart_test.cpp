@@ -81,10 +81,7 @@ TEST_F(Job, AnUnknownKeywordEndsTheStepBeforeAnyLink) {
 }
 
 TEST_F(Job, ASinglePointRouteEndsNormallyAndLeavesNothing) {
-  input("hfsto3g.com");
-  Result r = run({Morvane, "hfsto3g"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  std::string log = slurp(work / "hfsto3g.log");
+  std::string log = job("hfsto3g", 0);
   ASSERT_GE(log.size(), Normal.size());
   EXPECT_EQ(log.substr(log.size() - Normal.size()), Normal) << log;
   EXPECT_EQ(listing(), (std::set<std::string>{"hfsto3g.com", "hfsto3g.log"}));

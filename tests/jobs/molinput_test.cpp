@@ -24,10 +24,7 @@ TEST_F(MolJob, MoleculesRunToNormalTermination) {
 }
 
 TEST_F(MolJob, TheNextLinkReadsAfterTheMolecule) {
-  input("l101cart.com");
-  Result r = run({Morvane, "l101cart"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  std::string log = slurp(work / "l101cart.log");
+  std::string log = job("l101cart", 0);
   EXPECT_EQ(count(log, " Input line: \"Line after the molecule\""), 1) << log;
   EXPECT_EQ(count(log, Normal), 1) << log;
 }
@@ -50,10 +47,7 @@ TEST_F(MolJob, BadInputEndsTheJobWithItsMessage) {
 }
 
 TEST_F(MolJob, AMoleculeFromTheCheckpointFile) {
-  input("l101chk.com");
-  Result r = run({Morvane, "l101chk"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  std::string log = slurp(work / "l101chk.log");
+  std::string log = job("l101chk", 0);
   EXPECT_EQ(count(log, Normal), 2) << log;
   EXPECT_EQ(count(log, " Z-Matrix taken from the checkpoint file:\n"), 1) << log;
   EXPECT_EQ(count(log, " Recover connectivity data from disk.\n"), 1) << log;

@@ -47,10 +47,7 @@ TEST_F(OneIntsJob, MoleculeBasisAndOneElectronIntegrals) {
 // the canonical basis of the overlap eigenvalues above 1.0D-04 (numpy), E =
 // 17.2258464900.
 TEST_F(OneIntsJob, NearlyDependentBasisRunsOnThroughTheSCF) {
-  input("o302hh.com");
-  Result r = run({Morvane, "o302hh"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  std::string log = slurp(work / "o302hh.log");
+  std::string log = job("o302hh", 0);
   EXPECT_EQ(count(log, " NBasis=    10 RedAO= T  NBF=    10\n NBsUse=     9 1.00D-04 NBFU=     9\n"), 1) << log;
   EXPECT_EQ(count(log, " SCF Done:  E(RHF) =   17.22584649"), 1) << log;
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
@@ -58,10 +55,7 @@ TEST_F(OneIntsJob, NearlyDependentBasisRunsOnThroughTheSCF) {
 
 // A threshold that removes every function: the job ends at link 302.
 TEST_F(OneIntsJob, NoFunctionLeftForTheElectrons) {
-  input("o302few.com");
-  Result r = run({Morvane, "o302few"});
-  EXPECT_EQ(r.status, 1);
-  std::string log = slurp(work / "o302few.log");
+  std::string log = job("o302few", 1);
   EXPECT_EQ(count(log, " Only 0 of the 10 basis functions remain after the linear-dependence check: too few for 1 "
                        "alpha and 1 beta electrons.\n"),
             1)

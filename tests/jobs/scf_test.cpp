@@ -54,10 +54,7 @@ std::vector<double> array(const std::string& Text, const std::string& Name) {
 // the results kept in a checkpoint file of the step's name.  H2O/STO-3G
 // also gives its orbital energies and the virial ratio 2.005041.
 TEST_F(SCFJob, ReferenceEnergies) {
-  input("scfref.com");
-  Result r = run({Morvane, "scfref"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  const std::string log = slurp(work / "scfref.log");
+  const std::string log = job("scfref", 0);
   EXPECT_EQ(count(log, " SCF Done:  E(RHF) ="), 4) << log;
   EXPECT_EQ(count(log, " SCF Done:  E(UHF) ="), 4) << log;
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 8) << log;
@@ -88,10 +85,7 @@ TEST_F(SCFJob, ReferenceEnergies) {
 // same (in the checkpoint file too), then the failure message and exit
 // status 1.
 TEST_F(SCFJob, ConvergenceFailureEndsTheJob) {
-  input("scffail.com");
-  Result r = run({Morvane, "scffail"});
-  EXPECT_EQ(r.status, 1) << r.err;
-  const std::string log = slurp(work / "scffail.log");
+  const std::string log = job("scffail", 1);
   const std::size_t a = log.find("\n >>>>>>>>>> Convergence criterion not met.\n");
   const std::size_t b = log.find(" SCF Done:  E(UHF) =");
   const std::size_t c = log.find(" Convergence failure -- run terminated.\n");
@@ -113,13 +107,10 @@ TEST_F(SCFJob, ConvergenceFailureEndsTheJob) {
 // the molecule, and the SCF results of the earlier job are left out with a
 // remark instead of being written over the counts of the new molecule.
 TEST_F(SCFJob, TheFormattedCheckpointOfAJobThatStoppedAfterTheMolecule) {
-  input("chklater.com");
-  Result r = run({Morvane, "chklater"});
-  EXPECT_EQ(r.status, 1);
-  const std::string log = slurp(work / "chklater.log");
+  const std::string log = job("chklater", 1);
   EXPECT_EQ(count(log, " SCF Done:  E(RHF) =  -74.9630485355"), 1) << log;
   EXPECT_EQ(count(log, " Error termination in ML301"), 1) << log;
-  r = run({BinDir + "/chkformat", "later.chk", "later.fchk"});
+  Result r = run({BinDir + "/chkformat", "later.chk", "later.fchk"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(count(r.out, " The SCF results of the checkpoint file (orbitals over 7 basis functions, 7 in use) do not"
                          " belong to its molecule (0 basis functions, 0 in use): they are left out.\n"),
@@ -135,20 +126,14 @@ TEST_F(SCFJob, TheFormattedCheckpointOfAJobThatStoppedAfterTheMolecule) {
 // SCF options of the route: UHF on a closed shell, a level shift, a cycle
 // limit; the energy is the RHF one.
 TEST_F(SCFJob, OptionsOfTheRoute) {
-  input("scfopts.com");
-  Result r = run({Morvane, "scfopts"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  const std::string log = slurp(work / "scfopts.log");
+  const std::string log = job("scfopts", 0);
   EXPECT_EQ(count(log, " UHF open shell SCF:\n Requested convergence on RMS density matrix=1.00D-08 within  40 cycles.\n"), 1)
       << log;
   EXPECT_EQ(count(log, " Virtual orbitals will be shifted by   0.300 hartree.\n"), 1) << log;
   EXPECT_NEAR(donee(log), -74.9630485355, 2e-10);
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
 
-  input("scfconv.com");
-  r = run({Morvane, "scfconv"});
-  EXPECT_EQ(r.status, 1);
-  const std::string conv = slurp(work / "scfconv.log");
+  const std::string conv = job("scfconv", 1);
   EXPECT_EQ(count(conv, " SCF=Conventional is not available: the suite has no stored two-electron integrals yet (the SCF"
                         " is direct).\n"),
             1)
@@ -162,10 +147,7 @@ TEST_F(SCFJob, OptionsOfTheRoute) {
 // the spin density); and the integrals kept in memory on
 // request (SCF=InMemory).
 TEST_F(SCFJob, RestrictedOpenShellAndIntegralsInMemory) {
-  input("scfrohf.com");
-  Result r = run({Morvane, "scfrohf"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  const std::string log = slurp(work / "scfrohf.log");
+  const std::string log = job("scfrohf", 0);
   EXPECT_EQ(count(log, " Restricted open shell SCF:\n"), 2) << log;
   EXPECT_EQ(count(log, " SCF Done:  E(ROHF) ="), 2) << log;
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 3) << log;
@@ -192,10 +174,7 @@ TEST_F(SCFJob, RestrictedOpenShellAndIntegralsInMemory) {
 // as in scfrhf.com, -54.7427931991), where HF gives the unrestricted one
 // (UHF, -54.7430133558); a closed shell for water (-74.9630485355).
 TEST_F(SCFJob, RHFOnAnOpenShellIsARestrictedOpenShell) {
-  input("scfrhf.com");
-  Result r = run({Morvane, "scfrhf"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  const std::string log = slurp(work / "scfrhf.log");
+  const std::string log = job("scfrhf", 0);
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 3) << log;
   EXPECT_EQ(count(log, " Restricted open shell SCF:\n"), 1) << log;
   EXPECT_EQ(count(log, " UHF open shell SCF:\n"), 1) << log;
