@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "basisset.h"
-#include "integrals.h"
-#include "linalg.h"
+#include "util/basis/basisset.h"
+#include "util/ints/integrals.h"
+#include "util/linalg/linalg.h"
 #include "morvane/basis.h"
 #include "morvane/records.h"
-#include "stop.h"
+#include "runtime/sys/stop.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "getcrd.h"
-#include "upcase.h"
+#include "util/input/getcrd.h"
+#include "util/print/upcase.h"
 
 namespace mrv {
 

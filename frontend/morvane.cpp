@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "cpystp.h"
-#include "exelookup.h"
-#include "fixnam.h"
+#include "runtime/sys/exelookup.h"
+#include "util/input/fixnam.h"
 #include "morvane/records.h"
-#include "prsarg.h"
+#include "util/input/prsarg.h"
 #include "runlk1.h"
-#include "stop.h"
-#include "sysserv.h"
-#include "tstfil.h"
+#include "runtime/sys/stop.h"
+#include "runtime/sys/sysserv.h"
+#include "util/input/tstfil.h"
 
 namespace mrv {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runprog.h"
+#include "testing/runprog.h"
 
 namespace fs = std::filesystem;
 

@@ -1,19 +1,19 @@
-#include "chain.h"
+#include "runtime/chain.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "ilsw.h"
-#include "kit.h"
-#include "lxopen.h"
-#include "memory.h"
+#include "util/rwf/ilsw.h"
+#include "runtime/kit.h"
+#include "util/job/lxopen.h"
+#include "runtime/sys/memory.h"
 #include "morvane/records.h"
-#include "mrvexec.h"
-#include "rwfile.h"
-#include "stop.h"
-#include "tstamp.h"
+#include "runtime/mrvexec.h"
+#include "util/rwf/rwfile.h"
+#include "runtime/sys/stop.h"
+#include "util/print/tstamp.h"
 
 namespace mrv {
 

@@ -1,21 +1,21 @@
-#include "drum.h"
+#include "runtime/drum.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "cmdline.h"
-#include "errend.h"
-#include "ffread.h"
-#include "ilsw.h"
-#include "kit.h"
-#include "lbit.h"
-#include "lxopen.h"
+#include "util/input/cmdline.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
+#include "util/rwf/ilsw.h"
+#include "runtime/kit.h"
+#include "util/base/lbit.h"
+#include "util/job/lxopen.h"
 #include "morvane/records.h"
-#include "rwfile.h"
-#include "strout.h"
-#include "sysserv.h"
-#include "tstamp.h"
+#include "util/rwf/rwfile.h"
+#include "util/print/strout.h"
+#include "runtime/sys/sysserv.h"
+#include "util/print/tstamp.h"
 
 namespace mrv {
 

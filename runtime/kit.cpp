@@ -1,9 +1,9 @@
-#include "kit.h"
+#include "runtime/kit.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "mrvexec.h"
+#include "runtime/mrvexec.h"
 
 namespace mrv {
 

@@ -1,15 +1,15 @@
-#include "linkmain.h"
+#include "runtime/linkmain.h"
 
 #include <cstdio>
 #include <exception>
 
-#include "chain.h"
-#include "chainx.h"
-#include "cmdline.h"
-#include "initscm.h"
-#include "prtstat.h"
-#include "signals.h"
-#include "stop.h"
+#include "runtime/chain.h"
+#include "util/job/chainx.h"
+#include "util/input/cmdline.h"
+#include "util/job/initscm.h"
+#include "util/base/prtstat.h"
+#include "runtime/sys/signals.h"
+#include "runtime/sys/stop.h"
 
 namespace mrv {
 

@@ -11,7 +11,7 @@
 // printed, input copy kept) and the process exits with status 1.
 #pragma once
 
-#include "kit.h"
+#include "runtime/kit.h"
 #include "morvane/records.h"
 
 namespace mrv {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "runprog.h"
+#include "testing/runprog.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "mrvexec.h"
+#include "runtime/mrvexec.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "exelookup.h"
-#include "kit.h"
-#include "lxopen.h"
-#include "memory.h"
+#include "runtime/sys/exelookup.h"
+#include "runtime/kit.h"
+#include "util/job/lxopen.h"
+#include "runtime/sys/memory.h"
 #include "morvane/records.h"
-#include "stop.h"
+#include "runtime/sys/stop.h"
 
 namespace mrv {
 

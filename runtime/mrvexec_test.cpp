@@ -1,4 +1,4 @@
-#include "mrvexec.h"
+#include "runtime/mrvexec.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "env.h"
+#include "runtime/sys/env.h"
 #include "morvane/records.h"
-#include "stop.h"
+#include "runtime/sys/stop.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 // /B/: the basis of the molecule, one record per program like the others in
-// records.h (the instance is defined in util/basisset.cpp).  The layout is
+// records.h (the instance is defined in util/basis/basisset.cpp).  The layout is
 // the one saved on the read-write file (record 506) and read by every link
 // that works over shells, so the static_asserts pin it.
 //

@@ -122,7 +122,7 @@ static_assert(sizeof(NameRec) == 1024);
 // /Munit/: unit numbers under which the job's files are addressed.
 using MunitRec = IntBlock<20>;
 
-// /PhyCon/: 30 physical constants (the table is in util/phycon.cpp and
+// /PhyCon/: 30 physical constants (the table is in util/molecule/phycon.cpp and
 // docs/records.md).
 using PhyConRec = RealBlock<30>;
 

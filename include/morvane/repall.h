@@ -1,5 +1,5 @@
 // /RepAll/: the symmetry operations of the molecule (instance in
-// util/rdwrsy.cpp, saved as internal file 567 by rdwrsy).  Words are counted
+// util/basis/rdwrsy.cpp, saved as internal file 567 by rdwrsy).  Words are counted
 // in 4-byte units as the links address them: NOpAll is word 1, the rotation
 // matrices start at word 3 and the atom map at word 2163.
 #pragma once

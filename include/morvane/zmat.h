@@ -56,7 +56,7 @@ static_assert(offsetof(ZMatRec, ZChg) == 1200016);
 
 // /ZSubst/: the variables of the Z-matrix.
 struct ZSubstRec {
-  // Variable names as a delimited text (util/text.h): a kind-5 delimiter at
+  // Variable names as a delimited text (util/print/text.h): a kind-5 delimiter at
   // position 0, each name followed by a kind-2 delimiter, a kind-5 delimiter
   // after the last name.
   char ZNames[LenNam];

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "chainx.h"
+#include "util/job/chainx.h"
 #include "defbas.h"
-#include "drum.h"
-#include "errend.h"
-#include "ilsw.h"
-#include "rdwrb.h"
-#include "rdwrsy.h"
-#include "rwfile.h"
+#include "runtime/drum.h"
+#include "util/base/errend.h"
+#include "util/rwf/ilsw.h"
+#include "util/basis/rdwrb.h"
+#include "util/basis/rdwrsy.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "ilsw.h"
+#include "util/rwf/ilsw.h"
 #include "morvane/basis.h"
 #include "morvane/repall.h"
-#include "rdwrb.h"
-#include "rdwrsy.h"
-#include "rwfile.h"
-#include "stop.h"
-#include "testrwf.h"
+#include "util/basis/rdwrb.h"
+#include "util/basis/rdwrsy.h"
+#include "util/rwf/rwfile.h"
+#include "runtime/sys/stop.h"
+#include "testing/testrwf.h"
 
 namespace mrv {
 namespace {

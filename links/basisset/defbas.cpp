@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "basisset.h"
-#include "errend.h"
+#include "util/basis/basisset.h"
+#include "util/base/errend.h"
 #include "morvane/basis.h"
 
 namespace mrv {

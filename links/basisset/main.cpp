@@ -1,4 +1,4 @@
 #include "basdrv.h"
-#include "linkmain.h"
+#include "runtime/linkmain.h"
 
 int main(int argc, char** argv) { return mrv::link_main(argc, argv, "ML301", mrv::BasDrv); }

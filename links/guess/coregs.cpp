@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "errend.h"
-#include "linalg.h"
-#include "rwfile.h"
+#include "util/base/errend.h"
+#include "util/linalg/linalg.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

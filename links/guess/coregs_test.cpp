@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "gstest.h"
-#include "linalg.h"
-#include "rwfile.h"
-#include "stop.h"
-#include "testrwf.h"
+#include "util/linalg/linalg.h"
+#include "util/rwf/rwfile.h"
+#include "runtime/sys/stop.h"
+#include "testing/testrwf.h"
 
 namespace mrv {
 namespace {

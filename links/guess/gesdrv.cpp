@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "chainx.h"
+#include "util/job/chainx.h"
 #include "coregs.h"
-#include "drum.h"
-#include "errend.h"
-#include "ilsw.h"
+#include "runtime/drum.h"
+#include "util/base/errend.h"
+#include "util/rwf/ilsw.h"
 #include "rdgues.h"
 
 namespace mrv {

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "linalg.h"
-#include "testmats.h"
+#include "util/linalg/linalg.h"
+#include "testing/testmats.h"
 
 namespace mrv {
 namespace {

@@ -1,4 +1,4 @@
 #include "gesdrv.h"
-#include "linkmain.h"
+#include "runtime/linkmain.h"
 
 int main(int argc, char** argv) { return mrv::link_main(argc, argv, "ML401", mrv::GesDrv); }

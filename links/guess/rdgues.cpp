@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "coregs.h"
-#include "errend.h"
-#include "fmtnum.h"
-#include "linalg.h"
-#include "orbsiz.h"
-#include "rdwrb.h"
-#include "rwfile.h"
+#include "util/base/errend.h"
+#include "util/print/fmtnum.h"
+#include "util/linalg/linalg.h"
+#include "util/scf/orbsiz.h"
+#include "util/basis/rdwrb.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "coregs.h"
-#include "errcapt.h"
-#include "fmtnum.h"
+#include "testing/errcapt.h"
+#include "util/print/fmtnum.h"
 #include "gstest.h"
-#include "linalg.h"
-#include "rdwrb.h"
-#include "rwfile.h"
-#include "stop.h"
-#include "testrwf.h"
+#include "util/linalg/linalg.h"
+#include "util/basis/rdwrb.h"
+#include "util/rwf/rwfile.h"
+#include "runtime/sys/stop.h"
+#include "testing/testrwf.h"
 
 namespace mrv {
 namespace {

@@ -2,13 +2,13 @@
 #include <cstring>
 #include <string>
 
-#include "env.h"
-#include "errend.h"
-#include "ilsw.h"
+#include "runtime/sys/env.h"
+#include "util/base/errend.h"
+#include "util/rwf/ilsw.h"
 #include "jobstp.h"
-#include "phycon.h"
-#include "rwfile.h"
-#include "tstamp.h"
+#include "util/molecule/phycon.h"
+#include "util/rwf/rwfile.h"
+#include "util/print/tstamp.h"
 
 namespace mrv {
 

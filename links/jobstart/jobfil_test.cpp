@@ -7,12 +7,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "ilsw.h"
+#include "util/rwf/ilsw.h"
 #include "jobstp.h"
 #include "morvane/records.h"
-#include "phycon.h"
-#include "rwfile.h"
-#include "testrwf.h"
+#include "util/molecule/phycon.h"
+#include "util/rwf/rwfile.h"
+#include "testing/testrwf.h"
 
 namespace mrv {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "chainx.h"
-#include "drum.h"
-#include "exelookup.h"
-#include "ffread.h"
+#include "util/job/chainx.h"
+#include "runtime/drum.h"
+#include "runtime/sys/exelookup.h"
+#include "util/input/ffread.h"
 #include "mkrout.h"
 #include "rdrout.h"
-#include "route.h"
+#include "util/rwf/route.h"
 
 namespace mrv {
 

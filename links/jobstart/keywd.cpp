@@ -3,10 +3,10 @@
 #include <climits>
 #include <string>
 
-#include "errend.h"
+#include "util/base/errend.h"
 #include "mkrout.h"
-#include "tstfil.h"
-#include "upcase.h"
+#include "util/input/tstfil.h"
+#include "util/print/upcase.h"
 
 namespace mrv {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "errend.h"
+#include "util/base/errend.h"
 #include "rdrout.h"
-#include "upcase.h"
+#include "util/print/upcase.h"
 
 namespace mrv {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "keywd.h"
-#include "route.h"
+#include "util/rwf/route.h"
 
 namespace mrv {
 

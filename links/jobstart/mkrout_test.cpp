@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "errcapt.h"
-#include "ffread.h"
+#include "testing/errcapt.h"
+#include "util/input/ffread.h"
 #include "rdrout.h"
 
 namespace mrv {

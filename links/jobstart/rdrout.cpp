@@ -1,7 +1,7 @@
 #include "rdrout.h"
 
-#include "errend.h"
-#include "ffread.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
 
 namespace mrv {
 

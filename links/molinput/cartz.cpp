@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "rdgeom.h"
-#include "subvar.h"
+#include "util/molecule/subvar.h"
 
 namespace mrv {
 

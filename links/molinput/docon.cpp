@@ -5,14 +5,14 @@
 #include <set>
 #include <string>
 
-#include "bnpack.h"
-#include "elements.h"
-#include "errend.h"
-#include "ffread.h"
-#include "fmtnum.h"
-#include "gencon.h"
+#include "util/rwf/bnpack.h"
+#include "util/molecule/elements.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
+#include "util/print/fmtnum.h"
+#include "util/molecule/gencon.h"
 #include "rdgeom.h"
-#include "rwfile.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

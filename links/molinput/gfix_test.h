@@ -14,14 +14,14 @@
 #include <utility>
 #include <vector>
 
-#include "bnpack.h"
-#include "errcapt.h"
-#include "ffread.h"
-#include "ilsw.h"
-#include "phycon.h"
+#include "util/rwf/bnpack.h"
+#include "testing/errcapt.h"
+#include "util/input/ffread.h"
+#include "util/rwf/ilsw.h"
+#include "util/molecule/phycon.h"
 #include "rdgeom.h"
-#include "rwfile.h"
-#include "testrwf.h"
+#include "util/rwf/rwfile.h"
+#include "testing/testrwf.h"
 
 namespace mrv {
 

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "errend.h"
-#include "ffread.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
 #include "molinput.h"
-#include "text.h"
+#include "util/print/text.h"
 
 namespace mrv {
 

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "chainx.h"
-#include "drum.h"
-#include "errend.h"
-#include "ffread.h"
-#include "ilsw.h"
-#include "rdwron.h"
-#include "rwfile.h"
-#include "ztoc.h"
+#include "util/job/chainx.h"
+#include "runtime/drum.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
+#include "util/rwf/ilsw.h"
+#include "util/molecule/rdwron.h"
+#include "util/rwf/rwfile.h"
+#include "util/molecule/ztoc.h"
 
 namespace mrv {
 

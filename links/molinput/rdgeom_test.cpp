@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "gfix_test.h"
-#include "ilsw.h"
+#include "util/rwf/ilsw.h"
 #include "morvane/zmat.h"
 
 namespace mrv {

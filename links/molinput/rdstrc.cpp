@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "elements.h"
-#include "errend.h"
-#include "fmtnum.h"
+#include "util/molecule/elements.h"
+#include "util/base/errend.h"
+#include "util/print/fmtnum.h"
 #include "rdgeom.h"
-#include "rdwron.h"
-#include "rwfile.h"
-#include "text.h"
+#include "util/molecule/rdwron.h"
+#include "util/rwf/rwfile.h"
+#include "util/print/text.h"
 
 namespace mrv {
 

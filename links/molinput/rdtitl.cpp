@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "errend.h"
-#include "ffread.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
 #include "rdgeom.h"
-#include "rwfile.h"
-#include "strout.h"
+#include "util/rwf/rwfile.h"
+#include "util/print/strout.h"
 
 namespace mrv {
 

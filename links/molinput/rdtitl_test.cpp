@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "gfix_test.h"
-#include "strout.h"
+#include "util/print/strout.h"
 
 namespace mrv {
 namespace {

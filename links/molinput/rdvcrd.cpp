@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "errend.h"
-#include "ffread.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
 #include "molinput.h"
-#include "text.h"
+#include "util/print/text.h"
 
 namespace mrv {
 

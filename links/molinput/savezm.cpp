@@ -2,13 +2,13 @@
 #include <cstdio>
 #include <string>
 
-#include "errend.h"
-#include "ffread.h"
-#include "fmtnum.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
+#include "util/print/fmtnum.h"
 #include "rdgeom.h"
-#include "rwfile.h"
-#include "subvar.h"
-#include "tetrnd.h"
+#include "util/rwf/rwfile.h"
+#include "util/molecule/subvar.h"
+#include "util/molecule/tetrnd.h"
 
 namespace mrv {
 

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "errend.h"
-#include "ffread.h"
-#include "fmtnum.h"
-#include "ilsw.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
+#include "util/print/fmtnum.h"
+#include "util/rwf/ilsw.h"
 #include "rdgeom.h"
 
 namespace mrv {

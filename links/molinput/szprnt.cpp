@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "errend.h"
+#include "util/base/errend.h"
 #include "molinput.h"
-#include "text.h"
+#include "util/print/text.h"
 
 namespace mrv {
 

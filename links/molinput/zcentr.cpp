@@ -1,10 +1,10 @@
 // Centre and value fields of a molecule card: zcentr, FndCen, ZValFd, StrpMn.
 #include <cstdio>
 
-#include "errend.h"
-#include "ffread.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
 #include "molinput.h"
-#include "text.h"
+#include "util/print/text.h"
 
 namespace mrv {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "errcapt.h"
-#include "ffread.h"
+#include "testing/errcapt.h"
+#include "util/input/ffread.h"
 #include "molinput.h"
-#include "text.h"
+#include "util/print/text.h"
 
 namespace mrv {
 

@@ -7,11 +7,11 @@
 #include <set>
 #include <vector>
 
-#include "elements.h"
-#include "errend.h"
-#include "ffread.h"
+#include "util/molecule/elements.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
 #include "molinput.h"
-#include "text.h"
+#include "util/print/text.h"
 
 namespace mrv {
 

@@ -1,11 +1,11 @@
 // zsyoni: the layer fields at the end of a molecule card.
 #include <cstdio>
 
-#include "elements.h"
-#include "errend.h"
-#include "ffread.h"
+#include "util/molecule/elements.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
 #include "molinput.h"
-#include "text.h"
+#include "util/print/text.h"
 
 namespace mrv {
 

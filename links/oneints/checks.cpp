@@ -1,11 +1,11 @@
 #include <cstdio>
 
-#include "errend.h"
-#include "fmtnum.h"
-#include "ipsave.h"
-#include "linalg.h"
-#include "matout.h"
-#include "mdcuto.h"
+#include "util/base/errend.h"
+#include "util/print/fmtnum.h"
+#include "util/base/ipsave.h"
+#include "util/linalg/linalg.h"
+#include "util/print/matout.h"
+#include "util/base/mdcuto.h"
 #include "oneints.h"
 
 namespace mrv {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "errcapt.h"
+#include "testing/errcapt.h"
 #include "stvfix.h"
 
 namespace mrv {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "phycon.h"
-#include "route.h"
-#include "runprog.h"
+#include "util/molecule/phycon.h"
+#include "util/rwf/route.h"
+#include "testing/runprog.h"
 #include "stvfix.h"
 
 namespace mrv {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "bnpack.h"
-#include "fmtnum.h"
-#include "linalg.h"
+#include "util/rwf/bnpack.h"
+#include "util/print/fmtnum.h"
+#include "util/linalg/linalg.h"
 #include "stvfix.h"
 
 namespace mrv {

@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "basisset.h"
-#include "ilsw.h"
-#include "integrals.h"
-#include "memory.h"
+#include "util/basis/basisset.h"
+#include "util/rwf/ilsw.h"
+#include "util/ints/integrals.h"
+#include "runtime/sys/memory.h"
 #include "morvane/basis.h"
 #include "morvane/records.h"
 #include "oneints.h"
-#include "rdwrb.h"
-#include "rwfile.h"
-#include "stop.h"
-#include "testrwf.h"
+#include "util/basis/rdwrb.h"
+#include "util/rwf/rwfile.h"
+#include "runtime/sys/stop.h"
+#include "testing/testrwf.h"
 
 namespace mrv::stvfix {
 

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "denbas.h"
-#include "ipsave.h"
-#include "matout.h"
+#include "util/ints/denbas.h"
+#include "util/base/ipsave.h"
+#include "util/print/matout.h"
 #include "oneints.h"
-#include "rwfile.h"
-#include "tstamp.h"
+#include "util/rwf/rwfile.h"
+#include "util/print/tstamp.h"
 
 namespace mrv {
 

@@ -1,10 +1,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "fmtnum.h"
-#include "linalg.h"
+#include "util/print/fmtnum.h"
+#include "util/linalg/linalg.h"
 #include "oneints.h"
-#include "rwfile.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "linalg.h"
-#include "matout.h"
-#include "rwfile.h"
+#include "util/linalg/linalg.h"
+#include "util/print/matout.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

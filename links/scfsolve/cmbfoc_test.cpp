@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "linalg.h"
-#include "rwfile.h"
-#include "testrwf.h"
+#include "util/linalg/linalg.h"
+#include "util/rwf/rwfile.h"
+#include "testing/testrwf.h"
 
 namespace mrv {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "dosol.h"
-#include "ipsave.h"
-#include "linalg.h"
-#include "rwfile.h"
+#include "util/base/ipsave.h"
+#include "util/linalg/linalg.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "errend.h"
-#include "stop.h"
-#include "rwfile.h"
+#include "util/base/errend.h"
+#include "runtime/sys/stop.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 namespace {

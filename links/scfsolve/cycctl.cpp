@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fmtnum.h"
-#include "ilsw.h"
+#include "util/print/fmtnum.h"
+#include "util/rwf/ilsw.h"
 
 namespace mrv {
 

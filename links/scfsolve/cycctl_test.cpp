@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ilsw.h"
-#include "rwfile.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 namespace {

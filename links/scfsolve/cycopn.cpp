@@ -6,25 +6,25 @@
 #include <cstdlib>
 #include <vector>
 
-#include "chkscf.h"
+#include "util/scf/chkscf.h"
 #include "cmbfoc.h"
 #include "conopn.h"
 #include "cycctl.h"
 #include "denchk.h"
 #include "dgfock.h"
-#include "fmtnum.h"
-#include "fofdir.h"
-#include "fofmem.h"
+#include "util/print/fmtnum.h"
+#include "util/fock/fofdir.h"
+#include "util/fock/fofmem.h"
 #include "inccof.h"
-#include "ilsw.h"
-#include "ipsave.h"
-#include "linalg.h"
-#include "matout.h"
-#include "rwfile.h"
-#include "scfdis.h"
-#include "tstamp.h"
-#include "tstcor.h"
-#include "vecops.h"
+#include "util/rwf/ilsw.h"
+#include "util/base/ipsave.h"
+#include "util/linalg/linalg.h"
+#include "util/print/matout.h"
+#include "util/rwf/rwfile.h"
+#include "util/scf/scfdis.h"
+#include "util/print/tstamp.h"
+#include "util/base/tstcor.h"
+#include "util/base/vecops.h"
 
 namespace mrv {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "rwfile.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

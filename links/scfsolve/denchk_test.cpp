@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "rwfile.h"
-#include "testrwf.h"
+#include "util/rwf/rwfile.h"
+#include "testing/testrwf.h"
 
 namespace mrv {
 namespace {

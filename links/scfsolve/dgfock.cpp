@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <numeric>
 
-#include "errend.h"
-#include "linalg.h"
-#include "matout.h"
-#include "tstamp.h"
+#include "util/base/errend.h"
+#include "util/linalg/linalg.h"
+#include "util/print/matout.h"
+#include "util/print/tstamp.h"
 
 namespace mrv {
 

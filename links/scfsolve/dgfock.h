@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "morvane/records.h"
-#include "rwfile.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "coregs.h"
-#include "gstest.h"
-#include "linalg.h"
-#include "stop.h"
+#include "links/guess/coregs.h"
+#include "links/guess/gstest.h"
+#include "util/linalg/linalg.h"
+#include "runtime/sys/stop.h"
 
 namespace mrv {
 namespace {

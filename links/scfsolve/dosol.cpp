@@ -1,6 +1,6 @@
 #include "dosol.h"
 
-#include "errend.h"
+#include "util/base/errend.h"
 
 namespace mrv {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "stop.h"
+#include "runtime/sys/stop.h"
 
 namespace mrv {
 namespace {

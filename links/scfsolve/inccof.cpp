@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "fmtnum.h"
-#include "linalg.h"
-#include "rwfile.h"
+#include "util/print/fmtnum.h"
+#include "util/linalg/linalg.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "rwfile.h"
-#include "testrwf.h"
+#include "util/rwf/rwfile.h"
+#include "testing/testrwf.h"
 
 namespace mrv {
 namespace {

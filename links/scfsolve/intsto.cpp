@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "errend.h"
-#include "ipsave.h"
-#include "rwfile.h"
-#include "tstcor.h"
+#include "util/base/errend.h"
+#include "util/base/ipsave.h"
+#include "util/rwf/rwfile.h"
+#include "util/base/tstcor.h"
 
 namespace mrv {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "stop.h"
+#include "runtime/sys/stop.h"
 
 namespace mrv {
 namespace {

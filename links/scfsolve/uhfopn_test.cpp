@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "coregs.h"
-#include "defbas.h"
-#include "errend.h"
-#include "ilsw.h"
-#include "integrals.h"
-#include "rdwrb.h"
-#include "rwfile.h"
-#include "stop.h"
+#include "links/guess/coregs.h"
+#include "links/basisset/defbas.h"
+#include "util/base/errend.h"
+#include "util/rwf/ilsw.h"
+#include "util/ints/integrals.h"
+#include "util/basis/rdwrb.h"
+#include "util/rwf/rwfile.h"
+#include "runtime/sys/stop.h"
 
 namespace mrv {
 namespace {

@@ -2,19 +2,19 @@
 #include <cstdio>
 #include <vector>
 
-#include "errend.h"
-#include "fixpha.h"
-#include "fmtnum.h"
-#include "formw.h"
-#include "ilsw.h"
-#include "ipsave.h"
-#include "linalg.h"
-#include "matout.h"
-#include "rwfile.h"
-#include "spin.h"
+#include "util/base/errend.h"
+#include "util/scf/fixpha.h"
+#include "util/print/fmtnum.h"
+#include "util/scf/formw.h"
+#include "util/rwf/ilsw.h"
+#include "util/base/ipsave.h"
+#include "util/linalg/linalg.h"
+#include "util/print/matout.h"
+#include "util/rwf/rwfile.h"
+#include "util/scf/spin.h"
 #include "uhfopn.h"
-#include "vecops.h"
-#include "virial.h"
+#include "util/base/vecops.h"
+#include "util/scf/virial.h"
 
 namespace mrv {
 

@@ -1,11 +1,11 @@
-#include "env.h"
+#include "runtime/sys/env.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "memory.h"
-#include "stop.h"
+#include "runtime/sys/memory.h"
+#include "runtime/sys/stop.h"
 
 extern char** environ;
 

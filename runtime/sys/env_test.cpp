@@ -1,4 +1,4 @@
-#include "env.h"
+#include "runtime/sys/env.h"
 
 #include <gtest/gtest.h>
 

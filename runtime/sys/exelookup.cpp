@@ -1,4 +1,4 @@
-#include "exelookup.h"
+#include "runtime/sys/exelookup.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "env.h"
+#include "runtime/sys/env.h"
 #include "morvane/records.h"
-#include "stop.h"
+#include "runtime/sys/stop.h"
 
 namespace mrv {
 

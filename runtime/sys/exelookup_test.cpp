@@ -1,4 +1,4 @@
-#include "exelookup.h"
+#include "runtime/sys/exelookup.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "env.h"
+#include "runtime/sys/env.h"
 #include "morvane/records.h"
-#include "stop.h"
+#include "runtime/sys/stop.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "memory.h"
+#include "runtime/sys/memory.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "env.h"
-#include "signals.h"
-#include "stop.h"
+#include "runtime/sys/env.h"
+#include "runtime/sys/signals.h"
+#include "runtime/sys/stop.h"
 
 namespace mrv {
 

@@ -1,4 +1,4 @@
-#include "memory.h"
+#include "runtime/sys/memory.h"
 
 #include <gtest/gtest.h>
 #include <sys/shm.h>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "env.h"
-#include "stop.h"
+#include "runtime/sys/env.h"
+#include "runtime/sys/stop.h"
 
 namespace mrv {
 namespace {

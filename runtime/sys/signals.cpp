@@ -1,4 +1,4 @@
-#include "signals.h"
+#include "runtime/sys/signals.h"
 
 #include <sys/shm.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "stop.h"
+#include "runtime/sys/stop.h"
 
 #include <cerrno>
 #include <cstdio>

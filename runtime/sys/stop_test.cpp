@@ -1,4 +1,4 @@
-#include "stop.h"
+#include "runtime/sys/stop.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

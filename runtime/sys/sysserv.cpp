@@ -1,4 +1,4 @@
-#include "sysserv.h"
+#include "runtime/sys/sysserv.h"
 
 #include <pwd.h>
 #include <sys/resource.h>
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "stop.h"
+#include "runtime/sys/stop.h"
 
 namespace mrv {
 

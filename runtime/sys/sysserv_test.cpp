@@ -1,4 +1,4 @@
-#include "sysserv.h"
+#include "runtime/sys/sysserv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "wordio.h"
+#include "runtime/sys/wordio.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "stop.h"
+#include "runtime/sys/stop.h"
 
 namespace mrv {
 namespace {

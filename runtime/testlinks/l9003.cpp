@@ -1,4 +1,4 @@
-#include "linkmain.h"
+#include "runtime/linkmain.h"
 #include "tstdrv.h"
 
 // The test link as a parallel build: it hands over through the exec data file.

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "chain.h"
-#include "chainx.h"
-#include "drum.h"
-#include "errend.h"
-#include "ilsw.h"
-#include "ffread.h"
-#include "memory.h"
-#include "route.h"
-#include "rwfile.h"
-#include "tstamp.h"
+#include "runtime/chain.h"
+#include "util/job/chainx.h"
+#include "runtime/drum.h"
+#include "util/base/errend.h"
+#include "util/rwf/ilsw.h"
+#include "util/input/ffread.h"
+#include "runtime/sys/memory.h"
+#include "util/rwf/route.h"
+#include "util/rwf/rwfile.h"
+#include "util/print/tstamp.h"
 
 namespace mrv {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "runprog.h"
+#include "testing/runprog.h"
 
 namespace mrvjob {
 

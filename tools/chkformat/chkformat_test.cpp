@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "morvane/records.h"
-#include "runprog.h"
-#include "rwfile.h"
+#include "testing/runprog.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include "cmdline.h"
-#include "fchkpn.h"
-#include "memory.h"
-#include "prsarg.h"
-#include "rwfile.h"
-#include "sequnit.h"
-#include "starck.h"
-#include "stop.h"
-#include "upcase.h"
+#include "util/input/cmdline.h"
+#include "util/formats/fchkpn.h"
+#include "runtime/sys/memory.h"
+#include "util/input/prsarg.h"
+#include "util/rwf/rwfile.h"
+#include "util/formats/sequnit.h"
+#include "util/formats/starck.h"
+#include "runtime/sys/stop.h"
+#include "util/print/upcase.h"
 
 namespace {
 

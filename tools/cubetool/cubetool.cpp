@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "errend.h"
-#include "fmtnum.h"
-#include "sequnit.h"
-#include "strout.h"
-#include "upcase.h"
-#include "vecops.h"
+#include "util/base/errend.h"
+#include "util/print/fmtnum.h"
+#include "util/formats/sequnit.h"
+#include "util/print/strout.h"
+#include "util/print/upcase.h"
+#include "util/base/vecops.h"
 
 namespace mrv {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cubhed.h"
+#include "util/formats/cubhed.h"
 
 namespace mrv {
 

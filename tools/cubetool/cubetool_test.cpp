@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runprog.h"
+#include "testing/runprog.h"
 
 namespace mrv {
 

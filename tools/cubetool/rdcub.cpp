@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cubetool.h"
-#include "errend.h"
-#include "fmtnum.h"
-#include "sequnit.h"
+#include "util/base/errend.h"
+#include "util/print/fmtnum.h"
+#include "util/formats/sequnit.h"
 
 namespace mrv {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runprog.h"
+#include "testing/runprog.h"
 
 namespace {
 

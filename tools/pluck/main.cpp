@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "cmdline.h"
+#include "util/input/cmdline.h"
 #include "pluck.h"
 
 int main(int argc, char** argv) {

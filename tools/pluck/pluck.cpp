@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "getcrd.h"
-#include "locc.h"
-#include "strout.h"
+#include "util/input/getcrd.h"
+#include "util/print/locc.h"
+#include "util/print/strout.h"
 
 namespace mrv {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "runprog.h"
+#include "testing/runprog.h"
 
 namespace mrv {
 

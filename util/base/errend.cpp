@@ -1,0 +1,21 @@
+#include "util/base/errend.h"
+
+#include <cstdio>
+#include <string>
+
+#include "runtime/sys/stop.h"
+
+namespace mrv {
+
+void mrverr(std::string_view msg) {
+  std::printf(" %.*s\n", static_cast<int>(msg.size()), msg.data());
+  std::fflush(stdout);
+  throw ErrorEnd{1, std::string(msg)};
+}
+
+void lnk1e(int) {
+  std::fflush(stdout);
+  throw ErrorEnd{1, {}};
+}
+
+}  // namespace mrv

@@ -1,0 +1,276 @@
+#include "util/basis/basisset.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "util/molecule/elements.h"
+#include "util/base/errend.h"
+#include "morvane/basis.h"
+#include "morvane/records.h"
+
+namespace mrv {
+
+BRec B;
+
+namespace {
+
+// Route names (upper case, blanks removed) and the files that hold them.
+struct NamedSet {
+  const char* name;
+  const char* file;
+};
+constexpr NamedSet Sets[] = {
+    {"STO-3G", "sto-3g.gbs"},      {"3-21G", "3-21g.gbs"},         {"6-31G", "6-31g.gbs"},
+    {"6-31G*", "6-31gs.gbs"},      {"6-31G(D)", "6-31gs.gbs"},     {"6-31G**", "6-31gss.gbs"},
+    {"6-31G(D,P)", "6-31gss.gbs"}, {"CC-PVDZ", "cc-pvdz.gbs"},
+};
+
+// One contracted shell of a basis file; an sp shell carries both sets of
+// coefficients.
+struct GShell {
+  int type = 0;  // angular momentum; -1 for sp
+  std::vector<double> alpha, c1, c2;
+};
+
+struct GbsFile {
+  bool pure = false;                       // first line "spherical"
+  std::map<int, std::vector<GShell>> elem;  // atomic number -> shells
+};
+
+// Atomic number of an element symbol; 0 when it is none.
+int atnum(const std::string& sym) {
+  int z = elnum(sym);
+  return z >= 1 ? z : 0;
+}
+
+[[noreturn]] void baddat(const std::string& path, int line, const char* what) {
+  mrverr("Error in basis set file " + path + " at line " + std::to_string(line) + ": " + what + ".");
+}
+
+// Reads a number written with an E or D exponent; false when the field is
+// not a number.
+bool getnum(std::string f, double& x) {
+  for (char& c : f)
+    if (c == 'D' || c == 'd') c = 'E';
+  char* end = nullptr;
+  x = std::strtod(f.c_str(), &end);
+  return end && *end == '\0' && !f.empty() && std::isfinite(x);
+}
+
+std::vector<std::string> fields(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+int lsym(std::string t) {
+  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (t == "SP" || t == "L") return -1;
+  static const std::string L = "SPDFGHI";
+  if (t.size() == 1 && L.find(t[0]) != std::string::npos) return static_cast<int>(L.find(t[0]));
+  return -2;
+}
+
+GbsFile rdgbs(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) mrverr("Cannot open basis set file " + path + ".");
+  GbsFile g;
+  std::string line;
+  int nline = 0;
+  bool head = false;
+  int z = 0;  // element of the current block, 0 between blocks
+  while (std::getline(in, line)) {
+    ++nline;
+    auto w = fields(line);
+    if (w.empty() || w[0][0] == '!') continue;
+    if (!head) {
+      std::string h = w[0];
+      for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (h == "spherical") g.pure = true;
+      else if (h != "cartesian") baddat(path, nline, "first line must be cartesian or spherical");
+      head = true;
+      continue;
+    }
+    if (w[0].rfind("****", 0) == 0) {
+      z = 0;
+      continue;
+    }
+    if (z == 0) {
+      z = atnum(w[0]);
+      if (z == 0) baddat(path, nline, "unknown element symbol");
+      g.elem[z].clear();
+      continue;
+    }
+    // A shell: type, number of primitives, scale factor.
+    int l = lsym(w[0]);
+    if (l < -1 || w.size() < 2) baddat(path, nline, "shell line expected");
+    char* end = nullptr;
+    long np = std::strtol(w[1].c_str(), &end, 10);
+    if (*end != '\0' || np < 1 || np > 1000) baddat(path, nline, "bad number of primitives");
+    double scale = 1.0;
+    if (w.size() > 2 && !getnum(w[2], scale)) baddat(path, nline, "bad scale factor");
+    if (scale <= 0.0) baddat(path, nline, "bad scale factor");
+    GShell sh;
+    sh.type = l;
+    for (long p = 0; p < np; ++p) {
+      if (!std::getline(in, line)) baddat(path, nline, "file ends inside a shell");
+      ++nline;
+      auto v = fields(line);
+      double a, c, d = 0.0;
+      size_t need = l == -1 ? 3 : 2;
+      if (v.size() < need || !getnum(v[0], a) || !getnum(v[1], c) || (l == -1 && !getnum(v[2], d)))
+        baddat(path, nline, "exponent and coefficient expected");
+      if (a <= 0.0) baddat(path, nline, "exponent not positive");
+      sh.alpha.push_back(a * scale * scale);
+      sh.c1.push_back(c);
+      sh.c2.push_back(d);
+    }
+    g.elem[z].push_back(std::move(sh));
+  }
+  if (!head) mrverr("Basis set file " + path + " is empty.");
+  return g;
+}
+
+double dfact(int n) {  // n!! for n >= -1
+  double f = 1.0;
+  for (int k = n; k > 1; k -= 2) f *= k;
+  return f;
+}
+
+// Coefficients of a normalised contraction: the file's coefficients refer to
+// normalised primitives; they are scaled so that the contracted function is
+// normalised too.
+std::vector<double> normcc(int l, const std::vector<double>& a, const std::vector<double>& c) {
+  double s = 0.0;
+  for (size_t p = 0; p < a.size(); ++p)
+    for (size_t q = 0; q < a.size(); ++q)
+      s += c[p] * c[q] * std::pow(2.0 * std::sqrt(a[p] * a[q]) / (a[p] + a[q]), l + 1.5);
+  std::vector<double> out(c);
+  if (s > 0.0)
+    for (double& x : out) x /= std::sqrt(s);
+  return out;
+}
+
+std::string upname(std::string_view name) {
+  std::string u;
+  for (char c : name)
+    if (!std::isspace(static_cast<unsigned char>(c))) u += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+}  // namespace
+
+int shlfun(int Type, int IPurD, int IPurF) {
+  bool pure = (Type == 2 && IPurD == 0) || (Type == 3 && IPurF == 0);
+  return pure ? 2 * Type + 1 : (Type + 1) * (Type + 2) / 2;
+}
+
+int getnb6() {
+  int n = 0;
+  for (int s = 1; s <= B.NShell; ++s) n += shlfun(B.ShellT(s), 1, 1);
+  return n;
+}
+
+int nbasb(int IPurD, int IPurF) {
+  int n = 0;
+  for (int s = 1; s <= B.NShell; ++s) n += shlfun(B.ShellT(s), IPurD, IPurF);
+  return n;
+}
+
+std::string gbsfil(std::string_view Name) {
+  std::string u = upname(Name);
+  for (const auto& s : Sets)
+    if (u == s.name) return s.file;
+  return {};
+}
+
+std::string gbsdir() {
+  if (const char* e = std::getenv("MORVA_BASDIR"); e && *e) {
+    std::string d = e;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    return d;
+  }
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "data/basis";
+  std::string exe(buf, static_cast<size_t>(n));
+  std::string dir = exe.substr(0, exe.rfind('/'));
+  return dir + "/../../data/basis";
+}
+
+void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPurF, int& NBasis) {
+  std::string file = gbsfil(Name);
+  if (file.empty())
+    mrverr("Basis set " + std::string(Name) +
+           " is not known; the sets available are STO-3G, 3-21G, 6-31G, 6-31G*, 6-31G** and cc-pVDZ.");
+  std::string path = gbsdir() + "/" + file;
+  GbsFile g = rdgbs(path);
+  IPurD = IOvrD >= 0 ? (IOvrD ? 1 : 0) : (g.pure ? 0 : 1);
+  IPurF = IOvrF >= 0 ? (IOvrF ? 1 : 0) : (g.pure ? 0 : 1);
+
+  std::memset(&B, 0, sizeof B);
+  int ns = 0, np = 0, nf = 0, nf6 = 0, maxtyp = 0;
+  auto addshl = [&](int iat, int l, const std::vector<double>& a, const std::vector<double>& c) {
+    if (l > 3)
+      mrverr("Basis set " + std::string(Name) + " has shells of type g or higher for " +
+             std::string(elsym(Mol.IAn[iat - 1])) + "; the suite handles s, p, d and f functions only.");
+    int n = static_cast<int>(a.size());
+    if (ns + 1 > MaxShl || np + n > MaxPrm)
+      mrverr("The basis is too large: more than " + std::to_string(MaxShl) + " shells or " +
+             std::to_string(MaxPrm) + " primitives.");
+    ++ns;
+    std::vector<double> cc = normcc(l, a, c);
+    B.JAn(ns) = iat;
+    B.ShellA(ns) = np + 1;
+    B.ShellN(ns) = n;
+    B.ShellT(ns) = l;
+    B.ShlSub(ns) = 0;
+    B.ShellC(ns) = MaxPrm + np + 1;
+    B.ShellX(ns) = Mol.C[iat - 1][0];
+    B.ShellY(ns) = Mol.C[iat - 1][1];
+    B.ShellZ(ns) = Mol.C[iat - 1][2];
+    B.AOS(ns) = nf + 1;
+    B.AOS(MaxShl + ns) = nf6 + 1;
+    const double pi = std::acos(-1.0);
+    for (int p = 0; p < n; ++p) {
+      ++np;
+      B.EXX(np) = a[p];
+      B.CC(np) = cc[p];
+      B.CN(np) = cc[p] * std::pow(2.0 * a[p] / pi, 0.75) * std::pow(4.0 * a[p], 0.5 * l) / std::sqrt(dfact(2 * l - 1));
+    }
+    nf += shlfun(l, IPurD, IPurF);
+    nf6 += shlfun(l, 1, 1);
+    maxtyp = std::max(maxtyp, l);
+  };
+  for (int iat = 1; iat <= Mol.NAtoms; ++iat) {
+    int z = Mol.IAn[iat - 1];
+    auto it = g.elem.find(z);
+    if (it == g.elem.end() || it->second.empty())
+      mrverr("Basis set " + std::string(Name) + " has no functions for " +
+             (z >= 1 && !elsym(z).empty() ? "element " + std::string(elsym(z)) : "atomic number " + std::to_string(z)) +
+             " (atom " + std::to_string(iat) + ").");
+    for (const GShell& sh : it->second) {
+      if (sh.type == -1) {
+        addshl(iat, 0, sh.alpha, sh.c1);
+        addshl(iat, 1, sh.alpha, sh.c2);
+      } else {
+        addshl(iat, sh.type, sh.alpha, sh.c1);
+      }
+    }
+  }
+  B.NShell = ns;
+  B.MaxTyp = maxtyp;
+  NBasis = nf;
+}
+
+}  // namespace mrv

@@ -1,0 +1,199 @@
+#include "util/basis/basisset.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "morvane/basis.h"
+#include "morvane/records.h"
+#include "runtime/sys/stop.h"
+
+namespace mrv {
+namespace {
+
+// Water in bohr, the geometry of the reference calculations.
+void h2o() {
+  std::memset(&Mol, 0, sizeof Mol);
+  Mol.NAtoms = 3;
+  Mol.IAn[0] = 8, Mol.IAn[1] = 1, Mol.IAn[2] = 1;
+  const double c[3][3] = {{0, 0, -0.124038860}, {0, 1.431430901, 0.984293362}, {0, -1.431430901, 0.984293362}};
+  std::memcpy(Mol.C, c, sizeof c);
+}
+
+class BasisSet : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("MORVA_BASDIR", MORVANE_SOURCE_DIR "/data/basis", 1); }
+  void TearDown() override { unsetenv("MORVA_BASDIR"); }
+};
+
+// Runs F, which must end the link; returns the message.
+template <class F>
+std::string errmsg(F f) {
+  try {
+    f();
+  } catch (const ErrorEnd& e) {
+    return e.message;
+  }
+  ADD_FAILURE() << "no error end";
+  return {};
+}
+
+TEST_F(BasisSet, RouteNamesMapToFiles) {
+  struct {
+    const char* name;
+    const char* file;
+  } cases[] = {{"STO-3G", "sto-3g.gbs"},      {"sto-3g", "sto-3g.gbs"},       {"3-21G", "3-21g.gbs"},
+               {"6-31G", "6-31g.gbs"},        {"6-31G*", "6-31gs.gbs"},       {"6-31g(d)", "6-31gs.gbs"},
+               {"6-31G**", "6-31gss.gbs"},    {"6-31G(d,p)", "6-31gss.gbs"},  {"cc-pVDZ", "cc-pvdz.gbs"},
+               {"6-31G***", ""},              {"6-311G", ""},                 {"", ""},
+               {"../sto-3g", ""}};
+  for (const auto& c : cases) EXPECT_EQ(gbsfil(c.name), c.file) << c.name;
+}
+
+TEST_F(BasisSet, SizesAndElectronsOfTheReferenceMolecules) {
+  // name, pure override, shells, NBasis, NB6, MaxTyp
+  struct {
+    const char* name;
+    int ovr;
+    int nshell, nbasis, nb6, maxtyp, purd;
+  } cases[] = {
+      {"STO-3G", -1, 5, 7, 7, 1, 0},     // O: 1s, 2s, 2p (the sp shell split); H: 1s each; pure by the file
+      {"6-31G*", -1, 10, 19, 19, 2, 1},  // Cartesian d by the file's first line
+      {"6-31G*", 0, 10, 18, 19, 2, 0},   // the route asks for pure d
+      {"cc-pVDZ", -1, 12, 24, 25, 2, 0},  // pure by the file
+      {"cc-pVDZ", 1, 12, 25, 25, 2, 1},
+      {"6-31G**", -1, 12, 25, 25, 2, 1},
+      {"3-21G", -1, 9, 13, 13, 1, 1},
+  };
+  for (const auto& c : cases) {
+    h2o();
+    int purd = -9, purf = -9, nbas = 0;
+    basisset(c.name, c.ovr, c.ovr, purd, purf, nbas);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(B.NShell, c.nshell);
+    EXPECT_EQ(nbas, c.nbasis);
+    EXPECT_EQ(nbasb(purd, purf), c.nbasis);
+    EXPECT_EQ(getnb6(), c.nb6);
+    EXPECT_EQ(B.MaxTyp, c.maxtyp);
+    EXPECT_EQ(purd, c.purd);
+    EXPECT_EQ(purf, c.purd);
+    // Shell words: consecutive functions and primitives, centres at their
+    // atoms, coefficient words after the exponents, no sub-types.
+    int f = 1, f6 = 1, p = 1;
+    for (int s = 1; s <= B.NShell; ++s) {
+      EXPECT_EQ(B.AOS(s), f);
+      EXPECT_EQ(B.AOS(MaxShl + s), f6);
+      EXPECT_EQ(B.ShellA(s), p);
+      EXPECT_EQ(B.ShellC(s), MaxPrm + p);
+      EXPECT_EQ(B.ShlSub(s), 0);
+      int a = B.JAn(s);
+      EXPECT_EQ(B.ShellX(s), Mol.C[a - 1][0]);
+      EXPECT_EQ(B.ShellY(s), Mol.C[a - 1][1]);
+      EXPECT_EQ(B.ShellZ(s), Mol.C[a - 1][2]);
+      f += shlfun(B.ShellT(s), purd, purf);
+      f6 += shlfun(B.ShellT(s), 1, 1);
+      p += B.ShellN(s);
+    }
+  }
+}
+
+TEST_F(BasisSet, SharedExponentShellBecomesAnSAndAPShell) {
+  h2o();
+  int purd, purf, nbas;
+  basisset("6-31G", -1, -1, purd, purf, nbas);
+  // O in 6-31G: S(6), SP(3), SP(1).  The first SP shell of the file:
+  //   15.5396160 -0.1107775 0.0708743 / 3.5999336 -0.1480263 0.3397528 / 1.0137618 1.1307670 0.7271586
+  ASSERT_EQ(B.ShellT(2), 0);
+  ASSERT_EQ(B.ShellT(3), 1);
+  ASSERT_EQ(B.ShellN(2), 3);
+  ASSERT_EQ(B.ShellN(3), 3);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(B.EXX(B.ShellA(2) + k), B.EXX(B.ShellA(3) + k));
+  EXPECT_DOUBLE_EQ(B.EXX(B.ShellA(2)), 15.5396160);
+  // The coefficients are those of the file up to the normalisation of the
+  // contraction: their ratios are kept.
+  EXPECT_NEAR(B.CC(B.ShellA(2) + 2) / B.CC(B.ShellA(2)), 1.1307670 / -0.1107775, 1e-12);
+  EXPECT_NEAR(B.CC(B.ShellA(3) + 2) / B.CC(B.ShellA(3)), 0.7271586 / 0.0708743, 1e-12);
+  // CN is CC times the x^l normalisation of the primitive.
+  const double a = B.EXX(B.ShellA(3)), pi = std::acos(-1.0);
+  EXPECT_NEAR(B.CN(B.ShellA(3)), B.CC(B.ShellA(3)) * std::pow(2 * a / pi, 0.75) * std::sqrt(4 * a), 1e-12);
+}
+
+TEST_F(BasisSet, ErrorsNameWhatIsWrong) {
+  int purd, purf, nbas;
+  h2o();
+  std::string m = errmsg([&] { basisset("6-311G**", -1, -1, purd, purf, nbas); });
+  EXPECT_NE(m.find("6-311G**"), std::string::npos) << m;
+  EXPECT_NE(m.find("not known"), std::string::npos) << m;
+
+  // Xenon has no cc-pVDZ functions in the shipped set.
+  h2o();
+  Mol.IAn[1] = 54;
+  m = errmsg([&] { basisset("cc-pVDZ", -1, -1, purd, purf, nbas); });
+  EXPECT_NE(m.find("element Xe"), std::string::npos) << m;
+  EXPECT_NE(m.find("atom 2"), std::string::npos) << m;
+  EXPECT_NE(m.find("cc-pVDZ"), std::string::npos) << m;
+
+  h2o();
+  Mol.IAn[2] = 0;
+  m = errmsg([&] { basisset("STO-3G", -1, -1, purd, purf, nbas); });
+  EXPECT_NE(m.find("atomic number 0 (atom 3)"), std::string::npos) << m;
+}
+
+TEST_F(BasisSet, MissingOrDamagedFilesEndTheLink) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("mrv-gbs-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  setenv("MORVA_BASDIR", dir.c_str(), 1);
+  int purd, purf, nbas;
+  h2o();
+  std::string m = errmsg([&] { basisset("STO-3G", -1, -1, purd, purf, nbas); });
+  EXPECT_NE(m.find("Cannot open basis set file"), std::string::npos) << m;
+  EXPECT_NE(m.find("sto-3g.gbs"), std::string::npos) << m;
+
+  struct {
+    const char* text;
+    const char* what;
+  } bad[] = {
+      {"cartesian\n****\nO 0\nS 2 1.00\n 1.0 0.5\n", "ends inside a shell"},
+      {"cartesian\n****\nO 0\nS 1 1.00\n 1.0 abc\n****\n", "line 5"},
+      {"cartesian\n****\nO 0\nQ 1 1.00\n 1.0 1.0\n****\n", "shell line expected"},
+      {"cartesian\n****\nQq 0\n", "unknown element"},
+      {"polar\n", "cartesian or spherical"},
+      {"cartesian\n****\nO 0\nS 1 1.00\n -1.0 1.0\n****\n", "exponent not positive"},
+  };
+  for (const auto& b : bad) {
+    std::ofstream(dir / "sto-3g.gbs") << b.text;
+    m = errmsg([&] { basisset("STO-3G", -1, -1, purd, purf, nbas); });
+    EXPECT_NE(m.find(b.what), std::string::npos) << m;
+  }
+  // D exponents and an sp shell read as the layout allows.
+  std::ofstream(dir / "sto-3g.gbs") << "spherical\n****\nH 0\nSP 1 1.00\n 0.5D+00 1.0D0 1.0E0\n****\nO 0\n"
+                                       "D 1 1.00\n 1.0 1.0\n****\n";
+  h2o();
+  basisset("STO-3G", -1, -1, purd, purf, nbas);
+  EXPECT_EQ(purd, 0);
+  EXPECT_EQ(nbas, 5 + 4 + 4);
+  EXPECT_DOUBLE_EQ(B.EXX(B.ShellA(2)), 0.5);
+  fs::remove_all(dir);
+}
+
+TEST(BasisDir, DefaultsToDataBesideTheBuildTree) {
+  unsetenv("MORVA_BASDIR");
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  ASSERT_GT(n, 0);
+  std::string exe(buf, n);
+  EXPECT_EQ(gbsdir(), exe.substr(0, exe.rfind('/')) + "/../../data/basis");
+  setenv("MORVA_BASDIR", "/some/where/", 1);
+  EXPECT_EQ(gbsdir(), "/some/where");
+  unsetenv("MORVA_BASDIR");
+}
+
+}  // namespace
+}  // namespace mrv

@@ -1,0 +1,22 @@
+#include "util/basis/rdwrb.h"
+
+#include <string>
+
+#include "util/base/errend.h"
+#include "morvane/basis.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+void rdwrb(int IOper, int) {
+  if (IOper == 1) {
+    xwrite(IRwB, &B, BWords);
+    return;
+  }
+  if (IOper != 2 && IOper != 3) mrverr("rdwrb: illegal operation " + std::to_string(IOper) + ".");
+  if (itqry(IRwB) != BWords)
+    mrverr("No basis set on the read-write file (file 506): the route has no basis step before this link.");
+  xread(IRwB, &B, BWords);
+}
+
+}  // namespace mrv

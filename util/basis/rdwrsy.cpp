@@ -1,0 +1,47 @@
+#include "util/basis/rdwrsy.h"
+
+#include <cstring>
+#include <string>
+
+#include "util/base/errend.h"
+#include "morvane/repall.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+RepAllRec RepAll;
+
+namespace {
+constexpr wlen HeadWords = 1081;  // NOpAll, RepW2 and the rotation matrices
+static_assert(offsetof(RepAllRec, IAtMap) == HeadWords * 8);
+}  // namespace
+
+void rdwrsy(int IOper) {
+  if (IOper == 1) {
+    if (RepAll.NOpAll < 1 || RepAll.NOpAll > MaxOp)
+      mrverr("rdwrsy: illegal number of symmetry operations " + std::to_string(RepAll.NOpAll) + ".");
+    const wlen len = HeadWords + intowp(static_cast<wlen>(MaxAtoms) * RepAll.NOpAll);
+    conddf(IRwRep, len);
+    fileio(1, -IRwRep, len, &RepAll, 0);
+    return;
+  }
+  if (IOper != 2 && IOper != 3) mrverr("rdwrsy: illegal operation " + std::to_string(IOper) + ".");
+  const wlen have = itqry(IRwRep);
+  if (have < HeadWords)
+    mrverr("No symmetry operations on the read-write file (file 567): the route has no basis step before this link.");
+  std::memset(&RepAll, 0, sizeof RepAll);
+  fileio(2, -IRwRep, HeadWords, &RepAll, 0);
+  const wlen len = HeadWords + intowp(static_cast<wlen>(MaxAtoms) * RepAll.NOpAll);
+  if (RepAll.NOpAll < 1 || RepAll.NOpAll > MaxOp || have != len)
+    mrverr("The symmetry record (file 567) is damaged.");
+  fileio(2, -IRwRep, len - HeadWords, RepAll.IAtMap.data(), HeadWords);
+}
+
+void repid() {
+  std::memset(&RepAll, 0, sizeof RepAll);
+  RepAll.NOpAll = 1;
+  RepAll.Rot(1) = RepAll.Rot(5) = RepAll.Rot(9) = 1.0;
+  for (int a = 1; a <= Mol.NAtoms; ++a) RepAll.IAtMap(a) = a;
+}
+
+}  // namespace mrv

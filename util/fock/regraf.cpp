@@ -1,0 +1,52 @@
+#include "util/fock/regraf.h"
+
+#include <cstring>
+
+namespace mrv {
+
+namespace {
+
+inline long pr(long i, long j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; }
+
+// Canonical to square in place: rows last to first, then the upper triangle
+// from the lower one.
+void cansq(long T, real8* R) {
+  for (long ij = T; ij >= 1; --ij) std::memmove(R + (ij - 1) * T, R + ij * (ij - 1) / 2, sizeof(real8) * ij);
+  for (long ij = 1; ij <= T; ++ij)
+    for (long kl = 1; kl < ij; ++kl) R[(kl - 1) * T + ij - 1] = R[(ij - 1) * T + kl - 1];
+}
+
+}  // namespace
+
+void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2) {
+  const bool two = NForm == 2;
+  // Every canonical element belongs to one set of four indices i >= j >= k >=
+  // l and one of its three pairings; the forms of the three follow from the
+  // three integrals alone, so each set is done in place.
+  for (long i = 1; i <= NB6; ++i)
+    for (long j = 1; j <= i; ++j) {
+      const long ij = pr(i, j);
+      for (long k = 1; k <= j; ++k) {
+        const long ik = pr(i, k), jk = pr(j, k);
+        for (long l = 1; l <= k; ++l) {
+          const long p1 = pr(ij, pr(k, l)) - 1, p2 = pr(ik, pr(j, l)) - 1, p3 = pr(pr(i, l), jk) - 1;
+          const real8 x1 = R1[p1], x2 = R1[p2], x3 = R1[p3];
+          R1[p1] = x1 - 0.25 * (x2 + x3);
+          R1[p2] = x2 - 0.25 * (x1 + x3);
+          R1[p3] = x3 - 0.25 * (x1 + x2);
+          if (two) {
+            R2[p1] = x2 + x3;
+            R2[p2] = x1 + x3;
+            R2[p3] = x1 + x2;
+          }
+        }
+      }
+    }
+  if (IForm == 2) {
+    const long T = static_cast<long>(NB6) * (NB6 + 1) / 2;
+    cansq(T, R1);
+    if (two) cansq(T, R2);
+  }
+}
+
+}  // namespace mrv

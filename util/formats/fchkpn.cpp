@@ -1,0 +1,239 @@
+#include "util/formats/fchkpn.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "util/base/errend.h"
+#include "util/print/fmtnum.h"
+#include "morvane/records.h"
+#include "util/scf/orbsiz.h"
+#include "util/formats/sequnit.h"
+#include "util/print/strout.h"
+
+namespace mrv {
+
+namespace {
+
+// Checkpoint records read (the read-write-file records of the same number).
+constexpr int REner = 501;   // energies
+constexpr int RTitle = 502;  // /Label/ image, the title at words 20000-20049
+constexpr int ROrbE = 522;   // orbital energies, alpha then beta
+constexpr int RCoefA = 524, RCoefB = 526;  // orbital coefficients
+constexpr int RDenA = 528;                 // alpha (closed shell: total) density
+constexpr int RDenT = 532, RDenS = 534;    // total and spin densities
+constexpr int RGrad = 584, RFrcC = 585;    // Cartesian first and second derivatives
+constexpr int RMol = 997;                  // /Mol/
+
+constexpr wlen TitleWord = 20000;  // word offset of the title in 502
+constexpr int TitleLen = 400;
+constexpr int TitleOut = 72;       // longest title line written
+
+struct Out {
+  int unit;
+  // Writes TEXT, lines ended by '\n', one line at a time.
+  void text(const std::string& t) const {
+    std::size_t p = 0;
+    while (p < t.size()) {
+      std::size_t e = t.find('\n', p);
+      if (e == std::string::npos) e = t.size();
+      wrline(unit, std::string_view(t).substr(p, e - p));
+      p = e + 1;
+    }
+  }
+  // Section names stand left-justified in their 40 columns.
+  static std::string name40(const char* name) {
+    std::string s = name;
+    s.resize(40, ' ');
+    return s;
+  }
+  void ival(const char* name, long long v) const { text(fmt("(A40,3X,A1,5X,I12)", {name40(name), "I", v})); }
+  void rval(const char* name, double v) const {
+    text(fmt("(A40,3X,A1,5X,1PE22.15)", {name40(name), "R", v}));
+  }
+  void head(const char* name, const char* kind, long long n) const {
+    text(fmt("(A40,3X,A1,3X,'N=',I12)", {name40(name), kind, n}));
+  }
+};
+
+class Converter {
+ public:
+  Converter(int iout, int iunit, int ifunit, real8* x, wlen lx) : iout_(iout), iunit_(iunit), out_{ifunit}, x_(x) {
+    // Chunks of whole lines of five reals; two halves for comparisons.
+    half_ = (lx / 2 / 5) * 5;
+    if (half_ < 5) mrverr("fchkpn: too little working memory.");
+  }
+
+  wlen len(int rec) const { return itqry(filnum(rec, iunit_)); }
+
+  // N words of REC from word POS into BUF.
+  void get(int rec, wlen pos, wlen n, void* buf) const { fileio(2, -filnum(rec, iunit_), n, buf, pos); }
+
+  // A record that is there must hold at least NEED words.
+  bool present(int rec, wlen need, const char* what) const {
+    wlen l = len(rec);
+    if (l <= 0) return false;
+    if (l < need)
+      mrverr("Checkpoint record " + std::to_string(rec) + " (" + what + ") holds " + std::to_string(l) +
+             " words; the molecule needs " + std::to_string(need) + ".");
+    return true;
+  }
+
+  // True when words POS1.. of REC1 and POS2.. of REC2 agree over N words.
+  bool same(int rec1, wlen pos1, int rec2, wlen pos2, wlen n) const {
+    for (wlen i = 0; i < n; i += half_) {
+      wlen m = std::min(half_, n - i);
+      get(rec1, pos1 + i, m, x_);
+      get(rec2, pos2 + i, m, x_ + half_);
+      if (std::memcmp(x_, x_ + half_, m * sizeof(real8)) != 0) return false;
+    }
+    return true;
+  }
+
+  // A real section of N values taken from word POS of REC.
+  void reals(const char* name, int rec, wlen pos, wlen n) const {
+    out_.head(name, "R", n);
+    for (wlen i = 0; i < n; i += half_) {
+      wlen m = std::min(half_, n - i);
+      get(rec, pos + i, m, x_);
+      out_.text(fmt("(1P5E16.8)", fmtlist(x_, m)));
+    }
+  }
+
+  void remark(const std::string& s) const {
+    if (iout_ == 6)
+      std::printf(" %s\n", s.c_str());
+    else
+      wrline(iout_, " " + s);
+  }
+
+  bool scfmol(long nb, long nm) const;
+  void run();
+
+ private:
+  int iout_, iunit_;
+  Out out_;
+  real8* x_;
+  wlen half_;
+};
+
+// True when the SCF records belong to the molecule of 997 (NB basis
+// functions, NM in use), or when there are no orbitals.  The SCF stores
+// /Mol/ with its basis counts beside its records, but link 101 of every
+// later job with the same checkpoint file stores the molecule again at once
+// (NBasis 0 until the basis step, or another molecule) and leaves the
+// earlier job's SCF records in place.  So the size of the orbitals is taken
+// from their records, as a guess read from the checkpoint file takes it, and
+// orbitals of another size than the molecule's are left out with a remark
+// rather than written over its counts.  Records that do not fit together
+// (a damaged file) end the program.
+bool Converter::scfmol(long nb, long nm) const {
+  bool any = false;
+  for (int rec : {ROrbE, RCoefA, RCoefB, RDenA, RDenT, RDenS}) any = any || len(rec) > 0;
+  if (!any) return true;
+  int4 n = 0, m = 0;
+  if (!orbsiz(len(RDenT) > 0 ? len(RDenT) : len(RDenA), len(RCoefA), len(ROrbE), n, m)) {
+    if (nb > 0 && nm > 0) {  // name a record too short for the molecule
+      present(ROrbE, 2 * nm, "orbital energies");
+      present(RCoefA, nb * nm, "alpha orbitals");
+      present(RDenT, nb * (nb + 1) / 2, "total density");
+    }
+    mrverr("The SCF records of the checkpoint file (orbital energies 522, orbitals 524, density 532 or 528) do "
+           "not fit together.");
+  }
+  if (n == nb && m == nm) return true;
+  remark("The SCF results of the checkpoint file (orbitals over " + std::to_string(n) + " basis functions, " +
+         std::to_string(m) + " in use) do not belong to its molecule (" + std::to_string(nb) +
+         " basis functions, " + std::to_string(nm) + " in use): they are left out.");
+  return false;
+}
+
+void Converter::run() {
+  if (len(RMol) <= 0) mrverr("The checkpoint file holds no molecule (internal file 997).");
+  present(RMol, MolWords, "/Mol/");
+  get(RMol, 0, MolWords, &Mol);
+  const long nat = Mol.NAtoms;
+  if (nat <= 0 || nat > MaxAtoms)
+    mrverr("The molecule of the checkpoint file has " + std::to_string(nat) + " atoms.");
+  const long n3 = 3 * nat;
+
+  // Title and the line of job type, method and basis.
+  std::string title;
+  if (present(RTitle, TitleWord + TitleLen / 8, "title")) {
+    title.resize(TitleLen);
+    get(RTitle, TitleWord, TitleLen / 8, title.data());
+    title.resize(std::min(linend(title), TitleOut));
+    for (char& c : title)
+      if (static_cast<unsigned char>(c) < 32) c = ' ';
+  }
+  out_.text(title + "\n");
+  out_.text(fmt("(A10,A30,A30)", {"", "", ""}));
+
+  out_.ival("Number of atoms", nat);
+  out_.ival("Charge", Mol.ICharg);
+  out_.ival("Multiplicity", Mol.Multip);
+  out_.ival("Number of electrons", Mol.NE);
+  out_.ival("Number of alpha electrons", Mol.NAE);
+  out_.ival("Number of beta electrons", Mol.NBE);
+  const long nb = Mol.NBasis;
+  const long nm = Mol.NBsUse > 0 ? Mol.NBsUse : nb;
+  if (nb > 0) out_.ival("Number of basis functions", nb);
+  if (Mol.NBsUse > 0) out_.ival("Number of independent functions", Mol.NBsUse);
+  out_.head("Atomic numbers", "I", nat);
+  out_.text(fmt("(6I12)", fmtlist(Mol.IAn, nat)));
+  out_.head("Nuclear charges", "R", nat);
+  out_.text(fmt("(1P5E16.8)", fmtlist(Mol.AtmChg, nat)));
+  out_.head("Current cartesian coordinates", "R", n3);
+  out_.text(fmt("(1P5E16.8)", fmtlist(&Mol.C[0][0], n3)));
+
+  // SCF results: energies, orbitals and densities, when they belong to the
+  // molecule.
+  const bool scf = scfmol(nb, nm);
+  if (scf && present(REner, 47, "energies")) {
+    real8 e[47];
+    get(REner, 0, 47, e);
+    if (e[31] != 0) {
+      out_.rval("SCF Energy", e[31]);
+      out_.rval("S**2", e[43]);
+    }
+    if (e[42] != 0) out_.rval("Total Energy", e[42]);
+  } else if (scf) {
+    remark("The checkpoint file holds no SCF results.");
+  }
+  if (scf && nb > 0 && nm > 0) {
+    const wlen nbm = nb * nm, ntt = nb * (nb + 1) / 2;
+    bool orbe = present(ROrbE, 2 * nm, "orbital energies");
+    bool ca = present(RCoefA, nbm, "alpha orbitals"), cb = present(RCoefB, nbm, "beta orbitals");
+    // Restricted wavefunctions carry the same beta orbitals as alpha ones:
+    // those are written once.
+    bool open = (orbe && !same(ROrbE, 0, ROrbE, nm, nm)) || (ca && cb && !same(RCoefA, 0, RCoefB, 0, nbm));
+    if (orbe) reals("Alpha Orbital Energies", ROrbE, 0, nm);
+    if (orbe && open) reals("Beta Orbital Energies", ROrbE, nm, nm);
+    if (ca) reals("Alpha MO coefficients", RCoefA, 0, nbm);
+    if (cb && open) reals("Beta MO coefficients", RCoefB, 0, nbm);
+    if (present(RDenT, ntt, "total density")) reals("Total SCF Density", RDenT, 0, ntt);
+    if (present(RDenS, ntt, "spin density")) {
+      bool zero = true;
+      for (wlen i = 0; i < ntt && zero; i += half_) {
+        wlen m = std::min(half_, ntt - i);
+        get(RDenS, i, m, x_);
+        for (wlen k = 0; k < m; ++k) zero = zero && x_[k] == 0;
+      }
+      if (!zero) reals("Spin SCF Density", RDenS, 0, ntt);
+    }
+  }
+
+  // Derivatives of the energy with respect to the nuclear coordinates.
+  if (present(RGrad, n3, "Cartesian gradient")) reals("Cartesian Gradient", RGrad, 0, n3);
+  if (present(RFrcC, n3 * (n3 + 1) / 2, "Cartesian force constants"))
+    reals("Cartesian Force Constants", RFrcC, 0, n3 * (n3 + 1) / 2);
+}
+
+}  // namespace
+
+void fchkpn(int IOut, int IUnit, int IFUnit, bool, real8* X, wlen LX) {
+  Converter(IOut, IUnit, IFUnit, X, LX).run();
+}
+
+}  // namespace mrv

@@ -1,0 +1,171 @@
+#include "util/formats/sequnit.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "util/base/errend.h"
+
+namespace mrv {
+
+namespace {
+
+struct Unit {
+  std::FILE* f = nullptr;
+  std::string name;
+  bool formatted = false;
+};
+
+std::map<int, Unit>& units() {
+  static std::map<int, Unit> u;
+  return u;
+}
+
+Unit& unit(int n) {
+  auto it = units().find(n);
+  if (it == units().end() || it->second.f == nullptr) mrverr("Unit " + std::to_string(n) + " is not open.");
+  return it->second;
+}
+
+[[noreturn]] void ioerr(const char* what, const Unit& u) {
+  std::string why = errno != 0 ? std::string(": ") + std::strerror(errno) : std::string();
+  mrverr(std::string("Error ") + what + " file " + u.name + why + ".");
+}
+
+const std::string& noname() {
+  static const std::string s;
+  return s;
+}
+
+}  // namespace
+
+bool seqopn(int unit, const std::string& name, bool formatted, SeqStatus status) {
+  seqcls(unit);
+  std::FILE* f = std::fopen(name.c_str(), status == SeqStatus::Old ? "rb" : "wb");
+  if (f == nullptr) return false;
+  units()[unit] = Unit{f, name, formatted};
+  return true;
+}
+
+void seqcls(int n) {
+  auto it = units().find(n);
+  if (it == units().end() || it->second.f == nullptr) return;
+  Unit u = it->second;
+  units().erase(it);
+  errno = 0;
+  bool bad = std::ferror(u.f) != 0;
+  if (std::fclose(u.f) != 0 || bad) ioerr("closing", u);
+}
+
+const std::string& seqnam(int n) {
+  auto it = units().find(n);
+  return it == units().end() ? noname() : it->second.name;
+}
+
+bool seqfmt(int n) {
+  auto it = units().find(n);
+  return it != units().end() && it->second.formatted;
+}
+
+bool seqid(int n, unsigned long& dev, unsigned long& ino) {
+  auto it = units().find(n);
+  struct stat st;
+  if (it == units().end() || ::fstat(::fileno(it->second.f), &st) != 0) return false;
+  dev = st.st_dev;
+  ino = st.st_ino;
+  return true;
+}
+
+bool rdline(int n, std::string& line) {
+  Unit& u = unit(n);
+  line.clear();
+  int c;
+  bool any = false;
+  while ((c = std::getc(u.f)) != EOF) {
+    any = true;
+    if (c == '\n') return true;
+    line.push_back(static_cast<char>(c));
+  }
+  if (std::ferror(u.f)) ioerr("reading", u);
+  return any;
+}
+
+void wrline(int n, std::string_view line) {
+  Unit& u = unit(n);
+  errno = 0;
+  if (std::fwrite(line.data(), 1, line.size(), u.f) != line.size() || std::fputc('\n', u.f) == EOF)
+    ioerr("writing", u);
+}
+
+bool rdrecu(int n, std::vector<char>& rec) {
+  Unit& u = unit(n);
+  std::uint32_t head = 0, tail = 0;
+  std::size_t got = std::fread(&head, 1, 4, u.f);
+  if (got == 0 && std::feof(u.f)) return false;
+  errno = 0;
+  if (got != 4) ioerr("reading (truncated record in)", u);
+  rec.resize(head);
+  if (std::fread(rec.data(), 1, head, u.f) != head || std::fread(&tail, 1, 4, u.f) != 4)
+    ioerr("reading (truncated record in)", u);
+  if (tail != head) ioerr("reading (bad record framing in)", u);
+  return true;
+}
+
+void wrrecu(int n, const void* buf, std::size_t len) {
+  Unit& u = unit(n);
+  if (len > 0x7fffffffu) mrverr("Record too long for file " + u.name + ".");
+  std::uint32_t m = static_cast<std::uint32_t>(len);
+  errno = 0;
+  if (std::fwrite(&m, 4, 1, u.f) != 1 || std::fwrite(buf, 1, len, u.f) != len || std::fwrite(&m, 4, 1, u.f) != 1)
+    ioerr("writing", u);
+}
+
+bool rdreal(std::string_view s, double& x) {
+  std::size_t i = 0, n = s.size();
+  auto blank = [&](std::size_t k) { return s[k] == ' ' || s[k] == '\t'; };
+  while (i < n && blank(i)) ++i;
+  while (n > i && blank(n - 1)) --n;
+  if (i == n) return false;
+  std::string t;
+  if (s[i] == '+' || s[i] == '-') t.push_back(s[i++]);
+  std::size_t digits = 0;
+  while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) t.push_back(s[i++]), ++digits;
+  if (i < n && s[i] == '.') {
+    t.push_back(s[i++]);
+    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) t.push_back(s[i++]), ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n) {
+    char c = s[i];
+    if (c == 'e' || c == 'E' || c == 'd' || c == 'D') ++i;
+    else if (c != '+' && c != '-') return false;
+    t.push_back('e');
+    if (i < n && (s[i] == '+' || s[i] == '-')) t.push_back(s[i++]);
+    std::size_t ed = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) t.push_back(s[i++]), ++ed;
+    if (ed == 0 || i != n) return false;
+  }
+  errno = 0;
+  x = std::strtod(t.c_str(), nullptr);
+  return std::isfinite(x);
+}
+
+bool rdint(std::string_view s, long& v) {
+  std::size_t i = 0, n = s.size();
+  while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+  while (n > i && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
+  if (i == n) return false;
+  std::string t(s.substr(i, n - i));
+  char* end = nullptr;
+  errno = 0;
+  v = std::strtol(t.c_str(), &end, 10);
+  return errno == 0 && end == t.c_str() + t.size() && std::isdigit(static_cast<unsigned char>(t.back()));
+}
+
+}  // namespace mrv

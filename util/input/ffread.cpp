@@ -1,0 +1,281 @@
+#include "util/input/ffread.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "util/base/errend.h"
+#include "util/input/getcrd.h"
+#include "runtime/sys/stop.h"
+
+namespace mrv {
+
+// ---------------------------------------------------------------------------
+// The input unit.
+
+namespace {
+
+std::FILE* InpF = nullptr;  // the job's input, unit 5
+long InpLin = 0;            // lines consumed since the start of the file
+
+// The reader's current card.
+std::string Card;
+long CardLin = 0;     // its line number (0: no card yet)
+std::size_t Pos = 0;  // where the next field starts
+int NFld = 0;         // fields taken from it
+FFld Last;            // the last field taken
+int FFSet = 0;        // set-up value of the last ffset
+
+bool issep(char c) { return c == ' ' || c == '\t' || c == ','; }
+
+}  // namespace
+
+void inpcls() {
+  if (InpF) std::fclose(InpF);
+  InpF = nullptr;
+  InpLin = 0;
+}
+
+void inpopn(const char* Name) {
+  inpcls();
+  InpF = std::fopen(Name, "r");
+  if (!InpF) gperror((std::string("Cannot open the input file ") + Name).c_str());
+}
+
+void inpatt(std::FILE* F) {
+  inpcls();
+  InpF = F;
+}
+
+void inptxt(std::string_view Text) {
+  std::FILE* f = std::tmpfile();
+  if (!f) gperror("Cannot create a temporary input file");
+  std::fwrite(Text.data(), 1, Text.size(), f);
+  std::rewind(f);
+  inpatt(f);
+}
+
+int inprd(std::string& Line) {
+  Line.clear();
+  if (!InpF) return 1;
+  const bool any = getlin(InpF, Line);
+  if (std::ferror(InpF)) return 2;
+  if (!any) return 1;
+  if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+  ++InpLin;
+  return 0;
+}
+
+int inpskp(long N, long& NRead) {
+  NRead = 0;
+  InpLin = 0;
+  if (InpF) {
+    std::clearerr(InpF);
+    std::rewind(InpF);
+  }
+  std::string line;
+  for (long i = 1; i <= N; ++i) {
+    int st = inprd(line);
+    if (st != 0) return st;
+    ++NRead;
+  }
+  return 0;
+}
+
+long inpcnt() { return InpLin; }
+
+// ---------------------------------------------------------------------------
+// The free-format reader.
+
+void ffset(int ISet) {
+  FFSet = ISet;
+  Card.clear();
+  CardLin = 0;
+  Pos = 0;
+  NFld = 0;
+  Last = FFld{};
+}
+
+const std::string& ffcard() { return Card; }
+long ffline() { return CardLin; }
+
+void ffshow() {
+  if (CardLin == 0)
+    std::printf(" (no input card read)\n");
+  else
+    std::printf(" Input line %ld: %s\n", CardLin, Card.c_str());
+}
+
+int ffread() {
+  Pos = 0;
+  NFld = 0;
+  Last = FFld{};
+  std::string line;
+  int st = inprd(line);
+  if (st != 0) {
+    Card.clear();
+    CardLin = 0;
+    return 1;
+  }
+  Card = line;
+  CardLin = inpcnt();
+  std::size_t end = Card.find_last_not_of(" \t");
+  Card.resize(end == std::string::npos ? 0 : end + 1);
+  if (Card.size() > static_cast<std::size_t>(LenCrd)) {
+    std::printf(" Input line %ld is longer than %d characters.\n", CardLin, LenCrd);
+    lnk1e(0);
+  }
+  for (char c : Card) {
+    auto u = static_cast<unsigned char>(c);
+    if ((u < 32 && c != '\t') || u == 127) {
+      std::printf(" Input line %ld holds a control character (code %d).\n", CardLin, u);
+      lnk1e(0);
+    }
+  }
+  return 0;
+}
+
+namespace {
+
+bool alldig(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// An integer: an optional sign and digits.
+bool isint(std::string_view s) {
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  return alldig(s);
+}
+
+// A real: an optional sign, digits with a decimal point (digits on at least
+// one side) and/or an exponent E, e, D or d with an optional sign and digits;
+// at least the point or the exponent.
+bool isfp(std::string_view s) {
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  std::size_t e = s.find_first_of("EeDd");
+  std::string_view mant = s.substr(0, e);
+  bool point = false;
+  std::size_t dot = mant.find('.');
+  if (dot != std::string_view::npos) {
+    point = true;
+    std::string_view a = mant.substr(0, dot), b = mant.substr(dot + 1);
+    if (a.empty() && b.empty()) return false;
+    if (!a.empty() && !alldig(a)) return false;
+    if (!b.empty() && !alldig(b)) return false;
+  } else if (!alldig(mant)) {
+    return false;
+  }
+  if (e == std::string_view::npos) return point;
+  std::string_view ex = s.substr(e + 1);
+  if (!ex.empty() && (ex[0] == '+' || ex[0] == '-')) ex.remove_prefix(1);
+  return alldig(ex);
+}
+
+// Kind of the text S as a field: 1 an integer, 2 a real, 0 text, -1 a
+// number outside the range of its kind.
+int classify(const std::string& S, int4& I, real8& X) {
+  I = 0;
+  X = 0.0;
+  if (isint(S)) {
+    errno = 0;
+    long long v = std::strtoll(S.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return -1;
+    I = static_cast<int4>(v);
+    X = static_cast<real8>(I);
+    return 1;
+  }
+  if (isfp(S)) {
+    std::string t = S;
+    for (char& c : t)
+      if (c == 'D' || c == 'd') c = 'E';
+    X = std::strtod(t.c_str(), nullptr);
+    if (!std::isfinite(X)) return -1;
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string_view fftype(std::string_view S, int4& I, real8& X) {
+  int k = classify(std::string(S), I, X);
+  return k == 1 ? FFInt : k == 2 ? FFFp : FFStr;
+}
+
+FFld ffget() {
+  FFld F;
+  while (Pos < Card.size() && issep(Card[Pos])) ++Pos;
+  if (Pos >= Card.size()) {
+    F.Kind = FFEnd;
+    F.Num = NFld + 1;
+    Last = F;
+    return F;
+  }
+  std::size_t b = Pos;
+  while (Pos < Card.size() && !issep(Card[Pos])) ++Pos;
+  F.S = Card.substr(b, Pos - b);
+  F.Num = ++NFld;
+  int k = classify(F.S, F.I, F.X);
+  if (k < 0) {
+    std::printf(" Number \"%s\" in field %d is out of range.\n", F.S.c_str(), F.Num);
+    ffshow();
+    lnk1e(0);
+  }
+  F.Kind = k == 1 ? FFInt : k == 2 ? FFFp : FFStr;
+  Last = F;
+  return F;
+}
+
+int4 iffget(int IEnd, int4 IDef) {
+  FFld F = ffget();
+  if (F.is(FFInt)) return F.I;
+  if (F.is(FFEnd) && IEnd == -1) return IDef;
+  fferr("INT ");
+}
+
+real8 rffget(int IEnd, real8 XDef) {
+  FFld F = ffget();
+  if (F.is(FFFp) || F.is(FFInt)) return F.X;
+  if (F.is(FFEnd) && IEnd == -1) return XDef;
+  fferr("FP  ");
+}
+
+void fferr(std::string_view Expected) { fferr(Expected, Last); }
+
+void fferr(std::string_view Expected, const FFld& F) {
+  // The expected kinds as words: "INT STR END " -> "INT, STR or END".
+  std::string want;
+  int n = 0;
+  for (std::size_t i = 0; i < Expected.size(); i += 4) {
+    std::string_view k = Expected.substr(i, 4);
+    std::size_t e = k.find_last_not_of(' ');
+    if (e == std::string_view::npos) continue;
+    k = k.substr(0, e + 1);
+    ++n;
+    std::size_t more = Expected.find_first_not_of(' ', i + 4);
+    if (n > 1) want += more == std::string_view::npos ? " or " : ", ";
+    want += k;
+  }
+  std::string kind(F.Kind.substr(0, F.Kind.find(' ')));
+  if (F.is(FFEnd)) {
+    if (want.empty())
+      std::printf(" The card ends before field %d.\n", F.Num);
+    else
+      std::printf(" Field %d is missing: %s expected.\n", F.Num, want.c_str());
+  } else if (want == "END") {
+    std::printf(" Field %d \"%s\" is one field too many.\n", F.Num, F.S.c_str());
+  } else if (want.empty()) {
+    std::printf(" Field %d \"%s\" (%s) is not accepted here.\n", F.Num, F.S.c_str(), kind.c_str());
+  } else {
+    std::printf(" Field %d \"%s\" is %s: %s expected.\n", F.Num, F.S.c_str(), kind.c_str(), want.c_str());
+  }
+  ffshow();
+  lnk1e(0);
+}
+
+}  // namespace mrv

@@ -1,0 +1,31 @@
+#include "util/input/fixnam.h"
+
+#include <cstdlib>
+
+namespace mrv {
+
+std::string getscd() {
+  const char* v = std::getenv("MORVA_SCRDIR");
+  return v ? std::string(v) : std::string();
+}
+
+std::string nextfn(std::string_view List, int N) {
+  std::size_t start = 0;
+  for (int i = 1;; ++i) {
+    std::size_t end = List.find(':', start);
+    if (i == N) return std::string(List.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return {};
+    start = end + 1;
+  }
+}
+
+std::string defbsn() { return "Mrv-"; }
+
+std::string fixnam(std::string_view Prefix, long Id, std::string_view Ext) {
+  std::string s(Prefix);
+  s += std::to_string(Id);
+  s += Ext;
+  return s;
+}
+
+}  // namespace mrv

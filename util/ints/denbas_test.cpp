@@ -1,0 +1,67 @@
+#include "util/ints/denbas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "testing/errcapt.h"
+#include "util/rwf/ilsw.h"
+#include "util/ints/integrals.h"
+#include "testing/intfix.h"
+
+namespace mrv {
+namespace {
+
+using namespace intfix;
+
+// The filter lists name the matrices of each pass; denbas fills them in
+// that order, from the integral layer, with d and f as switches 2 and 16
+// say.  Switches live in memory here (no read-write file is open).
+TEST_F(IntFix, DenbasFillsTheMatricesOfItsFilterList) {
+  int4 nst = 0, nv = 0, ist[50], iv[50];
+  pfl1e(2, nst, ist, nv, iv);
+  ASSERT_EQ(nst, 2);
+  ASSERT_EQ(nv, 1);
+  EXPECT_EQ(ist[0], OpOvl);
+  EXPECT_EQ(ist[1], OpKin);
+  EXPECT_EQ(iv[0], OpPot);
+  EXPECT_EQ(ist[2] + iv[1], 0);
+  int purd, purf;
+  const int n = basis(H2O, "6-31G*", 0, purd, purf);  // pure d: 18 functions
+  ilsw(1, 2, purd);
+  ilsw(1, 16, purf);
+  const long ntt = static_cast<long>(n) * (n + 1) / 2;
+  OneE ref = onee(purd, purf, n, H2O);
+  std::vector<double> a(2 * ntt), q(3), xyz(9);
+  for (int c = 0; c < 3; ++c) {
+    q[c] = Mol.AtmChg[c];
+    for (int k = 0; k < 3; ++k) xyz[3 * c + k] = Mol.C[c][k];
+  }
+  denbas(1, n, xyz.data(), q.data(), 3, a.data(), 1e-13, 0, 1, 0, nst, ist, false);
+  EXPECT_EQ(std::vector<double>(a.begin(), a.begin() + ntt), ref.S);
+  EXPECT_EQ(std::vector<double>(a.begin() + ntt, a.end()), ref.T);
+  denbas(3, n, xyz.data(), q.data(), 3, a.data(), 1e-13, 0, 1, 0, nv, iv, false);
+  EXPECT_EQ(std::vector<double>(a.begin(), a.begin() + ntt), ref.V);
+  // The list decides: the kinetic energy alone comes first.
+  const int4 kin[1] = {OpKin};
+  denbas(1, n, xyz.data(), q.data(), 3, a.data(), 1e-13, 0, 1, 0, 1, kin, false);
+  EXPECT_EQ(std::vector<double>(a.begin(), a.begin() + ntt), ref.T);
+
+  EXPECT_NE(errcapt([&] { denbas(1, n + 1, xyz.data(), q.data(), 3, a.data(), 0, 0, 1, 0, nst, ist, false); })
+                .find("denbas: the basis set has 18 functions with these d and f functions, but NBasis is 19."),
+            std::string::npos);
+  EXPECT_NE(errcapt([&] { denbas(3, n, xyz.data(), q.data(), 3, a.data(), 0, 0, 1, 0, nst, ist, false); })
+                .find("overlap or kinetic energy asked of the potential pass"),
+            std::string::npos);
+  EXPECT_NE(errcapt([&] { denbas(1, n, xyz.data(), q.data(), 3, a.data(), 0, 1, 2, 0, nst, ist, false); })
+                .find("over symmetry operations are not provided"),
+            std::string::npos);
+  EXPECT_NE(errcapt([&] { denbas(1, n, xyz.data(), q.data(), 3, a.data(), 0, 0, 1, 0, nst, ist, true); })
+                .find("sparse storage of the integrals is not provided"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace mrv

@@ -1,0 +1,547 @@
+// Integrals over s, p and d shells: the Obara-Saika vertical recurrence on
+// the first centre of each pair for every primitive quartet, the
+// contraction, then the horizontal recurrences that move angular momentum
+// to the second centres; the Boys function from a table of Taylor expansions.
+#include "util/ints/erios.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+#include <utility>
+
+#include "morvane/basis.h"
+
+namespace mrv {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The Boys function table: F_j(T_k) for T_k = k h, j = 0 .. MaxM + NTay.
+// Between grid points F_m(T_k + d) = sum over i of F_(m+i)(T_k) (-d)^i / i!,
+// |d| <= h/2; the first term left out is below 1.0D-17 of F_m.  From TMax on,
+// sqrt(pi/T)/2 and its upward recurrence are exact to double precision for
+// m <= 8 (the terms left out carry exp(-T)).
+constexpr int MaxM = 8, NTay = 8, NJ = MaxM + NTay + 1;
+constexpr double BoysH = 0.1, TMax = 60.0;
+constexpr int NGrid = 601;
+
+struct BoysTab {
+  double F[NGrid][NJ];
+  BoysTab() {
+    for (int k = 0; k < NGrid; ++k) {
+      const long double t = static_cast<long double>(k) * BoysH;
+      // F_(NJ-1)(t) from its series, then the stable downward recurrence.
+      const int m = NJ - 1;
+      long double term = 1.0L / (2 * m + 1), sum = term;
+      for (int i = 0; i < 5000 && term > 1.0e-22L * sum; ++i) {
+        term *= 2.0L * t / (2 * m + 2 * i + 3);
+        sum += term;
+      }
+      const long double ex = std::exp(-t);
+      long double f = ex * sum;
+      F[k][m] = static_cast<double>(f);
+      for (int j = m - 1; j >= 0; --j) {
+        f = (2.0L * t * f + ex) / (2 * j + 1);
+        F[k][j] = static_cast<double>(f);
+      }
+    }
+  }
+};
+
+const BoysTab& boystab() {
+  static const BoysTab tab;
+  return tab;
+}
+
+// F_m(T) times Pf for m = 0 .. L.
+inline void boyspf(int L, double T, double Pf, double* F) {
+  if (T < TMax) {
+    const int g = static_cast<int>(T * (1.0 / BoysH) + 0.5);
+    const double d = g * BoysH - T;  // minus the distance from the grid point
+    double pw[NTay + 1];
+    pw[0] = Pf;
+    for (int i = 1; i <= NTay; ++i) pw[i] = pw[i - 1] * d * (1.0 / i);
+    const double* row = boystab().F[g];
+    for (int m = 0; m <= L; ++m) {
+      double v = 0.0;
+      for (int i = NTay; i >= 0; --i) v += row[m + i] * pw[i];
+      F[m] = v;
+    }
+    return;
+  }
+  const double ot = 1.0 / T;
+  F[0] = Pf * 0.886226925452758013649 * std::sqrt(ot);  // sqrt(pi)/2
+  for (int m = 1; m <= L; ++m) F[m] = F[m - 1] * (m - 0.5) * ot;
+}
+
+// ---------------------------------------------------------------------------
+// Cartesian components of levels 0 to 4 (la + lb for la, lb <= 2), each
+// level in libint2's order (x exponent falling, then y falling).
+constexpr int NCmp = 35;
+constexpr int ncl(int l) { return (l + 1) * (l + 2) * (l + 3) / 6; }  // components of levels 0 .. l
+constexpr int fst(int l) { return l * (l + 1) * (l + 2) / 6; }        // first component of level l
+
+constexpr int cidx(int a, int b, int c) {
+  const int l = a + b + c;
+  int pos = 0;
+  for (int ap = l; ap > a; --ap) pos += l - ap + 1;
+  return fst(l) + pos + (l - a) - b;
+}
+
+struct CTab {
+  int lev[NCmp] = {};
+  int ex[NCmp][3] = {};
+  int dir[NCmp] = {};  // the recurrence builds a component from one less along dir
+  int par[NCmp] = {};  // one less along dir
+  int gpr[NCmp] = {};  // two less along dir, -1 if none
+  int gc[NCmp] = {};   // exponent along dir less one (the grandparent's factor)
+  int dec[NCmp][3] = {};  // one less along x, y, z, -1 if none
+  int inc[NCmp][3] = {};  // one more along x, y, z (levels 0 to 3)
+};
+
+constexpr CTab mkctab() {
+  CTab t;
+  for (int l = 0; l <= 4; ++l)
+    for (int a = l; a >= 0; --a)
+      for (int b = l - a; b >= 0; --b) {
+        const int c = l - a - b, g = cidx(a, b, c);
+        const int e[3] = {a, b, c};
+        t.lev[g] = l;
+        for (int i = 0; i < 3; ++i) t.ex[g][i] = e[i];
+        const int d = a > 0 ? 0 : (b > 0 ? 1 : 2);
+        t.dir[g] = d;
+        int m1[3] = {a, b, c}, m2[3] = {a, b, c};
+        m1[d] -= 1;
+        m2[d] -= 2;
+        t.par[g] = l > 0 ? cidx(m1[0], m1[1], m1[2]) : 0;
+        t.gpr[g] = l > 0 && e[d] >= 2 ? cidx(m2[0], m2[1], m2[2]) : -1;
+        t.gc[g] = l > 0 ? e[d] - 1 : 0;
+        for (int i = 0; i < 3; ++i) {
+          int dn[3] = {a, b, c}, up[3] = {a, b, c};
+          dn[i] -= 1;
+          up[i] += 1;
+          t.dec[g][i] = e[i] > 0 ? cidx(dn[0], dn[1], dn[2]) : -1;
+          t.inc[g][i] = l < 4 ? cidx(up[0], up[1], up[2]) : -1;
+        }
+      }
+  return t;
+}
+constexpr CTab CT = mkctab();
+
+// The vertical recurrences, one function per component (or pair of
+// components) so that every direction, neighbour and factor of the table is
+// a constant of the code: no branch and no look-up at run time.  They run
+// on two primitive quartets at once (same bra pair, two ket pairs), one in
+// each lane of a pair of doubles, which plain x86-64 computes in one
+// instruction.  W[m][e][f] holds [e0|f0]^(m).
+using V2 = double __attribute__((vector_size(16)));
+template <int L, int NE, int NF>
+using VrrW = V2[L + 1][NE][NF];
+
+// [c0|00]^(m), m = 0 .. L - lev(c), from one and two less along dir(c).
+template <int L, int NE, int NF, int C>
+inline void vrrbra(const double* PA, const V2* WP, double o2z, V2 roz, VrrW<L, NE, NF>& W) {
+  constexpr int i = CT.dir[C], p = CT.par[C], g = CT.gpr[C];
+  const double gf = CT.gc[C] * o2z;
+  for (int m = 0; m <= L - CT.lev[C]; ++m) {
+    V2 v = PA[i] * W[m][p][0] + WP[i] * W[m + 1][p][0];
+    if constexpr (g >= 0) v += gf * (W[m][g][0] - roz * W[m + 1][g][0]);
+    W[m][C][0] = v;
+  }
+}
+
+// [c0|d0]^(m), m = 0 .. L - lev(c) - lev(d), from one and two less along
+// dir(d) on the ket and one less along it on the bra.
+template <int L, int NE, int NF, int D, int C>
+inline void vrrket(const V2* QC, const V2* WQ, V2 o2e, V2 roe, V2 o2s, VrrW<L, NE, NF>& W) {
+  constexpr int j = CT.dir[D], p = CT.par[D], g = CT.gpr[D], k = CT.dec[C][j];
+  const V2 gf = CT.gc[D] * o2e, xf = CT.ex[C][j] * o2s;
+  for (int m = 0; m <= L - CT.lev[C] - CT.lev[D]; ++m) {
+    V2 v = QC[j] * W[m][C][p] + WQ[j] * W[m + 1][C][p];
+    if constexpr (g >= 0) v += gf * (W[m][C][g] - roe * W[m + 1][C][g]);
+    if constexpr (k >= 0) v += xf * W[m + 1][k][p];
+    W[m][C][D] = v;
+  }
+}
+
+// [e0|f0] for all components e up to level LB and f up to LK (m = 0 in
+// W[0]) from the scaled Boys values F[m], m = 0 .. LB + LK.
+template <int LB, int LK>
+inline void vrr(const V2* F, const double* PA, const V2* WP, const V2* QC, const V2* WQ, double o2z, V2 roz, V2 o2e,
+                V2 roe, V2 o2s, VrrW<LB + LK, ncl(LB), ncl(LK)>& W) {
+  constexpr int L = LB + LK, NE = ncl(LB), NF = ncl(LK);
+  for (int m = 0; m <= L; ++m) W[m][0][0] = F[m];
+  [&]<int... C>(std::integer_sequence<int, C...>) {
+    (vrrbra<L, NE, NF, C + 1>(PA, WP, o2z, roz, W), ...);
+  }(std::make_integer_sequence<int, NE - 1>{});
+  // Ket component d (1 .. NF - 1) for every bra component.
+  auto row = [&]<int D>(std::integral_constant<int, D>) {
+    [&]<int... C>(std::integer_sequence<int, C...>) {
+      (vrrket<L, NE, NF, D, C>(QC, WQ, o2e, roe, o2s, W), ...);
+    }(std::make_integer_sequence<int, NE>{});
+  };
+  [&]<int... D>(std::integer_sequence<int, D...>) {
+    (row(std::integral_constant<int, D + 1>{}), ...);
+  }(std::make_integer_sequence<int, NF - 1>{});
+}
+
+// The horizontal recurrence (a, b + 1_i| = (a + 1_i, b| + AB_i (a, b|, with
+// AB = A - B, in two forms: on rows of a block (bra, each entry a vector of
+// the ket components) and on single values (ket).  Both are templates on
+// the two angular momenta so that the component loops and the table
+// look-ups are known at compile time; a' and b' below count the components
+// within their levels.
+
+// (a, b| for the components a of level La and b of level Lb from the rows
+// [e0| of levels La .. La + Lb: row e at In + (e - fst(La)) * Se, Nw values
+// each; (a, b| to Out + (a' * nb + b') * Nw.  Lb is 1 or 2 (for Lb = 0 the
+// rows are the result).
+template <int La, int Lb>
+void hrrrow(const double* AB, const double* In, int Se, int Nw, double* Out) {
+  constexpr int f0 = fst(La), na = (La + 1) * (La + 2) / 2, nb = (Lb + 1) * (Lb + 2) / 2;
+  // (a + 1_i | from (a, 1_i| = [a + 1_i| + AB_i [a|, for the components a
+  // of level La (Lb = 1) or of levels La and La + 1 (Lb = 2).
+  constexpr int n1 = Lb == 1 ? na : ncl(La + 1) - f0;
+  double t[Lb == 1 ? 1 : n1 * 3 * 31];
+  double* p1 = Lb == 1 ? Out : t;
+  for (int a = 0; a < n1; ++a)
+    for (int i = 0; i < 3; ++i) {
+      const double* hi = In + (CT.inc[f0 + a][i] - f0) * Se;
+      const double* lo = In + a * Se;
+      double* o = p1 + (a * 3 + i) * Nw;
+      for (int w = 0; w < Nw; ++w) o[w] = hi[w] + AB[i] * lo[w];
+    }
+  if constexpr (Lb == 2) {
+    // (a, d| = (a + 1_i, p_j| + AB_i (a, p_j| with d = p_j + 1_i.
+    for (int a = 0; a < na; ++a)
+      for (int b = 0; b < nb; ++b) {
+        const int d = fst(2) + b, i = CT.dir[d], j = CT.par[d] - 1;
+        const double* hi = t + ((CT.inc[f0 + a][i] - f0) * 3 + j) * Nw;
+        const double* lo = t + (a * 3 + j) * Nw;
+        double* o = Out + (a * nb + b) * Nw;
+        for (int w = 0; w < Nw; ++w) o[w] = hi[w] + AB[i] * lo[w];
+      }
+  }
+}
+
+// |c, d) for the components c of level Lc and d of level Ld from one row
+// |f0] of levels Lc .. Lc + Ld (component f at Row[f - fst(Lc)]); |c', d')
+// to Out[c' * N4 + d'].
+template <int Lc, int Ld>
+inline void hrrval(const double* AB, const double* Row, double* Out, int N4) {
+  constexpr int f0 = fst(Lc), nc = (Lc + 1) * (Lc + 2) / 2, nd = (Ld + 1) * (Ld + 2) / 2;
+  if constexpr (Ld == 0) {
+    for (int c = 0; c < nc; ++c) Out[c * N4] = Row[c];
+  } else if constexpr (Ld == 1) {
+    for (int c = 0; c < nc; ++c)
+      for (int i = 0; i < 3; ++i) Out[c * N4 + i] = Row[CT.inc[f0 + c][i] - f0] + AB[i] * Row[c];
+  } else {
+    constexpr int n1 = ncl(Lc + 1) - f0;
+    double t[n1][3];
+    for (int c = 0; c < n1; ++c)
+      for (int j = 0; j < 3; ++j) t[c][j] = Row[CT.inc[f0 + c][j] - f0] + AB[j] * Row[c];
+    for (int c = 0; c < nc; ++c)
+      for (int b = 0; b < nd; ++b) {
+        const int d = fst(2) + b, i = CT.dir[d], j = CT.par[d] - 1;
+        Out[c * N4 + b] = t[CT.inc[f0 + c][i] - f0][j] + AB[i] * t[c][j];
+      }
+  }
+}
+
+// The ket recurrence on Na x Nb rows (row r at Rows + r * Rs), row (a', b')
+// into Out + a' * Sa + b' * Sb.
+template <int Lc, int Ld>
+void hrrket(const double* AB, const double* Rows, int Rs, int Na, int Nb, double* Out, long Sa, long Sb, int N4) {
+  for (int a = 0; a < Na; ++a)
+    for (int b = 0; b < Nb; ++b) hrrval<Lc, Ld>(AB, Rows + (a * Nb + b) * Rs, Out + a * Sa + b * Sb, N4);
+}
+
+using HrrRow = void (*)(const double*, const double*, int, int, double*);
+using HrrKet = void (*)(const double*, const double*, int, int, int, double*, long, long, int);
+constexpr HrrRow HrrRows[3][3] = {{nullptr, hrrrow<0, 1>, hrrrow<0, 2>},
+                                  {nullptr, hrrrow<1, 1>, hrrrow<1, 2>},
+                                  {nullptr, hrrrow<2, 1>, hrrrow<2, 2>}};
+constexpr HrrKet HrrKets[3][3] = {{hrrket<0, 0>, hrrket<0, 1>, hrrket<0, 2>},
+                                  {hrrket<1, 0>, hrrket<1, 1>, hrrket<1, 2>},
+                                  {hrrket<2, 0>, hrrket<2, 1>, hrrket<2, 2>}};
+
+// Angular momentum combinations of a pair: combination k is (la, lb).
+struct Combos {
+  int n = 0;
+  int la[4], lb[4], lo[4], hi[4];  // [lo, hi): the components of levels la .. la + lb
+};
+
+Combos combos(int LMin1, int LMax1, int LMin2, int LMax2) {
+  Combos c;
+  for (int a = LMin1; a <= LMax1; ++a)
+    for (int b = LMin2; b <= LMax2; ++b) {
+      c.la[c.n] = a;
+      c.lb[c.n] = b;
+      c.lo[c.n] = fst(a);
+      c.hi[c.n] = ncl(a + b);
+      ++c.n;
+    }
+  return c;
+}
+
+inline int nfun(int l) { return (l + 1) * (l + 2) / 2; }
+inline int nfsh(int LMin, int LMax) {
+  int n = 0;
+  for (int l = LMin; l <= LMax; ++l) n += nfun(l);
+  return n;
+}
+// First function of angular momentum l in a shell.
+inline int foff(int LMin, int l) {
+  int n = 0;
+  for (int k = LMin; k < l; ++k) n += nfun(k);
+  return n;
+}
+
+// Y = w X (Add false) or Y += w X over the rows [R0, R1) and the columns
+// [C0, C1) of two arrays of NC columns, lane by lane.
+template <int NC>
+inline void axpyblk2(bool Add, V2 w, const V2* __restrict X, V2* __restrict Y, int R0, int R1, int C0, int C1) {
+  if (Add) {
+    for (int r = R0; r < R1; ++r)
+      for (int c = C0; c < C1; ++c) Y[r * NC + c] += w * X[r * NC + c];
+  } else {
+    for (int r = R0; r < R1; ++r)
+      for (int c = C0; c < C1; ++c) Y[r * NC + c] = w * X[r * NC + c];
+  }
+}
+
+// The same with the two lanes of X added: Y (+)= w (X_0 + X_1).
+template <int NC>
+inline void axpyblk(bool Add, double w, const V2* __restrict X, double* __restrict Y, int R0, int R1, int C0,
+                    int C1) {
+  if (Add) {
+    for (int r = R0; r < R1; ++r)
+      for (int c = C0; c < C1; ++c) Y[r * NC + c] += w * (X[r * NC + c][0] + X[r * NC + c][1]);
+  } else {
+    for (int r = R0; r < R1; ++r)
+      for (int c = C0; c < C1; ++c) Y[r * NC + c] = w * (X[r * NC + c][0] + X[r * NC + c][1]);
+  }
+}
+
+template <int LB, int LK>
+void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
+  constexpr int L = LB + LK, NE = ncl(LB), NF = ncl(LK);
+  const Combos bc = combos(Bra.LMin1, Bra.LMax1, Bra.LMin2, Bra.LMax2);
+  const Combos kc = combos(Ket.LMin1, Ket.LMax1, Ket.LMin2, Ket.LMax2);
+  // I[b][k][e][f]: the contracted [e0|f0] of bra combination b and ket
+  // combination k, for the rows e of b's levels and the columns f of k's.
+  // X[k][e][f] sums the ket, lane by lane: with several bra combinations
+  // for one bra primitive pair, then added to I with each combination's
+  // weight; with one, the weight of the bra pair goes into the prefactor
+  // and X sums all the bra pairs too, added to I at the end.  With one ket
+  // combination the weight of the ket pair goes into the prefactor too.
+  // The first sum into an array assigns (nothing to clear).
+  double I[1600];
+  V2 X[1600];
+  const int ikb = kc.n * NE * NF, ik = NE * NF;
+  const int e0 = bc.lo[0];  // the first row any bra combination needs
+  const bool b1 = bc.n == 1, k1 = kc.n == 1;
+  bool addi = false;
+  VrrW<L, NE, NF> W;
+  V2 F[L + 1];
+  for (int p = 0; p < Bra.NP; ++p) {
+    const double zeta = Bra.Zeta[p], kb = Bra.K[p] * (b1 ? Bra.W[0][p] : 1.0), kwb = Bra.KW[p];
+    const double* P = &Bra.P[3 * p];
+    const double* PA = &Bra.PA[3 * p];
+    bool adds = b1 && addi;
+    // The ket pairs that survive the screening with p, two at a time (lane
+    // l of the recurrences holds ket pair ql[l], 1 / (zeta + eta) in ol[l]);
+    // an odd one out goes with a lane of zeros.
+    int ql[2], nl = 0;
+    double ol[2];
+    auto run = [&]() {
+      V2 wp[3], qc[3], wq[3], roz, o2e, roe, o2s, wk[4];
+      for (int l = 0; l < 2; ++l) {
+        const int q = ql[l < nl ? l : 0];
+        const double eta = Ket.Zeta[q], os = ol[l < nl ? l : 0], rs = std::sqrt(os);
+        const double* Q = &Ket.P[3 * q];
+        const double pq[3] = {P[0] - Q[0], P[1] - Q[1], P[2] - Q[2]};
+        const double t = zeta * eta * os * (pq[0] * pq[0] + pq[1] * pq[1] + pq[2] * pq[2]);
+        double f[L + 1];
+        boyspf(L, t, l < nl ? kb * Ket.K[q] * (k1 ? Ket.W[0][q] : 1.0) * rs : 0.0, f);
+        for (int m = 0; m <= L; ++m) F[m][l] = f[m];
+        for (int x = 0; x < 3; ++x) {
+          wp[x][l] = -eta * os * pq[x];
+          qc[x][l] = Ket.PA[3 * q + x];
+          wq[x][l] = zeta * os * pq[x];
+        }
+        roz[l] = eta * os, o2e[l] = 0.5 / eta, roe[l] = zeta * os, o2s[l] = 0.5 * os;
+        for (int k = 0; k < kc.n; ++k) wk[k][l] = l < nl ? (k1 ? 1.0 : Ket.W[k][q]) : 0.0;
+      }
+      vrr<LB, LK>(F, PA, wp, qc, wq, 0.5 / zeta, roz, o2e, roe, o2s, W);
+      for (int k = 0; k < kc.n; ++k)
+        axpyblk2<NF>(adds, wk[k], &W[0][0][0], X + k * ik, e0, NE, kc.lo[k], kc.hi[k]);
+      adds = true;
+      nl = 0;
+    };
+    for (int q = 0; q < Ket.NP; ++q) {
+      const double os = 1.0 / (zeta + Ket.Zeta[q]), rs = std::sqrt(os);
+      if (kwb * Ket.KW[q] * rs < Prec) continue;
+      ql[nl] = q, ol[nl] = os, ++nl;
+      if (nl == 2) run();
+    }
+    if (nl > 0) run();
+    if (!adds) continue;  // every primitive quartet of p screened out
+    if (!b1)
+      for (int b = 0; b < bc.n; ++b)
+        for (int k = 0; k < kc.n; ++k)
+          axpyblk<NF>(addi, Bra.W[b][p], X + k * ik, I + b * ikb + k * ik, bc.lo[b], bc.hi[b], kc.lo[k], kc.hi[k]);
+    addi = true;
+  }
+  if (b1 && addi)
+    for (int k = 0; k < kc.n; ++k) axpyblk<NF>(false, 1.0, X + k * ik, I + k * ik, e0, NE, kc.lo[k], kc.hi[k]);
+  if (!addi) std::fill(I, I + bc.n * ikb, 0.0);
+
+  // Horizontal recurrences on the bra (rows of ket components), then on the
+  // ket of each row, into the block.
+  const int n2 = nfsh(Bra.LMin2, Bra.LMax2), n3 = nfsh(Ket.LMin1, Ket.LMax1), n4 = nfsh(Ket.LMin2, Ket.LMax2);
+  const long n34 = static_cast<long>(n3) * n4;
+  double bt[36 * 31];
+  for (int b = 0; b < bc.n; ++b) {
+    const int la = bc.la[b], lb = bc.lb[b];
+    const int o1 = foff(Bra.LMin1, la), o2 = foff(Bra.LMin2, lb);
+    const int na = nfun(la), nb = nfun(lb);
+    for (int k = 0; k < kc.n; ++k) {
+      const int lc = kc.la[k], ld = kc.lb[k];
+      const int o3 = foff(Ket.LMin1, lc), o4 = foff(Ket.LMin2, ld);
+      const int nw = kc.hi[k] - kc.lo[k];
+      // Rows (a, b| of the ket components of levels lc .. lc + ld.
+      const double* rows = I + b * ikb + k * ik + bc.lo[b] * NF + kc.lo[k];
+      int rs = NF;
+      if (lb > 0) {
+        HrrRows[la][lb](Bra.AB, rows, NF, nw, bt);
+        rows = bt, rs = nw;
+      }
+      HrrKets[lc][ld](Ket.AB, rows, rs, na, nb, Out + ((o1 * n2 + o2) * n34 + o3 * n4 + o4), n2 * n34, n34, n4);
+    }
+  }
+}
+
+using QFun = void (*)(const OSPair&, const OSPair&, double, double*);
+template <int LB>
+constexpr QFun qrow(int LK) {
+  switch (LK) {
+    case 0: return quartet<LB, 0>;
+    case 1: return quartet<LB, 1>;
+    case 2: return quartet<LB, 2>;
+    case 3: return quartet<LB, 3>;
+    default: return quartet<LB, 4>;
+  }
+}
+QFun qfun(int LB, int LK) {
+  switch (LB) {
+    case 0: return qrow<0>(LK);
+    case 1: return qrow<1>(LK);
+    case 2: return qrow<2>(LK);
+    case 3: return qrow<3>(LK);
+    default: return qrow<4>(LK);
+  }
+}
+
+}  // namespace
+
+int osnf(const OSShl& S) { return nfsh(S.LMin, S.LMax); }
+
+void boysf(int MMax, double T, double* F) { boyspf(std::min(MMax, MaxM), T, 1.0, F); }
+
+void ospair(const OSShl& S1, const OSShl& S2, OSPair& Out) {
+  Out = OSPair{};
+  Out.LMin1 = S1.LMin, Out.LMax1 = S1.LMax, Out.LMin2 = S2.LMin, Out.LMax2 = S2.LMax;
+  double ab2 = 0.0;
+  for (int x = 0; x < 3; ++x) {
+    Out.AB[x] = S1.O[x] - S2.O[x];
+    ab2 += Out.AB[x] * Out.AB[x];
+  }
+  const Combos cb = combos(S1.LMin, S1.LMax, S2.LMin, S2.LMax);
+  const double lneps = std::log(std::numeric_limits<double>::epsilon());
+  const double kfac = 5.91496717279561287782;  // sqrt(2) pi^(5/4)
+  auto cmax = [](const OSShl& S, int i) {
+    double m = 0.0;
+    for (int l = S.LMin; l <= S.LMax; ++l) m = std::max(m, std::abs(S.C[l][i]));
+    return m;
+  };
+  for (size_t i = 0; i < S1.Alpha.size(); ++i)
+    for (size_t j = 0; j < S2.Alpha.size(); ++j) {
+      const double a = S1.Alpha[i], b = S2.Alpha[j], z = a + b, r = a * b / z;
+      const double c1 = cmax(S1, i), c2 = cmax(S2, j);
+      if (c1 == 0.0 || c2 == 0.0) continue;
+      // The product of the two primitives is negligible (as libint2 drops it).
+      if (-r * ab2 + std::log(c1) + std::log(c2) < lneps) continue;
+      Out.Zeta.push_back(z);
+      for (int x = 0; x < 3; ++x) {
+        const double P = ab2 == 0.0 ? S1.O[x] : (a * S1.O[x] + b * S2.O[x]) / z;
+        Out.P.push_back(P);
+        Out.PA.push_back(P - S1.O[x]);
+      }
+      const double k = kfac * std::exp(-r * ab2) / z;
+      Out.K.push_back(k);
+      double wm = 0.0;
+      for (int c = 0; c < cb.n; ++c) {
+        const double w = S1.C[cb.la[c]][i] * S2.C[cb.lb[c]][j];
+        Out.W[c].push_back(w);
+        wm = std::max(wm, std::abs(w));
+      }
+      Out.KW.push_back(std::abs(k) * wm);
+      ++Out.NP;
+    }
+}
+
+void erios(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
+  // The recurrences run once per bra primitive pair and two ket pairs: with
+  // the pairs the other way round (Ket|Bra) fewer runs may do, the lanes
+  // less often half empty; the block is then transposed.
+  auto runs = [](const OSPair& X, const OSPair& Y) { return X.NP * ((Y.NP + 1) / 2); };
+  if (runs(Ket, Bra) < runs(Bra, Ket)) {
+    const int n12 = nfsh(Bra.LMin1, Bra.LMax1) * nfsh(Bra.LMin2, Bra.LMax2);
+    const int n34 = nfsh(Ket.LMin1, Ket.LMax1) * nfsh(Ket.LMin2, Ket.LMax2);
+    double t[1296];
+    qfun(Ket.LMax1 + Ket.LMax2, Bra.LMax1 + Bra.LMax2)(Ket, Bra, Prec, t);
+    for (int i = 0; i < n12; ++i)
+      for (int j = 0; j < n34; ++j) Out[i * n34 + j] = t[j * n12 + i];
+    return;
+  }
+  qfun(Bra.LMax1 + Bra.LMax2, Ket.LMax1 + Ket.LMax2)(Bra, Ket, Prec, Out);
+}
+
+std::vector<OSGrp> osgrps() {
+  std::vector<OSGrp> g;
+  auto sameexp = [](int s, int t) {
+    if (B.ShellN(s) != B.ShellN(t) || B.ShellX(s) != B.ShellX(t) || B.ShellY(s) != B.ShellY(t) ||
+        B.ShellZ(s) != B.ShellZ(t))
+      return false;
+    for (int i = 0; i < B.ShellN(s); ++i)
+      if (B.EXX(B.ShellA(s) + i) != B.EXX(B.ShellA(t) + i)) return false;
+    return true;
+  };
+  for (int s = 1; s <= B.NShell; ++s) {
+    OSGrp x;
+    x.First = s - 1;
+    const int l = B.ShellT(s);
+    if (l <= 2) {
+      x.Own = true;
+      OSShl& h = x.Shl;
+      h.O[0] = B.ShellX(s), h.O[1] = B.ShellY(s), h.O[2] = B.ShellZ(s);
+      h.LMin = h.LMax = l;
+      for (int i = 0; i < B.ShellN(s); ++i) {
+        h.Alpha.push_back(B.EXX(B.ShellA(s) + i));
+        h.C[l].push_back(B.CN(B.ShellA(s) + i));
+      }
+      if (l == 0 && s < B.NShell && B.ShellT(s + 1) == 1 && sameexp(s, s + 1)) {
+        ++s;
+        x.NSub = 2;
+        h.LMax = 1;
+        for (int i = 0; i < B.ShellN(s); ++i) h.C[1].push_back(B.CN(B.ShellA(s) + i));
+      }
+    }
+    g.push_back(std::move(x));
+  }
+  return g;
+}
+
+}  // namespace mrv

@@ -1,0 +1,259 @@
+#include "util/ints/integrals.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "util/basis/basisset.h"
+#include "testing/intfix.h"
+#include "morvane/basis.h"
+#include "util/basis/purtab.h"
+
+namespace mrv {
+namespace {
+
+using Eigen::MatrixXd;
+using namespace intfix;
+
+// One shell of one primitive at the origin, and an s primitive elsewhere:
+// the overlaps of the components checked against the closed form.
+double mom(int i, double p, double P) {  // integral of x^i exp(-p (x-P)^2)
+  double g = std::sqrt(std::acos(-1.0) / p);
+  switch (i) {
+    case 0: return g;
+    case 1: return P * g;
+    case 2: return (P * P + 0.5 / p) * g;
+    default: return (P * P * P + 1.5 * P / p) * g;
+  }
+}
+double dfact(int n) {
+  double f = 1.0;
+  for (int k = n; k > 1; k -= 2) f *= k;
+  return f;
+}
+
+TEST_F(IntFix, CartesianComponentsInTheSuitesOrderEachNormalised) {
+  const double a = 0.8, b = 0.6, R[3] = {0.3, -0.5, 0.7}, pi = std::acos(-1.0);
+  for (int l = 0; l <= 3; ++l) {
+    atoms({{1, {0, 0, 0}}, {1, {R[0], R[1], R[2]}}});
+    B.NShell = 0;
+    addshl(1, l, a);
+    addshl(2, 0, b);
+    int n = nbasb(1, 1);
+    std::vector<double> S(n * (n + 1) / 2), T(S.size());
+    intst(1, 1, S.data(), T.data());
+    const double p = a + b;
+    for (int c = cmpfst(l); c <= cmplst(l); ++c) {
+      int e[3] = {ipowx(c), ipowy(c), ipowz(c)};
+      double nc = std::pow(2 * a / pi, 0.75) * std::pow(4 * a, 0.5 * l) /
+                  std::sqrt(dfact(2 * e[0] - 1) * dfact(2 * e[1] - 1) * dfact(2 * e[2] - 1));
+      double v = nc * std::pow(2 * b / pi, 0.75);
+      for (int k = 0; k < 3; ++k) v *= std::exp(-a * b / p * R[k] * R[k]) * mom(e[k], p, b * R[k] / p);
+      int i = n - 1, j = c - cmpfst(l);  // the s function is the last one
+      EXPECT_NEAR(S[i * (i + 1) / 2 + j], v, 1e-13) << "l=" << l << " component " << c;
+      int jj = j;
+      EXPECT_NEAR(S[jj * (jj + 1) / 2 + jj], 1.0, 1e-13) << "l=" << l << " component " << c;
+    }
+  }
+}
+
+TEST_F(IntFix, PureFunctionsAreOrthonormal) {
+  for (int l = 2; l <= 3; ++l) {
+    atoms({{8, {0.1, 0.2, 0.3}}});
+    B.NShell = 0;
+    addshl(1, l, 1.3, 0, 0);
+    addshl(1, l, 0.4, 0, 0);  // a second shell of the same type on the atom
+    int n = nbasb(0, 0);
+    std::vector<double> S(n * (n + 1) / 2), T(S.size());
+    intst(0, 0, S.data(), T.data());
+    MatrixXd s = unpack(S, n);
+    int m = 2 * l + 1;
+    EXPECT_LT((s.topLeftCorner(m, m) - MatrixXd::Identity(m, m)).cwiseAbs().maxCoeff(), 1e-13) << "l=" << l;
+    EXPECT_LT((s.bottomRightCorner(m, m) - MatrixXd::Identity(m, m)).cwiseAbs().maxCoeff(), 1e-13) << "l=" << l;
+    // Functions of different m never overlap, even between the two shells.
+    MatrixXd x = s.bottomLeftCorner(m, m);
+    EXPECT_LT((x - MatrixXd(x.diagonal().asDiagonal())).cwiseAbs().maxCoeff(), 1e-13) << "l=" << l;
+  }
+}
+
+// Reference values from Psi4 1.3.2 (MintsHelper; units bohr, no_com,
+// no_reorient, symmetry c1) at the geometries of intfix.h.  For Cartesian
+// d functions Psi4 normalises every component like x^l; the suite
+// normalises each component on its own, so the Cartesian references are
+// Psi4's matrices scaled to unit diagonal: tr T = sum T(i,i)/S(i,i), and
+// the smallest eigenvalue is that of diag(S)^-1/2 S diag(S)^-1/2.  Da and Db
+// project on the lowest NAE and NBE orbitals of the core Hamiltonian
+// (H C = S C e), Dt = Da + Db; they, tr(Da T), tr(Da V), EJ = tr(Dt J(Dt))
+// and EK = tr(D K(D)) do not depend on how the functions are normalised.
+struct Ref {
+  const Mol3* mol;
+  const char* basis;
+  int ovr;  // -1 the file's choice, 0 pure, 1 Cartesian
+  int n;
+  double trs, trt, trv, mineig, tdat, tdav, ej, eka, ekb;
+};
+const Ref Refs[] = {
+    {&H2O, "STO-3G", -1, 7, 7.0, 38.917585262187, 113.738868169781, 0.342736546334, 40.225356512536,
+     103.903980755654, 109.964902379315, 10.045410834875, 10.045410834875},
+    {&H2O, "6-31G*", -1, 19, 19.0, 63.312224103713, 201.610949847799, 0.022314111801, 50.254707456835,
+     117.960865859249, 138.556212999025, 11.962319038557, 11.962319038557},
+    {&H2O, "6-31G*", 0, 18, 18.0, 63.712224103713, 194.426988127740, 0.062580503579, 48.549695958353,
+     116.092413300211, 135.953411948275, 11.740490365567, 11.740490365567},
+    {&H2O, "cc-pVDZ", -1, 24, 24.0, 88.987839389826, 243.062432671849, 0.034234086901, 49.531795946002,
+     117.282491619630, 138.734259842376, 11.927272991891, 11.927272991891},
+    {&H2O, "cc-pVDZ", 1, 25, 25.0, 88.395339389826, 251.581664940610, 0.031487703544, 52.027173426906,
+     120.000969683175, 142.445464412079, 12.249904997845, 12.249904997845},
+    {&NH2, "STO-3G", -1, 7, 7.0, 29.815884947387, 88.983051570263, 0.283323143202, 30.547796506222,
+     80.201172386882, 81.288697602956, 8.754322857634, 7.459476664699},
+    {&NH2, "6-31G*", -1, 19, 19.0, 51.886135252821, 163.292332810809, 0.027528167612, 38.378369629966,
+     91.202459691626, 101.412680693729, 10.456343056387, 8.699915166778},
+    {&CH2, "6-31G*", -1, 19, 19.0, 42.068425778346, 128.627925605231, 0.037009817058, 28.336177346371,
+     68.092920071408, 71.854136574002, 8.964568848084, 6.104080302436},
+};
+
+TEST_F(IntFix, OneElectronMatricesAndCoulombExchangeAgreeWithPsi4) {
+  for (const Ref& r : Refs) {
+    SCOPED_TRACE(std::string(r.mol->name) + " " + r.basis + " ovr=" + std::to_string(r.ovr));
+    int purd, purf;
+    int n = basis(*r.mol, r.basis, r.ovr, purd, purf);
+    ASSERT_EQ(n, r.n);
+    OneE m = onee(purd, purf, n, *r.mol);
+    MatrixXd S = unpack(m.S, n), T = unpack(m.T, n), V = unpack(m.V, n);
+    EXPECT_NEAR(S.trace(), r.trs, 1e-12);
+    EXPECT_NEAR(T.trace(), r.trt, 1e-8);
+    EXPECT_NEAR(V.trace(), r.trv, 1e-8);
+    EXPECT_NEAR(Eigen::SelfAdjointEigenSolver<MatrixXd>(S).eigenvalues()(0), r.mineig, 1e-10);
+    MatrixXd Da = coreden(S, T - V, r.mol->nae), Db = coreden(S, T - V, r.mol->nbe);
+    EXPECT_NEAR((Da.cwiseProduct(T)).sum(), r.tdat, 1e-8);
+    EXPECT_NEAR((Da.cwiseProduct(V)).sum(), r.tdav, 1e-8);
+
+    std::vector<double> P(3 * n * (n + 1) / 2);
+    pack(Da + Db, P.data());
+    pack(Da, P.data() + n * (n + 1) / 2);
+    pack(Db, P.data() + n * (n + 1));
+    std::vector<double> J(P.size()), K(P.size());
+    fockjk(purd, purf, 3, P.data(), 0.0, J.data(), K.data());
+    const long ntt = n * (n + 1) / 2;
+    MatrixXd Jt = unpack(J, n), Ka = unpack(std::vector<double>(K.begin() + ntt, K.begin() + 2 * ntt), n),
+             Kb = unpack(std::vector<double>(K.begin() + 2 * ntt, K.end()), n);
+    EXPECT_NEAR((Da + Db).cwiseProduct(Jt).sum(), r.ej, 1e-9);
+    EXPECT_NEAR(Da.cwiseProduct(Ka).sum(), r.eka, 1e-9);
+    EXPECT_NEAR(Db.cwiseProduct(Kb).sum(), r.ekb, 1e-9);
+  }
+}
+
+// J and K from the layer against a four-index sum over interi, for random
+// symmetric densities, on bases with s, p, d and f shells, pure and
+// Cartesian.  Water lies in the plane x = 0, where every term of the
+// recurrences carrying an x distance vanishes; four atoms in no symmetric
+// arrangement make every Cartesian direction count (s, shared-exponent sp
+// and d shells of 6-31G*; separate s, p and d shells of cc-pVDZ).
+TEST_F(IntFix, CoulombAndExchangeEqualTheFourIndexSum) {
+  struct {
+    const char* basis;
+    int ovr;
+    bool addf;
+    bool skew;  // the four atoms instead of water
+  } cases[] = {{"6-31G*", -1, false, false}, {"6-31G*", 0, false, false}, {"cc-pVDZ", -1, true, false},
+               {"cc-pVDZ", 1, true, false},  {"6-31G*", -1, false, true}, {"cc-pVDZ", 0, false, true}};
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.basis) + " ovr=" + std::to_string(c.ovr) + (c.addf ? " +f" : "") +
+                 (c.skew ? " four atoms" : " water"));
+    int purd, purf;
+    int n = basis(H2O, c.basis, c.ovr, purd, purf);
+    if (c.skew) {
+      atoms({{8, {0.11, -0.23, 0.05}}, {7, {2.31, 0.42, -0.37}}, {1, {-0.61, 1.37, 0.83}}, {1, {2.85, -1.12, 1.29}}});
+      basisset(c.basis, c.ovr, c.ovr, purd, purf, n);
+    }
+    if (c.addf) {
+      addshl(1, 3, 1.1, purd, purf);  // an f shell on oxygen
+      n = nbasb(purd, purf);
+    }
+    const int nd = 2;
+    const long ntt = n * (n + 1) / 2;
+    std::vector<double> P(nd * ntt);
+    for (double& x : P) x = u(rng);
+    std::vector<double> eri(static_cast<size_t>(n) * n * n * n);
+    interi(purd, purf, eri.data());
+    std::vector<double> J(nd * ntt), K(nd * ntt), J1(nd * ntt), K1(nd * ntt);
+    fockjk(purd, purf, nd, P.data(), 0.0, J.data(), K.data());
+    fockjk(purd, purf, nd, P.data(), 0.0, J1.data(), nullptr);  // J alone
+    fockjk(purd, purf, nd, P.data(), 0.0, nullptr, K1.data());  // K alone
+    double ej = 0, ek = 0, ej1 = 0, ek1 = 0, big = 0;
+    for (int d = 0; d < nd; ++d) {
+      MatrixXd D = unpack(std::vector<double>(P.begin() + d * ntt, P.begin() + (d + 1) * ntt), n);
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j) {
+          double sj = 0, sk = 0;
+          for (int k = 0; k < n; ++k)
+            for (int l = 0; l < n; ++l) {
+              sj += eri[((static_cast<size_t>(i) * n + j) * n + k) * n + l] * D(k, l);
+              sk += eri[((static_cast<size_t>(i) * n + k) * n + j) * n + l] * D(k, l);
+            }
+          long ij = d * ntt + i * (i + 1) / 2 + j;
+          ej = std::max(ej, std::abs(J[ij] - sj));
+          ek = std::max(ek, std::abs(K[ij] - sk));
+          ej1 = std::max(ej1, std::abs(J1[ij] - sj));
+          ek1 = std::max(ek1, std::abs(K1[ij] - sk));
+          big = std::max({big, std::abs(sj), std::abs(sk)});
+        }
+    }
+    EXPECT_GT(big, 1.0);
+    const double tol = 1e-12 * std::max(1.0, big / 10.0);
+    EXPECT_LT(ej, tol);
+    EXPECT_LT(ek, tol);
+    EXPECT_LT(ej1, tol);
+    EXPECT_LT(ek1, tol);
+    // The integrals keep the permutational symmetry (ij|kl) = (ji|kl) = (kl|ij).
+    double asym = 0;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        for (int k = 0; k < n; ++k)
+          for (int l = 0; l < n; ++l) {
+            double v = eri[((static_cast<size_t>(i) * n + j) * n + k) * n + l];
+            asym = std::max(asym, std::abs(v - eri[((static_cast<size_t>(j) * n + i) * n + k) * n + l]));
+            asym = std::max(asym, std::abs(v - eri[((static_cast<size_t>(k) * n + l) * n + i) * n + j]));
+          }
+    EXPECT_LT(asym, 1e-13);
+  }
+}
+
+// The caller's cutoff drops only what the bound allows: two waters far
+// apart, a loose cutoff, the same matrices within a few cutoffs.
+TEST_F(IntFix, ScreeningStaysWithinTheCutoff) {
+  atoms({{8, {0, 0, -0.124038860}},
+         {1, {0, 1.431430901, 0.984293362}},
+         {1, {0, -1.431430901, 0.984293362}},
+         {8, {0, 0, 24.0}},
+         {1, {0, 1.431430901, 25.1}},
+         {1, {0, -1.431430901, 25.1}}});
+  int purd, purf, n;
+  basisset("6-31G*", -1, -1, purd, purf, n);
+  const long ntt = n * (n + 1) / 2;
+  std::vector<double> S(ntt), T(ntt), V(ntt);
+  intst(purd, purf, S.data(), T.data());
+  MatrixXd s = unpack(S, n);
+  // A density with the size of a real one: the inverse overlap.
+  std::vector<double> P(ntt);
+  pack(s.inverse(), P.data());
+  std::vector<double> J0(ntt), K0(ntt), J1(ntt), K1(ntt);
+  fockjk(purd, purf, 1, P.data(), 0.0, J0.data(), K0.data());
+  fockjk(purd, purf, 1, P.data(), 1e-8, J1.data(), K1.data());
+  double dj = 0, dk = 0;
+  for (long i = 0; i < ntt; ++i) {
+    dj = std::max(dj, std::abs(J0[i] - J1[i]));
+    dk = std::max(dk, std::abs(K0[i] - K1[i]));
+  }
+  EXPECT_LT(dj, 1e-6);
+  EXPECT_LT(dk, 1e-6);
+}
+
+}  // namespace
+}  // namespace mrv

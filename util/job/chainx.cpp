@@ -1,0 +1,52 @@
+#include "util/job/chainx.h"
+
+#include <string>
+#include <vector>
+
+#include "util/base/errend.h"
+#include "util/rwf/ilsw.h"
+#include "morvane/records.h"
+#include "util/rwf/route.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+namespace {
+ChainFn chain_fn = nullptr;
+}
+
+void setchain(ChainFn Fn) { chain_fn = Fn; }
+
+void chainx(int J) {
+  if (J != 0 && J != 1) mrverr("chainx: invalid jump " + std::to_string(J) + ".");
+  if (!chain_fn) mrverr("chainx: the program has no chain routine.");
+  std::vector<RouteEntry> route;
+  int cur = 0;
+  if (!getrte(route, cur)) mrverr("No route on the read-write file.");
+  int n = static_cast<int>(route.size());
+  if (cur < 0 || cur > n) mrverr("The route record on the read-write file is damaged.");
+  int next;
+  if (cur == 0)
+    next = n > 0 ? 1 : 0;
+  else
+    next = J == 0 ? route[cur - 1].next0 : route[cur - 1].next1;
+  if (next == RouteEnd) next = 0;
+
+  xwrite(997, &Mol, MolWords);
+  xwrite(993, &Info, intowp(InfoRec::size));
+  int4 unused = 0;
+  ilsw(5, 998, unused);
+
+  IOpRec iop{};
+  int link = 998;
+  if (next > 0) {
+    for (int k = 0; k < 100; ++k) iop.v[k] = route[next - 1].iop[k];
+    link = route[next - 1].link;
+  }
+  xwrite(996, &iop, intowp(IOpRec::size));
+  setrte(next);
+  chain_fn(link, 0);
+  mrverr("chainx: chain returned.");
+}
+
+}  // namespace mrv

@@ -1,0 +1,95 @@
+#include "util/job/lxopen.h"
+
+#include <cstring>
+#include <string>
+
+#include "util/input/cmdline.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
+#include "runtime/sys/signals.h"
+#include "runtime/sys/stop.h"
+#include "util/print/upcase.h"
+
+namespace mrv {
+
+namespace {
+
+bool opened = false;
+
+struct JobFile {
+  int unit;
+  NameRec* name;
+};
+
+const JobFile jobfiles[] = {{UnitRWF, &RWFName}, {UnitChk, &ChkName}, {UnitScr, &ScrName},
+                            {UnitInt, &IntName}, {UnitD2E, &D2EName}};
+
+void close_all() { chainc(IO.In, IO.IOut); }
+
+}  // namespace
+
+void lxopen(int) {
+  bool fresh = cmdnew();
+  opened = true;
+  sigjob(true);
+  for (const JobFile& f : jobfiles) {
+    if (f.name->s[0] == '\0') mrverr("No name for job file on unit " + std::to_string(f.unit) + ".");
+    jobopen(f.unit, f.name->s, fresh ? JobOpen::New : JobOpen::Old);
+  }
+  set_abt_close(close_all);  // after the job-file layer's own registration
+  inpopn(InpName.s);
+  if (fresh) {
+    Munit(9) = UnitChk;
+    Munit(10) = UnitScr;
+    Munit(12) = UnitInt;
+    Munit(16) = UnitD2E;
+    fileio(1, -991, intowp(3282), &Substn, 0);
+    fileio(1, -992, intowp(8) + 1, &Kjob, 0);
+    fileio(1, -995, intowp(20), &Munit, 0);
+  }
+}
+
+bool lxopened() { return opened; }
+
+int ntstat(int IUnit, wlen& Len) {
+  if (IUnit < 1 || IUnit > MaxUnit || !jobisopen(IUnit)) {
+    Len = 0;
+    return 0;
+  }
+  Len = joblen(IUnit);
+  return 1;
+}
+
+void fclose(int IUnit, int Del) { jobclose(IUnit, Del != 0); }
+
+void ntrclo(int IUnit, int Del) {
+  if (IUnit >= 1 && IUnit <= MaxUnit) jobclose(IUnit, Del != 0);
+}
+
+int mbytes(wlen Words) { return static_cast<int>((Words * 8 + 524288) / 1048576); }
+
+void chainc(int, int) {
+  jobcloseall();
+  sigjob(false);
+  inpcls();
+  std::fflush(stdout);
+}
+
+bool chklk1(int) {
+  if (!opened) return false;
+  long nread = 0;
+  if (inpskp(Info(2) > 0 ? Info(2) : 0, nread) != 0) return false;
+  std::string card;
+  while (inprd(card) == 0) {
+    std::string key = card.substr(0, 10);
+    key.resize(10, ' ');
+    upcase(key);
+    if (key == "--LINK1-- ") {
+      Info(2) = static_cast<int4>(inpcnt());
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace mrv

@@ -1,7 +1,0 @@
-#include "mdcuto.h"
-
-namespace mrv {
-
-real8 mdcuto(int) { return 1.0e-12; }
-
-}  // namespace mrv

@@ -1,0 +1,117 @@
+#include "util/molecule/gencon.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "testing/errcapt.h"
+
+namespace mrv {
+namespace {
+
+constexpr real8 A0 = 0.529177210903;
+
+TEST(CovRad, TableOfRadii) {
+  // Spot values of the published table and its ends.
+  EXPECT_EQ(covrad(1), 0.31);
+  EXPECT_EQ(covrad(6), 0.76);
+  EXPECT_EQ(covrad(8), 0.66);
+  EXPECT_EQ(covrad(17), 1.02);
+  EXPECT_EQ(covrad(26), 1.52);
+  EXPECT_EQ(covrad(53), 1.39);
+  EXPECT_EQ(covrad(79), 1.36);
+  EXPECT_EQ(covrad(96), 1.69);
+  for (int z = 1; z <= 96; ++z) EXPECT_GT(covrad(z), 0.2) << z;
+  for (int z : {-1, 0, 97, 104}) EXPECT_EQ(covrad(z), 0.0) << z;
+  EXPECT_DOUBLE_EQ(rcov(6, 8), 1.42);
+  EXPECT_EQ(rcov(6, 100), 0.0);
+}
+
+// Atoms in angstrom.
+struct Atom {
+  int z;
+  real8 x, y, z_;
+};
+using Bond = std::tuple<int, int, int>;  // i < j, type
+
+std::set<Bond> bonds(const std::vector<Atom>& A, int MxBond = 100) {
+  const int n = static_cast<int>(A.size());
+  std::vector<int4> ian(n), nb(n), ib(n * MxBond), it(n * MxBond);
+  std::vector<real8> c(3 * n);
+  for (int i = 0; i < n; ++i) {
+    ian[i] = A[i].z;
+    c[3 * i] = A[i].x / A0, c[3 * i + 1] = A[i].y / A0, c[3 * i + 2] = A[i].z_ / A0;
+  }
+  gencon(A0, MxBond, n, ian.data(), c.data(), nb.data(), ib.data(), it.data());
+  std::set<Bond> s;
+  for (int i = 1; i <= n; ++i) {
+    int last = 0;
+    for (int k = 0; k < nb[i - 1]; ++k) {
+      int j = ib[(i - 1) * MxBond + k];
+      EXPECT_GT(j, last) << "lists in increasing order";
+      last = j;
+      // Both sides list the bond with the same type.
+      bool back = false;
+      for (int l = 0; l < nb[j - 1]; ++l)
+        back |= ib[(j - 1) * MxBond + l] == i && it[(j - 1) * MxBond + l] == it[(i - 1) * MxBond + k];
+      EXPECT_TRUE(back) << i << "-" << j;
+      if (i < j) s.insert({i, j, it[(i - 1) * MxBond + k]});
+    }
+  }
+  return s;
+}
+
+TEST(GenCon, BondsOfSmallMolecules) {
+  struct Case {
+    const char* name;
+    std::vector<Atom> atoms;
+    std::set<Bond> expect;
+  };
+  const std::vector<Case> cases = {
+      {"water", {{8, 0, 0, 0.1173}, {1, 0, 0.7572, -0.4692}, {1, 0, -0.7572, -0.4692}}, {{1, 2, 1}, {1, 3, 1}}},
+      {"formaldehyde",
+       {{6, 0, 0, 0}, {8, 0, 0, 1.203}, {1, 0, 0.9338, -0.5794}, {1, 0, -0.9338, -0.5794}},
+       {{1, 2, 2}, {1, 3, 1}, {1, 4, 1}}},
+      {"hydrogen cyanide", {{1, 0, 0, -1.064}, {6, 0, 0, 0}, {7, 0, 0, 1.156}}, {{1, 2, 1}, {2, 3, 3}}},
+      {"ethylene",
+       {{6, 0, 0, 0.667}, {6, 0, 0, -0.667}, {1, 0, 0.923, 1.238}, {1, 0, -0.923, 1.238}, {1, 0, 0.923, -1.238},
+        {1, 0, -0.923, -1.238}},
+       {{1, 2, 2}, {1, 3, 1}, {1, 4, 1}, {2, 5, 1}, {2, 6, 1}}},
+      {"hydrogen peroxide",
+       {{8, 0, 0.7275, -0.0513}, {8, 0, -0.7275, -0.0513}, {1, 0.7954, 0.8743, 0.4731}, {1, -0.7954, -0.8743, 0.4731}},
+       {{1, 2, 1}, {1, 3, 1}, {2, 4, 1}}},
+      {"methane far from a chlorine molecule",
+       {{6, 0, 0, 0}, {1, 0.629, 0.629, 0.629}, {1, -0.629, -0.629, 0.629}, {1, -0.629, 0.629, -0.629},
+        {1, 0.629, -0.629, -0.629}, {17, 5, 0, 0}, {17, 6.99, 0, 0}},
+       {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}, {6, 7, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(bonds(c.atoms), c.expect);
+  }
+}
+
+TEST(GenCon, TooManyBondsEndTheLink) {
+  std::vector<Atom> a = {{6, 0, 0, 0}, {1, 1.0, 0, 0}, {1, -1.0, 0, 0}, {1, 0, 1.0, 0}};
+  std::string out = errcapt([&] { bonds(a, 2); });
+  EXPECT_NE(out.find(" Atom 1 has more than 2 bonded atoms."), std::string::npos) << out;
+}
+
+TEST(GenCon, AmideTest) {
+  // Formamide H-C(=O)-NH2: C1, O2, N3.
+  const int mx = 100;
+  std::vector<int4> ian = {6, 8, 7}, nb = {2, 1, 1}, ib(3 * mx), it(3 * mx);
+  ib[0] = 2, it[0] = 2, ib[1] = 3, it[1] = 1;
+  ib[mx] = 1, it[mx] = 2;
+  ib[2 * mx] = 1, it[2 * mx] = 1;
+  EXPECT_EQ(isamid(1, 3, mx, ian.data(), nb.data(), ib.data(), it.data()), 1);
+  EXPECT_EQ(isamid(3, 1, mx, ian.data(), nb.data(), ib.data(), it.data()), 0);
+  it[0] = 1;  // a single C-O bond: no amide
+  EXPECT_EQ(isamid(1, 3, mx, ian.data(), nb.data(), ib.data(), it.data()), 0);
+}
+
+}  // namespace
+}  // namespace mrv

@@ -1,0 +1,51 @@
+#include "util/print/matout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace mrv {
+namespace {
+
+TEST(Matout, RectangularAndTriangularLayouts) {
+  const real8 a[6] = {1.0, -0.5, 2e-3, 1e10, -3.0, 4.0};
+  testing::internal::CaptureStdout();
+  outmat(6, 0, a, 2, 3, 2);
+  ltout(6, 3, a);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "                    1             2             3\n"
+            "      1  1.000000D+00  2.000000D-03 -3.000000D+00\n"
+            "      2 -5.000000D-01  1.000000D+10  4.000000D+00\n"
+            "                    1             2             3\n"
+            "      1  1.000000D+00\n"
+            "      2 -5.000000D-01  2.000000D-03\n"
+            "      3  1.000000D+10 -3.000000D+00  4.000000D+00\n");
+}
+
+TEST(Matout, BlocksOfFiveColumnsAndALeadingDimension) {
+  // 2 x 6 inside a leading dimension of 3: columns 6 go to a second block.
+  real8 a[18];
+  for (int i = 0; i < 18; ++i) a[i] = i;
+  testing::internal::CaptureStdout();
+  outmat(6, 0, a, 2, 6, 3);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("      2  1.000000D+00  4.000000D+00  7.000000D+00  1.000000D+01  1.300000D+01\n"
+                     "                    6\n"
+                     "      1  1.500000D+01\n"),
+            std::string::npos)
+      << out;
+}
+
+TEST(Matout, TitledTriangle) {
+  const real8 a[3] = {1.0, 0.5, -0.5};
+  testing::internal::CaptureStdout();
+  ltouts(6, "****** Overlap ******", 0, 2, a, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            " ****** Overlap ******\n"
+            "                    1             2\n"
+            "      1  1.000000D+00\n"
+            "      2  5.000000D-01 -5.000000D-01\n");
+}
+
+}  // namespace
+}  // namespace mrv

@@ -1,0 +1,867 @@
+// The container of numbered internal files behind every job file.
+//
+// Layout (all offsets in 8-byte words; a page is 512 words = 4096 bytes):
+//   page 0   header: magic "MRVRWF01", version, entry size, page size, first
+//            directory block
+//   page 1   first directory block; later blocks anywhere, chained
+//   ...      extents of the internal files, each starting on a page
+// A directory block is a 32-byte head (magic "MRVDIR01", byte offset of the
+// next block) and 127 entries of 32 bytes: number, check word, offset,
+// length, capacity.  Space not covered by an entry is free; it is found again
+// when the file is reopened, so nothing but the entries is ever trusted.
+//
+// Crash safety rests on ordering: every change of an internal file's place or
+// size is made visible by one 32-byte entry write that cannot straddle a page
+// (so a killed process leaves it whole or untouched), and it is written only
+// after the space it names is in the file and, when moved, holds the copied
+// words.  Space is reused only after the entry that owned it was rewritten.
+#include "util/rwf/rwfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "util/base/errend.h"
+#include "runtime/sys/stop.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr wlen PageWords = 512;
+constexpr long long PageBytes = 4096;
+constexpr int EntryBytes = 32;
+constexpr int EntriesPerBlock = 127;
+constexpr wlen DataStart = 2 * PageWords;  // after the header and the first directory block
+constexpr char HeadMagic[8] = {'M', 'R', 'V', 'R', 'W', 'F', '0', '1'};
+constexpr char DirMagic[8] = {'M', 'R', 'V', 'D', 'I', 'R', '0', '1'};
+constexpr std::int32_t Version = 1;
+
+struct DiskHeader {
+  char magic[8];
+  std::int32_t version;
+  std::int32_t entry_bytes;
+  std::int64_t page_bytes;
+  std::int64_t first_dir;  // byte offset
+  std::int64_t reserved[4];
+};
+static_assert(sizeof(DiskHeader) == 64);
+
+struct DiskDirHead {
+  char magic[8];
+  std::int64_t next;  // byte offset of the next block, 0 at the end
+  std::int64_t self;
+  std::int64_t reserved;
+};
+static_assert(sizeof(DiskDirHead) == EntryBytes);
+
+struct DiskEntry {
+  std::int32_t num;  // 0: free slot
+  std::uint32_t check;
+  std::int64_t off;
+  std::int64_t len;
+  std::int64_t cap;
+};
+static_assert(sizeof(DiskEntry) == EntryBytes);
+
+std::uint32_t entry_check(std::int32_t num, std::int64_t off, std::int64_t len, std::int64_t cap) {
+  std::uint64_t h = 0x9e3779b97f4a7c15ull ^ static_cast<std::uint32_t>(num);
+  for (std::int64_t v : {off, len, cap}) {
+    h ^= static_cast<std::uint64_t>(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
+  }
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+struct Extent {
+  wlen off = 0;  // first word
+  wlen len = 0;  // words in use
+  wlen cap = 0;  // words reserved (a multiple of a page)
+  long long slot = 0;  // byte offset of its directory entry
+};
+
+struct Container {
+  int fd = -1;
+  std::string path;
+  std::unordered_map<int, Extent> recs;
+  std::vector<long long> dirblocks;  // byte offsets, in chain order
+  std::vector<long long> freeslots;  // byte offsets of free entries (taken from the back)
+  std::map<wlen, wlen> gaps;         // free space below `end`: offset -> words
+  wlen end = DataStart;              // first word after every extent
+  wlen phys = 0;                     // size of the file in words
+};
+
+// A sub-file, window or second name of an internal file: process-local.
+struct View {
+  int base;   // key of the internal file it lies in
+  wlen off;   // first word within it
+  wlen len;   // words (ignored for an alias)
+  bool alias;  // a second name of the whole file, following its length
+};
+
+struct Positions {
+  wlen rd = 0;
+  wlen wr = 0;
+};
+
+std::map<int, Container> units;
+std::unordered_map<int, View> views;
+std::unordered_map<int, Positions> positions;
+int trace_level = 0;
+bool trace_on = false;
+int next_scratch = ScratchBase;
+
+[[noreturn]] void fail(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void fail(const char* fmt, ...) {
+  char line[1400];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  mrverr(line);
+}
+
+void trace(int level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void trace(int level, const char* fmt, ...) {
+  if (!trace_on || trace_level < level) return;
+  va_list ap;
+  va_start(ap, fmt);
+  std::vprintf(fmt, ap);
+  va_end(ap);
+  std::fputc('\n', stdout);
+}
+
+wlen round_page(wlen n) { return (n + PageWords - 1) / PageWords * PageWords; }
+
+// ------------------------------------------------------------ numbering
+struct Name {
+  int unit;  // 1..MaxUnit
+  int file;  // 1..UnitStride-1
+  int key;   // normalised number (file on unit 1, unit*stride+file otherwise)
+};
+
+Name decode(int n) {
+  if (n == INT32_MIN) fail("fileio: file number %d is not valid.", n);
+  int a = n < 0 ? -n : n;
+  Name nm{a / UnitStride, a % UnitStride, 0};
+  if (nm.unit == 0) nm.unit = 1;
+  if (nm.file == 0) fail("fileio: file number %d is not valid.", n);
+  nm.key = nm.unit == 1 ? nm.file : nm.unit * UnitStride + nm.file;
+  return nm;
+}
+
+Container& unit_of(const Name& nm) {
+  auto it = units.find(nm.unit);
+  if (it == units.end()) fail("fileio: no job file is open on unit %d (file %d).", nm.unit, nm.file);
+  return it->second;
+}
+
+// ------------------------------------------------------------ low level
+const char* zero_block() {
+  static std::vector<char> z(1 << 20, 0);
+  return z.data();
+}
+
+// Makes words [off, off+n) read as zeros (they lie inside the file).
+void zero_region(Container& c, wlen off, wlen n) {
+  if (n <= 0) return;
+  if (::fallocate(c.fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off * 8, n * 8) == 0) return;
+  const wlen chunk = (1 << 20) / 8;
+  for (wlen done = 0; done < n; done += chunk)
+    writwa(c.fd, off + done, std::min(chunk, n - done), zero_block());
+}
+
+void set_phys(Container& c, wlen words) {
+  NtrTru(c.fd, words);
+  c.phys = words;
+}
+
+void write_entry(Container& c, long long slot, int num, const Extent& e) {
+  DiskEntry d{};
+  if (num != 0) {
+    d.num = num;
+    d.off = e.off;
+    d.len = e.len;
+    d.cap = e.cap;
+    d.check = entry_check(num, e.off, e.len, e.cap);
+  }
+  writwa(c.fd, slot / 8, EntryBytes / 8, &d);
+}
+
+// Space of `cap` words that reads as zeros.
+wlen alloc(Container& c, wlen cap) {
+  if (cap == 0) return 0;
+  for (auto it = c.gaps.begin(); it != c.gaps.end(); ++it) {
+    if (it->second < cap) continue;
+    wlen off = it->first, left = it->second - cap;
+    c.gaps.erase(it);
+    if (left > 0) c.gaps[off + cap] = left;
+    zero_region(c, off, cap);
+    return off;
+  }
+  wlen off = c.end;
+  c.end += cap;
+  if (off < c.phys) zero_region(c, off, std::min(c.end, c.phys) - off);
+  if (c.end > c.phys) set_phys(c, c.end);
+  return off;
+}
+
+void release(Container& c, wlen off, wlen cap) {
+  if (cap == 0) return;
+  auto next = c.gaps.find(off + cap);
+  if (next != c.gaps.end()) {
+    cap += next->second;
+    c.gaps.erase(next);
+  }
+  auto prev = c.gaps.lower_bound(off);
+  if (prev != c.gaps.begin()) {
+    --prev;
+    if (prev->first + prev->second == off) {
+      off = prev->first;
+      cap += prev->second;
+      c.gaps.erase(prev);
+    }
+  }
+  if (off + cap == c.end) {
+    c.end = off;
+    set_phys(c, c.end);  // give the tail back to the file system
+  } else {
+    c.gaps[off] = cap;
+  }
+}
+
+long long take_slot(Container& c) {
+  if (c.freeslots.empty()) {
+    wlen off = alloc(c, PageWords);
+    DiskDirHead h{};
+    std::memcpy(h.magic, DirMagic, 8);
+    h.self = off * 8;
+    writwa(c.fd, off, EntryBytes / 8, &h);
+    std::int64_t link = off * 8;
+    writwa(c.fd, (c.dirblocks.back() + 8) / 8, 1, &link);
+    c.dirblocks.push_back(off * 8);
+    for (int i = EntriesPerBlock; i >= 1; --i) c.freeslots.push_back(off * 8 + i * EntryBytes);
+  }
+  long long s = c.freeslots.back();
+  c.freeslots.pop_back();
+  return s;
+}
+
+Extent& create(Container& c, int file, wlen len) {
+  Extent e;
+  e.cap = round_page(len);
+  e.off = alloc(c, e.cap);
+  e.len = len;
+  e.slot = take_slot(c);
+  write_entry(c, e.slot, file, e);
+  trace(1, " fileio: file %d created with %ld words at word %ld.", file, (long)len, (long)e.off);
+  return c.recs[file] = e;
+}
+
+void copy_words(Container& c, wlen from, wlen to, wlen n) {
+  static std::vector<char> buf;
+  const wlen chunk = (8 << 20) / 8;
+  if (buf.empty()) buf.resize(chunk * 8);
+  for (wlen done = 0; done < n; done += chunk) {
+    wlen k = std::min(chunk, n - done);
+    readwa(c.fd, from + done, k, buf.data());
+    writwa(c.fd, to + done, k, buf.data());
+  }
+}
+
+// Sets the length of an existing internal file, moving it when its space is
+// too small.  New words read as zeros; words cut off are cleared so that
+// they read as zeros when the file grows again.
+void resize(Container& c, int file, Extent& e, wlen len) {
+  if (len <= e.len) {
+    if (len == e.len) return;
+    zero_region(c, e.off + len, e.len - len);
+    e.len = len;
+    write_entry(c, e.slot, file, e);
+    return;
+  }
+  if (len <= e.cap) {
+    e.len = len;
+    write_entry(c, e.slot, file, e);
+    return;
+  }
+  wlen cap = round_page(len);
+  if (e.cap > 0 && e.off + e.cap == c.end) {  // the last extent grows in place
+    wlen old_end = c.end;
+    c.end = e.off + cap;
+    if (old_end < c.phys) zero_region(c, old_end, std::min(c.end, c.phys) - old_end);
+    if (c.end > c.phys) set_phys(c, c.end);
+  } else if (auto g = c.gaps.find(e.off + e.cap); e.cap > 0 && g != c.gaps.end() && g->second >= cap - e.cap) {
+    wlen need = cap - e.cap, left = g->second - need, goff = g->first;
+    c.gaps.erase(g);
+    if (left > 0) c.gaps[goff + need] = left;
+    zero_region(c, goff, need);
+  } else {  // move it: copy, then switch the entry over, then free the old space
+    cap = round_page(std::max(len, e.cap + e.cap / 2));
+    wlen off = alloc(c, cap);
+    copy_words(c, e.off, off, e.len);
+    Extent old = e;
+    e.off = off;
+    e.cap = cap;
+    e.len = len;
+    write_entry(c, e.slot, file, e);
+    release(c, old.off, old.cap);
+    trace(1, " fileio: file %d moved to word %ld.", file, (long)off);
+    return;
+  }
+  e.cap = cap;
+  e.len = len;
+  write_entry(c, e.slot, file, e);
+}
+
+void remove(Container& c, int file) {
+  auto it = c.recs.find(file);
+  if (it == c.recs.end()) return;
+  Extent e = it->second;
+  write_entry(c, e.slot, 0, e);
+  c.freeslots.push_back(e.slot);
+  c.recs.erase(it);
+  release(c, e.off, e.cap);
+  trace(1, " fileio: file %d deleted.", file);
+}
+
+// ------------------------------------------------------------ open / close
+void init_container(Container& c) {
+  set_phys(c, DataStart);
+  DiskDirHead h{};
+  std::memcpy(h.magic, DirMagic, 8);
+  h.self = PageBytes;
+  writwa(c.fd, PageWords, EntryBytes / 8, &h);
+  DiskHeader hd{};
+  std::memcpy(hd.magic, HeadMagic, 8);
+  hd.version = Version;
+  hd.entry_bytes = EntryBytes;
+  hd.page_bytes = PageBytes;
+  hd.first_dir = PageBytes;
+  writwa(c.fd, 0, sizeof hd / 8, &hd);
+  c.dirblocks = {PageBytes};
+  c.freeslots.clear();
+  for (int i = EntriesPerBlock; i >= 1; --i) c.freeslots.push_back(PageBytes + i * EntryBytes);
+  c.end = DataStart;
+}
+
+void load_container(Container& c) {
+  const char* p = c.path.c_str();
+  DiskHeader hd{};
+  if (c.phys < DataStart) fail("The file %s is not a job file of this suite.", p);
+  readwa(c.fd, 0, sizeof hd / 8, &hd);
+  if (std::memcmp(hd.magic, HeadMagic, 8) != 0) fail("The file %s is not a job file of this suite.", p);
+  if (hd.version != Version || hd.entry_bytes != EntryBytes || hd.page_bytes != PageBytes)
+    fail("The job file %s has an unknown layout (version %d).", p, hd.version);
+  std::vector<std::pair<wlen, wlen>> extents;  // (off, cap) of everything in use
+  long long blk = hd.first_dir;
+  std::vector<char> buf(PageBytes);
+  while (blk != 0) {
+    if (blk % PageBytes != 0 || blk / 8 + PageWords > c.phys || c.dirblocks.size() > std::size_t(c.phys / PageWords))
+      fail("The directory of job file %s is damaged.", p);
+    readwa(c.fd, blk / 8, PageWords, buf.data());
+    DiskDirHead h;
+    std::memcpy(&h, buf.data(), sizeof h);
+    if (std::memcmp(h.magic, DirMagic, 8) != 0 || h.self != blk) fail("The directory of job file %s is damaged.", p);
+    c.dirblocks.push_back(blk);
+    extents.emplace_back(blk / 8, PageWords);
+    for (int i = 1; i <= EntriesPerBlock; ++i) {
+      DiskEntry d;
+      std::memcpy(&d, buf.data() + i * EntryBytes, sizeof d);
+      long long slot = blk + i * EntryBytes;
+      if (d.num == 0) {
+        c.freeslots.push_back(slot);
+        continue;
+      }
+      if (d.check != entry_check(d.num, d.off, d.len, d.cap) || d.num < 0 || d.len < 0 || d.len > d.cap ||
+          d.off < 0 || d.off + d.cap > c.phys || (d.cap > 0 && d.off < DataStart) || c.recs.count(d.num))
+        fail("The directory of job file %s is damaged (internal file %d).", p, d.num);
+      c.recs[d.num] = Extent{d.off, d.len, d.cap, slot};
+      if (d.cap > 0) extents.emplace_back(d.off, d.cap);
+    }
+    blk = h.next;
+  }
+  std::reverse(c.freeslots.begin(), c.freeslots.end());
+  std::sort(extents.begin(), extents.end());
+  wlen at = DataStart;
+  for (std::size_t i = 0; i < extents.size(); ++i) {
+    auto [off, cap] = extents[i];
+    if (i == 0 && off == PageWords) {  // the first directory block
+      continue;
+    }
+    if (off < at) fail("The directory of job file %s is damaged (overlapping files).", p);
+    if (off > at) c.gaps[at] = off - at;
+    at = off + cap;
+  }
+  c.end = at;
+}
+
+}  // namespace
+
+void jobopen(int IUnit, const char* Path, JobOpen How) {
+  if (IUnit < 1 || IUnit > MaxUnit) fail("jobopen: unit %d is not a job-file unit.", IUnit);
+  if (units.count(IUnit)) fail("jobopen: unit %d is already open on %s.", IUnit, units[IUnit].path.c_str());
+  for (auto& [u, c] : units)
+    if (c.path == Path) fail("jobopen: %s is already open on unit %d.", Path, u);
+  int fd = -1;
+  bool fresh = false;
+  if (How == JobOpen::New) {
+    fd = openwa(Path, 1);
+    fresh = true;
+  } else {
+    fd = openwa(Path, 2);
+    if (fd < 0) {
+      int err = errno;
+      struct stat st;
+      bool exists = ::stat(Path, &st) == 0;
+      if (exists && err == EWOULDBLOCK) fail("The job file %s is in use by another process.", Path);
+      if (exists || How == JobOpen::Old) {
+        errno = err;
+        char line[1200];
+        std::snprintf(line, sizeof line, "Unable to open job file %s", Path);
+        gperror(line);
+      }
+      fd = openwa(Path, 1);
+      fresh = true;
+    }
+  }
+  Container c;
+  c.fd = fd;
+  c.path = Path;
+  c.phys = ntrsiz(fd);
+  if (fresh || c.phys == 0) {
+    init_container(c);
+  } else {
+    try {
+      load_container(c);
+    } catch (const ErrorEnd&) {
+      closwa(fd);
+      throw;
+    }
+  }
+  units[IUnit] = std::move(c);
+  set_abt_close(&jobcloseall);
+  trace(1, " jobopen: unit %d on %s.", IUnit, Path);
+}
+
+bool jobisopen(int IUnit) { return units.count(IUnit) != 0; }
+
+wlen joblen(int IUnit) {
+  auto it = units.find(IUnit);
+  return it == units.end() ? 0 : ntrsiz(it->second.fd);
+}
+
+const char* jobpath(int IUnit) {
+  auto it = units.find(IUnit);
+  return it == units.end() ? "" : it->second.path.c_str();
+}
+
+void jobclose(int IUnit, bool Delete) {
+  auto it = units.find(IUnit);
+  if (it == units.end()) return;
+  std::string path = it->second.path;
+  int fd = it->second.fd;
+  units.erase(it);
+  for (auto v = views.begin(); v != views.end();) {
+    if (decode(v->first).unit == IUnit || decode(v->second.base).unit == IUnit) {
+      v = views.erase(v);
+    } else {
+      ++v;
+    }
+  }
+  for (auto p = positions.begin(); p != positions.end();) {
+    if (decode(p->first).unit == IUnit) p = positions.erase(p);
+    else ++p;
+  }
+  if (Delete) ::unlink(path.c_str());
+  closwa(fd);
+}
+
+void jobcloseall() {
+  while (!units.empty()) jobclose(units.begin()->first, false);
+}
+
+// ------------------------------------------------------------ resolution
+namespace {
+
+// Where a transfer lands: internal file `file` of container c, `off` words in,
+// with `len` words available (-1: a whole file, which may grow).
+struct Target {
+  Container* c;
+  int file;
+  int base_key;
+  wlen off;
+  wlen len;  // current length available through this name
+  bool window;
+  bool exists;
+};
+
+Target resolve(int n) {
+  Name nm = decode(n);
+  auto v = views.find(nm.key);
+  if (v != views.end()) {
+    Name b = decode(v->second.base);
+    Container& c = unit_of(b);
+    auto r = c.recs.find(b.file);
+    if (r == c.recs.end()) fail("fileio: file %d names part of file %d, which no longer exists.", nm.key, b.key);
+    if (v->second.alias) return Target{&c, b.file, b.key, 0, r->second.len, false, true};
+    return Target{&c, b.file, b.key, v->second.off, v->second.len, true, true};
+  }
+  Container& c = unit_of(nm);
+  auto r = c.recs.find(nm.file);
+  return Target{&c, nm.file, nm.key, 0, r == c.recs.end() ? 0 : r->second.len, false, r != c.recs.end()};
+}
+
+// Makes sure words [0, upto) of the internal file behind t exist.
+Extent& cover(const Target& t, wlen upto) {
+  Container& c = *t.c;
+  auto r = c.recs.find(t.file);
+  if (r == c.recs.end()) return create(c, t.file, upto);
+  if (r->second.len < upto) {
+    trace(1, " fileio: file %d extended from %ld to %ld words.", t.file, (long)r->second.len, (long)upto);
+    resize(c, t.file, r->second, upto);
+  }
+  return r->second;
+}
+
+void define(int n, wlen len) {
+  if (len < 0) fail("conddf: negative length %ld for file %d.", (long)len, n);
+  Target t = resolve(n);
+  if (t.window) {
+    if (len > t.len) fail("conddf: sub-file %d has %ld words, not %ld.", decode(n).key, (long)t.len, (long)len);
+    return;
+  }
+  auto r = t.c->recs.find(t.file);
+  if (r == t.c->recs.end()) {
+    create(*t.c, t.file, len);
+    positions.erase(t.base_key);
+  } else {
+    resize(*t.c, t.file, r->second, len);
+  }
+}
+
+void transfer(int IOper, int IFile, wlen Len, void* Buf, wlen IPos) {
+  Name nm = decode(IFile);
+  Positions& pos = positions[nm.key];
+  wlen& cur = IOper == 1 ? pos.wr : pos.rd;
+  wlen start = IFile < 0 ? IPos : cur + IPos;
+  if (start < 0 || Len < 0)
+    fail("fileio: transfer of %ld words at word %ld of file %d is not valid.", (long)Len, (long)start, nm.key);
+  if (Len == 0) {
+    cur = start;
+    trace(3, " fileio: file %d positioned at word %ld.", nm.key, (long)start);
+    return;
+  }
+  Target t = resolve(IFile);
+  if (IOper == 1) {
+    if (t.window && start + Len > t.len)
+      fail("fileio: write of %ld words at word %ld of sub-file %d goes past its %ld words.", (long)Len, (long)start,
+           nm.key, (long)t.len);
+    Extent& e = cover(t, t.off + start + Len);
+    writwa(t.c->fd, e.off + t.off + start, Len, Buf);
+  } else {
+    if (!t.exists) fail("fileio: file %d does not exist (read of %ld words).", nm.key, (long)Len);
+    wlen have = t.window ? std::min(t.len, t.c->recs[t.file].len - t.off) : t.len;
+    if (start + Len > have)
+      fail("fileio: read of %ld words at word %ld of file %d goes past its end (%ld words).", (long)Len,
+           (long)start, nm.key, (long)std::max<wlen>(have, 0));
+    readwa(t.c->fd, t.c->recs[t.file].off + t.off + start, Len, Buf);
+  }
+  cur = start + Len;
+  trace(2, " fileio: %s %ld words at word %ld of file %d.", IOper == 1 ? "wrote" : "read", (long)Len, (long)start,
+        nm.key);
+}
+
+int new_scratch_number(int unit) {
+  auto taken = [&](int key) {
+    if (views.count(key)) return true;
+    Name nm = decode(key);
+    auto it = units.find(nm.unit);
+    return it != units.end() && it->second.recs.count(nm.file) != 0;
+  };
+  for (int tries = 0; tries < UnitStride - ScratchBase; ++tries) {
+    int f = next_scratch++;
+    if (next_scratch >= UnitStride) next_scratch = ScratchBase;
+    int key = unit == 1 ? f : unit * UnitStride + f;
+    if (!taken(key)) return key;
+  }
+  fail("igetrw: no free scratch file number left.");
+}
+
+struct Buffer {
+  real8* p;
+  wlen n;
+};
+
+Buffer copy_buffer(real8* Work, wlen LWork) {
+  if (Work && LWork > 0) return {Work, LWork};
+  static std::vector<real8> own(1 << 20);
+  return {own.data(), static_cast<wlen>(own.size())};
+}
+
+}  // namespace
+
+void fileio(int IOper, int IFile, wlen& Len, void* Buf, wlen IPos) {
+  switch (IOper) {
+    case 0:
+      define(IFile, Len);
+      return;
+    case 1:
+    case 2:
+      if (IFile == 0) fail("fileio: file number 0 is not valid (operation %d).", IOper);
+      transfer(IOper, IFile, Len, Buf, IPos);
+      return;
+    case 4: {
+      const int4* list = static_cast<const int4*>(Buf);
+      if (!list) fail("fileio: operation 4 needs the list of two file numbers.");
+      Name from = decode(list[0]), to = decode(list[1]);
+      Target t = resolve(from.key);
+      if (t.window) fail("fileio: operation 4 needs a whole file, not sub-file %d.", from.key);
+      if (!t.exists) conddf(from.key, std::max<wlen>(Len, 0));
+      views[to.key] = View{t.base_key, 0, 0, true};
+      positions.erase(to.key);
+      return;
+    }
+    case 5: {
+      if (IFile == 0) return;
+      Name nm = decode(IFile);
+      positions.erase(nm.key);
+      if (views.erase(nm.key)) return;
+      auto it = units.find(nm.unit);
+      if (it == units.end()) return;
+      remove(it->second, nm.file);
+      for (auto v = views.begin(); v != views.end();) {  // names of its parts go with it
+        if (v->second.base == nm.key) {
+          positions.erase(v->first);
+          v = views.erase(v);
+        } else {
+          ++v;
+        }
+      }
+      return;
+    }
+    case 6:
+      for (auto& [u, c] : units)
+        if (::fsync(c.fd) != 0) gperror("fileio-commit");
+      return;
+    case 14:
+      trace_level = std::clamp(IFile, 0, 3);
+      return;
+    case 19: {
+      Target t = resolve(IFile);
+      Len = t.window ? 0 : -1;
+      return;
+    }
+    case 20: {
+      if (Len < 0) fail("fileio: cannot grow file %d by %ld words.", decode(IFile).key, (long)Len);
+      Target t = resolve(IFile);
+      if (t.window) fail("fileio: sub-file %d cannot grow.", decode(IFile).key);
+      cover(t, t.len + Len);
+      return;
+    }
+    case 22: {
+      auto it = units.find(IFile <= 0 ? 1 : IFile);
+      Len = it == units.end() ? PageWords : std::max<wlen>(ntrbks(it->second.fd), 1);
+      return;
+    }
+    default:
+      fail("fileio: unknown operation %d (file %d).", IOper, IFile);
+  }
+}
+
+void fileio(int IOper, int IFile, const wlen& Len, void* Buf, wlen IPos) {
+  wlen l = Len;
+  fileio(IOper, IFile, l, Buf, IPos);
+}
+
+void fileio(int IOper, int IFile, int4& Len, void* Buf, wlen IPos) {
+  wlen l = Len;
+  fileio(IOper, IFile, l, Buf, IPos);
+  Len = static_cast<int4>(l);
+}
+
+wlen itqry(int IFile) {
+  if (IFile == 0) return 0;
+  Name nm = decode(IFile);
+  auto v = views.find(nm.key);
+  if (v != views.end()) {
+    Name b = decode(v->second.base);
+    auto it = units.find(b.unit);
+    if (it == units.end() || !it->second.recs.count(b.file)) return 0;
+    return v->second.alias ? it->second.recs[b.file].len : v->second.len;
+  }
+  auto it = units.find(nm.unit);
+  if (it == units.end()) return 0;
+  auto r = it->second.recs.find(nm.file);
+  return r == it->second.recs.end() ? 0 : r->second.len;
+}
+
+void tquery(int IFile, wlen& Len) { Len = itqry(IFile); }
+
+void conddf(int IFile, wlen Len) {
+  if (IFile == 0) fail("conddf: file number 0 is not valid.");
+  define(IFile, Len);
+}
+
+void xread(int IFile, void* A, wlen N) { fileio(2, -std::abs(IFile), N, A, 0); }
+
+void xwrite(int IFile, const void* A, wlen N) {
+  Target t = resolve(IFile);
+  if (!t.window && t.exists && t.len != N) define(IFile, N);
+  fileio(1, -std::abs(IFile), N, const_cast<void*>(A), 0);
+}
+
+int filnum(int IFile, int IUnit) {
+  int f = IFile < 0 ? -IFile : IFile;
+  if (f <= 0 || f >= UnitStride) fail("filnum: file number %d is not valid.", IFile);
+  if (IUnit < 0 || IUnit > MaxUnit) fail("filnum: unit %d is not a job-file unit.", IUnit);
+  return IUnit <= 1 ? f : IUnit * UnitStride + f;
+}
+
+int igetrw(wlen Len, int IUnit) {
+  int unit = IUnit <= 1 ? 1 : IUnit;
+  if (unit > MaxUnit) fail("igetrw: unit %d is not a job-file unit.", IUnit);
+  int key = new_scratch_number(unit);
+  conddf(key, Len < 0 ? -Len : Len);
+  return key;
+}
+
+int igetrz(wlen Len, int IUnit) { return igetrw(Len, IUnit); }
+
+void freerw(int IFile) {
+  if (IFile == 0) return;
+  Name nm = decode(IFile);
+  positions.erase(nm.key);
+  if (views.erase(nm.key)) return;
+  if (nm.file >= ScratchBase) fileio(5, nm.key, 0, nullptr, 0);
+}
+
+int igetsf(int IFile, wlen Len, wlen Off) {
+  if (Len < 0 || Off < 0) fail("igetsf: window of %ld words at word %ld is not valid.", (long)Len, (long)Off);
+  Name nm = decode(IFile);
+  Target t = resolve(nm.key);
+  if (Off == 0 && t.exists && Len == t.len) return nm.key;
+  if (t.window) {
+    if (Off + Len > t.len) fail("igetsf: window of %ld words at word %ld lies outside sub-file %d.", (long)Len, (long)Off, nm.key);
+  } else {
+    cover(t, Off + Len);
+  }
+  int key = new_scratch_number(decode(t.base_key).unit);
+  views[key] = View{t.base_key, t.off + Off, Len, false};
+  return key;
+}
+
+void defsf(int IFile, int ISub, wlen Off, wlen Len) {
+  Name nm = decode(IFile);
+  Name sub = decode(ISub);
+  if (Len < 0) fail("defsf: sub-file %d of %ld words is not valid.", sub.key, (long)Len);
+  wlen start = IFile < 0 ? Off : positions[nm.key].wr + Off;
+  if (start < 0) fail("defsf: sub-file %d would start before file %d.", sub.key, nm.key);
+  Target t = resolve(nm.key);
+  if (t.window) {
+    if (start + Len > t.len) fail("defsf: sub-file %d lies outside sub-file %d.", sub.key, nm.key);
+  } else {
+    cover(t, start + Len);
+  }
+  if (sub.key == t.base_key) fail("defsf: file %d cannot be a sub-file of itself.", sub.key);
+  views[sub.key] = View{t.base_key, t.off + start, Len, false};
+  positions.erase(sub.key);
+  positions[nm.key].wr = start + Len;
+  trace(1, " defsf: sub-file %d of file %d, %ld words at word %ld.", sub.key, nm.key, (long)Len, (long)start);
+}
+
+void inibuc(int IFile, wlen Len, real8 Val, real8* Work, wlen LWork) {
+  Name nm = decode(IFile);
+  Target t = resolve(nm.key);
+  if (t.window) {
+    if (Len > t.len) fail("inibuc: sub-file %d has %ld words, not %ld.", nm.key, (long)t.len, (long)Len);
+  } else {
+    define(nm.key, Len);
+    t = resolve(nm.key);
+  }
+  Extent& e = t.c->recs[t.file];
+  if (Val == 0.0 && !std::signbit(Val)) {
+    zero_region(*t.c, e.off + t.off, Len);
+  } else {
+    Buffer b = copy_buffer(Work, LWork);
+    std::fill(b.p, b.p + std::min(b.n, Len), Val);
+    for (wlen done = 0; done < Len; done += b.n) writwa(t.c->fd, e.off + t.off + done, std::min(b.n, Len - done), b.p);
+  }
+  positions.erase(nm.key);
+}
+
+void trsfr(wlen N, int From, int To, real8* Work, wlen LWork) {
+  Buffer b = copy_buffer(Work, LWork);
+  for (wlen done = 0; done < N; done += b.n) {
+    wlen k = std::min(b.n, N - done);
+    fileio(2, -std::abs(From), k, b.p, done);
+    fileio(1, -std::abs(To), k, b.p, done);
+  }
+}
+
+void fcopy(int From, int To, wlen N, real8* Work, wlen LWork) {
+  Buffer b = copy_buffer(Work, LWork);
+  for (wlen done = 0; done < N; done += b.n) {
+    wlen k = std::min(b.n, N - done);
+    fileio(2, std::abs(From), k, b.p, 0);
+    fileio(1, std::abs(To), k, b.p, 0);
+  }
+}
+
+void cpyfil(int From, int To, real8* Work, wlen LWork) {
+  Target t = resolve(From);
+  if (!t.exists) fail("cpyfil: file %d does not exist.", decode(From).key);
+  conddf(To, t.len);
+  trsfr(t.len, From, To, Work, LWork);
+}
+
+int fistat(int IUnit, wlen& NUsed, wlen& NFree, wlen& WUsed, wlen& WInt, wlen& WEnd, int& HiFile) {
+  auto it = units.find(IUnit);
+  if (it == units.end()) return 0;
+  const Container& c = it->second;
+  NUsed = static_cast<wlen>(c.recs.size());
+  NFree = static_cast<wlen>(c.freeslots.size());
+  WUsed = 0;
+  HiFile = 0;
+  for (auto& [f, e] : c.recs) {
+    WUsed += e.len;
+    HiFile = std::max(HiFile, f);
+  }
+  WInt = PageWords * (1 + static_cast<wlen>(c.dirblocks.size()));
+  WEnd = c.end;
+  return 1;
+}
+
+void ntrprt(int, int IFlag) { trace_on = IFlag != 0; }
+
+void ntrasy(int, int) {}
+
+void fdump() {
+  for (auto& [u, c] : units) {
+    std::printf(" Job file on unit %d: %s\n", u, c.path.c_str());
+    std::vector<int> nums;
+    for (auto& [f, e] : c.recs) nums.push_back(f);
+    std::sort(nums.begin(), nums.end());
+    for (int f : nums) {
+      const Extent& e = c.recs.at(f);
+      std::printf("  file %9d  length %12ld  at word %12ld  room %12ld\n", f, (long)e.len, (long)e.off, (long)e.cap);
+    }
+  }
+  for (auto& [k, v] : views)
+    std::printf("  name %9d  %s of file %d, %ld words at word %ld\n", k, v.alias ? "second name" : "part", v.base,
+                (long)v.len, (long)v.off);
+}
+
+}  // namespace mrv

@@ -1,0 +1,137 @@
+// The read-write file: the job's container of numbered internal files.
+//
+// A job file (read-write file, checkpoint file, scratch file, integral and
+// derivative files) holds numbered internal files ("file" in the suite's
+// messages), each a run of 8-byte words.  The routines below address them by
+// number; a number made by filnum(IFile, IUnit) addresses internal file IFile
+// of the job file on unit IUnit.  Lengths and positions are in 8-byte words.
+//
+// Every job file is opened on a unit code through the job-file layer
+// (jobopen ... jobclose) before its internal files are used.  What is on disk
+// is consistent after every system call: a process that dies in the middle
+// of a transfer leaves every internal file written before it intact, and the
+// next process reopens the file as it was.  The on-disk layout, the numbering
+// and the full table of operations are in docs/records.md.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/sys/wordio.h"
+
+namespace mrv {
+
+using int4 = std::int32_t;
+using real8 = double;
+
+// Unit codes of the job files (the values stored in /Munit/).
+constexpr int UnitRWF = 1;  // read-write file
+constexpr int UnitChk = 2;  // checkpoint file
+constexpr int UnitScr = 3;  // scratch file
+constexpr int UnitInt = 4;  // integral file
+constexpr int UnitD2E = 5;  // derivative file
+constexpr int MaxUnit = 20;  // unit codes run from 1 to MaxUnit
+
+// filnum encoding: internal file f of the job file on unit u (u >= 2) is
+// addressed as u * UnitStride + f; on the read-write file simply as f.
+// Internal-file numbers run from 1 to UnitStride - 1.
+constexpr int UnitStride = 100000000;
+// igetrw and igetsf hand out numbers from here upwards (fixed records of the
+// links stay below).
+constexpr int ScratchBase = 20001;
+
+// ---------------------------------------------------------------- job files
+enum class JobOpen {
+  New,  // create it, or empty an existing file (never through a symbolic link)
+  Old,  // it must exist (an empty file is taken as a new, empty job file)
+  Any,  // open it when it exists, else create it
+};
+// Opens the job file at Path on unit IUnit (1..MaxUnit), exclusively locked.
+// A unit already open, a file that is not a job file, or one that another
+// process holds open is an error end with a message naming the file.
+void jobopen(int IUnit, const char* Path, JobOpen How);
+bool jobisopen(int IUnit);
+// Length of the job file on IUnit in words (its size on disk); 0 when the
+// unit is not open.
+wlen joblen(int IUnit);
+// Path of the job file on IUnit ("" when not open).
+const char* jobpath(int IUnit);
+// Closes the job file on IUnit, deleting it when Delete; nothing when the unit
+// is not open.  Positions, sub-files and windows on it are forgotten.
+void jobclose(int IUnit, bool Delete);
+// Closes every open job file without deleting any (the abnormal stop's step
+// unless the runtime registers chainc instead).
+void jobcloseall();
+
+// ------------------------------------------------------------ internal files
+// IOper (see docs/records.md for the full table):
+//   0 create (define) IFile with Len words (an existing file is resized)
+//   1 write Len words from Buf        2 read Len words into Buf
+//   4 Buf holds the list (-F, G): G becomes a second, independently positioned
+//     name of internal file F (IFile is the list length, 2)
+//   5 delete IFile (a sub-file or window name is released)
+//   6 commit: every open job file is forced to disk (other arguments 0)
+//  14 file-trace level IFile (0-3)
+//  19 Len = how far IFile can still grow: -1 without limit, 0 not at all
+//  20 grow IFile by Len words (zeros)
+//  22 Len = transfer block size in words of the job file on unit IFile
+// Transfers: IFile negative starts at word IPos of internal file |IFile|;
+// positive continues after the previous transfer of the same kind (reads and
+// writes keep separate positions) plus IPos words.  A transfer of 0 words only
+// positions.  A write past the end lengthens the file (a sub-file or window
+// cannot grow); a read past the end is an error end.
+void fileio(int IOper, int IFile, wlen& Len, void* Buf, wlen IPos);
+void fileio(int IOper, int IFile, const wlen& Len, void* Buf, wlen IPos);
+void fileio(int IOper, int IFile, int4& Len, void* Buf, wlen IPos);
+
+// Length of the internal file in words; 0 when it does not exist.
+wlen itqry(int IFile);
+void tquery(int IFile, wlen& Len);
+// Defines IFile with Len words (created, or resized keeping its first words;
+// new words read as zeros).
+void conddf(int IFile, wlen Len);
+// The whole internal file IFile into (from) the N-word array A.  xread needs
+// at least N words; xwrite leaves IFile exactly N words long.
+void xread(int IFile, void* A, wlen N);
+void xwrite(int IFile, const void* A, wlen N);
+// Number under which internal file IFile of the job file on unit IUnit is
+// addressed by the routines above (unit 0 or 1: the read-write file).
+int filnum(int IFile, int IUnit);
+// Words that hold N 4-byte integers: ceil(N/2).
+inline wlen intowp(wlen n) { return (n + 1) / 2; }
+
+// Scratch files: a new internal file of |Len| words (reading as zeros) on the
+// job file of unit IUnit (0: the read-write file); its number is returned.
+int igetrw(wlen Len, int IUnit);
+int igetrz(wlen Len, int IUnit);
+// Releases a scratch file, sub-file or window; 0 and fixed numbers are left alone.
+void freerw(int IFile);
+// Name of the window of Len words at word Off of IFile (IFile itself when the
+// window is the whole file); release it with freerw when it differs.
+int igetsf(int IFile, wlen Len, wlen Off);
+// Defines sub-file |ISub| of |IFile| with Len words: at word Off of IFile when
+// IFile is negative, else Off words after the previous sub-file (the write
+// position of IFile), which then moves past the new sub-file.
+void defsf(int IFile, int ISub, wlen Off, wlen Len);
+// Makes IFile Len words long with every word Val (a sub-file or window keeps
+// its length and gets Val in its first Len words).  Work is not needed.
+void inibuc(int IFile, wlen Len, real8 Val, real8* Work, wlen LWork);
+// Copies: N words from the start of From to the start of To; N words from
+// the read position of From to the write position of To; the whole of From
+// into To (To made the same length).  Work/LWork may lend a buffer.
+void trsfr(wlen N, int From, int To, real8* Work, wlen LWork);
+void fcopy(int From, int To, wlen N, real8* Work, wlen LWork);
+void cpyfil(int From, int To, real8* Work, wlen LWork);
+
+// Statistics of the job file on IUnit: 1 when it is open, else 0.  NUsed
+// internal files, NFree free directory slots, WUsed words in internal files,
+// WInt words of header and directory, WEnd words up to the end of the last
+// extent, HiFile the highest internal-file number.
+int fistat(int IUnit, wlen& NUsed, wlen& NFree, wlen& WUsed, wlen& WInt, wlen& WEnd, int& HiFile);
+// File-trace printing on (IFlag -1, lines on standard output) or off (0).
+void ntrprt(int IUnit, int IFlag);
+// Asynchronous transfers are carried out synchronously: nothing to set.
+void ntrasy(int IUnit, int IFlag);
+// Prints the directory of every open job file.
+void fdump();
+
+}  // namespace mrv
