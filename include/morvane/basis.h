@@ -19,6 +19,7 @@
 
 #include <cstddef>
 
+#include "morvane/recnums.h"
 #include "morvane/records.h"
 
 namespace mrv {
@@ -65,9 +66,7 @@ static_assert(offsetof(BRec, AOS) == offsetof(BRec, JAn) + 5 * 20000 * 4);
 static_assert(offsetof(BRec, NShell) == offsetof(BRec, AOS) + 40000 * 4);
 static_assert(offsetof(BRec, MaxTyp) == offsetof(BRec, NShell) + 4);
 
-// Internal file of the read-write file that holds /B/.
-constexpr int IRwB = 506;
-
+// /B/ is stored as internal file IRwB (morvane/recnums.h).
 extern BRec B;
 
 }  // namespace mrv

@@ -13,10 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace mrv {
+#include "morvane/types.h"
 
-using int4 = std::int32_t;
-using real8 = double;
+namespace mrv {
 
 // A block of N 4-byte integers addressed from 1.
 template <int N>

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "morvane/recnums.h"
 #include "morvane/records.h"
 
 namespace mrv {
@@ -25,9 +26,7 @@ static_assert(offsetof(RepAllRec, Rot) == 2 * 4);
 static_assert(offsetof(RepAllRec, IAtMap) == 2162 * 4);
 static_assert(sizeof(RepAllRec) == (2162 + MaxAtoms * MaxOp) * 4);
 
-// Internal file of the read-write file that holds /RepAll/.
-constexpr int IRwRep = 567;
-
+// /RepAll/ is stored as internal file IRwRep (morvane/recnums.h).
 extern RepAllRec RepAll;
 
 }  // namespace mrv

@@ -17,6 +17,7 @@
 #include "util/rwf/ilsw.h"
 #include "util/base/ipsave.h"
 #include "runtime/sys/memory.h"
+#include "morvane/recnums.h"
 #include "morvane/basis.h"
 #include "oneints.h"
 #include "util/linalg/osymvc.h"
@@ -29,23 +30,14 @@ namespace mrv {
 
 namespace {
 
-// Fixed records of the link (docs/records.md).
-constexpr int IRwS = 514;    // overlap
-constexpr int IRwH = 515;    // core Hamiltonian, four blocks
-constexpr int IRwT = 516;    // kinetic energy
-constexpr int IRwChg = 561;  // point charges
-constexpr int IRwSym = 577;  // /Sym1/
-constexpr int IRwLab = 581;  // symmetry class of each basis function
-constexpr int IRwX = 685;    // orthogonalising vectors
-constexpr int IRwECP = 512;  // effective-core-potential data
-constexpr int LChg = 7;      // words per point charge in 561
+constexpr int LChg = 7;  // words per point charge in IRwChg
 
 real8 tenpow(int4 n) { return std::pow(10.0, -static_cast<real8>(n)); }
 
 // /Sym1/ from 577; a job whose basis step left no 577 has one class.
 void rdsym1(int4 N) {
-  if (itqry(IRwSym) > 0) {
-    xread(IRwSym, &Sym1, intowp(50));
+  if (itqry(IRwSy1) > 0) {
+    xread(IRwSy1, &Sym1, intowp(50));
   } else {
     Sym1 = Sym1Rec{};
     Sym1(1) = 1;
@@ -193,15 +185,15 @@ void STVRun(real8* X) {
       tstcor(i1 + ntt + 2 * nsq + std::max(l581, intowp(8L * N)), mdv, "STVDrv-CheckS1");
       int4 ndbl = 0;
       for (;;) {
-        if (itqry(IRwLab) > 0 && l581 > 0)
-          xread(IRwLab, J3, l581);
+        if (itqry(IRwCls) > 0 && l581 > 0)
+          xread(IRwCls, J3, l581);
         else if (nirr > 1)
           mrverr("File 581 (the symmetry class of each basis function) is missing.");
         osymvc(nirr, &Sym1(3), &Sym1(11), Sym1(2), N, 0, J3, thresh, M1, J1, J2);
         Mol.NBsUse = std::accumulate(&Sym1(11), &Sym1(11) + nirr, 0);
         const long nx = static_cast<long>(Mol.NBsUse) * N;
         conddf(IRwX, nx);
-        xwrite(IRwSym, &Sym1, intowp(50));
+        xwrite(IRwSy1, &Sym1, intowp(50));
         fileio(1, -IRwX, nx, J1, 0);
         real8 err = 0.0;
         TstOVc(iout, iprint, IRwS, IRwX, N, Mol.NBsUse, nirr, &Sym1(11), M1, J1, J2, err);

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <ctime>
 
-namespace mrv {
+#include "morvane/types.h"
 
-using int4 = std::int32_t;
+namespace mrv {
 
 std::int32_t time();
 // T[0] user, T[1] system CPU time of the process in seconds; returns the sum.

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-namespace mrv {
+#include "morvane/types.h"
 
-using wlen = std::int64_t;  // a length or position in words
+namespace mrv {
 
 // Opens Path by Mode (the sign of Mode does not matter):
 //  1  new file, read-write, exclusively locked.  Created with permissions

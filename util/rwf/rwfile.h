@@ -20,9 +20,6 @@
 
 namespace mrv {
 
-using int4 = std::int32_t;
-using real8 = double;
-
 // Unit codes of the job files (the values stored in /Munit/).
 constexpr int UnitRWF = 1;  // read-write file
 constexpr int UnitChk = 2;  // checkpoint file

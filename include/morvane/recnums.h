@@ -1,0 +1,80 @@
+// Numbers of the internal files of the read-write file (and of the checkpoint
+// file, whose records carry the same numbers and layouts).
+//
+// One name per record of the registry in docs/records.md, which holds the
+// writer, the layout and the readers of each.  Code names a record only
+// through these constants; a new record gets its row in docs/records.md and
+// its name here.  A record of another job file is addressed as
+// filnum(IRwX, Unit) (util/rwf/rwfile.h).
+#pragma once
+
+#include "morvane/types.h"
+
+namespace mrv {
+
+// Shared records of the link runtime.
+constexpr int4 IRwRte = 990;  // the route of the job step
+constexpr int4 IRwSub = 991;  // /Substn/, per-link executable directories
+constexpr int4 IRwKjb = 992;  // /Kjob/, job control
+constexpr int4 IRwInf = 993;  // /Info/, job-step information
+constexpr int4 IRwPhy = 994;  // /PhyCon/, physical constants
+constexpr int4 IRwMun = 995;  // /Munit/, unit numbers of the job files
+constexpr int4 IRwIOp = 996;  // /IOp/ of the next link
+constexpr int4 IRwMol = 997;  // /Mol/, the molecule
+constexpr int4 IRwSw = 998;   // the job switches
+constexpr int4 IRwNxt = 999;  // /TmpRte/: the next link
+
+// Molecule input (link 101) and the geometry links.
+constexpr int4 IRwLbl = 502;  // /Label/ image, the title
+constexpr int4 IRwCon = 503;  // connectivity
+constexpr int4 IRwZ = 507;    // /ZMat/, the Z-matrix
+constexpr int4 IRwGrd = 511;  // /Grdnt/, forces on the Z-matrix variables
+constexpr int4 IRwZS = 570;   // /ZSubst/, the Z-matrix variables
+constexpr int4 IRwOpt = 575;  // saved optimisation or path step
+constexpr int4 IRwLST = 587;  // structure interpolation (link 107)
+constexpr int4 IRwRed = 665;  // redundant internal coordinates
+constexpr int4 IRwZCp = 669;  // copy of /ZMat/ and /ZSubst/ beside redundant coordinates
+constexpr int4 IRwGRd = 671;  // G matrix of the redundant coordinates
+constexpr int4 IRwLay = 674;  // layer data of a layered model
+constexpr int4 IRwSvd = 689;  // carried from the checkpoint file with its structure
+
+// Basis set-up (link 301).
+constexpr int4 IRwEn = 501;   // energy record, 47 reals
+constexpr int4 IRwB = 506;    // /B/, the basis
+constexpr int4 IRwIBF = 508;  // /IBF/, integral-file control words
+constexpr int4 IRwRep = 567;  // /RepAll/, symmetry operations
+constexpr int4 IRwSy1 = 577;  // /Sym1/, symmetry classes of the functions
+constexpr int4 IRwCls = 581;  // the symmetry class of each basis function
+
+// One-electron integrals (link 302).
+constexpr int4 IRwECP = 512;  // effective-core-potential data
+constexpr int4 IRwS = 514;    // overlap
+constexpr int4 IRwH = 515;    // core Hamiltonian (four packed blocks)
+constexpr int4 IRwT = 516;    // kinetic energy
+constexpr int4 IRwChg = 561;  // point charges
+constexpr int4 IRwSyF = 565;  // function map of the symmetry operations
+constexpr int4 IRwSyA = 580;  // atom map of the symmetry operations
+constexpr int4 IRwX = 685;    // orthogonalising vectors
+constexpr int4 IRwXSp = 686;  // orthogonalising vectors in sparse storage
+
+// Guess (link 401) and SCF (link 502).
+constexpr int4 IRwOns = 521;  // Onsager reaction-field results
+constexpr int4 IRwEig = 522;  // orbital energies, alpha then beta
+constexpr int4 IRwCA = 524;   // alpha orbitals
+constexpr int4 IRwCB = 526;   // beta orbitals
+constexpr int4 IRwPA = 528;   // alpha density (a closed shell's guess: the total)
+constexpr int4 IRwPB = 530;   // beta density
+constexpr int4 IRwPT = 532;   // total density
+constexpr int4 IRwPS = 534;   // spin density
+constexpr int4 IRwFA = 536;   // alpha Fock matrix
+constexpr int4 IRwFB = 538;   // beta Fock matrix
+constexpr int4 IRwSAB = 540;  // overlaps of the alpha and beta orbitals
+constexpr int4 IRwW = 571;    // energy-weighted density
+constexpr int4 IRwPCM = 573;  // SCI-PCM state
+constexpr int4 IRwR1 = 610;   // in-memory Raffenetti integrals (file of /Munit/ word 13)
+
+// Derivatives (links 703, 1014).
+constexpr int4 IRwFrc = 584;  // Cartesian forces
+constexpr int4 IRwFC = 585;   // Cartesian force constants
+
+}  // namespace mrv
