@@ -6,7 +6,19 @@
 #   <name>_test from every *_test.cpp of the directory, registered with CTest.
 #
 # mrv_program(<output-name> [SOURCES <files>...] DEPS <targets>...)
-#   An executable in build/bin.
+#   An executable in build/bin, listed in the global property
+#   MORVANE_PROGRAMS.
+
+# The test programs share one precompiled header of the test framework:
+# parsing it is most of the time a test file takes to compile.
+add_library(mrv_testpch OBJECT ${CMAKE_CURRENT_LIST_DIR}/testpch.cpp)
+target_link_libraries(mrv_testpch PRIVATE GTest::gtest GTest::gmock)
+target_precompile_headers(mrv_testpch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+
+# mrv_test_pch(<target>): a test program takes the shared header.
+function(mrv_test_pch tgt)
+  target_precompile_headers(${tgt} REUSE_FROM mrv_testpch)
+endfunction()
 
 function(mrv_library name)
   cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
@@ -24,6 +36,7 @@ function(mrv_library name)
     add_executable(${name}_test ${tests})
     set_target_properties(${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name}_test PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    mrv_test_pch(${name}_test)
     target_compile_definitions(${name}_test PRIVATE
       MORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       MORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
@@ -45,4 +58,6 @@ function(mrv_program out)
   set_target_properties(${tgt} PROPERTIES OUTPUT_NAME ${out})
   target_include_directories(${tgt} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
   target_link_libraries(${tgt} PRIVATE ${A_DEPS})
+  # The whole-job tests depend on every program (tests/CMakeLists.txt).
+  set_property(GLOBAL APPEND PROPERTY MORVANE_PROGRAMS ${tgt})
 endfunction()

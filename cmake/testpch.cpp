@@ -1,0 +1,2 @@
+// Compiled once so that the test programs can share its precompiled header
+// of the test framework (cmake/Morvane.cmake).
