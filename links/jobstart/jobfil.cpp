@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "morvane/recnums.h"
 #include "runtime/sys/env.h"
 #include "util/base/errend.h"
 #include "util/rwf/ilsw.h"
@@ -26,7 +27,7 @@ void jobfil(const JobPlan& Plan) {
   if (!Plan.chk.empty()) SavUnx.SavChk = 1;
 
   fillphycon(PhyCon);
-  xwrite(994, &PhyCon, PhyConRec::size);
+  xwrite(IRwPhy, &PhyCon, PhyConRec::size);
 
   // Units of the job files as the links address them.
   Munit(9) = UnitChk;
@@ -34,7 +35,7 @@ void jobfil(const JobPlan& Plan) {
   Munit(12) = UnitInt;
   Munit(13) = UnitInt;
   Munit(16) = UnitD2E;
-  xwrite(995, &Munit, intowp(MunitRec::size));
+  xwrite(IRwMun, &Munit, intowp(MunitRec::size));
 
   // Memory and processors: the request goes to every later link of the job.
   if (Plan.memwords > 0) MaxMem.MemNxt = static_cast<int4>(Plan.memwords);
@@ -48,7 +49,7 @@ void jobfil(const JobPlan& Plan) {
     Kjob.KjNPrc = n > 0 ? static_cast<int4>(n) : 1;
   }
   Kjob.KjCPU = cputim(0);
-  fileio(1, -992, intowp(8) + 1, &Kjob, 0);
+  fileio(1, -IRwKjb, intowp(8) + 1, &Kjob, 0);
 
   for (const SwSet& s : Plan.sws) ilsw(1, s.sw, s.v);
 }

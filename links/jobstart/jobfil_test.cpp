@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "morvane/recnums.h"
 #include "util/rwf/ilsw.h"
 #include "jobstp.h"
 #include "morvane/records.h"
@@ -24,7 +25,7 @@ TEST(Jobfil, WritesTheRecordsTheLinksRestore) {
   clear_records();
   for (int u : {UnitChk, UnitScr, UnitInt, UnitD2E})
     jobopen(u, (dir / ("job" + std::to_string(u))).c_str(), JobOpen::New);
-  ilsw(3, 998, 0);
+  ilsw(3, IRwSw, 0);
   MaxMem.MemNxt = 12345;
   ::unsetenv("MORVA_NPROC");
 
@@ -42,19 +43,19 @@ TEST(Jobfil, WritesTheRecordsTheLinksRestore) {
   EXPECT_EQ(SavUnx.SavChk, 1);
 
   clear_records();
-  xread(994, &PhyCon, 30);
+  xread(IRwPhy, &PhyCon, 30);
   EXPECT_EQ(PhyCon(PcBohr), 0.529177210903);
-  xread(995, &Munit, intowp(20));
+  xread(IRwMun, &Munit, intowp(20));
   EXPECT_EQ(Munit(9), UnitChk);
   EXPECT_EQ(Munit(10), UnitScr);
   EXPECT_EQ(Munit(12), UnitInt);
   EXPECT_EQ(Munit(13), UnitInt);
   EXPECT_EQ(Munit(16), UnitD2E);
-  fileio(2, -992, intowp(8) + 1, &Kjob, 0);
+  fileio(2, -IRwKjb, intowp(8) + 1, &Kjob, 0);
   EXPECT_EQ(Kjob.KjMem, 1000000);
   EXPECT_EQ(Kjob.KjNPrc, 3);
   EXPECT_EQ(Kjob.KjLink, 0);  // no stop rule
-  ilsw(4, 998, 0);
+  ilsw(4, IRwSw, 0);
   int4 sw = 0;
   ilsw(2, 26, sw);
   EXPECT_EQ(sw, 1);
@@ -73,7 +74,7 @@ TEST(Jobfil, NeverDeletesACheckpointThatIsKept) {
   std::memcpy(ChkName.s, kept.c_str(), kept.size() + 1);
   jobopen(UnitChk, ChkName.s, JobOpen::New);
   SavUnx.SavChk = 1;
-  ilsw(3, 998, 0);
+  ilsw(3, IRwSw, 0);
 
   JobPlan plan;
   plan.chk = (dir / "other.chk").string();

@@ -15,19 +15,32 @@
 
 namespace mrv {
 
+namespace {
+
+// The route cards as the job's output shows them, between two rules.
+void prtrte(const std::vector<std::string>& Lines) {
+  const char* rule = " ----------------------------------------------------------------------\n";
+  std::fputs(rule, stdout);
+  for (const std::string& l : Lines) std::printf(" %s\n", l.c_str());
+  std::fputs(rule, stdout);
+}
+
+// Every link of the route must have its program before the first one runs.
+void chkexe(const std::vector<RouteEntry>& Route) {
+  for (const RouteEntry& e : Route) getexen(e.link);
+}
+
+}  // namespace
+
 void JobStp(real8*) {
   drum();
   std::vector<std::string> lines;
   rdrout(lines);
   Info(2) = static_cast<int4>(inpcnt());
-  const char* rule = " ----------------------------------------------------------------------\n";
-  std::fputs(rule, stdout);
-  for (const std::string& l : lines) std::printf(" %s\n", l.c_str());
-  std::fputs(rule, stdout);
-  JobPlan plan = mkrout(sptrte(lines), kwtab());
-  std::vector<RouteEntry> route = bldrte(plan);
-  // Every link of the route must have its program before the first one runs.
-  for (const RouteEntry& e : route) getexen(e.link);
+  prtrte(lines);
+  const JobPlan plan = mkrout(sptrte(lines), kwtab());
+  const std::vector<RouteEntry> route = bldrte(plan);
+  chkexe(route);
   jobfil(plan);
   putrte(route);
   chainx(0);

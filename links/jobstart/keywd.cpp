@@ -7,6 +7,7 @@
 #include "mkrout.h"
 #include "util/input/tstfil.h"
 #include "util/print/upcase.h"
+#include "util/rwf/route.h"
 
 namespace mrv {
 
@@ -53,7 +54,7 @@ void kwlinks(JobPlan& Plan, const KwTok& Tok) {
   Plan.links.clear();
   for (const std::string& item : Tok.items) {
     long l = 0;
-    if (!kwint(item, l) || l < 2 || l > 9999 || l == 998)
+    if (!kwint(item, l) || l < 2 || l > 9999 || l == LnkEnd)
       bad(Tok, "\"" + item + "\" is not the number of a link that can run after link 1");
     Plan.links.push_back(static_cast<int4>(l));
   }

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "morvane/recnums.h"
+#include "util/base/digit.h"
 #include "util/rwf/bnpack.h"
 #include "util/molecule/elements.h"
 #include "util/base/errend.h"
@@ -59,7 +61,7 @@ bool blank() { return ffcard().find_first_not_of(" \t,") == std::string::npos; }
 void rdcon(int IFRead, int NAtoms, int4* NBond, int4* IBond, real8* BondOrder) {
   std::printf(" Recover connectivity data from disk.\n");
   const wlen len = itqry(IFRead);
-  if (len < 1) mrverr("No connectivity data (file 503) to recover.");
+  if (len < 1) mrverr("No connectivity data (file " + std::to_string(IRwCon) + ") to recover.");
   real8 head = 0.0;
   fileio(2, -IFRead, 1, &head, 0);
   int4 maxb = 0, two = 0;
@@ -105,7 +107,7 @@ void wrcon(int IFWrite, int NAtoms, int MaxB, const int4* NBond, const int4* IBo
 void DoCon(int4 IPrint, int4 IOpt, int IFRead, int IFWrite, int NAtoms, const int4* IAn, const real8* C,
            real8 ToAng, int& MaxB, std::vector<int4>& NBond, std::vector<int4>& IBond,
            std::vector<real8>& BondOrder) {
-  const int mode = IOpt % 10, tens = (IOpt / 10) % 10;
+  const int mode = digit(IOpt, 0), tens = digit(IOpt, 1);
   const long n = NAtoms;
   NBond.assign(n, 0);
   IBond.assign(n * MxBond, 0);

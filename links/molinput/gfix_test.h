@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "morvane/recnums.h"
 #include "util/rwf/bnpack.h"
 #include "testing/errcapt.h"
 #include "util/input/ffread.h"
@@ -35,7 +36,7 @@ class GeoFix : public ::testing::Test {
     fillphycon(PhyCon);
     Munit(9) = UnitChk;
     int4 z = 0;
-    ilsw(3, 998, z);
+    ilsw(3, IRwSw, z);
   }
   void TearDown() override { inpcls(); }
 
@@ -78,7 +79,7 @@ class GeoFix : public ::testing::Test {
   }
 
   // The bonds of internal file F (a 503 record): (i, j, order) for i < j.
-  static std::vector<std::tuple<int, int, real8>> bonds(int F = 503) {
+  static std::vector<std::tuple<int, int, real8>> bonds(int F = IRwCon) {
     std::vector<std::tuple<int, int, real8>> b;
     real8 head;
     fileio(2, -F, 1, &head, 0);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "molinput.h"
+#include "molopt.h"
 #include "morvane/records.h"
 #include "morvane/zmat.h"
 
@@ -32,19 +33,6 @@ constexpr int MxTitl = 400;  // characters of the title
 // Connectivity: the most bonds of one atom.
 constexpr int MxBond = 100;
 
-// The options of link 101 that the structure reader needs.
-struct GeoOpt {
-  int Where = 0;         // structure source: 0 input, 2, 6, 7 checkpoint, 3 checkpoint Cartesians
-  int4 IOp20 = 0;        // input units
-  int4 IOp32 = 0;        // title written a second time
-  int4 IOp33 = 0;        // print level
-  int4 IOp34 = 0;        // free-format set-up value of the charge card
-  bool Scan = false;     // scan codes allowed on variable cards (IOp(60) is 1)
-  bool ConVar = true;    // constants become frozen variables
-  int NLayer = 1;        // layers of the model
-  int ChkUnit = 0;       // /Munit/ word 9, the checkpoint file
-};
-
 // The layer arrays of the driver, MaxZ entries each.
 struct LayArr {
   std::vector<int4> Layer, LnkIAn, LnkTyp, LnkBnd;
@@ -57,8 +45,9 @@ struct LayArr {
 // The driver of link 101: drum, RdMol, /Info/ word 2 left at the input
 // lines consumed, chainx(0).
 void RdGeom(real8* X);
-// What the driver does between drum and chainx: everything, from the
-// options in /IOp/ to the records on the read-write and checkpoint files.
+// What the driver does between drum and chainx: the options decoded from
+// /IOp/ (molopt), then the steps from the structure to the records on the
+// read-write and checkpoint files.
 void RdMol();
 // Stores the molecule in the checkpoint file on unit IChk: /Mol/ (997),
 // the title (502), and 503, 507, 570 and 674 as the read-write file holds
@@ -71,7 +60,7 @@ void wrchk(int IChk, bool Same);
 // Reads one structure (title, charge and multiplicity, molecule) from the
 // source O.Where into /Mol/, /ZMat/ and /ZSubst/.  ZRead: /ZMat/ holds a
 // Z-matrix to save.
-void RdStrc(const GeoOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L);
+void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L);
 // Prints the Z-matrix of /ZMat/ with its variables (lengths in angstrom,
 // angles in degrees).
 void ptzsym(real8 ToAng);

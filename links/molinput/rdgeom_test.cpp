@@ -79,10 +79,10 @@ TEST_F(Geom, TheMoleculeInMolAndTheRecords) {
   // 507 holds the cards with the variable values put in, 570 the variables.
   auto z = std::make_unique<ZMatRec>();
   auto s = std::make_unique<ZSubstRec>();
-  ASSERT_EQ(itqry(507), LenZ);
-  ASSERT_EQ(itqry(570), LenS);
-  xread(507, z.get(), LenZ);
-  xread(570, s.get(), LenS);
+  ASSERT_EQ(itqry(IRwZ), LenZ);
+  ASSERT_EQ(itqry(IRwZS), LenS);
+  xread(IRwZ, z.get(), LenZ);
+  xread(IRwZS, s.get(), LenS);
   EXPECT_EQ(z->NZ, 5);
   EXPECT_EQ(z->NVar, 2);
   EXPECT_EQ(z->IAnZ[0], -1);
@@ -91,17 +91,17 @@ TEST_F(Geom, TheMoleculeInMolAndTheRecords) {
   EXPECT_NEAR(s->ZVals[1], 111.2 * std::atan(1.0) / 45.0, 1e-14);
   EXPECT_EQ(s->ZFlags[1], 0);
   // /Grdnt/: 0.0, NVar, 0, with room for the forces and the triangle.
-  ASSERT_EQ(itqry(511), 2 + 2 + 3);
+  ASSERT_EQ(itqry(IRwGrd), 2 + 2 + 3);
   struct {
     real8 e;
     int4 nvar, flag;
   } g;
-  fileio(2, -511, 2, &g, 0);
+  fileio(2, -IRwGrd, 2, &g, 0);
   EXPECT_EQ(g.e, 0.0);
   EXPECT_EQ(g.nvar, 2);
   EXPECT_EQ(g.flag, 0);
   // Layer data of one layer: every atom in layer 1, charge and multiplicity.
-  EXPECT_GT(itqry(674), 0);
+  EXPECT_GT(itqry(IRwLay), 0);
   // Switch 1: closed shell; switch 14: the units option.
   int4 sw = -1;
   ilsw(2, 1, sw);
@@ -170,8 +170,8 @@ TEST_F(Geom, InputLinesConsumed) {
 TEST_F(Geom, CartesianInputKeepsNoZMatrix) {
   run("Water\n\n0 1\nO 0.0 0.0 0.0\nH 0.0 0.0 0.96\nH 0.0 0.9 -0.3\n\n", {{29, 1}});
   EXPECT_EQ(Mol.NAtoms, 3);
-  EXPECT_EQ(itqry(507), 0);
-  EXPECT_EQ(itqry(570), 0);
+  EXPECT_EQ(itqry(IRwZ), 0);
+  EXPECT_EQ(itqry(IRwZS), 0);
   EXPECT_NEAR(Mol.C[1][2], 0.96 / PhyCon(1), 1e-14);
 }
 
@@ -179,8 +179,8 @@ TEST_F(Geom, CartesianVariables) {
   run("Water\n\n0 1\nO 0.0 0.0 0.0\nH 0.0 0.0 0.96\nH 0.0 0.9 -0.3\n\n", {{29, 100000}});
   auto z = std::make_unique<ZMatRec>();
   auto s = std::make_unique<ZSubstRec>();
-  xread(507, z.get(), LenZ);
-  xread(570, s.get(), LenS);
+  xread(IRwZ, z.get(), LenZ);
+  xread(IRwZS, s.get(), LenS);
   EXPECT_EQ(z->NVar, 9);
   EXPECT_EQ(z->LBl[2], 7);
   EXPECT_EQ(z->LBeta[2], 9);
@@ -203,7 +203,7 @@ TEST_F(Geom, OptimisationFlagsAndUnfreeze) {
   std::string out = run(in + "TFTF\n\n", {{29, 1000}});
   EXPECT_NE(out.find(" OptVar=TFTF\n"), std::string::npos) << out;
   auto s = std::make_unique<ZSubstRec>();
-  xread(570, s.get(), LenS);
+  xread(IRwZS, s.get(), LenS);
   EXPECT_EQ(std::vector<int4>(s->ZFlags, s->ZFlags + 4), (std::vector<int4>{0, -1, 0, -1}));
   EXPECT_EQ(inpcnt(), 15);
   out = fail(in + "TFX\n\n", {{29, 1000}});
@@ -212,7 +212,7 @@ TEST_F(Geom, OptimisationFlagsAndUnfreeze) {
   EXPECT_NE(out.find("End of file reading the optimization flags."), std::string::npos) << out;
   out = run(in, {{29, 2000}});
   EXPECT_NE(out.find(" Any frozen variables have been unfrozen.\n"), std::string::npos) << out;
-  xread(570, s.get(), LenS);
+  xread(IRwZS, s.get(), LenS);
   EXPECT_EQ(s->ZFlags[1], 0);
 }
 
@@ -222,12 +222,12 @@ TEST_F(Geom, TetrahedralAnglesReplaced) {
   // without being counted among them.
   EXPECT_NE(out.find("    2 tetrahedral angles replaced.\n"), std::string::npos) << out;
   auto z = std::make_unique<ZMatRec>();
-  xread(507, z.get(), LenZ);
+  xread(IRwZ, z.get(), LenZ);
   for (int i = 2; i < 5; ++i) EXPECT_EQ(z->Alpha[i], std::acos(-1.0 / 3.0)) << i;
   // IOp(24) = 2: nothing is replaced.
   out = run(Cases[9].input, {{24, 2}});
   EXPECT_EQ(out.find("tetrahedral"), std::string::npos) << out;
-  xread(507, z.get(), LenZ);
+  xread(IRwZ, z.get(), LenZ);
   EXPECT_NEAR(z->Alpha[2], 109.47 * std::atan(1.0) / 45.0, 1e-14);
 }
 
@@ -239,7 +239,7 @@ TEST_F(Geom, ConnectivityFromCards) {
   EXPECT_NE(out.find(" Inconsistent bond order IJ=    1    2 Order=  1.00  2.00"), std::string::npos) << out;
   EXPECT_EQ(bonds(), (std::vector<std::tuple<int, int, real8>>{{1, 2, 1.5}, {1, 3, 1.0}}));
   // 503: 1 + intowp(3) + intowp(3 * 2) + 3 * 2 words (MaxB 2).
-  EXPECT_EQ(itqry(503), 1 + 2 + 3 + 6);
+  EXPECT_EQ(itqry(IRwCon), 1 + 2 + 3 + 6);
   out = fail(mol + "1 2 1.0\n\n", {{57, 2}});
   EXPECT_NE(out.find("End of file reading connectivity."), std::string::npos) << out;
   out = fail(mol + "1 4 1.0\n", {{57, 2}});
@@ -264,7 +264,7 @@ TEST_F(Geom, ConnectivityRecordOfTenAtoms) {
                                       (k < 10 ? " " + std::to_string(k + 1) + " 1.0" : "") +
                                       (k == 5 ? " 1 1.0 10 1.0" : "") + "\n";
   run(in + "\n", {{57, 2}});
-  EXPECT_EQ(itqry(503), 66);
+  EXPECT_EQ(itqry(IRwCon), 66);
   auto b = bonds();
   run("Decane chain\n\n0 1\n" + in.substr(in.find("C 0")), {{57, 5}});
   EXPECT_EQ(bonds(), b);

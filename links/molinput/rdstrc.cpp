@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "morvane/recnums.h"
 #include "util/molecule/elements.h"
 #include "util/base/errend.h"
 #include "util/print/fmtnum.h"
@@ -22,8 +23,9 @@ namespace {
 // /Mol/ from the checkpoint's 997, its atom count checked before the
 // molecule is taken.
 void rdmolc(int IChk) {
-  const int f = filnum(997, IChk);
-  if (itqry(f) < MolWords) mrverr("The checkpoint file holds no molecule (file 997).");
+  const int f = filnum(IRwMol, IChk);
+  if (itqry(f) < MolWords)
+    mrverr("The checkpoint file holds no molecule (file " + std::to_string(IRwMol) + ").");
   auto m = std::make_unique<MolRec>();
   fileio(2, -f, MolWords, m.get(), 0);
   if (m->NAtoms < 1 || m->NAtoms > MaxAtoms)
@@ -36,12 +38,13 @@ void rdmolc(int IChk) {
 // /ZMat/ from the checkpoint's 507 and, when it has variables, /ZSubst/
 // from its 570; the counts checked before the records are taken.
 void rdzmtc(int IChk) {
-  const int fz = filnum(507, IChk), fs = filnum(570, IChk);
+  const int fz = filnum(IRwZ, IChk), fs = filnum(IRwZS, IChk);
   auto z = std::make_unique<ZMatRec>();
   fileio(2, -fz, LenZ, z.get(), 0);
   if (z->NZ < 1 || z->NZ > MaxZ || z->NVar < 0 || z->NVar > MaxVar)
     mrverr("The Z-matrix on the checkpoint file is damaged.");
-  if (z->NVar > 0 && itqry(fs) < LenS) mrverr("The checkpoint file holds no Z-matrix variables (file 570).");
+  if (z->NVar > 0 && itqry(fs) < LenS)
+    mrverr("The checkpoint file holds no Z-matrix variables (file " + std::to_string(IRwZS) + ").");
   ZMat = *z;
   if (ZMat.NVar > 0) fileio(2, -fs, LenS, &ZSubst, 0);
 }
@@ -86,15 +89,15 @@ void ptzsym(real8 ToAng) {
   }
 }
 
-void RdStrc(const GeoOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L) {
+void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L) {
   const int where = O.Where, ichk = O.ChkUnit;
   const real8 toang = PhyCon(1);
   rdtitl(ichk, where == 7, O.IOp32);
-  const bool chkz = (where == 2 || where == 6 || where == 7) && itqry(filnum(507, ichk)) >= LenZ;
+  const bool chkz = (where == 2 || where == 6 || where == 7) && itqry(filnum(IRwZ, ichk)) >= LenZ;
   ZRead = false;
   auto layers = [&] {
     if (O.NLayer > 1)
-      rdwron(2, filnum(674, ichk), Mol.NAtoms, IChgL, MulL, L.Layer.data(), L.LnkIAn.data(), L.LnkTyp.data(),
+      rdwron(2, filnum(IRwLay, ichk), Mol.NAtoms, IChgL, MulL, L.Layer.data(), L.LnkIAn.data(), L.LnkTyp.data(),
              L.LnkBnd.data(), L.LnkChg.data(), L.LnkScl.data());
   };
 

@@ -24,21 +24,21 @@ class Chk : public GeoFix {
 
 TEST_F(Chk, TheCheckpointFileHoldsTheMolecule) {
   first();
-  EXPECT_EQ(itqry(chk(997)), MolWords);
-  EXPECT_EQ(itqry(chk(502)), LenLbl);
-  EXPECT_EQ(itqry(chk(507)), LenZ);
-  EXPECT_EQ(itqry(chk(570)), LenS);
-  EXPECT_EQ(itqry(chk(503)), itqry(503));
-  EXPECT_EQ(itqry(chk(674)), itqry(674));
+  EXPECT_EQ(itqry(chk(IRwMol)), MolWords);
+  EXPECT_EQ(itqry(chk(IRwLbl)), LenLbl);
+  EXPECT_EQ(itqry(chk(IRwZ)), LenZ);
+  EXPECT_EQ(itqry(chk(IRwZS)), LenS);
+  EXPECT_EQ(itqry(chk(IRwCon)), itqry(IRwCon));
+  EXPECT_EQ(itqry(chk(IRwLay)), itqry(IRwLay));
   auto m = std::make_unique<MolRec>();
-  xread(chk(997), m.get(), MolWords);
+  xread(chk(IRwMol), m.get(), MolWords);
   EXPECT_EQ(m->NAtoms, 4);
   EXPECT_EQ(m->C[3][1], Mol.C[3][1]);
   // A Cartesian job afterwards keeps no Z-matrix there either.
   run("Water\n\n0 1\nO 0.0 0.0 0.0\nH 0.0 0.0 0.96\nH 0.0 0.9 -0.3\n\n", {{29, 1}});
-  EXPECT_EQ(itqry(chk(507)), 0);
-  EXPECT_EQ(itqry(chk(570)), 0);
-  xread(chk(997), m.get(), MolWords);
+  EXPECT_EQ(itqry(chk(IRwZ)), 0);
+  EXPECT_EQ(itqry(chk(IRwZS)), 0);
+  xread(chk(IRwMol), m.get(), MolWords);
   EXPECT_EQ(m->NAtoms, 3);
 }
 
@@ -58,12 +58,12 @@ TEST_F(Chk, ZMatrixFromTheCheckpoint) {
   EXPECT_EQ(bonds().size(), 3u);
   // The variables come back with flag codes above 0 cleared and no steps.
   auto s = std::make_unique<ZSubstRec>();
-  xread(570, s.get(), LenS);
+  xread(IRwZS, s.get(), LenS);
   EXPECT_EQ(s->ZFlags[1], 0);
   EXPECT_EQ(s->ZSteps[1], 0.0);
   // The title is the new one, in the checkpoint file as well.
   char t[8];
-  fileio(2, -chk(502), 1, t, PosTtl);
+  fileio(2, -chk(IRwLbl), 1, t, PosTtl);
   EXPECT_EQ(std::string(t, 6), "Again ");
 }
 
@@ -81,16 +81,16 @@ TEST_F(Chk, NewValuesForTheVariables) {
 TEST_F(Chk, CartesianCoordinatesFromTheCheckpoint) {
   first();
   // A new job: its read-write file holds none of the first job's records.
-  for (int f : {503, 507, 570}) fileio(5, f, 0, nullptr, 0);
+  for (int f : {IRwCon, IRwZ, IRwZS}) fileio(5, f, 0, nullptr, 0);
   std::string out = run("Again\n\n0 1\n\n", {{29, 3}});
   EXPECT_NE(out.find(" Cartesian coordinates read from the checkpoint file:\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("No Z-matrix found"), std::string::npos) << out;
   EXPECT_EQ(dists(), d0);
   // No Z-matrix is saved from this path; the checkpoint file keeps the one
   // it had, which describes the same molecule.
-  EXPECT_EQ(itqry(507), 0);
-  EXPECT_EQ(itqry(chk(507)), LenZ);
-  EXPECT_EQ(itqry(chk(570)), LenS);
+  EXPECT_EQ(itqry(IRwZ), 0);
+  EXPECT_EQ(itqry(chk(IRwZ)), LenZ);
+  EXPECT_EQ(itqry(chk(IRwZS)), LenS);
   // The connectivity came from the checkpoint file's 503.
   EXPECT_EQ(bonds().size(), 3u);
 }
@@ -122,17 +122,17 @@ TEST_F(Chk, ACheckpointWithoutAStructure) {
 TEST_F(Chk, ADamagedCheckpointIsRefused) {
   first();
   auto m = std::make_unique<MolRec>();
-  xread(chk(997), m.get(), MolWords);
+  xread(chk(IRwMol), m.get(), MolWords);
   m->NAtoms = 30000;
-  xwrite(chk(997), m.get(), MolWords);
+  xwrite(chk(IRwMol), m.get(), MolWords);
   std::string out = fail("T\n\n0 1\n\n", {{29, 3}});
   EXPECT_NE(out.find("The molecule on the checkpoint file has 30000 atoms."), std::string::npos) << out;
   m->NAtoms = 4;
-  xwrite(chk(997), m.get(), MolWords);
+  xwrite(chk(IRwMol), m.get(), MolWords);
   auto z = std::make_unique<ZMatRec>();
-  xread(chk(507), z.get(), LenZ);
+  xread(chk(IRwZ), z.get(), LenZ);
   z->NZ = -3;
-  xwrite(chk(507), z.get(), LenZ);
+  xwrite(chk(IRwZ), z.get(), LenZ);
   out = fail("T\n\n0 1\n\n", {{29, 2}});
   EXPECT_NE(out.find("The Z-matrix on the checkpoint file is damaged."), std::string::npos) << out;
 }

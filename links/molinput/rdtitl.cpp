@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
 #include "rdgeom.h"
@@ -31,8 +32,9 @@ std::string rdtitl(int IChk, bool FromChk, int4 IOp32) {
   std::memset(area, ' ', sizeof area);
   std::string title;
   if (FromChk) {
-    const int f = filnum(502, IChk);
-    if (itqry(f) < PosTtl + LenTtl) mrverr("The checkpoint file holds no title (file 502).");
+    const int f = filnum(IRwLbl, IChk);
+    if (itqry(f) < PosTtl + LenTtl)
+      mrverr("The checkpoint file holds no title (file " + std::to_string(IRwLbl) + ").");
     fileio(2, -f, LenTtl, area, PosTtl);
     title = pakstr(std::string(area, MxTitl));
   } else {
@@ -48,8 +50,8 @@ std::string rdtitl(int IChk, bool FromChk, int4 IOp32) {
   }
   std::memset(area, ' ', sizeof area);
   std::memcpy(area, title.data(), title.size());
-  if (itqry(502) < LenLbl) conddf(502, LenLbl);
-  fileio(1, -502, LenTtl, area, PosTtl);
+  if (itqry(IRwLbl) < LenLbl) conddf(IRwLbl, LenLbl);
+  fileio(1, -IRwLbl, LenTtl, area, PosTtl);
 
   const int nchar = static_cast<int>(title.size());
   std::string dash(1 + (nchar < 70 ? nchar : 70), '-');

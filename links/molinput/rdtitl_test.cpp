@@ -18,7 +18,7 @@ class Title : public GeoFix {
   }
   std::string stored() {
     char a[MxTitl];
-    fileio(2, -502, LenTtl, a, PosTtl);
+    fileio(2, -IRwLbl, LenTtl, a, PosTtl);
     return std::string(a, MxTitl);
   }
 };
@@ -28,7 +28,7 @@ TEST_F(Title, CardsJoinedBySingleBlanks) {
   EXPECT_EQ(title("First part\n   second\tpart  \n\nnext\n", &out), "First part second part");
   EXPECT_EQ(out, " ----------------------\n First part second part\n ----------------------\n");
   EXPECT_EQ(inpcnt(), 3);
-  EXPECT_EQ(itqry(502), LenLbl);
+  EXPECT_EQ(itqry(IRwLbl), LenLbl);
   EXPECT_EQ(stored(), "First part second part" + std::string(MxTitl - 22, ' '));
 }
 

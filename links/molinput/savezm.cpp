@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
 #include "util/print/fmtnum.h"
@@ -66,8 +67,8 @@ void savezm(bool ReadFrz, bool Unfrz, bool TetChk, bool Save, int IFZ, int IFS, 
       int4 NVar, Flag;
     } grd{0.0, nvar, 0};
     static_assert(sizeof grd == 16);
-    conddf(511, 2 + static_cast<wlen>(nvar) + static_cast<wlen>(nvar) * (nvar + 1) / 2);
-    fileio(1, -511, 2, &grd, 0);
+    conddf(IRwGrd, 2 + static_cast<wlen>(nvar) + static_cast<wlen>(nvar) * (nvar + 1) / 2);
+    fileio(1, -IRwGrd, 2, &grd, 0);
     if (TetChk) TetVar();
     if (Save) fileio(1, -IFS, LenS, &ZSubst, LenZ * ISlot);
     subvar(ZMat.NZ, ZMat.LBl, ZMat.LAlpha, ZMat.LBeta, nvar, ZSubst.ZVals, ZMat.BL, ZMat.Alpha, ZMat.Beta);

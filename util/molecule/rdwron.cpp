@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/rwf/rwfile.h"
 
@@ -52,7 +53,8 @@ void rdwron(int IOper, int IFile, int NAtoms, int4* IChgL, int4* MulL, int4* Lay
   const wlen len = itqry(IFile);
   if (len >= intowp(NHead)) fileio(2, -IFile, intowp(NHead), head, 0);
   if (len != lenlay(NAtoms) || head[0] != NAtoms || head[1] != MaxLay)
-    mrverr("The layer data (file 674) do not belong to a molecule of " + std::to_string(NAtoms) + " atoms.");
+    mrverr("The layer data (file " + std::to_string(IRwLay) + ") do not belong to a molecule of " +
+           std::to_string(NAtoms) + " atoms.");
   for (int k = 0; k < MaxLay; ++k) {
     IChgL[k] = head[2 + k];
     MulL[k] = head[2 + MaxLay + k];

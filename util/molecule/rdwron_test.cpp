@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "morvane/recnums.h"
 #include "util/rwf/bnpack.h"
 #include "testing/errcapt.h"
 #include "util/rwf/rwfile.h"
@@ -24,14 +25,14 @@ TEST_F(RdWrOn, LayerDataComeBackForAnOddNumberOfAtoms) {
   // A guard entry after the atoms shows that nothing is written past them.
   std::vector<int4> lay = {1, 3, 2, 77}, ian = {0, 1, 0, 77}, ity = {0, 5, 0, 77}, lia = {0, 2, 0, 77};
   std::vector<real8> chg = {0, 0.25, 0, 77}, dis = {0, 0.72, 0, 77};
-  rdwron(1, 674, n, q, m, lay.data(), ian.data(), ity.data(), lia.data(), chg.data(), dis.data());
-  EXPECT_EQ(itqry(674), lenlay(n));
+  rdwron(1, IRwLay, n, q, m, lay.data(), ian.data(), ity.data(), lia.data(), chg.data(), dis.data());
+  EXPECT_EQ(itqry(IRwLay), lenlay(n));
   EXPECT_EQ(lenlay(n), 5 + 4 * 2 + 2 * 3);
 
   int4 q2[MaxLay], m2[MaxLay];
   std::vector<int4> lay2(4, -9), ian2(4, -9), ity2(4, -9), lia2(4, -9);
   std::vector<real8> chg2(4, -9), dis2(4, -9);
-  rdwron(2, 674, n, q2, m2, lay2.data(), ian2.data(), ity2.data(), lia2.data(), chg2.data(), dis2.data());
+  rdwron(2, IRwLay, n, q2, m2, lay2.data(), ian2.data(), ity2.data(), lia2.data(), chg2.data(), dis2.data());
   for (int k = 0; k < MaxLay; ++k) {
     EXPECT_EQ(q2[k], q[k]);
     EXPECT_EQ(m2[k], m[k]);
@@ -47,13 +48,16 @@ TEST_F(RdWrOn, LayerDataComeBackForAnOddNumberOfAtoms) {
   for (auto* v : {&lay2, &ian2, &ity2, &lia2}) EXPECT_EQ((*v)[3], -9);
   EXPECT_EQ(chg2[3], -9);
 
-  // Another molecule, or no record at all: refused before anything is read.
-  std::string out = errcapt(
-      [&] { rdwron(2, 674, 4, q2, m2, lay2.data(), ian2.data(), ity2.data(), lia2.data(), chg2.data(), dis2.data()); });
+  // Another molecule, or no record at all (the record after it, which
+  // nothing wrote): refused before anything is read.
+  auto read = [&](int F, int N) {
+    return errcapt(
+        [&] { rdwron(2, F, N, q2, m2, lay2.data(), ian2.data(), ity2.data(), lia2.data(), chg2.data(), dis2.data()); });
+  };
+  std::string out = read(IRwLay, 4);
   EXPECT_NE(out.find("do not belong to a molecule of 4 atoms"), std::string::npos) << out;
   EXPECT_EQ(lay2[3], -9);
-  out = errcapt(
-      [&] { rdwron(2, 675, 3, q2, m2, lay2.data(), ian2.data(), ity2.data(), lia2.data(), chg2.data(), dis2.data()); });
+  out = read(IRwLay + 1, 3);
   EXPECT_NE(out.find("do not belong"), std::string::npos) << out;
 }
 

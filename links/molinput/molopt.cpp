@@ -1,0 +1,52 @@
+#include "molopt.h"
+
+#include "util/base/digit.h"
+
+namespace mrv {
+
+std::string unsupp(const std::string& What) { return What + "\n Unsupported molecule input."; }
+
+MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
+  MolOpt o;
+  const int src = digit(IOp(29), 0);
+  o.Where = src == 1 ? 0 : src;
+  o.Cart = src == 1;
+  o.FromChk = src == 2 || src == 3 || src == 6 || src == 7;
+  const int frz = digit(IOp(29), 3);
+  o.ReadFrz = frz == 1;
+  o.Unfrz = frz == 2 || frz == 5;
+  o.ConVar = digit(IOp(29), 4) <= 1;
+  o.CartV = digit(IOp(29), 5) == 1;
+  o.IOp20 = IOp(20);
+  o.TetChk = IOp(24) == 0 || IOp(24) == 1;
+  o.IOp32 = IOp(32);
+  o.IOp33 = IOp(33);
+  o.IOp34 = IOp(34);
+  o.NLayer = digit(IOp(52), 0) == 0 ? 1 : digit(IOp(52), 0);
+  o.Con = IOp(57);
+  o.ConChk = o.FromChk || digit(o.Con, 0) == 4;
+  o.Scan = IOp(60) == 1;
+  o.ChkUnit = ChkUnit;
+  o.ChkOpen = ChkOpen;
+
+  const int red = digit(IOp(18), 1);
+  const bool redOn = red == 2 || red == 3 || red == 5;
+  const bool multi = digit(IOp(27), 0) > 1;
+  if (o.FromChk && multi)
+    o.Err = "Only one structure can be retrieved from the checkpoint file.";
+  else if (o.FromChk && !ChkOpen)
+    o.Err = "There is no checkpoint file to read.";
+  else if (multi && !redOn)
+    o.Err = "More than one input structure requires red. int. coordinates.";
+  else if (redOn)
+    o.Err = unsupp("Redundant internal coordinates are not available.");
+  else if (o.NLayer > 1)
+    o.Err = unsupp("Layered (ONIOM) models are not available.");
+  else if (o.Where == 4 || o.Where == 5)
+    o.Err = unsupp("The model builder is not available.");
+  else if (o.FromChk && IOp(41) != 0)
+    o.Err = unsupp("Saved optimization steps from the checkpoint file are not available.");
+  return o;
+}
+
+}  // namespace mrv

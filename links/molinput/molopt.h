@@ -1,0 +1,84 @@
+// The options of link 101, the molecule input.
+#pragma once
+
+#include <string>
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+struct MolOpt {
+  // IOp(29) units digit: where the structure comes from.  0 (the default)
+  // the molecule cards of the input; 1 the cards as well, the Z-matrix not
+  // kept (no 507, 570) and the coordinates always built from the cards; 2
+  // the Z-matrix of the checkpoint file (its Cartesian coordinates when it
+  // has none); 3 the checkpoint's Cartesian coordinates; 6 as 2, with new
+  // values of the variables read from the input; 7 as 2, with the title and
+  // the charge and multiplicity from the checkpoint as well.  4 and 5 (the
+  // model builder) are refused; any other value ends the link when the
+  // structure is read.  Where is the source the structure reader takes (0
+  // for 1), Cart is units digit 1, FromChk a source on the checkpoint file
+  // (2, 3, 6, 7).
+  int Where = 0;
+  bool Cart = false;
+  bool FromChk = false;
+  // IOp(29) thousands digit: 1 an optimisation-flags card follows the
+  // variables (ReadFrz); 2 or 5 frozen variables are unfrozen (Unfrz);
+  // default 0, neither.
+  bool ReadFrz = false;
+  bool Unfrz = false;
+  // IOp(29) ten-thousands digit: 0 or 1 (the default 0) constants become
+  // frozen variables; 2 or more they stay constants.
+  bool ConVar = true;
+  // IOp(29) hundred-thousands digit 1: the geometry is kept as Cartesian
+  // variables; default 0, not.
+  bool CartV = false;
+  // IOp(20): units of the input, also switch 14: lengths in bohr when odd
+  // (else angstrom), angles in radians when IOp(20) mod 4 is 2 or 3 (else
+  // degrees); default 0.
+  int4 IOp20 = 0;
+  // IOp(24): 0 (the default) or 1 angles close to tetrahedral are replaced
+  // by the exact value; any other value, not.
+  bool TetChk = true;
+  // IOp(32): non-zero, the title is written to standard error as well;
+  // default 0.
+  int4 IOp32 = 0;
+  // IOp(33): print level, 2 or more prints the connectivity; default 0.
+  int4 IOp33 = 0;
+  // IOp(34): free-format set-up value of the charge card (ffset); default 0.
+  int4 IOp34 = 0;
+  // IOp(52) units digit: layers of the model, 0 (the default) one; more
+  // than one is refused.
+  int NLayer = 1;
+  // IOp(57): the connectivity.  Units digit 0 (the default) from the
+  // checkpoint's 503 for a structure from there that has one, else from the
+  // geometry; 1 none; 2 cards of the input; 3 from the geometry; 4 and 5
+  // recovered from 503, of the checkpoint file (ConChk) for units digit 4 or
+  // a structure from the checkpoint, else of the read-write file.  Tens
+  // digit 1: extra-bond cards follow.
+  int4 Con = 0;
+  bool ConChk = false;
+  // IOp(60) 1: scan codes are allowed on the variable cards; default 0, not.
+  bool Scan = false;
+  // /Munit/ word 9, the unit of the checkpoint file, and whether it is open.
+  int ChkUnit = 0;
+  bool ChkOpen = false;
+  // The message of the first request the link refuses ("" when none), in
+  // the order the link checks them: more than one structure (IOp(27) units
+  // digit above 1) from the checkpoint file, a checkpoint structure without
+  // a checkpoint file, more than one structure without redundant internal
+  // coordinates, then what this build does not provide: redundant internal
+  // coordinates (IOp(18) tens digit 2, 3 or 5), layers, the model builder,
+  // saved optimisation steps from the checkpoint file (IOp(41) non-zero).
+  std::string Err;
+};
+
+// Decodes /IOp/ for link 101; ChkUnit is /Munit/ word 9, ChkOpen tells
+// whether the checkpoint file is open on it.
+MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen);
+
+// The message of a request this build does not provide: What on a line of
+// its own, then the line every such refusal ends with.
+std::string unsupp(const std::string& What);
+
+}  // namespace mrv

@@ -1,0 +1,176 @@
+// The options of link 101: /IOp/ settings -> fields.
+#include "molopt.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+namespace {
+
+auto fields(const MolOpt& o) {
+  return std::tie(o.Where, o.Cart, o.FromChk, o.ReadFrz, o.Unfrz, o.ConVar, o.CartV, o.IOp20, o.TetChk, o.IOp32,
+                  o.IOp33, o.IOp34, o.NLayer, o.Con, o.ConChk, o.Scan, o.ChkUnit, o.ChkOpen, o.Err);
+}
+
+TEST(MolOpt, SettingsGiveFields) {
+  const std::string unsupp = "\n Unsupported molecule input.";
+  const std::string redund = "Redundant internal coordinates are not available." + unsupp;
+  struct Case {
+    std::vector<std::pair<int, int4>> iops;
+    bool open;                         // the checkpoint file is open
+    std::function<void(MolOpt&)> want;  // the fields that differ from the defaults
+  };
+  const auto none = [](MolOpt&) {};
+  const auto chk = [](int W) {
+    return [W](MolOpt& o) {
+      o.Where = W;
+      o.FromChk = o.ConChk = true;
+    };
+  };
+  const std::vector<Case> cases = {
+      {{}, true, none},
+      {{}, false, [](MolOpt& o) { o.ChkOpen = false; }},
+      // IOp(29): the source, digit by digit.
+      {{{29, 1}}, true, [](MolOpt& o) { o.Cart = true; }},
+      {{{29, 2}}, true, chk(2)},
+      {{{29, 3}}, true, chk(3)},
+      {{{29, 6}}, true, chk(6)},
+      {{{29, 7}}, true, chk(7)},
+      {{{29, 8}}, true, [](MolOpt& o) { o.Where = 8; }},
+      {{{29, 1000}}, true, [](MolOpt& o) { o.ReadFrz = true; }},
+      {{{29, 2000}}, true, [](MolOpt& o) { o.Unfrz = true; }},
+      {{{29, 5000}}, true, [](MolOpt& o) { o.Unfrz = true; }},
+      {{{29, 3000}}, true, none},
+      {{{29, 10000}}, true, none},
+      {{{29, 20000}}, true, [](MolOpt& o) { o.ConVar = false; }},
+      {{{29, 100000}}, true, [](MolOpt& o) { o.CartV = true; }},
+      {{{29, 200000}}, true, none},
+      {{{29, 121003}}, true,
+       [&](MolOpt& o) {
+         chk(3)(o);
+         o.ReadFrz = o.CartV = true;
+         o.ConVar = false;
+       }},
+      // A negative value has the digits of its magnitude.
+      {{{29, -1001}}, true,
+       [](MolOpt& o) {
+         o.Cart = true;
+         o.ReadFrz = true;
+       }},
+      // The values taken as they are, and the yes-or-no ones.
+      {{{20, 3}, {32, 1}, {33, 2}, {34, 5}}, true,
+       [](MolOpt& o) {
+         o.IOp20 = 3;
+         o.IOp32 = 1;
+         o.IOp33 = 2;
+         o.IOp34 = 5;
+       }},
+      {{{24, 1}}, true, none},
+      {{{24, 2}}, true, [](MolOpt& o) { o.TetChk = false; }},
+      {{{24, -1}}, true, [](MolOpt& o) { o.TetChk = false; }},
+      {{{60, 1}}, true, [](MolOpt& o) { o.Scan = true; }},
+      {{{60, 2}}, true, none},
+      {{{52, 1}}, true, none},
+      {{{52, 10}}, true, none},
+      // IOp(57): the mode as given; 503 of the checkpoint for units digit 4
+      // or a structure from there.
+      {{{57, 4}}, true,
+       [](MolOpt& o) {
+         o.Con = 4;
+         o.ConChk = true;
+       }},
+      {{{57, 14}}, true,
+       [](MolOpt& o) {
+         o.Con = 14;
+         o.ConChk = true;
+       }},
+      {{{57, 5}}, true, [](MolOpt& o) { o.Con = 5; }},
+      {{{57, 5}, {29, 2}}, true,
+       [&](MolOpt& o) {
+         chk(2)(o);
+         o.Con = 5;
+       }},
+      // The refusals, in the order the link checks them.
+      {{{27, 1}}, true, none},
+      {{{27, 2}, {29, 2}}, true,
+       [&](MolOpt& o) {
+         chk(2)(o);
+         o.Err = "Only one structure can be retrieved from the checkpoint file.";
+       }},
+      {{{27, 2}, {29, 2}}, false,
+       [&](MolOpt& o) {
+         chk(2)(o);
+         o.ChkOpen = false;
+         o.Err = "Only one structure can be retrieved from the checkpoint file.";
+       }},
+      {{{29, 3}, {18, 20}}, false,
+       [&](MolOpt& o) {
+         chk(3)(o);
+         o.ChkOpen = false;
+         o.Err = "There is no checkpoint file to read.";
+       }},
+      {{{27, 2}}, true, [](MolOpt& o) { o.Err = "More than one input structure requires red. int. coordinates."; }},
+      {{{27, 9}, {52, 2}}, true,
+       [](MolOpt& o) {
+         o.NLayer = 2;
+         o.Err = "More than one input structure requires red. int. coordinates.";
+       }},
+      {{{18, 20}}, true, [&](MolOpt& o) { o.Err = redund; }},
+      {{{18, 30}}, true, [&](MolOpt& o) { o.Err = redund; }},
+      {{{18, 50}}, true, [&](MolOpt& o) { o.Err = redund; }},
+      {{{18, -20}}, true, [&](MolOpt& o) { o.Err = redund; }},
+      {{{18, 40}}, true, none},
+      {{{18, 2}}, true, none},
+      {{{27, 2}, {18, 20}, {52, 2}}, true,
+       [&](MolOpt& o) {
+         o.NLayer = 2;
+         o.Err = redund;
+       }},
+      {{{52, 12}, {29, 4}}, true,
+       [&](MolOpt& o) {
+         o.NLayer = 2;
+         o.Where = 4;
+         o.Err = "Layered (ONIOM) models are not available." + unsupp;
+       }},
+      {{{29, 4}}, true,
+       [&](MolOpt& o) {
+         o.Where = 4;
+         o.Err = "The model builder is not available." + unsupp;
+       }},
+      {{{29, 5}, {41, 1}}, true,
+       [&](MolOpt& o) {
+         o.Where = 5;
+         o.Err = "The model builder is not available." + unsupp;
+       }},
+      {{{29, 7}, {41, 1}}, true,
+       [&](MolOpt& o) {
+         chk(7)(o);
+         o.Err = "Saved optimization steps from the checkpoint file are not available." + unsupp;
+       }},
+      {{{41, 1}}, true, none},
+  };
+  for (const Case& c : cases) {
+    IOpRec iop{};
+    std::string trace = "open " + std::to_string(c.open);
+    for (auto [n, v] : c.iops) {
+      iop(n) = v;
+      trace += " IOp(" + std::to_string(n) + ")=" + std::to_string(v);
+    }
+    SCOPED_TRACE(trace);
+    MolOpt want;
+    want.ChkUnit = UnitChk;
+    want.ChkOpen = true;
+    c.want(want);
+    EXPECT_EQ(fields(molopt(iop, UnitChk, c.open)), fields(want));
+  }
+}
+
+}  // namespace
+}  // namespace mrv
