@@ -10,6 +10,8 @@
 #include "util/job/lxopen.h"
 #include "runtime/sys/memory.h"
 #include "morvane/records.h"
+#include "morvane/recnums.h"
+#include "util/rwf/route.h"
 #include "runtime/mrvexec.h"
 #include "util/rwf/rwfile.h"
 #include "runtime/sys/stop.h"
@@ -36,11 +38,11 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
     std::printf(" *Kjob Termination*\n");
     std::printf(" *  in Link %6d*\n", Kjob.KjLink);
     std::printf(" ******************\n");
-    nextlk = 998;
+    nextlk = LnkEnd;
   }
 
   bool err = false;
-  if (nextlk == 998) {
+  if (nextlk == LnkEnd) {
     prttim(stdout, Kjob.KjCPU);
     Kjob.KjCPU = cputim(0);
     int4 sw27 = 0;
@@ -51,8 +53,8 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
       TmpRte(1) = 1;
       Kjob.KjStop = 0;
       Info(3) = 0;
-      fileio(1, -993, intowp(200), &Info, 0);
-      fileio(1, -999, intowp(2), &TmpRte, 0);
+      fileio(1, -IRwInf, intowp(200), &Info, 0);
+      fileio(1, -IRwNxt, intowp(2), &TmpRte, 0);
     } else {
       auto flag = [&](int keep) { return (keep == 0 || (keep == 2 && !err)) ? 1 : 0; };
       del[RWF] = flag(SavUnx.SavRWF);
@@ -66,7 +68,7 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
       prttim(stdout, Kjob.KjCPU);
       Kjob.KjCPU = cputim(0);
     }
-    fileio(1, -999, intowp(2), &TmpRte, 0);
+    fileio(1, -IRwNxt, intowp(2), &TmpRte, 0);
   }
 
   if (TmpRte(1) == Kjob.KjLink) {
@@ -74,7 +76,7 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
     if (Kjob.KjCnt == Kjob.KjMax) Kjob.KjStop = 1;
   }
   if (Kjob.KjW5 < 0) Kjob.KjW5 = -Kjob.KjW5;
-  if (nextin != 998) fileio(1, -992, intowp(8) + 1, &Kjob, 0);
+  if (nextin != LnkEnd) fileio(1, -IRwKjb, intowp(8) + 1, &Kjob, 0);
 
   if (IOp(1) % 2048 >= 1024) fdump();
   if (IOp(1) % 512 >= 256) {
@@ -124,14 +126,14 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
                 mb[RWF], mb[Int], mb[D2E], mb[Chk], mb[Scr]);
   if (err) {
     std::fputs(lengths, stdout);
-  } else if (nextin == 998 || nextlk == 998 || nextlk == 1) {
+  } else if (nextin == LnkEnd || nextlk == LnkEnd || nextlk == 1) {
     std::fputs(lengths, stdout);
     std::fputs(" Normal termination of Morvane 7.\n", stdout);
   } else if (IOp(1) % 512 >= 256) {
     std::fputs(lengths, stdout);
   }
 
-  if (nextlk != 998 && MaxMem.MemNxt >= 0) mrvexec(nextlk);
+  if (nextlk != LnkEnd && MaxMem.MemNxt >= 0) mrvexec(nextlk);
   if (err) mrvabt(IErr);
   gfree();
   chainc(IO.In, IO.IOut);
@@ -147,7 +149,7 @@ void errend() {
   if (!in_errend) {
     in_errend = true;
     try {
-      if (lxopened()) chain_end(998, 1, true);
+      if (lxopened()) chain_end(LnkEnd, 1, true);
     } catch (ErrorEnd&) {
       // An error inside the error end: go straight to the abnormal stop.
     }

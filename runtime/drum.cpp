@@ -12,6 +12,7 @@
 #include "util/base/lbit.h"
 #include "util/job/lxopen.h"
 #include "morvane/records.h"
+#include "morvane/recnums.h"
 #include "util/rwf/rwfile.h"
 #include "util/print/strout.h"
 #include "runtime/sys/sysserv.h"
@@ -32,10 +33,10 @@ void drum() {
   lxopen(0);
 
   const wlen lmunit = intowp(20), liop = intowp(100), linfo = intowp(200), lmol = MolWords;
-  if (itqry(994) > 0) xread(994, &PhyCon, 30);
-  if (itqry(995) > 0) xread(995, &Munit, lmunit);
-  if (itqry(996) > 0)
-    xread(996, &IOp, liop);
+  if (itqry(IRwPhy) > 0) xread(IRwPhy, &PhyCon, 30);
+  if (itqry(IRwMun) > 0) xread(IRwMun, &Munit, lmunit);
+  if (itqry(IRwIOp) > 0)
+    xread(IRwIOp, &IOp, liop);
   else
     IOp = IOpRec{};
 
@@ -46,12 +47,12 @@ void drum() {
       std::printf(" %13d%13d%13d%13d%13d\n", IOp(i), IOp(i + 1), IOp(i + 2), IOp(i + 3), IOp(i + 4));
   }
   ffset(IOp(34));
-  if (itqry(997) > 0) xread(997, &Mol, lmol);
+  if (itqry(IRwMol) > 0) xread(IRwMol, &Mol, lmol);
 
-  if (itqry(993) <= 0) {
+  if (itqry(IRwInf) <= 0) {
     if (prt) std::printf(" /Info/ is not present on the read-write file.\n");
   } else {
-    xread(993, &Info, linfo);
+    xread(IRwInf, &Info, linfo);
     if (prt) {
       std::printf(" Contents of /Info/:\n ");
       for (int i = 1; i <= 9; ++i) std::printf("%8d", Info(i));
@@ -67,14 +68,14 @@ void drum() {
   }
 
   int4 zero = 0;
-  if (itqry(998) > 0)
-    ilsw(4, 998, zero);
+  if (itqry(IRwSw) > 0)
+    ilsw(4, IRwSw, zero);
   else
-    ilsw(3, 998, zero);
+    ilsw(3, IRwSw, zero);
 
-  if (itqry(991) > 0) {
-    fileio(2, -991, intowp(3282), &Substn, 0);
-    fileio(2, -992, intowp(8) + 1, &Kjob, 0);
+  if (itqry(IRwSub) > 0) {
+    fileio(2, -IRwSub, intowp(3282), &Substn, 0);
+    fileio(2, -IRwKjb, intowp(8) + 1, &Kjob, 0);
   } else {
     std::printf(" Warning -- no substitutions information.\n");
     std::printf(" Perhaps someone deleted the data files for this job while it was running.\n\n\n");
@@ -85,9 +86,9 @@ void drum() {
   ilsw(2, 21, sw21);
 
   current = 1;
-  if (itqry(999) > 0) {
+  if (itqry(IRwNxt) > 0) {
     int4 w[2] = {0, 0};
-    fileio(2, -999, intowp(1), w, 0);
+    fileio(2, -IRwNxt, intowp(1), w, 0);
     current = w[0];
   }
   if (current == 1) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "morvane/recnums.h"
 #include "util/rwf/ilsw.h"
 #include "morvane/basis.h"
 #include "morvane/repall.h"
@@ -26,7 +27,7 @@ class BasSetT : public ::testing::Test {
   TestRwf rwf;
   void SetUp() override {
     setenv("MORVA_BASDIR", MORVANE_SOURCE_DIR "/data/basis", 1);
-    ilsw(3, 998, 0);
+    ilsw(3, IRwSw, 0);
     std::memset(&Mol, 0, sizeof Mol);
     Mol.NAtoms = 3;
     Mol.IAn[0] = 8, Mol.IAn[1] = 1, Mol.IAn[2] = 1;
@@ -38,7 +39,7 @@ class BasSetT : public ::testing::Test {
   void TearDown() override { unsetenv("MORVA_BASDIR"); }
   static std::string errmsg() {
     try {
-      BasSet();
+      BasSet(basopt(IOp));
     } catch (const ErrorEnd& e) {
       return e.message;
     }
@@ -48,7 +49,7 @@ class BasSetT : public ::testing::Test {
 
 TEST_F(BasSetT, StoresTheBasisAndTheRecordsOfTheLaterLinks) {
   IOp(5) = 4;  // 6-31G*
-  BasSet();
+  BasSet(basopt(IOp));
   EXPECT_EQ(Mol.NBasis, 19);
   EXPECT_EQ(Mol.NBsUse, 19);
   EXPECT_EQ(Mol.NAE, 5);
@@ -64,27 +65,27 @@ TEST_F(BasSetT, StoresTheBasisAndTheRecordsOfTheLaterLinks) {
   rdwrb(3, 0);
   EXPECT_EQ(std::memcmp(&B, &saved, sizeof B), 0);
 
-  std::vector<real8> e501(47);
-  ASSERT_EQ(itqry(501), 47);
-  xread(501, e501.data(), 47);
-  EXPECT_NEAR(e501[40], 9.1873335792, 1e-9);  // Psi4 1.3.2 at this geometry
+  std::vector<real8> en(47);
+  ASSERT_EQ(itqry(IRwEn), 47);
+  xread(IRwEn, en.data(), 47);
+  EXPECT_NEAR(en[40], 9.1873335792, 1e-9);  // Psi4 1.3.2 at this geometry
   for (int k = 0; k < 47; ++k) {
     if (k != 40) {
-      EXPECT_EQ(e501[k], 0.0);
+      EXPECT_EQ(en[k], 0.0);
     }
   }
 
   IntBlock<50> sym1{};
-  xread(577, sym1.data(), intowp(50));
+  xread(IRwSy1, sym1.data(), intowp(50));
   EXPECT_EQ(sym1(1), 1);
   EXPECT_EQ(sym1(2), 1);
   EXPECT_EQ(sym1(3), 19);
   EXPECT_EQ(sym1(11), 19);
   std::vector<int4> cls(20);
-  ASSERT_EQ(itqry(581), intowp(19));
-  xread(581, cls.data(), intowp(19));
+  ASSERT_EQ(itqry(IRwCls), intowp(19));
+  xread(IRwCls, cls.data(), intowp(19));
   for (int i = 0; i < 19; ++i) EXPECT_EQ(cls[i], 1);
-  EXPECT_EQ(itqry(508), intowp(30));
+  EXPECT_EQ(itqry(IRwIBF), intowp(30));
 
   std::memset(&RepAll, 0, sizeof RepAll);
   rdwrsy(3);
@@ -105,31 +106,31 @@ TEST_F(BasSetT, RouteChoicesOfPureAndCartesianFunctions) {
   };
   for (const auto& c : cases) {
     IOp(5) = c.code, IOp(6) = c.iop6, IOp(7) = c.iop7;
-    BasSet();
+    BasSet(basopt(IOp));
     EXPECT_EQ(Mol.NBasis, c.nbasis) << c.code << " " << c.iop6;
     int4 sw = -1;
     ilsw(2, 2, sw);
     EXPECT_EQ(sw, c.sw2);
     ilsw(2, 16, sw);
     EXPECT_EQ(sw, c.sw16);
-    EXPECT_EQ(itqry(581), intowp(c.nbasis));
+    EXPECT_EQ(itqry(IRwCls), intowp(c.nbasis));
   }
 }
 
-TEST_F(BasSetT, ErrorsOfTheRouteAndTheMolecule) {
-  EXPECT_EQ(errmsg(), "No basis set: the route names none.");
-  IOp(5) = 9;
-  EXPECT_EQ(errmsg(), "Basis set code 9 is not known.");
+// A refused option ends the link, but only after the check of the molecule
+// (the options' own messages are in basopt_test.cpp).
+TEST_F(BasSetT, ErrorsOfTheOptionsAndTheMolecule) {
   IOp(5) = 1, IOp(6) = 3;
   EXPECT_EQ(errmsg(), "Illegal choice of d functions, IOp=3.");
   IOp(6) = 0;
   Mol.Multip = 2;
   EXPECT_EQ(errmsg(), "Charge 0 and multiplicity 2 do not fit 10 electrons.");
   Mol.NAtoms = 0;
+  IOp(5) = 9;
   EXPECT_EQ(errmsg(), "No atoms: the molecule must be read (link 101) before the basis step.");
   // Nothing was stored by the failed runs.
   EXPECT_EQ(itqry(IRwB), 0);
-  EXPECT_EQ(itqry(501), 0);
+  EXPECT_EQ(itqry(IRwEn), 0);
 }
 
 }  // namespace

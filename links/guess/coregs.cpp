@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/linalg/linalg.h"
+#include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -24,11 +26,11 @@ void CoreGs(int4 N, int4 M, int4 NAE, int4 NBE, const real8* H, const real8* X, 
 }
 
 void GesOvX(int4 N, int4 M, real8* S, real8* X) {
-  const wlen ntt = wlen(N) * (N + 1) / 2, nm = wlen(N) * M;
-  fileio(2, -514, ntt, S, 0);
-  if (itqry(685) > 0) {
-    if (itqry(685) < nm) mrverr("File 685 holds fewer orthogonalising vectors than NBsUse.");
-    fileio(2, -685, nm, X, 0);
+  gettri(IRwS, N, S);
+  if (itqry(IRwX) > 0) {
+    if (itqry(IRwX) < wlen(N) * M)
+      mrverr("File " + std::to_string(IRwX) + " holds fewer orthogonalising vectors than NBsUse.");
+    getblk(IRwX, N, M, X);
   } else if (formv(N, M, 0.0, S, X) < M) {
     mrverr("The overlap matrix has fewer than " + std::to_string(M) +
            " positive eigenvalues: no orthogonal basis for the guess.");
@@ -37,33 +39,34 @@ void GesOvX(int4 N, int4 M, real8* S, real8* X) {
 
 void PutGes(int4 N, int4 M, bool Open, const real8* E, const real8* CA, const real8* CB,
             const real8* PA, const real8* PB) {
-  const wlen ntt = wlen(N) * (N + 1) / 2, nm = wlen(N) * M;
+  const wlen ntt = ntri(N), nm = wlen(N) * M;
   const wlen ne = Open ? 2 * wlen(M) : wlen(M);
-  conddf(522, ne);
-  fileio(1, -522, ne, const_cast<real8*>(E), 0);
-  conddf(524, nm);
-  fileio(1, -524, nm, const_cast<real8*>(CA), 0);
-  conddf(526, nm);
-  fileio(1, -526, nm, const_cast<real8*>(CB), 0);
-  conddf(528, ntt);
+  conddf(IRwEig, ne);
+  putblk(IRwEig, ne, 1, E);
+  conddf(IRwCA, nm);
+  putblk(IRwCA, N, M, CA);
+  conddf(IRwCB, nm);
+  putblk(IRwCB, N, M, CB);
+  conddf(IRwPA, ntt);
   if (Open) {
-    fileio(1, -528, ntt, const_cast<real8*>(PA), 0);
-    conddf(530, ntt);
-    fileio(1, -530, ntt, const_cast<real8*>(PB), 0);
+    puttri(IRwPA, N, PA);
+    conddf(IRwPB, ntt);
+    puttri(IRwPB, N, PB);
   } else {
     std::vector<real8> p(ntt);
     for (wlen q = 0; q < ntt; ++q) p[q] = PA[q] + PB[q];
-    fileio(1, -528, ntt, p.data(), 0);
+    puttri(IRwPA, N, p.data());
   }
 }
 
 void WrGues(int4 N, int4 M, int4 NAE, int4 NBE, bool Open) {
-  const wlen ntt = wlen(N) * (N + 1) / 2, nm = wlen(N) * M;
-  if (itqry(514) < ntt || itqry(515) < ntt)
-    mrverr("The guess needs the overlap and the core Hamiltonian (files 514 and 515).");
+  const wlen ntt = ntri(N), nm = wlen(N) * M;
+  if (itqry(IRwS) < ntt || itqry(IRwH) < ntt)
+    mrverr("The guess needs the overlap and the core Hamiltonian (files " + std::to_string(IRwS) + " and " +
+           std::to_string(IRwH) + ").");
   std::vector<real8> s(ntt), h(ntt), x(nm), c(nm), e(2 * wlen(M)), pa(ntt), pb(ntt),
       w(wlen(M) * M + wlen(M) * (M + 1) / 2);
-  fileio(2, -515, ntt, h.data(), 0);
+  gettri(IRwH, N, h.data());
   GesOvX(N, M, s.data(), x.data());
   CoreGs(N, M, NAE, NBE, h.data(), x.data(), c.data(), e.data(), pa.data(), pb.data(), w.data());
   std::copy(e.begin(), e.begin() + M, e.begin() + M);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gstest.h"
+#include "morvane/recnums.h"
 #include "util/linalg/linalg.h"
 #include "util/rwf/rwfile.h"
 #include "runtime/sys/stop.h"
@@ -87,14 +88,14 @@ class WrGuesTest : public ::testing::Test {
   TestRwf rwf;
   MatFix f = loadfix(MORVANE_TEST_DATA_DIR "/h2o_sto3g.txt");
   void putSH() {
-    conddf(514, wlen(f.s.size()));
-    fileio(1, -514, wlen(f.s.size()), f.s.data(), 0);
+    conddf(IRwS, wlen(f.s.size()));
+    fileio(1, -IRwS, wlen(f.s.size()), f.s.data(), 0);
     // 515: four blocks, the core Hamiltonian in the first two.
     Vec h4(4 * f.h.size(), 0.0);
     std::copy(f.h.begin(), f.h.end(), h4.begin());
     std::copy(f.h.begin(), f.h.end(), h4.begin() + f.h.size());
-    conddf(515, wlen(h4.size()));
-    fileio(1, -515, wlen(h4.size()), h4.data(), 0);
+    conddf(IRwH, wlen(h4.size()));
+    fileio(1, -IRwH, wlen(h4.size()), h4.data(), 0);
   }
   Vec get(int rec) {
     Vec v(itqry(rec));
@@ -107,10 +108,10 @@ TEST_F(WrGuesTest, ClosedShellRecordsFromTheOverlapAlone) {
   const int n = f.n;
   putSH();
   WrGues(n, n, 5, 5, false);
-  const Vec e = get(522), ca = get(524), cb = get(526), p = get(528);
+  const Vec e = get(IRwEig), ca = get(IRwCA), cb = get(IRwCB), p = get(IRwPA);
   ASSERT_EQ(e.size(), std::size_t(n));
   EXPECT_EQ(ca, cb);
-  EXPECT_EQ(itqry(530), 0);
+  EXPECT_EQ(itqry(IRwPB), 0);
   for (int k = 0; k < n; ++k) EXPECT_NEAR(e[k], f.e[k], 1e-10);
   const Residuals r = residuals(f.h, f.s, ca, e, n, n);
   EXPECT_LT(r.eig, 1e-10);
@@ -127,17 +128,17 @@ TEST_F(WrGuesTest, OpenShellRecordsWithTheVectorsOfFile685) {
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j)
       for (int k = 0; k < n; ++k) x[j * n + i] += u[k * n + i] * u[k * n + j] / std::sqrt(s[k]);
-  conddf(685, n * n);
-  fileio(1, -685, wlen(n) * n, x.data(), 0);
+  conddf(IRwX, n * n);
+  fileio(1, -IRwX, wlen(n) * n, x.data(), 0);
   WrGues(n, n, 5, 4, true);
-  const Vec e = get(522), ca = get(524), pa = get(528), pb = get(530);
+  const Vec e = get(IRwEig), ca = get(IRwCA), pa = get(IRwPA), pb = get(IRwPB);
   ASSERT_EQ(e.size(), std::size_t(2 * n));
   for (int k = 0; k < n; ++k) {
     EXPECT_NEAR(e[k], f.e[k], 1e-10);
     EXPECT_EQ(e[n + k], e[k]);
   }
   EXPECT_LT(residuals(f.h, f.s, ca, e, n, n).eig, 1e-10);
-  EXPECT_EQ(get(526), ca);
+  EXPECT_EQ(get(IRwCB), ca);
   EXPECT_NEAR(scftrc(pa.data(), f.s.data(), n, 1), 5.0, 1e-10);
   EXPECT_NEAR(scftrc(pb.data(), f.s.data(), n, 1), 4.0, 1e-10);
 }
@@ -146,13 +147,15 @@ TEST_F(WrGuesTest, MissingOrUnusableInputEndsTheLink) {
   const int n = f.n;
   testing::internal::CaptureStdout();
   EXPECT_THROW(WrGues(n, n, 5, 5, false), ErrorEnd);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("files 514 and 515"), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("files " + std::to_string(IRwS) + " and " +
+                                                        std::to_string(IRwH)),
+            std::string::npos);
   // A singular overlap: two identical functions.
   const Vec s2 = {1.0, 1.0, 1.0}, h2 = {-1.0, -0.5, -1.0};
-  conddf(514, 3);
-  fileio(1, -514, wlen(3), const_cast<real8*>(s2.data()), 0);
-  conddf(515, 3);
-  fileio(1, -515, wlen(3), const_cast<real8*>(h2.data()), 0);
+  conddf(IRwS, 3);
+  fileio(1, -IRwS, wlen(3), const_cast<real8*>(s2.data()), 0);
+  conddf(IRwH, 3);
+  fileio(1, -IRwH, wlen(3), const_cast<real8*>(h2.data()), 0);
   testing::internal::CaptureStdout();
   EXPECT_THROW(WrGues(2, 2, 1, 1, false), ErrorEnd);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("fewer than 2 positive eigenvalues"),

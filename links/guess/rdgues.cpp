@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "coregs.h"
+#include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/print/fmtnum.h"
 #include "util/linalg/linalg.h"
 #include "util/scf/orbsiz.h"
 #include "util/basis/rdwrb.h"
+#include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -20,8 +22,6 @@ namespace mrv {
 namespace {
 
 using Vec = std::vector<real8>;
-
-wlen ntt(int4 n) { return wlen(n) * (n + 1) / 2; }
 
 // Smallest eigenvalue of an orbital block's overlap below which the block is
 // taken as dependent.
@@ -31,7 +31,7 @@ constexpr real8 DepThr = 1.0e-6;
 // overlap S: B := B G^(-1/2), G = B^T S B.  Returns the smallest eigenvalue
 // of G; B is left as it is when that is not above DepThr.
 real8 lowdin(int4 N, int4 K, const real8* S, real8* B) {
-  Vec g(ntt(K)), u(wlen(K) * K), e(K), r(wlen(N) * K);
+  Vec g(ntri(K)), u(wlen(K) * K), e(K), r(wlen(N) * K);
   vfvmul(0, 0, 0, 0, N, K, N, S, B, nullptr, g.data(), nullptr);
   diagd(g.data(), u.data(), e.data(), K, nullptr, nullptr, K, 0);
   if (!(e[0] > DepThr)) return e[0];
@@ -48,7 +48,7 @@ real8 lowdin(int4 N, int4 K, const real8* S, real8* B) {
 
 real8 OrtGes(int4 N, int4 M, int4 NOcc1, int4 NOcc2, const real8* S, const real8* X, real8* C) {
   const wlen nm = wlen(N) * M;
-  Vec g(ntt(M));
+  Vec g(ntri(M));
   vfvmul(0, 0, 0, 0, N, M, N, S, C, nullptr, g.data(), nullptr);
   real8 dev = 0.0;
   for (int4 i = 0, q = 0; i < M; ++i)
@@ -105,16 +105,16 @@ void RdGues(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, bool Restricted) {
   const int4 ichk = Munit(9);
   if (ichk < 2 || !jobisopen(ichk)) mrverr("Guess=Read: no checkpoint file is open.");
   const std::string path = jobpath(ichk);
-  const int fe = filnum(522, ichk), fa = filnum(524, ichk), fb = filnum(526, ichk), fp = filnum(528, ichk);
+  const int fe = filnum(IRwEig, ichk), fa = filnum(IRwCA, ichk), fb = filnum(IRwCB, ichk), fp = filnum(IRwPA, ichk);
   const wlen le = itqry(fe), la = itqry(fa), lp = itqry(fp);
   if (le <= 0 || la <= 0 || lp <= 0) mrverr("Guess=Read: the checkpoint file " + path + " holds no orbitals.");
 
-  // The size of the stored orbitals, from their records: 528 is a packed
-  // matrix over the basis, 524 the N x M orbitals, 522 their energies.
+  // The size of the stored orbitals, from their records: IRwPA is a packed
+  // matrix over the basis, IRwCA the N x M orbitals, IRwEig their energies.
   int4 n0 = 0, m0 = 0;
   if (!orbsiz(lp, la, le, n0, m0))
-    mrverr("Guess=Read: the orbital records of the checkpoint file " + path +
-           " (files 522, 524, 528) do not fit together.");
+    mrverr("Guess=Read: the orbital records of the checkpoint file " + path + " (files " + std::to_string(IRwEig) +
+           ", " + std::to_string(IRwCA) + ", " + std::to_string(IRwPA) + ") do not fit together.");
   if (n0 != N || m0 != M)
     mrverr("Guess=Read: the orbitals of the checkpoint file are over " + std::to_string(n0) + " basis functions (" +
            std::to_string(m0) + " in use); this job has " + std::to_string(N) + " (" + std::to_string(M) +
@@ -131,19 +131,19 @@ void RdGues(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, bool Restricted) {
     std::printf(" The checkpoint file holds no basis set: only the numbers of functions are compared.\n");
   }
   if (NAE > M || NBE > M) mrverr("Too few basis functions for the electrons in the guess.");
-  if (itqry(514) < ntt(N)) mrverr("The guess needs the overlap (file 514).");
+  if (itqry(IRwS) < ntri(N)) mrverr("The guess needs the overlap (file " + std::to_string(IRwS) + ").");
 
   const wlen nm = wlen(N) * M;
-  Vec s(ntt(N)), x(nm), ca(nm), cb, e(2 * wlen(M)), e0(le), pa(ntt(N)), pb(ntt(N));
+  Vec s(ntri(N)), x(nm), ca(nm), cb, e(2 * wlen(M)), e0(le), pa(ntri(N)), pb(ntri(N));
   GesOvX(N, M, s.data(), x.data());
-  xread(fa, ca.data(), nm);
+  getblk(fa, N, M, ca.data());
   xread(fe, e0.data(), le);
   // A second set only for an unrestricted open shell, and only when the
   // checkpoint's beta orbitals differ from its alpha ones.
   bool two = Open && !Restricted && itqry(fb) >= nm;
   if (two) {
     cb.resize(nm);
-    xread(fb, cb.data(), nm);
+    getblk(fb, N, M, cb.data());
     two = cb != ca;
   }
   const wlen eb = two && le >= 2 * wlen(M) ? M : 0;  // the beta energies

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "coregs.h"
+#include "morvane/recnums.h"
 #include "testing/errcapt.h"
 #include "util/print/fmtnum.h"
 #include "gstest.h"
@@ -196,11 +197,11 @@ class RdGuesTest : public ::testing::Test {
   int n = w.n;
   void SetUp() override {
     Munit(9) = UnitChk;
-    put(514, w.f.s);
+    put(IRwS, w.f.s);
     Vec h4(4 * w.f.h.size(), 0.0);
     std::copy(w.f.h.begin(), w.f.h.end(), h4.begin());
     std::copy(w.f.h.begin(), w.f.h.end(), h4.begin() + w.f.h.size());
-    put(515, h4);
+    put(IRwH, h4);
   }
   void TearDown() override { Munit(9) = 0; }
   static void put(int rec, const Vec& v) { xwrite(rec, v.data(), wlen(v.size())); }
@@ -215,13 +216,13 @@ class RdGuesTest : public ::testing::Test {
     const int m = n;
     Vec e2(2 * m);
     for (int i = 0; i < m; ++i) e2[i] = e2[m + i] = w.e[i];
-    put(filnum(522, UnitChk), e2);
-    put(filnum(524, UnitChk), ca);
-    put(filnum(526, UnitChk), cb);
+    put(filnum(IRwEig, UnitChk), e2);
+    put(filnum(IRwCA, UnitChk), ca);
+    put(filnum(IRwCB, UnitChk), cb);
     Vec p(ntt(n));
     const real8 hist[3] = {};
     formpsa(0, true, 0, n, m, 5, 0.0, nullptr, 0.0, hist, nullptr, ca.data(), p.data(), nullptr);
-    put(filnum(528, UnitChk), p);
+    put(filnum(IRwPA, UnitChk), p);
   }
   // Beta orbitals unlike the alpha ones: occupied 5 turned towards virtual 6.
   Vec turned() const {
@@ -245,18 +246,18 @@ TEST_F(RdGuesTest, OrbitalsReadBackAtTheSameGeometry) {
   EXPECT_NE(out.find(" Orbitals read from the checkpoint file " + rwf.path("chk") + ".\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" The checkpoint file holds no basis set: only the numbers of functions are compared.\n"),
             std::string::npos);
-  const Vec e = get(522), ca = get(524), p = get(528);
+  const Vec e = get(IRwEig), ca = get(IRwCA), p = get(IRwPA);
   ASSERT_EQ(e.size(), std::size_t(n));
-  EXPECT_EQ(get(526), ca);
-  EXPECT_EQ(itqry(530), 0);
+  EXPECT_EQ(get(IRwCB), ca);
+  EXPECT_EQ(itqry(IRwPB), 0);
   const Residuals r = residuals(w.f.h, w.f.s, ca, e, n, n);
   EXPECT_LT(r.eig, 1e-10);
   EXPECT_LT(r.orth, 1e-12);
   EXPECT_NEAR(scftrc(p.data(), w.f.s.data(), n, 1), 10.0, 1e-10);  // the total density
   // The same records as the core guess.
   WrGues(n, n, 5, 5, false);
-  EXPECT_LT(maxdiff(get(524), ca), 1e-12);
-  EXPECT_LT(maxdiff(get(528), p), 1e-12);
+  EXPECT_LT(maxdiff(get(IRwCA), ca), 1e-12);
+  EXPECT_LT(maxdiff(get(IRwPA), p), 1e-12);
 }
 
 // Restricted and unrestricted checkpoints read for closed shells, open
@@ -278,10 +279,10 @@ TEST_F(RdGuesTest, SpinOfTheCheckpointAndOfTheJob) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    for (int r : {522, 524, 526, 528, 530}) fileio(5, r, wlen{0}, nullptr, 0);
+    for (int r : {IRwEig, IRwCA, IRwCB, IRwPA, IRwPB}) fileio(5, r, wlen{0}, nullptr, 0);
     putchk(w.c, k.unrestricted ? beta : w.c);
     said([&] { RdGues(n, n, k.nae, k.nbe, k.open, k.ro); });
-    const Vec e = get(522), ca = get(524), cb = get(526), pa = get(528), pb = get(530);
+    const Vec e = get(IRwEig), ca = get(IRwCA), cb = get(IRwCB), pa = get(IRwPA), pb = get(IRwPB);
     EXPECT_LT(maxdiff(ca, w.c), 1e-12);
     EXPECT_LT(maxdiff(cb, k.betaread ? beta : w.c), 1e-12);
     EXPECT_LT(orthdev(w.f.s, cb, n, n), 1e-12);
@@ -300,13 +301,13 @@ TEST_F(RdGuesTest, SpinOfTheCheckpointAndOfTheJob) {
 // the new one, the deviation is reported.
 TEST_F(RdGuesTest, ChangedGeometryIsReorthonormalised) {
   putchk(w.c, w.c);
-  put(514, w.s1);
+  put(IRwS, w.s1);
   const std::string out = said([&] { RdGues(n, n, 5, 5, false, false); });
   EXPECT_NE(out.find(" Largest deviation from orthonormality over the current overlap:" +
                      fmtD(orthdev(w.s1, w.c, n, n), 10, 2, 1) + "; orbitals re-orthonormalised.\n"),
             std::string::npos)
       << out;
-  const Vec c = get(524), p = get(528);
+  const Vec c = get(IRwCA), p = get(IRwPA);
   EXPECT_LT(orthdev(w.s1, c, n, n), 1e-12);
   EXPECT_NEAR(scftrc(p.data(), w.s1.data(), n, 1), 10.0, 1e-10);
 }
@@ -317,7 +318,7 @@ TEST_F(RdGuesTest, MissingOrUnfitOrbitalsAreRefused) {
   std::string out = errcapt([&] { RdGues(n, n, 5, 5, false, false); });
   EXPECT_NE(out.find(" Guess=Read: the checkpoint file " + rwf.path("chk") + " holds no orbitals.\n"), std::string::npos)
       << out;
-  EXPECT_EQ(itqry(524), 0);
+  EXPECT_EQ(itqry(IRwCA), 0);
 
   putchk(w.c, w.c);
   out = errcapt([&] { RdGues(n + 1, n + 1, 5, 5, false, false); });
@@ -346,16 +347,17 @@ TEST_F(RdGuesTest, MissingOrUnfitOrbitalsAreRefused) {
   EXPECT_NE(out.find(" Orbitals read from the checkpoint file"), std::string::npos) << out;
 
   // Records that do not fit together, and orbitals that are not numbers.
-  put(filnum(528, UnitChk), Vec(27, 0.0));
+  put(filnum(IRwPA, UnitChk), Vec(27, 0.0));
   out = errcapt([&] { RdGues(n, n, 5, 5, false, false); });
-  EXPECT_NE(out.find(" (files 522, 524, 528) do not fit together.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" (files " + std::to_string(IRwEig) + ", " + std::to_string(IRwCA) + ", " +
+                     std::to_string(IRwPA) + ") do not fit together.\n"), std::string::npos) << out;
   putchk(w.c, w.c);
   Vec bad = w.c;
   bad[3] = std::nan("");
-  put(filnum(524, UnitChk), bad);
+  put(filnum(IRwCA, UnitChk), bad);
   out = errcapt([&] { RdGues(n, n, 5, 5, false, false); });
   EXPECT_NE(out.find(" are not finite numbers.\n"), std::string::npos) << out;
-  EXPECT_EQ(itqry(filnum(524, UnitChk)), wlen(n) * n);
+  EXPECT_EQ(itqry(filnum(IRwCA, UnitChk)), wlen(n) * n);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "morvane/recnums.h"
 #include "util/molecule/phycon.h"
 #include "util/rwf/route.h"
 #include "testing/runprog.h"
@@ -31,22 +32,22 @@ class Run302 : public Stv {
     std::ofstream(dir + "/inp").close();
     molecule(At, Basis);
     fillphycon(PhyCon);
-    xwrite(994, &PhyCon, PhyConRec::size);
+    xwrite(IRwPhy, &PhyCon, PhyConRec::size);
     Munit(9) = UnitChk, Munit(10) = UnitScr, Munit(12) = UnitInt, Munit(13) = UnitInt, Munit(16) = UnitD2E;
-    xwrite(995, &Munit, intowp(MunitRec::size));
-    xwrite(991, &Substn, intowp(3282));
-    xwrite(992, &Kjob, intowp(8) + 1);
-    xwrite(993, &Info, intowp(200));
-    xwrite(997, &Mol, MolWords);
+    xwrite(IRwMun, &Munit, intowp(MunitRec::size));
+    xwrite(IRwSub, &Substn, intowp(3282));
+    xwrite(IRwKjb, &Kjob, intowp(8) + 1);
+    xwrite(IRwInf, &Info, intowp(200));
+    xwrite(IRwMol, &Mol, MolWords);
     std::vector<RouteEntry> r(2);
     r[0].link = 302;
     for (auto [n, v] : Opts) r[0].iop[n - 1] = v;
     r[1].link = 401;
     putrte(r);
     setrte(1);
-    xwrite(996, r[0].iop.data(), intowp(100));
+    xwrite(IRwIOp, r[0].iop.data(), intowp(100));
     const int4 next[2] = {302, 0};
-    xwrite(999, next, intowp(2));
+    xwrite(IRwNxt, next, intowp(2));
     jobclose(UnitRWF, false);
   }
 
@@ -72,25 +73,39 @@ TEST_F(Run302, NearlyDependentBasisRunsOnThroughTheGuess) {
   EXPECT_NE(out.find(" NBasis=    10 RedAO= T  NBF=    10\n NBsUse=     9 1.00D-04 NBFU=     9\n"), std::string::npos)
       << out;
   EXPECT_NE(out.find("Normal termination"), std::string::npos) << out;
-  xread(997, &Mol, MolWords);
+  xread(IRwMol, &Mol, MolWords);
   EXPECT_EQ(Mol.NBsUse, 9);
-  EXPECT_EQ(itqry(685), 90);
-  EXPECT_LT(orterr(10, 9, rec(514), rec(685)), 1e-9);
+  EXPECT_EQ(itqry(IRwX), 90);
+  EXPECT_LT(orterr(10, 9, rec(IRwS), rec(IRwX)), 1e-9);
   // The guess: nine orbitals of ten functions, orthonormal over S.
-  EXPECT_EQ(itqry(524), 90);
-  EXPECT_LT(orterr(10, 9, rec(514), rec(524)), 1e-9);
+  EXPECT_EQ(itqry(IRwCA), 90);
+  EXPECT_LT(orterr(10, 9, rec(IRwS), rec(IRwCA)), 1e-9);
 }
 
-// An error end of the link: the message, the status, and no next link.
+// An error end of the link: the message (after the NDO line for NDO), the
+// status, nothing written and no next link.
 TEST_F(Run302, FeatureNotProvidedEndsTheJobStep) {
-  job(H2O, "STO-3G", {{40, 1}});
-  std::string out;
-  EXPECT_EQ(run302(out), 1) << out;
-  EXPECT_NE(out.find(" The shell-pair integral path on the Rys set-up (IOp(38), IOp(40)) is not provided.\n"),
-            std::string::npos)
-      << out;
-  EXPECT_NE(out.find("Error termination"), std::string::npos) << out;
-  EXPECT_EQ(itqry(524), 0);
+  struct Case {
+    int iop, val;
+    const char* said;
+  };
+  const Case cases[] = {
+      {40, 1, "\n The shell-pair integral path on the Rys set-up (IOp(38), IOp(40)) is not provided.\n"},
+      {41, 100000,
+       "\n Do NDO one and two-electron integrals.\n NDO semi-empirical integrals (IOp(41)) are not provided.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    job(H2O, "STO-3G", {{c.iop, c.val}});
+    std::string out;
+    EXPECT_EQ(run302(out), 1) << out;
+    EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    EXPECT_NE(out.find("Error termination"), std::string::npos) << out;
+    EXPECT_EQ(itqry(IRwS), 0);
+    EXPECT_EQ(itqry(IRwCA), 0);
+    jobclose(UnitRWF, true);
+    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+  }
 }
 
 }  // namespace

@@ -4,17 +4,18 @@
 #pragma once
 
 #include "morvane/records.h"
+#include "stvopt.h"
 
 namespace mrv {
 
-// The link's driver: drum, the work of STVRun, chainx(0).
+// The link's driver: drum, stvopt (a refused option ends the link), STVRun,
+// chainx(0).
 void STVDrv(real8* X);
 
-// Everything the driver does between drum and chainx, over the working
-// memory from X: decodes the options, computes and stores 514, 515 and 516,
-// conditions the overlap (577, 685, NBsUse, switch 49) and prints the
-// summary.
-void STVRun(real8* X);
+// The work of the link with the options O, over the working memory from X:
+// computes and stores 514, 515 and 516, conditions the overlap (577, 685,
+// NBsUse, switch 49) and prints the summary.
+void STVRun(real8* X, const STVOpt& O);
 
 // One-electron integrals through the basis-density engine.
 //   Mode odd (full run): S to 514 and T to 516, then the core Hamiltonian

@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "oneints.h"
 #include "util/linalg/osymvc.h"
 #include "util/basis/rdwrb.h"
+#include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
 #include "util/print/tstamp.h"
 #include "util/base/tstcor.h"
@@ -31,8 +30,6 @@ namespace mrv {
 namespace {
 
 constexpr int LChg = 7;  // words per point charge in IRwChg
-
-real8 tenpow(int4 n) { return std::pow(10.0, -static_cast<real8>(n)); }
 
 // /Sym1/ from 577; a job whose basis step left no 577 has one class.
 void rdsym1(int4 N) {
@@ -47,61 +44,46 @@ void rdsym1(int4 N) {
   }
   const int4 nirr = Sym1(1);
   if (nirr < 1 || nirr > 8 || Sym1(2) < 0)
-    mrverr("File 577 (/Sym1/) holds " + std::to_string(nirr) + " symmetry classes: it does not describe the basis.");
+    mrverr("File " + std::to_string(IRwSy1) + " (/Sym1/) holds " + std::to_string(nirr) +
+           " symmetry classes: it does not describe the basis.");
   if (std::accumulate(&Sym1(3), &Sym1(3) + nirr, 0L) != N)
-    mrverr("File 577 (/Sym1/) does not describe the basis of " + std::to_string(N) + " functions.");
+    mrverr("File " + std::to_string(IRwSy1) + " (/Sym1/) does not describe the basis of " + std::to_string(N) +
+           " functions.");
 }
 
 }  // namespace
 
 void STVDrv(real8* X) {
   drum();
-  STVRun(X);
+  int4 sw49 = 0;
+  ilsw(2, 49, sw49);
+  const STVOpt o = stvopt(IOp, sw49, itqry(IRwECP) > 0);
+  if (o.NDO) std::printf(" Do NDO one and two-electron integrals.\n");
+  // What this link does not provide ends it before anything is written.
+  if (!o.Err.empty()) mrverr(o.Err);
+  STVRun(X, o);
   chainx(0);
 }
 
-void STVRun(real8* X) {
+void STVRun(real8* X, const STVOpt& O) {
   const int4 iout = IO.IOut;
-
-  // Options.
-  const int4 ixndo = (IOp(41) % 1000000) / 100000;
-  if (ixndo != 0) std::printf(" Do NDO one and two-electron integrals.\n");
-  const bool nonuc = IOp(41) != 0;
-  const int4 iabs = (std::abs(IOp(36)) / 10) % 10;
-  const bool rys = IOp(40) != 0 || IOp(38) % 10 == 2;
-  // What this link does not provide ends it before anything is written.
-  if (ixndo != 0) mrverr("NDO semi-empirical integrals (IOp(41)) are not provided.");
-  if (rys) mrverr("The shell-pair integral path on the Rys set-up (IOp(38), IOp(40)) is not provided.");
-  if (IOp(52) != 1 && itqry(IRwECP) > 0) mrverr("Effective-core-potential terms (file 512) are not provided.");
-  if (iabs >= 2) mrverr("The absolute overlap (IOp(36)) is not provided.");
-  if (IOp(23) == 1) mrverr("The IOp(23)=1 step (zaph) is not provided.");
-
-  // Overlap treatment: the default is the threshold loop (sparse storage,
-  // which would ask for no check, is not provided).
-  int4 iop32 = IOp(32);
-  if (iop32 == 0) iop32 = 4;
-  const bool redao = iop32 == 3 || iop32 == 4;
-  const int4 iprint = IOp(34) >= 2 ? std::max(IOp(33), IOp(34)) : IOp(33);
-  const real8 cutoff = IOp(29) > 0 ? tenpow(IOp(29)) : 1.0e-13;
-  real8 thresh = IOp(59) != 0 ? tenpow(IOp(59)) : 1.0e-4;
-  int4 sw49 = 0;
-  ilsw(2, 49, sw49);
-  if (sw49 > 0) thresh *= std::ldexp(1.0, sw49);
-  const real8 tol = IOp(62) != 0 ? tenpow(IOp(62)) : 1.0e-9;
+  real8 thresh = O.Thresh;
   rdwrb(3, 0);
 
   // Point charges.
   int4 nchg = 0;
-  if (IOp(43) != 0) {
-    if (itqry(IRwChg) <= 0) mrverr("Point charges asked for (IOp(43)), but there is no file 561.");
+  if (O.Chg) {
+    if (itqry(IRwChg) <= 0)
+      mrverr("Point charges asked for (IOp(43)), but there is no file " + std::to_string(IRwChg) + ".");
     real8 w1 = 0.0;
     int4 unused = 0;
-    fileio(2, -IRwChg, 1, &w1, 0);
+    getblk(IRwChg, 1, 1, &w1);
     bnupak(&w1, nchg, unused);
     if (nchg < 0 || itqry(IRwChg) < 1 + static_cast<wlen>(LChg) * nchg)
-      mrverr("File 561 holds fewer point charges than its count " + std::to_string(nchg) + ".");
+      mrverr("File " + std::to_string(IRwChg) + " holds fewer point charges than its count " + std::to_string(nchg) +
+             ".");
   }
-  const bool sepchg = nchg > 0 && IOp(43) < 0;
+  const bool sepchg = nchg > 0 && O.ChgApart;
 
   const int4 N = Mol.NBasis, NA = Mol.NAtoms;
   if (N <= 0) mrverr("No basis functions (NBasis is 0): the basis step must run before link 302.");
@@ -109,7 +91,7 @@ void STVRun(real8* X) {
   const long nb6 = getnb6();
   int4 nst = 0, nv = 0, ist[50], iv[50];
   pfl1e(B.MaxTyp, nst, ist, nv, iv);
-  int4 isym = IOp(30) == 1 && nchg == 0 ? 1 : 0;
+  int4 isym = O.Sym && nchg == 0 ? 1 : 0;
   const long ntt6 = nb6 * (nb6 + 1) / 2;
   long mdv = 0;
   GetSCM(-1, X, mdv, "STVDrv-1", 0);
@@ -117,7 +99,7 @@ void STVRun(real8* X) {
   getnop(nop, nop2);
   if (nop <= 1) isym = 0;
   const int4 nopuse = isym ? nop : 1;
-  const long l565 = isym ? itqry(565) : 0;
+  const long l565 = isym ? itqry(IRwSyF) : 0;
 
   // Working memory: point charges, symmetry data, then the matrices M1, M2
   // (and M3) of the integral path, then the centres of the attraction.
@@ -133,7 +115,7 @@ void STVRun(real8* X) {
   real8* cenq = X + i4;
   real8* cenxyz = cenq + ncen;
   tstcor(std::max(i4 + 4 * ncen, i4 + 3L * N), mdv, "STVDrv-2");
-  if (nchg > 0) fileio(2, -IRwChg, static_cast<wlen>(LChg) * nchg, X + ichg, 1);
+  if (nchg > 0) getblk(IRwChg, LChg, nchg, X + ichg, 1);
 
   conddf(IRwT, ntt);
   conddf(IRwH, 4 * ntt);
@@ -143,29 +125,29 @@ void STVRun(real8* X) {
   // first goes to blocks 3 and 4 of 515; without them the blocks are zero.
   long nttout = 0;
   if (sepchg) {
-    STVInt(iout, 0, N, nttout, M1, cutoff, &Mol.C[0][0], Mol.AtmChg, NA, LChg, nchg, X + ichg, nonuc, isym, nopuse,
-           iprint, IRwS, IRwH, IRwT, nv, iv, nst, ist, cenq, cenxyz);
+    STVInt(iout, 0, N, nttout, M1, O.Cutoff, &Mol.C[0][0], Mol.AtmChg, NA, LChg, nchg, X + ichg, O.NoNuc, isym,
+           nopuse, O.IPrint, IRwS, IRwH, IRwT, nv, iv, nst, ist, cenq, cenxyz);
     nchg = 0;
     tstamp(1, "After Chg ints");
   } else {
     std::fill(M1, M1 + ntt, 0.0);
   }
-  fileio(1, -IRwH, ntt, M1, 2 * ntt);
+  puttri(IRwH, N, M1, 2);
   fileio(1, IRwH, ntt, M1, 0);
 
   if (ipsave(0) <= 1) std::printf(" One-electron integrals computed using DIDAR.\n");
-  STVInt(iout, -1, N, nttout, M1, cutoff, &Mol.C[0][0], Mol.AtmChg, NA, LChg, nchg, X + ichg, nonuc, isym, nopuse,
-         iprint, IRwS, IRwH, IRwT, nv, iv, nst, ist, cenq, cenxyz);
+  STVInt(iout, -1, N, nttout, M1, O.Cutoff, &Mol.C[0][0], Mol.AtmChg, NA, LChg, nchg, X + ichg, O.NoNuc, isym,
+         nopuse, O.IPrint, IRwS, IRwH, IRwT, nv, iv, nst, ist, cenq, cenxyz);
   if (sepchg) {
     // M2 = H - T = -V of the nuclei; block 3 holds the attraction of nuclei
     // and charges; what is left is the charges' own potential, in the sign
     // of H, for blocks 3 and 4.
-    fileio(2, -IRwH, ntt, M1, 0);
+    gettri(IRwH, N, M1);
     for (long k = 0; k < ntt; ++k) M2[k] = M1[k] - M2[k];
-    fileio(2, -IRwH, ntt, M1, 2 * ntt);
+    gettri(IRwH, N, M1, 2);
     for (long k = 0; k < ntt; ++k) M1[k] = -(M1[k] + M2[k]);
-    fileio(1, -IRwH, ntt, M1, 2 * ntt);
-    fileio(1, -IRwH, ntt, M1, 3 * ntt);
+    puttri(IRwH, N, M1, 2);
+    puttri(IRwH, N, M1, 3);
   }
   tstamp(1, "After STV Ints");
 
@@ -174,9 +156,9 @@ void STVRun(real8* X) {
   tstamp(1, "After integral evaluation");
   rdsym1(N);
   const int4 nirr = Sym1(1);
-  if (iop32 != 2) {
-    fileio(2, -IRwS, ntt, M1, 0);
-    if (iop32 == 4) {
+  if (O.Ovl != 2) {
+    gettri(IRwS, N, M1);
+    if (O.Ovl == 4) {
       const long nsq = static_cast<long>(N) * N;
       real8* J1 = M1 + ntt;
       real8* J2 = J1 + nsq;
@@ -188,16 +170,16 @@ void STVRun(real8* X) {
         if (itqry(IRwCls) > 0 && l581 > 0)
           xread(IRwCls, J3, l581);
         else if (nirr > 1)
-          mrverr("File 581 (the symmetry class of each basis function) is missing.");
+          mrverr("File " + std::to_string(IRwCls) + " (the symmetry class of each basis function) is missing.");
         osymvc(nirr, &Sym1(3), &Sym1(11), Sym1(2), N, 0, J3, thresh, M1, J1, J2);
         Mol.NBsUse = std::accumulate(&Sym1(11), &Sym1(11) + nirr, 0);
         const long nx = static_cast<long>(Mol.NBsUse) * N;
         conddf(IRwX, nx);
-        xwrite(IRwSy1, &Sym1, intowp(50));
-        fileio(1, -IRwX, nx, J1, 0);
+        putint(IRwSy1, Sym1.data(), 50);
+        putblk(IRwX, N, Mol.NBsUse, J1);
         real8 err = 0.0;
-        TstOVc(iout, iprint, IRwS, IRwX, N, Mol.NBsUse, nirr, &Sym1(11), M1, J1, J2, err);
-        if (err <= tol) break;
+        TstOVc(iout, O.IPrint, IRwS, IRwX, N, Mol.NBsUse, nirr, &Sym1(11), M1, J1, J2, err);
+        if (err <= O.Tol) break;
         thresh *= 2.0;
         ++ndbl;
         std::fputs(fmt("(' Error in orthogonal basis=',1PD9.2,' with',I6,' functions, increasing threshold to',"
@@ -205,28 +187,28 @@ void STVRun(real8* X) {
                        {err, Mol.NBsUse, thresh})
                        .c_str(),
                    stdout);
-        fileio(2, -IRwS, ntt, M1, 0);
+        gettri(IRwS, N, M1);
       }
-      ilsw(1, 49, sw49 + ndbl);
+      ilsw(1, 49, O.Sw49 + ndbl);
     } else {
       real8* K0 = M3;
       real8* K1 = K0 + static_cast<long>(N) * N;
       real8* K2 = K1 + N;
       tstcor((K2 - X) + 2L * N, mdv, "STVDrv-CheckS2");
-      checks(iout, iprint, 0, N, thresh, M1, K0, K1, K2);
+      checks(iout, O.IPrint, 0, N, thresh, M1, K0, K1, K2);
     }
-    if (Mol.NBsUse < N && !redao) mrverr("Basis set is not linearly independant.");
+    if (Mol.NBsUse < N && !O.RedAO) mrverr("Basis set is not linearly independant.");
   }
-  if (iop32 == 2 && itqry(IRwX) > 0) fileio(5, IRwX, 0, nullptr, 0);
+  if (O.Ovl == 2 && itqry(IRwX) > 0) fileio(5, IRwX, 0, nullptr, 0);
 
   if (ipsave(0) <= 1) {
-    std::vector<FmtItem> l1{N, redao}, l2{Mol.NBsUse, thresh};
+    std::vector<FmtItem> l1{N, O.RedAO}, l2{Mol.NBsUse, thresh};
     for (int4 k = 0; k < nirr; ++k) l1.emplace_back(Sym1(3 + k)), l2.emplace_back(Sym1(11 + k));
     std::fputs(fmt("(' NBasis=',I6,' RedAO= ',L1,'  NBF=',8I6)", l1).c_str(), stdout);
     std::fputs(fmt("(' NBsUse=',I6,1PD9.2,' NBFU=',8I6)", l2).c_str(), stdout);
   }
   // The SCF needs an orbital for every electron of each spin.
-  if (iop32 == 4 && (Mol.NBsUse < Mol.NAE || Mol.NBsUse < Mol.NBE))
+  if (O.Ovl == 4 && (Mol.NBsUse < Mol.NAE || Mol.NBsUse < Mol.NBE))
     mrverr("Only " + std::to_string(Mol.NBsUse) + " of the " + std::to_string(N) +
            " basis functions remain after the linear-dependence check: too few for " + std::to_string(Mol.NAE) +
            " alpha and " + std::to_string(Mol.NBE) + " beta electrons.");

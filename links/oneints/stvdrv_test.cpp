@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "morvane/recnums.h"
 #include "util/rwf/bnpack.h"
 #include "util/print/fmtnum.h"
 #include "util/linalg/linalg.h"
@@ -34,19 +35,19 @@ TEST_F(Stv, StoredMatricesAreTheIntegralLayersAndTheVectorsOrthonormal) {
     OneE m = onee(purd, purf);
     std::vector<double> h(t);
     for (long k = 0; k < t; ++k) h[k] = m.T[k] - m.V[k];
-    EXPECT_EQ(itqry(514), t);
-    EXPECT_EQ(itqry(515), 4 * t);
-    EXPECT_EQ(itqry(516), t);
-    EXPECT_EQ(maxdiff(rec(514), m.S), 0.0);
-    EXPECT_EQ(maxdiff(rec(516), m.T), 0.0);
-    EXPECT_LT(maxdiff(rec(515, t, 0), h), 1e-12);
-    EXPECT_EQ(maxdiff(rec(515, t, t), rec(515, t, 0)), 0.0);
-    EXPECT_EQ(maxdiff(rec(515, 2 * t, 2 * t), std::vector<double>(2 * t, 0.0)), 0.0);
+    EXPECT_EQ(itqry(IRwS), t);
+    EXPECT_EQ(itqry(IRwH), 4 * t);
+    EXPECT_EQ(itqry(IRwT), t);
+    EXPECT_EQ(maxdiff(rec(IRwS), m.S), 0.0);
+    EXPECT_EQ(maxdiff(rec(IRwT), m.T), 0.0);
+    EXPECT_LT(maxdiff(rec(IRwH, t, 0), h), 1e-12);
+    EXPECT_EQ(maxdiff(rec(IRwH, t, t), rec(IRwH, t, 0)), 0.0);
+    EXPECT_EQ(maxdiff(rec(IRwH, 2 * t, 2 * t), std::vector<double>(2 * t, 0.0)), 0.0);
     EXPECT_EQ(Mol.NBsUse, c.n);
-    EXPECT_EQ(itqry(685), static_cast<long>(c.n) * c.n);
-    EXPECT_LT(orterr(c.n, c.n, m.S, rec(685)), 1e-9);
+    EXPECT_EQ(itqry(IRwX), static_cast<long>(c.n) * c.n);
+    EXPECT_LT(orterr(c.n, c.n, m.S, rec(IRwX)), 1e-9);
     std::vector<int4> sym(100);
-    fileio(2, -577, intowp(50), sym.data(), 0);
+    fileio(2, -IRwSy1, intowp(50), sym.data(), 0);
     EXPECT_EQ(sym[0], 1);
     EXPECT_EQ(sym[2], c.n);
     EXPECT_EQ(sym[10], c.n);
@@ -58,7 +59,7 @@ TEST_F(Stv, StoredMatricesAreTheIntegralLayersAndTheVectorsOrthonormal) {
     EXPECT_NE(out.find(" NBasis=" + n6 + " RedAO= T  NBF=" + n6 + "\n NBsUse=" + n6 + " 1.00D-04 NBFU=" + n6 + "\n"),
               std::string::npos)
         << out;
-    for (int k : {514, 515, 516, 577, 685}) fileio(5, k, 0, nullptr, 0);
+    for (int k : {IRwS, IRwH, IRwT, IRwSy1, IRwX}) fileio(5, k, 0, nullptr, 0);
   }
 }
 
@@ -108,11 +109,11 @@ TEST_F(Stv, OverlapTreatments) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (int k : {514, 515, 516, 577, 685}) fileio(5, k, 0, nullptr, 0);
+    for (int k : {IRwS, IRwH, IRwT, IRwSy1, IRwX}) fileio(5, k, 0, nullptr, 0);
     molecule(*c.mol, c.basis);
     // A 685 of an earlier run: kept by the check, deleted when no check asks
     // for vectors, rewritten by the threshold loop.
-    conddf(685, 3);
+    conddf(IRwX, 3);
     IOp = IOpRec{};
     IOp(32) = c.iop32;
     IOp(59) = c.iop59;
@@ -125,10 +126,10 @@ TEST_F(Stv, OverlapTreatments) {
     const int n = Mol.NBasis;
     EXPECT_EQ(Mol.NBsUse, c.nbsuse < 0 ? n : c.nbsuse);
     if (c.vectors) {
-      EXPECT_EQ(itqry(685), static_cast<long>(n) * Mol.NBsUse);
-      EXPECT_LT(orterr(n, Mol.NBsUse, rec(514), rec(685)), 1e-9);
+      EXPECT_EQ(itqry(IRwX), static_cast<long>(n) * Mol.NBsUse);
+      EXPECT_LT(orterr(n, Mol.NBsUse, rec(IRwS), rec(IRwX)), 1e-9);
     } else {
-      EXPECT_EQ(itqry(685), c.iop32 == 2 ? 0 : 3);
+      EXPECT_EQ(itqry(IRwX), c.iop32 == 2 ? 0 : 3);
     }
     int4 sw49 = -1;
     ilsw(2, 49, sw49);
@@ -144,7 +145,7 @@ TEST_F(Stv, ThresholdDoublesUntilTheVectorsAreOrthonormal) {
   std::string out;
   try {
     testing::internal::CaptureStdout();
-    STVRun(X);
+    STVRun(X, opts());
     out = testing::internal::GetCapturedStdout();
   } catch (const ErrorEnd&) {
     out = testing::internal::GetCapturedStdout();  // no function left for the electrons
@@ -166,7 +167,7 @@ TEST_F(Stv, ThresholdDoublesUntilTheVectorsAreOrthonormal) {
   // What is kept is what the last threshold keeps.
   const int n = Mol.NBasis;
   std::vector<double> v(n * n), e(n);
-  diagd(rec(514).data(), v.data(), e.data(), n, nullptr, nullptr, n, 0);
+  diagd(rec(IRwS).data(), v.data(), e.data(), n, nullptr, nullptr, n, 0);
   EXPECT_EQ(Mol.NBsUse, std::count_if(e.begin(), e.end(), [&](double x) { return x > thr; }));
 }
 
@@ -212,7 +213,7 @@ TEST_F(Stv, PointChargesAndExcludedNuclei) {
       for (int x = 0; x < 3; ++x) f[1 + 7 * k + x] = xyz[3 * k + x];
       f[1 + 7 * k + 3] = q[k];
     }
-    xwrite(561, f.data(), 15);
+    xwrite(IRwChg, f.data(), 15);
     IOp = IOpRec{};
     IOp(41) = c.iop41;
     IOp(43) = c.iop43;
@@ -228,52 +229,15 @@ TEST_F(Stv, PointChargesAndExcludedNuclei) {
       h[k] = c.iop43 < 0 ? base.T[k] - base.V[k] : all.T[k] - all.V[k];
       if (c.iop43 < 0) vq[k] = -own.V[k];
     }
-    EXPECT_LT(maxdiff(rec(515, t, 0), h), 1e-12);
-    EXPECT_LT(maxdiff(rec(515, t, t), h), 1e-12);
-    EXPECT_LT(maxdiff(rec(515, t, 2 * t), vq), 1e-10);
-    EXPECT_LT(maxdiff(rec(515, t, 3 * t), vq), 1e-10);
+    EXPECT_LT(maxdiff(rec(IRwH, t, 0), h), 1e-12);
+    EXPECT_LT(maxdiff(rec(IRwH, t, t), h), 1e-12);
+    EXPECT_LT(maxdiff(rec(IRwH, t, 2 * t), vq), 1e-10);
+    EXPECT_LT(maxdiff(rec(IRwH, t, 3 * t), vq), 1e-10);
     if (c.iop41 != 0 && c.iop43 == 0) {
-      EXPECT_EQ(maxdiff(rec(515, t, 0), rec(516)), 0.0);
+      EXPECT_EQ(maxdiff(rec(IRwH, t, 0), rec(IRwT)), 0.0);
     }
-    for (int k : {514, 515, 516, 561, 577, 685}) fileio(5, k, 0, nullptr, 0);
+    for (int k : {IRwS, IRwH, IRwT, IRwChg, IRwSy1, IRwX}) fileio(5, k, 0, nullptr, 0);
   }
-}
-
-// What the link does not provide ends it, naming the feature, before any
-// record is written.
-TEST_F(Stv, FeaturesNotProvidedEndTheLinkFirst) {
-  struct Case {
-    int iop, val;
-    const char* msg;
-  };
-  const Case cases[] = {
-      {41, 100000, "NDO semi-empirical integrals (IOp(41)) are not provided."},
-      {41, 400001, "NDO semi-empirical integrals (IOp(41)) are not provided."},
-      {40, 1, "The shell-pair integral path on the Rys set-up (IOp(38), IOp(40)) is not provided."},
-      {38, 12, "The shell-pair integral path on the Rys set-up (IOp(38), IOp(40)) is not provided."},
-      {36, 20, "The absolute overlap (IOp(36)) is not provided."},
-      {36, -31, "The absolute overlap (IOp(36)) is not provided."},
-      {23, 1, "The IOp(23)=1 step (zaph) is not provided."},
-      {52, 0, "Effective-core-potential terms (file 512) are not provided."},
-  };
-  molecule(H2O, "STO-3G");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.msg);
-    IOp = IOpRec{};
-    IOp(c.iop) = c.val;
-    if (c.iop == 52) conddf(512, 1);
-    const std::string out = run(true);
-    EXPECT_NE(out.find(std::string(" ") + c.msg + "\n"), std::string::npos) << out;
-    if (c.iop == 41) {
-      EXPECT_EQ(out.find(" Do NDO one and two-electron integrals.\n"), 0u) << out;
-    }
-    EXPECT_EQ(itqry(514) + itqry(515) + itqry(516), 0);
-  }
-  // IOp(52) = 1 leaves the ECP data alone, and the run goes on.
-  IOp = IOpRec{};
-  IOp(52) = 1;
-  run();
-  EXPECT_EQ(itqry(514), ntt());
 }
 
 // Print levels: the matrices and the orthonormality errors with IOp(33)

@@ -19,6 +19,7 @@
 #include "runtime/sys/memory.h"
 #include "morvane/basis.h"
 #include "morvane/records.h"
+#include "morvane/recnums.h"
 #include "oneints.h"
 #include "util/basis/rdwrb.h"
 #include "util/rwf/rwfile.h"
@@ -50,7 +51,7 @@ class Stv : public ::testing::Test {
   void SetUp() override {
     clear_records();
     int4 zero = 0;
-    ilsw(3, 998, zero);
+    ilsw(3, IRwSw, zero);
     memory(4000000);
   }
   void TearDown() override { gfree(); }
@@ -97,13 +98,21 @@ class Stv : public ::testing::Test {
     return v;
   }
 
+  // The options of /IOp/ and switch 49 as the driver decodes them (no
+  // effective-core-potential file).
+  static STVOpt opts() {
+    int4 sw49 = 0;
+    ilsw(2, 49, sw49);
+    return stvopt(IOp, sw49, false);
+  }
+
   // Runs the link's work and returns what it printed; Fail: it must end in
   // error.
   std::string run(bool Fail = false) {
     testing::internal::CaptureStdout();
     bool ended = false;
     try {
-      STVRun(X);
+      STVRun(X, opts());
     } catch (const ErrorEnd&) {
       ended = true;
     }

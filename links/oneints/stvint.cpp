@@ -5,6 +5,7 @@
 #include "util/base/ipsave.h"
 #include "util/print/matout.h"
 #include "oneints.h"
+#include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
 #include "util/print/tstamp.h"
 
@@ -37,8 +38,8 @@ void STVInt(int4 IOut, int4 Mode, int4 NBasis, long& NTT, real8* M1, real8 Cutof
       ltouts(IOut, "****** Overlap ******", 0, NBasis, M1, 0);
       ltouts(IOut, "****** Kinetic Energy ******", 0, NBasis, M2, 0);
     }
-    fileio(1, -IFS, NTT, M1, 0);
-    fileio(1, -IFT, NTT, M2, 0);
+    puttri(IFS, NBasis, M1);
+    puttri(IFT, NBasis, M2);
     tstamp(1, "After ST integrals.");
   }
 
@@ -56,10 +57,10 @@ void STVInt(int4 IOut, int4 Mode, int4 NBasis, long& NTT, real8* M1, real8 Cutof
     tstamp(1, "After V integrals.");
     if (IPrint > 0) ltouts(IOut, "***** Potential Energy *****", 0, NBasis, M1, 0);
     if (!full) return;
-    fileio(2, -IFT, NTT, M2, 0);
+    gettri(IFT, NBasis, M2);
     for (long k = 0; k < NTT; ++k) M1[k] = M2[k] - M1[k];
   }
-  fileio(1, -IFH, NTT, M1, 0);
+  puttri(IFH, NBasis, M1);
   fileio(1, IFH, NTT, M1, 0);
   if (IPrint > 0) ltouts(IOut, "****** Core Hamiltonian ******", 0, NBasis, M1, 0);
 }

@@ -4,15 +4,14 @@
 #include "util/print/fmtnum.h"
 #include "util/linalg/linalg.h"
 #include "oneints.h"
-#include "util/rwf/rwfile.h"
+#include "util/rwf/recio.h"
 
 namespace mrv {
 
 void TstOVc(int4, int4 IPrint, int4 IFS, int4 IFX, int4 N, int4 M, int4 NIrrep, const int4* NBFU, real8* WS,
             real8* WX, real8* WW, real8& Err) {
-  const long ntt = static_cast<long>(N) * (N + 1) / 2;
-  fileio(2, -IFS, ntt, WS, 0);
-  fileio(2, -IFX, static_cast<long>(N) * M, WX, 0);
+  gettri(IFS, N, WS);
+  getblk(IFX, N, M, WX);
   if (M > 0) vfvmul(0, 0, 0, 0, N, M, N, WS, WX, WW, WS, WW);
   auto w = [&](int4 i, int4 j) { return WS[static_cast<long>(i) * (i - 1) / 2 + j - 1]; };  // i >= j, from 1
 

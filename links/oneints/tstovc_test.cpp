@@ -25,26 +25,26 @@ TEST_F(Stv, TstOVcReportsTheLargestErrorOfEachKind) {
   x[1 * n + 0] = 3.0e-5;        // W(2,1) = 3e-5
   x[3 * n + 1] = 4.0e-4;        // W(4,2) = 4e-4 (across the classes), W(4,4) - 1 = 1.6e-7 + 4e-10
   x[3 * n + 2] = 2.0e-5;        // W(4,3) = 2e-5
-  xwrite(514, s.data(), 10);
-  xwrite(685, x.data(), n * m);
+  xwrite(IRwS, s.data(), 10);
+  xwrite(IRwX, x.data(), n * m);
   std::vector<double> ws(10), wx(n * m), ww(n * m);
   double err = 0.0;
   const int two[2] = {2, 2}, one[1] = {4};
   testing::internal::CaptureStdout();
-  TstOVc(6, 1, 514, 685, n, m, 2, two, ws.data(), wx.data(), ww.data(), err);
+  TstOVc(6, 1, IRwS, IRwX, n, m, 2, two, ws.data(), wx.data(), ww.data(), err);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             " TstOVc:  Largest diagonal error= 2.00D-06 IB=1 I=    1.\n"
             " TstOVc:  Largest same sym error= 3.00D-05 IB=1 I=    2 J=    1.\n"
             " TstOVc:  Largest diff sym error= 4.00D-04 IB=2 JB=1 I=    4 J=    2.\n");
   EXPECT_NEAR(err, 4.0e-4, 1e-15);
   testing::internal::CaptureStdout();
-  TstOVc(6, 1, 514, 685, n, m, 1, one, ws.data(), wx.data(), ww.data(), err);
+  TstOVc(6, 1, IRwS, IRwX, n, m, 1, one, ws.data(), wx.data(), ww.data(), err);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             " TstOVc:  Largest diagonal error= 2.00D-06 IB=1 I=    1.\n"
             " TstOVc:  Largest same sym error= 4.00D-04 IB=1 I=    4 J=    2.\n");
   EXPECT_NEAR(err, 4.0e-4, 1e-15);
   testing::internal::CaptureStdout();
-  TstOVc(6, 0, 514, 685, n, m, 1, one, ws.data(), wx.data(), ww.data(), err);
+  TstOVc(6, 0, IRwS, IRwX, n, m, 1, one, ws.data(), wx.data(), ww.data(), err);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 

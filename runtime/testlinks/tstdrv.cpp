@@ -15,6 +15,7 @@
 #include "util/rwf/ilsw.h"
 #include "util/input/ffread.h"
 #include "runtime/sys/memory.h"
+#include "morvane/recnums.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 #include "util/print/tstamp.h"
@@ -81,7 +82,7 @@ void jobstart() {
   }
   Kjob.KjCPU = cputim(0);
   int4 zero = 0;
-  ilsw(3, 998, zero);  // a job step starts with all switches 0
+  ilsw(3, IRwSw, zero);  // a job step starts with all switches 0
   putrte(route);
   std::printf(" Test job start: %d route entries.\n", static_cast<int>(route.size()));
   chainx(0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "morvane/records.h"
+#include "morvane/recnums.h"
 #include "testing/runprog.h"
 #include "util/rwf/rwfile.h"
 
@@ -58,35 +59,35 @@ struct Chk {
         m->AtmChg[a] = z[a];
         for (int x = 0; x < 3; ++x) m->C[a][x] = WaterC[a][x];
       }
-      put(997, m.get(), molwords);
+      put(IRwMol, m.get(), molwords);
     }
     if (title) {
       std::vector<char> label(22050 * 8, ' ');
       std::string t = "Water cation doublet";
       std::copy(t.begin(), t.end(), label.begin() + 160000);
-      put(502, label.data(), 22050);
+      put(IRwLbl, label.data(), 22050);
     }
     if (scf) {
       std::vector<double> e(47, 0.0);
       e[31] = -74.6591234567;  // word 32: SCF energy
       e[42] = -74.6591234567;  // word 43: energy of the structure
       e[43] = 0.7538;          // word 44: <S**2>
-      put(501, e.data(), 47);
+      put(IRwEn, e.data(), 47);
       auto orbe = ramp(2 * NBas, -20.5, 1.25);
       if (!open) std::copy(orbe.begin(), orbe.begin() + NBas, orbe.begin() + NBas);
-      put(522, orbe.data(), 2 * NBas);
+      put(IRwEig, orbe.data(), 2 * NBas);
       auto ca = ramp(coefwords, -1.0, 0.03125);
       auto cb = open ? ramp(coefwords, 1.0, -0.0625) : ca;
-      put(524, ca.data(), coefwords);
-      put(526, cb.data(), coefwords);
-      put(532, ramp(NBas * (NBas + 1) / 2, 2.0, -0.125).data(), NBas * (NBas + 1) / 2);
+      put(IRwCA, ca.data(), coefwords);
+      put(IRwCB, cb.data(), coefwords);
+      put(IRwPT, ramp(NBas * (NBas + 1) / 2, 2.0, -0.125).data(), NBas * (NBas + 1) / 2);
       std::vector<double> spin(NBas * (NBas + 1) / 2, 0.0);
       if (open) spin[3] = 0.875;
-      put(534, spin.data(), static_cast<long>(spin.size()));
+      put(IRwPS, spin.data(), static_cast<long>(spin.size()));
     }
     if (derivs) {
-      put(584, ramp(9, -0.01, 0.0025).data(), 9);
-      put(585, ramp(45, 0.5, -0.015625).data(), 45);
+      put(IRwFrc, ramp(9, -0.01, 0.0025).data(), 9);
+      put(IRwFC, ramp(45, 0.5, -0.015625).data(), 45);
     }
     jobclose(UnitChk, false);
   }
@@ -262,8 +263,10 @@ TEST(Chkformat, BadCheckpointFilesLeaveNoFormattedFile) {
     std::string message;
   } cases[] = {
       {"no molecule", Chk{.mol = false}, "holds no molecule"},
-      {"a short molecule record", Chk{.molwords = 1000}, "record 997 (/Mol/) holds 1000 words"},
-      {"orbitals of the wrong size", Chk{.coefwords = 20}, "record 524 (alpha orbitals) holds 20 words"},
+      {"a short molecule record", Chk{.molwords = 1000},
+       "record " + std::to_string(IRwMol) + " (/Mol/) holds 1000 words"},
+      {"orbitals of the wrong size", Chk{.coefwords = 20},
+       "record " + std::to_string(IRwCA) + " (alpha orbitals) holds 20 words"},
       {"orbitals that fit no number of functions", Chk{.coefwords = 50}, "do not fit together"},
   };
   for (auto& c : cases) {

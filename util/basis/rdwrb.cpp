@@ -4,6 +4,7 @@
 
 #include "util/base/errend.h"
 #include "morvane/basis.h"
+#include "morvane/recnums.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -15,7 +16,8 @@ void rdwrb(int IOper, int) {
   }
   if (IOper != 2 && IOper != 3) mrverr("rdwrb: illegal operation " + std::to_string(IOper) + ".");
   if (itqry(IRwB) != BWords)
-    mrverr("No basis set on the read-write file (file 506): the route has no basis step before this link.");
+    mrverr("No basis set on the read-write file (file " + std::to_string(IRwB) +
+           "): the route has no basis step before this link.");
   xread(IRwB, &B, BWords);
 }
 

@@ -20,7 +20,7 @@ TEST(Rdwrb, TheBasisRecordSurvivesTheReadWriteFile) {
     rdwrb(3, 0);
     ADD_FAILURE() << "no error end";
   } catch (const ErrorEnd& e) {
-    EXPECT_NE(e.message.find("file 506"), std::string::npos) << e.message;
+    EXPECT_NE(e.message.find("(file " + std::to_string(IRwB) + ")"), std::string::npos) << e.message;
   }
   std::memset(&B, 0, sizeof B);
   B.NShell = 2;

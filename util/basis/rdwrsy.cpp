@@ -5,6 +5,7 @@
 
 #include "util/base/errend.h"
 #include "morvane/repall.h"
+#include "morvane/recnums.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -28,12 +29,13 @@ void rdwrsy(int IOper) {
   if (IOper != 2 && IOper != 3) mrverr("rdwrsy: illegal operation " + std::to_string(IOper) + ".");
   const wlen have = itqry(IRwRep);
   if (have < HeadWords)
-    mrverr("No symmetry operations on the read-write file (file 567): the route has no basis step before this link.");
+    mrverr("No symmetry operations on the read-write file (file " + std::to_string(IRwRep) +
+           "): the route has no basis step before this link.");
   std::memset(&RepAll, 0, sizeof RepAll);
   fileio(2, -IRwRep, HeadWords, &RepAll, 0);
   const wlen len = HeadWords + intowp(static_cast<wlen>(MaxAtoms) * RepAll.NOpAll);
   if (RepAll.NOpAll < 1 || RepAll.NOpAll > MaxOp || have != len)
-    mrverr("The symmetry record (file 567) is damaged.");
+    mrverr("The symmetry record (file " + std::to_string(IRwRep) + ") is damaged.");
   fileio(2, -IRwRep, len - HeadWords, RepAll.IAtMap.data(), HeadWords);
 }
 

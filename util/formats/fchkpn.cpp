@@ -8,6 +8,7 @@
 #include "util/base/errend.h"
 #include "util/print/fmtnum.h"
 #include "morvane/records.h"
+#include "morvane/recnums.h"
 #include "util/scf/orbsiz.h"
 #include "util/formats/sequnit.h"
 #include "util/print/strout.h"
@@ -16,17 +17,7 @@ namespace mrv {
 
 namespace {
 
-// Checkpoint records read (the read-write-file records of the same number).
-constexpr int REner = 501;   // energies
-constexpr int RTitle = 502;  // /Label/ image, the title at words 20000-20049
-constexpr int ROrbE = 522;   // orbital energies, alpha then beta
-constexpr int RCoefA = 524, RCoefB = 526;  // orbital coefficients
-constexpr int RDenA = 528;                 // alpha (closed shell: total) density
-constexpr int RDenT = 532, RDenS = 534;    // total and spin densities
-constexpr int RGrad = 584, RFrcC = 585;    // Cartesian first and second derivatives
-constexpr int RMol = 997;                  // /Mol/
-
-constexpr wlen TitleWord = 20000;  // word offset of the title in 502
+constexpr wlen TitleWord = 20000;  // word offset of the title in IRwLbl
 constexpr int TitleLen = 400;
 constexpr int TitleOut = 72;       // longest title line written
 
@@ -130,17 +121,18 @@ class Converter {
 // (a damaged file) end the program.
 bool Converter::scfmol(long nb, long nm) const {
   bool any = false;
-  for (int rec : {ROrbE, RCoefA, RCoefB, RDenA, RDenT, RDenS}) any = any || len(rec) > 0;
+  for (int rec : {IRwEig, IRwCA, IRwCB, IRwPA, IRwPT, IRwPS}) any = any || len(rec) > 0;
   if (!any) return true;
   int4 n = 0, m = 0;
-  if (!orbsiz(len(RDenT) > 0 ? len(RDenT) : len(RDenA), len(RCoefA), len(ROrbE), n, m)) {
+  if (!orbsiz(len(IRwPT) > 0 ? len(IRwPT) : len(IRwPA), len(IRwCA), len(IRwEig), n, m)) {
     if (nb > 0 && nm > 0) {  // name a record too short for the molecule
-      present(ROrbE, 2 * nm, "orbital energies");
-      present(RCoefA, nb * nm, "alpha orbitals");
-      present(RDenT, nb * (nb + 1) / 2, "total density");
+      present(IRwEig, 2 * nm, "orbital energies");
+      present(IRwCA, nb * nm, "alpha orbitals");
+      present(IRwPT, nb * (nb + 1) / 2, "total density");
     }
-    mrverr("The SCF records of the checkpoint file (orbital energies 522, orbitals 524, density 532 or 528) do "
-           "not fit together.");
+    mrverr("The SCF records of the checkpoint file (orbital energies " + std::to_string(IRwEig) + ", orbitals " +
+           std::to_string(IRwCA) + ", density " + std::to_string(IRwPT) + " or " + std::to_string(IRwPA) +
+           ") do not fit together.");
   }
   if (n == nb && m == nm) return true;
   remark("The SCF results of the checkpoint file (orbitals over " + std::to_string(n) + " basis functions, " +
@@ -150,9 +142,10 @@ bool Converter::scfmol(long nb, long nm) const {
 }
 
 void Converter::run() {
-  if (len(RMol) <= 0) mrverr("The checkpoint file holds no molecule (internal file 997).");
-  present(RMol, MolWords, "/Mol/");
-  get(RMol, 0, MolWords, &Mol);
+  if (len(IRwMol) <= 0)
+    mrverr("The checkpoint file holds no molecule (internal file " + std::to_string(IRwMol) + ").");
+  present(IRwMol, MolWords, "/Mol/");
+  get(IRwMol, 0, MolWords, &Mol);
   const long nat = Mol.NAtoms;
   if (nat <= 0 || nat > MaxAtoms)
     mrverr("The molecule of the checkpoint file has " + std::to_string(nat) + " atoms.");
@@ -160,9 +153,9 @@ void Converter::run() {
 
   // Title and the line of job type, method and basis.
   std::string title;
-  if (present(RTitle, TitleWord + TitleLen / 8, "title")) {
+  if (present(IRwLbl, TitleWord + TitleLen / 8, "title")) {
     title.resize(TitleLen);
-    get(RTitle, TitleWord, TitleLen / 8, title.data());
+    get(IRwLbl, TitleWord, TitleLen / 8, title.data());
     title.resize(std::min(linend(title), TitleOut));
     for (char& c : title)
       if (static_cast<unsigned char>(c) < 32) c = ' ';
@@ -190,9 +183,9 @@ void Converter::run() {
   // SCF results: energies, orbitals and densities, when they belong to the
   // molecule.
   const bool scf = scfmol(nb, nm);
-  if (scf && present(REner, 47, "energies")) {
+  if (scf && present(IRwEn, 47, "energies")) {
     real8 e[47];
-    get(REner, 0, 47, e);
+    get(IRwEn, 0, 47, e);
     if (e[31] != 0) {
       out_.rval("SCF Energy", e[31]);
       out_.rval("S**2", e[43]);
@@ -203,31 +196,31 @@ void Converter::run() {
   }
   if (scf && nb > 0 && nm > 0) {
     const wlen nbm = nb * nm, ntt = nb * (nb + 1) / 2;
-    bool orbe = present(ROrbE, 2 * nm, "orbital energies");
-    bool ca = present(RCoefA, nbm, "alpha orbitals"), cb = present(RCoefB, nbm, "beta orbitals");
+    bool orbe = present(IRwEig, 2 * nm, "orbital energies");
+    bool ca = present(IRwCA, nbm, "alpha orbitals"), cb = present(IRwCB, nbm, "beta orbitals");
     // Restricted wavefunctions carry the same beta orbitals as alpha ones:
     // those are written once.
-    bool open = (orbe && !same(ROrbE, 0, ROrbE, nm, nm)) || (ca && cb && !same(RCoefA, 0, RCoefB, 0, nbm));
-    if (orbe) reals("Alpha Orbital Energies", ROrbE, 0, nm);
-    if (orbe && open) reals("Beta Orbital Energies", ROrbE, nm, nm);
-    if (ca) reals("Alpha MO coefficients", RCoefA, 0, nbm);
-    if (cb && open) reals("Beta MO coefficients", RCoefB, 0, nbm);
-    if (present(RDenT, ntt, "total density")) reals("Total SCF Density", RDenT, 0, ntt);
-    if (present(RDenS, ntt, "spin density")) {
+    bool open = (orbe && !same(IRwEig, 0, IRwEig, nm, nm)) || (ca && cb && !same(IRwCA, 0, IRwCB, 0, nbm));
+    if (orbe) reals("Alpha Orbital Energies", IRwEig, 0, nm);
+    if (orbe && open) reals("Beta Orbital Energies", IRwEig, nm, nm);
+    if (ca) reals("Alpha MO coefficients", IRwCA, 0, nbm);
+    if (cb && open) reals("Beta MO coefficients", IRwCB, 0, nbm);
+    if (present(IRwPT, ntt, "total density")) reals("Total SCF Density", IRwPT, 0, ntt);
+    if (present(IRwPS, ntt, "spin density")) {
       bool zero = true;
       for (wlen i = 0; i < ntt && zero; i += half_) {
         wlen m = std::min(half_, ntt - i);
-        get(RDenS, i, m, x_);
+        get(IRwPS, i, m, x_);
         for (wlen k = 0; k < m; ++k) zero = zero && x_[k] == 0;
       }
-      if (!zero) reals("Spin SCF Density", RDenS, 0, ntt);
+      if (!zero) reals("Spin SCF Density", IRwPS, 0, ntt);
     }
   }
 
   // Derivatives of the energy with respect to the nuclear coordinates.
-  if (present(RGrad, n3, "Cartesian gradient")) reals("Cartesian Gradient", RGrad, 0, n3);
-  if (present(RFrcC, n3 * (n3 + 1) / 2, "Cartesian force constants"))
-    reals("Cartesian Force Constants", RFrcC, 0, n3 * (n3 + 1) / 2);
+  if (present(IRwFrc, n3, "Cartesian gradient")) reals("Cartesian Gradient", IRwFrc, 0, n3);
+  if (present(IRwFC, n3 * (n3 + 1) / 2, "Cartesian force constants"))
+    reals("Cartesian Force Constants", IRwFC, 0, n3 * (n3 + 1) / 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "util/base/errend.h"
 #include "util/rwf/ilsw.h"
 #include "morvane/records.h"
+#include "morvane/recnums.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 
@@ -32,18 +33,18 @@ void chainx(int J) {
     next = J == 0 ? route[cur - 1].next0 : route[cur - 1].next1;
   if (next == RouteEnd) next = 0;
 
-  xwrite(997, &Mol, MolWords);
-  xwrite(993, &Info, intowp(InfoRec::size));
+  xwrite(IRwMol, &Mol, MolWords);
+  xwrite(IRwInf, &Info, intowp(InfoRec::size));
   int4 unused = 0;
-  ilsw(5, 998, unused);
+  ilsw(5, IRwSw, unused);
 
   IOpRec iop{};
-  int link = 998;
+  int link = LnkEnd;
   if (next > 0) {
     for (int k = 0; k < 100; ++k) iop.v[k] = route[next - 1].iop[k];
     link = route[next - 1].link;
   }
-  xwrite(996, &iop, intowp(IOpRec::size));
+  xwrite(IRwIOp, &iop, intowp(IOpRec::size));
   setrte(next);
   chain_fn(link, 0);
   mrverr("chainx: chain returned.");

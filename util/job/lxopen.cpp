@@ -5,6 +5,7 @@
 
 #include "util/input/cmdline.h"
 #include "util/base/errend.h"
+#include "morvane/recnums.h"
 #include "util/input/ffread.h"
 #include "runtime/sys/signals.h"
 #include "runtime/sys/stop.h"
@@ -43,9 +44,9 @@ void lxopen(int) {
     Munit(10) = UnitScr;
     Munit(12) = UnitInt;
     Munit(16) = UnitD2E;
-    fileio(1, -991, intowp(3282), &Substn, 0);
-    fileio(1, -992, intowp(8) + 1, &Kjob, 0);
-    fileio(1, -995, intowp(20), &Munit, 0);
+    fileio(1, -IRwSub, intowp(3282), &Substn, 0);
+    fileio(1, -IRwKjb, intowp(8) + 1, &Kjob, 0);
+    fileio(1, -IRwMun, intowp(20), &Munit, 0);
   }
 }
 

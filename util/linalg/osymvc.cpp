@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/linalg/linalg.h"
 
@@ -21,7 +22,7 @@ void osymvc(int4 NIrrep, const int4* NBF, int4* NBFU, int4 NW2, int4 N, int4, co
     NBFU[0] = formv(N, N, Thresh, S, X);
     return;
   }
-  if (NW2 < 1) mrverr("osymvc: no class labels of the basis functions (file 581).");
+  if (NW2 < 1) mrverr("osymvc: no class labels of the basis functions (file " + std::to_string(IRwCls) + ").");
   std::vector<real8> sk, xk;  // the class block of S (packed) and its vectors
   long col = 0;
   std::vector<int4> idx;

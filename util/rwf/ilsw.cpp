@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/rwf/rwfile.h"
 
@@ -49,17 +50,17 @@ void ilsw(int IOper, int ISw, std::int32_t& IVal) {
       }
       return;
     case 3:
-      home = ISw ? ISw : 998;
+      home = ISw ? ISw : IRwSw;
       std::memset(sw, 0, sizeof sw);
       store(home);
       return;
     case 4:
     case 6:
-      home = ISw ? ISw : 998;
+      home = ISw ? ISw : IRwSw;
       load(home);
       return;
     case 5:
-      home = ISw ? ISw : 998;
+      home = ISw ? ISw : IRwSw;
       store(home);
       return;
     default:

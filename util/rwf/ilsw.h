@@ -22,7 +22,7 @@ constexpr int NSwitch = 64;
 //        4: load the set from file ISw (998).
 //        5: store the current set into file ISw (998).
 //        6: reload the set from file ISw (998), as 4.
-// Operations 3 to 6 take the file number in ISw (0 means 998).  A switch
+// Operations 3 to 6 take the file number in ISw (0 means IRwSw, 998).  A switch
 // number outside 1..NSwitch or an unknown operation is an error end.
 void ilsw(int IOper, int ISw, std::int32_t& IVal);
 void ilsw(int IOper, int ISw, const std::int32_t& IVal);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/rwf/rwfile.h"
 
@@ -37,7 +38,7 @@ void putrte(const std::vector<RouteEntry>& Route) {
   };
   for (int i = 0; i < n; ++i) {
     const RouteEntry& e = Route[i];
-    if (e.link < 1 || e.link > 9999 || e.link == 998)
+    if (e.link < 1 || e.link > 9999 || e.link == LnkEnd)
       mrverr("Route entry " + std::to_string(i + 1) + ": invalid link number " + std::to_string(e.link) + ".");
     int4* w = &rec[Head + static_cast<size_t>(PerEntry) * i];
     int4 after = i + 1 < n ? i + 2 : 0;
@@ -47,18 +48,18 @@ void putrte(const std::vector<RouteEntry>& Route) {
     for (int k = 0; k < 100; ++k) w[3 + k] = e.iop[k];
   }
   wlen len = words_for(n);
-  if (itqry(RouteFile) > 0 && itqry(RouteFile) != len) fileio(5, RouteFile, 0, nullptr, 0);
-  if (itqry(RouteFile) <= 0) conddf(RouteFile, len);
-  fileio(1, -RouteFile, len, rec.data(), 0);
+  if (itqry(IRwRte) > 0 && itqry(IRwRte) != len) fileio(5, IRwRte, 0, nullptr, 0);
+  if (itqry(IRwRte) <= 0) conddf(IRwRte, len);
+  fileio(1, -IRwRte, len, rec.data(), 0);
 }
 
 bool getrte(std::vector<RouteEntry>& Route, int& Current) {
   Route.clear();
   Current = 0;
-  wlen len = itqry(RouteFile);
+  wlen len = itqry(IRwRte);
   if (len <= 0) return false;
   std::vector<int4> rec(2 * len, 0);
-  fileio(2, -RouteFile, len, rec.data(), 0);
+  fileio(2, -IRwRte, len, rec.data(), 0);
   int n = rec[0];
   if (n < 0 || rec[2] != PerEntry || words_for(n) > len) mrverr("The route record on the read-write file is damaged.");
   Current = rec[1];
@@ -76,9 +77,9 @@ bool getrte(std::vector<RouteEntry>& Route, int& Current) {
 
 void setrte(int Current) {
   int4 pair[2] = {0, 0};
-  fileio(2, -RouteFile, 1, pair, 0);
+  fileio(2, -IRwRte, 1, pair, 0);
   pair[1] = Current;
-  fileio(1, -RouteFile, 1, pair, 0);
+  fileio(1, -IRwRte, 1, pair, 0);
 }
 
 }  // namespace mrv

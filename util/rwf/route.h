@@ -20,12 +20,14 @@
 
 namespace mrv {
 
-constexpr int RouteFile = 990;
-// As a successor: the route ends (the next link is 998).
+// As a link number (the next link that chain is given): the route of the
+// job step ends.  Never the number of a link of the route.
+constexpr int4 LnkEnd = 998;
+// As a successor: the route ends (the next link is LnkEnd).
 constexpr int4 RouteEnd = -1;
 
 struct RouteEntry {
-  int4 link = 0;               // link number, 1 to 9999 (not 998)
+  int4 link = 0;               // link number, 1 to 9999 (not LnkEnd)
   std::array<int4, 100> iop{};  // IOp(1..100) of this run of the link: iop[n-1]
   int4 next0 = 0;              // entry (1-based) after chainx(0); 0 the following one; RouteEnd ends
   int4 next1 = 0;              // entry (1-based) after chainx(1); 0 the same as after chainx(0)

@@ -1,0 +1,36 @@
+#include "basopt.h"
+
+namespace mrv {
+
+const char* basnam(int ICode) {
+  static const char* const names[] = {"STO-3G", "3-21G", "6-31G", "6-31G*", "6-31G**", "cc-pVDZ"};
+  return ICode >= 1 && ICode <= 6 ? names[ICode - 1] : "";
+}
+
+BasOpt basopt(const IOpRec& IOp) {
+  BasOpt o;
+  o.Code = IOp(5);
+  o.Name = basnam(o.Code);
+  if (o.Name.empty()) {
+    o.Err = o.Code == 0 ? "No basis set: the route names none."
+                        : "Basis set code " + std::to_string(o.Code) + " is not known.";
+    return o;
+  }
+  // IOp 0, 1, 2 are DefBas's -1, 0, 1.
+  const struct {
+    int n;
+    const char* what;
+    int& ovr;
+  } df[] = {{6, "d", o.OvrD}, {7, "f", o.OvrF}};
+  for (const auto& c : df) {
+    const int4 v = IOp(c.n);
+    if (v < 0 || v > 2) {
+      o.Err = std::string("Illegal choice of ") + c.what + " functions, IOp=" + std::to_string(v) + ".";
+      return o;
+    }
+    c.ovr = v - 1;
+  }
+  return o;
+}
+
+}  // namespace mrv

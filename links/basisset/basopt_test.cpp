@@ -1,0 +1,49 @@
+#include "basopt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace mrv {
+namespace {
+
+TEST(BasOpt, DecodesTheBasisAndTheDAndFFunctionsOrTheFirstRefusal) {
+  struct Case {
+    int4 iop5, iop6, iop7;
+    const char* name;
+    int ovrd, ovrf;
+    const char* err;
+  };
+  const Case cases[] = {
+      {1, 0, 0, "STO-3G", -1, -1, ""},
+      {2, 0, 0, "3-21G", -1, -1, ""},
+      {3, 0, 0, "6-31G", -1, -1, ""},
+      {4, 1, 0, "6-31G*", 0, -1, ""},
+      {5, 0, 2, "6-31G**", -1, 1, ""},
+      {6, 2, 1, "cc-pVDZ", 1, 0, ""},
+      {0, 0, 0, "", -1, -1, "No basis set: the route names none."},
+      {7, 0, 0, "", -1, -1, "Basis set code 7 is not known."},
+      {-1, 0, 0, "", -1, -1, "Basis set code -1 is not known."},
+      {9, 3, 0, "", -1, -1, "Basis set code 9 is not known."},  // the code first
+      {4, 3, 0, "6-31G*", -1, -1, "Illegal choice of d functions, IOp=3."},
+      {4, -1, 5, "6-31G*", -1, -1, "Illegal choice of d functions, IOp=-1."},  // d before f
+      {4, 2, 3, "6-31G*", 1, -1, "Illegal choice of f functions, IOp=3."},
+      {4, 0, -2, "6-31G*", -1, -1, "Illegal choice of f functions, IOp=-2."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.iop5) + " " + std::to_string(c.iop6) + " " + std::to_string(c.iop7));
+    IOpRec iop{};
+    iop(5) = c.iop5, iop(6) = c.iop6, iop(7) = c.iop7;
+    const BasOpt o = basopt(iop);
+    EXPECT_EQ(o.Code, c.iop5);
+    EXPECT_EQ(o.Name, c.name);
+    EXPECT_EQ(o.Err, c.err);
+    if (o.Err.empty()) {
+      EXPECT_EQ(o.OvrD, c.ovrd);
+      EXPECT_EQ(o.OvrF, c.ovrf);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mrv

@@ -1,0 +1,23 @@
+// The options of link 401, the initial guess.
+#pragma once
+
+#include <string>
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+struct GesOpt {
+  // IOp(5): where the guess comes from: 0 (the default) the core
+  // Hamiltonian (WrGues), 1 the orbitals of an earlier job on the
+  // checkpoint file (RdGues, the route's Guess=Read); any other value is
+  // refused.
+  bool Read = false;
+  // The message of a refused value, "" when none.
+  std::string Err;
+};
+
+// Decodes /IOp/ for link 401.
+GesOpt gesopt(const IOpRec& IOp);
+
+}  // namespace mrv

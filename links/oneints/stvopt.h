@@ -1,0 +1,58 @@
+// The options of link 302, the one-electron integrals.
+#pragma once
+
+#include <string>
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+struct STVOpt {
+  // IOp(41), its digit of the hundred thousands: NDO semi-empirical
+  // integrals (not provided: the link refuses them).  Default 0, none.
+  bool NDO = false;
+  // IOp(41) not 0: the nuclei are left out of the attraction.  Default 0,
+  // the nuclei in.
+  bool NoNuc = false;
+  // IOp(32), the treatment of the overlap: 1 the eigenvalue check, 2 none,
+  // 3 the eigenvalue check with dropped functions allowed, 4 the threshold
+  // loop of orthogonalising vectors (the default, IOp 0; sparse storage,
+  // which would ask for no check, is not provided); any other value the
+  // eigenvalue check.
+  int4 Ovl = 4;
+  // Functions may be dropped (the RedAO of the summary): Ovl 3 or 4.
+  bool RedAO = true;
+  // IOp(33), the print level; IOp(34) raises it when 2 or more.  Default 0.
+  int4 IPrint = 0;
+  // IOp(29) > 0: the integral cutoff 10**(-IOp(29)); default 1.0D-13.
+  real8 Cutoff = 1.0e-13;
+  // IOp(59) not 0: the threshold 10**(-IOp(59)) of the overlap eigenvalues
+  // (linear dependence); default 1.0D-4.  Doubled Sw49 times.
+  real8 Thresh = 1.0e-4;
+  // Switch 49 as the link finds it: the doublings of the threshold in
+  // earlier runs.
+  int4 Sw49 = 0;
+  // IOp(62) not 0: the tolerance 10**(-IOp(62)) of the orthonormality of
+  // the vectors; default 1.0D-9.
+  real8 Tol = 1.0e-9;
+  // IOp(43) not 0: the point charges of file 561 join the attraction; when
+  // negative they are kept apart, in blocks 3 and 4 of file 515.  Default
+  // 0, none.
+  bool Chg = false;
+  bool ChgApart = false;
+  // IOp(30) = 1: the integrals use the symmetry operations (when there are
+  // any and no point charges).  Default 0, not.
+  bool Sym = false;
+  // The message of the first request the link refuses, "" when none, in the
+  // order the link checks them: NDO integrals (IOp(41)), the shell-pair path
+  // on the Rys set-up (IOp(40) not 0, or IOp(38) ending in 2), effective-core
+  // potentials (file 512 present and IOp(52) not 1), the absolute overlap
+  // (IOp(36), tens digit 2 or more), IOp(23) = 1.
+  std::string Err{};
+};
+
+// Decodes /IOp/ for link 302; Sw49 is switch 49 and ECP whether the
+// effective-core-potential file 512 exists.
+STVOpt stvopt(const IOpRec& IOp, int4 Sw49, bool ECP);
+
+}  // namespace mrv

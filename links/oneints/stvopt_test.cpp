@@ -1,0 +1,95 @@
+#include "stvopt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "morvane/recnums.h"
+
+namespace mrv {
+namespace {
+
+TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
+  const std::string ndo = "NDO semi-empirical integrals (IOp(41)) are not provided.";
+  const std::string rys = "The shell-pair integral path on the Rys set-up (IOp(38), IOp(40)) is not provided.";
+  const std::string ecp = "Effective-core-potential terms (file " + std::to_string(IRwECP) + ") are not provided.";
+  const std::string abso = "The absolute overlap (IOp(36)) is not provided.";
+  const std::string zaph = "The IOp(23)=1 step (zaph) is not provided.";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int4>> iop;
+    int4 sw49;
+    bool ecp;
+    STVOpt want;
+  };
+  const Case cases[] = {
+      {"defaults", {}, 0, false, {}},
+      {"nuclei left out", {{41, 1}}, 0, false, {.NoNuc = true}},
+      {"NDO", {{41, 100000}}, 0, false, {.NDO = true, .NoNuc = true, .Err = ndo}},
+      {"NDO, a higher digit set too", {{41, 1100000}}, 0, false, {.NDO = true, .NoNuc = true, .Err = ndo}},
+      {"NDO, negative", {{41, -400001}}, 0, false, {.NDO = true, .NoNuc = true, .Err = ndo}},
+      {"no NDO from the digit above", {{41, 1000000}}, 0, false, {.NoNuc = true}},
+      {"Rys set-up from IOp(40)", {{40, 1}}, 0, false, {.Err = rys}},
+      {"Rys set-up from IOp(38)", {{38, 12}}, 0, false, {.Err = rys}},
+      {"IOp(38) ending in 1", {{38, 21}}, 0, false, {}},
+      {"IOp(38) negative", {{38, -2}}, 0, false, {}},
+      {"ECP file present", {}, 0, true, {.Err = ecp}},
+      {"ECP file left alone", {{52, 1}}, 0, true, {}},
+      {"absolute overlap", {{36, 20}}, 0, false, {.Err = abso}},
+      {"absolute overlap, negative", {{36, -31}}, 0, false, {.Err = abso}},
+      {"IOp(36) tens digit 1", {{36, 19}}, 0, false, {}},
+      {"IOp(36) hundreds digit", {{36, 200}}, 0, false, {}},
+      {"zaph", {{23, 1}}, 0, false, {.Err = zaph}},
+      {"IOp(23) = 2", {{23, 2}}, 0, false, {}},
+      {"NDO before Rys", {{40, 1}, {41, 100000}}, 0, true, {.NDO = true, .NoNuc = true, .Err = ndo}},
+      {"Rys before ECP", {{40, 1}, {36, 20}}, 0, true, {.Err = rys}},
+      {"ECP before the absolute overlap", {{36, 20}, {23, 1}}, 0, true, {.Err = ecp}},
+      {"absolute overlap before zaph", {{36, 20}, {23, 1}}, 0, false, {.Err = abso}},
+      {"eigenvalue check", {{32, 1}}, 0, false, {.Ovl = 1, .RedAO = false}},
+      {"no check", {{32, 2}}, 0, false, {.Ovl = 2, .RedAO = false}},
+      {"check with drops", {{32, 3}}, 0, false, {.Ovl = 3}},
+      {"threshold loop", {{32, 4}}, 0, false, {}},
+      {"other value", {{32, 7}}, 0, false, {.Ovl = 7, .RedAO = false}},
+      {"print level", {{33, 1}}, 0, false, {.IPrint = 1}},
+      {"IOp(34) raises it", {{33, 1}, {34, 3}}, 0, false, {.IPrint = 3}},
+      {"IOp(34) below IOp(33)", {{33, 5}, {34, 3}}, 0, false, {.IPrint = 5}},
+      {"IOp(34) = 1 ignored", {{33, 0}, {34, 1}}, 0, false, {}},
+      {"cutoff", {{29, 10}}, 0, false, {.Cutoff = 1.0e-10}},
+      {"cutoff not positive", {{29, -3}}, 0, false, {}},
+      {"threshold", {{59, 3}}, 0, false, {.Thresh = 1.0e-3}},
+      {"threshold negative", {{59, -1}}, 0, false, {.Thresh = 10.0}},
+      {"threshold doubled by switch 49", {}, 3, false, {.Thresh = 8.0e-4, .Sw49 = 3}},
+      {"switch 49 and IOp(59)", {{59, 3}}, 1, false, {.Thresh = 2.0e-3, .Sw49 = 1}},
+      {"switch 49 negative", {}, -1, false, {.Sw49 = -1}},
+      {"tolerance", {{62, 20}}, 0, false, {.Tol = 1.0e-20}},
+      {"point charges", {{43, 1}}, 0, false, {.Chg = true}},
+      {"point charges apart", {{43, -1}}, 0, false, {.Chg = true, .ChgApart = true}},
+      {"symmetry", {{30, 1}}, 0, false, {.Sym = true}},
+      {"IOp(30) = 2", {{30, 2}}, 0, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IOpRec iop{};
+    for (auto [n, v] : c.iop) iop(n) = v;
+    const STVOpt o = stvopt(iop, c.sw49, c.ecp);
+    const STVOpt& w = c.want;
+    EXPECT_EQ(o.NDO, w.NDO);
+    EXPECT_EQ(o.NoNuc, w.NoNuc);
+    EXPECT_EQ(o.Ovl, w.Ovl);
+    EXPECT_EQ(o.RedAO, w.RedAO);
+    EXPECT_EQ(o.IPrint, w.IPrint);
+    EXPECT_DOUBLE_EQ(o.Cutoff, w.Cutoff);
+    EXPECT_DOUBLE_EQ(o.Thresh, w.Thresh);
+    EXPECT_EQ(o.Sw49, w.Sw49);
+    EXPECT_DOUBLE_EQ(o.Tol, w.Tol);
+    EXPECT_EQ(o.Chg, w.Chg);
+    EXPECT_EQ(o.ChgApart, w.ChgApart);
+    EXPECT_EQ(o.Sym, w.Sym);
+    EXPECT_EQ(o.Err, w.Err);
+  }
+}
+
+}  // namespace
+}  // namespace mrv
