@@ -6,7 +6,8 @@
 
 #include "util/basis/basisset.h"
 #include "util/base/errend.h"
-#include "util/ints/integrals.h"
+#include "util/ints/erican.h"
+#include "util/ints/fockjk.h"
 
 namespace mrv {
 

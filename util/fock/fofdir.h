@@ -11,8 +11,8 @@ namespace mrv {
 //           Coulomb part alone, FA = J(PA) with PA the total density (FB is
 //           not touched); hundreds digit 6: the integrals themselves
 //           for the in-memory methods, FA receiving all unique integrals
-//           over the Cartesian components in canonical order (erican in
-//           integrals.h; regraf makes the Raffenetti forms of them); the
+//           over the Cartesian components in canonical order (erican.h
+//           in util/ints; regraf makes the Raffenetti forms of them); the
 //           densities, N, ISpin, NSet, ExFac and FB are not used.
 //   ISpin   0 closed shell: PA is the alpha density, half the total;
 //           FA = 2 J(PA) - ExFac K(PA), and FB receives the same when NSet

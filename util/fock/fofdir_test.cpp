@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testing/intfix.h"
+#include "util/ints/fockjk.h"
 #include "util/linalg/linalg.h"
 #include "runtime/sys/stop.h"
 

@@ -10,6 +10,7 @@
 #include "util/fock/fofdir.h"
 #include "testing/intfix.h"
 #include "util/fock/regraf.h"
+#include "util/ints/interi.h"
 
 namespace mrv {
 namespace {

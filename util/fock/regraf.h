@@ -6,8 +6,8 @@
 namespace mrv {
 
 // Turns the integrals over NB6 Cartesian components that fofdir (control
-// word hundreds digit 6) left in R1 (canonical order, see erican in
-// integrals.h: (ij|kl), ij >= kl, at ij(ij-1)/2 + kl over the NB6TT =
+// word hundreds digit 6) left in R1 (canonical order, see erican.h in
+// util/ints: (ij|kl), ij >= kl, at ij(ij-1)/2 + kl over the NB6TT =
 // NB6(NB6+1)/2 pairs) into the Raffenetti forms the in-memory Fock build
 // (fofmem) uses:
 //   R1(ij,kl) = (ij|kl) - [(ik|jl) + (il|jk)]/4     (Coulomb less half exchange)

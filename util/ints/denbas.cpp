@@ -7,7 +7,7 @@
 #include "util/basis/basisset.h"
 #include "util/base/errend.h"
 #include "util/rwf/ilsw.h"
-#include "util/ints/integrals.h"
+#include "util/ints/intst.h"
 
 namespace mrv {
 

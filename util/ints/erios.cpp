@@ -10,8 +10,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "morvane/basis.h"
-
 namespace mrv {
 
 namespace {
@@ -507,41 +505,6 @@ void erios(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
     return;
   }
   qfun(Bra.LMax1 + Bra.LMax2, Ket.LMax1 + Ket.LMax2)(Bra, Ket, Prec, Out);
-}
-
-std::vector<OSGrp> osgrps() {
-  std::vector<OSGrp> g;
-  auto sameexp = [](int s, int t) {
-    if (B.ShellN(s) != B.ShellN(t) || B.ShellX(s) != B.ShellX(t) || B.ShellY(s) != B.ShellY(t) ||
-        B.ShellZ(s) != B.ShellZ(t))
-      return false;
-    for (int i = 0; i < B.ShellN(s); ++i)
-      if (B.EXX(B.ShellA(s) + i) != B.EXX(B.ShellA(t) + i)) return false;
-    return true;
-  };
-  for (int s = 1; s <= B.NShell; ++s) {
-    OSGrp x;
-    x.First = s - 1;
-    const int l = B.ShellT(s);
-    if (l <= 2) {
-      x.Own = true;
-      OSShl& h = x.Shl;
-      h.O[0] = B.ShellX(s), h.O[1] = B.ShellY(s), h.O[2] = B.ShellZ(s);
-      h.LMin = h.LMax = l;
-      for (int i = 0; i < B.ShellN(s); ++i) {
-        h.Alpha.push_back(B.EXX(B.ShellA(s) + i));
-        h.C[l].push_back(B.CN(B.ShellA(s) + i));
-      }
-      if (l == 0 && s < B.NShell && B.ShellT(s + 1) == 1 && sameexp(s, s + 1)) {
-        ++s;
-        x.NSub = 2;
-        h.LMax = 1;
-        for (int i = 0; i < B.ShellN(s); ++i) h.C[1].push_back(B.CN(B.ShellA(s) + i));
-      }
-    }
-    g.push_back(std::move(x));
-  }
-  return g;
 }
 
 }  // namespace mrv

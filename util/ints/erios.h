@@ -1,11 +1,11 @@
 // Two-electron integrals over s, p and d shells for the Coulomb and
-// exchange builds of the integral layer (util/ints/integrals.cpp).
+// exchange builds of the integral layer (util/ints/fockjk.cpp).
 //
 // A shell here may hold s and p functions with the same exponents: the s and
 // p shells that /B/ stores for a shared-exponent sp shell of a basis file
-// come back together, so that one pass over the primitives gives all the
-// s/p combinations of a quartet of such shells (one Boys function
-// evaluation per primitive quartet instead of up to sixteen).
+// come back together (osgrps, eriset.h), so that one pass over the
+// primitives gives all the s/p combinations of a quartet of such shells (one
+// Boys function evaluation per primitive quartet instead of up to sixteen).
 //
 // The functions of a shell are s (when LMin is 0), then x, y, z (when LMax
 // is at least 1 and LMin at most 1), then xx, xy, xz, yy, yz, zz (d shells,
@@ -51,18 +51,6 @@ void ospair(const OSShl& S1, const OSShl& S2, OSPair& Out);
 // reals, at most 1296).  Primitive quartets whose prefactor is below Prec
 // are skipped.
 void erios(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out);
-
-// The shells of /B/ grouped for the Coulomb and exchange builds: an s shell
-// followed by a p shell on the same centre with the same exponents is one
-// group (an sp shell of the basis file), any other shell a group of its
-// own.  Groups of s, p and d functions carry the shell for erios; f shells
-// are left to libint2.
-struct OSGrp {
-  int First = 0, NSub = 1;  // first shell of /B/ (0-based) and shells in the group
-  bool Own = false;         // erios computes its quartets
-  OSShl Shl;                // when Own
-};
-std::vector<OSGrp> osgrps();
 
 // The Boys function F_m(T) for m = 0 .. MMax (MMax <= 8) into F.
 void boysf(int MMax, double T, double* F);

@@ -1,0 +1,98 @@
+#include "util/ints/cvbas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "morvane/basis.h"
+#include "util/base/errend.h"
+#include "util/basis/basisset.h"
+#include "util/basis/purtab.h"
+
+namespace mrv {
+
+namespace {
+
+double dfact(int n) {
+  double f = 1.0;
+  for (int k = n; k > 1; k -= 2) f *= k;
+  return f;
+}
+
+// Position of the component with exponents (a, b, c) in libint2's order.
+int lbidx(int l, int a, int c) { return (l - a) * (l - a + 1) / 2 + c; }
+
+// /B/ contents and the pure choice a basis is made from.
+std::vector<double> bkey(int IPurD, int IPurF) {
+  std::vector<double> k;
+  k.reserve(8 + 6 * B.NShell);
+  k.push_back(B.NShell);
+  k.push_back(IPurD != 0);
+  k.push_back(IPurF != 0);
+  for (int s = 1; s <= B.NShell; ++s) {
+    k.push_back(B.ShellT(s));
+    k.push_back(B.ShellN(s));
+    k.push_back(B.ShellX(s));
+    k.push_back(B.ShellY(s));
+    k.push_back(B.ShellZ(s));
+    k.push_back(B.AOS(s));
+    for (int p = B.ShellA(s); p < B.ShellA(s) + B.ShellN(s); ++p) {
+      k.push_back(B.EXX(p));
+      k.push_back(B.CN(p));
+    }
+  }
+  return k;
+}
+
+}  // namespace
+
+std::vector<double> cvblk(int L, bool Pure) {
+  int nc = (L + 1) * (L + 2) / 2;
+  int nf = Pure ? 2 * L + 1 : nc;
+  std::vector<double> cv(nc * nf, 0.0);
+  const double* t = Pure ? purtab(L) : nullptr;
+  for (int m = 0; m < nc; ++m) {
+    int c = cmpfst(L) + m;
+    int a = ipowx(c), b = ipowy(c), z = ipowz(c);
+    double nu = std::sqrt(dfact(2 * a - 1) * dfact(2 * b - 1) * dfact(2 * z - 1) / dfact(2 * L - 1));
+    int r = lbidx(L, a, z);
+    if (Pure)
+      for (int n = 0; n < nf; ++n) cv[r * nf + n] = t[m + nc * n] / nu;
+    else
+      cv[r * nf + m] = 1.0 / nu;
+  }
+  return cv;
+}
+
+const CvBas& cvbas(int IPurD, int IPurF) {
+  static CvBas cb;
+  static std::vector<double> made;  // the key of cb
+  static long gen = 0;
+  std::vector<double> key = bkey(IPurD, IPurF);
+  if (key == made && !cb.L.empty()) return cb;
+  cb = CvBas{};
+  cb.Gen = ++gen;
+  made = std::move(key);
+  cb.NSh = B.NShell;
+  if (cb.NSh < 1) mrverr("No basis functions: the basis record is empty.");
+  for (int s = 1; s <= B.NShell; ++s) {
+    int l = B.ShellT(s);
+    if (l < 0 || l > 3) mrverr("Shell type " + std::to_string(l) + " in the basis record; only s to f are handled.");
+    bool pure = (l == 2 && IPurD == 0) || (l == 3 && IPurF == 0);
+    cb.L.push_back(l);
+    cb.Off.push_back(cb.N);
+    cb.Off6.push_back(cb.N6);
+    cb.NF.push_back(shlfun(l, IPurD, IPurF));
+    cb.NC.push_back((l + 1) * (l + 2) / 2);
+    cb.Cv.push_back(cvblk(l, pure));
+    if (B.AOS(s) != cb.N + 1)
+      mrverr("The basis record numbers its functions for another choice of pure and Cartesian functions.");
+    cb.N += cb.NF.back();
+    cb.N6 += cb.NC.back();
+    cb.MaxNP = std::max(cb.MaxNP, B.ShellN(s));
+    cb.MaxL = std::max(cb.MaxL, l);
+  }
+  return cb;
+}
+
+}  // namespace mrv

@@ -1,0 +1,41 @@
+// The basis of /B/ as the integral layer computes over it, and the way back
+// to the basis as used.
+//
+// The kernels (libint2 through lbint.h, the suite's own erios.h) work on
+// Cartesian shells only, in libint2's component order (xx, xy, xz, yy, yz,
+// zz, ...) with every component normalised like x^l.  Each shell of the
+// suite's basis is a fixed combination of those components: function n of
+// shell s is sum over c of Cv(c, n) L(c), with Cv holding the permutation to
+// the suite's order, the factor that normalises each Cartesian component on
+// its own and, for pure shells, the pure-function coefficients.  Matrices go
+// over with Cv shell block by shell block: results out as Cv^T M Cv,
+// densities in as Cv P Cv^T, which is exact for what is linear in them.
+#pragma once
+
+#include <vector>
+
+namespace mrv {
+
+struct CvBas {
+  long Gen = 0;                         // number of this make of the basis: what is kept for a basis is kept against it
+  int NSh = 0;                          // shells
+  int N = 0, N6 = 0;                    // functions of the basis as used, Cartesian components
+  int MaxNP = 0, MaxL = 0;              // most primitives of a shell, highest shell type
+  std::vector<int> L;                   // type of each shell
+  std::vector<int> Off;                 // first function of each shell, suite numbering (0-based)
+  std::vector<int> Off6;                // first component of each shell, libint2's Cartesian numbering
+  std::vector<int> NF;                  // functions of each shell, suite
+  std::vector<int> NC;                  // Cartesian components of each shell
+  std::vector<std::vector<double>> Cv;  // NC x NF per shell, row-major: Cv[c*NF + n]
+};
+
+// The basis of /B/ with d and f pure (0) or Cartesian (non-zero) as IPurD
+// and IPurF say (switches 2 and 16).  It is made again only when /B/ or the
+// pure choice differ from the last call's.  An empty /B/, a shell above f or
+// functions numbered for another pure choice end the link.
+const CvBas& cvbas(int IPurD, int IPurF);
+
+// The conversion block Cv of a shell of type L (NC x NF, row-major).
+std::vector<double> cvblk(int L, bool Pure);
+
+}  // namespace mrv

@@ -1,0 +1,49 @@
+// What the two-electron builds of the layer (fockjk, erican) keep of a
+// basis: the Schwarz bounds of its shell pairs and the pairs they leave,
+// the Coulomb engine with libint2's data of those pairs, and the shells
+// grouped for the suite's own kernel (erios.h) with its pair data.  Made
+// once per basis, on first need.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "util/ints/cvbas.h"
+#include "util/ints/erios.h"
+#include "util/ints/lbint.h"
+
+namespace mrv {
+
+// The shells of /B/ grouped for the Coulomb and exchange builds: an s shell
+// followed by a p shell on the same centre with the same exponents is one
+// group (an sp shell of the basis file), any other shell a group of its
+// own.  Groups of s, p and d functions carry the shell for erios; f shells
+// are left to libint2.
+struct OSGrp {
+  int First = 0, NSub = 1;  // first shell of /B/ (0-based) and shells in the group
+  bool Own = false;         // erios computes its quartets
+  OSShl Shl;                // when Own
+};
+std::vector<OSGrp> osgrps();
+
+struct EriSet {
+  long Gen = 0;                      // the basis (CvBas::Gen) this was made for
+  std::vector<double> Q;             // Schwarz bounds sqrt(max |(ab|ab)|) of the shells, NSh x NSh
+  double QMax = 0.0;                 // the largest of them
+  std::vector<std::vector<int>> KL;  // for each s1: the s2 <= s1 with a non-zero bound, ascending
+  std::unique_ptr<LbEng> Coul;       // Coulomb engine of the builds, with the pair data of KL
+  std::vector<OSGrp> Grp;            // the groups (osgrps)
+  std::vector<int> GOff6, GNC;       // first Cartesian component and Cartesian components of each group
+  std::vector<double> GQ;            // Schwarz bound of each pair of groups, NG x NG
+  std::vector<std::vector<int>> GKL;  // for each group: the groups <= it with a non-zero bound, ascending
+  std::vector<OSPair> GSp;            // pair data of two s/p/d groups G >= H at G(G+1)/2 + H
+};
+
+// The set-up of the basis C, made when C is new.
+EriSet& eriset(const CvBas& C);
+
+// The largest element of M (NSh x NSh over the shells) within each pair of
+// groups: NG x NG.
+std::vector<double> grpmax(const std::vector<OSGrp>& Grp, int NSh, const std::vector<double>& M);
+
+}  // namespace mrv

@@ -1,0 +1,66 @@
+// The contraction of one block of integrals with the densities, the inner
+// loop of the Coulomb and exchange builds (fockjk).
+#pragma once
+
+namespace mrv {
+
+// Adds the contributions of one block of integrals (1 2|3 4) to the J and K
+// accumulators of every density.  The block holds the functions O1 ..
+// O1+N1-1 of the first index (slowest) to O4 .. O4+N4-1 of the fourth
+// (fastest) of the N6 Cartesian components; the ND densities D and the
+// accumulators are full N6 x N6 squares, one after the other.  The block
+// stands for all its index permutations through Fac; the accumulators are
+// symmetrised afterwards.
+template <bool DoJ, bool DoK>
+void jkdig(int ND, int N6, const double* Buf, double Fac, int O1, int N1, int O2, int N2, int O3, int N3, int O4,
+           int N4, const double* D, double* J, double* K) {
+  const long nsq = static_cast<long>(N6) * N6;
+  for (int d = 0; d < ND; ++d) {
+    const double* P = D + d * nsq;
+    double* Jd = DoJ ? J + d * nsq : nullptr;
+    double* Kd = DoK ? K + d * nsq : nullptr;
+    const double* b = Buf;
+    for (int f1 = 0; f1 < N1; ++f1) {
+      const long r1 = static_cast<long>(O1 + f1) * N6;
+      for (int f2 = 0; f2 < N2; ++f2) {
+        const int bf2 = O2 + f2;
+        const long r2 = static_cast<long>(bf2) * N6;
+        const double d12 = P[r1 + bf2];
+        double j12 = 0.0;
+        for (int f3 = 0; f3 < N3; ++f3, b += N4) {
+          const int bf3 = O3 + f3;
+          const long r3 = static_cast<long>(bf3) * N6;
+          const double d13 = P[r1 + bf3], d23 = P[r2 + bf3];
+          const double* p34 = P + r3 + O4;
+          const double* p24 = P + r2 + O4;
+          const double* p14 = P + r1 + O4;
+          double k13 = 0.0, k23 = 0.0;
+          if (DoJ) {
+            double* j34 = Jd + r3 + O4;
+            for (int f4 = 0; f4 < N4; ++f4) {
+              const double v = b[f4] * Fac;
+              j12 += p34[f4] * v;
+              j34[f4] += d12 * v;
+            }
+          }
+          if (DoK) {
+            double* k24 = Kd + r2 + O4;
+            double* k14 = Kd + r1 + O4;
+            for (int f4 = 0; f4 < N4; ++f4) {
+              const double v = b[f4] * Fac;
+              k13 += p24[f4] * v;
+              k24[f4] += d13 * v;
+              k23 += p14[f4] * v;
+              k14[f4] += d23 * v;
+            }
+            Kd[r1 + bf3] += k13;
+            Kd[r2 + bf3] += k23;
+          }
+        }
+        if (DoJ) Jd[r1 + bf2] += j12;
+      }
+    }
+  }
+}
+
+}  // namespace mrv

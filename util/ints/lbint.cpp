@@ -1,0 +1,120 @@
+// libint2's shells of /B/ and its engines.  This is the only translation
+// unit that sees libint2; everything else uses lbint.h.
+#include "util/ints/lbint.h"
+
+// GCC 12 reports a spurious out-of-bounds read inside the small-vector
+// moves of libint2's shells (boost::container); the code is correct.
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#include <libint2.hpp>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "morvane/basis.h"
+
+namespace mrv {
+
+namespace {
+
+using libint2::BraKet;
+using libint2::Engine;
+using libint2::Operator;
+using libint2::Shell;
+using libint2::ShellPair;
+
+void lbinit() {
+  static bool done = false;
+  if (!done) {
+    libint2::initialize();
+    done = true;
+  }
+}
+
+// The shells of /B/ for the basis C, made again when C is.
+const std::vector<Shell>& lbshl(const CvBas& C) {
+  static std::vector<Shell> sh;
+  static long gen = 0;
+  if (gen == C.Gen) return sh;
+  lbinit();
+  sh.clear();
+  for (int s = 1; s <= C.NSh; ++s) {
+    libint2::svector<double> a, c;
+    for (int p = B.ShellA(s); p < B.ShellA(s) + B.ShellN(s); ++p) {
+      a.push_back(B.EXX(p));
+      c.push_back(B.CN(p));
+    }
+    // The coefficients already carry the x^l normalisation: libint2 uses them as they are.
+    Shell::Contraction ct;
+    ct.l = B.ShellT(s);
+    ct.pure = false;
+    ct.coeff = std::move(c);
+    libint2::svector<Shell::Contraction> cs;
+    cs.push_back(std::move(ct));
+    sh.emplace_back(std::move(a), std::move(cs), std::array<double, 3>{B.ShellX(s), B.ShellY(s), B.ShellZ(s)},
+                    false);
+  }
+  gen = C.Gen;
+  return sh;
+}
+
+Operator lbop(LbOp Op) {
+  switch (Op) {
+    case LbOp::Ovl: return Operator::overlap;
+    case LbOp::Kin: return Operator::kinetic;
+    case LbOp::Pot: return Operator::nuclear;
+    default: return Operator::coulomb;
+  }
+}
+
+}  // namespace
+
+// An LbEng holds its engine through a pointer and is never moved or
+// assigned: libint2's move assignment of an engine does not release the
+// engine it replaces.
+struct LbEng::Impl {
+  const std::vector<Shell>& sh;
+  Engine e;
+  std::vector<ShellPair> sp;  // pair data for (s1, s2), s2 <= s1, at s1(s1+1)/2 + s2
+  Impl(const CvBas& C, LbOp Op) : sh(lbshl(C)), e(lbop(Op), C.MaxNP, C.MaxL, 0) {}
+};
+
+LbEng::LbEng(const CvBas& C, LbOp Op) : P(std::make_unique<Impl>(C, Op)) {}
+LbEng::~LbEng() = default;
+
+void LbEng::charges(int NCen, const double* Q, const double* XYZ) {
+  std::vector<std::pair<double, std::array<double, 3>>> q;
+  for (int c = 0; c < NCen; ++c) q.push_back({Q[c], {XYZ[3 * c], XYZ[3 * c + 1], XYZ[3 * c + 2]}});
+  P->e.set_params(q);
+}
+
+void LbEng::setprec(double Prec) { P->e.set_precision(Prec); }
+
+double LbEng::prec() const { return P->e.precision(); }
+
+void LbEng::pairs(const std::vector<std::vector<int>>& KL) {
+  const int nsh = static_cast<int>(P->sh.size());
+  const double ln_prec = std::log(std::numeric_limits<double>::epsilon());
+  P->sp.clear();
+  P->sp.resize(static_cast<size_t>(nsh) * (nsh + 1) / 2);
+  for (int s1 = 0; s1 < nsh; ++s1)
+    for (int s2 : KL[s1]) P->sp[s1 * (s1 + 1) / 2 + s2].init(P->sh[s1], P->sh[s2], ln_prec);
+}
+
+const double* LbEng::one(int S1, int S2) {
+  P->e.compute(P->sh[S1], P->sh[S2]);
+  return P->e.results()[0];
+}
+
+const double* LbEng::two(int S1, int S2, int S3, int S4) {
+  const std::vector<Shell>& sh = P->sh;
+  if (P->sp.empty())
+    P->e.compute2<Operator::coulomb, BraKet::xx_xx, 0>(sh[S1], sh[S2], sh[S3], sh[S4]);
+  else
+    P->e.compute2<Operator::coulomb, BraKet::xx_xx, 0>(sh[S1], sh[S2], sh[S3], sh[S4], &P->sp[S1 * (S1 + 1) / 2 + S2],
+                                                       &P->sp[S3 * (S3 + 1) / 2 + S4]);
+  return P->e.results()[0];
+}
+
+}  // namespace mrv
