@@ -5,19 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "morvane/recnums.h"
+#include "testing/testrwf.h"
 #include "util/linalg/linalg.h"
 #include "util/rwf/rwfile.h"
-#include "testing/testrwf.h"
 
 namespace mrv {
 namespace {
 
 using Vec = std::vector<real8>;
-constexpr int RCMB = 701, RC = 524, RS = 514;
+constexpr int RC = IRwCA, RS = IRwS;
 
 class CmbFocT : public ::testing::Test {
  protected:
   TestRwf rwf;
+  const int RCMB = igetrw(0, 0);  // the combined matrix: a scratch file, as the cycle gives it
   Vec run(int n, int na, int nb, Vec fa, Vec fb, bool overlap, int iprint = 0, std::string* log = nullptr) {
     Vec v(n * n), w(n * n);
     testing::internal::CaptureStdout();

@@ -1,15 +1,15 @@
 #include "conopn.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "util/base/errend.h"
+#include "morvane/recnums.h"
 #include "runtime/sys/stop.h"
+#include "testing/testrwf.h"
+#include "util/base/errend.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -17,24 +17,16 @@ namespace {
 
 using Vec = std::vector<real8>;
 
-constexpr int RPA = 528, RPB = 530, RPO = 701, RHA = 702, RHB = 703;
 constexpr int N = 3, NTT = 6;
 
 class ConOpn : public ::testing::Test {
  protected:
-  std::string dir;
+  TestRwf rwf;
+  // The previous density and the two history records: scratch files, as
+  // the cycle gives them.
+  const int RPO = igetrw(0, 0), RHA = igetrw(0, 0), RHB = igetrw(0, 0);
   int4 count = 0;
-  void SetUp() override {
-    char tmpl[] = "/tmp/mrv-conopn-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
-    conini();
-  }
-  void TearDown() override {
-    jobclose(UnitRWF, true);
-    std::filesystem::remove_all(dir);
-  }
+  void SetUp() override { conini(); }
 
   struct Out {
     real8 rms = -1, dmax = -1;
@@ -44,14 +36,14 @@ class ConOpn : public ::testing::Test {
   };
   // One call on the densities PA (and PB for two spins) as the new ones.
   Out call(const Vec& pa, const Vec* pb, int4 ctl, real8 crit = 1e-8, real8 crmax = 1e-6) {
-    xwrite(RPA, pa.data(), NTT);
-    if (pb) xwrite(RPB, pb->data(), NTT);
+    xwrite(IRwPA, pa.data(), NTT);
+    if (pb) xwrite(IRwPB, pb->data(), NTT);
     const int s = pb ? 1 : 0;
     Vec w(2 * NTT), dp(2 * NTT), p(2 * NTT);
     Out o;
     testing::internal::CaptureStdout();
     conopn(6, s, N, N, NTT, o.rms, o.extp, ctl, w.data(), dp.data(), p.data(), crit, crmax, false, 0.0, o.dmax,
-           count, o.conv, RPA, RPB, RPO, RHA, RHB, false);
+           count, o.conv, IRwPA, IRwPB, RPO, RHA, RHB, false);
     o.log = testing::internal::GetCapturedStdout();
     return o;
   }
@@ -118,7 +110,7 @@ TEST_F(ConOpn, FourPointExtrapolationOfTwoModes) {
       const Vec p = prev();
       for (int i = 0; i < NTT; ++i) EXPECT_NEAR(p[i], pstar[i], 1e-10);
       Vec pa(NTT);
-      xread(RPA, pa.data(), NTT);
+      xread(IRwPA, pa.data(), NTT);
       EXPECT_EQ(pa, seq(4, 0.5, -0.3));  // the new density itself is untouched
     } else {
       EXPECT_EQ(o.extp, 0);
@@ -194,7 +186,7 @@ TEST_F(ConOpn, ConvergedHandOverEndsInDoSol) {
   bool conv = false;
   testing::internal::CaptureStdout();
   EXPECT_THROW(conopn(6, 0, N, N, NTT, rms, extp, 0, w.data(), dp.data(), pw.data(), 1e-8, 1e-6, false, 0.0, dmax,
-                      count, conv, RPA, RPB, RPO, RHA, RHB, true),
+                      count, conv, IRwPA, IRwPB, RPO, RHA, RHB, true),
                ErrorEnd);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), " DoSol called.\n");
 }

@@ -1,32 +1,21 @@
 #include "cycctl.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "morvane/recnums.h"
+#include "testing/testrwf.h"
 #include "util/rwf/ilsw.h"
-#include "util/rwf/rwfile.h"
 
 namespace mrv {
 namespace {
 
 class CycCtlTest : public ::testing::Test {
  protected:
-  std::string dir;
-  void SetUp() override {
-    char tmpl[] = "/tmp/mrv-cycctl-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
-    ilsw(3, 998, 0);
-  }
-  void TearDown() override {
-    jobclose(UnitRWF, true);
-    std::filesystem::remove_all(dir);
-  }
+  TestRwf rwf;
+  void SetUp() override { ilsw(3, IRwSw, 0); }
   int4 sw5() {
     int4 v = -1;
     ilsw(2, 5, v);

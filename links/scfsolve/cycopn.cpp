@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "util/scf/chkscf.h"
 #include "cmbfoc.h"
 #include "conopn.h"
 #include "cycctl.h"
 #include "denchk.h"
 #include "dgfock.h"
+#include "morvane/recnums.h"
+#include "util/base/digit.h"
 #include "util/print/fmtnum.h"
 #include "util/fock/fofdir.h"
 #include "util/fock/fofmem.h"
@@ -20,7 +21,9 @@
 #include "util/base/ipsave.h"
 #include "util/linalg/linalg.h"
 #include "util/print/matout.h"
+#include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
+#include "util/scf/chkscf.h"
 #include "util/scf/scfdis.h"
 #include "util/print/tstamp.h"
 #include "util/base/tstcor.h"
@@ -29,8 +32,6 @@
 namespace mrv {
 
 namespace {
-
-constexpr int4 RS = 514, RH = 515, RE = 522, RCA = 524, RCB = 526, RPA = 528, RPB = 530, RFA = 536, RFB = 538;
 
 void prtri(const char* Title, int4 N, const real8* A) {
   std::printf(" %s\n", Title);
@@ -57,7 +58,7 @@ void CycOpn(CycArg& A) {
   const int4 ispin = A.Closed ? 0 : 1;   // spin count of the build and the density test
   const int4 nset = A.RComp ? 1 : 2;     // density and Fock sets held
   const bool prt = A.IPrint > 0 || ipsave(0) == 0;
-  const int4 irws = A.UnitS ? 0 : RS;
+  const int4 irws = A.UnitS ? 0 : IRwS;
   const int4 nspf = ispin + 1;           // density (and Fock) matrices per stored change
 
   // Scratch files: the stored densities and Fock matrices of incremental
@@ -88,9 +89,9 @@ void CycOpn(CycArg& A) {
   real8* hb = A.H + ntt;
 
   // The core Hamiltonian of both spins (blocks 1 and 2 of 515).
-  fileio(2, -RH, ntt, ha, 0);
-  if (itqry(RH) >= 2 * ntt)
-    fileio(2, -RH, ntt, hb, ntt);
+  gettri(IRwH, n, ha);
+  if (itqry(IRwH) >= 2 * ntt)
+    gettri(IRwH, n, hb, 1);
   else
     std::copy(ha, ha + ntt, hb);
 
@@ -126,7 +127,7 @@ void CycOpn(CycArg& A) {
     int4 iextp = 0;
     bool conv = false;
     conopn(6, ispin, n, n, static_cast<int4>(ntt), rms, iextp, A.IOp11, w, dp, pw, C.CurRMS, C.CurMax, A.LSPCut, dex,
-           dmax, icount, conv, RPA, RPB, A.IRwExP, A.IRwExA, A.IRwExB, false);
+           dmax, icount, conv, IRwPA, IRwPB, A.IRwExP, A.IRwExA, A.IRwExB, false);
     conv = conv && C.Diag;
     if (conv && (smeared || smprev)) {
       // The last density, or the one of the last energy, still has the
@@ -149,7 +150,7 @@ void CycOpn(CycArg& A) {
     // implausibly or the density jumped.
     bool denprb = false;
     if ((A.IAcc == 3 || A.IAcc == 4) && C.Stage == 0 && C.Diag)
-      denprb = DenChk(ncyc, e, e - C.PrevE, rms, static_cast<int4>(ntt), RPA, RPB, irwsav, w);
+      denprb = DenChk(ncyc, e, e - C.PrevE, rms, static_cast<int4>(ntt), IRwPA, IRwPB, irwsav, w);
     const CycOut out = cycdec(C, ncyc, conv, extrap, rms, e, denprb, icount);
     if (out == CycOut::Failed) {
       failed = true;
@@ -158,12 +159,12 @@ void CycOpn(CycArg& A) {
     if (out == CycOut::Converged) break;
 
     // Densities and their one-electron energy.
-    fileio(2, -RPA, ntt, A.PA, 0);
+    gettri(IRwPA, n, A.PA);
     if (!A.RComp) {
       if (A.Closed) {
         std::copy(A.PA, A.PA + ntt, A.PB);
       } else {
-        fileio(2, -RPB, ntt, A.PB, 0);
+        gettri(IRwPB, n, A.PB);
       }
     }
     if (A.IPrint > 2) {
@@ -175,7 +176,7 @@ void CycOpn(CycArg& A) {
     if (A.IOp17h == 2 || (A.IOp17h == 1 && ncyc == 1)) {
       // Renormalise the densities to the electron counts.
       std::vector<real8> s(ntt);
-      if (!A.UnitS) fileio(2, -RS, ntt, s.data(), 0);
+      if (!A.UnitS) gettri(IRwS, n, s.data());
       auto count = [&](const real8* p) { return A.UnitS ? tralt(p, n) : scftrc(p, s.data(), n, 1); };
       const real8 ca = count(A.PA);
       if (ca != 0.0) ascale(ntt, A.NAE / ca, A.PA, A.PA);
@@ -184,8 +185,8 @@ void CycOpn(CycArg& A) {
         if (cb != 0.0) ascale(ntt, A.NBE / cb, A.PB, A.PB);
       }
     }
-    fileio(1, -RPA, ntt, A.PA, 0);
-    if (!A.RComp) fileio(1, -RPB, ntt, A.PB, 0);
+    puttri(IRwPA, n, A.PA);
+    if (!A.RComp) puttri(IRwPB, n, A.PB);
     tstamp(1, "After PChk2N.");
     const real8 e1 = A.RComp ? 2.0 * scftrc(ha, A.PA, n, 1) : scftrc(ha, A.PA, n, 1) + scftrc(hb, A.PB, n, 1);
     if (prt) std::printf(" Cycle%4d  Pass%2d  IDiag%2d:\n", ncyc, C.Stage, C.IDiag);
@@ -226,7 +227,7 @@ void CycOpn(CycArg& A) {
       fileio(1, -irwip, ntt, A.PA, wlen(nspf) * ninc * ntt);
       if (ispin == 1) fileio(1, irwip, ntt, A.PB, 0);
     }
-    const int4 tdig = (A.ICntrl / 10) % 10;
+    const int4 tdig = digit(A.ICntrl, 1);
     if ((tdig == 0 || tdig == 2) && A.CrRMS < 1.0e-8 && rms < 1.0e-8)
       A.ICntrl += 30 - 10 * tdig;
     else if (A.LSPCut && tdig == 0)
@@ -265,8 +266,8 @@ void CycOpn(CycArg& A) {
       if (ispin == 1) fileio(2, irwif, ntt, w, 0);
       if (!A.RComp) aadd(ntt, A.FB, w, A.FB);
     }
-    fileio(2, -RPA, ntt, A.PA, 0);
-    if (!A.RComp) fileio(2, -RPB, ntt, A.PB, 0);
+    gettri(IRwPA, n, A.PA);
+    if (!A.RComp) gettri(IRwPB, n, A.PB);
     if (A.Incr && !full) {
       fileio(1, -irwif, ntt, A.FA, 0);
       if (ispin == 1) fileio(1, irwif, ntt, A.FB, 0);
@@ -286,8 +287,8 @@ void CycOpn(CycArg& A) {
     A.E2 = e2;
     A.E = e;
     if (ncyc == 1) A.EFirst = e;
-    fileio(1, -RFA, ntt, A.FA, 0);
-    if (!A.RComp) fileio(1, -RFB, ntt, A.FB, 0);
+    puttri(IRwFA, n, A.FA);
+    if (!A.RComp) puttri(IRwFB, n, A.FB);
     if (A.IPrint > 2) {
       prtri("Alpha Fock matrix:", n, A.FA);
       if (!A.RComp) prtri("Beta Fock matrix:", n, A.FB);
@@ -303,16 +304,16 @@ void CycOpn(CycArg& A) {
 
     // The combined Fock matrix of a restricted open shell takes the place of
     // the two for DIIS and the diagonalisation.
-    const int4 irwfd = A.RO ? irwcmb : RFA;
-    if (A.RO) CmbFoc(6, A.IPrint, n, m, A.NAE, A.NBE, irwcmb, RCA, irws, A.FA, A.FB, v1, v2, scr);
+    const int4 irwfd = A.RO ? irwcmb : IRwFA;
+    if (A.RO) CmbFoc(6, A.IPrint, n, m, A.NAE, A.NBE, irwcmb, IRwCA, irws, A.FA, A.FB, v1, v2, scr);
 
     // DIIS.
     if (!extrap && C.UseDIIS) {
       hist[2] = hist[1];
       hist[1] = hist[0];
       const int4 ipr = std::max(A.IPrint, ipsave(0) == 0 ? 1 : 0);
-      hist[0] = scfdis(6, ipr, A.MaxDIIS, A.IOp39, C.NDIIS, std::abs(A.IOp16), n, m, RPA, irwfd,
-                       A.Closed || A.RO ? 0 : RPB, A.Closed || A.RO ? 0 : RFB, irws, A.IRwX);
+      hist[0] = scfdis(6, ipr, A.MaxDIIS, A.IOp39, C.NDIIS, std::abs(A.IOp16), n, m, IRwPA, irwfd,
+                       A.Closed || A.RO ? 0 : IRwPB, A.Closed || A.RO ? 0 : IRwFB, irws, A.IRwX);
       if (C.NDIIS <= 1) hist[1] = hist[0];
       if (C.NDIIS <= 2) hist[2] = hist[1];
       tstamp(1, "After DIIS");
@@ -323,13 +324,13 @@ void CycOpn(CycArg& A) {
     const int4 vshift = ncyc == 1 ? 0 : A.IOp10;
     const real8* ea = eprev;
     const real8* eb = eprev + m;
-    if (ncyc > 1) fileio(2, -RE, 2 * wlen(m), eprev, 0);
+    if (ncyc > 1) getblk(IRwEig, m, 2, eprev);
     const int4 isch = occsch(A.IOcc22, ncyc, A.NAE, m, ea, eb);
     t = anneal(t, A.T0, A.IOp71, ncyc, isch);
     auto diag = [&](int4 irwf, int4 irwc, wlen ipe, int4 irwp, int4 nocc, const char* label, bool alpha) {
       int4 nsym = 1, norb[1] = {m}, nocbk[1] = {nocc};
       DgFock(6, A.IPrint, 0, A.UnitS, A.RComp, vshift, C.IDiag, 0, 0, true, nsym, n, m, nocc, A.IRwX, irwf, irwc, irwc,
-             0, RE, ipe, irwp, 0, norb, nocbk, false, nullptr, 1.0e-6, label, ncyc, isch, alpha, A.T0, t, efa, occ,
+             0, IRwEig, ipe, irwp, 0, norb, nocbk, false, nullptr, 1.0e-6, label, ncyc, isch, alpha, A.T0, t, efa, occ,
              hist, v1, v2, coef, eorb, 0, scr);
       if (t > 0.0 && isch > 0)
         for (int4 i = 0; i < m; ++i)
@@ -338,23 +339,23 @@ void CycOpn(CycArg& A) {
     smprev = smeared;
     smeared = false;
     if (A.Closed) {
-      diag(RFA, RCA, 0, RPA, A.NAE, "Alpha", true);
+      diag(IRwFA, IRwCA, 0, IRwPA, A.NAE, "Alpha", true);
     } else if (A.RO) {
       // One set of orbitals: the beta density from its NBE lowest, and the
       // same orbitals and energies stored for beta.
-      diag(irwfd, RCA, 0, RPA, A.NAE, "Alpha", true);
+      diag(irwfd, IRwCA, 0, IRwPA, A.NAE, "Alpha", true);
       real8 efb = 0.0;
       efermi(isch > 0, false, m, A.NBE, eorb, A.T0, t, hist, efb, occ);
       formpsa(6, true, isch, n, m, A.NBE, efb, occ, t, hist, eorb, coef, v2, scr);
       if (A.IPrint > 2) prtri("Beta density at cycle", n, v2);
-      fileio(1, -RPB, ntt, v2, 0);
-      fileio(1, -RCB, wlen(n) * m, coef, 0);
-      fileio(1, -RE, wlen(m), eorb, m);
+      puttri(IRwPB, n, v2);
+      putblk(IRwCB, n, m, coef);
+      putblk(IRwEig, m, 1, eorb, m);
     } else {
-      diag(RFA, RCA, 0, RPA, A.NAE, "Alpha", true);
-      diag(RFB, RCB, m, RPB, A.NBE, "Beta", false);
+      diag(IRwFA, IRwCA, 0, IRwPA, A.NAE, "Alpha", true);
+      diag(IRwFB, IRwCB, m, IRwPB, A.NBE, "Beta", false);
     }
-    if (A.ChkOrb) chkscf(2, wlen(n) * m, RCA, RCB, 0, 0, scr);
+    if (A.ChkOrb) chkscf(2, wlen(n) * m, IRwCA, IRwCB, 0, 0, scr);
     C.PrevFldUpd = C.FldUpd;
     tstamp(1, "End of iteration.");
   }
@@ -367,15 +368,15 @@ void CycOpn(CycArg& A) {
   A.CrRMS = rms;
   if (!failed) {
     ilsw(1, 5, 0);
-    fileio(2, -RPA, ntt, A.PA, 0);
+    gettri(IRwPA, n, A.PA);
     if (!A.RComp) {
       if (A.Closed)
         std::copy(A.PA, A.PA + ntt, A.PB);
       else
-        fileio(2, -RPB, ntt, A.PB, 0);
+        gettri(IRwPB, n, A.PB);
     }
-    fileio(1, -RPA, ntt, A.PA, 0);
-    if (!A.RComp) fileio(1, -RPB, ntt, A.PB, 0);
+    puttri(IRwPA, n, A.PA);
+    if (!A.RComp) puttri(IRwPB, n, A.PB);
   }
 }
 

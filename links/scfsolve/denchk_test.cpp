@@ -4,21 +4,22 @@
 
 #include <vector>
 
-#include "util/rwf/rwfile.h"
+#include "morvane/recnums.h"
 #include "testing/testrwf.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 namespace {
 
 using Vec = std::vector<real8>;
-constexpr int NTT = 3, RPA = 528, RPB = 530, RSAV = 701;
+constexpr int NTT = 3, RPA = IRwPA, RPB = IRwPB;
 
 // The keep-or-restore decision of the safeguard, with the energy change
 // counted positive when the energy rose; a kept pair is saved, a restored
 // one comes back from the save record.
 TEST(DenChk, KeepOrRestore) {
   TestRwf rwf;
-  conddf(RSAV, 2 * NTT);
+  const int RSAV = igetrw(2 * NTT, 0);  // the save record: a scratch file, as the cycle gives it
   struct {
     const char* what;
     int4 n;

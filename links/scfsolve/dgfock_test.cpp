@@ -1,10 +1,8 @@
 #include "dgfock.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -13,16 +11,19 @@
 
 #include "links/guess/coregs.h"
 #include "links/guess/gstest.h"
-#include "util/linalg/linalg.h"
+#include "morvane/recnums.h"
 #include "runtime/sys/stop.h"
+#include "testing/testrwf.h"
+#include "util/linalg/linalg.h"
 
 namespace mrv {
 namespace {
 
 using Vec = std::vector<real8>;
 
-// Records of the tests (numbers as the SCF uses them).
-constexpr int RS = 514, RH = 515, RE = 522, RC = 524, RCB = 526, RP = 528, RF = 536, RV = 700;
+// Records of the tests, as the SCF uses them (RV the orthogonalising
+// vectors, N x N).
+constexpr int RE = IRwEig, RC = IRwCA, RCB = IRwCB, RP = IRwPA, RF = IRwFA, RV = IRwX;
 
 // H2O/STO-3G overlap and core Hamiltonian, frozen from Psi4 (the guess
 // tests' fixture, where the provenance is written down).
@@ -71,17 +72,7 @@ struct Call {
 
 class DgFockTest : public ::testing::Test {
  protected:
-  std::string dir;
-  void SetUp() override {
-    char tmpl[] = "/tmp/mrv-dgfock-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
-  }
-  void TearDown() override {
-    jobclose(UnitRWF, true);
-    std::filesystem::remove_all(dir);
-  }
+  TestRwf rwf;
 };
 
 // Column-by-column comparison of two orbital sets up to the sign of each.

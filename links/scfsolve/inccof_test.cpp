@@ -13,11 +13,12 @@ namespace {
 
 using Vec = std::vector<real8>;
 
-constexpr int N = 2, NTT = 3, RD = 701;
+constexpr int N = 2, NTT = 3;
 
 class IncCof : public ::testing::Test {
  protected:
   TestRwf rwf;
+  const int RD = igetrw(0, 0);  // the earlier changes: a scratch file, as the cycle gives it
   // Stores the earlier changes one after another.
   void store(const std::vector<Vec>& d) {
     Vec all;

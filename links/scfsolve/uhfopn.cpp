@@ -1,47 +1,246 @@
 #include "uhfopn.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "morvane/basis.h"
-#include "util/basis/basisset.h"
-#include "util/job/chainx.h"
-#include "runtime/drum.h"
 #include "dosol.h"
-#include "util/base/errend.h"
-#include "util/print/fmtnum.h"
-#include "util/fock/fofdir.h"
-#include "util/molecule/getnop.h"
-#include "util/rwf/ilsw.h"
 #include "intsto.h"
-#include "util/base/ipsave.h"
-#include "util/linalg/linalg.h"
-#include "runtime/sys/memory.h"
-#include "util/print/matout.h"
 #include "moldef.h"
-#include "util/basis/rdwrb.h"
-#include "util/fock/regraf.h"
-#include "util/rwf/rwfile.h"
-#include "util/scf/scfacc.h"
+#include "morvane/basis.h"
+#include "morvane/recnums.h"
+#include "runtime/drum.h"
+#include "runtime/sys/memory.h"
+#include "scfopt.h"
+#include "util/base/errend.h"
+#include "util/base/ipsave.h"
 #include "util/base/vecops.h"
+#include "util/basis/basisset.h"
+#include "util/basis/rdwrb.h"
+#include "util/fock/fofdir.h"
+#include "util/fock/regraf.h"
+#include "util/job/chainx.h"
+#include "util/linalg/linalg.h"
+#include "util/molecule/getnop.h"
+#include "util/print/fmtnum.h"
+#include "util/print/matout.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/recio.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 
 namespace {
 
-// The i-th decimal digit of v (0 the units digit).
-int4 digit(int4 v, int4 i) {
-  v = std::abs(v);
-  while (i-- > 0) v /= 10;
-  return v % 10;
-}
-
 void need(int4 rec, const char* what) {
   if (itqry(rec) <= 0) mrverr(std::string("The SCF has no ") + what + " (file " + std::to_string(rec) + ").");
+}
+
+// The job switches the options depend on.
+SCFSw scfsw() {
+  SCFSw s;
+  ilsw(2, 1, s.Sw1);
+  ilsw(2, 22, s.Sw22);
+  ilsw(2, 26, s.Sw26);
+  ilsw(2, 4, s.Sw4);
+  return s;
+}
+
+// Ends the link with the refusal of the options when it belongs to one of
+// the options IOps (the place of their check in the link).
+void refuse(const SCFOpt& O, std::initializer_list<int4> IOps) {
+  for (int4 k : IOps)
+    if (O.ErrIOp == k) mrverr(O.Err);
+}
+
+// The settings of the cycle as the options give them; the molecule, the
+// integral storage and the records adjust them after.
+CycArg cycarg(const SCFOpt& O, int4 N, int4 M, int4 NAE, int4 NBE, int4 IPurD, int4 IPurF) {
+  CycArg a;
+  a.N = N;
+  a.M = M;
+  a.NAE = NAE;
+  a.NBE = NBE;
+  a.IPurD = IPurD;
+  a.IPurF = IPurF;
+  a.Closed = O.Closed;
+  a.RO = O.RO;
+  a.RComp = O.RComp;
+  a.UnitS = O.UnitS;
+  a.MaxCyc = O.MaxCyc;
+  a.IOp11 = O.IOp11;
+  a.ICntrl = O.ICntrl;
+  a.IOp10 = O.VShift;
+  a.IOp16 = O.IOp16;
+  a.IOp17h = O.IOp17h;
+  a.Final = O.Final;
+  a.IOcc22 = O.IDIIS - 3;
+  a.IPrint = O.IPrint;
+  a.ChkOrb = O.ChkOrb;
+  a.Period = O.Period;
+  a.IAcc = O.IAcc;
+  a.IOp39 = O.IOp39;
+  a.MaxDIIS = O.MaxDIIS;
+  a.T0 = O.T0;
+  a.IOp71 = O.IOp71;
+  a.LSPCut = O.SPCut;
+  a.Direct = O.Direct;
+  a.Incr = O.Incr;
+  a.DIIS = O.DIIS;
+  a.FldUp = O.FldUp;
+  a.CrRMS = O.CrRMS;
+  a.CrMax = O.CrMax;
+  a.CrE = O.CrE;
+  a.IOp52 = O.IOp52;
+  return a;
+}
+
+// The wavefunction and the criteria, at the top of the SCF's log.
+void prcrit(const SCFOpt& O, const CycArg& A) {
+  if (ipsave(0) == 0 || O.IPrint > 0)
+    std::printf("%s\n",
+                O.Closed ? " Closed shell SCF:" : O.RO ? " Restricted open shell SCF:" : " UHF open shell SCF:");
+  if (ipsave(0) >= 2 && O.IPrint <= 0) return;
+  if (O.IOp41 == -1) {
+    std::printf(" Requested convergence on MAX density matrix=%s within%4d cycles.\n", fmtD(A.CrMax, 8, 2, 1).c_str(),
+                A.MaxCyc);
+  } else {
+    std::printf(" Requested convergence on RMS density matrix=%s within%4d cycles.\n", fmtD(A.CrRMS, 8, 2, 1).c_str(),
+                A.MaxCyc);
+    if (O.IOp41 != -2)
+      std::printf(" Requested convergence on MAX density matrix=%s.\n", fmtD(A.CrMax, 8, 2, 1).c_str());
+  }
+  if (A.CrE != 0.0) std::printf(" Requested convergence on             energy=%s.\n", fmtD(A.CrE, 8, 2, 1).c_str());
+  if (A.IOp10 != 0)
+    std::printf(" Virtual orbitals will be shifted by %s hartree.\n", fmtF(A.IOp10 / 1000.0, 7, 3).c_str());
+}
+
+// The reduced-accuracy criterion of the accuracy mode the molecule left
+// (the options refused any mode but 1 to 5); variable accuracy (mode 2)
+// makes IOp(39) 4 when it is 0.
+void accmod(CycArg& A) {
+  switch (A.IAcc) {
+    case 1: A.CrRed = A.CrRMS / 100.0; break;
+    case 2:
+      A.CrRed = A.CrRMS;
+      if (A.IOp39 == 0) A.IOp39 = 4;
+      break;
+    case 3:
+    case 5: A.CrRed = A.CrRMS; break;
+    case 4: A.CrRed = 1.0e-5; break;
+    default: break;
+  }
+}
+
+// The inputs of the work-array layout and of the storage choice.
+SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
+  return {.N = N, .NB6 = NB6, .NAE = NAE, .MaxCyc = O.MaxCyc, .Period = O.Period, .IOp16 = O.IOp16, .IOp49 = O.IOp49,
+          .IOp52 = O.IOp52, .IOp29 = O.IOp29, .RComp = O.RComp, .DIIS = O.DIIS, .Direct = O.Direct,
+          .TwoForms = (!O.Closed || O.IntKeep == 2) && O.IOp52 <= 0, .CycWork = cycwrk(N, M, O.Closed ? 0 : 1)};
+}
+
+// The integrals into memory (storage methods 3 and 4), once: computed over
+// the Cartesian components and arranged in their Raffenetti forms at IR1
+// and IR2 of the work array X.  The in-memory build is exact, so the
+// accuracy modes have nothing to reduce, and incremental formation stays
+// only when asked for.  With IOp(19) tens digit 1 or 2 the canonical forms
+// are copied to file 610 for the later links (the stability analysis reads
+// them back).
+void memint(const SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8* X, CycArg& A) {
+  real8* r1 = X + Lay.IR1 - 1;
+  real8* r2 = X + Lay.IR2 - 1;
+  A.R1 = r1;
+  A.R2 = r2;
+  A.IAcc = 1;
+  A.CrRed = A.CrRMS / 100.0;
+  if (!O.IncMem) A.Incr = false;
+  if (A.IOp52 != 0) return;
+  const int4 nform = Li.TwoForms ? 2 : 1;
+  const int4 icntl6 = A.ICntrl % 100 + (A.ICntrl / 1000) * 1000 + 600;
+  const real8 cut = (A.LSPCut && O.IAcc == 2) ? A.CrRMS / 100.0 : 0.0;
+  fofdir(icntl6, 0, 1, A.IPurD, A.IPurF, A.N, nullptr, nullptr, cut, 1.0, r1, nullptr);
+  regraf(A.ISto == 4 ? 2 : -2, nform, Li.NB6, r1, r2);
+  if (O.IPrint > 5 && A.ISto == 3) {
+    const int4 tt = Li.NB6 * (Li.NB6 + 1) / 2;
+    ltouts(6, "Raffenetti 1 integrals:", 0, tt, r1, 1);
+    if (nform == 2) ltouts(6, "Raffenetti 2 integrals:", 0, tt, r2, 1);
+  }
+  if ((O.IntKeep == 1 || O.IntKeep == 2) && A.ISto == 3) {
+    const int4 rec = filnum(IRwR1, Munit(13));
+    conddf(rec, wlen(nform) * NInMem);
+    putblk(rec, NInMem, 1, r1);
+    if (nform == 2) putblk(rec, NInMem, 1, r2, NInMem);
+  }
+}
+
+// The records of the cycle from those of the guess: a guess of one set of
+// orbitals (528 the total density, no 530) serves an unrestricted SCF as
+// well, with half the density for each spin; the orbital energies for both
+// spins, the beta orbitals, and the records the cycle writes.
+void cycrec(bool Closed, int4 N, int4 M) {
+  const wlen ntt = ntri(N);
+  std::vector<real8> buf(std::max<wlen>(ntt, 2 * wlen(M)));
+  if (Closed || itqry(IRwPB) <= 0) {
+    gettri(IRwPA, N, buf.data());
+    ascale(ntt, 0.5, buf.data(), buf.data());
+    puttri(IRwPA, N, buf.data());
+    conddf(IRwPB, ntt);
+    puttri(IRwPB, N, buf.data());
+  }
+  if (Closed || itqry(IRwEig) < 2 * wlen(M)) {
+    getblk(IRwEig, M, 1, buf.data());
+    conddf(IRwEig, 2 * wlen(M));
+    putblk(IRwEig, M, 1, buf.data());
+    putblk(IRwEig, M, 1, buf.data(), M);
+  }
+  if (itqry(IRwCB) <= 0) {
+    std::vector<real8> c(wlen(N) * M);
+    getblk(IRwCA, N, M, c.data());
+    putblk(IRwCB, N, M, c.data());
+  }
+  conddf(IRwCB, wlen(N) * M);
+  for (int4 rec : {IRwPT, IRwPS, IRwFA, IRwFB}) conddf(rec, ntt);
+  if (!Closed) conddf(IRwSAB, wlen(M) * M);
+}
+
+// The orthogonalising vectors for DIIS and the occupied-space
+// diagonaliser (IOp(16) = 2, twice the room) in a scratch file of their
+// own (0 when not needed): those of file 685, or formed from the overlap.
+int4 orthx(const SCFOpt& O, int4 N, int4 M) {
+  if (!(O.DIIS || O.IOp16 == 2) || O.UnitS) return 0;
+  const wlen nsq = wlen(N) * N;
+  const int4 irwx = igetrw((O.IOp16 == 2 ? 2 : 1) * nsq, 0);
+  std::vector<real8> xv(nsq, 0.0);
+  if (itqry(IRwX) > 0) {
+    getblk(IRwX, N, M, xv.data());
+  } else {
+    const std::vector<real8> s = gettri(IRwS, N);
+    if (formv(N, M, 0.0, s.data(), xv.data()) != M) mrverr("The SCF cannot form the orthogonalising vectors.");
+  }
+  putblk(irwx, N, N, xv.data());
+  return irwx;
+}
+
+// How the Fock matrices are formed: incremental formation and the
+// integral accuracy.
+void prfock(const CycArg& A) {
+  if (A.Incr && ipsave(0) == 0)
+    std::printf(" Fock matrices will be formed incrementally for%4d cycles.\n", A.Period);
+  switch (A.IAcc) {
+    case 2: std::printf(" Variable integral accuracy in use.\n"); break;
+    case 3:
+      std::printf(" Integral accuracy reduced to%s until final iterations.\n", fmtD(A.CrRed, 8, 1, 1).c_str());
+      break;
+    case 4:
+      std::printf(" Integral accuracy reduced to%s until final iterations.\n", fmtD(1.0e-5, 8, 1, 1).c_str());
+      break;
+    case 5:
+      std::printf(" Integral accuracy reduced to%s until last iteration.\n", fmtD(A.CrRed, 8, 1, 1).c_str());
+      break;
+    default: break;
+  }
 }
 
 }  // namespace
@@ -60,325 +259,87 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   if (nae > m || nbe > m) mrverr("The SCF has more electrons of one spin than orbitals.");
   rdwrb(3, 0);
   const int4 nb6 = getnb6();
-  int4 isw1 = 0, isw22 = 0, ipurd = 0, ipurf = 0;
-  ilsw(2, 1, isw1);
-  ilsw(2, 22, isw22);
+  int4 ipurd = 0, ipurf = 0;
   ilsw(2, 2, ipurd);
   ilsw(2, 16, ipurf);
-
-  // Criteria and the wavefunction.
-  const bool spcut0 = IOp(32) == 1;
-  const real8 crrms = (spcut0 && IOp(6) == 0) ? 1.0e-4 : scfacc(IOp(6));
-  const real8 cre = spcut0 ? 0.5 * crrms : 0.0;
-  const int4 maxcyc = IOp(7) > 0 ? IOp(7) : 64;
-  // A restricted open shell: switch 22 = 1 (the route keyword ROHF), or an
-  // open shell (switch 1 = 1) with IOp(28) = 1 (the route keyword RHF, a
-  // restricted wavefunction whatever the multiplicity).  Link 101 sets
-  // switch 1 from the multiplicity after the route has set switch 22, so an
-  // open shell arrives with switch 1 set: switch 1 is cleared and switch 22
-  // set so that the later links find the pair the switch table gives
-  // (switch 1 = 0, switch 22 = 1).
-  const bool ro = (isw22 == 1 && (isw1 == 0 || isw1 == 1)) || (IOp(28) == 1 && isw1 == 1);
-  if (ro && (isw1 != 0 || isw22 != 1)) {
-    isw1 = 0;
-    isw22 = 1;
+  const SCFSw sw = scfsw();
+  const SCFOpt o = scfopt(IOp, sw);
+  refuse(o, {6});
+  // Link 101 sets switch 1 from the multiplicity after the route has set
+  // switch 22, so a restricted open shell arrives with switch 1 set: it is
+  // cleared and switch 22 set so that the later links find the pair the
+  // switch table gives (switch 1 = 0, switch 22 = 1).
+  if (o.RO && (sw.Sw1 != 0 || sw.Sw22 != 1)) {
     ilsw(1, 1, 0);
     ilsw(1, 22, 1);
   }
-  const bool closed = isw1 == 0 && isw22 == 0 && IOp(27) != 1;
-  const bool rcomp = closed && IOp(12) == 1;
-  if (!closed && nae < nbe) mrverr("The SCF needs at least as many alpha as beta electrons.");
-
-  // IOp(5): direct SCF, the Fock control word, incremental formation.
-  const bool direct = digit(IOp(5), 0) >= 2;
-  int4 icntrl = (std::abs(IOp(5)) % 100000) / 10;
-  const int4 incdig = std::abs(IOp(5)) / 100000;
-  if (direct && IOp(33) > 0) std::printf(" A Direct SCF calculation will be performed.\n");
-  if (!direct)
-    mrverr("Stored two-electron integrals are not available in this build: the SCF must be direct (SCF=Direct).");
-
-  // The other options.
-  const int4 iop10 = IOp(10);
-  const int4 iop13 = IOp(13), iop14u = digit(IOp(14), 0);
-  const int4 iop15u = digit(IOp(15), 0) == 0 ? 1 : digit(IOp(15), 0);
-  const int4 iop15t = digit(IOp(15), 1);
-  const int4 iop16 = IOp(16) == 0 ? 1 : IOp(16);
-  const int4 jsym2e = digit(IOp(17), 1) == 0 ? 3 : digit(IOp(17), 1);
-  const int4 iop17h = digit(IOp(17), 2);
-  const int4 inttyp = IOp(19) % 10;
-  const bool final = IOp(20) == 1;
-  const int4 idiisv = IOp(22) == 0 ? (ro ? 2 : 3) : IOp(22);
-  const bool diis = idiisv != 1;
-  const int4 iop33 = IOp(34) != 0 ? 3 : IOp(33);
-  const bool unit = IOp(35) == 1;
-  const bool chkorb = IOp(36) == 1 || (IOp(36) == 0 && direct);
-  int4 period = 20;
-  bool incr = (incdig == 0 && direct) || incdig == 2;
-  if (IOp(37) > 0) period = IOp(37);
-  if (IOp(37) == -1) period = 2;
-  if (IOp(37) < -1) incr = false;
-  int4 iacc = IOp(38) == 0 ? 1 : IOp(38);
-  int4 iop39 = IOp(39);
-  int4 iop52 = IOp(52) == -1 ? 0 : IOp(52);
-  int4 isw26 = 0, isw4 = 0;
-  ilsw(2, 26, isw26);
-  ilsw(2, 4, isw4);
+  if (!o.Closed && nae < nbe) mrverr("The SCF needs at least as many alpha as beta electrons.");
+  if (o.PrtDir) std::printf(" A Direct SCF calculation will be performed.\n");
+  refuse(o, {5});
   ilsw(1, 4, 0);
-  // Orbital symmetry: forced by the tens digit 1, else used when the units
-  // digit is 2 or more or the molecule has more than one operation; the
-  // suite handles molecules without point-group symmetry (one operation).
+  // The suite handles molecules without point-group symmetry (one
+  // operation).
   int4 nop1 = 0, nop2 = 0;
   getnop(nop1, nop2);
-  const bool orbsym = isw26 == 0 && (iop15t == 1 || (iop15t == 0 && (iop15u >= 2 || nop2 > 1)));
-  if (orbsym) mrverr("Orbital symmetry is not available in this build.");
+  if (o.OrbSym == 1 || (o.OrbSym == 0 && nop2 > 1)) mrverr("Orbital symmetry is not available in this build.");
 
-  // Solvation: the reaction-field code and its update digit.
-  int4 rfcode = std::abs(IOp(40)) % 10000;
-  if (IOp(53) != 0 && rfcode == 0) rfcode = 2000;
-  const int4 fldup = std::abs(IOp(40)) / 10000;
-  const int4 isolv = rfcode / 1000;
-
-  // Molecule-dependent defaults.
-  bool spcut = spcut0;
-  int4 vshift = iop10;
-  MolDef(Mol.NAtoms, Mol.IAn, Mol.AtmChg, fldup, isw4, idiisv - 3, B.NShell, B.ShellN.data(), B.ShellA.data(),
-         B.EXX.data(), isolv, iacc, spcut, vshift);
-  if (spcut) std::printf(" Warning!  Cutoffs for single-point calculations used.\n");
-
-  // IOp(41): the maximum density-change criterion.
-  const int4 iop41 = IOp(41) == 0 ? 2 : IOp(41);
-  real8 crmax = 0.0;
-  if (iop41 >= 1)
-    crmax = std::pow(10.0, iop41) * crrms;
-  else if (iop41 == -1)
-    crmax = crrms;
-  else if (iop41 == -2)
-    crmax = 100.0;
-  else {
-    std::printf(" Unrecognized value for IOp(41)=%12d.\n", IOp(41));
-    lnk1e();
-  }
-  // Hartree-Fock: the method names of the label and the exchange factor 1.
-  const int4 iop49 = IOp(49);
-  if (digit(iop49, 0) == 2) mrverr("Conjugate-gradient SCF is not available in this build.");
-  if (digit(iop49, 1) == 2) mrverr("Linear-scaling sparse storage is not available in this build.");
-  if (diis && ipsave(0) == 0) std::printf(" Using DIIS extrapolation.\n");
-  const std::string label = std::string(closed ? "R" : ro ? "RO" : "U") + "HF";
-  const real8 shift = vshift / 1000.0;
-
-  if (ipsave(0) == 0 || iop33 > 0)
-    std::printf("%s\n", closed ? " Closed shell SCF:" : ro ? " Restricted open shell SCF:" : " UHF open shell SCF:");
-  if (ipsave(0) < 2 || iop33 > 0) {
-    if (iop41 == -1) {
-      std::printf(" Requested convergence on MAX density matrix=%s within%4d cycles.\n",
-                  fmtD(crmax, 8, 2, 1).c_str(), maxcyc);
-    } else {
-      std::printf(" Requested convergence on RMS density matrix=%s within%4d cycles.\n",
-                  fmtD(crrms, 8, 2, 1).c_str(), maxcyc);
-      if (iop41 != -2) std::printf(" Requested convergence on MAX density matrix=%s.\n", fmtD(crmax, 8, 2, 1).c_str());
-    }
-    if (cre != 0.0) std::printf(" Requested convergence on             energy=%s.\n", fmtD(cre, 8, 2, 1).c_str());
-    if (vshift != 0) std::printf(" Virtual orbitals will be shifted by %s hartree.\n", fmtF(shift, 7, 3).c_str());
-  }
-
-  // Accuracy mode and the reduced-accuracy criterion.
-  real8 crred = 0.0;
-  switch (iacc) {
-    case 1: crred = crrms / 100.0; break;
-    case 2:
-      crred = crrms;
-      if (iop39 == 0) iop39 = 4;
-      break;
-    case 3:
-    case 5: crred = crrms; break;
-    case 4: crred = 1.0e-5; break;
-    default:
-      std::printf(" Illegal IOp(38)=%12d.\n", iacc);
-      lnk1e();
-  }
-  const int4 iop11 = diis ? 2 : IOp(11);
-  real8 t0 = IOp(70) == 0 ? (idiisv >= 3 ? 3000.0 : 0.0) : IOp(70) == -1 ? 1.0e6 : IOp(70);
-  const int4 iop71 = IOp(71) == 0 ? 10 : IOp(71) == -1 ? 1000000 : IOp(71);
-  const int4 iop83 = (IOp(83) == 0 && diis) ? 20 : IOp(83);
-
-  const wlen ntt = wlen(n) * (n + 1) / 2, nsq = wlen(n) * n;
-  if (unit) std::printf(" Overlap will be assumed to be unity.\n");
+  // Molecule-dependent defaults, the criteria.
+  CycArg a = cycarg(o, n, m, nae, nbe, ipurd, ipurf);
+  MolDef(Mol.NAtoms, Mol.IAn, Mol.AtmChg, o.FldUp, sw.Sw4, o.IDIIS - 3, B.NShell, B.ShellN.data(), B.ShellA.data(),
+         B.EXX.data(), o.ISolv, a.IAcc, a.LSPCut, a.IOp10);
+  if (a.LSPCut) std::printf(" Warning!  Cutoffs for single-point calculations used.\n");
+  refuse(o, {41, 49});
+  if (o.DIIS && ipsave(0) == 0) std::printf(" Using DIIS extrapolation.\n");
+  prcrit(o, a);
+  refuse(o, {38});
+  accmod(a);
+  if (o.UnitS) std::printf(" Overlap will be assumed to be unity.\n");
 
   // The records the SCF starts from.
-  need(501, "energy record with the nuclear repulsion");
-  if (!unit) need(514, "overlap matrix");
-  need(515, "core Hamiltonian");
-  need(516, "kinetic-energy matrix");
-  need(522, "guess orbital energies");
-  need(524, "guess orbitals");
-  need(528, "guess density");
-  // A guess for one set of orbitals (528 the total density, no 530) serves
-  // an unrestricted SCF as well: half the density for each spin.
-  const bool oneset = closed || itqry(530) <= 0;
+  need(IRwEn, "energy record with the nuclear repulsion");
+  if (!o.UnitS) need(IRwS, "overlap matrix");
+  need(IRwH, "core Hamiltonian");
+  need(IRwT, "kinetic-energy matrix");
+  need(IRwEig, "guess orbital energies");
+  need(IRwCA, "guess orbitals");
+  need(IRwPA, "guess density");
 
   // Two-electron integral symmetry: no symmetry data exist (IBF word 30 is 0).
   if (ipsave(0) == 0) std::printf(" Two-electron integral symmetry not used.\n");
-  (void)jsym2e;
 
   // Work array and integral storage.
-  SCFLayIn li;
-  li.N = n;
-  li.NB6 = nb6;
-  li.NAE = nae;
-  li.MaxCyc = maxcyc;
-  li.Period = period;
-  li.IOp16 = iop16;
-  li.IOp49 = iop49;
-  li.IOp52 = iop52;
-  li.IOp29 = IOp(29);
-  li.RComp = rcomp;
-  li.DIIS = diis;
-  li.Direct = direct;
-  li.TwoForms = (!closed || std::abs(IOp(19)) / 10 == 2) && iop52 <= 0;
-  li.CycWork = cycwrk(n, m, closed ? 0 : 1);
+  SCFLayIn li = layin(o, n, m, nb6, nae);
   SCFLay lay = scflay(li);
-  if (iop33 > 0) prlay(lay, n);
-  if (iop52 == -2) iop52 = static_cast<int4>(std::max(0L, mdv - lay.IMin));
-  li.IOp52 = iop52;
+  if (o.IPrint > 0) prlay(lay, n);
+  if (a.IOp52 == -2) a.IOp52 = static_cast<int4>(std::max(0L, mdv - lay.IMin));
+  li.IOp52 = a.IOp52;
   long ninmem = 0;
   SCFLayIn lis = li;
-  int4 ityp = inttyp;
+  int4 ityp = o.IntTyp;
   if (IStoF != 0) {
     ityp = IStoF;
     lis.Direct = IStoF != 4;
   }
-  const int4 isto = intsto(lis, lay, ityp, mdv, ninmem);
+  a.ISto = intsto(lis, lay, ityp, mdv, ninmem);
   if (ipsave(0) == 0) {
     const long mdvb = mdv - lay.IBuf2E + 1;
     std::printf(" IEnd=%10ld IEndB=%10ld NGot=%10ld MDV=%10ld\n LenX=%10ld\n", lay.IEnd, lay.IEndB, mdv, mdvb,
                 mdvb - 2 * intowp(lay.NWIIB));
   }
-  real8* r1 = isto >= 3 ? X + lay.IR1 - 1 : nullptr;
-  real8* r2 = isto >= 3 ? X + lay.IR2 - 1 : nullptr;
-  if (isto >= 3) {
-    // The integrals into memory, once: computed over the Cartesian
-    // components and arranged in their Raffenetti forms.  The in-memory
-    // build is exact, so the accuracy modes have nothing to reduce.
-    iacc = 1;
-    crred = crrms / 100.0;
-    if (!(IOp(37) > 0 || incdig == 2)) incr = false;
-    const int4 nform = li.TwoForms ? 2 : 1;
-    if (iop52 == 0) {
-      const int4 icntl6 = icntrl % 100 + (icntrl / 1000) * 1000 + 600;
-      const real8 cut = (spcut && IOp(38) == 2) ? crrms / 100.0 : 0.0;
-      fofdir(icntl6, 0, 1, ipurd, ipurf, n, nullptr, nullptr, cut, 1.0, r1, nullptr);
-      regraf(isto == 4 ? 2 : -2, nform, nb6, r1, r2);
-      if (iop33 > 5 && isto == 3) {
-        const int4 tt = nb6 * (nb6 + 1) / 2;
-        ltouts(6, "Raffenetti 1 integrals:", 0, tt, r1, 1);
-        if (nform == 2) ltouts(6, "Raffenetti 2 integrals:", 0, tt, r2, 1);
-      }
-      // A copy for the later links (the stability analysis reads it back).
-      const int4 keep = std::abs(IOp(19)) / 10;
-      if ((keep == 1 || keep == 2) && isto == 3) {
-        const int4 r610 = filnum(610, Munit(13));
-        conddf(r610, wlen(nform) * ninmem);
-        fileio(1, -r610, ninmem, r1, 0);
-        if (nform == 2) fileio(1, r610, ninmem, r2, 0);
-      }
-    }
-  }
+  if (a.ISto >= 3) memint(o, li, lay, ninmem, X, a);
 
   // Records of the cycle.
-  {
-    std::vector<real8> buf(std::max<wlen>(ntt, 2 * wlen(m)));
-    if (oneset) {
-      fileio(2, -528, ntt, buf.data(), 0);
-      ascale(ntt, 0.5, buf.data(), buf.data());
-      fileio(1, -528, ntt, buf.data(), 0);
-      conddf(530, ntt);
-      fileio(1, -530, ntt, buf.data(), 0);
-    }
-    if (closed || itqry(522) < 2 * wlen(m)) {
-      fileio(2, -522, m, buf.data(), 0);
-      conddf(522, 2 * wlen(m));
-      fileio(1, -522, m, buf.data(), 0);
-      fileio(1, -522, m, buf.data(), m);
-    }
-    if (itqry(526) <= 0) {
-      std::vector<real8> c(wlen(n) * m);
-      fileio(2, -524, wlen(n) * m, c.data(), 0);
-      fileio(1, -526, wlen(n) * m, c.data(), 0);
-    }
-    conddf(526, wlen(n) * m);
-    for (int4 rec : {532, 534, 536, 538}) conddf(rec, ntt);
-    if (!closed) conddf(540, wlen(m) * m);
-  }
-  const int4 irwexp = igetrz(2 * ntt, 0), irwexa = igetrz(2 * ntt, 0), irwexb = igetrz(2 * ntt, 0);
-  int4 irwx = 0;
-  if ((diis || iop16 == 2) && !unit) {
-    irwx = igetrw((iop16 == 2 ? 2 : 1) * nsq, 0);
-    std::vector<real8> xv(nsq, 0.0);
-    if (itqry(685) > 0) {
-      fileio(2, -685, wlen(n) * m, xv.data(), 0);
-    } else {
-      std::vector<real8> s(ntt);
-      fileio(2, -514, ntt, s.data(), 0);
-      if (formv(n, m, 0.0, s.data(), xv.data()) != m) mrverr("The SCF cannot form the orthogonalising vectors.");
-    }
-    fileio(1, -irwx, nsq, xv.data(), 0);
-  }
-  if (incr && ipsave(0) == 0) std::printf(" Fock matrices will be formed incrementally for%4d cycles.\n", period);
-  switch (iacc) {
-    case 2: std::printf(" Variable integral accuracy in use.\n"); break;
-    case 3: std::printf(" Integral accuracy reduced to%s until final iterations.\n", fmtD(crred, 8, 1, 1).c_str()); break;
-    case 4: std::printf(" Integral accuracy reduced to%s until final iterations.\n", fmtD(1.0e-5, 8, 1, 1).c_str()); break;
-    case 5: std::printf(" Integral accuracy reduced to%s until last iteration.\n", fmtD(crred, 8, 1, 1).c_str()); break;
-    default: break;
-  }
-  if (isolv == 3) SetSol();
-  if (rfcode != 0) mrverr("Solvation models are not available in this build.");
+  cycrec(o.Closed, n, m);
+  const wlen ntt = ntri(n);
+  a.IRwExP = igetrz(2 * ntt, 0);
+  a.IRwExA = igetrz(2 * ntt, 0);
+  a.IRwExB = igetrz(2 * ntt, 0);
+  a.IRwX = orthx(o, n, m);
+  prfock(a);
+  if (o.ISolv == 3) SetSol();
+  refuse(o, {40});
 
   // The pass.
-  CycArg a;
-  a.N = n;
-  a.M = m;
-  a.NAE = nae;
-  a.NBE = nbe;
-  a.IPurD = ipurd;
-  a.IPurF = ipurf;
-  a.Closed = closed;
-  a.RO = ro;
-  a.ISto = isto;
-  a.IOp52 = iop52;
-  a.R1 = r1;
-  a.R2 = r2;
-  a.RComp = rcomp;
-  a.UnitS = unit;
-  a.MaxCyc = maxcyc;
-  a.IOp11 = iop11;
-  a.ICntrl = icntrl;
-  a.IOp10 = vshift;
-  a.IOp16 = iop16;
-  a.IOp17h = iop17h;
-  a.Final = final;
-  a.IOcc22 = idiisv - 3;
-  a.IPrint = iop33;
-  a.ChkOrb = chkorb;
-  a.Period = period;
-  a.IAcc = iacc;
-  a.IOp39 = iop39;
-  a.MaxDIIS = iop83 + 1;
-  a.T0 = t0;
-  a.IOp71 = iop71;
-  a.LSPCut = spcut;
-  a.Direct = direct;
-  a.Incr = incr;
-  a.DIIS = diis;
-  a.FldUp = fldup;
-  a.CrRMS = crrms;
-  a.CrMax = crmax;
-  a.CrE = cre;
-  a.CrRed = crred;
-  a.IRwExP = irwexp;
-  a.IRwExA = irwexa;
-  a.IRwExB = irwexb;
-  a.IRwX = irwx;
   a.PA = X + lay.ID - 1;
   a.PB = X + lay.IDB - 1;
   a.FA = X + lay.IFA - 1;
@@ -388,21 +349,12 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   a.LFree = mdv - lay.IEnd;
   CycOpn(a);
 
-  SCFRes r;
-  r.N = n;
-  r.M = m;
-  r.NAE = nae;
-  r.NBE = nbe;
-  r.Closed = closed;
-  r.RO = ro;
-  r.IPrint = iop33;
-  r.IOp13 = iop13;
-  r.IOp14u = iop14u;
-  r.VShift = vshift;
-  r.Label = label.c_str();
-  r.UnitS = unit;
+  // Hartree-Fock: the method of the label.
+  const SCFRes r{.N = n, .M = m, .NAE = nae, .NBE = nbe, .Closed = o.Closed, .RO = o.RO, .IPrint = o.IPrint,
+                 .IOp13 = o.IOp13, .IOp14u = o.IOp14u, .VShift = a.IOp10,
+                 .Label = o.Closed ? "RHF" : o.RO ? "ROHF" : "UHF", .UnitS = o.UnitS};
   UHFRes(r, a);
-  for (int4 f : {irwexp, irwexa, irwexb, irwx}) freerw(f);
+  for (int4 f : {a.IRwExP, a.IRwExA, a.IRwExB, a.IRwX}) freerw(f);
 }
 
 }  // namespace mrv

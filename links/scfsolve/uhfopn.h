@@ -11,9 +11,9 @@ namespace mrv {
 void UHFOpn(real8* X);
 
 // The SCF of the job step on the MDV words of X: decodes the link's
-// options, classifies the wavefunction, lays out the work array, prepares
-// the records, runs the SCF cycle and forms the results (UHFRes).  Returns
-// when the route goes on; a convergence failure (unless IOp(13) is 1) and
+// options (scfopt), adjusts them to the molecule, lays out the work array,
+// prepares the records, runs the SCF cycle and forms the results (UHFRes).
+// Returns when the route goes on; a convergence failure (unless IOp(13) is 1) and
 // every refused request end the link.  IStoF, when not 0, asks for storage
 // method IStoF (1, 3 or 4) whatever the options say; the square form (4),
 // which a direct SCF never chooses, is then kept all the same.  For the

@@ -5,18 +5,22 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "links/guess/coregs.h"
 #include "links/basisset/defbas.h"
-#include "util/base/errend.h"
-#include "util/rwf/ilsw.h"
-#include "util/ints/integrals.h"
-#include "util/basis/rdwrb.h"
-#include "util/rwf/rwfile.h"
+#include "links/guess/coregs.h"
+#include "morvane/recnums.h"
 #include "runtime/sys/stop.h"
+#include "testing/refener.h"
+#include "testing/testrwf.h"
+#include "util/base/errend.h"
+#include "util/basis/rdwrb.h"
+#include "util/ints/integrals.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/recio.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 namespace {
@@ -31,7 +35,7 @@ struct Sys {
   int charge, mult;
 };
 
-// Geometries of the reference energies (bohr).
+// Geometries of the reference energies (bohr; testing/refener.h).
 const Sys H2{"H2", {1, 1}, {{0, 0, 0}, {0, 0, 1.4}}, 0, 1};
 const Sys HeH{"HeH+", {2, 1}, {{0, 0, 0}, {0, 0, 1.4632}}, 1, 1};
 const Sys H2O{"H2O", {8, 1, 1}, {{0, 0, -0.124038860}, {0, 1.431430901, 0.984293362}, {0, -1.431430901, 0.984293362}}, 0, 1};
@@ -54,26 +58,26 @@ const Sys NH4{"NH4+",
 const Sys Li{"Li", {3}, {{0, 0, 0}}, 0, 2};
 const Sys CH3{"CH3", {6, 1, 1, 1}, {{0, 0, 0}, {0, 2.0390, 0}, {1.7658, -1.0195, 0}, {-1.7658, -1.0195, 0.3}}, 0, 2};
 
+// The molecule of a reference energy.
+const Sys& sys(std::string_view Name) {
+  for (const Sys* s : {&H2, &HeH, &H2O, &NH2, &CH2})
+    if (Name == s->name) return *s;
+  ADD_FAILURE() << "no geometry of " << Name;
+  return H2;
+}
+
 // A read-write file with the records the SCF starts from: the molecule and
 // basis (/Mol/, /B/), the one-electron matrices 514-516 from the integral
 // layer, 501 with the nuclear repulsion, and the core guess (WrGues).
 class SCF : public ::testing::Test {
  protected:
-  std::string dir;
+  TestRwf rwf;
   int purd = 1, purf = 1;
   void SetUp() override {
     setenv("MORVA_BASDIR", MORVANE_SOURCE_DIR "/data/basis", 1);
-    char tmpl[] = "/tmp/mrv-scf-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
-    ilsw(3, 998, 0);
+    ilsw(3, IRwSw, 0);
   }
-  void TearDown() override {
-    jobclose(UnitRWF, true);
-    std::filesystem::remove_all(dir);
-    unsetenv("MORVA_BASDIR");
-  }
+  void TearDown() override { unsetenv("MORVA_BASDIR"); }
 
   // Sets up the job for Sys in basis Basis (IOvr: -1 the file's d functions,
   // 0 pure, 1 Cartesian).
@@ -104,13 +108,13 @@ class SCF : public ::testing::Test {
     }
     intv(purd, purf, Mol.NAtoms, q.data(), xyz.data(), V.data());
     for (wlen i = 0; i < ntt; ++i) H[i] = T[i] - V[i];
-    xwrite(514, S.data(), ntt);
-    fileio(1, -515, ntt, H.data(), 0);
-    fileio(1, -515, ntt, H.data(), ntt);
-    xwrite(516, T.data(), ntt);
+    xwrite(IRwS, S.data(), ntt);
+    puttri(IRwH, n, H.data());
+    puttri(IRwH, n, H.data(), 1);
+    xwrite(IRwT, T.data(), ntt);
     Vec e501(47, 0.0);
     e501[40] = enuc;
-    xwrite(501, e501.data(), 47);
+    xwrite(IRwEn, e501.data(), 47);
     WrGues(n, n, Mol.NAE, Mol.NBE, Mol.Multip > 1);
   }
 
@@ -124,32 +128,16 @@ class SCF : public ::testing::Test {
 
   Vec e501() {
     Vec e(47);
-    xread(501, e.data(), 47);
+    xread(IRwEn, e.data(), 47);
     return e;
   }
 };
 
-// Energies and <S**2> from Psi4 1.3.2 (scf_type pk, C1, guess core,
-// e_convergence 1e-11, d_convergence 1e-9; the geometries above; 6-31G* with
-// Cartesian d functions).
+// Energies and <S**2> of the reference table (Psi4, testing/refener.h).
 TEST_F(SCF, EnergiesOfTheReferenceMolecules) {
-  struct {
-    const Sys* sys;
-    const char* basis;
-    real8 e, s2;
-  } cases[] = {
-      {&H2, "STO-3G", -1.1167143251, 0.0},
-      {&HeH, "STO-3G", -2.8418364993, 0.0},
-      {&H2O, "STO-3G", -74.9630485355, 0.0},
-      {&H2O, "6-31G*", -76.0104963042, 0.0},
-      {&NH2, "STO-3G", -54.7430133558, 0.7505455},
-      {&NH2, "6-31G*", -55.5572854461, 0.7573869},
-      {&CH2, "STO-3G", -38.4338400567, 2.0202249},
-      {&CH2, "6-31G*", -38.9209152859, 2.0171334},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.sys->name) + " " + c.basis);
-    setup(*c.sys, c.basis);
+  for (const RefEner& c : RefSCF) {
+    SCOPED_TRACE(std::string(c.mol) + " " + c.basis);
+    setup(sys(c.mol), c.basis);
     const std::string log = run();
     const Vec e = e501();
     EXPECT_NEAR(e[31], c.e, 1e-7) << log;
@@ -167,7 +155,7 @@ Vec rec(int r, std::size_t n) {
   return v;
 }
 
-// H2O/STO-3G against Psi4 1.3.2 (as above): the orbital energies, the
+// H2O/STO-3G against Psi4 (testing/refener.h): the orbital energies, the
 // virial ratio and the kinetic energy; the records a closed shell leaves
 // (total density in 528 and 532, zero spin density, one set of orbitals and
 // energies stored for both spins, the energy-weighted density) and the
@@ -176,22 +164,22 @@ TEST_F(SCF, WaterInDetail) {
   setup(H2O, "STO-3G");
   const std::string log = run();
   const Vec e = e501();
-  EXPECT_NEAR(e[0], 2.005041, 1e-6);
-  const real8 eorb[7] = {-20.241861, -1.268022, -0.617479, -0.452946, -0.391206, 0.604911, 0.741390};
-  const Vec eo = rec(522, 14);
+  EXPECT_NEAR(e[0], RefH2OVirial, 1e-6);
+  const real8* eorb = RefH2OOrbE;
+  const Vec eo = rec(IRwEig, 14);
   for (int i = 0; i < 7; ++i) {
     EXPECT_NEAR(eo[i], eorb[i], 1e-5) << i;
     EXPECT_EQ(eo[7 + i], eo[i]);
   }
-  EXPECT_EQ(rec(526, 49), rec(524, 49));
-  const Vec p528 = rec(528, 28), p530 = rec(530, 28), p532 = rec(532, 28), p534 = rec(534, 28);
+  EXPECT_EQ(rec(IRwCB, 49), rec(IRwCA, 49));
+  const Vec p528 = rec(IRwPA, 28), p530 = rec(IRwPB, 28), p532 = rec(IRwPT, 28), p534 = rec(IRwPS, 28);
   EXPECT_EQ(p528, p532);
   for (int i = 0; i < 28; ++i) {
     EXPECT_NEAR(p532[i], 2.0 * p530[i], 1e-14);
     EXPECT_EQ(p534[i], 0.0);
   }
   // tr(W S) is the sum of the occupied orbital energies, twice.
-  const Vec w = rec(571, 28), sm = rec(514, 28);
+  const Vec w = rec(IRwW, 28), sm = rec(IRwS, 28);
   real8 tr = 0, sum = 0;
   for (int i = 0, q = 0; i < 7; ++i)
     for (int j = 0; j <= i; ++j, ++q) tr += (i == j ? 1.0 : 2.0) * w[q] * sm[q];
@@ -215,7 +203,7 @@ TEST_F(SCF, WaterInDetail) {
 // stored virtual energies come back unshifted), no DIIS, one set of
 // matrices for a closed shell (RComp), an unrestricted closed shell.
 TEST_F(SCF, TheResultDoesNotDependOnTheRoad) {
-  const real8 eref = -74.9630485355;
+  const real8 eref = refener("H2O", "STO-3G", "RHF").e;
   struct {
     const char* what;
     int iop, val;
@@ -228,7 +216,7 @@ TEST_F(SCF, TheResultDoesNotDependOnTheRoad) {
   };
   setup(H2O, "STO-3G");
   run();
-  const Vec pref = rec(532, 28);
+  const Vec pref = rec(IRwPT, 28);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     setup(H2O, "STO-3G");
@@ -238,15 +226,15 @@ TEST_F(SCF, TheResultDoesNotDependOnTheRoad) {
     EXPECT_NEAR(e[31], eref, 1e-8) << log;
     EXPECT_NEAR(e[43], 0.0, 1e-10);
     EXPECT_NE(log.find(c.line), std::string::npos) << log;
-    const Vec eo = rec(522, 14);
-    EXPECT_NEAR(eo[5], 0.604911, 1e-5);
-    const Vec pt = rec(532, 28), pa = rec(528, 28), pb = rec(530, 28), ps = rec(534, 28);
+    const Vec eo = rec(IRwEig, 14);
+    EXPECT_NEAR(eo[5], RefH2OOrbE[5], 1e-5);
+    const Vec pt = rec(IRwPT, 28), pa = rec(IRwPA, 28), pb = rec(IRwPB, 28), ps = rec(IRwPS, 28);
     for (int i = 0; i < 28; ++i) {
       EXPECT_NEAR(pt[i], c.iop == 27 ? pa[i] + pb[i] : pa[i], 1e-12);
       EXPECT_NEAR(ps[i], 0.0, 1e-7);
     }
     for (int i = 0; i < 28; ++i) EXPECT_NEAR(pt[i], pref[i], 1e-6);
-    EXPECT_NEAR(eo[12], 0.604911, 1e-5);
+    EXPECT_NEAR(eo[12], RefH2OOrbE[5], 1e-5);
     if (c.iop == 27) {
       EXPECT_NE(log.find(" SCF Done:  E(UHF) ="), std::string::npos);
     }
@@ -262,9 +250,8 @@ TEST_F(SCF, ConvergenceFailure) {
     setup(NH2, "STO-3G");
     IOp(7) = 3;
     IOp(13) = iop13;
-    for (int r : {532, 534, 571}) fileio(5, r, wlen{0}, nullptr, 0);
-    const std::string chk = dir + "/chk";
-    jobopen(UnitChk, chk.c_str(), JobOpen::New);
+    for (int r : {IRwPT, IRwPS, IRwW}) fileio(5, r, wlen{0}, nullptr, 0);
+    jobopen(UnitChk, rwf.path("chk").c_str(), JobOpen::New);
     Munit(9) = UnitChk;
     SavUnx.SavChk = 1;
     std::vector<real8> x(4000000);
@@ -287,9 +274,10 @@ TEST_F(SCF, ConvergenceFailure) {
     int4 sw5 = 0;
     ilsw(2, 5, sw5);
     EXPECT_EQ(sw5, 1);
-    for (int r : {532, 534, 571}) EXPECT_GT(itqry(r), 0) << r;
+    for (int r : {IRwPT, IRwPS, IRwW}) EXPECT_GT(itqry(r), 0) << r;
     EXPECT_LT(e501()[31], -54.0);
-    for (int r : {501, 506, 522, 524, 526, 528, 530, 532, 534}) EXPECT_EQ(itqry(filnum(r, UnitChk)), itqry(r)) << r;
+    for (int r : {IRwEn, IRwB, IRwEig, IRwCA, IRwCB, IRwPA, IRwPB, IRwPT, IRwPS})
+      EXPECT_EQ(itqry(filnum(r, UnitChk)), itqry(r)) << r;
     jobclose(UnitChk, true);
     SavUnx.SavChk = 0;
   }
@@ -321,21 +309,12 @@ TEST_F(SCF, RefusedRequests) {
   }
 }
 
-// The energies of the reference molecules (Psi4 1.3.2, as above) do not
+// The energies of the reference molecules (Psi4, testing/refener.h) do not
 // depend on how the Fock matrices are formed: integrals recomputed in every
 // cycle (method 1), kept in memory in canonical (3, the default) or square
 // form (4), incremental formation on and off, every integral-accuracy mode.
 // The roads agree with each other to 1e-9 and with Psi4 to 1e-7.
 TEST_F(SCF, EnergiesDoNotDependOnTheFockBuild) {
-  struct {
-    const Sys* sys;
-    const char* basis;
-    real8 e;
-  } mols[] = {
-      {&H2, "STO-3G", -1.1167143251},   {&HeH, "STO-3G", -2.8418364993},  {&H2O, "STO-3G", -74.9630485355},
-      {&H2O, "6-31G*", -76.0104963042}, {&NH2, "STO-3G", -54.7430133558}, {&NH2, "6-31G*", -55.5572854461},
-      {&CH2, "STO-3G", -38.4338400567}, {&CH2, "6-31G*", -38.9209152859},
-  };
   struct Road {
     const char* what;
     int4 isto;           // storage method forced (0: the choice)
@@ -359,11 +338,11 @@ TEST_F(SCF, EnergiesDoNotDependOnTheFockBuild) {
       {"no DIIS: 3- and 4-point extrapolation", 0, 0, 0, " Closed shell SCF:\n", 0, 1},
   };
   int nextrap = 0;  // runs that extrapolated the density
-  for (const auto& m : mols) {
+  for (const RefEner& m : RefSCF) {
     real8 e0 = 0.0;
     for (const auto& r : roads) {
-      SCOPED_TRACE(std::string(m.sys->name) + " " + m.basis + ": " + r.what);
-      setup(*m.sys, m.basis);
+      SCOPED_TRACE(std::string(m.mol) + " " + m.basis + ": " + r.what);
+      setup(sys(m.mol), m.basis);
       IOp(37) = r.iop37;
       IOp(38) = r.iop38;
       IOp(52) = r.iop52;
@@ -410,14 +389,14 @@ TEST_F(SCF, IncrementalPrintsAndTheIntegralRecord) {
   ASSERT_NE(st, std::string::npos) << log;
   const std::size_t nx = log.find(" Cycle", log.find(" Cycle", st) + 1);
   EXPECT_EQ(log.substr(st, nx - st).find(" RMSU="), std::string::npos) << log.substr(st, nx - st);
-  EXPECT_LE(itqry(610), 0);
+  EXPECT_LE(itqry(IRwR1), 0);
   setup(NH2, "STO-3G");
   IOp(19) = 10;
   log = run();
   const long tt = 7 * 8 / 2, one = tt * (tt + 1) / 2;
-  ASSERT_EQ(itqry(610), 2 * one) << log;
+  ASSERT_EQ(itqry(IRwR1), 2 * one) << log;
   Vec r(2 * one), eri(7 * 7 * 7 * 7);
-  fileio(2, -610, 2 * one, r.data(), 0);
+  getblk(IRwR1, 2 * one, 1, r.data());
   interi(1, 1, eri.data());
   auto g = [&](long i, long j, long k, long l) { return eri[((i * 7 + j) * 7 + k) * 7 + l]; };
   // (11|11), and (21|31) = R1 + R2/4.
@@ -428,24 +407,14 @@ TEST_F(SCF, IncrementalPrintsAndTheIntegralRecord) {
   EXPECT_NEAR(r[at] + 0.25 * r[one + at], g(1, 0, 2, 0), 1e-12);
 }
 
-// Restricted open shells against Psi4 1.3.2 (reference rohf, the settings
-// above): one set of orbitals, stored for both spins, and switch 1 cleared
-// beside switch 22 for the later links.
+// Restricted open shells against Psi4 (testing/refener.h): one set of
+// orbitals, stored for both spins, and switch 1 cleared beside switch 22
+// for the later links.
 TEST_F(SCF, RestrictedOpenShell) {
-  struct {
-    const Sys* sys;
-    const char* basis;
-    real8 e, s2;
-  } cases[] = {
-      {&NH2, "STO-3G", -54.7427931991, 0.75},
-      {&NH2, "6-31G*", -55.5530498067, 0.75},
-      {&CH2, "STO-3G", -38.4278838393, 2.0},
-      {&CH2, "6-31G*", -38.9153168571, 2.0},
-  };
-  for (const auto& c : cases) {
+  for (const RefEner& c : RefROHF) {
     for (int4 isto : {0, 1}) {
-      SCOPED_TRACE(std::string(c.sys->name) + " " + c.basis + (isto ? " recomputed" : ""));
-      setup(*c.sys, c.basis);
+      SCOPED_TRACE(std::string(c.mol) + " " + c.basis + (isto ? " recomputed" : ""));
+      setup(sys(c.mol), c.basis);
       ilsw(1, 22, 1);
       const std::string log = run(isto);
       const Vec e = e501();
@@ -454,7 +423,7 @@ TEST_F(SCF, RestrictedOpenShell) {
       EXPECT_NE(log.find(" Restricted open shell SCF:"), std::string::npos);
       EXPECT_NE(log.find(" SCF Done:  E(ROHF) ="), std::string::npos);
       const int n = Mol.NBasis;
-      const Vec ca = rec(524, n * n), cb = rec(526, n * n), eo = rec(522, 2 * n);
+      const Vec ca = rec(IRwCA, n * n), cb = rec(IRwCB, n * n), eo = rec(IRwEig, 2 * n);
       EXPECT_EQ(ca, cb);
       for (int i = 0; i < n; ++i) EXPECT_EQ(eo[i], eo[n + i]);
       int4 sw1 = -1, sw22 = -1, sw5 = -1;
@@ -471,11 +440,11 @@ TEST_F(SCF, RestrictedOpenShell) {
   setup(H2O, "STO-3G");
   ilsw(1, 22, 1);
   run();
-  EXPECT_NEAR(e501()[31], -74.9630485355, 1e-7);
+  EXPECT_NEAR(e501()[31], refener("H2O", "STO-3G", "RHF").e, 1e-7);
 }
 
 // More molecules, pure and Cartesian d functions, from Psi4 1.3.2 with the
-// settings above (puream true for the pure cases; geometries in bohr as
+// settings of testing/refener.h (puream true for the pure cases; geometries in bohr as
 // written here; CH3 is bent out of plane on purpose).
 TEST_F(SCF, EnergiesWithPureAndCartesianDFunctions) {
   struct {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/scf/fixpha.h"
 #include "util/print/fmtnum.h"
@@ -10,6 +11,7 @@
 #include "util/base/ipsave.h"
 #include "util/linalg/linalg.h"
 #include "util/print/matout.h"
+#include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/spin.h"
 #include "uhfopn.h"
@@ -28,8 +30,8 @@ using Vec = std::vector<real8>;
 // link 401 compares before it takes them as a guess).
 void chkcpy() {
   if (SavUnx.SavChk == 0 || Munit(9) <= 1 || !jobisopen(Munit(9))) return;
-  xwrite(filnum(997, Munit(9)), &Mol, MolWords);
-  for (int4 rec : {501, 506, 522, 524, 526, 528, 530, 532, 534}) {
+  xwrite(filnum(IRwMol, Munit(9)), &Mol, MolWords);
+  for (int4 rec : {IRwEn, IRwB, IRwEig, IRwCA, IRwCB, IRwPA, IRwPB, IRwPT, IRwPS}) {
     const wlen len = itqry(rec);
     if (len <= 0) continue;
     Vec buf(static_cast<std::size_t>(len));
@@ -45,46 +47,46 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
   const wlen ntt = wlen(n) * (n + 1) / 2, nm = wlen(n) * m;
 
   Vec e501(47, 0.0);
-  fileio(2, -501, 47, e501.data(), 0);
+  getblk(IRwEn, 47, 1, e501.data());
   const real8 etot = A.E + e501[40];
 
   // Orbitals: a closed shell holds one set, copied to the beta records.
   Vec ca(nm), cb(nm), eo(2 * wlen(m));
-  fileio(2, -524, nm, ca.data(), 0);
-  fileio(2, -522, 2 * wlen(m), eo.data(), 0);
+  getblk(IRwCA, n, m, ca.data());
+  getblk(IRwEig, m, 2, eo.data());
   if (R.Closed) {
     cb = ca;
     std::copy(eo.begin(), eo.begin() + m, eo.begin() + m);
-    fileio(1, -522, 2 * wlen(m), eo.data(), 0);
+    putblk(IRwEig, m, 2, eo.data());
   } else {
-    fileio(2, -526, nm, cb.data(), 0);
+    getblk(IRwCB, n, m, cb.data());
   }
   fixpha(n, m, ca.data());
   fixpha(n, m, cb.data());
-  fileio(1, -524, nm, ca.data(), 0);
-  fileio(1, -526, nm, cb.data(), 0);
+  putblk(IRwCA, n, m, ca.data());
+  putblk(IRwCB, n, m, cb.data());
 
   // Total and spin densities, <S**2>, the virial ratio.
   Vec pa(ntt), pb(ntt), pt(ntt), ps(ntt), s, t(ntt);
-  fileio(2, -528, ntt, pa.data(), 0);
+  gettri(IRwPA, n, pa.data());
   if (R.Closed) {
     // One set of orbitals: the beta density is the alpha one (also when
     // the cycle held one set of matrices and left 530 and 538 alone).
     pb = pa;
-    fileio(1, -530, ntt, pb.data(), 0);
+    puttri(IRwPB, n, pb.data());
     Vec f(ntt);
-    fileio(2, -536, ntt, f.data(), 0);
-    fileio(1, -538, ntt, f.data(), 0);
+    gettri(IRwFA, n, f.data());
+    puttri(IRwFB, n, f.data());
   } else {
-    fileio(2, -530, ntt, pb.data(), 0);
+    gettri(IRwPB, n, pb.data());
   }
   aadd(ntt, pa.data(), pb.data(), pt.data());
   asub(ntt, pa.data(), pb.data(), ps.data());
-  fileio(1, -532, ntt, pt.data(), 0);
-  fileio(1, -534, ntt, ps.data(), 0);
+  puttri(IRwPT, n, pt.data());
+  puttri(IRwPS, n, ps.data());
   if (!R.UnitS) {
     s.resize(ntt);
-    fileio(2, -514, ntt, s.data(), 0);
+    gettri(IRwS, n, s.data());
   }
   const real8* sp = R.UnitS ? nullptr : s.data();
   real8 s2 = 0.0;
@@ -104,9 +106,9 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
         for (int4 k = 0; k < n; ++k) x += ca[wlen(i) * n + k] * scb[wlen(j) * n + k];
         ov[wlen(j) * m + i] = x;
       }
-    fileio(1, -540, wlen(m) * m, ov.data(), 0);
+    putblk(IRwSAB, m, m, ov.data());
   }
-  fileio(2, -516, ntt, t.data(), 0);
+  gettri(IRwT, n, t.data());
   real8 ratio = 0.0, ke = 0.0;
   virial(n, pt.data(), t.data(), etot, ratio, ke);
 
@@ -133,7 +135,7 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
   e501[31] = etot;
   e501[42] = etot;
   e501[43] = s2;
-  fileio(1, -501, 47, e501.data(), 0);
+  putblk(IRwEn, 47, 1, e501.data());
 
   if (R.IPrint > 1) {
     std::printf(" Alpha MOs:\n");
@@ -152,7 +154,7 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
     ltout(6, n, ps.data());
     if (!R.Closed) {
       Vec ov(wlen(m) * m);
-      fileio(2, -540, wlen(m) * m, ov.data(), 0);
+      getblk(IRwSAB, m, m, ov.data());
       std::printf(" <<<<<<<<<<Alpha-Beta overlap>>>>>>>>>>\n");
       outmat(6, 0, ov.data(), m, m, m);
     }
@@ -163,19 +165,19 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
     const real8 shift = R.VShift / 1000.0;
     for (int4 i = R.NAE; i < m; ++i) eo[i] -= shift;
     for (int4 i = R.NBE; i < m; ++i) eo[m + i] -= shift;
-    fileio(1, -522, 2 * wlen(m), eo.data(), 0);
+    putblk(IRwEig, m, 2, eo.data());
   }
 
   // Energy-weighted density.
   real8 wfac = 1.0;
   if (R.Closed) {
-    fileio(1, -528, ntt, pt.data(), 0);
+    puttri(IRwPA, n, pt.data());
     wfac = 0.5;
   }
-  formw(-1, 528, 536, 571, n, wfac);
-  if (!R.Closed) formw(0, 530, 538, 571, n, 1.0);
+  formw(-1, IRwPA, IRwFA, IRwW, n, wfac);
+  if (!R.Closed) formw(0, IRwPB, IRwFB, IRwW, n, 1.0);
   if (R.IPrint > 1) {
-    fileio(2, -571, ntt, t.data(), 0);
+    gettri(IRwW, n, t.data());
     std::printf(" -W:\n");
     ltout(6, n, t.data());
   }

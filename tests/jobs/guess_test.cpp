@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "jobrun.h"
+#include "testing/refener.h"
 
 namespace mrvjob {
 
@@ -20,7 +21,8 @@ TEST_F(GuessJob, TheCoreGuessAlone) {
 }
 
 // Nine steps, each with its own reference (Psi4 1.3.2, scf_type pk, C1,
-// core guess, geometries in bohr as in gsread.com, 6-31G* with Cartesian d):
+// core guess, geometries in bohr as in gsread.com, 6-31G* with Cartesian d;
+// those of the reference molecules from testing/refener.h):
 //   1 water RHF/6-31G* from the core guess;
 //   2 the same, its own orbitals read: one cycle;
 //   3 water at another geometry (O 0 0 -0.10; H 0 +-1.45 0.97) from the
@@ -32,8 +34,7 @@ TEST_F(GuessJob, TheCoreGuessAlone) {
 //   7 the NH2 anion RHF/STO-3G from the alpha orbitals of step 6,
 //     -54.5684996411;
 //   8 CH2 triplet UHF/STO-3G;
-//   9 CH2 triplet ROHF/STO-3G from the alpha orbitals of step 8,
-//     -38.4278838393.
+//   9 CH2 triplet ROHF/STO-3G from the alpha orbitals of step 8.
 TEST_F(GuessJob, OrbitalsReadFromTheCheckpointFile) {
   const std::string log = job("gsread", 0);
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 9) << log;
@@ -42,8 +43,10 @@ TEST_F(GuessJob, OrbitalsReadFromTheCheckpointFile) {
   EXPECT_EQ(count(log, " One set of orbitals for both spins.\n"), 2) << log;
   const std::vector<Done> d = dones(log);
   ASSERT_EQ(d.size(), 9u) << log;
-  const double want[9] = {-76.0104963042, -76.0104963042, -76.0105643762, -74.9630485355, -74.6559893105,
-                          -54.7430133558, -54.5684996411, -38.4338400567, -38.4278838393};
+  using mrv::refener;
+  const double want[9] = {refener("H2O", "6-31G*", "RHF").e, refener("H2O", "6-31G*", "RHF").e, -76.0105643762,
+                          refener("H2O", "STO-3G", "RHF").e, -74.6559893105, refener("NH2", "STO-3G", "UHF").e,
+                          -54.5684996411, refener("CH2", "STO-3G", "UHF").e, refener("CH2", "STO-3G", "ROHF").e};
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(d[i].e, want[i], 2e-10) << "step " << i + 1;
   EXPECT_LE(d[1].cycles, 2);
   EXPECT_LT(d[2].cycles, d[0].cycles);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "jobrun.h"
+#include "testing/refener.h"
 
 namespace mrvjob {
 
@@ -49,34 +50,34 @@ std::vector<double> array(const std::string& Text, const std::string& Name) {
   return v;
 }
 
-// The reference table (Psi4 1.3.2, scf_type pk, C1, core guess, geometries
-// in bohr as in scfref.com, 6-31G* with Cartesian d): one job step each,
-// the results kept in a checkpoint file of the step's name.  H2O/STO-3G
-// also gives its orbital energies and the virial ratio 2.005041.
+// The reference table (Psi4, testing/refener.h; the geometries of
+// scfref.com): one job step each, the results kept in a checkpoint file of
+// the step's name.  H2O/STO-3G also gives its orbital energies and the
+// virial ratio.
 TEST_F(SCFJob, ReferenceEnergies) {
   const std::string log = job("scfref", 0);
   EXPECT_EQ(count(log, " SCF Done:  E(RHF) ="), 4) << log;
   EXPECT_EQ(count(log, " SCF Done:  E(UHF) ="), 4) << log;
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 8) << log;
+  using mrv::refener;
   struct {
-    const char* name;
-    double e, s2;
+    const char* name;  // the checkpoint file of the step
+    const mrv::RefEner& ref;
   } cases[] = {
-      {"h2", -1.1167143251, 0.0},         {"heh", -2.8418364993, 0.0},
-      {"h2o", -74.9630485355, 0.0},       {"h2od", -76.0104963042, 0.0},
-      {"nh2", -54.7430133558, 0.7505455}, {"nh2d", -55.5572854461, 0.7573869},
-      {"ch2", -38.4338400567, 2.0202249}, {"ch2d", -38.9209152859, 2.0171334},
+      {"h2", refener("H2", "STO-3G", "RHF")},   {"heh", refener("HeH+", "STO-3G", "RHF")},
+      {"h2o", refener("H2O", "STO-3G", "RHF")}, {"h2od", refener("H2O", "6-31G*", "RHF")},
+      {"nh2", refener("NH2", "STO-3G", "UHF")}, {"nh2d", refener("NH2", "6-31G*", "UHF")},
+      {"ch2", refener("CH2", "STO-3G", "UHF")}, {"ch2d", refener("CH2", "6-31G*", "UHF")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string f = fchk(c.name);
-    EXPECT_NEAR(scalar(f, "SCF Energy"), c.e, 1e-7);
-    EXPECT_NEAR(scalar(f, "S**2"), c.s2, 1e-5);
+    EXPECT_NEAR(scalar(f, "SCF Energy"), c.ref.e, 1e-7);
+    EXPECT_NEAR(scalar(f, "S**2"), c.ref.s2, 1e-5);
   }
   const std::vector<double> eo = array(fchk("h2o"), "Alpha Orbital Energies");
-  const double want[7] = {-20.241861, -1.268022, -0.617479, -0.452946, -0.391206, 0.604911, 0.741390};
   ASSERT_EQ(eo.size(), 7u);
-  for (int i = 0; i < 7; ++i) EXPECT_NEAR(eo[i], want[i], 1e-5) << i;
+  for (int i = 0; i < 7; ++i) EXPECT_NEAR(eo[i], mrv::RefH2OOrbE[i], 1e-5) << i;
   EXPECT_EQ(count(log, " SCF Done:  E(RHF) =  -74.9630485355     A.U. after"), 1) << log;
   EXPECT_EQ(count(log, "            -V/T =  2.0050\n"), 1) << log;
 }
@@ -130,7 +131,7 @@ TEST_F(SCFJob, OptionsOfTheRoute) {
   EXPECT_EQ(count(log, " UHF open shell SCF:\n Requested convergence on RMS density matrix=1.00D-08 within  40 cycles.\n"), 1)
       << log;
   EXPECT_EQ(count(log, " Virtual orbitals will be shifted by   0.300 hartree.\n"), 1) << log;
-  EXPECT_NEAR(donee(log), -74.9630485355, 2e-10);
+  EXPECT_NEAR(donee(log), mrv::refener("H2O", "STO-3G", "RHF").e, 2e-10);
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
 
   const std::string conv = job("scfconv", 1);
@@ -141,8 +142,8 @@ TEST_F(SCFJob, OptionsOfTheRoute) {
   EXPECT_EQ(count(conv, "l101.exe"), 0) << conv;
 }
 
-// Restricted open shells through the route keyword ROHF (Psi4 1.3.2,
-// reference rohf, settings as above): the energy, one set of orbitals in
+// Restricted open shells through the route keyword ROHF (Psi4,
+// testing/refener.h): the energy, one set of orbitals in
 // the checkpoint file for both spins (written once by the converter, with
 // the spin density); and the integrals kept in memory on
 // request (SCF=InMemory).
@@ -153,26 +154,26 @@ TEST_F(SCFJob, RestrictedOpenShellAndIntegralsInMemory) {
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 3) << log;
   struct {
     const char* name;
-    double e, s2;
-  } cases[] = {{"rnh2", -54.7427931991, 0.75}, {"rch2d", -38.9153168571, 2.0}};
+    const mrv::RefEner& ref;
+  } cases[] = {{"rnh2", mrv::refener("NH2", "STO-3G", "ROHF")}, {"rch2d", mrv::refener("CH2", "6-31G*", "ROHF")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string f = fchk(c.name);
-    EXPECT_NEAR(scalar(f, "SCF Energy"), c.e, 1e-7);
-    EXPECT_NEAR(scalar(f, "S**2"), c.s2, 1e-9);
+    EXPECT_NEAR(scalar(f, "SCF Energy"), c.ref.e, 1e-7);
+    EXPECT_NEAR(scalar(f, "S**2"), c.ref.s2, 1e-9);
     EXPECT_FALSE(array(f, "Alpha MO coefficients").empty());
     EXPECT_TRUE(array(f, "Beta MO coefficients").empty());
     EXPECT_TRUE(array(f, "Beta Orbital Energies").empty());
     EXPECT_FALSE(array(f, "Spin SCF Density").empty());
   }
   EXPECT_EQ(count(log, " Keep R1 integrals in memory in canonical form, NReq="), 1) << log;
-  EXPECT_NEAR(donee(log.substr(log.rfind(" Keep R1"))), -76.0104963042, 1e-9);
+  EXPECT_NEAR(donee(log.substr(log.rfind(" Keep R1"))), mrv::refener("H2O", "6-31G*", "RHF").e, 1e-9);
 }
 
 // The route keyword RHF asks for a restricted wavefunction: a restricted
-// open shell for the NH2 doublet (Psi4 1.3.2 ROHF/STO-3G, geometry in bohr
-// as in scfrhf.com, -54.7427931991), where HF gives the unrestricted one
-// (UHF, -54.7430133558); a closed shell for water (-74.9630485355).
+// open shell for the NH2 doublet (ROHF/STO-3G of testing/refener.h, the
+// geometry of scfrhf.com), where HF gives the unrestricted one (UHF); a
+// closed shell for water (RHF).
 TEST_F(SCFJob, RHFOnAnOpenShellIsARestrictedOpenShell) {
   const std::string log = job("scfrhf", 0);
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 3) << log;
@@ -181,9 +182,9 @@ TEST_F(SCFJob, RHFOnAnOpenShellIsARestrictedOpenShell) {
   EXPECT_EQ(count(log, " Closed shell SCF:\n"), 1) << log;
   const std::vector<Done> d = dones(log);
   ASSERT_EQ(d.size(), 3u) << log;
-  EXPECT_NEAR(d[0].e, -54.7427931991, 2e-10);
-  EXPECT_NEAR(d[1].e, -54.7430133558, 2e-10);
-  EXPECT_NEAR(d[2].e, -74.9630485355, 2e-10);
+  EXPECT_NEAR(d[0].e, mrv::refener("NH2", "STO-3G", "ROHF").e, 2e-10);
+  EXPECT_NEAR(d[1].e, mrv::refener("NH2", "STO-3G", "UHF").e, 2e-10);
+  EXPECT_NEAR(d[2].e, mrv::refener("H2O", "STO-3G", "RHF").e, 2e-10);
   EXPECT_EQ(count(log, " SCF Done:  E(ROHF) ="), 1) << log;
   EXPECT_EQ(count(log, " SCF Done:  E(UHF) ="), 1) << log;
   EXPECT_EQ(count(log, " SCF Done:  E(RHF) ="), 1) << log;

@@ -5,10 +5,11 @@
 #include <random>
 #include <vector>
 
-#include "util/scf/fixpha.h"
+#include "morvane/recnums.h"
+#include "testing/testrwf.h"
 #include "util/linalg/linalg.h"
 #include "util/rwf/rwfile.h"
-#include "testing/testrwf.h"
+#include "util/scf/fixpha.h"
 #include "util/scf/virial.h"
 
 namespace mrv {
@@ -48,12 +49,12 @@ TEST_F(FormW, EnergyWeightedDensityOfOccupiedOrbitals) {
         p[i * (i + 1) / 2 + j] += x[k * n + i] * x[k * n + j];
         w[i * (i + 1) / 2 + j] += e[k] * x[k * n + i] * x[k * n + j];
       }
-  xwrite(528, p.data(), ntt);
-  xwrite(536, fp.data(), ntt);
-  formw(-1, 528, 536, 571, n, 2.0);
-  formw(0, 528, 536, 571, n, 0.5);
+  xwrite(IRwPA, p.data(), ntt);
+  xwrite(IRwFA, fp.data(), ntt);
+  formw(-1, IRwPA, IRwFA, IRwW, n, 2.0);
+  formw(0, IRwPA, IRwFA, IRwW, n, 0.5);
   Vec r(ntt);
-  xread(571, r.data(), ntt);
+  xread(IRwW, r.data(), ntt);
   for (std::size_t q = 0; q < ntt; ++q) EXPECT_NEAR(r[q], 2.5 * w[q], 1e-12);
 }
 

@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "morvane/recnums.h"
+#include "testing/testrwf.h"
 #include "util/linalg/linalg.h"
 #include "util/rwf/rwfile.h"
-#include "testing/testrwf.h"
 
 namespace mrv {
 namespace {
 
 using Vec = std::vector<real8>;
 
-constexpr int RPA = 528, RPB = 530, RFA = 536, RFB = 538, RS = 514, RX = 700;
+constexpr int RPA = IRwPA, RPB = IRwPB, RFA = IRwFA, RFB = IRwFB, RS = IRwS, RX = IRwX;
 
 class DIIS : public ::testing::Test {
  protected:

@@ -1,0 +1,89 @@
+#include "scfopt.h"
+
+#include <cmath>
+
+#include "util/base/digit.h"
+#include "util/print/fmtnum.h"
+#include "util/scf/scfacc.h"
+
+namespace mrv {
+
+SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
+  SCFOpt o;
+
+  o.RO = (Sw.Sw22 == 1 && (Sw.Sw1 == 0 || Sw.Sw1 == 1)) || (IOp(28) == 1 && Sw.Sw1 == 1);
+  o.Closed = !o.RO && Sw.Sw1 == 0 && Sw.Sw22 == 0 && IOp(27) != 1;
+  o.RComp = o.Closed && IOp(12) == 1;
+
+  o.Direct = digit(IOp(5), 0) >= 2;
+  o.ICntrl = digits(IOp(5), 1) % 10000;
+  o.IncDig = digits(IOp(5), 5);
+  o.PrtDir = o.Direct && IOp(33) > 0;
+
+  o.SPCut = IOp(32) == 1;
+  o.CrRMS = (o.SPCut && IOp(6) == 0) ? 1.0e-4 : scfacc(IOp(6));
+  o.CrE = o.SPCut ? 0.5 * o.CrRMS : 0.0;
+  o.IOp41 = IOp(41) == 0 ? 2 : IOp(41);
+  if (o.IOp41 >= 1)
+    o.CrMax = std::pow(10.0, o.IOp41) * o.CrRMS;
+  else if (o.IOp41 == -1)
+    o.CrMax = o.CrRMS;
+  else if (o.IOp41 == -2)
+    o.CrMax = 100.0;
+  else
+    o.CrMax = 0.0;  // refused below
+  o.MaxCyc = IOp(7) > 0 ? IOp(7) : 64;
+
+  o.VShift = IOp(10);
+  o.IOp13 = IOp(13);
+  o.IOp14u = digit(IOp(14), 0);
+  const int4 sym = digit(IOp(15), 1);
+  o.OrbSym = (Sw.Sw26 != 0 || sym >= 2) ? -1 : (sym == 1 || digit(IOp(15), 0) >= 2) ? 1 : 0;
+  o.IOp16 = IOp(16) == 0 ? 1 : IOp(16);
+  o.IOp17h = digit(IOp(17), 2);
+  o.IntTyp = IOp(19) < 0 ? -digit(IOp(19), 0) : digit(IOp(19), 0);
+  o.IntKeep = digits(IOp(19), 1);
+  o.Final = IOp(20) == 1;
+  o.IDIIS = IOp(22) == 0 ? (o.RO ? 2 : 3) : IOp(22);
+  o.DIIS = o.IDIIS != 1;
+  o.IOp11 = o.DIIS ? 2 : IOp(11);
+  o.IOp29 = IOp(29);
+  o.IPrint = IOp(34) != 0 ? 3 : IOp(33);
+  o.UnitS = IOp(35) == 1;
+  o.ChkOrb = IOp(36) == 1 || (IOp(36) == 0 && o.Direct);
+  o.Incr = (o.IncDig == 0 && o.Direct) || o.IncDig == 2;
+  o.Period = 20;
+  if (IOp(37) > 0) o.Period = IOp(37);
+  if (IOp(37) == -1) o.Period = 2;
+  if (IOp(37) < -1) o.Incr = false;
+  o.IncMem = IOp(37) > 0 || o.IncDig == 2;
+  o.IAcc = IOp(38) == 0 ? 1 : IOp(38);
+  o.IOp39 = IOp(39);
+  const bool solv = digits(IOp(40), 0) % 10000 != 0;
+  o.FldUp = digits(IOp(40), 4);
+  o.ISolv = solv ? digit(IOp(40), 3) : IOp(53) != 0 ? 2 : 0;
+  o.IOp49 = IOp(49);
+  o.IOp52 = IOp(52) == -1 ? 0 : IOp(52);
+  o.T0 = IOp(70) == 0 ? (o.IDIIS >= 3 ? 3000.0 : 0.0) : IOp(70) == -1 ? 1.0e6 : IOp(70);
+  o.IOp71 = IOp(71) == 0 ? 10 : IOp(71) == -1 ? 1000000 : IOp(71);
+  o.MaxDIIS = ((IOp(83) == 0 && o.DIIS) ? 20 : IOp(83)) + 1;
+
+  // The refusals, the first in the order of the link's checks.
+  auto refuse = [&o](int4 K, const std::string& Msg) {
+    if (o.ErrIOp != 0) return;
+    o.ErrIOp = K;
+    o.Err = Msg;
+  };
+  if (o.CrRMS == 0.0) refuse(6, "Illegal SCF convergence criterion 10**(-" + std::to_string(IOp(6)) + ").");
+  if (!o.Direct)
+    refuse(5, "Stored two-electron integrals are not available in this build: the SCF must be direct (SCF=Direct).");
+  if (o.IOp41 < -2) refuse(41, "Unrecognized value for IOp(41)=" + fmtI(IOp(41), 12) + ".");
+  if (digit(o.IOp49, 0) == 2) refuse(49, "Conjugate-gradient SCF is not available in this build.");
+  if (digit(o.IOp49, 1) == 2) refuse(49, "Linear-scaling sparse storage is not available in this build.");
+  // Switch 4 makes any mode 1 (MolDef).
+  if ((o.IAcc < 1 || o.IAcc > 5) && Sw.Sw4 != 1) refuse(38, "Illegal IOp(38)=" + fmtI(o.IAcc, 12) + ".");
+  if (solv || IOp(53) != 0) refuse(40, "Solvation models are not available in this build.");
+  return o;
+}
+
+}  // namespace mrv
