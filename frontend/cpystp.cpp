@@ -15,8 +15,7 @@ int cpystp(std::FILE* In, std::FILE* Copy, std::FILE* Out, bool& First, bool& Mo
     if (r == 0) return 0;
     ++NLine;
     if (r < 0) {
-      std::fprintf(Out, " Input line %ld is longer than %d characters:\n %s\n", NLine, MaxCard,
-                   card.c_str());
+      std::fprintf(Out, " Input line %ld is longer than %d characters:\n %s\n", NLine, MaxCard, card.c_str());
       return 1;
     }
     std::string key = card.substr(0, 10);

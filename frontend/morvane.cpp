@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "cpystp.h"
-#include "runtime/sys/exelookup.h"
-#include "util/input/fixnam.h"
 #include "morvane/records.h"
-#include "util/input/prsarg.h"
 #include "runlk1.h"
+#include "runtime/sys/exelookup.h"
 #include "runtime/sys/stop.h"
 #include "runtime/sys/sysserv.h"
+#include "util/input/fixnam.h"
+#include "util/input/prsarg.h"
 #include "util/input/tstfil.h"
 
 namespace mrv {
@@ -69,8 +69,7 @@ bool fixio(const std::string& Name, const std::string& OutName) {
 // True when the two paths name the same existing file.
 bool samefile(const std::string& A, const std::string& B) {
   struct stat sa, sb;
-  return ::stat(A.c_str(), &sa) == 0 && ::stat(B.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  return ::stat(A.c_str(), &sa) == 0 && ::stat(B.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace

@@ -115,20 +115,35 @@ TEST_F(FrontEnd, StartsLinkOneWithItsArgumentVector) {
     std::string exedir;               // MORVA_EXEDIR that link 1 sees
   } cases[] = {
       {"exedir from MORVA_EXEDIR is not passed on",
-       {"job"}, {"MORVA_EXEDIR=" + FakeDir}, {FakeDir + "/l1.exe", "COPY:./", "-scrdir=./"}, FakeDir},
+       {"job"},
+       {"MORVA_EXEDIR=" + FakeDir},
+       {FakeDir + "/l1.exe", "COPY:./", "-scrdir=./"},
+       FakeDir},
       {"exedir from the command line is",
-       {"-exedir=" + FakeDir, "job"}, {"MORVA_EXEDIR"},
-       {FakeDir + "/l1.exe", "COPY:./", "-scrdir=./", "-exedir=" + FakeDir}, "(unset)"},
+       {"-exedir=" + FakeDir, "job"},
+       {"MORVA_EXEDIR"},
+       {FakeDir + "/l1.exe", "COPY:./", "-scrdir=./", "-exedir=" + FakeDir},
+       "(unset)"},
       {"the command line's exedir wins",
-       {"job", "-exedir=" + FakeDir}, {"MORVA_EXEDIR=/nonexistent"},
-       {FakeDir + "/l1.exe", "COPY:./", "-scrdir=./", "-exedir=" + FakeDir}, "/nonexistent"},
+       {"job", "-exedir=" + FakeDir},
+       {"MORVA_EXEDIR=/nonexistent"},
+       {FakeDir + "/l1.exe", "COPY:./", "-scrdir=./", "-exedir=" + FakeDir},
+       "/nonexistent"},
       {"scratch directory from the command line",
-       {"-scrdir=scr", "job"}, {"MORVA_EXEDIR=" + FakeDir}, {FakeDir + "/l1.exe", "COPY:scr/", "-scrdir=scr"}, FakeDir},
+       {"-scrdir=scr", "job"},
+       {"MORVA_EXEDIR=" + FakeDir},
+       {FakeDir + "/l1.exe", "COPY:scr/", "-scrdir=scr"},
+       FakeDir},
       {"scratch directory from MORVA_SCRDIR, first of a list",
-       {"job"}, {"MORVA_EXEDIR=" + FakeDir, "MORVA_SCRDIR=scr/:/elsewhere"},
-       {FakeDir + "/l1.exe", "COPY:scr/", "-scrdir=scr/"}, FakeDir},
+       {"job"},
+       {"MORVA_EXEDIR=" + FakeDir, "MORVA_SCRDIR=scr/:/elsewhere"},
+       {FakeDir + "/l1.exe", "COPY:scr/", "-scrdir=scr/"},
+       FakeDir},
       {"a copy named by the user",
-       {"job", "out", "mine"}, {"MORVA_EXEDIR=" + FakeDir}, {FakeDir + "/l1.exe", "mine.inp", "-scrdir=./"}, FakeDir},
+       {"job", "out", "mine"},
+       {"MORVA_EXEDIR=" + FakeDir},
+       {FakeDir + "/l1.exe", "mine.inp", "-scrdir=./"},
+       FakeDir},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,8 +203,12 @@ TEST_F(FrontEnd, NamesTheOutputAfterTheInput) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   std::string text = slurp(work / "sub" / "job.log");
-  EXPECT_EQ(text.rfind(" Entering Morvane System, Link 0=" + Morvane + "\n Input=sub/job.com\n"
-                       " Output=sub/job.log\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind(" Entering Morvane System, Link 0=" + Morvane +
+                           "\n Input=sub/job.com\n"
+                           " Output=sub/job.log\n",
+                       0),
+            0u)
+      << text;
   EXPECT_NE(text.find(" fake link 1, run 1\n"), std::string::npos);
 
   r = run({Morvane, "sub/job.com", "out"}, {"MORVA_EXEDIR=" + FakeDir});
@@ -251,8 +270,8 @@ TEST_F(FrontEnd, RefusesBadNamesAndInputs) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    const char* msg;   // on standard output
-    bool inlog;        // the message is in job.log / long.log, not on standard output
+    const char* msg;  // on standard output
+    bool inlog;       // the message is in job.log / long.log, not on standard output
   } cases[] = {
       {"missing input", {"nosuch"}, " Unable to open input file \"nosuch.com\".\n", false},
       {"unparsable input name", {".com"}, " Unable to parse input file name \".com\".\n", false},
@@ -261,8 +280,14 @@ TEST_F(FrontEnd, RefusesBadNamesAndInputs) {
       {"output over the input", {"job", "job.com"}, " Output file would overwrite the input file", false},
       {"no link 1", {"-exedir=" + (top / "none").string(), "job"}, "No executable for file l1.exe.", true},
       {"a line too long", {"long"}, " Input line 2 is longer than 120 characters:", true},
-      {"an existing copy is not overwritten", {"job", "job.log", "old"}, " Unable to create input copy \"old.inp\": File exists.", true},
-      {"a symbolic link as copy is not followed", {"job", "job.log", "link"}, " Unable to create input copy \"link.inp\"", true},
+      {"an existing copy is not overwritten",
+       {"job", "job.log", "old"},
+       " Unable to create input copy \"old.inp\": File exists.",
+       true},
+      {"a symbolic link as copy is not followed",
+       {"job", "job.log", "link"},
+       " Unable to create input copy \"link.inp\"",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -26,7 +26,8 @@ int runlk1(const std::vector<std::string>& Args) {
   for (const std::string& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  struct sigaction ign {}, oldint{}, oldquit{};
+  struct sigaction ign {
+  }, oldint{}, oldquit{};
   ign.sa_handler = SIG_IGN;
   sigemptyset(&ign.sa_mask);
   sigaction(SIGINT, &ign, &oldint);

@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "util/rwf/ilsw.h"
-#include "runtime/kit.h"
-#include "util/job/lxopen.h"
-#include "runtime/sys/memory.h"
-#include "morvane/records.h"
 #include "morvane/recnums.h"
-#include "util/rwf/route.h"
+#include "morvane/records.h"
+#include "runtime/kit.h"
 #include "runtime/mrvexec.h"
-#include "util/rwf/rwfile.h"
+#include "runtime/sys/memory.h"
 #include "runtime/sys/stop.h"
+#include "util/job/lxopen.h"
 #include "util/print/tstamp.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/route.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 
@@ -90,7 +90,8 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
       if (fistat(s.unit, nused, nfree, wused, wint, wend, hi) == 1) {
         std::printf("%s%12ld NFree=%12ld WUsed= %12ld\n", s.tag, static_cast<long>(nused), static_cast<long>(nfree),
                     static_cast<long>(wused));
-        std::printf("      WInt= %12ld WEnd= %12ld HiFile=%12d\n", static_cast<long>(wint), static_cast<long>(wend), hi);
+        std::printf("      WInt= %12ld WEnd= %12ld HiFile=%12d\n", static_cast<long>(wint), static_cast<long>(wend),
+                    hi);
       }
     }
   }
@@ -122,8 +123,8 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
   }
 
   char lengths[128];
-  std::snprintf(lengths, sizeof lengths, " File lengths (MBytes):  RWF=%5d Int=%5d D2E=%5d Chk=%5d Scr=%5d\n",
-                mb[RWF], mb[Int], mb[D2E], mb[Chk], mb[Scr]);
+  std::snprintf(lengths, sizeof lengths, " File lengths (MBytes):  RWF=%5d Int=%5d D2E=%5d Chk=%5d Scr=%5d\n", mb[RWF],
+                mb[Int], mb[D2E], mb[Chk], mb[Scr]);
   if (err) {
     std::fputs(lengths, stdout);
   } else if (nextin == LnkEnd || nextlk == LnkEnd || nextlk == 1) {

@@ -4,19 +4,19 @@
 #include <cstring>
 #include <string>
 
-#include "util/input/cmdline.h"
-#include "util/base/errend.h"
-#include "util/input/ffread.h"
-#include "util/rwf/ilsw.h"
-#include "runtime/kit.h"
-#include "util/base/lbit.h"
-#include "util/job/lxopen.h"
-#include "morvane/records.h"
 #include "morvane/recnums.h"
-#include "util/rwf/rwfile.h"
-#include "util/print/strout.h"
+#include "morvane/records.h"
+#include "runtime/kit.h"
 #include "runtime/sys/sysserv.h"
+#include "util/base/errend.h"
+#include "util/base/lbit.h"
+#include "util/input/cmdline.h"
+#include "util/input/ffread.h"
+#include "util/job/lxopen.h"
+#include "util/print/strout.h"
 #include "util/print/tstamp.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 
@@ -106,8 +106,7 @@ void drum() {
   } else {
     std::memcpy(LnkNmC.s, cmd.data(), cmd.size() < sizeof LnkNmC.s ? cmd.size() : sizeof LnkNmC.s);
   }
-  if (sw21 == 0)
-    std::printf(" (Enter %.*s)\n", linend(std::string_view(LnkNmC.s, sizeof LnkNmC.s)), LnkNmC.s);
+  if (sw21 == 0) std::printf(" (Enter %.*s)\n", linend(std::string_view(LnkNmC.s, sizeof LnkNmC.s)), LnkNmC.s);
 
   if (IOp(1) % 2 == 0) {
     ntrasy(UnitRWF, 1);

@@ -4,12 +4,12 @@
 #include <exception>
 
 #include "runtime/chain.h"
-#include "util/job/chainx.h"
-#include "util/input/cmdline.h"
-#include "util/job/initscm.h"
-#include "util/base/prtstat.h"
 #include "runtime/sys/signals.h"
 #include "runtime/sys/stop.h"
+#include "util/base/prtstat.h"
+#include "util/input/cmdline.h"
+#include "util/job/chainx.h"
+#include "util/job/initscm.h"
 
 namespace mrv {
 

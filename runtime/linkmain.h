@@ -11,8 +11,8 @@
 // printed, input copy kept) and the process exits with status 1.
 #pragma once
 
-#include "runtime/kit.h"
 #include "morvane/records.h"
+#include "runtime/kit.h"
 
 namespace mrv {
 

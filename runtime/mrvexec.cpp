@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/sys/exelookup.h"
-#include "runtime/kit.h"
-#include "util/job/lxopen.h"
-#include "runtime/sys/memory.h"
 #include "morvane/records.h"
+#include "runtime/kit.h"
+#include "runtime/sys/exelookup.h"
+#include "runtime/sys/memory.h"
 #include "runtime/sys/stop.h"
+#include "util/job/lxopen.h"
 
 namespace mrv {
 
@@ -154,14 +154,19 @@ int lexec() {
     i = j;
   }
   std::string why;
-  if (words.size() != 16) why = "it holds " + std::to_string(words.size()) + " words, not 16";
-  else if (words[0].size() >= 1024) why = "the executable path is too long";
-  else if (!digits(words[1]) || words[1].size() >= 24) why = "the memory size is not a number";
+  if (words.size() != 16)
+    why = "it holds " + std::to_string(words.size()) + " words, not 16";
+  else if (words[0].size() >= 1024)
+    why = "the executable path is too long";
+  else if (!digits(words[1]) || words[1].size() >= 24)
+    why = "the memory size is not a number";
   for (int k = 0; why.empty() && k < 7; ++k) {
     const std::string& n = words[2 + 2 * k];
     const std::string& f = words[3 + 2 * k];
-    if (n.size() >= sizeof(NameRec::s)) why = "a file name is too long";
-    else if (f.size() != 1 || f[0] < '0' || f[0] > '2') why = "keep flag \"" + f + "\" is not 0, 1 or 2";
+    if (n.size() >= sizeof(NameRec::s))
+      why = "a file name is too long";
+    else if (f.size() != 1 || f[0] < '0' || f[0] > '2')
+      why = "keep flag \"" + f + "\" is not 0, 1 or 2";
   }
   int link = why.empty() ? exelink(words[0]) : -1;
   if (why.empty() && link < 0) why = "\"" + words[0] + "\" is not the executable of a link";

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "runtime/sys/env.h"
 #include "morvane/records.h"
+#include "runtime/sys/env.h"
 #include "runtime/sys/stop.h"
 
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 
 namespace mrv {
 
-constexpr int MaxZ = 20000;      // Z-matrix cards
+constexpr int MaxZ = 20000;       // Z-matrix cards
 constexpr int MaxVar = 3 * MaxZ;  // variables
 constexpr int LenNam = 480000;    // characters of the variable-name text
 constexpr int MaxNam = 12;        // characters of a variable name
@@ -21,19 +21,19 @@ constexpr int MaxLab = 4;         // characters of a centre label
 
 // /ZMat/: the Z-matrix, one card per centre.
 struct ZMatRec {
-  int4 IAnZ[MaxZ];      // atomic number of each card; -1 a dummy centre
-  int4 IZv[4][MaxZ];    // references, column k-1 for reference k: use IZ(i, k)
-  real8 BL[MaxZ];       // bond length in bohr (x of a Cartesian card)
-  real8 Alpha[MaxZ];    // angle in radians (y of a Cartesian card)
-  real8 Beta[MaxZ];     // second angle or dihedral in radians (z)
-  int4 LBl[MaxZ];       // +-k: BL is (minus) variable k; 0 a constant
-  int4 LAlpha[MaxZ];    // the same for Alpha
-  int4 LBeta[MaxZ];     // the same for Beta
-  int4 NZ;              // number of cards
-  int4 NVar;            // number of variables
-  int4 ZW3, ZW4;        // cleared by the Cartesian builders; no other use
-  int4 IAtTyZ[MaxZ];    // atom type of each card
-  real8 ZChg[MaxZ];     // real value of each card's atom field (a charge)
+  int4 IAnZ[MaxZ];    // atomic number of each card; -1 a dummy centre
+  int4 IZv[4][MaxZ];  // references, column k-1 for reference k: use IZ(i, k)
+  real8 BL[MaxZ];     // bond length in bohr (x of a Cartesian card)
+  real8 Alpha[MaxZ];  // angle in radians (y of a Cartesian card)
+  real8 Beta[MaxZ];   // second angle or dihedral in radians (z)
+  int4 LBl[MaxZ];     // +-k: BL is (minus) variable k; 0 a constant
+  int4 LAlpha[MaxZ];  // the same for Alpha
+  int4 LBeta[MaxZ];   // the same for Beta
+  int4 NZ;            // number of cards
+  int4 NVar;          // number of variables
+  int4 ZW3, ZW4;      // cleared by the Cartesian builders; no other use
+  int4 IAtTyZ[MaxZ];  // atom type of each card
+  real8 ZChg[MaxZ];   // real value of each card's atom field (a charge)
 
   // IZ(i, k), card i and reference k from 1: the first, second and third
   // reference centres and (k = 4) the fourth integer of the card.

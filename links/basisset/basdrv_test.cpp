@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "morvane/recnums.h"
-#include "util/rwf/ilsw.h"
 #include "morvane/basis.h"
+#include "morvane/recnums.h"
 #include "morvane/repall.h"
-#include "util/basis/rdwrb.h"
-#include "util/basis/rdwrsy.h"
-#include "util/rwf/rwfile.h"
 #include "runtime/sys/stop.h"
 #include "testing/testrwf.h"
+#include "util/basis/rdwrb.h"
+#include "util/basis/rdwrsy.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 namespace {

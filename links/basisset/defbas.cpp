@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "util/basis/basisset.h"
-#include "util/base/errend.h"
 #include "morvane/basis.h"
+#include "util/base/errend.h"
+#include "util/basis/basisset.h"
 
 namespace mrv {
 
@@ -15,8 +15,8 @@ void elcnt() {
   const long ne = nz - Mol.ICharg;
   const long m = Mol.Multip;
   if (ne < 0 || m < 1 || m - 1 > ne || (ne + m - 1) % 2 != 0)
-    mrverr("Charge " + std::to_string(Mol.ICharg) + " and multiplicity " + std::to_string(Mol.Multip) +
-           " do not fit " + std::to_string(ne) + " electrons.");
+    mrverr("Charge " + std::to_string(Mol.ICharg) + " and multiplicity " + std::to_string(Mol.Multip) + " do not fit " +
+           std::to_string(ne) + " electrons.");
   Mol.NE = static_cast<int4>(ne);
   Mol.NAE = static_cast<int4>((ne + m - 1) / 2);
   Mol.NBE = Mol.NE - Mol.NAE;
@@ -50,8 +50,8 @@ void prbas(std::FILE* Out, std::string_view Name, int IPurD, int IPurF, real8 EN
   for (int s = 1; s <= B.NShell; ++s) nprim += static_cast<long>(B.ShellN(s)) * shlfun(B.ShellT(s), IPurD, IPurF);
   const char* d = IPurD ? "Cartesian" : "pure";
   const char* f = IPurF ? "Cartesian" : "pure";
-  std::string form = IPurD == IPurF ? std::string(d) + " d and f functions"
-                                    : std::string(d) + " d and " + f + " f functions";
+  std::string form =
+      IPurD == IPurF ? std::string(d) + " d and f functions" : std::string(d) + " d and " + f + " f functions";
   std::fprintf(Out, " Basis set %.*s with %s.\n", static_cast<int>(Name.size()), Name.data(), form.c_str());
   std::fprintf(Out, " NAtoms=%6d\n", Mol.NAtoms);
   std::fprintf(Out, " %6d basis functions, %6ld primitive Gaussians, %6d shells\n", Mol.NBasis, nprim, B.NShell);

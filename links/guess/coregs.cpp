@@ -12,11 +12,11 @@
 
 namespace mrv {
 
-void CoreGs(int4 N, int4 M, int4 NAE, int4 NBE, const real8* H, const real8* X, real8* C,
-            real8* E, real8* PA, real8* PB, real8* W) {
+void CoreGs(int4 N, int4 M, int4 NAE, int4 NBE, const real8* H, const real8* X, real8* C, real8* E, real8* PA,
+            real8* PB, real8* W) {
   if (NAE > M || NBE > M) mrverr("Too few basis functions for the electrons in the guess.");
-  real8* v = W;                                          // M x M eigenvectors
-  real8* f = W + static_cast<long>(M) * M;               // X^T H X, packed
+  real8* v = W;                             // M x M eigenvectors
+  real8* f = W + static_cast<long>(M) * M;  // X^T H X, packed
   vfvmul(0, 0, 0, 0, N, M, N, H, X, f, f, nullptr);
   diagd(f, v, E, M, nullptr, nullptr, M, 0);
   matmpy(N, M, M, X, v, C);
@@ -37,8 +37,8 @@ void GesOvX(int4 N, int4 M, real8* S, real8* X) {
   }
 }
 
-void PutGes(int4 N, int4 M, bool Open, const real8* E, const real8* CA, const real8* CB,
-            const real8* PA, const real8* PB) {
+void PutGes(int4 N, int4 M, bool Open, const real8* E, const real8* CA, const real8* CB, const real8* PA,
+            const real8* PB) {
   const wlen ntt = ntri(N), nm = wlen(N) * M;
   const wlen ne = Open ? 2 * wlen(M) : wlen(M);
   conddf(IRwEig, ne);

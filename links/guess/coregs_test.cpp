@@ -9,10 +9,10 @@
 
 #include "gstest.h"
 #include "morvane/recnums.h"
-#include "util/linalg/linalg.h"
-#include "util/rwf/rwfile.h"
 #include "runtime/sys/stop.h"
 #include "testing/testrwf.h"
+#include "util/linalg/linalg.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 namespace {
@@ -78,9 +78,7 @@ TEST(CoreGs, OpenShellDensitiesAndAReducedBasis) {
 
 TEST(CoreGs, TooFewOrbitalsForTheElectronsEndsTheLink) {
   Vec h = {1.0, 0.0, 1.0}, x = {1.0, 0.0, 0.0, 1.0}, c(4), e(2), pa(3), pb(3), w(7);
-  EXPECT_THROW(CoreGs(2, 2, 3, 0, h.data(), x.data(), c.data(), e.data(), pa.data(), pb.data(),
-                      w.data()),
-               ErrorEnd);
+  EXPECT_THROW(CoreGs(2, 2, 3, 0, h.data(), x.data(), c.data(), e.data(), pa.data(), pb.data(), w.data()), ErrorEnd);
 }
 
 class WrGuesTest : public ::testing::Test {
@@ -147,9 +145,9 @@ TEST_F(WrGuesTest, MissingOrUnusableInputEndsTheLink) {
   const int n = f.n;
   testing::internal::CaptureStdout();
   EXPECT_THROW(WrGues(n, n, 5, 5, false), ErrorEnd);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("files " + std::to_string(IRwS) + " and " +
-                                                        std::to_string(IRwH)),
-            std::string::npos);
+  EXPECT_NE(
+      testing::internal::GetCapturedStdout().find("files " + std::to_string(IRwS) + " and " + std::to_string(IRwH)),
+      std::string::npos);
   // A singular overlap: two identical functions.
   const Vec s2 = {1.0, 1.0, 1.0}, h2 = {-1.0, -0.5, -1.0};
   conddf(IRwS, 3);
@@ -158,8 +156,7 @@ TEST_F(WrGuesTest, MissingOrUnusableInputEndsTheLink) {
   fileio(1, -IRwH, wlen(3), const_cast<real8*>(h2.data()), 0);
   testing::internal::CaptureStdout();
   EXPECT_THROW(WrGues(2, 2, 1, 1, false), ErrorEnd);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("fewer than 2 positive eigenvalues"),
-            std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("fewer than 2 positive eigenvalues"), std::string::npos);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "util/linalg/linalg.h"
 #include "testing/testmats.h"
+#include "util/linalg/linalg.h"
 
 namespace mrv {
 namespace {
@@ -48,12 +48,10 @@ inline Residuals residuals(const Vec& a, const Vec& b, const Vec& c, const Vec& 
   matmpy(n, n, m, fb.data(), c.data(), bc.data());
   Residuals r;
   for (int k = 0; k < m; ++k)
-    for (int i = 0; i < n; ++i)
-      r.eig = std::max(r.eig, std::fabs(ac[k * n + i] - e[k] * bc[k * n + i]));
+    for (int i = 0; i < n; ++i) r.eig = std::max(r.eig, std::fabs(ac[k * n + i] - e[k] * bc[k * n + i]));
   for (int k = 0; k < m; ++k)
     for (int l = 0; l < m; ++l)
-      r.orth = std::max(r.orth, std::fabs(sprod(n, c.data() + k * n, bc.data() + l * n) -
-                                           (k == l ? 1.0 : 0.0)));
+      r.orth = std::max(r.orth, std::fabs(sprod(n, c.data() + k * n, bc.data() + l * n) - (k == l ? 1.0 : 0.0)));
   return r;
 }
 

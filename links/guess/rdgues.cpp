@@ -10,12 +10,12 @@
 #include "coregs.h"
 #include "morvane/recnums.h"
 #include "util/base/errend.h"
-#include "util/print/fmtnum.h"
-#include "util/linalg/linalg.h"
-#include "util/scf/orbsiz.h"
 #include "util/basis/rdwrb.h"
+#include "util/linalg/linalg.h"
+#include "util/print/fmtnum.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
+#include "util/scf/orbsiz.h"
 
 namespace mrv {
 
@@ -80,8 +80,8 @@ real8 OrtGes(int4 N, int4 M, int4 NOcc1, int4 NOcc2, const real8* S, const real8
     const real8 emin = lowdin(N, nb, S, cb);
     if (!(emin > DepThr))
       mrverr("The orbitals read are not independent over the current basis (overlap eigenvalue " +
-             fmtD(emin, 10, 2, 1) + " in orbitals " + std::to_string(lo + 1) + " to " +
-             std::to_string(lo + nb) + "): the molecule has changed too much for them.");
+             fmtD(emin, 10, 2, 1) + " in orbitals " + std::to_string(lo + 1) + " to " + std::to_string(lo + nb) +
+             "): the molecule has changed too much for them.");
   }
   return dev;
 }
@@ -90,8 +90,7 @@ int4 CmpBas(const BRec& A, const BRec& B) {
   const int4 ns = std::min(A.NShell, B.NShell);
   auto same = [](real8 a, real8 b) { return std::fabs(a - b) <= 1.0e-10 * std::max(std::fabs(a), std::fabs(b)); };
   for (int4 s = 1; s <= ns; ++s) {
-    if (A.JAn(s) != B.JAn(s) || A.ShellT(s) != B.ShellT(s) || A.ShellN(s) != B.ShellN(s) ||
-        A.AOS(s) != B.AOS(s))
+    if (A.JAn(s) != B.JAn(s) || A.ShellT(s) != B.ShellT(s) || A.ShellN(s) != B.ShellN(s) || A.AOS(s) != B.AOS(s))
       return s;
     for (int4 p = 0; p < A.ShellN(s); ++p) {
       const int4 pa = A.ShellA(s) + p, pb = B.ShellA(s) + p;
@@ -125,8 +124,8 @@ void RdGues(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, bool Restricted) {
     xread(fbas, old.get(), BWords);
     rdwrb(3, 0);
     if (const int4 k = CmpBas(*old, B); k != 0)
-      mrverr("Guess=Read: the orbitals of the checkpoint file are over another basis set (shell " +
-             std::to_string(k) + " differs).  The basis set or the molecule differs: use Guess=Core.");
+      mrverr("Guess=Read: the orbitals of the checkpoint file are over another basis set (shell " + std::to_string(k) +
+             " differs).  The basis set or the molecule differs: use Guess=Core.");
   } else {
     std::printf(" The checkpoint file holds no basis set: only the numbers of functions are compared.\n");
   }

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "coregs.h"
-#include "morvane/recnums.h"
-#include "testing/errcapt.h"
-#include "util/print/fmtnum.h"
 #include "gstest.h"
-#include "util/linalg/linalg.h"
-#include "util/basis/rdwrb.h"
-#include "util/rwf/rwfile.h"
+#include "morvane/recnums.h"
 #include "runtime/sys/stop.h"
+#include "testing/errcapt.h"
 #include "testing/testrwf.h"
+#include "util/basis/rdwrb.h"
+#include "util/linalg/linalg.h"
+#include "util/print/fmtnum.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 namespace {
@@ -172,13 +172,13 @@ TEST(CmpBas, SameFunctionsWhereverTheCentres) {
     void (*edit)(BRec&);
     int4 shell;
   } cases[] = {
-      {[](BRec& x) { x.EXX(2) = 1.25; }, 1},      // another exponent
-      {[](BRec& x) { x.CC(4) = 0.9; }, 3},        // another coefficient
-      {[](BRec& x) { x.ShellT(2) = 2; }, 2},      // another type
-      {[](BRec& x) { x.AOS(3) = 6; }, 3},         // Cartesian instead of pure before it
-      {[](BRec& x) { x.JAn(3) = 3; }, 3},         // another atom
-      {[](BRec& x) { x.NShell = 4; }, 4},         // one shell more
-      {[](BRec& x) { x.NShell = 2; }, 3},         // one shell less
+      {[](BRec& x) { x.EXX(2) = 1.25; }, 1},  // another exponent
+      {[](BRec& x) { x.CC(4) = 0.9; }, 3},    // another coefficient
+      {[](BRec& x) { x.ShellT(2) = 2; }, 2},  // another type
+      {[](BRec& x) { x.AOS(3) = 6; }, 3},     // Cartesian instead of pure before it
+      {[](BRec& x) { x.JAn(3) = 3; }, 3},     // another atom
+      {[](BRec& x) { x.NShell = 4; }, 4},     // one shell more
+      {[](BRec& x) { x.NShell = 2; }, 3},     // one shell less
   };
   for (const auto& k : cases) {
     auto c = basis();
@@ -269,7 +269,7 @@ TEST_F(RdGuesTest, SpinOfTheCheckpointAndOfTheJob) {
     bool unrestricted;  // the checkpoint's beta orbitals differ
     int4 nae, nbe;
     bool open, ro;
-    bool betaread;      // 526 written from the checkpoint's beta orbitals
+    bool betaread;  // 526 written from the checkpoint's beta orbitals
   } cases[] = {
       {"RHF read for RHF", false, 5, 5, false, false, false},
       {"UHF read for RHF (alpha orbitals)", true, 5, 5, false, false, false},
@@ -316,7 +316,8 @@ TEST_F(RdGuesTest, ChangedGeometryIsReorthonormalised) {
 // its records.
 TEST_F(RdGuesTest, MissingOrUnfitOrbitalsAreRefused) {
   std::string out = errcapt([&] { RdGues(n, n, 5, 5, false, false); });
-  EXPECT_NE(out.find(" Guess=Read: the checkpoint file " + rwf.path("chk") + " holds no orbitals.\n"), std::string::npos)
+  EXPECT_NE(out.find(" Guess=Read: the checkpoint file " + rwf.path("chk") + " holds no orbitals.\n"),
+            std::string::npos)
       << out;
   EXPECT_EQ(itqry(IRwCA), 0);
 
@@ -349,8 +350,10 @@ TEST_F(RdGuesTest, MissingOrUnfitOrbitalsAreRefused) {
   // Records that do not fit together, and orbitals that are not numbers.
   put(filnum(IRwPA, UnitChk), Vec(27, 0.0));
   out = errcapt([&] { RdGues(n, n, 5, 5, false, false); });
-  EXPECT_NE(out.find(" (files " + std::to_string(IRwEig) + ", " + std::to_string(IRwCA) + ", " +
-                     std::to_string(IRwPA) + ") do not fit together.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" (files " + std::to_string(IRwEig) + ", " + std::to_string(IRwCA) + ", " + std::to_string(IRwPA) +
+                     ") do not fit together.\n"),
+            std::string::npos)
+      << out;
   putchk(w.c, w.c);
   Vec bad = w.c;
   bad[3] = std::nan("");

@@ -2,14 +2,14 @@
 #include <cstring>
 #include <string>
 
+#include "jobstp.h"
 #include "morvane/recnums.h"
 #include "runtime/sys/env.h"
 #include "util/base/errend.h"
-#include "util/rwf/ilsw.h"
-#include "jobstp.h"
 #include "util/molecule/phycon.h"
-#include "util/rwf/rwfile.h"
 #include "util/print/tstamp.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

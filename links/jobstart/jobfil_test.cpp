@@ -7,13 +7,13 @@
 #include <cstring>
 #include <filesystem>
 
-#include "morvane/recnums.h"
-#include "util/rwf/ilsw.h"
 #include "jobstp.h"
+#include "morvane/recnums.h"
 #include "morvane/records.h"
-#include "util/molecule/phycon.h"
-#include "util/rwf/rwfile.h"
 #include "testing/testrwf.h"
+#include "util/molecule/phycon.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

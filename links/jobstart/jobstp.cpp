@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "util/job/chainx.h"
+#include "mkrout.h"
+#include "rdrout.h"
 #include "runtime/drum.h"
 #include "runtime/sys/exelookup.h"
 #include "util/input/ffread.h"
-#include "mkrout.h"
-#include "rdrout.h"
+#include "util/job/chainx.h"
 #include "util/rwf/route.h"
 
 namespace mrv {

@@ -3,8 +3,8 @@
 #include <climits>
 #include <string>
 
-#include "util/base/errend.h"
 #include "mkrout.h"
+#include "util/base/errend.h"
 #include "util/input/tstfil.h"
 #include "util/print/upcase.h"
 #include "util/rwf/route.h"
@@ -66,9 +66,9 @@ void kwiop(JobPlan& Plan, const KwTok& Tok) {
   for (const std::string& item : Tok.items) {
     std::size_t slash = item.find('/'), eq = item.find('=');
     long l = 0, n = 0, v = 0;
-    if (slash == std::string::npos || eq == std::string::npos || eq < slash ||
-        !kwint(item.substr(0, slash), l) || !kwint(item.substr(slash + 1, eq - slash - 1), n) ||
-        !kwint(item.substr(eq + 1), v) || l < 1 || l > 9999 || n < 1 || n > 100)
+    if (slash == std::string::npos || eq == std::string::npos || eq < slash || !kwint(item.substr(0, slash), l) ||
+        !kwint(item.substr(slash + 1, eq - slash - 1), n) || !kwint(item.substr(eq + 1), v) || l < 1 || l > 9999 ||
+        n < 1 || n > 100)
       bad(Tok, "\"" + item + "\" is not L/n=v with a link L and an option n from 1 to 100");
     Plan.useriops.push_back(IOpSet{static_cast<int4>(l), static_cast<int4>(n), static_cast<int4>(v)});
   }
@@ -128,12 +128,21 @@ const std::vector<KwEntry>& kwtab() {
       // are refused.
       {.name = "SCF",
        .arg = KwArg::Options,
-       .opts = {{.name = "MaxIter", .aliases = {"MaxCycle", "MaxCyc"}, .arg = KwArg::Int,
-                 .iops = {{502, 7, 0, IOpHow::Arg}}, .act = kwmaxit},
-                {.name = "Converge", .aliases = {"Conver"}, .arg = KwArg::Int,
-                 .iops = {{502, 6, 0, IOpHow::Arg}}, .act = kwconv},
-                {.name = "LevelShift", .aliases = {"VShift"}, .arg = KwArg::Int,
-                 .iops = {{502, 10, 0, IOpHow::Arg}}, .act = kwshft},
+       .opts = {{.name = "MaxIter",
+                 .aliases = {"MaxCycle", "MaxCyc"},
+                 .arg = KwArg::Int,
+                 .iops = {{502, 7, 0, IOpHow::Arg}},
+                 .act = kwmaxit},
+                {.name = "Converge",
+                 .aliases = {"Conver"},
+                 .arg = KwArg::Int,
+                 .iops = {{502, 6, 0, IOpHow::Arg}},
+                 .act = kwconv},
+                {.name = "LevelShift",
+                 .aliases = {"VShift"},
+                 .arg = KwArg::Int,
+                 .iops = {{502, 10, 0, IOpHow::Arg}},
+                 .act = kwshft},
                 {.name = "Tight", .iops = {{502, 6, 8}}},
                 {.name = "Direct", .iops = {{502, 5, 2}}},
                 {.name = "NoFinal", .iops = {{502, 20, 0}}},
@@ -154,9 +163,7 @@ const std::vector<KwEntry>& kwtab() {
                 {.name = "Rad", .iops = {{101, 20, 2, IOpHow::Or}}}}},
       // Where the molecule comes from: option 29 of link 101, units digit
       // 2 the checkpoint file (its Z-matrix, else its Cartesians).
-      {.name = "Geom",
-       .arg = KwArg::Options,
-       .opts = {{.name = "CheckPoint", .iops = {{101, 29, 2}}}}},
+      {.name = "Geom", .arg = KwArg::Options, .opts = {{.name = "CheckPoint", .iops = {{101, 29, 2}}}}},
       // The initial guess: option 5 of link 401, 0 the core Hamiltonian, 1
       // the orbitals of an earlier job from the checkpoint file.
       {.name = "Guess",

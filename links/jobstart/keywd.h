@@ -52,16 +52,16 @@ struct JobPlan;
 struct KwTok;
 
 struct KwEntry {
-  std::string_view name{};                 // as documented; compared without case
-  std::vector<std::string_view> aliases{}; // other spellings: "6-31G(d)" for "6-31G*"
+  std::string_view name{};                  // as documented; compared without case
+  std::vector<std::string_view> aliases{};  // other spellings: "6-31G(d)" for "6-31G*"
   KwArg arg = KwArg::None;
-  std::string_view group{};                // keywords of one group exclude each other ("method", "basis")
-  std::vector<int4> links{};               // links the keyword adds to the road
-  std::vector<IOpSet> iops{};              // options it sets
-  std::vector<SwSet> sws{};                // switches it sets
-  std::vector<KwEntry> opts{};             // the options of a KwArg::Options keyword
+  std::string_view group{};                       // keywords of one group exclude each other ("method", "basis")
+  std::vector<int4> links{};                      // links the keyword adds to the road
+  std::vector<IOpSet> iops{};                     // options it sets
+  std::vector<SwSet> sws{};                       // switches it sets
+  std::vector<KwEntry> opts{};                    // the options of a KwArg::Options keyword
   void (*act)(JobPlan&, const KwTok&) = nullptr;  // further work (or all of it)
-  std::string_view refuse{};               // not empty: known but not available; ends the step with this text
+  std::string_view refuse{};                      // not empty: known but not available; ends the step with this text
 };
 
 // A keyword of the route as written, taken apart.
@@ -75,16 +75,16 @@ struct KwTok {
 
 // What the route asks of the job step, collected keyword by keyword.
 struct JobPlan {
-  std::vector<int4> road;              // links of the job type (the single-point road)
-  std::vector<int4> added;             // links the keywords add
-  std::vector<int4> links;             // Links=(...) when given: the road itself
+  std::vector<int4> road;   // links of the job type (the single-point road)
+  std::vector<int4> added;  // links the keywords add
+  std::vector<int4> links;  // Links=(...) when given: the road itself
   bool haslinks = false;
-  std::vector<IOpSet> iops;            // options from the keywords, in route order
-  std::vector<IOpSet> useriops;        // IOp(L/n=v), applied last
-  std::vector<SwSet> sws;              // switches
-  long memwords = 0;                   // Memory=: words of working memory (0 not given)
-  int nproc = 0;                       // NProc= (0 not given)
-  std::string chk;                     // Checkpoint=: the checkpoint file's name (empty not given)
+  std::vector<IOpSet> iops;                                 // options from the keywords, in route order
+  std::vector<IOpSet> useriops;                             // IOp(L/n=v), applied last
+  std::vector<SwSet> sws;                                   // switches
+  long memwords = 0;                                        // Memory=: words of working memory (0 not given)
+  int nproc = 0;                                            // NProc= (0 not given)
+  std::string chk;                                          // Checkpoint=: the checkpoint file's name (empty not given)
   std::vector<std::pair<std::string, std::string>> groups;  // group and the keyword that took it
 };
 

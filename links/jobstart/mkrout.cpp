@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "util/base/errend.h"
 #include "rdrout.h"
+#include "util/base/errend.h"
 #include "util/print/upcase.h"
 
 namespace mrv {
@@ -32,8 +32,7 @@ namespace {
 void takegroup(JobPlan& Plan, const KwEntry& E, const KwTok& Tok) {
   if (E.group.empty()) return;
   for (const auto& [group, who] : Plan.groups)
-    if (group == E.group)
-      mrverr("Route keywords \"" + who + "\" and \"" + Tok.text + "\" exclude each other.");
+    if (group == E.group) mrverr("Route keywords \"" + who + "\" and \"" + Tok.text + "\" exclude each other.");
   Plan.groups.emplace_back(std::string(E.group), Tok.text);
 }
 
@@ -116,14 +115,20 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
       int4& w = e.iop[s.n - 1];
       switch (s.how) {
         case IOpHow::Set:
-        case IOpHow::Arg: w = s.v; break;
-        case IOpHow::Or: w |= s.v; break;
-        case IOpHow::Clear: w &= ~s.v; break;
+        case IOpHow::Arg:
+          w = s.v;
+          break;
+        case IOpHow::Or:
+          w |= s.v;
+          break;
+        case IOpHow::Clear:
+          w &= ~s.v;
+          break;
       }
     }
     if (must && !found)
-      mrverr("IOp(" + std::to_string(s.link) + "/" + std::to_string(s.n) + "=" + std::to_string(s.v) +
-             "): link " + std::to_string(s.link) + " is not on the route.");
+      mrverr("IOp(" + std::to_string(s.link) + "/" + std::to_string(s.n) + "=" + std::to_string(s.v) + "): link " +
+             std::to_string(s.link) + " is not on the route.");
   };
   for (const IOpSet& s : Plan.iops) set(s, false);
   for (const IOpSet& s : Plan.useriops) set(s, true);

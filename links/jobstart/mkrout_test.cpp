@@ -6,17 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "rdrout.h"
 #include "testing/errcapt.h"
 #include "util/input/ffread.h"
-#include "rdrout.h"
 
 namespace mrv {
 
 namespace {
 
-std::vector<RouteEntry> route(const std::string& Text) {
-  return bldrte(mkrout(sptrte({Text}), kwtab()));
-}
+std::vector<RouteEntry> route(const std::string& Text) { return bldrte(mkrout(sptrte({Text}), kwtab())); }
 
 std::vector<int4> links(const std::vector<RouteEntry>& R) {
   std::vector<int4> v;
@@ -68,7 +66,8 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       {"# IOp(502/7=9) Links=(502,101,502)", {502, 101, 502}, {{502, 7, 9}}},
       // The SCF: direct on the road; its options.
       {"# HF", sp, {{502, 5, 2}, {502, 6, 0}, {502, 7, 0}}},
-      {"# SCF=(MaxIter=99,Converge=7,LevelShift=250,NoDIIS,NoFinal)", sp,
+      {"# SCF=(MaxIter=99,Converge=7,LevelShift=250,NoDIIS,NoFinal)",
+       sp,
        {{502, 7, 99}, {502, 6, 7}, {502, 10, 250}, {502, 22, 1}, {502, 20, 0}, {502, 5, 2}}},
       {"# SCF=Tight", sp, {{502, 6, 8}}},
       {"# scf(maxcycle=20,vshift=-1,direct)", sp, {{502, 7, 20}, {502, 10, -1}, {502, 5, 2}}},
@@ -107,7 +106,9 @@ TEST(Route, OtherKeywordsFillThePlan) {
   struct Mem {
     const char* kw;
     long words;
-  } mems[] = {{"Memory=1000000", 1000000}, {"memory=8kb", 1024}, {"Memory=10MB", 10L * 1024 * 128},
+  } mems[] = {{"Memory=1000000", 1000000},
+              {"memory=8kb", 1024},
+              {"Memory=10MB", 10L * 1024 * 128},
               {"Memory=1gb", 128L * 1024 * 1024}};
   for (const Mem& m : mems) EXPECT_EQ(mkrout(sptrte({std::string("# ") + m.kw}), kwtab()).memwords, m.words) << m.kw;
   EXPECT_EQ(mkrout(sptrte({"# Checkpoint=run/x.dat"}), kwtab()).chk, "run/x.dat");
@@ -206,10 +207,10 @@ TEST(Route, TheTableCanBeExtended) {
   EXPECT_EQ(links(r), (std::vector<int4>{101, 301, 302, 401, 502, 601}));
   EXPECT_EQ(iop(r, 601, 33), 1);
   EXPECT_EQ(iop(r, 601, 7), 3);
-  EXPECT_NE(errcapt([&] { mkrout(sptrte({"# Pop=NBO"}), tbl); }).find(" Pop=NBO is not available."),
-            std::string::npos);
-  EXPECT_NE(errcapt([&] { mkrout(sptrte({"# Pop=Level"}), tbl); })
-                .find(" Malformed keyword \"Pop=Level\" in the route: option \"Level\" needs a value."),
+  EXPECT_NE(errcapt([&] { mkrout(sptrte({"# Pop=NBO"}), tbl); }).find(" Pop=NBO is not available."), std::string::npos);
+  EXPECT_NE(errcapt([&] {
+              mkrout(sptrte({"# Pop=Level"}), tbl);
+            }).find(" Malformed keyword \"Pop=Level\" in the route: option \"Level\" needs a value."),
             std::string::npos);
 }
 

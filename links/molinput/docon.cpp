@@ -6,14 +6,14 @@
 #include <string>
 
 #include "morvane/recnums.h"
+#include "rdgeom.h"
 #include "util/base/digit.h"
-#include "util/rwf/bnpack.h"
-#include "util/molecule/elements.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
-#include "util/print/fmtnum.h"
+#include "util/molecule/elements.h"
 #include "util/molecule/gencon.h"
-#include "rdgeom.h"
+#include "util/print/fmtnum.h"
+#include "util/rwf/bnpack.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -104,9 +104,8 @@ void wrcon(int IFWrite, int NAtoms, int MaxB, const int4* NBond, const int4* IBo
 
 }  // namespace
 
-void DoCon(int4 IPrint, int4 IOpt, int IFRead, int IFWrite, int NAtoms, const int4* IAn, const real8* C,
-           real8 ToAng, int& MaxB, std::vector<int4>& NBond, std::vector<int4>& IBond,
-           std::vector<real8>& BondOrder) {
+void DoCon(int4 IPrint, int4 IOpt, int IFRead, int IFWrite, int NAtoms, const int4* IAn, const real8* C, real8 ToAng,
+           int& MaxB, std::vector<int4>& NBond, std::vector<int4>& IBond, std::vector<real8>& BondOrder) {
   const int mode = digit(IOpt, 0), tens = digit(IOpt, 1);
   const long n = NAtoms;
   NBond.assign(n, 0);
@@ -202,8 +201,8 @@ void symcon(int4 IPrint, int NAtoms, int4* NBond, int4* IBond, real8* BondOrder)
           ++found;
           if (found == 1) pos = l;
           if (found == 2) {
-            std::printf(" Duplicate connectivity I=%s IB=%s J=%s JB=%s.\n", fmtI(i, 5).c_str(),
-                        fmtI(k + 1, 3).c_str(), fmtI(j, 5).c_str(), fmtI(l + 1, 3).c_str());
+            std::printf(" Duplicate connectivity I=%s IB=%s J=%s JB=%s.\n", fmtI(i, 5).c_str(), fmtI(k + 1, 3).c_str(),
+                        fmtI(j, 5).c_str(), fmtI(l + 1, 3).c_str());
             lnk1e(0);
           }
         }

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "morvane/recnums.h"
-#include "util/rwf/bnpack.h"
-#include "testing/errcapt.h"
-#include "util/input/ffread.h"
-#include "util/rwf/ilsw.h"
-#include "util/molecule/phycon.h"
 #include "rdgeom.h"
-#include "util/rwf/rwfile.h"
+#include "testing/errcapt.h"
 #include "testing/testrwf.h"
+#include "util/input/ffread.h"
+#include "util/molecule/phycon.h"
+#include "util/rwf/bnpack.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

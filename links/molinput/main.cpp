@@ -1,4 +1,4 @@
-#include "runtime/linkmain.h"
 #include "rdgeom.h"
+#include "runtime/linkmain.h"
 
 int main(int argc, char** argv) { return mrv::link_main(argc, argv, "ML101", mrv::RdGeom); }

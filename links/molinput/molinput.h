@@ -46,8 +46,8 @@ void zget(bool Print, bool AllowScan, int4 IOp20, const PhyConRec& PC, bool From
 void ZSymb(bool Print, int& NUndef, char* SymTxt, ZMatRec& Z, char* LabTxt, const ZLayer& L);
 // Binds the definition Name = Value (variable NVar when IsVar) to every
 // value that names it; Found is set when one does.
-void BndAll(bool& Found, const char* SymTxt, const std::string& Name, real8 Value, bool IsVar, int NVar,
-            int& NUndef, ZMatRec& Z);
+void BndAll(bool& Found, const char* SymTxt, const std::string& Name, real8 Value, bool IsVar, int NVar, int& NUndef,
+            ZMatRec& Z);
 
 // The layer fields at the end of card N (layer word, link-atom field, bonded
 // centre, scale factor).
@@ -57,8 +57,8 @@ void zsyoni(int N, bool DefBnd, const ZMatRec& Z, const ZLayer& L, bool Print);
 // optional flag (letter or integer code) and an optional step.  False at a
 // blank card, a card that begins with "Constant", or the end of the input.
 // Code is written only when a flag field is present.
-bool RdVCrd(bool AllowScan, std::string& Name, bool& HaveVal, real8& Value, bool& HaveFlag, int4& Code,
-            bool& HaveStep, real8& Step);
+bool RdVCrd(bool AllowScan, std::string& Name, bool& HaveVal, real8& Value, bool& HaveFlag, int4& Code, bool& HaveStep,
+            real8& Step);
 // The listing line of one definition.
 void PrVar(bool Found, bool HaveFlag, const std::string& Name, real8 Value, int4 Code, real8 Step);
 // Binds a definition to the next stored symbolic value (read position Pos in
@@ -88,8 +88,7 @@ int FndCen(const std::string& Label, const char* LabTxt, int N);
 // One value field: a number (Ref 2) or, with AllowSym, a symbol with an
 // optional minus sign (Ref 3 or -3; the symbol appended to SymTxt at Pos).
 // StoreNum: a number appends the item "0".
-void ZValFd(bool Echo, real8& Value, int4& Ref, char* SymTxt, int& Pos, int& NUndef, bool StoreNum,
-            bool AllowSym);
+void ZValFd(bool Echo, real8& Value, int4& Ref, char* SymTxt, int& Pos, int& NUndef, bool StoreNum, bool AllowSym);
 // Removes a leading "-" from Sym; Sign -1 when there was one, else 1.
 void StrpMn(std::string& Sym, int& Sign);
 

@@ -24,7 +24,7 @@ TEST(MolOpt, SettingsGiveFields) {
   const std::string redund = "Redundant internal coordinates are not available." + unsupp;
   struct Case {
     std::vector<std::pair<int, int4>> iops;
-    bool open;                         // the checkpoint file is open
+    bool open;                          // the checkpoint file is open
     std::function<void(MolOpt&)> want;  // the fields that differ from the defaults
   };
   const auto none = [](MolOpt&) {};
@@ -52,20 +52,23 @@ TEST(MolOpt, SettingsGiveFields) {
       {{{29, 20000}}, true, [](MolOpt& o) { o.ConVar = false; }},
       {{{29, 100000}}, true, [](MolOpt& o) { o.CartV = true; }},
       {{{29, 200000}}, true, none},
-      {{{29, 121003}}, true,
+      {{{29, 121003}},
+       true,
        [&](MolOpt& o) {
          chk(3)(o);
          o.ReadFrz = o.CartV = true;
          o.ConVar = false;
        }},
       // A negative value has the digits of its magnitude.
-      {{{29, -1001}}, true,
+      {{{29, -1001}},
+       true,
        [](MolOpt& o) {
          o.Cart = true;
          o.ReadFrz = true;
        }},
       // The values taken as they are, and the yes-or-no ones.
-      {{{20, 3}, {32, 1}, {33, 2}, {34, 5}}, true,
+      {{{20, 3}, {32, 1}, {33, 2}, {34, 5}},
+       true,
        [](MolOpt& o) {
          o.IOp20 = 3;
          o.IOp32 = 1;
@@ -81,43 +84,50 @@ TEST(MolOpt, SettingsGiveFields) {
       {{{52, 10}}, true, none},
       // IOp(57): the mode as given; 503 of the checkpoint for units digit 4
       // or a structure from there.
-      {{{57, 4}}, true,
+      {{{57, 4}},
+       true,
        [](MolOpt& o) {
          o.Con = 4;
          o.ConChk = true;
        }},
-      {{{57, 14}}, true,
+      {{{57, 14}},
+       true,
        [](MolOpt& o) {
          o.Con = 14;
          o.ConChk = true;
        }},
       {{{57, 5}}, true, [](MolOpt& o) { o.Con = 5; }},
-      {{{57, 5}, {29, 2}}, true,
+      {{{57, 5}, {29, 2}},
+       true,
        [&](MolOpt& o) {
          chk(2)(o);
          o.Con = 5;
        }},
       // The refusals, in the order the link checks them.
       {{{27, 1}}, true, none},
-      {{{27, 2}, {29, 2}}, true,
+      {{{27, 2}, {29, 2}},
+       true,
        [&](MolOpt& o) {
          chk(2)(o);
          o.Err = "Only one structure can be retrieved from the checkpoint file.";
        }},
-      {{{27, 2}, {29, 2}}, false,
+      {{{27, 2}, {29, 2}},
+       false,
        [&](MolOpt& o) {
          chk(2)(o);
          o.ChkOpen = false;
          o.Err = "Only one structure can be retrieved from the checkpoint file.";
        }},
-      {{{29, 3}, {18, 20}}, false,
+      {{{29, 3}, {18, 20}},
+       false,
        [&](MolOpt& o) {
          chk(3)(o);
          o.ChkOpen = false;
          o.Err = "There is no checkpoint file to read.";
        }},
       {{{27, 2}}, true, [](MolOpt& o) { o.Err = "More than one input structure requires red. int. coordinates."; }},
-      {{{27, 9}, {52, 2}}, true,
+      {{{27, 9}, {52, 2}},
+       true,
        [](MolOpt& o) {
          o.NLayer = 2;
          o.Err = "More than one input structure requires red. int. coordinates.";
@@ -128,28 +138,33 @@ TEST(MolOpt, SettingsGiveFields) {
       {{{18, -20}}, true, [&](MolOpt& o) { o.Err = redund; }},
       {{{18, 40}}, true, none},
       {{{18, 2}}, true, none},
-      {{{27, 2}, {18, 20}, {52, 2}}, true,
+      {{{27, 2}, {18, 20}, {52, 2}},
+       true,
        [&](MolOpt& o) {
          o.NLayer = 2;
          o.Err = redund;
        }},
-      {{{52, 12}, {29, 4}}, true,
+      {{{52, 12}, {29, 4}},
+       true,
        [&](MolOpt& o) {
          o.NLayer = 2;
          o.Where = 4;
          o.Err = "Layered (ONIOM) models are not available." + unsupp;
        }},
-      {{{29, 4}}, true,
+      {{{29, 4}},
+       true,
        [&](MolOpt& o) {
          o.Where = 4;
          o.Err = "The model builder is not available." + unsupp;
        }},
-      {{{29, 5}, {41, 1}}, true,
+      {{{29, 5}, {41, 1}},
+       true,
        [&](MolOpt& o) {
          o.Where = 5;
          o.Err = "The model builder is not available." + unsupp;
        }},
-      {{{29, 7}, {41, 1}}, true,
+      {{{29, 7}, {41, 1}},
+       true,
        [&](MolOpt& o) {
          chk(7)(o);
          o.Err = "Saved optimization steps from the checkpoint file are not available." + unsupp;

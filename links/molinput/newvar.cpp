@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "molinput.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
-#include "molinput.h"
 #include "util/print/text.h"
 
 namespace mrv {

@@ -127,8 +127,8 @@ void RdMol() {
   zmcart(o);
 
   // Layer data (674) and connectivity (503).
-  rdwron(1, IRwLay, Mol.NAtoms, ichgl, mull, lay.Layer.data(), lay.LnkIAn.data(), lay.LnkTyp.data(),
-         lay.LnkBnd.data(), lay.LnkChg.data(), lay.LnkScl.data());
+  rdwron(1, IRwLay, Mol.NAtoms, ichgl, mull, lay.Layer.data(), lay.LnkIAn.data(), lay.LnkTyp.data(), lay.LnkBnd.data(),
+         lay.LnkChg.data(), lay.LnkScl.data());
   molcon(o, fcon);
 
   // Cartesian input keeps no Z-matrix.

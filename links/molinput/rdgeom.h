@@ -115,9 +115,8 @@ void UseStr(int ISel, int MaxRed, const int4* IAnStr, const real8* CStr);
 // to internal file IFWrite (0: not written) and printed when IPrint >= 2.
 // On return the lists have leading dimension MaxB: NBond (NAtoms), IBond
 // and BondOrder (NAtoms * MaxB).
-void DoCon(int4 IPrint, int4 IOpt, int IFRead, int IFWrite, int NAtoms, const int4* IAn, const real8* C,
-           real8 ToAng, int& MaxB, std::vector<int4>& NBond, std::vector<int4>& IBond,
-           std::vector<real8>& BondOrder);
+void DoCon(int4 IPrint, int4 IOpt, int IFRead, int IFWrite, int NAtoms, const int4* IAn, const real8* C, real8 ToAng,
+           int& MaxB, std::vector<int4>& NBond, std::vector<int4>& IBond, std::vector<real8>& BondOrder);
 // One bonded atom and its order from the current card for atom I (lists of
 // leading dimension MxBond); the atom read, 0 or less at the end of the card.
 int Rd1Con(bool First, int I, int NAtoms, int4* NBond, int4* IBond, real8* BondOrder);

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "gfix_test.h"
-#include "util/rwf/ilsw.h"
 #include "morvane/zmat.h"
+#include "util/rwf/ilsw.h"
 
 namespace mrv {
 namespace {
@@ -21,9 +21,8 @@ const std::vector<real8> Formald = {2.273340527925, 2.076809010964, 3.8022413644
 const std::vector<real8> HOOH = {1.827365162513, 3.612738311583, 2.751441237455,
                                  4.625906045928, 3.612738311583, 1.827365162513};
 const std::vector<real8> HCN = {2.184523400067, 4.195191996669, 2.010668596602};
-const std::vector<real8> Methane = {2.059801475842, 2.059801475842, 3.363641724830, 2.059801475842,
-                                    3.363641724830, 3.363641724830, 2.059801475842, 3.363641724830,
-                                    3.363641724830, 3.363641724830};
+const std::vector<real8> Methane = {2.059801475842, 2.059801475842, 3.363641724830, 2.059801475842, 3.363641724830,
+                                    3.363641724830, 2.059801475842, 3.363641724830, 3.363641724830, 3.363641724830};
 
 struct Case {
   const char* name;
@@ -36,8 +35,10 @@ const std::vector<Case> Cases = {
     {"water, symbols", "Water\n\n0 1\nO\nH1 O r\nH2 O r H1 a\n\nr 0.96\na 104.5\n\n", Water},
     {"water, symbols and a constant", "Water\n\n0 1\nO\nH 1 r\nH 1 r 2 a\nVariables:\nr 0.96\nConstants:\na 104.5\n\n",
      Water},
-    {"water, Cartesian", "Water\n\n0 1\nO 0.0 0.0 0.0\nH 0 0.0 0.0 0.96\nH 0 r*sin 0.0 r*cos\n\n"
-     "r*sin 0.929421734763\nr*cos -0.240364803892\n\n", {}},
+    {"water, Cartesian",
+     "Water\n\n0 1\nO 0.0 0.0 0.0\nH 0 0.0 0.0 0.96\nH 0 r*sin 0.0 r*cos\n\n"
+     "r*sin 0.929421734763\nr*cos -0.240364803892\n\n",
+     {}},
     {"ammonia with a dummy",
      "Ammonia\n\n0 1\nX\nN 1 1.0\nH 2 nh 1 a\nH 2 nh 1 a 3 120.0\nH 2 nh 1 a 3 -120.0\n\nnh 1.012\na 111.2\n\n",
      Ammonia},
@@ -48,7 +49,8 @@ const std::vector<Case> Cases = {
      "HOOH\n\n0 1\nH\nO 1 roh\nO 2 roo 1 a\nH 3 roh 2 a 1 d\n\nroh 0.967\nroo 1.456\na 102.3\nd 113.7\n\n", HOOH},
     {"hydrogen cyanide with a dummy", "HCN\n\n0 1\nN\nC 1 1.156\nX 2 1.0 1 90.0\nH 2 1.064 3 90.0 1 180.0\n\n", HCN},
     {"methane, 109.47 replaced",
-     "Methane\n\n0 1\nC\nH 1 ch\nH 1 ch 2 109.47\nH 1 ch 2 109.47 3 120.0\nH 1 ch 2 hch 3 -120.0\n\nch 1.09\nhch 109.5\n\n",
+     "Methane\n\n0 1\nC\nH 1 ch\nH 1 ch 2 109.47\nH 1 ch 2 109.47 3 120.0\nH 1 ch 2 hch 3 -120.0\n\nch 1.09\nhch "
+     "109.5\n\n",
      Methane},
 };
 
@@ -140,8 +142,8 @@ TEST_F(Geom, BenzeneRingBondsAreAromatic) {
     for (int k = 0; k < 6; ++k) {
       real8 a = k * std::atan(1.0) * 4.0 / 3.0;
       in += "C " + std::to_string(cc * std::cos(a)) + " " + std::to_string(cc * std::sin(a)) + " 0.0\n";
-      in += "H " + std::to_string((cc + 1.09) * std::cos(a)) + " " + std::to_string((cc + 1.09) * std::sin(a)) +
-            " 0.0\n";
+      in +=
+          "H " + std::to_string((cc + 1.09) * std::cos(a)) + " " + std::to_string((cc + 1.09) * std::sin(a)) + " 0.0\n";
     }
     run(in + "\n");
     int ring = 0;
@@ -198,8 +200,9 @@ TEST_F(Geom, AtomTypesAndValuesGoWithTheAtoms) {
 }
 
 TEST_F(Geom, OptimisationFlagsAndUnfreeze) {
-  const std::string in = "HOOH\n\n0 1\nH\nO 1 roh\nO 2 roo 1 a\nH 3 roh 2 a 1 d\n\nroh 0.967\nroo 1.456 F\n"
-                         "a 102.3\nd 113.7\n\n";
+  const std::string in =
+      "HOOH\n\n0 1\nH\nO 1 roh\nO 2 roo 1 a\nH 3 roh 2 a 1 d\n\nroh 0.967\nroo 1.456 F\n"
+      "a 102.3\nd 113.7\n\n";
   std::string out = run(in + "TFTF\n\n", {{29, 1000}});
   EXPECT_NE(out.find(" OptVar=TFTF\n"), std::string::npos) << out;
   auto s = std::make_unique<ZSubstRec>();
@@ -260,9 +263,9 @@ TEST_F(Geom, ConnectivityRecordOfTenAtoms) {
   std::string in = "Decane chain\n\n0 1\n";
   for (int k = 0; k < 10; ++k) in += "C " + std::to_string(1.5 * k) + " 0.0 0.0\n";
   in += "\n";
-  for (int k = 1; k <= 10; ++k) in += std::to_string(k) + (k > 1 ? " " + std::to_string(k - 1) + " 1.0" : "") +
-                                      (k < 10 ? " " + std::to_string(k + 1) + " 1.0" : "") +
-                                      (k == 5 ? " 1 1.0 10 1.0" : "") + "\n";
+  for (int k = 1; k <= 10; ++k)
+    in += std::to_string(k) + (k > 1 ? " " + std::to_string(k - 1) + " 1.0" : "") +
+          (k < 10 ? " " + std::to_string(k + 1) + " 1.0" : "") + (k == 5 ? " 1 1.0 10 1.0" : "") + "\n";
   run(in + "\n", {{57, 2}});
   EXPECT_EQ(itqry(IRwCon), 66);
   auto b = bonds();
@@ -299,7 +302,8 @@ TEST_F(Geom, BadInputEndsTheLink) {
            {"Title\n\n0 1\nO\nH 1 0.96\n", "End of file in ZSymb."},
            {"Title\n\n", "End of file in GetChg."},
            {"Title only\n", "End of file in GetChg."},
-           {"Title\n\n0 0\nO\n\n", " Charge and multiplicity card seems defective:\n Input line 3: 0 0\n Multiplicity is zero."},
+           {"Title\n\n0 0\nO\n\n",
+            " Charge and multiplicity card seems defective:\n Input line 3: 0 0\n Multiplicity is zero."},
            {"Title\n\n0 1\nO\nH 1 0.96\nH 1 0.96 1 104.5\n\n", "refers to center 1 more than once"},
            {"Title\n\n0 1\nC\nC 1 1.2\nC 2 1.2 1 180.0\nH 3 1.0 2 90.0 1 30.0\n\n",
             " Z-matrix card 4: the reference centres lie on one line; the dihedral angle is undefined.\n"

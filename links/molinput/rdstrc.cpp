@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "morvane/recnums.h"
-#include "util/molecule/elements.h"
-#include "util/base/errend.h"
-#include "util/print/fmtnum.h"
 #include "rdgeom.h"
+#include "util/base/errend.h"
+#include "util/molecule/elements.h"
 #include "util/molecule/rdwron.h"
-#include "util/rwf/rwfile.h"
+#include "util/print/fmtnum.h"
 #include "util/print/text.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 
@@ -24,8 +24,7 @@ namespace {
 // molecule is taken.
 void rdmolc(int IChk) {
   const int f = filnum(IRwMol, IChk);
-  if (itqry(f) < MolWords)
-    mrverr("The checkpoint file holds no molecule (file " + std::to_string(IRwMol) + ").");
+  if (itqry(f) < MolWords) mrverr("The checkpoint file holds no molecule (file " + std::to_string(IRwMol) + ").");
   auto m = std::make_unique<MolRec>();
   fileio(2, -f, MolWords, m.get(), 0);
   if (m->NAtoms < 1 || m->NAtoms > MaxAtoms)

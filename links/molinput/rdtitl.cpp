@@ -4,11 +4,11 @@
 #include <string>
 
 #include "morvane/recnums.h"
+#include "rdgeom.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
-#include "rdgeom.h"
-#include "util/rwf/rwfile.h"
 #include "util/print/strout.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 
@@ -33,8 +33,7 @@ std::string rdtitl(int IChk, bool FromChk, int4 IOp32) {
   std::string title;
   if (FromChk) {
     const int f = filnum(IRwLbl, IChk);
-    if (itqry(f) < PosTtl + LenTtl)
-      mrverr("The checkpoint file holds no title (file " + std::to_string(IRwLbl) + ").");
+    if (itqry(f) < PosTtl + LenTtl) mrverr("The checkpoint file holds no title (file " + std::to_string(IRwLbl) + ").");
     fileio(2, -f, LenTtl, area, PosTtl);
     title = pakstr(std::string(area, MxTitl));
   } else {

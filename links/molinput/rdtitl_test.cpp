@@ -47,7 +47,8 @@ TEST_F(Title, LongTitles) {
   std::string out;
   const std::string w(75, 'x');
   EXPECT_EQ(title(w + "\n\n", &out), w);
-  EXPECT_EQ(out, " " + std::string(70, '-') + "\n " + std::string(70, 'x') + "\n xxxxx\n " + std::string(70, '-') + "\n");
+  EXPECT_EQ(out,
+            " " + std::string(70, '-') + "\n " + std::string(70, 'x') + "\n xxxxx\n " + std::string(70, '-') + "\n");
   // More than 400 characters: the first 400 are kept.
   std::string big;
   for (int k = 0; k < 6; ++k) big += std::string(80, 'a' + k) + "\n";

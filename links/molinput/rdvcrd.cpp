@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "molinput.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
-#include "molinput.h"
 #include "util/print/text.h"
 
 namespace mrv {
@@ -25,14 +25,12 @@ int4 scncod(const FFld& F) {
   return -1001 - F.I;
 }
 
-bool isflag(const FFld& F) {
-  return F.is(FFStr) && F.S.size() == 1 && std::strchr("FTADSHftadsh", F.S[0]) != nullptr;
-}
+bool isflag(const FFld& F) { return F.is(FFStr) && F.S.size() == 1 && std::strchr("FTADSHftadsh", F.S[0]) != nullptr; }
 
 }  // namespace
 
-bool RdVCrd(bool AllowScan, std::string& Name, bool& HaveVal, real8& Value, bool& HaveFlag, int4& Code,
-            bool& HaveStep, real8& Step) {
+bool RdVCrd(bool AllowScan, std::string& Name, bool& HaveVal, real8& Value, bool& HaveFlag, int4& Code, bool& HaveStep,
+            real8& Step) {
   if (ffread() != 0) return false;
   Name.clear();
   FFld F = ffget();
@@ -79,11 +77,19 @@ bool RdVCrd(bool AllowScan, std::string& Name, bool& HaveVal, real8& Value, bool
     }
   } else if (isflag(Flag)) {
     switch (Flag.S[0] | 0x20) {
-      case 'f': Code = -1; break;
+      case 'f':
+        Code = -1;
+        break;
       case 't':
-      case 'a': Code = 0; break;
-      case 'h': Code = 1; break;
-      case 'd': Code = 3; break;
+      case 'a':
+        Code = 0;
+        break;
+      case 'h':
+        Code = 1;
+        break;
+      case 'd':
+        Code = 3;
+        break;
       default: {  // 's': a scan, of the number of steps that follows
         Code = -1001;
         FFld N = ffget();

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "morvane/recnums.h"
+#include "rdgeom.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
-#include "util/print/fmtnum.h"
-#include "rdgeom.h"
-#include "util/rwf/rwfile.h"
 #include "util/molecule/subvar.h"
 #include "util/molecule/tetrnd.h"
+#include "util/print/fmtnum.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 

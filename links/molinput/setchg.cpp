@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <string>
 
+#include "rdgeom.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
 #include "util/print/fmtnum.h"
 #include "util/rwf/ilsw.h"
-#include "rdgeom.h"
 
 namespace mrv {
 

@@ -29,9 +29,17 @@ TEST_F(Charge, PairsOfTheLayers) {
   };
   for (const Case& c : std::vector<Case>{
            {"\n", 1, {0}, {1}, 0, " Charge =  0 Multiplicity = 1\n"},
-           {"-1 2\n", 2, {-1, -1}, {2, 2}, 1,
+           {"-1 2\n",
+            2,
+            {-1, -1},
+            {2, 2},
+            1,
             " Charge = -1 Multiplicity = 2\n Charge = -1 Multiplicity = 2 in low level.\n"},
-           {"0 1 0 3\n", 3, {0, 0, 0}, {1, 3, 3}, 1,
+           {"0 1 0 3\n",
+            3,
+            {0, 0, 0},
+            {1, 3, 3},
+            1,
             " Charge =  0 Multiplicity = 1\n Charge =  0 Multiplicity = 3 in medium level.\n"
             " Charge =  0 Multiplicity = 3 in low level.\n"},
            {"0 1 1 2\n", 3, {0, 1, 1}, {1, 2, 2}, 1, nullptr},
@@ -56,8 +64,11 @@ TEST_F(Charge, DefectiveCards) {
     const char* msg;
   };
   for (const Case& c : std::vector<Case>{
-           {"0\n", " Charge and multiplicity card seems defective:\n Multiplicity is bogus.\n Field 2 is missing: INT expected."},
-           {"x 1\n", " Charge and multiplicity card seems defective:\n Charge is bogus.\n Field 1 \"x\" is STR: INT expected."},
+           {"0\n",
+            " Charge and multiplicity card seems defective:\n Multiplicity is bogus.\n Field 2 is missing: INT "
+            "expected."},
+           {"x 1\n",
+            " Charge and multiplicity card seems defective:\n Charge is bogus.\n Field 1 \"x\" is STR: INT expected."},
            {"0 1.0\n", " Multiplicity is bogus.\n Field 2 \"1.0\" is FP: INT expected."},
            {"0 0\n", "Multiplicity is zero."},
            {"0 -2\n", "Multiplicity is zero."},

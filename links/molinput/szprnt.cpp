@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "util/base/errend.h"
 #include "molinput.h"
+#include "util/base/errend.h"
 #include "util/print/text.h"
 
 namespace mrv {
@@ -13,9 +13,9 @@ namespace {
 
 constexpr int LenLin = 80;
 char Line[LenLin];
-int Pos = 0;     // position after the last field
-int Col = 0;     // where the next field starts
-int NItem = 0;   // fields appended since the line was cleared
+int Pos = 0;    // position after the last field
+int Col = 0;    // where the next field starts
+int NItem = 0;  // fields appended since the line was cleared
 
 void clear() {
   std::memset(Line, ' ', sizeof Line);

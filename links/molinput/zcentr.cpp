@@ -1,9 +1,9 @@
 // Centre and value fields of a molecule card: zcentr, FndCen, ZValFd, StrpMn.
 #include <cstdio>
 
+#include "molinput.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
-#include "molinput.h"
 #include "util/print/text.h"
 
 namespace mrv {
@@ -59,8 +59,7 @@ int FndCen(const std::string& Label, const char* LabTxt, int N) {
   lnk1e(0);
 }
 
-void ZValFd(bool Echo, real8& Value, int4& Ref, char* SymTxt, int& Pos, int& NUndef, bool StoreNum,
-            bool AllowSym) {
+void ZValFd(bool Echo, real8& Value, int4& Ref, char* SymTxt, int& Pos, int& NUndef, bool StoreNum, bool AllowSym) {
   FFld F = ffget();
   if (F.is(FFFp) || F.is(FFInt)) {
     Value = F.X;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "molinput.h"
 #include "testing/errcapt.h"
 #include "util/input/ffread.h"
-#include "molinput.h"
 #include "util/print/text.h"
 
 namespace mrv {
@@ -25,8 +25,8 @@ struct ZFix {
   std::unique_ptr<ZSubstRec> S = std::make_unique<ZSubstRec>();
   std::vector<char> Sym = std::vector<char>(LenSym, ' ');
   std::vector<char> Lab = std::vector<char>(LenLab, ' ');
-  std::vector<int4> Layer = std::vector<int4>(MaxZ), LIAn = std::vector<int4>(MaxZ),
-                    LTyp = std::vector<int4>(MaxZ), LBnd = std::vector<int4>(MaxZ);
+  std::vector<int4> Layer = std::vector<int4>(MaxZ), LIAn = std::vector<int4>(MaxZ), LTyp = std::vector<int4>(MaxZ),
+                    LBnd = std::vector<int4>(MaxZ);
   std::vector<real8> LChg = std::vector<real8>(MaxZ), LScl = std::vector<real8>(MaxZ);
   PhyConRec PC{};
 

@@ -7,10 +7,10 @@
 #include <set>
 #include <vector>
 
-#include "util/molecule/elements.h"
+#include "molinput.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
-#include "molinput.h"
+#include "util/molecule/elements.h"
 #include "util/print/text.h"
 
 namespace mrv {
@@ -153,8 +153,8 @@ void ZSymb(bool Print, int& NUndef, char* SymTxt, ZMatRec& Z, char* LabTxt, cons
   }
 }
 
-void BndAll(bool& Found, const char* SymTxt, const std::string& Name, real8 Value, bool IsVar, int NVar,
-            int& NUndef, ZMatRec& Z) {
+void BndAll(bool& Found, const char* SymTxt, const std::string& Name, real8 Value, bool IsVar, int NVar, int& NUndef,
+            ZMatRec& Z) {
   Found = false;
   int pos = 0;
   for (int i = 0; i < Z.NZ; ++i) {

@@ -108,10 +108,10 @@ TEST(ZGet, SymbolsVariablesAndConstants) {
 TEST(ZGet, CartesianAndMixedCards) {
   ZFix f;
   f.run(
-      "C 0 0.0 0.0 0.0\n"      // 0 and three values
-      "O 0 0. 0. zo\n"         // a symbol among them
-      "H 0.5 -y3 1.0\n"        // a real first: x, then y and z
-      "N -1 1.0 2.0 3.0\n"     // a negative integer: numbers only
+      "C 0 0.0 0.0 0.0\n"        // 0 and three values
+      "O 0 0. 0. zo\n"           // a symbol among them
+      "H 0.5 -y3 1.0\n"          // a real first: x, then y and z
+      "N -1 1.0 2.0 3.0\n"       // a negative integer: numbers only
       "H 1 1.09 2 120.0 3 0.\n"  // a Z-matrix card after Cartesian ones
       "H 1 1.09 2 120.0 5 110. 1\n"
       "Variables:\n"
@@ -153,9 +153,9 @@ TEST(ZGet, AllConstantCartesianCards) {
 TEST(ZGet, AtomFieldsAndReferencesByNumberAndLabel) {
   ZFix f;
   f.run(
-      "8\n"                        // an atomic number; its label is "8"
-      "X1 1 1.0\n"                 // a dummy centre
-      "H2-3-0.4 1 0.96 X1 90.\n"   // label H2, type 3, value 0.4
+      "8\n"                       // an atomic number; its label is "8"
+      "X1 1 1.0\n"                // a dummy centre
+      "H2-3-0.4 1 0.96 X1 90.\n"  // label H2, type 3, value 0.4
       "Cl 1 1.7 2 90. H2 180. 0\n"
       "\n");
   const ZMatRec& z = *f.Z;
@@ -220,18 +220,16 @@ TEST(ZGet, ErrorsNameTheCardAndTheProblem) {
       // A number mistyped ("9O." for "90.") is a symbol that is never defined.
       {"C\nO 1 1.2\nH 1 1. 2 9O.\n\n", " Undefined symbol, angle alpha, card   3.\n"},
       // The label of card 1 is "8", but "8" in a centre field is a number.
-      {"8\nH 1 1.\nH 1 1. 2 90.\nH 8 1. 2 90. 3 0.\n\n",
-       " Center 8 referred to on card 4 is not defined before it.\n"},
+      {"8\nH 1 1.\nH 1 1. 2 90.\nH 8 1. 2 90. 3 0.\n\n", " Center 8 referred to on card 4 is not defined before it.\n"},
       // The molecule cards end with a blank card or a Variables card, not
       // both: the header is then taken for a definition.
       {"C\nO 1 r\n\nVariables:\nr 1.2\n\n", " Symbol \"Variables:\" not found in Z-matrix.\n"},
       // Symbols and definitions.
       {"C\nO 1 rlongername13\n\n", " Symbol \"rlongername13\" is longer than 12 characters.\n"},
-      {"C\nO 1 r\nVariables:\nrlongername13 1.2\n\n", " Variable name \"rlongername13\" is longer than 12 characters.\n"},
-      {"C\nO 1 r\nVariables:\nr 1.2\ns 1.0\n\n",
-       " Symbol \"s\" not found in Z-matrix.\n Input line 5: s 1.0\n"},
-      {"C\nO 1 r\nH 1 r 2 a\nVariables:\nr 1.2\n\n",
-       " Undefined symbol, angle alpha, card   3.\n"},
+      {"C\nO 1 r\nVariables:\nrlongername13 1.2\n\n",
+       " Variable name \"rlongername13\" is longer than 12 characters.\n"},
+      {"C\nO 1 r\nVariables:\nr 1.2\ns 1.0\n\n", " Symbol \"s\" not found in Z-matrix.\n Input line 5: s 1.0\n"},
+      {"C\nO 1 r\nH 1 r 2 a\nVariables:\nr 1.2\n\n", " Undefined symbol, angle alpha, card   3.\n"},
       {"C\nO 1 r\nH 1 1.0 2 a\nH 1 1.0 2 b 3 d\nVariables:\nr 1.2\na 90.\nd 0.\n\n",
        " Undefined symbol, angle alpha, card   4.\n"},
       {"C\nO 1 r\nVariables:\nr 1.2 F 0.1 9\n\n", " Field 5 \"9\" is one field too many.\n"},

@@ -1,10 +1,10 @@
 // zsyoni: the layer fields at the end of a molecule card.
 #include <cstdio>
 
-#include "util/molecule/elements.h"
+#include "molinput.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
-#include "molinput.h"
+#include "util/molecule/elements.h"
 #include "util/print/text.h"
 
 namespace mrv {

@@ -7,8 +7,7 @@ namespace mrv {
 
 namespace {
 // Six Cartesian cards before the card under test (card 7).
-const std::string Head =
-    "C 0 0. 0. 0.\nC 0 1.5 0. 0.\nC 0 1.5 1.5 0.\nC 0 0. 1.5 0.\nC 0 0. 0. 1.5\nC 0 1.5 0. 1.5\n";
+const std::string Head = "C 0 0. 0. 0.\nC 0 1.5 0. 0.\nC 0 1.5 1.5 0.\nC 0 0. 1.5 0.\nC 0 0. 0. 1.5\nC 0 1.5 0. 1.5\n";
 }  // namespace
 
 TEST(ZSyOni, LayerFields) {
@@ -22,8 +21,9 @@ TEST(ZSyOni, LayerFields) {
       {"H 0 1. 1. 1. Low", 3, 0, 0, 0, 0.0, 0.0, " 1.00000  Lo\n"},
       {"H 0 1. 1. 1. M", 2, 0, 0, 0, 0.0, 0.0, " M\n"},
       {"H 0 1. 1. 1. high", 1, 0, 0, 0, 0.0, 0.0, " hi\n"},
-      {"H 0 1. 1. 1. L H", 3, 1, 0, 0, 0.0, 0.0, "L    H        0     0.00\n"},  // Cartesian: no default; the echo cut at 80
-      {"H 5 1.0 4 109.5 3 120. 0 L H", 3, 1, 0, 5, 0.0, 0.0, nullptr},   // the first reference
+      {"H 0 1. 1. 1. L H", 3, 1, 0, 0, 0.0, 0.0,
+       "L    H        0     0.00\n"},                                   // Cartesian: no default; the echo cut at 80
+      {"H 5 1.0 4 109.5 3 120. 0 L H", 3, 1, 0, 5, 0.0, 0.0, nullptr},  // the first reference
       {"H 0 1. 1. 1. L H 2 0.72", 3, 1, 0, 2, 0.0, 0.72, "H        2     0.72\n"},
       {"H 0 1. 1. 1. L H 2 1", 3, 1, 0, 2, 0.0, 1.0, nullptr},  // a whole number as the factor
       {"H 0 1. 1. 1. Medium H-3-0.1 7", 2, 1, 3, 7, 0.1, 0.0, nullptr},

@@ -1,17 +1,16 @@
 #include <cstdio>
 
-#include "util/base/errend.h"
-#include "util/print/fmtnum.h"
-#include "util/base/ipsave.h"
-#include "util/linalg/linalg.h"
-#include "util/print/matout.h"
-#include "util/base/mdcuto.h"
 #include "oneints.h"
+#include "util/base/errend.h"
+#include "util/base/ipsave.h"
+#include "util/base/mdcuto.h"
+#include "util/linalg/linalg.h"
+#include "util/print/fmtnum.h"
+#include "util/print/matout.h"
 
 namespace mrv {
 
-void checks(int4 IOut, int4 IPrint, int4 Allow, int4 N, real8 Thresh, const real8* S, real8* V, real8* E,
-            real8* W) {
+void checks(int4 IOut, int4 IPrint, int4 Allow, int4 N, real8 Thresh, const real8* S, real8* V, real8* E, real8* W) {
   const real8 zero = mdcuto(0);
   diagd(S, V, E, N, W, W + N, N, 0);
   if (IPrint > 2) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/errcapt.h"
 #include "stvfix.h"
+#include "testing/errcapt.h"
 
 namespace mrv {
 namespace {
@@ -16,7 +16,8 @@ using namespace stvfix;
 // Psi4's S is scaled to unit diagonal, the suite's normalisation of the
 // Cartesian d components.  Pure d: 0.062580503579.
 TEST_F(Stv, ChecksFindsTheSmallestOverlapEigenvalue) {
-  for (auto [ovr, ref, line] : {std::tuple{-1, 0.022314111801, "  2.231D-02"}, std::tuple{0, 0.062580503579, "  6.258D-02"}}) {
+  for (auto [ovr, ref, line] :
+       {std::tuple{-1, 0.022314111801, "  2.231D-02"}, std::tuple{0, 0.062580503579, "  6.258D-02"}}) {
     molecule(H2O, "6-31G*", ovr);
     const int n = Mol.NBasis;
     OneE m = onee(purd, purf);

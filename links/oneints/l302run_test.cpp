@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "morvane/recnums.h"
+#include "stvfix.h"
+#include "testing/runprog.h"
 #include "util/molecule/phycon.h"
 #include "util/rwf/route.h"
-#include "testing/runprog.h"
-#include "stvfix.h"
 
 namespace mrv {
 namespace {
@@ -24,8 +24,8 @@ class Run302 : public Stv {
   // The job files of a job step whose links 101 and 301 have run, with the
   // route 302 (options Opts), 401.
   void job(const std::vector<Atom>& At, const char* Basis, std::vector<std::pair<int, int>> Opts) {
-    for (auto [unit, name] : {std::pair{UnitChk, "chk"}, std::pair{UnitScr, "skr"}, std::pair{UnitInt, "int"},
-                              std::pair{UnitD2E, "d2e"}}) {
+    for (auto [unit, name] :
+         {std::pair{UnitChk, "chk"}, std::pair{UnitScr, "skr"}, std::pair{UnitInt, "int"}, std::pair{UnitD2E, "d2e"}}) {
       jobopen(unit, (dir + "/" + name).c_str(), JobOpen::New);
       jobclose(unit, false);
     }

@@ -1,4 +1,4 @@
-#include "runtime/linkmain.h"
 #include "oneints.h"
+#include "runtime/linkmain.h"
 
 int main(int argc, char** argv) { return mrv::link_main(argc, argv, "ML302", mrv::STVDrv); }

@@ -29,18 +29,17 @@ void STVRun(real8* X, const STVOpt& O);
 // holds H and M2 T.  With no centre at all (nuclei excluded, no charges)
 // V = 0: a full run stores H = T.  NPflST/IPflST and NPflV/IPflV are the
 // filter lists of the two passes (pfl1e).  Returns NTT.
-void STVInt(int4 IOut, int4 Mode, int4 NBasis, long& NTT, real8* M1, real8 Cutoff, const real8* C,
-            const real8* AtmChg, int4 NAtoms, int4 LChg, int4 NChg, const real8* ChgDat, bool NoNuc, int4 ISym,
-            int4 NOpUse, int4 IPrint, int4 IFS, int4 IFH, int4 IFT, int4 NPflV, const int4* IPflV, int4 NPflST,
-            const int4* IPflST, real8* CenQ, real8* CenXYZ);
+void STVInt(int4 IOut, int4 Mode, int4 NBasis, long& NTT, real8* M1, real8 Cutoff, const real8* C, const real8* AtmChg,
+            int4 NAtoms, int4 LChg, int4 NChg, const real8* ChgDat, bool NoNuc, int4 ISym, int4 NOpUse, int4 IPrint,
+            int4 IFS, int4 IFH, int4 IFT, int4 NPflV, const int4* IPflV, int4 NPflST, const int4* IPflST, real8* CenQ,
+            real8* CenXYZ);
 
 // Eigenvalue check of the packed overlap S (order N): V (N x N) receives
 // the eigenvectors, E the eigenvalues (ascending), W is scratch (2N words).
 // Prints how many eigenvalues are at or below Thresh and the smallest, and
 // ends the link when S is not positive definite (smallest eigenvalue at or
 // below the zero threshold) unless Allow is 1.
-void checks(int4 IOut, int4 IPrint, int4 Allow, int4 N, real8 Thresh, const real8* S, real8* V, real8* E,
-            real8* W);
+void checks(int4 IOut, int4 IPrint, int4 Allow, int4 N, real8 Thresh, const real8* S, real8* V, real8* E, real8* W);
 
 // Orthonormality of the vectors of file IFX (N x M) over the overlap of file
 // IFS: W = X^T S X is formed in WS (which first receives S, NTT words) with X

@@ -4,26 +4,26 @@
 #include <string>
 #include <vector>
 
-#include "util/basis/basisset.h"
-#include "util/rwf/bnpack.h"
-#include "util/job/chainx.h"
-#include "util/ints/denbas.h"
-#include "runtime/drum.h"
-#include "util/base/errend.h"
-#include "util/print/fmtnum.h"
-#include "util/molecule/getnop.h"
-#include "util/rwf/ilsw.h"
-#include "util/base/ipsave.h"
-#include "runtime/sys/memory.h"
-#include "morvane/recnums.h"
 #include "morvane/basis.h"
+#include "morvane/recnums.h"
 #include "oneints.h"
-#include "util/linalg/osymvc.h"
+#include "runtime/drum.h"
+#include "runtime/sys/memory.h"
+#include "util/base/errend.h"
+#include "util/base/ipsave.h"
+#include "util/base/tstcor.h"
+#include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
+#include "util/ints/denbas.h"
+#include "util/job/chainx.h"
+#include "util/linalg/osymvc.h"
+#include "util/molecule/getnop.h"
+#include "util/print/fmtnum.h"
+#include "util/print/tstamp.h"
+#include "util/rwf/bnpack.h"
+#include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
-#include "util/print/tstamp.h"
-#include "util/base/tstcor.h"
 
 namespace mrv {
 
@@ -125,8 +125,8 @@ void STVRun(real8* X, const STVOpt& O) {
   // first goes to blocks 3 and 4 of 515; without them the blocks are zero.
   long nttout = 0;
   if (sepchg) {
-    STVInt(iout, 0, N, nttout, M1, O.Cutoff, &Mol.C[0][0], Mol.AtmChg, NA, LChg, nchg, X + ichg, O.NoNuc, isym,
-           nopuse, O.IPrint, IRwS, IRwH, IRwT, nv, iv, nst, ist, cenq, cenxyz);
+    STVInt(iout, 0, N, nttout, M1, O.Cutoff, &Mol.C[0][0], Mol.AtmChg, NA, LChg, nchg, X + ichg, O.NoNuc, isym, nopuse,
+           O.IPrint, IRwS, IRwH, IRwT, nv, iv, nst, ist, cenq, cenxyz);
     nchg = 0;
     tstamp(1, "After Chg ints");
   } else {
@@ -136,8 +136,8 @@ void STVRun(real8* X, const STVOpt& O) {
   fileio(1, IRwH, ntt, M1, 0);
 
   if (ipsave(0) <= 1) std::printf(" One-electron integrals computed using DIDAR.\n");
-  STVInt(iout, -1, N, nttout, M1, O.Cutoff, &Mol.C[0][0], Mol.AtmChg, NA, LChg, nchg, X + ichg, O.NoNuc, isym,
-         nopuse, O.IPrint, IRwS, IRwH, IRwT, nv, iv, nst, ist, cenq, cenxyz);
+  STVInt(iout, -1, N, nttout, M1, O.Cutoff, &Mol.C[0][0], Mol.AtmChg, NA, LChg, nchg, X + ichg, O.NoNuc, isym, nopuse,
+         O.IPrint, IRwS, IRwH, IRwT, nv, iv, nst, ist, cenq, cenxyz);
   if (sepchg) {
     // M2 = H - T = -V of the nuclei; block 3 holds the attraction of nuclei
     // and charges; what is left is the charges' own potential, in the sign

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "morvane/recnums.h"
-#include "util/rwf/bnpack.h"
-#include "util/print/fmtnum.h"
-#include "util/linalg/linalg.h"
 #include "stvfix.h"
+#include "util/linalg/linalg.h"
+#include "util/print/fmtnum.h"
+#include "util/rwf/bnpack.h"
 
 namespace mrv {
 namespace {
@@ -83,8 +83,8 @@ TEST_F(Stv, OverlapTreatments) {
     const char* hasnot;
   };
   const Case cases[] = {
-      {"default on water", &H2O, "6-31G*", 0, 0, 0, 19, true, false,
-       " NBsUse=    19 1.00D-04 NBFU=    19\n", "smallest eigenvalue"},
+      {"default on water", &H2O, "6-31G*", 0, 0, 0, 19, true, false, " NBsUse=    19 1.00D-04 NBFU=    19\n",
+       "smallest eigenvalue"},
       {"eigenvalue check on water", &H2O, "6-31G*", 1, 0, 0, -1, false, false,
        " The smallest eigenvalue of the overlap matrix is  2.231D-02\n NBasis=    19 RedAO= F  NBF=    19\n",
        "There are"},
@@ -220,8 +220,8 @@ TEST_F(Stv, PointChargesAndExcludedNuclei) {
     run();
     const long t = ntt();
     const bool nuc = c.iop41 == 0;
-    OneE all = onee(purd, purf, nuc, c.iop43 != 0 ? q : std::vector<double>{},
-                    c.iop43 != 0 ? xyz : std::vector<double>{});
+    OneE all =
+        onee(purd, purf, nuc, c.iop43 != 0 ? q : std::vector<double>{}, c.iop43 != 0 ? xyz : std::vector<double>{});
     OneE own = onee(purd, purf, false, q, xyz);
     OneE base = onee(purd, purf, nuc);
     std::vector<double> h(t), vq(t, 0.0);
@@ -246,9 +246,9 @@ TEST_F(Stv, Prints) {
   molecule(H2O, "STO-3G");
   IOp(33) = 1;
   std::string out = run();
-  for (const char* s : {" ****** Overlap ******\n", " ****** Kinetic Energy ******\n",
-                        " ***** Potential Energy *****\n", " ****** Core Hamiltonian ******\n",
-                        " TstOVc:  Largest diagonal error=", " TstOVc:  Largest same sym error="})
+  for (const char* s :
+       {" ****** Overlap ******\n", " ****** Kinetic Energy ******\n", " ***** Potential Energy *****\n",
+        " ****** Core Hamiltonian ******\n", " TstOVc:  Largest diagonal error=", " TstOVc:  Largest same sym error="})
     EXPECT_NE(out.find(s), std::string::npos) << s << "\n" << out;
   EXPECT_EQ(out.find("diff sym"), std::string::npos) << out;
   IOp = IOpRec{};

@@ -1,20 +1,20 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "util/ints/denbas.h"
-#include "util/base/ipsave.h"
-#include "util/print/matout.h"
 #include "oneints.h"
+#include "util/base/ipsave.h"
+#include "util/ints/denbas.h"
+#include "util/print/matout.h"
+#include "util/print/tstamp.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
-#include "util/print/tstamp.h"
 
 namespace mrv {
 
-void STVInt(int4 IOut, int4 Mode, int4 NBasis, long& NTT, real8* M1, real8 Cutoff, const real8* C,
-            const real8* AtmChg, int4 NAtoms, int4 LChg, int4 NChg, const real8* ChgDat, bool NoNuc, int4 ISym,
-            int4 NOpUse, int4 IPrint, int4 IFS, int4 IFH, int4 IFT, int4 NPflV, const int4* IPflV, int4 NPflST,
-            const int4* IPflST, real8* CenQ, real8* CenXYZ) {
+void STVInt(int4 IOut, int4 Mode, int4 NBasis, long& NTT, real8* M1, real8 Cutoff, const real8* C, const real8* AtmChg,
+            int4 NAtoms, int4 LChg, int4 NChg, const real8* ChgDat, bool NoNuc, int4 ISym, int4 NOpUse, int4 IPrint,
+            int4 IFS, int4 IFH, int4 IFT, int4 NPflV, const int4* IPflV, int4 NPflST, const int4* IPflST, real8* CenQ,
+            real8* CenXYZ) {
   // The centres of the attraction: the nuclei, then the point charges.
   int4 ncen = 0;
   if (!NoNuc)

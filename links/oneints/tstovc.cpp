@@ -1,15 +1,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "util/print/fmtnum.h"
-#include "util/linalg/linalg.h"
 #include "oneints.h"
+#include "util/linalg/linalg.h"
+#include "util/print/fmtnum.h"
 #include "util/rwf/recio.h"
 
 namespace mrv {
 
-void TstOVc(int4, int4 IPrint, int4 IFS, int4 IFX, int4 N, int4 M, int4 NIrrep, const int4* NBFU, real8* WS,
-            real8* WX, real8* WW, real8& Err) {
+void TstOVc(int4, int4 IPrint, int4 IFS, int4 IFX, int4 N, int4 M, int4 NIrrep, const int4* NBFU, real8* WS, real8* WX,
+            real8* WW, real8& Err) {
   gettri(IFS, N, WS);
   getblk(IFX, N, M, WX);
   if (M > 0) vfvmul(0, 0, 0, 0, N, M, N, WS, WX, WW, WS, WW);
@@ -42,8 +42,7 @@ void TstOVc(int4, int4 IPrint, int4 IFS, int4 IFX, int4 N, int4 M, int4 NIrrep, 
   if (IPrint > 0) {
     std::fputs(fmt("(' TstOVc:  Largest diagonal error=',1PD9.2,' IB=',I1,' I=',I5,'.')", {dg, dgB, dgI}).c_str(),
                stdout);
-    std::fputs(fmt("(' TstOVc:  Largest same sym error=',1PD9.2,' IB=',I1,' I=',I5,' J=',I5,'.')",
-                   {ss, ssB, ssI, ssJ})
+    std::fputs(fmt("(' TstOVc:  Largest same sym error=',1PD9.2,' IB=',I1,' I=',I5,' J=',I5,'.')", {ss, ssB, ssI, ssJ})
                    .c_str(),
                stdout);
     if (NIrrep > 1)

@@ -19,9 +19,9 @@ real8 d12keep = 0.0, d22keep = 0.0;
 
 void conini() { d12keep = d22keep = 0.0; }
 
-void conopn(int4, int4 ISpin, int4 N, int4 NDiv, int4 NTT, real8& RMSDP, int4& IExtp, int4 IExCtl, real8* W,
-            real8* DP, real8* P, real8 CrRMS, real8 CrMax, bool LEnrg, real8 DelE, real8& DMax, int4& ICount,
-            bool& Conv, int4 IRwPA, int4 IRwPB, int4 IRwPO, int4 IRwHA, int4 IRwHB, bool LDoSol) {
+void conopn(int4, int4 ISpin, int4 N, int4 NDiv, int4 NTT, real8& RMSDP, int4& IExtp, int4 IExCtl, real8* W, real8* DP,
+            real8* P, real8 CrRMS, real8 CrMax, bool LEnrg, real8 DelE, real8& DMax, int4& ICount, bool& Conv,
+            int4 IRwPA, int4 IRwPB, int4 IRwPO, int4 IRwHA, int4 IRwHB, bool LDoSol) {
   const wlen ntt = NTT, len = wlen(ISpin + 1) * NTT;
   const real8 wt = 2.0 - ISpin;
   auto inner = [&](const real8* a, const real8* b) { return wt * scftrc(a, b, N, ISpin + 1); };
@@ -68,7 +68,8 @@ void conopn(int4, int4 ISpin, int4 N, int4 NDiv, int4 NTT, real8& RMSDP, int4& I
           if (k >= 4 && det > 1.0e-30) {
             const real8 x = (d22 * d13 - d12 * d23) / det, y = (d11 * d23 - d12 * d13) / det;
             if (rms2 > 1.0e-30) {
-              const real8 cospsi = std::sqrt(std::fmax(0.0, (2.0 * x * y * d12 + x * x * d11 + y * y * d22) / 2.0)) / rms2;
+              const real8 cospsi =
+                  std::sqrt(std::fmax(0.0, (2.0 * x * y * d12 + x * x * d11 + y * y * d22) / 2.0)) / rms2;
               if (IExCtl < 2 && cospsi > 0.99 && std::abs(x) > 1.0e-30) {
                 const real8 a = 1.0 / x, b = -y / x, disc = 4.0 * a + b * b;
                 if (disc < 0.0 || std::abs(b) + std::sqrt(disc) > 1.9) {

@@ -42,8 +42,8 @@ class ConOpn : public ::testing::Test {
     Vec w(2 * NTT), dp(2 * NTT), p(2 * NTT);
     Out o;
     testing::internal::CaptureStdout();
-    conopn(6, s, N, N, NTT, o.rms, o.extp, ctl, w.data(), dp.data(), p.data(), crit, crmax, false, 0.0, o.dmax,
-           count, o.conv, IRwPA, IRwPB, RPO, RHA, RHB, false);
+    conopn(6, s, N, N, NTT, o.rms, o.extp, ctl, w.data(), dp.data(), p.data(), crit, crmax, false, 0.0, o.dmax, count,
+           o.conv, IRwPA, IRwPB, RPO, RHA, RHB, false);
     o.log = testing::internal::GetCapturedStdout();
     return o;
   }

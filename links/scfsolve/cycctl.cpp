@@ -70,8 +70,9 @@ CycOut cycdec(CycCtl& C, int4 N, bool Conv, bool Extrap, real8 RMS, real8 E, boo
       std::printf(" Failed to achieve initial convergence to%s in%3d cycles.\n Switch to full accuracy anyway.\n",
                   fmtD(C.CrRed, 8, 1, 1).c_str(), C.MaxCyc / 3);
     } else {
-      std::printf(" Problem detected with inexpensive integrals.\n"
-                  " Switching to full accuracy and repeating last cycle.\n");
+      std::printf(
+          " Problem detected with inexpensive integrals.\n"
+          " Switching to full accuracy and repeating last cycle.\n");
     }
   } else if (!(C.Stage == 2 && !Conv && N >= C.StgBeg + 5)) {
     C.NDIIS = C.NNonEx - C.Mark;
@@ -94,8 +95,8 @@ CycOut cycdec(CycCtl& C, int4 N, bool Conv, bool Extrap, real8 RMS, real8 E, boo
   // 8. First cycle of the stage.
   C.First = N == C.StgBeg + 1;
   // 9. DIIS use.
-  C.UseDIIS = C.DIIS && !C.CG &&
-              (C.Stage == 0 || (C.Stage == 1 && !(C.Direct && C.IAcc == 2)) || (C.Stage == 2 && !C.Final));
+  C.UseDIIS =
+      C.DIIS && !C.CG && (C.Stage == 0 || (C.Stage == 1 && !(C.Direct && C.IAcc == 2)) || (C.Stage == 2 && !C.Final));
   // 10. Solvent-field update.
   const int4 d = C.FldUp;
   C.FldUpd = C.First || d < 2 || (C.Stage >= 1 && d == 2) || (C.Stage == 2 && d > 2) ||

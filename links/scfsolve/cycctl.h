@@ -10,35 +10,35 @@ namespace mrv {
 
 struct CycCtl {
   // Settings of the pass.
-  int4 IAcc = 1;         // integral-accuracy mode, 1 to 5
-  real8 CrRMS = 1e-8;    // RMS density-change criterion
-  real8 CrMax = 1e-6;    // maximum density-change criterion
-  real8 CrE = 0.0;       // energy criterion (single-point cutoffs)
-  real8 CrRed = 1e-10;   // reduced-accuracy criterion
-  int4 MaxCyc = 64;      // K
-  int4 IOp16 = 1;        // diagonaliser choice (negative: pseudo-diagonalisation)
-  bool Final = false;    // one final full-accuracy iteration after convergence
-  int4 FldUp = 0;        // |IOp(40)|/10000, the solvent-field update digit
+  int4 IAcc = 1;        // integral-accuracy mode, 1 to 5
+  real8 CrRMS = 1e-8;   // RMS density-change criterion
+  real8 CrMax = 1e-6;   // maximum density-change criterion
+  real8 CrE = 0.0;      // energy criterion (single-point cutoffs)
+  real8 CrRed = 1e-10;  // reduced-accuracy criterion
+  int4 MaxCyc = 64;     // K
+  int4 IOp16 = 1;       // diagonaliser choice (negative: pseudo-diagonalisation)
+  bool Final = false;   // one final full-accuracy iteration after convergence
+  int4 FldUp = 0;       // |IOp(40)|/10000, the solvent-field update digit
   bool DIIS = true;
   bool Direct = true;
   bool CG = false;
-  bool LSPCut = false;   // single-point cutoffs (energy test)
-  bool Incr = false;     // incremental Fock formation
-  int4 Period = 20;      // p, the period of the incremental restarts
+  bool LSPCut = false;  // single-point cutoffs (energy test)
+  bool Incr = false;    // incremental Fock formation
+  int4 Period = 20;     // p, the period of the incremental restarts
 
   // State.
-  int4 Stage = 1;        // 0 reduced accuracy, 1 full accuracy, 2 final iteration
+  int4 Stage = 1;                // 0 reduced accuracy, 1 full accuracy, 2 final iteration
   real8 CurRMS = 0, CurMax = 0;  // criteria of the stage
-  int4 StgBeg = 0;       // S: the cycle before the first cycle of the stage
-  int4 NNonEx = 0;       // cycles whose density was not extrapolated
-  int4 Mark = 0;         // NNonEx at the last DIIS restart
-  int4 NDIIS = 0;        // cycles since the DIIS restart; -1 asks for a restart
+  int4 StgBeg = 0;               // S: the cycle before the first cycle of the stage
+  int4 NNonEx = 0;               // cycles whose density was not extrapolated
+  int4 Mark = 0;                 // NNonEx at the last DIIS restart
+  int4 NDIIS = 0;                // cycles since the DIIS restart; -1 asks for a restart
   real8 BestRMS = 1.0e10;
   int4 SinceBest = 0;
-  bool Diag = false;     // a diagonalisation has happened
+  bool Diag = false;  // a diagonalisation has happened
   real8 PrevE = 10000.0;
   bool FldUpd = false, PrevFldUpd = false;
-  bool First = true;     // first cycle of the stage
+  bool First = true;  // first cycle of the stage
   bool UseDIIS = false;
   int4 IDiag = 1;
 

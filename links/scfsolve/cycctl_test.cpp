@@ -66,13 +66,13 @@ TEST(CycCtlRules, OccupationSchemeFromTheGaps) {
     real8 ga, gb;
     int4 want;
   } cases[] = {
-      {0, 1, 2, 4, 0.10, 0.10, 2},   // first cycle: no energies yet
-      {0, 2, 2, 4, 0.10, 0.10, 1},   // both gaps in range
-      {0, 2, 2, 4, 0.02, 0.10, 2},   // one gap below 0.03
-      {0, 2, 2, 4, 0.25, 0.125, 1},  // one of them at most 0.15
-      {0, 2, 2, 4, 0.25, 0.1875, 2}, // both large
-      {0, 2, 4, 4, 0.10, 0.10, 2},   // no virtual orbital
-      {-1, 2, 2, 4, 0.10, 0.10, -1}, // the option stands
+      {0, 1, 2, 4, 0.10, 0.10, 2},    // first cycle: no energies yet
+      {0, 2, 2, 4, 0.10, 0.10, 1},    // both gaps in range
+      {0, 2, 2, 4, 0.02, 0.10, 2},    // one gap below 0.03
+      {0, 2, 2, 4, 0.25, 0.125, 1},   // one of them at most 0.15
+      {0, 2, 2, 4, 0.25, 0.1875, 2},  // both large
+      {0, 2, 4, 4, 0.10, 0.10, 2},    // no virtual orbital
+      {-1, 2, 2, 4, 0.10, 0.10, -1},  // the option stands
       {4, 1, 2, 4, 0.10, 0.10, 4},
   };
   for (const auto& c : cases) {
@@ -126,7 +126,8 @@ TEST_F(CycCtlTest, ReducedAccuracyStageGivesUp) {
     ASSERT_EQ(c.Stage, 0);
   }
   Step s = step(c, 21, false, rms * 0.9, icount);
-  EXPECT_EQ(s.log, " Failed to achieve initial convergence to 1.0D-08 in 21 cycles.\n Switch to full accuracy anyway.\n");
+  EXPECT_EQ(s.log,
+            " Failed to achieve initial convergence to 1.0D-08 in 21 cycles.\n Switch to full accuracy anyway.\n");
   EXPECT_EQ(c.Stage, 1);
 
   CycCtl d;

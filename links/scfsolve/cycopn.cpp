@@ -11,23 +11,23 @@
 #include "cycctl.h"
 #include "denchk.h"
 #include "dgfock.h"
+#include "inccof.h"
 #include "morvane/recnums.h"
 #include "util/base/digit.h"
-#include "util/print/fmtnum.h"
+#include "util/base/ipsave.h"
+#include "util/base/tstcor.h"
+#include "util/base/vecops.h"
 #include "util/fock/fofdir.h"
 #include "util/fock/fofmem.h"
-#include "inccof.h"
-#include "util/rwf/ilsw.h"
-#include "util/base/ipsave.h"
 #include "util/linalg/linalg.h"
+#include "util/print/fmtnum.h"
 #include "util/print/matout.h"
+#include "util/print/tstamp.h"
+#include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/chkscf.h"
 #include "util/scf/scfdis.h"
-#include "util/print/tstamp.h"
-#include "util/base/tstcor.h"
-#include "util/base/vecops.h"
 
 namespace mrv {
 
@@ -55,11 +55,11 @@ long cycwrk(int4 N, int4 M, int4 ISpin) {
 void CycOpn(CycArg& A) {
   const int4 n = A.N, m = A.M;
   const wlen ntt = wlen(n) * (n + 1) / 2, nsq = wlen(n) * n;
-  const int4 ispin = A.Closed ? 0 : 1;   // spin count of the build and the density test
-  const int4 nset = A.RComp ? 1 : 2;     // density and Fock sets held
+  const int4 ispin = A.Closed ? 0 : 1;  // spin count of the build and the density test
+  const int4 nset = A.RComp ? 1 : 2;    // density and Fock sets held
   const bool prt = A.IPrint > 0 || ipsave(0) == 0;
   const int4 irws = A.UnitS ? 0 : IRwS;
-  const int4 nspf = ispin + 1;           // density (and Fock) matrices per stored change
+  const int4 nspf = ispin + 1;  // density (and Fock) matrices per stored change
 
   // Scratch files: the stored densities and Fock matrices of incremental
   // formation, the combined Fock matrix of a restricted open shell, the
@@ -140,8 +140,7 @@ void CycOpn(CycArg& A) {
     const bool extrap = iextp != 0;
     ++ncyc;
     if (prt) {
-      if (ncyc > 1)
-        std::printf(" RMSDP=%s MaxDP=%s\n\n", fmtD(rms, 8, 2, 1).c_str(), fmtD(dmax, 8, 2, 1).c_str());
+      if (ncyc > 1) std::printf(" RMSDP=%s MaxDP=%s\n\n", fmtD(rms, 8, 2, 1).c_str(), fmtD(dmax, 8, 2, 1).c_str());
       tstamp(1, "Start of iteration.");
     }
     if (!extrap) ++C.NNonEx;

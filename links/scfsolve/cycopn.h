@@ -12,32 +12,32 @@ struct CycArg {
   int4 N = 0, M = 0, NAE = 0, NBE = 0;
   int4 IPurD = 1, IPurF = 1;  // pure (0) or Cartesian d and f (switches 2, 16)
   // Wavefunction.
-  bool Closed = true;   // closed shell (one set of orbitals)
-  bool RO = false;      // restricted open shell: one set of orbitals, two densities
-  bool RComp = false;   // only the alpha set of densities and Fock matrices is held
-  bool UnitS = false;   // the overlap is taken as unity
+  bool Closed = true;  // closed shell (one set of orbitals)
+  bool RO = false;     // restricted open shell: one set of orbitals, two densities
+  bool RComp = false;  // only the alpha set of densities and Fock matrices is held
+  bool UnitS = false;  // the overlap is taken as unity
   // Options.
-  int4 MaxCyc = 64;     // IOp(7)
-  int4 IOp11 = 2;       // extrapolation control
-  int4 ICntrl = 0;      // Fock-formation control word (changed in place)
-  int4 IOp10 = 0;       // level shift, millihartree
-  int4 IOp16 = 1;       // diagonaliser
-  int4 IOp17h = 0;      // hundreds digit of IOp(17): renormalise the densities
-  bool Final = false;   // IOp(20) = 1
-  int4 IOcc22 = 0;      // IOp(22) - 3, the occupation scheme
-  int4 IPrint = 0;      // IOp(33)
-  bool ChkOrb = true;   // the orbital check
-  int4 Period = 20;     // IOp(37) period
-  int4 IAcc = 1;        // accuracy mode of the pass
+  int4 MaxCyc = 64;    // IOp(7)
+  int4 IOp11 = 2;      // extrapolation control
+  int4 ICntrl = 0;     // Fock-formation control word (changed in place)
+  int4 IOp10 = 0;      // level shift, millihartree
+  int4 IOp16 = 1;      // diagonaliser
+  int4 IOp17h = 0;     // hundreds digit of IOp(17): renormalise the densities
+  bool Final = false;  // IOp(20) = 1
+  int4 IOcc22 = 0;     // IOp(22) - 3, the occupation scheme
+  int4 IPrint = 0;     // IOp(33)
+  bool ChkOrb = true;  // the orbital check
+  int4 Period = 20;    // IOp(37) period
+  int4 IAcc = 1;       // accuracy mode of the pass
   int4 IOp39 = 0;
   int4 MaxDIIS = 21;    // IOp(83) + 1
   real8 T0 = 0.0;       // starting temperature, K
   int4 IOp71 = 10;      // annealing cycles
   bool LSPCut = false;  // single-point cutoffs
   bool Direct = true;
-  bool Incr = false;    // incremental Fock formation
+  bool Incr = false;  // incremental Fock formation
   bool DIIS = true;
-  int4 FldUp = 0;       // |IOp(40)|/10000
+  int4 FldUp = 0;  // |IOp(40)|/10000
   // Criteria: the RMS criterion (the last RMS change on return), maximum,
   // energy and reduced-accuracy criteria.
   real8 CrRMS = 1e-8, CrMax = 1e-6, CrE = 0.0, CrRed = 1e-10;
@@ -56,11 +56,11 @@ struct CycArg {
   real8 *PA = nullptr, *PB = nullptr, *FA = nullptr, *FB = nullptr, *H = nullptr, *Free = nullptr;
   long LFree = 0;
   // Results.
-  real8 E = 0.0;        // electronic energy
-  real8 E2 = 0.0;       // two-electron energy of the last cycle
-  real8 E1 = 0.0;       // one-electron energy
-  real8 EFirst = 0.0;   // energy of the first cycle
-  int4 NCyc = 0;        // cycles
+  real8 E = 0.0;       // electronic energy
+  real8 E2 = 0.0;      // two-electron energy of the last cycle
+  real8 E1 = 0.0;      // one-electron energy
+  real8 EFirst = 0.0;  // energy of the first cycle
+  int4 NCyc = 0;       // cycles
 };
 
 // One pass of the SCF cycle on the records 514, 515, 522, 524, 526, 528,

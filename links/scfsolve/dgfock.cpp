@@ -11,8 +11,8 @@
 
 namespace mrv {
 
-void MOFock(int4 N, int4 M, int4 NSym, const int4* NOccBk, const int4* NOrbBk, int4 VShift,
-            int4 IRwF, int4 IRwC, wlen IPosC, real8* F, real8* W, real8* Coef, real8* Scr) {
+void MOFock(int4 N, int4 M, int4 NSym, const int4* NOccBk, const int4* NOrbBk, int4 VShift, int4 IRwF, int4 IRwC,
+            wlen IPosC, real8* F, real8* W, real8* Coef, real8* Scr) {
   const wlen ntt = wlen(N) * (N + 1) / 2, mtt = wlen(M) * (M + 1) / 2;
   fileio(2, -IRwF, ntt, F, 0);
   fileio(2, -IRwC, wlen(M) * N, Coef, IPosC);
@@ -33,19 +33,16 @@ namespace {
 // Spreads the M x M matrix A (leading dimension M) to leading dimension LD >= M
 // in place, last column first.
 void spread(int4 M, int4 LD, real8* A) {
-  for (int4 j = M - 1; j >= 1; --j)
-    std::copy_backward(A + wlen(j) * M, A + wlen(j) * M + M, A + wlen(j) * LD + M);
+  for (int4 j = M - 1; j >= 1; --j) std::copy_backward(A + wlen(j) * M, A + wlen(j) * M + M, A + wlen(j) * LD + M);
 }
 
 }  // namespace
 
-void DgFock(int4 IOut, int4 IPrint, int4 I3, bool LFull, bool RComp, int4 VShift, int4 IDiag,
-            int4 I8, int4 I9, bool Rotate, int4& NSym, int4 N, int4 M, int4 NOcc, int4 IRwV,
-            int4 IRwF, int4 IRwCF, int4 IRwC, wlen IPosC, int4 IRwE, wlen IPosE, int4 IRwP,
-            int4 I23, int4* NOrbBk, int4* NOccBk, bool LBlk3, int4* IBlk3, real8 SymThr,
-            std::string_view Label, int4 ICyc, int4 IOcc, bool Alpha, real8 T0, real8 T,
-            real8& EFermi, real8* Occ, const real8* Hist, real8* V1, real8* V2, real8* Coef,
-            real8* E, int4 ICtl, real8* Scr) {
+void DgFock(int4 IOut, int4 IPrint, int4 I3, bool LFull, bool RComp, int4 VShift, int4 IDiag, int4 I8, int4 I9,
+            bool Rotate, int4& NSym, int4 N, int4 M, int4 NOcc, int4 IRwV, int4 IRwF, int4 IRwCF, int4 IRwC, wlen IPosC,
+            int4 IRwE, wlen IPosE, int4 IRwP, int4 I23, int4* NOrbBk, int4* NOccBk, bool LBlk3, int4* IBlk3,
+            real8 SymThr, std::string_view Label, int4 ICyc, int4 IOcc, bool Alpha, real8 T0, real8 T, real8& EFermi,
+            real8* Occ, const real8* Hist, real8* V1, real8* V2, real8* Coef, real8* E, int4 ICtl, real8* Scr) {
   tstamp(1, "Top of DgFock.");
   const wlen ntt = wlen(N) * (N + 1) / 2, nsq = wlen(N) * N, nm = wlen(N) * M;
   static int4 iwpsu = 0;  // work word of the pseudo-diagonaliser
@@ -65,8 +62,7 @@ void DgFock(int4 IOut, int4 IPrint, int4 I3, bool LFull, bool RComp, int4 VShift
     fileio(2, -IRwF, ntt, ftop, 0);
     fileio(2, -IRwV, nsq, Coef, 0);
     vfvmul(0, 0, 0, NOcc, N, N, N, ftop, Coef, V1, V1, Scr);
-    KyDiag(IOut, IPrint, N, NOcc, I23, V1, V2, E, Coef, Coef + wlen(NOcc) * N, V1 + ntt, Scr,
-           Scr + N);
+    KyDiag(IOut, IPrint, N, NOcc, I23, V1, V2, E, Coef, Coef + wlen(NOcc) * N, V1 + ntt, Scr, Scr + N);
     fileio(2, -IRwV, nsq, V1, 0);
     matmpy(N, N, NOcc, V1, V2, Coef);
     std::fill(E + NOcc, E + N, 1000.0);

@@ -35,20 +35,18 @@ namespace mrv {
 // Work arrays: V1 (N*N words), V2 (N*N, or N*N + N with RComp), Coef (N*N),
 // E (N), Scr (2N).  I3, I8, I9 and I23 pass through to unpers and KyDiag;
 // ICtl is the diagonaliser control value (less one for the full matrix).
-void DgFock(int4 IOut, int4 IPrint, int4 I3, bool LFull, bool RComp, int4 VShift, int4 IDiag,
-            int4 I8, int4 I9, bool Rotate, int4& NSym, int4 N, int4 M, int4 NOcc, int4 IRwV,
-            int4 IRwF, int4 IRwCF, int4 IRwC, wlen IPosC, int4 IRwE, wlen IPosE, int4 IRwP,
-            int4 I23, int4* NOrbBk, int4* NOccBk, bool LBlk3, int4* IBlk3, real8 SymThr,
-            std::string_view Label, int4 ICyc, int4 IOcc, bool Alpha, real8 T0, real8 T,
-            real8& EFermi, real8* Occ, const real8* Hist, real8* V1, real8* V2, real8* Coef,
-            real8* E, int4 ICtl, real8* Scr);
+void DgFock(int4 IOut, int4 IPrint, int4 I3, bool LFull, bool RComp, int4 VShift, int4 IDiag, int4 I8, int4 I9,
+            bool Rotate, int4& NSym, int4 N, int4 M, int4 NOcc, int4 IRwV, int4 IRwF, int4 IRwCF, int4 IRwC, wlen IPosC,
+            int4 IRwE, wlen IPosE, int4 IRwP, int4 I23, int4* NOrbBk, int4* NOccBk, bool LBlk3, int4* IBlk3,
+            real8 SymThr, std::string_view Label, int4 ICyc, int4 IOcc, bool Alpha, real8 T0, real8 T, real8& EFermi,
+            real8* Occ, const real8* Hist, real8* V1, real8* V2, real8* Coef, real8* E, int4 ICtl, real8* Scr);
 
 // The Fock matrix of record IRwF in the basis of the M orbitals of record IRwC
 // (word IPosC, N x M): on return F holds C^T F C (packed, order M) with
 // VShift/1000 hartree added to the diagonal of every virtual orbital (those
 // after the NOccBk(k) occupied ones of each block k), and Coef the orbitals.
 // W is work of at least M(M+1)/2 words; Scr is not used.
-void MOFock(int4 N, int4 M, int4 NSym, const int4* NOccBk, const int4* NOrbBk, int4 VShift,
-            int4 IRwF, int4 IRwC, wlen IPosC, real8* F, real8* W, real8* Coef, real8* Scr);
+void MOFock(int4 N, int4 M, int4 NSym, const int4* NOccBk, const int4* NOrbBk, int4 VShift, int4 IRwF, int4 IRwC,
+            wlen IPosC, real8* F, real8* W, real8* Coef, real8* Scr);
 
 }  // namespace mrv

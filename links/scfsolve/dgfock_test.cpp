@@ -29,9 +29,7 @@ constexpr int RE = IRwEig, RC = IRwCA, RCB = IRwCB, RP = IRwPA, RF = IRwFA, RV =
 // tests' fixture, where the provenance is written down).
 MatFix water() { return loadfix(MORVANE_SOURCE_DIR "/links/guess/testdata/h2o_sto3g.txt"); }
 
-void put(int rec, const Vec& v, wlen pos = 0) {
-  fileio(1, -rec, wlen(v.size()), const_cast<real8*>(v.data()), pos);
-}
+void put(int rec, const Vec& v, wlen pos = 0) { fileio(1, -rec, wlen(v.size()), const_cast<real8*>(v.data()), pos); }
 Vec get(int rec, std::size_t n, wlen pos = 0) {
   Vec v(n);
   fileio(2, -rec, wlen(n), v.data(), pos);
@@ -47,8 +45,8 @@ struct Call {
   int nsym = 1;
   std::vector<int4> norb, nocbk, blk3;
   bool lblk3 = false;
-  int rcf = RC;         // final coefficient record
-  wlen posc = 0;        // position of this spin's coefficients
+  int rcf = RC;   // final coefficient record
+  wlen posc = 0;  // position of this spin's coefficients
   int iprint = 0;
   int iocc = 0;
   real8 temp = 0.0;
@@ -63,10 +61,9 @@ struct Call {
     e.assign(n, 0.0);
     occ.assign(m, 0.0);
     const real8 hist[3] = {0, 0, 0};
-    DgFock(6, iprint, 0, lfull, rcomp, vshift, idiag, 0, 0, rotate, nsym, n, m, nocc, RV, RF, rcf,
-           RC, posc, RE, 0, RP, 0, norb.data(), nocbk.data(), lblk3, blk3.data(), 1e-8, "Alpha",
-           1, iocc, true, temp, temp, efermi, occ.data(), hist, v1.data(), v2.data(),
-           coef.data(), e.data(), 1, scr.data());
+    DgFock(6, iprint, 0, lfull, rcomp, vshift, idiag, 0, 0, rotate, nsym, n, m, nocc, RV, RF, rcf, RC, posc, RE, 0, RP,
+           0, norb.data(), nocbk.data(), lblk3, blk3.data(), 1e-8, "Alpha", 1, iocc, true, temp, temp, efermi,
+           occ.data(), hist, v1.data(), v2.data(), coef.data(), e.data(), 1, scr.data());
   }
 };
 
@@ -85,15 +82,13 @@ real8 orbdiff(const Vec& a, const Vec& b, int n, int m) {
   return d;
 }
 
-
 TEST_F(DgFockTest, OneCallOnTheCoreHamiltonianGivesTheGuessOrbitals) {
   const MatFix w = water();
   const int n = w.n, nocc = 5;
   Vec x(n * n);
   ASSERT_EQ(formv(n, n, 1e-4, w.s.data(), x.data()), n);
   Vec cg(n * n), eg(n), pa(ntt(n)), pb(ntt(n)), work(n * n + ntt(n));
-  CoreGs(n, n, nocc, nocc, w.h.data(), x.data(), cg.data(), eg.data(), pa.data(), pb.data(),
-         work.data());
+  CoreGs(n, n, nocc, nocc, w.h.data(), x.data(), cg.data(), eg.data(), pa.data(), pb.data(), work.data());
 
   // Current orbitals: the orthogonalising vectors, which know nothing of H.
   put(RF, w.h);
@@ -145,13 +140,12 @@ TEST_F(DgFockTest, LevelShiftAddsExactlyTheShiftToTheVirtualDiagonal) {
     SCOPED_TRACE(c.vshift);
     SCOPED_TRACE(c.norb.size());
     Vec f(ntt(n));
-    MOFock(n, n, int(c.norb.size()), c.nocc.data(), c.norb.data(), c.vshift, RF, RC, 0, f.data(),
-           wk.data(), cf.data(), nullptr);
+    MOFock(n, n, int(c.norb.size()), c.nocc.data(), c.norb.data(), c.vshift, RF, RC, 0, f.data(), wk.data(), cf.data(),
+           nullptr);
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= i; ++j) {
         const std::size_t q = i * (i - 1) / 2 + j - 1;
-        const bool sh =
-            i == j && std::find(c.shifted.begin(), c.shifted.end(), i) != c.shifted.end();
+        const bool sh = i == j && std::find(c.shifted.begin(), c.shifted.end(), i) != c.shifted.end();
         EXPECT_EQ(f[q], sh ? f0[q] + c.vshift / 1000.0 : f0[q]) << i << "," << j;
       }
   }
@@ -159,8 +153,7 @@ TEST_F(DgFockTest, LevelShiftAddsExactlyTheShiftToTheVirtualDiagonal) {
   // Through DgFock on orbitals that already diagonalise F: the virtual
   // energies come out shifted, the occupied ones and the orbitals unchanged.
   Vec cg(n * n), eg(n), pa(ntt(n)), pb(ntt(n)), work(n * n + ntt(n));
-  CoreGs(n, n, 5, 5, w.h.data(), x.data(), cg.data(), eg.data(), pa.data(), pb.data(),
-         work.data());
+  CoreGs(n, n, 5, 5, w.h.data(), x.data(), cg.data(), eg.data(), pa.data(), pb.data(), work.data());
   put(RC, cg);
   Call c{n, n, 5};
   c.vshift = 250;
@@ -199,8 +192,7 @@ TEST_F(DgFockTest, OccupiedSpaceRouteFillsTheOccupiedOrbitalsOnly) {
   Vec x(n * n);
   formv(n, n, 0.0, w.s.data(), x.data());
   Vec cg(n * n), eg(n), pa(ntt(n)), pb(ntt(n)), work(n * n + ntt(n));
-  CoreGs(n, n, nocc, nocc, w.h.data(), x.data(), cg.data(), eg.data(), pa.data(), pb.data(),
-         work.data());
+  CoreGs(n, n, nocc, nocc, w.h.data(), x.data(), cg.data(), eg.data(), pa.data(), pb.data(), work.data());
   put(RF, w.h);
   put(RV, x);
   put(RC, x);
@@ -325,8 +317,7 @@ TEST_F(DgFockTest, PseudoDiagonalisationKeepsOrthonormalityAndReducesTheCoupling
   Vec x(n * n);
   formv(n, n, 0.0, w.s.data(), x.data());
   Vec cg(n * n), eg(n), pa(ntt(n)), pb(ntt(n)), work(n * n + ntt(n));
-  CoreGs(n, n, nocc, nocc, w.h.data(), x.data(), cg.data(), eg.data(), pa.data(), pb.data(),
-         work.data());
+  CoreGs(n, n, nocc, nocc, w.h.data(), x.data(), cg.data(), eg.data(), pa.data(), pb.data(), work.data());
   std::mt19937_64 g(5);
   std::uniform_real_distribution<real8> u(-0.01, 0.01);
   Vec f = w.h;

@@ -16,8 +16,8 @@ TEST(Placeholders, EndTheJobStepWithTheirName) {
   bool conv = true;
   real8 e = 1.5;
   const std::pair<std::function<void()>, std::string> calls[] = {
-      {[&] { DoSol(conv); }, " DoSol called.\n"},       {[] { GBSCF(1, 2); }, " GBSCF called.\n"},
-      {[&] { Reactf(e); }, " Reactf called.\n"},        {[] { SetSol(); }, " SetSol called.\n"},
+      {[&] { DoSol(conv); }, " DoSol called.\n"},     {[] { GBSCF(1, 2); }, " GBSCF called.\n"},
+      {[&] { Reactf(e); }, " Reactf called.\n"},      {[] { SetSol(); }, " SetSol called.\n"},
       {[] { CM2Chg(1, 2, 3); }, " CM2Chg called.\n"},
   };
   for (const auto& [call, msg] : calls) {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "util/print/fmtnum.h"
 #include "util/linalg/linalg.h"
+#include "util/print/fmtnum.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {

@@ -14,7 +14,7 @@ namespace mrv {
 // remainder and the coefficients are printed (" RMSU=" ...  "    CP:" ...).
 // PB may be PA itself (one set of densities held).
 // W is work of 2 NTT words.
-void inccof(int4 IOut, int4 IPrint, int4 ISpin, int4 N, int4 NTT, int4 NPrev, int4 IRwD, real8* W, real8* C,
-            real8* PA, real8* PB);
+void inccof(int4 IOut, int4 IPrint, int4 ISpin, int4 N, int4 NTT, int4 NPrev, int4 IRwD, real8* W, real8* C, real8* PA,
+            real8* PB);
 
 }  // namespace mrv

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "util/rwf/rwfile.h"
 #include "testing/testrwf.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 namespace {
@@ -55,10 +55,10 @@ TEST_F(IncCof, CoefficientTable) {
   const Vec a1 = {1.0, 0.5, -2.0};
   struct {
     const char* what;
-    real8 f;      // current change = f * A1 + rest
+    real8 f;  // current change = f * A1 + rest
     Vec rest;
-    real8 c;      // expected coefficient
-    Vec remain;   // expected remainder
+    real8 c;     // expected coefficient
+    Vec remain;  // expected remainder
   } cases[] = {
       {"twice A1", 2.0, {0, 0, 0}, 2.0, {0, 0, 0}},
       {"five times A1: clamped", 5.0, {0, 0, 0}, 3.0, {2.0, 1.0, -4.0}},

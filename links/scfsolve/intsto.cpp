@@ -6,8 +6,8 @@
 
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
-#include "util/rwf/rwfile.h"
 #include "util/base/tstcor.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 
@@ -137,12 +137,13 @@ int4 intsto(const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MDV, long& NInMem) 
 }
 
 void prlay(const SCFLay& L, int4 N) {
-  const long v[22] = {N,      L.NAllTT, L.NAllSq, L.NWIIB, L.INEq, L.LenNEq, L.IIJ,  L.ID,    L.IDD,  L.IDA,  L.IDB,
-                      L.IF,   L.IFF,    L.IFA,    L.IFB,   L.IScr2, L.IV,    L.IBuf2E, L.LenSav, L.IMin1, L.IMin, L.IEnd};
-  const char* name[22] = {" NBasis=", " NAllTT=", " NAllSq=", " NWIIB= ", " INEq=  ", " LenNEq=", " IIJ=   ",
-                          " ID=    ", " IDD=   ", " IDA=   ", " IDB=   ", " IF=    ", " IFF=   ", " IFA=   ",
-                          " IFB=   ", " IScr2= ", " IV=    ", " IBuf2E=", " LenSav=", " IMin1= ", " IMin=  ",
-                          " IEnd=  "};
+  const long v[22] = {N,     L.NAllTT, L.NAllSq, L.NWIIB, L.INEq, L.LenNEq, L.IIJ, L.ID,
+                      L.IDD, L.IDA,    L.IDB,    L.IF,    L.IFF,  L.IFA,    L.IFB, L.IScr2,
+                      L.IV,  L.IBuf2E, L.LenSav, L.IMin1, L.IMin, L.IEnd};
+  const char* name[22] = {
+      " NBasis=", " NAllTT=", " NAllSq=", " NWIIB= ", " INEq=  ", " LenNEq=", " IIJ=   ", " ID=    ",
+      " IDD=   ", " IDA=   ", " IDB=   ", " IF=    ", " IFF=   ", " IFA=   ", " IFB=   ", " IScr2= ",
+      " IV=    ", " IBuf2E=", " LenSav=", " IMin1= ", " IMin=  ", " IEnd=  "};
   const int per[6] = {4, 4, 4, 4, 3, 3};
   int k = 0;
   for (int line = 0; line < 6; ++line) {

@@ -10,17 +10,17 @@ namespace mrv {
 struct SCFLay {
   long NAll = 0, NAllTT = 0, NAllSq = 0, NWIIB = 0;
   long INEq = 1, LenNEq = 0, IMap = 0, LenMap = 0, ICoef = 0, ISym = 0, LenSym = 0;
-  long IIJ = 0, ID = 0, IDA = 0, IDB = 0, IDD = 0, IF = 0, IFA = 0, IFB = 0, IFF = 0, IScr2 = 0, IV = 0,
-       IBuf2E = 0, IMin1 = 0, IMin = 0, IEnd = 0, IEndB = 0, LenSav = 0;
-  long IDIIS = 0, LDIIS = 0;  // the DIIS area handed to the cycle
+  long IIJ = 0, ID = 0, IDA = 0, IDB = 0, IDD = 0, IF = 0, IFA = 0, IFB = 0, IFF = 0, IScr2 = 0, IV = 0, IBuf2E = 0,
+       IMin1 = 0, IMin = 0, IEnd = 0, IEndB = 0, LenSav = 0;
+  long IDIIS = 0, LDIIS = 0;        // the DIIS area handed to the cycle
   long IR1 = 0, IR2 = 0, LenR = 0;  // in-memory Raffenetti forms: starts, words of each form
 };
 
 // Inputs of the layout and of the storage choice.
 struct SCFLayIn {
   int4 N = 0, NB6 = 0, NAE = 0;
-  int4 MaxCyc = 64;     // IOp(7)
-  int4 Period = 20;     // IOp(37) period
+  int4 MaxCyc = 64;  // IOp(7)
+  int4 Period = 20;  // IOp(37) period
   int4 IOp16 = 1;
   int4 IOp49 = 0;
   int4 IOp52 = 0;

@@ -23,15 +23,15 @@ Out run(int4 z, real8 q, real8 a, int4 acc, bool spcut, int4 shift, int4 fld = 0
 }
 
 TEST(MolDef, LevelShiftOfTheDAndFBlock) {
-  EXPECT_EQ(run(30, 30, 1.0, 1, false, 0).shift, 200);   // zinc
-  EXPECT_EQ(run(31, 31, 1.0, 1, false, 0).shift, 0);     // gallium
+  EXPECT_EQ(run(30, 30, 1.0, 1, false, 0).shift, 200);  // zinc
+  EXPECT_EQ(run(31, 31, 1.0, 1, false, 0).shift, 0);    // gallium
   EXPECT_EQ(run(21, 21, 1.0, 1, false, 0).shift, 200);
   EXPECT_EQ(run(57, 57, 1.0, 1, false, 0).shift, 200);
   EXPECT_EQ(run(89, 89, 1.0, 1, false, 0).shift, 200);
   EXPECT_EQ(run(30, 30, 1.0, 1, false, 150).shift, 150);  // a shift of the route stands
   EXPECT_EQ(run(30, 30, 1.0, 1, false, -1).shift, 0);     // -1: none, even then
   EXPECT_EQ(run(6, 6, 1.0, 1, false, -1).shift, 0);
-  EXPECT_EQ(run(30, 30, 1.0, 4, false, 0).acc, 1);        // mode 4 is lowered
+  EXPECT_EQ(run(30, 30, 1.0, 4, false, 0).acc, 1);  // mode 4 is lowered
 }
 
 TEST(MolDef, SinglePointCutoffs) {
@@ -48,12 +48,12 @@ TEST(MolDef, SinglePointCutoffs) {
 TEST(MolDef, AccuracyMode) {
   EXPECT_EQ(run(6, 6, 1.0, 0, false, 0).acc, 1);
   EXPECT_EQ(run(6, 6, 1.0, 4, false, 0).acc, 4);
-  EXPECT_EQ(run(6, 6, 1.0, 3, false, 0, 0, 1).acc, 1);      // switch 4
-  EXPECT_EQ(run(6, 6, 1.0, 4, true, 0).acc, 1);             // single-point cutoffs
-  EXPECT_EQ(run(6, 6, 1.0, 4, false, 0, 4).acc, 1);         // field update digit above 3
+  EXPECT_EQ(run(6, 6, 1.0, 3, false, 0, 0, 1).acc, 1);  // switch 4
+  EXPECT_EQ(run(6, 6, 1.0, 4, true, 0).acc, 1);         // single-point cutoffs
+  EXPECT_EQ(run(6, 6, 1.0, 4, false, 0, 4).acc, 1);     // field update digit above 3
   EXPECT_EQ(run(6, 6, 1.0, 4, false, 0, 3).acc, 4);
-  EXPECT_EQ(run(6, 6, 1.0, 4, false, 0, 0, 0, 2).acc, 1);   // solvation kind above 1
-  EXPECT_EQ(run(6, 6, 1.0, 3, true, 0).acc, 3);             // only mode 4 is lowered
+  EXPECT_EQ(run(6, 6, 1.0, 4, false, 0, 0, 0, 2).acc, 1);  // solvation kind above 1
+  EXPECT_EQ(run(6, 6, 1.0, 3, true, 0).acc, 3);            // only mode 4 is lowered
 }
 
 }  // namespace

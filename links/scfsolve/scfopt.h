@@ -51,17 +51,17 @@ struct SCFOpt {
   int4 MaxCyc = 64;  // IOp(7): the cycle limit; 64 when not positive
 
   // The cycle.
-  int4 VShift = 0;   // IOp(10): level shift of the virtual orbitals, millihartree; -1 none; 0 as the molecule says
-  int4 IOp11 = 2;    // IOp(11): extrapolation control; 2 (none) with DIIS
-  int4 IOp13 = 0;    // IOp(13): 1 a convergence failure does not end the link
-  int4 IOp14u = 0;   // IOp(14) units digit: the spin annihilation
+  int4 VShift = 0;  // IOp(10): level shift of the virtual orbitals, millihartree; -1 none; 0 as the molecule says
+  int4 IOp11 = 2;   // IOp(11): extrapolation control; 2 (none) with DIIS
+  int4 IOp13 = 0;   // IOp(13): 1 a convergence failure does not end the link
+  int4 IOp14u = 0;  // IOp(14) units digit: the spin annihilation
   // IOp(15), orbital symmetry: 1 used (tens digit 1, or tens digit 0 and
   // units digit 2 or more), 0 used when the molecule has more than one
   // operation (both digits below that), -1 not used (tens digit 2 or more,
   // or switch 26).
   int4 OrbSym = 0;
-  int4 IOp16 = 1;    // IOp(16): the diagonaliser (0: 1; negative: pseudo-diagonalisation)
-  int4 IOp17h = 0;   // IOp(17) hundreds digit: renormalise the densities, 1 in the first cycle, 2 in every cycle
+  int4 IOp16 = 1;   // IOp(16): the diagonaliser (0: 1; negative: pseudo-diagonalisation)
+  int4 IOp17h = 0;  // IOp(17) hundreds digit: renormalise the densities, 1 in the first cycle, 2 in every cycle
   // IOp(19) units digit, with the sign of IOp(19): the storage of the
   // two-electron integrals asked for (negative: the automatic choice; 0 in
   // memory when they fit, 1 recomputed, 3 in memory, 4 square form).
@@ -73,9 +73,9 @@ struct SCFOpt {
   // IOp(22): 1 no DIIS (the density extrapolation instead); 0: 2 for a
   // restricted open shell, else 3.  IDIIS - 3 is the occupation scheme.
   int4 IDIIS = 3;
-  bool DIIS = true;  // IDIIS not 1
-  int4 IOp29 = 0;    // IOp(29): not 0, no integrals in memory
-  int4 IPrint = 0;   // IOp(33), the print level; 3 when IOp(34) is not 0
+  bool DIIS = true;    // IDIIS not 1
+  int4 IOp29 = 0;      // IOp(29): not 0, no integrals in memory
+  int4 IPrint = 0;     // IOp(33), the print level; 3 when IOp(34) is not 0
   bool UnitS = false;  // IOp(35) = 1: the overlap is taken as unity
   bool ChkOrb = true;  // IOp(36): 1 check the orbitals in every cycle, 0 when direct, else not
   // IOp(37): the period of incremental formation, p > 0 (default 20); -1:
@@ -95,8 +95,8 @@ struct SCFOpt {
   // refused (kind 3 goes through SetSol, which refuses it).
   int4 FldUp = 0;
   int4 ISolv = 0;
-  int4 IOp49 = 0;  // IOp(49): conjugate-gradient (units digit 2) and sparse (tens digit 2) SCF, refused
-  int4 IOp52 = 0;  // IOp(52): integrals to save in memory (-1: 0; -2: as many as the memory holds)
+  int4 IOp49 = 0;     // IOp(49): conjugate-gradient (units digit 2) and sparse (tens digit 2) SCF, refused
+  int4 IOp52 = 0;     // IOp(52): integrals to save in memory (-1: 0; -2: as many as the memory holds)
   real8 T0 = 3000.0;  // IOp(70): starting temperature, K; 0: 3000 when IDIIS is 3 or more, else 0; -1: 1.0D6
   int4 IOp71 = 10;    // IOp(71): annealing cycles; 0: 10; -1: 1000000
   int4 MaxDIIS = 21;  // IOp(83) + 1: the DIIS subspace; IOp(83) 0: 20 with DIIS

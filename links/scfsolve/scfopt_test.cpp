@@ -110,20 +110,29 @@ TEST(SCFOpt, DecodesEachOption) {
       // Wavefunction.
       {"open shell: unrestricted", {}, {.Sw1 = 1}, [](SCFOpt& o) { o.Closed = false; }},
       {"route keyword UHF on a closed shell", {{27, 1}}, {}, [](SCFOpt& o) { o.Closed = false; }},
-      {"route keyword RHF on an open shell", {{28, 1}}, {.Sw1 = 1}, [](SCFOpt& o) {
+      {"route keyword RHF on an open shell",
+       {{28, 1}},
+       {.Sw1 = 1},
+       [](SCFOpt& o) {
          o.Closed = false;
          o.RO = true;
          o.IDIIS = 2;
          o.T0 = 0.0;
        }},
       {"route keyword RHF on a closed shell", {{28, 1}}, {}, [](SCFOpt&) {}},
-      {"ROHF, closed shell", {}, {.Sw22 = 1}, [](SCFOpt& o) {
+      {"ROHF, closed shell",
+       {},
+       {.Sw22 = 1},
+       [](SCFOpt& o) {
          o.Closed = false;
          o.RO = true;
          o.IDIIS = 2;
          o.T0 = 0.0;
        }},
-      {"ROHF, open shell", {}, {.Sw1 = 1, .Sw22 = 1}, [](SCFOpt& o) {
+      {"ROHF, open shell",
+       {},
+       {.Sw1 = 1, .Sw22 = 1},
+       [](SCFOpt& o) {
          o.Closed = false;
          o.RO = true;
          o.IDIIS = 2;
@@ -133,67 +142,110 @@ TEST(SCFOpt, DecodesEachOption) {
       {"RComp", {{12, 1}}, {}, [](SCFOpt& o) { o.RComp = true; }},
       {"RComp only for a closed shell", {{12, 1}}, {.Sw1 = 1}, [](SCFOpt& o) { o.Closed = false; }},
       // IOp(5).
-      {"IOp(5): control word and incremental digit", {{5, 1234562}}, {}, [](SCFOpt& o) {
+      {"IOp(5): control word and incremental digit",
+       {{5, 1234562}},
+       {},
+       [](SCFOpt& o) {
          o.ICntrl = 3456;
          o.IncDig = 12;
          o.Incr = false;
        }},
-      {"IOp(5): incremental formation off", {{5, 100002}}, {}, [](SCFOpt& o) {
+      {"IOp(5): incremental formation off",
+       {{5, 100002}},
+       {},
+       [](SCFOpt& o) {
          o.IncDig = 1;
          o.Incr = false;
        }},
-      {"IOp(5): incremental formation asked for", {{5, 200002}}, {}, [](SCFOpt& o) {
+      {"IOp(5): incremental formation asked for",
+       {{5, 200002}},
+       {},
+       [](SCFOpt& o) {
          o.IncDig = 2;
          o.IncMem = true;
        }},
       {"IOp(5): the digits of a negative value", {{5, -12}}, {}, [](SCFOpt& o) { o.ICntrl = 1; }},
-      {"IOp(5): not direct", {{5, 1}}, {}, [](SCFOpt& o) {
+      {"IOp(5): not direct",
+       {{5, 1}},
+       {},
+       [](SCFOpt& o) {
          notdirect(o);
-         refused(o, 5, "Stored two-electron integrals are not available in this build: the SCF must be direct"
-                       " (SCF=Direct).");
+         refused(o, 5,
+                 "Stored two-electron integrals are not available in this build: the SCF must be direct"
+                 " (SCF=Direct).");
        }},
       // Criteria.
-      {"IOp(6)", {{6, 5}}, {}, [](SCFOpt& o) {
+      {"IOp(6)",
+       {{6, 5}},
+       {},
+       [](SCFOpt& o) {
          o.CrRMS = 1e-5;
          o.CrMax = 1e-3;
        }},
-      {"IOp(6) = 20", {{6, 20}}, {}, [](SCFOpt& o) {
+      {"IOp(6) = 20",
+       {{6, 20}},
+       {},
+       [](SCFOpt& o) {
          o.CrRMS = 1e-20;
          o.CrMax = 1e-18;
        }},
-      {"IOp(6) = 21", {{6, 21}}, {}, [](SCFOpt& o) {
+      {"IOp(6) = 21",
+       {{6, 21}},
+       {},
+       [](SCFOpt& o) {
          o.CrRMS = o.CrMax = 0.0;
          refused(o, 6, "Illegal SCF convergence criterion 10**(-21).");
        }},
-      {"IOp(6) negative", {{6, -1}}, {}, [](SCFOpt& o) {
+      {"IOp(6) negative",
+       {{6, -1}},
+       {},
+       [](SCFOpt& o) {
          o.CrRMS = o.CrMax = 0.0;
          refused(o, 6, "Illegal SCF convergence criterion 10**(--1).");
        }},
-      {"IOp(32): single-point cutoffs", {{32, 1}}, {}, [](SCFOpt& o) {
+      {"IOp(32): single-point cutoffs",
+       {{32, 1}},
+       {},
+       [](SCFOpt& o) {
          o.SPCut = true;
          o.CrRMS = 1e-4;
          o.CrE = 5e-5;
          o.CrMax = 1e-2;
        }},
-      {"IOp(32) with IOp(6)", {{32, 1}, {6, 7}}, {}, [](SCFOpt& o) {
+      {"IOp(32) with IOp(6)",
+       {{32, 1}, {6, 7}},
+       {},
+       [](SCFOpt& o) {
          o.SPCut = true;
          o.CrRMS = 1e-7;
          o.CrE = 5e-8;
          o.CrMax = 1e-5;
        }},
-      {"IOp(41) = 3", {{41, 3}}, {}, [](SCFOpt& o) {
+      {"IOp(41) = 3",
+       {{41, 3}},
+       {},
+       [](SCFOpt& o) {
          o.IOp41 = 3;
          o.CrMax = 1e-5;
        }},
-      {"IOp(41) = -1", {{41, -1}}, {}, [](SCFOpt& o) {
+      {"IOp(41) = -1",
+       {{41, -1}},
+       {},
+       [](SCFOpt& o) {
          o.IOp41 = -1;
          o.CrMax = 1e-8;
        }},
-      {"IOp(41) = -2", {{41, -2}}, {}, [](SCFOpt& o) {
+      {"IOp(41) = -2",
+       {{41, -2}},
+       {},
+       [](SCFOpt& o) {
          o.IOp41 = -2;
          o.CrMax = 100.0;
        }},
-      {"IOp(41) = -3", {{41, -3}}, {}, [](SCFOpt& o) {
+      {"IOp(41) = -3",
+       {{41, -3}},
+       {},
+       [](SCFOpt& o) {
          o.IOp41 = -3;
          o.CrMax = 0.0;
          refused(o, 41, "Unrecognized value for IOp(41)=          -3.");
@@ -203,7 +255,10 @@ TEST(SCFOpt, DecodesEachOption) {
       // The cycle.
       {"IOp(10)", {{10, 250}}, {}, [](SCFOpt& o) { o.VShift = 250; }},
       {"IOp(11) with DIIS", {{11, 1}}, {}, [](SCFOpt&) {}},
-      {"IOp(22) = 1: no DIIS, IOp(11)", {{22, 1}, {11, 1}}, {}, [](SCFOpt& o) {
+      {"IOp(22) = 1: no DIIS, IOp(11)",
+       {{22, 1}, {11, 1}},
+       {},
+       [](SCFOpt& o) {
          o.IDIIS = 1;
          o.DIIS = false;
          o.IOp11 = 1;
@@ -221,7 +276,10 @@ TEST(SCFOpt, DecodesEachOption) {
       {"IOp(16)", {{16, -4}}, {}, [](SCFOpt& o) { o.IOp16 = -4; }},
       {"IOp(17) hundreds digit", {{17, 210}}, {}, [](SCFOpt& o) { o.IOp17h = 2; }},
       {"IOp(19) = 3", {{19, 3}}, {}, [](SCFOpt& o) { o.IntTyp = 3; }},
-      {"IOp(19) = 13", {{19, 13}}, {}, [](SCFOpt& o) {
+      {"IOp(19) = 13",
+       {{19, 13}},
+       {},
+       [](SCFOpt& o) {
          o.IntTyp = 3;
          o.IntKeep = 1;
        }},
@@ -229,50 +287,77 @@ TEST(SCFOpt, DecodesEachOption) {
       {"IOp(19) negative", {{19, -1}}, {}, [](SCFOpt& o) { o.IntTyp = -1; }},
       {"IOp(20)", {{20, 1}}, {}, [](SCFOpt& o) { o.Final = true; }},
       {"IOp(29)", {{29, 1}}, {}, [](SCFOpt& o) { o.IOp29 = 1; }},
-      {"IOp(33)", {{33, 2}}, {}, [](SCFOpt& o) {
+      {"IOp(33)",
+       {{33, 2}},
+       {},
+       [](SCFOpt& o) {
          o.IPrint = 2;
          o.PrtDir = true;
        }},
       {"IOp(34)", {{34, 1}}, {}, [](SCFOpt& o) { o.IPrint = 3; }},
       {"IOp(35)", {{35, 1}}, {}, [](SCFOpt& o) { o.UnitS = true; }},
       {"IOp(36) = 2", {{36, 2}}, {}, [](SCFOpt& o) { o.ChkOrb = false; }},
-      {"IOp(37) = 5", {{37, 5}}, {}, [](SCFOpt& o) {
+      {"IOp(37) = 5",
+       {{37, 5}},
+       {},
+       [](SCFOpt& o) {
          o.Period = 5;
          o.IncMem = true;
        }},
       {"IOp(37) = -1", {{37, -1}}, {}, [](SCFOpt& o) { o.Period = 2; }},
       {"IOp(37) = -2", {{37, -2}}, {}, [](SCFOpt& o) { o.Incr = false; }},
       {"IOp(38) = 4", {{38, 4}}, {}, [](SCFOpt& o) { o.IAcc = 4; }},
-      {"IOp(38) = 6", {{38, 6}}, {}, [](SCFOpt& o) {
+      {"IOp(38) = 6",
+       {{38, 6}},
+       {},
+       [](SCFOpt& o) {
          o.IAcc = 6;
          refused(o, 38, "Illegal IOp(38)=           6.");
        }},
-      {"IOp(38) = -1", {{38, -1}}, {}, [](SCFOpt& o) {
+      {"IOp(38) = -1",
+       {{38, -1}},
+       {},
+       [](SCFOpt& o) {
          o.IAcc = -1;
          refused(o, 38, "Illegal IOp(38)=          -1.");
        }},
       {"IOp(38) = 6 with switch 4", {{38, 6}}, {.Sw4 = 1}, [](SCFOpt& o) { o.IAcc = 6; }},
       {"IOp(39)", {{39, 3}}, {}, [](SCFOpt& o) { o.IOp39 = 3; }},
       {"IOp(40): field update alone", {{40, 20000}}, {}, [](SCFOpt& o) { o.FldUp = 2; }},
-      {"IOp(40): a model", {{40, 12000}}, {}, [](SCFOpt& o) {
+      {"IOp(40): a model",
+       {{40, 12000}},
+       {},
+       [](SCFOpt& o) {
          o.FldUp = 1;
          o.ISolv = 2;
          refused(o, 40, NoSolv);
        }},
-      {"IOp(40): model 3", {{40, 3000}}, {}, [](SCFOpt& o) {
+      {"IOp(40): model 3",
+       {{40, 3000}},
+       {},
+       [](SCFOpt& o) {
          o.ISolv = 3;
          refused(o, 40, NoSolv);
        }},
       {"IOp(40): lower digits", {{40, 5}}, {}, [](SCFOpt& o) { refused(o, 40, NoSolv); }},
-      {"IOp(53)", {{53, 1}}, {}, [](SCFOpt& o) {
+      {"IOp(53)",
+       {{53, 1}},
+       {},
+       [](SCFOpt& o) {
          o.ISolv = 2;
          refused(o, 40, NoSolv);
        }},
-      {"IOp(49) units digit", {{49, 2}}, {}, [](SCFOpt& o) {
+      {"IOp(49) units digit",
+       {{49, 2}},
+       {},
+       [](SCFOpt& o) {
          o.IOp49 = 2;
          refused(o, 49, "Conjugate-gradient SCF is not available in this build.");
        }},
-      {"IOp(49) tens digit", {{49, 20}}, {}, [](SCFOpt& o) {
+      {"IOp(49) tens digit",
+       {{49, 20}},
+       {},
+       [](SCFOpt& o) {
          o.IOp49 = 20;
          refused(o, 49, "Linear-scaling sparse storage is not available in this build.");
        }},
@@ -284,29 +369,45 @@ TEST(SCFOpt, DecodesEachOption) {
       {"IOp(71)", {{71, 7}}, {}, [](SCFOpt& o) { o.IOp71 = 7; }},
       {"IOp(83)", {{83, 5}}, {}, [](SCFOpt& o) { o.MaxDIIS = 6; }},
       // Two refusals: the first of the link's checks.
-      {"IOp(6) before IOp(5)", {{6, 30}, {5, 1}}, {}, [](SCFOpt& o) {
+      {"IOp(6) before IOp(5)",
+       {{6, 30}, {5, 1}},
+       {},
+       [](SCFOpt& o) {
          notdirect(o);
          o.CrRMS = o.CrMax = 0.0;
          refused(o, 6, "Illegal SCF convergence criterion 10**(-30).");
        }},
-      {"IOp(5) before IOp(49)", {{5, 1}, {49, 2}}, {}, [](SCFOpt& o) {
+      {"IOp(5) before IOp(49)",
+       {{5, 1}, {49, 2}},
+       {},
+       [](SCFOpt& o) {
          notdirect(o);
          o.IOp49 = 2;
-         refused(o, 5, "Stored two-electron integrals are not available in this build: the SCF must be direct"
-                       " (SCF=Direct).");
+         refused(o, 5,
+                 "Stored two-electron integrals are not available in this build: the SCF must be direct"
+                 " (SCF=Direct).");
        }},
-      {"IOp(41) before IOp(49)", {{41, -5}, {49, 22}}, {}, [](SCFOpt& o) {
+      {"IOp(41) before IOp(49)",
+       {{41, -5}, {49, 22}},
+       {},
+       [](SCFOpt& o) {
          o.IOp41 = -5;
          o.CrMax = 0.0;
          o.IOp49 = 22;
          refused(o, 41, "Unrecognized value for IOp(41)=          -5.");
        }},
-      {"IOp(49) before IOp(38)", {{49, 22}, {38, 7}}, {}, [](SCFOpt& o) {
+      {"IOp(49) before IOp(38)",
+       {{49, 22}, {38, 7}},
+       {},
+       [](SCFOpt& o) {
          o.IOp49 = 22;
          o.IAcc = 7;
          refused(o, 49, "Conjugate-gradient SCF is not available in this build.");
        }},
-      {"IOp(38) before IOp(40)", {{38, 7}, {40, 1000}}, {}, [](SCFOpt& o) {
+      {"IOp(38) before IOp(40)",
+       {{38, 7}, {40, 1000}},
+       {},
+       [](SCFOpt& o) {
          o.IAcc = 7;
          o.ISolv = 1;
          refused(o, 38, "Illegal IOp(38)=           7.");

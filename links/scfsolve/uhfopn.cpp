@@ -100,8 +100,9 @@ CycArg cycarg(const SCFOpt& O, int4 N, int4 M, int4 NAE, int4 NBE, int4 IPurD, i
 // The wavefunction and the criteria, at the top of the SCF's log.
 void prcrit(const SCFOpt& O, const CycArg& A) {
   if (ipsave(0) == 0 || O.IPrint > 0)
-    std::printf("%s\n",
-                O.Closed ? " Closed shell SCF:" : O.RO ? " Restricted open shell SCF:" : " UHF open shell SCF:");
+    std::printf("%s\n", O.Closed ? " Closed shell SCF:"
+                        : O.RO   ? " Restricted open shell SCF:"
+                                 : " UHF open shell SCF:");
   if (ipsave(0) >= 2 && O.IPrint <= 0) return;
   if (O.IOp41 == -1) {
     std::printf(" Requested convergence on MAX density matrix=%s within%4d cycles.\n", fmtD(A.CrMax, 8, 2, 1).c_str(),
@@ -122,23 +123,41 @@ void prcrit(const SCFOpt& O, const CycArg& A) {
 // makes IOp(39) 4 when it is 0.
 void accmod(CycArg& A) {
   switch (A.IAcc) {
-    case 1: A.CrRed = A.CrRMS / 100.0; break;
+    case 1:
+      A.CrRed = A.CrRMS / 100.0;
+      break;
     case 2:
       A.CrRed = A.CrRMS;
       if (A.IOp39 == 0) A.IOp39 = 4;
       break;
     case 3:
-    case 5: A.CrRed = A.CrRMS; break;
-    case 4: A.CrRed = 1.0e-5; break;
-    default: break;
+    case 5:
+      A.CrRed = A.CrRMS;
+      break;
+    case 4:
+      A.CrRed = 1.0e-5;
+      break;
+    default:
+      break;
   }
 }
 
 // The inputs of the work-array layout and of the storage choice.
 SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
-  return {.N = N, .NB6 = NB6, .NAE = NAE, .MaxCyc = O.MaxCyc, .Period = O.Period, .IOp16 = O.IOp16, .IOp49 = O.IOp49,
-          .IOp52 = O.IOp52, .IOp29 = O.IOp29, .RComp = O.RComp, .DIIS = O.DIIS, .Direct = O.Direct,
-          .TwoForms = (!O.Closed || O.IntKeep == 2) && O.IOp52 <= 0, .CycWork = cycwrk(N, M, O.Closed ? 0 : 1)};
+  return {.N = N,
+          .NB6 = NB6,
+          .NAE = NAE,
+          .MaxCyc = O.MaxCyc,
+          .Period = O.Period,
+          .IOp16 = O.IOp16,
+          .IOp49 = O.IOp49,
+          .IOp52 = O.IOp52,
+          .IOp29 = O.IOp29,
+          .RComp = O.RComp,
+          .DIIS = O.DIIS,
+          .Direct = O.Direct,
+          .TwoForms = (!O.Closed || O.IntKeep == 2) && O.IOp52 <= 0,
+          .CycWork = cycwrk(N, M, O.Closed ? 0 : 1)};
 }
 
 // The integrals into memory (storage methods 3 and 4), once: computed over
@@ -226,10 +245,11 @@ int4 orthx(const SCFOpt& O, int4 N, int4 M) {
 // How the Fock matrices are formed: incremental formation and the
 // integral accuracy.
 void prfock(const CycArg& A) {
-  if (A.Incr && ipsave(0) == 0)
-    std::printf(" Fock matrices will be formed incrementally for%4d cycles.\n", A.Period);
+  if (A.Incr && ipsave(0) == 0) std::printf(" Fock matrices will be formed incrementally for%4d cycles.\n", A.Period);
   switch (A.IAcc) {
-    case 2: std::printf(" Variable integral accuracy in use.\n"); break;
+    case 2:
+      std::printf(" Variable integral accuracy in use.\n");
+      break;
     case 3:
       std::printf(" Integral accuracy reduced to%s until final iterations.\n", fmtD(A.CrRed, 8, 1, 1).c_str());
       break;
@@ -239,7 +259,8 @@ void prfock(const CycArg& A) {
     case 5:
       std::printf(" Integral accuracy reduced to%s until last iteration.\n", fmtD(A.CrRed, 8, 1, 1).c_str());
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -350,9 +371,20 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   CycOpn(a);
 
   // Hartree-Fock: the method of the label.
-  const SCFRes r{.N = n, .M = m, .NAE = nae, .NBE = nbe, .Closed = o.Closed, .RO = o.RO, .IPrint = o.IPrint,
-                 .IOp13 = o.IOp13, .IOp14u = o.IOp14u, .VShift = a.IOp10,
-                 .Label = o.Closed ? "RHF" : o.RO ? "ROHF" : "UHF", .UnitS = o.UnitS};
+  const SCFRes r{.N = n,
+                 .M = m,
+                 .NAE = nae,
+                 .NBE = nbe,
+                 .Closed = o.Closed,
+                 .RO = o.RO,
+                 .IPrint = o.IPrint,
+                 .IOp13 = o.IOp13,
+                 .IOp14u = o.IOp14u,
+                 .VShift = a.IOp10,
+                 .Label = o.Closed ? "RHF"
+                          : o.RO   ? "ROHF"
+                                   : "UHF",
+                 .UnitS = o.UnitS};
   UHFRes(r, a);
   for (int4 f : {a.IRwExP, a.IRwExA, a.IRwExB, a.IRwX}) freerw(f);
 }

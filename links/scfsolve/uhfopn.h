@@ -24,11 +24,11 @@ void SCFDrv(real8* X, long MDV, int4 IStoF = 0);
 struct SCFRes {
   int4 N = 0, M = 0, NAE = 0, NBE = 0;
   bool Closed = true;
-  bool RO = false;      // restricted open shell
-  int4 IPrint = 0;      // IOp(33)
-  int4 IOp13 = 0;       // 1: a convergence failure does not stop the job
-  int4 IOp14u = 0;      // units digit of IOp(14), for the spin annihilation
-  int4 VShift = 0;      // level shift of the virtual orbitals, millihartree
+  bool RO = false;            // restricted open shell
+  int4 IPrint = 0;            // IOp(33)
+  int4 IOp13 = 0;             // 1: a convergence failure does not stop the job
+  int4 IOp14u = 0;            // units digit of IOp(14), for the spin annihilation
+  int4 VShift = 0;            // level shift of the virtual orbitals, millihartree
   const char* Label = "RHF";  // method label
   bool UnitS = false;
 };

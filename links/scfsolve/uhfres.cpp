@@ -3,19 +3,19 @@
 #include <vector>
 
 #include "morvane/recnums.h"
+#include "uhfopn.h"
 #include "util/base/errend.h"
-#include "util/scf/fixpha.h"
-#include "util/print/fmtnum.h"
-#include "util/scf/formw.h"
-#include "util/rwf/ilsw.h"
 #include "util/base/ipsave.h"
+#include "util/base/vecops.h"
 #include "util/linalg/linalg.h"
+#include "util/print/fmtnum.h"
 #include "util/print/matout.h"
+#include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
+#include "util/scf/fixpha.h"
+#include "util/scf/formw.h"
 #include "util/scf/spin.h"
-#include "uhfopn.h"
-#include "util/base/vecops.h"
 #include "util/scf/virial.h"
 
 namespace mrv {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "runtime/sys/env.h"
 #include "morvane/records.h"
+#include "runtime/sys/env.h"
 #include "runtime/sys/stop.h"
 
 namespace mrv {
@@ -50,12 +50,13 @@ bool isexe(const char* Path) {
 
 int findexe(const char* Name, const char* Path, std::string& Dst) {
   if (!Path || !*Path) return 0;
-  return each_entry(Path, [&](std::string_view e) {
-           std::string c = join(e, Name);
-           if (!isexe(c.c_str())) return false;
-           Dst = c;
-           return true;
-         })
+  return each_entry(Path,
+                    [&](std::string_view e) {
+                      std::string c = join(e, Name);
+                      if (!isexe(c.c_str())) return false;
+                      Dst = c;
+                      return true;
+                    })
              ? 1
              : 0;
 }
@@ -72,8 +73,8 @@ std::string getexen(int Link, const char* Path) {
     if (len > LenDirSub) len = LenDirSub;
     std::string_view dir(Substn.DirSub[i], len);
     if (trace()) {
-      std::snprintf(line, sizeof line, "Taking exe name from subst %d, link %d, len %d, dir %.*s.\n", i, Link, len,
-                    len, Substn.DirSub[i]);
+      std::snprintf(line, sizeof line, "Taking exe name from subst %d, link %d, len %d, dir %.*s.\n", i, Link, len, len,
+                    Substn.DirSub[i]);
       gprint(line);
     }
     std::string exe = join(dir, file);

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "runtime/sys/env.h"
 #include "morvane/records.h"
+#include "runtime/sys/env.h"
 #include "runtime/sys/stop.h"
 
 namespace fs = std::filesystem;
@@ -105,8 +105,7 @@ TEST_F(ExeLookup, SubstitutionDecidesWithoutFallback) {
   EXPECT_THROW(getexen(302, (dir / "a").c_str()), ErrorEnd);
   out = testing::internal::GetCapturedStdout();
   testing::internal::GetCapturedStderr();
-  EXPECT_NE(out.find("No executable for file " + (dir / "sub").string() + "/l302.exe.\n\n"), std::string::npos)
-      << out;
+  EXPECT_NE(out.find("No executable for file " + (dir / "sub").string() + "/l302.exe.\n\n"), std::string::npos) << out;
 }
 
 TEST_F(ExeLookup, PermissionBitThatApplies) {

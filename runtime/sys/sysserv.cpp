@@ -36,8 +36,7 @@ void fdate(char* S) {
 }
 
 void header(char* S, std::time_t When) {
-  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::tm tm{};
   ::localtime_r(&When, &tm);
   char buf[32];
@@ -143,9 +142,12 @@ int ifalph(char Ch) { return (Ch >= 'A' && Ch <= 'Z') || (Ch >= 'a' && Ch <= 'z'
 
 int intchr(char Ch, int Radix) {
   int v = -1;
-  if (Ch >= '0' && Ch <= '9') v = Ch - '0';
-  else if (Ch >= 'A' && Ch <= 'Z') v = Ch - 'A' + 10;
-  else if (Ch >= 'a' && Ch <= 'z') v = Ch - 'a' + 10;
+  if (Ch >= '0' && Ch <= '9')
+    v = Ch - '0';
+  else if (Ch >= 'A' && Ch <= 'Z')
+    v = Ch - 'A' + 10;
+  else if (Ch >= 'a' && Ch <= 'z')
+    v = Ch - 'a' + 10;
   return v >= 0 && v < Radix ? v : -1;
 }
 

@@ -24,10 +24,9 @@ TEST(SysServ, BitOperationsAndShifts) {
   struct {
     int4 got, want;
   } cases[] = {
-      {ishft(16, -2), 4},     {ishft(-16, -2), -4},  {ishft(16, 0), 16},   {ishft(1, 31), INT32_MIN},
-      {ishft(1, 32), 0},      {ishft(-1, -40), -1},  {ishft(5, -40), 0},   {lshift(1, 33), 2},
-      {rshift(-8, 1), -4},    {rshift(-8, 33), -4},  {lshift(-1, 4), -16}, {and_(12, 10), 8},
-      {or_(12, 10), 14},      {xor_(12, 10), 6},     {and_(-1, 7), 7},
+      {ishft(16, -2), 4},   {ishft(-16, -2), -4}, {ishft(16, 0), 16}, {ishft(1, 31), INT32_MIN}, {ishft(1, 32), 0},
+      {ishft(-1, -40), -1}, {ishft(5, -40), 0},   {lshift(1, 33), 2}, {rshift(-8, 1), -4},       {rshift(-8, 33), -4},
+      {lshift(-1, 4), -16}, {and_(12, 10), 8},    {or_(12, 10), 14},  {xor_(12, 10), 6},         {and_(-1, 7), 7},
   };
   for (auto& c : cases) EXPECT_EQ(c.got, c.want);
 }

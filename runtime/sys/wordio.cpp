@@ -165,8 +165,8 @@ wlen readwa(int Fd, wlen Pos, wlen N, void* Buf) {
 wlen writwa(int Fd, wlen Pos, wlen N, const void* Buf) {
   const char* p = static_cast<const char*>(Buf);
   return transfer(
-      Fd, Pos, N, [&](long long at, std::size_t n, long long off) { return ::pwrite(Fd, p + at, n, off); },
-      "writwa", "Erroneous write. write %ld instead of %ld.", "writwa");
+      Fd, Pos, N, [&](long long at, std::size_t n, long long off) { return ::pwrite(Fd, p + at, n, off); }, "writwa",
+      "Erroneous write. write %ld instead of %ld.", "writwa");
 }
 
 int NtrExt1(int Fd, wlen N) {

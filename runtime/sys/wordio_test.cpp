@@ -67,8 +67,8 @@ TEST_F(WordIO, NewFileNeverFollowsASymbolicLink) {
   testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("fname=" + link + " fd = -1"), std::string::npos);
   EXPECT_NE(out.find("open-new-file"), std::string::npos);
-  EXPECT_EQ(size(target), 13);              // not emptied through the link
-  EXPECT_EQ(size(path("nowhere")), -1);     // nothing created through the link
+  EXPECT_EQ(size(target), 13);           // not emptied through the link
+  EXPECT_EQ(size(path("nowhere")), -1);  // nothing created through the link
 }
 
 TEST_F(WordIO, TheExportedFlockDoesNotReleaseTheRealLock) {
@@ -78,7 +78,7 @@ TEST_F(WordIO, TheExportedFlockDoesNotReleaseTheRealLock) {
   EXPECT_EQ(mrv::flock(fd, LOCK_UN), 0);
   EXPECT_EQ(openwa(f.c_str(), 2), -1);  // still held
   EXPECT_EQ(openwa(f.c_str(), 5), -1);
-  int ro = openwa(f.c_str(), 4);         // read-only without a lock is allowed
+  int ro = openwa(f.c_str(), 4);  // read-only without a lock is allowed
   EXPECT_GE(ro, 0);
   closwa(ro);
   closwa(fd);

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "runtime/chain.h"
-#include "util/job/chainx.h"
-#include "runtime/drum.h"
-#include "util/base/errend.h"
-#include "util/rwf/ilsw.h"
-#include "util/input/ffread.h"
-#include "runtime/sys/memory.h"
 #include "morvane/recnums.h"
+#include "runtime/chain.h"
+#include "runtime/drum.h"
+#include "runtime/sys/memory.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
+#include "util/job/chainx.h"
+#include "util/print/tstamp.h"
+#include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
-#include "util/print/tstamp.h"
 
 namespace mrv {
 

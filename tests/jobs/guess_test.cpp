@@ -44,9 +44,15 @@ TEST_F(GuessJob, OrbitalsReadFromTheCheckpointFile) {
   const std::vector<Done> d = dones(log);
   ASSERT_EQ(d.size(), 9u) << log;
   using mrv::refener;
-  const double want[9] = {refener("H2O", "6-31G*", "RHF").e, refener("H2O", "6-31G*", "RHF").e, -76.0105643762,
-                          refener("H2O", "STO-3G", "RHF").e, -74.6559893105, refener("NH2", "STO-3G", "UHF").e,
-                          -54.5684996411, refener("CH2", "STO-3G", "UHF").e, refener("CH2", "STO-3G", "ROHF").e};
+  const double want[9] = {refener("H2O", "6-31G*", "RHF").e,
+                          refener("H2O", "6-31G*", "RHF").e,
+                          -76.0105643762,
+                          refener("H2O", "STO-3G", "RHF").e,
+                          -74.6559893105,
+                          refener("NH2", "STO-3G", "UHF").e,
+                          -54.5684996411,
+                          refener("CH2", "STO-3G", "UHF").e,
+                          refener("CH2", "STO-3G", "ROHF").e};
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(d[i].e, want[i], 2e-10) << "step " << i + 1;
   EXPECT_LE(d[1].cycles, 2);
   EXPECT_LT(d[2].cycles, d[0].cycles);
@@ -63,8 +69,9 @@ TEST_F(GuessJob, OrbitalsReadFromTheCheckpointFile) {
 
   // Pure d: one function fewer than the checkpoint's orbitals.
   const std::string pure = job("gspure", 1);
-  EXPECT_EQ(count(pure, " Guess=Read: the orbitals of the checkpoint file are over 19 basis functions (19 in use); this"
-                        " job has 18 (18 in use).  The basis set or the molecule differs: use Guess=Core.\n"),
+  EXPECT_EQ(count(pure,
+                  " Guess=Read: the orbitals of the checkpoint file are over 19 basis functions (19 in use); this"
+                  " job has 18 (18 in use).  The basis set or the molecule differs: use Guess=Core.\n"),
             1)
       << pure;
   EXPECT_EQ(count(pure, " Error termination in ML401, status 1.\n"), 1) << pure;
@@ -83,8 +90,9 @@ TEST_F(GuessJob, NoOrbitalsToRead) {
 TEST_F(GuessJob, OrbitalsOverAnotherBasisSetAreRefused) {
   const std::string log = job("gsbasis", 1);
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
-  EXPECT_EQ(count(log, " Guess=Read: the orbitals of the checkpoint file are over another basis set (shell 1 differs)."
-                       "  The basis set or the molecule differs: use Guess=Core.\n"),
+  EXPECT_EQ(count(log,
+                  " Guess=Read: the orbitals of the checkpoint file are over another basis set (shell 1 differs)."
+                  "  The basis set or the molecule differs: use Guess=Core.\n"),
             1)
       << log;
   EXPECT_EQ(count(log, "NBasis=    13"), 2) << log;

@@ -56,8 +56,9 @@ TEST_F(OneIntsJob, NearlyDependentBasisRunsOnThroughTheSCF) {
 // A threshold that removes every function: the job ends at link 302.
 TEST_F(OneIntsJob, NoFunctionLeftForTheElectrons) {
   std::string log = job("o302few", 1);
-  EXPECT_EQ(count(log, " Only 0 of the 10 basis functions remain after the linear-dependence check: too few for 1 "
-                       "alpha and 1 beta electrons.\n"),
+  EXPECT_EQ(count(log,
+                  " Only 0 of the 10 basis functions remain after the linear-dependence check: too few for 1 "
+                  "alpha and 1 beta electrons.\n"),
             1)
       << log;
   EXPECT_EQ(count(log, "Error termination in ML302"), 1) << log;

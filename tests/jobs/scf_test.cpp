@@ -113,8 +113,9 @@ TEST_F(SCFJob, TheFormattedCheckpointOfAJobThatStoppedAfterTheMolecule) {
   EXPECT_EQ(count(log, " Error termination in ML301"), 1) << log;
   Result r = run({BinDir + "/chkformat", "later.chk", "later.fchk"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(count(r.out, " The SCF results of the checkpoint file (orbitals over 7 basis functions, 7 in use) do not"
-                         " belong to its molecule (0 basis functions, 0 in use): they are left out.\n"),
+  EXPECT_EQ(count(r.out,
+                  " The SCF results of the checkpoint file (orbitals over 7 basis functions, 7 in use) do not"
+                  " belong to its molecule (0 basis functions, 0 in use): they are left out.\n"),
             1)
       << r.out;
   const std::string f = slurp(work / "later.fchk");
@@ -128,15 +129,17 @@ TEST_F(SCFJob, TheFormattedCheckpointOfAJobThatStoppedAfterTheMolecule) {
 // limit; the energy is the RHF one.
 TEST_F(SCFJob, OptionsOfTheRoute) {
   const std::string log = job("scfopts", 0);
-  EXPECT_EQ(count(log, " UHF open shell SCF:\n Requested convergence on RMS density matrix=1.00D-08 within  40 cycles.\n"), 1)
+  EXPECT_EQ(
+      count(log, " UHF open shell SCF:\n Requested convergence on RMS density matrix=1.00D-08 within  40 cycles.\n"), 1)
       << log;
   EXPECT_EQ(count(log, " Virtual orbitals will be shifted by   0.300 hartree.\n"), 1) << log;
   EXPECT_NEAR(donee(log), mrv::refener("H2O", "STO-3G", "RHF").e, 2e-10);
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
 
   const std::string conv = job("scfconv", 1);
-  EXPECT_EQ(count(conv, " SCF=Conventional is not available: the suite has no stored two-electron integrals yet (the SCF"
-                        " is direct).\n"),
+  EXPECT_EQ(count(conv,
+                  " SCF=Conventional is not available: the suite has no stored two-electron integrals yet (the SCF"
+                  " is direct).\n"),
             1)
       << conv;
   EXPECT_EQ(count(conv, "l101.exe"), 0) << conv;

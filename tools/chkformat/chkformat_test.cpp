@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "morvane/records.h"
 #include "morvane/recnums.h"
+#include "morvane/records.h"
 #include "testing/runprog.h"
 #include "util/rwf/rwfile.h"
 
@@ -139,10 +139,8 @@ TEST(Chkformat, CommandLines) {
     std::vector<std::string> args;
     std::string chk, fmt;
   } cases[] = {
-      {{"-c", "x.chk", "y"}, "x.chk", "y.fchk"},
-      {{"x.chk"}, "x.chk", "x.fchk"},
-      {{"-C", "x.chk"}, "x.chk", "x.fchk"},
-      {{"x"}, "x.chk", "x.fchk"},
+      {{"-c", "x.chk", "y"}, "x.chk", "y.fchk"},  {{"x.chk"}, "x.chk", "x.fchk"},
+      {{"-C", "x.chk"}, "x.chk", "x.fchk"},       {{"x"}, "x.chk", "x.fchk"},
       {{"x.chk", "out.txt"}, "x.chk", "out.txt"},
   };
   for (auto& c : cases) {
@@ -181,7 +179,8 @@ TEST(Chkformat, LayoutOfTheFormattedFile) {
   EXPECT_EQ(l[11], "           8           1           1");
   EXPECT_EQ(l[14], "Current cartesian coordinates              R   N=           9");
   EXPECT_EQ(l[15], "  0.00000000E+00  0.00000000E+00  2.21664900E-01  0.00000000E+00  1.43090060E+00");
-  EXPECT_NE(text.find("\nSCF Energy                                 R     -7.465912345670000E+01\n"), std::string::npos);
+  EXPECT_NE(text.find("\nSCF Energy                                 R     -7.465912345670000E+01\n"),
+            std::string::npos);
 
   auto s = sections(text);
   EXPECT_EQ(s["Number of electrons"].v, std::vector<double>{9});
@@ -239,11 +238,11 @@ TEST(Chkformat, SCFResultsOfAnotherMoleculeAreLeftOut) {
     Chk{.open = true, .nbasis = nb}.write(d / "later.chk");
     auto r = chkformat(d, {"later.chk"});
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find(" The SCF results of the checkpoint file (orbitals over 7 basis functions, 7 in use) do not"
-                         " belong to its molecule (" +
-                         std::to_string(nb) + " basis functions, " + std::to_string(nb) +
-                         " in use): they are left out.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(" The SCF results of the checkpoint file (orbitals over 7 basis functions, 7 in use) do not"
+                   " belong to its molecule (" +
+                   std::to_string(nb) + " basis functions, " + std::to_string(nb) + " in use): they are left out.\n"),
+        std::string::npos)
         << r.out;
     auto s = sections(slurp(d / "later.fchk"));
     for (const char* name : {"SCF Energy", "S**2", "Total Energy", "Alpha Orbital Energies", "Beta Orbital Energies",
@@ -297,8 +296,8 @@ TEST(Chkformat, OpenBabelReadsTheFormattedFile) {
   TempDir d;
   Chk{}.write(d / "w.chk");
   ASSERT_EQ(chkformat(d, {"w.chk"}).status, 0);
-  std::string cmd = "cd '" + d.path().string() + "' && LD_PRELOAD='" + OBCHARGE_LIB +
-                    "' obabel w.fchk -oxyz -O w.xyz 2> ob.err";
+  std::string cmd =
+      "cd '" + d.path().string() + "' && LD_PRELOAD='" + OBCHARGE_LIB + "' obabel w.fchk -oxyz -O w.xyz 2> ob.err";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(d / "ob.err");
   std::string err = slurp(d / "ob.err");
   EXPECT_NE(err.find("obcharge: charge 1\n"), std::string::npos) << err;

@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <string>
 
-#include "util/input/cmdline.h"
-#include "util/formats/fchkpn.h"
 #include "runtime/sys/memory.h"
-#include "util/input/prsarg.h"
-#include "util/rwf/rwfile.h"
+#include "runtime/sys/stop.h"
+#include "util/formats/fchkpn.h"
 #include "util/formats/sequnit.h"
 #include "util/formats/starck.h"
-#include "runtime/sys/stop.h"
+#include "util/input/cmdline.h"
+#include "util/input/prsarg.h"
 #include "util/print/upcase.h"
+#include "util/rwf/rwfile.h"
 
 namespace {
 
-constexpr int IOut = 6;         // standard output
-constexpr int IFUnit = 27;      // the formatted file
+constexpr int IOut = 6;     // standard output
+constexpr int IFUnit = 27;  // the formatted file
 constexpr long MemWords = 3000000;
 
 }  // namespace

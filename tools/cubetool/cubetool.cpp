@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "util/base/errend.h"
-#include "util/print/fmtnum.h"
+#include "util/base/vecops.h"
 #include "util/formats/sequnit.h"
+#include "util/print/fmtnum.h"
 #include "util/print/strout.h"
 #include "util/print/upcase.h"
-#include "util/base/vecops.h"
 
 namespace mrv {
 
@@ -54,10 +54,17 @@ std::string answer() {
 
 int formcode(char c) {
   switch (c) {
-    case 'o': case 'O': return CubOld;
-    case 'b': case 'B': return CubBig;
-    case 'y': case 'Y': return CubStd;
-    default: return CubUnf;
+    case 'o':
+    case 'O':
+      return CubOld;
+    case 'b':
+    case 'B':
+      return CubBig;
+    case 'y':
+    case 'Y':
+      return CubStd;
+    default:
+      return CubUnf;
   }
 }
 
@@ -182,10 +189,18 @@ void cubetool() {
   act.resize(2, ' ');
   upcase(act);
   switch (act[0]) {
-    case 'A': act = "AD"; break;
-    case 'C': act = "CO"; break;
-    case 'D': act = "DI"; break;
-    case 'P': act = "PR"; break;
+    case 'A':
+      act = "AD";
+      break;
+    case 'C':
+      act = "CO";
+      break;
+    case 'D':
+      act = "DI";
+      break;
+    case 'P':
+      act = "PR";
+      break;
   }
   const bool two = act == "AD" || act == "SU" || act == "DI";
   const bool one = act == "CO" || act == "PR" || act == "SC";

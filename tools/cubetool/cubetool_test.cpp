@@ -108,13 +108,13 @@ TEST(Cubetool, ActionCodes) {
   struct Case {
     std::string answer, first_prompt;
   } cases[] = {
-      {"a", "First input? "},      {"su", "First input? "}, {"Difference", "First input? "},
-      {"p", "Input file? "},       {"Copy", "Input file? "}, {"Scale", "Input file? "},
+      {"a", "First input? "}, {"su", "First input? "},  {"Difference", "First input? "},
+      {"p", "Input file? "},  {"Copy", "Input file? "}, {"Scale", "Input file? "},
   };
   for (auto& c : cases) {
     auto r = cubetool(d, c.answer + "\nmissing.cube\ny\n");
-    EXPECT_TRUE(r.out.starts_with("Action [Add, Copy, Difference, Properties, SUbtract, SCale]? " +
-                                  c.first_prompt + "Is it formatted [no,yes,old]?  "))
+    EXPECT_TRUE(r.out.starts_with("Action [Add, Copy, Difference, Properties, SUbtract, SCale]? " + c.first_prompt +
+                                  "Is it formatted [no,yes,old]?  "))
         << c.answer << ": " << r.out;
   }
   for (auto [answer, shown] : {std::pair{"S", "S "}, {"xy", "XY"}, {"", "  "}}) {

@@ -9,8 +9,8 @@
 
 #include "cubetool.h"
 #include "util/base/errend.h"
-#include "util/print/fmtnum.h"
 #include "util/formats/sequnit.h"
+#include "util/print/fmtnum.h"
 
 namespace mrv {
 
@@ -79,18 +79,32 @@ void RdCub(int form, int unit, long n, double* v) {
       std::memcpy(v, rec.data(), rec.size());
       return;
     }
-    case CubOld: rdfields(unit, n, v, 12, 6); return;
-    case CubStd: rdstream(unit, n, v); return;
-    default: rdfields(unit, n, v, 23, 3); return;
+    case CubOld:
+      rdfields(unit, n, v, 12, 6);
+      return;
+    case CubStd:
+      rdstream(unit, n, v);
+      return;
+    default:
+      rdfields(unit, n, v, 23, 3);
+      return;
   }
 }
 
 void WrCub(int form, int unit, long n, const double* v) {
   switch (form) {
-    case CubUnf: wrrecu(unit, v, n * sizeof(double)); return;
-    case CubOld: wrfields(unit, n, v, 6, [](double x) { return fmtF(x, 12, 6); }); return;
-    case CubStd: wrfields(unit, n, v, 6, [](double x) { return fmtE(x, 13, 5, 0, 1); }); return;
-    default: wrfields(unit, n, v, 3, [](double x) { return fmtD(x, 23, 16); }); return;
+    case CubUnf:
+      wrrecu(unit, v, n * sizeof(double));
+      return;
+    case CubOld:
+      wrfields(unit, n, v, 6, [](double x) { return fmtF(x, 12, 6); });
+      return;
+    case CubStd:
+      wrfields(unit, n, v, 6, [](double x) { return fmtE(x, 13, 5, 0, 1); });
+      return;
+    default:
+      wrfields(unit, n, v, 3, [](double x) { return fmtD(x, 23, 16); });
+      return;
   }
 }
 

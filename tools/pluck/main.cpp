@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "util/input/cmdline.h"
 #include "pluck.h"
+#include "util/input/cmdline.h"
 
 int main(int argc, char** argv) {
   mrv::setcmd(argc, argv);

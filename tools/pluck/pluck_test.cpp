@@ -34,19 +34,18 @@ TEST(Pluck, BlockRules) {
     const char* what;
     std::string in, out;
   } cases[] = {
-      {"a block of three lines, one leading blank dropped",
-       "head\n 1\\1\\GINC\n B\\C\n D@\ntail\n", "1\\1\\GINC\nB\\C\nD@\n"},
+      {"a block of three lines, one leading blank dropped", "head\n 1\\1\\GINC\n B\\C\n D@\ntail\n",
+       "1\\1\\GINC\nB\\C\nD@\n"},
       {"backslash in column 7 starts nothing", "      \\x@\n", ""},
       {"backslash in column 6 starts a block", "     \\x@\n", "    \\x@\n"},
       {"a start line with the at mark is copied alone", " 1\\2@\n next\n", "1\\2@\n"},
-      {"a second leading blank and inner blanks stay, trailing blanks go",
-       "  \\ab  c   \n@\n", " \\ab  c\n@\n"},
+      {"a second leading blank and inner blanks stay, trailing blanks go", "  \\ab  c   \n@\n", " \\ab  c\n@\n"},
       {"a blank line inside a block is an empty line", "\\a\n\n   \n@\n", "\\a\n\n\n@\n"},
       {"an open block runs to the end of the file", "\\a\nb\n", "\\a\nb\n"},
       {"a last line without a line feed is still read", "\\a@", "\\a@\n"},
       {"lines are cut at 132 characters", long200 + "\n@\n", long200.substr(1, 131) + "\n@\n"},
-      {"an at mark past column 132 does not end the block",
-       "\\" + std::string(140, 'y') + "@\nz@\n", "\\" + std::string(131, 'y') + "\nz@\n"},
+      {"an at mark past column 132 does not end the block", "\\" + std::string(140, 'y') + "@\nz@\n",
+       "\\" + std::string(131, 'y') + "\nz@\n"},
   };
   for (auto& c : cases) EXPECT_EQ(plucked(c.in), c.out) << c.what;
 }

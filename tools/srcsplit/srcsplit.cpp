@@ -39,7 +39,7 @@ std::string nametext(std::string_view rest) { return std::string(rest.substr(0, 
 
 // After a type word: skip length and kind specifications, then "function".
 std::optional<std::string_view> typedfunction(std::string_view s) {
-  static constexpr std::string_view types[] = {"character", "logical",         "real",         "integer",
+  static constexpr std::string_view types[] = {"character",       "logical", "real",         "integer",
                                                "doubleprecision", "complex", "doublecomplex"};
   for (auto t : types) {
     if (!startswith(s, t)) continue;
@@ -230,11 +230,20 @@ int srcsplit(int argc, char** argv) {
         UnitName u = unitname(line);
         named = u.kind != UnitName::None;
         switch (u.kind) {
-          case UnitName::None: break;
-          case UnitName::Named: name = u.name + "." + ext; break;
-          case UnitName::KeepTemp: name = tmp; break;
-          case UnitName::Main: name = freename("main", nmain); break;
-          case UnitName::BlkDta: name = freename("blkdta", nblk); break;
+          case UnitName::None:
+            break;
+          case UnitName::Named:
+            name = u.name + "." + ext;
+            break;
+          case UnitName::KeepTemp:
+            name = tmp;
+            break;
+          case UnitName::Main:
+            name = freename("main", nmain);
+            break;
+          case UnitName::BlkDta:
+            name = freename("blkdta", nblk);
+            break;
         }
       }
       if (isendline(line)) break;
@@ -266,8 +275,8 @@ int srcsplit(int argc, char** argv) {
       }
     }
     if (!plainname(name)) {
-      std::fprintf(stderr, "srcsplit: unit name %s refused (not a plain file name), unit kept in %s\n",
-                   name.c_str(), tmp.c_str());
+      std::fprintf(stderr, "srcsplit: unit name %s refused (not a plain file name), unit kept in %s\n", name.c_str(),
+                   tmp.c_str());
       std::printf("%s\n", tmp.c_str());
       status = 1;
       continue;

@@ -100,8 +100,8 @@ TEST(Srcsplit, ExtensionsAndPlainNames) {
   struct Ext {
     const char* input;
     const char* ext;
-  } exts[] = {{"prog.F", "F"},   {"prog.FF", "FF"}, {"prog.ff", "FF"}, {"prog.FOR", "for"},
-              {"prog.for", "for"}, {"prog.f", "f"},  {"prog.f90", "f"}, {"prog", "f"}};
+  } exts[] = {{"prog.F", "F"},     {"prog.FF", "FF"}, {"prog.ff", "FF"}, {"prog.FOR", "for"},
+              {"prog.for", "for"}, {"prog.f", "f"},   {"prog.f90", "f"}, {"prog", "f"}};
   for (auto& e : exts) EXPECT_EQ(srcext(e.input), e.ext) << e.input;
   for (const char* ok : {"foo.f", ".f", "a.b.f"}) EXPECT_TRUE(plainname(ok)) << ok;
   for (const char* bad : {"../x.f", "a/b.f", "/etc/x.f", "x..y.f", "...f"}) EXPECT_FALSE(plainname(bad)) << bad;
@@ -119,8 +119,9 @@ TEST(Srcsplit, SplitsTheFixtureWholeAndInOrder) {
   std::string joined;
   for (const char* f : {"demo.f", "setup.f", "g.f", "h.f", "blkdta000.f", "zzz000.f"}) joined += slurp(d / f);
   EXPECT_EQ(joined, slurp(Fixture));
-  EXPECT_EQ(slurp(d / "setup.f"), "C     Sets the counter.\n      SUBROUTINE Setup (M)\n      INTEGER M, N\n"
-                                  "      COMMON /CNT/ N\n      N = M\n      E N D\n");
+  EXPECT_EQ(slurp(d / "setup.f"),
+            "C     Sets the counter.\n      SUBROUTINE Setup (M)\n      INTEGER M, N\n"
+            "      COMMON /CNT/ N\n      N = M\n      E N D\n");
 }
 
 // Each piece compiles on its own, and the pieces linked together run as the
@@ -211,8 +212,10 @@ TEST(Srcsplit, CommandLineAndInputFailures) {
 TEST(Srcsplit, NamesWithDirectoriesAreRefused) {
   TempDir d;
   fs::create_directory(d / "work");
-  auto r = runprog(binprog("srcsplit"), {}, "      SUBROUTINE ../EVIL\n      END\n*DECK /tmp/x\n      END\n"
-                                              "      SUBROUTINE GOOD\n      END\n", d / "work");
+  auto r = runprog(binprog("srcsplit"), {},
+                   "      SUBROUTINE ../EVIL\n      END\n*DECK /tmp/x\n      END\n"
+                   "      SUBROUTINE GOOD\n      END\n",
+                   d / "work");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "zzz000.f\nzzz001.f\ngood.f\n");
   EXPECT_NE(r.err.find("unit name ../evil.f refused"), std::string::npos) << r.err;

@@ -48,10 +48,18 @@ TEST_F(BasisSet, RouteNamesMapToFiles) {
   struct {
     const char* name;
     const char* file;
-  } cases[] = {{"STO-3G", "sto-3g.gbs"},      {"sto-3g", "sto-3g.gbs"},       {"3-21G", "3-21g.gbs"},
-               {"6-31G", "6-31g.gbs"},        {"6-31G*", "6-31gs.gbs"},       {"6-31g(d)", "6-31gs.gbs"},
-               {"6-31G**", "6-31gss.gbs"},    {"6-31G(d,p)", "6-31gss.gbs"},  {"cc-pVDZ", "cc-pvdz.gbs"},
-               {"6-31G***", ""},              {"6-311G", ""},                 {"", ""},
+  } cases[] = {{"STO-3G", "sto-3g.gbs"},
+               {"sto-3g", "sto-3g.gbs"},
+               {"3-21G", "3-21g.gbs"},
+               {"6-31G", "6-31g.gbs"},
+               {"6-31G*", "6-31gs.gbs"},
+               {"6-31g(d)", "6-31gs.gbs"},
+               {"6-31G**", "6-31gss.gbs"},
+               {"6-31G(d,p)", "6-31gss.gbs"},
+               {"cc-pVDZ", "cc-pvdz.gbs"},
+               {"6-31G***", ""},
+               {"6-311G", ""},
+               {"", ""},
                {"../sto-3g", ""}};
   for (const auto& c : cases) EXPECT_EQ(gbsfil(c.name), c.file) << c.name;
 }
@@ -63,13 +71,11 @@ TEST_F(BasisSet, SizesAndElectronsOfTheReferenceMolecules) {
     int ovr;
     int nshell, nbasis, nb6, maxtyp, purd;
   } cases[] = {
-      {"STO-3G", -1, 5, 7, 7, 1, 0},     // O: 1s, 2s, 2p (the sp shell split); H: 1s each; pure by the file
-      {"6-31G*", -1, 10, 19, 19, 2, 1},  // Cartesian d by the file's first line
-      {"6-31G*", 0, 10, 18, 19, 2, 0},   // the route asks for pure d
+      {"STO-3G", -1, 5, 7, 7, 1, 0},      // O: 1s, 2s, 2p (the sp shell split); H: 1s each; pure by the file
+      {"6-31G*", -1, 10, 19, 19, 2, 1},   // Cartesian d by the file's first line
+      {"6-31G*", 0, 10, 18, 19, 2, 0},    // the route asks for pure d
       {"cc-pVDZ", -1, 12, 24, 25, 2, 0},  // pure by the file
-      {"cc-pVDZ", 1, 12, 25, 25, 2, 1},
-      {"6-31G**", -1, 12, 25, 25, 2, 1},
-      {"3-21G", -1, 9, 13, 13, 1, 1},
+      {"cc-pVDZ", 1, 12, 25, 25, 2, 1},  {"6-31G**", -1, 12, 25, 25, 2, 1}, {"3-21G", -1, 9, 13, 13, 1, 1},
   };
   for (const auto& c : cases) {
     h2o();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "util/basis/basisset.h"
-#include "util/linalg/linalg.h"
 #include "morvane/basis.h"
+#include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
+#include "util/linalg/linalg.h"
 
 namespace mrv {
 

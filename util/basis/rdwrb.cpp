@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "util/base/errend.h"
 #include "morvane/basis.h"
 #include "morvane/recnums.h"
+#include "util/base/errend.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "morvane/basis.h"
-#include "util/rwf/rwfile.h"
 #include "runtime/sys/stop.h"
 #include "testing/testrwf.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 namespace {

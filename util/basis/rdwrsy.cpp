@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "util/base/errend.h"
-#include "morvane/repall.h"
 #include "morvane/recnums.h"
+#include "morvane/repall.h"
+#include "util/base/errend.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {

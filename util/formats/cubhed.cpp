@@ -4,10 +4,10 @@
 #include <cstring>
 #include <sstream>
 
-#include "util/base/errend.h"
-#include "util/print/fmtnum.h"
 #include "morvane/records.h"
+#include "util/base/errend.h"
 #include "util/formats/sequnit.h"
+#include "util/print/fmtnum.h"
 
 namespace mrv {
 

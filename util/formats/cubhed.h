@@ -21,15 +21,15 @@ constexpr int LCubTt = 80;  // length of a title
 struct CubHdr {
   std::string Title1, Title2;  // at most LCubTt characters each
   int NAtoms = 0;
-  int N1 = 0, N2 = 0, N3 = 0;  // grid points along the three axes
-  double Org[3] = {};          // the grid point (1, 1, 1)
+  int N1 = 0, N2 = 0, N3 = 0;                 // grid points along the three axes
+  double Org[3] = {};                         // the grid point (1, 1, 1)
   double T1[3] = {}, T2[3] = {}, T3[3] = {};  // step vectors
-  std::vector<int> IAn;        // atomic numbers
-  std::vector<double> Chg;     // nuclear charges
-  std::vector<double> C;       // coordinates, x, y, z per atom
-  bool LMO = false;            // the file holds orbital values
-  int NVal = 1;                // values per grid point (the orbitals of an orbital file)
-  std::vector<int> MOs;        // the orbitals of an orbital file
+  std::vector<int> IAn;                       // atomic numbers
+  std::vector<double> Chg;                    // nuclear charges
+  std::vector<double> C;                      // coordinates, x, y, z per atom
+  bool LMO = false;                           // the file holds orbital values
+  int NVal = 1;                               // values per grid point (the orbitals of an orbital file)
+  std::vector<int> MOs;                       // the orbitals of an orbital file
 };
 
 // Reads the header from unit |IUnit|: formatted when IUnit is negative,

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "util/formats/sequnit.h"
 #include "runtime/sys/stop.h"
+#include "util/formats/sequnit.h"
 
 namespace mrv {
 
@@ -118,8 +118,9 @@ TEST(Cubhed, UnformattedHeaderRoundTrips) {
 }
 
 TEST(Cubhed, BadHeadersEndWithAMessage) {
-  const std::string ok = "t1\nt2\n    1    0.0 0.0 0.0\n    2 0.5 0 0\n    2 0 0.5 0\n    2 0 0 0.5\n"
-                         "    1 1.0 0.0 0.0 0.0\n";
+  const std::string ok =
+      "t1\nt2\n    1    0.0 0.0 0.0\n    2 0.5 0 0\n    2 0 0.5 0\n    2 0 0 0.5\n"
+      "    1 1.0 0.0 0.0 0.0\n";
   struct Case {
     const char* what;
     std::string text, message;
@@ -130,8 +131,10 @@ TEST(Cubhed, BadHeadersEndWithAMessage) {
       {"a word for a number", "t1\nt2\n    1 0 zero 0\n", "\"zero\" is not a number"},
       {"a short atom line", ok.substr(0, ok.size() - 5) + "\n", "short atom line"},
       {"the file ends early", ok.substr(0, 40), "the file ends"},
-      {"orbital numbers beyond the count", "t1\nt2\n   -1 0 0 0\n 2 0 0 0.5\n 2 0 0.5 0\n 2 0.5 0 0\n"
-                                           " 1 1.0 0 0 0\n 1 5 6\n", "more orbital numbers"},
+      {"orbital numbers beyond the count",
+       "t1\nt2\n   -1 0 0 0\n 2 0 0 0.5\n 2 0 0.5 0\n 2 0.5 0 0\n"
+       " 1 1.0 0 0 0\n 1 5 6\n",
+       "more orbital numbers"},
   };
   for (auto& c : cases) {
     TmpFile f;

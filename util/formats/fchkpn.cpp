@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "util/base/errend.h"
-#include "util/print/fmtnum.h"
-#include "morvane/records.h"
 #include "morvane/recnums.h"
-#include "util/scf/orbsiz.h"
+#include "morvane/records.h"
+#include "util/base/errend.h"
 #include "util/formats/sequnit.h"
+#include "util/print/fmtnum.h"
 #include "util/print/strout.h"
+#include "util/scf/orbsiz.h"
 
 namespace mrv {
 
@@ -19,7 +19,7 @@ namespace {
 
 constexpr wlen TitleWord = 20000;  // word offset of the title in IRwLbl
 constexpr int TitleLen = 400;
-constexpr int TitleOut = 72;       // longest title line written
+constexpr int TitleOut = 72;  // longest title line written
 
 struct Out {
   int unit;
@@ -40,9 +40,7 @@ struct Out {
     return s;
   }
   void ival(const char* name, long long v) const { text(fmt("(A40,3X,A1,5X,I12)", {name40(name), "I", v})); }
-  void rval(const char* name, double v) const {
-    text(fmt("(A40,3X,A1,5X,1PE22.15)", {name40(name), "R", v}));
-  }
+  void rval(const char* name, double v) const { text(fmt("(A40,3X,A1,5X,1PE22.15)", {name40(name), "R", v})); }
   void head(const char* name, const char* kind, long long n) const {
     text(fmt("(A40,3X,A1,3X,'N=',I12)", {name40(name), kind, n}));
   }
@@ -136,19 +134,17 @@ bool Converter::scfmol(long nb, long nm) const {
   }
   if (n == nb && m == nm) return true;
   remark("The SCF results of the checkpoint file (orbitals over " + std::to_string(n) + " basis functions, " +
-         std::to_string(m) + " in use) do not belong to its molecule (" + std::to_string(nb) +
-         " basis functions, " + std::to_string(nm) + " in use): they are left out.");
+         std::to_string(m) + " in use) do not belong to its molecule (" + std::to_string(nb) + " basis functions, " +
+         std::to_string(nm) + " in use): they are left out.");
   return false;
 }
 
 void Converter::run() {
-  if (len(IRwMol) <= 0)
-    mrverr("The checkpoint file holds no molecule (internal file " + std::to_string(IRwMol) + ").");
+  if (len(IRwMol) <= 0) mrverr("The checkpoint file holds no molecule (internal file " + std::to_string(IRwMol) + ").");
   present(IRwMol, MolWords, "/Mol/");
   get(IRwMol, 0, MolWords, &Mol);
   const long nat = Mol.NAtoms;
-  if (nat <= 0 || nat > MaxAtoms)
-    mrverr("The molecule of the checkpoint file has " + std::to_string(nat) + " atoms.");
+  if (nat <= 0 || nat > MaxAtoms) mrverr("The molecule of the checkpoint file has " + std::to_string(nat) + " atoms.");
   const long n3 = 3 * nat;
 
   // Title and the line of job type, method and basis.
@@ -225,8 +221,6 @@ void Converter::run() {
 
 }  // namespace
 
-void fchkpn(int IOut, int IUnit, int IFUnit, bool, real8* X, wlen LX) {
-  Converter(IOut, IUnit, IFUnit, X, LX).run();
-}
+void fchkpn(int IOut, int IUnit, int IFUnit, bool, real8* X, wlen LX) { Converter(IOut, IUnit, IFUnit, X, LX).run(); }
 
 }  // namespace mrv

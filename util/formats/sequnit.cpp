@@ -99,8 +99,7 @@ bool rdline(int n, std::string& line) {
 void wrline(int n, std::string_view line) {
   Unit& u = unit(n);
   errno = 0;
-  if (std::fwrite(line.data(), 1, line.size(), u.f) != line.size() || std::fputc('\n', u.f) == EOF)
-    ioerr("writing", u);
+  if (std::fwrite(line.data(), 1, line.size(), u.f) != line.size() || std::fputc('\n', u.f) == EOF) ioerr("writing", u);
 }
 
 bool rdrecu(int n, std::vector<char>& rec) {
@@ -143,8 +142,10 @@ bool rdreal(std::string_view s, double& x) {
   if (digits == 0) return false;
   if (i < n) {
     char c = s[i];
-    if (c == 'e' || c == 'E' || c == 'd' || c == 'D') ++i;
-    else if (c != '+' && c != '-') return false;
+    if (c == 'e' || c == 'E' || c == 'd' || c == 'D')
+      ++i;
+    else if (c != '+' && c != '-')
+      return false;
     t.push_back('e');
     if (i < n && (s[i] == '+' || s[i] == '-')) t.push_back(s[i++]);
     std::size_t ed = 0;

@@ -17,12 +17,24 @@ TEST(Sequnit, RealFieldsAsFortranReadsThem) {
     bool ok;
     double x;
   } cases[] = {
-      {"  1.5D+02", true, 150.0}, {"1.5d2", true, 150.0},    {"-2.0E-3 ", true, -2.0e-3},
-      {"1.5-102", true, 1.5e-102}, {"1.5+02", true, 150.0},   {" 0.159383", true, 0.159383},
-      {"+7", true, 7.0},           {".5", true, 0.5},         {"3.", true, 3.0},
-      {"", false, 0},              {"   ", false, 0},         {"abc", false, 0},
-      {"1.0.0", false, 0},         {"1.0E", false, 0},        {"1.0 2.0", false, 0},
-      {"************", false, 0},  {"-", false, 0},           {"1e999", false, 0},
+      {"  1.5D+02", true, 150.0},
+      {"1.5d2", true, 150.0},
+      {"-2.0E-3 ", true, -2.0e-3},
+      {"1.5-102", true, 1.5e-102},
+      {"1.5+02", true, 150.0},
+      {" 0.159383", true, 0.159383},
+      {"+7", true, 7.0},
+      {".5", true, 0.5},
+      {"3.", true, 3.0},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"abc", false, 0},
+      {"1.0.0", false, 0},
+      {"1.0E", false, 0},
+      {"1.0 2.0", false, 0},
+      {"************", false, 0},
+      {"-", false, 0},
+      {"1e999", false, 0},
   };
   for (auto& c : cases) {
     double x = -1;

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "util/input/cmdline.h"
 #include "util/base/errend.h"
-#include "util/rwf/rwfile.h"
 #include "util/formats/sequnit.h"
+#include "util/input/cmdline.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 
@@ -23,8 +23,7 @@ std::string completed(std::string name, const char* ext) {
 
 bool samefile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "morvane/records.h"
 #include "runtime/sys/env.h"
 #include "util/base/errend.h"
-#include "morvane/records.h"
 
 namespace mrv {
 
@@ -59,8 +59,7 @@ void argnames() {
     }
     return;
   }
-  if (args.size() < 2 || args[1].empty() || args[1][0] == '-')
-    mrverr("Link command line has no input copy name.");
+  if (args.size() < 2 || args[1].empty() || args[1][0] == '-') mrverr("Link command line has no input copy name.");
   std::string exedir;
   bool have_exe = false;
   for (size_t i = 2; i < args.size(); ++i) {

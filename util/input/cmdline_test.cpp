@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/sys/env.h"
-#include "util/base/errend.h"
-#include "runtime/sys/stop.h"
 #include "morvane/records.h"
+#include "runtime/sys/env.h"
+#include "runtime/sys/stop.h"
+#include "util/base/errend.h"
 
 namespace mrv {
 namespace {

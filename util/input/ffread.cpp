@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "runtime/sys/stop.h"
 #include "util/base/errend.h"
 #include "util/input/getcrd.h"
-#include "runtime/sys/stop.h"
 
 namespace mrv {
 

@@ -20,11 +20,11 @@ TEST(FFRead, FieldKindsAndSeparators) {
   inptxt("C1 , 1\t1.09,,2 -109.5 R1 -R1 1e-2 2.5D1 .5 5. +7 1.5.3 1E 90\n");
   ffset(0);
   ASSERT_EQ(ffread(), 0);
-  const Want want[] = {{FFStr, "C1", 0, 0.0},   {FFInt, "1", 1, 1.0},        {FFFp, "1.09", 0, 1.09},
-                       {FFInt, "2", 2, 2.0},    {FFFp, "-109.5", 0, -109.5}, {FFStr, "R1", 0, 0.0},
-                       {FFStr, "-R1", 0, 0.0},  {FFFp, "1e-2", 0, 0.01},     {FFFp, "2.5D1", 0, 25.0},
-                       {FFFp, ".5", 0, 0.5},    {FFFp, "5.", 0, 5.0},        {FFInt, "+7", 7, 7.0},
-                       {FFStr, "1.5.3", 0, 0.0}, {FFStr, "1E", 0, 0.0},      {FFInt, "90", 90, 90.0}};
+  const Want want[] = {{FFStr, "C1", 0, 0.0},    {FFInt, "1", 1, 1.0},        {FFFp, "1.09", 0, 1.09},
+                       {FFInt, "2", 2, 2.0},     {FFFp, "-109.5", 0, -109.5}, {FFStr, "R1", 0, 0.0},
+                       {FFStr, "-R1", 0, 0.0},   {FFFp, "1e-2", 0, 0.01},     {FFFp, "2.5D1", 0, 25.0},
+                       {FFFp, ".5", 0, 0.5},     {FFFp, "5.", 0, 5.0},        {FFInt, "+7", 7, 7.0},
+                       {FFStr, "1.5.3", 0, 0.0}, {FFStr, "1E", 0, 0.0},       {FFInt, "90", 90, 90.0}};
   int n = 0;
   for (const Want& w : want) {
     FFld f = ffget();
@@ -117,11 +117,21 @@ TEST(FFRead, ErrorsNameTheFieldAndTheCard) {
     std::string out = errcapt([&] {
       for (int i = 0; i < c.ngets; ++i) ffget();
       switch (c.what) {
-        case 0: iffget(0, 0); break;
-        case 1: rffget(0, 0.0); break;
-        case 2: fferr("INT STR END "); break;
-        case 3: fferr(""); break;
-        default: ffget(); break;
+        case 0:
+          iffget(0, 0);
+          break;
+        case 1:
+          rffget(0, 0.0);
+          break;
+        case 2:
+          fferr("INT STR END ");
+          break;
+        case 3:
+          fferr("");
+          break;
+        default:
+          ffget();
+          break;
       }
     });
     EXPECT_NE(out.find(c.msg), std::string::npos) << c.input << "\n" << out;

@@ -11,8 +11,7 @@ char swflag() { return '-'; }
 namespace {
 
 void usage(std::FILE* Out) {
-  std::fprintf(Out,
-               " Usage: morvane [%cscrdir=DIR] [%cexedir=DIR] [input[.com] [output[.log] [copy[.inp]]]]\n",
+  std::fprintf(Out, " Usage: morvane [%cscrdir=DIR] [%cexedir=DIR] [input[.com] [output[.log] [copy[.inp]]]]\n",
                swflag(), swflag());
 }
 
@@ -26,8 +25,7 @@ int takesw(std::FILE* Out, std::string_view Arg, std::string_view Key, std::stri
     return -1;
   }
   if (Seen) {
-    std::fprintf(Out, " Option \"%c%.*s\" is given twice.\n", swflag(), static_cast<int>(Key.size()),
-                 Key.data());
+    std::fprintf(Out, " Option \"%c%.*s\" is given twice.\n", swflag(), static_cast<int>(Key.size()), Key.data());
     return -1;
   }
   if (val.size() > static_cast<std::size_t>(MaxNameLen)) {
@@ -42,8 +40,8 @@ int takesw(std::FILE* Out, std::string_view Arg, std::string_view Key, std::stri
 
 }  // namespace
 
-int prsarg(std::FILE* Out, int Argc, const char* const* Argv, std::string& Scr, std::string& Exe,
-           std::string& Inp, std::string& OutNam, std::string& Copy) {
+int prsarg(std::FILE* Out, int Argc, const char* const* Argv, std::string& Scr, std::string& Exe, std::string& Inp,
+           std::string& OutNam, std::string& Copy) {
   Scr.clear();
   Exe.clear();
   Inp.clear();
@@ -57,8 +55,7 @@ int prsarg(std::FILE* Out, int Argc, const char* const* Argv, std::string& Scr, 
     if (arg.size() > 1 && arg[0] == swflag()) {
       int r = takesw(Out, arg, "scrdir=", Scr, seenscr);
       if (r == 0) r = takesw(Out, arg, "exedir=", Exe, seenexe);
-      if (r == 0)
-        std::fprintf(Out, " Unknown option \"%.*s\".\n", static_cast<int>(arg.size()), arg.data());
+      if (r == 0) std::fprintf(Out, " Unknown option \"%.*s\".\n", static_cast<int>(arg.size()), arg.data());
       if (r != 1) {
         usage(Out);
         return 1;
@@ -66,8 +63,8 @@ int prsarg(std::FILE* Out, int Argc, const char* const* Argv, std::string& Scr, 
       continue;
     }
     if (nnames == 3) {
-      std::fprintf(Out, " Too many file names on the command line: \"%.*s\".\n",
-                   static_cast<int>(arg.size()), arg.data());
+      std::fprintf(Out, " Too many file names on the command line: \"%.*s\".\n", static_cast<int>(arg.size()),
+                   arg.data());
       usage(Out);
       return 1;
     }

@@ -20,7 +20,7 @@ char swflag();
 // text is left empty.  Returns 0, or 1 after printing the fault and the usage
 // line on Out (an unknown switch, an empty value, a switch given twice, a
 // fourth file name, a text longer than MaxNameLen).
-int prsarg(std::FILE* Out, int Argc, const char* const* Argv, std::string& Scr, std::string& Exe,
-           std::string& Inp, std::string& OutNam, std::string& Copy);
+int prsarg(std::FILE* Out, int Argc, const char* const* Argv, std::string& Scr, std::string& Exe, std::string& Inp,
+           std::string& OutNam, std::string& Copy);
 
 }  // namespace mrv

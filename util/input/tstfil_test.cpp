@@ -13,13 +13,13 @@ TEST(Tstfil, CompletesNamesFromTheDefault) {
   } cases[] = {
       {"job", ".com", "job.com"},
       {"job.dat", ".com", "job.dat"},
-      {"job.", ".com", "job."},                  // an explicit empty extension stays
+      {"job.", ".com", "job."},  // an explicit empty extension stays
       {"run/job", ".com", "run/job.com"},
-      {"a.b/job", ".com", "a.b/job.com"},        // a dot in the directory is no extension
+      {"a.b/job", ".com", "a.b/job.com"},  // a dot in the directory is no extension
       {"a.b.c", ".com", "a.b.c"},
-      {".log", "run/job.com", "run/job.log"},    // the default output name
+      {".log", "run/job.com", "run/job.log"},  // the default output name
       {".log", "job.com", "job.log"},
-      {"out", "run/job.log", "out.log"},         // a named output stays where it is named
+      {"out", "run/job.log", "out.log"},  // a named output stays where it is named
       {"out.txt", "run/job.log", "out.txt"},
       {"logs/", "run/job.log", "logs/job.log"},  // a directory alone takes the base name
       {"copy", ".inp", "copy.inp"},

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "morvane/recnums.h"
+#include "morvane/records.h"
 #include "util/base/errend.h"
 #include "util/rwf/ilsw.h"
-#include "morvane/records.h"
-#include "morvane/recnums.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 

@@ -2,16 +2,15 @@
 
 #include <string>
 
-#include "util/input/cmdline.h"
-#include "util/base/errend.h"
 #include "runtime/sys/memory.h"
+#include "util/base/errend.h"
+#include "util/input/cmdline.h"
 
 namespace mrv {
 
 real8* initscm() {
   long n = getcmn(1);
-  if (n < 0 || n > 2147483647L)
-    mrverr("Invalid memory size \"" + getcmc(1) + "\" on the link command line.");
+  if (n < 0 || n > 2147483647L) mrverr("Invalid memory size \"" + getcmc(1) + "\" on the link command line.");
   MaxMem.MaxMem = static_cast<int4>(n);
   MaxMem.MemNxt = static_cast<int4>(n);
   return galloc(n, 8);

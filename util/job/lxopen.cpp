@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "util/input/cmdline.h"
-#include "util/base/errend.h"
 #include "morvane/recnums.h"
-#include "util/input/ffread.h"
 #include "runtime/sys/signals.h"
 #include "runtime/sys/stop.h"
+#include "util/base/errend.h"
+#include "util/input/cmdline.h"
+#include "util/input/ffread.h"
 #include "util/print/upcase.h"
 
 namespace mrv {
@@ -22,8 +22,8 @@ struct JobFile {
   NameRec* name;
 };
 
-const JobFile jobfiles[] = {{UnitRWF, &RWFName}, {UnitChk, &ChkName}, {UnitScr, &ScrName},
-                            {UnitInt, &IntName}, {UnitD2E, &D2EName}};
+const JobFile jobfiles[] = {
+    {UnitRWF, &RWFName}, {UnitChk, &ChkName}, {UnitScr, &ScrName}, {UnitInt, &IntName}, {UnitD2E, &D2EName}};
 
 void close_all() { chainc(IO.In, IO.IOut); }
 

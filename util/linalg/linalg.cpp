@@ -13,25 +13,21 @@
 // BLAS and LAPACK through their Fortran entry points (OpenBLAS).  Character
 // arguments carry their hidden lengths.
 extern "C" {
-void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k,
-            const double* alpha, const double* a, const int* lda, const double* b,
-            const int* ldb, const double* beta, double* c, const int* ldc, std::size_t,
+void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k, const double* alpha,
+            const double* a, const int* lda, const double* b, const int* ldb, const double* beta, double* c,
+            const int* ldc, std::size_t, std::size_t);
+void dsymm_(const char* side, const char* uplo, const int* m, const int* n, const double* alpha, const double* a,
+            const int* lda, const double* b, const int* ldb, const double* beta, double* c, const int* ldc, std::size_t,
             std::size_t);
-void dsymm_(const char* side, const char* uplo, const int* m, const int* n, const double* alpha,
-            const double* a, const int* lda, const double* b, const int* ldb,
-            const double* beta, double* c, const int* ldc, std::size_t, std::size_t);
-void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k,
-            const double* alpha, const double* a, const int* lda, const double* beta,
-            double* c, const int* ldc, std::size_t, std::size_t);
-void dsyevd_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
-             double* w, double* work, const int* lwork, int* iwork, const int* liwork,
-             int* info, std::size_t, std::size_t);
+void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
+            const int* lda, const double* beta, double* c, const int* ldc, std::size_t, std::size_t);
+void dsyevd_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w, double* work,
+             const int* lwork, int* iwork, const int* liwork, int* info, std::size_t, std::size_t);
 void openblas_set_num_threads(int);
-void dsyevr_(const char* jobz, const char* range, const char* uplo, const int* n, double* a,
-             const int* lda, const double* vl, const double* vu, const int* il,
-             const int* iu, const double* abstol, int* m, double* w, double* z,
-             const int* ldz, int* isuppz, double* work, const int* lwork, int* iwork,
-             const int* liwork, int* info, std::size_t, std::size_t, std::size_t);
+void dsyevr_(const char* jobz, const char* range, const char* uplo, const int* n, double* a, const int* lda,
+             const double* vl, const double* vu, const int* il, const int* iu, const double* abstol, int* m, double* w,
+             double* z, const int* ldz, int* isuppz, double* work, const int* lwork, int* iwork, const int* liwork,
+             int* info, std::size_t, std::size_t, std::size_t);
 }
 
 namespace mrv {
@@ -48,8 +44,8 @@ inline std::size_t ntt(int4 n) { return static_cast<std::size_t>(n) * (n + 1) / 
 inline std::size_t sq(int4 m, int4 n) { return static_cast<std::size_t>(m) * n; }
 
 // C (M x N, ldc) = alpha op(A) op(B) + beta C.
-void gemm(char ta, char tb, int4 m, int4 n, int4 k, real8 alpha, const real8* a, int4 lda,
-          const real8* b, int4 ldb, real8 beta, real8* c, int4 ldc) {
+void gemm(char ta, char tb, int4 m, int4 n, int4 k, real8 alpha, const real8* a, int4 lda, const real8* b, int4 ldb,
+          real8 beta, real8* c, int4 ldc) {
   if (m <= 0 || n <= 0) return;
   if (k <= 0) {
     for (int4 j = 0; j < n; ++j)
@@ -76,8 +72,7 @@ void syevd(int4 n, real8* a, int4 lda, real8* w) {
   liwork = iwq;
   Vec work(static_cast<std::size_t>(std::max(lwork, 1)));
   std::vector<int> iwork(static_cast<std::size_t>(std::max(liwork, 1)));
-  dsyevd_(&jobz, &uplo, &n, a, &lda, w, work.data(), &lwork, iwork.data(), &liwork, &info, 1,
-          1);
+  dsyevd_(&jobz, &uplo, &n, a, &lda, w, work.data(), &lwork, iwork.data(), &liwork, &info, 1, 1);
   if (info != 0) mrverr("Diagonalization failed, LAPACK dsyevd info=" + std::to_string(info) + ".");
 }
 
@@ -90,8 +85,7 @@ void square(const real8* A, real8* B, int4 LDB, int4 N, int4 Key) {
   // Row i of the packed triangle becomes the upper part of column i, last
   // row first: its target never lies below its source, so the expansion
   // works in place.
-  for (int4 i = N; i >= 1; --i)
-    std::memmove(B + sq(i - 1, LDB), A + ntt(i - 1), sizeof(real8) * i);
+  for (int4 i = N; i >= 1; --i) std::memmove(B + sq(i - 1, LDB), A + ntt(i - 1), sizeof(real8) * i);
   for (int4 j = 0; j < N; ++j)
     for (int4 i = j + 1; i < N; ++i) B[sq(j, LDB) + i] = B[sq(i, LDB) + j];
 }
@@ -140,8 +134,8 @@ void matrec(real8* A, real8* B, real8*, int4 LD, int4 M, int4 K, int4 N, int4 Ki
   }
 }
 
-void vfvmul(int4, int4, int4, int4, int4 NIn, int4 NOut, int4, const real8* F, const real8* V,
-            real8*, real8* R, real8*) {
+void vfvmul(int4, int4, int4, int4, int4 NIn, int4 NOut, int4, const real8* F, const real8* V, real8*, real8* R,
+            real8*) {
   if (NOut <= 0) return;
   if (NIn <= 0) {
     std::fill(R, R + ntt(NOut), 0.0);
@@ -151,8 +145,7 @@ void vfvmul(int4, int4, int4, int4, int4 NIn, int4 NOut, int4, const real8* F, c
   square(F, fs.data(), NIn, NIn, 0);
   const char side = 'L', uplo = 'L';
   const real8 one = 1.0, zero = 0.0;
-  dsymm_(&side, &uplo, &NIn, &NOut, &one, fs.data(), &NIn, V, &NIn, &zero, fv.data(), &NIn, 1,
-         1);
+  dsymm_(&side, &uplo, &NIn, &NOut, &one, fs.data(), &NIn, V, &NIn, &zero, fv.data(), &NIn, 1, 1);
   gemm('T', 'N', NOut, NOut, NIn, 1.0, V, NIn, fv.data(), NIn, 0.0, r.data(), NOut);
   std::size_t p = 0;
   for (int4 i = 0; i < NOut; ++i)
@@ -200,13 +193,11 @@ void diagd(const real8* A, real8* V, real8* E, int4 N, real8*, real8*, int4 LDV,
   copymat(N, N, a.data(), N, V, LDV);
 }
 
-void diagdn(int4, const real8* A, real8* V, real8* E, int4 N, real8* W1, int4, real8* W2,
-            int4 LDV, int4 Key) {
+void diagdn(int4, const real8* A, real8* V, real8* E, int4 N, real8* W1, int4, real8* W2, int4 LDV, int4 Key) {
   diagd(A, V, E, N, W1, W2, LDV, Key);
 }
 
-void diagds(int4, int4 NSym, const int4* NOrbBk, int4 M, const real8* F, real8* V, real8* E,
-            int4, real8*) {
+void diagds(int4, int4 NSym, const int4* NOrbBk, int4 M, const real8* F, real8* V, real8* E, int4, real8*) {
   std::fill(V, V + sq(M, M), 0.0);
   int4 off = 0;
   for (int4 k = 0; k < NSym; ++k) {
@@ -221,8 +212,7 @@ void diagds(int4, int4 NSym, const int4* NOrbBk, int4 M, const real8* F, real8* 
         a[sq(i, nk) + j] = f;
       }
     syevd(nk, a.data(), nk, E + off);
-    for (int4 j = 0; j < nk; ++j)
-      std::copy(a.data() + sq(j, nk), a.data() + sq(j + 1, nk), V + sq(off + j, M) + off);
+    for (int4 j = 0; j < nk; ++j) std::copy(a.data() + sq(j, nk), a.data() + sq(j + 1, nk), V + sq(off + j, M) + off);
     off += nk;
   }
 }
@@ -268,8 +258,8 @@ bool spackf(int4, int4, int4 NSym, const int4* NOrbBk, int4 M, real8 Thresh, rea
   return true;
 }
 
-void psudgs(int4, real8, int4 NSym, const int4* NOrbBk, const int4* NOccBk, int4 N,
-            const real8* F, real8* Coef, real8* E, int4&) {
+void psudgs(int4, real8, int4 NSym, const int4* NOrbBk, const int4* NOccBk, int4 N, const real8* F, real8* Coef,
+            real8* E, int4&) {
   int4 off = 0;
   for (int4 k = 0; k < NSym; ++k) {
     for (int4 i = off; i < off + NOccBk[k]; ++i)
@@ -295,8 +285,8 @@ void psudgs(int4, real8, int4 NSym, const int4* NOrbBk, const int4* NOccBk, int4
   }
 }
 
-void KyDiag(int4, int4, int4 N, int4 NOcc, int4, const real8* F, real8* COcc, real8* E, real8*,
-            real8*, real8*, real8*, real8*) {
+void KyDiag(int4, int4, int4 N, int4 NOcc, int4, const real8* F, real8* COcc, real8* E, real8*, real8*, real8*, real8*,
+            real8*) {
   if (NOcc <= 0 || N <= 0) return;
   if (NOcc > N) mrverr("KyDiag: more occupied orbitals than basis functions.");
   Vec a(sq(N, N));
@@ -308,21 +298,20 @@ void KyDiag(int4, int4, int4 N, int4 NOcc, int4, const real8* F, real8* COcc, re
   real8 wq = 0.0;
   Vec w(static_cast<std::size_t>(N));
   std::vector<int> isuppz(2 * static_cast<std::size_t>(N));
-  dsyevr_(&jobz, &range, &uplo, &N, a.data(), &N, &vl, &vu, &il, &iu, &abstol, &m, w.data(),
-          COcc, &N, isuppz.data(), &wq, &lwork, &iwq, &liwork, &info, 1, 1, 1);
+  dsyevr_(&jobz, &range, &uplo, &N, a.data(), &N, &vl, &vu, &il, &iu, &abstol, &m, w.data(), COcc, &N, isuppz.data(),
+          &wq, &lwork, &iwq, &liwork, &info, 1, 1, 1);
   lwork = static_cast<int>(wq);
   liwork = iwq;
   Vec work(static_cast<std::size_t>(std::max(lwork, 1)));
   std::vector<int> iwork(static_cast<std::size_t>(std::max(liwork, 1)));
-  dsyevr_(&jobz, &range, &uplo, &N, a.data(), &N, &vl, &vu, &il, &iu, &abstol, &m, w.data(),
-          COcc, &N, isuppz.data(), work.data(), &lwork, iwork.data(), &liwork, &info, 1, 1, 1);
-  if (info != 0 || m != NOcc)
-    mrverr("Diagonalization failed, LAPACK dsyevr info=" + std::to_string(info) + ".");
+  dsyevr_(&jobz, &range, &uplo, &N, a.data(), &N, &vl, &vu, &il, &iu, &abstol, &m, w.data(), COcc, &N, isuppz.data(),
+          work.data(), &lwork, iwork.data(), &liwork, &info, 1, 1, 1);
+  if (info != 0 || m != NOcc) mrverr("Diagonalization failed, LAPACK dsyevr info=" + std::to_string(info) + ".");
   std::copy(w.begin(), w.begin() + NOcc, E);
 }
 
-void unpers(int4, int4, int4, int4, int4, int4 NSym, const int4* NOrbBk, const int4* NOccBk,
-            int4 N, int4 M, real8* Coef, real8* E, real8*, real8*, real8*) {
+void unpers(int4, int4, int4, int4, int4, int4 NSym, const int4* NOrbBk, const int4* NOccBk, int4 N, int4 M,
+            real8* Coef, real8* E, real8*, real8*, real8*) {
   std::vector<int4> occ, vir;
   for (int4 k = 0, off = 0; k < NSym; ++k) {
     for (int4 i = 0; i < NOrbBk[k]; ++i) (i < NOccBk[k] ? occ : vir).push_back(off + i);
@@ -355,8 +344,8 @@ real8 fermi(real8 x) {  // 1 / (1 + exp(x)) without overflow
 
 }  // namespace
 
-void efermi(bool LFermi, bool, int4 M, int4 NOcc, const real8* E, real8, real8 T, const real8*,
-            real8& EFermi, real8* Occ) {
+void efermi(bool LFermi, bool, int4 M, int4 NOcc, const real8* E, real8, real8 T, const real8*, real8& EFermi,
+            real8* Occ) {
   if (M <= 0) return;
   const int4 nocc = std::clamp(NOcc, 0, M);
   if (!LFermi || T <= 0.0 || nocc == 0 || nocc == M) {
@@ -385,8 +374,8 @@ void efermi(bool LFermi, bool, int4 M, int4 NOcc, const real8* E, real8, real8 T
   for (int4 i = 0; i < M; ++i) Occ[i] = fermi((E[i] - EFermi) / kt);
 }
 
-void formpsa(int4, bool Tri, int4 IOcc, int4 N, int4 M, int4 NOcc, real8, const real8* Occ,
-             real8 T, const real8*, const real8*, const real8* Coef, real8* P, real8*) {
+void formpsa(int4, bool Tri, int4 IOcc, int4 N, int4 M, int4 NOcc, real8, const real8* Occ, real8 T, const real8*,
+             const real8*, const real8* Coef, real8* P, real8*) {
   if (N <= 0) return;
   if (NOcc > M || NOcc < 0) mrverr("formpsa: more occupied orbitals than orbitals.");
   const bool smear = IOcc > 0 && T > 0.0;

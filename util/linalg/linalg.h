@@ -57,8 +57,8 @@ void matrec(real8* A, real8* B, real8* W, int4 LD, int4 M, int4 K, int4 N, int4 
 // variants this library does not have: every call forms the whole product.
 // NBig (the larger order of the call) and the arrays W and Scr are the
 // callers' scratch and are not used.
-void vfvmul(int4 I1, int4 I2, int4 I3, int4 I4, int4 NIn, int4 NOut, int4 NBig,
-            const real8* F, const real8* V, real8* W, real8* R, real8* Scr);
+void vfvmul(int4 I1, int4 I2, int4 I3, int4 I4, int4 NIn, int4 NOut, int4 NBig, const real8* F, const real8* V,
+            real8* W, real8* R, real8* Scr);
 
 // ---------------------------------------------------------------------------
 // Traces and dot products.
@@ -80,13 +80,11 @@ real8 tralt(const real8* A, int4 N);
 // Eigenvectors V (N x N, leading dimension LDV) and eigenvalues E of the packed
 // symmetric A of order N.  A is not changed.  W1, W2 are the callers' scratch
 // (unused); Key 0 is the only form.
-void diagd(const real8* A, real8* V, real8* E, int4 N, real8* W1, real8* W2, int4 LDV,
-           int4 Key);
+void diagd(const real8* A, real8* V, real8* E, int4 N, real8* W1, real8* W2, int4 LDV, int4 Key);
 
 // The full-matrix diagonaliser of the SCF: as diagd, with the output unit and
 // the caller's control value (ICtl, unused) in its calling sequence.
-void diagdn(int4 IOut, const real8* A, real8* V, real8* E, int4 N, real8* W1, int4 ICtl,
-            real8* W2, int4 LDV, int4 Key);
+void diagdn(int4 IOut, const real8* A, real8* V, real8* E, int4 N, real8* W1, int4 ICtl, real8* W2, int4 LDV, int4 Key);
 
 // Symmetry-blocked diagonaliser.  F is packed of order M; its orbitals fall
 // into NSym consecutive blocks of NOrbBk(k) orbitals.  Each diagonal block is
@@ -94,8 +92,8 @@ void diagdn(int4 IOut, const real8* A, real8* V, real8* E, int4 N, real8* W1, in
 // eigenvectors of block k, in ascending order, in the block's own columns,
 // and E holds each block's eigenvalues at the block's positions.  Elements of
 // F between different blocks are ignored.
-void diagds(int4 IOut, int4 NSym, const int4* NOrbBk, int4 M, const real8* F, real8* V,
-            real8* E, int4 ICtl, real8* Scr);
+void diagds(int4 IOut, int4 NSym, const int4* NOrbBk, int4 M, const real8* F, real8* V, real8* E, int4 ICtl,
+            real8* Scr);
 
 // E(p) = F(p,p) for the M = sum NOrbBk orbitals of the packed F: the orbital
 // energies of orbitals that are kept as they are.
@@ -119,8 +117,7 @@ int4 formv(int4 N, int4 MaxM, real8 Thresh, const real8* S, real8* X);
 // Thresh in size.  When it does, those elements are set to zero and the result
 // is true; otherwise F is left as it is and the result is false.  With one
 // block the result is true.  IOut, IPrint and W are not used.
-bool spackf(int4 IOut, int4 IPrint, int4 NSym, const int4* NOrbBk, int4 M, real8 Thresh,
-            real8* F, real8* W);
+bool spackf(int4 IOut, int4 IPrint, int4 NSym, const int4* NOrbBk, int4 M, real8 Thresh, real8* F, real8* W);
 
 // Pseudo-diagonalisation.  F is the packed orbital-basis matrix (order M =
 // sum NOrbBk) in the basis of the orbitals Coef (N x M); E holds its diagonal
@@ -130,25 +127,24 @@ bool spackf(int4 IOut, int4 IPrint, int4 NSym, const int4* NOrbBk, int4 M, real8
 // Coef one after the other and their first-order shifts of the diagonal are
 // added to E.  F is not changed.  The first two arguments and IWork are the
 // callers' and are not used.
-void psudgs(int4 I1, real8 X1, int4 NSym, const int4* NOrbBk, const int4* NOccBk, int4 N,
-            const real8* F, real8* Coef, real8* E, int4& IWork);
+void psudgs(int4 I1, real8 X1, int4 NSym, const int4* NOrbBk, const int4* NOccBk, int4 N, const real8* F, real8* Coef,
+            real8* E, int4& IWork);
 
 // Occupied-space diagonaliser.  F is packed of order N (the Fock matrix in an
 // orthonormal basis).  The NOcc lowest eigenvectors of F go to COcc (N x NOcc)
 // and their eigenvalues to E(1..NOcc).  The orbitals that COcc holds on entry
 // are not needed; ICtl, CW, CV, FW, Scr1 and Scr2 are the callers' and are not
 // used.
-void KyDiag(int4 IOut, int4 IPrint, int4 N, int4 NOcc, int4 ICtl, const real8* F, real8* COcc,
-            real8* E, real8* CW, real8* CV, real8* FW, real8* Scr1, real8* Scr2);
+void KyDiag(int4 IOut, int4 IPrint, int4 N, int4 NOcc, int4 ICtl, const real8* F, real8* COcc, real8* E, real8* CW,
+            real8* CV, real8* FW, real8* Scr1, real8* Scr2);
 
 // Puts the orbitals of symmetry-blocked order into the order of the whole
 // set: the occupied orbitals of all blocks first, then the virtual ones, each
 // group in ascending orbital energy (ties keep block order).  Coef (N x M)
 // and E (M) are rearranged in place.  IOut, IPrint, I3, I8, I9, W, Scr1 and
 // Scr2 are the callers' and are not used.
-void unpers(int4 IOut, int4 IPrint, int4 I3, int4 I8, int4 I9, int4 NSym, const int4* NOrbBk,
-            const int4* NOccBk, int4 N, int4 M, real8* Coef, real8* E, real8* W, real8* Scr1,
-            real8* Scr2);
+void unpers(int4 IOut, int4 IPrint, int4 I3, int4 I8, int4 I9, int4 NSym, const int4* NOrbBk, const int4* NOccBk,
+            int4 N, int4 M, real8* Coef, real8* E, real8* W, real8* Scr1, real8* Scr2);
 
 // ---------------------------------------------------------------------------
 // Occupations and densities of one spin.
@@ -162,16 +158,15 @@ void unpers(int4 IOut, int4 IPrint, int4 I3, int4 I8, int4 I9, int4 NSym, const 
 // E(NOcc) and E(NOcc+1) (at the extreme level when either is missing).
 // Alpha, T0 and Hist belong to the caller's occupation settings and are not
 // used here.
-void efermi(bool LFermi, bool Alpha, int4 M, int4 NOcc, const real8* E, real8 T0, real8 T,
-            const real8* Hist, real8& EFermi, real8* Occ);
+void efermi(bool LFermi, bool Alpha, int4 M, int4 NOcc, const real8* E, real8 T0, real8 T, const real8* Hist,
+            real8& EFermi, real8* Occ);
 
 // Density matrix of one spin from the orbitals Coef (N x M):
 //   P = sum_i Occ(i) c_i c_i^T over all M orbitals when IOcc > 0 and T > 0,
 //   P = sum_{i <= NOcc} c_i c_i^T otherwise (E, EFermi, Occ not read).
 // Tri true: P is packed (NTT words); false: the full N x N square.  IOut,
 // EFermi, Hist, E and Scr are not used.
-void formpsa(int4 IOut, bool Tri, int4 IOcc, int4 N, int4 M, int4 NOcc, real8 EFermi,
-             const real8* Occ, real8 T, const real8* Hist, const real8* E, const real8* Coef,
-             real8* P, real8* Scr);
+void formpsa(int4 IOut, bool Tri, int4 IOcc, int4 N, int4 M, int4 NOcc, real8 EFermi, const real8* Occ, real8 T,
+             const real8* Hist, const real8* E, const real8* Coef, real8* P, real8* Scr);
 
 }  // namespace mrv

@@ -157,10 +157,8 @@ TEST(Linalg, VfvmulFormsTheCongruenceEvenWhenTheInputLiesInTheOutputArea) {
   Vec w(n * n, 0.0);
   std::copy(f.begin(), f.end(), w.end() - f.size());
   const Vec x = rng.vec(n * n);
-  vfvmul(0, 0, 0, 2, n, n, n, w.data() + (n * n - ntt(n)), x.data(), w.data(), w.data(),
-         nullptr);
-  const Vec ref2 = mul(x, n, true, mul(full(f, n), n, false, x, n, false, n, n, n), n, false,
-                       n, n, n);
+  vfvmul(0, 0, 0, 2, n, n, n, w.data() + (n * n - ntt(n)), x.data(), w.data(), w.data(), nullptr);
+  const Vec ref2 = mul(x, n, true, mul(full(f, n), n, false, x, n, false, n, n, n), n, false, n, n, n);
   for (int i = 0, q = 0; i < n; ++i)
     for (int j = 0; j <= i; ++j, ++q) EXPECT_NEAR(w[q], ref2[j * n + i], 1e-13);
 }
@@ -308,8 +306,7 @@ TEST(Linalg, KyDiagReturnsTheLowestEigenvectors) {
   Vec v(n * n), e(n);
   diagd(f.data(), v.data(), e.data(), n, nullptr, nullptr, n, 0);
   Vec c(n * nocc, 5.0), ek(n, 1000.0);
-  KyDiag(6, 0, n, nocc, 0, f.data(), c.data(), ek.data(), nullptr, nullptr, nullptr, nullptr,
-         nullptr);
+  KyDiag(6, 0, n, nocc, 0, f.data(), c.data(), ek.data(), nullptr, nullptr, nullptr, nullptr, nullptr);
   for (int k = 0; k < nocc; ++k) {
     EXPECT_NEAR(ek[k], e[k], 1e-13);
     EXPECT_NEAR(std::fabs(sprod(n, c.data() + k * n, v.data() + k * n)), 1.0, 1e-12);
@@ -371,10 +368,8 @@ TEST(Linalg, FormpsaSumsTheOccupiedOrbitalsOrTheWeightedOnes) {
   const real8 hist[3] = {0, 0, 0};
   Vec p(ntt(n)), ps(n * n);
   for (int scheme : {0, 1}) {
-    formpsa(6, true, scheme, n, m, 2, 0.0, occ.data(), 3000.0, hist, nullptr, c.data(),
-            p.data(), nullptr);
-    formpsa(6, false, scheme, n, m, 2, 0.0, occ.data(), 3000.0, hist, nullptr, c.data(),
-            ps.data(), nullptr);
+    formpsa(6, true, scheme, n, m, 2, 0.0, occ.data(), 3000.0, hist, nullptr, c.data(), p.data(), nullptr);
+    formpsa(6, false, scheme, n, m, 2, 0.0, occ.data(), 3000.0, hist, nullptr, c.data(), ps.data(), nullptr);
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) {
         real8 want = 0.0;

@@ -10,14 +10,14 @@
 
 namespace mrv {
 
-void osymvc(int4 NIrrep, const int4* NBF, int4* NBFU, int4 NW2, int4 N, int4, const int4* IrrLab,
-            real8 Thresh, const real8* S, real8* X, real8*) {
+void osymvc(int4 NIrrep, const int4* NBF, int4* NBFU, int4 NW2, int4 N, int4, const int4* IrrLab, real8 Thresh,
+            const real8* S, real8* X, real8*) {
   if (NIrrep < 1) mrverr("osymvc: no symmetry class for the basis functions.");
   long tot = 0;
   for (int4 k = 0; k < NIrrep; ++k) tot += NBF[k];
   if (tot != N)
-    mrverr("osymvc: the symmetry classes hold " + std::to_string(tot) + " functions, the basis " +
-           std::to_string(N) + ".");
+    mrverr("osymvc: the symmetry classes hold " + std::to_string(tot) + " functions, the basis " + std::to_string(N) +
+           ".");
   if (NIrrep == 1) {
     NBFU[0] = formv(N, N, Thresh, S, X);
     return;

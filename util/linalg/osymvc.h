@@ -17,7 +17,7 @@ namespace mrv {
 // vector is zero outside its class, and X^T S X = 1.  X needs room for N*N
 // words.  IFlag (0) and the caller's scratch W are not used.  Class labels
 // or counts that do not match end the link.
-void osymvc(int4 NIrrep, const int4* NBF, int4* NBFU, int4 NW2, int4 N, int4 IFlag, const int4* IrrLab,
-            real8 Thresh, const real8* S, real8* X, real8* W);
+void osymvc(int4 NIrrep, const int4* NBF, int4* NBFU, int4 NW2, int4 N, int4 IFlag, const int4* IrrLab, real8 Thresh,
+            const real8* S, real8* X, real8* W);
 
 }  // namespace mrv

@@ -69,11 +69,13 @@ TEST(Osymvc, ClassesThatDoNotDescribeTheBasisEndTheLink) {
   std::vector<double> s = {1.0, 0.0, 1.0}, x(4), w(8);
   const int4 lab[2] = {1, 1}, nbf[2] = {1, 1}, nbf3[1] = {3};
   int4 nbfu[2];
-  EXPECT_NE(errcapt([&] { osymvc(1, nbf3, nbfu, 1, 2, 0, lab, 1e-4, s.data(), x.data(), w.data()); })
-                .find("the symmetry classes hold 3 functions, the basis 2."),
+  EXPECT_NE(errcapt([&] {
+              osymvc(1, nbf3, nbfu, 1, 2, 0, lab, 1e-4, s.data(), x.data(), w.data());
+            }).find("the symmetry classes hold 3 functions, the basis 2."),
             std::string::npos);
-  EXPECT_NE(errcapt([&] { osymvc(2, nbf, nbfu, 1, 2, 0, lab, 1e-4, s.data(), x.data(), w.data()); })
-                .find("2 functions are labelled class 1, which should hold 1."),
+  EXPECT_NE(errcapt([&] {
+              osymvc(2, nbf, nbfu, 1, 2, 0, lab, 1e-4, s.data(), x.data(), w.data());
+            }).find("2 functions are labelled class 1, which should hold 1."),
             std::string::npos);
 }
 

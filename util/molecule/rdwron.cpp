@@ -16,8 +16,8 @@ constexpr int NHead = 2 + 2 * MaxLay;  // integers of the header
 
 long lenlay(int NAtoms) { return intowp(NHead) + 4 * intowp(NAtoms) + 2L * NAtoms; }
 
-void rdwron(int IOper, int IFile, int NAtoms, int4* IChgL, int4* MulL, int4* Layer, int4* IAnMod,
-            int4* IAtMod, int4* LiAtom, real8* ACMod, real8* Distan) {
+void rdwron(int IOper, int IFile, int NAtoms, int4* IChgL, int4* MulL, int4* Layer, int4* IAnMod, int4* IAtMod,
+            int4* LiAtom, real8* ACMod, real8* Distan) {
   if (NAtoms < 0 || NAtoms > MaxAtoms) mrverr("rdwron: bad number of atoms " + std::to_string(NAtoms) + ".");
   const wlen ni = intowp(NAtoms), nr = NAtoms;
   // Integer arrays go through a buffer of whole words, so that an odd count

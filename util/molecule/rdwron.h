@@ -19,7 +19,7 @@ long lenlay(int NAtoms);
 // to and its distance factor (0.0: not given).  Layout in docs/records.md.
 // A record that does not hold NAtoms atoms (absent, another length, another
 // count) ends the link with a message; nothing is read from it then.
-void rdwron(int IOper, int IFile, int NAtoms, int4* IChgL, int4* MulL, int4* Layer, int4* IAnMod,
-            int4* IAtMod, int4* LiAtom, real8* ACMod, real8* Distan);
+void rdwron(int IOper, int IFile, int NAtoms, int4* IChgL, int4* MulL, int4* Layer, int4* IAnMod, int4* IAtMod,
+            int4* LiAtom, real8* ACMod, real8* Distan);
 
 }  // namespace mrv

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "morvane/recnums.h"
-#include "util/rwf/bnpack.h"
 #include "testing/errcapt.h"
-#include "util/rwf/rwfile.h"
 #include "testing/testrwf.h"
+#include "util/rwf/bnpack.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 namespace {

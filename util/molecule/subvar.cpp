@@ -8,13 +8,13 @@
 
 namespace mrv {
 
-void subvar(int NZ, const int4* LBl, const int4* LAlpha, const int4* LBeta, int NVar, const real8* Vals,
-            real8* BL, real8* Alpha, real8* Beta) {
+void subvar(int NZ, const int4* LBl, const int4* LAlpha, const int4* LBeta, int NVar, const real8* Vals, real8* BL,
+            real8* Alpha, real8* Beta) {
   auto put = [&](int N, int4 L, real8& V) {
     if (L == 0) return;
     if (std::abs(L) > NVar)
-      mrverr("Z-matrix card " + std::to_string(N) + " names variable " + std::to_string(std::abs(L)) +
-             " of only " + std::to_string(NVar) + ".");
+      mrverr("Z-matrix card " + std::to_string(N) + " names variable " + std::to_string(std::abs(L)) + " of only " +
+             std::to_string(NVar) + ".");
     V = L > 0 ? Vals[L - 1] : -Vals[-L - 1];
   };
   for (int i = 0; i < NZ; ++i) {

@@ -37,8 +37,8 @@ bool bad(int N, const char* Why) {
 
 }  // namespace
 
-bool ztoc(int NZ, const int4* IAnZ, const int4* IZ, int LdIZ, const real8* BL, const real8* Alpha,
-          const real8* Beta, bool KeepDum, int& NAt, int4* IAn, real8* C) {
+bool ztoc(int NZ, const int4* IAnZ, const int4* IZ, int LdIZ, const real8* BL, const real8* Alpha, const real8* Beta,
+          bool KeepDum, int& NAt, int4* IAn, real8* C) {
   NAt = 0;
   const real8 Pi = 4.0 * std::atan(1.0);
   auto iz = [&](int n, int k) { return IZ[(k - 1) * static_cast<long>(LdIZ) + n - 1]; };
@@ -62,8 +62,7 @@ bool ztoc(int NZ, const int4* IAnZ, const int4* IZ, int LdIZ, const real8* BL, c
       if (ref[k - 1] < 1 || ref[k - 1] >= n) return bad(n, "a reference centre is not an earlier card.");
     }
     if (nref >= 2 && ref[0] == ref[1]) return bad(n, "two reference centres are the same card.");
-    if (nref == 3 && (ref[2] == ref[0] || ref[2] == ref[1]))
-      return bad(n, "two reference centres are the same card.");
+    if (nref == 3 && (ref[2] == ref[0] || ref[2] == ref[1])) return bad(n, "two reference centres are the same card.");
     const real8 r = BL[i];
     if (r < 0.0) return bad(n, "the bond length is negative.");
     const V3 A = P[ref[0] - 1];

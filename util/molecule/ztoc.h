@@ -36,8 +36,8 @@ namespace mrv {
 // where a plane is needed, second angles that no point satisfies) is
 // reported with one line naming the card; the result is then true (the
 // error flag) and the coordinates are not to be used.
-bool ztoc(int NZ, const int4* IAnZ, const int4* IZ, int LdIZ, const real8* BL, const real8* Alpha,
-          const real8* Beta, bool KeepDum, int& NAt, int4* IAn, real8* C);
+bool ztoc(int NZ, const int4* IAnZ, const int4* IZ, int LdIZ, const real8* BL, const real8* Alpha, const real8* Beta,
+          bool KeepDum, int& NAt, int4* IAn, real8* C);
 
 // Copies the atom types of the cards (IAtTyZ) to the atoms (IAtTyp), the
 // dummy cards left out as ztoc leaves them out.

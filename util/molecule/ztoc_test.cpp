@@ -66,8 +66,8 @@ Geo conv(const std::vector<Card>& Cards, bool KeepDum = false, std::string* Out 
   g.ian.assign(nz, 99);
   g.c.assign(3 * nz, 0.0);
   testing::internal::CaptureStdout();
-  g.err = ztoc(nz, ianz.data(), iz.data(), nz, bl.data(), al.data(), be.data(), KeepDum, g.nat, g.ian.data(),
-               g.c.data());
+  g.err =
+      ztoc(nz, ianz.data(), iz.data(), nz, bl.data(), al.data(), be.data(), KeepDum, g.nat, g.ian.data(), g.c.data());
   std::string out = testing::internal::GetCapturedStdout();
   if (Out) *Out = out;
   return g;
@@ -118,11 +118,12 @@ struct Ref {
 };
 const real8 Tet = 109.47122063449069;
 const std::vector<Ref> Refs = {
-    {"water",
-     {{8}, {1, 1, 0.96}, {1, 1, 0.96, 2, 104.5}},
-     {1.814137079641, 1.814137079641, 2.868838548428}},
+    {"water", {{8}, {1, 1, 0.96}, {1, 1, 0.96, 2, 104.5}}, {1.814137079641, 1.814137079641, 2.868838548428}},
     {"ammonia with a dummy on the axis",
-     {{-1}, {7, 1, 1.0}, {1, 2, 1.012, 1, 111.2}, {1, 2, 1.012, 1, 111.2, 3, 120.0},
+     {{-1},
+      {7, 1, 1.0},
+      {1, 2, 1.012, 1, 111.2},
+      {1, 2, 1.012, 1, 111.2, 3, 120.0},
       {1, 2, 1.012, 1, 111.2, 3, -120.0}},
      {1.912402838121, 1.912402838121, 3.088209668621, 1.912402838121, 3.088209668621, 3.088209668621}},
     {"formaldehyde",
@@ -136,13 +137,15 @@ const std::vector<Ref> Refs = {
      {2.184523400067, 4.195191996669, 2.010668596602}},
     {"methane",
      {{6}, {1, 1, 1.09}, {1, 1, 1.09, 2, Tet}, {1, 1, 1.09, 2, Tet, 3, 120.0}, {1, 1, 1.09, 2, Tet, 3, -120.0}},
-     {2.059801475842, 2.059801475842, 3.363641724830, 2.059801475842, 3.363641724830, 3.363641724830,
-      2.059801475842, 3.363641724830, 3.363641724830, 3.363641724830}},
+     {2.059801475842, 2.059801475842, 3.363641724830, 2.059801475842, 3.363641724830, 3.363641724830, 2.059801475842,
+      3.363641724830, 3.363641724830, 3.363641724830}},
     // Cartesian cards for C and O, Z-matrix cards for the hydrogens: the
     // formaldehyde above.
     {"formaldehyde, mixed cards",
-     {cart(6, 0.3, -0.2, 0.1), cart(8, 0.3, -0.2 + 1.203 * std::sqrt(0.5), 0.1 + 1.203 * std::sqrt(0.5)),
-      {1, 1, 1.099, 2, 121.8}, {1, 1, 1.099, 2, 121.8, 3, 180.0}},
+     {cart(6, 0.3, -0.2, 0.1),
+      cart(8, 0.3, -0.2 + 1.203 * std::sqrt(0.5), 0.1 + 1.203 * std::sqrt(0.5)),
+      {1, 1, 1.099, 2, 121.8},
+      {1, 1, 1.099, 2, 121.8, 3, 180.0}},
      {2.273340527925, 2.076809010964, 3.802241364436, 2.076809010964, 3.802241364436, 3.530129606295}},
 };
 
@@ -260,9 +263,9 @@ TEST(TetRnd, AnglesNearTheTetrahedralAngleBecomeExact) {
     bool replaced;
     real8 to;
   };
-  for (Case c : {Case{109.47, true, t}, Case{109.5, true, t}, Case{109.4213, true, t}, Case{109.4211, false, 0}, Case{109.53, false, 0},
-                 Case{70.53, true, 4 * std::atan(1.0) - t}, Case{70.6, false, 0}, Case{-109.47, false, 0},
-                 Case{104.5, false, 0}}) {
+  for (Case c : {Case{109.47, true, t}, Case{109.5, true, t}, Case{109.4213, true, t}, Case{109.4211, false, 0},
+                 Case{109.53, false, 0}, Case{70.53, true, 4 * std::atan(1.0) - t}, Case{70.6, false, 0},
+                 Case{-109.47, false, 0}, Case{104.5, false, 0}}) {
     SCOPED_TRACE(c.deg);
     real8 a = c.deg * Deg;
     EXPECT_EQ(tetrnd(a), c.replaced);

@@ -17,16 +17,16 @@ struct Case {
 TEST(Fmtnum, SingleDescriptorsAgainstFortranOutput) {
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {fmtF(-0.001, 5, 2), "-0.00"},             // F5.2: a negative value rounded to zero keeps its sign
-      {fmtF(0.125, 5, 2), " 0.12"},              // ties go to even on the exact binary value
-      {fmtF(2.675, 6, 2), "  2.67"},             // 2.675 is stored just below 2.675
-      {fmtF(0.5, 3, 2), ".50"},                  // the leading zero goes when there is no room
+      {fmtF(-0.001, 5, 2), "-0.00"},  // F5.2: a negative value rounded to zero keeps its sign
+      {fmtF(0.125, 5, 2), " 0.12"},   // ties go to even on the exact binary value
+      {fmtF(2.675, 6, 2), "  2.67"},  // 2.675 is stored just below 2.675
+      {fmtF(0.5, 3, 2), ".50"},       // the leading zero goes when there is no room
       {fmtF(0.5, 4, 2), "0.50"},
       {fmtF(-0.5, 4, 2), "-.50"},
       {fmtF(2.5, 4, 0), "  2."},
       {fmtF(0.0, 2, 1), ".0"},
       {fmtF(-0.0, 8, 3), "  -0.000"},
-      {fmtF(-0.25, 0, 3), "-.250"},              // F0.3
+      {fmtF(-0.25, 0, 3), "-.250"},  // F0.3
       {fmtF(1234.5678, 6, 2), "******"},
       {fmtF(inf, 10, 3), "  Infinity"},
       {fmtF(-inf, 10, 3), " -Infinity"},
@@ -39,22 +39,22 @@ TEST(Fmtnum, SingleDescriptorsAgainstFortranOutput) {
       {fmtE(-0.5, 7, 2), "*******"},
       {fmtE(0.0, 10, 3), " 0.000E+00"},
       {fmtE(-0.0, 10, 3), "-0.000E+00"},
-      {fmtE(1.0e100, 12, 4), "  0.1000+101"},    // three exponent digits drop the letter
+      {fmtE(1.0e100, 12, 4), "  0.1000+101"},  // three exponent digits drop the letter
       {fmtE(1.0e-100, 12, 4), "  0.1000E-99"},
-      {fmtE(1.0e-5, 12, 4, 3), " 0.1000E-004"},  // E12.4E3
-      {fmtE(3.0, 12, 4, 0, -1), "  0.0300E+02"}, // -1PE12.4
-      {fmtE(3.0, 12, 4, 0, 2), "  30.000E-01"},  // 2PE12.4
-      {fmtD(1.0e-4, 9, 2, 1), " 1.00D-04"},      // 1PD9.2
+      {fmtE(1.0e-5, 12, 4, 3), " 0.1000E-004"},   // E12.4E3
+      {fmtE(3.0, 12, 4, 0, -1), "  0.0300E+02"},  // -1PE12.4
+      {fmtE(3.0, 12, 4, 0, 2), "  30.000E-01"},   // 2PE12.4
+      {fmtD(1.0e-4, 9, 2, 1), " 1.00D-04"},       // 1PD9.2
       {fmtD(1.0e-120, 12, 4, 1), "  1.0000-120"},
       {fmtD(1.0e-310, 12, 4), "  0.1000-309"},
       {fmtES(12345.0, 10, 3), " 1.234E+04"},
       {fmtG(1.0, 12, 5), "  1.0000    "},
       {fmtG(0.0, 12, 5), "  0.0000    "},
       {fmtG(123456.0, 12, 5), " 0.12346E+06"},
-      {fmtG(99999.5, 12, 5), " 0.10000E+06"},    // rounds up past the F range
-      {fmtG(0.09999996, 12, 5), " 0.10000    "}, // rounds up into the F range
-      {fmtG(0.01, 12, 5, 0, 1), " 1.00000E-02"}, // 1PG12.5
-      {fmtG(1.0e10, 12, 5, 3), "0.10000E+011"},  // G12.5E3
+      {fmtG(99999.5, 12, 5), " 0.10000E+06"},     // rounds up past the F range
+      {fmtG(0.09999996, 12, 5), " 0.10000    "},  // rounds up into the F range
+      {fmtG(0.01, 12, 5, 0, 1), " 1.00000E-02"},  // 1PG12.5
+      {fmtG(1.0e10, 12, 5, 3), "0.10000E+011"},   // G12.5E3
       {fmtI(123456, 5), "*****"},
       {fmtI(-7, 5, 3), " -007"},
       {fmtI(0, 5, 0), "     "},

@@ -56,7 +56,8 @@ void ltouts(int4 IOut, std::string_view Title, int4, int4 N, const real8* A, int
 }
 
 void matpt1(int4, const real8* C, const real8* E, int4 N, int4 M) {
-  print(N, M, false, [&](int4 i, int4 j) { return C[static_cast<long>(j) * N + i]; }, E);
+  print(
+      N, M, false, [&](int4 i, int4 j) { return C[static_cast<long>(j) * N + i]; }, E);
 }
 
 }  // namespace mrv

@@ -43,9 +43,7 @@ bool putb(char* Text, int LText, int& Pos, std::string_view S) {
 
 bool puti(char* Text, int LText, int& Pos, int4 I) { return putb(Text, LText, Pos, decchr(I)); }
 
-bool putfp(char* Text, int LText, int& Pos, real8 X, int Code) {
-  return putb(Text, LText, Pos, fmtfp(X, Code));
-}
+bool putfp(char* Text, int LText, int& Pos, real8 X, int Code) { return putb(Text, LText, Pos, fmtfp(X, Code)); }
 
 bool putdel(char* Text, int LText, int& Pos, int Kind) {
   if (Pos < 0 || Pos >= LText) return false;

@@ -10,8 +10,8 @@ TEST(Text, KeywordComparisonIgnoresCaseAndTakesLeadingParts) {
   EXPECT_TRUE(steqhc("M", "Medium", 1));
   EXPECT_TRUE(steqhc("med", "Medium", 3));
   EXPECT_TRUE(steqhc("VARIABLES:", "Variable", 8));
-  EXPECT_FALSE(steqhc("Var", "Variable", 8));        // shorter than the count
-  EXPECT_FALSE(steqhc("Mediums", "Medium", 7));      // longer than the keyword
+  EXPECT_FALSE(steqhc("Var", "Variable", 8));    // shorter than the count
+  EXPECT_FALSE(steqhc("Mediums", "Medium", 7));  // longer than the keyword
   EXPECT_FALSE(steqhc("Lox", "Low", 3));
   EXPECT_FALSE(steqhc("", "Low", 0));
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "morvane/recnums.h"
-#include "util/rwf/rwfile.h"
 #include "runtime/sys/stop.h"
 #include "testing/testrwf.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 namespace {

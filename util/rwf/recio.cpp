@@ -20,9 +20,7 @@ void puttri(int IRec, int N, const real8* A, int IBlk) {
 
 void getblk(int IRec, wlen N, wlen M, real8* A, wlen Off) { fileio(2, -IRec, N * M, A, Off); }
 
-void putblk(int IRec, wlen N, wlen M, const real8* A, wlen Off) {
-  fileio(1, -IRec, N * M, const_cast<real8*>(A), Off);
-}
+void putblk(int IRec, wlen N, wlen M, const real8* A, wlen Off) { fileio(1, -IRec, N * M, const_cast<real8*>(A), Off); }
 
 std::vector<int4> getint(int IRec, int N) {
   std::vector<int4> w(2 * intowp(N), 0);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "morvane/recnums.h"
-#include "util/rwf/rwfile.h"
 #include "testing/testrwf.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 namespace {

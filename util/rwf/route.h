@@ -27,10 +27,10 @@ constexpr int4 LnkEnd = 998;
 constexpr int4 RouteEnd = -1;
 
 struct RouteEntry {
-  int4 link = 0;               // link number, 1 to 9999 (not LnkEnd)
+  int4 link = 0;                // link number, 1 to 9999 (not LnkEnd)
   std::array<int4, 100> iop{};  // IOp(1..100) of this run of the link: iop[n-1]
-  int4 next0 = 0;              // entry (1-based) after chainx(0); 0 the following one; RouteEnd ends
-  int4 next1 = 0;              // entry (1-based) after chainx(1); 0 the same as after chainx(0)
+  int4 next0 = 0;               // entry (1-based) after chainx(0); 0 the following one; RouteEnd ends
+  int4 next1 = 0;               // entry (1-based) after chainx(1); 0 the same as after chainx(0)
 };
 
 // Stores the route of the job step and places it before its first entry (the

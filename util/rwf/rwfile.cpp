@@ -25,16 +25,16 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "util/base/errend.h"
 #include "runtime/sys/stop.h"
+#include "util/base/errend.h"
 
 namespace mrv {
 
@@ -86,9 +86,9 @@ std::uint32_t entry_check(std::int32_t num, std::int64_t off, std::int64_t len, 
 }
 
 struct Extent {
-  wlen off = 0;  // first word
-  wlen len = 0;  // words in use
-  wlen cap = 0;  // words reserved (a multiple of a page)
+  wlen off = 0;        // first word
+  wlen len = 0;        // words in use
+  wlen cap = 0;        // words reserved (a multiple of a page)
   long long slot = 0;  // byte offset of its directory entry
 };
 
@@ -105,9 +105,9 @@ struct Container {
 
 // A sub-file, window or second name of an internal file: process-local.
 struct View {
-  int base;   // key of the internal file it lies in
-  wlen off;   // first word within it
-  wlen len;   // words (ignored for an alias)
+  int base;    // key of the internal file it lies in
+  wlen off;    // first word within it
+  wlen len;    // words (ignored for an alias)
   bool alias;  // a second name of the whole file, following its length
 };
 
@@ -179,8 +179,7 @@ void zero_region(Container& c, wlen off, wlen n) {
   if (n <= 0) return;
   if (::fallocate(c.fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off * 8, n * 8) == 0) return;
   const wlen chunk = (1 << 20) / 8;
-  for (wlen done = 0; done < n; done += chunk)
-    writwa(c.fd, off + done, std::min(chunk, n - done), zero_block());
+  for (wlen done = 0; done < n; done += chunk) writwa(c.fd, off + done, std::min(chunk, n - done), zero_block());
 }
 
 void set_phys(Container& c, wlen words) {
@@ -385,8 +384,8 @@ void load_container(Container& c) {
         c.freeslots.push_back(slot);
         continue;
       }
-      if (d.check != entry_check(d.num, d.off, d.len, d.cap) || d.num < 0 || d.len < 0 || d.len > d.cap ||
-          d.off < 0 || d.off + d.cap > c.phys || (d.cap > 0 && d.off < DataStart) || c.recs.count(d.num))
+      if (d.check != entry_check(d.num, d.off, d.len, d.cap) || d.num < 0 || d.len < 0 || d.len > d.cap || d.off < 0 ||
+          d.off + d.cap > c.phys || (d.cap > 0 && d.off < DataStart) || c.recs.count(d.num))
         fail("The directory of job file %s is damaged (internal file %d).", p, d.num);
       c.recs[d.num] = Extent{d.off, d.len, d.cap, slot};
       if (d.cap > 0) extents.emplace_back(d.off, d.cap);
@@ -482,8 +481,10 @@ void jobclose(int IUnit, bool Delete) {
     }
   }
   for (auto p = positions.begin(); p != positions.end();) {
-    if (decode(p->first).unit == IUnit) p = positions.erase(p);
-    else ++p;
+    if (decode(p->first).unit == IUnit)
+      p = positions.erase(p);
+    else
+      ++p;
   }
   if (Delete) ::unlink(path.c_str());
   closwa(fd);
@@ -575,8 +576,8 @@ void transfer(int IOper, int IFile, wlen Len, void* Buf, wlen IPos) {
     if (!t.exists) fail("fileio: file %d does not exist (read of %ld words).", nm.key, (long)Len);
     wlen have = t.window ? std::min(t.len, t.c->recs[t.file].len - t.off) : t.len;
     if (start + Len > have)
-      fail("fileio: read of %ld words at word %ld of file %d goes past its end (%ld words).", (long)Len,
-           (long)start, nm.key, (long)std::max<wlen>(have, 0));
+      fail("fileio: read of %ld words at word %ld of file %d goes past its end (%ld words).", (long)Len, (long)start,
+           nm.key, (long)std::max<wlen>(have, 0));
     readwa(t.c->fd, t.c->recs[t.file].off + t.off + start, Len, Buf);
   }
   cur = start + Len;
@@ -754,7 +755,8 @@ int igetsf(int IFile, wlen Len, wlen Off) {
   Target t = resolve(nm.key);
   if (Off == 0 && t.exists && Len == t.len) return nm.key;
   if (t.window) {
-    if (Off + Len > t.len) fail("igetsf: window of %ld words at word %ld lies outside sub-file %d.", (long)Len, (long)Off, nm.key);
+    if (Off + Len > t.len)
+      fail("igetsf: window of %ld words at word %ld lies outside sub-file %d.", (long)Len, (long)Off, nm.key);
   } else {
     cover(t, Off + Len);
   }

@@ -21,11 +21,11 @@
 namespace mrv {
 
 // Unit codes of the job files (the values stored in /Munit/).
-constexpr int UnitRWF = 1;  // read-write file
-constexpr int UnitChk = 2;  // checkpoint file
-constexpr int UnitScr = 3;  // scratch file
-constexpr int UnitInt = 4;  // integral file
-constexpr int UnitD2E = 5;  // derivative file
+constexpr int UnitRWF = 1;   // read-write file
+constexpr int UnitChk = 2;   // checkpoint file
+constexpr int UnitScr = 3;   // scratch file
+constexpr int UnitInt = 4;   // integral file
+constexpr int UnitD2E = 5;   // derivative file
 constexpr int MaxUnit = 20;  // unit codes run from 1 to MaxUnit
 
 // filnum encoding: internal file f of the job file on unit u (u >= 2) is

@@ -81,23 +81,23 @@ TEST_F(RWFile, SequentialTransfersKeepSeparateReadAndWritePositions) {
   jobopen(UnitRWF, rwf.c_str(), JobOpen::New);
   auto v = filled(7, 30);
   wlen ten = 10, zero = 0;
-  fileio(1, -7, zero, nullptr, 0);           // position the write at the start
-  fileio(1, 7, ten, v.data(), 0);            // words 0-9
-  fileio(1, 7, ten, v.data() + 10, 0);       // continues: 10-19
-  fileio(1, 7, ten, v.data() + 20, 0);       // 20-29 (the file grows)
+  fileio(1, -7, zero, nullptr, 0);      // position the write at the start
+  fileio(1, 7, ten, v.data(), 0);       // words 0-9
+  fileio(1, 7, ten, v.data() + 10, 0);  // continues: 10-19
+  fileio(1, 7, ten, v.data() + 20, 0);  // 20-29 (the file grows)
   EXPECT_EQ(itqry(7), 30);
   std::vector<double> r(10);
-  fileio(2, -7, ten, r.data(), 5);           // read from word 5: the write position is untouched
+  fileio(2, -7, ten, r.data(), 5);  // read from word 5: the write position is untouched
   EXPECT_EQ(r, std::vector<double>(v.begin() + 5, v.begin() + 15));
-  fileio(2, 7, ten, r.data(), 0);            // continues at 15
+  fileio(2, 7, ten, r.data(), 0);  // continues at 15
   EXPECT_EQ(r, std::vector<double>(v.begin() + 15, v.begin() + 25));
-  fileio(2, 7, wlen{3}, r.data(), -8);       // continues 8 words back: 17
+  fileio(2, 7, wlen{3}, r.data(), -8);  // continues 8 words back: 17
   EXPECT_EQ(r[0], v[17]);
   wlen one = 1;
   double x = -1;
-  fileio(1, 7, one, &x, 0);                  // the write continues at 30
+  fileio(1, 7, one, &x, 0);  // the write continues at 30
   EXPECT_EQ(itqry(7), 31);
-  fileio(2, -7, zero, nullptr, 29);          // a read of 0 words positions only
+  fileio(2, -7, zero, nullptr, 29);  // a read of 0 words positions only
   fileio(2, 7, wlen{2}, r.data(), 0);
   EXPECT_EQ(r[0], v[29]);
   EXPECT_EQ(r[1], -1.0);
@@ -109,8 +109,8 @@ TEST_F(RWFile, ErrorsEndTheLinkWithAMessage) {
   testing::internal::CaptureStdout();
   EXPECT_THROW(fileio(2, -5, wlen{4}, r.data(), 0), ErrorEnd);  // no such file
   write(5, filled(5, 3));
-  EXPECT_THROW(fileio(2, -5, wlen{4}, r.data(), 0), ErrorEnd);  // past its end
-  EXPECT_THROW(fileio(9, -5, wlen{4}, r.data(), 0), ErrorEnd);  // no such operation
+  EXPECT_THROW(fileio(2, -5, wlen{4}, r.data(), 0), ErrorEnd);                   // past its end
+  EXPECT_THROW(fileio(9, -5, wlen{4}, r.data(), 0), ErrorEnd);                   // no such operation
   EXPECT_THROW(fileio(2, -filnum(5, UnitChk), wlen{1}, r.data(), 0), ErrorEnd);  // unit not open
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find(" fileio: file 5 does not exist"), std::string::npos);
@@ -368,7 +368,7 @@ TEST_F(RWFile, KilledWriterLeavesEarlierRecordsIntact) {
         char c = 'r';
         if (::write(pipefd[1], &c, 1) != 1) _exit(2);
         std::vector<double> big = filled(9000, 4 << 20);  // 32 MiB
-        for (int k = 0;; ++k) {  // records move, grow, shrink and come and go
+        for (int k = 0;; ++k) {                           // records move, grow, shrink and come and go
           xwrite(9000 + k % 3, big.data(), static_cast<wlen>(big.size()) - k % 5);
           int s = igetrw(1000 + k, 0);
           conddf(s, 50000);

@@ -67,10 +67,10 @@ TEST(Virial, KineticEnergyAndRatio) {
 }
 
 TEST(FixPha, TheLargestCoefficientBecomesPositive) {
-  Vec c = {0.1, -0.9, 0.3,    // largest negative: the column flips
-           0.5, -0.5, 0.1,    // a tie: the first counts, already positive
-           -0.7, 0.7, 0.0,    // a tie whose first is negative
-           0.0, 0.0, 0.0};    // zero column stays
+  Vec c = {0.1,  -0.9, 0.3,   // largest negative: the column flips
+           0.5,  -0.5, 0.1,   // a tie: the first counts, already positive
+           -0.7, 0.7,  0.0,   // a tie whose first is negative
+           0.0,  0.0,  0.0};  // zero column stays
   fixpha(3, 4, c.data());
   const Vec want = {-0.1, 0.9, -0.3, 0.5, -0.5, 0.1, 0.7, -0.7, 0.0, 0.0, 0.0, 0.0};
   EXPECT_EQ(c, want);

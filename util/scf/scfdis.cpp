@@ -9,16 +9,15 @@
 #include <vector>
 
 #include "util/base/errend.h"
-#include "util/print/fmtnum.h"
 #include "util/linalg/linalg.h"
+#include "util/print/fmtnum.h"
 #include "util/rwf/rwfile.h"
 
 extern "C" {
 void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k, const double* alpha,
             const double* a, const int* lda, const double* b, const int* ldb, const double* beta, double* c,
             const int* ldc, std::size_t, std::size_t);
-void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b, const int* ldb,
-            int* info);
+void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b, const int* ldb, int* info);
 }
 
 namespace mrv {
@@ -27,8 +26,7 @@ namespace {
 
 using Vec = std::vector<real8>;
 
-void gemm(char ta, char tb, int m, int n, int k, const real8* a, int lda, const real8* b, int ldb, real8* c,
-          int ldc) {
+void gemm(char ta, char tb, int m, int n, int k, const real8* a, int lda, const real8* b, int ldb, real8* c, int ldc) {
   const real8 one = 1.0, zero = 0.0;
   dgemm_(&ta, &tb, &m, &n, &k, &one, a, &lda, b, &ldb, &zero, c, &ldc, 1, 1);
 }
@@ -62,14 +60,16 @@ void errvec(int n, int m, const real8* f, const real8* p, const real8* s, const 
   }
   Vec g(static_cast<std::size_t>(m) * m);
   if (x) {
-    gemm('N', 'N', n, m, n, bm.data(), n, x, n, a.data(), n);          // (F P S) X
-    gemm('T', 'N', m, m, n, x, n, a.data(), n, g.data(), m);           // X^T F P S X
+    gemm('N', 'N', n, m, n, bm.data(), n, x, n, a.data(), n);  // (F P S) X
+    gemm('T', 'N', m, m, n, x, n, a.data(), n, g.data(), m);   // X^T F P S X
   } else {
     g.assign(bm.begin(), bm.begin() + static_cast<std::ptrdiff_t>(g.size()));
   }
   e.resize(g.size());
   for (int j = 0; j < m; ++j)
-    for (int i = 0; i < m; ++i) e[static_cast<std::size_t>(j) * m + i] = g[static_cast<std::size_t>(j) * m + i] - g[static_cast<std::size_t>(i) * m + j];
+    for (int i = 0; i < m; ++i)
+      e[static_cast<std::size_t>(j) * m + i] =
+          g[static_cast<std::size_t>(j) * m + i] - g[static_cast<std::size_t>(i) * m + j];
 }
 
 real8 dot(const Vec& a, const Vec& b) {
@@ -152,8 +152,8 @@ bool solve(Vec& c) {
 
 }  // namespace
 
-real8 scfdis(int4, int4 IPrint, int4 MaxVec, int4, int4 NDIIS, int4, int4 N, int4 M, int4 IRwPA, int4 IRwFA,
-             int4 IRwPB, int4 IRwFB, int4 IRwS, int4 IRwX) {
+real8 scfdis(int4, int4 IPrint, int4 MaxVec, int4, int4 NDIIS, int4, int4 N, int4 M, int4 IRwPA, int4 IRwFA, int4 IRwPB,
+             int4 IRwFB, int4 IRwS, int4 IRwX) {
   const int nspin = IRwFB != 0 ? 2 : 1;
   if (IRwX == 0) M = N;
   if (N <= 0 || M <= 0 || M > N) mrverr("scfdis: illegal matrix sizes.");
@@ -178,8 +178,7 @@ real8 scfdis(int4, int4 IPrint, int4 MaxVec, int4, int4 NDIIS, int4, int4 N, int
   for (int k = 0; k < nspin; ++k) {
     fileio(2, -rf[k], wlen(ntt), cur.f.data() + k * ntt, 0);
     fileio(2, -rp[k], wlen(ntt), p.data(), 0);
-    errvec(N, M, cur.f.data() + k * ntt, p.data(), s.empty() ? nullptr : s.data(), x.empty() ? nullptr : x.data(),
-           e1);
+    errvec(N, M, cur.f.data() + k * ntt, p.data(), s.empty() ? nullptr : s.data(), x.empty() ? nullptr : x.data(), e1);
     std::copy(e1.begin(), e1.end(), cur.e.begin() + static_cast<std::ptrdiff_t>(k * msq));
   }
   real8 emax = 0.0;
@@ -218,8 +217,7 @@ real8 scfdis(int4, int4 IPrint, int4 MaxVec, int4, int4 NDIIS, int4, int4 N, int
     fileio(1, -rf[sp], wlen(ntt), f.data(), 0);
   }
 
-  if (IPrint >= 1)
-    std::printf(" DIIS: error=%s with%3d cycles.\n", fmtD(emax, 9, 2, 1).c_str(), k);
+  if (IPrint >= 1) std::printf(" DIIS: error=%s with%3d cycles.\n", fmtD(emax, 9, 2, 1).c_str(), k);
   if (IPrint >= 2) {
     std::string line = " DIIS coefficients:";
     for (int i = 0; i < k; ++i) {

@@ -28,7 +28,7 @@ namespace mrv {
 // Returns the largest element (in size) of this cycle's error vector.  At
 // print level IPrint >= 1 one line " DIIS: error=" 1P D9.2 " with" I3
 // " cycles." reports it, at IPrint >= 2 the coefficients follow.
-real8 scfdis(int4 IOut, int4 IPrint, int4 MaxVec, int4 IOp39, int4 NDIIS, int4 IDiagP, int4 N, int4 M,
-             int4 IRwPA, int4 IRwFA, int4 IRwPB, int4 IRwFB, int4 IRwS, int4 IRwX);
+real8 scfdis(int4 IOut, int4 IPrint, int4 MaxVec, int4 IOp39, int4 NDIIS, int4 IDiagP, int4 N, int4 M, int4 IRwPA,
+             int4 IRwFA, int4 IRwPB, int4 IRwFB, int4 IRwS, int4 IRwX);
 
 }  // namespace mrv

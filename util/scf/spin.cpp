@@ -75,7 +75,8 @@ void annil(int4, int4, int4 NAE, int4 NBE, int4 N, int4 IPrint, const real8* CA,
     for (int4 j = 0; j < nb; ++j)
       for (int4 i = 0; i < na; ++i) {
         real8 x = 0.0;
-        for (int4 k = 0; k < N; ++k) x += ca[static_cast<std::size_t>(i) * N + k] * sc[static_cast<std::size_t>(j) * N + k];
+        for (int4 k = 0; k < N; ++k)
+          x += ca[static_cast<std::size_t>(i) * N + k] * sc[static_cast<std::size_t>(j) * N + k];
         t[static_cast<std::size_t>(j) * na + i] = x;
       }
     d = na > 0 ? singval(na, nb, t) : Vec(nb, 0.0);

@@ -97,7 +97,8 @@ TEST(Spin, AnnihilationOfAGeneralDeterminant) {
   annil(6, 0, na, nb, n, 0, xa.data(), xb.data(), nullptr, s2a, s4);
   const std::string out = testing::internal::GetCapturedStdout();
   real8 before = 0, after = 0;
-  ASSERT_EQ(std::sscanf(out.c_str(), " Annihilation of the first spin contaminant:\n S**2 before annihilation %lf,   after %lf",
+  ASSERT_EQ(std::sscanf(out.c_str(),
+                        " Annihilation of the first spin contaminant:\n S**2 before annihilation %lf,   after %lf",
                         &before, &after),
             2)
       << out;
