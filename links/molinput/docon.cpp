@@ -93,7 +93,9 @@ void wrcon(int IFWrite, int NAtoms, int MaxB, const int4* NBond, const int4* IBo
   real8 head = 0.0;
   bnpack(MaxB, 0, &head);
   fileio(1, -IFWrite, 1, &head, 0);
-  std::vector<int4> ibuf(2 * intowp(n * MaxB) + 2, 0);
+  // Room for the counts (n) and for the lists (n MaxB, fewer than n when
+  // no atom has a bond), two to a word.
+  std::vector<int4> ibuf(2 * intowp(std::max(n, n * MaxB)), 0);
   std::copy(NBond, NBond + n, ibuf.begin());
   fileio(1, IFWrite, intowp(n), ibuf.data(), 0);
   std::fill(ibuf.begin(), ibuf.end(), 0);

@@ -273,6 +273,18 @@ TEST_F(Geom, ConnectivityRecordOfTenAtoms) {
   EXPECT_EQ(bonds(), b);
 }
 
+TEST_F(Geom, ConnectivityRecordWithoutBonds) {
+  // Atoms too far apart to bond: every count 0, MaxB 0, and the record
+  // holds the header and the counts alone, 1 + intowp(8) words.
+  std::string in = "Eight helium atoms\n\n0 1\n";
+  for (int k = 0; k < 8; ++k)
+    in += "He " + std::to_string(3.0 * (k % 2)) + " " + std::to_string(3.0 * (k / 2 % 2)) + " " +
+          std::to_string(3.0 * (k / 4)) + "\n";
+  run(in + "\n");
+  EXPECT_EQ(itqry(IRwCon), 1 + 4);
+  EXPECT_TRUE(bonds().empty());
+}
+
 TEST_F(Geom, WhatThisBuildDoesNotProvide) {
   const std::string w = Cases[0].input;
   struct Bad {
