@@ -1,8 +1,10 @@
 // Times the Coulomb and exchange build of the integral layer (fockjk, as
 // fofdir calls it) on caffeine with 6-31G* (14 heavy atoms, 230 Cartesian
-// functions) for the core-Hamiltonian density.
+// functions) for the core-Hamiltonian density; with "batch", the build of
+// square densities (fockjs) for a transition density instead, which is not
+// symmetric.
 //
-//   build/bin/jkbench [basis] [repeats]
+//   build/bin/jkbench [basis] [repeats] [batch]
 //
 // The basis directory is found as for any program of the suite (MORVA_BASDIR
 // or data/basis beside the build tree).
@@ -12,12 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "util/basis/basisset.h"
-#include "util/ints/integrals.h"
-#include "util/linalg/linalg.h"
 #include "morvane/basis.h"
 #include "morvane/records.h"
 #include "runtime/sys/stop.h"
+#include "util/basis/basisset.h"
+#include "util/ints/fockjk.h"
+#include "util/ints/fockjs.h"
+#include "util/ints/intst.h"
+#include "util/linalg/linalg.h"
 
 namespace {
 
@@ -27,14 +31,14 @@ struct At {
   double x, y, z_;
 };
 const At Caffeine[] = {
-    {6, -3.24619, -1.13498, 0.03243}, {7, -2.26588, -0.07926, 0.00503}, {6, -2.52218, 1.26648, -0.00665},
-    {7, -1.40860, 1.97349, -0.00956}, {6, -0.41461, 1.04156, -0.00311}, {6, -0.90876, -0.22756, 0.00025},
-    {6, -0.08537, -1.38509, 0.00472}, {8, -0.54231, -2.52468, 0.00482}, {7, 1.27805, -1.07925, 0.00956},
-    {6, 2.22410, -2.17725, 0.02190},  {6, 1.82930, 0.21895, 0.00655},   {8, 3.05264, 0.38754, 0.00841},
-    {7, 0.93660, 1.29157, 0.00311},   {6, 1.42696, 2.65765, 0.00961},   {1, -4.24972, -0.70300, 0.00586},
+    {6, -3.24619, -1.13498, 0.03243}, {7, -2.26588, -0.07926, 0.00503},  {6, -2.52218, 1.26648, -0.00665},
+    {7, -1.40860, 1.97349, -0.00956}, {6, -0.41461, 1.04156, -0.00311},  {6, -0.90876, -0.22756, 0.00025},
+    {6, -0.08537, -1.38509, 0.00472}, {8, -0.54231, -2.52468, 0.00482},  {7, 1.27805, -1.07925, 0.00956},
+    {6, 2.22410, -2.17725, 0.02190},  {6, 1.82930, 0.21895, 0.00655},    {8, 3.05264, 0.38754, 0.00841},
+    {7, 0.93660, 1.29157, 0.00311},   {6, 1.42696, 2.65765, 0.00961},    {1, -4.24972, -0.70300, 0.00586},
     {1, -3.11438, -1.70509, 0.95565}, {1, -3.09710, -1.77387, -0.84154}, {1, -3.52520, 1.67438, -0.00932},
-    {1, 1.73463, -3.15423, 0.02317},  {1, 2.85182, -2.09422, 0.91524},  {1, 2.86741, -2.10340, -0.86102},
-    {1, 2.51934, 2.69800, 0.03718},   {1, 1.03841, 3.17370, 0.89333},   {1, 1.08168, 3.16651, -0.89552},
+    {1, 1.73463, -3.15423, 0.02317},  {1, 2.85182, -2.09422, 0.91524},   {1, 2.86741, -2.10340, -0.86102},
+    {1, 2.51934, 2.69800, 0.03718},   {1, 1.03841, 3.17370, 0.89333},    {1, 1.08168, 3.16651, -0.89552},
 };
 
 double now() {
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
   using namespace mrv;
   const std::string basis = argc > 1 ? argv[1] : "6-31G*";
   const int reps = argc > 2 ? std::atoi(argv[2]) : 3;
+  const bool batch = argc > 3 && std::string(argv[3]) == "batch";
   try {
     const double ang = 1.0 / 0.52917721067;
     Mol.NAtoms = 0;
@@ -81,6 +86,39 @@ int main(int argc, char** argv) {
     matmpy(n, m, m, X.data(), U.data(), C.data());
     formpsa(6, true, 0, n, m, nel / 2, 0.0, nullptr, 0.0, nullptr, nullptr, C.data(), P.data(), nullptr);
 
+    std::printf("caffeine %s: %d basis functions (%s d), %d shells\n", basis.c_str(), n, purd ? "Cartesian" : "pure",
+                B.NShell);
+    std::printf("  S, T, V                 %8.3f s\n", t1 - t0);
+    if (batch) {
+      // The transition density from the highest occupied orbital i of the
+      // core Hamiltonian to the lowest virtual one a, P(mu,nu) = C(mu,i) C(nu,a).
+      const long nsq = static_cast<long>(n) * n;
+      std::vector<double> Pt(nsq), Jt(nsq), Kt(nsq);
+      const double *ci = C.data() + static_cast<long>(nel / 2 - 1) * n, *ca = C.data() + static_cast<long>(nel / 2) * n;
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) Pt[static_cast<long>(j) * n + i] = ci[i] * ca[j];
+      double a = now();
+      fockjs(purd, purf, 1, Pt.data(), 1.0e-10, Jt.data(), Kt.data());
+      double b = now(), tjk = 0, tk = 0;
+      for (int r = 0; r < reps; ++r) {
+        double c = now();
+        fockjs(purd, purf, 1, Pt.data(), 1.0e-10, Jt.data(), Kt.data());
+        double d = now();
+        fockjs(purd, purf, 1, Pt.data(), 1.0e-10, nullptr, Kt.data());
+        double e = now();
+        tjk += d - c, tk += e - d;
+      }
+      // tr P^T K = sum over mu,nu of P(mu,nu) K(mu,nu), as a check.
+      double ek = 0;
+      for (long i = 0; i < nsq; ++i) ek += Pt[i] * Kt[i];
+      std::printf("  one transition density (fockjs):\n");
+      std::printf("  first J+K (with setup)  %8.3f s\n", b - a);
+      std::printf("  J+K, cutoff 1e-10       %8.3f s  (mean of %d)\n", tjk / reps, reps);
+      std::printf("  K alone                 %8.3f s\n", tk / reps);
+      std::printf("  tr P^T K = %.10f\n", ek);
+      return 0;
+    }
+
     std::vector<double> J(ntt), K(ntt);
     double t2 = now();
     fockjk(purd, purf, 1, P.data(), 1.0e-10, J.data(), K.data());
@@ -97,9 +135,6 @@ int main(int argc, char** argv) {
     double e2 = 0;
     for (int i = 0, k = 0; i < n; ++i)
       for (int j = 0; j <= i; ++j, ++k) e2 += (i == j ? 1.0 : 2.0) * P[k] * (2.0 * J[k] - K[k]);
-    std::printf("caffeine %s: %d basis functions (%s d), %d shells\n", basis.c_str(), n, purd ? "Cartesian" : "pure",
-                B.NShell);
-    std::printf("  S, T, V                 %8.3f s\n", t1 - t0);
     std::printf("  first J+K (with setup)  %8.3f s\n", t3 - t2);
     std::printf("  J+K, cutoff 1e-10       %8.3f s  (mean of %d)\n", tjk / reps, reps);
     std::printf("  J alone                 %8.3f s\n", tj / reps);

@@ -12,10 +12,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "util/basis/basisset.h"
-#include "util/ints/integrals.h"
 #include "morvane/basis.h"
 #include "morvane/records.h"
+#include "util/basis/basisset.h"
+#include "util/ints/intst.h"
 
 namespace mrv::intfix {
 
@@ -26,7 +26,8 @@ struct Mol3 {
   double c[3][3];
   int nae, nbe;
 };
-inline const Mol3 H2O{"H2O", {8, 1, 1}, {{0, 0, -0.124038860}, {0, 1.431430901, 0.984293362}, {0, -1.431430901, 0.984293362}}, 5, 5};
+inline const Mol3 H2O{
+    "H2O", {8, 1, 1}, {{0, 0, -0.124038860}, {0, 1.431430901, 0.984293362}, {0, -1.431430901, 0.984293362}}, 5, 5};
 inline const Mol3 NH2{"NH2", {7, 1, 1}, {{0, 0, -0.142235}, {0, 1.51134, 0.987185}, {0, -1.51134, 0.987185}}, 5, 4};
 inline const Mol3 CH2{"CH2", {6, 1, 1}, {{0, 0, -0.18855}, {0, 1.88975, 0.56471}, {0, -1.88975, 0.56471}}, 5, 3};
 
@@ -118,6 +119,26 @@ inline Eigen::MatrixXd unpack(const std::vector<double>& p, int n) {
 inline void pack(const Eigen::MatrixXd& m, double* p) {
   for (int i = 0; i < m.rows(); ++i)
     for (int j = 0; j <= i; ++j) p[static_cast<size_t>(i) * (i + 1) / 2 + j] = m(i, j);
+}
+
+// J and K of a density P (square, symmetric or not) summed over the
+// four-index array of interi (si fastest):
+//   J(mu,nu) = sum over la,si of (mu nu|la si) P(la,si)
+//   K(mu,nu) = sum over la,si of (mu la|nu si) P(la,si)
+struct JKRef {
+  Eigen::MatrixXd J, K;
+};
+inline JKRef jkref(const std::vector<double>& Eri, const Eigen::MatrixXd& P) {
+  const long n = P.rows();
+  JKRef r{Eigen::MatrixXd::Zero(n, n), Eigen::MatrixXd::Zero(n, n)};
+  for (long i = 0; i < n; ++i)
+    for (long j = 0; j < n; ++j)
+      for (long k = 0; k < n; ++k)
+        for (long l = 0; l < n; ++l) {
+          r.J(i, j) += Eri[((i * n + j) * n + k) * n + l] * P(k, l);
+          r.K(i, j) += Eri[((i * n + k) * n + j) * n + l] * P(k, l);
+        }
+  return r;
 }
 
 // Projector on the NOcc lowest orbitals of H C = S C e.

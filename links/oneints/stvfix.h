@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "util/basis/basisset.h"
-#include "util/rwf/ilsw.h"
-#include "util/ints/integrals.h"
-#include "runtime/sys/memory.h"
 #include "morvane/basis.h"
-#include "morvane/records.h"
 #include "morvane/recnums.h"
+#include "morvane/records.h"
 #include "oneints.h"
-#include "util/basis/rdwrb.h"
-#include "util/rwf/rwfile.h"
+#include "runtime/sys/memory.h"
 #include "runtime/sys/stop.h"
 #include "testing/testrwf.h"
+#include "util/basis/basisset.h"
+#include "util/basis/rdwrb.h"
+#include "util/ints/intst.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv::stvfix {
 
@@ -36,8 +36,8 @@ struct Atom {
 // Reference molecules (bohr).  Water and NH2 as in the integral layer's
 // tests; H2 with its atoms 0.05 bohr apart, whose 6-31G** overlap is
 // nearly singular.
-inline const std::vector<Atom> H2O{{8, {0, 0, -0.124038860}}, {1, {0, 1.431430901, 0.984293362}},
-                                   {1, {0, -1.431430901, 0.984293362}}};
+inline const std::vector<Atom> H2O{
+    {8, {0, 0, -0.124038860}}, {1, {0, 1.431430901, 0.984293362}}, {1, {0, -1.431430901, 0.984293362}}};
 inline const std::vector<Atom> NH2{{7, {0, 0, -0.142235}}, {1, {0, 1.51134, 0.987185}}, {1, {0, -1.51134, 0.987185}}};
 inline const std::vector<Atom> HClose{{1, {0, 0, 0}}, {1, {0, 0, 0.05}}};
 

@@ -17,7 +17,8 @@
 #include "testing/testrwf.h"
 #include "util/base/errend.h"
 #include "util/basis/rdwrb.h"
-#include "util/ints/integrals.h"
+#include "util/ints/interi.h"
+#include "util/ints/intst.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
@@ -38,20 +39,28 @@ struct Sys {
 // Geometries of the reference energies (bohr; testing/refener.h).
 const Sys H2{"H2", {1, 1}, {{0, 0, 0}, {0, 0, 1.4}}, 0, 1};
 const Sys HeH{"HeH+", {2, 1}, {{0, 0, 0}, {0, 0, 1.4632}}, 1, 1};
-const Sys H2O{"H2O", {8, 1, 1}, {{0, 0, -0.124038860}, {0, 1.431430901, 0.984293362}, {0, -1.431430901, 0.984293362}}, 0, 1};
+const Sys H2O{
+    "H2O", {8, 1, 1}, {{0, 0, -0.124038860}, {0, 1.431430901, 0.984293362}, {0, -1.431430901, 0.984293362}}, 0, 1};
 const Sys NH2{"NH2", {7, 1, 1}, {{0, 0, -0.142235}, {0, 1.51134, 0.987185}, {0, -1.51134, 0.987185}}, 0, 2};
 const Sys CH2{"CH2", {6, 1, 1}, {{0, 0, -0.18855}, {0, 1.88975, 0.56471}, {0, -1.88975, 0.56471}}, 0, 3};
 const Sys HCN{"HCN", {1, 6, 7}, {{0, 0, -3.0139}, {0, 0, -1.0}, {0, 0, 1.1838}}, 0, 1};
 const Sys O2{"O2", {8, 8}, {{0, 0, -1.1410}, {0, 0, 1.1410}}, 0, 3};
 const Sys C2H4{"C2H4",
                {6, 6, 1, 1, 1, 1},
-               {{0, 0, 1.2640}, {0, 0, -1.2640}, {0, 1.7435, 2.3239}, {0, -1.7435, 2.3239}, {0, 1.7435, -2.3239},
+               {{0, 0, 1.2640},
+                {0, 0, -1.2640},
+                {0, 1.7435, 2.3239},
+                {0, -1.7435, 2.3239},
+                {0, 1.7435, -2.3239},
                 {0, -1.7435, -2.3239}},
                0,
                1};
 const Sys NH4{"NH4+",
               {7, 1, 1, 1, 1},
-              {{0, 0, 0}, {1.1160, 1.1160, 1.1160}, {-1.1160, -1.1160, 1.1160}, {-1.1160, 1.1160, -1.1160},
+              {{0, 0, 0},
+               {1.1160, 1.1160, 1.1160},
+               {-1.1160, -1.1160, 1.1160},
+               {-1.1160, 1.1160, -1.1160},
                {1.1160, -1.1160, -1.1160}},
               1,
               1};
@@ -317,11 +326,11 @@ TEST_F(SCF, RefusedRequests) {
 TEST_F(SCF, EnergiesDoNotDependOnTheFockBuild) {
   struct Road {
     const char* what;
-    int4 isto;           // storage method forced (0: the choice)
-    int4 iop37, iop38;   // incremental period (-2 off), accuracy mode
-    const char* line;    // a line of the log that shows the road
-    int4 iop52 = 0;      // integrals to save
-    int4 iop22 = 0;      // 1: no DIIS (the density extrapolation instead)
+    int4 isto;          // storage method forced (0: the choice)
+    int4 iop37, iop38;  // incremental period (-2 off), accuracy mode
+    const char* line;   // a line of the log that shows the road
+    int4 iop52 = 0;     // integrals to save
+    int4 iop22 = 0;     // 1: no DIIS (the density extrapolation instead)
   } roads[] = {
       {"in memory, the default", 0, 0, 0, " Keep R"},
       {"a count of integrals to save", 0, 0, 0, " Save up to        5000 integrals in memory.", 5000},

@@ -12,10 +12,10 @@
 #include <sstream>
 #include <vector>
 
-#include "util/molecule/elements.h"
-#include "util/base/errend.h"
 #include "morvane/basis.h"
 #include "morvane/records.h"
+#include "util/base/errend.h"
+#include "util/molecule/elements.h"
 
 namespace mrv {
 
@@ -29,9 +29,8 @@ struct NamedSet {
   const char* file;
 };
 constexpr NamedSet Sets[] = {
-    {"STO-3G", "sto-3g.gbs"},      {"3-21G", "3-21g.gbs"},         {"6-31G", "6-31g.gbs"},
-    {"6-31G*", "6-31gs.gbs"},      {"6-31G(D)", "6-31gs.gbs"},     {"6-31G**", "6-31gss.gbs"},
-    {"6-31G(D,P)", "6-31gss.gbs"}, {"CC-PVDZ", "cc-pvdz.gbs"},
+    {"STO-3G", "sto-3g.gbs"},   {"3-21G", "3-21g.gbs"},     {"6-31G", "6-31g.gbs"},        {"6-31G*", "6-31gs.gbs"},
+    {"6-31G(D)", "6-31gs.gbs"}, {"6-31G**", "6-31gss.gbs"}, {"6-31G(D,P)", "6-31gss.gbs"}, {"CC-PVDZ", "cc-pvdz.gbs"},
 };
 
 // One contracted shell of a basis file; an sp shell carries both sets of
@@ -42,7 +41,7 @@ struct GShell {
 };
 
 struct GbsFile {
-  bool pure = false;                       // first line "spherical"
+  bool pure = false;                        // first line "spherical"
   std::map<int, std::vector<GShell>> elem;  // atomic number -> shells
 };
 
@@ -96,8 +95,10 @@ GbsFile rdgbs(const std::string& path) {
     if (!head) {
       std::string h = w[0];
       for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (h == "spherical") g.pure = true;
-      else if (h != "cartesian") baddat(path, nline, "first line must be cartesian or spherical");
+      if (h == "spherical")
+        g.pure = true;
+      else if (h != "cartesian")
+        baddat(path, nline, "first line must be cartesian or spherical");
       head = true;
       continue;
     }
@@ -141,12 +142,6 @@ GbsFile rdgbs(const std::string& path) {
   return g;
 }
 
-double dfact(int n) {  // n!! for n >= -1
-  double f = 1.0;
-  for (int k = n; k > 1; k -= 2) f *= k;
-  return f;
-}
-
 // Coefficients of a normalised contraction: the file's coefficients refer to
 // normalised primitives; they are scaled so that the contracted function is
 // normalised too.
@@ -164,11 +159,18 @@ std::vector<double> normcc(int l, const std::vector<double>& a, const std::vecto
 std::string upname(std::string_view name) {
   std::string u;
   for (char c : name)
-    if (!std::isspace(static_cast<unsigned char>(c))) u += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!std::isspace(static_cast<unsigned char>(c)))
+      u += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return u;
 }
 
 }  // namespace
+
+double dfact(int n) {
+  double f = 1.0;
+  for (int k = n; k > 1; k -= 2) f *= k;
+  return f;
+}
 
 int shlfun(int Type, int IPurD, int IPurF) {
   bool pure = (Type == 2 && IPurD == 0) || (Type == 3 && IPurF == 0);
@@ -226,8 +228,8 @@ void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPur
              std::string(elsym(Mol.IAn[iat - 1])) + "; the suite handles s, p, d and f functions only.");
     int n = static_cast<int>(a.size());
     if (ns + 1 > MaxShl || np + n > MaxPrm)
-      mrverr("The basis is too large: more than " + std::to_string(MaxShl) + " shells or " +
-             std::to_string(MaxPrm) + " primitives.");
+      mrverr("The basis is too large: more than " + std::to_string(MaxShl) + " shells or " + std::to_string(MaxPrm) +
+             " primitives.");
     ++ns;
     std::vector<double> cc = normcc(l, a, c);
     B.JAn(ns) = iat;

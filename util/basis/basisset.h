@@ -17,6 +17,10 @@ namespace mrv {
 // 16 (and of the /IPure/ words): 0 pure, non-zero Cartesian.
 int shlfun(int Type, int IPurD, int IPurF);  // functions of a shell of this type
 
+// The double factorial n!! = n (n-2) (n-4) ..., 1 for n <= 1 (so for -1 and
+// 0 too): the normalisation of Gaussian functions and their components.
+double dfact(int n);
+
 // Fills /B/ for the molecule in /Mol/ (NAtoms, IAn, C) from the basis set
 // Name.  IOvrD and IOvrF choose pure (0) or Cartesian (1) d and f functions;
 // -1 follows the first line of the basis file.  Returns in IPurD and IPurF

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "util/basis/basisset.h"
 #include "util/base/errend.h"
+#include "util/basis/basisset.h"
 #include "util/ints/erican.h"
 #include "util/ints/fockjk.h"
 

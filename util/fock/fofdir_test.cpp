@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/sys/stop.h"
 #include "testing/intfix.h"
 #include "util/ints/fockjk.h"
 #include "util/linalg/linalg.h"
-#include "runtime/sys/stop.h"
 
 namespace mrv {
 namespace {
@@ -27,9 +27,9 @@ TEST_F(IntFix, FofdirGivesTheTwoElectronEnergy) {
     int ovr;
     double e2;
   } cases[] = {
-      {&H2O, "6-31G*", -1, 57.315787460955},  {&H2O, "cc-pVDZ", -1, 57.439856929297},
-      {&NH2, "6-31G*", -1, 41.128211235282},  {&CH2, "6-31G*", -1, 28.392743711741},
-      {&NH2, "STO-3G", -1, 32.537449040312},  {&H2O, "STO-3G", -1, 44.937040354782},
+      {&H2O, "6-31G*", -1, 57.315787460955}, {&H2O, "cc-pVDZ", -1, 57.439856929297},
+      {&NH2, "6-31G*", -1, 41.128211235282}, {&CH2, "6-31G*", -1, 28.392743711741},
+      {&NH2, "STO-3G", -1, 32.537449040312}, {&H2O, "STO-3G", -1, 44.937040354782},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.mol->name) + " " + c.basis);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "util/fock/fofdir.h"
 #include "testing/intfix.h"
+#include "util/fock/fofdir.h"
 #include "util/fock/regraf.h"
 #include "util/ints/interi.h"
 
@@ -36,7 +36,8 @@ TEST_F(IntFix, InMemoryIntegralsInCanonicalOrder) {
     for (long j = 1; j <= n; ++j)
       for (long k = 1; k <= n; ++k)
         for (long l = 1; l <= n; ++l)
-          d = std::max(d, std::abs(r[pr(pr(i, j), pr(k, l)) - 1] - eri[(((i - 1) * n + j - 1) * n + k - 1) * n + l - 1]));
+          d = std::max(d,
+                       std::abs(r[pr(pr(i, j), pr(k, l)) - 1] - eri[(((i - 1) * n + j - 1) * n + k - 1) * n + l - 1]));
   EXPECT_LT(d, 1e-12);
 }
 

@@ -13,12 +13,6 @@ namespace mrv {
 
 namespace {
 
-double dfact(int n) {
-  double f = 1.0;
-  for (int k = n; k > 1; k -= 2) f *= k;
-  return f;
-}
-
 // Position of the component with exponents (a, b, c) in libint2's order.
 int lbidx(int l, int a, int c) { return (l - a) * (l - a + 1) / 2 + c; }
 
@@ -44,7 +38,42 @@ std::vector<double> bkey(int IPurD, int IPurF) {
   return k;
 }
 
+// Y = L^T X R over the shells S1 and S2: L = Cv1 and R = Cv2 out to the
+// functions, L = Cv1^T and R = Cv2^T in to the components (see cvout).
+template <bool In>
+void cvtr(const CvBas& C, int S1, int S2, const double* X, long RS, long CS, double* Y) {
+  const int nc1 = C.NC[S1], nc2 = C.NC[S2], nf1 = C.NF[S1], nf2 = C.NF[S2];
+  const int m1 = In ? nf1 : nc1, m2 = In ? nf2 : nc2, k1 = In ? nc1 : nf1, k2 = In ? nc2 : nf2;
+  const double* cv1 = C.Cv[S1].data();
+  const double* cv2 = C.Cv[S2].data();
+  auto lf = [&](int i, int r) { return In ? cv1[r * nf1 + i] : cv1[i * nf1 + r]; };
+  auto rf = [&](int j, int k) { return In ? cv2[k * nf2 + j] : cv2[j * nf2 + k]; };
+  double t[CvMax * CvMax];  // X R, m1 x k2
+  std::fill(t, t + m1 * k2, 0.0);
+  for (int i = 0; i < m1; ++i)
+    for (int j = 0; j < m2; ++j) {
+      const double x = X[i * RS + j * CS];
+      if (x == 0.0) continue;
+      for (int k = 0; k < k2; ++k) t[i * k2 + k] += x * rf(j, k);
+    }
+  std::fill(Y, Y + k1 * k2, 0.0);
+  for (int i = 0; i < m1; ++i)
+    for (int r = 0; r < k1; ++r) {
+      const double y = lf(i, r);
+      if (y == 0.0) continue;
+      for (int k = 0; k < k2; ++k) Y[r * k2 + k] += y * t[i * k2 + k];
+    }
+}
+
 }  // namespace
+
+void cvout(const CvBas& C, int S1, int S2, const double* X, long RS, long CS, double* Y) {
+  cvtr<false>(C, S1, S2, X, RS, CS, Y);
+}
+
+void cvin(const CvBas& C, int S1, int S2, const double* X, long RS, long CS, double* Y) {
+  cvtr<true>(C, S1, S2, X, RS, CS, Y);
+}
 
 std::vector<double> cvblk(int L, bool Pure) {
   int nc = (L + 1) * (L + 2) / 2;

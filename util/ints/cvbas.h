@@ -9,12 +9,17 @@
 // the suite's order, the factor that normalises each Cartesian component on
 // its own and, for pure shells, the pure-function coefficients.  Matrices go
 // over with Cv shell block by shell block: results out as Cv^T M Cv,
-// densities in as Cv P Cv^T, which is exact for what is linear in them.
+// densities in as Cv P Cv^T, which is exact for what is linear in them
+// (cvout and cvin below).
 #pragma once
 
 #include <vector>
 
 namespace mrv {
+
+// Cartesian components of a shell at most (f): a block of a pair of shells
+// holds CvMax * CvMax reals at most.
+constexpr int CvMax = 10;
 
 struct CvBas {
   long Gen = 0;                         // number of this make of the basis: what is kept for a basis is kept against it
@@ -37,5 +42,20 @@ const CvBas& cvbas(int IPurD, int IPurF);
 
 // The conversion block Cv of a shell of type L (NC x NF, row-major).
 std::vector<double> cvblk(int L, bool Pure);
+
+// The block of shells S1 and S2 of a matrix taken across with their
+// conversion blocks Cv1 = Cv[S1] and Cv2 = Cv[S2]:
+//   cvout  Y = Cv1^T X Cv2, components to functions (X NC1 x NC2, Y NF1 x NF2):
+//          one-electron blocks, Coulomb and exchange results, integrals;
+//   cvin   Y = Cv1 X Cv2^T, functions to components (X NF1 x NF2, Y NC1 x NC2):
+//          densities.
+// Element (i, j) of X is X[i*RS + j*CS]: a block read in place from a matrix
+// stored row by row (RS its row length, CS 1), column by column (RS 1, CS
+// its column length) or from a kernel's block.  Y comes back dense, row by
+// row.  Either multiplies by the factor of S2 first, then by that of S1,
+// each sum in ascending order from +0.0; zero terms are skipped, which
+// changes no bit of a finite result.
+void cvout(const CvBas& C, int S1, int S2, const double* X, long RS, long CS, double* Y);
+void cvin(const CvBas& C, int S1, int S2, const double* X, long RS, long CS, double* Y);
 
 }  // namespace mrv

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "util/basis/basisset.h"
 #include "util/base/errend.h"
-#include "util/rwf/ilsw.h"
+#include "util/basis/basisset.h"
 #include "util/ints/intst.h"
+#include "util/rwf/ilsw.h"
 
 namespace mrv {
 
@@ -21,8 +21,8 @@ void pfl1e(int4, int4& NST, int4* IST, int4& NV, int4* IV) {
   IV[0] = OpPot;
 }
 
-void denbas(int4 IOper, int4 NBasis, const real8* CXYZ, const real8* CQ, int4 NCen, real8* A, real8,
-            int4 ISym, int4 NOpUse, int4, int4 NPfl, const int4* IPfl, bool Sparse) {
+void denbas(int4 IOper, int4 NBasis, const real8* CXYZ, const real8* CQ, int4 NCen, real8* A, real8, int4 ISym,
+            int4 NOpUse, int4, int4 NPfl, const int4* IPfl, bool Sparse) {
   if (Sparse) mrverr("denbas: sparse storage of the integrals is not provided.");
   if (ISym != 0 && NOpUse > 1) mrverr("denbas: one-electron integrals over symmetry operations are not provided.");
   if (IOper != 1 && IOper != 3) mrverr("denbas: operator " + std::to_string(IOper) + " is not a one-electron pass.");
@@ -31,8 +31,8 @@ void denbas(int4 IOper, int4 NBasis, const real8* CXYZ, const real8* CQ, int4 NC
   ilsw(2, 16, purf);
   const int4 n = nbasb(purd, purf);
   if (n != NBasis)
-    mrverr("denbas: the basis set has " + std::to_string(n) + " functions with these d and f functions, but NBasis is " +
-           std::to_string(NBasis) + ".");
+    mrverr("denbas: the basis set has " + std::to_string(n) +
+           " functions with these d and f functions, but NBasis is " + std::to_string(NBasis) + ".");
   const long ntt = static_cast<long>(NBasis) * (NBasis + 1) / 2;
   std::vector<real8> s, t;
   for (int4 k = 0; k < NPfl; ++k) {

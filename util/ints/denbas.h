@@ -30,7 +30,7 @@ void pfl1e(int4 MaxTyp, int4& NST, int4* IST, int4& NV, int4* IV);
 // (ISym set with NOpUse > 1) and the sparse item list (Sparse) are not
 // provided and end the link; so does a basis of /B/ whose size with these d
 // and f functions is not NBasis.
-void denbas(int4 IOper, int4 NBasis, const real8* CXYZ, const real8* CQ, int4 NCen, real8* A,
-            real8 Cutoff, int4 ISym, int4 NOpUse, int4 IPrint, int4 NPfl, const int4* IPfl, bool Sparse);
+void denbas(int4 IOper, int4 NBasis, const real8* CXYZ, const real8* CQ, int4 NCen, real8* A, real8 Cutoff, int4 ISym,
+            int4 NOpUse, int4 IPrint, int4 NPfl, const int4* IPfl, bool Sparse);
 
 }  // namespace mrv

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "testing/errcapt.h"
-#include "util/rwf/ilsw.h"
-#include "util/ints/integrals.h"
 #include "testing/intfix.h"
+#include "util/ints/integrals.h"
+#include "util/rwf/ilsw.h"
 
 namespace mrv {
 namespace {
@@ -49,17 +49,21 @@ TEST_F(IntFix, DenbasFillsTheMatricesOfItsFilterList) {
   denbas(1, n, xyz.data(), q.data(), 3, a.data(), 1e-13, 0, 1, 0, 1, kin, false);
   EXPECT_EQ(std::vector<double>(a.begin(), a.begin() + ntt), ref.T);
 
-  EXPECT_NE(errcapt([&] { denbas(1, n + 1, xyz.data(), q.data(), 3, a.data(), 0, 0, 1, 0, nst, ist, false); })
-                .find("denbas: the basis set has 18 functions with these d and f functions, but NBasis is 19."),
+  EXPECT_NE(errcapt([&] {
+              denbas(1, n + 1, xyz.data(), q.data(), 3, a.data(), 0, 0, 1, 0, nst, ist, false);
+            }).find("denbas: the basis set has 18 functions with these d and f functions, but NBasis is 19."),
             std::string::npos);
-  EXPECT_NE(errcapt([&] { denbas(3, n, xyz.data(), q.data(), 3, a.data(), 0, 0, 1, 0, nst, ist, false); })
-                .find("overlap or kinetic energy asked of the potential pass"),
+  EXPECT_NE(errcapt([&] {
+              denbas(3, n, xyz.data(), q.data(), 3, a.data(), 0, 0, 1, 0, nst, ist, false);
+            }).find("overlap or kinetic energy asked of the potential pass"),
             std::string::npos);
-  EXPECT_NE(errcapt([&] { denbas(1, n, xyz.data(), q.data(), 3, a.data(), 0, 1, 2, 0, nst, ist, false); })
-                .find("over symmetry operations are not provided"),
+  EXPECT_NE(errcapt([&] {
+              denbas(1, n, xyz.data(), q.data(), 3, a.data(), 0, 1, 2, 0, nst, ist, false);
+            }).find("over symmetry operations are not provided"),
             std::string::npos);
-  EXPECT_NE(errcapt([&] { denbas(1, n, xyz.data(), q.data(), 3, a.data(), 0, 0, 1, 0, nst, ist, true); })
-                .find("sparse storage of the integrals is not provided"),
+  EXPECT_NE(errcapt([&] {
+              denbas(1, n, xyz.data(), q.data(), 3, a.data(), 0, 0, 1, 0, nst, ist, true);
+            }).find("sparse storage of the integrals is not provided"),
             std::string::npos);
 }
 

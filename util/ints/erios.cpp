@@ -90,10 +90,10 @@ constexpr int cidx(int a, int b, int c) {
 struct CTab {
   int lev[NCmp] = {};
   int ex[NCmp][3] = {};
-  int dir[NCmp] = {};  // the recurrence builds a component from one less along dir
-  int par[NCmp] = {};  // one less along dir
-  int gpr[NCmp] = {};  // two less along dir, -1 if none
-  int gc[NCmp] = {};   // exponent along dir less one (the grandparent's factor)
+  int dir[NCmp] = {};     // the recurrence builds a component from one less along dir
+  int par[NCmp] = {};     // one less along dir
+  int gpr[NCmp] = {};     // two less along dir, -1 if none
+  int gc[NCmp] = {};      // exponent along dir less one (the grandparent's factor)
   int dec[NCmp][3] = {};  // one less along x, y, z, -1 if none
   int inc[NCmp][3] = {};  // one more along x, y, z (levels 0 to 3)
 };
@@ -170,18 +170,15 @@ inline void vrr(const V2* F, const double* PA, const V2* WP, const V2* QC, const
                 V2 roe, V2 o2s, VrrW<LB + LK, ncl(LB), ncl(LK)>& W) {
   constexpr int L = LB + LK, NE = ncl(LB), NF = ncl(LK);
   for (int m = 0; m <= L; ++m) W[m][0][0] = F[m];
-  [&]<int... C>(std::integer_sequence<int, C...>) {
-    (vrrbra<L, NE, NF, C + 1>(PA, WP, o2z, roz, W), ...);
-  }(std::make_integer_sequence<int, NE - 1>{});
+  [&]<int... C>(std::integer_sequence<int, C...>) { (vrrbra<L, NE, NF, C + 1>(PA, WP, o2z, roz, W), ...); }
+  (std::make_integer_sequence<int, NE - 1>{});
   // Ket component d (1 .. NF - 1) for every bra component.
   auto row = [&]<int D>(std::integral_constant<int, D>) {
-    [&]<int... C>(std::integer_sequence<int, C...>) {
-      (vrrket<L, NE, NF, D, C>(QC, WQ, o2e, roe, o2s, W), ...);
-    }(std::make_integer_sequence<int, NE>{});
+    [&]<int... C>(std::integer_sequence<int, C...>) { (vrrket<L, NE, NF, D, C>(QC, WQ, o2e, roe, o2s, W), ...); }
+    (std::make_integer_sequence<int, NE>{});
   };
-  [&]<int... D>(std::integer_sequence<int, D...>) {
-    (row(std::integral_constant<int, D + 1>{}), ...);
-  }(std::make_integer_sequence<int, NF - 1>{});
+  [&]<int... D>(std::integer_sequence<int, D...>) { (row(std::integral_constant<int, D + 1>{}), ...); }
+  (std::make_integer_sequence<int, NF - 1>{});
 }
 
 // The horizontal recurrence (a, b + 1_i| = (a + 1_i, b| + AB_i (a, b|, with
@@ -311,8 +308,7 @@ inline void axpyblk2(bool Add, V2 w, const V2* __restrict X, V2* __restrict Y, i
 
 // The same with the two lanes of X added: Y (+)= w (X_0 + X_1).
 template <int NC>
-inline void axpyblk(bool Add, double w, const V2* __restrict X, double* __restrict Y, int R0, int R1, int C0,
-                    int C1) {
+inline void axpyblk(bool Add, double w, const V2* __restrict X, double* __restrict Y, int R0, int R1, int C0, int C1) {
   if (Add) {
     for (int r = R0; r < R1; ++r)
       for (int c = C0; c < C1; ++c) Y[r * NC + c] += w * (X[r * NC + c][0] + X[r * NC + c][1]);
@@ -373,8 +369,7 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
         for (int k = 0; k < kc.n; ++k) wk[k][l] = l < nl ? (k1 ? 1.0 : Ket.W[k][q]) : 0.0;
       }
       vrr<LB, LK>(F, PA, wp, qc, wq, 0.5 / zeta, roz, o2e, roe, o2s, W);
-      for (int k = 0; k < kc.n; ++k)
-        axpyblk2<NF>(adds, wk[k], &W[0][0][0], X + k * ik, e0, NE, kc.lo[k], kc.hi[k]);
+      for (int k = 0; k < kc.n; ++k) axpyblk2<NF>(adds, wk[k], &W[0][0][0], X + k * ik, e0, NE, kc.lo[k], kc.hi[k]);
       adds = true;
       nl = 0;
     };
@@ -425,20 +420,30 @@ using QFun = void (*)(const OSPair&, const OSPair&, double, double*);
 template <int LB>
 constexpr QFun qrow(int LK) {
   switch (LK) {
-    case 0: return quartet<LB, 0>;
-    case 1: return quartet<LB, 1>;
-    case 2: return quartet<LB, 2>;
-    case 3: return quartet<LB, 3>;
-    default: return quartet<LB, 4>;
+    case 0:
+      return quartet<LB, 0>;
+    case 1:
+      return quartet<LB, 1>;
+    case 2:
+      return quartet<LB, 2>;
+    case 3:
+      return quartet<LB, 3>;
+    default:
+      return quartet<LB, 4>;
   }
 }
 QFun qfun(int LB, int LK) {
   switch (LB) {
-    case 0: return qrow<0>(LK);
-    case 1: return qrow<1>(LK);
-    case 2: return qrow<2>(LK);
-    case 3: return qrow<3>(LK);
-    default: return qrow<4>(LK);
+    case 0:
+      return qrow<0>(LK);
+    case 1:
+      return qrow<1>(LK);
+    case 2:
+      return qrow<2>(LK);
+    case 3:
+      return qrow<3>(LK);
+    default:
+      return qrow<4>(LK);
   }
 }
 

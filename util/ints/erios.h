@@ -1,5 +1,5 @@
 // Two-electron integrals over s, p and d shells for the Coulomb and
-// exchange builds of the integral layer (util/ints/fockjk.cpp).
+// exchange builds of the integral layer (util/ints/fockjs.cpp).
 //
 // A shell here may hold s and p functions with the same exponents: the s and
 // p shells that /B/ stores for a shared-exponent sp shell of a basis file
@@ -34,8 +34,8 @@ int osnf(const OSShl& S);
 // loop needs of them.
 struct OSPair {
   int LMin1 = 0, LMax1 = 0, LMin2 = 0, LMax2 = 0;
-  double AB[3] = {0.0, 0.0, 0.0};  // A - B
-  int NP = 0;                      // primitive pairs kept
+  double AB[3] = {0.0, 0.0, 0.0};   // A - B
+  int NP = 0;                       // primitive pairs kept
   std::vector<double> Zeta, P, PA;  // P and PA as x, y, z per pair
   std::vector<double> K;            // sqrt(2) pi^(5/4) exp(-a b / zeta AB^2) / zeta
   std::vector<double> KW;           // |K| times the largest weight of the pair (screening)

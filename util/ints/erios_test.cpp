@@ -11,7 +11,8 @@ namespace {
 // F_m(T) = exp(-T) sum_i (2T)^i / ((2m+1)(2m+3)...(2m+2i+1)), on both sides
 // of every switch of the evaluation (grid midpoints, the end of the table).
 TEST(Boys, AgreesWithTheSeries) {
-  const double ts[] = {0.0, 1e-9, 0.04, 0.05, 0.37, 1.0, 2.55, 7.3, 19.95, 33.3, 59.94, 59.99, 60.0, 60.01, 75.0, 200.0};
+  const double ts[] = {0.0,   1e-9, 0.04,  0.05,  0.37, 1.0,   2.55, 7.3,
+                       19.95, 33.3, 59.94, 59.99, 60.0, 60.01, 75.0, 200.0};
   for (double t : ts) {
     double f[9];
     boysf(8, t, f);

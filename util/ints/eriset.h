@@ -1,4 +1,4 @@
-// What the two-electron builds of the layer (fockjk, erican) keep of a
+// What the two-electron builds of the layer (fockjs, erican) keep of a
 // basis: the Schwarz bounds of its shell pairs and the pairs they leave,
 // the Coulomb engine with libint2's data of those pairs, and the shells
 // grouped for the suite's own kernel (erios.h) with its pair data.  Made
@@ -27,14 +27,14 @@ struct OSGrp {
 std::vector<OSGrp> osgrps();
 
 struct EriSet {
-  long Gen = 0;                      // the basis (CvBas::Gen) this was made for
-  std::vector<double> Q;             // Schwarz bounds sqrt(max |(ab|ab)|) of the shells, NSh x NSh
-  double QMax = 0.0;                 // the largest of them
-  std::vector<std::vector<int>> KL;  // for each s1: the s2 <= s1 with a non-zero bound, ascending
-  std::unique_ptr<LbEng> Coul;       // Coulomb engine of the builds, with the pair data of KL
-  std::vector<OSGrp> Grp;            // the groups (osgrps)
-  std::vector<int> GOff6, GNC;       // first Cartesian component and Cartesian components of each group
-  std::vector<double> GQ;            // Schwarz bound of each pair of groups, NG x NG
+  long Gen = 0;                       // the basis (CvBas::Gen) this was made for
+  std::vector<double> Q;              // Schwarz bounds sqrt(max |(ab|ab)|) of the shells, NSh x NSh
+  double QMax = 0.0;                  // the largest of them
+  std::vector<std::vector<int>> KL;   // for each s1: the s2 <= s1 with a non-zero bound, ascending
+  std::unique_ptr<LbEng> Coul;        // Coulomb engine of the builds, with the pair data of KL
+  std::vector<OSGrp> Grp;             // the groups (osgrps)
+  std::vector<int> GOff6, GNC;        // first Cartesian component and Cartesian components of each group
+  std::vector<double> GQ;             // Schwarz bound of each pair of groups, NG x NG
   std::vector<std::vector<int>> GKL;  // for each group: the groups <= it with a non-zero bound, ascending
   std::vector<OSPair> GSp;            // pair data of two s/p/d groups G >= H at G(G+1)/2 + H
 };

@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "util/basis/basisset.h"
-#include "testing/intfix.h"
 #include "morvane/basis.h"
+#include "testing/intfix.h"
+#include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
 
 namespace mrv {
@@ -25,10 +25,14 @@ using namespace intfix;
 double mom(int i, double p, double P) {  // integral of x^i exp(-p (x-P)^2)
   double g = std::sqrt(std::acos(-1.0) / p);
   switch (i) {
-    case 0: return g;
-    case 1: return P * g;
-    case 2: return (P * P + 0.5 / p) * g;
-    default: return (P * P * P + 1.5 * P / p) * g;
+    case 0:
+      return g;
+    case 1:
+      return P * g;
+    case 2:
+      return (P * P + 0.5 / p) * g;
+    default:
+      return (P * P * P + 1.5 * P / p) * g;
   }
 }
 double dfact(int n) {
@@ -98,22 +102,22 @@ struct Ref {
   double trs, trt, trv, mineig, tdat, tdav, ej, eka, ekb;
 };
 const Ref Refs[] = {
-    {&H2O, "STO-3G", -1, 7, 7.0, 38.917585262187, 113.738868169781, 0.342736546334, 40.225356512536,
-     103.903980755654, 109.964902379315, 10.045410834875, 10.045410834875},
-    {&H2O, "6-31G*", -1, 19, 19.0, 63.312224103713, 201.610949847799, 0.022314111801, 50.254707456835,
-     117.960865859249, 138.556212999025, 11.962319038557, 11.962319038557},
-    {&H2O, "6-31G*", 0, 18, 18.0, 63.712224103713, 194.426988127740, 0.062580503579, 48.549695958353,
-     116.092413300211, 135.953411948275, 11.740490365567, 11.740490365567},
+    {&H2O, "STO-3G", -1, 7, 7.0, 38.917585262187, 113.738868169781, 0.342736546334, 40.225356512536, 103.903980755654,
+     109.964902379315, 10.045410834875, 10.045410834875},
+    {&H2O, "6-31G*", -1, 19, 19.0, 63.312224103713, 201.610949847799, 0.022314111801, 50.254707456835, 117.960865859249,
+     138.556212999025, 11.962319038557, 11.962319038557},
+    {&H2O, "6-31G*", 0, 18, 18.0, 63.712224103713, 194.426988127740, 0.062580503579, 48.549695958353, 116.092413300211,
+     135.953411948275, 11.740490365567, 11.740490365567},
     {&H2O, "cc-pVDZ", -1, 24, 24.0, 88.987839389826, 243.062432671849, 0.034234086901, 49.531795946002,
      117.282491619630, 138.734259842376, 11.927272991891, 11.927272991891},
-    {&H2O, "cc-pVDZ", 1, 25, 25.0, 88.395339389826, 251.581664940610, 0.031487703544, 52.027173426906,
-     120.000969683175, 142.445464412079, 12.249904997845, 12.249904997845},
-    {&NH2, "STO-3G", -1, 7, 7.0, 29.815884947387, 88.983051570263, 0.283323143202, 30.547796506222,
-     80.201172386882, 81.288697602956, 8.754322857634, 7.459476664699},
-    {&NH2, "6-31G*", -1, 19, 19.0, 51.886135252821, 163.292332810809, 0.027528167612, 38.378369629966,
-     91.202459691626, 101.412680693729, 10.456343056387, 8.699915166778},
-    {&CH2, "6-31G*", -1, 19, 19.0, 42.068425778346, 128.627925605231, 0.037009817058, 28.336177346371,
-     68.092920071408, 71.854136574002, 8.964568848084, 6.104080302436},
+    {&H2O, "cc-pVDZ", 1, 25, 25.0, 88.395339389826, 251.581664940610, 0.031487703544, 52.027173426906, 120.000969683175,
+     142.445464412079, 12.249904997845, 12.249904997845},
+    {&NH2, "STO-3G", -1, 7, 7.0, 29.815884947387, 88.983051570263, 0.283323143202, 30.547796506222, 80.201172386882,
+     81.288697602956, 8.754322857634, 7.459476664699},
+    {&NH2, "6-31G*", -1, 19, 19.0, 51.886135252821, 163.292332810809, 0.027528167612, 38.378369629966, 91.202459691626,
+     101.412680693729, 10.456343056387, 8.699915166778},
+    {&CH2, "6-31G*", -1, 19, 19.0, 42.068425778346, 128.627925605231, 0.037009817058, 28.336177346371, 68.092920071408,
+     71.854136574002, 8.964568848084, 6.104080302436},
 };
 
 TEST_F(IntFix, OneElectronMatricesAndCoulombExchangeAgreeWithPsi4) {
@@ -147,11 +151,16 @@ TEST_F(IntFix, OneElectronMatricesAndCoulombExchangeAgreeWithPsi4) {
   }
 }
 
+// Four atoms in no symmetric arrangement.  Water lies in the plane x = 0,
+// where every term of the recurrences carrying an x distance vanishes; here
+// every Cartesian direction counts.
+void skew4() {
+  atoms({{8, {0.11, -0.23, 0.05}}, {7, {2.31, 0.42, -0.37}}, {1, {-0.61, 1.37, 0.83}}, {1, {2.85, -1.12, 1.29}}});
+}
+
 // J and K from the layer against a four-index sum over interi, for random
 // symmetric densities, on bases with s, p, d and f shells, pure and
-// Cartesian.  Water lies in the plane x = 0, where every term of the
-// recurrences carrying an x distance vanishes; four atoms in no symmetric
-// arrangement make every Cartesian direction count (s, shared-exponent sp
+// Cartesian, on water and on the four atoms of skew4 (s, shared-exponent sp
 // and d shells of 6-31G*; separate s, p and d shells of cc-pVDZ).
 TEST_F(IntFix, CoulombAndExchangeEqualTheFourIndexSum) {
   struct {
@@ -169,7 +178,7 @@ TEST_F(IntFix, CoulombAndExchangeEqualTheFourIndexSum) {
     int purd, purf;
     int n = basis(H2O, c.basis, c.ovr, purd, purf);
     if (c.skew) {
-      atoms({{8, {0.11, -0.23, 0.05}}, {7, {2.31, 0.42, -0.37}}, {1, {-0.61, 1.37, 0.83}}, {1, {2.85, -1.12, 1.29}}});
+      skew4();
       basisset(c.basis, c.ovr, c.ovr, purd, purf, n);
     }
     if (c.addf) {
@@ -188,15 +197,10 @@ TEST_F(IntFix, CoulombAndExchangeEqualTheFourIndexSum) {
     fockjk(purd, purf, nd, P.data(), 0.0, nullptr, K1.data());  // K alone
     double ej = 0, ek = 0, ej1 = 0, ek1 = 0, big = 0;
     for (int d = 0; d < nd; ++d) {
-      MatrixXd D = unpack(std::vector<double>(P.begin() + d * ntt, P.begin() + (d + 1) * ntt), n);
+      const JKRef r = jkref(eri, unpack(std::vector<double>(P.begin() + d * ntt, P.begin() + (d + 1) * ntt), n));
       for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) {
-          double sj = 0, sk = 0;
-          for (int k = 0; k < n; ++k)
-            for (int l = 0; l < n; ++l) {
-              sj += eri[((static_cast<size_t>(i) * n + j) * n + k) * n + l] * D(k, l);
-              sk += eri[((static_cast<size_t>(i) * n + k) * n + j) * n + l] * D(k, l);
-            }
+          const double sj = r.J(i, j), sk = r.K(i, j);
           long ij = d * ntt + i * (i + 1) / 2 + j;
           ej = std::max(ej, std::abs(J[ij] - sj));
           ek = std::max(ek, std::abs(K[ij] - sk));
@@ -222,6 +226,69 @@ TEST_F(IntFix, CoulombAndExchangeEqualTheFourIndexSum) {
             asym = std::max(asym, std::abs(v - eri[((static_cast<size_t>(k) * n + l) * n + i) * n + j]));
           }
     EXPECT_LT(asym, 1e-13);
+  }
+}
+
+// The batch build of square densities against the four-index sum over
+// interi: two random densities that are not symmetric and, between them, a
+// symmetric one, which must also come out as fockjk builds it alone.  The
+// four atoms of skew4 with 6-31G* (s, shared-exponent sp and d shells: the
+// suite's kernel) and an f shell (libint2), pure and Cartesian; J and K
+// together, J alone and K alone.
+TEST_F(IntFix, BatchOfSquareDensitiesEqualsTheFourIndexSum) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (int ovr : {1, 0}) {
+    SCOPED_TRACE(ovr ? "Cartesian" : "pure");
+    skew4();
+    int purd, purf, n;
+    basisset("6-31G*", ovr, ovr, purd, purf, n);
+    addshl(2, 3, 0.9, purd, purf);  // an f shell on nitrogen
+    n = nbasb(purd, purf);
+    const int nd = 3;
+    const long nsq = static_cast<long>(n) * n;
+    std::vector<MatrixXd> P(nd);
+    for (MatrixXd& p : P) p = MatrixXd::NullaryExpr(n, n, [&] { return u(rng); });
+    P[1] = (0.5 * (P[1] + P[1].transpose())).eval();
+    std::vector<double> sq(nd * nsq);  // column by column, as Eigen stores them
+    for (int d = 0; d < nd; ++d) std::copy(P[d].data(), P[d].data() + nsq, sq.begin() + d * nsq);
+    std::vector<double> eri(static_cast<size_t>(nsq) * nsq);
+    interi(purd, purf, eri.data());
+    std::vector<JKRef> ref;
+    double big = 0;
+    for (const MatrixXd& p : P) {
+      ref.push_back(jkref(eri, p));
+      big = std::max({big, ref.back().J.cwiseAbs().maxCoeff(), ref.back().K.cwiseAbs().maxCoeff()});
+    }
+    EXPECT_GT((ref[0].K - ref[0].K.transpose()).cwiseAbs().maxCoeff(), 0.1 * big);  // the case is not a symmetric one
+    const double tol = 1e-12 * big;
+
+    const struct { bool j, k; } modes[] = {{true, true}, {true, false}, {false, true}};
+    std::vector<double> J(nd * nsq), K(nd * nsq);
+    for (const auto& m : modes) {
+      SCOPED_TRACE(std::string(m.j ? "J" : "") + (m.k ? "K" : ""));
+      std::fill(J.begin(), J.end(), 1.0e9);  // what is not written fails
+      std::fill(K.begin(), K.end(), 1.0e9);
+      fockjs(purd, purf, nd, sq.data(), 0.0, m.j ? J.data() : nullptr, m.k ? K.data() : nullptr);
+      for (int d = 0; d < nd; ++d) {
+        SCOPED_TRACE("density " + std::to_string(d));
+        if (m.j) {
+          EXPECT_LT((Eigen::Map<MatrixXd>(J.data() + d * nsq, n, n) - ref[d].J).cwiseAbs().maxCoeff(), tol);
+        }
+        if (m.k) {
+          EXPECT_LT((Eigen::Map<MatrixXd>(K.data() + d * nsq, n, n) - ref[d].K).cwiseAbs().maxCoeff(), tol);
+        }
+      }
+    }
+
+    // The symmetric density against fockjk on its packed triangle.
+    std::vector<double> pp(n * (n + 1) / 2), jp(pp.size()), kp(pp.size());
+    pack(P[1], pp.data());
+    fockjk(purd, purf, 1, pp.data(), 0.0, jp.data(), kp.data());
+    fockjs(purd, purf, nd, sq.data(), 0.0, J.data(), K.data());
+    const MatrixXd Js = Eigen::Map<MatrixXd>(J.data() + nsq, n, n), Ks = Eigen::Map<MatrixXd>(K.data() + nsq, n, n);
+    EXPECT_LT((unpack(jp, n) - Js).cwiseAbs().maxCoeff(), tol);
+    EXPECT_LT((unpack(kp, n) - Ks).cwiseAbs().maxCoeff(), tol);
   }
 }
 

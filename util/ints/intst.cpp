@@ -3,7 +3,6 @@
 #include "util/ints/intst.h"
 
 #include <cstring>
-#include <vector>
 
 #include "util/ints/cvbas.h"
 #include "util/ints/lbint.h"
@@ -16,29 +15,13 @@ namespace {
 // basis; Sign multiplies every element.
 void onemat(const CvBas& C, LbEng& e, double Sign, real8* M) {
   std::memset(M, 0, sizeof(real8) * C.N * (C.N + 1) / 2);
-  std::vector<double> t, u;
+  double u[CvMax * CvMax];
   for (int s1 = 0; s1 < C.NSh; ++s1)
     for (int s2 = 0; s2 <= s1; ++s2) {
       const double* buf = e.one(s1, s2);
       if (buf == nullptr) continue;
-      int c1 = C.NC[s1], c2 = C.NC[s2], f1 = C.NF[s1], f2 = C.NF[s2];
-      const double* a = C.Cv[s1].data();
-      const double* b = C.Cv[s2].data();
-      // t = buf * Cv2 (c1 x f2), u = Cv1^T t (f1 x f2)
-      t.assign(c1 * f2, 0.0);
-      for (int i = 0; i < c1; ++i)
-        for (int k = 0; k < c2; ++k) {
-          double x = buf[i * c2 + k];
-          if (x == 0.0) continue;
-          for (int j = 0; j < f2; ++j) t[i * f2 + j] += x * b[k * f2 + j];
-        }
-      u.assign(f1 * f2, 0.0);
-      for (int k = 0; k < c1; ++k)
-        for (int i = 0; i < f1; ++i) {
-          double y = a[k * f1 + i];
-          if (y == 0.0) continue;
-          for (int j = 0; j < f2; ++j) u[i * f2 + j] += y * t[k * f2 + j];
-        }
+      const int f1 = C.NF[s1], f2 = C.NF[s2];
+      cvout(C, s1, s2, buf, C.NC[s2], 1, u);
       for (int i = 0; i < f1; ++i) {
         long gi = C.Off[s1] + i;
         for (int j = 0; j < f2; ++j) {

@@ -1,5 +1,5 @@
 // The contraction of one block of integrals with the densities, the inner
-// loop of the Coulomb and exchange builds (fockjk).
+// loop of the Coulomb and exchange build (fockjs).
 #pragma once
 
 namespace mrv {
@@ -10,7 +10,8 @@ namespace mrv {
 // (fastest) of the N6 Cartesian components; the ND densities D and the
 // accumulators are full N6 x N6 squares, one after the other.  The block
 // stands for all its index permutations through Fac; the accumulators are
-// symmetrised afterwards.
+// symmetrised afterwards (antisymmetrised, for the exchange matrices of
+// antisymmetric densities).
 template <bool DoJ, bool DoK>
 void jkdig(int ND, int N6, const double* Buf, double Fac, int O1, int N1, int O2, int N2, int O3, int N3, int O4,
            int N4, const double* D, double* J, double* K) {

@@ -52,8 +52,7 @@ const std::vector<Shell>& lbshl(const CvBas& C) {
     ct.coeff = std::move(c);
     libint2::svector<Shell::Contraction> cs;
     cs.push_back(std::move(ct));
-    sh.emplace_back(std::move(a), std::move(cs), std::array<double, 3>{B.ShellX(s), B.ShellY(s), B.ShellZ(s)},
-                    false);
+    sh.emplace_back(std::move(a), std::move(cs), std::array<double, 3>{B.ShellX(s), B.ShellY(s), B.ShellZ(s)}, false);
   }
   gen = C.Gen;
   return sh;
@@ -61,10 +60,14 @@ const std::vector<Shell>& lbshl(const CvBas& C) {
 
 Operator lbop(LbOp Op) {
   switch (Op) {
-    case LbOp::Ovl: return Operator::overlap;
-    case LbOp::Kin: return Operator::kinetic;
-    case LbOp::Pot: return Operator::nuclear;
-    default: return Operator::coulomb;
+    case LbOp::Ovl:
+      return Operator::overlap;
+    case LbOp::Kin:
+      return Operator::kinetic;
+    case LbOp::Pot:
+      return Operator::nuclear;
+    default:
+      return Operator::coulomb;
   }
 }
 

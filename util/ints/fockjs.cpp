@@ -1,0 +1,172 @@
+// The Coulomb and exchange build (fockjs, and fockjk through it): each
+// density's symmetric part and, when it has one, its antisymmetric part go
+// over to the Cartesian components (jkcv.h), the unique quartets that the
+// screening keeps come from the suite's kernel (erios.h, groups of s, p and
+// d shells) or from libint2 (lbint.h, any group with an f shell), each is
+// contracted with the densities as it comes (jkdig.h), and the results go
+// back to the basis as used.
+//
+// Of the eight terms that an integral of a unique quartet gives an exchange
+// matrix, jkdig adds four; the other four are those of the transposed
+// density, transposed.  For a symmetric density they are the transpose of
+// the first four, for an antisymmetric one minus that: the accumulator is
+// symmetrised in the one case and antisymmetrised in the other.  The
+// Coulomb matrix of an antisymmetric density vanishes.
+#include "util/ints/fockjs.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "util/ints/cvbas.h"
+#include "util/ints/eriset.h"
+#include "util/ints/jkcv.h"
+#include "util/ints/jkdig.h"
+
+namespace mrv {
+
+namespace {
+
+bool issym(const real8* P, long N) {
+  for (long j = 0; j < N; ++j)
+    for (long i = j + 1; i < N; ++i)
+      if (P[j * N + i] != P[i * N + j]) return false;
+  return true;
+}
+
+// The unique quartets that the screening keeps, contracted with NS symmetric
+// densities followed by NA antisymmetric ones over the components (D, the
+// block maxima over all of them in DM): the Coulomb accumulators of the
+// symmetric ones into JA when DoJ, the exchange accumulators of all into KA
+// when DoK (NA is 0 otherwise).
+void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bool DoK, const double* D,
+           const std::vector<double>& DM, double* JA, double* KA) {
+  const int nsh = cb.NSh, n6 = cb.N6;
+  const long nsq6 = static_cast<long>(n6) * n6;
+  double dmax = 0.0;
+  for (double x : DM) dmax = std::max(dmax, x);
+  LbEng& e = *es.Coul;
+  // The primitive screening of the kernels: an error of precision p in an
+  // integral is an error of p times the density in the result, so p may grow
+  // as the density shrinks (a density change of incremental formation).
+  e.setprec(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * Thr / std::max(dmax, 1.0e-300)));
+
+  // Block maxima of the densities over the groups of shells.
+  const int ng = static_cast<int>(es.Grp.size());
+  const std::vector<double> gdm = grpmax(es.Grp, nsh, DM);
+  // The integrals of a quartet are needed when the bound times the largest
+  // density element they meet reaches the cutoff: the Coulomb part meets the
+  // blocks (12) and (34), the exchange part (13), (14), (23) and (24).
+  auto dens = [&](const double* d, int n, int a, int b, int c, int f) {
+    double x = 0.0;
+    if (DoJ) x = std::max(d[a * n + b], d[c * n + f]);
+    if (DoK) x = std::max({x, d[a * n + c], d[a * n + f], d[b * n + c], d[b * n + f]});
+    return x;
+  };
+  const double* Da = D + NS * nsq6;
+  double* Ka = DoK ? KA + NS * nsq6 : nullptr;
+  auto digall = [&](const double* buf, double fac, int o1, int n1, int o2, int n2, int o3, int n3, int o4, int n4) {
+    if (DoJ && DoK)
+      jkdig<true, true>(NS, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, D, JA, KA);
+    else if (DoJ)
+      jkdig<true, false>(NS, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, D, JA, nullptr);
+    else
+      jkdig<false, true>(NS, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, D, nullptr, KA);
+    if (NA > 0) jkdig<false, true>(NA, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, Da, nullptr, Ka);
+  };
+  const double prec = e.prec();
+  std::vector<double> blk(1296);
+
+  for (int g1 = 0; g1 < ng; ++g1) {
+    const OSGrp& G1 = es.Grp[g1];
+    for (int g2 : es.GKL[g1]) {
+      const OSGrp& G2 = es.Grp[g2];
+      const double q12 = es.GQ[g1 * ng + g2];
+      if (q12 * es.QMax * dmax < Thr) continue;
+      for (int g3 = 0; g3 <= g1; ++g3) {
+        const OSGrp& G3 = es.Grp[g3];
+        const int g4max = g3 == g1 ? g2 : g3;
+        for (int g4 : es.GKL[g3]) {
+          if (g4 > g4max) break;
+          if (q12 * es.GQ[g3 * ng + g4] * dens(gdm.data(), ng, g1, g2, g3, g4) < Thr) continue;
+          const OSGrp& G4 = es.Grp[g4];
+          if (G1.Own && G2.Own && G3.Own && G4.Own) {
+            // s, p and d functions only: the whole block of the four groups at once.
+            erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
+            const double fac = (g1 == g2 ? 1.0 : 2.0) * (g3 == g4 ? 1.0 : 2.0) * (g1 == g3 && g2 == g4 ? 1.0 : 2.0);
+            digall(blk.data(), fac, es.GOff6[g1], es.GNC[g1], es.GOff6[g2], es.GNC[g2], es.GOff6[g3], es.GNC[g3],
+                   es.GOff6[g4], es.GNC[g4]);
+            continue;
+          }
+          // Shell by shell through libint2: each unique shell quartet of the
+          // groups once (within one group, or one pair of groups, in
+          // canonical order), screened on its own.
+          const bool same = g1 == g3 && g2 == g4;
+          for (int s1 = G1.First; s1 < G1.First + G1.NSub; ++s1)
+            for (int s2 = G2.First; s2 < G2.First + G2.NSub && (g1 != g2 || s2 <= s1); ++s2) {
+              const double q = es.Q[s1 * nsh + s2];
+              if (q == 0.0) continue;
+              for (int s3 = G3.First; s3 < G3.First + G3.NSub && (!same || s3 <= s1); ++s3)
+                for (int s4 = G4.First; s4 < G4.First + G4.NSub && (g3 != g4 || s4 <= s3); ++s4) {
+                  if (same && s3 == s1 && s4 > s2) break;
+                  const double q34 = es.Q[s3 * nsh + s4];
+                  if (q * q34 * dens(DM.data(), nsh, s1, s2, s3, s4) < Thr) continue;
+                  const double* buf = e.two(s1, s2, s3, s4);
+                  if (buf == nullptr) continue;
+                  const double fac =
+                      (s1 == s2 ? 1.0 : 2.0) * (s3 == s4 ? 1.0 : 2.0) * (s1 == s3 && s2 == s4 ? 1.0 : 2.0);
+                  digall(buf, fac, cb.Off6[s1], cb.NC[s1], cb.Off6[s2], cb.NC[s2], cb.Off6[s3], cb.NC[s3], cb.Off6[s4],
+                         cb.NC[s4]);
+                }
+            }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void fockjs(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K) {
+  if (NDen < 1 || (J == nullptr && K == nullptr)) return;
+  const CvBas& cb = cvbas(IPurD, IPurF);
+  EriSet& es = eriset(cb);
+  const long n = cb.N, nsq = n * n, nsq6 = static_cast<long>(cb.N6) * cb.N6;
+
+  // The symmetric parts of the densities, then the antisymmetric parts of
+  // those that have one, for their exchange matrices.
+  std::vector<int> anti;
+  if (K != nullptr)
+    for (int d = 0; d < NDen; ++d)
+      if (!issym(P + d * nsq, n)) anti.push_back(d);
+  const int na = static_cast<int>(anti.size()), nt = NDen + na;
+  std::vector<double> Q(nt * nsq);
+  for (int d = 0; d < nt; ++d) {
+    const real8* p = P + (d < NDen ? d : anti[d - NDen]) * nsq;
+    const double sg = d < NDen ? 1.0 : -1.0;
+    double* q = Q.data() + d * nsq;
+    for (long j = 0; j < n; ++j)
+      for (long i = 0; i < n; ++i) q[j * n + i] = 0.5 * (p[j * n + i] + sg * p[i * n + j]);
+  }
+  // Over the components, full squares, and their shell-block maxima.
+  std::vector<double> D(nt * nsq6, 0.0);
+  std::vector<double> dm(static_cast<size_t>(cb.NSh) * cb.NSh, 0.0);
+  jkin(cb, nt, Q.data(), D.data(), dm.data());
+
+  std::vector<double> JA(J ? NDen * nsq6 : 0, 0.0), KA(K ? nt * nsq6 : 0, 0.0);
+  quart(cb, es, Cutoff > 0.0 ? Cutoff : 1.0e-14, NDen, na, J != nullptr, K != nullptr, D.data(), dm, JA.data(),
+        KA.data());
+
+  // Symmetrise, antisymmetrise, and take the results back to the basis as used.
+  if (J != nullptr) jkout(cb, NDen, JA.data(), 0.25, 1.0, J);
+  if (K != nullptr) {
+    jkout(cb, NDen, KA.data(), 0.125, 1.0, K);
+    for (int a = 0; a < na; ++a) {
+      jkout(cb, 1, KA.data() + (NDen + a) * nsq6, 0.125, -1.0, Q.data());
+      real8* k = K + anti[a] * nsq;
+      for (long i = 0; i < nsq; ++i) k[i] += Q[i];
+    }
+  }
+}
+
+}  // namespace mrv
