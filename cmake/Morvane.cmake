@@ -11,12 +11,19 @@
 
 # The test programs share one precompiled header of the test framework:
 # parsing it is most of the time a test file takes to compile.
+# The test code itself is not optimised: the numerical work it checks is in
+# the libraries, built as the build type says, and most of a test file is
+# the framework's macros, which take long to optimise and gain nothing.
+set(MRV_TEST_OPT -O0)
 add_library(mrv_testpch OBJECT ${CMAKE_CURRENT_LIST_DIR}/testpch.cpp)
 target_link_libraries(mrv_testpch PRIVATE GTest::gtest GTest::gmock)
+target_compile_options(mrv_testpch PRIVATE ${MRV_TEST_OPT})
 target_precompile_headers(mrv_testpch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
 
-# mrv_test_pch(<target>): a test program takes the shared header.
+# mrv_test_pch(<target>): a test program takes the shared header and the
+# test code's optimisation.
 function(mrv_test_pch tgt)
+  target_compile_options(${tgt} PRIVATE ${MRV_TEST_OPT})
   target_precompile_headers(${tgt} REUSE_FROM mrv_testpch)
 endfunction()
 
