@@ -10,6 +10,7 @@
 #include "runtime/kit.h"
 #include "runtime/mrvexec.h"
 #include "runtime/sys/memory.h"
+#include "runtime/sys/signals.h"
 #include "runtime/sys/stop.h"
 #include "util/job/lxopen.h"
 #include "util/print/tstamp.h"
@@ -96,30 +97,23 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
     }
   }
 
-  // Close the job files, each only when open; an error end also deletes by
-  // name the files to delete that are no longer open.
+  // The job files, each only when open: their lengths, the closing lines
+  // of the link, and then the files closed (and deleted by their keep
+  // flags).  The log must have taken every line before: a link that lost
+  // one ends in error instead, with the files still open.
   const struct {
     int unit;
     int which;
     bool lib;  // addressed through /Munit/
-    const NameRec* name;
-  } files[NFiles] = {{UnitRWF, RWF, false, &RWFName},
-                     {UnitChk, Chk, false, &ChkName},
-                     {UnitScr, Scr, false, &ScrName},
-                     {Munit(12), Int, true, &IntName},
-                     {Munit(16), D2E, true, &D2EName}};
+  } files[NFiles] = {{UnitRWF, RWF, false},
+                     {UnitChk, Chk, false},
+                     {UnitScr, Scr, false},
+                     {Munit(12), Int, true},
+                     {Munit(16), D2E, true}};
   int mb[NFiles] = {0, 0, 0, 0, 0};
   for (const auto& f : files) {
     wlen len = 0;
-    if (ntstat(f.unit, len) > 0) {
-      if (f.lib)
-        ntrclo(f.unit, del[f.which]);
-      else
-        fclose(f.unit, del[f.which]);
-      mb[f.which] = mbytes(len);
-    } else if (ErrorEnd && del[f.which] && f.name->s[0]) {
-      unlink(f.name->s);
-    }
+    if (ntstat(f.unit, len) > 0) mb[f.which] = mbytes(len);
   }
 
   char lengths[128];
@@ -133,6 +127,19 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
   } else if (IOp(1) % 512 >= 256) {
     std::fputs(lengths, stdout);
   }
+  if (!ErrorEnd) chklog();
+
+  for (const auto& f : files) {
+    wlen len = 0;
+    if (ntstat(f.unit, len) <= 0) continue;
+    if (f.lib)
+      ntrclo(f.unit, del[f.which]);
+    else
+      fclose(f.unit, del[f.which]);
+  }
+  // An error end also deletes the job files of keep flag 0 that are no
+  // longer open (closed for the hand-over, or never opened).
+  if (ErrorEnd) dropjob();
 
   if (nextlk != LnkEnd && MaxMem.MemNxt >= 0) mrvexec(nextlk);
   if (err) mrvabt(IErr);
@@ -154,6 +161,9 @@ void errend() {
     } catch (ErrorEnd&) {
       // An error inside the error end: go straight to the abnormal stop.
     }
+    // Before the job files were opened (or after an error in the error
+    // end): those of keep flag 0 that this job made go by name.
+    dropjob();
   }
   mrvabt(1);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "runtime/mrvexec.h"
+#include "runtime/sys/stop.h"
 
 namespace mrv {
 
@@ -19,6 +20,7 @@ int kitnproc() { return 1; }
 
 void kitexit(int Status) {
   if (build == Build::Parallel && lexec() != 0) Status = 1;
+  if (!logok()) Status = 1;  // a lost line of the log is a failed step
   std::fflush(nullptr);
   std::exit(Status);
 }

@@ -17,7 +17,7 @@ bool lindal(int);
 int kitnproc();
 // The kit's exit.  In a link process of a parallel build it first runs the
 // exec data file left by the hand-over (lexec); a failed hand-over ends with
-// status 1.
+// status 1, and so does a log that could not be written (logok).
 [[noreturn]] void kitexit(int Status);
 
 }  // namespace mrv

@@ -10,6 +10,7 @@
 #include "util/input/cmdline.h"
 #include "util/job/chainx.h"
 #include "util/job/initscm.h"
+#include "util/job/lxopen.h"
 
 namespace mrv {
 
@@ -24,6 +25,7 @@ int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B) {
       prtstat(status, Name);
       return status;
     }
+    lxnames();
     real8* x = initscm();
     Drv(x);
     gprterr("The link's driver returned without handing over to the next link.");

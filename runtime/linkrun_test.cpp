@@ -60,10 +60,28 @@ class LinkRun : public ::testing::Test {
   fs::path copy() const { return dir / "job.inp"; }
   void input(const std::string& text) { std::ofstream(copy()) << text; }
 
-  // Starts link 1 (the test job start) as the front end does.
-  Proc launch() {
-    return Proc((exe / "l9001.exe").string(), {copy().string(), "-scrdir=" + scr.string()},
-                {.cwd = dir, .env = {"MORVA_NPROC=2", "MORVA_EXEDIR=" + exe.string()}});
+  // Starts link 1 (the test job start) as the front end does (from the
+  // build, so that the programs in exe/ serve only the later links); with Shell,
+  // through "sh -c Shell", where Shell ends by running the link as
+  // exec "$0" "$@" (after a redirection or a limit, say).
+  Proc launch(const std::string& Shell = {}) {
+    std::vector<std::string> args{copy().string(), "-scrdir=" + scr.string()};
+    std::string prog = testlinks + "/l9001.exe";
+    if (!Shell.empty()) {
+      args.insert(args.begin(), {"-c", Shell, prog});
+      prog = "/bin/sh";
+    }
+    return Proc(prog, args, {.cwd = dir, .env = {"MORVA_NPROC=2", "MORVA_EXEDIR=" + exe.string()}});
+  }
+  // Makes the program of link Link (a name in exe/) a script that sends
+  // itself signal Sig and only then runs the real program: the signal comes
+  // as the link's process starts, before any code of the suite runs in it.
+  void signal_at_start(const std::string& Link, int Sig) {
+    const fs::path p = exe / Link;
+    const std::string real = fs::read_symlink(p).string();
+    fs::remove(p);
+    std::ofstream(p) << "#!/bin/sh\nkill -s " << Sig << " $$\nexec '" << real << "' \"$@\"\n";
+    fs::permissions(p, fs::perms::owner_all);
   }
   // Waits for its end, at most 30 seconds.
   static ProgResult finish(Proc& p) {
@@ -71,8 +89,23 @@ class LinkRun : public ::testing::Test {
     EXPECT_FALSE(r.timedout) << "job timed out";
     return r;
   }
-  Job start() {
+  // Runs Text as the job, whose link waits (IOp(6)), and sends it signal
+  // Sig once it says so, holding its working memory in a shared segment.
+  Job stopped(const std::string& Text, int Sig) {
+    input(Text);
     Proc p = launch();
+    Job j;
+    j.pid = p.pid();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (p.outsofar().find(" Waiting.") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(segments_now(j.pid).empty()) << "the running link holds its working memory in a shared segment";
+    kill(j.pid, Sig);
+    static_cast<ProgResult&>(j) = finish(p);
+    return j;
+  }
+  Job start(const std::string& Shell = {}) {
+    Proc p = launch(Shell);
     Job j;
     j.pid = p.pid();
     static_cast<ProgResult&>(j) = finish(p);
@@ -231,20 +264,119 @@ TEST_F(LinkRun, NegativeMemNxtEndsTheJobNormally) {
 }
 
 TEST_F(LinkRun, SigtermEndsTheLinkCleanly) {
-  input("%route 9002/6=30 %sav=0020000\nalpha\n");
-  Proc p = launch();
-  const pid_t pid = p.pid();
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (p.outsofar().find(" Waiting.") == std::string::npos && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_FALSE(segments_now(pid).empty()) << "the running link holds its working memory in a shared segment";
-  kill(pid, SIGTERM);
-  ProgResult r = finish(p);
+  Job r = stopped("%route 9002/6=30 %sav=0020000\nalpha\n", SIGTERM);
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_NE(r.err.find("Received signal:15\n"), std::string::npos) << r.err;
-  EXPECT_TRUE(segments_of(pid).empty());
+  EXPECT_TRUE(segments_of(r.pid).empty());
   EXPECT_TRUE(fs::exists(copy()));
   EXPECT_EQ(scratch_files(), (std::set<std::string>{".rwf"}));
+}
+
+// However a link is stopped by a signal it can take, at work or between
+// two links, it deletes the job files of keep flag 0, leaves no segment,
+// says which signal it was and ends with status 1, the input copy kept.
+TEST_F(LinkRun, FatalSignalsLeaveNoJobFileAndNoSegment) {
+  struct Case {
+    const char* what;
+    std::string input;
+    int sig;
+    const char* wrap;  // program sending the signal as it starts, or none
+  };
+  const Case cases[] = {
+      {"HUP at work", "%route 9002/11=1 9001\na\nb\n", SIGHUP, nullptr},
+      {"INT at work", "%route 9002/11=2 9001\na\nb\n", SIGINT, nullptr},
+      {"QUIT at work", "%route 9002/11=3\na\n", SIGQUIT, nullptr},
+      {"ABRT at work", "%route 9002/11=6\na\n", SIGABRT, nullptr},
+      {"FPE at work", "%route 9002/11=8\na\n", SIGFPE, nullptr},
+      {"TERM at work", "%route 9002/11=15 9001\na\nb\n", SIGTERM, nullptr},
+      {"XFSZ at work", "%route 9002/11=25\na\n", SIGXFSZ, nullptr},
+      {"a write through a null pointer", "%route 9002/12=1\na\n", SIGSEGV, nullptr},
+      {"a stack overflow", "%route 9002/12=2\na\n", SIGSEGV, nullptr},
+      {"HUP in the job start, the files made", "%route 9002 %sig=1\na\n", SIGHUP, nullptr},
+      {"TERM in the job start, the files made", "%route 9002 %sig=15\na\n", SIGTERM, nullptr},
+      {"TERM as the next link starts", "%route 9002 9001\na\nb\n", SIGTERM, "l9002.exe"},
+      {"INT as the next link starts", "%route 9002 9001\na\nb\n", SIGINT, "l9001.exe"},
+      {"HUP as the next link starts", "%route 9002 9001\na\nb\n", SIGHUP, "l9002.exe"},
+      {"XFSZ as the next link starts", "%route 9002 9001\na\nb\n", SIGXFSZ, "l9002.exe"},
+      {"TERM as the next link starts after a parallel build", "%route 9003 9002\na\nb\n", SIGTERM, "l9002.exe"},
+      {"TERM as link 1 of the next job step starts", "%route 9002\na\n--Link1--\n%route 9002\nb\n", SIGTERM, "l1.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(scr);
+    fs::remove_all(exe);
+    SetUp();
+    if (c.wrap) signal_at_start(c.wrap, c.sig);
+    input(c.input);
+    Job r = start();
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("Received signal:" + std::to_string(c.sig) + "\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(scratch_files().empty()) << r.out;
+    EXPECT_TRUE(segments_of(r.pid).empty());
+    EXPECT_TRUE(fs::exists(copy()));
+  }
+}
+
+// A signal the job was started with ignored (nohup, say) stays ignored in
+// every link: the job runs to its end.
+TEST_F(LinkRun, ASignalIgnoredAtTheStartStaysIgnored) {
+  input("%route 9002/11=1 9001/11=1\na\nb\n");
+  Job r = start("trap '' HUP; exec \"$0\" \"$@\"");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(r.out.ends_with(" Normal termination of Morvane 7.\n")) << r.out;
+  EXPECT_TRUE(scratch_files().empty());
+}
+
+// A job file that reaches the file-size limit stops the link with SIGXFSZ:
+// the job files go all the same.  The limit (4 or 8 MiB, by the shell's
+// block) lies well above the read-write file of a new job (about 1 MB) and
+// well below the 32 MB the link writes.
+TEST_F(LinkRun, FileSizeLimitLeavesNoJobFile) {
+  input("%route 9002/13=4000000\na\n");
+  Job r = start("ulimit -f 8192; exec \"$0\" \"$@\"");
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find(" Writing 4000000 words."), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("Received signal:25\n"), std::string::npos) << r.err;
+  EXPECT_TRUE(scratch_files().empty());
+  EXPECT_TRUE(fs::exists(copy()));
+}
+
+// A link killed outright (SIGKILL: nothing runs in it any more) still
+// leaves no shared segment: it was marked for removal when it was made.
+TEST_F(LinkRun, SigkillLeavesNoSegment) {
+  Job r = stopped("%route 9002/6=30\nalpha\n", SIGKILL);
+  EXPECT_EQ(r.status, 128 + SIGKILL);
+  EXPECT_TRUE(segments_of(r.pid).empty());
+}
+
+// A log that cannot be written (standard output on a full device) is a
+// failed job step, whatever the links did: status 1, a line on standard
+// error, the input copy kept, and the job files gone by their keep flags.
+TEST_F(LinkRun, UnwritableLogIsAFailure) {
+  const struct {
+    const char* what;
+    const char* input;
+  } cases[] = {
+      {"a chain that ends normally", "%route 9002 9001\na\nb\n"},
+      {"the end of the route at once", "%route 9002/8=998 9001\na\n"},
+      {"a further job step", "%route 9002\na\n--Link1--\n%route 9001\nb\n"},
+      {"a parallel build's hand-over", "%route 9003 9002\na\nb\n"},
+      {"an error end", "%route 9002/5=1\na\n"},
+      {"keep flag 2 kept by the failure", "%route 9002 %sav=0020000\na\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(scr)) fs::remove(e.path());
+    input(c.input);
+    Job r = start("exec \"$0\" \"$@\" >/dev/full");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(count(r.err, " Unable to write the log /dev/full: No space left on device.\n"), 1) << r.err;
+    EXPECT_TRUE(fs::exists(copy()));
+    const bool keep2 = std::string(c.input).find("%sav=0020000") != std::string::npos;
+    EXPECT_EQ(scratch_files(), keep2 ? std::set<std::string>{".rwf"} : std::set<std::string>{});
+    EXPECT_FALSE(fs::exists(dir / "MVX-Exec.Dat"));
+    EXPECT_TRUE(segments_of(r.pid).empty());
+  }
 }
 
 TEST_F(LinkRun, ParallelBuildHandsOverThroughTheExecDataFile) {

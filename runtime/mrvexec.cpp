@@ -12,6 +12,7 @@
 #include "runtime/kit.h"
 #include "runtime/sys/exelookup.h"
 #include "runtime/sys/memory.h"
+#include "runtime/sys/signals.h"
 #include "runtime/sys/stop.h"
 #include "util/job/lxopen.h"
 
@@ -24,11 +25,6 @@ int4* const keeps[7] = {&SavUnx.SavChk, &SavUnx.SavInt, &SavUnx.SavRWF, &SavUnx.
                         &SavUnx.SavScr, &SavUnx.SavInp, &SavUnx.SavOut};
 
 std::string text(const NameRec& n) { return std::string(n.s, strnlen(n.s, sizeof n.s)); }
-
-[[noreturn]] void bad(const std::string& msg) {
-  gprterr(msg.c_str());
-  throw ErrorEnd{1, msg};
-}
 
 bool digits(const std::string& s) {
   if (s.empty()) return false;
@@ -51,7 +47,11 @@ int exelink(const std::string& exe) {
   std::vector<char*> argv;
   for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
+  chklog();
   std::fflush(nullptr);
+  // A signal that comes now waits for the next link, which knows the job
+  // files; should the exec fail, it comes here as the hold ends.
+  SigHold hold;
   int rc = execv(argv[0], argv.data());
   int err = errno;
   char line[96];
@@ -82,22 +82,25 @@ void mrvexec(int Link) {
     line += "\n";
     gprint(line.c_str());
   }
-  std::fflush(stdout);
+  chklog();
   if (getbuild() == Build::Parallel) {
     std::string line = "     ";
     for (size_t i = 0; i < words.size(); ++i) {
       const std::string& w = words[i];
       if (w.empty() || w.find_first_of(" \t\n\r\v\f") != std::string::npos)
-        bad("Job file name \"" + w + "\" is empty or holds a blank; the exec data file cannot carry it.");
+        gfail("Job file name \"" + w + "\" is empty or holds a blank; the exec data file cannot carry it.");
       if (i) line += ' ';
       line += w;
     }
     line += '\n';
+    // From the exec data file made to its deletion by lexec (and on across
+    // the exec), a signal waits: it would leave the file behind.
+    SigHold hold;
     int fd = open(ExecFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST)
-        bad(std::string("The exec data file ") + ExecFile +
-            " already exists in the current directory (another job here?); it is left alone.");
+        gfail(std::string("The exec data file ") + ExecFile +
+              " already exists in the current directory (another job here?); it is left alone.");
       gperror("open of exec.fil failed.");
     }
     if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
@@ -142,7 +145,7 @@ int lexec() {
   }
   if (!readok) {
     std::snprintf(line, sizeof line, "read from file %s failed", ExecFile);
-    bad(line);
+    gfail(line);
   }
   std::vector<std::string> words;
   size_t i = 0;
@@ -170,11 +173,11 @@ int lexec() {
   }
   int link = why.empty() ? exelink(words[0]) : -1;
   if (why.empty() && link < 0) why = "\"" + words[0] + "\" is not the executable of a link";
-  if (!why.empty()) bad(std::string("Malformed exec data file ") + ExecFile + ": " + why + ".");
+  if (!why.empty()) gfail(std::string("Malformed exec data file ") + ExecFile + ": " + why + ".");
   std::string exe = getexen(link);
   if (exe != words[0])
-    bad(std::string("Exec data file ") + ExecFile + " names " + words[0] + ", but link " + std::to_string(link) +
-        " is " + exe + ".");
+    gfail(std::string("Exec data file ") + ExecFile + " names " + words[0] + ", but link " + std::to_string(link) +
+          " is " + exe + ".");
   for (int k = 0; k < 7; ++k) {
     NameRec* n = const_cast<NameRec*>(names[k]);
     std::memset(n->s, 0, sizeof n->s);

@@ -2,7 +2,7 @@
 // commands.
 //
 // The runtime never changes the process environment: values it stores
-// (MORVA_MEMKEY, MORVA_EXEDIR) go into a private copy.  Reads (get_envint,
+// (MORVA_EXEDIR) go into a private copy.  Reads (get_envint,
 // ggeten) look at the process environment.  Programs started by gsyst or by
 // the hand-over to the next link get the process environment, not the copy.
 #pragma once

@@ -24,18 +24,8 @@ void* Raw = nullptr;    // what malloc or shmat returned
 long Words = 0;         // words held
 int SegId = -1;         // shared segment, -1 for heap memory
 
-// Attaches segment id when it belongs to this user and holds Bytes bytes.
-void* attach_own(int id, std::size_t bytes) {
-  struct shmid_ds ds;
-  if (shmctl(id, IPC_STAT, &ds) != 0) return nullptr;
-  if (ds.shm_perm.uid != geteuid() || ds.shm_perm.cuid != geteuid()) return nullptr;
-  if (ds.shm_segsz < bytes) return nullptr;
-  void* p = shmat(id, nullptr, 0);
-  return p == reinterpret_cast<void*>(-1) ? nullptr : p;
-}
-
 [[noreturn]] void end_link(const std::string& what) {
-  std::fflush(stdout);
+  logok();
   throw ErrorEnd{1, what};
 }
 
@@ -50,28 +40,21 @@ real8* galloc(long N, int WordLen, int /*Spare*/) {
     if (!Raw) gperror("malloc failed.");
     SegId = -1;
   } else {
-    long key = get_envint("MORVA_MEMKEY");
-    void* p = nullptr;
-    if (key >= 0) {
-      p = attach_own(static_cast<int>(key), bytes);
-      if (p) SegId = static_cast<int>(key);
-    }
-    if (!p) {
-      int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | IPC_EXCL | 0600);
-      if (id < 0) gperror("shmget failed.");
-      put_envint("MORVA_MEMKEY", id);
-      p = shmat(id, nullptr, 0);
-      if (p == reinterpret_cast<void*>(-1)) {
-        int err = errno;
-        shmctl(id, IPC_RMID, nullptr);
-        put_envint("MORVA_MEMKEY", -1);
-        errno = err;
-        gperror("shmat failed.");
-      }
-      SegId = id;
+    // A private segment, marked for removal as soon as it is attached: the
+    // system frees it when the last process holding it ends, however that
+    // happens.  No signal may come between the two.
+    SigHold hold;
+    int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | IPC_EXCL | 0600);
+    if (id < 0) gperror("shmget failed.");
+    void* p = shmat(id, nullptr, 0);
+    int err = errno;
+    shmctl(id, IPC_RMID, nullptr);
+    if (p == reinterpret_cast<void*>(-1)) {
+      errno = err;
+      gperror("shmat failed.");
     }
     Raw = p;
-    sigmem(SegId);
+    SegId = id;
   }
   set_abt_free(gfree);
   // malloc and shmat return blocks aligned far beyond 8 bytes.
@@ -88,13 +71,8 @@ real8* galloc1(long N) {
 
 void gfree() {
   if (SegId != -1) {
-    if (Raw && shmdt(Raw) != 0) {
-      std::perror("shmdt failed.");
-    }
-    shmctl(SegId, IPC_RMID, nullptr);
+    if (Raw && shmdt(Raw) != 0) std::perror("shmdt failed.");
     SegId = -1;
-    sigmem(-1);
-    put_envint("MORVA_MEMKEY", -1);
   } else if (Raw) {
     std::free(Raw);
   }

@@ -2,10 +2,15 @@
 //
 // A process holds one block of 8-byte words for its whole life: heap memory,
 // or a System V shared-memory segment when MORVA_NPROC is 2 or more (so that
-// the forked workers of a parallel step share it).  The driver gets the block
-// as its work array and carves it with GetSCM requests, which only compute
-// sizes.  Where the suite's tables print addresses, this build prints word
-// offsets from the start of the working memory.
+// the forked workers of a parallel step share it).  The segment is private
+// to the process that makes it and is marked for removal as soon as it is
+// attached: the forked workers inherit the mapping, no program of the suite
+// attaches it by its identifier, and the system frees it when the last of them ends, by
+// exit, error end or any signal, SIGKILL included.  Nothing of it lives
+// across the exec of the next link, which makes its own.  The driver gets
+// the block as its work array and carves it with GetSCM requests, which
+// only compute sizes.  Where the suite's tables print addresses, this build
+// prints word offsets from the start of the working memory.
 #pragma once
 
 #include <cstddef>
@@ -16,15 +21,14 @@
 namespace mrv {
 
 // Obtains the working memory of N + 2 words (WordLen must be 8; Spare is
-// not read) and returns its first word.  Heap memory when MORVA_NPROC is at
-// most 1; otherwise a shared segment: the one named by MORVA_MEMKEY when it
-// belongs to this user and is large enough, else a new private segment whose
-// identifier is stored as MORVA_MEMKEY in the environment copy.
+// not read) and returns its first word: heap memory when MORVA_NPROC is at
+// most 1, otherwise a new private segment (see above).  MORVA_MEMKEY is not
+// read: no segment made elsewhere, even one of this user, is ever attached.
 real8* galloc(long N, int WordLen, int Spare = 0);
 // A separate heap block of N + 2 words, not remembered by the layer.
 real8* galloc1(long N);
-// Releases the block held (detaching and removing a shared segment and
-// setting MORVA_MEMKEY to -1 in the environment copy).  Safe to call twice.
+// Releases the block held (freeing heap memory, detaching a shared segment,
+// which goes with its last process).  Safe to call twice.
 void gfree();
 void gfree1(void* P);
 // Heap block of Size bytes or null; mrv_malloc never returns null (it

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
-#include "runtime/sys/env.h"
 #include "runtime/sys/stop.h"
 
 namespace mrv {
@@ -49,17 +49,18 @@ TEST_F(Memory, HeapWhenNprocUnsetZeroOrOne) {
   }
 }
 
-TEST_F(Memory, SharedSegmentIsPublishedAndRemoved) {
+TEST_F(Memory, SharedSegmentIsMarkedForRemovalAtOnceAndSharedWithForkedChildren) {
   setenv("MORVA_NPROC", "2", 1);
   real8* x = galloc(1000, 8);
   int id = memsegid();
   ASSERT_GE(id, 0);
-  ASSERT_NE(envvalue("MORVA_MEMKEY"), nullptr);
-  EXPECT_EQ(std::string(envvalue("MORVA_MEMKEY")), std::to_string(id));
   EXPECT_EQ(std::getenv("MORVA_MEMKEY"), nullptr);  // the process environment is untouched
   struct shmid_ds ds;
   ASSERT_EQ(shmctl(id, IPC_STAT, &ds), 0);
   EXPECT_EQ(ds.shm_perm.mode & 0777, 0600);
+  // Already marked for removal: the system frees it with its last process,
+  // however that process ends.
+  EXPECT_NE(ds.shm_perm.mode & SHM_DEST, 0);
   EXPECT_GE(ds.shm_segsz, 1002u * 8);
   x[0] = 3.0;
   // A forked child shares the memory.
@@ -73,18 +74,28 @@ TEST_F(Memory, SharedSegmentIsPublishedAndRemoved) {
   EXPECT_EQ(x[1], 7.0);
   gfree();
   EXPECT_FALSE(segment_exists(id));
-  EXPECT_EQ(std::string(envvalue("MORVA_MEMKEY")), "-1");
 }
 
-TEST_F(Memory, MemkeyOfOwnLargeEnoughSegmentIsAttached) {
-  int id = shmget(IPC_PRIVATE, 4096 * 8, IPC_CREAT | 0600);
+// A segment that this process did not make, though it is this user's and
+// large enough, is never attached, written or removed.
+TEST_F(Memory, MemkeyOfAnotherSegmentOfTheUserIsLeftUntouched) {
+  const std::size_t bytes = 4096 * 8;
+  int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   ASSERT_GE(id, 0);
+  void* theirs = shmat(id, nullptr, 0);
+  ASSERT_NE(theirs, reinterpret_cast<void*>(-1));
+  std::memset(theirs, 0x5a, bytes);
   setenv("MORVA_NPROC", "2", 1);
   setenv("MORVA_MEMKEY", std::to_string(id).c_str(), 1);
-  galloc(1000, 8);
-  EXPECT_EQ(memsegid(), id);
+  real8* x = galloc(1000, 8);
+  EXPECT_NE(memsegid(), id);
+  for (long i = 0; i < memwords(); ++i) x[i] = -1.0;  // the link uses its memory
   gfree();
-  EXPECT_FALSE(segment_exists(id));
+  EXPECT_TRUE(segment_exists(id));
+  std::string want(bytes, '\x5a');
+  EXPECT_EQ(std::memcmp(theirs, want.data(), bytes), 0);
+  shmdt(theirs);
+  shmctl(id, IPC_RMID, nullptr);
 }
 
 TEST_F(Memory, MemkeyTooSmallOrGoneGivesNewSegment) {

@@ -1,9 +1,9 @@
 #include "runtime/sys/signals.h"
 
-#include <sys/shm.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <atomic>
 #include <cstring>
 
 #include "morvane/records.h"
@@ -12,23 +12,35 @@ namespace mrv {
 
 namespace {
 
-volatile sig_atomic_t seg_id = -1;
-volatile sig_atomic_t seg_owner = 0;  // pid of the process that holds the segment
-volatile sig_atomic_t job_open = 0;
+// The signals the handler takes, and those of them that can be held back
+// (a fault, SEGV or FPE, cannot wait).
+const int fatal[] = {SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGFPE, SIGSEGV, SIGTERM, SIGXFSZ};
+const int holdable[] = {SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGTERM, SIGXFSZ};
 
-const int fatal[] = {SIGINT, SIGQUIT, SIGABRT, SIGFPE, SIGTERM};
-
-// Unlinks a NUL-ended name from a fixed-length record, when it has one.
-void drop(const NameRec& n, int keep) {
-  if (keep != 0) return;
-  if (n.s[0] == '\0' || std::memchr(n.s, '\0', sizeof n.s) == nullptr) return;
-  unlink(n.s);
+sigset_t holdset() {
+  sigset_t s;
+  sigemptyset(&s);
+  for (int n : holdable) sigaddset(&s, n);
+  return s;
 }
 
+// The noted job files.  A slot is written with its flag down, so that the
+// handler never reads one half filled.
+constexpr int Slots = 5;
+struct Noted {
+  char path[LenName];
+  dev_t dev;
+  ino_t ino;
+  const int4* keep;
+};
+Noted noted[Slots];
+volatile sig_atomic_t noted_ok[Slots] = {0, 0, 0, 0, 0};
+volatile sig_atomic_t noted_by = 0;  // pid of the process that noted them
+
+// Stack of the handler: a stack overflow leaves none on the ordinary one.
+alignas(16) char altstack[64 * 1024];
+
 extern "C" void on_fatal(int s) {
-  struct sigaction ign {};
-  ign.sa_handler = SIG_IGN;
-  sigaction(s, &ign, nullptr);
   // "Received signal:<s>" built without stdio.
   char msg[40] = "Received signal:";
   int n = 16;
@@ -43,26 +55,28 @@ extern "C" void on_fatal(int s) {
   msg[n++] = '\n';
   ssize_t w = write(2, msg, n);
   (void)w;
-  if (job_open) {
-    drop(RWFName, SavUnx.SavRWF);
-    drop(ChkName, SavUnx.SavChk);
-    drop(ScrName, SavUnx.SavScr);
-    drop(IntName, SavUnx.SavInt);
-    drop(D2EName, SavUnx.SavD2E);
-  }
-  if (seg_id != -1 && seg_owner == getpid()) shmctl(seg_id, IPC_RMID, nullptr);
+  dropjob();
   _exit(1);
 }
 
 }  // namespace
 
 void gtrap() {
+  stack_t st{};
+  st.ss_sp = altstack;
+  st.ss_size = sizeof altstack;
+  st.ss_flags = 0;
+  sigaltstack(&st, nullptr);
   struct sigaction sa {};
   sa.sa_handler = on_fatal;
   sigemptyset(&sa.sa_mask);
   for (int s : fatal) sigaddset(&sa.sa_mask, s);  // no second fatal signal inside the handler
-  sa.sa_flags = 0;
-  for (int s : fatal) sigaction(s, &sa, nullptr);
+  sa.sa_flags = SA_ONSTACK;
+  for (int s : fatal) {
+    struct sigaction old {};
+    if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(s, &sa, nullptr);
+  }
 }
 
 void gignore(int Sig) {
@@ -74,11 +88,42 @@ void gignore(int Sig) {
 
 int setscr() { return 0; }
 
-void sigmem(int SegId) {
-  seg_owner = getpid();
-  seg_id = SegId;
+void sigfile(int Slot, const char* Path, const int4* Keep) {
+  if (Slot < 0 || Slot >= Slots) return;
+  noted_ok[Slot] = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  struct stat st;
+  if (!Path || std::strlen(Path) >= sizeof noted[Slot].path || ::lstat(Path, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  Noted& f = noted[Slot];
+  std::memcpy(f.path, Path, std::strlen(Path) + 1);
+  f.dev = st.st_dev;
+  f.ino = st.st_ino;
+  f.keep = Keep;
+  noted_by = getpid();
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  noted_ok[Slot] = 1;
 }
 
-void sigjob(bool Open) { job_open = Open ? 1 : 0; }
+void dropjob() {
+  if (noted_by != getpid()) return;
+  for (int i = 0; i < Slots; ++i) {
+    if (!noted_ok[i]) continue;
+    const Noted& f = noted[i];
+    struct stat st;
+    if (f.keep && *f.keep == 0 && ::lstat(f.path, &st) == 0 && st.st_dev == f.dev && st.st_ino == f.ino) unlink(f.path);
+  }
+}
+
+SigHold::SigHold() {
+  sigset_t s = holdset();
+  sigprocmask(SIG_BLOCK, &s, &old_);
+}
+
+SigHold::~SigHold() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+void sigrelease() {
+  sigset_t s = holdset();
+  sigprocmask(SIG_UNBLOCK, &s, nullptr);
+}
 
 }  // namespace mrv

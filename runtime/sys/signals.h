@@ -1,28 +1,65 @@
-// Fatal signals, the error re-entry point and the worker scratch set-up.
+// Fatal signals, the job files they delete, the error re-entry point and the
+// worker scratch set-up.
 //
 // The fatal-signal handler does only async-signal-safe work: it writes
 // "Received signal:<n>" to standard error with write(2), deletes the job
-// files whose keep flag says to delete them (as an error end does), removes
-// the shared-memory segment of the working memory when this process made
-// it, and ends the process with _exit(1).  The input copy stays, so the front
+// files noted below whose keep flag (/SavUnx/) is 0, as an error end does,
+// and ends the process with _exit(1).  The input copy stays, so the front
 // end sees the failure.  A signal that lands inside malloc or stdio cannot
-// deadlock, since the handler touches neither.
+// deadlock, since the handler touches neither.  The shared segment of the
+// working memory needs nothing: it is marked for removal when it is made
+// (runtime/sys/memory.h).
+//
+// A job file is deleted by name only while the name still leads to the very
+// file that was noted (same device and inode): a file put in its place, or
+// a name spoilt in memory, is never touched.  The link that hands over holds
+// the asynchronous signals back across the exec, so that the next link's
+// program takes one that arrives meanwhile once it knows the job files.
 #pragma once
+
+#include <signal.h>
+
+#include "morvane/types.h"
 
 namespace mrv {
 
-// Installs the handler for SIGINT, SIGQUIT, SIGABRT, SIGFPE and SIGTERM.
+// Installs the handler for SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGFPE, SIGSEGV
+// (on a stack of its own, so that a stack overflow is caught too), SIGTERM
+// and SIGXFSZ.  A signal that the process was started with ignored (as
+// nohup or a background start does) stays ignored.
 void gtrap();
 // Restores the system's default action for signal Sig.
 void gignore(int Sig);
 // Worker scratch-directory set-up: nothing to do.
 int setscr();
 
-// Told by the memory layer which shared segment this process holds (-1
-// none); the handler removes it when this process created or attached it.
-void sigmem(int SegId);
-// Told by the job-file layer whether the job files are open, so that the
-// handler deletes the keep-flag-0 files named in the file-name records.
-void sigjob(bool Open);
+// The job files the handler and the error end may delete: slot Slot (0-4)
+// is the job file Path, this job's own, to be deleted when *Keep is 0 at
+// that time.  The file is identified now; nothing is noted when Path does
+// not exist.  Only the process that noted the files deletes them (a forked
+// worker does not).
+void sigfile(int Slot, const char* Path, const int4* Keep);
+// Deletes every noted job file whose keep flag is 0 and whose name still
+// leads to it.  Async-signal-safe.
+void dropjob();
+
+// Holds the asynchronous fatal signals (HUP, INT, QUIT, ABRT, TERM, XFSZ)
+// back while it lives, as a step that must not be cut in two (a job file
+// made but not yet noted, a segment made but not yet marked for removal, the
+// exec of the next link) runs; the signals held before come back at its
+// end.  One held across an exec stays pending for the next program.
+class SigHold {
+ public:
+  SigHold();
+  ~SigHold();
+  SigHold(const SigHold&) = delete;
+  SigHold& operator=(const SigHold&) = delete;
+
+ private:
+  sigset_t old_;
+};
+// Lets the asynchronous fatal signals in (those the link before held back
+// across the hand-over): once the job files are noted.
+void sigrelease();
 
 }  // namespace mrv

@@ -23,11 +23,29 @@ int gprint(const char* msg);
 int gprterr(const char* msg);
 // Prints the system's error text after " error message from perror:" on stderr.
 int gferr();
+// Stop with a message that says it all: Msg as a line on standard output
+// and on standard error, then the error end.
+[[noreturn]] void gfail(const std::string& msg);
 // Stop with the system's error text: Msg on standard output, "Msg: <errno
 // text>" on standard error, then the error end.
 [[noreturn]] void gperror(const char* msg);
 
-// The abnormal stop: flushes every output stream, closes the job files, frees
+// Makes standard output the log stream of a link: line-buffered, so that
+// each line reaches the log as it ends, and keeping the reason of a failed
+// write (the system's own stream drops it with the line) for logok.
+void logstream();
+// True while everything written to standard output, the log, has reached
+// it: flushes standard output and looks at its error flag, which stays set
+// after any failed write.  The first time it finds a write failed it says so
+// once on standard error, naming the log and the reason:
+//   " Unable to write the log /scratch/job.log: No space left on device."
+bool logok();
+// Ends the link in error (ErrorEnd) when the log could not be written, so
+// that a link never hands over or ends normally after losing a line.
+void chklog();
+
+// The abnormal stop: flushes every output stream (reporting a log that
+// could not be written), closes the job files, frees
 // the working memory and ends the process with status 1 (never 0: a failed
 // step must not look like a success).  IErr is not read.  Runs its steps once;
 // an error end inside a step does not stop the rest.

@@ -156,7 +156,7 @@ void fixinout(const char* In, const char* Out) {
   if (!std::freopen(Out, "w", stdout)) gperror("fixinout");
 }
 
-void fixstdin() { std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ); }
+void fixstdin() { logstream(); }
 void mrvfls() { std::fflush(nullptr); }
 
 double erfcx(double X) { return std::erfc(X); }

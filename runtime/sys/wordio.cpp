@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "runtime/sys/stop.h"
@@ -30,11 +32,23 @@ bool lock_exclusive(int fd) {
 
 bool unlock(int fd) { return ::flock(fd, LOCK_UN) == 0; }
 
-void say(const char* fmt, long a, long b) {
-  char line[160];
-  std::snprintf(line, sizeof line, fmt, a, b);
-  gprterr(line);
+// The files open through openwa by descriptor, so that every message names
+// the file.
+std::map<int, std::string>& names() {
+  static std::map<int, std::string> n;
+  return n;
 }
+
+std::string file(int fd) {
+  auto it = names().find(fd);
+  return it != names().end() ? "file " + it->second : "the file on descriptor " + std::to_string(fd);
+}
+
+// Stops with one line: "Unable to <what>: <why>."
+[[noreturn]] void fail(const std::string& what, const std::string& why) {
+  gfail("Unable to " + what + ": " + why + ".");
+}
+[[noreturn]] void fail(const std::string& what, int err) { fail(what, std::string(std::strerror(err))); }
 
 // Byte offset of word Pos, or -1 when it cannot be a file offset.
 long long byte_offset(wlen pos) {
@@ -45,17 +59,12 @@ long long byte_offset(wlen pos) {
 // Moves N words between a buffer and word Pos of Fd through Io(at, n,
 // offset), which moves n bytes at byte `at` of the buffer (pread or
 // pwrite), in as many calls as the system needs; returns the bytes moved.
-// A failure ends through gperror with the caller's names: Seek for a
-// position that is no file offset, Fail for the transfer, after the line
-// Said (given the bytes moved and wanted) and the descriptor.
+// A failure stops with the verb (read, write) and the bytes moved.
 template <class Io>
-wlen transfer(int Fd, wlen Pos, wlen N, Io io, const char* Seek, const char* Said, const char* Fail) {
+wlen transfer(int Fd, wlen Pos, wlen N, Io io, const char* Verb) {
   const long long off = byte_offset(Pos);
-  if (off < 0) {
-    say("Seek failed. value is %ld instead of %ld.", -1L, static_cast<long>(Pos) * 8);
-    errno = EINVAL;
-    gperror(Seek);
-  }
+  if (off < 0)
+    fail(std::string(Verb) + " " + file(Fd) + " at word " + std::to_string(Pos), "no file has such a position");
   if (N <= 0) return 0;
   const long long want = N * 8;
   long long done = 0;
@@ -63,14 +72,11 @@ wlen transfer(int Fd, wlen Pos, wlen N, Io io, const char* Seek, const char* Sai
     ssize_t r = io(done, static_cast<std::size_t>(want - done), off + done);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
-      if (r == 0) errno = EIO;
-      int err = errno;
-      say(Said, static_cast<long>(done), static_cast<long>(want));
-      char line[40];
-      std::snprintf(line, sizeof line, "fd = %d", Fd);
-      gprterr(line);
-      errno = err;
-      gperror(Fail);
+      const int err = errno;
+      const std::string what = std::string(Verb) + " " + file(Fd) + " (" + std::to_string(done) + " of " +
+                               std::to_string(want) + " bytes at byte " + std::to_string(off) + ")";
+      if (r < 0) fail(what, err);
+      fail(what, Verb[0] == 'r' ? "the file ends too soon" : "the system wrote none of the rest");
     }
     done += r;
   }
@@ -95,7 +101,7 @@ int openwa(const char* Path, int Mode) {
       // Create it new without following a link; an existing regular file is
       // opened (again without following a link), locked, and only then emptied.
       fd = ::open(Path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      bool existed = false;
+      bool existed = false, regular = true;
       if (fd < 0 && errno == EEXIST) {
         existed = true;
         fd = ::open(Path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -103,31 +109,29 @@ int openwa(const char* Path, int Mode) {
         if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
           ::close(fd);
           fd = -1;
-          errno = EINVAL;
+          regular = false;
         }
         if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
       }
       if (fd < 0) {
-        int err = errno;
-        char line[1200];
-        std::snprintf(line, sizeof line, "fname=%s fd = %d", Path, fd);
-        gprterr(line);
-        errno = err;
-        gperror("open-new-file");
+        const int err = errno;
+        const std::string what = std::string("create file ") + Path;
+        if (!regular) fail(what, "a file of that name exists and is not a regular file");
+        if (existed && err == ELOOP) fail(what, "it is a symbolic link, which is never followed");
+        fail(what, err);
       }
       if (!lock_exclusive(fd)) {
-        int err = errno;
-        char line[1200];
-        std::snprintf(line, sizeof line, "fname=%s", Path);
-        gprint(line);
+        const int err = errno;
         ::close(fd);
-        errno = err;
-        gperror("lock-new-file");
+        fail(std::string("lock file ") + Path,
+             err == EWOULDBLOCK ? std::string("it is in use by another process") : std::string(std::strerror(err)));
       }
       if (existed && ::ftruncate(fd, 0) != 0) {
+        const int err = errno;
         ::close(fd);
-        gperror("open-new-file");
+        fail(std::string("empty file ") + Path, err);
       }
+      names()[fd] = Path;
       return fd;
     }
     case 2:
@@ -137,13 +141,8 @@ int openwa(const char* Path, int Mode) {
     case 5:
       fd = ::open(Path, O_RDONLY | O_CLOEXEC);
       break;
-    default: {
-      char line[80];
-      std::snprintf(line, sizeof line, "openwa: invalid mode %d.", Mode);
-      gprterr(line);
-      std::fflush(stdout);
-      throw ErrorEnd{1, line};
-    }
+    default:
+      gfail("openwa: invalid mode " + std::to_string(Mode) + ".");
   }
   if (fd < 0) return -1;
   if (mode != 4 && !lock_exclusive(fd)) {
@@ -152,49 +151,37 @@ int openwa(const char* Path, int Mode) {
     errno = err;
     return -1;
   }
+  names()[fd] = Path;
   return fd;
 }
 
 wlen readwa(int Fd, wlen Pos, wlen N, void* Buf) {
   char* p = static_cast<char*>(Buf);
   return transfer(
-      Fd, Pos, N, [&](long long at, std::size_t n, long long off) { return ::pread(Fd, p + at, n, off); },
-      "readwa-lseekm", "Erroneous read. Read %ld instead of %ld.", "readwa-readm");
+      Fd, Pos, N, [&](long long at, std::size_t n, long long off) { return ::pread(Fd, p + at, n, off); }, "read");
 }
 
 wlen writwa(int Fd, wlen Pos, wlen N, const void* Buf) {
   const char* p = static_cast<const char*>(Buf);
   return transfer(
-      Fd, Pos, N, [&](long long at, std::size_t n, long long off) { return ::pwrite(Fd, p + at, n, off); }, "writwa",
-      "Erroneous write. write %ld instead of %ld.", "writwa");
+      Fd, Pos, N, [&](long long at, std::size_t n, long long off) { return ::pwrite(Fd, p + at, n, off); }, "write");
 }
 
 int NtrExt1(int Fd, wlen N) {
   struct stat st;
-  if (::fstat(Fd, &st) != 0) gperror("ntrext1");
+  if (::fstat(Fd, &st) != 0) fail("get the status of " + file(Fd), errno);
   long long blk = st.st_blksize > 0 ? st.st_blksize : 4096;
   long long total = ((std::max<wlen>(N, 0) * 8 + blk - 1) / blk) * blk;
+  const std::string what = "extend " + file(Fd) + " by " + std::to_string(total) + " bytes";
   long long chunk = 64 * blk;
   const char* filler = zero_filler(static_cast<std::size_t>(chunk));
   while (total > 0) {
-    off_t end = ::lseek(Fd, 0, SEEK_END);
-    if (end < 0) {
-      gprint("File extend in NtrExt1 failed.");
-      gprint("You are probably out of disk space.");
-      gperror("File extend in NtrExt1 failed; probably out of disk space.");
-    }
+    if (::lseek(Fd, 0, SEEK_END) < 0) fail(what, errno);
     long long n = std::min(total, chunk);
     ssize_t w = ::write(Fd, filler, static_cast<std::size_t>(n));
-    if (w != n) {
-      int err = w < 0 ? errno : ENOSPC;
-      char line[120];
-      std::snprintf(line, sizeof line, "Erroneous write during file extend. write %ld instead of %ld",
-                    static_cast<long>(w), static_cast<long>(n));
-      gprterr(line);
-      gprterr("Probably out of disk space.");
-      errno = err;
-      gperror("Write error in NtrExt1");
-    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) fail(what, errno);
+    if (w != n) fail(what, ENOSPC);
     total -= n;
   }
   return 0;
@@ -202,30 +189,38 @@ int NtrExt1(int Fd, wlen N) {
 
 wlen ntrsiz(int Fd) {
   struct stat st;
-  if (::fstat(Fd, &st) != 0) gperror("ntrsiz");
+  if (::fstat(Fd, &st) != 0) fail("get the size of " + file(Fd), errno);
   return st.st_size / 8;
 }
 
 wlen ntrbks(int Fd) {
   struct stat st;
-  if (::fstat(Fd, &st) != 0) gperror("ntrbks");
+  if (::fstat(Fd, &st) != 0) fail("get the block size of " + file(Fd), errno);
   return st.st_blksize / 8;
 }
 
 int NtrTru(int Fd, wlen N) {
   long long off = byte_offset(N);
-  if (off < 0) {
-    errno = EINVAL;
-    gperror("NtrTru");
-  }
+  if (off < 0)
+    fail("set the length of " + file(Fd) + " to " + std::to_string(N) + " words", "no file has such a length");
   while (::ftruncate(Fd, off) != 0) {
-    if (errno != EINTR) gperror("NtrTru");
+    if (errno == EINTR) continue;
+    const int err = errno;
+    const std::string what = "set the length of " + file(Fd) + " to " + std::to_string(off) + " bytes";
+    if (err == EINVAL || err == EBADF) fail(what, "it is not a regular file open for writing");
+    fail(what, err);
   }
   return 0;
 }
 
 int closwa(int Fd) {
-  if (!unlock(Fd)) gperror("unlock failed.");
+  const std::string f = file(Fd);
+  names().erase(Fd);
+  if (!unlock(Fd)) {
+    const int err = errno;
+    ::close(Fd);
+    fail("unlock " + f, err);
+  }
   return ::close(Fd);
 }
 

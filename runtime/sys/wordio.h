@@ -4,8 +4,11 @@
 // throughout, so files beyond 2 GiB work.  Transfers are synchronous; a
 // request moves in one pread/pwrite call (repeated only where the kernel
 // returns less, as it does beyond 2 GiB per call).  Every failure of a
-// transfer, size query, truncation or extension prints its message and stops
-// through gperror; only openwa modes 2, 4 and 5 report failure by returning -1.
+// transfer, size query, truncation or extension stops (an error end) with
+// one line on standard output and standard error that says what failed, on
+// which file and why:
+//   Unable to write file /scr/Mrv-4711.rwf (0 of 32 bytes at byte 4096): No space left on device.
+// Only openwa modes 2, 4 and 5 report failure by returning -1.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,14 +60,16 @@ TEST_F(WordIO, NewFileNeverFollowsASymbolicLink) {
   put(target, "precious data");
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
   ASSERT_EQ(symlink(path("nowhere").c_str(), dangling.c_str()), 0);
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(openwa(link.c_str(), 1), ErrorEnd);
-  EXPECT_THROW(openwa(dangling.c_str(), 1), ErrorEnd);
-  std::string out = testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  EXPECT_NE(out.find("fname=" + link + " fd = -1"), std::string::npos);
-  EXPECT_NE(out.find("open-new-file"), std::string::npos);
+  for (const std::string& l : {link, dangling}) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(openwa(l.c_str(), 1), ErrorEnd);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    const std::string line = "Unable to create file " + l + ": it is a symbolic link, which is never followed.\n";
+    EXPECT_EQ(out, line);
+    EXPECT_EQ(err, line);
+  }
   EXPECT_EQ(size(target), 13);           // not emptied through the link
   EXPECT_EQ(size(path("nowhere")), -1);  // nothing created through the link
 }
@@ -90,7 +93,7 @@ TEST_F(WordIO, TheExportedFlockDoesNotReleaseTheRealLock) {
   EXPECT_THROW(openwa(f.c_str(), 1), ErrorEnd);
   std::string out = testing::internal::GetCapturedStdout();
   testing::internal::GetCapturedStderr();
-  EXPECT_NE(out.find("lock-new-file"), std::string::npos);
+  EXPECT_EQ(out, "Unable to lock file " + f + ": it is in use by another process.\n");
   closwa(fd);
 }
 
@@ -131,9 +134,8 @@ TEST_F(WordIO, ShortTransfersStopWithTheirMessages) {
   EXPECT_THROW(readwa(fd, 1, 4, x), ErrorEnd);
   std::string out = testing::internal::GetCapturedStdout();
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(out.find("Erroneous read. Read 8 instead of 32."), std::string::npos);
-  EXPECT_NE(out.find("fd = "), std::string::npos);
-  EXPECT_NE(err.find("readwa-readm: "), std::string::npos);
+  EXPECT_EQ(out, "Unable to read file " + f + " (8 of 32 bytes at byte 8): the file ends too soon.\n");
+  EXPECT_EQ(err, out);
   closwa(fd);
 
   int full = openwa("/dev/full", 2);
@@ -143,8 +145,59 @@ TEST_F(WordIO, ShortTransfersStopWithTheirMessages) {
     EXPECT_THROW(writwa(full, 0, 4, x), ErrorEnd);
     out = testing::internal::GetCapturedStdout();
     err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(out.find("Erroneous write. write 0 instead of 32."), std::string::npos);
-    EXPECT_NE(err.find("writwa: No space left on device"), std::string::npos);
+    EXPECT_EQ(out, "Unable to write file /dev/full (0 of 32 bytes at byte 0): No space left on device.\n");
+    EXPECT_EQ(err, out);
+    closwa(full);
+  }
+}
+
+// Every failure says in one line what failed, on which file and why.
+TEST_F(WordIO, FailuresNameTheFileAndTheReason) {
+  const std::string f = path("f.rwf"), sub = path("sub"), missing = path("none") + "/x.rwf";
+  ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+  int fd = openwa(f.c_str(), 1);
+  ASSERT_GE(fd, 0);
+  int ro = openwa(f.c_str(), 4);
+  ASSERT_GE(ro, 0);
+  double x[4] = {};
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"length of a file open only for reading", [&] { NtrTru(ro, 1); },
+       "Unable to set the length of file " + f + " to 8 bytes: it is not a regular file open for writing."},
+      {"negative length", [&] { NtrTru(fd, -1); },
+       "Unable to set the length of file " + f + " to -1 words: no file has such a length."},
+      {"negative position", [&] { readwa(fd, -1, 1, x); },
+       "Unable to read file " + f + " at word -1: no file has such a position."},
+      {"new file in a missing directory", [&] { openwa(missing.c_str(), 1); },
+       "Unable to create file " + missing + ": No such file or directory."},
+      {"new file where a directory is", [&] { openwa(sub.c_str(), 1); },
+       "Unable to create file " + sub + ": Is a directory."},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(c.fail(), ErrorEnd) << c.what;
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, c.line + "\n") << c.what;
+    EXPECT_EQ(err, c.line + "\n") << c.what;
+  }
+  closwa(ro);
+  closwa(fd);
+
+  int full = openwa("/dev/full", 2);
+  if (full >= 0) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(NtrExt1(full, 1), ErrorEnd);
+    std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(out.starts_with("Unable to extend file /dev/full by ")) << out;
+    EXPECT_TRUE(out.ends_with(" bytes: No space left on device.\n")) << out;
     closwa(full);
   }
 }

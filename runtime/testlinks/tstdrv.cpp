@@ -1,6 +1,9 @@
 #include "tstdrv.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +27,21 @@ namespace mrv {
 
 namespace {
 
-constexpr int PassFile = 8001;
+constexpr int PassFile = 8001, BigFile = 8002;
+
+// A pointer the compiler cannot see is null.
+real8* null_word() {
+  static real8* volatile p = nullptr;
+  return p;
+}
+
+// Recurses until the stack is gone (4 KiB a call: long before the bound).
+int overflow(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  if (depth > (1 << 30)) return frame[0];
+  return overflow(depth + 1) + frame[0];
+}
 
 std::string readline() {
   std::string s;
@@ -38,6 +55,7 @@ int4 entry_ref(const std::string& s) { return s == "e" ? RouteEnd : std::stoi(s)
 void jobstart() {
   std::istringstream line(readline());
   std::string tok;
+  int sig = 0;
   line >> tok;
   if (tok != "%route") mrverr("Test job start: no %route line.");
   std::vector<RouteEntry> route;
@@ -49,6 +67,8 @@ void jobstart() {
       int4* k[7] = {&SavUnx.SavChk, &SavUnx.SavInt, &SavUnx.SavRWF, &SavUnx.SavD2E,
                     &SavUnx.SavScr, &SavUnx.SavInp, &SavUnx.SavOut};
       for (int i = 0; i < 7 && i < static_cast<int>(d.size()); ++i) *k[i] = d[i] - '0';
+    } else if (tok.rfind("%sig=", 0) == 0) {
+      sig = std::stoi(tok.substr(5));
     } else if (tok.rfind("%kjob=", 0) == 0) {
       std::string v = tok.substr(6);
       Kjob.KjLink = std::stoi(v.substr(0, v.find(',')));
@@ -85,6 +105,7 @@ void jobstart() {
   ilsw(3, IRwSw, zero);  // a job step starts with all switches 0
   putrte(route);
   std::printf(" Test job start: %d route entries.\n", static_cast<int>(route.size()));
+  if (sig > 0) kill(getpid(), sig);
   chainx(0);
 }
 
@@ -114,6 +135,13 @@ void tstdrv(real8* X) {
     std::fflush(stdout);
     sleep(static_cast<unsigned>(IOp(6)));
   }
+  if (IOp(13) > 0) {
+    std::printf(" Writing %d words.\n", IOp(13));
+    fileio(1, -BigFile, std::min<wlen>(IOp(13), got), X, 0);
+  }
+  if (IOp(11) > 0) kill(getpid(), IOp(11));
+  if (IOp(12) == 1) *null_word() = 1.0;
+  if (IOp(12) == 2) overflow(1);
   if (IOp(7) != 0) MaxMem.MemNxt = IOp(7);
   if (IOp(8) != 0) chain(IOp(8), 0);
   chainx(IOp(9) > 0 && pass[0] >= IOp(9) ? 1 : 0);

@@ -9,12 +9,12 @@ namespace mrv {
 
 void mrverr(std::string_view msg) {
   std::printf(" %.*s\n", static_cast<int>(msg.size()), msg.data());
-  std::fflush(stdout);
+  logok();
   throw ErrorEnd{1, std::string(msg)};
 }
 
 void lnk1e(int) {
-  std::fflush(stdout);
+  logok();
   throw ErrorEnd{1, {}};
 }
 

@@ -20,22 +20,36 @@ bool opened = false;
 struct JobFile {
   int unit;
   NameRec* name;
+  const int4* keep;
 };
 
-const JobFile jobfiles[] = {
-    {UnitRWF, &RWFName}, {UnitChk, &ChkName}, {UnitScr, &ScrName}, {UnitInt, &IntName}, {UnitD2E, &D2EName}};
+const JobFile jobfiles[] = {{UnitRWF, &RWFName, &SavUnx.SavRWF},
+                            {UnitChk, &ChkName, &SavUnx.SavChk},
+                            {UnitScr, &ScrName, &SavUnx.SavScr},
+                            {UnitInt, &IntName, &SavUnx.SavInt},
+                            {UnitD2E, &D2EName, &SavUnx.SavD2E}};
+constexpr int NJobFiles = sizeof jobfiles / sizeof jobfiles[0];
 
 void close_all() { chainc(IO.In, IO.IOut); }
 
 }  // namespace
 
+void lxnames() {
+  argnames();
+  if (!cmdnew())
+    for (int i = 0; i < NJobFiles; ++i) sigfile(i, jobfiles[i].name->s, jobfiles[i].keep);
+  sigrelease();
+}
+
 void lxopen(int) {
   bool fresh = cmdnew();
   opened = true;
-  sigjob(true);
-  for (const JobFile& f : jobfiles) {
+  for (int i = 0; i < NJobFiles; ++i) {
+    const JobFile& f = jobfiles[i];
     if (f.name->s[0] == '\0') mrverr("No name for job file on unit " + std::to_string(f.unit) + ".");
+    SigHold hold;  // a file made is noted before a signal can end the link
     jobopen(f.unit, f.name->s, fresh ? JobOpen::New : JobOpen::Old);
+    if (fresh) sigfile(i, f.name->s, f.keep);
   }
   set_abt_close(close_all);  // after the job-file layer's own registration
   inpopn(InpName.s);
@@ -71,7 +85,6 @@ int mbytes(wlen Words) { return static_cast<int>((Words * 8 + 524288) / 1048576)
 
 void chainc(int, int) {
   jobcloseall();
-  sigjob(false);
   inpcls();
   std::fflush(stdout);
 }
