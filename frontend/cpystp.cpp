@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "util/input/ffread.h"
 #include "util/input/getcrd.h"
 #include "util/print/upcase.h"
 
@@ -11,11 +12,16 @@ int cpystp(std::FILE* In, std::FILE* Copy, std::FILE* Out, bool& First, bool& Mo
   More = false;
   std::string card;
   for (;;) {
-    int r = getcrd(In, card, MaxCard);
+    int r = getcrd(In, card, LenCrd);
     if (r == 0) return 0;
     ++NLine;
+    // An editor's UTF-8 byte-order mark before the first card.
+    if (NLine == 1 && card.starts_with("\xEF\xBB\xBF")) {
+      card.erase(0, 3);
+      if (card.size() <= static_cast<std::size_t>(LenCrd)) r = 1;
+    }
     if (r < 0) {
-      std::fprintf(Out, " Input line %ld is longer than %d characters:\n %s\n", NLine, MaxCard, card.c_str());
+      std::fprintf(Out, " Input line %ld is longer than %d characters:\n %s\n", NLine, LenCrd, card.c_str());
       return 1;
     }
     std::string key = card.substr(0, 10);

@@ -1,6 +1,7 @@
 #include "morvane.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,17 +33,83 @@ void namerr(const char* Msg, const std::string& Name) {
   std::fflush(stdout);
 }
 
-// Creates the input copy: it must not exist yet (not even as a symbolic
-// link), so a job cannot write through a planted link or over another file.
-std::FILE* mkcopy(const std::string& Copy) {
-  int fd = ::open(Copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    std::printf(" Unable to create input copy \"%s\": %s.\n", Copy.c_str(), std::strerror(errno));
-    return nullptr;
+// Most names tried for the default input copy of one job step.
+constexpr int MaxCopyTries = 100;
+
+// Creates the input copy of a job step: it must not exist yet (not even as a
+// symbolic link), so a job cannot write through a planted link or over
+// another file.  With Stem empty Copy is the name the user gave; otherwise
+// Copy becomes Stem ".inp", or, when a file of that name exists (left by an
+// earlier job whose process had the same id), Stem "-1.inp", "-2.inp", ...
+std::FILE* mkcopy(const std::string& Stem, std::string& Copy) {
+  for (int n = 0;; ++n) {
+    if (!Stem.empty()) Copy = n == 0 ? Stem + ".inp" : fixnam(Stem + "-", n, ".inp");
+    if (Copy.size() > static_cast<std::size_t>(MaxNameLen)) {
+      namerr(" Unable to parse input file name ", Copy);
+      return nullptr;
+    }
+    int fd = ::open(Copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      std::FILE* f = ::fdopen(fd, "w");
+      if (f) return f;
+      std::printf(" Unable to write input copy \"%s\": %s.\n", Copy.c_str(), std::strerror(errno));
+      ::close(fd);
+      mrv::unlink(Copy.c_str());
+      return nullptr;
+    }
+    if (errno != EEXIST || Stem.empty() || n + 1 == MaxCopyTries) {
+      std::printf(" Unable to create input copy \"%s\": %s.\n", Copy.c_str(), std::strerror(errno));
+      return nullptr;
+    }
   }
-  std::FILE* f = ::fdopen(fd, "w");
-  if (!f) ::close(fd);
-  return f;
+}
+
+// Standard output writes the log OutName.  The log is locked before it is
+// emptied, so that a second job writing the same log is refused and leaves
+// the first one's log as it is.  The lock (flock) belongs to the open log,
+// which every link of the job inherits as its standard output: it holds
+// until the last of them has ended, even one that outlives the front end.
+// A record lock on the log names the front end's process to a second job.
+// False after a message on standard error.
+bool openlog(const std::string& OutName) {
+  int fd = ::open(OutName.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    std::fprintf(stderr, " Unable to open output file \"%s\": %s.\n", OutName.c_str(), std::strerror(errno));
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    struct flock who {};
+    who.l_type = F_WRLCK;
+    who.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_GETLK, &who) == 0 && who.l_type != F_UNLCK)
+      std::fprintf(stderr, " Output file \"%s\" is being written by another job (process %ld); this job is not run.\n",
+                   OutName.c_str(), static_cast<long>(who.l_pid));
+    else
+      std::fprintf(stderr, " Output file \"%s\" is being written by another job; this job is not run.\n",
+                   OutName.c_str());
+    ::close(fd);
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    std::fprintf(stderr, " Unable to open output file \"%s\": %s.\n", OutName.c_str(), std::strerror(errno));
+    ::close(fd);
+    return false;
+  }
+  std::fflush(stdout);
+  if (::dup2(fd, 1) < 0) {
+    std::fprintf(stderr, " Unable to open output file \"%s\": %s.\n", OutName.c_str(), std::strerror(errno));
+    ::close(fd);
+    return false;
+  }
+  ::close(fd);
+  // Taken on descriptor 1, since closing any descriptor of the file drops a
+  // record lock; it ends with the front end.
+  struct flock me {};
+  me.l_type = F_WRLCK;
+  me.l_whence = SEEK_SET;
+  ::fcntl(1, F_SETLK, &me);
+  return true;
 }
 
 // Standard input reads the input file and standard output writes the output
@@ -52,18 +119,11 @@ bool fixio(const std::string& Name, const std::string& OutName) {
   std::FILE* f = std::fopen(Name.c_str(), "r");
   bool readable = f && ::fstat(::fileno(f), &st) == 0 && !S_ISDIR(st.st_mode);
   if (f) std::fclose(f);
-  if (!readable) {
+  if (!readable || !std::freopen(Name.c_str(), "r", stdin)) {
     namerr(" Unable to open input file ", Name);
     return false;
   }
-  std::fflush(stdout);
-  try {
-    fixinout(Name.c_str(), OutName.c_str());
-  } catch (const ErrorEnd&) {
-    std::fprintf(stderr, " Unable to open output file \"%s\".\n", OutName.c_str());
-    return false;
-  }
-  return true;
+  return openlog(OutName);
 }
 
 // True when the two paths name the same existing file.
@@ -72,14 +132,16 @@ bool samefile(const std::string& A, const std::string& B) {
   return ::stat(A.c_str(), &sa) == 0 && ::stat(B.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-}  // namespace
-
-int morvane(int Argc, char** Argv) {
+// The front end's work; morvane() checks the log after it.  Every write to
+// the log is checked (logok) before a link starts and after it has ended: a
+// failed one ends the job.
+int runjob(int Argc, char** Argv) {
   IO = IORec{5, 6, 7};
   Substn.NSubst = 0;
   const char del = dirdel();
   const char sw = swflag();
 
+  stpset();
   std::string scr, exe, inp, out, copy;
   if (prsarg(stdout, Argc, Argv, scr, exe, inp, out, copy) != 0) return 1;
   const bool usercopy = !copy.empty();
@@ -128,6 +190,7 @@ int morvane(int Argc, char** Argv) {
     std::printf(" Input=%s\n", name.c_str());
     std::printf(" Output=%s\n", outname.c_str());
   }
+  if (!logok()) return 1;
   const long pid = mrv::getpid();
 
   // Scratch directory: the first of the list, where link 1 puts the job
@@ -135,15 +198,10 @@ int morvane(int Argc, char** Argv) {
   if (scr.empty()) scr = getscd();
   scr = nextfn(scr, 1);
   if (scr.empty()) scr = std::string(".") + del;
-  if (!usercopy) {
-    std::string dir = scr;
-    if (dir.back() != del) dir += del;
-    copy = fixnam(dir + defbsn(), pid, ".inp");
-    if (copy.size() > static_cast<std::size_t>(MaxNameLen)) {
-      namerr(" Unable to parse input file name ", copy);
-      return 1;
-    }
-  }
+  std::string dir = scr;
+  if (dir.back() != del) dir += del;
+  // Stem of the default input copy.
+  const std::string stem = usercopy ? std::string() : fixnam(dir + defbsn(), pid, "");
 
   // The executable of link 1: from the command line's directory, else from
   // MORVA_EXEDIR, else from the front end's own directory, which then becomes
@@ -170,40 +228,54 @@ int morvane(int Argc, char** Argv) {
     return 1;
   }
 
-  std::vector<std::string> args{lk1, copy, std::string(1, sw) + "scrdir=" + scr};
-  if (!exe.empty()) args.push_back(std::string(1, sw) + "exedir=" + exe);
-  std::string command;
-  for (const std::string& a : args) command += (command.empty() ? "" : " ") + a;
-
   bool first = true, more = false, ok = true;
   long nline = 0;
   int left = 0;  // 0 copy gone, 1 copy left behind, 2 its name unreadable
   do {
-    std::FILE* cp = mkcopy(copy);
+    std::FILE* cp = mkcopy(stem, copy);
     if (!cp) return 1;
-    int bad = cpystp(stdin, cp, stdout, first, more, nline);
+    if (!usercopy) stpcopy(copy);
+    int bad;
+    {
+      StopOpen open;
+      bad = cpystp(stdin, cp, stdout, first, more, nline);
+    }
     if (std::fclose(cp) != 0 && !bad) {
       std::printf(" Unable to write input copy \"%s\": %s.\n", copy.c_str(), std::strerror(errno));
       bad = 1;
     }
-    if (bad) {
+    std::vector<std::string> args{lk1, copy, std::string(1, sw) + "scrdir=" + scr};
+    if (!exe.empty()) args.push_back(std::string(1, sw) + "exedir=" + exe);
+    std::string command;
+    for (const std::string& a : args) command += (command.empty() ? "" : " ") + a;
+    if (!bad) std::printf(" Initial command:\n %s\n", command.c_str());
+    if (bad || !logok()) {
       if (!usercopy) mrv::unlink(copy.c_str());
       return 1;
     }
-    std::printf(" Initial command:\n %s\n", command.c_str());
-    std::fflush(stdout);
-    int status = runlk1(args);
-    if (status != -1 && WIFSIGNALED(status)) {
-      std::printf(" Job step ended by signal %d.\n", WTERMSIG(status));
-      std::fflush(stdout);
+    const LinkEnd end = runlk1(args, dir);
+    if (end.status != -1 && WIFSIGNALED(end.status)) {
+      const int sig = WTERMSIG(end.status);
+      std::printf(" Job step ended by signal %d (%s)", sig, ::strsignal(sig));
+      if (end.link > 0) std::printf(" in link %d", end.link);
+      std::printf(".\n");
     }
-    ok = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (stpsig() != 0) std::printf("%s\n", stpmsg(stpsig()).c_str());
+    ok = end.status != -1 && WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0 && stpsig() == 0 && logok();
     std::string full;
     left = tstfil(copy, "", full);
   } while (left == 0 && ok && more);
 
   if (left == 1 && !usercopy) mrv::unlink(copy.c_str());
+  stpcopy("");
   return left == 0 && ok ? 0 : 1;
+}
+
+}  // namespace
+
+int morvane(int Argc, char** Argv) {
+  const int status = runjob(Argc, Argv);
+  return logok() ? status : 1;
 }
 
 }  // namespace mrv

@@ -1,14 +1,23 @@
 // The front end through real processes, with a stand-in for link 1 that logs
 // what it was given (testdata/fakel1.cpp).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "frontend/runlk1.h"
+#include "morvane/records.h"
 #include "testing/runprog.h"
+#include "util/input/cmdline.h"
+#include "util/input/fixnam.h"
 
 namespace fs = std::filesystem;
 
@@ -22,9 +31,14 @@ const std::string FakeDir = FAKE_L1_DIR;
 
 // One record of the fake link 1's log.
 struct Lk1Run {
+  pid_t pid = 0;
   std::vector<std::string> args;
   std::string exedir, copy;
 };
+
+// A script for /bin/sh -c that ends by running the front end ("$0") with the
+// arguments after it ("$@"): Before, then exec.
+std::string thensh(const std::string& Before) { return Before + " exec \"$0\" \"$@\""; }
 
 class FrontEnd : public ::testing::Test {
  protected:
@@ -35,11 +49,15 @@ class FrontEnd : public ::testing::Test {
 
   // Runs Args in the work directory.  Env entries "NAME=value" are set,
   // "NAME" alone is unset; MRVFAKE_LOG is always set.
-  Result run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+  Proc start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
              const std::string& input = "") {
     std::vector<std::string> e{"MRVFAKE_LOG=" + log.string()};
     e.insert(e.end(), env.begin(), env.end());
-    return runprog(args[0], {args.begin() + 1, args.end()}, {.input = input, .cwd = work, .env = e});
+    return Proc(args[0], {args.begin() + 1, args.end()}, {.input = input, .cwd = work, .env = e});
+  }
+  Result run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+             const std::string& input = "") {
+    return start(args, env, input).wait();
   }
 
   std::vector<Lk1Run> runs() {
@@ -55,6 +73,8 @@ class FrontEnd : public ::testing::Test {
           v.back().copy += line + "\n";
       } else if (line == "run") {
         v.emplace_back();
+      } else if (line.rfind("pid ", 0) == 0) {
+        v.back().pid = static_cast<pid_t>(std::stol(line.substr(4)));
       } else if (line.rfind("arg ", 0) == 0) {
         v.back().args.push_back(line.substr(4));
       } else if (line.rfind("exedir-env ", 0) == 0) {
@@ -87,6 +107,13 @@ TEST_F(FrontEnd, SplitsTheInputIntoJobSteps) {
       {"text after column 10 is", "a\n--link1-- second step\nb\n", {"a\n", "b\n"}},
       {"a closing separator gives an empty step", "a\n--LINK1--\n", {"a\n", ""}},
       {"a last card without line end is kept", "a\nb", {"a\nb\n"}},
+      {"a byte-order mark before the first card is dropped", "\xEF\xBB\xBF# p\n\nt\n", {"# p\n \nt\n"}},
+      {"and before a first separator", "\xEF\xBB\xBF--LINK1--\na\n", {"a\n"}},
+      {"one elsewhere is kept", "a\n\xEF\xBB\xBF b\n", {"a\n\xEF\xBB\xBF b\n"}},
+      {"a card of 1024 characters", "# " + std::string(1022, 'x') + "\n", {"# " + std::string(1022, 'x') + "\n"}},
+      {"a card of 1024 characters after a byte-order mark",
+       "\xEF\xBB\xBF" + std::string(1024, 'x') + "\n",
+       {std::string(1024, 'x') + "\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -236,7 +263,7 @@ TEST_F(FrontEnd, StopsAtAFailedStep) {
   } cases[] = {
       {"a failed step leaves its copy, which is deleted", "ok,fail", false, 2, nullptr},
       {"a copy the user named is kept", "ok,fail", true, 2, nullptr},
-      {"a step killed by a signal", "kill", false, 1, " Job step ended by signal 15.\n"},
+      {"a step killed by a signal", "kill", false, 1, " Job step ended by signal 15 (Terminated) in link 1.\n"},
       {"a step that ends with a bad status", "gone3", false, 1, nullptr},
   };
   for (const Case& c : cases) {
@@ -264,7 +291,7 @@ TEST_F(FrontEnd, StopsAtAFailedStep) {
 
 TEST_F(FrontEnd, RefusesBadNamesAndInputs) {
   spill(work / "job.com", "# p\n");
-  spill(work / "long.com", "# p\n" + std::string(121, 'x') + "\n");
+  spill(work / "long.com", "# p\n" + std::string(1025, 'x') + "\n");
   spill(work / "old.inp", "keep me\n");
   fs::create_symlink(top / "target", work / "link.inp");
   struct Case {
@@ -279,7 +306,7 @@ TEST_F(FrontEnd, RefusesBadNamesAndInputs) {
       {"unknown option", {"-x", "job"}, " Unknown option \"-x\".\n", false},
       {"output over the input", {"job", "job.com"}, " Output file would overwrite the input file", false},
       {"no link 1", {"-exedir=" + (top / "none").string(), "job"}, "No executable for file l1.exe.", true},
-      {"a line too long", {"long"}, " Input line 2 is longer than 120 characters:", true},
+      {"a line too long", {"long"}, " Input line 2 is longer than 1024 characters:", true},
       {"an existing copy is not overwritten",
        {"job", "job.log", "old"},
        " Unable to create input copy \"old.inp\": File exists.",
@@ -323,6 +350,212 @@ TEST_F(FrontEnd, NamesWithShellCharactersAreJustNames) {
   ASSERT_EQ(v.size(), 2u);
   EXPECT_EQ(v[0].args[2], "-scrdir=" + scr);
   EXPECT_EQ(listing(work), (std::set<std::string>{name + ".com", name + ".log", scr}));
+}
+
+// Every write of the front end to the log is checked: a full device, or a
+// log that has reached the file-size limit before the second step, ends the
+// job with status 1 and a message on standard error, and leaves no copy.
+TEST_F(FrontEnd, ReportsAFailedWriteToTheLog) {
+  spill(work / "job.com", "# p\n--LINK1--\n# q\n");
+  fs::create_symlink("/dev/full", top / "full.log");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input, acts, msg;
+    std::size_t nruns;
+  } cases[] = {
+      {"standard output on a full device",
+       {"/bin/sh", "-c", thensh(">/dev/full"), Morvane},
+       "# p\n",
+       "",
+       "/dev/full: No space left on device.\n",
+       0},
+      {"a log on a full device", {Morvane, "job", "../full"}, "", "", "/dev/full: No space left on device.\n", 0},
+      {"a log at the file-size limit after the first step",
+       {"/bin/sh", "-c", thensh("ulimit -f 64 &&"), Morvane, "job"},
+       "",
+       "fill,ok",
+       "job.log: File too large.\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(log);
+    fs::remove(work / "job.log");
+    Result r = run(c.args, {"MORVA_EXEDIR=" + FakeDir, "MRVFAKE_ACTS=" + c.acts}, c.input);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.err.find(" Unable to write the log"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.msg), std::string::npos) << r.err;
+    EXPECT_EQ(runs().size(), c.nruns);
+    std::set<std::string> left{"job.com"};
+    if (c.nruns > 0) left.insert("job.log");
+    EXPECT_EQ(listing(work), left);
+  }
+}
+
+// A log on a pipe whose reader has gone after the first step: the front end
+// is not killed by the failed write, and deletes the copy of the second step.
+TEST_F(FrontEnd, ReportsALogPipeWithoutReader) {
+  const fs::path status = top / "status";
+  Result r = run({"/bin/sh", "-c", "{ \"$0\"; echo $? >\"$1\"; } | sed -n '/run 1/q'", Morvane, status.string()},
+                 {"MORVA_EXEDIR=" + FakeDir, "MRVFAKE_ACTS=unread"}, "a\n--LINK1--\nb\n");
+  EXPECT_EQ(slurp(status), "1\n");
+  EXPECT_NE(r.err.find(" Unable to write the log"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(": Broken pipe.\n"), std::string::npos) << r.err;
+  EXPECT_EQ(runs().size(), 1u);
+  EXPECT_TRUE(listing(work).empty());
+}
+
+// A link that dies by a signal leaves its job files: the front end deletes
+// them, says so in the log, runs no further step and exits with status 1.
+TEST_F(FrontEnd, CleansUpAfterALinkKilledByASignal) {
+  spill(work / "job.com", "# p\n--LINK1--\n# q\n");
+  fs::create_directory(work / "scr");
+  for (const Death& d : Deaths) {
+    SCOPED_TRACE(d.name);
+    fs::remove(log);
+    Result r =
+        run({Morvane, "-scrdir=scr", "job"}, {"MORVA_EXEDIR=" + FakeDir, "MRVFAKE_ACTS=sig" + std::to_string(d.sig)});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(runs().size(), 1u);
+    const std::string text = slurp(work / "job.log");
+    EXPECT_NE(text.find(endline(d, 1)), std::string::npos) << text;
+    EXPECT_EQ(listing(work), (std::set<std::string>{"job.com", "job.log", "scr"}));
+  }
+}
+
+// A stop signal to the front end goes on to its link, and the front end
+// waits for the link's end: no link outlives it, no job file stays, no
+// further step runs.
+TEST_F(FrontEnd, PassesAStopSignalToItsLink) {
+  stopdefault();
+  spill(work / "job.com", "# p\n--LINK1--\n# q\n");
+  fs::create_directory(work / "scr");
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    fs::remove(log);
+    fs::remove(work / "job.log");
+    Proc fe = start({Morvane, "-scrdir=scr", "job"}, {"MORVA_EXEDIR=" + FakeDir, "MRVFAKE_ACTS=wait"});
+    ASSERT_TRUE(until([&] { return slurp(work / "job.log").find(" fake link 1 waits\n") != std::string::npos; }));
+    const pid_t link = runs().at(0).pid;
+    ::kill(fe.pid(), sig);
+    const Result r = fe.wait(300);
+    const bool gone = ended(link);
+    if (!gone) ::kill(link, SIGKILL);
+    EXPECT_TRUE(gone) << "the link outlived the front end";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(runs().size(), 1u);
+    const std::string text = slurp(work / "job.log");
+    EXPECT_NE(text.find(mrv::stpmsg(sig) + "\n"), std::string::npos) << text;
+    EXPECT_EQ(listing(work), (std::set<std::string>{"job.com", "job.log", "scr"}));
+  }
+}
+
+// A stop signal while the front end reads the job's input ends it at once,
+// and the input copy it was writing goes.
+TEST_F(FrontEnd, AStopSignalWhileTheInputIsReadDeletesTheCopy) {
+  const fs::path in = work / "job.com";
+  ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0);
+  const int writer = ::open(in.c_str(), O_RDWR);  // keeps the input open, with nothing in it
+  ASSERT_GE(writer, 0);
+  Proc fe = start({Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir});
+  const bool copying = until([&] { return listing(work).size() == 3; });  // job.com, job.log and the copy
+  ::kill(fe.pid(), SIGTERM);
+  const Result r = fe.wait(300);
+  ::close(writer);
+  ASSERT_TRUE(copying) << r.out;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(runs().empty());
+  const std::string text = slurp(work / "job.log");
+  EXPECT_NE(text.find(mrv::stpmsg(SIGTERM) + "\n"), std::string::npos) << text;
+  EXPECT_EQ(listing(work), (std::set<std::string>{"job.com", "job.log"}));
+}
+
+// An input copy left by a killed job whose process had the same id does not
+// block a new job: its default copy takes the next free name.
+TEST_F(FrontEnd, MakesTheDefaultCopyNameUnique) {
+  spill(work / "job.com", "# p\n");
+  struct Case {
+    const char* what;
+    std::string script;  // $$ is the front end's process id: the shell execs it
+    std::string suffix;
+  } cases[] = {
+      {"one stale copy", "echo stale >Mrv-$$.inp &&", "-1.inp"},
+      {"two stale copies", "echo stale >Mrv-$$.inp && echo stale >Mrv-$$-1.inp &&", "-2.inp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(log);
+    for (const auto& e : fs::directory_iterator(work))
+      if (e.path().filename().string().rfind("Mrv-", 0) == 0) fs::remove(e.path());
+    Result r = run({"/bin/sh", "-c", thensh(c.script), Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir});
+    EXPECT_EQ(r.status, 0) << slurp(work / "job.log");
+    std::vector<Lk1Run> v = runs();
+    ASSERT_EQ(v.size(), 1u);
+    std::string pid;
+    for (const std::string& f : listing(work))
+      if (f.rfind("Mrv-", 0) == 0 && f.find('-', 4) == std::string::npos) pid = f.substr(4, f.size() - 8);
+    ASSERT_FALSE(pid.empty());
+    EXPECT_EQ(v[0].args.at(1), "./Mrv-" + pid + c.suffix);
+    for (const std::string& f : listing(work)) {
+      if (f.rfind("Mrv-", 0) != 0) continue;
+      EXPECT_EQ(slurp(work / f), "stale\n") << f;
+    }
+    EXPECT_FALSE(fs::exists(work / ("Mrv-" + pid + c.suffix)));
+  }
+}
+
+// Two jobs writing one log: the second is refused and the first one's log
+// stays as it is, also while only the link of a front end killed outright
+// still writes it.
+TEST_F(FrontEnd, RefusesASecondJobOnTheSameLog) {
+  spill(work / "job.com", "# p\n");
+  const std::vector<std::string> env{"MORVA_EXEDIR=" + FakeDir, "MRVFAKE_ACTS=wait"};
+  Proc first = start({Morvane, "job"}, env);
+  ASSERT_TRUE(until([&] { return slurp(work / "job.log").find(" fake link 1 waits\n") != std::string::npos; }));
+  const std::string text = slurp(work / "job.log");
+  const pid_t link = runs().at(0).pid;
+
+  Result r = run({Morvane, "job"}, env);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, " Output file \"job.log\" is being written by another job (process " + std::to_string(first.pid()) +
+                       "); this job is not run.\n");
+  EXPECT_EQ(slurp(work / "job.log"), text);
+
+  ::kill(first.pid(), SIGKILL);
+  first.wait();
+  r = run({Morvane, "job"}, env);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, " Output file \"job.log\" is being written by another job; this job is not run.\n");
+  EXPECT_EQ(slurp(work / "job.log"), text);
+  EXPECT_EQ(runs().size(), 1u);
+
+  ::kill(link, SIGKILL);
+  ASSERT_TRUE(until([&] { return ended(link); }));
+  r = run({Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(count(slurp(work / "job.log"), " Entering Morvane System"), 1);
+}
+
+// The front end names a step's job files as link 1 does, and deletes only
+// those the step made.
+TEST(JobFiles, TheStepsOwnFilesAreDeleted) {
+  const char* argv[] = {"l1.exe", "copy.inp", "-scrdir=scr"};
+  mrv::setcmd(3, const_cast<char**>(argv));
+  mrv::argnames();
+  const std::vector<std::string> names = mrv::jobnam("scr/", ::getpid());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{mrv::RWFName.s, mrv::ChkName.s, mrv::IntName.s, mrv::D2EName.s, mrv::ScrName.s}));
+
+  TempDir d;
+  const std::string found = (d / "found").string(), made = (d / "made").string(), never = (d / "never").string();
+  spill(found, "not the step's\n");
+  const std::vector<mrv::FileSeen> before = mrv::seefil({found, made, never});
+  spill(made, "the step's\n");
+  mrv::dropfil(before);
+  EXPECT_EQ(slurp(found), "not the step's\n");
+  EXPECT_FALSE(fs::exists(made));
+  EXPECT_FALSE(fs::exists(never));
 }
 
 }  // namespace

@@ -1,15 +1,75 @@
 #include "runlk1.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+
+#include "util/input/fixnam.h"
+#include "util/input/prsarg.h"
 
 namespace mrv {
+
+namespace {
+
+const int stops[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+// Signals a failed write of the front end would raise.
+const int writes[] = {SIGPIPE, SIGXFSZ};
+
+// State shared with the handler.  The main flow changes it only while the
+// stop signals are blocked.
+volatile sig_atomic_t stopsig = 0;  // first stop signal received
+volatile sig_atomic_t child = 0;    // process id of the running link, 0 none
+volatile sig_atomic_t copyset = 0;  // copyname holds a copy to delete
+char copyname[MaxNameLen + 1];
+char msgs[NSIG][80];  // stpmsg(Sig) and a line end, for the handler
+int msglen[NSIG];
+
+// What the front end inherited, for the link.
+bool installed = false;
+bool caught[NSIG];
+struct sigaction oldact[NSIG];
+sigset_t oldmask, stopset;
+
+extern "C" void onstop(int Sig) {
+  if (stopsig == 0) stopsig = Sig;
+  const pid_t c = child;
+  if (c > 0) {
+    const int err = errno;
+    ::kill(c, Sig);
+    errno = err;
+    return;
+  }
+  // No link runs: the front end is reading the job's input.
+  if (msglen[Sig] > 0) {
+    ssize_t w = ::write(1, msgs[Sig], static_cast<std::size_t>(msglen[Sig]));
+    (void)w;
+  }
+  if (copyset) ::unlink(copyname);
+  ::_exit(1);
+}
+
+// The link number of the program the process Pid (ended, not yet reaped)
+// was running, from its command name "l<N>.exe"; 0 when it is not one.
+int lnknum(pid_t Pid) {
+  std::ifstream f("/proc/" + std::to_string(Pid) + "/comm");
+  std::string comm;
+  if (!std::getline(f, comm) || comm.size() < 6 || comm[0] != 'l' || !comm.ends_with(".exe")) return 0;
+  const std::string digits = comm.substr(1, comm.size() - 5);
+  if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::atoi(digits.c_str());
+}
+
+}  // namespace
 
 std::string selfdir() {
   char buf[4096];
@@ -21,42 +81,129 @@ std::string selfdir() {
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-int runlk1(const std::vector<std::string>& Args) {
+std::string stpmsg(int Sig) {
+  const char* name = ::strsignal(Sig);
+  return " Job stopped by signal " + std::to_string(Sig) + " (" + (name ? name : "unknown") + ").";
+}
+
+void stpset() {
+  sigemptyset(&stopset);
+  for (int s : stops) sigaddset(&stopset, s);
+  sigprocmask(SIG_BLOCK, &stopset, &oldmask);
+  struct sigaction sa {};
+  sa.sa_handler = onstop;
+  sa.sa_mask = stopset;
+  sa.sa_flags = 0;
+  for (int s : stops) {
+    sigaction(s, nullptr, &oldact[s]);
+    if (oldact[s].sa_handler == SIG_IGN) continue;
+    const std::string line = stpmsg(s) + "\n";
+    msglen[s] = static_cast<int>(std::min(line.size(), sizeof msgs[s]));
+    std::memcpy(msgs[s], line.data(), static_cast<std::size_t>(msglen[s]));
+    sigaction(s, &sa, nullptr);
+    caught[s] = true;
+  }
+  struct sigaction ign {};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  for (int s : writes) sigaction(s, &ign, &oldact[s]);
+  installed = true;
+}
+
+void stpcopy(const std::string& Copy) {
+  copyset = 0;
+  if (Copy.empty() || Copy.size() > static_cast<std::size_t>(MaxNameLen)) return;
+  std::memcpy(copyname, Copy.c_str(), Copy.size() + 1);
+  copyset = 1;
+}
+
+int stpsig() { return stopsig; }
+
+StopOpen::StopOpen() { sigprocmask(SIG_UNBLOCK, &stopset, nullptr); }
+StopOpen::~StopOpen() { sigprocmask(SIG_BLOCK, &stopset, nullptr); }
+
+std::vector<FileSeen> seefil(const std::vector<std::string>& Names) {
+  std::vector<FileSeen> seen;
+  for (const std::string& n : Names) {
+    FileSeen f{.name = n};
+    struct stat st;
+    if (::lstat(n.c_str(), &st) == 0) {
+      f.there = true;
+      f.dev = st.st_dev;
+      f.ino = st.st_ino;
+    }
+    seen.push_back(f);
+  }
+  return seen;
+}
+
+void dropfil(const std::vector<FileSeen>& Before) {
+  for (const FileSeen& f : Before) {
+    struct stat st;
+    if (::lstat(f.name.c_str(), &st) != 0) continue;
+    if (f.there && st.st_dev == f.dev && st.st_ino == f.ino) continue;
+    ::unlink(f.name.c_str());
+  }
+}
+
+LinkEnd runlk1(const std::vector<std::string>& Args, const std::string& Dir) {
+  LinkEnd end;
   std::vector<char*> argv;
   for (const std::string& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  struct sigaction ign {
-  }, oldint{}, oldquit{};
-  ign.sa_handler = SIG_IGN;
-  sigemptyset(&ign.sa_mask);
-  sigaction(SIGINT, &ign, &oldint);
-  sigaction(SIGQUIT, &ign, &oldquit);
-
+  // The link waits on the pipe Go until the front end has noted what was at the
+  // names of the step's job files before the step.
+  int go[2];
+  if (::pipe2(go, O_CLOEXEC) != 0) {
+    std::fprintf(stderr, " Unable to start link 1: %s.\n", std::strerror(errno));
+    return end;
+  }
   std::fflush(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {
-    sigaction(SIGINT, &oldint, nullptr);
-    sigaction(SIGQUIT, &oldquit, nullptr);
+    ::close(go[1]);
+    if (installed) {
+      for (int s : stops)
+        if (caught[s]) sigaction(s, &oldact[s], nullptr);
+      for (int s : writes) sigaction(s, &oldact[s], nullptr);
+      sigprocmask(SIG_SETMASK, &oldmask, nullptr);
+    }
+    char c;
+    while (::read(go[0], &c, 1) < 0 && errno == EINTR) {
+    }
     ::execv(argv[0], argv.data());
     int err = errno;
     std::fprintf(stderr, " Unable to start link 1 \"%s\": %s.\n", argv[0], std::strerror(err));
     ::_exit(127);
   }
-  int status = -1;
+  ::close(go[0]);
   if (pid < 0) {
     std::fprintf(stderr, " Unable to start link 1: %s.\n", std::strerror(errno));
-  } else {
-    while (::waitpid(pid, &status, 0) < 0) {
-      if (errno != EINTR) {
-        status = -1;
-        break;
-      }
+    ::close(go[1]);
+    return end;
+  }
+  child = pid;
+  const std::vector<FileSeen> before = seefil(jobnam(Dir, pid));
+  ::close(go[1]);
+
+  // Wait for the end, leaving the process to be reaped, so that its last
+  // program can still be read.
+  siginfo_t si;
+  int r;
+  {
+    StopOpen open;
+    while ((r = ::waitid(P_PID, static_cast<id_t>(pid), &si, WEXITED | WNOWAIT)) != 0 && errno == EINTR) {
     }
   }
-  sigaction(SIGINT, &oldint, nullptr);
-  sigaction(SIGQUIT, &oldquit, nullptr);
-  return status;
+  if (r == 0) end.link = lnknum(pid);
+  child = 0;
+  int status = 0;
+  while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (r == pid) end.status = status;
+  if ((r == pid && WIFSIGNALED(status)) || stopsig != 0) dropfil(before);
+  return end;
 }
 
 }  // namespace mrv

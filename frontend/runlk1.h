@@ -1,5 +1,8 @@
-// Start of link 1 for a job step.
+// Start of link 1 for a job step, the job files of the step, and the
+// signals that stop a job.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -10,11 +13,61 @@ namespace mrv {
 // delimiter; empty when it cannot be found.
 std::string selfdir();
 
+// The stop signals of the front end: HUP, INT, QUIT and TERM, each one the
+// front end did not inherit ignored (a job started with nohup keeps ignoring
+// HUP).  stpset() installs their handler and blocks them; they come through
+// only while the front end reads the job's input (StopOpen) and while a link
+// runs (runlk1).  A stop signal that comes while a link runs is passed on to
+// the link, and the front end waits for the link's end as always; one that
+// comes while the input is read ends the front end at once: the line
+// stpmsg(Sig) goes to the log, the input copy named by stpcopy is deleted
+// and the exit status is 1.  SIGPIPE and SIGXFSZ are ignored by the front
+// end itself, so that a write to a closed pipe or past a file-size limit
+// fails and is reported, and the front end still deletes what it must; the
+// link gets the actions the front end inherited.
+void stpset();
+// The input copy that a stop signal while the input is read deletes: the
+// copy the front end has just made under its default name ("" none).
+void stpcopy(const std::string& Copy);
+// The first stop signal received, 0 when none.
+int stpsig();
+// The log's line for stop signal Sig: " Job stopped by signal 15 (Terminated)."
+std::string stpmsg(int Sig);
+
+// Lets the stop signals through while it lives.
+class StopOpen {
+ public:
+  StopOpen();
+  ~StopOpen();
+  StopOpen(const StopOpen&) = delete;
+  StopOpen& operator=(const StopOpen&) = delete;
+};
+
+// What was at the names of a step's job files before its link started.
+struct FileSeen {
+  std::string name;
+  bool there = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+std::vector<FileSeen> seefil(const std::vector<std::string>& Names);
+// Deletes each file of Before that exists now and was not there then (or is
+// another file now): the files the step made, never one it found.
+void dropfil(const std::vector<FileSeen>& Before);
+
+// How a job step's link ended.
+struct LinkEnd {
+  int status = -1;  // wait status; -1 when no process could be started
+  int link = 0;     // the link that was running at its end (0 unknown)
+};
+
 // Runs the program Args[0] with the argument vector Args (no shell in
-// between) and waits for it.  While it runs the front end ignores SIGINT and
-// SIGQUIT, so an interrupt from the terminal ends the link, which cleans up,
-// and not the front end.  Returns the wait status, or -1 when no process
-// could be started (message printed on standard error).
-int runlk1(const std::vector<std::string>& Args);
+// between) as link 1 of a job step whose scratch directory is Dir (ending
+// with the directory delimiter), and waits for it.  When the link dies by a
+// signal, or the front end received a stop signal meanwhile, the step's job
+// files (jobnam) that the step made are deleted, as an ending link would.
+// A process that cannot be started gives status -1, with a message on
+// standard error.
+LinkEnd runlk1(const std::vector<std::string>& Args, const std::string& Dir);
 
 }  // namespace mrv

@@ -203,4 +203,54 @@ inline std::map<int, int> shmsegs() {
   return seg;
 }
 
+// Waits until Cond() holds, polling, for at most Seconds: a deadline long
+// enough for a loaded machine, so that a test fails on the condition and
+// never on time.  Returns Cond().
+template <class F>
+bool until(F Cond, int Seconds = 120) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+  while (!Cond()) {
+    if (std::chrono::steady_clock::now() > end) return Cond();
+    ::usleep(2000);
+  }
+  return true;
+}
+
+// True when the process Pid has ended: it is gone, or a zombie that its
+// parent has not reaped yet.
+inline bool ended(pid_t Pid) {
+  const std::string stat = slurp("/proc/" + std::to_string(Pid) + "/stat");
+  const std::size_t rp = stat.rfind(')');
+  return rp == std::string::npos || stat.compare(rp, 3, ") Z") == 0 || stat.compare(rp, 3, ") X") == 0;
+}
+
+// A child process of Parent, 0 when it has none: the link a front end runs.
+inline pid_t childof(pid_t Parent) {
+  const std::string p = std::to_string(Parent);
+  return static_cast<pid_t>(std::atol(slurp("/proc/" + p + "/task/" + p + "/children").c_str()));
+}
+
+// The front end's stop signals take their default action in the processes
+// a test starts, also when the test itself was started with them ignored
+// (a background job of a script, nohup).
+inline void stopdefault() {
+  for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    struct sigaction old {};
+    if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) ::signal(s, SIG_DFL);
+  }
+}
+
+// Signals that end a link outright, with their names as the system gives
+// them, and the front end's line in the log for a link ended by one.
+struct Death {
+  int sig;
+  const char* name;
+};
+inline const Death Deaths[] = {
+    {SIGKILL, "Killed"}, {SIGHUP, "Hangup"}, {SIGSEGV, "Segmentation fault"}, {SIGXFSZ, "File size limit exceeded"}};
+inline std::string endline(const Death& D, int Link) {
+  return " Job step ended by signal " + std::to_string(D.sig) + " (" + D.name + ") in link " + std::to_string(Link) +
+         ".\n";
+}
+
 }  // namespace mrv::testrun

@@ -19,10 +19,17 @@
 namespace mrvjob {
 
 namespace fs = std::filesystem;
+using mrv::testrun::childof;
 using mrv::testrun::count;
+using mrv::testrun::Death;
+using mrv::testrun::Deaths;
+using mrv::testrun::ended;
+using mrv::testrun::endline;
 using mrv::testrun::shmsegs;
 using mrv::testrun::slurp;
 using mrv::testrun::spill;
+using mrv::testrun::stopdefault;
+using mrv::testrun::until;
 using Result = mrv::testrun::ProgResult;
 
 inline const std::string BinDir = MORVANE_BIN_DIR;

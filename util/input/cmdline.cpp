@@ -10,6 +10,7 @@
 #include "morvane/records.h"
 #include "runtime/sys/env.h"
 #include "util/base/errend.h"
+#include "util/input/fixnam.h"
 
 namespace mrv {
 
@@ -74,14 +75,12 @@ void argnames() {
       mrverr("Unknown argument \"" + std::string(a) + "\" on the link command line.");
     }
   }
-  std::string base = scr;
-  if (base.back() != '/') base += '/';
-  base.append("Mrv-").append(std::to_string(getpid()));
-  setname(ChkName, base + ".chk");
-  setname(IntName, base + ".int");
-  setname(RWFName, base + ".rwf");
-  setname(D2EName, base + ".d2e");
-  setname(ScrName, base + ".skr");
+  const std::vector<std::string> files = jobnam(scr, getpid());
+  setname(RWFName, files[0]);
+  setname(ChkName, files[1]);
+  setname(IntName, files[2]);
+  setname(D2EName, files[3]);
+  setname(ScrName, files[4]);
   setname(InpName, args[1]);
   setname(OutName, "-");
   SavUnx = SavUnxRec{0, 0, 0, 0, 0, 0, 1};

@@ -28,4 +28,13 @@ std::string fixnam(std::string_view Prefix, long Id, std::string_view Ext) {
   return s;
 }
 
+std::vector<std::string> jobnam(std::string_view Dir, long Pid) {
+  std::string base(Dir.empty() ? "." : Dir);
+  if (base.back() != '/') base += '/';
+  base += defbsn();
+  std::vector<std::string> names;
+  for (const char* ext : JobExt) names.push_back(fixnam(base, Pid, ext));
+  return names;
+}
+
 }  // namespace mrv

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mrv {
 
@@ -16,5 +17,12 @@ std::string defbsn();
 // Prefix, the number Id in decimal, and Ext: fixnam("/scr/Mrv-", 4711,
 // ".inp") is "/scr/Mrv-4711.inp".
 std::string fixnam(std::string_view Prefix, long Id, std::string_view Ext);
+
+// The job files of a job step whose link runs as process Pid, in the
+// scratch directory Dir ("" the current one): Dir/Mrv-<Pid> with ".rwf",
+// ".chk", ".int", ".d2e" and ".skr", in the order of JobExt.  Link 1 names
+// the files so, and the front end cleans up after a step by these names.
+inline constexpr const char* JobExt[] = {".rwf", ".chk", ".int", ".d2e", ".skr"};
+std::vector<std::string> jobnam(std::string_view Dir, long Pid);
 
 }  // namespace mrv

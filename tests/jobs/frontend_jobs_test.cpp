@@ -1,0 +1,132 @@
+// The front end around real links: signals to the front end and to its
+// link, one job per log, and job files as an editor writes them.
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+const std::string Normal = " Normal termination of Morvane 7.\n";
+
+class FrontEndJob : public JobDir {
+ protected:
+  const fs::path logf = work / "fewait.log";
+
+  void SetUp() override {
+    JobDir::SetUp();
+    stopdefault();
+    // A link killed by SEGV or XFSZ leaves no core file in the job's directory.
+    struct rlimit nocore {};
+    ::getrlimit(RLIMIT_CORE, &nocore);
+    nocore.rlim_cur = 0;
+    ::setrlimit(RLIMIT_CORE, &nocore);
+  }
+
+  // Starts fewait.com, a job step whose link (the runtime's test link 9002)
+  // waits until it is stopped, its checkpoint file fewait.chk named by the
+  // user, and returns once the link waits, with its process id.
+  mrv::testrun::Proc waiting(pid_t& Link) {
+    fs::remove(logf);
+    fs::remove(work / "fewait.chk");
+    if (!fs::exists(work / "fewait.com")) input("fewait.com");
+    mrv::testrun::Proc fe = start({Morvane, "fewait"});
+    const bool waits = until([&] { return slurp(logf).find(" Waiting.\n") != std::string::npos; });
+    Link = childof(fe.pid());
+    EXPECT_TRUE(waits && Link > 0) << slurp(logf);
+    return fe;
+  }
+
+  // After a stopped fewait job: it failed, left no job file, and its link
+  // has ended (a link still running is killed, and counts as a failure).
+  void stopped(const Result& R, pid_t Link) {
+    const bool gone = ended(Link);
+    if (!gone) ::kill(Link, SIGKILL);
+    EXPECT_TRUE(gone) << "the link outlived the front end";
+    EXPECT_EQ(R.status, 1);
+    const std::string log = slurp(logf);
+    EXPECT_EQ(count(log, Normal), 0) << log;
+    EXPECT_EQ(listing(), (std::set<std::string>{"fewait.com", "fewait.log", "fewait.chk"}));
+    EXPECT_TRUE(leftsegments().empty());
+  }
+};
+
+// A link that dies by a signal: the front end deletes the step's job files
+// (never the user's checkpoint file) and says in the log how the link ended.
+TEST_F(FrontEndJob, ALinkKilledByASignal) {
+  for (const Death& d : Deaths) {
+    SCOPED_TRACE(d.name);
+    pid_t link = 0;
+    mrv::testrun::Proc fe = waiting(link);
+    ASSERT_GT(link, 0);
+    ::kill(link, d.sig);
+    const Result r = fe.wait(300);
+    stopped(r, link);
+    // A link that catches the signal ends in error by itself instead.
+    const std::string log = slurp(logf);
+    EXPECT_TRUE(log.find(endline(d, 9002)) != std::string::npos ||
+                r.err.find("Received signal:" + std::to_string(d.sig)) != std::string::npos)
+        << log << r.err;
+  }
+}
+
+// A stop signal to the front end: it passes the signal to the link, waits
+// for it, and leaves neither a running link nor a job file.
+TEST_F(FrontEndJob, AStopSignalToTheFrontEnd) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    pid_t link = 0;
+    mrv::testrun::Proc fe = waiting(link);
+    ASSERT_GT(link, 0);
+    ::kill(fe.pid(), sig);
+    const Result r = fe.wait(300);
+    stopped(r, link);
+    const std::string stop = " Job stopped by signal " + std::to_string(sig) + " (" + ::strsignal(sig) + ").\n";
+    EXPECT_EQ(count(slurp(logf), stop), 1) << slurp(logf);
+  }
+}
+
+// Eight runs of one job in one directory: while the first runs, the others
+// are refused and its log stays its own; so it does while only its link,
+// whose front end was killed outright, still writes the log.
+TEST_F(FrontEndJob, OneJobPerLog) {
+  pid_t link = 0;
+  mrv::testrun::Proc first = waiting(link);
+  ASSERT_GT(link, 0);
+  std::vector<mrv::testrun::Proc> others;
+  for (int i = 0; i < 7; ++i) others.push_back(start({Morvane, "fewait"}));
+  for (mrv::testrun::Proc& p : others) {
+    const Result r = p.wait(300);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, " Output file \"fewait.log\" is being written by another job (process " +
+                         std::to_string(first.pid()) + "); this job is not run.\n");
+  }
+  ::kill(first.pid(), SIGKILL);
+  first.wait();
+  const Result r = run({Morvane, "fewait"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, " Output file \"fewait.log\" is being written by another job; this job is not run.\n");
+  ::kill(link, SIGTERM);
+  EXPECT_TRUE(until([&] { return ended(link); }));
+  const std::string log = slurp(logf);
+  EXPECT_EQ(count(log, " Entering Morvane System"), 1) << log;
+  EXPECT_EQ(count(log, " Waiting.\n"), 1) << log;
+}
+
+// Job files as editors write them: a byte-order mark before the route, a
+// route line longer than 120 characters.
+TEST_F(FrontEndJob, JobFilesAsAnEditorWritesThem) {
+  for (const char* name : {"febom", "felong"}) {
+    SCOPED_TRACE(name);
+    const std::string log = job(name, 0);
+    EXPECT_EQ(count(log, Normal), 1) << log;
+    EXPECT_EQ(dones(log).size(), 1u) << log;
+  }
+}
+
+}  // namespace
+
+}  // namespace mrvjob
