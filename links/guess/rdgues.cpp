@@ -44,6 +44,15 @@ real8 lowdin(int4 N, int4 K, const real8* S, real8* B) {
   return e[0];
 }
 
+// The shell table of a basis set read from a file lies within its record:
+// the shell count, and every shell's primitives among the MaxPrm of /B/.
+bool shlok(const BRec& A) {
+  if (A.NShell < 0 || A.NShell > MaxShl) return false;
+  for (int4 s = 1; s <= A.NShell; ++s)
+    if (A.ShellN(s) < 1 || A.ShellA(s) < 1 || A.ShellA(s) > MaxPrm - A.ShellN(s) + 1) return false;
+  return true;
+}
+
 }  // namespace
 
 real8 OrtGes(int4 N, int4 M, int4 NOcc1, int4 NOcc2, const real8* S, const real8* X, real8* C) {
@@ -122,6 +131,9 @@ void RdGues(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, bool Restricted) {
   if (itqry(fbas) == BWords) {
     auto old = std::make_unique<BRec>();
     xread(fbas, old.get(), BWords);
+    if (!shlok(*old))
+      mrverr("Guess=Read: the basis set of the checkpoint file " + path + " (file " + std::to_string(IRwB) +
+             ") is damaged.");
     rdwrb(3, 0);
     if (const int4 k = CmpBas(*old, B); k != 0)
       mrverr("Guess=Read: the orbitals of the checkpoint file are over another basis set (shell " + std::to_string(k) +

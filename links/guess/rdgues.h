@@ -28,15 +28,17 @@ real8 OrtGes(int4 N, int4 M, int4 NOcc1, int4 NOcc2, const real8* S, const real8
 // (shells, their atoms, types and primitives, exponents and coefficients,
 // pure or Cartesian numbering), whatever the positions of their centres;
 // otherwise the first shell that differs (the smaller count + 1 when one
-// set has more shells).
+// set has more shells).  The shells of both lie within their records (the
+// reader checks a basis set taken from a file first).
 int4 CmpBas(const BRec& A, const BRec& B);
 
 // The guess read from the checkpoint file (unit /Munit/ word 9), written in
 // the records of the core guess (PutGes).  The checkpoint's SCF records
 // (522, 524, 526, 528; 506 the basis they are over) must be there and fit
 // the current basis: N = NBasis functions, M = NBsUse in use and, when the
-// checkpoint holds the basis, the same basis set as /B/ (506); otherwise the
-// link ends with a message.  The orbitals are made orthonormal over the
+// checkpoint holds the basis, the same basis set as /B/ (506, its shell
+// table checked against the bounds of the record); otherwise the link ends
+// with a message.  The orbitals are made orthonormal over the
 // current overlap (OrtGes, the occupied spaces of each spin kept) and the
 // densities formed from the NAE and NBE first ones.  Spin: a
 // closed shell takes the alpha orbitals; Open takes the alpha and beta

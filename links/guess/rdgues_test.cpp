@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -361,6 +364,53 @@ TEST_F(RdGuesTest, MissingOrUnfitOrbitalsAreRefused) {
   out = errcapt([&] { RdGues(n, n, 5, 5, false, false); });
   EXPECT_NE(out.find(" are not finite numbers.\n"), std::string::npos) << out;
   EXPECT_EQ(itqry(filnum(IRwCA, UnitChk)), wlen(n) * n);
+}
+
+// Damaged checkpoint files: the SCF records and the basis set of a good
+// checkpoint with counts, first primitives, values and lengths changed at
+// random (a fixed seed), one to three changes a run.  Every read either
+// takes the orbitals or ends the link with a message; none may take the
+// process down.
+TEST_F(RdGuesTest, DamagedCheckpointRecordsEndTheLinkWithAMessage) {
+  auto cur = basis();
+  B = *cur;
+  rdwrb(1, 0);
+  const int recs[] = {IRwEig, IRwCA, IRwCB, IRwPA, IRwB, IRwB, IRwB};
+  // The integers of the shell table that the comparison follows (4 bytes each).
+  const std::size_t shl[] = {offsetof(BRec, NShell), offsetof(BRec, ShellA), offsetof(BRec, ShellN),
+                             offsetof(BRec, ShellT), offsetof(BRec, JAn),    offsetof(BRec, AOS)};
+  const std::int64_t odd[] = {0, -1, 1, 3, 7, 54999, 55001, 20001, INT32_MAX, INT32_MIN, INT64_MIN, 0x7ff8000000000000};
+  std::mt19937_64 g(401);
+  int ended = 0, runs = 300;
+  testing::internal::CaptureStdout();
+  for (int run = 0; run < runs; ++run) {
+    putchk(w.c, turned());
+    xwrite(filnum(IRwB, UnitChk), cur.get(), BWords);
+    for (int k = 0; k <= run % 3; ++k) {
+      const int f = filnum(recs[g() % 7], UnitChk);
+      const wlen len = itqry(f);
+      const std::int64_t v = odd[g() % 12];
+      if (len > 0 && g() % 4 == 0) {  // another length, or none
+        const wlen to[] = {0, 1, len - 1, len + 1, len / 2, 2 * len}, l = to[g() % 6];
+        l == 0 ? fileio(5, f, wlen{0}, nullptr, 0) : conddf(f, l);
+      } else if (len > 0) {  // an integer of the shell table, or any word
+        const std::size_t at = f % UnitStride == IRwB ? shl[g() % 6] + 4 * (g() % 4) : 8 * (g() % len);
+        if (wlen(at / 8) >= len) continue;
+        std::int64_t word = 0;
+        fileio(2, -f, 1, &word, at / 8);
+        std::memcpy(reinterpret_cast<char*>(&word) + at % 8, &v, at % 8 == 0 && g() % 2 ? 8 : 4);
+        fileio(1, -f, 1, &word, at / 8);
+      }
+    }
+    try {
+      RdGues(n, n, 5, run % 2 ? 4 : 5, run % 2 == 1, false);
+    } catch (const ErrorEnd&) {
+      ++ended;
+    }
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_GT(ended, 0) << out;
+  EXPECT_LT(ended, runs) << out;
 }
 
 }  // namespace

@@ -17,12 +17,18 @@ void jobfil(const JobPlan& Plan) {
   // The checkpoint file: a scratch file of the job unless the route names
   // one, which is then kept (and may already hold an earlier job's data).
   // The checkpoint that is open goes only when it is the job's scratch one.
+  // The named file becomes the job's checkpoint (its name, kept at the end)
+  // only once it is open: a file that cannot be opened is no job file of
+  // this job, and the error end leaves it alone.  The keep flag is set
+  // before the name, so that no stop in between takes the name as one to
+  // delete.
   if (!Plan.chk.empty() && Plan.chk != ChkName.s) {
     if (Plan.chk.size() >= sizeof ChkName.s) mrverr("Checkpoint file name too long: " + Plan.chk.substr(0, 60) + "...");
     jobclose(UnitChk, SavUnx.SavChk == 0);
+    jobopen(UnitChk, Plan.chk.c_str(), JobOpen::Any);
+    SavUnx.SavChk = 1;
     std::memset(ChkName.s, 0, sizeof ChkName.s);
     std::memcpy(ChkName.s, Plan.chk.data(), Plan.chk.size());
-    jobopen(UnitChk, ChkName.s, JobOpen::Any);
   }
   if (!Plan.chk.empty()) SavUnx.SavChk = 1;
 

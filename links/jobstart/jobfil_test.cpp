@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "jobstp.h"
 #include "morvane/recnums.h"
 #include "morvane/records.h"
+#include "testing/errcapt.h"
 #include "testing/testrwf.h"
 #include "util/molecule/phycon.h"
 #include "util/rwf/ilsw.h"
@@ -91,6 +93,32 @@ TEST(Jobfil, NeverDeletesACheckpointThatIsKept) {
   EXPECT_EQ(std::string(jobpath(UnitChk)), kept);
   EXPECT_EQ(SavUnx.SavChk, 1);
 
+  jobcloseall();
+}
+
+// A named checkpoint file that cannot be opened (here the job's own input)
+// never becomes the job's: the checkpoint's name and keep flag stay those of
+// the scratch file, so the error end that follows has nothing of the user's
+// to delete.
+TEST(Jobfil, ANamedFileThatCannotBeOpenedStaysOutOfTheJob) {
+  TestRwf rwf;
+  const fs::path dir = rwf.dir;
+  clear_records();
+  const std::string scratch = (dir / "Mrv-1.chk").string(), text = (dir / "job.com").string();
+  std::memcpy(ChkName.s, scratch.c_str(), scratch.size() + 1);
+  jobopen(UnitChk, ChkName.s, JobOpen::New);
+  SavUnx.SavChk = 0;
+  ilsw(3, IRwSw, 0);
+  std::ofstream(text) << "# HF/STO-3G Checkpoint=job.com\n\nWater\n";
+
+  JobPlan plan;
+  plan.chk = text;
+  const std::string out = errcapt([&] { jobfil(plan); });
+  EXPECT_NE(out.find("The file " + text + " is not a job file of this suite."), std::string::npos) << out;
+  EXPECT_EQ(std::string(ChkName.s), scratch);
+  EXPECT_EQ(SavUnx.SavChk, 0);
+  EXPECT_FALSE(jobisopen(UnitChk));
+  EXPECT_TRUE(fs::exists(text));
   jobcloseall();
 }
 

@@ -1,6 +1,5 @@
 // Replacement values for the variables of a stored Z-matrix: newvar, vdist.
 #include <cstdio>
-#include <cstdlib>
 
 #include "molinput.h"
 #include "util/base/errend.h"
@@ -10,9 +9,10 @@
 namespace mrv {
 
 bool vdist(int K, const ZMatRec& Z) {
+  auto names = [K](int4 L) { return L == K || L == -K; };
   for (int i = 1; i <= Z.NZ; ++i) {
-    if (std::abs(Z.LBl[i - 1]) == K) return true;
-    if (Z.IZ(i, 1) <= 0 && (std::abs(Z.LAlpha[i - 1]) == K || std::abs(Z.LBeta[i - 1]) == K)) return true;
+    if (names(Z.LBl[i - 1])) return true;
+    if (Z.IZ(i, 1) <= 0 && (names(Z.LAlpha[i - 1]) || names(Z.LBeta[i - 1]))) return true;
   }
   return false;
 }

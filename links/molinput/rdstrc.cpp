@@ -30,18 +30,46 @@ void rdmolc(int IChk) {
   if (m->NAtoms < 1 || m->NAtoms > MaxAtoms)
     mrverr("The molecule on the checkpoint file has " + std::to_string(m->NAtoms) + " atoms.");
   for (int i = 0; i < m->NAtoms; ++i)
-    if (m->IAn[i] < 0 || m->IAn[i] > MaxElem) mrverr("The molecule on the checkpoint file is damaged.");
+    if (m->IAn[i] < 0 || m->IAn[i] > MaxElem) {
+      std::printf(" Checkpoint file %d (the molecule): atom %d has atomic number %d.\n", IRwMol, i + 1, m->IAn[i]);
+      mrverr("The molecule on the checkpoint file is damaged.");
+    }
   Mol = *m;
 }
 
+// What makes the cards of a Z-matrix read from a file unusable ("" when
+// nothing does): an atomic number out of range, or a reference of a
+// Z-matrix card to no earlier card.  The variables its values name are
+// checked where they are substituted (subvar).
+std::string zmbad(const ZMatRec& Z) {
+  for (int n = 1; n <= Z.NZ; ++n) {
+    const std::string card = "card " + std::to_string(n);
+    if (Z.IAnZ[n - 1] < -1 || Z.IAnZ[n - 1] > MaxElem)
+      return card + ": atomic number " + std::to_string(Z.IAnZ[n - 1]) + ".";
+    if (Z.IZ(n, 1) <= 0) continue;
+    for (int k = 1; k <= std::min(n - 1, 3); ++k)
+      if (Z.IZ(n, k) < 1 || Z.IZ(n, k) >= n)
+        return card + ": reference centre " + std::to_string(Z.IZ(n, k)) + " is not an earlier card.";
+  }
+  return {};
+}
+
 // /ZMat/ from the checkpoint's 507 and, when it has variables, /ZSubst/
-// from its 570; the counts checked before the records are taken.
+// from its 570; the counts and the cards checked before the records are
+// taken.
 void rdzmtc(int IChk) {
   const int fz = filnum(IRwZ, IChk), fs = filnum(IRwZS, IChk);
   auto z = std::make_unique<ZMatRec>();
   fileio(2, -fz, LenZ, z.get(), 0);
+  std::string bad;
   if (z->NZ < 1 || z->NZ > MaxZ || z->NVar < 0 || z->NVar > MaxVar)
+    bad = std::to_string(z->NZ) + " cards, " + std::to_string(z->NVar) + " variables.";
+  else
+    bad = zmbad(*z);
+  if (!bad.empty()) {
+    std::printf(" Checkpoint file %d (the Z-matrix): %s\n", IRwZ, bad.c_str());
     mrverr("The Z-matrix on the checkpoint file is damaged.");
+  }
   if (z->NVar > 0 && itqry(fs) < LenS)
     mrverr("The checkpoint file holds no Z-matrix variables (file " + std::to_string(IRwZS) + ").");
   ZMat = *z;
@@ -61,8 +89,8 @@ void ptzsym(real8 ToAng) {
   int pos = 0;
   for (int k = 0; k < ZMat.NVar && getb(ZSubst.ZNames, LenNam, pos, item) == DelItm; ++k) names.push_back(item);
   auto value = [&](int4 L, real8 V, real8 F) {
-    if (L != 0 && std::abs(L) <= static_cast<int>(names.size()))
-      return fmtA(std::string(1, L < 0 ? '-' : ' ').append(names[std::abs(L) - 1]), 13);
+    const int n = static_cast<int>(names.size());
+    if (L != 0 && L >= -n && L <= n) return fmtA(std::string(1, L < 0 ? '-' : ' ').append(names[std::abs(L) - 1]), 13);
     return fmtF(V * F, 13, 6);
   };
   std::printf(" Z-matrix:\n");

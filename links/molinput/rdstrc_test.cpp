@@ -1,6 +1,11 @@
 // Structures from the checkpoint file, and the molecule link 101 keeps there.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <random>
 
 #include "gfix_test.h"
 #include "morvane/zmat.h"
@@ -137,10 +142,130 @@ TEST_F(Chk, ADamagedCheckpointIsRefused) {
   EXPECT_NE(out.find("The Z-matrix on the checkpoint file is damaged."), std::string::npos) << out;
 }
 
+// Cards of the checkpoint's Z-matrix that lead outside their records: a
+// reference to no earlier card, an atomic number beyond the elements, a
+// value that names a variable the record does not hold (the most negative
+// integer has no size of its own), and a charge beyond any molecule.  Each
+// ends the link with a line naming the record and the card.
+TEST_F(Chk, DamagedCardsOfTheZMatrixAreRefused) {
+  first();
+  auto z0 = std::make_unique<ZMatRec>();
+  auto m0 = std::make_unique<MolRec>();
+  xread(chk(IRwZ), z0.get(), LenZ);
+  xread(chk(IRwMol), m0.get(), MolWords);
+  const struct {
+    const char* what;
+    void (*edit)(ZMatRec&, MolRec&);
+    int4 where;
+    const char* msg;
+  } cases[] = {
+      {"a reference to a later card", [](ZMatRec& z, MolRec&) { z.IZ(3, 2) = 4; }, 2,
+       " Checkpoint file 507 (the Z-matrix): card 3: reference centre 4 is not an earlier card.\n"
+       " The Z-matrix on the checkpoint file is damaged.\n"},
+      {"an atomic number beyond the elements", [](ZMatRec& z, MolRec&) { z.IAnZ[1] = 105; }, 6,
+       " Checkpoint file 507 (the Z-matrix): card 2: atomic number 105.\n"},
+      {"a variable beyond the record", [](ZMatRec& z, MolRec&) { z.LBl[1] = 5; }, 2,
+       "Z-matrix card 2 names variable 5 of only 4."},
+      {"the most negative variable", [](ZMatRec& z, MolRec&) { z.LAlpha[2] = -2147483647 - 1; }, 7,
+       "Z-matrix card 3 names variable 2147483648 of only 4."},
+      {"an atom beyond the elements", [](ZMatRec&, MolRec& m) { m.IAn[3] = -7; }, 3,
+       " Checkpoint file 997 (the molecule): atom 4 has atomic number -7.\n"},
+      {"a charge beyond any molecule", [](ZMatRec&, MolRec& m) { m.ICharg = 2147483647; }, 7,
+       "Charge 2147483647 is out of range (-2080000 to 2080000)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto z = std::make_unique<ZMatRec>(*z0);
+    auto m = std::make_unique<MolRec>(*m0);
+    c.edit(*z, *m);
+    xwrite(chk(IRwZ), z.get(), LenZ);
+    xwrite(chk(IRwMol), m.get(), MolWords);
+    const std::string out = fail(c.where == 7   ? ""
+                                 : c.where == 6 ? "T\n\n0 1\n\nd 150.0\n\n"
+                                                : "T\n\n0 1\n\n",
+                                 {{29, c.where}});
+    EXPECT_NE(out.find(c.msg), std::string::npos) << out;
+  }
+}
+
 TEST_F(Chk, AZMatrixCardAfterTheChargeCard) {
   first();
   std::string out = fail("T\n\n0 1\nO\n\n", {{29, 2}});
   EXPECT_NE(out.find("Z-Matrix unexpectedly found in input stream."), std::string::npos) << out;
+}
+
+// Damaged checkpoint files: the records a first job left (997, 502, 503,
+// 507, 570, 674) with counts, references, atomic numbers, values and
+// lengths changed at random (a fixed seed), one to three changes a run, read
+// back by each kind of Geom=CheckPoint.  Every run of the link either takes
+// the structure or ends with a message; none may take the process down.
+TEST_F(Chk, DamagedRecordsEndTheLinkWithAMessage) {
+  first();
+  // Where the counts, references and values stand in each record (bytes):
+  // a change lands on one of the first entries of a field.
+  const struct {
+    int rec;
+    std::vector<std::size_t> at;
+  } fields[] = {
+      {IRwMol, {0, 8, offsetof(MolRec, IAn), offsetof(MolRec, NBsUse), offsetof(MolRec, C)}},
+      {IRwLbl, {160000}},
+      {IRwCon, {0, 8, 24}},
+      {IRwZ,
+       {offsetof(ZMatRec, IAnZ), offsetof(ZMatRec, IZv), offsetof(ZMatRec, IZv) + 4 * MaxZ,
+        offsetof(ZMatRec, IZv) + 8 * MaxZ, offsetof(ZMatRec, IZv) + 12 * MaxZ, offsetof(ZMatRec, BL),
+        offsetof(ZMatRec, Alpha), offsetof(ZMatRec, Beta), offsetof(ZMatRec, LBl), offsetof(ZMatRec, LAlpha),
+        offsetof(ZMatRec, LBeta), offsetof(ZMatRec, NZ), offsetof(ZMatRec, IAtTyZ)}},
+      {IRwZS, {0, offsetof(ZSubstRec, ZVals), offsetof(ZSubstRec, ZFlags), offsetof(ZSubstRec, ZSteps)}},
+      {IRwLay, {0, 8, 20, 40}},
+  };
+  const int pick[] = {0, 0, 1, 2, 3, 3, 3, 3, 3, 4, 4, 5};  // the Z-matrix and its variables most often
+  std::vector<std::vector<real8>> good;
+  for (const auto& f : fields) {
+    good.emplace_back(itqry(chk(f.rec)));
+    xread(chk(f.rec), good.back().data(), wlen(good.back().size()));
+  }
+  const int4 ints[] = {0, -1, 5, 105, -1002, 20001, 60001, INT32_MAX, INT32_MIN};
+  const real8 reals[] = {std::nan(""), INFINITY, -INFINITY, 1.0e300, -1.0e300, 0.0, -1.0, 4.0};
+  const struct {
+    int4 where;
+    const char* input;
+  } ways[] = {{2, "T\n\n0 1\n\n"}, {3, "T\n\n0 1\n\n"}, {6, "T\n\n0 1\n\nd 150.0\n\n"}, {7, ""}};
+  std::mt19937_64 g(101);
+  int ended = 0, runs = 300;
+  testing::internal::CaptureStdout();
+  for (int run = 0; run < runs; ++run) {
+    for (std::size_t r = 0; r < good.size(); ++r) xwrite(chk(fields[r].rec), good[r].data(), wlen(good[r].size()));
+    for (int k = 0; k <= run % 3; ++k) {
+      const auto& f = fields[pick[g() % std::size(pick)]];
+      const wlen len = itqry(chk(f.rec));
+      if (g() % 5 == 0) {  // another length, or none
+        const wlen to[] = {0, 1, len - 1, len + 1, len / 2}, l = to[g() % 5];
+        l <= 0 ? fileio(5, chk(f.rec), wlen{0}, nullptr, 0) : conddf(chk(f.rec), l);
+        continue;
+      }
+      const std::size_t at = f.at[g() % f.at.size()] + 8 * (g() % 4);
+      unsigned char word[16];
+      if (len < wlen(at / 8 + 2)) continue;
+      fileio(2, -chk(f.rec), 2, word, at / 8);
+      if (g() % 3 == 0)
+        std::memcpy(word, &reals[g() % std::size(reals)], 8);
+      else
+        std::memcpy(word + at % 8 + 4 * (g() % 2), &ints[g() % std::size(ints)], 4);
+      fileio(1, -chk(f.rec), 2, word, at / 8);
+    }
+    const auto& way = ways[run % 4];
+    opts({{29, way.where}});
+    inptxt(way.input);
+    ffset(0);
+    try {
+      RdMol();
+    } catch (const ErrorEnd&) {
+      ++ended;
+    }
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_GT(ended, 0) << out;
+  EXPECT_LT(ended, runs) << out;
 }
 
 }  // namespace

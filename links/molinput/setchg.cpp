@@ -5,10 +5,33 @@
 #include "rdgeom.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
+#include "util/molecule/elements.h"
 #include "util/print/fmtnum.h"
 #include "util/rwf/ilsw.h"
 
 namespace mrv {
+
+namespace {
+
+// The largest nuclear charge of a molecule (every atom of the heaviest
+// element): no charge beyond it, and no multiplicity beyond the electrons
+// of the most negative ion plus one, can fit any molecule.  The counts of
+// electrons that the basis step forms from them stay far inside 4-byte
+// integers.
+constexpr long MaxNuc = static_cast<long>(MaxAtoms) * MaxElem;
+
+void chgrng(int NLayer, const int4* IChgL, const int4* MulL) {
+  for (int i = 0; i < NLayer; ++i) {
+    if (IChgL[i] < -MaxNuc || IChgL[i] > MaxNuc)
+      mrverr("Charge " + std::to_string(IChgL[i]) + " is out of range (" + std::to_string(-MaxNuc) + " to " +
+             std::to_string(MaxNuc) + ").");
+    if (MulL[i] > 2 * MaxNuc + 1)
+      mrverr("Multiplicity " + std::to_string(MulL[i]) + " is out of range (1 to " + std::to_string(2 * MaxNuc + 1) +
+             ").");
+  }
+}
+
+}  // namespace
 
 void SetChg(int4 ISet, bool FromChk, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL) {
   if (FromChk) {
@@ -22,6 +45,7 @@ void SetChg(int4 ISet, bool FromChk, bool ChkBlank, int NLayer, int4* IChgL, int
   } else {
     GetChg(ISet, ChkBlank, NLayer, IChgL, MulL);
   }
+  chgrng(NLayer, IChgL, MulL);
   Mol.ICharg = IChgL[NLayer - 1];
   Mol.Multip = MulL[NLayer - 1];
   prtchg(NLayer, IChgL, MulL);

@@ -73,6 +73,11 @@ TEST_F(Charge, DefectiveCards) {
            {"0 0\n", "Multiplicity is zero."},
            {"0 -2\n", "Multiplicity is zero."},
            {"", "End of file in GetChg."},
+           // Beyond any molecule (20000 atoms of element 104): the electron
+           // count would no longer fit a 4-byte integer.
+           {"-2147483648 1\n", "Charge -2147483648 is out of range (-2080000 to 2080000)."},
+           {"2080001 1\n", "Charge 2080001 is out of range (-2080000 to 2080000)."},
+           {"0 4160002\n", "Multiplicity 4160002 is out of range (1 to 4160001)."},
        }) {
     SCOPED_TRACE(c.card);
     inptxt(c.card);
@@ -96,6 +101,11 @@ TEST_F(Charge, FromTheCheckpointAndTheBlankCard) {
   inptxt("0 1\nO\n");
   std::string out = errcapt([&] { SetChg(0, false, true, 1, q, m); });
   EXPECT_NE(out.find("Z-Matrix unexpectedly found in input stream."), std::string::npos) << out;
+  // A damaged checkpoint file's charge is refused as a card's would be.
+  Mol.ICharg = -2147483647 - 1;
+  Mol.Multip = 1;
+  out = errcapt([&] { SetChg(0, true, true, 1, q, m); });
+  EXPECT_NE(out.find("Charge -2147483648 is out of range (-2080000 to 2080000)."), std::string::npos) << out;
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ TEST(SCFOpt, DecodesEachOption) {
        {},
        [](SCFOpt& o) {
          o.CrRMS = o.CrMax = 0.0;
-         refused(o, 6, "Illegal SCF convergence criterion 10**(--1).");
+         refused(o, 6, "Illegal SCF convergence criterion IOp(6)=-1.");
        }},
       {"IOp(32): single-point cutoffs",
        {{32, 1}},

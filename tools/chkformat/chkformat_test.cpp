@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "morvane/recnums.h"
 #include "morvane/records.h"
+#include "runtime/sys/stop.h"
 #include "testing/runprog.h"
+#include "util/formats/fchkpn.h"
+#include "util/formats/sequnit.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -315,6 +320,61 @@ TEST(Chkformat, OpenBabelReadsTheFormattedFile) {
     EXPECT_EQ(e, el[a]);
     for (int x = 0; x < 3; ++x) EXPECT_NEAR(c[x], WaterC[a][x] * 0.529177210903, 2e-5) << a << " " << x;
   }
+}
+
+// Damaged checkpoint files: a good one with words of its records (counts
+// first), their lengths, or bytes of the header and directory of the job
+// file changed at random (a fixed seed).  The converter takes each in this
+// process and either writes the formatted file or ends with a message; none
+// may take the process down.  A few go through the program as well.
+TEST(Chkformat, DamagedCheckpointFilesEndWithAMessage) {
+  TempDir d;
+  const std::filesystem::path bad = d / "bad.chk", out = d / "bad.fchk";
+  Chk{.open = true, .derivs = true}.write(bad);
+  const std::string image = slurp(bad);
+  const int recs[] = {IRwMol, IRwMol, IRwLbl, IRwEn, IRwEig, IRwCA, IRwCB, IRwPT, IRwPS, IRwFrc, IRwFC};
+  const std::int64_t odd[] = {0, -1, 1, 3, 7, 20001, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN, 0x7ff8000000000000};
+  std::mt19937_64 g(8);
+  std::vector<real8> work(100000);
+  int ended = 0, runs = 300;
+  for (int run = 0; run < runs; ++run) {
+    spill(bad, image);
+    if (run % 3 == 0) {  // bytes of the header or the directory (the first two pages)
+      std::string img = image;
+      for (int k = 0; k <= run % 4; ++k) img[g() % 8192] = static_cast<char>(g());
+      spill(bad, img);
+    } else {
+      jobopen(UnitChk, bad.c_str(), JobOpen::Old);
+      const int f = filnum(recs[g() % std::size(recs)], UnitChk);
+      const wlen len = itqry(f), at = g() % 2 ? g() % 8 : g() % len;  // counts stand first
+      const std::int64_t v = odd[g() % std::size(odd)];
+      if (g() % 4 == 0)
+        conddf(f, g() % 2 ? len / 2 : len + 1);
+      else
+        fileio(1, -f, 1, const_cast<std::int64_t*>(&v), std::min(at, len - 1));
+      jobclose(UnitChk, false);
+    }
+    testing::internal::CaptureStdout();
+    bool end = false;
+    try {
+      jobopen(UnitChk, bad.c_str(), JobOpen::Old);
+      seqopn(27, out.string(), true, SeqStatus::New);
+      fchkpn(6, UnitChk, 27, false, work.data(), wlen(work.size()));
+    } catch (const ErrorEnd&) {
+      end = true;
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(!end || !said.empty()) << "an end without a message, run " << run;
+    ended += end;
+    seqcls(27);
+    jobcloseall();
+    if (run % 50 == 1) {  // the program on the same file: a message and status 1, or a formatted file
+      const ProgResult r = chkformat(d, {"bad.chk"});
+      EXPECT_TRUE(r.status == 0 || (r.status == 1 && !r.out.empty())) << r.status << r.out << r.err;
+    }
+  }
+  EXPECT_GT(ended, 0);
+  EXPECT_LT(ended, runs);
 }
 
 }  // namespace mrv

@@ -55,8 +55,14 @@ void axis(int unit, const std::vector<std::string>& f, int& n, double* t, const 
   for (int x = 0; x < 3; ++x) t[x] = realof(unit, f[1 + x], what);
 }
 
-void checkatoms(int unit, long n) {
-  if (n > MaxAtoms) bad(unit, std::to_string(n) + " atoms, more than the " + std::to_string(MaxAtoms) + " allowed");
+// The atom count as written (negative for an orbital file): the number of
+// atoms is its size, at most MaxAtoms.  Returns that number.
+int checkatoms(int unit, long n) {
+  if (n < -MaxAtoms || n > MaxAtoms) {
+    const unsigned long size = n < 0 ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
+    bad(unit, std::to_string(size) + " atoms, more than the " + std::to_string(MaxAtoms) + " allowed");
+  }
+  return static_cast<int>(n < 0 ? -n : n);
 }
 
 void rdfmt(int unit, CubHdr& H) {
@@ -68,11 +74,9 @@ void rdfmt(int unit, CubHdr& H) {
 
   auto f = fields(unit, "the atom count");
   if (f.size() < 4) bad(unit, "short line for the atom count and origin");
-  long na = intof(unit, f[0], "atom count");
+  const long na = intof(unit, f[0], "atom count");
   H.LMO = na < 0;
-  if (na < 0) na = -na;
-  checkatoms(unit, na);
-  H.NAtoms = static_cast<int>(na);
+  H.NAtoms = checkatoms(unit, na);
   for (int x = 0; x < 3; ++x) H.Org[x] = realof(unit, f[1 + x], "origin");
   H.NVal = 1;
   if (f.size() > 4 && !H.LMO && intof(unit, f[4], "values per point") != 1)
@@ -148,11 +152,9 @@ void rdunf(int unit, CubHdr& H) {
   H.Title1 = cut80(RecReader(unit, "the titles").text());
   H.Title2 = cut80(RecReader(unit, "the titles").text());
   RecReader r(unit, "the atom count");
-  long na = r.get<std::int32_t>();
+  const long na = r.get<std::int32_t>();
   H.LMO = na < 0;
-  if (na < 0) na = -na;
-  checkatoms(unit, na);
-  H.NAtoms = static_cast<int>(na);
+  H.NAtoms = checkatoms(unit, na);
   for (double& x : H.Org) x = r.get<double>();
   r.done();
   int* n[3] = {&H.N1, &H.N2, &H.N3};

@@ -127,6 +127,10 @@ TEST(Cubhed, BadHeadersEndWithAMessage) {
   } cases[] = {
       {"lengths in angstrom", "t1\nt2\n    1    0.0 0.0 0.0\n   -2 0.5 0 0\n", "angstrom"},
       {"too many atoms", "t1\nt2\n20001 0 0 0\n", "20001 atoms"},
+      {"too many atoms of orbitals", "t1\nt2\n-20001 0 0 0\n", "20001 atoms"},
+      // The most negative count: its size does not fit the count's type.
+      {"a huge negative atom count", "t1\nt2\n-9223372036854775808 0 0 0\n",
+       "9223372036854775808 atoms, more than the 20000 allowed"},
       {"several values on a plain grid", "t1\nt2\n    1 0 0 0 3\n", "several values per point"},
       {"a word for a number", "t1\nt2\n    1 0 zero 0\n", "\"zero\" is not a number"},
       {"a short atom line", ok.substr(0, ok.size() - 5) + "\n", "short atom line"},

@@ -12,9 +12,9 @@ void subvar(int NZ, const int4* LBl, const int4* LAlpha, const int4* LBeta, int 
             real8* Alpha, real8* Beta) {
   auto put = [&](int N, int4 L, real8& V) {
     if (L == 0) return;
-    if (std::abs(L) > NVar)
-      mrverr("Z-matrix card " + std::to_string(N) + " names variable " + std::to_string(std::abs(L)) + " of only " +
-             std::to_string(NVar) + ".");
+    if (L < -NVar || L > NVar)
+      mrverr("Z-matrix card " + std::to_string(N) + " names variable " +
+             std::to_string(L < 0 ? -static_cast<long>(L) : L) + " of only " + std::to_string(NVar) + ".");
     V = L > 0 ? Vals[L - 1] : -Vals[-L - 1];
   };
   for (int i = 0; i < NZ; ++i) {

@@ -35,6 +35,13 @@ bool bad(int N, const char* Why) {
   return true;
 }
 
+// A length or coordinate V (bohr) beyond MaxLen in size, or no number.
+bool outrng(int N, const char* What, real8 V) {
+  if (std::fabs(V) <= MaxLen) return false;
+  std::printf(" Z-matrix card %d: the %s %.4G bohr is out of range (at most %.1E bohr).\n", N, What, V, MaxLen);
+  return true;
+}
+
 }  // namespace
 
 bool ztoc(int NZ, const int4* IAnZ, const int4* IZ, int LdIZ, const real8* BL, const real8* Alpha, const real8* Beta,
@@ -47,6 +54,8 @@ bool ztoc(int NZ, const int4* IAnZ, const int4* IZ, int LdIZ, const real8* BL, c
     const int i = n - 1;
     const int4 ia = iz(n, 1);
     if (ia <= 0) {  // a Cartesian card
+      if (outrng(n, "x coordinate", BL[i]) || outrng(n, "y coordinate", Alpha[i]) || outrng(n, "z coordinate", Beta[i]))
+        return true;
       P[i] = {BL[i], Alpha[i], Beta[i]};
       continue;
     }
@@ -65,13 +74,14 @@ bool ztoc(int NZ, const int4* IAnZ, const int4* IZ, int LdIZ, const real8* BL, c
     if (nref == 3 && (ref[2] == ref[0] || ref[2] == ref[1])) return bad(n, "two reference centres are the same card.");
     const real8 r = BL[i];
     if (r < 0.0) return bad(n, "the bond length is negative.");
+    if (outrng(n, "bond length", r)) return true;
     const V3 A = P[ref[0] - 1];
     if (nref == 1) {
       P[i] = A + V3{0.0, 0.0, r};
       continue;
     }
     const real8 al = Alpha[i];
-    if (al < 0.0 || al > Pi + 1.0e-12) return bad(n, "the angle is outside 0 to 180 degrees.");
+    if (!(al >= 0.0 && al <= Pi + 1.0e-12)) return bad(n, "the angle is outside 0 to 180 degrees.");
     const V3 B = P[ref[1] - 1];
     const real8 scale = norm(A) + norm(B);
     V3 u{0.0, 0.0, 0.0};
@@ -89,6 +99,7 @@ bool ztoc(int NZ, const int4* IAnZ, const int4* IZ, int LdIZ, const real8* BL, c
     const int4 i4 = iz(n, 4);
     if (i4 == 0) {
       // Dihedral: the frame of the chain C-B-A, A the bonded centre.
+      if (!std::isfinite(be)) return bad(n, "the dihedral angle is not a number.");
       V3 ba = -1.0 * u;  // from B to A
       V3 nrm;
       if (!unit(cross(B - Cc, ba), norm(B - Cc) + 1.0, nrm))
@@ -99,7 +110,7 @@ bool ztoc(int NZ, const int4* IAnZ, const int4* IZ, int LdIZ, const real8* BL, c
       continue;
     }
     // Two angles at A: towards B (Alpha) and towards C (Beta).
-    if (be < 0.0 || be > Pi + 1.0e-12) return bad(n, "the second angle is outside 0 to 180 degrees.");
+    if (!(be >= 0.0 && be <= Pi + 1.0e-12)) return bad(n, "the second angle is outside 0 to 180 degrees.");
     V3 v;
     if (!unit(Cc - A, scale + norm(Cc), v)) return bad(n, "the third reference centre coincides with the first.");
     V3 w;

@@ -25,6 +25,13 @@
 
 namespace mrv {
 
+// The largest bond length or Cartesian coordinate (bohr, in size) a card
+// may give.  Far beyond any molecule; beyond it the positions lose the
+// precision that the angles and the coincidence tests need (at 1.0D+300 the
+// squared distances overflow and every reference centre would seem to
+// coincide).
+constexpr real8 MaxLen = 1.0e6;
+
 // Converts the NZ cards.  IZ holds the four references column by column
 // with leading dimension LdIZ (IZ(n, k) at IZ[(k - 1) * LdIZ + n - 1]).
 // KeepDum false: the atoms alone (cards with IAnZ >= 0), NAt of them, their
@@ -32,7 +39,8 @@ namespace mrv {
 // turn); true: every centre, NAt = NZ, IAn a copy of IAnZ.  C and IAn must
 // hold NZ entries.  A card that cannot be placed (a reference to itself, a
 // later card or a card out of range, two equal references, a negative
-// length, an angle outside 0 to 180 degrees, reference centres on one line
+// length, a length or coordinate beyond MaxLen or not a number, an angle
+// outside 0 to 180 degrees, reference centres on one line
 // where a plane is needed, second angles that no point satisfies) is
 // reported with one line naming the card; the result is then true (the
 // error flag) and the coordinates are not to be used.

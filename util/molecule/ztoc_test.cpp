@@ -236,6 +236,18 @@ TEST(ZToC, CardsThatCannotBePlaced) {
       {"second angles that do not fit",
        {{6}, {8, 1, 1.2}, {1, 1, 1.1, 2, 120.0}, {1, 1, 1.09, 2, 10.0, 3, 10.0, 1}},
        "card 4: no centre has both angles"},
+      // Lengths far beyond any molecule: out of range, not coincident centres.
+      {"a bond of 1e300 angstrom",
+       {{8}, {1, 1, 1.0e300}, {1, 1, 0.96, 2, 104.5}},
+       "Z-matrix card 2: the bond length 1.89E+300 bohr is out of range (at most 1.0E+06 bohr)."},
+      {"a bond of 1e300 angstrom further on",
+       {{8}, {1, 1, 0.96}, {1, 2, 1.0e300, 1, 104.5}, {1, 3, 0.96, 2, 104.5, 1, 120.0}},
+       "Z-matrix card 3: the bond length 1.89E+300 bohr is out of range"},
+      {"a Cartesian coordinate of 1e7 angstrom", {cart(8, 0.0, 1.0e7, 0.0)}, "Z-matrix card 1: the y coordinate"},
+      {"an angle that is no number", {{8}, {1, 1, 0.96}, {1, 1, 0.96, 2, NAN}}, "card 3: the angle is outside"},
+      {"a dihedral that is no number",
+       {{8}, {1, 1, 0.96}, {1, 1, 0.96, 2, 104.5}, {1, 1, 0.96, 2, 104.5, 3, INFINITY}},
+       "card 4: the dihedral angle is not a number."},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.why);

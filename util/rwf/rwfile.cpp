@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,7 +56,8 @@ struct DiskHeader {
   std::int32_t entry_bytes;
   std::int64_t page_bytes;
   std::int64_t first_dir;  // byte offset
-  std::int64_t reserved[4];
+  std::int64_t maker[2];   // the process that created the file (Maker), 0 0 unknown
+  std::int64_t reserved[2];
 };
 static_assert(sizeof(DiskHeader) == 64);
 
@@ -101,6 +103,7 @@ struct Container {
   std::map<wlen, wlen> gaps;         // free space below `end`: offset -> words
   wlen end = DataStart;              // first word after every extent
   wlen phys = 0;                     // size of the file in words
+  bool mine = false;                 // this process created the file: it may delete it
 };
 
 // A sub-file, window or second name of an internal file: process-local.
@@ -337,6 +340,35 @@ void remove(Container& c, int file) {
 }
 
 // ------------------------------------------------------------ open / close
+// The process that creates a job file is named in its header: its process
+// id and its start time (clock ticks after boot), which stay the same
+// across the exec of one link into the next and tell a later process that
+// reuses the id apart.  Only that process deletes or empties the file.
+struct Maker {
+  std::int64_t pid = 0, start = 0;
+  bool operator==(const Maker&) const = default;
+};
+
+Maker maker_now() {
+  Maker m;
+  m.pid = ::getpid();
+  if (FILE* f = std::fopen("/proc/self/stat", "r")) {
+    char buf[1024];
+    std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = '\0';
+    // After the command name in parentheses: field 3 (state) ... field 22
+    // (start time).
+    if (const char* p = std::strrchr(buf, ')')) {
+      std::istringstream is(p + 1);
+      std::string w;
+      for (int field = 3; field <= 22 && is >> w; ++field)
+        if (field == 22) m.start = std::strtoll(w.c_str(), nullptr, 10);
+    }
+  }
+  return m;
+}
+
 void init_container(Container& c) {
   set_phys(c, DataStart);
   DiskDirHead h{};
@@ -349,6 +381,11 @@ void init_container(Container& c) {
   hd.entry_bytes = EntryBytes;
   hd.page_bytes = PageBytes;
   hd.first_dir = PageBytes;
+  if (c.mine) {
+    const Maker m = maker_now();
+    hd.maker[0] = m.pid;
+    hd.maker[1] = m.start;
+  }
   writwa(c.fd, 0, sizeof hd / 8, &hd);
   c.dirblocks = {PageBytes};
   c.freeslots.clear();
@@ -368,7 +405,8 @@ void load_container(Container& c) {
   long long blk = hd.first_dir;
   std::vector<char> buf(PageBytes);
   while (blk != 0) {
-    if (blk % PageBytes != 0 || blk / 8 + PageWords > c.phys || c.dirblocks.size() > std::size_t(c.phys / PageWords))
+    if (blk < PageBytes || blk % PageBytes != 0 || blk / 8 > c.phys - PageWords ||
+        c.dirblocks.size() > std::size_t(c.phys / PageWords))
       fail("The directory of job file %s is damaged.", p);
     readwa(c.fd, blk / 8, PageWords, buf.data());
     DiskDirHead h;
@@ -385,7 +423,7 @@ void load_container(Container& c) {
         continue;
       }
       if (d.check != entry_check(d.num, d.off, d.len, d.cap) || d.num < 0 || d.len < 0 || d.len > d.cap || d.off < 0 ||
-          d.off + d.cap > c.phys || (d.cap > 0 && d.off < DataStart) || c.recs.count(d.num))
+          d.off > c.phys || d.cap > c.phys - d.off || (d.cap > 0 && d.off < DataStart) || c.recs.count(d.num))
         fail("The directory of job file %s is damaged (internal file %d).", p, d.num);
       c.recs[d.num] = Extent{d.off, d.len, d.cap, slot};
       if (d.cap > 0) extents.emplace_back(d.off, d.cap);
@@ -407,6 +445,57 @@ void load_container(Container& c) {
   c.end = at;
 }
 
+bool same_file(const struct stat& A, const struct stat& B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
+
+// The process named in the header of the job file c (0 0 for a file without
+// a header of this suite).
+Maker file_maker(const Container& c) {
+  DiskHeader hd{};
+  if (c.phys < static_cast<wlen>(sizeof hd / 8)) return {};
+  readwa(c.fd, 0, sizeof hd / 8, &hd);
+  if (std::memcmp(hd.magic, HeadMagic, 8) != 0) return {};
+  return Maker{hd.maker[0], hd.maker[1]};
+}
+
+// Opens and locks the existing file Path (St its status).  Anything but a
+// regular file is refused before it is opened, so that a pipe or a device
+// is never opened (nor waited on).
+int open_existing(const char* Path, const struct stat& St) {
+  if (!S_ISREG(St.st_mode)) fail("The file %s is not a job file of this suite (not a regular file).", Path);
+  const int fd = openwa(Path, 2);
+  if (fd < 0) {
+    if (errno == EWOULDBLOCK) fail("The job file %s is in use by another process.", Path);
+    fail("Unable to open job file %s: %s.", Path, std::strerror(errno));
+  }
+  struct stat now;
+  if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode)) {
+    closwa(fd);
+    fail("The file %s is not a job file of this suite (not a regular file).", Path);
+  }
+  return fd;
+}
+
+// Creates Path (never an existing file, never through a symbolic link) and
+// opens it locked.  Should the name no longer lead to the new file by then,
+// the file is removed again and the open refused.
+int create_file(const char* Path) {
+  const int made = ::open(Path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (made < 0) fail("Unable to create job file %s: %s.", Path, std::strerror(errno));
+  struct stat a, b;
+  const bool ok = ::fstat(made, &a) == 0;
+  const int fd = openwa(Path, 2);
+  const int err = errno;
+  if (fd >= 0 && ok && ::fstat(fd, &b) == 0 && same_file(a, b)) {
+    ::close(made);
+    return fd;
+  }
+  if (fd >= 0) closwa(fd);
+  if (ok && ::lstat(Path, &b) == 0 && same_file(a, b)) ::unlink(Path);
+  ::close(made);
+  if (fd < 0) fail("Unable to open job file %s: %s.", Path, std::strerror(err));
+  fail("The job file %s was replaced by another file while it was opened.", Path);
+}
+
 }  // namespace
 
 void jobopen(int IUnit, const char* Path, JobOpen How) {
@@ -414,41 +503,42 @@ void jobopen(int IUnit, const char* Path, JobOpen How) {
   if (units.count(IUnit)) fail("jobopen: unit %d is already open on %s.", IUnit, units[IUnit].path.c_str());
   for (auto& [u, c] : units)
     if (c.path == Path) fail("jobopen: %s is already open on unit %d.", Path, u);
-  int fd = -1;
-  bool fresh = false;
-  if (How == JobOpen::New) {
-    fd = openwa(Path, 1);
-    fresh = true;
-  } else {
-    fd = openwa(Path, 2);
-    if (fd < 0) {
-      int err = errno;
-      struct stat st;
-      bool exists = ::stat(Path, &st) == 0;
-      if (exists && err == EWOULDBLOCK) fail("The job file %s is in use by another process.", Path);
-      if (exists || How == JobOpen::Old) {
-        errno = err;
-        char line[1200];
-        std::snprintf(line, sizeof line, "Unable to open job file %s", Path);
-        gperror(line);
-      }
-      fd = openwa(Path, 1);
-      fresh = true;
-    }
-  }
   Container c;
-  c.fd = fd;
   c.path = Path;
-  c.phys = ntrsiz(fd);
-  if (fresh || c.phys == 0) {
-    init_container(c);
+  struct stat st;
+  const bool exists = (How == JobOpen::New ? ::lstat(Path, &st) : ::stat(Path, &st)) == 0;
+  if (!exists && (errno != ENOENT || How == JobOpen::Old))
+    fail("Unable to open job file %s: %s.", Path, std::strerror(errno));
+  if (exists) {
+    if (S_ISLNK(st.st_mode))
+      fail("The job file %s is a symbolic link: a new job file is never made through one.", Path);
+    c.fd = open_existing(Path, st);
   } else {
-    try {
-      load_container(c);
-    } catch (const ErrorEnd&) {
-      closwa(fd);
-      throw;
+    c.fd = create_file(Path);
+    c.mine = true;
+  }
+  c.phys = ntrsiz(c.fd);
+  struct stat now;
+  const bool empty = ::fstat(c.fd, &now) == 0 && now.st_size == 0;  // not a few bytes of text
+  try {
+    if (exists) c.mine = file_maker(c) == maker_now();
+    if (How == JobOpen::New && exists) {
+      // Only a job file this process made is emptied and made anew.
+      if (!c.mine) fail("The job file %s already exists and was not made by this job: it is left as it is.", Path);
+      set_phys(c, 0);
     }
+    if (c.phys == 0 && (empty || c.mine)) {
+      init_container(c);
+    } else {
+      load_container(c);
+    }
+  } catch (const ErrorEnd&) {
+    // A file made here that could not become a job file (its header could
+    // not be written: a full disk, a file-size limit) does not stay behind.
+    struct stat made, named;
+    if (!exists && ::fstat(c.fd, &made) == 0 && ::lstat(Path, &named) == 0 && same_file(made, named)) ::unlink(Path);
+    closwa(c.fd);
+    throw;
   }
   units[IUnit] = std::move(c);
   set_abt_close(&jobcloseall);
@@ -470,8 +560,9 @@ const char* jobpath(int IUnit) {
 void jobclose(int IUnit, bool Delete) {
   auto it = units.find(IUnit);
   if (it == units.end()) return;
-  std::string path = it->second.path;
-  int fd = it->second.fd;
+  const std::string path = it->second.path;
+  const int fd = it->second.fd;
+  const bool mine = it->second.mine;
   units.erase(it);
   for (auto v = views.begin(); v != views.end();) {
     if (decode(v->first).unit == IUnit || decode(v->second.base).unit == IUnit) {
@@ -486,7 +577,11 @@ void jobclose(int IUnit, bool Delete) {
     else
       ++p;
   }
-  if (Delete) ::unlink(path.c_str());
+  // Deleted only when this process made it and the name still leads to it.
+  struct stat open_st, path_st;
+  if (Delete && mine && ::fstat(fd, &open_st) == 0 && ::lstat(path.c_str(), &path_st) == 0 &&
+      same_file(open_st, path_st))
+    ::unlink(path.c_str());
   closwa(fd);
 }
 

@@ -37,14 +37,18 @@ constexpr int UnitStride = 100000000;
 constexpr int ScratchBase = 20001;
 
 // ---------------------------------------------------------------- job files
+// The process that creates a job file is named in its header; only that
+// process (a link and the links it execs into) empties or deletes it.
 enum class JobOpen {
-  New,  // create it, or empty an existing file (never through a symbolic link)
+  New,  // create it (never through a symbolic link); an existing file is
+        // refused unless it is a job file this process made, which is emptied
   Old,  // it must exist (an empty file is taken as a new, empty job file)
   Any,  // open it when it exists, else create it
 };
 // Opens the job file at Path on unit IUnit (1..MaxUnit), exclusively locked.
-// A unit already open, a file that is not a job file, or one that another
-// process holds open is an error end with a message naming the file.
+// A unit already open, a file that is not a regular file (refused before it
+// is opened) or not a job file, or one that another process holds open is
+// an error end with a message naming the file; the file is left as it was.
 void jobopen(int IUnit, const char* Path, JobOpen How);
 bool jobisopen(int IUnit);
 // Length of the job file on IUnit in words (its size on disk); 0 when the
@@ -52,8 +56,9 @@ bool jobisopen(int IUnit);
 wlen joblen(int IUnit);
 // Path of the job file on IUnit ("" when not open).
 const char* jobpath(int IUnit);
-// Closes the job file on IUnit, deleting it when Delete; nothing when the unit
-// is not open.  Positions, sub-files and windows on it are forgotten.
+// Closes the job file on IUnit, deleting it when Delete and this process made
+// it (and its name still leads to it); nothing when the unit is not open.
+// Positions, sub-files and windows on it are forgotten.
 void jobclose(int IUnit, bool Delete);
 // Closes every open job file without deleting any (the abnormal stop's step
 // unless the runtime registers chainc instead).

@@ -1,6 +1,7 @@
 #include "util/rwf/rwfile.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -239,6 +243,126 @@ TEST_F(RWFile, JobFileOpeningRules) {
   EXPECT_EQ(itqry(1), 0);
 }
 
+// What a name leads to, to the byte: the kind of file, the target of a
+// symbolic link, the contents of a regular file ("" when there is nothing).
+std::string state(const std::string& Path) {
+  struct stat st;
+  if (::lstat(Path.c_str(), &st) != 0) return "";
+  if (S_ISLNK(st.st_mode)) return "link to " + std::filesystem::read_symlink(Path).string();
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? "directory" : "pipe";
+  std::ifstream f(Path, std::ios::binary);
+  std::ostringstream o;
+  o << f.rdbuf();
+  return "file " + o.str();
+}
+
+// A job empties or deletes only the job files it made (its process, the
+// links it execs into).  Any other file a name leads to is refused, or
+// opened and closed again, and stays as it was to the byte: a job file of
+// another process, a text file, a symbolic link, a pipe (never waited on),
+// a directory.
+TEST_F(RWFile, OnlyTheFilesAJobMadeAreEmptiedOrDeleted) {
+  const std::string other = dir + "/other.chk", text = dir + "/job.com", link = dir + "/link.chk",
+                    fifo = dir + "/fifo.chk", sub = dir + "/sub.chk", tiny = dir + "/tiny.chk";
+  const pid_t pid = fork();
+  if (pid == 0) {  // another process makes a job file
+    try {
+      jobopen(UnitChk, other.c_str(), JobOpen::New);
+      xwrite(filnum(5, UnitChk), filled(5, 10).data(), 10);
+      jobclose(UnitChk, false);
+    } catch (...) {
+      _exit(3);
+    }
+    _exit(0);
+  }
+  int status = -1;
+  waitpid(pid, &status, 0);
+  ASSERT_EQ(status, 0);
+  std::ofstream(text) << "# HF/STO-3G Checkpoint=job.com\n\nTitle\n\n0 1\nH\n\n";
+  std::ofstream(tiny) << "Tiny\n";
+  ASSERT_EQ(::symlink("job.com", link.c_str()), 0);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+    JobOpen how;
+    std::string msg;  // "": it opens (and is closed with Delete)
+  } cases[] = {
+      {"a job file of another process, made anew", other, JobOpen::New,
+       "already exists and was not made by this job: it is left as it is."},
+      {"a job file of another process", other, JobOpen::Old, ""},
+      {"a job file of another process, opened or made", other, JobOpen::Any, ""},
+      {"a text file", text, JobOpen::Any, "The file " + text + " is not a job file of this suite."},
+      {"a text file, made anew", text, JobOpen::New, "already exists"},
+      {"a few bytes of text (less than a word)", tiny, JobOpen::Any, "is not a job file of this suite."},
+      {"a symbolic link to a text file", link, JobOpen::Any, "is not a job file of this suite."},
+      {"a symbolic link, made anew", link, JobOpen::New, "is a symbolic link"},
+      {"a pipe", fifo, JobOpen::Any, "is not a job file of this suite (not a regular file)."},
+      {"a pipe, made anew", fifo, JobOpen::New, "(not a regular file)."},
+      {"a directory", sub, JobOpen::Old, "(not a regular file)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = state(c.path), target = state(text);
+    testing::internal::CaptureStdout();
+    bool opened = false;
+    try {
+      jobopen(UnitChk, c.path.c_str(), c.how);
+      opened = true;
+      EXPECT_EQ(itqry(filnum(5, UnitChk)), 10);
+      jobclose(UnitChk, true);
+    } catch (const ErrorEnd&) {
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(opened, c.msg.empty()) << out;
+    EXPECT_NE(out.find(c.msg), std::string::npos) << out;
+    EXPECT_FALSE(jobisopen(UnitChk));
+    EXPECT_EQ(state(c.path), before);
+    EXPECT_EQ(state(text), target);
+  }
+
+  // A job file this process made goes when asked, but not a file that its
+  // name has come to lead to since.
+  const std::string mine = dir + "/mine.chk";
+  jobopen(UnitChk, mine.c_str(), JobOpen::New);
+  jobclose(UnitChk, true);
+  EXPECT_EQ(state(mine), "");
+  jobopen(UnitChk, mine.c_str(), JobOpen::Any);
+  ASSERT_EQ(::rename(mine.c_str(), (mine + ".moved").c_str()), 0);
+  std::ofstream(mine) << "a user's file\n";
+  jobclose(UnitChk, true);
+  EXPECT_EQ(state(mine), "file a user's file\n");
+  EXPECT_NE(state(mine + ".moved"), "");
+}
+
+TEST_F(RWFile, AFileMadeButNotMadeAJobFileDoesNotStay) {
+  // A file-size limit below the header: the new file cannot become a job
+  // file, and what was made goes again.  In a child, which keeps the limit.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim {
+      100, 100
+    };
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    int code = 4;
+    testing::internal::CaptureStdout();
+    try {
+      jobopen(UnitRWF, rwf.c_str(), JobOpen::New);
+      code = 3;
+    } catch (const ErrorEnd&) {
+      code = ::access(rwf.c_str(), F_OK) == 0 ? 2 : 0;
+    }
+    testing::internal::GetCapturedStdout();
+    _exit(code);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the half-made file stayed; 3: it opened";
+}
+
 TEST_F(RWFile, OffsetsBeyondTwoGigabytesInASparseFile) {
   jobopen(UnitRWF, rwf.c_str(), JobOpen::New);
   const wlen big = (wlen{3} << 30) / 8;  // 3 GiB of words, never written
@@ -402,6 +526,7 @@ TEST_F(RWFile, KilledWriterLeavesEarlierRecordsIntact) {
     xwrite(nrec + 1, filled(1, 10).data(), 10);  // and it takes new records
     EXPECT_EQ(read(nrec + 1, 10), filled(1, 10));
     jobclose(UnitRWF, false);
+    ::unlink(rwf.c_str());  // the next writer makes its own
   }
 }
 

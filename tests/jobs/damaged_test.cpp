@@ -1,0 +1,142 @@
+// Jobs that meet files they cannot use: a checkpoint name that leads to no
+// job file of this suite (the job's own input or log, a symbolic link to a
+// text file, a pipe, a damaged checkpoint, one another process holds), a
+// checkpoint file whose records are damaged, and values of the input beyond
+// any molecule.  Each ends with a message and status 1, and every file the
+// job did not make is left as it was, to the byte.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+class DamagedJob : public JobDir {
+ protected:
+  // Runs the input Name.com, which must end in error in link Link with the
+  // line Msg; returns the log.
+  std::string refused(const std::string& Name, const std::string& Link, const std::string& Msg) {
+    if (!fs::exists(work / (Name + ".com"))) input(Name + ".com");
+    const Result r = run({Morvane, Name});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    const std::string log = slurp(work / (Name + ".log"));
+    EXPECT_EQ(count(log, Msg), 1) << log;
+    EXPECT_EQ(count(log, " Error termination in ML" + Link + ", status 1.\n"), 1) << log;
+    EXPECT_EQ(count(log, " Normal termination"), 0) << log;
+    return log;
+  }
+
+  // Byte offset of internal file Rec of the job file Image (its directory:
+  // the first block's byte offset at byte 24 of the header; blocks of a
+  // 32-byte head, the next block's offset at byte 8, and 127 entries of
+  // number, check word, offset, length and capacity in words).
+  static std::size_t recoff(const std::string& Image, std::int32_t Rec) {
+    std::int64_t blk = 0;
+    std::memcpy(&blk, Image.data() + 24, 8);
+    for (; blk != 0; std::memcpy(&blk, Image.data() + blk + 8, 8))
+      for (int i = 1; i <= 127; ++i) {
+        std::int32_t num = 0;
+        std::int64_t off = 0;
+        std::memcpy(&num, Image.data() + blk + 32 * i, 4);
+        std::memcpy(&off, Image.data() + blk + 32 * i + 8, 8);
+        if (num == Rec) return static_cast<std::size_t>(off) * 8;
+      }
+    ADD_FAILURE() << "no internal file " << Rec;
+    return 0;
+  }
+};
+
+// The checkpoint file named is no job file of this suite: the job ends in
+// link 1 and the file is there afterwards as it was.
+TEST_F(DamagedJob, ACheckpointNameThatLeadsToNoJobFileIsRefused) {
+  spill(work / "dmnotes.txt", "Notes.\n");  // less than a word: no empty file either
+  ASSERT_EQ(::symlink("dmnotes.txt", (work / "dmlink.chk").c_str()), 0);
+  ASSERT_EQ(::mkfifo((work / "dmfifo.chk").c_str(), 0600), 0);
+  input("dmcom.com");
+  const std::string com = slurp(work / "dmcom.com");
+  struct Case {
+    const char* input;
+    const char* file;  // the file named
+    std::string msg;
+  } cases[] = {
+      {"dmcom", "dmcom.com", " The file dmcom.com is not a job file of this suite.\n"},
+      // The log, which the front end may hold locked while the job writes it.
+      {"dmlog", "dmlog.log", "dmlog.log is "},
+      {"dmlink", "dmlink.chk", " The file dmlink.chk is not a job file of this suite.\n"},
+      {"dmfifo", "dmfifo.chk", " The file dmfifo.chk is not a job file of this suite (not a regular file).\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string log = refused(c.input, "1", c.msg);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(work / c.file))) << c.file;
+    if (c.file == std::string("dmlog.log")) {
+      EXPECT_EQ(count(log, " The file dmlog.log is not a job file of this suite.\n") +
+                    count(log, " The job file dmlog.log is in use by another process.\n"),
+                1)
+          << log;
+    }
+  }
+  EXPECT_EQ(slurp(work / "dmcom.com"), com);
+  EXPECT_EQ(fs::read_symlink(work / "dmlink.chk"), "dmnotes.txt");
+  EXPECT_EQ(slurp(work / "dmnotes.txt"), "Notes.\n");
+  EXPECT_TRUE(fs::is_fifo(work / "dmfifo.chk"));
+  // Nothing else is left (the listing names the link by its target).
+  EXPECT_EQ(listing(), (std::set<std::string>{"dmcom.com", "dmcom.log", "dmlog.com", "dmlog.log", "dmlink.com",
+                                              "dmlink.log", "dmnotes.txt", "dmfifo.com", "dmfifo.log", "dmfifo.chk"}));
+}
+
+// A checkpoint file of an earlier job that another process holds, or whose
+// directory is damaged: the job that names it ends in link 1 and leaves it
+// as it was.  The same file, its basis set damaged (the first primitive of
+// shell 1 far beyond the record), ends the guess with a message instead of
+// taking link 401 down.
+TEST_F(DamagedJob, ACheckpointHeldOrDamagedIsLeftAsItWas) {
+  job("dmwater", 0);
+  const fs::path chk = work / "dmwater.chk";
+  const std::string good = slurp(chk);
+  input("dmread.com");
+
+  {
+    const int fd = ::open(chk.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);  // as a running job holds it
+    refused("dmread", "1", " The job file dmwater.chk is in use by another process.\n");
+    ::close(fd);
+    EXPECT_EQ(slurp(chk), good);
+  }
+
+  std::string bad = good;
+  bad[4096 + 32 + 4] ^= 0x5a;  // the check word of the first directory entry
+  spill(chk, bad);
+  refused("dmread", "1", "The directory of job file dmwater.chk is damaged (internal file");
+  EXPECT_EQ(slurp(chk), bad);
+
+  // ShellA(1) of /B/ (include/morvane/basis.h: 220000 reals, 40000 4-byte
+  // integers of ShellC, 3 x 20000 reals of centres, 20000 integers of JAn).
+  bad = good;
+  const std::int32_t far = 2000000000;
+  std::memcpy(bad.data() + recoff(good, 506) + 220000 * 8 + 40000 * 4 + 60000 * 8 + 20000 * 4, &far, 4);
+  spill(chk, bad);
+  refused("dmread", "401", " Guess=Read: the basis set of the checkpoint file dmwater.chk (file 506) is damaged.\n");
+  EXPECT_TRUE(fs::exists(chk));
+}
+
+// Values beyond any molecule end link 101 (or the SCF's option check) with
+// a line that says so, not with a message about something else.
+TEST_F(DamagedJob, ValuesBeyondAnyMoleculeAreOutOfRange) {
+  refused("dmcharge", "101", " Charge -2147483648 is out of range (-2080000 to 2080000).\n");
+  const std::string log = refused("dmbond", "101", " Z-matrix card 2: the bond length 1.89E+300 bohr is out of range");
+  EXPECT_EQ(count(log, "coincide"), 0) << log;
+  refused("dmconv", "502", " Illegal SCF convergence criterion IOp(6)=-5.\n");
+}
+
+}  // namespace
+
+}  // namespace mrvjob
