@@ -13,6 +13,7 @@
 #include "testing/intfix.h"
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
+#include "util/ints/intst.h"
 
 namespace mrv {
 namespace {
@@ -289,6 +290,46 @@ TEST_F(IntFix, BatchOfSquareDensitiesEqualsTheFourIndexSum) {
     const MatrixXd Js = Eigen::Map<MatrixXd>(J.data() + nsq, n, n), Ks = Eigen::Map<MatrixXd>(K.data() + nsq, n, n);
     EXPECT_LT((unpack(jp, n) - Js).cwiseAbs().maxCoeff(), tol);
     EXPECT_LT((unpack(kp, n) - Ks).cwiseAbs().maxCoeff(), tol);
+  }
+}
+
+// The bound by which intv leaves out distant shell pairs holds for every
+// function of the pair and wherever the charge is: shells s to f, pure and
+// Cartesian, at distances from 0 to where the bound reaches 1.0D-20.
+TEST_F(IntFix, AttractionBoundHoldsForEveryPairAndCharge) {
+  for (int cart : {0, 1}) {
+    SCOPED_TRACE(cart ? "Cartesian" : "pure");
+    atoms({{6, {0.1, -0.2, 0.3}}, {7, {1.2, 0.4, -0.5}}, {8, {-2.9, 3.1, 1.7}}, {1, {8.5, -6.0, 4.0}}});
+    B.NShell = 0;
+    const double expo[] = {0.35, 1.7, 0.6, 0.9};
+    for (int a = 1; a <= 4; ++a)
+      for (int l = 0; l <= 3; ++l) addshl(a, l, expo[l] * (1.0 + 0.1 * a), cart, cart);
+    const int n = B.AOS(B.NShell) + shlfun(B.ShellT(B.NShell), cart, cart) - 1;
+    std::vector<double> V(static_cast<size_t>(n) * (n + 1) / 2);
+    int checked = 0;
+    for (int s1 = 0; s1 < B.NShell; ++s1)
+      for (int s2 = 0; s2 <= s1; ++s2) {
+        const double bound = vbound(cart, cart, s1, s2);
+        const double x1[3] = {B.ShellX(s1 + 1), B.ShellY(s1 + 1), B.ShellZ(s1 + 1)};
+        const double x2[3] = {B.ShellX(s2 + 1), B.ShellY(s2 + 1), B.ShellZ(s2 + 1)};
+        const double at[4][3] = {{x1[0], x1[1], x1[2]},
+                                 {x2[0], x2[1], x2[2]},
+                                 {0.5 * (x1[0] + x2[0]), 0.5 * (x1[1] + x2[1]), 0.5 * (x1[2] + x2[2])},
+                                 {0.3 * x1[0] + 0.7 * x2[0] + 0.4, 0.3 * x1[1] + 0.7 * x2[1] - 0.3, x1[2] + 0.2}};
+        for (const auto& q : at) {
+          const double one = 1.0;
+          intv(cart, cart, 1, &one, q, V.data());
+          double big = 0.0;
+          const int o1 = B.AOS(s1 + 1) - 1, o2 = B.AOS(s2 + 1) - 1;
+          for (int i = o1; i < o1 + shlfun(B.ShellT(s1 + 1), cart, cart); ++i)
+            for (int j = o2; j < o2 + shlfun(B.ShellT(s2 + 1), cart, cart); ++j)
+              big = std::max(
+                  big, std::abs(V[static_cast<size_t>(std::max(i, j)) * (std::max(i, j) + 1) / 2 + std::min(i, j)]));
+          EXPECT_LE(big, bound * (1.0 + 1e-12)) << "shells " << s1 << " " << s2;  // exact for s at the centre
+          if (big > 0.0) ++checked;
+        }
+      }
+    EXPECT_GT(checked, 200);  // most pairs are within reach of the charge
   }
 }
 

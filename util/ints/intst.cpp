@@ -2,8 +2,12 @@
 // over the Cartesian components taken to the basis as used pair by pair.
 #include "util/ints/intst.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "morvane/basis.h"
 #include "util/ints/cvbas.h"
 #include "util/ints/lbint.h"
 
@@ -11,13 +15,64 @@ namespace mrv {
 
 namespace {
 
+// Attraction integrals of a shell pair smaller than this (in atomic units,
+// times the sum of the charges) are zero to every digit the suite prints or
+// stores: the pair is left out.
+constexpr double VNeglect = 1.0e-20;
+
+// An upper bound of |<a|1/|r - C||b>| over every Cartesian component a of
+// shell S1, b of S2 (0-based, as libint2 computes them) and every point C.
+// For one primitive pair (exponents a, b, distance R of the centres,
+// z = a + b, P the product centre) the
+// product of the two functions is at most |c1 c2| exp(-a b R^2 / z)
+// (s + R)^L exp(-z s^2), s = |r - P|, L the sum of the angular momenta
+// (each Cartesian factor is at most s + R); a spherical charge has its
+// largest potential at its centre, 4 pi times the integral of s (s + R)^L
+// exp(-z s^2) ds over s > 0.
+double vprim(int S1, int S2) {
+  const int a1 = S1 + 1, a2 = S2 + 1;
+  const double dx = B.ShellX(a1) - B.ShellX(a2), dy = B.ShellY(a1) - B.ShellY(a2), dz = B.ShellZ(a1) - B.ShellZ(a2);
+  const double r2 = dx * dx + dy * dy + dz * dz, r = std::sqrt(r2);
+  const int l = B.ShellT(a1) + B.ShellT(a2);
+  const double pi = std::acos(-1.0);
+  double sum = 0.0;
+  for (int p = B.ShellA(a1); p < B.ShellA(a1) + B.ShellN(a1); ++p)
+    for (int q = B.ShellA(a2); q < B.ShellA(a2) + B.ShellN(a2); ++q) {
+      const double a = B.EXX(p), b = B.EXX(q), z = a + b;
+      const double c = std::abs(B.CN(p) * B.CN(q));
+      // Integral of s^(k+1) exp(-z s^2) over s > 0: Gamma(k/2 + 1) / (2 z^(k/2 + 1)).
+      double rad = 0.0, binom = 1.0;
+      for (int k = 0; k <= l; ++k) {
+        rad += binom * std::pow(r, l - k) * std::tgamma(0.5 * k + 1.0) / (2.0 * std::pow(z, 0.5 * k + 1.0));
+        binom = binom * (l - k) / (k + 1);
+      }
+      sum += c * std::exp(-a * b / z * r2) * 4.0 * pi * rad;
+    }
+  return sum;
+}
+
+// The most a function of shell S takes of its Cartesian components: the
+// largest column sum of |Cv|, so that a bound of the components' integrals
+// times those of the two shells bounds the integrals of the functions.
+double cvsum(const CvBas& C, int S) {
+  double m = 0.0;
+  for (int n = 0; n < C.NF[S]; ++n) {
+    double t = 0.0;
+    for (int c = 0; c < C.NC[S]; ++c) t += std::abs(C.Cv[S][c * C.NF[S] + n]);
+    m = std::max(m, t);
+  }
+  return m;
+}
+
 // One-electron matrix of the engine's operator, packed, in the suite's
-// basis; Sign multiplies every element.
-void onemat(const CvBas& C, LbEng& e, double Sign, real8* M) {
+// basis; Sign multiplies every element.  With Keep, only the shell pairs
+// it accepts are computed; the others stay zero.
+void onemat(const CvBas& C, LbEng& e, double Sign, real8* M, const std::vector<char>* Keep = nullptr) {
   std::memset(M, 0, sizeof(real8) * C.N * (C.N + 1) / 2);
   double u[CvMax * CvMax];
   for (int s1 = 0; s1 < C.NSh; ++s1)
     for (int s2 = 0; s2 <= s1; ++s2) {
+      if (Keep && !(*Keep)[static_cast<size_t>(s1) * (s1 + 1) / 2 + s2]) continue;
       const double* buf = e.one(s1, s2);
       if (buf == nullptr) continue;
       const int f1 = C.NF[s1], f2 = C.NF[s2];
@@ -35,6 +90,11 @@ void onemat(const CvBas& C, LbEng& e, double Sign, real8* M) {
 
 }  // namespace
 
+double vbound(int IPurD, int IPurF, int S1, int S2) {
+  const CvBas& cb = cvbas(IPurD, IPurF);
+  return cvsum(cb, S1) * cvsum(cb, S2) * vprim(S1, S2);
+}
+
 void intst(int IPurD, int IPurF, real8* S, real8* T) {
   const CvBas& cb = cvbas(IPurD, IPurF);
   LbEng es(cb, LbOp::Ovl);
@@ -49,10 +109,21 @@ void intv(int IPurD, int IPurF, int NCen, const real8* Q, const real8* XYZ, real
     std::memset(V, 0, sizeof(real8) * cb.N * (cb.N + 1) / 2);
     return;
   }
+  // The attraction of a pair of distant shells to every charge together is
+  // negligible: without these pairs the work grows as the pairs that
+  // overlap times the charges, not as the square of the basis times them.
+  double qsum = 0.0;
+  for (int c = 0; c < NCen; ++c) qsum += std::abs(Q[c]);
+  std::vector<double> cs(cb.NSh);
+  for (int s = 0; s < cb.NSh; ++s) cs[s] = cvsum(cb, s);
+  std::vector<char> keep(static_cast<size_t>(cb.NSh) * (cb.NSh + 1) / 2);
+  for (int s1 = 0; s1 < cb.NSh; ++s1)
+    for (int s2 = 0; s2 <= s1; ++s2)
+      keep[static_cast<size_t>(s1) * (s1 + 1) / 2 + s2] = qsum * cs[s1] * cs[s2] * vprim(s1, s2) >= VNeglect;
   LbEng ev(cb, LbOp::Pot);
   ev.charges(NCen, Q, XYZ);
   // libint2 gives the attraction with its negative sign.
-  onemat(cb, ev, -1.0, V);
+  onemat(cb, ev, -1.0, V, &keep);
 }
 
 }  // namespace mrv
