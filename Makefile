@@ -23,8 +23,10 @@ demo: deps all
 	scripts/run-demo $(BUILD)
 
 # AddressSanitizer + UndefinedBehaviorSanitizer build and tests in build-asan/.
+# A segmentation fault is left to the programs' own handlers (the tests send
+# SIGSEGV to links and check how the job ends).
 sanitize: deps
-	$(MAKE) check BUILD=build-asan CMAKE_FLAGS="-DMORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo"
+	ASAN_OPTIONS=handle_segv=0 $(MAKE) check BUILD=build-asan CMAKE_FLAGS="-DMORVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 
 clean:
 	rm -rf $(BUILD)

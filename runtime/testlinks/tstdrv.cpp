@@ -35,6 +35,10 @@ real8* null_word() {
   return p;
 }
 
+// A write through that pointer.  The sanitizer build lets the fault happen
+// rather than report the store: the test is of the signal it raises.
+__attribute__((no_sanitize("address", "undefined"))) void segv() { *null_word() = 1.0; }
+
 // Recurses until the stack is gone (4 KiB a call: long before the bound).
 int overflow(int depth) {
   volatile char frame[4096];
@@ -140,7 +144,7 @@ void tstdrv(real8* X) {
     fileio(1, -BigFile, std::min<wlen>(IOp(13), got), X, 0);
   }
   if (IOp(11) > 0) kill(getpid(), IOp(11));
-  if (IOp(12) == 1) *null_word() = 1.0;
+  if (IOp(12) == 1) segv();
   if (IOp(12) == 2) overflow(1);
   if (IOp(7) != 0) MaxMem.MemNxt = IOp(7);
   if (IOp(8) != 0) chain(IOp(8), 0);
