@@ -52,8 +52,8 @@ constexpr int4 IRwS = 514;    // overlap
 constexpr int4 IRwH = 515;    // core Hamiltonian (four packed blocks)
 constexpr int4 IRwT = 516;    // kinetic energy
 constexpr int4 IRwChg = 561;  // point charges
-constexpr int4 IRwSyF = 565;  // function map of the symmetry operations
-constexpr int4 IRwSyA = 580;  // atom map of the symmetry operations
+constexpr int4 IRwSyD = 565;  // symmetry data of the integral and Fock routines
+constexpr int4 IRwSyF = 580;  // basis-function map of the symmetry operations
 constexpr int4 IRwX = 685;    // orthogonalising vectors
 constexpr int4 IRwXSp = 686;  // orthogonalising vectors in sparse storage
 

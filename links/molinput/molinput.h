@@ -69,7 +69,9 @@ void BndSym(bool IsVar, int IVar, const std::string& Name, real8 Value, const ch
 // variables.
 bool AllCon(const ZMatRec& Z);
 // The replacement values of the variables of a Z-matrix from the checkpoint.
-void newvar(int4 IOp20, real8 PhyCon1, ZSubstRec& S, const ZMatRec& Z);
+// True when a card gave a variable another value (a flag or a step alone,
+// or the value it had, is no change of the structure).
+bool newvar(int4 IOp20, real8 PhyCon1, ZSubstRec& S, const ZMatRec& Z);
 // True when variable K is a distance: a bond length of a Z-matrix card or a
 // coordinate of a Cartesian card names it.
 bool vdist(int K, const ZMatRec& Z);

@@ -17,7 +17,7 @@ bool vdist(int K, const ZMatRec& Z) {
   return false;
 }
 
-void newvar(int4 IOp20, real8 PhyCon1, ZSubstRec& S, const ZMatRec& Z) {
+bool newvar(int4 IOp20, real8 PhyCon1, ZSubstRec& S, const ZMatRec& Z) {
   SZPrnt(0);
   real8 Lf, Af;
   unitfc(IOp20, PhyCon1, Lf, Af);
@@ -26,6 +26,7 @@ void newvar(int4 IOp20, real8 PhyCon1, ZSubstRec& S, const ZMatRec& Z) {
   bool haveVal = false, haveFlag = false, haveStep = false;
   real8 value = 0.0, step = 0.0;
   int4 code = 0;  // a card without a flag keeps the code of the card before
+  bool moved = false;
   while (RdVCrd(false, name, haveVal, value, haveFlag, code, haveStep, step)) {
     SZPrnt(1, name, 4);
     if (haveVal) SZPrnt(1, value, 2);
@@ -46,10 +47,14 @@ void newvar(int4 IOp20, real8 PhyCon1, ZSubstRec& S, const ZMatRec& Z) {
       lnk1e(0);
     }
     real8 f = vdist(iv, Z) ? Lf : Af;
-    if (haveVal) S.ZVals[iv - 1] = value * f;
+    if (haveVal) {
+      moved = moved || S.ZVals[iv - 1] != value * f;
+      S.ZVals[iv - 1] = value * f;
+    }
     if (haveFlag) S.ZFlags[iv - 1] = code;
     if (haveStep && code != 1) S.ZSteps[iv - 1] = step * f;
   }
+  return moved;
 }
 
 }  // namespace mrv

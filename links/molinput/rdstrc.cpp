@@ -147,12 +147,12 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L) {
     }
     layers();
     SetChg(O.IOp34, where == 7, true, O.NLayer, IChgL, MulL);
-    if (where == 6) {
-      newvar(O.IOp20, toang, ZSubst, ZMat);
-      // The coordinates follow the new values: the Z-matrix is converted
-      // again rather than the checkpoint's coordinates kept.
-      Mol.NAtoms = 0;
-    }
+    // New values of the variables move the atoms: the coordinates are made
+    // again from the Z-matrix (the driver converts it when /Mol/ holds no
+    // atoms), so that /Mol/, the Z-matrix stored in 507 and the one printed
+    // describe the same structure.  Flags and steps alone leave the
+    // checkpoint's coordinates as they are.
+    if (where == 6 && newvar(O.IOp20, toang, ZSubst, ZMat)) Mol.NAtoms = 0;
     ptzsym(toang);
     ZRead = true;
   } else if (where == 2 || where == 3 || where == 6 || where == 7) {

@@ -83,6 +83,68 @@ TEST_F(Chk, NewValuesForTheVariables) {
   EXPECT_GT(d[3], d0[3] + 0.1);
 }
 
+// New values for the variables of the checkpoint's Z-matrix move the atoms:
+// the coordinates are made again from the Z-matrix with those values, so
+// that /Mol/ and the Z-matrix of 507 describe one structure.  Cards that
+// change no value (a flag alone, the value the variable has, none at all)
+// keep the checkpoint's coordinates as they are, here turned and shifted
+// away from the frame of the Z-matrix so that a conversion would show.
+TEST_F(Chk, OnlyNewValuesMoveTheAtoms) {
+  first();
+  auto m = std::make_unique<MolRec>();
+  xread(chk(IRwMol), m.get(), MolWords);
+  for (int a = 0; a < m->NAtoms; ++a) {
+    const real8 y = m->C[a][1], z = m->C[a][2];
+    m->C[a][0] += 1.5;
+    m->C[a][1] = -z - 0.25;
+    m->C[a][2] = y + 2.0;
+  }
+  std::vector<std::vector<real8>> saved;
+  for (int f : {IRwZ, IRwZS}) {
+    saved.emplace_back(itqry(chk(f)));
+    xread(chk(f), saved.back().data(), wlen(saved.back().size()));
+  }
+  const struct {
+    const char* what;
+    const char* cards;
+    bool kept;
+    int4 flag;  // the flag code of d afterwards
+  } cases[] = {
+      {"no cards", "", true, 0},
+      {"a flag alone", "d F\n", true, -1},
+      {"the value d has", "d 113.7\n", true, 0},
+      {"the value d has and a flag", "d 113.7 F\n", true, -1},
+      {"a new value", "d 180.0\n", false, 0},
+      {"a new value and a flag", "roo 1.5 F\n", false, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    xwrite(chk(IRwMol), m.get(), MolWords);
+    xwrite(chk(IRwZ), saved[0].data(), wlen(saved[0].size()));
+    xwrite(chk(IRwZS), saved[1].data(), wlen(saved[1].size()));
+    run(std::string("Modify\n\n0 1\n\n") + c.cards + "\n", {{29, 6}});
+    ASSERT_EQ(Mol.NAtoms, 4);
+    bool same = true;
+    for (int a = 0; a < 4; ++a)
+      for (int k = 0; k < 3; ++k) same = same && Mol.C[a][k] == m->C[a][k];
+    EXPECT_EQ(same, c.kept);
+    if (!c.kept) {
+      // The frame of the Z-matrix: card 1 at the origin, card 2 on +z.
+      EXPECT_EQ(Mol.C[0][0], 0.0);
+      EXPECT_EQ(Mol.C[0][2], 0.0);
+      EXPECT_EQ(Mol.C[1][0], 0.0);
+      EXPECT_GT(Mol.C[1][2], 0.0);
+      EXPECT_NE(dists(), d0);
+    } else {
+      for (size_t k = 0; k < d0.size(); ++k) EXPECT_NEAR(dists()[k], d0[k], 1e-12);
+    }
+    auto s = std::make_unique<ZSubstRec>();
+    xread(IRwZS, s.get(), LenS);
+    const int kv = std::string(c.cards).rfind("roo", 0) == 0 ? 1 : 3;
+    EXPECT_EQ(s->ZFlags[kv], c.flag);
+  }
+}
+
 TEST_F(Chk, CartesianCoordinatesFromTheCheckpoint) {
   first();
   // A new job: its read-write file holds none of the first job's records.

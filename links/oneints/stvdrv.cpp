@@ -99,7 +99,7 @@ void STVRun(real8* X, const STVOpt& O) {
   getnop(nop, nop2);
   if (nop <= 1) isym = 0;
   const int4 nopuse = isym ? nop : 1;
-  const long l565 = isym ? itqry(IRwSyF) : 0;
+  const long l565 = isym ? itqry(IRwSyD) : 0;
 
   // Working memory: point charges, symmetry data, then the matrices M1, M2
   // (and M3) of the integral path, then the centres of the attraction.

@@ -240,6 +240,56 @@ TEST_F(Stv, PointChargesAndExcludedNuclei) {
   }
 }
 
+// With the nuclei left out and no point charges the core Hamiltonian is T
+// itself, written to blocks 1 and 2 of 515 like any other: the SCF never
+// finds there the H of an earlier run of the link (here one with the
+// nuclei), nor the zeros of a record only defined.
+TEST_F(Stv, NucleiLeftOutReplaceTheCoreHamiltonianOfAnEarlierRun) {
+  molecule(H2O, "6-31G*");
+  run();
+  const long t = ntt();
+  ASSERT_GT(maxdiff(rec(IRwH, t, 0), rec(IRwT)), 1.0);
+  IOp(41) = 1;
+  run();
+  EXPECT_EQ(itqry(IRwH), 4 * t);
+  EXPECT_EQ(maxdiff(rec(IRwH, t, 0), rec(IRwT)), 0.0);
+  EXPECT_EQ(maxdiff(rec(IRwH, t, t), rec(IRwT)), 0.0);
+  EXPECT_EQ(maxdiff(rec(IRwH, 2 * t, 2 * t), std::vector<double>(2 * t, 0.0)), 0.0);
+}
+
+// IOp(29) is the integral cutoff of the attraction: two waters 8 bohr
+// apart, whose attractions across the gap run from about 1.0D-3 down.  H
+// differs from T - V by less than the cutoff, and a cutoff of 1.0D-4
+// leaves out attractions far above what rounding shows.
+TEST_F(Stv, TheIntegralCutoffBoundsWhatTheAttractionLeavesOut) {
+  const std::vector<Atom> two{
+      {8, {0, 0, -0.124038860}}, {1, {0, 1.431430901, 0.984293362}},   {1, {0, -1.431430901, 0.984293362}},
+      {8, {0.5, 0.3, 8.0}},      {1, {0.5, 1.731430901, 9.108332222}}, {1, {0.5, -1.131430901, 9.108332222}}};
+  const struct {
+    int4 iop29;
+    double cut;
+    bool drops;  // leaves out more than rounding shows
+  } cases[] = {{0, 1.0e-13, false}, {8, 1.0e-8, false}, {4, 1.0e-4, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("IOp(29)=" + std::to_string(c.iop29));
+    molecule(two, "6-31G*");
+    IOp = IOpRec{};
+    IOp(29) = c.iop29;
+    run();
+    const long t = ntt();
+    OneE m = onee(purd, purf);
+    std::vector<double> h(t);
+    for (long k = 0; k < t; ++k) h[k] = m.T[k] - m.V[k];
+    const double off = maxdiff(rec(IRwH, t, 0), h);
+    EXPECT_LT(off, c.cut);
+    if (c.drops) {
+      EXPECT_GT(off, 1.0e-10);
+    }
+    EXPECT_EQ(maxdiff(rec(IRwH, t, t), rec(IRwH, t, 0)), 0.0);
+    for (int k : {IRwS, IRwH, IRwT, IRwSy1, IRwX}) fileio(5, k, 0, nullptr, 0);
+  }
+}
+
 // Print levels: the matrices and the orthonormality errors with IOp(33)
 // = 1; the eigenvectors of S with 3.
 TEST_F(Stv, Prints) {

@@ -24,7 +24,8 @@ struct STVOpt {
   bool RedAO = true;
   // IOp(33), the print level; IOp(34) raises it when 2 or more.  Default 0.
   int4 IPrint = 0;
-  // IOp(29) > 0: the integral cutoff 10**(-IOp(29)); default 1.0D-13.
+  // IOp(29) > 0: the integral cutoff 10**(-IOp(29)); default 1.0D-13.  The
+  // attraction of a shell pair bounded below it is left out.
   real8 Cutoff = 1.0e-13;
   // IOp(59) not 0: the threshold 10**(-IOp(59)) of the overlap eigenvalues
   // (linear dependence); default 1.0D-4.  Doubled Sw49 times.

@@ -176,6 +176,58 @@ TEST_F(Memory, GetSCMTable) {
   }
 }
 
+// Whatever is asked (all of MaxMem, the job's request, all that is left, n
+// words that may be cut), from wherever in the block, with MaxMem or the
+// job's request larger than the block held: what is granted from Core ends
+// within the block, so a link that uses all it was given writes no word
+// past it.
+TEST_F(Memory, NoGrantReachesPastTheBlock) {
+  const long words = 1000;
+  real8* x = galloc(words, 8);
+  int checked = 0;
+  for (long maxmem : {500L, 1000L, 5000L})
+    for (int kjmem : {0, 300, 1000, 5000})
+      for (long core : {0L, 1L, 400L, 999L, 1000L})
+        for (long need : {-3L, -2L, -1L, 0L, 200L, 1000L, 5000L}) {
+          const long usable = maxmem < words ? maxmem : words;
+          if (core > usable) continue;  // Core outside the usable memory: refused (below)
+          MaxMem.MaxMem = static_cast<int4>(maxmem);
+          Kjob.KjMem = kjmem;
+          long got = -99;
+          GetSCM(need, x + core, got, "Test", 1);
+          EXPECT_GE(got, 0);
+          EXPECT_LE(core + got, usable) << "Need=" << need << " Core=" << core << " MaxMem=" << maxmem
+                                        << " KjMem=" << kjmem;
+          ++checked;
+        }
+  EXPECT_GT(checked, 300);
+}
+
+// The trace of a request prints word offsets from the start of the block
+// (and MrvSpace=0, the start itself), so the log of a job is the same
+// wherever its memory lies.
+TEST_F(Memory, TheTraceIsTheSameWhereverTheBlockLies) {
+  MaxMem.MaxMem = 20000;
+  IOp(1) = 512;
+  std::string out[2];
+  const real8* at[2];
+  void* spacer = nullptr;  // held, so that the second block cannot take the place of the first
+  for (int k = 0; k < 2; ++k) {
+    real8* x = galloc(20000 + 1000 * k, 8);
+    if (k == 0) spacer = std::malloc(400000);
+    at[k] = x;
+    testing::internal::CaptureStdout();
+    long got = 0;
+    GetSCM(-1, x + 17, got, "Trace", 0);
+    out[k] = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(got, 20000 - 17);
+  }
+  std::free(spacer);
+  EXPECT_NE(at[0], at[1]);
+  EXPECT_EQ(out[0], " GetSCM:  Allocation for Trace:  \nCore=17 Need=-1 MrvSpace=0 MaxMem=20000.\n");
+  EXPECT_EQ(out[1], out[0]);
+}
+
 TEST_F(Memory, GetSCMFailuresPrintAndEndTheLink) {
   real8* x = galloc(1000, 8);
   MaxMem.MaxMem = 1000;

@@ -21,7 +21,7 @@ void pfl1e(int4, int4& NST, int4* IST, int4& NV, int4* IV) {
   IV[0] = OpPot;
 }
 
-void denbas(int4 IOper, int4 NBasis, const real8* CXYZ, const real8* CQ, int4 NCen, real8* A, real8, int4 ISym,
+void denbas(int4 IOper, int4 NBasis, const real8* CXYZ, const real8* CQ, int4 NCen, real8* A, real8 Cutoff, int4 ISym,
             int4 NOpUse, int4, int4 NPfl, const int4* IPfl, bool Sparse) {
   if (Sparse) mrverr("denbas: sparse storage of the integrals is not provided.");
   if (ISym != 0 && NOpUse > 1) mrverr("denbas: one-electron integrals over symmetry operations are not provided.");
@@ -50,7 +50,7 @@ void denbas(int4 IOper, int4 NBasis, const real8* CXYZ, const real8* CQ, int4 NC
         break;
       case OpPot:
         if (IOper != 3) mrverr("denbas: the potential asked of the overlap/kinetic pass.");
-        intv(purd, purf, NCen, CQ, CXYZ, out);
+        intv(purd, purf, NCen, CQ, CXYZ, out, Cutoff);
         break;
       default:
         mrverr("denbas: unknown one-electron operator " + std::to_string(IPfl[k]) + " in the filter list.");

@@ -25,8 +25,10 @@ void pfl1e(int4 MaxTyp, int4& NST, int4* IST, int4& NV, int4* IV);
 // NTT = NBasis(NBasis+1)/2 words apart: the overlap/kinetic pass leaves S
 // in A and T in A + NTT, the potential pass V in A, with
 //   V(mu,nu) = sum over the NCen centres of CQ(c) <mu| 1/|r - R(c)| |nu>,
-// R(c) = CXYZ(3c-2 .. 3c).  Every integral is computed to full accuracy, so
-// the integral cutoff needs no screening here.  Using molecular symmetry
+// R(c) = CXYZ(3c-2 .. 3c).  Cutoff is the integral cutoff of the potential
+// pass: the attraction of a shell pair whose bound (intv) is below it is
+// left out, so no element of V is off by as much as Cutoff; S and T are
+// complete.  Using molecular symmetry
 // (ISym set with NOpUse > 1) and the sparse item list (Sparse) are not
 // provided and end the link; so does a basis of /B/ whose size with these d
 // and f functions is not NBasis.

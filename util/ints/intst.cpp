@@ -15,11 +15,6 @@ namespace mrv {
 
 namespace {
 
-// Attraction integrals of a shell pair smaller than this (in atomic units,
-// times the sum of the charges) are zero to every digit the suite prints or
-// stores: the pair is left out.
-constexpr double VNeglect = 1.0e-20;
-
 // An upper bound of |<a|1/|r - C||b>| over every Cartesian component a of
 // shell S1, b of S2 (0-based, as libint2 computes them) and every point C.
 // For one primitive pair (exponents a, b, distance R of the centres,
@@ -103,7 +98,7 @@ void intst(int IPurD, int IPurF, real8* S, real8* T) {
   onemat(cb, et, 1.0, T);
 }
 
-void intv(int IPurD, int IPurF, int NCen, const real8* Q, const real8* XYZ, real8* V) {
+void intv(int IPurD, int IPurF, int NCen, const real8* Q, const real8* XYZ, real8* V, real8 Cutoff) {
   const CvBas& cb = cvbas(IPurD, IPurF);
   if (NCen < 1) {
     std::memset(V, 0, sizeof(real8) * cb.N * (cb.N + 1) / 2);
@@ -119,7 +114,7 @@ void intv(int IPurD, int IPurF, int NCen, const real8* Q, const real8* XYZ, real
   std::vector<char> keep(static_cast<size_t>(cb.NSh) * (cb.NSh + 1) / 2);
   for (int s1 = 0; s1 < cb.NSh; ++s1)
     for (int s2 = 0; s2 <= s1; ++s2)
-      keep[static_cast<size_t>(s1) * (s1 + 1) / 2 + s2] = qsum * cs[s1] * cs[s2] * vprim(s1, s2) >= VNeglect;
+      keep[static_cast<size_t>(s1) * (s1 + 1) / 2 + s2] = qsum * cs[s1] * cs[s2] * vprim(s1, s2) >= Cutoff;
   LbEng ev(cb, LbOp::Pot);
   ev.charges(NCen, Q, XYZ);
   // libint2 gives the attraction with its negative sign.
