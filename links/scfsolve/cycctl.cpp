@@ -31,12 +31,8 @@ int4 idiagc(int4 IOp16, int4 NDIIS) {
 }
 
 CycOut cycdec(CycCtl& C, int4 N, bool Conv, bool Extrap, real8 RMS, real8 E, bool DenPrb, int4& ICount) {
-  // 1. End test.  Variable accuracy with incremental formation (the simple
-  // scheme) keeps in its Fock matrices what the looser cutoffs of the early
-  // changes left out: its convergence leads to a final iteration, which
-  // builds the whole density again.
-  const bool simple = C.Incr && C.IAcc == 2;
-  if (Conv && (C.Stage == 2 || (C.Stage == 1 && !C.Final && !simple && C.FldUp <= 2))) return CycOut::Converged;
+  // 1. End test.
+  if (Conv && (C.Stage == 2 || (C.Stage == 1 && !C.Final && C.FldUp <= 2))) return CycOut::Converged;
   // 2. Energy test.
   if (C.LSPCut && N > 1 && !Extrap && C.PrevE > E && C.PrevE - E < C.CrE) {
     std::printf(" Convergence on energy, delta-E=%s\n", fmtD(C.PrevE - E, 8, 2, 1).c_str());

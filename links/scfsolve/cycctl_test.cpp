@@ -169,6 +169,47 @@ TEST_F(CycCtlTest, FinalIteration) {
   EXPECT_EQ(sw5(), 1);
 }
 
+// The end test of a converged density in the full-accuracy stage: the SCF
+// ends, unless a final iteration is asked for (IOp(20) = 1) or the solvent
+// field is updated in stage 2 only (|IOp(40)|/10000 above 2), which lead to
+// the final iteration.  Variable accuracy with incremental formation ends as
+// any other mode does.
+TEST_F(CycCtlTest, EndTestInTheFullAccuracyStage) {
+  const struct {
+    const char* what;
+    int4 iacc;
+    bool incr, fin;
+    int4 fldup;
+    CycOut want;
+  } cases[] = {
+      {"exact integrals", 1, false, false, 0, CycOut::Converged},
+      {"incremental", 1, true, false, 0, CycOut::Converged},
+      {"variable accuracy, incremental", 2, true, false, 0, CycOut::Converged},
+      {"variable accuracy, final iteration", 2, true, true, 0, CycOut::Go},
+      {"reduced until the last iteration", 5, true, false, 0, CycOut::Converged},
+      {"a final iteration", 1, false, true, 0, CycOut::Go},
+      {"field updated in stages 1 and 2", 1, false, false, 2, CycOut::Converged},
+      {"field updated in stage 2 only", 1, false, false, 3, CycOut::Go},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.what);
+    CycCtl c;
+    c.IAcc = t.iacc;
+    c.Incr = t.incr;
+    c.Final = t.fin;
+    c.FldUp = t.fldup;
+    c.start();
+    ASSERT_EQ(c.Stage, 1);
+    int4 icount = 0;
+    step(c, 1, false, 2.0, icount);
+    EXPECT_EQ(step(c, 2, true, 1e-9, icount).out, t.want);
+    if (t.want == CycOut::Go) {
+      EXPECT_EQ(c.Stage, 2);
+      EXPECT_EQ(step(c, 3, true, 1e-9, icount).out, CycOut::Converged);
+    }
+  }
+}
+
 // More than K cycles: the failure line and switch 5.
 TEST_F(CycCtlTest, CycleLimit) {
   CycCtl c;

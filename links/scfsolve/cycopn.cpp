@@ -117,9 +117,11 @@ void CycOpn(CycArg& A) {
   real8 hist[3] = {0.0, 0.0, 0.0};
   int4 icount = 0, ncyc = 0;
   A.E = A.E1 = A.E2 = A.EFirst = 0.0;
+  A.VShLast = 0;
   bool failed = false;
   bool smeared = false;  // the last density had fractional occupations
   bool smprev = false;   // so had the one before it (that of the last energy)
+  bool rstdis = false;   // DIIS starts again in the next cycle (after the smearing was ended)
 
   for (;;) {
     // Density change, convergence test and extrapolation.
@@ -133,9 +135,17 @@ void CycOpn(CycArg& A) {
       // The last density, or the one of the last energy, still has the
       // fractional occupations of the smearing: end the annealing and go on
       // with whole occupations, so that the converged density and energy
-      // are those of the occupied orbitals.
+      // are those of the occupied orbitals.  DIIS starts again here and in
+      // the next cycle, the first whose density has whole occupations: a
+      // Fock matrix of a smeared density has a small error against its own
+      // density and would be taken as the solution.
       conv = false;
       t = 0.0;
+      C.Mark = C.NNonEx;
+      rstdis = true;
+    } else if (rstdis) {
+      C.Mark = C.NNonEx;
+      rstdis = false;
     }
     const bool extrap = iextp != 0;
     ++ncyc;
@@ -149,7 +159,7 @@ void CycOpn(CycArg& A) {
     // implausibly or the density jumped.
     bool denprb = false;
     if ((A.IAcc == 3 || A.IAcc == 4) && C.Stage == 0 && C.Diag)
-      denprb = DenChk(ncyc, e, e - C.PrevE, rms, static_cast<int4>(ntt), IRwPA, IRwPB, irwsav, w);
+      denprb = DenChk(ncyc, e, e - C.PrevE, rms, static_cast<int4>(ntt), IRwPA, A.RComp ? 0 : IRwPB, irwsav, w);
     const CycOut out = cycdec(C, ncyc, conv, extrap, rms, e, denprb, icount);
     if (out == CycOut::Failed) {
       failed = true;
@@ -321,6 +331,7 @@ void CycOpn(CycArg& A) {
     // New orbitals and densities.
     C.Diag = true;
     const int4 vshift = ncyc == 1 ? 0 : A.IOp10;
+    A.VShLast = vshift;
     const real8* ea = eprev;
     const real8* eb = eprev + m;
     if (ncyc > 1) getblk(IRwEig, m, 2, eprev);
@@ -362,8 +373,10 @@ void CycOpn(CycArg& A) {
   for (int4 f : {irwip, irwif, irwcmb, irwsav})
     if (f != 0) freerw(f);
 
-  // The last, incomplete iteration is not counted.
-  A.NCyc = ncyc - 1;
+  // The count: after convergence the last, incomplete iteration is not
+  // counted; after a failure it is (MaxCyc + 1 when the cycle limit was
+  // exceeded).
+  A.NCyc = failed ? ncyc : ncyc - 1;
   A.CrRMS = rms;
   if (!failed) {
     ilsw(1, 5, 0);

@@ -60,7 +60,10 @@ struct CycArg {
   real8 E2 = 0.0;      // two-electron energy of the last cycle
   real8 E1 = 0.0;      // one-electron energy
   real8 EFirst = 0.0;  // energy of the first cycle
-  int4 NCyc = 0;       // cycles
+  // Cycles: those completed after convergence; after a failure the
+  // iteration that failed counts too.
+  int4 NCyc = 0;
+  int4 VShLast = 0;  // level shift of the last diagonalisation, millihartree (0 in the first cycle)
 };
 
 // One pass of the SCF cycle on the records 514, 515, 522, 524, 526, 528,

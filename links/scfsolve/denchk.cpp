@@ -16,14 +16,18 @@ bool DenChk(int4 N, real8 E, real8 DelE, real8 R, int4 NTT, int4 IRwPA, int4 IRw
   if (keep) {
     fileio(2, -IRwPA, ntt, Buf, 0);
     fileio(1, -IRwSav, ntt, Buf, 0);
-    fileio(2, -IRwPB, ntt, Buf, 0);
-    fileio(1, IRwSav, ntt, Buf, 0);
+    if (IRwPB != 0) {
+      fileio(2, -IRwPB, ntt, Buf, 0);
+      fileio(1, IRwSav, ntt, Buf, 0);
+    }
     return false;
   }
   fileio(2, -IRwSav, ntt, Buf, 0);
   fileio(1, -IRwPA, ntt, Buf, 0);
-  fileio(2, IRwSav, ntt, Buf, 0);
-  fileio(1, -IRwPB, ntt, Buf, 0);
+  if (IRwPB != 0) {
+    fileio(2, IRwSav, ntt, Buf, 0);
+    fileio(1, -IRwPB, ntt, Buf, 0);
+  }
   return true;
 }
 

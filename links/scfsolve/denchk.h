@@ -13,7 +13,8 @@ namespace mrv {
 // IRwPA and IRwPB (result true):
 //   N < 2 keeps; N = 2 keeps when R < 2.01; N >= 3 keeps when R < 2.01 and
 //   -|E| < DelE < 0.1 |E|, and restores otherwise.
-// Buf is work of NTT words.
+// IRwPB = 0: one set of densities (a closed shell held in one set), IRwPA
+// alone is kept or restored.  Buf is work of NTT words.
 bool DenChk(int4 N, real8 E, real8 DelE, real8 R, int4 NTT, int4 IRwPA, int4 IRwPB, int4 IRwSav, real8* Buf);
 
 }  // namespace mrv

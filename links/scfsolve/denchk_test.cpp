@@ -61,5 +61,20 @@ TEST(DenChk, KeepOrRestore) {
   }
 }
 
+// One set of densities (beta record 0): the alpha record alone is kept and
+// restored, and no beta record is read or made.
+TEST(DenChk, OneSet) {
+  TestRwf rwf;
+  const int RSAV = igetrw(2 * NTT, 0);
+  Vec buf(NTT), sa = {1, 2, 3}, na = {7, 8, 9}, pa(NTT);
+  fileio(1, -RPA, NTT, sa.data(), 0);
+  EXPECT_FALSE(DenChk(1, -1.0, 0.0, 0.0, NTT, RPA, 0, RSAV, buf.data()));
+  fileio(1, -RPA, NTT, na.data(), 0);
+  EXPECT_TRUE(DenChk(3, -100.0, 10.0, 0.1, NTT, RPA, 0, RSAV, buf.data()));
+  fileio(2, -RPA, NTT, pa.data(), 0);
+  EXPECT_EQ(pa, sa);
+  EXPECT_EQ(itqry(RPB), 0);
+}
+
 }  // namespace
 }  // namespace mrv

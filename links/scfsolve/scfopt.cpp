@@ -41,6 +41,7 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   o.OrbSym = (Sw.Sw26 != 0 || sym >= 2) ? -1 : (sym == 1 || digit(IOp(15), 0) >= 2) ? 1 : 0;
   o.IOp16 = IOp(16) == 0 ? 1 : IOp(16);
   o.IOp17h = digit(IOp(17), 2);
+  o.JSym2E = digit(IOp(17), 1) == 0 ? 3 : digit(IOp(17), 1);
   o.IntTyp = IOp(19) < 0 ? -digit(IOp(19), 0) : digit(IOp(19), 0);
   o.IntKeep = digits(IOp(19), 1);
   o.Final = IOp(20) == 1;
@@ -80,12 +81,30 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   if (!o.Direct)
     refuse(5, "Stored two-electron integrals are not available in this build: the SCF must be direct (SCF=Direct).");
   if (o.IOp41 < -2) refuse(41, "Unrecognized value for IOp(41)=" + fmtI(IOp(41), 12) + ".");
+  for (int4 k : DFTIOps)
+    if (IOp(k) != 0)
+      refuse(k, "Density functionals are not available in this build yet: IOp(" + std::to_string(k) +
+                    ")=" + std::to_string(IOp(k)) + " is refused.");
   if (digit(o.IOp49, 0) == 2) refuse(49, "Conjugate-gradient SCF is not available in this build.");
   if (digit(o.IOp49, 1) == 2) refuse(49, "Linear-scaling sparse storage is not available in this build.");
   // Switch 4 makes any mode 1 (MolDef).
   if ((o.IAcc < 1 || o.IAcc > 5) && Sw.Sw4 != 1) refuse(38, "Illegal IOp(38)=" + fmtI(o.IAcc, 12) + ".");
   if (solv || IOp(53) != 0) refuse(40, "Solvation models are not available in this build.");
   return o;
+}
+
+IntSym intsym(int4 IBF30, int4 JSym2E) {
+  if (IBF30 == 0) return {0, " Two-electron integral symmetry not used."};
+  switch (JSym2E) {
+    case 1:
+      return {1, " Two-electron integral symmetry used by symmetrizing Fock matrices."};
+    case 2:
+      return {2, " Two-electron integrals replicated using symmetry."};
+    case 3:
+      return {3, " Integral symmetry usage will be decided dynamically."};
+    default:
+      return {JSym2E, ""};
+  }
 }
 
 }  // namespace mrv

@@ -62,6 +62,11 @@ struct SCFOpt {
   int4 OrbSym = 0;
   int4 IOp16 = 1;   // IOp(16): the diagonaliser (0: 1; negative: pseudo-diagonalisation)
   int4 IOp17h = 0;  // IOp(17) hundreds digit: renormalise the densities, 1 in the first cycle, 2 in every cycle
+  // IOp(17) tens digit: how the symmetry of the two-electron integrals is
+  // used when the integrals come with symmetry data (/IBF/ word 30): 1 the
+  // Fock matrices symmetrised, 2 the integrals replicated, 3 decided as the
+  // SCF goes (0: 3); other values are refused then (intsym).
+  int4 JSym2E = 3;
   // IOp(19) units digit, with the sign of IOp(19): the storage of the
   // two-electron integrals asked for (negative: the automatic choice; 0 in
   // memory when they fit, 1 recomputed, 3 in memory, 4 square form).
@@ -103,14 +108,30 @@ struct SCFOpt {
 
   // The first value the link refuses, as it prints it ("" none), and the
   // option it belongs to (0 none), in the order the link checks them:
-  // IOp(6), IOp(5), IOp(41), IOp(49), IOp(38), IOp(40) with IOp(53).  The
-  // driver reports it at the place of that check (after the lines that
-  // come before it).
+  // IOp(6), IOp(5), IOp(41), the density-functional options (IOp(51),
+  // IOp(42), IOp(44) to IOp(47), IOp(25): density functionals are not
+  // available yet, so any of them not 0 is refused by name), IOp(49),
+  // IOp(38), IOp(40) with IOp(53).  The driver reports it at the place of
+  // that check (after the lines that come before it).
   std::string Err;
   int4 ErrIOp = 0;
 };
 
 // Decodes /IOp/ of link 502 with the switches Sw.
 SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw);
+
+// The options of the density functional, in the order the link reads them.
+inline constexpr int4 DFTIOps[] = {51, 42, 44, 45, 46, 47, 25};
+
+// The use of two-electron integral symmetry, from word 30 of /IBF/ (IBF30:
+// not 0 when the integrals come with symmetry data) and the JSym2E of the
+// options: JSym2E as it stands with symmetry data, 0 without them; Line the
+// log's line on it, "" for a JSym2E other than 1 to 3 with symmetry data
+// (which the driver refuses: "Illegal value of JSym2E in UHFOpn.").
+struct IntSym {
+  int4 JSym2E = 0;
+  std::string Line;
+};
+IntSym intsym(int4 IBF30, int4 JSym2E);
 
 }  // namespace mrv

@@ -20,12 +20,12 @@ std::string show(const SCFOpt& o) {
     << o.ICntrl << "\nIncDig " << o.IncDig << "\nPrtDir " << o.PrtDir << "\nSPCut " << o.SPCut << "\nCrRMS " << o.CrRMS
     << "\nCrE " << o.CrE << "\nIOp41 " << o.IOp41 << "\nCrMax " << o.CrMax << "\nMaxCyc " << o.MaxCyc << "\nVShift "
     << o.VShift << "\nIOp11 " << o.IOp11 << "\nIOp13 " << o.IOp13 << "\nIOp14u " << o.IOp14u << "\nOrbSym " << o.OrbSym
-    << "\nIOp16 " << o.IOp16 << "\nIOp17h " << o.IOp17h << "\nIntTyp " << o.IntTyp << "\nIntKeep " << o.IntKeep
-    << "\nFinal " << o.Final << "\nIDIIS " << o.IDIIS << "\nDIIS " << o.DIIS << "\nIOp29 " << o.IOp29 << "\nIPrint "
-    << o.IPrint << "\nUnitS " << o.UnitS << "\nChkOrb " << o.ChkOrb << "\nPeriod " << o.Period << "\nIncr " << o.Incr
-    << "\nIncMem " << o.IncMem << "\nIAcc " << o.IAcc << "\nIOp39 " << o.IOp39 << "\nFldUp " << o.FldUp << "\nISolv "
-    << o.ISolv << "\nIOp49 " << o.IOp49 << "\nIOp52 " << o.IOp52 << "\nT0 " << o.T0 << "\nIOp71 " << o.IOp71
-    << "\nMaxDIIS " << o.MaxDIIS << "\nErr " << o.Err << "\nErrIOp " << o.ErrIOp << "\n";
+    << "\nIOp16 " << o.IOp16 << "\nIOp17h " << o.IOp17h << "\nJSym2E " << o.JSym2E << "\nIntTyp " << o.IntTyp
+    << "\nIntKeep " << o.IntKeep << "\nFinal " << o.Final << "\nIDIIS " << o.IDIIS << "\nDIIS " << o.DIIS << "\nIOp29 "
+    << o.IOp29 << "\nIPrint " << o.IPrint << "\nUnitS " << o.UnitS << "\nChkOrb " << o.ChkOrb << "\nPeriod " << o.Period
+    << "\nIncr " << o.Incr << "\nIncMem " << o.IncMem << "\nIAcc " << o.IAcc << "\nIOp39 " << o.IOp39 << "\nFldUp "
+    << o.FldUp << "\nISolv " << o.ISolv << "\nIOp49 " << o.IOp49 << "\nIOp52 " << o.IOp52 << "\nT0 " << o.T0
+    << "\nIOp71 " << o.IOp71 << "\nMaxDIIS " << o.MaxDIIS << "\nErr " << o.Err << "\nErrIOp " << o.ErrIOp << "\n";
   return s.str();
 }
 
@@ -53,6 +53,7 @@ SCFOpt single() {
   o.OrbSym = 0;
   o.IOp16 = 1;
   o.IOp17h = 0;
+  o.JSym2E = 3;
   o.IntTyp = 0;
   o.IntKeep = 0;
   o.Final = false;
@@ -89,9 +90,15 @@ void notdirect(SCFOpt& o) {
 
 constexpr const char* NoSolv = "Solvation models are not available in this build.";
 
-void refused(SCFOpt& o, int4 k, const char* msg) {
+void refused(SCFOpt& o, int4 k, const std::string& msg) {
   o.ErrIOp = k;
   o.Err = msg;
+}
+
+// The refusal of a density-functional option.
+std::string dft(int4 k, int4 v) {
+  return "Density functionals are not available in this build yet: IOp(" + std::to_string(k) +
+         ")=" + std::to_string(v) + " is refused.";
 }
 
 // Each option against what it decodes to on the single point's route
@@ -274,7 +281,17 @@ TEST(SCFOpt, DecodesEachOption) {
       {"IOp(15) = 22", {{15, 22}}, {}, [](SCFOpt& o) { o.OrbSym = -1; }},
       {"switch 26", {{15, 10}}, {.Sw26 = 1}, [](SCFOpt& o) { o.OrbSym = -1; }},
       {"IOp(16)", {{16, -4}}, {}, [](SCFOpt& o) { o.IOp16 = -4; }},
-      {"IOp(17) hundreds digit", {{17, 210}}, {}, [](SCFOpt& o) { o.IOp17h = 2; }},
+      {"IOp(17) hundreds digit",
+       {{17, 210}},
+       {},
+       [](SCFOpt& o) {
+         o.IOp17h = 2;
+         o.JSym2E = 1;
+       }},
+      {"IOp(17) tens digit 2", {{17, 20}}, {}, [](SCFOpt& o) { o.JSym2E = 2; }},
+      {"IOp(17) tens digit 0", {{17, 105}}, {}, [](SCFOpt& o) { o.IOp17h = 1; }},
+      // Refused only with integral symmetry data (intsym).
+      {"IOp(17) tens digit 7", {{17, 70}}, {}, [](SCFOpt& o) { o.JSym2E = 7; }},
       {"IOp(19) = 3", {{19, 3}}, {}, [](SCFOpt& o) { o.IntTyp = 3; }},
       {"IOp(19) = 13",
        {{19, 13}},
@@ -347,6 +364,14 @@ TEST(SCFOpt, DecodesEachOption) {
          o.ISolv = 2;
          refused(o, 40, NoSolv);
        }},
+      // The options of the density functional, each refused by name.
+      {"IOp(44)", {{44, 402}}, {}, [](SCFOpt& o) { refused(o, 44, dft(44, 402)); }},
+      {"IOp(51)", {{51, 1}}, {}, [](SCFOpt& o) { refused(o, 51, dft(51, 1)); }},
+      {"IOp(42)", {{42, -2}}, {}, [](SCFOpt& o) { refused(o, 42, dft(42, -2)); }},
+      {"IOp(45)", {{45, 3}}, {}, [](SCFOpt& o) { refused(o, 45, dft(45, 3)); }},
+      {"IOp(46)", {{46, 1000}}, {}, [](SCFOpt& o) { refused(o, 46, dft(46, 1000)); }},
+      {"IOp(47)", {{47, 7}}, {}, [](SCFOpt& o) { refused(o, 47, dft(47, 7)); }},
+      {"IOp(25)", {{25, 1}}, {}, [](SCFOpt& o) { refused(o, 25, dft(25, 1)); }},
       {"IOp(49) units digit",
        {{49, 2}},
        {},
@@ -404,6 +429,26 @@ TEST(SCFOpt, DecodesEachOption) {
          o.IAcc = 7;
          refused(o, 49, "Conjugate-gradient SCF is not available in this build.");
        }},
+      {"IOp(41) before the density functional",
+       {{41, -4}, {44, 402}},
+       {},
+       [](SCFOpt& o) {
+         o.IOp41 = -4;
+         o.CrMax = 0.0;
+         refused(o, 41, "Unrecognized value for IOp(41)=          -4.");
+       }},
+      {"the density functional: IOp(51) first, IOp(25) last",
+       {{25, 1}, {47, 2}, {51, 3}},
+       {},
+       [](SCFOpt& o) { refused(o, 51, dft(51, 3)); }},
+      {"IOp(42) before IOp(44)", {{44, 1}, {42, 2}}, {}, [](SCFOpt& o) { refused(o, 42, dft(42, 2)); }},
+      {"the density functional before IOp(49)",
+       {{25, 5}, {49, 2}},
+       {},
+       [](SCFOpt& o) {
+         o.IOp49 = 2;
+         refused(o, 25, dft(25, 5));
+       }},
       {"IOp(38) before IOp(40)",
        {{38, 7}, {40, 1000}},
        {},
@@ -421,6 +466,31 @@ TEST(SCFOpt, DecodesEachOption) {
     SCFOpt want = single();
     c.edit(want);
     EXPECT_EQ(show(scfopt(iop, c.sw)), show(want));
+  }
+}
+
+// The use of two-electron integral symmetry: as JSym2E says with symmetry
+// data (/IBF/ word 30 not 0), refused ("") outside 1 to 3; without them not
+// used (JSym2E 0), whatever JSym2E.
+TEST(SCFOpt, IntegralSymmetry) {
+  const struct {
+    int4 ibf30, jsym, want;
+    const char* line;
+  } cases[] = {
+      {0, 3, 0, " Two-electron integral symmetry not used."},
+      {0, 7, 0, " Two-electron integral symmetry not used."},
+      {1, 1, 1, " Two-electron integral symmetry used by symmetrizing Fock matrices."},
+      {1, 2, 2, " Two-electron integrals replicated using symmetry."},
+      {1, 3, 3, " Integral symmetry usage will be decided dynamically."},
+      {-1, 3, 3, " Integral symmetry usage will be decided dynamically."},
+      {1, 4, 4, ""},
+      {1, 9, 9, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ibf30) + " " + std::to_string(c.jsym));
+    const IntSym s = intsym(c.ibf30, c.jsym);
+    EXPECT_EQ(s.JSym2E, c.want);
+    EXPECT_EQ(s.Line, c.line);
   }
 }
 

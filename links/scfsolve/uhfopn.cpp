@@ -197,16 +197,21 @@ void memint(const SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem,
 // The records of the cycle from those of the guess: a guess of one set of
 // orbitals (528 the total density, no 530) serves an unrestricted SCF as
 // well, with half the density for each spin; the orbital energies for both
-// spins, the beta orbitals, and the records the cycle writes.
-void cycrec(bool Closed, int4 N, int4 M) {
+// spins, the beta orbitals, and the records the cycle writes.  With one set
+// of matrices (RComp) there is no beta density or Fock matrix: 530 and 538
+// are neither defined nor written, so that neither can hold a density or
+// Fock matrix of another cycle (half the guess density) after the link.
+void cycrec(bool Closed, bool RComp, int4 N, int4 M) {
   const wlen ntt = ntri(N);
   std::vector<real8> buf(std::max<wlen>(ntt, 2 * wlen(M)));
   if (Closed || itqry(IRwPB) <= 0) {
     gettri(IRwPA, N, buf.data());
     ascale(ntt, 0.5, buf.data(), buf.data());
     puttri(IRwPA, N, buf.data());
-    conddf(IRwPB, ntt);
-    puttri(IRwPB, N, buf.data());
+    if (!RComp) {
+      conddf(IRwPB, ntt);
+      puttri(IRwPB, N, buf.data());
+    }
   }
   if (Closed || itqry(IRwEig) < 2 * wlen(M)) {
     getblk(IRwEig, M, 1, buf.data());
@@ -220,7 +225,8 @@ void cycrec(bool Closed, int4 N, int4 M) {
     putblk(IRwCB, N, M, c.data());
   }
   conddf(IRwCB, wlen(N) * M);
-  for (int4 rec : {IRwPT, IRwPS, IRwFA, IRwFB}) conddf(rec, ntt);
+  for (int4 rec : {IRwPT, IRwPS, IRwFA}) conddf(rec, ntt);
+  if (!RComp) conddf(IRwFB, ntt);
   if (!Closed) conddf(IRwSAB, wlen(M) * M);
 }
 
@@ -309,7 +315,9 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   MolDef(Mol.NAtoms, Mol.IAn, Mol.AtmChg, o.FldUp, sw.Sw4, o.IDIIS - 3, B.NShell, B.ShellN.data(), B.ShellA.data(),
          B.EXX.data(), o.ISolv, a.IAcc, a.LSPCut, a.IOp10);
   if (a.LSPCut) std::printf(" Warning!  Cutoffs for single-point calculations used.\n");
-  refuse(o, {41, 49});
+  refuse(o, {41});
+  for (int4 k : DFTIOps) refuse(o, {k});
+  refuse(o, {49});
   if (o.DIIS && ipsave(0) == 0) std::printf(" Using DIIS extrapolation.\n");
   prcrit(o, a);
   refuse(o, {38});
@@ -324,9 +332,15 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   need(IRwEig, "guess orbital energies");
   need(IRwCA, "guess orbitals");
   need(IRwPA, "guess density");
+  need(IRwIBF, "integral-file description");
 
-  // Two-electron integral symmetry: no symmetry data exist (IBF word 30 is 0).
-  if (ipsave(0) == 0) std::printf(" Two-electron integral symmetry not used.\n");
+  // Two-electron integral symmetry: used as IOp(17) says only when the
+  // integrals come with symmetry data (/IBF/ word 30).  The integrals are
+  // recomputed over the whole basis, so the Fock matrices need no
+  // symmetry of the integrals to be complete.
+  const IntSym isym = intsym(getint(IRwIBF, 30)[29], o.JSym2E);
+  if (isym.Line.empty()) mrverr("Illegal value of JSym2E in UHFOpn.");
+  if (ipsave(0) == 0) std::printf("%s\n", isym.Line.c_str());
 
   // Work array and integral storage.
   SCFLayIn li = layin(o, n, m, nb6, nae);
@@ -350,7 +364,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   if (a.ISto >= 3) memint(o, li, lay, ninmem, X, a);
 
   // Records of the cycle.
-  cycrec(o.Closed, n, m);
+  cycrec(o.Closed, o.RComp, n, m);
   const wlen ntt = ntri(n);
   a.IRwExP = igetrz(2 * ntt, 0);
   a.IRwExA = igetrz(2 * ntt, 0);
@@ -377,10 +391,10 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
                  .NBE = nbe,
                  .Closed = o.Closed,
                  .RO = o.RO,
+                 .RComp = o.RComp,
                  .IPrint = o.IPrint,
                  .IOp13 = o.IOp13,
                  .IOp14u = o.IOp14u,
-                 .VShift = a.IOp10,
                  .Label = o.Closed ? "RHF"
                           : o.RO   ? "ROHF"
                                    : "UHF",

@@ -25,10 +25,10 @@ struct SCFRes {
   int4 N = 0, M = 0, NAE = 0, NBE = 0;
   bool Closed = true;
   bool RO = false;            // restricted open shell
+  bool RComp = false;         // one set of matrices: 530 and 538 are not the link's
   int4 IPrint = 0;            // IOp(33)
   int4 IOp13 = 0;             // 1: a convergence failure does not stop the job
   int4 IOp14u = 0;            // units digit of IOp(14), for the spin annihilation
-  int4 VShift = 0;            // level shift of the virtual orbitals, millihartree
   const char* Label = "RHF";  // method label
   bool UnitS = false;
 };

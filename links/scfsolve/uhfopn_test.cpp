@@ -77,7 +77,8 @@ const Sys& sys(std::string_view Name) {
 
 // A read-write file with the records the SCF starts from: the molecule and
 // basis (/Mol/, /B/), the one-electron matrices 514-516 from the integral
-// layer, 501 with the nuclear repulsion, and the core guess (WrGues).
+// layer, 501 with the nuclear repulsion, /IBF/ (508), and the core guess
+// (WrGues).
 class SCF : public ::testing::Test {
  protected:
   TestRwf rwf;
@@ -124,6 +125,8 @@ class SCF : public ::testing::Test {
     Vec e501(47, 0.0);
     e501[40] = enuc;
     xwrite(IRwEn, e501.data(), 47);
+    const std::vector<int4> ibf(30, 0);  // /IBF/ as the basis step leaves it: no integral file
+    putint(IRwIBF, ibf.data(), 30);
     WrGues(n, n, Mol.NAE, Mol.NBE, Mol.Multip > 1);
   }
 
@@ -156,6 +159,13 @@ TEST_F(SCF, EnergiesOfTheReferenceMolecules) {
     ilsw(2, 5, sw5);
     EXPECT_EQ(sw5, 0);
   }
+}
+
+// Occurrences of Pat in Text.
+int count(const std::string& Text, const std::string& Pat) {
+  int k = 0;
+  for (std::size_t p = Text.find(Pat); p != std::string::npos; p = Text.find(Pat, p + 1)) ++k;
+  return k;
 }
 
 Vec rec(int r, std::size_t n) {
@@ -275,7 +285,7 @@ TEST_F(SCF, ConvergenceFailure) {
     EXPECT_EQ(ended, iop13 == 0);
     EXPECT_NE(log.find("\n >>>>>>>>>> Convergence criterion not met.\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" SCF Done:  E(UHF) ="), std::string::npos);
-    EXPECT_NE(log.find("after    3 cycles"), std::string::npos);
+    EXPECT_NE(log.find("after    4 cycles"), std::string::npos);  // the cycle that found the limit exceeded counts
     EXPECT_EQ(log.find("Convergence failure -- run terminated.") != std::string::npos, iop13 == 0);
     if (iop13 == 0) {
       EXPECT_EQ(log.substr(log.size() - 40), " Convergence failure -- run terminated.\n");
@@ -292,6 +302,153 @@ TEST_F(SCF, ConvergenceFailure) {
   }
 }
 
+// A cycle limit of 1: its one diagonalisation had no level shift (the shift
+// starts with the second cycle), so the stored orbital energies are those of
+// the Fock matrix, as without a shift, though the count after the failure
+// is 2.
+TEST_F(SCF, OneCycleWithALevelShift) {
+  Vec eo[2];
+  for (int k : {0, 1}) {
+    setup(H2O, "STO-3G");
+    IOp(7) = 1;
+    IOp(13) = 1;
+    IOp(10) = k == 0 ? 0 : 300;
+    const std::string log = run();
+    EXPECT_NE(log.find(" >>>>>>>>>> Convergence criterion not met.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("after    2 cycles"), std::string::npos) << log;
+    eo[k] = rec(IRwEig, 14);
+  }
+  EXPECT_EQ(eo[0], eo[1]);
+}
+
+// Variable integral accuracy (IOp(38) = 2: the Fock matrices built from the
+// density changes at cutoffs that follow the density change) ends when the
+// density has converged, in the full-accuracy stage; IOp(20) = 1 adds the
+// final iteration, a full build, after it.  The energy is the reference's
+// either way (Psi4, testing/refener.h).
+TEST_F(SCF, VariableAccuracy) {
+  for (int4 fin : {0, 1}) {
+    SCOPED_TRACE(fin);
+    setup(H2O, "STO-3G");
+    IOp(38) = 2;
+    IOp(20) = fin;
+    IOp(7) = 200;
+    const std::string log = run(1);
+    EXPECT_NE(log.find(" Variable integral accuracy in use.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("  Pass 1  "), std::string::npos);
+    EXPECT_EQ(log.find("  Pass 2  ") != std::string::npos, fin == 1) << log;
+    EXPECT_NEAR(e501()[31], refener("H2O", "STO-3G", "RHF").e, 1e-7) << log;
+  }
+}
+
+// One set of matrices for a closed shell (IOp(12) = 1) holds no beta
+// density or Fock matrix: 530 and 538 are neither defined nor written (nor
+// copied to the checkpoint file), and the closed shell's results are
+// complete without them (528 and 532 the total density, 534 zero, 536 the
+// Fock matrix, 526 = 524).  Also through the density safeguard of the
+// reduced-accuracy stage (IOp(38) = 4), which then keeps the alpha density
+// alone.
+TEST_F(SCF, OneSetOfMatrices) {
+  for (int4 iacc : {0, 4}) {
+    SCOPED_TRACE(iacc);
+    setup(H2O, "STO-3G");
+    IOp(12) = 1;
+    IOp(38) = iacc;
+    jobopen(UnitChk, rwf.path("chk" + std::to_string(iacc)).c_str(), JobOpen::New);
+    Munit(9) = UnitChk;
+    SavUnx.SavChk = 1;
+    const std::string log = run();
+    EXPECT_NEAR(e501()[31], refener("H2O", "STO-3G", "RHF").e, 1e-8) << log;
+    EXPECT_EQ(itqry(IRwPB), 0);
+    EXPECT_EQ(itqry(IRwFB), 0);
+    EXPECT_EQ(itqry(filnum(IRwPB, UnitChk)), 0);
+    EXPECT_EQ(itqry(filnum(IRwPA, UnitChk)), 28);
+    const Vec p528 = rec(IRwPA, 28), p532 = rec(IRwPT, 28), p534 = rec(IRwPS, 28);
+    EXPECT_EQ(p528, p532);
+    EXPECT_EQ(p534, Vec(28, 0.0));
+    EXPECT_EQ(itqry(IRwFA), 28);
+    EXPECT_EQ(rec(IRwCB, 49), rec(IRwCA, 49));
+    if (iacc == 4) {
+      EXPECT_NE(log.find(" Initial convergence to 1.0D-05 achieved."), std::string::npos) << log;
+    }
+    jobclose(UnitChk, true);
+    SavUnx.SavChk = 0;
+  }
+}
+
+// The symmetry of the two-electron integrals: with symmetry data (/IBF/
+// word 30 not 0) the IOp(17) tens digit says how it is used and a value
+// other than 1 to 3 ends the link; without them it is not used, whatever
+// the digit.
+TEST_F(SCF, IntegralSymmetry) {
+  struct {
+    int4 ibf30, iop17;
+    const char* line;
+  } cases[] = {
+      {0, 40, " Two-electron integral symmetry not used.\n"},
+      {1, 10, " Two-electron integral symmetry used by symmetrizing Fock matrices.\n"},
+      {1, 240, " Illegal value of JSym2E in UHFOpn.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    setup(H2O, "STO-3G");
+    IOp(17) = c.iop17;
+    std::vector<int4> ibf(30, 0);
+    ibf[29] = c.ibf30;
+    putint(IRwIBF, ibf.data(), 30);
+    std::vector<real8> x(4000000);
+    testing::internal::CaptureStdout();
+    bool ended = false;
+    try {
+      SCFDrv(x.data(), static_cast<long>(x.size()));
+    } catch (ErrorEnd&) {
+      ended = true;
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    const bool bad = c.iop17 == 240;
+    EXPECT_EQ(ended, bad) << log;
+    EXPECT_EQ(count(log, c.line), 1) << log;
+    EXPECT_EQ(count(log, "symmetry"), bad ? 0 : 1) << log;
+    if (!bad) {
+      EXPECT_NEAR(e501()[31], refener("H2O", "STO-3G", "RHF").e, 1e-8);
+    }
+  }
+}
+
+// The smearing of the occupations (a temperature handed to the density
+// step, IOp(70) K, falling to 0 over IOp(71) cycles; -1: 1000000 cycles, so
+// that it stays) is for the early cycles: a density that has converged while
+// its occupations (or those of the density of the last energy) are
+// fractional is not taken as converged.  The smearing ends there, DIIS
+// starts again without the Fock matrices of the smeared densities, and the
+// SCF goes on with whole occupations to the energy of the occupied orbitals
+// (Psi4, testing/refener.h; Li as in EnergiesWithPureAndCartesianDFunctions).
+TEST_F(SCF, NoConvergenceWithFractionalOccupations) {
+  struct {
+    const Sys* sys;
+    const char* basis;
+    int ovr;
+    int4 t0;
+    real8 e;
+  } cases[] = {
+      {&Li, "6-31G*", 1, 3000, -7.43137233230783},
+      {&Li, "6-31G*", 1, 10000, -7.43137233230783},
+      {&NH2, "STO-3G", -1, 20000, refener("NH2", "STO-3G", "UHF").e},
+      {&H2O, "STO-3G", -1, 20000, refener("H2O", "STO-3G", "RHF").e},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sys->name) + " " + std::to_string(c.t0) + " K");
+    setup(*c.sys, c.basis, c.ovr);
+    IOp(70) = c.t0;
+    IOp(71) = -1;
+    const std::string log = run();
+    EXPECT_NEAR(e501()[31], c.e, 1e-8) << log;
+    int4 sw5 = -1;
+    ilsw(2, 5, sw5);
+    EXPECT_EQ(sw5, 0);
+  }
+}
+
 // Requests this build cannot meet end the link with a message naming them.
 TEST_F(SCF, RefusedRequests) {
   struct {
@@ -300,6 +457,7 @@ TEST_F(SCF, RefusedRequests) {
   } cases[] = {
       {5, 0, " Stored two-electron integrals are not available in this build: the SCF must be direct (SCF=Direct).\n"},
       {41, -3, " Unrecognized value for IOp(41)=          -3.\n"},
+      {44, 402, " Density functionals are not available in this build yet: IOp(44)=402 is refused.\n"},
       {38, 6, " Illegal IOp(38)=           6.\n"},
       {40, 3000, " SetSol called.\n"},
       {40, 1000, " Solvation models are not available in this build.\n"},
@@ -331,6 +489,7 @@ TEST_F(SCF, EnergiesDoNotDependOnTheFockBuild) {
     const char* line;   // a line of the log that shows the road
     int4 iop52 = 0;     // integrals to save
     int4 iop22 = 0;     // 1: no DIIS (the density extrapolation instead)
+    int4 iop20 = 0;     // 1: a final full-accuracy iteration after convergence
   } roads[] = {
       {"in memory, the default", 0, 0, 0, " Keep R"},
       {"a count of integrals to save", 0, 0, 0, " Save up to        5000 integrals in memory.", 5000},
@@ -339,7 +498,10 @@ TEST_F(SCF, EnergiesDoNotDependOnTheFockBuild) {
       {"recomputed, incremental", 1, 0, 0, " Fock matrices will be formed incrementally for  20 cycles."},
       {"recomputed, not incremental", 1, -2, 0, " Cycle"},
       {"recomputed, period 3", 1, 3, 0, " Fock matrices will be formed incrementally for   3 cycles."},
-      {"accuracy mode 2", 1, 0, 2, " Variable integral accuracy in use."},
+      // Variable accuracy leaves in the Fock matrices what the looser
+      // cutoffs of the early changes left out, until a full build: the
+      // final iteration is one (VariableAccuracy below goes without).
+      {"accuracy mode 2, final iteration", 1, 0, 2, " Variable integral accuracy in use.", 0, 0, 1},
       {"accuracy mode 3", 1, 0, 3, " Integral accuracy reduced to 1.0D-08 until final iterations."},
       {"accuracy mode 4", 1, 0, 4, " Integral accuracy reduced to 1.0D-05 until final iterations."},
       {"accuracy mode 5", 1, 0, 5, " Integral accuracy reduced to 1.0D-08 until last iteration."},
@@ -356,6 +518,7 @@ TEST_F(SCF, EnergiesDoNotDependOnTheFockBuild) {
       IOp(38) = r.iop38;
       IOp(52) = r.iop52;
       IOp(22) = r.iop22;
+      IOp(20) = r.iop20;
       IOp(7) = 200;
       const std::string log = run(r.isto);
       const real8 e = e501()[31];

@@ -70,13 +70,17 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
   Vec pa(ntt), pb(ntt), pt(ntt), ps(ntt), s, t(ntt);
   gettri(IRwPA, n, pa.data());
   if (R.Closed) {
-    // One set of orbitals: the beta density is the alpha one (also when
-    // the cycle held one set of matrices and left 530 and 538 alone).
+    // One set of orbitals: the beta density is the alpha one.  Held in two
+    // sets, 530 and 538 get the alpha density and the extrapolated alpha
+    // Fock matrix; held in one set (RComp), there is no beta set and 530
+    // and 538 are left alone.
     pb = pa;
-    puttri(IRwPB, n, pb.data());
-    Vec f(ntt);
-    gettri(IRwFA, n, f.data());
-    puttri(IRwFB, n, f.data());
+    if (!R.RComp) {
+      puttri(IRwPB, n, pb.data());
+      Vec f(ntt);
+      gettri(IRwFA, n, f.data());
+      puttri(IRwFB, n, f.data());
+    }
   } else {
     gettri(IRwPB, n, pb.data());
   }
@@ -160,9 +164,11 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
     }
   }
 
-  // The stored virtual orbital energies without the level shift.
-  if (A.NCyc > 1 && R.VShift != 0) {
-    const real8 shift = R.VShift / 1000.0;
+  // The stored virtual orbital energies without the level shift, when the
+  // last diagonalisation applied one (not in the first cycle: a cycle limit
+  // of 1 leaves them unshifted, though the count after the failure is 2).
+  if (A.VShLast != 0) {
+    const real8 shift = A.VShLast / 1000.0;
     for (int4 i = R.NAE; i < m; ++i) eo[i] -= shift;
     for (int4 i = R.NBE; i < m; ++i) eo[m + i] -= shift;
     putblk(IRwEig, m, 2, eo.data());

@@ -1,7 +1,7 @@
 // Jobs through the SCF (link 502): energies and <S**2> of the reference
 // molecules, read back from the checkpoint file through the formatted-
 // checkpoint converter; the convergence failure; SCF options of the route;
-// a job stopped during the SCF.
+// a refused density-functional option; a job stopped during the SCF.
 #include <cstdio>
 #include <cstdlib>
 
@@ -96,7 +96,8 @@ TEST_F(SCFJob, ConvergenceFailureEndsTheJob) {
   EXPECT_LT(a, b);
   EXPECT_LT(b, c);
   EXPECT_EQ(count(log, " Normal termination"), 0) << log;
-  EXPECT_NE(log.find("after    3 cycles"), std::string::npos);
+  // The count takes in the cycle that found the limit exceeded.
+  EXPECT_NE(log.find("after    4 cycles"), std::string::npos);
   const std::string f = fchk("fail");
   EXPECT_NEAR(scalar(f, "SCF Energy"), donee(log), 1e-9);
   EXPECT_FALSE(array(f, "Beta MO coefficients").empty());
@@ -143,6 +144,17 @@ TEST_F(SCFJob, OptionsOfTheRoute) {
             1)
       << conv;
   EXPECT_EQ(count(conv, "l101.exe"), 0) << conv;
+}
+
+// A density-functional option of the SCF set by hand (IOp(502/44)): refused
+// by name, before any cycle, until density functionals are available.
+TEST_F(SCFJob, ADensityFunctionalOptionIsRefused) {
+  const std::string log = job("scfdft", 1);
+  EXPECT_EQ(count(log, " Density functionals are not available in this build yet: IOp(44)=402 is refused.\n"), 1)
+      << log;
+  EXPECT_EQ(count(log, " Error termination in ML502"), 1) << log;
+  EXPECT_EQ(count(log, " Cycle"), 0) << log;
+  EXPECT_EQ(count(log, " Normal termination"), 0) << log;
 }
 
 // Restricted open shells through the route keyword ROHF (Psi4,
