@@ -5,8 +5,9 @@
 
 namespace mrv {
 
-// Orbitals, orbital energies and densities of the core Hamiltonian H (packed,
-// order N) in the basis of the N x M orthogonalising vectors X (X^T S X = 1):
+// Orbitals, orbital energies and densities of the operator H (packed, order
+// N: the core Hamiltonian, or the Fock matrix of the superposed atomic
+// densities) in the basis of the N x M orthogonalising vectors X (X^T S X = 1):
 //   C (N x M) = X V, V the eigenvectors of X^T H X in ascending order of their
 //   eigenvalues E (M), so that C^T S C = 1 and H C = S C diag(E) within the
 //   space X spans, the lowest (occupied) orbitals first;

@@ -1,11 +1,13 @@
 #include "gesdrv.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "coregs.h"
 #include "gesopt.h"
 #include "rdgues.h"
 #include "runtime/drum.h"
+#include "sadgs.h"
 #include "util/base/errend.h"
 #include "util/job/chainx.h"
 #include "util/rwf/ilsw.h"
@@ -23,12 +25,33 @@ void GesDrv(real8*) {
   ilsw(2, 22, rohf);
   const bool two = open != 0 || nae != nbe;
   const char* spin = two ? "alpha and beta orbitals" : "closed shell";
-  if (o.Read) {
-    RdGues(n, m, nae, nbe, two, rohf == 1);
-    std::printf(" Initial guess read from the checkpoint file (%s).\n", spin);
-  } else {
-    WrGues(n, m, nae, nbe, two);
-    std::printf(" Initial guess from the core Hamiltonian (%s).\n", spin);
+  switch (o.From) {
+    case GesOpt::Src::Read:
+      RdGues(n, m, nae, nbe, two, rohf == 1);
+      std::printf(" Initial guess read from the checkpoint file (%s).\n", spin);
+      break;
+    case GesOpt::Src::Core:
+      WrGues(n, m, nae, nbe, two);
+      std::printf(" Initial guess from the core Hamiltonian (%s).\n", spin);
+      break;
+    case GesOpt::Src::Sad: {
+      int4 ipurd = 0, ipurf = 0;
+      ilsw(2, 2, ipurd);
+      ilsw(2, 16, ipurf);
+      for (const SadAtm& k : SadGs(n, m, nae, nbe, two, ipurd, ipurf)) {
+        const long z = std::lround(Mol.AtmChg[k.Atom - 1]);
+        if (!k.Den.Conv)
+          std::printf(
+              " The SCF of atom %d (atomic number %d) did not converge in %d cycles: its last density is "
+              "taken.\n",
+              k.Atom, k.IAn, k.Den.Cycles);
+        if (k.Den.NEl < z)
+          std::printf(" The basis functions of atom %d (atomic number %d) hold %d of its %ld electrons.\n", k.Atom,
+                      k.IAn, k.Den.NEl, z);
+      }
+      std::printf(" Initial guess from the superposition of atomic densities (%s).\n", spin);
+      break;
+    }
   }
   chainx(0);
 }

@@ -7,8 +7,9 @@
 namespace mrv {
 
 // Forms the initial guess for the molecule of /Mol/ and stores the records
-// the SCF starts from: the core-Hamiltonian guess (WrGues) or the orbitals
-// of an earlier job read from the checkpoint file (RdGues), as IOp(5) says.
+// the SCF starts from: the superposition of atomic densities (SadGs), the
+// core-Hamiltonian guess (WrGues) or the orbitals of an earlier job read
+// from the checkpoint file (RdGues), as IOp(5) says.
 // A molecule without a basis ends the link before a refused IOp(5) does.
 // The guess is for two spin sets when switch 1 says open shell or the
 // molecule has unpaired electrons; switch 22 (a restricted open shell) keeps

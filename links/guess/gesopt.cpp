@@ -6,8 +6,18 @@ namespace mrv {
 
 GesOpt gesopt(const IOpRec& IOp) {
   GesOpt o;
-  o.Read = IOp(5) == 1;
-  if (IOp(5) != 0 && IOp(5) != 1) o.Err = "Illegal IOp(5)=" + fmtI(IOp(5), 12) + ".";
+  switch (IOp(5)) {
+    case 0:
+      break;
+    case 1:
+      o.From = GesOpt::Src::Read;
+      break;
+    case 2:
+      o.From = GesOpt::Src::Core;
+      break;
+    default:
+      o.Err = "Illegal IOp(5)=" + fmtI(IOp(5), 12) + ".";
+  }
   return o;
 }
 

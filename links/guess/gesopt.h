@@ -8,11 +8,12 @@
 namespace mrv {
 
 struct GesOpt {
-  // IOp(5): where the guess comes from: 0 (the default) the core
-  // Hamiltonian (WrGues), 1 the orbitals of an earlier job on the
-  // checkpoint file (RdGues, the route's Guess=Read); any other value is
-  // refused.
-  bool Read = false;
+  // IOp(5): where the guess comes from: 0 (the default) the superposition
+  // of atomic densities (SadGs); 1 the orbitals of an earlier job on the
+  // checkpoint file (RdGues, the route's Guess=Read); 2 the core
+  // Hamiltonian (WrGues, Guess=Core).  Any other value is refused.
+  enum class Src { Sad, Read, Core };
+  Src From = Src::Sad;
   // The message of a refused value, "" when none.
   std::string Err;
 };

@@ -164,11 +164,12 @@ const std::vector<KwEntry>& kwtab() {
       // Where the molecule comes from: option 29 of link 101, units digit
       // 2 the checkpoint file (its Z-matrix, else its Cartesians).
       {.name = "Geom", .arg = KwArg::Options, .opts = {{.name = "CheckPoint", .iops = {{101, 29, 2}}}}},
-      // The initial guess: option 5 of link 401, 0 the core Hamiltonian, 1
-      // the orbitals of an earlier job from the checkpoint file.
+      // The initial guess: option 5 of link 401, 0 (the default) the
+      // superposition of atomic densities, 1 the orbitals of an earlier job
+      // from the checkpoint file, 2 the core Hamiltonian.
       {.name = "Guess",
        .arg = KwArg::Options,
-       .opts = {{.name = "Core", .iops = {{401, 5, 0}}}, {.name = "Read", .iops = {{401, 5, 1}}}}},
+       .opts = {{.name = "Core", .iops = {{401, 5, 2}}}, {.name = "Read", .iops = {{401, 5, 1}}}}},
       {.name = "NoSymm", .sws = {{26, 1}}},
       {.name = "Checkpoint", .arg = KwArg::Text, .act = kwchk},
       {.name = "Memory", .arg = KwArg::Text, .act = kwmem},

@@ -75,7 +75,9 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       // The initial guess.
       {"# HF", sp, {{401, 5, 0}}},
       {"# Guess=Read", sp, {{401, 5, 1}}},
-      {"# guess(read) Guess=Core", sp, {{401, 5, 0}}},
+      {"# Guess=Core", sp, {{401, 5, 2}}},
+      {"# guess(read) Guess=Core", sp, {{401, 5, 2}}},
+      {"# Guess=Core guess(read)", sp, {{401, 5, 1}}},
       {"# Guess=Read Links=(101,301,302,401)", {101, 301, 302, 401}, {{401, 5, 1}}},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,4 @@
-# HF/STO-3G Units=AU Links=(101,301,302,401)
+# HF/STO-3G Units=AU Guess=Core Links=(101,301,302,401)
 
 Water, the core guess alone
 

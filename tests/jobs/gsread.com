@@ -1,4 +1,4 @@
-# HF/6-31G* Units=AU Checkpoint=gsw
+# HF/6-31G* Units=AU Checkpoint=gsw Guess=Core
 
 Water, core guess
 
@@ -48,7 +48,7 @@ H 0.0 1.431430901 0.984293362
 H 0.0 -1.431430901 0.984293362
 
 --LINK1--
-# HF/STO-3G Units=AU Checkpoint=gsn
+# HF/STO-3G Units=AU Checkpoint=gsn Guess=Core
 
 NH2 doublet, unrestricted
 

@@ -1,7 +1,9 @@
-// Jobs through the initial guess (link 401): the core guess alone, and the
-// orbitals of an earlier job read from the checkpoint file (Guess=Read):
-// the same molecule, another geometry, another charge and spin, a restricted
-// open shell; nothing to read; orbitals over another basis set.
+// Jobs through the initial guess (link 401): the default guess (atomic
+// densities) where the core guess ends in an excited state; the core guess
+// alone; and the orbitals of an earlier job read from the checkpoint file
+// (Guess=Read): the same molecule, another geometry, another charge and
+// spin, a restricted open shell; nothing to read; orbitals over another
+// basis set.
 #include <cstdlib>
 
 #include "jobrun.h"
@@ -13,6 +15,30 @@ namespace {
 
 using GuessJob = JobDir;
 
+// The default guess reaches the ground state where the core guess leads
+// the SCF to an excited state (a saddle point: 0.073 hartree higher for the
+// water cation, 0.0885 and 0.0864 for NH2).  References from Psi4 1.3.2
+// (scf_type pk, C1, guess sad; for NH2 guess gwh reaches the same state):
+// the water cation UHF/cc-pVDZ (pure d) at the geometry of gssad.com
+// (angstrom), -75.6339634038, <S**2> 0.7569070; NH2 at the geometry of
+// testing/refener.h, UHF/STO-3G -54.8315504831, <S**2> 0.7565305, and
+// ROHF/STO-3G -54.8291436540.
+TEST_F(GuessJob, TheDefaultGuessFindsTheGroundState) {
+  const std::string log = job("gssad", 0);
+  EXPECT_EQ(count(log, " Initial guess from the superposition of atomic densities (alpha and beta orbitals).\n"), 3)
+      << log;
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 3) << log;
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 3u) << log;
+  EXPECT_NEAR(d[0].e, -75.6339634038, 2e-10);
+  EXPECT_NEAR(d[1].e, -54.8315504831, 2e-10);
+  EXPECT_NEAR(d[2].e, -54.8291436540, 2e-10);
+  EXPECT_EQ(count(log, "             S**2   =   0.7569\n"), 1) << log;
+  EXPECT_EQ(count(log, "             S**2   =   0.7565\n"), 1) << log;
+  EXPECT_LT(d[1].e, mrv::refener("NH2", "STO-3G", "UHF").e - 0.08);
+  EXPECT_LT(d[2].e, mrv::refener("NH2", "STO-3G", "ROHF").e - 0.08);
+}
+
 TEST_F(GuessJob, TheCoreGuessAlone) {
   const std::string log = job("gscore", 0);
   EXPECT_EQ(count(log, " Initial guess from the core Hamiltonian (closed shell).\n"), 1) << log;
@@ -22,7 +48,10 @@ TEST_F(GuessJob, TheCoreGuessAlone) {
 
 // Nine steps, each with its own reference (Psi4 1.3.2, scf_type pk, C1,
 // core guess, geometries in bohr as in gsread.com, 6-31G* with Cartesian d;
-// those of the reference molecules from testing/refener.h):
+// those of the reference molecules from testing/refener.h); steps 1 and 6
+// start from the core guess (Guess=Core) as their references do, the other
+// steps that read nothing from the default guess, which reaches the same
+// states there:
 //   1 water RHF/6-31G* from the core guess;
 //   2 the same, its own orbitals read: one cycle;
 //   3 water at another geometry (O 0 0 -0.10; H 0 +-1.45 0.97) from the
@@ -41,6 +70,11 @@ TEST_F(GuessJob, OrbitalsReadFromTheCheckpointFile) {
   EXPECT_EQ(count(log, " Initial guess read from the checkpoint file (closed shell).\n"), 3) << log;
   EXPECT_EQ(count(log, " Initial guess read from the checkpoint file (alpha and beta orbitals).\n"), 2) << log;
   EXPECT_EQ(count(log, " One set of orbitals for both spins.\n"), 2) << log;
+  EXPECT_EQ(count(log, " Initial guess from the core Hamiltonian (closed shell).\n"), 1) << log;
+  EXPECT_EQ(count(log, " Initial guess from the core Hamiltonian (alpha and beta orbitals).\n"), 1) << log;
+  EXPECT_EQ(count(log, " Initial guess from the superposition of atomic densities (closed shell).\n"), 1) << log;
+  EXPECT_EQ(count(log, " Initial guess from the superposition of atomic densities (alpha and beta orbitals).\n"), 1)
+      << log;
   const std::vector<Done> d = dones(log);
   ASSERT_EQ(d.size(), 9u) << log;
   using mrv::refener;

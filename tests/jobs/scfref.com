@@ -36,7 +36,7 @@ H 0.0 1.431430901 0.984293362
 H 0.0 -1.431430901 0.984293362
 
 --LINK1--
-# HF/STO-3G Units=AU Checkpoint=nh2
+# HF/STO-3G Units=AU Checkpoint=nh2 Guess=Core
 
 NH2 doublet
 

@@ -1,4 +1,4 @@
-# RHF/STO-3G Units=AU
+# RHF/STO-3G Units=AU Guess=Core
 
 NH2 doublet, RHF: a restricted open shell
 
@@ -8,7 +8,7 @@ H 0.0 1.51134 0.987185
 H 0.0 -1.51134 0.987185
 
 --LINK1--
-# HF/STO-3G Units=AU
+# HF/STO-3G Units=AU Guess=Core
 
 NH2 doublet, HF: unrestricted
 

@@ -1,4 +1,4 @@
-# ROHF/STO-3G Units=AU Checkpoint=rnh2
+# ROHF/STO-3G Units=AU Checkpoint=rnh2 Guess=Core
 
 NH2 doublet, restricted open shell
 
