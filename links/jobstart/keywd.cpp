@@ -164,6 +164,12 @@ const std::vector<KwEntry>& kwtab() {
       // Where the molecule comes from: option 29 of link 101, units digit
       // 2 the checkpoint file (its Z-matrix, else its Cartesians).
       {.name = "Geom", .arg = KwArg::Options, .opts = {{.name = "CheckPoint", .iops = {{101, 29, 2}}}}},
+      // Redundant internal coordinates for the molecule: option 18 of link
+      // 101, tens digit 2; RedEdit (hundreds digit 1) also reads cards that
+      // edit the list after the molecule.
+      {.name = "Coord",
+       .arg = KwArg::Options,
+       .opts = {{.name = "Redundant", .iops = {{101, 18, 20}}}, {.name = "RedEdit", .iops = {{101, 18, 120}}}}},
       // The initial guess: option 5 of link 401, 0 (the default) the
       // superposition of atomic densities, 1 the orbitals of an earlier job
       // from the checkpoint file, 2 the core Hamiltonian.

@@ -60,6 +60,8 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       {"# Units=(AU,Rad)", sp, {{101, 20, 3}}},
       {"# Units=(Rad,AU,Ang)", sp, {{101, 20, 2}}},
       {"# units(deg)", sp, {{101, 20, 0}}},
+      {"# Coord=Redundant", sp, {{101, 18, 20}}},
+      {"# coord(rededit)", sp, {{101, 18, 120}}},
       {"# Print=2", sp, {{101, 33, 2}, {502, 33, 2}}},
       {"# Print=2 IOp(502/33=5)", sp, {{101, 33, 2}, {502, 33, 5}}},
       {"# IOp(101/20=1,502/7=-3) Links=(101,502)", {101, 502}, {{101, 20, 1}, {502, 7, -3}}},

@@ -31,6 +31,12 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
 
   const int red = digit(IOp(18), 1);
   const bool redOn = red == 2 || red == 3 || red == 5;
+  o.RedOn = redOn;
+  o.FastTr = red == 5 && IOp(42) == 0;
+  o.Edits = redOn && (digit(IOp(18), 2) > 0 || o.Where == 6);
+  o.NoGen = digit(IOp(18), 5) > 0;
+  o.NoFrz = digit(IOp(18), 6) != 1;
+  o.MaxRed = IOp(47) > 0 ? IOp(47) : 50000;
   const bool multi = digit(IOp(27), 0) > 1;
   if (o.FromChk && multi)
     o.Err = "Only one structure can be retrieved from the checkpoint file.";
@@ -38,8 +44,10 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
     o.Err = "There is no checkpoint file to read.";
   else if (multi && !redOn)
     o.Err = "More than one input structure requires red. int. coordinates.";
-  else if (redOn)
-    o.Err = unsupp("Redundant internal coordinates are not available.");
+  else if (multi)
+    o.Err = unsupp("More than one input structure is not available.");
+  else if (redOn && IOp(42) != 0)
+    o.Err = unsupp("Reaction paths are not available.");
   else if (o.NLayer > 1)
     o.Err = unsupp("Layered (ONIOM) models are not available.");
   else if (o.Where == 4 || o.Where == 5)

@@ -58,6 +58,19 @@ struct MolOpt {
   // digit 1: extra-bond cards follow.
   int4 Con = 0;
   bool ConChk = false;
+  // IOp(18): redundant internal coordinates.  Tens digit 2, 3 or 5 turns
+  // them on (RedOn), 5 with IOp(42) 0 also asks for the G matrix of the
+  // list (671, FastTr).  Hundreds digit above 0, or Where 6 with RedOn: edit
+  // cards follow the molecule (Edits).  Hundred-thousands digit above 0: the
+  // list is not generated from the geometry (NoGen).  Millions digit not 1
+  // (the default 0): no atom is held fixed (NoFrz).  IOp(47): the room for
+  // coordinates of one structure (MaxRed), 0 or less 50000.
+  bool RedOn = false;
+  bool FastTr = false;
+  bool Edits = false;
+  bool NoGen = false;
+  bool NoFrz = true;
+  int MaxRed = 50000;
   // IOp(60) 1: scan codes are allowed on the variable cards; default 0, not.
   bool Scan = false;
   // /Munit/ word 9, the unit of the checkpoint file, and whether it is open.
@@ -67,8 +80,8 @@ struct MolOpt {
   // the order the link checks them: more than one structure (IOp(27) units
   // digit above 1) from the checkpoint file, a checkpoint structure without
   // a checkpoint file, more than one structure without redundant internal
-  // coordinates, then what this build does not provide: redundant internal
-  // coordinates (IOp(18) tens digit 2, 3 or 5), layers, the model builder,
+  // coordinates, then what this build does not provide: more than one
+  // structure, a path (IOp(42) with redundant coordinates), layers, the model builder,
   // saved optimisation steps from the checkpoint file (IOp(41) non-zero).
   std::string Err;
 };

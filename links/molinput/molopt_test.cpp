@@ -16,12 +16,14 @@ namespace {
 
 auto fields(const MolOpt& o) {
   return std::tie(o.Where, o.Cart, o.FromChk, o.ReadFrz, o.Unfrz, o.ConVar, o.CartV, o.IOp20, o.TetChk, o.IOp32,
-                  o.IOp33, o.IOp34, o.NLayer, o.Con, o.ConChk, o.Scan, o.ChkUnit, o.ChkOpen, o.Err);
+                  o.IOp33, o.IOp34, o.NLayer, o.Con, o.ConChk, o.Scan, o.ChkUnit, o.ChkOpen, o.Err, o.RedOn, o.FastTr,
+                  o.Edits, o.NoGen, o.NoFrz, o.MaxRed);
 }
 
 TEST(MolOpt, SettingsGiveFields) {
   const std::string unsupp = "\n Unsupported molecule input.";
-  const std::string redund = "Redundant internal coordinates are not available." + unsupp;
+  const std::string multi = "More than one input structure is not available." + unsupp;
+  const auto red = [](MolOpt& o) { o.RedOn = true; };
   struct Case {
     std::vector<std::pair<int, int4>> iops;
     bool open;                          // the checkpoint file is open
@@ -123,6 +125,7 @@ TEST(MolOpt, SettingsGiveFields) {
        [&](MolOpt& o) {
          chk(3)(o);
          o.ChkOpen = false;
+         o.RedOn = true;
          o.Err = "There is no checkpoint file to read.";
        }},
       {{{27, 2}}, true, [](MolOpt& o) { o.Err = "More than one input structure requires red. int. coordinates."; }},
@@ -132,17 +135,58 @@ TEST(MolOpt, SettingsGiveFields) {
          o.NLayer = 2;
          o.Err = "More than one input structure requires red. int. coordinates.";
        }},
-      {{{18, 20}}, true, [&](MolOpt& o) { o.Err = redund; }},
-      {{{18, 30}}, true, [&](MolOpt& o) { o.Err = redund; }},
-      {{{18, 50}}, true, [&](MolOpt& o) { o.Err = redund; }},
-      {{{18, -20}}, true, [&](MolOpt& o) { o.Err = redund; }},
+      // IOp(18), IOp(42), IOp(47): redundant internal coordinates.
+      {{{18, 20}}, true, red},
+      {{{18, 30}}, true, red},
+      {{{18, -20}}, true, red},
       {{{18, 40}}, true, none},
       {{{18, 2}}, true, none},
+      {{{18, 50}},
+       true,
+       [](MolOpt& o) {
+         o.RedOn = true;
+         o.FastTr = true;
+       }},
+      {{{18, 120}},
+       true,
+       [](MolOpt& o) {
+         o.RedOn = true;
+         o.Edits = true;
+       }},
+      {{{18, 100}}, true, none},  // edits without redundant coordinates: nothing to edit
+      {{{18, 20}, {29, 6}},
+       true,
+       [&](MolOpt& o) {
+         chk(6)(o);
+         o.RedOn = o.Edits = true;
+       }},
+      {{{18, 1100020}},
+       true,
+       [](MolOpt& o) {
+         o.RedOn = o.NoGen = true;
+         o.NoFrz = false;
+       }},
+      {{{18, 2000000}}, true, none},
+      {{{18, 20}, {47, 300}},
+       true,
+       [](MolOpt& o) {
+         o.RedOn = true;
+         o.MaxRed = 300;
+       }},
+      {{{47, -5}}, true, none},
+      {{{18, 50}, {42, 10}},
+       true,
+       [&](MolOpt& o) {
+         o.RedOn = true;
+         o.Err = "Reaction paths are not available." + unsupp;
+       }},
+      {{{42, 10}}, true, none},
       {{{27, 2}, {18, 20}, {52, 2}},
        true,
        [&](MolOpt& o) {
+         o.RedOn = true;
          o.NLayer = 2;
-         o.Err = redund;
+         o.Err = multi;
        }},
       {{{52, 12}, {29, 4}},
        true,

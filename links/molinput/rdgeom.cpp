@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "morvane/recnums.h"
@@ -48,23 +49,18 @@ void newmol(const MolOpt& O) {
   std::fill(ZSubst.ZSteps, ZSubst.ZSteps + MaxVar, 0.0);
 }
 
-// A Z-matrix from the checkpoint file comes with redundant internal
-// coordinates (665 there) that this build does not provide: refused before
-// any card is read.
-void chkred(const MolOpt& O) {
-  if ((O.Where == 2 || O.Where == 6 || O.Where == 7) && itqry(filnum(IRwRed, O.ChkUnit)) > 0)
-    mrverr(unsupp("Redundant internal coordinates from the checkpoint file are not available."));
-}
-
 // The geometry kept as Cartesian variables, when asked and there is no
 // Z-matrix or only constant Cartesian cards; the redundant coordinates of
-// either file described the structure before and go.
-void cartvz(const MolOpt& O, int4* Keep) {
-  if (!O.CartV || (itqry(IRwZ) > 0 && !AllCon(ZMat))) return;
+// either file described the structure before and go: the read-write
+// file's now, the checkpoint file's (true returned) only when the link has
+// done all else, so that a run that fails later leaves the checkpoint file
+// as it was.
+bool cartvz(const MolOpt& O, int4* Keep) {
+  if (!O.CartV || (itqry(IRwZ) > 0 && !AllCon(ZMat))) return false;
   CartZV(!AllCon(ZMat));
   delfil(IRwRed);
-  if (O.ChkOpen) delfil(filnum(IRwRed, O.ChkUnit));
   savezm(false, false, false, true, IRwZ, IRwZS, 0, Keep);
+  return true;
 }
 
 // Cartesian coordinates from the Z-matrix, when the structure brought none
@@ -72,15 +68,43 @@ void cartvz(const MolOpt& O, int4* Keep) {
 // on its card.
 void zmcart(const MolOpt& O) {
   if (ZMat.NZ <= 0 || (Mol.NAtoms != 0 && !O.Cart)) return;
-  int nat = 0;
-  if (ztoc(ZMat.NZ, ZMat.IAnZ, &ZMat.IZv[0][0], MaxZ, ZMat.BL, ZMat.Alpha, ZMat.Beta, false, nat, Mol.IAn,
-           &Mol.C[0][0]))
-    mrverr("Problem with the z-matrix.");
-  if (nat <= 0) mrverr("There are no atoms!");
-  Mol.NAtoms = nat;
-  cpz2ci(ZMat.NZ, ZMat.IAnZ, ZMat.IAtTyZ, Mol.IAtTyp);
-  for (int n = 0, k = 0; n < ZMat.NZ; ++n)
-    if (ZMat.IAnZ[n] >= 0) Mol.AtmPCh[k++] = ZMat.ZChg[n];
+  zmtoc(ZMat);
+}
+
+// Redundant internal coordinates: on as the route asks, or when a structure
+// from the checkpoint file comes with them (665 there) and the route does
+// not turn them off (IOp(18) tens digit 0).
+RedSet* redset(const MolOpt& O, std::unique_ptr<RedSet>& Own) {
+  const bool chk = (O.Where == 2 || O.Where == 6 || O.Where == 7) && itqry(filnum(IRwRed, O.ChkUnit)) > 0;
+  const bool on = O.RedOn || (chk && digit(IOp(18), 1) == 0);
+  Own = std::make_unique<RedSet>(on ? O.MaxRed : 1);
+  Own->On = on;
+  Own->ChkRed = chk && on;
+  return Own.get();
+}
+
+// The per-structure steps of the redundant internal coordinates after the
+// structure and its list are read: the per-atom codes (a list read from
+// the checkpoint file keeps its own), then the edit cards.
+void redstr(const MolOpt& O, RedSet& R, LayArr& L) {
+  if (!R.ChkRed && !O.NoGen) {
+    std::vector<int4> iz(ZMat.NZ);
+    for (int n = 1; n <= ZMat.NZ; ++n) iz[n - 1] = ZMat.IZ(n, 1);
+    genitr(O.IOp33, R.NoFrz, ZMat.NZ, iz.data(), ZMat.IAnZ, O.NLayer, L.Layer.data(), L.LnkBnd.data(), L.LnkIAn.data(),
+           R.ITRead.data(), R.FrzAt.data());
+  }
+  if (O.Edits || O.Where == 6) addred(Mol.NAtoms, PhyCon(1), R.lst(), R.CStr.data());
+}
+
+// The structure of the list into /Mol/ and /ZMat/ (a symbolic Z-matrix
+// kept in 669), its G matrix (671) and the list (665).
+void redsav(const MolOpt& O, RedSet& R, bool& ZRead, int4* Keep) {
+  if (ZMat.NVar > 0) savezm(false, false, false, true, IRwZCp, IRwZCp, 1, Keep);
+  ZMat.NVar = 0;
+  UseStr(1, R.MaxRed, R.IAnStr.data(), R.CStr.data());
+  ZRead = false;
+  if (O.FastTr) wrg671(O.IOp33, R);
+  SaveZR(O.ReadFrz, O.Unfrz, R, Keep);
 }
 
 // The connectivity (503) by the mode of O.Con, its units digit 0 resolved:
@@ -110,20 +134,26 @@ void RdMol() {
   newmol(o);
   if (!o.Err.empty()) mrverr(o.Err);
   const int fcon = o.ConChk ? filnum(IRwCon, o.ChkUnit) : IRwCon;
-  chkred(o);
 
   // The structure.
   int4 ichgl[MaxLay] = {}, mull[MaxLay] = {};
   LayArr lay;
   bool zread = false;
-  RdStrc(o, zread, ichgl, mull, lay);
+  std::unique_ptr<RedSet> own;
+  RedSet& red = *redset(o, own);
+  RdStrc(o, zread, ichgl, mull, lay, red);
+  if (red.On) redstr(o, red, lay);
+  std::vector<int4> keep(std::max(MaxVar, red.MaxRed), -1);
+  if (red.On)
+    redsav(o, red, zread, keep.data());
+  else
+    delfil(IRwRed);  // a list of an earlier structure
   if (ZMat.NZ <= 0 && Mol.NAtoms <= 0) mrverr("There are no atoms!");
 
   // The Z-matrix and its variables (507, 570, 511), or Cartesian variables,
   // and the coordinates.
-  std::vector<int4> keep(MaxVar, -1);
   savezm(o.ReadFrz, o.Unfrz, o.TetChk, zread, IRwZ, IRwZS, 0, keep.data());
-  cartvz(o, keep.data());
+  const bool cartv = cartvz(o, keep.data());
   zmcart(o);
 
   // Layer data (674) and connectivity (503).
@@ -137,19 +167,36 @@ void RdMol() {
     delfil(IRwZS);
   }
   if (o.FromChk && itqry(filnum(IRwSvd, o.ChkUnit)) > 0) cpyfil(filnum(IRwSvd, o.ChkUnit), IRwSvd, nullptr, 0);
-  if (o.ChkOpen) wrchk(o.ChkUnit, o.FromChk);
+  if (o.ChkOpen) {
+    wrchk(o.ChkUnit, o.FromChk);
+    if (cartv) delfil(filnum(IRwRed, o.ChkUnit));
+  }
 }
 
 void wrchk(int IChk, bool Same) {
   xwrite(filnum(IRwMol, IChk), &Mol, MolWords);
   cpyfil(IRwLbl, filnum(IRwLbl, IChk), nullptr, 0);
-  for (int f : {IRwCon, IRwZ, IRwZS, IRwLay}) {
+  for (int f : {IRwCon, IRwZ, IRwZS, IRwLay, IRwRed}) {
     if (itqry(f) > 0)
       cpyfil(f, filnum(f, IChk), nullptr, 0);
     else if (!Same)
       delfil(filnum(f, IChk));
   }
-  if (!Same) delfil(filnum(IRwRed, IChk));
+}
+
+}  // namespace mrv
+
+namespace mrv {
+
+void zmtoc(const ZMatRec& Z) {
+  int nat = 0;
+  if (ztoc(Z.NZ, Z.IAnZ, &Z.IZv[0][0], MaxZ, Z.BL, Z.Alpha, Z.Beta, false, nat, Mol.IAn, &Mol.C[0][0]))
+    mrverr("Problem with the z-matrix.");
+  if (nat <= 0) mrverr("There are no atoms!");
+  Mol.NAtoms = nat;
+  cpz2ci(Z.NZ, Z.IAnZ, Z.IAtTyZ, Mol.IAtTyp);
+  for (int n = 0, k = 0; n < Z.NZ; ++n)
+    if (Z.IAnZ[n] >= 0) Mol.AtmPCh[k++] = Z.ZChg[n];
 }
 
 }  // namespace mrv

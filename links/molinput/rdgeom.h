@@ -4,8 +4,9 @@
 // the molecule cards of the input or from the checkpoint file), converts a
 // Z-matrix to Cartesian coordinates in bohr in /Mol/, writes the records of
 // the molecule (502 title, 503 connectivity, 507 and 570 Z-matrix and
-// variables, 511 /Grdnt/, 674 layer data) and stores them, with /Mol/, in
-// the checkpoint file as well.  The records are described in
+// variables, 511 /Grdnt/, 674 layer data; with redundant internal
+// coordinates 665 the list, 669 the symbolic Z-matrix, 671 the G matrix)
+// and stores them, with /Mol/, in the checkpoint file as well.  The records are described in
 // docs/records.md, the cards in docs/input.md.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include "molopt.h"
 #include "morvane/records.h"
 #include "morvane/zmat.h"
+#include "redin.h"
 
 namespace mrv {
 
@@ -50,17 +52,55 @@ void RdGeom(real8* X);
 // read-write and checkpoint files.
 void RdMol();
 // Stores the molecule in the checkpoint file on unit IChk: /Mol/ (997),
-// the title (502), and 503, 507, 570 and 674 as the read-write file holds
-// them.  A record the read-write file lacks is deleted from the checkpoint
-// file (with 665), unless Same: the structure came from the checkpoint
+// the title (502), and 503, 507, 570, 665 and 674 as the read-write file
+// holds them.  A record the read-write file lacks is deleted from the
+// checkpoint file, unless Same: the structure came from the checkpoint
 // file, whose records then still describe it.
 void wrchk(int IChk, bool Same);
+
+// The redundant internal coordinates of the structure: its atoms and
+// Cartesian coordinates (bohr) in a slot of MaxRed entries, its list
+// (redin.h) and the per-atom codes of the generator.  On (RedOn, or the
+// checkpoint's coordinates taken) when the list is in use; ChkRed: the
+// list came from the checkpoint file.
+struct RedSet {
+  bool On = false;
+  bool ChkRed = false;
+  bool NoFrz = true;
+  int MaxRed = 1;
+  int4 Cnt[4] = {};
+  std::vector<int4> IRed, Flg, IAnStr, FrzAt, ITRead;
+  std::vector<real8> Val, Stp, Hold, CStr;
+  explicit RedSet(int MaxRed);
+  RedLst lst() { return {Cnt, IRed.data(), Val.data(), Flg.data(), Stp.data(), Hold.data(), MaxRed}; }
+};
 
 // ------------------------------------------------------ structure reader
 // Reads one structure (title, charge and multiplicity, molecule) from the
 // source O.Where into /Mol/, /ZMat/ and /ZSubst/.  ZRead: /ZMat/ holds a
-// Z-matrix to save.
-void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L);
+// Z-matrix to save.  With R.On the structure is stored in R with its list
+// (redsts), or, R.ChkRed, taken with its list from the checkpoint file.
+void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, RedSet& R);
+// Stores the structure in R: the atoms of /Mol/, or, when /Mol/ holds none,
+// those of /ZMat/ with its variables put in, converted to Cartesian
+// coordinates that /Mol/ then holds as well.  Then generates its list of
+// redundant internal coordinates.  A structure whose coordinates or list
+// exceed R.MaxRed ends the link.
+void redsts(int4 IPrint, RedSet& R);
+// Reads the redundant internal coordinates of the NAtoms atoms from
+// internal file F (665 of the checkpoint file) into R, every count and atom
+// checked first; the values are then recomputed from /Mol/.
+void rdred(int F, RedSet& R);
+// Applies the optimisation-flags card (ReadFrz) and the unfreeze option
+// (Unfrz) to the list of R and writes it to internal file 665.
+void SaveZR(bool ReadFrz, bool Unfrz, RedSet& R, int4* Keep);
+// Writes internal file 671: the G matrix of the list of R at the atoms of
+// /Mol/ and the room after it for the later links.
+void wrg671(int4 IPrint, const RedSet& R);
+// The Cartesian coordinates of the Z-matrix Z (its variable values already
+// in its cards) into /Mol/ with the atom types and per-atom values of its
+// cards.
+void zmtoc(const ZMatRec& Z);
 // Prints the Z-matrix of /ZMat/ with its variables (lengths in angstrom,
 // angles in degrees).
 void ptzsym(real8 ToAng);

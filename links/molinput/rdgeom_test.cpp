@@ -292,7 +292,8 @@ TEST_F(Geom, WhatThisBuildDoesNotProvide) {
     const char* msg;
   };
   for (const Bad& b : std::vector<Bad>{
-           {{{18, 20}}, " Redundant internal coordinates are not available."},
+           {{{27, 2}, {18, 20}}, " More than one input structure is not available."},
+           {{{18, 20}, {42, 5}}, " Reaction paths are not available."},
            {{{52, 2}}, " Layered (ONIOM) models are not available."},
            {{{29, 4}}, " The model builder is not available."},
            {{{27, 2}}, "More than one input structure requires red. int. coordinates."},

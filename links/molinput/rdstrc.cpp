@@ -116,7 +116,7 @@ void ptzsym(real8 ToAng) {
   }
 }
 
-void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L) {
+void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, RedSet& R) {
   const int where = O.Where, ichk = O.ChkUnit;
   const real8 toang = PhyCon(1);
   rdtitl(ichk, where == 7, O.IOp32);
@@ -135,6 +135,20 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L) {
     std::vector<char> sym(LenSym, ' '), lab(LenLab, ' ');
     zget(true, O.Scan, O.IOp20, PhyCon, true, O.ConVar, ZMat, ZSubst, sym.data(), lab.data(), L.lay());
     ZRead = true;
+  } else if (R.ChkRed) {
+    // The redundant internal coordinates of the checkpoint file, with its
+    // molecule, and its Z-matrix when it kept one.
+    std::printf(" Redundant internal coordinates taken from checkpoint file:\n");
+    prtnam(ichk);
+    rdmolc(ichk);
+    layers();
+    SetChg(O.IOp34, where == 7, true, O.NLayer, IChgL, MulL);
+    rdred(filnum(IRwRed, ichk), R);
+    if (chkz && itqry(filnum(IRwZS, ichk)) > 0)
+      rdzmtc(ichk);
+    else
+      CartZ(Mol.AtmPCh);
+    ptzsym(toang);
   } else if (chkz) {
     // The Z-matrix of the checkpoint file.
     std::printf(" Z-Matrix taken from the checkpoint file:\n");
@@ -151,8 +165,9 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L) {
     // again from the Z-matrix (the driver converts it when /Mol/ holds no
     // atoms), so that /Mol/, the Z-matrix stored in 507 and the one printed
     // describe the same structure.  Flags and steps alone leave the
-    // checkpoint's coordinates as they are.
-    if (where == 6 && newvar(O.IOp20, toang, ZSubst, ZMat)) Mol.NAtoms = 0;
+    // checkpoint's coordinates as they are.  With redundant internal
+    // coordinates the cards that follow edit those instead.
+    if (where == 6 && !R.On && newvar(O.IOp20, toang, ZSubst, ZMat)) Mol.NAtoms = 0;
     ptzsym(toang);
     ZRead = true;
   } else if (where == 2 || where == 3 || where == 6 || where == 7) {
@@ -169,6 +184,8 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L) {
     std::printf(" Unrecognized structure location %s in RdStrc.\n", fmtI(where, 5).c_str());
     lnk1e(0);
   }
+  R.NoFrz = R.ChkRed ? R.NoFrz : O.NoFrz;
+  if (R.On && !R.ChkRed) redsts(O.IOp33, R);
 }
 
 }  // namespace mrv

@@ -54,6 +54,31 @@ TEST_F(MolJob, AMoleculeFromTheCheckpointFile) {
   EXPECT_TRUE(fs::exists(work / "l101run.chk"));
 }
 
+// Redundant internal coordinates go to the checkpoint file with their edits
+// and come back from it: the bond added in step 1 is there to remove in
+// step 2, gone in step 3, and the structure is the same in steps 2 and 3.
+TEST_F(MolJob, RedundantCoordinatesThroughTheCheckpointFile) {
+  std::string log = job("l101red", 0);
+  EXPECT_EQ(count(log, Normal), 3) << log;
+  EXPECT_EQ(count(log, " Adding R(    2,    3)\n Adding A(    2,    1,    3)\n"), 1) << log;
+  EXPECT_EQ(count(log, " Redundant internal coordinates taken from checkpoint file:\n"), 2) << log;
+  EXPECT_EQ(count(log, " Removing R(    2,    3)\n"), 2) << log;
+  EXPECT_EQ(count(log, " Not in the list of coordinates: nothing removed.\n"), 1) << log;
+  const std::size_t s2 = log.find("Water from the checkpoint file, the H-H bond"),
+                    s3 = log.find("Water from the checkpoint file again");
+  ASSERT_NE(s2, std::string::npos);
+  ASSERT_NE(s3, std::string::npos);
+  EXPECT_LT(log.find(" Not in the list of coordinates: nothing removed.\n"), std::string::npos);
+  EXPECT_GT(log.find(" Not in the list of coordinates: nothing removed.\n"), s3);
+  auto zmat = [&](std::size_t From) {
+    std::size_t a = log.find(" Z-matrix:\n", From), b = log.find('\n', a) + 1;
+    while (log.compare(b, 3, "   ") == 0) b = log.find('\n', b) + 1;  // the card lines
+    return log.substr(a, b - a);
+  };
+  EXPECT_EQ(zmat(s2), zmat(s3));
+  EXPECT_NE(zmat(s2).find(" O "), std::string::npos) << zmat(s2);
+}
+
 }  // namespace
 
 }  // namespace mrvjob

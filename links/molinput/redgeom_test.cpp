@@ -1,0 +1,209 @@
+// Link 101 with redundant internal coordinates: the list of the structure,
+// its edit cards, its record (665) through the checkpoint file and back,
+// and the G matrix (671).
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gfix_test.h"
+
+namespace mrv {
+namespace {
+
+constexpr real8 Bohr = 0.529177210903;  // angstrom per bohr
+constexpr real8 Deg = 3.14159265358979323846 / 180.0;
+
+// Water, O-H 0.96 angstrom, H-O-H 104.5 degrees, with variables.
+const std::string WaterZ = "Water\n\n0 1\nO\nH 1 r\nH 1 r 2 a\n\nr 0.96\na 104.5\n\n";
+
+// Internal file 665 as stored: the counts, the frozen-atom logicals, the
+// atoms of each coordinate, values, flag codes, second values, the values
+// of the first structure and the values to hold.
+struct Rec665 {
+  std::vector<int4> cnt, frz, ired, flg;
+  std::vector<real8> val, stp, first, hold;
+  std::vector<real8> raw;  // every word
+};
+
+std::vector<int4> ints(int F, bool First, int N) {
+  std::vector<int4> v(2 * intowp(N) + 2);
+  fileio(2, First ? -F : F, intowp(N), v.data(), 0);
+  v.resize(N);
+  return v;
+}
+std::vector<real8> reals(int F, int N) {
+  std::vector<real8> v(N + 1);
+  fileio(2, F, N, v.data(), 0);
+  v.resize(N);
+  return v;
+}
+
+Rec665 read665(int F, int NAtoms) {
+  Rec665 r;
+  r.cnt = ints(F, true, 4);
+  const int n = r.cnt[0];
+  r.frz = ints(F, false, NAtoms);
+  r.ired = ints(F, false, 4 * n);
+  r.val = reals(F, n);
+  r.flg = ints(F, false, n);
+  r.stp = reals(F, n);
+  r.first = reals(F, n);
+  r.hold = reals(F, n);
+  r.raw.resize(itqry(F));
+  fileio(2, -F, static_cast<wlen>(r.raw.size()), r.raw.data(), 0);
+  return r;
+}
+
+class Red : public GeoFix {
+ protected:
+  // The read-write file's list goes, so that the next run must write its own.
+  static void delfil665() {
+    if (itqry(IRwRed) > 0) fileio(5, IRwRed, 0, nullptr, 0);
+  }
+  static real8 dist(int I, int J) {
+    return std::hypot(Mol.C[I - 1][0] - Mol.C[J - 1][0], Mol.C[I - 1][1] - Mol.C[J - 1][1],
+                      Mol.C[I - 1][2] - Mol.C[J - 1][2]);
+  }
+  static real8 angle(int I, int J, int K) {
+    real8 u[3], v[3];
+    for (int x = 0; x < 3; ++x) u[x] = Mol.C[I - 1][x] - Mol.C[J - 1][x], v[x] = Mol.C[K - 1][x] - Mol.C[J - 1][x];
+    return std::acos((u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / std::hypot(u[0], u[1], u[2]) /
+                     std::hypot(v[0], v[1], v[2]));
+  }
+};
+
+TEST_F(Red, WaterListInItsRecord) {
+  run(WaterZ, {{18, 20}});
+  ASSERT_EQ(Mol.NAtoms, 3);
+  EXPECT_NEAR(dist(1, 2), 0.96 / Bohr, 1e-10);
+  EXPECT_NEAR(angle(2, 1, 3), 104.5 * Deg, 1e-10);
+  ASSERT_EQ(itqry(IRwRed), 2 + 2 + 6 + 3 + 2 + 3 + 3 + 3);  // intowp(4), intowp(3), intowp(12), 3, intowp(3), 3, 3, 3
+  const Rec665 r = read665(IRwRed, 3);
+  EXPECT_EQ(r.cnt, (std::vector<int4>{3, 2, 1, 0}));
+  EXPECT_EQ(r.ired, (std::vector<int4>{1, 2, 0, 0, 1, 3, 0, 0, 2, 1, 3, 0}));
+  EXPECT_NEAR(r.val[0], 0.96 / Bohr, 1e-10);
+  EXPECT_NEAR(r.val[1], 0.96 / Bohr, 1e-10);
+  EXPECT_NEAR(r.val[2], 104.5 * Deg, 1e-10);
+  EXPECT_EQ(r.flg, (std::vector<int4>{0, 0, 0}));
+  EXPECT_EQ(r.frz, (std::vector<int4>{0, 0, 0}));  // NoFrz by default
+  // The symbolic Z-matrix is kept beside the list (669); the molecule
+  // itself is a Cartesian one, and no symbolic 507 is written.
+  EXPECT_GT(itqry(IRwZCp), 0);
+  EXPECT_LE(itqry(IRwZ), 0);
+  EXPECT_LE(itqry(IRwGRd), 0);  // no G matrix unless asked
+}
+
+TEST_F(Red, EditCardsAfterTheMolecule) {
+  std::string out = run(WaterZ + "2 1 3 F\n2 3\n1 3 R\n\n", {{18, 120}});
+  EXPECT_NE(out.find(" Adding A(    2,    1,    3)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Removing R(    1,    3)\n"), std::string::npos) << out;
+  const Rec665 r = read665(IRwRed, 3);
+  EXPECT_EQ(r.cnt, (std::vector<int4>{3, 2, 1, 0}));
+  EXPECT_EQ(r.ired, (std::vector<int4>{1, 2, 0, 0, 2, 3, 0, 0, 2, 1, 3, 0}));
+  EXPECT_EQ(r.flg, (std::vector<int4>{0, 0, -1}));  // the angle frozen, after the renumbering
+  EXPECT_NEAR(r.hold[2], 104.5 * Deg, 1e-10);
+  EXPECT_NEAR(r.val[1], 2 * 0.96 / Bohr * std::sin(104.5 * Deg / 2), 1e-10);  // H-H
+}
+
+TEST_F(Red, NewValueMovesTheMolecule) {
+  std::string out = run(WaterZ + "1 2 1.1\n\n", {{18, 120}});
+  EXPECT_NE(out.find(" Coordinate has been modified. New value =    1.1000\n"), std::string::npos) << out;
+  EXPECT_NEAR(dist(1, 2), 1.1 / Bohr, 1e-7);
+  // The list describes the new structure: every value measured from it.
+  const Rec665 r = read665(IRwRed, 3);
+  EXPECT_NEAR(r.val[0], dist(1, 2), 1e-10);
+  EXPECT_NEAR(r.val[1], dist(1, 3), 1e-10);
+  EXPECT_NEAR(r.val[2], angle(2, 1, 3), 1e-10);
+}
+
+TEST_F(Red, BadEditCardEndsTheLink) {
+  std::string out = fail(WaterZ + "1 4\n\n", {{18, 120}});
+  EXPECT_NE(out.find(" I=    1 J=    4 K=    0 L=    0  out of range, NAtoms=    3.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("1 4"), std::string::npos) << out;
+}
+
+TEST_F(Red, ThroughTheCheckpointFileAndBack) {
+  run(WaterZ + "2 1 3 F\n1 2 S 3 0.05\n\n", {{18, 120}});
+  const Rec665 a = read665(IRwRed, 3);
+  ASSERT_GT(itqry(filnum(IRwRed, UnitChk)), 0);
+  delfil665();
+  std::string out = run("Water again\n\n0 1\n\n", {{29, 2}});
+  EXPECT_NE(out.find(" Redundant internal coordinates taken from checkpoint file:\n"), std::string::npos) << out;
+  const Rec665 b = read665(IRwRed, 3);
+  EXPECT_EQ(b.raw, a.raw);  // word for word: list, flags, steps, values to hold
+  EXPECT_EQ(b.flg, (std::vector<int4>{-1004, 0, -1}));
+  EXPECT_NEAR(b.stp[0], 0.05 / Bohr, 1e-12);
+  EXPECT_NEAR(dist(1, 2), 0.96 / Bohr, 1e-10);
+}
+
+TEST_F(Red, DamagedCheckpointRecordEndsTheLink) {
+  struct Case {
+    const char* what;
+    int word;  // 4-byte integer of 665 overwritten
+    int4 value;
+    int4 maxred;  // IOp(47)
+    const char* says;
+  } cases[] = {
+      {"NRed past MaxRed", 0, 60000, 0, "NRed=60000 is more than MaxRed=50000."},
+      {"NRed past IOp(47)", 0, 3, 2, "NRed=3 is more than MaxRed=2."},
+      {"counts that do not add up", 1, 5, 0, "do not add up."},
+      {"negative count", 3, -1, 0, "do not add up."},
+      {"an atom past NAtoms", 4 + 4 + 1, 9, 0, "coordinate 1 has atoms 1 9 0 0, NAtoms=3."},
+      {"a bond with a third atom", 4 + 4 + 2, 3, 0, "coordinate 1 has atoms 1 2 3 0, NAtoms=3."},
+      {"a record too short for its counts", 0, 300, 0, "expected."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run(WaterZ, {{18, 20}});
+    const int f = filnum(IRwRed, UnitChk);
+    std::vector<int4> w(2 * itqry(f));
+    fileio(2, -f, itqry(f), w.data(), 0);
+    w[c.word] = c.value;
+    if (c.word == 0) w[1] = c.value - w[2] - w[3];  // counts that add up
+    fileio(1, -f, itqry(f), w.data(), 0);
+    delfil665();
+    const std::string out = fail("Water again\n\n0 1\n\n", {{29, 2}, {47, c.maxred}});
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_NE(out.find("The redundant internal coordinates on the checkpoint file are damaged."), std::string::npos)
+        << out;
+  }
+}
+
+// Cartesian variables replace the list of the checkpoint file, but only
+// when link 101 gets to the end: a run that fails before keeps it.
+TEST_F(Red, CartesianVariablesDropTheCheckpointListAtTheEnd) {
+  run(WaterZ, {{18, 20}});
+  const int f = filnum(IRwRed, UnitChk);
+  ASSERT_GT(itqry(f), 0);
+  const std::vector<std::pair<int, int4>> iops = {{29, 100003}, {57, 2}};
+  const std::string out = fail("Water again\n\n0 1\n\n1 9 1.0\n", iops);  // a bond to no atom
+  EXPECT_NE(out.find("Atom out of range in Rd1Con."), std::string::npos) << out;
+  EXPECT_GT(itqry(f), 0);
+  run("Water again\n\n0 1\n\n2 1.0 3 1.0\n1 1.0\n1 1.0\n\n", iops);
+  EXPECT_LE(itqry(f), 0);
+}
+
+TEST_F(Red, GMatrixOfWaterAgainstWilsonsFormulas) {
+  std::string out = run(WaterZ, {{18, 50}});
+  EXPECT_NE(out.find(" Fast transformation storage of   1 MWords has been initialized.\n"), std::string::npos);
+  // NX = 9, NXT = 45, NT = 6: L = 20*9 + 2*45 + 6 + 2.
+  ASSERT_EQ(itqry(IRwGRd), 278);
+  std::vector<real8> w(278);
+  fileio(2, -IRwGRd, 278, w.data(), 0);
+  // Unit masses: G(r, r) = 2, G(r1, r2) = cos a for bonds that share an
+  // atom, G(r1, a) = -sin a / r2, G(a, a) = 2/r1^2 + 2/r2^2 - 2 cos a/(r1 r2)
+  // (Wilson, Decius and Cross, Molecular Vibrations, appendix VI).
+  const real8 r = 0.96 / Bohr, a = 104.5 * Deg;
+  const std::vector<real8> g = {
+      2.0, std::cos(a), 2.0, -std::sin(a) / r, -std::sin(a) / r, 4.0 / (r * r) - 2.0 * std::cos(a) / (r * r)};
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(w[k], g[k], 1e-12) << k;
+  for (int k = 6; k < 6 + 45; ++k) EXPECT_EQ(w[k], 0.0) << k;
+  int4 flag[2];
+  std::memcpy(flag, &w[51], sizeof flag);
+  EXPECT_EQ(flag[0], -1);
+  EXPECT_EQ(flag[1], 0);
+}
+
+}  // namespace
+}  // namespace mrv
