@@ -1,5 +1,7 @@
 #include "molopt.h"
 
+#include <algorithm>
+
 #include "util/base/digit.h"
 
 namespace mrv {
@@ -37,15 +39,14 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
   o.NoGen = digit(IOp(18), 5) > 0;
   o.NoFrz = digit(IOp(18), 6) != 1;
   o.MaxRed = IOp(47) > 0 ? IOp(47) : 50000;
-  const bool multi = digit(IOp(27), 0) > 1;
+  o.NStruct = std::clamp(digit(IOp(27), 0), 1, 4);
+  const bool multi = o.NStruct > 1;
   if (o.FromChk && multi)
     o.Err = "Only one structure can be retrieved from the checkpoint file.";
   else if (o.FromChk && !ChkOpen)
     o.Err = "There is no checkpoint file to read.";
   else if (multi && !redOn)
     o.Err = "More than one input structure requires red. int. coordinates.";
-  else if (multi)
-    o.Err = unsupp("More than one input structure is not available.");
   else if (redOn && IOp(42) != 0)
     o.Err = unsupp("Reaction paths are not available.");
   else if (o.NLayer > 1)

@@ -71,6 +71,9 @@ struct MolOpt {
   bool NoGen = false;
   bool NoFrz = true;
   int MaxRed = 50000;
+  // The number of input structures read one after the other (IOp(27) units
+  // digit, taken as 1 to 4); more than one needs RedOn.
+  int NStruct = 1;
   // IOp(60) 1: scan codes are allowed on the variable cards; default 0, not.
   bool Scan = false;
   // /Munit/ word 9, the unit of the checkpoint file, and whether it is open.
@@ -80,9 +83,11 @@ struct MolOpt {
   // the order the link checks them: more than one structure (IOp(27) units
   // digit above 1) from the checkpoint file, a checkpoint structure without
   // a checkpoint file, more than one structure without redundant internal
-  // coordinates, then what this build does not provide: more than one
-  // structure, a path (IOp(42) with redundant coordinates), layers, the model builder,
-  // saved optimisation steps from the checkpoint file (IOp(41) non-zero).
+  // coordinates, then what this build does not provide: a path (IOp(42)
+  // with redundant coordinates), layers, the model builder, saved
+  // optimisation steps from the checkpoint file (IOp(41) non-zero).  The
+  // structures of a transition-state search between several input
+  // structures are refused by the driver once all of them are read.
   std::string Err;
 };
 

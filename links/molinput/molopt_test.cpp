@@ -17,12 +17,11 @@ namespace {
 auto fields(const MolOpt& o) {
   return std::tie(o.Where, o.Cart, o.FromChk, o.ReadFrz, o.Unfrz, o.ConVar, o.CartV, o.IOp20, o.TetChk, o.IOp32,
                   o.IOp33, o.IOp34, o.NLayer, o.Con, o.ConChk, o.Scan, o.ChkUnit, o.ChkOpen, o.Err, o.RedOn, o.FastTr,
-                  o.Edits, o.NoGen, o.NoFrz, o.MaxRed);
+                  o.Edits, o.NoGen, o.NoFrz, o.MaxRed, o.NStruct);
 }
 
 TEST(MolOpt, SettingsGiveFields) {
   const std::string unsupp = "\n Unsupported molecule input.";
-  const std::string multi = "More than one input structure is not available." + unsupp;
   const auto red = [](MolOpt& o) { o.RedOn = true; };
   struct Case {
     std::vector<std::pair<int, int4>> iops;
@@ -111,6 +110,7 @@ TEST(MolOpt, SettingsGiveFields) {
        true,
        [&](MolOpt& o) {
          chk(2)(o);
+         o.NStruct = 2;
          o.Err = "Only one structure can be retrieved from the checkpoint file.";
        }},
       {{{27, 2}, {29, 2}},
@@ -118,6 +118,7 @@ TEST(MolOpt, SettingsGiveFields) {
        [&](MolOpt& o) {
          chk(2)(o);
          o.ChkOpen = false;
+         o.NStruct = 2;
          o.Err = "Only one structure can be retrieved from the checkpoint file.";
        }},
       {{{29, 3}, {18, 20}},
@@ -128,15 +129,35 @@ TEST(MolOpt, SettingsGiveFields) {
          o.RedOn = true;
          o.Err = "There is no checkpoint file to read.";
        }},
-      {{{27, 2}}, true, [](MolOpt& o) { o.Err = "More than one input structure requires red. int. coordinates."; }},
+      {{{27, 2}},
+       true,
+       [](MolOpt& o) {
+         o.NStruct = 2;
+         o.Err = "More than one input structure requires red. int. coordinates.";
+       }},
       {{{27, 9}, {52, 2}},
        true,
        [](MolOpt& o) {
          o.NLayer = 2;
+         o.NStruct = 4;
          o.Err = "More than one input structure requires red. int. coordinates.";
        }},
       // IOp(18), IOp(42), IOp(47): redundant internal coordinates.
       {{{18, 20}}, true, red},
+      // IOp(27): the number of structures, its units digit; the tens digit
+      // is the interpolation fraction.
+      {{{27, 32}, {18, 20}},
+       true,
+       [](MolOpt& o) {
+         o.RedOn = true;
+         o.NStruct = 2;
+       }},
+      {{{27, 3}, {18, 20}},
+       true,
+       [](MolOpt& o) {
+         o.RedOn = true;
+         o.NStruct = 3;
+       }},
       {{{18, 30}}, true, red},
       {{{18, -20}}, true, red},
       {{{18, 40}}, true, none},
@@ -186,7 +207,8 @@ TEST(MolOpt, SettingsGiveFields) {
        [&](MolOpt& o) {
          o.RedOn = true;
          o.NLayer = 2;
-         o.Err = multi;
+         o.NStruct = 2;
+         o.Err = "Layered (ONIOM) models are not available." + unsupp;
        }},
       {{{52, 12}, {29, 4}},
        true,

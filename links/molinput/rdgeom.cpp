@@ -31,14 +31,9 @@ void delfil(int F) {
   if (itqry(F) > 0) fileio(5, F, 0, nullptr, 0);
 }
 
-// The start of a structure: switch 14 gets the units of the input, the G
-// matrix of the redundant coordinates (671) goes, as it belongs to the
-// structure of an earlier run, and /Mol/, /ZMat/ and /ZSubst/ start empty.
-// This comes before the refusals of the options: a refused job leaves the
-// read-write file as it always did.
-void newmol(const MolOpt& O) {
-  ilsw(1, 14, O.IOp20);
-  delfil(IRwGRd);
+// An empty structure: /Mol/, /ZMat/ and /ZSubst/ hold no atoms, so that a
+// structure read after another does not find the atoms of the last one.
+void clrmol() {
   ZMat.NZ = 0;
   ZMat.NVar = 0;
   Mol.NAtoms = 0;
@@ -47,6 +42,17 @@ void newmol(const MolOpt& O) {
   std::fill(ZSubst.ZVals, ZSubst.ZVals + MaxVar, 0.0);
   std::fill(ZSubst.ZFlags, ZSubst.ZFlags + MaxVar, 0);
   std::fill(ZSubst.ZSteps, ZSubst.ZSteps + MaxVar, 0.0);
+}
+
+// The start of the molecule: switch 14 gets the units of the input, the G
+// matrix of the redundant coordinates (671) goes, as it belongs to the
+// structure of an earlier run, and the structure starts empty.  This comes
+// before the refusals of the options: a refused job leaves the read-write
+// file as it always did.
+void newmol(const MolOpt& O) {
+  ilsw(1, 14, O.IOp20);
+  delfil(IRwGRd);
+  clrmol();
 }
 
 // The geometry kept as Cartesian variables, when asked and there is no
@@ -73,21 +79,28 @@ void zmcart(const MolOpt& O) {
 
 // Redundant internal coordinates: on as the route asks, or when a structure
 // from the checkpoint file comes with them (665 there) and the route does
-// not turn them off (IOp(18) tens digit 0).
-RedSet* redset(const MolOpt& O, std::unique_ptr<RedSet>& Own) {
+// not turn them off (IOp(18) tens digit 0).  One slot per input structure,
+// each with its own list, flag codes, second values and values to hold, so
+// that the edits of one structure never land on another's coordinates.
+std::vector<std::unique_ptr<RedSet>> redset(const MolOpt& O) {
   const bool chk = (O.Where == 2 || O.Where == 6 || O.Where == 7) && itqry(filnum(IRwRed, O.ChkUnit)) > 0;
   const bool on = O.RedOn || (chk && digit(IOp(18), 1) == 0);
-  Own = std::make_unique<RedSet>(on ? O.MaxRed : 1);
-  Own->On = on;
-  Own->ChkRed = chk && on;
-  return Own.get();
+  std::vector<std::unique_ptr<RedSet>> slots;
+  for (int k = 0; k < (on ? O.NStruct : 1); ++k) {
+    slots.push_back(std::make_unique<RedSet>(on ? O.MaxRed : 1));
+    slots.back()->On = on;
+    slots.back()->ChkRed = chk && on;
+  }
+  return slots;
 }
 
 // The per-structure steps of the redundant internal coordinates after the
 // structure and its list are read: the per-atom codes (a list read from
-// the checkpoint file keeps its own), then the edit cards.
-void redstr(const MolOpt& O, RedSet& R, LayArr& L) {
-  if (!R.ChkRed && !O.NoGen) {
+// the checkpoint file keeps its own; only the first two structures get
+// them, the ones a path between structures starts from), then the edit
+// cards of structure IStr.
+void redstr(const MolOpt& O, int IStr, RedSet& R, LayArr& L) {
+  if (!R.ChkRed && !O.NoGen && IStr <= 2) {
     std::vector<int4> iz(ZMat.NZ);
     for (int n = 1; n <= ZMat.NZ; ++n) iz[n - 1] = ZMat.IZ(n, 1);
     genitr(O.IOp33, R.NoFrz, ZMat.NZ, iz.data(), ZMat.IAnZ, O.NLayer, L.Layer.data(), L.LnkBnd.data(), L.LnkIAn.data(),
@@ -135,14 +148,19 @@ void RdMol() {
   if (!o.Err.empty()) mrverr(o.Err);
   const int fcon = o.ConChk ? filnum(IRwCon, o.ChkUnit) : IRwCon;
 
-  // The structure.
+  // The structures, each with its title, charge and multiplicity, molecule
+  // and, with redundant internal coordinates, its list and edit cards.
   int4 ichgl[MaxLay] = {}, mull[MaxLay] = {};
   LayArr lay;
   bool zread = false;
-  std::unique_ptr<RedSet> own;
-  RedSet& red = *redset(o, own);
-  RdStrc(o, zread, ichgl, mull, lay, red);
-  if (red.On) redstr(o, red, lay);
+  const std::vector<std::unique_ptr<RedSet>> slots = redset(o);
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    if (k > 0) clrmol();
+    RdStrc(o, zread, ichgl, mull, lay, *slots[k]);
+    if (slots[k]->On) redstr(o, static_cast<int>(k) + 1, *slots[k], lay);
+  }
+  if (slots.size() > 1) mrverr(unsupp("Transition-state structures between input structures are not available."));
+  RedSet& red = *slots[0];
   std::vector<int4> keep(std::max(MaxVar, red.MaxRed), -1);
   if (red.On)
     redsav(o, red, zread, keep.data());

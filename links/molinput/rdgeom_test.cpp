@@ -290,9 +290,12 @@ TEST_F(Geom, WhatThisBuildDoesNotProvide) {
   struct Bad {
     std::vector<std::pair<int, int4>> iops;
     const char* msg;
+    int nstr = 1;  // copies of the water input
   };
   for (const Bad& b : std::vector<Bad>{
-           {{{27, 2}, {18, 20}}, " More than one input structure is not available."},
+           {{{27, 2}, {18, 20}}, " Transition-state structures between input structures are not available.", 2},
+           {{{27, 3}, {18, 20}}, " Transition-state structures between input structures are not available.", 3},
+           {{{27, 3}, {18, 20}}, "End of file in GetChg.", 2},
            {{{18, 20}, {42, 5}}, " Reaction paths are not available."},
            {{{52, 2}}, " Layered (ONIOM) models are not available."},
            {{{29, 4}}, " The model builder is not available."},
@@ -300,7 +303,9 @@ TEST_F(Geom, WhatThisBuildDoesNotProvide) {
            {{{27, 2}, {29, 2}}, " Only one structure can be retrieved from the checkpoint file."},
            {{{29, 8}}, " Unrecognized structure location     8 in RdStrc."},
        }) {
-    std::string out = fail(w, b.iops);
+    std::string in;
+    for (int k = 0; k < b.nstr; ++k) in += w;
+    std::string out = fail(in, b.iops);
     EXPECT_NE(out.find(b.msg), std::string::npos) << out;
   }
 }

@@ -1,5 +1,8 @@
 // Link 101 in whole jobs: the front end, link 1, link 101 (and the
 // runtime's test link 9002 after it).
+#include <cmath>
+#include <cstdlib>
+
 #include "jobrun.h"
 
 namespace mrvjob {
@@ -77,6 +80,46 @@ TEST_F(MolJob, RedundantCoordinatesThroughTheCheckpointFile) {
   };
   EXPECT_EQ(zmat(s2), zmat(s3));
   EXPECT_NE(zmat(s2).find(" O "), std::string::npos) << zmat(s2);
+}
+
+// Two input structures are read one after the other, each into its own
+// slot: each list carries the bond lengths of its own Cartesian cards, and
+// each structure's edit cards act on its own list (the H-H bond is not in
+// the first list to remove, and is added to the second).  The
+// transition-state structure between them is then refused.
+TEST_F(MolJob, TwoStructuresEachWithItsOwnList) {
+  input("l101two.com");
+  const Result r = run({Morvane, "l101two"});
+  EXPECT_EQ(r.status, 1);
+  const std::string log = slurp(work / "l101two.log");
+  const std::string head = " Redundant internal coordinates (angstrom, degrees):\n";
+  const std::size_t l1 = log.find(head), l2 = log.find(head, l1 + 1);
+  ASSERT_NE(l2, std::string::npos) << log;
+  EXPECT_EQ(log.find(head, l2 + 1), std::string::npos) << log;
+  // R(1,2) and R(1,3) of each list against the O-H distances of its cards.
+  const struct {
+    std::size_t from, to;
+    double y, z;  // of the hydrogen atoms, the oxygen atom at the origin
+  } str[] = {{l1, l2, 0.76, 0.59}, {l2, log.size(), 0.90, 0.40}};
+  for (const auto& s : str) {
+    for (const std::string name : {"R(1,2)", "R(1,3)"}) {
+      const std::size_t p = log.find(" " + name + " ", s.from);
+      ASSERT_LT(p, s.to) << name << log;
+      EXPECT_NEAR(std::strtod(log.c_str() + p + name.size() + 2, nullptr), std::hypot(s.y, s.z), 1e-4) << name;
+    }
+  }
+  const std::size_t none = log.find(" Not in the list of coordinates: nothing removed.\n"),
+                    add = log.find(" Adding R(    2,    3)\n");
+  EXPECT_GT(none, l1);
+  EXPECT_LT(none, l2);
+  EXPECT_GT(add, l2);
+  EXPECT_EQ(count(log, " Adding R("), 1) << log;
+  EXPECT_EQ(count(log,
+                  " Transition-state structures between input structures are not available.\n"
+                  " Unsupported molecule input.\n"),
+            1)
+      << log;
+  EXPECT_EQ(count(log, Normal), 0) << log;
 }
 
 }  // namespace
