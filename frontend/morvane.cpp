@@ -126,12 +126,6 @@ bool fixio(const std::string& Name, const std::string& OutName) {
   return openlog(OutName);
 }
 
-// True when the two paths name the same existing file.
-bool samefile(const std::string& A, const std::string& B) {
-  struct stat sa, sb;
-  return ::stat(A.c_str(), &sa) == 0 && ::stat(B.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // The front end's work; morvane() checks the log after it.  Every write to
 // the log is checked (logok) before a link starts and after it has ended: a
 // failed one ends the job.

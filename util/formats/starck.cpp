@@ -1,13 +1,12 @@
 #include "util/formats/starck.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "util/base/errend.h"
 #include "util/formats/sequnit.h"
 #include "util/input/cmdline.h"
+#include "util/input/fixnam.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -19,11 +18,6 @@ std::string completed(std::string name, const char* ext) {
   base = base == std::string::npos ? 0 : base + 1;
   if (name.find('.', base) == std::string::npos) name += ext;
   return name;
-}
-
-bool samefile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace

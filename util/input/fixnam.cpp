@@ -1,5 +1,7 @@
 #include "util/input/fixnam.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 namespace mrv {
@@ -35,6 +37,11 @@ std::vector<std::string> jobnam(std::string_view Dir, long Pid) {
   std::vector<std::string> names;
   for (const char* ext : JobExt) names.push_back(fixnam(base, Pid, ext));
   return names;
+}
+
+bool samefile(const std::string& A, const std::string& B) {
+  struct stat sa, sb;
+  return ::stat(A.c_str(), &sa) == 0 && ::stat(B.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace mrv

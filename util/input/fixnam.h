@@ -25,4 +25,7 @@ std::string fixnam(std::string_view Prefix, long Id, std::string_view Ext);
 inline constexpr const char* JobExt[] = {".rwf", ".chk", ".int", ".d2e", ".skr"};
 std::vector<std::string> jobnam(std::string_view Dir, long Pid);
 
+// True when the two paths name the same existing file (device and inode).
+bool samefile(const std::string& A, const std::string& B);
+
 }  // namespace mrv

@@ -50,6 +50,11 @@ real8 rcov(int Z1, int Z2) {
   return r1 > 0.0 && r2 > 0.0 ? r1 + r2 : 0.0;
 }
 
+bool isbond(int Z1, int Z2, real8 R) {
+  const real8 s = rcov(Z1, Z2);
+  return s > 0.0 && R < BondFac * s;
+}
+
 void gencon(real8 ToAng, int MxBond, int NAtoms, const int4* IAn, const real8* C, int4* NBond, int4* IBond,
             int4* IBTyp) {
   for (int i = 0; i < NAtoms; ++i) NBond[i] = 0;
@@ -66,11 +71,10 @@ void gencon(real8 ToAng, int MxBond, int NAtoms, const int4* IAn, const real8* C
   // increasing order of the bonded atom.
   for (int i = 0; i < NAtoms; ++i) {
     for (int j = i + 1; j < NAtoms; ++j) {
-      real8 s = rcov(IAn[i], IAn[j]);
-      if (s <= 0.0) continue;
       real8 dx = C[3 * i] - C[3 * j], dy = C[3 * i + 1] - C[3 * j + 1], dz = C[3 * i + 2] - C[3 * j + 2];
       real8 r = std::sqrt(dx * dx + dy * dy + dz * dz) * ToAng;
-      if (r >= BondFac * s) continue;
+      if (!isbond(IAn[i], IAn[j], r)) continue;
+      const real8 s = rcov(IAn[i], IAn[j]);
       int t = 1;
       if (multi(IAn[i]) && multi(IAn[j]) && r < DblFac * s) t = 2;
       if (t == 2 && triple(IAn[i], IAn[j]) && r < TrpFac * s) t = 3;

@@ -11,6 +11,9 @@ real8 covrad(int Z);
 // Single-bond length of the pair Z1, Z2 in angstrom: the sum of their
 // covalent radii; 0.0 when either has none.
 real8 rcov(int Z1, int Z2);
+// True when atoms of elements Z1 and Z2 at distance R (angstrom) are bonded:
+// both have a covalent radius and R is below 1.2 times rcov(Z1, Z2).
+bool isbond(int Z1, int Z2, real8 R);
 
 // Finds the bonded atoms of the NAtoms atoms (atomic numbers IAn,
 // coordinates C in bohr, x, y, z of each atom in turn; ToAng angstrom per

@@ -283,8 +283,7 @@ int4 redcor(int4, int4 IPrint, real8 ToAng, int4 NAtoms, const int4* IAn, const 
   const real8 LinRad = LinBendDeg * std::atan(1.0) / 45.0;
   auto dist = [&](int4 i, int4 j) { return (atom(C, i) - atom(C, j)).norm(); };
 
-  // Bonds: the connectivity criterion, R below 1.2 times the sum of the
-  // covalent radii.
+  // Bonds: the connectivity criterion of gencon.
   std::vector<std::pair<int4, int4>> bonds;
   std::vector<int4> root(NAtoms + 1);
   std::iota(root.begin(), root.end(), 0);
@@ -294,8 +293,7 @@ int4 redcor(int4, int4 IPrint, real8 ToAng, int4 NAtoms, const int4* IAn, const 
   };
   for (int4 i = 1; i <= NAtoms; ++i)
     for (int4 j = i + 1; j <= NAtoms; ++j) {
-      const real8 rc = rcov(IAn[i - 1], IAn[j - 1]);
-      if (rc > 0.0 && dist(i, j) * ToAng < 1.2 * rc) {
+      if (isbond(IAn[i - 1], IAn[j - 1], dist(i, j) * ToAng)) {
         bonds.emplace_back(i, j);
         root[find(i)] = find(j);
       }
