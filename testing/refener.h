@@ -37,6 +37,15 @@ inline constexpr RefEner RefSCF[] = {
     {"CH2", "STO-3G", "UHF", -38.4338400567, 2.0202249}, {"CH2", "6-31G*", "UHF", -38.9209152859, 2.0171334},
 };
 
+// H2O RHF in the other basis sets the suite ships, each with the form of d
+// and f functions its file gives (Cartesian 6-31+G*, the others pure);
+// Psi4's own copies of the sets.
+inline constexpr RefEner RefBasis[] = {
+    {"H2O", "6-31+G*", "RHF", -76.0174344662, 0.0},  {"H2O", "6-311G**", "RHF", -76.0463934861, 0.0},
+    {"H2O", "cc-pVTZ", "RHF", -76.0571127305, 0.0},  {"H2O", "aug-cc-pVDZ", "RHF", -76.0413815333, 0.0},
+    {"H2O", "def2-SVP", "RHF", -75.9609719811, 0.0}, {"H2O", "def2-TZVP", "RHF", -76.0589922502, 0.0},
+};
+
 // The open shells as restricted open shells.
 inline constexpr RefEner RefROHF[] = {
     {"NH2", "STO-3G", "ROHF", -54.7427931991, 0.75},
@@ -56,6 +65,8 @@ inline const RefEner& refener(std::string_view Mol, std::string_view Basis, std:
   for (const RefEner& r : RefSCF)
     if (is(r)) return r;
   for (const RefEner& r : RefROHF)
+    if (is(r)) return r;
+  for (const RefEner& r : RefBasis)
     if (is(r)) return r;
   std::fprintf(stderr, "refener: no reference energy of %.*s %.*s/%.*s.\n", static_cast<int>(Method.size()),
                Method.data(), static_cast<int>(Mol.size()), Mol.data(), static_cast<int>(Basis.size()), Basis.data());

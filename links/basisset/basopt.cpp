@@ -1,10 +1,12 @@
 #include "basopt.h"
 
+#include "util/basis/basisset.h"
+
 namespace mrv {
 
 const char* basnam(int ICode) {
-  static const char* const names[] = {"STO-3G", "3-21G", "6-31G", "6-31G*", "6-31G**", "cc-pVDZ"};
-  return ICode >= 1 && ICode <= 6 ? names[ICode - 1] : "";
+  const BasSet* s = bassetc(ICode);
+  return s ? s->name : "";
 }
 
 BasOpt basopt(const IOpRec& IOp) {

@@ -8,8 +8,8 @@
 namespace mrv {
 
 struct BasOpt {
-  // IOp(5): the basis set, 1 STO-3G, 2 3-21G, 3 6-31G, 4 6-31G*, 5 6-31G**,
-  // 6 cc-pVDZ (the route's basis keyword); 0 (the default) names none, which
+  // IOp(5): the basis set, by the codes of `BasSets` (util/basis), as the
+  // route's basis keyword sets it; 0 (the default) names none, which
   // the link refuses like any other code.  Name is the route's name of the
   // set, "" when refused.
   int4 Code = 0;

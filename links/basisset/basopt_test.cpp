@@ -22,9 +22,11 @@ TEST(BasOpt, DecodesTheBasisAndTheDAndFFunctionsOrTheFirstRefusal) {
       {5, 0, 2, "6-31G**", -1, 1, ""},
       {6, 2, 1, "cc-pVDZ", 1, 0, ""},
       {0, 0, 0, "", -1, -1, "No basis set: the route names none."},
-      {7, 0, 0, "", -1, -1, "Basis set code 7 is not known."},
+      {7, 0, 0, "6-31+G*", -1, -1, ""},
+      {12, 1, 1, "def2-TZVP", 0, 0, ""},
+      {13, 0, 0, "", -1, -1, "Basis set code 13 is not known."},
       {-1, 0, 0, "", -1, -1, "Basis set code -1 is not known."},
-      {9, 3, 0, "", -1, -1, "Basis set code 9 is not known."},  // the code first
+      {19, 3, 0, "", -1, -1, "Basis set code 19 is not known."},  // the code first
       {4, 3, 0, "6-31G*", -1, -1, "Illegal choice of d functions, IOp=3."},
       {4, -1, 5, "6-31G*", -1, -1, "Illegal choice of d functions, IOp=-1."},  // d before f
       {4, 2, 3, "6-31G*", 1, -1, "Illegal choice of f functions, IOp=3."},

@@ -5,6 +5,7 @@
 
 #include "mkrout.h"
 #include "util/base/errend.h"
+#include "util/basis/basisset.h"
 #include "util/input/tstfil.h"
 #include "util/print/upcase.h"
 #include "util/rwf/route.h"
@@ -92,15 +93,22 @@ void kwshft(JobPlan&, const KwTok& Tok) {
   if (!kwint(Tok.value, n) || n < -1) bad(Tok, "a level shift in millihartree (0 or more, or -1) is wanted");
 }
 
-// The basis set is handed to the basis step as its option 5.
-KwEntry basis(std::string_view Name, int4 Code, std::vector<std::string_view> Aliases = {}) {
-  return KwEntry{.name = Name, .aliases = std::move(Aliases), .group = "basis", .iops = {{301, 5, Code}}};
+// The basis sets, one keyword each, handed to the basis step as its option
+// 5 (the codes and names of `BasSets`, util/basis), after the entries of T.
+std::vector<KwEntry> addbas(std::vector<KwEntry> T) {
+  for (const BasSet& S : BasSets) {
+    std::vector<std::string_view> aliases;
+    for (const char* a : S.alias)
+      if (a) aliases.emplace_back(a);
+    T.push_back(KwEntry{.name = S.name, .aliases = std::move(aliases), .group = "basis", .iops = {{301, 5, S.code}}});
+  }
+  return T;
 }
 
 }  // namespace
 
 const std::vector<KwEntry>& kwtab() {
-  static const std::vector<KwEntry> tbl = {
+  static const std::vector<KwEntry> tbl = addbas({
       // Methods.  HF is restricted for a closed shell and unrestricted
       // otherwise (the SCF decides from the multiplicity).  RHF asks the SCF
       // for a restricted wavefunction whatever the multiplicity, which link
@@ -112,13 +120,6 @@ const std::vector<KwEntry>& kwtab() {
       // link 101 sets for an open shell, so that the pair reads switch 1 =
       // 0, switch 22 = 1 for the later links).
       {.name = "ROHF", .group = "method", .sws = {{22, 1}}},
-      // Basis sets (codes in docs/records.md, option 5 of link 301).
-      basis("STO-3G", 1),
-      basis("3-21G", 2),
-      basis("6-31G", 3),
-      basis("6-31G*", 4, {"6-31G(d)"}),
-      basis("6-31G**", 5, {"6-31G(d,p)"}),
-      basis("cc-pVDZ", 6),
       // Pure or Cartesian d and f functions instead of the basis file's
       // choice: options 6 (d) and 7 (f) of the basis step, 1 pure, 2 Cartesian.
       {.name = "Pure", .group = "functions", .iops = {{301, 6, 1}, {301, 7, 1}}},
@@ -184,7 +185,7 @@ const std::vector<KwEntry>& kwtab() {
       {.name = "Print", .arg = KwArg::Int, .iops = {{0, 33, 0, IOpHow::Arg}}},
       {.name = "IOp", .arg = KwArg::List, .act = kwiop},
       {.name = "Links", .arg = KwArg::List, .act = kwlinks},
-  };
+  });
   return tbl;
 }
 

@@ -1,6 +1,7 @@
 // Jobs through the basis step (link 301).  Geometries in bohr; nuclear
 // repulsion energies from Psi4 1.3.2 at them.
 #include "jobrun.h"
+#include "testing/refener.h"
 
 namespace mrvjob {
 
@@ -35,6 +36,26 @@ TEST_F(BasisJob, MoleculeThenBasis) {
     EXPECT_EQ(r.status, c.status) << r.err;
     std::string log = slurp(work / (std::string(c.job) + ".log"));
     for (const std::string& l : c.lines) EXPECT_EQ(count(log, l), 1) << l << "\n" << log;
+  }
+}
+
+// Water in each of the other basis sets the suite ships, one step each:
+// the number of functions of the set and the SCF energy of Psi4 with its
+// own copy of the set (testing/refener.h).
+TEST_F(BasisJob, EverySetGivesTheReferenceEnergy) {
+  const std::string log = job("basnew", 0);
+  const std::vector<Done> d = dones(log);
+  struct {
+    const char* basis;
+    const char* nbasis;
+  } cases[] = {{"6-31+G*", "     23 basis functions,"},  {"6-311G**", "     30 basis functions,"},
+               {"cc-pVTZ", "     58 basis functions,"},  {"aug-cc-pVDZ", "     41 basis functions,"},
+               {"def2-SVP", "     24 basis functions,"}, {"def2-TZVP", "     43 basis functions,"}};
+  ASSERT_EQ(d.size(), std::size(cases)) << log;
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    SCOPED_TRACE(cases[i].basis);
+    EXPECT_NEAR(d[i].e, mrv::refener("H2O", cases[i].basis, "RHF").e, 1e-9);
+    EXPECT_EQ(count(log, cases[i].nbasis), 1);
   }
 }
 

@@ -21,17 +21,28 @@ namespace mrv {
 
 BRec B;
 
-namespace {
+const BasSet BasSets[12] = {
+    {1, "STO-3G", {}, "sto-3g.gbs"},
+    {2, "3-21G", {}, "3-21g.gbs"},
+    {3, "6-31G", {}, "6-31g.gbs"},
+    {4, "6-31G*", {"6-31G(d)"}, "6-31gs.gbs"},
+    {5, "6-31G**", {"6-31G(d,p)"}, "6-31gss.gbs"},
+    {6, "cc-pVDZ", {}, "cc-pvdz.gbs"},
+    {7, "6-31+G*", {"6-31+G(d)"}, "6-31pgs.gbs"},
+    {8, "6-311G**", {"6-311G(d,p)"}, "6-311gss.gbs"},
+    {9, "cc-pVTZ", {}, "cc-pvtz.gbs"},
+    {10, "aug-cc-pVDZ", {}, "aug-cc-pvdz.gbs"},
+    {11, "def2-SVP", {"Def2SVP"}, "def2-svp.gbs"},
+    {12, "def2-TZVP", {"Def2TZVP"}, "def2-tzvp.gbs"},
+};
 
-// Route names (upper case, blanks removed) and the files that hold them.
-struct NamedSet {
-  const char* name;
-  const char* file;
-};
-constexpr NamedSet Sets[] = {
-    {"STO-3G", "sto-3g.gbs"},   {"3-21G", "3-21g.gbs"},     {"6-31G", "6-31g.gbs"},        {"6-31G*", "6-31gs.gbs"},
-    {"6-31G(D)", "6-31gs.gbs"}, {"6-31G**", "6-31gss.gbs"}, {"6-31G(D,P)", "6-31gss.gbs"}, {"CC-PVDZ", "cc-pvdz.gbs"},
-};
+const BasSet* bassetc(int Code) {
+  for (const auto& s : BasSets)
+    if (s.code == Code) return &s;
+  return nullptr;
+}
+
+namespace {
 
 // One contracted shell of a basis file; an sp shell carries both sets of
 // coefficients.
@@ -191,8 +202,11 @@ int nbasb(int IPurD, int IPurF) {
 
 std::string gbsfil(std::string_view Name) {
   std::string u = upname(Name);
-  for (const auto& s : Sets)
-    if (u == s.name) return s.file;
+  for (const auto& s : BasSets) {
+    if (u == upname(s.name)) return s.file;
+    for (const char* a : s.alias)
+      if (a && u == upname(a)) return s.file;
+  }
   return {};
 }
 
@@ -212,9 +226,11 @@ std::string gbsdir() {
 
 void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPurF, int& NBasis) {
   std::string file = gbsfil(Name);
-  if (file.empty())
-    mrverr("Basis set " + std::string(Name) +
-           " is not known; the sets available are STO-3G, 3-21G, 6-31G, 6-31G*, 6-31G** and cc-pVDZ.");
+  if (file.empty()) {
+    std::string known;
+    for (const auto& s : BasSets) known += std::string(known.empty() ? "" : ", ") + s.name;
+    mrverr("Basis set " + std::string(Name) + " is not known; the sets available are " + known + ".");
+  }
   std::string path = gbsdir() + "/" + file;
   GbsFile g = rdgbs(path);
   IPurD = IOvrD >= 0 ? (IOvrD ? 1 : 0) : (g.pure ? 0 : 1);

@@ -1,8 +1,7 @@
 // Basis sets: the data files of data/basis and the filling of /B/.
 //
-// The sets the suite ships, by the names a route uses (case does not
-// matter): STO-3G, 3-21G, 6-31G, 6-31G* = 6-31G(d), 6-31G** = 6-31G(d,p),
-// cc-pVDZ.  The files are read at run time from the basis directory: the
+// The sets the suite ships are those of `BasSets` below, by the names a
+// route uses (case does not matter).  The files are read at run time from the basis directory: the
 // directory named by the environment variable MORVA_BASDIR when it is set,
 // otherwise data/basis two levels above the directory of the running
 // program (build/bin/../../data/basis in the build tree).
@@ -12,6 +11,20 @@
 #include <string_view>
 
 namespace mrv {
+
+// One basis set the suite ships: its code (option 5 of the basis step, as
+// the route sets it), its route name and other spellings, and its file in
+// the basis directory.
+struct BasSet {
+  int code;
+  const char* name;
+  const char* alias[2];
+  const char* file;
+};
+// Every set, in the order of their codes 1, 2, ...
+extern const BasSet BasSets[12];
+// The set of a code, or nullptr when there is none.
+const BasSet* bassetc(int Code);
 
 // Pure or Cartesian d and f functions, in the convention of switches 2 and
 // 16 (and of the /IPure/ words): 0 pure, non-zero Cartesian.

@@ -57,6 +57,14 @@ TEST_F(BasisSet, RouteNamesMapToFiles) {
                {"6-31G**", "6-31gss.gbs"},
                {"6-31G(d,p)", "6-31gss.gbs"},
                {"cc-pVDZ", "cc-pvdz.gbs"},
+               {"6-31+G*", "6-31pgs.gbs"},
+               {"6-31+g(d)", "6-31pgs.gbs"},
+               {"6-311G(d,p)", "6-311gss.gbs"},
+               {"CC-PVTZ", "cc-pvtz.gbs"},
+               {"aug-cc-pVDZ", "aug-cc-pvdz.gbs"},
+               {"def2-SVP", "def2-svp.gbs"},
+               {"Def2TZVP", "def2-tzvp.gbs"},
+               {"6-31++G*", ""},
                {"6-31G***", ""},
                {"6-311G", ""},
                {"", ""},
@@ -133,9 +141,20 @@ TEST_F(BasisSet, SharedExponentShellBecomesAnSAndAPShell) {
 TEST_F(BasisSet, ErrorsNameWhatIsWrong) {
   int purd, purf, nbas;
   h2o();
-  std::string m = errmsg([&] { basisset("6-311G**", -1, -1, purd, purf, nbas); });
-  EXPECT_NE(m.find("6-311G**"), std::string::npos) << m;
+  std::string m = errmsg([&] { basisset("6-311+G**", -1, -1, purd, purf, nbas); });
+  EXPECT_NE(m.find("6-311+G**"), std::string::npos) << m;
   EXPECT_NE(m.find("not known"), std::string::npos) << m;
+  EXPECT_NE(m.find("STO-3G, 3-21G, 6-31G, 6-31G*, 6-31G**, cc-pVDZ, 6-31+G*, 6-311G**, cc-pVTZ, aug-cc-pVDZ, def2-SVP, "
+                   "def2-TZVP."),
+            std::string::npos)
+      << m;
+
+  // The transition metals of cc-pVTZ have g functions, which /B/ does not
+  // hold: refused by name rather than dropped.
+  h2o();
+  Mol.IAn[1] = 26;
+  m = errmsg([&] { basisset("cc-pVTZ", -1, -1, purd, purf, nbas); });
+  EXPECT_NE(m.find("shells of type g or higher for Fe"), std::string::npos) << m;
 
   // Xenon has no cc-pVDZ functions in the shipped set.
   h2o();
