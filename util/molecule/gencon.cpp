@@ -50,6 +50,8 @@ real8 rcov(int Z1, int Z2) {
   return r1 > 0.0 && r2 > 0.0 ? r1 + r2 : 0.0;
 }
 
+real8 blmodb(int Z1, int Z2) { return rcov(Z1, Z2); }
+
 bool isbond(int Z1, int Z2, real8 R) {
   const real8 s = rcov(Z1, Z2);
   return s > 0.0 && R < BondFac * s;

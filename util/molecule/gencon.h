@@ -11,6 +11,10 @@ real8 covrad(int Z);
 // Single-bond length of the pair Z1, Z2 in angstrom: the sum of their
 // covalent radii; 0.0 when either has none.
 real8 rcov(int Z1, int Z2);
+// Default length (angstrom) of a bond between elements Z1 and Z2, for
+// bonds that no table of bond kinds covers (the model builder): the sum of
+// the covalent radii, rcov(Z1, Z2); 0.0 when either element has no radius.
+real8 blmodb(int Z1, int Z2);
 // True when atoms of elements Z1 and Z2 at distance R (angstrom) are bonded:
 // both have a covalent radius and R is below 1.2 times rcov(Z1, Z2).
 bool isbond(int Z1, int Z2, real8 R);

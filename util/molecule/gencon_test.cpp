@@ -30,6 +30,22 @@ TEST(CovRad, TableOfRadii) {
   EXPECT_EQ(rcov(6, 100), 0.0);
 }
 
+TEST(CovRad, DefaultBondLengthOfAPair) {
+  // The sum of the published radii, either order, none without a radius.
+  EXPECT_DOUBLE_EQ(blmodb(6, 16), 0.76 + 1.05);
+  EXPECT_DOUBLE_EQ(blmodb(16, 6), 0.76 + 1.05);
+  EXPECT_DOUBLE_EQ(blmodb(1, 1), 0.62);
+  EXPECT_EQ(blmodb(6, 97), 0.0);
+  EXPECT_EQ(blmodb(0, 6), 0.0);
+  // Close to measured single bonds (experimental r_e/r_0 of CH3SH, CH3Cl,
+  // CH3Br and PH3, in angstrom).
+  struct {
+    int z1, z2;
+    real8 r;
+  } const exp[] = {{6, 16, 1.819}, {6, 17, 1.776}, {6, 35, 1.934}, {15, 1, 1.420}};
+  for (auto e : exp) EXPECT_NEAR(blmodb(e.z1, e.z2), e.r, 0.05) << e.z1 << "-" << e.z2;
+}
+
 // Atoms in angstrom.
 struct Atom {
   int z;
