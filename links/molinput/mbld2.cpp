@@ -859,6 +859,27 @@ void mbld2(int IMod, int IPrint, int IOp20, int4& NAtoms, int4* IAn, int4& EndFl
       break;
     }
   }
+  // Small rings that are not planar: the references of a ring bond become
+  // its ring neighbours, with the torsions of a chair (+60 and -60 in turn)
+  // in a ring of six, flat (cis) in a ring of three to five.
+  std::vector<char> done(R.NBDat + 1, 0);
+  for (int r = 0; r < R.nring(); ++r) {
+    const auto& A = R.RgAt[r];
+    const int sz = static_cast<int>(A.size()) - 1;
+    if (planar(R, r) || sz > 6) continue;
+    bool cycle = true;
+    for (int p = 0; p < sz; ++p) cycle = cycle && R.bondof(A[p], A[p + 1]) > 0;
+    if (!cycle) continue;
+    for (int p = 0; p < sz; ++p) {
+      const int b = R.bondof(A[p], A[p + 1]);
+      if (b > n || R.RotSet[b] || done[b]) continue;
+      const int X = A[(p + sz - 1) % sz], Y = A[(p + 2) % sz];
+      R.RotRef[b] = R.BDat[b][0] == A[p] ? std::array<int4, 2>{X, Y} : std::array<int4, 2>{Y, X};
+      R.BdRot[b] = sz == 6 ? RSkew : RCis;
+      R.RotAng[b] = sz == 6 ? (p % 2 == 0 ? 60.0 : -60.0) : 0.0;
+      done[b] = 1;
+    }
+  }
 
   for (int b = 2; b <= R.NBDat; ++b) {
     const int o = R.BdOrd[b];

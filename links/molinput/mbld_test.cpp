@@ -256,6 +256,38 @@ TEST(ModelBuilder, BondsAtTheirTableLengths) {
   }
 }
 
+// Saturated rings of six: a chair, the ring torsions +60 and -60 in turn and
+// every angle tetrahedral, whatever the order of the fields on the cards.
+TEST(ModelBuilder, SaturatedSixRingIsAChair) {
+  struct {
+    const char* cards;
+    int mod;
+    real8 cc, cx;  // C-C and the bonds of ring atoms 1 and 4
+  } const tab[] = {
+      {"C 2 6 H H\nC 1 3 H H\nC 2 4 H H\nC 3 5 H H\nC 4 6 H H\nC 5 1 H H\n\n", 0, 1.54, 1.54},
+      {"C H 2 H 6\nC H 3 1 H\nC 4 H 2 H\nC 3 5 H H\nC 4 H H 6\nC 5 1 H H\n\n", 0, 1.54, 1.54},
+      {"C 2 6 H H\nC 1 3 H H\nC 2 4 H H\nC 3 5 H H\nC 4 6 H H\nC 5 1 H H\n\n", 1, 1.52, 1.52},
+      // 1,4-dioxane: C(4)-O(2) 1.43
+      {"O 2 6\nC 1 3 H H\nC 2 4 H H\nO 3 5\nC 4 6 H H\nC 5 1 H H\n\n", 0, 1.54, 1.43},
+  };
+  for (const auto& t : tab) {
+    SCOPED_TRACE(t.cards);
+    MBFix f;
+    f.build(t.cards, t.mod);
+    auto r = [](int a) { return MBFix::row(a); };
+    for (int i = 1; i <= 6; ++i) {
+      const int j = i % 6 + 1, k = (i + 1) % 6 + 1, l = (i + 2) % 6 + 1, m = (i + 3) % 6 + 1;
+      const bool het = i == 1 || i == 4 || j == 1 || j == 4;
+      expbond(f, i, j, het ? t.cx : t.cc, 1.0e-7);
+      EXPECT_NEAR(f.angle(r(i), r(j), r(k)), Tetra, 1.0e-6);
+      EXPECT_NEAR(std::fabs(f.dihedral(r(i), r(j), r(k), r(l))), 60.0, 1.0e-6);
+      // The next torsion along the ring has the other sign.
+      EXPECT_LT(f.dihedral(r(i), r(j), r(k), r(l)) * f.dihedral(r(j), r(k), r(l), r(m)), 0.0);
+    }
+    f.sane();
+  }
+}
+
 // Groups: OH and ME carried by a carbon; the group carbon holds its carrier
 // and its three hydrogens.
 TEST(ModelBuilder, MethanolAndEthanolFromGroups) {
