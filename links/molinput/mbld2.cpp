@@ -772,6 +772,7 @@ void mbld2(int IMod, int IPrint, int IOp20, int4& NAtoms, int4* IAn, int4& EndFl
     } else {
       fferr("STR FP  ", g);
     }
+    if (FFld e = ffget(); !e.is(FFEnd)) fferr("END ", e);
     R.GeomSet[a] = 1;
     mbnext(R, EndFlg);
   }
@@ -812,6 +813,7 @@ void mbld2(int IMod, int IPrint, int IOp20, int4& NAtoms, int4* IAn, int4& EndFl
     } else {
       fferr("FP  STR ", g);
     }
+    if (FFld e = ffget(); !e.is(FFEnd)) fferr("END ", e);
     bool bonded = false;
     for (int b = 2; b <= R.NBDat; ++b) {
       const int a = R.BDat[b][0], c = R.BDat[b][1];

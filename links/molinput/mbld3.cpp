@@ -125,6 +125,7 @@ void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int NAtoms, int4* IAn,
     }
     FFld f = ffget();
     if (!f.is(FFFp)) fferr("FP  ", f);
+    if (FFld e = ffget(); !e.is(FFEnd)) fferr("END ", e);
     const real8 len = f.X * fac;
     const int b = R.bondof(at[0], at[1]);
     if (b == 0) cardend("BondLen: atoms " + decchr(at[0]) + " and " + decchr(at[1]) + " are not bonded.");
