@@ -74,6 +74,10 @@ struct MBRec {
   int slotof(int A, int B) const;
   // The bond entry joining A and B as listed on A's card, 0 when none.
   int bondof(int A, int B) const;
+  // True when ring r lies in one plane: typed aromatic or conjugated, or
+  // made of trigonal atoms and atoms of two neighbours, one trigonal at
+  // least.
+  bool planar(int r) const;
 };
 
 // The record that mbld2 builds and mbld3 reads.

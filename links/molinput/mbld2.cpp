@@ -54,6 +54,13 @@ int MBRec::bondof(int A, int B) const {
   return k > 0 ? AtBd[A][k - 1] : 0;
 }
 
+bool MBRec::planar(int r) const {
+  if (RingType[r] != 0) return true;
+  const auto& A = RgAt[r];
+  return std::any_of(A.begin(), A.end(), [&](int a) { return Geom[a] == GTrig; }) &&
+         std::all_of(A.begin(), A.end(), [&](int a) { return Geom[a] == GTrig || NAtAt[a] == 2; });
+}
+
 MBRec& mbrec() {
   static const std::unique_ptr<MBRec> R = std::make_unique<MBRec>();
   return *R;
@@ -588,14 +595,6 @@ void prtrings(const MBRec& R) {
   }
 }
 
-// The rings whose atoms lie in one plane: typed aromatic or conjugated, or
-// made of trigonal atoms alone.
-bool planar(const MBRec& R, int r) {
-  if (R.RingType[r] != 0) return true;
-  const auto& A = R.RgAt[r];
-  return std::all_of(A.begin(), A.end(), [&](int a) { return R.Geom[a] == GTrig; });
-}
-
 }  // namespace
 
 bool AddGrp(int K, int I, int& NAtoms, std::string_view Txt, MBRec& R, int4* Keep) {
@@ -856,7 +855,7 @@ void mbld2(int IMod, int IPrint, int IOp20, int4& NAtoms, int4* IAn, int4& EndFl
   for (int b = 2; b <= n; ++b) {
     if (R.RotSet[b] || R.BdRot[b] != RTran || R.RotRef[b][0] == 0) continue;
     for (int r = 0; r < R.nring(); ++r) {
-      if (!planar(R, r) || std::find(R.RgBd[r].begin(), R.RgBd[r].end(), b) == R.RgBd[r].end()) continue;
+      if (!R.planar(r) || std::find(R.RgBd[r].begin(), R.RgBd[r].end(), b) == R.RgBd[r].end()) continue;
       if (inring(R, r, R.RotRef[b][0]) == inring(R, r, R.RotRef[b][1])) R.BdRot[b] = RCis;
       break;
     }
@@ -868,7 +867,7 @@ void mbld2(int IMod, int IPrint, int IOp20, int4& NAtoms, int4* IAn, int4& EndFl
   for (int r = 0; r < R.nring(); ++r) {
     const auto& A = R.RgAt[r];
     const int sz = static_cast<int>(A.size()) - 1;
-    if (planar(R, r) || sz > 6) continue;
+    if (R.planar(r) || sz > 6) continue;
     bool cycle = true;
     for (int p = 0; p < sz; ++p) cycle = cycle && R.bondof(A[p], A[p + 1]) > 0;
     if (!cycle) continue;

@@ -313,11 +313,42 @@ void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int NAtoms, int4* IAn,
       ref(r, 4) = inv % 2 == 1 ? 1 : -1;
     }
   }
+  // The angle X-B-Y (degrees).  At a trigonal atom, and at an atom of two
+  // neighbours, of a planar ring of five or six the angle inside the ring is
+  // that of the regular polygon (108 or 120 degrees) and the angles to a
+  // third neighbour share the rest of the full circle; elsewhere it is the
+  // atom's central angle.
+  auto polyang = [&](int B, int X, int Y) {
+    for (int q = 0; q < R.nring(); ++q) {
+      const auto& A = R.RgAt[q];
+      const int sz = static_cast<int>(A.size()) - 1;
+      if ((sz != 5 && sz != 6) || !R.planar(q)) continue;
+      for (int p = 0; p < sz; ++p) {
+        if (A[p] != B) continue;
+        const int u = A[(p + sz - 1) % sz], v = A[(p + 1) % sz];
+        if ((u == X && v == Y) || (u == Y && v == X)) return (sz - 2) * 180.0 / sz;
+      }
+    }
+    return 0.0;
+  };
+  auto angle = [&](int B, int X, int Y) {
+    if (R.Geom[B] != GTrig && R.NAtAt[B] != 2) return CenAng[B];
+    if (const real8 a = polyang(B, X, Y); a > 0.0) return a;
+    if (R.Geom[B] == GTrig && R.NAtAt[B] == 3) {
+      int t = 0;
+      for (int k = 0; k < MBSlot; ++k)
+        if (const int x = R.AtAt[B][k]; x > 0 && x != X && x != Y) t = x;
+      const real8 a1 = polyang(B, X, t), a2 = polyang(B, Y, t);
+      if (a1 > 0.0 && a2 > 0.0) return 360.0 - a1 - a2;
+      if (a1 > 0.0 || a2 > 0.0) return (360.0 - a1 - a2) / 2.0;
+    }
+    return CenAng[B];
+  };
   for (int r = 1; r <= n; ++r) {
     const int c = IAtRow[r];
     IAnZ[r - 1] = R.IAn[c];
     if (r >= 2) BL[r - 1] = BdLen[R.bondof(c, IAtRow[ref(r, 1)])];
-    if (r >= 3) Alpha[r - 1] = CenAng[IAtRow[ref(r, 1)]];
+    if (r >= 3) Alpha[r - 1] = angle(IAtRow[ref(r, 1)], IAtRow[ref(r, 2)], c);
     if (r >= 4) {
       const int B = IAtRow[ref(r, 1)], A = IAtRow[ref(r, 2)];
       if (Improper[r])

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "mbld.h"
@@ -221,26 +222,39 @@ TEST(ModelBuilder, PyridineClosesItsRing) {
 // More molecules: every bond of the tree at its table length, every ring
 // closure within 0.1 angstrom of it, no two atoms closer than 0.7.
 TEST(ModelBuilder, BondsAtTheirTableLengths) {
+  using Key = std::tuple<int, int, int>;  // atomic numbers (lower first), bond order
   struct {
     const char* cards;
     int mod;
-    std::map<std::pair<int, int>, real8> len;  // by atomic numbers, lower first
+    std::map<Key, real8> len;
   } const tab[] = {
       // pyridine, the nitrogen third
-      {"C 2 6 H\nC 1 3 H\nN 2 4\nC 3 5 H\nC 4 6 H\nC 5 1 H\n\n", 0, {{{6, 6}, 1.40}, {{6, 7}, 1.34}, {{1, 6}, 1.08}}},
-      // benzene in model B: sums of covalent radii
-      {"C 2 6 H\nC 1 3 H\nC 2 4 H\nC 3 5 H\nC 4 6 H\nC 5 1 H\n\n", 1, {{{6, 6}, 1.52}, {{1, 6}, 1.07}}},
+      {"C 2 6 H\nC 1 3 H\nN 2 4\nC 3 5 H\nC 4 6 H\nC 5 1 H\n\n",
+       0,
+       {{{6, 6, 4}, 1.40}, {{6, 7, 4}, 1.34}, {{1, 6, 1}, 1.08}}},
+      // benzene and pyridine in model B: sums of covalent radii
+      {"C 2 6 H\nC 1 3 H\nC 2 4 H\nC 3 5 H\nC 4 6 H\nC 5 1 H\n\n", 1, {{{6, 6, 0}, 1.52}, {{1, 6, 0}, 1.07}}},
+      {"N 2 6\nC 1 3 H\nC 2 4 H\nC 3 5 H\nC 4 6 H\nC 5 1 H\n\n",
+       1,
+       {{{6, 6, 0}, 1.52}, {{6, 7, 0}, 1.47}, {{1, 6, 0}, 1.07}}},
       // naphthalene
       {"C 2 10 3\nC 1 4 5\nC 1 6 H\nC 2 8 H\nC 2 7 H\nC 3 8 H\nC 5 9 H\nC 4 6 H\nC 7 10 H\nC 9 1 H\n\n",
        0,
-       {{{6, 6}, 1.40}, {{1, 6}, 1.08}}},
+       {{{6, 6, 4}, 1.40}, {{1, 6, 1}, 1.08}}},
+      // five-membered rings: furan and pyrrole
+      {"O 2 5\nC 1 3 H\nC 2 4 H\nC 3 5 H\nC 4 1 H\n\n",
+       0,
+       {{{6, 8, 1}, 1.36}, {{6, 6, 2}, 1.34}, {{6, 6, 1}, 1.46}, {{1, 6, 1}, 1.08}}},
+      {"N 2 5 H\nC 1 3 H\nC 2 4 H\nC 3 5 H\nC 4 1 H\n\n",
+       0,
+       {{{6, 7, 1}, 1.40}, {{6, 6, 2}, 1.34}, {{6, 6, 1}, 1.46}, {{1, 6, 1}, 1.08}, {{1, 7, 1}, 1.01}}},
       // linear: hydrogen cyanide (a triple bond), carbon dioxide
-      {"C H N\n\n", 0, {{{1, 6}, 1.06}, {{6, 7}, 1.16}}},
-      {"C O O\n\n", 0, {{{6, 8}, 1.16}}},
+      {"C H N\n\n", 0, {{{1, 6, 1}, 1.06}, {{6, 7, 3}, 1.16}}},
+      {"C O O\n\n", 0, {{{6, 8, 2}, 1.16}}},
       // ethylene, formaldehyde, butane
-      {"C 2 H H\nC 1 H H\n\n", 0, {{{6, 6}, 1.34}, {{1, 6}, 1.08}}},
-      {"C 2 H H\nO 1\n\n", 0, {{{6, 8}, 1.22}, {{1, 6}, 1.08}}},
-      {"C 2 H H H\nC 1 3 H H\nC 2 4 H H\nC 3 H H H\n\n", 0, {{{6, 6}, 1.54}, {{1, 6}, 1.09}}},
+      {"C 2 H H\nC 1 H H\n\n", 0, {{{6, 6, 2}, 1.34}, {{1, 6, 1}, 1.08}}},
+      {"C 2 H H\nO 1\n\n", 0, {{{6, 8, 2}, 1.22}, {{1, 6, 1}, 1.08}}},
+      {"C 2 H H H\nC 1 3 H H\nC 2 4 H H\nC 3 H H H\n\n", 0, {{{6, 6, 1}, 1.54}, {{1, 6, 1}, 1.09}}},
   };
   for (const auto& t : tab) {
     SCOPED_TRACE(t.cards);
@@ -250,7 +264,11 @@ TEST(ModelBuilder, BondsAtTheirTableLengths) {
     for (int b = 2; b <= R.NBDat; ++b) {
       const int a1 = R.BDat[b][0], a2 = R.BDat[b][1];
       const int z1 = std::min(R.IAn[a1], R.IAn[a2]), z2 = std::max(R.IAn[a1], R.IAn[a2]);
-      expbond(f, a1, a2, t.len.at({z1, z2}), b <= f.NAtoms ? 1.0e-9 : 0.1);
+      // The bond that closes the ring (or the one placed in its stead) is
+      // not a bond of the model Z-matrix.
+      const bool zbond = R.bondof(a1, a2) > 0 &&
+                         (MBFix::row(a1) == f.ref(MBFix::row(a2), 1) || MBFix::row(a2) == f.ref(MBFix::row(a1), 1));
+      expbond(f, a1, a2, t.len.at({z1, z2, R.BdOrd[b]}), zbond ? 1.0e-9 : 0.1);
     }
     f.sane();
   }
