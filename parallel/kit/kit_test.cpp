@@ -1,0 +1,252 @@
+#include "parallel/kit/kit.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "parallel/kit/kittest.h"
+#include "runtime/sys/stop.h"
+#include "testing/errcapt.h"
+
+namespace mrv::kit {
+namespace {
+
+// Eval kinds of these tests.
+enum { KEcho = 1, KDie = 2, KAbandon = 3, KSleep = 4 };
+
+// Reads the input ("in", ?x) and answers ("res", A1, x * A2); returns A3.
+int echo(int A1, int A2, int A3) {
+  int4 x = 0;
+  rd("in", {fI(x)});
+  out("res", {I(A1), I(x * A2), I(::getpid())});
+  return A3;
+}
+int die(int, int, int) {
+  ::kill(::getpid(), SIGKILL);
+  return 1;
+}
+int abandon(int, int, int) { gfail("abandoned on purpose"); }
+int sleeper(int, int, int) {
+  int4 x = 0;
+  in("never", {fI(x)});
+  return 1;
+}
+
+struct Reg {
+  Reg() {
+    kitevreg(KEcho, echo);
+    kitevreg(KDie, die);
+    kitevreg(KAbandon, abandon);
+    kitevreg(KSleep, sleeper);
+  }
+} reg;
+
+using Kit = KitRun;
+
+TEST_F(Kit, SocketDirectoryIsPrivate) {
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_TRUE(kiton());
+  EXPECT_FALSE(kitworker());
+}
+
+TEST_F(Kit, OutInRdAndTheNonWaitingForms) {
+  int4 v = 0;
+  out("S", {I(1), I(10)});
+  out("S", {I(2), I(20)});
+  out("S", {I(2), I(21)});
+  // The actual field selects; the first deposited of equal tuples comes first.
+  in("S", {I(2), fI(v)});
+  EXPECT_EQ(v, 20);
+  rd("S", {I(2), fI(v)});
+  EXPECT_EQ(v, 21);
+  EXPECT_TRUE(rdp("S", {I(2), fI(v)})) << "rd leaves the tuple";
+  EXPECT_TRUE(inp("S", {I(2), fI(v)}));
+  EXPECT_FALSE(inp("S", {I(2), fI(v)}));
+  EXPECT_FALSE(rdp("S", {I(3), fI(v)}));
+  real8 r = 0;
+  EXPECT_FALSE(rdp("S", {I(1), fR(r)})) << "a formal of another type does not match";
+  EXPECT_TRUE(inp("S", {I(1), fI(v)}));
+  EXPECT_EQ(v, 10);
+  EXPECT_FALSE(rdp("S", {fI(v), fI(v)}));
+}
+
+TEST_F(Kit, ArraysTravelWithTheirCountsAndAreCopiedAtTheOut) {
+  std::vector<int4> ia = {1, -2, 3};
+  std::vector<int4> la = {-1, 0, -1, -1};
+  std::vector<real8> ra(1000);
+  for (int i = 0; i < 1000; ++i) ra[i] = 0.5 * i;
+  out("arrays", {IA(ia.data(), 3), LA(la.data(), 4), RA(ra.data(), 1000)});
+  ia[0] = 99;  // after the out: the tuple keeps the old value
+  std::vector<int4> gi(10, 0), gl(10, 0);
+  std::vector<real8> gr(1000, 0);
+  int4 ni = 0, nl = 0, nr = 0;
+  in("arrays", {fIA(gi.data(), 10, ni), fLA(gl.data(), 10, nl), fRA(gr.data(), 1000, nr)});
+  EXPECT_EQ(ni, 3);
+  EXPECT_EQ(nl, 4);
+  EXPECT_EQ(nr, 1000);
+  EXPECT_EQ(gi[0], 1);
+  EXPECT_EQ(gi[1], -2);
+  EXPECT_EQ(gl[1], 0);
+  EXPECT_EQ(gl[3], -1);
+  EXPECT_EQ(gr[999], 499.5);
+  // A tuple larger than the room is received up to the room only.
+  out("big", {RA(ra.data(), 1000)});
+  std::vector<real8> small(11, -7.0);
+  in("big", {fRA(small.data(), 10, nr)});
+  EXPECT_EQ(nr, 1000);
+  EXPECT_EQ(small[9], 4.5);
+  EXPECT_EQ(small[10], -7.0);
+}
+
+TEST_F(Kit, EvaledWorkersReadTheInputAndReturnTheirResults) {
+  for (int w = 1; w <= 3; ++w) eval("Echo -- Return", KEcho, w, 10 * w, 100 + w);
+  noteworkers();
+  out("in", {I(7)});  // every worker reads it; it stays
+  std::vector<int4> res(4, 0), status;
+  for (int k = 0; k < 3; ++k) {
+    int4 part = 0, val = 0, pid = 0;
+    in("res", {fI(part), fI(val), fI(pid)});
+    workers.insert(pid);
+    ASSERT_GE(part, 1);
+    ASSERT_LE(part, 3);
+    res[part] = val;
+  }
+  EXPECT_EQ(res[1], 70);
+  EXPECT_EQ(res[2], 140);
+  EXPECT_EQ(res[3], 210);
+  for (int k = 0; k < 3; ++k) {
+    int4 st = 0;
+    in("Echo -- Return", {fI(st)});
+    status.push_back(st);
+  }
+  std::sort(status.begin(), status.end());
+  EXPECT_EQ(status, (std::vector<int4>{101, 102, 103}));
+  int4 x = 0;
+  EXPECT_TRUE(rdp("in", {fI(x)}));
+}
+
+TEST_F(Kit, AnEvalOfAnUnregisteredKindIsIgnored) {
+  eval("Nobody -- Return", 7, 0, 0, 0);
+  int4 st = 0;
+  out("marker", {I(1)});
+  rd("marker", {fI(st)});
+  EXPECT_FALSE(rdp("Nobody -- Return", {fI(st)}));
+  EXPECT_TRUE(kids(server).empty());
+}
+
+TEST_F(Kit, AKilledWorkerEndsTheMastersWaitWithAMessage) {
+  eval("Die -- Return", KDie, 0, 0, 0);
+  int4 v = 0;
+  std::string msg = errcapt([&] { in("res", {fI(v), fI(v), fI(v)}); });
+  EXPECT_NE(msg.find("Tuple space: a worker ended abnormally; no tuple \"res\" can come."), std::string::npos) << msg;
+  int4 st = 0;
+  in("Die -- Return", {fI(st)});
+  EXPECT_EQ(st, KitErr);
+  // Later waits with nothing to match end the same way; matches still come.
+  out("later", {I(5)});
+  in("later", {fI(v)});
+  EXPECT_EQ(v, 5);
+  errcapt([&] { rd("later", {fI(v)}); });
+}
+
+TEST_F(Kit, AnAbandonedRoutineDepositsTheErrorStatus) {
+  testing::internal::CaptureStdout();
+  eval("Abandon -- Return", KAbandon, 0, 0, 0);
+  int4 st = 0;
+  in("Abandon -- Return", {fI(st)});
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(st, KitErr);
+}
+
+TEST_F(Kit, AForkedChildOfTheMasterUsesAConnectionOfItsOwn) {
+  int4 v = 0;
+  out("from master", {I(1)});
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int code = 1;
+    try {
+      int4 x = 0;
+      rd("from master", {fI(x)});
+      out("from child", {I(x + 41)});
+      code = 0;
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  in("from child", {fI(v)});
+  EXPECT_EQ(v, 42);
+  int ws = 0;
+  ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+  EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
+  // The master's own connection still works after the child has gone.
+  in("from master", {fI(v)});
+  EXPECT_EQ(v, 1);
+}
+
+class KitShortWait : public KitRun {
+ protected:
+  int waitsec() const override { return 1; }
+};
+
+TEST_F(KitShortWait, AWaitEndsAtTheDeadlineWithAMessage) {
+  int4 v = 0;
+  std::string msg = errcapt([&] { in("never", {fI(v)}); });
+  EXPECT_NE(msg.find("Tuple space: no tuple \"never\" arrived within 1 seconds."), std::string::npos) << msg;
+  // The wait is gone from the server: a later tuple stays for the next taker.
+  out("never", {I(3)});
+  EXPECT_TRUE(inp("never", {fI(v)}));
+  EXPECT_EQ(v, 3);
+}
+
+// The master is a process of its own here, so that it can be killed.
+TEST(KitLifetime, TheServerAndItsWorkersEndWhenTheMasterDies) {
+  ::setenv("MORVA_KITWAIT", "30", 1);
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  pid_t master = ::fork();
+  if (master == 0) {
+    ::close(p[0]);
+    int code = 1;
+    if (kitstart()) {
+      eval("Sleep -- Return", KSleep, 0, 0, 0);
+      eval("Sleep -- Return", KSleep, 0, 0, 0);
+      int4 x = 0;
+      out("up", {I(1)});
+      rd("up", {fI(x)});  // the evals have reached the server
+      std::string msg = std::to_string(kitserver()) + " " + kitdir() + "\n";
+      if (::write(p[1], msg.data(), msg.size()) == static_cast<ssize_t>(msg.size())) code = 0;
+      ::pause();
+    }
+    ::_exit(code);
+  }
+  ::close(p[1]);
+  std::string got;
+  char buf[256];
+  for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;) {
+    got.append(buf, n);
+    if (got.find('\n') != std::string::npos) break;
+  }
+  ::close(p[0]);
+  int server = 0;
+  char dirbuf[200] = {};
+  ASSERT_EQ(std::sscanf(got.c_str(), "%d %199s", &server, dirbuf), 2) << got;
+  std::set<int> workers;
+  ASSERT_TRUE(testrun::until([&] { return kids(server).size() == 2; }, 30));
+  workers = kids(server);
+  ::kill(master, SIGKILL);
+  int ws = 0;
+  ASSERT_EQ(::waitpid(master, &ws, 0), master);
+  nothingleft(server, workers, dirbuf);
+}
+
+}  // namespace
+}  // namespace mrv::kit

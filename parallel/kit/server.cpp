@@ -1,0 +1,358 @@
+// The tuple server of the local transport.
+//
+// One process, no threads: a poll loop over the listening socket, the
+// master's connection, the workers' connections (a socket pair each, made
+// at eval) and any other client of the same user.  Tuples lie in arrival
+// order per name; a wait that finds no match is kept, with its deadline,
+// until an out (or an eval's result) matches it.  A worker's end is noticed
+// by its connection closing; the server then reaps it and deposits the
+// eval's result tuple.  When the master's connection closes the server kills
+// its workers, removes its socket and directory and ends.
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "parallel/kit/kit.h"
+#include "parallel/kit/proto.h"
+
+namespace mrv::kit {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Conn {
+  int fd = -1;
+  bool master = false;
+  pid_t pid = 0;       // a worker's process id (0 for other clients)
+  std::string result;  // a worker's result tuple name
+  bool returned = false;
+  int4 status = KitErr;
+  bool closed = false;
+};
+
+struct Wait {
+  int fd;
+  std::uint8_t op;
+  std::string templ;
+  Clock::time_point deadline;
+  bool timed;
+};
+
+volatile sig_atomic_t stopflag = 0;
+void onterm(int) { stopflag = 1; }
+
+struct Server {
+  int lfd = -1;
+  std::string dir, sock;
+  int wait = 0;
+  pid_t self = ::getpid();
+  std::list<Conn> conns;
+  std::map<std::string, std::deque<std::string>, std::less<>> space;
+  std::list<Wait> waits;
+  bool failed = false;  // a worker died or was abandoned
+  struct sigaction saved[5];
+
+  [[noreturn]] void finish() {
+    for (Conn& c : conns)
+      if (c.pid > 0) ::kill(c.pid, SIGKILL);
+    for (Conn& c : conns)
+      if (c.pid > 0)
+        while (::waitpid(c.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    ::unlink(sock.c_str());
+    ::rmdir(dir.c_str());
+    ::_exit(0);
+  }
+
+  Conn* find(int fd) {
+    for (Conn& c : conns)
+      if (c.fd == fd && !c.closed) return &c;
+    return nullptr;
+  }
+
+  void reply(int fd, std::uint8_t code, std::string_view body = {}) {
+    if (!sendframe(fd, code, body))
+      if (Conn* c = find(fd)) drop(*c);
+  }
+
+  void drop(Conn& c) {
+    if (c.closed) return;
+    c.closed = true;
+    ::close(c.fd);
+    waits.remove_if([&](const Wait& w) { return w.fd == c.fd; });
+    if (c.master) finish();
+  }
+
+  // A new tuple: the waits that match it in their order; rd waits all get
+  // a copy, the first in wait takes it.
+  void deposit(std::string t) {
+    TupleView tv;
+    if (!parse(t, tv)) return;
+    std::vector<int> to;
+    bool taken = false;
+    for (auto it = waits.begin(); it != waits.end() && !taken;) {
+      TupleView pv;
+      if (!parse(it->templ, pv) || !match(tv, pv)) {
+        ++it;
+        continue;
+      }
+      to.push_back(it->fd);
+      taken = it->op == OpIn;
+      it = waits.erase(it);
+    }
+    for (int fd : to) reply(fd, Found, t);
+    if (!taken) space[std::string(tv.name)].push_back(std::move(t));
+  }
+
+  // Looks for a tuple matching Templ; takes it when Take.
+  bool lookup(const std::string& templ, bool take, std::string& got) {
+    TupleView pv;
+    if (!parse(templ, pv)) return false;
+    auto s = space.find(pv.name);
+    if (s == space.end()) return false;
+    for (auto it = s->second.begin(); it != s->second.end(); ++it) {
+      TupleView tv;
+      if (parse(*it, tv) && match(tv, pv)) {
+        if (take) {
+          got = std::move(*it);
+          s->second.erase(it);
+          if (s->second.empty()) space.erase(s);
+        } else {
+          got = *it;
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Waits of the master that nothing may answer any more end at once.
+  void failwaits() {
+    std::vector<int> to;
+    for (auto it = waits.begin(); it != waits.end();) {
+      Conn* c = find(it->fd);
+      if (c && c->master) {
+        to.push_back(it->fd);
+        it = waits.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (int fd : to) reply(fd, Lost);
+  }
+
+  void doeval(std::string_view body) {
+    if (body.size() < 16) return;
+    int4 a[4];
+    std::memcpy(a, body.data(), 16);
+    std::string name(body.substr(16));
+    EvalFn fn = evalfn(a[0]);
+    if (!fn) return;  // a kind nobody registered is ignored
+    int sv[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+      abandoned(name);
+      return;
+    }
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid < 0) {
+      ::close(sv[0]);
+      ::close(sv[1]);
+      abandoned(name);
+      return;
+    }
+    if (pid == 0) {
+      // The worker dies with the server, whatever ends it.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != self) ::_exit(1);
+      ::close(lfd);
+      for (Conn& c : conns)
+        if (!c.closed) ::close(c.fd);
+      ::close(sv[0]);
+      const int sigs[5] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE};
+      for (int i = 0; i < 5; ++i) ::sigaction(sigs[i], &saved[i], nullptr);
+      runworker(sv[1], fn, a[1], a[2], a[3]);
+    }
+    ::close(sv[1]);
+    Conn c;
+    c.fd = sv[0];
+    c.pid = pid;
+    c.result = std::move(name);
+    conns.push_back(std::move(c));
+  }
+
+  void abandoned(const std::string& name) {
+    Field f = I(KitErr);
+    deposit(encode(name, &f, 1, false));
+    failed = true;
+    failwaits();
+  }
+
+  void handle(Conn& c, std::uint8_t op, std::string& body) {
+    switch (op) {
+      case OpOut: {
+        TupleView tv;
+        if (parse(body, tv)) deposit(std::move(body));
+        return;
+      }
+      case OpIn:
+      case OpRd:
+      case OpInp:
+      case OpRdp: {
+        TupleView pv;
+        if (!parse(body, pv)) return reply(c.fd, Bad);
+        std::string got;
+        if (lookup(body, op == OpIn || op == OpInp, got)) return reply(c.fd, Found, got);
+        if (op == OpInp || op == OpRdp) return reply(c.fd, None);
+        if (failed && c.master) return reply(c.fd, Lost);
+        Wait w{c.fd, op, std::move(body), Clock::now() + std::chrono::seconds(wait), wait > 0};
+        waits.push_back(std::move(w));
+        return;
+      }
+      case OpEval:
+        return doeval(body);
+      case OpRet:
+        if (c.pid > 0 && body.size() == 4) {
+          std::memcpy(&c.status, body.data(), 4);
+          c.returned = true;
+        }
+        return;
+      default:
+        return reply(c.fd, Bad);
+    }
+  }
+
+  // Workers whose connection closed: once they have ended, their result.
+  void reap() {
+    for (auto it = conns.begin(); it != conns.end();) {
+      if (!it->closed || it->pid <= 0) {
+        ++it;
+        continue;
+      }
+      int ws = 0;
+      pid_t r = ::waitpid(it->pid, &ws, WNOHANG);
+      if (r == 0) {
+        ++it;
+        continue;
+      }
+      bool normal = it->returned && it->status != KitErr && r == it->pid && WIFEXITED(ws) && WEXITSTATUS(ws) == 0;
+      Field f = I(normal ? it->status : KitErr);
+      std::string name = it->result;
+      it = conns.erase(it);
+      deposit(encode(name, &f, 1, false));
+      if (!normal) {
+        failed = true;
+        failwaits();
+      }
+    }
+  }
+
+  void admit() {
+    int fd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return;
+    ucred cr{};
+    socklen_t len = sizeof cr;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cr, &len) != 0 || cr.uid != ::geteuid()) {
+      ::close(fd);
+      return;
+    }
+    Conn c;
+    c.fd = fd;
+    conns.push_back(std::move(c));
+  }
+
+  [[noreturn]] void run() {
+    // The master's connection was queued before the fork: it is the first.
+    int mfd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
+    ucred cr{};
+    socklen_t len = sizeof cr;
+    if (mfd < 0 || ::getsockopt(mfd, SOL_SOCKET, SO_PEERCRED, &cr, &len) != 0 || cr.pid != ::getppid()) finish();
+    Conn m;
+    m.fd = mfd;
+    m.master = true;
+    conns.push_back(std::move(m));
+
+    std::vector<pollfd> p;
+    for (;;) {
+      if (stopflag) finish();
+      p.clear();
+      p.push_back({lfd, POLLIN, 0});
+      for (Conn& c : conns)
+        if (!c.closed) p.push_back({c.fd, POLLIN, 0});
+      int timeout = -1;
+      auto now = Clock::now();
+      for (const Wait& w : waits)
+        if (w.timed) {
+          long ms = std::chrono::duration_cast<std::chrono::milliseconds>(w.deadline - now).count() + 1;
+          if (ms < 0) ms = 0;
+          if (timeout < 0 || ms < timeout) timeout = static_cast<int>(ms);
+        }
+      for (const Conn& c : conns)
+        if (c.closed && c.pid > 0 && (timeout < 0 || timeout > 10)) timeout = 10;
+      int r = ::poll(p.data(), p.size(), timeout);
+      if (r < 0 && errno != EINTR) finish();
+      if (r > 0) {
+        if (p[0].revents & POLLIN) admit();
+        for (std::size_t i = 1; i < p.size(); ++i) {
+          if (!p[i].revents) continue;
+          Conn* c = find(p[i].fd);
+          if (!c) continue;
+          std::uint8_t op = 0;
+          std::string body;
+          if (!readframe(c->fd, op, body)) {
+            drop(*c);
+            continue;
+          }
+          handle(*c, op, body);
+        }
+      }
+      reap();
+      now = Clock::now();
+      std::vector<int> late;
+      for (auto it = waits.begin(); it != waits.end();) {
+        if (it->timed && it->deadline <= now) {
+          late.push_back(it->fd);
+          it = waits.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      for (int fd : late) reply(fd, Late);
+    }
+  }
+};
+
+}  // namespace
+
+void serve(int ListenFd, const std::string& Dir, const std::string& Sock, int WaitSec) {
+  Server s;
+  s.lfd = ListenFd;
+  s.dir = Dir;
+  s.sock = Sock;
+  s.wait = WaitSec;
+  // Interrupts from the terminal reach the master, whose end closes the
+  // connection; a termination request ends the server in order.
+  const int sigs[5] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE};
+  for (int i = 0; i < 5; ++i) {
+    struct sigaction a {};
+    a.sa_handler = sigs[i] == SIGTERM ? onterm : SIG_IGN;
+    ::sigemptyset(&a.sa_mask);
+    ::sigaction(sigs[i], &a, &s.saved[i]);
+  }
+  s.run();
+}
+
+}  // namespace mrv::kit
