@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
+#include "parallel/kit/kit.h"
 #include "runtime/mrvexec.h"
 #include "runtime/sys/stop.h"
 
@@ -15,10 +18,21 @@ Build build = Build::Plain;
 void setbuild(Build B) { build = B; }
 Build getbuild() { return build; }
 
-bool lindal(int) { return false; }
-int kitnproc() { return 1; }
+void kitopen() {
+  if (build != Build::Parallel || kit::kitworkers() < 1) return;
+  if (!kit::kitstart()) throw ErrorEnd{1, "The tuple-space kit could not start."};
+}
+void kitclose() { kit::kitstop(); }
+
+bool lindal(int) { return kit::kiton() && kit::kitworkers() > 0; }
+int kitnproc() { return kit::kiton() ? kit::kitworkers() : 1; }
 
 void kitexit(int Status) {
+  if (kit::kitworker()) {
+    std::fflush(nullptr);
+    ::_exit(Status);
+  }
+  kit::kitstop();
   if (build == Build::Parallel && lexec() != 0) Status = 1;
   if (!logok()) Status = 1;  // a lost line of the log is a failed step
   std::fflush(nullptr);

@@ -1,5 +1,6 @@
-// What the link runtime needs of the tuple-space coordination kit, until
-// the kit itself exists: no network workers, and the exit.
+// What the link runtime needs of the tuple-space kit (parallel/kit/kit.h):
+// starting it with a link of a parallel build, the count of its network
+// workers, and the exit.
 #pragma once
 
 namespace mrv {
@@ -11,13 +12,24 @@ enum class Build { Plain, Parallel };
 void setbuild(Build B);
 Build getbuild();
 
-// True when network workers take part in the run: none without the kit.
+// Starts the kit for a link of a parallel build when network workers are
+// set (MORVA_KITWORKERS 1 or more), before the job files are opened and the
+// working memory is obtained, so that the tuple server and the workers it
+// forks hold neither.  A kit that cannot start is an error end.
+void kitopen();
+// Stops the kit of this link (its server and workers end) when it runs.
+void kitclose();
+// True when network workers take part in the run: the kit runs and offers
+// workers.
 bool lindal(int);
-// Processors (nodes) that have joined the kit's run.
+// Processors (worker nodes) that have joined the kit's run: MORVA_KITWORKERS
+// when the kit runs, else 1.
 int kitnproc();
-// The kit's exit.  In a link process of a parallel build it first runs the
-// exec data file left by the hand-over (lexec); a failed hand-over ends with
-// status 1, and so does a log that could not be written (logok).
+// The kit's exit.  In a link process it stops the kit and then, in a
+// parallel build, runs the exec data file left by the hand-over (lexec); a
+// failed hand-over ends with status 1, and so does a log that could not be
+// written (logok).  In a worker it only ends the process: workers never hand
+// over.
 [[noreturn]] void kitexit(int Status);
 
 }  // namespace mrv

@@ -25,6 +25,7 @@ int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B) {
       prtstat(status, Name);
       return status;
     }
+    kitopen();
     lxnames();
     real8* x = initscm();
     Drv(x);
@@ -38,6 +39,7 @@ int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B) {
     std::printf(" %s\n", e.what());
     prtstat(1, Name);
   }
+  kitclose();  // the workers end before the job files are closed
   errend();
 }
 

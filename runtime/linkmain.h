@@ -3,14 +3,13 @@
 // Each link's main.cpp is one line:
 //   int main(int argc, char** argv) { return mrv::link_main(argc, argv, "ML101", mrv::RdGeom); }
 // link_main sets /IO/ to units 5, 6 and 7, installs the fatal-signal handler,
-// takes the job files from the command line (lxnames: from then on a signal
-// or an error end deletes those of keep flag 0), obtains the working memory
-// and calls the driver with it.  The driver
-// starts with drum and ends through chainx (which never returns).  An error
-// end anywhere (mrverr, lnk1e, gperror: an ErrorEnd exception) comes back
-// here: the status is reported under the program's name, the link ends in
-// error (job files closed and deleted by their keep flags, file lengths
-// printed, input copy kept) and the process exits with status 1.
+// in a parallel build starts the tuple-space kit when network workers are
+// set (runtime/kit.h: before any job file or memory exists), takes the job files from the command line (lxnames: from
+// then on a signal or an error end deletes those of keep flag 0), obtains the working memory and calls the driver with
+// it.  The driver starts with drum and ends through chainx (which never returns).  An error end anywhere (mrverr,
+// lnk1e, gperror: an ErrorEnd exception) comes back here: the status is reported under the program's name, the link
+// ends in error (job files closed and deleted by their keep flags, file lengths printed, input copy kept) and the
+// process exits with status 1.
 #pragma once
 
 #include "morvane/records.h"

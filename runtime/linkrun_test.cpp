@@ -57,6 +57,7 @@ class LinkRun : public ::testing::Test {
     // Link 1 of a further job step is the test job start.
     fs::create_symlink(testlinks + "/l9001.exe", exe / "l1.exe");
   }
+  std::vector<std::string> moreenv;  // further environment of the job
   fs::path copy() const { return dir / "job.inp"; }
   void input(const std::string& text) { std::ofstream(copy()) << text; }
 
@@ -71,7 +72,9 @@ class LinkRun : public ::testing::Test {
       args.insert(args.begin(), {"-c", Shell, prog});
       prog = "/bin/sh";
     }
-    return Proc(prog, args, {.cwd = dir, .env = {"MORVA_NPROC=2", "MORVA_EXEDIR=" + exe.string()}});
+    std::vector<std::string> env{"MORVA_NPROC=2", "MORVA_EXEDIR=" + exe.string()};
+    env.insert(env.end(), moreenv.begin(), moreenv.end());
+    return Proc(prog, args, {.cwd = dir, .env = env});
   }
   // Makes the program of link Link (a name in exe/) a script that sends
   // itself signal Sig and only then runs the real program: the signal comes
@@ -386,6 +389,34 @@ TEST_F(LinkRun, ParallelBuildHandsOverThroughTheExecDataFile) {
   EXPECT_NE(r.out.find("IOp(5..10) = 0 0 0 0 0 4\n Input line: \"beta\""), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(dir / "MVX-Exec.Dat"));
   EXPECT_FALSE(fs::exists(copy()));
+}
+
+// With network workers set, a parallel build runs the tuple-space kit from
+// its start; the kit's server is gone and its socket directory removed
+// before the next link runs, and after an error end.
+TEST_F(LinkRun, ParallelBuildRunsTheKitAndLeavesNothingOfIt) {
+  const fs::path tmpdir = dir / "tmp";
+  fs::create_directories(tmpdir);
+  moreenv = {"MORVA_KITWORKERS=2", "MORVA_KITWAIT=30", "TMPDIR=" + tmpdir.string()};
+  const struct {
+    const char* input;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"%route 9003 9002 %nproc=2\nalpha\nbeta\n", 0, " Normal termination"},
+      {"%route 9003 9002 %nproc=3\nalpha\nbeta\n", 1,
+       " Number of available processors:     2\n Number of requested processors:     3\n"
+       " Not enough processors to proceed.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    input(c.input);
+    Job r = start();
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_empty(tmpdir));
+    EXPECT_FALSE(fs::exists(dir / "MVX-Exec.Dat"));
+  }
 }
 
 TEST_F(LinkRun, ParallelBuildRefusesAnExistingExecDataFile) {

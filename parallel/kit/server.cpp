@@ -352,7 +352,12 @@ void serve(int ListenFd, const std::string& Dir, const std::string& Sock, int Wa
     ::sigemptyset(&a.sa_mask);
     ::sigaction(sigs[i], &a, &s.saved[i]);
   }
-  s.run();
+  try {
+    s.run();
+  } catch (...) {
+    // Nothing may unwind out of the server into the code it was forked from.
+  }
+  s.finish();
 }
 
 }  // namespace mrv::kit

@@ -71,6 +71,8 @@ void jobstart() {
       int4* k[7] = {&SavUnx.SavChk, &SavUnx.SavInt, &SavUnx.SavRWF, &SavUnx.SavD2E,
                     &SavUnx.SavScr, &SavUnx.SavInp, &SavUnx.SavOut};
       for (int i = 0; i < 7 && i < static_cast<int>(d.size()); ++i) *k[i] = d[i] - '0';
+    } else if (tok.rfind("%nproc=", 0) == 0) {
+      Kjob.KjNPrc = std::stoi(tok.substr(7));
     } else if (tok.rfind("%sig=", 0) == 0) {
       sig = std::stoi(tok.substr(5));
     } else if (tok.rfind("%kjob=", 0) == 0) {
