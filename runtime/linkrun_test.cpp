@@ -2,6 +2,7 @@
 // starts it, chained through the test links, in a temporary directory.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <chrono>
 #include <filesystem>
@@ -408,6 +409,10 @@ TEST_F(LinkRun, ParallelBuildRunsTheKitAndLeavesNothingOfIt) {
        " Number of available processors:     2\n Number of requested processors:     3\n"
        " Not enough processors to proceed.\n"},
   };
+  // A tuple server or worker left behind would come to this process when
+  // the job's process ends: none may.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::string me = std::to_string(::getpid());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     input(c.input);
@@ -416,7 +421,9 @@ TEST_F(LinkRun, ParallelBuildRunsTheKitAndLeavesNothingOfIt) {
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     EXPECT_TRUE(fs::is_empty(tmpdir));
     EXPECT_FALSE(fs::exists(dir / "MVX-Exec.Dat"));
+    EXPECT_EQ(slurp("/proc/" + me + "/task/" + me + "/children"), "");
   }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 TEST_F(LinkRun, ParallelBuildRefusesAnExistingExecDataFile) {
