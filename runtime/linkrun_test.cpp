@@ -393,8 +393,9 @@ TEST_F(LinkRun, ParallelBuildHandsOverThroughTheExecDataFile) {
 }
 
 // With network workers set, a parallel build runs the tuple-space kit from
-// its start; the kit's server is gone and its socket directory removed
-// before the next link runs, and after an error end.
+// its start; the kit's server and workers are gone and its socket directory
+// removed before the next link runs, and after an error end (also one that
+// a killed worker causes: the link's wait ends with a message).
 TEST_F(LinkRun, ParallelBuildRunsTheKitAndLeavesNothingOfIt) {
   const fs::path tmpdir = dir / "tmp";
   fs::create_directories(tmpdir);
@@ -408,6 +409,8 @@ TEST_F(LinkRun, ParallelBuildRunsTheKitAndLeavesNothingOfIt) {
       {"%route 9003 9002 %nproc=3\nalpha\nbeta\n", 1,
        " Number of available processors:     2\n Number of requested processors:     3\n"
        " Not enough processors to proceed.\n"},
+      {"%route 9003/14=2 9002 %nproc=2\nalpha\nbeta\n", 1,
+       "Tuple space: a worker ended abnormally; no tuple \"Results - Status\" can come.\n"},
   };
   // A tuple server or worker left behind would come to this process when
   // the job's process ends: none may.
@@ -421,6 +424,8 @@ TEST_F(LinkRun, ParallelBuildRunsTheKitAndLeavesNothingOfIt) {
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     EXPECT_TRUE(fs::is_empty(tmpdir));
     EXPECT_FALSE(fs::exists(dir / "MVX-Exec.Dat"));
+    EXPECT_EQ(fs::exists(copy()), c.status != 0) << "a failed step keeps its input copy";
+    EXPECT_TRUE(segments_of(r.pid).empty());
     EXPECT_EQ(slurp("/proc/" + me + "/task/" + me + "/children"), "");
   }
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);

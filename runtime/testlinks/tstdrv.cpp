@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "morvane/recnums.h"
+#include "parallel/kit/kit.h"
 #include "runtime/chain.h"
 #include "runtime/drum.h"
+#include "runtime/kit.h"
 #include "runtime/sys/memory.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
@@ -144,6 +146,11 @@ void tstdrv(real8* X) {
   if (IOp(13) > 0) {
     std::printf(" Writing %d words.\n", IOp(13));
     fileio(1, -BigFile, std::min<wlen>(IOp(13), got), X, 0);
+  }
+  if (IOp(14) > 0 && lindal(0)) {
+    for (int part = 1; part <= IOp(14); ++part) kit::eval("LindEv -- Return", 1, 0, 0, part);
+    real8 status = 0;
+    kit::in("Results - Status", {kit::I(1), kit::fR(status)});
   }
   if (IOp(11) > 0) kill(getpid(), IOp(11));
   if (IOp(12) == 1) segv();

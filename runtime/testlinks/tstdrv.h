@@ -18,6 +18,8 @@
 //             for more than there is;
 //   IOp(6) n: prints " Waiting." and sleeps n seconds;
 //   IOp(13) n: writes n words of its memory to internal file 8002, then
+//   IOp(14) n: with network workers, evals n workers (eval kind 1) and
+//             waits for the status of part 1, then
 //   IOp(11) n: sends itself signal n, then
 //   IOp(12) 1: writes through a null pointer; 2: overflows its stack;
 //   IOp(7) not 0: MemNxt = IOp(7);
