@@ -250,3 +250,28 @@ TEST(KitLifetime, TheServerAndItsWorkersEndWhenTheMasterDies) {
 
 }  // namespace
 }  // namespace mrv::kit
+
+namespace mrv::kit {
+namespace {
+
+TEST(KitStart, NoPlaceForTheSocketIsReportedAndLeavesTheKitOff) {
+  const char* old = std::getenv("TMPDIR");
+  std::string saved = old ? old : "";
+  ::setenv("TMPDIR", "/nonexistent-mrvkit-test", 1);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(kitstart());
+  std::string out = testing::internal::GetCapturedStdout();
+  if (old)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  EXPECT_EQ(out,
+            "Tuple space: cannot start the kit: no directory for the socket under /nonexistent-mrvkit-test: No such "
+            "file or directory.\n");
+  EXPECT_FALSE(kiton());
+  EXPECT_EQ(kitserver(), 0);
+  kitstop();  // harmless when the kit is off
+}
+
+}  // namespace
+}  // namespace mrv::kit
