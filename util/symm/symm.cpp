@@ -646,14 +646,20 @@ void symcor(SymRes& S, real8* C) {
   std::vector<M3> R(S.NOp);
   for (int k = 0; k < S.NOp; ++k)
     for (int m = 0; m < 9; ++m) R[k](m % 3, m / 3) = S.Rot[9 * k + m];
+  std::vector<std::vector<int>> perm(S.NOp, std::vector<int>(n));
+  for (int k = 0; k < S.NOp; ++k)
+    for (int i = 0; i < n; ++i) perm[k][i] = S.eqv(i, k) - 1;
+  // A geometry symmetric already (to SymExact) stays as it is, bit for bit:
+  // a molecule read back from the checkpoint file is the one stored.
+  real8 off = 0;
+  for (int k = 0; k < S.NOp; ++k)
+    for (int i = 0; i < n; ++i) off = std::max(off, (R[k] * p[i] - p[perm[k][i]]).cwiseAbs().maxCoeff());
+  if (off <= SymExact) return;
   if (S.Order == 0) {
     // On the axis; a centrosymmetric molecule also symmetric about the centre.
     const V3 z(S.Orient[6], S.Orient[7], S.Orient[8]);
     for (V3& q : p) q = q.dot(z) * z;
   }
-  std::vector<std::vector<int>> perm(S.NOp, std::vector<int>(n));
-  for (int k = 0; k < S.NOp; ++k)
-    for (int i = 0; i < n; ++i) perm[k][i] = S.eqv(i, k) - 1;
   if (S.Order == 0) {
     // The operations of a linear molecule are exact already.
     std::vector<V3> q(n, V3::Zero());
@@ -663,7 +669,19 @@ void symcor(SymRes& S, real8* C) {
     }
     p = q;
   } else {
+    const std::vector<V3> p0 = p;
     refine(R, perm, p);
+    // The refinement may turn the molecule a little as a whole: the turn
+    // that lays the result best onto the input is taken back, and the
+    // operations turned with it.
+    M3 h = M3::Zero();
+    for (int i = 0; i < n; ++i) h += p0[i] * p[i].transpose();
+    Eigen::JacobiSVD<M3> svd(h, Eigen::ComputeFullU | Eigen::ComputeFullV);
+    M3 d = M3::Identity();
+    if ((svd.matrixU() * svd.matrixV().transpose()).determinant() < 0) d(2, 2) = -1;
+    const M3 q = svd.matrixU() * d * svd.matrixV().transpose();
+    for (V3& x : p) x = q * x;
+    for (M3& r : R) r = q * r * q.transpose();
   }
   for (int i = 0; i < n; ++i)
     for (int c = 0; c < 3; ++c) C[3 * i + c] = p[i](c) + cen(c);

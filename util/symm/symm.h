@@ -19,6 +19,9 @@ namespace mrv {
 // The default tolerance of symm, in bohr: an operation is a symmetry when
 // every atom's image lies within it of an atom of the same element.
 constexpr real8 SymTolD = 2.0e-3;
+// symcor leaves a geometry whose images lie this close (bohr) to their
+// partners as it is.
+constexpr real8 SymExact = 1.0e-10;
 // The most operations a group has (Ih).
 constexpr int SymMxOp = 120;
 
@@ -59,7 +62,8 @@ void symm(int NAtoms, int ICharg, int Multip, const int4* IAn, const real8* ZNuc
 
 // Makes C exactly symmetric under the operations of S (each atom the mean
 // of the images of its partners), and the operations exact for the result.
-// A linear molecule is put on its axis.  Nothing with NoSym or NOp 1.
+// A linear molecule is put on its axis.  Nothing with NoSym or NOp 1, nor
+// when the geometry is symmetric to SymExact already.
 void symcor(SymRes& S, real8* C);
 
 // The coordinates of C in the standard orientation of S.
