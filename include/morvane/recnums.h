@@ -37,6 +37,7 @@ constexpr int4 IRwZCp = 669;  // copy of /ZMat/ and /ZSubst/ beside redundant co
 constexpr int4 IRwGRd = 671;  // G matrix of the redundant coordinates
 constexpr int4 IRwLay = 674;  // layer data of a layered model
 constexpr int4 IRwSvd = 689;  // carried from the checkpoint file with its structure
+constexpr int4 IRwSym = 598;  // point group, operations and atom maps, standard orientation
 
 // Basis set-up (link 301).
 constexpr int4 IRwEn = 501;   // energy record, 47 reals

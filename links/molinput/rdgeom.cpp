@@ -1,6 +1,8 @@
 // The driver of link 101: RdGeom, RdMol, wrchk.
 #include "rdgeom.h"
 
+#include "molsym.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -173,6 +175,11 @@ void RdMol() {
   savezm(o.ReadFrz, o.Unfrz, o.TetChk, zread, IRwZ, IRwZS, 0, keep.data());
   const bool cartv = cartvz(o, keep.data());
   zmcart(o);
+
+  // The point group (598), the coordinates symmetrised unless NoSymm.
+  int4 nosym = 0;
+  ilsw(2, 26, nosym);
+  molsym(nosym != 0);
 
   // Layer data (674) and connectivity (503).
   rdwron(1, IRwLay, Mol.NAtoms, ichgl, mull, lay.Layer.data(), lay.LnkIAn.data(), lay.LnkTyp.data(), lay.LnkBnd.data(),

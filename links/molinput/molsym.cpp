@@ -1,0 +1,111 @@
+#include "molsym.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "morvane/records.h"
+#include "util/rwf/rwfile.h"
+#include "util/symm/symm.h"
+
+namespace mrv {
+
+namespace {
+
+void putt(char* To, int Len, const std::string& S) {
+  std::memset(To, ' ', Len);
+  std::memcpy(To, S.data(), std::min<std::size_t>(Len, S.size()));
+}
+
+// The internal coordinates without symmetry.
+int nofree(int NAtoms, bool Linear) {
+  if (NAtoms <= 1) return 0;
+  if (NAtoms == 2) return 1;
+  return 3 * NAtoms - (Linear ? 5 : 6);
+}
+
+void prstd(const SymRes& S) {
+  std::vector<real8> c(3 * static_cast<std::size_t>(S.NAtoms));
+  stdori(S, &Mol.C[0][0], c.data());
+  const std::string dash(69, '-');
+  std::printf("                         Standard orientation:\n");
+  std::printf(" %s\n Center     Atomic                   Coordinates (Angstroms)\n", dash.c_str());
+  std::printf(" Number     Number              X           Y           Z\n %s\n", dash.c_str());
+  for (int i = 0; i < S.NAtoms; ++i)
+    std::printf(" %6d %10d       %12.6f%12.6f%12.6f\n", i + 1, Mol.IAn[i], c[3 * i] * PhyCon(1),
+                c[3 * i + 1] * PhyCon(1), c[3 * i + 2] * PhyCon(1));
+  std::printf(" %s\n", dash.c_str());
+}
+
+}  // namespace
+
+void molsym(bool NoSym) {
+  const int n = Mol.NAtoms;
+  std::vector<real8> zn(n);
+  for (int i = 0; i < n; ++i) zn[i] = Mol.IAn[i];
+  SymRes s;
+  symm(n, Mol.ICharg, Mol.Multip, Mol.IAn, zn.data(), &Mol.C[0][0], 0.0, s);
+  SymRec r{};
+  r.NAtoms = n;
+  std::vector<int4> map;
+  if (NoSym || s.NoSym) {
+    std::printf(" Stoichiometry    %s\n", s.Stoich.c_str());
+    if (NoSym) std::printf(" Symmetry turned off by external request.\n");
+    r.NOp = 1;
+    r.NoSym = 1;
+    r.Order = 1;
+    r.NDOF = nofree(n, s.Order == 0);
+    putt(r.PGrp, SymLenT, "C1");
+    putt(r.Frame, SymLenF, "");
+    for (int k = 0; k < 3; ++k) r.Cen[k] = s.Cen[k];
+    std::copy(std::begin(s.Orient), std::end(s.Orient), r.Orient);
+    r.Rot[0] = r.Rot[4] = r.Rot[8] = 1.0;
+    for (int i = 1; i <= n; ++i) map.push_back(i);
+  } else {
+    if (s.NOp > 1) {
+      symcor(s, &Mol.C[0][0]);
+      // The centre, the axes and the operations of the symmetrised molecule.
+      SymRes t;
+      symm(n, Mol.ICharg, Mol.Multip, Mol.IAn, zn.data(), &Mol.C[0][0], SymExact * 100, t);
+      if (t.PGrp == s.PGrp && t.NOp == s.NOp) s = t;
+    }
+    r.NOp = s.NOp;
+    r.Order = s.Order;
+    r.NDOF = numdof(s.Frame);
+    r.Cut = static_cast<int>(s.Frame.size()) > SymLenF;
+    putt(r.PGrp, SymLenT, s.PGrp);
+    putt(r.Frame, SymLenF, s.Frame);
+    for (int k = 0; k < 3; ++k) r.Cen[k] = s.Cen[k];
+    std::copy(std::begin(s.Orient), std::end(s.Orient), r.Orient);
+    std::copy(s.Rot.begin(), s.Rot.end(), r.Rot);
+    map = s.IEqv;
+    std::printf(" Stoichiometry    %s\n", s.Stoich.c_str());
+    std::printf(" Framework group  %s\n", s.Frame.c_str());
+    std::printf(" Deg. of freedom %5d\n", r.NDOF);
+    std::printf(" Full point group                 %-7s NOp %3d\n", s.PGrp.c_str(), s.NOp);
+    prstd(s);
+  }
+  putt(r.Stoich, SymLenT, s.Stoich);
+  const wlen lmap = (static_cast<wlen>(map.size()) + 1) / 2;
+  std::vector<real8> buf(SymWords + lmap, 0.0);
+  std::memcpy(buf.data(), &r, sizeof r);
+  std::memcpy(buf.data() + SymWords, map.data(), map.size() * sizeof(int4));
+  xwrite(IRwSym, buf.data(), static_cast<wlen>(buf.size()));
+}
+
+bool rdsym(SymRec& R, std::vector<int4>& IEqv) {
+  const wlen len = itqry(IRwSym);
+  if (len < SymWords) return false;
+  std::vector<real8> buf(len);
+  xread(IRwSym, buf.data(), len);
+  std::memcpy(&R, buf.data(), sizeof R);
+  const wlen nmap = static_cast<wlen>(R.NAtoms) * R.NOp;
+  if (R.NAtoms < 0 || R.NOp < 1 || R.NOp > 120 || (nmap + 1) / 2 != len - SymWords) return false;
+  IEqv.assign(nmap, 0);
+  std::memcpy(IEqv.data(), buf.data() + SymWords, nmap * sizeof(int4));
+  return true;
+}
+
+}  // namespace mrv
