@@ -271,7 +271,9 @@ TEST(ZVariables, SymmetricMolecules) {
     EXPECT_EQ(z.NVar, c.nvar) << ::testing::PrintToString(names(*b.s));
     if (std::string(c.name).starts_with("CH3Cl")) {
       for (int i = 3; i <= z.NZ; ++i) {
-        if (z.IAnZ[i - 1] == 17) EXPECT_NE(z.LAlpha[i - 1], 0);
+        if (z.IAnZ[i - 1] == 17) {
+          EXPECT_NE(z.LAlpha[i - 1], 0);
+        }
       }
     }
     if (c.planar) {
@@ -295,6 +297,32 @@ TEST(ZVariables, SymmetricMolecules) {
     }
     samegeo(g, b);
   }
+}
+
+// The Z-matrix that tests/jobs/symh2o2z.com gives the SCF (whose energy
+// equals that of the Cartesian input symh2o2c.com) is the one generated
+// here: its rows, shared variables and values (measured on the Cartesian
+// coordinates by a separate script).
+TEST(ZVariables, HydrogenPeroxideAsTheJobTestReadsIt) {
+  const double s = 1 / 0.529177210903, deg = Pi / 180;
+  ZGeo g = withsym({{8, 0, 0.7375 * s, -0.05 * s},
+                    {8, 0, -0.7375 * s, -0.05 * s},
+                    {1, 0.8 * s, 0.9 * s, 0.45 * s},
+                    {1, -0.8 * s, -0.9 * s, 0.45 * s}});
+  Built b;
+  build(g, b);
+  const ZMatRec& z = *b.z;
+  EXPECT_EQ(names(*b.s), (std::vector<std::string>{"R2", "R3", "A3", "D4"}));
+  const std::vector<ZRow> rows = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 2, 0, 0}, {2, 1, 3, 0}};
+  for (int i = 1; i <= 4; ++i)
+    EXPECT_EQ((ZRow{z.IZ(i, 1), z.IZ(i, 2), z.IZ(i, 3), z.IZ(i, 4)}), rows[i - 1]) << "row " << i;
+  EXPECT_EQ((std::vector<int4>{z.LBl[0], z.LBl[1], z.LBl[2], z.LBl[3]}), (std::vector<int4>{0, 1, 2, 2}));
+  EXPECT_EQ((std::vector<int4>{z.LAlpha[2], z.LAlpha[3]}), (std::vector<int4>{3, 3}));
+  EXPECT_EQ(std::abs(z.LBeta[3]), 4);
+  EXPECT_NEAR(b.s->ZVals[0], 1.475 * s, 1e-9);
+  EXPECT_NEAR(b.s->ZVals[1], 0.957291099927 * s, 1e-9);
+  EXPECT_NEAR(b.s->ZVals[2], 99.773273878377 * deg, 1e-11);
+  EXPECT_NEAR(std::abs(b.s->ZVals[3]), 115.989233583833 * deg, 1e-11);
 }
 
 }  // namespace

@@ -36,8 +36,9 @@ TEST_F(SymJob, NoSymmPrintsTheStoichiometryAlone) {
 }
 
 // Hydrogen peroxide (C2) from Cartesian coordinates and from the Z-matrix
-// whose two O-H bonds and two angles share one variable each: one geometry,
-// one energy.
+// that the generator of link 101 makes of them (its two O-H bonds and two
+// angles sharing one variable each; links/molinput/zauto_test.cpp): one
+// geometry, one energy.
 TEST_F(SymJob, AZMatrixWithSharedVariablesGivesTheEnergyOfItsGeometry) {
   const double ec = donee(job("symh2o2c", 0)), ez = donee(job("symh2o2z", 0));
   EXPECT_NE(ec, 0.0);
