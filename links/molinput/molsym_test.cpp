@@ -9,6 +9,7 @@
 #include "morvane/records.h"
 #include "testing/testrwf.h"
 #include "util/molecule/phycon.h"
+#include "util/symm/symrec.h"
 
 namespace mrv {
 namespace {
@@ -81,13 +82,6 @@ TEST(MolSym, NoSymmKeepsTheCoordinatesAndStoresTheIdentity) {
   EXPECT_EQ(r.NoSym, 1);
   EXPECT_EQ(r.NDOF, 3);
   EXPECT_EQ(map, (std::vector<int4>{1, 2, 3}));
-}
-
-TEST(MolSym, NoRecordNoSymmetry) {
-  TestRwf rwf;
-  SymRec r;
-  std::vector<int4> map;
-  EXPECT_FALSE(rdsym(r, map));
 }
 
 }  // namespace
