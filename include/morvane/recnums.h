@@ -73,6 +73,9 @@ constexpr int4 IRwSAB = 540;  // overlaps of the alpha and beta orbitals
 constexpr int4 IRwW = 571;    // energy-weighted density
 constexpr int4 IRwPCM = 573;  // SCI-PCM state
 constexpr int4 IRwR1 = 610;   // in-memory Raffenetti integrals (file of /Munit/ word 13)
+// The two-electron integral file: segment s (1 to 4) is internal file
+// IRwI2E + s - 1 of the job's integral file (/Munit/ word 12).
+constexpr int4 IRwI2E = 2001;
 
 // Derivatives (links 703, 1014).
 constexpr int4 IRwFrc = 584;  // Cartesian forces

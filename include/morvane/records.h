@@ -159,6 +159,12 @@ static_assert(offsetof(MolRec, IAtTyp) == (8 + MaxAtoms) * 4 + 4 * MaxAtoms * 8)
 using Sym1Rec = IntBlock<50>;
 static_assert(sizeof(Sym1Rec) == 200);
 
+// /IBF/: the description and read position of the two-electron integral
+// file (internal file 508, intowp(30) words; the words in docs/records.md,
+// "The two-electron integral file").
+using IBFRec = IntBlock<30>;
+static_assert(sizeof(IBFRec) == 120);
+
 // The instances every routine of a program sees.
 extern IORec IO;
 extern IOpRec IOp;

@@ -1,0 +1,495 @@
+#include "util/intfile/intfile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "morvane/recnums.h"
+#include "util/base/errend.h"
+#include "util/ints/eriuni.h"
+#include "util/rwf/recio.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+namespace {
+
+constexpr uint32_t Mask8 = 0xffu, Mask15 = 0x7fffu, Mask16 = 0xffffu;
+
+int4 asint(uint32_t u) {
+  int4 v;
+  std::memcpy(&v, &u, sizeof v);
+  return v;
+}
+uint32_t asuns(int4 v) {
+  uint32_t u;
+  std::memcpy(&u, &v, sizeof u);
+  return u;
+}
+
+// Reals before the Raffenetti value area of a buffer holding Cap labels:
+// the control word and the labels, rounded up to whole 8-byte words.
+int4 rafoff(int4 Cap) { return (Cap + 2) / 2; }
+
+// Position (0-based) of element (a, b) of a packed lower triangle.
+inline long ix(long a, long b) { return a >= b ? a * (a - 1) / 2 + b - 1 : b * (b - 1) / 2 + a - 1; }
+
+real8 rdval(const int4* P) {
+  real8 v;
+  std::memcpy(&v, P, sizeof v);
+  return v;
+}
+
+[[noreturn]] void badlab() {
+  std::printf(" Integral label out of range in the integral file.\n");
+  lnk1e();
+}
+
+// Read positions of the segments (words into their internal files).
+std::map<int4, wlen>& rdpos() {
+  static std::map<int4, wlen> pos;
+  return pos;
+}
+
+}  // namespace
+
+int4 labgen(int4 I, int4 J, int4 K, int4 L) {
+  return asint((uint32_t(I) & Mask8) << 24 | (uint32_t(J) & Mask8) << 16 | (uint32_t(K) & Mask8) << 8 |
+               (uint32_t(L) & Mask8));
+}
+int4 labcoi(int4 I, int4 J, int4 K, int4 Code) { return labgen(I, J, K, Code); }
+int4 labraf(int4 P, int4 Q) { return asint((uint32_t(P) & Mask16) << 16 | (uint32_t(Q) & Mask16)); }
+
+void unpck1(Packed& P) {
+  const uint32_t u = asuns(P.LabPk);
+  P.IPk = int4(u >> 24 & Mask8);
+  P.JPk = int4(u >> 16 & Mask8);
+  P.KPk = int4(u >> 8 & Mask8);
+  P.LPk = int4(u & Mask8);
+}
+void unpck2(Packed& P) { unpck1(P); }
+void unpck3(Packed& P) {
+  const uint32_t u = asuns(P.LabPk);
+  P.IPk = int4(u >> 16 & Mask16);
+  P.JPk = int4(u & Mask16);
+  P.KPk = 0;
+  P.LPk = 0;
+}
+
+bool i2list(int4 i, int4 j, int4 k, int4 l, int4& I, int4& J, int4& K, int4& L) {
+  I = i;
+  J = j;
+  K = k;
+  L = l;
+  if (i == j && k == l) {
+    if (i == k) {
+      L = 7;  // (II|II)
+    } else {
+      J = k;
+      K = 2;
+      L = 6;  // (II|JJ)
+    }
+    return false;
+  }
+  if (i == j) {  // k > l
+    if (i == k) {
+      J = l;
+      K = 3;
+      L = 6;  // (II|IJ)
+    } else {
+      J = k;
+      K = l;
+      L = 4;  // (II|JK)
+    }
+    return false;
+  }
+  if (k == l) {  // i > j
+    if (k == i) {
+      K = 3;
+      L = 6;  // (IJ|II) = (II|IJ)
+    } else if (k == j) {
+      K = 1;
+      L = 6;  // (IJ|JJ)
+    } else {
+      L = 5;  // (IJ|KK)
+    }
+    return false;
+  }
+  if (i == k && j == l) {
+    K = 0;
+    L = 3;  // (IJ|IJ)
+    return false;
+  }
+  if (i == k) {
+    K = l;
+    L = 0;  // (IJ|IK)
+    return false;
+  }
+  if (j == k) {
+    K = l;
+    L = 1;  // (IJ|JK)
+    return false;
+  }
+  if (j == l) {
+    L = 2;  // (IJ|KJ), K = k
+    return false;
+  }
+  return true;  // i == l cannot happen in canonical order
+}
+
+int4 i2cap(const IBFRec& Ibf) {
+  const int4 nw = Ibf(29);
+  int4 cap = 0;
+  if (Ibf(1) > 0) {
+    cap = (nw - 2) / (1 + 2 * Ibf(1));
+    while (cap > 0 && 2 * rafoff(cap) + 2 * Ibf(1) * cap > nw) --cap;
+  } else {
+    cap = (nw - 1) / std::max(Ibf(28), 3);
+  }
+  return std::clamp<int4>(cap, 0, int4(Mask15));
+}
+
+void labscf(int4 Ctl, int4& Last, IBFRec& Ibf) {
+  const uint32_t u = asuns(Ctl);
+  Last = int4(u & 1u);
+  const int4 n1 = int4(u >> 1 & Mask15), n2 = int4(u >> 16 & Mask15);
+  const int4 cap = i2cap(Ibf);
+  if ((u >> 31) != 0 || n1 + n2 > cap || (Ibf(1) > 0 && n2 != 0)) {
+    Last = 1;
+    Ibf(13) = 0;
+    Ibf(14) = 0;
+    return;
+  }
+  Ibf(13) = n1;
+  Ibf(14) = n2;
+}
+
+void iwind(int4 Unit) { rdpos()[Unit] = 0; }
+
+void iread(int4 Unit, int4 Half, int4* Buf, IBFRec& Ibf) {
+  int4* slot = Buf + Ibf(15 + Half) - 1;
+  const wlen words = Ibf(29) / 2;
+  wlen& pos = rdpos()[Unit];
+  if (Unit == 0 || itqry(Unit) - pos < words || words <= 0) {
+    slot[0] = 1;  // the file ends here: an empty last buffer
+    return;
+  }
+  fileio(2, -Unit, words, slot, pos);
+  pos += words;
+}
+
+void iwait(int4) {}
+
+IntWri::IntWri(IBFRec& Ibf, int4 Format, int4 N, const std::vector<int4>& Units, int4 NWIIB, int4 BufSeg)
+    : Ibf_(Ibf), Units_(Units), BufSeg_(BufSeg) {
+  const bool raf = Format == I2RafF || Format == I2RafP;
+  if (Format != I2Reg && !raf) mrverr("IntWri: unknown integral format " + std::to_string(Format) + ".");
+  if (N > (raf ? I2MaxNRaf : I2MaxN))
+    mrverr("The integral file holds at most " + std::to_string(raf ? I2MaxNRaf : I2MaxN) + " basis functions, not " +
+           std::to_string(N) + ".");
+  if (Units.empty() || Units.size() > 4 || NWIIB < 16 || NWIIB % 2 != 0 || BufSeg < 1)
+    mrverr("IntWri: bad integral-file layout.");
+  std::fill(Ibf.v, Ibf.v + 30, 0);
+  Ibf(1) = raf ? 2 : 0;
+  Ibf(2) = Format;
+  Ibf(5) = 1;
+  for (std::size_t s = 0; s < Units.size(); ++s) Ibf(7 + int4(s)) = Units[s];
+  Ibf(11) = BufSeg;
+  Ibf(16) = 1;
+  Ibf(17) = 1 + NWIIB;
+  Ibf(28) = 3;
+  Ibf(29) = NWIIB;
+  Cap_ = i2cap(Ibf);
+  if (raf) {
+    Ibf(19) = (Ibf(16) - 1) / 2 + rafoff(Cap_);
+    Ibf(20) = (Ibf(17) - 1) / 2 + rafoff(Cap_);
+  } else {
+    Ibf(21) = 1;
+    Ibf(22) = 1 + (Cap_ - 1) * 3;
+  }
+  Buf_.assign(NWIIB, 0);
+  conddf(Units_[0], 0);
+}
+
+void IntWri::flush(bool Last) {
+  Buf_[0] = asint((Last ? 1u : 0u) | uint32_t(N1_) << 1 | uint32_t(N2_) << 16);
+  if (NInSeg_ == BufSeg_) {
+    if (++Seg_ >= int4(Units_.size()))
+      mrverr("The integral file needs more than " + std::to_string(Units_.size()) + " segments of " +
+             std::to_string(BufSeg_) + " buffers.");
+    NInSeg_ = 0;
+    Pos_ = 0;
+    conddf(Units_[Seg_], 0);
+  }
+  const wlen words = Ibf_(29) / 2;
+  fileio(1, -Units_[Seg_], words, Buf_.data(), Pos_);
+  Pos_ += words;
+  ++NInSeg_;
+  ++NBuf_;
+  std::fill(Buf_.begin(), Buf_.end(), 0);
+  N1_ = N2_ = 0;
+  Full_ = false;
+}
+
+void IntWri::add(int4 i, int4 j, int4 k, int4 l, real8 V) {
+  if (Ibf_(1) != 0) mrverr("IntWri: a regular integral on a Raffenetti file.");
+  if (Full_) flush(false);
+  int4 I, J, K, L;
+  int4* e = nullptr;
+  if (i2list(i, j, k, l, I, J, K, L)) {
+    e = Buf_.data() + Ibf_(21) + 3 * N1_++;
+    e[0] = labgen(I, J, K, L);
+  } else {
+    e = Buf_.data() + Ibf_(22) - 3 * N2_++;
+    e[0] = labcoi(I, J, K, L);
+  }
+  std::memcpy(e + 1, &V, sizeof V);
+  ++NTot_;
+  Full_ = N1_ + N2_ == Cap_;
+}
+
+void IntWri::addraf(int4 P, int4 Q, real8 VP, real8 VK) {
+  if (Ibf_(1) == 0) mrverr("IntWri: a Raffenetti entry on a regular file.");
+  if (Full_) flush(false);
+  Buf_[1 + N1_] = labraf(P, Q);
+  const real8 val[2] = {VP, VK};
+  std::memcpy(Buf_.data() + 2 * (rafoff(Cap_) + 2 * N1_), val, sizeof val);
+  ++N1_;
+  ++NTot_;
+  Full_ = N1_ == Cap_;
+}
+
+void IntWri::close() {
+  flush(true);
+  Ibf_(24) = int4(NBuf_);
+  Ibf_(26) = int4(NTot_);
+}
+
+namespace {
+
+// The contributions of one regular entry of the first group (four distinct
+// indices) and of the second group (the code LPk of its coinciding
+// indices) to G1 and G2 from D1 and D2 (DT = D1 + D2).
+struct RegCtr {
+  const real8 *D1, *D2;
+  real8 *G1, *G2;
+  bool Coul;
+  real8 dt(long p) const { return D1[p] + D2[p]; }
+  // Coulomb a: G[x] += fa DT[y]; exchange: G[x] -= fx Dsigma[y].
+  void cou(long x, long y, real8 f) const {
+    const real8 v = f * dt(y);
+    G1[x] += v;
+    G2[x] += v;
+  }
+  void exc(long x, long y, real8 f) const {
+    if (Coul) return;
+    G1[x] -= f * D1[y];
+    G2[x] -= f * D2[y];
+  }
+  void gen(long I, long J, long K, long L, real8 V) const {
+    cou(ix(I, J), ix(K, L), 2 * V);
+    cou(ix(K, L), ix(I, J), 2 * V);
+    exc(ix(I, K), ix(J, L), V);
+    exc(ix(J, L), ix(I, K), V);
+    exc(ix(I, L), ix(J, K), V);
+    exc(ix(J, K), ix(I, L), V);
+  }
+  void coi(long I, long J, long K, int4 Code, real8 V) const {
+    switch (Code) {
+      case 1:
+      case 2: {
+        // (IJ|JK) and (IJ|KJ) are the same integral.
+        cou(ix(I, J), ix(J, K), 2 * V);
+        exc(ix(I, J), ix(J, K), V);
+        cou(ix(J, K), ix(I, J), 2 * V);
+        exc(ix(J, K), ix(I, J), V);
+        exc(ix(I, K), ix(J, J), V);
+        exc(ix(J, J), ix(I, K), 2 * V);
+        break;
+      }
+      case 3:
+        if (Coul) {
+          cou(ix(I, J), ix(I, J), 2 * V);
+        } else {
+          G1[ix(I, J)] += V * (D1[ix(I, J)] + 2 * D2[ix(I, J)]);
+          G2[ix(I, J)] += V * (2 * D1[ix(I, J)] + D2[ix(I, J)]);
+          exc(ix(I, I), ix(J, J), V);
+          exc(ix(J, J), ix(I, I), V);
+        }
+        break;
+      case 4:
+        cou(ix(I, I), ix(J, K), 2 * V);
+        cou(ix(J, K), ix(I, I), V);
+        exc(ix(I, J), ix(I, K), V);
+        exc(ix(I, K), ix(I, J), V);
+        break;
+      case 5:
+        cou(ix(I, J), ix(K, K), V);
+        cou(ix(K, K), ix(I, J), 2 * V);
+        exc(ix(I, K), ix(J, K), V);
+        exc(ix(J, K), ix(I, K), V);
+        break;
+      case 6:
+        if (K == 2) {  // (II|JJ)
+          cou(ix(I, I), ix(J, J), V);
+          cou(ix(J, J), ix(I, I), V);
+          exc(ix(I, J), ix(I, J), V);
+        } else if (K == 3) {  // (II|IJ)
+          if (Coul) {
+            cou(ix(I, I), ix(I, J), 2 * V);
+            cou(ix(I, J), ix(I, I), V);
+          } else {
+            G1[ix(I, I)] += 2 * V * D2[ix(I, J)];
+            G2[ix(I, I)] += 2 * V * D1[ix(I, J)];
+            G1[ix(I, J)] += V * D2[ix(I, I)];
+            G2[ix(I, J)] += V * D1[ix(I, I)];
+          }
+        } else if (Coul) {  // (IJ|JJ)
+          cou(ix(I, J), ix(J, J), V);
+          cou(ix(J, J), ix(I, J), 2 * V);
+        } else {
+          G1[ix(I, J)] += V * D2[ix(J, J)];
+          G2[ix(I, J)] += V * D1[ix(J, J)];
+          G1[ix(J, J)] += 2 * V * D2[ix(I, J)];
+          G2[ix(J, J)] += 2 * V * D1[ix(I, J)];
+        }
+        break;
+      case 7:
+        if (Coul) {
+          cou(ix(I, I), ix(I, I), V);
+        } else {
+          G1[ix(I, I)] += V * D2[ix(I, I)];
+          G2[ix(I, I)] += V * D1[ix(I, I)];
+        }
+        break;
+      default:  // 0, and any code outside 0-7: (IJ|IK)
+        cou(ix(I, J), ix(I, K), 2 * V);
+        exc(ix(I, J), ix(I, K), V);
+        cou(ix(I, K), ix(I, J), 2 * V);
+        exc(ix(I, K), ix(I, J), V);
+        exc(ix(I, I), ix(J, K), 2 * V);
+        exc(ix(J, K), ix(I, I), V);
+        break;
+    }
+  }
+};
+
+}  // namespace
+
+void i2fock(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, const real8* D1, const real8* D2, real8* G1, real8* G2,
+            bool Coul) {
+  const bool raf = Ibf(1) > 0;
+  if (raf && Coul) mrverr("The Coulomb matrix alone needs regular integrals on the integral file.");
+  if (Ibf(2) == 2) lnk1e();
+  const bool rd = IRMode < 2;
+  const long ntt = long(N) * (N + 1) / 2;
+  const RegCtr rc{D1, D2, G1, G2, Coul};
+  int4 cur = 1, oth = 2;
+  Ibf(25) = 0;
+  int4 unit = Ibf(7);
+  Ibf(5) = 1;
+  if (rd) {
+    iwind(unit);
+    iread(unit, 1, Buf, Ibf);
+  }
+  Ibf(24) = 1;
+  int4 last = 0;
+  const int4* ib = Buf;
+  const real8* rb = reinterpret_cast<const real8*>(Buf);
+  Packed pk;
+  auto inb = [N](int4 a) { return a >= 1 && a <= N; };
+  while (last == 0) {
+    if (rd) iwait(unit);
+    cur = std::abs(cur - 2) + 1;
+    oth = std::abs(oth - 2) + 1;
+    Ibf(15) = Ibf(15 + oth);
+    Ibf(18) = Ibf(18 + oth);
+    labscf(ib[Ibf(15) - 1], last, Ibf);
+    if (last == 0) {
+      if (long(Ibf(24)) == long(Ibf(5)) * Ibf(11)) {
+        if (Ibf(5) >= 4) {
+          last = 1;  // no fifth segment: the pass ends, and the count says so
+        } else {
+          if (rd) iwind(unit);
+          ++Ibf(5);
+          unit = Ibf(6 + Ibf(5));
+          if (rd) iwind(unit);
+        }
+      }
+      if (last == 0) {
+        if (rd) iread(unit, cur, Buf, Ibf);
+        ++Ibf(24);
+      }
+    }
+    const int4 c = Ibf(15) - 1;  // 0-based control word
+    if (!raf) {
+      for (int4 r = 0; r < Ibf(13); ++r) {
+        const int4* e = ib + c + Ibf(21) + r * Ibf(28);
+        pk.LabPk = e[0];
+        unpck1(pk);
+        if (!inb(pk.IPk) || !inb(pk.JPk) || !inb(pk.KPk) || !inb(pk.LPk)) badlab();
+        rc.gen(pk.IPk, pk.JPk, pk.KPk, pk.LPk, rdval(e + 1));
+      }
+      Ibf(25) += Ibf(13);
+      for (int4 r = Ibf(14) - 1; r >= 0; --r) {
+        const int4* e = ib + c + Ibf(22) - r * Ibf(28);
+        pk.LabPk = e[0];
+        unpck2(pk);
+        const bool kidx = pk.LPk != 3 && pk.LPk != 6 && pk.LPk != 7;
+        if (!inb(pk.IPk) || (pk.LPk != 7 && !inb(pk.JPk)) || (kidx && !inb(pk.KPk))) badlab();
+        rc.coi(pk.IPk, pk.JPk, pk.KPk, pk.LPk, rdval(e + 1));
+      }
+      Ibf(25) += Ibf(14);
+    } else {
+      for (int4 k = 0; k < Ibf(13); ++k) {
+        pk.LabPk = ib[c + 1 + k];
+        unpck3(pk);
+        const long p = pk.IPk, q = pk.JPk;
+        if (p < 1 || p > ntt || q < 1 || q > ntt) badlab();
+        const real8 vp = rb[Ibf(18) + long(k) * Ibf(1)], vk = rb[Ibf(18) + long(k) * Ibf(1) + 1];
+        G1[p - 1] += vp * D1[q - 1];
+        G1[q - 1] += vp * D1[p - 1];
+        G2[p - 1] += vk * D2[q - 1];
+        G2[q - 1] += vk * D2[p - 1];
+      }
+      Ibf(25) += Ibf(13);
+    }
+  }
+  if (rd) iwind(unit);
+  if (Ibf(25) != Ibf(26)) {
+    std::printf(" Bad integral count:  is%10d should be%10d\n", Ibf(25), Ibf(26));
+    lnk1e();
+  }
+  if (IRMode == 1) IRMode = 2;
+}
+
+void rafcmb(long NTT, real8* D1, real8* D2, int4 N) {
+  long p = 0;
+  for (int4 i = 1; i <= N; ++i)
+    for (int4 j = 1; j <= i; ++j, ++p) {
+      const real8 a = D1[p], b = D2[p], f = i == j ? 1.0 : 2.0;
+      D1[p] = f * (a + b);
+      D2[p] = f * (a - b);
+    }
+  (void)NTT;
+}
+
+void rafrec(long NTT, real8* G1, real8* G2) {
+  for (long p = 0; p < NTT; ++p) {
+    const real8 g1 = G1[p], g2 = G2[p];
+    G1[p] = g1 - g2 / 4;
+    G2[p] = g1 + g2 / 4;
+  }
+}
+
+void wri2e(int4 IPurD, int4 IPurF, int4 N, real8 Cutoff, int4 NWIIB, IBFRec& Ibf) {
+  IntWri w(Ibf, I2Reg, N, {filnum(IRwI2E, Munit(12))}, NWIIB, 1 << 30);
+  eriuni(IPurD, IPurF, Cutoff, [&w](int i, int j, int k, int l, real8 v) { w.add(i, j, k, l, v); });
+  w.close();
+  putint(IRwIBF, Ibf.data(), 30);
+}
+
+}  // namespace mrv

@@ -1,0 +1,197 @@
+#include "util/intfile/intfile.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "testing/errcapt.h"
+#include "testing/testrwf.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+namespace {
+
+long pr(long i, long j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; }
+
+// The list and code of every kind of coinciding indices, and the labels
+// carrying them through unpacking.
+TEST(IntFile, ListsCodesAndLabels) {
+  struct {
+    int4 i, j, k, l;
+    bool gen;
+    int4 I, J, K, L;
+  } cases[] = {
+      {4, 3, 2, 1, true, 4, 3, 2, 1},
+      {3, 3, 3, 3, false, 3, 3, 3, 7},
+      {3, 3, 2, 2, false, 3, 2, 2, 6},
+      {3, 3, 3, 1, false, 3, 1, 3, 6},
+      {3, 3, 2, 1, false, 3, 2, 1, 4},
+      {3, 1, 3, 3, false, 3, 1, 3, 6},
+      {3, 2, 2, 2, false, 3, 2, 1, 6},
+      {3, 2, 1, 1, false, 3, 2, 1, 5},
+      {3, 2, 3, 2, false, 3, 2, 0, 3},
+      {3, 2, 3, 1, false, 3, 2, 1, 0},
+      {4, 2, 2, 1, false, 4, 2, 1, 1},
+      {4, 2, 3, 2, false, 4, 2, 3, 2},
+      {255, 254, 253, 1, true, 255, 254, 253, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.i) + std::to_string(c.j) + std::to_string(c.k) + std::to_string(c.l));
+    int4 I, J, K, L;
+    EXPECT_EQ(i2list(c.i, c.j, c.k, c.l, I, J, K, L), c.gen);
+    EXPECT_EQ(I, c.I);
+    EXPECT_EQ(J, c.J);
+    EXPECT_EQ(K, c.K);
+    EXPECT_EQ(L, c.L);
+    Packed p;
+    p.LabPk = c.gen ? labgen(I, J, K, L) : labcoi(I, J, K, L);
+    c.gen ? unpck1(p) : unpck2(p);
+    EXPECT_EQ(p.IPk, I);
+    EXPECT_EQ(p.JPk, J);
+    EXPECT_EQ(p.KPk, K);
+    EXPECT_EQ(p.LPk, L);
+  }
+  Packed p;
+  p.LabPk = labraf(65535, 40000);
+  unpck3(p);
+  EXPECT_EQ(p.IPk, 65535);
+  EXPECT_EQ(p.JPk, 40000);
+}
+
+// Random integrals with the eightfold symmetry over N functions, written
+// through the writer: every index pattern occurs.
+struct Eri {
+  int N;
+  std::vector<double> v;  // all N^4, (ij|kl) at ((i N + j) N + k) N + l, 0-based
+  double operator()(int i, int j, int k, int l) const { return v[((i * N + j) * N + k) * N + l]; }
+};
+Eri randeri(int N) {
+  Eri e{N, std::vector<double>(std::size_t(N) * N * N * N)};
+  std::mt19937 g(5);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j <= i; ++j)
+      for (int k = 0; k < N; ++k)
+        for (int l = 0; l <= k; ++l) {
+          if (pr(i + 1, j + 1) < pr(k + 1, l + 1)) continue;
+          const double x = u(g);
+          for (auto [a, b, c, d] :
+               {std::array{i, j, k, l}, std::array{j, i, k, l}, std::array{i, j, l, k}, std::array{j, i, l, k},
+                std::array{k, l, i, j}, std::array{l, k, i, j}, std::array{k, l, j, i}, std::array{l, k, j, i}})
+            e.v[((a * N + b) * N + c) * N + d] = x;
+        }
+  return e;
+}
+void wrall(IntWri& W, const Eri& E) {
+  for (int i = 1; i <= E.N; ++i)
+    for (int j = 1; j <= i; ++j)
+      for (int k = 1; k <= i; ++k)
+        for (int l = 1; l <= k; ++l)
+          if (pr(i, j) >= pr(k, l)) W.add(i, j, k, l, E(i - 1, j - 1, k - 1, l - 1));
+}
+
+// The contraction of every pattern against J and K summed over all index
+// orders: G1 = J(D1 + D2) - K(D1), G2 = J(D1 + D2) - K(D2).
+TEST(IntFile, PatternsGiveCoulombAndExchange) {
+  TestRwf rwf;
+  const int n = 6;
+  const long ntt = n * (n + 1) / 2;
+  const Eri e = randeri(n);
+  IBFRec ibf{};
+  IntWri w(ibf, I2Reg, n, {3001, 3002}, 40, 100);  // 13 entries a buffer
+  wrall(w, e);
+  w.close();
+  EXPECT_EQ(ibf(26), ntt * (ntt + 1) / 2);
+  EXPECT_EQ(ibf(8), 3002);
+  std::mt19937 g(9);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<double> d1(ntt), d2(ntt), g1(ntt, 0.0), g2(ntt, 0.0);
+  for (long p = 0; p < ntt; ++p) d1[p] = u(g), d2[p] = u(g);
+  auto D = [&](const std::vector<double>& d, int i, int j) { return d[pr(i + 1, j + 1) - 1]; };
+  std::vector<double> buf(40);
+  int4 mode = 0;
+  i2fock(ibf, reinterpret_cast<int4*>(buf.data()), mode, n, d1.data(), d2.data(), g1.data(), g2.data());
+  double dev = 0.0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j) {
+      double jj = 0.0, ka = 0.0, kb = 0.0;
+      for (int k = 0; k < n; ++k)
+        for (int l = 0; l < n; ++l) {
+          jj += e(i, j, k, l) * (D(d1, k, l) + D(d2, k, l));
+          ka += e(i, k, j, l) * D(d1, k, l);
+          kb += e(i, k, j, l) * D(d2, k, l);
+        }
+      dev = std::max(
+          {dev, std::abs(g1[pr(i + 1, j + 1) - 1] - (jj - ka)), std::abs(g2[pr(i + 1, j + 1) - 1] - (jj - kb))});
+    }
+  EXPECT_LT(dev, 1e-12);
+}
+
+// A file of (II|II) entries alone: G1(I,I) += V D2(I,I), G2(I,I) += V D1(I,I).
+TEST(IntFile, SelfCoulombEntriesAlone) {
+  TestRwf rwf;
+  IBFRec ibf{};
+  IntWri w(ibf, I2Reg, 3, {3001}, 64, 10);
+  w.add(1, 1, 1, 1, 2.0);
+  w.add(3, 3, 3, 3, 5.0);
+  w.close();
+  const std::vector<double> d1{1, 7, 2, 7, 7, 3}, d2{4, 7, 5, 7, 7, 6};
+  std::vector<double> g1(6, 0.0), g2(6, 0.0), buf(64);
+  int4 mode = 0;
+  i2fock(ibf, reinterpret_cast<int4*>(buf.data()), mode, 3, d1.data(), d2.data(), g1.data(), g2.data());
+  EXPECT_EQ(g1, (std::vector<double>{8, 0, 0, 0, 0, 30}));
+  EXPECT_EQ(g2, (std::vector<double>{2, 0, 0, 0, 0, 15}));
+}
+
+// A file that lost an integral, one that ends early, one whose control
+// word is not this writer's, a label beyond the basis: the pass never
+// reads past the file and ends the link with the message.
+TEST(IntFile, DamagedFilesEndTheLink) {
+  const int n = 5;
+  const Eri e = randeri(n);
+  std::vector<double> d(15, 0.1), g1(15), g2(15), buf(40);
+  int4* ib = reinterpret_cast<int4*>(buf.data());
+  struct {
+    const char* what;
+    const char* msg;
+  } cases[] = {{"dropped", " Bad integral count:  is       119 should be       120"},
+               {"truncated", " Bad integral count:  is        39 should be       120"},
+               {"foreign", " Bad integral count:  is        13 should be       120"},
+               {"label", " Integral label out of range in the integral file."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestRwf rwf;
+    IBFRec ibf{};
+    IntWri w(ibf, I2Reg, n, {3001}, 40, 100);
+    wrall(w, e);
+    w.close();
+    std::vector<int4> b(40);
+    const std::string what = c.what;
+    if (what == "dropped") {
+      // One entry fewer in the second buffer.
+      fileio(2, -3001, 20, b.data(), 20);
+      b[0] -= (b[0] >> 1 & 0x7fff) > 0 ? 2 : 1 << 16;
+      fileio(1, -3001, 20, b.data(), 20);
+    } else if (what == "truncated") {
+      conddf(3001, 3 * 20 + 7);
+    } else if (what == "foreign") {
+      fileio(2, -3001, 20, b.data(), 20);
+      b[0] = 0x7ffffffe;
+      fileio(1, -3001, 20, b.data(), 20);
+    } else {
+      fileio(2, -3001, 20, b.data(), 0);
+      b[ibf(22)] = labcoi(n + 1, 1, 1, 7);  // the first buffer's first coincidence entry
+      fileio(1, -3001, 20, b.data(), 0);
+    }
+    int4 mode = 0;
+    const std::string out = errcapt([&] { i2fock(ibf, ib, mode, n, d.data(), d.data(), g1.data(), g2.data()); });
+    EXPECT_NE(out.find(c.msg), std::string::npos) << out;
+  }
+}
+
+}  // namespace
+}  // namespace mrv
