@@ -125,8 +125,8 @@ const std::vector<KwEntry>& kwtab() {
       {.name = "Pure", .group = "functions", .iops = {{301, 6, 1}, {301, 7, 1}}},
       {.name = "Cartesian", .group = "functions", .iops = {{301, 6, 2}, {301, 7, 2}}},
       // SCF options (link 502): cycles, criterion, level shift, direct SCF,
-      // final iteration, DIIS, integrals kept in memory; stored integrals
-      // are refused.
+      // stored integrals (conventional), final iteration, DIIS, integrals
+      // kept in memory.
       {.name = "SCF",
        .arg = KwArg::Options,
        .opts = {{.name = "MaxIter",
@@ -148,9 +148,8 @@ const std::vector<KwEntry>& kwtab() {
                 {.name = "Direct", .iops = {{502, 5, 2}}},
                 {.name = "NoFinal", .iops = {{502, 20, 0}}},
                 {.name = "NoDIIS", .iops = {{502, 22, 1}}},
-                {.name = "Conventional",
-                 .refuse = "SCF=Conventional is not available: the suite has no stored two-electron integrals "
-                           "yet (the SCF is direct)."},
+                // Stored integrals: computed once onto the integral file.
+                {.name = "Conventional", .iops = {{502, 5, 1}}},
                 // The integrals in memory (canonical Raffenetti forms),
                 // or the link ends when they do not fit.
                 {.name = "InMemory", .aliases = {"InCore"}, .iops = {{502, 19, 3}}}}},

@@ -11,12 +11,14 @@
 #include "cycctl.h"
 #include "denchk.h"
 #include "dgfock.h"
+#include "fofopn.h"
 #include "inccof.h"
 #include "morvane/recnums.h"
 #include "util/base/digit.h"
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
 #include "util/base/vecops.h"
+#include "util/fock/fofclo.h"
 #include "util/fock/fofdir.h"
 #include "util/fock/fofmem.h"
 #include "util/linalg/linalg.h"
@@ -243,7 +245,13 @@ void CycOpn(CycArg& A) {
       A.ICntrl += 40;
     const real8 cut = fcutof(A, C, ncyc, rms);
     tstamp(1, "Before 2e terms.");
-    if (A.ISto >= 3 && A.IOp52 <= 0)
+    if (!A.Direct && A.Closed) {
+      // The closed-shell build from the file takes the total density.
+      ascale(ntt, 2.0, A.PA, A.PA);
+      fofclo(*A.Ibf, A.Buf2E, A.IRMode, n, A.PA, A.FA, A.RComp ? nullptr : A.FB);
+    } else if (!A.Direct) {
+      FoFOpn(6, n, *A.Ibf, A.PA, A.PB, A.FA, A.FB, A.Buf2E, 0, A.IRMode);
+    } else if (A.ISto >= 3 && A.IOp52 <= 0)
       fofmem(A.ISto == 4 ? 2 : -2, ispin, nset, A.IPurD, A.IPurF, n, A.R1, A.R2, A.PA, A.RComp ? nullptr : A.PB, A.FA,
              A.RComp ? nullptr : A.FB);
     else

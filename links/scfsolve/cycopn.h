@@ -47,6 +47,13 @@ struct CycArg {
   int4 ISto = 1;
   int4 IOp52 = 0;
   const real8 *R1 = nullptr, *R2 = nullptr;
+  // Conventional SCF (Direct false): /IBF/ of the integral file, the two
+  // buffers (2 intowp(/IBF/ word 29) words) and the read mode (0 the file
+  // read in every cycle; 1 read in the first and kept in the buffers,
+  // storage method 2).
+  IBFRec* Ibf = nullptr;
+  int4* Buf2E = nullptr;
+  int4 IRMode = 0;
   // Records: the three extrapolation scratch files, the orthogonalising
   // vectors (0 when not used).
   int4 IRwExP = 0, IRwExA = 0, IRwExB = 0, IRwX = 0;

@@ -17,7 +17,7 @@ SCFLay scflay(const SCFLayIn& In) {
   if (In.CG) L.NAll = 0;
   L.NAllTT = L.NAll * (L.NAll + 1) / 2;
   L.NAllSq = L.NAll * L.NAll;
-  L.NWIIB = 0;  // direct: no integral-file label area
+  L.NWIIB = In.Direct ? 0 : In.NWIIB;  // the integral file's buffer (none for direct SCF)
   const long npr = std::max(In.NProc + 2, 5);
   L.INEq = 1;
   L.LenNEq = 0;
@@ -49,7 +49,7 @@ SCFLay scflay(const SCFLayIn& In) {
     L.IMin1 = std::max({L.IMin1, n * (na + 8), na * (n + na)});
   }
   L.IMin = std::max(L.IMin1, 2 * intowp(L.NWIIB) + L.IV - 1);
-  L.IEndB = L.IMin;
+  L.IEndB = (!In.Direct && In.NBufF <= 2) ? intowp(L.NWIIB) * In.NBufF + L.IMin1 : L.IMin;
   L.IEnd = std::max(L.IMin, L.IEndB);
   L.LenSav = In.IOp52;
   L.IDIIS = L.IV + L.NAllTT + L.NAllSq;
@@ -127,6 +127,12 @@ int4 intsto(const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MDV, long& NInMem) 
   if (IntTyp == 3) {
     std::printf(" Could not store integrals in canonical form, short by%12ld words.\n", ncn + In.CycWork - MDV);
     lnk1e();
+  }
+  if ((IntTyp == 0 || IntTyp == 2) && !In.Direct && In.NBufF <= 2 && L.IEndB + In.CycWork <= MDV) {
+    // The whole file in the buffer area, read in the first cycle.
+    L.IBuf2E = L.IMin1 + 1;
+    if (ipsave(0) <= 1) std::printf(" Two-electron integrals will be kept in memory, NGetB=%12ld.\n", L.IEndB);
+    return 2;
   }
   if (IntTyp != 0 && IntTyp != 1 && IntTyp >= 0) {
     std::printf(" Failed to select integral storage method, IntTyp=%10d.\n", IntTyp);

@@ -28,7 +28,10 @@ struct SCFLayIn {
   int4 NProc = 1;
   bool RComp = false, DIIS = true, CG = false, Direct = true, Onsager = false;
   bool TwoForms = false;  // both Raffenetti forms would be kept
-  long CycWork = 0;       // words the cycle takes after IEnd besides the areas
+  // The integral file of a conventional SCF (/IBF/ words 29 and 24): the
+  // integers of one buffer and the buffers on the file (0 for direct SCF).
+  int4 NWIIB = 0, NBufF = 0;
+  long CycWork = 0;  // words the cycle takes after IEnd besides the areas
 };
 
 // The layout of the work array for storage method 1.
@@ -42,8 +45,11 @@ long nreqcn(const SCFLayIn& In, const SCFLay& L);
 // The storage method for the request IntTyp (IOp(19) units digit, negative
 // for the automatic choice) with MDV words at hand: 3 (Raffenetti forms in
 // canonical form in memory) when they fit with the cycle's work (CycWork)
-// and the request allows it, otherwise 1 (integrals recomputed in every
-// cycle); requests that cannot be met end the link with their messages.
+// and the request allows it; for a conventional SCF whose integral file has
+// at most two buffers, 2 (the file read into the buffer area once, which
+// then starts at IMin1 + 1) when IntTyp is 0 or 2 and it fits; otherwise 1
+// (integrals recomputed, or read from the file, in every cycle); requests
+// that cannot be met end the link with their messages.
 // For method 3 the areas of the forms are placed after IV (IR1, IR2, LenR)
 // and IV, IBuf2E, IMin1, IMin and IEnd move past them; NInMem is the count
 // of integrals held (0 for method 1).  Method 4 (square form) is never

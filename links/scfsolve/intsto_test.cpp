@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "runtime/sys/stop.h"
@@ -138,6 +139,43 @@ TEST(IntSto, StorageChoice) {
   c = choose(in, 1, l.IMin - 1);
   EXPECT_TRUE(c.ended);
   EXPECT_NE(c.log.find(" Out of memory in UHFOPN:"), std::string::npos);
+}
+
+// A conventional SCF keeps an integral file of at most two buffers in the
+// buffer area (method 2) when IntTyp is 0 or 2 and it fits; the buffer area
+// then starts at IMin1 + 1 and the layout ends at IEndB.  A longer file, a
+// request for method 1, or too little memory read the file in every cycle.
+TEST(IntSto, FileInMemory) {
+  SCFLayIn in = water();
+  in.Direct = false;
+  in.NWIIB = 1000;
+  in.CycWork = 5000;
+  struct {
+    int4 nbuf, inttyp;
+    long mdv;
+    int4 method;
+  } cases[] = {{1, 0, 10000000, 2}, {2, 2, 10000000, 2}, {3, 0, 10000000, 1}, {2, 1, 10000000, 1}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.nbuf) + " buffers, IntTyp " + std::to_string(k.inttyp));
+    in.NBufF = k.nbuf;
+    const SCFLay l = scflay(in);
+    EXPECT_EQ(l.NWIIB, 1000);
+    EXPECT_EQ(l.IMin, std::max(l.IMin1, 2 * 500 + l.IV - 1));
+    EXPECT_EQ(l.IEndB, k.nbuf <= 2 ? 500 * k.nbuf + l.IMin1 : l.IMin);
+    const Choice c = choose(in, k.inttyp, k.mdv);
+    EXPECT_EQ(c.method, k.method);
+    if (k.method == 2) {
+      EXPECT_EQ(c.lay.IBuf2E, l.IMin1 + 1);
+      EXPECT_EQ(c.log, " Two-electron integrals will be kept in memory, NGetB=" + i12(l.IEndB) + ".\n");
+    } else {
+      EXPECT_EQ(c.log, "");
+    }
+  }
+  // One word short of the file and the cycle's work: read in every cycle.
+  in.NBufF = 2;
+  const SCFLay l = scflay(in);
+  EXPECT_EQ(choose(in, 0, l.IEndB + in.CycWork).method, 2);
+  EXPECT_EQ(choose(in, 0, l.IEndB + in.CycWork - 1).method, 1);
 }
 
 }  // namespace

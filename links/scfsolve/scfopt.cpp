@@ -78,8 +78,6 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   if (o.CrRMS == 0.0)
     refuse(6, IOp(6) < 0 ? "Illegal SCF convergence criterion IOp(6)=" + std::to_string(IOp(6)) + "."
                          : "Illegal SCF convergence criterion 10**(-" + std::to_string(IOp(6)) + ").");
-  if (!o.Direct)
-    refuse(5, "Stored two-electron integrals are not available in this build: the SCF must be direct (SCF=Direct).");
   if (o.IOp41 < -2) refuse(41, "Unrecognized value for IOp(41)=" + fmtI(IOp(41), 12) + ".");
   for (int4 k : DFTIOps)
     if (IOp(k) != 0)

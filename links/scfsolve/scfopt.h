@@ -32,7 +32,7 @@ struct SCFOpt {
   bool RComp = false;  // IOp(12) = 1 on a closed shell: one set of densities and Fock matrices held
 
   // IOp(5): the Fock formation.
-  bool Direct = true;  // units digit 2 or more: a direct SCF (the only kind this build runs)
+  bool Direct = true;  // units digit 2 or more: a direct SCF; else the integrals are stored (conventional SCF)
   int4 ICntrl = 0;     // the tens to the ten-thousands digit: the Fock-formation control word
   int4 IncDig = 0;     // from the hundred-thousands digit up: incremental formation 0 when direct, 2 always, else never
   bool PrtDir = false;  // IOp(33) > 0 (IOp(34) does not count) with a direct SCF: the log says so
@@ -108,7 +108,7 @@ struct SCFOpt {
 
   // The first value the link refuses, as it prints it ("" none), and the
   // option it belongs to (0 none), in the order the link checks them:
-  // IOp(6), IOp(5), IOp(41), the density-functional options (IOp(51),
+  // IOp(6), IOp(41), the density-functional options (IOp(51),
   // IOp(42), IOp(44) to IOp(47), IOp(25): density functionals are not
   // available yet, so any of them not 0 is refused by name), IOp(49),
   // IOp(38), IOp(40) with IOp(53).  The driver reports it at the place of

@@ -80,7 +80,7 @@ SCFOpt single() {
   return o;
 }
 
-// IOp(5) = 1 besides its refusal: no orbital check and no incremental
+// IOp(5) = 1, stored integrals: no orbital check and no incremental
 // formation, which follow a direct SCF.
 void notdirect(SCFOpt& o) {
   o.Direct = false;
@@ -172,15 +172,7 @@ TEST(SCFOpt, DecodesEachOption) {
          o.IncMem = true;
        }},
       {"IOp(5): the digits of a negative value", {{5, -12}}, {}, [](SCFOpt& o) { o.ICntrl = 1; }},
-      {"IOp(5): not direct",
-       {{5, 1}},
-       {},
-       [](SCFOpt& o) {
-         notdirect(o);
-         refused(o, 5,
-                 "Stored two-electron integrals are not available in this build: the SCF must be direct"
-                 " (SCF=Direct).");
-       }},
+      {"IOp(5): not direct", {{5, 1}}, {}, [](SCFOpt& o) { notdirect(o); }},
       // Criteria.
       {"IOp(6)",
        {{6, 5}},
@@ -402,15 +394,13 @@ TEST(SCFOpt, DecodesEachOption) {
          o.CrRMS = o.CrMax = 0.0;
          refused(o, 6, "Illegal SCF convergence criterion 10**(-30).");
        }},
-      {"IOp(5) before IOp(49)",
+      {"IOp(5) = 1 (stored integrals) with IOp(49)",
        {{5, 1}, {49, 2}},
        {},
        [](SCFOpt& o) {
          notdirect(o);
          o.IOp49 = 2;
-         refused(o, 5,
-                 "Stored two-electron integrals are not available in this build: the SCF must be direct"
-                 " (SCF=Direct).");
+         refused(o, 49, "Conjugate-gradient SCF is not available in this build.");
        }},
       {"IOp(41) before IOp(49)",
        {{41, -5}, {49, 22}},

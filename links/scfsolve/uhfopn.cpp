@@ -16,11 +16,13 @@
 #include "scfopt.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
+#include "util/base/tstcor.h"
 #include "util/base/vecops.h"
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
 #include "util/fock/fofdir.h"
 #include "util/fock/regraf.h"
+#include "util/intfile/intfile.h"
 #include "util/job/chainx.h"
 #include "util/linalg/linalg.h"
 #include "util/molecule/getnop.h"
@@ -33,6 +35,12 @@
 namespace mrv {
 
 namespace {
+
+// The integral file of a conventional SCF: integrals below I2Cut are left
+// out (the direct build screens its quartets at the same level), and a
+// buffer holds I2NWIIB integers (21845 regular entries, 256 KiB).
+constexpr real8 I2Cut = 1.0e-12;
+constexpr int4 I2NWIIB = 65536;
 
 void need(int4 rec, const char* what) {
   if (itqry(rec) <= 0) mrverr(std::string("The SCF has no ") + what + " (file " + std::to_string(rec) + ").");
@@ -334,6 +342,14 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   need(IRwPA, "guess density");
   need(IRwIBF, "integral-file description");
 
+  // Conventional SCF: the integrals computed once, onto the integral file,
+  // before the storage is chosen (the layout takes the file's buffers).
+  IBFRec ibf{};
+  if (!o.Direct) {
+    wri2e(ipurd, ipurf, n, I2Cut, I2NWIIB, ibf);
+    if (ipsave(0) == 0) std::printf(" Two-electron integrals stored:%12d integrals in%8d buffers.\n", ibf(26), ibf(24));
+  }
+
   // Two-electron integral symmetry: used as IOp(17) says only when the
   // integrals come with symmetry data (/IBF/ word 30).  The integrals are
   // recomputed over the whole basis, so the Fock matrices need no
@@ -344,6 +360,8 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
 
   // Work array and integral storage.
   SCFLayIn li = layin(o, n, m, nb6, nae);
+  li.NWIIB = ibf(29);
+  li.NBufF = ibf(24);
   SCFLay lay = scflay(li);
   if (o.IPrint > 0) prlay(lay, n);
   if (a.IOp52 == -2) a.IOp52 = static_cast<int4>(std::max(0L, mdv - lay.IMin));
@@ -361,6 +379,8 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     std::printf(" IEnd=%10ld IEndB=%10ld NGot=%10ld MDV=%10ld\n LenX=%10ld\n", lay.IEnd, lay.IEndB, mdv, mdvb,
                 mdvb - 2 * intowp(lay.NWIIB));
   }
+  if (!o.Direct && a.ISto >= 3)
+    mrverr("Raffenetti integrals in memory from the integral file are not available in this build.");
   if (a.ISto >= 3) memint(o, li, lay, ninmem, X, a);
 
   // Records of the cycle.
@@ -380,8 +400,15 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   a.FA = X + lay.IFA - 1;
   a.FB = X + lay.IFB - 1;
   a.H = X + lay.IV - 1;
-  a.Free = X + lay.IEnd;
-  a.LFree = mdv - lay.IEnd;
+  // The integral file's two buffers after the layout's end (storage
+  // method 2 keeps the whole file in them after the first cycle).
+  const long lbuf = o.Direct ? 0 : 2 * intowp(ibf(29));
+  tstcor(lay.IEnd + lbuf, mdv, "UHFOPN");
+  a.Ibf = &ibf;
+  a.Buf2E = o.Direct ? nullptr : reinterpret_cast<int4*>(X + lay.IEnd);
+  a.IRMode = a.ISto == 2 ? 1 : 0;
+  a.Free = X + lay.IEnd + lbuf;
+  a.LFree = mdv - lay.IEnd - lbuf;
   CycOpn(a);
 
   // Hartree-Fock: the method of the label.

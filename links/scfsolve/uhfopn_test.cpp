@@ -455,7 +455,6 @@ TEST_F(SCF, RefusedRequests) {
     int iop, val;
     const char* msg;
   } cases[] = {
-      {5, 0, " Stored two-electron integrals are not available in this build: the SCF must be direct (SCF=Direct).\n"},
       {41, -3, " Unrecognized value for IOp(41)=          -3.\n"},
       {44, 402, " Density functionals are not available in this build yet: IOp(44)=402 is refused.\n"},
       {38, 6, " Illegal IOp(38)=           6.\n"},
@@ -645,6 +644,65 @@ TEST_F(SCF, EnergiesWithPureAndCartesianDFunctions) {
     EXPECT_NEAR(e[31], c.e, 1e-7) << log;
     EXPECT_NEAR(e[43], c.s2, 1e-5);
   }
+}
+
+}  // namespace
+}  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// Conventional SCF (IOp(5) = 1): the integrals onto the integral file once,
+// every Fock matrix from it; the energies equal the direct ones and the
+// references (STO-3G, testing/refener.h).  Water's file fits the two
+// buffers and is kept in memory; IOp(19) = 1 reads it in every cycle; a
+// closed shell held in one set (RComp), UHF and ROHF go through the
+// closed-shell and open-shell builds.  Integrals in memory cannot come
+// from the file.
+TEST_F(SCF, ConventionalIntegrals) {
+  struct {
+    const char* mol;
+    const char* method;  // RHF, UHF, ROHF
+    int4 iop19, iop12;
+    const char* line;  // a line of the conventional run's log
+  } cases[] = {
+      {"H2O", "RHF", 0, 0, " Two-electron integrals will be kept in memory, NGetB="},
+      {"H2O", "RHF", 1, 0, " Two-electron integrals stored:"},
+      {"H2O", "RHF", 0, 1, " Two-electron integrals stored:"},
+      {"NH2", "UHF", 1, 0, " UHF open shell SCF:"},
+      {"CH2", "UHF", 0, 0, " Two-electron integrals will be kept in memory, NGetB="},
+      {"NH2", "ROHF", 1, 0, " Restricted open shell SCF:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mol) + " " + c.method + " IOp(19)=" + std::to_string(c.iop19) +
+                 " IOp(12)=" + std::to_string(c.iop12));
+    real8 e[2] = {0.0, 0.0};
+    for (int4 iop5 : {1, 2}) {
+      setup(sys(c.mol), "STO-3G");
+      if (std::string(c.method) == "ROHF") ilsw(1, 22, 1);
+      IOp(5) = iop5;
+      IOp(19) = c.iop19;
+      IOp(12) = c.iop12;
+      const std::string log = run();
+      e[iop5 - 1] = e501()[31];
+      if (iop5 == 1) {
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string(" SCF Done:  E(") + c.method + ") ="), std::string::npos) << log;
+      }
+    }
+    EXPECT_NEAR(e[0], e[1], 1e-9);
+    EXPECT_NEAR(e[0], refener(c.mol, "STO-3G", c.method).e, 1e-7);
+  }
+  setup(H2O, "STO-3G");
+  IOp(5) = 1;
+  IOp(19) = -4;
+  std::vector<real8> x(4000000);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(SCFDrv(x.data(), static_cast<long>(x.size())), ErrorEnd);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("Raffenetti integrals in memory from the integral file are not available in this build."),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

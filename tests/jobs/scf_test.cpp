@@ -136,14 +136,32 @@ TEST_F(SCFJob, OptionsOfTheRoute) {
   EXPECT_EQ(count(log, " Virtual orbitals will be shifted by   0.300 hartree.\n"), 1) << log;
   EXPECT_NEAR(donee(log), mrv::refener("H2O", "STO-3G", "RHF").e, 2e-10);
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
+}
 
-  const std::string conv = job("scfconv", 1);
-  EXPECT_EQ(count(conv,
-                  " SCF=Conventional is not available: the suite has no stored two-electron integrals yet (the SCF"
-                  " is direct).\n"),
-            1)
-      << conv;
-  EXPECT_EQ(count(conv, "l101.exe"), 0) << conv;
+// Conventional SCF (SCF=Conventional): the integrals computed once onto the
+// integral file and every Fock matrix formed from it.  Each step runs
+// conventional, then direct: RHF water, UHF NH2 and CH2, ROHF NH2 (6-31G*),
+// and water STO-3G.  The files fit the two buffers and are kept in memory,
+// but those of NH2, read in every cycle (IOp(502/19=1)).  The
+// energies equal the direct ones and the held references (Psi4,
+// testing/refener.h).
+TEST_F(SCFJob, ConventionalEqualsDirect) {
+  const std::string log = job("scfconv", 0);
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 10) << log;
+  EXPECT_EQ(count(log, " Two-electron integrals stored:"), 5) << log;
+  EXPECT_EQ(count(log, " Two-electron integrals will be kept in memory, NGetB="), 3) << log;
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 10u) << log;
+  using mrv::refener;
+  const mrv::RefEner* ref[5] = {&refener("H2O", "6-31G*", "RHF"), &refener("NH2", "6-31G*", "UHF"),
+                                &refener("CH2", "6-31G*", "UHF"), &refener("NH2", "6-31G*", "ROHF"),
+                                &refener("H2O", "STO-3G", "RHF")};
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(d[2 * k].e, d[2 * k + 1].e, 1e-9);
+    EXPECT_NEAR(d[2 * k].e, ref[k]->e, 1e-7);
+  }
+  EXPECT_TRUE(leftsegments().empty());
 }
 
 // A density-functional option of the SCF set by hand (IOp(502/44)): refused
