@@ -248,9 +248,12 @@ void CycOpn(CycArg& A) {
     if (!A.Direct && A.Closed) {
       // The closed-shell build from the file takes the total density.
       ascale(ntt, 2.0, A.PA, A.PA);
-      fofclo(*A.Ibf, A.Buf2E, A.IRMode, n, A.PA, A.FA, A.RComp ? nullptr : A.FB);
+      if (A.ISto >= 3)
+        fofclm(A.ISto == 4 ? 2 : -2, n, A.R1, A.PA, A.FA, A.RComp ? nullptr : A.FB);
+      else
+        fofclo(*A.Ibf, A.Buf2E, A.IRMode, n, A.PA, A.FA, A.RComp ? nullptr : A.FB);
     } else if (!A.Direct) {
-      FoFOpn(6, n, *A.Ibf, A.PA, A.PB, A.FA, A.FB, A.Buf2E, 0, A.IRMode);
+      FoFOpn(6, n, *A.Ibf, A.PA, A.PB, A.FA, A.FB, A.Buf2E, 0, A.IRMode, A.ISto >= 3 ? A.ISto : 0, A.R1, A.R2);
     } else if (A.ISto >= 3 && A.IOp52 <= 0)
       fofmem(A.ISto == 4 ? 2 : -2, ispin, nset, A.IPurD, A.IPurF, n, A.R1, A.R2, A.PA, A.RComp ? nullptr : A.PB, A.FA,
              A.RComp ? nullptr : A.FB);

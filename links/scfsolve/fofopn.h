@@ -16,8 +16,10 @@ namespace mrv {
 // to be expanded over the symmetry operations, which only unsorted
 // Raffenetti integrals allow; the integral files of this build carry no
 // symmetry (/IBF/ word 30 = 0).  A wrong integral count ends the link
-// (" Bad integral count:").
+// (" Bad integral count:").  ISupM 3 (canonical) or 4 (square) takes the
+// integrals from the Raffenetti forms S1 and S2 that lodraf made of the
+// file instead (util/fock/fofclo.h).
 void FoFOpn(int IOut, int4 N, IBFRec& Ibf, real8* D1, real8* D2, real8* G1, real8* G2, int4* Buf, int4 ISymM,
-            int4& IRMode);
+            int4& IRMode, int4 ISupM = 0, const real8* S1 = nullptr, const real8* S2 = nullptr);
 
 }  // namespace mrv

@@ -20,6 +20,7 @@
 #include "util/base/vecops.h"
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
+#include "util/fock/fofclo.h"
 #include "util/fock/fofdir.h"
 #include "util/fock/regraf.h"
 #include "util/intfile/intfile.h"
@@ -379,9 +380,9 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     std::printf(" IEnd=%10ld IEndB=%10ld NGot=%10ld MDV=%10ld\n LenX=%10ld\n", lay.IEnd, lay.IEndB, mdv, mdvb,
                 mdvb - 2 * intowp(lay.NWIIB));
   }
-  if (!o.Direct && a.ISto >= 3)
-    mrverr("Raffenetti integrals in memory from the integral file are not available in this build.");
-  if (a.ISto >= 3) memint(o, li, lay, ninmem, X, a);
+  if (!o.Direct && a.ISto >= 3 && a.IOp52 > 0)
+    mrverr("A count of integrals to keep in memory (IOp(52)) needs a direct SCF.");
+  if (a.ISto >= 3 && o.Direct) memint(o, li, lay, ninmem, X, a);
 
   // Records of the cycle.
   cycrec(o.Closed, o.RComp, n, m);
@@ -409,6 +410,12 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   a.IRMode = a.ISto == 2 ? 1 : 0;
   a.Free = X + lay.IEnd + lbuf;
   a.LFree = mdv - lay.IEnd - lbuf;
+  if (!o.Direct && a.ISto >= 3) {
+    // The file into memory once as the Raffenetti forms of the n functions.
+    a.R1 = X + lay.IR1 - 1;
+    a.R2 = X + lay.IR2 - 1;
+    lodraf(a.ISto == 4 ? 2 : -2, li.TwoForms ? 2 : 1, ibf, a.Buf2E, n, X + lay.IR1 - 1, X + lay.IR2 - 1);
+  }
   CycOpn(a);
 
   // Hartree-Fock: the method of the label.

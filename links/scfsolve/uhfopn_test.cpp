@@ -657,8 +657,9 @@ namespace {
 // references (STO-3G, testing/refener.h).  Water's file fits the two
 // buffers and is kept in memory; IOp(19) = 1 reads it in every cycle; a
 // closed shell held in one set (RComp), UHF and ROHF go through the
-// closed-shell and open-shell builds.  Integrals in memory cannot come
-// from the file.
+// closed-shell and open-shell builds.  The file also goes into memory as
+// the Raffenetti forms (lodraf), square or canonical; but not a count of
+// integrals to keep (IOp(52)), which only a direct SCF can recompute.
 TEST_F(SCF, ConventionalIntegrals) {
   struct {
     const char* mol;
@@ -672,6 +673,9 @@ TEST_F(SCF, ConventionalIntegrals) {
       {"NH2", "UHF", 1, 0, " UHF open shell SCF:"},
       {"CH2", "UHF", 0, 0, " Two-electron integrals will be kept in memory, NGetB="},
       {"NH2", "ROHF", 1, 0, " Restricted open shell SCF:"},
+      {"H2O", "RHF", -4, 0, " Keep integrals in memory in square form"},
+      {"CH2", "UHF", 3, 0, " Keep R1 and R2 integrals in memory in canonical form"},
+      {"NH2", "ROHF", -4, 0, " Keep integrals in memory in square form"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.mol) + " " + c.method + " IOp(19)=" + std::to_string(c.iop19) +
@@ -679,7 +683,7 @@ TEST_F(SCF, ConventionalIntegrals) {
     real8 e[2] = {0.0, 0.0};
     for (int4 iop5 : {1, 2}) {
       setup(sys(c.mol), "STO-3G");
-      if (std::string(c.method) == "ROHF") ilsw(1, 22, 1);
+      ilsw(1, 22, std::string(c.method) == "ROHF" ? 1 : 0);
       IOp(5) = iop5;
       IOp(19) = c.iop19;
       IOp(12) = c.iop12;
@@ -695,14 +699,13 @@ TEST_F(SCF, ConventionalIntegrals) {
   }
   setup(H2O, "STO-3G");
   IOp(5) = 1;
-  IOp(19) = -4;
+  IOp(19) = 3;
+  IOp(52) = 1000;
   std::vector<real8> x(4000000);
   testing::internal::CaptureStdout();
   EXPECT_THROW(SCFDrv(x.data(), static_cast<long>(x.size())), ErrorEnd);
   const std::string log = testing::internal::GetCapturedStdout();
-  EXPECT_NE(log.find("Raffenetti integrals in memory from the integral file are not available in this build."),
-            std::string::npos)
-      << log;
+  EXPECT_NE(log.find("A count of integrals to keep in memory (IOp(52)) needs a direct SCF."), std::string::npos) << log;
 }
 
 }  // namespace

@@ -13,6 +13,17 @@ namespace mrv {
 // 2 or more: the two buffers hold the whole file).  Both label formats.
 void fofclo(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, const real8* P, real8* F, real8* FB);
 
+// The same from the Raffenetti forms of lodraf kept in memory (IForm -2
+// canonical, 2 square, over the N functions): F = R1 P' with P' the total
+// density, its off-diagonal elements doubled.
+void fofclm(int IForm, int4 N, const real8* R1, const real8* P, real8* F, real8* FB);
+
+// The integral file of regular integrals into memory as the Raffenetti
+// forms R1 (and R2 when NForm is 2) over the N functions, in canonical
+// (IForm -2, N2(N2+1)/2 reals each, N2 = N(N+1)/2) or square form (IForm
+// 2, N2**2 reals each), as regraf makes them (util/fock/regraf.h).
+void lodraf(int IForm, int NForm, IBFRec& Ibf, int4* Buf, int4 N, real8* R1, real8* R2);
+
 // The Coulomb matrix J(P) of the total density P from the integral file
 // (regular integrals only), for the density-functional builds.
 void jandk(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, const real8* P, real8* J);

@@ -11,6 +11,7 @@
 #include "testing/intfix.h"
 #include "testing/testrwf.h"
 #include "util/fock/fofdir.h"
+#include "util/fock/fofmem.h"
 #include "util/fock/regraf.h"
 #include "util/intfile/intfile.h"
 #include "util/ints/eriuni.h"
@@ -147,6 +148,44 @@ TEST_F(IntFix, FileKeptInTheBuffers) {
     conddf(3001, 0);
     fofclo(ibf, ib, rmode, n, p.data(), h1.data(), nullptr);
     EXPECT_EQ(g1, h1);
+  }
+}
+
+// The file into memory (lodraf) as the Raffenetti forms over the basis as
+// used: the closed-shell build from them (fofclm) and their supermatrix
+// products equal the direct build, canonical and square form, pure and
+// Cartesian d functions.
+TEST_F(IntFix, FileIntoMemory) {
+  for (int ovr : {1, 0}) {
+    SCOPED_TRACE(ovr);
+    TestRwf rwf;
+    int purd, purf;
+    const int n = basis(NH2, "6-31G*", ovr, purd, purf);
+    const long ntt = long(n) * (n + 1) / 2;
+    IBFRec ibf{};
+    wrfile(ibf, I2Reg, n, purd, purf, 4096, 1 << 20);
+    std::vector<double> buf(4096);
+    int4* ib = reinterpret_cast<int4*>(buf.data());
+    const std::vector<double> pa = randden(ntt, 5), pb = randden(ntt, 6);
+    std::vector<double> p(ntt), fa(ntt), fb(ntt), ga(ntt), gb(ntt), ha(ntt);
+    for (long i = 0; i < ntt; ++i) p[i] = 2.0 * pa[i];
+    fofdir(0, 0, 1, purd, purf, n, pa.data(), nullptr, 1.0e-16, 1.0, fa.data(), nullptr);
+    fofdir(0, 1, 2, purd, purf, n, pa.data(), pb.data(), 1.0e-16, 1.0, ga.data(), gb.data());
+    for (int form : {-2, 2}) {
+      SCOPED_TRACE(form);
+      const long len = form == 2 ? ntt * ntt : ntt * (ntt + 1) / 2;
+      std::vector<double> r1(len), r2(len), h1(ntt), h2(ntt);
+      lodraf(form, 2, ibf, ib, n, r1.data(), r2.data());
+      fofclm(form, n, r1.data(), p.data(), ha.data(), nullptr);
+      EXPECT_LT(maxd(ha, fa), 1e-12);
+      std::vector<double> d1 = pa, d2 = pb;
+      rafcmb(ntt, d1.data(), d2.data(), n);
+      supmv(form, ntt, r1.data(), 1.0, d1.data(), h1.data());
+      supmv(form, ntt, r2.data(), 1.0, d2.data(), h2.data());
+      rafrec(ntt, h1.data(), h2.data());
+      EXPECT_LT(maxd(h1, ga), 1e-12);
+      EXPECT_LT(maxd(h2, gb), 1e-12);
+    }
   }
 }
 

@@ -17,9 +17,8 @@ void dgemv_(const char* t, const int* m, const int* n, const double* alpha, cons
 
 namespace mrv {
 
-namespace {
+namespace {}  // namespace
 
-// y = Fac R x for the symmetric supermatrix R of order T in the given form.
 // The packed lower triangle by rows is the upper triangle by columns of
 // BLAS's packed storage.
 void supmv(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8* y) {
@@ -30,6 +29,8 @@ void supmv(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8* 
   else
     dspmv_("U", &t, &Fac, R, x, &one, &zero, y, &one, 1);
 }
+
+namespace {
 
 // The density as the supermatrix product wants it: off-diagonal elements
 // twice, since each pair stands for both orders.

@@ -16,6 +16,10 @@ namespace mrv {
 //           - K(PB).
 // The same results as fofdir (docs/conventions.md, "Fock builders") for
 // Hartree-Fock exchange.  FA and FB are overwritten.
+// y = Fac R x for the symmetric supermatrix R of order T in the form
+// IForm (-2 canonical, 2 square).
+void supmv(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8* y);
+
 void fofmem(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* R1, const real8* R2,
             const real8* PA, const real8* PB, real8* FA, real8* FB);
 

@@ -379,14 +379,17 @@ struct RegCtr {
 
 }  // namespace
 
-void i2fock(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, const real8* D1, const real8* D2, real8* G1, real8* G2,
-            bool Coul) {
+namespace {
+
+// One pass over the file: each regular entry of the first group to Gen(I,
+// J, K, L, V), of the second to Coi(I, J, K, code, V), each Raffenetti
+// entry to Raf(p, q, VP, VK); then the count check.
+template <class FG, class FC, class FR>
+void pass(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, FG&& Gen, FC&& Coi, FR&& Raf) {
   const bool raf = Ibf(1) > 0;
-  if (raf && Coul) mrverr("The Coulomb matrix alone needs regular integrals on the integral file.");
   if (Ibf(2) == 2) lnk1e();
   const bool rd = IRMode < 2;
   const long ntt = long(N) * (N + 1) / 2;
-  const RegCtr rc{D1, D2, G1, G2, Coul};
   int4 cur = 1, oth = 2;
   Ibf(25) = 0;
   int4 unit = Ibf(7);
@@ -398,7 +401,6 @@ void i2fock(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, const real8* D1, const
   Ibf(24) = 1;
   int4 last = 0;
   const int4* ib = Buf;
-  const real8* rb = reinterpret_cast<const real8*>(Buf);
   Packed pk;
   auto inb = [N](int4 a) { return a >= 1 && a <= N; };
   while (last == 0) {
@@ -431,7 +433,7 @@ void i2fock(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, const real8* D1, const
         pk.LabPk = e[0];
         unpck1(pk);
         if (!inb(pk.IPk) || !inb(pk.JPk) || !inb(pk.KPk) || !inb(pk.LPk)) badlab();
-        rc.gen(pk.IPk, pk.JPk, pk.KPk, pk.LPk, rdval(e + 1));
+        Gen(pk.IPk, pk.JPk, pk.KPk, pk.LPk, rdval(e + 1));
       }
       Ibf(25) += Ibf(13);
       for (int4 r = Ibf(14) - 1; r >= 0; --r) {
@@ -440,7 +442,7 @@ void i2fock(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, const real8* D1, const
         unpck2(pk);
         const bool kidx = pk.LPk != 3 && pk.LPk != 6 && pk.LPk != 7;
         if (!inb(pk.IPk) || (pk.LPk != 7 && !inb(pk.JPk)) || (kidx && !inb(pk.KPk))) badlab();
-        rc.coi(pk.IPk, pk.JPk, pk.KPk, pk.LPk, rdval(e + 1));
+        Coi(pk.IPk, pk.JPk, pk.KPk, pk.LPk, rdval(e + 1));
       }
       Ibf(25) += Ibf(14);
     } else {
@@ -449,11 +451,8 @@ void i2fock(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, const real8* D1, const
         unpck3(pk);
         const long p = pk.IPk, q = pk.JPk;
         if (p < 1 || p > ntt || q < 1 || q > ntt) badlab();
-        const real8 vp = rb[Ibf(18) + long(k) * Ibf(1)], vk = rb[Ibf(18) + long(k) * Ibf(1) + 1];
-        G1[p - 1] += vp * D1[q - 1];
-        G1[q - 1] += vp * D1[p - 1];
-        G2[p - 1] += vk * D2[q - 1];
-        G2[q - 1] += vk * D2[p - 1];
+        const long v = long(Ibf(18)) + long(k) * Ibf(1);
+        Raf(p, q, rdval(ib + 2 * v), rdval(ib + 2 * v + 2));
       }
       Ibf(25) += Ibf(13);
     }
@@ -464,6 +463,82 @@ void i2fock(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, const real8* D1, const
     lnk1e();
   }
   if (IRMode == 1) IRMode = 2;
+}
+
+}  // namespace
+
+void i2fock(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, const real8* D1, const real8* D2, real8* G1, real8* G2,
+            bool Coul) {
+  if (Ibf(1) > 0 && Coul) mrverr("The Coulomb matrix alone needs regular integrals on the integral file.");
+  const RegCtr rc{D1, D2, G1, G2, Coul};
+  pass(
+      Ibf, Buf, IRMode, N, [&rc](long I, long J, long K, long L, real8 V) { rc.gen(I, J, K, L, V); },
+      [&rc](long I, long J, long K, int4 Code, real8 V) { rc.coi(I, J, K, Code, V); },
+      [&](long p, long q, real8 VP, real8 VK) {
+        G1[p - 1] += VP * D1[q - 1];
+        G1[q - 1] += VP * D1[p - 1];
+        G2[p - 1] += VK * D2[q - 1];
+        G2[q - 1] += VK * D2[p - 1];
+      });
+}
+
+void i2can(bool Gen, int4 I, int4 J, int4 K, int4 L, int4& i, int4& j, int4& k, int4& l) {
+  i = I, j = J, k = K, l = L;
+  if (!Gen) {
+    switch (L) {
+      case 1:
+        k = J, l = K;  // (IJ|JK)
+        break;
+      case 2:
+        l = J;  // (IJ|KJ)
+        break;
+      case 3:
+        k = I, l = J;  // (IJ|IJ)
+        break;
+      case 4:
+        j = I, k = J, l = K;  // (II|JK)
+        break;
+      case 5:
+        l = K;  // (IJ|KK)
+        break;
+      case 6:
+        if (K == 2) {
+          j = I, k = J, l = J;  // (II|JJ)
+        } else if (K == 3) {
+          j = I, k = I, l = J;  // (II|IJ)
+        } else {
+          k = J, l = J;  // (IJ|JJ)
+        }
+        break;
+      case 7:
+        j = k = l = I;  // (II|II)
+        break;
+      default:
+        k = I, l = K;  // (IJ|IK)
+        break;
+    }
+  }
+  if (i < j) std::swap(i, j);
+  if (k < l) std::swap(k, l);
+  auto pr = [](long a, long b) { return a * (a - 1) / 2 + b; };
+  if (pr(i, j) < pr(k, l)) {
+    std::swap(i, k);
+    std::swap(j, l);
+  }
+}
+
+void i2each(IBFRec& Ibf, int4* Buf, int4 N, const std::function<void(int4, int4, int4, int4, real8)>& Put) {
+  if (Ibf(1) > 0) mrverr("The integrals one by one need regular integrals on the integral file.");
+  int4 mode = 0;
+  auto one = [&Put](bool Gen, long I, long J, long K, long L, real8 V) {
+    int4 i, j, k, l;
+    i2can(Gen, int4(I), int4(J), int4(K), int4(L), i, j, k, l);
+    Put(i, j, k, l, V);
+  };
+  pass(
+      Ibf, Buf, mode, N, [&](long I, long J, long K, long L, real8 V) { one(true, I, J, K, L, V); },
+      [&](long I, long J, long K, int4 Code, real8 V) { one(false, I, J, K, Code, V); },
+      [](long, long, real8, real8) {});
 }
 
 void rafcmb(long NTT, real8* D1, real8* D2, int4 N) {

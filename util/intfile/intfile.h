@@ -22,6 +22,7 @@
 // two-electron integral file").
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "morvane/records.h"
@@ -63,6 +64,11 @@ void unpck3(Packed& P);
 // 0 (IJ|IK), 1 (IJ|JK), 2 (IJ|KJ), 3 (IJ|IJ), 4 (II|JK), 5 (IJ|KK), 6 with
 // K the sub-code 1 (IJ|JJ), 2 (II|JJ), 3 (II|IJ), 7 (II|II)).
 bool i2list(int4 i, int4 j, int4 k, int4 l, int4& I, int4& J, int4& K, int4& L);
+
+// The canonical indices i >= j, k >= l, ij >= kl of the integral of a
+// regular entry (Gen: of the general list), from its unpacked values: the
+// inverse of i2list.
+void i2can(bool Gen, int4 I, int4 J, int4 K, int4 L, int4& i, int4& j, int4& k, int4& l);
 
 // Entries one buffer holds in the format of Ibf (from /IBF/ words 2 and 29).
 int4 i2cap(const IBFRec& Ibf);
@@ -126,6 +132,11 @@ class IntWri {
 // the basis with "Integral label out of range in the integral file.".
 void i2fock(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, const real8* D1, const real8* D2, real8* G1, real8* G2,
             bool Coul = false);
+
+// One pass over a file of regular integrals (read from the file), every
+// integral handed to Put(i, j, k, l, V) in canonical order; the count and
+// labels are checked as by i2fock.
+void i2each(IBFRec& Ibf, int4* Buf, int4 N, const std::function<void(int4, int4, int4, int4, real8)>& Put);
 
 // The densities for a Raffenetti pass: D1 = 2(a + b) and D2 = 2(a - b)
 // off the diagonal, a + b and a - b on it (a = D1, b = D2 before); and the

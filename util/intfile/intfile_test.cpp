@@ -54,6 +54,12 @@ TEST(IntFile, ListsCodesAndLabels) {
     EXPECT_EQ(p.JPk, J);
     EXPECT_EQ(p.KPk, K);
     EXPECT_EQ(p.LPk, L);
+    // Back to the integral's indices, in canonical order ((31|33) is (33|31)).
+    int4 i, j, k, l;
+    i2can(c.gen, I, J, K, L, i, j, k, l);
+    std::vector<int4> want{c.i, c.j, c.k, c.l};
+    if (pr(c.i, c.j) < pr(c.k, c.l)) want = {c.k, c.l, c.i, c.j};
+    EXPECT_EQ(std::vector<int4>({i, j, k, l}), want);
   }
   Packed p;
   p.LabPk = labraf(65535, 40000);
