@@ -199,5 +199,15 @@ TEST(IntFile, DamagedFilesEndTheLink) {
   }
 }
 
+// A basis beyond what a label carries is refused before anything is
+// written.
+TEST(IntFile, BasisTooLargeForTheLabels) {
+  TestRwf rwf;
+  IBFRec ibf{};
+  const std::string out = errcapt([&] { IntWri w(ibf, I2Reg, 256, {3001}, 64, 10); });
+  EXPECT_NE(out.find("The integral file holds at most 255 basis functions, not 256."), std::string::npos) << out;
+  EXPECT_EQ(itqry(3001), 0);
+}
+
 }  // namespace
 }  // namespace mrv
