@@ -40,6 +40,7 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
   o.NoFrz = digit(IOp(18), 6) != 1;
   o.MaxRed = IOp(47) > 0 ? IOp(47) : 50000;
   o.NStruct = std::clamp(digit(IOp(27), 0), 1, 4);
+  o.Frac = (digit(IOp(27), 1) == 0 ? 5 : digit(IOp(27), 1)) / 10.0;
   const bool multi = o.NStruct > 1;
   if (o.FromChk && multi)
     o.Err = "Only one structure can be retrieved from the checkpoint file.";

@@ -74,6 +74,10 @@ struct MolOpt {
   // The number of input structures read one after the other (IOp(27) units
   // digit, taken as 1 to 4); more than one needs RedOn.
   int NStruct = 1;
+  // IOp(27) tens digit: where the transition-state structure between two
+  // input structures is put, Frac = digit / 10 of the way from the second
+  // (0) to the first (1); 0 (the default) is 0.5, the midpoint.
+  real8 Frac = 0.5;
   // IOp(60) 1: scan codes are allowed on the variable cards; default 0, not.
   bool Scan = false;
   // /Munit/ word 9, the unit of the checkpoint file, and whether it is open.
@@ -85,9 +89,7 @@ struct MolOpt {
   // a checkpoint file, more than one structure without redundant internal
   // coordinates, then what this build does not provide: a path (IOp(42)
   // with redundant coordinates), layers, the model builder, saved
-  // optimisation steps from the checkpoint file (IOp(41) non-zero).  The
-  // structures of a transition-state search between several input
-  // structures are refused by the driver once all of them are read.
+  // optimisation steps from the checkpoint file (IOp(41) non-zero).
   std::string Err;
 };
 

@@ -17,7 +17,7 @@ namespace {
 auto fields(const MolOpt& o) {
   return std::tie(o.Where, o.Cart, o.FromChk, o.ReadFrz, o.Unfrz, o.ConVar, o.CartV, o.IOp20, o.TetChk, o.IOp32,
                   o.IOp33, o.IOp34, o.NLayer, o.Con, o.ConChk, o.Scan, o.ChkUnit, o.ChkOpen, o.Err, o.RedOn, o.FastTr,
-                  o.Edits, o.NoGen, o.NoFrz, o.MaxRed, o.NStruct);
+                  o.Edits, o.NoGen, o.NoFrz, o.MaxRed, o.NStruct, o.Frac);
 }
 
 TEST(MolOpt, SettingsGiveFields) {
@@ -151,6 +151,14 @@ TEST(MolOpt, SettingsGiveFields) {
        [](MolOpt& o) {
          o.RedOn = true;
          o.NStruct = 2;
+         o.Frac = 0.3;
+       }},
+      {{{27, 92}, {18, 20}},
+       true,
+       [](MolOpt& o) {
+         o.RedOn = true;
+         o.NStruct = 2;
+         o.Frac = 0.9;
        }},
       {{{27, 3}, {18, 20}},
        true,

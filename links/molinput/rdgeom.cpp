@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "morvane/recnums.h"
+#include "rdpth3.h"
 #include "runtime/drum.h"
 #include "util/base/digit.h"
 #include "util/base/errend.h"
@@ -161,8 +162,10 @@ void RdMol() {
     RdStrc(o, zread, ichgl, mull, lay, *slots[k]);
     if (slots[k]->On) redstr(o, static_cast<int>(k) + 1, *slots[k], lay);
   }
-  if (slots.size() > 1) mrverr(unsupp("Transition-state structures between input structures are not available."));
-  RedSet& red = *slots[0];
+  // Several structures share one list, and the transition-state structure
+  // between them becomes the molecule.
+  std::unique_ptr<RedSet> tgt;
+  RedSet& red = slots.size() > 1 ? RdPth3(o, slots, tgt) : *slots[0];
   std::vector<int4> keep(std::max(MaxVar, red.MaxRed), -1);
   if (red.On)
     redsav(o, red, zread, keep.data());

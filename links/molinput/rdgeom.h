@@ -62,15 +62,21 @@ void wrchk(int IChk, bool Same);
 // Cartesian coordinates (bohr) in a slot of MaxRed entries, its list
 // (redin.h) and the per-atom codes of the generator.  On (RedOn, or the
 // checkpoint's coordinates taken) when the list is in use; ChkRed: the
-// list came from the checkpoint file.
+// list came from the checkpoint file.  NAt, Chg, Mul: the structure's atom
+// count, charge and multiplicity.  Ends: for the list common to several
+// input structures, the values of each of them over it (665 keeps the
+// first two in place of the values of the structure and those to hold).
 struct RedSet {
   bool On = false;
   bool ChkRed = false;
   bool NoFrz = true;
   int MaxRed = 1;
+  int NAt = 0;
+  int4 Chg = 0, Mul = 1;
   int4 Cnt[4] = {};
   std::vector<int4> IRed, Flg, IAnStr, FrzAt, ITRead;
   std::vector<real8> Val, Stp, Hold, CStr;
+  std::vector<std::vector<real8>> Ends;
   explicit RedSet(int MaxRed);
   RedLst lst() { return {Cnt, IRed.data(), Val.data(), Flg.data(), Stp.data(), Hold.data(), MaxRed}; }
 };

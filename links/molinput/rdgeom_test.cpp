@@ -293,8 +293,6 @@ TEST_F(Geom, WhatThisBuildDoesNotProvide) {
     int nstr = 1;  // copies of the water input
   };
   for (const Bad& b : std::vector<Bad>{
-           {{{27, 2}, {18, 20}}, " Transition-state structures between input structures are not available.", 2},
-           {{{27, 3}, {18, 20}}, " Transition-state structures between input structures are not available.", 3},
            {{{27, 3}, {18, 20}}, "End of file in GetChg.", 2},
            {{{18, 20}, {42, 5}}, " Reaction paths are not available."},
            {{{52, 2}}, " Layered (ONIOM) models are not available."},

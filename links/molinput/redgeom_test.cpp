@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfix_test.h"
+#include "util/redund/redund.h"
 
 namespace mrv {
 namespace {
@@ -203,6 +204,105 @@ TEST_F(Red, GMatrixOfWaterAgainstWilsonsFormulas) {
   std::memcpy(flag, &w[51], sizeof flag);
   EXPECT_EQ(flag[0], -1);
   EXPECT_EQ(flag[1], 0);
+}
+
+// ---------------------------------------------------------------------------
+// Several input structures (QST): one list for all, each structure's values
+// over it in 665, and the transition-state structure as the molecule.
+
+// Linear H3, H1-H2 0.70 and H2...H3 2.00 angstrom, and the exchange
+// product: the list holds both bonds and the linear bend, and the midpoint
+// (two bonds of 1.35 angstrom, straight) is reached exactly.
+TEST_F(Red, TwoStructuresGiveTheMidpointInTheirCommonList) {
+  const std::string in =
+      "H3 reactant\n\n0 2\nH 0.0 0.0 0.0\nH 0.0 0.0 0.70\nH 0.0 0.0 2.70\n\n"
+      "H3 product\n\n0 2\nH 0.0 0.0 0.0\nH 0.0 0.0 2.00\nH 0.0 0.0 2.70\n\n";
+  const std::string out = run(in, {{18, 20}, {27, 2}});
+  EXPECT_NE(out.find(" Redundant internal coordinates common to the 2 input structures (angstrom, degrees):\n"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(Mol.NAtoms, 3);
+  EXPECT_NEAR(dist(1, 2), 1.35 / Bohr, 1e-8);
+  EXPECT_NEAR(dist(2, 3), 1.35 / Bohr, 1e-8);
+  EXPECT_NEAR(angle(1, 2, 3), 180 * Deg, 1e-6);
+  const Rec665 r = read665(IRwRed, 3);
+  EXPECT_EQ(r.cnt, (std::vector<int4>{4, 2, 2, 0}));
+  EXPECT_EQ(r.ired, (std::vector<int4>{1, 2, 0, 0, 2, 3, 0, 0, 1, 2, 3, -1, 1, 2, 3, -2}));
+  EXPECT_NEAR(r.first[0], 0.70 / Bohr, 1e-10);  // the reactant
+  EXPECT_NEAR(r.hold[0], 2.00 / Bohr, 1e-10);   // the product (piece 8)
+  std::vector<real8> q(4);
+  redval(-1, &Mol.C[0][0], r.ired.data(), q.data(), 4, 2, 2, 0);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NEAR(r.val[k], 0.5 * (r.first[k] + r.hold[k]), 1e-8) << k;
+    EXPECT_NEAR(q[k], r.val[k], 1e-12) << k;
+  }
+}
+
+// Water, O-H2 and the angle changed: three coordinates for three degrees
+// of freedom, so any fraction is reached; IOp(27) tens digit 3 is 0.3 of
+// the way from the second structure to the first.
+TEST_F(Red, TheFractionOfTheWayFromTheSecondStructure) {
+  const std::string in =
+      "Water A\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n"
+      "Water B\n\n0 1\nO\nH 1 0.96\nH 1 1.30 2 130.0\n\n";
+  run(in, {{18, 20}, {27, 32}});
+  EXPECT_NEAR(dist(1, 2), 0.96 / Bohr, 1e-8);
+  EXPECT_NEAR(dist(1, 3), (0.3 * 0.96 + 0.7 * 1.30) / Bohr, 1e-8);
+  EXPECT_NEAR(angle(2, 1, 3), (0.3 * 104.5 + 0.7 * 130.0) * Deg, 1e-8);
+}
+
+// A third structure is the transition-state guess as given; the list is
+// that of all three (the guess's bond H1-H3 comes last).
+TEST_F(Red, AThirdStructureIsTakenAsGiven) {
+  const std::string in =
+      "Water A\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n"
+      "Water B\n\n0 1\nO\nH 1 0.96\nH 1 1.30 2 130.0\n\n"
+      "Guess\n\n0 1\nO 0.0 0.0 0.0\nH 0.0 0.0 0.96\nH 0.0 0.5 0.5\n\n";
+  run(in, {{18, 20}, {27, 3}});
+  EXPECT_NEAR(Mol.C[2][1], 0.5 / Bohr, 1e-12);
+  EXPECT_NEAR(Mol.C[2][2], 0.5 / Bohr, 1e-12);
+  const Rec665 r = read665(IRwRed, 3);
+  // The guess adds its bond H2-H3 (0.68 angstrom) after the O-H bonds, and
+  // its angles at H2 and H3 after H2-O-H3.
+  EXPECT_EQ(r.cnt, (std::vector<int4>{6, 3, 3, 0}));
+  EXPECT_EQ(r.ired, (std::vector<int4>{1, 2, 0, 0, 1, 3, 0, 0, 2, 3, 0, 0, 2, 1, 3, 0, 1, 2, 3, 0, 1, 3, 2, 0}));
+  EXPECT_NEAR(r.first[1], 0.96 / Bohr, 1e-10);
+  EXPECT_NEAR(r.hold[1], 1.30 / Bohr, 1e-10);
+  EXPECT_NEAR(r.val[1], std::sqrt(0.5) / Bohr, 1e-10);
+}
+
+// An edit of the second structure goes with its coordinate into the common
+// list: the angle frozen there is frozen in 665.
+TEST_F(Red, EditsOfTheSecondStructureFollowTheirCoordinate) {
+  const std::string in =
+      "Water A\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n1 2 R\n\n"
+      "Water B\n\n0 1\nO\nH 1 0.96\nH 1 1.30 2 130.0\n\n2 1 3 F\n\n";
+  run(in, {{18, 120}, {27, 2}});
+  const Rec665 r = read665(IRwRed, 3);
+  EXPECT_EQ(r.ired, (std::vector<int4>{1, 3, 0, 0, 1, 2, 0, 0, 2, 1, 3, 0}));
+  EXPECT_EQ(r.flg, (std::vector<int4>{0, 0, -1}));
+}
+
+TEST_F(Red, StructuresWithOtherAtomsAreRefused) {
+  struct Case {
+    const char* second;
+    const char* says;
+  } cases[] = {
+      {"0 1\nN 0.0 0.0 0.0\nC 0.0 0.0 1.15\nH 0.0 0.0 2.2\n\n", " Structure 2 has N as atom 1, structure 1 H.\n"},
+      {"0 1\nH 0.0 0.0 0.0\nC 0.0 0.0 1.06\n\n", " Structure 2 has 2 atoms, structure 1 3.\n"},
+      {"1 2\nH 0.0 0.0 0.0\nC 0.0 0.0 1.06\nN 0.0 0.0 2.2\n\n",
+       " Structure 2 has charge 1 and multiplicity 2, structure 1 0 and 1.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    const std::string in =
+        "HCN\n\n0 1\nH 0.0 0.0 0.0\nC 0.0 0.0 1.06\nN 0.0 0.0 2.22\n\nHNC\n\n" + std::string(c.second);
+    const std::string out = fail(in, {{18, 20}, {27, 2}});
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_NE(out.find("The input structures must have the same atoms in the same order, charge and multiplicity."),
+              std::string::npos)
+        << out;
+  }
 }
 
 }  // namespace

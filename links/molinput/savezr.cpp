@@ -92,6 +92,9 @@ void redsts(int4 IPrint, RedSet& R) {
   const int n = Mol.NAtoms;
   if (n <= 0) mrverr("There are no atoms!");
   fitchk(n, R.MaxRed);
+  R.NAt = n;
+  R.Chg = Mol.ICharg;
+  R.Mul = Mol.Multip;
   std::copy(Mol.IAn, Mol.IAn + n, R.IAnStr.begin());
   std::copy(&Mol.C[0][0], &Mol.C[0][0] + 3 * n, R.CStr.begin());
   if (redcor(6, IPrint, PhyCon(1), n, Mol.IAn, &Mol.C[0][0], R.MaxRed, R.Cnt[0], R.Cnt[1], R.Cnt[2], R.Cnt[3],
@@ -135,6 +138,9 @@ void rdred(int F, RedSet& R) {
   fileio(2, F, N, first.data(), 0);  // the values of the first structure, the same list
   fileio(2, F, N, R.Hold.data(), 0);
   redval(-1, &Mol.C[0][0], R.IRed.data(), R.Val.data(), c[0], c[1], c[2], c[3]);
+  R.NAt = n;
+  R.Chg = Mol.ICharg;
+  R.Mul = Mol.Multip;
   std::copy(Mol.IAn, Mol.IAn + n, R.IAnStr.begin());
   std::copy(&Mol.C[0][0], &Mol.C[0][0] + 3 * n, R.CStr.begin());
   R.NoFrz = std::none_of(R.FrzAt.begin(), R.FrzAt.begin() + n, [](int4 f) { return f != 0; });
@@ -162,8 +168,11 @@ void SaveZR(bool ReadFrz, bool Unfrz, RedSet& R, int4* Keep) {
   fileio(1, IRwRed, N, R.Val.data(), 0);
   putint(IRwRed, false, R.Flg.data(), N);
   fileio(1, IRwRed, N, R.Stp.data(), 0);
-  fileio(1, IRwRed, N, R.Val.data(), 0);
-  fileio(1, IRwRed, N, R.Hold.data(), 0);
+  // The values of the first structure and those to hold; for a list
+  // common to several input structures the values of the first two.
+  const bool ends = R.Ends.size() >= 2;
+  fileio(1, IRwRed, N, ends ? R.Ends[0].data() : R.Val.data(), 0);
+  fileio(1, IRwRed, N, ends ? R.Ends[1].data() : R.Hold.data(), 0);
 }
 
 void wrg671(int4 IPrint, const RedSet& R) {

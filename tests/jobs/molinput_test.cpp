@@ -37,7 +37,8 @@ TEST_F(MolJob, BadInputEndsTheJobWithItsMessage) {
     const char* name;
     const char* msg;
   };
-  for (const Bad& b : {Bad{"l101mult0", " Multiplicity is zero.\n"}, Bad{"l101short", " End of file in ZSymb.\n"}}) {
+  for (const Bad& b : {Bad{"l101mult0", " Multiplicity is zero.\n"}, Bad{"l101short", " End of file in ZSymb.\n"},
+                       Bad{"l101qstord", " Structure 2 has C as atom 1, structure 1 H.\n"}}) {
     SCOPED_TRACE(b.name);
     input(std::string(b.name) + ".com");
     Result r = run({Morvane, b.name});
@@ -85,22 +86,24 @@ TEST_F(MolJob, RedundantCoordinatesThroughTheCheckpointFile) {
 // Two input structures are read one after the other, each into its own
 // slot: each list carries the bond lengths of its own Cartesian cards, and
 // each structure's edit cards act on its own list (the H-H bond is not in
-// the first list to remove, and is added to the second).  The
-// transition-state structure between them is then refused.
+// the first list to remove, and is added to the second).  The two lists
+// are then merged into one, which holds the added bond.
 TEST_F(MolJob, TwoStructuresEachWithItsOwnList) {
   input("l101two.com");
   const Result r = run({Morvane, "l101two"});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 0) << r.err;
   const std::string log = slurp(work / "l101two.log");
   const std::string head = " Redundant internal coordinates (angstrom, degrees):\n";
-  const std::size_t l1 = log.find(head), l2 = log.find(head, l1 + 1);
+  const std::size_t l1 = log.find(head), l2 = log.find(head, l1 + 1),
+                    l3 = log.find(" Redundant internal coordinates common to the 2 input structures");
   ASSERT_NE(l2, std::string::npos) << log;
+  ASSERT_NE(l3, std::string::npos) << log;
   EXPECT_EQ(log.find(head, l2 + 1), std::string::npos) << log;
   // R(1,2) and R(1,3) of each list against the O-H distances of its cards.
   const struct {
     std::size_t from, to;
     double y, z;  // of the hydrogen atoms, the oxygen atom at the origin
-  } str[] = {{l1, l2, 0.76, 0.59}, {l2, log.size(), 0.90, 0.40}};
+  } str[] = {{l1, l2, 0.76, 0.59}, {l2, l3, 0.90, 0.40}};
   for (const auto& s : str) {
     for (const std::string name : {"R(1,2)", "R(1,3)"}) {
       const std::size_t p = log.find(" " + name + " ", s.from);
@@ -114,12 +117,44 @@ TEST_F(MolJob, TwoStructuresEachWithItsOwnList) {
   EXPECT_LT(none, l2);
   EXPECT_GT(add, l2);
   EXPECT_EQ(count(log, " Adding R("), 1) << log;
-  EXPECT_EQ(count(log,
-                  " Transition-state structures between input structures are not available.\n"
-                  " Unsupported molecule input.\n"),
-            1)
-      << log;
-  EXPECT_EQ(count(log, Normal), 0) << log;
+  EXPECT_NE(log.find(" R(2,3) ", l3), std::string::npos) << log;
+  EXPECT_EQ(count(log, Normal), 1) << log;
+}
+
+// The three values of each coordinate of a printed common list: structure
+// 1, structure 2, the transition-state structure.
+std::vector<double> qstrow(const std::string& Log, const std::string& Name) {
+  const std::size_t h = Log.find(" Redundant internal coordinates common to the");
+  const std::size_t p = Log.find(" " + Name + " ", h);
+  if (h == std::string::npos || p == std::string::npos) return {};
+  const char* c = Log.c_str() + p + Name.size() + 2;
+  std::vector<double> v;
+  for (int k = 0; k < 3; ++k) {
+    char* e = nullptr;
+    v.push_back(std::strtod(c, &e));
+    c = e;
+  }
+  return v;
+}
+
+// A QST pair, the linear H3 exchange: the transition-state structure
+// between reactant and product has both bonds at their mean, 1.35 angstrom
+// (the numbers to 1e-8 are checked in links/molinput), and straight.
+TEST_F(MolJob, QSTStructureBetweenReactantAndProduct) {
+  const std::string log = job("l101qst", 0);
+  EXPECT_EQ(count(log, Normal), 1) << log;
+  const struct {
+    const char* name;
+    double r, p, ts;
+  } rows[] = {{"R(1,2)", 0.70, 2.00, 1.35}, {"R(2,3)", 2.00, 0.70, 1.35}, {"L(1,2,3,0,0)", 0, 0, 0}};
+  for (const auto& w : rows) {
+    SCOPED_TRACE(w.name);
+    const std::vector<double> v = qstrow(log, w.name);
+    ASSERT_EQ(v.size(), 3u) << log;
+    EXPECT_NEAR(v[0], w.r, 1e-4);
+    EXPECT_NEAR(v[1], w.p, 1e-4);
+    EXPECT_NEAR(v[2], w.ts, 1e-4);
+  }
 }
 
 }  // namespace

@@ -202,26 +202,36 @@ Eigen::VectorXd gistep(const Eigen::MatrixXd& Bm, const Eigen::VectorXd& dq) {
   return es.eigenvectors() * y;
 }
 
+}  // namespace
+
+std::string rednam(int4 K, int4 NBond, int4 NAng, const int4* IRed) {
+  const int4* e = IRed + 4 * (K - 1);
+  char buf[96];
+  if (K <= NBond)
+    std::snprintf(buf, sizeof buf, "R(%d,%d)", e[0], e[1]);
+  else if (K <= NBond + NAng && e[3] < 0)
+    std::snprintf(buf, sizeof buf, "L(%d,%d,%d,%d,%d)", e[0], e[1], e[2], (-e[3]) / 10, (-e[3]) % 10 - 1);
+  else if (K <= NBond + NAng)
+    std::snprintf(buf, sizeof buf, "A(%d,%d,%d)", e[0], e[1], e[2]);
+  else
+    std::snprintf(buf, sizeof buf, "D(%d,%d,%d,%d)", e[0], e[1], e[2], e[3]);
+  return buf;
+}
+
+void prtred(int4 NRed, int4 NBond, int4 NAng, const int4* IRed, int4 NSet, const real8* const* Val, real8 ToAng) {
+  const real8 deg = 45.0 / std::atan(1.0);
+  for (int4 k = 1; k <= NRed; ++k) {
+    std::printf(" %5d %-24s", k, rednam(k, NBond, NAng, IRed).c_str());
+    for (int4 s = 0; s < NSet; ++s) std::printf("%s", fmtF(Val[s][k - 1] * (k <= NBond ? ToAng : deg), 12, 4).c_str());
+    std::printf("\n");
+  }
+}
+
+namespace {
+
 void prtlist(int4 NRed, int4 NBond, int4 NAng, const int4* IRed, const real8* Val, real8 ToAng) {
   std::printf(" Redundant internal coordinates (angstrom, degrees):\n");
-  for (int4 k = 1; k <= NRed; ++k) {
-    const int4* e = IRed + 4 * (k - 1);
-    std::string name;
-    real8 v = Val[k - 1] * 45.0 / std::atan(1.0);
-    if (k <= NBond) {
-      name = "R(" + std::to_string(e[0]) + "," + std::to_string(e[1]) + ")";
-      v = Val[k - 1] * ToAng;
-    } else if (k <= NBond + NAng && e[3] < 0) {
-      name = "L(" + std::to_string(e[0]) + "," + std::to_string(e[1]) + "," + std::to_string(e[2]) + "," +
-             std::to_string((-e[3]) / 10) + "," + std::to_string((-e[3]) % 10 - 1) + ")";
-    } else if (k <= NBond + NAng) {
-      name = "A(" + std::to_string(e[0]) + "," + std::to_string(e[1]) + "," + std::to_string(e[2]) + ")";
-    } else {
-      name = "D(" + std::to_string(e[0]) + "," + std::to_string(e[1]) + "," + std::to_string(e[2]) + "," +
-             std::to_string(e[3]) + ")";
-    }
-    std::printf(" %5d %-24s%s\n", k, name.c_str(), fmtF(v, 12, 4).c_str());
-  }
+  prtred(NRed, NBond, NAng, IRed, 1, &Val, ToAng);
 }
 
 }  // namespace

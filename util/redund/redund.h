@@ -18,6 +18,8 @@
 // thresholds.
 #pragma once
 
+#include <string>
+
 #include "morvane/types.h"
 
 namespace mrv {
@@ -106,5 +108,14 @@ void fixdq(int4 NBond, int4 NAng, int4 NDih, real8* DQ);
 
 // Brings the NDih dihedral values Q into (-pi, pi].
 void fixdih(int4 NDih, real8* Q);
+
+// The name of entry K (1-based) of a list: R(I,J), A(I,J,K), L(I,J,K,M,n)
+// (linear-bend component n = 0 or 1 in the plane of atom M), D(I,J,K,L).
+std::string rednam(int4 K, int4 NBond, int4 NAng, const int4* IRed);
+
+// Prints the list, one line per entry: its number, its name and NSet
+// values from the arrays Val[0 .. NSet-1] (angstrom for bonds, ToAng
+// angstrom per bohr, degrees for the rest).
+void prtred(int4 NRed, int4 NBond, int4 NAng, const int4* IRed, int4 NSet, const real8* const* Val, real8 ToAng);
 
 }  // namespace mrv

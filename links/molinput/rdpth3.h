@@ -1,0 +1,55 @@
+// Link 101, several input structures: the structures of a transition-state
+// search between a reactant and a product (QST) described by one common
+// list of redundant internal coordinates (Union2), each structure's values
+// over it, and the transition-state structure, given as a third input
+// structure or interpolated between the first two (GTrans).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "molopt.h"
+#include "rdgeom.h"
+#include "redin.h"
+
+namespace mrv {
+
+// Merges the lists A and B into Out (its own room, Out.MaxRed entries):
+// the bonds of A, the bonds of B that A lacks (the same two atoms in either
+// order), the angles and linear-bend components of A, those of B that A
+// lacks (the same middle atom and end atoms in either order), the
+// dihedrals of A and those of B that A lacks (the same four atoms, or in
+// reverse).  An entry of B is compared with A only.  Each entry keeps the
+// flag code, second value and value to hold of the list it came from; an
+// entry in both lists takes B's when A's is active (flag 0), so that an
+// edit of either structure stays with its coordinate.  Counts that do not
+// add up end the link with "Consistency failure in Union2.", more entries
+// than Out.MaxRed with "Allocation failure in Union2.".
+void Union2(const RedLst& A, const RedLst& B, const RedLst& Out);
+
+// The structure X (3*NAtoms, bohr) whose values over the list L are
+// Q = QB + Frac (QA - QB) (dihedral differences taken the short way round,
+// the result brought into (-pi, pi]), reached from structure XA with
+// values QA by the back-transformation redcar.  Frac 1 gives XA, 0 the
+// values QB.  When the back-transformation does not converge the link ends
+// with " ***** Convergence failure in GTrans *****" and the advice to give
+// the third structure.
+void GTrans(int4 IPrint, int NAtoms, const real8* XA, real8* X, const RedLst& L, real8 Frac, const real8* QA,
+            const real8* QB);
+
+// What makes the input structures unfit for one coordinate list ("" when
+// nothing does): a structure whose atom count, atomic numbers (in order),
+// charge or multiplicity differ from the first's.
+std::string strdif(const std::vector<std::unique_ptr<RedSet>>& S);
+
+// The QST structures from the input structures of S (two or three, each
+// with its own list): refused with a message when strdif finds them
+// unfit; otherwise a new slot T (returned) holds the merged list of all the
+// input structures, the values of each input structure over it (T.Ends),
+// and the transition-state structure: the third input structure, or the
+// one at O.Frac between the second (0) and the first (1).  The merged
+// list is printed with the values of every structure.
+RedSet& RdPth3(const MolOpt& O, const std::vector<std::unique_ptr<RedSet>>& S, std::unique_ptr<RedSet>& T);
+
+}  // namespace mrv
