@@ -50,8 +50,6 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
     o.Err = "More than one input structure requires red. int. coordinates.";
   else if (redOn && IOp(42) != 0)
     o.Err = unsupp("Reaction paths are not available.");
-  else if (o.NLayer > 1)
-    o.Err = unsupp("Layered (ONIOM) models are not available.");
   else if (o.Where == 4 || o.Where == 5)
     o.Err = unsupp("The model builder is not available.");
   else if (o.FromChk && IOp(41) != 0)

@@ -47,8 +47,7 @@ struct MolOpt {
   int4 IOp33 = 0;
   // IOp(34): free-format set-up value of the charge card (ffset); default 0.
   int4 IOp34 = 0;
-  // IOp(52) units digit: layers of the model, 0 (the default) one; more
-  // than one is refused.
+  // IOp(52) units digit: layers of the model, 0 (the default) one.
   int NLayer = 1;
   // IOp(57): the connectivity.  Units digit 0 (the default) from the
   // checkpoint's 503 for a structure from there that has one, else from the
@@ -88,7 +87,7 @@ struct MolOpt {
   // digit above 1) from the checkpoint file, a checkpoint structure without
   // a checkpoint file, more than one structure without redundant internal
   // coordinates, then what this build does not provide: a path (IOp(42)
-  // with redundant coordinates), layers, the model builder, saved
+  // with redundant coordinates), the model builder, saved
   // optimisation steps from the checkpoint file (IOp(41) non-zero).
   std::string Err;
 };

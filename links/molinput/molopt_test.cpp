@@ -216,14 +216,14 @@ TEST(MolOpt, SettingsGiveFields) {
          o.RedOn = true;
          o.NLayer = 2;
          o.NStruct = 2;
-         o.Err = "Layered (ONIOM) models are not available." + unsupp;
        }},
+      {{{52, 13}}, true, [](MolOpt& o) { o.NLayer = 3; }},
       {{{52, 12}, {29, 4}},
        true,
        [&](MolOpt& o) {
          o.NLayer = 2;
          o.Where = 4;
-         o.Err = "Layered (ONIOM) models are not available." + unsupp;
+         o.Err = "The model builder is not available." + unsupp;
        }},
       {{{29, 4}},
        true,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "fixoni.h"
 #include "morvane/recnums.h"
 #include "rdpth3.h"
 #include "runtime/drum.h"
@@ -160,6 +161,7 @@ void RdMol() {
   for (std::size_t k = 0; k < slots.size(); ++k) {
     if (k > 0) clrmol();
     RdStrc(o, zread, ichgl, mull, lay, *slots[k]);
+    onilay(o, ichgl, mull, lay);
     if (slots[k]->On) redstr(o, static_cast<int>(k) + 1, *slots[k], lay);
   }
   // Several structures share one list, and the transition-state structure

@@ -11,6 +11,9 @@ namespace {
 
 const std::string Normal = " Normal termination of Morvane 7.\n";
 
+// Psi4 1.3.2 RHF/STO-3G energies of the Cartesian molecules of l101dummy.com.
+constexpr double PsiNH3 = -55.4540041838, PsiHCN = -91.6751475327;
+
 class MolJob : public JobDir {};
 
 TEST_F(MolJob, MoleculesRunToNormalTermination) {
@@ -155,6 +158,46 @@ TEST_F(MolJob, QSTStructureBetweenReactantAndProduct) {
     EXPECT_NEAR(v[1], w.p, 1e-4);
     EXPECT_NEAR(v[2], w.ts, 1e-4);
   }
+}
+
+// Dummy centres place atoms and are then dropped: ammonia and HCN built
+// with a dummy centre have the SCF energy of the same molecules given by
+// Cartesian cards (the coordinates themselves are compared in
+// links/molinput), and that of Psi4 1.3.2 at those geometries (RHF/STO-3G,
+// scf_type pk, e_convergence 1e-11).
+TEST_F(MolJob, DummyCentresLeaveTheMoleculeAsCartesianCardsGiveIt) {
+  const std::string log = job("l101dummy", 0);
+  EXPECT_EQ(count(log, Normal), 4) << log;
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 4u) << log;
+  EXPECT_NEAR(d[0].e, d[1].e, 1e-9);
+  EXPECT_NEAR(d[2].e, d[3].e, 1e-9);
+  EXPECT_NEAR(d[1].e, PsiNH3, 1e-6);
+  EXPECT_NEAR(d[3].e, PsiHCN, 1e-6);
+}
+
+// Ethanol in three layers with hydrogen link atoms: the cards are read with
+// their layers, the three charge and multiplicity pairs are printed; a
+// doublet for the ten electrons of the high-level model is refused.
+TEST_F(MolJob, ThreeLayerMolecule) {
+  const std::string log = job("l101oni3", 0);
+  EXPECT_EQ(count(log, Normal), 1) << log;
+  EXPECT_EQ(count(log,
+                  " Charge =  0 Multiplicity = 1\n Charge =  0 Multiplicity = 1 in medium level.\n"
+                  " Charge =  0 Multiplicity = 1 in low level.\n"),
+            1)
+      << log;
+  // The cards as read: the link atoms (H) of the medium and low carbons and
+  // the centres they are bonded to.
+  EXPECT_EQ(count(log, "  L    H        2     0.00000\n"), 1) << log;
+  EXPECT_EQ(count(log, "  M    H        3     0.00000\n"), 1) << log;
+  const std::string bad = job("l101onichg", 1);
+  EXPECT_EQ(count(bad,
+                  " The high-level model has 10 electrons with charge 0: multiplicity 2 is not possible.\n"
+                  " Inconsistent charges and multiplicities of the layers.\n"),
+            1)
+      << bad;
+  EXPECT_EQ(count(bad, Normal), 0) << bad;
 }
 
 }  // namespace
