@@ -165,6 +165,17 @@ static_assert(sizeof(Sym1Rec) == 200);
 using IBFRec = IntBlock<30>;
 static_assert(sizeof(IBFRec) == 120);
 
+// /OptGrd/: the head of internal file 575, the saved points of an
+// optimisation or path run (24 words): 14 reals, then 20 integers; integer
+// word 3 (I[2]) is the number of the last step, integer word 12 (I[11])
+// the length of 575 that its layout gives (util/molecule/svstep.h,
+// docs/records.md).
+struct OptGrdRec {
+  real8 R[14];
+  int4 I[20];
+};
+static_assert(sizeof(OptGrdRec) == 24 * 8);
+
 // The instances every routine of a program sees.
 extern IORec IO;
 extern IOpRec IOp;

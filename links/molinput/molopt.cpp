@@ -28,6 +28,7 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
   o.Con = IOp(57);
   o.ConChk = o.FromChk || digit(o.Con, 0) == 4;
   o.Scan = IOp(60) == 1;
+  o.Step = IOp(41);
   o.ChkUnit = ChkUnit;
   o.ChkOpen = ChkOpen;
 
@@ -52,8 +53,6 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
     o.Err = unsupp("Reaction paths are not available.");
   else if (o.Where == 4 || o.Where == 5)
     o.Err = unsupp("The model builder is not available.");
-  else if (o.FromChk && IOp(41) != 0)
-    o.Err = unsupp("Saved optimization steps from the checkpoint file are not available.");
   return o;
 }
 

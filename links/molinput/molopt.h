@@ -77,6 +77,10 @@ struct MolOpt {
   // input structures is put, Frac = digit / 10 of the way from the second
   // (0) to the first (1); 0 (the default) is 0.5, the midpoint.
   real8 Frac = 0.5;
+  // IOp(41): a step saved by an optimisation or path run (575 of the
+  // checkpoint file) whose geometry replaces that of a structure from the
+  // checkpoint file; -1 is step 0, 0 (the default) none.
+  int4 Step = 0;
   // IOp(60) 1: scan codes are allowed on the variable cards; default 0, not.
   bool Scan = false;
   // /Munit/ word 9, the unit of the checkpoint file, and whether it is open.
@@ -87,8 +91,7 @@ struct MolOpt {
   // digit above 1) from the checkpoint file, a checkpoint structure without
   // a checkpoint file, more than one structure without redundant internal
   // coordinates, then what this build does not provide: a path (IOp(42)
-  // with redundant coordinates), the model builder, saved
-  // optimisation steps from the checkpoint file (IOp(41) non-zero).
+  // with redundant coordinates), the model builder.
   std::string Err;
 };
 

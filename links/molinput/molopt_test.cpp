@@ -17,7 +17,7 @@ namespace {
 auto fields(const MolOpt& o) {
   return std::tie(o.Where, o.Cart, o.FromChk, o.ReadFrz, o.Unfrz, o.ConVar, o.CartV, o.IOp20, o.TetChk, o.IOp32,
                   o.IOp33, o.IOp34, o.NLayer, o.Con, o.ConChk, o.Scan, o.ChkUnit, o.ChkOpen, o.Err, o.RedOn, o.FastTr,
-                  o.Edits, o.NoGen, o.NoFrz, o.MaxRed, o.NStruct, o.Frac);
+                  o.Edits, o.NoGen, o.NoFrz, o.MaxRed, o.NStruct, o.Frac, o.Step);
 }
 
 TEST(MolOpt, SettingsGiveFields) {
@@ -235,15 +235,16 @@ TEST(MolOpt, SettingsGiveFields) {
        true,
        [&](MolOpt& o) {
          o.Where = 5;
+         o.Step = 1;
          o.Err = "The model builder is not available." + unsupp;
        }},
-      {{{29, 7}, {41, 1}},
+      {{{29, 7}, {41, 3}},
        true,
        [&](MolOpt& o) {
          chk(7)(o);
-         o.Err = "Saved optimization steps from the checkpoint file are not available." + unsupp;
+         o.Step = 3;
        }},
-      {{{41, 1}}, true, none},
+      {{{41, -1}}, true, [](MolOpt& o) { o.Step = -1; }},
   };
   for (const Case& c : cases) {
     IOpRec iop{};

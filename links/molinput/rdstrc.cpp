@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "intstp.h"
 #include "morvane/recnums.h"
 #include "rdgeom.h"
 #include "util/base/errend.h"
@@ -14,6 +15,7 @@
 #include "util/molecule/rdwron.h"
 #include "util/print/fmtnum.h"
 #include "util/print/text.h"
+#include "util/redund/redund.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -74,6 +76,20 @@ void rdzmtc(int IChk) {
     mrverr("The checkpoint file holds no Z-matrix variables (file " + std::to_string(IRwZS) + ").");
   ZMat = *z;
   if (ZMat.NVar > 0) fileio(2, -fs, LenS, &ZSubst, 0);
+}
+
+// The structure of a saved step (IOp(41)) in place of the list's own: the
+// step's values of the coordinates, and the Cartesian coordinates built to
+// have them.
+void redstp(const MolOpt& O, RedSet& R) {
+  if (O.Step == 0) return;
+  std::vector<real8> q(R.Val.begin(), R.Val.begin() + R.Cnt[0]);
+  if (R.Cnt[0] <= 0 || !IntStp(O.IOp33, O.Step, O.ChkUnit, R.Cnt[0], q.data())) return;
+  int4 ierr = 0;
+  newred(6, O.IOp33, Mol.NAtoms, R.Cnt[0], R.Cnt[1], R.Cnt[2], R.Cnt[3], R.IRed.data(), q.data(), &Mol.C[0][0], ierr);
+  if (ierr != 0) mrverr("The structure of the saved step could not be built from its coordinates.");
+  redval(-1, &Mol.C[0][0], R.IRed.data(), R.Val.data(), R.Cnt[0], R.Cnt[1], R.Cnt[2], R.Cnt[3]);
+  std::copy(&Mol.C[0][0], &Mol.C[0][0] + 3 * Mol.NAtoms, R.CStr.begin());
 }
 
 std::string elname(int4 Z) { return Z < 0 ? std::string("X") : std::string(elsym(Z)); }
@@ -144,6 +160,7 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, Re
     layers();
     SetChg(O.IOp34, where == 7, true, O.NLayer, IChgL, MulL);
     rdred(filnum(IRwRed, ichk), R);
+    redstp(O, R);
     if (chkz && itqry(filnum(IRwZS, ichk)) > 0)
       rdzmtc(ichk);
     else
@@ -155,6 +172,9 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, Re
     prtnam(ichk);
     rdmolc(ichk);
     rdzmtc(ichk);
+    // A saved step's variables move the atoms: the coordinates are made
+    // again from the Z-matrix (below).
+    const bool stp = ZMat.NVar > 0 && O.Step != 0 && IntStp(O.IOp33, O.Step, ichk, ZMat.NVar, ZSubst.ZVals);
     for (int k = 0; k < MaxVar; ++k) {
       if (ZSubst.ZFlags[k] > 0) ZSubst.ZFlags[k] = 0;
       ZSubst.ZSteps[k] = 0.0;
@@ -167,7 +187,7 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, Re
     // describe the same structure.  Flags and steps alone leave the
     // checkpoint's coordinates as they are.  With redundant internal
     // coordinates the cards that follow edit those instead.
-    if (where == 6 && !R.On && newvar(O.IOp20, toang, ZSubst, ZMat)) Mol.NAtoms = 0;
+    if (stp || (where == 6 && !R.On && newvar(O.IOp20, toang, ZSubst, ZMat))) Mol.NAtoms = 0;
     ptzsym(toang);
     ZRead = true;
   } else if (where == 2 || where == 3 || where == 6 || where == 7) {
@@ -176,6 +196,7 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, Re
     std::printf(" Cartesian coordinates read from the checkpoint file:\n");
     prtnam(ichk);
     rdmolc(ichk);
+    if (O.Step != 0) IntStp(O.IOp33, O.Step, ichk, 3 * Mol.NAtoms, &Mol.C[0][0]);
     layers();
     SetChg(O.IOp34, where == 7, true, O.NLayer, IChgL, MulL);
     CartZ(Mol.AtmChg);
