@@ -42,6 +42,14 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
   o.MaxRed = IOp(47) > 0 ? IOp(47) : 50000;
   o.NStruct = std::clamp(digit(IOp(27), 0), 1, 4);
   o.Frac = (digit(IOp(27), 1) == 0 ? 5 : digit(IOp(27), 1)) / 10.0;
+  o.PathMd = redOn && IOp(42) != 0;
+  if (o.PathMd) {
+    o.CopyFst = digit(IOp(49), 0) <= 1;
+    int npt = IOp(42) - (digit(IOp(49), 0) <= 1 ? 1 : 0) - (digit(IOp(49), 1) <= 1 ? 1 : 0);
+    if (o.NStruct > 2) npt = (IOp(42) - 1) / 2;
+    npt = std::max(npt, 0);
+    o.Frac = static_cast<real8>(npt) / (npt + 1);
+  }
   const bool multi = o.NStruct > 1;
   if (o.FromChk && multi)
     o.Err = "Only one structure can be retrieved from the checkpoint file.";
@@ -49,8 +57,6 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
     o.Err = "There is no checkpoint file to read.";
   else if (multi && !redOn)
     o.Err = "More than one input structure requires red. int. coordinates.";
-  else if (redOn && IOp(42) != 0)
-    o.Err = unsupp("Reaction paths are not available.");
   else if (o.Where == 4 || o.Where == 5)
     o.Err = unsupp("The model builder is not available.");
   return o;

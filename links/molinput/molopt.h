@@ -77,6 +77,15 @@ struct MolOpt {
   // input structures is put, Frac = digit / 10 of the way from the second
   // (0) to the first (1); 0 (the default) is 0.5, the midpoint.
   real8 Frac = 0.5;
+  // IOp(42) not 0 with RedOn: a path run (PathMd) of IOp(42) points; the
+  // structure after the input structures is the next point of the path,
+  // Frac = NPt / (NPt + 1) of the way from the last input structure to the
+  // first, NPt = IOp(42) less one for each of the units and tens digits of
+  // IOp(49) that is 1 or less, or (IOp(42) - 1) / 2 for three structures;
+  // an NPt below 0 is taken as 0.  CopyFst (IOp(49) units digit 1 or less):
+  // the next point is a copy of the first structure.
+  bool PathMd = false;
+  bool CopyFst = false;
   // IOp(41): a step saved by an optimisation or path run (575 of the
   // checkpoint file) whose geometry replaces that of a structure from the
   // checkpoint file; -1 is step 0, 0 (the default) none.
@@ -90,8 +99,7 @@ struct MolOpt {
   // the order the link checks them: more than one structure (IOp(27) units
   // digit above 1) from the checkpoint file, a checkpoint structure without
   // a checkpoint file, more than one structure without redundant internal
-  // coordinates, then what this build does not provide: a path (IOp(42)
-  // with redundant coordinates), the model builder.
+  // coordinates, then what this build does not provide: the model builder.
   std::string Err;
 };
 

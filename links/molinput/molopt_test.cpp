@@ -17,7 +17,7 @@ namespace {
 auto fields(const MolOpt& o) {
   return std::tie(o.Where, o.Cart, o.FromChk, o.ReadFrz, o.Unfrz, o.ConVar, o.CartV, o.IOp20, o.TetChk, o.IOp32,
                   o.IOp33, o.IOp34, o.NLayer, o.Con, o.ConChk, o.Scan, o.ChkUnit, o.ChkOpen, o.Err, o.RedOn, o.FastTr,
-                  o.Edits, o.NoGen, o.NoFrz, o.MaxRed, o.NStruct, o.Frac, o.Step);
+                  o.Edits, o.NoGen, o.NoFrz, o.MaxRed, o.NStruct, o.Frac, o.Step, o.PathMd, o.CopyFst);
 }
 
 TEST(MolOpt, SettingsGiveFields) {
@@ -203,11 +203,39 @@ TEST(MolOpt, SettingsGiveFields) {
          o.MaxRed = 300;
        }},
       {{{47, -5}}, true, none},
+      // IOp(42) with redundant coordinates: a path, NPt points between the
+      // structures, Frac = NPt / (NPt + 1); no G matrix (671).
       {{{18, 50}, {42, 10}},
        true,
        [&](MolOpt& o) {
-         o.RedOn = true;
-         o.Err = "Reaction paths are not available." + unsupp;
+         o.RedOn = o.PathMd = o.CopyFst = true;
+         o.Frac = 8.0 / 9.0;
+       }},
+      {{{18, 20}, {42, 10}, {27, 3}},
+       true,
+       [&](MolOpt& o) {
+         o.RedOn = o.PathMd = o.CopyFst = true;
+         o.NStruct = 3;
+         o.Frac = 4.0 / 5.0;
+       }},
+      {{{18, 20}, {42, 10}, {49, 22}, {27, 2}},
+       true,
+       [&](MolOpt& o) {
+         o.RedOn = o.PathMd = true;
+         o.NStruct = 2;
+         o.Frac = 10.0 / 11.0;
+       }},
+      {{{18, 20}, {42, 10}, {49, 12}},
+       true,
+       [&](MolOpt& o) {
+         o.RedOn = o.PathMd = true;
+         o.Frac = 9.0 / 10.0;
+       }},
+      {{{18, 20}, {42, 1}},
+       true,
+       [&](MolOpt& o) {
+         o.RedOn = o.PathMd = o.CopyFst = true;
+         o.Frac = 0.0;
        }},
       {{{42, 10}}, true, none},
       {{{27, 2}, {18, 20}, {52, 2}},

@@ -167,7 +167,7 @@ void RdMol() {
   // Several structures share one list, and the transition-state structure
   // between them becomes the molecule.
   std::unique_ptr<RedSet> tgt;
-  RedSet& red = slots.size() > 1 ? RdPth3(o, slots, tgt) : *slots[0];
+  RedSet& red = slots.size() > 1 || o.PathMd ? RdPth3(o, slots, tgt) : *slots[0];
   std::vector<int4> keep(std::max(MaxVar, red.MaxRed), -1);
   if (red.On)
     redsav(o, red, zread, keep.data());

@@ -66,6 +66,9 @@ void wrchk(int IChk, bool Same);
 // count, charge and multiplicity.  Ends: for the list common to several
 // input structures, the values of each of them over it (665 keeps the
 // first two in place of the values of the structure and those to hold).
+// Path: in a path run, the Cartesian coordinates of the path's structures
+// one after another (3 NAt each; 665 keeps them and, for three, the third's
+// values).
 struct RedSet {
   bool On = false;
   bool ChkRed = false;
@@ -77,6 +80,7 @@ struct RedSet {
   std::vector<int4> IRed, Flg, IAnStr, FrzAt, ITRead;
   std::vector<real8> Val, Stp, Hold, CStr;
   std::vector<std::vector<real8>> Ends;
+  std::vector<real8> Path;
   explicit RedSet(int MaxRed);
   RedLst lst() { return {Cnt, IRed.data(), Val.data(), Flg.data(), Stp.data(), Hold.data(), MaxRed}; }
 };

@@ -294,7 +294,6 @@ TEST_F(Geom, WhatThisBuildDoesNotProvide) {
   };
   for (const Bad& b : std::vector<Bad>{
            {{{27, 3}, {18, 20}}, "End of file in GetChg.", 2},
-           {{{18, 20}, {42, 5}}, " Reaction paths are not available."},
            {{{52, 2}}, " Atoms in 1 layers were specified for a 2 layer ONIOM!"},
            {{{29, 4}}, " The model builder is not available."},
            {{{27, 2}}, "More than one input structure requires red. int. coordinates."},

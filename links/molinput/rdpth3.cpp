@@ -139,32 +139,70 @@ RedSet& RdPth3(const MolOpt& O, const std::vector<std::unique_ptr<RedSet>>& S, s
   t.ITRead = s1.ITRead;
 
   // One list for all: that of structure 1 with what structure 2 (and then
-  // structure 3, the transition-state guess) adds.
-  Union2(S[0]->lst(), S[1]->lst(), t.lst());
-  for (int s = 2; s < ns; ++s) {
-    RedSet u = t;
+  // structure 3) adds.  A single structure of a path keeps its own.
+  if (ns == 1) {
+    RedSet e(s1.MaxRed);
+    Union2(S[0]->lst(), e.lst(), t.lst());
+  }
+  for (int s = 1; s < ns; ++s) {
+    RedSet u = s == 1 ? *S[0] : t;
     Union2(u.lst(), S[s]->lst(), t.lst());
   }
   const int4 nred = t.Cnt[0], nb = t.Cnt[1], na = t.Cnt[2], nd = t.Cnt[3];
   t.Ends.assign(ns, std::vector<real8>(nred + 1, 0.0));
   for (int s = 0; s < ns; ++s) redval(-1, S[s]->CStr.data(), t.IRed.data(), t.Ends[s].data(), nred, nb, na, nd);
 
-  // The transition-state structure: the third input structure, or the
-  // point at Frac between the second (0) and the first (1).
-  std::copy(S[ns - 1]->IAnStr.begin(), S[ns - 1]->IAnStr.end(), t.IAnStr.begin());
-  if (ns >= 3)
+  // The structure that becomes the molecule: in a transition-state search
+  // the third input structure, or the one at Frac between the second (0)
+  // and the first (1); in a path the next point, at Frac between the last
+  // input structure and the first, or a copy of the first (IOp(49) units
+  // digit 1 or less, and always for a single structure: there is nothing
+  // to go towards).
+  const RedSet& last = *S[ns - 1];
+  std::copy(last.IAnStr.begin(), last.IAnStr.end(), t.IAnStr.begin());
+  if (!O.PathMd && ns >= 3)
     std::copy(S[2]->CStr.begin(), S[2]->CStr.end(), t.CStr.begin());
+  else if (O.PathMd && (O.CopyFst || ns == 1))
+    std::copy(s1.CStr.begin(), s1.CStr.end(), t.CStr.begin());
   else
-    GTrans(O.IOp33, n, s1.CStr.data(), t.CStr.data(), t.lst(), O.Frac, t.Ends[0].data(), t.Ends[1].data());
+    GTrans(O.IOp33, n, s1.CStr.data(), t.CStr.data(), t.lst(), O.Frac, t.Ends[0].data(), t.Ends[ns - 1].data());
   redval(-1, t.CStr.data(), t.IRed.data(), t.Val.data(), nred, nb, na, nd);
 
-  std::printf(" Redundant internal coordinates common to the %d input structures (angstrom, degrees):\n", ns);
-  if (ns >= 3)
-    std::printf("                                  Struct. 1   Struct. 2   Struct. 3\n");
+  // A path keeps its structures, the input ones (at least two: a single
+  // structure is followed by the copy).
+  if (O.PathMd) {
+    const int npath = std::max(ns, 2);
+    if (ns == 1) t.Ends.push_back(t.Val);
+    t.Path.resize(3L * n * npath);
+    for (int s = 0; s < npath; ++s) {
+      const std::vector<real8>& c = s < ns ? S[s]->CStr : t.CStr;
+      std::copy(c.begin(), c.begin() + 3L * n, t.Path.begin() + 3L * n * s);
+    }
+  }
+
+  if (O.PathMd)
+    std::printf(
+        " Redundant internal coordinates of the %d input structure(s) and the next point of the path"
+        " (angstrom, degrees):\n",
+        ns);
   else
-    std::printf("                                  Struct. 1   Struct. 2   Frac=%5.3f\n", O.Frac);
-  const real8* cols[3] = {t.Ends[0].data(), t.Ends[1].data(), ns >= 3 ? t.Ends[2].data() : t.Val.data()};
-  prtred(nred, nb, na, t.IRed.data(), 3, cols, PhyCon(1));
+    std::printf(" Redundant internal coordinates common to the %d input structures (angstrom, degrees):\n", ns);
+  std::vector<const real8*> cols;
+  std::string head(31, ' ');
+  for (int s = 0; s < ns; ++s) {
+    cols.push_back(t.Ends[s].data());
+    char f[32];
+    std::snprintf(f, sizeof f, "   Struct. %d", s + 1);
+    head += f;
+  }
+  if (O.PathMd || ns < 3) {
+    cols.push_back(t.Val.data());
+    char f[32];
+    std::snprintf(f, sizeof f, "  Frac=%5.3f", O.PathMd && (O.CopyFst || ns == 1) ? 1.0 : O.Frac);
+    head += f;
+  }
+  std::printf("%s\n", head.c_str());
+  prtred(nred, nb, na, t.IRed.data(), static_cast<int4>(cols.size()), cols.data(), PhyCon(1));
   return t;
 }
 

@@ -305,5 +305,71 @@ TEST_F(Red, StructuresWithOtherAtomsAreRefused) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// A path run (IOp(42) with redundant coordinates): the next point of the
+// path becomes the molecule, and 665 keeps the path's structures.
+
+// The words of 665 after the values to hold: the third structure's values
+// (three structures) and the path's coordinates.
+std::vector<real8> pathtail(const Rec665& R, int NAtoms) {
+  const int n = R.cnt[0];
+  const std::size_t at = intowp(4) + intowp(NAtoms) + intowp(4 * n) + n + intowp(n) + 3 * n;
+  return {R.raw.begin() + at, R.raw.end()};
+}
+
+const std::string WaterA = "Water A\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n";
+const std::string WaterB = "Water B\n\n0 1\nO\nH 1 0.96\nH 1 1.30 2 130.0\n\n";
+
+// One structure: the next point is a copy of it, whatever IOp(49) says (a
+// units digit above 1 would interpolate towards a structure there is not).
+TEST_F(Red, PathOfOneStructureCopiesIt) {
+  for (int4 iop49 : {0, 2}) {
+    SCOPED_TRACE(iop49);
+    run(WaterA, {{18, 20}, {42, 5}, {49, iop49}});
+    EXPECT_NEAR(dist(1, 3), 0.96 / Bohr, 1e-12);
+    const Rec665 r = read665(IRwRed, 3);
+    ASSERT_EQ(r.raw.size(), static_cast<std::size_t>(2 + 8 + 2 + 3 * 4 + 9 * 2));
+    const std::vector<real8> tail = pathtail(r, 3);
+    ASSERT_EQ(tail.size(), 18u);
+    for (int k = 0; k < 9; ++k) {
+      EXPECT_EQ(tail[k], tail[9 + k]) << k;
+      EXPECT_EQ(tail[k], Mol.C[k / 3][k % 3]) << k;
+    }
+    EXPECT_EQ(r.first, r.hold);  // the two structures' values
+  }
+}
+
+// Two structures, 10 points, neither IOp(49) digit 1 or less: the next
+// point is 10/11 of the way from the second structure to the first.
+TEST_F(Red, PathOfTwoStructuresGoesToItsNextPoint) {
+  run(WaterA + WaterB, {{18, 20}, {27, 2}, {42, 10}, {49, 22}});
+  const real8 f = 10.0 / 11.0;
+  EXPECT_NEAR(dist(1, 3), (f * 0.96 + (1 - f) * 1.30) / Bohr, 1e-8);
+  EXPECT_NEAR(angle(2, 1, 3), (f * 104.5 + (1 - f) * 130.0) * Deg, 1e-8);
+  const Rec665 r = read665(IRwRed, 3);
+  EXPECT_NEAR(r.first[1], 0.96 / Bohr, 1e-10);
+  EXPECT_NEAR(r.hold[1], 1.30 / Bohr, 1e-10);
+  const std::vector<real8> tail = pathtail(r, 3);
+  ASSERT_EQ(tail.size(), 18u);
+  // The second structure's H3 in the xz plane (the Z-matrix frame).
+  EXPECT_NEAR(std::hypot(tail[15], tail[17]), 1.30 / Bohr, 1e-10);
+  EXPECT_NEAR(std::hypot(tail[6], tail[8]), 0.96 / Bohr, 1e-10);
+}
+
+// Three structures, 10 points: NPt = (10 - 1) / 2 = 4, the next point 0.8
+// of the way from the third structure to the first (IOp(49) units digit 2:
+// not a copy); 665 holds the third's values and the three structures.
+TEST_F(Red, PathOfThreeStructures) {
+  const std::string c = "Water C\n\n0 1\nO\nH 1 1.10\nH 1 0.96 2 115.0\n\n";
+  run(WaterA + WaterB + c, {{18, 20}, {27, 3}, {42, 10}, {49, 2}});
+  EXPECT_NEAR(dist(1, 2), (0.8 * 0.96 + 0.2 * 1.10) / Bohr, 1e-8);
+  EXPECT_NEAR(angle(2, 1, 3), (0.8 * 104.5 + 0.2 * 115.0) * Deg, 1e-8);
+  const Rec665 r = read665(IRwRed, 3);
+  const std::vector<real8> tail = pathtail(r, 3);
+  ASSERT_EQ(tail.size(), 3u + 27u);
+  EXPECT_NEAR(tail[0], 1.10 / Bohr, 1e-10);           // R(1,2) of the third structure
+  EXPECT_NEAR(tail[3 + 18 + 5], 1.10 / Bohr, 1e-10);  // its H2 on the z axis
+}
+
 }  // namespace
 }  // namespace mrv

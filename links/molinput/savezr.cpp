@@ -43,8 +43,11 @@ void getint(int F, bool First, int4* P, long N) {
   std::copy(buf.begin(), buf.begin() + N, P);
 }
 
-// Words of 665 for N coordinates and NAtoms atoms.
-wlen len665(long N, long NAtoms) { return intowp(4) + intowp(5 * N) + intowp(NAtoms) + 4 * N; }
+// Words of 665 for N coordinates and NAtoms atoms, NPath structures of a
+// path (0: no path).
+wlen len665(long N, long NAtoms, long NPath = 0) {
+  return intowp(4) + intowp(5 * N) + intowp(NAtoms) + N * (2 + (NPath > 0 ? NPath : 2)) + 3 * NAtoms * NPath;
+}
 
 [[noreturn]] void damaged(const std::string& What) {
   std::printf(" Checkpoint file %d (redundant internal coordinates): %s\n", IRwRed, What.c_str());
@@ -148,9 +151,12 @@ void rdred(int F, RedSet& R) {
 
 void SaveZR(bool ReadFrz, bool Unfrz, RedSet& R, int4* Keep) {
   const int N = R.Cnt[0], n = Mol.NAtoms;
+  const long npath = R.Path.empty() ? 0 : static_cast<long>(R.Path.size()) / (3L * n);
   if (ReadFrz && N > 0) {
     rdflag(N, Keep);
-    for (int k = 0; k < N; ++k)
+    // A path's coordinates are all free: its structures keep their values.
+    if (npath > 0) std::printf(" Any frozen variables have been unfrozen.\n");
+    for (int k = 0; k < N && npath == 0; ++k)
       if (Keep[k] == 0) {
         R.Flg[k] = -1;
         R.Hold[k] = R.Val[k];
@@ -161,7 +167,7 @@ void SaveZR(bool ReadFrz, bool Unfrz, RedSet& R, int4* Keep) {
     for (int k = 0; k < N; ++k)
       if (R.Flg[k] == -1) R.Flg[k] = 0;
   }
-  conddf(IRwRed, len665(N, n));
+  conddf(IRwRed, len665(N, n, npath));
   putint(IRwRed, true, R.Cnt, 4);
   putint(IRwRed, false, R.FrzAt.data(), n);
   putint(IRwRed, false, R.IRed.data(), 4L * N);
@@ -173,6 +179,10 @@ void SaveZR(bool ReadFrz, bool Unfrz, RedSet& R, int4* Keep) {
   const bool ends = R.Ends.size() >= 2;
   fileio(1, IRwRed, N, ends ? R.Ends[0].data() : R.Val.data(), 0);
   fileio(1, IRwRed, N, ends ? R.Ends[1].data() : R.Hold.data(), 0);
+  // A path of three structures: the third's values; then the path's
+  // structures.
+  if (npath == 3) fileio(1, IRwRed, N, R.Ends[2].data(), 0);
+  if (npath > 0) fileio(1, IRwRed, 3L * n * npath, R.Path.data(), 0);
 }
 
 void wrg671(int4 IPrint, const RedSet& R) {
