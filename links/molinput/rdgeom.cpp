@@ -164,8 +164,9 @@ void RdMol() {
     onilay(o, ichgl, mull, lay);
     if (slots[k]->On) redstr(o, static_cast<int>(k) + 1, *slots[k], lay);
   }
-  // Several structures share one list, and the transition-state structure
-  // between them becomes the molecule.
+  // Several structures, or a path, share one list, and the structure
+  // between them (the transition-state structure, or the path's next point)
+  // becomes the molecule.
   std::unique_ptr<RedSet> tgt;
   RedSet& red = slots.size() > 1 || o.PathMd ? RdPth3(o, slots, tgt) : *slots[0];
   std::vector<int4> keep(std::max(MaxVar, red.MaxRed), -1);

@@ -1,8 +1,10 @@
-// Link 101, several input structures: the structures of a transition-state
-// search between a reactant and a product (QST) described by one common
-// list of redundant internal coordinates (Union2), each structure's values
-// over it, and the transition-state structure, given as a third input
-// structure or interpolated between the first two (GTrans).
+// Link 101, several input structures or a path: the structures of a
+// transition-state search between a reactant and a product (QST), or of a
+// path run, described by one common list of redundant internal coordinates
+// (Union2), each structure's values over it, and the structure that
+// becomes the molecule: the transition-state structure, given as a third
+// input structure or interpolated between the first two (GTrans), or the
+// next point of the path.
 #pragma once
 
 #include <memory>
@@ -43,13 +45,19 @@ void GTrans(int4 IPrint, int NAtoms, const real8* XA, real8* X, const RedLst& L,
 // charge or multiplicity differ from the first's.
 std::string strdif(const std::vector<std::unique_ptr<RedSet>>& S);
 
-// The QST structures from the input structures of S (two or three, each
-// with its own list): refused with a message when strdif finds them
-// unfit; otherwise a new slot T (returned) holds the merged list of all the
-// input structures, the values of each input structure over it (T.Ends),
-// and the transition-state structure: the third input structure, or the
-// one at O.Frac between the second (0) and the first (1).  The merged
-// list is printed with the values of every structure.
+// The structures of a transition-state search (two or three input
+// structures in S, each with its own list) or of a path (O.PathMd, one to
+// three): refused with a message when strdif finds them unfit; otherwise a
+// new slot T (returned) holds the merged list of all the input structures
+// and the values of each input structure over it (T.Ends), and its
+// structure is the one that becomes the molecule.  Transition-state
+// search: the third input structure, or the one at O.Frac between the
+// second (0) and the first (1).  Path: a copy of the first structure
+// (O.CopyFst, or a single structure), else the one at O.Frac between the
+// last input structure (0) and the first (1); T.Path then holds the path's
+// structures (the input ones, and the copy after a single one) and T.Ends
+// their values.  The merged list is printed with the values of every
+// structure.
 RedSet& RdPth3(const MolOpt& O, const std::vector<std::unique_ptr<RedSet>>& S, std::unique_ptr<RedSet>& T);
 
 }  // namespace mrv
