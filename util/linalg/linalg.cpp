@@ -24,6 +24,8 @@ void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, con
 void dsyevd_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w, double* work,
              const int* lwork, int* iwork, const int* liwork, int* info, std::size_t, std::size_t);
 void openblas_set_num_threads(int);
+void dstev_(const char* jobz, const int* n, double* d, double* e, double* z, const int* ldz, double* work, int* info,
+            std::size_t);
 void dsyevr_(const char* jobz, const char* range, const char* uplo, const int* n, double* a, const int* lda,
              const double* vl, const double* vu, const int* il, const int* iu, const double* abstol, int* m, double* w,
              double* z, const int* ldz, int* isuppz, double* work, const int* lwork, int* iwork, const int* liwork,
@@ -183,6 +185,17 @@ real8 tralt(const real8* A, int4 N) {
 }
 
 // ---------------------------------------------------------------------------
+
+void trieig(int4 N, real8* D, real8* E, real8* Z) {
+  if (N < 1) return;
+  const char jobz = 'V';
+  int info = 0;
+  // Small orders (the quadrature rules) take no heap memory.
+  double small[64];
+  std::vector<double> big(N > 32 ? 2 * N : 0);
+  dstev_(&jobz, &N, D, E, Z, &N, N > 32 ? big.data() : small, &info, 1);
+  if (info != 0) mrverr("Diagonalization failed, LAPACK dstev info=" + std::to_string(info) + ".");
+}
 
 void diagd(const real8* A, real8* V, real8* E, int4 N, real8*, real8*, int4 LDV, int4 Key) {
   if (Key != 0) mrverr("diagd: unsupported key " + std::to_string(Key) + ".");

@@ -77,6 +77,11 @@ real8 tralt(const real8* A, int4 N);
 // Symmetric eigenproblems.  Eigenvalues come in ascending order, eigenvector
 // k in column k.  A failure of the LAPACK solver ends the link.
 
+// Eigenvalues and eigenvectors of the symmetric tridiagonal matrix of order N
+// with diagonal D and off-diagonal E (N-1 words): the eigenvalues come back
+// in D (ascending), eigenvector k in column k of Z (N x N); E is overwritten.
+void trieig(int4 N, real8* D, real8* E, real8* Z);
+
 // Eigenvectors V (N x N, leading dimension LDV) and eigenvalues E of the packed
 // symmetric A of order N.  A is not changed.  W1, W2 are the callers' scratch
 // (unused); Key 0 is the only form.

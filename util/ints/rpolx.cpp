@@ -1,0 +1,135 @@
+#include "util/ints/rpolx.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "util/base/errend.h"
+#include "util/linalg/linalg.h"
+
+namespace mrv {
+
+namespace {
+
+// Largest Jacobi matrix of a rule made here (the Legendre rule below).
+constexpr int GolMax = 24;
+
+// Eigenvalues and first components of the eigenvectors of the N x N Jacobi
+// matrix (diagonal A, off-diagonal sqrt(B(1..N-1))): the points and the
+// weights (times the weight's integral Mu0) of its Gauss rule.
+void golub(int N, const double* A, const double* B, double Mu0, double* X, double* W) {
+  double d[GolMax], e[GolMax], z[GolMax * GolMax];
+  for (int i = 0; i < N; ++i) d[i] = A[i];
+  for (int i = 0; i + 1 < N; ++i) e[i] = std::sqrt(B[i + 1]);
+  trieig(N, d, e, z);
+  for (int i = 0; i < N; ++i) {
+    X[i] = d[i];
+    W[i] = Mu0 * z[i * N] * z[i * N];
+  }
+}
+
+struct Hermite {
+  std::array<std::array<double, HerMax>, HerMax + 1> X{}, W{};
+  Hermite() {
+    double a[HerMax] = {}, b[HerMax];
+    for (int k = 0; k < HerMax; ++k) b[k] = 0.5 * k;
+    for (int n = 1; n <= HerMax; ++n) {
+      golub(n, a, b, std::sqrt(std::acos(-1.0)), X[n].data(), W[n].data());
+      // The rule is symmetric: make it so to the last bit.
+      for (int i = 0; i < n / 2; ++i) {
+        const double x = 0.5 * (X[n][n - 1 - i] - X[n][i]), w = 0.5 * (W[n][i] + W[n][n - 1 - i]);
+        X[n][i] = -x, X[n][n - 1 - i] = x;
+        W[n][i] = W[n][n - 1 - i] = w;
+      }
+      if (n % 2 == 1) X[n][n / 2] = 0.0;
+    }
+  }
+};
+const Hermite& hermite() {
+  static const Hermite h;
+  return h;
+}
+
+// Gauss-Legendre rule of the panels of [0, 1] over which the weight
+// exp(-T t^2), T <= 60, is summed: 4 panels of 24 points, exact for
+// polynomials of degree 191 in t on each, which leaves the sums of the
+// moments below 2N (N <= 6) right to the last bits.
+constexpr int NPan = 4, NGl = GolMax, NQ = NPan * NGl;
+struct Legendre {
+  std::array<double, NQ> T{}, W{};
+  Legendre() {
+    double a[NGl] = {}, b[NGl], x[NGl], w[NGl];
+    b[0] = 0.0;
+    for (int k = 1; k < NGl; ++k) b[k] = static_cast<double>(k) * k / (4.0 * k * k - 1.0);
+    golub(NGl, a, b, 2.0, x, w);
+    // Points of a panel depend on where the weight falls off: the panels
+    // are the same for every T, their bounds 0, 1/8, 1/4, 1/2, 1.
+    const double lo[NPan] = {0.0, 0.125, 0.25, 0.5}, hi[NPan] = {0.125, 0.25, 0.5, 1.0};
+    for (int p = 0; p < NPan; ++p)
+      for (int i = 0; i < NGl; ++i) {
+        const double h = 0.5 * (hi[p] - lo[p]);
+        T[p * NGl + i] = lo[p] + h * (x[i] + 1.0);
+        W[p * NGl + i] = h * w[i];
+      }
+  }
+};
+const Legendre& legendre() {
+  static const Legendre l;
+  return l;
+}
+
+}  // namespace
+
+void gauher(int N, const double*& X, const double*& W) {
+  if (N < 1 || N > HerMax) mrverr("gauher: no Gauss-Hermite rule of " + std::to_string(N) + " points.");
+  const Hermite& h = hermite();
+  X = h.X[N].data();
+  W = h.W[N].data();
+}
+
+void rpolx(int N, double T, double* U, double* W) {
+  if (N < 1 || N > RysMax) mrverr("rpolx: no Rys rule of " + std::to_string(N) + " roots.");
+  if (T > 60.0) {
+    // Half of the symmetric 2N-point Hermite rule, in t = x / sqrt(T).
+    const double *x, *w;
+    gauher(2 * N, x, w);
+    const double r = 1.0 / std::sqrt(T);
+    for (int i = 0; i < N; ++i) {
+      const double t = x[N + i] * r;
+      U[i] = t * t;
+      W[i] = w[N + i] * r;
+    }
+    return;
+  }
+  // Stieltjes: the recurrence p(k+1) = (u - A(k)) p(k) - B(k) p(k-1) of the
+  // polynomials in u = t^2 orthogonal under the discrete weight.
+  const Legendre& l = legendre();
+  double wq[NQ], uq[NQ], p0[NQ], p1[NQ];
+  for (int q = 0; q < NQ; ++q) {
+    uq[q] = l.T[q] * l.T[q];
+    wq[q] = l.W[q] * std::exp(-T * uq[q]);
+    p0[q] = 0.0;
+    p1[q] = 1.0;
+  }
+  double a[RysMax], b[RysMax], nprev = 1.0;
+  for (int k = 0; k < N; ++k) {
+    double nk = 0.0, xk = 0.0;
+    for (int q = 0; q < NQ; ++q) {
+      const double v = wq[q] * p1[q] * p1[q];
+      nk += v;
+      xk += v * uq[q];
+    }
+    a[k] = xk / nk;
+    b[k] = k == 0 ? nk : nk / nprev;
+    nprev = nk;
+    if (k + 1 == N) break;
+    for (int q = 0; q < NQ; ++q) {
+      const double pn = (uq[q] - a[k]) * p1[q] - (k == 0 ? 0.0 : b[k] * p0[q]);
+      p0[q] = p1[q];
+      p1[q] = pn;
+    }
+  }
+  golub(N, a, b, b[0], U, W);
+}
+
+}  // namespace mrv

@@ -1,0 +1,29 @@
+// Quadratures of the one-electron kernels: Rys roots and weights, and
+// Gauss-Hermite points.
+#pragma once
+
+namespace mrv {
+
+// Most roots of a Rys quadrature (enough for a pair of g shells).
+constexpr int RysMax = 6;
+// Most points of a Gauss-Hermite rule kept (the overlap and kinetic factors
+// of a pair of g shells need 6; the large-argument Rys rule takes 2 RysMax).
+constexpr int HerMax = 2 * RysMax;
+
+// The N-root Rys quadrature of argument T >= 0 (N from 1 to RysMax): roots
+// U (= t^2, in (0, 1)) and weights W with
+//   sum over i of W(i) f(U(i)) = integral over t from 0 to 1 of f(t^2) exp(-T t^2)
+// for every polynomial f of degree below 2N; with f(u) = u^m the right side
+// is the Boys function F_m(T).  Roots ascend.  Computed to full double
+// precision: for T up to 60 from the recurrence of the orthogonal
+// polynomials of the weight (Stieltjes' procedure over a Gauss-Legendre
+// rule fine enough for it), above from the half-range Hermite rule, which
+// the weight's tail beyond t = 1 (below exp(-60)) no longer changes.
+void rpolx(int N, double T, double* U, double* W);
+
+// The N-point Gauss-Hermite rule (N from 1 to HerMax): points X and
+// weights W with sum over i of W(i) f(X(i)) = integral of f(x) exp(-x^2)
+// over the real line for polynomials f of degree below 2N.  Points ascend.
+void gauher(int N, const double*& X, const double*& W);
+
+}  // namespace mrv

@@ -1,0 +1,78 @@
+#include "util/ints/rpolx.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace mrv {
+namespace {
+
+// The Boys function F_m(T) = integral over t from 0 to 1 of t^2m exp(-T t^2),
+// in long double, independently of the rules: the series
+// exp(-T) sum over k of (2T)^k / ((2m+1)(2m+3)...(2m+2k+1)) up to T = 30,
+// above it F_0 from erf and the upward recursion, which is stable there.
+long double boys(int m, long double T) {
+  if (T <= 30.0L) {
+    long double term = 1.0L / (2 * m + 1), sum = term;
+    for (int k = 1; k < 400; ++k) {
+      term *= 2.0L * T / (2 * m + 2 * k + 1);
+      sum += term;
+      if (term < sum * 1e-22L) break;
+    }
+    return std::exp(-T) * sum;
+  }
+  long double f = 0.5L * std::sqrt(std::acos(-1.0L) / T) * std::erf(std::sqrt(T));
+  for (int k = 0; k < m; ++k) f = ((2 * k + 1) * f - std::exp(-T)) / (2.0L * T);
+  return f;
+}
+
+// The rule integrates u^m exactly for m below 2N: its sums are the Boys
+// function to full double precision, across the switch of the method at
+// T = 60 and from T = 0 to far beyond it.
+TEST(Rpolx, SumsAreTheBoysFunction) {
+  const double ts[] = {0.0,  1e-12, 1e-6,  0.01, 0.3,   1.0,  2.5,   5.0,   9.9, 17.0, 30.0,
+                       33.3, 45.0,  59.99, 60.0, 60.01, 75.0, 120.0, 500.0, 1e4, 1e7};
+  for (int n = 1; n <= RysMax; ++n)
+    for (double t : ts) {
+      SCOPED_TRACE("N=" + std::to_string(n) + " T=" + std::to_string(t));
+      double u[RysMax], w[RysMax];
+      rpolx(n, t, u, w);
+      for (int i = 0; i < n; ++i) {
+        EXPECT_GT(u[i], 0.0);
+        EXPECT_LT(u[i], 1.0);
+        EXPECT_GT(w[i], 0.0);
+        if (i > 0) {
+          EXPECT_GT(u[i], u[i - 1]);
+        }
+      }
+      for (int m = 0; m < 2 * n; ++m) {
+        long double s = 0.0L;
+        for (int i = 0; i < n; ++i) s += w[i] * std::pow(static_cast<long double>(u[i]), m);
+        const long double f = boys(m, t);
+        EXPECT_LT(std::fabs(static_cast<double>((s - f) / f)), 2e-14) << "m=" << m;
+      }
+    }
+}
+
+// The Gauss-Hermite rules integrate x^m exp(-x^2) exactly for m below 2N:
+// Gamma((m+1)/2) for even m, 0 for odd m; x^m carries m times the
+// rounding of a point (measured against the sum of the terms' sizes).
+TEST(Rpolx, GaussHermiteMoments) {
+  for (int n = 1; n <= HerMax; ++n) {
+    const double *x, *w;
+    gauher(n, x, w);
+    for (int m = 0; m < 2 * n; ++m) {
+      long double s = 0.0L, a = 0.0L;
+      for (int i = 0; i < n; ++i) {
+        s += w[i] * std::pow(static_cast<long double>(x[i]), m);
+        a += w[i] * std::pow(std::fabs(static_cast<long double>(x[i])), m);
+      }
+      const double ref = m % 2 ? 0.0 : std::tgamma(0.5 * (m + 1));
+      EXPECT_NEAR(static_cast<double>(s), ref, 1e-15 * (m + 2) * static_cast<double>(a)) << "N=" << n << " m=" << m;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mrv
