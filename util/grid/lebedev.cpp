@@ -1,0 +1,94 @@
+#include "util/grid/lebedev.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "util/base/errend.h"
+
+namespace mrv {
+
+namespace {
+
+// The points of one orbit: every permutation and sign choice of the
+// generator, each point once.
+void orbit(int Code, double A, double Bv, double V, LebRule& R) {
+  double g[3];
+  switch (Code) {
+    case 1:
+      g[0] = 1.0, g[1] = 0.0, g[2] = 0.0;
+      break;
+    case 2:
+      g[0] = 0.0, g[1] = g[2] = std::sqrt(0.5);
+      break;
+    case 3:
+      g[0] = g[1] = g[2] = std::sqrt(1.0 / 3.0);
+      break;
+    case 4:
+      g[0] = g[1] = A, g[2] = std::sqrt(1.0 - 2.0 * A * A);
+      break;
+    case 5:
+      g[0] = A, g[1] = std::sqrt(1.0 - A * A), g[2] = 0.0;
+      break;
+    case 6:
+      g[0] = A, g[1] = Bv, g[2] = std::sqrt(1.0 - A * A - Bv * Bv);
+      break;
+    default:
+      mrverr("Lebedev data: unknown orbit code " + std::to_string(Code) + ".");
+  }
+  static const int perm[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  const size_t first = R.X.size();
+  for (const auto& pm : perm)
+    for (int s = 0; s < 8; ++s) {
+      const double x = (s & 1 ? -1 : 1) * g[pm[0]], y = (s & 2 ? -1 : 1) * g[pm[1]], z = (s & 4 ? -1 : 1) * g[pm[2]];
+      bool seen = false;
+      for (size_t k = first; k < R.X.size() && !seen; ++k) seen = R.X[k] == x && R.Y[k] == y && R.Z[k] == z;
+      if (seen) continue;
+      R.X.push_back(x), R.Y.push_back(y), R.Z.push_back(z);
+      R.W.push_back(4.0 * std::acos(-1.0) * V);
+    }
+}
+
+}  // namespace
+
+std::string grddir() {
+  if (const char* e = std::getenv("MORVA_GRIDDIR"); e && *e) {
+    std::string d = e;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    return d;
+  }
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "data/grids";
+  std::string exe(buf, static_cast<size_t>(n));
+  return exe.substr(0, exe.rfind('/')) + "/../../data/grids";
+}
+
+const LebRule& lebedev(int NAng) {
+  static std::map<int, LebRule> kept;
+  if (auto it = kept.find(NAng); it != kept.end()) return it->second;
+  const std::string path = grddir() + "/lebedev.tsv";
+  std::ifstream in(path);
+  if (!in) mrverr("Unable to read the angular grids " + path + ".");
+  LebRule r;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream ls(line);
+    int np = 0, deg = 0, code = 0;
+    double a = 0, b = 0, v = 0;
+    if (!(ls >> np >> deg >> code >> a >> b >> v)) mrverr("Damaged line in the angular grids " + path + ": " + line);
+    if (np == NAng) orbit(code, a, b, v, r);
+  }
+  if (r.X.empty()) mrverr("The angular grids " + path + " hold no rule of " + std::to_string(NAng) + " points.");
+  if (static_cast<int>(r.X.size()) != NAng)
+    mrverr("The angular grids " + path + ": the rule of " + std::to_string(NAng) + " points has " +
+           std::to_string(r.X.size()) + ".");
+  return kept.emplace(NAng, std::move(r)).first->second;
+}
+
+}  // namespace mrv

@@ -1,0 +1,55 @@
+// The molecular integration grid: atom-centred radial shells times a
+// Lebedev angular rule, partitioned between the atoms by Becke's fuzzy
+// cells with size adjustment, and the values of the basis functions of /B/
+// on its points.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// A grid as points and weights: the integral of f over space is the sum of
+// W(k) f(X(k), Y(k), Z(k)).  Batch b holds the points from Start(b) to
+// Start(b+1) - 1 (one radial shell of one atom).
+struct MolGrd {
+  std::vector<double> X, Y, Z, W;
+  std::vector<long> Start;
+};
+
+// The grid of code NRad * 1000 + NAng (99302: 99 radial shells, 302 angular
+// points) around NAtoms atoms of atomic numbers IAn at C (x, y, z per atom,
+// bohr).  Radial: Becke's map r = R (1 + x) / (1 - x) of the Gauss-Chebyshev
+// rule of the second kind, R half the Bragg-Slater radius of the element
+// (the whole radius for hydrogen).  Points of zero weight are dropped.  A
+// code with no radial shells or an angular count the data lacks ends the
+// link.
+MolGrd molgrd(int Code, int NAtoms, const int4* IAn, const real8* C);
+
+// Bragg-Slater radius of element Z in bohr (1.8 angstrom past krypton).
+double bragg(int Z);
+
+// Number of primitive functions of /B/: the Cartesian components of each
+// primitive of each shell (the basis with every contraction undone).
+int numprf();
+
+// Values at the M points XYZ (x, y, z each) of the Cartesian components of
+// /B/, as F(mu*M + k): the NB6 contracted components (numbered as
+// AOS(MaxShl + s)) or, with Prim, the numprf() primitive functions, each
+// primitive normalised, in the order shell, primitive, component.
+// Components in the suite's order, each normalised on its own.
+void aoval(bool Prim, int M, const real8* XYZ, real8* F);
+
+// Callback of the integration driver for one batch: NFun functions, M
+// points, weights W(M) and values F(NFun*M), function by function; F may be
+// changed.
+using GridFn = std::function<void(int NFun, int M, const real8* W, real8* F)>;
+
+// Integrates over the grid of Code around the NAtoms atoms: for every batch
+// the values of the NB6 contracted components (Prim false) or the numprf()
+// primitive functions (Prim true) of /B/ are handed to Fn.
+void nin3su(int Code, int NAtoms, const int4* IAn, const real8* C, bool Prim, const GridFn& Fn);
+
+}  // namespace mrv
