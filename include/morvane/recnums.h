@@ -57,6 +57,10 @@ constexpr int4 IRwSyD = 565;  // symmetry data of the integral and Fock routines
 constexpr int4 IRwSyF = 580;  // basis-function map of the symmetry operations
 constexpr int4 IRwX = 685;    // orthogonalising vectors
 constexpr int4 IRwXSp = 686;  // orthogonalising vectors in sparse storage
+// Sparse storage (link 302's sparse mode): the sparse form of internal file
+// F is internal file IRwSpr + F (10514 S, 10515 H, 10516 T, 10685 the
+// Cholesky factor U of S, 10686 its inverse); F itself is left empty.
+constexpr int4 IRwSpr = 10000;
 
 // Guess (link 401) and SCF (link 502).
 constexpr int4 IRwOns = 521;  // Onsager reaction-field results

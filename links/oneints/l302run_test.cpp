@@ -90,7 +90,7 @@ TEST_F(Run302, FeatureNotProvidedEndsTheJobStep) {
     const char* said;
   };
   const Case cases[] = {
-      {40, 1, "\n The shell-pair integral path on the Rys set-up (IOp(38), IOp(40)) is not provided.\n"},
+      {23, 1, "\n The IOp(23)=1 step (zaph) is not provided.\n"},
       {41, 100000,
        "\n Do NDO one and two-electron integrals.\n NDO semi-empirical integrals (IOp(41)) are not provided.\n"},
   };

@@ -5,6 +5,7 @@
 
 #include "morvane/records.h"
 #include "stvopt.h"
+#include "util/sparse/sparse.h"
 
 namespace mrv {
 
@@ -33,6 +34,58 @@ void STVInt(int4 IOut, int4 Mode, int4 NBasis, long& NTT, real8* M1, real8 Cutof
             int4 NAtoms, int4 LChg, int4 NChg, const real8* ChgDat, bool NoNuc, int4 ISym, int4 NOpUse, int4 IPrint,
             int4 IFS, int4 IFH, int4 IFT, int4 NPflV, const int4* IPflV, int4 NPflST, const int4* IPflST, real8* CenQ,
             real8* CenXYZ);
+
+// One-electron integrals over the shell pairs of /B/ on the Rys set-up (the
+// path of IOp(40) not 0 or IOp(38) ending in 2).  The centres are those of
+// STVInt (nuclei unless NoNuc, then the NChg point charges of ChgDat),
+// copied to CenQ and CenXYZ; NAtoms 0 gives the charges alone.  Dense mode:
+// S, T and V (NTT words each) receive the matrices; S is written to IFS, T
+// to IFT and H = T - V (left in V) to blocks 1 and 2 of IFH.  Sparse mode:
+// nothing is written; the lower-triangle elements of the shell pairs closer
+// than sqrt(280) bohr with |S|, |T| or |V| above ZThr become NItems 4-word
+// items at Items (the row and the column as two 4-byte integers in word 1,
+// then S, T, V), at most MaxItems of them: more end the link for want of
+// memory ("STVOld").  A shell above f ends the link ("MaxTyp>3 in STVOld.").
+void STVOld(bool NoNuc, int4 IOp40, int4 NBasis, int4 NAtoms, const real8* AtmChg, const real8* C, real8* S, real8* T,
+            real8* V, int4 IPrint, int4 IFS, int4 IFH, int4 IFT, int4 LChg, int4 NChg, const real8* ChgDat, real8* CenQ,
+            real8* CenXYZ, bool Sparse, real8 ZThr, long& NItems, long MaxItems, real8* Items);
+
+// The absolute overlap A(mu,nu) = integral of |phi_mu| |phi_nu| over the NB6
+// Cartesian components of /B/ (packed, NTT6 words at A) and, with IAbs = 3,
+// over its NPrf primitive functions (AP), on the molecular grid 99302 around
+// the NAtoms atoms (IAn, C); the primitive pass needs its lists within the
+// MDV words of the working memory ("AbsOvl").  With IPrint > 0 the matrices
+// are printed; with IFile not 0, A is written to it from word NTT (after S)
+// and AP after A.
+void AbsOvl(int4 IOut, int4 IPrint, int4 IAbs, long NTT, int4 IFile, int4 NAtoms, int4 NB6, int4 NPrf, const int4* IAn,
+            const real8* C, real8* A, real8* AP, long MDV);
+
+// Sparse mode: stores S, T and H = T - V in the sparse storage of 514, 516
+// and 515 (internal files IRwSpr + 514 ...), printing the fill of each.
+void STVSpr(int4 IOut, int4 IPrint, const SpMat& S, const SpMat& T, const SpMat& V);
+
+// The fill of a sparse matrix under a title, one line.
+void sprprt(int4 IOut, const std::string& Title, const SpMat& M);
+
+// The ordering the automatic choice takes from the nonzero counts of the
+// factor without an ordering (N0), with minimum degree (N1) and with nested
+// dissection (N2): 0 or 1 only when strictly smallest, otherwise 2.
+int4 choord(long N0, long N1, long N2);
+
+// One Cholesky factorisation of the sparse overlap S with ordering IOrd (0
+// none, 1 minimum degree, 2 nested dissection): U and U**(-1) with
+// elements not above ZThr2 dropped; Permuted tells whether an ordering was
+// applied.  Returns the nonzero count of the factor.  An overlap that is not
+// positive definite ends the link.
+long DoChol(const SpMat& S, int4 IOrd, real8 ZThr2, int4 IOut, int4 IPrint, bool Check, SpMat& U, SpMat& UInv,
+            bool& Permuted);
+
+// Sparse mode's overlap conditioning: the Cholesky factor U of the sparse
+// overlap of file IFS (S = U^T U) and its inverse, under the ordering of the
+// units digit of IOp58 (0 the automatic choice, 1 minimum degree, 2 nested
+// dissection, any other none), stored in the sparse storage of 685 (U) and
+// 686 (U**(-1)).
+void ChoOvl(int4 IOut, int4 IPrint, int4 IFS, int4 NBasis, real8 ZThr2, bool Check, int4 IOp58);
 
 // Eigenvalue check of the packed overlap S (order N): V (N x N) receives
 // the eigenvectors, E the eigenvalues (ascending), W is scratch (2N words).

@@ -14,6 +14,7 @@
 #include "util/base/tstcor.h"
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
+#include "util/grid/molgrd.h"
 #include "util/ints/denbas.h"
 #include "util/job/chainx.h"
 #include "util/linalg/osymvc.h"
@@ -51,6 +52,59 @@ void rdsym1(int4 N) {
            " functions.");
 }
 
+// Sparse mode: the matrices of either path into the sparse storage, then
+// the Cholesky factor of the overlap and its inverse.  Nothing of the dense
+// kind is written: 514, 515 and 516 are left empty, and an orthogonalising
+// 685 of an earlier run is deleted, so that no reader takes old matrices for
+// these.  The engine path computes the dense matrices in M1 and M2 (two
+// triangles) and keeps their significant elements; the Rys path lists its
+// significant elements in the free memory Free (MFree words).
+void sparse(const STVOpt& O, int4 N, int4 NChg, const real8* ChgDat, int4 ISym, int4 NOpUse, int4 NV, const int4* IV,
+            int4 NST, const int4* IST, real8* M1, real8* CenQ, real8* CenXYZ, real8* Free, long MFree) {
+  const int4 iout = IO.IOut, na = Mol.NAtoms;
+  if (ipsave(0) == 0)
+    std::fputs(fmt("(' Sparse storage with ZThr=',1PD9.2,' ZThr2=',1PD9.2)", {O.ZThr, O.ZThr2}).c_str(), stdout);
+  conddf(IRwT, 0);
+  conddf(IRwH, 0);
+  conddf(IRwS, 0);
+  if (itqry(IRwX) > 0) fileio(5, IRwX, 0, nullptr, 0);
+  SpMat s, t, v;
+  if (O.Rys) {
+    if (ipsave(0) <= 1) std::printf(" One-electron integrals computed using Rys.\n");
+    long nitems = 0;
+    STVOld(O.NoNuc, O.IOp40, N, na, Mol.AtmChg, &Mol.C[0][0], nullptr, nullptr, nullptr, O.IPrint, IRwS, IRwH, IRwT,
+           LChg, NChg, ChgDat, CenQ, CenXYZ, true, O.ZThr, nitems, MFree / 4, Free);
+    s = unpklt(N, nitems, Free, 1, O.ZThr);
+    t = unpklt(N, nitems, Free, 2, O.ZThr);
+    v = unpklt(N, nitems, Free, 3, O.ZThr);
+  } else {
+    if (ipsave(0) <= 1) std::printf(" One-electron integrals computed using DIDAR.\n");
+    const long ntt = static_cast<long>(N) * (N + 1) / 2;
+    denbas(1, N, CenXYZ, CenQ, 0, M1, O.Cutoff, ISym, NOpUse, O.IPrint, NST, IST, false);
+    s = sppack(N, M1, O.ZThr);
+    t = sppack(N, M1 + ntt, O.ZThr);
+    int4 ncen = 0;
+    if (!O.NoNuc)
+      for (int4 a = 0; a < na; ++a, ++ncen) {
+        CenQ[ncen] = Mol.AtmChg[a];
+        for (int k = 0; k < 3; ++k) CenXYZ[3 * ncen + k] = Mol.C[a][k];
+      }
+    for (int4 q = 0; q < NChg; ++q, ++ncen) {
+      CenQ[ncen] = ChgDat[LChg * q + 3];
+      for (int k = 0; k < 3; ++k) CenXYZ[3 * ncen + k] = ChgDat[LChg * q + k];
+    }
+    if (ncen > 0)
+      denbas(3, N, CenXYZ, CenQ, ncen, M1, O.Cutoff, ISym, NOpUse, O.IPrint, NV, IV, false);
+    else
+      std::fill(M1, M1 + ntt, 0.0);
+    v = sppack(N, M1, O.ZThr);
+  }
+  STVSpr(iout, O.IPrint, s, t, v);
+  tstamp(1, "After STV Ints");
+  ChoOvl(iout, O.IPrint, IRwS, N, O.ZThr2, O.Ovl != 2, O.IOp58);
+  tstamp(1, "After Cholesky.");
+}
+
 }  // namespace
 
 void STVDrv(real8* X) {
@@ -69,6 +123,8 @@ void STVRun(real8* X, const STVOpt& O) {
   const int4 iout = IO.IOut;
   real8 thresh = O.Thresh;
   rdwrb(3, 0);
+  // The Rys path takes shells up to f: refused before any file is touched.
+  if (O.Rys && B.MaxTyp > 3) mrverr("MaxTyp>3 in STVOld.");
 
   // Point charges.
   int4 nchg = 0;
@@ -110,21 +166,42 @@ void STVRun(real8* X, const STVOpt& O) {
   real8* M1 = X + i1;
   real8* M2 = M1 + ntt;
   real8* M3 = M2 + ntt;
-  const long i4 = i1 + 2 * ntt6;
+  // The Rys path keeps S, T and V at once; in sparse mode it keeps none
+  // (its items go to the free memory).
+  const long marea = O.Sparse && O.Rys ? 0 : ntt6;
+  const long i4 = i1 + (O.Rys ? 3 : 2) * marea;
   const long ncen = NA + nchg;
   real8* cenq = X + i4;
   real8* cenxyz = cenq + ncen;
   tstcor(std::max(i4 + 4 * ncen, i4 + 3L * N), mdv, "STVDrv-2");
   if (nchg > 0) getblk(IRwChg, LChg, nchg, X + ichg, 1);
+  if (O.Sparse) {
+    if (sepchg) mrverr("No sparse with separate point charges yet.");
+    const long iend = std::max(i4 + 4 * ncen, i4 + 3L * N);
+    sparse(O, N, nchg, X + ichg, isym, nopuse, nv, iv, nst, ist, M1, cenq, cenxyz, X + iend, mdv - iend);
+    return;
+  }
 
   conddf(IRwT, ntt);
   conddf(IRwH, 4 * ntt);
-  conddf(IRwS, ntt);
+  // 514: S, then the absolute overlap over the NB6 components and over the
+  // primitive functions when asked for.
+  const long nprf = O.IAbs == 3 ? numprf() : 0;
+  const long nttp = nprf * (nprf + 1) / 2;
+  conddf(IRwS, ntt + (O.IAbs >= 2 ? ntt6 + nttp : 0));
 
   // Point charges kept apart: their attraction, with that of the nuclei,
   // first goes to blocks 3 and 4 of 515; without them the blocks are zero.
-  long nttout = 0;
-  if (sepchg) {
+  long nttout = 0, nitems = 0;
+  if (sepchg && O.Rys) {
+    // The charges alone (no atoms): H - T of that pass is their potential
+    // in the sign of H.
+    STVOld(O.NoNuc, O.IOp40, N, 0, Mol.AtmChg, &Mol.C[0][0], M1, M2, M3, O.IPrint, IRwS, IRwH, IRwT, LChg, nchg,
+           X + ichg, cenq, cenxyz, false, 0.0, nitems, 0, nullptr);
+    for (long k = 0; k < ntt; ++k) M1[k] = M3[k] - M2[k];
+    nchg = 0;
+    tstamp(1, "After Chg ints");
+  } else if (sepchg) {
     STVInt(iout, 0, N, nttout, M1, O.Cutoff, &Mol.C[0][0], Mol.AtmChg, NA, LChg, nchg, X + ichg, O.NoNuc, isym, nopuse,
            O.IPrint, IRwS, IRwH, IRwT, nv, iv, nst, ist, cenq, cenxyz);
     nchg = 0;
@@ -135,10 +212,16 @@ void STVRun(real8* X, const STVOpt& O) {
   puttri(IRwH, N, M1, 2);
   fileio(1, IRwH, ntt, M1, 0);
 
-  if (ipsave(0) <= 1) std::printf(" One-electron integrals computed using DIDAR.\n");
-  STVInt(iout, -1, N, nttout, M1, O.Cutoff, &Mol.C[0][0], Mol.AtmChg, NA, LChg, nchg, X + ichg, O.NoNuc, isym, nopuse,
-         O.IPrint, IRwS, IRwH, IRwT, nv, iv, nst, ist, cenq, cenxyz);
-  if (sepchg) {
+  if (O.Rys) {
+    if (ipsave(0) <= 1) std::printf(" One-electron integrals computed using Rys.\n");
+    STVOld(O.NoNuc, O.IOp40, N, NA, Mol.AtmChg, &Mol.C[0][0], M1, M2, M3, O.IPrint, IRwS, IRwH, IRwT, LChg, nchg,
+           X + ichg, cenq, cenxyz, false, 0.0, nitems, 0, nullptr);
+  } else {
+    if (ipsave(0) <= 1) std::printf(" One-electron integrals computed using DIDAR.\n");
+    STVInt(iout, -1, N, nttout, M1, O.Cutoff, &Mol.C[0][0], Mol.AtmChg, NA, LChg, nchg, X + ichg, O.NoNuc, isym, nopuse,
+           O.IPrint, IRwS, IRwH, IRwT, nv, iv, nst, ist, cenq, cenxyz);
+  }
+  if (sepchg && !O.Rys) {
     // M2 = H - T = -V of the nuclei; block 3 holds the attraction of nuclei
     // and charges; what is left is the charges' own potential, in the sign
     // of H, for blocks 3 and 4.
@@ -212,6 +295,11 @@ void STVRun(real8* X, const STVOpt& O) {
     mrverr("Only " + std::to_string(Mol.NBsUse) + " of the " + std::to_string(N) +
            " basis functions remain after the linear-dependence check: too few for " + std::to_string(Mol.NAE) +
            " alpha and " + std::to_string(Mol.NBE) + " beta electrons.");
+  if (O.IAbs >= 2) {
+    tstcor(ntt6 + nttp, mdv, "STVDRV-3");
+    AbsOvl(iout, O.IPrint, O.IAbs, ntt, IRwS, NA, static_cast<int4>(nb6), static_cast<int4>(nprf), Mol.IAn,
+           &Mol.C[0][0], X, X + ntt6, mdv);
+  }
 }
 
 }  // namespace mrv

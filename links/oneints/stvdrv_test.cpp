@@ -309,6 +309,126 @@ TEST_F(Stv, Prints) {
   EXPECT_NE(out.find(" The smallest eigenvalue of the overlap matrix is  3.427D-01\n"), std::string::npos) << out;
 }
 
+// The Rys path (IOp(40) or IOp(38) ending in 2) stores what the engine
+// path stores, element by element, with the nuclei, with point charges
+// taken in or kept apart, and with the nuclei left out (then 515 holds T,
+// or T minus the charges' attraction).
+TEST_F(Stv, RysPathStoresWhatTheEnginePathStores) {
+  const std::vector<double> q{0.5, -1.25}, xyz{1.0, 2.0, -3.0, -2.5, 0.5, 4.0};
+  struct Case {
+    const char* basis;
+    int iop38, iop40, iop41, iop43;
+  };
+  const Case cases[] = {{"6-31G*", 0, 1, 0, 0},    {"cc-pVDZ", 2, 0, 0, 0}, {"6-31G*", 0, 1, 0, 1},
+                        {"6-31G*", 0, 1, 0, -1},   {"6-31G*", 0, 1, 1, 0},  {"6-31G*", 0, 1, 1, 1},
+                        {"cc-pVDZ", 12, 0, 1, -1}, {"STO-3G", 0, -2, 0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.basis) + " IOp(38)=" + std::to_string(c.iop38) + " IOp(40)=" + std::to_string(c.iop40) +
+                 " IOp(41)=" + std::to_string(c.iop41) + " IOp(43)=" + std::to_string(c.iop43));
+    std::vector<double> ref[3];
+    for (int rys : {0, 1}) {
+      for (int k : {IRwS, IRwH, IRwT, IRwChg, IRwSy1, IRwX}) fileio(5, k, 0, nullptr, 0);
+      molecule(H2O, c.basis);
+      std::vector<double> f(15, 0.0);
+      bnpack(2, 7, &f[0]);
+      for (int k = 0; k < 2; ++k) {
+        for (int x = 0; x < 3; ++x) f[1 + 7 * k + x] = xyz[3 * k + x];
+        f[1 + 7 * k + 3] = q[k];
+      }
+      xwrite(IRwChg, f.data(), 15);
+      IOp = IOpRec{};
+      IOp(41) = c.iop41;
+      IOp(43) = c.iop43;
+      if (rys) IOp(38) = c.iop38, IOp(40) = c.iop40;
+      const std::string out = run();
+      const char* said = rys ? " One-electron integrals computed using Rys.\n" : " computed using DIDAR.\n";
+      EXPECT_NE(out.find(said), std::string::npos) << out;
+      const long t = ntt();
+      ASSERT_EQ(itqry(IRwH), 4 * t);
+      const std::vector<double> got[3] = {rec(IRwS), rec(IRwT), rec(IRwH)};
+      if (!rys) {
+        for (int k = 0; k < 3; ++k) ref[k] = got[k];
+        continue;
+      }
+      EXPECT_LT(maxdiff(got[0], ref[0]), 1e-12);
+      EXPECT_LT(maxdiff(got[1], ref[1]), 1e-12);
+      EXPECT_LT(maxdiff(got[2], ref[2]), 1e-12);
+      if (c.iop41 != 0 && c.iop43 == 0) {
+        EXPECT_EQ(maxdiff(rec(IRwH, t, 0), rec(IRwT)), 0.0);
+      }
+    }
+  }
+}
+
+// A shell above f stops the Rys path before anything is written; the engine
+// path is not asked.
+TEST_F(Stv, RysPathStopsAboveF) {
+  molecule(H2O, "STO-3G");
+  B.MaxTyp = 4;
+  rdwrb(1, 0);
+  IOp(40) = 1;
+  const std::string out = run(true);
+  EXPECT_NE(out.find("MaxTyp>3 in STVOld."), std::string::npos) << out;
+  EXPECT_EQ(itqry(IRwS), 0);
+}
+
+// The absolute overlap on request (tens digit of IOp(36)), over the
+// Cartesian components (water, 6-31G* Cartesian: the same functions as S)
+// and, with 3, over the primitive functions: written after S in 514.  The
+// diagonal is 1 within the grid's error (2e-5 for the grid 99302), A is
+// never below |S|, and over the s primitives, positive everywhere, it is
+// their overlap.
+TEST_F(Stv, AbsoluteOverlap) {
+  setenv("MORVA_GRIDDIR", MORVANE_SOURCE_DIR "/data/grids", 1);
+  const double grid = 2e-5;
+  for (int iabs : {2, 3}) {
+    SCOPED_TRACE("IAbs=" + std::to_string(iabs));
+    for (int k : {IRwS, IRwH, IRwT, IRwSy1, IRwX}) fileio(5, k, 0, nullptr, 0);
+    molecule(H2O, "6-31G*", 1);
+    IOp = IOpRec{};
+    IOp(36) = iabs == 2 ? 20 : -31;
+    IOp(33) = 1;
+    const std::string out = run();
+    EXPECT_NE(out.find("Absolute Overlap:"), std::string::npos);
+    EXPECT_EQ(out.find("Absolute Overlap over Primitives:") != std::string::npos, iabs == 3);
+    const long t = ntt(), np = 6 + 3 + 3 * 3 + 1 + 3 + 6 + 2 * (3 + 1), tp = iabs == 3 ? np * (np + 1) / 2 : 0;
+    ASSERT_EQ(itqry(IRwS), 2 * t + tp);
+    const std::vector<double> S = rec(IRwS, t, 0), A = rec(IRwS, t, t);
+    OneE m = onee(purd, purf);
+    EXPECT_EQ(maxdiff(S, m.S), 0.0);
+    for (int i = 0; i < Mol.NBasis; ++i) {
+      EXPECT_NEAR(A[i * (i + 1) / 2 + i], 1.0, grid) << i;
+      for (int j = 0; j <= i; ++j) EXPECT_GE(A[i * (i + 1) / 2 + j], std::fabs(S[i * (i + 1) / 2 + j]) - grid);
+    }
+    if (iabs != 3) continue;
+    const std::vector<double> AP = rec(IRwS, tp, 2 * t);
+    // The s primitives: where each sits in the primitive numbering.
+    struct Prm {
+      long k;
+      double a, c[3];
+    };
+    std::vector<Prm> sp;
+    long k = 0;
+    for (int s = 1; s <= B.NShell; ++s) {
+      const int nc = (B.ShellT(s) + 1) * (B.ShellT(s) + 2) / 2;
+      for (int q = 0; q < B.ShellN(s); ++q, k += nc)
+        if (B.ShellT(s) == 0) sp.push_back({k, B.EXX(B.ShellA(s) + q), {B.ShellX(s), B.ShellY(s), B.ShellZ(s)}});
+    }
+    ASSERT_EQ(k, np);
+    for (const Prm& x : sp) {
+      EXPECT_NEAR(AP[x.k * (x.k + 1) / 2 + x.k], 1.0, grid);
+      for (const Prm& y : sp) {
+        if (y.k > x.k) continue;
+        const double p = x.a + y.a,
+                     r2 = std::pow(x.c[0] - y.c[0], 2) + std::pow(x.c[1] - y.c[1], 2) + std::pow(x.c[2] - y.c[2], 2);
+        const double sxy = std::pow(4.0 * x.a * y.a / (p * p), 0.75) * std::exp(-x.a * y.a / p * r2);
+        EXPECT_NEAR(AP[x.k * (x.k + 1) / 2 + y.k], sxy, grid) << x.k << " " << y.k;
+      }
+    }
+  }
+  unsetenv("MORVA_GRIDDIR");
+}
+
 TEST_F(Stv, TooLittleMemory) {
   molecule(H2O, "6-31G*");
   memory(10100);

@@ -20,19 +20,19 @@ STVOpt stvopt(const IOpRec& IOp, int4 Sw49, bool ECP) {
   o.NDO = digit(IOp(41), 5) != 0;
   o.NoNuc = IOp(41) != 0;
   // A negative IOp(38) never asks for the Rys set-up.
-  const bool rys = IOp(40) != 0 || (IOp(38) > 0 && digit(IOp(38), 0) == 2);
+  o.Rys = IOp(40) != 0 || (IOp(38) > 0 && digit(IOp(38), 0) == 2);
+  o.IOp40 = IOp(40);
+  o.IAbs = digit(IOp(36), 1);
   if (o.NDO)
     o.Err = "NDO semi-empirical integrals (IOp(41)) are not provided.";
-  else if (rys)
-    o.Err = "The shell-pair integral path on the Rys set-up (IOp(38), IOp(40)) is not provided.";
   else if (IOp(52) != 1 && ECP)
     o.Err = "Effective-core-potential terms (file " + std::to_string(IRwECP) + ") are not provided.";
-  else if (digit(IOp(36), 1) >= 2)
-    o.Err = "The absolute overlap (IOp(36)) is not provided.";
   else if (IOp(23) == 1)
     o.Err = "The IOp(23)=1 step (zaph) is not provided.";
 
-  o.Ovl = IOp(32) == 0 ? 4 : IOp(32);
+  o.Sparse = IOp(57) == 1;
+  o.IOp58 = IOp(58);
+  o.Ovl = IOp(32) != 0 ? IOp(32) : o.Sparse ? 2 : 4;
   o.RedAO = o.Ovl == 3 || o.Ovl == 4;
   o.IPrint = IOp(34) >= 2 ? std::max(IOp(33), IOp(34)) : IOp(33);
   o.Cutoff = IOp(29) > 0 ? tenpow(IOp(29)) : 1.0e-13;
@@ -42,7 +42,7 @@ STVOpt stvopt(const IOpRec& IOp, int4 Sw49, bool ECP) {
   o.Tol = IOp(62) != 0 ? tenpow(IOp(62)) : 1.0e-9;
   o.Chg = IOp(43) != 0;
   o.ChgApart = IOp(43) < 0;
-  o.Sym = IOp(30) == 1;
+  o.Sym = IOp(30) == 1 && !o.Rys;
   return o;
 }
 

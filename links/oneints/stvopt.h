@@ -16,9 +16,9 @@ struct STVOpt {
   bool NoNuc = false;
   // IOp(32), the treatment of the overlap: 1 the eigenvalue check, 2 none,
   // 3 the eigenvalue check with dropped functions allowed, 4 the threshold
-  // loop of orthogonalising vectors (the default, IOp 0; sparse storage,
-  // which would ask for no check, is not provided); any other value the
-  // eigenvalue check.
+  // loop of orthogonalising vectors (the default, IOp 0, in dense mode; 2 in
+  // sparse mode); any other value the eigenvalue check.  In sparse mode the
+  // Cholesky factor of the overlap takes the place of them all.
   int4 Ovl = 4;
   // Functions may be dropped (the RedAO of the summary): Ovl 3 or 4.
   bool RedAO = true;
@@ -41,14 +41,30 @@ struct STVOpt {
   // 0, none.
   bool Chg = false;
   bool ChgApart = false;
+  // IOp(40) not 0 or IOp(38) ending in 2: the integrals over shell pairs
+  // on the Rys set-up in place of the basis-density engine (never with
+  // symmetry).  IOp40 is handed to that path.  Default the engine.
+  bool Rys = false;
+  int4 IOp40 = 0;
+  // IOp(57) = 1: sparse storage.  The matrices go to the sparse storage
+  // (docs/records.md), elements not above ZThr dropped; the overlap is
+  // conditioned by its sparse Cholesky factor (elements of the factor and
+  // its inverse not above ZThr2 dropped) under the ordering of the units
+  // digit of IOp(58) (IOp58).  Default 0, dense.
+  bool Sparse = false;
+  real8 ZThr = 1.0e-12;
+  real8 ZThr2 = 1.0e-14;
+  int4 IOp58 = 0;
+  // IOp(36), the tens digit of its magnitude: the absolute overlap, 2 over
+  // the contracted functions, 3 over the primitives as well (any other
+  // digit of 2 or more: the contracted functions).  Default 0, none.
+  int4 IAbs = 0;
   // IOp(30) = 1: the integrals use the symmetry operations (when there are
   // any and no point charges).  Default 0, not.
   bool Sym = false;
   // The message of the first request the link refuses, "" when none, in the
-  // order the link checks them: NDO integrals (IOp(41)), the shell-pair path
-  // on the Rys set-up (IOp(40) not 0, or IOp(38) ending in 2), effective-core
-  // potentials (file 512 present and IOp(52) not 1), the absolute overlap
-  // (IOp(36), tens digit 2 or more), IOp(23) = 1.
+  // order the link checks them: NDO integrals (IOp(41)), effective-core
+  // potentials (file 512 present and IOp(52) not 1), IOp(23) = 1.
   std::string Err{};
 };
 

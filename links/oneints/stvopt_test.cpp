@@ -13,9 +13,7 @@ namespace {
 
 TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
   const std::string ndo = "NDO semi-empirical integrals (IOp(41)) are not provided.";
-  const std::string rys = "The shell-pair integral path on the Rys set-up (IOp(38), IOp(40)) is not provided.";
   const std::string ecp = "Effective-core-potential terms (file " + std::to_string(IRwECP) + ") are not provided.";
-  const std::string abso = "The absolute overlap (IOp(36)) is not provided.";
   const std::string zaph = "The IOp(23)=1 step (zaph) is not provided.";
   struct Case {
     const char* name;
@@ -31,22 +29,29 @@ TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
       {"NDO, a higher digit set too", {{41, 1100000}}, 0, false, {.NDO = true, .NoNuc = true, .Err = ndo}},
       {"NDO, negative", {{41, -400001}}, 0, false, {.NDO = true, .NoNuc = true, .Err = ndo}},
       {"no NDO from the digit above", {{41, 1000000}}, 0, false, {.NoNuc = true}},
-      {"Rys set-up from IOp(40)", {{40, 1}}, 0, false, {.Err = rys}},
-      {"Rys set-up from IOp(38)", {{38, 12}}, 0, false, {.Err = rys}},
+      {"Rys set-up from IOp(40)", {{40, 1}}, 0, false, {.Rys = true, .IOp40 = 1}},
+      {"Rys set-up from IOp(40), negative", {{40, -3}}, 0, false, {.Rys = true, .IOp40 = -3}},
+      {"Rys set-up from IOp(38)", {{38, 12}}, 0, false, {.Rys = true}},
+      {"Rys set-up clears symmetry", {{38, 2}, {30, 1}}, 0, false, {.Rys = true}},
       {"IOp(38) ending in 1", {{38, 21}}, 0, false, {}},
       {"IOp(38) negative", {{38, -2}}, 0, false, {}},
       {"ECP file present", {}, 0, true, {.Err = ecp}},
       {"ECP file left alone", {{52, 1}}, 0, true, {}},
-      {"absolute overlap", {{36, 20}}, 0, false, {.Err = abso}},
-      {"absolute overlap, negative", {{36, -31}}, 0, false, {.Err = abso}},
-      {"IOp(36) tens digit 1", {{36, 19}}, 0, false, {}},
+      {"absolute overlap", {{36, 20}}, 0, false, {.IAbs = 2}},
+      {"absolute overlap with primitives, negative", {{36, -31}}, 0, false, {.IAbs = 3}},
+      {"absolute overlap, tens digit 7", {{36, 72}}, 0, false, {.IAbs = 7}},
+      {"IOp(36) tens digit 1", {{36, 19}}, 0, false, {.IAbs = 1}},
       {"IOp(36) hundreds digit", {{36, 200}}, 0, false, {}},
       {"zaph", {{23, 1}}, 0, false, {.Err = zaph}},
       {"IOp(23) = 2", {{23, 2}}, 0, false, {}},
-      {"NDO before Rys", {{40, 1}, {41, 100000}}, 0, true, {.NDO = true, .NoNuc = true, .Err = ndo}},
-      {"Rys before ECP", {{40, 1}, {36, 20}}, 0, true, {.Err = rys}},
-      {"ECP before the absolute overlap", {{36, 20}, {23, 1}}, 0, true, {.Err = ecp}},
-      {"absolute overlap before zaph", {{36, 20}, {23, 1}}, 0, false, {.Err = abso}},
+      {"NDO with Rys",
+       {{40, 1}, {41, 100000}},
+       0,
+       true,
+       {.NDO = true, .NoNuc = true, .Rys = true, .IOp40 = 1, .Err = ndo}},
+      {"Rys set-up with ECP", {{40, 1}, {36, 20}}, 0, true, {.Rys = true, .IOp40 = 1, .IAbs = 2, .Err = ecp}},
+      {"ECP before zaph", {{36, 20}, {23, 1}}, 0, true, {.IAbs = 2, .Err = ecp}},
+      {"absolute overlap with zaph", {{36, 20}, {23, 1}}, 0, false, {.IAbs = 2, .Err = zaph}},
       {"eigenvalue check", {{32, 1}}, 0, false, {.Ovl = 1, .RedAO = false}},
       {"no check", {{32, 2}}, 0, false, {.Ovl = 2, .RedAO = false}},
       {"check with drops", {{32, 3}}, 0, false, {.Ovl = 3}},
@@ -68,6 +73,18 @@ TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
       {"point charges apart", {{43, -1}}, 0, false, {.Chg = true, .ChgApart = true}},
       {"symmetry", {{30, 1}}, 0, false, {.Sym = true}},
       {"IOp(30) = 2", {{30, 2}}, 0, false, {}},
+      {"sparse storage", {{57, 1}}, 0, false, {.Ovl = 2, .RedAO = false, .Sparse = true}},
+      {"sparse storage with an overlap check",
+       {{57, 1}, {32, 1}},
+       0,
+       false,
+       {.Ovl = 1, .RedAO = false, .Sparse = true}},
+      {"IOp(57) = 2 is dense", {{57, 2}}, 0, false, {}},
+      {"ordering of the factor",
+       {{57, 1}, {58, 21}},
+       0,
+       false,
+       {.Ovl = 2, .RedAO = false, .Sparse = true, .IOp58 = 21}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,6 +104,11 @@ TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
     EXPECT_EQ(o.Chg, w.Chg);
     EXPECT_EQ(o.ChgApart, w.ChgApart);
     EXPECT_EQ(o.Sym, w.Sym);
+    EXPECT_EQ(o.Rys, w.Rys);
+    EXPECT_EQ(o.IOp40, w.IOp40);
+    EXPECT_EQ(o.IAbs, w.IAbs);
+    EXPECT_EQ(o.Sparse, w.Sparse);
+    EXPECT_EQ(o.IOp58, w.IOp58);
     EXPECT_EQ(o.Err, w.Err);
   }
 }

@@ -53,6 +53,26 @@ TEST_F(OneIntsJob, NearlyDependentBasisRunsOnThroughTheSCF) {
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
 }
 
+// The Rys path through the SCF gives the energy of Psi4 1.3.2 for water
+// 6-31G* (Cartesian d, testing/refener.h: -76.0104963042).
+TEST_F(OneIntsJob, RysPathThroughTheSCF) {
+  std::string log = job("o302rys", 0);
+  EXPECT_EQ(count(log, " One-electron integrals computed using Rys.\n"), 1) << log;
+  EXPECT_EQ(count(log, " SCF Done:  E(RHF) =  -76.010496304"), 1) << log;
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
+}
+
+// Sparse storage: the automatic ordering of the factor is chosen and
+// reported, and the absolute overlap asked for as well is not computed
+// (sparse mode has none).
+TEST_F(OneIntsJob, SparseStorage) {
+  std::string log = job("o302spr", 0);
+  EXPECT_EQ(count(log, " Sparse storage with ZThr= 1.00D-12 ZThr2= 1.00D-14\n"), 1) << log;
+  EXPECT_EQ(count(log, " Cholesky matrix.\n"), 1) << log;
+  EXPECT_EQ(count(log, "NBsUse="), 0) << log;
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
+}
+
 // A threshold that removes every function: the job ends at link 302.
 TEST_F(OneIntsJob, NoFunctionLeftForTheElectrons) {
   std::string log = job("o302few", 1);

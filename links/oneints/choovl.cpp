@@ -1,0 +1,81 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "morvane/recnums.h"
+#include "oneints.h"
+#include "util/base/errend.h"
+#include "util/print/fmtnum.h"
+#include "util/sparse/sparse.h"
+
+namespace mrv {
+
+namespace {
+
+const char* prefix(int4 IOrd) { return IOrd == 1 ? "Min. Deg. " : IOrd == 2 ? "Nest. Dis. " : ""; }
+
+}  // namespace
+
+int4 choord(long N0, long N1, long N2) {
+  if (N0 < N2 && N0 < N1) return 0;
+  if (N1 < N0 && N1 < N2) return 1;
+  return 2;
+}
+
+void sprprt(int4 IOut, const std::string& Title, const SpMat& M) {
+  (void)IOut;
+  const double n = M.N, all = M.Sym ? n * (n + 1) / 2 : n * n;
+  std::fputs(fmt("(1X,A,':  order',I7,',',I11,' nonzero elements,',F7.2,' per cent.')",
+                 {Title, M.N, M.nnz(), all > 0 ? 100.0 * M.nnz() / all : 0.0})
+                 .c_str(),
+             stdout);
+}
+
+long DoChol(const SpMat& S, int4 IOrd, real8 ZThr2, int4 IOut, int4 IPrint, bool Check, SpMat& U, SpMat& UInv,
+            bool& Permuted) {
+  (void)IOut;
+  (void)IPrint;
+  std::vector<int4> perm;
+  long nnz = 0;
+  const ChoOrd o = IOrd == 1 ? ChoOrd::MinDeg : IOrd == 2 ? ChoOrd::NestDis : ChoOrd::None;
+  Permuted = o != ChoOrd::None;
+  // A factor that cannot be formed is an error whether or not the overlap
+  // was to be checked: nothing sound could be stored.
+  (void)Check;
+  if (!spchol(S, o, ZThr2, U, UInv, perm, nnz)) mrverr("Aborting job:  overlap is not positive definite.");
+  return nnz;
+}
+
+void ChoOvl(int4 IOut, int4 IPrint, int4 IFS, int4 NBasis, real8 ZThr2, bool Check, int4 IOp58) {
+  const int4 iord = IOp58 % 10;
+  const SpMat s = spretr(IRwSpr + IFS);
+  if (s.N != NBasis || !s.Sym)
+    mrverr("File " + std::to_string(IRwSpr + IFS) + " does not hold the sparse overlap of " + std::to_string(NBasis) +
+           " functions.");
+  SpMat u, ui;
+  bool permuted = false;
+  int4 use = iord;
+  if (iord == 0) {
+    // Automatic: the fill of the factor under each ordering decides; the
+    // nested-dissection factor stays unless another is strictly smallest.
+    long n[3];
+    for (int4 k = 0; k < 3; ++k) {
+      n[k] = DoChol(s, k, ZThr2, IOut, IPrint, Check, u, ui, permuted);
+      sprprt(IOut, std::string(prefix(k)) + "U matrix", u);
+    }
+    use = choord(n[0], n[1], n[2]);
+    if (use == 0) std::printf(" Using unpermuted Cholesky matrix.\n");
+    if (use == 1) std::printf(" Using Minimum Degree Cholesky matrix.\n");
+    if (use == 2) std::printf(" Using Nested Disection Cholesky matrix.\n");
+    if (use != 2) DoChol(s, use, ZThr2, IOut, IPrint, Check, u, ui, permuted);
+  } else {
+    DoChol(s, iord > 2 ? 0 : iord, ZThr2, IOut, IPrint, Check, u, ui, permuted);
+  }
+  const std::string pre = prefix(use > 2 ? 0 : use);
+  sprprt(IOut, pre + (permuted ? "unpermuted U matrix" : "U matrix"), u);
+  spstor(IRwSpr + IRwX, u);
+  sprprt(IOut, pre + (permuted ? "unpermuted U**(-1) matrix" : "U**(-1) matrix"), ui);
+  spstor(IRwSpr + IRwXSp, ui);
+}
+
+}  // namespace mrv
