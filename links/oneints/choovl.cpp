@@ -22,14 +22,16 @@ int4 choord(long N0, long N1, long N2) {
   return 2;
 }
 
-void sprprt(int4 IOut, const std::string& Title, const SpMat& M) {
+void sprprt(int4 IOut, const std::string& Title, int4 N, long NNZ, bool Sym) {
   (void)IOut;
-  const double n = M.N, all = M.Sym ? n * (n + 1) / 2 : n * n;
+  const double n = N, all = Sym ? n * (n + 1) / 2 : n * n;
   std::fputs(fmt("(1X,A,':  order',I7,',',I11,' nonzero elements,',F7.2,' per cent.')",
-                 {Title, M.N, M.nnz(), all > 0 ? 100.0 * M.nnz() / all : 0.0})
+                 {Title, N, NNZ, all > 0 ? 100.0 * NNZ / all : 0.0})
                  .c_str(),
              stdout);
 }
+
+void sprprt(int4 IOut, const std::string& Title, const SpMat& M) { sprprt(IOut, Title, M.N, M.nnz(), M.Sym); }
 
 long DoChol(const SpMat& S, int4 IOrd, real8 ZThr2, int4 IOut, int4 IPrint, bool Check, SpMat& U, SpMat& UInv,
             bool& Permuted) {
@@ -57,17 +59,19 @@ void ChoOvl(int4 IOut, int4 IPrint, int4 IFS, int4 NBasis, real8 ZThr2, bool Che
   int4 use = iord;
   if (iord == 0) {
     // Automatic: the fill of the factor under each ordering decides; the
-    // nested-dissection factor stays unless another is strictly smallest.
+    // nested-dissection factor is used unless another is strictly smallest.
+    // The fill comes from the symbolic analysis alone (the same count as
+    // the factor's), so only the chosen factor is computed.
     long n[3];
     for (int4 k = 0; k < 3; ++k) {
-      n[k] = DoChol(s, k, ZThr2, IOut, IPrint, Check, u, ui, permuted);
-      sprprt(IOut, std::string(prefix(k)) + "U matrix", u);
+      n[k] = spcnt(s, k == 1 ? ChoOrd::MinDeg : k == 2 ? ChoOrd::NestDis : ChoOrd::None);
+      sprprt(IOut, std::string(prefix(k)) + "U matrix", s.N, n[k], false);
     }
     use = choord(n[0], n[1], n[2]);
     if (use == 0) std::printf(" Using unpermuted Cholesky matrix.\n");
     if (use == 1) std::printf(" Using Minimum Degree Cholesky matrix.\n");
     if (use == 2) std::printf(" Using Nested Disection Cholesky matrix.\n");
-    if (use != 2) DoChol(s, use, ZThr2, IOut, IPrint, Check, u, ui, permuted);
+    DoChol(s, use, ZThr2, IOut, IPrint, Check, u, ui, permuted);
   } else {
     DoChol(s, iord > 2 ? 0 : iord, ZThr2, IOut, IPrint, Check, u, ui, permuted);
   }

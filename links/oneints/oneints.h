@@ -64,8 +64,10 @@ void AbsOvl(int4 IOut, int4 IPrint, int4 IAbs, long NTT, int4 IFile, int4 NAtoms
 // and 515 (internal files IRwSpr + 514 ...), printing the fill of each.
 void STVSpr(int4 IOut, int4 IPrint, const SpMat& S, const SpMat& T, const SpMat& V);
 
-// The fill of a sparse matrix under a title, one line.
+// The fill of a sparse matrix under a title, one line; or of a matrix of
+// order N with NNZ stored elements (Sym: a triangle of it).
 void sprprt(int4 IOut, const std::string& Title, const SpMat& M);
+void sprprt(int4 IOut, const std::string& Title, int4 N, long NNZ, bool Sym);
 
 // The ordering the automatic choice takes from the nonzero counts of the
 // factor without an ordering (N0), with minimum degree (N1) and with nested

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "util/base/errend.h"
@@ -15,17 +14,32 @@ namespace mrv {
 
 namespace {
 
-// Column-compressed from (row, column, value) triples, entries of one
-// position added up.
-SpMat fromtrip(int4 N, bool Sym, std::vector<std::map<int4, real8>>& Cols) {
+// One stored element while a matrix is assembled.
+struct Ent {
+  int4 j, i;
+  real8 x;
+};
+
+// Column-compressed from elements in any order, those of one position
+// added up.
+SpMat fromcoo(int4 N, bool Sym, std::vector<Ent>& E) {
+  std::stable_sort(E.begin(), E.end(), [](const Ent& a, const Ent& b) { return a.j != b.j ? a.j < b.j : a.i < b.i; });
   SpMat s;
   s.N = N;
   s.Sym = Sym;
   s.P.assign(N + 1, 0);
-  for (int4 j = 0; j < N; ++j) {
-    for (const auto& [i, x] : Cols[j]) s.I.push_back(i), s.X.push_back(x);
-    s.P[j + 1] = static_cast<long>(s.I.size());
+  s.I.reserve(E.size());
+  s.X.reserve(E.size());
+  for (size_t k = 0; k < E.size(); ++k) {
+    if (k > 0 && E[k].j == E[k - 1].j && E[k].i == E[k - 1].i) {
+      s.X.back() += E[k].x;
+      continue;
+    }
+    s.I.push_back(E[k].i);
+    s.X.push_back(E[k].x);
+    ++s.P[E[k].j + 1];
   }
+  for (int4 j = 0; j < N; ++j) s.P[j + 1] += s.P[j];
   return s;
 }
 
@@ -99,18 +113,20 @@ SpMat take(const cholmod_sparse* M, real8 Thr) {
 
 // Columns of M renumbered: column j of M becomes column Map(j).
 SpMat colperm(const SpMat& M, const std::vector<int4>& Map) {
-  std::vector<std::map<int4, real8>> cols(M.N);
+  std::vector<Ent> e;
+  e.reserve(M.nnz());
   for (int4 j = 0; j < M.N; ++j)
-    for (long k = M.P[j]; k < M.P[j + 1]; ++k) cols[Map[j]][M.I[k]] = M.X[k];
-  return fromtrip(M.N, false, cols);
+    for (long k = M.P[j]; k < M.P[j + 1]; ++k) e.push_back({Map[j], M.I[k], M.X[k]});
+  return fromcoo(M.N, false, e);
 }
 
 // Rows of M renumbered: row i of M becomes row Map(i).
 SpMat rowperm(const SpMat& M, const std::vector<int4>& Map) {
-  std::vector<std::map<int4, real8>> cols(M.N);
+  std::vector<Ent> e;
+  e.reserve(M.nnz());
   for (int4 j = 0; j < M.N; ++j)
-    for (long k = M.P[j]; k < M.P[j + 1]; ++k) cols[j][Map[M.I[k]]] = M.X[k];
-  return fromtrip(M.N, false, cols);
+    for (long k = M.P[j]; k < M.P[j + 1]; ++k) e.push_back({j, Map[M.I[k]], M.X[k]});
+  return fromcoo(M.N, false, e);
 }
 
 }  // namespace
@@ -123,18 +139,24 @@ real8 SpMat::at(int4 i, int4 j) const {
 }
 
 SpMat sppack(int4 N, const real8* A, real8 ZThr) {
-  std::vector<std::map<int4, real8>> cols(N);
-  for (long i = 0; i < N; ++i)
-    for (long j = 0; j <= i; ++j) {
+  SpMat s;
+  s.N = N;
+  s.Sym = true;
+  s.P.assign(N + 1, 0);
+  for (long j = 0; j < N; ++j) {
+    for (long i = j; i < N; ++i) {
       const real8 a = A[i * (i + 1) / 2 + j];
-      if (i == j || std::fabs(a) > ZThr) cols[j][static_cast<int4>(i)] = a;
+      if (i == j || std::fabs(a) > ZThr) s.I.push_back(static_cast<int4>(i)), s.X.push_back(a);
     }
-  return fromtrip(N, true, cols);
+    s.P[j + 1] = static_cast<long>(s.I.size());
+  }
+  return s;
 }
 
 SpMat unpklt(int4 N, long NItems, const real8* Items, int4 Col, real8 ZThr) {
-  std::vector<std::map<int4, real8>> cols(N);
-  for (int4 j = 0; j < N; ++j) cols[j][j] = 0.0;
+  std::vector<Ent> e;
+  e.reserve(NItems + N);
+  for (int4 j = 0; j < N; ++j) e.push_back({j, j, 0.0});
   for (long k = 0; k < NItems; ++k) {
     int4 rc[2];
     std::memcpy(rc, Items + 4 * k, sizeof rc);
@@ -142,19 +164,20 @@ SpMat unpklt(int4 N, long NItems, const real8* Items, int4 Col, real8 ZThr) {
       mrverr("unpklt: item " + std::to_string(k + 1) + " has no place in a lower triangle of order " +
              std::to_string(N) + ".");
     const real8 x = Items[4 * k + Col];
-    if (rc[0] == rc[1] || std::fabs(x) > ZThr) cols[rc[1] - 1][rc[0] - 1] += x;
+    if (rc[0] == rc[1] || std::fabs(x) > ZThr) e.push_back({rc[1] - 1, rc[0] - 1, x});
   }
-  return fromtrip(N, true, cols);
+  return fromcoo(N, true, e);
 }
 
 SpMat spad2(const SpMat& A, real8 F, const SpMat& B) {
   if (A.N != B.N || A.Sym != B.Sym) mrverr("spad2: the matrices differ in order or kind.");
-  std::vector<std::map<int4, real8>> cols(A.N);
+  std::vector<Ent> e;
+  e.reserve(A.nnz() + B.nnz());
   for (int4 j = 0; j < A.N; ++j) {
-    for (long k = A.P[j]; k < A.P[j + 1]; ++k) cols[j][A.I[k]] += A.X[k];
-    for (long k = B.P[j]; k < B.P[j + 1]; ++k) cols[j][B.I[k]] += F * B.X[k];
+    for (long k = A.P[j]; k < A.P[j + 1]; ++k) e.push_back({j, A.I[k], A.X[k]});
+    for (long k = B.P[j]; k < B.P[j + 1]; ++k) e.push_back({j, B.I[k], F * B.X[k]});
   }
-  return fromtrip(A.N, A.Sym, cols);
+  return fromcoo(A.N, A.Sym, e);
 }
 
 void spunpk(const SpMat& S, real8* A) {
