@@ -429,6 +429,37 @@ TEST_F(Stv, AbsoluteOverlap) {
   unsetenv("MORVA_GRIDDIR");
 }
 
+// The absolute overlap of single s primitives on two centres (exponents
+// 0.8 and 0.5, 1.1 bohr apart), the second with a positive or a negative
+// coefficient: the diagonal is 1 and A(2,1) is |S(2,1)|, so -S(2,1) when
+// the functions have opposite signs everywhere.  Nothing is written with
+// file 0.
+TEST_F(Stv, AbsoluteOverlapOfFunctionsOfOppositeSign) {
+  setenv("MORVA_GRIDDIR", MORVANE_SOURCE_DIR "/data/grids", 1);
+  const double a = 0.8, b = 0.5, r = 1.1, p = a + b;
+  const double s12 = std::pow(4.0 * a * b / (p * p), 0.75) * std::exp(-a * b / p * r * r);
+  for (double sign : {1.0, -1.0}) {
+    SCOPED_TRACE(sign);
+    // STO-3G hydrogen: one s shell of three primitives per atom, cut to
+    // their first primitive.
+    molecule({{1, {0, 0, 0}}, {1, {0, 0, r}}}, "STO-3G");
+    ASSERT_EQ(B.NShell, 2);
+    B.ShellN(1) = B.ShellN(2) = 1;
+    B.EXX(B.ShellA(1)) = a;
+    B.CN(B.ShellA(1)) = std::pow(2.0 * a / std::acos(-1.0), 0.75);
+    B.EXX(B.ShellA(2)) = b;
+    B.CN(B.ShellA(2)) = sign * std::pow(2.0 * b / std::acos(-1.0), 0.75);
+    ASSERT_EQ(getnb6(), 2);
+    const double S21 = sign * s12;
+    std::vector<double> A(3, -1.0);
+    AbsOvl(IO.IOut, 0, 2, 0, 0, 2, 2, 0, Mol.IAn, &Mol.C[0][0], A.data(), nullptr, 0);
+    EXPECT_NEAR(A[0], 1.0, 1e-5);
+    EXPECT_NEAR(A[2], 1.0, 1e-5);
+    EXPECT_NEAR(A[1], sign > 0 ? S21 : -S21, 1e-5);
+  }
+  unsetenv("MORVA_GRIDDIR");
+}
+
 TEST_F(Stv, TooLittleMemory) {
   molecule(H2O, "6-31G*");
   memory(10100);
