@@ -69,9 +69,12 @@ TEST(Sparse, CholeskyFactorAndInverseUnderEachOrdering) {
       }
     EXPECT_LT(e1, 1e-12);
     EXPECT_LT(e2, 1e-12);
-    if (o == ChoOrd::None)
+    if (o == ChoOrd::None) {
       for (int j = 0; j < n; ++j)
-        for (long k = u.P[j]; k < u.P[j + 1]; ++k) EXPECT_LE(u.I[k], j);
+        for (long k = u.P[j]; k < u.P[j + 1]; ++k) {
+          EXPECT_LE(u.I[k], j);
+        }
+    }
   }
   EXPECT_LT(cnt[1], cnt[0]);
   EXPECT_LT(cnt[2], cnt[0]);
