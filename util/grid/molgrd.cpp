@@ -99,6 +99,7 @@ void aoval(bool Prim, int M, const real8* XYZ, real8* F) {
   int off = 0;  // first primitive function of the shell
   for (int s = 1; s <= B.NShell; ++s) {
     const int l = B.ShellT(s), nc = (l + 1) * (l + 2) / 2, c0 = cmpfst(l);
+    if (l > 3) mrverr("aoval: shell " + std::to_string(s) + " is of type " + std::to_string(l) + ", above f.");
     double cf[15];
     for (int c = 0; c < nc; ++c)
       cf[c] = std::sqrt(dfact(2 * l - 1) /

@@ -39,7 +39,8 @@ int numprf();
 // /B/, as F(mu*M + k): the NB6 contracted components (numbered as
 // AOS(MaxShl + s)) or, with Prim, the numprf() primitive functions, each
 // primitive normalised, in the order shell, primitive, component.
-// Components in the suite's order, each normalised on its own.
+// Components in the suite's order, each normalised on its own.  Shells
+// up to f (as the basis sets hold them); a higher one ends the link.
 void aoval(bool Prim, int M, const real8* XYZ, real8* F);
 
 // Callback of the integration driver for one batch: NFun functions, M
