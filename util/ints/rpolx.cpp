@@ -101,6 +101,31 @@ void rpolx(int N, double T, double* U, double* W) {
     }
     return;
   }
+  if (N == 1) {
+    // One root: W = F0(T), U = F1(T) / F0(T).  Below T = 1 from the series
+    // exp(-T) sum (2T)^k / ((2m+1)(2m+3)...(2m+2k+1)) of both, above from
+    // erf and the upward step F1 = (F0 - exp(-T)) / 2T, which loses no
+    // digits there.
+    const double e = std::exp(-T);
+    double f0 = 0.0, f1 = 0.0;
+    if (T < 1.0) {
+      double t0 = 1.0, t1 = 1.0 / 3.0;
+      f0 = t0, f1 = t1;
+      for (int k = 1; k < 40 && t0 > 1e-18 * f0; ++k) {
+        t0 *= 2.0 * T / (2 * k + 1);
+        t1 *= 2.0 * T / (2 * k + 3);
+        f0 += t0;
+        f1 += t1;
+      }
+      f0 *= e, f1 *= e;
+    } else {
+      f0 = 0.5 * std::sqrt(std::acos(-1.0) / T) * std::erf(std::sqrt(T));
+      f1 = (f0 - e) / (2.0 * T);
+    }
+    W[0] = f0;
+    U[0] = f1 / f0;
+    return;
+  }
   // Stieltjes: the recurrence p(k+1) = (u - A(k)) p(k) - B(k) p(k-1) of the
   // polynomials in u = t^2 orthogonal under the discrete weight.
   const Legendre& l = legendre();

@@ -17,8 +17,9 @@ constexpr int HerMax = 2 * RysMax;
 // is the Boys function F_m(T).  Roots ascend.  Computed to full double
 // precision: for T up to 60 from the recurrence of the orthogonal
 // polynomials of the weight (Stieltjes' procedure over a Gauss-Legendre
-// rule fine enough for it), above from the half-range Hermite rule, which
-// the weight's tail beyond t = 1 (below exp(-60)) no longer changes.
+// rule fine enough for it; one root directly from F0 and F1), above from
+// the half-range Hermite rule, which the weight's tail beyond t = 1 (below
+// exp(-60)) no longer changes.
 void rpolx(int N, double T, double* U, double* W);
 
 // The N-point Gauss-Hermite rule (N from 1 to HerMax): points X and

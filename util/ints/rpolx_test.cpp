@@ -28,11 +28,11 @@ long double boys(int m, long double T) {
 }
 
 // The rule integrates u^m exactly for m below 2N: its sums are the Boys
-// function to full double precision, across the switch of the method at
-// T = 60 and from T = 0 to far beyond it.
+// function to full double precision, across the switches of the method (one
+// root at T = 1, every rule at T = 60) and from T = 0 to far beyond them.
 TEST(Rpolx, SumsAreTheBoysFunction) {
-  const double ts[] = {0.0,  1e-12, 1e-6,  0.01, 0.3,   1.0,  2.5,   5.0,   9.9, 17.0, 30.0,
-                       33.3, 45.0,  59.99, 60.0, 60.01, 75.0, 120.0, 500.0, 1e4, 1e7};
+  const double ts[] = {0.0,  1e-12, 1e-6, 0.01,  0.3,  0.999, 1.0,  2.5,   5.0,   9.9, 17.0,
+                       30.0, 33.3,  45.0, 59.99, 60.0, 60.01, 75.0, 120.0, 500.0, 1e4, 1e7};
   for (int n = 1; n <= RysMax; ++n)
     for (double t : ts) {
       SCOPED_TRACE("N=" + std::to_string(n) + " T=" + std::to_string(t));

@@ -142,8 +142,7 @@ int stvshp(int I, int J, int IPurD, int IPurF, int NCen, const real8* Q, const r
           for (int j = 0; j < cb.n; ++j) {
             const int* ej = cb.e[j];
             const double ox = O[0][ei[0]][ej[0]], oy = O[1][ei[1]][ej[1]], oz = O[2][ei[2]][ej[2]];
-            const double f = K * ca.f[i] * cb.f[j];
-            cs[i * cb.n + j] += f * ox * oy * oz;
+            cs[i * cb.n + j] += K * ox * oy * oz;
             if (!T) continue;
             // The kinetic energy on the A side: a(2Li+3) S(i,j) - 2a^2 sum
             // S(i+2x,j) - 1/2 sum lx(lx-1) S(i-2x,j).
@@ -154,7 +153,7 @@ int stvshp(int I, int J, int IPurD, int IPurF, int NCen, const real8* Q, const r
             if (ei[0] >= 2) t -= 0.5 * ei[0] * (ei[0] - 1) * O[0][ei[0] - 2][ej[0]] * oy * oz;
             if (ei[1] >= 2) t -= 0.5 * ei[1] * (ei[1] - 1) * ox * O[1][ei[1] - 2][ej[1]] * oz;
             if (ei[2] >= 2) t -= 0.5 * ei[2] * (ei[2] - 1) * ox * oy * O[2][ei[2] - 2][ej[2]];
-            ct[i * cb.n + j] += f * t;
+            ct[i * cb.n + j] += K * t;
           }
         }
       }
@@ -175,13 +174,20 @@ int stvshp(int I, int J, int IPurD, int IPurF, int NCen, const real8* Q, const r
               const int* ei = ca.e[i];
               for (int j = 0; j < cb.n; ++j) {
                 const int* ej = cb.e[j];
-                cv[i * cb.n + j] +=
-                    f * ca.f[i] * cb.f[j] * G[0][ei[0]][ej[0]] * G[1][ei[1]][ej[1]] * G[2][ei[2]][ej[2]];
+                cv[i * cb.n + j] += f * G[0][ei[0]][ej[0]] * G[1][ei[1]][ej[1]] * G[2][ei[2]][ej[2]];
               }
             }
           }
         }
       }
+    }
+  // The factors that normalise each component on its own, once per pair.
+  for (int i = 0; i < ca.n; ++i)
+    for (int j = 0; j < cb.n; ++j) {
+      const double f = ca.f[i] * cb.f[j];
+      cs[i * cb.n + j] *= f;
+      ct[i * cb.n + j] *= f;
+      cv[i * cb.n + j] *= f;
     }
   int n = 0;
   if (S) n = topure(LA, LB, IPurD, IPurF, cs, S);
