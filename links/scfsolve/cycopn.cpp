@@ -204,11 +204,12 @@ void CycOpn(CycArg& A) {
     if (A.IPrint > 0) std::printf(" One-electron energy=%s\n", fmtD(e1, 19, 12).c_str());
 
     // Fock matrices.
-    if (C.NDIIS > 1 && C.Stage != 2 && (A.Incr || A.DIIS) && (ncyc - C.StgBeg) % A.Period == 0) {
+    // A restart of incremental formation builds the whole density again; the
+    // DIIS subspace goes on through it (its Fock matrices are those of their
+    // densities either way), so that the restart does not throw away the
+    // subspace in the middle of the convergence.
+    if (C.NDIIS > 1 && C.Stage != 2 && A.Incr && (ncyc - C.StgBeg) % A.Period == 0)
       std::printf(" Restarting incremental Fock formation.\n");
-      C.NDIIS = -1;
-      C.Mark = C.NNonEx - 1;
-    }
     // Incremental formation: the first cycle of a stage, every Period-th
     // cycle and the final iteration build the whole density.  The full
     // scheme builds what remains of the density after its projection on the
@@ -333,7 +334,7 @@ void CycOpn(CycArg& A) {
       hist[1] = hist[0];
       const int4 ipr = std::max(A.IPrint, ipsave(0) == 0 ? 1 : 0);
       hist[0] = scfdis(6, ipr, A.MaxDIIS, A.IOp39, C.NDIIS, std::abs(A.IOp16), n, m, IRwPA, irwfd,
-                       A.Closed || A.RO ? 0 : IRwPB, A.Closed || A.RO ? 0 : IRwFB, irws, A.IRwX);
+                       A.Closed || A.RO ? 0 : IRwPB, A.Closed || A.RO ? 0 : IRwFB, irws, A.IRwX, !A.RO);
       if (C.NDIIS <= 1) hist[1] = hist[0];
       if (C.NDIIS <= 2) hist[2] = hist[1];
       tstamp(1, "After DIIS");

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,14 +35,15 @@ void gemm(char ta, char tb, int m, int n, int k, const real8* a, int lda, const 
 // One cycle of the subspace: its Fock matrices and error vectors (one or
 // two spins, one after the other).
 struct Entry {
-  Vec f, e;
+  Vec f, e, d;  // Fock matrices, error vectors, the densities they were built from
 };
 
 // The subspace lives for the whole link (one SCF).
 struct Subspace {
   int n = 0, m = 0, nspin = 0;
   std::deque<Entry> ent;
-  std::deque<Vec> b;  // b[i][j] = <e_i, e_j>, row i for entry i (oldest first)
+  std::deque<Vec> b;     // b[i][j] = <e_i, e_j>, row i for entry i (oldest first)
+  bool noadiis = false;  // ADIIS stalled: DIIS alone until the subspace starts again
 };
 Subspace sub;
 
@@ -150,10 +152,99 @@ bool solve(Vec& c) {
   return true;
 }
 
+// Euclidean projection of y on the simplex {c >= 0, sum c = 1}.
+void simplex(Vec& y) {
+  Vec u(y);
+  std::sort(u.begin(), u.end(), std::greater<>());
+  real8 run = 0.0, theta = 0.0;
+  for (std::size_t j = 0; j < u.size(); ++j) {
+    run += u[j];
+    const real8 t = (run - 1.0) / static_cast<real8>(j + 1);
+    if (u[j] - t > 0.0) theta = t;
+  }
+  for (real8& v : y) v = std::max(v - theta, 0.0);
+}
+
+// The minimum of f(c) = a.c + c.B.c / 2 on the simplex (B symmetric, not
+// necessarily definite), by projected gradient steps of 1/|B|, started from
+// the newest cycle and from the mean of all; the lower of the two ends.
+Vec simplexmin(const Vec& a, const Vec& bm, int k) {
+  real8 lip = 0.0;
+  for (real8 v : bm) lip += v * v;
+  lip = std::max(std::sqrt(lip), 1.0e-12);
+  auto f = [&](const Vec& c) {
+    real8 s = 0.0;
+    for (int i = 0; i < k; ++i) {
+      real8 bc = 0.0;
+      for (int j = 0; j < k; ++j) bc += bm[i * k + j] * c[j];
+      s += c[i] * (a[i] + 0.5 * bc);
+    }
+    return s;
+  };
+  Vec best;
+  real8 fbest = 0.0;
+  for (int start = 0; start < 2; ++start) {
+    Vec c(k, start == 0 ? 0.0 : 1.0 / k);
+    if (start == 0) c[k - 1] = 1.0;
+    Vec y(k);
+    for (int it = 0; it < 10000; ++it) {
+      for (int i = 0; i < k; ++i) {
+        real8 g = a[i];
+        for (int j = 0; j < k; ++j) g += bm[i * k + j] * c[j];
+        y[i] = c[i] - g / lip;
+      }
+      simplex(y);
+      real8 dif = 0.0;
+      for (int i = 0; i < k; ++i) dif = std::max(dif, std::abs(y[i] - c[i]));
+      c.swap(y);
+      if (dif < 1.0e-12) break;
+    }
+    const real8 fc = f(c);
+    if (best.empty() || fc < fbest) {
+      best = c;
+      fbest = fc;
+    }
+  }
+  return best;
+}
+
+// Trace of the product of two symmetric packed matrices of order n.
+real8 trp(const real8* a, const real8* b, int n) { return scftrc(a, b, n, 1); }
+
+// ADIIS coefficients (Hu and Yang, J. Chem. Phys. 132, 054109 (2010)): the
+// combination of the stored densities that minimises the second-order model
+// of the energy about the newest density D_n, built from the Fock matrices
+// F_i = F(D_i) the subspace holds,
+//   E(c) = E(D_n) + sum_i c_i tr[(D_i - D_n) F_n]
+//          + 1/2 sum_ij c_i c_j tr[(D_i - D_n)(F_j - F_n)]
+// (summed over the spins), with c_i >= 0 and sum c_i = 1.  Far from
+// convergence, where the error vectors say little about the way to the
+// solution, this finds the low-energy region that DIIS alone wanders
+// around.
+Vec adiis(int n, std::size_t ntt) {
+  const int k = static_cast<int>(sub.ent.size());
+  const Entry& last = sub.ent.back();
+  const std::size_t len = last.f.size();
+  Vec dd(len), df(len), a(k, 0.0), bm(static_cast<std::size_t>(k) * k, 0.0);
+  const int nspin = static_cast<int>(len / ntt);
+  for (int i = 0; i < k; ++i) {
+    for (std::size_t q = 0; q < len; ++q) dd[q] = sub.ent[i].d[q] - last.d[q];
+    for (int sp = 0; sp < nspin; ++sp) a[i] += trp(dd.data() + sp * ntt, last.f.data() + sp * ntt, n);
+    for (int j = 0; j < k; ++j) {
+      for (std::size_t q = 0; q < len; ++q) df[q] = sub.ent[j].f[q] - last.f[q];
+      real8 t = 0.0;
+      for (int sp = 0; sp < nspin; ++sp) t += trp(dd.data() + sp * ntt, df.data() + sp * ntt, n);
+      bm[static_cast<std::size_t>(i) * k + j] += 0.5 * t;
+      bm[static_cast<std::size_t>(j) * k + i] += 0.5 * t;
+    }
+  }
+  return simplexmin(a, bm, k);
+}
+
 }  // namespace
 
 real8 scfdis(int4, int4 IPrint, int4 MaxVec, int4, int4 NDIIS, int4, int4 N, int4 M, int4 IRwPA, int4 IRwFA, int4 IRwPB,
-             int4 IRwFB, int4 IRwS, int4 IRwX) {
+             int4 IRwFB, int4 IRwS, int4 IRwX, bool Blend) {
   const int nspin = IRwFB != 0 ? 2 : 1;
   if (IRwX == 0) M = N;
   if (N <= 0 || M <= 0 || M > N) mrverr("scfdis: illegal matrix sizes.");
@@ -173,11 +264,13 @@ real8 scfdis(int4, int4 IPrint, int4 MaxVec, int4, int4 NDIIS, int4, int4 N, int
   Entry cur;
   cur.f.resize(nspin * ntt);
   cur.e.resize(nspin * msq);
+  cur.d.resize(nspin * ntt);
   Vec e1;
   const int rp[2] = {IRwPA, IRwPB}, rf[2] = {IRwFA, IRwFB};
   for (int k = 0; k < nspin; ++k) {
     fileio(2, -rf[k], wlen(ntt), cur.f.data() + k * ntt, 0);
     fileio(2, -rp[k], wlen(ntt), p.data(), 0);
+    std::copy(p.begin(), p.end(), cur.d.begin() + static_cast<std::ptrdiff_t>(k * ntt));
     errvec(N, M, cur.f.data() + k * ntt, p.data(), s.empty() ? nullptr : s.data(), x.empty() ? nullptr : x.data(), e1);
     std::copy(e1.begin(), e1.end(), cur.e.begin() + static_cast<std::ptrdiff_t>(k * msq));
   }
@@ -190,6 +283,7 @@ real8 scfdis(int4, int4 IPrint, int4 MaxVec, int4, int4 NDIIS, int4, int4 N, int
     sub.n = N;
     sub.m = M;
     sub.nspin = nspin;
+    sub.noadiis = false;
   }
   while (static_cast<int>(sub.ent.size()) >= MaxVec) dropold();
   Vec row(sub.ent.size() + 1);
@@ -207,6 +301,29 @@ real8 scfdis(int4, int4 IPrint, int4 MaxVec, int4, int4 NDIIS, int4, int4 N, int
   if (sub.ent.size() == 1) c.assign(1, 1.0);
   const int k = static_cast<int>(sub.ent.size());
 
+  // Far from convergence the ADIIS coefficients, near it those of DIIS, in
+  // between a blend whose ADIIS share falls linearly with the error (Garza
+  // and Scuseria, J. Chem. Phys. 137, 054110 (2012)).
+  // ADIIS can settle on an older cycle whose density its model rates low but
+  // which is not the density of its own Fock matrix (a guess): the same
+  // combination then returns the same density cycle after cycle, with the
+  // error left large.  A density that stood still (its largest change below
+  // a hundredth of the error) while the error is large stops ADIIS until the
+  // subspace starts again.
+  if (Blend && k > 1 && emax > AdiisLow) {
+    const Vec& dn = sub.ent[k - 1].d;
+    const Vec& dp = sub.ent[k - 2].d;
+    real8 dmax = 0.0;
+    for (std::size_t q = 0; q < dn.size(); ++q) dmax = std::max(dmax, std::abs(dn[q] - dp[q]));
+    if (dmax < 0.01 * emax) sub.noadiis = true;
+  }
+  real8 wa = 0.0;
+  if (Blend && !sub.noadiis && k > 1 && emax > AdiisLow) {
+    wa = emax >= AdiisHigh ? 1.0 : (emax - AdiisLow) / (AdiisHigh - AdiisLow);
+    const Vec ca = adiis(N, ntt);
+    for (int i = 0; i < k; ++i) c[i] = wa * ca[i] + (1.0 - wa) * c[i];
+  }
+
   Vec f(ntt);
   for (int sp = 0; sp < nspin; ++sp) {
     std::fill(f.begin(), f.end(), 0.0);
@@ -218,6 +335,7 @@ real8 scfdis(int4, int4 IPrint, int4 MaxVec, int4, int4 NDIIS, int4, int4 N, int
   }
 
   if (IPrint >= 1) std::printf(" DIIS: error=%s with%3d cycles.\n", fmtD(emax, 9, 2, 1).c_str(), k);
+  if (IPrint >= 2 && wa > 0.0) std::printf(" ADIIS share=%s\n", fmtF(wa, 9, 6).c_str());
   if (IPrint >= 2) {
     std::string line = " DIIS coefficients:";
     for (int i = 0; i < k; ++i) {

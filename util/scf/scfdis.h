@@ -28,7 +28,16 @@ namespace mrv {
 // Returns the largest element (in size) of this cycle's error vector.  At
 // print level IPrint >= 1 one line " DIIS: error=" 1P D9.2 " with" I3
 // " cycles." reports it, at IPrint >= 2 the coefficients follow.
+//
+// Blend: far from convergence the coefficients come from ADIIS instead (the
+// combination of the stored densities that minimises the second-order model
+// of the energy about the newest one, coefficients from 0 to 1), blended
+// with those of DIIS while the largest error falls from AdiisHigh to
+// AdiisLow, below which DIIS alone acts.  The energy model holds for the
+// Fock matrices of a closed shell and of two spin sets, not for the combined
+// Fock matrix of a restricted open shell.
+inline constexpr real8 AdiisHigh = 0.1, AdiisLow = 1.0e-4;
 real8 scfdis(int4 IOut, int4 IPrint, int4 MaxVec, int4 IOp39, int4 NDIIS, int4 IDiagP, int4 N, int4 M, int4 IRwPA,
-             int4 IRwFA, int4 IRwPB, int4 IRwFB, int4 IRwS, int4 IRwX);
+             int4 IRwFA, int4 IRwPB, int4 IRwFB, int4 IRwS, int4 IRwX, bool Blend = false);
 
 }  // namespace mrv

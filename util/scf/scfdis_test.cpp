@@ -178,3 +178,64 @@ TEST_F(DIIS, ErrorVectorsOnOneLineKeepTheTwoNewestCycles) {
 
 }  // namespace
 }  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// Far from convergence (errors above AdiisHigh) the blended step takes the
+// ADIIS coefficients: for a Fock matrix linear in the density, F(D) = h +
+// A D A, the returned matrix is F at the density of lowest energy E(D) =
+// 2 tr(h D) + tr(D A D A) on the segment between the two stored densities
+// (found here by scanning the segment), not the DIIS combination, which
+// may lie outside it.
+TEST_F(DIIS, FarFromConvergenceADIISTakesTheLowestEnergyOnTheSegment) {
+  std::mt19937 g(3);
+  const int n = 5;
+  const std::size_t ntt = n * (n + 1) / 2;
+  const Vec h = randsym(n, g);
+  Vec a = randsym(n, g);  // positive definite: the energy is convex along the segment
+  for (int i = 0; i < n; ++i) a[i * (i + 1) / 2 + i] += n;
+  auto fock = [&](const Vec& d) {
+    Vec as(n * n), ds(n * n), t(n * n), u(n * n), r(ntt);
+    square(a.data(), as.data(), n, n, 0);
+    square(d.data(), ds.data(), n, n, 0);
+    matmpy(n, n, n, as.data(), ds.data(), t.data());
+    matmpy(n, n, n, t.data(), as.data(), u.data());
+    linear(u.data(), r.data(), n, n);
+    for (std::size_t i = 0; i < ntt; ++i) r[i] += h[i];
+    return r;
+  };
+  auto energy = [&](const Vec& d) {
+    const Vec f = fock(d);
+    Vec hf(ntt);
+    for (std::size_t i = 0; i < ntt; ++i) hf[i] = h[i] + f[i];
+    return scftrc(d.data(), hf.data(), n, 1);  // tr(hD) + tr(FD) = 2 tr(hD) + tr(D A D A)
+  };
+  const Vec d1 = randsym(n, g), d2 = randsym(n, g);
+  for (int c = 0; c < 2; ++c) {
+    put(RPA, c == 0 ? d1 : d2);
+    put(RFA, fock(c == 0 ? d1 : d2));
+    const real8 err = scfdis(6, 0, 20, 0, c + 1, 1, n, n, RPA, RFA, 0, 0, 0, 0, true);
+    ASSERT_GT(err, AdiisHigh);
+  }
+  real8 tbest = 0.0, ebest = 0.0;
+  for (int k = 0; k <= 100000; ++k) {
+    const real8 t = k / 100000.0;
+    Vec d(ntt);
+    for (std::size_t i = 0; i < ntt; ++i) d[i] = (1.0 - t) * d1[i] + t * d2[i];
+    const real8 e = energy(d);
+    if (k == 0 || e < ebest) {
+      ebest = e;
+      tbest = t;
+    }
+  }
+  ASSERT_GT(tbest, 0.05);  // a minimum inside the segment
+  ASSERT_LT(tbest, 0.95);
+  Vec dbest(ntt);
+  for (std::size_t i = 0; i < ntt; ++i) dbest[i] = (1.0 - tbest) * d1[i] + tbest * d2[i];
+  const Vec want = fock(dbest), got = get(RFA, ntt);
+  for (std::size_t i = 0; i < ntt; ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << "t=" << tbest;
+}
+
+}  // namespace
+}  // namespace mrv
