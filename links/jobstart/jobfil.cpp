@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -6,6 +7,7 @@
 #include "morvane/recnums.h"
 #include "runtime/sys/env.h"
 #include "util/base/errend.h"
+#include "util/input/cmdline.h"
 #include "util/molecule/phycon.h"
 #include "util/print/tstamp.h"
 #include "util/rwf/ilsw.h"
@@ -44,7 +46,12 @@ void jobfil(const JobPlan& Plan) {
   xwrite(IRwMun, &Munit, intowp(MunitRec::size));
 
   // Memory and processors: the request goes to every later link of the job.
-  if (Plan.memwords > 0) MaxMem.MemNxt = static_cast<int4>(Plan.memwords);
+  if (Plan.memwords > 0) {
+    MaxMem.MemNxt = static_cast<int4>(Plan.memwords);
+  } else if (cmdnew()) {
+    const MemDefault& m = newmem();
+    std::printf(" Working memory %ld words (%ld MB): %s.\n", m.Words, m.Words / (128L * 1024), m.Why.c_str());
+  }
   Kjob.KjMem = MaxMem.MemNxt;
   if (Plan.nproc > 0) {
     Kjob.KjNPrc = Plan.nproc;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mkrout.h"
+#include "runtime/sys/memory.h"
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
 #include "util/input/tstfil.h"
@@ -23,19 +24,9 @@ namespace {
 
 // Memory=N, N words, or N followed by KB, MB or GB (binary units of 1024).
 void kwmem(JobPlan& Plan, const KwTok& Tok) {
-  std::string v = Tok.value;
-  upcase(v);
-  long bytes = 0;
-  if (v.size() > 2 && (v.ends_with("KB") || v.ends_with("MB") || v.ends_with("GB"))) {
-    char unit = v[v.size() - 2];
-    bytes = unit == 'K' ? 1024L : unit == 'M' ? 1024L * 1024 : 1024L * 1024 * 1024;
-    v.resize(v.size() - 2);
-  }
-  long n = 0;
-  if (!kwint(v, n) || n <= 0) bad(Tok, "a positive amount of memory is wanted (words, or KB, MB, GB)");
-  long words = bytes ? n * bytes / 8 : n;
-  if (words > INT_MAX) bad(Tok, "more than " + std::to_string(INT_MAX) + " words");
-  if (words < 1) bad(Tok, "less than one word");
+  const long words = memsiz(Tok.value);
+  if (words == -2) bad(Tok, "more than " + std::to_string(INT_MAX) + " words");
+  if (words < 1) bad(Tok, "a positive amount of memory is wanted (words, or KB, MB, GB)");
   Plan.memwords = words;
 }
 

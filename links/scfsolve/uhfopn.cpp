@@ -374,7 +374,18 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     ityp = IStoF;
     lis.Direct = IStoF != 4;
   }
+  const long inmem = nreqcn(lis, lay);  // words of the integrals in memory with the areas before them
   a.ISto = intsto(lis, lay, ityp, mdv, ninmem);
+  // The working memory the integrals take, or why they are recomputed.
+  const long mib = 131072;  // words per MB
+  if (ipsave(0) <= 1 && a.ISto == 3)
+    std::printf(" Integrals kept in memory: they take%12ld words (%ld MB) of the%12ld words (%ld MB) at hand.\n", inmem,
+                inmem / mib, mdv, mdv / mib);
+  else if (ipsave(0) <= 1 && a.ISto == 1 && inmem > 0 && ityp <= 0 && lis.Direct)
+    std::printf(
+        " Integrals recomputed in every cycle: in memory they would take%12ld words (%ld MB), more than the%12ld"
+        " words (%ld MB) at hand.\n",
+        inmem + lis.CycWork, (inmem + lis.CycWork) / mib, mdv, mdv / mib);
   if (ipsave(0) == 0) {
     const long mdvb = mdv - lay.IBuf2E + 1;
     std::printf(" IEnd=%10ld IEndB=%10ld NGot=%10ld MDV=%10ld\n LenX=%10ld\n", lay.IEnd, lay.IEndB, mdv, mdvb,

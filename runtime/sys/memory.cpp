@@ -4,6 +4,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -92,6 +93,73 @@ void* mrv_malloc(std::size_t Size) {
     throw ErrorEnd{1, "Malloc failed."};
   }
   return p;
+}
+
+MemDefault defmemw(long long PhysBytes, long long AvailBytes) {
+  const long long mib = 1024LL * 1024;
+  MemDefault d;
+  if (PhysBytes <= 0) {
+    d.Why = "the machine's memory is unknown";
+    return d;
+  }
+  long long bytes = PhysBytes / 4;
+  char why[160];
+  std::snprintf(why, sizeof why, "a quarter of the physical memory of %lld MB", PhysBytes / mib);
+  d.Why = why;
+  if (AvailBytes > 0 && AvailBytes < bytes) {
+    bytes = AvailBytes;
+    std::snprintf(why, sizeof why, "the available memory (%lld MB of %lld MB)", AvailBytes / mib, PhysBytes / mib);
+    d.Why = why;
+  }
+  long long words = bytes / 8;
+  if (words < MinMemWords) {
+    words = MinMemWords;
+    d.Why += ", raised to the least working memory";
+  } else if (words > 2147483647LL) {
+    words = 2147483647LL;
+    d.Why += ", cut to the largest working memory";
+  }
+  d.Words = static_cast<long>(words);
+  return d;
+}
+
+MemDefault defmem() {
+  long long total = 0, avail = 0;
+  if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      long long kb = 0;
+      if (std::sscanf(line, "MemTotal: %lld kB", &kb) == 1) total = kb * 1024;
+      if (std::sscanf(line, "MemAvailable: %lld kB", &kb) == 1) avail = kb * 1024;
+    }
+    std::fclose(f);
+  }
+  if (total <= 0) {
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    const long freep = sysconf(_SC_AVPHYS_PAGES);
+    if (pages > 0 && size > 0) total = static_cast<long long>(pages) * size;
+    if (freep > 0 && size > 0) avail = static_cast<long long>(freep) * size;
+  }
+  return defmemw(total, avail);
+}
+
+long memsiz(std::string_view Text) {
+  std::string v(Text);
+  for (char& c : v) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  long long unit = 0;
+  if (v.size() > 2 && (v.ends_with("KB") || v.ends_with("MB") || v.ends_with("GB"))) {
+    const char u = v[v.size() - 2];
+    unit = u == 'K' ? 1024LL : u == 'M' ? 1024LL * 1024 : 1024LL * 1024 * 1024;
+    v.resize(v.size() - 2);
+  }
+  if (!v.empty() && v[0] == '+') v.erase(0, 1);
+  if (v.empty() || v.size() > 10 || v.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const long long n = std::stoll(v);
+  if (n <= 0 || n > 2147483647LL) return -1;
+  const long long words = unit ? n * unit / 8 : n;
+  if (words > 2147483647LL) return -2;
+  if (words < 1) return -1;
+  return static_cast<long>(words);
 }
 
 real8* membase() { return Base; }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "morvane/records.h"
@@ -41,6 +42,30 @@ void* mrv_malloc(std::size_t Size);
 real8* membase();
 long memwords();
 int memsegid();
+
+// The working memory a job gets when neither the route (Memory=) nor the
+// environment (MORVA_MEMORY) names one: a quarter of the physical memory,
+// never more than the memory available when the job starts, and never less
+// than MinMemWords (16 Mi words, 128 MiB, the size small jobs need and got
+// before); at most 2147483647 words, the largest size the links hand on.
+// The processes of a parallel step share it (the forked workers inherit the
+// one block).  Words is the size, Why the log's reason for it.
+inline constexpr long MinMemWords = 16L * 1024 * 1024;
+struct MemDefault {
+  long Words = MinMemWords;
+  std::string Why;
+};
+// From the machine's physical and available memory in bytes (0: unknown).
+MemDefault defmemw(long long PhysBytes, long long AvailBytes);
+// Of this machine (/proc/meminfo: MemTotal and MemAvailable; the system's
+// page counts when it cannot be read).
+MemDefault defmem();
+
+// A memory size as the route's Memory= and MORVA_MEMORY write it: N words,
+// or N followed by KB, MB or GB (binary units of 1024, any case).  The
+// words, or -1 when the text is not a positive size, -2 when it exceeds
+// 2147483647 words.
+long memsiz(std::string_view Text);
 
 // Grants a piece of the working memory starting at Core (the first free
 // word of the caller's work array).  Need -3: the job's request (KjMem, or

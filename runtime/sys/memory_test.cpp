@@ -263,3 +263,61 @@ TEST_F(Memory, GetSCMFailuresPrintAndEndTheLink) {
 
 }  // namespace
 }  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// The default working memory: a quarter of the physical memory, no more than
+// what is available, never below the least working memory nor above the
+// largest size a link hands on.
+TEST(DefMem, AQuarterOfThePhysicalMemoryWithinTheAvailable) {
+  const long long gib = 1024LL * 1024 * 1024;
+  struct {
+    long long phys, avail;
+    long words;
+    const char* why;
+  } cases[] = {
+      {16 * gib, 12 * gib, 4 * gib / 8, "a quarter of the physical memory of 16384 MB"},
+      {16 * gib, 0, 4 * gib / 8, "a quarter of the physical memory of 16384 MB"},  // available unknown
+      {16 * gib, 1 * gib, 1 * gib / 8, "the available memory (1024 MB of 16384 MB)"},
+      {256 * gib, 200 * gib, 2147483647L, "cut to the largest"},
+      {gib / 4, gib / 4, MinMemWords, "raised to the least"},
+      {16 * gib, 10LL * 1024 * 1024, MinMemWords, "raised to the least"},
+      {0, 0, MinMemWords, "unknown"},
+  };
+  for (const auto& c : cases) {
+    const MemDefault d = defmemw(c.phys, c.avail);
+    EXPECT_EQ(d.Words, c.words) << c.phys << " " << c.avail;
+    EXPECT_NE(d.Why.find(c.why), std::string::npos) << d.Why;
+  }
+  const MemDefault here = defmem();
+  EXPECT_GE(here.Words, MinMemWords);
+  EXPECT_LE(here.Words, 2147483647L);
+}
+
+// Memory sizes as the route and MORVA_MEMORY write them.
+TEST(MemSiz, WordsAndBinaryUnits) {
+  struct {
+    const char* text;
+    long words;
+  } cases[] = {{"1000000", 1000000},
+               {"+8", 8},
+               {"10MB", 10L * 1024 * 128},
+               {"1gb", 128L * 1024 * 1024},
+               {"3Kb", 384},
+               {"15GB", 2013265920},
+               {"16GB", -2},
+               {"2147483647", 2147483647L},
+               {"2147483648", -1},
+               {"0", -1},
+               {"-5MB", -1},
+               {"", -1},
+               {"MB", -1},
+               {"lots", -1},
+               {"100TB", -1},
+               {"1.5GB", -1}};
+  for (const auto& c : cases) EXPECT_EQ(memsiz(c.text), c.words) << c.text;
+}
+
+}  // namespace
+}  // namespace mrv

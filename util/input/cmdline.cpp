@@ -91,8 +91,21 @@ void argnames() {
   }
 }
 
+const MemDefault& newmem() {
+  static const MemDefault m = [] {
+    if (const char* e = std::getenv("MORVA_MEMORY"); e && *e) {
+      MemDefault d;
+      d.Words = memsiz(e);
+      d.Why = std::string("MORVA_MEMORY=") + e;
+      return d;
+    }
+    return defmem();
+  }();
+  return m;
+}
+
 long getcmn(int I) {
-  if (I == 1 && cmdnew()) return DefaultMemWords;
+  if (I == 1 && cmdnew()) return newmem().Words;
   if (I < 0 || static_cast<size_t>(I) >= args.size() || !isnum(args[I])) return -1;
   return std::atol(args[I].c_str());
 }

@@ -15,12 +15,17 @@
 
 #include <string>
 
+#include "runtime/sys/memory.h"
+
 namespace mrv {
 
 // Working memory of the first link of a job step when the command line does
-// not name one: 16 Mi words (128 MiB).  The job start hands the job's own
-// request on to the later links through MemNxt.
-constexpr long DefaultMemWords = 16L * 1024 * 1024;
+// not name one: MORVA_MEMORY when it is set (words, or KB, MB, GB), else the
+// machine's default (defmem, runtime/sys/memory.h); settled once per
+// process.  Words is -1 (not a size) or -2 (too large) for a MORVA_MEMORY
+// that cannot be used.  The job start hands the job's own request (Memory=)
+// on to the later links through MemNxt.
+const MemDefault& newmem();
 
 // Keeps the command line for the routines below (the main program's first
 // step).
@@ -34,7 +39,7 @@ bool cmdnew();
 // directory becomes MORVA_EXEDIR of this process and of the links it starts.
 // A malformed command line ends the link.
 void argnames();
-// getcmn(1): the memory size in words (DefaultMemWords in the front end's
+// getcmn(1): the memory size in words (newmem() in the front end's
 // form).  Other I: argument I read as a number, -1 when absent or not one.
 long getcmn(int I);
 // Argument I of the command line (0 the command word); empty when absent.

@@ -38,7 +38,8 @@ TEST(CmdLine, FrontEndForm) {
   EXPECT_STREQ(OutName.s, "-");
   EXPECT_EQ(SavUnx.SavRWF, 0);
   EXPECT_EQ(SavUnx.SavOut, 1);
-  EXPECT_EQ(getcmn(1), DefaultMemWords);
+  EXPECT_EQ(getcmn(1), newmem().Words);
+  EXPECT_GE(getcmn(1), MinMemWords);
   EXPECT_EQ(getcmc(0), "/bin/l1.exe");
   ASSERT_NE(std::getenv("MORVA_EXEDIR"), nullptr);
   EXPECT_STREQ(std::getenv("MORVA_EXEDIR"), "/opt/x");
