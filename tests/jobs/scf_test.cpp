@@ -82,6 +82,29 @@ TEST_F(SCFJob, ReferenceEnergies) {
   EXPECT_EQ(count(log, "            -V/T =  2.0050\n"), 1) << log;
 }
 
+// Incremental Fock formation restarted every third cycle (IOp(502/37=3)),
+// from the core guess: the restarts build the whole density again but keep
+// the DIIS subspace (its count goes on past every restart), and the energy
+// is the reference one.  Restarting DIIS with them took 14 cycles.
+TEST_F(SCFJob, IncrementalRestartsKeepTheDIISSubspace) {
+  const std::string log = job("scfincr", 0);
+  std::size_t p = log.find(" Restarting incremental Fock formation.\n");
+  ASSERT_NE(p, std::string::npos) << log;
+  int restarts = 0;
+  for (; p != std::string::npos; p = log.find(" Restarting incremental Fock formation.\n", p + 1)) {
+    ++restarts;
+    const std::size_t d = log.find(" DIIS: error=", p);
+    ASSERT_NE(d, std::string::npos) << log;
+    EXPECT_EQ(log.substr(d, log.find('\n', d) - d).find("with  1 cycles"), std::string::npos) << log.substr(d, 60);
+  }
+  EXPECT_GE(restarts, 2) << log;
+  const std::size_t done = log.find(" SCF Done:  E(RHF) =");
+  ASSERT_NE(done, std::string::npos) << log;
+  EXPECT_NEAR(std::strtod(log.c_str() + done + 20, nullptr), mrv::refener("H2O", "6-31G*", "RHF").e, 1e-8);
+  const int cycles = std::atoi(log.c_str() + log.find(" after ", done) + 7);
+  EXPECT_LE(cycles, 12) << log.substr(done, 80);
+}
+
 // Not converged in three cycles: the cycle's line, the results all the
 // same (in the checkpoint file too), then the failure message and exit
 // status 1.
