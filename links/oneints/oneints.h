@@ -35,6 +35,13 @@ void STVInt(int4 IOut, int4 Mode, int4 NBasis, long& NTT, real8* M1, real8 Cutof
             int4 IFS, int4 IFH, int4 IFT, int4 NPflV, const int4* IPflV, int4 NPflST, const int4* IPflST, real8* CenQ,
             real8* CenXYZ);
 
+// The centres of the attraction, as STVInt and STVOld take them: the NAtoms
+// nuclei (charges AtmChg, coordinates C) unless NoNuc, then the NChg point
+// charges of ChgDat (LChg words each: x, y, z, charge, ...), copied to CenQ
+// and CenXYZ.  Returns their number.
+int4 gtcen(bool NoNuc, int4 NAtoms, const real8* AtmChg, const real8* C, int4 LChg, int4 NChg, const real8* ChgDat,
+           real8* CenQ, real8* CenXYZ);
+
 // One-electron integrals over the shell pairs of /B/ on the Rys set-up (the
 // path of IOp(40) not 0 or IOp(38) ending in 2).  The centres are those of
 // STVInt (nuclei unless NoNuc, then the NChg point charges of ChgDat),

@@ -11,11 +11,8 @@
 
 namespace mrv {
 
-void STVInt(int4 IOut, int4 Mode, int4 NBasis, long& NTT, real8* M1, real8 Cutoff, const real8* C, const real8* AtmChg,
-            int4 NAtoms, int4 LChg, int4 NChg, const real8* ChgDat, bool NoNuc, int4 ISym, int4 NOpUse, int4 IPrint,
-            int4 IFS, int4 IFH, int4 IFT, int4 NPflV, const int4* IPflV, int4 NPflST, const int4* IPflST, real8* CenQ,
-            real8* CenXYZ) {
-  // The centres of the attraction: the nuclei, then the point charges.
+int4 gtcen(bool NoNuc, int4 NAtoms, const real8* AtmChg, const real8* C, int4 LChg, int4 NChg, const real8* ChgDat,
+           real8* CenQ, real8* CenXYZ) {
   int4 ncen = 0;
   if (!NoNuc)
     for (int4 a = 0; a < NAtoms; ++a, ++ncen) {
@@ -27,6 +24,15 @@ void STVInt(int4 IOut, int4 Mode, int4 NBasis, long& NTT, real8* M1, real8 Cutof
     CenQ[ncen] = g[3];
     std::copy(g, g + 3, CenXYZ + 3 * ncen);
   }
+  return ncen;
+}
+
+void STVInt(int4 IOut, int4 Mode, int4 NBasis, long& NTT, real8* M1, real8 Cutoff, const real8* C, const real8* AtmChg,
+            int4 NAtoms, int4 LChg, int4 NChg, const real8* ChgDat, bool NoNuc, int4 ISym, int4 NOpUse, int4 IPrint,
+            int4 IFS, int4 IFH, int4 IFT, int4 NPflV, const int4* IPflV, int4 NPflST, const int4* IPflST, real8* CenQ,
+            real8* CenXYZ) {
+  // The centres of the attraction: the nuclei, then the point charges.
+  const int4 ncen = gtcen(NoNuc, NAtoms, AtmChg, C, LChg, NChg, ChgDat, CenQ, CenXYZ);
   if (ISym != 0 && ipsave(0) == 0) std::printf(" One-electron integral symmetry used in STVInt\n");
   NTT = static_cast<long>(NBasis) * (NBasis + 1) / 2;
   real8* M2 = M1 + NTT;

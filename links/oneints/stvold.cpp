@@ -28,17 +28,7 @@ void STVOld(bool NoNuc, int4 IOp40, int4 NBasis, int4 NAtoms, const real8* AtmCh
   ilsw(2, 16, purf);
 
   // The centres: the nuclei (unless left out), then the point charges.
-  int4 ncen = 0;
-  if (!NoNuc)
-    for (int4 a = 0; a < NAtoms; ++a, ++ncen) {
-      CenQ[ncen] = AtmChg[a];
-      std::copy(C + 3 * a, C + 3 * a + 3, CenXYZ + 3 * ncen);
-    }
-  for (int4 q = 0; q < NChg; ++q, ++ncen) {
-    const real8* g = ChgDat + static_cast<long>(LChg) * q;
-    CenQ[ncen] = g[3];
-    std::copy(g, g + 3, CenXYZ + 3 * ncen);
-  }
+  const int4 ncen = gtcen(NoNuc, NAtoms, AtmChg, C, LChg, NChg, ChgDat, CenQ, CenXYZ);
 
   const long ntt = Sparse ? 0 : static_cast<long>(NBasis) * (NBasis + 1) / 2;
   std::fill(S, S + ntt, 0.0);

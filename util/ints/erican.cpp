@@ -3,7 +3,6 @@
 #include "util/ints/erican.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "util/ints/cvbas.h"
@@ -34,40 +33,27 @@ void erican(int IPurD, int IPurF, real8 Cutoff, real8* R) {
           fc[s][r] = cv[r * nc + m];
         }
   }
-  LbEng& e = *es.Coul;
-  e.setprec(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * thr));
   auto pr = [](long i, long j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; };
-  for (int s1 = 0; s1 < nsh; ++s1)
-    for (int s2 : es.KL[s1]) {
-      const double q12 = es.Q[s1 * nsh + s2];
-      for (int s3 = 0; s3 <= s1; ++s3) {
-        const int s4max = s3 == s1 ? s2 : s3;
-        for (int s4 : es.KL[s3]) {
-          if (s4 > s4max) break;
-          if (q12 * es.Q[s3 * nsh + s4] < thr) continue;
-          const double* buf = e.two(s1, s2, s3, s4);
-          if (buf == nullptr) continue;
-          const int n1 = cb.NC[s1], n2 = cb.NC[s2], n3 = cb.NC[s3], n4 = cb.NC[s4];
-          for (int a = 0; a < n1; ++a) {
-            const long i = cb.Off6[s1] + prm[s1][a] + 1;
-            for (int b = 0; b < n2; ++b) {
-              const long j = cb.Off6[s2] + prm[s2][b] + 1;
-              const long ij = pr(i, j);
-              const double fab = fc[s1][a] * fc[s2][b];
-              for (int c = 0; c < n3; ++c) {
-                const long k = cb.Off6[s3] + prm[s3][c] + 1;
-                const double fabc = fab * fc[s3][c];
-                for (int d = 0; d < n4; ++d, ++buf) {
-                  const long l = cb.Off6[s4] + prm[s4][d] + 1;
-                  const long kl = pr(k, l);
-                  R[pr(ij, kl) - 1] = *buf * fabc * fc[s4][d];
-                }
-              }
-            }
+  eachuq(es, nsh, thr, [&](int s1, int s2, int s3, int s4, const double* buf) {
+    const int n1 = cb.NC[s1], n2 = cb.NC[s2], n3 = cb.NC[s3], n4 = cb.NC[s4];
+    for (int a = 0; a < n1; ++a) {
+      const long i = cb.Off6[s1] + prm[s1][a] + 1;
+      for (int b = 0; b < n2; ++b) {
+        const long j = cb.Off6[s2] + prm[s2][b] + 1;
+        const long ij = pr(i, j);
+        const double fab = fc[s1][a] * fc[s2][b];
+        for (int c = 0; c < n3; ++c) {
+          const long k = cb.Off6[s3] + prm[s3][c] + 1;
+          const double fabc = fab * fc[s3][c];
+          for (int d = 0; d < n4; ++d, ++buf) {
+            const long l = cb.Off6[s4] + prm[s4][d] + 1;
+            const long kl = pr(k, l);
+            R[pr(ij, kl) - 1] = *buf * fabc * fc[s4][d];
           }
         }
       }
     }
+  });
 }
 
 }  // namespace mrv

@@ -5,6 +5,8 @@
 // once per basis, on first need.
 #pragma once
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -41,6 +43,30 @@ struct EriSet {
 
 // The set-up of the basis C, made when C is new.
 EriSet& eriset(const CvBas& C);
+
+// Calls Fn(s1, s2, s3, s4, buf) for every unique shell quartet of Es over
+// its significant pairs (s2 <= s1 from KL, s3 <= s1, (s3 s4) no later than
+// (s1 s2)) whose Schwarz bound reaches Thr, with libint2's buffer of its
+// integrals over the Cartesian components (libint2's order, s4 fastest);
+// the engine's precision follows Thr.
+template <class F>
+void eachuq(EriSet& Es, int NSh, double Thr, F&& Fn) {
+  LbEng& e = *Es.Coul;
+  e.setprec(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * Thr));
+  for (int s1 = 0; s1 < NSh; ++s1)
+    for (int s2 : Es.KL[s1]) {
+      const double q12 = Es.Q[s1 * NSh + s2];
+      for (int s3 = 0; s3 <= s1; ++s3) {
+        const int s4max = s3 == s1 ? s2 : s3;
+        for (int s4 : Es.KL[s3]) {
+          if (s4 > s4max) break;
+          if (q12 * Es.Q[s3 * NSh + s4] < Thr) continue;
+          const double* buf = e.two(s1, s2, s3, s4);
+          if (buf != nullptr) Fn(s1, s2, s3, s4, buf);
+        }
+      }
+    }
+}
 
 // The largest element of M (NSh x NSh over the shells) within each pair of
 // groups: NG x NG.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "util/ints/cvbas.h"
@@ -36,59 +35,46 @@ void eriuni(int IPurD, int IPurF, real8 Cutoff, const std::function<void(int, in
   EriSet& es = eriset(cb);
   const int nsh = cb.NSh;
   const double thr = Cutoff > 0.0 ? Cutoff : 1.0e-14;
-  LbEng& e = *es.Coul;
-  e.setprec(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * thr));
   auto pr = [](long i, long j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; };
   std::vector<double> t1(CvMax * CvMax * CvMax * CvMax), t2(t1.size());
-  for (int s1 = 0; s1 < nsh; ++s1)
-    for (int s2 : es.KL[s1]) {
-      const double q12 = es.Q[s1 * nsh + s2];
-      for (int s3 = 0; s3 <= s1; ++s3) {
-        const int s4max = s3 == s1 ? s2 : s3;
-        for (int s4 : es.KL[s3]) {
-          if (s4 > s4max) break;
-          if (q12 * es.Q[s3 * nsh + s4] < thr) continue;
-          const double* buf = e.two(s1, s2, s3, s4);
-          if (buf == nullptr) continue;
-          const int s[4] = {s1, s2, s3, s4};
-          long nc = 1;
-          for (int q : s) nc *= cb.NC[q];
-          std::copy(buf, buf + nc, t1.begin());
-          // Components to functions, one index at a time (each step moves
-          // the index it takes across to the end, so after four the order
-          // is the original one).
-          long rest = nc;
-          for (int q : s) {
-            rest /= cb.NC[q];
-            cvstep(cb.Cv[q], cb.NC[q], cb.NF[q], rest, t1.data(), t2.data());
-            rest *= cb.NF[q];
-            std::swap(t1, t2);
-          }
-          const bool same12 = s1 == s2, same34 = s3 == s4, samep = s1 == s3 && s2 == s4;
-          const double* v = t1.data();
-          for (int a = 0; a < cb.NF[s1]; ++a) {
-            const long i = cb.Off[s1] + a + 1;
-            for (int b = 0; b < cb.NF[s2]; ++b) {
-              const long j = cb.Off[s2] + b + 1;
-              for (int c = 0; c < cb.NF[s3]; ++c) {
-                const long k = cb.Off[s3] + c + 1;
-                for (int d = 0; d < cb.NF[s4]; ++d, ++v) {
-                  const long l = cb.Off[s4] + d + 1;
-                  if ((same12 && i < j) || (same34 && k < l) || (samep && pr(i, j) < pr(k, l))) continue;
-                  if (std::abs(*v) < thr) continue;
-                  long p = std::max(i, j), q = std::min(i, j), r = std::max(k, l), t = std::min(k, l);
-                  if (pr(p, q) < pr(r, t)) {
-                    std::swap(p, r);
-                    std::swap(q, t);
-                  }
-                  Put(static_cast<int>(p), static_cast<int>(q), static_cast<int>(r), static_cast<int>(t), *v);
-                }
-              }
+  eachuq(es, nsh, thr, [&](int s1, int s2, int s3, int s4, const double* buf) {
+    const int s[4] = {s1, s2, s3, s4};
+    long nc = 1;
+    for (int q : s) nc *= cb.NC[q];
+    std::copy(buf, buf + nc, t1.begin());
+    // Components to functions, one index at a time (each step moves
+    // the index it takes across to the end, so after four the order
+    // is the original one).
+    long rest = nc;
+    for (int q : s) {
+      rest /= cb.NC[q];
+      cvstep(cb.Cv[q], cb.NC[q], cb.NF[q], rest, t1.data(), t2.data());
+      rest *= cb.NF[q];
+      std::swap(t1, t2);
+    }
+    const bool same12 = s1 == s2, same34 = s3 == s4, samep = s1 == s3 && s2 == s4;
+    const double* v = t1.data();
+    for (int a = 0; a < cb.NF[s1]; ++a) {
+      const long i = cb.Off[s1] + a + 1;
+      for (int b = 0; b < cb.NF[s2]; ++b) {
+        const long j = cb.Off[s2] + b + 1;
+        for (int c = 0; c < cb.NF[s3]; ++c) {
+          const long k = cb.Off[s3] + c + 1;
+          for (int d = 0; d < cb.NF[s4]; ++d, ++v) {
+            const long l = cb.Off[s4] + d + 1;
+            if ((same12 && i < j) || (same34 && k < l) || (samep && pr(i, j) < pr(k, l))) continue;
+            if (std::abs(*v) < thr) continue;
+            long p = std::max(i, j), q = std::min(i, j), r = std::max(k, l), t = std::min(k, l);
+            if (pr(p, q) < pr(r, t)) {
+              std::swap(p, r);
+              std::swap(q, t);
             }
+            Put(static_cast<int>(p), static_cast<int>(q), static_cast<int>(r), static_cast<int>(t), *v);
           }
         }
       }
     }
+  });
 }
 
 }  // namespace mrv
