@@ -218,20 +218,25 @@ std::string rednam(int4 K, int4 NBond, int4 NAng, const int4* IRed) {
   return buf;
 }
 
-void prtred(int4 NRed, int4 NBond, int4 NAng, const int4* IRed, int4 NSet, const real8* const* Val, real8 ToAng) {
+void prtred(int4 NRed, int4 NBond, int4 NAng, const int4* IRed, int4 NSet, const real8* const* Val, real8 ToAng,
+            const int4* Flg) {
   const real8 deg = 45.0 / std::atan(1.0);
   for (int4 k = 1; k <= NRed; ++k) {
     std::printf(" %5d %-24s", k, rednam(k, NBond, NAng, IRed).c_str());
     for (int4 s = 0; s < NSet; ++s) std::printf("%s", fmtF(Val[s][k - 1] * (k <= NBond ? ToAng : deg), 12, 4).c_str());
-    std::printf("\n");
+    std::printf("%s\n", Flg != nullptr && Flg[k - 1] == -1 ? "  F" : "");
   }
 }
 
 namespace {
 
-void prtlist(int4 NRed, int4 NBond, int4 NAng, const int4* IRed, const real8* Val, real8 ToAng) {
+// Whether the atom of generator code ITRead is held fixed: 2 by its card
+// (first reference -1), 3 by its layer.
+bool heldat(int4 ITRead) { return ITRead == 2 || ITRead == 3; }
+
+void prtlist(int4 NRed, int4 NBond, int4 NAng, const int4* IRed, const real8* Val, real8 ToAng, const int4* Flg) {
   std::printf(" Redundant internal coordinates (angstrom, degrees):\n");
-  prtred(NRed, NBond, NAng, IRed, 1, &Val, ToAng);
+  prtred(NRed, NBond, NAng, IRed, 1, &Val, ToAng, Flg);
 }
 
 }  // namespace
@@ -288,7 +293,7 @@ void formg2(int4 IOut, int4 IPrint, int4 NRed, const int4* IB, const real8* B, r
 }
 
 int4 redcor(int4, int4 IPrint, real8 ToAng, int4 NAtoms, const int4* IAn, const real8* C, int4 MaxR, int4& NRed,
-            int4& NBond, int4& NAng, int4& NDih, int4* IRed, real8* Val) {
+            int4& NBond, int4& NAng, int4& NDih, int4* IRed, real8* Val, const int4* ITRead, int4* Flg, real8* Hold) {
   NRed = NBond = NAng = NDih = 0;
   const real8 LinRad = LinBendDeg * std::atan(1.0) / 45.0;
   auto dist = [&](int4 i, int4 j) { return (atom(C, i) - atom(C, j)).norm(); };
@@ -404,7 +409,19 @@ int4 redcor(int4, int4 IPrint, real8 ToAng, int4 NAtoms, const int4* IAn, const 
   NDih = NRed - NBond - NAng;
   for (int4 k = 0; k < NRed; ++k) std::copy(list[k].begin(), list[k].end(), IRed + 4 * k);
   redval(-1, C, IRed, Val, NRed, NBond, NAng, NDih);
-  if (IPrint > 0) prtlist(NRed, NBond, NAng, IRed, Val, ToAng);
+  // A coordinate among atoms that are all held fixed keeps its value.
+  // The atoms of an entry are its first two to four fields (a generated
+  // linear bend has no plane atom).
+  for (int4 k = 0; k < NRed && Flg != nullptr; ++k) {
+    bool held = ITRead != nullptr;
+    for (int4 a = 0; a < 4 && held; ++a) {
+      const int4 at = IRed[4 * k + a];
+      if (at > 0) held = heldat(ITRead[at - 1]);
+    }
+    Flg[k] = held ? -1 : 0;
+    if (Hold != nullptr) Hold[k] = held ? Val[k] : 0.0;
+  }
+  if (IPrint > 0) prtlist(NRed, NBond, NAng, IRed, Val, ToAng, Flg);
   return 0;
 }
 

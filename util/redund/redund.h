@@ -78,8 +78,17 @@ void formg2(int4 IOut, int4 IPrint, int4 NRed, const int4* IB, const real8* B, r
 // angles, linear bends and dihedrals, in the order above, into IRed,
 // values into Val and the counts.  Returns 0, or 1 when the list would
 // exceed MaxR entries (the counts are then 0).  IPrint > 0 prints the list.
+//
+// ITRead, when given, holds a code per atom: 2 (the atom's card holds it
+// fixed) or 3 (its layer holds it fixed) for an atom held fixed, anything
+// else for a free one.  Flg and Hold, when given, receive the flag code
+// and the value to hold of each entry: a coordinate all of whose atoms
+// are held fixed cannot change, and is generated frozen (-1, its value to
+// hold its value); every other one active (0, 0.0).  The printed list
+// marks the frozen entries.
 int4 redcor(int4 IOut, int4 IPrint, real8 ToAng, int4 NAtoms, const int4* IAn, const real8* C, int4 MaxR, int4& NRed,
-            int4& NBond, int4& NAng, int4& NDih, int4* IRed, real8* Val);
+            int4& NBond, int4& NAng, int4& NDih, int4* IRed, real8* Val, const int4* ITRead = nullptr,
+            int4* Flg = nullptr, real8* Hold = nullptr);
 
 // Moves the Cartesians C (3*NAtoms, in and out) so that the coordinates
 // whose requested value Val differs from their present value reach it, by
@@ -115,7 +124,9 @@ std::string rednam(int4 K, int4 NBond, int4 NAng, const int4* IRed);
 
 // Prints the list, one line per entry: its number, its name and NSet
 // values from the arrays Val[0 .. NSet-1] (angstrom for bonds, ToAng
-// angstrom per bohr, degrees for the rest).
-void prtred(int4 NRed, int4 NBond, int4 NAng, const int4* IRed, int4 NSet, const real8* const* Val, real8 ToAng);
+// angstrom per bohr, degrees for the rest).  With flag codes Flg, a frozen
+// entry (-1) ends in "  F".
+void prtred(int4 NRed, int4 NBond, int4 NAng, const int4* IRed, int4 NSet, const real8* const* Val, real8 ToAng,
+            const int4* Flg = nullptr);
 
 }  // namespace mrv

@@ -328,6 +328,58 @@ TEST(RedundGenerate, ListLongerThanTheRoomIsRefused) {
   EXPECT_EQ(redcor(6, 0, ToAng, 8, IAn.data(), C.data(), 28, NRed, NBond, NAng, NDih, IRed.data(), Val.data()), 0);
 }
 
+// The per-atom codes: a coordinate is generated frozen, with its value to
+// hold, exactly when every one of its atoms is held fixed (code 2 or 3);
+// the other entries are active whatever the arrays held before.
+TEST(RedundGenerate, CoordinatesAmongHeldAtomsAreFrozen) {
+  const std::vector<GenCase> g = gencases();
+  const GenCase &water = g[0], &ethane = g[1], &acetylene = g[2];
+  struct Case {
+    const char* name;
+    const GenCase& mol;
+    std::vector<int4> itread;  // empty: no codes given
+    std::vector<std::string> frozen;
+  };
+  const Case cases[] = {
+      {"no codes", water, {}, {}},
+      {"all free", water, {0, 0, 0}, {}},
+      {"O and one H held by their cards", water, {2, 2, 0}, {"R(1,2)"}},
+      {"card and layer codes together", water, {3, 2, 3}, {"R(1,2)", "R(1,3)", "A(2,1,3)"}},
+      // Code 1 is no hold; the held hydrogens are not bonded.
+      {"two unbonded atoms held", water, {1, 2, 2}, {}},
+      {"a methyl group held",
+       ethane,
+       {3, 0, 3, 3, 3, 0, 0, 0},
+       {"R(1,3)", "R(1,4)", "R(1,5)", "A(3,1,4)", "A(3,1,5)", "A(4,1,5)"}},
+      {"both components of a linear bend",
+       acetylene,
+       {0, 2, 2, 2},
+       {"R(2,3)", "R(3,4)", "L(2,3,4,0,0)", "L(2,3,4,0,1)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> C = bohr(c.mol.C);
+    const int4 n = static_cast<int4>(c.mol.IAn.size());
+    std::vector<int4> IRed(400), Flg(100, 7);
+    std::vector<double> Val(100), Hold(100, 9.0);
+    int4 NRed, NBond, NAng, NDih;
+    ASSERT_EQ(redcor(6, 0, ToAng, n, c.mol.IAn.data(), C.data(), 100, NRed, NBond, NAng, NDih, IRed.data(), Val.data(),
+                     c.itread.empty() ? nullptr : c.itread.data(), Flg.data(), Hold.data()),
+              0);
+    std::vector<std::string> frozen;
+    for (int4 k = 1; k <= NRed; ++k) {
+      if (Flg[k - 1] == -1) {
+        frozen.push_back(rednam(k, NBond, NAng, IRed.data()));
+        EXPECT_EQ(Hold[k - 1], Val[k - 1]) << frozen.back();
+      } else {
+        EXPECT_EQ(Flg[k - 1], 0) << k;
+        EXPECT_EQ(Hold[k - 1], 0.0) << k;
+      }
+    }
+    EXPECT_EQ(frozen, c.frozen);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Back-transformations.
 
