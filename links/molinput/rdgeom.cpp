@@ -94,21 +94,26 @@ std::vector<std::unique_ptr<RedSet>> redset(const MolOpt& O) {
     slots.push_back(std::make_unique<RedSet>(on ? O.MaxRed : 1));
     slots.back()->On = on;
     slots.back()->ChkRed = chk && on;
+    // The lists of the first two structures, the ones a path between
+    // structures starts from, are generated with their per-atom codes.
+    slots.back()->GenDrv = on && !chk && !O.NoGen && k < 2;
   }
   return slots;
 }
 
 // The per-structure steps of the redundant internal coordinates after the
-// structure and its list are read: the per-atom codes (a list read from
-// the checkpoint file keeps its own; only the first two structures get
-// them, the ones a path between structures starts from), then the edit
-// cards of structure IStr.
-void redstr(const MolOpt& O, int IStr, RedSet& R, LayArr& L) {
-  if (!R.ChkRed && !O.NoGen && IStr <= 2) {
+// structure is read: for a list the driver generates (R.GenDrv), the
+// per-atom codes from the cards and layers of the structure and then the
+// list, whose coordinates among atoms held fixed come frozen; then the
+// edit cards.  A list read from the checkpoint file keeps its own frozen
+// atoms and flags.
+void redstr(const MolOpt& O, RedSet& R, LayArr& L) {
+  if (R.GenDrv) {
     std::vector<int4> iz(ZMat.NZ);
     for (int n = 1; n <= ZMat.NZ; ++n) iz[n - 1] = ZMat.IZ(n, 1);
     genitr(O.IOp33, R.NoFrz, ZMat.NZ, iz.data(), ZMat.IAnZ, O.NLayer, L.Layer.data(), L.LnkBnd.data(), L.LnkIAn.data(),
            R.ITRead.data(), R.FrzAt.data());
+    gencor(O.IOp33, R, R.ITRead.data());
   }
   if (O.Edits || O.Where == 6) addred(Mol.NAtoms, PhyCon(1), R.lst(), R.CStr.data());
 }
@@ -162,7 +167,7 @@ void RdMol() {
     if (k > 0) clrmol();
     RdStrc(o, zread, ichgl, mull, lay, *slots[k]);
     onilay(o, ichgl, mull, lay);
-    if (slots[k]->On) redstr(o, static_cast<int>(k) + 1, *slots[k], lay);
+    if (slots[k]->On) redstr(o, *slots[k], lay);
   }
   // Several structures, or a path, share one list, and the structure
   // between them (the transition-state structure, or the path's next point)

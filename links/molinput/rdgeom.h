@@ -69,9 +69,12 @@ void wrchk(int IChk, bool Same);
 // Path: in a path run, the Cartesian coordinates of the path's structures
 // one after another (3 NAt each; 665 keeps them and, for three, the third's
 // values).
+// GenDrv: the driver generates the list once the per-atom codes of the
+// structure are known (gencor after genitr), and redsts leaves it empty.
 struct RedSet {
   bool On = false;
   bool ChkRed = false;
+  bool GenDrv = false;
   bool NoFrz = true;
   int MaxRed = 1;
   int NAt = 0;
@@ -93,10 +96,15 @@ struct RedSet {
 void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, RedSet& R);
 // Stores the structure in R: the atoms of /Mol/, or, when /Mol/ holds none,
 // those of /ZMat/ with its variables put in, converted to Cartesian
-// coordinates that /Mol/ then holds as well.  Then generates its list of
-// redundant internal coordinates.  A structure whose coordinates or list
-// exceed R.MaxRed ends the link.
+// coordinates that /Mol/ then holds as well.  Then, unless R.GenDrv,
+// generates its list of redundant internal coordinates (gencor without
+// codes).  A structure whose coordinates exceed R.MaxRed ends the link.
 void redsts(int4 IPrint, RedSet& R);
+// Generates the list of the structure stored in R, all its coordinates
+// active, except that with the per-atom codes ITRead (genitr) those among
+// atoms held fixed are frozen (util/redund redcor).  Second values are 0.
+// A list longer than R.MaxRed ends the link with a line naming MaxRed.
+void gencor(int4 IPrint, RedSet& R, const int4* ITRead);
 // Reads the redundant internal coordinates of the NAtoms atoms from
 // internal file F (665 of the checkpoint file) into R, every count and atom
 // checked first; the values are then recomputed from /Mol/.

@@ -107,6 +107,40 @@ TEST_F(Red, EditCardsAfterTheMolecule) {
   EXPECT_NEAR(r.val[1], 2 * 0.96 / Bohr * std::sin(104.5 * Deg / 2), 1e-10);  // H-H
 }
 
+// Atoms held fixed, by their cards (first field -1) or by their layer
+// (IOp(18) millions digit 1, one layer): the coordinates among held atoms
+// alone are stored frozen with their values to hold; the per-atom logicals
+// mark the atoms held by their layer; edit cards act on the generated flags.
+TEST_F(Red, CoordinatesOfHeldAtomsAreStoredFrozen) {
+  const std::string held = "Water\n\n0 1\nO -1 0.0 0.0 0.0\nH -1 0.0 0.76 0.59\nH 0 0.0 -0.76 0.59\n\n";
+  const std::string free = "Water\n\n0 1\nO 0.0 0.0 0.0\nH 0.0 0.76 0.59\nH 0.0 -0.76 0.59\n\n";
+  struct Case {
+    const char* name;
+    std::string input;
+    int4 iop18;
+    std::vector<int4> flg, frz;
+  };
+  const Case cases[] = {
+      {"held by their cards", held, 20, {-1, 0, 0}, {0, 0, 0}},
+      {"held by their layer", free, 1000020, {-1, -1, -1}, {-1, -1, -1}},
+      {"held, one bond made active", free + "2 1 A\n\n", 1000120, {0, -1, -1}, {-1, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    delfil665();
+    run(c.input, {{18, c.iop18}});
+    const Rec665 r = read665(IRwRed, 3);
+    EXPECT_EQ(r.cnt, (std::vector<int4>{3, 2, 1, 0}));
+    EXPECT_EQ(r.flg, c.flg);
+    EXPECT_EQ(r.frz, c.frz);
+    for (int k = 0; k < 3; ++k) {
+      if (r.flg[k] == -1) {
+        EXPECT_NEAR(r.hold[k], r.val[k], 1e-12) << k;
+      }
+    }
+  }
+}
+
 TEST_F(Red, NewValueMovesTheMolecule) {
   std::string out = run(WaterZ + "1 2 1.1\n\n", {{18, 120}});
   EXPECT_NE(out.find(" Coordinate has been modified. New value =    1.1000\n"), std::string::npos) << out;

@@ -100,14 +100,18 @@ void redsts(int4 IPrint, RedSet& R) {
   R.Mul = Mol.Multip;
   std::copy(Mol.IAn, Mol.IAn + n, R.IAnStr.begin());
   std::copy(&Mol.C[0][0], &Mol.C[0][0] + 3 * n, R.CStr.begin());
-  if (redcor(6, IPrint, PhyCon(1), n, Mol.IAn, &Mol.C[0][0], R.MaxRed, R.Cnt[0], R.Cnt[1], R.Cnt[2], R.Cnt[3],
-             R.IRed.data(), R.Val.data()) != 0) {
-    std::printf(" The structure needs more redundant internal coordinates than MaxRed=%d.\n", R.MaxRed);
-    mrverr("Too many redundant internal coordinates.");
-  }
+  if (!R.GenDrv) gencor(IPrint, R, nullptr);
+}
+
+void gencor(int4 IPrint, RedSet& R, const int4* ITRead) {
   std::fill(R.Flg.begin(), R.Flg.end(), 0);
   std::fill(R.Stp.begin(), R.Stp.end(), 0.0);
   std::fill(R.Hold.begin(), R.Hold.end(), 0.0);
+  if (redcor(6, IPrint, PhyCon(1), R.NAt, R.IAnStr.data(), R.CStr.data(), R.MaxRed, R.Cnt[0], R.Cnt[1], R.Cnt[2],
+             R.Cnt[3], R.IRed.data(), R.Val.data(), ITRead, R.Flg.data(), R.Hold.data()) != 0) {
+    std::printf(" The structure needs more redundant internal coordinates than MaxRed=%d.\n", R.MaxRed);
+    mrverr("Too many redundant internal coordinates.");
+  }
 }
 
 void rdred(int F, RedSet& R) {

@@ -1,7 +1,10 @@
 // Link 101 in whole jobs: the front end, link 1, link 101 (and the
 // runtime's test link 9002 after it).
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "jobrun.h"
 
@@ -198,6 +201,46 @@ TEST_F(MolJob, ThreeLayerMolecule) {
             1)
       << bad;
   EXPECT_EQ(count(bad, Normal), 0) << bad;
+}
+
+// The coordinates of each printed list of a log, in order, each with the
+// frozen mark of its line ("  F" after the value) or without it.
+std::vector<std::vector<std::pair<std::string, bool>>> redtabs(const std::string& Log) {
+  const std::string head = " Redundant internal coordinates (angstrom, degrees):\n";
+  std::vector<std::vector<std::pair<std::string, bool>>> tabs;
+  for (std::size_t p = Log.find(head); p != std::string::npos; p = Log.find(head, p + 1)) {
+    tabs.emplace_back();
+    for (std::size_t l = p + head.size(); l < Log.size();) {
+      const std::size_t e = Log.find('\n', l);
+      const std::string line = Log.substr(l, e - l);
+      char name[32] = {};
+      int k = 0;
+      if (std::sscanf(line.c_str(), "%d %31s", &k, name) != 2 || k != static_cast<int>(tabs.back().size()) + 1) break;
+      tabs.back().emplace_back(name, line.size() > 3 && line.compare(line.size() - 3, 3, "  F") == 0);
+      l = e + 1;
+    }
+  }
+  return tabs;
+}
+
+// Atoms held fixed: by their cards ("O -1 x y z") in step 1, every atom by
+// its layer (IOp(18) millions digit 1, one layer) in step 2.  The
+// coordinates among held atoms alone are generated frozen, the others
+// active.
+TEST_F(MolJob, CoordinatesOfHeldAtomsAreGeneratedFrozen) {
+  const std::string log = job("l101frz", 0);
+  EXPECT_EQ(count(log, Normal), 2) << log;
+  using Tab = std::vector<std::pair<std::string, bool>>;
+  const auto tabs = redtabs(log);
+  ASSERT_EQ(tabs.size(), 2u) << log;
+  EXPECT_EQ(tabs[0], (Tab{{"R(1,2)", true}, {"R(1,3)", false}, {"A(2,1,3)", false}})) << log;
+  EXPECT_EQ(tabs[1], (Tab{{"R(1,2)", true},
+                          {"R(1,3)", true},
+                          {"R(1,4)", true},
+                          {"A(2,1,3)", true},
+                          {"A(2,1,4)", true},
+                          {"A(3,1,4)", true}}))
+      << log;
 }
 
 }  // namespace
