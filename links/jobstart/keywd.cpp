@@ -153,8 +153,13 @@ const std::vector<KwEntry>& kwtab() {
                 {.name = "Deg", .iops = {{101, 20, 2, IOpHow::Clear}}},
                 {.name = "Rad", .iops = {{101, 20, 2, IOpHow::Or}}}}},
       // Where the molecule comes from: option 29 of link 101, units digit
-      // 2 the checkpoint file (its Z-matrix, else its Cartesians).
-      {.name = "Geom", .arg = KwArg::Options, .opts = {{.name = "CheckPoint", .iops = {{101, 29, 2}}}}},
+      // 2 the checkpoint file (its Z-matrix, else its Cartesians), 4 and 5
+      // the model builder's cards (model A, model B).
+      {.name = "Geom",
+       .arg = KwArg::Options,
+       .opts = {{.name = "CheckPoint", .iops = {{101, 29, 2}}},
+                {.name = "ModelA", .iops = {{101, 29, 4}}},
+                {.name = "ModelB", .iops = {{101, 29, 5}}}}},
       // Redundant internal coordinates for the molecule: option 18 of link
       // 101, tens digit 2; RedEdit (hundreds digit 1) also reads cards that
       // edit the list after the molecule.

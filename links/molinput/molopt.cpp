@@ -19,6 +19,8 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
   o.Unfrz = frz == 2 || frz == 5;
   o.ConVar = digit(IOp(29), 4) <= 1;
   o.CartV = digit(IOp(29), 5) == 1;
+  o.ModPrt = digit(IOp(29), 1);
+  o.GenChk = digit(IOp(29), 2) == 2;
   o.IOp20 = IOp(20);
   o.TetChk = IOp(24) == 0 || IOp(24) == 1;
   o.IOp32 = IOp(32);
@@ -57,8 +59,8 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
     o.Err = "There is no checkpoint file to read.";
   else if (multi && !redOn)
     o.Err = "More than one input structure requires red. int. coordinates.";
-  else if (o.Where == 4 || o.Where == 5)
-    o.Err = unsupp("The model builder is not available.");
+  else if ((o.Where == 4 || o.Where == 5) && o.NLayer > 1)
+    o.Err = unsupp("The model builder builds a molecule of one layer.");
   return o;
 }
 

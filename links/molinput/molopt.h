@@ -14,9 +14,9 @@ struct MolOpt {
   // the Z-matrix of the checkpoint file (its Cartesian coordinates when it
   // has none); 3 the checkpoint's Cartesian coordinates; 6 as 2, with new
   // values of the variables read from the input; 7 as 2, with the title and
-  // the charge and multiplicity from the checkpoint as well.  4 and 5 (the
-  // model builder) are refused; any other value ends the link when the
-  // structure is read.  Where is the source the structure reader takes (0
+  // the charge and multiplicity from the checkpoint as well; 4 and 5 the
+  // model builder's cards, model A and model B (docs/model.md); any other
+  // value ends the link when the structure is read.  Where is the source the structure reader takes (0
   // for 1), Cart is units digit 1, FromChk a source on the checkpoint file
   // (2, 3, 6, 7).
   int Where = 0;
@@ -33,6 +33,11 @@ struct MolOpt {
   // IOp(29) hundred-thousands digit 1: the geometry is kept as Cartesian
   // variables; default 0, not.
   bool CartV = false;
+  // IOp(29) tens digit: added to the print level of the model builder
+  // (ModPrt); hundreds digit 2: a generated Z-matrix with more variables
+  // than degrees of freedom ends the link (GenChk); default 0, neither.
+  int ModPrt = 0;
+  bool GenChk = false;
   // IOp(20): units of the input, also switch 14: lengths in bohr when odd
   // (else angstrom), angles in radians when IOp(20) mod 4 is 2 or 3 (else
   // degrees); default 0.

@@ -17,7 +17,8 @@ namespace {
 auto fields(const MolOpt& o) {
   return std::tie(o.Where, o.Cart, o.FromChk, o.ReadFrz, o.Unfrz, o.ConVar, o.CartV, o.IOp20, o.TetChk, o.IOp32,
                   o.IOp33, o.IOp34, o.NLayer, o.Con, o.ConChk, o.Scan, o.ChkUnit, o.ChkOpen, o.Err, o.RedOn, o.FastTr,
-                  o.Edits, o.NoGen, o.NoFrz, o.MaxRed, o.NStruct, o.Frac, o.Step, o.PathMd, o.CopyFst);
+                  o.Edits, o.NoGen, o.NoFrz, o.MaxRed, o.NStruct, o.Frac, o.Step, o.PathMd, o.CopyFst, o.ModPrt,
+                  o.GenChk);
 }
 
 TEST(MolOpt, SettingsGiveFields) {
@@ -251,20 +252,22 @@ TEST(MolOpt, SettingsGiveFields) {
        [&](MolOpt& o) {
          o.NLayer = 2;
          o.Where = 4;
-         o.Err = "The model builder is not available." + unsupp;
+         o.Err = "The model builder builds a molecule of one layer." + unsupp;
        }},
-      {{{29, 4}},
+      {{{29, 4}}, true, [](MolOpt& o) { o.Where = 4; }},
+      {{{29, 234}},
        true,
-       [&](MolOpt& o) {
+       [](MolOpt& o) {
          o.Where = 4;
-         o.Err = "The model builder is not available." + unsupp;
+         o.ModPrt = 3;
+         o.GenChk = true;
        }},
+      {{{29, 105}}, true, [](MolOpt& o) { o.Where = 5; }},
       {{{29, 5}, {41, 1}},
        true,
        [&](MolOpt& o) {
          o.Where = 5;
          o.Step = 1;
-         o.Err = "The model builder is not available." + unsupp;
        }},
       {{{29, 7}, {41, 3}},
        true,

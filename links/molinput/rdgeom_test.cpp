@@ -295,7 +295,7 @@ TEST_F(Geom, WhatThisBuildDoesNotProvide) {
   for (const Bad& b : std::vector<Bad>{
            {{{27, 3}, {18, 20}}, "End of file in GetChg.", 2},
            {{{52, 2}}, " Atoms in 1 layers were specified for a 2 layer ONIOM!"},
-           {{{29, 4}}, " The model builder is not available."},
+           {{{29, 4}, {52, 2}}, " The model builder builds a molecule of one layer."},
            {{{27, 2}}, "More than one input structure requires red. int. coordinates."},
            {{{27, 2}, {29, 2}}, " Only one structure can be retrieved from the checkpoint file."},
            {{{29, 8}}, " Unrecognized structure location     8 in RdStrc."},

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "intstp.h"
+#include "makzmt.h"
+#include "mbld.h"
 #include "morvane/recnums.h"
 #include "rdgeom.h"
 #include "util/base/errend.h"
@@ -93,6 +95,47 @@ void redstp(const MolOpt& O, RedSet& R) {
 }
 
 std::string elname(int4 Z) { return Z < 0 ? std::string("X") : std::string(elsym(Z)); }
+
+// The model builder's cards (model A for source 4, model B for 5) give a
+// model Z-matrix, which MakZmt replaces by the Z-matrix of the atoms with
+// variables named by symmetry.  /Mol/ is left empty: the driver makes the
+// coordinates from the Z-matrix, so that /Mol/ and the stored Z-matrix
+// describe one structure.
+void model(const MolOpt& O, int4* IChgL, int4* MulL) {
+  const int imod = O.Where - 4;
+  std::printf(" Model %c used to generate z-matrix:\n", imod == 0 ? 'A' : 'B');
+  const int pl = O.IOp33 + O.ModPrt + O.IOp34 + 1;
+  SetChg(O.IOp34, false, false, O.NLayer, IChgL, MulL);
+  std::vector<int4> ian(MBMaxAt, 0), keep(MBMaxAt, 0);
+  int4 nat = 0, endflg = 0;
+  mbld2(imod, pl, O.IOp20, nat, ian.data(), endflg, keep.data());
+  if (pl >= 3)
+    for (int i = 0; i < nat; i += 50) {
+      std::string line(" Keep=");
+      for (int j = i; j < std::min(nat, i + 50); ++j) line += (keep[j] & 1) ? 'T' : 'F';
+      std::printf("%s\n", line.c_str());
+    }
+  std::vector<real8> c(3 * MBMaxAt, 0.0);
+  mbld3(imod, pl, O.IOp20, PhyCon(1), nat, ian.data(), c.data(), keep.data(), &ZMat.IZv[0][0], ZMat.BL, ZMat.Alpha,
+        ZMat.Beta, ZMat.IAnZ, endflg);
+  int n = nat;
+  for (int i = 0; i < n; ++i) ZMat.BL[i] /= PhyCon(1);
+  int ndf = 0;
+  MakZmt(pl, true, n, Mol.ICharg, Mol.Multip, ndf, ZMat, ZSubst, c.data(), PhyCon(1), keep.data(), nullptr, false, 0.0);
+  ZMat.NZ = n;
+  std::fill(ZMat.IAtTyZ, ZMat.IAtTyZ + MaxZ, 0);
+  std::fill(ZMat.ZChg, ZMat.ZChg + MaxZ, 0.0);
+  std::fill(ZSubst.ZFlags, ZSubst.ZFlags + MaxVar, 0);
+  std::fill(ZSubst.ZSteps, ZSubst.ZSteps + MaxVar, 0.0);
+  Mol.NAtoms = 0;
+  std::printf(" Generated z-matrix:\n");
+  ptzsym(PhyCon(1));
+  if (ZMat.NVar != ndf) {
+    std::printf(" Generated%s variables but there are only%s degrees of freedom.\n", fmtI(ZMat.NVar, 3).c_str(),
+                fmtI(ndf, 3).c_str());
+    if (O.GenChk) lnk1e(0);
+  }
+}
 
 }  // namespace
 
@@ -201,6 +244,9 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, Re
     SetChg(O.IOp34, where == 7, true, O.NLayer, IChgL, MulL);
     CartZ(Mol.AtmChg);
     ptzsym(toang);
+  } else if (where == 4 || where == 5) {
+    model(O, IChgL, MulL);
+    ZRead = true;
   } else {
     std::printf(" Unrecognized structure location %s in RdStrc.\n", fmtI(where, 5).c_str());
     lnk1e(0);

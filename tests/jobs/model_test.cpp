@@ -1,0 +1,196 @@
+// The model builder in whole jobs: molecules given by their atoms and
+// bonds (Geom=ModelA, Geom=ModelB) go through link 101 and the SCF.  The
+// geometry is measured on the standard-orientation coordinates of the log
+// against tabulated bond lengths; the SCF energy at that geometry is checked
+// against Psi4.
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+const std::string Normal = " Normal termination of Morvane 7.\n";
+
+struct Atom {
+  int z;
+  double x[3];
+};
+
+// The atoms of the last standard orientation of a log (angstrom).
+std::vector<Atom> orient(const std::string& Log) {
+  std::vector<Atom> a;
+  const std::size_t p = Log.rfind("Standard orientation:");
+  if (p == std::string::npos) return a;
+  std::istringstream in(Log.substr(p));
+  std::string line;
+  for (int k = 0; k < 5 && std::getline(in, line); ++k) {
+  }
+  while (std::getline(in, line) && line.find("---") == std::string::npos) {
+    std::istringstream f(line);
+    int n = 0;
+    Atom at{};
+    f >> n >> at.z >> at.x[0] >> at.x[1] >> at.x[2];
+    a.push_back(at);
+  }
+  return a;
+}
+
+double dist(const Atom& A, const Atom& B) { return std::hypot(A.x[0] - B.x[0], A.x[1] - B.x[1], A.x[2] - B.x[2]); }
+
+double angle(const Atom& A, const Atom& B, const Atom& C) {
+  double d = 0;
+  for (int x = 0; x < 3; ++x) d += (A.x[x] - B.x[x]) * (C.x[x] - B.x[x]);
+  return std::acos(d / (dist(A, B) * dist(C, B))) * 180.0 / 3.14159265358979323846;
+}
+
+// A kind of bond and its tabulated length (angstrom): single C-H 1.09,
+// C-C 1.54, C-O 1.43, O-H 0.96, N-H 1.01; aromatic C-C 1.40 and C-N 1.34;
+// amide C=O 1.22 and C-N 1.32.
+struct Kind {
+  int z1, z2;
+  double len;
+  int count;
+};
+
+// Every pair closer than 1.7 angstrom (1.25 with a hydrogen) is a bond;
+// the bonds must be those of Want, each within 0.1 of its length, and no
+// two atoms may lie within 0.7 angstrom.
+void bonds(const std::vector<Atom>& A, const std::vector<Kind>& Want) {
+  std::vector<int> seen(Want.size(), 0);
+  for (std::size_t i = 0; i < A.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j) {
+      const double d = dist(A[i], A[j]);
+      EXPECT_GT(d, 0.7) << i + 1 << " " << j + 1;
+      const bool h = A[i].z == 1 || A[j].z == 1;
+      if (d > (h ? 1.25 : 1.7)) continue;
+      bool found = false;
+      for (std::size_t k = 0; k < Want.size() && !found; ++k) {
+        const Kind& w = Want[k];
+        if (!((A[i].z == w.z1 && A[j].z == w.z2) || (A[i].z == w.z2 && A[j].z == w.z1))) continue;
+        if (std::fabs(d - w.len) > 0.1) continue;
+        ++seen[k];
+        found = true;
+      }
+      EXPECT_TRUE(found) << "atoms " << i + 1 << " " << j + 1 << " at " << d;
+    }
+  for (std::size_t k = 0; k < Want.size(); ++k)
+    EXPECT_EQ(seen[k], Want[k].count) << Want[k].z1 << "-" << Want[k].z2 << " " << Want[k].len;
+}
+
+class ModelJob : public JobDir {};
+
+// Psi4 1.3.2 RHF/STO-3G energies (scf_type pk, pure functions,
+// e_convergence 1e-11) at the standard-orientation coordinates these jobs
+// print.
+TEST_F(ModelJob, MoleculesFromAtomsAndBondsRunThroughTheSCF) {
+  struct Case {
+    const char* name;
+    int natoms;
+    double psi4;
+    std::vector<Kind> kinds;
+  };
+  const std::vector<Case> cases = {
+      {"mbmethan", 5, -39.7267000354, {{6, 1, 1.09, 4}}},
+      {"mbethol", 9, -152.1287069460, {{6, 6, 1.54, 1}, {6, 8, 1.43, 1}, {8, 1, 0.96, 1}, {6, 1, 1.09, 5}}},
+      {"mbamide",
+       9,
+       -205.2647105762,
+       {{6, 6, 1.54, 1}, {6, 8, 1.22, 1}, {6, 7, 1.32, 1}, {7, 1, 1.01, 2}, {6, 1, 1.09, 3}}},
+      {"mbpyrid", 11, -243.6274920866, {{6, 6, 1.40, 4}, {6, 7, 1.34, 2}, {6, 1, 1.08, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    EXPECT_EQ(count(log, Normal), 1) << log;
+    EXPECT_EQ(count(log, " Model A used to generate z-matrix:\n"), 1) << log;
+    EXPECT_EQ(count(log, " Generated z-matrix:\n"), 1) << log;
+    const std::vector<Atom> a = orient(log);
+    ASSERT_EQ(static_cast<int>(a.size()), c.natoms) << log;
+    bonds(a, c.kinds);
+    // The coordinates are printed to 1e-6 angstrom.
+    EXPECT_NEAR(donee(log), c.psi4, 2e-6) << log;
+  }
+}
+
+// The amide bond takes its tabulated 1.32; the heavy atoms of acetamide and
+// the nitrogen's hydrogens lie in one plane.
+TEST_F(ModelJob, AcetamideAmideBondAndPlane) {
+  const std::vector<Atom> a = orient(job("mbamide", 0));
+  ASSERT_EQ(a.size(), 9u);
+  int c = -1, n = -1;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].z == 7) n = static_cast<int>(i);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].z == 6 && dist(a[i], a[n]) < 1.5) c = static_cast<int>(i);
+  ASSERT_GE(c, 0);
+  EXPECT_NEAR(dist(a[c], a[n]), 1.32, 2e-6);
+  // Every angle at the carbonyl carbon and at the nitrogen is trigonal.
+  for (int centre : {c, n})
+    for (std::size_t i = 0; i < a.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j)
+        if (static_cast<int>(i) != centre && static_cast<int>(j) != centre &&
+            dist(a[i], a[centre]) < (a[i].z == 1 ? 1.25 : 1.6) && dist(a[j], a[centre]) < (a[j].z == 1 ? 1.25 : 1.6)) {
+          EXPECT_NEAR(angle(a[i], a[centre], a[j]), 120.0, 1e-3) << centre << " " << i << " " << j;
+        }
+}
+
+// Ethane is staggered (D3d) with C-C 1.54, C-H 1.09 and tetrahedral
+// angles at both carbons.
+TEST_F(ModelJob, EthaneIsStaggered) {
+  const std::string log = job("mbethan", 0);
+  EXPECT_EQ(count(log, " Framework group  D3D[C3(C2),3SG(H2)]\n"), 1) << log;
+  const std::vector<Atom> a = orient(log);
+  ASSERT_EQ(a.size(), 8u);
+  bonds(a, {{6, 6, 1.54, 1}, {6, 1, 1.09, 6}});
+  const double tetra = std::acos(-1.0 / 3.0) * 180.0 / 3.14159265358979323846;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (std::size_t j = 0; j < a.size(); ++j)
+      for (std::size_t k = 0; k < j; ++k) {
+        if (a[i].z != 6 || i == j || i == k) continue;
+        if (dist(a[i], a[j]) < 1.6 && dist(a[i], a[k]) < 1.6) {
+          EXPECT_NEAR(dist(a[i], a[j]), a[j].z == 6 ? 1.54 : 1.09, 2e-6);
+          EXPECT_NEAR(angle(a[j], a[i], a[k]), tetra, 1e-3);
+        }
+      }
+}
+
+// Benzene comes out D6h with C-C 1.40, C-H 1.08 and angles of 120 degrees;
+// methane of model B takes the sum of the covalent radii of C and H
+// (0.76 + 0.31) for its bonds and stays Td; a bond listed on one card only
+// ends the job with a message.
+TEST_F(ModelJob, BenzeneModelBAndBadCards) {
+  const std::string log = job("mbbenz", 0);
+  EXPECT_EQ(count(log, " Framework group  D6H[3C2(C2),3C2(H2)]\n"), 1) << log;
+  const std::vector<Atom> a = orient(log);
+  ASSERT_EQ(a.size(), 12u);
+  bonds(a, {{6, 6, 1.40, 6}, {6, 1, 1.08, 6}});
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (std::size_t j = 0; j < a.size(); ++j) {
+      if (a[i].z != 6 || a[j].z != 6 || i == j || dist(a[i], a[j]) > 1.5) continue;
+      EXPECT_NEAR(dist(a[i], a[j]), 1.40, 2e-6);
+      for (std::size_t k = 0; k < a.size(); ++k)
+        if (k != i && k != j && dist(a[i], a[k]) < 1.5) {
+          EXPECT_NEAR(angle(a[j], a[i], a[k]), 120.0, 1e-3);
+        }
+    }
+
+  const std::string b = job("mbmodb", 0);
+  EXPECT_EQ(count(b, " Model B used to generate z-matrix:\n"), 1) << b;
+  EXPECT_EQ(count(b, " Framework group  TD[O(C),4C3(H)]\n"), 1) << b;
+  const std::vector<Atom> m = orient(b);
+  ASSERT_EQ(m.size(), 5u);
+  bonds(m, {{6, 1, 1.07, 4}});
+  for (std::size_t i = 1; i < m.size(); ++i) EXPECT_NEAR(dist(m[0], m[i]), 1.07, 2e-6);
+
+  const std::string bad = job("mbbad", 1);
+  EXPECT_EQ(count(bad, " Model builder: atom 1 lists atom 2 as bonded, but atom 2 does not list atom 1.\n"), 1) << bad;
+  EXPECT_EQ(count(bad, Normal), 0) << bad;
+}
+
+}  // namespace
+
+}  // namespace mrvjob
