@@ -191,6 +191,22 @@ TEST_F(ModelJob, BenzeneModelBAndBadCards) {
   EXPECT_EQ(count(bad, Normal), 0) << bad;
 }
 
+// The IOp(29) tens digit raises the print level of the builder: at 3 the
+// Keep line of the twelve atoms and the stoichiometry line, which the
+// default level leaves out.  The hundreds digit 2 ends the job when the
+// generated variables (ethane: five, two of them dihedrals that the
+// three-fold axis fixes) outnumber the degrees of freedom (three).
+TEST_F(ModelJob, PrintLevelAndVariableCount) {
+  const std::string p = job("mbprint", 0);
+  EXPECT_EQ(count(p, " Keep=TTTTTTTTTTTT\n"), 1) << p;
+  EXPECT_EQ(count(p, " Stoichiometry C6H6 Framework group D6H[3C2(C2),3C2(H2)]\n"), 1) << p;
+  const std::string d = job("mbbenz", 0);
+  EXPECT_EQ(count(d, " Keep="), 0) << d;
+  const std::string s = job("mbstrict", 1);
+  EXPECT_EQ(count(s, " Generated  5 variables but there are only  3 degrees of freedom.\n"), 1) << s;
+  EXPECT_EQ(count(s, Normal), 0) << s;
+}
+
 }  // namespace
 
 }  // namespace mrvjob

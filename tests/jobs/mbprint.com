@@ -1,0 +1,12 @@
+# HF/STO-3G IOp(101/29=24) Links=(101)
+
+Benzene from the model builder, print level 3
+
+0 1
+C 2 6 H
+C 1 3 H
+C 2 4 H
+C 3 5 H
+C 4 6 H
+C 5 1 H
+
