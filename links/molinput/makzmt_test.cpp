@@ -110,6 +110,36 @@ TEST(MakZmt, WaterWithADummyCentre) {
   }
 }
 
+// With a connectivity the dummy centre leaves the lists too, the bond
+// orders stay with their partners, and the atoms are reordered along the
+// bonds: the oxygen (on every symmetry element) first.
+TEST(MakZmt, ConnectivityFollowsTheAtoms) {
+  MZFix f;
+  f.row(1, 0, 0, 0, 0, 0, 0);
+  f.row(-1, 1, 1.0, 0, 0, 0, 0, 0);
+  f.row(8, 1, 0.96, 2, 90.0);
+  f.row(1, 3, 0.96, 1, 104.5, 2, 0.0);
+  MZConn k;
+  k.MxBond = 2;
+  k.NBond = {2, 1, 2, 1};
+  k.IBond = {2, 3, 1, 0, 1, 4, 3, 0};
+  k.BondOrder = {0.5, 1.0, 0.5, 0.0, 1.0, 2.0, 2.0, 0.0};
+  f.run(true, &k);
+  ASSERT_EQ(f.n, 3);
+  // Atoms after the dummy goes: H1 O2 H3; the new order O, H1, H3.
+  EXPECT_EQ(std::vector<int>(k.New2Old.begin(), k.New2Old.end()), (std::vector<int>{2, 1, 3}));
+  EXPECT_EQ(std::vector<int>(k.NBond.begin(), k.NBond.begin() + 3), (std::vector<int>{2, 1, 1}));
+  EXPECT_EQ(k.IBond[0] + k.IBond[1], 5);
+  EXPECT_EQ(k.IBond[2], 1);
+  EXPECT_EQ(k.IBond[4], 1);
+  for (int j = 0; j < 2; ++j) EXPECT_EQ(k.BondOrder[j], k.IBond[j] == 2 ? 1.0 : 2.0);
+  EXPECT_EQ(k.BondOrder[2], 1.0);
+  EXPECT_EQ(k.BondOrder[4], 2.0);
+  EXPECT_EQ(f.z->IAnZ[0], 8);
+  EXPECT_NEAR(f.dist(1, 2), 0.96, 1e-9);
+  EXPECT_NEAR(f.dist(1, 3), 0.96, 1e-9);
+}
+
 // Nothing to do, and nothing left.
 TEST(MakZmt, NoRowsAndNoAtoms) {
   MZFix f;
