@@ -1,0 +1,38 @@
+// Parameters of the NDO semi-empirical methods (docs/ndo.md names the
+// publications they come from).
+#pragma once
+
+#include "morvane/types.h"
+
+namespace mrv {
+
+// Method codes.
+constexpr int4 NDOCndo2 = 1, NDOIndo2 = 2, NDOZin1 = 3, NDOZinS = 4;
+
+// Electronvolts per hartree of the parameter tables.
+constexpr real8 NDOEv = 27.21;
+
+// One element of one method.  Zeta: the Slater exponent of the valence s
+// and p functions (bohr^-1); EnS, EnP: the electronegativities 1/2(I + A)
+// of s and p (eV); Beta0: the bonding parameter (eV); G1sp, F2pp: the
+// one-centre Slater-Condon parameters (hartree, INDO/2; 0 for CNDO/2).
+struct NDOPar {
+  real8 Zeta = 0.0, EnS = 0.0, EnP = 0.0, Beta0 = 0.0, G1sp = 0.0, F2pp = 0.0;
+};
+
+// The method's name ("CNDO/2", "INDO/2", "ZINDO/1", "ZINDO/S"); "" for a
+// code outside 1 to 4.
+const char* ndoname(int4 IXNDO);
+
+// The parameters of element Z in method IXNDO; nullptr when the method has
+// none for it.
+const NDOPar* ndopar(int4 IXNDO, int4 Z);
+
+// Principal quantum number of the valence shell, the valence functions
+// (1 s; 4 s, p; 9 s, p, d) and the core charge (valence electrons of the
+// neutral atom) of element Z (1 to 48).
+int4 ndonq(int4 Z);
+int4 ndonbf(int4 Z);
+int4 ndocrq(int4 Z);
+
+}  // namespace mrv
