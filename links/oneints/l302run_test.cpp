@@ -92,7 +92,8 @@ TEST_F(Run302, FeatureNotProvidedEndsTheJobStep) {
   const Case cases[] = {
       {23, 1, "\n The IOp(23)=1 step (zaph) is not provided.\n"},
       {41, 100000,
-       "\n Do NDO one and two-electron integrals.\n NDO semi-empirical integrals (IOp(41)) are not provided.\n"},
+       "\n Do NDO one and two-electron integrals.\n Generate CNDO/2  integrals.\n Error:  NBasis=   7 but NBZDO=   "
+       "6.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.said);

@@ -18,6 +18,17 @@ void STVDrv(real8* X);
 // NBsUse, switch 49) and prints the summary.
 void STVRun(real8* X, const STVOpt& O);
 
+// The NDO step (method IXNDO, 1 CNDO/2, 2 INDO/2, 3 ZINDO/1, 4 ZINDO/S): maps
+// the atoms onto the method's minimal valence basis (NBasis, NBsUse and the
+// valence electrons NE, NAE, NBE in /Mol/), stores the core Hamiltonian (515
+// blocks 1 and 2, and 516), zero blocks 3 and 4 of 515, the unit overlap
+// (514), an empty basis record (506), one symmetry class (577, 581), the
+// identity operation (567), the core-core repulsion (501 word 41) and, with
+// Do2E, the two-electron integrals on the integral file (/IBF/ in 508).  An
+// element without parameters in the method ends the link with a message
+// naming it.
+void WNDOIn(int4 IXNDO, bool Do2E);
+
 // One-electron integrals through the basis-density engine.
 //   Mode odd (full run): S to 514 and T to 516, then the core Hamiltonian
 //     H = T - V to blocks 1 and 2 of 515 (positions 0 and NTT);

@@ -115,7 +115,14 @@ void STVDrv(real8* X) {
   if (o.NDO) std::printf(" Do NDO one and two-electron integrals.\n");
   // What this link does not provide ends it before anything is written.
   if (!o.Err.empty()) mrverr(o.Err);
-  STVRun(X, o);
+  if (o.NDO) {
+    // The method's own basis and integrals; the overlap is the unit matrix,
+    // so there is nothing to condition.
+    WNDOIn(o.IXNDO, o.NDO2E);
+    if (itqry(IRwX) > 0) fileio(5, IRwX, 0, nullptr, 0);
+  } else {
+    STVRun(X, o);
+  }
   chainx(0);
 }
 

@@ -17,14 +17,18 @@ real8 tenpow(int4 n) { return std::pow(10.0, -static_cast<real8>(n)); }
 
 STVOpt stvopt(const IOpRec& IOp, int4 Sw49, bool ECP) {
   STVOpt o;
-  o.NDO = digit(IOp(41), 5) != 0;
+  o.IXNDO = digit(IOp(41), 5);
+  o.NDO = o.IXNDO != 0;
+  o.NDO2E = IOp(25) > 1;
   o.NoNuc = IOp(41) != 0;
   // A negative IOp(38) never asks for the Rys set-up.
   o.Rys = IOp(40) != 0 || (IOp(38) > 0 && digit(IOp(38), 0) == 2);
   o.IOp40 = IOp(40);
   o.IAbs = digit(IOp(36), 1);
-  if (o.NDO)
-    o.Err = "NDO semi-empirical integrals (IOp(41)) are not provided.";
+  if (o.NDO && IOp(43) < 0)
+    o.Err = "No NDO with separate point charges yet.";
+  else if (o.NDO && IOp(43) > 0)
+    o.Err = "Point charges (IOp(43)) are not provided with the NDO methods.";
   else if (IOp(52) != 1 && ECP)
     o.Err = "Effective-core-potential terms (file " + std::to_string(IRwECP) + ") are not provided.";
   else if (IOp(23) == 1)
@@ -32,7 +36,7 @@ STVOpt stvopt(const IOpRec& IOp, int4 Sw49, bool ECP) {
 
   o.Sparse = IOp(57) == 1;
   o.IOp58 = IOp(58);
-  o.Ovl = IOp(32) != 0 ? IOp(32) : o.Sparse ? 2 : 4;
+  o.Ovl = IOp(32) != 0 ? IOp(32) : (o.Sparse || o.NDO) ? 2 : 4;
   o.RedAO = o.Ovl == 3 || o.Ovl == 4;
   o.IPrint = IOp(34) >= 2 ? std::max(IOp(33), IOp(34)) : IOp(33);
   o.Cutoff = IOp(29) > 0 ? tenpow(IOp(29)) : 1.0e-13;

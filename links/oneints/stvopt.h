@@ -8,9 +8,13 @@
 namespace mrv {
 
 struct STVOpt {
-  // IOp(41), its digit of the hundred thousands: NDO semi-empirical
-  // integrals (not provided: the link refuses them).  Default 0, none.
+  // IOp(41), its digit of the hundred thousands: the NDO semi-empirical
+  // method IXNDO (1 CNDO/2, 2 INDO/2, 3 ZINDO/1, 4 ZINDO/S), whose own
+  // integrals replace the basis set's.  Default 0, none.
   bool NDO = false;
+  int4 IXNDO = 0;
+  // IOp(25) > 1: the NDO two-electron integrals go to the integral file too.
+  bool NDO2E = false;
   // IOp(41) not 0: the nuclei are left out of the attraction.  Default 0,
   // the nuclei in.
   bool NoNuc = false;
@@ -63,8 +67,9 @@ struct STVOpt {
   // any and no point charges).  Default 0, not.
   bool Sym = false;
   // The message of the first request the link refuses, "" when none, in the
-  // order the link checks them: NDO integrals (IOp(41)), effective-core
-  // potentials (file 512 present and IOp(52) not 1), IOp(23) = 1.
+  // order the link checks them: point charges with NDO integrals (IOp(43)
+  // with IOp(41)), effective-core potentials (file 512 present and IOp(52)
+  // not 1), IOp(23) = 1.
   std::string Err{};
 };
 

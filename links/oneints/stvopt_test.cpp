@@ -12,7 +12,8 @@ namespace mrv {
 namespace {
 
 TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
-  const std::string ndo = "NDO semi-empirical integrals (IOp(41)) are not provided.";
+  const std::string ndochg = "No NDO with separate point charges yet.";
+  const std::string ndoq = "Point charges (IOp(43)) are not provided with the NDO methods.";
   const std::string ecp = "Effective-core-potential terms (file " + std::to_string(IRwECP) + ") are not provided.";
   const std::string zaph = "The IOp(23)=1 step (zaph) is not provided.";
   struct Case {
@@ -25,9 +26,41 @@ TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
   const Case cases[] = {
       {"defaults", {}, 0, false, {}},
       {"nuclei left out", {{41, 1}}, 0, false, {.NoNuc = true}},
-      {"NDO", {{41, 100000}}, 0, false, {.NDO = true, .NoNuc = true, .Err = ndo}},
-      {"NDO, a higher digit set too", {{41, 1100000}}, 0, false, {.NDO = true, .NoNuc = true, .Err = ndo}},
-      {"NDO, negative", {{41, -400001}}, 0, false, {.NDO = true, .NoNuc = true, .Err = ndo}},
+      {"NDO", {{41, 100000}}, 0, false, {.NDO = true, .IXNDO = 1, .NoNuc = true, .Ovl = 2, .RedAO = false}},
+      {"NDO, a higher digit set too",
+       {{41, 1100000}},
+       0,
+       false,
+       {.NDO = true, .IXNDO = 1, .NoNuc = true, .Ovl = 2, .RedAO = false}},
+      {"NDO, negative", {{41, -400001}}, 0, false, {.NDO = true, .IXNDO = 4, .NoNuc = true, .Ovl = 2, .RedAO = false}},
+      {"NDO with two-electron integrals",
+       {{41, 200000}, {25, 2}},
+       0,
+       false,
+       {.NDO = true, .IXNDO = 2, .NDO2E = true, .NoNuc = true, .Ovl = 2, .RedAO = false}},
+      {"NDO, IOp(25) = 1 gives no two-electron integrals",
+       {{41, 200000}, {25, 1}},
+       0,
+       false,
+       {.NDO = true, .IXNDO = 2, .NoNuc = true, .Ovl = 2, .RedAO = false}},
+      {"NDO, overlap treatment chosen", {{41, 100000}, {32, 4}}, 0, false, {.NDO = true, .IXNDO = 1, .NoNuc = true}},
+      {"NDO with separate point charges",
+       {{41, 100000}, {43, -1}},
+       0,
+       false,
+       {.NDO = true,
+        .IXNDO = 1,
+        .NoNuc = true,
+        .Ovl = 2,
+        .RedAO = false,
+        .Chg = true,
+        .ChgApart = true,
+        .Err = ndochg}},
+      {"NDO with point charges",
+       {{41, 100000}, {43, 1}},
+       0,
+       false,
+       {.NDO = true, .IXNDO = 1, .NoNuc = true, .Ovl = 2, .RedAO = false, .Chg = true, .Err = ndoq}},
       {"no NDO from the digit above", {{41, 1000000}}, 0, false, {.NoNuc = true}},
       {"Rys set-up from IOp(40)", {{40, 1}}, 0, false, {.Rys = true, .IOp40 = 1}},
       {"Rys set-up from IOp(40), negative", {{40, -3}}, 0, false, {.Rys = true, .IOp40 = -3}},
@@ -48,7 +81,7 @@ TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
        {{40, 1}, {41, 100000}},
        0,
        true,
-       {.NDO = true, .NoNuc = true, .Rys = true, .IOp40 = 1, .Err = ndo}},
+       {.NDO = true, .IXNDO = 1, .NoNuc = true, .Ovl = 2, .RedAO = false, .Rys = true, .IOp40 = 1, .Err = ecp}},
       {"Rys set-up with ECP", {{40, 1}, {36, 20}}, 0, true, {.Rys = true, .IOp40 = 1, .IAbs = 2, .Err = ecp}},
       {"ECP before zaph", {{36, 20}, {23, 1}}, 0, true, {.IAbs = 2, .Err = ecp}},
       {"absolute overlap with zaph", {{36, 20}, {23, 1}}, 0, false, {.IAbs = 2, .Err = zaph}},
@@ -93,6 +126,8 @@ TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
     const STVOpt o = stvopt(iop, c.sw49, c.ecp);
     const STVOpt& w = c.want;
     EXPECT_EQ(o.NDO, w.NDO);
+    EXPECT_EQ(o.IXNDO, w.IXNDO);
+    EXPECT_EQ(o.NDO2E, w.NDO2E);
     EXPECT_EQ(o.NoNuc, w.NoNuc);
     EXPECT_EQ(o.Ovl, w.Ovl);
     EXPECT_EQ(o.RedAO, w.RedAO);

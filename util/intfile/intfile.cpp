@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "morvane/recnums.h"
@@ -565,6 +566,41 @@ void wri2e(int4 IPurD, int4 IPurF, int4 N, real8 Cutoff, int4 NWIIB, IBFRec& Ibf
   eriuni(IPurD, IPurF, Cutoff, [&w](int i, int j, int k, int l, real8 v) { w.add(i, j, k, l, v); });
   w.close();
   putint(IRwIBF, Ibf.data(), 30);
+}
+
+namespace {
+
+// The open collector of out2e and the /IBF/ it fills.
+IBFRec OutIbf{};
+std::unique_ptr<IntWri> OutW;
+
+}  // namespace
+
+void out2e(int4 Op, int4 I, int4 J, int4 K, int4 L, real8 Value, int4 N, int4 NWIIB) {
+  if (Op == -1) {
+    if (N > I2MaxN)
+      mrverr("The integral file holds at most " + std::to_string(I2MaxN) + " basis functions, not " +
+             std::to_string(N) + ".");
+    OutIbf = IBFRec{};
+    OutW = std::make_unique<IntWri>(OutIbf, I2Reg, N, std::vector<int4>{filnum(IRwI2E, Munit(12))}, NWIIB, 1 << 30);
+    return;
+  }
+  if (!OutW) mrverr("out2e: the integral collector is not open.");
+  if (Op == 1) {
+    if (I < J) std::swap(I, J);
+    if (K < L) std::swap(K, L);
+    if (I < K || (I == K && J < L)) {
+      std::swap(I, K);
+      std::swap(J, L);
+    }
+    OutW->add(I, J, K, L, Value);
+  } else if (Op == 0) {
+    OutW->close();
+    OutW.reset();
+    putint(IRwIBF, OutIbf.data(), 30);
+  } else {
+    mrverr("out2e: illegal operation " + std::to_string(Op) + ".");
+  }
 }
 
 }  // namespace mrv

@@ -151,4 +151,13 @@ void rafrec(long NTT, real8* G1, real8* G2);
 // above I2MaxN functions ends the link with a message.
 void wri2e(int4 IPurD, int4 IPurF, int4 N, real8 Cutoff, int4 NWIIB, IBFRec& Ibf);
 
+// The collector of a step that makes its integrals one at a time (the
+// semi-empirical integrals of link 302): Op -1 opens the integral file as
+// wri2e does (regular format, order N, NWIIB-integer buffers), 1 adds the
+// integral (IJ|KL) = Value with its indices in any order, 0 closes it and
+// stores /IBF/ in 508.  The same label given twice is stored twice (the
+// Fock build adds both).  Adding to, or closing, a collector that is not
+// open ends the link.
+void out2e(int4 Op, int4 I, int4 J, int4 K, int4 L, real8 Value, int4 N = 0, int4 NWIIB = 65536);
+
 }  // namespace mrv

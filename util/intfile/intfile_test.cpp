@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "morvane/recnums.h"
 #include "testing/errcapt.h"
 #include "testing/testrwf.h"
+#include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -207,6 +211,31 @@ TEST(IntFile, BasisTooLargeForTheLabels) {
   const std::string out = errcapt([&] { IntWri w(ibf, I2Reg, 256, {3001}, 64, 10); });
   EXPECT_NE(out.find("The integral file holds at most 255 basis functions, not 256."), std::string::npos) << out;
   EXPECT_EQ(itqry(3001), 0);
+}
+
+// The collector: integrals given with their indices in any order reach
+// the file under their canonical labels, /IBF/ goes to 508; a collector not
+// open ends the link.
+TEST(IntFile, CollectorPutsIntegralsInCanonicalOrder) {
+  TestRwf rwf;
+  out2e(-1, 0, 0, 0, 0, 0.0, 4, 64);
+  out2e(1, 1, 2, 3, 4, 0.5);    // (43|21)
+  out2e(1, 2, 2, 4, 4, 0.25);   // (44|22)
+  out2e(1, 3, 1, 3, 1, 0.125);  // (31|31)
+  out2e(0, 0, 0, 0, 0, 0.0);
+  std::vector<int4> w = getint(IRwIBF, 30);
+  IBFRec ibf{};
+  std::copy(w.begin(), w.end(), ibf.data());
+  EXPECT_EQ(ibf(26), 3);
+  std::map<std::array<int4, 4>, double> got;
+  std::vector<double> buf(64);
+  i2each(ibf, reinterpret_cast<int4*>(buf.data()), 4, [&](int4 i, int4 j, int4 k, int4 l, real8 v) {
+    got[{i, j, k, l}] = v;
+  });
+  const std::map<std::array<int4, 4>, double> want{{{4, 3, 2, 1}, 0.5}, {{4, 4, 2, 2}, 0.25}, {{3, 1, 3, 1}, 0.125}};
+  EXPECT_EQ(got, want);
+  const std::string out = errcapt([] { out2e(1, 1, 1, 1, 1, 1.0); });
+  EXPECT_NE(out.find("out2e: the integral collector is not open."), std::string::npos) << out;
 }
 
 }  // namespace
