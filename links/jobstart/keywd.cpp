@@ -84,6 +84,10 @@ void kwshft(JobPlan&, const KwTok& Tok) {
   if (!kwint(Tok.value, n) || n < -1) bad(Tok, "a level shift in millihartree (0 or more, or -1) is wanted");
 }
 
+std::vector<IOpSet> NDOIOps(int4 IXNDO) {
+  return {{302, 41, 100000 * IXNDO}, {302, 25, 2}, {401, 5, 2}, {502, 5, 1}, {502, 35, 1}};
+}
+
 // The basis sets, one keyword each, handed to the basis step as its option
 // 5 (the codes and names of `BasSets`, util/basis), after the entries of T.
 std::vector<KwEntry> addbas(std::vector<KwEntry> T) {
@@ -96,7 +100,17 @@ std::vector<KwEntry> addbas(std::vector<KwEntry> T) {
   return T;
 }
 
+// An NDO semi-empirical method: its own minimal valence basis and
+// integrals (link 302, no basis step), the core-Hamiltonian guess and a
+// conventional SCF over the unit overlap.
+void kwndo(JobPlan& Plan, const KwTok& Tok) {
+  Plan.ndo = Tok.text;
+  Plan.road = NDORoad;
+}
+
 }  // namespace
+
+const std::vector<int4> NDORoad = {101, 302, 401, 502};
 
 const std::vector<KwEntry>& kwtab() {
   static const std::vector<KwEntry> tbl = addbas({
@@ -111,6 +125,13 @@ const std::vector<KwEntry>& kwtab() {
       // link 101 sets for an open shell, so that the pair reads switch 1 =
       // 0, switch 22 = 1 for the later links).
       {.name = "ROHF", .group = "method", .sws = {{22, 1}}},
+      // NDO methods: IOp(302/41) hundred-thousands digit the method, IOp(302/25)
+      // = 2 its two-electron integrals onto the integral file; the guess from
+      // the core Hamiltonian; a conventional SCF with the unit overlap.
+      {.name = "CNDO", .aliases = {"CNDO/2"}, .group = "method", .iops = NDOIOps(1), .act = kwndo},
+      {.name = "INDO", .aliases = {"INDO/2"}, .group = "method", .iops = NDOIOps(2), .act = kwndo},
+      {.name = "ZINDO/1", .group = "method", .iops = NDOIOps(3), .act = kwndo},
+      {.name = "ZINDO", .aliases = {"ZINDO/S"}, .group = "method", .iops = NDOIOps(4), .act = kwndo},
       // Pure or Cartesian d and f functions instead of the basis file's
       // choice: options 6 (d) and 7 (f) of the basis step, 1 pure, 2 Cartesian.
       {.name = "Pure", .group = "functions", .iops = {{301, 6, 1}, {301, 7, 1}}},

@@ -86,6 +86,7 @@ struct JobPlan {
   int nproc = 0;                                            // NProc= (0 not given)
   std::string chk;                                          // Checkpoint=: the checkpoint file's name (empty not given)
   std::vector<std::pair<std::string, std::string>> groups;  // group and the keyword that took it
+  std::string ndo;                                          // the NDO method's keyword as written (empty: none)
 };
 
 // The road of a single point: molecule, basis, one-electron integrals,
@@ -94,6 +95,8 @@ extern const std::vector<int4> SinglePoint;
 // The options the road's links get before any keyword: the SCF is direct
 // (IOp(502/5) = 2), the suite having no stored two-electron integrals.
 extern const std::vector<IOpSet> SinglePointIOps;
+// The road of an NDO method: molecule, the method's integrals, guess, SCF.
+extern const std::vector<int4> NDORoad;
 
 // The keyword table of the route.
 const std::vector<KwEntry>& kwtab();

@@ -92,6 +92,13 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
     }
     apply(plan, *e, tok, std::string(e->name));
   }
+  // An NDO method brings its own basis.
+  if (!plan.ndo.empty())
+    for (const auto& [group, who] : plan.groups)
+      if (group == "basis")
+        mrverr("Route keywords \"" + plan.ndo + "\" and \"" + who +
+               "\" exclude each other: the NDO method uses its "
+               "own minimal valence basis.");
   return plan;
 }
 

@@ -73,6 +73,15 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
        sp,
        {{502, 7, 99}, {502, 6, 7}, {502, 10, 250}, {502, 22, 1}, {502, 20, 0}, {502, 5, 2}}},
       {"# SCF=Tight", sp, {{502, 6, 8}}},
+      // NDO methods: their own road and integrals, the core guess, a
+      // conventional SCF over the unit overlap; the slash forms taken whole.
+      {"# CNDO", {101, 302, 401, 502}, {{302, 41, 100000}, {302, 25, 2}, {401, 5, 2}, {502, 5, 1}, {502, 35, 1}}},
+      {"# cndo/2 Units=AU", {101, 302, 401, 502}, {{302, 41, 100000}, {101, 20, 1}}},
+      {"# INDO/2", {101, 302, 401, 502}, {{302, 41, 200000}}},
+      {"# ZINDO/1", {101, 302, 401, 502}, {{302, 41, 300000}}},
+      {"# ZINDO/S", {101, 302, 401, 502}, {{302, 41, 400000}}},
+      {"# ZINDO", {101, 302, 401, 502}, {{302, 41, 400000}}},
+      {"# INDO Guess=Read", {101, 302, 401, 502}, {{401, 5, 1}}},
       {"# scf(maxcycle=20,vshift=-1,direct)", sp, {{502, 7, 20}, {502, 10, -1}, {502, 5, 2}}},
       {"# IOp(502/5=12)", sp, {{502, 5, 12}}},
       // The initial guess.
@@ -160,6 +169,11 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# ROHF UHF/STO-3G", " Route keywords \"ROHF\" and \"UHF\" exclude each other."},
       {"# HF UHF", " Route keywords \"HF\" and \"UHF\" exclude each other."},
       {"# HF/STO-3G 6-31G*", " Route keywords \"STO-3G\" and \"6-31G*\" exclude each other."},
+      {"# CNDO HF", " Route keywords \"CNDO\" and \"HF\" exclude each other."},
+      {"# CNDO/STO-3G",
+       " Route keywords \"CNDO\" and \"STO-3G\" exclude each other: the NDO method uses its own minimal valence "
+       "basis."},
+      {"# 6-31G* INDO/2", " Route keywords \"INDO/2\" and \"6-31G*\" exclude each other"},
       {"# HF/STO-3G Pure Cartesian", " Route keywords \"Pure\" and \"Cartesian\" exclude each other."},
       {"# SCF=(Foo)", " Unrecognized option \"Foo\" of keyword SCF in the route."},
       {"# SCF=(MaxIter=0)", " Malformed keyword \"MaxIter=0\" in the route: a positive number of cycles is wanted."},

@@ -1,5 +1,7 @@
 #include "rdrout.h"
 
+#include "keywd.h"
+
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
 
@@ -74,7 +76,8 @@ std::vector<KwTok> sptrte(const std::vector<std::string>& Lines) {
   for (const std::string& w : words) {
     std::size_t slash = findout(w, '/');
     std::vector<std::string> parts;
-    if (slash != std::string::npos && findout(w, '=') == std::string::npos) {
+    // A keyword spelt with a slash of its own ("ZINDO/S") is taken whole.
+    if (slash != std::string::npos && findout(w, '=') == std::string::npos && !kwfind(kwtab(), w)) {
       parts = {w.substr(0, slash), w.substr(slash + 1)};
     } else {
       parts = {w};

@@ -294,7 +294,9 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   if (n <= 0 || m <= 0 || m > n) mrverr("The SCF has no basis set (NBasis or NBsUse unset).");
   if (nae > m || nbe > m) mrverr("The SCF has more electrons of one spin than orbitals.");
   rdwrb(3, 0);
-  const int4 nb6 = getnb6();
+  // A basis without Gaussian shells (the NDO methods) counts its functions
+  // as their own components.
+  const int4 nb6 = B.NShell == 0 ? n : getnb6();
   int4 ipurd = 0, ipurf = 0;
   ilsw(2, 2, ipurd);
   ilsw(2, 16, ipurf);
@@ -345,11 +347,24 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
 
   // Conventional SCF: the integrals computed once, onto the integral file,
   // before the storage is chosen (the layout takes the file's buffers).
+  // A basis without Gaussian shells (the semi-empirical methods, whose
+  // integrals link 302 made) has its integrals on the file already.
   IBFRec ibf{};
-  if (!o.Direct) {
+  const bool ownints = B.NShell == 0;
+  if (ownints && o.Direct)
+    mrverr(
+        "The basis has no Gaussian functions to compute integrals from: its two-electron integrals are on the "
+        "integral file, which a direct SCF does not read (SCF=Conventional).");
+  if (ownints) {
+    const std::vector<int4> w = getint(IRwIBF, 30);
+    std::copy(w.begin(), w.end(), ibf.data());
+    if (ibf(29) <= 0 || ibf(2) != I2Reg)
+      mrverr("The basis has no Gaussian functions and the integral file holds no two-electron integrals for it.");
+  } else if (!o.Direct) {
     wri2e(ipurd, ipurf, n, I2Cut, I2NWIIB, ibf);
-    if (ipsave(0) == 0) std::printf(" Two-electron integrals stored:%12d integrals in%8d buffers.\n", ibf(26), ibf(24));
   }
+  if (!o.Direct && ipsave(0) == 0)
+    std::printf(" Two-electron integrals stored:%12d integrals in%8d buffers.\n", ibf(26), ibf(24));
 
   // Two-electron integral symmetry: used as IOp(17) says only when the
   // integrals come with symmetry data (/IBF/ word 30).  The integrals are

@@ -1,0 +1,112 @@
+// Jobs of the NDO semi-empirical methods (CNDO/2, INDO/2): energies against
+// closed forms written here from the methods' formulas, invariance under
+// rotation and translation, restricted against unrestricted, an open
+// shell, every tabulated element, and what is refused.
+#include <cmath>
+#include <string>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+using NdoJob = JobDir;
+
+// <S**2> of every " S**2 =" line of a log.
+std::vector<double> s2s(const std::string& Log) {
+  std::vector<double> v;
+  const std::string key = "S**2   =";
+  for (std::size_t p = 0; (p = Log.find(key, p)) != std::string::npos; ++p)
+    v.push_back(std::strtod(Log.c_str() + p + key.size(), nullptr));
+  return v;
+}
+
+// H2 at R = 1.4 bohr in CNDO/2, by hand.  Slater 1s functions of exponent
+// z = 1.2 (Pople and Segal): overlap S = exp(-p)(1 + p + p^2/3), p = zR;
+// one-centre F0 = 5z/8; two-centre gamma = 1/R - exp(-2zR)(1/R + 11z/8 +
+// 3z^2 R/4 + z^3 R^2/6) (Roothaan).  With 1/2(I+A) = 7.176 eV and beta0 =
+// -9 eV (27.21 eV a hartree):
+//   H11 = -7.176/27.21 - F0/2 - gamma,   H12 = -9/27.21 S,
+// and the two functions equally occupied (P11 = P22 = P12 = 1):
+//   F11 = H11 + F0/2 + gamma,   F12 = H12 - gamma/2,
+//   E = H11 + F11 + H12 + F12 + 1/R.
+// Unrestricted, the closed shell gives the same.  The hydrogen atom (one
+// alpha electron, no two-electron energy) has E = H11 of the atom alone =
+// -7.176/27.21 - F0/2.
+TEST_F(NdoJob, HydrogenMoleculeAndAtomAgainstClosedForms) {
+  const double z = 1.2, r = 1.4, ev = 27.21, p = z * r;
+  const double s = std::exp(-p) * (1 + p + p * p / 3), f0 = 5 * z / 8;
+  const double g = 1 / r - std::exp(-2 * z * r) * (1 / r + 11 * z / 8 + 3 * z * z * r / 4 + z * z * z * r * r / 6);
+  const double h11 = -7.176 / ev - f0 / 2 - g, h12 = -9.0 / ev * s;
+  const double f11 = h11 + f0 / 2 + g, f12 = h12 - g / 2;
+  const double eh2 = h11 + f11 + h12 + f12 + 1 / r, eh = -7.176 / ev - f0 / 2;
+  const std::string log = job("ndoh2", 0);
+  EXPECT_EQ(count(log, " Generate CNDO/2  integrals.\n"), 3) << log;
+  EXPECT_EQ(count(log, " NDO Nuclear repulsion=   0.7142857143 Hartrees.\n"), 2) << log;
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 3u) << log;
+  EXPECT_NEAR(d[0].e, eh2, 1e-9);
+  EXPECT_NEAR(d[1].e, eh2, 1e-9);
+  EXPECT_NEAR(d[2].e, eh, 1e-9);
+  EXPECT_NE(log.find(" SCF Done:  E(UHF)"), std::string::npos) << log;
+}
+
+// Water in three places: as input, rotated, rotated and moved (and
+// unrestricted): the energies agree to 1e-10, in CNDO/2 and in INDO/2
+// (whose one-centre exchange makes it differ from CNDO/2).
+TEST_F(NdoJob, EnergiesDoNotDependOnWhereTheMoleculeIs) {
+  double e[2] = {0, 0};
+  int k = 0;
+  for (const char* name : {"ndocndowat", "ndoindowat"}) {
+    SCOPED_TRACE(name);
+    const std::string log = job(name, 0);
+    const std::vector<Done> d = dones(log);
+    ASSERT_EQ(d.size(), 3u) << log;
+    EXPECT_NEAR(d[1].e, d[0].e, 1e-10);
+    EXPECT_NEAR(d[2].e, d[0].e, 1e-10);
+    e[k++] = d[0].e;
+  }
+  EXPECT_GT(std::fabs(e[0] - e[1]), 1e-3);
+  // Valence-only energies of a few tens of hartree, nothing like the
+  // all-electron -76.
+  EXPECT_LT(e[0], -15.0);
+  EXPECT_GT(e[0], -25.0);
+}
+
+// The methyl radical, unrestricted: converged, <S**2> close to 3/4.
+TEST_F(NdoJob, MethylRadical) {
+  const std::string log = job("ndoch3", 0);
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 2u) << log;
+  const std::vector<double> s2 = s2s(log);
+  ASSERT_GE(s2.size(), 2u) << log;
+  for (double v : s2) {
+    EXPECT_GE(v, 0.75 - 1e-6);
+    EXPECT_LT(v, 0.77);
+  }
+}
+
+// One molecule for every element the tables hold (H, Li to F), CNDO/2 and
+// INDO/2: every SCF converges.
+TEST_F(NdoJob, EveryTabulatedElementConverges) {
+  const std::string log = job("ndoelem", 0);
+  EXPECT_EQ(dones(log).size(), 10u) << log;
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 10) << log;
+  EXPECT_EQ(count(log, "Convergence failure"), 0) << log;
+}
+
+// Refused: an element the method has no parameters for (the element and
+// the method named), and a basis set named with an NDO method.
+TEST_F(NdoJob, WhatIsRefused) {
+  std::string log = job("ndobad", 1);
+  EXPECT_NE(log.find(" ZDOMap failed for IXNDO 1 -- possible missing parameters.\n"
+                     " No CNDO/2 parameters for element Na (atom 1).\n"),
+            std::string::npos)
+      << log;
+  log = job("ndobas", 1);
+  EXPECT_NE(log.find("Route keywords \"CNDO\" and \"STO-3G\" exclude each other"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace mrvjob
