@@ -26,7 +26,7 @@ bool zdomap(int4 IXNDO, int4 NAtoms, const int4* IAn, NDOMap& Map, std::string& 
     const int4 z = IAn[a];
     if (!ndopar(IXNDO, z)) {
       Why = "No " + std::string(ndoname(IXNDO)) + " parameters for element " +
-            (z >= 1 ? std::string(elsym(z)) : "of atomic number " + std::to_string(z)) + " (atom " +
+            (elsym(z).empty() ? "of atomic number " + std::to_string(z) : std::string(elsym(z))) + " (atom " +
             std::to_string(a + 1) + ").";
       return false;
     }

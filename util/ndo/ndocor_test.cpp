@@ -1,0 +1,78 @@
+#include "util/ndo/ndocor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace mrv {
+namespace {
+
+// The core Hamiltonian of C2 along z (R = 2.5 bohr) and of CH (R = 2.1
+// bohr) by hand.  Carbon: zeta 1.625, 1/2(I+A) 14.051 (s) and 5.572 (p) eV,
+// beta0 -21 eV, INDO G1 0.267708, F2 0.173720 hartree, core charge 4; F0 of
+// a 2s Slater function 93 zeta/256.  Between the two carbons the 2s-2s
+// overlap of one exponent is exp(-p)(1 + p + 4p^2/9 + p^3/9 + p^4/45) and
+// the 2pz-2pz (both along +z) exp(-p)(1 + p + p^2/5 - 2p^3/15 - p^4/15),
+// p = zeta R (Mulliken et al. 1949); H(mu,nu) = beta0 S.  The attraction of
+// the other atom, Z_B gamma_AB, is taken from ndogam (tested against closed
+// forms in stoint_test.cpp).
+TEST(NdoCor, CoreHamiltonianByHand) {
+  const double ev = 27.21, z = 1.625, r = 2.5, p = z * r, f0 = 93 * z / 256, g1 = 0.267708, f2 = 0.173720;
+  const int4 ian[2] = {6, 6};
+  const double c[6] = {0, 0, 0, 0, 0, r};
+  for (int4 m : {1, 2}) {
+    SCOPED_TRACE(m == 1 ? "CNDO/2" : "INDO/2");
+    NDOMap map;
+    std::string why;
+    ASSERT_TRUE(zdomap(m, 2, ian, map, why)) << why;
+    ASSERT_EQ(map.NBZDO, 8);
+    double g[3], h[36];
+    ndogam(m, 2, ian, c, g);
+    EXPECT_NEAR(g[0], f0, 1e-12);
+    zdocor(m, 2, ian, c, map, g, ev, h);
+    auto at = [&](int i, int j) { return i >= j ? h[i * (i + 1) / 2 + j] : h[j * (j + 1) / 2 + i]; };
+    double uss = -14.051 / ev - 3.5 * f0, upp = -5.572 / ev - 3.5 * f0;
+    if (m == 2) {
+      uss += 2.5 * g1 / 6;
+      upp += g1 / 3 + 2 * 2.5 * f2 / 25;
+    }
+    EXPECT_NEAR(at(0, 0), uss - 4 * g[1], 1e-12);
+    EXPECT_NEAR(at(1, 1), upp - 4 * g[1], 1e-12);
+    EXPECT_NEAR(at(7, 7), upp - 4 * g[1], 1e-12);
+    EXPECT_EQ(at(1, 0), 0.0);
+    EXPECT_NEAR(at(4, 0), -21 / ev * std::exp(-p) * (1 + p + 4 * p * p / 9 + p * p * p / 9 + std::pow(p, 4) / 45),
+                1e-12);
+    EXPECT_NEAR(at(7, 3), -21 / ev * std::exp(-p) * (1 + p + p * p / 5 - 2 * p * p * p / 15 - std::pow(p, 4) / 15),
+                1e-12);
+    EXPECT_NEAR(at(5, 2), 0.0, 1e-14);  // px with py
+  }
+  // Core-core repulsion: 4 x 4 / R.
+  EXPECT_NEAR(zdonr(2, ian, c), 16 / r, 1e-14);
+}
+
+// Elements without parameters are refused, naming the element, the atom
+// and the method.
+TEST(NdoCor, MapRefusesElementsOutsideTheTables) {
+  struct {
+    int4 m, z;
+    const char* why;
+  } cases[] = {
+      {1, 11, "No CNDO/2 parameters for element Na (atom 2)."},
+      {2, 2, "No INDO/2 parameters for element He (atom 2)."},
+      // This build has no ZINDO parameters at all: the first atom is refused.
+      {3, 6, "No ZINDO/1 parameters for element H (atom 1)."},
+      {4, 26, "No ZINDO/S parameters for element H (atom 1)."},
+      {1, 0, "No CNDO/2 parameters for element Bq (atom 2)."},
+  };
+  for (const auto& k : cases) {
+    const int4 ian[2] = {1, k.z};
+    NDOMap map;
+    std::string why;
+    EXPECT_FALSE(zdomap(k.m, 2, ian, map, why));
+    EXPECT_EQ(why, k.why);
+  }
+}
+
+}  // namespace
+}  // namespace mrv
