@@ -97,7 +97,8 @@ TEST_F(NdoJob, EveryTabulatedElementConverges) {
 }
 
 // Refused: an element the method has no parameters for (the element and
-// the method named), and a basis set named with an NDO method.
+// the method named), a basis set named with an NDO method, a direct SCF,
+// and ZINDO (no parameters in this build).
 TEST_F(NdoJob, WhatIsRefused) {
   std::string log = job("ndobad", 1);
   EXPECT_NE(log.find(" ZDOMap failed for IXNDO 1 -- possible missing parameters.\n"
@@ -106,6 +107,16 @@ TEST_F(NdoJob, WhatIsRefused) {
       << log;
   log = job("ndobas", 1);
   EXPECT_NE(log.find("Route keywords \"CNDO\" and \"STO-3G\" exclude each other"), std::string::npos) << log;
+  // The integrals are on the integral file, which a direct SCF does not read.
+  log = job("ndodir", 1);
+  EXPECT_NE(log.find("which a direct SCF does not read (SCF=Conventional)."), std::string::npos) << log;
+  EXPECT_EQ(donee(log), 0.0);
+  // ZINDO: the integral tables are in place, the element parameters not.
+  log = job("ndozin", 1);
+  EXPECT_NE(log.find(" Generate ZINDO/S integrals.\n ZDOMap failed for IXNDO 4 -- possible missing parameters.\n"
+                     " No ZINDO/S parameters for element H (atom 1).\n"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace
