@@ -112,6 +112,17 @@ bool AddGrp(int K, int I, int& NAtoms, std::string_view Txt, MBRec& R, int4* Kee
 // not tabulated.
 real8 TabBL(int Z1, int N1, int Z2, int N2, int Kind);
 
+// The interior angles (degrees) of a planar ring whose sides, in order
+// round the ring, have the lengths Len (side k joins vertex k to vertex
+// k + 1, the last side vertex N - 1 to vertex 0): Ang[v] is the angle at
+// vertex v, between sides v - 1 and v.  Of the convex polygons with these
+// sides the one whose angles lie nearest those of the regular polygon (the
+// least sum of squared differences) is taken, so that the ring keeps the
+// symmetry of its pattern of sides.  False, with the regular angles in Ang,
+// when the sides close no convex polygon (one side as long as the others
+// together).
+bool RingAng(const std::vector<real8>& Len, std::vector<real8>& Ang);
+
 // The second stage, on the record of the mbld2 call before it.  LenFac
 // (angstrom per bohr) scales BondLen lengths when IOp20 is odd.  Out: the
 // model Z-matrix of NAtoms rows: IAnZ, the references RefTab (four columns

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "mbld.h"
 #include "util/base/errend.h"
@@ -90,6 +91,78 @@ bool carbonyl(const MBRec& R, int C) {
 }
 
 }  // namespace
+
+bool RingAng(const std::vector<real8>& Len, std::vector<real8>& Ang) {
+  const int n = static_cast<int>(Len.size());
+  const real8 pi = 4.0 * std::atan(1.0), e0 = 2.0 * pi / n;
+  Ang.assign(n, (n - 2) * 180.0 / n);
+  if (n < 3) return false;
+  // Turning angles e[i] at vertex i + 1, from side i to side i + 1; side k
+  // points along phi[k] = e[0] + ... + e[k - 1].  Each step is the least
+  // change from the regular turns that meets the three closure conditions
+  // (turns adding to a full circle, x and y coming back) linearised about
+  // the current turns; at its fixed point the turns are the closed polygon
+  // nearest the regular one.
+  std::vector<real8> e(n, e0), phi(n), d(n), j1(n), j2(n);
+  for (int it = 0; it < 100; ++it) {
+    phi[0] = 0.0;
+    for (int k = 1; k < n; ++k) phi[k] = phi[k - 1] + e[k - 1];
+    real8 c[3] = {-2.0 * pi, 0.0, 0.0};
+    for (int k = 0; k < n; ++k) {
+      c[0] += e[k];
+      c[1] += Len[k] * std::cos(phi[k]);
+      c[2] += Len[k] * std::sin(phi[k]);
+    }
+    // Rows of the Jacobian: 1, d(x)/d(e[i]) and d(y)/d(e[i]).
+    real8 sx = 0.0, sy = 0.0;
+    for (int i = n - 1; i >= 0; --i) {
+      j1[i] = -sy;
+      j2[i] = sx;
+      sx += Len[i] * std::cos(phi[i]);
+      sy += Len[i] * std::sin(phi[i]);
+    }
+    real8 M[3][3] = {}, r[3] = {-c[0], -c[1], -c[2]};
+    for (int i = 0; i < n; ++i) {
+      const real8 row[3] = {1.0, j1[i], j2[i]};
+      d[i] = e[i] - e0;
+      for (int a = 0; a < 3; ++a) {
+        r[a] += row[a] * d[i];
+        for (int b = 0; b < 3; ++b) M[a][b] += row[a] * row[b];
+      }
+    }
+    // Solve M lam = r (symmetric, positive definite unless the sides
+    // cannot close) by Cramer's rule.
+    auto det3 = [](const real8(&A)[3][3]) {
+      return A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) - A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
+             A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
+    };
+    const real8 det = det3(M);
+    if (!(std::fabs(det) > 1.0e-12)) return false;
+    real8 lam[3];
+    for (int a = 0; a < 3; ++a) {
+      real8 Ma[3][3];
+      for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y) Ma[x][y] = y == a ? r[x] : M[x][y];
+      lam[a] = det3(Ma) / det;
+    }
+    real8 big = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const real8 step = -d[i] + lam[0] + lam[1] * j1[i] + lam[2] * j2[i];
+      e[i] += step;
+      big = std::max(big, std::fabs(step));
+    }
+    if (!(big < pi)) return false;
+    if (big < 1.0e-13) {
+      // A convex polygon: every turn between 0 and 180 degrees.
+      for (int i = 0; i < n; ++i)
+        if (!(e[i] > 0.0 && e[i] < pi)) return false;
+      for (int v = 0; v < n; ++v) Ang[v] = 180.0 - e[(v + n - 1) % n] * 180.0 / pi;
+      return true;
+    }
+  }
+  Ang.assign(n, (n - 2) * 180.0 / n);
+  return false;
+}
 
 real8 TabBL(int Z1, int N1, int Z2, int N2, int Kind) {
   const real8* tab = Kind == KSing ? SingBL : Kind == KDoub ? DoubBL : nullptr;
@@ -315,18 +388,32 @@ void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int NAtoms, int4* IAn,
   }
   // The angle X-B-Y (degrees).  At a trigonal atom, and at an atom of two
   // neighbours, of a planar ring of five or six the angle inside the ring is
-  // that of the regular polygon (108 or 120 degrees) and the angles to a
-  // third neighbour share the rest of the full circle; elsewhere it is the
-  // atom's central angle.
+  // that of the closed polygon of the ring's bond lengths nearest the
+  // regular one (RingAng: 108 or 120 degrees when the sides are equal) and
+  // the angles to a third neighbour share the rest of the full circle;
+  // elsewhere it is the atom's central angle.  A ring is named by its
+  // lowest atom.
+  std::vector<std::vector<real8>> RgAng(R.nring());
+  for (int q = 0; q < R.nring(); ++q) {
+    const auto& A = R.RgAt[q];
+    const int sz = static_cast<int>(A.size()) - 1;
+    if ((sz != 5 && sz != 6) || !R.planar(q)) continue;
+    std::vector<real8> len(sz);
+    for (int p = 0; p < sz; ++p) len[p] = BdLen[R.bondof(A[p], A[p + 1])];
+    if (!RingAng(len, RgAng[q]) && IPrint >= 1) {
+      std::printf(" Model builder: the %d-ring at atom %d closes no polygon of its bond lengths: regular angles.\n", sz,
+                  *std::min_element(A.begin(), A.end()));
+    }
+  }
   auto polyang = [&](int B, int X, int Y) {
     for (int q = 0; q < R.nring(); ++q) {
       const auto& A = R.RgAt[q];
       const int sz = static_cast<int>(A.size()) - 1;
-      if ((sz != 5 && sz != 6) || !R.planar(q)) continue;
+      if (RgAng[q].empty()) continue;
       for (int p = 0; p < sz; ++p) {
         if (A[p] != B) continue;
         const int u = A[(p + sz - 1) % sz], v = A[(p + 1) % sz];
-        if ((u == X && v == Y) || (u == Y && v == X)) return (sz - 2) * 180.0 / sz;
+        if ((u == X && v == Y) || (u == Y && v == X)) return RgAng[q][p];
       }
     }
     return 0.0;

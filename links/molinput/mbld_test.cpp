@@ -198,8 +198,11 @@ TEST(ModelBuilder, BenzeneIsARegularPlanarHexagon) {
   }
 }
 
-// Pyridine, the nitrogen first: aromatic C-N 1.34 and C-C 1.40; the ring
-// closure comes within 0.1 angstrom of its table length; planar.
+// Pyridine, the nitrogen first: aromatic C-N 1.34 and C-C 1.40.  The ring
+// closes with every side at its table length, C2v: the mirror through the
+// nitrogen and carbon 4 (atoms 1 and 4) maps atom 2 on 6, 3 on 5 and
+// their hydrogens (7 on 11, 8 on 10) on each other; each C-H bisects the
+// exterior angle of its carbon; planar.
 TEST(ModelBuilder, PyridineClosesItsRing) {
   MBFix f;
   f.build("N 2 6\nC 1 3 H\nC 2 4 H\nC 3 5 H\nC 4 6 H\nC 5 1 H\n\n");
@@ -207,11 +210,28 @@ TEST(ModelBuilder, PyridineClosesItsRing) {
   const MBRec& R = mbrec();
   ASSERT_EQ(R.nring(), 1);
   EXPECT_EQ(R.RingType[0], KArom);
+  auto rd = [&](int I, int J) { return f.dist(MBFix::row(I), MBFix::row(J)); };
+  auto ra = [&](int I, int J, int K) { return f.angle(MBFix::row(I), MBFix::row(J), MBFix::row(K)); };
   for (int i = 1; i <= 6; ++i) {
     const int j = i % 6 + 1;
-    expbond(f, i, j, i == 1 || j == 1 ? 1.34 : 1.40, 0.1);
+    expbond(f, i, j, i == 1 || j == 1 ? 1.34 : 1.40, 1.0e-7);
   }
   for (int i = 2; i <= 6; ++i) expbond(f, i, 5 + i, 1.08);
+  // Mirror images: in the plane, a point is fixed by its distances to two
+  // points of the axis.
+  const int image[12] = {0, 1, 6, 5, 4, 3, 2, 11, 10, 9, 8, 7};
+  for (int i = 1; i <= 11; ++i)
+    for (int axis : {1, 4}) EXPECT_NEAR(rd(axis, i), rd(axis, image[i]), 1.0e-7) << i << " " << axis;
+  // Ring angles add up to 720; at each carbon the two H-C-C angles are
+  // equal and the three angles fill the circle.
+  real8 sum = 0.0;
+  for (int i = 1; i <= 6; ++i) sum += ra((i + 4) % 6 + 1, i, i % 6 + 1);
+  EXPECT_NEAR(sum, 720.0, 1.0e-6);
+  for (int i = 2; i <= 6; ++i) {
+    const int u = i - 1, v = i % 6 + 1, h = 5 + i;
+    EXPECT_NEAR(ra(h, i, u), ra(h, i, v), 1.0e-6) << i;
+    EXPECT_NEAR(ra(h, i, u) + ra(h, i, v) + ra(u, i, v), 360.0, 1.0e-6) << i;
+  }
   for (int r = 4; r <= 11; ++r) {
     const real8 d = std::fabs(f.dihedral(r, 1, 2, 3));
     EXPECT_TRUE(d < 1.0e-6 || d > 180.0 - 1.0e-6) << r << " " << d;
@@ -219,8 +239,70 @@ TEST(ModelBuilder, PyridineClosesItsRing) {
   f.sane();
 }
 
-// More molecules: every bond of the tree at its table length, every ring
-// closure within 0.1 angstrom of it, no two atoms closer than 0.7.
+// Ring angles from the sides: the polygon built from the angles closes,
+// the angles add up to (n - 2) 180, a ring whose sides read the same both
+// ways round from vertex 0 keeps the mirror through vertex 0, and equal
+// sides give the regular polygon.  A side as long as the rest together
+// closes no polygon: the regular angles come back.
+TEST(ModelBuilder, RingAnglesCloseThePolygon) {
+  struct {
+    std::vector<real8> len;
+    bool mirror;
+  } const tab[] = {
+      {{1.40, 1.40, 1.40, 1.40, 1.40, 1.40}, true},  // benzene
+      {{1.34, 1.40, 1.40, 1.40, 1.40, 1.34}, true},  // pyridine, N at vertex 0
+      {{1.47, 1.52, 1.52, 1.52, 1.52, 1.47}, true},  // pyridine, model B
+      {{1.36, 1.34, 1.46, 1.34, 1.36}, true},        // furan, O at vertex 0
+      {{1.40, 1.34, 1.46, 1.34, 1.40}, true},        // pyrrole
+      {{1.52, 1.52, 1.52, 1.52, 1.52}, true},        // regular pentagon
+      {{1.30, 1.45, 1.50, 1.35, 1.42, 1.38}, false}, {{1.20, 1.50, 1.40, 1.33, 1.60}, false},
+  };
+  for (const auto& t : tab) {
+    const int n = static_cast<int>(t.len.size());
+    SCOPED_TRACE(n);
+    SCOPED_TRACE(t.len[0]);
+    std::vector<real8> ang;
+    ASSERT_TRUE(RingAng(t.len, ang));
+    ASSERT_EQ(static_cast<int>(ang.size()), n);
+    real8 sum = 0.0, x = 0.0, y = 0.0, phi = 0.0;
+    bool equal = true;
+    for (int k = 0; k < n; ++k) {
+      sum += ang[k];
+      EXPECT_GT(ang[k], 90.0);
+      EXPECT_LT(ang[k], 150.0);
+      x += t.len[k] * std::cos(phi);
+      y += t.len[k] * std::sin(phi);
+      phi += (180.0 - ang[(k + 1) % n]) * Pi / 180.0;
+      equal = equal && t.len[k] == t.len[0];
+    }
+    EXPECT_NEAR(sum, (n - 2) * 180.0, 1.0e-9);
+    EXPECT_NEAR(x, 0.0, 1.0e-10);
+    EXPECT_NEAR(y, 0.0, 1.0e-10);
+    for (int v = 0; v < n; ++v) {
+      if (t.mirror) {
+        EXPECT_NEAR(ang[v], ang[(n - v) % n], 1.0e-9) << v;
+      }
+      if (equal) {
+        EXPECT_NEAR(ang[v], (n - 2) * 180.0 / n, 1.0e-9) << v;
+      }
+    }
+  }
+  std::vector<real8> ang;
+  EXPECT_FALSE(RingAng({1.0, 1.0, 1.0, 1.0, 4.0}, ang));
+  ASSERT_EQ(ang.size(), 5u);
+  for (real8 a : ang) EXPECT_NEAR(a, 108.0, 1.0e-12);
+  // In a model, such a ring is named and built with the regular angles.
+  MBFix f;
+  f.build("C 2 6 H\nC 1 3 H\nC 2 4 H\nC 3 5 H\nC 4 6 H\nC 5 1 H\nBondLen 1 2 7.5\n\n");
+  EXPECT_NE(f.out.find(" Model builder: the 6-ring at atom 1 closes no polygon of its bond lengths: regular angles.\n"),
+            std::string::npos)
+      << f.out;
+  EXPECT_NEAR(f.angle(MBFix::row(1), MBFix::row(2), MBFix::row(3)), 120.0, 1.0e-7);
+}
+
+// More molecules: every bond at its table length, the ring closures of
+// planar rings of five and six (pyridine, furan, pyrrole: sides of unequal
+// lengths) too; no two atoms closer than 0.7.
 TEST(ModelBuilder, BondsAtTheirTableLengths) {
   using Key = std::tuple<int, int, int>;  // atomic numbers (lower first), bond order
   struct {
@@ -264,11 +346,11 @@ TEST(ModelBuilder, BondsAtTheirTableLengths) {
     for (int b = 2; b <= R.NBDat; ++b) {
       const int a1 = R.BDat[b][0], a2 = R.BDat[b][1];
       const int z1 = std::min(R.IAn[a1], R.IAn[a2]), z2 = std::max(R.IAn[a1], R.IAn[a2]);
-      // The bond that closes the ring (or the one placed in its stead) is
-      // not a bond of the model Z-matrix.
+      // The bond that closes the ring is not a bond of the model Z-matrix:
+      // it takes its length from the ring's angles.
       const bool zbond = R.bondof(a1, a2) > 0 &&
                          (MBFix::row(a1) == f.ref(MBFix::row(a2), 1) || MBFix::row(a2) == f.ref(MBFix::row(a1), 1));
-      expbond(f, a1, a2, t.len.at({z1, z2, R.BdOrd[b]}), zbond ? 1.0e-9 : 0.1);
+      expbond(f, a1, a2, t.len.at({z1, z2, R.BdOrd[b]}), zbond ? 1.0e-9 : 1.0e-7);
     }
     f.sane();
   }
