@@ -138,6 +138,63 @@ TEST_F(ModelJob, AcetamideAmideBondAndPlane) {
         }
 }
 
+// Pyridine comes out C2v: every ring bond at its table length (C-N 1.34,
+// C-C 1.40), the ring atoms and hydrogens in mirror pairs about the axis
+// through the nitrogen and the carbon opposite it, and every C-H 1.08
+// bisecting the exterior angle of its carbon (the two H-C-C angles equal,
+// the three angles at the carbon filling the circle).
+TEST_F(ModelJob, PyridineIsC2v) {
+  const std::string log = job("mbpyrid", 0);
+  EXPECT_EQ(count(log, " Framework group  C2V["), 1) << log;
+  const std::vector<Atom> a = orient(log);
+  ASSERT_EQ(a.size(), 11u);
+  bonds(a, {{6, 6, 1.40, 4}, {6, 7, 1.34, 2}, {6, 1, 1.08, 5}});
+  int n = -1;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].z == 7) n = static_cast<int>(i);
+  ASSERT_GE(n, 0);
+  // The carbon opposite the nitrogen, the one farthest from it.
+  int p = -1;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].z == 6 && (p < 0 || dist(a[i], a[n]) > dist(a[p], a[n]))) p = static_cast<int>(i);
+  // The coordinates are printed to 1e-6 angstrom.
+  int ring = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j) {
+      if (a[i].z == 1 || a[j].z == 1 || dist(a[i], a[j]) > 1.6) continue;
+      ++ring;
+      EXPECT_NEAR(dist(a[i], a[j]), a[i].z == 7 || a[j].z == 7 ? 1.34 : 1.40, 2e-6) << i + 1 << " " << j + 1;
+    }
+  EXPECT_EQ(ring, 6);
+  // Every atom has a mirror image at the same distances from the nitrogen
+  // and the opposite carbon, on the other side of the axis (or on it).
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    int img = 0;
+    for (std::size_t j = 0; j < a.size(); ++j)
+      if (a[j].z == a[i].z && std::fabs(dist(a[i], a[n]) - dist(a[j], a[n])) < 1e-5 &&
+          std::fabs(dist(a[i], a[p]) - dist(a[j], a[p])) < 1e-5)
+        ++img;
+    const bool onaxis = static_cast<int>(i) == n || static_cast<int>(i) == p ||
+                        std::fabs(dist(a[i], a[n]) - dist(a[p], a[n]) - 1.08) < 1e-5;
+    EXPECT_EQ(img, onaxis ? 1 : 2) << i + 1;
+  }
+  for (std::size_t h = 0; h < a.size(); ++h) {
+    if (a[h].z != 1) continue;
+    int c = -1;
+    std::vector<int> nb;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i].z == 6 && dist(a[i], a[h]) < 1.25) c = static_cast<int>(i);
+    ASSERT_GE(c, 0) << h + 1;
+    EXPECT_NEAR(dist(a[h], a[c]), 1.08, 2e-6);
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i].z != 1 && static_cast<int>(i) != c && dist(a[i], a[c]) < 1.6) nb.push_back(static_cast<int>(i));
+    ASSERT_EQ(nb.size(), 2u) << h + 1;
+    const double a1 = angle(a[h], a[c], a[nb[0]]), a2 = angle(a[h], a[c], a[nb[1]]);
+    EXPECT_NEAR(a1, a2, 1e-3) << h + 1;
+    EXPECT_NEAR(a1 + a2 + angle(a[nb[0]], a[c], a[nb[1]]), 360.0, 1e-3) << h + 1;
+  }
+}
+
 // Ethane is staggered (D3d) with C-C 1.54, C-H 1.09 and tetrahedral
 // angles at both carbons.
 TEST_F(ModelJob, EthaneIsStaggered) {
