@@ -130,6 +130,45 @@ void aoval(bool Prim, int M, const real8* XYZ, real8* F) {
   }
 }
 
+void aogrd(int M, const real8* XYZ, real8* F, real8* G) {
+  const long nb = getnb6();
+  // x^n and its derivative n x^(n-1), n up to 3.
+  auto pw = [](double x, int n) { return n == 0 ? 1.0 : n == 1 ? x : n == 2 ? x * x : x * x * x; };
+  auto dpw = [&](double x, int n) { return n == 0 ? 0.0 : n * pw(x, n - 1); };
+  for (int s = 1; s <= B.NShell; ++s) {
+    const int l = B.ShellT(s), nc = (l + 1) * (l + 2) / 2, c0 = cmpfst(l);
+    if (l > 3) mrverr("aogrd: shell " + std::to_string(s) + " is of type " + std::to_string(l) + ", above f.");
+    int px[15], py[15], pz[15];
+    double cf[15];
+    for (int c = 0; c < nc; ++c) {
+      px[c] = ipowx(c0 + c), py[c] = ipowy(c0 + c), pz[c] = ipowz(c0 + c);
+      cf[c] = std::sqrt(dfact(2 * l - 1) / (dfact(2 * px[c] - 1) * dfact(2 * py[c] - 1) * dfact(2 * pz[c] - 1)));
+    }
+    const long first = B.AOS(MaxShl + s) - 1;
+    const int np = B.ShellN(s), p0 = B.ShellA(s);
+    for (int k = 0; k < M; ++k) {
+      const double x = XYZ[3 * k] - B.ShellX(s), y = XYZ[3 * k + 1] - B.ShellY(s), z = XYZ[3 * k + 2] - B.ShellZ(s);
+      const double r2 = x * x + y * y + z * z;
+      // The radial factor rad and rad2 with d rad/dx = -2 x rad2.
+      double rad = 0.0, rad2 = 0.0;
+      for (int p = p0; p < p0 + np; ++p)
+        if (B.EXX(p) * r2 < 700.0) {
+          const double e = B.CN(p) * std::exp(-B.EXX(p) * r2);
+          rad += e;
+          rad2 += B.EXX(p) * e;
+        }
+      for (int c = 0; c < nc; ++c) {
+        const double ax = pw(x, px[c]), ay = pw(y, py[c]), az = pw(z, pz[c]), a = cf[c] * ax * ay * az;
+        const long i = (first + c) * M + k;
+        F[i] = rad * a;
+        G[i] = cf[c] * dpw(x, px[c]) * ay * az * rad - 2.0 * x * rad2 * a;
+        G[nb * M + i] = cf[c] * ax * dpw(y, py[c]) * az * rad - 2.0 * y * rad2 * a;
+        G[2 * nb * M + i] = cf[c] * ax * ay * dpw(z, pz[c]) * rad - 2.0 * z * rad2 * a;
+      }
+    }
+  }
+}
+
 void nin3su(int Code, int NAtoms, const int4* IAn, const real8* C, bool Prim, const GridFn& Fn) {
   const MolGrd g = molgrd(Code, NAtoms, IAn, C);
   const int nf = Prim ? numprf() : getnb6();

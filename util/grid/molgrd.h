@@ -43,6 +43,11 @@ int numprf();
 // up to f (as the basis sets hold them); a higher one ends the link.
 void aoval(bool Prim, int M, const real8* XYZ, real8* F);
 
+// Values and gradients at the M points XYZ of the NB6 contracted Cartesian
+// components of /B/ (numbered as in aoval): F(mu*M + k) the value,
+// G((d*NB6 + mu)*M + k) its derivative along x, y, z (d = 0, 1, 2).
+void aogrd(int M, const real8* XYZ, real8* F, real8* G);
+
 // Callback of the integration driver for one batch: NFun functions, M
 // points, weights W(M) and values F(NFun*M), function by function; F may be
 // changed.

@@ -1,0 +1,156 @@
+#include "util/dft/caldft.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "morvane/basis.h"
+#include "morvane/records.h"
+#include "testing/errcapt.h"
+#include "util/basis/basisset.h"
+
+namespace mrv {
+namespace {
+
+class DFT : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("MORVA_GRIDDIR", MORVANE_SOURCE_DIR "/data/grids", 1);
+    setenv("MORVA_BASDIR", MORVANE_SOURCE_DIR "/data/basis", 1);
+  }
+  void TearDown() override {
+    unsetenv("MORVA_GRIDDIR");
+    unsetenv("MORVA_BASDIR");
+  }
+};
+
+const int4 WatZ[3] = {8, 1, 1};
+const double WatC[9] = {0, 0, 0.222593, 0, 1.427624, -0.890370, 0, -1.427624, -0.890370};
+
+void water() {
+  std::memset(&Mol, 0, sizeof Mol);
+  Mol.NAtoms = 3;
+  for (int a = 0; a < 3; ++a) {
+    Mol.IAn[a] = WatZ[a];
+    for (int k = 0; k < 3; ++k) Mol.C[a][k] = WatC[3 * a + k];
+  }
+  int pd = 1, pf = 1, n = 0;
+  basisset("6-31G*", 1, 1, pd, pf, n);
+}
+
+// A density C C^T of nocc smooth made-up orbitals: positive everywhere.
+std::vector<double> density(int nb, int nocc, double seed) {
+  std::vector<double> c(static_cast<size_t>(nb) * nocc), p(static_cast<size_t>(nb) * nb, 0.0);
+  for (int i = 0; i < nocc; ++i)
+    for (int mu = 0; mu < nb; ++mu)
+      c[mu * nocc + i] = 0.3 * std::sin(seed * (mu + 1) + 0.7 * i) + (mu == i ? 0.8 : 0.0);
+  for (int mu = 0; mu < nb; ++mu)
+    for (int nu = 0; nu < nb; ++nu)
+      for (int i = 0; i < nocc; ++i) p[mu * nb + nu] += c[mu * nocc + i] * c[nu * nocc + i];
+  return p;
+}
+
+// One normalised s Gaussian of exponent a doubly occupied: density
+// 2 (2a/pi)^(3/2) exp(-2a r^2), two electrons; Slater exchange
+// -(3/4)(3/pi)^(1/3) times the integral of rho^(4/3) in closed form, and
+// its spin-polarised value for the same density split evenly.
+TEST_F(DFT, SlaterExchangeOfAGaussian) {
+  const double pi = std::acos(-1.0), a = 0.9;
+  std::memset(&B, 0, sizeof B);
+  B.NShell = 1;
+  B.ShellT(1) = 0;
+  B.ShellN(1) = 1;
+  B.ShellA(1) = 1;
+  B.AOS(1) = 1;
+  B.AOS(MaxShl + 1) = 1;
+  B.EXX(1) = a;
+  B.CN(1) = std::pow(2.0 * a / pi, 0.75);
+  const int4 z = 2;
+  const double c[3] = {0, 0, 0};
+  XCFun f;
+  f.Ids = {1};  // libxc's Slater exchange
+  const double n0 = 2.0 * std::pow(2.0 * a / pi, 1.5);
+  const double i43 = std::pow(n0, 4.0 / 3.0) * std::pow(3.0 * pi / (8.0 * a), 1.5);
+  const double ex = -0.75 * std::cbrt(3.0 / pi) * i43;
+  const double p2 = 2.0, p1 = 1.0;
+  const DFTRes r = caldft(f, 75302, 1, &z, c, 1, 1, &p2, nullptr, 1);
+  EXPECT_NEAR(r.NElec, 2.0, 1e-8);
+  EXPECT_NEAR(r.Exc, ex, 1e-8);
+  // Slater potential -(3 rho/pi)^(1/3) integrated against the function squared.
+  const double vref = -std::cbrt(3.0 / pi) * std::pow(n0, 1.0 / 3.0) * std::pow(2.0 * a / pi, 1.5) *
+                      std::pow(3.0 * pi / (8.0 * a), 1.5);
+  EXPECT_NEAR(r.Va[0], vref, 1e-8);
+  const DFTRes u = caldft(f, 75302, 1, &z, c, 2, 1, &p1, &p1, 1);
+  EXPECT_NEAR(u.Exc, ex, 1e-8);
+  EXPECT_NEAR(u.Va[0], vref, 1e-8);
+  EXPECT_NEAR(u.Vb[0], vref, 1e-8);
+}
+
+TEST_F(DFT, FunctionalsByName) {
+  struct Case {
+    const char* name;
+    std::vector<int> ids;
+    double exx;
+    bool gga;
+  };
+  const Case cs[] = {{"SVWN", {1, 8}, 0.0, false},
+                     {"BLYP", {106, 131}, 0.0, true},
+                     {"B3LYP", {402}, 0.2, true},
+                     {"PBE", {101, 130}, 0.0, true},
+                     {"PBE0", {406}, 0.25, true}};
+  for (const Case& c : cs) {
+    SCOPED_TRACE(c.name);
+    const XCFun f = xcfun(c.name);
+    EXPECT_EQ(f.Ids, c.ids);
+    EXPECT_NEAR(f.ExxFrac, c.exx, 1e-12);
+    EXPECT_EQ(f.GGA, c.gga);
+  }
+  EXPECT_TRUE(xcfun("B3PW91").Ids.empty());
+  EXPECT_NE(errcapt([] {
+              caldft(xcfun("PBE"), 75302, 0, nullptr, nullptr, 1, getnb6(), nullptr, nullptr, 2);
+            }).find("order 2 are not available"),
+            std::string::npos);
+}
+
+// The potential matrices are the derivatives of the energy over the
+// density matrix: a central difference over a symmetric change of P(mu,nu)
+// gives V(mu,nu) + V(nu,mu), closed and open shells, LDA and GGA; the
+// integrated density of the density matrix is its trace with the overlap,
+// nearly the electron count it was built for.
+TEST_F(DFT, PotentialIsTheEnergyDerivative) {
+  water();
+  const int nb = getnb6();
+  ASSERT_EQ(nb, 19);
+  for (const char* name : {"SVWN", "PBE", "B3LYP"})
+    for (int ns : {1, 2}) {
+      SCOPED_TRACE(std::string(name) + (ns == 1 ? " closed" : " open"));
+      const XCFun f = xcfun(name);
+      std::vector<double> pa = density(nb, 5, 0.37), pb = density(nb, 4, 0.61);
+      if (ns == 1)
+        for (auto& v : pa) v *= 2.0;
+      const DFTRes r = caldft(f, 50194, 3, WatZ, WatC, ns, nb, pa.data(), pb.data(), 1);
+      EXPECT_EQ(static_cast<int>(r.Va.size()), nb * nb);
+      const double h = 1e-4;
+      for (auto [mu, nu, s] : {std::tuple{0, 0, 0}, std::tuple{3, 7, 0}, std::tuple{1, 17, 1}, std::tuple{12, 5, 1}}) {
+        if (ns == 1 && s == 1) continue;
+        std::vector<double>& p = s == 0 ? pa : pb;
+        auto e = [&](double d) {
+          p[mu * nb + nu] += d;
+          if (mu != nu) p[nu * nb + mu] += d;
+          const double x = caldft(f, 50194, 3, WatZ, WatC, ns, nb, pa.data(), pb.data(), 0).Exc;
+          p[mu * nb + nu] -= d;
+          if (mu != nu) p[nu * nb + mu] -= d;
+          return x;
+        };
+        const std::vector<double>& v = s == 0 ? r.Va : r.Vb;
+        const double an = mu == nu ? v[mu * nb + nu] : v[mu * nb + nu] + v[nu * nb + mu];
+        EXPECT_NEAR((e(h) - e(-h)) / (2 * h), an, 1e-6 * std::max(1.0, std::abs(an))) << mu << " " << nu << " " << s;
+      }
+    }
+}
+
+}  // namespace
+}  // namespace mrv
