@@ -108,12 +108,37 @@ void kwndo(JobPlan& Plan, const KwTok& Tok) {
   Plan.road = NDORoad;
 }
 
+// DFTGrid=N: N = NRad * 1000 + NAng, radial shells and Lebedev points per
+// atom (the angular count is checked against the rules by the SCF).
+void kwgrid(JobPlan&, const KwTok& Tok) {
+  long n = 0;
+  if (!kwint(Tok.value, n) || n < 1006 || n > 999999 || n % 1000 < 6)
+    bad(Tok, "NRad * 1000 + NAng is wanted (75302: 75 radial shells, 302 angular points)");
+}
+
+// The density functionals, option 44 of the SCF (its codes, 1 to 5, in the
+// order of DFTNames of links/scfsolve), each with an R (restricted) and a
+// U (unrestricted) form as HF has in RHF and UHF.
+std::vector<KwEntry> adddft(std::vector<KwEntry> T) {
+  static const char* const names[][3] = {{"SVWN", "RSVWN", "USVWN"},
+                                         {"BLYP", "RBLYP", "UBLYP"},
+                                         {"B3LYP", "RB3LYP", "UB3LYP"},
+                                         {"PBE", "RPBE", "UPBE"},
+                                         {"PBE0", "RPBE0", "UPBE0"}};
+  for (int4 k = 0; k < 5; ++k) {
+    T.push_back(KwEntry{.name = names[k][0], .group = "method", .iops = {{502, 44, k + 1}}});
+    T.push_back(KwEntry{.name = names[k][1], .group = "method", .iops = {{502, 44, k + 1}, {502, 28, 1}}});
+    T.push_back(KwEntry{.name = names[k][2], .group = "method", .iops = {{502, 44, k + 1}, {502, 27, 1}}});
+  }
+  return T;
+}
+
 }  // namespace
 
 const std::vector<int4> NDORoad = {101, 302, 401, 502};
 
 const std::vector<KwEntry>& kwtab() {
-  static const std::vector<KwEntry> tbl = addbas({
+  static const std::vector<KwEntry> tbl = adddft(addbas({
       // Methods.  HF is restricted for a closed shell and unrestricted
       // otherwise (the SCF decides from the multiplicity).  RHF asks the SCF
       // for a restricted wavefunction whatever the multiplicity, which link
@@ -201,7 +226,9 @@ const std::vector<KwEntry>& kwtab() {
       {.name = "Print", .arg = KwArg::Int, .iops = {{0, 33, 0, IOpHow::Arg}}},
       {.name = "IOp", .arg = KwArg::List, .act = kwiop},
       {.name = "Links", .arg = KwArg::List, .act = kwlinks},
-  });
+      // The integration grid of the density functionals: option 42 of the SCF.
+      {.name = "DFTGrid", .arg = KwArg::Int, .iops = {{502, 42, 0, IOpHow::Arg}}, .act = kwgrid},
+  }));
   return tbl;
 }
 

@@ -165,7 +165,9 @@ TEST(Route, BadRoutesNameTheKeyword) {
   } cases[] = {
       {"# HF/STO-3G Foo", " Unrecognized keyword \"Foo\" in the route."},
       {"# HF/STO-4G", " Unrecognized keyword \"STO-4G\" in the route."},
-      {"# B3LYP/STO-3G", " Unrecognized keyword \"B3LYP\" in the route."},
+      {"# B3PW91/STO-3G", " Unrecognized keyword \"B3PW91\" in the route."},
+      {"# B3LYP PBE/STO-3G", " Route keywords \"B3LYP\" and \"PBE\" exclude each other."},
+      {"# PBE/STO-3G DFTGrid=75", " Malformed keyword \"DFTGrid=75\" in the route:"},
       {"# ROHF UHF/STO-3G", " Route keywords \"ROHF\" and \"UHF\" exclude each other."},
       {"# HF UHF", " Route keywords \"HF\" and \"UHF\" exclude each other."},
       {"# HF/STO-3G 6-31G*", " Route keywords \"STO-3G\" and \"6-31G*\" exclude each other."},

@@ -11,6 +11,7 @@
 #include "cycctl.h"
 #include "denchk.h"
 #include "dgfock.h"
+#include "fofdft.h"
 #include "fofopn.h"
 #include "inccof.h"
 #include "morvane/recnums.h"
@@ -259,7 +260,7 @@ void CycOpn(CycArg& A) {
       fofmem(A.ISto == 4 ? 2 : -2, ispin, nset, A.IPurD, A.IPurF, n, A.R1, A.R2, A.PA, A.RComp ? nullptr : A.PB, A.FA,
              A.RComp ? nullptr : A.FB);
     else
-      fofdir(A.ICntrl, ispin, nset, A.IPurD, A.IPurF, n, A.PA, A.RComp ? nullptr : A.PB, cut, 1.0, A.FA,
+      fofdir(A.ICntrl, ispin, nset, A.IPurD, A.IPurF, n, A.PA, A.RComp ? nullptr : A.PB, cut, A.ExFac, A.FA,
              A.RComp ? nullptr : A.FB);
     if (full) {
       fileio(1, -irwif, ntt, A.FA, wlen(nspf) * ninc * ntt);
@@ -295,10 +296,22 @@ void CycOpn(CycArg& A) {
       fileio(1, -irwip, ntt, A.PA, 0);
       if (ispin == 1) fileio(1, irwip, ntt, A.PB, 0);
     }
-    const real8 e2 = A.RComp ? scftrc(A.FA, A.PA, n, 1) - 0.5 * e1
-                             : 0.5 * (scftrc(A.FA, A.PA, n, 1) + scftrc(A.FB, A.PB, n, 1) - e1);
+    real8 e2 = A.RComp ? scftrc(A.FA, A.PA, n, 1) - 0.5 * e1
+                       : 0.5 * (scftrc(A.FA, A.PA, n, 1) + scftrc(A.FB, A.PB, n, 1) - e1);
     tstamp(1, "After 2e terms");
-    if (A.IPrint > 0) std::printf(" 1/2 <PG(P)>=%s\n", fmtF(e2, 25, 12).c_str());
+    if (A.Fun && !A.Fun->Ids.empty()) {
+      // Kohn-Sham: the exchange-correlation matrices and energy.
+      if (A.IPrint > 0) std::printf(" 1/2 <PJ(P)>=%s\n", fmtF(e2, 25, 12).c_str());
+      const DFTStep d = fofdft(*A.Fun, A.Grid, A.Closed, A.RComp, n, A.IPurD, A.IPurF, A.PA, A.PB, A.FA,
+                               A.RComp ? nullptr : A.FB, A.NAE + A.NBE);
+      e2 += d.Ex + d.Ec;
+      tstamp(1, "After DFT XC");
+      if (A.IPrint > 0)
+        std::printf(" Ex=%s Ec=%s\n 1/2 <PJ(P)> + E(ex) + E(corr)=%s\n", fmtF(d.Ex, 25, 12).c_str(),
+                    fmtF(d.Ec, 25, 12).c_str(), fmtF(e2, 25, 12).c_str());
+    } else if (A.IPrint > 0) {
+      std::printf(" 1/2 <PG(P)>=%s\n", fmtF(e2, 25, 12).c_str());
+    }
     tstamp(1, "After SCRF");
 
     // Energy.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "morvane/records.h"
+#include "util/dft/caldft.h"
 
 namespace mrv {
 
@@ -62,6 +63,11 @@ struct CycArg {
   // from Free on (LFree words).
   real8 *PA = nullptr, *PB = nullptr, *FA = nullptr, *FB = nullptr, *H = nullptr, *Free = nullptr;
   long LFree = 0;
+  // Kohn-Sham: the functional (null or no Ids for Hartree-Fock), its grid
+  // code and the share of exact exchange of the direct Fock build.
+  const XCFun* Fun = nullptr;
+  int4 Grid = 0;
+  real8 ExFac = 1.0;
   // Results.
   real8 E = 0.0;       // electronic energy
   real8 E2 = 0.0;      // two-electron energy of the last cycle

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "morvane/records.h"
+#include "util/dft/caldft.h"
 
 namespace mrv {
 
@@ -106,11 +107,17 @@ struct SCFOpt {
   int4 IOp71 = 10;    // IOp(71): annealing cycles; 0: 10; -1: 1000000
   int4 MaxDIIS = 21;  // IOp(83) + 1: the DIIS subspace; IOp(83) 0: 20 with DIIS
 
+  // The density functional of IOp(44) (Fun.Ids empty: Hartree-Fock) and
+  // the grid code of IOp(42) (NRad*1000 + NAng; 0 the default, DFTGrid).
+  XCFun Fun;
+  int4 Grid = 0;
+
   // The first value the link refuses, as it prints it ("" none), and the
   // option it belongs to (0 none), in the order the link checks them:
   // IOp(6), IOp(41), the density-functional options (IOp(51),
-  // IOp(42), IOp(44) to IOp(47), IOp(25): density functionals are not
-  // available yet, so any of them not 0 is refused by name), IOp(49),
+  // IOp(42), IOp(44) to IOp(47), IOp(25): an unknown functional code or
+  // grid code, and any of IOp(25), IOp(45) to IOp(47), IOp(51) not 0, which
+  // carry no setting in this build), IOp(49),
   // IOp(38), IOp(40) with IOp(53).  The driver reports it at the place of
   // that check (after the lines that come before it).
   std::string Err;
@@ -122,6 +129,11 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw);
 
 // The options of the density functional, in the order the link reads them.
 inline constexpr int4 DFTIOps[] = {51, 42, 44, 45, 46, 47, 25};
+
+// The functionals by their IOp(44) code (1 to 5, index + 1) and the grid of
+// IOp(42) = 0: 75 radial shells times 302 angular points per atom.
+inline constexpr const char* DFTNames[] = {"SVWN", "BLYP", "B3LYP", "PBE", "PBE0"};
+inline constexpr int4 DefGrid = 75302;
 
 // The use of two-electron integral symmetry, from word 30 of /IBF/ (IBF30:
 // not 0 when the integrals come with symmetry data) and the JSym2E of the

@@ -25,7 +25,8 @@ std::string show(const SCFOpt& o) {
     << o.IOp29 << "\nIPrint " << o.IPrint << "\nUnitS " << o.UnitS << "\nChkOrb " << o.ChkOrb << "\nPeriod " << o.Period
     << "\nIncr " << o.Incr << "\nIncMem " << o.IncMem << "\nIAcc " << o.IAcc << "\nIOp39 " << o.IOp39 << "\nFldUp "
     << o.FldUp << "\nISolv " << o.ISolv << "\nIOp49 " << o.IOp49 << "\nIOp52 " << o.IOp52 << "\nT0 " << o.T0
-    << "\nIOp71 " << o.IOp71 << "\nMaxDIIS " << o.MaxDIIS << "\nErr " << o.Err << "\nErrIOp " << o.ErrIOp << "\n";
+    << "\nIOp71 " << o.IOp71 << "\nMaxDIIS " << o.MaxDIIS << "\nFun " << o.Fun.Name << "\nExx " << o.Fun.ExxFrac
+    << "\nGrid " << o.Grid << "\nErr " << o.Err << "\nErrIOp " << o.ErrIOp << "\n";
   return s.str();
 }
 
@@ -33,6 +34,7 @@ std::string show(const SCFOpt& o) {
 // closed shell.
 SCFOpt single() {
   SCFOpt o;
+  o.Grid = DefGrid;
   o.RO = false;
   o.Closed = true;
   o.RComp = false;
@@ -95,10 +97,9 @@ void refused(SCFOpt& o, int4 k, const std::string& msg) {
   o.Err = msg;
 }
 
-// The refusal of a density-functional option.
+// The refusal of a density-functional option that carries no setting.
 std::string dft(int4 k, int4 v) {
-  return "Density functionals are not available in this build yet: IOp(" + std::to_string(k) +
-         ")=" + std::to_string(v) + " is refused.";
+  return "IOp(" + std::to_string(k) + ")=" + std::to_string(v) + " is no density-functional setting of this build.";
 }
 
 // Each option against what it decodes to on the single point's route
@@ -357,9 +358,35 @@ TEST(SCFOpt, DecodesEachOption) {
          refused(o, 40, NoSolv);
        }},
       // The options of the density functional, each refused by name.
-      {"IOp(44)", {{44, 402}}, {}, [](SCFOpt& o) { refused(o, 44, dft(44, 402)); }},
+      {"IOp(44) unknown",
+       {{44, 402}},
+       {},
+       [](SCFOpt& o) { refused(o, 44, "Unrecognized density functional IOp(44)=402."); }},
+      {"IOp(44) = 1", {{44, 1}}, {}, [](SCFOpt& o) { o.Fun = xcfun("SVWN"); }},
+      {"IOp(44) = 3", {{44, 3}}, {}, [](SCFOpt& o) { o.Fun = xcfun("B3LYP"); }},
+      {"IOp(44) = 5, IOp(42) = 150974",
+       {{44, 5}, {42, 150974}},
+       {},
+       [](SCFOpt& o) {
+         o.Fun = xcfun("PBE0");
+         o.Grid = 150974;
+       }},
+      {"IOp(44) = 6", {{44, 6}}, {}, [](SCFOpt& o) { refused(o, 44, "Unrecognized density functional IOp(44)=6."); }},
       {"IOp(51)", {{51, 1}}, {}, [](SCFOpt& o) { refused(o, 51, dft(51, 1)); }},
-      {"IOp(42)", {{42, -2}}, {}, [](SCFOpt& o) { refused(o, 42, dft(42, -2)); }},
+      {"IOp(42) negative",
+       {{42, -2}},
+       {},
+       [](SCFOpt& o) {
+         o.Grid = -2;
+         refused(o, 42, "Illegal integration grid IOp(42)=-2.");
+       }},
+      {"IOp(42) without radial shells",
+       {{42, 302}},
+       {},
+       [](SCFOpt& o) {
+         o.Grid = 302;
+         refused(o, 42, "Illegal integration grid IOp(42)=302.");
+       }},
       {"IOp(45)", {{45, 3}}, {}, [](SCFOpt& o) { refused(o, 45, dft(45, 3)); }},
       {"IOp(46)", {{46, 1000}}, {}, [](SCFOpt& o) { refused(o, 46, dft(46, 1000)); }},
       {"IOp(47)", {{47, 7}}, {}, [](SCFOpt& o) { refused(o, 47, dft(47, 7)); }},
@@ -431,7 +458,13 @@ TEST(SCFOpt, DecodesEachOption) {
        {{25, 1}, {47, 2}, {51, 3}},
        {},
        [](SCFOpt& o) { refused(o, 51, dft(51, 3)); }},
-      {"IOp(42) before IOp(44)", {{44, 1}, {42, 2}}, {}, [](SCFOpt& o) { refused(o, 42, dft(42, 2)); }},
+      {"IOp(42) before IOp(44)",
+       {{44, 9}, {42, 2}},
+       {},
+       [](SCFOpt& o) {
+         o.Grid = 2;
+         refused(o, 42, "Illegal integration grid IOp(42)=2.");
+       }},
       {"the density functional before IOp(49)",
        {{25, 5}, {49, 2}},
        {},

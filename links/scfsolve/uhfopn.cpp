@@ -323,6 +323,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
 
   // Molecule-dependent defaults, the criteria.
   CycArg a = cycarg(o, n, m, nae, nbe, ipurd, ipurf);
+  const bool dft = !o.Fun.Ids.empty();
   MolDef(Mol.NAtoms, Mol.IAn, Mol.AtmChg, o.FldUp, sw.Sw4, o.IDIIS - 3, B.NShell, B.ShellN.data(), B.ShellA.data(),
          B.EXX.data(), o.ISolv, a.IAcc, a.LSPCut, a.IOp10);
   if (a.LSPCut) std::printf(" Warning!  Cutoffs for single-point calculations used.\n");
@@ -391,6 +392,13 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   }
   const long inmem = nreqcn(lis, lay);  // words of the integrals in memory with the areas before them
   a.ISto = intsto(lis, lay, ityp, mdv, ninmem);
+  // Kohn-Sham: the exchange-correlation part is no two-electron integral,
+  // and the builders of the stored and in-memory integrals know no
+  // exact-exchange share: the direct build recomputes the integrals.
+  if (dft && !o.Direct)
+    mrverr(o.Fun.ExxFrac != 0.0 ? "No mixed DFT and HF with conventional SCF."
+                                : "Density functionals with conventional SCF are not available in this build.");
+  if (dft && a.ISto >= 3) a.ISto = 1;
   // The working memory the integrals take, or why they are recomputed.
   const long mib = 131072;  // words per MB
   if (ipsave(0) <= 1 && a.ISto == 3)
@@ -442,9 +450,14 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     a.R2 = X + lay.IR2 - 1;
     lodraf(a.ISto == 4 ? 2 : -2, li.TwoForms ? 2 : 1, ibf, a.Buf2E, n, X + lay.IR1 - 1, X + lay.IR2 - 1);
   }
+  a.Fun = &o.Fun;
+  a.Grid = o.Grid;
+  a.ExFac = dft ? o.Fun.ExxFrac : 1.0;
   CycOpn(a);
 
-  // Hartree-Fock: the method of the label.
+  // The method of the label: the wavefunction's letters and HF or the
+  // functional.
+  const std::string label = std::string(o.Closed ? "R" : o.RO ? "RO" : "U") + (dft ? o.Fun.Name : "HF");
   const SCFRes r{.N = n,
                  .M = m,
                  .NAE = nae,
@@ -455,9 +468,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
                  .IPrint = o.IPrint,
                  .IOp13 = o.IOp13,
                  .IOp14u = o.IOp14u,
-                 .Label = o.Closed ? "RHF"
-                          : o.RO   ? "ROHF"
-                                   : "UHF",
+                 .Label = label.c_str(),
                  .UnitS = o.UnitS};
   UHFRes(r, a);
   for (int4 f : {a.IRwExP, a.IRwExA, a.IRwExB, a.IRwX}) freerw(f);

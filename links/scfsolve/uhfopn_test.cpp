@@ -456,7 +456,7 @@ TEST_F(SCF, RefusedRequests) {
     const char* msg;
   } cases[] = {
       {41, -3, " Unrecognized value for IOp(41)=          -3.\n"},
-      {44, 402, " Density functionals are not available in this build yet: IOp(44)=402 is refused.\n"},
+      {44, 402, " Unrecognized density functional IOp(44)=402.\n"},
       {38, 6, " Illegal IOp(38)=           6.\n"},
       {40, 3000, " SetSol called.\n"},
       {40, 1000, " Solvation models are not available in this build.\n"},

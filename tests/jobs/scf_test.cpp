@@ -187,12 +187,11 @@ TEST_F(SCFJob, ConventionalEqualsDirect) {
   EXPECT_TRUE(leftsegments().empty());
 }
 
-// A density-functional option of the SCF set by hand (IOp(502/44)): refused
-// by name, before any cycle, until density functionals are available.
+// An unknown density-functional code of the SCF set by hand (IOp(502/44)):
+// refused by name, before any cycle.
 TEST_F(SCFJob, ADensityFunctionalOptionIsRefused) {
   const std::string log = job("scfdft", 1);
-  EXPECT_EQ(count(log, " Density functionals are not available in this build yet: IOp(44)=402 is refused.\n"), 1)
-      << log;
+  EXPECT_EQ(count(log, " Unrecognized density functional IOp(44)=402.\n"), 1) << log;
   EXPECT_EQ(count(log, " Error termination in ML502"), 1) << log;
   EXPECT_EQ(count(log, " Cycle"), 0) << log;
   EXPECT_EQ(count(log, " Normal termination"), 0) << log;

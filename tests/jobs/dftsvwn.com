@@ -1,0 +1,9 @@
+# SVWN/6-31G* Units=AU
+
+Water, Slater exchange and VWN (RPA) correlation
+
+0 1
+O 0.0 0.0 0.222593
+H 0.0 1.427624 -0.890370
+H 0.0 -1.427624 -0.890370
+
