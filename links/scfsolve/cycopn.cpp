@@ -259,7 +259,18 @@ void CycOpn(CycArg& A) {
     } else if (A.ISto >= 3 && A.IOp52 <= 0)
       fofmem(A.ISto == 4 ? 2 : -2, ispin, nset, A.IPurD, A.IPurF, n, A.R1, A.R2, A.PA, A.RComp ? nullptr : A.PB, A.FA,
              A.RComp ? nullptr : A.FB);
-    else
+    else if (A.Fun && !A.Fun->Ids.empty() && A.ExFac == 0.0) {
+      // A functional without exact exchange: the Coulomb matrix of the
+      // total density alone (hundreds digit 5 of the control word), the
+      // same for both spins.
+      if (A.RComp)
+        ascale(ntt, 2.0, A.PA, A.PA);
+      else
+        aadd(ntt, A.PA, A.PB, A.PA);
+      const int4 jc = A.ICntrl % 100 + A.ICntrl / 1000 * 1000 + 500;
+      fofdir(jc, 0, 1, A.IPurD, A.IPurF, n, A.PA, nullptr, cut, 0.0, A.FA, nullptr);
+      if (!A.RComp) std::copy(A.FA, A.FA + ntt, A.FB);
+    } else
       fofdir(A.ICntrl, ispin, nset, A.IPurD, A.IPurF, n, A.PA, A.RComp ? nullptr : A.PB, cut, A.ExFac, A.FA,
              A.RComp ? nullptr : A.FB);
     if (full) {
