@@ -117,7 +117,7 @@ void kwgrid(JobPlan&, const KwTok& Tok) {
 }
 
 // The density functionals, option 44 of the SCF (its codes, 1 to 5, in the
-// order of DFTNames of links/scfsolve), each with an R (restricted) and a
+// order of DFTNames of util/dft/getdft.h), each with an R (restricted) and a
 // U (unrestricted) form as HF has in RHF and UHF.
 std::vector<KwEntry> adddft(std::vector<KwEntry> T) {
   static const char* const names[][3] = {{"SVWN", "RSVWN", "USVWN"},

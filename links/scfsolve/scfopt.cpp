@@ -1,7 +1,5 @@
 #include "scfopt.h"
 
-#include <iterator>
-
 #include <cmath>
 
 #include "util/base/digit.h"
@@ -81,24 +79,10 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
     refuse(6, IOp(6) < 0 ? "Illegal SCF convergence criterion IOp(6)=" + std::to_string(IOp(6)) + "."
                          : "Illegal SCF convergence criterion 10**(-" + std::to_string(IOp(6)) + ").");
   if (o.IOp41 < -2) refuse(41, "Unrecognized value for IOp(41)=" + fmtI(IOp(41), 12) + ".");
-  for (int4 k : DFTIOps) {
-    const int4 v = IOp(k);
-    if (k == 44) {
-      if (v >= 1 && v <= static_cast<int4>(std::size(DFTNames)))
-        o.Fun = xcfun(DFTNames[v - 1]);
-      else if (v != 0)
-        refuse(k, "Unrecognized density functional IOp(44)=" + std::to_string(v) + ".");
-    } else if (k == 42) {
-      // NRad * 1000 + NAng; the angular count is checked against the rules
-      // when the grid is made.
-      o.Grid = v == 0 ? DefGrid : v;
-      if (v < 0 || (v > 0 && (v / 1000 < 1 || v % 1000 < 6)))
-        refuse(k, "Illegal integration grid IOp(42)=" + std::to_string(v) + ".");
-    } else if (v != 0) {
-      refuse(k, "IOp(" + std::to_string(k) + ")=" + std::to_string(v) +
-                    " is no density-functional setting of this build.");
-    }
-  }
+  const DFTSet d = getdft({IOp(51), IOp(42), IOp(44), IOp(45), IOp(46), IOp(47), IOp(25)});
+  o.Fun = d.Fun;
+  o.Grid = d.Grid;
+  if (d.ErrIOp != 0) refuse(d.ErrIOp, d.Err);
   if (digit(o.IOp49, 0) == 2) refuse(49, "Conjugate-gradient SCF is not available in this build.");
   if (digit(o.IOp49, 1) == 2) refuse(49, "Linear-scaling sparse storage is not available in this build.");
   // Switch 4 makes any mode 1 (MolDef).

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "morvane/records.h"
-#include "util/dft/caldft.h"
+#include "util/dft/getdft.h"
 
 namespace mrv {
 
@@ -108,7 +108,8 @@ struct SCFOpt {
   int4 MaxDIIS = 21;  // IOp(83) + 1: the DIIS subspace; IOp(83) 0: 20 with DIIS
 
   // The density functional of IOp(44) (Fun.Ids empty: Hartree-Fock) and
-  // the grid code of IOp(42) (NRad*1000 + NAng; 0 the default, DFTGrid).
+  // the grid code of IOp(42) (NRad*1000 + NAng; 0 the default, DFTGrid),
+  // as getdft (util/dft) decodes them.
   XCFun Fun;
   int4 Grid = 0;
 
@@ -129,11 +130,6 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw);
 
 // The options of the density functional, in the order the link reads them.
 inline constexpr int4 DFTIOps[] = {51, 42, 44, 45, 46, 47, 25};
-
-// The functionals by their IOp(44) code (1 to 5, index + 1) and the grid of
-// IOp(42) = 0: 75 radial shells times 302 angular points per atom.
-inline constexpr const char* DFTNames[] = {"SVWN", "BLYP", "B3LYP", "PBE", "PBE0"};
-inline constexpr int4 DefGrid = 75302;
 
 // The use of two-electron integral symmetry, from word 30 of /IBF/ (IBF30:
 // not 0 when the integrals come with symmetry data) and the JSym2E of the
