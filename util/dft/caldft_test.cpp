@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "morvane/basis.h"
@@ -150,6 +152,35 @@ TEST_F(DFT, PotentialIsTheEnergyDerivative) {
         EXPECT_NEAR((e(h) - e(-h)) / (2 * h), an, 1e-6 * std::max(1.0, std::abs(an))) << mu << " " << nu << " " << s;
       }
     }
+}
+
+// The parts of the driver add up to the whole quadrature, whatever their
+// number; the integrated density of a density matrix for ten electrons on
+// a grid too coarse for it ends the link with the two warning lines.
+TEST_F(DFT, PartsAddUpAndTheDensityIsChecked) {
+  water();
+  const int nb = getnb6();
+  std::vector<double> pa = density(nb, 5, 0.37), pb = density(nb, 4, 0.61);
+  const XCFun f = xcfun("PBE");
+  const DFTRes one = CalDSu(f, 50194, 3, WatZ, WatC, 2, nb, pa.data(), pb.data(), 1, 0, 1);
+  const DFTRes three = CalDSu(f, 50194, 3, WatZ, WatC, 2, nb, pa.data(), pb.data(), 1, 0, 3);
+  EXPECT_NEAR(three.Ex, one.Ex, 1e-11);
+  EXPECT_NEAR(three.Ec, one.Ec, 1e-11);
+  EXPECT_NEAR(three.NElec, one.NElec, 1e-11);
+  for (int i = 0; i < nb * nb; ++i) {
+    EXPECT_NEAR(three.Va[i], one.Va[i], 1e-11) << i;
+    EXPECT_NEAR(three.Vb[i], one.Vb[i], 1e-11) << i;
+  }
+  // The electron count nearest the integral, against a grid of three
+  // shells of six points.
+  const int ne = static_cast<int>(std::lround(one.NElec));
+  const std::string out = errcapt([&] { CalDSu(f, 3006, 3, WatZ, WatC, 2, nb, pa.data(), pb.data(), 0, ne); });
+  EXPECT_NE(out.find(" Warning!  Spurious integrated density:\n NE=" + std::string(5 - std::to_string(ne).size(), ' ') +
+                     std::to_string(ne) + " NElCor=    0 Integral="),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Tolerance=1.00D-04"), std::string::npos) << out;
+  EXPECT_NE(out.find("Consistency failure #2 in CalDSu."), std::string::npos) << out;
 }
 
 }  // namespace
