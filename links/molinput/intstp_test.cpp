@@ -21,6 +21,7 @@ class SavedStep : public GeoFix {
   // 575 of the checkpoint file: NVar variables, room for MaxSV points, the
   // points Steps with variables Vars, Last the last step.
   static void put575(int NVar, int MaxSV, int4 Last, const std::vector<int4>& Steps, const std::vector<real8>& Vars) {
+    ASSERT_GE(Vars.size(), static_cast<size_t>(NVar) * Steps.size()) << "NVar variables for each step";
     OptGrdRec og{};
     og.I[2] = Last;
     wr575(filnum(IRwOpt, UnitChk), og, NVar, MaxSV, Steps, Vars.data());
@@ -102,7 +103,9 @@ TEST_F(SavedStep, TheLastStepIsTheCheckpointStructure) {
 // step 1 is the second block.
 TEST_F(SavedStep, ZMatrixVariablesOfTheSecondBlock) {
   run("Water\n\n0 1\nO\nH 1 r1\nH 1 r2 2 a\n\nr1 0.96\nr2 0.97\na 104.5\n\n");
-  const std::vector<real8> vars = {1.8, 1.8, 104.0 * Deg, 1.9, 2.0, 110.0 * Deg, 2.1, 2.1, 120.0 * Deg};
+  // Variables for each entry of the list (the repeated entry's block again).
+  const std::vector<real8> vars = {1.8, 1.8, 104.0 * Deg, 1.9, 2.0, 110.0 * Deg,
+                                   2.1, 2.1, 120.0 * Deg, 2.1, 2.1, 120.0 * Deg};
   put575(3, 10, 5, {0, 1, 2, 2}, vars);
   ASSERT_EQ(itqry(filnum(IRwOpt, UnitChk)), 132);
   run(Again, {{29, 2}, {41, 1}});
