@@ -15,5 +15,7 @@ namespace mrv {
 // largest density element they meet is below Cutoff are skipped; Cutoff <= 0
 // means 1.0D-14.
 void fockjk(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K);
+// Part IPart of NPart of the same build (fockjsp): the parts add up to it.
+void fockjkp(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, int IPart, int NPart);
 
 }  // namespace mrv

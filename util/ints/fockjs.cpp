@@ -40,7 +40,7 @@ bool issym(const real8* P, long N) {
 // symmetric ones into JA when DoJ, the exchange accumulators of all into KA
 // when DoK (NA is 0 otherwise).
 void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bool DoK, const double* D,
-           const std::vector<double>& DM, double* JA, double* KA) {
+           const std::vector<double>& DM, double* JA, double* KA, int IPart, int NPart) {
   const int nsh = cb.NSh, n6 = cb.N6;
   const long nsq6 = static_cast<long>(n6) * n6;
   double dmax = 0.0;
@@ -76,10 +76,14 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
   };
   const double prec = e.prec();
   std::vector<double> blk(1296);
+  const std::vector<int> own = NPart > 1 ? jkparts(es, NPart) : std::vector<int>();
+  long unit = -1;
 
   for (int g1 = 0; g1 < ng; ++g1) {
     const OSGrp& G1 = es.Grp[g1];
     for (int g2 : es.GKL[g1]) {
+      ++unit;
+      if (NPart > 1 && own[unit] != IPart) continue;
       const OSGrp& G2 = es.Grp[g2];
       const double q12 = es.GQ[g1 * ng + g2];
       if (q12 * es.QMax * dmax < Thr) continue;
@@ -127,7 +131,41 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
 
 }  // namespace
 
+std::vector<int> jkparts(const EriSet& es, int NPart) {
+  // The units are the bra group pairs (g1, g2) in the order of the loop in
+  // quart.  A unit meets every ket pair up to itself, so its cost is taken
+  // as its component count times the components of the ket pairs before it
+  // and itself (the screening is not looked at: the split is the same in
+  // every cycle).  The units go, the dearest first (ties: the earlier unit
+  // first), to the part with the least cost so far (ties: the lowest part).
+  const int ng = static_cast<int>(es.Grp.size());
+  std::vector<double> w;
+  for (int g1 = 0; g1 < ng; ++g1)
+    for (int g2 : es.GKL[g1]) w.push_back(static_cast<double>(es.GNC[g1]) * es.GNC[g2]);
+  std::vector<double> cost(w.size());
+  double before = 0.0;
+  for (std::size_t u = 0; u < w.size(); ++u) {
+    before += w[u];
+    cost[u] = w[u] * before;
+  }
+  std::vector<int> order(w.size());
+  for (std::size_t u = 0; u < w.size(); ++u) order[u] = static_cast<int>(u);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cost[a] > cost[b]; });
+  std::vector<double> load(std::max(NPart, 1), 0.0);
+  std::vector<int> own(w.size(), 0);
+  for (int u : order) {
+    const int p = static_cast<int>(std::min_element(load.begin(), load.end()) - load.begin());
+    own[u] = p;
+    load[p] += cost[u];
+  }
+  return own;
+}
+
 void fockjs(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K) {
+  fockjsp(IPurD, IPurF, NDen, P, Cutoff, J, K, 0, 1);
+}
+
+void fockjsp(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, int IPart, int NPart) {
   if (NDen < 1 || (J == nullptr && K == nullptr)) return;
   const CvBas& cb = cvbas(IPurD, IPurF);
   EriSet& es = eriset(cb);
@@ -155,7 +193,7 @@ void fockjs(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8*
 
   std::vector<double> JA(J ? NDen * nsq6 : 0, 0.0), KA(K ? nt * nsq6 : 0, 0.0);
   quart(cb, es, Cutoff > 0.0 ? Cutoff : 1.0e-14, NDen, na, J != nullptr, K != nullptr, D.data(), dm, JA.data(),
-        KA.data());
+        KA.data(), IPart, NPart);
 
   // Symmetrise, antisymmetrise, and take the results back to the basis as used.
   if (J != nullptr) jkout(cb, NDen, JA.data(), 0.25, 1.0, J);

@@ -2,6 +2,8 @@
 // symmetric or not, over the basis as used (conventions in integrals.h).
 #pragma once
 
+#include <vector>
+
 #include "morvane/records.h"
 
 namespace mrv {
@@ -19,5 +21,15 @@ namespace mrv {
 // largest element of the symmetric and antisymmetric parts met; a symmetric
 // density costs what it costs there.
 void fockjs(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K);
+
+// Part IPart (0 to NPart - 1) of the same build: the contributions of the
+// quartets whose bra group pair belongs to that part (jkparts).  The parts
+// of one split add up to fockjs's results, up to rounding.
+void fockjsp(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, int IPart, int NPart);
+
+// The split of the quartets into NPart parts of about equal cost: the part
+// of each bra group pair of es in the order of the build's loop.
+struct EriSet;
+std::vector<int> jkparts(const EriSet& es, int NPart);
 
 }  // namespace mrv

@@ -1,0 +1,25 @@
+// One part of the direct Fock build: the work unit of the parallel driver
+// (prsmsu.h) and, as part 0 of 1, the whole of fofdir.
+#pragma once
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// The value a part leaves in its status word when it has completed; any
+// other value after a part means that it failed.
+inline constexpr real8 DidDone = -1.234e10;
+
+// Part IPart (0 to NPart - 1) of fofdir's build, with fofdir's arguments
+// (fofdir.h; not the integrals themselves, hundreds digit 6): FA (and FB
+// where fofdir writes it) are overwritten with the contributions of the
+// quartets of that part (fockjkp).  The parts of one split add up to
+// fofdir's results, up to rounding.  On completion *Status = DidDone;
+// an error end leaves it as it was.
+void didar(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB, real8 Cutoff,
+           real8 ExFac, real8* FA, real8* FB, real8* Status, int IPart, int NPart);
+
+// Whether didar writes FB for these arguments.
+bool didfb(int ICntrl, int NSet);
+
+}  // namespace mrv

@@ -1,0 +1,64 @@
+#include "util/fock/mdfork.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+namespace mrv {
+
+namespace {
+std::vector<pid_t>& kids() {
+  static std::vector<pid_t> k;
+  return k;
+}
+}  // namespace
+
+int mdfork() {
+  std::fflush(nullptr);  // nothing buffered is written twice
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    kids().clear();
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
+    const int nul = ::open("/dev/null", O_WRONLY);
+    if (nul >= 0) {
+      ::dup2(nul, 1);
+      ::close(nul);
+    }
+    return 0;
+  }
+  kids().push_back(pid);
+  return 1;
+}
+
+void mdexit(int Status) { ::_exit(Status); }
+
+int mdjoin(int Count) {
+  int bad = 0;
+  std::vector<pid_t>& k = kids();
+  while (Count-- > 0 && !k.empty()) {
+    const pid_t pid = k.front();
+    int st = 0;
+    pid_t r;
+    do r = ::waitpid(pid, &st, 0);
+    while (r < 0 && errno == EINTR);
+    if (r < 0 || !WIFEXITED(st) || WEXITSTATUS(st) != 0) ++bad;
+    k.erase(k.begin());
+  }
+  return bad;
+}
+
+void mdkill() {
+  for (pid_t pid : kids()) ::kill(pid, SIGKILL);
+  mdjoin(static_cast<int>(kids().size()));
+}
+
+}  // namespace mrv

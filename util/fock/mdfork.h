@@ -1,0 +1,21 @@
+// Forked children of a parallel step sharing the working memory.
+#pragma once
+
+namespace mrv {
+
+// Starts a child.  Returns a positive value in the parent, 0 in the child
+// and a negative value when no child could be started.  The child ends
+// with SIGKILL when its parent ends, its standard output goes to
+// /dev/null (a child writes no job file and not the log), and the runtime's
+// signal handler of the child deletes no job file (only the process that
+// noted them does).
+int mdfork();
+// Ends a child at once (no exit handlers, no buffered output).
+[[noreturn]] void mdexit(int Status = 0);
+// Waits for Count of the children started by mdfork (all of them when
+// Count is larger); returns the number that ended other than by exit 0.
+int mdjoin(int Count);
+// Kills and reaps every child started and not yet joined.
+void mdkill();
+
+}  // namespace mrv
