@@ -20,8 +20,8 @@
 #include "util/base/tstcor.h"
 #include "util/base/vecops.h"
 #include "util/fock/fofclo.h"
-#include "util/fock/fofdir.h"
 #include "util/fock/fofmem.h"
+#include "util/fock/prsmsu.h"
 #include "util/linalg/linalg.h"
 #include "util/print/fmtnum.h"
 #include "util/print/matout.h"
@@ -268,11 +268,11 @@ void CycOpn(CycArg& A) {
       else
         aadd(ntt, A.PA, A.PB, A.PA);
       const int4 jc = A.ICntrl % 100 + A.ICntrl / 1000 * 1000 + 500;
-      fofdir(jc, 0, 1, A.IPurD, A.IPurF, n, A.PA, nullptr, cut, 0.0, A.FA, nullptr);
+      PrsmSu(jc, 0, 1, A.IPurD, A.IPurF, n, A.PA, nullptr, cut, 0.0, A.FA, nullptr, A.Free + need, A.LFree - need);
       if (!A.RComp) std::copy(A.FA, A.FA + ntt, A.FB);
     } else
-      fofdir(A.ICntrl, ispin, nset, A.IPurD, A.IPurF, n, A.PA, A.RComp ? nullptr : A.PB, cut, A.ExFac, A.FA,
-             A.RComp ? nullptr : A.FB);
+      PrsmSu(A.ICntrl, ispin, nset, A.IPurD, A.IPurF, n, A.PA, A.RComp ? nullptr : A.PB, cut, A.ExFac, A.FA,
+             A.RComp ? nullptr : A.FB, A.Free + need, A.LFree - need);
     if (full) {
       fileio(1, -irwif, ntt, A.FA, wlen(nspf) * ninc * ntt);
       if (ispin == 1) fileio(1, irwif, ntt, A.FB, 0);
