@@ -1,0 +1,47 @@
+// Whole jobs whose SCF builds its Fock matrices on several forked
+// processes (MORVA_NPROC, or NProc= in the route).
+#include <string>
+#include <vector>
+
+#include "jobrun.h"
+#include "testing/refener.h"
+
+namespace mrvjob {
+namespace {
+
+class ParJob : public JobDir {};
+
+// RHF, UHF and ROHF on 1, 2 and 4 processes: the energies of the SCF
+// tests, the same on every count to 1e-9.
+TEST_F(ParJob, TheSCFEnergiesDoNotDependOnTheProcessCount) {
+  input("parscf.com");
+  const double ref[3] = {mrv::refener("H2O", "6-31G*", "RHF").e, mrv::refener("NH2", "6-31G*", "UHF").e,
+                         mrv::refener("CH2", "6-31G*", "ROHF").e};
+  std::vector<Done> serial;
+  for (const char* np : {"1", "2", "4"}) {
+    SCOPED_TRACE(std::string("MORVA_NPROC=") + np);
+    const Result r = run({Morvane, "parscf"}, {std::string("MORVA_NPROC=") + np});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = slurp(work / "parscf.log");
+    const std::vector<Done> d = dones(log);
+    ASSERT_EQ(d.size(), 3u) << log;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i].e, ref[i], 2e-8) << i;
+    if (serial.empty()) serial = d;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(d[i].e, serial[i].e, 1e-9) << i;
+      EXPECT_EQ(d[i].cycles, serial[i].cycles) << i;
+    }
+    EXPECT_EQ(count(log, "did not complete"), 0);
+  }
+  EXPECT_TRUE(leftsegments().empty());
+}
+
+// NProc= in the route sets the count for the job.
+TEST_F(ParJob, NProcInTheRoute) {
+  const std::string log = job("parnp4", 0);
+  EXPECT_NEAR(donee(log), mrv::refener("H2O", "6-31G*", "RHF").e, 2e-8);
+  EXPECT_TRUE(leftsegments().empty());
+}
+
+}  // namespace
+}  // namespace mrvjob
