@@ -11,7 +11,8 @@ namespace {
 
 class ParJob : public JobDir {};
 
-// RHF, UHF and ROHF on 1, 2 and 4 processes: the energies of the SCF
+// RHF, UHF and ROHF on 1, 2 and 4 processes, the integrals recomputed in
+// every cycle (IOp(502/19) = 1: the direct build in parts): the energies of the SCF
 // tests, the same on every count to 1e-9.
 TEST_F(ParJob, TheSCFEnergiesDoNotDependOnTheProcessCount) {
   input("parscf.com");

@@ -1,4 +1,4 @@
-# HF/6-31G* Units=AU NProc=4
+# HF/6-31G* Units=AU NProc=4 IOp(502/19=1)
 
 Water on four processes named in the route
 

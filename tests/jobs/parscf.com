@@ -1,4 +1,4 @@
-# HF/6-31G* Units=AU
+# HF/6-31G* Units=AU IOp(502/19=1)
 
 Water
 
@@ -8,7 +8,7 @@ H 0.0 1.431430901 0.984293362
 H 0.0 -1.431430901 0.984293362
 
 --LINK1--
-# HF/6-31G* Units=AU
+# HF/6-31G* Units=AU IOp(502/19=1)
 
 NH2 doublet
 
@@ -18,7 +18,7 @@ H 0.0 1.51134 0.987185
 H 0.0 -1.51134 0.987185
 
 --LINK1--
-# ROHF/6-31G* Units=AU
+# ROHF/6-31G* Units=AU IOp(502/19=1)
 
 CH2 triplet
 
