@@ -14,6 +14,7 @@
 
 #include "morvane/basis.h"
 #include "morvane/records.h"
+#include "testing/datadirs.h"
 #include "util/basis/basisset.h"
 #include "util/ints/intst.h"
 
@@ -149,10 +150,6 @@ inline Eigen::MatrixXd coreden(const Eigen::MatrixXd& S, const Eigen::MatrixXd& 
 }
 
 // Points the basis directory at the source tree, wherever the build is.
-class IntFix : public ::testing::Test {
- protected:
-  void SetUp() override { setenv("MORVA_BASDIR", MORVANE_SOURCE_DIR "/data/basis", 1); }
-  void TearDown() override { unsetenv("MORVA_BASDIR"); }
-};
+class IntFix : public DataDirs {};
 
 }  // namespace mrv::intfix

@@ -11,23 +11,14 @@
 
 #include "morvane/basis.h"
 #include "morvane/records.h"
+#include "testing/datadirs.h"
 #include "testing/errcapt.h"
 #include "util/basis/basisset.h"
 
 namespace mrv {
 namespace {
 
-class DFT : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("MORVA_GRIDDIR", MORVANE_SOURCE_DIR "/data/grids", 1);
-    setenv("MORVA_BASDIR", MORVANE_SOURCE_DIR "/data/basis", 1);
-  }
-  void TearDown() override {
-    unsetenv("MORVA_GRIDDIR");
-    unsetenv("MORVA_BASDIR");
-  }
-};
+class DFT : public DataDirs {};
 
 const int4 WatZ[3] = {8, 1, 1};
 const double WatC[9] = {0, 0, 0.222593, 0, 1.427624, -0.890370, 0, -1.427624, -0.890370};

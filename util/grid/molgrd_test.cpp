@@ -10,6 +10,7 @@
 
 #include "morvane/basis.h"
 #include "morvane/records.h"
+#include "testing/datadirs.h"
 #include "testing/errcapt.h"
 #include "util/basis/basisset.h"
 #include "util/grid/lebedev.h"
@@ -17,17 +18,7 @@
 namespace mrv {
 namespace {
 
-class Grid : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("MORVA_GRIDDIR", MORVANE_SOURCE_DIR "/data/grids", 1);
-    setenv("MORVA_BASDIR", MORVANE_SOURCE_DIR "/data/basis", 1);
-  }
-  void TearDown() override {
-    unsetenv("MORVA_GRIDDIR");
-    unsetenv("MORVA_BASDIR");
-  }
-};
+class Grid : public DataDirs {};
 
 // The rules as read: their point counts, points on the unit sphere, and
 // the integrals of the monomials up to degree 8 over the sphere
