@@ -391,14 +391,16 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     lis.Direct = IStoF != 4;
   }
   const long inmem = nreqcn(lis, lay);  // words of the integrals in memory with the areas before them
-  a.ISto = intsto(lis, lay, ityp, mdv, ninmem);
   // Kohn-Sham: the exchange-correlation part is no two-electron integral,
   // and the builders of the stored and in-memory integrals know no
-  // exact-exchange share: the direct build recomputes the integrals.
+  // exact-exchange share: the direct build recomputes the integrals, and
+  // the storage choice is asked for that alone (so that the log does not
+  // announce integrals kept in memory).
   if (dft && !o.Direct)
     mrverr(o.Fun.ExxFrac != 0.0 ? "No mixed DFT and HF with conventional SCF."
                                 : "Density functionals with conventional SCF are not available in this build.");
-  if (dft && a.ISto >= 3) a.ISto = 1;
+  if (dft) ityp = 1;
+  a.ISto = intsto(lis, lay, ityp, mdv, ninmem);
   // The working memory the integrals take, or why they are recomputed.
   const long mib = 131072;  // words per MB
   if (ipsave(0) <= 1 && a.ISto == 3)
