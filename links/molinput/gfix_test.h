@@ -69,6 +69,19 @@ class GeoFix : public ::testing::Test {
     return errcapt([] { RdMol(); });
   }
 
+  // Distance (bohr) of atoms I and J of /Mol/, and the angle I-J-K
+  // (radians).
+  static real8 dist(int I, int J) {
+    return std::hypot(Mol.C[I - 1][0] - Mol.C[J - 1][0], Mol.C[I - 1][1] - Mol.C[J - 1][1],
+                      Mol.C[I - 1][2] - Mol.C[J - 1][2]);
+  }
+  static real8 angle(int I, int J, int K) {
+    real8 u[3], v[3];
+    for (int x = 0; x < 3; ++x) u[x] = Mol.C[I - 1][x] - Mol.C[J - 1][x], v[x] = Mol.C[K - 1][x] - Mol.C[J - 1][x];
+    return std::acos((u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / std::hypot(u[0], u[1], u[2]) /
+                     std::hypot(v[0], v[1], v[2]));
+  }
+
   // Distances (bohr) of the atoms of /Mol/, lower triangle by rows.
   static std::vector<real8> dists() {
     std::vector<real8> d;
