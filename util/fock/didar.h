@@ -3,12 +3,9 @@
 #pragma once
 
 #include "morvane/records.h"
+#include "util/base/prfrm.h"
 
 namespace mrv {
-
-// The value a part leaves in its status word when it has completed; any
-// other value after a part means that it failed.
-inline constexpr real8 DidDone = -1.234e10;
 
 // Part IPart (0 to NPart - 1) of fofdir's build, with fofdir's arguments
 // (fofdir.h; not the integrals themselves, hundreds digit 6): FA (and FB

@@ -1,4 +1,4 @@
-#include "util/fock/mdfork.h"
+#include "util/base/mdfork.h"
 
 #include <fcntl.h>
 #include <signal.h>
