@@ -56,6 +56,18 @@ int mdjoin(int Count) {
   return bad;
 }
 
+bool mdjoinlast() {
+  std::vector<pid_t>& k = kids();
+  if (k.empty()) return false;
+  const pid_t pid = k.back();
+  k.pop_back();
+  int st = 0;
+  pid_t r;
+  do r = ::waitpid(pid, &st, 0);
+  while (r < 0 && errno == EINTR);
+  return r == pid && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
 void mdkill() {
   for (pid_t pid : kids()) ::kill(pid, SIGKILL);
   mdjoin(static_cast<int>(kids().size()));

@@ -15,6 +15,9 @@ int mdfork();
 // Waits for Count of the children started by mdfork (all of them when
 // Count is larger); returns the number that ended other than by exit 0.
 int mdjoin(int Count);
+// Waits for the child started last and not yet joined; true when it ended
+// by exit 0 (false also when there is none).
+bool mdjoinlast();
 // Kills and reaps every child started and not yet joined.
 void mdkill();
 

@@ -1,5 +1,6 @@
 #include "util/base/prfrm.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -10,20 +11,95 @@
 
 namespace mrv {
 
+namespace {
+
+const PrNet* net = nullptr;
+
+// " Process number   p did not complete successfully." and the error end.
+[[noreturn]] void partfail(int Width, int P) {
+  const std::string num = std::to_string(P);
+  std::printf(" Process number%s did not complete successfully.\n",
+              static_cast<int>(num.size()) > Width ? std::string(Width, '*').c_str()
+                                                   : (std::string(Width - num.size(), ' ') + num).c_str());
+  lnk1e(0);
+}
+
+// Closes the transfer unit however the run ends.
+struct SubpUnit {
+  int unit = 0;
+  ~SubpUnit() {
+    if (unit != 0) net->ClSubp(unit, -1);
+  }
+};
+
+}  // namespace
+
+void prnetset(const PrNet* Net) { net = Net; }
+const PrNet* prnetget() { return net; }
+
+PrPlan prplan(const PrWant& W) {
+  PrPlan p;
+  p.Subp = W.Subp && W.Transport;
+  p.MaxShm = std::max(W.NProc, 1);
+  p.MaxNet = W.Transport && !p.Subp ? std::max(W.NetParts, 1) : 1;
+  p.Net = p.MaxNet > 1;
+  p.Try = std::max(p.MaxShm, p.Net ? 2 : 1);
+  p.RestShm = W.CurShm;
+  p.RestNet = W.CurNet;
+  p.Unit = p.Subp ? TrUnit : 0;
+  // A network worker runs up to MaxShm parts through the frame: the
+  // regions of its children, with their spare words.
+  p.MemReq = static_cast<long>(p.MaxShm - 1) * (W.RegLen + 16) + 16;
+  return p;
+}
+
+int prparts(const PrPlan& P, long MDV, long RegLen, int& NPart, int& NProcS) {
+  int n = std::max(P.Try, 1);
+  const bool netonly = P.MaxShm == 1 && P.MaxNet > 1;
+  for (; n > 1; --n) {
+    if (netonly ? MDV > RegLen : static_cast<long>(n - 1) * (RegLen + 16) <= MDV) break;
+  }
+  NPart = P.Net && n > 1 ? P.MaxNet : 1;
+  NProcS = std::min(P.MaxShm, n);
+  return n;
+}
+
 void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const PartFn& Part) {
   if (F.NProc < 1) mrverr(std::string("Logic error in ") + F.Name + ".");
   // A child's region: the status word, FA, FB; 16 spare words after each.
   const long reg = 1 + F.NFoc * (F.DoBeta ? 2 : 1), step = reg + 16;
-  int n = F.NProc;
-  while (n > 1 && (n - 1) * step > MDV) --n;
-  if (n < F.NProc) std::printf(" %s:  requested number of processors reduced to:%4d ShMem%4d Tuples.\n", F.Name, n, 1);
+  const bool remote = F.IType > 0 && net != nullptr;
+  PrWant w;
+  w.NProc = F.NProc;
+  w.RegLen = reg;
+  if (remote) {
+    w.Transport = true;
+    w.NetParts = net->NetParts();
+    w.Subp = get_envint("MORVA_SUBPROC") == 1;
+    w.CurShm = net->NProc(0);
+    w.CurNet = net->NProcL(0);
+  }
+  const PrPlan plan = prplan(w);
+  int npart = 1, n = 1;
+  const int tried = prparts(plan, MDV, reg, npart, n);
+  if (tried < plan.Try)
+    std::printf(" %s:  requested number of processors reduced to:%4d ShMem%4d Tuples.\n", F.Name, n, npart);
+  const int total = F.Total > 0 ? F.Total : n * npart;
+  const PrLens lens{F.DoBeta, F.NFoc, 0, 0, 0, 0};
   auto base = [&](int k) { return X + static_cast<long>(k - 1) * step; };
   // Every status word is set before any part starts: a part that never
   // reaches its end must not find the completion of an earlier run there.
   for (int k = 1; k < n; ++k) *base(k) = -1.0;
+  SubpUnit su;
+  if (plan.Subp) {
+    net->OpSubp(plan.Unit);
+    su.unit = plan.Unit;
+  }
+  if (npart > 1 || plan.Subp) net->Ship(F.IType, 1, plan.Debug, plan.Unit, F.In);
   real8 st = -1.0;
   int started = 0;
   try {
+    for (int ip = npart - 1; ip >= 1; --ip) net->Start(F.IType, plan.Print, plan.Debug, ip, npart, plan.MemReq, n);
     for (int p = n - 1; p >= 1; --p) {
       const int r = mdfork();
       if (r > 0) {
@@ -33,15 +109,29 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
       real8* b = base(p);
       for (long i = 1; i < reg; ++i) b[i] = 0.0;
       try {
-        Part(p, n, b + 1, F.DoBeta ? b + 1 + F.NFoc : nullptr, b);
+        Part(F.First + p, total, b + 1, F.DoBeta ? b + 1 + F.NFoc : nullptr, b);
       } catch (...) {
         if (r == 0) mdexit(1);
         throw;
       }
       if (r == 0) mdexit(0);
     }
-    Part(0, n, FA, FB, &st);
-    if (st != DidDone) mrverr(F.MainFail);
+    if (plan.Subp) {
+      // Part 0 in the sub-process: the caller's arrays go out as the
+      // result template and come back with the part's results.
+      PrSet t;
+      t.FocA = FA;
+      t.FocB = FB;
+      net->Results(1, plan.Debug, 0, plan.Unit, lens, t);
+      if (!net->StSubp(plan.Unit, F.IType, plan.Debug, F.First, total)) partfail(F.Width, 0);
+      net->Results(3, plan.Debug, 0, plan.Unit, lens, t);
+      net->ClSubp(plan.Unit, -1);
+      su.unit = 0;
+      if (t.Status != DidDone) partfail(F.Width, 0);
+    } else {
+      Part(F.First, total, FA, FB, &st);
+      if (st != DidDone) mrverr(F.MainFail);
+    }
   } catch (...) {
     mdkill();
     throw;
@@ -49,17 +139,30 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
   mdjoin(started);
   for (int p = 1; p < n; ++p) {
     const real8* b = base(p);
-    if (*b != DidDone) {
-      const std::string num = std::to_string(p);
-      std::printf(" Process number%s did not complete successfully.\n",
-                  static_cast<int>(num.size()) > F.Width ? std::string(F.Width, '*').c_str()
-                                                         : (std::string(F.Width - num.size(), ' ') + num).c_str());
-      lnk1e(0);
-    }
+    if (*b != DidDone) partfail(F.Width, p);
     if (!F.Sum) continue;
     for (long i = 0; i < F.NFoc; ++i) FA[i] += b[1 + i];
     if (F.DoBeta)
       for (long i = 0; i < F.NFoc; ++i) FB[i] += b[1 + F.NFoc + i];
+  }
+  // The network parts, each the sum of its own local parts, received in
+  // ascending order over the first region (summed by now).
+  for (int ip = 1; ip < npart; ++ip) {
+    real8* b = X;
+    PrSet r;
+    r.FocA = b + 1;
+    r.FocB = F.DoBeta ? b + 1 + F.NFoc : nullptr;
+    net->Results(3, plan.Debug, ip, 0, lens, r);
+    if (r.Status != DidDone) partfail(F.Width, n + ip - 1);
+    if (!F.Sum) continue;
+    for (long i = 0; i < F.NFoc; ++i) FA[i] += r.FocA[i];
+    if (F.DoBeta)
+      for (long i = 0; i < F.NFoc; ++i) FB[i] += r.FocB[i];
+  }
+  if (npart > 1) net->Ship(F.IType, 4, plan.Debug, 0, F.In);
+  if (remote) {
+    net->NProc(-plan.RestShm);
+    net->NProcL(-plan.RestNet);
   }
 }
 
