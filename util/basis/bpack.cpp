@@ -1,0 +1,93 @@
+#include "util/basis/bpack.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "morvane/basis.h"
+#include "util/base/errend.h"
+
+namespace mrv {
+
+int bnprim() {
+  int n = 0;
+  for (int s = 1; s <= B.NShell; ++s) n = std::max(n, B.ShellA(s) + B.ShellN(s) - 1);
+  return n;
+}
+
+long bnint(int NShell) { return 2 + 8L * NShell; }
+long bnreal(int NShell, int NPrim) { return 4L * NPrim + 3L * NShell; }
+
+namespace {
+
+// The per-shell integer blocks, in their order in the array.
+template <class F>
+void intblocks(F f) {
+  f(B.JAn, 0);
+  f(B.ShellA, 0);
+  f(B.ShellN, 0);
+  f(B.ShellT, 0);
+  f(B.ShlSub, 0);
+  f(B.ShellC, 0);
+  f(B.AOS, 0);
+  f(B.AOS, MaxShl);
+}
+template <class F>
+void primblocks(F f) {
+  f(B.EXX);
+  f(B.CC);
+  f(B.CN);
+  f(B.CX);
+}
+template <class F>
+void shellblocks(F f) {
+  f(B.ShellX);
+  f(B.ShellY);
+  f(B.ShellZ);
+}
+
+}  // namespace
+
+void bpack(std::vector<int4>& IB, std::vector<real8>& RB) {
+  const int ns = B.NShell, np = bnprim();
+  IB.assign(bnint(ns), 0);
+  RB.assign(bnreal(ns, np), 0.0);
+  IB[0] = ns;
+  IB[1] = B.MaxTyp;
+  long k = 2;
+  intblocks([&](auto& a, int off) {
+    for (int s = 1; s <= ns; ++s) IB[k++] = a(off + s);
+  });
+  k = 0;
+  primblocks([&](auto& a) {
+    for (int p = 1; p <= np; ++p) RB[k++] = a(p);
+  });
+  shellblocks([&](auto& a) {
+    for (int s = 1; s <= ns; ++s) RB[k++] = a(s);
+  });
+}
+
+void bunpack(const std::vector<int4>& IB, const std::vector<real8>& RB) {
+  const int ns = IB.empty() ? -1 : IB[0];
+  const long nr = static_cast<long>(RB.size()) - 3L * ns;
+  if (ns < 0 || ns > MaxShl || static_cast<long>(IB.size()) != bnint(ns) || nr < 0 || nr % 4 != 0 || nr / 4 > MaxPrm)
+    mrverr("bunpack: the basis arrays do not describe a basis (" + std::to_string(IB.size()) + " integers, " +
+           std::to_string(RB.size()) + " reals).");
+  const int np = static_cast<int>(nr / 4);
+  std::memset(static_cast<void*>(&B), 0, sizeof B);
+  B.NShell = ns;
+  B.MaxTyp = IB[1];
+  long k = 2;
+  intblocks([&](auto& a, int off) {
+    for (int s = 1; s <= ns; ++s) a(off + s) = IB[k++];
+  });
+  k = 0;
+  primblocks([&](auto& a) {
+    for (int p = 1; p <= np; ++p) a(p) = RB[k++];
+  });
+  shellblocks([&](auto& a) {
+    for (int s = 1; s <= ns; ++s) a(s) = RB[k++];
+  });
+}
+
+}  // namespace mrv
