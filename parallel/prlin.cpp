@@ -138,6 +138,16 @@ void prlin1(int Action, int Debug, int IPart, int IUnit, PrLinVals& V) {
   }
 }
 
+void prlin2(int Action, int Debug, int IPart, int IUnit, std::vector<int4>& BI, std::vector<real8>& BR,
+            std::vector<real8>& PA, std::vector<real8>& PB) {
+  const int iout = IO.IOut;
+  auto n = [](const auto& v) { return static_cast<int>(v.size()); };
+  GLinIn(Action, iout, Debug, IPart, IUnit, "Didar -- BasInt", BI.data(), n(BI));
+  GLinRe(Action, iout, Debug, IPart, IUnit, "Didar -- BasRel", BR.data(), n(BR));
+  GLinRe(Action, iout, Debug, IPart, IUnit, "Didar -- PA", PA.data(), n(PA));
+  GLinRe(Action, iout, Debug, IPart, IUnit, "Didar -- PB", PB.data(), n(PB));
+}
+
 void PrLin3(int Action, int IOut, int Debug, int IPart, int IUnit, bool DoBeta, int NFoc, int NCForce, int NFocD,
             int NFFXYZ, int NGrid, real8& Status, real8& Ex, real8& Ec, real8& EcTol, real8* FocA, real8* FocB,
             real8* CForce, real8* FocDA, real8* FocDB, real8* FFXYZ, real8* Grid) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "morvane/types.h"
 
@@ -40,6 +41,14 @@ extern const std::array<int, 3> RelAryVals;
 // arrays into V (IntAry word 54 into MaxTyp of /B/) and into /IOp/ and /IO/.
 // Debug is handed to the array transfers; IPart is the part they print.
 void prlin1(int Action, int Debug, int IPart, int IUnit, PrLinVals& V);
+
+// The arrays of DIDAR work beside prlin1, with the same action: the basis
+// /B/ as two plain arrays (util/basis/bpack.h) "Didar -- BasInt" and
+// "Didar -- BasRel", the densities "Didar -- PA" and, when PB is not empty,
+// "Didar -- PB".  A receiver sizes the vectors beforehand (the counts
+// travel in prlin1's values); action 4 needs one element in each.
+void prlin2(int Action, int Debug, int IPart, int IUnit, std::vector<int4>& BI, std::vector<real8>& BR,
+            std::vector<real8>& PA, std::vector<real8>& PB);
 
 // One part's results: the status tuple ("Results - Status", IPart, Status)
 // (put for action 1, read for 2, taken for any other), then "Results - Ex",

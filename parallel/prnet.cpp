@@ -9,6 +9,7 @@
 #include <string>
 
 #include "morvane/records.h"
+#include "parallel/didwork.h"
 #include "parallel/kit/kit.h"
 #include "parallel/lindev.h"
 #include "parallel/prlin.h"
@@ -41,8 +42,14 @@ std::map<int, std::string>& subpfiles() {
 }
 // Network parts of this master whose worker was started (eval): a worker
 // just started may not have announced itself yet when the next run looks.
+// They belong to one kit: a new kit (a new server) starts afresh.
 std::set<int>& evaled() {
   static std::set<int> s;
+  static int server = 0;
+  if (server != kit::kitserver()) {
+    s.clear();
+    server = kit::kitserver();
+  }
   return s;
 }
 
@@ -175,6 +182,7 @@ void prnetreg() {
   lindreg();
   setworkside(prsmev, nullptr);
   prnetset(&table);
+  prwork(1, didship, didwork);
 }
 
 }  // namespace mrv

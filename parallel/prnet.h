@@ -29,7 +29,7 @@ using WorkFn = void (*)(int Debug, int Unit, int IPart, int NLoc, int First, int
 void prwork(int IType, ShipFn Ship, WorkFn Work);
 
 // Installs the frame's hook table, the worker side prsmev (setworkside)
-// and the eval kinds (lindreg).
+// and the eval kinds (lindreg), and registers the DIDAR work type.
 void prnetreg();
 
 // The worker side of DIDAR and PrmRaf orders (LindEv): the work type's

@@ -16,6 +16,15 @@ namespace mrv {
 void didar(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB, real8 Cutoff,
            real8 ExFac, real8* FA, real8* FB, real8* Status, int IPart, int NPart);
 
+// The inputs of a DIDAR run, as the parallel driver hands them to the
+// shipping of its network parts and sub-process (the basis is /B/).
+struct DidIn {
+  int ICntrl = 0, ISpin = 0, NSet = 1, IPurD = 0, IPurF = 0, N = 0;
+  const real8* PA = nullptr;
+  const real8* PB = nullptr;  // null: not shipped (the builds that read no PB)
+  real8 Cutoff = 0.0, ExFac = 0.0;
+};
+
 // Whether didar writes FB for these arguments.
 bool didfb(int ICntrl, int NSet);
 

@@ -9,7 +9,10 @@ namespace mrv {
 void PrsmSu(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB,
             real8 Cutoff, real8 ExFac, real8* FA, real8* FB, real8* X, long MDV) {
   const int np = (ICntrl / 100) % 10 == 6 ? 1 : shmproc(X);
-  if (np <= 1) {
+  // Without the transport of the parallel layer one process means the
+  // serial build; with it the frame decides on network parts and the
+  // sub-process too.
+  if ((ICntrl / 100) % 10 == 6 || (np <= 1 && prnetget() == nullptr)) {
     fofdir(ICntrl, ISpin, NSet, IPurD, IPurF, N, PA, PB, Cutoff, ExFac, FA, FB);
     return;
   }
@@ -17,6 +20,9 @@ void PrsmSu(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
   f.NProc = np;
   f.NFoc = static_cast<long>(N) * (N + 1) / 2;
   f.DoBeta = didfb(ICntrl, NSet);
+  const DidIn in{ICntrl, ISpin, NSet, IPurD, IPurF, N, PA, PB, Cutoff, ExFac};
+  f.IType = 1;
+  f.In = &in;
   prfrm(f, X, MDV, FA, FB, [&](int p, int n, real8* fa, real8* fb, real8* st) {
     didar(ICntrl, ISpin, NSet, IPurD, IPurF, N, PA, PB, Cutoff, ExFac, fa, fb, st, p, n);
   });
