@@ -1,0 +1,239 @@
+#include "parallel/prnet.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "parallel/glin.h"
+#include "parallel/kit/kittest.h"
+#include "parallel/lindev.h"
+#include "parallel/prlin.h"
+#include "runtime/sys/stop.h"
+#include "testing/intfix.h"
+#include "util/base/prfrm.h"
+#include "util/fock/didar.h"
+#include "util/fock/fofdir.h"
+#include "util/fock/prsmsu.h"
+
+namespace mrv {
+namespace {
+
+using namespace intfix;
+using Eigen::MatrixXd;
+
+struct Shared {
+  long n;
+  real8* x;
+  explicit Shared(long N) : n(N) {
+    void* p = ::mmap(nullptr, N * sizeof(real8), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    x = p == MAP_FAILED ? nullptr : static_cast<real8*>(p);
+  }
+  ~Shared() {
+    if (x) ::munmap(x, n * sizeof(real8));
+  }
+};
+
+double maxdiff(const std::vector<double>& a, const std::vector<double>& b) {
+  double d = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::abs(a[i] - b[i]));
+  return d;
+}
+
+// Transfer-unit files of the sub-process left in the temporary directory.
+int subpfiles() {
+  int n = 0;
+  const char* t = std::getenv("TMPDIR");
+  for (const auto& e : std::filesystem::directory_iterator(t != nullptr && t[0] == '/' ? t : "/tmp"))
+    if (e.path().filename().string().rfind("mrv-subp-", 0) == 0) ++n;
+  return n;
+}
+
+// A kit with two workers and the transport installed before it starts, as
+// a parallel build's main does.
+class PrNetKit : public kit::KitRun {
+ protected:
+  int waitsec() const override { return 60; }
+  void SetUp() override {
+    ::setenv("MORVA_KITWORKERS", "2", 1);
+    ::setenv("MORVA_BASDIR", MORVANE_SOURCE_DIR "/data/basis", 1);
+    prnetreg();
+    nprocl(-2);  // the network count follows the kit (a worker loop run here earlier set its own)
+    KitRun::SetUp();
+  }
+  void TearDown() override {
+    noteworkers();
+    KitRun::TearDown();
+    prnetset(nullptr);
+    setworkside(nullptr, nullptr);
+    ::unsetenv("MORVA_KITWORKERS");
+    ::unsetenv("MORVA_SUBPROC");
+    ::unsetenv("MORVA_BASDIR");
+  }
+};
+
+// H2O/6-31G* with fixed densities, closed and open shell: FocA and FocB of
+// the serial fofdir, of three forked parts, of the kit's two workers with
+// two forked parts each beside the master's two, of the network alone (the
+// driver PrsmSu with one local process), and of the sub-process agree.  The
+// basis is made after the kit started, so the workers have it only by
+// shipping.
+TEST_F(PrNetKit, EveryWayOfRunningGivesTheSerialBuild) {
+  int purd, purf;
+  const int n = basis(H2O, "6-31G*", -1, purd, purf);
+  OneE m = onee(purd, purf, n, H2O);
+  MatrixXd S = unpack(m.S, n), H = unpack(m.T, n) - unpack(m.V, n);
+  const long ntt = static_cast<long>(n) * (n + 1) / 2;
+  std::vector<double> PA(ntt), PB(ntt);
+  pack(coreden(S, H, 5), PA.data());
+  pack(coreden(S, H, 4), PB.data());
+  struct {
+    const char* what;
+    int icntrl, ispin, nset;
+    double exfac;
+  } cases[] = {
+      {"closed shell", 0, 0, 1, 1.0},   {"closed shell, two sets", 0, 0, 2, 1.0},
+      {"open shell", 0, 1, 2, 1.0},     {"open shell, scaled exchange", 0, 1, 2, 0.25},
+      {"Coulomb only", 500, 0, 1, 1.0},
+  };
+  Shared sh(400000);
+  ASSERT_NE(sh.x, nullptr);
+  const int before = subpfiles();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool fb = didfb(c.icntrl, c.nset);
+    std::vector<double> RA(ntt), RB(ntt, 0.0);
+    fofdir(c.icntrl, c.ispin, c.nset, purd, purf, n, PA.data(), PB.data(), 0.0, c.exfac, RA.data(), RB.data());
+    const DidIn in{c.icntrl, c.ispin, c.nset, purd, purf, n, PA.data(), c.ispin == 1 ? PB.data() : nullptr,
+                   0.0,      c.exfac};
+    auto part = [&](int p, int k, real8* a, real8* b, real8* st) {
+      didar(c.icntrl, c.ispin, c.nset, purd, purf, n, PA.data(), PB.data(), 0.0, c.exfac, a, b, st, p, k);
+    };
+    auto check = [&](const char* how, const std::vector<double>& A, const std::vector<double>& Bv) {
+      SCOPED_TRACE(how);
+      EXPECT_LT(maxdiff(A, RA), 1e-12);
+      if (fb) {
+        EXPECT_LT(maxdiff(Bv, RB), 1e-12);
+      }
+    };
+    {
+      PrFrame f;
+      f.NProc = 3;
+      f.NFoc = ntt;
+      f.DoBeta = fb;
+      std::vector<double> A(ntt, 7.0), Bv(ntt, 7.0);
+      prfrm(f, sh.x, sh.n, A.data(), Bv.data(), part);
+      check("three forked parts", A, Bv);
+    }
+    {
+      PrFrame f;
+      f.NProc = 2;
+      f.NFoc = ntt;
+      f.DoBeta = fb;
+      f.IType = 1;
+      f.In = &in;
+      std::vector<double> A(ntt, 7.0), Bv(ntt, 7.0);
+      prfrm(f, sh.x, sh.n, A.data(), Bv.data(), part);
+      check("two kit workers x two forked parts", A, Bv);
+    }
+    {
+      std::vector<double> A(ntt, 7.0), Bv(ntt, 7.0);
+      PrsmSu(c.icntrl, c.ispin, c.nset, purd, purf, n, PA.data(), c.ispin == 1 ? PB.data() : nullptr, 0.0, c.exfac,
+             A.data(), Bv.data(), sh.x, sh.n);
+      check("PrsmSu on the network alone", A, Bv);
+    }
+    {
+      ::setenv("MORVA_SUBPROC", "1", 1);
+      std::vector<double> A(ntt, 7.0), Bv(ntt, 7.0);
+      PrsmSu(c.icntrl, c.ispin, c.nset, purd, purf, n, PA.data(), c.ispin == 1 ? PB.data() : nullptr, 0.0, c.exfac,
+             A.data(), Bv.data(), sh.x, sh.n);
+      ::unsetenv("MORVA_SUBPROC");
+      check("sub-process", A, Bv);
+    }
+  }
+  EXPECT_EQ(subpfiles(), before) << "the transfer units are removed";
+  for (int ip : {1, 2}) {
+    EXPECT_TRUE(kit::rdp("LindEv -- Ready", {kit::I(ip)})) << "network part " << ip << " ran on a worker";
+  }
+  int4 v = 0;
+  EXPECT_FALSE(kit::rdp("Didar -- IO", {kit::fI(v), kit::fI(v), kit::fI(v)})) << "the inputs are removed";
+}
+
+// A work type whose network part 2 misbehaves as the shipped mode says: the
+// worker dies, or it reports a part that did not complete.  A dead worker
+// ends every wait that can no longer be met, so the part reported is the
+// lowest one not yet collected: part 2 or part 3 (network parts 1 and 2 of
+// a run with two local parts).
+int4 mode = 0;
+void failship(int Action, int, int, const void* In) {
+  if (Action == 1) mode = *static_cast<const int*>(In);
+  GLinIn(Action, 6, 0, 0, 0, "Test -- Mode", &mode, 1);
+}
+void failwork(int, int, int IPart, int, int, int, real8*, long) {
+  GLinIn(2, 6, 0, IPart, 0, "Test -- Mode", &mode, 1);
+  real8 st = DidDone, ex = 0, ec = 0, et = 0, fa[2] = {1.0, 1.0};
+  if (IPart == 2 && mode == 1) ::raise(SIGKILL);
+  if (IPart == 2 && mode == 2) st = -1.0;
+  PrLin3(1, 6, 0, IPart, 0, false, 2, 0, 0, 0, 0, st, ex, ec, et, fa, nullptr, nullptr, nullptr, nullptr, nullptr,
+         nullptr);
+}
+
+TEST(PrNetFail, AFailingNetworkPartEndsTheRunWithItsNumber) {
+  struct {
+    const char* what;
+    int mode;
+    std::vector<int> parts;  // the part numbers the failure line may name
+  } cases[] = {{"the worker is killed", 1, {2, 3}}, {"the part does not complete", 2, {3}}};
+  ::setenv("MORVA_KITWORKERS", "2", 1);
+  ::setenv("MORVA_KITWAIT", "60", 1);
+  prnetreg();
+  prwork(4, failship, failwork);
+  nprocl(-2);
+  Shared sh(4096);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(kit::kitstart());
+    const int server = kit::kitserver();
+    const std::string dir = kit::kitdir();
+    PrFrame f;
+    f.NProc = 2;
+    f.NFoc = 2;
+    f.IType = 4;
+    f.In = &c.mode;
+    std::vector<real8> FA(2);
+    testing::internal::CaptureStdout();
+    bool ended = false;
+    try {
+      prfrm(f, sh.x, sh.n, FA.data(), nullptr, [](int, int, real8* a, real8*, real8* st) {
+        a[0] = a[1] = 1.0;
+        *st = DidDone;
+      });
+    } catch (const ErrorEnd&) {
+      ended = true;
+    }
+    std::fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ended);
+    bool named = false;
+    for (int p : c.parts)
+      named |=
+          out.find(" Process number   " + std::to_string(p) + " did not complete successfully.\n") != std::string::npos;
+    EXPECT_TRUE(named) << out;
+    const std::set<int> w = kit::kids(server);
+    kit::kitstop();
+    kit::nothingleft(server, w, dir);
+  }
+  prwork(4, nullptr, nullptr);
+  prnetset(nullptr);
+  setworkside(nullptr, nullptr);
+  ::unsetenv("MORVA_KITWORKERS");
+  ::unsetenv("MORVA_KITWAIT");
+}
+
+}  // namespace
+}  // namespace mrv
