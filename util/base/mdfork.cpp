@@ -41,8 +41,9 @@ int mdfork() {
 
 void mdexit(int Status) { ::_exit(Status); }
 
-int mdjoin(int Count) {
+int mdjoin(int Count, std::vector<bool>* Ok) {
   int bad = 0;
+  if (Ok) Ok->clear();
   std::vector<pid_t>& k = kids();
   while (Count-- > 0 && !k.empty()) {
     const pid_t pid = k.front();
@@ -50,7 +51,9 @@ int mdjoin(int Count) {
     pid_t r;
     do r = ::waitpid(pid, &st, 0);
     while (r < 0 && errno == EINTR);
-    if (r < 0 || !WIFEXITED(st) || WEXITSTATUS(st) != 0) ++bad;
+    const bool ok = r == pid && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    if (!ok) ++bad;
+    if (Ok) Ok->push_back(ok);
     k.erase(k.begin());
   }
   return bad;

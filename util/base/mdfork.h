@@ -1,6 +1,8 @@
 // Forked children of a parallel step sharing the working memory.
 #pragma once
 
+#include <vector>
+
 namespace mrv {
 
 // Starts a child.  Returns a positive value in the parent, 0 in the child
@@ -13,8 +15,10 @@ int mdfork();
 // Ends a child at once (no exit handlers, no buffered output).
 [[noreturn]] void mdexit(int Status = 0);
 // Waits for Count of the children started by mdfork (all of them when
-// Count is larger); returns the number that ended other than by exit 0.
-int mdjoin(int Count);
+// Count is larger), in the order they were started; returns the number
+// that ended other than by exit 0, and, with Ok, whether each of them
+// (in that order) ended by exit 0.
+int mdjoin(int Count, std::vector<bool>* Ok = nullptr);
 // Waits for the child started last and not yet joined; true when it ended
 // by exit 0 (false also when there is none).
 bool mdjoinlast();

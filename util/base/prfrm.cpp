@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "runtime/sys/env.h"
 #include "runtime/sys/memory.h"
@@ -98,12 +99,14 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
   if (npart > 1 || plan.Subp) net->Ship(F.IType, 1, plan.Debug, plan.Unit, F.In);
   real8 st = -1.0;
   int started = 0;
+  std::vector<int> forked;  // the parts of the started children, in order
   try {
     for (int ip = npart - 1; ip >= 1; --ip) net->Start(F.IType, plan.Print, plan.Debug, ip, npart, plan.MemReq, n);
     for (int p = n - 1; p >= 1; --p) {
       const int r = mdfork();
       if (r > 0) {
         ++started;
+        forked.push_back(p);
         continue;
       }
       real8* b = base(p);
@@ -136,10 +139,14 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
     mdkill();
     throw;
   }
-  mdjoin(started);
+  // A child that was killed or failed after it stored its completion
+  // value has not completed either: its status word alone cannot tell.
+  std::vector<bool> ok, exited(n, true);
+  mdjoin(started, &ok);
+  for (std::size_t k = 0; k < ok.size(); ++k) exited[forked[k]] = ok[k];
   for (int p = 1; p < n; ++p) {
     const real8* b = base(p);
-    if (*b != DidDone) partfail(F.Width, p);
+    if (*b != DidDone || !exited[p]) partfail(F.Width, p);
     if (!F.Sum) continue;
     for (long i = 0; i < F.NFoc; ++i) FA[i] += b[1 + i];
     if (F.DoBeta)

@@ -116,7 +116,8 @@ TEST_F(IntFix, EveryPartGetsWork) {
 
 // The frame with parts that misbehave: a child killed, a child that ends
 // without its completion value, and one that completes only in an earlier
-// run (its status word from that run must not count).  Each stops the link
+// run (its status word from that run must not count), and one killed after
+// it stored its completion value (its end tells).  Each stops the link
 // naming the lowest failing part, and leaves no child behind.
 TEST(Prfrm, AFailedChildStopsTheLink) {
   Shared sh(4096);
@@ -124,7 +125,7 @@ TEST(Prfrm, AFailedChildStopsTheLink) {
   struct {
     const char* name;
     int bad;    // the failing part
-    int how;    // 0 killed, 1 returns without completing, 2 throws
+    int how;    // 0 killed, 1 returns without completing, 2 throws, 3 killed after completing
     int width;  // field of the part number
     int nproc;
     const char* line;
@@ -132,6 +133,7 @@ TEST(Prfrm, AFailedChildStopsTheLink) {
       {"killed", 2, 0, 4, 4, " Process number   2 did not complete successfully.\n"},
       {"no completion", 1, 1, 4, 3, " Process number   1 did not complete successfully.\n"},
       {"error end", 3, 2, 3, 4, " Process number  3 did not complete successfully.\n"},
+      {"killed after its completion value", 2, 3, 4, 3, " Process number   2 did not complete successfully.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +154,10 @@ TEST(Prfrm, AFailedChildStopsTheLink) {
       if (p != c.bad) return good(p, k, fa, fb, st);
       if (c.how == 0) ::raise(SIGKILL);
       if (c.how == 2) throw ErrorEnd{1, "x"};
+      if (c.how == 3) {
+        good(p, k, fa, fb, st);
+        ::raise(SIGKILL);
+      }
     };
     testing::internal::CaptureStdout();
     bool ended = false;
