@@ -149,6 +149,19 @@ TEST_F(PrNetKit, EveryWayOfRunningGivesTheSerialBuild) {
     }
     {
       ::setenv("MORVA_SUBPROC", "1", 1);
+      PrFrame f;
+      f.NProc = 3;
+      f.NFoc = ntt;
+      f.DoBeta = fb;
+      f.IType = 1;
+      f.In = &in;
+      std::vector<double> A(ntt, 7.0), Bv(ntt, 7.0);
+      prfrm(f, sh.x, sh.n, A.data(), Bv.data(), part);
+      ::unsetenv("MORVA_SUBPROC");
+      check("sub-process beside two forked parts", A, Bv);
+    }
+    {
+      ::setenv("MORVA_SUBPROC", "1", 1);
       std::vector<double> A(ntt, 7.0), Bv(ntt, 7.0);
       PrsmSu(c.icntrl, c.ispin, c.nset, purd, purf, n, PA.data(), c.ispin == 1 ? PB.data() : nullptr, 0.0, c.exfac,
              A.data(), Bv.data(), sh.x, sh.n);
@@ -233,6 +246,69 @@ TEST(PrNetFail, AFailingNetworkPartEndsTheRunWithItsNumber) {
   setworkside(nullptr, nullptr);
   ::unsetenv("MORVA_KITWORKERS");
   ::unsetenv("MORVA_KITWAIT");
+}
+
+// A sub-process that dies, or reports a part that did not complete, ends
+// the run naming part 0, and its transfer file is gone.  No kit: the
+// sub-process needs only the transport.
+void subpwork(int, int Unit, int, int, int, int, real8*, long) {
+  real8 st = DidDone, ex = 0, ec = 0, et = 0, fa[2] = {0.0, 0.0};
+  PrLin3(3, 6, 0, 0, Unit, false, 2, 0, 0, 0, 0, st, ex, ec, et, fa, nullptr, nullptr, nullptr, nullptr, nullptr,
+         nullptr);
+  if (mode == 1) ::raise(SIGKILL);
+  st = mode == 2 ? -1.0 : DidDone;
+  fa[0] = fa[1] = 1.0;
+  subpturn(Unit);
+  PrLin3(1, 6, 0, 0, Unit, false, 2, 0, 0, 0, 0, st, ex, ec, et, fa, nullptr, nullptr, nullptr, nullptr, nullptr,
+         nullptr);
+}
+void subpship(int, int, int, const void* In) { mode = *static_cast<const int*>(In); }
+
+TEST(PrNetFail, AFailingSubProcessEndsTheRun) {
+  prnetreg();
+  prwork(4, subpship, subpwork);
+  ::setenv("MORVA_SUBPROC", "1", 1);
+  Shared sh(4096);
+  const int before = subpfiles();
+  struct {
+    const char* what;
+    int mode;
+    const char* out;
+  } cases[] = {
+      {"completes", 0, ""},
+      {"killed", 1, " Process number   0 did not complete successfully.\n"},
+      {"does not complete", 2, " Process number   0 did not complete successfully.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrFrame f;
+    f.NProc = 2;
+    f.NFoc = 2;
+    f.IType = 4;
+    f.In = &c.mode;
+    std::vector<real8> FA(2, 5.0);
+    testing::internal::CaptureStdout();
+    bool ended = false;
+    try {
+      prfrm(f, sh.x, sh.n, FA.data(), nullptr, [](int, int, real8* a, real8*, real8* st) {
+        a[0] = a[1] = 1.0;
+        *st = DidDone;
+      });
+    } catch (const ErrorEnd&) {
+      ended = true;
+    }
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
+    EXPECT_EQ(ended, c.mode != 0);
+    if (c.mode == 0) {
+      EXPECT_EQ(FA[0], 2.0) << "the sub-process's part and the child's";
+    }
+    EXPECT_EQ(subpfiles(), before);
+  }
+  ::unsetenv("MORVA_SUBPROC");
+  prwork(4, nullptr, nullptr);
+  prnetset(nullptr);
+  setworkside(nullptr, nullptr);
 }
 
 }  // namespace
