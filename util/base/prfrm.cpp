@@ -85,6 +85,10 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
   const int tried = prparts(plan, MDV, reg, npart, n);
   if (tried < plan.Try)
     std::printf(" %s:  requested number of processors reduced to:%4d ShMem%4d Tuples.\n", F.Name, n, npart);
+  // A share of a larger split (a network part's) must run all its parts:
+  // fewer would leave parts of the split out of the sums.
+  if (F.Total > 0 && n < F.NProc)
+    mrverr(std::string(F.Name) + ": too little memory for the " + std::to_string(F.NProc) + " parts of a share.");
   const int total = F.Total > 0 ? F.Total : n * npart;
   const PrLens lens{F.DoBeta, F.NFoc, 0, 0, 0, 0};
   auto base = [&](int k) { return X + static_cast<long>(k - 1) * step; };

@@ -175,5 +175,30 @@ TEST(PrNetFrame, EveryPartOnceWithNetworkParts) {
   prnetset(nullptr);
 }
 
+// A share of a larger split (First, Total) runs its parts with their
+// numbers; without the memory for all of them it stops rather than leave
+// parts out.
+TEST(PrNetFrame, AShareRunsAllItsParts) {
+  Shared sh(4096);
+  PartFn part = [&](int p, int n, real8* fa, real8*, real8* st) {
+    fa[0] = static_cast<real8>(1 << p);
+    fa[1] = n;
+    *st = DidDone;
+  };
+  PrFrame f;
+  f.NProc = 3;
+  f.NFoc = 2;
+  f.First = 6;
+  f.Total = 9;
+  std::vector<real8> FA(2);
+  prfrm(f, sh.x, sh.n, FA.data(), nullptr, part);
+  EXPECT_EQ(FA[0], 64 + 128 + 256);
+  EXPECT_EQ(FA[1], 27);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(prfrm(f, sh.x, 20, FA.data(), nullptr, part), ErrorEnd);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("PrsmSu: too little memory for the 3 parts of a share."),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace mrv
