@@ -175,6 +175,17 @@ TEST_F(PrNetKit, EveryWayOfRunningGivesTheSerialBuild) {
   }
   int4 v = 0;
   EXPECT_FALSE(kit::rdp("Didar -- IO", {kit::fI(v), kit::fI(v), kit::fI(v)})) << "the inputs are removed";
+  int4 ck = 0, got = 0, ia[1];
+  real8 ra[1];
+  for (const char* nm : {"Didar -- BasRel", "Didar -- PA", "Didar -- PB", "Didar -- RelAry"}) {
+    EXPECT_FALSE(kit::rdp(name40(nm), {kit::fI(ck), kit::fRA(ra, 1, got)})) << nm;
+  }
+  for (const char* nm : {"Didar -- BasInt", "Didar -- IntAry", "/IOp/"}) {
+    EXPECT_FALSE(kit::rdp(name40(nm), {kit::fI(ck), kit::fIA(ia, 1, got)})) << nm;
+  }
+  for (const char* nm : {"Results -- FocA", "Results -- FocB"}) {
+    EXPECT_FALSE(kit::rdp(name40(nm), {kit::fI(ck), kit::fRA(ra, 1, got)})) << nm << " all taken";
+  }
 }
 
 // A work type whose network part 2 misbehaves as the shipped mode says: the
