@@ -1,4 +1,5 @@
-// Fock build from the Raffenetti integrals kept in memory (regraf).
+// Fock build from the Raffenetti integrals kept in memory (regraf); its
+// work routine, part by part, is prmraf (prmraf.h).
 #pragma once
 
 #include "morvane/records.h"

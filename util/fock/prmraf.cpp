@@ -1,0 +1,145 @@
+#include "util/fock/prmraf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "util/base/errend.h"
+#include "util/base/prfrm.h"
+#include "util/basis/basisset.h"
+#include "util/basis/p2cart.h"
+#include "util/fock/fofmem.h"
+
+namespace mrv {
+
+namespace {
+
+// The density as the supermatrix product wants it: off-diagonal elements
+// twice, since each pair stands for both orders.
+void weight(int N6, real8* D) {
+  long p = 0;
+  for (int i = 0; i < N6; ++i) {
+    for (int j = 0; j < i; ++j) D[p++] *= 2.0;
+    ++p;
+  }
+}
+
+// The first row of part p in the canonical form: the smallest r with
+// r(r+1)/2 >= p/NPart of the T(T+1)/2 stored elements.
+long canfirst(long T, int p, int NPart) {
+  if (p >= NPart) return T;
+  const long tt = T * (T + 1) / 2;
+  const long double want = static_cast<long double>(tt) * p / NPart;
+  long r = static_cast<long>(std::floor((std::sqrt(1.0L + 8.0L * want) - 1.0L) / 2.0L));
+  r = std::clamp(r, 0L, T);
+  auto below = [&](long k) {  // k(k+1)/2 < p tt / NPart, in integers
+    return static_cast<long double>(k) * (k + 1) / 2 * NPart < static_cast<long double>(tt) * p;
+  };
+  while (r > 0 && !below(r - 1)) --r;
+  while (r < T && below(r)) ++r;
+  return r;
+}
+
+}  // namespace
+
+RowBlk rfrows(int IForm, long T, int IPart, int NPart) {
+  if (NPart < 1 || IPart < 0 || IPart >= NPart)
+    mrverr("prmraf: illegal part " + std::to_string(IPart) + " of " + std::to_string(NPart) + ".");
+  if (IForm == 2) return {T * IPart / NPart, T * (IPart + 1) / NPart};
+  return {canfirst(T, IPart, NPart), canfirst(T, IPart + 1, NPart)};
+}
+
+void supmvp(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8* y, int IPart, int NPart) {
+  const RowBlk b = rfrows(IForm, T, IPart, NPart);
+  std::fill(y, y + T, 0.0);
+  if (IForm == 2) {
+    // Row i of the square form lies at i T.
+    for (long i = b.First; i < b.Last; ++i) {
+      const real8* row = R + i * T;
+      real8 s = 0.0;
+      for (long j = 0; j < T; ++j) s += row[j] * x[j];
+      y[i] = Fac * s;
+    }
+    return;
+  }
+  // Stored row i of the packed triangle holds R(i, 0..i): each element
+  // below the diagonal also stands for R(j, i).
+  for (long i = b.First; i < b.Last; ++i) {
+    const real8* row = R + i * (i + 1) / 2;
+    const real8 xi = Fac * x[i];
+    real8 s = 0.0;
+    for (long j = 0; j < i; ++j) {
+      s += row[j] * x[j];
+      y[j] += row[j] * xi;
+    }
+    y[i] += Fac * s + row[i] * xi;
+  }
+}
+
+void prmraf(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* R1, const real8* R2,
+            const real8* PA, const real8* PB, real8* FA, real8* FB, real8* Status, int IPart, int NPart) {
+  if (IForm != 2 && IForm != -2) mrverr("fofmem: illegal integral form " + std::to_string(IForm) + ".");
+  if (ISpin != 0 && ISpin != 1) mrverr("fofmem: illegal spin count " + std::to_string(ISpin) + ".");
+  if (ISpin == 1 && NSet != 2) mrverr("fofmem: an open shell needs two density sets.");
+  if (N != nbasb(IPurD, IPurF))
+    mrverr("fofmem: " + std::to_string(N) + " basis functions asked for, the basis has " +
+           std::to_string(nbasb(IPurD, IPurF)) + ".");
+  if (NPart < 1 || IPart < 0 || IPart >= NPart)
+    mrverr("prmraf: illegal part " + std::to_string(IPart) + " of " + std::to_string(NPart) + ".");
+  const int n6 = getnb6();
+  const long ntt = static_cast<long>(N) * (N + 1) / 2, t6 = static_cast<long>(n6) * (n6 + 1) / 2;
+  const int nd = ISpin + 1;
+  // Total (and spin) density, to the Cartesian components.
+  std::vector<real8> d(nd * ntt), d6(nd * t6), g6(nd * t6), g(nd * ntt);
+  for (long i = 0; i < ntt; ++i) {
+    if (ISpin == 0) {
+      d[i] = 2.0 * PA[i];
+    } else {
+      d[i] = PA[i] + PB[i];
+      d[ntt + i] = PA[i] - PB[i];
+    }
+  }
+  p2cart(IPurD, IPurF, nd, d.data(), d6.data());
+  for (int k = 0; k < nd; ++k) weight(n6, d6.data() + k * t6);
+  // J(P) - K(P)/2 of the total density, and K/2 of the spin density; the
+  // whole build takes the library's product.
+  auto prod = [&](const real8* R, real8 fac, const real8* x, real8* y) {
+    if (NPart == 1)
+      supmv(IForm, t6, R, fac, x, y);
+    else
+      supmvp(IForm, t6, R, fac, x, y, IPart, NPart);
+  };
+  prod(R1, 1.0, d6.data(), g6.data());
+  if (ISpin == 1) prod(R2, 0.25, d6.data() + t6, g6.data() + t6);
+  f2pure(IPurD, IPurF, nd, g6.data(), g.data());
+  if (ISpin == 0) {
+    std::copy(g.begin(), g.begin() + ntt, FA);
+    if (NSet == 2 && FB != nullptr) std::copy(g.begin(), g.begin() + ntt, FB);
+  } else {
+    for (long i = 0; i < ntt; ++i) {
+      FA[i] = g[i] - g[ntt + i];
+      FB[i] = g[i] + g[ntt + i];
+    }
+  }
+  *Status = DidDone;
+}
+
+void rfpmap(int N, const int4* IRow, const int4* ICol, int4* Map) {
+  if (N <= 0) return;
+  const long ntt = static_cast<long>(N) * (N + 1) / 2;
+  std::fill(Map, Map + ntt, 0);
+  for (long i = 1; i <= ntt; ++i) {
+    const long a = IRow[i - 1], b = ICol[i - 1];
+    if (a < 1 || a > N || b < 1 || b > N)
+      mrverr("PrRfSu: pair " + std::to_string(i) + " (" + std::to_string(a) + "," + std::to_string(b) +
+             ") lies outside the " + std::to_string(N) + " functions.");
+    const long p = std::max(a, b), q = std::min(a, b), at = p * (p - 1) / 2 + q;
+    if (Map[at - 1] != 0)
+      mrverr("PrRfSu: pair (" + std::to_string(p) + "," + std::to_string(q) + ") is listed twice, at " +
+             std::to_string(Map[at - 1]) + " and " + std::to_string(i) + ".");
+    Map[at - 1] = static_cast<int4>(i);
+  }
+}
+
+}  // namespace mrv
