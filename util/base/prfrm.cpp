@@ -9,6 +9,7 @@
 #include "runtime/sys/memory.h"
 #include "util/base/errend.h"
 #include "util/base/mdfork.h"
+#include "util/print/fmtnum.h"
 
 namespace mrv {
 
@@ -18,10 +19,7 @@ const PrNet* net = nullptr;
 
 // " Process number   p did not complete successfully." and the error end.
 [[noreturn]] void partfail(int Width, int P) {
-  const std::string num = std::to_string(P);
-  std::printf(" Process number%s did not complete successfully.\n",
-              static_cast<int>(num.size()) > Width ? std::string(Width, '*').c_str()
-                                                   : (std::string(Width - num.size(), ' ') + num).c_str());
+  std::printf("%s\n", prfail(P, Width).c_str());
   lnk1e(0);
 }
 
@@ -176,6 +174,8 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
     net->NProcL(-plan.RestNet);
   }
 }
+
+std::string prfail(int P, int Width) { return " Process number" + fmtI(P, Width) + " did not complete successfully."; }
 
 int shmproc(const real8* X) {
   const long np = get_envint("MORVA_NPROC");

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "morvane/records.h"
 
@@ -53,6 +54,10 @@ struct PrFrame {
   int Total = 0;
 };
 void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const PartFn& Part);
+
+// The line that reports part P as failed, its number in a field of Width
+// digits (stars when it does not fit).
+std::string prfail(int P, int Width);
 
 // Shared-memory processes for a build over X: MORVA_NPROC (at least 1),
 // and 1 when X is not inside the shared working-memory segment.

@@ -1,0 +1,34 @@
+#include "util/fock/prrfsu.h"
+
+#include <algorithm>
+
+#include "util/base/prfrm.h"
+#include "util/fock/fofmem.h"
+#include "util/fock/prmraf.h"
+
+namespace mrv {
+
+void PrRfSu(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* R1, const real8* R2,
+            const real8* PA, const real8* PB, real8* FA, real8* FB, real8* X, long MDV, bool Sum, int NProc) {
+  const int np = NProc > 0 ? NProc : shmproc(X);
+  if (np <= 1) {
+    fofmem(IForm, ISpin, NSet, IPurD, IPurF, N, R1, R2, PA, PB, FA, FB);
+    return;
+  }
+  PrFrame f;
+  f.Name = "PrRfSu";
+  f.Width = 3;
+  f.MainFail = "Main PrmRaf process failed!";
+  f.NProc = np;
+  f.NFoc = static_cast<long>(N) * (N + 1) / 2;
+  // A closed shell's parts build FA alone; FB is its copy.
+  f.DoBeta = ISpin == 1;
+  f.Sum = Sum;
+  const int nset = ISpin == 1 ? 2 : 1;
+  prfrm(f, X, MDV, FA, f.DoBeta ? FB : nullptr, [&](int p, int n, real8* fa, real8* fb, real8* st) {
+    prmraf(IForm, ISpin, nset, IPurD, IPurF, N, R1, R2, PA, PB, fa, fb, st, p, n);
+  });
+  if (ISpin == 0 && NSet == 2) std::copy(FA, FA + f.NFoc, FB);
+}
+
+}  // namespace mrv
