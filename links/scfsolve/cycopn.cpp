@@ -20,7 +20,7 @@
 #include "util/base/tstcor.h"
 #include "util/base/vecops.h"
 #include "util/fock/fofclo.h"
-#include "util/fock/fofmem.h"
+#include "util/fock/prrfsu.h"
 #include "util/fock/prsmsu.h"
 #include "util/linalg/linalg.h"
 #include "util/print/fmtnum.h"
@@ -257,8 +257,8 @@ void CycOpn(CycArg& A) {
     } else if (!A.Direct) {
       FoFOpn(6, n, *A.Ibf, A.PA, A.PB, A.FA, A.FB, A.Buf2E, 0, A.IRMode, A.ISto >= 3 ? A.ISto : 0, A.R1, A.R2);
     } else if (A.ISto >= 3 && A.IOp52 <= 0)
-      fofmem(A.ISto == 4 ? 2 : -2, ispin, nset, A.IPurD, A.IPurF, n, A.R1, A.R2, A.PA, A.RComp ? nullptr : A.PB, A.FA,
-             A.RComp ? nullptr : A.FB);
+      PrRfSu(A.ISto == 4 ? 2 : -2, ispin, nset, A.IPurD, A.IPurF, n, A.R1, A.R2, A.PA, A.RComp ? nullptr : A.PB, A.FA,
+             A.RComp ? nullptr : A.FB, A.Free + need, A.LFree - need);
     else if (A.Fun && !A.Fun->Ids.empty() && A.ExFac == 0.0) {
       // A functional without exact exchange: the Coulomb matrix of the
       // total density alone (hundreds digit 5 of the control word), the

@@ -1,0 +1,43 @@
+// Whole jobs whose SCF keeps its integrals in memory (SCF=InMemory) and
+// builds its Fock matrices from them on several forked processes.
+#include <string>
+#include <vector>
+
+#include "jobrun.h"
+#include "testing/refener.h"
+
+namespace mrvjob {
+namespace {
+
+class ParMemJob : public JobDir {};
+
+// RHF, UHF and ROHF with the integrals in memory on 1, 2 and 4 processes:
+// the energies of the SCF tests (testing/refener.h), the same on every
+// count to 1e-9, and no segment left behind.
+TEST_F(ParMemJob, InMemorySCFEnergiesDoNotDependOnTheProcessCount) {
+  input("parmem.com");
+  const double ref[3] = {mrv::refener("H2O", "6-31G*", "RHF").e, mrv::refener("NH2", "6-31G*", "UHF").e,
+                         mrv::refener("CH2", "6-31G*", "ROHF").e};
+  std::vector<Done> serial;
+  for (const char* np : {"1", "2", "4"}) {
+    SCOPED_TRACE(std::string("MORVA_NPROC=") + np);
+    const Result r = run({Morvane, "parmem"}, {std::string("MORVA_NPROC=") + np});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = slurp(work / "parmem.log");
+    EXPECT_EQ(count(log, " integrals in memory in canonical form, NReq="), 3) << log;
+    const std::vector<Done> d = dones(log);
+    ASSERT_EQ(d.size(), 3u) << log;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i].e, ref[i], 1e-9) << i;
+    if (serial.empty()) serial = d;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(d[i].e, serial[i].e, 1e-9) << i;
+      EXPECT_EQ(d[i].cycles, serial[i].cycles) << i;
+    }
+    EXPECT_EQ(count(log, "did not complete"), 0);
+    EXPECT_EQ(count(log, "reduced to"), 0);
+  }
+  EXPECT_TRUE(leftsegments().empty());
+}
+
+}  // namespace
+}  // namespace mrvjob
