@@ -1,7 +1,11 @@
 #include "util/fock/prmraf.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +56,17 @@ RowBlk rfrows(int IForm, long T, int IPart, int NPart) {
 
 void supmvp(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8* y, int IPart, int NPart) {
   const RowBlk b = rfrows(IForm, T, IPart, NPart);
+  // A forked part starts without page tables for the shared working
+  // memory and would take a fault for every page of its rows; mapping them
+  // in one call costs a fraction of that.  Only a hint: a kernel without
+  // it leaves the faults to the loop.
+  if (b.Last > b.First) {
+    const long pg = ::sysconf(_SC_PAGESIZE);
+    const real8* from = R + (IForm == 2 ? b.First * T : b.First * (b.First + 1) / 2);
+    const real8* to = R + (IForm == 2 ? b.Last * T : b.Last * (b.Last + 1) / 2);
+    const auto a = reinterpret_cast<std::uintptr_t>(from) / pg * pg;
+    ::madvise(reinterpret_cast<void*>(a), reinterpret_cast<std::uintptr_t>(to) - a, MADV_POPULATE_READ);
+  }
   std::fill(y, y + T, 0.0);
   if (IForm == 2) {
     // Row i of the square form lies at i T.
