@@ -60,6 +60,7 @@ void supmvp(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8*
   // memory and would take a fault for every page of its rows; mapping them
   // in one call costs a fraction of that.  Only a hint: a kernel without
   // it leaves the faults to the loop.
+#ifdef MADV_POPULATE_READ
   if (b.Last > b.First) {
     const long pg = ::sysconf(_SC_PAGESIZE);
     const real8* from = R + (IForm == 2 ? b.First * T : b.First * (b.First + 1) / 2);
@@ -67,6 +68,7 @@ void supmvp(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8*
     const auto a = reinterpret_cast<std::uintptr_t>(from) / pg * pg;
     ::madvise(reinterpret_cast<void*>(a), reinterpret_cast<std::uintptr_t>(to) - a, MADV_POPULATE_READ);
   }
+#endif
   std::fill(y, y + T, 0.0);
   if (IForm == 2) {
     // Row i of the square form lies at i T.
