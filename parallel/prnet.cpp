@@ -13,6 +13,7 @@
 #include "parallel/kit/kit.h"
 #include "parallel/lindev.h"
 #include "parallel/prlin.h"
+#include "parallel/rfwork.h"
 #include "runtime/sys/stop.h"
 #include "util/base/errend.h"
 #include "util/base/mdfork.h"
@@ -183,6 +184,7 @@ void prnetreg() {
   setworkside(prsmev, nullptr);
   prnetset(&table);
   prwork(1, didship, didwork);
+  prwork(4, rfship, rfwork);
 }
 
 }  // namespace mrv

@@ -142,6 +142,11 @@ void prmraf(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const r
   *Status = DidDone;
 }
 
+long rflen(int IForm, int NB6) {
+  const long t = static_cast<long>(NB6) * (NB6 + 1) / 2;
+  return IForm == 2 ? t * t : t * (t + 1) / 2;
+}
+
 void rfpmap(int N, const int4* IRow, const int4* ICol, int4* Map) {
   if (N <= 0) return;
   const long ntt = static_cast<long>(N) * (N + 1) / 2;

@@ -31,6 +31,11 @@ void supmvp(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8*
 void prmraf(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* R1, const real8* R2,
             const real8* PA, const real8* PB, real8* FA, real8* FB, real8* Status, int IPart, int NPart);
 
+// Words of one Raffenetti form over NB6 Cartesian components (regraf.h):
+// T(T+1)/2 in the canonical form (IForm -2), T**2 in the square form
+// (IForm 2), T = NB6(NB6+1)/2.
+long rflen(int IForm, int NB6);
+
 // The pair map of pair lists: for i = 1 to N(N+1)/2 the pair (IRow(i),
 // ICol(i)), taken as (p, q) with p >= q, is stored as i at Map(p(p-1)/2 + q)
 // (1-based, lower-triangle order), so that Map gives every pair's place in

@@ -11,7 +11,10 @@ namespace mrv {
 void PrRfSu(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* R1, const real8* R2,
             const real8* PA, const real8* PB, real8* FA, real8* FB, real8* X, long MDV, bool Sum, int NProc) {
   const int np = NProc > 0 ? NProc : shmproc(X);
-  if (np <= 1) {
+  // Without the transport of the parallel layer one process means the
+  // serial build; with it the frame decides on network parts and the
+  // sub-process too.
+  if (np <= 1 && prnetget() == nullptr) {
     fofmem(IForm, ISpin, NSet, IPurD, IPurF, N, R1, R2, PA, PB, FA, FB);
     return;
   }
@@ -25,6 +28,9 @@ void PrRfSu(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const r
   f.DoBeta = ISpin == 1;
   f.Sum = Sum;
   const int nset = ISpin == 1 ? 2 : 1;
+  const RfIn in{IForm, ISpin, nset, IPurD, IPurF, N, R1, ISpin == 1 ? R2 : nullptr, PA, ISpin == 1 ? PB : nullptr};
+  f.IType = 4;
+  f.In = &in;
   prfrm(f, X, MDV, FA, f.DoBeta ? FB : nullptr, [&](int p, int n, real8* fa, real8* fb, real8* st) {
     prmraf(IForm, ISpin, nset, IPurD, IPurF, N, R1, R2, PA, PB, fa, fb, st, p, n);
   });
