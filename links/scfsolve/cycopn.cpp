@@ -257,8 +257,11 @@ void CycOpn(CycArg& A) {
     } else if (!A.Direct) {
       FoFOpn(6, n, *A.Ibf, A.PA, A.PB, A.FA, A.FB, A.Buf2E, 0, A.IRMode, A.ISto >= 3 ? A.ISto : 0, A.R1, A.R2);
     } else if (A.ISto >= 3 && A.IOp52 <= 0)
+      // One process: the product with the supermatrix runs at memory speed,
+      // and a forked part first has to map its rows of the shared segment
+      // again, which costs more than the product it saves (docs/parallel.md).
       PrRfSu(A.ISto == 4 ? 2 : -2, ispin, nset, A.IPurD, A.IPurF, n, A.R1, A.R2, A.PA, A.RComp ? nullptr : A.PB, A.FA,
-             A.RComp ? nullptr : A.FB, A.Free + need, A.LFree - need);
+             A.RComp ? nullptr : A.FB, A.Free + need, A.LFree - need, true, 1);
     else if (A.Fun && !A.Fun->Ids.empty() && A.ExFac == 0.0) {
       // A functional without exact exchange: the Coulomb matrix of the
       // total density alone (hundreds digit 5 of the control word), the

@@ -1,5 +1,6 @@
-// Whole jobs whose SCF keeps its integrals in memory (SCF=InMemory) and
-// builds its Fock matrices from them on several forked processes.
+// Whole jobs whose SCF keeps its integrals in memory (SCF=InMemory) with
+// several processes asked for: the in-memory build stays on one process,
+// the other steps run on the processes asked for.
 #include <string>
 #include <vector>
 
