@@ -4,15 +4,91 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
+#include "morvane/basis.h"
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
 #include "util/grid/molgrd.h"
 
+// BLAS through its Fortran entry points (OpenBLAS, one thread per process).
+extern "C" {
+void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k, const double* alpha,
+            const double* a, const int* lda, const double* b, const int* ldb, const double* beta, double* c,
+            const int* ldc, std::size_t, std::size_t);
+void dsyr2k_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
+             const int* lda, const double* b, const int* ldb, const double* beta, double* c, const int* ldc,
+             std::size_t, std::size_t);
+}
+
 namespace mrv {
 
 namespace {
+
+// Points per block of the quadrature: enough for efficient matrix products,
+// few enough that a block sees only the functions near it.
+constexpr int MaxBlk = 128;
+
+// Functions whose values and gradients stay below this on all points of a
+// block are left out of it; points of smaller total density add nothing.
+constexpr double FunCut = 1e-10, RhoCut = 1e-14;
+
+// The grid of the last call and its blocks, kept while the grid code, the
+// atoms and the division into parts stay the same (an SCF asks for the
+// same grid in every cycle).
+struct GridCache {
+  int Code = -1, NAtoms = -1, IPart = -1, NPart = -1;
+  std::vector<int4> IAn;
+  std::vector<real8> C;
+  MolGrd G;
+  GrdBlk Blk;
+};
+
+const GridCache& gridof(int Code, int NAtoms, const int4* IAn, const real8* C, int IPart, int NPart) {
+  static GridCache gc;
+  const bool same = gc.Code == Code && gc.NAtoms == NAtoms && std::equal(IAn, IAn + NAtoms, gc.IAn.begin()) &&
+                    std::equal(C, C + 3 * NAtoms, gc.C.begin());
+  if (!same) {
+    gc.Code = -1;  // invalid until the new grid is complete
+    gc.G = molgrd(Code, NAtoms, IAn, C);
+    gc.IAn.assign(IAn, IAn + NAtoms);
+    gc.C.assign(C, C + 3 * NAtoms);
+    gc.NAtoms = NAtoms;
+    gc.Code = Code;
+    gc.IPart = -1;
+  }
+  if (gc.IPart != IPart || gc.NPart != NPart) {
+    gc.IPart = -1;
+    gc.Blk = grdblk(gc.G, IPart, NPart, MaxBlk);
+    gc.IPart = IPart, gc.NPart = NPart;
+  }
+  return gc;
+}
+
+// Whether shell s of /B/ may reach FunCut, in value or gradient, on a
+// block of points within distance Rad of the point Cen: each primitive's
+// term c r^k exp(-a r^2) bounded by its largest value for r between the
+// nearest and the farthest distance from the shell's centre.
+bool shlsig(int s, const double* Cen, double Rad) {
+  const double dx = B.ShellX(s) - Cen[0], dy = B.ShellY(s) - Cen[1], dz = B.ShellZ(s) - Cen[2];
+  const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+  const double rmin = std::max(d - Rad, 0.0), rmax = d + Rad;
+  const int l = B.ShellT(s);
+  // The largest Cartesian normalisation factor of the shell's components.
+  static const double cfmax[4] = {1.0, 1.0, std::sqrt(3.0), std::sqrt(15.0)};
+  auto peak = [&](double a, int k) {  // max of r^k exp(-a r^2) on [rmin, rmax]
+    const double r = std::clamp(std::sqrt(k / (2.0 * a)), rmin, rmax);
+    return std::pow(r, k) * std::exp(-a * r * r);
+  };
+  double b = 0.0;
+  for (int p = B.ShellA(s); p < B.ShellA(s) + B.ShellN(s); ++p) {
+    const double a = B.EXX(p), c = std::abs(B.CN(p)) * cfmax[std::min(l, 3)];
+    b += c * (peak(a, l) + (l > 0 ? l * peak(a, l - 1) : 0.0) + 2.0 * a * peak(a, l + 1));
+  }
+  return b > FunCut;
+}
 
 // A libxc functional initialised for the run and freed with it.
 struct XCHandle {
@@ -86,9 +162,13 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
     } else {
       terms.push_back({&h->F, 1.0, h->F.info->kind == XC_EXCHANGE});
     }
+    for (const Term& t : terms)
+      if (t.F->info->family != XC_FAMILY_LDA && t.F->info->family != XC_FAMILY_GGA)
+        mrverr("caldft: functional " + std::to_string(t.F->info->number) + " is neither LDA nor GGA.");
   }
   const bool gga = F.GGA;
-  const MolGrd g = molgrd(Code, NAtoms, IAn, C);
+  const GridCache& gc = gridof(Code, NAtoms, IAn, C, IPart, NPart);
+  const MolGrd& g = gc.G;
   DFTRes r;
   if (IDeriv >= 1) {
     r.Va.assign(static_cast<size_t>(NB) * NB, 0.0);
@@ -96,64 +176,103 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
   }
   const real8* P[2] = {Pa, Pb};
   std::vector<double>* V[2] = {&r.Va, &r.Vb};
-  std::vector<double> xyz, phi, grd, t, rho, vr, vs, zk1, vr1, vs1, drho, z;
-  std::vector<int> use;
-  for (size_t b = IPart; b + 1 < g.Start.size(); b += NPart) {
-    const long k0 = g.Start[b];
-    const int m = static_cast<int>(g.Start[b + 1] - k0);
-    if (m == 0) continue;
-    const double* w = &g.W[k0];
-    xyz.resize(3 * static_cast<size_t>(m));
-    for (int k = 0; k < m; ++k) xyz[3 * k] = g.X[k0 + k], xyz[3 * k + 1] = g.Y[k0 + k], xyz[3 * k + 2] = g.Z[k0 + k];
-    phi.assign(static_cast<size_t>(NB) * m, 0.0);
-    grd.assign(3 * static_cast<size_t>(NB) * m, 0.0);
-    aogrd(m, xyz.data(), phi.data(), grd.data());
-    // Functions that matter on this batch.
-    use.clear();
-    for (int mu = 0; mu < NB; ++mu) {
-      double mx = 0.0;
-      for (int k = 0; k < m; ++k) {
-        const long i = static_cast<long>(mu) * m + k;
-        mx = std::max({mx, std::abs(phi[i]), std::abs(grd[i]), std::abs(grd[static_cast<long>(NB) * m + i]),
-                       std::abs(grd[2L * NB * m + i])});
+  const int nsg = ns == 2 ? 3 : 1;
+  // Work of one block, sized for the largest: points, weights, values and
+  // gradients of the shells near it, and the products over its functions.
+  std::vector<double> xyz(3 * MaxBlk), w(MaxBlk), phi, grd, d, t, vsub, z;
+  std::vector<double> rho(2 * MaxBlk), drho(6 * MaxBlk), xr(2 * MaxBlk), xs(3 * MaxBlk), vr(2 * MaxBlk), vs(3 * MaxBlk),
+      zk1(MaxBlk), vr1(2 * MaxBlk), vs1(3 * MaxBlk), rt(MaxBlk);
+  std::vector<int> sh, fun, use;
+  const char cn = 'N', ct = 'T', lo = 'L';
+  const double one = 1.0, zero = 0.0;
+  const GrdBlk& blk = gc.Blk;
+  for (size_t b = 0; b + 1 < blk.BStart.size(); ++b) {
+    const long i0 = blk.BStart[b];
+    const int m = static_cast<int>(blk.BStart[b + 1] - i0);
+    // The block's points, their centre and radius.
+    double cen[3] = {0, 0, 0}, rad = 0.0;
+    for (int k = 0; k < m; ++k) {
+      const long q = blk.Idx[i0 + k];
+      xyz[3 * k] = g.X[q], xyz[3 * k + 1] = g.Y[q], xyz[3 * k + 2] = g.Z[q], w[k] = g.W[q];
+      for (int e = 0; e < 3; ++e) cen[e] += xyz[3 * k + e] / m;
+    }
+    for (int k = 0; k < m; ++k) {
+      double r2 = 0.0;
+      for (int e = 0; e < 3; ++e) r2 += (xyz[3 * k + e] - cen[e]) * (xyz[3 * k + e] - cen[e]);
+      rad = std::max(rad, std::sqrt(r2));
+    }
+    // The shells that may reach the block, their functions' numbers.
+    sh.clear(), fun.clear();
+    for (int s = 1; s <= B.NShell; ++s)
+      if (shlsig(s, cen, rad)) {
+        sh.push_back(s);
+        const int nc = (B.ShellT(s) + 1) * (B.ShellT(s) + 2) / 2;
+        for (int c = 0; c < nc; ++c) fun.push_back(B.AOS(MaxShl + s) - 1 + c);
       }
-      if (mx > 1e-10) use.push_back(mu);
+    const int nf = static_cast<int>(fun.size());
+    if (nf == 0) continue;
+    phi.resize(static_cast<size_t>(nf) * m);
+    grd.resize(3 * static_cast<size_t>(nf) * m);
+    aogrds(m, xyz.data(), static_cast<int>(sh.size()), sh.data(), phi.data(), grd.data());
+    // Functions that matter on this block, packed to the front: phi and
+    // the gradient components as m x nu matrices (points down a column).
+    use.clear();
+    for (int j = 0; j < nf; ++j) {
+      double mx = 0.0;
+      for (int e = 0; e < 4; ++e) {
+        const double* v = e == 0 ? &phi[static_cast<size_t>(j) * m] : &grd[(static_cast<size_t>(e - 1) * nf + j) * m];
+        for (int k = 0; k < m; ++k) mx = std::max(mx, std::abs(v[k]));
+      }
+      if (mx > FunCut) use.push_back(j);
     }
     const int nu = static_cast<int>(use.size());
     if (nu == 0) continue;
-    auto ph = [&](int d, int j, int k) {  // d 0 value, 1-3 gradient components
-      const long i = static_cast<long>(use[j]) * m + k;
-      return d == 0 ? phi[i] : grd[(d - 1) * static_cast<long>(NB) * m + i];
-    };
-    // t(s, j, k) = sum_l P_s(use j, use l) phi_l(k); rho_s = sum_j t phi_j;
-    // grad rho_s = 2 sum_j t grad phi_j.
-    t.assign(static_cast<size_t>(ns) * nu * m, 0.0);
-    rho.assign(static_cast<size_t>(ns) * m, 0.0);
-    drho.assign(3 * static_cast<size_t>(ns) * m, 0.0);
-    for (int s = 0; s < ns; ++s)
-      for (int j = 0; j < nu; ++j) {
-        double* tj = &t[(static_cast<size_t>(s) * nu + j) * m];
-        for (int l = 0; l < nu; ++l) {
-          const double p = P[s][static_cast<long>(use[j]) * NB + use[l]];
-          if (p == 0.0) continue;
-          const double* fl = &phi[static_cast<long>(use[l]) * m];
-          for (int k = 0; k < m; ++k) tj[k] += p * fl[k];
-        }
-        for (int k = 0; k < m; ++k) {
-          rho[s * m + k] += tj[k] * ph(0, j, k);
-          if (gga)
-            for (int d = 0; d < 3; ++d) drho[(s * 3 + d) * m + k] += 2.0 * tj[k] * ph(d + 1, j, k);
+    // In place, one component after the other: a column never moves past
+    // a column still to be moved.
+    if (nu < nf) {
+      for (int jj = 0; jj < nu; ++jj)
+        std::copy_n(&phi[static_cast<size_t>(use[jj]) * m], m, &phi[static_cast<size_t>(jj) * m]);
+      for (int e = 0; e < 3; ++e)
+        for (int jj = 0; jj < nu; ++jj)
+          std::copy_n(&grd[(static_cast<size_t>(e) * nf + use[jj]) * m], m,
+                      &grd[(static_cast<size_t>(e) * nu + jj) * m]);
+    }
+    const double* gd[3] = {&grd[0], &grd[static_cast<size_t>(nu) * m], &grd[2 * static_cast<size_t>(nu) * m]};
+    // t_s = phi D_s (D_s the density over the block's functions);
+    // rho_s = sum_j t_s phi_j, grad rho_s = 2 sum_j t_s grad phi_j.
+    d.resize(static_cast<size_t>(nu) * nu);
+    t.resize(static_cast<size_t>(ns) * nu * m);
+    for (int s = 0; s < ns; ++s) {
+      for (int jj = 0; jj < nu; ++jj) {
+        const real8* pc = P[s] + static_cast<size_t>(fun[use[jj]]) * NB;
+        for (int ii = 0; ii < nu; ++ii) d[static_cast<size_t>(jj) * nu + ii] = pc[fun[use[ii]]];
+      }
+      double* ts = &t[static_cast<size_t>(s) * nu * m];
+      dgemm_(&cn, &cn, &m, &nu, &nu, &one, phi.data(), &m, d.data(), &nu, &zero, ts, &m, 1, 1);
+      double* rs = &rho[static_cast<size_t>(s) * m];
+      std::fill_n(rs, m, 0.0);
+      for (int jj = 0; jj < nu; ++jj) {
+        const double *tj = ts + static_cast<size_t>(jj) * m, *fj = &phi[static_cast<size_t>(jj) * m];
+        for (int k = 0; k < m; ++k) rs[k] += tj[k] * fj[k];
+      }
+      if (!gga) continue;
+      for (int e = 0; e < 3; ++e) {
+        double* dr = &drho[static_cast<size_t>(s * 3 + e) * m];
+        std::fill_n(dr, m, 0.0);
+        for (int jj = 0; jj < nu; ++jj) {
+          const double *tj = ts + static_cast<size_t>(jj) * m, *gj = gd[e] + static_cast<size_t>(jj) * m;
+          for (int k = 0; k < m; ++k) dr[k] += 2.0 * tj[k] * gj[k];
         }
       }
+    }
     // libxc's point-major layout: rho(ns), sigma (1 or aa, ab, bb).
-    const int nsg = ns == 2 ? 3 : 1;
-    std::vector<double> xr(static_cast<size_t>(ns) * m), xs(static_cast<size_t>(nsg) * m, 0.0);
     for (int k = 0; k < m; ++k) {
-      for (int s = 0; s < ns; ++s) xr[k * ns + s] = std::max(rho[s * m + k], 0.0);
+      rt[k] = 0.0;
+      for (int s = 0; s < ns; ++s) rt[k] += xr[k * ns + s] = std::max(rho[s * m + k], 0.0);
       if (!gga) continue;
       auto dot = [&](int s1, int s2) {
         double v = 0.0;
-        for (int d = 0; d < 3; ++d) v += drho[(s1 * 3 + d) * m + k] * drho[(s2 * 3 + d) * m + k];
+        for (int e = 0; e < 3; ++e) v += drho[(s1 * 3 + e) * m + k] * drho[(s2 * 3 + e) * m + k];
         return v;
       };
       if (ns == 1) {
@@ -162,67 +281,60 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
         xs[3 * k] = dot(0, 0), xs[3 * k + 1] = dot(0, 1), xs[3 * k + 2] = dot(1, 1);
       }
     }
-    vr.assign(static_cast<size_t>(ns) * m, 0.0);
-    vs.assign(static_cast<size_t>(nsg) * m, 0.0);
-    zk1.resize(m), vr1.resize(static_cast<size_t>(ns) * m), vs1.resize(static_cast<size_t>(nsg) * m);
+    std::fill_n(vr.begin(), ns * m, 0.0);
+    std::fill_n(vs.begin(), nsg * m, 0.0);
     for (const Term& tm : terms) {
-      const int fam = tm.F->info->family;
-      std::fill(vs1.begin(), vs1.end(), 0.0);
-      if (fam == XC_FAMILY_LDA)
+      std::fill_n(vs1.begin(), nsg * m, 0.0);
+      if (tm.F->info->family == XC_FAMILY_LDA)
         xc_lda_exc_vxc(tm.F, m, xr.data(), zk1.data(), vr1.data());
-      else if (fam == XC_FAMILY_GGA)
-        xc_gga_exc_vxc(tm.F, m, xr.data(), xs.data(), zk1.data(), vr1.data(), vs1.data());
       else
-        mrverr("caldft: functional " + std::to_string(tm.F->info->number) + " is neither LDA nor GGA.");
+        xc_gga_exc_vxc(tm.F, m, xr.data(), xs.data(), zk1.data(), vr1.data(), vs1.data());
       double& ep = tm.Exch ? r.Ex : r.Ec;
-      for (int k = 0; k < m; ++k) {
-        double rt = 0.0;
-        for (int s = 0; s < ns; ++s) rt += xr[k * ns + s];
-        if (rt > 1e-14) ep += w[k] * tm.Coef * zk1[k] * rt;
-      }
-      for (size_t i = 0; i < vr.size(); ++i) vr[i] += tm.Coef * vr1[i];
-      for (size_t i = 0; i < vs.size(); ++i) vs[i] += tm.Coef * vs1[i];
+      for (int k = 0; k < m; ++k)
+        if (rt[k] > RhoCut) ep += w[k] * tm.Coef * zk1[k] * rt[k];
+      for (int i = 0; i < ns * m; ++i) vr[i] += tm.Coef * vr1[i];
+      for (int i = 0; i < nsg * m; ++i) vs[i] += tm.Coef * vs1[i];
     }
-    for (int k = 0; k < m; ++k) {
-      double rt = 0.0;
-      for (int s = 0; s < ns; ++s) rt += xr[k * ns + s];
-      r.NElec += w[k] * rt;
-    }
+    for (int k = 0; k < m; ++k) r.NElec += w[k] * rt[k];
     if (IDeriv < 1) continue;
     // V_s(mu, nu) += phi_mu z_nu + z_mu phi_nu with
     // z_nu = w (vrho_s phi_nu / 2 + g_s . grad phi_nu), g_s the derivative of
     // the functional over grad rho_s: 2 vsigma grad rho (closed shell),
     // 2 vsigma_ss grad rho_s + vsigma_ab grad rho_s' (open).
-    z.assign(static_cast<size_t>(nu) * m, 0.0);
+    z.resize(static_cast<size_t>(nu) * m);
+    vsub.resize(static_cast<size_t>(nu) * nu);
     for (int s = 0; s < ns; ++s) {
+      double a[MaxBlk], gv[3][MaxBlk];
       for (int k = 0; k < m; ++k) {
-        double rt = 0.0;
-        for (int q = 0; q < ns; ++q) rt += xr[k * ns + q];
-        double gv[3] = {0, 0, 0};
-        const double a = rt > 1e-14 ? w[k] * 0.5 * vr[k * ns + s] : 0.0;
-        if (gga && rt > 1e-14)
-          for (int d = 0; d < 3; ++d)
-            gv[d] = ns == 1 ? 2.0 * vs[k] * drho[d * m + k]
-                            : 2.0 * vs[3 * k + 2 * s] * drho[(s * 3 + d) * m + k] +
-                                  vs[3 * k + 1] * drho[((1 - s) * 3 + d) * m + k];
-        for (int j = 0; j < nu; ++j) {
-          double v = a * ph(0, j, k);
-          if (gga && rt > 1e-14) v += w[k] * (gv[0] * ph(1, j, k) + gv[1] * ph(2, j, k) + gv[2] * ph(3, j, k));
-          z[static_cast<size_t>(j) * m + k] = v;
+        const bool on = rt[k] > RhoCut;
+        a[k] = on ? w[k] * 0.5 * vr[k * ns + s] : 0.0;
+        for (int e = 0; e < 3; ++e)
+          gv[e][k] = !(gga && on) ? 0.0
+                     : ns == 1    ? w[k] * 2.0 * vs[k] * drho[e * m + k]
+                                  : w[k] * (2.0 * vs[3 * k + 2 * s] * drho[(s * 3 + e) * m + k] +
+                                         vs[3 * k + 1] * drho[((1 - s) * 3 + e) * m + k]);
+      }
+      for (int jj = 0; jj < nu; ++jj) {
+        double* zj = &z[static_cast<size_t>(jj) * m];
+        const double* fj = &phi[static_cast<size_t>(jj) * m];
+        for (int k = 0; k < m; ++k) zj[k] = a[k] * fj[k];
+        if (!gga) continue;
+        for (int e = 0; e < 3; ++e) {
+          const double* gj = gd[e] + static_cast<size_t>(jj) * m;
+          for (int k = 0; k < m; ++k) zj[k] += gv[e][k] * gj[k];
         }
       }
+      dsyr2k_(&lo, &ct, &nu, &m, &one, phi.data(), &m, z.data(), &m, &zero, vsub.data(), &nu, 1, 1);
       std::vector<double>& vm = *V[s];
-      for (int i = 0; i < nu; ++i)
-        for (int j = 0; j <= i; ++j) {
-          double v = 0.0;
-          const double* fi = &phi[static_cast<long>(use[i]) * m];
-          const double* fj = &phi[static_cast<long>(use[j]) * m];
-          const double* zi = &z[static_cast<size_t>(i) * m];
-          const double* zj = &z[static_cast<size_t>(j) * m];
-          for (int k = 0; k < m; ++k) v += fi[k] * zj[k] + zi[k] * fj[k];
-          vm[static_cast<long>(use[i]) * NB + use[j]] += v;
-          if (i != j) vm[static_cast<long>(use[j]) * NB + use[i]] += v;
+      for (int jj = 0; jj < nu; ++jj) {
+        const size_t cj = static_cast<size_t>(fun[use[jj]]);
+        for (int ii = jj; ii < nu; ++ii) {
+          const size_t ci = static_cast<size_t>(fun[use[ii]]);
+          const double v = vsub[static_cast<size_t>(jj) * nu + ii];
+          vm[ci * NB + cj] += v;
+          if (ci != cj) vm[cj * NB + ci] += v;
         }
+      }
     }
   }
   r.Exc = r.Ex + r.Ec;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -172,6 +173,27 @@ TEST_F(DFT, PartsAddUpAndTheDensityIsChecked) {
       << out;
   EXPECT_NE(out.find("Tolerance=1.00D-04"), std::string::npos) << out;
   EXPECT_NE(out.find("Consistency failure #2 in CalDSu."), std::string::npos) << out;
+}
+
+// The grid is kept between calls only while the code and the atoms stay
+// the same: moving an atom, or changing the grid code and coming back,
+// gives the quadrature of the grid asked for, never the one kept.
+TEST_F(DFT, KeptGridFollowsTheAtoms) {
+  water();
+  const int nb = getnb6();
+  const std::vector<double> p = density(nb, 5, 0.37);
+  const XCFun f = xcfun("SVWN");
+  double moved[9];
+  std::copy(WatC, WatC + 9, moved);
+  moved[4] += 0.3;
+  const double e1 = caldft(f, 50194, 3, WatZ, WatC, 1, nb, p.data(), nullptr, 0).Exc;
+  const double e2 = caldft(f, 50194, 3, WatZ, moved, 1, nb, p.data(), nullptr, 0).Exc;
+  caldft(f, 40110, 3, WatZ, moved, 1, nb, p.data(), nullptr, 0);
+  const double e3 = caldft(f, 50194, 3, WatZ, moved, 1, nb, p.data(), nullptr, 0).Exc;
+  const double e4 = caldft(f, 50194, 3, WatZ, WatC, 1, nb, p.data(), nullptr, 0).Exc;
+  EXPECT_GT(std::abs(e2 - e1), 1e-10);
+  EXPECT_EQ(e3, e2);
+  EXPECT_EQ(e4, e1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "morvane/basis.h"
 #include "util/base/errend.h"
@@ -131,42 +132,98 @@ void aoval(bool Prim, int M, const real8* XYZ, real8* F) {
 }
 
 void aogrd(int M, const real8* XYZ, real8* F, real8* G) {
-  const long nb = getnb6();
-  // x^n and its derivative n x^(n-1), n up to 3.
-  auto pw = [](double x, int n) { return n == 0 ? 1.0 : n == 1 ? x : n == 2 ? x * x : x * x * x; };
-  auto dpw = [&](double x, int n) { return n == 0 ? 0.0 : n * pw(x, n - 1); };
-  for (int s = 1; s <= B.NShell; ++s) {
+  std::vector<int> sh(B.NShell);
+  for (int s = 1; s <= B.NShell; ++s) sh[s - 1] = s;
+  aogrds(M, XYZ, B.NShell, sh.data(), F, G);
+}
+
+void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G) {
+  long nf = 0;
+  for (int i = 0; i < NSh; ++i) nf += (B.ShellT(Sh[i]) + 1) * (B.ShellT(Sh[i]) + 2) / 2;
+  // x^n and its derivative n x^(n-1), n up to 3, from the powers xp.
+  long first = 0;
+  for (int i = 0; i < NSh; ++i) {
+    const int s = Sh[i];
     const int l = B.ShellT(s), nc = (l + 1) * (l + 2) / 2, c0 = cmpfst(l);
     if (l > 3) mrverr("aogrd: shell " + std::to_string(s) + " is of type " + std::to_string(l) + ", above f.");
-    int px[15], py[15], pz[15];
-    double cf[15];
+    int px[10], py[10], pz[10];
+    double cf[10];
     for (int c = 0; c < nc; ++c) {
       px[c] = ipowx(c0 + c), py[c] = ipowy(c0 + c), pz[c] = ipowz(c0 + c);
       cf[c] = std::sqrt(dfact(2 * l - 1) / (dfact(2 * px[c] - 1) * dfact(2 * py[c] - 1) * dfact(2 * pz[c] - 1)));
     }
-    const long first = B.AOS(MaxShl + s) - 1;
     const int np = B.ShellN(s), p0 = B.ShellA(s);
+    const double sx = B.ShellX(s), sy = B.ShellY(s), sz = B.ShellZ(s);
+    real8* f0 = F + first * M;
+    real8* gx = G + first * M;
+    real8* gy = G + (nf + first) * M;
+    real8* gz = G + (2 * nf + first) * M;
     for (int k = 0; k < M; ++k) {
-      const double x = XYZ[3 * k] - B.ShellX(s), y = XYZ[3 * k + 1] - B.ShellY(s), z = XYZ[3 * k + 2] - B.ShellZ(s);
+      const double x = XYZ[3 * k] - sx, y = XYZ[3 * k + 1] - sy, z = XYZ[3 * k + 2] - sz;
       const double r2 = x * x + y * y + z * z;
       // The radial factor rad and rad2 with d rad/dx = -2 x rad2.
       double rad = 0.0, rad2 = 0.0;
-      for (int p = p0; p < p0 + np; ++p)
-        if (B.EXX(p) * r2 < 700.0) {
-          const double e = B.CN(p) * std::exp(-B.EXX(p) * r2);
+      for (int p = p0; p < p0 + np; ++p) {
+        const double ar = B.EXX(p) * r2;
+        if (ar < 50.0) {
+          const double e = B.CN(p) * std::exp(-ar);
           rad += e;
           rad2 += B.EXX(p) * e;
         }
+      }
+      if (l == 0) {
+        f0[k] = rad;
+        gx[k] = -2.0 * x * rad2, gy[k] = -2.0 * y * rad2, gz[k] = -2.0 * z * rad2;
+        continue;
+      }
+      const double xp[4] = {1.0, x, x * x, x * x * x}, yp[4] = {1.0, y, y * y, y * y * y},
+                   zp[4] = {1.0, z, z * z, z * z * z};
       for (int c = 0; c < nc; ++c) {
-        const double ax = pw(x, px[c]), ay = pw(y, py[c]), az = pw(z, pz[c]), a = cf[c] * ax * ay * az;
-        const long i = (first + c) * M + k;
-        F[i] = rad * a;
-        G[i] = cf[c] * dpw(x, px[c]) * ay * az * rad - 2.0 * x * rad2 * a;
-        G[nb * M + i] = cf[c] * ax * dpw(y, py[c]) * az * rad - 2.0 * y * rad2 * a;
-        G[2 * nb * M + i] = cf[c] * ax * ay * dpw(z, pz[c]) * rad - 2.0 * z * rad2 * a;
+        const double ax = xp[px[c]], ay = yp[py[c]], az = zp[pz[c]], a = cf[c] * ax * ay * az;
+        const double dx = px[c] == 0 ? 0.0 : px[c] * xp[px[c] - 1], dy = py[c] == 0 ? 0.0 : py[c] * yp[py[c] - 1],
+                     dz = pz[c] == 0 ? 0.0 : pz[c] * zp[pz[c] - 1];
+        const long j = static_cast<long>(c) * M + k;
+        f0[j] = rad * a;
+        gx[j] = cf[c] * dx * ay * az * rad - 2.0 * x * rad2 * a;
+        gy[j] = cf[c] * ax * dy * az * rad - 2.0 * y * rad2 * a;
+        gz[j] = cf[c] * ax * ay * dz * rad - 2.0 * z * rad2 * a;
       }
     }
+    first += nc;
   }
+}
+
+GrdBlk grdblk(const MolGrd& G, int IPart, int NPart, int MaxPts) {
+  GrdBlk r;
+  for (size_t b = IPart; b + 1 < G.Start.size(); b += NPart)
+    for (long k = G.Start[b]; k < G.Start[b + 1]; ++k) r.Idx.push_back(k);
+  const double* xyz[3] = {G.X.data(), G.Y.data(), G.Z.data()};
+  // Halves [lo, hi) until the pieces hold at most MaxPts points; an explicit
+  // stack keeps the blocks in a fixed order.
+  std::vector<std::pair<long, long>> todo{{0, static_cast<long>(r.Idx.size())}};
+  while (!todo.empty()) {
+    const auto [lo, hi] = todo.back();
+    todo.pop_back();
+    if (hi - lo <= std::max(MaxPts, 1)) {
+      if (hi > lo) r.BStart.push_back(lo);
+      continue;
+    }
+    int ax = 0;
+    double wid = -1.0;
+    for (int d = 0; d < 3; ++d) {
+      double mn = xyz[d][r.Idx[lo]], mx = mn;
+      for (long i = lo; i < hi; ++i) mn = std::min(mn, xyz[d][r.Idx[i]]), mx = std::max(mx, xyz[d][r.Idx[i]]);
+      if (mx - mn > wid) wid = mx - mn, ax = d;
+    }
+    const long mid = lo + (hi - lo) / 2;
+    const double* c = xyz[ax];
+    std::nth_element(r.Idx.begin() + lo, r.Idx.begin() + mid, r.Idx.begin() + hi,
+                     [c](long a, long b) { return c[a] < c[b] || (c[a] == c[b] && a < b); });
+    todo.push_back({mid, hi});
+    todo.push_back({lo, mid});
+  }
+  r.BStart.push_back(static_cast<long>(r.Idx.size()));
+  return r;
 }
 
 void nin3su(int Code, int NAtoms, const int4* IAn, const real8* C, bool Prim, const GridFn& Fn) {

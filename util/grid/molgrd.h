@@ -48,6 +48,25 @@ void aoval(bool Prim, int M, const real8* XYZ, real8* F);
 // G((d*NB6 + mu)*M + k) its derivative along x, y, z (d = 0, 1, 2).
 void aogrd(int M, const real8* XYZ, real8* F, real8* G);
 
+// The same for the shells Sh(1..NSh) of /B/ alone (numbers from 1): their
+// NF contracted Cartesian components one shell after the other, value
+// F(j*M + k) and derivatives G((d*NF + j)*M + k).  A primitive contributes
+// where its exponent times r^2 stays below 50 (its factor exp(-50) then
+// lies far below any screening threshold).
+void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G);
+
+// The points of batches IPart, IPart + NPart, IPart + 2 NPart, ... of G,
+// gathered into spatially compact blocks of at most MaxPts points
+// (recursive halving at the median of the longest side of the blocks'
+// bounding box): Idx lists the point numbers block by block, block b from
+// Idx(BStart(b)) to Idx(BStart(b+1) - 1).  The quadrature's screening of
+// basis functions works on these blocks.
+struct GrdBlk {
+  std::vector<long> Idx;
+  std::vector<long> BStart;
+};
+GrdBlk grdblk(const MolGrd& G, int IPart, int NPart, int MaxPts);
+
 // Callback of the integration driver for one batch: NFun functions, M
 // points, weights W(M) and values F(NFun*M), function by function; F may be
 // changed.

@@ -103,5 +103,91 @@ TEST_F(Grid, NormalisedFunctionsIntegrateToOne) {
   EXPECT_NEAR(s, std::pow(std::acos(-1.0) / 1.3, 1.5), 1e-6);
 }
 
+// Water with a d shell and cc-pVTZ's f shells on oxygen: the values of a
+// chosen set of shells (aogrds) are aoval's values of their components,
+// and the gradients are central differences of the values, at points near
+// and far from the atoms.
+TEST_F(Grid, ShellValuesAndGradients) {
+  std::memset(&Mol, 0, sizeof Mol);
+  const int4 z[3] = {8, 1, 1};
+  const double c[9] = {0, 0, -0.124038860, 0, 1.431430901, 0.984293362, 0, -1.431430901, 0.984293362};
+  Mol.NAtoms = 3;
+  for (int a = 0; a < 3; ++a) {
+    Mol.IAn[a] = z[a];
+    for (int k = 0; k < 3; ++k) Mol.C[a][k] = c[3 * a + k];
+  }
+  int pd = 1, pf = 1, n = 0;
+  basisset("cc-pVTZ", 1, 1, pd, pf, n);
+  const int nb = getnb6();
+  const std::vector<double> xyz = {0.3, -0.2, 0.1, 1.1, 0.7, -0.4, -2.0, 3.0, 2.5, 0.0, 1.4, 1.0};
+  const int m = 4;
+  std::vector<double> all(static_cast<size_t>(nb) * m);
+  aoval(false, m, xyz.data(), all.data());
+  // Every third shell, so that s, p, d and f shells of both kinds of atom
+  // come in an order with gaps.
+  std::vector<int> sh;
+  int nf = 0;
+  for (int s = 1; s <= B.NShell; s += 3) {
+    sh.push_back(s);
+    nf += (B.ShellT(s) + 1) * (B.ShellT(s) + 2) / 2;
+  }
+  std::vector<double> f(static_cast<size_t>(nf) * m), g(3 * f.size());
+  aogrds(m, xyz.data(), static_cast<int>(sh.size()), sh.data(), f.data(), g.data());
+  const double h = 1e-5;
+  int j = 0;
+  bool fseen = false;
+  for (int s : sh) {
+    const int nc = (B.ShellT(s) + 1) * (B.ShellT(s) + 2) / 2;
+    fseen = fseen || B.ShellT(s) == 3;
+    for (int cc = 0; cc < nc; ++cc, ++j) {
+      const int mu = B.AOS(MaxShl + s) - 1 + cc;
+      for (int k = 0; k < m; ++k) {
+        EXPECT_NEAR(f[static_cast<size_t>(j) * m + k], all[static_cast<size_t>(mu) * m + k], 1e-13) << s << " " << k;
+        for (int d = 0; d < 3; ++d) {
+          double p[3] = {xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2]}, q[3] = {p[0], p[1], p[2]};
+          p[d] += h, q[d] -= h;
+          std::vector<double> fp(nb), fq(nb);
+          aoval(false, 1, p, fp.data());
+          aoval(false, 1, q, fq.data());
+          EXPECT_NEAR(g[(static_cast<size_t>(d) * nf + j) * m + k], (fp[mu] - fq[mu]) / (2 * h), 1e-7)
+              << s << " " << k << " " << d;
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(fseen);
+}
+
+// The blocks of the points of a part: every point of the part's batches
+// once, none of another part's batches, no block above the size asked
+// for.
+TEST_F(Grid, BlocksCoverThePartsPoints) {
+  const int4 z[3] = {8, 1, 1};
+  const double c[9] = {0, 0, -0.124038860, 0, 1.431430901, 0.984293362, 0, -1.431430901, 0.984293362};
+  const MolGrd g = molgrd(20110, 3, z, c);
+  std::vector<int> batch(g.W.size());
+  for (size_t bt = 0; bt + 1 < g.Start.size(); ++bt)
+    for (long q = g.Start[bt]; q < g.Start[bt + 1]; ++q) batch[q] = static_cast<int>(bt);
+  for (int np : {1, 3}) {
+    std::vector<int> seen(g.W.size(), 0);
+    for (int ip = 0; ip < np; ++ip) {
+      SCOPED_TRACE(std::to_string(ip) + " of " + std::to_string(np));
+      const GrdBlk b = grdblk(g, ip, np, 50);
+      ASSERT_GE(b.BStart.size(), 2u);
+      EXPECT_EQ(b.BStart.front(), 0);
+      EXPECT_EQ(b.BStart.back(), static_cast<long>(b.Idx.size()));
+      for (size_t k = 0; k + 1 < b.BStart.size(); ++k) {
+        EXPECT_GT(b.BStart[k + 1], b.BStart[k]);
+        EXPECT_LE(b.BStart[k + 1] - b.BStart[k], 50);
+      }
+      for (long q : b.Idx) {
+        ++seen[q];
+        EXPECT_EQ(batch[q] % np, ip) << q;
+      }
+    }
+    for (size_t q = 0; q < seen.size(); ++q) EXPECT_EQ(seen[q], 1) << q;
+  }
+}
+
 }  // namespace
 }  // namespace mrv
