@@ -19,6 +19,7 @@
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
 #include "util/base/vecops.h"
+#include "util/dft/getdft.h"
 #include "util/fock/fofclo.h"
 #include "util/fock/prrfsu.h"
 #include "util/fock/prsmsu.h"
@@ -316,8 +317,13 @@ void CycOpn(CycArg& A) {
     if (A.Fun && !A.Fun->Ids.empty()) {
       // Kohn-Sham: the exchange-correlation matrices and energy.
       if (A.IPrint > 0) std::printf(" 1/2 <PJ(P)>=%s\n", fmtF(e2, 25, 12).c_str());
-      const DFTStep d = fofdft(*A.Fun, A.Grid, A.Closed, A.RComp, n, A.IPurD, A.IPurF, A.PA, A.PB, A.FA,
-                               A.RComp ? nullptr : A.FB, A.NAE + A.NBE);
+      // The grid level of the stage (getdft's grid flag is 1 with
+      // single-point cutoffs) and the quadrature word of IOp(48), marked
+      // when this cycle's density check was relaxed or smearing is on.
+      const int4 lvl = dftlvl(A.LSPCut ? 1 : 0, C.Stage);
+      const bool relax = A.IOp17h == 2 || (A.IOp17h == 1 && ncyc == 1) || t != 0.0;
+      const DFTStep d = fofdft(*A.Fun, A.Grid, lvl, dftqwd(IOp(48), relax), A.Closed, A.RComp, n, A.IPurD, A.IPurF,
+                               A.PA, A.PB, A.FA, A.RComp ? nullptr : A.FB, A.NAE + A.NBE);
       e2 += d.Ex + d.Ec;
       tstamp(1, "After DFT XC");
       if (A.IPrint > 0)

@@ -6,6 +6,7 @@
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
+#include "util/dft/getdft.h"
 
 namespace mrv {
 
@@ -69,8 +70,10 @@ void addpur(const std::vector<real8>& T, int4 N, int NB6, const std::vector<real
 
 }  // namespace
 
-DFTStep fofdft(const XCFun& F, int4 Code, bool Closed, bool RComp, int4 N, int4 IPurD, int4 IPurF, const real8* PA,
-               const real8* PB, real8* FA, real8* FB, int4 NE) {
+DFTStep fofdft(const XCFun& F, int4 Code, int4 Level, int4 QWord, bool Closed, bool RComp, int4 N, int4 IPurD,
+               int4 IPurF, const real8* PA, const real8* PB, real8* FA, real8* FB, int4 NE) {
+  const DFTQW qw = dftqw(QWord);
+  if (!qw.Err.empty()) mrverr(qw.Err);
   const int nb6 = getnb6();
   const std::vector<real8> t = cartmp(N, IPurD, IPurF, nb6);
   const int nspin = Closed ? 1 : 2;
@@ -80,8 +83,8 @@ DFTStep fofdft(const XCFun& F, int4 Code, bool Closed, bool RComp, int4 N, int4 
   } else {
     pb = tocart(t, N, nb6, PB);
   }
-  const DFTRes r =
-      CalDSu(F, Code, Mol.NAtoms, Mol.IAn, &Mol.C[0][0], nspin, nb6, pa.data(), Closed ? nullptr : pb.data(), 1, NE);
+  const DFTRes r = CalDSu(F, lvlgrd(Level, Code), Mol.NAtoms, Mol.IAn, &Mol.C[0][0], nspin, nb6, pa.data(),
+                          Closed ? nullptr : pb.data(), 1, NE);
   addpur(t, N, nb6, r.Va, FA);
   if (!RComp) addpur(t, N, nb6, Closed ? r.Va : r.Vb, FB);
   return {r.Ex, r.Ec};

@@ -1,6 +1,9 @@
 #include "util/dft/getdft.h"
 
+#include <algorithm>
 #include <iterator>
+
+#include "util/base/digit.h"
 
 namespace mrv {
 
@@ -29,6 +32,28 @@ DFTSet getdft(const int4 (&V)[7]) {
     }
   }
   return d;
+}
+
+int4 dftlvl(int4 GFlag, int4 Stage) {
+  if (Stage == 0) return GFlag == 1 || GFlag == 2 ? 3 : 1;
+  return GFlag;
+}
+
+int4 lvlgrd(int4 Level, int4 Code) {
+  if (Level != 3) return Code;
+  return std::min(Code / 1000, CoarseGrid / 1000) * 1000 + std::min(Code % 1000, CoarseGrid % 1000);
+}
+
+int4 dftqwd(int4 IOp48, bool Relax) { return Relax ? IOp48 - digit(IOp48, 4) * 10000 + 10000 : IOp48; }
+
+DFTQW dftqw(int4 Word) {
+  DFTQW q;
+  if (Word < 0 || Word - digit(Word, 4) * 10000 != 0 || digit(Word, 4) > 1) {
+    q.Err = "IOp(48)=" + std::to_string(Word) + " is no density-functional setting of this build.";
+    return q;
+  }
+  q.Relaxed = digit(Word, 4) == 1;
+  return q;
 }
 
 }  // namespace mrv

@@ -29,4 +29,36 @@ struct DFTSet {
 // when not 0 ("IOp(n)=v is no density-functional setting of this build.").
 DFTSet getdft(const int4 (&V)[7]);
 
+// Grid level of an SCF cycle from getdft's grid flag (0, or 1 when the SCF
+// takes single-point cutoffs) and the stage of the cycle (0 reduced
+// accuracy, 1 full accuracy, 2 final iteration): in stage 0, 3 when the
+// flag is 1 or 2, else 1; in stages 1 and 2 the flag itself.
+int4 dftlvl(int4 GFlag, int4 Stage);
+
+// The grid of level Level for the job's grid code Code (NRad*1000 + NAng):
+// levels 0 to 2 the job's grid; level 3, the reduced-accuracy stage of a
+// single-point SCF, at most CoarseGrid (50 radial shells, 194 angular
+// points: each count the smaller of the job's and the coarse grid's).
+inline constexpr int4 CoarseGrid = 50194;
+int4 lvlgrd(int4 Level, int4 Code);
+
+// The quadrature word of a cycle: IOp(48) with its ten-thousands digit
+// replaced by 1 when the cycle relaxed its density check (Relax: the first
+// cycle's or the renormalising check of IOp(17), or a non-zero smearing
+// temperature).
+int4 dftqwd(int4 IOp48, bool Relax);
+
+// The quadrature word decoded.  Ten-thousands digit 1: the cycle's density
+// came from a relaxed check; the quadrature of this build does not depend
+// on it (the integrated density is still checked: a renormalised or
+// smeared density keeps the electron count, and a grid too coarse for it
+// must not go unreported).  No other digit has a setting in this build,
+// and a word with one is refused ("IOp(48)=v is no density-functional
+// setting of this build.").
+struct DFTQW {
+  bool Relaxed = false;  // the ten-thousands digit
+  std::string Err;       // the refusal, "" when none
+};
+DFTQW dftqw(int4 Word);
+
 }  // namespace mrv
