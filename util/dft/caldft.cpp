@@ -183,6 +183,7 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
   std::vector<double> rho(2 * MaxBlk), drho(6 * MaxBlk), xr(2 * MaxBlk), xs(3 * MaxBlk), vr(2 * MaxBlk), vs(3 * MaxBlk),
       zk1(MaxBlk), vr1(2 * MaxBlk), vs1(3 * MaxBlk), rt(MaxBlk);
   std::vector<int> sh, fun, use;
+  std::vector<size_t> idx;
   const char cn = 'N', ct = 'T', lo = 'L';
   const double one = 1.0, zero = 0.0;
   const GrdBlk& blk = gc.Blk;
@@ -218,15 +219,17 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
     // the gradient components as m x nu matrices (points down a column).
     use.clear();
     for (int j = 0; j < nf; ++j) {
-      double mx = 0.0;
-      for (int e = 0; e < 4; ++e) {
+      bool big = false;
+      for (int e = 0; e < 4 && !big; ++e) {
         const double* v = e == 0 ? &phi[static_cast<size_t>(j) * m] : &grd[(static_cast<size_t>(e - 1) * nf + j) * m];
-        for (int k = 0; k < m; ++k) mx = std::max(mx, std::abs(v[k]));
+        for (int k = 0; k < m && !big; ++k) big = std::abs(v[k]) > FunCut;
       }
-      if (mx > FunCut) use.push_back(j);
+      if (big) use.push_back(j);
     }
     const int nu = static_cast<int>(use.size());
     if (nu == 0) continue;
+    idx.resize(nu);
+    for (int jj = 0; jj < nu; ++jj) idx[jj] = static_cast<size_t>(fun[use[jj]]);
     // In place, one component after the other: a column never moves past
     // a column still to be moved.
     if (nu < nf) {
@@ -244,8 +247,9 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
     t.resize(static_cast<size_t>(ns) * nu * m);
     for (int s = 0; s < ns; ++s) {
       for (int jj = 0; jj < nu; ++jj) {
-        const real8* pc = P[s] + static_cast<size_t>(fun[use[jj]]) * NB;
-        for (int ii = 0; ii < nu; ++ii) d[static_cast<size_t>(jj) * nu + ii] = pc[fun[use[ii]]];
+        const real8* pc = P[s] + idx[jj] * NB;
+        double* dc = &d[static_cast<size_t>(jj) * nu];
+        for (int ii = 0; ii < nu; ++ii) dc[ii] = pc[idx[ii]];
       }
       double* ts = &t[static_cast<size_t>(s) * nu * m];
       dgemm_(&cn, &cn, &m, &nu, &nu, &one, phi.data(), &m, d.data(), &nu, &zero, ts, &m, 1, 1);
@@ -325,17 +329,20 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
         }
       }
       dsyr2k_(&lo, &ct, &nu, &m, &one, phi.data(), &m, z.data(), &m, &zero, vsub.data(), &nu, 1, 1);
-      std::vector<double>& vm = *V[s];
+      // The functions come in ascending order: the block's lower triangle
+      // adds to V's (row ci, column cj <= ci); the upper one is filled at
+      // the end.
+      double* vm = V[s]->data();
       for (int jj = 0; jj < nu; ++jj) {
-        const size_t cj = static_cast<size_t>(fun[use[jj]]);
-        for (int ii = jj; ii < nu; ++ii) {
-          const size_t ci = static_cast<size_t>(fun[use[ii]]);
-          const double v = vsub[static_cast<size_t>(jj) * nu + ii];
-          vm[ci * NB + cj] += v;
-          if (ci != cj) vm[cj * NB + ci] += v;
-        }
+        const double* vc = &vsub[static_cast<size_t>(jj) * nu];
+        for (int ii = jj; ii < nu; ++ii) vm[idx[ii] * NB + idx[jj]] += vc[ii];
       }
     }
+  }
+  for (int s = 0; s < ns && IDeriv >= 1; ++s) {
+    std::vector<double>& vm = *V[s];
+    for (size_t i = 0; i < static_cast<size_t>(NB); ++i)
+      for (size_t j = 0; j < i; ++j) vm[j * NB + i] = vm[i * NB + j];
   }
   r.Exc = r.Ex + r.Ec;
   return r;
