@@ -80,14 +80,17 @@ bool shlsig(int s, const double* Cen, double Rad) {
   static const double cfmax[4] = {1.0, 1.0, std::sqrt(3.0), std::sqrt(15.0)};
   auto peak = [&](double a, int k) {  // max of r^k exp(-a r^2) on [rmin, rmax]
     const double r = std::clamp(std::sqrt(k / (2.0 * a)), rmin, rmax);
-    return std::pow(r, k) * std::exp(-a * r * r);
+    double v = std::exp(-a * r * r);
+    for (int i = 0; i < k; ++i) v *= r;
+    return v;
   };
   double b = 0.0;
   for (int p = B.ShellA(s); p < B.ShellA(s) + B.ShellN(s); ++p) {
     const double a = B.EXX(p), c = std::abs(B.CN(p)) * cfmax[std::min(l, 3)];
     b += c * (peak(a, l) + (l > 0 ? l * peak(a, l - 1) : 0.0) + 2.0 * a * peak(a, l + 1));
+    if (b > FunCut) return true;
   }
-  return b > FunCut;
+  return false;
 }
 
 // A libxc functional initialised for the run and freed with it.
