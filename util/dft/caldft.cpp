@@ -29,7 +29,7 @@ namespace {
 
 // Points per block of the quadrature: enough for efficient matrix products,
 // few enough that a block sees only the functions near it.
-constexpr int MaxBlk = 128;
+constexpr int MaxBlk = 256;
 
 // Functions whose values and gradients stay below this on all points of a
 // block are left out of it; points of smaller total density add nothing.
