@@ -1,6 +1,5 @@
 #include "util/dft/getdft.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "util/base/digit.h"
@@ -39,10 +38,7 @@ int4 dftlvl(int4 GFlag, int4 Stage) {
   return GFlag;
 }
 
-int4 lvlgrd(int4 Level, int4 Code) {
-  if (Level != 3) return Code;
-  return std::min(Code / 1000, CoarseGrid / 1000) * 1000 + std::min(Code % 1000, CoarseGrid % 1000);
-}
+int4 lvlgrd(int4, int4 Code) { return Code; }
 
 int4 dftqwd(int4 IOp48, bool Relax) { return Relax ? IOp48 - digit(IOp48, 4) * 10000 + 10000 : IOp48; }
 

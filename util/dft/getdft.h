@@ -36,10 +36,10 @@ DFTSet getdft(const int4 (&V)[7]);
 int4 dftlvl(int4 GFlag, int4 Stage);
 
 // The grid of level Level for the job's grid code Code (NRad*1000 + NAng):
-// levels 0 to 2 the job's grid; level 3, the reduced-accuracy stage of a
-// single-point SCF, at most CoarseGrid (50 radial shells, 194 angular
-// points: each count the smaller of the job's and the coarse grid's).
-inline constexpr int4 CoarseGrid = 50194;
+// the job's grid at every level.  A coarser grid for level 3 (stage 0)
+// would not be safe: a stage-0 cycle can end the SCF on its energy change,
+// and its energy would then be reported from a grid coarser than the one
+// asked for.
 int4 lvlgrd(int4 Level, int4 Code);
 
 // The quadrature word of a cycle: IOp(48) with its ten-thousands digit

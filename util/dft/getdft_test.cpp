@@ -7,9 +7,8 @@
 namespace mrv {
 namespace {
 
-// The grid level of every flag in every stage, and the grid each level
-// takes for the default grid, a fine one and one coarser than the
-// reduced-accuracy grid in one count or both.
+// The grid level of every flag in every stage, and the grid of each level:
+// the job's, the reduced-accuracy stage's level included.
 TEST(GetDFT, GridLevelsByStage) {
   const struct {
     int4 flag, stage, level;
@@ -18,8 +17,7 @@ TEST(GetDFT, GridLevelsByStage) {
   for (const auto& c : lv) EXPECT_EQ(dftlvl(c.flag, c.stage), c.level) << c.flag << " " << c.stage;
   const struct {
     int4 level, code, grid;
-  } gr[] = {{0, 75302, 75302},  {1, 75302, 75302}, {2, 150974, 150974}, {3, 75302, 50194},
-            {3, 150974, 50194}, {3, 40590, 40194}, {3, 99110, 50110},   {3, 3006, 3006}};
+  } gr[] = {{0, 75302, 75302}, {1, 75302, 75302}, {2, 150974, 150974}, {3, 75302, 75302}, {3, 150974, 150974}};
   for (const auto& c : gr) EXPECT_EQ(lvlgrd(c.level, c.code), c.grid) << c.level << " " << c.code;
 }
 
