@@ -165,10 +165,10 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
     } else {
       terms.push_back({&h->F, 1.0, h->F.info->kind == XC_EXCHANGE});
     }
-    for (const Term& t : terms)
-      if (t.F->info->family != XC_FAMILY_LDA && t.F->info->family != XC_FAMILY_GGA)
-        mrverr("caldft: functional " + std::to_string(t.F->info->number) + " is neither LDA nor GGA.");
   }
+  for (const Term& t : terms)
+    if (t.F->info->family != XC_FAMILY_LDA && t.F->info->family != XC_FAMILY_GGA)
+      mrverr("caldft: functional " + std::to_string(t.F->info->number) + " is neither LDA nor GGA.");
   const bool gga = F.GGA;
   const GridCache& gc = gridof(Code, NAtoms, IAn, C, IPart, NPart);
   const MolGrd& g = gc.G;
