@@ -17,9 +17,11 @@ namespace {
 
 const PrNet* net = nullptr;
 
-// " Process number   p did not complete successfully." and the error end.
-[[noreturn]] void partfail(int Width, int P) {
-  std::printf("%s\n", prfail(P, Width).c_str());
+// " Process number   p did not complete successfully." (or the driver's
+// own end of the line) and the error end.
+[[noreturn]] void partfail(const PrFrame& F, int P) {
+  std::printf("%s\n", prfail(P, F.Width, F.ChildLine).c_str());
+  if (F.ChildFail) mrverr(F.ChildFail);
   lnk1e(0);
 }
 
@@ -52,11 +54,11 @@ PrPlan prplan(const PrWant& W) {
   return p;
 }
 
-int prparts(const PrPlan& P, long MDV, long RegLen, int& NPart, int& NProcS) {
+int prparts(const PrPlan& P, long MDV, long RegLen, int& NPart, int& NProcS, long Scratch) {
   int n = std::max(P.Try, 1);
   const bool netonly = P.MaxShm == 1 && P.MaxNet > 1;
   for (; n > 1; --n) {
-    if (netonly ? MDV > RegLen : static_cast<long>(n - 1) * (RegLen + 16) <= MDV) break;
+    if (netonly ? MDV > RegLen + Scratch : static_cast<long>(n - 1) * (RegLen + 16) + n * Scratch <= MDV) break;
   }
   NPart = P.Net && n > 1 ? P.MaxNet : 1;
   NProcS = std::min(P.MaxShm, n);
@@ -80,7 +82,7 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
   }
   const PrPlan plan = prplan(w);
   int npart = 1, n = 1;
-  const int tried = prparts(plan, MDV, reg, npart, n);
+  const int tried = prparts(plan, MDV, reg, npart, n, F.Scratch);
   if (tried < plan.Try)
     std::printf(" %s:  requested number of processors reduced to:%4d ShMem%4d Tuples.\n", F.Name, n, npart);
   // A share of a larger split (a network part's) must run all its parts:
@@ -99,6 +101,7 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
     su.unit = plan.Unit;
   }
   if (npart > 1 || plan.Subp) net->Ship(F.IType, 1, plan.Debug, plan.Unit, F.In);
+  auto done = [&](real8 s) { return F.Integral ? s != -1.0 : s == DidDone; };
   real8 st = -1.0;
   int started = 0;
   std::vector<int> forked;  // the parts of the started children, in order
@@ -128,14 +131,15 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
       t.FocA = FA;
       t.FocB = FB;
       net->Results(1, plan.Debug, 0, plan.Unit, lens, t);
-      if (!net->StSubp(plan.Unit, F.IType, plan.Debug, F.First, total)) partfail(F.Width, 0);
+      if (!net->StSubp(plan.Unit, F.IType, plan.Debug, F.First, total)) partfail(F, 0);
       net->Results(3, plan.Debug, 0, plan.Unit, lens, t);
       net->ClSubp(plan.Unit, -1);
       su.unit = 0;
-      if (t.Status != DidDone) partfail(F.Width, 0);
+      if (!done(t.Status)) partfail(F, 0);
+      st = t.Status;
     } else {
       Part(F.First, total, FA, FB, &st);
-      if (st != DidDone) mrverr(F.MainFail);
+      if (!done(st)) mrverr(F.MainFail);
     }
   } catch (...) {
     mdkill();
@@ -146,9 +150,11 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
   std::vector<bool> ok, exited(n, true);
   mdjoin(started, &ok);
   for (std::size_t k = 0; k < ok.size(); ++k) exited[forked[k]] = ok[k];
+  if (F.Integral) *F.Integral = st;
   for (int p = 1; p < n; ++p) {
     const real8* b = base(p);
-    if (*b != DidDone || !exited[p]) partfail(F.Width, p);
+    if (!done(*b) || !exited[p]) partfail(F, p);
+    if (F.Integral) *F.Integral += *b;
     if (!F.Sum) continue;
     for (long i = 0; i < F.NFoc; ++i) FA[i] += b[1 + i];
     if (F.DoBeta)
@@ -162,7 +168,8 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
     r.FocA = b + 1;
     r.FocB = F.DoBeta ? b + 1 + F.NFoc : nullptr;
     net->Results(3, plan.Debug, ip, 0, lens, r);
-    if (r.Status != DidDone) partfail(F.Width, n + ip - 1);
+    if (!done(r.Status)) partfail(F, n + ip - 1);
+    if (F.Integral) *F.Integral += r.Status;
     if (!F.Sum) continue;
     for (long i = 0; i < F.NFoc; ++i) FA[i] += r.FocA[i];
     if (F.DoBeta)
@@ -175,7 +182,7 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
   }
 }
 
-std::string prfail(int P, int Width) { return " Process number" + fmtI(P, Width) + " did not complete successfully."; }
+std::string prfail(int P, int Width, const char* Tail) { return " Process number" + fmtI(P, Width) + Tail; }
 
 int shmproc(const real8* X) {
   const long np = get_envint("MORVA_NPROC");

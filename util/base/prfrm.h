@@ -52,12 +52,23 @@ struct PrFrame {
   const void* In = nullptr;  // the driver's inputs, for the work type's shipping
   int First = 0;
   int Total = 0;
+  // Words of scratch every part (the parent's included) needs beside the
+  // children's regions; NProc is reduced until they fit as well.
+  long Scratch = 0;
+  // Set: a status word holds the part's integrated density instead of
+  // DidDone, -1 marks a part that has not completed, and *Integral gets the
+  // sum of all parts' status words (part 0 first, then ascending).
+  real8* Integral = nullptr;
+  // The end of the failure line of a child, and the message of the error
+  // end after it (nullptr: lnk1e).
+  const char* ChildLine = " did not complete successfully.";
+  const char* ChildFail = nullptr;
 };
 void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const PartFn& Part);
 
 // The line that reports part P as failed, its number in a field of Width
 // digits (stars when it does not fit).
-std::string prfail(int P, int Width);
+std::string prfail(int P, int Width, const char* Tail = " did not complete successfully.");
 
 // Shared-memory processes for a build over X: MORVA_NPROC (at least 1),
 // and 1 when X is not inside the shared working-memory segment.
@@ -101,8 +112,9 @@ PrPlan prplan(const PrWant& W);
 // The part count: N from Try down to 1, the first that fits (network only,
 // MaxShm 1 and MaxNet above 1: MDV > RegLen; otherwise the N - 1 child
 // regions of RegLen + 16 words fit in MDV); NPart = MaxNet when Net and
-// N > 1, else 1; NProcS = min(MaxShm, N).  Returns N.
-int prparts(const PrPlan& P, long MDV, long RegLen, int& NPart, int& NProcS);
+// N > 1, else 1; NProcS = min(MaxShm, N).  Returns N.  Scratch words of
+// every local part must fit beside the regions too.
+int prparts(const PrPlan& P, long MDV, long RegLen, int& NPart, int& NProcS, long Scratch = 0);
 
 // ---- The transport, installed by the parallel layer --------------------
 
