@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "morvane/records.h"
+#include "util/base/prfrm.h"
 
 namespace mrv {
 
@@ -46,13 +47,78 @@ struct DFTRes {
 DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
               const real8* Pb, int IDeriv, int IPart = 0, int NPart = 1);
 
-// The quadrature driver: runs caldft's NPart parts (one after another in
-// this process), sums their energies, matrices and integrated densities
-// and, when NE > 0, checks the integrated density against the NE
-// electrons: off by more than the relative tolerance, the two lines
-// " Warning!  Spurious integrated density:" and its numbers, and the link
-// ends ("Consistency failure #2 in CalDSu.").  A part that returns no
-// integrated density ends it too ("Consistency failure #1 in CalDSu.").
+// Symmetry of a quadrature run: what the caller allows and asks for, and
+// what the molecule offers.  The work modes of the derivative runs enter
+// the rule too.
+struct CalDSym {
+  bool Use = false;        // symmetry may be used
+  bool SymRes = false;     // the results are symmetrised at the end
+  bool PertDen = false;    // perturbed-density work
+  bool ThreeComp = false;  // three-component work
+  bool FockDer = false;    // Fock-derivative work, over the atoms IAt1 to IAt2
+  int IAt1 = 1, IAt2 = 0;
+  int NAtoms = 0;
+  int NOpAll = 1;       // symmetry operations of the molecule
+  bool AbOnly = false;  // capped at the Abelian subgroup of NOpAb operations
+  int NOpAb = 1;
+  int NOpSet = 0;  // the level asked for, 0 none
+};
+struct CalDSymR {
+  int NOpUse = 1;        // operations used
+  bool Refused = false;  // NOpSet above what can be used (or negative)
+};
+// The symmetry level: NOpAll when symmetry may be used and the work is
+// neither perturbed-density nor three-component work (1 for Fock
+// derivatives over part of the atoms with symmetrised results), capped at
+// NOpAb with AbOnly, then NOpSet when one is asked for and no more than that.
+CalDSymR caldsym(const CalDSym& S);
+
+// The screening threshold of a run: Thresh when not 0, else 1e-6 for the
+// accuracy levels 2 and 3 and 1e-10 for the others.
+real8 caldthr(real8 Thresh, int Acc);
+
+// Words of scratch one part of the quadrature takes: the whole grid (four
+// words a point, one a batch), one batch of NAng points (basis values and
+// gradients, density intermediates, functional values) and its potential
+// matrices.
+long caldmem(int Code, int NAtoms, int NB, int NSpin, int IDeriv);
+
+// The density check: T = NE + NElCor electrons against the integrated
+// density Integral.  A relative error above Tol (or an Integral or a Tol that
+// is not a number) prints " Warning!  Spurious integrated density:" and
+// " NE=... NElCor=... Integral=... Tolerance=..." and ends the link
+// ("Consistency failure #2 in CalDSu.").  NE not above 0: no check.
+void caldchk(int NE, int NElCor, real8 Integral, real8 Tol);
+
+// How the quadrature driver runs.
+struct CalDOpt {
+  int NProc = 1;       // parts, one per process
+  real8* X = nullptr;  // working memory shared with the forked children
+  long MDV = 0;        // its words
+  real8 Thresh = 0.0;  // screening threshold (caldthr)
+  int Acc = 0;
+  CalDSym Sym;
+};
+
+// The frame of CalDSu's forked parts (prfrm): regions of a status word and
+// NFoc result words, Scratch words a part, the parts' integrated densities
+// summed into *Integral, and the driver's failure messages.
+PrFrame caldfrm(int NProc, long NFoc, long Scratch, real8* Integral);
+
+// The quadrature driver: runs caldft in O.NProc parts and sums their
+// energies, matrices and integrated densities (part 0 first, then
+// ascending).  With O.X the parts other than the parent's run on forked
+// children whose results come back through X (the shared working memory:
+// O.NProc = shmproc(X) > 1); every part needs caldmem words of X, and the
+// count is reduced to what fits (" CalDSu:  requested number of
+// processors reduced to:").  Without X the parts run one after another
+// in this process.  A part that does not complete ends the link ("Process
+// 0 failed to complete !", " Process number  p failed to complete." and
+// "Consistency failure #1 in CalDSu."); then caldchk checks the integrated
+// density against the NE electrons.
+DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
+              const real8* Pb, int IDeriv, int NE, const CalDOpt& O);
+// The same with NPart parts in this process.
 DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
               const real8* Pb, int IDeriv, int NE, int NPart = 1);
 

@@ -1,52 +1,165 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "util/base/errend.h"
+#include "util/base/prfrm.h"
 #include "util/dft/caldft.h"
 #include "util/print/fmtnum.h"
 
 namespace mrv {
 
+CalDSymR caldsym(const CalDSym& S) {
+  CalDSymR r;
+  if (S.Use && !S.PertDen && !S.ThreeComp) {
+    const int last = S.IAt2 == 0 ? S.NAtoms : S.IAt2;
+    const bool part = S.IAt1 != 1 || last != S.NAtoms;
+    if (!(S.SymRes && S.FockDer && part)) r.NOpUse = S.NOpAll;
+  }
+  if (S.AbOnly && S.NOpAb < r.NOpUse) r.NOpUse = S.NOpAb;
+  if (S.Use && S.NOpSet != 0) {
+    if (S.NOpSet < 0 || r.NOpUse < S.NOpSet)
+      r.Refused = true;
+    else
+      r.NOpUse = S.NOpSet;
+  }
+  return r;
+}
+
+real8 caldthr(real8 Thresh, int Acc) {
+  if (Thresh != 0.0) return Thresh;
+  return Acc == 2 || Acc == 3 ? 1.0e-6 : 1.0e-10;
+}
+
+long caldmem(int Code, int NAtoms, int NB, int NSpin, int IDeriv) {
+  const long nrad = Code / 1000, nang = Code % 1000, ns = NSpin == 2 ? 2 : 1, nb = NB;
+  const long grid = 4 * NAtoms * nrad * nang + NAtoms * nrad + 1;
+  const long batch = nang * (nb * (5 + ns) + 13 + 7 * ns);
+  const long mats = IDeriv >= 1 ? ns * nb * nb : 0;
+  return grid + batch + mats;
+}
+
+void caldchk(int NE, int NElCor, real8 Integral, real8 Tol) {
+  if (NE <= 0) return;
+  const double t = static_cast<double>(NE) + NElCor, rel = std::abs(t - Integral) / t;
+  // A comparison with a NaN is false: a NaN integral or tolerance fails.
+  if (Tol >= rel) return;
+  std::printf(" Warning!  Spurious integrated density:\n");
+  std::printf(" NE=%5d NElCor=%5d Integral=%11.5f Tolerance=%s\n", NE, NElCor, Integral, fmtD(Tol, 8, 2, 1).c_str());
+  mrverr("Consistency failure #2 in CalDSu.");
+}
+
+PrFrame caldfrm(int NProc, long NFoc, long Scratch, real8* Integral) {
+  PrFrame f;
+  f.Name = "CalDSu";
+  f.Width = 3;
+  f.MainFail = "Process 0 failed to complete !";
+  f.NProc = NProc;
+  f.NFoc = NFoc;
+  f.Scratch = Scratch;
+  f.Integral = Integral;
+  f.ChildLine = " failed to complete.";
+  f.ChildFail = "Consistency failure #1 in CalDSu.";
+  return f;
+}
+
+namespace {
+
+// The results of a part as the region holds them: Ex, Ec, then the lower
+// triangles of the potential matrices (caldft's are symmetric).
+void putres(const DFTRes& R, int NB, real8* Out) {
+  Out[0] = R.Ex;
+  Out[1] = R.Ec;
+  long k = 2;
+  for (const std::vector<double>* v : {&R.Va, &R.Vb})
+    if (!v->empty())
+      for (int i = 0; i < NB; ++i)
+        for (int j = 0; j <= i; ++j) Out[k++] = (*v)[static_cast<size_t>(i) * NB + j];
+}
+
+void getres(const real8* In, int NB, DFTRes& R) {
+  R.Ex = In[0];
+  R.Ec = In[1];
+  long k = 2;
+  for (std::vector<double>* v : {&R.Va, &R.Vb})
+    if (!v->empty())
+      for (int i = 0; i < NB; ++i)
+        for (int j = 0; j <= i; ++j, ++k)
+          (*v)[static_cast<size_t>(i) * NB + j] = (*v)[static_cast<size_t>(j) * NB + i] = In[k];
+}
+
+}  // namespace
+
 DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
-              const real8* Pb, int IDeriv, int NE, int NPart) {
+              const real8* Pb, int IDeriv, int NE, const CalDOpt& O) {
+  if (O.NProc < 1) mrverr("Logic error in CalDSu.");
+  const CalDSymR sym = caldsym(O.Sym);
+  if (sym.Refused) {
+    std::printf(" CalDSu:  NOpAll=%3d NOpUse=%3d but NOpSet=%3d.\n", O.Sym.NOpAll, sym.NOpUse, O.Sym.NOpSet);
+    mrverr("CalDSu cannot use requested symmetry level.");
+  }
+  // The whole grid is integrated whatever NOpUse: its sums are those of the
+  // symmetry-unique atoms times the operations, already symmetric.
+  const real8 thr = caldthr(O.Thresh, O.Acc);
+  if (thr != 1.0e-10)
+    mrverr("CalDSu: screening threshold " + fmtD(thr, 8, 2, 1) +
+           " is not available; the quadrature screens at 1.00D-10.");
+  const int ns = NSpin == 2 ? 2 : 1;
   DFTRes sum;
   if (IDeriv >= 1) {
     sum.Va.assign(static_cast<size_t>(NB) * NB, 0.0);
-    if (NSpin == 2) sum.Vb.assign(static_cast<size_t>(NB) * NB, 0.0);
+    if (ns == 2) sum.Vb.assign(static_cast<size_t>(NB) * NB, 0.0);
   }
-  // Status of each part: -1 until it has run, then its integrated density.
-  std::vector<double> status(NPart, -1.0);
-  double tol = 0.0;
-  for (int p = 0; p < NPart; ++p) {
-    const DFTRes r = caldft(F, Code, NAtoms, IAn, C, NSpin, NB, Pa, Pb, IDeriv, p, NPart);
-    status[p] = r.NElec;
+  const long ntt = static_cast<long>(NB) * (NB + 1) / 2;
+  const long nfoc = 2 + (IDeriv >= 1 ? ns * ntt : 0);
+  std::vector<real8> res(nfoc, 0.0);
+  real8 integral = 0.0, tol = 0.0;
+  auto part = [&](int p, int n, real8* out, real8* st) {
+    const DFTRes r = caldft(F, Code, NAtoms, IAn, C, NSpin, NB, Pa, Pb, IDeriv, p, n);
+    putres(r, NB, out);
     if (p == 0) tol = r.Tol;
-    sum.Ex += r.Ex;
-    sum.Ec += r.Ec;
-    for (size_t i = 0; i < r.Va.size() && i < sum.Va.size(); ++i) sum.Va[i] += r.Va[i];
-    for (size_t i = 0; i < r.Vb.size() && i < sum.Vb.size(); ++i) sum.Vb[i] += r.Vb[i];
-  }
-  double integral = 0.0;
-  for (int p = 0; p < NPart; ++p) {
-    if (status[p] == -1.0) {
-      std::printf(" Process number%3d failed to complete.\n", p);
-      mrverr("Consistency failure #1 in CalDSu.");
+    *st = r.NElec;  // last: a part is complete once its status is set
+  };
+  if (O.X == nullptr) {
+    // One part after another in this process, summed as the frame sums.
+    std::vector<real8> one(nfoc);
+    for (int p = 0; p < O.NProc; ++p) {
+      real8 st = -1.0;
+      part(p, O.NProc, p == 0 ? res.data() : one.data(), &st);
+      if (st == -1.0) {
+        if (p == 0) mrverr("Process 0 failed to complete !");
+        std::printf(" Process number%3d failed to complete.\n", p);
+        mrverr("Consistency failure #1 in CalDSu.");
+      }
+      if (p == 0) {
+        integral = st;
+        continue;
+      }
+      integral += st;
+      for (long i = 0; i < nfoc; ++i) res[i] += one[i];
     }
-    integral += status[p];
+  } else {
+    const PrFrame f = caldfrm(O.NProc, nfoc, caldmem(Code, NAtoms, NB, ns, IDeriv), &integral);
+    prfrm(f, O.X, O.MDV, res.data(), nullptr, [&](int p, int n, real8* fa, real8*, real8* st) {
+      // A child's region lies inside the working memory.
+      if (p > 0 && (fa - 1 < O.X || fa + nfoc > O.X + O.MDV)) mrverr("Error #1 in CalDSu.");
+      part(p, n, fa, st);
+    });
   }
+  getres(res.data(), NB, sum);
   sum.Exc = sum.Ex + sum.Ec;
   sum.NElec = integral;
   sum.Tol = tol;
-  if (NE > 0) {
-    const double t = NE, rel = std::abs(t - integral) / t;
-    if (!(tol >= rel)) {
-      std::printf(" Warning!  Spurious integrated density:\n");
-      std::printf(" NE=%5d NElCor=%5d Integral=%11.5f Tolerance=%s\n", NE, 0, integral, fmtD(tol, 8, 2, 1).c_str());
-      mrverr("Consistency failure #2 in CalDSu.");
-    }
-  }
+  caldchk(NE, 0, integral, tol);
   return sum;
+}
+
+DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
+              const real8* Pb, int IDeriv, int NE, int NPart) {
+  CalDOpt o;
+  o.NProc = NPart;
+  return CalDSu(F, Code, NAtoms, IAn, C, NSpin, NB, Pa, Pb, IDeriv, NE, o);
 }
 
 }  // namespace mrv

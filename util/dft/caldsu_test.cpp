@@ -1,0 +1,340 @@
+#include <signal.h>
+#include <sys/mman.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "morvane/basis.h"
+#include "morvane/records.h"
+#include "runtime/sys/stop.h"
+#include "testing/datadirs.h"
+#include "testing/errcapt.h"
+#include "util/basis/basisset.h"
+#include "util/dft/caldft.h"
+
+namespace mrv {
+namespace {
+
+// Memory shared with forked children, as the working memory is in a
+// parallel step.
+struct Shared {
+  long n;
+  real8* x;
+  explicit Shared(long N) : n(N) {
+    void* p = ::mmap(nullptr, N * sizeof(real8), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    x = p == MAP_FAILED ? nullptr : static_cast<real8*>(p);
+  }
+  ~Shared() {
+    if (x) ::munmap(x, n * sizeof(real8));
+  }
+};
+
+std::string stdoutof(const std::function<void()>& F) {
+  testing::internal::CaptureStdout();
+  F();
+  std::fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST(CalDSu, SymmetryLevel) {
+  struct Case {
+    const char* name;
+    CalDSym s;
+    int use;
+    bool refused;
+  };
+  auto sym = [](bool use, int nopall, int nopset) {
+    CalDSym s;
+    s.Use = use;
+    s.NOpAll = nopall;
+    s.NOpSet = nopset;
+    s.NAtoms = 4;
+    return s;
+  };
+  std::vector<Case> cs = {
+      {"no symmetry", sym(false, 4, 0), 1, false},
+      {"no symmetry, a level asked for is not looked at", sym(false, 4, 8), 1, false},
+      {"all operations", sym(true, 4, 0), 4, false},
+      {"level asked for below", sym(true, 4, 2), 2, false},
+      {"level asked for equal", sym(true, 4, 4), 4, false},
+      {"level asked for above", sym(true, 4, 8), 4, true},
+      {"negative level", sym(true, 4, -1), 4, true},
+  };
+  {
+    Case c{"perturbed densities", sym(true, 4, 0), 1, false};
+    c.s.PertDen = true;
+    cs.push_back(c);
+    c.name = "perturbed densities, a level asked for";
+    c.s.NOpSet = 2;
+    c.refused = true;
+    cs.push_back(c);
+    c = {"three components", sym(true, 4, 0), 1, false};
+    c.s.ThreeComp = true;
+    cs.push_back(c);
+    c = {"Fock derivatives of some atoms, symmetrised", sym(true, 4, 0), 1, false};
+    c.s.FockDer = true, c.s.SymRes = true, c.s.IAt1 = 2, c.s.IAt2 = 4;
+    cs.push_back(c);
+    c.name = "Fock derivatives of some atoms, not symmetrised";
+    c.s.SymRes = false;
+    c.use = 4;
+    cs.push_back(c);
+    c = {"Fock derivatives of all atoms, symmetrised", sym(true, 4, 0), 4, false};
+    c.s.FockDer = true, c.s.SymRes = true, c.s.IAt1 = 1, c.s.IAt2 = 4;
+    cs.push_back(c);
+    c = {"Abelian subgroup", sym(true, 8, 0), 4, false};
+    c.s.AbOnly = true, c.s.NOpAb = 4;
+    cs.push_back(c);
+    c.name = "Abelian subgroup, a level above it";
+    c.s.NOpSet = 8;
+    c.refused = true;
+    cs.push_back(c);
+    c = {"Abelian subgroup larger than the used level", sym(true, 2, 0), 2, false};
+    c.s.AbOnly = true, c.s.NOpAb = 4;
+    cs.push_back(c);
+  }
+  for (const Case& c : cs) {
+    SCOPED_TRACE(c.name);
+    const CalDSymR r = caldsym(c.s);
+    EXPECT_EQ(r.NOpUse, c.use);
+    EXPECT_EQ(r.Refused, c.refused);
+  }
+}
+
+// The refusal reaches the log through the driver's options.
+TEST(CalDSu, RequestedSymmetryLevelRefused) {
+  CalDOpt o;
+  o.Sym.Use = true;
+  o.Sym.NOpAll = 2;
+  o.Sym.NOpSet = 4;
+  const std::string out =
+      errcapt([&] { CalDSu(xcfun("PBE"), 50194, 0, nullptr, nullptr, 1, 0, nullptr, nullptr, 0, 0, o); });
+  EXPECT_EQ(out, " CalDSu:  NOpAll=  2 NOpUse=  2 but NOpSet=  4.\n CalDSu cannot use requested symmetry level.\n");
+}
+
+TEST(CalDSu, Threshold) {
+  const struct {
+    double thresh;
+    int acc;
+    double want;
+  } cs[] = {{0.0, 0, 1e-10}, {0.0, 1, 1e-10}, {0.0, 2, 1e-6},   {0.0, 3, 1e-6},
+            {0.0, 4, 1e-10}, {1e-8, 2, 1e-8}, {1e-12, 0, 1e-12}};
+  for (const auto& c : cs) EXPECT_EQ(caldthr(c.thresh, c.acc), c.want) << c.thresh << " " << c.acc;
+  // The quadrature screens at 1e-10: another threshold is refused, not
+  // ignored.
+  CalDOpt o;
+  o.Acc = 2;
+  EXPECT_NE(errcapt([&] {
+              CalDSu(xcfun("PBE"), 50194, 0, nullptr, nullptr, 1, 0, nullptr, nullptr, 0, 0, o);
+            }).find("CalDSu: screening threshold 1.00D-06 is not available"),
+            std::string::npos);
+}
+
+// The density check: within the tolerance passes; off by more, or a NaN
+// integral or tolerance, prints the two lines and ends the link; no
+// electron count, no check.
+TEST(CalDSu, DensityCheck) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    int ne, nelcor;
+    double integral, tol;
+    const char* out;  // nullptr: passes
+  } cs[] = {
+      {10, 0, 10.0000005, 1e-7, nullptr},
+      {10, 0, 9.9999995, 1e-7, nullptr},
+      {10, 0, 10.00002, 1e-6,
+       " Warning!  Spurious integrated density:\n NE=   10 NElCor=    0 Integral=   10.00002 Tolerance=1.00D-06\n"
+       " Consistency failure #2 in CalDSu.\n"},
+      {8, 2, 10.0, 1e-10, nullptr},
+      {8, 2, 8.0, 1e-4,
+       " Warning!  Spurious integrated density:\n NE=    8 NElCor=    2 Integral=    8.00000 Tolerance=1.00D-04\n"
+       " Consistency failure #2 in CalDSu.\n"},
+      {10, 0, nan, 1e-4,
+       " Warning!  Spurious integrated density:\n NE=   10 NElCor=    0 Integral=        nan Tolerance=1.00D-04\n"
+       " Consistency failure #2 in CalDSu.\n"},
+      {10, 0, 10.0, nan, "Consistency failure #2 in CalDSu."},
+      {0, 0, nan, nan, nullptr},
+      {-1, 0, 3.0, 1e-4, nullptr},
+  };
+  for (const auto& c : cs) {
+    SCOPED_TRACE(std::to_string(c.ne) + " " + std::to_string(c.integral));
+    if (c.out == nullptr) {
+      EXPECT_EQ(stdoutof([&] { caldchk(c.ne, c.nelcor, c.integral, c.tol); }), "");
+      continue;
+    }
+    const std::string out = errcapt([&] { caldchk(c.ne, c.nelcor, c.integral, c.tol); });
+    if (std::string(c.out).front() == ' ')
+      EXPECT_EQ(out, c.out);
+    else
+      EXPECT_NE(out.find(c.out), std::string::npos) << out;
+  }
+}
+
+// The driver's frame with parts that misbehave: a child killed, a child
+// that returns without its integrated density (also after a run in which
+// it completed), the parent's part; each ends the link with the driver's
+// messages.  Complete parts have their densities summed, part 0 first.
+TEST(CalDSu, AFailedPartEndsTheLink) {
+  Shared sh(4096);
+  ASSERT_NE(sh.x, nullptr);
+  const struct {
+    const char* name;
+    int bad, how;  // how: 0 killed, 1 returns, 2 error end
+    const char* out;
+  } cs[] = {
+      {"child killed", 2, 0, " Process number  2 failed to complete.\n Consistency failure #1 in CalDSu.\n"},
+      {"child without its density", 1, 1,
+       " Process number  1 failed to complete.\n Consistency failure #1 in CalDSu.\n"},
+      {"child's error end", 3, 2, " Process number  3 failed to complete.\n Consistency failure #1 in CalDSu.\n"},
+      {"parent without its density", 0, 1, " Process 0 failed to complete !\n"},
+  };
+  for (const auto& c : cs) {
+    SCOPED_TRACE(c.name);
+    real8 integral = 0.0;
+    const PrFrame f = caldfrm(4, 3, 0, &integral);
+    std::vector<double> r(3, 0.0);
+    auto good = [](int p, int, real8* fa, real8*, real8* st) {
+      for (int i = 0; i < 3; ++i) fa[i] = p + 1.0;
+      *st = 0.5 * (p + 1);
+    };
+    EXPECT_EQ(stdoutof([&] { prfrm(f, sh.x, sh.n, r.data(), nullptr, good); }), "");
+    EXPECT_EQ(integral, 0.5 + 1.0 + 1.5 + 2.0);
+    EXPECT_EQ(r[2], 10.0);
+    auto bad = [&](int p, int n, real8* fa, real8* fb, real8* st) {
+      if (p != c.bad) return good(p, n, fa, fb, st);
+      if (c.how == 0) ::raise(SIGKILL);
+      if (c.how == 2) throw ErrorEnd{1, "x"};
+    };
+    EXPECT_EQ(errcapt([&] { prfrm(f, sh.x, sh.n, r.data(), nullptr, bad); }), c.out);
+  }
+}
+
+const int4 WatZ[3] = {8, 1, 1};
+const double WatC[9] = {0, 0, 0.222593, 0, 1.427624, -0.890370, 0, -1.427624, -0.890370};
+const int4 NH2Z[3] = {7, 1, 1};
+const double NH2C[9] = {0, 0, 0.2, 0, 1.5, -0.8, 0, -1.5, -0.8};
+
+class CalDSuMol : public DataDirs {};
+
+// A density C C^T of nocc smooth made-up orbitals.
+std::vector<double> density(int nb, int nocc, double seed) {
+  std::vector<double> c(static_cast<size_t>(nb) * nocc), p(static_cast<size_t>(nb) * nb, 0.0);
+  for (int i = 0; i < nocc; ++i)
+    for (int mu = 0; mu < nb; ++mu)
+      c[mu * nocc + i] = 0.3 * std::sin(seed * (mu + 1) + 0.7 * i) + (mu == i ? 0.8 : 0.0);
+  for (int mu = 0; mu < nb; ++mu)
+    for (int nu = 0; nu < nb; ++nu)
+      for (int i = 0; i < nocc; ++i) p[mu * nb + nu] += c[mu * nocc + i] * c[nu * nocc + i];
+  return p;
+}
+
+void expsame(const DFTRes& a, const DFTRes& b, double tol) {
+  EXPECT_NEAR(a.Ex, b.Ex, tol);
+  EXPECT_NEAR(a.Ec, b.Ec, tol);
+  EXPECT_NEAR(a.Exc, b.Exc, tol);
+  EXPECT_NEAR(a.NElec, b.NElec, tol);
+  ASSERT_EQ(a.Va.size(), b.Va.size());
+  ASSERT_EQ(a.Vb.size(), b.Vb.size());
+  double d = 0.0;
+  for (size_t i = 0; i < a.Va.size(); ++i) d = std::max(d, std::abs(a.Va[i] - b.Va[i]));
+  for (size_t i = 0; i < a.Vb.size(); ++i) d = std::max(d, std::abs(a.Vb[i] - b.Vb[i]));
+  EXPECT_LE(d, tol);
+}
+
+// Water with B3LYP (closed shell) and NH2 with unrestricted PBE in
+// 6-31G*: the quadrature on 2 and 3 forked parts equals the serial one
+// (one part) to 1e-10 in the energies, the matrices and the integrated
+// density, and the forked parts equal the same parts run one after another
+// here to the last bit (the same sums in the same order).
+TEST_F(CalDSuMol, ForkedPartsEqualTheSerialQuadrature) {
+  const struct {
+    const char* name;
+    const int4* z;
+    const double* c;
+    const char* fun;
+    int nspin, na, nb;
+  } cs[] = {{"water B3LYP", WatZ, WatC, "B3LYP", 1, 5, 5}, {"NH2 UPBE", NH2Z, NH2C, "PBE", 2, 5, 4}};
+  Shared sh(400000);
+  ASSERT_NE(sh.x, nullptr);
+  for (const auto& c : cs) {
+    SCOPED_TRACE(c.name);
+    std::memset(&Mol, 0, sizeof Mol);
+    Mol.NAtoms = 3;
+    for (int a = 0; a < 3; ++a) {
+      Mol.IAn[a] = c.z[a];
+      for (int k = 0; k < 3; ++k) Mol.C[a][k] = c.c[3 * a + k];
+    }
+    int pd = 1, pf = 1, n = 0;
+    basisset("6-31G*", 1, 1, pd, pf, n);
+    const int nb = getnb6();
+    std::vector<double> pa = density(nb, c.na, 0.37), pb = density(nb, c.nb, 0.61);
+    if (c.nspin == 1)
+      for (size_t i = 0; i < pa.size(); ++i) pa[i] += pb[i];
+    const XCFun f = xcfun(c.fun);
+    const int code = 30110;
+    const DFTRes serial = CalDSu(f, code, 3, c.z, c.c, c.nspin, nb, pa.data(), pb.data(), 1, 0, 1);
+    EXPECT_GT(serial.NElec, 5.0);
+    for (int np : {2, 3}) {
+      SCOPED_TRACE(std::to_string(np) + " parts");
+      CalDOpt o;
+      o.NProc = np;
+      o.X = sh.x;
+      o.MDV = sh.n;
+      DFTRes forked;
+      EXPECT_EQ(stdoutof([&] { forked = CalDSu(f, code, 3, c.z, c.c, c.nspin, nb, pa.data(), pb.data(), 1, 0, o); }),
+                "");
+      expsame(forked, serial, 1e-10);
+      expsame(forked, CalDSu(f, code, 3, c.z, c.c, c.nspin, nb, pa.data(), pb.data(), 1, 0, np), 0.0);
+      EXPECT_EQ(forked.Tol, serial.Tol);
+    }
+  }
+}
+
+// Working memory for two parts' scratch and one child's region when three
+// parts are asked for: two parts, with the driver's line, and the same
+// results; memory for one part: serial.
+TEST_F(CalDSuMol, TooLittleMemoryReducesTheParts) {
+  std::memset(&Mol, 0, sizeof Mol);
+  Mol.NAtoms = 3;
+  for (int a = 0; a < 3; ++a) {
+    Mol.IAn[a] = WatZ[a];
+    for (int k = 0; k < 3; ++k) Mol.C[a][k] = WatC[3 * a + k];
+  }
+  int pd = 1, pf = 1, n = 0;
+  basisset("6-31G*", 1, 1, pd, pf, n);
+  const int nb = getnb6();
+  const std::vector<double> pa = density(nb, 5, 0.37);
+  const XCFun f = xcfun("SVWN");
+  const int code = 20110;
+  const long part = caldmem(code, 3, nb, 1, 1), region = 1 + 2 + nb * (nb + 1) / 2 + 16;
+  Shared sh(3 * part + 2 * region);
+  ASSERT_NE(sh.x, nullptr);
+  const DFTRes serial = CalDSu(f, code, 3, WatZ, WatC, 1, nb, pa.data(), nullptr, 1, 0, 1);
+  const struct {
+    long mdv;
+    const char* out;
+  } cs[] = {
+      {3 * part + 2 * region, ""},
+      {3 * part + 2 * region - 1, " CalDSu:  requested number of processors reduced to:   2 ShMem   1 Tuples.\n"},
+      {2 * part + region, " CalDSu:  requested number of processors reduced to:   2 ShMem   1 Tuples.\n"},
+      {2 * part + region - 1, " CalDSu:  requested number of processors reduced to:   1 ShMem   1 Tuples.\n"},
+      {0, " CalDSu:  requested number of processors reduced to:   1 ShMem   1 Tuples.\n"},
+  };
+  for (const auto& c : cs) {
+    SCOPED_TRACE(c.mdv);
+    CalDOpt o;
+    o.NProc = 3;
+    o.X = sh.x;
+    o.MDV = c.mdv;
+    DFTRes r;
+    EXPECT_EQ(stdoutof([&] { r = CalDSu(f, code, 3, WatZ, WatC, 1, nb, pa.data(), nullptr, 1, 0, o); }), c.out);
+    expsame(r, serial, 1e-10);
+  }
+}
+
+}  // namespace
+}  // namespace mrv
