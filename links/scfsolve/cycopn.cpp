@@ -322,8 +322,9 @@ void CycOpn(CycArg& A) {
       // when this cycle's density check was relaxed or smearing is on.
       const int4 lvl = dftlvl(A.LSPCut ? 1 : 0, C.Stage);
       const bool relax = A.IOp17h == 2 || (A.IOp17h == 1 && ncyc == 1) || t != 0.0;
-      const DFTStep d = fofdft(*A.Fun, A.Grid, lvl, dftqwd(IOp(48), relax), A.Closed, A.RComp, n, A.IPurD, A.IPurF,
-                               A.PA, A.PB, A.FA, A.RComp ? nullptr : A.FB, A.NAE + A.NBE);
+      const DFTStep d =
+          fofdft(*A.Fun, A.Grid, lvl, dftqwd(IOp(48), relax), A.Closed, A.RComp, n, A.IPurD, A.IPurF, A.PA, A.PB, A.FA,
+                 A.RComp ? nullptr : A.FB, A.NAE + A.NBE, A.Free + need, A.LFree - need);
       e2 += d.Ex + d.Ec;
       tstamp(1, "After DFT XC");
       if (A.IPrint > 0)

@@ -4,6 +4,7 @@
 
 #include "morvane/basis.h"
 #include "util/base/errend.h"
+#include "util/base/prfrm.h"
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
 #include "util/dft/getdft.h"
@@ -71,7 +72,7 @@ void addpur(const std::vector<real8>& T, int4 N, int NB6, const std::vector<real
 }  // namespace
 
 DFTStep fofdft(const XCFun& F, int4 Code, int4 Level, int4 QWord, bool Closed, bool RComp, int4 N, int4 IPurD,
-               int4 IPurF, const real8* PA, const real8* PB, real8* FA, real8* FB, int4 NE) {
+               int4 IPurF, const real8* PA, const real8* PB, real8* FA, real8* FB, int4 NE, real8* X, long MDV) {
   const DFTQW qw = dftqw(QWord);
   if (!qw.Err.empty()) mrverr(qw.Err);
   const int nb6 = getnb6();
@@ -83,8 +84,14 @@ DFTStep fofdft(const XCFun& F, int4 Code, int4 Level, int4 QWord, bool Closed, b
   } else {
     pb = tocart(t, N, nb6, PB);
   }
+  CalDOpt o;
+  if (X != nullptr) {
+    o.NProc = shmproc(X);
+    o.X = X;
+    o.MDV = MDV;
+  }
   const DFTRes r = CalDSu(F, lvlgrd(Level, Code), Mol.NAtoms, Mol.IAn, &Mol.C[0][0], nspin, nb6, pa.data(),
-                          Closed ? nullptr : pb.data(), 1, NE);
+                          Closed ? nullptr : pb.data(), 1, NE, o);
   addpur(t, N, nb6, r.Va, FA);
   if (!RComp) addpur(t, N, nb6, Closed ? r.Va : r.Vb, FB);
   return {r.Ex, r.Ec};

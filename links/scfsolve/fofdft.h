@@ -19,8 +19,11 @@ struct DFTStep {
 // twice (Closed, not RComp) gets the same matrix in both.  IPurD, IPurF as
 // the basis: pure d or f functions (0) are taken to the Cartesian
 // components of /B/ and back.  NE, the electron count, is checked against
-// the integrated density.
+// the integrated density.  X (MDV words) is free working memory: inside the
+// shared segment of a job on several processes (MORVA_NPROC, NProc=), the
+// quadrature runs in that many parts on forked children.
 DFTStep fofdft(const XCFun& F, int4 Code, int4 Level, int4 QWord, bool Closed, bool RComp, int4 N, int4 IPurD,
-               int4 IPurF, const real8* PA, const real8* PB, real8* FA, real8* FB, int4 NE);
+               int4 IPurF, const real8* PA, const real8* PB, real8* FA, real8* FB, int4 NE, real8* X = nullptr,
+               long MDV = 0);
 
 }  // namespace mrv

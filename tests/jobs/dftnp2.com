@@ -1,0 +1,9 @@
+# B3LYP/6-31G* Units=AU NProc=2
+
+Water, B3LYP, the quadrature on two processes
+
+0 1
+O 0.0 0.0 0.222593
+H 0.0 1.427624 -0.890370
+H 0.0 -1.427624 -0.890370
+
