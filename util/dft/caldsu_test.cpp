@@ -105,15 +105,33 @@ TEST(CalDSu, SymmetryLevel) {
   }
 }
 
-// The refusal reaches the log through the driver's options.
-TEST(CalDSu, RequestedSymmetryLevelRefused) {
-  CalDOpt o;
-  o.Sym.Use = true;
-  o.Sym.NOpAll = 2;
-  o.Sym.NOpSet = 4;
-  const std::string out =
-      errcapt([&] { CalDSu(xcfun("PBE"), 50194, 0, nullptr, nullptr, 1, 0, nullptr, nullptr, 0, 0, o); });
-  EXPECT_EQ(out, " CalDSu:  NOpAll=  2 NOpUse=  2 but NOpSet=  4.\n CalDSu cannot use requested symmetry level.\n");
+// Options the driver refuses, before any part runs: a symmetry level
+// above the usable one, a screening threshold the quadrature does not
+// have (refused rather than ignored), no part at all.
+TEST(CalDSu, RefusedOptions) {
+  const struct {
+    const char* name;
+    void (*set)(CalDOpt&);
+    const char* out;
+  } cs[] = {
+      {"symmetry level",
+       [](CalDOpt& o) {
+         o.Sym.Use = true;
+         o.Sym.NOpAll = 2;
+         o.Sym.NOpSet = 4;
+       },
+       " CalDSu:  NOpAll=  2 NOpUse=  2 but NOpSet=  4.\n CalDSu cannot use requested symmetry level.\n"},
+      {"threshold", [](CalDOpt& o) { o.Acc = 2; },
+       " CalDSu: screening threshold 1.00D-06 is not available; the quadrature screens at 1.00D-10.\n"},
+      {"no part", [](CalDOpt& o) { o.NProc = 0; }, " Logic error in CalDSu.\n"},
+  };
+  for (const auto& c : cs) {
+    SCOPED_TRACE(c.name);
+    CalDOpt o;
+    c.set(o);
+    EXPECT_EQ(errcapt([&] { CalDSu(xcfun("PBE"), 50194, 0, nullptr, nullptr, 1, 0, nullptr, nullptr, 0, 0, o); }),
+              c.out);
+  }
 }
 
 TEST(CalDSu, Threshold) {
@@ -124,14 +142,6 @@ TEST(CalDSu, Threshold) {
   } cs[] = {{0.0, 0, 1e-10}, {0.0, 1, 1e-10}, {0.0, 2, 1e-6},   {0.0, 3, 1e-6},
             {0.0, 4, 1e-10}, {1e-8, 2, 1e-8}, {1e-12, 0, 1e-12}};
   for (const auto& c : cs) EXPECT_EQ(caldthr(c.thresh, c.acc), c.want) << c.thresh << " " << c.acc;
-  // The quadrature screens at 1e-10: another threshold is refused, not
-  // ignored.
-  CalDOpt o;
-  o.Acc = 2;
-  EXPECT_NE(errcapt([&] {
-              CalDSu(xcfun("PBE"), 50194, 0, nullptr, nullptr, 1, 0, nullptr, nullptr, 0, 0, o);
-            }).find("CalDSu: screening threshold 1.00D-06 is not available"),
-            std::string::npos);
 }
 
 // The density check: within the tolerance passes; off by more, or a NaN
