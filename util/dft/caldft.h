@@ -100,6 +100,25 @@ struct CalDOpt {
   CalDSym Sym;
 };
 
+// The inputs of one quadrature, as CalDSu hands them to its parts (and
+// ships them to the processes that do not share its memory).
+struct CalDIn {
+  const XCFun* F = nullptr;
+  int Code = 0, NAtoms = 0;
+  const int4* IAn = nullptr;
+  const real8* C = nullptr;
+  int NSpin = 1, NB = 0;
+  const real8 *Pa = nullptr, *Pb = nullptr;
+  int IDeriv = 0;
+};
+// Words of one part's results: Ex, Ec, then the lower triangles of the
+// potential matrices (IDeriv 1; two with NSpin 2).
+long caldnfoc(int NB, int NSpin, int IDeriv);
+// Part P of N of the quadrature In: its results (caldnfoc words) over Out,
+// then its integrated density in *Status; its tolerance in *Tol when Tol
+// is given.
+void caldpart(const CalDIn& In, int P, int N, real8* Out, real8* Status, real8* Tol);
+
 // The frame of CalDSu's forked parts (prfrm): regions of a status word and
 // NFoc result words, Scratch words a part, the parts' integrated densities
 // summed into *Integral, and the driver's failure messages.

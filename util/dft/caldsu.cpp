@@ -91,6 +91,18 @@ void getres(const real8* In, int NB, DFTRes& R) {
 
 }  // namespace
 
+long caldnfoc(int NB, int NSpin, int IDeriv) {
+  const long ntt = static_cast<long>(NB) * (NB + 1) / 2;
+  return 2 + (IDeriv >= 1 ? (NSpin == 2 ? 2 : 1) * ntt : 0);
+}
+
+void caldpart(const CalDIn& In, int P, int N, real8* Out, real8* Status, real8* Tol) {
+  const DFTRes r = caldft(*In.F, In.Code, In.NAtoms, In.IAn, In.C, In.NSpin, In.NB, In.Pa, In.Pb, In.IDeriv, P, N);
+  putres(r, In.NB, Out);
+  if (Tol != nullptr) *Tol = r.Tol;
+  *Status = r.NElec;  // last: a part is complete once its status is set
+}
+
 DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
               const real8* Pb, int IDeriv, int NE, const CalDOpt& O) {
   if (O.NProc < 1) mrverr("Logic error in CalDSu.");
@@ -111,16 +123,11 @@ DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
     sum.Va.assign(static_cast<size_t>(NB) * NB, 0.0);
     if (ns == 2) sum.Vb.assign(static_cast<size_t>(NB) * NB, 0.0);
   }
-  const long ntt = static_cast<long>(NB) * (NB + 1) / 2;
-  const long nfoc = 2 + (IDeriv >= 1 ? ns * ntt : 0);
+  const long nfoc = caldnfoc(NB, ns, IDeriv);
   std::vector<real8> res(nfoc, 0.0);
   real8 integral = 0.0, tol = 0.0;
-  auto part = [&](int p, int n, real8* out, real8* st) {
-    const DFTRes r = caldft(F, Code, NAtoms, IAn, C, NSpin, NB, Pa, Pb, IDeriv, p, n);
-    putres(r, NB, out);
-    if (p == 0) tol = r.Tol;
-    *st = r.NElec;  // last: a part is complete once its status is set
-  };
+  const CalDIn in{&F, Code, NAtoms, IAn, C, NSpin, NB, Pa, Pb, IDeriv};
+  auto part = [&](int p, int n, real8* out, real8* st) { caldpart(in, p, n, out, st, p == 0 ? &tol : nullptr); };
   if (O.X == nullptr) {
     // One part after another in this process, summed as the frame sums.
     std::vector<real8> one(nfoc);
