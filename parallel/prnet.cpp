@@ -9,6 +9,7 @@
 #include <string>
 
 #include "morvane/records.h"
+#include "parallel/caldwork.h"
 #include "parallel/didwork.h"
 #include "parallel/kit/kit.h"
 #include "parallel/lindev.h"
@@ -142,6 +143,12 @@ bool stsubp(int Unit, int IType, int Debug, int Part, int Total) {
   return ok && reopen(Unit, SeqStatus::Old);
 }
 
+// The worker side of quadrature orders: the work type's routine, as prsmev
+// runs those of the other types.
+void caldevw(int IOut, int IArg, int IPart, int NPart, int IArg4, int NProcS, real8* X, long LenMem) {
+  prsmev(IOut, IArg, 3, IPart, NPart, IArg4, NProcS, X, LenMem);
+}
+
 int nprocq(int K) { return nproc(K); }
 int nproclq(int K) { return nprocl(K); }
 
@@ -181,10 +188,12 @@ void prsmev(int, int IArg, int IType, int IPart, int NPart, int, int NProcS, rea
 
 void prnetreg() {
   lindreg();
-  setworkside(prsmev, nullptr);
+  setworkside(prsmev, caldevw);
   prnetset(&table);
   prwork(1, didship, didwork);
   prwork(4, rfship, rfwork);
+
+  prwork(3, cdship, caldev);
 }
 
 }  // namespace mrv

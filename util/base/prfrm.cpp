@@ -137,6 +137,7 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
       su.unit = 0;
       if (!done(t.Status)) partfail(F, 0);
       st = t.Status;
+      if (F.EcTol) *F.EcTol = t.EcTol;
     } else {
       Part(F.First, total, FA, FB, &st);
       if (!done(st)) mrverr(F.MainFail);

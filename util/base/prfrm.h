@@ -63,6 +63,8 @@ struct PrFrame {
   // end after it (nullptr: lnk1e).
   const char* ChildLine = " did not complete successfully.";
   const char* ChildFail = nullptr;
+  // Receives the EcTol of part 0 when it ran in the sub-process.
+  real8* EcTol = nullptr;
 };
 void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const PartFn& Part);
 

@@ -147,7 +147,12 @@ DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
       for (long i = 0; i < nfoc; ++i) res[i] += one[i];
     }
   } else {
-    const PrFrame f = caldfrm(O.NProc, nfoc, caldmem(Code, NAtoms, NB, ns, IDeriv), &integral);
+    // In a parallel build the frame may also run parts on the kit's workers
+    // and part 0 in the sub-process (work type 3, parallel/caldwork.h).
+    PrFrame f = caldfrm(O.NProc, nfoc, caldmem(Code, NAtoms, NB, ns, IDeriv), &integral);
+    f.IType = 3;
+    f.In = &in;
+    f.EcTol = &tol;
     prfrm(f, O.X, O.MDV, res.data(), nullptr, [&](int p, int n, real8* fa, real8*, real8* st) {
       // A child's region lies inside the working memory.
       if (p > 0 && (fa - 1 < O.X || fa + nfoc > O.X + O.MDV)) mrverr("Error #1 in CalDSu.");

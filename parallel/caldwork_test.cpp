@@ -1,0 +1,237 @@
+#include "parallel/caldwork.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "morvane/basis.h"
+#include "morvane/records.h"
+#include "parallel/glin.h"
+#include "parallel/kit/kittest.h"
+#include "parallel/lindev.h"
+#include "parallel/prlin.h"
+#include "parallel/prnet.h"
+#include "runtime/sys/stop.h"
+#include "util/base/prfrm.h"
+#include "util/basis/basisset.h"
+#include "util/dft/caldft.h"
+
+namespace mrv {
+namespace {
+
+struct Shared {
+  long n;
+  real8* x;
+  explicit Shared(long N) : n(N) {
+    void* p = ::mmap(nullptr, N * sizeof(real8), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    x = p == MAP_FAILED ? nullptr : static_cast<real8*>(p);
+  }
+  ~Shared() {
+    if (x) ::munmap(x, n * sizeof(real8));
+  }
+};
+
+// A kit with two workers and the transport installed before it starts, as
+// a parallel build's main does; the data directories set before, so that
+// the workers find the grids.
+class CalDKit : public kit::KitRun {
+ protected:
+  int waitsec() const override { return 60; }
+  void SetUp() override {
+    // A temporary directory of its own: the transfer units of the
+    // sub-process go there, out of the way of tests running beside it.
+    char t[] = "/tmp/mrv-cdk-XXXXXX";
+    ASSERT_NE(::mkdtemp(t), nullptr);
+    tmp = t;
+    const char* old = std::getenv("TMPDIR");
+    if (old != nullptr) oldtmp = old;
+    ::setenv("TMPDIR", t, 1);
+    ::setenv("MORVA_KITWORKERS", "2", 1);
+    ::setenv("MORVA_BASDIR", MORVANE_SOURCE_DIR "/data/basis", 1);
+    ::setenv("MORVA_GRIDDIR", MORVANE_SOURCE_DIR "/data/grids", 1);
+    prnetreg();
+    nprocl(-2);
+    KitRun::SetUp();
+  }
+  void TearDown() override {
+    noteworkers();
+    KitRun::TearDown();
+    prnetset(nullptr);
+    setworkside(nullptr, nullptr);
+    ::unsetenv("MORVA_KITWORKERS");
+    ::unsetenv("MORVA_SUBPROC");
+    ::unsetenv("MORVA_BASDIR");
+    ::unsetenv("MORVA_GRIDDIR");
+    if (oldtmp.empty())
+      ::unsetenv("TMPDIR");
+    else
+      ::setenv("TMPDIR", oldtmp.c_str(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the transfer units are removed";
+    std::filesystem::remove_all(tmp);
+  }
+  std::string tmp, oldtmp;
+};
+
+// A density C C^T of nocc smooth made-up orbitals.
+std::vector<double> density(int nb, int nocc, double seed) {
+  std::vector<double> c(static_cast<size_t>(nb) * nocc), p(static_cast<size_t>(nb) * nb, 0.0);
+  for (int i = 0; i < nocc; ++i)
+    for (int mu = 0; mu < nb; ++mu)
+      c[mu * nocc + i] = 0.3 * std::sin(seed * (mu + 1) + 0.7 * i) + (mu == i ? 0.8 : 0.0);
+  for (int mu = 0; mu < nb; ++mu)
+    for (int nu = 0; nu < nb; ++nu)
+      for (int i = 0; i < nocc; ++i) p[mu * nb + nu] += c[mu * nocc + i] * c[nu * nocc + i];
+  return p;
+}
+
+void expsame(const DFTRes& a, const DFTRes& b, double tol) {
+  EXPECT_NEAR(a.Ex, b.Ex, tol);
+  EXPECT_NEAR(a.Ec, b.Ec, tol);
+  EXPECT_NEAR(a.NElec, b.NElec, tol);
+  EXPECT_EQ(a.Tol, b.Tol);
+  ASSERT_EQ(a.Va.size(), b.Va.size());
+  ASSERT_EQ(a.Vb.size(), b.Vb.size());
+  double d = 0.0;
+  for (size_t i = 0; i < a.Va.size(); ++i) d = std::max(d, std::abs(a.Va[i] - b.Va[i]));
+  for (size_t i = 0; i < a.Vb.size(); ++i) d = std::max(d, std::abs(a.Vb[i] - b.Vb[i]));
+  EXPECT_LE(d, tol);
+}
+
+// Water with B3LYP (closed shell) and NH2 with unrestricted PBE in
+// 6-31G*: the quadrature on the kit's two workers with two forked parts
+// each beside the master's two, and with part 0 in the sub-process, equals
+// the serial one to 1e-10.  The basis is made after the kit started, so
+// the workers have it only by shipping.
+TEST_F(CalDKit, KitWorkersAndTheSubProcessGiveTheSerialQuadrature) {
+  const int4 wz[3] = {8, 1, 1}, nz[3] = {7, 1, 1};
+  const double wc[9] = {0, 0, 0.222593, 0, 1.427624, -0.890370, 0, -1.427624, -0.890370};
+  const double nc[9] = {0, 0, 0.2, 0, 1.5, -0.8, 0, -1.5, -0.8};
+  const struct {
+    const char* name;
+    const int4* z;
+    const double* c;
+    const char* fun;
+    int nspin, na, nb;
+  } cs[] = {{"water B3LYP", wz, wc, "B3LYP", 1, 5, 5}, {"NH2 UPBE", nz, nc, "PBE", 2, 5, 4}};
+  Shared sh(400000);
+  ASSERT_NE(sh.x, nullptr);
+  for (const auto& c : cs) {
+    SCOPED_TRACE(c.name);
+    std::memset(&Mol, 0, sizeof Mol);
+    Mol.NAtoms = 3;
+    for (int a = 0; a < 3; ++a) {
+      Mol.IAn[a] = c.z[a];
+      for (int k = 0; k < 3; ++k) Mol.C[a][k] = c.c[3 * a + k];
+    }
+    int pd = 1, pf = 1, n = 0;
+    basisset("6-31G*", 1, 1, pd, pf, n);
+    const int nb = getnb6();
+    std::vector<double> pa = density(nb, c.na, 0.37), pb = density(nb, c.nb, 0.61);
+    if (c.nspin == 1)
+      for (size_t i = 0; i < pa.size(); ++i) pa[i] += pb[i];
+    const XCFun f = xcfun(c.fun);
+    const int code = 30110;
+    const DFTRes serial = CalDSu(f, code, 3, c.z, c.c, c.nspin, nb, pa.data(), pb.data(), 1, 0, 1);
+    CalDOpt o;
+    o.NProc = 2;
+    o.X = sh.x;
+    o.MDV = sh.n;
+    {
+      SCOPED_TRACE("two kit workers x two forked parts");
+      expsame(CalDSu(f, code, 3, c.z, c.c, c.nspin, nb, pa.data(), pb.data(), 1, 0, o), serial, 1e-10);
+    }
+    {
+      SCOPED_TRACE("sub-process");
+      ::setenv("MORVA_SUBPROC", "1", 1);
+      const DFTRes r = CalDSu(f, code, 3, c.z, c.c, c.nspin, nb, pa.data(), pb.data(), 1, 0, o);
+      ::unsetenv("MORVA_SUBPROC");
+      expsame(r, serial, 1e-10);
+    }
+  }
+  for (int ip : {1, 2}) {
+    EXPECT_TRUE(kit::rdp("LindEv -- Ready", {kit::I(ip)})) << "network part " << ip << " ran on a worker";
+  }
+  int4 ck = 0, got = 0, v[27] = {};
+  EXPECT_FALSE(kit::rdp(name40("CalDFT -- IntAry"), {kit::fI(ck), kit::fIA(v, 27, got)})) << "the inputs are removed";
+}
+
+}  // namespace
+}  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// The quadrature's frame with network parts of a test work type (4): each part
+// reports an integrated density of 1 + IPart, or network part 2 none (-1).
+// The densities of the local and network parts are summed; the part that
+// did not complete ends the run with the driver's messages.
+int4 bad = 0;
+void denship(int Action, int, int, const void* In) {
+  if (Action == 1) bad = *static_cast<const int*>(In);
+  GLinIn(Action, 6, 0, 0, 0, "Test -- Bad", &bad, 1);
+}
+void denwork(int, int, int IPart, int, int, int, real8*, long) {
+  GLinIn(2, 6, 0, IPart, 0, "Test -- Bad", &bad, 1);
+  real8 st = IPart == 2 && bad ? -1.0 : 1.0 + IPart, ex = 0, ec = 0, et = 0, fa[3] = {1.0, 1.0, 1.0};
+  PrLin3(1, 6, 0, IPart, 0, false, 3, 0, 0, 0, 0, st, ex, ec, et, fa, nullptr, nullptr, nullptr, nullptr, nullptr,
+         nullptr);
+}
+
+TEST(CalDNet, NetworkPartsAddTheirDensityOrEndTheRun) {
+  ::setenv("MORVA_KITWORKERS", "2", 1);
+  ::setenv("MORVA_KITWAIT", "60", 1);
+  prnetreg();
+  prwork(4, denship, denwork);
+  nprocl(-2);
+  Shared sh(4096);
+  for (int b : {0, 1}) {
+    SCOPED_TRACE(b ? "network part 2 fails" : "all complete");
+    ASSERT_TRUE(kit::kitstart());
+    const int server = kit::kitserver();
+    const std::string dir = kit::kitdir();
+    real8 integral = 0.0;
+    PrFrame f = caldfrm(2, 3, 10, &integral);
+    f.IType = 4;
+    f.In = &b;
+    std::vector<real8> fa(3, 0.0);
+    auto part = [](int p, int, real8* a, real8*, real8* st) {
+      a[0] = a[1] = a[2] = 1.0;
+      *st = 0.25 * (p + 1);
+    };
+    testing::internal::CaptureStdout();
+    bool ended = false;
+    try {
+      prfrm(f, sh.x, sh.n, fa.data(), nullptr, part);
+    } catch (const ErrorEnd&) {
+      ended = true;
+    }
+    std::fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ended, b == 1);
+    if (b == 0) {
+      EXPECT_EQ(out, "");
+      EXPECT_EQ(integral, 0.25 + 0.5 + 2.0 + 3.0);
+      EXPECT_EQ(fa[0], 4.0);
+    } else {
+      EXPECT_EQ(out, " Process number  3 failed to complete.\n Consistency failure #1 in CalDSu.\n");
+    }
+    const std::set<int> w = kit::kids(server);
+    kit::kitstop();
+    kit::nothingleft(server, w, dir);
+  }
+  prwork(4, nullptr, nullptr);
+  prnetset(nullptr);
+  setworkside(nullptr, nullptr);
+  ::unsetenv("MORVA_KITWORKERS");
+  ::unsetenv("MORVA_KITWAIT");
+}
+
+}  // namespace
+}  // namespace mrv
