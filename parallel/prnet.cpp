@@ -191,9 +191,8 @@ void prnetreg() {
   setworkside(prsmev, caldevw);
   prnetset(&table);
   prwork(1, didship, didwork);
-  prwork(4, rfship, rfwork);
-
   prwork(3, cdship, caldev);
+  prwork(4, rfship, rfwork);
 }
 
 }  // namespace mrv
