@@ -2,12 +2,19 @@
 // fofdir calls it) on caffeine with 6-31G* (14 heavy atoms, 230 Cartesian
 // functions) for the core-Hamiltonian density; with "batch", the build of
 // square densities (fockjs) for a transition density instead, which is not
-// symmetric.
+// symmetric.  With "fock", the direct Fock build of the SCF instead
+// (F = 2J - K through PrsmSu, on MORVA_NPROC processes sharing the working
+// memory, as link 502 runs it); with "parts N", each of the N parts of that
+// build one after another in this process, to show how evenly the split
+// divides the work.  A last argument scales the density of "fock" and
+// "parts" (1.0D-4, say: a density change of the late SCF cycles, where the
+// screening drops most quartets).
 //
-//   build/bin/jkbench [basis] [repeats] [batch]
+//   build/bin/jkbench [basis] [repeats] [batch | fock [scale] | parts N [scale]]
 //
 // The basis directory is found as for any program of the suite (MORVA_BASDIR
 // or data/basis beside the build tree).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +23,13 @@
 
 #include "morvane/basis.h"
 #include "morvane/records.h"
+#include "runtime/sys/env.h"
+#include "runtime/sys/memory.h"
 #include "runtime/sys/stop.h"
+#include "util/base/prfrm.h"
 #include "util/basis/basisset.h"
+#include "util/fock/didar.h"
+#include "util/fock/prsmsu.h"
 #include "util/ints/fockjk.h"
 #include "util/ints/fockjs.h"
 #include "util/ints/intst.h"
@@ -52,7 +64,16 @@ int main(int argc, char** argv) {
   using namespace mrv;
   const std::string basis = argc > 1 ? argv[1] : "6-31G*";
   const int reps = argc > 2 ? std::atoi(argv[2]) : 3;
-  const bool batch = argc > 3 && std::string(argv[3]) == "batch";
+  const std::string mode = argc > 3 ? argv[3] : "";
+  const bool batch = mode == "batch";
+  const int nparts = mode == "parts" && argc > 4 ? std::atoi(argv[4]) : 0;
+  const int iscale = mode == "parts" ? 5 : 4;
+  const double scale = (mode == "fock" || mode == "parts") && argc > iscale ? std::atof(argv[iscale]) : 1.0;
+  if ((!mode.empty() && !batch && mode != "fock" && mode != "parts") || (mode == "parts" && nparts < 1) || reps < 0 ||
+      !(scale > 0.0)) {
+    std::fprintf(stderr, "usage: jkbench [basis] [repeats] [batch | fock [scale] | parts N [scale]]\n");
+    return 2;
+  }
   try {
     const double ang = 1.0 / 0.52917721067;
     Mol.NAtoms = 0;
@@ -116,6 +137,61 @@ int main(int argc, char** argv) {
       std::printf("  J+K, cutoff 1e-10       %8.3f s  (mean of %d)\n", tjk / reps, reps);
       std::printf("  K alone                 %8.3f s\n", tk / reps);
       std::printf("  tr P^T K = %.10f\n", ek);
+      return 0;
+    }
+
+    // tr P F with F = 2J - K, the same check as below.
+    auto trpf = [&](const std::vector<double>& F) {
+      double e = 0;
+      for (int i = 0, k = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j, ++k) e += (i == j ? 1.0 : 2.0) * P[k] * F[k];
+      return e;
+    };
+    // The Fock build screens with a hundredth of its cutoff: 1.0D-10 as in fockjk below.
+    const double fcut = 1.0e-8;
+    if (scale != 1.0)
+      for (double& x : P) x *= scale;
+    if (mode == "fock") {
+      // Working memory as a link gets it: a shared segment when MORVA_NPROC
+      // is 2 or more, room for the children's results beyond the parent's.
+      const long nproc = std::max(1L, get_envint("MORVA_NPROC"));
+      const long mdv = (nproc + 1) * (2 * ntt + 32);
+      real8* X = galloc(mdv, 8);
+      std::vector<double> F(ntt);
+      double a = now();
+      PrsmSu(0, 0, 1, purd, purf, n, P.data(), nullptr, fcut, 1.0, F.data(), nullptr, X, mdv);
+      double b = now(), tf = 0;
+      for (int r = 0; r < reps; ++r) {
+        double c = now();
+        PrsmSu(0, 0, 1, purd, purf, n, P.data(), nullptr, fcut, 1.0, F.data(), nullptr, X, mdv);
+        double d = now();
+        std::printf("  build %d                 %8.3f s\n", r + 1, d - c);
+        tf += d - c;
+      }
+      std::printf("  Fock build (2J-K) on %d processes:\n", shmproc(X));
+      std::printf("  first (with setup)      %8.3f s\n", b - a);
+      if (reps > 0) std::printf("  F, cutoff 1e-10         %8.3f s  (mean of %d)\n", tf / reps, reps);
+      std::printf("  tr P(2J-K) = %.10f\n", trpf(F));
+      gfree();
+      return 0;
+    }
+    if (nparts > 0) {
+      // Each part in turn, after a whole build that makes the set-up.
+      std::vector<double> F(ntt), S(ntt, 0.0);
+      real8 st = -1.0;
+      didar(0, 0, 1, purd, purf, n, P.data(), nullptr, fcut, 1.0, F.data(), nullptr, &st, 0, 1);
+      double tsum = 0, tmax = 0;
+      for (int p = 0; p < nparts; ++p) {
+        double a = now();
+        didar(0, 0, 1, purd, purf, n, P.data(), nullptr, fcut, 1.0, F.data(), nullptr, &st, p, nparts);
+        double t = now() - a;
+        std::printf("  part %3d of %3d         %8.3f s\n", p, nparts, t);
+        tsum += t, tmax = std::max(tmax, t);
+        for (long i = 0; i < ntt; ++i) S[i] += F[i];
+      }
+      std::printf("  parts: sum %.3f s, largest %.3f s, mean/largest %.3f (the speed-up the split allows: %.2f)\n",
+                  tsum, tmax, tsum / nparts / tmax, tsum / tmax);
+      std::printf("  tr P(2J-K) = %.10f\n", trpf(S));
       return 0;
     }
 
