@@ -5,15 +5,16 @@
 // symmetric.  With "fock", the direct Fock build of the SCF instead
 // (F = 2J - K through PrsmSu, on MORVA_NPROC processes sharing the working
 // memory, as link 502 runs it); with "parts N", each of the N parts of that
-// build one after another in this process, to show how evenly the split
-// divides the work.  A last argument scales the density of "fock" and
-// "parts" (1.0D-4, say: a density change of the late SCF cycles, where the
-// screening drops most quartets).
+// build one after another in this process, with their CPU times (the least
+// of repeats runs of each), to show how evenly the split divides the work.  A last argument scales the density of
+// "fock" and "parts" (1.0D-4, say: a density change of the late SCF cycles, where the screening drops most quartets).
 //
 //   build/bin/jkbench [basis] [repeats] [batch | fock [scale] | parts N [scale]]
 //
 // The basis directory is found as for any program of the suite (MORVA_BASDIR
 // or data/basis beside the build tree).
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -52,6 +53,14 @@ const At Caffeine[] = {
     {1, 1.73463, -3.15423, 0.02317},  {1, 2.85182, -2.09422, 0.91524},   {1, 2.86741, -2.10340, -0.86102},
     {1, 2.51934, 2.69800, 0.03718},   {1, 1.03841, 3.17370, 0.89333},    {1, 1.08168, 3.16651, -0.89552},
 };
+
+// CPU seconds of this process: the parts' times hardly move with the load of
+// a shared machine, where their wall times do.
+double cpunow() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
+}
 
 double now() {
   using namespace std::chrono;
@@ -182,10 +191,15 @@ int main(int argc, char** argv) {
       didar(0, 0, 1, purd, purf, n, P.data(), nullptr, fcut, 1.0, F.data(), nullptr, &st, 0, 1);
       double tsum = 0, tmax = 0;
       for (int p = 0; p < nparts; ++p) {
-        double a = now();
-        didar(0, 0, 1, purd, purf, n, P.data(), nullptr, fcut, 1.0, F.data(), nullptr, &st, p, nparts);
-        double t = now() - a;
-        std::printf("  part %3d of %3d         %8.3f s\n", p, nparts, t);
+        // The least of repeats runs: interference from other work only adds.
+        double t = 0.0;
+        for (int r = 0; r < std::max(reps, 1); ++r) {
+          double a = cpunow();
+          didar(0, 0, 1, purd, purf, n, P.data(), nullptr, fcut, 1.0, F.data(), nullptr, &st, p, nparts);
+          double b = cpunow() - a;
+          t = r == 0 ? b : std::min(t, b);
+        }
+        std::printf("  part %3d of %3d         %8.3f s CPU\n", p, nparts, t);
         tsum += t, tmax = std::max(tmax, t);
         for (long i = 0; i < ntt; ++i) S[i] += F[i];
       }
