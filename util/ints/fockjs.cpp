@@ -76,7 +76,10 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
   };
   const double prec = e.prec();
   std::vector<double> blk(1296);
-  const std::vector<int> own = NPart > 1 ? jkparts(es, NPart) : std::vector<int>();
+  // The split follows the screening of this build: every process has the
+  // same densities, so every one computes the same split.
+  const std::vector<int> own =
+      NPart > 1 ? jkparts(jkcost(es, Thr / std::max(dmax, 1.0e-300)), NPart) : std::vector<int>();
   long unit = -1;
 
   for (int g1 = 0; g1 < ng; ++g1) {
@@ -131,32 +134,57 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
 
 }  // namespace
 
-std::vector<int> jkparts(const EriSet& es, int NPart) {
-  // The units are the bra group pairs (g1, g2) in the order of the loop in
-  // quart.  A unit meets every ket pair up to itself, so its cost is taken
-  // as its component count times the components of the ket pairs before it
-  // and itself (the screening is not looked at: the split is the same in
-  // every cycle).  The units go, the dearest first (ties: the earlier unit
-  // first), to the part with the least cost so far (ties: the lowest part).
+std::vector<double> jkcost(const EriSet& es, double Thr) {
+  // The units in the order of quart's loop: unit u meets the ket pairs
+  // k <= u, those with Q(u) Q(k) >= Thr.  With the units ranked by their
+  // bound (largest first), the kept ket pairs of u are, among those already
+  // passed, the ones ranked before the first whose product with Q(u) falls
+  // below Thr: prefix sums over the ranks (a Fenwick tree filled as the loop
+  // goes) give their count, components and primitive pairs, in
+  // O(units log units).
   const int ng = static_cast<int>(es.Grp.size());
-  std::vector<double> w;
+  std::vector<double> q, w, np;
   for (int g1 = 0; g1 < ng; ++g1)
-    for (int g2 : es.GKL[g1]) w.push_back(static_cast<double>(es.GNC[g1]) * es.GNC[g2]);
-  std::vector<double> cost(w.size());
-  double before = 0.0;
-  for (std::size_t u = 0; u < w.size(); ++u) {
-    before += w[u];
-    cost[u] = w[u] * before;
+    for (int g2 : es.GKL[g1]) {
+      q.push_back(es.GQ[g1 * ng + g2]);
+      w.push_back(static_cast<double>(es.GNC[g1]) * es.GNC[g2]);
+      const bool own = es.Grp[g1].Own && es.Grp[g2].Own;
+      np.push_back(own ? es.GSp[g1 * (g1 + 1) / 2 + g2].NP : 0.0);
+    }
+  const int nu = static_cast<int>(q.size());
+  std::vector<int> byq(nu), rank(nu);
+  for (int u = 0; u < nu; ++u) byq[u] = u;
+  std::stable_sort(byq.begin(), byq.end(), [&](int a, int b) { return q[a] > q[b]; });
+  std::vector<double> qs(nu);
+  for (int r = 0; r < nu; ++r) rank[byq[r]] = r, qs[r] = q[byq[r]];
+  struct Sums {
+    double n = 0.0, w = 0.0, p = 0.0;
+  };
+  std::vector<Sums> tree(nu + 1);
+  std::vector<double> cost(nu, 0.0);
+  for (int u = 0; u < nu; ++u) {
+    for (int i = rank[u] + 1; i <= nu; i += i & -i) tree[i].n += 1.0, tree[i].w += w[u], tree[i].p += np[u];
+    // Ranks 0 .. kept - 1 have bounds whose product with Q(u) is at least Thr.
+    const int kept = static_cast<int>(
+        std::partition_point(qs.begin(), qs.end(), [&](double x) { return x * q[u] >= Thr; }) - qs.begin());
+    Sums s;
+    for (int i = kept; i > 0; i -= i & -i) s.n += tree[i].n, s.w += tree[i].w, s.p += tree[i].p;
+    cost[u] = w[u] * s.w + 3.0 * np[u] * s.p + 10.0 * s.n;
   }
-  std::vector<int> order(w.size());
-  for (std::size_t u = 0; u < w.size(); ++u) order[u] = static_cast<int>(u);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cost[a] > cost[b]; });
+  return cost;
+}
+
+std::vector<int> jkparts(const std::vector<double>& Cost, int NPart) {
+  const int nu = static_cast<int>(Cost.size());
+  std::vector<int> order(nu);
+  for (int u = 0; u < nu; ++u) order[u] = u;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return Cost[a] > Cost[b]; });
   std::vector<double> load(std::max(NPart, 1), 0.0);
-  std::vector<int> own(w.size(), 0);
+  std::vector<int> own(nu, 0);
   for (int u : order) {
     const int p = static_cast<int>(std::min_element(load.begin(), load.end()) - load.begin());
     own[u] = p;
-    load[p] += cost[u];
+    load[p] += Cost[u];
   }
   return own;
 }

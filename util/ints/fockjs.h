@@ -27,9 +27,19 @@ void fockjs(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8*
 // of one split add up to fockjs's results, up to rounding.
 void fockjsp(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, int IPart, int NPart);
 
-// The split of the quartets into NPart parts of about equal cost: the part
-// of each bra group pair of es in the order of the build's loop.
+// The estimated cost of each bra group pair of es (a unit of the split), in
+// the order of the build's loop: the sum over the ket pairs that it meets
+// (every pair up to and including itself) whose quartet with it the Schwarz
+// screening keeps (bound product at least Thr) of the quartet's cost
+//   (components of the four groups) + 3 (primitive quartets of the
+//   suite's kernel) + 10,
+// the terms weighted as their times weigh in the build.
 struct EriSet;
-std::vector<int> jkparts(const EriSet& es, int NPart);
+std::vector<double> jkcost(const EriSet& es, double Thr);
+
+// The units (costs Cost) divided into NPart parts of about equal cost: the
+// part of each.  The dearest unit goes first (ties: the earlier one), each to
+// the part with the least cost so far (ties: the lowest part).
+std::vector<int> jkparts(const std::vector<double>& Cost, int NPart);
 
 }  // namespace mrv

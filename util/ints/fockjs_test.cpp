@@ -1,0 +1,131 @@
+#include "util/ints/fockjs.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "morvane/basis.h"
+#include "testing/intfix.h"
+#include "util/basis/basisset.h"
+#include "util/ints/cvbas.h"
+#include "util/ints/eriset.h"
+
+namespace mrv {
+namespace {
+
+using namespace intfix;
+using Eigen::MatrixXd;
+
+// Water with its two equal hydrogens (equal bounds: ties in the ranking),
+// an f shell on oxygen (groups left to libint2, no primitive pairs in the
+// cost) and a hydrogen atom 9 bohr away (pairs with small bounds), 6-31G*.
+int setup(int& purd, int& purf) {
+  atoms({{8, {0.0, 0.0, -0.124038860}},
+         {1, {0.0, 1.431430901, 0.984293362}},
+         {1, {0.0, -1.431430901, 0.984293362}},
+         {1, {9.0, 0.3, -0.4}}});
+  int n;
+  basisset("6-31G*", -1, -1, purd, purf, n);
+  addshl(1, 3, 0.8, purd, purf);
+  return nbasb(purd, purf);
+}
+
+// The cost of each unit against the plain count over the quartets of the
+// build's loop, at thresholds from keeping everything to keeping nothing.
+TEST_F(IntFix, SplitCostCountsTheQuartetsTheScreeningKeeps) {
+  int purd, purf;
+  setup(purd, purf);
+  const EriSet& es = eriset(cvbas(purd, purf));
+  const int ng = static_cast<int>(es.Grp.size());
+  struct Unit {
+    double q, w, np;
+  };
+  std::vector<Unit> units;
+  for (int g1 = 0; g1 < ng; ++g1)
+    for (int g2 : es.GKL[g1]) {
+      const bool own = es.Grp[g1].Own && es.Grp[g2].Own;
+      units.push_back({es.GQ[g1 * ng + g2], static_cast<double>(es.GNC[g1]) * es.GNC[g2],
+                       own ? static_cast<double>(es.GSp[g1 * (g1 + 1) / 2 + g2].NP) : 0.0});
+    }
+  ASSERT_GT(units.size(), 50u);
+  int partial = 0;  // units whose ket pairs the screening keeps in part
+  for (double thr : {0.0, 1.0e-14, 1.0e-8, 1.0e-5, 1.0e-2, 1.0, 1.0e30}) {
+    SCOPED_TRACE("threshold " + std::to_string(thr));
+    const std::vector<double> cost = jkcost(es, thr);
+    ASSERT_EQ(cost.size(), units.size());
+    for (std::size_t u = 0; u < units.size(); ++u) {
+      double ref = 0.0;
+      std::size_t kept = 0;
+      for (std::size_t k = 0; k <= u; ++k)
+        if (units[u].q * units[k].q >= thr) {
+          ref += units[u].w * units[k].w + 3.0 * units[u].np * units[k].np + 10.0;
+          ++kept;
+        }
+      EXPECT_NEAR(cost[u], ref, 1e-12 * ref) << "unit " << u;
+      if (kept > 0 && kept <= u) ++partial;
+    }
+  }
+  EXPECT_GT(partial, 20);
+}
+
+// The assignment rules every process must apply alike: dearest unit first
+// (ties: the earlier), to the part with the least cost so far (ties: the
+// lowest part).
+TEST(JkParts, DearestFirstToTheLeastLoadedPart) {
+  struct {
+    std::vector<double> cost;
+    int nparts;
+    std::vector<int> own;
+  } cases[] = {
+      {{5, 3, 3, 1}, 2, {0, 1, 1, 0}}, {{1, 2, 3, 4, 5, 6}, 3, {0, 1, 2, 2, 1, 0}},
+      {{2, 2, 2}, 2, {0, 1, 0}},       {{2, 1}, 4, {0, 1}},
+      {{7, 8, 9}, 1, {0, 0, 0}},       {{0, 4, 0}, 2, {1, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(jkparts(c.cost, c.nparts), c.own) << "parts " << c.nparts;
+  }
+}
+
+// The parts of the build add up to the whole for full densities and for
+// small ones (a density change: the screening, and with it the split,
+// differs), symmetric or not, for several part counts.
+TEST_F(IntFix, PartsOfTheSquareBuildAddUpToTheWhole) {
+  int purd, purf;
+  const int n = setup(purd, purf);
+  const long nsq = static_cast<long>(n) * n;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  MatrixXd A = MatrixXd::NullaryExpr(n, n, [&] { return u(rng); });
+  MatrixXd Sy = 0.5 * (A + A.transpose());
+  std::vector<double> P(2 * nsq);
+  std::copy(A.data(), A.data() + nsq, P.begin());
+  std::copy(Sy.data(), Sy.data() + nsq, P.begin() + nsq);
+  for (double scale : {1.0, 1.0e-6}) {
+    std::vector<double> Ps(P);
+    for (double& x : Ps) x *= scale;
+    std::vector<double> J(2 * nsq), K(2 * nsq);
+    fockjs(purd, purf, 2, Ps.data(), 1.0e-12, J.data(), K.data());
+    double big = 0.0;
+    for (long i = 0; i < 2 * nsq; ++i) big = std::max({big, std::abs(J[i]), std::abs(K[i])});
+    for (int np : {2, 3, 7}) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + " parts " + std::to_string(np));
+      std::vector<double> SJ(2 * nsq, 0.0), SK(2 * nsq, 0.0), j(2 * nsq), k(2 * nsq);
+      for (int p = 0; p < np; ++p) {
+        fockjsp(purd, purf, 2, Ps.data(), 1.0e-12, j.data(), k.data(), p, np);
+        for (long i = 0; i < 2 * nsq; ++i) SJ[i] += j[i], SK[i] += k[i];
+      }
+      double dj = 0.0, dk = 0.0;
+      for (long i = 0; i < 2 * nsq; ++i)
+        dj = std::max(dj, std::abs(SJ[i] - J[i])), dk = std::max(dk, std::abs(SK[i] - K[i]));
+      EXPECT_LT(dj, 1e-12 * big);
+      EXPECT_LT(dk, 1e-12 * big);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mrv
