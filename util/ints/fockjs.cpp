@@ -14,6 +14,8 @@
 // Coulomb matrix of an antisymmetric density vanishes.
 #include "util/ints/fockjs.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -26,6 +28,35 @@
 namespace mrv {
 
 namespace {
+
+// Zeroed scratch of N reals in pages of its own, made present at once.  In
+// a child of a parallel build, scratch from the heap lies on pages shared
+// with the parent, and the first write to each costs a copy-on-write fault;
+// a fresh mapping filled in one call costs one system call instead of a
+// fault per page.  Heap memory when no mapping can be had.
+class Scratch {
+ public:
+  explicit Scratch(long N) : bytes_(static_cast<std::size_t>(std::max(N, 1L)) * sizeof(double)) {
+    void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p != MAP_FAILED) {
+      p_ = static_cast<double*>(p);
+    } else {
+      heap_.assign(bytes_ / sizeof(double), 0.0);
+      p_ = heap_.data();
+    }
+  }
+  ~Scratch() {
+    if (heap_.empty()) ::munmap(p_, bytes_);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  double* data() { return p_; }
+
+ private:
+  std::size_t bytes_;
+  double* p_ = nullptr;
+  std::vector<double> heap_;
+};
 
 bool issym(const real8* P, long N) {
   for (long j = 0; j < N; ++j)
@@ -206,29 +237,32 @@ void fockjsp(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8
     for (int d = 0; d < NDen; ++d)
       if (!issym(P + d * nsq, n)) anti.push_back(d);
   const int na = static_cast<int>(anti.size()), nt = NDen + na;
-  std::vector<double> Q(nt * nsq);
+  // One scratch for the densities and the accumulators (Scratch).
+  const long nj = J ? NDen * nsq6 : 0, nk = K ? nt * nsq6 : 0;
+  Scratch scr(nt * nsq + nt * nsq6 + nj + nk);
+  double* const Q = scr.data();
+  double* const D = Q + nt * nsq;
+  double* const JA = D + nt * nsq6;
+  double* const KA = JA + nj;
   for (int d = 0; d < nt; ++d) {
     const real8* p = P + (d < NDen ? d : anti[d - NDen]) * nsq;
     const double sg = d < NDen ? 1.0 : -1.0;
-    double* q = Q.data() + d * nsq;
+    double* q = Q + d * nsq;
     for (long j = 0; j < n; ++j)
       for (long i = 0; i < n; ++i) q[j * n + i] = 0.5 * (p[j * n + i] + sg * p[i * n + j]);
   }
   // Over the components, full squares, and their shell-block maxima.
-  std::vector<double> D(nt * nsq6, 0.0);
   std::vector<double> dm(static_cast<size_t>(cb.NSh) * cb.NSh, 0.0);
-  jkin(cb, nt, Q.data(), D.data(), dm.data());
+  jkin(cb, nt, Q, D, dm.data());
 
-  std::vector<double> JA(J ? NDen * nsq6 : 0, 0.0), KA(K ? nt * nsq6 : 0, 0.0);
-  quart(cb, es, Cutoff > 0.0 ? Cutoff : 1.0e-14, NDen, na, J != nullptr, K != nullptr, D.data(), dm, JA.data(),
-        KA.data(), IPart, NPart);
+  quart(cb, es, Cutoff > 0.0 ? Cutoff : 1.0e-14, NDen, na, J != nullptr, K != nullptr, D, dm, JA, KA, IPart, NPart);
 
   // Symmetrise, antisymmetrise, and take the results back to the basis as used.
-  if (J != nullptr) jkout(cb, NDen, JA.data(), 0.25, 1.0, J);
+  if (J != nullptr) jkout(cb, NDen, JA, 0.25, 1.0, J);
   if (K != nullptr) {
-    jkout(cb, NDen, KA.data(), 0.125, 1.0, K);
+    jkout(cb, NDen, KA, 0.125, 1.0, K);
     for (int a = 0; a < na; ++a) {
-      jkout(cb, 1, KA.data() + (NDen + a) * nsq6, 0.125, -1.0, Q.data());
+      jkout(cb, 1, KA + (NDen + a) * nsq6, 0.125, -1.0, Q);
       real8* k = K + anti[a] * nsq;
       for (long i = 0; i < nsq; ++i) k[i] += Q[i];
     }
