@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "parallel/prlin.h"
 #include "parallel/prnet.h"
 #include "runtime/sys/stop.h"
+#include "testing/privtmp.h"
 #include "util/base/prfrm.h"
 #include "util/basis/basisset.h"
 #include "util/dft/caldft.h"
@@ -47,12 +48,8 @@ class CalDKit : public kit::KitRun {
   void SetUp() override {
     // A temporary directory of its own: the transfer units of the
     // sub-process go there, out of the way of tests running beside it.
-    char t[] = "/tmp/mrv-cdk-XXXXXX";
-    ASSERT_NE(::mkdtemp(t), nullptr);
-    tmp = t;
-    const char* old = std::getenv("TMPDIR");
-    if (old != nullptr) oldtmp = old;
-    ::setenv("TMPDIR", t, 1);
+    tmp = std::make_unique<PrivTmp>();
+    ASSERT_FALSE(tmp->path().empty());
     ::setenv("MORVA_KITWORKERS", "2", 1);
     ::setenv("MORVA_BASDIR", MORVANE_SOURCE_DIR "/data/basis", 1);
     ::setenv("MORVA_GRIDDIR", MORVANE_SOURCE_DIR "/data/grids", 1);
@@ -69,14 +66,10 @@ class CalDKit : public kit::KitRun {
     ::unsetenv("MORVA_SUBPROC");
     ::unsetenv("MORVA_BASDIR");
     ::unsetenv("MORVA_GRIDDIR");
-    if (oldtmp.empty())
-      ::unsetenv("TMPDIR");
-    else
-      ::setenv("TMPDIR", oldtmp.c_str(), 1);
-    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "the transfer units are removed";
-    std::filesystem::remove_all(tmp);
+    EXPECT_EQ(tmp->count(""), 0) << "the transfer units are removed";
+    tmp.reset();
   }
-  std::string tmp, oldtmp;
+  std::unique_ptr<PrivTmp> tmp;
 };
 
 // A density C C^T of nocc smooth made-up orbitals.

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "parallel/prlin.h"
 #include "runtime/sys/stop.h"
 #include "testing/intfix.h"
+#include "testing/privtmp.h"
 #include "util/base/prfrm.h"
 #include "util/fock/didar.h"
 #include "util/fock/fofdir.h"
@@ -45,14 +45,14 @@ double maxdiff(const std::vector<double>& a, const std::vector<double>& b) {
   return d;
 }
 
-// Transfer-unit files of the sub-process left in the temporary directory.
-int subpfiles() {
-  int n = 0;
-  const char* t = std::getenv("TMPDIR");
-  for (const auto& e : std::filesystem::directory_iterator(t != nullptr && t[0] == '/' ? t : "/tmp"))
-    if (e.path().filename().string().rfind("mrv-subp-", 0) == 0) ++n;
-  return n;
+// Transfer-unit files of the sub-process left in the test's own
+// temporary directory (TMPDIR for the whole test program, so that tests
+// running beside it cannot change the count).
+const PrivTmp& privtmp() {
+  static const PrivTmp t;
+  return t;
 }
+int subpfiles() { return privtmp().count("mrv-subp-"); }
 
 // A kit with two workers and the transport installed before it starts, as
 // a parallel build's main does.
