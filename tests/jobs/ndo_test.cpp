@@ -54,11 +54,12 @@ TEST_F(NdoJob, HydrogenMoleculeAndAtomAgainstClosedForms) {
 
 // Water in three places: as input, rotated, rotated and moved (and
 // unrestricted): the energies agree to 1e-10, in CNDO/2 and in INDO/2
-// (whose one-centre exchange makes it differ from CNDO/2).
+// (whose one-centre exchange makes it differ from CNDO/2); hydrogen
+// sulfide the same in CNDO/2, with the 3s and 3p functions of sulfur.
 TEST_F(NdoJob, EnergiesDoNotDependOnWhereTheMoleculeIs) {
-  double e[2] = {0, 0};
+  double e[3] = {0, 0, 0};
   int k = 0;
-  for (const char* name : {"ndocndowat", "ndoindowat"}) {
+  for (const char* name : {"ndocndowat", "ndoindowat", "ndocndoh2s"}) {
     SCOPED_TRACE(name);
     const std::string log = job(name, 0);
     const std::vector<Done> d = dones(log);
@@ -72,28 +73,38 @@ TEST_F(NdoJob, EnergiesDoNotDependOnWhereTheMoleculeIs) {
   // all-electron -76.
   EXPECT_LT(e[0], -15.0);
   EXPECT_GT(e[0], -25.0);
+  EXPECT_LT(e[2], -5.0);
+  EXPECT_GT(e[2], -15.0);
 }
 
-// The methyl radical, unrestricted: converged, <S**2> close to 3/4.
-TEST_F(NdoJob, MethylRadical) {
+// Radicals, unrestricted: the methyl radical in INDO/2 and CNDO/2, and PH2
+// in CNDO/2 (with phosphorus's 3s and 3p): converged, <S**2> close to 3/4.
+TEST_F(NdoJob, OpenShellRadicals) {
   const std::string log = job("ndoch3", 0);
   const std::vector<Done> d = dones(log);
-  ASSERT_EQ(d.size(), 2u) << log;
+  ASSERT_EQ(d.size(), 3u) << log;
   const std::vector<double> s2 = s2s(log);
-  ASSERT_GE(s2.size(), 2u) << log;
+  ASSERT_GE(s2.size(), 3u) << log;
   for (double v : s2) {
     EXPECT_GE(v, 0.75 - 1e-6);
     EXPECT_LT(v, 0.77);
   }
 }
 
-// One molecule for every element the tables hold (H, Li to F), CNDO/2 and
-// INDO/2: every SCF converges.
+// One molecule for every element the tables hold: H and Li to F in CNDO/2
+// and INDO/2, Na to Cl in CNDO/2: every SCF converges.
 TEST_F(NdoJob, EveryTabulatedElementConverges) {
-  const std::string log = job("ndoelem", 0);
-  EXPECT_EQ(dones(log).size(), 10u) << log;
-  EXPECT_EQ(count(log, " Normal termination of Morvane"), 10) << log;
-  EXPECT_EQ(count(log, "Convergence failure"), 0) << log;
+  struct {
+    const char* name;
+    std::size_t jobs;
+  } cases[] = {{"ndoelem", 10}, {"ndorow3", 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    EXPECT_EQ(dones(log).size(), c.jobs) << log;
+    EXPECT_EQ(count(log, " Normal termination of Morvane"), static_cast<int>(c.jobs)) << log;
+    EXPECT_EQ(count(log, "Convergence failure"), 0) << log;
+  }
 }
 
 // Refused: an element the method has no parameters for (the element and
@@ -102,7 +113,7 @@ TEST_F(NdoJob, EveryTabulatedElementConverges) {
 TEST_F(NdoJob, WhatIsRefused) {
   std::string log = job("ndobad", 1);
   EXPECT_NE(log.find(" ZDOMap failed for IXNDO 1 -- possible missing parameters.\n"
-                     " No CNDO/2 parameters for element Na (atom 1).\n"),
+                     " No CNDO/2 parameters for element K (atom 1).\n"),
             std::string::npos)
       << log;
   log = job("ndobas", 1);

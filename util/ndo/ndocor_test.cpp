@@ -1,5 +1,8 @@
 #include "util/ndo/ndocor.h"
 
+#include "util/ndo/ndopar.h"
+#include "util/ndo/stoint.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,6 +54,38 @@ TEST(NdoCor, CoreHamiltonianByHand) {
   EXPECT_NEAR(zdonr(2, ian, c), 16 / r, 1e-14);
 }
 
+// A second-row atom: HCl along z (R = 2.41 bohr) in CNDO/2.  Chlorine:
+// zeta (17 - 10.9)/3 by Slater's rules, 1/2(I+A) 21.591 (3s) and 8.708 (3p)
+// eV, beta0 -22.33 eV, core charge 7; F0 of a 3s Slater function is
+// 793 zeta/3072.  Hydrogen: zeta 1.2, 7.176 eV, beta0 -9 eV.  The overlaps
+// are stoovl's (tested against closed forms in stoint_test.cpp).
+TEST(NdoCor, SecondRowCoreHamiltonianByHand) {
+  const double ev = 27.21, zcl = (17 - 10.9) / 3, r = 2.41, f0 = 793 * zcl / 3072;
+  const int4 ian[2] = {17, 1};
+  const double c[6] = {0, 0, 0, 0, 0, r};
+  NDOMap map;
+  std::string why;
+  ASSERT_TRUE(zdomap(NDOCndo2, 2, ian, map, why)) << why;
+  ASSERT_EQ(map.NBZDO, 5);
+  double g[3], h[15];
+  ndogam(NDOCndo2, 2, ian, c, g);
+  EXPECT_NEAR(g[0], f0, 1e-12);
+  EXPECT_NEAR(g[2], 5 * 1.2 / 8, 1e-12);
+  zdocor(NDOCndo2, 2, ian, c, map, g, ev, h);
+  auto at = [&](int i, int j) { return i >= j ? h[i * (i + 1) / 2 + j] : h[j * (j + 1) / 2 + i]; };
+  EXPECT_NEAR(at(0, 0), -21.591 / ev - 6.5 * f0 - g[1], 1e-12);
+  EXPECT_NEAR(at(3, 3), -8.708 / ev - 6.5 * f0 - g[1], 1e-12);
+  EXPECT_NEAR(at(4, 4), -7.176 / ev - 0.5 * g[2] - 7 * g[1], 1e-12);
+  const double rab[3] = {0, 0, r};
+  double s[4];
+  stoovl(3, zcl, 1, 1, 1.2, 0, rab, s);
+  EXPECT_NEAR(at(4, 0), 0.5 * (-22.33 - 9) / ev * s[0], 1e-12);
+  EXPECT_NEAR(at(4, 3), 0.5 * (-22.33 - 9) / ev * s[3], 1e-12);
+  EXPECT_GT(s[3], 0.0);  // the pz lobe on +z points at the hydrogen
+  EXPECT_EQ(at(4, 1), 0.0);
+  EXPECT_NEAR(zdonr(2, ian, c), 7 / r, 1e-14);
+}
+
 // Elements without parameters are refused, naming the element, the atom
 // and the method.
 TEST(NdoCor, MapRefusesElementsOutsideTheTables) {
@@ -58,8 +93,13 @@ TEST(NdoCor, MapRefusesElementsOutsideTheTables) {
     int4 m, z;
     const char* why;
   } cases[] = {
-      {1, 11, "No CNDO/2 parameters for element Na (atom 2)."},
+      {1, 19, "No CNDO/2 parameters for element K (atom 2)."},
+      {1, 2, "No CNDO/2 parameters for element He (atom 2)."},
+      {1, 10, "No CNDO/2 parameters for element Ne (atom 2)."},
       {2, 2, "No INDO/2 parameters for element He (atom 2)."},
+      // INDO/2 was published for H and Li-F only.
+      {2, 11, "No INDO/2 parameters for element Na (atom 2)."},
+      {2, 17, "No INDO/2 parameters for element Cl (atom 2)."},
       // This build has no ZINDO parameters at all: the first atom is refused.
       {3, 6, "No ZINDO/1 parameters for element H (atom 1)."},
       {4, 26, "No ZINDO/S parameters for element H (atom 1)."},

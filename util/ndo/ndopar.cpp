@@ -4,19 +4,28 @@ namespace mrv {
 
 namespace {
 
-// CNDO/2 (H, Li-F): Slater exponents by Slater's rules (1.2 for H),
-// electronegativities and bonding parameters of Pople and Segal (1966).
-constexpr NDOPar Cndo2[10] = {
+// CNDO/2: H and Li-F of Pople and Segal (1966), Na-Cl of Santry and Segal
+// (1967) on the s, p basis (no 3d functions).  Slater exponents by Slater's
+// rules (1.2 for H).
+constexpr NDOPar Cndo2[18] = {
     {},
-    {1.200, 7.176, 0.0, -9.0},      // H
-    {},                             // He
-    {0.650, 3.106, 1.258, -9.0},    // Li
-    {0.975, 5.946, 2.563, -13.0},   // Be
-    {1.300, 9.594, 4.001, -17.0},   // B
-    {1.625, 14.051, 5.572, -21.0},  // C
-    {1.950, 19.316, 7.275, -25.0},  // N
-    {2.275, 25.390, 9.111, -31.0},  // O
-    {2.600, 32.272, 11.080, -39.0}  // F
+    {1.200, 7.176, 0.0, -9.0},                     // H
+    {},                                            // He
+    {0.650, 3.106, 1.258, -9.0},                   // Li
+    {0.975, 5.946, 2.563, -13.0},                  // Be
+    {1.300, 9.594, 4.001, -17.0},                  // B
+    {1.625, 14.051, 5.572, -21.0},                 // C
+    {1.950, 19.316, 7.275, -25.0},                 // N
+    {2.275, 25.390, 9.111, -31.0},                 // O
+    {2.600, 32.272, 11.080, -39.0},                // F
+    {},                                            // Ne
+    {(11.0 - 8.80) / 3, 2.804, 1.302, -7.720},     // Na
+    {(12.0 - 9.15) / 3, 5.125, 2.052, -9.447},     // Mg
+    {(13.0 - 9.50) / 3, 7.771, 2.995, -11.301},    // Al
+    {(14.0 - 9.85) / 3, 10.033, 4.133, -13.065},   // Si
+    {(15.0 - 10.20) / 3, 14.033, 5.464, -15.070},  // P
+    {(16.0 - 10.55) / 3, 17.650, 6.989, -18.150},  // S
+    {(17.0 - 10.90) / 3, 21.591, 8.708, -22.330},  // Cl
 };
 
 // INDO/2 (H, Li-F): as CNDO/2, with the Slater-Condon parameters G1 and F2
@@ -50,8 +59,11 @@ const char* ndoname(int4 IXNDO) {
 }
 
 const NDOPar* ndopar(int4 IXNDO, int4 Z) {
-  const NDOPar* t = IXNDO == NDOCndo2 ? Cndo2 : IXNDO == NDOIndo2 ? Indo2 : nullptr;
-  if (!t || Z < 1 || Z > 9 || t[Z].Zeta == 0.0) return nullptr;
+  const NDOPar* t = nullptr;
+  int4 n = 0;
+  if (IXNDO == NDOCndo2) t = Cndo2, n = 18;
+  if (IXNDO == NDOIndo2) t = Indo2, n = 10;
+  if (!t || Z < 1 || Z >= n || t[Z].Zeta == 0.0) return nullptr;
   return &t[Z];
 }
 

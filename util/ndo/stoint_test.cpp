@@ -29,6 +29,13 @@ TEST(StoInt, OverlapsAgainstClosedForms) {
       {"2px 2px", 2, 1, 1, 1, 1.95, 2.1,
        [](real8 p) { return std::exp(-p) * (1 + p + 2 * p * p / 5 + p * p * p / 15); }},
       {"2px 2py", 2, 1, 1, 2, 1.95, 2.1, [](real8) { return 0.0; }},
+      // 3s with 3s (the second-row valence shell), worked out in spheroidal
+      // coordinates by hand.
+      {"3s 3s", 3, 1, 0, 0, 2.0333, 3.8,
+       [](real8 p) {
+         return std::exp(-p) * (1 + p + 7 * p * p / 15 + 2 * std::pow(p, 3) / 15 + 2 * std::pow(p, 4) / 75 +
+                                std::pow(p, 5) / 225 + std::pow(p, 6) / 1575);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -59,9 +66,9 @@ TEST(StoInt, OverlapsFollowTheAxis) {
   EXPECT_NEAR(so[1 * 4 + 0], e * sz[12], 1e-13);
 }
 
-// Coulomb integrals of s densities: one-centre 5 zeta/8 (1s) and 93 zeta/256
-// (2s); two 1s functions of one exponent (Roothaan, J. Chem. Phys. 19,
-// 1445 (1951)):
+// Coulomb integrals of s densities: one-centre 5 zeta/8 (1s), 93 zeta/256
+// (2s) and 793 zeta/3072 (3s, from the radial densities by hand); two 1s functions of one exponent (Roothaan, J. Chem.
+// Phys. 19, 1445 (1951)):
 //   1/R - exp(-2 zeta R) (1/R + 11 zeta/8 + 3 zeta^2 R/4 + zeta^3 R^2/6);
 // far apart the charges look like points.
 TEST(StoInt, CoulombIntegrals) {
@@ -71,6 +78,7 @@ TEST(StoInt, CoulombIntegrals) {
   };
   EXPECT_NEAR(stogam(1, z, 1, z, 0.0), 5 * z / 8, 1e-12);
   EXPECT_NEAR(stogam(2, 1.625, 2, 1.625, 0.0), 93 * 1.625 / 256, 1e-12);
+  EXPECT_NEAR(stogam(3, 2.0333, 3, 2.0333, 0.0), 793 * 2.0333 / 3072, 1e-12);
   for (real8 r : {0.3, 1.4, 2.0, 5.0}) {
     SCOPED_TRACE("R=" + std::to_string(r));
     EXPECT_NEAR(stogam(1, z, 1, z, r), g11(z, r), 1e-12);
