@@ -29,12 +29,22 @@ TEST(StoInt, OverlapsAgainstClosedForms) {
       {"2px 2px", 2, 1, 1, 1, 1.95, 2.1,
        [](real8 p) { return std::exp(-p) * (1 + p + 2 * p * p / 5 + p * p * p / 15); }},
       {"2px 2py", 2, 1, 1, 2, 1.95, 2.1, [](real8) { return 0.0; }},
-      // 3s with 3s (the second-row valence shell), worked out in spheroidal
-      // coordinates by hand.
+      // 3s, 3p sigma and 3p pi (the second-row valence shell), worked out
+      // in spheroidal coordinates by hand.
       {"3s 3s", 3, 1, 0, 0, 2.0333, 3.8,
        [](real8 p) {
          return std::exp(-p) * (1 + p + 7 * p * p / 15 + 2 * std::pow(p, 3) / 15 + 2 * std::pow(p, 4) / 75 +
                                 std::pow(p, 5) / 225 + std::pow(p, 6) / 1575);
+       }},
+      {"3pz 3pz", 3, 1, 3, 3, 6.1 / 3, 3.8,
+       [](real8 p) {
+         return std::exp(-p) * (1 + p + 9 * p * p / 25 + 2 * std::pow(p, 3) / 75 - 34 * std::pow(p, 4) / 1575 -
+                                13 * std::pow(p, 5) / 1575 - std::pow(p, 6) / 525);
+       }},
+      {"3px 3px", 3, 1, 1, 1, 5.45 / 3, 4.2,
+       [](real8 p) {
+         return std::exp(-p) *
+                (1 + p + 34 * p * p / 75 + 3 * std::pow(p, 3) / 25 + 31 * std::pow(p, 4) / 1575 + std::pow(p, 5) / 525);
        }},
   };
   for (const auto& c : cases) {
@@ -84,6 +94,13 @@ TEST(StoInt, CoulombIntegrals) {
     EXPECT_NEAR(stogam(1, z, 1, z, r), g11(z, r), 1e-12);
   }
   EXPECT_NEAR(stogam(2, 1.625, 1, 1.2, 40.0), 1.0 / 40.0, 1e-12);
+  // Two-centre with a 3s function (chlorine's exponent 6.1/3): reference
+  // values from a direct quadrature in 18-digit arithmetic of the 3s
+  // potential (incomplete gamma functions) over the other density, by
+  // distance and angle.
+  const real8 zcl = 6.1 / 3;
+  EXPECT_NEAR(stogam(3, zcl, 3, zcl, 3.8), 0.260366146301463163, 1e-12);
+  EXPECT_NEAR(stogam(3, zcl, 1, 1.2, 2.409), 0.384826742411404038, 1e-12);
   // Symmetric in the two atoms.
   EXPECT_NEAR(stogam(2, 1.625, 1, 1.2, 2.1), stogam(1, 1.2, 2, 1.625, 2.1), 1e-12);
 }
