@@ -52,6 +52,50 @@ TEST_F(NdoJob, HydrogenMoleculeAndAtomAgainstClosedForms) {
   EXPECT_NE(log.find(" SCF Done:  E(UHF)"), std::string::npos) << log;
 }
 
+// Linear H3+ (spacing R = 1.65 bohr) in CNDO/2, by hand: two kinds of site
+// (the ends and the middle), so the charge moves between them and the
+// gamma at R and 2R and the attraction sums of the core Hamiltonian all
+// count.  Same Slater 1s formulas and parameters as for H2 above; the
+// basis is orthogonal, and for a closed shell with one function per atom
+//   F(mu,mu) = H(mu,mu) + P(mu,mu) F0 / 2 + sum_{B != A} P(B,B) gamma_AB,
+//   F(mu,nu) = H(mu,nu) - P(mu,nu) gamma_AB / 2,
+//   E = 1/2 sum P(mu,nu) (H(mu,nu) + F(mu,nu)) + 2/R + 1/(2R).
+// The occupied orbital is (a, b, a): in the basis (phi1 + phi3)/sqrt(2),
+// phi2 the Fock matrix is the 2 x 2 [[F11 + F13, sqrt(2) F12], [sqrt(2)
+// F12, F22]], whose lower root is taken in closed form; the density is
+// iterated to a fixed point.
+TEST_F(NdoJob, LinearH3PlusAgainstAHandSolution) {
+  const double z = 1.2, r = 1.65, ev = 27.21, f0 = 5 * z / 8;
+  auto ovl = [&](double d) { return std::exp(-z * d) * (1 + z * d + z * z * d * d / 3); };
+  auto gam = [&](double d) {
+    return 1 / d - std::exp(-2 * z * d) * (1 / d + 11 * z / 8 + 3 * z * z * d / 4 + z * z * z * d * d / 6);
+  };
+  const double g1 = gam(r), g2 = gam(2 * r), u = -7.176 / ev - f0 / 2;
+  const double h11 = u - g1 - g2, h22 = u - 2 * g1, h12 = -9.0 / ev * ovl(r), h13 = -9.0 / ev * ovl(2 * r);
+  double a = 1 / std::sqrt(3.0), b = a, e = 0;  // orbital (a, b, a)
+  for (int it = 0; it < 500; ++it) {
+    const double p11 = 2 * a * a, p22 = 2 * b * b, p12 = 2 * a * b, p13 = 2 * a * a;
+    const double f11 = h11 + p11 * f0 / 2 + p22 * g1 + p11 * g2, f22 = h22 + p22 * f0 / 2 + 2 * p11 * g1;
+    const double f12 = h12 - p12 * g1 / 2, f13 = h13 - p13 * g2 / 2;
+    e = 0.5 * (2 * p11 * (h11 + f11) + p22 * (h22 + f22) + 4 * p12 * (h12 + f12) + 2 * p13 * (h13 + f13)) + 2 / r +
+        1 / (2 * r);
+    // Lower root of [[x, y], [y, w]] and its vector.
+    const double x = f11 + f13, w = f22, y = std::sqrt(2.0) * f12;
+    const double lo = 0.5 * (x + w) - std::sqrt(0.25 * (x - w) * (x - w) + y * y);
+    double vg = y, v2 = lo - x;
+    const double nv = std::hypot(vg, v2);
+    vg /= nv, v2 /= nv;
+    if (v2 < 0) vg = -vg, v2 = -v2;
+    a = vg / std::sqrt(2.0), b = v2;
+  }
+  const std::string log = job("ndoh3p", 0);
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 1u) << log;
+  EXPECT_NEAR(d[0].e, e, 1e-9);
+  // The middle atom does not hold the same charge as the ends.
+  EXPECT_GT(std::fabs(b * b - a * a), 1e-3);
+}
+
 // Water in three places: as input, rotated, rotated and moved (and
 // unrestricted): the energies agree to 1e-10, in CNDO/2 and in INDO/2
 // (whose one-centre exchange makes it differ from CNDO/2); hydrogen
