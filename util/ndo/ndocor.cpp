@@ -60,8 +60,12 @@ void zdocor(int4 IXNDO, int4 NAtoms, const int4* IAn, const real8* C, const NDOM
     for (int4 mu = Map.First[a] - 1; mu < Map.Last[a]; ++mu) {
       const bool s = mu == Map.First[a] - 1;
       real8 u = -(s ? pa.EnS : pa.EnP) / EvHar - (za - 0.5) * f0;
-      if (IXNDO == NDOIndo2 && IAn[a] >= 3)
-        u += s ? (za - 1.5) * pa.G1sp / 6.0 : pa.G1sp / 3.0 + 2.0 * (za - 1.5) * pa.F2pp / 25.0;
+      // INDO/2: the exchange of the atom's configuration s2 p(Z-2); lithium
+      // (s1) has no s-p exchange in its s level and one s electron for p.
+      if (IXNDO == NDOIndo2 && IAn[a] >= 3 && za >= 2.0)
+        u += s ? (za - 1.5) * pa.G1sp / 6.0 : pa.G1sp / 3.0 + 2.0 * (za - 2.5) * pa.F2pp / 25.0;
+      else if (IXNDO == NDOIndo2 && IAn[a] >= 3 && !s)
+        u += pa.G1sp / 12.0;
       H[pk(mu, mu)] = u - v;
     }
     // Off-diagonal blocks with the atoms before it.

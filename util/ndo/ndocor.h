@@ -35,9 +35,11 @@ void ndogam(int4 IXNDO, int4 NAtoms, const int4* IAn, const real8* C, real8* Gam
 //   0 between different functions of one atom;
 //   U(mu,mu) = -1/2(I+A)_mu - (Z_A - 1/2) gamma_AA             (CNDO/2),
 //   U(s,s)   = -1/2(I+A)_s - (Z_A - 1/2) F0 + (Z_A - 3/2) G1/6 (INDO/2),
-//   U(p,p)   = -1/2(I+A)_p - (Z_A - 1/2) F0 + G1/3 + 2(Z_A - 3/2) F2/25,
+//   U(p,p)   = -1/2(I+A)_p - (Z_A - 1/2) F0 + G1/3 + 2(Z_A - 5/2) F2/25,
 // with S the overlap of the Slater functions, Z_A the core charges and the
-// parameters in eV divided by EvHar.  Hydrogen (no G1): U = -1/2(I+A) - F0/2.
+// parameters in eV divided by EvHar.  Hydrogen (no G1): U = -1/2(I+A) - F0/2;
+// lithium (configuration s1, Z_A = 1): U(s,s) = -1/2(I+A)_s - F0/2,
+// U(p,p) = -1/2(I+A)_p - F0/2 + G1/12.
 void zdocor(int4 IXNDO, int4 NAtoms, const int4* IAn, const real8* C, const NDOMap& Map, const real8* GammaSS,
             real8 EvHar, real8* H);
 

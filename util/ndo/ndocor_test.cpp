@@ -38,7 +38,7 @@ TEST(NdoCor, CoreHamiltonianByHand) {
     double uss = -14.051 / ev - 3.5 * f0, upp = -5.572 / ev - 3.5 * f0;
     if (m == 2) {
       uss += 2.5 * g1 / 6;
-      upp += g1 / 3 + 2 * 2.5 * f2 / 25;
+      upp += g1 / 3 + 2 * 1.5 * f2 / 25;  // (Z - 5/2) F2: the p-p exchange of the other Z - 2 p electrons
     }
     EXPECT_NEAR(at(0, 0), uss - 4 * g[1], 1e-12);
     EXPECT_NEAR(at(1, 1), upp - 4 * g[1], 1e-12);
