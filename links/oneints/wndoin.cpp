@@ -1,5 +1,6 @@
 // Link 302's NDO step: the semi-empirical one- and two-electron integrals
-// of CNDO/2 and INDO/2 over the method's own minimal valence basis.
+// of CNDO/2, INDO/2 and ZINDO/S over the method's own minimal valence
+// basis.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "util/basis/rdwrb.h"
 #include "util/basis/rdwrsy.h"
 #include "util/intfile/intfile.h"
+#include "util/molecule/phycon.h"
 #include "util/ndo/ndocor.h"
 #include "util/ndo/ndogen.h"
 #include "util/ndo/ndopar.h"
@@ -51,11 +53,19 @@ void WNDOIn(int4 IXNDO, bool Do2E) {
   Mol.NAE = nae2 / 2;
   Mol.NBE = ne - Mol.NAE;
 
-  // Gamma and the core Hamiltonian.
+  // Electronvolts a hartree: the methods' 27.21, and for ZINDO/S the one of
+  // the physical constants (the hartree over the elementary charge).
+  const real8 ev = IXNDO == NDOZinS ? PhyCon(PcHartree) * PhyCon(PcLight) / (10.0 * PhyCon(PcCharge)) : NDOEv;
+
+  // Gamma and the core Hamiltonian; ZINDO weights the sigma and pi p-p
+  // overlaps in the resonance integrals.
   const long ntt = ntri(n), ntta = ntri(na);
   std::vector<real8> gss(ntta), h(ntt);
-  ndogam(IXNDO, na, Mol.IAn, &Mol.C[0][0], gss.data());
-  zdocor(IXNDO, na, Mol.IAn, &Mol.C[0][0], map, gss.data(), NDOEv, h.data());
+  ndogam(IXNDO, na, Mol.IAn, &Mol.C[0][0], ev, gss.data());
+  if (IXNDO >= NDOZin1)
+    filzcr(IXNDO, na, Mol.IAn, &Mol.C[0][0], map, gss.data(), ev, 1.267, 0.585, h.data());
+  else
+    zdocor(IXNDO, na, Mol.IAn, &Mol.C[0][0], map, gss.data(), ev, h.data());
 
   // 515: H in blocks 1 and 2, zero blocks 3 and 4; 516 H; 514 the unit
   // overlap of the orthogonal basis.
@@ -96,7 +106,16 @@ void WNDOIn(int4 IXNDO, bool Do2E) {
     ndo2c(na, map, gss.data(), nullptr, nullptr, put);
     for (int4 a = 0; a < na; ++a) {
       const NDOPar& p = *ndopar(IXNDO, Mol.IAn[a]);
-      ndo1c(map.First[a], map.Last[a], gss[ntri(a + 1) - 1], p.G1sp, p.F2pp, put);
+      const real8 f0 = gss[ntri(a + 1) - 1];
+      if (IXNDO < NDOZin1) {
+        ndo1c(map.First[a], map.Last[a], f0, p.G1sp, p.F2pp, put);
+      } else if (Mol.IAtTyp[a] >= 0) {
+        // ZINDO: the s, p (and d) table; atoms of negative type get no
+        // one-centre integrals.  No element with d functions has ZINDO
+        // parameters, so F0sd, F0dd and the d Slater-Condon terms are 0.
+        const real8 sc[8] = {p.F2pp, p.G1sp, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        zdo1c(map.First[a], Mol.IAn[a], f0, 0.0, 0.0, sc, put);
+      }
     }
     out2e(0, 0, 0, 0, 0, 0.0);
   }

@@ -153,7 +153,7 @@ TEST_F(NdoJob, EveryTabulatedElementConverges) {
 
 // Refused: an element the method has no parameters for (the element and
 // the method named), a basis set named with an NDO method, a direct SCF,
-// and ZINDO (no parameters in this build).
+// ZINDO/1 (no parameters in this build) and sulfur in ZINDO/S.
 TEST_F(NdoJob, WhatIsRefused) {
   std::string log = job("ndobad", 1);
   EXPECT_NE(log.find(" ZDOMap failed for IXNDO 1 -- possible missing parameters.\n"
@@ -166,10 +166,14 @@ TEST_F(NdoJob, WhatIsRefused) {
   log = job("ndodir", 1);
   EXPECT_NE(log.find("which a direct SCF does not read (SCF=Conventional)."), std::string::npos) << log;
   EXPECT_EQ(donee(log), 0.0);
-  // ZINDO: the integral tables are in place, the element parameters not.
   log = job("ndozin", 1);
+  EXPECT_NE(log.find(" Generate ZINDO/1 integrals.\n ZDOMap failed for IXNDO 3 -- possible missing parameters.\n"
+                     " No ZINDO/1 parameters for element H (atom 1).\n"),
+            std::string::npos)
+      << log;
+  log = job("ndozins", 1);
   EXPECT_NE(log.find(" Generate ZINDO/S integrals.\n ZDOMap failed for IXNDO 4 -- possible missing parameters.\n"
-                     " No ZINDO/S parameters for element H (atom 1).\n"),
+                     " No ZINDO/S parameters for element S (atom 1).\n"),
             std::string::npos)
       << log;
 }

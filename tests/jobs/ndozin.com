@@ -1,6 +1,6 @@
-# ZINDO/S Units=AU
+# ZINDO/1 Units=AU
 
-H2 in ZINDO/S, whose parameters this build does not have
+H2 in ZINDO/1, whose parameters this build does not have
 
 0 1
 H 0.0 0.0 0.0

@@ -24,9 +24,12 @@ struct NDOMap {
 bool zdomap(int4 IXNDO, int4 NAtoms, const int4* IAn, NDOMap& Map, std::string& Why);
 
 // The gamma matrix over atom pairs (GammaSS, packed NAtoms(NAtoms+1)/2,
-// hartree), coordinates C (3 per atom, bohr): the Coulomb integral of the
-// valence s functions (stogam); its diagonal is F0 of each atom.
-void ndogam(int4 IXNDO, int4 NAtoms, const int4* IAn, const real8* C, real8* GammaSS);
+// hartree), coordinates C (3 per atom, bohr); its diagonal is F0 of each
+// atom.  CNDO/2 and INDO/2: the Coulomb integral of the valence s
+// functions (stogam).  ZINDO/S: the Mataga-Nishimoto form
+//   gamma_AB = f / (R_AB + 2f / (F0_A + F0_B)),  f = 1.2,
+// with F0 of table 1 of zdogtb in eV divided by EvHar (gamma_AA = F0_A).
+void ndogam(int4 IXNDO, int4 NAtoms, const int4* IAn, const real8* C, real8 EvHar, real8* GammaSS);
 
 // The core Hamiltonian H (packed, NBZDO) of CNDO/2 or INDO/2 over the
 // map's basis:
@@ -42,6 +45,20 @@ void ndogam(int4 IXNDO, int4 NAtoms, const int4* IAn, const real8* C, real8* Gam
 // U(p,p) = -1/2(I+A)_p - F0/2 + G1/12.
 void zdocor(int4 IXNDO, int4 NAtoms, const int4* IAn, const real8* C, const NDOMap& Map, const real8* GammaSS,
             real8 EvHar, real8* H);
+
+// The core Hamiltonian H (packed, NBZDO) of ZINDO/S over the map's basis:
+//   H(mu,mu) = U(mu,mu) - sum_{B != A} Z_B gamma_AB,
+//   H(mu,nu) = 1/2 (beta_A + beta_B) S'(mu,nu) (mu on A, nu on B != A),
+//   0 between different functions of one atom;
+//   U(s,s) = -I_s - (Ns - 1) F0 - Np (F0 - G1/6),
+//   U(p,p) = -I_p - Ns (F0 - G1/6) - (Np - 1)(F0 - 2 F2/25),
+// with the atom's configuration s^Ns p^Np (Ns = min(Z_A, 2), Np = Z_A - Ns)
+// and S' the overlap of the Slater functions whose p-p part is weighted in
+// the frame of the bond: sigma-sigma by SigW, pi-pi by PiW (1.267 and 0.585
+// in ZINDO/S); s-s and s-p are not weighted.  eV parameters divided by
+// EvHar.
+void filzcr(int4 IXNDO, int4 NAtoms, const int4* IAn, const real8* C, const NDOMap& Map, const real8* GammaSS,
+            real8 EvHar, real8 SigW, real8 PiW, real8* H);
 
 // The core-core repulsion: the sum over pairs of Z_A Z_B / R_AB (hartree).
 real8 zdonr(int4 NAtoms, const int4* IAn, const real8* C);

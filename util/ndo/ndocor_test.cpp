@@ -31,7 +31,7 @@ TEST(NdoCor, CoreHamiltonianByHand) {
     ASSERT_TRUE(zdomap(m, 2, ian, map, why)) << why;
     ASSERT_EQ(map.NBZDO, 8);
     double g[3], h[36];
-    ndogam(m, 2, ian, c, g);
+    ndogam(m, 2, ian, c, ev, g);
     EXPECT_NEAR(g[0], f0, 1e-12);
     zdocor(m, 2, ian, c, map, g, ev, h);
     auto at = [&](int i, int j) { return i >= j ? h[i * (i + 1) / 2 + j] : h[j * (j + 1) / 2 + i]; };
@@ -68,7 +68,7 @@ TEST(NdoCor, SecondRowCoreHamiltonianByHand) {
   ASSERT_TRUE(zdomap(NDOCndo2, 2, ian, map, why)) << why;
   ASSERT_EQ(map.NBZDO, 5);
   double g[3], h[15];
-  ndogam(NDOCndo2, 2, ian, c, g);
+  ndogam(NDOCndo2, 2, ian, c, ev, g);
   EXPECT_NEAR(g[0], f0, 1e-12);
   EXPECT_NEAR(g[2], 5 * 1.2 / 8, 1e-12);
   zdocor(NDOCndo2, 2, ian, c, map, g, ev, h);
@@ -86,6 +86,39 @@ TEST(NdoCor, SecondRowCoreHamiltonianByHand) {
   EXPECT_NEAR(zdonr(2, ian, c), 7 / r, 1e-14);
 }
 
+// The ZINDO/S core Hamiltonian of C2 along z (R = 2.5 bohr) by hand.
+// Carbon: I_s 19.84, I_p 10.93 eV, beta -17 eV, F0 11.11 eV, G1 55635 and
+// F2 36375 cm^-1, configuration s2 p2, so
+//   U_ss = -I_s - F0 - 2 (F0 - G1/6),  U_pp = -I_p - 2 (F0 - G1/6) - (F0 - 2 F2/25);
+// gamma = 1.2 / (R + 2.4 / (2 F0)).  The 2pz-2pz overlap (sigma) is
+// weighted by 1.267 and the 2px-2px (pi, exp(-p)(1 + p + 2p^2/5 + p^3/15),
+// Mulliken et al. 1949) by 0.585; 2s-2s is not weighted.
+TEST(NdoCor, ZindoSCoreHamiltonianByHand) {
+  const double ev = 27.2, cm = 1 / 219474.6313632, z = 1.625, r = 2.5, p = z * r;
+  const double f0 = 11.11 / ev, g1 = 55635 * cm, f2 = 36375 * cm, gam = 1.2 / (r + 2.4 / (2 * f0));
+  const int4 ian[2] = {6, 6};
+  const double c[6] = {0, 0, 0, 0, 0, r};
+  NDOMap map;
+  std::string why;
+  ASSERT_TRUE(zdomap(NDOZinS, 2, ian, map, why)) << why;
+  double g[3], h[36];
+  ndogam(NDOZinS, 2, ian, c, ev, g);
+  EXPECT_NEAR(g[0], f0, 1e-14);
+  EXPECT_NEAR(g[1], gam, 1e-14);
+  filzcr(NDOZinS, 2, ian, c, map, g, ev, 1.267, 0.585, h);
+  auto at = [&](int i, int j) { return i >= j ? h[i * (i + 1) / 2 + j] : h[j * (j + 1) / 2 + i]; };
+  const double fsp = f0 - g1 / 6, fpp = f0 - 2 * f2 / 25, beta = -17 / ev;
+  EXPECT_NEAR(at(0, 0), -19.84 / ev - f0 - 2 * fsp - 4 * gam, 1e-12);
+  EXPECT_NEAR(at(3, 3), -10.93 / ev - 2 * fsp - fpp - 4 * gam, 1e-12);
+  EXPECT_EQ(at(1, 0), 0.0);
+  EXPECT_NEAR(at(4, 0), beta * std::exp(-p) * (1 + p + 4 * p * p / 9 + p * p * p / 9 + std::pow(p, 4) / 45), 1e-12);
+  EXPECT_NEAR(at(7, 3), beta * 1.267 * std::exp(-p) * (1 + p + p * p / 5 - 2 * p * p * p / 15 - std::pow(p, 4) / 15),
+              1e-12);
+  EXPECT_NEAR(at(5, 1), beta * 0.585 * std::exp(-p) * (1 + p + 2 * p * p / 5 + p * p * p / 15), 1e-12);
+  EXPECT_NEAR(at(6, 1), 0.0, 1e-14);  // px with py
+  EXPECT_NEAR(zdonr(2, ian, c), 16 / r, 1e-14);
+}
+
 // Elements without parameters are refused, naming the element, the atom
 // and the method.
 TEST(NdoCor, MapRefusesElementsOutsideTheTables) {
@@ -100,9 +133,13 @@ TEST(NdoCor, MapRefusesElementsOutsideTheTables) {
       // INDO/2 was published for H and Li-F only.
       {2, 11, "No INDO/2 parameters for element Na (atom 2)."},
       {2, 17, "No INDO/2 parameters for element Cl (atom 2)."},
-      // This build has no ZINDO parameters at all: the first atom is refused.
+      // No ZINDO/1 parameters at all: the first atom is refused.
       {3, 6, "No ZINDO/1 parameters for element H (atom 1)."},
-      {4, 26, "No ZINDO/S parameters for element H (atom 1)."},
+      // ZINDO/S: H, C, N, O only.
+      {4, 26, "No ZINDO/S parameters for element Fe (atom 2)."},
+      {4, 16, "No ZINDO/S parameters for element S (atom 2)."},
+      {4, 9, "No ZINDO/S parameters for element F (atom 2)."},
+      {4, 3, "No ZINDO/S parameters for element Li (atom 2)."},
       {1, 0, "No CNDO/2 parameters for element Bq (atom 2)."},
   };
   for (const auto& k : cases) {

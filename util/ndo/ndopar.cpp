@@ -41,7 +41,40 @@ constexpr NDOPar Indo2[10] = {{},
                               {2.275, 25.390, 9.111, -31.0, 0.434230, 0.266415},
                               {2.600, 32.272, 11.080, -39.0, 0.532305, 0.315800}};
 
+// ZINDO/S (H, C, N, O) of Ridley and Zerner (1973): exponents as CNDO/2;
+// valence-state ionisation potentials of s and p; one beta for s and p;
+// G1sp and F2pp from atomic spectra, in cm^-1.  Each value is confirmed by
+// the energies of an independent program (docs/ndo.md).
+constexpr NDOPar ZinS[9] = {{},
+                            {1.200, 13.06, 0.0, -12.0},
+                            {},
+                            {},
+                            {},
+                            {},
+                            {1.625, 19.84, 10.93, -17.0, 55635 * NDOCm, 36375 * NDOCm},
+                            {1.950, 25.69, 14.05, -26.0, 72255 * NDOCm, 52100 * NDOCm},
+                            {2.275, 32.90, 17.28, -34.0, 95298 * NDOCm, 55675 * NDOCm}};
+
+// The gamma step's element table (eV): Z, F0, F0sd, F0dd.
+struct GTab {
+  int4 z;
+  real8 t[3];
+};
+constexpr GTab ZdoGTab[] = {{1, {12.85, 0, 0}},        {6, {11.11, 0, 0}},        {7, {12.01, 0, 0}},
+                            {8, {13.00, 0, 0}},        {9, {14.00, 0, 0}},        {12, {4.79, 0, 0}},
+                            {16, {10.09, 0, 0}},       {21, {3.89, 4.71, 7.02}},  {22, {4.50, 5.38, 7.98}},
+                            {23, {5.07, 6.01, 8.91}},  {24, {5.60, 6.60, 9.81}},  {25, {6.09, 7.16, 10.68}},
+                            {26, {6.54, 7.68, 11.52}}, {27, {6.96, 8.16, 12.32}}, {28, {7.34, 8.61, 13.10}},
+                            {29, {7.68, 9.01, 13.84}}, {30, {7.98, 0, 0}}};
+
 }  // namespace
+
+real8 zdogtb(int4 Z, int4 K) {
+  if (K < 1 || K > 3) return 0.0;
+  for (const GTab& g : ZdoGTab)
+    if (g.z == Z) return g.t[K - 1];
+  return 0.0;
+}
 
 const char* ndoname(int4 IXNDO) {
   switch (IXNDO) {
@@ -63,6 +96,7 @@ const NDOPar* ndopar(int4 IXNDO, int4 Z) {
   int4 n = 0;
   if (IXNDO == NDOCndo2) t = Cndo2, n = 18;
   if (IXNDO == NDOIndo2) t = Indo2, n = 10;
+  if (IXNDO == NDOZinS) t = ZinS, n = 9;
   if (!t || Z < 1 || Z >= n || t[Z].Zeta == 0.0) return nullptr;
   return &t[Z];
 }

@@ -3,7 +3,8 @@
 //
 // MolDS converts its electronvolt parameters with 1 eV = 0.03674903
 // hartree, while the suite uses the conversion factor of each method
-// (27.21 eV a hartree for CNDO/2 and INDO/2).  The energy is not a simple
+// (27.21 eV a hartree for CNDO/2 and INDO/2, 27.2113862... from the
+// physical constants for ZINDO/S).  The energy is not a simple
 // multiple of that factor, so the comparison is made here, below the job
 // level: the core Hamiltonian, gamma and two-electron integrals of util/ndo
 // built with MolDS's factor, and a plain closed-shell Roothaan iteration
@@ -51,8 +52,11 @@ double scfref(int4 m, const std::vector<Atom>& mol, double EvHar) {
   EXPECT_TRUE(zdomap(m, na, ian.data(), map, why)) << why;
   const int4 n = map.NBZDO, nocc = ne / 2;
   std::vector<double> g(na * (na + 1) / 2), h(n * (n + 1) / 2);
-  ndogam(m, na, ian.data(), c.data(), g.data());
-  zdocor(m, na, ian.data(), c.data(), map, g.data(), EvHar, h.data());
+  ndogam(m, na, ian.data(), c.data(), EvHar, g.data());
+  if (m == NDOZinS)
+    filzcr(m, na, ian.data(), c.data(), map, g.data(), EvHar, 1.267, 0.585, h.data());
+  else
+    zdocor(m, na, ian.data(), c.data(), map, g.data(), EvHar, h.data());
   // All (ij|kl) as a dense array, each generated integral put in its eight
   // places.
   std::vector<double> eri(static_cast<std::size_t>(n) * n * n * n, 0.0);
@@ -67,7 +71,11 @@ double scfref(int4 m, const std::vector<Atom>& mol, double EvHar) {
   ndo2c(na, map, g.data(), nullptr, nullptr, put);
   for (int4 a = 0; a < na; ++a) {
     const NDOPar& p = *ndopar(m, ian[a]);
-    ndo1c(map.First[a], map.Last[a], g[(a + 1) * (a + 2) / 2 - 1], p.G1sp, p.F2pp, put);
+    const double f0 = g[(a + 1) * (a + 2) / 2 - 1], sc[8] = {p.F2pp, p.G1sp, 0, 0, 0, 0, 0, 0};
+    if (m == NDOZinS)
+      zdo1c(map.First[a], ian[a], f0, 0.0, 0.0, sc, put);
+    else
+      ndo1c(map.First[a], map.Last[a], f0, p.G1sp, p.F2pp, put);
   }
   auto hh = [&](int i, int j) { return i >= j ? h[i * (i + 1) / 2 + j] : h[j * (j + 1) / 2 + i]; };
   std::vector<double> p(n * n, 0.0), f(n * (n + 1) / 2), v(n * n), e(n);
@@ -131,6 +139,23 @@ TEST(NdoRef, CndoAndIndoAgainstMolds) {
       {"C2H4 CNDO/2", NDOCndo2, &C2H4, -464.3963}, {"H2 INDO/2", NDOIndo2, &H2, -40.12546},
       {"CH4 INDO/2", NDOIndo2, &CH4, -268.3056},   {"NH3 INDO/2", NDOIndo2, &NH3, -363.2223},
       {"LiH INDO/2", NDOIndo2, &LiH, -29.40765},   {"C2H4 INDO/2", NDOIndo2, &C2H4, -450.6204},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const double e = scfref(k.m, *k.mol, 1.0 / MoldsEv) / MoldsEv;
+    EXPECT_NEAR(e, k.ev, 1e-4);
+  }
+}
+
+// ZINDO/S (THEORY zindo/s, SCF rms_density 1e-10).  Formaldehyde and
+// ethylene carry the sigma and pi weights 1.267 and 0.585 of the p-p
+// overlaps: unweighted, their energies are 2.5 and 2.7 eV off.  (The
+// twelve orbital energies of ethylene agree to MolDS's printed digits as
+// well.)
+TEST(NdoRef, ZindoSAgainstMolds) {
+  const Case cases[] = {
+      {"H2", NDOZinS, &H2, -28.88192},   {"CH4", NDOZinS, &CH4, -117.5100},   {"H2O", NDOZinS, &H2O, -283.6541},
+      {"NH3", NDOZinS, &NH3, -180.8902}, {"H2CO", NDOZinS, &H2CO, -314.0393}, {"C2H4", NDOZinS, &C2H4, -160.1141},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
