@@ -1,7 +1,11 @@
-// Jobs of the NDO semi-empirical methods (CNDO/2, INDO/2): energies against
-// closed forms written here from the methods' formulas, invariance under
-// rotation and translation, restricted against unrestricted, an open
-// shell, every tabulated element, and what is refused.
+// Jobs of the NDO semi-empirical methods (CNDO/2, INDO/2, ZINDO/S):
+// energies against closed forms written here from the methods' formulas,
+// invariance under rotation and translation, restricted against
+// unrestricted, open shells, every tabulated element, and what is refused.
+// The integrals themselves are checked against an independent program,
+// MolDS 0.3.1, in util/ndo/ndoref_test.cpp: MolDS converts electronvolts
+// with another factor than the suite's, so its energies cannot be frozen
+// here.
 #include <cmath>
 #include <string>
 
@@ -52,6 +56,29 @@ TEST_F(NdoJob, HydrogenMoleculeAndAtomAgainstClosedForms) {
   EXPECT_NE(log.find(" SCF Done:  E(UHF)"), std::string::npos) << log;
 }
 
+// H2 at R = 1.4 bohr and the hydrogen atom in ZINDO/S, by hand.  As for
+// CNDO/2 above, with ZINDO/S's own pieces: gamma of the Mataga-Nishimoto
+// form 1.2 / (R + 2.4 / (F0_A + F0_B)) with F0 = 12.85 eV, U = -I = -13.06
+// eV, beta = -12 eV (the s-s overlap is not weighted), and the
+// electronvolt of the physical constants (CODATA 2018: the hartree
+// 4.3597447222071e-18 J over the elementary charge 1.602176634e-19 C).
+// H2 restricted and unrestricted; the atom's energy is U.
+TEST_F(NdoJob, ZindoSHydrogenAgainstClosedForms) {
+  const double z = 1.2, r = 1.4, ev = 4.3597447222071e-18 / 1.602176634e-19, p = z * r;
+  const double s = std::exp(-p) * (1 + p + p * p / 3), f0 = 12.85 / ev, g = 1.2 / (r + 2.4 / (2 * f0));
+  const double h11 = -13.06 / ev - g, h12 = -12.0 / ev * s;
+  const double f11 = h11 + f0 / 2 + g, f12 = h12 - g / 2;
+  const double eh2 = h11 + f11 + h12 + f12 + 1 / r, eh = -13.06 / ev;
+  const std::string log = job("ndozinh2", 0);
+  EXPECT_EQ(count(log, " Generate ZINDO/S integrals.\n"), 3) << log;
+  EXPECT_EQ(count(log, " NDO Nuclear repulsion=   0.7142857143 Hartrees.\n"), 2) << log;
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 3u) << log;
+  EXPECT_NEAR(d[0].e, eh2, 1e-9);
+  EXPECT_NEAR(d[1].e, eh2, 1e-9);
+  EXPECT_NEAR(d[2].e, eh, 1e-9);
+}
+
 // Linear H3+ (spacing R = 1.65 bohr) in CNDO/2, by hand: two kinds of site
 // (the ends and the middle), so the charge moves between them and the
 // gamma at R and 2R and the attraction sums of the core Hamiltonian all
@@ -99,11 +126,13 @@ TEST_F(NdoJob, LinearH3PlusAgainstAHandSolution) {
 // Water in three places: as input, rotated, rotated and moved (and
 // unrestricted): the energies agree to 1e-10, in CNDO/2 and in INDO/2
 // (whose one-centre exchange makes it differ from CNDO/2); hydrogen
-// sulfide the same in CNDO/2, with the 3s and 3p functions of sulfur.
+// sulfide the same in CNDO/2, with the 3s and 3p functions of sulfur;
+// formaldehyde in ZINDO/S, whose sigma and pi weights of the p-p overlaps
+// are taken about each bond and so must turn with the molecule.
 TEST_F(NdoJob, EnergiesDoNotDependOnWhereTheMoleculeIs) {
-  double e[3] = {0, 0, 0};
+  double e[4] = {0, 0, 0, 0};
   int k = 0;
-  for (const char* name : {"ndocndowat", "ndoindowat", "ndocndoh2s"}) {
+  for (const char* name : {"ndocndowat", "ndoindowat", "ndocndoh2s", "ndozinh2co"}) {
     SCOPED_TRACE(name);
     const std::string log = job(name, 0);
     const std::vector<Done> d = dones(log);
@@ -122,21 +151,30 @@ TEST_F(NdoJob, EnergiesDoNotDependOnWhereTheMoleculeIs) {
 }
 
 // Radicals, unrestricted: the methyl radical in INDO/2 and CNDO/2, and PH2
-// in CNDO/2 (with phosphorus's 3s and 3p): converged, <S**2> close to 3/4.
+// in CNDO/2 (with phosphorus's 3s and 3p); the methyl and amino radicals
+// in ZINDO/S: converged, <S**2> close to 3/4.
 TEST_F(NdoJob, OpenShellRadicals) {
-  const std::string log = job("ndoch3", 0);
-  const std::vector<Done> d = dones(log);
-  ASSERT_EQ(d.size(), 3u) << log;
-  const std::vector<double> s2 = s2s(log);
-  ASSERT_GE(s2.size(), 3u) << log;
-  for (double v : s2) {
-    EXPECT_GE(v, 0.75 - 1e-6);
-    EXPECT_LT(v, 0.77);
+  const struct {
+    const char* name;
+    std::size_t jobs;
+  } cases[] = {{"ndoch3", 3}, {"ndozinrad", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    const std::vector<Done> d = dones(log);
+    ASSERT_EQ(d.size(), c.jobs) << log;
+    const std::vector<double> s2 = s2s(log);
+    ASSERT_GE(s2.size(), c.jobs) << log;
+    for (double v : s2) {
+      EXPECT_GE(v, 0.75 - 1e-6);
+      EXPECT_LT(v, 0.77);
+    }
   }
 }
 
 // One molecule for every element the tables hold: H and Li to F in CNDO/2
-// and INDO/2, Na to Cl in CNDO/2: every SCF converges.
+// and INDO/2, Na to Cl in CNDO/2: every SCF converges.  (ZINDO/S's H, C, N
+// and O converge in the H2, formaldehyde and radical jobs above.)
 TEST_F(NdoJob, EveryTabulatedElementConverges) {
   struct {
     const char* name;
