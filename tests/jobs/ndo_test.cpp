@@ -128,11 +128,12 @@ TEST_F(NdoJob, LinearH3PlusAgainstAHandSolution) {
 // (whose one-centre exchange makes it differ from CNDO/2); hydrogen
 // sulfide the same in CNDO/2, with the 3s and 3p functions of sulfur;
 // formaldehyde in ZINDO/S, whose sigma and pi weights of the p-p overlaps
-// are taken about each bond and so must turn with the molecule.
+// are taken about each bond and so must turn with the molecule, and
+// hydrogen sulfide in ZINDO/S.
 TEST_F(NdoJob, EnergiesDoNotDependOnWhereTheMoleculeIs) {
-  double e[4] = {0, 0, 0, 0};
+  double e[5] = {0, 0, 0, 0, 0};
   int k = 0;
-  for (const char* name : {"ndocndowat", "ndoindowat", "ndocndoh2s", "ndozinh2co"}) {
+  for (const char* name : {"ndocndowat", "ndoindowat", "ndocndoh2s", "ndozinh2co", "ndozinh2s"}) {
     SCOPED_TRACE(name);
     const std::string log = job(name, 0);
     const std::vector<Done> d = dones(log);
@@ -173,8 +174,8 @@ TEST_F(NdoJob, OpenShellRadicals) {
 }
 
 // One molecule for every element the tables hold: H and Li to F in CNDO/2
-// and INDO/2, Na to Cl in CNDO/2: every SCF converges.  (ZINDO/S's H, C, N
-// and O converge in the H2, formaldehyde and radical jobs above.)
+// and INDO/2, Na to Cl in CNDO/2: every SCF converges.  (ZINDO/S's H, C, N,
+// O and S converge in the H2, formaldehyde, H2S and radical jobs.)
 TEST_F(NdoJob, EveryTabulatedElementConverges) {
   struct {
     const char* name;
@@ -191,7 +192,7 @@ TEST_F(NdoJob, EveryTabulatedElementConverges) {
 
 // Refused: an element the method has no parameters for (the element and
 // the method named), a basis set named with an NDO method, a direct SCF,
-// ZINDO/1 (no parameters in this build) and sulfur in ZINDO/S.
+// ZINDO/1 (no parameters in this build) and chlorine in ZINDO/S.
 TEST_F(NdoJob, WhatIsRefused) {
   std::string log = job("ndobad", 1);
   EXPECT_NE(log.find(" ZDOMap failed for IXNDO 1 -- possible missing parameters.\n"
@@ -211,7 +212,7 @@ TEST_F(NdoJob, WhatIsRefused) {
       << log;
   log = job("ndozins", 1);
   EXPECT_NE(log.find(" Generate ZINDO/S integrals.\n ZDOMap failed for IXNDO 4 -- possible missing parameters.\n"
-                     " No ZINDO/S parameters for element S (atom 1).\n"),
+                     " No ZINDO/S parameters for element Cl (atom 1).\n"),
             std::string::npos)
       << log;
 }

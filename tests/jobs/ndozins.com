@@ -1,9 +1,8 @@
 # ZINDO Units=AU
 
-Hydrogen sulfide in ZINDO/S, whose sulfur parameters this build does not have
+Hydrogen chloride in ZINDO/S, whose chlorine parameters this build does not have
 
 0 1
-S     0.000000000000    0.000000000000    0.000000000000
-H     0.000000000000    1.817862968615    1.752426668177
-H     0.000000000000   -1.817862968615    1.752426668177
+Cl    0.000000000000    0.000000000000    0.000000000000
+H     0.000000000000    0.000000000000    2.410000000000
 

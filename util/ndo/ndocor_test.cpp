@@ -135,9 +135,9 @@ TEST(NdoCor, MapRefusesElementsOutsideTheTables) {
       {2, 17, "No INDO/2 parameters for element Cl (atom 2)."},
       // No ZINDO/1 parameters at all: the first atom is refused.
       {3, 6, "No ZINDO/1 parameters for element H (atom 1)."},
-      // ZINDO/S: H, C, N, O only.
+      // ZINDO/S: H, C, N, O and S only.
       {4, 26, "No ZINDO/S parameters for element Fe (atom 2)."},
-      {4, 16, "No ZINDO/S parameters for element S (atom 2)."},
+      {4, 17, "No ZINDO/S parameters for element Cl (atom 2)."},
       {4, 9, "No ZINDO/S parameters for element F (atom 2)."},
       {4, 3, "No ZINDO/S parameters for element Li (atom 2)."},
       {1, 0, "No CNDO/2 parameters for element Bq (atom 2)."},

@@ -41,19 +41,28 @@ constexpr NDOPar Indo2[10] = {{},
                               {2.275, 25.390, 9.111, -31.0, 0.434230, 0.266415},
                               {2.600, 32.272, 11.080, -39.0, 0.532305, 0.315800}};
 
-// ZINDO/S (H, C, N, O) of Ridley and Zerner (1973): exponents as CNDO/2;
+// ZINDO/S (H, C, N, O, S) of Ridley and Zerner (1973): exponents as CNDO/2
+// for H to O, 1.925 for S (not Slater's rule);
 // valence-state ionisation potentials of s and p; one beta for s and p;
 // G1sp and F2pp from atomic spectra, in cm^-1.  Each value is confirmed by
 // the energies of an independent program (docs/ndo.md).
-constexpr NDOPar ZinS[9] = {{},
-                            {1.200, 13.06, 0.0, -12.0},
-                            {},
-                            {},
-                            {},
-                            {},
-                            {1.625, 19.84, 10.93, -17.0, 55635 * NDOCm, 36375 * NDOCm},
-                            {1.950, 25.69, 14.05, -26.0, 72255 * NDOCm, 52100 * NDOCm},
-                            {2.275, 32.90, 17.28, -34.0, 95298 * NDOCm, 55675 * NDOCm}};
+constexpr NDOPar ZinS[17] = {{},
+                             {1.200, 13.06, 0.0, -12.0},
+                             {},
+                             {},
+                             {},
+                             {},
+                             {1.625, 19.84, 10.93, -17.0, 55635 * NDOCm, 36375 * NDOCm},
+                             {1.950, 25.69, 14.05, -26.0, 72255 * NDOCm, 52100 * NDOCm},
+                             {2.275, 32.90, 17.28, -34.0, 95298 * NDOCm, 55675 * NDOCm},
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             {1.925, 21.11, 12.39, -15.0, 24807 * NDOCm, 36600 * NDOCm}};
 
 // The gamma step's element table (eV): Z, F0, F0sd, F0dd.
 struct GTab {
@@ -96,7 +105,7 @@ const NDOPar* ndopar(int4 IXNDO, int4 Z) {
   int4 n = 0;
   if (IXNDO == NDOCndo2) t = Cndo2, n = 18;
   if (IXNDO == NDOIndo2) t = Indo2, n = 10;
-  if (IXNDO == NDOZinS) t = ZinS, n = 9;
+  if (IXNDO == NDOZinS) t = ZinS, n = 17;
   if (!t || Z < 1 || Z >= n || t[Z].Zeta == 0.0) return nullptr;
   return &t[Z];
 }

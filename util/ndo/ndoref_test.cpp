@@ -117,12 +117,17 @@ const std::vector<Atom> H2CO = {{6, 0, 0, 0}, {8, 0, 0, 2.28}, {1, 0, 1.77, -1.0
 const std::vector<Atom> C2H4 = {{6, 0, 0, 1.26},     {6, 0, 0, -1.26},    {1, 0, 1.75, 2.33},
                                 {1, 0, -1.75, 2.33}, {1, 0, 1.75, -2.33}, {1, 0, -1.75, -2.33}};
 const std::vector<Atom> H2 = {{1, 0, 0, 0}, {1, 0, 0, 1.4}};
+const std::vector<Atom> H2S = {
+    {16, 0, 0, 0}, {1, 0, 1.817862968615, 1.752426668177}, {1, 0, -1.817862968615, 1.752426668177}};
+const std::vector<Atom> H2CS = {{6, 0, 0, 0}, {16, 0, 0, 3.05}, {1, 0, 1.75, -1.05}, {1, 0, -1.75, -1.05}};
+const std::vector<Atom> CS2 = {{6, 0, 0, 0}, {16, 0, 0, 2.95}, {16, 0, 0, -2.95}};
 
 struct Case {
   const char* name;
   int4 m;
   const std::vector<Atom>* mol;
   double ev;  // MolDS 0.3.1, "Electronic energy(SCF):", eV
+  double tol = 1e-4;
 };
 
 // CNDO/2 and INDO/2 (THEORY cndo/2 or indo, SCF rms_density 1e-10).  Not
@@ -143,7 +148,7 @@ TEST(NdoRef, CndoAndIndoAgainstMolds) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const double e = scfref(k.m, *k.mol, 1.0 / MoldsEv) / MoldsEv;
-    EXPECT_NEAR(e, k.ev, 1e-4);
+    EXPECT_NEAR(e, k.ev, k.tol);
   }
 }
 
@@ -151,16 +156,23 @@ TEST(NdoRef, CndoAndIndoAgainstMolds) {
 // ethylene carry the sigma and pi weights 1.267 and 0.585 of the p-p
 // overlaps: unweighted, their energies are 2.5 and 2.7 eV off.  (The
 // twelve orbital energies of ethylene agree to MolDS's printed digits as
-// well.)
+// well.)  Sulfur on s and p functions, as MolDS has it in ZINDO/S; H2CS
+// and CS2 confirm the values that H2S alone determined (docs/ndo.md).
+// MolDS turns cm^-1 into hartree with a factor about 3.5e-5 smaller than
+// 1/219474.63; with sulfur's G1 and F2 scaled so, the three agree to its
+// printed digits, with the true factor to 4e-4 eV: hence their tolerance.
 TEST(NdoRef, ZindoSAgainstMolds) {
   const Case cases[] = {
-      {"H2", NDOZinS, &H2, -28.88192},   {"CH4", NDOZinS, &CH4, -117.5100},   {"H2O", NDOZinS, &H2O, -283.6541},
-      {"NH3", NDOZinS, &NH3, -180.8902}, {"H2CO", NDOZinS, &H2CO, -314.0393}, {"C2H4", NDOZinS, &C2H4, -160.1141},
+      {"H2", NDOZinS, &H2, -28.88192},         {"CH4", NDOZinS, &CH4, -117.5100},
+      {"H2O", NDOZinS, &H2O, -283.6541},       {"NH3", NDOZinS, &NH3, -180.8902},
+      {"H2CO", NDOZinS, &H2CO, -314.0393},     {"C2H4", NDOZinS, &C2H4, -160.1141},
+      {"H2S", NDOZinS, &H2S, -228.6201, 5e-4}, {"H2CS", NDOZinS, &H2CS, -274.0753, 5e-4},
+      {"CS2", NDOZinS, &CS2, -415.7512, 5e-4},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const double e = scfref(k.m, *k.mol, 1.0 / MoldsEv) / MoldsEv;
-    EXPECT_NEAR(e, k.ev, 1e-4);
+    EXPECT_NEAR(e, k.ev, k.tol);
   }
 }
 
