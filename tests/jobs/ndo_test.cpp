@@ -15,7 +15,23 @@ namespace mrvjob {
 
 namespace {
 
-using NdoJob = JobDir;
+class NdoJob : public JobDir {
+ protected:
+  // The job Name of H2 at R = 1.4 bohr, restricted and unrestricted, and
+  // the hydrogen atom: integrals generated in each of the three steps (Gen,
+  // the method as the log names it), the H2 nuclear repulsion twice, and
+  // the energies EH2 of H2 and EH of the atom.  Log is the job's log.
+  void h2job(const std::string& Name, const std::string& Gen, double EH2, double EH, std::string& Log) {
+    Log = job(Name, 0);
+    EXPECT_EQ(count(Log, " Generate " + Gen + " integrals.\n"), 3) << Log;
+    EXPECT_EQ(count(Log, " NDO Nuclear repulsion=   0.7142857143 Hartrees.\n"), 2) << Log;
+    const std::vector<Done> d = dones(Log);
+    ASSERT_EQ(d.size(), 3u) << Log;
+    EXPECT_NEAR(d[0].e, EH2, 1e-9);
+    EXPECT_NEAR(d[1].e, EH2, 1e-9);
+    EXPECT_NEAR(d[2].e, EH, 1e-9);
+  }
+};
 
 // <S**2> of every " S**2 =" line of a log.
 std::vector<double> s2s(const std::string& Log) {
@@ -45,14 +61,8 @@ TEST_F(NdoJob, HydrogenMoleculeAndAtomAgainstClosedForms) {
   const double h11 = -7.176 / ev - f0 / 2 - g, h12 = -9.0 / ev * s;
   const double f11 = h11 + f0 / 2 + g, f12 = h12 - g / 2;
   const double eh2 = h11 + f11 + h12 + f12 + 1 / r, eh = -7.176 / ev - f0 / 2;
-  const std::string log = job("ndoh2", 0);
-  EXPECT_EQ(count(log, " Generate CNDO/2  integrals.\n"), 3) << log;
-  EXPECT_EQ(count(log, " NDO Nuclear repulsion=   0.7142857143 Hartrees.\n"), 2) << log;
-  const std::vector<Done> d = dones(log);
-  ASSERT_EQ(d.size(), 3u) << log;
-  EXPECT_NEAR(d[0].e, eh2, 1e-9);
-  EXPECT_NEAR(d[1].e, eh2, 1e-9);
-  EXPECT_NEAR(d[2].e, eh, 1e-9);
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(h2job("ndoh2", "CNDO/2 ", eh2, eh, log));
   EXPECT_NE(log.find(" SCF Done:  E(UHF)"), std::string::npos) << log;
 }
 
@@ -69,14 +79,8 @@ TEST_F(NdoJob, ZindoSHydrogenAgainstClosedForms) {
   const double h11 = -13.06 / ev - g, h12 = -12.0 / ev * s;
   const double f11 = h11 + f0 / 2 + g, f12 = h12 - g / 2;
   const double eh2 = h11 + f11 + h12 + f12 + 1 / r, eh = -13.06 / ev;
-  const std::string log = job("ndozinh2", 0);
-  EXPECT_EQ(count(log, " Generate ZINDO/S integrals.\n"), 3) << log;
-  EXPECT_EQ(count(log, " NDO Nuclear repulsion=   0.7142857143 Hartrees.\n"), 2) << log;
-  const std::vector<Done> d = dones(log);
-  ASSERT_EQ(d.size(), 3u) << log;
-  EXPECT_NEAR(d[0].e, eh2, 1e-9);
-  EXPECT_NEAR(d[1].e, eh2, 1e-9);
-  EXPECT_NEAR(d[2].e, eh, 1e-9);
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(h2job("ndozinh2", "ZINDO/S", eh2, eh, log));
 }
 
 // Linear H3+ (spacing R = 1.65 bohr) in CNDO/2, by hand: two kinds of site
