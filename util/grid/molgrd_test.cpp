@@ -12,6 +12,7 @@
 #include "morvane/records.h"
 #include "testing/datadirs.h"
 #include "testing/errcapt.h"
+#include "testing/molbas.h"
 #include "util/basis/basisset.h"
 #include "util/grid/lebedev.h"
 
@@ -19,6 +20,10 @@ namespace mrv {
 namespace {
 
 class Grid : public DataDirs {};
+
+// Water (bohr).
+const int4 WatZ[3] = {8, 1, 1};
+const double WatC[9] = {0, 0, -0.124038860, 0, 1.431430901, 0.984293362, 0, -1.431430901, 0.984293362};
 
 // The rules as read: their point counts, points on the unit sphere, and
 // the integrals of the monomials up to degree 8 over the sphere
@@ -70,22 +75,13 @@ TEST_F(Grid, UnknownRulesAndCodesEndTheLink) {
 // of the partition add up to the integral of a Gaussian charge placed
 // between the atoms.
 TEST_F(Grid, NormalisedFunctionsIntegrateToOne) {
-  std::memset(&Mol, 0, sizeof Mol);
-  const int4 z[3] = {8, 1, 1};
-  const double c[9] = {0, 0, -0.124038860, 0, 1.431430901, 0.984293362, 0, -1.431430901, 0.984293362};
-  Mol.NAtoms = 3;
-  for (int a = 0; a < 3; ++a) {
-    Mol.IAn[a] = z[a];
-    for (int k = 0; k < 3; ++k) Mol.C[a][k] = c[3 * a + k];
-  }
-  int pd = 1, pf = 1, n = 0;
-  basisset("6-31G*", 1, 1, pd, pf, n);
+  molbas(3, WatZ, WatC, "6-31G*");
   ASSERT_EQ(getnb6(), 19);
   ASSERT_EQ(numprf(), 6 + 3 + 3 * 3 + 1 + 3 + 6 + 2 * (3 + 1));  // O: s, sp, sp, d; H: s, s
   for (bool prim : {false, true}) {
     SCOPED_TRACE(prim ? "primitives" : "contracted");
     std::vector<double> sq;
-    nin3su(99302, 3, z, c, prim, [&](int nf, int m, const real8* w, real8* f) {
+    nin3su(99302, 3, WatZ, WatC, prim, [&](int nf, int m, const real8* w, real8* f) {
       sq.resize(nf, 0.0);
       for (int mu = 0; mu < nf; ++mu)
         for (int k = 0; k < m; ++k)
@@ -94,7 +90,7 @@ TEST_F(Grid, NormalisedFunctionsIntegrateToOne) {
     for (size_t mu = 0; mu < sq.size(); ++mu) EXPECT_NEAR(sq[mu], 1.0, 1e-5) << mu;
   }
   // A Gaussian of exponent 1.3 at (0.2, 0.5, 0.4) integrates to (pi/1.3)^(3/2).
-  const MolGrd g = molgrd(99302, 3, z, c);
+  const MolGrd g = molgrd(99302, 3, WatZ, WatC);
   double s = 0.0;
   for (size_t k = 0; k < g.W.size(); ++k) {
     const double dx = g.X[k] - 0.2, dy = g.Y[k] - 0.5, dz = g.Z[k] - 0.4;
@@ -108,16 +104,7 @@ TEST_F(Grid, NormalisedFunctionsIntegrateToOne) {
 // and the gradients are central differences of the values, at points near
 // and far from the atoms.
 TEST_F(Grid, ShellValuesAndGradients) {
-  std::memset(&Mol, 0, sizeof Mol);
-  const int4 z[3] = {8, 1, 1};
-  const double c[9] = {0, 0, -0.124038860, 0, 1.431430901, 0.984293362, 0, -1.431430901, 0.984293362};
-  Mol.NAtoms = 3;
-  for (int a = 0; a < 3; ++a) {
-    Mol.IAn[a] = z[a];
-    for (int k = 0; k < 3; ++k) Mol.C[a][k] = c[3 * a + k];
-  }
-  int pd = 1, pf = 1, n = 0;
-  basisset("cc-pVTZ", 1, 1, pd, pf, n);
+  molbas(3, WatZ, WatC, "cc-pVTZ");
   const int nb = getnb6();
   const std::vector<double> xyz = {0.3, -0.2, 0.1, 1.1, 0.7, -0.4, -2.0, 3.0, 2.5, 0.0, 1.4, 1.0};
   const int m = 4;
@@ -162,9 +149,7 @@ TEST_F(Grid, ShellValuesAndGradients) {
 // once, none of another part's batches, no block above the size asked
 // for.
 TEST_F(Grid, BlocksCoverThePartsPoints) {
-  const int4 z[3] = {8, 1, 1};
-  const double c[9] = {0, 0, -0.124038860, 0, 1.431430901, 0.984293362, 0, -1.431430901, 0.984293362};
-  const MolGrd g = molgrd(20110, 3, z, c);
+  const MolGrd g = molgrd(20110, 3, WatZ, WatC);
   std::vector<int> batch(g.W.size());
   for (size_t bt = 0; bt + 1 < g.Start.size(); ++bt)
     for (long q = g.Start[bt]; q < g.Start[bt + 1]; ++q) batch[q] = static_cast<int>(bt);
