@@ -1,7 +1,6 @@
 #include "parallel/caldwork.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -14,12 +13,14 @@
 #include "morvane/basis.h"
 #include "morvane/records.h"
 #include "parallel/glin.h"
-#include "parallel/kit/kittest.h"
 #include "parallel/lindev.h"
+#include "parallel/nettest.h"
 #include "parallel/prlin.h"
 #include "parallel/prnet.h"
 #include "runtime/sys/stop.h"
 #include "testing/privtmp.h"
+#include "testing/shared.h"
+#include "testing/xcmols.h"
 #include "util/base/prfrm.h"
 #include "util/basis/basisset.h"
 #include "util/dft/caldft.h"
@@ -27,44 +28,20 @@
 namespace mrv {
 namespace {
 
-struct Shared {
-  long n;
-  real8* x;
-  explicit Shared(long N) : n(N) {
-    void* p = ::mmap(nullptr, N * sizeof(real8), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    x = p == MAP_FAILED ? nullptr : static_cast<real8*>(p);
-  }
-  ~Shared() {
-    if (x) ::munmap(x, n * sizeof(real8));
-  }
-};
-
-// A kit with two workers and the transport installed before it starts, as
-// a parallel build's main does; the data directories set before, so that
-// the workers find the grids.
-class CalDKit : public kit::KitRun {
+// The network kit with the grid directory set as well, so that the
+// workers find the grids.
+class CalDKit : public NetKit {
  protected:
-  int waitsec() const override { return 60; }
   void SetUp() override {
     // A temporary directory of its own: the transfer units of the
     // sub-process go there, out of the way of tests running beside it.
     tmp = std::make_unique<PrivTmp>();
     ASSERT_FALSE(tmp->path().empty());
-    ::setenv("MORVA_KITWORKERS", "2", 1);
-    ::setenv("MORVA_BASDIR", MORVANE_SOURCE_DIR "/data/basis", 1);
     ::setenv("MORVA_GRIDDIR", MORVANE_SOURCE_DIR "/data/grids", 1);
-    prnetreg();
-    nprocl(-2);
-    KitRun::SetUp();
+    NetKit::SetUp();
   }
   void TearDown() override {
-    noteworkers();
-    KitRun::TearDown();
-    prnetset(nullptr);
-    setworkside(nullptr, nullptr);
-    ::unsetenv("MORVA_KITWORKERS");
-    ::unsetenv("MORVA_SUBPROC");
-    ::unsetenv("MORVA_BASDIR");
+    NetKit::TearDown();
     ::unsetenv("MORVA_GRIDDIR");
     EXPECT_EQ(tmp->count(""), 0) << "the transfer units are removed";
     tmp.reset();
@@ -72,29 +49,9 @@ class CalDKit : public kit::KitRun {
   std::unique_ptr<PrivTmp> tmp;
 };
 
-// A density C C^T of nocc smooth made-up orbitals.
-std::vector<double> density(int nb, int nocc, double seed) {
-  std::vector<double> c(static_cast<size_t>(nb) * nocc), p(static_cast<size_t>(nb) * nb, 0.0);
-  for (int i = 0; i < nocc; ++i)
-    for (int mu = 0; mu < nb; ++mu)
-      c[mu * nocc + i] = 0.3 * std::sin(seed * (mu + 1) + 0.7 * i) + (mu == i ? 0.8 : 0.0);
-  for (int mu = 0; mu < nb; ++mu)
-    for (int nu = 0; nu < nb; ++nu)
-      for (int i = 0; i < nocc; ++i) p[mu * nb + nu] += c[mu * nocc + i] * c[nu * nocc + i];
-  return p;
-}
-
 void expsame(const DFTRes& a, const DFTRes& b, double tol) {
-  EXPECT_NEAR(a.Ex, b.Ex, tol);
-  EXPECT_NEAR(a.Ec, b.Ec, tol);
-  EXPECT_NEAR(a.NElec, b.NElec, tol);
   EXPECT_EQ(a.Tol, b.Tol);
-  ASSERT_EQ(a.Va.size(), b.Va.size());
-  ASSERT_EQ(a.Vb.size(), b.Vb.size());
-  double d = 0.0;
-  for (size_t i = 0; i < a.Va.size(); ++i) d = std::max(d, std::abs(a.Va[i] - b.Va[i]));
-  for (size_t i = 0; i < a.Vb.size(); ++i) d = std::max(d, std::abs(a.Vb[i] - b.Vb[i]));
-  EXPECT_LE(d, tol);
+  xcmols::expsamexc(a, b, tol);
 }
 
 // Water with B3LYP (closed shell) and NH2 with unrestricted PBE in
@@ -103,32 +60,12 @@ void expsame(const DFTRes& a, const DFTRes& b, double tol) {
 // the serial one to 1e-10.  The basis is made after the kit started, so
 // the workers have it only by shipping.
 TEST_F(CalDKit, KitWorkersAndTheSubProcessGiveTheSerialQuadrature) {
-  const int4 wz[3] = {8, 1, 1}, nz[3] = {7, 1, 1};
-  const double wc[9] = {0, 0, 0.222593, 0, 1.427624, -0.890370, 0, -1.427624, -0.890370};
-  const double nc[9] = {0, 0, 0.2, 0, 1.5, -0.8, 0, -1.5, -0.8};
-  const struct {
-    const char* name;
-    const int4* z;
-    const double* c;
-    const char* fun;
-    int nspin, na, nb;
-  } cs[] = {{"water B3LYP", wz, wc, "B3LYP", 1, 5, 5}, {"NH2 UPBE", nz, nc, "PBE", 2, 5, 4}};
   Shared sh(400000);
   ASSERT_NE(sh.x, nullptr);
-  for (const auto& c : cs) {
+  for (const auto& c : xcmols::XCCases) {
     SCOPED_TRACE(c.name);
-    std::memset(&Mol, 0, sizeof Mol);
-    Mol.NAtoms = 3;
-    for (int a = 0; a < 3; ++a) {
-      Mol.IAn[a] = c.z[a];
-      for (int k = 0; k < 3; ++k) Mol.C[a][k] = c.c[3 * a + k];
-    }
-    int pd = 1, pf = 1, n = 0;
-    basisset("6-31G*", 1, 1, pd, pf, n);
-    const int nb = getnb6();
-    std::vector<double> pa = density(nb, c.na, 0.37), pb = density(nb, c.nb, 0.61);
-    if (c.nspin == 1)
-      for (size_t i = 0; i < pa.size(); ++i) pa[i] += pb[i];
+    std::vector<double> pa, pb;
+    const int nb = xcmols::casemol(c, pa, pb);
     const XCFun f = xcfun(c.fun);
     const int code = 30110;
     const DFTRes serial = CalDSu(f, code, 3, c.z, c.c, c.nspin, nb, pa.data(), pb.data(), 1, 0, 1);
@@ -215,15 +152,9 @@ TEST(CalDNet, NetworkPartsAddTheirDensityOrEndTheRun) {
     } else {
       EXPECT_EQ(out, " Process number  3 failed to complete.\n Consistency failure #1 in CalDSu.\n");
     }
-    const std::set<int> w = kit::kids(server);
-    kit::kitstop();
-    kit::nothingleft(server, w, dir);
+    kitend(server, dir);
   }
-  prwork(4, nullptr, nullptr);
-  prnetset(nullptr);
-  setworkside(nullptr, nullptr);
-  ::unsetenv("MORVA_KITWORKERS");
-  ::unsetenv("MORVA_KITWAIT");
+  netreset(4);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mman.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -10,12 +9,15 @@
 #include <vector>
 
 #include "parallel/glin.h"
-#include "parallel/kit/kittest.h"
 #include "parallel/lindev.h"
+#include "parallel/nettest.h"
 #include "parallel/prlin.h"
 #include "runtime/sys/stop.h"
 #include "testing/intfix.h"
+#include "testing/maxdiff.h"
 #include "testing/privtmp.h"
+#include "testing/raffix.h"
+#include "testing/shared.h"
 #include "util/base/prfrm.h"
 #include "util/fock/didar.h"
 #include "util/fock/fofdir.h"
@@ -27,55 +29,7 @@ namespace {
 using namespace intfix;
 using Eigen::MatrixXd;
 
-struct Shared {
-  long n;
-  real8* x;
-  explicit Shared(long N) : n(N) {
-    void* p = ::mmap(nullptr, N * sizeof(real8), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    x = p == MAP_FAILED ? nullptr : static_cast<real8*>(p);
-  }
-  ~Shared() {
-    if (x) ::munmap(x, n * sizeof(real8));
-  }
-};
-
-double maxdiff(const std::vector<double>& a, const std::vector<double>& b) {
-  double d = 0.0;
-  for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::abs(a[i] - b[i]));
-  return d;
-}
-
-// Transfer-unit files of the sub-process left in the test's own
-// temporary directory (TMPDIR for the whole test program, so that tests
-// running beside it cannot change the count).
-const PrivTmp& privtmp() {
-  static const PrivTmp t;
-  return t;
-}
-int subpfiles() { return privtmp().count("mrv-subp-"); }
-
-// A kit with two workers and the transport installed before it starts, as
-// a parallel build's main does.
-class PrNetKit : public kit::KitRun {
- protected:
-  int waitsec() const override { return 60; }
-  void SetUp() override {
-    ::setenv("MORVA_KITWORKERS", "2", 1);
-    ::setenv("MORVA_BASDIR", MORVANE_SOURCE_DIR "/data/basis", 1);
-    prnetreg();
-    nprocl(-2);  // the network count follows the kit (a worker loop run here earlier set its own)
-    KitRun::SetUp();
-  }
-  void TearDown() override {
-    noteworkers();
-    KitRun::TearDown();
-    prnetset(nullptr);
-    setworkside(nullptr, nullptr);
-    ::unsetenv("MORVA_KITWORKERS");
-    ::unsetenv("MORVA_SUBPROC");
-    ::unsetenv("MORVA_BASDIR");
-  }
-};
+using PrNetKit = NetKit;
 
 // H2O/6-31G* with fixed densities, closed and open shell: FocA and FocB of
 // the serial fofdir, of three forked parts, of the kit's two workers with
@@ -86,12 +40,9 @@ class PrNetKit : public kit::KitRun {
 TEST_F(PrNetKit, EveryWayOfRunningGivesTheSerialBuild) {
   int purd, purf;
   const int n = basis(H2O, "6-31G*", -1, purd, purf);
-  OneE m = onee(purd, purf, n, H2O);
-  MatrixXd S = unpack(m.S, n), H = unpack(m.T, n) - unpack(m.V, n);
   const long ntt = static_cast<long>(n) * (n + 1) / 2;
-  std::vector<double> PA(ntt), PB(ntt);
-  pack(coreden(S, H, 5), PA.data());
-  pack(coreden(S, H, 4), PB.data());
+  std::vector<double> PA, PB;
+  coredens(H2O, purd, purf, n, 5, 4, PA, PB);
   struct {
     const char* what;
     int icntrl, ispin, nset;
@@ -207,6 +158,30 @@ void failwork(int, int, int IPart, int, int, int, real8*, long) {
          nullptr);
 }
 
+// A run of work type 4 on two local parts, shipping Mode, with a local
+// part that sets both elements of FA to 1 and completes: whether the run
+// ended in an error end, and the standard output it printed.
+bool failrun(const Shared& Sh, const int* Mode, std::vector<real8>& FA, std::string& Out) {
+  PrFrame f;
+  f.NProc = 2;
+  f.NFoc = 2;
+  f.IType = 4;
+  f.In = Mode;
+  testing::internal::CaptureStdout();
+  bool ended = false;
+  try {
+    prfrm(f, Sh.x, Sh.n, FA.data(), nullptr, [](int, int, real8* a, real8*, real8* st) {
+      a[0] = a[1] = 1.0;
+      *st = DidDone;
+    });
+  } catch (const ErrorEnd&) {
+    ended = true;
+  }
+  std::fflush(stdout);
+  Out = testing::internal::GetCapturedStdout();
+  return ended;
+}
+
 TEST(PrNetFail, AFailingNetworkPartEndsTheRunWithItsNumber) {
   struct {
     const char* what;
@@ -224,39 +199,18 @@ TEST(PrNetFail, AFailingNetworkPartEndsTheRunWithItsNumber) {
     ASSERT_TRUE(kit::kitstart());
     const int server = kit::kitserver();
     const std::string dir = kit::kitdir();
-    PrFrame f;
-    f.NProc = 2;
-    f.NFoc = 2;
-    f.IType = 4;
-    f.In = &c.mode;
     std::vector<real8> FA(2);
-    testing::internal::CaptureStdout();
-    bool ended = false;
-    try {
-      prfrm(f, sh.x, sh.n, FA.data(), nullptr, [](int, int, real8* a, real8*, real8* st) {
-        a[0] = a[1] = 1.0;
-        *st = DidDone;
-      });
-    } catch (const ErrorEnd&) {
-      ended = true;
-    }
-    std::fflush(stdout);
-    const std::string out = testing::internal::GetCapturedStdout();
+    std::string out;
+    const bool ended = failrun(sh, &c.mode, FA, out);
     EXPECT_TRUE(ended);
     bool named = false;
     for (int p : c.parts)
       named |=
           out.find(" Process number   " + std::to_string(p) + " did not complete successfully.\n") != std::string::npos;
     EXPECT_TRUE(named) << out;
-    const std::set<int> w = kit::kids(server);
-    kit::kitstop();
-    kit::nothingleft(server, w, dir);
+    kitend(server, dir);
   }
-  prwork(4, nullptr, nullptr);
-  prnetset(nullptr);
-  setworkside(nullptr, nullptr);
-  ::unsetenv("MORVA_KITWORKERS");
-  ::unsetenv("MORVA_KITWAIT");
+  netreset(4);
 }
 
 // A sub-process that dies, or reports a part that did not complete, ends
@@ -292,24 +246,10 @@ TEST(PrNetFail, AFailingSubProcessEndsTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PrFrame f;
-    f.NProc = 2;
-    f.NFoc = 2;
-    f.IType = 4;
-    f.In = &c.mode;
     std::vector<real8> FA(2, 5.0);
-    testing::internal::CaptureStdout();
-    bool ended = false;
-    try {
-      prfrm(f, sh.x, sh.n, FA.data(), nullptr, [](int, int, real8* a, real8*, real8* st) {
-        a[0] = a[1] = 1.0;
-        *st = DidDone;
-      });
-    } catch (const ErrorEnd&) {
-      ended = true;
-    }
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
+    std::string out;
+    const bool ended = failrun(sh, &c.mode, FA, out);
+    EXPECT_EQ(out, c.out);
     EXPECT_EQ(ended, c.mode != 0);
     if (c.mode == 0) {
       EXPECT_EQ(FA[0], 2.0) << "the sub-process's part and the child's";

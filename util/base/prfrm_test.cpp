@@ -1,13 +1,13 @@
 #include "util/base/prfrm.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "runtime/sys/stop.h"
+#include "testing/shared.h"
 
 namespace mrv {
 namespace {
@@ -115,18 +115,6 @@ struct FakeNet {
 };
 const PrNet fake = {FakeNet::NetParts, FakeNet::NProc,  FakeNet::NProc,  FakeNet::Ship,  FakeNet::Start,
                     FakeNet::Results,  FakeNet::OpSubp, FakeNet::StSubp, FakeNet::ClSubp};
-
-struct Shared {
-  long n;
-  real8* x;
-  explicit Shared(long N) : n(N) {
-    void* p = ::mmap(nullptr, N * sizeof(real8), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    x = p == MAP_FAILED ? nullptr : static_cast<real8*>(p);
-  }
-  ~Shared() {
-    if (x) ::munmap(x, n * sizeof(real8));
-  }
-};
 
 // Every part of the split is computed exactly once, whichever process runs
 // it: part p adds 2^p to element 0 and its part count to element 1.

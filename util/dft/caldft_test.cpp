@@ -14,6 +14,7 @@
 #include "morvane/records.h"
 #include "testing/datadirs.h"
 #include "testing/errcapt.h"
+#include "testing/xcmols.h"
 #include "util/basis/basisset.h"
 
 namespace mrv {
@@ -21,31 +22,9 @@ namespace {
 
 class DFT : public DataDirs {};
 
-const int4 WatZ[3] = {8, 1, 1};
-const double WatC[9] = {0, 0, 0.222593, 0, 1.427624, -0.890370, 0, -1.427624, -0.890370};
+using namespace xcmols;
 
-void water() {
-  std::memset(&Mol, 0, sizeof Mol);
-  Mol.NAtoms = 3;
-  for (int a = 0; a < 3; ++a) {
-    Mol.IAn[a] = WatZ[a];
-    for (int k = 0; k < 3; ++k) Mol.C[a][k] = WatC[3 * a + k];
-  }
-  int pd = 1, pf = 1, n = 0;
-  basisset("6-31G*", 1, 1, pd, pf, n);
-}
-
-// A density C C^T of nocc smooth made-up orbitals: positive everywhere.
-std::vector<double> density(int nb, int nocc, double seed) {
-  std::vector<double> c(static_cast<size_t>(nb) * nocc), p(static_cast<size_t>(nb) * nb, 0.0);
-  for (int i = 0; i < nocc; ++i)
-    for (int mu = 0; mu < nb; ++mu)
-      c[mu * nocc + i] = 0.3 * std::sin(seed * (mu + 1) + 0.7 * i) + (mu == i ? 0.8 : 0.0);
-  for (int mu = 0; mu < nb; ++mu)
-    for (int nu = 0; nu < nb; ++nu)
-      for (int i = 0; i < nocc; ++i) p[mu * nb + nu] += c[mu * nocc + i] * c[nu * nocc + i];
-  return p;
-}
+void water() { mol631(WatZ, WatC); }
 
 // One normalised s Gaussian of exponent a doubly occupied: density
 // 2 (2a/pi)^(3/2) exp(-2a r^2), two electrons; Slater exchange

@@ -1,5 +1,4 @@
 #include <signal.h>
-#include <sys/mman.h>
 
 #include <gtest/gtest.h>
 
@@ -14,25 +13,13 @@
 #include "runtime/sys/stop.h"
 #include "testing/datadirs.h"
 #include "testing/errcapt.h"
+#include "testing/shared.h"
+#include "testing/xcmols.h"
 #include "util/basis/basisset.h"
 #include "util/dft/caldft.h"
 
 namespace mrv {
 namespace {
-
-// Memory shared with forked children, as the working memory is in a
-// parallel step.
-struct Shared {
-  long n;
-  real8* x;
-  explicit Shared(long N) : n(N) {
-    void* p = ::mmap(nullptr, N * sizeof(real8), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    x = p == MAP_FAILED ? nullptr : static_cast<real8*>(p);
-  }
-  ~Shared() {
-    if (x) ::munmap(x, n * sizeof(real8));
-  }
-};
 
 std::string stdoutof(const std::function<void()>& F) {
   testing::internal::CaptureStdout();
@@ -223,36 +210,13 @@ TEST(CalDSu, AFailedPartEndsTheLink) {
   }
 }
 
-const int4 WatZ[3] = {8, 1, 1};
-const double WatC[9] = {0, 0, 0.222593, 0, 1.427624, -0.890370, 0, -1.427624, -0.890370};
-const int4 NH2Z[3] = {7, 1, 1};
-const double NH2C[9] = {0, 0, 0.2, 0, 1.5, -0.8, 0, -1.5, -0.8};
+using namespace xcmols;
 
 class CalDSuMol : public DataDirs {};
 
-// A density C C^T of nocc smooth made-up orbitals.
-std::vector<double> density(int nb, int nocc, double seed) {
-  std::vector<double> c(static_cast<size_t>(nb) * nocc), p(static_cast<size_t>(nb) * nb, 0.0);
-  for (int i = 0; i < nocc; ++i)
-    for (int mu = 0; mu < nb; ++mu)
-      c[mu * nocc + i] = 0.3 * std::sin(seed * (mu + 1) + 0.7 * i) + (mu == i ? 0.8 : 0.0);
-  for (int mu = 0; mu < nb; ++mu)
-    for (int nu = 0; nu < nb; ++nu)
-      for (int i = 0; i < nocc; ++i) p[mu * nb + nu] += c[mu * nocc + i] * c[nu * nocc + i];
-  return p;
-}
-
 void expsame(const DFTRes& a, const DFTRes& b, double tol) {
-  EXPECT_NEAR(a.Ex, b.Ex, tol);
-  EXPECT_NEAR(a.Ec, b.Ec, tol);
   EXPECT_NEAR(a.Exc, b.Exc, tol);
-  EXPECT_NEAR(a.NElec, b.NElec, tol);
-  ASSERT_EQ(a.Va.size(), b.Va.size());
-  ASSERT_EQ(a.Vb.size(), b.Vb.size());
-  double d = 0.0;
-  for (size_t i = 0; i < a.Va.size(); ++i) d = std::max(d, std::abs(a.Va[i] - b.Va[i]));
-  for (size_t i = 0; i < a.Vb.size(); ++i) d = std::max(d, std::abs(a.Vb[i] - b.Vb[i]));
-  EXPECT_LE(d, tol);
+  expsamexc(a, b, tol);
 }
 
 // Water with B3LYP (closed shell) and NH2 with unrestricted PBE in
@@ -261,29 +225,12 @@ void expsame(const DFTRes& a, const DFTRes& b, double tol) {
 // density, and the forked parts equal the same parts run one after another
 // here to the last bit (the same sums in the same order).
 TEST_F(CalDSuMol, ForkedPartsEqualTheSerialQuadrature) {
-  const struct {
-    const char* name;
-    const int4* z;
-    const double* c;
-    const char* fun;
-    int nspin, na, nb;
-  } cs[] = {{"water B3LYP", WatZ, WatC, "B3LYP", 1, 5, 5}, {"NH2 UPBE", NH2Z, NH2C, "PBE", 2, 5, 4}};
   Shared sh(400000);
   ASSERT_NE(sh.x, nullptr);
-  for (const auto& c : cs) {
+  for (const auto& c : XCCases) {
     SCOPED_TRACE(c.name);
-    std::memset(&Mol, 0, sizeof Mol);
-    Mol.NAtoms = 3;
-    for (int a = 0; a < 3; ++a) {
-      Mol.IAn[a] = c.z[a];
-      for (int k = 0; k < 3; ++k) Mol.C[a][k] = c.c[3 * a + k];
-    }
-    int pd = 1, pf = 1, n = 0;
-    basisset("6-31G*", 1, 1, pd, pf, n);
-    const int nb = getnb6();
-    std::vector<double> pa = density(nb, c.na, 0.37), pb = density(nb, c.nb, 0.61);
-    if (c.nspin == 1)
-      for (size_t i = 0; i < pa.size(); ++i) pa[i] += pb[i];
+    std::vector<double> pa, pb;
+    const int nb = casemol(c, pa, pb);
     const XCFun f = xcfun(c.fun);
     const int code = 30110;
     const DFTRes serial = CalDSu(f, code, 3, c.z, c.c, c.nspin, nb, pa.data(), pb.data(), 1, 0, 1);
@@ -308,15 +255,7 @@ TEST_F(CalDSuMol, ForkedPartsEqualTheSerialQuadrature) {
 // parts are asked for: two parts, with the driver's line, and the same
 // results; memory for one part: serial.
 TEST_F(CalDSuMol, TooLittleMemoryReducesTheParts) {
-  std::memset(&Mol, 0, sizeof Mol);
-  Mol.NAtoms = 3;
-  for (int a = 0; a < 3; ++a) {
-    Mol.IAn[a] = WatZ[a];
-    for (int k = 0; k < 3; ++k) Mol.C[a][k] = WatC[3 * a + k];
-  }
-  int pd = 1, pf = 1, n = 0;
-  basisset("6-31G*", 1, 1, pd, pf, n);
-  const int nb = getnb6();
+  const int nb = mol631(WatZ, WatC);
   const std::vector<double> pa = density(nb, 5, 0.37);
   const XCFun f = xcfun("SVWN");
   const int code = 20110;

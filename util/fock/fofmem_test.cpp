@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testing/intfix.h"
+#include "testing/raffix.h"
 #include "util/fock/fofdir.h"
 #include "util/fock/regraf.h"
 #include "util/ints/interi.h"
@@ -82,18 +83,13 @@ TEST_F(IntFix, FofmemAgreesWithTheDirectBuild) {
     int purd, purf;
     const int n = basis(*c.mol, c.basis, c.ovr, purd, purf);
     const int n6 = getnb6();
-    const long ntt = long(n) * (n + 1) / 2, tt = long(n6) * (n6 + 1) / 2;
-    OneE m = onee(purd, purf, n, *c.mol);
-    MatrixXd S = unpack(m.S, n), H = unpack(m.T, n) - unpack(m.V, n);
-    std::vector<double> PA(ntt), PB(ntt), FA(ntt), FB(ntt), GA(ntt), GB(ntt);
-    pack(coreden(S, H, c.mol->nae), PA.data());
-    pack(coreden(S, H, c.mol->nbe), PB.data());
+    const long ntt = long(n) * (n + 1) / 2;
+    std::vector<double> PA, PB, FA(ntt), FB(ntt), GA(ntt), GB(ntt);
+    coredens(*c.mol, purd, purf, n, PA, PB);
     for (int form : {-2, 2}) {
       SCOPED_TRACE(form);
-      const long len = form == 2 ? tt * tt : tt * (tt + 1) / 2;
-      std::vector<double> r1(len), r2(len);
-      fofdir(600, 0, 1, purd, purf, n, nullptr, nullptr, 0.0, 1.0, r1.data(), nullptr);
-      regraf(form, 2, n6, r1.data(), r2.data());
+      std::vector<double> r1, r2;
+      rafforms(form, purd, purf, n, n6, r1, r2);
       auto maxd = [&](const std::vector<double>& a, const std::vector<double>& b) {
         double d = 0.0;
         for (long i = 0; i < ntt; ++i) d = std::max(d, std::abs(a[i] - b[i]));

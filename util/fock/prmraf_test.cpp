@@ -9,6 +9,8 @@
 
 #include "runtime/sys/stop.h"
 #include "testing/intfix.h"
+#include "testing/maxdiff.h"
+#include "testing/raffix.h"
 #include "util/base/prfrm.h"
 #include "util/fock/fofdir.h"
 #include "util/fock/fofmem.h"
@@ -19,12 +21,6 @@ namespace {
 
 using namespace intfix;
 using Eigen::MatrixXd;
-
-double maxdiff(const std::vector<double>& a, const std::vector<double>& b) {
-  double d = 0.0;
-  for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::abs(a[i] - b[i]));
-  return d;
-}
 
 // The rows of each part: the square form shares the rows out evenly, the
 // canonical form balances the stored elements of the triangle (row i holds
@@ -114,23 +110,11 @@ TEST_F(IntFix, PartsOfTheInMemoryBuildAddUpToFofmem) {
   } cases[] = {{&H2O, 1, 0, 1}, {&H2O, 0, 0, 2}, {&NH2, 0, 1, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.mol->name) + " spin " + std::to_string(c.ispin) + " sets " + std::to_string(c.nset));
-    int purd, purf;
-    const int n = basis(*c.mol, "6-31G*", c.ovr, purd, purf);
-    const int n6 = getnb6();
-    const long ntt = long(n) * (n + 1) / 2, tt = long(n6) * (n6 + 1) / 2;
-    OneE m = onee(purd, purf, n, *c.mol);
-    MatrixXd S = unpack(m.S, n), H = unpack(m.T, n) - unpack(m.V, n);
-    std::vector<double> PA(ntt), PB(ntt);
-    pack(coreden(S, H, c.mol->nae), PA.data());
-    pack(coreden(S, H, c.mol->nbe), PB.data());
+    const CoreCase k = corecase(*c.mol, "6-31G*", c.ovr);
+    const auto& [purd, purf, n, n6, ntt, PA, PB] = k;
     for (int form : {-2, 2}) {
       SCOPED_TRACE(form);
-      const long len = form == 2 ? tt * tt : tt * (tt + 1) / 2;
-      std::vector<double> r1(len), r2(len);
-      fofdir(600, 0, 1, purd, purf, n, nullptr, nullptr, 0.0, 1.0, r1.data(), nullptr);
-      regraf(form, 2, n6, r1.data(), r2.data());
-      std::vector<double> FA(ntt), FB(ntt);
-      fofmem(form, c.ispin, c.nset, purd, purf, n, r1.data(), r2.data(), PA.data(), PB.data(), FA.data(), FB.data());
+      const auto [r1, r2, FA, FB] = rafref(form, c.ispin, c.nset, k);
       for (int np : {2, 3, 5}) {
         SCOPED_TRACE("parts " + std::to_string(np));
         std::vector<double> SA(ntt, 0.0), SB(ntt, 0.0), a(ntt), b(ntt);

@@ -1,7 +1,5 @@
 #include "util/fock/prrfsu.h"
 
-#include <sys/mman.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,9 @@
 #include <vector>
 
 #include "testing/intfix.h"
+#include "testing/maxdiff.h"
+#include "testing/raffix.h"
+#include "testing/shared.h"
 #include "util/base/prfrm.h"
 #include "util/fock/fofdir.h"
 #include "util/fock/fofmem.h"
@@ -21,26 +22,6 @@ namespace {
 
 using namespace intfix;
 using Eigen::MatrixXd;
-
-// Memory shared with forked children, as the working memory is in a
-// parallel step.
-struct Shared {
-  long n;
-  real8* x;
-  explicit Shared(long N) : n(N) {
-    void* p = ::mmap(nullptr, N * sizeof(real8), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    x = p == MAP_FAILED ? nullptr : static_cast<real8*>(p);
-  }
-  ~Shared() {
-    if (x) ::munmap(x, n * sizeof(real8));
-  }
-};
-
-double maxdiff(const std::vector<double>& a, const std::vector<double>& b) {
-  double d = 0.0;
-  for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::abs(a[i] - b[i]));
-  return d;
-}
 
 // H2O/6-31G* and the NH2 doublet with the core-Hamiltonian densities, the
 // supermatrices in both forms: the forked parts summed equal the serial
@@ -55,23 +36,11 @@ TEST_F(IntFix, ForkedPartsOfTheInMemoryBuildEqualTheSerialBuild) {
   ASSERT_NE(sh.x, nullptr);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.mol->name) + " spin " + std::to_string(c.ispin) + " sets " + std::to_string(c.nset));
-    int purd, purf;
-    const int n = basis(*c.mol, "6-31G*", -1, purd, purf);
-    const int n6 = getnb6();
-    const long ntt = long(n) * (n + 1) / 2, tt = long(n6) * (n6 + 1) / 2;
-    OneE m = onee(purd, purf, n, *c.mol);
-    MatrixXd S = unpack(m.S, n), H = unpack(m.T, n) - unpack(m.V, n);
-    std::vector<double> PA(ntt), PB(ntt);
-    pack(coreden(S, H, c.mol->nae), PA.data());
-    pack(coreden(S, H, c.mol->nbe), PB.data());
+    const CoreCase k = corecase(*c.mol, "6-31G*", -1);
+    const auto& [purd, purf, n, n6, ntt, PA, PB] = k;
     for (int form : {-2, 2}) {
       SCOPED_TRACE(form);
-      const long len = form == 2 ? tt * tt : tt * (tt + 1) / 2;
-      std::vector<double> r1(len), r2(len);
-      fofdir(600, 0, 1, purd, purf, n, nullptr, nullptr, 0.0, 1.0, r1.data(), nullptr);
-      regraf(form, 2, n6, r1.data(), r2.data());
-      std::vector<double> FA(ntt), FB(ntt);
-      fofmem(form, c.ispin, c.nset, purd, purf, n, r1.data(), r2.data(), PA.data(), PB.data(), FA.data(), FB.data());
+      const auto [r1, r2, FA, FB] = rafref(form, c.ispin, c.nset, k);
       for (int np : {1, 2, 3}) {
         SCOPED_TRACE("processes " + std::to_string(np));
         std::vector<double> GA(ntt, 7.0), GB(ntt, 7.0);

@@ -1,7 +1,6 @@
 #include "util/fock/prsmsu.h"
 
 #include <signal.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +11,9 @@
 
 #include "runtime/sys/stop.h"
 #include "testing/intfix.h"
+#include "testing/maxdiff.h"
+#include "testing/raffix.h"
+#include "testing/shared.h"
 #include "util/fock/didar.h"
 #include "util/fock/fofdir.h"
 
@@ -21,38 +23,15 @@ namespace {
 using namespace intfix;
 using Eigen::MatrixXd;
 
-// Memory shared with forked children, as the working memory is in a
-// parallel step.
-struct Shared {
-  long n;
-  real8* x;
-  explicit Shared(long N) : n(N) {
-    void* p = ::mmap(nullptr, N * sizeof(real8), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    x = p == MAP_FAILED ? nullptr : static_cast<real8*>(p);
-  }
-  ~Shared() {
-    if (x) ::munmap(x, n * sizeof(real8));
-  }
-};
-
-double maxdiff(const std::vector<double>& a, const std::vector<double>& b) {
-  double d = 0.0;
-  for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::abs(a[i] - b[i]));
-  return d;
-}
-
 // H2O/6-31G* with the core-Hamiltonian densities: FocA and FocB built in
 // parts (in-process parts summed, and forked children through the frame)
 // equal the serial fofdir, for every kind of build.
 TEST_F(IntFix, PartsOfTheDirectBuildAddUpToTheSerialBuild) {
   int purd, purf;
   const int n = basis(H2O, "6-31G*", -1, purd, purf);
-  OneE m = onee(purd, purf, n, H2O);
-  MatrixXd S = unpack(m.S, n), H = unpack(m.T, n) - unpack(m.V, n);
   const long ntt = static_cast<long>(n) * (n + 1) / 2;
-  std::vector<double> PA(ntt), PB(ntt);
-  pack(coreden(S, H, 5), PA.data());
-  pack(coreden(S, H, 4), PB.data());
+  std::vector<double> PA, PB;
+  coredens(H2O, purd, purf, n, 5, 4, PA, PB);
   struct {
     int icntrl, ispin, nset;
     double exfac;
