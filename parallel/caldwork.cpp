@@ -7,8 +7,7 @@
 #include "morvane/records.h"
 #include "parallel/glin.h"
 #include "parallel/prlin.h"
-#include "parallel/prnet.h"
-#include "runtime/sys/stop.h"
+#include "parallel/prship.h"
 #include "util/base/errend.h"
 #include "util/base/prfrm.h"
 #include "util/basis/bpack.h"
@@ -89,28 +88,17 @@ void caldev(int Debug, int Unit, int IPart, int NLoc, int First, int Total, real
                   v.I[4]};
   const long nfoc = caldnfoc(nb, nspin, in.IDeriv);
   std::vector<real8> res(nfoc, 0.0);
-  real8 st = -1.0, ex = 0.0, ec = 0.0, tol = 0.0;
-  if (Unit != 0)  // the result template
-    PrLin3(3, IO.IOut, Debug, IPart, Unit, false, static_cast<int>(nfoc), 0, 0, 0, 0, st, ex, ec, tol, res.data(),
-           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  try {
-    real8 integral = -1.0;
-    // The worker's scratch is its own: only the regions go into X.
-    PrFrame fr = caldfrm(NLoc, nfoc, 0, &integral);
-    fr.First = First;
-    fr.Total = Total;
-    std::fill(res.begin(), res.end(), 0.0);
-    prfrm(fr, X, LenMem, res.data(), nullptr,
-          [&](int p, int n, real8* fa, real8*, real8* s) { caldpart(in, p, n, fa, s, p == First ? &tol : nullptr); });
-    st = integral;
-  } catch (const ErrorEnd&) {
-    // The part failed (its message is out): the master reports it.
-    st = -1.0;
-    std::fill(res.begin(), res.end(), 0.0);
-  }
-  if (Unit != 0) subpturn(Unit);
-  PrLin3(1, IO.IOut, Debug, IPart, Unit, false, static_cast<int>(nfoc), 0, 0, 0, 0, st, ex, ec, tol, res.data(),
-         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  PrWRes r;
+  r.NFoc = nfoc;
+  r.FA = res.data();
+  real8 integral = -1.0;
+  // The worker's scratch is its own: only the regions go into X.
+  PrFrame fr = caldfrm(NLoc, nfoc, 0, &integral);
+  fr.First = First;
+  fr.Total = Total;
+  prwrun(Debug, Unit, IPart, fr, X, LenMem, r, true, [&](int p, int n, real8* fa, real8*, real8* s) {
+    caldpart(in, p, n, fa, s, p == First ? &r.EcTol : nullptr);
+  });
 }
 
 }  // namespace mrv
