@@ -72,45 +72,32 @@ TEST_F(PrNetKit, EveryWayOfRunningGivesTheSerialBuild) {
         EXPECT_LT(maxdiff(Bv, RB), 1e-12);
       }
     };
-    {
+    // The frame on NProc local processes; with the DIDAR work type, the
+    // network parts or the sub-process as the settings say.
+    auto frame = [&](const char* how, int NProc, bool Net) {
       PrFrame f;
-      f.NProc = 3;
+      f.NProc = NProc;
       f.NFoc = ntt;
       f.DoBeta = fb;
+      if (Net) {
+        f.IType = 1;
+        f.In = &in;
+      }
       std::vector<double> A(ntt, 7.0), Bv(ntt, 7.0);
       prfrm(f, sh.x, sh.n, A.data(), Bv.data(), part);
-      check("three forked parts", A, Bv);
-    }
-    {
-      PrFrame f;
-      f.NProc = 2;
-      f.NFoc = ntt;
-      f.DoBeta = fb;
-      f.IType = 1;
-      f.In = &in;
-      std::vector<double> A(ntt, 7.0), Bv(ntt, 7.0);
-      prfrm(f, sh.x, sh.n, A.data(), Bv.data(), part);
-      check("two kit workers x two forked parts", A, Bv);
-    }
+      check(how, A, Bv);
+    };
+    frame("three forked parts", 3, false);
+    frame("two kit workers x two forked parts", 2, true);
     {
       std::vector<double> A(ntt, 7.0), Bv(ntt, 7.0);
       PrsmSu(c.icntrl, c.ispin, c.nset, purd, purf, n, PA.data(), c.ispin == 1 ? PB.data() : nullptr, 0.0, c.exfac,
              A.data(), Bv.data(), sh.x, sh.n);
       check("PrsmSu on the network alone", A, Bv);
     }
-    {
-      ::setenv("MORVA_SUBPROC", "1", 1);
-      PrFrame f;
-      f.NProc = 3;
-      f.NFoc = ntt;
-      f.DoBeta = fb;
-      f.IType = 1;
-      f.In = &in;
-      std::vector<double> A(ntt, 7.0), Bv(ntt, 7.0);
-      prfrm(f, sh.x, sh.n, A.data(), Bv.data(), part);
-      ::unsetenv("MORVA_SUBPROC");
-      check("sub-process beside two forked parts", A, Bv);
-    }
+    ::setenv("MORVA_SUBPROC", "1", 1);
+    frame("sub-process beside two forked parts", 3, true);
+    ::unsetenv("MORVA_SUBPROC");
     {
       ::setenv("MORVA_SUBPROC", "1", 1);
       std::vector<double> A(ntt, 7.0), Bv(ntt, 7.0);
