@@ -58,21 +58,13 @@ void rfwork(int Debug, int Unit, int IPart, int NLoc, int First, int Total, real
   d.R1 = r1.data();
   d.R2 = r2.empty() ? nullptr : r2.data();
 
-  const long ntt = static_cast<long>(d.N) * (d.N + 1) / 2;
-  const bool db = d.ISpin == 1;
-  std::vector<real8> fa(ntt, 0.0), fb(ntt, 0.0);
+  PrFrame f = rffrm(NLoc, d.N, d.ISpin);
+  std::vector<real8> fa(f.NFoc, 0.0), fb(f.NFoc, 0.0);
   PrWRes res;
-  res.DoBeta = db;
-  res.NFoc = ntt;
+  res.DoBeta = f.DoBeta;
+  res.NFoc = f.NFoc;
   res.FA = fa.data();
-  res.FB = db ? fb.data() : nullptr;
-  PrFrame f;
-  f.Name = "PrRfSu";
-  f.Width = 3;
-  f.MainFail = "Main PrmRaf process failed!";
-  f.NProc = NLoc;
-  f.NFoc = ntt;
-  f.DoBeta = db;
+  res.FB = f.DoBeta ? fb.data() : nullptr;
   f.First = First;
   f.Total = Total;
   prwrun(Debug, Unit, IPart, f, X, LenMem, res, false, [&](int p, int n, real8* a, real8* b, real8* s) {

@@ -152,14 +152,18 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
   mdjoin(started, &ok);
   for (std::size_t k = 0; k < ok.size(); ++k) exited[forked[k]] = ok[k];
   if (F.Integral) *F.Integral = st;
+  // One part's status and results into the caller's.
+  auto add = [&](real8 Status, const real8* A, const real8* B) {
+    if (F.Integral) *F.Integral += Status;
+    if (!F.Sum) return;
+    for (long i = 0; i < F.NFoc; ++i) FA[i] += A[i];
+    if (F.DoBeta)
+      for (long i = 0; i < F.NFoc; ++i) FB[i] += B[i];
+  };
   for (int p = 1; p < n; ++p) {
     const real8* b = base(p);
     if (!done(*b) || !exited[p]) partfail(F, p);
-    if (F.Integral) *F.Integral += *b;
-    if (!F.Sum) continue;
-    for (long i = 0; i < F.NFoc; ++i) FA[i] += b[1 + i];
-    if (F.DoBeta)
-      for (long i = 0; i < F.NFoc; ++i) FB[i] += b[1 + F.NFoc + i];
+    add(*b, b + 1, b + 1 + F.NFoc);
   }
   // The network parts, each the sum of its own local parts, received in
   // ascending order over the first region (summed by now).
@@ -170,11 +174,7 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
     r.FocB = F.DoBeta ? b + 1 + F.NFoc : nullptr;
     net->Results(3, plan.Debug, ip, 0, lens, r);
     if (!done(r.Status)) partfail(F, n + ip - 1);
-    if (F.Integral) *F.Integral += r.Status;
-    if (!F.Sum) continue;
-    for (long i = 0; i < F.NFoc; ++i) FA[i] += r.FocA[i];
-    if (F.DoBeta)
-      for (long i = 0; i < F.NFoc; ++i) FB[i] += r.FocB[i];
+    add(r.Status, r.FocA, r.FocB);
   }
   if (npart > 1) net->Ship(F.IType, 4, plan.Debug, 0, F.In);
   if (remote) {

@@ -8,6 +8,18 @@
 
 namespace mrv {
 
+PrFrame rffrm(int NProc, int N, int ISpin) {
+  PrFrame f;
+  f.Name = "PrRfSu";
+  f.Width = 3;
+  f.MainFail = "Main PrmRaf process failed!";
+  f.NProc = NProc;
+  f.NFoc = static_cast<long>(N) * (N + 1) / 2;
+  // A closed shell's parts build FA alone; FB is its copy.
+  f.DoBeta = ISpin == 1;
+  return f;
+}
+
 void PrRfSu(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* R1, const real8* R2,
             const real8* PA, const real8* PB, real8* FA, real8* FB, real8* X, long MDV, bool Sum, int NProc) {
   const int np = NProc > 0 ? NProc : shmproc(X);
@@ -18,14 +30,7 @@ void PrRfSu(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const r
     fofmem(IForm, ISpin, NSet, IPurD, IPurF, N, R1, R2, PA, PB, FA, FB);
     return;
   }
-  PrFrame f;
-  f.Name = "PrRfSu";
-  f.Width = 3;
-  f.MainFail = "Main PrmRaf process failed!";
-  f.NProc = np;
-  f.NFoc = static_cast<long>(N) * (N + 1) / 2;
-  // A closed shell's parts build FA alone; FB is its copy.
-  f.DoBeta = ISpin == 1;
+  PrFrame f = rffrm(np, N, ISpin);
   f.Sum = Sum;
   const int nset = ISpin == 1 ? 2 : 1;
   const RfIn in{IForm, ISpin, nset, IPurD, IPurF, N, R1, ISpin == 1 ? R2 : nullptr, PA, ISpin == 1 ? PB : nullptr};

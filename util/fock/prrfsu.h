@@ -5,6 +5,7 @@
 #pragma once
 
 #include "morvane/records.h"
+#include "util/base/prfrm.h"
 
 namespace mrv {
 
@@ -27,5 +28,11 @@ struct RfIn {
 // parts but keeps only the parent's part 0 in FA and FB.
 void PrRfSu(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* R1, const real8* R2,
             const real8* PA, const real8* PB, real8* FA, real8* FB, real8* X, long MDV, bool Sum = true, int NProc = 0);
+
+// The frame of the in-memory build on NProc local processes for N basis
+// functions: its name and messages, FA alone for a closed shell (ISpin 0),
+// FA and FB for an open shell.  The driver and a network worker's share
+// both run on it.
+PrFrame rffrm(int NProc, int N, int ISpin);
 
 }  // namespace mrv
