@@ -38,11 +38,7 @@ using PrNetKit = NetKit;
 // basis is made after the kit started, so the workers have it only by
 // shipping.
 TEST_F(PrNetKit, EveryWayOfRunningGivesTheSerialBuild) {
-  int purd, purf;
-  const int n = basis(H2O, "6-31G*", -1, purd, purf);
-  const long ntt = static_cast<long>(n) * (n + 1) / 2;
-  std::vector<double> PA, PB;
-  coredens(H2O, purd, purf, n, 5, 4, PA, PB);
+  [[maybe_unused]] const auto [purd, purf, n, n6, ntt, PA, PB] = corecase(H2O, "6-31G*", -1, 5, 4);
   struct {
     const char* what;
     int icntrl, ispin, nset;

@@ -42,19 +42,20 @@ inline void rafforms(int Form, int PurD, int PurF, int N, int NB6, std::vector<d
 }
 
 // A molecule with its basis made (Ovr as basis() takes it) and its
-// core-Hamiltonian densities over the N functions as used; NB6 Cartesian
-// components, NTT elements of a packed triangle.
+// core-Hamiltonian densities over the N functions as used (of NA and NB
+// orbitals; negative: M's own electron counts); NB6 Cartesian components,
+// NTT elements of a packed triangle.
 struct CoreCase {
   int purd, purf, n, n6;
   long ntt;
   std::vector<double> PA, PB;
 };
-inline CoreCase corecase(const Mol3& M, const char* Basis, int Ovr) {
+inline CoreCase corecase(const Mol3& M, const char* Basis, int Ovr, int NA = -1, int NB = -1) {
   CoreCase k;
   k.n = basis(M, Basis, Ovr, k.purd, k.purf);
   k.n6 = getnb6();
   k.ntt = long(k.n) * (k.n + 1) / 2;
-  coredens(M, k.purd, k.purf, k.n, k.PA, k.PB);
+  coredens(M, k.purd, k.purf, k.n, NA < 0 ? M.nae : NA, NB < 0 ? M.nbe : NB, k.PA, k.PB);
   return k;
 }
 

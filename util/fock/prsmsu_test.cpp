@@ -27,11 +27,7 @@ using Eigen::MatrixXd;
 // parts (in-process parts summed, and forked children through the frame)
 // equal the serial fofdir, for every kind of build.
 TEST_F(IntFix, PartsOfTheDirectBuildAddUpToTheSerialBuild) {
-  int purd, purf;
-  const int n = basis(H2O, "6-31G*", -1, purd, purf);
-  const long ntt = static_cast<long>(n) * (n + 1) / 2;
-  std::vector<double> PA, PB;
-  coredens(H2O, purd, purf, n, 5, 4, PA, PB);
+  [[maybe_unused]] const auto [purd, purf, n, n6, ntt, PA, PB] = corecase(H2O, "6-31G*", -1, 5, 4);
   struct {
     int icntrl, ispin, nset;
     double exfac;
