@@ -14,6 +14,17 @@
 namespace mrv {
 namespace {
 
+// The point-charge record of the two charges Q at XYZ (bohr).
+void chgrec(const std::vector<double>& Q, const std::vector<double>& XYZ) {
+  std::vector<double> f(15, 0.0);
+  bnpack(2, 7, &f[0]);
+  for (int k = 0; k < 2; ++k) {
+    for (int x = 0; x < 3; ++x) f[1 + 7 * k + x] = XYZ[3 * k + x];
+    f[1 + 7 * k + 3] = Q[k];
+  }
+  xwrite(IRwChg, f.data(), 15);
+}
+
 using namespace stvfix;
 
 // The stored matrices are the integral layer's: S in 514, T in 516, H =
@@ -207,13 +218,7 @@ TEST_F(Stv, PointChargesAndExcludedNuclei) {
   for (const Case& c : {Case{0, 1}, Case{0, -1}, Case{1, 0}, Case{1, 1}, Case{1, -1}}) {
     SCOPED_TRACE("IOp(41)=" + std::to_string(c.iop41) + " IOp(43)=" + std::to_string(c.iop43));
     molecule(H2O, "6-31G*");
-    std::vector<double> f(15, 0.0);
-    bnpack(2, 7, &f[0]);
-    for (int k = 0; k < 2; ++k) {
-      for (int x = 0; x < 3; ++x) f[1 + 7 * k + x] = xyz[3 * k + x];
-      f[1 + 7 * k + 3] = q[k];
-    }
-    xwrite(IRwChg, f.data(), 15);
+    chgrec(q, xyz);
     IOp = IOpRec{};
     IOp(41) = c.iop41;
     IOp(43) = c.iop43;
@@ -329,13 +334,7 @@ TEST_F(Stv, RysPathStoresWhatTheEnginePathStores) {
     for (int rys : {0, 1}) {
       for (int k : {IRwS, IRwH, IRwT, IRwChg, IRwSy1, IRwX}) fileio(5, k, 0, nullptr, 0);
       molecule(H2O, c.basis);
-      std::vector<double> f(15, 0.0);
-      bnpack(2, 7, &f[0]);
-      for (int k = 0; k < 2; ++k) {
-        for (int x = 0; x < 3; ++x) f[1 + 7 * k + x] = xyz[3 * k + x];
-        f[1 + 7 * k + 3] = q[k];
-      }
-      xwrite(IRwChg, f.data(), 15);
+      chgrec(q, xyz);
       IOp = IOpRec{};
       IOp(41) = c.iop41;
       IOp(43) = c.iop43;
