@@ -118,9 +118,9 @@ int main(int argc, char** argv) {
       for (double& x : P) x *= scale;
     if (mode == "fock") {
       // Working memory as a link gets it: a shared segment when MORVA_NPROC
-      // is 2 or more, room for the children's results beyond the parent's.
+      // is 2 or more, room for the results of the chunks or of the children.
       const long nproc = std::max(1L, get_envint("MORVA_NPROC"));
-      const long mdv = (nproc + 1) * (2 * ntt + 32);
+      const long mdv = (prchunks(static_cast<int>(nproc)) + nproc + 8) * (2 * ntt + 32);
       real8* X = galloc(mdv, 8);
       std::vector<double> F(ntt);
       double a = now();

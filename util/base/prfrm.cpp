@@ -1,6 +1,8 @@
 #include "util/base/prfrm.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,6 +34,78 @@ struct SubpUnit {
     if (unit != 0) net->ClSubp(unit, -1);
   }
 };
+
+// The queued form of the frame (PrFrame::Chunks) on N processes: X holds
+// the processes' status words, the chunk counter, then a region per chunk
+// (its status word, FA, FB; 16 spare words after each).  Returns false,
+// having done nothing, when that does not fit in MDV.
+bool prqueue(const PrFrame& F, int N, real8* X, long MDV, real8* FA, real8* FB) {
+  const long reg = 1 + F.NFoc * (F.DoBeta ? 2 : 1), step = reg + 16;
+  const long head = (N + 1 + 7) / 8 * 8;
+  if (head + F.Chunks * step + N * F.Scratch > MDV) return false;
+  real8* const ctr = X + N;
+  auto region = [&](int c) { return X + head + static_cast<long>(c) * step; };
+  // Every status word is set before any process starts (as for the parts).
+  for (int p = 0; p < N; ++p) X[p] = -1.0;
+  for (int c = 0; c < F.Chunks; ++c) *region(c) = -1.0;
+  std::atomic_ref<std::int64_t> next(*reinterpret_cast<std::int64_t*>(ctr));
+  next.store(0);
+  PrQueue q;
+  q.NChunk = F.Chunks;
+  q.Take = [&next, K = F.Chunks]() {
+    const std::int64_t c = next.fetch_add(1);
+    return c < K ? static_cast<int>(c) : -1;
+  };
+  q.Out = [&](int c, real8*& fa, real8*& fb, real8*& st) {
+    if (c < 0 || c >= F.Chunks) mrverr(std::string("Logic error in ") + F.Name + ".");
+    st = region(c);
+    fa = st + 1;
+    fb = F.DoBeta ? st + 1 + F.NFoc : nullptr;
+  };
+  int started = 0;
+  std::vector<int> forked;
+  try {
+    for (int p = N - 1; p >= 1; --p) {
+      const int r = mdfork();
+      if (r > 0) {
+        ++started;
+        forked.push_back(p);
+        continue;
+      }
+      try {
+        q.Proc = p;
+        F.Queue(q, X + p);
+      } catch (...) {
+        if (r == 0) mdexit(1);
+        throw;
+      }
+      if (r == 0) mdexit(0);
+    }
+    real8 st = -1.0;
+    F.Queue(q, &st);
+    if (st != DidDone) mrverr(F.MainFail);
+  } catch (...) {
+    mdkill();
+    throw;
+  }
+  std::vector<bool> ok, exited(N, true);
+  mdjoin(started, &ok);
+  for (std::size_t k = 0; k < ok.size(); ++k) exited[forked[k]] = ok[k];
+  for (int p = 1; p < N; ++p)
+    if (X[p] != DidDone || !exited[p]) partfail(F, p);
+  // Every process has completed, so every chunk has been taken and built.
+  for (int c = 0; c < F.Chunks; ++c)
+    if (*region(c) != DidDone) mrverr(std::string("Logic error in ") + F.Name + ".");
+  std::fill(FA, FA + F.NFoc, 0.0);
+  if (F.DoBeta) std::fill(FB, FB + F.NFoc, 0.0);
+  for (int c = 0; c < F.Chunks; ++c) {
+    const real8* b = region(c) + 1;
+    for (long i = 0; i < F.NFoc; ++i) FA[i] += b[i];
+    if (F.DoBeta)
+      for (long i = 0; i < F.NFoc; ++i) FB[i] += b[F.NFoc + i];
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -81,6 +155,13 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
     w.CurNet = net->NProcL(0);
   }
   const PrPlan plan = prplan(w);
+  // The process counts of the transport as they were.
+  auto restore = [&] {
+    if (remote) {
+      net->NProc(-plan.RestShm);
+      net->NProcL(-plan.RestNet);
+    }
+  };
   int npart = 1, n = 1;
   const int tried = prparts(plan, MDV, reg, npart, n, F.Scratch);
   if (tried < plan.Try)
@@ -89,6 +170,11 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
   // fewer would leave parts of the split out of the sums.
   if (F.Total > 0 && n < F.NProc)
     mrverr(std::string(F.Name) + ": too little memory for the " + std::to_string(F.NProc) + " parts of a share.");
+  if (F.Queue && F.Chunks > 0 && F.Integral == nullptr && F.Sum && F.Total == 0 && npart == 1 && !plan.Subp && n > 1 &&
+      prqueue(F, n, X, MDV, FA, FB)) {
+    restore();
+    return;
+  }
   const int total = F.Total > 0 ? F.Total : n * npart;
   const PrLens lens{F.DoBeta, F.NFoc, 0, 0, 0, 0};
   auto base = [&](int k) { return X + static_cast<long>(k - 1) * step; };
@@ -177,10 +263,7 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
     add(r.Status, r.FocA, r.FocB);
   }
   if (npart > 1) net->Ship(F.IType, 4, plan.Debug, 0, F.In);
-  if (remote) {
-    net->NProc(-plan.RestShm);
-    net->NProcL(-plan.RestNet);
-  }
+  restore();
 }
 
 std::string prfail(int P, int Width, const char* Tail) { return " Process number" + fmtI(P, Width) + Tail; }

@@ -21,6 +21,22 @@ inline constexpr real8 DidDone = -1.234e10;
 // into *Status.
 using PartFn = std::function<void(int Part, int NPart, real8* FA, real8* FB, real8* Status)>;
 
+// A build in chunks that the local processes take as they free up (the
+// frame's queued form): Take() gives the next chunk (0 to NChunk - 1), -1
+// when none is left; Out says where chunk Chunk's FA, FB and status word
+// go.  A process writes each chunk's results over them (not adding), then
+// DidDone into the chunk's status word.
+using PrOut = std::function<void(int Chunk, real8*& FA, real8*& FB, real8*& Status)>;
+struct PrQueue {
+  int Proc = 0;  // the process: 0 the parent, 1 to N - 1 its children
+  int NChunk = 0;
+  std::function<int()> Take;
+  PrOut Out;
+};
+// One process's share of a queued build: chunks from Q until none is left,
+// then DidDone into *Status.
+using QueueFn = std::function<void(const PrQueue& Q, real8* Status)>;
+
 // The driver frame.  Name names the driver in its messages; Width is the
 // field of the part number in the failure line; MainFail the message when
 // the parent's own part fails.  NProc is the number of processes wanted;
@@ -65,6 +81,15 @@ struct PrFrame {
   const char* ChildFail = nullptr;
   // Receives the EcTol of part 0 when it ran in the sub-process.
   real8* EcTol = nullptr;
+  // Queued: when the parts are local only (no network parts, no
+  // sub-process), the work is Chunks chunks that the processes take as they
+  // free up through Queue, each into a region of its own, and the chunks'
+  // results are added in ascending chunk order, so that they do not depend
+  // on the number of processes nor on which process built which chunk.
+  // Without room for the Chunks regions, or with a single process, the
+  // fixed parts of Part run instead.
+  int Chunks = 0;
+  QueueFn Queue;
 };
 void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const PartFn& Part);
 

@@ -1,9 +1,16 @@
 #include "util/base/prfrm.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/sys/stop.h"
@@ -186,6 +193,156 @@ TEST(PrNetFrame, AShareRunsAllItsParts) {
   EXPECT_THROW(prfrm(f, sh.x, 20, FA.data(), nullptr, part), ErrorEnd);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("PrsmSu: too little memory for the 3 parts of a share."),
             std::string::npos);
+}
+
+// The queued form: every chunk is built once, by whichever process takes
+// it, and the chunks are added in ascending order whatever the process
+// count (1e16 + 1 + ... + 1 - 1e16 is 0 in that order and 6 if the ones
+// came first).  The fixed parts do not run.
+TEST(PrQueueFrame, EveryChunkOnceAddedInChunkOrder) {
+  Shared sh(4096), who(64);
+  ASSERT_NE(sh.x, nullptr);
+  ASSERT_NE(who.x, nullptr);
+  const int K = 8;
+  for (int np : {2, 3, 5}) {
+    SCOPED_TRACE(np);
+    PrFrame f;
+    f.NProc = np;
+    f.NFoc = 2;
+    f.DoBeta = true;
+    f.Chunks = K;
+    f.Queue = [&](const PrQueue& q, real8* st) {
+      for (int c = q.Take(); c >= 0; c = q.Take()) {
+        real8 *fa, *fb, *s;
+        q.Out(c, fa, fb, s);
+        fa[0] = static_cast<real8>(1 << c);
+        fa[1] = c == 0 ? 1.0e16 : c == K - 1 ? -1.0e16 : 1.0;
+        fb[0] = c;
+        fb[1] = 1.0;
+        who.x[c] = q.Proc;
+        *s = DidDone;
+        // Chunks that take time, so that no process takes them all.
+        std::this_thread::sleep_for(std::chrono::milliseconds(q.Proc == 0 ? 40 : 10));
+      }
+      *st = DidDone;
+    };
+    std::vector<real8> FA(2, 7.0), FB(2, 7.0);
+    prfrm(f, sh.x, sh.n, FA.data(), FB.data(), [](int, int, real8*, real8*, real8*) {});
+    EXPECT_EQ(FA[0], (1 << K) - 1);
+    EXPECT_EQ(FA[1], 0.0);
+    EXPECT_EQ(FB[0], K * (K - 1) / 2);
+    EXPECT_EQ(FB[1], K);
+    std::set<real8> procs(who.x, who.x + K);
+    EXPECT_GE(procs.size(), 2u) << "the chunks went to more than one process";
+    for (real8 p : procs) EXPECT_TRUE(p >= 0 && p < np);
+  }
+}
+
+// The queued form falls back to the fixed parts where it cannot run: too
+// little memory for the chunks' regions, one process, network parts.
+TEST(PrQueueFrame, FixedPartsWhereTheQueueCannotRun) {
+  Shared sh(4096);
+  struct {
+    const char* what;
+    long mdv;
+    int nproc;
+    bool net;
+    real8 sum;  // the chunks' or the parts' sum
+  } cases[] = {
+      {"room for the chunks", 4096, 3, false, 100.0},
+      {"room for the children, not the chunks", 3 * 27, 3, false, 3.0},
+      {"one process", 4096, 1, false, 1.0},
+      {"network parts", 4096, 2, true, 6.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrFrame f;
+    f.NProc = c.nproc;
+    f.NFoc = 10;
+    f.Chunks = 100;
+    f.Queue = [](const PrQueue& q, real8* st) {
+      for (int k = q.Take(); k >= 0; k = q.Take()) {
+        real8 *fa, *fb, *s;
+        q.Out(k, fa, fb, s);
+        std::fill(fa, fa + 10, 1.0);
+        *s = DidDone;
+      }
+      *st = DidDone;
+    };
+    FakeNet::part = [](int, int, real8* fa, real8*, real8* st) {
+      std::fill(fa, fa + 10, 1.0);
+      *st = DidDone;
+    };
+    if (c.net) {
+      f.IType = 1;
+      prnetset(&fake);
+    }
+    FakeNet::failing = -1;
+    std::vector<real8> FA(10);
+    prfrm(f, sh.x, c.mdv, FA.data(), nullptr, FakeNet::part);
+    prnetset(nullptr);
+    EXPECT_EQ(FA[0], c.sum);
+  }
+}
+
+// A process of the queued form that fails, as the parts' (prsmsu_test):
+// killed while building a chunk, ended by an error, returning without its
+// completion value, killed after it; each stops the link naming it, and the
+// parent's own failure gives the driver's message.  No child is left.
+TEST(PrQueueFrame, AFailedProcessStopsTheLink) {
+  Shared sh(4096);
+  ASSERT_NE(sh.x, nullptr);
+  struct {
+    const char* name;
+    int bad, how;  // 0 killed, 1 no completion value, 2 error end, 3 killed after completing
+    const char* line;
+  } cases[] = {
+      {"killed", 2, 0, " Process number   2 did not complete successfully.\n"},
+      {"error end", 1, 2, " Process number   1 did not complete successfully.\n"},
+      {"no completion", 3, 1, " Process number   3 did not complete successfully.\n"},
+      {"killed after its completion value", 2, 3, " Process number   2 did not complete successfully.\n"},
+      {"the parent", 0, 1, "Main DIDAR process failed !"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrFrame f;
+    f.NProc = 4;
+    f.NFoc = 10;
+    f.Chunks = 16;
+    f.Queue = [&](const PrQueue& q, real8* st) {
+      // The failing process fails in its first chunk, or at the end when
+      // the others took every chunk before it came.
+      auto fail = [&] {
+        if (q.Proc == c.bad && c.how == 0) ::raise(SIGKILL);
+        if (q.Proc == c.bad && c.how == 2) throw ErrorEnd{1, "x"};
+      };
+      for (int k = q.Take(); k >= 0; k = q.Take()) {
+        fail();
+        real8 *fa, *fb, *s;
+        q.Out(k, fa, fb, s);
+        std::fill(fa, fa + 10, 1.0);
+        *s = DidDone;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      fail();
+      if (q.Proc == c.bad && c.how == 1) return;
+      *st = DidDone;
+      if (q.Proc == c.bad && c.how == 3) ::raise(SIGKILL);
+    };
+    std::vector<real8> FA(10);
+    testing::internal::CaptureStdout();
+    bool ended = false;
+    try {
+      prfrm(f, sh.x, sh.n, FA.data(), nullptr, [](int, int, real8*, real8*, real8*) {});
+    } catch (const ErrorEnd&) {
+      ended = true;
+    }
+    std::fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no child left";
+  }
 }
 
 }  // namespace

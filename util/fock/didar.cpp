@@ -2,9 +2,9 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "util/base/errend.h"
+#include "util/base/pgscr.h"
 #include "util/basis/basisset.h"
 #include "util/ints/fockjk.h"
 
@@ -12,8 +12,8 @@ namespace mrv {
 
 bool didfb(int ICntrl, int NSet) { return (ICntrl / 100) % 10 != 5 && NSet == 2; }
 
-void didar(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB, real8 Cutoff,
-           real8 ExFac, real8* FA, real8* FB, real8* Status, int IPart, int NPart) {
+void didarx(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB,
+            real8 Cutoff, real8 ExFac, const JkSets& S, const DidOut& Out) {
   const int mode = (ICntrl / 100) % 10;
   if (mode == 6) mrverr("didar: the integrals themselves are not built in parts.");
   const int nb = nbasb(IPurD, IPurF);
@@ -22,8 +22,6 @@ void didar(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const r
   if (ISpin != 0 && ISpin != 1) mrverr("fofdir: illegal spin count " + std::to_string(ISpin) + ".");
   if (NSet != 1 && NSet != 2) mrverr("fofdir: illegal number of density sets " + std::to_string(NSet) + ".");
   if (ISpin == 1 && NSet != 2) mrverr("fofdir: an open shell needs two density sets.");
-  if (NPart < 1 || IPart < 0 || IPart >= NPart)
-    mrverr("didar: illegal part " + std::to_string(IPart) + " of " + std::to_string(NPart) + ".");
   const long ntt = static_cast<long>(N) * (N + 1) / 2;
   // The cutoff is the accuracy the caller wants of the Fock matrix (0 or
   // less: 1.0D-10); one element gathers many quartets, so each is screened
@@ -31,31 +29,49 @@ void didar(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const r
   // by the density it meets, so a small density change (incremental
   // formation) skips most of them.
   const real8 thr = 0.01 * (Cutoff > 0.0 ? Cutoff : 1.0e-10);
+  const bool dok = ExFac != 0.0 && mode != 5;
+  const int nd = mode == 5 || ISpin == 0 ? 1 : 2;
+  // Scratch from pages of its own (PgScr): the Coulomb and exchange
+  // triangles of a set, and the two densities of an open shell side by side.
+  PgScr scr(nd * ntt * (dok ? 2 : 1) + (nd == 2 ? nd * ntt : 0));
+  real8* const J = scr.data();
+  real8* const K = dok ? J + nd * ntt : nullptr;
+  const real8* P = PA;
+  if (nd == 2) {
+    real8* const pp = J + nd * ntt * (dok ? 2 : 1);
+    std::memcpy(pp, PA, sizeof(real8) * ntt);
+    std::memcpy(pp + ntt, PB, sizeof(real8) * ntt);
+    P = pp;
+  }
+  fockjkx(IPurD, IPurF, nd, P, thr, J, K, S, [&](int Set, real8* j, real8* k) {
+    real8 *FA, *FB, *Status;
+    Out(Set, FA, FB, Status);
+    if (mode == 5) {  // Coulomb part of the total density
+      std::memcpy(FA, j, sizeof(real8) * ntt);
+    } else if (ISpin == 0) {
+      for (long i = 0; i < ntt; ++i) FA[i] = 2.0 * j[i] - (dok ? ExFac * k[i] : 0.0);
+      if (NSet == 2) std::memcpy(FB, FA, sizeof(real8) * ntt);
+    } else {
+      for (long i = 0; i < ntt; ++i) {
+        const double jt = j[i] + j[ntt + i];
+        FA[i] = jt - (dok ? ExFac * k[i] : 0.0);
+        FB[i] = jt - (dok ? ExFac * k[ntt + i] : 0.0);
+      }
+    }
+    *Status = DidDone;
+  });
+}
 
-  if (mode == 5) {  // Coulomb part of the total density
-    fockjkp(IPurD, IPurF, 1, PA, thr, FA, nullptr, IPart, NPart);
-    *Status = DidDone;
-    return;
-  }
-  const bool dok = ExFac != 0.0;
-  if (ISpin == 0) {
-    std::vector<double> K(dok ? ntt : 0);
-    fockjkp(IPurD, IPurF, 1, PA, thr, FA, dok ? K.data() : nullptr, IPart, NPart);
-    for (long i = 0; i < ntt; ++i) FA[i] = 2.0 * FA[i] - (dok ? ExFac * K[i] : 0.0);
-    if (NSet == 2) std::memcpy(FB, FA, sizeof(real8) * ntt);
-    *Status = DidDone;
-    return;
-  }
-  std::vector<double> P(2 * ntt), J(2 * ntt), K(dok ? 2 * ntt : 0);
-  std::memcpy(P.data(), PA, sizeof(real8) * ntt);
-  std::memcpy(P.data() + ntt, PB, sizeof(real8) * ntt);
-  fockjkp(IPurD, IPurF, 2, P.data(), thr, J.data(), dok ? K.data() : nullptr, IPart, NPart);
-  for (long i = 0; i < ntt; ++i) {
-    const double j = J[i] + J[ntt + i];
-    FA[i] = j - (dok ? ExFac * K[i] : 0.0);
-    FB[i] = j - (dok ? ExFac * K[ntt + i] : 0.0);
-  }
-  *Status = DidDone;
+void didar(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB, real8 Cutoff,
+           real8 ExFac, real8* FA, real8* FB, real8* Status, int IPart, int NPart) {
+  if (NPart < 1 || IPart < 0 || IPart >= NPart)
+    mrverr("didar: illegal part " + std::to_string(IPart) + " of " + std::to_string(NPart) + ".");
+  didarx(ICntrl, ISpin, NSet, IPurD, IPurF, N, PA, PB, Cutoff, ExFac, jkonce(IPart, NPart),
+         [&](int, real8*& fa, real8*& fb, real8*& st) {
+           fa = FA;
+           fb = FB;
+           st = Status;
+         });
 }
 
 }  // namespace mrv

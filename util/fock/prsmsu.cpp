@@ -1,10 +1,14 @@
 #include "util/fock/prsmsu.h"
 
+#include <algorithm>
+
 #include "util/base/errend.h"
 #include "util/fock/didar.h"
 #include "util/fock/fofdir.h"
 
 namespace mrv {
+
+int prchunks(int NProc) { return std::max(64, 8 * NProc); }
 
 void PrsmSu(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB,
             real8 Cutoff, real8 ExFac, real8* FA, real8* FB, real8* X, long MDV) {
@@ -23,6 +27,18 @@ void PrsmSu(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
   const DidIn in{ICntrl, ISpin, NSet, IPurD, IPurF, N, PA, PB, Cutoff, ExFac};
   f.IType = 1;
   f.In = &in;
+  // Local processes take chunks of the build as they free up (the frame's
+  // queued form): processes that run side by side at different speeds end
+  // together, where a split fixed in advance waits for the slowest.
+  f.Chunks = prchunks(np);
+  f.Queue = [&](const PrQueue& q, real8* st) {
+    JkSets s;
+    s.Chunks = true;
+    s.NSet = q.NChunk;
+    s.Take = q.Take;
+    didarx(ICntrl, ISpin, NSet, IPurD, IPurF, N, PA, PB, Cutoff, ExFac, s, q.Out);
+    *st = DidDone;
+  };
   prfrm(f, X, MDV, FA, FB, [&](int p, int n, real8* fa, real8* fb, real8* st) {
     didar(ICntrl, ISpin, NSet, IPurD, IPurF, N, PA, PB, Cutoff, ExFac, fa, fb, st, p, n);
   });

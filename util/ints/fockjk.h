@@ -3,6 +3,7 @@
 #pragma once
 
 #include "morvane/records.h"
+#include "util/ints/fockjs.h"
 
 namespace mrv {
 
@@ -17,5 +18,9 @@ namespace mrv {
 void fockjk(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K);
 // Part IPart of NPart of the same build (fockjsp): the parts add up to it.
 void fockjkp(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, int IPart, int NPart);
+// The build over the sets of S (fockjsx): for each set, J and K are
+// overwritten with its contributions, then Done (when given) is called.
+void fockjkx(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, const JkSets& S,
+             const JkDone& Done);
 
 }  // namespace mrv

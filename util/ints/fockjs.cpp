@@ -14,12 +14,13 @@
 // Coulomb matrix of an antisymmetric density vanishes.
 #include "util/ints/fockjs.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
 #include <vector>
 
+#include "util/base/pgscr.h"
 #include "util/ints/cvbas.h"
 #include "util/ints/eriset.h"
 #include "util/ints/jkcv.h"
@@ -28,35 +29,6 @@
 namespace mrv {
 
 namespace {
-
-// Zeroed scratch of N reals in pages of its own, made present at once.  In
-// a child of a parallel build, scratch from the heap lies on pages shared
-// with the parent, and the first write to each costs a copy-on-write fault;
-// a fresh mapping filled in one call costs one system call instead of a
-// fault per page.  Heap memory when no mapping can be had.
-class Scratch {
- public:
-  explicit Scratch(long N) : bytes_(static_cast<std::size_t>(std::max(N, 1L)) * sizeof(double)) {
-    void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (p != MAP_FAILED) {
-      p_ = static_cast<double*>(p);
-    } else {
-      heap_.assign(bytes_ / sizeof(double), 0.0);
-      p_ = heap_.data();
-    }
-  }
-  ~Scratch() {
-    if (heap_.empty()) ::munmap(p_, bytes_);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  double* data() { return p_; }
-
- private:
-  std::size_t bytes_;
-  double* p_ = nullptr;
-  std::vector<double> heap_;
-};
 
 bool issym(const real8* P, long N) {
   for (long j = 0; j < N; ++j)
@@ -71,11 +43,10 @@ bool issym(const real8* P, long N) {
 // symmetric ones into JA when DoJ, the exchange accumulators of all into KA
 // when DoK (NA is 0 otherwise).
 void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bool DoK, const double* D,
-           const std::vector<double>& DM, double* JA, double* KA, int IPart, int NPart) {
+           const std::vector<double>& DM, double dmax, double* JA, double* KA,
+           const std::vector<std::array<int, 2>>& Units) {
   const int nsh = cb.NSh, n6 = cb.N6;
   const long nsq6 = static_cast<long>(n6) * n6;
-  double dmax = 0.0;
-  for (double x : DM) dmax = std::max(dmax, x);
   LbEng& e = *es.Coul;
   // The primitive screening of the kernels: an error of precision p in an
   // integral is an error of p times the density in the result, so p may grow
@@ -107,57 +78,47 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
   };
   const double prec = e.prec();
   std::vector<double> blk(1296);
-  // The split follows the screening of this build: every process has the
-  // same densities, so every one computes the same split.
-  const std::vector<int> own =
-      NPart > 1 ? jkparts(jkcost(es, Thr / std::max(dmax, 1.0e-300)), NPart) : std::vector<int>();
-  long unit = -1;
 
-  for (int g1 = 0; g1 < ng; ++g1) {
+  for (const auto [g1, g2] : Units) {
     const OSGrp& G1 = es.Grp[g1];
-    for (int g2 : es.GKL[g1]) {
-      ++unit;
-      if (NPart > 1 && own[unit] != IPart) continue;
-      const OSGrp& G2 = es.Grp[g2];
-      const double q12 = es.GQ[g1 * ng + g2];
-      if (q12 * es.QMax * dmax < Thr) continue;
-      for (int g3 = 0; g3 <= g1; ++g3) {
-        const OSGrp& G3 = es.Grp[g3];
-        const int g4max = g3 == g1 ? g2 : g3;
-        for (int g4 : es.GKL[g3]) {
-          if (g4 > g4max) break;
-          if (q12 * es.GQ[g3 * ng + g4] * dens(gdm.data(), ng, g1, g2, g3, g4) < Thr) continue;
-          const OSGrp& G4 = es.Grp[g4];
-          if (G1.Own && G2.Own && G3.Own && G4.Own) {
-            // s, p and d functions only: the whole block of the four groups at once.
-            erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
-            const double fac = (g1 == g2 ? 1.0 : 2.0) * (g3 == g4 ? 1.0 : 2.0) * (g1 == g3 && g2 == g4 ? 1.0 : 2.0);
-            digall(blk.data(), fac, es.GOff6[g1], es.GNC[g1], es.GOff6[g2], es.GNC[g2], es.GOff6[g3], es.GNC[g3],
-                   es.GOff6[g4], es.GNC[g4]);
-            continue;
-          }
-          // Shell by shell through libint2: each unique shell quartet of the
-          // groups once (within one group, or one pair of groups, in
-          // canonical order), screened on its own.
-          const bool same = g1 == g3 && g2 == g4;
-          for (int s1 = G1.First; s1 < G1.First + G1.NSub; ++s1)
-            for (int s2 = G2.First; s2 < G2.First + G2.NSub && (g1 != g2 || s2 <= s1); ++s2) {
-              const double q = es.Q[s1 * nsh + s2];
-              if (q == 0.0) continue;
-              for (int s3 = G3.First; s3 < G3.First + G3.NSub && (!same || s3 <= s1); ++s3)
-                for (int s4 = G4.First; s4 < G4.First + G4.NSub && (g3 != g4 || s4 <= s3); ++s4) {
-                  if (same && s3 == s1 && s4 > s2) break;
-                  const double q34 = es.Q[s3 * nsh + s4];
-                  if (q * q34 * dens(DM.data(), nsh, s1, s2, s3, s4) < Thr) continue;
-                  const double* buf = e.two(s1, s2, s3, s4);
-                  if (buf == nullptr) continue;
-                  const double fac =
-                      (s1 == s2 ? 1.0 : 2.0) * (s3 == s4 ? 1.0 : 2.0) * (s1 == s3 && s2 == s4 ? 1.0 : 2.0);
-                  digall(buf, fac, cb.Off6[s1], cb.NC[s1], cb.Off6[s2], cb.NC[s2], cb.Off6[s3], cb.NC[s3], cb.Off6[s4],
-                         cb.NC[s4]);
-                }
-            }
+    const OSGrp& G2 = es.Grp[g2];
+    const double q12 = es.GQ[g1 * ng + g2];
+    if (q12 * es.QMax * dmax < Thr) continue;
+    for (int g3 = 0; g3 <= g1; ++g3) {
+      const OSGrp& G3 = es.Grp[g3];
+      const int g4max = g3 == g1 ? g2 : g3;
+      for (int g4 : es.GKL[g3]) {
+        if (g4 > g4max) break;
+        if (q12 * es.GQ[g3 * ng + g4] * dens(gdm.data(), ng, g1, g2, g3, g4) < Thr) continue;
+        const OSGrp& G4 = es.Grp[g4];
+        if (G1.Own && G2.Own && G3.Own && G4.Own) {
+          // s, p and d functions only: the whole block of the four groups at once.
+          erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
+          const double fac = (g1 == g2 ? 1.0 : 2.0) * (g3 == g4 ? 1.0 : 2.0) * (g1 == g3 && g2 == g4 ? 1.0 : 2.0);
+          digall(blk.data(), fac, es.GOff6[g1], es.GNC[g1], es.GOff6[g2], es.GNC[g2], es.GOff6[g3], es.GNC[g3],
+                 es.GOff6[g4], es.GNC[g4]);
+          continue;
         }
+        // Shell by shell through libint2: each unique shell quartet of the
+        // groups once (within one group, or one pair of groups, in
+        // canonical order), screened on its own.
+        const bool same = g1 == g3 && g2 == g4;
+        for (int s1 = G1.First; s1 < G1.First + G1.NSub; ++s1)
+          for (int s2 = G2.First; s2 < G2.First + G2.NSub && (g1 != g2 || s2 <= s1); ++s2) {
+            const double q = es.Q[s1 * nsh + s2];
+            if (q == 0.0) continue;
+            for (int s3 = G3.First; s3 < G3.First + G3.NSub && (!same || s3 <= s1); ++s3)
+              for (int s4 = G4.First; s4 < G4.First + G4.NSub && (g3 != g4 || s4 <= s3); ++s4) {
+                if (same && s3 == s1 && s4 > s2) break;
+                const double q34 = es.Q[s3 * nsh + s4];
+                if (q * q34 * dens(DM.data(), nsh, s1, s2, s3, s4) < Thr) continue;
+                const double* buf = e.two(s1, s2, s3, s4);
+                if (buf == nullptr) continue;
+                const double fac = (s1 == s2 ? 1.0 : 2.0) * (s3 == s4 ? 1.0 : 2.0) * (s1 == s3 && s2 == s4 ? 1.0 : 2.0);
+                digall(buf, fac, cb.Off6[s1], cb.NC[s1], cb.Off6[s2], cb.NC[s2], cb.Off6[s3], cb.NC[s3], cb.Off6[s4],
+                       cb.NC[s4]);
+              }
+          }
       }
     }
   }
@@ -220,11 +181,50 @@ std::vector<int> jkparts(const std::vector<double>& Cost, int NPart) {
   return own;
 }
 
+std::vector<int> jkchunks(const std::vector<double>& Cost, int NChunk) {
+  const int nu = static_cast<int>(Cost.size());
+  std::vector<int> chunk(nu, 0);
+  double total = 0.0;
+  for (double c : Cost) total += c;
+  if (NChunk <= 1 || total <= 0.0) return chunk;
+  // Running target sums: chunk k ends where the first k + 1 targets end.
+  const double r = std::pow(20.0, -1.0 / (NChunk - 1));
+  std::vector<double> end(NChunk);
+  double w = 1.0, sw = 0.0;
+  for (int k = 0; k < NChunk; ++k, w *= r) end[k] = sw += w;
+  for (double& e : end) e *= total / sw;
+  double run = 0.0;
+  int k = 0;
+  for (int u = nu - 1; u >= 0; --u) {
+    const double mid = run + 0.5 * Cost[u];
+    while (k < NChunk - 1 && mid >= end[k]) ++k;
+    chunk[u] = k;
+    run += Cost[u];
+  }
+  return chunk;
+}
+
 void fockjs(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K) {
   fockjsp(IPurD, IPurF, NDen, P, Cutoff, J, K, 0, 1);
 }
 
 void fockjsp(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, int IPart, int NPart) {
+  fockjsx(IPurD, IPurF, NDen, P, Cutoff, J, K, jkonce(IPart, NPart), nullptr);
+}
+
+JkSets jkonce(int IPart, int NPart) {
+  JkSets s;
+  s.NSet = NPart;
+  s.Take = [IPart, left = true]() mutable {
+    const int t = left ? IPart : -1;
+    left = false;
+    return t;
+  };
+  return s;
+}
+
+void fockjsx(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, const JkSets& S,
+             const JkDone& Done) {
   if (NDen < 1 || (J == nullptr && K == nullptr)) return;
   const CvBas& cb = cvbas(IPurD, IPurF);
   EriSet& es = eriset(cb);
@@ -237,9 +237,9 @@ void fockjsp(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8
     for (int d = 0; d < NDen; ++d)
       if (!issym(P + d * nsq, n)) anti.push_back(d);
   const int na = static_cast<int>(anti.size()), nt = NDen + na;
-  // One scratch for the densities and the accumulators (Scratch).
+  // One scratch for the densities and the accumulators (PgScr).
   const long nj = J ? NDen * nsq6 : 0, nk = K ? nt * nsq6 : 0;
-  Scratch scr(nt * nsq + nt * nsq6 + nj + nk);
+  PgScr scr(nt * nsq + nt * nsq6 + nj + nk);
   double* const Q = scr.data();
   double* const D = Q + nt * nsq;
   double* const JA = D + nt * nsq6;
@@ -254,18 +254,42 @@ void fockjsp(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8
   // Over the components, full squares, and their shell-block maxima.
   std::vector<double> dm(static_cast<size_t>(cb.NSh) * cb.NSh, 0.0);
   jkin(cb, nt, Q, D, dm.data());
+  double dmax = 0.0;
+  for (double x : dm) dmax = std::max(dmax, x);
+  const double thr = Cutoff > 0.0 ? Cutoff : 1.0e-14;
 
-  quart(cb, es, Cutoff > 0.0 ? Cutoff : 1.0e-14, NDen, na, J != nullptr, K != nullptr, D, dm, JA, KA, IPart, NPart);
+  // The units in the order of the loop, and the set of each.  The split
+  // follows the screening of this build: every process has the same
+  // densities, so every one computes the same split.
+  std::vector<std::array<int, 2>> units;
+  const int ng = static_cast<int>(es.Grp.size());
+  for (int g1 = 0; g1 < ng; ++g1)
+    for (int g2 : es.GKL[g1]) units.push_back({g1, g2});
+  std::vector<int> set(units.size(), 0);
+  if (S.NSet > 1) {
+    const std::vector<double> cost = jkcost(es, thr / std::max(dmax, 1.0e-300));
+    set = S.Chunks ? jkchunks(cost, S.NSet) : jkparts(cost, S.NSet);
+  }
 
-  // Symmetrise, antisymmetrise, and take the results back to the basis as used.
-  if (J != nullptr) jkout(cb, NDen, JA, 0.25, 1.0, J);
-  if (K != nullptr) {
-    jkout(cb, NDen, KA, 0.125, 1.0, K);
-    for (int a = 0; a < na; ++a) {
-      jkout(cb, 1, KA + (NDen + a) * nsq6, 0.125, -1.0, Q);
-      real8* k = K + anti[a] * nsq;
-      for (long i = 0; i < nsq; ++i) k[i] += Q[i];
+  std::vector<std::array<int, 2>> mine;
+  for (int s = S.Take(); s >= 0; s = S.Take()) {
+    mine.clear();
+    for (std::size_t u = 0; u < units.size(); ++u)
+      if (set[u] == s) mine.push_back(units[u]);
+    std::fill(JA, JA + nj + nk, 0.0);
+    quart(cb, es, thr, NDen, na, J != nullptr, K != nullptr, D, dm, dmax, JA, KA, mine);
+
+    // Symmetrise, antisymmetrise, and take the results back to the basis as used.
+    if (J != nullptr) jkout(cb, NDen, JA, 0.25, 1.0, J);
+    if (K != nullptr) {
+      jkout(cb, NDen, KA, 0.125, 1.0, K);
+      for (int a = 0; a < na; ++a) {
+        jkout(cb, 1, KA + (NDen + a) * nsq6, 0.125, -1.0, Q);
+        real8* k = K + anti[a] * nsq;
+        for (long i = 0; i < nsq; ++i) k[i] += Q[i];
+      }
     }
+    if (Done) Done(s, J, K);
   }
 }
 

@@ -2,6 +2,7 @@
 // symmetric or not, over the basis as used (conventions in integrals.h).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "morvane/records.h"
@@ -27,6 +28,30 @@ void fockjs(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8*
 // of one split add up to fockjs's results, up to rounding.
 void fockjsp(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, int IPart, int NPart);
 
+// Which units (bra group pairs) of the build a process makes, in sets.
+// Chunks false: the NSet parts of jkparts (about equal costs); true: the
+// NSet chunks of jkchunks (decreasing costs), for processes that take
+// chunks as they free up.  Take() gives the next set to build, -1 when none
+// is left.
+struct JkSets {
+  bool Chunks = false;
+  int NSet = 1;
+  std::function<int()> Take;
+};
+// Takes set IPart of NPart parts, once.
+JkSets jkonce(int IPart, int NPart);
+// Called after each set with its results (valid until it returns).
+using JkDone = std::function<void(int Set, real8* J, real8* K)>;
+
+// The build over the sets of S: the densities are prepared once, then for
+// each set that Take gives, J and K (as fockjs's) are overwritten with the
+// contributions of the quartets of its units and Done (when given) is
+// called.  The sets of one split add up to fockjs's results, up to
+// rounding, and each set's results do not depend on which process, or in
+// which order, it was built.
+void fockjsx(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, const JkSets& S,
+             const JkDone& Done);
+
 // The estimated cost of each bra group pair of es (a unit of the split), in
 // the order of the build's loop: the sum over the ket pairs that it meets
 // (every pair up to and including itself) whose quartet with it the Schwarz
@@ -41,5 +66,14 @@ std::vector<double> jkcost(const EriSet& es, double Thr);
 // part of each.  The dearest unit goes first (ties: the earlier one), each to
 // the part with the least cost so far (ties: the lowest part).
 std::vector<int> jkparts(const std::vector<double>& Cost, int NPart);
+
+// The units (costs Cost, in the order of the build's loop) divided into
+// NChunk chunks whose target costs fall geometrically, by a factor of 20
+// from the first chunk to the last: processes that take the chunks in order
+// as they free up end with small ones, which keeps them level at the end.
+// The units go in from the end of the loop (where the dearest are) each to
+// the chunk in which the middle of its cost falls on the running sum: the
+// chunk of each unit.  No cost at all: every unit in chunk 0.
+std::vector<int> jkchunks(const std::vector<double>& Cost, int NChunk);
 
 }  // namespace mrv

@@ -90,9 +90,35 @@ TEST(JkParts, DearestFirstToTheLeastLoadedPart) {
   }
 }
 
+// Chunks for processes that take them as they free up: target costs
+// falling by a factor of 20 from the first chunk to the last, filled from
+// the end of the loop, each unit where the middle of its cost falls.
+TEST(JkChunks, DecreasingChunksFromTheEndOfTheLoop) {
+  struct {
+    std::vector<double> cost;
+    int nchunk;
+    std::vector<int> chunk;
+  } cases[] = {
+      // Targets 35.4, 13.0, 4.8, 2.8 of 55: chunks of 34, 15, 5 and 1.
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 4, {3, 2, 2, 1, 1, 1, 0, 0, 0, 0}},
+      {std::vector<double>(20, 1.0), 3, {2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      // A dear unit fills the first chunk beyond its target; chunk 2 stays empty.
+      {{1, 1, 1, 8}, 3, {1, 1, 0, 0}},
+      // More chunks than units: some stay empty.
+      {{1, 1, 1, 1}, 8, {4, 2, 1, 0}},
+      {{0, 0, 0}, 4, {0, 0, 0}},
+      {{5, 5}, 1, {0, 0}},
+      {{}, 4, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(jkchunks(c.cost, c.nchunk), c.chunk) << "chunks " << c.nchunk;
+  }
+}
+
 // The parts of the build add up to the whole for full densities and for
 // small ones (a density change: the screening, and with it the split,
-// differs), symmetric or not, for several part counts.
+// differs), symmetric or not, for several part counts; so do chunks, taken
+// in any order.
 TEST_F(IntFix, PartsOfTheSquareBuildAddUpToTheWhole) {
   int purd, purf;
   const int n = setup(purd, purf);
@@ -124,6 +150,39 @@ TEST_F(IntFix, PartsOfTheSquareBuildAddUpToTheWhole) {
       EXPECT_LT(dj, 1e-12 * big);
       EXPECT_LT(dk, 1e-12 * big);
     }
+    // In chunks taken in an order of their own: each chunk's results are
+    // the same to the last bit whichever order built it, and in chunk
+    // order they add up to the whole.
+    const int nc = 9;
+    auto chunks = [&](bool Backwards) {
+      std::vector<std::vector<double>> out(nc);
+      JkSets s;
+      s.Chunks = true;
+      s.NSet = nc;
+      s.Take = [&, k = 0]() mutable { return k < nc ? (Backwards ? nc - 1 - k++ : k++) : -1; };
+      std::vector<double> j(2 * nsq), k(2 * nsq);
+      fockjsx(purd, purf, 2, Ps.data(), 1.0e-12, j.data(), k.data(), s, [&](int c, real8* jc, real8* kc) {
+        out[c].assign(jc, jc + 2 * nsq);
+        out[c].insert(out[c].end(), kc, kc + 2 * nsq);
+      });
+      return out;
+    };
+    const auto fwd = chunks(false), bwd = chunks(true);
+    EXPECT_EQ(fwd, bwd);
+    std::vector<double> SJ(2 * nsq, 0.0), SK(2 * nsq, 0.0);
+    int used = 0;
+    for (const auto& o : fwd) {
+      ASSERT_EQ(o.size(), 4u * nsq);
+      double a = 0.0;
+      for (long i = 0; i < 2 * nsq; ++i) SJ[i] += o[i], SK[i] += o[2 * nsq + i], a += std::abs(o[i]);
+      used += a > 0.0;
+    }
+    EXPECT_GT(used, 3) << "the chunks share the work";
+    double dj = 0.0, dk = 0.0;
+    for (long i = 0; i < 2 * nsq; ++i)
+      dj = std::max(dj, std::abs(SJ[i] - J[i])), dk = std::max(dk, std::abs(SK[i] - K[i]));
+    EXPECT_LT(dj, 1e-12 * big);
+    EXPECT_LT(dk, 1e-12 * big);
   }
 }
 
