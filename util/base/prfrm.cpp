@@ -37,27 +37,30 @@ struct SubpUnit {
 
 // The queued form of the frame (PrFrame::Chunks) on N processes: X holds
 // the processes' status words, the chunk counter, then a region per chunk
-// (its status word, FA, FB; 16 spare words after each).  Returns false,
-// having done nothing, when that does not fit in MDV.
+// (its status word, FA, FB; 16 spare words after each).  The chunks are as
+// many as fit, up to F.Chunks; returns false, having done nothing, when
+// fewer than two a process fit.
 bool prqueue(const PrFrame& F, int N, real8* X, long MDV, real8* FA, real8* FB) {
   const long reg = 1 + F.NFoc * (F.DoBeta ? 2 : 1), step = reg + 16;
   const long head = (N + 1 + 7) / 8 * 8;
-  if (head + F.Chunks * step + N * F.Scratch > MDV) return false;
+  const long fit = (MDV - head - N * F.Scratch) / step;
+  if (fit < 2L * N) return false;
+  const int K = static_cast<int>(std::min<long>(F.Chunks, fit));
   real8* const ctr = X + N;
   auto region = [&](int c) { return X + head + static_cast<long>(c) * step; };
   // Every status word is set before any process starts (as for the parts).
   for (int p = 0; p < N; ++p) X[p] = -1.0;
-  for (int c = 0; c < F.Chunks; ++c) *region(c) = -1.0;
+  for (int c = 0; c < K; ++c) *region(c) = -1.0;
   std::atomic_ref<std::int64_t> next(*reinterpret_cast<std::int64_t*>(ctr));
   next.store(0);
   PrQueue q;
-  q.NChunk = F.Chunks;
-  q.Take = [&next, K = F.Chunks]() {
+  q.NChunk = K;
+  q.Take = [&next, K]() {
     const std::int64_t c = next.fetch_add(1);
     return c < K ? static_cast<int>(c) : -1;
   };
   q.Out = [&](int c, real8*& fa, real8*& fb, real8*& st) {
-    if (c < 0 || c >= F.Chunks) mrverr(std::string("Logic error in ") + F.Name + ".");
+    if (c < 0 || c >= K) mrverr(std::string("Logic error in ") + F.Name + ".");
     st = region(c);
     fa = st + 1;
     fb = F.DoBeta ? st + 1 + F.NFoc : nullptr;
@@ -94,11 +97,11 @@ bool prqueue(const PrFrame& F, int N, real8* X, long MDV, real8* FA, real8* FB) 
   for (int p = 1; p < N; ++p)
     if (X[p] != DidDone || !exited[p]) partfail(F, p);
   // Every process has completed, so every chunk has been taken and built.
-  for (int c = 0; c < F.Chunks; ++c)
+  for (int c = 0; c < K; ++c)
     if (*region(c) != DidDone) mrverr(std::string("Logic error in ") + F.Name + ".");
   std::fill(FA, FA + F.NFoc, 0.0);
   if (F.DoBeta) std::fill(FB, FB + F.NFoc, 0.0);
-  for (int c = 0; c < F.Chunks; ++c) {
+  for (int c = 0; c < K; ++c) {
     const real8* b = region(c) + 1;
     for (long i = 0; i < F.NFoc; ++i) FA[i] += b[i];
     if (F.DoBeta)

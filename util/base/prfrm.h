@@ -86,8 +86,9 @@ struct PrFrame {
   // free up through Queue, each into a region of its own, and the chunks'
   // results are added in ascending chunk order, so that they do not depend
   // on the number of processes nor on which process built which chunk.
-  // Without room for the Chunks regions, or with a single process, the
-  // fixed parts of Part run instead.
+  // The chunks are as many as fit in MDV, up to Chunks; without room for
+  // two a process, or with a single process, the fixed parts of Part run
+  // instead.
   int Chunks = 0;
   QueueFn Queue;
 };

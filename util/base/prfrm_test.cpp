@@ -238,8 +238,9 @@ TEST(PrQueueFrame, EveryChunkOnceAddedInChunkOrder) {
   }
 }
 
-// The queued form falls back to the fixed parts where it cannot run: too
-// little memory for the chunks' regions, one process, network parts.
+// The queued form takes as many chunks as fit, and falls back to the fixed
+// parts where it cannot run: memory for fewer than two chunks a process,
+// one process, network parts.
 TEST(PrQueueFrame, FixedPartsWhereTheQueueCannotRun) {
   Shared sh(4096);
   struct {
@@ -250,7 +251,8 @@ TEST(PrQueueFrame, FixedPartsWhereTheQueueCannotRun) {
     real8 sum;  // the chunks' or the parts' sum
   } cases[] = {
       {"room for the chunks", 4096, 3, false, 100.0},
-      {"room for the children, not the chunks", 3 * 27, 3, false, 3.0},
+      {"room for ten of the chunks", 8 + 10 * 27, 3, false, 10.0},
+      {"room for the children, not two chunks a process", 3 * 27, 3, false, 3.0},
       {"one process", 4096, 1, false, 1.0},
       {"network parts", 4096, 2, true, 6.0},
   };

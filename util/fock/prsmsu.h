@@ -15,8 +15,9 @@ void PrsmSu(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
             real8 Cutoff, real8 ExFac, real8* FA, real8* FB, real8* X, long MDV);
 
 // The chunks of a build on NProc processes that take them as they free up:
-// 64, or 8 a process beyond 8 processes.  Up to 8 processes the results are
-// therefore the same to the last bit on every process count.
+// 64, or 8 a process beyond 8 processes.  Up to 8 processes, with room for
+// the 64 chunks' results, the results are therefore the same to the last
+// bit on every process count.
 int prchunks(int NProc);
 
 }  // namespace mrv

@@ -76,7 +76,7 @@ TEST_F(IntFix, PartsOfTheDirectBuildAddUpToTheSerialBuild) {
 // PrsmSu over a shared working memory on 2 to 4 processes, which take the
 // chunks of the build as they free up: the serial build to 1e-12, the same
 // bits on every process count and in every run; with memory for the
-// children's regions but not for the chunks', the fixed parts.
+// children's regions but not for two chunks a process, the fixed parts.
 TEST_F(IntFix, ProcessesTakingChunksGiveTheSameBitsOnEveryCount) {
   [[maybe_unused]] const auto [purd, purf, n, n6, ntt, PA, PB] = corecase(H2O, "6-31G*", -1, 5, 4);
   std::vector<double> RA(ntt), RB(ntt);
@@ -98,7 +98,7 @@ TEST_F(IntFix, ProcessesTakingChunksGiveTheSameBitsOnEveryCount) {
     EXPECT_EQ(B, B0);
   }
   // Room for three children's regions (1 + 2 ntt words and 16 spare each),
-  // not for 64 chunks.
+  // not for eight chunks.
   ::setenv("MORVA_NPROC", "4", 1);
   std::vector<double> A(ntt, 7.0), B(ntt, 7.0);
   PrsmSu(0, 1, 2, purd, purf, n, PA.data(), PB.data(), 0.0, 1.0, A.data(), B.data(), X, 3 * (2 * ntt + 17));
