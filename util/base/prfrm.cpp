@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,40 @@ struct SubpUnit {
   }
 };
 
+// Forks the children of processes N - 1 down to 1: each runs Child(p) and
+// ends, with status 1 when it ends by an error.  Where no child can be
+// forked the parent runs Child(p) itself.  Returns the processes of the
+// children started, in the order they were started.
+std::vector<int> forkkids(int N, const std::function<void(int)>& Child) {
+  std::vector<int> forked;
+  for (int p = N - 1; p >= 1; --p) {
+    const int r = mdfork();
+    if (r > 0) {
+      forked.push_back(p);
+      continue;
+    }
+    try {
+      Child(p);
+    } catch (...) {
+      if (r == 0) mdexit(1);
+      throw;
+    }
+    if (r == 0) mdexit(0);
+  }
+  return forked;
+}
+
+// Waits for the children of Forked: for each process 0 to N - 1 whether it
+// ended by exit 0 (true for those that were not forked).  A child killed or
+// failed after it stored its completion value has not completed either:
+// its status word alone cannot tell.
+std::vector<bool> joinkids(int N, const std::vector<int>& Forked) {
+  std::vector<bool> ok, exited(N, true);
+  mdjoin(static_cast<int>(Forked.size()), &ok);
+  for (std::size_t k = 0; k < ok.size(); ++k) exited[Forked[k]] = ok[k];
+  return exited;
+}
+
 // The queued form of the frame (PrFrame::Chunks) on N processes: X holds
 // the processes' status words, the chunk counter, then a region per chunk
 // (its status word, FA, FB; 16 spare words after each).  The chunks are as
@@ -65,25 +100,13 @@ bool prqueue(const PrFrame& F, int N, real8* X, long MDV, real8* FA, real8* FB) 
     fa = st + 1;
     fb = F.DoBeta ? st + 1 + F.NFoc : nullptr;
   };
-  int started = 0;
   std::vector<int> forked;
   try {
-    for (int p = N - 1; p >= 1; --p) {
-      const int r = mdfork();
-      if (r > 0) {
-        ++started;
-        forked.push_back(p);
-        continue;
-      }
-      try {
-        q.Proc = p;
-        F.Queue(q, X + p);
-      } catch (...) {
-        if (r == 0) mdexit(1);
-        throw;
-      }
-      if (r == 0) mdexit(0);
-    }
+    forked = forkkids(N, [&](int p) {
+      q.Proc = p;
+      F.Queue(q, X + p);
+      q.Proc = 0;
+    });
     real8 st = -1.0;
     F.Queue(q, &st);
     if (st != DidDone) mrverr(F.MainFail);
@@ -91,9 +114,7 @@ bool prqueue(const PrFrame& F, int N, real8* X, long MDV, real8* FA, real8* FB) 
     mdkill();
     throw;
   }
-  std::vector<bool> ok, exited(N, true);
-  mdjoin(started, &ok);
-  for (std::size_t k = 0; k < ok.size(); ++k) exited[forked[k]] = ok[k];
+  const std::vector<bool> exited = joinkids(N, forked);
   for (int p = 1; p < N; ++p)
     if (X[p] != DidDone || !exited[p]) partfail(F, p);
   // Every process has completed, so every chunk has been taken and built.
@@ -192,27 +213,14 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
   if (npart > 1 || plan.Subp) net->Ship(F.IType, 1, plan.Debug, plan.Unit, F.In);
   auto done = [&](real8 s) { return F.Integral ? s != -1.0 : s == DidDone; };
   real8 st = -1.0;
-  int started = 0;
   std::vector<int> forked;  // the parts of the started children, in order
   try {
     for (int ip = npart - 1; ip >= 1; --ip) net->Start(F.IType, plan.Print, plan.Debug, ip, npart, plan.MemReq, n);
-    for (int p = n - 1; p >= 1; --p) {
-      const int r = mdfork();
-      if (r > 0) {
-        ++started;
-        forked.push_back(p);
-        continue;
-      }
+    forked = forkkids(n, [&](int p) {
       real8* b = base(p);
       for (long i = 1; i < reg; ++i) b[i] = 0.0;
-      try {
-        Part(F.First + p, total, b + 1, F.DoBeta ? b + 1 + F.NFoc : nullptr, b);
-      } catch (...) {
-        if (r == 0) mdexit(1);
-        throw;
-      }
-      if (r == 0) mdexit(0);
-    }
+      Part(F.First + p, total, b + 1, F.DoBeta ? b + 1 + F.NFoc : nullptr, b);
+    });
     if (plan.Subp) {
       // Part 0 in the sub-process: the caller's arrays go out as the
       // result template and come back with the part's results.
@@ -235,11 +243,7 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
     mdkill();
     throw;
   }
-  // A child that was killed or failed after it stored its completion
-  // value has not completed either: its status word alone cannot tell.
-  std::vector<bool> ok, exited(n, true);
-  mdjoin(started, &ok);
-  for (std::size_t k = 0; k < ok.size(); ++k) exited[forked[k]] = ok[k];
+  const std::vector<bool> exited = joinkids(n, forked);
   if (F.Integral) *F.Integral = st;
   // One part's status and results into the caller's.
   auto add = [&](real8 Status, const real8* A, const real8* B) {
