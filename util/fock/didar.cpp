@@ -13,7 +13,7 @@ namespace mrv {
 bool didfb(int ICntrl, int NSet) { return (ICntrl / 100) % 10 != 5 && NSet == 2; }
 
 void didarx(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB,
-            real8 Cutoff, real8 ExFac, const JkSets& S, const DidOut& Out) {
+            real8 Cutoff, real8 ExFac, const JkSets& S, const PrOut& Out) {
   const int mode = (ICntrl / 100) % 10;
   if (mode == 6) mrverr("didar: the integrals themselves are not built in parts.");
   const int nb = nbasb(IPurD, IPurF);

@@ -2,8 +2,6 @@
 // (prsmsu.h) and, as part 0 of 1, the whole of fofdir.
 #pragma once
 
-#include <functional>
-
 #include "morvane/records.h"
 #include "util/base/prfrm.h"
 #include "util/ints/fockjs.h"
@@ -19,13 +17,11 @@ namespace mrv {
 void didar(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB, real8 Cutoff,
            real8 ExFac, real8* FA, real8* FB, real8* Status, int IPart, int NPart);
 
-// Where the results of a set go: FA, FB and the status word of set Set.
-using DidOut = PrOut;
 // The same build over the sets of S (fockjsx): the densities are prepared
 // once, and for each set that S hands out its FA (and FB), as didar's, are
-// written where Out says, then DidDone into its status word.
+// written where Out(Set) says, then DidDone into the status word it names.
 void didarx(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB,
-            real8 Cutoff, real8 ExFac, const JkSets& S, const DidOut& Out);
+            real8 Cutoff, real8 ExFac, const JkSets& S, const PrOut& Out);
 
 // The inputs of a DIDAR run, as the parallel driver hands them to the
 // shipping of its network parts and sub-process (the basis is /B/).

@@ -9,8 +9,10 @@
 namespace mrv {
 
 // fofdir (fofdir.h) on shmproc(X) processes, over the MDV free words at
-// X: the same results up to rounding (the parts are summed in a fixed
-// order).  The integrals themselves (hundreds digit 6) are built serially.
+// X: the same results up to rounding (local processes take the chunks of
+// prchunks as they free up, added in chunk order; network parts and the
+// sub-process run fixed parts, added in part order).  The integrals
+// themselves (hundreds digit 6) are built serially.
 void PrsmSu(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB,
             real8 Cutoff, real8 ExFac, real8* FA, real8* FB, real8* X, long MDV);
 

@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "util/base/pgscr.h"
@@ -258,26 +259,25 @@ void fockjsx(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8
   for (double x : dm) dmax = std::max(dmax, x);
   const double thr = Cutoff > 0.0 ? Cutoff : 1.0e-14;
 
-  // The units in the order of the loop, and the set of each.  The split
+  // The units in the order of the loop, and those of each set.  The split
   // follows the screening of this build: every process has the same
   // densities, so every one computes the same split.
   std::vector<std::array<int, 2>> units;
   const int ng = static_cast<int>(es.Grp.size());
   for (int g1 = 0; g1 < ng; ++g1)
     for (int g2 : es.GKL[g1]) units.push_back({g1, g2});
-  std::vector<int> set(units.size(), 0);
+  std::vector<std::vector<std::array<int, 2>>> sets(std::max(S.NSet, 1));
   if (S.NSet > 1) {
     const std::vector<double> cost = jkcost(es, thr / std::max(dmax, 1.0e-300));
-    set = S.Chunks ? jkchunks(cost, S.NSet) : jkparts(cost, S.NSet);
+    const std::vector<int> set = S.Chunks ? jkchunks(cost, S.NSet) : jkparts(cost, S.NSet);
+    for (std::size_t u = 0; u < units.size(); ++u) sets[set[u]].push_back(units[u]);
+  } else {
+    sets[0] = std::move(units);
   }
 
-  std::vector<std::array<int, 2>> mine;
   for (int s = S.Take(); s >= 0; s = S.Take()) {
-    mine.clear();
-    for (std::size_t u = 0; u < units.size(); ++u)
-      if (set[u] == s) mine.push_back(units[u]);
     std::fill(JA, JA + nj + nk, 0.0);
-    quart(cb, es, thr, NDen, na, J != nullptr, K != nullptr, D, dm, dmax, JA, KA, mine);
+    quart(cb, es, thr, NDen, na, J != nullptr, K != nullptr, D, dm, dmax, JA, KA, sets[s]);
 
     // Symmetrise, antisymmetrise, and take the results back to the basis as used.
     if (J != nullptr) jkout(cb, NDen, JA, 0.25, 1.0, J);
