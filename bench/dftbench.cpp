@@ -17,7 +17,7 @@
 #include "bench/benchmol.h"
 #include "morvane/basis.h"
 #include "morvane/records.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "util/basis/basisset.h"
 #include "util/dft/caldft.h"
 #include "util/linalg/linalg.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "parallel/glin.h"
-#include "parallel/kit/kit.h"
-#include "runtime/sys/stop.h"
+#include "kit/kit.h"
+#include "sys/stop.h"
 
 namespace {
 

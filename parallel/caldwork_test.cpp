@@ -17,7 +17,7 @@
 #include "parallel/nettest.h"
 #include "parallel/prlin.h"
 #include "parallel/prnet.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/privtmp.h"
 #include "testing/shared.h"
 #include "testing/xcmols.h"

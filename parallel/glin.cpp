@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "parallel/kit/kit.h"
-#include "runtime/sys/signals.h"
+#include "kit/kit.h"
+#include "sys/signals.h"
 #include "util/base/errend.h"
 #include "util/formats/sequnit.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "parallel/kit/kittest.h"
+#include "kit/kittest.h"
 #include "testing/errcapt.h"
 #include "util/formats/sequnit.h"
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "morvane/records.h"
-#include "parallel/kit/kit.h"
-#include "runtime/sys/env.h"
-#include "runtime/sys/memory.h"
-#include "runtime/sys/signals.h"
-#include "runtime/sys/sysserv.h"
+#include "kit/kit.h"
+#include "sys/env.h"
+#include "sys/memory.h"
+#include "sys/signals.h"
+#include "sys/sysserv.h"
 #include "util/base/errend.h"
 
 namespace mrv {

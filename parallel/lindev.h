@@ -7,7 +7,7 @@
 // memory as large as the largest order so far, and runs the order's worker
 // side: IType 1 (DIDAR) and 4 (PrmRaf) prsmev, 3 (quadrature) caldev, 0
 // ends the loop.  The drivers never send 0: a worker ends with the kit
-// (parallel/kit/kit.h), when the master's link ends.
+// (kit/kit.h), when the master's link ends.
 #pragma once
 
 #include "morvane/types.h"

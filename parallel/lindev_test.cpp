@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "parallel/glin.h"
-#include "parallel/kit/kittest.h"
+#include "kit/kittest.h"
 #include "parallel/prlin.h"
-#include "runtime/sys/memory.h"
+#include "sys/memory.h"
 #include "testing/errcapt.h"
 #include "util/base/errend.h"
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "parallel/kit/kittest.h"
+#include "kit/kittest.h"
 #include "parallel/lindev.h"
 #include "parallel/prnet.h"
 #include "testing/privtmp.h"

@@ -8,7 +8,7 @@
 #include "morvane/basis.h"
 #include "morvane/records.h"
 #include "parallel/glin.h"
-#include "parallel/kit/kit.h"
+#include "kit/kit.h"
 #include "util/base/errend.h"
 #include "util/formats/sequnit.h"
 

@@ -9,7 +9,7 @@
 #include "morvane/basis.h"
 #include "morvane/records.h"
 #include "parallel/glin.h"
-#include "parallel/kit/kittest.h"
+#include "kit/kittest.h"
 #include "util/formats/sequnit.h"
 
 namespace mrv {

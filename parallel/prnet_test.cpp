@@ -12,7 +12,7 @@
 #include "parallel/lindev.h"
 #include "parallel/nettest.h"
 #include "parallel/prlin.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/intfix.h"
 #include "testing/maxdiff.h"
 #include "testing/privtmp.h"

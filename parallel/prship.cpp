@@ -5,7 +5,7 @@
 #include "morvane/basis.h"
 #include "morvane/records.h"
 #include "parallel/prnet.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "util/basis/bpack.h"
 
 namespace mrv {

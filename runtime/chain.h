@@ -20,7 +20,7 @@ namespace mrv {
 // are printed and the input copy stays; then the abnormal stop (status 1).
 // Job files of keep flag 0 that are not open (closed for the hand-over, or
 // not yet opened by this link) are deleted by name when this job made them
-// (runtime/sys/signals.h, dropjob).
+// (sys/signals.h, dropjob).
 [[noreturn]] void errend();
 
 }  // namespace mrv

@@ -7,7 +7,7 @@
 #include "morvane/recnums.h"
 #include "morvane/records.h"
 #include "runtime/kit.h"
-#include "runtime/sys/sysserv.h"
+#include "sys/sysserv.h"
 #include "util/base/errend.h"
 #include "util/base/lbit.h"
 #include "util/input/cmdline.h"

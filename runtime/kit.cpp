@@ -5,9 +5,9 @@
 
 #include <unistd.h>
 
-#include "parallel/kit/kit.h"
+#include "kit/kit.h"
 #include "runtime/mrvexec.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 
 namespace mrv {
 

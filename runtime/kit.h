@@ -1,4 +1,4 @@
-// What the link runtime needs of the tuple-space kit (parallel/kit/kit.h):
+// What the link runtime needs of the tuple-space kit (kit/kit.h):
 // starting it with a link of a parallel build, the count of its network
 // workers, and the exit.
 #pragma once

@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "runtime/chain.h"
-#include "runtime/sys/signals.h"
-#include "runtime/sys/stop.h"
+#include "sys/signals.h"
+#include "sys/stop.h"
 #include "util/base/prtstat.h"
 #include "util/input/cmdline.h"
 #include "util/job/chainx.h"

@@ -10,10 +10,10 @@
 
 #include "morvane/records.h"
 #include "runtime/kit.h"
-#include "runtime/sys/exelookup.h"
-#include "runtime/sys/memory.h"
-#include "runtime/sys/signals.h"
-#include "runtime/sys/stop.h"
+#include "sys/exelookup.h"
+#include "sys/memory.h"
+#include "sys/signals.h"
+#include "sys/stop.h"
 #include "util/job/lxopen.h"
 
 namespace mrv {

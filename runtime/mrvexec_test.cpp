@@ -8,8 +8,8 @@
 #include <string>
 
 #include "morvane/records.h"
-#include "runtime/sys/env.h"
-#include "runtime/sys/stop.h"
+#include "sys/env.h"
+#include "sys/stop.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 
 namespace mrv {
 

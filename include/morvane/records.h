@@ -1,7 +1,7 @@
 // Shared records of the link runtime.
 //
 // Every link program holds one instance of each record (defined in the system
-// layer, runtime/sys/records.cpp).  The layouts are the ones stored on the
+// layer, sys/records.cpp).  The layouts are the ones stored on the
 // read-write file: 4-byte integers, 8-byte reals, fixed-length blank- or
 // NUL-padded text.  The static_asserts pin the stored sizes so that a change
 // of a field cannot silently shift what another link reads back.

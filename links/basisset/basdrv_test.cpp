@@ -11,7 +11,7 @@
 #include "morvane/basis.h"
 #include "morvane/recnums.h"
 #include "morvane/repall.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/testrwf.h"
 #include "util/basis/rdwrb.h"
 #include "util/basis/rdwrsy.h"

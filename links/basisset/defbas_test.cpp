@@ -8,7 +8,7 @@
 #include <string>
 
 #include "morvane/basis.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 
 namespace mrv {
 namespace {

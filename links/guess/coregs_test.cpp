@@ -9,7 +9,7 @@
 
 #include "gstest.h"
 #include "morvane/recnums.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/testrwf.h"
 #include "util/linalg/linalg.h"
 #include "util/rwf/rwfile.h"

@@ -14,7 +14,7 @@
 #include "coregs.h"
 #include "gstest.h"
 #include "morvane/recnums.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/errcapt.h"
 #include "testing/testrwf.h"
 #include "util/basis/rdwrb.h"

@@ -5,7 +5,7 @@
 
 #include "jobstp.h"
 #include "morvane/recnums.h"
-#include "runtime/sys/env.h"
+#include "sys/env.h"
 #include "util/base/errend.h"
 #include "util/input/cmdline.h"
 #include "util/molecule/phycon.h"

@@ -8,7 +8,7 @@
 #include "mkrout.h"
 #include "rdrout.h"
 #include "runtime/drum.h"
-#include "runtime/sys/exelookup.h"
+#include "sys/exelookup.h"
 #include "util/input/ffread.h"
 #include "util/job/chainx.h"
 #include "util/rwf/route.h"

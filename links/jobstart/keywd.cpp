@@ -4,7 +4,7 @@
 #include <string>
 
 #include "mkrout.h"
-#include "runtime/sys/memory.h"
+#include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
 #include "util/input/tstfil.h"

@@ -8,7 +8,7 @@
 #include "morvane/recnums.h"
 #include "oneints.h"
 #include "runtime/drum.h"
-#include "runtime/sys/memory.h"
+#include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"

@@ -12,7 +12,7 @@
 #include "links/guess/coregs.h"
 #include "links/guess/gstest.h"
 #include "morvane/recnums.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/testrwf.h"
 #include "util/linalg/linalg.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 
 namespace mrv {
 namespace {

@@ -12,7 +12,7 @@
 #include "morvane/basis.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
-#include "runtime/sys/memory.h"
+#include "sys/memory.h"
 #include "scfopt.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"

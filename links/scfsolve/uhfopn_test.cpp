@@ -12,7 +12,7 @@
 #include "links/basisset/defbas.h"
 #include "links/guess/coregs.h"
 #include "morvane/recnums.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/refener.h"
 #include "testing/testrwf.h"
 #include "util/base/errend.h"

@@ -1,7 +1,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "parallel/kit/kit.h"
+#include "kit/kit.h"
 #include "runtime/linkmain.h"
 #include "tstdrv.h"
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "morvane/recnums.h"
-#include "parallel/kit/kit.h"
+#include "kit/kit.h"
 #include "runtime/chain.h"
 #include "runtime/drum.h"
 #include "runtime/kit.h"
-#include "runtime/sys/memory.h"
+#include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
 #include "util/job/chainx.h"

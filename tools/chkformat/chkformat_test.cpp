@@ -13,7 +13,7 @@
 
 #include "morvane/recnums.h"
 #include "morvane/records.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/runprog.h"
 #include "util/formats/fchkpn.h"
 #include "util/formats/sequnit.h"

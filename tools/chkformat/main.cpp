@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/sys/memory.h"
-#include "runtime/sys/stop.h"
+#include "sys/memory.h"
+#include "sys/stop.h"
 #include "util/formats/fchkpn.h"
 #include "util/formats/sequnit.h"
 #include "util/formats/starck.h"

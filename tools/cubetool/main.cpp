@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "cubetool.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 
 int main() {
   try {

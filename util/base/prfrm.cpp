@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/sys/env.h"
-#include "runtime/sys/memory.h"
+#include "sys/env.h"
+#include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/base/mdfork.h"
 #include "util/print/fmtnum.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/shared.h"
 
 namespace mrv {

@@ -12,7 +12,7 @@
 
 #include "morvane/basis.h"
 #include "morvane/records.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 
 namespace mrv {
 namespace {

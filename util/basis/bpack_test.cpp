@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "morvane/basis.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/datadirs.h"
 #include "testing/errcapt.h"
 #include "util/basis/basisset.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "morvane/basis.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/testrwf.h"
 #include "util/rwf/rwfile.h"
 

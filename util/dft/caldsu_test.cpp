@@ -10,7 +10,7 @@
 
 #include "morvane/basis.h"
 #include "morvane/records.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/datadirs.h"
 #include "testing/errcapt.h"
 #include "testing/shared.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/intfix.h"
 #include "util/ints/fockjk.h"
 #include "util/linalg/linalg.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/intfix.h"
 #include "testing/maxdiff.h"
 #include "testing/raffix.h"

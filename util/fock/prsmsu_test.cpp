@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/sys/memory.h"
-#include "runtime/sys/stop.h"
+#include "sys/memory.h"
+#include "sys/stop.h"
 #include "testing/intfix.h"
 #include "testing/maxdiff.h"
 #include "testing/raffix.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "util/formats/sequnit.h"
 
 namespace mrv {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 
 namespace mrv {
 

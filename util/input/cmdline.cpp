@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "morvane/records.h"
-#include "runtime/sys/env.h"
+#include "sys/env.h"
 #include "util/base/errend.h"
 #include "util/input/fixnam.h"
 

@@ -15,13 +15,13 @@
 
 #include <string>
 
-#include "runtime/sys/memory.h"
+#include "sys/memory.h"
 
 namespace mrv {
 
 // Working memory of the first link of a job step when the command line does
 // not name one: MORVA_MEMORY when it is set (words, or KB, MB, GB), else the
-// machine's default (defmem, runtime/sys/memory.h); settled once per
+// machine's default (defmem, sys/memory.h); settled once per
 // process.  Words is -1 (not a size) or -2 (too large) for a MORVA_MEMORY
 // that cannot be used.  The job start hands the job's own request (Memory=)
 // on to the later links through MemNxt.

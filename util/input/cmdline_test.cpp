@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "morvane/records.h"
-#include "runtime/sys/env.h"
-#include "runtime/sys/stop.h"
+#include "sys/env.h"
+#include "sys/stop.h"
 #include "util/base/errend.h"
 
 namespace mrv {

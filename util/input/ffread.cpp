@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "util/base/errend.h"
 #include "util/input/getcrd.h"
 

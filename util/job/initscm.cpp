@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/sys/memory.h"
+#include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/input/cmdline.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "morvane/recnums.h"
-#include "runtime/sys/signals.h"
-#include "runtime/sys/stop.h"
+#include "sys/signals.h"
+#include "sys/stop.h"
 #include "util/base/errend.h"
 #include "util/input/cmdline.h"
 #include "util/input/ffread.h"

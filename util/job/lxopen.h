@@ -15,7 +15,7 @@ namespace mrv {
 // The first step of a link: takes the job-file names and keep flags from
 // the command line (argnames).  A link started by the link before it notes
 // the job files at once with the fatal-signal handler (they exist and are
-// this job's: runtime/sys/signals.h), so that a signal or an error end from
+// this job's: sys/signals.h), so that a signal or an error end from
 // here on deletes those of keep flag 0; then it lets in the signals that the
 // hand-over held back.  A new job notes each file as lxopen makes it.
 void lxnames();

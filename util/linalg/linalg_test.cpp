@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 
 namespace mrv {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "morvane/recnums.h"
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "testing/testrwf.h"
 #include "util/rwf/rwfile.h"
 

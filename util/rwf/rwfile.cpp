@@ -34,7 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 #include "util/base/errend.h"
 
 namespace mrv {

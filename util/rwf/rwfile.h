@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "runtime/sys/wordio.h"
+#include "sys/wordio.h"
 
 namespace mrv {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 
 namespace mrv {
 namespace {

@@ -1,11 +1,11 @@
-#include "runtime/sys/env.h"
+#include "sys/env.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/sys/memory.h"
-#include "runtime/sys/stop.h"
+#include "sys/memory.h"
+#include "sys/stop.h"
 
 extern char** environ;
 

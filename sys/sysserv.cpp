@@ -1,4 +1,4 @@
-#include "runtime/sys/sysserv.h"
+#include "sys/sysserv.h"
 
 #include <pwd.h>
 #include <sys/resource.h>
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 
 namespace mrv {
 

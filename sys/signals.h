@@ -8,7 +8,7 @@
 // end sees the failure.  A signal that lands inside malloc or stdio cannot
 // deadlock, since the handler touches neither.  The shared segment of the
 // working memory needs nothing: it is marked for removal when it is made
-// (runtime/sys/memory.h).
+// (sys/memory.h).
 //
 // A job file is deleted by name only while the name still leads to the very
 // file that was noted (same device and inode): a file put in its place, or

@@ -1,4 +1,4 @@
-#include "runtime/sys/memory.h"
+#include "sys/memory.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/sys/env.h"
-#include "runtime/sys/signals.h"
-#include "runtime/sys/stop.h"
+#include "sys/env.h"
+#include "sys/signals.h"
+#include "sys/stop.h"
 
 namespace mrv {
 

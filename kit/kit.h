@@ -34,7 +34,7 @@
 #include <string>
 #include <string_view>
 
-#include "parallel/kit/wire.h"
+#include "kit/wire.h"
 
 namespace mrv::kit {
 

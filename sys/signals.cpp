@@ -1,4 +1,4 @@
-#include "runtime/sys/signals.h"
+#include "sys/signals.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

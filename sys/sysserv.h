@@ -62,7 +62,7 @@ int ifalph(char Ch);
 int intchr(char Ch, int Radix);
 
 void fixinout(const char* In, const char* Out);
-void fixstdin();  // standard output becomes the log stream (logstream, runtime/sys/stop.h)
+void fixstdin();  // standard output becomes the log stream (logstream, sys/stop.h)
 void mrvfls();    // flushes every output stream
 
 // The complementary error function erfc(X), not scaled.

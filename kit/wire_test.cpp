@@ -1,4 +1,4 @@
-#include "parallel/kit/wire.h"
+#include "kit/wire.h"
 
 #include <gtest/gtest.h>
 

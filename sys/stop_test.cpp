@@ -1,4 +1,4 @@
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "runtime/sys/env.h"
+#include "sys/env.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "parallel/kit/kit.h"
+#include "kit/kit.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,9 +13,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "parallel/kit/proto.h"
-#include "runtime/sys/env.h"
-#include "runtime/sys/stop.h"
+#include "kit/proto.h"
+#include "sys/env.h"
+#include "sys/stop.h"
 
 namespace mrv::kit {
 

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "parallel/kit/kit.h"
-#include "parallel/kit/proto.h"
+#include "kit/kit.h"
+#include "kit/proto.h"
 
 namespace mrv::kit {
 

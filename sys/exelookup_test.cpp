@@ -1,4 +1,4 @@
-#include "runtime/sys/exelookup.h"
+#include "sys/exelookup.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <string>
 
 #include "morvane/records.h"
-#include "runtime/sys/env.h"
-#include "runtime/sys/stop.h"
+#include "sys/env.h"
+#include "sys/stop.h"
 
 namespace fs = std::filesystem;
 

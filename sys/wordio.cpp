@@ -1,4 +1,4 @@
-#include "runtime/sys/wordio.h"
+#include "sys/wordio.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 
 namespace mrv {
 

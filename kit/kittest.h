@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "parallel/kit/kit.h"
+#include "kit/kit.h"
 #include "testing/runprog.h"
 
 namespace mrv::kit {

@@ -1,4 +1,4 @@
-#include "runtime/sys/exelookup.h"
+#include "sys/exelookup.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "morvane/records.h"
-#include "runtime/sys/env.h"
-#include "runtime/sys/stop.h"
+#include "sys/env.h"
+#include "sys/stop.h"
 
 namespace mrv {
 

@@ -1,4 +1,4 @@
-#include "parallel/kit/kit.h"
+#include "kit/kit.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "parallel/kit/kittest.h"
-#include "runtime/sys/stop.h"
+#include "kit/kittest.h"
+#include "sys/stop.h"
 #include "testing/errcapt.h"
 
 namespace mrv::kit {

@@ -1,4 +1,4 @@
-#include "runtime/sys/memory.h"
+#include "sys/memory.h"
 
 #include <gtest/gtest.h>
 #include <sys/shm.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/sys/stop.h"
+#include "sys/stop.h"
 
 namespace mrv {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/sys/sysserv.h"
+#include "sys/sysserv.h"
 
 #include <gtest/gtest.h>
 
