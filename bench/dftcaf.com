@@ -1,4 +1,4 @@
-# B3LYP/6-31G*
+# B3LYP/6-31G* Print=1
 
 Caffeine, B3LYP/6-31G* single point (benchmark; the geometry of caffeine.com)
 

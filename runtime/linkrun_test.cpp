@@ -124,7 +124,7 @@ class LinkRun : public ::testing::Test {
 };
 
 TEST_F(LinkRun, ChainOfTwoLinksHandsRecordsOver) {
-  input("%route 9002/5=0,10=11 9001/10=22 %mem=70000\nalpha\nbeta\n");
+  input("%route 9002/5=0,10=11,33=1 9001/10=22 %mem=70000\nalpha\nbeta\n");
   Job r = start();
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   // Each link's options come from its route entry; /Mol/, /Info/ word 2 and
@@ -136,7 +136,10 @@ TEST_F(LinkRun, ChainOfTwoLinksHandsRecordsOver) {
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find(" Memory: 70000 words"), std::string::npos) << r.out;
+  // The stamp of a link's start comes at print level 1 (9002 has it), not
+  // at the default level 0 (9001).
   EXPECT_NE(r.out.find(" Top of link 9002."), std::string::npos);
+  EXPECT_EQ(r.out.find(" Top of link 9001."), std::string::npos);
   EXPECT_NE(r.out.find(" (Enter "), std::string::npos);
   EXPECT_NE(r.out.find(" Job cpu time:"), std::string::npos);
   // Only the last link ends the route: one lengths line, then the end line.

@@ -274,8 +274,10 @@ TEST_F(DgFockTest, AFockMatrixThatBreaksTheBlocksTurnsSymmetryOff) {
   c.blk3 = {2, 5};
   testing::internal::CaptureStdout();
   c.run();
-  EXPECT_NE(testing::internal::GetCapturedStdout().find(
-                "\n Fock matrix is not symmetric: symmetry in diagonalization turned off.\n"),
+  // A whole line of the output (the first one now that the stamps are
+  // printed from print level 1 only).
+  EXPECT_NE(("\n" + testing::internal::GetCapturedStdout())
+                .find("\n Fock matrix is not symmetric: symmetry in diagonalization turned off.\n"),
             std::string::npos);
   EXPECT_EQ(c.nsym, 1);
   EXPECT_EQ(c.norb[0], n);

@@ -83,7 +83,7 @@ TEST_F(SCFJob, ReferenceEnergies) {
 }
 
 // Incremental Fock formation restarted every third cycle (IOp(502/37=3)),
-// from the core guess: the restarts build the whole density again but keep
+// from the core guess, at print level 2 (IOp(502/33=2): the DIIS lines): the restarts build the whole density again but keep
 // the DIIS subspace (its count goes on past every restart), and the energy
 // is the reference one.  Restarting DIIS with them took 14 cycles.
 TEST_F(SCFJob, IncrementalRestartsKeepTheDIISSubspace) {

@@ -1,4 +1,4 @@
-# HF/6-31G* Guess=Core Units=AU IOp(502/37=3)
+# HF/6-31G* Guess=Core Units=AU IOp(502/37=3) IOp(502/33=2)
 
 Water from the core guess, incremental formation restarted every third cycle
 

@@ -20,6 +20,14 @@ namespace {
 
 const PrNet* net = nullptr;
 
+// The runs of each driver in this process (prtally).
+struct Tally {
+  std::string name, what;
+  long runs = 0;
+  int least = 0, most = 0;
+};
+std::vector<Tally> tallies;
+
 // " Process number   p did not complete successfully." (or the driver's
 // own end of the line) and the error end.
 [[noreturn]] void partfail(const PrFrame& F, int P) {
@@ -190,6 +198,7 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
   const int tried = prparts(plan, MDV, reg, npart, n, F.Scratch);
   if (tried < plan.Try)
     std::printf(" %s:  requested number of processors reduced to:%4d ShMem%4d Tuples.\n", F.Name, n, npart);
+  prcount(F.Name, F.What, n * npart);
   // A share of a larger split (a network part's) must run all its parts:
   // fewer would leave parts of the split out of the sums.
   if (F.Total > 0 && n < F.NProc)
@@ -274,6 +283,31 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
 }
 
 std::string prfail(int P, int Width, const char* Tail) { return " Process number" + fmtI(P, Width) + Tail; }
+
+void prcount(const char* Name, const char* What, int Procs) {
+  auto t = std::find_if(tallies.begin(), tallies.end(), [&](const Tally& x) { return x.name == Name; });
+  if (t == tallies.end()) {
+    tallies.push_back({Name, What ? What : "", 0, Procs, Procs});
+    t = tallies.end() - 1;
+  }
+  ++t->runs;
+  t->least = std::min(t->least, Procs);
+  t->most = std::max(t->most, Procs);
+}
+
+void prtally() {
+  bool show = get_envint("MORVA_NPROC") > 1;
+  for (const Tally& t : tallies) show = show || t.most > 1;
+  if (show)
+    for (const Tally& t : tallies) {
+      const std::string procs = t.least == t.most ? std::to_string(t.most)
+                                                  : std::to_string(t.least) + " to " + std::to_string(t.most);
+      std::printf(" Parallel step %s%s: %ld run%s on %s process%s.\n", t.name.c_str(),
+                  t.what.empty() ? "" : (" (" + t.what + ")").c_str(), t.runs, t.runs == 1 ? "" : "s", procs.c_str(),
+                  t.most == 1 ? "" : "es");
+    }
+  tallies.clear();
+}
 
 int shmproc(const real8* X) {
   const long np = get_envint("MORVA_NPROC");

@@ -58,6 +58,7 @@ using QueueFn = std::function<void(const PrQueue& Q, real8* Status)>;
 // split through the same frame.
 struct PrFrame {
   const char* Name = "PrsmSu";
+  const char* What = "direct Fock build";  // what the driver builds, for the log (prtally)
   int Width = 4;
   const char* MainFail = "Main DIDAR process failed !";
   int NProc = 1;
@@ -101,6 +102,19 @@ std::string prfail(int P, int Width, const char* Tail = " did not complete succe
 // Shared-memory processes for a build over X: MORVA_NPROC (at least 1),
 // and 1 when X is not inside the shared working-memory segment.
 int shmproc(const real8* X);
+
+// What the parallel steps of this process took, per driver: prfrm counts
+// every run with its processes (the local ones times the network parts),
+// and a driver that runs serially without the frame counts its run with
+// prcount(Name, What, 1).  prtally prints one line per driver, in the
+// order they first ran,
+//   " Parallel step PrsmSu (direct Fock build): 10 runs on 4 processes."
+// ("on 2 to 4 processes" when the runs differ), when MORVA_NPROC asks for
+// more than one process or a run took more than one, and nothing
+// otherwise; then forgets the counts.  The normal end of a link
+// (chainx) calls it, so that a job of NProc=N says what its steps used.
+void prcount(const char* Name, const char* What, int Procs);
+void prtally();
 
 // ---- The plan of a run -------------------------------------------------
 

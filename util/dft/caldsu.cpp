@@ -53,6 +53,7 @@ void caldchk(int NE, int NElCor, real8 Integral, real8 Tol) {
 PrFrame caldfrm(int NProc, long NFoc, long Scratch, real8* Integral) {
   PrFrame f;
   f.Name = "CalDSu";
+  f.What = "exchange-correlation quadrature";
   f.Width = 3;
   f.MainFail = "Process 0 failed to complete !";
   f.NProc = NProc;
@@ -130,6 +131,7 @@ DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
   auto part = [&](int p, int n, real8* out, real8* st) { caldpart(in, p, n, out, st, p == 0 ? &tol : nullptr); };
   if (O.X == nullptr) {
     // One part after another in this process, summed as the frame sums.
+    prcount("CalDSu", "exchange-correlation quadrature", 1);
     std::vector<real8> one(nfoc);
     for (int p = 0; p < O.NProc; ++p) {
       real8 st = -1.0;

@@ -11,6 +11,7 @@ namespace mrv {
 PrFrame rffrm(int NProc, int N, int ISpin) {
   PrFrame f;
   f.Name = "PrRfSu";
+  f.What = "Fock build from the integrals in memory";
   f.Width = 3;
   f.MainFail = "Main PrmRaf process failed!";
   f.NProc = NProc;
@@ -27,6 +28,7 @@ void PrRfSu(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const r
   // serial build; with it the frame decides on network parts and the
   // sub-process too.
   if (np <= 1 && prnetget() == nullptr) {
+    prcount("PrRfSu", "Fock build from the integrals in memory", 1);
     fofmem(IForm, ISpin, NSet, IPurD, IPurF, N, R1, R2, PA, PB, FA, FB);
     return;
   }

@@ -17,6 +17,8 @@ void PrsmSu(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
   // serial build; with it the frame decides on network parts and the
   // sub-process too.
   if ((ICntrl / 100) % 10 == 6 || (np <= 1 && prnetget() == nullptr)) {
+    // The integrals for the in-memory builds are no Fock build.
+    if ((ICntrl / 100) % 10 != 6) prcount("PrsmSu", "direct Fock build", 1);
     fofdir(ICntrl, ISpin, NSet, IPurD, IPurF, N, PA, PB, Cutoff, ExFac, FA, FB);
     return;
   }

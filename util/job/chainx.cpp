@@ -6,6 +6,7 @@
 #include "morvane/recnums.h"
 #include "morvane/records.h"
 #include "util/base/errend.h"
+#include "util/base/prfrm.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
@@ -33,6 +34,8 @@ void chainx(int J) {
     next = J == 0 ? route[cur - 1].next0 : route[cur - 1].next1;
   if (next == RouteEnd) next = 0;
 
+  // What the parallel steps of this link ran on (with NProc=N).
+  prtally();
   xwrite(IRwMol, &Mol, MolWords);
   xwrite(IRwInf, &Info, intowp(InfoRec::size));
   int4 unused = 0;

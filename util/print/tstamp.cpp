@@ -15,7 +15,8 @@ real8 cputim(int) {
          1e-6 * static_cast<real8>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
 }
 
-void tstamp(int, std::string_view Label) {
+void tstamp(int Level, std::string_view Label) {
+  if (IOp(33) < Level) return;
   int n = linend(Label);
   std::printf(" %.*s  CPU %10.2f s\n", n, Label.data(), cputim(0));
 }

@@ -12,8 +12,11 @@ namespace mrv {
 // across the hand-over from link to link, since the next link replaces the
 // program of the same process.
 real8 cputim(int);
-// Prints the progress line " <Label>" followed by the CPU time used so far.
-void tstamp(int, std::string_view Label);
+// Prints the progress line " <Label>" followed by the CPU time used so far,
+// when the print level of the link (IOp(33), the route's Print=) is Level
+// or more: the stamps of the links (Level 1) are not part of the log at the
+// default level 0.
+void tstamp(int Level, std::string_view Label);
 // Prints the CPU time of the job step since CPU0 (seconds from cputim):
 // " Job cpu time:  D days  H hours  M minutes  S.s seconds."
 void prttim(std::FILE* Out, real8 CPU0);

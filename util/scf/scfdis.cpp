@@ -334,7 +334,7 @@ real8 scfdis(int4, int4 IPrint, int4 MaxVec, int4, int4 NDIIS, int4, int4 N, int
     fileio(1, -rf[sp], wlen(ntt), f.data(), 0);
   }
 
-  if (IPrint >= 1) std::printf(" DIIS: error=%s with%3d cycles.\n", fmtD(emax, 9, 2, 1).c_str(), k);
+  if (IPrint >= 2) std::printf(" DIIS: error=%s with%3d cycles.\n", fmtD(emax, 9, 2, 1).c_str(), k);
   if (IPrint >= 2 && wa > 0.0) std::printf(" ADIIS share=%s\n", fmtF(wa, 9, 6).c_str());
   if (IPrint >= 2) {
     std::string line = " DIIS coefficients:";

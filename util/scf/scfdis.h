@@ -26,8 +26,10 @@ namespace mrv {
 // IOp39 and IDiagP belong to the calling sequence and are not used.
 //
 // Returns the largest element (in size) of this cycle's error vector.  At
-// print level IPrint >= 1 one line " DIIS: error=" 1P D9.2 " with" I3
-// " cycles." reports it, at IPrint >= 2 the coefficients follow.
+// print level IPrint >= 2 one line " DIIS: error=" 1P D9.2 " with" I3
+// " cycles." reports it and the coefficients follow.  (The SCF hands in at
+// least 1 at the default print level: the cycle's energy and density
+// change are its own lines, and the DIIS details come with Print=2.)
 //
 // Blend: far from convergence the coefficients come from ADIIS instead (the
 // combination of the stored densities that minimises the second-order model
