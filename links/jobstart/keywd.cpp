@@ -8,6 +8,7 @@
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
 #include "util/input/tstfil.h"
+#include "util/print/text.h"
 #include "util/print/upcase.h"
 #include "util/rwf/route.h"
 
@@ -18,6 +19,11 @@ const std::vector<IOpSet> SinglePointIOps = {{502, 5, 2}};
 
 namespace {
 
+// The least memory Memory= takes as a number of words without a unit
+// (512 KB).  Every size in megabytes up to the largest a link takes (16384
+// MB) lies below it, so a unit left out is caught.
+constexpr long MinWords = 65536;
+
 [[noreturn]] void bad(const KwTok& Tok, const std::string& Why) {
   mrverr("Malformed keyword \"" + Tok.text + "\" in the route: " + Why + ".");
 }
@@ -27,6 +33,17 @@ void kwmem(JobPlan& Plan, const KwTok& Tok) {
   const long words = memsiz(Tok.value);
   if (words == -2) bad(Tok, "more than " + std::to_string(INT_MAX) + " words");
   if (words < 1) bad(Tok, "a positive amount of memory is wanted (words, or KB, MB, GB)");
+  // A number without a unit is words of 8 bytes: below MinWords it is too
+  // little for any job, and a size in megabytes or gigabytes was meant.
+  const char last = Tok.value.empty() ? ' ' : Tok.value.back();
+  if (last >= '0' && last <= '9' && words < MinWords) {
+    std::string n = Tok.value;
+    if (n.front() == '+') n.erase(0, 1);
+    std::string alt = "Memory=" + n + "MB";
+    if (words <= 16) alt += " or Memory=" + n + "GB";
+    bad(Tok, std::to_string(words) + " words of 8 bytes (" + std::to_string(8 * words) +
+                 " bytes) are too little for a job; a unit is probably meant: " + alt);
+  }
   Plan.memwords = words;
 }
 
@@ -95,7 +112,11 @@ std::vector<KwEntry> addbas(std::vector<KwEntry> T) {
     std::vector<std::string_view> aliases;
     for (const char* a : S.alias)
       if (a) aliases.emplace_back(a);
-    T.push_back(KwEntry{.name = S.name, .aliases = std::move(aliases), .group = "basis", .iops = {{301, 5, S.code}}});
+    T.push_back(KwEntry{.name = S.name,
+                        .aliases = std::move(aliases),
+                        .group = "basis",
+                        .iops = {{301, 5, S.code}},
+                        .help = "the basis set, by a name of the table of basis sets"});
   }
   return T;
 }
@@ -126,9 +147,19 @@ std::vector<KwEntry> adddft(std::vector<KwEntry> T) {
                                          {"PBE", "RPBE", "UPBE"},
                                          {"PBE0", "RPBE0", "UPBE0"}};
   for (int4 k = 0; k < 5; ++k) {
-    T.push_back(KwEntry{.name = names[k][0], .group = "method", .iops = {{502, 44, k + 1}}});
-    T.push_back(KwEntry{.name = names[k][1], .group = "method", .iops = {{502, 44, k + 1}, {502, 28, 1}}});
-    T.push_back(KwEntry{.name = names[k][2], .group = "method", .iops = {{502, 44, k + 1}, {502, 27, 1}}});
+    T.push_back(KwEntry{.name = names[k][0],
+                        .group = "method",
+                        .iops = {{502, 44, k + 1}},
+                        .help = "Kohn-Sham density functional theory with this functional (docs/dft.md); restricted "
+                                "for a closed shell and unrestricted otherwise, as HF"});
+    T.push_back(KwEntry{.name = names[k][1],
+                        .group = "method",
+                        .iops = {{502, 44, k + 1}, {502, 28, 1}},
+                        .help = "the functional with a restricted wavefunction whatever the multiplicity, as RHF"});
+    T.push_back(KwEntry{.name = names[k][2],
+                        .group = "method",
+                        .iops = {{502, 44, k + 1}, {502, 27, 1}},
+                        .help = "the functional with an unrestricted wavefunction, as UHF"});
   }
   return T;
 }
@@ -143,24 +174,61 @@ const std::vector<KwEntry>& kwtab() {
       // otherwise (the SCF decides from the multiplicity).  RHF asks the SCF
       // for a restricted wavefunction whatever the multiplicity, which link
       // 1 does not know: a restricted open shell for an open shell.
-      {.name = "HF", .group = "method"},
-      {.name = "RHF", .group = "method", .iops = {{502, 28, 1}}},
-      {.name = "UHF", .group = "method", .iops = {{502, 27, 1}}},
+      {.name = "HF",
+       .group = "method",
+       .help = "Hartree-Fock: restricted (one set of orbitals) for a closed shell, unrestricted otherwise; the "
+               "method when the route names none"},
+      {.name = "RHF",
+       .group = "method",
+       .iops = {{502, 28, 1}},
+       .help = "restricted Hartree-Fock whatever the multiplicity: a restricted open shell for an open shell"},
+      {.name = "UHF",
+       .group = "method",
+       .iops = {{502, 27, 1}},
+       .help = "unrestricted Hartree-Fock (two sets of orbitals), for a closed shell too"},
       // A restricted open shell: switch 22 (the SCF clears switch 1, which
       // link 101 sets for an open shell, so that the pair reads switch 1 =
       // 0, switch 22 = 1 for the later links).
-      {.name = "ROHF", .group = "method", .sws = {{22, 1}}},
+      {.name = "ROHF",
+       .group = "method",
+       .sws = {{22, 1}},
+       .help = "restricted open-shell Hartree-Fock (one set of orbitals; for a singlet the closed-shell RHF)"},
       // NDO methods: IOp(302/41) hundred-thousands digit the method, IOp(302/25)
       // = 2 its two-electron integrals onto the integral file; the guess from
       // the core Hamiltonian; a conventional SCF with the unit overlap.
-      {.name = "CNDO", .aliases = {"CNDO/2"}, .group = "method", .iops = NDOIOps(1), .act = kwndo},
-      {.name = "INDO", .aliases = {"INDO/2"}, .group = "method", .iops = NDOIOps(2), .act = kwndo},
-      {.name = "ZINDO/1", .group = "method", .iops = NDOIOps(3), .act = kwndo},
-      {.name = "ZINDO", .aliases = {"ZINDO/S"}, .group = "method", .iops = NDOIOps(4), .act = kwndo},
+      {.name = "CNDO",
+       .aliases = {"CNDO/2"},
+       .group = "method",
+       .iops = NDOIOps(1),
+       .act = kwndo,
+       .help = "the semi-empirical CNDO/2 method in its own minimal valence basis, no basis set named (docs/ndo.md)"},
+      {.name = "INDO",
+       .aliases = {"INDO/2"},
+       .group = "method",
+       .iops = NDOIOps(2),
+       .act = kwndo,
+       .help = "the semi-empirical INDO/2 method (docs/ndo.md)"},
+      {.name = "ZINDO/1",
+       .group = "method",
+       .iops = NDOIOps(3),
+       .act = kwndo,
+       .help = "the semi-empirical ZINDO/1 method (docs/ndo.md)"},
+      {.name = "ZINDO",
+       .aliases = {"ZINDO/S"},
+       .group = "method",
+       .iops = NDOIOps(4),
+       .act = kwndo,
+       .help = "the semi-empirical ZINDO/S method, parametrised for spectra (docs/ndo.md)"},
       // Pure or Cartesian d and f functions instead of the basis file's
       // choice: options 6 (d) and 7 (f) of the basis step, 1 pure, 2 Cartesian.
-      {.name = "Pure", .group = "functions", .iops = {{301, 6, 1}, {301, 7, 1}}},
-      {.name = "Cartesian", .group = "functions", .iops = {{301, 6, 2}, {301, 7, 2}}},
+      {.name = "Pure",
+       .group = "functions",
+       .iops = {{301, 6, 1}, {301, 7, 1}},
+       .help = "pure (spherical) d and f functions, 5 and 7, whatever the basis set's default"},
+      {.name = "Cartesian",
+       .group = "functions",
+       .iops = {{301, 6, 2}, {301, 7, 2}},
+       .help = "Cartesian d and f functions, 6 and 10, whatever the basis set's default"},
       // SCF options (link 502): cycles, criterion, level shift, direct SCF,
       // stored integrals (conventional), final iteration, DIIS, integrals
       // kept in memory.
@@ -170,64 +238,131 @@ const std::vector<KwEntry>& kwtab() {
                  .aliases = {"MaxCycle", "MaxCyc"},
                  .arg = KwArg::Int,
                  .iops = {{502, 7, 0, IOpHow::Arg}},
-                 .act = kwmaxit},
+                 .act = kwmaxit,
+                 .help = "at most N cycles (default 64)"},
                 {.name = "Converge",
                  .aliases = {"Conver"},
                  .arg = KwArg::Int,
                  .iops = {{502, 6, 0, IOpHow::Arg}},
-                 .act = kwconv},
+                 .act = kwconv,
+                 .help = "converged when the RMS change of the density is below 10^-N (default 8)"},
                 {.name = "LevelShift",
                  .aliases = {"VShift"},
                  .arg = KwArg::Int,
                  .iops = {{502, 10, 0, IOpHow::Arg}},
-                 .act = kwshft},
-                {.name = "Tight", .iops = {{502, 6, 8}}},
-                {.name = "Direct", .iops = {{502, 5, 2}}},
-                {.name = "NoFinal", .iops = {{502, 20, 0}}},
-                {.name = "NoDIIS", .iops = {{502, 22, 1}}},
+                 .act = kwshft,
+                 .help = "the virtual orbitals shifted up by N millihartree from the second cycle on; -1 none"},
+                {.name = "Tight", .iops = {{502, 6, 8}}, .help = "the criterion 10^-8 (the default)"},
+                {.name = "Direct",
+                 .iops = {{502, 5, 2}},
+                 .help = "no integral file (the default): the two-electron integrals kept in memory when they fit, "
+                         "else computed again in every cycle"},
+                {.name = "NoFinal",
+                 .iops = {{502, 20, 0}},
+                 .help = "no extra full-accuracy cycle after convergence"},
+                {.name = "NoDIIS", .iops = {{502, 22, 1}}, .help = "no DIIS extrapolation"},
                 // Stored integrals: computed once onto the integral file.
-                {.name = "Conventional", .iops = {{502, 5, 1}}},
+                {.name = "Conventional",
+                 .iops = {{502, 5, 1}},
+                 .help = "the two-electron integrals computed once onto the job's integral file (at most 255 basis "
+                         "functions)"},
                 // The integrals in memory (canonical Raffenetti forms),
                 // or the link ends when they do not fit.
-                {.name = "InMemory", .aliases = {"InCore"}, .iops = {{502, 19, 3}}}}},
+                {.name = "InMemory",
+                 .aliases = {"InCore"},
+                 .iops = {{502, 19, 3}},
+                 .help = "the two-electron integrals kept in memory, or the job ends when they do not fit"}},
+       .help = "options of the SCF; several in parentheses: SCF=(MaxIter=128,Tight)"},
       // Input units of the molecule: option 20 of link 101, 1 lengths in
       // bohr, 2 angles in radians.
       {.name = "Units",
        .arg = KwArg::Options,
-       .opts = {{.name = "Ang", .iops = {{101, 20, 1, IOpHow::Clear}}},
-                {.name = "AU", .iops = {{101, 20, 1, IOpHow::Or}}},
-                {.name = "Deg", .iops = {{101, 20, 2, IOpHow::Clear}}},
-                {.name = "Rad", .iops = {{101, 20, 2, IOpHow::Or}}}}},
+       .opts = {{.name = "Ang", .iops = {{101, 20, 1, IOpHow::Clear}}, .help = "lengths in ångström (the default)"},
+                {.name = "AU", .iops = {{101, 20, 1, IOpHow::Or}}, .help = "lengths in bohr"},
+                {.name = "Deg", .iops = {{101, 20, 2, IOpHow::Clear}}, .help = "angles in degrees (the default)"},
+                {.name = "Rad", .iops = {{101, 20, 2, IOpHow::Or}}, .help = "angles in radians"}},
+       .help = "units of the molecule's lengths and angles: Units=(AU,Rad)"},
       // Where the molecule comes from: option 29 of link 101, units digit
       // 2 the checkpoint file (its Z-matrix, else its Cartesians), 4 and 5
       // the model builder's cards (model A, model B).
       {.name = "Geom",
        .arg = KwArg::Options,
-       .opts = {{.name = "CheckPoint", .iops = {{101, 29, 2}}},
-                {.name = "ModelA", .iops = {{101, 29, 4}}},
-                {.name = "ModelB", .iops = {{101, 29, 5}}}}},
+       .opts = {{.name = "CheckPoint",
+                 .iops = {{101, 29, 2}},
+                 .help = "the molecule from the checkpoint file of an earlier job (Checkpoint=); the input then "
+                         "holds the title, the charge and multiplicity and a blank line"},
+                {.name = "ModelA",
+                 .iops = {{101, 29, 4}},
+                 .help = "the molecule built from atoms and bonds by the model builder, bond orders perceived "
+                         "(docs/model.md)"},
+                {.name = "ModelB",
+                 .iops = {{101, 29, 5}},
+                 .help = "the model builder with every bond length from the covalent radii"}},
+       .help = "where the molecule comes from"},
       // Redundant internal coordinates for the molecule: option 18 of link
       // 101, tens digit 2; RedEdit (hundreds digit 1) also reads cards that
       // edit the list after the molecule.
       {.name = "Coord",
        .arg = KwArg::Options,
-       .opts = {{.name = "Redundant", .iops = {{101, 18, 20}}}, {.name = "RedEdit", .iops = {{101, 18, 120}}}}},
+       .opts = {{.name = "Redundant",
+                 .iops = {{101, 18, 20}},
+                 .help = "redundant internal coordinates generated from the geometry (docs/redundant.md)"},
+                {.name = "RedEdit",
+                 .iops = {{101, 18, 120}},
+                 .help = "the same, with cards after the molecule that add, remove, freeze or set coordinates"}},
+       .help = "the molecule's internal coordinates"},
       // The initial guess: option 5 of link 401, 0 (the default) the
       // superposition of atomic densities, 1 the orbitals of an earlier job
       // from the checkpoint file, 2 the core Hamiltonian.
       {.name = "Guess",
        .arg = KwArg::Options,
-       .opts = {{.name = "Core", .iops = {{401, 5, 2}}}, {.name = "Read", .iops = {{401, 5, 1}}}}},
-      {.name = "NoSymm", .sws = {{26, 1}}},
-      {.name = "Checkpoint", .arg = KwArg::Text, .act = kwchk},
-      {.name = "Memory", .arg = KwArg::Text, .act = kwmem},
-      {.name = "NProc", .arg = KwArg::Text, .act = kwnproc},
+       .opts = {{.name = "Core",
+                 .iops = {{401, 5, 2}},
+                 .help = "the orbitals of the core Hamiltonian"},
+                {.name = "Read",
+                 .iops = {{401, 5, 1}},
+                 .help = "the orbitals of an earlier job from the checkpoint file (Checkpoint=), same basis set"}},
+       .help = "the SCF's starting orbitals; without it, from the superposition of atomic densities"},
+      {.name = "NoSymm",
+       .sws = {{26, 1}},
+       .help = "the molecule is neither symmetrised nor given its point group (docs/symmetry.md)"},
+      {.name = "Checkpoint",
+       .arg = KwArg::Text,
+       .act = kwchk,
+       .help = "the checkpoint file, kept after the job (\".chk\" added when the name has no extension)",
+       .form = "Checkpoint=NAME"},
+      {.name = "Memory",
+       .arg = KwArg::Text,
+       .act = kwmem,
+       .help = "working memory of each link: N words of 8 bytes, or with a unit (Memory=2GB, units of 1024)",
+       .form = "Memory=N[KB|MB|GB]"},
+      {.name = "NProc",
+       .arg = KwArg::Text,
+       .act = kwnproc,
+       .help = "processes for the parallel steps (docs/parallel.md); the log says what each step used",
+       .form = "NProc=N"},
       // Print level of every link of the road (option 33).
-      {.name = "Print", .arg = KwArg::Int, .iops = {{0, 33, 0, IOpHow::Arg}}},
-      {.name = "IOp", .arg = KwArg::List, .act = kwiop},
-      {.name = "Links", .arg = KwArg::List, .act = kwlinks},
+      {.name = "Print",
+       .arg = KwArg::Int,
+       .iops = {{0, 33, 0, IOpHow::Arg}},
+       .help = "print level of every link: 0 the default log; from 1 the CPU-time stamps of the steps and more"},
+      {.name = "IOp",
+       .arg = KwArg::List,
+       .act = kwiop,
+       .help = "option n of link L set to v, for experts (docs/input.md); link L must be on the route",
+       .form = "IOp(L/n=v,...)"},
+      {.name = "Links",
+       .arg = KwArg::List,
+       .act = kwlinks,
+       .help = "the links that run after link 1, in this order (for experts and tests)",
+       .form = "Links=(L1,L2,...)"},
       // The integration grid of the density functionals: option 42 of the SCF.
-      {.name = "DFTGrid", .arg = KwArg::Int, .iops = {{502, 42, 0, IOpHow::Arg}}, .act = kwgrid},
+      {.name = "DFTGrid",
+       .arg = KwArg::Int,
+       .iops = {{502, 42, 0, IOpHow::Arg}},
+       .act = kwgrid,
+       .help = "the functionals' integration grid, NRad x 1000 + NAng: radial shells and angular points per atom "
+               "(default 75302)"},
   }));
   return tbl;
 }
@@ -246,6 +381,24 @@ const KwEntry* kwfind(const std::vector<KwEntry>& Tbl, std::string_view Name) {
       if (same(a)) return &e;
   }
   return nullptr;
+}
+
+std::vector<std::string> kwnear(const std::vector<KwEntry>& Tbl, std::string_view Name) {
+  const int reach = Name.size() <= 4 ? 1 : Name.size() <= 8 ? 2 : 3;
+  int best = reach + 1;
+  std::vector<std::string> near;
+  auto look = [&](std::string_view s) {
+    const int d = strdst(Name, s);
+    if (d > reach || d > best) return;
+    if (d < best) near.clear();
+    best = d;
+    if (near.size() < 3) near.emplace_back(s);
+  };
+  for (const KwEntry& e : Tbl) {
+    look(e.name);
+    for (std::string_view a : e.aliases) look(a);
+  }
+  return near;
 }
 
 }  // namespace mrv

@@ -6,7 +6,9 @@
 // table of those options, whose entries have the same form.  A keyword whose
 // effect does not fit these fields (Memory=, Checkpoint=, Links=, IOp(...))
 // names an action routine instead.  To add a keyword, add its entry to
-// kwtab() in keywd.cpp and document it in docs/input.md.
+// kwtab() in keywd.cpp with its help text, document it in docs/input.md and
+// regenerate the README's keyword table (build/bin/doctab --write
+// README.md; docs/conventions.md, "Generated tables").
 #pragma once
 
 #include <string>
@@ -62,6 +64,11 @@ struct KwEntry {
   std::vector<KwEntry> opts{};                    // the options of a KwArg::Options keyword
   void (*act)(JobPlan&, const KwTok&) = nullptr;  // further work (or all of it)
   std::string_view refuse{};                      // not empty: known but not available; ends the step with this text
+  // For the README's keyword table (doctab, kwdoc.h): what the keyword does,
+  // one sentence for a chemist, and how it is written when that is more
+  // than the name and its argument kind say ("Memory=N[KB|MB|GB]").
+  std::string_view help{};
+  std::string_view form{};
 };
 
 // A keyword of the route as written, taken apart.
@@ -71,6 +78,7 @@ struct KwTok {
   bool hasval = false;             // '=' or '(' follows the name
   std::string value;               // after '=' (without the parentheses of a list)
   std::vector<std::string> items;  // the value split at commas (a list, or one item)
+  bool basis = false;              // written after the "/" of Method/Basis
 };
 
 // What the route asks of the job step, collected keyword by keyword.
@@ -103,5 +111,10 @@ const std::vector<KwEntry>& kwtab();
 
 // The entry of Tbl whose name or alias is Name (without case); null when none.
 const KwEntry* kwfind(const std::vector<KwEntry>& Tbl, std::string_view Name);
+// The names and aliases of Tbl nearest to a misspelt Name (at most three,
+// in table order), within the reach of a typing error: one character
+// apart for names of up to four, two for up to eight, three beyond.
+// Empty when none is that near.
+std::vector<std::string> kwnear(const std::vector<KwEntry>& Tbl, std::string_view Name);
 
 }  // namespace mrv

@@ -7,6 +7,7 @@
 
 #include "rdrout.h"
 #include "util/base/errend.h"
+#include "util/basis/basisset.h"
 #include "util/print/upcase.h"
 
 namespace mrv {
@@ -27,6 +28,34 @@ namespace {
 
 [[noreturn]] void malformed(const KwTok& Tok, const std::string& Why) {
   mrverr("Malformed keyword \"" + Tok.text + "\" in the route: " + Why + ".");
+}
+
+// What a route word that is no basis set of this build but looks like one
+// (written after the "/" of Method/Basis, or named as basis sets are:
+// "6-311+G**", "cc-pVQZ", "def2-QZVP", "STO-6G") gets: the sets there are.
+bool baslik(const KwTok& Raw) {
+  if (Raw.basis) return true;
+  std::string u = Raw.text;
+  upcase(u);
+  return (!u.empty() && u[0] >= '0' && u[0] <= '9') || u.starts_with("STO-") || u.starts_with("CC-P") ||
+         u.starts_with("AUG-") || u.starts_with("DEF2");
+}
+
+// The line of an unknown keyword (or option Name of keyword Owner):
+// the sets of this build for a basis set, else the near names of Tbl.
+[[noreturn]] void unknown(const std::string& What, const std::string& Name, bool Basis,
+                          const std::vector<KwEntry>& Tbl) {
+  std::string msg = What;
+  if (Basis) {
+    msg += ": this build has no basis set of that name; its sets are ";
+    for (const BasSet& b : BasSets) msg += std::string(b.code == 1 ? "" : ", ") + b.name;
+  } else if (const std::vector<std::string> near = kwnear(Tbl, Name); !near.empty()) {
+    msg += ": did you mean ";
+    for (std::size_t i = 0; i < near.size(); ++i)
+      msg += (i == 0 ? "" : i + 1 == near.size() ? " or " : ", ") + near[i];
+    mrverr(msg + "?");
+  }
+  mrverr(msg + ".");
 }
 
 void takegroup(JobPlan& Plan, const KwEntry& E, const KwTok& Tok) {
@@ -61,7 +90,9 @@ void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string&
         if (!kwsplt(item, sub)) malformed(Tok, "option \"" + item + "\" cannot be read");
         o = kwfind(E.opts, sub.name);
       }
-      if (!o) mrverr("Unrecognized option \"" + item + "\" of keyword " + Owner + " in the route.");
+      if (!o)
+        unknown("Unrecognized option \"" + item + "\" of keyword " + Owner + " in the route",
+                sub.name, false, E.opts);
       if ((o->arg == KwArg::None) == sub.hasval || o->arg == KwArg::Options)
         malformed(Tok, "option \"" + item + "\" " + (sub.hasval ? "takes no value" : "needs a value"));
       apply(Plan, *o, sub, Owner + "=" + std::string(o->name));
@@ -84,7 +115,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
     if (!e || e->arg != KwArg::None) {
       if (!kwsplt(raw.text, tok)) malformed(raw, "it cannot be read");
       e = kwfind(Tbl, tok.name);
-      if (!e) mrverr("Unrecognized keyword \"" + raw.text + "\" in the route.");
+      if (!e) unknown("Unrecognized keyword \"" + raw.text + "\" in the route", tok.name, baslik(raw), Tbl);
       if (e->arg == KwArg::None && tok.hasval) malformed(tok, "it takes no value");
       if (e->arg != KwArg::None && !tok.hasval) malformed(tok, "it needs a value");
       if ((e->arg == KwArg::Int || e->arg == KwArg::Text) && tok.items.size() != 1)

@@ -121,6 +121,7 @@ TEST(Route, OtherKeywordsFillThePlan) {
     const char* kw;
     long words;
   } mems[] = {{"Memory=1000000", 1000000},
+              {"Memory=65536", 65536},  // the least number of words without a unit
               {"memory=8kb", 1024},
               {"Memory=10MB", 10L * 1024 * 128},
               {"Memory=1gb", 128L * 1024 * 1024}};
@@ -163,8 +164,27 @@ TEST(Route, BadRoutesNameTheKeyword) {
     const char* route;
     const char* msg;
   } cases[] = {
-      {"# HF/STO-3G Foo", " Unrecognized keyword \"Foo\" in the route."},
-      {"# HF/STO-4G", " Unrecognized keyword \"STO-4G\" in the route."},
+      {"# HF/STO-3G Foo", " Unrecognized keyword \"Foo\" in the route.\n"},
+      {"# HF/STO-4G",
+       " Unrecognized keyword \"STO-4G\" in the route: this build has no basis set of that name; its sets are "
+       "STO-3G, 3-21G, 6-31G, 6-31G*, "},
+      // Near names: a swapped pair, a letter left out, a doubled one; an
+      // option of a keyword among that keyword's options; nothing near.
+      {"# HF/STO-3G Checkpiont=x", " Unrecognized keyword \"Checkpiont=x\" in the route: did you mean Checkpoint?"},
+      {"# HF/STO-3G NoSym", " Unrecognized keyword \"NoSym\" in the route: did you mean NoSymm?"},
+      {"# B3LPY/STO-3G", " Unrecognized keyword \"B3LPY\" in the route: did you mean B3LYP?"},
+      {"# HF/STO-3G SCF=(MaxIterr=99)",
+       " Unrecognized option \"MaxIterr=99\" of keyword SCF in the route: did you mean MaxIter?"},
+      {"# HF/STO-3G Guess=Red", " Unrecognized option \"Red\" of keyword Guess in the route: did you mean Read?"},
+      {"# HF/STO-3G Freq", " Unrecognized keyword \"Freq\" in the route.\n"},
+      {"# HF/cc-pVQZ", " Unrecognized keyword \"cc-pVQZ\" in the route: this build has no basis set"},
+      {"# 6-311+G** HF", " Unrecognized keyword \"6-311+G**\" in the route: this build has no basis set"},
+      // A number of words too small for any job: a unit was left out.
+      {"# Memory=100",
+       " Malformed keyword \"Memory=100\" in the route: 100 words of 8 bytes (800 bytes) are too little for a "
+       "job; a unit is probably meant: Memory=100MB."},
+      {"# Memory=4", " a unit is probably meant: Memory=4MB or Memory=4GB."},
+      {"# Memory=65535", " 65535 words of 8 bytes (524280 bytes) are too little for a job"},
       {"# B3PW91/STO-3G", " Unrecognized keyword \"B3PW91\" in the route."},
       {"# B3LYP PBE/STO-3G", " Route keywords \"B3LYP\" and \"PBE\" exclude each other."},
       {"# PBE/STO-3G DFTGrid=75", " Malformed keyword \"DFTGrid=75\" in the route:"},

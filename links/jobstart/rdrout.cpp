@@ -82,9 +82,10 @@ std::vector<KwTok> sptrte(const std::vector<std::string>& Lines) {
     } else {
       parts = {w};
     }
-    for (const std::string& p : parts) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
       KwTok t;
-      t.text = p;
+      t.text = parts[k];
+      t.basis = k == 1;
       toks.push_back(t);
     }
   }

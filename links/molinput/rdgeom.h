@@ -132,6 +132,16 @@ void prtnam(int IChk);
 // blanks (leading and trailing blanks of each card dropped), at most 400
 // characters.  Returns the title.
 std::string rdtitl(int IChk, bool FromChk, int4 IOp32);
+// Where the last title read from the input lay: its first and last lines,
+// the line after which it ended (the blank line, or the last line of the
+// input), and its first line that reads as a charge-and-multiplicity card
+// (two integers, the second above 0; 0 when none): the mark of a title
+// that ran on into the molecule because its closing blank line is missing.
+struct TitlNt {
+  long first = 0, last = 0, end = -1, chg = 0;
+  std::string chgcard;
+};
+const TitlNt& titlnt();
 
 // ------------------------------------------------ charge and multiplicity
 // The charge and multiplicity of NLayer layers: from the card that follows

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "morvane/recnums.h"
 #include "rdgeom.h"
@@ -25,7 +26,29 @@ std::string pakstr(std::string Card) {
   return Card.substr(b, e - b + 1);
 }
 
+TitlNt Note;
+
+// Whether a title card reads as a charge-and-multiplicity card: two
+// integers, the second above 0.
+bool chglik(const std::string& Card) {
+  std::vector<std::string> f;
+  std::string cur;
+  for (char c : Card + " ") {
+    if (c == ' ' || c == '\t' || c == ',') {
+      if (!cur.empty()) f.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  int4 i = 0, m = 0;
+  real8 x = 0.0;
+  return f.size() == 2 && fftype(f[0], i, x) == FFInt && fftype(f[1], m, x) == FFInt && m > 0;
+}
+
 }  // namespace
+
+const TitlNt& titlnt() { return Note; }
 
 std::string rdtitl(int IChk, bool FromChk, int4 IOp32) {
   char area[MxTitl];
@@ -39,12 +62,20 @@ std::string rdtitl(int IChk, bool FromChk, int4 IOp32) {
   } else {
     // Cards up to a blank card or the end of the input, joined by blanks.
     std::string line;
+    Note = TitlNt{};
     while (inprd(line) == 0) {
       std::string t = pakstr(line);
       if (t.empty()) break;
       if (!title.empty()) title += ' ';
       title += t;
+      Note.last = inpcnt();
+      if (Note.first == 0) Note.first = Note.last;
+      if (Note.chg == 0 && chglik(t)) {
+        Note.chg = Note.last;
+        Note.chgcard = t;
+      }
     }
+    Note.end = inpcnt();
     if (title.size() > static_cast<std::size_t>(MxTitl)) title.resize(MxTitl);
   }
   std::memset(area, ' ', sizeof area);

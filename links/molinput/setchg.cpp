@@ -31,6 +31,19 @@ void chgrng(int NLayer, const int4* IChgL, const int4* MulL) {
   }
 }
 
+// The line that says why a title that ran on into the molecule is the
+// likely cause of a missing or defective charge card; empty when the title
+// just read shows no sign of it.
+std::string titlhn() {
+  const TitlNt& t = titlnt();
+  if (t.chg == 0 || t.end != inpcnt()) return {};
+  return " The title runs to the first blank line: lines " + std::to_string(t.first) + " to " +
+         std::to_string(t.last) + " were read as the title, and line " + std::to_string(t.chg) + ", \"" + t.chgcard +
+         "\", looks like the charge and multiplicity card.\n" +
+         (t.chg == t.first ? " Is the title missing?  A title line and a blank line come before that card."
+                           : " Is the blank line after the title missing?");
+}
+
 }  // namespace
 
 void SetChg(int4 ISet, bool FromChk, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL) {
@@ -53,7 +66,13 @@ void SetChg(int4 ISet, bool FromChk, bool ChkBlank, int NLayer, int4* IChgL, int
 
 void GetChg(int4 ISet, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL) {
   ffset(ISet);
-  if (ffread() != 0) mrverr("End of file in GetChg.");
+  const std::string hint = titlhn();
+  if (ffread() != 0) {
+    std::printf(" The input ends after line %ld, where the charge and multiplicity card should follow.\n", inpcnt());
+    if (!hint.empty()) std::printf("%s\n", hint.c_str());
+    mrverr("End of file in GetChg.");
+  }
+  if (!hint.empty()) ffnote(hint);
   for (int i = 0; i < NLayer; ++i) {
     FFld q = ffget();
     if (q.is(FFEnd)) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "molinput.h"
@@ -23,6 +25,36 @@ constexpr std::size_t LenAtm = 80;  // longest atom field
   std::printf(" The %s exceed %d characters.\n", What, N);
   ffshow();
   lnk1e(0);
+}
+
+// A card of the atom and three numbers, the first without a decimal point,
+// is no molecule card of any form: the reader takes that first number for a
+// centre number (or for the 0 of "0 x y z"), where the writer most likely
+// meant x of Cartesian coordinates.  The note says so with the card as it
+// should be written; the card's error end prints it.
+void cartnt() {
+  const std::string& card = ffcard();
+  std::vector<std::pair<std::size_t, std::size_t>> at;  // start and length of each field
+  for (std::size_t i = 0; i < card.size();) {
+    while (i < card.size() && (card[i] == ' ' || card[i] == '\t' || card[i] == ',')) ++i;
+    std::size_t b = i;
+    while (i < card.size() && card[i] != ' ' && card[i] != '\t' && card[i] != ',') ++i;
+    if (i > b) at.emplace_back(b, i - b);
+  }
+  if (at.size() != 4) return;
+  int4 iv = 0;
+  real8 xv = 0.0;
+  if (fftype(std::string_view(card).substr(at[1].first, at[1].second), iv, xv) != FFInt) return;
+  for (int k = 2; k <= 3; ++k)
+    if (fftype(std::string_view(card).substr(at[k].first, at[k].second), iv, xv) == FFStr) return;
+  fftype(std::string_view(card).substr(at[1].first, at[1].second), iv, xv);
+  const std::string first = card.substr(at[1].first, at[1].second);
+  const std::string fixed = card.substr(0, at[1].first + at[1].second) + ".0" + card.substr(at[1].first + at[1].second);
+  const std::string as = iv == 0  ? "the 0 that starts a card \"0 x y z\""
+                         : iv < 0 ? "the -n that starts a card \"-n x y z\""
+                                  : "the number of an earlier centre (a Z-matrix card)";
+  ffnote(" The first number, \"" + first + "\", has no decimal point: it is read as " + as +
+         ", not as x.\n For Cartesian coordinates write x as a real: \"" + fixed + "\".");
 }
 
 }  // namespace
@@ -53,6 +85,7 @@ void ZSymb(bool Print, int& NUndef, char* SymTxt, ZMatRec& Z, char* LabTxt, cons
       fferr("INT STR ");
     }
     if (Print) SZPrnt(1, text, 20);
+    cartnt();
     std::string label;
     if (text.size() == 1 || text[0] == '-' || text[1] == '-')
       label = text.substr(0, 1);

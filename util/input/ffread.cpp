@@ -27,6 +27,7 @@ std::size_t Pos = 0;  // where the next field starts
 int NFld = 0;         // fields taken from it
 FFld Last;            // the last field taken
 int FFSet = 0;        // set-up value of the last ffset
+std::string Note;     // a caller's note on the current card (ffnote)
 
 bool issep(char c) { return c == ' ' || c == '\t' || c == ','; }
 
@@ -96,9 +97,12 @@ void ffset(int ISet) {
   Pos = 0;
   NFld = 0;
   Last = FFld{};
+  Note.clear();
 }
 
 const std::string& ffcard() { return Card; }
+
+void ffnote(std::string_view Text) { Note = Text; }
 long ffline() { return CardLin; }
 
 void ffshow() {
@@ -106,12 +110,14 @@ void ffshow() {
     std::printf(" (no input card read)\n");
   else
     std::printf(" Input line %ld: %s\n", CardLin, Card.c_str());
+  if (!Note.empty()) std::printf("%s\n", Note.c_str());
 }
 
 int ffread() {
   Pos = 0;
   NFld = 0;
   Last = FFld{};
+  Note.clear();
   std::string line;
   int st = inprd(line);
   if (st != 0) {

@@ -100,6 +100,10 @@ std::string_view fftype(std::string_view S, int4& I, real8& X);
 // Prints the current card with its line number (" Input line 12: ..."), for
 // error messages that concern the card.
 void ffshow();
+// A note on the current card that ffshow (and so fferr) prints after it,
+// one or more lines each starting with a blank: what a newcomer's likely
+// mistake on this card is.  Forgotten when the next card is read.
+void ffnote(std::string_view Text);
 // The current card and the number of its line in the input.
 const std::string& ffcard();
 long ffline();

@@ -2,8 +2,11 @@
 
 #include "util/print/fmtnum.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace mrv {
 
@@ -76,6 +79,23 @@ int getb(const char* Text, int LText, int& Pos, std::string& Item) {
   }
   Pos = p;
   return 0;
+}
+
+int strdst(std::string_view A, std::string_view B) {
+  auto up = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+  const std::size_t n = A.size(), m = B.size();
+  // d[i][j]: the distance of the first i characters of A and j of B.
+  std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1));
+  for (std::size_t i = 0; i <= n; ++i) d[i][0] = static_cast<int>(i);
+  for (std::size_t j = 0; j <= m; ++j) d[0][j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= n; ++i)
+    for (std::size_t j = 1; j <= m; ++j) {
+      const int same = up(A[i - 1]) == up(B[j - 1]) ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + same});
+      if (i > 1 && j > 1 && up(A[i - 1]) == up(B[j - 2]) && up(A[i - 2]) == up(B[j - 1]))
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[n][m];
 }
 
 }  // namespace mrv

@@ -25,6 +25,12 @@ constexpr int DelEnd = 5;  // delimiter kind: end of the text
 // "Medium").
 bool steqhc(std::string_view Fld, std::string_view Key, int N);
 
+// How far apart two texts are, letter case ignored: the fewest single
+// characters to insert, delete or replace, or adjacent pairs to swap, that
+// turn A into B ("Checkpiont" and "CHECKPOINT" are 1 apart).  For the
+// "did you mean" of a misspelt keyword.
+int strdst(std::string_view A, std::string_view B);
+
 // An integer as text, no blanks ("-12").
 std::string decchr(int4 I);
 // A real as text for listings: Code decimals in fixed notation ("1.09000"

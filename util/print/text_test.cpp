@@ -16,6 +16,27 @@ TEST(Text, KeywordComparisonIgnoresCaseAndTakesLeadingParts) {
   EXPECT_FALSE(steqhc("", "Low", 0));
 }
 
+TEST(Text, DistanceOfMisspeltWords) {
+  struct {
+    const char* a;
+    const char* b;
+    int d;
+  } cases[] = {{"Checkpiont", "CHECKPOINT", 1},  // a swapped pair
+               {"Nosym", "NoSymm", 1},           // one left out
+               {"B3LPY", "B3LYP", 1},
+               {"6-31G(d", "6-31G(d)", 1},
+               {"MaxIterr", "MaxIter", 1},
+               {"Memroy", "Memory", 1},
+               {"SCF", "SCF", 0},
+               {"", "HF", 2},
+               {"Foo", "HF", 3},
+               {"kitten", "sitting", 3}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(strdst(c.a, c.b), c.d) << c.a << " " << c.b;
+    EXPECT_EQ(strdst(c.b, c.a), c.d) << c.b << " " << c.a;
+  }
+}
+
 TEST(Text, NumbersAsText) {
   EXPECT_EQ(decchr(-12), "-12");
   EXPECT_EQ(fmtfp(1.09, 5), "1.09000");

@@ -1,0 +1,72 @@
+// The first mistakes of a newcomer, each with the lines of its log that
+// lead to the fix: a misspelt keyword, a basis set the build lacks, a
+// missing blank line after the title (or no title), a Cartesian card whose
+// x has no decimal point, a memory size without its unit.
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+class Newcomer : public JobDir {};
+
+TEST_F(Newcomer, MistakesAndTheLinesThatLeadToTheFix) {
+  const std::string water = "0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n";
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string lines;  // consecutive lines of the log
+  } cases[] = {
+      {"misspelt", "# HF/STO-3G Checkpiont=water\n\nWater\n\n" + water,
+       " Unrecognized keyword \"Checkpiont=water\" in the route: did you mean Checkpoint?\n"},
+      {"misspeltopt", "# HF/STO-3G SCF=(MaxCylce=100)\n\nWater\n\n" + water,
+       " Unrecognized option \"MaxCylce=100\" of keyword SCF in the route: did you mean MaxCycle?\n"},
+      {"basis", "# HF/6-311+G(2d,p)\n\nWater\n\n" + water,
+       " Unrecognized keyword \"6-311+G(2d,p)\" in the route: this build has no basis set of that name; its sets "
+       "are STO-3G, 3-21G, 6-31G, 6-31G*, 6-31G**, cc-pVDZ, 6-31+G*, 6-311G**, cc-pVTZ, aug-cc-pVDZ, def2-SVP, "
+       "def2-TZVP.\n"},
+      {"noblank", "# HF/STO-3G\n\nWater\n" + water,
+       " The input ends after line 8, where the charge and multiplicity card should follow.\n"
+       " The title runs to the first blank line: lines 3 to 7 were read as the title, and line 4, \"0 1\", looks "
+       "like the charge and multiplicity card.\n"
+       " Is the blank line after the title missing?\n"
+       " End of file in GetChg.\n"},
+      {"notitle", "# HF/STO-3G\n\n" + water,
+       " The title runs to the first blank line: lines 3 to 6 were read as the title, and line 3, \"0 1\", looks "
+       "like the charge and multiplicity card.\n"
+       " Is the title missing?  A title line and a blank line come before that card.\n"},
+      {"novars", "# HF/STO-3G\n\nWater\n0 1\nO\nH 1 r\nH 1 r 2 a\n\nr 0.96\na 104.5\n\n",
+       " Input line 9: r 0.96\n"
+       " The title runs to the first blank line: lines 3 to 7 were read as the title, and line 4, \"0 1\", looks "
+       "like the charge and multiplicity card.\n"
+       " Is the blank line after the title missing?\n"},
+      {"cartzero", "# HF/STO-3G\n\nWater\n\n0 1\nO 0 0 0\nH 0 0.757 0.587\nH 0 -0.757 0.587\n\n",
+       " Input line 6: O 0 0 0\n"
+       " The first number, \"0\", has no decimal point: it is read as the 0 that starts a card \"0 x y z\", not "
+       "as x.\n"
+       " For Cartesian coordinates write x as a real: \"O 0.0 0 0\".\n"},
+      {"cartcentre", "# HF/STO-3G\n\nWater\n\n0 1\nO 0.0 0.0 0.0\nH 1 0 0\nH 0.0 1.0 0.0\n\n",
+       " Input line 7: H 1 0 0\n"
+       " The first number, \"1\", has no decimal point: it is read as the number of an earlier centre (a "
+       "Z-matrix card), not as x.\n"
+       " For Cartesian coordinates write x as a real: \"H 1.0 0 0\".\n"},
+      {"memory", "# HF/STO-3G Memory=500\n\nWater\n\n" + water,
+       " Malformed keyword \"Memory=500\" in the route: 500 words of 8 bytes (4000 bytes) are too little for a "
+       "job; a unit is probably meant: Memory=500MB.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    spill(work / (std::string(c.name) + ".com"), c.input);
+    const Result r = run({Morvane, c.name});
+    EXPECT_EQ(r.status, 1);
+    const std::string log = slurp(work / (std::string(c.name) + ".log"));
+    EXPECT_NE(log.find(c.lines), std::string::npos) << log;
+  }
+  // Each mistake ends its job before any file of it is left.
+  std::set<std::string> left;
+  for (const Case& c : cases) left.insert({std::string(c.name) + ".com", std::string(c.name) + ".log"});
+  EXPECT_EQ(listing(), left);
+}
+
+}  // namespace
+}  // namespace mrvjob
