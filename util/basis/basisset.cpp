@@ -224,6 +224,15 @@ std::string gbsdir() {
   return dir + "/../../data/basis";
 }
 
+GbsSum gbssum(const BasSet& Set) {
+  const GbsFile g = rdgbs(gbsdir() + "/" + Set.file);
+  GbsSum r;
+  r.pure = g.pure;
+  for (const auto& [z, shells] : g.elem)
+    if (std::all_of(shells.begin(), shells.end(), [](const GShell& s) { return s.type <= 3; })) r.elem.push_back(z);
+  return r;
+}
+
 void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPurF, int& NBasis) {
   std::string file = gbsfil(Name);
   if (file.empty()) {

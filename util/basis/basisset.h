@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mrv {
 
@@ -48,6 +49,15 @@ void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPur
 std::string gbsfil(std::string_view Name);
 // The basis directory (see above), without a trailing slash.
 std::string gbsdir();
+// What the file of a set holds: the elements a job can use it for (atomic
+// numbers, ascending; an element with g or higher shells is left out, /B/
+// holds s to f) and whether its d and f functions are pure by default (the
+// first line "spherical").  A file that cannot be read ends the link.
+struct GbsSum {
+  std::vector<int> elem;
+  bool pure = false;
+};
+GbsSum gbssum(const BasSet& Set);
 
 // Number of Cartesian basis functions of /B/ (NB6).
 int getnb6();

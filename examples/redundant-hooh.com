@@ -1,0 +1,28 @@
+! Hydrogen peroxide described by redundant internal coordinates, with
+! edits.
+!
+! Coord=Redundant makes link 101 list the bonds, angles and dihedrals of
+! the molecule from its geometry (docs/redundant.md); RedEdit also reads
+! cards after the molecule that edit the list, up to a blank line:
+!   I J [K [L]] [value] [action]
+! two atoms a bond, three an angle, four a dihedral; a value (with a
+! decimal point) moves the molecule to it; the action R removes the
+! coordinate, F freezes it, A makes it active.
+!
+! Here the dihedral H-O-O-H is set to 90 degrees and frozen, and the
+! H...H distance, which no bond gives, is added to the list.  The SCF
+! then runs on the edited molecule.  (The list serves later steps of a
+! job; a single point only shows it.)
+# HF/6-31G* Coord=RedEdit
+
+Hydrogen peroxide, dihedral set to 90 degrees
+
+0 1
+H
+O 1 0.967
+O 2 1.456 1 102.3
+H 3 0.967 2 102.3 1 113.7
+
+1 2 3 4 90.0 F
+1 4
+

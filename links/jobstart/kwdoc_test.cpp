@@ -1,0 +1,78 @@
+// The README's generated tables against the code's tables.
+#include "kwdoc.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "testing/errcapt.h"
+
+namespace mrv {
+namespace {
+
+std::string readme() {
+  std::ifstream in(std::string(MORVANE_SOURCE_DIR) + "/README.md");
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The route keywords and the basis sets of README.md are those of the
+// code: a keyword or basis set added, changed or removed without the
+// README fails here.
+TEST(DocTab, TheReadmeTablesAreTheCodes) {
+  std::vector<std::string> changed, missing;
+  docfill(readme(), doctabs(), changed, missing);
+  EXPECT_TRUE(missing.empty()) << "README.md has lost the markers of its " << missing.front()
+                               << " table (\"<!-- doctab " << missing.front() << ": ...\" and \"<!-- doctab end -->\").";
+  for (const std::string& c : changed)
+    ADD_FAILURE() << "The " << c << " table of README.md is not the code's (kwtab() in links/jobstart/keywd.cpp, "
+                  << "BasSets in util/basis/basisset.cpp).  Regenerate it after the build with\n"
+                  << "    build/bin/doctab --write README.md\n"
+                  << "check what changed (git diff README.md) and commit it with the code "
+                  << "(docs/conventions.md, \"Generated tables\").";
+}
+
+TEST(DocTab, EveryKeywordAndOptionIsExplained) {
+  const std::string t = kwtable(kwtab());
+  for (const KwEntry& e : kwtab()) {
+    if (e.group == "basis") continue;
+    EXPECT_NE(t.find("`" + std::string(e.name)), std::string::npos) << e.name;
+    for (const KwEntry& o : e.opts)
+      EXPECT_NE(t.find("`" + std::string(e.name) + "=" + std::string(o.name)), std::string::npos)
+          << e.name << "=" << o.name;
+  }
+  // The basis sets have a row of their own table each, with the
+  // elements of their files.
+  const std::string b = bastable();
+  EXPECT_NE(b.find("| `6-31G*` | `6-31G(d)` | H-Kr | Cartesian |"), std::string::npos) << b;
+  EXPECT_NE(b.find("| `cc-pVTZ` |  | H-Ar, Ca, Ga-Kr | pure |"), std::string::npos) << b;  // g shells left out
+  // A keyword that a later change adds without its help text is named.
+  std::vector<KwEntry> tbl = kwtab();
+  tbl.push_back({.name = "Gradient"});
+  EXPECT_NE(errcapt([&] { kwtable(tbl); }).find(" Route keyword Gradient has no help text"), std::string::npos);
+  tbl.back().help = "forces on the nuclei";
+  tbl.back().opts = {{.name = "Numer", .help = "by finite differences"}, {.name = "Analytic"}};
+  EXPECT_NE(errcapt([&] { kwtable(tbl); }).find(" Route keyword Gradient=Analytic has no help text"),
+            std::string::npos);
+}
+
+TEST(DocTab, TablesAreReplacedBetweenTheirMarkers) {
+  const std::vector<DocTab> tabs = {{"a", "| x |\n"}, {"b", "| y |\n"}};
+  std::vector<std::string> changed, missing;
+  const std::string doc =
+      "Intro\n<!-- doctab a: regenerate -->\n| old |\n| rows |\n<!-- doctab end -->\nMiddle\n"
+      "<!-- doctab b: regenerate -->\n| y |\n<!-- doctab end -->\nEnd\n";
+  EXPECT_EQ(docfill(doc, tabs, changed, missing),
+            "Intro\n<!-- doctab a: regenerate -->\n| x |\n<!-- doctab end -->\nMiddle\n"
+            "<!-- doctab b: regenerate -->\n| y |\n<!-- doctab end -->\nEnd\n");
+  EXPECT_EQ(changed, std::vector<std::string>{"a"});
+  EXPECT_TRUE(missing.empty());
+  EXPECT_EQ(docfill("Intro\n<!-- doctab b: x -->\n| y |\n", tabs, changed, missing),
+            "Intro\n<!-- doctab b: x -->\n| y |\n");
+  EXPECT_EQ(missing, (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
+}  // namespace mrv
