@@ -6,9 +6,10 @@
 ! give, in a fraction of the time of an ab initio job.
 !
 ! The Z-matrix uses a dummy centre X at the middle of the ring and
-! variables, whose values follow the molecule after a blank line; both
-! C-C bonds and all C-H bonds share one variable each, as the D6h
-! symmetry that link 101 finds wants.
+! variables, whose values follow the molecule after a blank line: every
+! carbon lies rc from the centre (in a regular hexagon that is the C-C
+! bond too) and every C-H bond is rh long, so link 101 finds the D6h
+! point group.
 # CNDO
 
 Benzene, CNDO/2

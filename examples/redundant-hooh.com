@@ -11,8 +11,9 @@
 !
 ! Here the dihedral H-O-O-H is set to 90 degrees and frozen, and the
 ! H...H distance, which no bond gives, is added to the list.  The SCF
-! then runs on the edited molecule.  (The list serves later steps of a
-! job; a single point only shows it.)
+! then runs on the edited molecule.  Print=1 would print the list; it is
+! stored with the molecule, and a later job that takes the molecule from
+! a kept checkpoint file (Checkpoint=, Geom=CheckPoint) takes it too.
 # HF/6-31G* Coord=RedEdit
 
 Hydrogen peroxide, dihedral set to 90 degrees
