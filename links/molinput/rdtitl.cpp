@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "morvane/recnums.h"
 #include "rdgeom.h"
@@ -30,20 +30,12 @@ TitlNt Note;
 
 // Whether a title card reads as a charge-and-multiplicity card: two
 // integers, the second above 0.
-bool chglik(const std::string& Card) {
-  std::vector<std::string> f;
-  std::string cur;
-  for (char c : Card + " ") {
-    if (c == ' ' || c == '\t' || c == ',') {
-      if (!cur.empty()) f.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
+bool chglik(std::string_view Card) {
+  const auto f = fffields(Card);
   int4 i = 0, m = 0;
   real8 x = 0.0;
-  return f.size() == 2 && fftype(f[0], i, x) == FFInt && fftype(f[1], m, x) == FFInt && m > 0;
+  return f.size() == 2 && fftype(Card.substr(f[0].first, f[0].second), i, x) == FFInt &&
+         fftype(Card.substr(f[1].first, f[1].second), m, x) == FFInt && m > 0;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "molinput.h"
@@ -34,13 +33,7 @@ constexpr std::size_t LenAtm = 80;  // longest atom field
 // should be written; the card's error end prints it.
 void cartnt() {
   const std::string& card = ffcard();
-  std::vector<std::pair<std::size_t, std::size_t>> at;  // start and length of each field
-  for (std::size_t i = 0; i < card.size();) {
-    while (i < card.size() && (card[i] == ' ' || card[i] == '\t' || card[i] == ',')) ++i;
-    std::size_t b = i;
-    while (i < card.size() && card[i] != ' ' && card[i] != '\t' && card[i] != ',') ++i;
-    if (i > b) at.emplace_back(b, i - b);
-  }
+  const auto at = fffields(card);
   if (at.size() != 4) return;
   int4 iv = 0;
   real8 xv = 0.0;

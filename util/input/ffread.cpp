@@ -102,6 +102,17 @@ void ffset(int ISet) {
 
 const std::string& ffcard() { return Card; }
 
+std::vector<std::pair<std::size_t, std::size_t>> fffields(std::string_view Card) {
+  std::vector<std::pair<std::size_t, std::size_t>> at;
+  for (std::size_t i = 0; i < Card.size();) {
+    while (i < Card.size() && issep(Card[i])) ++i;
+    const std::size_t b = i;
+    while (i < Card.size() && !issep(Card[i])) ++i;
+    if (i > b) at.emplace_back(b, i - b);
+  }
+  return at;
+}
+
 void ffnote(std::string_view Text) { Note = Text; }
 long ffline() { return CardLin; }
 

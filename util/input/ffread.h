@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "morvane/records.h"
 
@@ -97,6 +99,10 @@ real8 rffget(int IEnd, real8 XDef);
 // The kind the text S has as a field ("INT ", "FP  " or "STR "; a number
 // outside the range of its kind is "STR "), with its value in I or X.
 std::string_view fftype(std::string_view S, int4& I, real8& X);
+// Where the fields of a card lie, as the reader cuts them (blanks, tabs
+// and commas between): the start and the length of each, in order.  For
+// callers that look at a whole card before they read it.
+std::vector<std::pair<std::size_t, std::size_t>> fffields(std::string_view Card);
 // Prints the current card with its line number (" Input line 12: ..."), for
 // error messages that concern the card.
 void ffshow();

@@ -43,6 +43,24 @@ TEST(FFRead, FieldKindsAndSeparators) {
   EXPECT_EQ(e.Kind, FFEnd);
   EXPECT_EQ(e.Num, n + 1);
   EXPECT_EQ(ffget().Kind, FFEnd);  // stays at the end
+  // The same cut of the whole card, by place.
+  const auto at = fffields(ffcard());
+  ASSERT_EQ(at.size(), std::size(want));
+  for (std::size_t k = 0; k < at.size(); ++k)
+    EXPECT_EQ(ffcard().substr(at[k].first, at[k].second), want[k].text) << k;
+  EXPECT_TRUE(fffields(" ,\t ").empty());
+}
+
+// A caller's note on the card comes with the card in an error message, for
+// that card alone.
+TEST(FFRead, ANoteGoesWithItsCard) {
+  inptxt("H 1 0 0\nH 1 x\n");
+  ffset(0);
+  ASSERT_EQ(ffread(), 0);
+  ffnote(" A note on the card.");
+  EXPECT_NE(errcapt([] { fferr("END "); }).find(" Input line 1: H 1 0 0\n A note on the card.\n"), std::string::npos);
+  ASSERT_EQ(ffread(), 0);
+  EXPECT_EQ(errcapt([] { fferr("END "); }).find("A note"), std::string::npos);
 }
 
 TEST(FFRead, BlankCardsEndOfInputAndLineCount) {
