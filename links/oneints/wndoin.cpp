@@ -1,6 +1,6 @@
 // Link 302's NDO step: the semi-empirical one- and two-electron integrals
 // of CNDO/2, INDO/2 and ZINDO/S over the method's own minimal valence
-// basis.
+// basis (with d functions on the transition metals in ZINDO/S).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -60,10 +60,10 @@ void WNDOIn(int4 IXNDO, bool Do2E) {
   // Gamma and the core Hamiltonian; ZINDO weights the sigma and pi p-p
   // overlaps in the resonance integrals.
   const long ntt = ntri(n), ntta = ntri(na);
-  std::vector<real8> gss(ntta), h(ntt);
-  ndogam(IXNDO, na, Mol.IAn, &Mol.C[0][0], ev, gss.data());
+  std::vector<real8> gss(ntta), gsd(static_cast<std::size_t>(na) * na), gdd(ntta), h(ntt);
+  ndogam(IXNDO, na, Mol.IAn, &Mol.C[0][0], ev, gss.data(), gsd.data(), gdd.data());
   if (IXNDO >= NDOZin1)
-    filzcr(IXNDO, na, Mol.IAn, &Mol.C[0][0], map, gss.data(), ev, 1.267, 0.585, h.data());
+    filzcr(IXNDO, na, Mol.IAn, &Mol.C[0][0], map, gss.data(), gsd.data(), gdd.data(), ev, 1.267, 0.585, h.data());
   else
     zdocor(IXNDO, na, Mol.IAn, &Mol.C[0][0], map, gss.data(), ev, h.data());
 
@@ -103,18 +103,19 @@ void WNDOIn(int4 IXNDO, bool Do2E) {
   if (Do2E) {
     const NDOPut put = [](int4 i, int4 j, int4 k, int4 l, real8 v) { out2e(1, i, j, k, l, v); };
     out2e(-1, 0, 0, 0, 0, 0.0, n);
-    ndo2c(na, map, gss.data(), nullptr, nullptr, put);
+    ndo2c(na, map, gss.data(), gsd.data(), gdd.data(), put);
     for (int4 a = 0; a < na; ++a) {
       const NDOPar& p = *ndopar(IXNDO, Mol.IAn[a]);
       const real8 f0 = gss[ntri(a + 1) - 1];
       if (IXNDO < NDOZin1) {
         ndo1c(map.First[a], map.Last[a], f0, p.G1sp, p.F2pp, put);
       } else if (Mol.IAtTyp[a] >= 0) {
-        // ZINDO: the s, p (and d) table; atoms of negative type get no
-        // one-centre integrals.  No element with d functions has ZINDO
-        // parameters, so F0sd, F0dd and the d Slater-Condon terms are 0.
-        const real8 sc[8] = {p.F2pp, p.G1sp, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-        zdo1c(map.First[a], Mol.IAn[a], f0, 0.0, 0.0, sc, put);
+        // ZINDO: the s, p (and d) table with F0sd and F0dd from the
+        // diagonals of the gamma matrices; atoms of negative type get no
+        // one-centre integrals.
+        real8 sc[8];
+        zdosc(p, ev, sc);
+        zdo1c(map.First[a], Mol.IAn[a], f0, gsd[a + static_cast<std::size_t>(na) * a], gdd[ntri(a + 1) - 1], sc, put);
       }
     }
     out2e(0, 0, 0, 0, 0, 0.0);

@@ -112,7 +112,7 @@ TEST(NdoCor, ZindoSCoreHamiltonianByHand) {
   double h[36];
   EXPECT_NEAR(d.g[0], f0, 1e-14);
   EXPECT_NEAR(d.g[1], gam, 1e-14);
-  filzcr(NDOZinS, 2, d.ian, d.c, d.map, d.g, ev, 1.267, 0.585, h);
+  filzcr(NDOZinS, 2, d.ian, d.c, d.map, d.g, nullptr, nullptr, ev, 1.267, 0.585, h);
   const double fsp = f0 - g1 / 6, fpp = f0 - 2 * f2 / 25, beta = -17 / ev;
   EXPECT_NEAR(at(h, 0, 0), -19.84 / ev - f0 - 2 * fsp - 4 * gam, 1e-12);
   EXPECT_NEAR(at(h, 3, 3), -10.93 / ev - 2 * fsp - fpp - 4 * gam, 1e-12);
@@ -123,6 +123,80 @@ TEST(NdoCor, ZindoSCoreHamiltonianByHand) {
   EXPECT_NEAR(at(h, 5, 1), beta * 0.585 * std::exp(-p) * (1 + p + 2 * p * p / 5 + p * p * p / 15), 1e-12);
   EXPECT_NEAR(at(h, 6, 1), 0.0, 1e-14);  // px with py
   EXPECT_NEAR(zdonr(2, d.ian, d.c), 16 / r, 1e-14);
+}
+
+// The ZINDO/S core Hamiltonian of FeCl along z (R = 4.1 bohr) by hand,
+// from the published parameters (eV):
+//   Fe: d6 s2 (weight 0.3143) and d7 s1 (0.6857); I_s 8.57 and 7.27, I_p
+//   5.42 and 4.08, I_d 12.31 and 8.53; F0 6.54, F0sd 7.68, F0dd 11.52;
+//   G1sp 2.020937, F2pp 0.929879, G2sd 0.823253, G1pd 0.30376, G3pd
+//   0.436423, F2dd 7.563016, F4dd 4.76098; beta -1 (s, p), -23 (d);
+//   Cl: s2 p5, I_s 25.29, I_p 13.93, F0 11.25, G1sp 8.802854, F2pp
+//   6.447161, beta -11.
+// U_l = -I_l - sum_l' (N_l' - delta_ll') A(l, l') in each configuration
+// (the p electron with one s electron promoted), averaged with the
+// weights; the core of Fe attracts as 2 - 0.6857 electrons' worth in its s
+// shell and the rest in its d shell; Fe d and Cl s/p meet through gamma
+// with F0dd of Fe.  Overlaps are stoovl's (tested against direct
+// quadrature in stoint_test.cpp); d overlaps are not weighted, p-p sigma
+// and pi by 1.267 and 0.585.  And MgF: magnesium (s2) has its I_p from
+// s1 p1, so U_p = -I_p - (F0 - G1sp/6).
+TEST(NdoCor, ZindoSMetalCoreHamiltonianByHand) {
+  const double ev = 27.2, r = 4.1, w2 = 0.6857, w1 = 1 - w2;
+  const int4 ian[2] = {26, 17};
+  const double c[6] = {0, 0, 0, 0, 0, r};
+  NDOMap map;
+  std::string why;
+  ASSERT_TRUE(zdomap(NDOZinS, 2, ian, map, why)) << why;
+  ASSERT_EQ(map.NBZDO, 13);
+  double gss[3], gsd[4], gdd[3], h[91];
+  ndogam(NDOZinS, 2, ian, c, ev, gss, gsd, gdd);
+  auto mn = [&](double a, double b) { return 1.2 / (r + 2.4 / ((a + b) / ev)); };
+  EXPECT_NEAR(gss[1], mn(6.54, 11.25), 1e-14);
+  EXPECT_NEAR(gsd[0], 7.68 / ev, 1e-14);         // F0sd of Fe
+  EXPECT_NEAR(gsd[1], mn(11.25, 11.52), 1e-14);  // s/p of Cl with d of Fe
+  EXPECT_NEAR(gdd[0], 11.52 / ev, 1e-14);
+  filzcr(NDOZinS, 2, ian, c, map, gss, gsd, gdd, ev, 1.267, 0.585, h);
+  // Fe.
+  const double f0 = 6.54 / ev, f0sd = 7.68 / ev, f0dd = 11.52 / ev;
+  const double ass = f0, asp = f0 - 2.020937 / ev / 6, asd = f0sd - 0.823253 / ev / 10;
+  const double apd = f0sd - 0.30376 / ev / 15 - 3 * 0.436423 / ev / 70;
+  const double add = f0dd - 2 * (7.563016 + 4.76098) / ev / 63;
+  const double us = w1 * (-8.57 / ev - ass - 6 * asd) + w2 * (-7.27 / ev - 7 * asd);
+  const double up = w1 * (-5.42 / ev - asp - 6 * apd) + w2 * (-4.08 / ev - 7 * apd);
+  const double ud = w1 * (-12.31 / ev - 2 * asd - 5 * add) + w2 * (-8.53 / ev - asd - 6 * add);
+  EXPECT_NEAR(at(h, 0, 0), us - 7 * gss[1], 1e-12);
+  EXPECT_NEAR(at(h, 3, 3), up - 7 * gss[1], 1e-12);
+  for (int i = 4; i < 9; ++i) EXPECT_NEAR(at(h, i, i), ud - 7 * gsd[1], 1e-12);
+  // Cl.
+  const double f0c = 11.25 / ev, fsp = f0c - 8.802854 / ev / 6, fpp = f0c - 2 * 6.447161 / ev / 25;
+  const double vfe = (2 - w2) * gss[1] + (6 + w2) * gsd[1];
+  EXPECT_NEAR(at(h, 9, 9), -25.29 / ev - f0c - 5 * fsp - vfe, 1e-12);
+  EXPECT_NEAR(at(h, 12, 12), -13.93 / ev - 2 * fsp - 4 * fpp - vfe, 1e-12);
+  // Between them: functions of Fe (s, px, py, pz, dz2, dxz, dyz, dx2-y2,
+  // dxy), of Cl (s, px, py, pz).
+  STOShl fe{4, 1.37, 2, 3, {6.068, 2.618}, {0.40379, 0.71984}}, cl{3, 2.13, 1};
+  double s[36];
+  stoovl(fe, cl, &c[3], s);
+  EXPECT_NEAR(at(h, 9, 0), -6 / ev * s[0], 1e-12);
+  EXPECT_NEAR(at(h, 12, 3), -6 / ev * 1.267 * s[3 * 4 + 3], 1e-12);
+  EXPECT_NEAR(at(h, 10, 1), -6 / ev * 0.585 * s[1 * 4 + 1], 1e-12);
+  EXPECT_NEAR(at(h, 12, 4), -17 / ev * s[4 * 4 + 3], 1e-12);  // dz2 with pz, sigma
+  EXPECT_NEAR(at(h, 10, 5), -17 / ev * s[5 * 4 + 1], 1e-12);  // dxz with px, pi
+  EXPECT_NEAR(at(h, 9, 4), -17 / ev * s[4 * 4 + 0], 1e-12);   // dz2 with s
+  EXPECT_GT(std::fabs(s[4 * 4 + 3]), 0.05);
+  EXPECT_GT(std::fabs(s[5 * 4 + 1]), 0.02);
+  EXPECT_NEAR(s[7 * 4 + 1], 0.0, 1e-14);  // dx2-y2 with px: delta with pi
+  EXPECT_EQ(at(h, 4, 0), 0.0);
+  EXPECT_NEAR(zdonr(2, ian, c), 8 * 7 / r, 1e-14);
+  // MgF.
+  const int4 mgf[2] = {12, 9};
+  ASSERT_TRUE(zdomap(NDOZinS, 2, mgf, map, why)) << why;
+  ndogam(NDOZinS, 2, mgf, c, ev, gss, gsd, gdd);
+  filzcr(NDOZinS, 2, mgf, c, map, gss, gsd, gdd, ev, 1.267, 0.585, h);
+  const double f0m = 4.79 / ev;
+  EXPECT_NEAR(at(h, 0, 0), -8.11 / ev - f0m - 7 * gss[1], 1e-12);
+  EXPECT_NEAR(at(h, 1, 1), -4.55 / ev - (f0m - 2.476454 / ev / 6) - 7 * gss[1], 1e-12);
 }
 
 // Elements without parameters are refused, naming the element, the atom
@@ -141,11 +215,13 @@ TEST(NdoCor, MapRefusesElementsOutsideTheTables) {
       {2, 17, "No INDO/2 parameters for element Cl (atom 2)."},
       // No ZINDO/1 parameters at all: the first atom is refused.
       {3, 6, "No ZINDO/1 parameters for element H (atom 1)."},
-      // ZINDO/S: H, C, N, O and S only.
-      {4, 26, "No ZINDO/S parameters for element Fe (atom 2)."},
-      {4, 17, "No ZINDO/S parameters for element Cl (atom 2)."},
-      {4, 9, "No ZINDO/S parameters for element F (atom 2)."},
+      // ZINDO/S: H, C, N, O, F, Mg, S, Cl and Sc to Zn.
       {4, 3, "No ZINDO/S parameters for element Li (atom 2)."},
+      {4, 2, "No ZINDO/S parameters for element He (atom 2)."},
+      {4, 11, "No ZINDO/S parameters for element Na (atom 2)."},
+      {4, 19, "No ZINDO/S parameters for element K (atom 2)."},
+      {4, 31, "No ZINDO/S parameters for element Ga (atom 2)."},
+      {4, 35, "No ZINDO/S parameters for element Br (atom 2)."},
       {1, 0, "No CNDO/2 parameters for element Bq (atom 2)."},
   };
   for (const auto& k : cases) {

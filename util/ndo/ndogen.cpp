@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ndopar.h"
+
 namespace mrv {
 
 namespace {
@@ -12,43 +14,44 @@ long pk(long i, long j) { return i >= j ? i * (i + 1) / 2 + j : j * (j + 1) / 2 
 enum : int4 { s, x, y, z, Z2, XZ, YZ, X2, XY };
 
 // One row of the ZINDO one-centre table: the value (index into the list of
-// values), the atomic number from which it is emitted, the four functions.
+// values), the number of functions (1 s; 4 s, p; 9 s, p, d) an atom needs
+// for it, the four functions.
 struct Ent {
-  int4 val, zmin, a, b, c, d;
+  int4 val, nmin, a, b, c, d;
 };
 
 // In emission order.
 constexpr Ent ZdoTab[] = {
-    {0, 1, s, s, s, s},       {1, 3, s, x, s, x},       {1, 3, s, y, s, y},       {1, 3, s, z, s, z},
-    {2, 19, s, Z2, s, Z2},    {2, 19, s, X2, s, X2},    {2, 19, s, XY, s, XY},    {2, 19, s, XZ, s, XZ},
-    {2, 19, s, YZ, s, YZ},    {0, 3, x, x, s, s},       {0, 3, y, y, s, s},       {0, 3, z, z, s, s},
-    {4, 3, x, x, x, x},       {4, 3, y, y, y, y},       {4, 3, z, z, z, z},       {5, 3, x, y, x, y},
-    {5, 3, x, z, x, z},       {5, 3, y, z, y, z},       {6, 19, x, Z2, x, Z2},    {6, 19, y, Z2, y, Z2},
-    {7, 19, x, Z2, x, X2},    {7, 19, x, XY, y, Z2},    {7, 19, y, XY, x, Z2},    {8, 19, x, X2, x, X2},
-    {8, 19, x, XY, x, XY},    {8, 19, x, XZ, x, XZ},    {8, 19, y, X2, y, X2},    {8, 19, y, XY, y, XY},
-    {8, 19, y, YZ, y, YZ},    {8, 19, z, XZ, z, XZ},    {8, 19, z, YZ, z, YZ},    {9, 19, x, XY, y, X2},
-    {10, 19, x, XZ, z, Z2},   {10, 19, y, YZ, z, Z2},   {11, 19, x, XZ, z, X2},   {11, 19, x, YZ, x, YZ},
-    {11, 19, x, YZ, y, XZ},   {11, 19, x, YZ, z, XY},   {11, 19, y, XZ, y, XZ},   {11, 19, y, XZ, z, XY},
-    {11, 19, z, X2, z, X2},   {11, 19, z, XY, z, XY},   {12, 3, y, y, x, x},      {12, 3, z, z, x, x},
-    {12, 3, z, z, y, y},      {13, 19, y, X2, y, Z2},   {14, 19, y, XY, x, X2},   {15, 19, y, YZ, x, XZ},
-    {15, 19, z, XZ, x, X2},   {15, 19, z, XZ, y, XY},   {15, 19, z, YZ, x, XY},   {16, 19, y, YZ, z, X2},
-    {17, 19, z, Z2, z, Z2},   {18, 19, z, XZ, x, Z2},   {18, 19, z, YZ, y, Z2},   {19, 19, z, YZ, y, X2},
-    {20, 19, Z2, Z2, s, s},   {20, 19, X2, X2, s, s},   {20, 19, XY, XY, s, s},   {20, 19, XZ, XZ, s, s},
-    {20, 19, YZ, YZ, s, s},   {21, 19, Z2, Z2, x, x},   {21, 19, Z2, Z2, y, y},   {22, 19, Z2, Z2, z, z},
-    {23, 19, Z2, Z2, Z2, Z2}, {23, 19, X2, X2, X2, X2}, {23, 19, XY, XY, XY, XY}, {23, 19, XZ, XZ, XZ, XZ},
-    {23, 19, YZ, YZ, YZ, YZ}, {24, 19, Z2, X2, x, x},   {24, 19, Z2, XY, x, y},   {25, 19, Z2, X2, y, y},
-    {26, 19, Z2, X2, Z2, X2}, {26, 19, Z2, XY, Z2, XY}, {27, 19, Z2, XZ, x, z},   {27, 19, Z2, YZ, y, z},
-    {28, 19, Z2, XZ, Z2, XZ}, {28, 19, Z2, YZ, Z2, YZ}, {29, 19, X2, X2, x, x},   {29, 19, X2, X2, y, y},
-    {29, 19, XY, XY, x, x},   {29, 19, XY, XY, y, y},   {29, 19, XZ, XZ, x, x},   {29, 19, XZ, XZ, z, z},
-    {29, 19, YZ, YZ, y, y},   {29, 19, YZ, YZ, z, z},   {30, 19, X2, X2, z, z},   {30, 19, XY, XY, z, z},
-    {30, 19, XZ, XZ, y, y},   {30, 19, YZ, YZ, x, x},   {31, 19, X2, X2, Z2, Z2}, {31, 19, XY, XY, Z2, Z2},
-    {32, 19, X2, XY, X2, XY}, {33, 19, X2, XZ, x, z},   {33, 19, XY, XZ, y, z},   {33, 19, XY, YZ, x, z},
-    {33, 19, XZ, YZ, x, y},   {34, 19, X2, XZ, Z2, XZ}, {34, 19, XY, XZ, Z2, YZ}, {34, 19, XY, YZ, Z2, XZ},
-    {35, 19, X2, XZ, X2, XZ}, {35, 19, X2, YZ, X2, YZ}, {35, 19, XY, XZ, XY, XZ}, {35, 19, XY, YZ, XY, YZ},
-    {35, 19, XZ, YZ, XZ, YZ}, {36, 19, X2, YZ, y, z},   {37, 19, X2, YZ, Z2, YZ}, {38, 19, X2, YZ, XY, XZ},
-    {39, 19, XY, XY, X2, X2}, {40, 19, XY, YZ, X2, XZ}, {41, 19, XZ, XZ, Z2, Z2}, {41, 19, YZ, YZ, Z2, Z2},
-    {42, 19, XZ, XZ, Z2, X2}, {42, 19, XZ, YZ, Z2, XY}, {43, 19, XZ, XZ, X2, X2}, {43, 19, XZ, XZ, XY, XY},
-    {43, 19, YZ, YZ, X2, X2}, {43, 19, YZ, YZ, XY, XY}, {43, 19, YZ, YZ, XZ, XZ}, {44, 19, YZ, YZ, Z2, X2},
+    {0, 1, s, s, s, s},      {1, 4, s, x, s, x},      {1, 4, s, y, s, y},      {1, 4, s, z, s, z},
+    {2, 9, s, Z2, s, Z2},    {2, 9, s, X2, s, X2},    {2, 9, s, XY, s, XY},    {2, 9, s, XZ, s, XZ},
+    {2, 9, s, YZ, s, YZ},    {0, 4, x, x, s, s},      {0, 4, y, y, s, s},      {0, 4, z, z, s, s},
+    {4, 4, x, x, x, x},      {4, 4, y, y, y, y},      {4, 4, z, z, z, z},      {5, 4, x, y, x, y},
+    {5, 4, x, z, x, z},      {5, 4, y, z, y, z},      {6, 9, x, Z2, x, Z2},    {6, 9, y, Z2, y, Z2},
+    {7, 9, x, Z2, x, X2},    {7, 9, x, XY, y, Z2},    {7, 9, y, XY, x, Z2},    {8, 9, x, X2, x, X2},
+    {8, 9, x, XY, x, XY},    {8, 9, x, XZ, x, XZ},    {8, 9, y, X2, y, X2},    {8, 9, y, XY, y, XY},
+    {8, 9, y, YZ, y, YZ},    {8, 9, z, XZ, z, XZ},    {8, 9, z, YZ, z, YZ},    {9, 9, x, XY, y, X2},
+    {10, 9, x, XZ, z, Z2},   {10, 9, y, YZ, z, Z2},   {11, 9, x, XZ, z, X2},   {11, 9, x, YZ, x, YZ},
+    {11, 9, x, YZ, y, XZ},   {11, 9, x, YZ, z, XY},   {11, 9, y, XZ, y, XZ},   {11, 9, y, XZ, z, XY},
+    {11, 9, z, X2, z, X2},   {11, 9, z, XY, z, XY},   {12, 4, y, y, x, x},     {12, 4, z, z, x, x},
+    {12, 4, z, z, y, y},     {13, 9, y, X2, y, Z2},   {14, 9, y, XY, x, X2},   {15, 9, y, YZ, x, XZ},
+    {15, 9, z, XZ, x, X2},   {15, 9, z, XZ, y, XY},   {15, 9, z, YZ, x, XY},   {16, 9, y, YZ, z, X2},
+    {17, 9, z, Z2, z, Z2},   {18, 9, z, XZ, x, Z2},   {18, 9, z, YZ, y, Z2},   {19, 9, z, YZ, y, X2},
+    {20, 9, Z2, Z2, s, s},   {20, 9, X2, X2, s, s},   {20, 9, XY, XY, s, s},   {20, 9, XZ, XZ, s, s},
+    {20, 9, YZ, YZ, s, s},   {21, 9, Z2, Z2, x, x},   {21, 9, Z2, Z2, y, y},   {22, 9, Z2, Z2, z, z},
+    {23, 9, Z2, Z2, Z2, Z2}, {23, 9, X2, X2, X2, X2}, {23, 9, XY, XY, XY, XY}, {23, 9, XZ, XZ, XZ, XZ},
+    {23, 9, YZ, YZ, YZ, YZ}, {24, 9, Z2, X2, x, x},   {24, 9, Z2, XY, x, y},   {25, 9, Z2, X2, y, y},
+    {26, 9, Z2, X2, Z2, X2}, {26, 9, Z2, XY, Z2, XY}, {27, 9, Z2, XZ, x, z},   {27, 9, Z2, YZ, y, z},
+    {28, 9, Z2, XZ, Z2, XZ}, {28, 9, Z2, YZ, Z2, YZ}, {29, 9, X2, X2, x, x},   {29, 9, X2, X2, y, y},
+    {29, 9, XY, XY, x, x},   {29, 9, XY, XY, y, y},   {29, 9, XZ, XZ, x, x},   {29, 9, XZ, XZ, z, z},
+    {29, 9, YZ, YZ, y, y},   {29, 9, YZ, YZ, z, z},   {30, 9, X2, X2, z, z},   {30, 9, XY, XY, z, z},
+    {30, 9, XZ, XZ, y, y},   {30, 9, YZ, YZ, x, x},   {31, 9, X2, X2, Z2, Z2}, {31, 9, XY, XY, Z2, Z2},
+    {32, 9, X2, XY, X2, XY}, {33, 9, X2, XZ, x, z},   {33, 9, XY, XZ, y, z},   {33, 9, XY, YZ, x, z},
+    {33, 9, XZ, YZ, x, y},   {34, 9, X2, XZ, Z2, XZ}, {34, 9, XY, XZ, Z2, YZ}, {34, 9, XY, YZ, Z2, XZ},
+    {35, 9, X2, XZ, X2, XZ}, {35, 9, X2, YZ, X2, YZ}, {35, 9, XY, XZ, XY, XZ}, {35, 9, XY, YZ, XY, YZ},
+    {35, 9, XZ, YZ, XZ, YZ}, {36, 9, X2, YZ, y, z},   {37, 9, X2, YZ, Z2, YZ}, {38, 9, X2, YZ, XY, XZ},
+    {39, 9, XY, XY, X2, X2}, {40, 9, XY, YZ, X2, XZ}, {41, 9, XZ, XZ, Z2, Z2}, {41, 9, YZ, YZ, Z2, Z2},
+    {42, 9, XZ, XZ, Z2, X2}, {42, 9, XZ, YZ, Z2, XY}, {43, 9, XZ, XZ, X2, X2}, {43, 9, XZ, XZ, XY, XY},
+    {43, 9, YZ, YZ, X2, X2}, {43, 9, YZ, YZ, XY, XY}, {43, 9, YZ, YZ, XZ, XZ}, {44, 9, YZ, YZ, Z2, X2},
 };
 
 }  // namespace
@@ -141,8 +144,9 @@ void zdo1c(int4 IFirst, int4 Z, real8 F0, real8 F0sd, real8 F0dd, const real8 SC
                        10.0 * r3 * F4dd / 441.0 - 2.0 * r3 * F2dd / 49.0,
                        F0dd - 2.0 * F2dd / 49.0 - 4.0 * F4dd / 441.0,
                        2.0 * r3 * F2dd / 49.0 - 10.0 * r3 * F4dd / 441.0};
+  const int4 nbf = ndonbf(Z);
   for (const Ent& e : ZdoTab)
-    if (Z >= e.zmin) Put(IFirst + e.a, IFirst + e.b, IFirst + e.c, IFirst + e.d, v[e.val]);
+    if (nbf >= e.nmin) Put(IFirst + e.a, IFirst + e.b, IFirst + e.c, IFirst + e.d, v[e.val]);
 }
 
 }  // namespace mrv

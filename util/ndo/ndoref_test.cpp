@@ -54,7 +54,7 @@ double scfref(int4 m, const std::vector<Atom>& mol, double EvHar) {
   std::vector<double> g(na * (na + 1) / 2), h(n * (n + 1) / 2);
   ndogam(m, na, ian.data(), c.data(), EvHar, g.data());
   if (m == NDOZinS)
-    filzcr(m, na, ian.data(), c.data(), map, g.data(), EvHar, 1.267, 0.585, h.data());
+    filzcr(m, na, ian.data(), c.data(), map, g.data(), nullptr, nullptr, EvHar, 1.267, 0.585, h.data());
   else
     zdocor(m, na, ian.data(), c.data(), map, g.data(), EvHar, h.data());
   // All (ij|kl) as a dense array, each generated integral put in its eight
