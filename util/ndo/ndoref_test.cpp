@@ -35,13 +35,22 @@ struct Atom {
   double x, y, z_;
 };
 
-// The closed-shell SCF energy (hartree, with the core repulsion) of method
-// m for the molecule, with EvHar electronvolts a hartree.
-double scfref(int4 m, const std::vector<Atom>& mol, double EvHar) {
+// A closed-shell SCF: the energy (hartree, with the core repulsion) and
+// the orbital energies (hartree, ascending).
+struct Scf {
+  double e = 0.0;
+  std::vector<double> eps;
+};
+
+// The closed-shell SCF of method m for the molecule (bohr, charge Charge)
+// with EvHar electronvolts a hartree.  CoulExch keeps of the one-centre
+// integrals only the Coulomb (mu mu|nu nu) and exchange (mu nu|mu nu) ones,
+// as some programs do.
+Scf scfrun(int4 m, const std::vector<Atom>& mol, double EvHar, int4 Charge = 0, bool CoulExch = false) {
   const int4 na = static_cast<int4>(mol.size());
   std::vector<int4> ian;
   std::vector<double> c;
-  int4 ne = 0;
+  int4 ne = -Charge;
   for (const Atom& a : mol) {
     ian.push_back(a.z);
     c.insert(c.end(), {a.x, a.y, a.z_});
@@ -51,50 +60,65 @@ double scfref(int4 m, const std::vector<Atom>& mol, double EvHar) {
   std::string why;
   EXPECT_TRUE(zdomap(m, na, ian.data(), map, why)) << why;
   const int4 n = map.NBZDO, nocc = ne / 2;
-  std::vector<double> g(na * (na + 1) / 2), h(n * (n + 1) / 2);
-  ndogam(m, na, ian.data(), c.data(), EvHar, g.data());
+  std::vector<double> g(na * (na + 1) / 2), gsd(na * na), gdd(na * (na + 1) / 2), h(n * (n + 1) / 2);
+  ndogam(m, na, ian.data(), c.data(), EvHar, g.data(), gsd.data(), gdd.data());
   if (m == NDOZinS)
-    filzcr(m, na, ian.data(), c.data(), map, g.data(), nullptr, nullptr, EvHar, 1.267, 0.585, h.data());
+    filzcr(m, na, ian.data(), c.data(), map, g.data(), gsd.data(), gdd.data(), EvHar, 1.267, 0.585, h.data());
   else
     zdocor(m, na, ian.data(), c.data(), map, g.data(), EvHar, h.data());
   // All (ij|kl) as a dense array, each generated integral put in its eight
-  // places.
+  // places; then the nonzero ones as a list for the Fock matrix.
   std::vector<double> eri(static_cast<std::size_t>(n) * n * n * n, 0.0);
   auto at = [&](int i, int j, int k, int l) -> double& { return eri[((i * n + j) * n + k) * n + l]; };
   const NDOPut put = [&](int4 i, int4 j, int4 k, int4 l, real8 v) {
     --i, --j, --k, --l;
+    if (CoulExch && !(i == j && k == l) && !(i == k && j == l) && !(i == l && j == k)) return;
     for (auto [a, b, cc, d] :
          {std::array{i, j, k, l}, std::array{j, i, k, l}, std::array{i, j, l, k}, std::array{j, i, l, k},
           std::array{k, l, i, j}, std::array{l, k, i, j}, std::array{k, l, j, i}, std::array{l, k, j, i}})
       at(a, b, cc, d) = v;
   };
-  ndo2c(na, map, g.data(), nullptr, nullptr, put);
+  ndo2c(na, map, g.data(), gsd.data(), gdd.data(), put);
   for (int4 a = 0; a < na; ++a) {
     const NDOPar& p = *ndopar(m, ian[a]);
-    const double f0 = g[(a + 1) * (a + 2) / 2 - 1], sc[8] = {p.F2pp, p.G1sp, 0, 0, 0, 0, 0, 0};
+    const double f0 = g[(a + 1) * (a + 2) / 2 - 1];
+    double sc[8];
+    zdosc(p, EvHar, sc);
     if (m == NDOZinS)
-      zdo1c(map.First[a], ian[a], f0, 0.0, 0.0, sc, put);
+      zdo1c(map.First[a], ian[a], f0, gsd[a * na + a], gdd[(a + 1) * (a + 2) / 2 - 1], sc, put);
     else
       ndo1c(map.First[a], map.Last[a], f0, p.G1sp, p.F2pp, put);
   }
+  struct Int {
+    int i, j, k, l;
+    double v;
+  };
+  std::vector<Int> ints;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < n; ++k)
+        for (int l = 0; l < n; ++l)
+          if (at(i, j, k, l) != 0.0) ints.push_back({i, j, k, l, at(i, j, k, l)});
   auto hh = [&](int i, int j) { return i >= j ? h[i * (i + 1) / 2 + j] : h[j * (j + 1) / 2 + i]; };
-  std::vector<double> p(n * n, 0.0), f(n * (n + 1) / 2), v(n * n), e(n);
+  std::vector<double> p(n * n, 0.0), f(n * n), fp(n * (n + 1) / 2), v(n * n), e(n);
   double eold = 0.0, eel = 0.0;
-  for (int it = 0; it < 500; ++it) {
+  bool conv = false;
+  for (int it = 0; it < 2000 && !conv; ++it) {
     for (int i = 0; i < n; ++i)
-      for (int j = 0; j <= i; ++j) {
-        double s = hh(i, j);
-        for (int k = 0; k < n; ++k)
-          for (int l = 0; l < n; ++l) s += p[k * n + l] * (at(i, j, k, l) - 0.5 * at(i, k, j, l));
-        f[i * (i + 1) / 2 + j] = s;
-      }
+      for (int j = 0; j < n; ++j) f[i * n + j] = hh(i, j);
+    for (const Int& x : ints) {
+      f[x.i * n + x.j] += p[x.k * n + x.l] * x.v;
+      f[x.i * n + x.k] -= 0.5 * p[x.j * n + x.l] * x.v;
+    }
     eel = 0.0;
     for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        eel += 0.5 * p[i * n + j] * (hh(i, j) + f[i >= j ? i * (i + 1) / 2 + j : j * (j + 1) / 2 + i]);
-    if (it > 2 && std::fabs(eel - eold) < 1e-13) break;
+      for (int j = 0; j < n; ++j) eel += 0.5 * p[i * n + j] * (hh(i, j) + f[i * n + j]);
+    conv = it > 2 && std::fabs(eel - eold) < 1e-13;
     eold = eel;
-    diagd(f.data(), v.data(), e.data(), n, nullptr, nullptr, n, 0);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j <= i; ++j) fp[i * (i + 1) / 2 + j] = f[i * n + j];
+    diagd(fp.data(), v.data(), e.data(), n, nullptr, nullptr, n, 0);
+    if (conv) break;
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) {
         double s = 0.0;
@@ -102,8 +126,11 @@ double scfref(int4 m, const std::vector<Atom>& mol, double EvHar) {
         p[i * n + j] = 0.5 * (p[i * n + j] + s);  // damped: converges without oscillation
       }
   }
-  return eel + zdonr(na, ian.data(), c.data());
+  EXPECT_TRUE(conv);
+  return {eel + zdonr(na, ian.data(), c.data()), e};
 }
+
+double scfref(int4 m, const std::vector<Atom>& mol, double EvHar) { return scfrun(m, mol, EvHar).e; }
 
 // The molecules (bohr); MolDS read them in angstrom, x 0.5291772.
 const std::vector<Atom> CH4 = {
@@ -173,6 +200,152 @@ TEST(NdoRef, ZindoSAgainstMolds) {
     SCOPED_TRACE(k.name);
     const double e = scfref(k.m, *k.mol, 1.0 / MoldsEv) / MoldsEv;
     EXPECT_NEAR(e, k.ev, k.tol);
+  }
+}
+
+// ZINDO/S for F, Mg, Cl and the metals against an independent program:
+// MOPAC 22.0.6 (its INDO, the Debian package, run locally), which carries
+// the same parameter table.  Its input, per molecule: the keyword line
+// "INDO 1SCF CHARGE=<charge> SCFCRT=1.D-12 DENSITY FOCK 1ELECTRON" (the
+// last three print the matrices, which were compared as well), a title
+// line, a blank line, then one line "<element> x 0 y 0 z 0" per atom with
+// the coordinates below (angstrom).  The frozen numbers are all its
+// orbital energies (eV, five decimals, ascending).  Its default SCF
+// criterion leaves the orbital energies 1e-3 eV from convergence, hence
+// SCFCRT.  The molecules are closed shells with one metal each, every
+// metal of the table once.
+//
+// That program keeps of the one-centre integrals only the Coulomb (mu mu|
+// nu nu) and exchange (mu nu|mu nu) ones; the others of the table (such as
+// (px dz2|px dx2-y2)), which make the energy independent of the
+// orientation of the molecule, it leaves out.  With them left out here too,
+// the integrals of util/ndo give all its orbital energies to the printed
+// digits (3e-5 eV); with the full table the orbital energies move by up to
+// the bound given per molecule (up to 0.04 eV where the metal's d shell is
+// partly filled in low symmetry, nothing in the octahedral, square and
+// linear ones).  Electronvolt and bohr are those of CODATA 2018, as in the
+// suite.
+TEST(NdoRef, ZindoSMetalsAgainstMopac) {
+  struct MCase {
+    const char* name;
+    int4 charge;
+    std::vector<Atom> mol;  // angstrom
+    std::vector<double> eps;
+    double full;  // bound on the difference with the full one-centre table (eV)
+  } const cases[] = {
+      {"ScCl3",
+       0,
+       {{21, 0, 0, 0}, {17, 2.30, 0, 0}, {17, -1.15, 1.991858, 0}, {17, -1.15, -1.991858, 0}},
+       {-23.98076, -23.98076, -23.95804, -12.09792, -12.09792, -11.70318, -11.41196,
+        -11.41196, -11.22280, -11.22279, -11.06059, -10.94707, -2.43541,  -1.37315,
+        -1.37315,  -0.77720,  -0.77720,  -0.49275,  -0.09599,  1.45515,   1.45515},
+       0.04},
+      {"TiCl4",
+       0,
+       {{22, 0, 0, 0},
+        {17, 1.258046, 1.258046, 1.258046},
+        {17, -1.258046, -1.258046, 1.258046},
+        {17, -1.258046, 1.258046, -1.258046},
+        {17, 1.258046, -1.258046, -1.258046}},
+       {-25.02488, -24.71769, -24.71769, -24.71769, -12.88864, -12.88864, -12.88864, -12.70242, -12.70242,
+        -12.30845, -12.18077, -12.18077, -12.18077, -11.67275, -11.67275, -11.67275, -2.66064,  -2.66064,
+        -2.22291,  -2.22291,  -2.22291,  -2.10409,  0.77930,   0.77930,   0.77930},
+       0.003},
+      {"VCl4+",
+       1,
+       {{23, 0, 0, 0},
+        {17, 1.212436, 1.212436, 1.212436},
+        {17, -1.212436, -1.212436, 1.212436},
+        {17, -1.212436, 1.212436, -1.212436},
+        {17, 1.212436, -1.212436, -1.212436}},
+       {-30.29543, -29.79483, -29.79483, -29.79483, -18.20311, -18.20311, -18.20311, -17.99646, -17.99646,
+        -17.33879, -17.31502, -17.31502, -17.31502, -16.72908, -16.72908, -16.72908, -8.77308,  -8.77308,
+        -8.22599,  -8.22599,  -8.22599,  -7.03248,  -4.14095,  -4.14095,  -4.14095},
+       0.02},
+      {"CrCl4 2-",
+       -2,
+       {{24, 0, 0, 0},
+        {17, 1.327906, 1.327906, 1.327906},
+        {17, -1.327906, -1.327906, 1.327906},
+        {17, -1.327906, 1.327906, -1.327906},
+        {17, 1.327906, -1.327906, -1.327906}},
+       {-15.74501, -15.45537, -15.45537, -15.45537, -3.48619, -3.48619, -3.36009, -3.36009, -3.36009,
+        -3.30520,  -2.99767,  -2.99767,  -2.99767,  -2.70594, -2.70594, -2.70594, -0.14340, -0.14340,
+        6.55429,   8.27727,   8.27727,   8.27727,   9.79525,  9.79525,  9.79525},
+       0.05},
+      {"MnCl4-",
+       -1,
+       {{25, 0, 0, 0},
+        {17, 1.270171, 1.270171, 1.270171},
+        {17, -1.270171, -1.270171, 1.270171},
+        {17, -1.270171, 1.270171, -1.270171},
+        {17, 1.270171, -1.270171, -1.270171}},
+       {-20.73018, -20.20631, -20.20631, -20.20631, -9.24564, -9.24564, -8.18456, -8.15075, -8.15075,
+        -8.15075,  -7.84389,  -7.84389,  -7.84389,  -7.50914, -7.50914, -7.50914, -7.09970, -7.09970,
+        1.11361,   1.11361,   1.11361,   1.54507,   4.56728,  4.56728,  4.56728},
+       0.01},
+      {"FeCl4",
+       0,
+       {{26, 0, 0, 0},
+        {17, 1.241303, 1.241303, 1.241303},
+        {17, -1.241303, -1.241303, 1.241303},
+        {17, -1.241303, 1.241303, -1.241303},
+        {17, 1.241303, -1.241303, -1.241303}},
+       {-25.92748, -25.33607, -25.33607, -25.33607, -15.39653, -15.39653, -13.43555, -13.43555, -13.43555,
+        -13.14795, -13.14795, -13.14795, -13.01475, -12.68588, -12.68588, -12.68588, -12.53512, -12.53512,
+        -5.05019,  -5.05019,  -5.05019,  -2.97668,  -0.03332,  -0.03332,  -0.03332},
+       0.001},
+      {"CoCl6 3-",
+       -3,
+       {{27, 0, 0, 0},
+        {17, 2.30, 0, 0},
+        {17, -2.30, 0, 0},
+        {17, 0, 2.30, 0},
+        {17, 0, -2.30, 0},
+        {17, 0, 0, 2.30},
+        {17, 0, 0, -2.30}},
+       {-13.46813, -12.46024, -12.46024, -12.46024, -11.64268, -11.64268, -1.75312, -1.75312, -1.75312,
+        -1.04282,  -0.65805,  -0.65805,  -0.65805,  -0.05516,  -0.05516,  0.28371,  0.28371,  0.28371,
+        0.29686,   0.29686,   0.29686,   0.65860,   0.65860,   0.65860,   0.86139,  0.86139,  0.86139,
+        9.47544,   9.47544,   10.04398,  13.27149,  13.27149,  13.27149},
+       3e-05},
+      {"NiCl4 2-",
+       -2,
+       {{28, 0, 0, 0}, {17, 2.25, 0, 0}, {17, -2.25, 0, 0}, {17, 0, 2.25, 0}, {17, 0, -2.25, 0}},
+       {-16.17438, -15.69755, -15.69755, -14.86729, -5.49832, -4.40132, -4.19255, -4.19255, -3.73489,
+        -3.73489,  -3.48071,  -3.17323,  -3.09793,  -2.94568, -2.77912, -2.67233, -2.67233, -2.53466,
+        -2.53466,  -2.53142,  6.21014,   7.13131,   9.57191,  10.72541, 10.72541},
+       3e-05},
+      {"CuCl2-",
+       -1,
+       {{29, 0, 0, 0}, {17, 0, 0, 2.10}, {17, 0, 0, -2.10}},
+       {-19.23843, -19.21397, -9.17509, -8.74167, -8.74167, -7.88527, -7.88527, -6.68071, -6.50605, -6.50605, -5.85124,
+        -5.85124, -5.35309, 4.15833, 6.79420, 6.79420, 8.10111},
+       3e-05},
+      {"ZnCl2",
+       0,
+       {{30, 0, 0, 0}, {17, 0, 0, 2.072}, {17, 0, 0, -2.072}},
+       {-26.21313, -25.37445, -13.15815, -13.09551, -12.17423, -12.17423, -11.86146, -11.86146, -1.66523, 0.98684,
+        0.98684, 4.84522},
+       3e-05},
+      {"MgF2",
+       0,
+       {{12, 0, 0, 0}, {9, 0, 0, 1.77}, {9, 0, 0, -1.77}},
+       {-41.78851, -39.15247, -15.06612, -14.53804, -14.48605, -14.48605, -13.97397, -13.97397, -0.10993, 0.77957,
+        0.77957, 7.13825},
+       3e-05},
+  };
+  const double ev = 4.3597447222071e-18 / 1.602176634e-19, bohr = 0.529177210903;
+  for (const MCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<Atom> mol = k.mol;
+    for (Atom& a : mol) a.x /= bohr, a.y /= bohr, a.z_ /= bohr;
+    for (bool coulexch : {true, false}) {
+      const Scf r = scfrun(NDOZinS, mol, ev, k.charge, coulexch);
+      ASSERT_EQ(r.eps.size(), k.eps.size());
+      for (std::size_t i = 0; i < k.eps.size(); ++i)
+        EXPECT_NEAR(r.eps[i] * ev, k.eps[i], coulexch ? 3e-5 : k.full) << "orbital " << i + 1;
+    }
   }
 }
 
