@@ -2,10 +2,11 @@
 // energies against closed forms written here from the methods' formulas,
 // invariance under rotation and translation, restricted against
 // unrestricted, open shells, every tabulated element, and what is refused.
-// The integrals themselves are checked against an independent program,
-// MolDS 0.3.1, in util/ndo/ndoref_test.cpp: MolDS converts electronvolts
-// with another factor than the suite's, so its energies cannot be frozen
-// here.
+// The integrals themselves are checked against independent programs,
+// MolDS 0.3.1 and MOPAC 22.0.6, in util/ndo/ndoref_test.cpp: MolDS converts
+// electronvolts with another factor than the suite's, and MOPAC's total
+// energies follow a convention of their own, so their energies cannot be
+// frozen here.
 #include <cmath>
 #include <string>
 
@@ -194,9 +195,74 @@ TEST_F(NdoJob, EveryTabulatedElementConverges) {
   }
 }
 
+// ZINDO/S atoms with d functions or a d shell in the core, by hand (eV
+// parameters, the electronvolt of the physical constants):
+//   Cu+ (d10, core charge 11 less one): in a filled shell every d function
+//   sees the same field, sum over d' of 2(dd|d'd') - (dd'|dd') = 9 A(d,d),
+//   A(d,d) = F0dd - 2(F2dd + F4dd)/63, so E = 10 U_d + 5 x 9 A(d,d) with
+//   U_d averaged over d9 s2 (weight 0.0956; I_d 15.87) and d10 s1 (0.9044;
+//   10.67): U_d = 0.0956 (-15.87 - 2 A(s,d) - 8 A(d,d)) + 0.9044 (-10.67
+//   - A(s,d) - 9 A(d,d)), A(s,d) = F0sd - G2sd/10; F0sd 9.01, F0dd 13.84,
+//   G2sd 0.552968, F2dd 10.660133, F4dd 7.186725;
+//   Zn and Mg (s2; zinc's 3d in the core): E = 2 U_s + F0 = -2 I_s - F0
+//   with I_s, F0 = 9.36, 7.98 (Zn) and 8.11, 4.79 (Mg).
+TEST_F(NdoJob, ZindoSAtomsAgainstClosedForms) {
+  const double ev = 4.3597447222071e-18 / 1.602176634e-19;
+  const double f0sd = 9.01 / ev, f0dd = 13.84 / ev, g2sd = 0.552968 / ev, f2dd = 10.660133 / ev, f4dd = 7.186725 / ev;
+  const double asd = f0sd - g2sd / 10, add = f0dd - 2 * (f2dd + f4dd) / 63;
+  const double ud = 0.0956 * (-15.87 / ev - 2 * asd - 8 * add) + 0.9044 * (-10.67 / ev - asd - 9 * add);
+  const std::string log = job("ndozinatm", 0);
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 3u) << log;
+  EXPECT_NEAR(d[0].e, 10 * ud + 45 * add, 1e-9);
+  EXPECT_NEAR(d[1].e, (-2 * 9.36 - 7.98) / ev, 1e-9);
+  EXPECT_NEAR(d[2].e, (-2 * 8.11 - 4.79) / ev, 1e-9);
+}
+
+// Closed shells with the new elements converge: TiCl4 (tetrahedral, Ti-Cl
+// 2.179 A), MgF2 (linear, 1.77 A), ZnCl2, Fe(CO)5 and [CuCl2]-.  (Their
+// orbital energies are compared with an independent program in
+// util/ndo/ndoref_test.cpp.)
+TEST_F(NdoJob, ZindoSMetalClosedShellsConverge) {
+  const std::string log = job("ndozinmet", 0);
+  EXPECT_EQ(dones(log).size(), 5u) << log;
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 5) << log;
+  EXPECT_EQ(count(log, "Convergence failure"), 0) << log;
+  EXPECT_EQ(count(log, " Generate ZINDO/S integrals.\n"), 5) << log;
+}
+
+// A distorted TiCl4 (closed shell) and a distorted high-spin FeCl4-
+// (sextet, unrestricted) each as input, rotated, and rotated and moved: the
+// one-centre integrals among the d functions (such as (px dz2|px dx2-y2))
+// and the d overlaps must turn with the molecule for the energy to stay
+// (1e-10).  The sextet's <S**2> is close to 35/4, and so is the
+// tetrachlorocuprate(II) doublet's to 3/4.
+TEST_F(NdoJob, ZindoSMetalsInvariantAndOpenShells) {
+  const std::string log = job("ndozinrot", 0);
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 6u) << log;
+  for (int k : {0, 3}) {
+    EXPECT_NEAR(d[k + 1].e, d[k].e, 1e-10);
+    EXPECT_NEAR(d[k + 2].e, d[k].e, 1e-10);
+  }
+  const std::vector<double> s2 = s2s(log);
+  ASSERT_EQ(s2.size(), 6u) << log;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(s2[k], 0.0);
+  for (int k = 3; k < 6; ++k) {
+    EXPECT_GE(s2[k], 8.75 - 1e-6);
+    EXPECT_LT(s2[k], 8.77);
+  }
+  const std::string opn = job("ndozinopn", 0);
+  ASSERT_EQ(dones(opn).size(), 1u) << opn;
+  const std::vector<double> s2o = s2s(opn);
+  ASSERT_EQ(s2o.size(), 1u) << opn;
+  EXPECT_GE(s2o[0], 0.75 - 1e-6);
+  EXPECT_LT(s2o[0], 0.77);
+}
+
 // Refused: an element the method has no parameters for (the element and
 // the method named), a basis set named with an NDO method, a direct SCF,
-// ZINDO/1 (no parameters in this build) and chlorine in ZINDO/S.
+// ZINDO/1 (no parameters in this build) and potassium in ZINDO/S.
 TEST_F(NdoJob, WhatIsRefused) {
   std::string log = job("ndobad", 1);
   EXPECT_NE(log.find(" ZDOMap failed for IXNDO 1 -- possible missing parameters.\n"
@@ -216,7 +282,7 @@ TEST_F(NdoJob, WhatIsRefused) {
       << log;
   log = job("ndozins", 1);
   EXPECT_NE(log.find(" Generate ZINDO/S integrals.\n ZDOMap failed for IXNDO 4 -- possible missing parameters.\n"
-                     " No ZINDO/S parameters for element Cl (atom 1).\n"),
+                     " No ZINDO/S parameters for element K (atom 1).\n"),
             std::string::npos)
       << log;
 }

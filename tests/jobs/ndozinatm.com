@@ -1,0 +1,23 @@
+# ZINDO Units=AU
+
+Copper(I) ion, d10, ZINDO/S
+
+1 1
+Cu    0.000000000000    0.000000000000    0.000000000000
+
+--LINK1--
+# ZINDO Units=AU
+
+Zinc atom, s2 (the 3d shell in the core), ZINDO/S
+
+0 1
+Zn    0.000000000000    0.000000000000    0.000000000000
+
+--LINK1--
+# ZINDO Units=AU
+
+Magnesium atom, s2, ZINDO/S
+
+0 1
+Mg    0.000000000000    0.000000000000    0.000000000000
+
