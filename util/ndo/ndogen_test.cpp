@@ -1,5 +1,6 @@
 #include "util/ndo/ndogen.h"
 
+#include "testing/gauleg.h"
 #include "util/ndo/ndopar.h"
 
 #include <gtest/gtest.h>
@@ -155,22 +156,7 @@ real8 ylm(int4 l, int4 m, real8 c, real8 phi) {
 real8 slater(int4 a, int4 b, int4 c, int4 d, real8 F0, real8 F0sd, real8 F0dd, const real8 SC[8]) {
   static const int4 L[9] = {0, 1, 1, 1, 2, 2, 2, 2, 2}, M[9] = {0, 1, -1, 0, 0, 1, -1, 2, -2};
   static std::vector<real8> cs, ws;
-  if (cs.empty()) {
-    const int4 n = 16;
-    for (int4 i = 0; i < n; ++i) {
-      real8 x = std::cos(M_PI * (i + 0.75) / (n + 0.5)), dp = 1.0;
-      for (int4 it = 0; it < 100; ++it) {
-        real8 p0 = 1.0, p1 = x;
-        for (int4 k = 2; k <= n; ++k) {
-          const real8 p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-          p0 = p1, p1 = p2;
-        }
-        dp = n * (x * p1 - p0) / (x * x - 1);
-        x -= p1 / dp;
-      }
-      cs.push_back(x), ws.push_back(2 / ((1 - x * x) * dp * dp));
-    }
-  }
+  if (cs.empty()) gauleg(16, cs, ws);
   const int4 nphi = 24;
   auto gaunt = [&](int4 i, int4 j, int4 k, int4 q) {
     real8 g = 0.0;

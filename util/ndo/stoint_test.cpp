@@ -1,5 +1,7 @@
 #include "util/ndo/stoint.h"
 
+#include "testing/gauleg.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,26 +131,6 @@ real8 stofun(const STOShl& A, int4 k, const real8 d[3]) {
                         std::sqrt(15 / (4 * pi)) * x * y};
   const real8 R = k < 4 ? rad(A.N, A.Zeta) : A.CD[0] * rad(A.ND, A.ZD[0]) + A.CD[1] * rad(A.ND, A.ZD[1]);
   return R * ang[k];
-}
-
-// Gauss-Legendre rule of N points on [-1, 1] by Newton's iteration.
-void gauleg(int4 N, std::vector<real8>& X, std::vector<real8>& W) {
-  X.assign(N, 0.0), W.assign(N, 0.0);
-  for (int4 i = 0; i < N; ++i) {
-    real8 x = std::cos(M_PI * (i + 0.75) / (N + 0.5)), dp = 1.0;
-    for (int4 it = 0; it < 100; ++it) {
-      real8 p0 = 1.0, p1 = x;
-      for (int4 k = 2; k <= N; ++k) {
-        const real8 p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-        p0 = p1, p1 = p2;
-      }
-      dp = N * (x * p1 - p0) / (x * x - 1);
-      const real8 dx = p1 / dp;
-      x -= dx;
-      if (std::fabs(dx) < 1e-16) break;
-    }
-    X[i] = x, W[i] = 2 / ((1 - x * x) * dp * dp);
-  }
 }
 
 // The overlaps of every pair of functions of A (at the origin) and B (at
