@@ -212,7 +212,7 @@ const std::vector<KwEntry>& kwtab() {
        .group = "method",
        .iops = NDOIOps(3),
        .act = kwndo,
-       .help = "the semi-empirical ZINDO/1 method (docs/ndo.md)"},
+       .help = "the semi-empirical ZINDO/1 method: accepted, but refused for every element until its parameters are available (docs/ndo.md)"},
       {.name = "ZINDO",
        .aliases = {"ZINDO/S"},
        .group = "method",
