@@ -2,13 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "util/base/errend.h"
+#include "util/linalg/linalg.h"
 
 namespace mrv {
 
@@ -89,6 +92,28 @@ const LebRule& lebedev(int NAng) {
     mrverr("The angular grids " + path + ": the rule of " + std::to_string(NAng) + " points has " +
            std::to_string(r.X.size()) + ".");
   return kept.emplace(NAng, std::move(r)).first->second;
+}
+
+void angqad(int NAng1, int NAng2, double* U, double* W) {
+  if (NAng1 < 1 || NAng2 < 1)
+    mrverr("angqad: invalid angular grid " + std::to_string(NAng1) + " x " + std::to_string(NAng2) + ".");
+  if (NAng1 == 1 || NAng2 == 1) {
+    const LebRule& r = lebedev(NAng1 * NAng2);
+    for (size_t k = 0; k < r.X.size(); ++k) U[3 * k] = r.X[k], U[3 * k + 1] = r.Y[k], U[3 * k + 2] = r.Z[k], W[k] = r.W[k];
+    return;
+  }
+  std::vector<double> ct(NAng1), wt(NAng1);
+  gauleg(NAng1, ct.data(), wt.data());
+  const double pi = std::acos(-1.0);
+  long k = 0;
+  for (int i = 0; i < NAng1; ++i) {
+    const double st = std::sqrt(std::max(0.0, 1.0 - ct[i] * ct[i]));
+    for (int j = 0; j < NAng2; ++j, ++k) {
+      const double phi = 2.0 * pi * (j + 0.5) / NAng2;
+      U[3 * k] = st * std::cos(phi), U[3 * k + 1] = st * std::sin(phi), U[3 * k + 2] = ct[i];
+      W[k] = wt[i] * 2.0 * pi / NAng2;
+    }
+  }
 }
 
 }  // namespace mrv

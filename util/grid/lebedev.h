@@ -17,6 +17,14 @@ struct LebRule {
 // message that names it.
 const LebRule& lebedev(int NAng);
 
+// Angular quadrature on the unit sphere of NAng1 * NAng2 directions: the
+// Lebedev rule of that many points when NAng1 or NAng2 is 1, otherwise the
+// product rule of NAng1 Gauss-Legendre nodes in cos(theta) by NAng2
+// equally spaced azimuths phi = 2 pi (j - 1/2) / NAng2.  Direction k is
+// U(3k .. 3k+2) (x, y, z), its weight W(k); the weights sum to 4 pi.  A
+// count below 1 or a Lebedev rule the data lacks ends the link.
+void angqad(int NAng1, int NAng2, double* U, double* W);
+
 // The grid directory: MORVA_GRIDDIR when set, otherwise data/grids two
 // levels above the running program (build/bin/../../data/grids in the build
 // tree); no trailing slash.

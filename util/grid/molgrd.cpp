@@ -17,13 +17,22 @@ namespace {
 
 constexpr double Bohr = 0.52917721092;  // angstrom
 
-// Becke's cell function of the adjusted elliptic coordinate nu.
-double cell(double nu) {
-  for (int k = 0; k < 3; ++k) nu = 1.5 * nu - 0.5 * nu * nu * nu;
-  return 0.5 * (1.0 - nu);
+}  // namespace
+
+double bckcel(double Mu) {
+  for (int k = 0; k < 3; ++k) Mu = 1.5 * Mu - 0.5 * Mu * Mu * Mu;
+  return 0.5 * (1.0 - Mu);
 }
 
-}  // namespace
+double bckder(double Mu) {
+  // The chain rule through the three steps, f'(x) = 1.5 - 1.5 x^2.
+  double d = 1.0;
+  for (int k = 0; k < 3; ++k) {
+    d *= 1.5 - 1.5 * Mu * Mu;
+    Mu = 1.5 * Mu - 0.5 * Mu * Mu * Mu;
+  }
+  return -0.5 * d;
+}
 
 double bragg(int Z) {
   // Slater's atomic radii (angstrom), hydrogen 0.35 as in Becke's partition.
@@ -74,7 +83,7 @@ MolGrd molgrd(int Code, int NAtoms, const int4* IAn, const real8* C) {
           for (int c = 0; c < NAtoms && pb > 0.0; ++c) {
             if (c == b || rinv[b * NAtoms + c] == 0.0) continue;
             const double mu = (dist[b] - dist[c]) * rinv[b * NAtoms + c];
-            pb *= cell(mu + adj[b * NAtoms + c] * (1.0 - mu * mu));
+            pb *= bckcel(mu + adj[b * NAtoms + c] * (1.0 - mu * mu));
           }
           pcell[b] = pb;
           sum += pb;
@@ -137,10 +146,9 @@ void aogrd(int M, const real8* XYZ, real8* F, real8* G) {
   aogrds(M, XYZ, B.NShell, sh.data(), F, G);
 }
 
-void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G) {
+void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G, real8* H) {
   long nf = 0;
   for (int i = 0; i < NSh; ++i) nf += (B.ShellT(Sh[i]) + 1) * (B.ShellT(Sh[i]) + 2) / 2;
-  // x^n and its derivative n x^(n-1), n up to 3, from the powers xp.
   long first = 0;
   for (int i = 0; i < NSh; ++i) {
     const int s = Sh[i];
@@ -155,38 +163,65 @@ void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G)
     const int np = B.ShellN(s), p0 = B.ShellA(s);
     const double sx = B.ShellX(s), sy = B.ShellY(s), sz = B.ShellZ(s);
     real8* f0 = F + first * M;
-    real8* gx = G + first * M;
-    real8* gy = G + (nf + first) * M;
-    real8* gz = G + (2 * nf + first) * M;
+    real8* g[3];
+    for (int d = 0; d < 3; ++d) g[d] = G + (d * nf + first) * M;
+    real8* h[6] = {};
+    if (H)
+      for (int d = 0; d < 6; ++d) h[d] = H + (d * nf + first) * M;
     for (int k = 0; k < M; ++k) {
-      const double x = XYZ[3 * k] - sx, y = XYZ[3 * k + 1] - sy, z = XYZ[3 * k + 2] - sz;
-      const double r2 = x * x + y * y + z * z;
-      // The radial factor rad and rad2 with d rad/dx = -2 x rad2.
-      double rad = 0.0, rad2 = 0.0;
+      const double r[3] = {XYZ[3 * k] - sx, XYZ[3 * k + 1] - sy, XYZ[3 * k + 2] - sz};
+      const double r2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+      // The radial factor R = rad with dR/dx = -2 x rad2 and d2R/dx dy =
+      // 4 x y rad3 - 2 delta rad2.
+      double rad = 0.0, rad2 = 0.0, rad3 = 0.0;
       for (int p = p0; p < p0 + np; ++p) {
         const double ar = B.EXX(p) * r2;
         if (ar < 50.0) {
           const double e = B.CN(p) * std::exp(-ar);
           rad += e;
           rad2 += B.EXX(p) * e;
+          rad3 += B.EXX(p) * B.EXX(p) * e;
         }
       }
-      if (l == 0) {
-        f0[k] = rad;
-        gx[k] = -2.0 * x * rad2, gy[k] = -2.0 * y * rad2, gz[k] = -2.0 * z * rad2;
-        continue;
+      const double dr[3] = {-2.0 * r[0] * rad2, -2.0 * r[1] * rad2, -2.0 * r[2] * rad2};
+      // Powers x^n with their first and second derivatives, n up to 3.
+      double pw[3][4], d1[3][4], d2[3][4];
+      for (int a = 0; a < 3; ++a) {
+        const double x = r[a];
+        const double p4[4] = {1.0, x, x * x, x * x * x};
+        for (int n = 0; n < 4; ++n) {
+          pw[a][n] = p4[n];
+          d1[a][n] = n >= 1 ? n * p4[n - 1] : 0.0;
+          d2[a][n] = n >= 2 ? n * (n - 1) * p4[n - 2] : 0.0;
+        }
       }
-      const double xp[4] = {1.0, x, x * x, x * x * x}, yp[4] = {1.0, y, y * y, y * y * y},
-                   zp[4] = {1.0, z, z * z, z * z * z};
       for (int c = 0; c < nc; ++c) {
-        const double ax = xp[px[c]], ay = yp[py[c]], az = zp[pz[c]], a = cf[c] * ax * ay * az;
-        const double dx = px[c] == 0 ? 0.0 : px[c] * xp[px[c] - 1], dy = py[c] == 0 ? 0.0 : py[c] * yp[py[c] - 1],
-                     dz = pz[c] == 0 ? 0.0 : pz[c] * zp[pz[c] - 1];
+        const int e[3] = {px[c], py[c], pz[c]};
+        const double ang = cf[c] * pw[0][e[0]] * pw[1][e[1]] * pw[2][e[2]];
+        // First derivatives of the angular factor.
+        double da[3];
+        for (int a = 0; a < 3; ++a) {
+          double t = cf[c];
+          for (int b = 0; b < 3; ++b) t *= b == a ? d1[b][e[b]] : pw[b][e[b]];
+          da[a] = t;
+        }
         const long j = static_cast<long>(c) * M + k;
-        f0[j] = rad * a;
-        gx[j] = cf[c] * dx * ay * az * rad - 2.0 * x * rad2 * a;
-        gy[j] = cf[c] * ax * dy * az * rad - 2.0 * y * rad2 * a;
-        gz[j] = cf[c] * ax * ay * dz * rad - 2.0 * z * rad2 * a;
+        f0[j] = rad * ang;
+        for (int a = 0; a < 3; ++a) g[a][j] = da[a] * rad + ang * dr[a];
+        if (!H) continue;
+        static const int pa[6] = {0, 1, 2, 0, 0, 1}, pb[6] = {0, 1, 2, 1, 2, 2};
+        for (int q = 0; q < 6; ++q) {
+          const int a = pa[q], b = pb[q];
+          double daa = cf[c];
+          for (int t = 0; t < 3; ++t) {
+            if (a == b)
+              daa *= t == a ? d2[t][e[t]] : pw[t][e[t]];
+            else
+              daa *= t == a || t == b ? d1[t][e[t]] : pw[t][e[t]];
+          }
+          const double rab = 4.0 * r[a] * r[b] * rad3 - (a == b ? 2.0 * rad2 : 0.0);
+          h[q][j] = daa * rad + da[a] * dr[b] + da[b] * dr[a] + ang * rab;
+        }
       }
     }
     first += nc;

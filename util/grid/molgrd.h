@@ -31,6 +31,13 @@ MolGrd molgrd(int Code, int NAtoms, const int4* IAn, const real8* C);
 // Bragg-Slater radius of element Z in bohr (1.8 angstrom past krypton).
 double bragg(int Z);
 
+// Becke's cell function of the elliptic coordinate Mu (-1 .. 1) between two
+// centres, s(Mu) = (1 - f(f(f(Mu)))) / 2 with f(x) = 1.5 x - 0.5 x^3, and
+// its derivative ds/dMu.  The molecular grid partitions space with it, and
+// so does the cavity surface of the reaction field.
+double bckcel(double Mu);
+double bckder(double Mu);
+
 // Number of primitive functions of /B/: the Cartesian components of each
 // primitive of each shell (the basis with every contraction undone).
 int numprf();
@@ -53,7 +60,9 @@ void aogrd(int M, const real8* XYZ, real8* F, real8* G);
 // F(j*M + k) and derivatives G((d*NF + j)*M + k).  A primitive contributes
 // where its exponent times r^2 stays below 50 (its factor exp(-50) then
 // lies far below any screening threshold).
-void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G);
+// With H, also the second derivatives H((d*NF + j)*M + k), d = 0 .. 5 for
+// xx, yy, zz, xy, xz, yz.
+void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G, real8* H = nullptr);
 
 // The points of batches IPart, IPart + NPart, IPart + 2 NPart, ... of G,
 // gathered into spatially compact blocks of at most MaxPts points

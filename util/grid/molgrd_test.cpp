@@ -101,8 +101,9 @@ TEST_F(Grid, NormalisedFunctionsIntegrateToOne) {
 
 // Water with a d shell and cc-pVTZ's f shells on oxygen: the values of a
 // chosen set of shells (aogrds) are aoval's values of their components,
-// and the gradients are central differences of the values, at points near
-// and far from the atoms.
+// the gradients are central differences of the values and the second
+// derivatives those of the gradients, at points near and far from the
+// atoms.
 TEST_F(Grid, ShellValuesAndGradients) {
   molbas(3, WatZ, WatC, "cc-pVTZ");
   const int nb = getnb6();
@@ -118,8 +119,26 @@ TEST_F(Grid, ShellValuesAndGradients) {
     sh.push_back(s);
     nf += (B.ShellT(s) + 1) * (B.ShellT(s) + 2) / 2;
   }
-  std::vector<double> f(static_cast<size_t>(nf) * m), g(3 * f.size());
-  aogrds(m, xyz.data(), static_cast<int>(sh.size()), sh.data(), f.data(), g.data());
+  std::vector<double> f(static_cast<size_t>(nf) * m), g(3 * f.size()), hs(6 * f.size());
+  aogrds(m, xyz.data(), static_cast<int>(sh.size()), sh.data(), f.data(), g.data(), hs.data());
+  // The second derivatives are central differences of the gradients.
+  {
+    static const int pa[6] = {0, 1, 2, 0, 0, 1}, pb[6] = {0, 1, 2, 1, 2, 2};
+    const double hh = 1e-5;
+    std::vector<double> fp(f.size()), gp(g.size()), fq(f.size()), gq(g.size());
+    for (int q = 0; q < 6; ++q) {
+      std::vector<double> p = xyz, r = xyz;
+      for (int k = 0; k < m; ++k) p[3 * k + pb[q]] += hh, r[3 * k + pb[q]] -= hh;
+      aogrds(m, p.data(), static_cast<int>(sh.size()), sh.data(), fp.data(), gp.data());
+      aogrds(m, r.data(), static_cast<int>(sh.size()), sh.data(), fq.data(), gq.data());
+      for (int jj = 0; jj < nf; ++jj)
+        for (int k = 0; k < m; ++k) {
+          const size_t i = (static_cast<size_t>(pa[q]) * nf + jj) * m + k;
+          EXPECT_NEAR(hs[(static_cast<size_t>(q) * nf + jj) * m + k], (gp[i] - gq[i]) / (2 * hh), 2e-7)
+              << q << " " << jj << " " << k;
+        }
+    }
+  }
   const double h = 1e-5;
   int j = 0;
   bool fseen = false;
@@ -143,6 +162,55 @@ TEST_F(Grid, ShellValuesAndGradients) {
     }
   }
   EXPECT_TRUE(fseen);
+}
+
+// Becke's cell function: 1 and 0 at the ends, 1/2 in the middle, and its
+// derivative is the central difference of its values.
+TEST_F(Grid, BeckeCellFunctionAndDerivative) {
+  EXPECT_DOUBLE_EQ(bckcel(-1.0), 1.0);
+  EXPECT_DOUBLE_EQ(bckcel(1.0), 0.0);
+  EXPECT_DOUBLE_EQ(bckcel(0.0), 0.5);
+  for (double mu : {-0.9, -0.4, 0.0, 0.3, 0.77}) {
+    const double h = 1e-6;
+    EXPECT_NEAR(bckder(mu), (bckcel(mu + h) - bckcel(mu - h)) / (2 * h), 1e-8) << mu;
+  }
+}
+
+// The angular quadratures: a Lebedev rule by its point count, and product
+// rules that integrate x^i y^j z^k over the sphere to the reference as far
+// as their degrees reach (cos theta to 2 NAng1 - 1, phi to NAng2 - 1).
+TEST_F(Grid, AngularQuadratures) {
+  const double pi = std::acos(-1.0);
+  std::vector<double> u(3 * 302), w(302);
+  angqad(1, 302, u.data(), w.data());
+  const LebRule& r = lebedev(302);
+  for (int k = 0; k < 302; ++k) {
+    EXPECT_EQ(u[3 * k], r.X[k]);
+    EXPECT_EQ(u[3 * k + 2], r.Z[k]);
+    EXPECT_EQ(w[k], r.W[k]);
+  }
+  angqad(302, 1, u.data(), w.data());
+  EXPECT_EQ(u[3 * 5 + 1], r.Y[5]);
+  for (auto [n1, n2] : {std::pair{6, 12}, std::pair{9, 18}}) {
+    SCOPED_TRACE(std::to_string(n1) + " x " + std::to_string(n2));
+    const int n = n1 * n2;
+    std::vector<double> v(3 * n), wt(n);
+    angqad(n1, n2, v.data(), wt.data());
+    for (int i = 0; i <= 8; ++i)
+      for (int j = 0; i + j <= 8; ++j)
+        for (int k = 0; i + j + k <= 8; ++k) {
+          if (i + j + k > std::min(2 * n1 - 1, n2 - 1)) continue;
+          double s = 0.0;
+          for (int q = 0; q < n; ++q)
+            s += wt[q] * std::pow(v[3 * q], i) * std::pow(v[3 * q + 1], j) * std::pow(v[3 * q + 2], k);
+          const double ref = i % 2 || j % 2 || k % 2
+                                 ? 0.0
+                                 : 4.0 * pi * dfact(i - 1) * dfact(j - 1) * dfact(k - 1) / dfact(i + j + k + 1);
+          EXPECT_NEAR(s, ref, 1e-12) << i << j << k;
+        }
+  }
+  EXPECT_NE(errcapt([&] { angqad(0, 302, u.data(), w.data()); }).find("angqad: invalid angular grid 0 x 302."),
+            std::string::npos);
 }
 
 // The blocks of the points of a part: every point of the part's batches

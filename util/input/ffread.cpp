@@ -9,6 +9,7 @@
 #include "sys/stop.h"
 #include "util/base/errend.h"
 #include "util/input/getcrd.h"
+#include "util/print/text.h"
 
 namespace mrv {
 
@@ -260,6 +261,19 @@ real8 rffget(int IEnd, real8 XDef) {
   if (F.is(FFFp) || F.is(FFInt)) return F.X;
   if (F.is(FFEnd) && IEnd == -1) return XDef;
   fferr("FP  ");
+}
+
+bool lffget(int IEnd, bool LDef) {
+  FFld F = ffget();
+  if (F.is(FFInt)) return (F.I & 1) != 0;
+  if (F.is(FFEnd) && IEnd == -1) return LDef;
+  if (F.is(FFStr)) {
+    for (std::string_view t : {"T", "TRUE", ".TRUE."})
+      if (F.S.size() == t.size() && steqhc(F.S, t, static_cast<int>(t.size()))) return true;
+    for (std::string_view f : {"F", "FALSE", ".FALSE."})
+      if (F.S.size() == f.size() && steqhc(F.S, f, static_cast<int>(f.size()))) return false;
+  }
+  fferr("STR INT ");
 }
 
 void fferr(std::string_view Expected) { fferr(Expected, Last); }

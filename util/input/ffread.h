@@ -90,6 +90,10 @@ int4 iffget(int IEnd, int4 IDef);
 // The next field as a real; a whole number is taken as a real.  IEnd as for
 // iffget.
 real8 rffget(int IEnd, real8 XDef);
+// The next field as a logical: T, TRUE or .TRUE. and F, FALSE or .FALSE.
+// (letter case ignored), or an integer, true when odd.  IEnd as for
+// iffget.
+bool lffget(int IEnd, bool LDef);
 // The reader's error end: prints what the field F (by default the last field
 // taken) is, the kinds that were expected there (Expected lists 4-character
 // kinds, "INT STR END " say; empty: none), and the card with its line

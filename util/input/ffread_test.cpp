@@ -113,6 +113,24 @@ TEST(FFRead, TypedGetsTakeWholeNumbersAsRealsAndDefaultsAtTheEnd) {
   EXPECT_DOUBLE_EQ(rffget(-1, 2.5), 2.5);
 }
 
+// Logical fields: the words in any letter case, integers by their lowest
+// bit, the default at the end of the card; anything else is refused.
+TEST(FFRead, LogicalFields) {
+  inptxt("t .False. TRUE f 3 0 yes\n");
+  ffset(0);
+  ASSERT_EQ(ffread(), 0);
+  EXPECT_TRUE(lffget(0, false));
+  EXPECT_FALSE(lffget(0, true));
+  EXPECT_TRUE(lffget(0, false));
+  EXPECT_FALSE(lffget(0, true));
+  EXPECT_TRUE(lffget(0, false));
+  EXPECT_FALSE(lffget(0, true));
+  const std::string out = errcapt([] { lffget(-1, true); });
+  EXPECT_NE(out.find("yes"), std::string::npos) << out;
+  EXPECT_TRUE(lffget(-1, true));
+  EXPECT_FALSE(lffget(-1, false));
+}
+
 TEST(FFRead, ErrorsNameTheFieldAndTheCard) {
   struct Case {
     const char* input;

@@ -111,6 +111,14 @@ void matmpy(int4 M, int4 K, int4 N, const real8* A, const real8* B, real8* R) {
   gemm('N', 'N', M, N, K, 1.0, A, std::max(M, 1), B, std::max(K, 1), 0.0, R, std::max(M, 1));
 }
 
+void matmp2(int4 N, int4 NVec, const real8* A, const real8* V, real8* U) {
+  gemm('N', 'N', N, NVec, N, 1.0, A, N, V, N, 0.0, U, N);
+}
+
+void matmp1(int4 N, int4 NVec, const real8* A, const real8* V, real8* U) {
+  gemm('T', 'N', N, NVec, N, 1.0, A, N, V, N, 0.0, U, N);
+}
+
 void matrec(real8* A, real8* B, real8*, int4 LD, int4 M, int4 K, int4 N, int4 Kind) {
   if (M <= 0 || N <= 0) return;
   Vec t(sq(M, N));
@@ -195,6 +203,15 @@ void trieig(int4 N, real8* D, real8* E, real8* Z) {
   std::vector<double> big(N > 32 ? 2 * N : 0);
   dstev_(&jobz, &N, D, E, Z, &N, N > 32 ? big.data() : small, &info, 1);
   if (info != 0) mrverr("Diagonalization failed, LAPACK dstev info=" + std::to_string(info) + ".");
+}
+
+void gauleg(int4 N, real8* X, real8* W) {
+  if (N <= 0) return;
+  std::vector<real8> e(std::max(N - 1, 1)), z(sq(N, N));
+  for (int4 k = 0; k < N; ++k) X[k] = 0.0;
+  for (int4 k = 1; k < N; ++k) e[k - 1] = k / std::sqrt(4.0 * k * k - 1.0);
+  trieig(N, X, e.data(), z.data());
+  for (int4 k = 0; k < N; ++k) W[k] = 2.0 * z[sq(k, N)] * z[sq(k, N)];
 }
 
 void diagd(const real8* A, real8* V, real8* E, int4 N, real8*, real8*, int4 LDV, int4 Key) {

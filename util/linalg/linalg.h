@@ -40,6 +40,11 @@ void trspn2(int4 N, real8* A);
 // R (M x N) = A (M x K) * B (K x N), all contiguous.  R must not overlap A or B.
 void matmpy(int4 M, int4 K, int4 N, const real8* A, const real8* B, real8* R);
 
+// Products of the N x N matrix A (contiguous) with the NVec vectors V (N x
+// NVec): matmp2 gives U = A V, matmp1 U = A^T V.  U must not overlap A or V.
+void matmp2(int4 N, int4 NVec, const real8* A, const real8* V, real8* U);
+void matmp1(int4 N, int4 NVec, const real8* A, const real8* V, real8* U);
+
 // In-place products of column-major matrices of leading dimension LD:
 //   Kind 1: A (M x N) := A (M x K) * B (K x N)
 //   Kind 3: A (M x N) := A (M x K) * B^T   (B is N x K)
@@ -81,6 +86,10 @@ real8 tralt(const real8* A, int4 N);
 // with diagonal D and off-diagonal E (N-1 words): the eigenvalues come back
 // in D (ascending), eigenvector k in column k of Z (N x N); E is overwritten.
 void trieig(int4 N, real8* D, real8* E, real8* Z);
+
+// The N-point Gauss-Legendre rule on [-1, 1] (Golub-Welsch): nodes X in
+// ascending order and weights W summing to 2.
+void gauleg(int4 N, real8* X, real8* W);
 
 // Eigenvectors V (N x N, leading dimension LDV) and eigenvalues E of the packed
 // symmetric A of order N.  A is not changed.  W1, W2 are the callers' scratch

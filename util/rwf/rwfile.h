@@ -107,6 +107,26 @@ int igetrw(wlen Len, int IUnit);
 int igetrz(wlen Len, int IUnit);
 // Releases a scratch file, sub-file or window; 0 and fixed numbers are left alone.
 void freerw(int IFile);
+// A scratch file of Len words on the read-write file (igetrw) that is
+// released (freerw) when the object goes, on every path out of its scope,
+// an error end's unwinding included.
+class ScrFile {
+ public:
+  explicit ScrFile(wlen Len) : f_(igetrw(Len, 0)) {}
+  ~ScrFile() {
+    try {
+      freerw(f_);
+    } catch (...) {  // an error end under way: the job files go with it
+    }
+  }
+  ScrFile(ScrFile&& O) noexcept : f_(O.f_) { O.f_ = 0; }
+  ScrFile(const ScrFile&) = delete;
+  ScrFile& operator=(const ScrFile&) = delete;
+  int num() const { return f_; }
+
+ private:
+  int f_;
+};
 // Name of the window of Len words at word Off of IFile (IFile itself when the
 // window is the whole file); release it with freerw when it differs.
 int igetsf(int IFile, wlen Len, wlen Off);

@@ -6,6 +6,7 @@
 #include <map>
 #include <numeric>
 
+#include "util/molecule/cntmas.h"
 #include "util/molecule/elements.h"
 
 namespace mrv {
@@ -304,13 +305,10 @@ void symm(int NAtoms, int ICharg, int Multip, const int4* IAn, const real8* ZNuc
   G.n = NAtoms;
   G.tol = Tol > 0 ? Tol : SymTolD;
   // Centre of nuclear charge (of the atoms alike when no atom has a charge).
-  real8 wt = 0;
-  V3 cen = V3::Zero();
+  real8 c3[3], wt = 0;
+  cntmas(NAtoms, ZNuc, C, c3);
+  const V3 cen(c3[0], c3[1], c3[2]);
   for (int i = 0; i < NAtoms; ++i) wt += std::abs(ZNuc[i]);
-  for (int i = 0; i < NAtoms; ++i) {
-    const real8 w = wt > 0 ? std::abs(ZNuc[i]) / wt : 1.0 / NAtoms;
-    cen += w * V3(C[3 * i], C[3 * i + 1], C[3 * i + 2]);
-  }
   for (int i = 0; i < NAtoms; ++i) {
     G.p.push_back(V3(C[3 * i], C[3 * i + 1], C[3 * i + 2]) - cen);
     G.z.push_back(IAn[i]);

@@ -1,0 +1,345 @@
+#include "util/linalg/filvec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "util/base/errend.h"
+#include "util/print/fmtnum.h"
+#include "util/rwf/rwfile.h"
+
+extern "C" {
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work, const int* lwork, int* info);
+void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, double* a, const int* lda, double* s,
+             double* u, const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, int* info,
+             std::size_t, std::size_t);
+void dgelss_(const int* m, const int* n, const int* nrhs, double* a, const int* lda, double* b, const int* ldb,
+             double* s, const double* rcond, int* rank, double* work, const int* lwork, int* info);
+}
+
+namespace mrv {
+
+namespace {
+
+void rd(int4 IF, wlen N, real8* Buf, wlen Pos) { fileio(2, -IF, N, Buf, Pos); }
+void wr(int4 IF, wlen N, const real8* Buf, wlen Pos) { fileio(1, -IF, N, const_cast<real8*>(Buf), Pos); }
+
+void need(wlen Need, wlen Have, const char* Who) {
+  if (Need > Have)
+    mrverr(std::string("Out of memory in ") + Who + ": need " + std::to_string(Need) + " words, have " +
+           std::to_string(Have) + ".");
+}
+
+// Rows per segment when Per words of V go to each row of a segment after
+// Fixed words: at least one row, at most L.
+wlen segment(wlen L, wlen Fixed, wlen Per, wlen LenV, const char* Who) {
+  need(Fixed + Per, LenV, Who);
+  return std::max<wlen>(1, std::min<wlen>(L, (LenV - Fixed) / Per));
+}
+
+}  // namespace
+
+void nrmbuc(int4 N, wlen L, int4 IFV, real8* Norms, real8* V, wlen LenV) {
+  if (N <= 0) return;
+  const wlen seg = segment(L, 0, 1, LenV, "nrmbuc");
+  for (int4 k = 0; k < N; ++k) {
+    real8 s = 0.0;
+    for (wlen i0 = 0; i0 < L; i0 += seg) {
+      const wlen n = std::min(seg, L - i0);
+      rd(IFV, n, V, k * L + i0);
+      for (wlen i = 0; i < n; ++i) s += V[i] * V[i];
+    }
+    Norms[k] = std::sqrt(s);
+  }
+}
+
+void ortvec(real8 Thr1, real8 Thr2, wlen L, int4 Count, int4 First, int4 IFSrc, int4 IFV, int4 NDone, int4& NNew,
+            real8* Norms, real8* V, wlen LenV) {
+  if (Count <= 0 || L <= 0) return;
+  need(2 * L, LenV, "ortvec");
+  real8* x = V;
+  real8* v = V + L;
+  for (int4 c = 0; c < Count; ++c) {
+    rd(IFSrc, L, x, (First + c) * L);
+    real8 n0 = 0.0;
+    for (wlen i = 0; i < L; ++i) n0 += x[i] * x[i];
+    const int4 held = NDone + NNew;
+    for (int sweep = 0; sweep < 2; ++sweep)
+      for (int4 k = 0; k < held; ++k) {
+        if (Norms[k] <= 0.0) continue;
+        rd(IFV, L, v, k * L);
+        real8 d = 0.0;
+        for (wlen i = 0; i < L; ++i) d += v[i] * x[i];
+        d /= Norms[k] * Norms[k];
+        for (wlen i = 0; i < L; ++i) x[i] -= d * v[i];
+      }
+    real8 n2 = 0.0, mx = 0.0;
+    for (wlen i = 0; i < L; ++i) n2 += x[i] * x[i], mx = std::max(mx, std::abs(x[i]));
+    if (!((n2 > Thr1 || mx > Thr2) && n2 > 1e-20 * n0)) continue;
+    wr(IFV, L, x, held * L);
+    Norms[held] = std::sqrt(n2);
+    ++NNew;
+  }
+}
+
+void matca1(wlen L, int4 Na, int4 Nb, int4 F1, int4 F2, int4 Fout, real8* V, wlen LenV) {
+  if (Na <= 0 || Nb <= 0) return;
+  const wlen nres = wlen(Na) * Nb;
+  const wlen seg = segment(L, nres, Na + 1, LenV, "matca1");
+  real8* res = V;
+  real8* a = V + nres;
+  real8* b = a + Na * seg;
+  std::fill(res, res + nres, 0.0);
+  for (wlen i0 = 0; i0 < L; i0 += seg) {
+    const wlen n = std::min(seg, L - i0);
+    for (int4 k = 0; k < Na; ++k) rd(F1, n, a + k * n, k * L + i0);
+    for (int4 j = 0; j < Nb; ++j) {
+      rd(F2, n, b, j * L + i0);
+      for (int4 k = 0; k < Na; ++k) {
+        real8 s = 0.0;
+        for (wlen i = 0; i < n; ++i) s += b[i] * a[k * n + i];
+        res[wlen(k) * Nb + j] += s;
+      }
+    }
+  }
+  wr(Fout, nres, res, 0);
+}
+
+void matca2(int4 N, int4 NRHS, wlen L, int4 Fc, int4 Fv, int4 Fout, real8* V, wlen LenV) {
+  if (NRHS <= 0 || L <= 0) return;
+  const wlen ny = wlen(N) * NRHS;
+  const wlen seg = segment(L, ny, NRHS + 1, LenV, "matca2");
+  real8* y = V;
+  real8* acc = V + ny;
+  real8* v = acc + NRHS * seg;
+  if (ny > 0) rd(Fc, ny, y, 0);
+  for (wlen i0 = 0; i0 < L; i0 += seg) {
+    const wlen n = std::min(seg, L - i0);
+    std::fill(acc, acc + NRHS * n, 0.0);
+    for (int4 i = 0; i < N; ++i) {
+      rd(Fv, n, v, i * L + i0);
+      for (int4 k = 0; k < NRHS; ++k) {
+        const real8 c = y[wlen(k) * N + i];
+        for (wlen r = 0; r < n; ++r) acc[k * n + r] += c * v[r];
+      }
+    }
+    for (int4 k = 0; k < NRHS; ++k) wr(Fout, n, acc + k * n, k * L + i0);
+  }
+}
+
+void transp(int4 NCol, int4 NRow, int4 Fin, int4 Fout, real8* V, wlen LenV) {
+  const wlen n = wlen(NCol) * NRow;
+  if (n <= 0) return;
+  need(2 * n, LenV, "transp");
+  rd(Fin, n, V, 0);
+  real8* t = V + n;
+  for (int4 j = 0; j < NCol; ++j)
+    for (int4 i = 0; i < NRow; ++i) t[wlen(i) * NCol + j] = V[wlen(j) * NRow + i];
+  wr(Fout, n, t, 0);
+}
+
+void rescal(int4 Code, int4 N, int4 M, const real8* Norms, int4 IFile, real8* V, wlen LenV) {
+  const int4 nc = Code == 1 ? N : M;
+  const wlen n = wlen(N) * nc;
+  if (n <= 0) return;
+  if (Code != 1 && Code != 3) mrverr("rescal: invalid code " + std::to_string(Code) + ".");
+  need(n, LenV, "rescal");
+  rd(IFile, n, V, 0);
+  for (int4 j = 0; j < nc; ++j)
+    for (int4 i = 0; i < N; ++i) V[wlen(j) * N + i] /= Code == 1 ? Norms[i] * Norms[j] : Norms[i];
+  wr(IFile, n, V, 0);
+}
+
+void delvec(wlen L, int4 N, int4 IDrop, int4 IFile, real8* V, wlen LenV) {
+  if (IDrop < 1 || IDrop > N) mrverr("delvec: vector " + std::to_string(IDrop) + " of " + std::to_string(N) + ".");
+  const wlen seg = segment(L, 0, 1, LenV, "delvec");
+  for (int4 k = IDrop; k < N; ++k)
+    for (wlen i0 = 0; i0 < L; i0 += seg) {
+      const wlen n = std::min(seg, L - i0);
+      rd(IFile, n, V, k * L + i0);
+      wr(IFile, n, V, (k - 1) * L + i0);
+    }
+}
+
+void fixfil(int4 IFile, wlen Pos, wlen Len, real8*, wlen) {
+  const wlen have = itqry(IFile);
+  if (have < Pos + Len) fileio(20, IFile, Pos + Len - have, nullptr, 0);
+}
+
+bool inv2(int4 IOut, int4 IMode, int4 N, real8* A, real8* W, wlen LW, int4 IFA, real8& Det) {
+  Det = 0.0;
+  if (N <= 0) return false;
+  const wlen nsq = wlen(N) * N;
+  real8 amax = 0.0;
+  for (wlen i = 0; i < nsq; ++i) amax = std::max(amax, std::abs(A[i]));
+  std::vector<int> piv(N);
+  int info = 0;
+  dgetrf_(&N, &N, A, &N, piv.data(), &info);
+  if (info < 0) mrverr("inv2: LAPACK dgetrf info=" + std::to_string(info) + ".");
+  Det = 1.0;
+  real8 pmin = amax;
+  int4 ipmin = 0;
+  for (int4 i = 0; i < N; ++i) {
+    const real8 p = A[wlen(i) * N + i];
+    Det *= piv[i] == i + 1 ? p : -p;
+    if (std::abs(p) < pmin || i == 0) pmin = std::abs(p), ipmin = i;
+  }
+  if (info > 0 || !(pmin > 1e-12 * amax)) {
+    if (IOut > 0) std::printf(" inv2: pivot %d is %s.\n", ipmin + 1, fmtD(pmin, 10, 3, 1).c_str());
+    return false;
+  }
+  int lwork = std::max(1, N * 64);
+  std::vector<real8> work(lwork);
+  dgetri_(&N, A, &N, piv.data(), work.data(), &lwork, &info);
+  if (info != 0) return false;
+  if (IMode == 1 && LW >= 2 * nsq && IFA != 0) {
+    // E = 1 - A X, then X += X E.
+    real8* a = W;
+    real8* e = W + nsq;
+    rd(IFA, nsq, a, 0);
+    for (int4 j = 0; j < N; ++j)
+      for (int4 i = 0; i < N; ++i) {
+        real8 s = i == j ? 1.0 : 0.0;
+        for (int4 k = 0; k < N; ++k) s -= a[wlen(k) * N + i] * A[wlen(j) * N + k];
+        e[wlen(j) * N + i] = s;
+      }
+    for (int4 j = 0; j < N; ++j) {
+      for (int4 i = 0; i < N; ++i) {
+        real8 s = 0.0;
+        for (int4 k = 0; k < N; ++k) s += A[wlen(k) * N + i] * e[wlen(j) * N + k];
+        a[i] = s;  // column j of X E (a is free now)
+      }
+      for (int4 i = 0; i < N; ++i) e[wlen(j) * N + i] = a[i];
+    }
+    for (wlen i = 0; i < nsq; ++i) A[i] += e[i];
+  } else if (IMode == -1 && LW >= 2 * N && IFA != 0) {
+    // Column by column: r = e_j - A x_j from the columns of A on the file,
+    // then x_j += X r.
+    real8* col = W;
+    real8* r = W + N;
+    for (int4 j = 0; j < N; ++j) {
+      for (int4 i = 0; i < N; ++i) r[i] = i == j ? 1.0 : 0.0;
+      for (int4 k = 0; k < N; ++k) {
+        rd(IFA, N, col, wlen(k) * N);
+        const real8 x = A[wlen(j) * N + k];
+        for (int4 i = 0; i < N; ++i) r[i] -= col[i] * x;
+      }
+      for (int4 i = 0; i < N; ++i) {
+        real8 s = 0.0;
+        for (int4 k = 0; k < N; ++k) s += A[wlen(k) * N + i] * r[k];
+        col[i] = s;
+      }
+      for (int4 i = 0; i < N; ++i) A[wlen(j) * N + i] += col[i];
+    }
+  }
+  return true;
+}
+
+void reddim(int4 N, int4& IDrop, real8* Norms, real8* A) {
+  IDrop = N;
+  if (N <= 1) {
+    IDrop = 1;
+    return;
+  }
+  const wlen nsq = wlen(N) * N;
+  std::vector<real8> a(A, A + nsq), s(N), u(1), vt(nsq);
+  const char jn = 'N', ja = 'A';
+  int lwork = -1, info = 0, one = 1;
+  real8 q = 0.0;
+  dgesvd_(&jn, &ja, &N, &N, a.data(), &N, s.data(), u.data(), &one, vt.data(), &N, &q, &lwork, &info, 1, 1);
+  lwork = std::max(1, static_cast<int>(q));
+  std::vector<real8> work(lwork);
+  dgesvd_(&jn, &ja, &N, &N, a.data(), &N, s.data(), u.data(), &one, vt.data(), &N, work.data(), &lwork, &info, 1, 1);
+  if (info == 0) {
+    // The right singular vector of the smallest singular value is row N of
+    // V^T.
+    real8 best = -1.0;
+    for (int4 i = 0; i < N; ++i) {
+      const real8 w = std::abs(vt[wlen(i) * N + (N - 1)]);
+      if (w >= best - 1e-12) best = std::max(best, w), IDrop = i + 1;
+    }
+  }
+  // Row and column IDrop out; the rest packed at leading dimension N - 1.
+  wlen k = 0;
+  for (int4 j = 0; j < N; ++j) {
+    if (j == IDrop - 1) continue;
+    for (int4 i = 0; i < N; ++i)
+      if (i != IDrop - 1) A[k++] = A[wlen(j) * N + i];
+  }
+  for (int4 i = IDrop; i < N; ++i) Norms[i - 1] = Norms[i];
+}
+
+void diis(int4 IPrint, int4 IFRT, int4 IFRB, int4 IFRX, int4 N, int4 NRHS, real8 Cut1, real8 Cut2, int4& IDiis,
+          real8*, wlen) {
+  IDiis = 0;
+  if (N <= 0 || NRHS <= 0) return;
+  const wlen nsq = wlen(N) * N;
+  std::vector<real8> rt(nsq), b(wlen(N) * NRHS), y(wlen(N) * NRHS);
+  rd(IFRT, nsq, rt.data(), 0);
+  rd(IFRB, wlen(N) * NRHS, b.data(), 0);
+  // R(i, j) = R^T(j, i), at rt[i * N + j].
+  auto resid = [&](const real8* x, const real8* bk, real8* e) {
+    for (int4 i = 0; i < N; ++i) {
+      real8 s = bk[i] - x[i];
+      for (int4 j = 0; j < N; ++j) s += rt[wlen(i) * N + j] * x[j];
+      e[i] = s;
+    }
+  };
+  auto amax = [N](const real8* e) {
+    real8 m = 0.0;
+    for (int4 i = 0; i < N; ++i) m = std::max(m, std::abs(e[i]));
+    return m;
+  };
+  const int4 maxit = 4 * N + 20;
+  for (int4 k = 0; k < NRHS; ++k) {
+    const real8* bk = &b[wlen(k) * N];
+    const real8 crit = Cut1 * std::max(1.0, amax(bk));
+    std::vector<std::vector<real8>> ys, es;
+    std::vector<real8> x(bk, bk + N), e(N), best = x;
+    real8 bestr = -1.0;
+    int4 it = 0;
+    for (;; ++it) {
+      resid(x.data(), bk, e.data());
+      const real8 r = amax(e.data());
+      if (IPrint >= 1) std::printf(" DIIS step %3d: largest residual %s\n", it + 1, fmtD(r, 10, 3, 1).c_str());
+      if (bestr < 0.0 || r < bestr) bestr = r, best = x;
+      if (r <= crit || it + 1 >= maxit) break;
+      ys.push_back(x);
+      es.push_back(e);
+      // Least squares: minimise |e_m + sum_j c_j (e_j - e_m)|, m the newest;
+      // the coefficient of the newest is 1 - sum c_j.
+      const int4 m = static_cast<int4>(es.size()) - 1;
+      std::vector<real8> c(m, 0.0);
+      if (m > 0) {
+        std::vector<real8> a(wlen(N) * m), rhs(std::max(N, m)), sv(std::min(N, m));
+        for (int4 j = 0; j < m; ++j)
+          for (int4 i = 0; i < N; ++i) a[wlen(j) * N + i] = es[j][i] - es[m][i];
+        for (int4 i = 0; i < N; ++i) rhs[i] = -es[m][i];
+        int rank = 0, info = 0, lwork = -1, one = 1, ldb = std::max(N, m);
+        real8 q = 0.0, rcond = Cut2;
+        dgelss_(&N, &m, &one, a.data(), &N, rhs.data(), &ldb, sv.data(), &rcond, &rank, &q, &lwork, &info);
+        lwork = std::max(1, static_cast<int>(q));
+        std::vector<real8> work(lwork);
+        dgelss_(&N, &m, &one, a.data(), &N, rhs.data(), &ldb, sv.data(), &rcond, &rank, work.data(), &lwork, &info);
+        if (info == 0)
+          for (int4 j = 0; j < m; ++j) c[j] = rhs[j];
+      }
+      real8 cm = 1.0;
+      for (int4 j = 0; j < m; ++j) cm -= c[j];
+      for (int4 i = 0; i < N; ++i) {
+        real8 s = cm * (ys[m][i] + es[m][i]);
+        for (int4 j = 0; j < m; ++j) s += c[j] * (ys[j][i] + es[j][i]);
+        x[i] = s;
+      }
+    }
+    IDiis = std::max(IDiis, it + 1);
+    std::copy(best.begin(), best.end(), &y[wlen(k) * N]);
+  }
+  wr(IFRX, wlen(N) * NRHS, y.data(), 0);
+}
+
+}  // namespace mrv
