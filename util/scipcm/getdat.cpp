@@ -1,0 +1,140 @@
+#include "util/scipcm/getdat.h"
+
+#include <cstdio>
+#include <string>
+
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
+#include "util/rwf/bnpack.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+namespace {
+
+std::string gtext(real8 X) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", X);
+  return b;
+}
+
+// Reads one card of the reaction-field section; the end of the input is an
+// error.
+void rfcard() {
+  if (ffread() != 0) mrverr("End of File Reading Reaction Field Parameters.");
+}
+
+}  // namespace
+
+wlen lendat(int4 NOrig) { return 8 + intowp(NOrig); }
+
+void GetDat(int4 INew, int4 IRec, int4 IInp, int4 NAtoms, int4 IPhase, int4 IRead, const real8* AtmChg, SciPar& P) {
+  // The settings that are never read: preset on every call.
+  const SciPar d;
+  P.NSrfIt = IPhase == 0 ? 18 : 25;
+  P.RStart = d.RStart;
+  P.SrfTol = d.SrfTol;
+  P.NPtsOld = 0;
+  P.PhiThr = d.PhiThr;
+  P.PtThr = d.PtThr;
+  P.PtStep = d.PtStep;
+  P.PhiStep = d.PhiStep;
+  bool nomerge = false;
+
+  if (INew % 2 == 0) {
+    // Read back, word by word from the start of the record.
+    if (itqry(IRec) < 8) mrverr("SCI-PCM record " + std::to_string(IRec) + " is missing or too short.");
+    real8 w[8];
+    fileio(2, -IRec, 8, w, 0);
+    int4 i1 = 0, i2 = 0;
+    bnupak(&w[0], i1, i2);
+    nomerge = (i1 & 1) != 0;
+    P.Iscal = i2;
+    P.epsi = w[1];
+    P.RhoIso = w[2];
+    bnupak(&w[3], P.NAng2, P.NAng1);
+    bnupak(&w[4], P.ISurf, P.NPtsOld);
+    // Words 6 and 7 hold the thresholds the step used; each step starts
+    // pruning from the defaults again.
+    int4 norig = 0;
+    bnupak(&w[7], norig, i2);
+    if (norig < 1 || norig > NAtoms || itqry(IRec) < lendat(norig))
+      mrverr("SCI-PCM record " + std::to_string(IRec) + " holds " + std::to_string(norig) +
+             " origins, which does not fit the molecule or the record.");
+    P.IOrig.assign(2 * intowp(norig), 0);
+    fileio(2, -IRec, intowp(norig), P.IOrig.data(), 8);
+    P.IOrig.resize(norig);
+    P.Merge = !nomerge;
+    return;
+  }
+
+  P.RhoIso = d.RhoIso;
+  P.NAng2 = d.NAng2;
+  P.NAng1 = d.NAng1;
+  P.ISurf = d.ISurf;
+  P.Iscal = d.Iscal;
+  if (IRead % 2 != 0) {
+    ffset(IInp);
+    rfcard();
+    if (P.epsi == 0.0) P.epsi = rffget(-1, P.epsi);
+    P.RhoIso = rffget(-1, P.RhoIso);
+    P.NAng2 = iffget(-1, P.NAng2);
+    P.NAng1 = iffget(-1, P.NAng1);
+    P.ISurf = iffget(-1, P.ISurf);
+    nomerge = lffget(-1, nomerge);
+    P.Iscal = iffget(-1, P.Iscal);
+  }
+  // A dielectric constant of 1 (or none) would divide by zero in the
+  // charge equations; a density value of 0 or below has no surface.
+  if (!(P.epsi > 1.0))
+    mrverr("Invalid dielectric constant " + gtext(P.epsi) + " in GetDat (SCIPCM): it must exceed 1.");
+  if (!(P.RhoIso > 0.0))
+    mrverr("Invalid isodensity value " + gtext(P.RhoIso) + " in GetDat (SCIPCM): it must exceed 0.");
+  P.IOrig.clear();
+  switch (P.ISurf) {
+    case 2:
+      P.IOrig.push_back(1);
+      break;
+    case 3:
+      for (int4 a = 1; a <= NAtoms; ++a) P.IOrig.push_back(a);
+      break;
+    case 4:
+      for (int4 a = 1; a <= NAtoms; ++a)
+        if (AtmChg[a - 1] > 1.0) P.IOrig.push_back(a);
+      if (P.IOrig.empty()) mrverr("There are no non-H solvent origins.");
+      break;
+    case 5:
+      ffset(IInp);
+      rfcard();
+      for (int4 k = 0; k < NAtoms; ++k) {
+        const int4 a = iffget(-1, 0);
+        if (a == 0) continue;
+        if (a < 1 || a > NAtoms)
+          mrverr("Invalid solvent origin " + std::to_string(a) + " in GetDat (SCIPCM): the molecule has " +
+                 std::to_string(NAtoms) + " atoms.");
+        P.IOrig.push_back(a);
+      }
+      if (P.IOrig.empty()) mrverr("There are no solvent origins.");
+      break;
+    default:
+      mrverr("Invalid ISurf in GetDat (SCIPCM)");
+  }
+  P.Merge = !nomerge;
+}
+
+void PutDat(int4 IRec, const SciPar& P, int4 NPts) {
+  const int4 norig = P.NOrig();
+  std::vector<real8> w(lendat(norig), 0.0);
+  bnpack(P.Merge ? 0 : -1, P.Iscal, &w[0]);
+  w[1] = P.epsi;
+  w[2] = P.RhoIso;
+  bnpack(P.NAng2, P.NAng1, &w[3]);
+  bnpack(P.ISurf, NPts, &w[4]);
+  w[5] = P.PtThr;
+  w[6] = P.PhiThr;
+  bnpack(norig, 0, &w[7]);
+  for (int4 k = 0; k < norig; k += 2) bnpack(P.IOrig[k], k + 1 < norig ? P.IOrig[k + 1] : 0, &w[8 + k / 2]);
+  fileio(1, -IRec, static_cast<wlen>(w.size()), w.data(), 0);
+}
+
+}  // namespace mrv

@@ -1,0 +1,245 @@
+#include "util/scipcm/scisrf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "util/base/errend.h"
+#include "util/grid/lebedev.h"
+#include "util/grid/molgrd.h"
+#include "util/grid/rhgrrh.h"
+#include "util/molecule/cntmas.h"
+#include "util/print/fmtnum.h"
+#include "util/scipcm/srfker.h"
+
+namespace mrv {
+
+namespace {
+
+using Vec = std::vector<real8>;
+
+constexpr wlen ISafe = 100000;  // words left to the point kernel
+constexpr int MaxStep = 100000;  // steps of one ray in one stage
+
+std::string e126(real8 X) { return fmtE(X, 12, 6, 0, 1); }
+
+// Density at the M points F (point by point).
+void rhoat(int4 M, const real8* F, int4 NB6, real8 Cutoff, const real8* P, wlen MDV, real8* Rho) {
+  Vec x(3 * wlen(M));
+  for (wlen k = 0; k < M; ++k)
+    for (int d = 0; d < 3; ++d) x[d * wlen(M) + k] = F[3 * k + d];
+  DoRhGr(0, 1, M, M, NB6, Cutoff, x.data(), P, Rho, M, nullptr, M, nullptr, MDV);
+}
+
+}  // namespace
+
+void DoRhGr(int4 IPrint, int4 IOrder, int4 NP, int4 LDP, int4 NB6, real8 Cutoff, const real8* XYZ, const real8* P,
+            real8* Rho, int4 LDG, real8* Grad, int4 LDH, real8* Hess, wlen MDV) {
+  if (NP <= 0) return;
+  const int4 l1 = IOrder > 1, l2 = IOrder > 2, len1 = 1 + 3 * l1 + 6 * l2;
+  const wlen per = 6 * l2 + 3 * l1 + wlen(len1) * NB6;
+  const wlen nb = std::min<wlen>(NP, (MDV - ISafe) / per);
+  if (nb <= 0) {
+    std::printf(" MDV=%s ISafe=%s Len1=%s NBasis=%s L12=%s%s NTot=%s\n", fmtI(MDV, 12).c_str(),
+                fmtI(ISafe, 8).c_str(), fmtI(len1, 8).c_str(), fmtI(NB6, 5).c_str(), fmtI(l1, 2).c_str(),
+                fmtI(l2, 2).c_str(), fmtI(NP, 6).c_str());
+    mrverr("Out of space in DoRhGr.");
+  }
+  Vec g(3 * l1 * nb), h(6 * l2 * nb), phi(nb * NB6), dphi(3 * l1 * nb * NB6), d2phi(6 * l2 * nb * NB6);
+  for (wlen p0 = 0; p0 < NP; p0 += nb) {
+    const int4 m = static_cast<int4>(std::min<wlen>(nb, NP - p0));
+    rhgrrh(IPrint, m, LDP, IOrder, NB6, XYZ + p0, P, Cutoff, Rho + p0, g.data(), h.data(), phi.data(), dphi.data(),
+           d2phi.data());
+    if (l1) BlkCpy(m, m, LDG, 3, g.data(), Grad + p0);
+    if (l2) BlkCpy(m, m, LDH, 6, h.data(), Hess + p0);
+  }
+}
+
+void BckWgt(int4 IO, int4 NOrig, const real8* XOrg, int4 NF, const real8* F, real8* W) {
+  Vec pa(NOrig), dist(NOrig);
+  for (wlen j = 0; j < NF; ++j) {
+    for (int4 a = 0; a < NOrig; ++a) {
+      const real8 dx = F[3 * j] - XOrg[3 * a], dy = F[3 * j + 1] - XOrg[3 * a + 1], dz = F[3 * j + 2] - XOrg[3 * a + 2];
+      dist[a] = std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    real8 sum = 0.0;
+    for (int4 a = 0; a < NOrig; ++a) {
+      real8 p = 1.0;
+      for (int4 b = 0; b < NOrig; ++b) {
+        if (b == a) continue;
+        const real8 dx = XOrg[3 * a] - XOrg[3 * b], dy = XOrg[3 * a + 1] - XOrg[3 * b + 1],
+                    dz = XOrg[3 * a + 2] - XOrg[3 * b + 2];
+        const real8 rab = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (rab == 0.0) continue;  // two origins in one place share alike
+        p *= bckcel((dist[a] - dist[b]) / rab);
+      }
+      pa[a] = p;
+      sum += p;
+    }
+    W[j] = sum > 0.0 ? pa[IO - 1] / sum : 0.0;
+  }
+}
+
+void SrfSto(int4 IO, const real8* O, int4 NSel, const real8* F, const real8* AW, const real8* G, SciSrf& S) {
+  for (wlen k = 0; k < NSel; ++k) {
+    const real8 g[3] = {G[k], G[NSel + k], G[2 * wlen(NSel) + k]};
+    const real8 gn = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+    real8 nrm[3], v[3], vn = 0.0, vv = 0.0, fn = 0.0;
+    for (int d = 0; d < 3; ++d) {
+      nrm[d] = -g[d] / gn;
+      v[d] = F[3 * k + d] - O[d];
+      vn += v[d] * nrm[d];
+      vv += v[d] * v[d];
+      fn += F[3 * k + d] * nrm[d];
+    }
+    const real8 vl = std::sqrt(vv);
+    // A point the ray meets at a grazing angle, or where the density has no
+    // gradient, has no finite area element.
+    if (!(gn > 0.0) || !(vn > 1e-8 * vl)) srfbad();
+    const real8 a = vl * AW[k] / vn;
+    S.IOrgP.push_back(IO);
+    for (int d = 0; d < 3; ++d) S.XSrf.push_back(F[3 * k + d]), S.NrmSrf.push_back(nrm[d]);
+    S.WSrf.push_back(a);
+    S.Vol += a * fn;
+  }
+}
+
+SciSrf SCISrf(int4 IPrint, bool PrtSw, int4 NAtoms, const real8* C, const real8* AtmChg, int4 NB6, const real8* P,
+              const SciPar& Par, real8 Cutoff, wlen MDV) {
+  SciSrf S;
+  const bool one = Par.ISurf == 2;
+  const int4 norig = one ? 1 : Par.NOrig();
+  S.XOrg.assign(3 * wlen(norig), 0.0);
+  if (one)
+    cntmas(NAtoms, AtmChg, C, S.XOrg.data());
+  else
+    for (int4 o = 0; o < norig; ++o)
+      for (int d = 0; d < 3; ++d) S.XOrg[3 * o + d] = C[3 * wlen(Par.IOrig[o] - 1) + d];
+  const int4 nang = Par.NAng1 * Par.NAng2;
+  Vec u(3 * wlen(nang)), wang(nang);
+  angqad(Par.NAng1, Par.NAng2, u.data(), wang.data());
+  // The points in the order they are stored: x, y, z of each in turn, made
+  // column by column at the end.
+  std::vector<real8> pts, nrm;
+  Vec f(3 * wlen(nang)), t(3 * wlen(nang)), rho(nang), w(nang), bw(nang), aw(nang), fs(3 * wlen(nang)), g(3 * wlen(nang));
+  std::vector<int> act(nang);
+  for (int4 o = 1; o <= norig; ++o) {
+    const real8* org = &S.XOrg[3 * wlen(o - 1)];
+    const int4 atom = one ? 0 : Par.IOrig[o - 1];
+    real8 r0 = 0.0;
+    rhoat(1, org, NB6, Cutoff, P, MDV, &r0);
+    if (r0 < Par.RhoIso) mrverr("A solvent integration origin lies outside the cavity!");
+    for (wlen j = 0; j < nang; ++j)
+      for (int d = 0; d < 3; ++d) f[3 * j + d] = org[d] + (Par.RStart + 0.1) * u[3 * j + d];
+    real8 h = 0.1;
+    for (int4 s = 1; s <= Par.NSrfIt; ++s, h *= 0.5) {
+      // March every ray out from one step inside its last point to the
+      // first point where the density is at or below RhoIso.
+      int4 na = nang;
+      for (int4 j = 0; j < nang; ++j) {
+        act[j] = j;
+        for (int d = 0; d < 3; ++d) t[3 * j + d] = f[3 * j + d] - h * u[3 * j + d];
+      }
+      for (int step = 0; step < MaxStep && na > 0; ++step) {
+        rhoat(na, t.data(), NB6, Cutoff, P, MDV, rho.data());
+        int4 keep = 0;
+        for (int4 k = 0; k < na; ++k) {
+          const int4 j = act[k];
+          if (rho[k] <= Par.RhoIso) {
+            for (int d = 0; d < 3; ++d) f[3 * j + d] = t[3 * k + d];
+            continue;
+          }
+          act[keep] = j;
+          for (int d = 0; d < 3; ++d) t[3 * keep + d] = t[3 * k + d] + h * u[3 * j + d];
+          ++keep;
+        }
+        na = keep;
+      }
+    }
+    if (PrtSw) {
+      if (one)
+        std::printf(" All intersections with cavity surface found\n");
+      else
+        std::printf(" Intersections with cavity surface found from nucleus%s\n", fmtI(atom, 5).c_str());
+    }
+    for (wlen j = 0; j < nang; ++j) w[j] = wang[j];
+    std::vector<bool> kept(nang, true);
+    if (!one) {
+      BckWgt(o, norig, S.XOrg.data(), nang, f.data(), bw.data());
+      for (wlen j = 0; j < nang; ++j) {
+        w[j] *= bw[j];
+        kept[j] = std::abs(bw[j]) > Par.SrfTol;
+      }
+    }
+    // The kept points to the front, with their area weights.
+    int4 nsel = 0;
+    real8 rmax2 = 0.0, rmin2 = 10000.0;
+    for (wlen j = 0; j < nang; ++j) {
+      if (!kept[j]) continue;
+      real8 r2 = 0.0;
+      for (int d = 0; d < 3; ++d) {
+        const real8 v = f[3 * j + d] - org[d];
+        r2 += v * v;
+        fs[3 * wlen(nsel) + d] = f[3 * j + d];
+      }
+      aw[nsel] = w[j] * r2;
+      rmax2 = std::max(rmax2, r2), rmin2 = std::min(rmin2, r2);
+      ++nsel;
+    }
+    real8 area = 0.0;
+    if (nsel > 0) {
+      Vec x(3 * wlen(nsel));
+      for (wlen k = 0; k < nsel; ++k)
+        for (int d = 0; d < 3; ++d) x[d * wlen(nsel) + k] = fs[3 * k + d];
+      DoRhGr(IPrint, 2, nsel, nsel, NB6, Cutoff, x.data(), P, rho.data(), nsel, g.data(), nsel, nullptr, MDV);
+      const wlen n0 = S.WSrf.size();
+      SrfSto(o, org, nsel, fs.data(), aw.data(), g.data(), S);
+      for (wlen k = n0; k < static_cast<wlen>(S.WSrf.size()); ++k) area += S.WSrf[k];
+      S.NPts += nsel;
+      S.Area += area;
+    }
+    if (PrtSw) {
+      const real8 rmax = std::sqrt(rmax2), rmin = std::sqrt(rmin2);
+      if (one) {
+        std::printf(" rMax between center of nuclear charge and cavity surface = %s au\n", e126(rmax).c_str());
+        std::printf(" rMin between center of nuclear charge and cavity surface = %s au\n", e126(rmin).c_str());
+      } else {
+        const std::string a4 = fmtI(atom, 4);
+        std::printf(" Solvent accessible surface area for nucleus %s = %s au\n", a4.c_str(), e126(area).c_str());
+        std::printf(" rMax between nucleus %s and its part of cavity surface = %s au\n", a4.c_str(),
+                    e126(rmax).c_str());
+        std::printf(" rMin between nucleus %s and its part of cavity surface = %s au\n", a4.c_str(),
+                    e126(rmin).c_str());
+        std::printf(" Number of cavity surface points = %s from nucleus %s\n", fmtI(nsel, 6).c_str(), a4.c_str());
+      }
+    }
+  }
+  S.Vol /= 3.0;
+  // The point-by-point arrays of SrfSto to columns.
+  const wlen n = S.NPts;
+  Vec x(3 * n), nr(3 * n);
+  for (wlen k = 0; k < n; ++k)
+    for (int d = 0; d < 3; ++d) x[d * n + k] = S.XSrf[3 * k + d], nr[d * n + k] = S.NrmSrf[3 * k + d];
+  S.XSrf.swap(x);
+  S.NrmSrf.swap(nr);
+  const real8 twopi = 8.0 * std::atan(1.0);
+  S.DSelf.resize(n);
+  for (int4 i = 1; i <= S.NPts; ++i) {
+    const real8* xs = S.XSrf.data();
+    const real8* ns = S.NrmSrf.data();
+    const real8* ws = S.WSrf.data();
+    S.DSelf[i - 1] = twopi - SolAng(1, i - 1, i, S.NPts, xs, ns, ws) - SolAng(i + 1, S.NPts, i, S.NPts, xs, ns, ws);
+    // Two points on top of each other leave no finite self term.
+    if (!std::isfinite(S.DSelf[i - 1])) srfbad();
+  }
+  if (PrtSw) {
+    std::printf(" Total \"Solvent Accessible Surface Area\" of solute cavity = %s au\n", e126(S.Area).c_str());
+    std::printf(" Volume of solute cavity = %s au\n", e126(S.Vol).c_str());
+    std::printf(" Total number of cavity surface points = %s\n", fmtI(S.NPts, 6).c_str());
+  }
+  return S;
+}
+
+}  // namespace mrv

@@ -1,0 +1,56 @@
+#include "util/scipcm/srfker.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "util/base/errend.h"
+
+namespace mrv {
+
+void NucFld(int4 N, const real8* X, int4 NAtoms, const real8* C, const real8* AtmChg, real8* F) {
+  const wlen n = N;
+  for (int4 a = 0; a < NAtoms; ++a) {
+    const real8 z = AtmChg[a];
+    for (wlen i = 0; i < n; ++i) {
+      const real8 dx = X[i] - C[3 * a], dy = X[n + i] - C[3 * a + 1], dz = X[2 * n + i] - C[3 * a + 2];
+      const real8 r2 = dx * dx + dy * dy + dz * dz, r = std::sqrt(r2);
+      const real8 r3 = z / (r2 * r), r5 = 3.0 * r3 / r2;
+      F[i] += z / r;
+      F[n + i] += dz * r3;
+      F[2 * n + i] += dy * r3;
+      F[3 * n + i] += dx * r3;
+      F[4 * n + i] += r3 - r5 * dz * dz;
+      F[5 * n + i] -= r5 * dy * dz;
+      F[6 * n + i] += r3 - r5 * dy * dy;
+      F[7 * n + i] -= r5 * dx * dz;
+      F[8 * n + i] -= r5 * dx * dy;
+      F[9 * n + i] += r3 - r5 * dx * dx;
+    }
+  }
+}
+
+real8 SolAng(int4 I1, int4 I2, int4 K, int4 N, const real8* X, const real8* V, const real8* W) {
+  const wlen n = N, k = K - 1;
+  real8 s = 0.0;
+  for (wlen i = I1 - 1; i < I2; ++i) {
+    const real8 dx = X[i] - X[k], dy = X[n + i] - X[n + k], dz = X[2 * n + i] - X[2 * n + k];
+    const real8 r2 = dx * dx + dy * dy + dz * dz;
+    s += W[i] * (dx * V[i] + dy * V[n + i] + dz * V[2 * n + i]) / (r2 * std::sqrt(r2));
+  }
+  return s;
+}
+
+void BlkCpy(int4 NRow, int4 LDS, int4 LDD, int4 NCol, const real8* Src, real8* Dst) {
+  for (int4 c = 0; c < NCol; ++c)
+    for (int4 r = 0; r < NRow; ++r) Dst[wlen(c) * LDD + r] = Src[wlen(c) * LDS + r];
+}
+
+void srfbad() {
+  std::printf(" WARNING!  Serious error in surface integrals.\n");
+  std::printf(" It is probable that some of the solute is outside the cavity and/or\n");
+  std::printf("parts of the cavity surface cannot be reached from the origin.\n");
+  std::printf(" Try more integration points or a different set of  integration origins.\n");
+  mrverr("Surface Problems in SciFoc");
+}
+
+}  // namespace mrv
