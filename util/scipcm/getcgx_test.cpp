@@ -212,6 +212,12 @@ TEST_F(GetCGXTest, MergedPoints) {
   EXPECT_NE(out.find("      302 points reduced to " + fmtI(sol.NRed, 8) + ", PhiThr=0.030 PtThr=0.150"),
             std::string::npos)
       << out;
+  // The solver's criteria from Thresh = 1e-11: LDim Thresh^2 / NRHS and
+  // 10 Thresh / NRHS, for the scale factors of a first step at least 1e-6.
+  EXPECT_NE(out.find(" Convergence criteria for subspace  1 =  1.51D-20 5.00D-11\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Convergence criteria for subspace  2 = " + fmtD(sol.NRed * 1e-22, 9, 2, 1) + " 1.00D-06\n"),
+            std::string::npos)
+      << out;
   real8 sum = 0.0;
   for (real8 x : sol.QSrf) sum += x;
   EXPECT_NEAR(sum, -(z - 1e-3), 1e-3);
