@@ -17,6 +17,9 @@
 #include "util/print/fmtnum.h"
 #include "util/scipcm/getrfa.h"
 
+extern "C" void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
+                       const int* ldb, int* info);
+
 namespace mrv {
 namespace {
 
@@ -152,7 +155,13 @@ class LinEqSTest : public DataDirs {
       const int ld = static_cast<int>(T.rows());
       Vec p(ld);
       for (int i = 0; i < ld; ++i) p(i) = Iop == 2 ? 1.0 / z[i] : pfac[col * n + i];
-      x[k] = (Mat::Identity(ld, ld) + p.asDiagonal() * T).partialPivLu().solve(B[k]);
+      // LAPACK's dense solve.
+      Mat a = Mat::Identity(ld, ld) + p.asDiagonal() * T;
+      x[k] = B[k];
+      std::vector<int> piv(ld);
+      int nrhs = static_cast<int>(x[k].cols()), info = 0, nn = ld;
+      dgesv_(&nn, &nrhs, a.data(), &nn, piv.data(), x[k].data(), &nn, &info);
+      EXPECT_EQ(info, 0);
     }
     (void)IMem;
     return x;
