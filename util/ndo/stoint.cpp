@@ -10,7 +10,7 @@ namespace mrv {
 
 namespace {
 
-// The N-point Gauss-Legendre rule on [-1, 1] (Golub-Welsch).
+// The 48-point Gauss-Legendre rule on [-1, 1], made once.
 struct Rule {
   std::vector<real8> x, w;
 };
@@ -18,13 +18,9 @@ struct Rule {
 const Rule& legendre() {
   static const Rule r = [] {
     constexpr int4 n = 48;
-    std::vector<real8> d(n, 0.0), e(n - 1), z(static_cast<size_t>(n) * n);
-    for (int4 k = 1; k < n; ++k) e[k - 1] = k / std::sqrt(4.0 * k * k - 1.0);
-    trieig(n, d.data(), e.data(), z.data());
     Rule q;
-    q.x = d;
-    q.w.resize(n);
-    for (int4 k = 0; k < n; ++k) q.w[k] = 2.0 * z[static_cast<size_t>(k) * n] * z[static_cast<size_t>(k) * n];
+    q.x.resize(n), q.w.resize(n);
+    gauleg(n, q.x.data(), q.w.data());
     return q;
   }();
   return r;
