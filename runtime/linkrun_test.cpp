@@ -219,17 +219,63 @@ TEST_F(LinkRun, ErrorWithAFurtherJobStepOnlySuppressesTheEndLine) {
   EXPECT_NE(r.out.find("Input line: \"beta\""), std::string::npos) << r.out;
 }
 
-TEST_F(LinkRun, SecondSuccessorLoopsThroughTheRoute) {
-  // Entry 2 goes back to entry 1 after chainx(0) and ends the route after
-  // chainx(1), which it passes from its second run on (pass count 4).
-  input("%route 9002 9001/9=3:1,e\na\nb\nc\nd\n");
-  Job r = start();
-  EXPECT_EQ(r.status, 0) << r.out << r.err;
+// The links of the " Test link" lines of a log, in order.
+std::vector<std::string> linksrun(const std::string& Out) {
   std::vector<std::string> seen;
-  std::istringstream s(r.out);
+  std::istringstream s(Out);
   for (std::string line; std::getline(s, line);)
     if (line.rfind(" Test link ", 0) == 0) seen.push_back(line.substr(11, 4));
-  EXPECT_EQ(seen, (std::vector<std::string>{"9002", "9001", "9002", "9001"})) << r.out;
+  return seen;
+}
+
+TEST_F(LinkRun, SecondSuccessorLoopsThroughTheRoute) {
+  // Entry 2 goes back to entry 1 after chainx(0) and ends the route after
+  // chainx(1), which it passes once the pass count of the test links
+  // reaches 6: the loop runs three times and ends normally within its pass
+  // limit of 5.
+  input("%route 9002 9001/9=6:1,e*5\na\nb\nc\nd\ne\nf\n");
+  Job r = start();
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(linksrun(r.out), (std::vector<std::string>{"9002", "9001", "9002", "9001", "9002", "9001"})) << r.out;
+  EXPECT_TRUE(r.out.ends_with(" Normal termination of Morvane 7.\n")) << r.out;
+}
+
+TEST_F(LinkRun, PassLimitEndsALoopWhoseLinkNeverLeavesIt) {
+  // Entry 2 always passes chainx(0), back into the loop: after its third run
+  // the route's pass limit stops the job step as an error (at the end of
+  // the link that would start it again), the input copy kept.  With the limit raised by the link itself (rtelim, IOp(15)) the
+  // same loop runs five times.
+  for (const auto& [route, runs] : std::vector<std::pair<std::string, int>>{{"9001:1,e*3", 3}, {"9001/15=5:1,e*2", 5}}) {
+    input("%route 9002 " + route + "\na\nb\nc\nd\ne\nf\ng\nh\ni\nj\n");
+    Job r = start();
+    EXPECT_EQ(r.status, 1) << route << r.out << r.err;
+    EXPECT_EQ(count(r.out, " Test link 9001"), runs) << route << r.out;
+    EXPECT_NE(r.out.find(" Link 9001 has run " + std::to_string(runs) +
+                         " times, the most its route allows in a job step (its loop's pass limit): the job step "
+                         "stops.\n Error termination in ML9002"),
+              std::string::npos)
+        << route << r.out;
+    EXPECT_TRUE(fs::exists(copy()));
+    EXPECT_TRUE(scratch_files().empty());
+    fs::remove(copy());
+  }
+}
+
+TEST_F(LinkRun, JobStartRefusesALoopWithoutExitOrPassLimit) {
+  // Entry 2 leads back to entry 1 whatever it passes: no exit.  Without a
+  // pass limit on any entry of a loop, the loop could run for ever.
+  for (const auto& [route, why] : std::vector<std::pair<std::string, std::string>>{
+           {"9002 9001:1,1*9", " The route never reaches its end from route entries 1, 2 (links 9002, 9001): a loop "
+                               "without exit.\n"},
+           {"9002 9001:1,e", " The loop through route entries 1, 2 (links 9002, 9001) has no pass limit: none of its "
+                             "entries may only run a limited number of times.\n"}}) {
+    input("%route " + route + "\na\n");
+    Job r = start();
+    EXPECT_EQ(r.status, 1) << route << r.out << r.err;
+    EXPECT_NE(r.out.find(why), std::string::npos) << route << r.out;
+    EXPECT_EQ(count(r.out, " Test link "), 0) << route << r.out;
+    fs::remove(copy());
+  }
 }
 
 TEST_F(LinkRun, KjobStopRuleEndsTheRouteAfterTheCountedRuns) {

@@ -84,6 +84,10 @@ void jobstart() {
       Kjob.KjCnt = 0;
     } else {
       RouteEntry e;
+      if (size_t c = tok.find('*'); c != std::string::npos) {
+        e.maxrun = std::stoi(tok.substr(c + 1));
+        tok = tok.substr(0, c);
+      }
       std::string succ;
       if (size_t c = tok.find(':'); c != std::string::npos) {
         succ = tok.substr(c + 1);
@@ -155,6 +159,7 @@ void tstdrv(real8* X) {
   if (IOp(11) > 0) kill(getpid(), IOp(11));
   if (IOp(12) == 1) segv();
   if (IOp(12) == 2) overflow(1);
+  if (IOp(15) > 0) rtelim(IOp(15));
   if (IOp(7) != 0) MaxMem.MemNxt = IOp(7);
   if (IOp(8) != 0) chain(IOp(8), 0);
   chainx(IOp(9) > 0 && pass[0] >= IOp(9) ? 1 : 0);

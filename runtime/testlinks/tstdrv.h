@@ -3,8 +3,9 @@
 // Run as the first link of a job step (current link 1) it is a small job
 // start: it reads one route line from the input,
 //   %route ENTRY ENTRY ... [%mem=N] [%sav=ddddddd] [%kjob=LINK,MAX] [%sig=N]
-// where ENTRY is LINK[/n=v,n=v...][:a,b] (a and b the entries after
-// chainx(0) and chainx(1), "e" the end of the route), stores the route, the
+// where ENTRY is LINK[/n=v,n=v...][:a,b][*N] (a and b the entries after
+// chainx(0) and chainx(1), "e" the end of the route; N the entry's pass
+// limit), stores the route, the
 // memory of the later links (MemNxt), the keep flags (checkpoint, integral,
 // read-write, derivative, scratch, input copy, output) and the /Kjob/ stop
 // rule, sends itself signal N (once the job files exist) and hands over
@@ -22,6 +23,7 @@
 //             waits for the status of part 1, then
 //   IOp(11) n: sends itself signal n, then
 //   IOp(12) 1: writes through a null pointer; 2: overflows its stack;
+//   IOp(15) n > 0: sets the pass limit of its route entry to n (rtelim);
 //   IOp(7) not 0: MemNxt = IOp(7);
 //   IOp(8) not 0: chain(IOp(8), 0) directly instead of chainx;
 //   IOp(9) k > 0: chainx(1) once the pass count reaches k, else chainx(0).

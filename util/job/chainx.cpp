@@ -33,6 +33,11 @@ void chainx(int J) {
   else
     next = J == 0 ? route[cur - 1].next0 : route[cur - 1].next1;
   if (next == RouteEnd) next = 0;
+  // The pass limit of a loop: the entry would run once more than its
+  // route allows.
+  if (next > 0 && route[next - 1].maxrun > 0 && route[next - 1].nrun >= route[next - 1].maxrun)
+    mrverr("Link " + std::to_string(route[next - 1].link) + " has run " + std::to_string(route[next - 1].nrun) +
+           " times, the most its route allows in a job step (its loop's pass limit): the job step stops.");
 
   // What the parallel steps of this link ran on (with NProc=N).
   prtally();

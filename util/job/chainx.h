@@ -12,7 +12,9 @@ void setchain(ChainFn Fn);
 // entry's ordinary successor, J = 1 its second successor), stores /Mol/
 // (997), /Info/ (993) and the switches (998), writes the next link's /IOp/
 // (996) and calls chain.  At the end of the route the next link is 998 and
-// 996 is cleared.  Never returns.
+// 996 is cleared.  An entry that has run as many times as its pass limit
+// allows (util/rwf/route.h) is not started again: the link ends with an
+// error instead.  Never returns.
 [[noreturn]] void chainx(int J);
 
 }  // namespace mrv
