@@ -26,6 +26,12 @@ std::string_view elsym(int Z);
 // "Cl" give 17; "X" -1; "Bq" 0); NoElem when Sym is no symbol.
 int elnum(std::string_view Sym);
 
+// The mass in amu of atomic number Z (1 to 104): that of its most abundant
+// isotope (12 for carbon, 1.00782503223 for hydrogen), as frequencies and
+// reaction paths weight the atoms; 0.0 for a dummy centre or a number out
+// of the table.
+real8 amass(int Z);
+
 // Parses the atom field of a molecule card (also the link-atom field of a
 // layered model): Name[-Type[-Value]].  The letters that begin Name are the
 // element symbol (any letter case; "X" a dummy centre, atomic number -1);

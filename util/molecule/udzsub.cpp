@@ -1,0 +1,39 @@
+#include "util/molecule/udzsub.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "morvane/recnums.h"
+#include "morvane/zmat.h"
+#include "util/base/errend.h"
+#include "util/molecule/subvar.h"
+#include "util/molecule/ztoc.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+void udzsub(const real8* X, int NVar) {
+  auto z = std::make_unique<ZMatRec>();
+  auto s = std::make_unique<ZSubstRec>();
+  xread(IRwZ, z.get(), LenZ);
+  xread(IRwZS, s.get(), LenS);
+  if (NVar < 0 || NVar > MaxVar || NVar != z->NVar)
+    mrverr("udzsub: " + std::to_string(NVar) + " values for a Z-matrix of " + std::to_string(z->NVar) + " variables.");
+  for (int k = 0; k < NVar; ++k) s->ZVals[k] = X[k];
+  subvar(z->NZ, z->LBl, z->LAlpha, z->LBeta, NVar, s->ZVals, z->BL, z->Alpha, z->Beta);
+  std::vector<int4> ian(z->NZ > 0 ? z->NZ : 1);
+  std::vector<real8> c(3 * ian.size());
+  int nat = 0;
+  if (ztoc(z->NZ, z->IAnZ, &z->IZv[0][0], MaxZ, z->BL, z->Alpha, z->Beta, false, nat, ian.data(), c.data()))
+    mrverr("The new values of the variables give no structure (the Z-matrix card above).");
+  if (nat != Mol.NAtoms)
+    mrverr("udzsub: the Z-matrix places " + std::to_string(nat) + " atoms, the molecule has " +
+           std::to_string(Mol.NAtoms) + ".");
+  xwrite(IRwZS, s.get(), LenS);
+  xwrite(IRwZ, z.get(), LenZ);
+  for (int i = 0; i < nat; ++i)
+    for (int k = 0; k < 3; ++k) Mol.C[i][k] = c[3 * i + k];
+}
+
+}  // namespace mrv

@@ -1,0 +1,16 @@
+// The state of a multi-pass link kept in the checkpoint file, so that a
+// later job can take the path up where this one stopped.
+#pragma once
+
+namespace mrv {
+
+// Mode 0: copies the internal files of the path state that exist on the
+// read-write file into the checkpoint file (/Munit/ word 9), replacing
+// them there; mode 1: copies those the checkpoint file holds back onto the
+// read-write file.  The files: 507 /ZMat/, 570 /ZSubst/, 511 /Grdnt/, 575
+// the path record of link 115, 587 the interpolation record of link 107.
+// Nothing is done when the checkpoint file is not open.  Returns the number
+// of files copied.
+int chkpnt(int Mode);
+
+}  // namespace mrv
