@@ -1,0 +1,55 @@
+// Mass-weighted internal coordinates: the metric of the space of the
+// Z-matrix variables in which link 115 follows the path.
+#pragma once
+
+#include "morvane/records.h"
+#include "morvane/zmat.h"
+#include "rxmem.h"
+
+namespace mrv {
+
+// The Wilson B matrix of the NVar variables of the Z-matrix Z (the
+// derivatives of each variable by the Cartesian coordinates of the real
+// atoms, cards of atomic number above 0), its generalised inverse and G = B
+// M^-1 B^T with its eigenvalues and eigenvectors, into the block-2 arrays of
+// M:
+//   CZCrd the coordinates of all centres, CAtCrd those of the real atoms;
+//   BComp, IB the compact B of the listed values (formb1), IP the variable
+//   link of each, XP 1/sqrt(number of values of each variable);
+//   BFull B (NVar x NX, by columns), BInv its inverse (NX x NVar), NX = 3
+//   real atoms;
+//   GIntQ G (NVar x NVar), GEVal, GEVec its eigenvalues (ascending) and
+//   eigenvectors.
+// UseMass (metric kinds 0, 1 and 3): the atoms weighted by the inverse
+// masses Mass (one per card; metric kind 1 sets them all to 1.0 first), and
+// the dummy centres following the real atoms so that the listed values
+// outside the variables change as little as possible.  Without (kind 2):
+// the weights are 1 but for the six coordinates the Z-matrix frame fixes;
+// B and its inverse are those of the listed values gathered by variable,
+// while G and its eigenvectors stay those of the listed values.  Returns NX.
+// A Z-matrix that ztoc cannot place, or a variable that no value uses, ends
+// the link.
+int rfrmb1(const ZMatRec& Z, int NVar, const RxMem& M, bool UseMass, int MKind, real8* Mass);
+
+// With the Z-matrix stored on the read-write file (507, at the values of
+// 570): rfrmb1, then, with the eigenpairs (l, u) of G (the identity for
+// metric kind 2):
+//   GSq G (square), GPk G packed, UPk the packed identity (kind 2);
+//   SqLam diag(sqrt l), GHalf G^1/2, GMHalf G^-1/2;
+//   FGHalf F G^1/2 and GFG G^1/2 F G^1/2 of the square NVar x NVar matrix F;
+//   MEVal, MEVec the eigenvalues (ascending) and eigenvectors of GFG;
+//   GUMod G^1/2 MEVec: each mass-weighted mode as a displacement of the
+//   variables.
+// A G with an eigenvalue not clearly above zero (a variable that moves no
+// atom) ends the link.
+void mwgmat(int NVar, const RxMem& M, const real8* F, int MKind, real8* Mass);
+
+// The Z-matrix and its variables as stored on the read-write file (507,
+// 570), the variables' values put into the cards.
+struct ZRec {
+  ZMatRec* Z;
+  ZSubstRec* S;
+};
+ZRec rdzmat();
+
+}  // namespace mrv

@@ -1,0 +1,234 @@
+#include "mwgmat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "rxfix_test.h"
+#include "testing/errcapt.h"
+#include "testing/testrwf.h"
+#include "util/molecule/formb1.h"
+
+namespace mrv {
+namespace {
+
+// Ammonia on a dummy centre X on its axis: the bond and the angle to the
+// axis shared by the three hydrogens, the dihedrals +d and -d (a variable
+// linked with a minus sign), X's distance and a dihedral constant.
+ZBuild ammonia() {
+  ZBuild b;
+  const auto r = b.var("R", 1.92), a = b.var("A", 112.0 * Deg), d = b.var("D", 121.0 * Deg);
+  b.card(-1);
+  b.card(7, 1, {1.0});
+  b.card(1, 2, r, 1, a);
+  b.card(1, 2, r, 1, a, 3, d);
+  b.card(1, 2, r, 1, a, 3, b.neg(d));
+  return b;
+}
+
+// Hydrogen peroxide without dummies: the two O-H bonds and the two angles
+// share a variable each, and the dihedral is free.
+ZBuild peroxide() {
+  ZBuild b;
+  const auto oo = b.var("OO", 2.75), oh = b.var("OH", 1.83), a = b.var("A", 99.5 * Deg),
+             d = b.var("D", 114.0 * Deg);
+  b.card(8);
+  b.card(8, 1, oo);
+  b.card(1, 1, oh, 2, a);
+  b.card(1, 2, oh, 1, a, 3, d);
+  return b;
+}
+
+// Path arrays for NVar variables and NZ cards in memory of the test's own.
+struct Arrays {
+  std::vector<real8> w;
+  RxMem m;
+  Arrays(int NVar, int NZ) {
+    m.S = rxsize(NVar, NZ, 400, 0, 2);
+    m.L = rxlay(m.S);
+    w.assign(m.L.E3 + 16, 0.0);
+    m.W = w.data();
+  }
+  const real8* r(long Off) const { return m.r(Off); }
+};
+
+// dX/dv of the real atoms by central differences of ztoc in variable v.
+std::vector<real8> dxdv(const ZBuild& B, int v) {
+  const real8 h = 1.0e-5;
+  std::vector<real8> p = B.vals(), q = B.vals();
+  p[v] += h;
+  q[v] -= h;
+  std::vector<real8> a = B.atoms(p), c = B.atoms(q);
+  for (std::size_t k = 0; k < a.size(); ++k) a[k] = (a[k] - c[k]) / (2 * h);
+  return a;
+}
+
+TEST(Mwgmat, BOfTheVariablesMovesThemAsTheZMatrixDoes) {
+  // With a dummy centre and a negatively linked variable: B applied to
+  // the atoms' motion when variable v changes (central differences of the
+  // Z-matrix) gives the unit change of v alone; a rigid motion of the
+  // atoms changes no variable; B BInv = 1.
+  for (auto mk : {ammonia, peroxide}) {
+    const ZBuild b = mk();
+    const int n = b.z->NVar;
+    Arrays a(n, b.z->NZ);
+    std::vector<real8> mass = b.masses();
+    const ZMatRec& z = *b.z;
+    const int nx = rfrmb1(z, n, a.m, true, 0, mass.data());
+    ASSERT_EQ(nx, 12);
+    const real8* bm = a.r(a.m.L.BFull);
+    for (int v = 0; v < n; ++v) {
+      const std::vector<real8> d = dxdv(b, v);
+      for (int u = 0; u < n; ++u) {
+        real8 s = 0.0;
+        for (int q = 0; q < nx; ++q) s += bm[u + n * q] * d[q];
+        EXPECT_NEAR(s, u == v ? 1.0 : 0.0, 2e-8) << "row " << u << " along variable " << v;
+      }
+    }
+    const std::vector<real8> c = b.atoms(b.vals());
+    for (int k = 0; k < 6; ++k) {
+      std::vector<real8> t(nx);  // translations, then rotations about the axes
+      for (int i = 0; i < nx / 3; ++i)
+        for (int s = 0; s < 3; ++s) {
+          const real8* x = &c[3 * i];
+          t[3 * i + s] = k < 3 ? (s == k ? 1.0 : 0.0)
+                               : (k == 3 ? (s == 1 ? -x[2] : s == 2 ? x[1] : 0.0)
+                                  : k == 4 ? (s == 0 ? x[2] : s == 2 ? -x[0] : 0.0)
+                                           : (s == 0 ? -x[1] : s == 1 ? x[0] : 0.0));
+        }
+      for (int u = 0; u < n; ++u) {
+        real8 s = 0.0;
+        for (int q = 0; q < nx; ++q) s += bm[u + n * q] * t[q];
+        EXPECT_NEAR(s, 0.0, 1e-10) << "rigid motion " << k;
+      }
+    }
+    const real8* bi = a.r(a.m.L.BInv);
+    for (int u = 0; u < n; ++u)
+      for (int v = 0; v < n; ++v) {
+        real8 s = 0.0;
+        for (int q = 0; q < nx; ++q) s += bm[u + n * q] * bi[q + nx * v];
+        EXPECT_NEAR(s, u == v ? 1.0 : 0.0, 1e-10);
+      }
+  }
+}
+
+TEST(Mwgmat, WithoutDummiesBIsTheMeanOfTheLinkedValuesGradients) {
+  // Each row of B is (1/m_v) times the sum of the signed gradients of the
+  // values of variable v, by central differences of those values.
+  ZBuild b = peroxide();
+  const int n = b.z->NVar;
+  Arrays a(n, b.z->NZ);
+  std::vector<real8> mass = b.masses();
+  rfrmb1(*b.z, n, a.m, true, 0, mass.data());
+  const real8* bm = a.r(a.m.L.BFull);
+  const std::vector<ZVal> l = zlist(b.z->NZ, &b.z->IZv[0][0], MaxZ);
+  const std::vector<real8> c0 = b.atoms(b.vals());
+  const int4 links[6] = {1, 2, 2, 3, 3, 4};  // OO, OH, OH, A, A, D in list order
+  const int count[4] = {1, 2, 2, 1};
+  for (int q = 0; q < 12; ++q) {
+    std::vector<real8> p = c0, m = c0;
+    p[q] += 1e-5;
+    m[q] -= 1e-5;
+    real8 g[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 6; ++k)
+      g[links[k] - 1] += (zvalue(l[k], &b.z->IZv[0][0], MaxZ, p.data()) - zvalue(l[k], &b.z->IZv[0][0], MaxZ, m.data())) /
+                         2e-5 / count[links[k] - 1];
+    for (int v = 0; v < n; ++v) EXPECT_NEAR(bm[v + n * q], g[v], 1e-8) << v << " " << q;
+  }
+  // XP: 1/sqrt of the values of each variable.
+  EXPECT_DOUBLE_EQ(a.r(a.m.L.XP)[1], 1.0 / std::sqrt(2.0));
+  EXPECT_DOUBLE_EQ(a.r(a.m.L.XP)[3], 1.0);
+}
+
+TEST(Mwgmat, GAndItsSquareRootsOnTheStoredZMatrix) {
+  TestRwf rwf;
+  ZBuild b = ammonia();
+  b.store();
+  const int n = b.z->NVar;
+  Arrays a(n, b.z->NZ);
+  std::vector<real8> mass = b.masses();
+  // Some second-derivative matrix of the variables.
+  const std::vector<real8> f = {0.45, 0.02, -0.01, 0.02, 0.21, 0.03, -0.01, 0.03, 0.08};
+  mwgmat(n, a.m, f.data(), 0, mass.data());
+  // G = B M^-1 B^T from B and the masses of the atoms.
+  const real8* bm = a.r(a.m.L.BFull);
+  std::vector<real8> mi;
+  for (int p = 0; p < b.z->NZ; ++p)
+    if (b.z->IAnZ[p] > 0)
+      for (int s = 0; s < 3; ++s) mi.push_back(1.0 / amass(b.z->IAnZ[p]));
+  const real8* g = a.r(a.m.L.GSq);
+  const real8* gh = a.r(a.m.L.GHalf);
+  const real8* gm = a.r(a.m.L.GMHalf);
+  const real8* gfg = a.r(a.m.L.GFG);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      real8 ref = 0.0, hh = 0.0, hm = 0.0, ghfgh = 0.0;
+      for (int q = 0; q < 12; ++q) ref += bm[i + n * q] * mi[q] * bm[j + n * q];
+      for (int k = 0; k < n; ++k) {
+        hh += gh[i + n * k] * gh[k + n * j];
+        hm += gh[i + n * k] * gm[k + n * j];
+        for (int l = 0; l < n; ++l) ghfgh += gh[i + n * k] * f[k + n * l] * gh[l + n * j];
+      }
+      EXPECT_NEAR(g[i + n * j], ref, 1e-12);
+      EXPECT_NEAR(hh, ref, 1e-12);
+      EXPECT_NEAR(hm, i == j ? 1.0 : 0.0, 1e-12);
+      EXPECT_NEAR(gfg[i + n * j], ghfgh, 1e-12);
+    }
+  // Its modes: G^1/2 F G^1/2 u = l u, and GUMod = G^1/2 u.
+  const real8* u = a.r(a.m.L.MEVec);
+  const real8* l = a.r(a.m.L.MEVal);
+  const real8* gu = a.r(a.m.L.GUMod);
+  for (int k = 0; k < n; ++k)
+    for (int i = 0; i < n; ++i) {
+      real8 s = 0.0, t = 0.0;
+      for (int j = 0; j < n; ++j) {
+        s += gfg[i + n * j] * u[j + n * k];
+        t += gh[i + n * j] * u[j + n * k];
+      }
+      EXPECT_NEAR(s, l[k] * u[i + n * k], 1e-12);
+      EXPECT_NEAR(gu[i + n * k], t, 1e-12);
+    }
+
+  // Unit masses (metric kind 1): the caller's masses become 1.
+  mwgmat(n, a.m, f.data(), 1, mass.data());
+  for (int p = 0; p < b.z->NZ; ++p) EXPECT_EQ(mass[p], 1.0);
+
+  // No metric (kind 2): G, its square roots are the identity, G^1/2 F G^1/2
+  // is F; the B inverse is dX/dv of the Z-matrix frame.
+  mass = b.masses();
+  mwgmat(n, a.m, f.data(), 2, mass.data());
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const real8 one = i == j ? 1.0 : 0.0;
+      EXPECT_EQ(g[i + n * j], one);
+      EXPECT_EQ(gh[i + n * j], one);
+      EXPECT_EQ(gm[i + n * j], one);
+      EXPECT_NEAR(gfg[i + n * j], f[i + n * j], 1e-15);
+    }
+  for (int k = 0; k < n * (n + 1) / 2; ++k) EXPECT_EQ(a.r(a.m.L.UPk)[k], (k == 0 || k == 2 || k == 5) ? 1.0 : 0.0);
+  const real8* bi = a.r(a.m.L.BInv);
+  for (int v = 0; v < n; ++v) {
+    const std::vector<real8> d = dxdv(b, v);
+    for (int q = 0; q < 12; ++q) EXPECT_NEAR(bi[q + 12 * v], d[q], 1e-8) << v << " " << q;
+  }
+}
+
+TEST(Mwgmat, AVariableThatMovesNoAtomEndsTheLink) {
+  // A linear angle as a variable: to first order it moves no atom, and G
+  // is singular.
+  TestRwf rwf;
+  ZBuild b;
+  const auto r1 = b.var("R1", 2.0), r2 = b.var("R2", 2.2), a = b.var("A", 180 * Deg);
+  b.card(1);
+  b.card(6, 1, r1);
+  b.card(7, 2, r2, 1, a);
+  b.store();
+  Arrays w(3, 3);
+  std::vector<real8> mass = b.masses(), f(9, 0.0);
+  const std::string out = errcapt([&] { mwgmat(3, w.m, f.data(), 0, mass.data()); });
+  EXPECT_NE(out.find("The G matrix of the Z-matrix variables has the eigenvalue"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace mrv

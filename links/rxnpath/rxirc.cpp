@@ -1,0 +1,179 @@
+#include "rxirc.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "inirxp.h"
+#include "morvane/recnums.h"
+#include "mwgmat.h"
+#include "pushpt.h"
+#include "runtime/drum.h"
+#include "rxmem.h"
+#include "rxopt.h"
+#include "rxrec.h"
+#include "sys/memory.h"
+#include "util/base/errend.h"
+#include "util/input/ffread.h"
+#include "util/input/fxread.h"
+#include "util/job/chainx.h"
+#include "util/rwf/chkpnt.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/route.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+namespace {
+
+void banner() {
+  std::string s = " ";
+  for (int k = 0; k < 17; ++k) s += "IRC-";
+  std::printf("%sIRC\n", s.c_str());
+}
+
+void steps(const OptGrdRec& OG, long MaxStp) {
+  std::printf(" Number of steps in this run=%4d maximum allowed number of steps=%4ld.\n", OG.I[og::NStep], MaxStp);
+}
+
+// The path arrays of this run, laid out from word 0 of W.
+RxMem paths(real8* W, const RxOpt& O, const ZMatRec& Z, long NStep = 0) {
+  RxMem m;
+  m.W = W;
+  m.S = rxsize(Z.NVar, Z.NZ, O.MaxPt, O.NIRCMx, O.NExtra);
+  m.S.NStep = NStep;
+  m.L = rxlay(m.S);
+  return m;
+}
+
+// Record 575 must have the length of this run's layout: a path begun with
+// other IRCMax or energy-column options has another.
+void chk575(const RxMem& M, const char* Where) {
+  const wlen len = itqry(IRwOpt);
+  if (len <= 0) mrverr(std::string("There is no reaction path to continue: internal file 575 is missing") + Where + ".");
+  if (len != M.L.L575)
+    mrverr("The reaction path of internal file 575 (" + std::to_string(len) + " words) was begun with other "
+           "options of IRCMax or of the energy columns (IOp(58), IOp(49)) than this run (" +
+           std::to_string(M.L.L575) + " words).");
+}
+
+// The pass limit of this link's route entry, by its own rules.
+void passlim(const RxMem& M, const OptGrdRec& OG, const RxOpt& O) {
+  std::vector<RouteEntry> r;
+  int cur = 0;
+  if (!getrte(r, cur) || cur <= 0) return;
+  rtelim(static_cast<int4>(rxruns(r[cur - 1].nrun, M.S.NVar, OG.I[og::NStep], O.MaxPtT, O.NIRCMx)));
+}
+
+int nothing(bool Quiet) {
+  if (Quiet) {
+    std::printf(" No z-matrix variables hence no action by Optmz.\n");
+    return 0;
+  }
+  std::printf(" There are no variables to optimize!\n");
+  lnk1e(0);
+}
+
+}  // namespace
+
+long rxruns(long NInit, long NVar, long NStep, long MaxPtT, long NIRCMx) {
+  return NInit + 1 + (MaxPtT + NIRCMx + 1) * (NStep + 1) + 2 * NVar + 2;
+}
+
+int rxpass(real8* W) {
+  using namespace og;
+  int4 s = 0;
+  ilsw(2, 23, s);
+  const RxOpt o = rxopt(IOp);
+  real8 step = o.StepSz;
+  if ((s == 0 || s == 2) && o.ReadStep)
+    step = fxreal(fxcard("the step size of the path"), 1, 12, 10, "the step size of the path");
+  if (!o.Limit.empty()) {
+    std::printf(" %s\n", o.Limit.c_str());
+    lnk1e(0);
+  }
+  banner();
+  std::printf(" Path following by constrained steps on hyperspheres: reaction coordinate optimization.\n");
+  OptGrdRec og{};
+  GrdntRec gr;
+  ilsw(2, 23, s);
+  if (s != 2) ilsw(1, 23, 1);
+
+  if (s == 1 || o.Restart > 0) {
+    if (o.Restart != 0) chkpnt(1);
+    const ZRec z = rdzmat();
+    if (z.Z->NVar == 0) {
+      nothing(IOp(30) == 1);
+      banner();
+      return 0;
+    }
+    const RxMem m = paths(W, o, *z.Z);
+    long got = 0;
+    GetSCM(m.L.E, W, got, o.Restart != 0 ? "RXIRC2" : "RXIRC3", 0);
+    chk575(m, o.Restart != 0 ? " from the checkpoint file" : "");
+    rdgrd(gr, m, m.S.NVar, m.S.NTT);
+    rdirc(og, m);
+    if (o.Restart != 0) {
+      og.I[MaxPtT] = o.MaxPtT;
+      real8* side = m.r(m.L.SideBk);
+      if (static_cast<int4>(side[0]) != IOp(42)) {
+        real8& cnt = side[5 * m.S.NVar + m.S.NTT + 3];
+        cnt += 1.0;
+        std::printf(" Restart Attempt # %3d\n", static_cast<int>(cnt));
+      }
+      if (IOp(6) != 0) og.I[NStep] = IOp(6);
+      steps(og, m.S.MaxStp);
+      if (og.I[NStep] > m.S.MaxStp) lnk1e(0);
+    } else {
+      gr.IFlag = IOp(10);
+      if (gr.IFlag != 4 && gr.IFlag != 7)
+        std::copy(m.r(m.L.Hess), m.r(m.L.Hess) + m.S.NTT, m.r(m.L.FCVar));
+      wrgrd(gr, m, m.S.NVar, m.S.NTT);
+      wrirc(og, m);
+      if (IOp(36) == 0 && IOp(48) != 2) chkpnt(0);
+    }
+    // The common part of the step and restart passes: the steps after the
+    // first point.
+    if (IOp(14) != 0) og.R[FSwtch] = IOp(14) * 1.0e-4;
+    ilsw(1, 27, 0);
+    std::printf(" The steps of the path after its first point are not in this build: the path stops here.\n");
+    lnk1e(0);
+  }
+
+  // The initialisation pass.
+  og.I[IrcMxS] = 0;
+  const ZRec z = rdzmat();
+  if (z.Z->NVar == 0) return nothing(IOp(30) == 1);
+  const RxMem m = paths(W, o, *z.Z);
+  long got = 0;
+  GetSCM(m.L.E, W, got, "RXIRC1", 0);
+  real8 e1 = 0.0, e2 = 0.0;
+  if (o.HasE1) fileio(2, -IRwEn, 1, &e1, 42);
+  if (o.HasE2) fileio(2, -IRwEn, 1, &e2, 11);
+  if (itqry(IRwGrd) >= 2) fileio(2, -IRwGrd, 2, &gr, 0);
+  gr.NVar = static_cast<int4>(m.S.NVar);
+  // The pass after second derivatives or stored forces were awaited takes
+  // up the state the first pass left.
+  if (s == 2 && itqry(IRwOpt) == m.L.L575) rdirc(og, m);
+  *m.r(m.L.StepSz) = step;
+  if (IOp(48) != 2) inirxp(IOp, o, og, gr, m, step);
+  if (itqry(IRwOpt) != m.L.L575) conddf(IRwOpt, m.L.L575);
+  real8* tb = m.r(m.L.PathTb);
+  if (o.HasE1) tb[2] = IOp(48) == 2 ? e1 : rdircw(m, 3);
+  if (o.HasE2) tb[3] = e2;
+  wrirc(og, m);
+  wrgrd(gr, m, m.S.NVar, m.S.NTT);
+  passlim(m, og, o);
+  steps(og, m.S.MaxStp);
+  banner();
+  return 0;
+}
+
+void rxirc(real8* W) {
+  drum();
+  const int j = rxpass(W);
+  Info(2) = static_cast<int4>(inpcnt());
+  chainx(j);
+}
+
+}  // namespace mrv

@@ -1,0 +1,304 @@
+// The initialisation pass of link 115 on the transition structure of
+// HCN <-> HNC, with its force constants from the input, the checkpoint file
+// and the read-write file.
+#include "rxirc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "morvane/recnums.h"
+#include "mwgmat.h"
+#include "rxfix_test.h"
+#include "rxopt.h"
+#include "rxrec.h"
+#include "sys/memory.h"
+#include "testing/errcapt.h"
+#include "testing/testrwf.h"
+#include "util/input/ffread.h"
+#include "util/linalg/linalg.h"
+#include "util/molecule/formb1.h"
+#include "util/molecule/phycon.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+namespace {
+
+// The transition structure of HCN <-> HNC at RHF/STO-3G, its energy and
+// Cartesian second derivatives (hartree/bohr**2), from Psi4 1.3.2:
+//
+//   molecule hcn {
+//   0 1
+//   C
+//   N 1 rcn
+//   H 1 rch 2 ahcn
+//   rcn = 1.20
+//   rch = 1.18
+//   ahcn = 72.0
+//   symmetry c1
+//   no_reorient
+//   no_com
+//   }
+//   set basis sto-3g
+//   set scf_type pk
+//   set e_convergence 1e-12
+//   set d_convergence 1e-10
+//   set opt_type ts
+//   set full_hess_every 0
+//   set g_convergence gau_verytight
+//   E, wfn = optimize('scf', return_wfn=True)
+//   H, wfn2 = hessian('scf', return_wfn=True)
+//
+// Coordinates (bohr) of C, N and H in Psi4's frame; the largest gradient
+// component left is 1.6e-6 hartree/bohr.
+const real8 TsXyz[9] = {0.080947659839, 1.221636797622,  0.0, 0.080947659839, -1.086388817581,
+                        0.0,            -2.088545056896, 0.548846695625, 0.0};
+const real8 TsE = -91.564851020899;
+const real8 TsHess[81] = {
+    0.152987448407,  -0.040615266335, -0.000000000000, 0.106123051922,  0.008070271699,  0.000000000000,
+    -0.259110500327, 0.032544994636,  -0.000000000000, -0.040615266335, 1.028136157982,  -0.000000000000,
+    0.067656051780,  -1.091726619837, 0.000000000000,  -0.027040785444, 0.063590461857,  0.000000000000,
+    -0.000000000000, -0.000000000000, -0.000000671684, 0.000000000000,  0.000000000000,  0.000000710314,
+    0.000000000000,  -0.000000000000, -0.000000038628, 0.106123051922,  0.067656051780,  0.000000000000,
+    -0.024243383504, -0.016473316181, -0.000000000000, -0.081879668420, -0.051182735599, 0.000000000000,
+    0.008070271699,  -1.091726619837, 0.000000000000,  -0.016473316181, 1.106645956186,  -0.000000000000,
+    0.008403044481,  -0.014919336351, -0.000000000000, 0.000000000000,  0.000000000000,  0.000000710314,
+    -0.000000000000, -0.000000000000, -0.000000691415, -0.000000000000, 0.000000000000,  -0.000000018900,
+    -0.259110500327, -0.027040785444, 0.000000000000,  -0.081879668420, 0.008403044481,  -0.000000000000,
+    0.340990168747,  0.018637740963,  -0.000000000000, 0.032544994636,  0.063590461857,  -0.000000000000,
+    -0.051182735599, -0.014919336351, 0.000000000000,  0.018637740963,  -0.048671125506, 0.000000000000,
+    -0.000000000000, 0.000000000000,  -0.000000038628, 0.000000000000,  -0.000000000000, -0.000000018900,
+    -0.000000000000, 0.000000000000,  0.000000057528};
+
+struct V3 {
+  real8 x, y, z;
+};
+V3 sub(const real8* a, const real8* b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+real8 dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 unit(V3 a) {
+  const real8 n = std::sqrt(dot(a, a));
+  return {a.x / n, a.y / n, a.z / n};
+}
+
+// The structure as the Z-matrix C; N 1 RCN; H 1 RCH 2 A gives it, and the
+// second derivatives turned into that Z-matrix's frame (C at the origin, N
+// on z, H in the xz plane at positive x).
+struct HCN {
+  real8 rcn, rch, a;
+  real8 rot[3][3];  // rows: the frame's axes in Psi4's frame
+  std::vector<real8> hz = std::vector<real8>(81);
+  HCN() {
+    const V3 cn = sub(TsXyz + 3, TsXyz), ch = sub(TsXyz + 6, TsXyz);
+    rcn = std::sqrt(dot(cn, cn));
+    rch = std::sqrt(dot(ch, ch));
+    a = std::acos(dot(cn, ch) / (rcn * rch));
+    const V3 ez = unit(cn);
+    const real8 p = dot(ch, ez);
+    const V3 ex = unit({ch.x - p * ez.x, ch.y - p * ez.y, ch.z - p * ez.z});
+    const V3 ey = {ez.y * ex.z - ez.z * ex.y, ez.z * ex.x - ez.x * ex.z, ez.x * ex.y - ez.y * ex.x};
+    const V3 ax[3] = {ex, ey, ez};
+    for (int i = 0; i < 3; ++i) {
+      rot[i][0] = ax[i].x;
+      rot[i][1] = ax[i].y;
+      rot[i][2] = ax[i].z;
+    }
+    // hz(I, J) = R H(I, J) R^T for each pair of atoms.
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        for (int s = 0; s < 3; ++s)
+          for (int t = 0; t < 3; ++t) {
+            real8 v = 0.0;
+            for (int u = 0; u < 3; ++u)
+              for (int w = 0; w < 3; ++w) v += rot[s][u] * TsHess[(3 * i + u) * 9 + 3 * j + w] * rot[t][w];
+            hz[(3 * i + s) * 9 + 3 * j + t] = v;
+          }
+  }
+  ZBuild zmat() const {
+    ZBuild b;
+    const auto r1 = b.var("RCN", rcn), r2 = b.var("RCH", rch), an = b.var("A", a);
+    b.card(6);
+    b.card(7, 1, r1);
+    b.card(1, 1, r2, 2, an);
+    return b;
+  }
+  // Link 115's input for force constants from the input stream: the
+  // energy, the forces (here 0) and the lower triangle, six to a card.
+  std::string input() const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%24.12f\n", TsE);
+    std::string s = buf;
+    for (int k = 0; k < 9; ++k) s += std::string("      0.0000") + (k % 6 == 5 || k == 8 ? "\n" : "");
+    int n = 0;
+    for (int i = 0; i < 9; ++i)
+      for (int j = 0; j <= i; ++j, ++n) {
+        std::snprintf(buf, sizeof buf, "%12.9f", hz[9 * i + j]);
+        s += buf;
+        if (n % 6 == 5) s += "\n";
+      }
+    return s + "\n\n";
+  }
+  // The transition mode, independently: the mass-weighted Cartesian
+  // second derivatives diagonalised, the lowest mode taken to Cartesian
+  // displacements and then, by central differences of the Z-matrix values,
+  // to the variables.  Its eigenvalue in L.
+  std::vector<real8> mode(real8& L) const {
+    const real8 m[3] = {12.0, 14.00307400443, 1.00782503223};
+    std::vector<real8> hw(45), v(81), e(9);
+    for (int i = 0, k = 0; i < 9; ++i)
+      for (int j = 0; j <= i; ++j, ++k) hw[k] = hz[9 * i + j] / std::sqrt(m[i / 3] * m[j / 3]);
+    diagd(hw.data(), v.data(), e.data(), 9, nullptr, nullptr, 9, 0);
+    L = e[0];
+    std::vector<real8> d(9);
+    for (int q = 0; q < 9; ++q) d[q] = v[q] / std::sqrt(m[q / 3]);
+    const ZBuild b = zmat();
+    const std::vector<real8> c = b.atoms(b.vals());
+    const std::vector<ZVal> l = zlist(3, &b.z->IZv[0][0], MaxZ);
+    std::vector<real8> dq(3, 0.0);
+    for (int q = 0; q < 9; ++q) {
+      std::vector<real8> p = c, n = c;
+      p[q] += 1e-6;
+      n[q] -= 1e-6;
+      for (int k = 0; k < 3; ++k)
+        dq[k] += d[q] * (zvalue(l[k], &b.z->IZv[0][0], MaxZ, p.data()) - zvalue(l[k], &b.z->IZv[0][0], MaxZ, n.data())) /
+                 2e-6;
+    }
+    return dq;
+  }
+};
+
+// A read-write file (and checkpoint file) with the Z-matrix stored, the
+// shared records set as link 101 leaves them, and the working memory.
+class RxPass : public ::testing::Test {
+ protected:
+  TestRwf rwf{true};
+  HCN ts;
+  ZBuild b = ts.zmat();
+  real8* W = nullptr;
+  static constexpr long Words = 2000000;
+
+  void SetUp() override {
+    clear_records();
+    fillphycon(PhyCon);
+    Munit(9) = UnitChk;
+    int4 zero = 0;
+    ilsw(3, 0, zero);
+    b.store();
+    W = galloc(Words, 8);
+    MaxMem.MaxMem = Words;
+  }
+  void TearDown() override {
+    gfree();
+    inpcls();
+  }
+  // Runs the pass with options Set and the input Text; its output.
+  std::string pass(const std::vector<std::pair<int, int4>>& Set, const std::string& Text, int& Jump) {
+    IOp = IOpRec{};
+    for (const auto& [n, v] : Set) IOp(n) = v;
+    inptxt(Text);
+    testing::internal::CaptureStdout();
+    Jump = rxpass(W);
+    return testing::internal::GetCapturedStdout();
+  }
+  RxMem mem() const {
+    RxMem m;
+    m.W = W;
+    m.S = rxsize(3, 3, 400, 0, 2);
+    m.L = rxlay(m.S);
+    return m;
+  }
+  // The Cartesian forces (0) and force constants in 584 and 585 of the
+  // file on unit Unit.
+  void putfc(int Unit, long Len585) {
+    std::vector<real8> f(9, 0.0), t;
+    for (int i = 0; i < 9; ++i)
+      for (int j = 0; j <= i; ++j) t.push_back(ts.hz[9 * i + j]);
+    t.resize(Len585, 0.0);
+    xwrite(filnum(IRwFrc, Unit), f.data(), 9);
+    xwrite(filnum(IRwFC, Unit), t.data(), Len585);
+  }
+};
+
+TEST_F(RxPass, TransitionVectorPivotAndFirstPointFromInputForceConstants) {
+  int j = -1;
+  const std::string out = pass({{10, 6}}, ts.input(), j);
+  EXPECT_EQ(j, 0);
+  EXPECT_NE(out.find(" Forces and force constants read from input stream.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Initial trust radius is 3.000D-01.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Number of steps in this run=  20 maximum allowed number of steps= 100.\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" IRC-IRC-IRC-IRC-IRC-IRC-IRC-IRC-IRC-IRC-IRC-IRC-IRC-IRC-IRC-IRC-IRC-IRC\n"), std::string::npos);
+  // The whole input section was read: the energy, 2 cards of forces, 8 of
+  // force constants and the blank card.
+  EXPECT_EQ(inpcnt(), 12);
+  int4 sw = 0;
+  ilsw(2, 23, sw);
+  EXPECT_EQ(sw, 1);
+
+  const RxMem m = mem();
+  OptGrdRec og{};
+  // Record 575 read back into other memory gives the pass's state.
+  std::vector<real8> w2(m.L.E + 8, -7.0);
+  RxMem m2 = m;
+  m2.W = w2.data();
+  rdirc(og, m2);
+  for (long k = 0; k < m.L.L1; ++k) ASSERT_EQ(w2[k], W[k]) << "word " << k << " of block 1";
+  EXPECT_EQ(*m2.r(m.L.StepSz), 0.1);
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(m2.r(m.L.ZMass)[p], amass(b.z->IAnZ[p]));
+  EXPECT_EQ(og.I[og::NHist], -1);
+  EXPECT_EQ(og.I[og::MaxPtT], 12);
+  EXPECT_EQ(og.I[og::NStep], 20);
+  EXPECT_DOUBLE_EQ(og.R[og::ConvF], 3.0e-4);
+  EXPECT_DOUBLE_EQ(og.R[og::DXMaxT], 0.3);
+
+  // The transition vector is the imaginary mode of the same second
+  // derivatives, its largest component made positive and then reversed.
+  real8 lmin = 0.0;
+  const std::vector<real8> dq = ts.mode(lmin);
+  const real8* tv = m.r(m.L.TVec);
+  const real8 nt = std::sqrt(sprod(3, tv, tv)), nd = std::sqrt(sprod(3, dq.data(), dq.data()));
+  int big = 0;
+  for (int k = 1; k < 3; ++k)
+    if (std::fabs(dq[k]) > std::fabs(dq[big])) big = k;
+  const real8 sgn = dq[big] > 0 ? -1.0 : 1.0;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(tv[k] / nt, sgn * dq[k] / nd, 2e-6) << k;
+  EXPECT_LT(lmin, -0.01);
+  EXPECT_NEAR(og.R[og::RMIN], lmin, 1e-6 * std::fabs(lmin));
+  // The transition structure in row 0 of the path table, the transition
+  // vector beside it.
+  const real8* tb = m.r(m.L.PathTb);
+  EXPECT_NEAR(tb[0], TsE, 1e-12);
+  EXPECT_EQ(tb[1], 0.0);
+  const real8 xts[3] = {ts.rcn, ts.rch, ts.a};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_DOUBLE_EQ(m.r(m.L.XTS)[k], xts[k]);
+    EXPECT_DOUBLE_EQ(tb[2 + k], xts[k]);
+    EXPECT_EQ(tb[5 + k], tv[k]);
+    EXPECT_EQ(tb[8 + k], tv[k]);
+  }
+  // The pivot half a step and the first point a whole step (0.1) along it;
+  // the first point is the stored Z-matrix and the atoms of /Mol/.
+  const real8* piv = m.r(m.L.Pivot);
+  ZBuild now;
+  xread(IRwZS, now.s.get(), LenS);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(piv[k], xts[k] + 0.05 * tv[k] / nt, 1e-14);
+    EXPECT_NEAR(now.s->ZVals[k], xts[k] + 0.1 * tv[k] / nt, 1e-14);
+    EXPECT_EQ(m.r(m.L.X)[k], now.s->ZVals[k]);
+  }
+  const std::vector<real8> c = b.atoms({now.s->ZVals[0], now.s->ZVals[1], now.s->ZVals[2]});
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(Mol.C[i][k], c[3 * i + k], 1e-13);
+  // /Grdnt/ with the number of variables, and the force constants of the
+  // variables.
+  GrdntRec gr;
+  fileio(2, -IRwGrd, 2, &gr, 0);
+  EXPECT_EQ(gr.NVar, 3);
+  EXPECT_EQ(itqry(IRwGrd), 2 + 3 + 6);
+}
+
+}  // namespace
+}  // namespace mrv
