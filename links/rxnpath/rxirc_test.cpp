@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "morvane/recnums.h"
@@ -298,6 +299,227 @@ TEST_F(RxPass, TransitionVectorPivotAndFirstPointFromInputForceConstants) {
   fileio(2, -IRwGrd, 2, &gr, 0);
   EXPECT_EQ(gr.NVar, 3);
   EXPECT_EQ(itqry(IRwGrd), 2 + 3 + 6);
+}
+
+// The transition vector of a pass, normalised.
+std::vector<real8> tvec(const RxMem& M) {
+  const real8* tv = M.r(M.L.TVec);
+  const real8 n = std::sqrt(sprod(3, tv, tv));
+  return {tv[0] / n, tv[1] / n, tv[2] / n};
+}
+
+TEST_F(RxPass, ForceConstantsFromTheCheckpointAndTheReadWriteFile) {
+  // The same second derivatives read from 584 and 585 give the same
+  // transition vector, from the checkpoint file (IOp(10) 0, 3, 5 and 7; 3
+  // with its warning) or, after the route supplied them on the read-write
+  // file (IOp(10) = 4: a first pass that waits, switch 23 = 2, then the
+  // second), the energy from record 501.
+  int j = -1;
+  pass({{10, 6}}, ts.input(), j);
+  const std::vector<real8> ref = tvec(mem());
+  real8 e[47] = {};
+  e[42] = TsE;
+  for (int4 src : {0, 3, 5, 7, 4}) {
+    SetUp();
+    xwrite(IRwEn, e, 47);
+    putfc(src == 4 ? UnitRWF : UnitChk, 45);
+    std::string out = pass({{10, src}}, "", j);
+    if (src == 4) {
+      int4 sw = 0;
+      ilsw(2, 23, sw);
+      EXPECT_EQ(sw, 2);
+      EXPECT_EQ(out.find("Initial trust radius"), std::string::npos) << out;
+      out = pass({{10, src}}, "", j);
+    }
+    EXPECT_EQ(j, 0);
+    EXPECT_EQ(out.find("Warning, READFC") != std::string::npos, src == 3) << out;
+    if (src != 4) EXPECT_NE(out.find(" Cartesian force constants read from checkpoint file:\n " + rwf.path("chk")), std::string::npos) << out;
+    const std::vector<real8> t = tvec(mem());
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(t[k], ref[k], 1e-8) << "IOp(10) = " << src;
+    EXPECT_NEAR(mem().r(mem().L.PathTb)[0], TsE, 1e-12);
+    int4 sw = 0;
+    ilsw(2, 23, sw);
+    EXPECT_EQ(sw, 1);
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(RxPass, CheckpointRecordsOfTheWrongLength) {
+  real8 e[47] = {};
+  int j = 0;
+  for (const auto& [len585, has584, line] : std::vector<std::tuple<long, bool, std::string>>{
+           {44, true, " Length of force constants on CHK file is    44 NAT3TT is    45\n"},
+           {45, false, " Length of forces on CHK file is   0 NAt3 is   9\n"}}) {
+    SetUp();
+    xwrite(IRwEn, e, 47);
+    putfc(UnitChk, len585);
+    if (!has584) fileio(5, filnum(IRwFrc, UnitChk), 0, nullptr, 0);
+    IOp = IOpRec{};
+    const std::string out = errcapt([&] { j = rxpass(W); });
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(RxPass, DirectionsAndTheirSigns) {
+  // The direction of the first step: the transition vector reversed
+  // (IOp(22) 0), as found (1), with the phase that makes the angle H-C-N
+  // grow (IOp(88..90) = 3, 1, 2) and then reversed; G v for a v of the
+  // input (4), reversed (6); IOp(55) = 1 keeps the first point on the
+  // transition structure.
+  int j = 0;
+  pass({{10, 6}}, ts.input(), j);
+  const std::vector<real8> ref = tvec(mem());
+  const std::string v = "       1.0       0.0       0.0\n";
+  const struct {
+    std::vector<std::pair<int, int4>> iop;
+    std::string more;
+    real8 sgn;  // of the direction against ref; 0 G v
+    bool stay;
+  } cases[] = {
+      {{{10, 6}, {22, 1}}, "", -1.0, false},
+      {{{10, 6}, {88, 3}, {89, 1}, {90, 2}}, "", 0.0, false},
+      {{{10, 6}, {22, 4}}, v, 0.0, false},
+      {{{10, 6}, {22, 6}}, v, 0.0, false},
+      {{{10, 6}, {55, 1}}, "", 1.0, true},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const std::string out = pass(c.iop, ts.input() + c.more, j);
+    const RxMem m = mem();
+    const std::vector<real8> t = tvec(m);
+    const int4 i22 = c.iop.size() > 1 && c.iop[1].first == 22 ? c.iop[1].second : 0;
+    if (c.sgn != 0.0) {
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(t[k], c.sgn * ref[k], 1e-12) << out;
+    } else if (i22 == 0) {
+      // The angle (variable 3) decreases along the path's direction, which
+      // is the phase-fixed vector reversed.
+      EXPECT_NE(out.find(" Phase changed so that coordinate   3 is positive\n"), std::string::npos) << out;
+      EXPECT_LT(m.r(m.L.TVec)[2], 0.0);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(std::fabs(t[k]), std::fabs(ref[k]), 1e-12);
+    } else {
+      // G v with v = (1, 0, 0): the first column of G, reversed for 6.
+      const real8* g = m.r(m.L.GSq);
+      for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(m.r(m.L.TVec)[k], (i22 == 6 ? -1.0 : 1.0) * g[k]) << i22;
+    }
+    ZBuild now;
+    xread(IRwZS, now.s.get(), LenS);
+    const real8 xts[3] = {ts.rcn, ts.rch, ts.a};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(now.s->ZVals[k], xts[k] + (c.stay ? 0.0 : 0.1 * t[k]), 1e-14);
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(RxPass, SecondDerivativesOfTheVariablesFromTheInput) {
+  // IOp(10) = 1: the energy and the lower triangle of the variables (8 to a
+  // card in 10 columns); 2: (I, J, value) cards up to I = 0; 8: the
+  // diagonal given with the variables, 1.0 where none is.  A variable
+  // flagged 2 or 3 with a given value of 1.0D-6 or less gets 0.005.
+  const std::string e = "          -91.5648510209\n";
+  const struct {
+    int4 src;
+    std::string in;
+    std::vector<real8> hess;
+  } cases[] = {
+      {1, e + "  1.106646  0.051227  0.317349 -0.031512  0.012345 -0.129140\n\n",
+       {1.106646, 0.051227, 0.317349, -0.031512, 0.012345, -0.129140}},
+      {2, e + "  1  1           1.106646\n  3  2           0.012345\n  3  3          -0.129140\n  0  0\n\n",
+       {1.106646, 0.0, 0.0, 0.0, 0.012345, -0.129140}},
+      {8, "", {1.0, 0.0, 0.7, 0.0, 0.0, 0.005}},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    if (c.src == 8) {
+      b.s->ZFlags[1] = 1;
+      b.s->ZSteps[1] = 0.7;
+      b.s->ZFlags[2] = 2;
+      b.s->ZSteps[2] = 1.0e-7;
+      b.store();
+    }
+    int j = 0;
+    // A direction from the input (IOp(22) = 4) keeps an indefinite or
+    // singular matrix from mattering.
+    pass({{10, c.src}, {22, 4}}, c.in + "       1.0       0.0       0.0\n", j);
+    const RxMem m = mem();
+    for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(m.r(m.L.Hess)[k], c.hess[k]) << "IOp(10) = " << c.src << " word " << k;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(m.r(m.L.HessTS)[k], m.r(m.L.Hess)[k]);
+    if (c.src != 8) EXPECT_DOUBLE_EQ(m.r(m.L.PathTb)[0], -91.5648510209);
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(RxPass, RefusalsAndTheEnergyEntryInstance) {
+  const struct {
+    std::vector<std::pair<int, int4>> iop;
+    std::string line;
+  } cases[] = {
+      {{{10, 9}}, " Option 10 out of range in L115, IOp(10)=     9.\n"},
+      {{{42, 201}}, " Maximum of 200 points on each side exceeded\n Optimization stopped.\n"},
+      {{{19, 2}, {5, 1}}, " Steepest descent can only locate minima.\n"},
+      {{{10, 6}}, "The input ended where the energy of the transition structure was expected."},
+  };
+  for (const auto& c : cases) {
+    IOp = IOpRec{};
+    for (const auto& [n, v] : c.iop) IOp(n) = v;
+    int4 zero = 0;
+    ilsw(3, 0, zero);
+    inptxt("");
+    const std::string out = errcapt([&] { rxpass(W); });
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+  }
+  int4 zero = 0;
+  ilsw(3, 0, zero);
+  // IOp(48) = 2, with IRCMax: no set-up; the energy of record 501 (word
+  // 43) goes into column 3 of row 0.
+  real8 e[47] = {};
+  e[42] = -91.6;
+  xwrite(IRwEn, e, 47);
+  int j = -1;
+  pass({{48, 2}, {58, 1}}, "", j);
+  EXPECT_EQ(j, 0);
+  RxMem m;
+  m.W = W;
+  m.S = rxsize(3, 3, 400, 6, 3);
+  m.L = rxlay(m.S);
+  EXPECT_EQ(itqry(IRwOpt), m.L.L575);
+  EXPECT_EQ(m.r(m.L.PathTb)[2], -91.6);
+  EXPECT_EQ(rdircw(m, 3), -91.6);
+}
+
+TEST_F(RxPass, NoVariables) {
+  b = ZBuild();
+  b.card(6);
+  b.card(7, 1, {2.2});
+  b.store();
+  int j = -1;
+  std::string out = pass({{30, 1}}, "", j);
+  EXPECT_EQ(j, 0);
+  EXPECT_NE(out.find(" No z-matrix variables hence no action by Optmz.\n"), std::string::npos) << out;
+  IOp = IOpRec{};
+  out = errcapt([&] { rxpass(W); });
+  EXPECT_NE(out.find(" There are no variables to optimize!\n"), std::string::npos) << out;
+}
+
+TEST_F(RxPass, TheStepPassSavesThePathAndStops) {
+  // After the first pass, the next (switch 23 = 1) stores the path on the
+  // checkpoint file and ends: the steps after the first point are not in
+  // this build.
+  int j = 0;
+  pass({{10, 6}}, ts.input(), j);
+  IOp = IOpRec{};
+  IOp(10) = 6;
+  const std::string out = errcapt([&] { rxpass(W); });
+  EXPECT_NE(out.find("The steps of the path after its first point are not in this build"), std::string::npos) << out;
+  EXPECT_EQ(itqry(filnum(IRwOpt, UnitChk)), mem().L.L575);
+  EXPECT_GT(itqry(filnum(IRwZ, UnitChk)), 0);
+  GrdntRec gr;
+  fileio(2, -IRwGrd, 2, &gr, 0);
+  EXPECT_EQ(gr.IFlag, 6);
 }
 
 }  // namespace
