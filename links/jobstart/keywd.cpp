@@ -101,6 +101,12 @@ void kwshft(JobPlan&, const KwTok& Tok) {
   if (!kwint(Tok.value, n) || n < -1) bad(Tok, "a level shift in millihartree (0 or more, or -1) is wanted");
 }
 
+// A count that must be 1 or more (ReactionPath=Points=N, Step=N, MaxCycle=N).
+void kwpos(JobPlan&, const KwTok& Tok) {
+  long n = 0;
+  if (!kwint(Tok.value, n) || n < 1) bad(Tok, "a whole number of 1 or more is wanted");
+}
+
 std::vector<IOpSet> NDOIOps(int4 IXNDO) {
   return {{302, 41, 100000 * IXNDO}, {302, 25, 2}, {401, 5, 2}, {502, 5, 1}, {502, 35, 1}};
 }
@@ -356,6 +362,67 @@ const std::vector<KwEntry>& kwtab() {
        .act = kwlinks,
        .help = "the links that run after link 1, in this order (for experts and tests)",
        .form = "Links=(L1,L2,...)"},
+      // The reaction path from a transition structure, link 115 (docs/rxnpath.md):
+      // after each of its passes the road runs again from the basis step (the
+      // links after link 101) for the energy of the structure it left, until
+      // it hands over with chainx(1).  Two passes at most before the link
+      // sets its own pass limit.
+      {.name = "ReactionPath",
+       .arg = KwArg::Options,
+       .links = {115},
+       .loops = {{.link = 115, .after = 101, .jump = 0, .maxrun = 2}},
+       .opts = {{.name = "Points",
+                 .arg = KwArg::Int,
+                 .iops = {{115, 42, 0, IOpHow::Arg}},
+                 .act = kwpos,
+                 .help = "N points on each side of the path (default 6; at most 200 for both sides, 400 for one)"},
+                {.name = "Step",
+                 .aliases = {"StepSize"},
+                 .arg = KwArg::Int,
+                 .iops = {{115, 39, 0, IOpHow::Arg}},
+                 .act = kwpos,
+                 .help = "the arc length between points, N x 0.01 amu^1/2 bohr (default 10)"},
+                {.name = "MaxCycle",
+                 .aliases = {"MaxCyc"},
+                 .arg = KwArg::Int,
+                 .iops = {{115, 6, 0, IOpHow::Arg}},
+                 .act = kwpos,
+                 .help = "at most N steps to find each point (default the larger of 20 and the variables + 10)"},
+                {.name = "Forward",
+                 .group = "direction",
+                 .iops = {{115, 22, 1}},
+                 .help = "one side only, along the transition vector as found (its largest component positive)"},
+                {.name = "Reverse",
+                 .group = "direction",
+                 .iops = {{115, 22, 2}},
+                 .help = "one side only, against the transition vector"},
+                {.name = "FCCheck",
+                 .group = "force constants",
+                 .iops = {{115, 10, 5}},
+                 .help = "the Cartesian forces and force constants an earlier job left in the checkpoint file "
+                         "(Checkpoint=), with its energy (the default)"},
+                {.name = "FCInput",
+                 .group = "force constants",
+                 .iops = {{115, 10, 6}},
+                 .help = "the energy, the Cartesian forces and force constants read after the molecule "
+                         "(docs/rxnpath.md)"},
+                {.name = "HessInput",
+                 .group = "force constants",
+                 .iops = {{115, 10, 1}},
+                 .help = "the energy and the second derivatives of the Z-matrix variables read after the molecule, "
+                         "a lower triangle"},
+                {.name = "HessPairs",
+                 .group = "force constants",
+                 .iops = {{115, 10, 2}},
+                 .help = "the energy and second derivatives of pairs of variables read after the molecule"},
+                {.name = "HessDiag",
+                 .group = "force constants",
+                 .iops = {{115, 10, 8}},
+                 .help = "diagonal second derivatives: those given with the variables, 1.0 for the others"}},
+       .bare = true,
+       .help = "the reaction path down both sides from a transition structure, in mass-weighted Z-matrix "
+               "variables (docs/rxnpath.md); the first point only in this build",
+       .form = "ReactionPath[=(option,...)]"},
       // The integration grid of the density functionals: option 42 of the SCF.
       {.name = "DFTGrid",
        .arg = KwArg::Int,

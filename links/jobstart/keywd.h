@@ -50,6 +50,17 @@ enum class KwArg {
   List,     // one item or a list of them, all left to the action: Links=(101,502)
 };
 
+// A loop of the route (util/rwf/route.h): the entry of link Link goes back,
+// after chainx(Jump), to the entry that follows the entry of link After (the
+// links that compute the energy of the structure Link left), and on after
+// the other value.  MaxRun is its pass limit until the link sets its own.
+struct RouteLoop {
+  int4 link = 0;
+  int4 after = 0;
+  int4 jump = 0;
+  int4 maxrun = 0;
+};
+
 struct JobPlan;
 struct KwTok;
 
@@ -61,9 +72,11 @@ struct KwEntry {
   std::vector<int4> links{};                      // links the keyword adds to the road
   std::vector<IOpSet> iops{};                     // options it sets
   std::vector<SwSet> sws{};                       // switches it sets
+  std::vector<RouteLoop> loops{};                 // loops it makes on the road
   std::vector<KwEntry> opts{};                    // the options of a KwArg::Options keyword
   void (*act)(JobPlan&, const KwTok&) = nullptr;  // further work (or all of it)
   std::string_view refuse{};                      // not empty: known but not available; ends the step with this text
+  bool bare = false;                              // an Options keyword that may stand alone, its options defaulted
   // For the README's keyword table (doctab, kwdoc.h): what the keyword does,
   // one sentence for a chemist, and how it is written when that is more
   // than the name and its argument kind say ("Memory=N[KB|MB|GB]").
@@ -90,6 +103,7 @@ struct JobPlan {
   std::vector<IOpSet> iops;                                 // options from the keywords, in route order
   std::vector<IOpSet> useriops;                             // IOp(L/n=v), applied last
   std::vector<SwSet> sws;                                   // switches
+  std::vector<RouteLoop> loops;                             // loops of the road
   long memwords = 0;                                        // Memory=: words of working memory (0 not given)
   int nproc = 0;                                            // NProc= (0 not given)
   std::string chk;                                          // Checkpoint=: the checkpoint file's name (empty not given)

@@ -80,6 +80,7 @@ void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string&
     Plan.iops.push_back(s);
   }
   Plan.sws.insert(Plan.sws.end(), E.sws.begin(), E.sws.end());
+  Plan.loops.insert(Plan.loops.end(), E.loops.begin(), E.loops.end());
   if (E.arg == KwArg::Options) {
     for (const std::string& item : Tok.items) {
       KwTok sub;
@@ -117,7 +118,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
       e = kwfind(Tbl, tok.name);
       if (!e) unknown("Unrecognized keyword \"" + raw.text + "\" in the route", tok.name, baslik(raw), Tbl);
       if (e->arg == KwArg::None && tok.hasval) malformed(tok, "it takes no value");
-      if (e->arg != KwArg::None && !tok.hasval) malformed(tok, "it needs a value");
+      if (e->arg != KwArg::None && !tok.hasval && !e->bare) malformed(tok, "it needs a value");
       if ((e->arg == KwArg::Int || e->arg == KwArg::Text) && tok.items.size() != 1)
         malformed(tok, "it takes a single value");
     }
@@ -142,6 +143,13 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
     for (int4 l : Plan.added)
       if (std::find(road.begin(), road.end(), l) == road.end()) road.push_back(l);
     std::stable_sort(road.begin(), road.end());
+    // A looping link comes after the links that compute the energy of the
+    // structure it leaves: at the end of the road.
+    for (const RouteLoop& l : Plan.loops)
+      if (auto it = std::find(road.begin(), road.end(), l.link); it != road.end()) {
+        road.erase(it);
+        road.push_back(l.link);
+      }
   }
   std::vector<RouteEntry> route(road.size());
   for (std::size_t i = 0; i < road.size(); ++i) route[i].link = road[i];
@@ -170,6 +178,27 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
   };
   for (const IOpSet& s : Plan.iops) set(s, false);
   for (const IOpSet& s : Plan.useriops) set(s, true);
+  // The loops: back from the looping link to the links after link After.
+  auto at = [&](int4 Link) {
+    for (std::size_t i = 0; i < route.size(); ++i)
+      if (route[i].link == Link) return static_cast<int4>(i) + 1;
+    return 0;
+  };
+  for (const RouteLoop& l : Plan.loops) {
+    const int4 e = at(l.link), a = at(l.after);
+    if (e == 0 || a == 0 || a >= e)
+      mrverr("The route has no loop from link " + std::to_string(l.link) + " back to the links after link " +
+             std::to_string(l.after) + ": " +
+             (e == 0 ? "link " + std::to_string(l.link) + " is not on it."
+                     : a == 0 ? "link " + std::to_string(l.after) + " is not on it."
+                              : "link " + std::to_string(l.after) + " does not come before it."));
+    RouteEntry& r = route[e - 1];
+    // The other value goes on: to the following entry, or the end.
+    int4& on = l.jump == 0 ? r.next1 : r.next0;
+    if (on == 0) on = e < static_cast<int4>(route.size()) ? e + 1 : RouteEnd;
+    (l.jump == 0 ? r.next0 : r.next1) = a + 1;
+    r.maxrun = l.maxrun;
+  }
   return route;
 }
 

@@ -14,10 +14,12 @@ namespace mrv {
 JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl);
 
 // The route entries of a plan: the road (Links=(...) when given, else the
-// job type's road with the links the keywords add, in link-number order),
+// job type's road with the links the keywords add, in link-number order but
+// for the links that loop, which come last),
 // each entry with the options the keywords set for its link and then the
-// IOp(L/n=v) settings.  Ends the link when such a setting names a link that
-// is not on the road.
+// IOp(L/n=v) settings, and the loops the keywords make (RouteLoop).  Ends
+// the link when such a setting names a link that is not on the road, or a
+// loop cannot be made on it.
 std::vector<RouteEntry> bldrte(const JobPlan& Plan);
 
 // A whole number from Text (an optional sign and digits, within int4);

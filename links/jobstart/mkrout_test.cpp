@@ -104,6 +104,43 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
   }
 }
 
+TEST(Route, ReactionPathLoopsBackToTheEnergyLinks) {
+  // Link 115 goes back to the links after link 101 on chainx(0) and on
+  // (the end) on chainx(1), with a pass limit; its options.
+  const struct {
+    const char* route;
+    std::vector<int4> links;
+    int4 back;
+    std::vector<std::array<int4, 3>> iops;
+  } cases[] = {
+      {"# HF/STO-3G ReactionPath", {101, 301, 302, 401, 502, 115}, 2, {{115, 42, 0}, {115, 10, 0}, {115, 22, 0}}},
+      {"# HF/STO-3G ReactionPath=(Points=10,Step=5,MaxCycle=30,FCInput,Forward)",
+       {101, 301, 302, 401, 502, 115},
+       2,
+       {{115, 42, 10}, {115, 39, 5}, {115, 6, 30}, {115, 10, 6}, {115, 22, 1}}},
+      {"# ReactionPath(Reverse,HessInput)", {101, 301, 302, 401, 502, 115}, 2, {{115, 22, 2}, {115, 10, 1}}},
+      {"# ReactionPath(FCCheck) Print=1", {101, 301, 302, 401, 502, 115}, 2, {{115, 10, 5}, {115, 33, 1}}},
+      {"# ReactionPath=HessPairs", {101, 301, 302, 401, 502, 115}, 2, {{115, 10, 2}}},
+      {"# ReactionPath=HessDiag", {101, 301, 302, 401, 502, 115}, 2, {{115, 10, 8}}},
+      {"# CNDO ReactionPath", {101, 302, 401, 502, 115}, 2, {}},
+      {"# ReactionPath Links=(101,302,502,115,301)", {101, 302, 502, 115, 301}, 2, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.route);
+    const std::vector<RouteEntry> r = route(c.route);
+    EXPECT_EQ(links(r), c.links);
+    for (const auto& [l, n, v] : c.iops) EXPECT_EQ(iop(r, l, n), v) << "IOp(" << l << "/" << n << ")";
+    std::size_t e = 0;
+    while (r[e].link != 115) ++e;
+    EXPECT_EQ(r[e].next0, c.back);
+    EXPECT_EQ(r[e].next1, e + 1 < r.size() ? static_cast<int4>(e) + 2 : RouteEnd);  // on: the next entry, or the end
+    EXPECT_EQ(r[e].maxrun, 2);
+    EXPECT_EQ(rtechk(r), "");
+    for (std::size_t k = 0; k < r.size(); ++k)
+      if (k != e) EXPECT_EQ(r[k].maxrun, 0);
+  }
+}
+
 TEST(Route, OtherKeywordsFillThePlan) {
   JobPlan p = mkrout(sptrte({"# HF/STO-3G NoSymm Memory=2GB NProc=4 Checkpoint=water"}), kwtab());
   EXPECT_EQ(p.memwords, 2L * 1024 * 1024 * 1024 / 8);
@@ -225,6 +262,16 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# HF(x)y", " Malformed keyword \"HF(x)y\" in the route: it cannot be read."},
       {"# Links=(101", " Unbalanced parentheses in the route."},
       {"# Checkpoint=dir/", " Malformed keyword \"Checkpoint=dir/\" in the route: not a file name."},
+      {"# ReactionPath=(Forward,Reverse)", " Route keywords \"Forward\" and \"Reverse\" exclude each other."},
+      {"# ReactionPath=(FCInput,HessDiag)", " Route keywords \"FCInput\" and \"HessDiag\" exclude each other."},
+      {"# ReactionPath=(Points=0)", " Malformed keyword \"Points=0\" in the route: a whole number of 1 or more"},
+      {"# ReactionPath=Step=x", " Malformed keyword \"Step=x\" in the route: a whole number is wanted."},
+      {"# ReactionPath Links=(115,502)",
+       " The route has no loop from link 115 back to the links after link 101: link 101 is not on it."},
+      {"# ReactionPath Links=(101,502)",
+       " The route has no loop from link 115 back to the links after link 101: link 115 is not on it."},
+      {"# ReactionPath Links=(115,101)",
+       " The route has no loop from link 115 back to the links after link 101: link 101 does not come before it."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route);
