@@ -23,6 +23,7 @@
 #include "util/linalg/linalg.h"
 #include "util/molecule/formb1.h"
 #include "util/molecule/phycon.h"
+#include "util/molecule/vec3.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
 
@@ -75,11 +76,7 @@ const real8 TsHess[81] = {
     -0.000000000000, 0.000000000000,  -0.000000038628, 0.000000000000,  -0.000000000000, -0.000000018900,
     -0.000000000000, 0.000000000000,  0.000000057528};
 
-struct V3 {
-  real8 x, y, z;
-};
 V3 sub(const real8* a, const real8* b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-real8 dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 V3 unit(V3 a) {
   const real8 n = std::sqrt(dot(a, a));
   return {a.x / n, a.y / n, a.z / n};

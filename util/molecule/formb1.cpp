@@ -3,19 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "util/molecule/vec3.h"
+
 namespace mrv {
 
 namespace {
-
-struct V3 {
-  real8 x, y, z;
-};
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(real8 s, V3 a) { return {s * a.x, s * a.y, s * a.z}; }
-real8 dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-real8 norm(V3 a) { return std::sqrt(dot(a, a)); }
 
 // Sine of an angle below which the angle counts as linear.
 constexpr real8 Linear = 1.0e-8;

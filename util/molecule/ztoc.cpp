@@ -4,19 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "util/molecule/vec3.h"
+
 namespace mrv {
 
 namespace {
-
-struct V3 {
-  real8 x, y, z;
-};
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(real8 s, V3 a) { return {s * a.x, s * a.y, s * a.z}; }
-real8 dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-real8 norm(V3 a) { return std::sqrt(dot(a, a)); }
 
 // Relative size below which two directions count as parallel (the
 // reference centres then lie on one line) or a vector as zero.
