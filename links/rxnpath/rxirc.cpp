@@ -1,5 +1,6 @@
 #include "rxirc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -110,6 +111,7 @@ int rxpass(real8* W) {
     const RxMem m = paths(W, o, *z.Z);
     long got = 0;
     GetSCM(m.L.E, W, got, o.Restart != 0 ? "RXIRC2" : "RXIRC3", 0);
+    std::fill(W, W + m.L.E, 0.0);
     chk575(m, o.Restart != 0 ? " from the checkpoint file" : "");
     rdgrd(gr, m, m.S.NVar, m.S.NTT);
     rdirc(og, m);
@@ -147,6 +149,9 @@ int rxpass(real8* W) {
   const RxMem m = paths(W, o, *z.Z);
   long got = 0;
   GetSCM(m.L.E, W, got, "RXIRC1", 0);
+  // The arrays start cleared: what a pass leaves unset is stored as 0, the
+  // same from run to run.
+  std::fill(W, W + m.L.E, 0.0);
   real8 e1 = 0.0, e2 = 0.0;
   if (o.HasE1) fileio(2, -IRwEn, 1, &e1, 42);
   if (o.HasE2) fileio(2, -IRwEn, 1, &e2, 11);
