@@ -243,9 +243,10 @@ TEST_F(LinkRun, SecondSuccessorLoopsThroughTheRoute) {
 TEST_F(LinkRun, PassLimitEndsALoopWhoseLinkNeverLeavesIt) {
   // Entry 2 always passes chainx(0), back into the loop: after its third run
   // the route's pass limit stops the job step as an error (at the end of
-  // the link that would start it again), the input copy kept.  With the limit raised by the link itself (rtelim, IOp(15)) the
-  // same loop runs five times.
-  for (const auto& [route, runs] : std::vector<std::pair<std::string, int>>{{"9001:1,e*3", 3}, {"9001/15=5:1,e*2", 5}}) {
+  // the link that would start it again), the input copy kept.  With the limit raised by the link itself (rtelim,
+  // IOp(15)) the same loop runs five times.
+  for (const auto& [route, runs] :
+       std::vector<std::pair<std::string, int>>{{"9001:1,e*3", 3}, {"9001/15=5:1,e*2", 5}}) {
     input("%route 9002 " + route + "\na\nb\nc\nd\ne\nf\ng\nh\ni\nj\n");
     Job r = start();
     EXPECT_EQ(r.status, 1) << route << r.out << r.err;
@@ -265,10 +266,12 @@ TEST_F(LinkRun, JobStartRefusesALoopWithoutExitOrPassLimit) {
   // Entry 2 leads back to entry 1 whatever it passes: no exit.  Without a
   // pass limit on any entry of a loop, the loop could run for ever.
   for (const auto& [route, why] : std::vector<std::pair<std::string, std::string>>{
-           {"9002 9001:1,1*9", " The route never reaches its end from route entries 1, 2 (links 9002, 9001): a loop "
-                               "without exit.\n"},
-           {"9002 9001:1,e", " The loop through route entries 1, 2 (links 9002, 9001) has no pass limit: none of its "
-                             "entries may only run a limited number of times.\n"}}) {
+           {"9002 9001:1,1*9",
+            " The route never reaches its end from route entries 1, 2 (links 9002, 9001): a loop "
+            "without exit.\n"},
+           {"9002 9001:1,e",
+            " The loop through route entries 1, 2 (links 9002, 9001) has no pass limit: none of its "
+            "entries may only run a limited number of times.\n"}}) {
     input("%route " + route + "\na\n");
     Job r = start();
     EXPECT_EQ(r.status, 1) << route << r.out << r.err;

@@ -144,7 +144,8 @@ void inirxp(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
   const int4 src = O.Source;
   if (src == 5 || src == 6 || (src == 4 && ircst == 2)) {
     if (src == 6) {
-      tb[0] = fxreal(fxcard("the energy of the transition structure"), 1, 24, 0, "the energy of the transition structure");
+      tb[0] =
+          fxreal(fxcard("the energy of the transition structure"), 1, 24, 0, "the energy of the transition structure");
     } else {
       real8 e[47];
       fileio(2, -IRwEn, 47, e, 0);

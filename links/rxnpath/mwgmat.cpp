@@ -91,8 +91,7 @@ ZRec rdzmat() {
   if (!SBuf) SBuf = std::make_unique<ZSubstRec>();
   xread(IRwZ, ZBuf.get(), LenZ);
   xread(IRwZS, SBuf.get(), LenS);
-  subvar(ZBuf->NZ, ZBuf->LBl, ZBuf->LAlpha, ZBuf->LBeta, ZBuf->NVar, SBuf->ZVals, ZBuf->BL, ZBuf->Alpha,
-         ZBuf->Beta);
+  subvar(ZBuf->NZ, ZBuf->LBl, ZBuf->LAlpha, ZBuf->LBeta, ZBuf->NVar, SBuf->ZVals, ZBuf->BL, ZBuf->Alpha, ZBuf->Beta);
   return {ZBuf.get(), SBuf.get()};
 }
 
@@ -174,7 +173,8 @@ int rfrmb1(const ZMatRec& Z, int NVar, const RxMem& M, bool UseMass, int MKind, 
     for (long a = 0; a < nq; ++a) pm[a + nq * a] = 1.0;
     for (long a = 0; a < nq; ++a)
       for (long c = 0; c < nq; ++c)
-        if (ip[a] != 0 && std::abs(ip[a]) == std::abs(ip[c])) pm[a + nq * c] -= sgn(a) * sgn(c) / m[std::abs(ip[a]) - 1];
+        if (ip[a] != 0 && std::abs(ip[a]) == std::abs(ip[c]))
+          pm[a + nq * c] -= sgn(a) * sgn(c) / m[std::abs(ip[a]) - 1];
     // The dummy centres follow the real atoms: K = B_D M+ B_D^T P.
     std::vector<long> dcol;
     for (long p = 0; p < nz; ++p)

@@ -31,8 +31,7 @@ ZBuild ammonia() {
 // share a variable each, and the dihedral is free.
 ZBuild peroxide() {
   ZBuild b;
-  const auto oo = b.var("OO", 2.75), oh = b.var("OH", 1.83), a = b.var("A", 99.5 * Deg),
-             d = b.var("D", 114.0 * Deg);
+  const auto oo = b.var("OO", 2.75), oh = b.var("OH", 1.83), a = b.var("A", 99.5 * Deg), d = b.var("D", 114.0 * Deg);
   b.card(8);
   b.card(8, 1, oo);
   b.card(1, 1, oh, 2, a);
@@ -93,9 +92,15 @@ TEST(Mwgmat, BOfTheVariablesMovesThemAsTheZMatrixDoes) {
         for (int s = 0; s < 3; ++s) {
           const real8* x = &c[3 * i];
           t[3 * i + s] = k < 3 ? (s == k ? 1.0 : 0.0)
-                               : (k == 3 ? (s == 1 ? -x[2] : s == 2 ? x[1] : 0.0)
-                                  : k == 4 ? (s == 0 ? x[2] : s == 2 ? -x[0] : 0.0)
-                                           : (s == 0 ? -x[1] : s == 1 ? x[0] : 0.0));
+                               : (k == 3   ? (s == 1   ? -x[2]
+                                              : s == 2 ? x[1]
+                                                       : 0.0)
+                                  : k == 4 ? (s == 0   ? x[2]
+                                              : s == 2 ? -x[0]
+                                                       : 0.0)
+                                           : (s == 0   ? -x[1]
+                                              : s == 1 ? x[0]
+                                                       : 0.0));
         }
       for (int u = 0; u < n; ++u) {
         real8 s = 0.0;
@@ -132,8 +137,9 @@ TEST(Mwgmat, WithoutDummiesBIsTheMeanOfTheLinkedValuesGradients) {
     m[q] -= 1e-5;
     real8 g[4] = {0, 0, 0, 0};
     for (int k = 0; k < 6; ++k)
-      g[links[k] - 1] += (zvalue(l[k], &b.z->IZv[0][0], MaxZ, p.data()) - zvalue(l[k], &b.z->IZv[0][0], MaxZ, m.data())) /
-                         2e-5 / count[links[k] - 1];
+      g[links[k] - 1] +=
+          (zvalue(l[k], &b.z->IZv[0][0], MaxZ, p.data()) - zvalue(l[k], &b.z->IZv[0][0], MaxZ, m.data())) / 2e-5 /
+          count[links[k] - 1];
     for (int v = 0; v < n; ++v) EXPECT_NEAR(bm[v + n * q], g[v], 1e-8) << v << " " << q;
   }
   // XP: 1/sqrt of the values of each variable.

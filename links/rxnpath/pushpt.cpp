@@ -60,8 +60,8 @@ void cpcmen(int NVar, const RxMem& M, int NExtra, int NPer, int4 IOp55, int4 NPt
   std::printf(" %s\n", std::string(70, '-').c_str());
 }
 
-void cartdx(const int4* IAnZ, int NZ, const real8* BC, const int4* IB, const real8* U, int NPar, real8* DP,
-            real8* CZ, int4* Map) {
+void cartdx(const int4* IAnZ, int NZ, const real8* BC, const int4* IB, const real8* U, int NPar, real8* DP, real8* CZ,
+            int4* Map) {
   const long nc = 3L * NZ, np = NPar;
   std::fill(CZ, CZ + nc, 0.0);
   std::copy(DP, DP + np, CZ);

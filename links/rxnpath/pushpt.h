@@ -38,7 +38,7 @@ void cpcmen(int NVar, const RxMem& M, int NExtra, int NPer, int4 IOp55, int4 NPt
 // displacement of parameter j being sum over k of U(k, j) DP(k)), then
 // through the compact B (BC, IB) of the parameters.  Map receives the
 // real-atom number of each card (0 for a card of atomic number -1).
-void cartdx(const int4* IAnZ, int NZ, const real8* BC, const int4* IB, const real8* U, int NPar, real8* DP,
-            real8* CZ, int4* Map);
+void cartdx(const int4* IAnZ, int NZ, const real8* BC, const int4* IB, const real8* U, int NPar, real8* DP, real8* CZ,
+            int4* Map);
 
 }  // namespace mrv

@@ -49,10 +49,10 @@ TEST(PushPt, HistoryHessianAndERose) {
     bool rose;
     int4 nhist;
   } pushes[] = {
-      {-1.0, 1, 0.3, 0, false, 1},             // the first: no shift, ERose false
-      {-1.0 + 1.5e-7, 2, 0.2, 0, false, 2},    // up by less than 2 ETol
-      {-1.0 + 3.5e-7, 3, 0.1, 0, true, 3},     // up by more
-      {-2.0, 4, 0.1, 4, false, 3},             // history full: the oldest drops out
+      {-1.0, 1, 0.3, 0, false, 1},           // the first: no shift, ERose false
+      {-1.0 + 1.5e-7, 2, 0.2, 0, false, 2},  // up by less than 2 ETol
+      {-1.0 + 3.5e-7, 3, 0.1, 0, true, 3},   // up by more
+      {-2.0, 4, 0.1, 4, false, 3},           // history full: the oldest drops out
   };
   for (const auto& p : pushes) {
     x[0] = x[1] = p.step;
@@ -153,14 +153,14 @@ TEST(SubVr1, PhaseOfTheTransitionVector) {
     int4 i, j, k, l;
     int4 link;  // the coordinate found: its signed variable, 0 none
   } cases[] = {
-      {1, 3, 0, 0, 1},    // bond of card 3 as (1, 3)
-      {3, 1, 0, 0, 1},    // and as (3, 1)
-      {2, 1, 3, 0, 2},    // angle 2-1-3 given in reverse
-      {4, 2, 1, 3, -3},   // dihedral, linked with -1
-      {3, 1, 2, 4, -3},   // the same named backwards
-      {5, 1, 3, 0, 4},    // second angle of card 5
-      {5, 1, 2, 3, 0},    // a dihedral on a second-angle card: none
-      {1, 4, 0, 0, 0},    // no such bond
+      {1, 3, 0, 0, 1},   // bond of card 3 as (1, 3)
+      {3, 1, 0, 0, 1},   // and as (3, 1)
+      {2, 1, 3, 0, 2},   // angle 2-1-3 given in reverse
+      {4, 2, 1, 3, -3},  // dihedral, linked with -1
+      {3, 1, 2, 4, -3},  // the same named backwards
+      {5, 1, 3, 0, 4},   // second angle of card 5
+      {5, 1, 2, 3, 0},   // a dihedral on a second-angle card: none
+      {1, 4, 0, 0, 0},   // no such bond
   };
   for (const auto& c : cases) {
     for (real8 sign : {1.0, -1.0}) {

@@ -56,8 +56,9 @@ void reafc1(int IHOp, real8* FC, real8* Work, const RxMem& M, int MKind, real8* 
 
   const int nx = rfrmb1(*z.Z, NVar, M, MKind != 2, MKind, Mass);
   if (nx != nat3)
-    mrverr("The Z-matrix has cards of atomic number 0: they are atoms for the Cartesian force constants but not "
-           "for the internal coordinates.");
+    mrverr(
+        "The Z-matrix has cards of atomic number 0: they are atoms for the Cartesian force constants but not "
+        "for the internal coordinates.");
   const long n = NVar;
   std::copy(M.r(M.L.GEVal), M.r(M.L.GEVal) + n, M.r(M.L.MEVal));
   std::copy(M.r(M.L.GEVec), M.r(M.L.GEVec) + n * n, M.r(M.L.MEVec));

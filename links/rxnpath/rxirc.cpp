@@ -51,9 +51,11 @@ RxMem paths(real8* W, const RxOpt& O, const ZMatRec& Z, long NStep = 0) {
 // other IRCMax or energy-column options has another.
 void chk575(const RxMem& M, const char* Where) {
   const wlen len = itqry(IRwOpt);
-  if (len <= 0) mrverr(std::string("There is no reaction path to continue: internal file 575 is missing") + Where + ".");
+  if (len <= 0)
+    mrverr(std::string("There is no reaction path to continue: internal file 575 is missing") + Where + ".");
   if (len != M.L.L575)
-    mrverr("The reaction path of internal file 575 (" + std::to_string(len) + " words) was begun with other "
+    mrverr("The reaction path of internal file 575 (" + std::to_string(len) +
+           " words) was begun with other "
            "options of IRCMax or of the energy columns (IOp(58), IOp(49)) than this run (" +
            std::to_string(M.L.L575) + " words).");
 }
@@ -128,8 +130,7 @@ int rxpass(real8* W) {
       if (og.I[NStep] > m.S.MaxStp) lnk1e(0);
     } else {
       gr.IFlag = IOp(10);
-      if (gr.IFlag != 4 && gr.IFlag != 7)
-        std::copy(m.r(m.L.Hess), m.r(m.L.Hess) + m.S.NTT, m.r(m.L.FCVar));
+      if (gr.IFlag != 4 && gr.IFlag != 7) std::copy(m.r(m.L.Hess), m.r(m.L.Hess) + m.S.NTT, m.r(m.L.FCVar));
       wrgrd(gr, m, m.S.NVar, m.S.NTT);
       wrirc(og, m);
       if (IOp(36) == 0 && IOp(48) != 2) chkpnt(0);

@@ -57,8 +57,8 @@ namespace {
 //
 // Coordinates (bohr) of C, N and H in Psi4's frame; the largest gradient
 // component left is 1.6e-6 hartree/bohr.
-const real8 TsXyz[9] = {0.080947659839, 1.221636797622,  0.0, 0.080947659839, -1.086388817581,
-                        0.0,            -2.088545056896, 0.548846695625, 0.0};
+const real8 TsXyz[9] = {0.080947659839,  1.221636797622, 0.0, 0.080947659839, -1.086388817581, 0.0,
+                        -2.088545056896, 0.548846695625, 0.0};
 const real8 TsE = -91.564851020899;
 const real8 TsHess[81] = {
     0.152987448407,  -0.040615266335, -0.000000000000, 0.106123051922,  0.008070271699,  0.000000000000,
@@ -161,8 +161,8 @@ struct HCN {
       p[q] += 1e-6;
       n[q] -= 1e-6;
       for (int k = 0; k < 3; ++k)
-        dq[k] += d[q] * (zvalue(l[k], &b.z->IZv[0][0], MaxZ, p.data()) - zvalue(l[k], &b.z->IZv[0][0], MaxZ, n.data())) /
-                 2e-6;
+        dq[k] += d[q] *
+                 (zvalue(l[k], &b.z->IZv[0][0], MaxZ, p.data()) - zvalue(l[k], &b.z->IZv[0][0], MaxZ, n.data())) / 2e-6;
     }
     return dq;
   }
@@ -330,7 +330,10 @@ TEST_F(RxPass, ForceConstantsFromTheCheckpointAndTheReadWriteFile) {
     }
     EXPECT_EQ(j, 0);
     EXPECT_EQ(out.find("Warning, READFC") != std::string::npos, src == 3) << out;
-    if (src != 4) EXPECT_NE(out.find(" Cartesian force constants read from checkpoint file:\n " + rwf.path("chk")), std::string::npos) << out;
+    if (src != 4)
+      EXPECT_NE(out.find(" Cartesian force constants read from checkpoint file:\n " + rwf.path("chk")),
+                std::string::npos)
+          << out;
     const std::vector<real8> t = tvec(mem());
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(t[k], ref[k], 1e-8) << "IOp(10) = " << src;
     EXPECT_NEAR(mem().r(mem().L.PathTb)[0], TsE, 1e-12);
@@ -376,10 +379,8 @@ TEST_F(RxPass, DirectionsAndTheirSigns) {
     real8 sgn;  // of the direction against ref; 0 G v
     bool stay;
   } cases[] = {
-      {{{10, 6}, {22, 1}}, "", -1.0, false},
-      {{{10, 6}, {88, 3}, {89, 1}, {90, 2}}, "", 0.0, false},
-      {{{10, 6}, {22, 4}}, v, 0.0, false},
-      {{{10, 6}, {22, 6}}, v, 0.0, false},
+      {{{10, 6}, {22, 1}}, "", -1.0, false}, {{{10, 6}, {88, 3}, {89, 1}, {90, 2}}, "", 0.0, false},
+      {{{10, 6}, {22, 4}}, v, 0.0, false},   {{{10, 6}, {22, 6}}, v, 0.0, false},
       {{{10, 6}, {55, 1}}, "", 1.0, true},
   };
   for (const auto& c : cases) {
@@ -404,8 +405,7 @@ TEST_F(RxPass, DirectionsAndTheirSigns) {
     ZBuild now;
     xread(IRwZS, now.s.get(), LenS);
     const real8 xts[3] = {ts.rcn, ts.rch, ts.a};
-    for (int k = 0; k < 3; ++k)
-      EXPECT_NEAR(now.s->ZVals[k], xts[k] + (c.stay ? 0.0 : 0.1 * t[k]), 1e-14);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(now.s->ZVals[k], xts[k] + (c.stay ? 0.0 : 0.1 * t[k]), 1e-14);
     TearDown();
   }
   SetUp();
@@ -422,9 +422,11 @@ TEST_F(RxPass, SecondDerivativesOfTheVariablesFromTheInput) {
     std::string in;
     std::vector<real8> hess;
   } cases[] = {
-      {1, e + "  1.106646  0.051227  0.317349 -0.031512  0.012345 -0.129140\n\n",
+      {1,
+       e + "  1.106646  0.051227  0.317349 -0.031512  0.012345 -0.129140\n\n",
        {1.106646, 0.051227, 0.317349, -0.031512, 0.012345, -0.129140}},
-      {2, e + "  1  1           1.106646\n  3  2           0.012345\n  3  3          -0.129140\n  0  0\n\n",
+      {2,
+       e + "  1  1           1.106646\n  3  2           0.012345\n  3  3          -0.129140\n  0  0\n\n",
        {1.106646, 0.0, 0.0, 0.0, 0.012345, -0.129140}},
       {8, "", {1.0, 0.0, 0.7, 0.0, 0.0, 0.005}},
   };
@@ -517,6 +519,32 @@ TEST_F(RxPass, TheStepPassSavesThePathAndStops) {
   GrdntRec gr;
   fileio(2, -IRwGrd, 2, &gr, 0);
   EXPECT_EQ(gr.IFlag, 6);
+}
+
+TEST_F(RxPass, ControlParametersFromTheInputAndTheExpertSwitch) {
+  // An IOp(12) card replaces reals 1 to 9 of /OptGrd/ after IOp(7) and
+  // IOp(8); the expert switch still scales the trust radius and the
+  // eigenvalue bounds.
+  int j = 0;
+  const std::string card = "   0.001     2.0     0.2     0.5   0.002    0.05   100.0  0.0002  0.0003\n";
+  const std::string out = pass({{10, 6}, {12, 1}, {21, 1}, {7, 50}, {8, 15}}, ts.input() + card, j);
+  EXPECT_NE(out.find(" New optimization control parameters:\n FMAXT,DXMAXT,RMAX,RMIN,RLIM,EIGMAX,EIGMIN:\n   0.001000  "
+                     "2.000000  0.200000"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" Expert switch is set: DXMaxT, EigMax, EigMin relaxed.\n"), std::string::npos) << out;
+  OptGrdRec og{};
+  std::vector<real8> w(mem().L.E + 8);
+  RxMem m = mem();
+  m.W = w.data();
+  rdirc(og, m);
+  EXPECT_DOUBLE_EQ(og.R[og::ConvF], 0.001);
+  EXPECT_DOUBLE_EQ(og.R[og::FMAXT], 2.0);
+  EXPECT_DOUBLE_EQ(og.R[og::DXMaxT], 2.0);
+  EXPECT_DOUBLE_EQ(og.R[og::EigMax], 1000.0);
+  EXPECT_DOUBLE_EQ(og.R[og::EigMin], 0.00002);
+  // RMIN is then the transition mode's eigenvalue, as always.
+  EXPECT_LT(og.R[og::RMIN], 0.0);
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ struct RxLay {
   long L1;  // length of block 1
   // Block 2.
   long Frc, FCVar, BComp, IB, GIntQ, XM, CZCrd, CAtCrd, WkVA, WkVB, WkMA, GEVec, GEVal, GSq, GPk, UPk, WkVC, XP, WkMB,
-      HPk, MEVec, MEVal, WkVD, WkVE, SqLam, GHalf, HSq, FGHalf, GMHalf, GFG, GUMod, CartG, BFull, BInv, ZMass, StepSz, IP;
+      HPk, MEVec, MEVal, WkVD, WkVE, SqLam, GHalf, HSq, FGHalf, GMHalf, GFG, GUMod, CartG, BFull, BInv, ZMass, StepSz,
+      IP;
   long E;  // the first free word after block 2
   // Block 3, from E.
   long DXQ, DXL, FMsk, HFull, UpdW1, UpdW2, VecW[10], Work4, VarRow, HTri;

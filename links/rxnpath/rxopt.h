@@ -27,18 +27,18 @@ enum Real : int {
   RxCoor,  // reaction coordinate reached on the current side
 };
 enum Int : int {
-  NPtDon,  // points completed (both sides)
-  NStep,   // steps allowed per point
-  IStpNo,  // steps taken for the current point
-  MaxHst,  // capacity of the point history (NVar + 1)
-  NHist,   // points in the history; negative: second derivatives still to be estimated
-  NNegEv,  // negative Hessian eigenvalues wanted
-  DbgPr,   // debug prints (logical)
-  Conv,    // the current point is finished (logical)
-  IAnFC,   // history count when analytic force constants last arrived
-  IAnFSv,  // the same, kept with the saved Hessian
-  LinOK,   // linear search allowed at the last step (logical)
-  MaxPtT,  // point count at which the side (or the path) ends
+  NPtDon,       // points completed (both sides)
+  NStep,        // steps allowed per point
+  IStpNo,       // steps taken for the current point
+  MaxHst,       // capacity of the point history (NVar + 1)
+  NHist,        // points in the history; negative: second derivatives still to be estimated
+  NNegEv,       // negative Hessian eigenvalues wanted
+  DbgPr,        // debug prints (logical)
+  Conv,         // the current point is finished (logical)
+  IAnFC,        // history count when analytic force constants last arrived
+  IAnFSv,       // the same, kept with the saved Hessian
+  LinOK,        // linear search allowed at the last step (logical)
+  MaxPtT,       // point count at which the side (or the path) ends
   IrcMxS = 14,  // the IRCMax search has started (logical)
 };
 }  // namespace og
@@ -82,9 +82,9 @@ struct RxOpt {
   int4 Source = 5;
   bool SrcWarn = false;
   bool SrcBad = false;
-  bool Triple = false;  // IOp(10) 1, 3, 4, 5, 6 or 7: the trust radius starts at 0.3 rather than 0.1
-  int4 Mode = 0;        // IOp(48): 0 normal, 1 show steps only, 2 energy entry, 3 hand over as finished
-  int4 Restart = 0;     // IOp(35): restart from the checkpoint file; 1 keeps the counters
+  bool Triple = false;    // IOp(10) 1, 3, 4, 5, 6 or 7: the trust radius starts at 0.3 rather than 0.1
+  int4 Mode = 0;          // IOp(48): 0 normal, 1 show steps only, 2 energy entry, 3 hand over as finished
+  int4 Restart = 0;       // IOp(35): restart from the checkpoint file; 1 keeps the counters
   bool ReadMass = false;  // IOp(45): masses from the input
 };
 

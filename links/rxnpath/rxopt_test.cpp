@@ -29,9 +29,25 @@ TEST(RxOpt, PointsStepAndIrcMaxLimits) {
   } cases[] = {
       {{}, "", 400, 12, 0.1, false, true, 0, 2},
       {{{42, 200}}, "", 400, 400, 0.1, false, true, 0, 2},
-      {{{42, 201}}, "Maximum of 200 points on each side exceeded\n Optimization stopped.", 400, 402, 0.1, false, true, 0, 2},
+      {{{42, 201}},
+       "Maximum of 200 points on each side exceeded\n Optimization stopped.",
+       400,
+       402,
+       0.1,
+       false,
+       true,
+       0,
+       2},
       {{{42, 400}, {22, 1}}, "", 400, 800, 0.1, false, false, 0, 2},
-      {{{42, 401}, {22, 1}}, "Maximum of 400 points exceeded\n Optimization stopped.", 401, 802, 0.1, false, false, 0, 2},
+      {{{42, 401}, {22, 1}},
+       "Maximum of 400 points exceeded\n Optimization stopped.",
+       401,
+       802,
+       0.1,
+       false,
+       false,
+       0,
+       2},
       {{{42, 450}, {22, 5}}, "Maximum of 400 points exceeded", 450, 900, 0.1, false, false, 0, 2},
       {{{42, 300}, {22, 3}}, "Maximum of 200 points on each side", 400, 600, 0.1, false, true, 0, 2},
       {{{22, 12}}, "", 400, 12, 0.1, false, false, 0, 2},  // IOp(22) 12: one direction, the first as 0
@@ -67,9 +83,9 @@ TEST(RxOpt, SourceOfTheSecondDerivativesAndMetric) {
   const struct {
     int4 iop10, source;
     bool warn, bad, triple;
-  } cases[] = {{0, 5, false, false, false}, {1, 1, false, false, true}, {2, 2, false, false, false},
-               {3, 5, true, false, true},   {4, 4, false, false, true}, {5, 5, false, false, true},
-               {6, 6, false, false, true},  {7, 5, false, false, true}, {8, 8, false, false, false},
+  } cases[] = {{0, 5, false, false, false}, {1, 1, false, false, true},  {2, 2, false, false, false},
+               {3, 5, true, false, true},   {4, 4, false, false, true},  {5, 5, false, false, true},
+               {6, 6, false, false, true},  {7, 5, false, false, true},  {8, 8, false, false, false},
                {9, 9, false, true, false},  {-1, -1, false, true, false}};
   for (const auto& c : cases) {
     const RxOpt o = rxopt(iops({{10, c.iop10}}));
@@ -119,7 +135,8 @@ TEST(RxOpt, ControlParameterDefaultsAndOptions) {
     const IOpRec iop = iops(c.iop);
     real8 dx0 = 0.0;
     bool prtf = false;
-    const OptGrdRec g = optdef(iop, rxopt(iop), c.nvar, static_cast<int>(rxsize(c.nvar, 3, 400, 0, 2).MaxStp), dx0, prtf);
+    const OptGrdRec g =
+        optdef(iop, rxopt(iop), c.nvar, static_cast<int>(rxsize(c.nvar, 3, 400, 0, 2).MaxStp), dx0, prtf);
     std::string at;
     for (const auto& [n, v] : c.iop) at += " IOp(" + std::to_string(n) + ")=" + std::to_string(v);
     EXPECT_DOUBLE_EQ(g.R[ConvF], c.convf) << at;

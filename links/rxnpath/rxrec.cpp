@@ -17,9 +17,8 @@ struct Piece {
 std::vector<Piece> pieces(const RxMem& M) {
   const RxSize& s = M.S;
   const RxLay& l = M.L;
-  return {{l.IStep, l.L1},   {l.XTS, s.NVar},   {l.HessTS, s.NTT},   {l.TVec, s.NVar},
-          {l.PathDir, s.NVar}, {l.Pivot, s.NVar}, {l.PathTb, s.LTab}, {l.ZMass, s.NZ},
-          {l.StepSz, 1},     {l.SideBk, s.LSide}};
+  return {{l.IStep, l.L1},   {l.XTS, s.NVar},    {l.HessTS, s.NTT}, {l.TVec, s.NVar}, {l.PathDir, s.NVar},
+          {l.Pivot, s.NVar}, {l.PathTb, s.LTab}, {l.ZMass, s.NZ},   {l.StepSz, 1},    {l.SideBk, s.LSide}};
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "morvane/recnums.h"
 #include "kit/kit.h"
+#include "morvane/recnums.h"
 #include "runtime/chain.h"
 #include "runtime/drum.h"
 #include "runtime/kit.h"

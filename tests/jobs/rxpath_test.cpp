@@ -26,7 +26,8 @@ TEST_F(RxPath, FirstPassAndTheEnergyOfTheFirstPoint) {
   ASSERT_NE(p, std::string::npos) << log;
   EXPECT_LT(log.find(" SCF Done:"), p);
   EXPECT_NE(log.find(" Initial trust radius is 3.000D-01.\n", p), std::string::npos) << log;
-  EXPECT_NE(log.find(" Number of steps in this run=  20 maximum allowed number of steps= 100.\n", p), std::string::npos);
+  EXPECT_NE(log.find(" Number of steps in this run=  20 maximum allowed number of steps= 100.\n", p),
+            std::string::npos);
   EXPECT_LT(d[1].e, d[0].e);
   EXPECT_GT(d[1].e, d[0].e - 1e-2);
   // The step pass: what this build cannot do yet, said as the error end.

@@ -43,15 +43,19 @@ bool fxnum(std::string_view Fld, int D, real8& X) {
   bool point = false;
   int ndig = 0;
   for (; i < s.size() && (digit(s[i]) || (s[i] == '.' && !point)); ++i) {
-    if (s[i] == '.') point = true;
-    else ++ndig;
+    if (s[i] == '.')
+      point = true;
+    else
+      ++ndig;
     mant += s[i];
   }
   if (ndig == 0) return false;
   long exp = 0;
   if (i < s.size()) {
-    if (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd') ++i;
-    else if (s[i] != '+' && s[i] != '-') return false;
+    if (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')
+      ++i;
+    else if (s[i] != '+' && s[i] != '-')
+      return false;
     std::size_t j = i;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
     if (j == s.size()) return false;

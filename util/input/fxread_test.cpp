@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "util/input/ffread.h"
 #include "testing/errcapt.h"
+#include "util/input/ffread.h"
 
 namespace mrv {
 namespace {

@@ -40,7 +40,9 @@ struct ZM {
     EXPECT_FALSE(ztoc(nz, ian.data(), iz.data(), nz, bl.data(), al.data(), be.data(), true, nat, an.data(), c.data()));
     return c;
   }
-  real8 given(const ZVal& v) const { return v.kind == 0 ? bl[v.card - 1] : v.kind == 1 ? al[v.card - 1] : be[v.card - 1]; }
+  real8 given(const ZVal& v) const {
+    return v.kind == 0 ? bl[v.card - 1] : v.kind == 1 ? al[v.card - 1] : be[v.card - 1];
+  }
 };
 
 // Cards of every kind: a dummy, a second angle on each side, a dihedral
@@ -108,7 +110,8 @@ TEST(FormB1, DerivativesAreThoseOfTheValuesByCentralDifferences) {
       std::vector<real8> p = c, m = c;
       p[k] += h;
       m[k] -= h;
-      const real8 fd = (zvalue(l[a], z.iz.data(), z.nz, p.data()) - zvalue(l[a], z.iz.data(), z.nz, m.data())) / (2 * h);
+      const real8 fd =
+          (zvalue(l[a], z.iz.data(), z.nz, p.data()) - zvalue(l[a], z.iz.data(), z.nz, m.data())) / (2 * h);
       EXPECT_NEAR(row[k], fd, 1e-8) << "value " << a << " coordinate " << k;
     }
   }
