@@ -82,6 +82,14 @@ constexpr int4 IRwR1 = 610;   // in-memory Raffenetti integrals (file of /Munit/
 // IRwI2E + s - 1 of the job's integral file (/Munit/ word 12).
 constexpr int4 IRwI2E = 2001;
 
+// MCSCF set-up (link 405).
+constexpr int4 IRwOSy = 606;   // irreducible representation of every orbital
+constexpr int4 IRwGDp = 612;   // the Gelfand route's set-up dump
+constexpr int4 IRwGEl = 613;   // generator blocks E(i,j) of the Gelfand route
+constexpr int4 IRwMCL = 615;   // configuration list
+constexpr int4 IRwMCI = 630;   // set-up parameters and the header of 2800
+constexpr int4 IRwMCE = 2800;  // coupling coefficients (matrix-element stream)
+
 // Derivatives (links 703, 1014).
 constexpr int4 IRwFrc = 584;  // Cartesian forces
 constexpr int4 IRwFC = 585;   // Cartesian force constants

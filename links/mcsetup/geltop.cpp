@@ -1,0 +1,60 @@
+#include "geltop.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "morvane/recnums.h"
+#include "mysme.h"
+#include "runtime/drum.h"
+#include "sys/memory.h"
+#include "util/base/errend.h"
+#include "util/ci/meij.h"
+#include "util/job/chainx.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+McOpt mcsetup(real8* W) {
+  Msmeij(4) = 0;
+  McOpt O = mcopt(IOp, Mol.Multip, Mol.NAE, Mol.NBasis, Mol.NBsUse);
+  if (O.Fault == McOpt::End::Lnk1e) {
+    std::puts(O.Msg.c_str());
+    lnk1e(0);
+  }
+  if (O.Fault == McOpt::End::Mrverr) mrverr(O.Msg);
+  SetParRec& S = O.SetPar;
+  if (S.ICSFTy != 0) {
+    MySME(O.M, O.N, O.n, S.ICSFTy, O.MCOpt.IGenOn, O.IWrLst, S, W);
+  } else {
+    mrverr("The Gelfand-tableau route is not built yet.");
+  }
+
+  // Record 630: the set-up parameters and a copy of the header of 2800.
+  const wlen len28 = std::max<wlen>(itqry(IRwMCE), 0);
+  const wlen h = Msmeij(4);
+  const wlen lenmci = 5 + std::max<wlen>(h, 20);
+  std::printf(" Len28=%12ld LenMCI=%12ld.\n", static_cast<long>(len28), static_cast<long>(lenmci));
+  conddf(IRwMCI, lenmci);
+  long got = 0;
+  GetSCM(len28, W, got, "GelTop", 1);
+  fileio(1, -IRwMCI, intowp(10), &S, 0);
+  if (len28 > 0 && h > 0) {
+    fileio(2, -IRwMCE, wlen(0), W, 0);
+    fcopy(IRwMCE, IRwMCI, h, W, got);
+  }
+  return O;
+}
+
+void GelTop(real8* W) {
+  drum();
+  const McOpt O = mcsetup(W);
+  std::fflush(stdout);
+  if (O.SetUpOnly) {
+    std::puts(" MCSCF set-up done; the route asks for the set-up alone (the MCSCF iterations are not part of Morvane).");
+    chainx(0);
+  }
+  std::puts(" The MCSCF iterations are not part of Morvane: the job ends after the MCSCF set-up.");
+  lnk1e(0);
+}
+
+}  // namespace mrv
