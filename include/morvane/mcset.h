@@ -31,24 +31,24 @@ struct MCOptRec {
   int4 ITapCd[8];  // tape codes 4, 2, 3, 11, 13, 1, 4, 2
   int4 IFlag[10];  // option flags of the Gelfand configuration generation
   int4 IDirCI;
-  int4 W20;        // not set
-  int4 IWrMC0;     // write the formatted file "MC000"
-  int4 IHolDl;     // 1: non-diagonal hole-line interactions deleted
-  real8 R0;        // 0.0
-  int4 NCorW;      // core orbitals of the weight generation
-  int4 IPass;      // pass counter of the matrix-element generation (pair files)
-  int4 NWt;        // weights (from record 612)
-  int4 NDiagW;     // diagonal weights (0 = all)
-  int4 NRowW;      // row weights (0 = all)
-  int4 W30;        // not set
-  int4 IDetBs;     // Slater-determinant basis
-  int4 IGenOn;     // elementary generators only
-  int4 Z1[3];      // 0
-  int4 IDetB2;     // first default of flag 5
-  int4 Z2[2];      // 0
-  int4 IWrNDa;     // write the unformatted file "NDATA"
-  int4 IRdRes;     // configuration restrictions read from the input
-  int4 NCnfMx;     // estimated maximum number of configurations
+  int4 W20;     // not set
+  int4 IWrMC0;  // write the formatted file "MC000"
+  int4 IHolDl;  // 1: non-diagonal hole-line interactions deleted
+  real8 R0;     // 0.0
+  int4 NCorW;   // core orbitals of the weight generation
+  int4 IPass;   // pass counter of the matrix-element generation (pair files)
+  int4 NWt;     // weights (from record 612)
+  int4 NDiagW;  // diagonal weights (0 = all)
+  int4 NRowW;   // row weights (0 = all)
+  int4 W30;     // not set
+  int4 IDetBs;  // Slater-determinant basis
+  int4 IGenOn;  // elementary generators only
+  int4 Z1[3];   // 0
+  int4 IDetB2;  // first default of flag 5
+  int4 Z2[2];   // 0
+  int4 IWrNDa;  // write the unformatted file "NDATA"
+  int4 IRdRes;  // configuration restrictions read from the input
+  int4 NCnfMx;  // estimated maximum number of configurations
 };
 static_assert(offsetof(MCOptRec, IWrMC0) == 80);
 static_assert(offsetof(MCOptRec, R0) == 88);
@@ -59,16 +59,16 @@ static_assert(sizeof(MCOptRec) == 168);
 // GelWt: the weights and generator counts of the Gelfand configuration
 // generation (7410 4-byte integers, words 1-3705 of record 612).
 struct GelWtRec {
-  int4 NInBuf;            // entries in the generator buffer
-  int4 NCfWt[1000];       // tableaux (kept and deleted) of each weight
-  int4 W1002;             // not used
-  int4 ITrnLv;            // truncation level
+  int4 NInBuf;       // entries in the generator buffer
+  int4 NCfWt[1000];  // tableaux (kept and deleted) of each weight
+  int4 W1002;        // not used
+  int4 ITrnLv;       // truncation level
   int4 IPalA, IPalB, IPalC;
-  int4 NGenTot;           // generator entries written to item 1201
-  int4 NOrbA;             // active orbitals
-  int4 NPrGen[80][80];    // entries by orbital pair: NPrGen[j-1][i-1] is the Part's (i,j), first index fastest
-  int4 IPrtL;             // print level
-  int4 NWtGen;            // weights
+  int4 NGenTot;         // generator entries written to item 1201
+  int4 NOrbA;           // active orbitals
+  int4 NPrGen[80][80];  // entries by orbital pair: NPrGen[j-1][i-1] is the Part's (i,j), first index fastest
+  int4 IPrtL;           // print level
+  int4 NWtGen;          // weights
   int4& prgen(int i, int j) { return NPrGen[j - 1][i - 1]; }
 };
 static_assert(sizeof(GelWtRec) == 7410 * 4);

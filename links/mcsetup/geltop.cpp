@@ -50,7 +50,8 @@ void GelTop(real8* W) {
   const McOpt O = mcsetup(W);
   std::fflush(stdout);
   if (O.SetUpOnly) {
-    std::puts(" MCSCF set-up done; the route asks for the set-up alone (the MCSCF iterations are not part of Morvane).");
+    std::puts(
+        " MCSCF set-up done; the route asks for the set-up alone (the MCSCF iterations are not part of Morvane).");
     chainx(0);
   }
   std::puts(" The MCSCF iterations are not part of Morvane: the job ends after the MCSCF set-up.");

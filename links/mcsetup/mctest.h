@@ -8,8 +8,8 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -51,8 +51,14 @@ inline Ints randints(int n, unsigned seed) {
         for (int l = 1; l <= n; ++l) {
           if (at(i, j, k, l) != 0.0) continue;
           const double v = 0.5 * u(rng);
-          for (auto [a, b, c, d] : {std::array{i, j, k, l}, {j, i, k, l}, {i, j, l, k}, {j, i, l, k}, {k, l, i, j},
-                                    {l, k, i, j}, {k, l, j, i}, {l, k, j, i}})
+          for (auto [a, b, c, d] : {std::array{i, j, k, l},
+                                    {j, i, k, l},
+                                    {i, j, l, k},
+                                    {j, i, l, k},
+                                    {k, l, i, j},
+                                    {l, k, i, j},
+                                    {k, l, j, i},
+                                    {l, k, j, i}})
             at(a, b, c, d) = v;
         }
   return I;

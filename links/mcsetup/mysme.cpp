@@ -244,7 +244,11 @@ void MySME(int4 M, int4 N, int4 n, int4 ICSFTy, int4 IGenOn, int4 IWrLst, SetPar
   }
   std::printf(" RWF file will be%10ld          Words long\n", static_cast<long>(len));
   conddf(IRwMCE, len);
-  const int4 head[6] = {static_cast<int4>(NStrA), static_cast<int4>(NStrB), 0, 0, NConf,
+  const int4 head[6] = {static_cast<int4>(NStrA),
+                        static_cast<int4>(NStrB),
+                        0,
+                        0,
+                        NConf,
                         (IGenOn != 0 || IWrLst != 0 || IWrit != 0) ? 1 : 0};
   fileio(1, -IRwMCE, wlen(3), const_cast<int4*>(head), 0);
   Msmeij(4) += 3;

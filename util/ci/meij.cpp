@@ -36,7 +36,8 @@ void opmeij(int IFile, int4 NConf, int4 NOrb) {
 }
 
 void wrmeij(int IFile, int4 Label, real8 Val, int4 Count, const int4* ILab, const real8* Vals) {
-  if (Msmeij(3) != IFile) mrverr("Matrix-element stream of file " + std::to_string(IFile) + " written before it is open.");
+  if (Msmeij(3) != IFile)
+    mrverr("Matrix-element stream of file " + std::to_string(IFile) + " written before it is open.");
   real8 head[3] = {iword(Label), iword(Count), Val};
   fileio(1, IFile, wlen(3), head, 0);
   if (Count > 0) {
