@@ -170,7 +170,33 @@ std::vector<KwEntry> adddft(std::vector<KwEntry> T) {
   return T;
 }
 
+// CASSCF(N,n) and CASSCF(N,n,SetUp): the MCSCF set-up of an active space of
+// N electrons in n orbitals, link 405 after the guess in place of the SCF,
+// IOp(405/17) = N and IOp(405/18) = n; SetUp asks for the set-up alone
+// (IOp(405/48) = 1), after which the job ends normally.  The MCSCF
+// iterations are not part of the suite: without SetUp link 405 ends the job
+// in error after the set-up.
+void kwcas(JobPlan& Plan, const KwTok& Tok) {
+  const std::string want = "CASSCF(N,n) or CASSCF(N,n,SetUp) with N active electrons and n active orbitals is wanted";
+  if (Tok.items.size() < 2 || Tok.items.size() > 3) bad(Tok, want);
+  long ne = 0, no = 0;
+  if (!kwint(Tok.items[0], ne) || !kwint(Tok.items[1], no) || ne < 1 || no < 1) bad(Tok, want);
+  bool setup = false;
+  if (Tok.items.size() == 3) {
+    std::string opt = Tok.items[2];
+    upcase(opt);
+    if (opt != "SETUP") bad(Tok, want);
+    setup = true;
+  }
+  Plan.road = CASRoad;
+  Plan.iops.push_back({405, 17, static_cast<int4>(ne)});
+  Plan.iops.push_back({405, 18, static_cast<int4>(no)});
+  if (setup) Plan.iops.push_back({405, 48, 1});
+}
+
 }  // namespace
+
+const std::vector<int4> CASRoad = {101, 301, 302, 401, 405};
 
 const std::vector<int4> NDORoad = {101, 302, 401, 502};
 
@@ -218,13 +244,24 @@ const std::vector<KwEntry>& kwtab() {
        .group = "method",
        .iops = NDOIOps(3),
        .act = kwndo,
-       .help = "the semi-empirical ZINDO/1 method: accepted, but refused for every element until its parameters are available (docs/ndo.md)"},
+       .help = "the semi-empirical ZINDO/1 method: accepted, but refused for every element until its parameters are "
+               "available (docs/ndo.md)"},
       {.name = "ZINDO",
        .aliases = {"ZINDO/S"},
        .group = "method",
        .iops = NDOIOps(4),
        .act = kwndo,
        .help = "the semi-empirical ZINDO/S method, parametrised for spectra (docs/ndo.md)"},
+      // The MCSCF set-up of an active space (link 405).
+      {.name = "CASSCF",
+       .aliases = {"CAS"},
+       .arg = KwArg::List,
+       .group = "method",
+       .act = kwcas,
+       .help = "the MCSCF set-up of an active space of N electrons in n orbitals (link 405 in place of the SCF): "
+               "configurations and coupling coefficients (docs/mcsetup.md); the MCSCF iterations are not part of the "
+               "suite, so the job ends after the set-up, normally with SetUp, else in error",
+       .form = "CASSCF(N,n[,SetUp])"},
       // Pure or Cartesian d and f functions instead of the basis file's
       // choice: options 6 (d) and 7 (f) of the basis step, 1 pure, 2 Cartesian.
       {.name = "Pure",
@@ -263,9 +300,7 @@ const std::vector<KwEntry>& kwtab() {
                  .iops = {{502, 5, 2}},
                  .help = "no integral file (the default): the two-electron integrals kept in memory when they fit, "
                          "else computed again in every cycle"},
-                {.name = "NoFinal",
-                 .iops = {{502, 20, 0}},
-                 .help = "no extra full-accuracy cycle after convergence"},
+                {.name = "NoFinal", .iops = {{502, 20, 0}}, .help = "no extra full-accuracy cycle after convergence"},
                 {.name = "NoDIIS", .iops = {{502, 22, 1}}, .help = "no DIIS extrapolation"},
                 // Stored integrals: computed once onto the integral file.
                 {.name = "Conventional",
@@ -322,9 +357,7 @@ const std::vector<KwEntry>& kwtab() {
       // from the checkpoint file, 2 the core Hamiltonian.
       {.name = "Guess",
        .arg = KwArg::Options,
-       .opts = {{.name = "Core",
-                 .iops = {{401, 5, 2}},
-                 .help = "the orbitals of the core Hamiltonian"},
+       .opts = {{.name = "Core", .iops = {{401, 5, 2}}, .help = "the orbitals of the core Hamiltonian"},
                 {.name = "Read",
                  .iops = {{401, 5, 1}},
                  .help = "the orbitals of an earlier job from the checkpoint file (Checkpoint=), same basis set"}},

@@ -119,6 +119,9 @@ extern const std::vector<int4> SinglePoint;
 extern const std::vector<IOpSet> SinglePointIOps;
 // The road of an NDO method: molecule, the method's integrals, guess, SCF.
 extern const std::vector<int4> NDORoad;
+// The road of the MCSCF set-up: molecule, basis, one-electron integrals,
+// guess, the set-up (link 405).
+extern const std::vector<int4> CASRoad;
 
 // The keyword table of the route.
 const std::vector<KwEntry>& kwtab();

@@ -91,6 +91,12 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       {"# guess(read) Guess=Core", sp, {{401, 5, 2}}},
       {"# Guess=Core guess(read)", sp, {{401, 5, 1}}},
       {"# Guess=Read Links=(101,301,302,401)", {101, 301, 302, 401}, {{401, 5, 1}}},
+      // The MCSCF set-up in place of the SCF.
+      {"# CASSCF(6,6)/6-31G*", {101, 301, 302, 401, 405}, {{301, 5, 4}, {405, 17, 6}, {405, 18, 6}, {405, 48, 0}}},
+      {"# cas(4,3,setup) IOp(405/46=13)",
+       {101, 301, 302, 401, 405},
+       {{405, 17, 4}, {405, 18, 3}, {405, 48, 1}, {405, 46, 13}}},
+      {"# CASSCF=(2,2,SetUp) Guess=Core", {101, 301, 302, 401, 405}, {{401, 5, 2}, {405, 48, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route);
@@ -272,6 +278,14 @@ TEST(Route, BadRoutesNameTheKeyword) {
        " The route has no loop from link 115 back to the links after link 101: link 115 is not on it."},
       {"# ReactionPath Links=(115,101)",
        " The route has no loop from link 115 back to the links after link 101: link 101 does not come before it."},
+      {"# CASSCF(6)", " Malformed keyword \"CASSCF(6)\" in the route: CASSCF(N,n) or CASSCF(N,n,SetUp) with N"},
+      {"# CASSCF(6,x)", " Malformed keyword \"CASSCF(6,x)\" in the route: CASSCF(N,n)"},
+      {"# CASSCF(0,4)", " Malformed keyword \"CASSCF(0,4)\" in the route: CASSCF(N,n)"},
+      {"# CASSCF(4,4,Full)", " Malformed keyword \"CASSCF(4,4,Full)\" in the route: CASSCF(N,n)"},
+      {"# CASSCF(4,4,SetUp,1)", " Malformed keyword \"CASSCF(4,4,SetUp,1)\" in the route: CASSCF(N,n)"},
+      {"# CASSCF", " Malformed keyword \"CASSCF\" in the route: it needs a value."},
+      {"# HF CASSCF(2,2)", " Route keywords \"HF\" and \"CASSCF(2,2)\" exclude each other."},
+      {"# CAS(2,2) CNDO", " Route keywords \"CAS(2,2)\" and \"CNDO\" exclude each other."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route);
