@@ -12,6 +12,7 @@
 #include "sys/memory.h"
 #include "sys/signals.h"
 #include "sys/stop.h"
+#include "util/job/jobxf.h"
 #include "util/job/lxopen.h"
 #include "util/print/tstamp.h"
 #include "util/rwf/ilsw.h"
@@ -137,8 +138,11 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
     else
       fclose(f.unit, del[f.which]);
   }
-  // An error end also deletes the job files of keep flag 0 that are no
-  // longer open (closed for the hand-over, or never opened).
+  // The files the links made beside the job files go with the read-write
+  // file.  An error end also deletes the job files of keep flag 0 that are
+  // no longer open (closed for the hand-over, or never opened), those files
+  // among them.
+  if (del[RWF]) jobxdrop();
   if (ErrorEnd) dropjob();
 
   if (nextlk != LnkEnd && MaxMem.MemNxt >= 0) mrvexec(nextlk);

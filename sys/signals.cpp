@@ -26,7 +26,7 @@ sigset_t holdset() {
 
 // The noted job files.  A slot is written with its flag down, so that the
 // handler never reads one half filled.
-constexpr int Slots = 5;
+constexpr int Slots = SigSlots;
 struct Noted {
   char path[LenName];
   dev_t dev;
@@ -34,7 +34,7 @@ struct Noted {
   const int4* keep;
 };
 Noted noted[Slots];
-volatile sig_atomic_t noted_ok[Slots] = {0, 0, 0, 0, 0};
+volatile sig_atomic_t noted_ok[Slots] = {};
 volatile sig_atomic_t noted_by = 0;  // pid of the process that noted them
 
 // Stack of the handler: a stack overflow leaves none on the ordinary one.
@@ -88,12 +88,15 @@ void gignore(int Sig) {
 
 int setscr() { return 0; }
 
-void sigfile(int Slot, const char* Path, const int4* Keep) {
+void sigfile(int Slot, const char* Path, const int4* Keep) { sigfile(Slot, Path, Keep, 0, 0); }
+
+void sigfile(int Slot, const char* Path, const int4* Keep, unsigned long Dev, unsigned long Ino) {
   if (Slot < 0 || Slot >= Slots) return;
   noted_ok[Slot] = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   struct stat st;
   if (!Path || std::strlen(Path) >= sizeof noted[Slot].path || ::lstat(Path, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if ((Dev != 0 || Ino != 0) && (st.st_dev != Dev || st.st_ino != Ino)) return;
   Noted& f = noted[Slot];
   std::memcpy(f.path, Path, std::strlen(Path) + 1);
   f.dev = st.st_dev;
@@ -102,6 +105,21 @@ void sigfile(int Slot, const char* Path, const int4* Keep) {
   noted_by = getpid();
   std::atomic_signal_fence(std::memory_order_seq_cst);
   noted_ok[Slot] = 1;
+}
+
+bool sigfid(int Slot, unsigned long& Dev, unsigned long& Ino) {
+  if (Slot < 0 || Slot >= Slots || !noted_ok[Slot] || noted_by != getpid()) return false;
+  Dev = noted[Slot].dev;
+  Ino = noted[Slot].ino;
+  return true;
+}
+
+void sigdrop(int Slot) {
+  if (Slot < 0 || Slot >= Slots || !noted_ok[Slot] || noted_by != getpid()) return;
+  const Noted& f = noted[Slot];
+  struct stat st;
+  if (::lstat(f.path, &st) == 0 && st.st_dev == f.dev && st.st_ino == f.ino) unlink(f.path);
+  noted_ok[Slot] = 0;
 }
 
 void dropjob() {

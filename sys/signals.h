@@ -33,12 +33,20 @@ void gignore(int Sig);
 // Worker scratch-directory set-up: nothing to do.
 int setscr();
 
-// The job files the handler and the error end may delete: slot Slot (0-4)
-// is the job file Path, this job's own, to be deleted when *Keep is 0 at
-// that time.  The file is identified now; nothing is noted when Path does
-// not exist.  Only the process that noted the files deletes them (a forked
-// worker does not).
+// The job files the handler and the error end may delete: slot Slot (0-4
+// the five job files, 5 to 8 files a link makes beside them) is the file
+// Path, this job's own, to be deleted when *Keep is 0 at that time.  The
+// file is identified now; nothing is noted when Path does not exist (or,
+// with Dev and Ino given, is not that file).  Only the process that noted
+// the files deletes them (a forked worker does not).
+constexpr int SigSlots = 9;
 void sigfile(int Slot, const char* Path, const int4* Keep);
+void sigfile(int Slot, const char* Path, const int4* Keep, unsigned long Dev, unsigned long Ino);
+// The device and inode noted in Slot; false when the slot is empty.
+bool sigfid(int Slot, unsigned long& Dev, unsigned long& Ino);
+// Deletes the file noted in Slot whatever its keep flag (only while its
+// name still leads to it) and empties the slot.
+void sigdrop(int Slot);
 // Deletes every noted job file whose keep flag is 0 and whose name still
 // leads to it.  Async-signal-safe.
 void dropjob();

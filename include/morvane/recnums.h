@@ -13,6 +13,7 @@
 namespace mrv {
 
 // Shared records of the link runtime.
+constexpr int4 IRwXFl = 989;  // files the links made beside the job files
 constexpr int4 IRwRte = 990;  // the route of the job step
 constexpr int4 IRwSub = 991;  // /Substn/, per-link executable directories
 constexpr int4 IRwKjb = 992;  // /Kjob/, job control

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "gel.h"
 #include "morvane/recnums.h"
 #include "mysme.h"
 #include "runtime/drum.h"
@@ -26,7 +27,22 @@ McOpt mcsetup(real8* W) {
   if (S.ICSFTy != 0) {
     MySME(O.M, O.N, O.n, S.ICSFTy, O.MCOpt.IGenOn, O.IWrLst, S, W);
   } else {
-    mrverr("The Gelfand-tableau route is not built yet.");
+    const MCOptRec& C = O.MCOpt;
+    if (C.IDirCI == 1) std::puts(" NOTE: configs are not shown in a direct CI Matel calc, unless iop(43) eq 2");
+    Gel G(O);
+    GelGuard guard{O.n};
+    Gelfnd(G, W);
+    if (C.IDirCI != 0) {
+      std::puts(" CI Matrix Elements not calculated here");
+      if (G.wt.NOrbA < 8) {
+        std::puts(" NOTE: This calc may be small enough to have been run with the CI matels ");
+        std::puts("        on disk which would have been a lot faster.");
+      }
+    } else {
+      std::puts(" CI Matrix Elements calculated here");
+    }
+    if (C.IDirCI == 0 && C.IGenOn == 0) SGenSu(G);
+    guard.armed = false;
   }
 
   // Record 630: the set-up parameters and a copy of the header of 2800.

@@ -21,14 +21,14 @@ void upk2(int4 W, int4& I, int4& J) {
 void pk4(int I, int J, int K, int L, int4& W) {
   for (int x : {I, J, K, L})
     if (x < 0 || x > 63) mrverr("Orbital index " + std::to_string(x) + " out of range 0-63 in a packed label.");
-  W = static_cast<int4>((I << 18) | (J << 12) | (K << 6) | L);
+  W = static_cast<int4>((I << 24) | (J << 16) | (K << 8) | L);
 }
 
 void unpk4(int4 W, int& I, int& J, int& K, int& L) {
-  I = (W >> 18) & 63;
-  J = (W >> 12) & 63;
-  K = (W >> 6) & 63;
-  L = W & 63;
+  I = (W >> 24) & 255;
+  J = (W >> 16) & 255;
+  K = (W >> 8) & 255;
+  L = W & 255;
 }
 
 }  // namespace mrv

@@ -4,7 +4,9 @@
 // indices of tableaux) into one 4-byte integer: the first in the high 16
 // bits, the second in the low 16.  Compared as unsigned 32-bit values, the
 // labels sort by the first number and then by the second (lablt).  pk4 packs
-// four orbital indices of 0 to 63 into 24 bits, the first highest.
+// four orbital indices of 0 to 63 one per byte, the first highest, so that
+// pk4(0, i, 0, j) = pk2(i, j): a one-electron block's label is the same by
+// either packing.
 #pragma once
 
 #include <cstdint>

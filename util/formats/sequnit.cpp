@@ -1,6 +1,8 @@
 #include "util/formats/sequnit.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -47,7 +49,20 @@ const std::string& noname() {
 
 bool seqopn(int unit, const std::string& name, bool formatted, SeqStatus status) {
   seqcls(unit);
-  std::FILE* f = std::fopen(name.c_str(), status == SeqStatus::Old ? "rb" : "wb");
+  std::FILE* f = nullptr;
+  if (status == SeqStatus::Excl) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    f = ::fdopen(fd, "wb");
+    if (f == nullptr) {
+      const int err = errno;
+      ::close(fd);
+      ::unlink(name.c_str());
+      errno = err;
+    }
+  } else {
+    f = std::fopen(name.c_str(), status == SeqStatus::Old ? "rb" : "wb");
+  }
   if (f == nullptr) return false;
   units()[unit] = Unit{f, name, formatted};
   return true;

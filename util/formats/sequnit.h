@@ -14,8 +14,10 @@
 namespace mrv {
 
 enum class SeqStatus {
-  Old,  // an existing file, read
-  New,  // a file written from its start: created, or emptied when it exists
+  Old,   // an existing file, read
+  New,   // a file written from its start: created, or emptied when it exists
+  Excl,  // a new file written from its start: created, never over a file (or
+         // symbolic link) that is there (errno EEXIST then)
 };
 
 // Opens NAME on UNIT (any earlier file on it is closed first).  False, with

@@ -9,6 +9,7 @@
 #include "util/base/errend.h"
 #include "util/input/cmdline.h"
 #include "util/input/ffread.h"
+#include "util/job/jobxf.h"
 #include "util/print/upcase.h"
 
 namespace mrv {
@@ -52,6 +53,11 @@ void lxopen(int) {
     if (fresh) sigfile(i, f.name->s, f.keep);
   }
   set_abt_close(close_all);  // after the job-file layer's own registration
+  // The files that earlier links made beside the job files.
+  {
+    SigHold hold;
+    jobxnote();
+  }
   inpopn(InpName.s);
   if (fresh) {
     Munit(9) = UnitChk;
