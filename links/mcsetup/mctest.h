@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "testing/testrwf.h"
 #include "util/ci/meij.h"
 #include "util/ci/pack.h"
+#include "util/formats/sequnit.h"
 
 namespace mrv::mctest {
 
@@ -186,6 +188,75 @@ inline Eigen::MatrixXd hstream(const MeStream& S, const Ints& I, long NConf) {
   return H;
 }
 
+// The stream of the file "NDATA" (unformatted records: a header, then per
+// block label, 0, count, the labels and the values, last a zero record).
+inline MeStream rdndata(const std::string& Path) {
+  MeStream s;
+  EXPECT_TRUE(seqopn(91, Path, false, SeqStatus::Old)) << Path;
+  std::vector<char> rec;
+  EXPECT_TRUE(rdrecu(91, rec));
+  EXPECT_EQ(rec.size(), 24u);
+  int4 h[6];
+  std::memcpy(h, rec.data(), sizeof h);
+  s.nconf = h[2];
+  s.norb = h[3];
+  bool ended = false;
+  while (rdrecu(91, rec)) {
+    if (rec.size() == 24) {
+      ended = true;
+      break;
+    }
+    int4 b[3];
+    std::memcpy(b, rec.data(), 12);
+    MeBlock m;
+    m.label = b[0];
+    m.ilab.resize(b[2]);
+    m.vals.resize(b[2]);
+    EXPECT_EQ(rec.size(), 12u + 12u * b[2]);
+    std::memcpy(m.ilab.data(), rec.data() + 12, 4 * b[2]);
+    std::memcpy(m.vals.data(), rec.data() + 12 + 4 * b[2], 8 * b[2]);
+    s.blocks.push_back(std::move(m));
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(rdrecu(91, rec));
+  seqcls(91);
+  return s;
+}
+
+// The stream of the file "MC000": a header line (0, 0, configurations,
+// orbitals); per block a line of its four orbital indices, 0 and the count,
+// then one line per element (two configuration numbers and the value).
+inline MeStream rdmc000(const std::string& Path) {
+  MeStream s;
+  EXPECT_TRUE(seqopn(92, Path, true, SeqStatus::Old)) << Path;
+  std::string line;
+  EXPECT_TRUE(rdline(92, line));
+  s.nconf = std::stoi(line.substr(20, 10));
+  s.norb = std::stoi(line.substr(30, 10));
+  for (;;) {
+    EXPECT_TRUE(rdline(92, line));
+    if (line.size() < 59) {
+      EXPECT_EQ(line, "        0         0         0         0         0");
+      break;
+    }
+    int x[6];
+    for (int k = 0; k < 6; ++k) x[k] = std::stoi(line.substr(k == 0 ? 0 : 9 + 10 * (k - 1), k == 0 ? 9 : 10));
+    MeBlock m;
+    pk4(x[0], x[1], x[2], x[3], m.label);
+    for (int e = 0; e < x[5]; ++e) {
+      EXPECT_TRUE(rdline(92, line));
+      int4 lab = 0;
+      pk2(lab, std::stol(line.substr(0, 10)), std::stol(line.substr(10, 10)));
+      m.ilab.push_back(lab);
+      m.vals.push_back(std::stod(line.substr(20, 20)));
+    }
+    s.blocks.push_back(std::move(m));
+  }
+  EXPECT_FALSE(rdline(92, line));
+  seqcls(92);
+  return s;
+}
+
 // The set-up run in the test's process on a read-write file of its own:
 // a molecule of NAE alpha and NBE beta electrons over NBasis orbitals, the
 // options IOps of link 405.  Returns what it printed (and, in Opt, the
@@ -196,7 +267,7 @@ struct McRun {
   McOpt opt;
 };
 
-inline McRun runsetup(TestRwf&, int NAE, int NBE, int NBasis, const std::vector<std::pair<int, int>>& IOps,
+inline McRun runsetup(TestRwf& Rwf, int NAE, int NBE, int NBasis, const std::vector<std::pair<int, int>>& IOps,
                       long Words = 4000000) {
   static real8* W = nullptr;
   static long held = 0;
@@ -213,6 +284,9 @@ inline McRun runsetup(TestRwf&, int NAE, int NBE, int NBasis, const std::vector<
   Mol.NBasis = Mol.NBsUse = NBasis;
   IOp = IOpRec{};
   for (auto [k, v] : IOps) IOp(k) = v;
+  // The files the set-up makes beside the job files go beside this one.
+  const std::string rwfname = Rwf.path("rwf");
+  std::snprintf(RWFName.s, sizeof RWFName.s, "%s", rwfname.c_str());
   McRun r;
   testing::internal::CaptureStdout();
   try {
