@@ -34,7 +34,7 @@ void section(real8* W, wlen Words, const char* Label) {
 
 wlen gelf1len(wlen MaxCfW, wlen NBuff) {
   return intowp(4 * MaxCfW) + intowp(2 * MaxCfW) + NBuff + intowp(3 * NBuff) + intowp(40) + intowp(40) +
-         intowp(4 * MaxCfW) + intowp(4) + intowp(40) + intowp(2000) + intowp(60) + intowp(3000) + intowp(100) +
+         intowp(4 * MaxCfW) + intowp(4 + 40 / 4) + intowp(40) + intowp(2000) + intowp(60) + intowp(3000) + intowp(100) +
          intowp(60) + intowp(10) + 1;
 }
 

@@ -104,7 +104,20 @@ struct Smatel {
     MulTab = ints(100);
     OrbSym = ints(MaxOrb);
     KeepIr = ints(10);
-    std::fill(TabNew, KeepIr + 10, 0);
+    // The fixed arrays are cleared; the key, number and buffer arrays, sized
+    // by the whole working memory, are written before they are read, and so
+    // never touched beyond what the generation uses.
+    for (auto [p, k] : {std::pair{TabNew, MaxTab},
+                        {TabRow, MaxTab},
+                        {KeyCur, 4 + MaxTab / 4},
+                        {TabOld, MaxTab},
+                        {RefTab, MaxRef * MaxTab},
+                        {OccCur, MaxOrb},
+                        {RefOcc, MaxRef * MaxOrb},
+                        {MulTab, 100},
+                        {OrbSym, MaxOrb},
+                        {KeepIr, 10}})
+      std::fill(p, p + k, 0);
   }
 
   int4& cf(long i, int col) { return CfNum[(col - 1) * G.MaxCfW + (i - 1)]; }
@@ -469,8 +482,8 @@ void Smatel::run() {
   NInBuf = 1;
   R = 0;
   Gr = 1;
-  std::fill(CfNum, CfNum + 2 * G.MaxCfW, 0);
   cf(1, 1) = 1;
+  cf(1, 2) = 0;
   ref.IRefCf[0] = 1;
   V = 1;
   {

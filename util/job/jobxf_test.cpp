@@ -1,0 +1,90 @@
+// Files a link makes beside the job files: noted at once, noted again by
+// every later link, and deleted with the read-write file by a signal,
+// however the link ends.
+#include "util/job/jobxf.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "morvane/recnums.h"
+#include "morvane/records.h"
+#include "sys/signals.h"
+#include "testing/testrwf.h"
+
+namespace mrv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs Body in a child process that then takes SIGTERM with the suite's
+// handler installed; returns the child's exit status.
+template <class F>
+int diesby(F Body) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    gtrap();
+    Body();
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(JobXFiles, GoWithTheReadWriteFileWhateverTheEnd) {
+  TestRwf rwf;
+  std::snprintf(RWFName.s, sizeof RWFName.s, "%s", rwf.path("rwf").c_str());
+  SavUnx.SavRWF = 0;
+  const std::string nd = jobxpath("NDATA"), mc = jobxpath("MC000");
+  EXPECT_EQ(nd, rwf.dir + "/NDATA");
+  // Made and noted by the link, then a signal: gone.
+  EXPECT_EQ(diesby([&] {
+              std::ofstream(nd) << "x";
+              jobxadd(nd);
+            }),
+            1);
+  EXPECT_FALSE(fs::exists(nd));
+  // Made by an earlier link (its record in 989): the later link notes it
+  // at its start, and a signal to that link deletes it too.
+  std::ofstream(nd) << "x";
+  std::ofstream(mc) << "y";
+  jobxadd(nd);
+  jobxadd(mc);
+  EXPECT_TRUE(jobxown(nd));
+  EXPECT_TRUE(jobxown(mc));
+  EXPECT_EQ(diesby([] { jobxnote(); }), 1);
+  EXPECT_FALSE(fs::exists(nd));
+  EXPECT_FALSE(fs::exists(mc));
+  // A file put in the place of the noted one is not the job's and stays;
+  // so does one of a kept read-write file.
+  std::ofstream(nd) << "x";
+  jobxadd(nd);
+  std::ofstream(rwf.path("other")) << "another";
+  fs::rename(rwf.path("other"), nd);
+  EXPECT_FALSE(jobxown(nd));
+  EXPECT_EQ(diesby([] { jobxnote(); }), 1);
+  EXPECT_TRUE(fs::exists(nd));
+  fs::remove(nd);
+  std::ofstream(mc) << "y";
+  jobxadd(mc);
+  SavUnx.SavRWF = 1;
+  EXPECT_EQ(diesby([] { jobxnote(); }), 1);
+  EXPECT_TRUE(fs::exists(mc));
+  // The job's end deletes them (chain calls jobxdrop).
+  SavUnx.SavRWF = 0;
+  jobxnote();
+  jobxdrop();
+  EXPECT_FALSE(fs::exists(mc));
+}
+
+}  // namespace
+}  // namespace mrv
