@@ -92,14 +92,25 @@ TEST(Gelfand, HamiltonianHasTheFullCIRootsOfItsSpin) {
 TEST(Gelfand, NdataAndMc000HoldTheSameHamiltonian) {
   for (auto [N, n, M] : {std::array{4, 4, 1}, {3, 4, 2}}) {
     SCOPED_TRACE("CAS(" + std::to_string(N) + "," + std::to_string(n) + ")");
+    const int open = M - 1, nb = (N - open) / 2, na = nb + open;
+    const Ints I = randints(n, 7u + N + n);
+    // The strings route's determinants span the full CI's basis: the roots
+    // of their Hamiltonian's of this spin.
+    std::vector<double> strroots;
+    {
+      TestRwf rwf;
+      ASSERT_FALSE(cas(rwf, N, n, M, {{46, 13}}).ended);
+      const MeStream st = rdmeij(IRwMCE, 3);
+      Fci F = fci(I, na, nb);
+      F.H = hstream(st, I, st.nconf);
+      strroots = spinroots(F, [&](int twos) { return twos == open; });
+    }
     TestRwf rwf;
     const McRun r = cas(rwf, N, n, M, {{21, 110000}});
     ASSERT_FALSE(r.ended) << r.out;
     EXPECT_EQ(itqry(IRwMCE), 0);
     EXPECT_EQ(itqry(IRwMCI), 25);
     const MeStream a = rdndata(rwf.path("NDATA")), b = rdmc000(rwf.path("MC000"));
-    const int open = M - 1, nb = (N - open) / 2, na = nb + open;
-    const Ints I = randints(n, 7u + N + n);
     const std::vector<double> want = spinroots(fci(I, na, nb), [&](int twos) { return twos == open; });
     ASSERT_EQ(a.nconf, static_cast<long>(want.size()));
     EXPECT_EQ(b.nconf, a.nconf);
@@ -113,6 +124,8 @@ TEST(Gelfand, NdataAndMc000HoldTheSameHamiltonian) {
     EXPECT_LT(maxdiff(roots(hstream(a, I, a.nconf)), want), 1e-10);
     EXPECT_LT(maxdiff(roots(hstream(b, I, b.nconf)), want), 1e-7);
     EXPECT_EQ(leftitems(n), std::vector<int>{});
+    ASSERT_EQ(strroots.size(), want.size());
+    EXPECT_LT(maxdiff(roots(hstream(a, I, a.nconf)), strroots), 1e-10);
   }
 }
 
@@ -279,6 +292,7 @@ struct Rules {
   std::vector<int> orbsym;                                     // with keep: irreps kept
   std::vector<int> keep;
   int ntrw = -1;
+  int gvb = 0;  // pairs (t, n+1-t) holding two electrons, none singly occupied
 };
 
 std::set<std::vector<int>> enumerate(const Rules& R, long& Deleted) {
@@ -346,6 +360,10 @@ std::set<std::vector<int>> enumerate(const Rules& R, long& Deleted) {
       if (s == 0) s = 1;
       if (std::find(R.keep.begin(), R.keep.end(), s) == R.keep.end()) return 1;
     }
+    for (int t = 1; t <= R.gvb; ++t)
+      if (o[t - 1] == 1 || o[n - t] == 1) return 1;
+    for (int t = 1; t <= R.gvb; ++t)
+      if (o[t - 1] + o[n - t] != 2) return 1;
     if (R.onlyref && lev > 0) return 1;
     return 2;
   };
@@ -455,6 +473,7 @@ TEST(Gelfand, RestrictedSpacesAsTheEnumerationFindsThem) {
        {{72, 32}},
        ""},
       {"total-weight window", {.N = 4, .n = 4, .M = 1, .ntrw = 3}, {{25, 4}}, "    3\n"},
+      {"one GVB pair inside the active space", {.N = 4, .n = 5, .M = 1, .gvb = 1}, {{45, -1}}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -6,7 +6,10 @@
 #include <cmath>
 
 #include "mctest.h"
+#include "strcpl.h"
+#include "testing/errcapt.h"
 #include "testing/maxdiff.h"
+#include "util/ci/strings.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -175,6 +178,31 @@ TEST(Strings, WrongBasisForTheMultiplicity) {
   const McRun r = runsetup(rwf, 5, 5, 12, {{17, 5}, {18, 6}});
   EXPECT_TRUE(r.ended);
   EXPECT_NE(r.out.find(" Illegal values: Multiplicity= 1 CAS( 5, 6)\n"), std::string::npos) << r.out;
+}
+
+// A block of exactly the buffer's elements is stored; one more stops the
+// link with the count and the capacity.
+TEST(Strings, BlockBeyondTheBuffer) {
+  // Two alpha strings of one electron in two orbitals: E(1,1) meets string 1
+  // alone, and with it the three Hartree-Waller singlets 1, 2 (K = 1, 2).
+  std::vector<int4> iiz(2), str(2), occ(1), slot(20);
+  bldiiz(1, 2, iiz.data());
+  genlis(1, 2, 2, str.data(), occ.data(), iiz.data());
+  StrSet A{.NEl = 1, .NStr = 2, .IStr = str.data(), .IIZ = iiz.data(), .Slot = slot.data()};
+  std::vector<int4> lab(2);
+  std::vector<real8> val(2);
+  SmeBlk b{.ILab = lab.data(), .Val = val.data(), .IWr = 1, .NBuf = 2};
+  just1e(1, 1, 2, A, A, b, 1);
+  EXPECT_EQ(b.Count, 2);
+  b.Count = 0;
+  b.NBuf = 1;
+  const std::string out = errcapt([&] { just1e(1, 1, 2, A, A, b, 1); });
+  EXPECT_EQ(out, " INSME1.gt.MaxStr         2         1\n");
+  // The counting pass never stops.
+  b.Count = 0;
+  b.IWr = 0;
+  just1e(1, 1, 2, A, A, b, 1);
+  EXPECT_EQ(b.Count, 2);
 }
 
 }  // namespace
