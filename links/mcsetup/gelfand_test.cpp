@@ -22,17 +22,6 @@ namespace {
 
 using namespace mctest;
 
-long binom(int n, int k) {
-  if (k < 0 || k > n) return 0;
-  double c = 1;
-  for (int m = 1; m <= k; ++m) c = c * (n - k + m) / m;
-  return std::lround(c);
-}
-long weyl(int N, int n, int twos) {
-  const int a = (N - twos) / 2;
-  return (twos + 1) * binom(n + 1, a) * binom(n + 1, a + twos + 1) / (n + 1);
-}
-
 // Molecule with 3 inactive doubly occupied orbitals around the active space.
 McRun cas(TestRwf& Rwf, int N, int n, int M, std::vector<std::pair<int, int>> IOps, long Words = 4000000) {
   const int open = M - 1, nb = (N - open) / 2, na = nb + open;
@@ -286,11 +275,11 @@ struct Rules {
   int N, n, M;
   int frozen = 0;
   int trnlv = 99999, valtrn = 0;
-  std::vector<std::vector<int>> refs;
+  std::vector<std::vector<int>> refs{};
   bool singles = false, onlyref = false;
   int ncorv = -1, nvalo = 0, nvale = 0, mincor = 0, ipum = 0;  // valence-core limits (ncorv >= 0)
-  std::vector<int> orbsym;                                     // with keep: irreps kept
-  std::vector<int> keep;
+  std::vector<int> orbsym{};                                   // with keep: irreps kept
+  std::vector<int> keep{};
   int ntrw = -1;
   int gvb = 0;  // pairs (t, n+1-t) holding two electrons, none singly occupied
 };

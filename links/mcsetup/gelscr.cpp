@@ -128,58 +128,61 @@ int4 RdBuf(Gel& G, int4* Col3, int4* Col2, int4* Col1, real8* Val, int K) {
   return c;
 }
 
-void WrBlk(Gel& G, int4 I, int4 J, long C, const int4* L1, const int4* L2, const real8* V, int K) {
-  GelScrRec& S = G.scr;
-  while (wlen(S.LeftSc[K - 1]) - 2 * intowp(C) - 3 < C) wrierr(G, K);
-  const int item = blkitem(K);
+void wrbrec(int Item, int4& Flag, int4 I, int4 J, long C, const int4* L1, const int4* L2, const real8* V) {
   real8 head[3];
   putw(head, I);
   putw(head + 1, J);
   putw(head + 2, static_cast<int4>(C));
-  xfer(1, item, S.ISgnSc[K - 1], 3, head);
-  if (C > 0) {
-    std::vector<int4> t(2 * intowp(C), 0);
-    std::copy(L1, L1 + C, t.begin());
-    fileio(1, item, intowp(C), t.data(), 0);
-    std::fill(t.begin(), t.end(), 0);
-    std::copy(L2, L2 + C, t.begin());
-    fileio(1, item, intowp(C), t.data(), 0);
-    fileio(1, item, wlen(C), const_cast<real8*>(V), 0);
-  }
+  xfer(1, Item, Flag, 3, head);
+  if (C <= 0) return;
+  std::vector<int4> t(2 * intowp(C), 0);
+  std::copy(L1, L1 + C, t.begin());
+  fileio(1, Item, intowp(C), t.data(), 0);
+  std::fill(t.begin(), t.end(), 0);
+  std::copy(L2, L2 + C, t.begin());
+  fileio(1, Item, intowp(C), t.data(), 0);
+  fileio(1, Item, wlen(C), const_cast<real8*>(V), 0);
+}
+
+void rdbrec(int Item, int4& Flag, GBlk& B) {
+  real8 head[3];
+  xfer(2, Item, Flag, 3, head);
+  B.I = getw(head);
+  B.J = getw(head + 1);
+  const int4 c = getw(head + 2);
+  if (c < 0) mrverr("Damaged generator block record on file " + std::to_string(Item) + ".");
+  B.l1.resize(c);
+  B.l2.resize(c);
+  B.v.resize(c);
+  if (c == 0) return;
+  std::vector<int4> t(2 * intowp(c));
+  fileio(2, Item, intowp(c), t.data(), 0);
+  std::copy(t.begin(), t.begin() + c, B.l1.begin());
+  fileio(2, Item, intowp(c), t.data(), 0);
+  std::copy(t.begin(), t.begin() + c, B.l2.begin());
+  fileio(2, Item, wlen(c), B.v.data(), 0);
+}
+
+void skbrec(int Item, int4& Flag) {
+  real8 w;
+  xfer(2, Item, Flag, 1, &w, 2);
+  const int4 c = getw(&w);
+  fileio(2, Item, wlen(0), &w, 2 * intowp(c) + c);
+}
+
+void WrBlk(Gel& G, int4 I, int4 J, long C, const int4* L1, const int4* L2, const real8* V, int K) {
+  GelScrRec& S = G.scr;
+  while (wlen(S.LeftSc[K - 1]) - 2 * intowp(C) - 3 < C) wrierr(G, K);
+  wrbrec(blkitem(K), S.ISgnSc[K - 1], I, J, C, L1, L2, V);
   S.LeftSc[K - 1] -= static_cast<int4>(2 * intowp(C) + C + 3);
 }
 
 void RdBlk(Gel& G, GBlk& B, int K) {
-  GelScrRec& S = G.scr;
-  const int item = blkitem(K);
-  real8 head[3];
-  xfer(2, item, S.ISgnSc[K - 1], 3, head);
-  B.I = getw(head);
-  B.J = getw(head + 1);
-  const int4 c = getw(head + 2);
-  if (c < 0) mrverr("Damaged generator block record on file " + std::to_string(item) + ".");
-  B.l1.resize(c);
-  B.l2.resize(c);
-  B.v.resize(c);
-  if (c > 0) {
-    std::vector<int4> t(2 * intowp(c));
-    fileio(2, item, intowp(c), t.data(), 0);
-    std::copy(t.begin(), t.begin() + c, B.l1.begin());
-    fileio(2, item, intowp(c), t.data(), 0);
-    std::copy(t.begin(), t.begin() + c, B.l2.begin());
-    fileio(2, item, wlen(c), B.v.data(), 0);
-  }
-  S.NLstSc[K - 1] = c;
+  rdbrec(blkitem(K), G.scr.ISgnSc[K - 1], B);
+  G.scr.NLstSc[K - 1] = static_cast<int4>(B.n());
 }
 
-void SkBlk(Gel& G, int K) {
-  GelScrRec& S = G.scr;
-  const int item = blkitem(K);
-  real8 w;
-  xfer(2, item, S.ISgnSc[K - 1], 1, &w, 2);
-  const int4 c = getw(&w);
-  fileio(2, item, wlen(0), &w, 2 * intowp(c) + c);
-}
+void SkBlk(Gel& G, int K) { skbrec(blkitem(K), G.scr.ISgnSc[K - 1]); }
 
 void BkBlk(Gel& G, int K) {
   const wlen c = G.scr.NLstSc[K - 1];

@@ -17,6 +17,11 @@
 namespace mrv {
 
 int blkitem(int K);
+// One block record on Item at its position (flag -1: from the item's start;
+// the flag becomes 1): written, read, skipped.
+void wrbrec(int Item, int4& Flag, int4 I, int4 J, long C, const int4* L1, const int4* L2, const real8* V);
+void rdbrec(int Item, int4& Flag, GBlk& B);
+void skbrec(int Item, int4& Flag);
 // The configuration estimate NCnfMx and the buffer item 1201.
 void opn1(Gel& G, int n, int a, int b, int c);
 // Mode 1: the items of the sort (1102, 1109 and its second name 1110);

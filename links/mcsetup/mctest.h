@@ -28,6 +28,21 @@
 
 namespace mrv::mctest {
 
+inline long binom(int n, int k) {
+  if (k < 0 || k > n) return 0;
+  double c = 1;
+  for (int m = 1; m <= k; ++m) c = c * (n - k + m) / m;
+  return std::lround(c);
+}
+
+// Spin functions of N electrons with total spin twos/2 in n orbitals: the
+// Weyl dimension (2S+1)/(n+1) C(n+1, N/2-S) C(n+1, N/2+S+1).
+inline long weyl(int N, int n, int twos) {
+  if ((N + twos) % 2 || twos > N) return 0;
+  const int a = (N - twos) / 2;
+  return (twos + 1) * binom(n + 1, a) * binom(n + 1, a + twos + 1) / (n + 1);
+}
+
 // Random one- and two-electron integrals over n orbitals, the two-electron
 // ones with the eightfold symmetry of real orbitals.
 struct Ints {

@@ -17,21 +17,6 @@ namespace {
 
 using namespace mctest;
 
-long binom(int n, int k) {
-  if (k < 0 || k > n) return 0;
-  double c = 1;
-  for (int m = 1; m <= k; ++m) c = c * (n - k + m) / m;
-  return std::lround(c);
-}
-
-// Spin functions of N electrons with total spin S/2 (twos = 2S) in n
-// orbitals: the Weyl dimension (2S+1)/(n+1) C(n+1, N/2-S) C(n+1, N/2+S+1).
-long weyl(int N, int n, int twos) {
-  if ((N + twos) % 2 || twos > N) return 0;
-  const int a = (N - twos) / 2;
-  return (twos + 1) * binom(n + 1, a) * binom(n + 1, a + twos + 1) / (n + 1);
-}
-
 // The counts the route prints: Hartree-Waller singlets are the even-spin
 // functions of the Ms = 0 determinants, triplets the odd-spin ones,
 // determinants all of their Ms.

@@ -48,13 +48,6 @@ std::string line1(std::string S) {
   return S;
 }
 
-void putw(real8* W, int4 V) {
-  int4* p = reinterpret_cast<int4*>(W);
-  p[0] = V;
-  p[1] = 0;
-}
-int4 getw(const real8* W) { return reinterpret_cast<const int4*>(W)[0]; }
-
 // Opens "NDATA" or "MC000" in the scratch directory: a new file noted as
 // the job's, or the one an earlier link of this job made.
 void setms(int Unit, const char* Name, bool Formatted) {
@@ -108,54 +101,19 @@ struct Sgen {
       fdump();
       lnk1e(0);
     }
-    const int rec = 1000 + T;
-    real8 h[3];
-    putw(h, B.I);
-    putw(h + 1, B.J);
-    putw(h + 2, static_cast<int4>(B.n()));
-    fileio(1, t.flag < 0 ? -rec : rec, wlen(3), h, 0);
-    t.flag = 1;
-    if (B.n() == 0) return;
-    std::vector<int4> x(2 * intowp(B.n()), 0);
-    std::copy(B.l1.begin(), B.l1.end(), x.begin());
-    fileio(1, rec, intowp(B.n()), x.data(), 0);
-    std::fill(x.begin(), x.end(), 0);
-    std::copy(B.l2.begin(), B.l2.end(), x.begin());
-    fileio(1, rec, intowp(B.n()), x.data(), 0);
-    fileio(1, rec, wlen(B.n()), const_cast<real8*>(B.v.data()), 0);
+    wrbrec(1000 + T, t.flag, B.I, B.J, B.n(), B.l1.data(), B.l2.data(), B.v.data());
   }
-
-  // The next block of record Rec (position flag F).
-  static void rdrec(int Rec, int4& F, GBlk& B) {
-    real8 h[3];
-    fileio(2, F < 0 ? -Rec : Rec, wlen(3), h, 0);
-    F = 1;
-    B.I = getw(h), B.J = getw(h + 1);
-    const int4 c = getw(h + 2);
-    if (c < 0) mrverr("Damaged generator block on file " + std::to_string(Rec) + ".");
-    B.l1.resize(c), B.l2.resize(c), B.v.resize(c);
-    if (c == 0) return;
-    std::vector<int4> x(2 * intowp(c));
-    fileio(2, Rec, intowp(c), x.data(), 0);
-    std::copy(x.begin(), x.begin() + c, B.l1.begin());
-    fileio(2, Rec, intowp(c), x.data(), 0);
-    std::copy(x.begin(), x.begin() + c, B.l2.begin());
-    fileio(2, Rec, wlen(c), B.v.data(), 0);
-  }
-  void RdTape(GBlk& B, int T) { rdrec(1000 + T, tp[T].flag, B); }
-  void RdTapA(GBlk& B) { rdrec(IRwGEl, flag613, B); }
-  void SkTape(int T) {
-    const int rec = 1000 + T;
-    real8 w;
-    fileio(2, tp[T].flag < 0 ? -rec : rec, wlen(1), &w, 2);
-    tp[T].flag = 1;
-    const wlen c = getw(&w);
-    fileio(2, rec, wlen(0), &w, 2 * intowp(c) + c);
-  }
+  void RdTapA(GBlk& B) { rdbrec(IRwGEl, flag613, B); }
+  void SkTape(int T) { skbrec(1000 + T, tp[T].flag); }
   void RwTape(int T) { tp[T].flag = -1; }
   void RsTape(int T) {
     tp[T].flag = -1;
     tp[T].left = tp[T].alloc;
+  }
+  // The next block of tape T, which must be of the pair (I, J).
+  void RdTape(GBlk& B, int T, int I, int J, const char* Msg) {
+    rdbrec(1000 + T, tp[T].flag, B);
+    step(B, I, J, Msg);
   }
 
   // Expected pair of a block read from a tape.
@@ -385,8 +343,7 @@ void Sgen::bilinr(int i, int j, int k, int l) {
   switch (ic) {
     default:  // 1: (ii|ii)
       for (int w = 1; w <= nwt; ++w) {
-        RdTape(t1, 1);
-        step(t1, i, j, " OUTOFSTEP");
+        RdTape(t1, 1, i, j, " OUTOFSTEP");
         DgSq(t1);
       }
       RwTape(1);
@@ -403,18 +360,15 @@ void Sgen::bilinr(int i, int j, int k, int l) {
       }
       for (int t = 1; t <= nwt - d; ++t) {
         SkTape(2);
-        RdTape(t3, 3);
-        step(t3, k, l, " OUTOFSTEP");
-        RdTape(t4, 4);
-        step(t4, i, j, " IJOUTOFSTEP");
+        RdTape(t3, 3, k, l, " OUTOFSTEP");
+        RdTape(t4, 4, i, j, " IJOUTOFSTEP");
         tmp.clear();
         MulGen(t4, t3, tmp);
         grown(tmp.n(), TmpCap, " TEMP MEIJ OFLO", tmpwarn);
         RdSlot(sl, len[d + t - 1] / 2, true, d + t);
         MrgD(tmp, sl);
         if (t > d && t - d <= wrow) {
-          RdTape(t1, 1);
-          step(t1, i, j, " IJOUTOFSTEP");
+          RdTape(t1, 1, i, j, " IJOUTOFSTEP");
           const long first = MulGen(t1, t3, out);
           for (long m = first; m < out.n(); ++m) out.v[m] *= 0.5;
         }
@@ -426,11 +380,9 @@ void Sgen::bilinr(int i, int j, int k, int l) {
     }
     case 3:  // (ii|kk)
       for (int w = 1; w <= nwt; ++w) {
-        RdTape(t1, 1);
-        step(t1, i, j, " IJOUTOFSTEP");
+        RdTape(t1, 1, i, j, " IJOUTOFSTEP");
         SkTape(2);
-        RdTape(t3, 3);
-        step(t3, k, l, " OUTOFSTEP");
+        RdTape(t3, 3, k, l, " OUTOFSTEP");
         DgPr(t1, t3);
       }
       RwTape(1);
@@ -443,11 +395,9 @@ void Sgen::bilinr(int i, int j, int k, int l) {
           SkTape(2), SkTape(3);
           continue;
         }
-        RdTape(t1, 1);
-        step(t1, i, j, " IJOUTOFSTEP");
+        RdTape(t1, 1, i, j, " IJOUTOFSTEP");
         SkTape(2);
-        RdTape(t3, 3);
-        step(t3, k, l, " OUTOFSTEP");
+        RdTape(t3, 3, k, l, " OUTOFSTEP");
         MulGen(t1, t3, out);
       }
       RwTape(1);
@@ -459,11 +409,9 @@ void Sgen::bilinr(int i, int j, int k, int l) {
       for (int s = 0; s < d2; ++s) SkTape(2), SkTape(3);
       const int nw = nwt - d2, cut = d2 > ndw ? std::min(nw, nrw) : nw;
       for (int t = 1; t <= cut; ++t) {
-        RdTape(t4, 4);
-        step(t4, i, j, " IJOUTOFSTEP");
+        RdTape(t4, 4, i, j, " IJOUTOFSTEP");
         SkTape(2);
-        RdTape(t3, 3);
-        step(t3, k, l, " OUTOFSTEP");
+        RdTape(t3, 3, k, l, " OUTOFSTEP");
         MulGen(t3, t4, out);
       }
       for (int s = d2 + cut; s < nwt; ++s) SkTape(2), SkTape(3);
@@ -480,10 +428,8 @@ void Sgen::bilinr(int i, int j, int k, int l) {
         if (left) {
           if (direct) {
             SkTape(2);
-            RdTape(t3, 3);
-            step(t3, k, l, " OUTOFSTEP");
-            RdTape(t1, 1);
-            step(t1, i, j, " IJOUTOFSTEP");
+            RdTape(t3, 3, k, l, " OUTOFSTEP");
+            RdTape(t1, 1, i, j, " IJOUTOFSTEP");
             MulGen(t1, t3, out);
           } else {
             SkTape(3), SkTape(2);
@@ -491,14 +437,11 @@ void Sgen::bilinr(int i, int j, int k, int l) {
           continue;
         }
         SkTape(2);
-        RdTape(t3, 3);
-        step(t3, k, l, " OUTOFSTEP");
-        RdTape(t4, 4);
-        step(t4, i, j, " IJOUTOFSTEP");
+        RdTape(t3, 3, k, l, " OUTOFSTEP");
+        RdTape(t4, 4, i, j, " IJOUTOFSTEP");
         MulGen(t4, t3, out);
         if (direct) {
-          RdTape(t1, 1);
-          step(t1, i, j, " IJOUTOFSTEP");
+          RdTape(t1, 1, i, j, " IJOUTOFSTEP");
           MulGen(t1, t3, out);
         }
       }
@@ -524,22 +467,18 @@ void Sgen::bilinr(int i, int j, int k, int l) {
         const bool direct = w > d3 && w - d3 <= w2;
         if (w + d3 > nwt || w + d1 > w1) {
           if (direct) {
-            RdTape(t3, 3);
-            step(t3, k, l, " OUTOFSTEP");
+            RdTape(t3, 3, k, l, " OUTOFSTEP");
             SkTape(2);
-            RdTape(t1, 1);
-            step(t1, i, j, " IJOUTOFSTEP");
+            RdTape(t1, 1, i, j, " IJOUTOFSTEP");
             MulGen(t1, t3, out);
           } else {
             SkTape(3), SkTape(2);
           }
           continue;
         }
-        RdTape(t3, 3);
-        step(t3, k, l, " OUTOFSTEP");
+        RdTape(t3, 3, k, l, " OUTOFSTEP");
         SkTape(2);
-        RdTape(t4, 4);
-        step(t4, i, j, " IJOUTOFSTEP");
+        RdTape(t4, 4, i, j, " IJOUTOFSTEP");
         tmp.clear();
         MulGen(t4, t3, tmp);
         grown(tmp.n(), TmpCap, " TEMP MEIJ OFLO", tmpwarn);
@@ -548,8 +487,7 @@ void Sgen::bilinr(int i, int j, int k, int l) {
         RdSlot(sl, n, false, s);
         MrgX(tmp, sl);
         if (direct) {
-          RdTape(t1, 1);
-          step(t1, i, j, " IJOUTOFSTEP");
+          RdTape(t1, 1, i, j, " IJOUTOFSTEP");
           MulGen(t1, t3, out);
         }
       }
@@ -567,26 +505,21 @@ void Sgen::bilinr(int i, int j, int k, int l) {
         const bool direct = w > d1 && w - d1 <= w2;
         if (w + d1 > nwt || (w + d1 > w1 && w + d2 > w1)) {
           if (direct) {
-            RdTape(t3, 3);
-            step(t3, k, l, " OUTOFSTEP");
+            RdTape(t3, 3, k, l, " OUTOFSTEP");
             ++cnt3;
-            RdTape(t1, 1);
-            step(t1, i, j, " IJOUTOFSTEP");
+            RdTape(t1, 1, i, j, " IJOUTOFSTEP");
             MulGen(t3, t1, out);
           } else {
             SkTape(1);
           }
           continue;
         }
-        RdTape(t2, 2);
-        step(t2, k, l, " OUTOFSTEP");
+        RdTape(t2, 2, k, l, " OUTOFSTEP");
         ++cnt2;
-        RdTape(t1, 1);
-        step(t1, i, j, " IJOUTOFSTEP");
+        RdTape(t1, 1, i, j, " IJOUTOFSTEP");
         MulGen(t2, t1, out);
         if (direct) {
-          RdTape(t3, 3);
-          step(t3, k, l, " OUTOFSTEP");
+          RdTape(t3, 3, k, l, " OUTOFSTEP");
           ++cnt3;
           MulGen(t3, t1, out);
         }
