@@ -29,7 +29,9 @@ TEST(Strings, ListedInLexicalOrderAndNumberedBack) {
       ASSERT_EQ(ibi2in(nel, n, str[s], iiz.data()), s + 1);
       std::vector<int4> o(nel);
       formst(nel, n, o.data(), str[s]);
-      if (s > 0) ASSERT_LT(prev, o);
+      if (s > 0) {
+        ASSERT_LT(prev, o);
+      }
       prev = o;
     }
   }
@@ -59,7 +61,9 @@ TEST(Strings, ExcitationsAndTheirPhases) {
     int ph = 9;
     aiaj(c.i, c.j, bits(c.from), out, ph, 0);
     EXPECT_EQ(ph, c.phase) << c.i << "," << c.j;
-    if (ph) EXPECT_EQ(out, bits(c.to)) << c.i << "," << c.j;
+    if (ph) {
+      EXPECT_EQ(out, bits(c.to)) << c.i << "," << c.j;
+    }
   }
 }
 
