@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -132,9 +133,9 @@ inline Fci fci(const Ints& I, int na, int nb) {
   const long nd = static_cast<long>(F.dets.size());
   F.H = Eigen::MatrixXd::Zero(nd, nd);
   F.S2 = Eigen::MatrixXd::Zero(nd, nd);
-  auto index = [&](std::uint64_t m) {
-    return static_cast<long>(std::find(F.dets.begin(), F.dets.end(), m) - F.dets.begin());
-  };
+  std::map<std::uint64_t, long> at;
+  for (long k = 0; k < nd; ++k) at[F.dets[k]] = k;
+  auto index = [&](std::uint64_t m) { return at.at(m); };
   for (long c = 0; c < nd; ++c) {
     auto put = [&](Eigen::MatrixXd& M, const Det& d, double f) { M(index(d.m), c) += f * d.c; };
     for (int s = 0; s < 2; ++s)
@@ -144,15 +145,23 @@ inline Fci fci(const Ints& I, int na, int nb) {
           if (ann(d, q + s * n) && cre(d, p + s * n)) put(F.H, d, I.H(p + 1, q + 1));
         }
     for (int s = 0; s < 2; ++s)
-      for (int t = 0; t < 2; ++t)
-        for (int p = 0; p < n; ++p)
-          for (int q = 0; q < n; ++q)
-            for (int r = 0; r < n; ++r)
-              for (int u = 0; u < n; ++u) {
-                Det d{F.dets[c], 1.0};
-                if (ann(d, q + s * n) && ann(d, u + t * n) && cre(d, r + t * n) && cre(d, p + s * n))
-                  put(F.H, d, 0.5 * I.G(p + 1, q + 1, r + 1, u + 1));
+      for (int q = 0; q < n; ++q) {
+        Det d1{F.dets[c], 1.0};
+        if (!ann(d1, q + s * n)) continue;
+        for (int t = 0; t < 2; ++t)
+          for (int u = 0; u < n; ++u) {
+            Det d2 = d1;
+            if (!ann(d2, u + t * n)) continue;
+            for (int r = 0; r < n; ++r) {
+              Det d3 = d2;
+              if (!cre(d3, r + t * n)) continue;
+              for (int p = 0; p < n; ++p) {
+                Det d = d3;
+                if (cre(d, p + s * n)) put(F.H, d, 0.5 * I.G(p + 1, q + 1, r + 1, u + 1));
               }
+            }
+          }
+      }
     // S^2 = S- S+ + Sz (Sz + 1).
     const double sz = 0.5 * (na - nb);
     F.S2(c, c) += sz * (sz + 1);
