@@ -35,7 +35,9 @@ int cpystp(std::FILE* In, std::FILE* Copy, std::FILE* Out, bool& First, bool& Mo
       continue;
     }
     if (card.empty()) card.assign(1, ' ');
-    std::fputs(card.c_str(), Copy);
+    // Written whole: a NUL inside the card reaches the links, which refuse
+    // it, rather than cutting the card short where it stands.
+    std::fwrite(card.data(), 1, card.size(), Copy);
     std::fputc('\n', Copy);
     First = false;
   }

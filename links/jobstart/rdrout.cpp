@@ -23,6 +23,9 @@ void rdrout(std::vector<std::string>& Lines) {
     } else if (card.empty()) {
       break;
     }
+    // A control character in the route could reach a file name
+    // (Checkpoint=) or a message; the route is refused as any card is.
+    chkctl(card, inpcnt());
     Lines.push_back(card);
   }
   if (!inroute) mrverr("No route in the input: no line starts with \"#\".");

@@ -145,14 +145,23 @@ int ffread() {
     std::printf(" Input line %ld is longer than %d characters.\n", CardLin, LenCrd);
     lnk1e(0);
   }
-  for (char c : Card) {
-    auto u = static_cast<unsigned char>(c);
-    if ((u < 32 && c != '\t') || u == 127) {
-      std::printf(" Input line %ld holds a control character (code %d).\n", CardLin, u);
-      lnk1e(0);
-    }
-  }
+  chkctl(Card, CardLin);
   return 0;
+}
+
+int ctlchr(std::string_view S) {
+  for (char c : S) {
+    auto u = static_cast<unsigned char>(c);
+    if ((u < 32 && c != '\t') || u == 127) return u;
+  }
+  return -1;
+}
+
+void chkctl(std::string_view S, long Line) {
+  if (const int u = ctlchr(S); u >= 0) {
+    std::printf(" Input line %ld holds a control character (code %d).\n", Line, u);
+    lnk1e(0);
+  }
 }
 
 namespace {

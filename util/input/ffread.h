@@ -80,6 +80,12 @@ void ffset(int ISet);
 // than LenCrd characters, or holding a control character other than a tab,
 // ends the link with a message that names its line.
 int ffread();
+// The code of the first control character of S other than a tab (NUL
+// included), or -1 when it holds none.
+int ctlchr(std::string_view S);
+// Ends the link with " Input line N holds a control character (code C)."
+// when S, line Line of the input, holds one (ctlchr).
+void chkctl(std::string_view S, long Line);
 // The next field of the current card ("END " when none is left).  An integer
 // or a real outside the range of its kind ends the link with a message.
 FFld ffget();
