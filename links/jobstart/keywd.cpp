@@ -325,18 +325,21 @@ const std::vector<KwEntry>& kwtab() {
        .help = "units of the molecule's lengths and angles: Units=(AU,Rad)"},
       // Where the molecule comes from: option 29 of link 101, units digit
       // 2 the checkpoint file (its Z-matrix, else its Cartesians), 4 and 5
-      // the model builder's cards (model A, model B).
+      // the model builder's cards (model A, model B); one source only.
       {.name = "Geom",
        .arg = KwArg::Options,
        .opts = {{.name = "CheckPoint",
+                 .group = "geometry source",
                  .iops = {{101, 29, 2}},
                  .help = "the molecule from the checkpoint file of an earlier job (Checkpoint=); the input then "
                          "holds the title, the charge and multiplicity and a blank line"},
                 {.name = "ModelA",
+                 .group = "geometry source",
                  .iops = {{101, 29, 4}},
                  .help = "the molecule built from atoms and bonds by the model builder, bond orders perceived "
                          "(docs/model.md)"},
                 {.name = "ModelB",
+                 .group = "geometry source",
                  .iops = {{101, 29, 5}},
                  .help = "the model builder with every bond length from the covalent radii"}},
        .help = "where the molecule comes from"},

@@ -124,10 +124,11 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
     }
     apply(plan, *e, tok, std::string(e->name));
   }
-  // An NDO method brings its own basis.
+  // An NDO method brings its own basis, of s and p functions only: a basis
+  // set, or pure or Cartesian d and f functions, cannot go with it.
   if (!plan.ndo.empty())
     for (const auto& [group, who] : plan.groups)
-      if (group == "basis")
+      if (group == "basis" || group == "functions")
         mrverr("Route keywords \"" + plan.ndo + "\" and \"" + who +
                "\" exclude each other: the NDO method uses its "
                "own minimal valence basis.");

@@ -240,6 +240,12 @@ TEST(Route, BadRoutesNameTheKeyword) {
        "basis."},
       {"# 6-31G* INDO/2", " Route keywords \"INDO/2\" and \"6-31G*\" exclude each other"},
       {"# HF/STO-3G Pure Cartesian", " Route keywords \"Pure\" and \"Cartesian\" exclude each other."},
+      // Options that set one thing two ways, and d and f functions for a
+      // method that has none.
+      {"# Geom=(ModelA,ModelB)", " Route keywords \"ModelA\" and \"ModelB\" exclude each other."},
+      {"# Geom=CheckPoint Geom=ModelB", " Route keywords \"CheckPoint\" and \"ModelB\" exclude each other."},
+      {"# CNDO Pure", " Route keywords \"CNDO\" and \"Pure\" exclude each other: the NDO method uses its own"},
+      {"# Cartesian ZINDO", " Route keywords \"ZINDO\" and \"Cartesian\" exclude each other: the NDO method"},
       {"# SCF=(Foo)", " Unrecognized option \"Foo\" of keyword SCF in the route."},
       {"# SCF=(MaxIter=0)", " Malformed keyword \"MaxIter=0\" in the route: a positive number of cycles is wanted."},
       {"# SCF=Converge=21", " Malformed keyword \"Converge=21\" in the route: a whole number N from 1 to 20"},
@@ -292,6 +298,28 @@ TEST(Route, BadRoutesNameTheKeyword) {
     std::string out = errcapt([&] { route(c.route); });
     EXPECT_NE(out.find(c.msg), std::string::npos) << out;
   }
+}
+
+TEST(Route, AControlCharacterInTheRouteEndsTheLink) {
+  // "Checkpoint=a<SOH>b" would otherwise name a file with a control
+  // character in it; a NUL would cut the keyword short.
+  for (const char* text : {"# HF/STO-3G\n Checkpoint=a\001b\n\nTitle\n", "# HF\x7f\n\nTitle\n"}) {
+    inptxt(text);
+    std::vector<std::string> lines;
+    const std::string out = errcapt([&] { rdrout(lines); });
+    EXPECT_NE(out.find(" holds a control character (code "), std::string::npos) << out;
+    inpcls();
+  }
+  inptxt(std::string("# HF\0/STO-3G\n\nTitle\n", 20));
+  std::vector<std::string> lines;
+  EXPECT_NE(errcapt([&] { rdrout(lines); }).find(" Input line 1 holds a control character (code 0)."),
+            std::string::npos);
+  inpcls();
+  // A tab is a separator.
+  inptxt("#\tHF/STO-3G\tNoSymm\n\nTitle\n");
+  rdrout(lines);
+  EXPECT_EQ(links(bldrte(mkrout(sptrte(lines), kwtab()))), (std::vector<int4>{101, 301, 302, 401, 502}));
+  inpcls();
 }
 
 TEST(Route, TheTableCanBeExtended) {
