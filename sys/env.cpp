@@ -103,6 +103,18 @@ long get_envint(const char* Name) {
   return n;
 }
 
+long get_envcnt(const char* Name, long Max) {
+  const char* v = std::getenv(Name);
+  if (!v || !*v) return -1;
+  long n = 0;
+  for (; *v; ++v) {
+    if (*v < '0' || *v > '9') return -2;
+    n = n * 10 + (*v - '0');
+    if (n > Max) return -2;
+  }
+  return n;
+}
+
 int ggeten(const char* Name, char* Dst, int Len) {
   const char* v = std::getenv(Name);
   if (!v) return 0;

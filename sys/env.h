@@ -27,6 +27,11 @@ int put_envint(const char* Name, long Value);
 // The process environment variable read as an unsigned decimal: -1 when
 // unset, -2 when the value does not begin with a digit (also when empty).
 long get_envint(const char* Name);
+// The process environment variable read as a count: -1 when unset or
+// empty, -2 when the value is anything but decimal digits (a sign, a blank,
+// trailing letters) or above Max.  The job start refuses counts that this
+// rejects, so that "4abc" is never taken as 4 further down.
+long get_envcnt(const char* Name, long Max);
 // Copies the value of the process environment variable into Dst (at most
 // Len characters, the rest NUL-filled); Dst unchanged when unset.
 int ggeten(const char* Name, char* Dst, int Len);

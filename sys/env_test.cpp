@@ -57,6 +57,23 @@ TEST(Env, GetEnvint) {
   unsetenv("MRVTEST_INT");
 }
 
+TEST(Env, GetEnvcntTakesDigitsOnly) {
+  struct {
+    const char* value;
+    long want;
+  } cases[] = {{nullptr, -1}, {"", -1},  {"0", 0},    {"4", 4},     {"1024", 1024}, {"1025", -2},
+               {"4abc", -2},  {"-1", -2}, {"+2", -2}, {" 2", -2},   {"2 ", -2},     {"1e3", -2},
+               {"0x10", -2},  {"99999999999999999999999", -2}};
+  for (auto& c : cases) {
+    if (c.value)
+      setenv("MRVTEST_INT", c.value, 1);
+    else
+      unsetenv("MRVTEST_INT");
+    EXPECT_EQ(get_envcnt("MRVTEST_INT", 1024), c.want) << (c.value ? c.value : "(unset)");
+  }
+  unsetenv("MRVTEST_INT");
+}
+
 TEST(Env, GgetenFillsWithNulAndLeavesUnsetAlone) {
   setenv("MRVTEST_S", "abc", 1);
   char buf[6];

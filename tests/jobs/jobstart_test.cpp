@@ -107,6 +107,59 @@ TEST_F(Job, ALinkWithoutProgramStopsTheJobBeforeAnyLinkRuns) {
   EXPECT_EQ(listing(), (std::set<std::string>{"nolink.com", "nolink.log"}));
 }
 
+TEST_F(Job, ControlCharactersEndTheStepAndMakeNoFile) {
+  // A control character in the route would have named the checkpoint file
+  // "a<SOH>b.chk"; a NUL in a molecule card cut the card short, and the job
+  // ran on the part before it.
+  struct Case {
+    const char* what;
+    std::string text, msg, link;
+  } cases[] = {
+      {"route", std::string("# HF/STO-3G Checkpoint=a\001b\n\nctl\n\n0 1\nH\nH 1 0.74\n\n"),
+       " Input line 1 holds a control character (code 1).", "ML1"},
+      {"molecule card", std::string("# HF/STO-3G\n\nnul\n\n0 1\nH\nH 1 0.7") + '\0' + "4\n\n",
+       " Input line 7 holds a control character (code 0).", "ML101"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spill(work / "ctl.com", c.text);
+    Result r = run({Morvane, "ctl"});
+    EXPECT_EQ(r.status, 1);
+    const std::string log = slurp(work / "ctl.log");
+    EXPECT_EQ(count(log, c.msg), 1) << log;
+    EXPECT_EQ(count(log, " Error termination in " + c.link + ", status 1."), 1) << log;
+    EXPECT_EQ(listing(), (std::set<std::string>{"ctl.com", "ctl.log"}));
+    fs::remove(work / "ctl.log");
+  }
+}
+
+TEST_F(Job, CountsOfTheEnvironmentThatAreNoneEndTheJob) {
+  input("hfsto3g.com");
+  struct Case {
+    std::string env, msg;
+  } cases[] = {
+      {"MORVA_NPROC=4abc", " Invalid process count \"MORVA_NPROC=4abc\": a whole number from 1 to 1024."},
+      {"MORVA_NPROC=0", " Invalid process count \"MORVA_NPROC=0\""},
+      {"MORVA_NPROC= 2", " Invalid process count \"MORVA_NPROC= 2\""},
+      {"MORVA_KITWORKERS=-1", " Invalid worker count \"MORVA_KITWORKERS=-1\": a whole number from 0 to 1024."},
+      {"MORVA_KITWORKERS=lots", " Invalid worker count \"MORVA_KITWORKERS=lots\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    Result r = run({Morvane, "hfsto3g"}, {c.env});
+    EXPECT_EQ(r.status, 1);
+    const std::string log = slurp(work / "hfsto3g.log");
+    EXPECT_EQ(count(log, c.msg), 1) << log;
+    EXPECT_EQ(count(log, " Error termination in ML1, status 1."), 1) << log;  // link 1 alone
+    EXPECT_EQ(listing(), (std::set<std::string>{"hfsto3g.com", "hfsto3g.log"}));
+  }
+  // Empty is unset, and a plain count runs.
+  for (const char* env : {"MORVA_NPROC=", "MORVA_KITWORKERS=0"}) {
+    Result r = run({Morvane, "hfsto3g"}, {env});
+    EXPECT_EQ(r.status, 0) << env << ": " << slurp(work / "hfsto3g.log");
+  }
+}
+
 TEST_F(Job, ANamedCheckpointIsKept) {
   input("checkpoint.com");
   Result r = run({Morvane, "checkpoint"});

@@ -9,6 +9,8 @@ namespace mrv {
 // word (the driver's work array).  The size is the command line's memory
 // word (getcmn(1)): the front end's form gives newmem(); a later link
 // gets the MemNxt of the link before it.  Sets MaxMem and MemNxt to it.
+// At the job's start (cmdnew) a MORVA_MEMORY, MORVA_NPROC or
+// MORVA_KITWORKERS that is not a size or a count ends the link.
 real8* initscm();
 
 }  // namespace mrv
