@@ -6,6 +6,7 @@
 #include "morvane/basis.h"
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
+#include "util/molecule/gencon.h"
 
 namespace mrv {
 
@@ -23,14 +24,12 @@ void elcnt() {
 }
 
 real8 nucrep(int NAtoms, const real8* Z, const real8 (*C)[3]) {
+  chksam(NAtoms, &C[0][0]);
   real8 e = 0.0;
   for (int a = 1; a < NAtoms; ++a)
     for (int b = 0; b < a; ++b) {
       const real8 dx = C[a][0] - C[b][0], dy = C[a][1] - C[b][1], dz = C[a][2] - C[b][2];
-      const real8 r = std::sqrt(dx * dx + dy * dy + dz * dz);
-      if (r < 1.0e-6)
-        mrverr("Atoms " + std::to_string(b + 1) + " and " + std::to_string(a + 1) + " are at the same place.");
-      e += Z[a] * Z[b] / r;
+      e += Z[a] * Z[b] / std::sqrt(dx * dx + dy * dy + dz * dz);
     }
   return e;
 }

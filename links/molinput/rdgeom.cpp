@@ -16,6 +16,7 @@
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
 #include "util/job/chainx.h"
+#include "util/molecule/gencon.h"
 #include "util/molecule/rdwron.h"
 #include "util/molecule/ztoc.h"
 #include "util/rwf/ilsw.h"
@@ -191,6 +192,9 @@ void RdMol() {
   int4 nosym = 0;
   ilsw(2, 26, nosym);
   molsym(nosym != 0);
+  // Two atoms at one place: no road after this link can compute anything
+  // for the molecule (the NDO methods have no basis step to find them).
+  chksam(Mol.NAtoms, &Mol.C[0][0]);
 
   // Layer data (674) and connectivity (503).
   rdwron(1, IRwLay, Mol.NAtoms, ichgl, mull, lay.Layer.data(), lay.LnkIAn.data(), lay.LnkTyp.data(), lay.LnkBnd.data(),

@@ -269,6 +269,15 @@ TEST_F(NdoJob, WhatIsRefused) {
                      " No CNDO/2 parameters for element K (atom 1).\n"),
             std::string::npos)
       << log;
+  // Atoms at one place: link 101 ends the job (there is no basis step to
+  // find them), before any cycle of "E= NaN" or an energy of 5.3D+08.
+  for (const char* name : {"ndosame", "ndonear"}) {
+    log = job(name, 1);
+    EXPECT_NE(log.find(" Atoms 1 and 2 are at the same place.\n Error termination in ML101, status 1.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(count(log, "(Enter "), 2) << log;  // links 1 and 101
+  }
   log = job("ndobas", 1);
   EXPECT_NE(log.find("Route keywords \"CNDO\" and \"STO-3G\" exclude each other"), std::string::npos) << log;
   // The integrals are on the integral file, which a direct SCF does not read.

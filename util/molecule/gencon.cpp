@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "util/base/errend.h"
 
@@ -92,6 +93,26 @@ int isamid(int I, int J, int MxBond, const int4* IAn, const int4* NBond, const i
   for (int k = 0; k < NBond[I - 1]; ++k)
     if (IAn[IBond[base + k] - 1] == 8 && IBTyp[base + k] == 2) return 1;
   return 0;
+}
+
+bool closep(int NAtoms, const real8* C, real8 Tol, int& A, int& B) {
+  const real8 t2 = Tol * Tol;
+  for (int b = 1; b < NAtoms; ++b)
+    for (int a = 0; a < b; ++a) {
+      const real8 dx = C[3 * b] - C[3 * a], dy = C[3 * b + 1] - C[3 * a + 1], dz = C[3 * b + 2] - C[3 * a + 2];
+      if (dx * dx + dy * dy + dz * dz < t2) {
+        A = a + 1;
+        B = b + 1;
+        return true;
+      }
+    }
+  return false;
+}
+
+void chksam(int NAtoms, const real8* C) {
+  int a = 0, b = 0;
+  if (closep(NAtoms, C, SamePl, a, b))
+    mrverr("Atoms " + std::to_string(a) + " and " + std::to_string(b) + " are at the same place.");
 }
 
 }  // namespace mrv

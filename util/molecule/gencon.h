@@ -32,6 +32,17 @@ bool isbond(int Z1, int Z2, real8 R);
 void gencon(real8 ToAng, int MxBond, int NAtoms, const int4* IAn, const real8* C, int4* NBond, int4* IBond,
             int4* IBTyp);
 
+// Two atoms closer than this (bohr) are at the same place: the nuclear
+// repulsion between them is beyond any energy the suite can compute.
+constexpr real8 SamePl = 1.0e-6;
+// The first pair of the NAtoms atoms (coordinates C, x, y, z of each atom in
+// turn) closer than Tol, as atom numbers A < B counted from 1 (B = 2, 3, ...
+// and A = 1 to B - 1 in turn); false when there is none.
+bool closep(int NAtoms, const real8* C, real8 Tol, int& A, int& B);
+// Ends the link with "Atoms A and B are at the same place." when two atoms
+// are closer than SamePl (closep).
+void chksam(int NAtoms, const real8* C);
+
 // 1 when the bond from atom I to atom J (1-based) is amide-like: I is a
 // carbon, J a nitrogen, and I has a bond of type 2 to an oxygen; else 0.
 // The lists are those of gencon.

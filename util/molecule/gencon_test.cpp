@@ -140,3 +140,23 @@ TEST(GenCon, AmideTest) {
 
 }  // namespace
 }  // namespace mrv
+
+namespace mrv {
+
+TEST(ClosePair, FirstPairBelowTheBound) {
+  const real8 c[] = {0, 0, 0, 0, 0, 2, 0, 0, 2.0 + 5e-7, 1, 0, 0};
+  int a = 0, b = 0;
+  ASSERT_TRUE(closep(4, c, SamePl, a, b));
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, 3);
+  EXPECT_FALSE(closep(4, c, 1e-7, a, b));
+  // Atoms 1 and 4 are 1 bohr apart: the pair is named in atom order, the
+  // lower number first.
+  const real8 d[] = {0, 0, 0, 0, 0, 5, 0, 0, 10, 1, 0, 0};
+  ASSERT_TRUE(closep(4, d, 1.5, a, b));
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 4);
+  EXPECT_FALSE(closep(1, c, 1e9, a, b));
+}
+
+}  // namespace mrv
