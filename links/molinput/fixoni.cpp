@@ -102,4 +102,36 @@ void onilay(const MolOpt& O, const int4* IChgL, const int4* MulL, LayArr& L) {
   }
 }
 
+std::string laywhy(int NLayer, bool FromCards, int NZ, const int4* Layer, const int4* LnkIAn) {
+  if (NLayer > 1) return "The job asks for " + std::to_string(NLayer) + " layers.";
+  if (!FromCards) return {};
+  static const char* const name[] = {"", "High", "Medium", "Low"};
+  for (int i = 0; i < NZ; ++i) {
+    if (Layer[i] > 1 && Layer[i] <= 3)
+      return "Molecule card " + std::to_string(i + 1) + " is in layer " + name[Layer[i]] + ".";
+    if (LnkIAn[i] != 0) return "Molecule card " + std::to_string(i + 1) + " has a link atom.";
+  }
+  return {};
+}
+
+bool plainr(const std::vector<RouteEntry>& Route) {
+  bool other = false;
+  for (const RouteEntry& e : Route) {
+    if (e.link == 120) return false;
+    if (e.link != 101) other = true;
+  }
+  return other;
+}
+
+void nolayr(const MolOpt& O, const LayArr& L) {
+  const std::string why =
+      laywhy(O.NLayer, O.Where == 0, ZMat.NZ, L.Layer.data(), L.LnkIAn.data());
+  if (why.empty()) return;
+  std::vector<RouteEntry> route;
+  int cur = 0;
+  if (!getrte(route, cur) || !plainr(route)) return;
+  std::printf(" %s\n", why.c_str());
+  mrverr("Layered (ONIOM) calculations are not built yet: the route would compute the whole molecule at one level.");
+}
+
 }  // namespace mrv

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "molinput.h"
 #include "molopt.h"
 #include "rdgeom.h"
+#include "util/rwf/route.h"
 
 namespace mrv {
 
@@ -42,5 +44,19 @@ std::string laychg(int NLayer, int NAt, const int4* IAn, const ZLayer& L, const 
 // whose multiplicity its electrons cannot have ends the link with a line
 // naming it and "Inconsistent charges and multiplicities of the layers.".
 void onilay(const MolOpt& O, const int4* IChgL, const int4* MulL, LayArr& L);
+
+// What makes the structure just read a layered model ("" when nothing
+// does): more than one layer asked for (NLayer), or, on the NZ molecule
+// cards of the input (FromCards), a card in a layer below High or with a
+// link atom (Layer and LnkIAn by card).
+std::string laywhy(int NLayer, bool FromCards, int NZ, const int4* Layer, const int4* LnkIAn);
+// True when the route Route computes with the molecule as one whole: it
+// holds a link other than 101, and not link 120, which combines the
+// energies of the layers.
+bool plainr(const std::vector<RouteEntry>& Route);
+// A layered model on a route that would compute the whole molecule at one
+// level ends the link: layered calculations are not built yet.  Link 101
+// alone (Links=(101)) reads and stores the layers as ever.
+void nolayr(const MolOpt& O, const LayArr& L);
 
 }  // namespace mrv

@@ -194,4 +194,23 @@ TEST_F(Layers, StoredByAtom) {
 }
 
 }  // namespace
+
+TEST(LayeredModel, WhatMakesOne) {
+  const int4 high[] = {1, 1, 1}, low[] = {1, 1, 3}, none[] = {0, 0, 0}, link[] = {0, 1, 0};
+  EXPECT_EQ(laywhy(1, true, 3, high, none), "");
+  EXPECT_EQ(laywhy(2, true, 3, high, none), "The job asks for 2 layers.");
+  EXPECT_EQ(laywhy(1, true, 3, low, none), "Molecule card 3 is in layer Low.");
+  EXPECT_EQ(laywhy(1, true, 3, high, link), "Molecule card 2 has a link atom.");
+  EXPECT_EQ(laywhy(1, false, 3, low, link), "");  // a checkpoint structure of one layer
+  auto rte = [](std::vector<int4> L) {
+    std::vector<RouteEntry> r(L.size());
+    for (std::size_t i = 0; i < L.size(); ++i) r[i].link = L[i];
+    return r;
+  };
+  EXPECT_FALSE(plainr(rte({101})));
+  EXPECT_TRUE(plainr(rte({101, 301, 302, 401, 502})));
+  EXPECT_TRUE(plainr(rte({101, 302, 401, 502})));
+  EXPECT_FALSE(plainr(rte({101, 120, 301, 302, 401, 502, 120})));
+}
+
 }  // namespace mrv

@@ -167,6 +167,7 @@ void RdMol() {
   for (std::size_t k = 0; k < slots.size(); ++k) {
     if (k > 0) clrmol();
     RdStrc(o, zread, ichgl, mull, lay, *slots[k]);
+    nolayr(o, lay);
     onilay(o, ichgl, mull, lay);
     if (slots[k]->On) redstr(o, *slots[k], lay);
   }

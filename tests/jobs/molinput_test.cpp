@@ -203,6 +203,24 @@ TEST_F(MolJob, ThreeLayerMolecule) {
   EXPECT_EQ(count(bad, Normal), 0) << bad;
 }
 
+// A layered model on a route that computes would be computed as one whole
+// molecule at one level: refused until layered calculations are built.
+TEST_F(MolJob, LayeredCalculationsAreRefused) {
+  struct Case {
+    const char* name;
+    const char* why;
+  } cases[] = {{"l101onisp", " The job asks for 3 layers.\n"}, {"l101onifld", " Molecule card 6 is in layer Low.\n"}};
+  for (const Case& c : cases) {
+    const std::string log = job(c.name, 1);
+    EXPECT_EQ(count(log, std::string(c.why) +
+                             " Layered (ONIOM) calculations are not built yet: the route would compute the whole "
+                             "molecule at one level.\n Error termination in ML101, status 1.\n"),
+              1)
+        << log;
+    EXPECT_EQ(donee(log), 0.0);
+  }
+}
+
 // The coordinates of each printed list of a log, in order, each with the
 // frozen mark of its line ("  F" after the value) or without it.
 std::vector<std::vector<std::pair<std::string, bool>>> redtabs(const std::string& Log) {
