@@ -53,6 +53,21 @@ bool shlok(const BRec& A) {
   return true;
 }
 
+// Below this smallest eigenvalue of C^T C the orbitals C themselves are
+// dependent: orbitals orthonormal over an overlap S have C^T C at least
+// 1 / (largest eigenvalue of S), above 1/N, so only a damaged record
+// (an orbital repeated or zeroed) comes near it, whatever the geometry.
+constexpr real8 DamThr = 1.0e-8;
+
+// The smallest eigenvalue of C^T C of the N x M orbitals C.
+real8 plnmin(int4 N, int4 M, const real8* C) {
+  Vec one(ntri(N), 0.0), g(ntri(M)), u(wlen(M) * M), e(M);
+  for (int4 i = 0; i < N; ++i) one[ntri(i + 1) - 1] = 1.0;
+  vfvmul(0, 0, 0, 0, N, M, N, one.data(), C, nullptr, g.data(), nullptr);
+  diagd(g.data(), u.data(), e.data(), M, nullptr, nullptr, M, 0);
+  return e[0];
+}
+
 }  // namespace
 
 real8 OrtGes(int4 N, int4 M, int4 NOcc1, int4 NOcc2, const real8* S, const real8* X, real8* C) {
@@ -163,6 +178,12 @@ void RdGues(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, bool Restricted) {
   auto finite = [](const Vec& v) { return std::all_of(v.begin(), v.end(), [](real8 a) { return std::isfinite(a); }); };
   if (!finite(ca) || !finite(cb) || !finite(e))
     mrverr("Guess=Read: the orbitals of the checkpoint file " + path + " are not finite numbers.");
+  // Orbitals that depend on one another in any metric are a damaged record,
+  // not a molecule that has moved too far (OrtGes says that).
+  for (const Vec* c : {&ca, two ? &cb : nullptr})
+    if (c && !(plnmin(N, M, c->data()) > DamThr))
+      mrverr("Guess=Read: the orbital record of the checkpoint file " + path + " (file " +
+             std::to_string(c == &ca ? IRwCA : IRwCB) + ") is damaged: its orbitals are not independent.");
 
   real8 dev = 0.0;
   if (two) {

@@ -78,6 +78,23 @@ void dumord(int NCen, const std::vector<int4>& Map, const std::vector<int4>& NB0
   }
 }
 
+// True when the N atoms C (x, y, z of each) lie on one line: every atom
+// within 1.0D-6 bohr of the line through the first two.
+bool linear(int N, const real8* C) {
+  const real8* a = C;
+  const real8* b = C + 3;
+  const real8 u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  const real8 uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+  if (uu == 0.0) return false;
+  for (int i = 2; i < N; ++i) {
+    const real8 d[3] = {C[3 * i] - a[0], C[3 * i + 1] - a[1], C[3 * i + 2] - a[2]};
+    const real8 t = (d[0] * u[0] + d[1] * u[1] + d[2] * u[2]) / uu;
+    const real8 e = std::hypot(d[0] - t * u[0], d[1] - t * u[1], d[2] - t * u[2]);
+    if (e > 1.0e-6) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void OrdCon(int NAtoms, MZSym& Sym, MZConn& K, int4* IAnZ, real8* C, int4* IZ1) {
@@ -239,6 +256,15 @@ MZSym MakZmt(int IPrint, bool DoSym, int& NAtoms, int ICharg, int Multip, int& N
     for (int i = 1; i <= n; ++i)
       std::printf(" I=%s IZ=%s%s%s%s\n", fmtI(i, 3).c_str(), fmtI(Z.IZ(i, 1), 4).c_str(), fmtI(Z.IZ(i, 2), 4).c_str(),
                   fmtI(Z.IZ(i, 3), 4).c_str(), fmtI(Z.IZ(i, 4), 4).c_str());
+  }
+
+  // A linear molecule of more than three atoms has no Z-matrix of its
+  // atoms alone: every dihedral would be about the line.
+  if (n > 3 && linear(n, C)) {
+    std::printf(" The molecule is linear: a Z-matrix of its %d atoms needs a dummy centre off the line, and the dummy\n"
+                " centres are not kept.  Give the molecule as Cartesian coordinates or as a Z-matrix.\n",
+                n);
+    lnk1e(0);
   }
 
   // The values from the coordinates.

@@ -9,7 +9,8 @@
 // reads the BondLen section, gives every bond a length, every atom an angle
 // and every bond a dihedral, orders the atoms into the rows of a model
 // Z-matrix and converts it to Cartesian coordinates.  The builder works in
-// angstrom and degrees.  docs/model.md describes the cards.
+// angstrom and degrees.  docs/model.md describes the cards.  A dummy
+// centre ("X") has no valence and is no neighbour to the valence rules.
 #pragma once
 
 #include <array>
@@ -46,6 +47,7 @@ struct MBRec {
   std::vector<std::array<int4, MBSlot>> AtAt;  // neighbour slots (atom numbers, 0 empty)
   std::vector<std::array<int4, MBSlot>> AtBd;  // the bond entry of each slot
   std::vector<int4> NAtAt;                     // non-empty slots
+  std::vector<int4> Dum;                       // 1: a dummy centre ("X", Keep 0)
   std::vector<int4> EV;                        // standard valence - neighbours
   std::vector<int4> Geom;                      // MBGeom
   std::vector<int4> GeomSet;                   // 1: Geom set by an AtomGeom card
@@ -70,6 +72,10 @@ struct MBRec {
   MBRec();
   void clear();
   int nring() const { return static_cast<int>(RgAt.size()); }
+  // The neighbours of atom A that are atoms, not dummy centres: the count
+  // that the valences, the default geometries and the bond-length tables
+  // take.
+  int nreal(int A) const;
   // The slot (1..MBSlot) of atom A that holds atom B, 0 when none.
   int slotof(int A, int B) const;
   // The bond entry joining A and B as listed on A's card, 0 when none.
@@ -125,13 +131,15 @@ bool RingAng(const std::vector<real8>& Len, std::vector<real8>& Ang);
 
 // The second stage, on the record of the mbld2 call before it.  LenFac
 // (angstrom per bohr) scales BondLen lengths when IOp20 is odd.  Out: the
-// model Z-matrix of NAtoms rows: IAnZ, the references RefTab (four columns
+// model Z-matrix of NAtoms rows (NAtoms in/out: one more when the first
+// three rows lie on one line, which takes a dummy centre, Keep 0, as row
+// 3): IAnZ, the references RefTab (four columns
 // of MBMaxAt rows: RefTab[(k - 1) * MBMaxAt + row - 1]), BL (angstrom),
 // Alpha and Beta (radians); the atomic numbers IAn and the Cartesian
 // coordinates C (angstrom, x, y, z of each row) of the rows; Keep in row
 // order.  Reads the BondLen section and the rest of the model cards up to
 // the blank card that ends them.
-void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int NAtoms, int4* IAn, real8* C, int4* Keep, int4* RefTab,
+void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int4& NAtoms, int4* IAn, real8* C, int4* Keep, int4* RefTab,
            real8* BL, real8* Alpha, real8* Beta, int4* IAnZ, int4& EndFlg);
 
 }  // namespace mrv

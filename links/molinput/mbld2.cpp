@@ -23,6 +23,7 @@ void MBRec::clear() {
   AtAt.assign(MBMaxAt + 1, z);
   AtBd.assign(MBMaxAt + 1, z);
   NAtAt.assign(MBMaxAt + 1, 0);
+  Dum.assign(MBMaxAt + 1, 0);
   EV.assign(MBMaxAt + 1, 0);
   Geom.assign(MBMaxAt + 1, 0);
   GeomSet.assign(MBMaxAt + 1, 0);
@@ -40,6 +41,13 @@ void MBRec::clear() {
   LongTok.clear();
   IAtRow.clear();
   IRow.clear();
+}
+
+int MBRec::nreal(int A) const {
+  int k = 0;
+  for (int4 b : AtAt[A])
+    if (b > 0 && !Dum[b]) ++k;
+  return k;
 }
 
 int MBRec::slotof(int A, int B) const {
@@ -350,7 +358,7 @@ void bdord(MBRec& R) {
   const int n = R.NAtoms;
   std::vector<int> W(n + 1, 0), EVC(n + 1, 0);
   auto z = [&](int a) { return R.IAn[a]; };
-  auto nnb = [&](int a) { return R.NAtAt[a]; };
+  auto nnb = [&](int a) { return R.nreal(a); };
   for (int a = 1; a <= n; ++a) W[a] = R.EV[a];
   auto recount = [&] {
     for (int a = 1; a <= n; ++a) {
@@ -378,7 +386,10 @@ void bdord(MBRec& R) {
           EVC[N] -= 2;
         }
       }
-    if (!(z(a) == 7 && nnb(a) == 2))
+    // A carbon is left out: its terminal nitrogen (a nitrile) takes the
+    // triple bond of the valence passes, not a dative bond whose length no
+    // table holds.
+    if (z(a) != 6 && !(z(a) == 7 && nnb(a) == 2))
       for (int k = 0; k < MBSlot; ++k) {
         const int p = R.AtAt[a][k];
         if (p <= 0 || z(p) != 7 || nnb(p) != 1) break;
@@ -695,7 +706,20 @@ void mbld2(int IMod, int IPrint, int IOp20, int4& NAtoms, int4* IAn, int4& EndFl
   NAtoms = n;
   for (int i = 1; i <= n; ++i) IAn[i - 1] = R.IAn[i];
   if (n == 0) {
-    std::printf(" Model builder: no atom cards.\n");
+    // A first field too long for an element symbol was taken as the
+    // keyword of a section: the card is named.
+    if (!R.LongTok.empty()) {
+      std::printf(" Model builder: no atom cards: the first field of the first card, \"%s\", is no element symbol.\n",
+                  R.LongTok.c_str());
+      ffshow();
+    } else {
+      std::printf(" Model builder: no atom cards.\n");
+    }
+    lnk1e(0);
+  }
+  for (int i = 1; i <= n; ++i) R.Dum[i] = Keep[i - 1] == 0 ? 1 : 0;
+  if (std::all_of(R.Dum.begin() + 1, R.Dum.begin() + n + 1, [](int4 d) { return d != 0; })) {
+    std::printf(" Model builder: the cards hold dummy centres (X) only: there is no atom to build.\n");
     lnk1e(0);
   }
 
@@ -730,12 +754,14 @@ void mbld2(int IMod, int IPrint, int IOp20, int4& NAtoms, int4* IAn, int4& EndFl
 
   // Excess valences (none for the elements beyond argon) and the default
   // geometries.
-  for (int i = 1; i <= n; ++i) R.EV[i] = R.IAn[i] <= 18 ? valence(R.IAn[i]) - R.NAtAt[i] : 0;
+  // A dummy centre has none and is no neighbour: a linear carbon with a
+  // dummy centre beside it keeps two neighbours and its triple bond.
+  for (int i = 1; i <= n; ++i) R.EV[i] = !R.Dum[i] && R.IAn[i] <= 18 ? valence(R.IAn[i]) - R.nreal(i) : 0;
   for (int i = 1; i <= n; ++i) {
     int evsum = 0;
     for (int k = 0; k < MBSlot; ++k) evsum += R.EV[R.AtAt[i][k]];
     const int z = R.IAn[i];
-    switch (R.NAtAt[i]) {
+    switch (R.Dum[i] ? 0 : R.nreal(i)) {
       case 4:
         R.Geom[i] = GTetr;
         break;

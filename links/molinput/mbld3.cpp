@@ -172,7 +172,7 @@ real8 TabBL(int Z1, int N1, int Z2, int N2, int Kind) {
   return tab[hi * (hi - 1) / 2 + lo - 1];
 }
 
-void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int NAtoms, int4* IAn, real8* C, int4* Keep, int4* RefTab,
+void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int4& NAtoms, int4* IAn, real8* C, int4* Keep, int4* RefTab,
            real8* BL, real8* Alpha, real8* Beta, int4* IAnZ, int4& EndFlg) {
   MBRec& R = mbrec();
   const int n = NAtoms;
@@ -224,10 +224,10 @@ void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int NAtoms, int4* IAn,
     if (IMod != 1) {
       const int t = R.BdTyp[b];
       if (t == KSing) {
-        len = TabBL(z1, R.NAtAt[a1], z2, R.NAtAt[a2], KSing);
+        len = TabBL(z1, R.nreal(a1), z2, R.nreal(a2), KSing);
         if (z1 == 6 && z2 == 7 && carbonyl(R, a1)) len = 1.32;
       } else if (t == KDoub) {
-        len = TabBL(z1, R.NAtAt[a1], z2, R.NAtAt[a2], KDoub);
+        len = TabBL(z1, R.nreal(a1), z2, R.nreal(a2), KDoub);
       } else {
         len = fixbl(t, z1, z2);
       }
@@ -386,6 +386,36 @@ void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int NAtoms, int4* IAn,
       ref(r, 4) = inv % 2 == 1 ? 1 : -1;
     }
   }
+  // A dihedral reference on the line of the bond and angle references (a
+  // linear chain: the hydrogen of phenylacetylene, whose angle reference
+  // is linear towards the ring) gives no plane: the reference becomes the
+  // first earlier row bonded to the line's atoms that is off the line.
+  // The chain is the bond and angle references and, on from the angle
+  // reference, the atoms that continue it through linear atoms.
+  for (int r = 4; r <= n; ++r) {
+    if (ref(r, 4) != 0 || ref(r, 3) <= 0) continue;
+    const int B = IAtRow[ref(r, 1)], A = IAtRow[ref(r, 2)], T = IAtRow[ref(r, 3)];
+    std::vector<int> line{B, A};
+    for (int prev = B, x = A; R.Geom[x] == GLine && !R.Dum[x];) {
+      int next = 0;
+      for (int k = 0; k < MBSlot && !next; ++k)
+        if (const int y = R.AtAt[x][k]; y > 0 && y != prev && !R.Dum[y]) next = y;
+      if (!next || std::find(line.begin(), line.end(), next) != line.end()) break;
+      line.push_back(next);
+      prev = x;
+      x = next;
+    }
+    if (std::find(line.begin(), line.end(), T) == line.end()) continue;
+    for (std::size_t h = 0; h < line.size() && ref(r, 3) == IRow[T]; ++h)
+      for (int k = 0; k < MBSlot; ++k) {
+        const int y = R.AtAt[line[h]][k];
+        if (y > 0 && IRow[y] < r && std::find(line.begin(), line.end(), y) == line.end()) {
+          ref(r, 3) = IRow[y];
+          break;
+        }
+      }
+  }
+
   // The angle X-B-Y (degrees).  At a trigonal atom, and at an atom of two
   // neighbours, of a planar ring of five or six the angle inside the ring is
   // that of the closed polygon of the ring's bond lengths nearest the
@@ -419,6 +449,8 @@ void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int NAtoms, int4* IAn,
     return 0.0;
   };
   auto angle = [&](int B, int X, int Y) {
+    // A dummy centre beside a linear atom stands at right angles to it.
+    if (R.Geom[B] == GLine && (R.Dum[X] || R.Dum[Y])) return 90.0;
     if (R.Geom[B] != GTrig && R.NAtAt[B] != 2) return CenAng[B];
     if (const real8 a = polyang(B, X, Y); a > 0.0) return a;
     if (R.Geom[B] == GTrig && R.NAtAt[B] == 3) {
@@ -438,7 +470,10 @@ void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int NAtoms, int4* IAn,
     if (r >= 3) Alpha[r - 1] = angle(IAtRow[ref(r, 1)], IAtRow[ref(r, 2)], c);
     if (r >= 4) {
       const int B = IAtRow[ref(r, 1)], A = IAtRow[ref(r, 2)];
-      if (Improper[r])
+      const int T = ref(r, 3) > 0 ? IAtRow[ref(r, 3)] : 0;
+      if (Improper[r] || (R.Geom[B] == GLine && R.Dum[A] && !R.Dum[T] && !R.Dum[c]))
+        // At a linear atom placed about its dummy centre: opposite the
+        // neighbour already there.
         Beta[r - 1] = 180.0;
       else if (ref(r, 4) == 0)
         Beta[r - 1] = BdDih[R.bondof(B, A)];
@@ -447,31 +482,81 @@ void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int NAtoms, int4* IAn,
     }
   }
 
+  // A model whose first three rows lie on one line (a linear group at atom
+  // 1: acetonitrile, propyne, acetylene) gives its first row off that line
+  // no plane for a dihedral.  A dummy centre at right angles to the line
+  // becomes row 3, and every later row whose three references lie on the
+  // line takes its dihedral about the line from the dummy.
+  auto straight = [](real8 A) { return std::fabs(A - 180.0) < 1.0e-6 || std::fabs(A) < 1.0e-6; };
+  if (n >= 4 && straight(Alpha[2])) {
+    if (n >= MBMaxAt) {
+      std::printf(" Model builder: more than %d centres with the dummy centre of the linear group at atom 1.\n",
+                  MBMaxAt);
+      lnk1e(0);
+    }
+    std::vector<char> on(n + 1, 0);
+    on[1] = on[2] = 1;
+    for (int r = 3; r <= n; ++r) on[r] = on[ref(r, 1)] && on[ref(r, 2)] && straight(Alpha[r - 1]);
+    IAtRow.push_back(0);
+    for (int r = n; r >= 3; --r) {
+      const int s = r + 1;
+      const bool line = r == 3 || (on[ref(r, 1)] && on[ref(r, 2)] && on[ref(r, 3)]);
+      IAnZ[s - 1] = IAnZ[r - 1];
+      BL[s - 1] = BL[r - 1];
+      Alpha[s - 1] = Alpha[r - 1];
+      Beta[s - 1] = Beta[r - 1];
+      for (int k = 1; k <= 4; ++k) ref(s, k) = ref(r, k);
+      for (int k = 1; k <= 3; ++k)
+        if (ref(s, k) >= 3) ++ref(s, k);
+      if (line) {
+        if (r == 3 || ref(r, 4) != 0) Beta[s - 1] = 180.0;
+        ref(s, 3) = 3;
+        ref(s, 4) = 0;
+      }
+      IAtRow[s] = IAtRow[r];
+    }
+    IAnZ[2] = 1;
+    ref(3, 1) = 1;
+    ref(3, 2) = 2;
+    ref(3, 3) = ref(3, 4) = 0;
+    BL[2] = 1.0;
+    Alpha[2] = 90.0;
+    Beta[2] = 0.0;
+    IAtRow[3] = n + 1;  // no atom of the model: the record's atom n + 1
+    ++NAtoms;
+  }
+  const int nr = NAtoms;
+  IRow.assign(nr + 1, 0);
+  for (int r = 1; r <= nr; ++r) IRow[IAtRow[r]] = r;
+  R.IAtRow.assign(IAtRow.begin(), IAtRow.end());
+  R.IRow.assign(IRow.begin(), IRow.end());
+
   if (IPrint >= 2) {
     std::printf("               Model Z-Matrix:\n");
-    for (int r = 1; r <= n; ++r)
+    for (int r = 1; r <= nr; ++r)
       std::printf("%3d%4d%7.4f%4d%11.6f%4d%11.6f%4d\n", IAnZ[r - 1], ref(r, 1), BL[r - 1], ref(r, 2), Alpha[r - 1],
                   ref(r, 3), Beta[r - 1], ref(r, 4));
   }
 
   // Cartesian coordinates of the rows.
   const real8 rad = std::atan(1.0) / 45.0;
-  for (int r = 0; r < n; ++r) {
+  for (int r = 0; r < nr; ++r) {
     Alpha[r] *= rad;
     Beta[r] *= rad;
   }
   int nat = 0;
-  if (ztoc(n, IAnZ, RefTab, MBMaxAt, BL, Alpha, Beta, false, nat, IAn, C)) {
+  if (ztoc(nr, IAnZ, RefTab, MBMaxAt, BL, Alpha, Beta, false, nat, IAn, C)) {
     std::printf(" Model builder: the model Z-matrix could not be converted to coordinates.\n");
     lnk1e(0);
   }
   std::vector<int4> kp(Keep, Keep + n);
-  for (int r = 1; r <= n; ++r) Keep[r - 1] = kp[IAtRow[r] - 1];
+  kp.push_back(0);  // the dummy centre of a linear start
+  for (int r = 1; r <= nr; ++r) Keep[r - 1] = kp[IAtRow[r] - 1];
 
   if (IPrint >= 2) {
     std::printf("%20sCoordinates:\n", "");
     std::printf("    No of atom  Symbol Keep?        X           Y           Z\n");
-    for (int r = 1; r <= n; ++r) {
+    for (int r = 1; r <= nr; ++r) {
       std::string sym(elsym(IAnZ[r - 1]));
       sym.resize(2, ' ');
       std::printf("        %2d        %s    %2s    %12.8f%12.8f%12.8f\n", r, sym.c_str(), (Keep[r - 1] & 1) ? "T" : "F",

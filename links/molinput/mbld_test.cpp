@@ -641,14 +641,63 @@ TEST(ModelBuilder, AtomGeomKeyword) {
   }
 }
 
-// A dummy centre "X" is built as a hydrogen and marked not kept.
-TEST(ModelBuilder, DummyCentreIsNotKept) {
-  MBFix f;
-  f.build("C H H H X\n\n");
-  ASSERT_EQ(f.NAtoms, 5);
-  expbond(f, 1, 5, 1.09);
-  for (int a = 1; a <= 5; ++a) EXPECT_EQ(f.Keep[MBFix::row(a) - 1], a == 5 ? 0 : -1) << a;
-  EXPECT_NE(f.out.find("-H "), std::string::npos) << f.out;
+// Linear groups.  A nitrile carbon takes the triple bond whatever the order
+// of its neighbours (not a dative bond of no tabulated length); a dummy
+// centre "X" is built as a hydrogen, not kept, no neighbour to the valence
+// rules (the carbon beside it keeps its triple bond) and stands at right
+// angles to its linear atom; a linear group at atom 1 (the first three rows
+// on one line) takes a dummy centre of its own as row 3, and a linear
+// chain elsewhere takes its dihedral reference off the line.
+TEST(ModelBuilder, LinearGroups) {
+  struct Bond {
+    int i, j;
+    real8 len;
+  };
+  struct Ang {
+    int i, j, k;
+    real8 deg;
+  };
+  const std::string ring = "C 2 6 7\nC 1 3 H\nC 2 4 H\nC 3 5 H\nC 4 6 H\nC 5 1 H\n";
+  struct Case {
+    const char* what;
+    std::string in;
+    int atoms, rows;  // atoms of the model, rows of its Z-matrix
+    std::vector<Bond> bonds;
+    std::vector<Ang> angles;
+  } cases[] = {
+      {"acetonitrile, its nitrogen second", "C 2 ME\nN 1\n\n", 6, 7, {{1, 2, 1.16}, {1, 3, 1.46}}, {{3, 1, 2, 180.0}}},
+      {"acetonitrile, the methyl first", "C ME 2\nN 1\n\n", 6, 7, {{1, 2, 1.16}, {1, 3, 1.46}}, {{3, 1, 2, 180.0}}},
+      {"acetonitrile from its nitrogen", "N 2\nC 1 ME\n\n", 6, 7, {{1, 2, 1.16}, {2, 3, 1.46}}, {{1, 2, 3, 180.0}}},
+      {"hydrogen cyanide", "C 2 H\nN 1\n\n", 3, 3, {{1, 2, 1.16}, {1, 3, 1.06}}, {{3, 1, 2, 180.0}}},
+      {"propyne", "C 2 ME\nC 1 H\n\n", 7, 8, {{1, 2, 1.20}, {1, 3, 1.46}, {2, 7, 1.06}},
+       {{3, 1, 2, 180.0}, {1, 2, 7, 180.0}, {4, 3, 1, Tetra}}},
+      {"propyne with a dummy centre", "C 2 ME X\nC 1 H\n\n", 8, 9, {{1, 2, 1.20}, {1, 3, 1.46}, {2, 8, 1.06}},
+       {{3, 1, 2, 180.0}, {1, 2, 8, 180.0}, {7, 1, 2, 90.0}, {7, 1, 3, 90.0}}},
+      {"acetylene", "C 2 H\nC 1 H\n\n", 4, 5, {{1, 2, 1.20}, {1, 3, 1.06}, {2, 4, 1.06}},
+       {{3, 1, 2, 180.0}, {1, 2, 4, 180.0}}},
+      {"phenylacetylene", ring + "C 1 8\nC 7 H\n\n", 14, 14, {{1, 7, 1.45}, {7, 8, 1.20}, {8, 14, 1.06}},
+       {{1, 7, 8, 180.0}, {7, 8, 14, 180.0}, {2, 1, 7, 120.0}}},
+      {"benzonitrile", ring + "C 1 8\nN 7\n\n", 13, 13, {{1, 7, 1.45}, {7, 8, 1.16}}, {{1, 7, 8, 180.0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MBFix f;
+    f.build(c.in, 0, 0, 2);
+    ASSERT_EQ(f.NAtoms, c.rows) << f.out;
+    ASSERT_EQ(mbrec().IRow.size(), static_cast<std::size_t>(c.rows + 1));
+    for (const Bond& b : c.bonds) expbond(f, b.i, b.j, b.len);
+    for (const Ang& a : c.angles)
+      // (an angle of 180 degrees from acos to 1.0D-5 only)
+      EXPECT_NEAR(f.angle(MBFix::row(a.i), MBFix::row(a.j), MBFix::row(a.k)), a.deg, 1.0e-5)
+          << a.i << "-" << a.j << "-" << a.k << "\n"
+          << f.out;
+    // Dummy centres (the card's and the one of a linear start) are not kept.
+    int kept = 0;
+    for (int r = 1; r <= f.NAtoms; ++r) kept += f.Keep[r - 1] != 0;
+    EXPECT_EQ(kept, c.in.find('X') == std::string::npos ? c.atoms : c.atoms - 1);
+    EXPECT_EQ(f.out.find("Datv"), std::string::npos) << f.out;
+    f.sane();
+  }
 }
 
 // A card with six neighbour fields is complete; the next card is read.
@@ -678,6 +727,11 @@ TEST(ModelBuilder, BadCardsEndTheLink) {
     const char* msg;
   } const tab[] = {
       {"\n", "no atom cards"},
+      {"Carbon 2\nC 1\n\n",
+       " Model builder: no atom cards: the first field of the first card, \"Carbon\", is no element symbol.\n"
+       " Input line 1: Carbon 2"},
+      {"X\n\n", "the cards hold dummy centres (X) only: there is no atom to build"},
+      {"X 2\nX 1\n\n", "the cards hold dummy centres (X) only"},
       {"Q 2\nC 1\n\n", "Unrecognized atomic symbol Q"},
       {"Bq 2\nC 1\n\n", "Unrecognized atomic symbol Bq"},
       {"C XYZ H H H\n\n", "Unrecognized group XYZ"},
@@ -692,7 +746,6 @@ TEST(ModelBuilder, BadCardsEndTheLink) {
       {"C H H H H H H H\n\n", "Atom 1 has more than 6 neighbours"},
       {"N H H\n\n", "Grave error: Atom  1 An= 7 has EV=   1 and EVC=   0"},
       {ring10 + "\n", "keeps an excess valence of 1"},
-      {"C 2 H\nC 1 H\n\n", "could not be converted"},
       {ethane + "AtomGeom 9 Trig\n\n", "AtomGeom: atom 9 is not an atom of the model (1 to 8)"},
       {ethane + "AtomGeom 1 Flat\n\n", "unrecognized geometry Flat"},
       {ethane + "AtomGeom 1 Asym\n\n", "Asym needs the angle"},

@@ -44,6 +44,12 @@ std::string titlhn() {
                            : " Is the blank line after the title missing?");
 }
 
+// The message for a multiplicity of 0 or below: a negative one is not
+// called zero.
+std::string mulbad(int4 M) {
+  return M == 0 ? "Multiplicity is zero." : "Multiplicity " + std::to_string(M) + " is negative.";
+}
+
 }  // namespace
 
 void SetChg(int4 ISet, bool FromChk, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL) {
@@ -53,7 +59,7 @@ void SetChg(int4 ISet, bool FromChk, bool ChkBlank, int NLayer, int4* IChgL, int
       MulL[0] = Mol.Multip;
     }
     for (int i = 0; i < NLayer; ++i)
-      if (MulL[i] <= 0) mrverr("Multiplicity is zero.");
+      if (MulL[i] <= 0) mrverr(mulbad(MulL[i]));
     ilsw(1, 1, MulL[NLayer - 1] > 1 ? 1 : 0);
   } else {
     GetChg(ISet, ChkBlank, NLayer, IChgL, MulL);
@@ -96,7 +102,7 @@ void GetChg(int4 ISet, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL) {
       fferr("INT ", m);
     }
     ffshow();
-    mrverr("Multiplicity is zero.");
+    mrverr(mulbad(m.I));
   }
   ilsw(1, 1, MulL[NLayer - 1] > 1 ? 1 : 0);
   if (ChkBlank) {

@@ -71,7 +71,8 @@ TEST_F(Charge, DefectiveCards) {
             " Charge and multiplicity card seems defective:\n Charge is bogus.\n Field 1 \"x\" is STR: INT expected."},
            {"0 1.0\n", " Multiplicity is bogus.\n Field 2 \"1.0\" is FP: INT expected."},
            {"0 0\n", "Multiplicity is zero."},
-           {"0 -2\n", "Multiplicity is zero."},
+           {"0 -2\n", "Multiplicity -2 is negative."},
+           {"0 -1\n", "Multiplicity -1 is negative."},
            {"", "End of file in GetChg."},
            // Beyond any molecule (20000 atoms of element 104): the electron
            // count would no longer fit a 4-byte integer.

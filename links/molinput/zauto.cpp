@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "util/print/text.h"
 
@@ -77,9 +78,80 @@ void SwpRow(ZGeo& G, int P, int Q) {
   }
 }
 
+namespace {
+
+// The bond tree of the rows (column 1: each row's bond reference) rooted
+// again, when its first three rows lie on one line (a linear group at row
+// 1: acetonitrile begun at its nitrogen): the fourth row would find no
+// plane for its dihedral.  The new root is the first row with two bonded
+// rows off one line at it, and those two come first among its children;
+// the rows follow breadth-first, each with its parent as bond reference.
+// Rows that the tree does not reach keep their order at the end.  Nothing
+// changes when no row qualifies (a linear molecule).
+void reroot(ZGeo& G) {
+  const int n = G.NAt;
+  if (n < 4 || AngOK(G, 3, 2, 1, 1.0e-6) || AngOK(G, 1, 3, 2, 1.0e-6)) return;
+  std::vector<std::vector<int>> nb(n + 1);
+  for (int i = 2; i <= n; ++i) {
+    const int b = ref(G, i, 1);
+    if (b >= 1 && b <= n && b != i) {
+      nb[i].push_back(b);
+      nb[b].push_back(i);
+    }
+  }
+  for (auto& v : nb) std::sort(v.begin(), v.end());
+  int root = 0, c1 = 0, c2 = 0;
+  for (int r = 1; r <= n && !root; ++r)
+    for (std::size_t x = 0; x < nb[r].size() && !root; ++x)
+      for (std::size_t y = x + 1; y < nb[r].size() && !root; ++y)
+        if (AngOK(G, nb[r][x], r, nb[r][y], 1.0e-6)) {
+          root = r;
+          c1 = nb[r][x];
+          c2 = nb[r][y];
+        }
+  if (!root) return;
+  std::vector<int> order{root}, parent(n + 1, 0);
+  std::vector<char> seen(n + 1, 0);
+  seen[root] = 1;
+  auto visit = [&](int Atom, int From) {
+    if (seen[Atom]) return;
+    seen[Atom] = 1;
+    parent[Atom] = From;
+    order.push_back(Atom);
+  };
+  visit(c1, root);
+  visit(c2, root);
+  for (std::size_t h = 0; h < order.size(); ++h)
+    for (int x : nb[order[h]]) visit(x, order[h]);
+  for (int i = 1; i <= n; ++i)
+    if (!seen[i]) {
+      order.push_back(i);
+      parent[i] = -1;  // keeps its own reference
+    }
+  // The permutation as exchanges of rows; cur is the row of each original
+  // row, lab the original row on each row.
+  std::vector<int> cur(n + 1), lab(n + 1);
+  for (int i = 1; i <= n; ++i) cur[i] = lab[i] = i;
+  const int4 ref1 = ref(G, 1, 1);
+  for (int p = 1; p <= n; ++p) {
+    const int q = cur[order[p - 1]];
+    if (q == p) continue;
+    SwpRow(G, p, q);
+    std::swap(lab[p], lab[q]);
+    cur[lab[p]] = p;
+    cur[lab[q]] = q;
+  }
+  ref(G, 1, 1) = ref1;
+  for (int p = 2; p <= n; ++p)
+    if (parent[lab[p]] > 0) ref(G, p, 1) = cur[parent[lab[p]]];
+}
+
+}  // namespace
+
 void rebldz(bool DoSym, ZGeo& G) {
   const int n = G.NAt;
   if (n < 3) return;
+  reroot(G);
   const bool symon = DoSym && G.NOp > 1;
   if (n > 3) {
     // Row 2: a row bonded to row 1 that no other image of it shares.
@@ -156,6 +228,11 @@ void rebldz(bool DoSym, ZGeo& G) {
       if (!d) d = rows(b, b, a, false);
       if (!d && okd(i, b, a, ra)) d = ra;
       if (!d) d = rows(a, a, b, false);
+      // Beyond a linear chain (propyne's hydrogen on the far side of the
+      // triple bond) no row bonded near B and A is off their line: any
+      // earlier row that is.
+      for (int k = 1; k < i && !d; ++k)
+        if (okd(i, b, a, k)) d = k;
       if (!d) d = ref(G, i, 3);
     }
     ref(G, i, 2) = a;

@@ -92,7 +92,7 @@ void ZSymb(bool Print, int& NUndef, char* SymTxt, ZMatRec& Z, char* LabTxt, cons
 
     int n = ++Z.NZ;
     if (n > MaxZ) {
-      std::printf(" The maximum of%5d Z-matrix cards has been exceeded.\n", MaxZ);
+      std::printf(" The maximum of %d Z-matrix cards has been exceeded.\n", MaxZ);
       lnk1e(0);
     }
     int k = n - 1;
@@ -241,7 +241,7 @@ void zget(bool Print, bool AllowScan, int4 IOp20, const PhyConRec& PC, bool From
       }
       if (isVar) {
         if (++Z.NVar > MaxVar) {
-          std::printf(" The maximum of%5d variables has been exceeded.\n", MaxVar);
+          std::printf(" The maximum of %d variables has been exceeded.\n", MaxVar);
           lnk1e(0);
         }
         int v = Z.NVar - 1;

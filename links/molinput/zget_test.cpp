@@ -259,6 +259,16 @@ TEST(ZGet, OverLongCardEndsTheLink) {
   EXPECT_NE(out.find(" Input line 2 is longer than 1024 characters.\n"), std::string::npos) << out;
 }
 
+// More cards than the tables hold: the bound is named, with a blank
+// between it and the words.
+TEST(ZGet, TableBoundsAreNamed) {
+  std::string cards;
+  for (int i = 0; i <= MaxZ; ++i) cards += "H 0.0 0.0 " + std::to_string(i) + ".0\n";
+  ZFix f;
+  std::string out = f.fail(cards + "\n");
+  EXPECT_NE(out.find(" The maximum of 20000 Z-matrix cards has been exceeded.\n"), std::string::npos) << out;
+}
+
 // A symbol defined twice must not hide a symbol that is never defined: the
 // count of undefined values alone would come out right (two uses, two
 // definitions) and give a wrong geometry without an error.

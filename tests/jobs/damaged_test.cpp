@@ -126,6 +126,18 @@ TEST_F(DamagedJob, ACheckpointHeldOrDamagedIsLeftAsItWas) {
   spill(chk, bad);
   refused("dmread", "401", " Guess=Read: the basis set of the checkpoint file dmwater.chk (file 506) is damaged.\n");
   EXPECT_TRUE(fs::exists(chk));
+
+  // The orbital record with orbital 1 written over orbital 2 (7 functions a
+  // column) is damaged, whatever the molecule: not "changed too much".
+  bad = good;
+  const std::size_t ca = recoff(good, 524);
+  std::memcpy(bad.data() + ca + 7 * 8, good.data() + ca, 7 * 8);
+  spill(chk, bad);
+  const std::string log = refused(
+      "dmread", "401",
+      " Guess=Read: the orbital record of the checkpoint file dmwater.chk (file 524) is damaged: its orbitals are not "
+      "independent.\n");
+  EXPECT_EQ(count(log, "changed too much"), 0) << log;
 }
 
 // Values beyond any molecule end link 101 (or the SCF's option check) with

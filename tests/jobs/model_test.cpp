@@ -195,6 +195,49 @@ TEST_F(ModelJob, PyridineIsC2v) {
   }
 }
 
+// Linear groups: acetonitrile begun at its nitrogen (the first three atoms
+// on one line: the automatic Z-matrix starts at the methyl carbon) and
+// propyne with a dummy centre beside its middle carbon (no neighbour to the
+// valences: the triple bond stays) come out with their table lengths and
+// linear; a linear molecule of four atoms has no Z-matrix of its atoms.
+TEST_F(ModelJob, LinearGroups) {
+  struct Case {
+    const char* name;
+    std::vector<Kind> kinds;
+  } cases[] = {
+      {"mbacn", {{6, 7, 1.16, 1}, {6, 6, 1.46, 1}, {6, 1, 1.09, 3}}},
+      {"mbpropx", {{6, 6, 1.20, 1}, {6, 6, 1.46, 1}, {6, 1, 1.08, 4}}},  // C-H 1.09 and 1.06
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    EXPECT_EQ(count(log, Normal), 1) << log;
+    const std::vector<Atom> a = orient(log);
+    bonds(a, c.kinds);
+    // The three heavy atoms (the first two a bond apart, the middle one the
+    // vertex) on one line.
+    std::vector<int> heavy;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i].z > 1) heavy.push_back(static_cast<int>(i));
+    ASSERT_EQ(heavy.size(), 3u) << log;
+    int mid = -1;
+    for (int i : heavy) {
+      int near = 0;
+      for (int j : heavy)
+        if (j != i && dist(a[i], a[j]) < 1.7) ++near;
+      if (near == 2) mid = i;
+    }
+    ASSERT_GE(mid, 0) << log;
+    std::vector<int> ends;
+    for (int i : heavy)
+      if (i != mid) ends.push_back(i);
+    EXPECT_NEAR(angle(a[ends[0]], a[mid], a[ends[1]]), 180.0, 1e-3) << log;
+  }
+  const std::string log = job("mbhcch", 1);
+  EXPECT_EQ(count(log, " The molecule is linear: a Z-matrix of its 4 atoms needs a dummy centre off the line"), 1)
+      << log;
+}
+
 // Ethane is staggered (D3d) with C-C 1.54, C-H 1.09 and tetrahedral
 // angles at both carbons.
 TEST_F(ModelJob, EthaneIsStaggered) {
