@@ -5,9 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "molinput.h"
 #include "redin.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
+#include "util/molecule/ztoc.h"
 #include "util/print/text.h"
 #include "util/redund/redund.h"
 
@@ -180,6 +182,36 @@ char letter(const FFld& F) {
   lnk1e(0);
 }
 
+// The bounds of an edit card's values, those of the molecule cards: a bond
+// length from 0 to MaxLen bohr (util/molecule/ztoc.h), an angle from 0 to
+// 180 degrees, a dihedral or a component of a linear bend at most 360
+// degrees in size; the second value (a step) at most MaxLen bohr or 360
+// degrees in size.  V is in bohr or radians; Step tells a second value.
+void chkval(const RedLst& L, int P, real8 V, bool Step) {
+  const real8 deg = 45.0 / std::atan(1.0);
+  char line[160];
+  if (P <= L.NBond()) {
+    if (!Step && V < 0.0)
+      std::snprintf(line, sizeof line, " The bond length %.4G bohr of the edit is negative.", V);
+    else if (std::fabs(V) > MaxLen)
+      std::snprintf(line, sizeof line, " The %s %.4G bohr of the edit is out of range (at most %.1E bohr).",
+                    Step ? "step" : "bond length", V, MaxLen);
+    else
+      return;
+  } else {
+    const bool angle = P <= L.NBond() + L.NAng() && atoms(L, P)[3] == 0 && !Step;
+    const real8 d = V * deg;
+    if (angle && !(d >= 0.0 && d <= 180.0))
+      std::snprintf(line, sizeof line, " The angle %.4G degrees of the edit is outside 0 to 180 degrees.", d);
+    else if (!angle && std::fabs(d) > 360.0)
+      std::snprintf(line, sizeof line, " The %s %.4G degrees of the edit is out of range (at most 360 degrees).",
+                    Step ? "step" : "value", d);
+    else
+      return;
+  }
+  badcrd(line + 1);
+}
+
 void prtatm(const char* What, int N, const int* A) {
   std::printf(" %s(", What);
   for (int m = 0; m < N; ++m) std::printf(m + 1 < N ? "%5d," : "%5d)\n", A[m]);
@@ -251,6 +283,7 @@ bool addred(int NAtoms, real8 ToAng, const RedLst& L, real8* C) {
     const real8 fac = p <= L.NBond() ? 1.0 / ToAng : toRad;
 
     if (isnum(cur)) {
+      chkval(L, p, cur.X * fac, false);
       std::printf(" Coordinate has been modified. New value =%10.4f\n", cur.X);
       L.Val[p - 1] = cur.X * fac;
       newVal = true;
@@ -278,12 +311,13 @@ bool addred(int NAtoms, real8 ToAng, const RedLst& L, real8* C) {
           L.Flg[p - 1] = -1001;
           L.Hold[p - 1] = L.Val[p - 1];
           if (cur.is(FFInt)) {
-            L.Flg[p - 1] = -1001 - cur.I;
+            L.Flg[p - 1] = scncod(cur);
             cur = ffget();
           }
       }
       if (isnum(cur)) {
         const real8 x = L.Flg[p - 1] == 1 ? cur.X : cur.X * fac;
+        if (act != 'F' && act != 'H') chkval(L, p, x, true);
         if (act != 'F') L.Stp[p - 1] = x;
         cur = ffget();
       }

@@ -410,6 +410,18 @@ TEST(AddRed, BadCardsEndTheLink) {
       {"1 2 X", 40, " Field 3 \"X\" (STR) is not accepted here."},
       {"1 2 F 0.1 7", 40, " Field 5 \"7\" is one field too many"},
       {"1 2 R 3.0", 40, " Field 4 \"3.0\" is one field too many"},
+      // Values beyond the bounds of the molecule cards: a bond of 1.0D+06
+      // angstrom, an angle above 180 degrees, a dihedral of 1.0D+300, a
+      // scan of 100000 steps or of a negative count, a step beyond any
+      // molecule.
+      {"1 2 1.0e6", 40, " The bond length 1.89E+06 bohr of the edit is out of range (at most 1.0E+06 bohr).\n"},
+      {"1 2 -1.0", 40, " The bond length -1.89 bohr of the edit is negative.\n"},
+      {"2 1 3 190.0", 40, " The angle 190 degrees of the edit is outside 0 to 180 degrees.\n"},
+      {"1 2 3 4 1.0e300", 40, " The value 1E+300 degrees of the edit is out of range (at most 360 degrees).\n"},
+      {"1 2 S 100000", 40, " The number of scan steps 100000 is out of range (0 to 99999).\n"},
+      {"1 2 S -3 0.1", 40, " The number of scan steps -3 is out of range (0 to 99999).\n"},
+      {"1 2 S 10 1.0e7", 40, " The step 1.89E+07 bohr of the edit is out of range (at most 1.0E+06 bohr).\n"},
+      {"2 1 3 S 10 400.0", 40, " The step 400 degrees of the edit is out of range (at most 360 degrees).\n"},
       // Additions past the room of the list.
       {"1 3", 3, " No room for another redundant internal coordinate: the list holds MaxRed=3.\n"},
       {"1 2 5 -1", 4, " No room for another redundant internal coordinate: the list holds MaxRed=4.\n"},

@@ -783,6 +783,8 @@ void mbld2(int IMod, int IPrint, int IOp20, int4& NAtoms, int4* IAn, int4& EndFl
     if (g.is(FFFp)) {
       R.Geom[a] = GAsym;
       R.Angle[a] = g.X * AngFac;
+      if (!(R.Angle[a] > 0.0 && R.Angle[a] <= 180.0))
+        cardend("AtomGeom: the angle " + fmtfp(R.Angle[a], 4) + " degrees is outside 0 to 180 degrees.");
     } else if (g.is(FFStr)) {
       static const char* const key[] = {"Tetr", "Pyra", "Bent", "Trig", "Line", "Asym"};
       static const int4 code[] = {GTetr, GPyra, GBent, GTrig, GLine, GAsym};
@@ -829,6 +831,8 @@ void mbld2(int IMod, int IPrint, int IOp20, int4& NAtoms, int4* IAn, int4& EndFl
     if (g.is(FFFp)) {
       code = RSkew;
       ang = g.X * AngFac;
+      if (!(std::fabs(ang) <= 360.0))
+        cardend("BondRot: the angle " + fmtfp(ang, 4) + " degrees is out of range (at most 360 degrees).");
     } else if (g.is(FFStr)) {
       static const char* const key[] = {"Cis ", "Tran", "GauP", "GauM"};
       const std::string w = pad(g.S, 4);

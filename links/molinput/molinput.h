@@ -13,6 +13,7 @@
 
 #include "morvane/records.h"
 #include "morvane/zmat.h"
+#include "util/input/ffread.h"
 
 namespace mrv {
 
@@ -59,6 +60,11 @@ void zsyoni(int N, bool DefBnd, const ZMatRec& Z, const ZLayer& L, bool Print);
 // Code is written only when a flag field is present.
 bool RdVCrd(bool AllowScan, std::string& Name, bool& HaveVal, real8& Value, bool& HaveFlag, int4& Code, bool& HaveStep,
             real8& Step);
+// Largest number of scan steps a flag field may give.
+constexpr int4 MaxScn = 99999;
+// The flag code -1001 - n of a scan of n steps, the integer field F; a count
+// outside 0 to MaxScn ends the link with a line that names it and the card.
+int4 scncod(const FFld& F);
 // The listing line of one definition.
 void PrVar(bool Found, bool HaveFlag, const std::string& Name, real8 Value, int4 Code, real8 Step);
 // Binds a definition to the next stored symbolic value (read position Pos in

@@ -1,6 +1,7 @@
 #include "molopt.h"
 
 #include <algorithm>
+#include <string>
 
 #include "util/base/digit.h"
 
@@ -41,7 +42,7 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
   o.Edits = redOn && (digit(IOp(18), 2) > 0 || o.Where == 6);
   o.NoGen = digit(IOp(18), 5) > 0;
   o.NoFrz = digit(IOp(18), 6) != 1;
-  o.MaxRed = IOp(47) > 0 ? IOp(47) : 50000;
+  o.MaxRed = IOp(47) > 0 && IOp(47) <= MaxMRd ? IOp(47) : 50000;
   o.NStruct = std::clamp(digit(IOp(27), 0), 1, 4);
   o.Frac = (digit(IOp(27), 1) == 0 ? 5 : digit(IOp(27), 1)) / 10.0;
   o.PathMd = redOn && IOp(42) != 0;
@@ -53,7 +54,13 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
     o.Frac = static_cast<real8>(npt) / (npt + 1);
   }
   const bool multi = o.NStruct > 1;
-  if (o.FromChk && multi)
+  if (red == 4 || red >= 6)
+    o.Err = "IOp(18)=" + std::to_string(IOp(18)) + ": the tens digit " + std::to_string(red) +
+            " means nothing (0 or 1 no redundant internal coordinates, 2, 3 or 5 redundant ones).";
+  else if (IOp(47) < 0 || IOp(47) > MaxMRd)
+    o.Err = "IOp(47)=" + std::to_string(IOp(47)) + ": the room for redundant internal coordinates is 1 to " +
+            std::to_string(MaxMRd) + " (0: 50000).";
+  else if (o.FromChk && multi)
     o.Err = "Only one structure can be retrieved from the checkpoint file.";
   else if (o.FromChk && !ChkOpen)
     o.Err = "There is no checkpoint file to read.";

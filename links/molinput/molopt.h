@@ -7,6 +7,11 @@
 
 namespace mrv {
 
+// The most room for redundant internal coordinates IOp(47) may ask for,
+// per input structure: far beyond the list of the largest molecule, and
+// within what the link can hold for four structures.
+constexpr int MaxMRd = 10000000;
+
 struct MolOpt {
   // IOp(29) units digit: where the structure comes from.  0 (the default)
   // the molecule cards of the input; 1 the cards as well, the Z-matrix not
@@ -63,12 +68,13 @@ struct MolOpt {
   int4 Con = 0;
   bool ConChk = false;
   // IOp(18): redundant internal coordinates.  Tens digit 2, 3 or 5 turns
-  // them on (RedOn), 5 with IOp(42) 0 also asks for the G matrix of the
+  // them on (RedOn), 1 keeps them off even for a checkpoint structure that
+  // has a list (0 takes that list), 4 and 6 to 9 mean nothing; 5 with IOp(42) 0 also asks for the G matrix of the
   // list (671, FastTr).  Hundreds digit above 0, or Where 6 with RedOn: edit
   // cards follow the molecule (Edits).  Hundred-thousands digit above 0: the
   // list is not generated from the geometry (NoGen).  Millions digit not 1
   // (the default 0): no atom is held fixed (NoFrz).  IOp(47): the room for
-  // coordinates of one structure (MaxRed), 0 or less 50000.
+  // coordinates of one structure (MaxRed), 0 for 50000, at most MaxMRd.
   bool RedOn = false;
   bool FastTr = false;
   bool Edits = false;
@@ -101,8 +107,9 @@ struct MolOpt {
   int ChkUnit = 0;
   bool ChkOpen = false;
   // The message of the first request the link refuses ("" when none), in
-  // the order the link checks them: more than one structure (IOp(27) units
-  // digit above 1) from the checkpoint file, a checkpoint structure without
+  // the order the link checks them: an IOp(18) tens digit that means
+  // nothing, an IOp(47) below 0 or above MaxMRd, more than one structure
+  // (IOp(27) units digit above 1) from the checkpoint file, a checkpoint structure without
   // a checkpoint file, more than one structure without redundant internal
   // coordinates, then what this build does not provide: the model builder.
   std::string Err;

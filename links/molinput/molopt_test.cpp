@@ -143,6 +143,35 @@ TEST(MolOpt, SettingsGiveFields) {
          o.NStruct = 4;
          o.Err = "More than one input structure requires red. int. coordinates.";
        }},
+      // Options that mean nothing, or more than the link can hold, come
+      // first.
+      {{{18, 40}},
+       true,
+       [](MolOpt& o) {
+         o.Err = "IOp(18)=40: the tens digit 4 means nothing (0 or 1 no redundant internal coordinates, 2, 3 or 5 "
+                 "redundant ones).";
+       }},
+      {{{18, 1090}, {27, 2}},
+       true,
+       [](MolOpt& o) {
+         o.Edits = false;
+         o.NStruct = 2;
+         o.Err = "IOp(18)=1090: the tens digit 9 means nothing (0 or 1 no redundant internal coordinates, 2, 3 or 5 "
+                 "redundant ones).";
+       }},
+      {{{18, 10}}, true, none},
+      {{{18, 20}, {47, -5}},
+       true,
+       [&](MolOpt& o) {
+         red(o);
+         o.Err = "IOp(47)=-5: the room for redundant internal coordinates is 1 to 10000000 (0: 50000).";
+       }},
+      {{{18, 20}, {47, 10000001}},
+       true,
+       [&](MolOpt& o) {
+         red(o);
+         o.Err = "IOp(47)=10000001: the room for redundant internal coordinates is 1 to 10000000 (0: 50000).";
+       }},
       // IOp(18), IOp(42), IOp(47): redundant internal coordinates.
       {{{18, 20}}, true, red},
       // IOp(27): the number of structures, its units digit; the tens digit
@@ -169,7 +198,6 @@ TEST(MolOpt, SettingsGiveFields) {
        }},
       {{{18, 30}}, true, red},
       {{{18, -20}}, true, red},
-      {{{18, 40}}, true, none},
       {{{18, 2}}, true, none},
       {{{18, 50}},
        true,
@@ -203,7 +231,6 @@ TEST(MolOpt, SettingsGiveFields) {
          o.RedOn = true;
          o.MaxRed = 300;
        }},
-      {{{47, -5}}, true, none},
       // IOp(42) with redundant coordinates: a path, NPt points between the
       // structures, Frac = NPt / (NPt + 1); no G matrix (671).
       {{{18, 50}, {42, 10}},

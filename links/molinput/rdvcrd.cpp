@@ -11,11 +11,6 @@
 
 namespace mrv {
 
-namespace {
-
-// Largest number of scan steps a flag field may give.
-constexpr int4 MaxScn = 99999;
-
 int4 scncod(const FFld& F) {
   if (F.I < 0 || F.I > MaxScn) {
     std::printf(" The number of scan steps %d is out of range (0 to %d).\n", F.I, MaxScn);
@@ -24,6 +19,8 @@ int4 scncod(const FFld& F) {
   }
   return -1001 - F.I;
 }
+
+namespace {
 
 bool isflag(const FFld& F) { return F.is(FFStr) && F.S.size() == 1 && std::strchr("FTADSHftadsh", F.S[0]) != nullptr; }
 

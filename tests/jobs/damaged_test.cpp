@@ -147,6 +147,11 @@ TEST_F(DamagedJob, ValuesBeyondAnyMoleculeAreOutOfRange) {
   const std::string log = refused("dmbond", "101", " Z-matrix card 2: the bond length 1.89E+300 bohr is out of range");
   EXPECT_EQ(count(log, "coincide"), 0) << log;
   refused("dmconv", "502", " Illegal SCF convergence criterion IOp(6)=-5.\n");
+  // The edit cards of redundant coordinates keep the bounds of the molecule
+  // cards.
+  refused("dmedit", "101",
+          " The bond length 1.89E+06 bohr of the edit is out of range (at most 1.0E+06 bohr).\n Input line 10: 1 2 "
+          "1.0e6\n");
 }
 
 }  // namespace
