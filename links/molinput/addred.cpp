@@ -326,7 +326,7 @@ bool addred(int NAtoms, real8 ToAng, const RedLst& L, real8* C) {
   }
   if (newVal) {
     int4 ierr = 0;
-    newred(6, 0, NAtoms, L.NRed(), L.NBond(), L.NAng(), L.NDih(), L.IRed, L.Val, C, ierr);
+    newred(6, 0, NAtoms, L.NRed(), L.NBond(), L.NAng(), L.NDih(), L.IRed, L.Val, C, ierr, ToAng);
     if (ierr != 0)
       mrverr("The structure with the new values of the redundant internal coordinates could not be built.");
     redval(-1, C, L.IRed, L.Val, L.NRed(), L.NBond(), L.NAng(), L.NDih());

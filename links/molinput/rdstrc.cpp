@@ -88,7 +88,8 @@ void redstp(const MolOpt& O, RedSet& R) {
   std::vector<real8> q(R.Val.begin(), R.Val.begin() + R.Cnt[0]);
   if (R.Cnt[0] <= 0 || !IntStp(O.IOp33, O.Step, O.ChkUnit, R.Cnt[0], q.data())) return;
   int4 ierr = 0;
-  newred(6, O.IOp33, Mol.NAtoms, R.Cnt[0], R.Cnt[1], R.Cnt[2], R.Cnt[3], R.IRed.data(), q.data(), &Mol.C[0][0], ierr);
+  newred(6, O.IOp33, Mol.NAtoms, R.Cnt[0], R.Cnt[1], R.Cnt[2], R.Cnt[3], R.IRed.data(), q.data(), &Mol.C[0][0], ierr,
+         PhyCon(1));
   if (ierr != 0) mrverr("The structure of the saved step could not be built from its coordinates.");
   redval(-1, &Mol.C[0][0], R.IRed.data(), R.Val.data(), R.Cnt[0], R.Cnt[1], R.Cnt[2], R.Cnt[3]);
   std::copy(&Mol.C[0][0], &Mol.C[0][0] + 3 * Mol.NAtoms, R.CStr.begin());

@@ -89,6 +89,37 @@ TEST_F(MolJob, RedundantCoordinatesThroughTheCheckpointFile) {
   EXPECT_NE(zmat(s2).find(" O "), std::string::npos) << zmat(s2);
 }
 
+// An edit card sets O-O of hydrogen peroxide (O-H 0.970, O-O 1.460, O-O-H
+// 100.0, H-O-O-H 120.0) to 1.400 angstrom: the coordinates no card touched
+// keep their values (they moved to 0.975 angstrom and 101.45 degrees).
+TEST_F(MolJob, AnEditMovesOnlyTheCoordinateItNames) {
+  const std::string log = job("l101hooed", 0);
+  ASSERT_EQ(count(log, Normal), 1) << log;
+  const std::size_t p = log.rfind("Standard orientation:");
+  ASSERT_NE(p, std::string::npos) << log;
+  double x[4][3] = {};
+  std::size_t q = p;
+  for (int k = 0; k < 5; ++k) q = log.find('\n', q) + 1;
+  for (int a = 0; a < 4; ++a) {
+    int n = 0, z = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + q, "%d %d %lf %lf %lf", &n, &z, &x[a][0], &x[a][1], &x[a][2]), 5) << log;
+    q = log.find('\n', q) + 1;
+  }
+  auto d = [&](int i, int j) { return std::hypot(x[i][0] - x[j][0], x[i][1] - x[j][1], x[i][2] - x[j][2]); };
+  auto ang = [&](int i, int j, int k) {
+    double c = 0;
+    for (int m = 0; m < 3; ++m) c += (x[i][m] - x[j][m]) * (x[k][m] - x[j][m]);
+    return std::acos(c / (d(i, j) * d(k, j))) * 180.0 / 3.14159265358979323846;
+  };
+  // The coordinates are printed to 1e-6 angstrom.
+  EXPECT_NEAR(d(0, 1), 1.400, 2e-6);
+  EXPECT_NEAR(d(0, 2), 0.970, 2e-6);
+  EXPECT_NEAR(d(1, 3), 0.970, 2e-6);
+  EXPECT_NEAR(ang(1, 0, 2), 100.0, 5e-4);
+  EXPECT_NEAR(ang(0, 1, 3), 100.0, 5e-4);
+  EXPECT_EQ(count(log, "cannot be had"), 0) << log;
+}
+
 // Two input structures are read one after the other, each into its own
 // slot: each list carries the bond lengths of its own Cartesian cards, and
 // each structure's edit cards act on its own list (the H-H bond is not in

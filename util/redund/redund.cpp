@@ -202,6 +202,35 @@ Eigen::VectorXd gistep(const Eigen::MatrixXd& Bm, const Eigen::VectorXd& dq) {
   return es.eigenvectors() * y;
 }
 
+// The step of a prioritised back-transformation: dx reaches the requested
+// changes DqR of the rows Br exactly (the smallest such step, B_r^+ dq_r),
+// and, within the displacements that leave those rows unchanged (the null
+// space of B_r^T B_r: eigenvalues below 1e-10 of the largest), the other
+// changes DqO of the rows Bo as nearly as they can be (least squares).
+Eigen::VectorXd prstep(const Eigen::MatrixXd& Br, const Eigen::VectorXd& DqR, const Eigen::MatrixXd& Bo,
+                       const Eigen::VectorXd& DqO) {
+  const Eigen::MatrixXd BtB = Br.transpose() * Br;
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(BtB);
+  const Eigen::VectorXd& ev = es.eigenvalues();
+  const Eigen::MatrixXd& V = es.eigenvectors();
+  const real8 cut = 1.0e-10 * std::max(ev.cwiseAbs().maxCoeff(), 1.0e-300);
+  const Eigen::VectorXd rhs = V.transpose() * (Br.transpose() * DqR);
+  Eigen::VectorXd y = Eigen::VectorXd::Zero(rhs.size());
+  std::vector<Eigen::Index> null;
+  for (Eigen::Index i = 0; i < rhs.size(); ++i) {
+    if (ev(i) > cut)
+      y(i) = rhs(i) / ev(i);
+    else
+      null.push_back(i);
+  }
+  Eigen::VectorXd dx = V * y;
+  if (Bo.rows() == 0 || null.empty()) return dx;
+  Eigen::MatrixXd Nul(V.rows(), static_cast<Eigen::Index>(null.size()));
+  for (std::size_t j = 0; j < null.size(); ++j) Nul.col(static_cast<Eigen::Index>(j)) = V.col(null[j]);
+  const Eigen::MatrixXd M = Bo * Nul;
+  return dx + Nul * gistep(M, DqO - Bo * dx);
+}
+
 }  // namespace
 
 std::string rednam(int4 K, int4 NBond, int4 NAng, const int4* IRed) {
@@ -426,39 +455,70 @@ int4 redcor(int4, int4 IPrint, real8 ToAng, int4 NAtoms, const int4* IAn, const 
 }
 
 void newred(int4, int4 IPrint, int4 NAtoms, int4 NRed, int4 NBond, int4 NAng, int4, const int4* IRed, const real8* Val,
-            real8* C, int4& IErr) {
+            real8* C, int4& IErr, real8 ToAng) {
   IErr = 0;
   const int4 ND0 = NBond + NAng;
   Eigen::Map<Eigen::VectorXd> X(C, 3 * NAtoms);
   Eigen::VectorXd Q;
   Eigen::MatrixXd Bm = denseb(NAtoms, NRed, NBond, NAng, IRed, C, Q);
-  // The requested coordinates: those whose value differs from the present one.
-  std::vector<int4> req;
-  for (int4 k = 0; k < NRed; ++k) {
-    const real8 dq = k >= ND0 ? wrap(Val[k] - Q(k)) : Val[k] - Q(k);
-    if (std::abs(dq) > RedConv) req.push_back(k);
-  }
-  const int4 NReq = static_cast<int4>(req.size());
+  const Eigen::VectorXd Q0 = Q;
+  auto diff = [&](int4 K, real8 Target) { return K >= ND0 ? wrap(Target - Q(K)) : Target - Q(K); };
+  // The requested coordinates: those whose value differs from the present
+  // one.  Every other one is to keep its present value.
+  std::vector<int4> req, oth;
+  for (int4 k = 0; k < NRed; ++k) (std::abs(diff(k, Val[k])) > RedConv ? req : oth).push_back(k);
+  const int4 NReq = static_cast<int4>(req.size()), NOth = static_cast<int4>(oth.size());
   const Eigen::VectorXd X0 = X;
   for (int4 it = 0; NReq > 0; ++it) {
-    Eigen::VectorXd dq(NReq);
-    Eigen::MatrixXd Br(NReq, 3 * NAtoms);
+    Eigen::VectorXd dqr(NReq), dqo(NOth);
+    Eigen::MatrixXd Br(NReq, 3 * NAtoms), Bo(NOth, 3 * NAtoms);
     for (int4 r = 0; r < NReq; ++r) {
-      const int4 k = req[r];
-      dq(r) = k >= ND0 ? wrap(Val[k] - Q(k)) : Val[k] - Q(k);
-      Br.row(r) = Bm.row(k);
+      dqr(r) = diff(req[r], Val[req[r]]);
+      Br.row(r) = Bm.row(req[r]);
     }
-    if (dq.cwiseAbs().maxCoeff() < RedConv) break;
-    if (it >= RedMaxIt || !dq.allFinite()) {
+    for (int4 r = 0; r < NOth; ++r) {
+      dqo(r) = diff(oth[r], Q0(oth[r]));
+      Bo.row(r) = Bm.row(oth[r]);
+    }
+    if (it >= RedMaxIt || !dqr.allFinite() || !dqo.allFinite()) {
       IErr = 1;
       X = X0;
       break;
     }
-    X += gistep(Br, dq);
+    const Eigen::VectorXd dx = prstep(Br, dqr, Bo, dqo);
+    X += dx;
     Bm = denseb(NAtoms, NRed, NBond, NAng, IRed, C, Q);
+    real8 big = 0.0;
+    for (int4 k : req) big = std::max(big, std::abs(diff(k, Val[k])));
+    if (big < RedConv && dx.cwiseAbs().maxCoeff() < RedConv) break;
   }
   if (IPrint > 0)
     std::printf(" New structure for %d changed coordinates: %s.\n", NReq, IErr ? "not converged" : "converged");
+  if (IErr != 0 || NReq == 0) return;
+  // The coordinates not asked for stay within 1.0D-06 angstrom and
+  // 1.0D-04 degrees when the list allows it; when the requested values
+  // cannot be had so (a redundant list), the log says by how much the
+  // others moved.
+  const real8 tolr = 1.0e-6 / ToAng, tola = 1.0e-4 * Pi / 180.0;
+  int4 moved = 0, worst = -1;
+  real8 wdev = 0.0;
+  for (int4 k : oth) {
+    const real8 d = std::abs(k >= ND0 ? wrap(Q(k) - Q0(k)) : Q(k) - Q0(k));
+    if (d <= (k < NBond ? tolr : tola)) continue;
+    ++moved;
+    const real8 rel = d / (k < NBond ? tolr : tola);
+    if (rel > wdev) {
+      wdev = rel;
+      worst = k;
+    }
+  }
+  if (moved > 0) {
+    const real8 d = std::abs(worst >= ND0 ? wrap(Q(worst) - Q0(worst)) : Q(worst) - Q0(worst));
+    std::printf(" The new values cannot be had with every other coordinate kept: %d other coordinate%s changed, the\n"
+                " most %s by %.6f %s.\n",
+                moved, moved == 1 ? "" : "s", rednam(worst + 1, NBond, NAng, IRed).c_str(),
+                worst < NBond ? d * ToAng : d * 180.0 / Pi, worst < NBond ? "angstrom" : "degrees");
+  }
 }
 
 void redcar(int4, int4 IPrint, int4 NRed, int4 NBond, int4 NAng, int4 NDih, const int4* IRed, const real8* Q0,

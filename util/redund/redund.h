@@ -91,14 +91,20 @@ int4 redcor(int4 IOut, int4 IPrint, real8 ToAng, int4 NAtoms, const int4* IAn, c
             int4* Flg = nullptr, real8* Hold = nullptr);
 
 // Moves the Cartesians C (3*NAtoms, in and out) so that the coordinates
-// whose requested value Val differs from their present value reach it, by
-// the smallest Cartesian displacement; the others follow.  Steps dx =
-// B_r^T (B_r B_r^T)^- dq over the requested rows, repeated until every
-// requested coordinate is within RedConv of its value.  IErr = 0 on
+// whose requested value Val differs from their present value reach it,
+// while every other coordinate keeps its present value as nearly as the
+// list allows.  Each step reaches the requested changes exactly (dx_r =
+// B_r^+ dq_r) and, among the displacements that leave the requested rows
+// unchanged (the null space of B_r), takes the least-squares best for the
+// others; repeated until every requested coordinate is within RedConv of
+// its value and the step is below RedConv.  In a list of independent
+// coordinates the others stay as they were; when they cannot (a redundant
+// list), a line says how many moved beyond 1.0D-06 angstrom or 1.0D-04
+// degrees and which moved most (ToAng: angstrom per bohr).  IErr = 0 on
 // success; 1 when it did not converge in RedMaxIt steps (C is then left as
 // it came).  Dihedral targets are compared modulo 2 pi.
 void newred(int4 IOut, int4 IPrint, int4 NAtoms, int4 NRed, int4 NBond, int4 NAng, int4 NDih, const int4* IRed,
-            const real8* Val, real8* C, int4& IErr);
+            const real8* Val, real8* C, int4& IErr, real8 ToAng);
 
 // Back-transforms the step DQ from the values Q0 at the Cartesians X
 // (3*NAtoms, bohr): XNew with values Q0 + DQ, or their least-squares best

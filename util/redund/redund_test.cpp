@@ -408,7 +408,7 @@ TEST(RedundNewred, ReachesRequestedValues) {
     want[r.k] += r.delta;
     fixdih(1, &want[5]);
     int4 IErr = -1;
-    newred(6, 0, 4, l.NRed, l.NBond, l.NAng, l.NDih, l.IRed.data(), want.data(), C.data(), IErr);
+    newred(6, 0, 4, l.NRed, l.NBond, l.NAng, l.NDih, l.IRed.data(), want.data(), C.data(), IErr, ToAng);
     ASSERT_EQ(IErr, 0);
     const std::vector<double> got = values(l, C);
     double dq = got[r.k] - want[r.k];
@@ -421,6 +421,50 @@ TEST(RedundNewred, ReachesRequestedValues) {
   }
 }
 
+// O-O of hydrogen peroxide (O-H 0.970, O-O 1.460, O-O-H 100.0, H-O-O-H
+// 120.0) set to 1.400 angstrom: in a list of independent coordinates every
+// other one keeps its value (the smallest Cartesian step alone moved O-H
+// to 0.975 and O-O-H to 101.45 degrees).  With a redundant list (the H-H
+// distance as well, which the new O-O changes) the others cannot all stay,
+// and a line says which moved most.
+TEST(RedundNewred, CoordinatesNotAskedForKeepTheirValues) {
+  const double r = 0.970, roo = 1.460, a = 100.0 * Deg, d = 120.0 * Deg;
+  // O1 and O2 on the z axis, H3 on O1, H4 on O2 (angstrom).
+  const double s = std::sin(a), c = std::cos(a);
+  const std::vector<double> C0 = bohr({0, 0, 0, 0, 0, roo, r * s, 0, r * c, r * s * std::cos(d), r * s * std::sin(d),
+                                       roo - r * c});
+  const List l = makelist({{1, 2, 0, 0}, {1, 3, 0, 0}, {2, 4, 0, 0}}, {{3, 1, 2, 0}, {1, 2, 4, 0}}, {{3, 1, 2, 4}});
+  const std::vector<double> q0 = values(l, C0);
+  ASSERT_NEAR(q0[1] * ToAng, r, 1e-12);
+  ASSERT_NEAR(q0[3] / Deg, 100.0, 1e-10);
+  ASSERT_NEAR(std::fabs(q0[5]) / Deg, 120.0, 1e-10);
+  std::vector<double> want = q0;
+  want[0] = 1.400 / ToAng;
+  std::vector<double> C = C0;
+  int4 IErr = -1;
+  testing::internal::CaptureStdout();
+  newred(6, 0, 4, l.NRed, l.NBond, l.NAng, l.NDih, l.IRed.data(), want.data(), C.data(), IErr, ToAng);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_EQ(IErr, 0);
+  const std::vector<double> q = values(l, C);
+  EXPECT_NEAR(q[0] * ToAng, 1.400, 1e-8);
+  for (int k : {1, 2}) EXPECT_NEAR(q[k] * ToAng, r, 1e-6) << k;
+  for (int k : {3, 4}) EXPECT_NEAR(q[k] / Deg, 100.0, 1e-4) << k;
+  EXPECT_NEAR(q[5] / Deg, q0[5] / Deg, 1e-4);
+
+  const List lr =
+      makelist({{1, 2, 0, 0}, {1, 3, 0, 0}, {2, 4, 0, 0}, {3, 4, 0, 0}}, {{3, 1, 2, 0}, {1, 2, 4, 0}}, {{3, 1, 2, 4}});
+  want = values(lr, C0);
+  want[0] = 1.400 / ToAng;
+  C = C0;
+  testing::internal::CaptureStdout();
+  newred(6, 0, 4, lr.NRed, lr.NBond, lr.NAng, lr.NDih, lr.IRed.data(), want.data(), C.data(), IErr, ToAng);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(IErr, 0);
+  EXPECT_NEAR(values(lr, C)[0] * ToAng, 1.400, 1e-8);
+  EXPECT_NE(out.find(" The new values cannot be had with every other coordinate kept: "), std::string::npos) << out;
+}
+
 TEST(RedundNewred, InconsistentRequestIsReportedAndLeavesTheGeometry) {
   // Three bonded atoms: asking for three right angles of one triangle.
   const std::vector<double> C0 = bohr({0, 0, 0, 0.7, 0, 0, 0.35, 0.6, 0});
@@ -429,7 +473,7 @@ TEST(RedundNewred, InconsistentRequestIsReportedAndLeavesTheGeometry) {
   want[3] = want[4] = want[5] = 90 * Deg;
   std::vector<double> C = C0;
   int4 IErr = 0;
-  newred(6, 0, 3, l.NRed, l.NBond, l.NAng, l.NDih, l.IRed.data(), want.data(), C.data(), IErr);
+  newred(6, 0, 3, l.NRed, l.NBond, l.NAng, l.NDih, l.IRed.data(), want.data(), C.data(), IErr, ToAng);
   EXPECT_EQ(IErr, 1);
   EXPECT_EQ(C, C0);
 }
