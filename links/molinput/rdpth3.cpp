@@ -3,12 +3,14 @@
 #include "rdpth3.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "util/base/errend.h"
 #include "util/molecule/elements.h"
+#include "util/molecule/gencon.h"
 #include "util/redund/redund.h"
 
 namespace mrv {
@@ -65,7 +67,31 @@ int merge(const RedLst& A, int Lo, int Hi, const RedLst& B, int BLo, int BHi, co
   return added;
 }
 
+// Two atoms of an interpolated structure closer than this fraction of the
+// sum of their covalent radii (0.6: a triple bond is near 0.8 of it) are
+// no structure the input structures lie about: linear ends (HCN and HNC)
+// pass their atoms through one another.  Atoms without a radius are held
+// to 0.5 angstrom.
+constexpr real8 CloseFr = 0.6, CloseMin = 0.5;
+
 }  // namespace
+
+void chkint(int NAtoms, const int4* IAn, const real8* C, real8 ToAng) {
+  for (int b = 1; b < NAtoms; ++b)
+    for (int a = 0; a < b; ++a) {
+      const real8 d =
+          ToAng * std::hypot(C[3 * b] - C[3 * a], C[3 * b + 1] - C[3 * a + 1], C[3 * b + 2] - C[3 * a + 2]);
+      const real8 rc = rcov(IAn[a], IAn[b]), bound = rc > 0.0 ? CloseFr * rc : CloseMin;
+      if (d >= bound) continue;
+      std::printf(
+          " The interpolated structure has atoms %d (%s) and %d (%s) %.3f angstrom apart,\n closer than %.3f"
+          " angstrom%s:\n the input structures give no sensible structure between them.  Try using 3 structures\n"
+          " as input for QST transition state search\n",
+          a + 1, std::string(elsym(IAn[a])).c_str(), b + 1, std::string(elsym(IAn[b])).c_str(), d, bound,
+          rc > 0.0 ? " (0.6 times the sum of their covalent radii)" : "");
+      mrverr("Atoms too close in the interpolated structure.");
+    }
+}
 
 void Union2(const RedLst& A, const RedLst& B, const RedLst& Out) {
   for (const RedLst* l : {&A, &B})
@@ -164,8 +190,10 @@ RedSet& RdPth3(const MolOpt& O, const std::vector<std::unique_ptr<RedSet>>& S, s
     std::copy(S[2]->CStr.begin(), S[2]->CStr.end(), t.CStr.begin());
   else if (O.PathMd && (O.CopyFst || ns == 1))
     std::copy(s1.CStr.begin(), s1.CStr.end(), t.CStr.begin());
-  else
+  else {
     GTrans(O.IOp33, n, s1.CStr.data(), t.CStr.data(), t.lst(), O.Frac, t.Ends[0].data(), t.Ends[ns - 1].data());
+    chkint(n, t.IAnStr.data(), t.CStr.data(), PhyCon(1));
+  }
   redval(-1, t.CStr.data(), t.IRed.data(), t.Val.data(), nred, nb, na, nd);
 
   // A path keeps its structures, the input ones (at least two: a single

@@ -40,6 +40,13 @@ void Union2(const RedLst& A, const RedLst& B, const RedLst& Out);
 void GTrans(int4 IPrint, int NAtoms, const real8* XA, real8* X, const RedLst& L, real8 Frac, const real8* QA,
             const real8* QB);
 
+// Ends the link, naming the pair, when two of the NAtoms atoms (atomic
+// numbers IAn, coordinates C in bohr, ToAng angstrom per bohr) of a
+// structure interpolated between input structures lie closer than 0.6
+// times the sum of their covalent radii (0.5 angstrom for elements without
+// one): linear ends (HCN and HNC) pass their atoms through one another.
+void chkint(int NAtoms, const int4* IAn, const real8* C, real8 ToAng);
+
 // What makes the input structures unfit for one coordinate list ("" when
 // nothing does): a structure whose atom count, atomic numbers (in order),
 // charge or multiplicity differ from the first's.

@@ -192,6 +192,16 @@ TEST_F(MolJob, QSTStructureBetweenReactantAndProduct) {
     EXPECT_NEAR(v[1], w.p, 1e-4);
     EXPECT_NEAR(v[2], w.ts, 1e-4);
   }
+  // HCN and HNC, both linear: the structure between them would pass the
+  // carbon through the nitrogen (C-N 0.798 angstrom).  Refused, the atoms
+  // named, before any link computes with it.
+  const std::string lin = job("l101qstlin", 1);
+  EXPECT_EQ(count(lin,
+                  " The interpolated structure has atoms 2 (C) and 3 (N) 0.798 angstrom apart,\n closer than 0.882 "
+                  "angstrom (0.6 times the sum of their covalent radii):\n"),
+            1)
+      << lin;
+  EXPECT_EQ(count(lin, " Atoms too close in the interpolated structure.\n Error termination in ML101"), 1) << lin;
 }
 
 // Dummy centres place atoms and are then dropped: ammonia and HCN built
