@@ -181,17 +181,19 @@ void PrLin3(int Action, int IOut, int Debug, int IPart, int IUnit, bool DoBeta, 
       std::memcpy(&Status, r.data(), sizeof Status);
     }
   }
-  int act = Action == 1 || Action == 2 ? Action : 3;
-  GLinRe(act, IOut, Debug, IPart, IUnit, "Results - Ex", &Ex, 1);
-  GLinRe(act, IOut, Debug, IPart, IUnit, "Results - Ec", &Ec, 1);
-  GLinRe(act, IOut, Debug, IPart, IUnit, "Results - EcTol", &EcTol, 1);
-  GLinRe(act, IOut, Debug, IPart, IUnit, "Results -- FocA", FocA, NFoc);
-  if (DoBeta) GLinRe(act, IOut, Debug, IPart, IUnit, "Results -- FocB", FocB, NFoc);
-  GLinRe(act, IOut, Debug, IPart, IUnit, "Results -- CForce", CForce, NCForce);
-  GLinRe(act, IOut, Debug, IPart, IUnit, "Results -- FocDA", FocDA, NFocD);
-  if (DoBeta) GLinRe(act, IOut, Debug, IPart, IUnit, "Results -- FocDB", FocDB, NFocD);
-  GLinRe(act, IOut, Debug, IPart, IUnit, "Results -- Grid", Grid, NGrid);
-  GLinRe(act, IOut, Debug, IPart, IUnit, "Results -- FFXYZ", FFXYZ, NFFXYZ);
+  // The results with the caller's action: action 4 removes them without
+  // waiting (the status above is taken, and waited for, by every action
+  // but 1 and 2); an action of no meaning is reported by GLinRe.
+  GLinRe(Action, IOut, Debug, IPart, IUnit, "Results - Ex", &Ex, 1);
+  GLinRe(Action, IOut, Debug, IPart, IUnit, "Results - Ec", &Ec, 1);
+  GLinRe(Action, IOut, Debug, IPart, IUnit, "Results - EcTol", &EcTol, 1);
+  GLinRe(Action, IOut, Debug, IPart, IUnit, "Results -- FocA", FocA, NFoc);
+  if (DoBeta) GLinRe(Action, IOut, Debug, IPart, IUnit, "Results -- FocB", FocB, NFoc);
+  GLinRe(Action, IOut, Debug, IPart, IUnit, "Results -- CForce", CForce, NCForce);
+  GLinRe(Action, IOut, Debug, IPart, IUnit, "Results -- FocDA", FocDA, NFocD);
+  if (DoBeta) GLinRe(Action, IOut, Debug, IPart, IUnit, "Results -- FocDB", FocDB, NFocD);
+  GLinRe(Action, IOut, Debug, IPart, IUnit, "Results -- Grid", Grid, NGrid);
+  GLinRe(Action, IOut, Debug, IPart, IUnit, "Results -- FFXYZ", FFXYZ, NFFXYZ);
 }
 
 }  // namespace mrv

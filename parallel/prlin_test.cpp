@@ -10,6 +10,7 @@
 #include "morvane/records.h"
 #include "parallel/glin.h"
 #include "kit/kittest.h"
+#include "testing/errcapt.h"
 #include "util/formats/sequnit.h"
 
 namespace mrv {
@@ -168,13 +169,42 @@ TEST_F(Shipping, ResultSetSkipsBetaAndEmptyArrays) {
     for (const std::string& s : c.absent)
       EXPECT_FALSE(kit::rdp(name40(s), {kit::fI(ck), kit::fRA(got.data(), 10, n)})) << s;
     real8 st2 = 0, ex2 = 0, ec2 = 0, tol2 = 0;
-    PrLin3(7, 6, 0, 4, 0, c.dobeta, c.nfoc, c.ncforce, c.nfocd, c.nffxyz, c.ngrid, st2, ex2, ec2, tol2, got.data(),
-           got.data(), got.data(), got.data(), got.data(), got.data(), got.data());  // any other action takes
+    PrLin3(3, 6, 0, 4, 0, c.dobeta, c.nfoc, c.ncforce, c.nfocd, c.nffxyz, c.ngrid, st2, ex2, ec2, tol2, got.data(),
+           got.data(), got.data(), got.data(), got.data(), got.data(), got.data());
     EXPECT_EQ(st2, 4.5);
     EXPECT_EQ(ex2 + ec2 + tol2, 6.0);
     for (const std::string& s : c.there)
       EXPECT_FALSE(kit::rdp(name40(s), {kit::fI(ck), kit::fRA(got.data(), 10, n)})) << s;
   }
+}
+
+// Action 4 takes the status and removes the results without waiting for
+// them: results that are there go, results that never came are no wait
+// (the kit's deadline would end a wait with an error).  An action of no
+// meaning is refused by the transfers.
+TEST_F(Shipping, ActionFourRemovesTheResultsWithoutWaiting) {
+  std::vector<real8> a(4, 2.5), got(4, 0.0);
+  real8 st = 7.0, ex = 1, ec = 2, tol = 3;
+  PrLin3(1, 6, 0, 5, 0, true, 4, 0, 0, 0, 0, st, ex, ec, tol, a.data(), a.data(), nullptr, nullptr, nullptr, nullptr,
+         nullptr);
+  real8 st2 = 0, ex2 = 0, ec2 = 0, tol2 = 0;
+  PrLin3(4, 6, 0, 5, 0, true, 4, 0, 0, 0, 0, st2, ex2, ec2, tol2, got.data(), got.data(), nullptr, nullptr, nullptr,
+         nullptr, nullptr);
+  EXPECT_EQ(st2, 7.0);
+  int4 ck = 0, n = 0;
+  for (const char* r : {"Results - Ex", "Results -- FocA", "Results -- FocB"})
+    EXPECT_FALSE(kit::rdp(name40(r), {kit::fI(ck), kit::fRA(got.data(), 4, n)})) << r;
+  // The status alone: nothing else to remove, and no wait for it.
+  kit::out("Results - Status", {kit::I(6), kit::R(st)});
+  PrLin3(4, 6, 0, 6, 0, true, 4, 2, 2, 2, 2, st2, ex2, ec2, tol2, got.data(), got.data(), got.data(), got.data(),
+         got.data(), got.data(), got.data());
+  EXPECT_EQ(st2, 7.0);
+  kit::out("Results - Status", {kit::I(6), kit::R(st)});
+  const std::string out = errcapt([&] {
+    PrLin3(7, 6, 0, 6, 0, false, 4, 0, 0, 0, 0, st2, ex2, ec2, tol2, got.data(), nullptr, nullptr, nullptr, nullptr,
+           nullptr, nullptr);
+  });
+  EXPECT_NE(out.find("Illegal Action in GLinRe."), std::string::npos) << out;
 }
 
 TEST_F(Shipping, DebugLine) {

@@ -36,7 +36,7 @@ void sprprt(int4 IOut, const std::string& Title, const SpMat& M) { sprprt(IOut, 
 long DoChol(const SpMat& S, int4 IOrd, real8 ZThr2, int4 IOut, int4 IPrint, bool Check, SpMat& U, SpMat& UInv,
             bool& Permuted) {
   (void)IOut;
-  (void)IPrint;
+  checkf("Overlap matrix", S);
   std::vector<int4> perm;
   long nnz = 0;
   const ChoOrd o = IOrd == 1 ? ChoOrd::MinDeg : IOrd == 2 ? ChoOrd::NestDis : ChoOrd::None;
@@ -45,6 +45,14 @@ long DoChol(const SpMat& S, int4 IOrd, real8 ZThr2, int4 IOut, int4 IPrint, bool
   // was to be checked: nothing sound could be stored.
   (void)Check;
   if (!spchol(S, o, ZThr2, U, UInv, perm, nnz)) mrverr("Aborting job:  overlap is not positive definite.");
+  // The ordering is a permutation of the functions.
+  if (Permuted) {
+    std::vector<char> seen(S.N, 0);
+    bool ok = static_cast<int4>(perm.size()) == S.N;
+    for (int4 k = 0; ok && k < S.N; ++k) ok = perm[k] >= 0 && perm[k] < S.N && !seen[perm[k]]++;
+    if (!ok) mrverr("The ordering IPerm of the Cholesky factor is no permutation of the basis functions.");
+  }
+  if (IPrint > 3) spdisp("Chol", U);
   return nnz;
 }
 
@@ -75,10 +83,19 @@ void ChoOvl(int4 IOut, int4 IPrint, int4 IFS, int4 NBasis, real8 ZThr2, bool Che
   } else {
     DoChol(s, iord > 2 ? 0 : iord, ZThr2, IOut, IPrint, Check, u, ui, permuted);
   }
+  // The factor and its inverse come back with the ordering undone: each is
+  // checked, printed at print level 4 and above, and its fill reported
+  // under the name it has as stored.
   const std::string pre = prefix(use > 2 ? 0 : use);
-  sprprt(IOut, pre + (permuted ? "unpermuted U matrix" : "U matrix"), u);
+  const std::string un = pre + (permuted ? "unpermuted U matrix" : "U matrix"),
+                    ui1 = pre + (permuted ? "unpermuted U**(-1) matrix" : "U**(-1) matrix");
+  checkf(un, u);
+  if (IPrint > 3) spdisp(un, u);
+  sprprt(IOut, un, u);
   spstor(IRwSpr + IRwX, u);
-  sprprt(IOut, pre + (permuted ? "unpermuted U**(-1) matrix" : "U**(-1) matrix"), ui);
+  checkf(ui1, ui);
+  if (IPrint > 3) spdisp(ui1, ui);
+  sprprt(IOut, ui1, ui);
   spstor(IRwSpr + IRwXSp, ui);
 }
 

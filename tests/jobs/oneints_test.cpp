@@ -1,5 +1,7 @@
 // Jobs through the one-electron integrals (link 302).  Geometries in bohr;
 // the reference values come from Psi4 1.3.2 at them.
+#include <cstdio>
+
 #include "jobrun.h"
 
 namespace mrvjob {
@@ -71,6 +73,27 @@ TEST_F(OneIntsJob, SparseStorage) {
   EXPECT_EQ(count(log, " Cholesky matrix.\n"), 1) << log;
   EXPECT_EQ(count(log, "NBsUse="), 0) << log;
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
+}
+
+// At print level 4 the sparse path prints the factor as formed ("Chol"),
+// then U and U**(-1) with the ordering undone, each element on a line, the
+// order and element count first; the fill lines follow.
+TEST_F(OneIntsJob, SparseFactorPrintedAtPrintLevelFour) {
+  std::string log = job("o302sprp", 0);
+  for (const std::string title :
+       {" Chol: order 7, 17 stored elements.\n", " Min. Deg. unpermuted U matrix: order 7, 17 stored elements.\n",
+        " Min. Deg. unpermuted U**(-1) matrix: order 7, 17 stored elements.\n"}) {
+    ASSERT_EQ(count(log, title), 1) << title << log;
+    // Then the 17 elements: row, column, value.
+    std::size_t p = log.find(title) + title.size();
+    for (int k = 0; k < 17; ++k) {
+      int i = 0, j = 0;
+      double x = 0;
+      EXPECT_EQ(std::sscanf(log.c_str() + p, "%d %d %lf", &i, &j, &x), 3) << title << k;
+      EXPECT_TRUE(i >= 1 && i <= 7 && j >= 1 && j <= 7) << title << k;
+      p = log.find('\n', p) + 1;
+    }
+  }
 }
 
 // A threshold that removes every function: the job ends at link 302.

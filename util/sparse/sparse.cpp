@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -207,6 +208,37 @@ void spstor(int4 IFile, const SpMat& S) {
   if (nz > 0) std::memcpy(&w[2 + n + 1 + intowp(nz)], S.X.data(), sizeof(real8) * nz);
   conddf(IFile, len);
   fileio(1, -IFile, len, w.data(), 0);
+}
+
+std::string spbad(const SpMat& M) {
+  const long n = M.N;
+  if (M.N < 0 || static_cast<long>(M.P.size()) != n + 1) return "its column pointers do not fit its order";
+  if (M.P[0] != 0 || static_cast<long>(M.I.size()) != M.P[n] || M.X.size() != M.I.size())
+    return "its element count does not fit its column pointers";
+  for (long j = 0; j < n; ++j) {
+    if (M.P[j + 1] < M.P[j]) return "the column pointer of column " + std::to_string(j + 1) + " decreases";
+    for (long k = M.P[j]; k < M.P[j + 1]; ++k) {
+      const long i = M.I[k];
+      const std::string at = "element " + std::to_string(k + 1) + " (column " + std::to_string(j + 1) + ")";
+      if (i < 0 || i >= n) return at + " has row " + std::to_string(i + 1) + ", outside 1 to " + std::to_string(n);
+      if (k > M.P[j] && i <= M.I[k - 1]) return at + ": the rows of the column do not ascend";
+      if (M.Sym && i < j) return at + " lies above the diagonal of a symmetric matrix";
+      if (!std::isfinite(M.X[k])) return at + " is not a finite number";
+    }
+  }
+  return {};
+}
+
+void checkf(const std::string& Title, const SpMat& M) {
+  const std::string why = spbad(M);
+  if (!why.empty()) mrverr("Sparse matrix " + Title + " is damaged: " + why + ".");
+}
+
+void spdisp(const std::string& Title, const SpMat& M) {
+  std::printf(" %s: order %d, %ld stored elements%s.\n", Title.c_str(), M.N, M.nnz(),
+              M.Sym ? " (lower triangle)" : "");
+  for (int4 j = 0; j < M.N; ++j)
+    for (long k = M.P[j]; k < M.P[j + 1]; ++k) std::printf(" %7d %7d %20.10E\n", M.I[k] + 1, j + 1, M.X[k]);
 }
 
 SpMat spretr(int4 IFile) {

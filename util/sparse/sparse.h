@@ -3,6 +3,7 @@
 // symmetric positive definite matrix with its inverse.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "morvane/records.h"
@@ -44,6 +45,20 @@ void spunpk(const SpMat& S, real8* A);
 // matrix ends the link.
 void spstor(int4 IFile, const SpMat& S);
 SpMat spretr(int4 IFile);
+
+// What is wrong with the structure of M ("" when nothing): column pointers
+// that do not start at 0 and grow to the element count, row indices out of
+// range or not ascending in a column, an element above the diagonal of a
+// symmetric matrix (its lower triangle), a value that is not a finite
+// number.
+std::string spbad(const SpMat& M);
+// Ends the link with " Sparse matrix <Title> is damaged: <what>." when
+// spbad finds M faulty.
+void checkf(const std::string& Title, const SpMat& M);
+// Prints M under Title: a line with its order and element count, then one
+// line per stored element, row and column from 1 and the value, column by
+// column.
+void spdisp(const std::string& Title, const SpMat& M);
 
 // Orderings of the basis functions for the factor.
 enum class ChoOrd { None = 0, MinDeg = 1, NestDis = 2 };

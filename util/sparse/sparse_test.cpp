@@ -80,6 +80,34 @@ TEST(Sparse, CholeskyFactorAndInverseUnderEachOrdering) {
   EXPECT_LT(cnt[2], cnt[0]);
 }
 
+// The structure check: a sound matrix passes, each kind of damage is named,
+// and checkf ends the link with the matrix's title.
+TEST(Sparse, DamagedMatricesAreNamed) {
+  const std::vector<double> a = chain(5);
+  const SpMat good = sppack(5, a.data(), 1e-12);
+  EXPECT_EQ(spbad(good), "");
+  struct Case {
+    const char* what;
+    void (*spoil)(SpMat&);
+    const char* says;
+  } cases[] = {
+      {"pointers", [](SpMat& M) { M.P.pop_back(); }, "its column pointers do not fit its order"},
+      {"count", [](SpMat& M) { M.X.pop_back(); }, "its element count does not fit"},
+      {"row out of range", [](SpMat& M) { M.I[1] = 9; }, "has row 10, outside 1 to 5"},
+      {"rows not ascending", [](SpMat& M) { std::swap(M.I[0], M.I[1]); }, "the rows of the column do not ascend"},
+      {"above the diagonal", [](SpMat& M) { M.I[M.P[2]] = 0; }, "lies above the diagonal of a symmetric matrix"},
+      {"not a number", [](SpMat& M) { M.X[2] = std::nan(""); }, "is not a finite number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpMat m = good;
+    c.spoil(m);
+    EXPECT_NE(spbad(m).find(c.says), std::string::npos) << spbad(m);
+    const std::string out = errcapt([&] { checkf("Min. Deg. U matrix", m); });
+    EXPECT_NE(out.find(" Sparse matrix Min. Deg. U matrix is damaged: "), std::string::npos) << out;
+  }
+}
+
 TEST(Sparse, NotPositiveDefinite) {
   const std::vector<double> a{1.0, 2.0, 1.0};  // [[1 2] [2 1]]
   SpMat u, ui;

@@ -1,0 +1,9 @@
+# HF/STO-3G Units=AU Links=(101,301,302) IOp(302/57=1) IOp(302/58=1) IOp(302/33=4)
+
+Water, sparse storage, the Cholesky factor of the overlap printed
+
+0 1
+O  0.0  0.0         -0.124038860
+H  0.0  1.431430901  0.984293362
+H  0.0 -1.431430901  0.984293362
+
