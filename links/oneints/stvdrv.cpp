@@ -256,12 +256,13 @@ void STVRun(real8* X, const STVOpt& O) {
       const long l581 = intowp(static_cast<long>(Sym1(2)) * N);
       tstcor(i1 + ntt + 2 * nsq + std::max(l581, intowp(8L * N)), mdv, "STVDrv-CheckS1");
       int4 ndbl = 0;
+      real8 emin = 0.0;
       for (;;) {
         if (itqry(IRwCls) > 0 && l581 > 0)
           xread(IRwCls, J3, l581);
         else if (nirr > 1)
           mrverr("File " + std::to_string(IRwCls) + " (the symmetry class of each basis function) is missing.");
-        osymvc(nirr, &Sym1(3), &Sym1(11), Sym1(2), N, 0, J3, thresh, M1, J1, J2);
+        osymvc(nirr, &Sym1(3), &Sym1(11), Sym1(2), N, 0, J3, thresh, M1, J1, J2, &emin);
         Mol.NBsUse = std::accumulate(&Sym1(11), &Sym1(11) + nirr, 0);
         const long nx = static_cast<long>(Mol.NBsUse) * N;
         conddf(IRwX, nx);
@@ -280,6 +281,20 @@ void STVRun(real8* X, const STVOpt& O) {
         gettri(IRwS, N, M1);
       }
       ilsw(1, 49, O.Sw49 + ndbl);
+      // What the linear-dependence check did: the functions dropped, which
+      // change the energy, are said whatever the print level.
+      if (Mol.NBsUse < N)
+        std::fputs(fmt("(1X,I6,' of the',I6,' basis functions dropped as linearly dependent (overlap eigenvalues at or',"
+                       "' below the threshold',1PD9.2,'); the smallest eigenvalue is',1PD10.3,'.')",
+                       {N - Mol.NBsUse, N, thresh, emin})
+                       .c_str(),
+                   stdout);
+      else if (ipsave(0) <= 1)
+        std::fputs(fmt("(' No basis function dropped: the smallest eigenvalue of the overlap is',1PD10.3,"
+                       "' (threshold',1PD9.2,').')",
+                       {emin, thresh})
+                       .c_str(),
+                   stdout);
     } else {
       real8* K0 = M3;
       real8* K1 = K0 + static_cast<long>(N) * N;

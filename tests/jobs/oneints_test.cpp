@@ -96,6 +96,31 @@ TEST_F(OneIntsJob, SparseFactorPrintedAtPrintLevelFour) {
   }
 }
 
+// The linear-dependence check of acetonitrile RHF/aug-cc-pVDZ (96
+// functions, smallest overlap eigenvalue 7.0D-05): the default threshold
+// 1.0D-04 drops one function, and the log says so; IOp(302/59=7) (1.0D-07)
+// keeps them all.  Psi4 1.3.2 (scf_type pk, puream, e_convergence 1e-11,
+// d_convergence 1e-9, symmetry c1, the geometry of o302lind.com) gives
+// -131.9430827237 with s_tolerance 1e-4 and -131.9431109104 with its default
+// 1e-7, and the same minimum eigenvalue 7.0009627313E-05.
+TEST_F(OneIntsJob, LinearDependenceThresholdAndWhatItDropped) {
+  const std::string log = job("o302lind", 0);
+  EXPECT_EQ(count(log,
+                  "      1 of the    96 basis functions dropped as linearly dependent (overlap eigenvalues at or below "
+                  "the threshold 1.00D-04); the smallest eigenvalue is 7.001D-05.\n"),
+            1)
+      << log;
+  EXPECT_EQ(count(log,
+                  " No basis function dropped: the smallest eigenvalue of the overlap is 7.001D-05 (threshold "
+                  "1.00D-07).\n"),
+            1)
+      << log;
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 2u) << log;
+  EXPECT_NEAR(d[0].e, -131.9430827237, 2e-9);
+  EXPECT_NEAR(d[1].e, -131.9431109104, 2e-9);
+}
+
 // A threshold that removes every function: the job ends at link 302.
 TEST_F(OneIntsJob, NoFunctionLeftForTheElectrons) {
   std::string log = job("o302few", 1);

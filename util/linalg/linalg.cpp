@@ -255,10 +255,11 @@ void gtseig(int4 NSym, const int4* NOrbBk, const real8* F, real8* E) {
 
 // ---------------------------------------------------------------------------
 
-int4 formv(int4 N, int4 MaxM, real8 Thresh, const real8* S, real8* X) {
+int4 formv(int4 N, int4 MaxM, real8 Thresh, const real8* S, real8* X, real8* EMin) {
   if (N <= 0 || MaxM <= 0) return 0;
   Vec u(sq(N, N)), s(static_cast<std::size_t>(N));
   diagd(S, u.data(), s.data(), N, nullptr, nullptr, N, 0);
+  if (EMin) *EMin = s[0];
   int4 first = N;  // first kept eigenvalue (they ascend)
   while (first > 0 && s[first - 1] > Thresh && N - first < MaxM) --first;
   const int4 m = N - first;

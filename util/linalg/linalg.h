@@ -120,8 +120,9 @@ void gtseig(int4 NSym, const int4* NOrbBk, const real8* F, real8* E);
 // X = U s^(-1/2) over the eigenvectors U of S whose eigenvalues s exceed
 // Thresh, at most MaxM of them (those of the largest eigenvalues), in
 // ascending order of s.  X is N x M, column by column, so that X^T S X = 1.
-// Returns M, the number of vectors formed (0 <= M <= min(N, MaxM)).
-int4 formv(int4 N, int4 MaxM, real8 Thresh, const real8* S, real8* X);
+// Returns M, the number of vectors formed (0 <= M <= min(N, MaxM)).  EMin,
+// when given, receives the smallest eigenvalue of S.
+int4 formv(int4 N, int4 MaxM, real8 Thresh, const real8* S, real8* X, real8* EMin = nullptr);
 
 // ---------------------------------------------------------------------------
 // Kernels of the Fock diagonalisation (DgFock).

@@ -1,6 +1,7 @@
 #include "util/linalg/osymvc.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 namespace mrv {
 
 void osymvc(int4 NIrrep, const int4* NBF, int4* NBFU, int4 NW2, int4 N, int4, const int4* IrrLab, real8 Thresh,
-            const real8* S, real8* X, real8*) {
+            const real8* S, real8* X, real8*, real8* EMin) {
   if (NIrrep < 1) mrverr("osymvc: no symmetry class for the basis functions.");
   long tot = 0;
   for (int4 k = 0; k < NIrrep; ++k) tot += NBF[k];
@@ -19,10 +20,11 @@ void osymvc(int4 NIrrep, const int4* NBF, int4* NBFU, int4 NW2, int4 N, int4, co
     mrverr("osymvc: the symmetry classes hold " + std::to_string(tot) + " functions, the basis " + std::to_string(N) +
            ".");
   if (NIrrep == 1) {
-    NBFU[0] = formv(N, N, Thresh, S, X);
+    NBFU[0] = formv(N, N, Thresh, S, X, EMin);
     return;
   }
   if (NW2 < 1) mrverr("osymvc: no class labels of the basis functions (file " + std::to_string(IRwCls) + ").");
+  if (EMin) *EMin = std::numeric_limits<real8>::infinity();
   std::vector<real8> sk, xk;  // the class block of S (packed) and its vectors
   long col = 0;
   std::vector<int4> idx;
@@ -41,7 +43,9 @@ void osymvc(int4 NIrrep, const int4* NBF, int4* NBFU, int4 NW2, int4 N, int4, co
         const long i = idx[a], j = idx[b];
         sk[static_cast<long>(a) * (a + 1) / 2 + b] = S[i * (i + 1) / 2 + j];
       }
-    const int4 mk = formv(nk, nk, Thresh, sk.data(), xk.data());
+    real8 ek = 0.0;
+    const int4 mk = formv(nk, nk, Thresh, sk.data(), xk.data(), &ek);
+    if (EMin && nk > 0 && ek < *EMin) *EMin = ek;
     NBFU[k - 1] = mk;
     for (int4 m = 0; m < mk; ++m, ++col) {
       real8* x = X + col * N;

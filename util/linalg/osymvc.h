@@ -16,8 +16,10 @@ namespace mrv {
 // sum of NBFU) receives the vectors, column by column, class 1 first; each
 // vector is zero outside its class, and X^T S X = 1.  X needs room for N*N
 // words.  IFlag (0) and the caller's scratch W are not used.  Class labels
-// or counts that do not match end the link.
+// or counts that do not match end the link.  EMin, when given, receives
+// the smallest eigenvalue of the class blocks of S (that of S itself for
+// one class).
 void osymvc(int4 NIrrep, const int4* NBF, int4* NBFU, int4 NW2, int4 N, int4 IFlag, const int4* IrrLab, real8 Thresh,
-            const real8* S, real8* X, real8* W);
+            const real8* S, real8* X, real8* W, real8* EMin = nullptr);
 
 }  // namespace mrv

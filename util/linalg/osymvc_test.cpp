@@ -32,7 +32,9 @@ TEST(Osymvc, VectorsClassByClassWithoutTheDependences) {
   for (auto [thr, keep1] : {std::pair{1.0e-3, 1}, std::pair{1.0e-5, 2}}) {
     int4 nbfu[2] = {-1, -1};
     std::vector<double> x(n * n, 7.0), w(2 * n * n);
-    osymvc(2, nbf, nbfu, 1, n, 0, lab, thr, s.data(), x.data(), w.data());
+    double emin = -1.0;
+    osymvc(2, nbf, nbfu, 1, n, 0, lab, thr, s.data(), x.data(), w.data(), &emin);
+    EXPECT_NEAR(emin, 1.0e-4, 1e-12);  // the smallest of the class blocks
     EXPECT_EQ(nbfu[0], keep1);
     EXPECT_EQ(nbfu[1], 2);
     const int m = nbfu[0] + nbfu[1];
