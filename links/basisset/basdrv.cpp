@@ -1,6 +1,7 @@
 #include "basdrv.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "defbas.h"
@@ -9,9 +10,11 @@
 #include "util/base/errend.h"
 #include "util/basis/rdwrb.h"
 #include "util/basis/rdwrsy.h"
+#include "util/intfile/intfile.h"
 #include "util/job/chainx.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
+#include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -23,6 +26,20 @@ void BasSet(const BasOpt& O) {
   int purd = 0, purf = 0;
   real8 enuc = 0.0;
   DefBas(O.Name, O.OvrD, O.OvrF, purd, purf, enuc);
+  // A conventional SCF further on (IOp(502/5) = 1) keeps its integrals on
+  // the integral file, which holds at most I2MaxN functions: a basis beyond
+  // it is refused here, before any integral is computed, rather than by the
+  // SCF after the one-electron integrals and the guess.
+  if (Mol.NBasis > I2MaxN) {
+    std::vector<RouteEntry> route;
+    int cur = 0;
+    if (getrte(route, cur))
+      for (const RouteEntry& e : route)
+        if (e.link == 502 && e.iop[4] == 1)
+          mrverr("The integral file holds at most " + std::to_string(I2MaxN) + " basis functions, not " +
+                 std::to_string(Mol.NBasis) +
+                 ": SCF=Conventional stores the integrals there (the default direct SCF does not).");
+  }
   ilsw(1, 2, purd);
   ilsw(1, 16, purf);
 

@@ -1,5 +1,9 @@
 #include "jobstp.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +13,9 @@
 #include "rdrout.h"
 #include "runtime/drum.h"
 #include "sys/exelookup.h"
+#include "util/base/digit.h"
+#include "util/base/errend.h"
+#include "util/input/cmdline.h"
 #include "util/input/ffread.h"
 #include "util/job/chainx.h"
 #include "util/rwf/route.h"
@@ -30,6 +37,38 @@ void chkexe(const std::vector<RouteEntry>& Route) {
   for (const RouteEntry& e : Route) getexen(e.link);
 }
 
+// A route that reads from the checkpoint file (Guess=Read: IOp(401/5) = 1;
+// Geom=CheckPoint: IOp(101/29) units digit 2, 3, 6 or 7) needs one that an
+// earlier job wrote.  A named file that does not exist, or no name at all
+// in a new job (whose checkpoint is a new, empty scratch file), is refused
+// here, before the job makes any file: the link that reads would fail
+// only after a checkpoint of that name had been created.
+void chkred(const JobPlan& Plan, const std::vector<RouteEntry>& Route) {
+  bool guess = false, geom = false;
+  for (const RouteEntry& e : Route) {
+    if (e.link == 401 && e.iop[4] == 1) guess = true;
+    if (e.link == 101) {
+      const int w = digit(e.iop[28], 0);
+      if (w == 2 || w == 3 || w == 6 || w == 7) geom = true;
+    }
+  }
+  if (!guess && !geom) return;
+  std::string why;
+  struct stat st {};
+  if (!Plan.chk.empty() && ::stat(Plan.chk.c_str(), &st) != 0 && errno == ENOENT)
+    why = "the checkpoint file " + Plan.chk + " does not exist (no earlier job wrote it)";
+  else if (Plan.chk.empty() && cmdnew())
+    why = "no checkpoint file of an earlier job is named (Checkpoint=)";
+  if (why.empty()) return;
+  if (guess)
+    mrverr("Guess=Read: " + why +
+           ", so there are no orbitals to read.  Leave Guess=Read out for the default guess, or name the checkpoint "
+           "file of an earlier job with Checkpoint=.");
+  mrverr("Geom=CheckPoint: " + why +
+         ", so there is no molecule to read.  Give the molecule in the input, or name the checkpoint file of an "
+         "earlier job with Checkpoint=.");
+}
+
 }  // namespace
 
 void JobStp(real8*) {
@@ -41,6 +80,7 @@ void JobStp(real8*) {
   const JobPlan plan = mkrout(sptrte(lines), kwtab());
   const std::vector<RouteEntry> route = bldrte(plan);
   chkexe(route);
+  chkred(plan, route);
   jobfil(plan);
   putrte(route);
   chainx(0);

@@ -39,6 +39,11 @@ void WNDOIn(int4 IXNDO, bool Do2E) {
     lnk1e();
   }
   const int4 n = map.NBZDO;
+  // The integral file holds at most I2MaxN functions: a larger basis is
+  // refused before any integral is computed.
+  if (Do2E && n > I2MaxN)
+    mrverr("The integral file holds at most " + std::to_string(I2MaxN) + " basis functions, not " + std::to_string(n) +
+           ": " + ndoname(IXNDO) + " keeps its two-electron integrals there.");
   // The electrons are the valence electrons.
   int4 ne = -Mol.ICharg;
   for (int4 a = 0; a < na; ++a) ne += ndocrq(Mol.IAn[a]);

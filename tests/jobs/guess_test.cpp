@@ -119,6 +119,36 @@ TEST_F(GuessJob, NoOrbitalsToRead) {
   EXPECT_EQ(count(log, "l502.exe"), 0) << log;
 }
 
+// Nothing to read at all: a checkpoint file that no job wrote, or none
+// named in a new job.  The job start refuses, before it makes any file (a
+// checkpoint of that name was made, 4 MB, and the guess failed on it), and
+// points at the default guess.
+TEST_F(GuessJob, NoCheckpointToReadIsRefusedAtTheStart) {
+  struct Case {
+    const char* name;
+    std::string msg;
+  } cases[] = {
+      {"gsnochk",
+       " Guess=Read: the checkpoint file gsnochk.chk does not exist (no earlier job wrote it), so there are no "
+       "orbitals to read.  Leave Guess=Read out for the default guess, or name the checkpoint file of an earlier job "
+       "with Checkpoint=.\n"},
+      {"gsnoname",
+       " Guess=Read: no checkpoint file of an earlier job is named (Checkpoint=), so there are no orbitals to read."},
+      {"gsnogeom",
+       " Geom=CheckPoint: the checkpoint file gsnogeom.chk does not exist (no earlier job wrote it), so there is no "
+       "molecule to read."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 1);
+    EXPECT_EQ(count(log, c.msg), 1) << log;
+    EXPECT_EQ(count(log, " Error termination in ML1, status 1.\n"), 1) << log;
+    EXPECT_EQ(count(log, "Guess=Core"), 0) << log;
+  }
+  EXPECT_EQ(listing(), (std::set<std::string>{"gsnochk.com", "gsnochk.log", "gsnoname.com", "gsnoname.log",
+                                              "gsnogeom.com", "gsnogeom.log"}));
+}
+
 // 3-21G and 6-31G give water 13 functions each: the basis set itself tells
 // them apart.
 TEST_F(GuessJob, OrbitalsOverAnotherBasisSetAreRefused) {

@@ -187,6 +187,25 @@ TEST_F(SCFJob, ConventionalEqualsDirect) {
   EXPECT_TRUE(leftsegments().empty());
 }
 
+// The integral file holds 255 functions: a basis beyond it with
+// SCF=Conventional (270 functions) is refused by the basis step, and an
+// NDO method of 256 functions by its integral step before any integral,
+// not by the SCF after the one-electron integrals and the guess.
+TEST_F(SCFJob, ABasisTooLargeForTheIntegralFileIsRefusedFirst) {
+  std::string log = job("scfconvbig", 1);
+  EXPECT_EQ(count(log,
+                  " The integral file holds at most 255 basis functions, not 270: SCF=Conventional stores the "
+                  "integrals there (the default direct SCF does not).\n Error termination in ML301, status 1.\n"),
+            1)
+      << log;
+  log = job("ndobig", 1);
+  EXPECT_EQ(count(log,
+                  " Generate CNDO/2  integrals.\n The integral file holds at most 255 basis functions, not 256: "
+                  "CNDO/2 keeps its two-electron integrals there.\n Error termination in ML302, status 1.\n"),
+            1)
+      << log;
+}
+
 // An unknown density-functional code of the SCF set by hand (IOp(502/44)):
 // refused by name, before any cycle.
 TEST_F(SCFJob, ADensityFunctionalOptionIsRefused) {
