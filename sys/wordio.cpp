@@ -1,14 +1,17 @@
 #include "sys/wordio.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -226,6 +229,105 @@ int closwa(int Fd) {
 
 void waitwa() {}
 void asynwa() {}
+
+namespace {
+
+// The lock fields of a line "kind ADVISORY WRITE pid maj:min:inode ..." of
+// /proc/locks or a "lock:" line of /proc/<pid>/fdinfo; true when it locks
+// the file Dev, Ino (its process in Pid, -1 for an open-file-description
+// lock).
+bool lkline(const char* Line, dev_t Dev, ino_t Ino, long& Pid) {
+  const char* p = std::strchr(Line, ':');
+  if (!p || std::strstr(Line, "->")) return false;
+  char kind[16] = {}, adv[16] = {}, rw[16] = {};
+  unsigned maj = 0, mnr = 0;
+  unsigned long ino = 0;
+  return std::sscanf(p + 1, "%15s %15s %15s %ld %x:%x:%lu", kind, adv, rw, &Pid, &maj, &mnr, &ino) == 7 &&
+         ino == Ino && maj == major(Dev) && mnr == minor(Dev);
+}
+
+// The process holding a lock on the file (device Dev, inode Ino): a BSD or
+// POSIX lock from /proc/locks (waiters, "->", passed over); else the
+// lowest process whose descriptors (/proc/<pid>/fdinfo) hold an
+// open-file-description lock on it, the job's link before the workers it
+// forked (/proc/locks gives such a lock no process).  0 when none is found.
+long lockpid(dev_t Dev, ino_t Ino) {
+  long who = 0;
+  if (std::FILE* f = std::fopen("/proc/locks", "re")) {
+    char line[256];
+    long pid = 0;
+    while (!who && std::fgets(line, sizeof line, f))
+      if (lkline(line, Dev, Ino, pid) && pid > 0) who = pid;
+    std::fclose(f);
+  }
+  if (who) return who;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return 0;
+  while (const dirent* e = ::readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(e->d_name, &end, 10);
+    if (pid <= 0 || *end || (who && pid >= who)) continue;
+    const std::string dir = std::string("/proc/") + e->d_name + "/fdinfo";
+    DIR* fds = ::opendir(dir.c_str());
+    if (!fds) continue;
+    bool found = false;
+    while (const dirent* d = found ? nullptr : ::readdir(fds)) {
+      if (d->d_name[0] == '.') continue;
+      std::FILE* f = std::fopen((dir + "/" + d->d_name).c_str(), "re");
+      if (!f) continue;
+      char line[256];
+      long p = 0;
+      while (!found && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "lock:", 5) == 0 && lkline(line + 5, Dev, Ino, p)) found = true;
+      std::fclose(f);
+    }
+    ::closedir(fds);
+    if (found) who = pid;
+  }
+  ::closedir(proc);
+  return who;
+}
+
+// A descriptor of this process, inherited across exec (no close-on-exec),
+// open read-write on the file St: the lock descriptor an earlier link of
+// the job took.
+bool ownlck(const struct stat& St) {
+  for (int fd = 3; fd < 1024; ++fd) {
+    const int fl = ::fcntl(fd, F_GETFD);
+    if (fl < 0 || (fl & FD_CLOEXEC)) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_dev == St.st_dev && st.st_ino == St.st_ino &&
+        (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int joblck(const char* Path, long& Owner) {
+  Owner = 0;
+  struct stat st;
+  if (::stat(Path, &st) != 0) return errno == ENOENT ? 2 : -1;
+  if (!S_ISREG(st.st_mode)) return -1;
+  if (ownlck(st)) return 0;
+  const int fd = ::open(Path, O_RDWR | O_NONBLOCK | O_NOCTTY);
+  struct stat now;
+  if (fd < 0) return -1;
+  if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+    ::close(fd);
+    return -1;
+  }
+  struct flock l {};
+  l.l_type = F_WRLCK;
+  l.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &l) == 0) return 0;  // the descriptor stays open: it is the lock
+  const int err = errno;
+  ::close(fd);
+  if (err != EAGAIN && err != EACCES) return -1;
+  Owner = lockpid(now.st_dev, now.st_ino);
+  return 1;
+}
 
 int flock(int, int) { return 0; }
 

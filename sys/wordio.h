@@ -44,6 +44,19 @@ int closwa(int Fd);
 // Asynchronous transfers are done synchronously: nothing to start or wait for.
 void waitwa();
 void asynwa();
+// The lock of a job file for the whole job, as the front end's lock of the
+// log is: an open-file-description lock (write, the whole file) on a
+// descriptor of its own, opened without close-on-exec, so that every link
+// of the job inherits it across the exec that hands over and the system
+// drops it when the job's process ends, however it ends (KILL included).
+// It does not meet the per-link lock of openwa (a BSD lock): the links
+// open, lock and close the file as ever.  Returns 0 when this process
+// holds it (taken now, or by an earlier link of the job), 1 when another
+// job holds it (Owner its process from /proc/locks when one of its links
+// has the file open, else 0), 2 when there is no such file, -1 when the
+// file cannot be opened read-write as a regular file (left to the job-file
+// checks of openwa).
+int joblck(const char* Path, long& Owner);
 // Exported for the library's callers: locking always succeeds and has no
 // effect.  The lock openwa takes is a different, internal call.
 int flock(int Fd, int Op);

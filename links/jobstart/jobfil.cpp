@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +8,7 @@
 #include "jobstp.h"
 #include "morvane/recnums.h"
 #include "sys/env.h"
+#include "sys/wordio.h"
 #include "util/base/errend.h"
 #include "util/input/cmdline.h"
 #include "util/molecule/phycon.h"
@@ -26,8 +29,24 @@ void jobfil(const JobPlan& Plan) {
   // delete.
   if (!Plan.chk.empty() && Plan.chk != ChkName.s) {
     if (Plan.chk.size() >= sizeof ChkName.s) mrverr("Checkpoint file name too long: " + Plan.chk.substr(0, 60) + "...");
+    // The named checkpoint belongs to this job from here to its end, as the
+    // log does: a job that another job's checkpoint is is refused before it
+    // touches the file; one made new here is locked as soon as it exists.
+    long who = 0;
+    const int held = joblck(Plan.chk.c_str(), who);
+    if (held == 1)
+      mrverr("The checkpoint file " + Plan.chk + " is in use by another job" +
+             (who > 0 ? " (process " + std::to_string(who) + ")" : std::string()) + "; this job is not run.");
     jobclose(UnitChk, SavUnx.SavChk == 0);
     jobopen(UnitChk, Plan.chk.c_str(), JobOpen::Any);
+    // A file this job has just made can be held only by a job that found it
+    // a moment ago and cannot take the per-link lock this link holds: that
+    // job ends, and the lock is this job's then.
+    if (held == 2) {
+      int k = 0;
+      while (joblck(Plan.chk.c_str(), who) == 1 && ++k < 500) ::usleep(10000);
+      if (k == 500) mrverr("The checkpoint file " + Plan.chk + " is in use by another job; this job is not run.");
+    }
     SavUnx.SavChk = 1;
     std::memset(ChkName.s, 0, sizeof ChkName.s);
     std::memcpy(ChkName.s, Plan.chk.data(), Plan.chk.size());

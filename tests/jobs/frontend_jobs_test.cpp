@@ -116,6 +116,37 @@ TEST_F(FrontEndJob, OneJobPerLog) {
   EXPECT_EQ(count(log, " Waiting.\n"), 1) << log;
 }
 
+// Four jobs name the checkpoint file of a running one: each is refused by
+// link 1 before it touches the file, naming the running job's process, and
+// the file stays the running job's (the lock is the job's, not its link's:
+// it holds between links too).  Once that job has ended the file is free.
+TEST_F(FrontEndJob, OneJobPerCheckpoint) {
+  pid_t link = 0;
+  mrv::testrun::Proc first = waiting(link);
+  ASSERT_GT(link, 0);
+  const std::string chk = slurp(work / "fewait.chk");
+  std::vector<mrv::testrun::Proc> others;
+  for (int i = 0; i < 4; ++i) {
+    input("fechk.com", "fechk" + std::to_string(i) + ".com");
+    others.push_back(start({Morvane, "fechk" + std::to_string(i)}));
+  }
+  for (int i = 0; i < 4; ++i) {
+    const Result r = others[i].wait(300);
+    EXPECT_EQ(r.status, 1);
+    const std::string log = slurp(work / ("fechk" + std::to_string(i) + ".log"));
+    EXPECT_EQ(count(log, " The checkpoint file fewait.chk is in use by another job (process " + std::to_string(link) +
+                             "); this job is not run.\n Error termination in ML1, status 1.\n"),
+              1)
+        << log;
+  }
+  EXPECT_EQ(slurp(work / "fewait.chk"), chk);
+  ::kill(first.pid(), SIGTERM);
+  first.wait(300);
+  EXPECT_TRUE(until([&] { return ended(link); }));
+  const Result r = run({Morvane, "fechk0"});
+  EXPECT_EQ(r.status, 0) << slurp(work / "fechk0.log");
+}
+
 // Job files as editors write them: a byte-order mark before the route, a
 // route line longer than 120 characters.
 TEST_F(FrontEndJob, JobFilesAsAnEditorWritesThem) {

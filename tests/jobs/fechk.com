@@ -1,0 +1,4 @@
+# Links=(9002) Checkpoint=fewait
+
+A second job naming the checkpoint file of a running one
+
