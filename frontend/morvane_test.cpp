@@ -509,8 +509,8 @@ TEST_F(FrontEnd, MakesTheDefaultCopyNameUnique) {
 }
 
 // Two jobs writing one log: the second is refused and the first one's log
-// stays as it is, also while only the link of a front end killed outright
-// still writes it.
+// stays as it is.  A front end killed outright takes its link with it (the
+// parent-death signal TERM): the log is free for the next job at once.
 TEST_F(FrontEnd, RefusesASecondJobOnTheSameLog) {
   spill(work / "job.com", "# p\n");
   const std::vector<std::string> env{"MORVA_EXEDIR=" + FakeDir, "MRVFAKE_ACTS=wait"};
@@ -527,14 +527,9 @@ TEST_F(FrontEnd, RefusesASecondJobOnTheSameLog) {
 
   ::kill(first.pid(), SIGKILL);
   first.wait();
-  r = run({Morvane, "job"}, env);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, " Output file \"job.log\" is being written by another job; this job is not run.\n");
-  EXPECT_EQ(slurp(work / "job.log"), text);
+  EXPECT_TRUE(until([&] { return ended(link); })) << "link 1 outlived its killed front end";
+  if (!ended(link)) ::kill(link, SIGKILL);
   EXPECT_EQ(runs().size(), 1u);
-
-  ::kill(link, SIGKILL);
-  ASSERT_TRUE(until([&] { return ended(link); }));
   r = run({Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(count(slurp(work / "job.log"), " Entering Morvane System"), 1);

@@ -1,6 +1,7 @@
 #include "runlk1.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -160,9 +161,15 @@ LinkEnd runlk1(const std::vector<std::string>& Args, const std::string& Dir) {
     return end;
   }
   std::fflush(nullptr);
+  const pid_t fe = ::getpid();
   pid_t pid = ::fork();
   if (pid == 0) {
     ::close(go[1]);
+    // The link learns of the front end's death: the system sends it TERM
+    // when the front end ends (killed outright, say), and the setting stays
+    // across the exec from link to link, so whichever link runs stops as
+    // for TERM.  A front end gone before the setting took is seen at once.
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != fe) ::_exit(1);
     if (installed) {
       for (int s : stops)
         if (caught[s]) sigaction(s, &oldact[s], nullptr);

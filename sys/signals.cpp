@@ -37,6 +37,12 @@ Noted noted[Slots];
 volatile sig_atomic_t noted_ok[Slots] = {};
 volatile sig_atomic_t noted_by = 0;  // pid of the process that noted them
 
+// The input copy made by the front end copy_fe, deleted once that is no
+// longer the parent.
+Noted copy;
+volatile sig_atomic_t copy_ok = 0;
+volatile pid_t copy_fe = 0;
+
 // Stack of the handler: a stack overflow leaves none on the ordinary one.
 alignas(16) char altstack[64 * 1024];
 
@@ -122,6 +128,19 @@ void sigdrop(int Slot) {
   noted_ok[Slot] = 0;
 }
 
+void sigcopy(const char* Path, pid_t Fe) {
+  copy_ok = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  struct stat st;
+  if (!Path || std::strlen(Path) >= sizeof copy.path || ::lstat(Path, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  std::memcpy(copy.path, Path, std::strlen(Path) + 1);
+  copy.dev = st.st_dev;
+  copy.ino = st.st_ino;
+  copy_fe = Fe;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  copy_ok = 1;
+}
+
 void dropjob() {
   if (noted_by != getpid()) return;
   for (int i = 0; i < Slots; ++i) {
@@ -130,6 +149,10 @@ void dropjob() {
     struct stat st;
     if (f.keep && *f.keep == 0 && ::lstat(f.path, &st) == 0 && st.st_dev == f.dev && st.st_ino == f.ino) unlink(f.path);
   }
+  struct stat st;
+  if (copy_ok && getppid() != copy_fe && ::lstat(copy.path, &st) == 0 && st.st_dev == copy.dev &&
+      st.st_ino == copy.ino)
+    unlink(copy.path);
 }
 
 SigHold::SigHold() {

@@ -5,7 +5,9 @@
 // "Received signal:<n>" to standard error with write(2), deletes the job
 // files noted below whose keep flag (/SavUnx/) is 0, as an error end does,
 // and ends the process with _exit(1).  The input copy stays, so the front
-// end sees the failure.  A signal that lands inside malloc or stdio cannot
+// end sees the failure; when the front end has ended (killed outright: the
+// links get TERM from the system then, as its parent-death signal), the
+// copy it made goes too, since nobody else would delete it.  A signal that lands inside malloc or stdio cannot
 // deadlock, since the handler touches neither.  The shared segment of the
 // working memory needs nothing: it is marked for removal when it is made
 // (sys/memory.h).
@@ -47,8 +49,15 @@ bool sigfid(int Slot, unsigned long& Dev, unsigned long& Ino);
 // Deletes the file noted in Slot whatever its keep flag (only while its
 // name still leads to it) and empties the slot.
 void sigdrop(int Slot);
+// The input copy Path of the job step, made under its default name by the
+// front end Fe: deleted with the job files (dropjob) only once the front
+// end has ended (the process's parent is no longer Fe), since a front end
+// that lives deletes it after a failed step itself and reads its presence
+// as the failure.  Identified now, as sigfile does.
+void sigcopy(const char* Path, pid_t Fe);
 // Deletes every noted job file whose keep flag is 0 and whose name still
-// leads to it.  Async-signal-safe.
+// leads to it, and the noted input copy when the front end has ended.
+// Async-signal-safe.
 void dropjob();
 
 // Holds the asynchronous fatal signals (HUP, INT, QUIT, ABRT, TERM, XFSZ)

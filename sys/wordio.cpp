@@ -310,6 +310,10 @@ int joblck(const char* Path, long& Owner) {
   struct stat st;
   if (::stat(Path, &st) != 0) return errno == ENOENT ? 2 : -1;
   if (!S_ISREG(st.st_mode)) return -1;
+  // The job's own log (standard output), which the front end holds: no
+  // checkpoint, and the job-file checks say so.
+  struct stat out;
+  if (::fstat(1, &out) == 0 && out.st_dev == st.st_dev && out.st_ino == st.st_ino) return -1;
   if (ownlck(st)) return 0;
   const int fd = ::open(Path, O_RDWR | O_NONBLOCK | O_NOCTTY);
   struct stat now;

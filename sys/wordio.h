@@ -54,8 +54,8 @@ void asynwa();
 // holds it (taken now, or by an earlier link of the job), 1 when another
 // job holds it (Owner its process from /proc/locks when one of its links
 // has the file open, else 0), 2 when there is no such file, -1 when the
-// file cannot be opened read-write as a regular file (left to the job-file
-// checks of openwa).
+// file cannot be opened read-write as a regular file or is the job's own
+// log (standard output) (left to the job-file checks of openwa).
 int joblck(const char* Path, long& Owner);
 // Exported for the library's callers: locking always succeeds and has no
 // effect.  The lock openwa takes is a different, internal call.

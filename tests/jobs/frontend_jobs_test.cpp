@@ -90,8 +90,7 @@ TEST_F(FrontEndJob, AStopSignalToTheFrontEnd) {
 }
 
 // Eight runs of one job in one directory: while the first runs, the others
-// are refused and its log stays its own; so it does while only its link,
-// whose front end was killed outright, still writes the log.
+// are refused and its log stays its own.
 TEST_F(FrontEndJob, OneJobPerLog) {
   pid_t link = 0;
   mrv::testrun::Proc first = waiting(link);
@@ -104,16 +103,35 @@ TEST_F(FrontEndJob, OneJobPerLog) {
     EXPECT_EQ(r.err, " Output file \"fewait.log\" is being written by another job (process " +
                          std::to_string(first.pid()) + "); this job is not run.\n");
   }
-  ::kill(first.pid(), SIGKILL);
-  first.wait();
-  const Result r = run({Morvane, "fewait"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, " Output file \"fewait.log\" is being written by another job; this job is not run.\n");
-  ::kill(link, SIGTERM);
+  ::kill(first.pid(), SIGTERM);
+  first.wait(300);
   EXPECT_TRUE(until([&] { return ended(link); }));
   const std::string log = slurp(logf);
   EXPECT_EQ(count(log, " Entering Morvane System"), 1) << log;
   EXPECT_EQ(count(log, " Waiting.\n"), 1) << log;
+}
+
+// A front end killed outright (KILL) cannot pass a stop on: its link learns
+// of the death (the parent-death signal TERM, set across the exec from link
+// to link) and stops as for TERM.  It deletes the step's job files but the
+// checkpoint file named by the user, the log gets no normal termination,
+// and the log and the checkpoint are free for the next job at once.
+TEST_F(FrontEndJob, AFrontEndKilledOutrightStopsItsLink) {
+  pid_t link = 0;
+  mrv::testrun::Proc first = waiting(link);
+  ASSERT_GT(link, 0);
+  ::kill(first.pid(), SIGKILL);
+  first.wait(300);
+  EXPECT_TRUE(until([&] { return ended(link); })) << "the link outlived its killed front end";
+  if (!ended(link)) ::kill(link, SIGKILL);
+  const std::string log = slurp(logf);
+  EXPECT_EQ(count(log, " Waiting.\n"), 1) << log;
+  EXPECT_EQ(count(log, Normal), 0) << log;
+  EXPECT_EQ(listing(), (std::set<std::string>{"fewait.com", "fewait.log", "fewait.chk"}));
+  EXPECT_TRUE(leftsegments().empty());
+  input("fechk.com");
+  const Result r = run({Morvane, "fechk"});
+  EXPECT_EQ(r.status, 0) << slurp(work / "fechk.log");
 }
 
 // Four jobs name the checkpoint file of a running one: each is refused by

@@ -1,5 +1,7 @@
 #include "util/job/lxopen.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -39,6 +41,19 @@ void lxnames() {
   argnames();
   if (!cmdnew())
     for (int i = 0; i < NJobFiles; ++i) sigfile(i, jobfiles[i].name->s, jobfiles[i].keep);
+  // The input copy under the front end's default name (Mrv-<pid>.inp or
+  // Mrv-<pid>-<n>.inp, pid the front end's, this process's parent): the
+  // front end deletes it, unless it has ended by then.
+  const pid_t fe = ::getppid();
+  std::string base = InpName.s;
+  base = base.substr(base.find_last_of('/') + 1);
+  const std::string stem = "Mrv-" + std::to_string(fe);
+  if (base.rfind(stem, 0) == 0 && base.size() > 4 && base.compare(base.size() - 4, 4, ".inp") == 0) {
+    const std::string mid = base.substr(stem.size(), base.size() - 4 - stem.size());
+    if (mid.empty() ||
+        (mid.size() > 1 && mid[0] == '-' && mid.find_first_not_of("0123456789", 1) == std::string::npos))
+      sigcopy(InpName.s, fe);
+  }
   sigrelease();
 }
 
