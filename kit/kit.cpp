@@ -37,6 +37,9 @@ Client C;
 
 EvalFn evtab[9] = {};
 
+// The cap of a client's frame that the next server takes (kitcap).
+std::uint32_t framecap = MaxFrame;
+
 int envint(const char* Name) {
   long v = get_envint(Name);
   return v > 0 && v < 1000000 ? static_cast<int>(v) : 0;
@@ -157,6 +160,11 @@ bool kitworker() { return C.on && C.worker && C.owner == ::getpid(); }
 const std::string& kitdir() { return C.dir; }
 int kitserver() { return C.on ? C.server : 0; }
 
+void kitcap(long Bytes) {
+  framecap = Bytes < 1 || Bytes > static_cast<long>(MaxFrame) - 65536 ? MaxFrame
+                                                                      : static_cast<std::uint32_t>(Bytes + 65536);
+}
+
 bool kitstart() {
   if (C.on) return true;
   auto refuse = [](const std::string& Why) {
@@ -209,7 +217,7 @@ bool kitstart() {
   }
   if (pid == 0) {
     ::close(cfd);
-    serve(lfd, dir, sock, wait);
+    serve(lfd, dir, sock, wait, framecap);
   }
   ::close(lfd);
   C.on = true;

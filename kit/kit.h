@@ -56,6 +56,11 @@ using EvalFn = int (*)(int, int, int);
 // kitstart reaches the workers, which are forked from the server's image.
 void kitevreg(int Kind, EvalFn Fn);
 
+// The largest array (bytes) a tuple of this job carries: the server that
+// kitstart forks then refuses a frame beyond it and its header (65536
+// bytes more; at most 1 GiB in all), ending that client's connection
+// before anything of the size is allocated.  0 or less: 1 GiB.
+void kitcap(long Bytes);
 // Starts the server.  False, with a line on standard output and standard
 // error, when it cannot (the directory, socket or fork failed).
 bool kitstart();

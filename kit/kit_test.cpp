@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -205,6 +209,65 @@ TEST_F(KitShortWait, AWaitEndsAtTheDeadlineWithAMessage) {
   out("never", {I(3)});
   EXPECT_TRUE(inp("never", {fI(v)}));
   EXPECT_EQ(v, 3);
+}
+
+// A server whose frames are capped at 1 MiB (and the header room).
+class KitCapped : public KitRun {
+ protected:
+  void SetUp() override {
+    kitcap(1L << 20);
+    KitRun::SetUp();
+    kitcap(0);
+  }
+  // A client of the same user on the server's socket, as any program could
+  // be: the frames it writes are its own.
+  int client() {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const std::string sock = dir + "/ts";
+    std::memcpy(a.sun_path, sock.c_str(), sock.size() + 1);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const timeval tv{10, 0};  // a server that never answers fails the test, not hangs it
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    return fd;
+  }
+  static void header(int Fd, std::uint32_t Len) {
+    char h[5];
+    std::memcpy(h, &Len, 4);
+    h[4] = 1;  // an out
+    ASSERT_EQ(::write(Fd, h, 5), 5);
+  }
+  long rsskb() const {
+    const std::string st = testrun::slurp("/proc/" + std::to_string(server) + "/status");
+    const std::size_t p = st.find("VmRSS:");
+    return p == std::string::npos ? -1 : std::atol(st.c_str() + p + 6);
+  }
+};
+
+// A client that announces a frame of 512 MB is cut off at its header: the
+// server takes none of that memory.  A client that stops in the middle of
+// a request holds up nobody: the master is served meanwhile, at once.
+TEST_F(KitCapped, AFrameBeyondTheCapOrHalfSentHoldsNothingUp) {
+  const int big = client();
+  header(big, 512u << 20);
+  char c;
+  EXPECT_EQ(::read(big, &c, 1), 0) << "the server closes the connection";
+  ::close(big);
+  EXPECT_LT(rsskb(), 64 * 1024);
+
+  const int half = client();
+  header(half, 100000);
+  ASSERT_EQ(::write(half, "0123456789", 10), 10);
+  const auto t0 = std::chrono::steady_clock::now();
+  int4 v = 0;
+  out("x", {I(7)});
+  in("x", {fI(v)});
+  EXPECT_EQ(v, 7);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  ::close(half);
+  out("y", {I(8)});
+  EXPECT_TRUE(testrun::until([&] { return rdp("y", {fI(v)}); }));
 }
 
 // The master is a process of its own here, so that it can be killed.

@@ -18,7 +18,8 @@ namespace mrv::kit {
 enum Op : std::uint8_t { OpOut = 1, OpIn, OpRd, OpInp, OpRdp, OpEval, OpRet };
 enum Reply : std::uint8_t { Found = 1, None, Late, Lost, Bad };
 
-// Largest frame accepted (a tuple of 1 GiB).
+// Largest frame accepted (a tuple of 1 GiB); the server takes a cap of its
+// own at start, what the job's largest array needs (kitcap).
 constexpr std::uint32_t MaxFrame = 1u << 30;
 
 // Writes one frame; false when the peer has gone.
@@ -26,8 +27,10 @@ bool sendframe(int Fd, std::uint8_t Code, std::string_view Body);
 // Reads one frame; false at the end of the connection or on a bad frame.
 bool readframe(int Fd, std::uint8_t& Code, std::string& Body);
 
-// The server's loop (kit server.cpp); never returns.
-[[noreturn]] void serve(int ListenFd, const std::string& Dir, const std::string& Sock, int WaitSec);
+// The server's loop (kit server.cpp); never returns.  A client's frame
+// longer than FrameCap ends that client's connection.
+[[noreturn]] void serve(int ListenFd, const std::string& Dir, const std::string& Sock, int WaitSec,
+                        std::uint32_t FrameCap);
 
 // Registered eval routines (kit.cpp), for the server.
 using EvalFn = int (*)(int, int, int);

@@ -15,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -36,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 struct Conn {
   int fd = -1;
   bool master = false;
+  std::string in;  // bytes of requests received and not yet handled
   pid_t pid = 0;       // a worker's process id (0 for other clients)
   std::string result;  // a worker's result tuple name
   bool returned = false;
@@ -58,6 +61,7 @@ struct Server {
   int lfd = -1;
   std::string dir, sock;
   int wait = 0;
+  std::uint32_t cap = MaxFrame;  // the largest frame a client may send
   pid_t self = ::getpid();
   std::list<Conn> conns;
   std::map<std::string, std::deque<std::string>, std::less<>> space;
@@ -260,6 +264,45 @@ struct Server {
     }
   }
 
+  // Takes what a client has sent, without waiting for more, and handles
+  // every request it completes: a client that stops in the middle of one
+  // holds up nobody, and holds only what it sent.  False when the client
+  // has gone, or announces a frame beyond the cap (or of no length).
+  bool take(Conn& c) {
+    // What has arrived, up to 4 MiB a turn, so that one client's large
+    // frame does not keep the others waiting either.
+    char buf[65536];
+    bool gone = false;  // the client has closed, or its connection failed
+    for (int k = 0; k < 64; ++k) {
+      ssize_t n;
+      while ((n = ::recv(c.fd, buf, sizeof buf, MSG_DONTWAIT)) < 0 && errno == EINTR) {
+      }
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (n <= 0) {
+        gone = true;
+        break;
+      }
+      c.in.append(buf, static_cast<std::size_t>(n));
+      if (n < static_cast<ssize_t>(sizeof buf)) break;
+    }
+    // The whole requests first: a worker's last word comes just before it
+    // closes.
+    const int fd = c.fd;
+    while (c.in.size() >= 5) {
+      std::uint32_t len = 0;
+      std::memcpy(&len, c.in.data(), 4);
+      if (len < 1 || len > cap) return false;
+      if (c.in.size() < 4 + static_cast<std::size_t>(len)) break;
+      const auto op = static_cast<std::uint8_t>(c.in[4]);
+      std::string body = c.in.substr(5, len - 1);
+      c.in.erase(0, 4 + static_cast<std::size_t>(len));
+      handle(c, op, body);
+      // The request may have ended the connection (a reply that failed).
+      if (find(fd) != &c) return true;
+    }
+    return !gone;
+  }
+
   void admit() {
     int fd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
@@ -310,13 +353,7 @@ struct Server {
           if (!p[i].revents) continue;
           Conn* c = find(p[i].fd);
           if (!c) continue;
-          std::uint8_t op = 0;
-          std::string body;
-          if (!readframe(c->fd, op, body)) {
-            drop(*c);
-            continue;
-          }
-          handle(*c, op, body);
+          if (!take(*c)) drop(*c);
         }
       }
       reap();
@@ -337,8 +374,9 @@ struct Server {
 
 }  // namespace
 
-void serve(int ListenFd, const std::string& Dir, const std::string& Sock, int WaitSec) {
+void serve(int ListenFd, const std::string& Dir, const std::string& Sock, int WaitSec, std::uint32_t FrameCap) {
   Server s;
+  s.cap = FrameCap < 1 || FrameCap > MaxFrame ? MaxFrame : FrameCap;
   s.lfd = ListenFd;
   s.dir = Dir;
   s.sock = Sock;

@@ -7,6 +7,7 @@
 
 #include "kit/kit.h"
 #include "runtime/mrvexec.h"
+#include "util/input/cmdline.h"
 #include "sys/stop.h"
 
 namespace mrv {
@@ -20,6 +21,10 @@ Build getbuild() { return build; }
 
 void kitopen() {
   if (build != Build::Parallel || kit::kitworkers() < 1) return;
+  // No array of the link outgrows its working memory (the command line's
+  // memory word): no tuple of the job needs a larger frame.
+  const long words = getcmn(1);
+  kit::kitcap(words > 0 && words < (1L << 40) ? 8 * words : 0);
   if (!kit::kitstart()) throw ErrorEnd{1, "The tuple-space kit could not start."};
 }
 void kitclose() { kit::kitstop(); }
