@@ -94,8 +94,10 @@ TEST_F(Stv, OverlapTreatments) {
     const char* hasnot;
   };
   const Case cases[] = {
-      {"default on water", &H2O, "6-31G*", 0, 0, 0, 19, true, false, " NBsUse=    19 1.00D-04 NBFU=    19\n",
-       "smallest eigenvalue"},
+      {"default on water", &H2O, "6-31G*", 0, 0, 0, 19, true, false,
+       " No basis function dropped: the smallest eigenvalue of the overlap is 2.231D-02 (threshold 1.00D-04).\n"
+       " NBasis=    19 RedAO= T  NBF=    19\n NBsUse=    19 1.00D-04 NBFU=    19\n",
+       "smallest eigenvalue of the overlap matrix"},
       {"eigenvalue check on water", &H2O, "6-31G*", 1, 0, 0, -1, false, false,
        " The smallest eigenvalue of the overlap matrix is  2.231D-02\n NBasis=    19 RedAO= F  NBF=    19\n",
        "There are"},
@@ -105,7 +107,10 @@ TEST_F(Stv, OverlapTreatments) {
       {"any other value checks", &H2O, "6-31G*", 7, 0, 0, -1, false, false,
        " The smallest eigenvalue of the overlap matrix is  2.231D-02\n NBasis=    19 RedAO= F", "There are"},
       {"vectors drop one of H2", &HClose, "6-31G**", 4, 0, 0, 9, true, false,
-       " NBasis=    10 RedAO= T  NBF=    10\n NBsUse=     9 1.00D-04 NBFU=     9\n", "smallest"},
+       "      1 of the    10 basis functions dropped as linearly dependent (overlap eigenvalues at or below the "
+       "threshold 1.00D-04); the smallest eigenvalue is 8.512D-05.\n"
+       " NBasis=    10 RedAO= T  NBF=    10\n NBsUse=     9 1.00D-04 NBFU=     9\n",
+       "smallest eigenvalue of the overlap matrix"},
       {"default drops one of H2", &HClose, "6-31G**", 0, 0, 0, 9, true, false, " NBsUse=     9 1.00D-04", ""},
       {"threshold 1.0D-03 drops two", &HClose, "6-31G**", 4, 3, 0, 8, true, false,
        " NBsUse=     8 1.00D-03 NBFU=     8\n", ""},
