@@ -1,8 +1,11 @@
 #include "util/ints/rpolx.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "util/base/errend.h"
 #include "util/linalg/linalg.h"
@@ -51,7 +54,7 @@ const Hermite& hermite() {
 }
 
 // Gauss-Legendre rule of the panels of [0, 1] over which the weight
-// exp(-T t^2), T <= 60, is summed: 4 panels of 24 points, exact for
+// exp(-T t^2), T <= 80, is summed: 4 panels of 24 points, exact for
 // polynomials of degree 191 in t on each, which leaves the sums of the
 // moments below 2N (N <= 6) right to the last bits.
 constexpr int NPan = 4, NGl = GolMax, NQ = NPan * NGl;
@@ -78,7 +81,74 @@ const Legendre& legendre() {
   return l;
 }
 
+// Above TBig the Hermite rule: its error, the tail of the weight beyond
+// t = 1, is then below 1e-16 of the highest moment of 8 roots, F15.
+constexpr double TBig = 80.0;
+
+// The Chebyshev expansions of the roots and weights of an N-root rule:
+// intervals of width 1/CInv over [0, TBig], CDeg + 1 coefficients each, for
+// every root and weight (U1..UN, W1..WN), interval by interval.
+constexpr int CInv = 2, CNInt = static_cast<int>(TBig) * CInv, CDeg = 15;
+struct ChebTab {
+  std::vector<double> C;  // (interval, value, coefficient)
+};
+
+// The expansions of the N-root rule, made from rysref at the Chebyshev
+// points of every interval.
+ChebTab mkcheb(int N) {
+  constexpr int np = CDeg + 1;
+  const double pi = std::acos(-1.0);
+  ChebTab t;
+  t.C.assign(static_cast<size_t>(CNInt) * 2 * N * np, 0.0);
+  double x[np];
+  for (int k = 0; k < np; ++k) x[k] = std::cos(pi * (k + 0.5) / np);
+  std::vector<double> val(static_cast<size_t>(np) * 2 * N);
+  for (int iv = 0; iv < CNInt; ++iv) {
+    const double t0 = static_cast<double>(iv) / CInv, h = 0.5 / CInv;
+    for (int k = 0; k < np; ++k) rysref(N, t0 + h * (x[k] + 1.0), &val[k * 2 * N], &val[k * 2 * N + N]);
+    for (int v = 0; v < 2 * N; ++v)
+      for (int j = 0; j < np; ++j) {
+        double s = 0.0;
+        for (int k = 0; k < np; ++k) s += val[k * 2 * N + v] * std::cos(pi * j * (k + 0.5) / np);
+        t.C[(static_cast<size_t>(iv) * 2 * N + v) * np + j] = (j == 0 ? 1.0 : 2.0) * s / np;
+      }
+  }
+  return t;
+}
+
+const ChebTab& chebtab(int N) {
+  static std::array<std::unique_ptr<ChebTab>, RysMax + 1> tabs;
+  if (!tabs[N]) tabs[N] = std::make_unique<ChebTab>(mkcheb(N));
+  return *tabs[N];
+}
+
 }  // namespace
+
+void rpolx(int N, double T, double* U, double* W) {
+  if (N < 1 || N > RysMax) mrverr("rpolx: no Rys rule of " + std::to_string(N) + " roots.");
+  if (!(T <= TBig)) {
+    rysref(N, T, U, W);
+    return;
+  }
+  constexpr int np = CDeg + 1;
+  const int iv = std::min(static_cast<int>(T * CInv), CNInt - 1);
+  // x in [-1, 1] over the interval; Clenshaw's sum for each value.
+  const double x = 2.0 * (T * CInv - iv) - 1.0, x2 = 2.0 * x;
+  const double* c = &chebtab(N).C[static_cast<size_t>(iv) * 2 * N * np];
+  for (int v = 0; v < 2 * N; ++v, c += np) {
+    double b1 = 0.0, b2 = 0.0;
+    for (int j = CDeg; j >= 1; --j) {
+      const double b0 = c[j] + x2 * b1 - b2;
+      b2 = b1;
+      b1 = b0;
+    }
+    const double r = c[0] + x * b1 - b2;
+    if (v < N)
+      U[v] = r;
+    else
+      W[v - N] = r;
+  }
+}
 
 void gauher(int N, const double*& X, const double*& W) {
   if (N < 1 || N > HerMax) mrverr("gauher: no Gauss-Hermite rule of " + std::to_string(N) + " points.");
@@ -87,9 +157,9 @@ void gauher(int N, const double*& X, const double*& W) {
   W = h.W[N].data();
 }
 
-void rpolx(int N, double T, double* U, double* W) {
+void rysref(int N, double T, double* U, double* W) {
   if (N < 1 || N > RysMax) mrverr("rpolx: no Rys rule of " + std::to_string(N) + " roots.");
-  if (T > 60.0) {
+  if (T > TBig) {
     // Half of the symmetric 2N-point Hermite rule, in t = x / sqrt(T).
     const double *x, *w;
     gauher(2 * N, x, w);

@@ -4,8 +4,9 @@
 
 namespace mrv {
 
-// Most roots of a Rys quadrature (enough for a pair of g shells).
-constexpr int RysMax = 6;
+// Most roots of a Rys quadrature: the second derivatives of a quartet of f
+// shells need 8.
+constexpr int RysMax = 8;
 // Most points of a Gauss-Hermite rule kept (the overlap and kinetic factors
 // of a pair of g shells need 6; the large-argument Rys rule takes 2 RysMax).
 constexpr int HerMax = 2 * RysMax;
@@ -15,12 +16,17 @@ constexpr int HerMax = 2 * RysMax;
 //   sum over i of W(i) f(U(i)) = integral over t from 0 to 1 of f(t^2) exp(-T t^2)
 // for every polynomial f of degree below 2N; with f(u) = u^m the right side
 // is the Boys function F_m(T).  Roots ascend.  Computed to full double
-// precision: for T up to 60 from the recurrence of the orthogonal
-// polynomials of the weight (Stieltjes' procedure over a Gauss-Legendre
-// rule fine enough for it; one root directly from F0 and F1), above from
-// the half-range Hermite rule, which the weight's tail beyond t = 1 (below
-// exp(-60)) no longer changes.
+// precision: for T up to 80 from Chebyshev expansions of each root and
+// weight over intervals of T (made on the first call for N from rysref),
+// above from the half-range Hermite rule, which the weight's tail beyond
+// t = 1 (below exp(-80)) no longer changes.
 void rpolx(int N, double T, double* U, double* W);
+
+// The same rule by the slow reference procedure for T up to 60: the
+// recurrence of the orthogonal polynomials of the weight (Stieltjes'
+// procedure over a Gauss-Legendre rule fine enough for it; one root
+// directly from F0 and F1); above 80 the Hermite rule as rpolx.
+void rysref(int N, double T, double* U, double* W);
 
 // The N-point Gauss-Hermite rule (N from 1 to HerMax): points X and
 // weights W with sum over i of W(i) f(X(i)) = integral of f(x) exp(-x^2)

@@ -28,11 +28,12 @@ long double boys(int m, long double T) {
 }
 
 // The rule integrates u^m exactly for m below 2N: its sums are the Boys
-// function to full double precision, across the switches of the method (one
-// root at T = 1, every rule at T = 60) and from T = 0 to far beyond them.
+// function to full double precision (u^m carries m times the relative
+// rounding of a root), across the switches of the method (one
+// root at T = 1, every rule at T = 80) and from T = 0 to far beyond them.
 TEST(Rpolx, SumsAreTheBoysFunction) {
   const double ts[] = {0.0,  1e-12, 1e-6, 0.01,  0.3,  0.999, 1.0,  2.5,   5.0,   9.9, 17.0,
-                       30.0, 33.3,  45.0, 59.99, 60.0, 60.01, 75.0, 120.0, 500.0, 1e4, 1e7};
+                       30.0, 33.3,  45.0, 59.99, 60.0, 60.01, 75.0, 79.99, 80.0, 80.01, 120.0, 500.0, 1e4, 1e7};
   for (int n = 1; n <= RysMax; ++n)
     for (double t : ts) {
       SCOPED_TRACE("N=" + std::to_string(n) + " T=" + std::to_string(t));
@@ -50,7 +51,31 @@ TEST(Rpolx, SumsAreTheBoysFunction) {
         long double s = 0.0L;
         for (int i = 0; i < n; ++i) s += w[i] * std::pow(static_cast<long double>(u[i]), m);
         const long double f = boys(m, t);
-        EXPECT_LT(std::fabs(static_cast<double>((s - f) / f)), 2e-14) << "m=" << m;
+        EXPECT_LT(std::fabs(static_cast<double>((s - f) / f)), 1e-14 + 4e-15 * m) << "m=" << m;
+      }
+    }
+}
+
+// The expansions between the points they were made from: every rule
+// over a dense sweep of T (the ends and middles of the intervals and
+// points between), against the Boys function and against the reference
+// procedure itself.
+TEST(Rpolx, ExpansionsHoldBetweenTheirPoints) {
+  for (int n = 1; n <= RysMax; ++n)
+    for (int k = 0; k <= 80 * 24; ++k) {
+      const double t = k / 24.0 + (k % 7) * 1e-3;
+      double u[RysMax], w[RysMax], ur[RysMax], wr[RysMax];
+      rpolx(n, t, u, w);
+      rysref(n, t, ur, wr);
+      for (int i = 0; i < n; ++i) {
+        ASSERT_NEAR(u[i], ur[i], 1e-14) << "N=" << n << " T=" << t;
+        ASSERT_NEAR(w[i], wr[i], 1e-13 * w[0]) << "N=" << n << " T=" << t;
+      }
+      for (int m = 0; m < 2 * n; ++m) {
+        long double s = 0.0L;
+        for (int i = 0; i < n; ++i) s += w[i] * std::pow(static_cast<long double>(u[i]), m);
+        const long double f = boys(m, t);
+        ASSERT_LT(std::fabs(static_cast<double>((s - f) / f)), 1e-14 + 4e-15 * m) << "N=" << n << " T=" << t << " m=" << m;
       }
     }
 }
