@@ -155,16 +155,16 @@ std::vector<KwEntry> adddft(std::vector<KwEntry> T) {
   for (int4 k = 0; k < 5; ++k) {
     T.push_back(KwEntry{.name = names[k][0],
                         .group = "method",
-                        .iops = {{502, 44, k + 1}},
+                        .iops = {{502, 44, k + 1}, {703, 60, k + 1}},
                         .help = "Kohn-Sham density functional theory with this functional (docs/dft.md); restricted "
                                 "for a closed shell and unrestricted otherwise, as HF"});
     T.push_back(KwEntry{.name = names[k][1],
                         .group = "method",
-                        .iops = {{502, 44, k + 1}, {502, 28, 1}},
+                        .iops = {{502, 44, k + 1}, {703, 60, k + 1}, {502, 28, 1}},
                         .help = "the functional with a restricted wavefunction whatever the multiplicity, as RHF"});
     T.push_back(KwEntry{.name = names[k][2],
                         .group = "method",
-                        .iops = {{502, 44, k + 1}, {502, 27, 1}},
+                        .iops = {{502, 44, k + 1}, {703, 60, k + 1}, {502, 27, 1}},
                         .help = "the functional with an unrestricted wavefunction, as UHF"});
   }
   return T;
@@ -365,6 +365,13 @@ const std::vector<KwEntry>& kwtab() {
                  .iops = {{401, 5, 1}},
                  .help = "the orbitals of an earlier job from the checkpoint file (Checkpoint=), same basis set"}},
        .help = "the SCF's starting orbitals; without it, from the superposition of atomic densities"},
+      // The energy and its first derivatives: after the SCF the
+      // one-electron terms (701), the two-electron and exchange-correlation
+      // terms (703) and the gradient in the log and the checkpoint (716).
+      {.name = "Gradient",
+       .links = {701, 703, 716},
+       .help = "the energy and its gradient, dE/dX in hartree/bohr, printed per atom and kept in the checkpoint "
+               "file (docs/gradient.md)"},
       {.name = "NoSymm",
        .sws = {{26, 1}},
        .help = "the molecule is neither symmetrised nor given its point group (docs/symmetry.md)"},
@@ -462,7 +469,7 @@ const std::vector<KwEntry>& kwtab() {
       // The integration grid of the density functionals: option 42 of the SCF.
       {.name = "DFTGrid",
        .arg = KwArg::Int,
-       .iops = {{502, 42, 0, IOpHow::Arg}},
+       .iops = {{502, 42, 0, IOpHow::Arg}, {703, 61, 0, IOpHow::Arg}},
        .act = kwgrid,
        .help = "the functionals' integration grid, NRad x 1000 + NAng: radial shells and angular points per atom "
                "(default 75302)"},

@@ -137,6 +137,15 @@ PrFrame caldfrm(int NProc, long NFoc, long Scratch, real8* Integral);
 // density against the NE electrons.
 DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
               const real8* Pb, int IDeriv, int NE, const CalDOpt& O);
+// The exchange-correlation part of the forces (dExc/dX, hartree/bohr, 3
+// words an atom) of the densities Pa (and Pb with NSpin 2: the alpha and
+// beta densities; NSpin 1: Pa the alpha density, half the total) over the
+// NB6 Cartesian components, on the grid of Code, in O.NProc parts over the
+// shared memory O.X (as CalDSu); the integrated density is checked against
+// NE electrons.
+std::vector<real8> caldfrc(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB,
+                           const real8* Pa, const real8* Pb, int NE, const CalDOpt& O);
+
 // The same with NPart parts in this process.
 DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
               const real8* Pb, int IDeriv, int NE, int NPart = 1);

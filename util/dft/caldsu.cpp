@@ -177,3 +177,12 @@ DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
 }
 
 }  // namespace mrv
+
+namespace mrv {
+
+std::vector<real8> caldfrc(const XCFun&, int, int, const int4*, const real8*, int, int, const real8*, const real8*, int,
+                           const CalDOpt&) {
+  mrverr("caldfrc: not yet.");
+}
+
+}  // namespace mrv

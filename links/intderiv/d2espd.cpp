@@ -1,0 +1,259 @@
+// The driver of link 703 (D2ESPD): options and switches, the algorithm
+// table, the working-array layout, the densities, the density-functional
+// and Rys steps, and the sums into records 584 and 585.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "d2eopt.h"
+#include "intderiv.h"
+#include "morvane/basis.h"
+#include "morvane/recnums.h"
+#include "runtime/drum.h"
+#include "sys/memory.h"
+#include "util/base/errend.h"
+#include "util/base/ipsave.h"
+#include "util/base/prfrm.h"
+#include "util/base/tstcor.h"
+#include "util/basis/basisset.h"
+#include "util/basis/p2cart.h"
+#include "util/basis/purtab.h"
+#include "util/basis/rdwrb.h"
+#include "util/dft/caldft.h"
+#include "util/job/chainx.h"
+#include "util/print/fmtnum.h"
+#include "util/print/frcout.h"
+#include "util/print/matout.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/recio.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+namespace {
+
+// Quartets of the Rys step whose Schwarz bound times the largest density
+// product they meet is below this are left out.
+constexpr real8 D1Thr = 1.0e-12;
+
+// A record the run needs but that no link of this build writes.
+[[noreturn]] void norec(int4 Rec, const std::string& What) {
+  mrverr("Link 703 needs " + What + " (file " + std::to_string(Rec) + "), which no link of this build writes.");
+}
+
+// Reads NTT words of a density record (pure or Cartesian as the basis is
+// used) into P, after checking that it is there and long enough.
+void getden(int4 Rec, long NTT, real8* P) {
+  const wlen len = itqry(Rec);
+  if (len < NTT)
+    mrverr("Link 703: file " + std::to_string(Rec) + " holds " + std::to_string(len) + " words, not the " +
+           std::to_string(NTT) + " of a density.");
+  fileio(2, -Rec, NTT, P, 0);
+}
+
+}  // namespace
+
+void D2ESPD(real8* X) {
+  drum();
+  const D2EOpt o = d2eopt(IOp);
+  // Step 1: switch 24 -1 skips the link; 1 makes a second-derivative run a
+  // first-derivative one.
+  int4 sw24 = 0;
+  ilsw(2, 24, sw24);
+  if (sw24 == -1) chainx(0);
+  bool dod1 = o.DoD1, dod2e = o.DoD2E;
+  if (sw24 == 1 && dod2e) dod1 = true, dod2e = false;
+  if (!o.Err.empty()) mrverr(o.Err);
+  if (ipsave(0) == 0) {
+    if (dod1) std::printf(" Compute integral first derivatives.\n");
+    if (dod2e) std::printf(" Compute integral second derivatives.\n");
+  }
+  // Step 3: the wavefunction, the basis, the working memory, the algorithm.
+  int4 sw1 = 0, sw22 = 0, ipurd = 0, ipurf = 0, sw26 = 0;
+  ilsw(2, 1, sw1);
+  ilsw(2, 22, sw22);
+  ilsw(2, 2, ipurd);
+  ilsw(2, 16, ipurf);
+  ilsw(2, 26, sw26);
+  int4 identy = o.IDenTy;
+  int4 iscf = iscfsw(sw1, sw22, identy);
+  rdwrb(3, 0);
+  const int4 nb6 = getnb6(), nat = Mol.NAtoms, nbas = Mol.NBasis;
+  long mdv = 0;
+  GetSCM(-1, X, mdv, "D2ESPD", 0);
+  const bool isdft = !o.Fun.Ids.empty();
+  const int4 ialg = o.IAlg != 0 ? o.IAlg : ialdin(o.IOp40, dod2e, o.IOp41, iscf, identy, B.MaxTyp);
+  // Step 4: the algorithm table.
+  const D2EAlg a = d2ealg(ialg, dod2e, o.IOp41, o.IOp40, iscf, B.MaxTyp);
+  if (!a.Line.empty()) {
+    std::printf("%s\n", a.Line.c_str());
+    lnk1e(0);
+  }
+  if (ipsave(0) == 0)
+    for (const std::string& l : a.Banner) std::printf("%s\n", l.c_str());
+  if (a.Stop == D2EAlg::Stop::Illegal) mrverr("This is illegal.");
+  if (a.Stop == D2EAlg::Stop::Lnk1e) lnk1e(0);
+  // What this build does not provide ends the run here, before anything is
+  // read or written.
+  if (a.UseOS)
+    mrverr("The Fock-derivative step (IAlg=" + std::to_string(ialg) +
+           ") is not provided in this build: IAlg 2 (the default) computes every quartet by Rys quadrature.");
+  if (a.UsePhn && a.IRysV == 2) mrverr("VRysD is not included in this version.");
+  if (dod2e) mrverr("Second derivatives (IOp(10)=" + std::to_string(o.IOp10) + ") are not provided in this build.");
+  if (o.IOp40 != 0) mrverr("Quartet selection IOp(40)=" + std::to_string(o.IOp40) + " is not provided in this build.");
+  if (o.ICutMd < 0 || o.ICutMd > 2) lnk1e(0);
+  // Step 5: density types and the records they need.
+  const bool denderiv = identy == 6 || identy == 7;
+  int4 nc = 1;
+  if (denderiv) {
+    nc = (o.FldDer ? 3 : 0) + (o.NucDer ? 3 * nat : 0);
+    if (ipsave(0) == 0) std::printf(" ... and contract with%s density derivatives.\n", fmtI(nc, 4).c_str());
+    if (dod2e) mrverr("Cannot do 2nd derivatives with NC>1.");
+  }
+  if (iscf < 0 || iscf > 5) {
+    std::printf(" Illegal value of ISCF=%s.\n", fmtI(iscf, 10).c_str());
+    lnk1e(0);
+  }
+  if (iscf == 3) mrverr("Consistency failure #1 in D2ESPD.");
+  if (iscf == 2) norec(533, "the imaginary part of a complex density");
+  if (iscf == 4) norec(568, "the GVB data");
+  if (iscf == 5) norec(628, "the MCSCF two-particle density");
+  if (o.IOp41 != 0) norec(566, "the function flags of IOp(41)");
+  if (identy == 2 || identy == 3) norec(602, "an external two-particle density");
+  if (identy == 6) norec(o.IZDen == 0 ? 592 : 650, "density derivatives");
+  if (identy == 4 || identy == 5 || identy == 7) norec(identy == 7 ? 640 : 633, "CI-singles densities");
+  if (o.IZDen != 0) {
+    if (ipsave(0) == 0) std::printf(" Use density number%s.\n", fmtI(o.IZDen, 2).c_str());
+    if (itqry(603) <= 0) mrverr("Requested density is not available.");
+    norec(603, "generalized densities in the layout of their writers");
+  }
+  // The sizes: NDen densities of NTT words in the basis as used, room for
+  // NTT6 over the Cartesian components.
+  const long ntt = static_cast<long>(nbas) * (nbas + 1) / 2, ntt6 = static_cast<long>(nb6) * (nb6 + 1) / 2;
+  const int4 nden = iscf == 1 ? 2 : 1;
+  const long lenmat = ntt6, nat3 = 3L * nat, nat3tt = nat3 * (nat3 + 1) / 2;
+  const int mtq = cmplst(B.MaxTyp) - cmpfst(B.MaxTyp) + 1;
+  // The layout of the working array (words counted from X).
+  long top = 0;
+  auto carve = [&](long n) {
+    const long s = top;
+    top += std::max(n, 0L);
+    return s;
+  };
+  const long oevee = carve(1), oftot = carve(nat3 * nc), ofstep = carve(nat3 * nc), ofxyz = carve(9L * nc);
+  const long odens = carve(lenmat), odensb = nden == 2 ? carve(lenmat) : odens;
+  const long odfta = isdft ? carve(lenmat) : -1, odftb = isdft && iscf == 1 ? carve(lenmat) : odfta;
+  const long ozd = carve(lenmat), ozdb = nden == 2 ? carve(lenmat) : ozd;
+  const long odq = carve(static_cast<long>(mtq) * mtq * mtq * mtq * nc);
+  const long ofrz = carve(intowp(nat)), ofnf = carve(intowp(nb6));
+  const long ofctot = dod2e ? carve(nat3tt) : -1, ofcstep = dod2e ? carve(nat3tt) : -1;
+  (void)odq, (void)ofxyz, (void)ofctot, (void)ofcstep;
+  tstcor(std::max(odens + nat3 * nc, top), mdv, "D2ED-1");
+  real8* evee = X + oevee;
+  real8* ftot = X + oftot;
+  real8* fstep = X + ofstep;
+  int4* ifrzat = reinterpret_cast<int4*>(X + ofrz);
+  int4* ifnflg = reinterpret_cast<int4*>(X + ofnf);
+  std::fill(ifnflg, ifnflg + nb6, 0);
+  // frzat1: no atom is frozen in this build.
+  std::fill(ifrzat, ifrzat + nat, 0);
+  // Step 6: the densities in the basis as used, the z-densities.
+  {
+    std::vector<real8> p(ntt * nden);
+    if (iscf == 0) {
+      getden(IRwPT, ntt, p.data());
+    } else {
+      getden(IRwPA, ntt, p.data());
+      getden(IRwPB, ntt, p.data() + ntt);
+    }
+    if (isdft) {
+      // Copies for the density-functional step (half the total of a closed
+      // shell: the alpha density), over the Cartesian components.
+      std::vector<real8> h(p);
+      if (iscf == 0)
+        for (real8& v : h) v *= 0.5;
+      p2cart(ipurd, ipurf, 1, h.data(), X + odfta);
+      if (iscf == 1) p2cart(ipurd, ipurf, 1, h.data() + ntt, X + odftb);
+    }
+    // Over the Cartesian components for the Rys step (the Fock-derivative
+    // step, which would take them in the basis as used, is not built).
+    p2cart(ipurd, ipurf, 1, p.data(), X + odens);
+    if (nden == 2) p2cart(ipurd, ipurf, 1, p.data() + ntt, X + odensb);
+    // ZDens = Dens - Dens/2 (no generalized density).
+    for (long k = 0; k < lenmat; ++k) X[ozd + k] = 0.5 * X[odens + k];
+    if (nden == 2)
+      for (long k = 0; k < lenmat; ++k) X[ozdb + k] = 0.5 * X[odensb + k];
+    if (o.IPrint > 3) {
+      ltouts(6, "Alpha z-density after subtraction:", 0, nb6, X + ozd, 0);
+      ltouts(6, "Beta z-density after subtraction:", 0, nb6, X + ozdb, 0);
+    }
+  }
+  // Symmetry: the density is used without symmetry in this build (one
+  // operation), so no note is printed.
+  (void)sw26;
+  // Step 8: the totals.
+  std::fill(ftot, ftot + nat3 * nc, 0.0);
+  const long free0 = top;
+  // Step 10: the density-functional step.
+  if (isdft) {
+    std::fill(fstep, fstep + nat3, 0.0);
+    CalDOpt co;
+    co.X = X + free0;
+    co.MDV = mdv - free0;
+    co.NProc = shmproc(X);
+    const int ns = iscf == 1 ? 2 : 1;
+    const std::vector<real8> g =
+        caldfrc(o.Fun, o.Grid, nat, Mol.IAn, &Mol.C[0][0], ns, nb6, X + odfta, ns == 2 ? X + odftb : nullptr,
+                Mol.NE, co);
+    std::copy(g.begin(), g.end(), fstep);
+    prsumf(o.IPrint, dod1, dod2e, "CalDFT", nat, ftot, nullptr, fstep, nullptr, nat3tt);
+  }
+  // Step 11: the Rys step.
+  if (a.UsePhn) {
+    D1Pass p;
+    p.NC = nc;
+    p.ICutMd = 0;  // the dispatcher always runs the first-derivative pass with mode 0
+    p.LoTyp = a.LoTyp;
+    p.HiTyp = a.HiTyp;
+    p.ISCF = iscf;
+    p.Den.ISCF = iscf == 5 ? 0 : iscf;
+    p.Den.D1 = X + odens;
+    p.Den.D2 = X + odensb;
+    p.Den.D3 = X + ozd;
+    p.Den.D4 = X + ozdb;
+    p.Den.IDenTy = identy;
+    p.Den.XFac = isdft ? o.Fun.ExxFrac : 1.0;
+    p.Den.AtmChg = Mol.AtmChg;
+    p.NAtoms = nat;
+    p.IPrint = o.IPrint;
+    p.IDebug = o.IOp34;
+    p.IFrzAt = ifrzat;
+    p.NB6 = nb6;
+    p.IPurD = ipurd;
+    p.IPurF = ipurf;
+    p.IOp40 = o.IOp40;
+    p.Thr = D1Thr;
+    p.X = X + free0;
+    p.MDV = mdv - free0;
+    DPhnxn(p, *evee, fstep);
+    prsumf(o.IPrint, dod1, dod2e, "Rys", nat * nc, ftot, nullptr, fstep, nullptr, nat3tt);
+  }
+  // Step 12: the forces into record 584.
+  if (dod1) {
+    const wlen len = itqry(IRwFrc);
+    if (len < nat3)
+      mrverr("Link 703: the forces (file " + std::to_string(IRwFrc) + ") hold " + std::to_string(len) +
+             " words, not " + std::to_string(nat3) + ": the one-electron derivative step must run first.");
+    std::vector<real8> f(nat3);
+    fileio(2, -IRwFrc, nat3, f.data(), 0);
+    const std::string lab = "L" + std::to_string(curlnk());
+    if (o.IPrint >= 2) dmpfrc("l" + std::to_string(curlnk()) + "inpt", nat, f.data());
+    prsumf(o.IPrint, true, false, lab, nat, f.data(), nullptr, ftot, nullptr, nat3tt);
+    if (o.IPrint >= 1) dmpfrc("Forces at end of " + lab, nat, f.data());
+    fileio(1, -IRwFrc, nat3, f.data(), 0);
+  }
+  chainx(0);
+}
+
+}  // namespace mrv

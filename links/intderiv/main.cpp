@@ -1,0 +1,4 @@
+#include "intderiv.h"
+#include "runtime/linkmain.h"
+
+int main(int argc, char** argv) { return mrv::link_main(argc, argv, "ML703", mrv::D2ESPD); }

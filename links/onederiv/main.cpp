@@ -1,0 +1,4 @@
+#include "onederiv.h"
+#include "runtime/linkmain.h"
+
+int main(int argc, char** argv) { return mrv::link_main(argc, argv, "ML701", mrv::D1EDrv); }

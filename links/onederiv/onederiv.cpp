@@ -1,0 +1,77 @@
+#include "onederiv.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "morvane/basis.h"
+#include "morvane/recnums.h"
+#include "runtime/drum.h"
+#include "util/base/errend.h"
+#include "util/basis/basisset.h"
+#include "util/basis/p2cart.h"
+#include "util/basis/rdwrb.h"
+#include "util/ints/d1e.h"
+#include "util/job/chainx.h"
+#include "util/print/frcout.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+namespace {
+
+// NTT words of a record the terms need, checked.
+std::vector<real8> need(int4 Rec, long NTT, const char* What) {
+  const wlen len = itqry(Rec);
+  if (len < NTT)
+    mrverr(std::string("Link 701 needs the ") + What + " (file " + std::to_string(Rec) + ", " + std::to_string(NTT) +
+           " words; it holds " + std::to_string(len) + "): the SCF must run first.");
+  std::vector<real8> v(NTT);
+  fileio(2, -Rec, NTT, v.data(), 0);
+  return v;
+}
+
+}  // namespace
+
+void D1EDrv(real8*) {
+  drum();
+  // Switch 24 = -1: no derivatives in this run; the records stay as they are.
+  int4 sw24 = 0;
+  ilsw(2, 24, sw24);
+  if (sw24 == -1) chainx(0);
+  const int4 iprint = IOp(33);
+  if (IOp(10) != 0) mrverr("Illegal IOp(10)=" + std::to_string(IOp(10)) + ": link 701 computes first derivatives (0).");
+  int4 ipurd = 0, ipurf = 0;
+  ilsw(2, 2, ipurd);
+  ilsw(2, 16, ipurf);
+  rdwrb(3, 0);
+  const int4 nat = Mol.NAtoms, nb = Mol.NBasis, nb6 = getnb6();
+  const long ntt = static_cast<long>(nb) * (nb + 1) / 2, ntt6 = static_cast<long>(nb6) * (nb6 + 1) / 2;
+  const std::vector<real8> p = need(IRwPT, ntt, "total density");
+  const std::vector<real8> w = need(IRwW, ntt, "energy-weighted density");
+  std::vector<real8> p6(ntt6), w6(ntt6);
+  p2cart(ipurd, ipurf, 1, p.data(), p6.data());
+  p2cart(ipurd, ipurf, 1, w.data(), w6.data());
+  const long n3 = 3L * nat;
+  std::vector<real8> c(n3), z(nat), gn(n3), gs(n3), gt(n3), gv(n3), f(n3);
+  for (int a = 0; a < nat; ++a) {
+    z[a] = Mol.AtmChg[a];
+    for (int k = 0; k < 3; ++k) c[3 * a + k] = Mol.C[a][k];
+  }
+  d1enuc(nat, z.data(), c.data(), gn.data());
+  d1eint(p6.data(), w6.data(), nat, z.data(), c.data(), gs.data(), gt.data(), gv.data());
+  for (long k = 0; k < n3; ++k) f[k] = gn[k] + gt[k] + gv[k] + gs[k];
+  if (iprint >= 2) {
+    dmpfrc("Nuclear repulsion term of dE/dX:", nat, gn.data());
+    dmpfrc("Kinetic-energy term of dE/dX:", nat, gt.data());
+    dmpfrc("Nuclear-attraction term of dE/dX:", nat, gv.data());
+    dmpfrc("Energy-weighted overlap term of dE/dX:", nat, gs.data());
+  }
+  if (iprint >= 1) dmpfrc("One-electron terms of dE/dX (hartree/bohr):", nat, f.data());
+  std::printf(" One-electron and nuclear-repulsion terms of the gradient stored (file %d).\n", IRwFrc);
+  xwrite(IRwFrc, f.data(), n3);
+  chainx(0);
+}
+
+}  // namespace mrv

@@ -1,0 +1,27 @@
+// First derivatives of the one-electron energy terms with respect to the
+// nuclear coordinates, contracted with densities as they are computed:
+// the overlap, kinetic-energy and nuclear-attraction integrals of /B/
+// differentiated by the centres of their functions and, for the
+// attraction, by the nucleus (the Hellmann-Feynman term), and the
+// repulsion of the nuclei.
+#pragma once
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// The one-electron parts of the gradient dE/dX (hartree/bohr, 3 words an
+// atom: x, y, z) of E = sum over mu, nu of P (T - V) - W S, V the
+// attraction to the NAtoms nuclei of charges Z at C (x, y, z per atom,
+// bohr) with a positive sign, so that H = T - V; P and W are packed lower
+// triangles over the NB6 Cartesian components of /B/ (numbering AOS(MaxShl
+// + s)).  The terms go to their own arrays, each overwritten (null: not
+// computed): GS the overlap term -W S^x, GT the kinetic term P T^x, GV the
+// attraction term -P V^x (functions and nuclei).
+void d1eint(const real8* P, const real8* W, int NAtoms, const real8* Z, const real8* C, real8* GS, real8* GT,
+            real8* GV);
+
+// The repulsion of the nuclei, dVnn/dX, over G (overwritten).
+void d1enuc(int NAtoms, const real8* Z, const real8* C, real8* G);
+
+}  // namespace mrv

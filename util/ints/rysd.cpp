@@ -1,0 +1,214 @@
+#include "util/ints/rysd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "morvane/basis.h"
+#include "util/base/errend.h"
+#include "util/basis/basisset.h"
+#include "util/basis/purtab.h"
+#include "util/ints/rpolx.h"
+
+namespace mrv {
+
+RysCom::RysCom() {
+  QInf.Eta.resize(QInfMax);
+  QInf.Qx.resize(QInfMax);
+  QInf.Qy.resize(QInfMax);
+  QInf.Qz.resize(QInfMax);
+  QInf.SKL.resize(QInfMax);
+  QInf.Cls.resize(QInfMax);
+  Xyzip1.assign(12 * static_cast<size_t>(XyzSec), 0.0);
+}
+
+void setord(RysCom& R) {
+  R.Order.fill(0);
+  // Offsets within the shell of components 1 to 20.
+  for (int c = 1; c <= 20; ++c) {
+    const int l = ipowx(c) + ipowy(c) + ipowz(c);
+    R.Order[c - 1] = c - cmpfst(l);
+  }
+  // First component by type t and sub-type u (sub-types 0 to 2; the basis
+  // of this suite has sub-type 0 alone), last Cartesian component by type.
+  for (int u = 0; u < 3; ++u)
+    for (int t = 0; t < 4; ++t) R.Order[56 + 4 * u + t] = u == 0 || t > 1 ? cmpfst(t) : 1;
+  for (int t = 0; t < 4; ++t) R.Order[68 + t] = cmplst(t);
+  R.Order[74] = cmpfst(2) + 4;  // pure d: five functions
+  R.Order[75] = cmpfst(3) + 6;  // pure f: seven
+}
+
+void rysset(int Mode, int) {
+  // Every rule of rpolx is made to full precision when first asked for; the
+  // test set of mode 1 is the same rule.  Nothing is kept between passes.
+  (void)Mode;
+}
+
+void fillcp(RysCom& R, int S, int Typ, int Cur, double& Size) {
+  std::array<double, 20>& col = R.CPrim[S - 1];
+  const double cn = B.CN(Cur);
+  Size = 0.0;
+  for (int c = cmpfst(Typ); c <= cmplst(Typ); ++c) {
+    const double f = std::sqrt(dfact(2 * Typ - 1) /
+                               (dfact(2 * ipowx(c) - 1) * dfact(2 * ipowy(c) - 1) * dfact(2 * ipowz(c) - 1)));
+    col[c - 1] = cn * f;
+    Size = std::max(Size, std::abs(col[c - 1]));
+  }
+}
+
+void qinf(RysCom& R) {
+  RysCom::QInfo& q = R.QInf;
+  const double* C = &R.Coordi[7];
+  const double* D = &R.Coordi[10];
+  const double cd2 = R.Coordi[13];
+  const int f3 = R.GcLoop[9], l3 = R.GcLoop[10], f4 = R.GcLoop[13], l4 = R.GcLoop[14];
+  const long npair = static_cast<long>(l3 - f3 + 1) * (l4 - f4 + 1);
+  if (npair > QInfMax)
+    mrverr("qinf: " + std::to_string(npair) + " ket primitive pairs, more than " + std::to_string(QInfMax) + ".");
+  const int t3 = R.STypes[2], t4 = R.STypes[3];
+  // The largest component factor of a type: the coefficient of every
+  // component is CN times at most this.
+  static const double fmax[4] = {1.0, 1.0, std::sqrt(3.0), std::sqrt(15.0)};
+  int n = 0;
+  for (int i = f3; i <= l3; ++i) {
+    const double g = B.EXX(i), c3 = std::abs(B.CN(i)) * fmax[t3];
+    for (int j = f4; j <= l4; ++j, ++n) {
+      const double d = B.EXX(j), e = g + d, c4 = std::abs(B.CN(j)) * fmax[t4];
+      const double x = g * d * cd2 / e;
+      q.Eta[n] = e;
+      q.Qx[n] = (g * C[0] + d * D[0]) / e;
+      q.Qy[n] = (g * C[1] + d * D[1]) / e;
+      q.Qz[n] = (g * C[2] + d * D[2]) / e;
+      q.SKL[n] = x < R.DfCuts[2] ? std::exp(-x) : 0.0;
+      const double s = q.SKL[n] * c3 * c4;
+      q.Cls[n] = x >= R.DfCuts[2] || s < R.DfCuts[1] ? 2 : s < R.DfCuts[0] ? 1 : 0;
+    }
+  }
+  q.N = n;
+}
+
+void getcc2(RysCom& R, int Blk, int D, double PA, double PB, double AB) {
+  double* c = &R.Ccpq[Blk][0];
+  c[3 * D] = PA;
+  c[3 * D + 1] = PB;
+  c[3 * D + 2] = AB;
+}
+
+void geta2(RysCom& R, int NRoots, const double* U) {
+  const double p2i = R.IpDrv[0], q2i = R.IpDrv[1];
+  const double p = 0.5 / p2i, q = 0.5 / q2i, s = 1.0 / (p + q);
+  const double fq = q * s, fp = p * s;  // q/(p+q) = rho/p, p/(p+q) = rho/q
+  for (int r = 0; r < NRoots; ++r) {
+    const double u = U[r];
+    double* a = &R.A[9 * r];
+    a[0] = 0.5 * u * s;
+    a[1] = p2i * (1.0 - fq * u);
+    a[2] = q2i * (1.0 - fp * u);
+    for (int d = 0; d < 3; ++d) {
+      const double qp = R.IpDrv[6 + d];
+      a[3 + d] = R.Ccpq[d][3 * d] + fq * u * qp;
+      a[6 + d] = R.Ccpq[3 + d][3 * d] - fp * u * qp;
+    }
+  }
+}
+
+int d2slots(int IPatt) {
+  switch (IPatt) {
+    case 2:
+      return 1 | 4;
+    case 3:
+    case 5:
+    case 6:
+      return 1;
+    case 4:
+      return 1 | 2;
+    default:
+      return 1 | 2 | 4;
+  }
+}
+
+void d2zer(RysCom& R, int IPatt, int NRoots, int& Count, const double* U, const double* W, double, double PreF) {
+  (void)U;
+  const int m1 = R.Max[0], m2 = R.Max[1], m3 = R.Max[2], m4 = R.Max[3];
+  const int l1 = m1 - 1, l2 = m2 - 1, l3 = m3 - 1, l4 = m4 - 1;
+  const int slots = d2slots(IPatt);
+  // Which shells are raised: slot 1 is shell 1 (with shell 3 in pattern 3,
+  // shell 2 in pattern 6); slot 2 shell 2; slot 3 shell 3.
+  const bool r1 = true;
+  const bool r2 = (slots & 2) != 0 || IPatt == 6;
+  const bool r3 = (slots & 4) != 0 || IPatt == 3;
+  const int e1m = l1 + r1, e2m = l2 + r2, e3m = l3 + r3, e4m = l4;
+  const int nmax = l1 + l2 + (r1 || r2), mmax = l3 + l4 + r3;
+  const int s4 = m4, s3 = m3 * m4, s2 = m2 * m3 * m4, blk = m1 * m2 * m3 * m4;
+  const double a1 = 2.0 * R.Alpha[0], a2 = 2.0 * R.Alpha[1], a3 = 2.0 * R.Alpha[2];
+
+  // G(n, m), then the ket transfer K(n; e3, e4), then the bra transfer
+  // I(e1, e2; e3, e4): dimensions up to 8 (n, m) and 5 x 4 per pair.
+  constexpr int NN = 8;
+  double g[NN][NN];
+  double k[NN][5][4];
+  double t[5][5][5][4];
+  for (int r = 0; r < NRoots; ++r) {
+    const double* a = &R.A[9 * r];
+    const double b00 = a[0], b10 = a[1], b01 = a[2];
+    for (int d = 0; d < 3; ++d) {
+      const double c00 = a[3 + d], cp = a[6 + d];
+      const double ab = R.Ccpq[d][3 * d + 2], cd = R.Ccpq[3 + d][3 * d + 2];
+      g[0][0] = d == 2 ? PreF * W[r] : 1.0;
+      if (nmax > 0) g[1][0] = c00 * g[0][0];
+      for (int n = 1; n < nmax; ++n) g[n + 1][0] = c00 * g[n][0] + n * b10 * g[n - 1][0];
+      if (mmax > 0) {
+        g[0][1] = cp * g[0][0];
+        for (int n = 1; n <= nmax; ++n) g[n][1] = cp * g[n][0] + n * b00 * g[n - 1][0];
+        for (int m = 1; m < mmax; ++m) {
+          g[0][m + 1] = cp * g[0][m] + m * b01 * g[0][m - 1];
+          for (int n = 1; n <= nmax; ++n) g[n][m + 1] = cp * g[n][m] + m * b01 * g[n][m - 1] + n * b00 * g[n - 1][m];
+        }
+      }
+      // Ket transfer: K(n; e3, e4), e3 + e4 <= mmax, e3 <= e3m, e4 <= e4m.
+      for (int n = 0; n <= nmax; ++n) {
+        double h[NN][4];
+        for (int m = 0; m <= mmax; ++m) h[m][0] = g[n][m];
+        for (int e4 = 1; e4 <= e4m; ++e4)
+          for (int e3 = 0; e3 <= mmax - e4; ++e3) h[e3][e4] = h[e3 + 1][e4 - 1] + cd * h[e3][e4 - 1];
+        for (int e3 = 0; e3 <= e3m; ++e3)
+          for (int e4 = 0; e4 <= e4m && e3 + e4 <= mmax; ++e4) k[n][e3][e4] = h[e3][e4];
+      }
+      // Bra transfer for each (e3, e4).
+      for (int e3 = 0; e3 <= e3m; ++e3)
+        for (int e4 = 0; e4 <= e4m && e3 + e4 <= mmax; ++e4) {
+          double h[NN][5];
+          for (int n = 0; n <= nmax; ++n) h[n][0] = k[n][e3][e4];
+          for (int e2 = 1; e2 <= e2m; ++e2)
+            for (int e1 = 0; e1 <= nmax - e2; ++e1) h[e1][e2] = h[e1 + 1][e2 - 1] + ab * h[e1][e2 - 1];
+          for (int e1 = 0; e1 <= e1m; ++e1)
+            for (int e2 = 0; e2 <= e2m && e1 + e2 <= nmax; ++e2) t[e1][e2][e3][e4] = h[e1][e2];
+        }
+      // Plain and derivative sets at e <= l.
+      double* x0 = &R.Xyzip1[static_cast<size_t>(d) * XyzSec + static_cast<size_t>(r) * blk];
+      double* xs[3] = {&R.Xyzip1[static_cast<size_t>(3 + d) * XyzSec + static_cast<size_t>(r) * blk],
+                       &R.Xyzip1[static_cast<size_t>(6 + d) * XyzSec + static_cast<size_t>(r) * blk],
+                       &R.Xyzip1[static_cast<size_t>(9 + d) * XyzSec + static_cast<size_t>(r) * blk]};
+      for (int e1 = 0; e1 <= l1; ++e1)
+        for (int e2 = 0; e2 <= l2; ++e2)
+          for (int e3 = 0; e3 <= l3; ++e3)
+            for (int e4 = 0; e4 <= l4; ++e4) {
+              const int pos = e1 * s2 + e2 * s3 + e3 * s4 + e4;
+              x0[pos] = t[e1][e2][e3][e4];
+              // d/dA of (x - A)^e1 exp(-alpha (x - A)^2): 2 alpha e1+1 - e1 e1-1.
+              const double d1 = a1 * t[e1 + 1][e2][e3][e4] - (e1 ? e1 * t[e1 - 1][e2][e3][e4] : 0.0);
+              if (slots & 1) {
+                double v = d1;
+                if (IPatt == 3) v += a3 * t[e1][e2][e3 + 1][e4] - (e3 ? e3 * t[e1][e2][e3 - 1][e4] : 0.0);
+                if (IPatt == 6) v += a2 * t[e1][e2 + 1][e3][e4] - (e2 ? e2 * t[e1][e2 - 1][e3][e4] : 0.0);
+                xs[0][pos] = v;
+              }
+              if (slots & 2) xs[1][pos] = a2 * t[e1][e2 + 1][e3][e4] - (e2 ? e2 * t[e1][e2 - 1][e3][e4] : 0.0);
+              if (slots & 4) xs[2][pos] = a3 * t[e1][e2][e3 + 1][e4] - (e3 ? e3 * t[e1][e2][e3 - 1][e4] : 0.0);
+            }
+    }
+  }
+  Count = NRoots;
+}
+
+}  // namespace mrv

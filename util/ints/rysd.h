@@ -1,0 +1,135 @@
+// The Rys-quadrature derivative routines of the library and the blocks they
+// share with the derivative passes of link 703 (links/intderiv): the
+// component tables, the per-primitive coefficients, the ket-pair table, the
+// recurrence coefficients of each root and the 2D integrals with their
+// derivatives.  The passes fill the blocks named "set by the pass" and call
+// the routines in the order of their primitive loops; each routine reads
+// and writes only the words given here.
+//
+// Conventions as in the basis record (docs/conventions.md): Cartesian
+// components numbered 1 to 20 (s; x, y, z; xx, yy, zz, xy, xz, yz; xxx,
+// yyy, zzz, xyy, xxy, xxz, xzz, yzz, yyz, xyz), each normalised to one on
+// its own.  Arrays of the blocks are 0-based here: word k of a block is
+// element k - 1.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// Ket primitive pairs of a quartet at most (the ket-pair table).
+constexpr int QInfMax = 10000;
+// The 2D integral sets: twelve sections (plain x, y, z; then x, y, z of
+// derivative slots 1, 2, 3) of 4^4 elements times RysMax7 roots.
+constexpr int RysMax7 = 7;
+constexpr int XyzSec = 256 * RysMax7;
+
+struct RysCom {
+  // /Int/: word k holds k - 1.
+  std::array<double, 13> Int{};
+  // /IntCon/: 1/6, 1/20, 100.
+  std::array<double, 3> IntCon{};
+  // /CFact/: 0.5, sqrt(3)/2, sqrt 3, sqrt 5, sqrt 15, sqrt(5/2)/2,
+  // 3/(2 sqrt 5), sqrt(3/2)/2, 4/sqrt 5, 1/sqrt 5, 3/sqrt 5.
+  std::array<double, 11> CFact{};
+  // /IPure/: d and f pure (0) or Cartesian (1).
+  std::array<int, 2> IPure{};
+  // /Order/ (setord): words 1-20 the offset within its shell of the function
+  // that carries component c; 57 + 4u + t the first component of type t,
+  // sub-type u; 69 + t the last Cartesian component of type t; 75 and 76
+  // the last function of a pure d and a pure f shell.
+  std::array<int, 76> Order{};
+  // The recurrence coefficients of each root (geta2), 9 words a root:
+  // B00, B10, B01, then C00 and C00' for x, y, z.
+  std::array<double, 174> A{};
+  // Transfer data (getcc2): block 1-3 the bra pair, 4-6 the ket pair, for
+  // x, y, z: word 1 P - A (Q - C), word 2 P - B (Q - D), word 3 A - B
+  // (C - D).
+  std::array<std::array<double, 48>, 6> Ccpq{};
+  // Cutoffs PQCut1 .. PQCut4 and a fifth word.
+  std::array<double, 5> DfCuts{};
+  // Centre A (x, y, z), B, |A - B|^2, C, D, |C - D|^2 of the quartet.
+  std::array<double, 14> Coordi{};
+  // CPrim(c, s): the coefficient of the current primitive of shell s for
+  // component number c (fillcp), at [s - 1][c - 1].
+  std::array<std::array<double, 20>, 4> CPrim{};
+  // Per shell: current, first and last primitive, coefficient word.
+  std::array<int, 16> GcLoop{};
+  std::array<int, 4> STypes{};
+  // type + 1 of shells 1-4; type1 + type2 + 1; type3 + type4 + 1; all + 1.
+  std::array<int, 7> Max{};
+  // 1 |S1 - S2|, 2 |S1 - S3|, 3 |S2 - S4|, 4 |S3 - S4|, 5 = 2 + 3; 6-9 first
+  // component, 10-13 last component, 14-17 counts of shells 1-4; 18 LenD.
+  std::array<int, 19> Limit{};
+  // The ket-pair table (qinf) and the bra pair of the current primitives.
+  struct QInfo {
+    std::vector<double> Eta, Qx, Qy, Qz, SKL;  // QInfMax each
+    std::vector<int> Cls;                      // class 0, 1 or 2
+    double X = 0.0, S = 0.0, E = 0.0, P = 0.0, EtaCur = 0.0, P2I = 0.0;
+    int N = 0;  // ket pairs in the table
+  } QInf;
+  // The primitive quartet (set by the pass): 1 1/(2p), 2 1/(2q), 3 alpha/p,
+  // 4 beta/p, 5 gamma/q, 6 delta/q, 7-9 Q - P, 10-12 -(2 alpha beta/p)(A - B),
+  // 13-15 -(2 gamma delta/q)(C - D), 16-18 second-derivative words.
+  std::array<double, 504> IpDrv{};
+  // Exponents of the current primitives of shells 1-4 (set by the pass).
+  std::array<double, 4> Alpha{};
+  // Fast-path call counts by centre pattern and root count.
+  std::array<int, 30> Zzaazz{};
+  // The 2D integrals of the last d2zer call: section k (0-11) at
+  // Xyzip1[k * XyzSec], element (e1, e2, e3, e4) of root r at
+  // e1 m2 m3 m4 + e2 m3 m4 + e3 m4 + e4 + r m1 m2 m3 m4 (m = Max words 1-4).
+  std::vector<double> Xyzip1;
+
+  RysCom();
+};
+
+// The component tables of /Order/.
+void setord(RysCom& R);
+
+// Prepares the quadrature of a pass (Mode 0 standard, 1 the test set, the
+// same rule here: every rule is made to full precision); Mode -1 closes the
+// pass (nothing to report).
+void rysset(int Mode, int P);
+
+// Column S (1 to 4) of CPrim for primitive Cur of a shell of type Typ: the
+// coefficient of the x^l-normalised primitive (/B/ CN) times the factor
+// that normalises each component on its own; Size gets the largest of
+// them in magnitude.  The other components of the column are left alone.
+void fillcp(RysCom& R, int S, int Typ, int Cur, double& Size);
+
+// The ket-pair table of shells 3 and 4 of the quartet (centres in Coordi,
+// primitives in GcLoop, cutoffs in DfCuts): for every primitive pair, S3
+// outer and S4 inner, eta = gamma + delta, Q, SKL = exp(-gamma delta
+// |C - D|^2 / eta), and the class: 2 when the exponent reaches PQCut3 or
+// SKL times the pair's largest coefficients is below PQCut2, 1 below
+// PQCut1, else 0.  More than QInfMax pairs end the link.
+void qinf(RysCom& R);
+
+// Transfer data of one direction D (0 x, 1 y, 2 z) into Ccpq block Blk
+// (0-5): P - A, P - B (or Q - C, Q - D) and A - B (C - D).
+void getcc2(RysCom& R, int Blk, int D, double PA, double PB, double AB);
+
+// The recurrence coefficients of the NRoots roots U of the primitive
+// quartet whose IpDrv words 1-9 are set (1/(2p), 1/(2q), alpha/p, beta/p,
+// gamma/q, delta/q, Q - P), and whose bra and ket transfer data are in
+// Ccpq, into A.
+void geta2(RysCom& R, int NRoots, const double* U);
+
+// The 2D integrals of the primitive quartet in Xyzip1: for each root the
+// plain x, y, z integrals (z carrying PreF times the root's weight W) and
+// the derivatives of derivative slots 1 to 3 by the centre pattern IPatt
+// (slot s the centre of shell s; pattern 3 slot 1 the atom of shells 1 and
+// 3, pattern 6 the atom of shells 1 and 2; slots of shells that share the
+// atom of shell 4 are left out: pattern 2 slot 2, pattern 4 slot 3, pattern
+// 5 slots 2 and 3, patterns 3 and 6 slots 2 and 3).  Count gets the number
+// of roots in the sets (NRoots).  Rho2 (2 rho) is not needed by these sets.
+void d2zer(RysCom& R, int IPatt, int NRoots, int& Count, const double* U, const double* W, double Rho2, double PreF);
+
+// The slots d2zer fills for a centre pattern (bit s - 1 for slot s).
+int d2slots(int IPatt);
+
+}  // namespace mrv
