@@ -1,19 +1,34 @@
 // First-derivative assembly from the 2D Rys integrals (DAsm1, DAsmN) and
 // the scratch lengths of the second-derivative pass (DDLen, DDPtr).
+//
+// The assembly walks the component quartets of the shell quartet in the
+// canonical order once per shell quartet (DAsmPrep), keeping the positions
+// of each in the 2D sets and its density element times the four
+// components' normalisation factors; the primitives' coefficients (CN of
+// /B/) travel in the prefactor of the z sets, so that a primitive quartet
+// costs only the root sums.
 #include <algorithm>
+#include <cmath>
 
 #include "intderiv.h"
+#include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
 
 namespace mrv {
 
 namespace {
 
-// Exponents of components 1 to 20.
+// Exponents of components 1 to 20 and the factor that normalises each on
+// its own relative to x^l.
 struct Pow {
   int x[21], y[21], z[21];
+  double f[21];
   Pow() {
-    for (int c = 1; c <= 20; ++c) x[c] = ipowx(c), y[c] = ipowy(c), z[c] = ipowz(c);
+    for (int c = 1; c <= 20; ++c) {
+      x[c] = ipowx(c), y[c] = ipowy(c), z[c] = ipowz(c);
+      const int l = x[c] + y[c] + z[c];
+      f[c] = std::sqrt(dfact(2 * l - 1) / (dfact(2 * x[c] - 1) * dfact(2 * y[c] - 1) * dfact(2 * z[c] - 1)));
+    }
   }
 };
 const Pow& pw() {
@@ -21,13 +36,126 @@ const Pow& pw() {
   return p;
 }
 
-// The canonical loop over the component quartets of the quartet in
-// R.Limit: Fn(n, i, j, k, l) for element n of the block.
-template <class F>
-void canon(RysCom& R, F&& Fn) {
+// The sums of the component quartets of the list for NR roots and the
+// slots SL (bit s - 1 for slot s): for each, over the roots, the derivative
+// set of slot s along d times the plain sets along the other two
+// directions, times the quartet's weight of each density set.
+template <int NR, int SL>
+void dasm(RysCom& R, int NC, real8* FXYZ) {
+  const int blk = R.Max[0] * R.Max[1] * R.Max[2] * R.Max[3];
+  const double* X[12];
+  for (int k = 0; k < 12; ++k) X[k] = &R.Xyzip1[static_cast<size_t>(k) * XyzSec];
+  const int* pos = R.ElPos.data();
+  const double* w = R.ElW.data();
+  if (NC == 1) {
+    double f[3][3] = {};
+    for (int n = 0; n < R.NEl; ++n, pos += 3) {
+      const int ex = pos[0], ey = pos[1], ez = pos[2];
+      double s[3][3] = {};
+      for (int r = 0; r < NR; ++r) {
+        const int o = r * blk;
+        const double x = X[0][ex + o], y = X[1][ey + o], z = X[2][ez + o];
+        const double yz = y * z, xz = x * z, xy = x * y;
+        if (SL & 1) {
+          s[0][0] += X[3][ex + o] * yz;
+          s[0][1] += X[4][ey + o] * xz;
+          s[0][2] += X[5][ez + o] * xy;
+        }
+        if (SL & 2) {
+          s[1][0] += X[6][ex + o] * yz;
+          s[1][1] += X[7][ey + o] * xz;
+          s[1][2] += X[8][ez + o] * xy;
+        }
+        if (SL & 4) {
+          s[2][0] += X[9][ex + o] * yz;
+          s[2][1] += X[10][ey + o] * xz;
+          s[2][2] += X[11][ez + o] * xy;
+        }
+      }
+      const double q = w[n];
+      for (int sl = 0; sl < 3; ++sl)
+        if (SL & (1 << sl))
+          for (int d = 0; d < 3; ++d) f[sl][d] += q * s[sl][d];
+    }
+    for (int sl = 0; sl < 3; ++sl)
+      if (SL & (1 << sl))
+        for (int d = 0; d < 3; ++d) FXYZ[sl + 3 * d] += f[sl][d];
+    return;
+  }
+  for (int n = 0; n < R.NEl; ++n, pos += 3) {
+    const int ex = pos[0], ey = pos[1], ez = pos[2];
+    double s[3][3] = {};
+    for (int r = 0; r < NR; ++r) {
+      const int o = r * blk;
+      const double x = X[0][ex + o], y = X[1][ey + o], z = X[2][ez + o];
+      const double yz = y * z, xz = x * z, xy = x * y;
+      for (int sl = 0; sl < 3; ++sl)
+        if (SL & (1 << sl)) {
+          s[sl][0] += X[3 + 3 * sl][ex + o] * yz;
+          s[sl][1] += X[4 + 3 * sl][ey + o] * xz;
+          s[sl][2] += X[5 + 3 * sl][ez + o] * xy;
+        }
+    }
+    // Every set gets all nine words (zero for the slots left out).
+    for (int f = 0; f < NC; ++f) {
+      const double q = w[static_cast<size_t>(n) * NC + f];
+      real8* fx = FXYZ + 9 * f;
+      for (int sl = 0; sl < 3; ++sl)
+        for (int d = 0; d < 3; ++d) fx[sl + 3 * d] += SL & (1 << sl) ? q * s[sl][d] : 0.0;
+    }
+  }
+}
+
+template <int SL>
+void dasmr(RysCom& R, int NC, int NRoots, real8* FXYZ) {
+  switch (NRoots) {
+    case 1:
+      return dasm<1, SL>(R, NC, FXYZ);
+    case 2:
+      return dasm<2, SL>(R, NC, FXYZ);
+    case 3:
+      return dasm<3, SL>(R, NC, FXYZ);
+    case 4:
+      return dasm<4, SL>(R, NC, FXYZ);
+    case 5:
+      return dasm<5, SL>(R, NC, FXYZ);
+    case 6:
+      return dasm<6, SL>(R, NC, FXYZ);
+    case 7:
+      return dasm<7, SL>(R, NC, FXYZ);
+    default:
+      return;
+  }
+}
+
+void dasmx(RysCom& R, int NC, int IPatt, int NRoots, real8* FXYZ) {
+  switch (IPatt) {
+    case 2:
+      return dasmr<5>(R, NC, NRoots, FXYZ);
+    case 3:
+    case 5:
+    case 6:
+      return dasmr<1>(R, NC, NRoots, FXYZ);
+    case 4:
+      return dasmr<3>(R, NC, NRoots, FXYZ);
+    default:
+      return dasmr<7>(R, NC, NRoots, FXYZ);
+  }
+}
+
+}  // namespace
+
+void DAsmPrep(RysCom& R, int NC, const real8* DQ) {
+  const Pow& p = pw();
   int* lim = R.Limit.data();
-  const int last4 = R.Order[68 + R.Max[3] - 1];
-  long n = 0;
+  const int m2 = R.Max[1], m3 = R.Max[2], m4 = R.Max[3];
+  const int s4 = m4, s3 = m3 * m4, s2 = m2 * m3 * m4;
+  const int last4 = R.Order[68 + m4 - 1];
+  const long lend = lim[17];
+  R.ElPos.resize(3 * static_cast<size_t>(lend));
+  R.ElW.resize(static_cast<size_t>(lend) * NC);
+  int n = 0;
+  // The canonical loop: the order in which the density block is stored.
   for (int i = lim[5]; i <= lim[9]; ++i) {
     if (lim[0] == 0) lim[10] = i;
     if (lim[4] == 0) lim[11] = i;
@@ -36,100 +164,22 @@ void canon(RysCom& R, F&& Fn) {
         lim[12] = last4;
         if (lim[3] == 0) lim[12] = k;
         if (lim[4] == 0 && k == i) lim[12] = j;
-        for (int l = lim[8]; l <= lim[12]; ++l, ++n) Fn(n, i, j, k, l);
+        for (int l = lim[8]; l <= lim[12]; ++l, ++n) {
+          int* e = &R.ElPos[3 * static_cast<size_t>(n)];
+          e[0] = p.x[i] * s2 + p.x[j] * s3 + p.x[k] * s4 + p.x[l];
+          e[1] = p.y[i] * s2 + p.y[j] * s3 + p.y[k] * s4 + p.y[l];
+          e[2] = p.z[i] * s2 + p.z[j] * s3 + p.z[k] * s4 + p.z[l];
+          const double f = p.f[i] * p.f[j] * p.f[k] * p.f[l];
+          for (int c = 0; c < NC; ++c) R.ElW[static_cast<size_t>(n) * NC + c] = f * DQ[n + c * lend];
+        }
       }
   }
+  R.NEl = n;
 }
 
-// The root sums of one component quartet for the slots SL (bit s - 1 for
-// slot s): S[s][d] = sum over the roots of the derivative set of slot s
-// along d times the plain sets along the other two directions.
-template <int SL>
-inline void rsums(const double* const* X, int ex, int ey, int ez, int blk, int NRoots, double (&S)[3][3]) {
-  for (auto& r : S) r[0] = r[1] = r[2] = 0.0;
-  for (int r = 0; r < NRoots; ++r) {
-    const int o = r * blk;
-    const double x = X[0][ex + o], y = X[1][ey + o], z = X[2][ez + o];
-    const double yz = y * z, xz = x * z, xy = x * y;
-    if (SL & 1) {
-      S[0][0] += X[3][ex + o] * yz;
-      S[0][1] += X[4][ey + o] * xz;
-      S[0][2] += X[5][ez + o] * xy;
-    }
-    if (SL & 2) {
-      S[1][0] += X[6][ex + o] * yz;
-      S[1][1] += X[7][ey + o] * xz;
-      S[1][2] += X[8][ez + o] * xy;
-    }
-    if (SL & 4) {
-      S[2][0] += X[9][ex + o] * yz;
-      S[2][1] += X[10][ey + o] * xz;
-      S[2][2] += X[11][ez + o] * xy;
-    }
-  }
-}
+void DAsm1(RysCom& R, int IPatt, int NRoots, real8* FXYZ) { dasmx(R, 1, IPatt, NRoots, FXYZ); }
 
-template <int SL>
-void dasm(RysCom& R, int NC, int NRoots, const real8* DQ, real8* FXYZ) {
-  const Pow& p = pw();
-  const int m2 = R.Max[1], m3 = R.Max[2], m4 = R.Max[3];
-  const int s4 = m4, s3 = m3 * m4, s2 = m2 * m3 * m4, blk = R.Max[0] * s2;
-  const double* X[12];
-  for (int k = 0; k < 12; ++k) X[k] = &R.Xyzip1[static_cast<size_t>(k) * XyzSec];
-  const std::array<double, 20>*cp = R.CPrim.data();
-  const long lend = R.Limit[17];
-  canon(R, [&](long n, int i, int j, int k, int l) {
-    const int ex = p.x[i] * s2 + p.x[j] * s3 + p.x[k] * s4 + p.x[l];
-    const int ey = p.y[i] * s2 + p.y[j] * s3 + p.y[k] * s4 + p.y[l];
-    const int ez = p.z[i] * s2 + p.z[j] * s3 + p.z[k] * s4 + p.z[l];
-    const double q = cp[0][i - 1] * cp[1][j - 1] * cp[2][k - 1] * cp[3][l - 1];
-    double s[3][3];
-    rsums<SL>(X, ex, ey, ez, blk, NRoots, s);
-    if (NC == 1) {
-      const double f = q * DQ[n];
-      for (int sl = 0; sl < 3; ++sl)
-        if (SL & (1 << sl))
-          for (int d = 0; d < 3; ++d) FXYZ[sl + 3 * d] += f * s[sl][d];
-      return;
-    }
-    double t[3][3];
-    for (int sl = 0; sl < 3; ++sl)
-      for (int d = 0; d < 3; ++d) t[sl][d] = SL & (1 << sl) ? q * s[sl][d] : 0.0;
-    for (int f = 0; f < NC; ++f) {
-      const double dq = DQ[n + f * lend];
-      real8* fx = FXYZ + 9 * f;
-      for (int sl = 0; sl < 3; ++sl)
-        for (int d = 0; d < 3; ++d) fx[sl + 3 * d] += dq * t[sl][d];
-    }
-  });
-}
-
-void dasmx(RysCom& R, int NC, int IPatt, int NRoots, const real8* DQ, real8* FXYZ) {
-  if (NRoots <= 0) return;
-  switch (IPatt) {
-    case 2:
-      dasm<5>(R, NC, NRoots, DQ, FXYZ);
-      break;
-    case 3:
-    case 5:
-    case 6:
-      dasm<1>(R, NC, NRoots, DQ, FXYZ);
-      break;
-    case 4:
-      dasm<3>(R, NC, NRoots, DQ, FXYZ);
-      break;
-    default:
-      dasm<7>(R, NC, NRoots, DQ, FXYZ);
-  }
-}
-
-}  // namespace
-
-void DAsm1(RysCom& R, int IPatt, int NRoots, const real8* DQ, real8* FXYZ) { dasmx(R, 1, IPatt, NRoots, DQ, FXYZ); }
-
-void DAsmN(RysCom& R, int NC, int IPatt, int NRoots, const real8* DQ, real8* FXYZ) {
-  dasmx(R, NC, IPatt, NRoots, DQ, FXYZ);
-}
+void DAsmN(RysCom& R, int NC, int IPatt, int NRoots, real8* FXYZ) { dasmx(R, NC, IPatt, NRoots, FXYZ); }
 
 int DDLen(int MaxTyp, int& LenW1, int& LenW2, int& LenW3) {
   static const int tab[5] = {4, 4, 6, 8, 10};

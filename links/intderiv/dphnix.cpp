@@ -170,6 +170,7 @@ void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const
         shlset(R, S);
         const int nroots = (R.Max[6]) / 2 + 1;
         QDen(R, S, P.Den, dq.data());
+        DAsmPrep(R, nc, dq.data());
         std::fill(fxyz.begin(), fxyz.end(), 0.0);
         qinf(R);
         // Primitive loops.
@@ -178,17 +179,19 @@ void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const
         const double* Cc = &R.Coordi[7];
         const double* Dc = &R.Coordi[10];
         const double ab2 = R.Coordi[6];
-        const int t[4] = {R.STypes[0], R.STypes[1], R.STypes[2], R.STypes[3]};
+        const int t[2] = {R.STypes[0], R.STypes[1]};
         for (int i = R.GcLoop[1]; i <= R.GcLoop[2]; ++i) {
           R.GcLoop[0] = i;
           const double al = B.EXX(i);
           double c1 = 0.0;
           fillcp(R, 1, t[0], i, c1);
+          const double cn1 = B.CN(i);
           for (int j = R.GcLoop[5]; j <= R.GcLoop[6]; ++j) {
             R.GcLoop[4] = j;
             const double be = B.EXX(j);
             double c2 = 0.0;
             fillcp(R, 2, t[1], j, c2);
+            const double cn12 = cn1 * B.CN(j);
             const double p = al + be, pi1 = 1.0 / p, x = al * be * ab2 * pi1;
             RysCom::QInfo& qi = R.QInf;
             qi.P = p;
@@ -213,19 +216,16 @@ void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const
             int n = 0;
             for (int k = R.GcLoop[9]; k <= R.GcLoop[10]; ++k) {
               R.GcLoop[8] = k;
-              double c3 = 0.0;
-              fillcp(R, 3, t[2], k, c3);
               const double ga = B.EXX(k);
               for (int l = R.GcLoop[13]; l <= R.GcLoop[14]; ++l, ++n) {
                 R.GcLoop[12] = l;
-                double c4 = 0.0;
-                fillcp(R, 4, t[3], l, c4);
                 if (bcls + qi.Cls[n] >= 2) continue;
                 const double eta = qi.Eta[n];
                 qi.EtaCur = eta;
                 const double Qc[3] = {qi.Qx[n], qi.Qy[n], qi.Qz[n]};
                 const double rho = p * eta / (p + eta);
-                const double pref = c0e * qi.SKL[n] * std::sqrt(1.0 / (p + eta)) / (p * eta);
+                // The prefactor with the four primitives' coefficients.
+                const double pref = c0e * qi.SKL[n] * std::sqrt(1.0 / (p + eta)) / (p * eta) * cn12 * qi.CKL[n];
                 double qp2 = 0.0;
                 for (int d = 0; d < 3; ++d) {
                   getcc2(R, 3 + d, d, Qc[d] - Cc[d], Qc[d] - Dc[d], Cc[d] - Dc[d]);
@@ -244,9 +244,9 @@ void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const
                 int cnt = 0;
                 d2zer(R, ipatt, nroots, cnt, ur, wr, 2.0 * rho, pref);
                 if (nc == 1)
-                  DAsm1(R, ipatt, cnt, dq.data(), fxyz.data());
+                  DAsm1(R, ipatt, cnt, fxyz.data());
                 else
-                  DAsmN(R, nc, ipatt, cnt, dq.data(), fxyz.data());
+                  DAsmN(R, nc, ipatt, cnt, fxyz.data());
               }
             }
           }

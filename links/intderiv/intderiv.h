@@ -37,12 +37,19 @@ void QDen(RysCom& R, const int (&S)[4], const QDenIn& In, real8* DQ);
 
 // ---- Assembly ----------------------------------------------------------
 
-// DAsm1 and DAsmN: the 2D integral sets of R.Xyzip1 (NRoots roots)
-// contracted with the density block into the nine derivative words of each
-// density set: FXYZ(s + 3(d - 1), f) the derivative along d of the centre
-// of shell s (s = 1, 2, 3) by the slots of IPatt.
-void DAsm1(RysCom& R, int IPatt, int NRoots, const real8* DQ, real8* FXYZ);
-void DAsmN(RysCom& R, int NC, int IPatt, int NRoots, const real8* DQ, real8* FXYZ);
+// DAsmPrep: the component quartets of the shell quartet in R.Limit walked
+// in the canonical order (Limit words 11-13 lowered as it goes), their
+// positions in the 2D sets and their weights: the NC columns of the
+// density block DQ (LenD = Limit word 18 rows) times the components'
+// normalisation factors.  Once per shell quartet, before its primitives.
+void DAsmPrep(RysCom& R, int NC, const real8* DQ);
+// DAsm1 and DAsmN: the 2D integral sets of R.Xyzip1 (NRoots roots, the
+// primitives' coefficients in their prefactor) contracted with the weights
+// of DAsmPrep into the nine derivative words of each density set:
+// FXYZ(s + 3(d - 1), f) the derivative along d of the centre of shell s (s =
+// 1, 2, 3) by the slots of IPatt.
+void DAsm1(RysCom& R, int IPatt, int NRoots, real8* FXYZ);
+void DAsmN(RysCom& R, int NC, int IPatt, int NRoots, real8* FXYZ);
 
 // The lengths of the 30 work arrays of the second-derivative pass and their
 // total (MaxTyp 0 to 4), and their starts from Next + 1.

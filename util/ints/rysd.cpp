@@ -1,8 +1,10 @@
 #include "util/ints/rysd.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "morvane/basis.h"
 #include "util/base/errend.h"
@@ -18,6 +20,7 @@ RysCom::RysCom() {
   QInf.Qy.resize(QInfMax);
   QInf.Qz.resize(QInfMax);
   QInf.SKL.resize(QInfMax);
+  QInf.CKL.resize(QInfMax);
   QInf.Cls.resize(QInfMax);
   Xyzip1.assign(12 * static_cast<size_t>(XyzSec), 0.0);
 }
@@ -45,13 +48,20 @@ void rysset(int Mode, int) {
 }
 
 void fillcp(RysCom& R, int S, int Typ, int Cur, double& Size) {
+  // The components' factors relative to x^l, made once.
+  static const std::array<double, 21> fac = [] {
+    std::array<double, 21> f{};
+    for (int c = 1; c <= 20; ++c) {
+      const int l = ipowx(c) + ipowy(c) + ipowz(c);
+      f[c] = std::sqrt(dfact(2 * l - 1) / (dfact(2 * ipowx(c) - 1) * dfact(2 * ipowy(c) - 1) * dfact(2 * ipowz(c) - 1)));
+    }
+    return f;
+  }();
   std::array<double, 20>& col = R.CPrim[S - 1];
   const double cn = B.CN(Cur);
   Size = 0.0;
   for (int c = cmpfst(Typ); c <= cmplst(Typ); ++c) {
-    const double f = std::sqrt(dfact(2 * Typ - 1) /
-                               (dfact(2 * ipowx(c) - 1) * dfact(2 * ipowy(c) - 1) * dfact(2 * ipowz(c) - 1)));
-    col[c - 1] = cn * f;
+    col[c - 1] = cn * fac[c];
     Size = std::max(Size, std::abs(col[c - 1]));
   }
 }
@@ -80,6 +90,7 @@ void qinf(RysCom& R) {
       q.Qy[n] = (g * C[1] + d * D[1]) / e;
       q.Qz[n] = (g * C[2] + d * D[2]) / e;
       q.SKL[n] = x < R.DfCuts[2] ? std::exp(-x) : 0.0;
+      q.CKL[n] = B.CN(i) * B.CN(j);
       const double s = q.SKL[n] * c3 * c4;
       q.Cls[n] = x >= R.DfCuts[2] || s < R.DfCuts[1] ? 2 : s < R.DfCuts[0] ? 1 : 0;
     }
@@ -127,87 +138,98 @@ int d2slots(int IPatt) {
   }
 }
 
-void d2zer(RysCom& R, int IPatt, int NRoots, int& Count, const double* U, const double* W, double, double PreF) {
-  (void)U;
-  const int m1 = R.Max[0], m2 = R.Max[1], m3 = R.Max[2], m4 = R.Max[3];
-  const int l1 = m1 - 1, l2 = m2 - 1, l3 = m3 - 1, l4 = m4 - 1;
-  const int slots = d2slots(IPatt);
-  // Which shells are raised: slot 1 is shell 1 (with shell 3 in pattern 3,
-  // shell 2 in pattern 6); slot 2 shell 2; slot 3 shell 3.
-  const bool r1 = true;
-  const bool r2 = (slots & 2) != 0 || IPatt == 6;
-  const bool r3 = (slots & 4) != 0 || IPatt == 3;
-  const int e1m = l1 + r1, e2m = l2 + r2, e3m = l3 + r3, e4m = l4;
-  const int nmax = l1 + l2 + (r1 || r2), mmax = l3 + l4 + r3;
-  const int s4 = m4, s3 = m3 * m4, s2 = m2 * m3 * m4, blk = m1 * m2 * m3 * m4;
-  const double a1 = 2.0 * R.Alpha[0], a2 = 2.0 * R.Alpha[1], a3 = 2.0 * R.Alpha[2];
+namespace {
 
-  // G(n, m), then the ket transfer K(n; e3, e4), then the bra transfer
-  // I(e1, e2; e3, e4): dimensions up to 8 (n, m) and 5 x 4 per pair.
-  constexpr int NN = 8;
-  double g[NN][NN];
-  double k[NN][5][4];
-  double t[5][5][5][4];
+// The 2D integrals of one primitive quartet for shell types L1..L4 (the
+// loops' bounds known at compile time): for each root and direction the
+// Rys recurrence G(n, m), n <= L1 + L2 + 1, m <= L3 + L4 + 1 (every bra and
+// the ket shell 3 raised by one for the derivatives), the transfer to the
+// ket shells, then to the bra shells, then the plain set and the derivative
+// sets at e <= l.
+template <int L1, int L2, int L3, int L4>
+void d2zt(RysCom& R, int Slots, int IPatt, int NRoots, const double* W, double PreF) {
+  constexpr int N = L1 + L2 + 1, M = L3 + L4 + 1;
+  constexpr int S4 = L4 + 1, S3 = (L3 + 1) * S4, S2 = (L2 + 1) * S3, BLK = (L1 + 1) * S2;
+  const double a1 = 2.0 * R.Alpha[0], a2 = 2.0 * R.Alpha[1], a3 = 2.0 * R.Alpha[2];
+  const bool s1 = Slots & 1, s2 = Slots & 2, s3 = Slots & 4, p3 = IPatt == 3, p6 = IPatt == 6;
   for (int r = 0; r < NRoots; ++r) {
     const double* a = &R.A[9 * r];
     const double b00 = a[0], b10 = a[1], b01 = a[2];
     for (int d = 0; d < 3; ++d) {
       const double c00 = a[3 + d], cp = a[6 + d];
       const double ab = R.Ccpq[d][3 * d + 2], cd = R.Ccpq[3 + d][3 * d + 2];
+      double g[N + 1][M + 1];
       g[0][0] = d == 2 ? PreF * W[r] : 1.0;
-      if (nmax > 0) g[1][0] = c00 * g[0][0];
-      for (int n = 1; n < nmax; ++n) g[n + 1][0] = c00 * g[n][0] + n * b10 * g[n - 1][0];
-      if (mmax > 0) {
-        g[0][1] = cp * g[0][0];
-        for (int n = 1; n <= nmax; ++n) g[n][1] = cp * g[n][0] + n * b00 * g[n - 1][0];
-        for (int m = 1; m < mmax; ++m) {
-          g[0][m + 1] = cp * g[0][m] + m * b01 * g[0][m - 1];
-          for (int n = 1; n <= nmax; ++n) g[n][m + 1] = cp * g[n][m] + m * b01 * g[n][m - 1] + n * b00 * g[n - 1][m];
-        }
+      g[1][0] = c00 * g[0][0];
+      for (int n = 1; n < N; ++n) g[n + 1][0] = c00 * g[n][0] + n * b10 * g[n - 1][0];
+      g[0][1] = cp * g[0][0];
+      for (int n = 1; n <= N; ++n) g[n][1] = cp * g[n][0] + n * b00 * g[n - 1][0];
+      for (int m = 1; m < M; ++m) {
+        g[0][m + 1] = cp * g[0][m] + m * b01 * g[0][m - 1];
+        for (int n = 1; n <= N; ++n) g[n][m + 1] = cp * g[n][m] + m * b01 * g[n][m - 1] + n * b00 * g[n - 1][m];
       }
-      // Ket transfer: K(n; e3, e4), e3 + e4 <= mmax, e3 <= e3m, e4 <= e4m.
-      for (int n = 0; n <= nmax; ++n) {
-        double h[NN][4];
-        for (int m = 0; m <= mmax; ++m) h[m][0] = g[n][m];
-        for (int e4 = 1; e4 <= e4m; ++e4)
-          for (int e3 = 0; e3 <= mmax - e4; ++e3) h[e3][e4] = h[e3 + 1][e4 - 1] + cd * h[e3][e4 - 1];
-        for (int e3 = 0; e3 <= e3m; ++e3)
-          for (int e4 = 0; e4 <= e4m && e3 + e4 <= mmax; ++e4) k[n][e3][e4] = h[e3][e4];
+      // Ket transfer: k[n][e3][e4], e3 <= L3 + 1, e4 <= L4.
+      double k[N + 1][L3 + 2][L4 + 1];
+      for (int n = 0; n <= N; ++n) {
+        double h[M + 1][L4 + 1];
+        for (int m = 0; m <= M; ++m) h[m][0] = g[n][m];
+        for (int e4 = 1; e4 <= L4; ++e4)
+          for (int e3 = 0; e3 <= M - e4; ++e3) h[e3][e4] = h[e3 + 1][e4 - 1] + cd * h[e3][e4 - 1];
+        for (int e3 = 0; e3 <= L3 + 1; ++e3)
+          for (int e4 = 0; e4 <= L4; ++e4) k[n][e3][e4] = h[e3][e4];
       }
-      // Bra transfer for each (e3, e4).
-      for (int e3 = 0; e3 <= e3m; ++e3)
-        for (int e4 = 0; e4 <= e4m && e3 + e4 <= mmax; ++e4) {
-          double h[NN][5];
-          for (int n = 0; n <= nmax; ++n) h[n][0] = k[n][e3][e4];
-          for (int e2 = 1; e2 <= e2m; ++e2)
-            for (int e1 = 0; e1 <= nmax - e2; ++e1) h[e1][e2] = h[e1 + 1][e2 - 1] + ab * h[e1][e2 - 1];
-          for (int e1 = 0; e1 <= e1m; ++e1)
-            for (int e2 = 0; e2 <= e2m && e1 + e2 <= nmax; ++e2) t[e1][e2][e3][e4] = h[e1][e2];
+      // Bra transfer: t[e1][e2][e3][e4], e1 <= L1 + 1, e2 <= L2 + 1, e1 + e2 <= N.
+      double t[L1 + 2][L2 + 2][L3 + 2][L4 + 1];
+      for (int e3 = 0; e3 <= L3 + 1; ++e3)
+        for (int e4 = 0; e4 <= L4; ++e4) {
+          double h[N + 1][L2 + 2];
+          for (int n = 0; n <= N; ++n) h[n][0] = k[n][e3][e4];
+          for (int e2 = 1; e2 <= L2 + 1; ++e2)
+            for (int e1 = 0; e1 <= N - e2; ++e1) h[e1][e2] = h[e1 + 1][e2 - 1] + ab * h[e1][e2 - 1];
+          for (int e1 = 0; e1 <= L1 + 1; ++e1)
+            for (int e2 = 0; e2 <= L2 + 1 && e1 + e2 <= N; ++e2) t[e1][e2][e3][e4] = h[e1][e2];
         }
-      // Plain and derivative sets at e <= l.
-      double* x0 = &R.Xyzip1[static_cast<size_t>(d) * XyzSec + static_cast<size_t>(r) * blk];
-      double* xs[3] = {&R.Xyzip1[static_cast<size_t>(3 + d) * XyzSec + static_cast<size_t>(r) * blk],
-                       &R.Xyzip1[static_cast<size_t>(6 + d) * XyzSec + static_cast<size_t>(r) * blk],
-                       &R.Xyzip1[static_cast<size_t>(9 + d) * XyzSec + static_cast<size_t>(r) * blk]};
-      for (int e1 = 0; e1 <= l1; ++e1)
-        for (int e2 = 0; e2 <= l2; ++e2)
-          for (int e3 = 0; e3 <= l3; ++e3)
-            for (int e4 = 0; e4 <= l4; ++e4) {
-              const int pos = e1 * s2 + e2 * s3 + e3 * s4 + e4;
+      const size_t o = static_cast<size_t>(r) * BLK;
+      double* x0 = &R.Xyzip1[static_cast<size_t>(d) * XyzSec + o];
+      double* x1 = &R.Xyzip1[static_cast<size_t>(3 + d) * XyzSec + o];
+      double* x2 = &R.Xyzip1[static_cast<size_t>(6 + d) * XyzSec + o];
+      double* x3 = &R.Xyzip1[static_cast<size_t>(9 + d) * XyzSec + o];
+      for (int e1 = 0; e1 <= L1; ++e1)
+        for (int e2 = 0; e2 <= L2; ++e2)
+          for (int e3 = 0; e3 <= L3; ++e3)
+            for (int e4 = 0; e4 <= L4; ++e4) {
+              const int pos = e1 * S2 + e2 * S3 + e3 * S4 + e4;
               x0[pos] = t[e1][e2][e3][e4];
-              // d/dA of (x - A)^e1 exp(-alpha (x - A)^2): 2 alpha e1+1 - e1 e1-1.
-              const double d1 = a1 * t[e1 + 1][e2][e3][e4] - (e1 ? e1 * t[e1 - 1][e2][e3][e4] : 0.0);
-              if (slots & 1) {
-                double v = d1;
-                if (IPatt == 3) v += a3 * t[e1][e2][e3 + 1][e4] - (e3 ? e3 * t[e1][e2][e3 - 1][e4] : 0.0);
-                if (IPatt == 6) v += a2 * t[e1][e2 + 1][e3][e4] - (e2 ? e2 * t[e1][e2 - 1][e3][e4] : 0.0);
-                xs[0][pos] = v;
+              // d/dA of (x - A)^e exp(-alpha (x - A)^2): 2 alpha e+1 - e e-1.
+              const double d3 = a3 * t[e1][e2][e3 + 1][e4] - (e3 ? e3 * t[e1][e2][e3 - 1][e4] : 0.0);
+              const double d2 = a2 * t[e1][e2 + 1][e3][e4] - (e2 ? e2 * t[e1][e2 - 1][e3][e4] : 0.0);
+              if (s1) {
+                double v = a1 * t[e1 + 1][e2][e3][e4] - (e1 ? e1 * t[e1 - 1][e2][e3][e4] : 0.0);
+                if (p3) v += d3;
+                if (p6) v += d2;
+                x1[pos] = v;
               }
-              if (slots & 2) xs[1][pos] = a2 * t[e1][e2 + 1][e3][e4] - (e2 ? e2 * t[e1][e2 - 1][e3][e4] : 0.0);
-              if (slots & 4) xs[2][pos] = a3 * t[e1][e2][e3 + 1][e4] - (e3 ? e3 * t[e1][e2][e3 - 1][e4] : 0.0);
+              if (s2) x2[pos] = d2;
+              if (s3) x3[pos] = d3;
             }
     }
   }
+}
+
+using D2Fn = void (*)(RysCom&, int, int, int, const double*, double);
+
+template <int... I>
+constexpr std::array<D2Fn, 256> d2tab(std::integer_sequence<int, I...>) {
+  return {&d2zt<I / 64, (I / 16) % 4, (I / 4) % 4, I % 4>...};
+}
+constexpr std::array<D2Fn, 256> D2Tab = d2tab(std::make_integer_sequence<int, 256>{});
+
+}  // namespace
+
+void d2zer(RysCom& R, int IPatt, int NRoots, int& Count, const double* U, const double* W, double, double PreF) {
+  (void)U;
+  const int l1 = R.Max[0] - 1, l2 = R.Max[1] - 1, l3 = R.Max[2] - 1, l4 = R.Max[3] - 1;
+  D2Tab[64 * l1 + 16 * l2 + 4 * l3 + l4](R, d2slots(IPatt), IPatt, NRoots, W, PreF);
   Count = NRoots;
 }
 

@@ -67,6 +67,7 @@ struct RysCom {
   // The ket-pair table (qinf) and the bra pair of the current primitives.
   struct QInfo {
     std::vector<double> Eta, Qx, Qy, Qz, SKL;  // QInfMax each
+    std::vector<double> CKL;                   // the two primitives' coefficients (/B/ CN) multiplied
     std::vector<int> Cls;                      // class 0, 1 or 2
     double X = 0.0, S = 0.0, E = 0.0, P = 0.0, EtaCur = 0.0, P2I = 0.0;
     int N = 0;  // ket pairs in the table
@@ -83,6 +84,12 @@ struct RysCom {
   // Xyzip1[k * XyzSec], element (e1, e2, e3, e4) of root r at
   // e1 m2 m3 m4 + e2 m3 m4 + e3 m4 + e4 + r m1 m2 m3 m4 (m = Max words 1-4).
   std::vector<double> Xyzip1;
+  // The component quartets of the current shell quartet as the assembly
+  // walks them (set by the pass): the x, y and z positions of each in the
+  // sets (ex, ey, ez) and its density weights, NC a quartet.
+  std::vector<int> ElPos;
+  std::vector<double> ElW;
+  int NEl = 0;
 
   RysCom();
 };
@@ -104,7 +111,8 @@ void fillcp(RysCom& R, int S, int Typ, int Cur, double& Size);
 // The ket-pair table of shells 3 and 4 of the quartet (centres in Coordi,
 // primitives in GcLoop, cutoffs in DfCuts): for every primitive pair, S3
 // outer and S4 inner, eta = gamma + delta, Q, SKL = exp(-gamma delta
-// |C - D|^2 / eta), and the class: 2 when the exponent reaches PQCut3 or
+// |C - D|^2 / eta), CKL the product of the primitives' coefficients, and
+// the class: 2 when the exponent reaches PQCut3 or
 // SKL times the pair's largest coefficients is below PQCut2, 1 below
 // PQCut1, else 0.  More than QInfMax pairs end the link.
 void qinf(RysCom& R);

@@ -1,0 +1,87 @@
+// Times the Rys step of link 703 (the two-electron part of the first
+// derivatives, DPhnix) on caffeine with the core-Hamiltonian density as a
+// closed shell, on MORVA_NPROC processes sharing the working memory, as
+// the link runs it.  Prints the time of each pass and the sum of the
+// absolute values of the derivatives as a check that every run did the
+// same work.
+//
+//   build/bin/d1bench [basis] [repeats]
+//
+// With repeats 0 the set-up alone runs (basis, density, Schwarz bounds): a
+// whole-process time with 0 subtracted from one with R passes, divided by
+// R, is the time of a pass.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/benchmol.h"
+#include "links/intderiv/intderiv.h"
+#include "morvane/basis.h"
+#include "morvane/records.h"
+#include "sys/env.h"
+#include "sys/memory.h"
+#include "sys/stop.h"
+#include "util/base/prfrm.h"
+#include "util/basis/basisset.h"
+#include "util/basis/p2cart.h"
+#include "util/fock/prsmsu.h"
+#include "util/ints/cvbas.h"
+#include "util/ints/eriset.h"
+
+int main(int argc, char** argv) {
+  using namespace mrv;
+  using namespace mrvbench;
+  const std::string basis = argc > 1 ? argv[1] : "6-31G*";
+  const int reps = argc > 2 ? std::atoi(argv[2]) : 1;
+  if (reps < 0) {
+    std::fprintf(stderr, "usage: d1bench [basis] [repeats]\n");
+    return 2;
+  }
+  try {
+    const int nel = caffeine();
+    for (int a = 0; a < Mol.NAtoms; ++a) Mol.AtmChg[a] = Mol.IAn[a];
+    int purd, purf, n;
+    basisset(basis, -1, -1, purd, purf, n);
+    const int nb6 = getnb6();
+    CoreH h = coreh(purd, purf, n, nel);
+    const long ntt6 = static_cast<long>(nb6) * (nb6 + 1) / 2;
+    std::vector<double> d1(ntt6), d3(ntt6);
+    p2cart(purd, purf, 1, h.P.data(), d1.data());
+    for (long k = 0; k < ntt6; ++k) d3[k] = 0.5 * d1[k];
+    eriset(cvbas(purd, purf));
+    const long nproc = std::max(1L, get_envint("MORVA_NPROC"));
+    const long mdv = (prchunks(static_cast<int>(nproc)) + nproc + 8) * (3L * Mol.NAtoms + 32);
+    real8* X = galloc(mdv, 8);
+    D1Pass p;
+    p.ISCF = 0;
+    p.Den.D1 = p.Den.D2 = d1.data();
+    p.Den.D3 = p.Den.D4 = d3.data();
+    p.NAtoms = Mol.NAtoms;
+    p.NB6 = nb6;
+    p.IPurD = purd;
+    p.IPurF = purf;
+    p.HiTyp = B.MaxTyp;
+    p.Thr = 1.0e-12;
+    p.X = X;
+    p.MDV = mdv;
+    std::vector<double> f(3L * Mol.NAtoms);
+    real8 ev = 0.0;
+    std::printf("caffeine %s: %d basis functions (%s d), %d shells, %d processes\n", basis.c_str(), n,
+                purd ? "Cartesian" : "pure", B.NShell, shmproc(X));
+    for (int r = 0; r < reps; ++r) {
+      const double a = now();
+      DPhnix(p, ev, f.data());
+      const double b = now();
+      double s = 0.0;
+      for (double v : f) s += std::abs(v);
+      std::printf("  pass %d  %8.3f s   sum |dE/dX| = %.10f\n", r + 1, b - a, s);
+    }
+    gfree();
+  } catch (const ErrorEnd&) {
+    return 1;
+  }
+  return 0;
+}
