@@ -86,7 +86,7 @@ void caldev(int Debug, int Unit, int IPart, int NLoc, int First, int Total, real
   f.GGA = (v.L[0] & 1) != 0;
   const CalDIn in{&f,    v.I[0], nat, ian.data(), c.data(), nspin, nb, pa.data(), pb.empty() ? nullptr : pb.data(),
                   v.I[4]};
-  const long nfoc = caldnfoc(nb, nspin, in.IDeriv);
+  const long nfoc = caldnfoc(nb, nspin, in.IDeriv, nat);
   std::vector<real8> res(nfoc, 0.0);
   PrWRes r;
   r.NFoc = nfoc;

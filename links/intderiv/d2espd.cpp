@@ -143,7 +143,6 @@ void D2ESPD(real8* X) {
   };
   const long oevee = carve(1), oftot = carve(nat3 * nc), ofstep = carve(nat3 * nc), ofxyz = carve(9L * nc);
   const long odens = carve(lenmat), odensb = nden == 2 ? carve(lenmat) : odens;
-  const long odfta = isdft ? carve(lenmat) : -1, odftb = isdft && iscf == 1 ? carve(lenmat) : odfta;
   const long ozd = carve(lenmat), ozdb = nden == 2 ? carve(lenmat) : ozd;
   const long odq = carve(static_cast<long>(mtq) * mtq * mtq * mtq * nc);
   const long ofrz = carve(intowp(nat)), ofnf = carve(intowp(nb6));
@@ -166,15 +165,6 @@ void D2ESPD(real8* X) {
     } else {
       getden(IRwPA, ntt, p.data());
       getden(IRwPB, ntt, p.data() + ntt);
-    }
-    if (isdft) {
-      // Copies for the density-functional step (half the total of a closed
-      // shell: the alpha density), over the Cartesian components.
-      std::vector<real8> h(p);
-      if (iscf == 0)
-        for (real8& v : h) v *= 0.5;
-      p2cart(ipurd, ipurf, 1, h.data(), X + odfta);
-      if (iscf == 1) p2cart(ipurd, ipurf, 1, h.data() + ntt, X + odftb);
     }
     // Over the Cartesian components for the Rys step (the Fock-derivative
     // step, which would take them in the basis as used, is not built).
@@ -202,10 +192,19 @@ void D2ESPD(real8* X) {
     co.X = X + free0;
     co.MDV = mdv - free0;
     co.NProc = shmproc(X);
+    // The quadrature takes square densities over the Cartesian components:
+    // the total density of a closed shell, the alpha and beta densities of
+    // an open one.
     const int ns = iscf == 1 ? 2 : 1;
-    const std::vector<real8> g =
-        caldfrc(o.Fun, o.Grid, nat, Mol.IAn, &Mol.C[0][0], ns, nb6, X + odfta, ns == 2 ? X + odftb : nullptr,
-                Mol.NE, co);
+    std::vector<real8> sq(static_cast<size_t>(ns) * nb6 * nb6);
+    for (int sp = 0; sp < ns; ++sp) {
+      const real8* tr = X + (sp == 0 ? odens : odensb);
+      real8* q = sq.data() + static_cast<size_t>(sp) * nb6 * nb6;
+      for (long i = 0, k = 0; i < nb6; ++i)
+        for (long j = 0; j <= i; ++j, ++k) q[i * nb6 + j] = q[j * nb6 + i] = tr[k];
+    }
+    const std::vector<real8> g = caldfrc(o.Fun, o.Grid, nat, Mol.IAn, &Mol.C[0][0], ns, nb6, sq.data(),
+                                         ns == 2 ? sq.data() + static_cast<size_t>(nb6) * nb6 : nullptr, Mol.NE, co);
     std::copy(g.begin(), g.end(), fstep);
     prsumf(o.IPrint, dod1, dod2e, "CalDFT", nat, ftot, nullptr, fstep, nullptr, nat3tt);
   }

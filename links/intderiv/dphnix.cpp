@@ -316,7 +316,6 @@ void DPhnix(const D1Pass& P, real8& EVee, real8* FStep) {
   // with their estimated costs.
   const CvBas& cb = cvbas(P.IPurD, P.IPurF);
   EriSet& es = eriset(cb);
-  const int nsh = B.NShell;
   const std::vector<double> dm = denmax(P);
   std::vector<double> gq(es.Q);
   // The bra pairs of the loop by units (group pairs in the order of the

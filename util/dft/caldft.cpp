@@ -138,8 +138,9 @@ XCFun xcfun(const std::string& Name) {
 
 DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
               const real8* Pb, int IDeriv, int IPart, int NPart) {
-  if (IDeriv < 0 || IDeriv > 1)
+  if (IDeriv < -1 || IDeriv > 1)
     mrverr("caldft: functional derivatives of order " + std::to_string(IDeriv) + " are not available.");
+  const bool frc = IDeriv == -1;
   if (NB != getnb6())
     mrverr("caldft: the density has " + std::to_string(NB) + " functions, the basis " + std::to_string(getnb6()) +
            " Cartesian ones.");
@@ -173,6 +174,19 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
   const GridCache& gc = gridof(Code, NAtoms, IAn, C, IPart, NPart);
   const MolGrd& g = gc.G;
   DFTRes r;
+  // Forces: the atom of each Cartesian component, and the partition whose
+  // weights move with the atoms.
+  std::vector<int> fatom;
+  std::unique_ptr<BckPart> part;
+  if (frc) {
+    r.Frc.assign(3L * NAtoms, 0.0);
+    fatom.resize(NB);
+    for (int s = 1; s <= B.NShell; ++s) {
+      const int nc = (B.ShellT(s) + 1) * (B.ShellT(s) + 2) / 2;
+      for (int c = 0; c < nc; ++c) fatom[B.AOS(MaxShl + s) - 1 + c] = B.JAn(s) - 1;
+    }
+    part = std::make_unique<BckPart>(NAtoms, IAn, C);
+  }
   if (IDeriv >= 1) {
     r.Va.assign(static_cast<size_t>(NB) * NB, 0.0);
     if (ns == 2) r.Vb.assign(static_cast<size_t>(NB) * NB, 0.0);
@@ -182,7 +196,8 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
   const int nsg = ns == 2 ? 3 : 1;
   // Work of one block, sized for the largest: points, weights, values and
   // gradients of the shells near it, and the products over its functions.
-  std::vector<double> xyz(3 * MaxBlk), w(MaxBlk), phi, grd, d, t, vsub, z;
+  std::vector<double> xyz(3 * MaxBlk), w(MaxBlk), phi, grd, hes, d, t, vsub, z, u, ed(MaxBlk), dl;
+  if (frc) dl.resize(3L * NAtoms);
   std::vector<double> rho(2 * MaxBlk), drho(6 * MaxBlk), xr(2 * MaxBlk), xs(3 * MaxBlk), vr(2 * MaxBlk), vs(3 * MaxBlk),
       zk1(MaxBlk), vr1(2 * MaxBlk), vs1(3 * MaxBlk), rt(MaxBlk);
   std::vector<int> sh, fun, use;
@@ -217,7 +232,9 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
     if (nf == 0) continue;
     phi.resize(static_cast<size_t>(nf) * m);
     grd.resize(3 * static_cast<size_t>(nf) * m);
-    aogrds(m, xyz.data(), static_cast<int>(sh.size()), sh.data(), phi.data(), grd.data());
+    const bool hs = frc && gga;
+    if (hs) hes.resize(6 * static_cast<size_t>(nf) * m);
+    aogrds(m, xyz.data(), static_cast<int>(sh.size()), sh.data(), phi.data(), grd.data(), hs ? hes.data() : nullptr);
     // Functions that matter on this block, packed to the front: phi and
     // the gradient components as m x nu matrices (points down a column).
     use.clear();
@@ -242,6 +259,11 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
         for (int jj = 0; jj < nu; ++jj)
           std::copy_n(&grd[(static_cast<size_t>(e) * nf + use[jj]) * m], m,
                       &grd[(static_cast<size_t>(e) * nu + jj) * m]);
+      if (hs)
+        for (int e = 0; e < 6; ++e)
+          for (int jj = 0; jj < nu; ++jj)
+            std::copy_n(&hes[(static_cast<size_t>(e) * nf + use[jj]) * m], m,
+                        &hes[(static_cast<size_t>(e) * nu + jj) * m]);
     }
     const double* gd[3] = {&grd[0], &grd[static_cast<size_t>(nu) * m], &grd[2 * static_cast<size_t>(nu) * m]};
     // t_s = phi D_s (D_s the density over the block's functions);
@@ -290,6 +312,7 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
     }
     std::fill_n(vr.begin(), ns * m, 0.0);
     std::fill_n(vs.begin(), nsg * m, 0.0);
+    std::fill_n(ed.begin(), m, 0.0);
     for (const Term& tm : terms) {
       std::fill_n(vs1.begin(), nsg * m, 0.0);
       if (tm.F->info->family == XC_FAMILY_LDA)
@@ -298,11 +321,91 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
         xc_gga_exc_vxc(tm.F, m, xr.data(), xs.data(), zk1.data(), vr1.data(), vs1.data());
       double& ep = tm.Exch ? r.Ex : r.Ec;
       for (int k = 0; k < m; ++k)
-        if (rt[k] > RhoCut) ep += w[k] * tm.Coef * zk1[k] * rt[k];
+        if (rt[k] > RhoCut) {
+          ep += w[k] * tm.Coef * zk1[k] * rt[k];
+          ed[k] += tm.Coef * zk1[k] * rt[k];
+        }
       for (int i = 0; i < ns * m; ++i) vr[i] += tm.Coef * vr1[i];
       for (int i = 0; i < nsg * m; ++i) vs[i] += tm.Coef * vs1[i];
     }
     for (int k = 0; k < m; ++k) r.NElec += w[k] * rt[k];
+    if (frc) {
+      // dExc/dR_A with the points moving with their atoms: the functions of
+      // atom A != owner move against the point, d rho = -2 sum over mu on A
+      // of d phi_mu (P phi)_mu and d grad rho likewise with the second
+      // derivatives; the owner takes minus the sum (translation moves
+      // nothing); the weights' derivatives add e dw/dR_A the same way.
+      u.resize(3 * static_cast<size_t>(nu) * m);
+      for (int s = 0; s < ns; ++s) {
+        const double* ts = &t[static_cast<size_t>(s) * nu * m];
+        // (P grad phi)_mu for the gradient terms of a GGA.
+        if (gga) {
+          for (int jj = 0; jj < nu; ++jj) {
+            const real8* pc = P[s] + idx[jj] * NB;
+            double* dc = &d[static_cast<size_t>(jj) * nu];
+            for (int ii = 0; ii < nu; ++ii) dc[ii] = pc[idx[ii]];
+          }
+          for (int e = 0; e < 3; ++e)
+            dgemm_(&cn, &cn, &m, &nu, &nu, &one, gd[e], &m, d.data(), &nu, &zero, &u[static_cast<size_t>(e) * nu * m],
+                   &m, 1, 1);
+        }
+        double a[MaxBlk], gv[3][MaxBlk];
+        int own[MaxBlk];
+        for (int k = 0; k < m; ++k) {
+          const bool on = rt[k] > RhoCut;
+          own[k] = g.Own[blk.Idx[i0 + k]];
+          a[k] = on ? w[k] * vr[k * ns + s] : 0.0;
+          for (int e = 0; e < 3; ++e)
+            gv[e][k] = !(gga && on) ? 0.0
+                       : ns == 1    ? w[k] * 2.0 * vs[k] * drho[e * m + k]
+                                    : w[k] * (2.0 * vs[3 * k + 2 * s] * drho[(s * 3 + e) * m + k] +
+                                           vs[3 * k + 1] * drho[((1 - s) * 3 + e) * m + k]);
+        }
+        // Second derivatives xx, yy, zz, xy, xz, yz: the row of direction x
+        // is (xx, xy, xz), of y (xy, yy, yz), of z (xz, yz, zz).
+        static const int hrow[3][3] = {{0, 3, 4}, {3, 1, 5}, {4, 5, 2}};
+        for (int jj = 0; jj < nu; ++jj) {
+          const int at = fatom[idx[jj]];
+          const size_t o = static_cast<size_t>(jj) * m;
+          double fj[3] = {0.0, 0.0, 0.0};
+          for (int k = 0; k < m; ++k) {
+            if (own[k] == at) continue;
+            const double tk = ts[o + k];
+            double z0 = a[k] * tk;
+            if (gga) z0 += gv[0][k] * u[o + k] + gv[1][k] * u[nu * m + o + k] + gv[2][k] * u[2 * nu * m + o + k];
+            double c[3];
+            for (int e = 0; e < 3; ++e) {
+              c[e] = gd[e][o + k] * z0;
+              if (gga) {
+                const int* hr = hrow[e];
+                c[e] += tk * (gv[0][k] * hes[(static_cast<size_t>(hr[0]) * nu) * m + o + k] +
+                              gv[1][k] * hes[(static_cast<size_t>(hr[1]) * nu) * m + o + k] +
+                              gv[2][k] * hes[(static_cast<size_t>(hr[2]) * nu) * m + o + k]);
+              }
+              c[e] *= -2.0;
+              fj[e] += c[e];
+              r.Frc[3 * own[k] + e] -= c[e];
+            }
+          }
+          for (int e = 0; e < 3; ++e) r.Frc[3 * at + e] += fj[e];
+        }
+      }
+      // The weights.
+      for (int k = 0; k < m; ++k) {
+        const double ew = w[k] * ed[k];
+        if (std::abs(ew) < 1.0e-15) continue;
+        const int o = g.Own[blk.Idx[i0 + k]];
+        part->dlnw(o, &xyz[3 * k], dl.data());
+        for (int at = 0; at < NAtoms; ++at) {
+          if (at == o) continue;
+          for (int e = 0; e < 3; ++e) {
+            r.Frc[3 * at + e] += ew * dl[3 * at + e];
+            r.Frc[3 * o + e] -= ew * dl[3 * at + e];
+          }
+        }
+      }
+      continue;
+    }
     if (IDeriv < 1) continue;
     // V_s(mu, nu) += phi_mu z_nu + z_mu phi_nu with
     // z_nu = w (vrho_s phi_nu / 2 + g_s . grad phi_nu), g_s the derivative of

@@ -32,6 +32,7 @@ struct DFTRes {
   std::vector<double> Va;  // NB*NB potential matrix (alpha, or the closed shell's)
   std::vector<double> Vb;  // NB*NB beta potential (NSpin 2)
   double Tol = 1.0e-4;     // relative error of NElec the grid is trusted to
+  std::vector<double> Frc; // IDeriv -1: dExc/dX, 3 words an atom (hartree/bohr)
 };
 
 // Integrates the functional F over the grid of code Code (NRad*1000 + NAng)
@@ -39,7 +40,11 @@ struct DFTRes {
 // NB6 Cartesian components of /B/ (square, NB*NB, NB = getnb6()): NSpin 1
 // with Pa the total density, NSpin 2 with Pa and Pb the alpha and beta ones.
 // IDeriv 0 gives the energy and the integrated density, 1 also the
-// potential matrices dExc/dP; higher orders (kernels) end the link.
+// potential matrices dExc/dP, -1 instead the derivatives of Exc with respect
+// to the nuclear coordinates (Frc): the basis functions moving with their
+// atoms, the grid points moving with the atom whose shells hold them, and
+// the derivatives of the partition weights (BckPart::dlnw); higher orders
+// (kernels) end the link.
 // Basis functions below 1e-10 with their gradients over a batch and points
 // of density below 1e-14 are skipped.  The grid's radial shells are dealt
 // out to NPart parts in turn; part IPart (0 to NPart - 1) integrates its
@@ -112,8 +117,9 @@ struct CalDIn {
   int IDeriv = 0;
 };
 // Words of one part's results: Ex, Ec, then the lower triangles of the
-// potential matrices (IDeriv 1; two with NSpin 2).
-long caldnfoc(int NB, int NSpin, int IDeriv);
+// potential matrices (IDeriv 1; two with NSpin 2) or the NAtoms atoms'
+// forces (IDeriv -1).
+long caldnfoc(int NB, int NSpin, int IDeriv, int NAtoms);
 // Part P of N of the quadrature In: its results (caldnfoc words) over Out,
 // then its integrated density in *Status; its tolerance in *Tol when Tol
 // is given.
@@ -137,10 +143,10 @@ PrFrame caldfrm(int NProc, long NFoc, long Scratch, real8* Integral);
 // density against the NE electrons.
 DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
               const real8* Pb, int IDeriv, int NE, const CalDOpt& O);
-// The exchange-correlation part of the forces (dExc/dX, hartree/bohr, 3
-// words an atom) of the densities Pa (and Pb with NSpin 2: the alpha and
-// beta densities; NSpin 1: Pa the alpha density, half the total) over the
-// NB6 Cartesian components, on the grid of Code, in O.NProc parts over the
+// The exchange-correlation part of the gradient (dExc/dX, hartree/bohr, 3
+// words an atom) of the densities as caldft takes them (NSpin 1: Pa the
+// total density; 2: Pa and Pb the alpha and beta ones) over the NB6
+// Cartesian components, on the grid of Code, in O.NProc parts over the
 // shared memory O.X (as CalDSu); the integrated density is checked against
 // NE electrons.
 std::vector<real8> caldfrc(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB,

@@ -35,7 +35,9 @@ real8 caldthr(real8 Thresh, int Acc) {
 long caldmem(int Code, int NAtoms, int NB, int NSpin, int IDeriv) {
   const long nrad = Code / 1000, nang = Code % 1000, ns = NSpin == 2 ? 2 : 1, nb = NB;
   const long grid = 4 * NAtoms * nrad * nang + NAtoms * nrad + 1;
-  const long batch = nang * (nb * (5 + ns) + 13 + 7 * ns);
+  // Forces also keep the second derivatives of the functions and their
+  // products with the densities.
+  const long batch = nang * (nb * (5 + ns + (IDeriv == -1 ? 9 : 0)) + 13 + 7 * ns);
   const long mats = IDeriv >= 1 ? ns * nb * nb : 0;
   return grid + batch + mats;
 }
@@ -77,6 +79,7 @@ void putres(const DFTRes& R, int NB, real8* Out) {
     if (!v->empty())
       for (int i = 0; i < NB; ++i)
         for (int j = 0; j <= i; ++j) Out[k++] = (*v)[static_cast<size_t>(i) * NB + j];
+  for (double f : R.Frc) Out[k++] = f;
 }
 
 void getres(const real8* In, int NB, DFTRes& R) {
@@ -88,13 +91,14 @@ void getres(const real8* In, int NB, DFTRes& R) {
       for (int i = 0; i < NB; ++i)
         for (int j = 0; j <= i; ++j, ++k)
           (*v)[static_cast<size_t>(i) * NB + j] = (*v)[static_cast<size_t>(j) * NB + i] = In[k];
+  for (double& f : R.Frc) f = In[k++];
 }
 
 }  // namespace
 
-long caldnfoc(int NB, int NSpin, int IDeriv) {
+long caldnfoc(int NB, int NSpin, int IDeriv, int NAtoms) {
   const long ntt = static_cast<long>(NB) * (NB + 1) / 2;
-  return 2 + (IDeriv >= 1 ? (NSpin == 2 ? 2 : 1) * ntt : 0);
+  return 2 + (IDeriv >= 1 ? (NSpin == 2 ? 2 : 1) * ntt : 0) + (IDeriv == -1 ? 3L * NAtoms : 0);
 }
 
 void caldpart(const CalDIn& In, int P, int N, real8* Out, real8* Status, real8* Tol) {
@@ -124,7 +128,8 @@ DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
     sum.Va.assign(static_cast<size_t>(NB) * NB, 0.0);
     if (ns == 2) sum.Vb.assign(static_cast<size_t>(NB) * NB, 0.0);
   }
-  const long nfoc = caldnfoc(NB, ns, IDeriv);
+  if (IDeriv == -1) sum.Frc.assign(3L * NAtoms, 0.0);
+  const long nfoc = caldnfoc(NB, ns, IDeriv, NAtoms);
   std::vector<real8> res(nfoc, 0.0);
   real8 integral = 0.0, tol = 0.0;
   const CalDIn in{&F, Code, NAtoms, IAn, C, NSpin, NB, Pa, Pb, IDeriv};
@@ -169,20 +174,16 @@ DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
   return sum;
 }
 
+std::vector<real8> caldfrc(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB,
+                           const real8* Pa, const real8* Pb, int NE, const CalDOpt& O) {
+  return CalDSu(F, Code, NAtoms, IAn, C, NSpin, NB, Pa, Pb, -1, NE, O).Frc;
+}
+
 DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
               const real8* Pb, int IDeriv, int NE, int NPart) {
   CalDOpt o;
   o.NProc = NPart;
   return CalDSu(F, Code, NAtoms, IAn, C, NSpin, NB, Pa, Pb, IDeriv, NE, o);
-}
-
-}  // namespace mrv
-
-namespace mrv {
-
-std::vector<real8> caldfrc(const XCFun&, int, int, const int4*, const real8*, int, int, const real8*, const real8*, int,
-                           const CalDOpt&) {
-  mrverr("caldfrc: not yet.");
 }
 
 }  // namespace mrv

@@ -43,54 +43,106 @@ double bragg(int Z) {
   return a / Bohr;
 }
 
-MolGrd molgrd(int Code, int NAtoms, const int4* IAn, const real8* C) {
-  const int nrad = Code / 1000, nang = Code % 1000;
-  if (nrad < 1) mrverr("Grid code " + std::to_string(Code) + " has no radial shells.");
-  const LebRule& leb = lebedev(nang);
-  const double pi = std::acos(-1.0);
+BckPart::BckPart(int NAtoms, const int4* IAn, const real8* Cx)
+    : N(NAtoms), C(Cx, Cx + 3L * NAtoms), Adj(static_cast<size_t>(NAtoms) * NAtoms, 0.0), RInv(Adj.size(), 0.0),
+      Dist(NAtoms), DZ(3L * NAtoms), DP(3L * NAtoms), U(3L * NAtoms) {
   std::vector<double> rad(NAtoms);
   for (int a = 0; a < NAtoms; ++a) rad[a] = bragg(IAn[a]);
   // Size adjustment of the cell boundaries between atoms of unequal radii.
-  std::vector<double> adj(static_cast<size_t>(NAtoms) * NAtoms, 0.0), rinv(adj.size(), 0.0);
   for (int a = 0; a < NAtoms; ++a)
     for (int b = 0; b < NAtoms; ++b) {
       if (a == b) continue;
       const double chi = rad[a] / rad[b], u = (chi - 1.0) / (chi + 1.0);
       const double x = u / (u * u - 1.0);
-      adj[a * NAtoms + b] = std::clamp(x, -0.5, 0.5);
+      Adj[a * NAtoms + b] = std::clamp(x, -0.5, 0.5);
       const double dx = C[3 * a] - C[3 * b], dy = C[3 * a + 1] - C[3 * b + 1], dz = C[3 * a + 2] - C[3 * b + 2];
       const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
-      rinv[a * NAtoms + b] = d > 0.0 ? 1.0 / d : 0.0;
+      RInv[a * NAtoms + b] = d > 0.0 ? 1.0 / d : 0.0;
     }
+}
+
+double BckPart::weight(int Own, const double* R) const {
+  for (int b = 0; b < N; ++b) {
+    const double dx = R[0] - C[3 * b], dy = R[1] - C[3 * b + 1], dz = R[2] - C[3 * b + 2];
+    Dist[b] = std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  double sum = 0.0, own = 0.0;
+  for (int b = 0; b < N; ++b) {
+    double pb = 1.0;
+    for (int c = 0; c < N && pb > 0.0; ++c) {
+      if (c == b || RInv[b * N + c] == 0.0) continue;
+      const double mu = (Dist[b] - Dist[c]) * RInv[b * N + c];
+      pb *= bckcel(mu + Adj[b * N + c] * (1.0 - mu * mu));
+    }
+    if (b == Own) own = pb;
+    sum += pb;
+  }
+  return sum > 0.0 ? own / sum : 0.0;
+}
+
+void BckPart::dlnw(int Own, const double* R, double* DLnW) const {
+  // d ln w = d ln P_own - dZ / Z, Z the sum of the P_B; d ln P_B is the sum
+  // over its factors s(nu_BC) of s'/s dnu/dmu dmu, and mu_BC moves with R_B
+  // and R_C alone:
+  //   dmu/dR_B = -u_B / R_BC - mu (R_B - R_C) / R_BC^2,
+  //   dmu/dR_C =  u_C / R_BC + mu (R_B - R_C) / R_BC^2, u_X = (r - R_X) / |r - R_X|.
+  for (int b = 0; b < N; ++b) {
+    const double dx = R[0] - C[3 * b], dy = R[1] - C[3 * b + 1], dz = R[2] - C[3 * b + 2];
+    Dist[b] = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const double ri = Dist[b] > 0.0 ? 1.0 / Dist[b] : 0.0;
+    U[3 * b] = dx * ri, U[3 * b + 1] = dy * ri, U[3 * b + 2] = dz * ri;
+  }
+  std::fill(DZ.begin(), DZ.end(), 0.0);
+  std::fill(DP.begin(), DP.end(), 0.0);
+  double z = 0.0;
+  for (int b = 0; b < N; ++b) {
+    double pb = 1.0;
+    for (int c = 0; c < N; ++c) {
+      if (c == b || RInv[b * N + c] == 0.0) continue;
+      const double mu = (Dist[b] - Dist[c]) * RInv[b * N + c];
+      pb *= bckcel(mu + Adj[b * N + c] * (1.0 - mu * mu));
+    }
+    z += pb;
+    if (pb == 0.0 && b != Own) continue;
+    for (int c = 0; c < N; ++c) {
+      if (c == b || RInv[b * N + c] == 0.0) continue;
+      const double ri = RInv[b * N + c], a = Adj[b * N + c];
+      const double mu = (Dist[b] - Dist[c]) * ri, nu = mu + a * (1.0 - mu * mu);
+      const double s = bckcel(nu);
+      if (s <= 0.0) continue;  // at the cell's edge s' vanishes with s
+      const double f = bckder(nu) / s * (1.0 - 2.0 * a * mu);
+      for (int d = 0; d < 3; ++d) {
+        const double rbc = (C[3 * b + d] - C[3 * c + d]) * ri * ri * mu;
+        const double db = f * (-U[3 * b + d] * ri - rbc), dc = f * (U[3 * c + d] * ri + rbc);
+        DZ[3 * b + d] += pb * db;
+        DZ[3 * c + d] += pb * dc;
+        if (b == Own) DP[3 * b + d] += db, DP[3 * c + d] += dc;
+      }
+    }
+  }
+  for (int k = 0; k < 3 * N; ++k) DLnW[k] = DP[k] - (z > 0.0 ? DZ[k] / z : 0.0);
+}
+
+MolGrd molgrd(int Code, int NAtoms, const int4* IAn, const real8* C) {
+  const int nrad = Code / 1000, nang = Code % 1000;
+  if (nrad < 1) mrverr("Grid code " + std::to_string(Code) + " has no radial shells.");
+  const LebRule& leb = lebedev(nang);
+  const double pi = std::acos(-1.0);
+  const BckPart part(NAtoms, IAn, C);
   MolGrd g;
-  std::vector<double> dist(NAtoms), pcell(NAtoms);
   for (int a = 0; a < NAtoms; ++a) {
-    const double rm = IAn[a] == 1 ? rad[a] : 0.5 * rad[a];
+    const double rm = IAn[a] == 1 ? bragg(IAn[a]) : 0.5 * bragg(IAn[a]);
     for (int i = 1; i <= nrad; ++i) {
       const double th = i * pi / (nrad + 1), x = std::cos(th);
       const double r = rm * (1.0 + x) / (1.0 - x);
       const double wr = pi / (nrad + 1) * std::sin(th) * 2.0 * rm / ((1.0 - x) * (1.0 - x)) * r * r;
       g.Start.push_back(static_cast<long>(g.X.size()));
       for (size_t k = 0; k < leb.X.size(); ++k) {
-        const double px = C[3 * a] + r * leb.X[k], py = C[3 * a + 1] + r * leb.Y[k], pz = C[3 * a + 2] + r * leb.Z[k];
-        for (int b = 0; b < NAtoms; ++b) {
-          const double dx = px - C[3 * b], dy = py - C[3 * b + 1], dz = pz - C[3 * b + 2];
-          dist[b] = std::sqrt(dx * dx + dy * dy + dz * dz);
-        }
-        double sum = 0.0;
-        for (int b = 0; b < NAtoms; ++b) {
-          double pb = 1.0;
-          for (int c = 0; c < NAtoms && pb > 0.0; ++c) {
-            if (c == b || rinv[b * NAtoms + c] == 0.0) continue;
-            const double mu = (dist[b] - dist[c]) * rinv[b * NAtoms + c];
-            pb *= bckcel(mu + adj[b * NAtoms + c] * (1.0 - mu * mu));
-          }
-          pcell[b] = pb;
-          sum += pb;
-        }
-        const double w = sum > 0.0 ? wr * leb.W[k] * pcell[a] / sum : 0.0;
+        const double pt[3] = {C[3 * a] + r * leb.X[k], C[3 * a + 1] + r * leb.Y[k], C[3 * a + 2] + r * leb.Z[k]};
+        const double w = wr * leb.W[k] * part.weight(a, pt);
         if (w == 0.0) continue;
-        g.X.push_back(px), g.Y.push_back(py), g.Z.push_back(pz), g.W.push_back(w);
+        g.X.push_back(pt[0]), g.Y.push_back(pt[1]), g.Z.push_back(pt[2]), g.W.push_back(w);
+        g.Own.push_back(a);
       }
     }
   }

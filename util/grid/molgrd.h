@@ -17,6 +17,7 @@ namespace mrv {
 struct MolGrd {
   std::vector<double> X, Y, Z, W;
   std::vector<long> Start;
+  std::vector<int> Own;  // the atom (0-based) whose radial shells hold each point
 };
 
 // The grid of code NRad * 1000 + NAng (99302: 99 radial shells, 302 angular
@@ -37,6 +38,27 @@ double bragg(int Z);
 // so does the cavity surface of the reaction field.
 double bckcel(double Mu);
 double bckder(double Mu);
+
+// Becke's partition of space between atoms with the size adjustment of
+// their Bragg-Slater radii, as molgrd weights its points: the weight of
+// atom A at a point r is P_A(r) / sum over B of P_B(r), P_A = product over
+// B != A of bckcel(nu_AB), nu_AB = mu_AB + a_AB (1 - mu_AB^2), mu_AB =
+// (|r - R_A| - |r - R_B|) / |R_A - R_B|.
+class BckPart {
+ public:
+  BckPart(int NAtoms, const int4* IAn, const real8* C);
+  // The weight of atom Own at the point R (x, y, z).
+  double weight(int Own, const double* R) const;
+  // The derivatives of the logarithm of that weight with respect to the
+  // positions of the atoms, the point held fixed: DLnW(3A + d) for atom A,
+  // direction d.  Only meaningful where the weight is not zero.
+  void dlnw(int Own, const double* R, double* DLnW) const;
+
+ private:
+  int N;
+  std::vector<double> C, Adj, RInv;
+  mutable std::vector<double> Dist, DZ, DP, U;
+};
 
 // Number of primitive functions of /B/: the Cartesian components of each
 // primitive of each shell (the basis with every contraction undone).
