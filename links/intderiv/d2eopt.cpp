@@ -57,7 +57,7 @@ D2EAlg d2ealg(int4 IAlg, bool DoD2E, int4 IOp41, int4 IOp40, int4 ISCF, int4 Max
   };
   auto fofdir = [&](int4 ic) {
     a.ICntrl = ic;
-    if (DoD2E || IOp41 != 0 || IOp40 != 0 || ISCF > 1) a.Stop = D2EAlg::Stop::Illegal;
+    if (DoD2E || IOp41 != 0 || IOp40 != 0 || ISCF > 1) a.Stop = D2EAlg::Refuse::Illegal;
   };
   const bool vecbad = IOp41 != 0 || IOp40 != 0;
   switch (IAlg) {
@@ -72,12 +72,12 @@ D2EAlg d2ealg(int4 IAlg, bool DoD2E, int4 IOp41, int4 IOp40, int4 ISCF, int4 Max
     case 4:
       a.Banner = {" SPDF integral derivatives using old vector Rys method."};
       rys(2, 0, MaxTyp);
-      if (vecbad) a.Stop = D2EAlg::Stop::Illegal;
+      if (vecbad) a.Stop = D2EAlg::Refuse::Illegal;
       break;
     case 5:
       a.Banner = {" DF integral derivatives using old vector Rys method."};
       rys(2, 2, MaxTyp);
-      if (vecbad) a.Stop = D2EAlg::Stop::Illegal;
+      if (vecbad) a.Stop = D2EAlg::Refuse::Illegal;
       break;
     case 6:
       a.Banner = {" Integral derivatives from FoFDir, Rys(SPDF)."};
@@ -89,7 +89,7 @@ D2EAlg d2ealg(int4 IAlg, bool DoD2E, int4 IOp41, int4 IOp40, int4 ISCF, int4 Max
       break;
     case 10:
       a.Banner = {" Integral derivatives from FoFDir, HGP(SPD) Rys(F)."};
-      a.Stop = D2EAlg::Stop::Illegal;
+      a.Stop = D2EAlg::Refuse::Illegal;
       break;
     case 11:
       a.Banner = {" Integral derivatives from FoFDir, HGP(D) Rys(F)."};
@@ -109,7 +109,7 @@ D2EAlg d2ealg(int4 IAlg, bool DoD2E, int4 IOp41, int4 IOp40, int4 ISCF, int4 Max
       break;
     case 15:
       a.Banner = {" Integral derivatives from FoFDir, DIDAR(DF)."};
-      a.Stop = D2EAlg::Stop::Lnk1e;
+      a.Stop = D2EAlg::Refuse::Lnk1e;
       break;
     case 16:
       a.Banner = {" Integral derivatives from FoFDir,", " DIDAR(SPD) Scalar Rys(F)."};
@@ -122,7 +122,7 @@ D2EAlg d2ealg(int4 IAlg, bool DoD2E, int4 IOp41, int4 IOp40, int4 ISCF, int4 Max
       rys(2, 3, std::max(MaxTyp, 3));
       break;
     default:
-      a.Stop = D2EAlg::Stop::Lnk1e;
+      a.Stop = D2EAlg::Refuse::Lnk1e;
       a.Line = " Unrecognized value for IAlg=" + fmtI(IAlg, 10) + ".";
       return a;
   }

@@ -51,7 +51,8 @@ struct D2EAlg {
   // Refusals: Illegal "This is illegal." (mrverr); Lnk1e the link ends
   // after the banner (IAlg 15) or after the line " Unrecognized value for
   // IAlg=...", printed whatever ipsave says, which Line holds.
-  enum class Stop { None, Illegal, Lnk1e } Stop = Stop::None;
+  enum class Refuse { None, Illegal, Lnk1e };
+  Refuse Stop = Refuse::None;
   std::string Line;
 };
 // The row of IAlg for a run with second derivatives DoD2E, IOp(41),

@@ -92,8 +92,8 @@ void D2ESPD(real8* X) {
   }
   if (ipsave(0) == 0)
     for (const std::string& l : a.Banner) std::printf("%s\n", l.c_str());
-  if (a.Stop == D2EAlg::Stop::Illegal) mrverr("This is illegal.");
-  if (a.Stop == D2EAlg::Stop::Lnk1e) lnk1e(0);
+  if (a.Stop == D2EAlg::Refuse::Illegal) mrverr("This is illegal.");
+  if (a.Stop == D2EAlg::Refuse::Lnk1e) lnk1e(0);
   // What this build does not provide ends the run here, before anything is
   // read or written.
   if (a.UseOS)

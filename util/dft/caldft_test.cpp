@@ -125,6 +125,55 @@ TEST_F(DFT, PotentialIsTheEnergyDerivative) {
     }
 }
 
+// The exchange-correlation forces equal the four-point central difference
+// (step 1e-3 bohr) of Exc of the same density matrix with the atoms, their
+// functions and the grid moved: the grid's points move with their atom and
+// its partition weights with every atom, so the two agree on a coarse grid
+// too.  LDA, a GGA and a hybrid's GGA part, closed and open shells; the
+// forces add up to zero, and the parts of a split add up to the whole.
+TEST_F(DFT, ForcesAreTheEnergyDerivative) {
+  for (const char* name : {"SVWN", "PBE", "B3LYP"})
+    for (int ns : {1, 2}) {
+      SCOPED_TRACE(std::string(name) + (ns == 1 ? " closed" : " open"));
+      water();
+      const int nb = getnb6();
+      const XCFun f = xcfun(name);
+      std::vector<double> pa = density(nb, 5, 0.37), pb = density(nb, 4, 0.61);
+      if (ns == 1)
+        for (size_t i = 0; i < pa.size(); ++i) pa[i] += pb[i];
+      std::vector<double> c(WatC, WatC + 9);
+      const int code = 40110;
+      const DFTRes r = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), -1);
+      ASSERT_EQ(r.Frc.size(), 9u);
+      const double h = 1e-3;
+      auto move = [&](int a, int d, double x) {
+        c[3 * a + d] += x;
+        Mol.C[a][d] += x;
+        for (int s = 1; s <= B.NShell; ++s)
+          if (B.JAn(s) == a + 1) (d == 0 ? B.ShellX(s) : d == 1 ? B.ShellY(s) : B.ShellZ(s)) += x;
+      };
+      for (int a = 0; a < 3; ++a)
+        for (int d = 0; d < 3; ++d) {
+          double e[4];
+          const double at[4] = {2 * h, h, -h, -2 * h};
+          for (int k = 0; k < 4; ++k) {
+            move(a, d, at[k]);
+            e[k] = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), 0).Exc;
+            move(a, d, -at[k]);
+          }
+          const double fd = (8.0 * (e[1] - e[2]) - (e[0] - e[3])) / (12.0 * h);
+          EXPECT_NEAR(r.Frc[3 * a + d], fd, 2e-8) << "atom " << a + 1 << " direction " << d;
+        }
+      for (int d = 0; d < 3; ++d) EXPECT_NEAR(r.Frc[d] + r.Frc[3 + d] + r.Frc[6 + d], 0.0, 1e-12);
+      std::vector<double> sum(9, 0.0);
+      for (int p = 0; p < 3; ++p) {
+        const DFTRes q = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), -1, p, 3);
+        for (int k = 0; k < 9; ++k) sum[k] += q.Frc[k];
+      }
+      for (int k = 0; k < 9; ++k) EXPECT_NEAR(sum[k], r.Frc[k], 1e-12);
+    }
+}
+
 // The parts of the driver add up to the whole quadrature, whatever their
 // number; the integrated density of a density matrix for ten electrons on
 // a grid too coarse for it ends the link with the two warning lines.

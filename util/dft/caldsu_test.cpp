@@ -251,6 +251,29 @@ TEST_F(CalDSuMol, ForkedPartsEqualTheSerialQuadrature) {
   }
 }
 
+// The forces of the quadrature on forked parts equal the serial ones.
+TEST_F(CalDSuMol, ForkedPartsGiveTheSerialForces) {
+  Shared sh(400000);
+  ASSERT_NE(sh.x, nullptr);
+  for (const auto& c : XCCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> pa, pb;
+    const int nb = casemol(c, pa, pb);
+    const XCFun f = xcfun(c.fun);
+    CalDOpt one;
+    const std::vector<real8> serial = caldfrc(f, 30110, 3, c.z, c.c, c.nspin, nb, pa.data(), pb.data(), 0, one);
+    ASSERT_EQ(serial.size(), 9u);
+    CalDOpt o;
+    o.NProc = 3;
+    o.X = sh.x;
+    o.MDV = sh.n;
+    std::vector<real8> forked;
+    EXPECT_EQ(stdoutof([&] { forked = caldfrc(f, 30110, 3, c.z, c.c, c.nspin, nb, pa.data(), pb.data(), 0, o); }), "");
+    ASSERT_EQ(forked.size(), 9u);
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(forked[k], serial[k], 1e-10) << k;
+  }
+}
+
 // Working memory for two parts' scratch and one child's region when three
 // parts are asked for: two parts, with the driver's line, and the same
 // results; memory for one part: serial.

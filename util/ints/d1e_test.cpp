@@ -1,0 +1,112 @@
+// The one-electron derivative terms against finite differences of the
+// matrices of the integral layer (intst, intv: link 302's S, T and V)
+// contracted with fixed densities, atoms moved with their functions.
+#include "util/ints/d1e.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "morvane/basis.h"
+#include "testing/datadirs.h"
+#include "testing/intfix.h"
+#include "testing/molbas.h"
+#include "util/basis/basisset.h"
+#include "util/ints/intst.h"
+
+namespace mrv {
+namespace {
+
+class D1E : public DataDirs {
+ protected:
+  int n = 0;
+  std::vector<double> p, w;
+  void SetUp() override {
+    DataDirs::SetUp();
+    // NH3 in general position, 6-31G (contracted s and p) with one-primitive
+    // f, d and p shells added.
+    const int4 z[4] = {7, 1, 1, 1};
+    const double c[12] = {0.03, -0.02, 0.11, 1.72, 0.21, -0.48, -0.95, 1.43, -0.52, -0.71, -1.38, -0.61};
+    molbas(4, z, c, "6-31G");
+    for (int a = 0; a < 4; ++a) Mol.AtmChg[a] = z[a];
+    intfix::addshl(1, 3, 0.9);
+    intfix::addshl(2, 2, 0.8);
+    intfix::addshl(4, 1, 0.5);
+    n = getnb6();
+    std::mt19937 g(3);
+    std::uniform_real_distribution<double> u(-0.5, 0.5);
+    for (long k = 0; k < static_cast<long>(n) * (n + 1) / 2; ++k) p.push_back(u(g)), w.push_back(u(g));
+  }
+  void coords(std::vector<double>& Z, std::vector<double>& C) {
+    Z.assign(Mol.NAtoms, 0.0), C.assign(3L * Mol.NAtoms, 0.0);
+    for (int a = 0; a < Mol.NAtoms; ++a) {
+      Z[a] = Mol.AtmChg[a];
+      for (int k = 0; k < 3; ++k) C[3 * a + k] = Mol.C[a][k];
+    }
+  }
+  // The three terms at the present geometry.
+  void terms(double& ES, double& ET, double& EV, double& EN) {
+    const long ntt = static_cast<long>(n) * (n + 1) / 2;
+    std::vector<double> s(ntt), t(ntt), v(ntt), z, c;
+    coords(z, c);
+    intst(1, 1, s.data(), t.data());
+    intv(1, 1, Mol.NAtoms, z.data(), c.data(), v.data());
+    ES = ET = EV = EN = 0.0;
+    for (int i = 0, k = 0; i < n; ++i)
+      for (int j = 0; j <= i; ++j, ++k) {
+        const double f = i == j ? 1.0 : 2.0;
+        ES -= f * w[k] * s[k];
+        ET += f * p[k] * t[k];
+        EV -= f * p[k] * v[k];
+      }
+    for (int a = 0; a < Mol.NAtoms; ++a)
+      for (int b = 0; b < a; ++b) {
+        double r2 = 0.0;
+        for (int k = 0; k < 3; ++k) r2 += (c[3 * a + k] - c[3 * b + k]) * (c[3 * a + k] - c[3 * b + k]);
+        EN += z[a] * z[b] / std::sqrt(r2);
+      }
+  }
+  void move(int A, int D, double H) {
+    Mol.C[A][D] += H;
+    for (int s = 1; s <= B.NShell; ++s)
+      if (B.JAn(s) == A + 1) (D == 0 ? B.ShellX(s) : D == 1 ? B.ShellY(s) : B.ShellZ(s)) += H;
+  }
+};
+
+TEST_F(D1E, EachTermAgainstDifferencesOfItsEnergy) {
+  std::vector<double> z, c;
+  coords(z, c);
+  const int na = Mol.NAtoms;
+  std::vector<double> gs(3 * na), gt(3 * na), gv(3 * na), gn(3 * na);
+  d1eint(p.data(), w.data(), na, z.data(), c.data(), gs.data(), gt.data(), gv.data());
+  d1enuc(na, z.data(), c.data(), gn.data());
+  const double h = 1e-3;
+  for (int a = 0; a < na; ++a)
+    for (int d = 0; d < 3; ++d) {
+      double e[4][4];
+      const double at[4] = {2 * h, h, -h, -2 * h};
+      for (int k = 0; k < 4; ++k) {
+        move(a, d, at[k]);
+        terms(e[k][0], e[k][1], e[k][2], e[k][3]);
+        move(a, d, -at[k]);
+      }
+      const double* an[4] = {gs.data(), gt.data(), gv.data(), gn.data()};
+      for (int t = 0; t < 4; ++t) {
+        const double fd = (8.0 * (e[1][t] - e[2][t]) - (e[0][t] - e[3][t])) / (12.0 * h);
+        EXPECT_NEAR(an[t][3 * a + d], fd, 1e-9 * std::max(1.0, std::abs(fd)))
+            << "term " << t << " atom " << a + 1 << " direction " << d;
+      }
+    }
+  // Each term alone is invariant under translation.
+  for (const std::vector<double>* g : {&gs, &gt, &gv, &gn})
+    for (int d = 0; d < 3; ++d) {
+      double sum = 0.0;
+      for (int a = 0; a < na; ++a) sum += (*g)[3 * a + d];
+      EXPECT_NEAR(sum, 0.0, 1e-11);
+    }
+}
+
+}  // namespace
+}  // namespace mrv
