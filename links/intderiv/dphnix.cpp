@@ -335,6 +335,7 @@ void DPhnix(const D1Pass& P, real8& EVee, real8* FStep) {
   const int np = P.X ? shmproc(P.X) : 1;
   long nq = 0;
   if (np <= 1) {
+    prcount("DPhnix", "two-electron derivatives", 1);
     std::vector<std::array<int, 2>> all;
     for (auto& u : uns) all.insert(all.end(), u.begin(), u.end());
     dphqrt(P, all, dm, gq, FStep, nq);
@@ -349,6 +350,7 @@ void DPhnix(const D1Pass& P, real8& EVee, real8* FStep) {
     for (size_t u = 0; u < uns.size(); ++u) sets[ch[u]].insert(sets[ch[u]].end(), uns[u].begin(), uns[u].end());
     PrFrame f;
     f.Name = "DPhnix";
+    f.What = "two-electron derivatives";
     f.MainFail = "Main derivative process failed !";
     f.NProc = np;
     f.NFoc = nf;

@@ -1,0 +1,226 @@
+// Gradient jobs (route keyword Gradient: links 701, 703 and 716 after the
+// SCF): the gradient of water and of the NH2 doublet against Psi4 1.3.2,
+// the two-electron part alone too; central differences of the SCF energy
+// for pure d and f functions, Cartesian d, B3LYP and PBE; NProc=4 against
+// one process; the gradient in the checkpoint file and its formatted form;
+// the algorithms and derivatives this build refuses.
+//
+// The Psi4 references (scf_type pk, e_ and d_convergence 1e-11,
+// puream false for 6-31G*), in bohr:
+//   molecule { units bohr
+//   no_com
+//   no_reorient
+//   0 1
+//   O 0 0 0.222593
+//   H 0 1.427624 -0.890370
+//   H 0 -1.427624 -0.890370 }
+//   set { basis 6-31g*  puream false  scf_type pk  print 2
+//         e_convergence 1e-11  d_convergence 1e-11 }
+//   gradient('scf')
+// The "Coulomb Gradient" plus the "Exchange Gradient" of its output is the
+// two-electron part; the NH2 doublet the same with reference uhf and
+// N (0, 0, 0.2), H (0, +-1.5, -0.8).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+struct At {
+  const char* sym;
+  double c[3];
+};
+
+class GradJob : public JobDir {
+ protected:
+  // The gradient table of a log: 3 words an atom.
+  static std::vector<double> grad(const std::string& Log, int NAtoms) {
+    std::vector<double> g;
+    const std::size_t p = Log.find(" Gradient of the energy, dE/dX (hartree/bohr)\n");
+    if (p == std::string::npos) return g;
+    std::istringstream in(Log.substr(p));
+    std::string line;
+    for (int k = 0; k < 3; ++k) std::getline(in, line);
+    for (int a = 0; a < NAtoms && std::getline(in, line); ++a) {
+      std::istringstream f(line);
+      int n;
+      std::string sym;
+      double x, y, z;
+      f >> n >> sym >> x >> y >> z;
+      g.insert(g.end(), {x, y, z});
+    }
+    return g;
+  }
+  // The Rys step's contribution (printed at IOp(703/33) >= 2).
+  static std::vector<double> rys(const std::string& Log, int NAtoms) {
+    std::vector<double> g;
+    const std::size_t p = Log.find(" Rys contribution to the forces:\n");
+    if (p == std::string::npos) return g;
+    std::istringstream in(Log.substr(p));
+    std::string line;
+    std::getline(in, line);
+    for (int a = 0; a < NAtoms && std::getline(in, line); ++a) {
+      std::istringstream f(line);
+      int n;
+      double x, y, z;
+      f >> n >> x >> y >> z;
+      g.insert(g.end(), {x, y, z});
+    }
+    return g;
+  }
+  // Writes and runs the job Name with the route (Units=AU added) and the
+  // atoms; returns its log.
+  std::string mol(const std::string& Name, const std::string& Route, const std::string& ChMul,
+                  const std::vector<At>& Atoms) {
+    {
+      std::ofstream f(work / (Name + ".com"));
+      f << "# " << Route << " Units=AU\n\n" << Name << "\n\n" << ChMul << "\n";
+      char buf[200];
+      for (const At& a : Atoms) {
+        std::snprintf(buf, sizeof buf, "%s %.10f %.10f %.10f\n", a.sym, a.c[0], a.c[1], a.c[2]);
+        f << buf;
+      }
+      f << "\n";
+    }
+    const Result r = run({Morvane, Name});
+    EXPECT_EQ(r.status, 0) << Name << ": " << r.err;
+    return slurp(work / (Name + ".log"));
+  }
+  // The gradient of Route for the atoms against central differences of the
+  // SCF energy (step 1e-3 bohr) for the components Comp (atom * 3 + d).
+  void fd(const std::string& Route, const std::string& ChMul, const std::vector<At>& Atoms,
+          const std::vector<int>& Comp, double Tol) {
+    const int na = static_cast<int>(Atoms.size());
+    const std::vector<double> g = grad(mol("grad", Route + " Gradient", ChMul, Atoms), na);
+    ASSERT_EQ(static_cast<int>(g.size()), 3 * na);
+    const double h = 1e-3;
+    for (int k : Comp) {
+      std::vector<At> p = Atoms, m = Atoms;
+      p[k / 3].c[k % 3] += h;
+      m[k / 3].c[k % 3] -= h;
+      const double ep = donee(mol("plus", Route, ChMul, p)), em = donee(mol("minus", Route, ChMul, m));
+      EXPECT_NEAR(g[k], (ep - em) / (2 * h), Tol) << "component " << k;
+    }
+    for (int d = 0; d < 3; ++d) {
+      double s = 0.0;
+      for (int a = 0; a < na; ++a) s += g[3 * a + d];
+      EXPECT_NEAR(s, 0.0, 1e-10) << "direction " << d;
+    }
+  }
+};
+
+const std::vector<At> Water = {{"O", {0, 0, 0.222593}}, {"H", {0, 1.427624, -0.890370}},
+                                        {"H", {0, -1.427624, -0.890370}}};
+// Water in general position: no component vanishes by symmetry.
+const std::vector<At> WaterG = {{"O", {0.05, -0.03, 0.21}}, {"H", {0.12, 1.40, -0.93}},
+                                         {"H", {-0.21, -1.45, -0.80}}};
+
+TEST_F(GradJob, WaterRHFAgainstPsi4) {
+  const std::string log = job("grdwat", 0);
+  const std::vector<double> g = grad(log, 3), e2 = rys(log, 3);
+  ASSERT_EQ(g.size(), 9u) << log;
+  ASSERT_EQ(e2.size(), 9u) << log;
+  // The two-electron part (Psi4's Coulomb + exchange gradient), 1e-8.
+  EXPECT_NEAR(e2[2], -2.795989622087, 1e-8);
+  EXPECT_NEAR(e2[4], -1.916706242213, 1e-8);
+  EXPECT_NEAR(e2[5], 1.397994811043, 1e-8);
+  EXPECT_NEAR(e2[7], 1.916706242213, 1e-8);
+  // The whole gradient, 1e-7.
+  const double ref[9] = {0, 0, 0.0166012242, 0, 0.0074989892, -0.0083006121, 0, -0.0074989892, -0.0083006121};
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(g[k], ref[k], 1e-7) << k;
+  for (int d = 0; d < 3; ++d) EXPECT_NEAR(g[d] + g[3 + d] + g[6 + d], 0.0, 1e-10);
+  // The road and the table.
+  EXPECT_EQ(count(log, " One-electron and nuclear-repulsion terms of the gradient stored (file 584).\n"), 1);
+  EXPECT_EQ(count(log, " SPDF integral derivatives using scalar Rys method.\n"), 1);
+  EXPECT_EQ(count(log, " Center  Atom            dE/dX               dE/dY               dE/dZ\n"), 1);
+  EXPECT_EQ(count(log, "\n      1     O     -0.000000000000      0.000000000000      0.0166012"), 1) << log;
+}
+
+TEST_F(GradJob, NH2UHFAgainstPsi4) {
+  const std::string log = job("grdnh2", 0);
+  const std::vector<double> g = grad(log, 3);
+  ASSERT_EQ(g.size(), 9u) << log;
+  const double ref[9] = {0, 0, -0.0833556751, 0, -0.0431870371, 0.0416778376, 0, 0.0431870371, 0.0416778376};
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(g[k], ref[k], 1e-7) << k;
+}
+
+// Pure d and f functions (cc-pVTZ), every component.
+TEST_F(GradJob, PureDAndFAgainstDifferences) {
+  fd("HF/cc-pVTZ SCF=(Converge=10)", "0 1", WaterG, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 1e-6);
+}
+
+// Cartesian d functions (6-31G*), every component of an open shell.
+TEST_F(GradJob, CartesianDOpenShellAgainstDifferences) {
+  std::vector<At> m = WaterG;
+  m[0].sym = "N";
+  fd("UHF/6-31G* SCF=(Converge=10)", "0 2", m, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 1e-6);
+}
+
+// Density functionals on a fine grid: the components that symmetry does
+// not fix (O z, H y, H z).
+TEST_F(GradJob, B3LYPAgainstDifferences) {
+  fd("B3LYP/6-31G* SCF=(Converge=10) DFTGrid=99590", "0 1", Water, {2, 4, 5}, 1e-6);
+}
+
+TEST_F(GradJob, PBEAgainstDifferences) {
+  fd("PBE/6-31G* SCF=(Converge=10) DFTGrid=99590", "0 1", Water, {2, 4, 5}, 1e-6);
+}
+
+// Four processes: the Rys step in chunks taken as the processes free up,
+// the quadrature in parts; the gradient is the serial one.
+TEST_F(GradJob, FourProcessesGiveTheSerialGradient) {
+  for (const char* route : {"B3LYP/cc-pVDZ SCF=(Converge=10)", "UHF/6-31G* SCF=(Converge=10)"}) {
+    SCOPED_TRACE(route);
+    const bool open = std::string(route).find("UHF") != std::string::npos;
+    std::vector<At> m = WaterG;
+    if (open) m[0].sym = "N";
+    const std::string ch = open ? "0 2" : "0 1";
+    const std::vector<double> one = grad(mol("np1", std::string(route) + " Gradient", ch, m), 3);
+    const std::vector<double> four = grad(mol("np4", std::string(route) + " Gradient NProc=4", ch, m), 3);
+    ASSERT_EQ(one.size(), 9u);
+    ASSERT_EQ(four.size(), 9u);
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(four[k], one[k], 1e-10) << k;
+  }
+}
+
+// The gradient in the checkpoint file: chkformat writes its section.
+TEST_F(GradJob, GradientInTheCheckpointFile) {
+  const std::string log = job("grdchk", 0);
+  const std::vector<double> g = grad(log, 3);
+  ASSERT_EQ(g.size(), 9u);
+  const Result r = run({BinDir + "/chkformat", "grdchk.chk", "grdchk.fchk"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string f = slurp(work / "grdchk.fchk");
+  const std::size_t p = f.find("Cartesian Gradient                         R   N=           9\n");
+  ASSERT_NE(p, std::string::npos) << f;
+  std::istringstream in(f.substr(p));
+  std::string line;
+  std::getline(in, line);
+  for (int k = 0; k < 9; ++k) {
+    double v;
+    in >> v;
+    EXPECT_NEAR(v, g[k], 1e-9 * std::max(1.0, std::abs(g[k]))) << k;  // 1P5E16.8
+  }
+  EXPECT_EQ(count(f, "Cartesian Force Constants"), 0);
+}
+
+TEST_F(GradJob, WhatThisBuildRefuses) {
+  std::string log = job("grdfock", 1);
+  EXPECT_EQ(count(log, " Integral derivatives from FoFDir, DIDAR(SPDF).\n The Fock-derivative step (IAlg=14) is not "
+                       "provided in this build: IAlg 2 (the default) computes every quartet by Rys quadrature.\n"),
+            1)
+      << log;
+  log = job("grdsec", 1);
+  EXPECT_EQ(count(log, " Second derivatives (IOp(10)=2) are not provided in this build.\n"), 1) << log;
+}
+
+}  // namespace
+}  // namespace mrvjob
