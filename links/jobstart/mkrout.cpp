@@ -132,6 +132,12 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
         mrverr("Route keywords \"" + plan.ndo + "\" and \"" + who +
                "\" exclude each other: the NDO method uses its "
                "own minimal valence basis.");
+  // The gradient's links work over Gaussian basis functions; the NDO
+  // methods have no gradient in this build.
+  if (!plan.ndo.empty() &&
+      std::find(plan.added.begin(), plan.added.end(), 703) != plan.added.end())
+    mrverr("Route keywords \"" + plan.ndo + "\" and \"Gradient\" exclude each other: the NDO methods have no "
+           "gradient in this build.");
   return plan;
 }
 

@@ -97,6 +97,13 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
        {101, 301, 302, 401, 405},
        {{405, 17, 4}, {405, 18, 3}, {405, 48, 1}, {405, 46, 13}}},
       {"# CASSCF=(2,2,SetUp) Guess=Core", {101, 301, 302, 401, 405}, {{401, 5, 2}, {405, 48, 1}}},
+      // The gradient: links 701, 703 and 716 after the SCF; a functional
+      // and its grid reach link 703 too.
+      {"# HF/STO-3G Gradient", {101, 301, 302, 401, 502, 701, 703, 716}, {{703, 60, 0}}},
+      {"# B3LYP/6-31G* DFTGrid=99590 gradient",
+       {101, 301, 302, 401, 502, 701, 703, 716},
+       {{502, 44, 3}, {703, 60, 3}, {502, 42, 99590}, {703, 61, 99590}}},
+      {"# UPBE Gradient", {101, 301, 302, 401, 502, 701, 703, 716}, {{502, 27, 1}, {703, 60, 4}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route);
@@ -239,6 +246,9 @@ TEST(Route, BadRoutesNameTheKeyword) {
        " Route keywords \"CNDO\" and \"STO-3G\" exclude each other: the NDO method uses its own minimal valence "
        "basis."},
       {"# 6-31G* INDO/2", " Route keywords \"INDO/2\" and \"6-31G*\" exclude each other"},
+      {"# CNDO Gradient",
+       " Route keywords \"CNDO\" and \"Gradient\" exclude each other: the NDO methods have no gradient in this "
+       "build."},
       {"# HF/STO-3G Pure Cartesian", " Route keywords \"Pure\" and \"Cartesian\" exclude each other."},
       // Options that set one thing two ways, and d and f functions for a
       // method that has none.

@@ -34,7 +34,8 @@ TEST_F(Example, EveryExampleIsRun) {
   for (const auto& e : fs::directory_iterator(ExamplesDir))
     if (e.path().extension() == ".com") have.insert(e.path().stem().string());
   EXPECT_EQ(have, (std::set<std::string>{"water", "dft-formaldehyde", "open-shell", "checkpoint", "nproc",
-                                         "ndo-benzene", "zmatrix-ammonia", "redundant-hooh", "model-acetamide"}));
+                                         "ndo-benzene", "zmatrix-ammonia", "redundant-hooh", "model-acetamide",
+                                         "gradient-formaldehyde"}));
 }
 
 TEST_F(Example, WaterHartreeFock) {
@@ -74,6 +75,11 @@ TEST_F(Example, TwoProcessesSayWhatTheyRanOn) {
   EXPECT_EQ(count(log, " runs on 2 processes.\n"), 2) << log;
   EXPECT_EQ(count(log, " Parallel step PrsmSu (direct Fock build):"), 1) << log;
   EXPECT_EQ(count(log, " Parallel step CalDSu (exchange-correlation quadrature):"), 1) << log;
+}
+
+TEST_F(Example, FormaldehydeGradient) {
+  const std::string log = example("gradient-formaldehyde");
+  EXPECT_EQ(count(log, " Gradient of the energy, dE/dX (hartree/bohr)\n"), 1) << log;
 }
 
 TEST_F(Example, BenzeneCNDO) {
