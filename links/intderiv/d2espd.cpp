@@ -101,7 +101,6 @@ void D2ESPD(real8* X) {
            ") is not provided in this build: IAlg 2 (the default) computes every quartet by Rys quadrature.");
   if (a.UsePhn && a.IRysV == 2) mrverr("VRysD is not included in this version.");
   if (dod2e) mrverr("Second derivatives (IOp(10)=" + std::to_string(o.IOp10) + ") are not provided in this build.");
-  if (o.IOp40 != 0) mrverr("Quartet selection IOp(40)=" + std::to_string(o.IOp40) + " is not provided in this build.");
   if (o.ICutMd < 0 || o.ICutMd > 2) lnk1e(0);
   // Step 5: density types and the records they need.
   const bool denderiv = identy == 6 || identy == 7;
@@ -123,6 +122,7 @@ void D2ESPD(real8* X) {
   if (identy == 2 || identy == 3) norec(602, "an external two-particle density");
   if (identy == 6) norec(o.IZDen == 0 ? 592 : 650, "density derivatives");
   if (identy == 4 || identy == 5 || identy == 7) norec(identy == 7 ? 640 : 633, "CI-singles densities");
+  if (o.IOp40 != 0) mrverr("Quartet selection IOp(40)=" + std::to_string(o.IOp40) + " is not provided in this build.");
   if (o.IZDen != 0) {
     if (ipsave(0) == 0) std::printf(" Use density number%s.\n", fmtI(o.IZDen, 2).c_str());
     if (itqry(603) <= 0) mrverr("Requested density is not available.");

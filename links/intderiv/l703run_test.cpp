@@ -1,0 +1,154 @@
+// Link 703 as a program, started as the link before it starts it, on a
+// read-write file that holds the molecule, the basis, records 584 and 585
+// and the switches and options of each case: switch 24 = -1 skips the link
+// and leaves both records as they were; the runs this build refuses end
+// with their message before anything is written.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "morvane/basis.h"
+#include "morvane/recnums.h"
+#include "morvane/records.h"
+#include "testing/datadirs.h"
+#include "testing/runprog.h"
+#include "testing/testrwf.h"
+#include "util/basis/basisset.h"
+#include "util/basis/rdwrb.h"
+#include "util/molecule/phycon.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/route.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+namespace {
+
+class Run703 : public DataDirs {
+ protected:
+  TestRwf rwf;
+  const std::string& dir = rwf.dir;
+  // Records 584 and 585 before the run.
+  std::vector<double> f0 = std::vector<double>(9), fc0 = std::vector<double>(45);
+
+  // The job files of a step whose SCF has run (without its densities),
+  // switches Sw set, the route 703 with options Opts.
+  void job(std::vector<std::pair<int, int>> Sw, std::vector<std::pair<int, int>> Opts) {
+    clear_records();
+    int4 zero = 0;
+    ilsw(3, IRwSw, zero);
+    for (auto [unit, name] :
+         {std::pair{UnitChk, "chk"}, std::pair{UnitScr, "skr"}, std::pair{UnitInt, "int"}, std::pair{UnitD2E, "d2e"}}) {
+      jobopen(unit, (dir + "/" + name).c_str(), JobOpen::New);
+      jobclose(unit, false);
+    }
+    std::ofstream(dir + "/inp").close();
+    std::memset(&Mol, 0, sizeof Mol);
+    const int4 z[3] = {8, 1, 1};
+    const double c[9] = {0, 0, 0.222593, 0, 1.427624, -0.890370, 0, -1.427624, -0.890370};
+    Mol.NAtoms = 3;
+    for (int a = 0; a < 3; ++a) {
+      Mol.IAn[a] = z[a];
+      Mol.AtmChg[a] = z[a];
+      for (int k = 0; k < 3; ++k) Mol.C[a][k] = c[3 * a + k];
+    }
+    Mol.NE = 10, Mol.NAE = Mol.NBE = 5, Mol.Multip = 1;
+    int pd = 1, pf = 1, n = 0;
+    basisset("STO-3G", 1, 1, pd, pf, n);
+    Mol.NBasis = Mol.NBsUse = n;
+    ilsw(1, 2, pd);
+    ilsw(1, 16, pf);
+    rdwrb(1, 0);
+    for (auto [s, v] : Sw) ilsw(1, s, v);
+    fillphycon(PhyCon);
+    xwrite(IRwPhy, &PhyCon, PhyConRec::size);
+    Munit(9) = UnitChk, Munit(10) = UnitScr, Munit(12) = UnitInt, Munit(13) = UnitInt, Munit(16) = UnitD2E;
+    xwrite(IRwMun, &Munit, intowp(MunitRec::size));
+    xwrite(IRwSub, &Substn, intowp(3282));
+    xwrite(IRwKjb, &Kjob, intowp(8) + 1);
+    xwrite(IRwInf, &Info, intowp(200));
+    xwrite(IRwMol, &Mol, MolWords);
+    for (int k = 0; k < 9; ++k) f0[k] = 0.1 * (k + 1);
+    for (int k = 0; k < 45; ++k) fc0[k] = -0.01 * (k + 1);
+    xwrite(IRwFrc, f0.data(), 9);
+    xwrite(IRwFC, fc0.data(), 45);
+    std::vector<RouteEntry> r(1);
+    r[0].link = 703;
+    for (auto [k, v] : Opts) r[0].iop[k - 1] = v;
+    putrte(r);
+    setrte(1);
+    xwrite(IRwIOp, r[0].iop.data(), intowp(100));
+    const int4 next[2] = {703, 0};
+    xwrite(IRwNxt, next, intowp(2));
+    jobclose(UnitRWF, false);
+  }
+
+  // Runs l703.exe; returns its exit status and output, the read-write
+  // file open again.
+  int run(std::string& Out) {
+    const std::string bin = MORVANE_BIN_DIR;
+    const testrun::ProgResult r =
+        testrun::runprog(bin + "/l703.exe",
+                         {"4000000", "chk", "0", "int", "0", "rwf", "1", "d2e", "0", "skr", "0", "inp", "0", "-", "1"},
+                         {.cwd = dir, .env = {"MORVA_EXEDIR=" + bin, "MORVA_NPROC", "MORVA_MEMKEY"}});
+    Out = r.out + r.err;
+    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::Old);
+    return r.status;
+  }
+
+  // Records 584 and 585 are as job() wrote them.
+  void untouched() {
+    std::vector<double> f(9), fc(45);
+    ASSERT_EQ(itqry(IRwFrc), 9);
+    ASSERT_EQ(itqry(IRwFC), 45);
+    fileio(2, -IRwFrc, 9, f.data(), 0);
+    fileio(2, -IRwFC, 45, fc.data(), 0);
+    EXPECT_EQ(f, f0);
+    EXPECT_EQ(fc, fc0);
+  }
+};
+
+TEST_F(Run703, Switch24SkipsTheLink) {
+  job({{24, -1}}, {{10, 2}});
+  std::string out;
+  ASSERT_EQ(run(out), 0) << out;
+  EXPECT_EQ(out.find("Compute integral"), std::string::npos) << out;
+  EXPECT_NE(out.find("Normal termination"), std::string::npos) << out;
+  untouched();
+}
+
+// What this build refuses ends the link before a record is read or
+// written.
+TEST_F(Run703, RefusalsLeaveTheRecordsAlone) {
+  const struct {
+    std::vector<std::pair<int, int>> sw, iop;
+    const char* msg;
+  } cases[] = {
+      {{{22, 2}}, {}, " Link 703 needs the GVB data (file 568), which no link of this build writes.\n"},
+      {{{22, 3}}, {}, " Link 703 needs the MCSCF two-particle density (file 628), which no link of this build writes.\n"},
+      {{}, {{13, 2}}, " Link 703 needs an external two-particle density (file 602), which no link of this build writes.\n"},
+      {{}, {{13, 4}}, " Link 703 needs CI-singles densities (file 633), which no link of this build writes.\n"},
+      {{}, {{12, 1}}, " Requested density is not available.\n"},
+      {{}, {{41, 1}}, " Link 703 needs the function flags of IOp(41) (file 566), which no link of this build writes.\n"},
+      {{}, {{11, 4}}, " VRysD is not included in this version.\n"},
+      {{}, {{11, 10}}, " This is illegal.\n"},
+      {{}, {{11, 7}}, " Unrecognized value for IAlg=         7.\n"},
+      {{}, {{10, 5}}, " Illegal IOp(10)=5: 0, 1 or 2 is wanted.\n"},
+      {{}, {}, " Link 703: file 532 holds 0 words, not the 28 of a density.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.msg);
+    job(c.sw, c.iop);
+    std::string out;
+    EXPECT_EQ(run(out), 1) << out;
+    EXPECT_NE(out.find(c.msg), std::string::npos) << out;
+    untouched();
+    jobclose(UnitRWF, true);
+    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+  }
+}
+
+}  // namespace
+}  // namespace mrv
