@@ -164,6 +164,13 @@ TEST_F(GradJob, CartesianDOpenShellAgainstDifferences) {
   fd("UHF/6-31G* SCF=(Converge=10)", "0 2", m, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 1e-6);
 }
 
+// A restricted open shell (the CH2 triplet): its energy-weighted density
+// is its Lagrangian at convergence, so the UHF formulas give its gradient.
+TEST_F(GradJob, ROHFAgainstDifferences) {
+  const std::vector<At> ch2 = {{"C", {0.05, -0.03, -0.18}}, {"H", {0.12, 1.89, 0.56}}, {"H", {-0.21, -1.85, 0.60}}};
+  fd("ROHF/6-31G* SCF=(Converge=10)", "0 3", ch2, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 1e-6);
+}
+
 // Density functionals on a fine grid: the components that symmetry does
 // not fix (O z, H y, H z).
 TEST_F(GradJob, B3LYPAgainstDifferences) {

@@ -87,10 +87,12 @@ constexpr double TBig = 80.0;
 
 // The Chebyshev expansions of the roots and weights of an N-root rule:
 // intervals of width 1/CInv over [0, TBig], CDeg + 1 coefficients each, for
-// every root and weight (U1..UN, W1..WN), interval by interval.
+// every root and weight (U1..UN, W1..WN); interval by interval, coefficient
+// by coefficient, the 2N values side by side (Clenshaw's sum then runs on
+// all of them at once).
 constexpr int CInv = 2, CNInt = static_cast<int>(TBig) * CInv, CDeg = 15;
 struct ChebTab {
-  std::vector<double> C;  // (interval, value, coefficient)
+  std::vector<double> C;  // (interval, coefficient, value)
 };
 
 // The expansions of the N-root rule, made from rysref at the Chebyshev
@@ -110,7 +112,7 @@ ChebTab mkcheb(int N) {
       for (int j = 0; j < np; ++j) {
         double s = 0.0;
         for (int k = 0; k < np; ++k) s += val[k * 2 * N + v] * std::cos(pi * j * (k + 0.5) / np);
-        t.C[(static_cast<size_t>(iv) * 2 * N + v) * np + j] = (j == 0 ? 1.0 : 2.0) * s / np;
+        t.C[(static_cast<size_t>(iv) * np + j) * 2 * N + v] = (j == 0 ? 1.0 : 2.0) * s / np;
       }
   }
   return t;
@@ -120,6 +122,23 @@ const ChebTab& chebtab(int N) {
   static std::array<std::unique_ptr<ChebTab>, RysMax + 1> tabs;
   if (!tabs[N]) tabs[N] = std::make_unique<ChebTab>(mkcheb(N));
   return *tabs[N];
+}
+
+// Clenshaw's sum of the NV values side by side (NV known at compile time).
+template <int NV>
+void clensh(const double* C, double X, double* Out) {
+  constexpr int np = CDeg + 1;
+  const double x2 = 2.0 * X;
+  double b1[NV] = {}, b2[NV] = {};
+  for (int j = np - 1; j >= 1; --j) {
+    const double* c = C + j * NV;
+    for (int v = 0; v < NV; ++v) {
+      const double b0 = c[v] + x2 * b1[v] - b2[v];
+      b2[v] = b1[v];
+      b1[v] = b0;
+    }
+  }
+  for (int v = 0; v < NV; ++v) Out[v] = C[v] + X * b1[v] - b2[v];
 }
 
 }  // namespace
@@ -132,22 +151,37 @@ void rpolx(int N, double T, double* U, double* W) {
   }
   constexpr int np = CDeg + 1;
   const int iv = std::min(static_cast<int>(T * CInv), CNInt - 1);
-  // x in [-1, 1] over the interval; Clenshaw's sum for each value.
-  const double x = 2.0 * (T * CInv - iv) - 1.0, x2 = 2.0 * x;
+  // x in [-1, 1] over the interval.
+  const double x = 2.0 * (T * CInv - iv) - 1.0;
   const double* c = &chebtab(N).C[static_cast<size_t>(iv) * 2 * N * np];
-  for (int v = 0; v < 2 * N; ++v, c += np) {
-    double b1 = 0.0, b2 = 0.0;
-    for (int j = CDeg; j >= 1; --j) {
-      const double b0 = c[j] + x2 * b1 - b2;
-      b2 = b1;
-      b1 = b0;
-    }
-    const double r = c[0] + x * b1 - b2;
-    if (v < N)
-      U[v] = r;
-    else
-      W[v - N] = r;
+  double v[2 * RysMax];
+  switch (N) {
+    case 1:
+      clensh<2>(c, x, v);
+      break;
+    case 2:
+      clensh<4>(c, x, v);
+      break;
+    case 3:
+      clensh<6>(c, x, v);
+      break;
+    case 4:
+      clensh<8>(c, x, v);
+      break;
+    case 5:
+      clensh<10>(c, x, v);
+      break;
+    case 6:
+      clensh<12>(c, x, v);
+      break;
+    case 7:
+      clensh<14>(c, x, v);
+      break;
+    default:
+      clensh<16>(c, x, v);
+      break;
   }
+  for (int k = 0; k < N; ++k) U[k] = v[k], W[k] = v[N + k];
 }
 
 void gauher(int N, const double*& X, const double*& W) {
