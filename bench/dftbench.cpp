@@ -5,10 +5,14 @@
 // (default 75302, the SCF's).  jkbench times the Coulomb and exchange
 // build of the same density.
 //
-//   build/bin/dftbench [repeats] [grid code] [functional]
+//   build/bin/dftbench [repeats] [grid code] [functional] [forces]
+//
+// With "forces" the quadrature's derivatives with respect to the nuclei
+// (caldfrc, link 703's exchange-correlation step) instead.
 //
 // The basis and grid directories are found as for any program of the suite
 // (MORVA_BASDIR, MORVA_GRIDDIR, or data/ beside the build tree).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,6 +32,7 @@ int main(int argc, char** argv) {
   const int reps = argc > 1 ? std::atoi(argv[1]) : 3;
   const int code = argc > 2 ? std::atoi(argv[2]) : 75302;
   const std::string fun = argc > 3 ? argv[3] : "B3LYP";
+  const bool frc = argc > 4 && std::string(argv[4]) == "forces";
   try {
     const int nel = caffeine();
     int purd = 1, purf = 1, n = 0;
@@ -41,6 +46,18 @@ int main(int argc, char** argv) {
 
     const XCFun f = xcfun(fun);
     std::printf("caffeine 6-31G*: %d Cartesian functions, %s, grid %d\n", n, fun.c_str(), code);
+    if (frc) {
+      CalDOpt o;
+      for (int k = 0; k < reps; ++k) {
+        const double c = now();
+        const std::vector<real8> g =
+            caldfrc(f, code, Mol.NAtoms, Mol.IAn, &Mol.C[0][0], 1, n, Psq.data(), nullptr, nel, o);
+        double s = 0.0;
+        for (double v : g) s += std::abs(v);
+        std::printf("  forces  %8.3f s   sum |dExc/dX| = %.10f\n", now() - c, s);
+      }
+      return 0;
+    }
     double a = now();
     DFTRes r = CalDSu(f, code, Mol.NAtoms, Mol.IAn, &Mol.C[0][0], 1, n, Psq.data(), nullptr, 1, nel);
     double b = now(), t = 0.0;

@@ -25,6 +25,7 @@
 #include "util/print/fmtnum.h"
 #include "util/print/frcout.h"
 #include "util/print/matout.h"
+#include "util/print/tstamp.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
@@ -187,6 +188,7 @@ void D2ESPD(real8* X) {
   const long free0 = top;
   // Step 10: the density-functional step.
   if (isdft) {
+    tstamp(1, "Start of the exchange-correlation step.");
     std::fill(fstep, fstep + nat3, 0.0);
     CalDOpt co;
     co.X = X + free0;
@@ -210,6 +212,7 @@ void D2ESPD(real8* X) {
   }
   // Step 11: the Rys step.
   if (a.UsePhn) {
+    tstamp(1, "Start of the Rys step.");
     D1Pass p;
     p.NC = nc;
     p.ICutMd = 0;  // the dispatcher always runs the first-derivative pass with mode 0
@@ -239,6 +242,7 @@ void D2ESPD(real8* X) {
     prsumf(o.IPrint, dod1, dod2e, "Rys", nat * nc, ftot, nullptr, fstep, nullptr, nat3tt);
   }
   // Step 12: the forces into record 584.
+  tstamp(1, "End of the Rys step.");
   if (dod1) {
     const wlen len = itqry(IRwFrc);
     if (len < nat3)

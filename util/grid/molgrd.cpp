@@ -45,7 +45,7 @@ double bragg(int Z) {
 
 BckPart::BckPart(int NAtoms, const int4* IAn, const real8* Cx)
     : N(NAtoms), C(Cx, Cx + 3L * NAtoms), Adj(static_cast<size_t>(NAtoms) * NAtoms, 0.0), RInv(Adj.size(), 0.0),
-      Dist(NAtoms), DZ(3L * NAtoms), DP(3L * NAtoms), U(3L * NAtoms) {
+      Dist(NAtoms), Cel(NAtoms), DZ(3L * NAtoms), DP(3L * NAtoms), U(3L * NAtoms) {
   std::vector<double> rad(NAtoms);
   for (int a = 0; a < NAtoms; ++a) rad[a] = bragg(IAn[a]);
   // Size adjustment of the cell boundaries between atoms of unequal radii.
@@ -94,15 +94,34 @@ void BckPart::dlnw(int Own, const double* R, double* DLnW) const {
   }
   std::fill(DZ.begin(), DZ.end(), 0.0);
   std::fill(DP.begin(), DP.end(), 0.0);
+  // The cell products first: where the other atoms' cells hold less than
+  // 1e-14 of the point, its weight is 1 to that and its derivatives are of
+  // that order (each factor's derivative falls with the factor).
+  // An atom whose cell function against the owner is below 1e-18 at the
+  // point has a cell product below that: left out (as zero).
   double z = 0.0;
   for (int b = 0; b < N; ++b) {
     double pb = 1.0;
-    for (int c = 0; c < N; ++c) {
+    if (b != Own && RInv[b * N + Own] != 0.0) {
+      const double mu = (Dist[b] - Dist[Own]) * RInv[b * N + Own];
+      pb = bckcel(mu + Adj[b * N + Own] * (1.0 - mu * mu));
+      if (pb < 1.0e-18) pb = 0.0;
+    }
+    for (int c = 0; c < N && pb > 0.0; ++c) {
+      if (b != Own && c == Own) continue;
       if (c == b || RInv[b * N + c] == 0.0) continue;
       const double mu = (Dist[b] - Dist[c]) * RInv[b * N + c];
       pb *= bckcel(mu + Adj[b * N + c] * (1.0 - mu * mu));
     }
+    Cel[b] = pb;
     z += pb;
+  }
+  if (z - Cel[Own] <= 1.0e-14 * z) {
+    std::fill(DLnW, DLnW + 3 * N, 0.0);
+    return;
+  }
+  for (int b = 0; b < N; ++b) {
+    const double pb = Cel[b];
     if (pb == 0.0 && b != Own) continue;
     for (int c = 0; c < N; ++c) {
       if (c == b || RInv[b * N + c] == 0.0) continue;

@@ -57,7 +57,7 @@ class BckPart {
  private:
   int N;
   std::vector<double> C, Adj, RInv;
-  mutable std::vector<double> Dist, DZ, DP, U;
+  mutable std::vector<double> Dist, Cel, DZ, DP, U;
 };
 
 // Number of primitive functions of /B/: the Cartesian components of each
