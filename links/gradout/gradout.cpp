@@ -53,6 +53,12 @@ void GrdOut(real8*) {
   std::vector<real8> g(n3);
   fileio(2, -IRwFrc, n3, g.data(), 0);
   std::printf("%s", grdtab(nat, Mol.IAn, g.data()).c_str());
+  // Switch 5: the SCF ended without converging (a run that asked to go on
+  // all the same): the gradient is not that of a stationary wavefunction.
+  int4 sw5 = 0;
+  ilsw(2, 5, sw5);
+  if (sw5 != 0)
+    std::printf(" The SCF did not converge: this gradient is not the derivative of an SCF energy.\n");
   if (SavUnx.SavChk != 0 && Munit(9) > 1 && jobisopen(Munit(9))) {
     xwrite(filnum(IRwFrc, Munit(9)), g.data(), n3);
   }

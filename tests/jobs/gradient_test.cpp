@@ -219,6 +219,14 @@ TEST_F(GradJob, GradientInTheCheckpointFile) {
   EXPECT_EQ(count(f, "Cartesian Force Constants"), 0);
 }
 
+// An SCF asked to go on unconverged (IOp(502/13) = 1): the gradient says so.
+TEST_F(GradJob, UnconvergedSCFIsSaid) {
+  const std::string log = job("grdunc", 0);
+  EXPECT_EQ(count(log, " The SCF did not converge: this gradient is not the derivative of an SCF energy.\n"), 1)
+      << log;
+  EXPECT_EQ(count(job("grdchk", 0), "did not converge"), 0);
+}
+
 TEST_F(GradJob, WhatThisBuildRefuses) {
   std::string log = job("grdfock", 1);
   EXPECT_EQ(count(log, " Integral derivatives from FoFDir, DIDAR(SPDF).\n The Fock-derivative step (IAlg=14) is not "
