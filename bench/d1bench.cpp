@@ -5,11 +5,19 @@
 // absolute values of the derivatives as a check that every run did the
 // same work.
 //
-//   build/bin/d1bench [basis] [repeats]
+//   build/bin/d1bench [basis] [repeats] [chunks N]
+//
+// With "chunks N" the chunks of a run on N processes (the Fock build's
+// units and costs, prchunks(N) chunks of decreasing cost) are run one after
+// another in this process and timed (CPU), and the processes' taking them
+// in order as they free up is played through: the speed-up the split
+// allows, whatever the load of the machine.
 //
 // With repeats 0 the set-up alone runs (basis, density, Schwarz bounds): a
 // whole-process time with 0 subtracted from one with R passes, divided by
 // R, is the time of a pass.
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,14 +38,27 @@
 #include "util/fock/prsmsu.h"
 #include "util/ints/cvbas.h"
 #include "util/ints/eriset.h"
+#include "util/ints/fockjs.h"
+
+namespace {
+
+// CPU seconds of this process.
+double cpunow() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace mrv;
   using namespace mrvbench;
   const std::string basis = argc > 1 ? argv[1] : "6-31G*";
   const int reps = argc > 2 ? std::atoi(argv[2]) : 1;
-  if (reps < 0) {
-    std::fprintf(stderr, "usage: d1bench [basis] [repeats]\n");
+  const int nch = argc > 4 && std::string(argv[3]) == "chunks" ? std::atoi(argv[4]) : 0;
+  if (reps < 0 || (argc > 3 && nch < 1)) {
+    std::fprintf(stderr, "usage: d1bench [basis] [repeats] [chunks N]\n");
     return 2;
   }
   try {
@@ -69,6 +90,35 @@ int main(int argc, char** argv) {
     p.MDV = mdv;
     std::vector<double> f(3L * Mol.NAtoms);
     real8 ev = 0.0;
+    if (nch > 0) {
+      EriSet& es = eriset(cvbas(purd, purf));
+      const std::vector<std::vector<std::array<int, 2>>> uns = d1units(es);
+      const std::vector<double> dm = d1dmax(p);
+      double dmx = 0.0;
+      for (double x : dm) dmx = std::max(dmx, x);
+      const int nc = prchunks(nch);
+      const std::vector<int> ch = jkchunks(jkcost(es, p.Thr / std::max(dmx * dmx, 1.0e-300)), nc);
+      std::vector<std::vector<std::array<int, 2>>> sets(nc);
+      for (size_t u = 0; u < uns.size(); ++u) sets[ch[u]].insert(sets[ch[u]].end(), uns[u].begin(), uns[u].end());
+      std::vector<double> t(nc);
+      double tot = 0.0;
+      for (int c = 0; c < nc; ++c) {
+        std::fill(f.begin(), f.end(), 0.0);
+        long nq = 0;
+        const double a = cpunow();
+        dphqrt(p, sets[c], dm, es.Q, f.data(), nq);
+        t[c] = cpunow() - a;
+        tot += t[c];
+      }
+      // The processes take the chunks in order, each the next when it is free.
+      std::vector<double> busy(nch, 0.0);
+      for (int c = 0; c < nc; ++c) *std::min_element(busy.begin(), busy.end()) += t[c];
+      const double span = *std::max_element(busy.begin(), busy.end());
+      std::printf("  %d chunks on %d processes: %.3f s CPU in all, the last process ends at %.3f s: speed-up %.2f\n",
+                  nc, nch, tot, span, tot / span);
+      std::printf("  the first chunk %.3f s, the last %.3f s\n", t[0], t[nc - 1]);
+      return 0;
+    }
     std::printf("caffeine %s: %d basis functions (%s d), %d shells, %d processes\n", basis.c_str(), n,
                 purd ? "Cartesian" : "pure", B.NShell, shmproc(X));
     for (int r = 0; r < reps; ++r) {

@@ -275,11 +275,7 @@ void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const
   }
 }
 
-namespace {
-
-// The shell-block maxima of the densities the pass contracts with
-// (NShell x NShell, 0-based).
-std::vector<double> denmax(const D1Pass& P) {
+std::vector<double> d1dmax(const D1Pass& P) {
   const int nsh = B.NShell;
   std::vector<double> dm(static_cast<size_t>(nsh) * nsh, 0.0);
   const real8* d[4] = {P.Den.D1, P.Den.D2, P.Den.D3, P.Den.D4};
@@ -294,12 +290,30 @@ std::vector<double> denmax(const D1Pass& P) {
           for (const real8* x : d)
             if (x) m = std::max(m, std::abs(x[ij - 1]));
         }
+      // The Schwarz bounds are those of components normalised like x^l,
+      // larger than the suite's by up to sqrt 3 (d) and sqrt 15 (f).
+      static const double fmax[4] = {1.0, 1.0, std::sqrt(3.0), std::sqrt(15.0)};
+      m *= fmax[std::min(B.ShellT(a), 3)] * fmax[std::min(B.ShellT(b), 3)];
       dm[static_cast<size_t>(a - 1) * nsh + (b - 1)] = dm[static_cast<size_t>(b - 1) * nsh + (a - 1)] = m;
     }
   return dm;
 }
 
-}  // namespace
+std::vector<std::vector<std::array<int, 2>>> d1units(const EriSet& Es) {
+  // The shells of a group are consecutive: each group pair of the Fock
+  // build's loop gives the bra pairs of its shells.
+  const int ng = static_cast<int>(Es.Grp.size());
+  std::vector<std::vector<std::array<int, 2>>> uns;
+  for (int g1 = 0; g1 < ng; ++g1)
+    for (int g2 : Es.GKL[g1]) {
+      std::vector<std::array<int, 2>> u;
+      const OSGrp &G1 = Es.Grp[g1], &G2 = Es.Grp[g2];
+      for (int s1 = G1.First; s1 < G1.First + G1.NSub; ++s1)
+        for (int s2 = G2.First; s2 < G2.First + G2.NSub && s2 <= s1; ++s2) u.push_back({s1 + 1, s2 + 1});
+      uns.push_back(std::move(u));
+    }
+  return uns;
+}
 
 void DPhnix(const D1Pass& P, real8& EVee, real8* FStep) {
   if (B.MaxTyp > 3) mrverr("MaxTyp>3 in DPhnix.");
@@ -316,20 +330,9 @@ void DPhnix(const D1Pass& P, real8& EVee, real8* FStep) {
   // with their estimated costs.
   const CvBas& cb = cvbas(P.IPurD, P.IPurF);
   EriSet& es = eriset(cb);
-  const std::vector<double> dm = denmax(P);
-  std::vector<double> gq(es.Q);
-  // The bra pairs of the loop by units (group pairs in the order of the
-  // Fock build's loop): the shells of a group are consecutive.
-  const int ng = static_cast<int>(es.Grp.size());
-  std::vector<std::vector<std::array<int, 2>>> uns;
-  for (int g1 = 0; g1 < ng; ++g1)
-    for (int g2 : es.GKL[g1]) {
-      std::vector<std::array<int, 2>> u;
-      const OSGrp &G1 = es.Grp[g1], &G2 = es.Grp[g2];
-      for (int s1 = G1.First; s1 < G1.First + G1.NSub; ++s1)
-        for (int s2 = G2.First; s2 < G2.First + G2.NSub && s2 <= s1; ++s2) u.push_back({s1 + 1, s2 + 1});
-      uns.push_back(std::move(u));
-    }
+  const std::vector<double> dm = d1dmax(P);
+  const std::vector<double>& gq = es.Q;
+  const std::vector<std::vector<std::array<int, 2>>> uns = d1units(es);
   double dmx = 0.0;
   for (double x : dm) dmx = std::max(dmx, x);
   const int np = P.X ? shmproc(P.X) : 1;

@@ -94,4 +94,15 @@ void DPhnix(const D1Pass& P, real8& EVee, real8* FStep);
 void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const std::vector<double>& Dm,
             const std::vector<double>& Q, real8* FStep, long& NQuart);
 
+// The shell-block maxima of the pass's densities, times the largest
+// normalisation factor of each shell's components (NShell x NShell,
+// 0-based): what dphqrt's screening multiplies the Schwarz bounds with.
+std::vector<double> d1dmax(const D1Pass& P);
+
+// The bra pairs of the pass by the units of the Fock build's split (group
+// pairs in the order of its loop, util/ints/eriset.h): the parts of the
+// parallel pass are sets of these units.
+struct EriSet;
+std::vector<std::vector<std::array<int, 2>>> d1units(const EriSet& Es);
+
 }  // namespace mrv
