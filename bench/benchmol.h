@@ -3,6 +3,8 @@
 // Hamiltonian and the density of the lowest of them.
 #pragma once
 
+#include <time.h>
+
 #include <chrono>
 #include <vector>
 
@@ -11,6 +13,14 @@
 #include "util/linalg/linalg.h"
 
 namespace mrvbench {
+
+// CPU seconds of this process: a part's time hardly moves with the load of
+// a shared machine, where its wall time does.
+inline double cpunow() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // Wall-clock seconds.
 inline double now() {

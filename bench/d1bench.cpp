@@ -40,16 +40,6 @@
 #include "util/ints/eriset.h"
 #include "util/ints/fockjs.h"
 
-namespace {
-
-// CPU seconds of this process.
-double cpunow() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace mrv;

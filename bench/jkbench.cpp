@@ -35,17 +35,6 @@
 #include "util/ints/fockjs.h"
 #include "util/linalg/linalg.h"
 
-namespace {
-
-// CPU seconds of this process: the parts' times hardly move with the load of
-// a shared machine, where their wall times do.
-double cpunow() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace mrv;

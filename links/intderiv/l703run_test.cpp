@@ -14,13 +14,11 @@
 #include "morvane/recnums.h"
 #include "morvane/records.h"
 #include "testing/datadirs.h"
-#include "testing/runprog.h"
+#include "testing/linkstep.h"
 #include "testing/testrwf.h"
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
-#include "util/molecule/phycon.h"
 #include "util/rwf/ilsw.h"
-#include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -39,12 +37,6 @@ class Run703 : public DataDirs {
     clear_records();
     int4 zero = 0;
     ilsw(3, IRwSw, zero);
-    for (auto [unit, name] :
-         {std::pair{UnitChk, "chk"}, std::pair{UnitScr, "skr"}, std::pair{UnitInt, "int"}, std::pair{UnitD2E, "d2e"}}) {
-      jobopen(unit, (dir + "/" + name).c_str(), JobOpen::New);
-      jobclose(unit, false);
-    }
-    std::ofstream(dir + "/inp").close();
     std::memset(&Mol, 0, sizeof Mol);
     const int4 z[3] = {8, 1, 1};
     const double c[9] = {0, 0, 0.222593, 0, 1.427624, -0.890370, 0, -1.427624, -0.890370};
@@ -62,14 +54,7 @@ class Run703 : public DataDirs {
     ilsw(1, 16, pf);
     rdwrb(1, 0);
     for (auto [s, v] : Sw) ilsw(1, s, v);
-    fillphycon(PhyCon);
-    xwrite(IRwPhy, &PhyCon, PhyConRec::size);
-    Munit(9) = UnitChk, Munit(10) = UnitScr, Munit(12) = UnitInt, Munit(13) = UnitInt, Munit(16) = UnitD2E;
-    xwrite(IRwMun, &Munit, intowp(MunitRec::size));
-    xwrite(IRwSub, &Substn, intowp(3282));
-    xwrite(IRwKjb, &Kjob, intowp(8) + 1);
-    xwrite(IRwInf, &Info, intowp(200));
-    xwrite(IRwMol, &Mol, MolWords);
+    stepfiles(dir);
     for (int k = 0; k < 9; ++k) f0[k] = 0.1 * (k + 1);
     for (int k = 0; k < 45; ++k) fc0[k] = -0.01 * (k + 1);
     xwrite(IRwFrc, f0.data(), 9);
@@ -77,26 +62,12 @@ class Run703 : public DataDirs {
     std::vector<RouteEntry> r(1);
     r[0].link = 703;
     for (auto [k, v] : Opts) r[0].iop[k - 1] = v;
-    putrte(r);
-    setrte(1);
-    xwrite(IRwIOp, r[0].iop.data(), intowp(100));
-    const int4 next[2] = {703, 0};
-    xwrite(IRwNxt, next, intowp(2));
-    jobclose(UnitRWF, false);
+    steprte(r);
   }
 
   // Runs l703.exe; returns its exit status and output, the read-write
   // file open again.
-  int run(std::string& Out) {
-    const std::string bin = MORVANE_BIN_DIR;
-    const testrun::ProgResult r =
-        testrun::runprog(bin + "/l703.exe",
-                         {"4000000", "chk", "0", "int", "0", "rwf", "1", "d2e", "0", "skr", "0", "inp", "0", "-", "1"},
-                         {.cwd = dir, .env = {"MORVA_EXEDIR=" + bin, "MORVA_NPROC", "MORVA_MEMKEY"}});
-    Out = r.out + r.err;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::Old);
-    return r.status;
-  }
+  int run(std::string& Out) { return runlink(dir, 703, Out); }
 
   // Records 584 and 585 are as job() wrote them.
   void untouched() {

@@ -10,6 +10,7 @@
 
 #include "morvane/recnums.h"
 #include "stvfix.h"
+#include "testing/linkstep.h"
 #include "testing/runprog.h"
 #include "util/molecule/phycon.h"
 #include "util/rwf/route.h"
@@ -24,44 +25,17 @@ class Run302 : public Stv {
   // The job files of a job step whose links 101 and 301 have run, with the
   // route 302 (options Opts), 401.
   void job(const std::vector<Atom>& At, const char* Basis, std::vector<std::pair<int, int>> Opts) {
-    for (auto [unit, name] :
-         {std::pair{UnitChk, "chk"}, std::pair{UnitScr, "skr"}, std::pair{UnitInt, "int"}, std::pair{UnitD2E, "d2e"}}) {
-      jobopen(unit, (dir + "/" + name).c_str(), JobOpen::New);
-      jobclose(unit, false);
-    }
-    std::ofstream(dir + "/inp").close();
     molecule(At, Basis);
-    fillphycon(PhyCon);
-    xwrite(IRwPhy, &PhyCon, PhyConRec::size);
-    Munit(9) = UnitChk, Munit(10) = UnitScr, Munit(12) = UnitInt, Munit(13) = UnitInt, Munit(16) = UnitD2E;
-    xwrite(IRwMun, &Munit, intowp(MunitRec::size));
-    xwrite(IRwSub, &Substn, intowp(3282));
-    xwrite(IRwKjb, &Kjob, intowp(8) + 1);
-    xwrite(IRwInf, &Info, intowp(200));
-    xwrite(IRwMol, &Mol, MolWords);
+    stepfiles(dir);
     std::vector<RouteEntry> r(2);
     r[0].link = 302;
     for (auto [n, v] : Opts) r[0].iop[n - 1] = v;
     r[1].link = 401;
-    putrte(r);
-    setrte(1);
-    xwrite(IRwIOp, r[0].iop.data(), intowp(100));
-    const int4 next[2] = {302, 0};
-    xwrite(IRwNxt, next, intowp(2));
-    jobclose(UnitRWF, false);
+    steprte(r);
   }
 
   // Runs l302.exe in the job directory; returns its exit status and output.
-  int run302(std::string& Out) {
-    const std::string bin = MORVANE_BIN_DIR;
-    const testrun::ProgResult r =
-        testrun::runprog(bin + "/l302.exe",
-                         {"4000000", "chk", "0", "int", "0", "rwf", "1", "d2e", "0", "skr", "0", "inp", "0", "-", "1"},
-                         {.cwd = dir, .env = {"MORVA_EXEDIR=" + bin, "MORVA_NPROC", "MORVA_MEMKEY"}});
-    Out = r.out + r.err;
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::Old);
-    return r.status;
-  }
+  int run302(std::string& Out) { return runlink(dir, 302, Out); }
 };
 
 // H2 with its atoms 0.05 bohr apart in 6-31G**: one function goes, and the

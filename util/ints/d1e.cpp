@@ -19,6 +19,7 @@
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
 #include "util/ints/rpolx.h"
+#include "util/ints/stvshp.h"
 
 namespace mrv {
 
@@ -48,24 +49,6 @@ const Cmp& cmps(int L) {
     return t;
   }();
   return tab[L];
-}
-
-// O(i, j) = integral of (x - A)^i (x - B)^j exp(-p (x - P)^2), i <= LA, j <= LB.
-void ovl1d(int LA, int LB, double p, double PA, double PB, double O[ND][ND]) {
-  const int nh = (LA + LB) / 2 + 1;
-  const double *x, *w;
-  gauher(nh, x, w);
-  const double r = 1.0 / std::sqrt(p);
-  for (int i = 0; i <= LA; ++i)
-    for (int j = 0; j <= LB; ++j) O[i][j] = 0.0;
-  for (int k = 0; k < nh; ++k) {
-    const double xa = x[k] * r + PA, xb = x[k] * r + PB;
-    double pa = w[k] * r;
-    for (int i = 0; i <= LA; ++i, pa *= xa) {
-      double pb = pa;
-      for (int j = 0; j <= LB; ++j, pb *= xb) O[i][j] += pb;
-    }
-  }
 }
 
 inline double tri(const real8* P, long p, long q) {
@@ -123,7 +106,7 @@ void d1eint(const real8* P, const real8* W, int NAtoms, const real8* Z, const re
         for (int jp = B.ShellA(J); jp < B.ShellA(J) + B.ShellN(J); ++jp) {
           const double al = B.EXX(ip), be = B.EXX(jp), p = al + be;
           const double x = al * be * ab2 / p;
-          if (x > 600.0) continue;
+          if (x >= ShpExpCut) continue;
           const double e = std::exp(-x), cc = B.CN(ip) * B.CN(jp) * e;
           double Pp[3], PA[3], PB[3];
           for (int k = 0; k < 3; ++k) {
@@ -135,7 +118,7 @@ void d1eint(const real8* P, const real8* W, int NAtoms, const real8* Z, const re
             // O(i, j): i <= la + 1, j <= lb + 2; kinetic K(i, j) from O.
             double O[3][ND][ND], K[3][ND][ND];
             for (int k = 0; k < 3; ++k) {
-              ovl1d(la + 1, lb + 2, p, PA[k], PB[k], O[k]);
+              ovl1d(la + 1, lb + 2, p, PA[k], PB[k], &O[k][0][0], ND);
               for (int i = 0; i <= la + 1; ++i)
                 for (int j = 0; j <= lb; ++j)
                   K[k][i][j] = -0.5 * ((j >= 2 ? j * (j - 1) * O[k][i][j - 2] : 0.0) -

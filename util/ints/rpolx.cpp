@@ -191,6 +191,23 @@ void gauher(int N, const double*& X, const double*& W) {
   W = h.W[N].data();
 }
 
+void ovl1d(int IMax, int JMax, double p, double PA, double PB, double* O, int LD) {
+  const int nh = (IMax + JMax) / 2 + 1;
+  const double *x, *w;
+  gauher(nh, x, w);
+  const double r = 1.0 / std::sqrt(p);
+  for (int i = 0; i <= IMax; ++i)
+    for (int j = 0; j <= JMax; ++j) O[i * LD + j] = 0.0;
+  for (int k = 0; k < nh; ++k) {
+    const double xa = x[k] * r + PA, xb = x[k] * r + PB;
+    double pa = w[k] * r;
+    for (int i = 0; i <= IMax; ++i, pa *= xa) {
+      double pb = pa;
+      for (int j = 0; j <= JMax; ++j, pb *= xb) O[i * LD + j] += pb;
+    }
+  }
+}
+
 void rysref(int N, double T, double* U, double* W) {
   if (N < 1 || N > RysMax) mrverr("rpolx: no Rys rule of " + std::to_string(N) + " roots.");
   if (T > TBig) {

@@ -33,4 +33,10 @@ void rysref(int N, double T, double* U, double* W);
 // over the real line for polynomials f of degree below 2N.  Points ascend.
 void gauher(int N, const double*& X, const double*& W);
 
+// The 1-D overlap factors of a primitive pair, O(i, j) = integral of
+// (x - A)^i (x - B)^j exp(-p (x - P)^2) over the real line for i <= IMax
+// and j <= JMax, by the Gauss-Hermite rule of (IMax + JMax) / 2 + 1 points
+// at x = P + t / sqrt(p) (PA = P - A, PB = P - B): O(i, j) at O[i * LD + j].
+void ovl1d(int IMax, int JMax, double p, double PA, double PB, double* O, int LD);
+
 }  // namespace mrv

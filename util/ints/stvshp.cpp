@@ -37,26 +37,6 @@ Comp fillc(int L) {
   return c;
 }
 
-// 1-D overlap factors of a primitive pair: O(i, j) = integral of
-// (x - A)^i (x - B)^j exp(-p (x - P)^2) by the NH-point Gauss-Hermite rule
-// at x = P + t / sqrt(p), i up to LA + 2, j up to LB.
-void get1cs(int LA, int LB, double p, double PA, double PB, double O[NDim][NDim]) {
-  const int nh = (LA + LB + 4) / 2;
-  const double *x, *w;
-  gauher(nh, x, w);
-  const double r = 1.0 / std::sqrt(p);
-  for (int i = 0; i <= LA + 2; ++i)
-    for (int j = 0; j <= LB; ++j) O[i][j] = 0.0;
-  for (int k = 0; k < nh; ++k) {
-    const double xa = x[k] * r + PA, xb = x[k] * r + PB;
-    double pa = w[k] * r;
-    for (int i = 0; i <= LA + 2; ++i, pa *= xa) {
-      double pb = pa;
-      for (int j = 0; j <= LB; ++j, pb *= xb) O[i][j] += pb;
-    }
-  }
-}
-
 // 1-D Rys factors of one root u: G(k) by the recurrence
 // G(k+1) = C00 G(k) + k B00 G(k-1), C00 = (P - A) - u (P - C),
 // B00 = (1 - u) / (2p), then I(i, j) by the transfer
@@ -135,7 +115,7 @@ int stvshp(int I, int J, int IPurD, int IPurF, int NCen, const real8* Q, const r
       }
       if (S) {
         double O[3][NDim][NDim];
-        for (int d = 0; d < 3; ++d) get1cs(LA, LB, p, PA[d], PB[d], O[d]);
+        for (int d = 0; d < 3; ++d) ovl1d(LA + 2, LB, p, PA[d], PB[d], &O[d][0][0], NDim);
         for (int i = 0; i < ca.n; ++i) {
           const int* ei = ca.e[i];
           const int li = ei[0] + ei[1] + ei[2];
