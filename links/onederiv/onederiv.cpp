@@ -45,6 +45,11 @@ void D1EDrv(real8*) {
   int4 ipurd = 0, ipurf = 0;
   ilsw(2, 2, ipurd);
   ilsw(2, 16, ipurf);
+  // Point charges in the one-electron Hamiltonian (file 561, link 302's
+  // IOp(43)) would need their own terms, which this link does not have.
+  if (itqry(IRwChg) > 0)
+    mrverr("Link 701: the gradient with point charges (file " + std::to_string(IRwChg) +
+           ") is not provided in this build.");
   rdwrb(3, 0);
   const int4 nat = Mol.NAtoms, nb = Mol.NBasis, nb6 = getnb6();
   const long ntt = static_cast<long>(nb) * (nb + 1) / 2, ntt6 = static_cast<long>(nb6) * (nb6 + 1) / 2;
