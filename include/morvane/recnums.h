@@ -91,6 +91,22 @@ constexpr int4 IRwMCL = 615;   // configuration list
 constexpr int4 IRwMCI = 630;   // set-up parameters and the header of 2800
 constexpr int4 IRwMCE = 2800;  // coupling coefficients (matrix-element stream)
 
+// The orbital window of the correlated links (iniorb, after the SCF).
+constexpr int4 IRwOrb = 545;   // /Orb/, the counts and file numbers of the window
+constexpr int4 IRwOrbE = 547;  // active orbital energies, alpha then beta
+constexpr int4 IRwCAct = 548;  // active orbital coefficients, alpha then (open shell) beta
+constexpr int4 IRwSAct = 549;  // overlaps of the active alpha and beta orbitals (open shell)
+constexpr int4 IRwGDn = 603;   // generalized-density directory
+
+// MO integrals (links 802, 901).  Single-bar bucket k (1 to 21) is internal
+// file IRwSBar + k; double-bar bucket k (1 to 24) is internal file k, and
+// internal file IRwF40 holds the closed-shell virtual-block combination.
+// The half-transformed integrals of link 802 are internal file IRwHT of the
+// scratch file (/Munit/ word 10).
+constexpr int4 IRwSBar = 50;
+constexpr int4 IRwF40 = 40;
+constexpr int4 IRwHT = 2551;
+
 // Derivatives (links 703, 1014).
 constexpr int4 IRwFrc = 584;  // Cartesian forces
 constexpr int4 IRwFC = 585;   // Cartesian force constants

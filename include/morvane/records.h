@@ -165,6 +165,11 @@ static_assert(sizeof(Sym1Rec) == 200);
 using IBFRec = IntBlock<30>;
 static_assert(sizeof(IBFRec) == 120);
 
+// /Orb/: the orbital window of the correlated links (internal file 545,
+// intowp(28) words; the words in docs/records.md, "The orbital window").
+using OrbRec = IntBlock<28>;
+static_assert(sizeof(OrbRec) == 112);
+
 // /OptGrd/: the head of internal file 575, the saved points of an
 // optimisation or path run (24 words): 14 reals, then 20 integers; integer
 // word 3 (I[2]) is the number of the last step, integer word 12 (I[11])

@@ -1,5 +1,7 @@
 #include "util/intfile/intfile.h"
 
+#include "util/intfile/i2pass.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -38,16 +40,7 @@ int4 rafoff(int4 Cap) { return (Cap + 2) / 2; }
 // Position (0-based) of element (a, b) of a packed lower triangle.
 inline long ix(long a, long b) { return a >= b ? a * (a - 1) / 2 + b - 1 : b * (b - 1) / 2 + a - 1; }
 
-real8 rdval(const int4* P) {
-  real8 v;
-  std::memcpy(&v, P, sizeof v);
-  return v;
-}
 
-[[noreturn]] void badlab() {
-  std::printf(" Integral label out of range in the integral file.\n");
-  lnk1e();
-}
 
 // Read positions of the segments (words into their internal files).
 std::map<int4, wlen>& rdpos() {
@@ -183,6 +176,17 @@ void iread(int4 Unit, int4 Half, int4* Buf, IBFRec& Ibf) {
 }
 
 void iwait(int4) {}
+
+void i2badl() {
+  std::printf(" Integral label out of range in the integral file.\n");
+  lnk1e();
+}
+
+void i2cnt(const IBFRec& Ibf) {
+  if (Ibf(25) == Ibf(26)) return;
+  std::printf(" Bad integral count:  is%10d should be%10d\n", Ibf(25), Ibf(26));
+  lnk1e();
+}
 
 IntWri::IntWri(IBFRec& Ibf, int4 Format, int4 N, const std::vector<int4>& Units, int4 NWIIB, int4 BufSeg)
     : Ibf_(Ibf), Units_(Units), BufSeg_(BufSeg) {
@@ -380,99 +384,12 @@ struct RegCtr {
 
 }  // namespace
 
-namespace {
-
-// One pass over the file: each regular entry of the first group to Gen(I,
-// J, K, L, V), of the second to Coi(I, J, K, code, V), each Raffenetti
-// entry to Raf(p, q, VP, VK); then the count check.
-template <class FG, class FC, class FR>
-void pass(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, FG&& Gen, FC&& Coi, FR&& Raf) {
-  const bool raf = Ibf(1) > 0;
-  if (Ibf(2) == 2) lnk1e();
-  const bool rd = IRMode < 2;
-  const long ntt = long(N) * (N + 1) / 2;
-  int4 cur = 1, oth = 2;
-  Ibf(25) = 0;
-  int4 unit = Ibf(7);
-  Ibf(5) = 1;
-  if (rd) {
-    iwind(unit);
-    iread(unit, 1, Buf, Ibf);
-  }
-  Ibf(24) = 1;
-  int4 last = 0;
-  const int4* ib = Buf;
-  Packed pk;
-  auto inb = [N](int4 a) { return a >= 1 && a <= N; };
-  while (last == 0) {
-    if (rd) iwait(unit);
-    cur = std::abs(cur - 2) + 1;
-    oth = std::abs(oth - 2) + 1;
-    Ibf(15) = Ibf(15 + oth);
-    Ibf(18) = Ibf(18 + oth);
-    labscf(ib[Ibf(15) - 1], last, Ibf);
-    if (last == 0) {
-      if (long(Ibf(24)) == long(Ibf(5)) * Ibf(11)) {
-        if (Ibf(5) >= 4) {
-          last = 1;  // no fifth segment: the pass ends, and the count says so
-        } else {
-          if (rd) iwind(unit);
-          ++Ibf(5);
-          unit = Ibf(6 + Ibf(5));
-          if (rd) iwind(unit);
-        }
-      }
-      if (last == 0) {
-        if (rd) iread(unit, cur, Buf, Ibf);
-        ++Ibf(24);
-      }
-    }
-    const int4 c = Ibf(15) - 1;  // 0-based control word
-    if (!raf) {
-      for (int4 r = 0; r < Ibf(13); ++r) {
-        const int4* e = ib + c + Ibf(21) + r * Ibf(28);
-        pk.LabPk = e[0];
-        unpck1(pk);
-        if (!inb(pk.IPk) || !inb(pk.JPk) || !inb(pk.KPk) || !inb(pk.LPk)) badlab();
-        Gen(pk.IPk, pk.JPk, pk.KPk, pk.LPk, rdval(e + 1));
-      }
-      Ibf(25) += Ibf(13);
-      for (int4 r = Ibf(14) - 1; r >= 0; --r) {
-        const int4* e = ib + c + Ibf(22) - r * Ibf(28);
-        pk.LabPk = e[0];
-        unpck2(pk);
-        const bool kidx = pk.LPk != 3 && pk.LPk != 6 && pk.LPk != 7;
-        if (!inb(pk.IPk) || (pk.LPk != 7 && !inb(pk.JPk)) || (kidx && !inb(pk.KPk))) badlab();
-        Coi(pk.IPk, pk.JPk, pk.KPk, pk.LPk, rdval(e + 1));
-      }
-      Ibf(25) += Ibf(14);
-    } else {
-      for (int4 k = 0; k < Ibf(13); ++k) {
-        pk.LabPk = ib[c + 1 + k];
-        unpck3(pk);
-        const long p = pk.IPk, q = pk.JPk;
-        if (p < 1 || p > ntt || q < 1 || q > ntt) badlab();
-        const long v = long(Ibf(18)) + long(k) * Ibf(1);
-        Raf(p, q, rdval(ib + 2 * v), rdval(ib + 2 * v + 2));
-      }
-      Ibf(25) += Ibf(13);
-    }
-  }
-  if (rd) iwind(unit);
-  if (Ibf(25) != Ibf(26)) {
-    std::printf(" Bad integral count:  is%10d should be%10d\n", Ibf(25), Ibf(26));
-    lnk1e();
-  }
-  if (IRMode == 1) IRMode = 2;
-}
-
-}  // namespace
 
 void i2fock(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, const real8* D1, const real8* D2, real8* G1, real8* G2,
             bool Coul) {
   if (Ibf(1) > 0 && Coul) mrverr("The Coulomb matrix alone needs regular integrals on the integral file.");
   const RegCtr rc{D1, D2, G1, G2, Coul};
-  pass(
+  i2pass(
       Ibf, Buf, IRMode, N, [&rc](long I, long J, long K, long L, real8 V) { rc.gen(I, J, K, L, V); },
       [&rc](long I, long J, long K, int4 Code, real8 V) { rc.coi(I, J, K, Code, V); },
       [&](long p, long q, real8 VP, real8 VK) {
@@ -536,7 +453,7 @@ void i2each(IBFRec& Ibf, int4* Buf, int4 N, const std::function<void(int4, int4,
     i2can(Gen, int4(I), int4(J), int4(K), int4(L), i, j, k, l);
     Put(i, j, k, l, V);
   };
-  pass(
+  i2pass(
       Ibf, Buf, mode, N, [&](long I, long J, long K, long L, real8 V) { one(true, I, J, K, L, V); },
       [&](long I, long J, long K, int4 Code, real8 V) { one(false, I, J, K, Code, V); },
       [](long, long, real8, real8) {});

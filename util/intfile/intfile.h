@@ -91,6 +91,13 @@ void iwind(int4 Unit);
 void iread(int4 Unit, int4 Half, int4* Buf, IBFRec& Ibf);
 void iwait(int4 Unit);
 
+// The error ends of a pass: a label outside the basis (" Integral label out
+// of range in the integral file."), and a count of entries read (/IBF/ word
+// 25) other than the file's (word 26): " Bad integral count:  is N should
+// be M" (nothing when they agree).
+[[noreturn]] void i2badl();
+void i2cnt(const IBFRec& Ibf);
+
 // The writer: Open starts a file of the given format in Units (1 to 4
 // segment file numbers) with NWIIB-integer buffers (even, at least 16) and
 // BufSeg buffers per segment, and sets /IBF/ to describe it; Add appends one

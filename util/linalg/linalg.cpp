@@ -23,6 +23,8 @@ void dsyrk_(const char* uplo, const char* trans, const int* n, const int* k, con
             const int* lda, const double* beta, double* c, const int* ldc, std::size_t, std::size_t);
 void dsyevd_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w, double* work,
              const int* lwork, int* iwork, const int* liwork, int* info, std::size_t, std::size_t);
+void dgemv_(const char* t, const int* m, const int* n, const double* alpha, const double* a, const int* lda,
+            const double* x, const int* incx, const double* beta, double* y, const int* incy, std::size_t);
 void openblas_set_num_threads(int);
 void dstev_(const char* jobz, const int* n, double* d, double* e, double* z, const int* ldz, double* work, int* info,
             std::size_t);
@@ -44,18 +46,6 @@ using Vec = std::vector<real8>;
 
 inline std::size_t ntt(int4 n) { return static_cast<std::size_t>(n) * (n + 1) / 2; }
 inline std::size_t sq(int4 m, int4 n) { return static_cast<std::size_t>(m) * n; }
-
-// C (M x N, ldc) = alpha op(A) op(B) + beta C.
-void gemm(char ta, char tb, int4 m, int4 n, int4 k, real8 alpha, const real8* a, int4 lda, const real8* b, int4 ldb,
-          real8 beta, real8* c, int4 ldc) {
-  if (m <= 0 || n <= 0) return;
-  if (k <= 0) {
-    for (int4 j = 0; j < n; ++j)
-      for (int4 i = 0; i < m; ++i) c[sq(j, ldc) + i] *= beta;
-    return;
-  }
-  dgemm_(&ta, &tb, &m, &n, &k, &alpha, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
-}
 
 // Copies the M x N matrix A (lda) into B (ldb).
 void copymat(int4 m, int4 n, const real8* a, int4 lda, real8* b, int4 ldb) {
@@ -79,6 +69,29 @@ void syevd(int4 n, real8* a, int4 lda, real8* w) {
 }
 
 }  // namespace
+
+void gemm(char ta, char tb, int4 m, int4 n, int4 k, real8 alpha, const real8* a, int4 lda, const real8* b, int4 ldb,
+          real8 beta, real8* c, int4 ldc) {
+  if (m <= 0 || n <= 0) return;
+  if (k <= 0) {
+    for (int4 j = 0; j < n; ++j)
+      for (int4 i = 0; i < m; ++i) c[sq(j, ldc) + i] *= beta;
+    return;
+  }
+  dgemm_(&ta, &tb, &m, &n, &k, &alpha, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
+}
+
+void gxmpy(int4 M, int4 IncOut, real8* Out, int4 K, int4 IncB, const real8* B, int4 LDA, const real8* A) {
+  if (M <= 0) return;
+  if (K <= 0) {
+    for (int4 m = 0; m < M; ++m) Out[sq(m, IncOut)] = 0.0;
+    return;
+  }
+  const char t = 'T';
+  const real8 one = 1.0, zero = 0.0;
+  dgemv_(&t, &K, &M, &one, A, &LDA, B, &IncB, &zero, Out, &IncOut, 1);
+}
+
 
 // ---------------------------------------------------------------------------
 

@@ -37,6 +37,24 @@ void trspn2(int4 N, real8* A);
 // ---------------------------------------------------------------------------
 // Products.
 
+// C (M x N, leading dimension LDC) = Alpha op(A) op(B) + Beta C, op 'N' or
+// 'T' as TA and TB say (BLAS dgemm; nothing when M or N is 0, C scaled by
+// Beta when K is 0).
+void gemm(char TA, char TB, int4 M, int4 N, int4 K, real8 Alpha, const real8* A, int4 LDA, const real8* B, int4 LDB,
+          real8 Beta, real8* C, int4 LDC);
+
+// Matrix-vector kernels of the integral transformation:
+//   gxmpy: Out(m) = sum over mu = 1..K of A((m-1)*LDA + mu) * B((mu-1)*IncB + 1),
+//          m = 1..M, Out strided by IncOut (overwritten): Out = A^T B;
+//   multmv: Y(p) += sum over q = 1..N of X((q-1)*LDX + p) * V((q-1)*IncV + 1),
+//          p = 1..M (Key 0 adds to Y; any other Key overwrites it).  The
+//          terms are added to each Y(p) one at a time in the order of q,
+//          each product rounded before it is added, on every processor:
+//          sums split over several calls (q = 1..k, then k+1..N) give the
+//          same bits as one call (the transformation relies on it).
+void gxmpy(int4 M, int4 IncOut, real8* Out, int4 K, int4 IncB, const real8* B, int4 LDA, const real8* A);
+void multmv(int4 Key, int4 M, int4 N, int4 LDX, const real8* X, int4 IncV, const real8* V, real8* Y);
+
 // R (M x N) = A (M x K) * B (K x N), all contiguous.  R must not overlap A or B.
 void matmpy(int4 M, int4 K, int4 N, const real8* A, const real8* B, real8* R);
 

@@ -879,6 +879,11 @@ void defsf(int IFile, int ISub, wlen Off, wlen Len) {
   trace(1, " defsf: sub-file %d of file %d, %ld words at word %ld.", sub.key, nm.key, (long)Len, (long)start);
 }
 
+void defbuc(int IFile, wlen Len) {
+  conddf(IFile, Len);
+  positions.erase(decode(IFile).key);
+}
+
 void inibuc(int IFile, wlen Len, real8 Val, real8* Work, wlen LWork) {
   Name nm = decode(IFile);
   Target t = resolve(nm.key);

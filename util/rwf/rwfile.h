@@ -134,6 +134,10 @@ int igetsf(int IFile, wlen Len, wlen Off);
 // IFile is negative, else Off words after the previous sub-file (the write
 // position of IFile), which then moves past the new sub-file.
 void defsf(int IFile, int ISub, wlen Off, wlen Len);
+// Defines the bucket file IFile with Len words before its first write, with
+// its read and write positions at its start, so that appends (fileio with a
+// positive number) fill it from word 0.
+void defbuc(int IFile, wlen Len);
 // Makes IFile Len words long with every word Val (a sub-file or window keeps
 // its length and gets Val in its first Len words).  Work is not needed.
 void inibuc(int IFile, wlen Len, real8 Val, real8* Work, wlen LWork);

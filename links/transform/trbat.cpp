@@ -1,0 +1,108 @@
+// The transformation by orbital batches (TrClos, TrOpen): one pass over the
+// AO integrals serves a batch of first-index orbitals, whose half-
+// transformed integrals stay in memory.
+//
+// Within a batch of NB orbitals the element (P, nu) of orbital m is kept at
+// word ((nu-1)*NTT + P-1)*NB + m-first: the batch's orbitals run fastest, so
+// that each contribution of an integral is one contiguous update over the
+// batch, and the second quarter of all the batch's orbitals is one matrix
+// product per AO pair P.  After it, record (ij|P) of orbital m lies at
+// ((j-jlo)*NTT + P-1)*NB + m-first, jlo the first j of the batch.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "trntrn.h"
+#include "util/base/errend.h"
+#include "util/linalg/linalg.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+namespace {
+
+// One pass for the batch b0..b1 of spin Spin: the first and second quarters.
+// Returns jlo.
+int batch(TrnArg& A, int Spin, int B0, int B1, bool Line) {
+  const long n = A.N, ntt = A.NTT, nb = B1 - B0 + 1;
+  real8* x = A.X;
+  std::fill(x, x + nb * A.NTTT, 0.0);
+  std::vector<real8> ct(n * nb);
+  for (long m = 0; m < nb; ++m) {
+    const real8* c = A.col(Spin, B0 + int(m));
+    for (long mu = 0; mu < n; ++mu) ct[mu * nb + m] = c[mu];
+  }
+  aopass(A, [&](long Nu, long P, long Mu, real8 V) {
+    real8* t = x + ((Nu - 1) * ntt + P - 1) * nb;
+    const real8* c = ct.data() + (Mu - 1) * nb;
+    for (long m = 0; m < nb; ++m) t[m] += V * c[m];
+  });
+  if (Line) aoline(A);
+  // Second quarter: for each pair P, S(m, j) = sum over nu of X(P, nu, m) C(nu, j).
+  const int jlo = jrange(A.ITrLev, A.D, SpCase{Spin, Spin}, B0).f;
+  const int nj = A.D.NA - jlo + 1;
+  if (nj <= 0) return jlo;
+  // The sums run over nu in order, one term at a time (multmv), as in the
+  // O(N**2) routines: every form gives the same bits.
+  std::vector<real8> s(nb * nj);
+  const long ld = ntt * nb;
+  for (long p = 0; p < ntt; ++p) {
+    real8* xp = x + p * nb;
+    for (int j = 0; j < nj; ++j)
+      multmv(1, int4(nb), int4(n), int4(ld), xp, 1, A.col(Spin, jlo + j), s.data() + j * nb);
+    for (int j = 0; j < nj; ++j) std::copy(s.data() + j * nb, s.data() + (j + 1) * nb, xp + j * ld);
+  }
+  return jlo;
+}
+
+void trbat(TrnArg& A, const char* Name) {
+  if (!A.Open) std::printf(" RHF INTEGRAL TRANSFORMATION:\n");
+  if (A.ITrLev > 6) lnk1e();
+  chkmod(A, false);
+  BkSink out(bklens(A.ITrLev, A.Open, A.D));
+  int nper = A.NMat;
+  if (A.Open) {
+    // The mixed-spin case reads each orbital's second-quarter records
+    // again: a slice is reserved for them when that costs no extra pass
+    // over the occupied orbitals of either spin, else they go to disk.
+    // The third and fourth quarters here leave the records in place, so
+    // the place decides the batch size alone.
+    const long m = A.NMat, noa = A.D.NO[0], nob = A.D.NO[1];
+    const bool mem =
+        m > 1 && (nob + m - 1) / m == (nob + m - 2) / (m - 1) && (noa + m - 1) / m == (noa + m - 2) / (m - 1);
+    nper = mem ? A.NMat - 1 : A.NMat;
+    std::printf(" (IK/LS) integrals will be saved %s.\n", mem ? "in memory" : "on disk");
+  }
+  Q34Work w;
+  int npass = 0;
+  for (int s = 0; s < (A.Open ? 2 : 1); ++s) {
+    const SpCase same{s, s};
+    const SpCase cases[2] = {same, SpCase{s, 1 - s}};
+    const Range ir = irange(A.ITrLev, A.D, s);
+    int b0 = 1, b1 = 0, jlo = 1;
+    for (int i = ir.f; i <= ir.l; ++i) {
+      if (jrange(A.ITrLev, A.D, same, i).n() == 0) continue;
+      if (i > b1) {
+        b0 = b1 + 1;
+        b1 = std::min(ir.l, b1 + nper);
+        ++npass;
+        jlo = batch(A, s, b0, b1, i == 1 && A.IPrint > 0);
+      }
+      const long nb = b1 - b0 + 1;
+      for (int c = 0; c < (A.Open ? 2 : 1); ++c) {
+        const Range jc = jrange(A.ITrLev, A.D, cases[c], i);
+        for (int j = jc.f; j <= jc.l; ++j)
+          q34(A, cases[c], i, j, A.X + (long(j - jlo) * A.NTT) * nb + (i - b0), nb, w, out);
+      }
+    }
+  }
+  out.close();
+  std::printf(" %s made%4d passes through the AO integrals.\n", Name, npass);
+}
+
+}  // namespace
+
+void TrClos(TrnArg& A) { trbat(A, "TrClos"); }
+void TrOpen(TrnArg& A) { trbat(A, "TrOpen"); }
+
+}  // namespace mrv

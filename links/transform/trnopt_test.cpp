@@ -1,0 +1,44 @@
+#include "trnopt.h"
+
+#include <gtest/gtest.h>
+
+namespace mrv {
+namespace {
+
+TEST(TrnOpt, LevelsBatchLimitsAndTheRefusedNegativeLevel) {
+  struct Case {
+    int4 n, v;  // IOp(n) = v
+    int4 lev;
+    bool conv, cln, f80;
+    int4 maxmat, ldorb;
+    const char* err;
+  };
+  const Case cases[] = {
+      {6, 0, 1, true, false, false, 0, 0, ""},
+      {6, 5, 6, true, false, false, 0, 0, ""},
+      {6, 7, 8, true, false, false, 0, 0, ""},  // refused later by the routines
+      {6, -1, 0, true, false, false, 0, 0, "Transformation level IOp(6)=-1 is below 0."},
+      {7, 1, 1, false, false, false, 0, 0, ""},
+      {8, 1, 1, true, true, false, 0, 0, ""},
+      {8, 2, 1, true, false, false, 0, 0, ""},
+      {9, 2, 1, true, false, true, 0, 0, ""},
+      {9, -3, 1, true, false, false, 3, 0, ""},
+      {28, 12, 1, true, false, false, 0, 12, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "IOp(" << c.n << ")=" << c.v);
+    IOpRec iop{};
+    iop(c.n) = c.v;
+    const TrnOpt o = trnopt(iop);
+    EXPECT_EQ(o.ITrLev, c.lev);
+    EXPECT_EQ(o.ChkConv, c.conv);
+    EXPECT_EQ(o.ClnInt, c.cln);
+    EXPECT_EQ(o.Force80, c.f80);
+    EXPECT_EQ(o.MaxMat, c.maxmat);
+    EXPECT_EQ(o.LdOrb, c.ldorb);
+    EXPECT_EQ(o.Err, c.err);
+  }
+}
+
+}  // namespace
+}  // namespace mrv

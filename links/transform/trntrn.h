@@ -1,0 +1,138 @@
+// The four transformation routines of link 802 and what they share: the
+// pass over the AO integral file that replaces the first AO index by an
+// orbital (the first quarter), and the third and fourth quarters of one
+// record (ij|lambda sigma).
+#pragma once
+
+#include <vector>
+
+#include "morvane/records.h"
+#include "trnbuc.h"
+#include "util/intfile/i2pass.h"
+
+namespace mrv {
+
+// What the driver hands the routines.
+struct TrnArg {
+  int ITrLev = 1;
+  int IPrint = 0;
+  int N = 0;                  // NBasis
+  long NTT = 0;               // N(N+1)/2, the AO pairs
+  long NTTT = 0;              // N * NTT, the half-transformed integrals of one orbital
+  const real8* CMO = nullptr;  // N x NA alpha columns, then (open shell) N x NA beta
+  TrDims D;
+  bool Open = false;
+  IBFRec Ibf{};           // the reader's copy of /IBF/
+  int4* Buf = nullptr;    // the two integral buffers (area I20, also real scratch)
+  real8* X = nullptr;     // the main work area
+  long MDV = 0;           // its length
+  int NMat = 0;           // orbitals per batch (batch routines)
+  int IFHT = 0;           // the scratch file of half-transformed integrals
+
+  // Column p (1-based) of spin Spin.
+  const real8* col(int Spin, int P) const { return CMO + (long(Spin) * D.NA + P - 1) * N; }
+};
+
+// AO pair index of p >= q (1-based).
+inline long aopair(long P, long Q) { return P * (P - 1) / 2 + Q; }
+
+// The contributions (nu, P, mu) of a coincidence entry (I, J, K, code) of
+// the integral file, each to Add(nu, P, mu): the integral's value times
+// CMO(mu, m) belongs to the half-transformed element (P, nu) of orbital m.
+// For code 6, and a code outside 0..7, K chooses the pattern.
+template <class F>
+inline void coipat(long I, long J, long K, int4 Code, F&& Add) {
+  const long II = aopair(I, I), JJ = aopair(J, J), KK = aopair(K, K), IJ = aopair(I, J);
+  auto code0 = [&] {
+    const long IK = aopair(I, K);
+    Add(J, IK, I), Add(I, IK, J), Add(I, IJ, K), Add(K, IJ, I);
+  };
+  if (Code == 6 || Code < 0 || Code > 7) {
+    if (K == 1)
+      Add(J, JJ, I), Add(J, IJ, J), Add(I, JJ, J);
+    else if (K == 2)
+      Add(I, JJ, I), Add(J, II, J);
+    else if (K == 3)
+      Add(I, II, J), Add(I, IJ, I), Add(J, II, I);
+    else
+      code0();
+    return;
+  }
+  switch (Code) {
+    case 0:
+      code0();
+      break;
+    case 1: {
+      const long JK = aopair(J, K);
+      Add(J, JK, I), Add(J, IJ, K), Add(I, JK, J), Add(K, IJ, J);
+      break;
+    }
+    case 2: {
+      const long KJ = aopair(K, J);
+      Add(J, KJ, I), Add(J, IJ, K), Add(I, KJ, J), Add(K, IJ, J);
+      break;
+    }
+    case 3:
+      Add(J, IJ, I), Add(I, IJ, J);
+      break;
+    case 4: {
+      const long JK = aopair(J, K);
+      Add(I, JK, I), Add(K, II, J), Add(J, II, K);
+      break;
+    }
+    case 5:
+      Add(J, KK, I), Add(I, KK, J), Add(K, IJ, K);
+      break;
+    default:  // 7
+      Add(I, II, I);
+      break;
+  }
+}
+
+// One pass over the AO integral file of A.Ibf: every contribution (nu, P,
+// mu) of every integral V to Add(nu, P, mu, V) (1-based indices).  The
+// storage mode must be 1 (the caller checks it); the count check ends the
+// link when the file is short.
+template <class F>
+void aopass(TrnArg& A, F&& Add) {
+  int4 mode = 0;
+  i2pass(
+      A.Ibf, A.Buf, mode, A.N,
+      [&](long I, long J, long K, long L, real8 V) {
+        const long IJ = aopair(I, J), KL = aopair(K, L);
+        Add(J, KL, I, V), Add(I, KL, J, V), Add(L, IJ, K, V), Add(K, IJ, L, V);
+      },
+      [&](long I, long J, long K, int4 Code, real8 V) {
+        coipat(I, J, K, Code, [&](long Nu, long P, long Mu) { Add(Nu, P, Mu, V); });
+      },
+      [](long, long, real8, real8) {});
+}
+
+// The " A.O.-INTEGRALS PROCESSED." line of a pass.
+void aoline(const TrnArg& A);
+
+// The third and fourth quarters of first index i (spin S.ij) and second
+// index j in case S: from the record (ij|P), P = 1..NTT at Rec[(P-1)*St],
+// the values (ij|kl) of every k of krange and the runs of each, sent to
+// their buckets.  W holds the kernel's scratch between calls.
+struct Q34Work {
+  std::vector<real8> Sq, T, R;
+  std::vector<Run> Runs;
+  std::vector<int> NRun;
+};
+void q34(const TrnArg& A, SpCase S, int I, int J, const real8* Rec, long St, Q34Work& W, BkSink& Out);
+
+// The routines (chosen by TranN3): O(N**2) memory, one occupied orbital at
+// a time through the scratch file (closed and open shell); batches of NMat
+// orbitals in memory (closed and open shell).  Each ends the link on a
+// level it cannot make.
+void TrCl80(TrnArg& A);
+void TrOp80(TrnArg& A);
+void TrClos(TrnArg& A);
+void TrOpen(TrnArg& A);
+
+// The storage-mode check of a routine (IBF word 2 must be 1): TrCl80 ends
+// with its own message, the others print " Mode value" and the mode.
+void chkmod(const TrnArg& A, bool Is80Closed);
+
+}  // namespace mrv

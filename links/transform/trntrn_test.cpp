@@ -1,0 +1,217 @@
+// The transformation of link 802 on real integral files: the AO stream
+// against the full AO integrals, the buckets against Psi4's MO integrals
+// (closed shell, every level, a frozen core) and against a reference
+// transformation (open shell, all 21 buckets), and the four routines in
+// their memory forms against each other, value for value.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "trntest.h"
+#include "util/ints/intst.h"
+
+namespace mrv {
+namespace {
+
+using namespace trntest;
+
+class TrnTrn : public TrnFix {};
+
+// Stream through identity orbitals: the half-transformed integrals are the
+// AO integrals themselves.  The file has small buffers over four segments,
+// and every coincidence code of the labels occurs in it.
+TEST_F(TrnTrn, TheAOStreamReconstructsTheAOIntegralsFromAMultiSegmentFile) {
+  molecule(WatZ, WatC, "6-31G", 5, 5);
+  std::set<int> codes;
+  eriuni(1, 1, 0.0, [&](int i, int j, int k, int l, real8) {
+    int4 I, J, K, L;
+    if (!i2list(i, j, k, l, I, J, K, L)) codes.insert(L == 6 ? 60 + K : L);
+  });
+  EXPECT_EQ(codes, (std::set<int>{0, 1, 2, 3, 4, 5, 61, 62, 63, 7}));
+  intfile(64, 30);
+  EXPECT_GT(ibf(24), 3 * 30) << "four segments";
+  std::vector<double> eye(long(n) * n, 0.0);
+  for (int i = 0; i < n; ++i) eye[long(i) * n + i] = 1.0;
+  orbitals(eye, nullptr);
+  TrnArg a = arg(1, 1);
+  const long ntt = a.NTT;
+  std::vector<double> x(long(n) * n * ntt, 0.0);
+  aopass(a, [&](long Nu, long P, long Mu, real8 V) { x[((Mu - 1) * n + Nu - 1) * ntt + P - 1] += V; });
+  EXPECT_EQ(a.Ibf(25), a.Ibf(26));
+  std::vector<double> eri(long(n) * n * n * n);
+  interi(1, 1, eri.data());
+  double dmax = 0;
+  for (int mu = 0; mu < n; ++mu)
+    for (int nu = 0; nu < n; ++nu)
+      for (int la = 0; la < n; ++la)
+        for (int si = 0; si <= la; ++si) {
+          const double want = eri[((long(mu) * n + nu) * n + la) * n + si];
+          dmax = std::max(dmax, std::abs(x[(long(mu) * n + nu) * ntt + aopair(la + 1, si + 1) - 1] - want));
+        }
+  EXPECT_LT(dmax, 1e-12);
+}
+
+// Every element of buckets 1, 4, 5, 11, 15 and 19 at levels 1 to 6 is
+// Psi4's MO integral on the same orbitals (testdata/moeri.py), for each
+// routine that makes the level; with the lowest orbital frozen the buckets
+// hold the integrals of the other orbitals.
+TEST_F(TrnTrn, ClosedShellBucketsAreThoseOfPsi4AtEveryLevel) {
+  for (const char* bas : {"STO-3G", "6-31G"}) {
+    SCOPED_TRACE(bas);
+    molecule(WatZ, WatC, bas, 5, 5);
+    const Psi4MO ref = loadpsi(bas == std::string("STO-3G") ? "sto-3g" : "6-31g");
+    ASSERT_EQ(ref.n, n);
+    intfile();
+    for (int nfc : {0, 1}) {
+      orbitals(ref.C, nullptr, nfc);
+      for (int lev = 1; lev <= 6; ++lev) {
+        for (int routine = 0; routine < 2; ++routine) {
+          if (routine == 1 && lev == 6) continue;  // O(N**2) memory cannot make (ab|cd)
+          SCOPED_TRACE(testing::Message() << "frozen " << nfc << " level " << lev << (routine ? " TrCl80" : " TrClos"));
+          dropbuckets();
+          const long ntt = long(n) * (n + 1) / 2;
+          TrnArg a = routine == 0 ? arg(lev, 2 * n * ntt, 2) : arg(lev, 3 * ntt);
+          testing::internal::CaptureStdout();
+          routine == 0 ? TrClos(a) : TrCl80(a);
+          testing::internal::GetCapturedStdout();
+          double dmax = 0;
+          long count = 0;
+          for (int b : {1, 4, 5, 11, 15, 19}) {
+            const std::vector<real8> got = bucket(b);
+            const BkDef d = bkdef(b, a.D);
+            const bool made = b == 5 || (b == 1 && lev >= 2) || (b == 4 && lev >= 3) || (b == 11 && lev >= 4) ||
+                              (b == 15 && lev >= 5) || (b == 19 && lev >= 6);
+            ASSERT_EQ(got.size(), made ? d.v.size() : 0u) << b;
+            for (std::size_t k = 0; k < got.size(); ++k, ++count) {
+              const Quad& q = d.v[k];
+              dmax = std::max(dmax, std::abs(got[k] - ref.mo(q.p + nfc, q.q + nfc, q.r + nfc, q.s + nfc)));
+            }
+          }
+          EXPECT_GT(count, 0);
+          EXPECT_LT(dmax, 1e-10);
+        }
+      }
+    }
+  }
+}
+
+// The memory forms give the same buckets to the last bit: the batch
+// routine with one orbital a pass and with all at once, the O(N**2)
+// routine with one AO function a block and with all.
+TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
+  molecule(WatZ, WatC, "6-31G", 5, 5);
+  const Psi4MO ref = loadpsi("6-31g");
+  intfile();
+  orbitals(ref.C, nullptr);
+  const long ntt = long(n) * (n + 1) / 2, nttt = n * ntt;
+  std::vector<std::vector<real8>> first;
+  struct Form {
+    bool b80;
+    long mdv;
+    int nmat;
+  };
+  const Form forms[] = {{false, 5 * nttt, 5}, {false, nttt, 1}, {true, ntt, 0}, {true, 2 * ntt + 5, 0}, {true, nttt, 0}};
+  for (int lev = 1; lev <= 5; ++lev)
+    for (std::size_t f = 0; f < std::size(forms); ++f) {
+      SCOPED_TRACE(testing::Message() << "level " << lev << " form " << f);
+      dropbuckets();
+      TrnArg a = arg(lev, forms[f].mdv, forms[f].nmat);
+      testing::internal::CaptureStdout();
+      forms[f].b80 ? TrCl80(a) : TrClos(a);
+      const std::string log = testing::internal::GetCapturedStdout();
+      if (forms[f].b80 && forms[f].mdv == ntt) EXPECT_NE(log.find(" TrCl80:  13 passes for each MOI."), std::string::npos) << log;
+      if (!forms[f].b80 && forms[f].nmat == 1)
+        EXPECT_NE(log.find(" TrClos made   5 passes through the AO integrals."), std::string::npos) << log;
+      if (f == 0) first.assign(22, {});
+      for (int b = 1; b <= 21; ++b) {
+        const std::vector<real8> got = bucket(b);
+        if (f == 0)
+          first[b] = got;
+        else
+          ASSERT_TRUE(got == first[b]) << "bucket " << b;
+      }
+    }
+}
+
+// Open shell: all 21 buckets against the integrals transformed here from
+// the AO integrals, with different alpha and beta orbitals (triplet CH2,
+// 6-31G), from the batch routine in both places of the saved block and the
+// O(N**2) routine, which agree to the last bit.
+TEST_F(TrnTrn, OpenShellBucketsAreTheTransformedIntegrals) {
+  molecule(CH2Z, CH2C, "6-31G", 5, 3);
+  intfile();
+  // Orbitals: the Loewdin-orthonormal basis (alpha), and a rotation of it (beta).
+  const long ntt = long(n) * (n + 1) / 2;
+  std::vector<double> s(ntt), t(ntt), sq(long(n) * n);
+  intst(1, 1, s.data(), t.data());
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j) sq[long(i) * n + j] = sq[long(j) * n + i] = s[long(i) * (i + 1) / 2 + j];
+  std::vector<double> ca(long(n) * n), cb(long(n) * n);
+  for (long k = 0; k < long(n) * n; ++k) ca[k] = sq[k] * (k % (n + 1) == 0 ? 1.0 : 0.3) + 0.01 * std::sin(0.7 * k);
+  for (int p = 0; p < n; ++p)
+    for (int m = 0; m < n; ++m) {
+      const int q = (p + 1) % n;
+      cb[long(p) * n + m] = std::cos(0.4) * ca[long(p) * n + m] + std::sin(0.4) * ca[long(q) * n + m];
+    }
+  orbitals(ca, &cb);
+  std::vector<double> eri(long(n) * n * n * n);
+  interi(1, 1, eri.data());
+  const double* c[2] = {ca.data(), cb.data()};
+  std::vector<double> ref[2][2];
+  for (int s1 = 0; s1 < 2; ++s1)
+    for (int s2 = 0; s2 < 2; ++s2) ref[s1][s2] = moref(eri, n, n, c[s1], c[s2]);
+  const long nttt = n * ntt;
+  std::vector<std::vector<real8>> first(22);
+  for (int lev = 1; lev <= 6; ++lev) {
+    struct Form {
+      bool b80;
+      long mdv;
+      int nmat;
+    };
+    // NOA 5, NOB 3: NMat 6 keeps the saved block in memory (5 orbitals a
+    // pass still take one pass a spin), NMat 3 and 1 on disk.
+    const Form forms[] = {{false, 6 * nttt, 6}, {false, 3 * nttt, 3}, {false, nttt, 1}, {true, 2 * ntt, 0}};
+    for (std::size_t f = 0; f < std::size(forms); ++f) {
+      if (forms[f].b80 && lev == 6) continue;
+      SCOPED_TRACE(testing::Message() << "level " << lev << " form " << f);
+      dropbuckets();
+      TrnArg a = arg(lev, forms[f].mdv, forms[f].nmat);
+      ASSERT_TRUE(a.Open);
+      testing::internal::CaptureStdout();
+      try {
+        forms[f].b80 ? TrOp80(a) : TrOpen(a);
+      } catch (...) {
+        ADD_FAILURE() << testing::internal::GetCapturedStdout();
+        return;
+      }
+      const std::string log = testing::internal::GetCapturedStdout();
+      if (f == 0) EXPECT_NE(log.find(" (IK/LS) integrals will be saved in memory."), std::string::npos) << log;
+      if (f == 1) EXPECT_NE(log.find(" (IK/LS) integrals will be saved on disk."), std::string::npos) << log;
+      const auto len = bklens(lev, true, a.D);
+      double dmax = 0;
+      for (int b = 1; b <= 21; ++b) {
+        const std::vector<real8> got = bucket(b);
+        ASSERT_EQ(long(got.size()), len[b]) << b;
+        if (len[b] == 0) continue;
+        const BkDef d = bkdef(b, a.D);
+        const std::vector<double>& r = ref[d.s1][d.s2];
+        for (std::size_t k = 0; k < got.size(); ++k) {
+          const Quad& q = d.v[k];
+          const double want = r[((long(q.p - 1) * n + q.q - 1) * n + q.r - 1) * n + q.s - 1];
+          dmax = std::max(dmax, std::abs(got[k] - want));
+        }
+        if (f == 0)
+          first[b] = got;
+        else
+          ASSERT_TRUE(got == first[b]) << "bucket " << b;
+      }
+      EXPECT_LT(dmax, 1e-10);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mrv
