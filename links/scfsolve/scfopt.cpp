@@ -51,6 +51,7 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   o.IOp29 = IOp(29);
   o.IPrint = IOp(34) != 0 ? 3 : IOp(33);
   o.UnitS = IOp(35) == 1;
+  o.OrbWin = IOp(8);
   o.ChkOrb = IOp(36) == 1 || (IOp(36) == 0 && o.Direct);
   o.Incr = (o.IncDig == 0 && o.Direct) || o.IncDig == 2;
   o.Period = 20;
@@ -78,6 +79,7 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   if (o.CrRMS == 0.0)
     refuse(6, IOp(6) < 0 ? "Illegal SCF convergence criterion IOp(6)=" + std::to_string(IOp(6)) + "."
                          : "Illegal SCF convergence criterion 10**(-" + std::to_string(IOp(6)) + ").");
+  if (o.OrbWin < 0 || o.OrbWin > 2) refuse(8, "Illegal orbital window IOp(8)=" + std::to_string(IOp(8)) + ".");
   if (o.IOp41 < -2) refuse(41, "Unrecognized value for IOp(41)=" + fmtI(IOp(41), 12) + ".");
   const DFTSet d = getdft({IOp(51), IOp(42), IOp(44), IOp(45), IOp(46), IOp(47), IOp(25)});
   o.Fun = d.Fun;

@@ -83,6 +83,10 @@ struct SCFOpt {
   int4 IOp29 = 0;      // IOp(29): not 0, no integrals in memory
   int4 IPrint = 0;     // IOp(33), the print level; 3 when IOp(34) is not 0
   bool UnitS = false;  // IOp(35) = 1: the overlap is taken as unity
+  // IOp(8): the orbital window that the SCF leaves for the correlated links
+  // (/Orb/, internal file 545, and its files; docs/records.md): 0 none, 1
+  // every orbital active, 2 the chemical core frozen; refused otherwise.
+  int4 OrbWin = 0;
   bool ChkOrb = true;  // IOp(36): 1 check the orbitals in every cycle, 0 when direct, else not
   // IOp(37): the period of incremental formation, p > 0 (default 20); -1:
   // 2; below -1 incremental formation off.  Incr: incremental formation
@@ -115,7 +119,7 @@ struct SCFOpt {
 
   // The first value the link refuses, as it prints it ("" none), and the
   // option it belongs to (0 none), in the order the link checks them:
-  // IOp(6), IOp(41), the density-functional options (IOp(51),
+  // IOp(6), IOp(8), IOp(41), the density-functional options (IOp(51),
   // IOp(42), IOp(44) to IOp(47), IOp(25): an unknown functional code or
   // grid code, and any of IOp(25), IOp(45) to IOp(47), IOp(51) not 0, which
   // carry no setting in this build), IOp(49),

@@ -22,7 +22,7 @@ std::string show(const SCFOpt& o) {
     << o.VShift << "\nIOp11 " << o.IOp11 << "\nIOp13 " << o.IOp13 << "\nIOp14u " << o.IOp14u << "\nOrbSym " << o.OrbSym
     << "\nIOp16 " << o.IOp16 << "\nIOp17h " << o.IOp17h << "\nJSym2E " << o.JSym2E << "\nIntTyp " << o.IntTyp
     << "\nIntKeep " << o.IntKeep << "\nFinal " << o.Final << "\nIDIIS " << o.IDIIS << "\nDIIS " << o.DIIS << "\nIOp29 "
-    << o.IOp29 << "\nIPrint " << o.IPrint << "\nUnitS " << o.UnitS << "\nChkOrb " << o.ChkOrb << "\nPeriod " << o.Period
+    << o.IOp29 << "\nIPrint " << o.IPrint << "\nUnitS " << o.UnitS << "\nOrbWin " << o.OrbWin << "\nChkOrb " << o.ChkOrb << "\nPeriod " << o.Period
     << "\nIncr " << o.Incr << "\nIncMem " << o.IncMem << "\nIAcc " << o.IAcc << "\nIOp39 " << o.IOp39 << "\nFldUp "
     << o.FldUp << "\nISolv " << o.ISolv << "\nIOp49 " << o.IOp49 << "\nIOp52 " << o.IOp52 << "\nT0 " << o.T0
     << "\nIOp71 " << o.IOp71 << "\nMaxDIIS " << o.MaxDIIS << "\nFun " << o.Fun.Name << "\nExx " << o.Fun.ExxFrac
@@ -306,6 +306,14 @@ TEST(SCFOpt, DecodesEachOption) {
        }},
       {"IOp(34)", {{34, 1}}, {}, [](SCFOpt& o) { o.IPrint = 3; }},
       {"IOp(35)", {{35, 1}}, {}, [](SCFOpt& o) { o.UnitS = true; }},
+      {"IOp(8) = 2: the chemical core frozen", {{8, 2}}, {}, [](SCFOpt& o) { o.OrbWin = 2; }},
+      {"IOp(8) = 3",
+       {{8, 3}},
+       {},
+       [](SCFOpt& o) {
+         o.OrbWin = 3;
+         refused(o, 8, "Illegal orbital window IOp(8)=3.");
+       }},
       {"IOp(36) = 2", {{36, 2}}, {}, [](SCFOpt& o) { o.ChkOrb = false; }},
       {"IOp(37) = 5",
        {{37, 5}},

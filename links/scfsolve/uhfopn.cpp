@@ -303,6 +303,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   const SCFSw sw = scfsw();
   const SCFOpt o = scfopt(IOp, sw);
   refuse(o, {6});
+  refuse(o, {8});
   // Link 101 sets switch 1 from the multiplicity after the route has set
   // switch 22, so a restricted open shell arrives with switch 1 set: it is
   // cleared and switch 22 set so that the later links find the pair the
@@ -471,7 +472,8 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
                  .IOp13 = o.IOp13,
                  .IOp14u = o.IOp14u,
                  .Label = label.c_str(),
-                 .UnitS = o.UnitS};
+                 .UnitS = o.UnitS,
+                 .OrbWin = o.OrbWin};
   UHFRes(r, a);
   for (int4 f : {a.IRwExP, a.IRwExA, a.IRwExB, a.IRwX}) freerw(f);
 }

@@ -31,12 +31,14 @@ struct SCFRes {
   int4 IOp14u = 0;            // units digit of IOp(14), for the spin annihilation
   const char* Label = "RHF";  // method label
   bool UnitS = false;
+  int4 OrbWin = 0;            // IOp(8): the orbital window written for the correlated links (SCFOpt)
 };
 
 // The results of the SCF (from the cycle's A and the records it left):
 // total and spin densities (532, 534), <S**2>, the virial ratio, the
 // " SCF Done:" lines, the energy record 501, the unshifted orbital energies
-// (522), the energy-weighted density (571), the checkpoint copies; then the
+// (522), the energy-weighted density (571), the checkpoint copies, the
+// orbital window of the correlated links (545, 547-549) when asked; then the
 // convergence-failure rule (job switch 5).  Returns when the job goes on.
 void UHFRes(const SCFRes& R, const CycArg& A);
 

@@ -15,6 +15,7 @@
 #include "util/rwf/rwfile.h"
 #include "util/scf/fixpha.h"
 #include "util/scf/formw.h"
+#include "util/scf/iniorb.h"
 #include "util/scf/spin.h"
 #include "util/scf/virial.h"
 
@@ -139,6 +140,10 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
   e501[31] = etot;
   e501[42] = etot;
   e501[43] = s2;
+  // The correction and norm words of the correlated links (33, 42) belong
+  // to earlier orbitals: link 901 adds them to its own.
+  e501[32] = 0.0;
+  e501[41] = 0.0;
   putblk(IRwEn, 47, 1, e501.data());
 
   if (R.IPrint > 1) {
@@ -189,6 +194,10 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
   }
 
   chkcpy();
+  if (R.OrbWin != 0) {
+    int4 nfo = 0, nfv = 0;
+    iniorb(6, R.Closed ? 0 : 1, 0, R.OrbWin == 2 ? WinFC : WinAll, R.NAE, R.NBE, n, m, nfo, nfv);
+  }
   int4 isw5 = 0;
   ilsw(2, 5, isw5);
   if (isw5 != 0 && R.IOp13 != 1) mrverr("Convergence failure -- run terminated.");

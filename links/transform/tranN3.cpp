@@ -83,6 +83,10 @@ void TranN3(real8* A) {
       lnk1e();
     }
   }
+  if (itqry(IRwOrb) < intowp(28))
+    mrverr("The orbital window (file " + s(IRwOrb) +
+           ", /Orb/) is missing: the SCF leaves it for the correlated methods (IOp(502/8)).");
+  if (itqry(IRwIBF) < intowp(30)) mrverr("The integral-file record /IBF/ (file " + s(IRwIBF) + ") is missing.");
   OrbRec orb{};
   xread(IRwOrb, orb.data(), intowp(28));
   if (o.LdOrb != 0) {
