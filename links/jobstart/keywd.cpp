@@ -225,6 +225,23 @@ const std::vector<KwEntry>& kwtab() {
        .group = "method",
        .sws = {{22, 1}},
        .help = "restricted open-shell Hartree-Fock (one set of orbitals; for a singlet the closed-shell RHF)"},
+      // Second-order Moller-Plesset energy: a conventional SCF (the
+      // transformation reads its integral file) that leaves the orbital
+      // window (IOp(502/8): 1 every orbital, 2 the chemical core frozen),
+      // then links 802 and 901.  RHF for a closed shell, UHF otherwise.
+      {.name = "MP2",
+       .arg = KwArg::Options,
+       .group = "method",
+       .links = {802, 901},
+       .iops = {{502, 5, 1}, {502, 8, 1}},
+       .opts = {{.name = "FrozenCore",
+                 .iops = {{502, 8, 2}},
+                 .help = "the chemical core of each atom left out of the correlation"}},
+       .help = "second-order Moller-Plesset energy after an RHF or UHF SCF (links 802 and 901; the SCF keeps its "
+               "integrals on the integral file, at most 255 basis functions); an open shell also gets the "
+               "spin-projected PUHF and PMP2 energies (docs/mp2.md)",
+       .form = "MP2, MP2=FrozenCore",
+       .bare = true},
       // NDO methods: IOp(302/41) hundred-thousands digit the method, IOp(302/25)
       // = 2 its two-electron integrals onto the integral file; the guess from
       // the core Hamiltonian; a conventional SCF with the unit overlap.

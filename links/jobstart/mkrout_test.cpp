@@ -104,6 +104,11 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
        {101, 301, 302, 401, 502, 701, 703, 716},
        {{502, 44, 3}, {703, 60, 3}, {502, 42, 99590}, {703, 61, 99590}}},
       {"# UPBE Gradient", {101, 301, 302, 401, 502, 701, 703, 716}, {{502, 27, 1}, {703, 60, 4}}},
+      // MP2: a conventional SCF that leaves the orbital window, links 802
+      // and 901 after it.
+      {"# MP2/6-31G*", {101, 301, 302, 401, 502, 802, 901}, {{502, 5, 1}, {502, 8, 1}, {301, 5, 4}}},
+      {"# mp2(frozencore)/STO-3G", {101, 301, 302, 401, 502, 802, 901}, {{502, 5, 1}, {502, 8, 2}}},
+      {"# MP2=FrozenCore 6-31G IOp(901/30=10)", {101, 301, 302, 401, 502, 802, 901}, {{502, 8, 2}, {901, 30, 10}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route);
@@ -239,6 +244,8 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# B3LYP PBE/STO-3G", " Route keywords \"B3LYP\" and \"PBE\" exclude each other."},
       {"# PBE/STO-3G DFTGrid=75", " Malformed keyword \"DFTGrid=75\" in the route:"},
       {"# ROHF UHF/STO-3G", " Route keywords \"ROHF\" and \"UHF\" exclude each other."},
+      {"# ROHF MP2/STO-3G", " Route keywords \"ROHF\" and \"MP2\" exclude each other."},
+      {"# MP2=Full", " Unrecognized option \"Full\" of keyword MP2 in the route."},
       {"# HF UHF", " Route keywords \"HF\" and \"UHF\" exclude each other."},
       {"# HF/STO-3G 6-31G*", " Route keywords \"STO-3G\" and \"6-31G*\" exclude each other."},
       {"# CNDO HF", " Route keywords \"CNDO\" and \"HF\" exclude each other."},
