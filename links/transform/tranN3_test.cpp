@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/errcapt.h"
-#include "trntest.h"
+#include "links/transform/trntest.h"
 
 namespace mrv {
 namespace {

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "trntest.h"
+#include "links/transform/trntest.h"
 
 namespace mrv {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <set>
 
-#include "trntest.h"
+#include "links/transform/trntest.h"
 #include "util/ints/intst.h"
 
 namespace mrv {

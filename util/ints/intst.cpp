@@ -62,13 +62,13 @@ double cvsum(const CvBas& C, int S) {
 // One-electron matrix of the engine's operator, packed, in the suite's
 // basis; Sign multiplies every element.  With Keep, only the shell pairs
 // it accepts are computed; the others stay zero.
-void onemat(const CvBas& C, LbEng& e, double Sign, real8* M, const std::vector<char>* Keep = nullptr) {
+void onemat(const CvBas& C, LbEng& e, double Sign, real8* M, const std::vector<char>* Keep = nullptr, int K = 0) {
   std::memset(M, 0, sizeof(real8) * C.N * (C.N + 1) / 2);
   double u[CvMax * CvMax];
   for (int s1 = 0; s1 < C.NSh; ++s1)
     for (int s2 = 0; s2 <= s1; ++s2) {
       if (Keep && !(*Keep)[static_cast<size_t>(s1) * (s1 + 1) / 2 + s2]) continue;
-      const double* buf = e.one(s1, s2);
+      const double* buf = e.one(s1, s2, K);
       if (buf == nullptr) continue;
       const int f1 = C.NF[s1], f2 = C.NF[s2];
       cvout(C, s1, s2, buf, C.NC[s2], 1, u);
@@ -96,6 +96,13 @@ void intst(int IPurD, int IPurF, real8* S, real8* T) {
   onemat(cb, es, 1.0, S);
   LbEng et(cb, LbOp::Kin);
   onemat(cb, et, 1.0, T);
+}
+
+void intdip(int IPurD, int IPurF, real8* D) {
+  const CvBas& cb = cvbas(IPurD, IPurF);
+  LbEng ed(cb, LbOp::Dip);
+  const long ntt = long(cb.N) * (cb.N + 1) / 2;
+  for (int k = 0; k < 3; ++k) onemat(cb, ed, 1.0, D + k * ntt, nullptr, k + 1);
 }
 
 void intv(int IPurD, int IPurF, int NCen, const real8* Q, const real8* XYZ, real8* V, real8 Cutoff) {

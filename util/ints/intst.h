@@ -9,6 +9,10 @@ namespace mrv {
 // Overlap S and kinetic energy T.
 void intst(int IPurD, int IPurF, real8* S, real8* T);
 
+// The dipole integrals <mu| x |nu>, <mu| y |nu>, <mu| z |nu> about the
+// origin: three packed matrices one after the other in D.
+void intdip(int IPurD, int IPurF, real8* D);
+
 // Attraction to NCen point charges with a positive sign:
 // V(mu,nu) = sum over c of Q(c) <mu| 1/|r - R(c)| |nu>; XYZ holds x, y, z of
 // each centre (bohr).  The core Hamiltonian is H = T - V.

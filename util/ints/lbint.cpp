@@ -66,6 +66,8 @@ Operator lbop(LbOp Op) {
       return Operator::kinetic;
     case LbOp::Pot:
       return Operator::nuclear;
+    case LbOp::Dip:
+      return Operator::emultipole1;
     default:
       return Operator::coulomb;
   }
@@ -105,9 +107,9 @@ void LbEng::pairs(const std::vector<std::vector<int>>& KL) {
     for (int s2 : KL[s1]) P->sp[s1 * (s1 + 1) / 2 + s2].init(P->sh[s1], P->sh[s2], ln_prec);
 }
 
-const double* LbEng::one(int S1, int S2) {
+const double* LbEng::one(int S1, int S2, int K) {
   P->e.compute(P->sh[S1], P->sh[S2]);
-  return P->e.results()[0];
+  return P->e.results()[K];
 }
 
 const double* LbEng::two(int S1, int S2, int S3, int S4) {

@@ -17,6 +17,7 @@ enum class LbOp {
   Kin,   // kinetic energy
   Pot,   // attraction to point charges (charges), with libint2's negative sign
   Coul,  // electron repulsion (s1 s2|s3 s4)
+  Dip,   // the overlap (component 0) and the dipole x, y, z (1 to 3) about the origin
 };
 
 // One engine of libint2 over the shells of C (shells numbered from 0).  A
@@ -40,8 +41,9 @@ class LbEng {
   // for two(): kept by the engine and used from then on.
   void pairs(const std::vector<std::vector<int>>& KL);
 
-  // <s1|O|s2> (Ovl, Kin, Pot).
-  const double* one(int S1, int S2);
+  // <s1|O|s2> (Ovl, Kin, Pot, Dip); component K of a multi-component
+  // operator (Dip: 1 x, 2 y, 3 z).
+  const double* one(int S1, int S2, int K = 0);
   // (s1 s2|s3 s4) (Coul); with the pair data of pairs() once made, where s2
   // <= s1 and s4 <= s3 must be pairs listed there.
   const double* two(int S1, int S2, int S3, int S4);
