@@ -23,12 +23,6 @@ namespace mrv {
 
 namespace {
 
-// Packed (lower triangle by rows) from the symmetric part of the N x N M.
-void packsym(long N, const real8* M, real8* P) {
-  for (long i = 0; i < N; ++i)
-    for (long j = 0; j <= i; ++j) P[i * (i + 1) / 2 + j] = 0.5 * (M[j * N + i] + M[i * N + j]);
-}
-
 // The occupied-virtual block (i, a) of the packed G: Co^T G Cv.
 void gov(long N, long NO, long NV, const real8* C, const real8* G, real8* Out) {
   std::vector<real8> g(N * N), t(N * NV);

@@ -32,11 +32,23 @@ int batch(TrnArg& A, int Spin, int B0, int B1, bool Line) {
     const real8* c = A.col(Spin, B0 + int(m));
     for (long mu = 0; mu < n; ++mu) ct[mu * nb + m] = c[mu];
   }
+  // The contributions are gathered and applied in runs, in file order.
+  constexpr long run = 1 << 15;
+  std::vector<long> off;
+  std::vector<int4> mu;
+  std::vector<real8> val;
+  off.reserve(run), mu.reserve(run), val.reserve(run);
+  auto apply = [&] {
+    q1acc(long(off.size()), off.data(), mu.data(), val.data(), nb, ct.data(), x);
+    off.clear(), mu.clear(), val.clear();
+  };
   aopass(A, [&](long Nu, long P, long Mu, real8 V) {
-    real8* t = x + ((Nu - 1) * ntt + P - 1) * nb;
-    const real8* c = ct.data() + (Mu - 1) * nb;
-    for (long m = 0; m < nb; ++m) t[m] += V * c[m];
+    off.push_back(((Nu - 1) * ntt + P - 1) * nb);
+    mu.push_back(int4(Mu - 1));
+    val.push_back(V);
+    if (long(off.size()) == run) apply();
   });
+  apply();
   if (Line) aoline(A);
   // Second quarter: for each pair P, S(m, j) = sum over nu of X(P, nu, m) C(nu, j).
   const int jlo = jrange(A.ITrLev, A.D, SpCase{Spin, Spin}, B0).f;
@@ -48,8 +60,7 @@ int batch(TrnArg& A, int Spin, int B0, int B1, bool Line) {
   const long ld = ntt * nb;
   for (long p = 0; p < ntt; ++p) {
     real8* xp = x + p * nb;
-    for (int j = 0; j < nj; ++j)
-      multmv(1, int4(nb), int4(n), int4(ld), xp, 1, A.col(Spin, jlo + j), s.data() + j * nb);
+    multmm(1, int4(nb), int4(n), nj, int4(ld), xp, int4(n), A.col(Spin, jlo), int4(nb), s.data());
     for (int j = 0; j < nj; ++j) std::copy(s.data() + j * nb, s.data() + (j + 1) * nb, xp + j * ld);
   }
   return jlo;

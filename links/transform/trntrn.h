@@ -108,6 +108,11 @@ void aopass(TrnArg& A, F&& Add) {
       [](long, long, real8, real8) {});
 }
 
+// The contributions k = 0..NC-1 of a run of integrals to the batch of NB
+// orbitals: X[Off[k] + m] += V[k] * Ct[Mu[k]*NB + m], m = 0..NB-1, in order
+// (Ct the batch's coefficients, its orbitals fastest).
+void q1acc(long NC, const long* Off, const int4* Mu, const real8* V, long NB, const real8* Ct, real8* X);
+
 // The " A.O.-INTEGRALS PROCESSED." line of a pass.
 void aoline(const TrnArg& A);
 

@@ -122,9 +122,12 @@ TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
       testing::internal::CaptureStdout();
       forms[f].b80 ? TrCl80(a) : TrClos(a);
       const std::string log = testing::internal::GetCapturedStdout();
-      if (forms[f].b80 && forms[f].mdv == ntt) EXPECT_NE(log.find(" TrCl80:  13 passes for each MOI."), std::string::npos) << log;
-      if (!forms[f].b80 && forms[f].nmat == 1)
+      if (forms[f].b80 && forms[f].mdv == ntt) {
+        EXPECT_NE(log.find(" TrCl80:  13 passes for each MOI."), std::string::npos) << log;
+      }
+      if (!forms[f].b80 && forms[f].nmat == 1) {
         EXPECT_NE(log.find(" TrClos made   5 passes through the AO integrals."), std::string::npos) << log;
+      }
       if (f == 0) first.assign(22, {});
       for (int b = 1; b <= 21; ++b) {
         const std::vector<real8> got = bucket(b);
@@ -188,8 +191,12 @@ TEST_F(TrnTrn, OpenShellBucketsAreTheTransformedIntegrals) {
         return;
       }
       const std::string log = testing::internal::GetCapturedStdout();
-      if (f == 0) EXPECT_NE(log.find(" (IK/LS) integrals will be saved in memory."), std::string::npos) << log;
-      if (f == 1) EXPECT_NE(log.find(" (IK/LS) integrals will be saved on disk."), std::string::npos) << log;
+      if (f == 0) {
+        EXPECT_NE(log.find(" (IK/LS) integrals will be saved in memory."), std::string::npos) << log;
+      }
+      if (f == 1) {
+        EXPECT_NE(log.find(" (IK/LS) integrals will be saved on disk."), std::string::npos) << log;
+      }
       const auto len = bklens(lev, true, a.D);
       double dmax = 0;
       for (int b = 1; b <= 21; ++b) {

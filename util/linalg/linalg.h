@@ -54,6 +54,11 @@ void gemm(char TA, char TB, int4 M, int4 N, int4 K, real8 Alpha, const real8* A,
 //          same bits as one call (the transformation relies on it).
 void gxmpy(int4 M, int4 IncOut, real8* Out, int4 K, int4 IncB, const real8* B, int4 LDA, const real8* A);
 void multmv(int4 Key, int4 M, int4 N, int4 LDX, const real8* X, int4 IncV, const real8* V, real8* Y);
+// multmv for K vectors at once: column j of Y (leading dimension LDY) takes
+// X times column j of V (leading dimension LDV), each sum formed as multmv
+// forms it (the same bits).
+void multmm(int4 Key, int4 M, int4 N, int4 K, int4 LDX, const real8* X, int4 LDV, const real8* V, int4 LDY,
+            real8* Y);
 
 // R (M x N) = A (M x K) * B (K x N), all contiguous.  R must not overlap A or B.
 void matmpy(int4 M, int4 K, int4 N, const real8* A, const real8* B, real8* R);
