@@ -137,6 +137,14 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
   auto copy = [&](int K, int From) {
     if (define(K)) trsfr(size[K], sb(From), db(K), w, mdvb);
   };
+  // Bucket K made by an antisymmetriser through two scratch files of L words.
+  auto anti = [&](int K, wlen L, auto&& Kernel) {
+    define(K);
+    const int s1 = igetrw(L, 0), s2 = igetrw(L, 0);
+    Kernel(s1, s2);
+    freerw(s1);
+    freerw(s2);
+  };
 
   // Virtual block.
   if (has(19)) {
@@ -176,19 +184,13 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
 
   // Blocks with one virtual pair index.
   if (size[15] > 0) {
-    define(15);
-    const int s1 = igetrw(nva * nva * nva * noa, 0), s2 = igetrw(nva * nva * nva * noa, 0);
-    AntIABC(int4(noa), int4(nva), sb(15), db(15), s1, s2, w, mdvb);
-    freerw(s1);
-    freerw(s2);
+    anti(15, nva * nva * nva * noa,
+         [&](int s1, int s2) { AntIABC(int4(noa), int4(nva), sb(15), db(15), s1, s2, w, mdvb); });
     if (unres) del(sb(15));
   }
   if (unres && size[18] > 0) {
-    define(18);
-    const int s1 = igetrw(nvb * nvb * nvb * nob, 0), s2 = igetrw(nvb * nvb * nvb * nob, 0);
-    AntIABC(int4(nob), int4(nvb), sb(18), db(18), s1, s2, w, mdvb);
-    freerw(s1);
-    freerw(s2);
+    anti(18, nvb * nvb * nvb * nob,
+         [&](int s1, int s2) { AntIABC(int4(nob), int4(nvb), sb(18), db(18), s1, s2, w, mdvb); });
     del(sb(18));
   }
   if (size[16] > 0) {
@@ -219,7 +221,7 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
   }
 
   // Same-spin MP2 blocks: alpha, then (unrestricted) beta.
-  auto spin = [&](wlen NO, wlen NV, int B5, int B1, int D5, int D1, int DAmp, int SB5, const real8* ES, bool Alpha) {
+  auto spin = [&](wlen NO, wlen NV, int B1, int D5, int D1, int DAmp, int SB5, const real8* ES, bool Alpha) {
     const wlen nov = NO * NV;
     define(D5);
     define(D1);
@@ -253,32 +255,24 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
     }
     freerw(s1);
     freerw(s2);
-    (void)B5;
   };
-  if (nova != 0) spin(noa, nva, 5, 1, 5, 1, 22, 5, e, true);
-  if (unres && nob >= 1) spin(nob, nvb, 10, 3, 10, 3, 24, 10, e + na, false);
+  if (nova != 0) spin(noa, nva, 1, 5, 1, 22, 5, e, true);
+  if (unres && nob >= 1) spin(nob, nvb, 3, 10, 3, 24, 10, e + na, false);
 
   // Blocks with occupied pair indices.
   if (size[12] > 0) copy(12, unres ? 12 : 11);
   if (unres) del(sb(12));
-  if (size[11] > 0) {
-    define(11);
-    const int s1 = igetrw(noa * noa * noa * nva, 0), s2 = igetrw(noa * noa * noa * nva, 0);
-    AntIJKA(int4(noa), int4(nva), sb(11), db(11), s1, s2, w, mdvb);
-    freerw(s1);
-    freerw(s2);
-  }
+  if (size[11] > 0)
+    anti(11, noa * noa * noa * nva,
+         [&](int s1, int s2) { AntIJKA(int4(noa), int4(nva), sb(11), db(11), s1, s2, w, mdvb); });
   del(sb(11));
   if (unres && size[13] > 0) {
     copy(13, 13);
     del(sb(13));
   }
   if (unres && size[14] > 0) {
-    define(14);
-    const int s1 = igetrw(nob * nob * nob * nvb, 0), s2 = igetrw(nob * nob * nob * nvb, 0);
-    AntIJKA(int4(nob), int4(nvb), sb(14), db(14), s1, s2, w, mdvb);
-    freerw(s1);
-    freerw(s2);
+    anti(14, nob * nob * nob * nvb,
+         [&](int s1, int s2) { AntIJKA(int4(nob), int4(nvb), sb(14), db(14), s1, s2, w, mdvb); });
     del(sb(14));
   }
   if (size[6] > 0) {
@@ -289,20 +283,11 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
       trsfr(size[6], sb(6), db(6), w, mdvb);
   }
   del(sb(6));
-  if (size[4] > 0) {
-    define(4);
-    const int s1 = igetrw(noa * noa * noa * noa, 0), s2 = igetrw(noa * noa * noa * noa, 0);
-    Exchn4(int4(noa), sb(4), db(4), s1, s2, w, mdvb);
-    freerw(s1);
-    freerw(s2);
-  }
+  if (size[4] > 0)
+    anti(4, noa * noa * noa * noa, [&](int s1, int s2) { Exchn4(int4(noa), sb(4), db(4), s1, s2, w, mdvb); });
   del(sb(4));
   if (unres && size[9] > 0) {
-    define(9);
-    const int s1 = igetrw(nob * nob * nob * nob, 0), s2 = igetrw(nob * nob * nob * nob, 0);
-    Exchn4(int4(nob), sb(9), db(9), s1, s2, w, mdvb);
-    freerw(s1);
-    freerw(s2);
+    anti(9, nob * nob * nob * nob, [&](int s1, int s2) { Exchn4(int4(nob), sb(9), db(9), s1, s2, w, mdvb); });
     del(sb(9));
   }
 
