@@ -14,6 +14,7 @@
 #include "util/base/vecops.h"
 #include "util/bucket/bucket.h"
 #include "util/intfile/intfile.h"
+#include "util/linalg/filvec.h"
 #include "util/linalg/linalg.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"

@@ -240,7 +240,7 @@ const std::vector<KwEntry>& kwtab() {
        .help = "second-order Moller-Plesset energy after an RHF or UHF SCF (links 802 and 901; the SCF keeps its "
                "integrals on the integral file, at most 255 basis functions); an open shell also gets the "
                "spin-projected PUHF and PMP2 energies (docs/mp2.md)",
-       .form = "MP2, MP2=FrozenCore",
+       .form = "MP2",
        .bare = true},
       // NDO methods: IOp(302/41) hundred-thousands digit the method, IOp(302/25)
       // = 2 its two-electron integrals onto the integral file; the guess from

@@ -239,55 +239,6 @@ void multvc(int F, wlen Len, real8 S, real8* Work, wlen LWork) {
   }
 }
 
-namespace {
-
-// The contraction of matca1 (Trans) and matcab: the result in memory, the
-// factors read in chunks of the contracted index.
-void contract(const char* Who, bool Trans, wlen K, wlen M1, wlen M2, int FA, int FB, int FC, real8 F, int4 Acc,
-              real8* Work, wlen LWork) {
-  const wlen mm = M1 * M2;
-  if (mm == 0) return;
-  if (LWork < mm + M1 + M2) small(Who, mm + M1 + M2, LWork);
-  real8* c = Work;
-  if (Acc != 0 && itqry(FC) >= mm)
-    rd(FC, mm, c, 0);
-  else
-    std::fill(c, c + mm, 0.0);
-  const wlen nk = std::min(K, (LWork - mm) / (M1 + M2));
-  real8* a = Work + mm;
-  real8* b = a + nk * M1;
-  for (wlen k0 = 0; k0 < K; k0 += nk) {
-    const wlen n = std::min(nk, K - k0);
-    if (Trans) {
-      // Columns of K words: n words of each, from word k0 of the column.
-      if (n == K) {
-        rd(FA, K * M1, a, 0);
-        rd(FB, K * M2, b, 0);
-      } else {
-        for (wlen i = 0; i < M1; ++i) rd(FA, n, a + i * n, i * K + k0);
-        for (wlen j = 0; j < M2; ++j) rd(FB, n, b + j * n, j * K + k0);
-      }
-      gemm('T', 'N', int4(M1), int4(M2), int4(n), F, a, int4(n), b, int4(n), 1.0, c, int4(M1));
-    } else {
-      rd(FA, n * M1, a, k0 * M1);
-      rd(FB, n * M2, b, k0 * M2);
-      gemm('N', 'T', int4(M1), int4(M2), int4(n), F, a, int4(M1), b, int4(M2), 1.0, c, int4(M1));
-    }
-  }
-  if (itqry(FC) < mm) conddf(FC, mm);
-  wr(FC, mm, c, 0);
-}
-
-}  // namespace
-
-void matca1(int4, wlen K, wlen M1, wlen M2, int FA, int FB, int FC, real8 F, int4 Acc, real8* Work, wlen LWork) {
-  contract("matca1", true, K, M1, M2, FA, FB, FC, F, Acc, Work, LWork);
-}
-
-void matcab(int4, wlen K, wlen M1, wlen M2, int FA, int FB, int FC, real8 F, int4 Acc, real8* Work, wlen LWork) {
-  contract("matcab", false, K, M1, M2, FA, FB, FC, F, Acc, Work, LWork);
-}
-
 long ipopvc(long N, const real8* A, real8 Thr, real8* B) {
   long n0 = 0;
   for (long k = 0; k < N; ++k) {

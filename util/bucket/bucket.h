@@ -64,15 +64,8 @@ void sumn3(wlen Len, int F1, int F2, int F3, real8 A, real8 B, real8* Work, wlen
 // F = S F over Len words.
 void multvc(int F, wlen Len, real8 S, real8* Work, wlen LWork);
 
-// ---------------------------------------------------------------- contractions
-// C (M1 x M2, file FC, by columns) = C (Acc 1) or 0 (Acc 0), plus F times
-//   matca1: A^T B, A a K x M1 and B a K x M2 matrix (by columns, the
-//           contracted index fastest);
-//   matcab: A B^T, A an M1 x K and B an M2 x K matrix (by columns, the
-//           result's index fastest).
-// Key is not used.  Work: M1 M2 + M1 + M2 words at least.
-void matca1(int4 Key, wlen K, wlen M1, wlen M2, int FA, int FB, int FC, real8 F, int4 Acc, real8* Work, wlen LWork);
-void matcab(int4 Key, wlen K, wlen M1, wlen M2, int FA, int FB, int FC, real8 F, int4 Acc, real8* Work, wlen LWork);
+// The contractions of two files into a block file (matca1, matcab) are
+// util/linalg/filvec.h's.
 
 // ---------------------------------------------------------------- small steps
 // B = A with every value of magnitude below Thr set to 0 (N values; A and B

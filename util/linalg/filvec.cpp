@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "util/base/errend.h"
+#include "util/linalg/linalg.h"
 #include "util/print/fmtnum.h"
 #include "util/rwf/rwfile.h"
 
@@ -86,27 +87,57 @@ void ortvec(real8 Thr1, real8 Thr2, wlen L, int4 Count, int4 First, int4 IFSrc, 
   }
 }
 
-void matca1(wlen L, int4 Na, int4 Nb, int4 F1, int4 F2, int4 Fout, real8* V, wlen LenV) {
-  if (Na <= 0 || Nb <= 0) return;
-  const wlen nres = wlen(Na) * Nb;
-  const wlen seg = segment(L, nres, Na + 1, LenV, "matca1");
-  real8* res = V;
-  real8* a = V + nres;
-  real8* b = a + Na * seg;
-  std::fill(res, res + nres, 0.0);
-  for (wlen i0 = 0; i0 < L; i0 += seg) {
-    const wlen n = std::min(seg, L - i0);
-    for (int4 k = 0; k < Na; ++k) rd(F1, n, a + k * n, k * L + i0);
-    for (int4 j = 0; j < Nb; ++j) {
-      rd(F2, n, b, j * L + i0);
-      for (int4 k = 0; k < Na; ++k) {
-        real8 s = 0.0;
-        for (wlen i = 0; i < n; ++i) s += b[i] * a[k * n + i];
-        res[wlen(k) * Nb + j] += s;
+namespace {
+
+// The contraction of matca1 (Trans) and matcab: the result in memory, the
+// factors read in chunks of the contracted index.
+void contract(const char* Who, bool Trans, wlen K, wlen M1, wlen M2, int FA, int FB, int FC, real8 F, int4 Acc,
+              real8* Work, wlen LWork) {
+  const wlen mm = M1 * M2;
+  if (mm == 0) return;
+  need(mm + M1 + M2, LWork, Who);
+  real8* c = Work;
+  if (Acc != 0 && itqry(FC) >= mm)
+    rd(FC, mm, c, 0);
+  else
+    std::fill(c, c + mm, 0.0);
+  const wlen nk = std::min(K, (LWork - mm) / (M1 + M2));
+  real8* a = Work + mm;
+  real8* b = a + nk * M1;
+  for (wlen k0 = 0; k0 < K; k0 += nk) {
+    const wlen n = std::min(nk, K - k0);
+    if (Trans) {
+      // Columns of K words: n words of each, from word k0 of the column.
+      if (n == K) {
+        rd(FA, K * M1, a, 0);
+        rd(FB, K * M2, b, 0);
+      } else {
+        for (wlen i = 0; i < M1; ++i) rd(FA, n, a + i * n, i * K + k0);
+        for (wlen j = 0; j < M2; ++j) rd(FB, n, b + j * n, j * K + k0);
       }
+      gemm('T', 'N', int4(M1), int4(M2), int4(n), F, a, int4(n), b, int4(n), 1.0, c, int4(M1));
+    } else {
+      rd(FA, n * M1, a, k0 * M1);
+      rd(FB, n * M2, b, k0 * M2);
+      gemm('N', 'T', int4(M1), int4(M2), int4(n), F, a, int4(M1), b, int4(M2), 1.0, c, int4(M1));
     }
   }
-  wr(Fout, nres, res, 0);
+  if (itqry(FC) < mm) conddf(FC, mm);
+  wr(FC, mm, c, 0);
+}
+
+}  // namespace
+
+void matca1(int4, wlen K, wlen M1, wlen M2, int FA, int FB, int FC, real8 F, int4 Acc, real8* Work, wlen LWork) {
+  contract("matca1", true, K, M1, M2, FA, FB, FC, F, Acc, Work, LWork);
+}
+
+void matcab(int4, wlen K, wlen M1, wlen M2, int FA, int FB, int FC, real8 F, int4 Acc, real8* Work, wlen LWork) {
+  contract("matcab", false, K, M1, M2, FA, FB, FC, F, Acc, Work, LWork);
+}
+
+void matca1(wlen L, int4 Na, int4 Nb, int4 F1, int4 F2, int4 Fout, real8* V, wlen LenV) {
+  matca1(0, L, Nb, Na, F2, F1, Fout, 1.0, 0, V, LenV);
 }
 
 void matca2(int4 N, int4 NRHS, wlen L, int4 Fc, int4 Fv, int4 Fout, real8* V, wlen LenV) {

@@ -30,9 +30,20 @@ void nrmbuc(int4 N, wlen L, int4 IFV, real8* Norms, real8* V, wlen LenV);
 void ortvec(real8 Thr1, real8 Thr2, wlen L, int4 Count, int4 First, int4 IFSrc, int4 IFV, int4 NDone, int4& NNew,
             real8* Norms, real8* V, wlen LenV);
 
+// The M1 x M2 block on file FC (by columns) = the block (Acc 1) or 0 (Acc
+// 0), plus F times
+//   matca1: A^T B, A a K x M1 and B a K x M2 matrix on FA and FB (by
+//           columns, the contracted index fastest);
+//   matcab: A B^T, A an M1 x K and B an M2 x K matrix (by columns, the
+//           result's index fastest).
+// The factors are read in pieces of the contracted index as the work area
+// allows.  Key is not used.  Needs M1 M2 + M1 + M2 words of Work.
+void matca1(int4 Key, wlen K, wlen M1, wlen M2, int FA, int FB, int FC, real8 F, int4 Acc, real8* Work, wlen LWork);
+void matcab(int4 Key, wlen K, wlen M1, wlen M2, int FA, int FB, int FC, real8 F, int4 Acc, real8* Work, wlen LWork);
 // Writes to Fout the Nb x Na matrix of dot products of the Nb vectors of
-// length L on F2 with the Na vectors on F1: element (j, k) = F2_j . F1_k.
-// Needs Na Nb + Na + 1 words of V.
+// length L on F2 with the Na vectors on F1: element (j, k) = F2_j . F1_k
+// (matca1 above with A the vectors of F2, B those of F1).  Needs Na Nb + Na
+// + Nb words of V.
 void matca1(wlen L, int4 Na, int4 Nb, int4 F1, int4 F2, int4 Fout, real8* V, wlen LenV);
 
 // Writes to Fout the NRHS vectors sum_i Y(i, k) Fv_i (k = 1..NRHS) of the N
