@@ -72,8 +72,9 @@ void DOUBAR(real8* X) {
 
 void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
   if (O.RO)
-    mrverr("The MP2 energy needs canonical RHF or UHF orbitals; the reference is a restricted open shell "
-           "(switch 22).");
+    mrverr(
+        "The MP2 energy needs canonical RHF or UHF orbitals; the reference is a restricted open shell "
+        "(switch 22).");
   const bool unres = O.IUnres != 0;
   if (O.IPrint >= 1) std::printf(" SINGLE-BAR TO DOUBLE-BAR CONVERSION\n %s\n", std::string(35, '*').c_str());
   MP2Sum sum;
@@ -93,7 +94,11 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
   const wlen nova = noa * nva, novb = nob * nvb, ntoa = orb(14), nsoa = orb(15), ntob = orb(16), nsob = orb(17);
   const wlen ntva = orb(18), nsva = orb(19), ntvb = orb(20), nsvb = orb(21), novov = nova * novb;
   wlen found[22] = {};
-  for (int k = 1; k <= 21; ++k) found[k] = itqry(sb(k));
+  bool any = false;
+  for (int k = 1; k <= 21; ++k) found[k] = itqry(sb(k)), any = any || found[k] > 0;
+  // Without a bucket the energies would be the record's old words alone.
+  if (!any)
+    mrverr("Link 901 finds no MO-integral buckets (files 51 to 71): link 802 runs before it, once for each run of it.");
   xread(orb(26), e, 2 * na);
 
   // Sizes of the double-bar buckets (those of 19 to 21 where they are made).

@@ -16,6 +16,7 @@
 
 #include "links/transform/trntest.h"
 #include "mp2ker.h"
+#include "testing/errcapt.h"
 #include "util/ints/intst.h"
 #include "util/scf/densto.h"
 #include "util/scf/spin.h"
@@ -53,7 +54,7 @@ class Mp2Fix : public TrnFix {
   Psi4Ref ref;
   bool open = false;
   std::vector<double> mo[2][2];  // (pq|rs), p q of the first spin, r s of the second
-  std::vector<double> s;          // the overlap, square
+  std::vector<double> s;         // the overlap, square
 
   // The records of the SCF of Name from Psi4's orbitals; Unres treats the
   // closed shell of water as two equal spins.  The single-bar buckets of
@@ -321,6 +322,17 @@ TEST_F(Mp2Fix, DoubleBarBucketsAndFile40AreTheAntisymmetrisedIntegrals) {
   }
 }
 
+// A second run on the same buckets (deleted by the first) is refused
+// rather than adding the first run's energy to itself.
+TEST_F(Mp2Fix, ASecondRunFindsNoBuckets) {
+  setup("water");
+  run(false);
+  DbrOpt o;
+  std::vector<real8> x(100000);
+  EXPECT_NE(errcapt([&] { dbrrun(o, x.data(), wlen(x.size())); }).find("Link 901 finds no MO-integral buckets"),
+            std::string::npos);
+}
+
 TEST_F(Mp2Fix, TheRowByRowFallbackGivesTheSameBuckets) {
   for (const char* name : {"water", "nh2"}) {
     SCOPED_TRACE(name);
@@ -403,7 +415,8 @@ TEST_F(Mp2Fix, DensityDipoleAgainstFiniteFieldMP2Energies) {
     // Electron count (the SCF part) and the traceless correction.
     double tr = 0;
     for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j) tr += pt[i >= j ? long(i) * (i + 1) / 2 + j : long(j) * (j + 1) / 2 + i] * s[long(i) * n + j];
+      for (int j = 0; j < n; ++j)
+        tr += pt[i >= j ? long(i) * (i + 1) / 2 + j : long(j) * (j + 1) / 2 + i] * s[long(i) * n + j];
     EXPECT_NEAR(tr, Mol.NAE + Mol.NBE, 1e-10);
     // mu_z = sum Z z - tr(P z).
     std::vector<double> d(3 * ntt);
@@ -411,7 +424,8 @@ TEST_F(Mp2Fix, DensityDipoleAgainstFiniteFieldMP2Energies) {
     double mu = 0;
     for (int a = 0; a < 3; ++a) mu += Mol.AtmChg[a] * Mol.C[a][2];
     for (int i = 0; i < n; ++i)
-      for (int j = 0; j <= i; ++j) mu -= (i == j ? 1.0 : 2.0) * pt[long(i) * (i + 1) / 2 + j] * d[2 * ntt + long(i) * (i + 1) / 2 + j];
+      for (int j = 0; j <= i; ++j)
+        mu -= (i == j ? 1.0 : 2.0) * pt[long(i) * (i + 1) / 2 + j] * d[2 * ntt + long(i) * (i + 1) / 2 + j];
     EXPECT_NEAR(mu, (ref.ep - ref.em) / 2e-4, 1e-5);
     if (!two && !open) closed = pt;
     if (two) {

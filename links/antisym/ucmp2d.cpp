@@ -262,8 +262,7 @@ void UCMP2D(int4 IPrint, int4 IUnres, int4 NBasis, const real8* E, real8* Work, 
     sp[s].Y.assign(no * nv, 0.0);
     if (ov[s] != 0 && no * nv > 0) fileio(2, -ov[s], no * nv, sp[s].Y.data(), 0);
     sp[s].D2.assign(ntt, 0.0);
-    mergzd(6, 0, no, nv, n, no > 0 ? oo[s] : 0, 0, nv > 0 ? vv[s] : 0, 1.0, 0.0, 1.0, sp[s].C.data(),
-           sp[s].D2.data());
+    mergzd(6, 0, no, nv, n, no > 0 ? oo[s] : 0, 0, nv > 0 ? vv[s] : 0, 1.0, 0.0, 1.0, sp[s].C.data(), sp[s].D2.data());
   }
   if (std::any_of(sp, sp + ns, [](const RlxSpin& x) { return !x.Y.empty(); })) mp2rlx(NBasis, int4(na), unres, sp);
   for (int s = 0; s < ns; ++s)

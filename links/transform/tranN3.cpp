@@ -33,8 +33,8 @@ void chkorb(const OrbRec& Orb, int4 IOpCl) {
     mrverr(what + "does not add up: " + s(noa) + " + " + s(nva) + " alpha and " + s(nob) + " + " + s(nvb) +
            " beta orbitals, " + s(na) + " active.");
   if (noa > Mol.NAE || nob > Mol.NBE)
-    mrverr(what + "has more occupied orbitals (" + s(noa) + ", " + s(nob) + ") than electrons (" + s(Mol.NAE) +
-           ", " + s(Mol.NBE) + ").");
+    mrverr(what + "has more occupied orbitals (" + s(noa) + ", " + s(nob) + ") than electrons (" + s(Mol.NAE) + ", " +
+           s(Mol.NBE) + ").");
   const long len = (IOpCl != 0 ? 2 : 1) * n * na;
   if (Orb(2) != len)
     mrverr(what + "names " + s(Orb(2)) + " words of coefficients; " + s(na) + " orbitals over " + s(n) +
@@ -51,8 +51,8 @@ void chkibf(const IBFRec& Ibf) {
            "holds no integrals: the SCF must keep them on the integral file (SCF=Conventional) for the "
            "transformation.");
   if (Ibf(29) < 16 || Ibf(29) % 2 != 0 || Ibf(11) < 1 || Ibf(24) < 1)
-    mrverr(what + "is damaged: buffers of " + s(Ibf(29)) + " integers, " + s(Ibf(11)) + " a segment, " +
-           s(Ibf(24)) + " in all.");
+    mrverr(what + "is damaged: buffers of " + s(Ibf(29)) + " integers, " + s(Ibf(11)) + " a segment, " + s(Ibf(24)) +
+           " in all.");
   wlen have = 0;
   for (int k = 7; k <= 10; ++k)
     if (Ibf(k) != 0) have += itqry(Ibf(k));

@@ -11,7 +11,7 @@ namespace mrv {
 
 int bucket(ICls C, SpCase S) {
   // Columns: AA, BB, AB, BA.
-  static const int tab[6][4] = {{5, 10, 2, 0},  {1, 3, 7, 8},    {4, 9, 6, 0},
+  static const int tab[6][4] = {{5, 10, 2, 0},    {1, 3, 7, 8},     {4, 9, 6, 0},
                                 {11, 14, 12, 13}, {15, 18, 16, 17}, {19, 21, 20, 0}};
   const int col = S.ij == S.kl ? S.ij : (S.ij == 0 ? 2 : 3);
   return tab[static_cast<int>(C)][col];

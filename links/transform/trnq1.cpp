@@ -8,8 +8,8 @@
 namespace mrv {
 
 __attribute__((target_clones("avx512f", "avx2", "default"))) void q1acc(long NC, const long* Off, const int4* Mu,
-                                                                         const real8* V, long NB, const real8* Ct,
-                                                                         real8* X) {
+                                                                        const real8* V, long NB, const real8* Ct,
+                                                                        real8* X) {
   for (long k = 0; k < NC; ++k) {
     real8* t = X + Off[k];
     const real8* c = Ct + long(Mu[k]) * NB;

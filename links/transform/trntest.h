@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "links/transform/trnbuc.h"
+#include "links/transform/trntrn.h"
 #include "morvane/recnums.h"
 #include "testing/datadirs.h"
 #include "testing/molbas.h"
 #include "testing/testrwf.h"
-#include "links/transform/trnbuc.h"
-#include "links/transform/trntrn.h"
 #include "util/intfile/intfile.h"
 #include "util/ints/eriuni.h"
 #include "util/ints/interi.h"
@@ -36,8 +36,8 @@ inline const double CH2C[9] = {0, 0, -0.18855, 0, 1.88975, 0.56471, 0, -1.88975,
 // testdata/moeri.py): the unique (pq|rs), p>=q, r>=s, pq>=rs.
 struct Psi4MO {
   int n = 0;
-  std::vector<double> C;    // N x N, column by column
-  std::vector<double> eri;  // packed over pair indices
+  std::vector<double> C;                         // N x N, column by column
+  std::vector<double> eri;                       // packed over pair indices
   double mo(int p, int q, int r, int s) const {  // 1-based
     auto pr = [](long a, long b) { return a >= b ? a * (a - 1) / 2 + b : b * (b - 1) / 2 + a; };
     long x = pr(p, q), y = pr(r, s);
@@ -180,11 +180,26 @@ inline BkDef bkdef(int B, const TrDims& D) {
     bool tri;
   };
   static const Row rows[22] = {{},
-                               {0, O, 0, V, false}, {0, M, 1, M, false}, {1, O, 1, V, false}, {0, O, 0, O, true},
-                               {0, M, 0, M, true},  {0, O, 1, O, false}, {0, O, 1, V, false}, {1, O, 0, V, false},
-                               {1, O, 1, O, true},  {1, M, 1, M, true},  {0, O, 0, M, false}, {0, O, 1, M, false},
-                               {1, O, 0, M, false}, {1, O, 1, M, false}, {0, M, 0, V, false}, {0, M, 1, V, false},
-                               {1, M, 0, V, false}, {1, M, 1, V, false}, {0, V, 0, V, true},  {0, V, 1, V, false},
+                               {0, O, 0, V, false},
+                               {0, M, 1, M, false},
+                               {1, O, 1, V, false},
+                               {0, O, 0, O, true},
+                               {0, M, 0, M, true},
+                               {0, O, 1, O, false},
+                               {0, O, 1, V, false},
+                               {1, O, 0, V, false},
+                               {1, O, 1, O, true},
+                               {1, M, 1, M, true},
+                               {0, O, 0, M, false},
+                               {0, O, 1, M, false},
+                               {1, O, 0, M, false},
+                               {1, O, 1, M, false},
+                               {0, M, 0, V, false},
+                               {0, M, 1, V, false},
+                               {1, M, 0, V, false},
+                               {1, M, 1, V, false},
+                               {0, V, 0, V, true},
+                               {0, V, 1, V, false},
                                {1, V, 1, V, true}};
   const Row& r = rows[B];
   auto pairs = [&](int s, int k) { return k == O ? occ(s) : k == V ? vir(s) : mix(s); };
@@ -203,7 +218,8 @@ inline std::vector<double> moref(const std::vector<double>& Eri, int N, int NA, 
       t4(long(NA) * NA * NA * NA, 0.0);
   for (int p = 0; p < NA; ++p)
     for (int m = 0; m < N; ++m)
-      for (long r = 0; r < long(N) * N * N; ++r) t1[long(p) * N * N * N + r] += C1[long(p) * N + m] * Eri[long(m) * N * N * N + r];
+      for (long r = 0; r < long(N) * N * N; ++r)
+        t1[long(p) * N * N * N + r] += C1[long(p) * N + m] * Eri[long(m) * N * N * N + r];
   for (int p = 0; p < NA; ++p)
     for (int q = 0; q < NA; ++q)
       for (int m = 0; m < N; ++m)

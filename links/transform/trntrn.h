@@ -16,18 +16,18 @@ namespace mrv {
 struct TrnArg {
   int ITrLev = 1;
   int IPrint = 0;
-  int N = 0;                  // NBasis
-  long NTT = 0;               // N(N+1)/2, the AO pairs
-  long NTTT = 0;              // N * NTT, the half-transformed integrals of one orbital
+  int N = 0;                   // NBasis
+  long NTT = 0;                // N(N+1)/2, the AO pairs
+  long NTTT = 0;               // N * NTT, the half-transformed integrals of one orbital
   const real8* CMO = nullptr;  // N x NA alpha columns, then (open shell) N x NA beta
   TrDims D;
   bool Open = false;
-  IBFRec Ibf{};           // the reader's copy of /IBF/
-  int4* Buf = nullptr;    // the two integral buffers (area I20, also real scratch)
-  real8* X = nullptr;     // the main work area
-  long MDV = 0;           // its length
-  int NMat = 0;           // orbitals per batch (batch routines)
-  int IFHT = 0;           // the scratch file of half-transformed integrals
+  IBFRec Ibf{};         // the reader's copy of /IBF/
+  int4* Buf = nullptr;  // the two integral buffers (area I20, also real scratch)
+  real8* X = nullptr;   // the main work area
+  long MDV = 0;         // its length
+  int NMat = 0;         // orbitals per batch (batch routines)
+  int IFHT = 0;         // the scratch file of half-transformed integrals
 
   // Column p (1-based) of spin Spin.
   const real8* col(int Spin, int P) const { return CMO + (long(Spin) * D.NA + P - 1) * N; }

@@ -113,7 +113,8 @@ TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
     long mdv;
     int nmat;
   };
-  const Form forms[] = {{false, 5 * nttt, 5}, {false, nttt, 1}, {true, ntt, 0}, {true, 2 * ntt + 5, 0}, {true, nttt, 0}};
+  const Form forms[] = {
+      {false, 5 * nttt, 5}, {false, nttt, 1}, {true, ntt, 0}, {true, 2 * ntt + 5, 0}, {true, nttt, 0}};
   for (int lev = 1; lev <= 5; ++lev)
     for (std::size_t f = 0; f < std::size(forms); ++f) {
       SCOPED_TRACE(testing::Message() << "level " << lev << " form " << f);

@@ -105,5 +105,4 @@ void i2pass(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, FG&& Gen, FC&& Coi, FR
   if (IRMode == 1) IRMode = 2;
 }
 
-
 }  // namespace mrv

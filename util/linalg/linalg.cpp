@@ -92,7 +92,6 @@ void gxmpy(int4 M, int4 IncOut, real8* Out, int4 K, int4 IncB, const real8* B, i
   dgemv_(&t, &K, &M, &one, A, &LDA, B, &IncB, &zero, Out, &IncOut, 1);
 }
 
-
 // ---------------------------------------------------------------------------
 
 void square(const real8* A, real8* B, int4 LDB, int4 N, int4 Key) {

@@ -57,8 +57,7 @@ void multmv(int4 Key, int4 M, int4 N, int4 LDX, const real8* X, int4 IncV, const
 // multmv for K vectors at once: column j of Y (leading dimension LDY) takes
 // X times column j of V (leading dimension LDV), each sum formed as multmv
 // forms it (the same bits).
-void multmm(int4 Key, int4 M, int4 N, int4 K, int4 LDX, const real8* X, int4 LDV, const real8* V, int4 LDY,
-            real8* Y);
+void multmm(int4 Key, int4 M, int4 N, int4 K, int4 LDX, const real8* X, int4 LDV, const real8* V, int4 LDY, real8* Y);
 
 // R (M x N) = A (M x K) * B (K x N), all contiguous.  R must not overlap A or B.
 void matmpy(int4 M, int4 K, int4 N, const real8* A, const real8* B, real8* R);

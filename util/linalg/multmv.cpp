@@ -10,7 +10,7 @@ namespace mrv {
 namespace {
 
 __attribute__((target_clones("avx512f", "avx2", "default"))) void axpys(long M, long N, long LDX, const real8* X,
-                                                                         long IncV, const real8* V, real8* Y) {
+                                                                        long IncV, const real8* V, real8* Y) {
   for (long q = 0; q < N; ++q) {
     const real8 c = V[q * IncV];
     const real8* x = X + q * LDX;
@@ -19,8 +19,8 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void axpys(long M, 
 }
 
 __attribute__((target_clones("avx512f", "avx2", "default"))) void axpym(long M, long N, long K, long LDX,
-                                                                         const real8* X, const real8* V, long LDV,
-                                                                         real8* Y, long LDY) {
+                                                                        const real8* X, const real8* V, long LDV,
+                                                                        real8* Y, long LDY) {
   // Four columns of Y at a time: each column of X is read once for them.
   long j = 0;
   for (; j + 4 <= K; j += 4) {
@@ -46,8 +46,7 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void axpym(long M, 
 
 }  // namespace
 
-void multmm(int4 Key, int4 M, int4 N, int4 K, int4 LDX, const real8* X, int4 LDV, const real8* V, int4 LDY,
-            real8* Y) {
+void multmm(int4 Key, int4 M, int4 N, int4 K, int4 LDX, const real8* X, int4 LDV, const real8* V, int4 LDY, real8* Y) {
   if (M <= 0 || K <= 0) return;
   if (Key != 0)
     for (long j = 0; j < K; ++j) std::fill(Y + j * LDY, Y + j * LDY + M, 0.0);

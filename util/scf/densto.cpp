@@ -23,9 +23,7 @@ std::vector<Entry> load(int IRec) {
   xread(IRec, all.data(), len);
   int4 n = 0, mark = 0;
   bnupak(&all[0], n, mark);
-  auto bad = [IRec]() {
-    mrverr("The generalized-density directory (file " + std::to_string(IRec) + ") is damaged.");
-  };
+  auto bad = [IRec]() { mrverr("The generalized-density directory (file " + std::to_string(IRec) + ") is damaged."); };
   if (mark != -1 || n < 0) bad();
   wlen p = 1;
   for (int4 k = 0; k < n; ++k) {

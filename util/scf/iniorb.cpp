@@ -132,8 +132,7 @@ void ldorb(int4 IOpCl, int4 NFC, int4 NFV, int4 NAE, int4 NBE, int4 NBasis, int4
     std::vector<real8> sc(n * na), sab(na * na);
     gemm('N', 'N', int4(n), int4(na), int4(n), 1.0, s.data(), int4(n), c.data() + n * na, int4(n), 0.0, sc.data(),
          int4(n));
-    gemm('T', 'N', int4(na), int4(na), int4(n), 1.0, c.data(), int4(n), sc.data(), int4(n), 0.0, sab.data(),
-         int4(na));
+    gemm('T', 'N', int4(na), int4(na), int4(n), 1.0, c.data(), int4(n), sc.data(), int4(n), 0.0, sab.data(), int4(na));
     xwrite(IRwSAct, sab.data(), wlen(na) * na);
   } else {
     std::copy(ea.begin(), ea.begin() + na, ea.begin() + na);

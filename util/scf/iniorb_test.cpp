@@ -58,15 +58,18 @@ TEST_F(IniOrbFix, ClosedShellWithoutTheCore) {
   ldorb(0, 1, 0, 3, 3, n, m);
   const OrbRec o = orb();
   // NOrbAc 4, NOccA = NOccB 2, NVir 2.
-  const int4 want[29] = {0,   IRwCAct, n * 4, 4, 2, 2, 2, 2, 4, 4, 4, 0,       4, 4, 3,
-                         1,   3,       1,     3, 1, 3, 1, 1, 16, 1, 24, IRwOrbE, 0, 0};
+  const int4 want[29] = {0, IRwCAct, n * 4, 4, 2, 2, 2, 2, 4,  4, 4,  0,       4, 4, 3,
+                         1, 3,       1,     3, 1, 3, 1, 1, 16, 1, 24, IRwOrbE, 0, 0};
   for (int w = 1; w <= 28; ++w) EXPECT_EQ(o(w), want[w]) << "word " << w;
   std::vector<double> c(n * 4), ea(8);
   xread(IRwCAct, c.data(), n * 4);
   EXPECT_EQ(itqry(IRwCAct), n * 4);
   for (int k = 0; k < n * 4; ++k) EXPECT_EQ(c[k], ca[n + k]);
   xread(IRwOrbE, ea.data(), 8);
-  for (int k = 0; k < 4; ++k) { EXPECT_EQ(ea[k], e[1 + k]); EXPECT_EQ(ea[4 + k], e[1 + k]); }
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(ea[k], e[1 + k]);
+    EXPECT_EQ(ea[4 + k], e[1 + k]);
+  }
   EXPECT_EQ(itqry(IRwSAct), 0);
 }
 
@@ -76,15 +79,31 @@ TEST_F(IniOrbFix, OpenShellWithBothSetsAndTheirOverlaps) {
   // NOrbAc 4: alpha 3 + 1, beta 1 + 3.
   EXPECT_EQ(o(2), 2 * n * 4);
   EXPECT_EQ(o(3), 4);
-  EXPECT_EQ(o(4), 3); EXPECT_EQ(o(5), 1); EXPECT_EQ(o(6), 1); EXPECT_EQ(o(7), 3);
-  EXPECT_EQ(o(8), 3); EXPECT_EQ(o(9), 3); EXPECT_EQ(o(10), 9); EXPECT_EQ(o(12), 3); EXPECT_EQ(o(13), 3);
-  EXPECT_EQ(o(22), 3 * 0); EXPECT_EQ(o(23), 9); EXPECT_EQ(o(24), 0 * 3);
-  EXPECT_EQ(o(27), IRwSAct); EXPECT_EQ(o(28), 16);
+  EXPECT_EQ(o(4), 3);
+  EXPECT_EQ(o(5), 1);
+  EXPECT_EQ(o(6), 1);
+  EXPECT_EQ(o(7), 3);
+  EXPECT_EQ(o(8), 3);
+  EXPECT_EQ(o(9), 3);
+  EXPECT_EQ(o(10), 9);
+  EXPECT_EQ(o(12), 3);
+  EXPECT_EQ(o(13), 3);
+  EXPECT_EQ(o(22), 3 * 0);
+  EXPECT_EQ(o(23), 9);
+  EXPECT_EQ(o(24), 0 * 3);
+  EXPECT_EQ(o(27), IRwSAct);
+  EXPECT_EQ(o(28), 16);
   std::vector<double> c(2 * n * 4), ea(8), sab(16);
   xread(IRwCAct, c.data(), 2 * n * 4);
-  for (int k = 0; k < n * 4; ++k) { EXPECT_EQ(c[k], ca[k]); EXPECT_EQ(c[n * 4 + k], cb[k]); }
+  for (int k = 0; k < n * 4; ++k) {
+    EXPECT_EQ(c[k], ca[k]);
+    EXPECT_EQ(c[n * 4 + k], cb[k]);
+  }
   xread(IRwOrbE, ea.data(), 8);
-  for (int k = 0; k < 4; ++k) { EXPECT_EQ(ea[k], e[k]); EXPECT_EQ(ea[4 + k], e[m + k]); }
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(ea[k], e[k]);
+    EXPECT_EQ(ea[4 + k], e[m + k]);
+  }
   xread(IRwSAct, sab.data(), 16);
   for (int p = 0; p < 4; ++p)
     for (int q = 0; q < 4; ++q) {
