@@ -237,11 +237,11 @@ const std::vector<KwEntry>& kwtab() {
        .opts = {{.name = "FrozenCore",
                  .iops = {{502, 8, 2}},
                  .help = "the chemical core of each atom left out of the correlation"}},
+       .bare = true,
        .help = "second-order Moller-Plesset energy after an RHF or UHF SCF (links 802 and 901; the SCF keeps its "
                "integrals on the integral file, at most 255 basis functions); an open shell also gets the "
                "spin-projected PUHF and PMP2 energies (docs/mp2.md)",
-       .form = "MP2",
-       .bare = true},
+       .form = "MP2"},
       // NDO methods: IOp(302/41) hundred-thousands digit the method, IOp(302/25)
       // = 2 its two-electron integrals onto the integral file; the guess from
       // the core Hamiltonian; a conventional SCF with the unit overlap.

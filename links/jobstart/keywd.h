@@ -82,7 +82,6 @@ struct KwEntry {
   // than the name and its argument kind say ("Memory=N[KB|MB|GB]").
   std::string_view help{};
   std::string_view form{};
-  bool bare = false;                              // a KwArg::Options keyword that may stand without options (MP2)
 };
 
 // A keyword of the route as written, taken apart.
