@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "util/input/fixnam.h"
+#include "util/job/jobxf.h"
 #include "util/input/prsarg.h"
 
 namespace mrv {
@@ -138,13 +139,15 @@ std::vector<FileSeen> seefil(const std::vector<std::string>& Names) {
   return seen;
 }
 
+bool dropping(const FileSeen& F) {
+  struct stat st;
+  if (::lstat(F.name.c_str(), &st) != 0) return false;
+  return !(F.there && st.st_dev == F.dev && st.st_ino == F.ino);
+}
+
 void dropfil(const std::vector<FileSeen>& Before) {
-  for (const FileSeen& f : Before) {
-    struct stat st;
-    if (::lstat(f.name.c_str(), &st) != 0) continue;
-    if (f.there && st.st_dev == f.dev && st.st_ino == f.ino) continue;
-    ::unlink(f.name.c_str());
-  }
+  for (const FileSeen& f : Before)
+    if (dropping(f)) ::unlink(f.name.c_str());
 }
 
 LinkEnd runlk1(const std::vector<std::string>& Args, const std::string& Dir) {
@@ -209,7 +212,13 @@ LinkEnd runlk1(const std::vector<std::string>& Args, const std::string& Dir) {
   while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
   if (r == pid) end.status = status;
-  if ((r == pid && WIFSIGNALED(status)) || stopsig != 0) dropfil(before);
+  if ((r == pid && WIFSIGNALED(status)) || stopsig != 0) {
+    // A link killed outright leaves the files it made beside the job files
+    // (listed in the read-write file); they go with a read-write file that
+    // is about to be deleted.
+    if (dropping(before.front())) jobxgone(before.front().name);
+    dropfil(before);
+  }
   return end;
 }
 

@@ -51,6 +51,8 @@ struct FileSeen {
   ino_t ino = 0;
 };
 std::vector<FileSeen> seefil(const std::vector<std::string>& Names);
+// True when F exists now and was not there then (or is another file now).
+bool dropping(const FileSeen& F);
 // Deletes each file of Before that exists now and was not there then (or is
 // another file now): the files the step made, never one it found.
 void dropfil(const std::vector<FileSeen>& Before);

@@ -1,13 +1,17 @@
 #include "util/job/jobxf.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 
 #include "morvane/recnums.h"
 #include "morvane/records.h"
 #include "sys/signals.h"
+#include "sys/stop.h"
 #include "util/base/errend.h"
 #include "util/rwf/rwfile.h"
 
@@ -30,10 +34,15 @@ struct XTab {
   XEnt e[MaxXFiles];
 };
 
-XTab load() {
+XTab load(int IFile = IRwXFl) {
   XTab t{};
-  if (itqry(IRwXFl) >= XWords) xread(IRwXFl, &t, XWords);
+  if (itqry(IFile) >= XWords) xread(IFile, &t, XWords);
   return t;
+}
+
+std::string dirof(const std::string& Path) {
+  const auto p = Path.rfind('/');
+  return p == std::string::npos ? std::string(".") : Path.substr(0, p);
 }
 
 std::string base(const std::string& Path) {
@@ -43,11 +52,7 @@ std::string base(const std::string& Path) {
 
 }  // namespace
 
-std::string jobxpath(const std::string& Name) {
-  const std::string rwf = RWFName.s;
-  const auto p = rwf.rfind('/');
-  return (p == std::string::npos ? std::string(".") : rwf.substr(0, p)) + "/" + Name;
-}
+std::string jobxpath(const std::string& Name) { return dirof(RWFName.s) + "/" + Name; }
 
 bool jobxown(const std::string& Path) {
   const XTab t = load();
@@ -86,6 +91,40 @@ void jobxnote() {
 
 void jobxdrop() {
   for (int k = 0; k < MaxXFiles; ++k) sigdrop(FirstSlot + k);
+}
+
+void jobxgone(const std::string& RwfPath) {
+  // A free unit of the job-file table: the front end opens none of its own.
+  int unit = MaxUnit;
+  while (unit > UnitRWF && jobisopen(unit)) --unit;
+  if (unit == UnitRWF) return;
+  XTab t{};
+  // The read-write file is opened as an old job file and only read; its
+  // error messages (a damaged or foreign file) are not the front end's to
+  // print, so stdout is silenced for the open and the read.
+  std::fflush(stdout);
+  const int saved = ::dup(STDOUT_FILENO);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) ::dup2(null, STDOUT_FILENO);
+  try {
+    jobopen(unit, RwfPath.c_str(), JobOpen::Old);
+    t = load(filnum(IRwXFl, unit));
+  } catch (const ErrorEnd&) {
+    t = XTab{};
+  }
+  jobclose(unit, false);
+  std::fflush(stdout);
+  if (saved >= 0 && null >= 0) ::dup2(saved, STDOUT_FILENO);
+  if (saved >= 0) ::close(saved);
+  if (null >= 0) ::close(null);
+  for (const XEnt& e : t.e) {
+    if (e.name[0] == '\0' || std::memchr(e.name, '\0', sizeof e.name) == nullptr) continue;
+    if (std::strchr(e.name, '/') != nullptr) continue;
+    const std::string path = dirof(RwfPath) + "/" + e.name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == e.dev && st.st_ino == e.ino)
+      ::unlink(path.c_str());
+  }
 }
 
 }  // namespace mrv

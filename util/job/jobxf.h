@@ -31,5 +31,12 @@ void jobxadd(const std::string& Path);
 void jobxnote();
 // At the job's end: deletes the noted files.
 void jobxdrop();
+// For the front end, after a link was killed outright (no handler ran):
+// deletes the files that internal file 989 of the read-write file at
+// RwfPath lists, beside that file, each only while its name still leads
+// to the very file made.  A read-write file that cannot be read (not a job
+// file, no list, held by another process) deletes nothing; nothing is
+// printed.
+void jobxgone(const std::string& RwfPath);
 
 }  // namespace mrv

@@ -86,5 +86,34 @@ TEST(JobXFiles, GoWithTheReadWriteFileWhateverTheEnd) {
   EXPECT_FALSE(fs::exists(mc));
 }
 
+// A link killed outright runs no handler: the front end reads the list from
+// the read-write file left behind and deletes the files still the job's.
+TEST(JobXFiles, TheFrontEndDeletesThemAfterAKill) {
+  TestRwf rwf;
+  std::snprintf(RWFName.s, sizeof RWFName.s, "%s", rwf.path("rwf").c_str());
+  SavUnx.SavRWF = 0;
+  const std::string nd = jobxpath("NDATA"), mc = jobxpath("MC000");
+  std::ofstream(nd) << "x";
+  std::ofstream(mc) << "y";
+  jobxadd(nd);
+  jobxadd(mc);
+  jobxdrop();
+  // MC000 is replaced by a file that is not the job's: it stays.
+  std::ofstream(rwf.path("other")) << "another";
+  fs::rename(rwf.path("other"), mc);
+  jobclose(UnitRWF, false);
+  jobxgone(rwf.path("rwf"));
+  EXPECT_FALSE(fs::exists(nd));
+  EXPECT_TRUE(fs::exists(mc));
+  EXPECT_TRUE(fs::exists(rwf.path("rwf")));
+  // A file that is not a read-write file lists nothing and deletes nothing.
+  std::ofstream(rwf.path("junk")) << "not a job file";
+  std::ofstream(nd) << "x";
+  jobxgone(rwf.path("junk"));
+  jobxgone(rwf.path("absent"));
+  EXPECT_TRUE(fs::exists(nd));
+  EXPECT_TRUE(fs::exists(rwf.path("junk")));
+}
+
 }  // namespace
 }  // namespace mrv
