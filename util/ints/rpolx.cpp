@@ -232,7 +232,7 @@ void rysref(int N, double T, double* U, double* W) {
     if (T < 1.0) {
       double t0 = 1.0, t1 = 1.0 / 3.0;
       f0 = t0, f1 = t1;
-      for (int k = 1; k < 40 && t0 > 1e-18 * f0; ++k) {
+      for (int k = 1; k < 40 && std::abs(t0) > 1e-18 * std::abs(f0); ++k) {
         t0 *= 2.0 * T / (2 * k + 1);
         t1 *= 2.0 * T / (2 * k + 3);
         f0 += t0;

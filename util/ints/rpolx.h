@@ -27,6 +27,8 @@ void rpolx(int N, double T, double* U, double* W);
 // procedure over a Gauss-Legendre rule fine enough for it; one root
 // directly from F0 and F1); above 80 the Hermite rule as rpolx.
 void rysref(int N, double T, double* U, double* W);
+// (T may also be slightly negative, the weight exp(|T| t^2) growing in t:
+// link 307 tabulates two such points before T = 0.)
 
 // The N-point Gauss-Hermite rule (N from 1 to HerMax): points X and
 // weights W with sum over i of W(i) f(X(i)) = integral of f(x) exp(-x^2)
