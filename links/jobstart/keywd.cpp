@@ -424,12 +424,13 @@ const std::vector<KwEntry>& kwtab() {
        .form = "Links=(L1,L2,...)"},
       // The reaction path from a transition structure, link 115 (docs/rxnpath.md):
       // after each of its passes the road runs again from the basis step (the
-      // links after link 101) for the energy of the structure it left, until
+      // links after link 101) for the energy and the gradient (links 701, 703,
+      // 716) of the structure it left, until
       // it hands over with chainx(1).  Two passes at most before the link
       // sets its own pass limit.
       {.name = "ReactionPath",
        .arg = KwArg::Options,
-       .links = {115},
+       .links = {701, 703, 716, 115},
        .loops = {{.link = 115, .after = 101, .jump = 0, .maxrun = 2}},
        .opts = {{.name = "Points",
                  .arg = KwArg::Int,
@@ -481,7 +482,7 @@ const std::vector<KwEntry>& kwtab() {
                  .help = "diagonal second derivatives: those given with the variables, 1.0 for the others"}},
        .bare = true,
        .help = "the reaction path down both sides from a transition structure, in mass-weighted Z-matrix "
-               "variables (docs/rxnpath.md); the first point only in this build",
+               "variables, with the energy and gradient of every point (docs/rxnpath.md)",
        .form = "ReactionPath[=(option,...)]"},
       // The integration grid of the density functionals: option 42 of the SCF.
       {.name = "DFTGrid",

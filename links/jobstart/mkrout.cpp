@@ -134,10 +134,13 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
                "own minimal valence basis.");
   // The gradient's links work over Gaussian basis functions; the NDO
   // methods have no gradient in this build.
-  if (!plan.ndo.empty() &&
-      std::find(plan.added.begin(), plan.added.end(), 703) != plan.added.end())
-    mrverr("Route keywords \"" + plan.ndo + "\" and \"Gradient\" exclude each other: the NDO methods have no "
-           "gradient in this build.");
+  if (!plan.ndo.empty() && std::find(plan.added.begin(), plan.added.end(), 703) != plan.added.end()) {
+    // The keyword that asked for the gradient: the reaction path needs one
+    // at every point.
+    const bool path = std::find(plan.added.begin(), plan.added.end(), 115) != plan.added.end();
+    mrverr("Route keywords \"" + plan.ndo + "\" and \"" + (path ? "ReactionPath" : "Gradient") +
+           "\" exclude each other: the NDO methods have no gradient in this build.");
+  }
   return plan;
 }
 

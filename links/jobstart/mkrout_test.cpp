@@ -131,16 +131,15 @@ TEST(Route, ReactionPathLoopsBackToTheEnergyLinks) {
     int4 back;
     std::vector<std::array<int4, 3>> iops;
   } cases[] = {
-      {"# HF/STO-3G ReactionPath", {101, 301, 302, 401, 502, 115}, 2, {{115, 42, 0}, {115, 10, 0}, {115, 22, 0}}},
+      {"# HF/STO-3G ReactionPath", {101, 301, 302, 401, 502, 701, 703, 716, 115}, 2, {{115, 42, 0}, {115, 10, 0}, {115, 22, 0}}},
       {"# HF/STO-3G ReactionPath=(Points=10,Step=5,MaxCycle=30,FCInput,Forward)",
-       {101, 301, 302, 401, 502, 115},
+       {101, 301, 302, 401, 502, 701, 703, 716, 115},
        2,
        {{115, 42, 10}, {115, 39, 5}, {115, 6, 30}, {115, 10, 6}, {115, 22, 1}}},
-      {"# ReactionPath(Reverse,HessInput)", {101, 301, 302, 401, 502, 115}, 2, {{115, 22, 2}, {115, 10, 1}}},
-      {"# ReactionPath(FCCheck) Print=1", {101, 301, 302, 401, 502, 115}, 2, {{115, 10, 5}, {115, 33, 1}}},
-      {"# ReactionPath=HessPairs", {101, 301, 302, 401, 502, 115}, 2, {{115, 10, 2}}},
-      {"# ReactionPath=HessDiag", {101, 301, 302, 401, 502, 115}, 2, {{115, 10, 8}}},
-      {"# CNDO ReactionPath", {101, 302, 401, 502, 115}, 2, {}},
+      {"# ReactionPath(Reverse,HessInput)", {101, 301, 302, 401, 502, 701, 703, 716, 115}, 2, {{115, 22, 2}, {115, 10, 1}}},
+      {"# ReactionPath(FCCheck) Print=1", {101, 301, 302, 401, 502, 701, 703, 716, 115}, 2, {{115, 10, 5}, {115, 33, 1}}},
+      {"# ReactionPath=HessPairs", {101, 301, 302, 401, 502, 701, 703, 716, 115}, 2, {{115, 10, 2}}},
+      {"# ReactionPath=HessDiag", {101, 301, 302, 401, 502, 701, 703, 716, 115}, 2, {{115, 10, 8}}},
       {"# ReactionPath Links=(101,302,502,115,301)", {101, 302, 502, 115, 301}, 2, {}},
   };
   for (const auto& c : cases) {
@@ -256,6 +255,9 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# CNDO Gradient",
        " Route keywords \"CNDO\" and \"Gradient\" exclude each other: the NDO methods have no gradient in this "
        "build."},
+      {"# CNDO ReactionPath",
+       " Route keywords \"CNDO\" and \"ReactionPath\" exclude each other: the NDO methods have no gradient in "
+       "this build."},
       {"# HF/STO-3G Pure Cartesian", " Route keywords \"Pure\" and \"Cartesian\" exclude each other."},
       // Options that set one thing two ways, and d and f functions for a
       // method that has none.

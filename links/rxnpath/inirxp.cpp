@@ -50,8 +50,8 @@ void filmas(bool Read, const ZMatRec& Z, real8* Mass) {
   }
 }
 
-// Whether variable v (from 1) is a length: a bond value, or a coordinate
-// of a Cartesian card.
+}  // namespace
+
 bool islen(const ZMatRec& Z, int v) {
   for (int p = 0; p < Z.NZ; ++p) {
     if (std::abs(Z.LBl[p]) == v) return true;
@@ -59,8 +59,6 @@ bool islen(const ZMatRec& Z, int v) {
   }
   return false;
 }
-
-}  // namespace
 
 void prmtbl(int NVar, const char* VarNam, long LVarNam, const real8* X, const real8* Hess) {
   const ZRec z = rdzmat();
@@ -280,7 +278,15 @@ void inirxp(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
   // 17: point 0 of the path table, the transition-structure copies, the
   // pivot half a step and the first point a whole step along the direction.
   const long ncol = M.S.NCol, nx = M.S.NExtra;
-  const real8 q = sprod(nvar, dir, dir);
+  // The first point a step S from the transition structure in the path's
+  // own metric: |G^-1/2 (X - XTS)| = S.
+  const real8* gmh = M.r(M.L.GMHalf);
+  real8 q = 0.0;
+  for (long i = 0; i < n; ++i) {
+    real8 t = 0.0;
+    for (long j = 0; j < n; ++j) t += gmh[i + n * j] * dir[j];
+    q += t * t;
+  }
   tb[1] = 0.0;
   std::copy(x, x + n, tb + nx);
   tb[(2 * M.S.MaxPt + 1 + M.S.NIRCMx) * ncol] = 0.0;  // the gradient counter
@@ -294,6 +300,17 @@ void inirxp(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
     tb[nx + 2 * n + i] = dir[i];
     x[i] += fs * dir[i];
     piv[i] = x[i] - 0.5 * fs * dir[i];
+  }
+  // The path's direction, from here on mass-weighted (G^-1/2 of the
+  // transition structure), as the arc of each step takes it; TVec and row
+  // 0 keep it in the variables.
+  {
+    const real8* gm = M.r(M.L.GMHalf);
+    std::vector<real8> d(dir, dir + n);
+    for (long i = 0; i < n; ++i) {
+      dir[i] = 0.0;
+      for (long j = 0; j < n; ++j) dir[i] += gm[i + n * j] * d[j];
+    }
   }
   udzsub(x, nvar);
 

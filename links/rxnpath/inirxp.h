@@ -3,6 +3,7 @@
 #pragma once
 
 #include "morvane/records.h"
+#include "morvane/zmat.h"
 #include "pushpt.h"
 #include "rxmem.h"
 #include "rxopt.h"
@@ -21,6 +22,10 @@ namespace mrv {
 // second derivatives or stored forces must first come from the route (the
 // set-up then stops early and runs again in the next pass).
 void inirxp(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, const RxMem& M, real8 S);
+
+// Whether variable v (from 1) of Z is a length: a bond value, or a
+// coordinate of a Cartesian card.
+bool islen(const ZMatRec& Z, int v);
 
 // The table of the variables: name, value (angstrom or degrees) and the
 // diagonal of the second-derivative matrix Hess (NVar, packed).

@@ -295,44 +295,66 @@ void mwgmat(int NVar, const RxMem& M, const real8* F, int MKind, real8* Mass) {
   }
   linear(gsq, M.r(M.L.GPk), static_cast<int4>(n), static_cast<int4>(n));
 
+  const MwMet w = mwmet(n, gsq, ev, el, F);
+  std::copy(w.GH.begin(), w.GH.end(), M.r(M.L.GHalf));
+  std::copy(w.GMH.begin(), w.GMH.end(), M.r(M.L.GMHalf));
+  real8* sq = M.r(M.L.SqLam);
+  std::fill(sq, sq + n * n, 0.0);
+  for (long k = 0; k < n; ++k) sq[k + n * k] = std::sqrt(el[k]);
+  mul(n, n, n, F, w.GH.data(), M.r(M.L.FGHalf));
+  std::copy(w.GFG.begin(), w.GFG.end(), M.r(M.L.GFG));
+  linear(M.r(M.L.GFG), M.r(M.L.HPk), static_cast<int4>(n), static_cast<int4>(n));
+  std::copy(w.E.begin(), w.E.end(), ev);
+  std::copy(w.h.begin(), w.h.end(), el);
+  std::copy(w.Q.begin(), w.Q.end(), M.r(M.L.GUMod));
+}
+
+MwMet mwmet(long n, const real8* G, const real8* Gv, const real8* Gl, const real8* F) {
+  MwMet w;
+  w.n = n;
+  w.G.assign(G, G + n * n);
   // G^1/2 and G^-1/2 from the eigenpairs of G.
-  const real8 top = n > 0 ? std::fabs(el[n - 1]) : 0.0;
+  const real8 top = n > 0 ? std::fabs(Gl[n - 1]) : 0.0;
   for (long k = 0; k < n; ++k)
-    if (!(el[k] > 1.0e-10 * top) || !(el[k] > 0.0)) {
+    if (!(Gl[k] > 1.0e-10 * top) || !(Gl[k] > 0.0)) {
       char line[160];
       std::snprintf(line, sizeof line,
                     "The G matrix of the Z-matrix variables has the eigenvalue %.3E: a variable (or a combination "
                     "of them) moves no atom.",
-                    el[k]);
+                    Gl[k]);
       mrverr(line);
     }
-  real8* sq = M.r(M.L.SqLam);
-  real8* gh = M.r(M.L.GHalf);
-  real8* gm = M.r(M.L.GMHalf);
-  std::fill(sq, sq + n * n, 0.0);
-  std::fill(gh, gh + n * n, 0.0);
-  std::fill(gm, gm + n * n, 0.0);
+  w.GH.assign(n * n, 0.0);
+  w.GMH.assign(n * n, 0.0);
   for (long k = 0; k < n; ++k) {
-    const real8 s = std::sqrt(el[k]);
-    sq[k + n * k] = s;
-    const real8* u = ev + n * k;
+    const real8 s = std::sqrt(Gl[k]);
+    const real8* u = Gv + n * k;
     for (long j = 0; j < n; ++j)
       for (long i = 0; i < n; ++i) {
-        gh[i + n * j] += s * u[i] * u[j];
-        gm[i + n * j] += u[i] * u[j] / s;
+        w.GH[i + n * j] += s * u[i] * u[j];
+        w.GMH[i + n * j] += u[i] * u[j] / s;
       }
   }
-
   // G^1/2 F G^1/2, its eigenpairs, and the modes as displacements.
-  real8* fg = M.r(M.L.FGHalf);
-  real8* gfg = M.r(M.L.GFG);
-  mul(n, n, n, F, gh, fg);
-  mul(n, n, n, gh, fg, gfg);
+  Mat fg(n * n);
+  w.GFG.assign(n * n, 0.0);
+  mul(n, n, n, F, w.GH.data(), fg.data());
+  mul(n, n, n, w.GH.data(), fg.data(), w.GFG.data());
   for (long j = 0; j < n; ++j)
-    for (long i = 0; i < j; ++i) gfg[i + n * j] = gfg[j + n * i] = 0.5 * (gfg[i + n * j] + gfg[j + n * i]);
-  linear(gfg, M.r(M.L.HPk), static_cast<int4>(n), static_cast<int4>(n));
-  diagd(M.r(M.L.HPk), ev, el, static_cast<int4>(n), nullptr, nullptr, static_cast<int4>(n), 0);
-  mul(n, n, n, gh, ev, M.r(M.L.GUMod));
+    for (long i = 0; i < j; ++i)
+      w.GFG[i + n * j] = w.GFG[j + n * i] = 0.5 * (w.GFG[i + n * j] + w.GFG[j + n * i]);
+  w.E.assign(n * n, 0.0);
+  w.h.assign(n, 0.0);
+  w.Q.assign(n * n, 0.0);
+  eig(n, w.GFG.data(), w.E.data(), w.h.data());
+  mul(n, n, n, w.GH.data(), w.E.data(), w.Q.data());
+  return w;
+}
+
+MwMet mwmet(long n, const real8* G, const real8* F) {
+  Mat v(n * n), l(n);
+  eig(n, G, v.data(), l.data());
+  return mwmet(n, G, v.data(), l.data(), F);
 }
 
 }  // namespace mrv

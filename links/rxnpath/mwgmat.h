@@ -2,6 +2,8 @@
 // Z-matrix variables in which link 115 follows the path.
 #pragma once
 
+#include <vector>
+
 #include "morvane/records.h"
 #include "morvane/zmat.h"
 #include "rxmem.h"
@@ -43,6 +45,26 @@ int rfrmb1(const ZMatRec& Z, int NVar, const RxMem& M, bool UseMass, int MKind, 
 // A G with an eigenvalue not clearly above zero (a variable that moves no
 // atom) ends the link.
 void mwgmat(int NVar, const RxMem& M, const real8* F, int MKind, real8* Mass);
+
+// The metric of the mass-weighted variables at one structure and the
+// eigenpairs of the mass-weighted second-derivative matrix: a displacement
+// dx of the variables is G^-1/2 dx mass-weighted, a force F is G^1/2 F.
+// Matrices n x n by columns.
+struct MwMet {
+  long n = 0;
+  std::vector<real8> G, GH, GMH;  // G, G^1/2, G^-1/2
+  std::vector<real8> GFG;         // G^1/2 F G^1/2
+  std::vector<real8> h;           // its eigenvalues, ascending
+  std::vector<real8> E;           // its eigenvectors
+  std::vector<real8> Q;           // G^1/2 E: the modes as displacements of the variables
+};
+
+// The metric of G with its eigenpairs (Gv, Gl ascending) and the square
+// second-derivative matrix F of the variables.  A G with an eigenvalue not
+// clearly above zero ends the link, as mwgmat says.
+MwMet mwmet(long n, const real8* G, const real8* Gv, const real8* Gl, const real8* F);
+// The same, G diagonalised here.
+MwMet mwmet(long n, const real8* G, const real8* F);
 
 // The Z-matrix and its variables as stored on the read-write file (507,
 // 570), the variables' values put into the cards.

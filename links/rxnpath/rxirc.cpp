@@ -12,12 +12,14 @@
 #include "runtime/drum.h"
 #include "rxmem.h"
 #include "rxopt.h"
+#include "rxpath.h"
 #include "rxrec.h"
 #include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
 #include "util/input/fxread.h"
 #include "util/job/chainx.h"
+#include "util/molecule/udzsub.h"
 #include "util/rwf/chkpnt.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
@@ -129,18 +131,42 @@ int rxpass(real8* W) {
       steps(og, m.S.MaxStp);
       if (og.I[NStep] > m.S.MaxStp) lnk1e(0);
     } else {
-      gr.IFlag = IOp(10);
+      // The force constants of source 4 were made once, at the transition
+      // structure: none come with the later points.
+      gr.IFlag = o.Source == 4 ? 0 : IOp(10);
       if (gr.IFlag != 4 && gr.IFlag != 7) std::copy(m.r(m.L.Hess), m.r(m.L.Hess) + m.S.NTT, m.r(m.L.FCVar));
       wrgrd(gr, m, m.S.NVar, m.S.NTT);
       wrirc(og, m);
       if (IOp(36) == 0 && IOp(48) != 2) chkpnt(0);
     }
-    // The common part of the step and restart passes: the steps after the
-    // first point.
+    // The common part of the step and restart passes.  The energy of the
+    // point is the SCF's (501 word 43).
+    fileio(2, -IRwEn, 1, &gr.E, 42);
     if (IOp(14) != 0) og.R[FSwtch] = IOp(14) * 1.0e-4;
     ilsw(1, 27, 0);
-    std::printf(" The steps of the path after its first point are not in this build: the path stops here.\n");
-    lnk1e(0);
+    // Second derivatives estimated point by point (NHist < 0) are not part
+    // of the path here: nothing is waiting for them.
+    if (og.I[NHist] < 0) og.I[NHist] = 0;
+    bool goon = false;
+    rxpath(IOp, o, og, gr, m, goon);
+    if (IOp(18) != 0) {
+      ilsw(1, 25, 0);
+      std::printf(" Numerical second derivative computation complete.\n");
+    }
+    bool conv = og.I[Conv] != 0 && og.I[NPtDon] > std::min<long>(m.S.MaxPt, 3);
+    conv = conv || IOp(18) != 0;
+    og.I[Conv] = conv ? LTrue : 0;
+    if (conv || IOp(30) != 0 || IOp(48) == 3) {
+      if (!(IOp(30) != 0 || IOp(48) == 3)) std::copy(m.r(m.L.Hess), m.r(m.L.Hess) + m.S.NTT, m.r(m.L.FCVar));
+      wrgrd(gr, m, m.S.NVar, m.S.NTT);
+      wrirc(og, m);
+    }
+    banner();
+    const bool on = conv || (goon && (IOp(48) == 3 || IOp(30) != 0));
+    udzsub(m.r(m.L.X), static_cast<int>(m.S.NVar));
+    wrgrd(gr, m, m.S.NVar, m.S.NTT);
+    wrirc(og, m);
+    return on ? 1 : 0;
   }
 
   // The initialisation pass.

@@ -220,6 +220,18 @@ class RxPass : public ::testing::Test {
   }
 };
 
+// |G^-1/2 V| of the three variables, G^-1/2 as the last pass left it.
+real8 mwlen(const RxMem& M, const real8* V) {
+  const real8* g = M.r(M.L.GMHalf);
+  real8 s = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    real8 t = 0.0;
+    for (int j = 0; j < 3; ++j) t += g[i + 3 * j] * V[j];
+    s += t * t;
+  }
+  return std::sqrt(s);
+}
+
 TEST_F(RxPass, TransitionVectorPivotAndFirstPointFromInputForceConstants) {
   int j = -1;
   const std::string out = pass({{10, 6}}, ts.input(), j);
@@ -277,14 +289,16 @@ TEST_F(RxPass, TransitionVectorPivotAndFirstPointFromInputForceConstants) {
     EXPECT_EQ(tb[5 + k], tv[k]);
     EXPECT_EQ(tb[8 + k], tv[k]);
   }
-  // The pivot half a step and the first point a whole step (0.1) along it;
+  // The pivot half a step and the first point a whole step (0.1) along it,
+  // the length mass-weighted (|G^-1/2 dX|, G of the transition structure);
   // the first point is the stored Z-matrix and the atoms of /Mol/.
   const real8* piv = m.r(m.L.Pivot);
+  const real8 nm = mwlen(m, tv);
   ZBuild now;
   xread(IRwZS, now.s.get(), LenS);
   for (int k = 0; k < 3; ++k) {
-    EXPECT_NEAR(piv[k], xts[k] + 0.05 * tv[k] / nt, 1e-14);
-    EXPECT_NEAR(now.s->ZVals[k], xts[k] + 0.1 * tv[k] / nt, 1e-14);
+    EXPECT_NEAR(piv[k], xts[k] + 0.05 * tv[k] / nm, 1e-14);
+    EXPECT_NEAR(now.s->ZVals[k], xts[k] + 0.1 * tv[k] / nm, 1e-14);
     EXPECT_EQ(m.r(m.L.X)[k], now.s->ZVals[k]);
   }
   const std::vector<real8> c = b.atoms({now.s->ZVals[0], now.s->ZVals[1], now.s->ZVals[2]});
@@ -405,7 +419,8 @@ TEST_F(RxPass, DirectionsAndTheirSigns) {
     ZBuild now;
     xread(IRwZS, now.s.get(), LenS);
     const real8 xts[3] = {ts.rcn, ts.rch, ts.a};
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(now.s->ZVals[k], xts[k] + (c.stay ? 0.0 : 0.1 * t[k]), 1e-14);
+    const real8 nm = mwlen(m, t.data());
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(now.s->ZVals[k], xts[k] + (c.stay ? 0.0 : 0.1 * t[k] / nm), 1e-14);
     TearDown();
   }
   SetUp();
@@ -504,16 +519,22 @@ TEST_F(RxPass, NoVariables) {
   EXPECT_NE(out.find(" There are no variables to optimize!\n"), std::string::npos) << out;
 }
 
-TEST_F(RxPass, TheStepPassSavesThePathAndStops) {
+TEST_F(RxPass, AStepPassWithoutForcesStoresThePathAndEnds) {
   // After the first pass, the next (switch 23 = 1) stores the path on the
-  // checkpoint file and ends: the steps after the first point are not in
-  // this build.
+  // checkpoint file, then wants the forces of the structure: a route
+  // without the gradient's links has none.
   int j = 0;
   pass({{10, 6}}, ts.input(), j);
   IOp = IOpRec{};
   IOp(10) = 6;
+  std::vector<real8> e(47, 0.0);  // the SCF's energy record
+  conddf(IRwEn, 47);
+  fileio(1, -IRwEn, 47, e.data(), 0);
   const std::string out = errcapt([&] { rxpass(W); });
-  EXPECT_NE(out.find("The steps of the path after its first point are not in this build"), std::string::npos) << out;
+  EXPECT_NE(out.find("The reaction path needs the forces of the structure (internal file 584, 9 words): the route "
+                     "computed none."),
+            std::string::npos)
+      << out;
   EXPECT_EQ(itqry(filnum(IRwOpt, UnitChk)), mem().L.L575);
   EXPECT_GT(itqry(filnum(IRwZ, UnitChk)), 0);
   GrdntRec gr;
