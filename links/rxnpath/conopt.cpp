@@ -5,25 +5,15 @@
 #include <cstdio>
 #include <utility>
 
+#include "util/linalg/linalg.h"
+
 namespace mrv {
 
 namespace {
 
 using Vec = std::vector<real8>;
 
-// y = A x, A n x n by columns.
-Vec mv(long n, const std::vector<real8>& A, const real8* x) {
-  Vec y(n, 0.0);
-  for (long j = 0; j < n; ++j)
-    for (long i = 0; i < n; ++i) y[i] += A[i + n * j] * x[j];
-  return y;
-}
-
-real8 dot(long n, const real8* a, const real8* b) {
-  real8 s = 0.0;
-  for (long i = 0; i < n; ++i) s += a[i] * b[i];
-  return s;
-}
+real8 dot(long n, const real8* a, const real8* b) { return n > 0 ? sprod(static_cast<int4>(n), a, b) : 0.0; }
 
 real8 norm(long n, const real8* a) { return std::sqrt(dot(n, a, a)); }
 
@@ -43,6 +33,13 @@ void rmsmax(long n, const Vec& dx, real8& Rms, real8& Max) {
 }
 
 }  // namespace
+
+std::vector<real8> mv(long n, const std::vector<real8>& A, const real8* x) {
+  Vec y(n, 0.0);
+  for (long j = 0; j < n; ++j)
+    for (long i = 0; i < n; ++i) y[i] += A[i + n * j] * x[j];
+  return y;
+}
 
 real8 angvec(long n, const real8* X, const real8* Y) {
   const real8 a = norm(n, X), b = norm(n, Y);

@@ -11,6 +11,9 @@
 
 namespace mrv {
 
+// y = A x, A n x n by columns.
+std::vector<real8> mv(long n, const std::vector<real8>& A, const real8* x);
+
 // The angle between the n-vectors X and Y, in radians (0 when either is
 // zero).
 real8 angvec(long n, const real8* X, const real8* Y);

@@ -85,18 +85,7 @@ MwMet metat(const Path& P, const real8* Y, int Metric) {
   return w;
 }
 
-Vec mv(long n, const Vec& A, const real8* v) {
-  Vec y(n, 0.0);
-  for (long j = 0; j < n; ++j)
-    for (long i = 0; i < n; ++i) y[i] += A[i + n * j] * v[j];
-  return y;
-}
-
-real8 dot(long n, const real8* a, const real8* b) {
-  real8 s = 0.0;
-  for (long i = 0; i < n; ++i) s += a[i] * b[i];
-  return s;
-}
+real8 dot(long n, const real8* a, const real8* b) { return n > 0 ? sprod(static_cast<int4>(n), a, b) : 0.0; }
 
 std::vector<std::string> varnames(const RxMem& M, long n) {
   std::vector<std::string> v;

@@ -1,5 +1,6 @@
-! HCN <-> HNC: the reaction path from the transition structure at
-! RHF/STO-3G, with the structure's energy and Cartesian second derivatives
+! HCN <-> HNC: the reaction path down both sides of the transition
+! structure at RHF/STO-3G (6 points each, step 0.1 amu^1/2 bohr), with the
+! structure's energy and Cartesian second derivatives
 ! given after the molecule (ReactionPath=FCInput).  The structure and the
 ! second derivatives are Psi4 1.3.2's (its input is in
 ! links/rxnpath/rxirc_test.cpp), the derivatives turned into the frame of

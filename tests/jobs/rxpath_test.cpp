@@ -1,9 +1,12 @@
 // The reaction path (link 115) as a job: the route's loop from link 115
-// back to the energy links, the first pass on HCN <-> HNC's transition
-// structure, the energy of the first point.
+// back to the energy and gradient links, the path down both sides of HCN
+// <-> HNC's transition structure, the summary.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "jobrun.h"
 
@@ -12,30 +15,71 @@ namespace {
 
 using RxPath = JobDir;
 
-TEST_F(RxPath, FirstPassAndTheEnergyOfTheFirstPoint) {
-  const std::string log = job("rxhcn", 1);
-  // The SCF of the transition structure: Psi4's energy of the same
-  // structure (links/rxnpath/rxirc_test.cpp), -91.564851020899.
+// The rows of the path summary (energy, reaction coordinate, the
+// variables), one block of columns.
+std::vector<std::vector<double>> summary(const std::string& Log) {
+  std::vector<std::vector<double>> rows;
+  std::size_t p = Log.find("SUMMARY OF REACTION PATH FOLLOWING");
+  if (p == std::string::npos) return rows;
+  p = Log.find("ENERGY", p);
+  p = Log.find('\n', p) + 1;
+  for (;;) {
+    const std::size_t e = Log.find('\n', p);
+    std::istringstream in(Log.substr(p, e - p));
+    int k = 0;
+    if (!(in >> k)) break;
+    std::vector<double> r;
+    for (double v; in >> v;) r.push_back(v);
+    rows.push_back(r);
+    p = e + 1;
+  }
+  return rows;
+}
+
+TEST_F(RxPath, BothSidesOfHcnHncFromTheTransitionStructure) {
+  const std::string log = job("rxhcn", 0);
+  // The transition structure: Psi4's energy of the same structure
+  // (links/rxnpath/rxirc_test.cpp), -91.564851020899; then two gradients
+  // for each of the 6 points of each side.
   const std::vector<Done> d = dones(log);
-  ASSERT_EQ(d.size(), 2u) << log;
+  ASSERT_EQ(d.size(), 25u) << log;
   EXPECT_NEAR(d[0].e, -91.564851020899, 2e-8);
-  // Link 115's first pass, then the loop back to the basis step for the
-  // first point, a step of 0.1 amu^1/2 bohr down from the transition
-  // structure: lower in energy.
-  const std::size_t p = log.find(" Forces and force constants read from input stream.");
-  ASSERT_NE(p, std::string::npos) << log;
-  EXPECT_LT(log.find(" SCF Done:"), p);
-  EXPECT_NE(log.find(" Initial trust radius is 3.000D-01.\n", p), std::string::npos) << log;
-  EXPECT_NE(log.find(" Number of steps in this run=  20 maximum allowed number of steps= 100.\n", p),
-            std::string::npos);
-  EXPECT_LT(d[1].e, d[0].e);
-  EXPECT_GT(d[1].e, d[0].e - 1e-2);
-  // The step pass: what this build cannot do yet, said as the error end.
-  EXPECT_NE(log.find(" The steps of the path after its first point are not in this build: the path stops here.\n"),
-            std::string::npos)
-      << log;
-  EXPECT_NE(log.find(" Error termination in ML115"), std::string::npos) << log;
-  EXPECT_EQ(count(log, " Top of link 115") + count(log, "Path following by constrained steps"), 2) << log;
+  EXPECT_EQ(count(log, " Gradient of the energy, dE/dX (hartree/bohr)"), 25) << log;
+  EXPECT_NE(log.find(" Forces and force constants read from input stream."), std::string::npos);
+  EXPECT_EQ(count(log, " Optimization completed."), 12);
+  EXPECT_EQ(count(log, " Searching in the other side of the path\n"), 1);
+  for (int k = 1; k <= 12; ++k) {
+    char pt[64];
+    std::snprintf(pt, sizeof pt, "    -- Optimized point #%4d Found.\n", k);
+    EXPECT_NE(log.find(pt), std::string::npos) << k;
+  }
+  EXPECT_EQ(count(log, "  NET REACTION COORDINATE UP TO THIS POINT = "), 12);
+  EXPECT_NE(log.find("  TOTAL NUMBER OF POINTS:     12\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" Normal termination"), std::string::npos) << log;
+
+  // The summary, by reaction coordinate: the first side negative, the
+  // transition structure in the middle; every step an arc of 0.1 amu^1/2
+  // bohr, the energy falling away from the transition structure on both
+  // sides.
+  const auto rows = summary(log);
+  ASSERT_EQ(rows.size(), 13u) << log;
+  EXPECT_EQ(rows[6][1], 0.0);
+  EXPECT_NEAR(rows[6][0], -91.5648510, 1e-7);
+  for (int k = 0; k < 13; ++k) {
+    EXPECT_NEAR(rows[k][1], 0.1 * (k - 6), 3e-4) << k;
+    if (k < 6) EXPECT_LT(rows[k][0], rows[k + 1][0]) << k;
+    if (k > 6) EXPECT_LT(rows[k][0], rows[k - 1][0]) << k;
+  }
+  // The angle H-C-N closes on the first side (towards HNC) and opens on the
+  // second (towards HCN).
+  EXPECT_LT(rows[0][4], 60.0);
+  EXPECT_GT(rows[12][4], 85.0);
+  // Near the transition structure E(s) = E_TS + 1/2 lambda s^2 + O(s^3),
+  // lambda the lowest eigenvalue of the mass-weighted Cartesian force
+  // constants of the input (Psi4's), -5.90017428e-02 hartree/(amu bohr^2):
+  // the mean of the two points at +-0.1 cancels the cubic term.
+  const double mean = 0.5 * (rows[5][0] + rows[7][0]) - rows[6][0];
+  EXPECT_NEAR(mean, 0.5 * -5.90017428e-02 * 0.01, 2e-6);
 }
 
 }  // namespace
