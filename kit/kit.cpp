@@ -1,6 +1,10 @@
 #include "kit/kit.h"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
+#include "kit/hosts.h"
 #include "kit/proto.h"
 #include "sys/env.h"
 #include "sys/stop.h"
@@ -32,6 +38,8 @@ struct Client {
   std::string dir, sock;
   int wait = 0;
   int workers = 0;
+  std::uint64_t job = 0;  // the identity the server knows the job's clients by
+  bool mpi = false;       // the server runs under mpirun (server: mpirun's id)
 };
 Client C;
 
@@ -52,8 +60,9 @@ std::string trimmed(std::string_view S) {
 
 [[noreturn]] void fail(const std::string& Msg) { gfail("Tuple space: " + Msg); }
 
-// Connects to the server's socket and checks that the peer is of this user.
-int dial(const std::string& Sock) {
+// Connects to the server's socket, checks that the peer is of this user and
+// greets it with the job's identity.
+int dial(const std::string& Sock, std::uint64_t Job) {
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   sockaddr_un a{};
@@ -65,7 +74,8 @@ int dial(const std::string& Sock) {
   }
   ucred cr{};
   socklen_t len = sizeof cr;
-  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cr, &len) != 0 || cr.uid != ::geteuid()) {
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cr, &len) != 0 || cr.uid != ::geteuid() ||
+      !sendframe(fd, OpHello, hello(Job))) {
     ::close(fd);
     return -1;
   }
@@ -79,7 +89,7 @@ int conn() {
   if (!C.on) fail("the kit is not running.");
   if (C.owner != ::getpid()) {
     if (C.fd >= 0) ::close(C.fd);
-    C.fd = dial(C.sock);
+    C.fd = dial(C.sock, C.job);
     C.owner = ::getpid();
     C.worker = false;
     if (C.fd < 0) fail("cannot reach the server (" + C.sock + "): " + std::strerror(errno) + ".");
@@ -147,11 +157,39 @@ bool readframe(int Fd, std::uint8_t& Code, std::string& Body) {
   return readall(Fd, Body.data(), len - 1);
 }
 
-int kitworkers() { return C.on ? C.workers : envint("MORVA_KITWORKERS"); }
+std::string hello(std::uint64_t Job) {
+  std::string b(12, '\0');
+  const std::uint32_t v = KitWire;
+  std::memcpy(b.data(), &v, 4);
+  std::memcpy(b.data() + 4, &Job, 8);
+  return b;
+}
+bool hellook(std::string_view Body, std::uint64_t Job) {
+  std::uint32_t v = 0;
+  std::uint64_t j = 0;
+  if (Body.size() != 12) return false;
+  std::memcpy(&v, Body.data(), 4);
+  std::memcpy(&j, Body.data() + 4, 8);
+  return v == KitWire && j == Job;
+}
+
+int kitworkers() {
+  if (C.on) return C.workers;
+  if (int n = envint("MORVA_KITWORKERS"); n > 0) return n;
+  // Worker hosts named and no count: one worker a machine.
+  const std::string f = hostfile();
+  const int h = f.empty() ? 0 : hostcount(f);
+  return h > 0 ? h : 0;
+}
 int kitwait() { return C.on ? C.wait : envint("MORVA_KITWAIT"); }
 
 void kitevreg(int Kind, EvalFn Fn) {
   if (Kind >= 1 && Kind <= 8) evtab[Kind] = Fn;
+}
+bool kitevals() {
+  for (int k = 1; k <= 8; ++k)
+    if (evtab[k]) return true;
+  return false;
 }
 EvalFn evalfn(int Kind) { return Kind >= 1 && Kind <= 8 ? evtab[Kind] : nullptr; }
 
@@ -165,12 +203,103 @@ void kitcap(long Bytes) {
                                                                       : static_cast<std::uint32_t>(Bytes + 65536);
 }
 
+namespace {
+
+// Waits up to Ms milliseconds for child Pid to end; true when it has.
+bool waitend(pid_t Pid, int Ms) {
+  for (int i = 0; i <= Ms / 5; ++i) {
+    pid_t r = ::waitpid(Pid, nullptr, WNOHANG);
+    if (r == Pid || (r < 0 && errno != EINTR)) return true;
+    timespec ts{0, 5000000};
+    ::nanosleep(&ts, nullptr);
+  }
+  return false;
+}
+
+// Starts the kit's run on the worker hosts of host file Hosts (Machines
+// machines) under mpirun: rank 0, on this machine, is the tuple server and
+// binds the socket Sock in Dir; the link connects to it as its master.
+// The mpirun's process id, or 0 after Refuse has said why.
+template <class Refuse>
+pid_t mpistart(const std::string& Hosts, int Machines, const std::string& Dir, const std::string& Sock,
+               std::uint64_t Job, int Wait, int& Fd, Refuse refuse) {
+  const std::string mpirun = mpirunpath();
+  if (mpirun.empty()) return refuse("this build has no transport across machines (built without Open MPI)"), 0;
+  const std::string prog = kitprogram();
+  if (prog.empty()) return refuse("the kit's program mrvkit.exe is not found along MORVA_EXEDIR or beside this one"), 0;
+  const std::string mid = machineid();
+  if (mid.empty()) return refuse("this machine's boot id cannot be read"), 0;
+  char full[PATH_MAX], pfull[PATH_MAX];
+  if (!::realpath(Hosts.c_str(), full) || !::realpath(prog.c_str(), pfull))
+    return refuse("the host file " + Hosts + " cannot be resolved: " + std::strerror(errno)), 0;
+  char jobhex[17];
+  std::snprintf(jobhex, sizeof jobhex, "%016llx", static_cast<unsigned long long>(Job));
+  std::vector<std::string> w = {mpirun,          "--hostfile", full, "--map-by", "node", "--oversubscribe",
+                                "--enable-recovery", "-np", std::to_string(Machines)};
+  // The job's settings reach the processes on every machine.
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "MORVA_", 6) == 0) {
+      const char* eq = std::strchr(*e, '=');
+      if (eq) w.insert(w.end(), {std::string("-x"), std::string(*e, static_cast<std::size_t>(eq - *e))});
+    }
+  w.insert(w.end(), {pfull, Dir, jobhex, std::to_string(::getpid()), mid, std::to_string(Wait),
+                     std::to_string(framecap)});
+  std::vector<char*> argv;
+  for (std::string& x : w) argv.push_back(x.data());
+  argv.push_back(nullptr);
+  const pid_t me = ::getpid();
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return refuse(std::string("fork failed: ") + std::strerror(errno)), 0;
+  if (pid == 0) {
+    // mpirun ends its run when the link dies, whatever ends it.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != me) ::_exit(127);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int nul = ::open("/dev/null", O_RDONLY);
+    if (nul >= 0) ::dup2(nul, 0);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  // The server binds its socket when it has started on every machine.
+  for (int i = 0; i < 120 * 50; ++i) {
+    Fd = dial(Sock, Job);
+    if (Fd >= 0) return pid;
+    int ws = 0;
+    if (::waitpid(pid, &ws, WNOHANG) == pid) {
+      refuse("the run of the worker hosts ended at its start (mpirun's status " +
+             std::to_string(WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws)) +
+             "; the first machine of the host file must be this one)");
+      return 0;
+    }
+    timespec ts{0, 20000000};
+    ::nanosleep(&ts, nullptr);
+  }
+  ::kill(pid, SIGTERM);
+  if (!waitend(pid, 10000)) {
+    ::kill(pid, SIGKILL);
+    waitend(pid, 10000);
+  }
+  refuse("the worker hosts did not start within 120 seconds");
+  return 0;
+}
+
+}  // namespace
+
 bool kitstart() {
   if (C.on) return true;
   auto refuse = [](const std::string& Why) {
     gprterr(("Tuple space: cannot start the kit: " + Why + ".").c_str());
     return false;
   };
+  // Worker hosts on other machines, when a host file names them.
+  const std::string hosts = hostfile();
+  const int machines = hosts.empty() ? 0 : hostcount(hosts);
+  if (!hosts.empty() && machines < 1)
+    return refuse("the host file \"" + hosts + "\" (MORVA_KITHOSTS) " +
+                  (machines < 0 ? "cannot be read" : "names no machine"));
   // The socket's directory: made by mkdtemp, so new, private (0700) and
   // ours; checked again without following a link before it is used.
   std::string base = "/tmp";
@@ -184,42 +313,55 @@ bool kitstart() {
     ::rmdir(dir.c_str());
     return refuse("the socket directory " + dir + " is not private");
   }
-  int lfd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::memcpy(a.sun_path, sock.c_str(), sock.size() + 1);
-  if (lfd < 0 || ::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(lfd, 64) != 0) {
-    std::string why = std::strerror(errno);
-    if (lfd >= 0) ::close(lfd);
-    ::unlink(sock.c_str());
-    ::rmdir(dir.c_str());
-    return refuse("no socket " + sock + ": " + why);
-  }
-  // The master's connection waits in the queue until the server takes it
-  // as its first: the server knows its master from the start.
-  int cfd = dial(sock);
-  if (cfd < 0) {
+  const std::uint64_t job = newjob();
+  const int wait = envint("MORVA_KITWAIT");
+  int cfd = -1;
+  pid_t pid = 0;
+  if (machines > 0) {
+    pid = mpistart(hosts, machines, dir, sock, job, wait, cfd, refuse);
+    if (pid == 0) {
+      ::unlink(sock.c_str());
+      ::rmdir(dir.c_str());
+      return false;
+    }
+  } else {
+    int lfd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, sock.c_str(), sock.size() + 1);
+    if (lfd < 0 || ::bind(lfd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(lfd, 64) != 0) {
+      std::string why = std::strerror(errno);
+      if (lfd >= 0) ::close(lfd);
+      ::unlink(sock.c_str());
+      ::rmdir(dir.c_str());
+      return refuse("no socket " + sock + ": " + why);
+    }
+    // The master's connection waits in the queue until the server takes it
+    // as its first: the server knows its master from the start.
+    cfd = dial(sock, job);
+    if (cfd < 0) {
+      ::close(lfd);
+      ::unlink(sock.c_str());
+      ::rmdir(dir.c_str());
+      return refuse("cannot reach the new socket");
+    }
+    std::fflush(nullptr);
+    pid = ::fork();
+    if (pid < 0) {
+      std::string why = std::strerror(errno);
+      ::close(cfd);
+      ::close(lfd);
+      ::unlink(sock.c_str());
+      ::rmdir(dir.c_str());
+      return refuse("fork failed: " + why);
+    }
+    if (pid == 0) {
+      ::close(cfd);
+      serve(lfd, dir, sock, wait, framecap, job);
+    }
     ::close(lfd);
-    ::unlink(sock.c_str());
-    ::rmdir(dir.c_str());
-    return refuse("cannot reach the new socket");
   }
-  int wait = envint("MORVA_KITWAIT");
-  std::fflush(nullptr);
-  pid_t pid = ::fork();
-  if (pid < 0) {
-    std::string why = std::strerror(errno);
-    ::close(cfd);
-    ::close(lfd);
-    ::unlink(sock.c_str());
-    ::rmdir(dir.c_str());
-    return refuse("fork failed: " + why);
-  }
-  if (pid == 0) {
-    ::close(cfd);
-    serve(lfd, dir, sock, wait, framecap);
-  }
-  ::close(lfd);
+  const int workers = kitworkers();
   C.on = true;
   C.worker = false;
   C.fd = cfd;
@@ -228,7 +370,9 @@ bool kitstart() {
   C.dir = dir;
   C.sock = sock;
   C.wait = wait;
-  C.workers = envint("MORVA_KITWORKERS");
+  C.job = job;
+  C.mpi = machines > 0;
+  C.workers = workers;
   static bool registered = false;
   if (!registered) std::atexit(kitstop);
   registered = true;
@@ -240,14 +384,12 @@ void kitstop() {
   ::close(C.fd);
   C.fd = -1;
   // The server ends on the closed connection; it is given ten seconds.
-  bool gone = false;
-  for (int i = 0; i < 2000 && !gone; ++i) {
-    pid_t r = ::waitpid(C.server, nullptr, WNOHANG);
-    gone = r == C.server || (r < 0 && errno != EINTR);
-    if (!gone) {
-      timespec ts{0, 5000000};
-      ::nanosleep(&ts, nullptr);
-    }
+  // mpirun, asked to end, ends its processes on every machine itself: it is
+  // killed only when it does not.
+  bool gone = waitend(C.server, 10000);
+  if (!gone && C.mpi) {
+    ::kill(C.server, SIGTERM);
+    gone = waitend(C.server, 10000);
   }
   if (!gone) {
     ::kill(C.server, SIGKILL);
@@ -290,6 +432,7 @@ bool getv(int Op, std::string_view Name, const Field* F, std::size_t NF) {
     case Late:
       fail("no tuple \"" + name + "\" arrived within " + std::to_string(C.wait) + " seconds.");
     case Lost:
+      if (!body.empty()) fail(body + "; no tuple \"" + name + "\" can come.");
       fail("a worker ended abnormally; no tuple \"" + name + "\" can come.");
     default:
       fail("the server refused the template \"" + name + "\".");

@@ -47,6 +47,10 @@ constexpr int4 KitErr = -1;
 //                     or more)
 //   MORVA_KITWAIT     deadline in seconds of every blocking wait (0 or
 //                     unset: wait as long as it takes)
+//   MORVA_KITHOSTS    a host file (Open MPI's form) naming the machines of
+//                     worker hosts: the kit then runs under mpirun, one
+//                     process a machine (kit/mpi/mpikit.h), and offers one
+//                     worker a machine unless MORVA_KITWORKERS says more
 int kitworkers();
 int kitwait();
 
@@ -55,6 +59,8 @@ using EvalFn = int (*)(int, int, int);
 // Registers Fn for eval kind Kind (1 to 8).  Only what is registered before
 // kitstart reaches the workers, which are forked from the server's image.
 void kitevreg(int Kind, EvalFn Fn);
+// True when some eval kind is registered.
+bool kitevals();
 
 // The largest array (bytes) a tuple of this job carries: the server that
 // kitstart forks then refuses a frame beyond it and its header (65536

@@ -1,12 +1,15 @@
 // The local transport's messages between a client and the tuple server.
 //
 // Each message is a frame: u32 length of what follows, u8 operation or
-// reply code, then the body.  Requests: Out (a tuple), In/Rd/Inp/Rdp (a
-// template), Eval (i32 kind, three i32 arguments, then the result tuple's
-// name), Ret (i32 status, from a worker before it ends).  Out, Eval and Ret
-// have no reply; the others get Found (the tuple), None (inp/rdp found
-// nothing), Late (the deadline passed), Lost (a worker failed and nothing
-// matches) or Bad (a malformed request).
+// reply code, then the body.  A client's first frame is Hello (u32 wire
+// version, u64 job identity); a connection that opens otherwise, or with
+// another version or job, is closed.  Requests: Out (a tuple),
+// In/Rd/Inp/Rdp (a template), Eval (i32 kind, three i32 arguments, then the
+// result tuple's name), Ret (i32 status, from a worker before it ends).
+// Hello, Out, Eval and Ret have no reply; the others get Found (the tuple),
+// None (inp/rdp found nothing), Late (the deadline passed), Lost (a worker
+// failed and nothing matches; the body, when not empty, says why) or Bad (a
+// malformed request).
 #pragma once
 
 #include <cstdint>
@@ -15,22 +18,64 @@
 
 namespace mrv::kit {
 
-enum Op : std::uint8_t { OpOut = 1, OpIn, OpRd, OpInp, OpRdp, OpEval, OpRet };
+enum Op : std::uint8_t { OpOut = 1, OpIn, OpRd, OpInp, OpRdp, OpEval, OpRet, OpHello };
 enum Reply : std::uint8_t { Found = 1, None, Late, Lost, Bad };
 
 // Largest frame accepted (a tuple of 1 GiB); the server takes a cap of its
 // own at start, what the job's largest array needs (kitcap).
 constexpr std::uint32_t MaxFrame = 1u << 30;
 
+// The version of the wire (frames, tuples and the messages between
+// machines); raised whenever any of them changes.
+constexpr std::uint32_t KitWire = 2;
+
+// The Hello frame's body for job Job, and its check.
+std::string hello(std::uint64_t Job);
+bool hellook(std::string_view Body, std::uint64_t Job);
+
 // Writes one frame; false when the peer has gone.
 bool sendframe(int Fd, std::uint8_t Code, std::string_view Body);
 // Reads one frame; false at the end of the connection or on a bad frame.
 bool readframe(int Fd, std::uint8_t& Code, std::string& Body);
 
+// Workers on other machines, for a server that has them (the transport
+// across machines, kit/mpi): the server places evals on them and exchanges
+// their workers' frames through this table.  Workers are named by the
+// server's numbers (negative, so that they never meet a descriptor).
+struct Remote {
+  virtual ~Remote() = default;
+  // Machines with a worker host, the server's own (host 0) included.
+  virtual int hosts() const = 0;
+  // Starts worker Id on host Host (1 to hosts() - 1) with an Eval body;
+  // false when that host is lost.
+  virtual bool eval(int Host, int Id, std::string_view Body) = 0;
+  // A frame for worker Id.
+  virtual void send(int Id, std::uint8_t Code, std::string_view Body) = 0;
+  // What the hosts said: a worker's frame (Req), a worker's end (End;
+  // Normal when it exited by itself with status 0), or a host lost (Lost:
+  // Host and Why; its workers will say nothing more).
+  struct Event {
+    enum Kind { Req, End, Lost } kind = Req;
+    int id = 0;
+    std::uint8_t op = 0;
+    std::string body;
+    bool normal = false;
+    int host = 0;
+  };
+  // The next event, without waiting; false when there is none.
+  virtual bool next(Event& E) = 0;
+  // Milliseconds the server may wait in poll before it looks again.
+  virtual int pollms() const = 0;
+  // Ends the hosts and this process's part in the run (the server's end).
+  virtual void stop() = 0;
+};
+
 // The server's loop (kit server.cpp); never returns.  A client's frame
-// longer than FrameCap ends that client's connection.
+// longer than FrameCap ends that client's connection.  Clients greet with
+// job Job.  The master is the first client, which must be process Master
+// (0: the server's parent).  Remote: workers on other machines, or null.
 [[noreturn]] void serve(int ListenFd, const std::string& Dir, const std::string& Sock, int WaitSec,
-                        std::uint32_t FrameCap);
+                        std::uint32_t FrameCap, std::uint64_t Job, int Master = 0, Remote* R = nullptr);
 
 // Registered eval routines (kit.cpp), for the server.
 using EvalFn = int (*)(int, int, int);

@@ -8,6 +8,12 @@
 // by its connection closing; the server then reaps it and deposits the
 // eval's result tuple.  When the master's connection closes the server kills
 // its workers, removes its socket and directory and ends.
+//
+// With workers on other machines (a Remote, the transport of kit/mpi) the
+// evals go in turn to the machines, this one included; the frames of a
+// remote worker arrive and leave through the Remote, and a remote worker is
+// handled as a local one.  A lost host ends the waits of the master that
+// nothing may answer any more, with the host named.
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -36,14 +42,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Conn {
-  int fd = -1;
+  int fd = -1;  // a local connection's descriptor; a remote worker's number (negative)
   bool master = false;
+  bool greeted = false;  // a client has sent its Hello; workers need none
+  bool remote = false;   // a worker on another machine
+  bool ended = false;    // a remote worker has ended (normal: by itself, status 0)
+  bool endok = false;
   std::string in;  // bytes of requests received and not yet handled
   pid_t pid = 0;       // a worker's process id (0 for other clients)
   std::string result;  // a worker's result tuple name
   bool returned = false;
   int4 status = KitErr;
   bool closed = false;
+  int host = 0;  // the machine of a remote worker
 };
 
 struct Wait {
@@ -62,11 +73,17 @@ struct Server {
   std::string dir, sock;
   int wait = 0;
   std::uint32_t cap = MaxFrame;  // the largest frame a client may send
+  std::uint64_t job = 0;
+  pid_t master = 0;
+  Remote* remote = nullptr;
+  int nextid = -1;    // the number of the next remote worker
+  int turn = 0;       // the evals placed so far
+  std::string why;    // what ended the waits (a lost host), for the master
   pid_t self = ::getpid();
   std::list<Conn> conns;
   std::map<std::string, std::deque<std::string>, std::less<>> space;
   std::list<Wait> waits;
-  bool failed = false;  // a worker died or was abandoned
+  bool failed = false;  // a worker died or was abandoned, or a host was lost
   struct sigaction saved[5];
 
   [[noreturn]] void finish() {
@@ -78,6 +95,7 @@ struct Server {
         }
     ::unlink(sock.c_str());
     ::rmdir(dir.c_str());
+    if (remote) remote->stop();
     ::_exit(0);
   }
 
@@ -88,6 +106,10 @@ struct Server {
   }
 
   void reply(int fd, std::uint8_t code, std::string_view body = {}) {
+    if (fd < 0) {
+      if (remote) remote->send(fd, code, body);
+      return;
+    }
     if (!sendframe(fd, code, body))
       if (Conn* c = find(fd)) drop(*c);
   }
@@ -95,7 +117,7 @@ struct Server {
   void drop(Conn& c) {
     if (c.closed) return;
     c.closed = true;
-    ::close(c.fd);
+    if (!c.remote) ::close(c.fd);
     waits.remove_if([&](const Wait& w) { return w.fd == c.fd; });
     if (c.master) finish();
   }
@@ -155,7 +177,7 @@ struct Server {
         ++it;
       }
     }
-    for (int fd : to) reply(fd, Lost);
+    for (int fd : to) reply(fd, Lost, why);
   }
 
   void doeval(std::string_view body) {
@@ -165,6 +187,26 @@ struct Server {
     std::string name(body.substr(16));
     EvalFn fn = evalfn(a[0]);
     if (!fn) return;  // a kind nobody registered is ignored
+    // The evals go to the machines in turn, the other ones first.
+    if (remote && remote->hosts() > 1) {
+      const int n = remote->hosts();
+      const int host = (turn++ + 1) % n;
+      if (host != 0) {
+        Conn c;
+        c.fd = nextid--;
+        c.remote = true;
+        c.greeted = true;
+        c.result = std::move(name);
+        if (!remote->eval(host, c.fd, body)) {
+          abandoned(c.result);
+          return;
+        }
+        c.pid = 0;
+        c.host = host;
+        conns.push_back(std::move(c));
+        return;
+      }
+    }
     int sv[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
       abandoned(name);
@@ -193,6 +235,7 @@ struct Server {
     ::close(sv[1]);
     Conn c;
     c.fd = sv[0];
+    c.greeted = true;
     c.pid = pid;
     c.result = std::move(name);
     conns.push_back(std::move(c));
@@ -205,7 +248,18 @@ struct Server {
     failwaits();
   }
 
-  void handle(Conn& c, std::uint8_t op, std::string& body) {
+  // False when the connection is to end (no Hello, or another job's).
+  bool handle(Conn& c, std::uint8_t op, std::string& body) {
+    if (!c.greeted) {
+      if (op != OpHello || !hellook(body, job)) return false;
+      c.greeted = true;
+      return true;
+    }
+    handle1(c, op, body);
+    return true;
+  }
+
+  void handle1(Conn& c, std::uint8_t op, std::string& body) {
     switch (op) {
       case OpOut: {
         TupleView tv;
@@ -221,7 +275,7 @@ struct Server {
         std::string got;
         if (lookup(body, op == OpIn || op == OpInp, got)) return reply(c.fd, Found, got);
         if (op == OpInp || op == OpRdp) return reply(c.fd, None);
-        if (failed && c.master) return reply(c.fd, Lost);
+        if (failed && c.master) return reply(c.fd, Lost, why);
         Wait w{c.fd, op, std::move(body), Clock::now() + std::chrono::seconds(wait), wait > 0};
         waits.push_back(std::move(w));
         return;
@@ -229,7 +283,7 @@ struct Server {
       case OpEval:
         return doeval(body);
       case OpRet:
-        if (c.pid > 0 && body.size() == 4) {
+        if ((c.pid > 0 || c.remote) && body.size() == 4) {
           std::memcpy(&c.status, body.data(), 4);
           c.returned = true;
         }
@@ -242,17 +296,26 @@ struct Server {
   // Workers whose connection closed: once they have ended, their result.
   void reap() {
     for (auto it = conns.begin(); it != conns.end();) {
-      if (!it->closed || it->pid <= 0) {
-        ++it;
-        continue;
+      bool normal = false;
+      if (it->remote) {
+        if (!it->ended) {
+          ++it;
+          continue;
+        }
+        normal = it->returned && it->status != KitErr && it->endok;
+      } else {
+        if (!it->closed || it->pid <= 0) {
+          ++it;
+          continue;
+        }
+        int ws = 0;
+        pid_t r = ::waitpid(it->pid, &ws, WNOHANG);
+        if (r == 0) {
+          ++it;
+          continue;
+        }
+        normal = it->returned && it->status != KitErr && r == it->pid && WIFEXITED(ws) && WEXITSTATUS(ws) == 0;
       }
-      int ws = 0;
-      pid_t r = ::waitpid(it->pid, &ws, WNOHANG);
-      if (r == 0) {
-        ++it;
-        continue;
-      }
-      bool normal = it->returned && it->status != KitErr && r == it->pid && WIFEXITED(ws) && WEXITSTATUS(ws) == 0;
       Field f = I(normal ? it->status : KitErr);
       std::string name = it->result;
       it = conns.erase(it);
@@ -296,11 +359,37 @@ struct Server {
       const auto op = static_cast<std::uint8_t>(c.in[4]);
       std::string body = c.in.substr(5, len - 1);
       c.in.erase(0, 4 + static_cast<std::size_t>(len));
-      handle(c, op, body);
+      if (!handle(c, op, body)) return false;
       // The request may have ended the connection (a reply that failed).
       if (find(fd) != &c) return true;
     }
     return !gone;
+  }
+
+  // What the hosts said since the last turn.
+  void fromhosts() {
+    Remote::Event e;
+    while (remote->next(e)) {
+      if (e.kind == Remote::Event::Lost) {
+        for (Conn& c : conns)
+          if (c.remote && c.host == e.host && !c.ended) c.ended = true;
+        if (why.empty()) why = e.body;
+        failed = true;
+        failwaits();
+        continue;
+      }
+      Conn* c = find(e.id);
+      if (!c || !c->remote) continue;
+      if (e.kind == Remote::Event::End) {
+        c->ended = true;
+        c->endok = e.normal;
+        c->closed = true;
+        waits.remove_if([&](const Wait& w) { return w.fd == c->fd; });
+        continue;
+      }
+      if (e.body.size() + 1 > cap) continue;
+      handle1(*c, e.op, e.body);
+    }
   }
 
   void admit() {
@@ -318,11 +407,28 @@ struct Server {
   }
 
   [[noreturn]] void run() {
-    // The master's connection was queued before the fork: it is the first.
-    int mfd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
+    // The master's connection comes first (a forked server's was queued
+    // before the fork); it must be the master's own.
+    int mfd = -1;
+    for (;;) {
+      if (stopflag) finish();
+      pollfd q{lfd, POLLIN, 0};
+      int r = ::poll(&q, 1, remote ? remote->pollms() : -1);
+      if (r < 0 && errno != EINTR) finish();
+      if (r > 0) {
+        mfd = ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC);
+        break;
+      }
+      // A host lost before the master came ends the run.
+      Remote::Event e;
+      while (remote && remote->next(e))
+        if (e.kind == Remote::Event::Lost) finish();
+    }
     ucred cr{};
     socklen_t len = sizeof cr;
-    if (mfd < 0 || ::getsockopt(mfd, SOL_SOCKET, SO_PEERCRED, &cr, &len) != 0 || cr.pid != ::getppid()) finish();
+    if (mfd < 0 || ::getsockopt(mfd, SOL_SOCKET, SO_PEERCRED, &cr, &len) != 0 ||
+        cr.pid != (master > 0 ? master : ::getppid()))
+      finish();
     Conn m;
     m.fd = mfd;
     m.master = true;
@@ -345,6 +451,7 @@ struct Server {
         }
       for (const Conn& c : conns)
         if (c.closed && c.pid > 0 && (timeout < 0 || timeout > 10)) timeout = 10;
+      if (remote && (timeout < 0 || timeout > remote->pollms())) timeout = remote->pollms();
       int r = ::poll(p.data(), p.size(), timeout);
       if (r < 0 && errno != EINTR) finish();
       if (r > 0) {
@@ -356,6 +463,7 @@ struct Server {
           if (!take(*c)) drop(*c);
         }
       }
+      if (remote) fromhosts();
       reap();
       now = Clock::now();
       std::vector<int> late;
@@ -374,8 +482,12 @@ struct Server {
 
 }  // namespace
 
-void serve(int ListenFd, const std::string& Dir, const std::string& Sock, int WaitSec, std::uint32_t FrameCap) {
+void serve(int ListenFd, const std::string& Dir, const std::string& Sock, int WaitSec, std::uint32_t FrameCap,
+           std::uint64_t Job, int Master, Remote* R) {
   Server s;
+  s.job = Job;
+  s.master = Master;
+  s.remote = R;
   s.cap = FrameCap < 1 || FrameCap > MaxFrame ? MaxFrame : FrameCap;
   s.lfd = ListenFd;
   s.dir = Dir;

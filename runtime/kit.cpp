@@ -20,7 +20,10 @@ void setbuild(Build B) { build = B; }
 Build getbuild() { return build; }
 
 void kitopen() {
-  if (build != Build::Parallel || kit::kitworkers() < 1) return;
+  // A parallel build, or a plain one whose main installed the network
+  // transport (its eval kinds are registered), runs the kit when it offers
+  // workers.
+  if ((build != Build::Parallel && !kit::kitevals()) || kit::kitworkers() < 1) return;
   // No array of the link outgrows its working memory (the command line's
   // memory word): no tuple of the job needs a larger frame.
   const long words = getcmn(1);

@@ -12,8 +12,10 @@ enum class Build { Plain, Parallel };
 void setbuild(Build B);
 Build getbuild();
 
-// Starts the kit for a link of a parallel build when network workers are
-// set (MORVA_KITWORKERS 1 or more), before the job files are opened and the
+// Starts the kit for a link of a parallel build, or of a plain build whose
+// main installed the network transport (prnetreg), when network workers are
+// set (MORVA_KITWORKERS 1 or more, or worker hosts named by
+// MORVA_KITHOSTS), before the job files are opened and the
 // working memory is obtained, so that the tuple server and the workers it
 // forks hold neither.  A kit that cannot start is an error end.
 void kitopen();

@@ -115,6 +115,7 @@ void mrvexec(int Link) {
   }
   chainc(IO.In, IO.IOut);
   gfree();
+  kitclose();  // a plain build that ran the kit: its workers end before the exec
   replace(words);
 }
 

@@ -1,4 +1,10 @@
+#include "parallel/prnet.h"
 #include "runtime/linkmain.h"
 #include "uhfopn.h"
 
-int main(int argc, char** argv) { return mrv::link_main(argc, argv, "ML502", mrv::UHFOpn); }
+// The SCF's Fock builds and quadrature run their network parts on the
+// kit's workers when the job offers them (MORVA_KITWORKERS, MORVA_KITHOSTS).
+int main(int argc, char** argv) {
+  mrv::prnetreg();
+  return mrv::link_main(argc, argv, "ML502", mrv::UHFOpn);
+}
