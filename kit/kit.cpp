@@ -271,7 +271,7 @@ pid_t mpistart(const std::string& Hosts, int Machines, const std::string& Dir, c
     if (::waitpid(pid, &ws, WNOHANG) == pid) {
       refuse("the run of the worker hosts ended at its start (mpirun's status " +
              std::to_string(WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws)) +
-             "; the first machine of the host file must be this one)");
+             "; its messages are above)");
       return 0;
     }
     timespec ts{0, 20000000};

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/hosts.h"
 #include "kit/kittest.h"
+#include "kit/proto.h"
 #include "sys/stop.h"
 #include "testing/errcapt.h"
 
@@ -270,6 +272,26 @@ TEST_F(KitCapped, AFrameBeyondTheCapOrHalfSentHoldsNothingUp) {
   EXPECT_TRUE(testrun::until([&] { return rdp("y", {fI(v)}); }));
 }
 
+// A client of the same user is served only after a Hello with the wire's
+// version and the job's identity: one that greets with another job or
+// version, or sends a request first, is cut off before its request counts.
+TEST_F(KitCapped, AClientOfAnotherJobOrVersionIsRefused) {
+  const std::string tuple = encode("foreign", nullptr, 0, false);
+  std::string other(12, '\0');
+  const std::uint32_t v = KitWire + 1;
+  std::memcpy(other.data(), &v, 4);
+  const std::string hellos[] = {"", other, hello(0x1234)};
+  for (const std::string& h : hellos) {
+    const int fd = client();
+    if (!h.empty()) ASSERT_TRUE(sendframe(fd, OpHello, h));
+    ASSERT_TRUE(sendframe(fd, OpOut, tuple));
+    char c;
+    EXPECT_EQ(::read(fd, &c, 1), 0) << "the server closes the connection";
+    ::close(fd);
+  }
+  EXPECT_FALSE(rdp("foreign", {}));
+}
+
 // The master is a process of its own here, so that it can be killed.
 TEST(KitLifetime, TheServerAndItsWorkersEndWhenTheMasterDies) {
   ::setenv("MORVA_KITWAIT", "30", 1);
@@ -316,6 +338,57 @@ TEST(KitLifetime, TheServerAndItsWorkersEndWhenTheMasterDies) {
 
 namespace mrv::kit {
 namespace {
+
+// Host files: the machines are the lines with a first word outside a
+// comment; a file that is none cannot be read.
+TEST(KitHosts, MachinesOfAHostFile) {
+  const std::string f = ::testing::TempDir() + "/mrvkit-hosts";
+  const struct {
+    const char* text;
+    int n;
+  } cases[] = {
+      {"", 0},
+      {"# none\n\n   \n", 0},
+      {"node1\n", 1},
+      {"node1 slots=4\n  node2 # the second\n#node3\nnode4", 3},
+      {"localhost\nlocalhost\n", 2},
+  };
+  for (const auto& c : cases) {
+    testrun::spill(f, c.text);
+    EXPECT_EQ(hostcount(f), c.n) << c.text;
+  }
+  std::remove(f.c_str());
+  EXPECT_EQ(hostcount(f), -1);
+  EXPECT_EQ(hostcount("/"), -1);
+  EXPECT_EQ(hostcount(""), -1);
+}
+
+// A host file that names no machine, or that cannot be read, stops the
+// kit's start with a message; with no worker count, the machines of a
+// host file are the count.
+TEST(KitHosts, ABadHostFileIsReportedAndLeavesTheKitOff) {
+  const std::string f = ::testing::TempDir() + "/mrvkit-nohosts";
+  testrun::spill(f, "# nobody\n");
+  ::unsetenv("MORVA_KITWORKERS");
+  for (const std::string& name : {f, f + "-absent"}) {
+    ::setenv("MORVA_KITHOSTS", name.c_str(), 1);
+    EXPECT_EQ(kitworkers(), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(kitstart());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Tuple space: cannot start the kit: the host file \"" + name + "\" (MORVA_KITHOSTS) " +
+                       (name == f ? "names no machine" : "cannot be read") + ".\n");
+    EXPECT_FALSE(kiton());
+  }
+  testrun::spill(f, "a\nb\nc\n");
+  ::setenv("MORVA_KITHOSTS", f.c_str(), 1);
+  EXPECT_EQ(kitworkers(), 3);
+  ::setenv("MORVA_KITWORKERS", "5", 1);
+  EXPECT_EQ(kitworkers(), 5);
+  ::unsetenv("MORVA_KITWORKERS");
+  ::unsetenv("MORVA_KITHOSTS");
+  std::remove(f.c_str());
+}
 
 TEST(KitStart, NoPlaceForTheSocketIsReportedAndLeavesTheKitOff) {
   const char* old = std::getenv("TMPDIR");

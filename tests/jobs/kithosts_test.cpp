@@ -1,0 +1,148 @@
+// Whole jobs whose SCF runs its network parts on the kit's worker hosts
+// (MORVA_KITHOSTS): two hosts on this machine, started by mpirun over
+// localhost, against the same jobs run serially.
+#include <dirent.h>
+#include <signal.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "jobrun.h"
+#include "testing/refener.h"
+
+namespace mrvjob {
+namespace {
+
+// Files of /dev/shm (Open MPI's shared-memory transport keeps its
+// segments there).
+std::set<std::string> shmfiles() {
+  std::set<std::string> s;
+  if (DIR* d = ::opendir("/dev/shm")) {
+    while (dirent* e = ::readdir(d)) s.insert(e->d_name);
+    ::closedir(d);
+  }
+  return s;
+}
+
+// Processes whose command line holds Text.
+std::vector<pid_t> running(const std::string& Text) {
+  std::vector<pid_t> v;
+  if (DIR* d = ::opendir("/proc")) {
+    while (dirent* e = ::readdir(d)) {
+      const pid_t p = std::atoi(e->d_name);
+      if (p <= 0 || p == ::getpid()) continue;
+      std::string c = slurp("/proc/" + std::to_string(p) + "/cmdline");
+      for (char& ch : c)
+        if (ch == '\0') ch = ' ';
+      if (c.find(Text) != std::string::npos) v.push_back(p);
+    }
+    ::closedir(d);
+  }
+  return v;
+}
+
+// A job directory with a host file naming this machine twice (two worker
+// hosts) and a temporary directory of its own for the kit's socket and
+// Open MPI's session files.
+class KitHosts : public JobDir {
+ protected:
+  fs::path hosts = top / "hosts", tmpdir = top / "t";
+  std::set<std::string> shmbefore;
+  void SetUp() override {
+    JobDir::SetUp();
+    spill(hosts, "# two worker hosts on this machine\nlocalhost\nlocalhost  # the second\n");
+    fs::create_directory(tmpdir);
+    shmbefore = shmfiles();
+  }
+  std::vector<std::string> env() const {
+    return {"MORVA_KITHOSTS=" + hosts.string(), "TMPDIR=" + tmpdir.string(), "OMPI_ALLOW_RUN_AS_ROOT=1",
+            "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"};
+  }
+  // Nothing of the kit's run is left: no process of it, no socket or
+  // session directory, no shared segment or shared-memory file.
+  void nothingleft() {
+    EXPECT_TRUE(until([&] { return running(hosts.string()).empty(); }, 30)) << "a process of the run lives";
+    EXPECT_TRUE(until([&] { return running("mrvkit.exe " + tmpdir.string()).empty(); }, 30));
+    EXPECT_TRUE(until([&] { return fs::is_empty(tmpdir); }, 30)) << *fs::directory_iterator(tmpdir);
+    EXPECT_TRUE(leftsegments().empty());
+    std::set<std::string> now = shmfiles(), added;
+    for (const std::string& f : now)
+      if (!shmbefore.count(f) && f.find("vader") != std::string::npos) added.insert(f);
+    EXPECT_TRUE(added.empty()) << *added.begin();
+  }
+};
+
+// RHF, UHF and ROHF with the integrals recomputed in every cycle, and
+// B3LYP: the Fock builds and the quadrature in three parts (this process
+// and one worker on each host), the same energies as the serial jobs to
+// 1e-10, and the serial energies those of the references.
+TEST_F(KitHosts, TheSCFAndDFTEnergiesOfTheSerialJobs) {
+  input("parscf.com");
+  input("dftnp2.com", "dfthost.com");
+  {
+    std::string com = slurp(work / "dfthost.com");
+    com.replace(com.find(" NProc=2"), 8, "");
+    spill(work / "dfthost.com", com);
+  }
+  const double ref[4] = {mrv::refener("H2O", "6-31G*", "RHF").e, mrv::refener("NH2", "6-31G*", "UHF").e,
+                         mrv::refener("CH2", "6-31G*", "ROHF").e, -76.4087407216};
+  std::vector<Done> serial, hosted;
+  for (const bool net : {false, true}) {
+    SCOPED_TRACE(net ? "worker hosts" : "serial");
+    for (const char* name : {"parscf", "dfthost"}) {
+      const Result r = run({Morvane, name}, net ? env() : std::vector<std::string>{});
+      EXPECT_EQ(r.status, 0) << r.err;
+      const std::string log = slurp(work / (std::string(name) + ".log"));
+      for (const Done& d : dones(log)) (net ? hosted : serial).push_back(d);
+      if (net) {
+        const std::string par = name == std::string("parscf") ? "Parallel step PrsmSu (direct Fock build): "
+                                                              : "Parallel step CalDSu (exchange-correlation quadrature): ";
+        EXPECT_GE(count(log, par), 1) << log;
+        EXPECT_EQ(count(log, par) , count(log, " runs on 3 processes.") / (name == std::string("parscf") ? 1 : 2)) << log;
+        EXPECT_EQ(count(log, "did not complete"), 0);
+      }
+    }
+  }
+  ASSERT_EQ(serial.size(), 4u);
+  ASSERT_EQ(hosted.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(serial[i].e, ref[i], i < 3 ? 2e-8 : 1e-6) << i;
+    EXPECT_NEAR(hosted[i].e, serial[i].e, 1e-10) << i;
+    EXPECT_EQ(hosted[i].cycles, serial[i].cycles) << i;
+  }
+  nothingleft();
+}
+
+// Methanol: the test SIGKILLs the worker host of rank 1 once it runs a
+// worker (the SCF's first Fock build has started).  The job ends with the
+// message that names the host, exit 1 and no "SCF Done", and leaves
+// nothing behind.
+TEST_F(KitHosts, AHostKilledDuringACycleEndsTheJob) {
+  input("kitkill.com");
+  mrv::testrun::Proc fe = start({Morvane, "kitkill"}, env());
+  pid_t killed = 0;
+  while (!ended(fe.pid()) && killed == 0) {
+    for (pid_t p : running("mrvkit.exe " + tmpdir.string())) {
+      std::string en = slurp("/proc/" + std::to_string(p) + "/environ");
+      if (en.find(std::string("OMPI_COMM_WORLD_RANK=1") + '\0') == std::string::npos) continue;
+      const std::string s = std::to_string(p);
+      if (slurp("/proc/" + s + "/task/" + s + "/children").empty()) continue;
+      if (::kill(p, SIGKILL) == 0) killed = p;
+    }
+    ::usleep(2000);
+  }
+  const Result r = fe.wait(300);
+  ASSERT_GT(killed, 0) << "no worker host was found running a worker";
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string log = slurp(work / "kitkill.log");
+  EXPECT_EQ(count(log, "Tuple space: the worker host 1 on machine "), 1) << log;
+  EXPECT_EQ(count(log, "(process " + std::to_string(killed) + ") has ended; no tuple \""), 1) << log;
+  EXPECT_EQ(count(log, " SCF Done:"), 0);
+  EXPECT_EQ(count(log, "Normal termination"), 0);
+  nothingleft();
+}
+
+}  // namespace
+}  // namespace mrvjob
