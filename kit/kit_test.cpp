@@ -283,8 +283,9 @@ TEST_F(KitCapped, AClientOfAnotherJobOrVersionIsRefused) {
   const std::string hellos[] = {"", other, hello(0x1234)};
   for (const std::string& h : hellos) {
     const int fd = client();
+    // The server may have closed after a wrong Hello: the Out then fails.
     if (!h.empty()) ASSERT_TRUE(sendframe(fd, OpHello, h));
-    ASSERT_TRUE(sendframe(fd, OpOut, tuple));
+    sendframe(fd, OpOut, tuple);
     char c;
     EXPECT_EQ(::read(fd, &c, 1), 0) << "the server closes the connection";
     ::close(fd);
