@@ -146,6 +146,20 @@ bool readall(int Fd, char* P, std::size_t N) {
 }
 }  // namespace
 
+bool takesome(int Fd, std::string& In) {
+  char buf[65536];
+  for (int k = 0; k < 64; ++k) {
+    ssize_t n;
+    while ((n = ::recv(Fd, buf, sizeof buf, MSG_DONTWAIT)) < 0 && errno == EINTR) {
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    if (n <= 0) return false;
+    In.append(buf, static_cast<std::size_t>(n));
+    if (n < static_cast<ssize_t>(sizeof buf)) return true;
+  }
+  return true;
+}
+
 bool readframe(int Fd, std::uint8_t& Code, std::string& Body) {
   char head[5];
   if (!readall(Fd, head, 5)) return false;

@@ -284,7 +284,9 @@ TEST_F(KitCapped, AClientOfAnotherJobOrVersionIsRefused) {
   for (const std::string& h : hellos) {
     const int fd = client();
     // The server may have closed after a wrong Hello: the Out then fails.
-    if (!h.empty()) ASSERT_TRUE(sendframe(fd, OpHello, h));
+    if (!h.empty()) {
+      ASSERT_TRUE(sendframe(fd, OpHello, h));
+    }
     sendframe(fd, OpOut, tuple);
     char c;
     EXPECT_EQ(::read(fd, &c, 1), 0) << "the server closes the connection";

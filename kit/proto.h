@@ -35,6 +35,9 @@ bool hellook(std::string_view Body, std::uint64_t Job);
 
 // Writes one frame; false when the peer has gone.
 bool sendframe(int Fd, std::uint8_t Code, std::string_view Body);
+// Appends to In what has arrived on Fd, without waiting, up to 4 MiB;
+// false when the peer has closed or the connection failed.
+bool takesome(int Fd, std::string& In);
 // Reads one frame; false at the end of the connection or on a bad frame.
 bool readframe(int Fd, std::uint8_t& Code, std::string& Body);
 

@@ -334,20 +334,7 @@ struct Server {
   bool take(Conn& c) {
     // What has arrived, up to 4 MiB a turn, so that one client's large
     // frame does not keep the others waiting either.
-    char buf[65536];
-    bool gone = false;  // the client has closed, or its connection failed
-    for (int k = 0; k < 64; ++k) {
-      ssize_t n;
-      while ((n = ::recv(c.fd, buf, sizeof buf, MSG_DONTWAIT)) < 0 && errno == EINTR) {
-      }
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-      if (n <= 0) {
-        gone = true;
-        break;
-      }
-      c.in.append(buf, static_cast<std::size_t>(n));
-      if (n < static_cast<ssize_t>(sizeof buf)) break;
-    }
+    const bool gone = !takesome(c.fd, c.in);  // the client has closed, or its connection failed
     // The whole requests first: a worker's last word comes just before it
     // closes.
     const int fd = c.fd;

@@ -287,20 +287,7 @@ struct HostRun {
 
   // Carries what worker Id sent; false when it has closed.
   bool take(int Id, Worker& x) {
-    char buf[65536];
-    bool gone = false;
-    for (int k = 0; k < 64; ++k) {
-      ssize_t n;
-      while ((n = ::recv(x.fd, buf, sizeof buf, MSG_DONTWAIT)) < 0 && errno == EINTR) {
-      }
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-      if (n <= 0) {
-        gone = true;
-        break;
-      }
-      x.in.append(buf, static_cast<std::size_t>(n));
-      if (n < static_cast<ssize_t>(sizeof buf)) break;
-    }
+    const bool gone = !takesome(x.fd, x.in);
     while (x.in.size() >= 5) {
       std::uint32_t len = 0;
       std::memcpy(&len, x.in.data(), 4);
