@@ -33,6 +33,7 @@ constexpr int4 IRwGrd = 511;  // /Grdnt/, forces on the Z-matrix variables
 constexpr int4 IRwZS = 570;   // /ZSubst/, the Z-matrix variables
 constexpr int4 IRwOpt = 575;  // saved optimisation or path step
 constexpr int4 IRwLST = 587;  // structure interpolation (link 107)
+constexpr int4 IRwLSP = 588;  // the product structure of an interpolation, a /Mol/ image (link 101)
 constexpr int4 IRwCDx = 601;  // Cartesian displacement of the new path point (link 115)
 constexpr int4 IRwRed = 665;  // redundant internal coordinates
 constexpr int4 IRwZCp = 669;  // copy of /ZMat/ and /ZSubst/ beside redundant coordinates

@@ -484,6 +484,42 @@ const std::vector<KwEntry>& kwtab() {
        .help = "the reaction path down both sides from a transition structure, in mass-weighted Z-matrix "
                "variables, with the energy and gradient of every point (docs/rxnpath.md)",
        .form = "ReactionPath[=(option,...)]"},
+      // The linear synchronous transit, link 107 (docs/lst.md): link 101
+      // reads the reactant and then the product; after each pass of link
+      // 107 the road runs again from the basis step for the energy of the
+      // structure it left, until it hands over with chainx(1).  One pass
+      // before the link sets its own pass limit.  No symmetry: the
+      // structures on the path keep the frame the link gives them.
+      {.name = "LST",
+       .arg = KwArg::Options,
+       .links = {107},
+       .iops = {{107, 38, 1}, {101, 28, 1}},
+       .sws = {{26, 1}},
+       .loops = {{.link = 107, .after = 101, .jump = 0, .maxrun = 1}},
+       .opts = {{.name = "Scan",
+                 .iops = {{107, 5, 1}},
+                 .help = "the energies along the path at p = 1/(N+1), 2/(N+1), ... (N = MaxSteps) in place of the "
+                         "search for its maximum"},
+                {.name = "MaxSteps",
+                 .aliases = {"MaxStep"},
+                 .arg = KwArg::Int,
+                 .iops = {{107, 6, 0, IOpHow::Arg}},
+                 .act = kwpos,
+                 .help = "at most N steps of the search (default 20), or N points of the scan (default 9)"},
+                {.name = "SameOrder",
+                 .group = "atom order",
+                 .iops = {{107, 22, 1}},
+                 .help = "the product's atoms are the reactant's in the same order (the default pairs them by "
+                         "element and distance)"},
+                {.name = "ReadOrder",
+                 .group = "atom order",
+                 .iops = {{107, 22, 2}},
+                 .help = "for each product atom the number of its reactant atom, read after the product "
+                         "(docs/lst.md)"}},
+       .bare = true,
+       .help = "a guess of the transition structure: the energy maximum on the linear synchronous transit path "
+               "from the reactant to the product, both given as molecules (docs/lst.md)",
+       .form = "LST[=(option,...)]"},
       // The integration grid of the density functionals: option 42 of the SCF.
       {.name = "DFTGrid",
        .arg = KwArg::Int,

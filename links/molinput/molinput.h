@@ -14,6 +14,7 @@
 #include "morvane/records.h"
 #include "morvane/zmat.h"
 #include "util/input/ffread.h"
+#include "util/molecule/zprint.h"
 
 namespace mrv {
 
@@ -78,9 +79,6 @@ bool AllCon(const ZMatRec& Z);
 // True when a card gave a variable another value (a flag or a step alone,
 // or the value it had, is no change of the structure).
 bool newvar(int4 IOp20, real8 PhyCon1, ZSubstRec& S, const ZMatRec& Z);
-// True when variable K is a distance: a bond length of a Z-matrix card or a
-// coordinate of a Cartesian card names it.
-bool vdist(int K, const ZMatRec& Z);
 // Factors from the input units to bohr (Lf) and radians (Af) by IOp(20):
 // lengths are in bohr when IOp(20) is odd, angles in radians when IOp(20)
 // mod 4 is 2 or 3.

@@ -44,6 +44,7 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
   o.NoFrz = digit(IOp(18), 6) != 1;
   o.MaxRed = IOp(47) > 0 && IOp(47) <= MaxMRd ? IOp(47) : 50000;
   o.NStruct = std::clamp(digit(IOp(27), 0), 1, 4);
+  o.Prod = IOp(28) == 1;
   o.Frac = (digit(IOp(27), 1) == 0 ? 5 : digit(IOp(27), 1)) / 10.0;
   o.PathMd = redOn && IOp(42) != 0;
   if (o.PathMd) {
@@ -60,6 +61,9 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
   else if (IOp(47) < 0 || IOp(47) > MaxMRd)
     o.Err = "IOp(47)=" + std::to_string(IOp(47)) + ": the room for redundant internal coordinates is 1 to " +
             std::to_string(MaxMRd) + " (0: 50000).";
+  else if (o.Prod && (multi || o.FromChk))
+    o.Err = "The reactant and product of the linear synchronous transit are read from the input, one structure "
+            "each: not with several input structures (IOp(27)) or a structure from the checkpoint file.";
   else if (o.FromChk && multi)
     o.Err = "Only one structure can be retrieved from the checkpoint file.";
   else if (o.FromChk && !ChkOpen)

@@ -84,6 +84,13 @@ struct MolOpt {
   // The number of input structures read one after the other (IOp(27) units
   // digit, taken as 1 to 4); more than one needs RedOn.
   int NStruct = 1;
+  // IOp(28) 1: the product of a linear synchronous transit (link 107)
+  // follows the structure, read as a structure of its own (title, charge
+  // and multiplicity, molecule), and is kept in internal file 588 while
+  // the first structure, the reactant, becomes the molecule (docs/lst.md).
+  // Not with several input structures or a structure from the checkpoint
+  // file.
+  bool Prod = false;
   // IOp(27) tens digit: where the transition-state structure between two
   // input structures is put, Frac = digit / 10 of the way from the second
   // (0) to the first (1); 0 (the default) is 0.5, the midpoint.

@@ -8,15 +8,6 @@
 
 namespace mrv {
 
-bool vdist(int K, const ZMatRec& Z) {
-  auto names = [K](int4 L) { return L == K || L == -K; };
-  for (int i = 1; i <= Z.NZ; ++i) {
-    if (names(Z.LBl[i - 1])) return true;
-    if (Z.IZ(i, 1) <= 0 && (names(Z.LAlpha[i - 1]) || names(Z.LBeta[i - 1]))) return true;
-  }
-  return false;
-}
-
 bool newvar(int4 IOp20, real8 PhyCon1, ZSubstRec& S, const ZMatRec& Z) {
   SZPrnt(0);
   real8 Lf, Af;

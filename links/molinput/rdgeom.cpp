@@ -4,8 +4,10 @@
 #include "molsym.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fixoni.h"
@@ -147,7 +149,10 @@ void molcon(const MolOpt& O, int FCon) {
 
 void RdGeom(real8*) {
   drum();
-  RdMol();
+  if (IOp(28) == 1)
+    RdLst();
+  else
+    RdMol();
   Info(2) = static_cast<int4>(inpcnt());
   chainx(0);
 }
@@ -212,6 +217,20 @@ void RdMol() {
     wrchk(o.ChkUnit, o.FromChk);
     if (cartv) delfil(filnum(IRwRed, o.ChkUnit));
   }
+}
+
+void RdLst() {
+  RdMol();
+  const auto r = std::make_unique<MolRec>(Mol);
+  std::printf(" The product of the linear synchronous transit:\n");
+  RdMol();
+  if (Mol.NAtoms != r->NAtoms || Mol.ICharg != r->ICharg || Mol.Multip != r->Multip)
+    mrverr("The product has " + std::to_string(Mol.NAtoms) + " atoms, charge " + std::to_string(Mol.ICharg) +
+           " and multiplicity " + std::to_string(Mol.Multip) + ", the reactant " + std::to_string(r->NAtoms) +
+           " atoms, charge " + std::to_string(r->ICharg) + " and multiplicity " + std::to_string(r->Multip) +
+           ": the two ends of a linear synchronous transit have the same atoms, charge and multiplicity.");
+  xwrite(IRwLSP, &Mol, MolWords);
+  Mol = *r;
 }
 
 void wrchk(int IChk, bool Same) {

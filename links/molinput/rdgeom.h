@@ -51,6 +51,12 @@ void RdGeom(real8* X);
 // /IOp/ (molopt), then the steps from the structure to the records on the
 // read-write and checkpoint files.
 void RdMol();
+// The two ends of a linear synchronous transit: RdMol for the reactant,
+// then for the product, which goes to internal file 588 (a /Mol/ image)
+// while the reactant stays in /Mol/.  The records of the Z-matrix (507,
+// 570) are the product's, whose atom order the path takes.  Ends with a
+// message when the two differ in atom count, charge or multiplicity.
+void RdLst();
 // Stores the molecule in the checkpoint file on unit IChk: /Mol/ (997),
 // the title (502), and 503, 507, 570, 665 and 674 as the read-write file
 // holds them.  A record the read-write file lacks is deleted from the

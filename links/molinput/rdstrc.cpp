@@ -15,6 +15,7 @@
 #include "util/base/errend.h"
 #include "util/molecule/elements.h"
 #include "util/molecule/rdwron.h"
+#include "util/molecule/zprint.h"
 #include "util/print/fmtnum.h"
 #include "util/print/text.h"
 #include "util/redund/redund.h"
@@ -95,8 +96,6 @@ void redstp(const MolOpt& O, RedSet& R) {
   std::copy(&Mol.C[0][0], &Mol.C[0][0] + 3 * Mol.NAtoms, R.CStr.begin());
 }
 
-std::string elname(int4 Z) { return Z < 0 ? std::string("X") : std::string(elsym(Z)); }
-
 // The model builder's cards (model A for source 4, model B for 5) give a
 // model Z-matrix, which MakZmt replaces by the Z-matrix of the atoms with
 // variables named by symmetry.  /Mol/ is left empty: the driver makes the
@@ -142,39 +141,7 @@ void model(const MolOpt& O, int4* IChgL, int4* MulL) {
 
 void prtnam(int IChk) { std::printf(" Checkpoint file: %s\n", jobpath(IChk)); }
 
-void ptzsym(real8 ToAng) {
-  const real8 deg = 45.0 / std::atan(1.0);
-  std::vector<std::string> names;
-  std::string item;
-  int pos = 0;
-  for (int k = 0; k < ZMat.NVar && getb(ZSubst.ZNames, LenNam, pos, item) == DelItm; ++k) names.push_back(item);
-  auto value = [&](int4 L, real8 V, real8 F) {
-    const int n = static_cast<int>(names.size());
-    if (L != 0 && L >= -n && L <= n) return fmtA(std::string(1, L < 0 ? '-' : ' ').append(names[std::abs(L) - 1]), 13);
-    return fmtF(V * F, 13, 6);
-  };
-  std::printf(" Z-matrix:\n");
-  for (int n = 1; n <= ZMat.NZ; ++n) {
-    const int i = n - 1;
-    std::string line(" ");
-    line += fmtA(elname(ZMat.IAnZ[i]), 3);
-    if (ZMat.IZ(n, 1) <= 0) {
-      line += fmtI(ZMat.IZ(n, 1), 5) + value(ZMat.LBl[i], ZMat.BL[i], ToAng) +
-              value(ZMat.LAlpha[i], ZMat.Alpha[i], ToAng) + value(ZMat.LBeta[i], ZMat.Beta[i], ToAng);
-    } else if (n >= 2) {
-      line += fmtI(ZMat.IZ(n, 1), 5) + value(ZMat.LBl[i], ZMat.BL[i], ToAng);
-      if (n >= 3) line += fmtI(ZMat.IZ(n, 2), 5) + value(ZMat.LAlpha[i], ZMat.Alpha[i], deg);
-      if (n >= 4) line += fmtI(ZMat.IZ(n, 3), 5) + value(ZMat.LBeta[i], ZMat.Beta[i], deg) + fmtI(ZMat.IZ(n, 4), 3);
-    }
-    std::printf("%s\n", line.c_str());
-  }
-  if (ZMat.NVar > 0) {
-    std::printf("       Variables:\n");
-    for (int k = 1; k <= static_cast<int>(names.size()); ++k)
-      std::printf(" %s%s\n", fmtA(names[k - 1], 13).c_str(),
-                  fmtF(ZSubst.ZVals[k - 1] * (vdist(k, ZMat) ? ToAng : deg), 13, 6).c_str());
-  }
-}
+void ptzsym(real8 ToAng) { zprint(ZMat, ZSubst, ToAng); }
 
 void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, RedSet& R) {
   const int where = O.Where, ichk = O.ChkUnit;

@@ -52,8 +52,8 @@ void copymat(int4 m, int4 n, const real8* a, int4 lda, real8* b, int4 ldb) {
   for (int4 j = 0; j < n; ++j) std::memmove(b + sq(j, ldb), a + sq(j, lda), sizeof(real8) * m);
 }
 
-// Eigenvalues (ascending) and eigenvectors of the full symmetric N x N matrix
-// A (lda), the vectors overwriting A.
+}  // namespace
+
 void syevd(int4 n, real8* a, int4 lda, real8* w) {
   if (n <= 0) return;
   const char jobz = 'V', uplo = 'L';
@@ -67,8 +67,6 @@ void syevd(int4 n, real8* a, int4 lda, real8* w) {
   dsyevd_(&jobz, &uplo, &n, a, &lda, w, work.data(), &lwork, iwork.data(), &liwork, &info, 1, 1);
   if (info != 0) mrverr("Diagonalization failed, LAPACK dsyevd info=" + std::to_string(info) + ".");
 }
-
-}  // namespace
 
 void gemm(char ta, char tb, int4 m, int4 n, int4 k, real8 alpha, const real8* a, int4 lda, const real8* b, int4 ldb,
           real8 beta, real8* c, int4 ldc) {

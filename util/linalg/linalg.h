@@ -113,6 +113,11 @@ void trieig(int4 N, real8* D, real8* E, real8* Z);
 // ascending order and weights W summing to 2.
 void gauleg(int4 N, real8* X, real8* W);
 
+// Eigenvalues (ascending) and eigenvectors of the full symmetric N x N matrix
+// A (leading dimension LDA), the vectors overwriting A (column k belongs to
+// eigenvalue k).  A failure of the LAPACK solver ends the link.
+void syevd(int4 N, real8* A, int4 LDA, real8* W);
+
 // Eigenvectors V (N x N, leading dimension LDV) and eigenvalues E of the packed
 // symmetric A of order N.  A is not changed.  W1, W2 are the callers' scratch
 // (unused); Key 0 is the only form.

@@ -1,0 +1,358 @@
+#include "lst.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "coince.h"
+#include "gencor.h"
+#include "lstopt.h"
+#include "morvane/recnums.h"
+#include "morvane/zmat.h"
+#include "runtime/drum.h"
+#include "sys/memory.h"
+#include "util/base/errend.h"
+#include "util/job/chainx.h"
+#include "util/linalg/newrap.h"
+#include "util/molecule/rotxyz.h"
+#include "util/molecule/zprint.h"
+#include "util/rwf/chkpnt.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/route.h"
+#include "util/rwf/rwfile.h"
+#include "util/symm/formz.h"
+
+namespace mrv {
+
+LstMem lstmem(int N) {
+  const long n3 = 3L * N, ntt = n3 * (n3 + 1) / 2;
+  LstMem m{};
+  m.ICR = 1;
+  m.ICP = m.ICR + n3;
+  m.IAnSav = m.ICP + n3;
+  m.IRI = m.IAnSav + intowp(N);
+  m.IWt = m.IRI + ntt;
+  m.IDP = m.IWt + ntt;
+  m.ICScr = m.IDP + n3;
+  m.IRC = m.ICScr + n3;
+  m.IC = m.IRC + ntt;
+  m.IX = m.IC + n3 + ntt;
+  m.IDF = m.IX + n3;
+  m.IDDF = m.IDF + n3;
+  m.IXInc = m.IDDF + n3 * n3;
+  m.IEVal = m.IXInc + n3;
+  m.IEVec = m.IEVal + n3;
+  m.IScr1 = m.IEVec + n3 * n3;
+  m.IScr2 = m.IScr1 + n3;
+  m.IEnd = m.IScr2 + n3 - 1;
+  return m;
+}
+
+namespace {
+
+// What one pass works with.
+struct Pass {
+  LstOpt O;
+  LstRec H;
+  LstMem M{};
+  real8* W = nullptr;
+  int N = 0;
+  bool HaveZ = false, HaveS = false;
+  std::unique_ptr<ZMatRec> Z;
+  std::unique_ptr<ZSubstRec> S;
+  real8* r(long Off) const { return W + Off - 1; }
+  int4* anr() const { return reinterpret_cast<int4*>(W + M.IAnSav - 1); }
+};
+
+void stamp(const std::string& Title, const Pass& A, const real8* C, real8 Fac) {
+  std::printf(" %s\n", Title.c_str());
+  corpr1(6, A.N, Mol.IAn, C, Fac);
+}
+
+// The structure at P into CX (the driver's IC), or the link ends.
+void gen(Pass& A, real8 P) {
+  bool ok = false;
+  GenCor(6, A.O.IPrint, A.N, Mol.IAn, A.r(A.M.ICR), A.r(A.M.ICP), A.r(A.M.IC), P, A.r(A.M.IRI), A.r(A.M.IWt),
+         A.r(A.M.IDP), A.r(A.M.ICScr), A.r(A.M.IX), A.r(A.M.IDF), A.r(A.M.IDDF), A.r(A.M.IXInc), A.r(A.M.IEVal),
+         A.r(A.M.IEVec), A.r(A.M.IScr1), A.r(A.M.IScr2), A.O.Abs, ok);
+  if (!ok) {
+    std::printf(" GenCor failed.\n");
+    lnk1e(0);
+  }
+}
+
+// The values of the Z-matrix (and its variables) measured on CX.  False
+// when the Z-matrix cannot describe the structure: other cards than one
+// per atom (dummy centres), Z-matrix cards mixed with Cartesian ones, or
+// values formz cannot measure.
+bool zfromc(Pass& A, const real8* CX) {
+  ZMatRec& z = *A.Z;
+  if (z.NZ != A.N) return false;
+  for (int n = 0; n < z.NZ; ++n) z.IAnZ[n] = Mol.IAn[n];
+  int ncart = 0;
+  for (int n = 2; n <= z.NZ; ++n) ncart += z.IZ(n, 1) <= 0 ? 1 : 0;
+  if (ncart == z.NZ - 1 && z.NZ > 1) {
+    for (int n = 0; n < z.NZ; ++n) {
+      z.BL[n] = CX[3 * n];
+      z.Alpha[n] = CX[3 * n + 1];
+      z.Beta[n] = CX[3 * n + 2];
+    }
+  } else if (ncart != 0 || !formz(z.NZ, &z.IZv[0][0], MaxZ, CX, z.BL, z.Alpha, z.Beta)) {
+    return false;
+  }
+  if (A.HaveS)
+    for (int n = 0; n < z.NZ; ++n) {
+      const int4 l[3] = {z.LBl[n], z.LAlpha[n], z.LBeta[n]};
+      const real8 v[3] = {z.BL[n], z.Alpha[n], z.Beta[n]};
+      for (int k = 0; k < 3; ++k)
+        if (l[k] != 0 && std::abs(l[k]) <= z.NVar && std::abs(l[k]) <= MaxVar)
+          A.S->ZVals[std::abs(l[k]) - 1] = l[k] > 0 ? v[k] : -v[k];
+    }
+  return true;
+}
+
+// The final structure of a scan point or of the search: the Z-matrix from
+// CX (when there is one), printed with the coordinates, and written back.
+void final(Pass& A, bool Tangent) {
+  const real8* cx = A.r(A.M.IC);
+  const bool ok = !A.HaveZ || zfromc(A, cx);
+  std::printf(" Final computed structure:\n");
+  if (A.HaveZ && ok) zprint(*A.Z, *A.S, PhyCon(1));
+  corpr1(6, A.N, Mol.IAn, cx, PhyCon(1));
+  if (Tangent) {
+    std::printf(" LST reaction coordinate:\n");
+    corpr1(6, A.N, Mol.IAn, A.r(A.M.IDP), 1.0);
+  }
+  if (!ok) {
+    std::printf(" The requested z-matrix is incompatable with the computed coordinates.\n");
+    lnk1e(0);
+  }
+  if (A.HaveZ) xwrite(IRwZ, A.Z.get(), LenZ);
+  if (A.HaveS) xwrite(IRwZS, A.S.get(), LenS);
+}
+
+// Record 587 with this pass's header and saved arrays, CX into /Mol/
+// (not on the reactant pass), and on to the next energy.
+[[noreturn]] void store(Pass& A, bool ToMol) {
+  if (ToMol) std::copy(A.r(A.M.IC), A.r(A.M.IC) + 3 * A.N, &Mol.C[0][0]);
+  const wlen len = LstHdr + A.M.IRI - 1;
+  if (itqry(IRwLST) != len) {
+    fileio(5, IRwLST, 0L, nullptr, 0);
+    fileio(0, IRwLST, len, nullptr, 0);
+  }
+  fileio(1, -IRwLST, LstHdr, &A.H, 0);
+  fileio(1, -IRwLST, A.M.IRI - 1, A.W, LstHdr);
+  chainx(0);
+}
+
+[[noreturn]] void done() {
+  chkpnt(0);
+  chainx(1);
+}
+
+void allocp(const LstMem& M) {
+  auto f = [](const char* n, long v) { std::printf("%8s=%7ld", n, v); };
+  std::printf(" Allocation:\n");
+  f("ICR", M.ICR), f("ICP", M.ICP), f("IAnSav", M.IAnSav), std::printf("\n");
+  f("IRI", M.IRI), f("IWt", M.IWt), f("IDP", M.IDP), f("ICScr", M.ICScr), std::printf("\n");
+  f("IRC", M.IRC), f("IC", M.IC), f("IX", M.IX), f("IDF", M.IDF), std::printf("\n");
+  f("IDDF", M.IDDF), f("IXInc", M.IXInc), f("IEVal", M.IEVal), f("IEVec", M.IEVec), std::printf("\n");
+  f("IScr1", M.IScr1), f("IScr2", M.IScr2), f("IEnd", M.IEnd), std::printf("\n");
+}
+
+// The first pass of a search: the record begun, no symmetry from here on,
+// the pass limit of the link's route entry.
+[[noreturn]] void first(const LstOpt& O) {
+  ilsw(1, 26, 1);
+  LstRec h;
+  h.Step = -2;
+  h.State = 1;
+  xwrite(IRwLST, &h, LstHdr);
+  if (O.Scan)
+    std::printf(" Scan the linear synchronous transit pathway.\n");
+  else
+    std::printf(" Guess transition structure using the linear synchronous transit pathway.\n");
+  std::vector<RouteEntry> r;
+  int cur = 0;
+  if (getrte(r, cur) && cur > 0) rtelim(static_cast<int4>(lstruns(O.MaxStep)));
+  chainx(0);
+}
+
+// State 1: the reactant's energy and coordinates; the product, which link
+// 101 read after it, becomes the molecule for the next energy.
+[[noreturn]] void reactant(Pass& A, real8 E) {
+  A.H.ER = E;
+  std::copy(&Mol.C[0][0], &Mol.C[0][0] + 3 * A.N, A.r(A.M.ICR));
+  std::copy(Mol.IAn, Mol.IAn + A.N, A.anr());
+  A.H.State = 2;
+  std::printf(" Recover reactant geometry.  Energy = %15.8f\n", E);
+  if (A.O.IPrint > 2) corpr1(6, A.N, Mol.IAn, A.r(A.M.ICR), PhyCon(1));
+  if (itqry(IRwLSP) != MolWords)
+    mrverr("There is no product structure (internal file 588): link 101 reads it after the reactant when the "
+           "route asks for the linear synchronous transit (route keyword LST).");
+  xread(IRwLSP, &Mol, MolWords);
+  store(A, false);
+}
+
+void scan(Pass& A);
+
+// State 2: the product's energy and coordinates, the atoms paired and both
+// ends turned into the frame of the path; the first trial or scan point.
+[[noreturn]] void product(Pass& A, real8 E) {
+  A.H.EP = E;
+  real8* cp = A.r(A.M.ICP);
+  std::copy(&Mol.C[0][0], &Mol.C[0][0] + 3 * A.N, cp);
+  std::vector<int4> rp(A.N), pr(A.N);
+  Coince(6, A.O.IPrint + 1, PhyCon(1), A.N, A.O.Map, Mol.IAn, cp, A.anr(), A.r(A.M.ICR), A.r(A.M.ICScr), rp.data(),
+         pr.data());
+  for (int i = A.N - 1; i >= 0; --i)
+    for (int u = 0; u < 3; ++u) cp[3 * i + u] -= cp[u];
+  lstfrm(6, 0, A.N, Mol.IAn, cp);
+  std::printf(" Recover  product geometry.  Energy = %15.8f\n", E);
+  if (A.O.IPrint > 2) corpr1(6, A.N, Mol.IAn, cp, PhyCon(1));
+  A.H.P[0] = 0.0;
+  if (A.O.Scan) {
+    A.H.State = 4;
+    scan(A);
+  }
+  A.H.State = 3;
+  A.H.E[0] = A.H.ER;
+  A.H.P[0] = 0.0;
+  A.H.E[2] = A.H.EP;
+  A.H.P[2] = 1.0;
+  const real8 de = (A.H.EP - A.H.ER) * PhyCon(5) * PhyCon(8) / (1000.0 * PhyCon(6));
+  A.H.P[1] = lstp0(de);
+  std::printf(" Delta E = %8.2f KCal/Mole.  LST max guess: %6.3f\n", de, A.H.P[1]);
+  gen(A, A.H.P[1]);
+  stamp("New coordinates:", A, A.r(A.M.IC), PhyCon(1));
+  store(A, true);
+}
+
+// State 3: a trial energy; the parabola through the three best points.
+[[noreturn]] void trial(Pass& A, real8 E) {
+  LstRec& h = A.H;
+  h.E[3] = E;
+  if (h.Step <= 1)
+    h.E[1] = E;
+  else
+    lstfit(h.P, h.E, h.P[3], h.E[3]);
+  if (A.O.IPrint > 0) {
+    std::printf(" Fit a quadratic to %15.6f%15.6f%15.6f\n", h.P[0], h.P[1], h.P[2]);
+    std::printf("           energies %15.8f%15.8f%15.8f\n", h.E[0], h.E[1], h.E[2]);
+  }
+  real8 pm = 0.0, em = 0.0;
+  const int flag = quad(h.P, h.E, pm, em);
+  std::printf(" Step number%3d Quadratic interpolation: %6.3f%14.8f\n", h.Step, pm, em);
+  if (flag != 1) {
+    std::printf("\n A mimimum has been detected on the LST pathway.\n");
+    lnk1e(0);
+  }
+  if (pm <= 0.0 || pm >= 1.0) {
+    std::printf("\n Quadratic interpolation out of range.\n");
+    lnk1e(0);
+  }
+  if (std::fabs(pm - h.P[1]) >= 0.01) {
+    if (h.Step >= A.O.MaxStep) {
+      std::printf(" Maximum number of steps exceeded.\n");
+      lnk1e(0);
+    }
+    gen(A, pm);
+    stamp("New coordinates:", A, A.r(A.M.IC), PhyCon(1));
+    h.P[3] = pm;
+    store(A, true);
+  }
+  std::printf(" LST path maximum found.\n");
+  gen(A, pm);
+  final(A, true);
+  std::copy(A.r(A.M.IC), A.r(A.M.IC) + 3 * A.N, &Mol.C[0][0]);
+  // The tangent of the path at the maximum, by central differences.
+  std::vector<real8> up(3 * A.N);
+  gen(A, pm + 0.01);
+  std::copy(A.r(A.M.IC), A.r(A.M.IC) + 3 * A.N, up.begin());
+  gen(A, pm - 0.01);
+  for (int i = 0; i < 3 * A.N; ++i) up[i] = (up[i] - A.r(A.M.IC)[i]) * 50.0;
+  stamp("numerical deriv:", A, up.data(), 1.0);
+  done();
+}
+
+// State 4: the next point of the scan, or its end.
+void scan(Pass& A) {
+  LstRec& h = A.H;
+  if (h.Step >= A.O.MaxStep) {
+    std::printf(" Scan completed.\n");
+    done();
+  }
+  h.P[0] += 1.0 / (A.O.MaxStep + 1);
+  std::printf(" LST scan with path parameter: %4.1f\n", h.P[0]);
+  gen(A, h.P[0]);
+  final(A, false);
+  store(A, true);
+}
+
+}  // namespace
+
+void lst(real8* W) {
+  drum();
+  int4 sw21 = 0;
+  ilsw(2, 21, sw21);
+  Pass a;
+  a.O = lstopt(IOp, sw21);
+  const bool have = itqry(IRwLST) > 0;
+  if (a.O.New && !have) first(a.O);
+  if (!have)
+    mrverr("There is no linear synchronous transit to continue: internal file 587 is missing (route keyword LST "
+           "begins one).");
+  if (a.O.Chk == 1) chkpnt(1);
+  if (a.O.Chk == 0) chkpnt(0);
+  if (itqry(IRwEn) < 47)
+    mrverr("The linear synchronous transit needs the energy of the structure it left (internal file 501, word "
+           "43), and no link of the route computed it.");
+  real8 en[47] = {};
+  xread(IRwEn, en, 47);
+  const real8 e = en[42];
+  a.HaveZ = itqry(IRwZ) > 0;
+  a.HaveS = a.HaveZ && itqry(IRwZS) > 0;
+  if (a.HaveZ) {
+    a.Z = std::make_unique<ZMatRec>();
+    xread(IRwZ, a.Z.get(), LenZ);
+  }
+  a.S = std::make_unique<ZSubstRec>();
+  if (a.HaveS) xread(IRwZS, a.S.get(), LenS);
+  xread(IRwLST, &a.H, LstHdr);
+  a.H.Step += 1;
+  a.N = Mol.NAtoms;
+  if (a.N < 1) mrverr("The linear synchronous transit has no atoms to work on (/Mol/ is empty).");
+  a.M = lstmem(a.N);
+  if (a.O.IPrint > 0) allocp(a.M);
+  long got = 0;
+  GetSCM(a.M.IEnd, W, got, "LST2  ", 0);
+  a.W = W;
+  std::fill(W, W + a.M.IEnd, 0.0);
+  const wlen len = itqry(IRwLST);
+  if (len > LstHdr) {
+    if (len != LstHdr + a.M.IRI - 1)
+      mrverr("The structure has " + std::to_string(a.N) +
+             " atoms, and the linear synchronous transit of internal file 587 was begun with another number (" +
+             std::to_string(len) + " words; " + std::to_string(LstHdr + a.M.IRI - 1) + " expected).");
+    fileio(2, -IRwLST, a.M.IRI - 1, W, LstHdr);
+  }
+  switch (a.H.State) {
+    case 1:
+      reactant(a, e);
+    case 2:
+      product(a, e);
+    case 3:
+      trial(a, e);
+    case 4:
+      scan(a);
+      break;
+    default:
+      lnk1e(0);
+  }
+}
+
+}  // namespace mrv

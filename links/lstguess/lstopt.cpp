@@ -1,0 +1,52 @@
+#include "lstopt.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mrv {
+
+LstOpt lstopt(const IOpRec& IOp, int4 Sw21) {
+  LstOpt o;
+  o.Scan = IOp(5) != 0;
+  o.MaxStep = IOp(6) != 0 ? IOp(6) : (o.Scan ? 9 : 20);
+  o.Abs = IOp(9) == 0;
+  o.Map = IOp(22);
+  o.IPrint = IOp(33);
+  if (Sw21 == 0) o.IPrint = std::max(o.IPrint, 1);
+  if (IOp(34) > 0) o.IPrint = std::max(o.IPrint, IOp(34) + 1);
+  o.Chk = IOp(35) != 0 ? 1 : IOp(36) == 0 ? 0 : -1;
+  o.New = IOp(38) != 0;
+  return o;
+}
+
+real8 lstp0(real8 DE) {
+  real8 p = 0.5;
+  const real8 s = DE < 0.0 ? -0.1 : 0.1;
+  if (std::fabs(DE) > 10.0) p += s;
+  if (std::fabs(DE) > 30.0) p += s;
+  return p;
+}
+
+void lstfit(real8* P, real8* E, real8 P4, real8 E4) {
+  if (E4 >= E[1]) {
+    if (P4 > P[1]) {
+      P[0] = P[1];
+      E[0] = E[1];
+    } else {
+      P[2] = P[1];
+      E[2] = E[1];
+    }
+    P[1] = P4;
+    E[1] = E4;
+  } else if (P4 > P[1]) {
+    P[2] = P4;
+    E[2] = E4;
+  } else {
+    P[0] = P4;
+    E[0] = E4;
+  }
+}
+
+long lstruns(int MaxStep) { return 3L + std::max(MaxStep, 0); }
+
+}  // namespace mrv
