@@ -29,6 +29,9 @@ void varat(int k, int& a, int& u) {
   if (k == 1) {
     a = 2;
     u = 2;
+  } else if (k == 2) {
+    a = 3;
+    u = 0;
   } else {
     a = (k - 1) / 3 + 3;
     u = (k - 1) % 3;

@@ -1,0 +1,100 @@
+// Whole jobs of the linear synchronous transit (link 107): the search for
+// the maximum and the scan over the stand-in energy link of the tests
+// (l9107: E(p) = -1 + 0.01 p + 0.5 p (1 - p)**2), HCN -> HNC at
+// RHF/STO-3G, and the refusals of ends that do not match.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+namespace {
+
+class LstJob : public JobDir {};
+
+// The numbers after Key on each line of Log that has it.
+std::vector<double> after(const std::string& Log, const std::string& Key) {
+  std::vector<double> v;
+  for (std::size_t p = 0; (p = Log.find(Key, p)) != std::string::npos; p += Key.size())
+    v.push_back(std::strtod(Log.c_str() + p + Key.size(), nullptr));
+  return v;
+}
+
+TEST_F(LstJob, SearchConvergesToTheMaximumOfTheStandIn) {
+  const std::string log = job("lststand", 0);
+  // dE/dp = 0.01 + 0.5 (1 - p)(1 - 3p) = 0 on 0 < p < 1.
+  const double pmax = (4.0 - std::sqrt(3.76)) / 6.0;
+  const std::vector<double> fit = after(log, " Quadratic interpolation: ");
+  ASSERT_FALSE(fit.empty()) << log;
+  EXPECT_NEAR(fit.back(), pmax, 0.01);
+  EXPECT_NE(log.find(" Delta E =     6.28 KCal/Mole.  LST max guess:  0.500\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" LST path maximum found.\n"), std::string::npos);
+  // One energy before each pass: the reactant before the first pass and
+  // again before the reactant pass, the product, the first trial and one
+  // for each step but the last, which ends the search.
+  EXPECT_EQ(after(log, " Stand-in energy at p=").size(), 3 + fit.size());
+  EXPECT_NE(log.find("Normal termination"), std::string::npos);
+}
+
+TEST_F(LstJob, ScanVisitsEvenlySpacedPoints) {
+  const std::string log = job("lstsscan", 0);
+  const std::vector<double> p = after(log, " Stand-in energy at p=");
+  ASSERT_EQ(p.size(), 7u) << log;
+  const double want[] = {0.0, 0.0, 1.0, 0.2, 0.4, 0.6, 0.8};
+  for (int k = 0; k < 7; ++k) EXPECT_NEAR(p[k], want[k], 1e-8) << k;
+  EXPECT_NE(log.find(" LST scan with path parameter:  0.8\n"), std::string::npos);
+  EXPECT_NE(log.find(" Scan completed.\n"), std::string::npos);
+}
+
+TEST_F(LstJob, HcnToHncGuessIsBentAndAboveTheScan) {
+  // The scan's points at p = 0.4 and 0.6 (three atoms: their distances
+  // are the interpolated ones exactly) against Psi4 1.3.2, RHF/STO-3G,
+  // scf_type pk, e_convergence 1e-12, the triangle of the distances
+  //   p = 0.4: C-N 1.1594, C-H 1.5076, N-H 1.7318 angstrom  -91.511467946311
+  //   p = 0.6: C-N 1.1626, C-H 1.7264, N-H 1.4862 angstrom  -91.518229883498
+  // from HCN (C-N 1.153, C-H 1.070) and HNC (C-N 1.169, N-H 0.995).
+  const std::string scan = job("lstscan", 0);
+  const std::vector<Done> s = dones(scan);
+  ASSERT_EQ(s.size(), 7u) << scan;
+  EXPECT_NEAR(s[4].e, -91.511467946311, 2e-6);
+  EXPECT_NEAR(s[5].e, -91.518229883498, 2e-6);
+
+  const std::string log = job("lsthcn", 0);
+  ASSERT_NE(log.find(" LST path maximum found.\n"), std::string::npos) << log;
+  const std::vector<Done> d = dones(log);
+  ASSERT_GE(d.size(), 4u);
+  double top = -1e9;
+  for (std::size_t k = 3; k < d.size(); ++k) top = std::max(top, d[k].e);
+  for (std::size_t k = 3; k < s.size(); ++k) EXPECT_GT(top, s[k].e) << "scan point " << k - 2;
+  // Bent: the angle of the Z-matrix card of H, 180 degrees at both ends.
+  const std::size_t z = log.rfind(" Z-matrix:\n");
+  ASSERT_NE(z, std::string::npos);
+  const std::size_t h = log.find("   H    2 ", z);
+  ASSERT_NE(h, std::string::npos) << log.substr(z, 400);
+  const double ang = std::strtod(log.c_str() + log.find("    1 ", h) + 6, nullptr);
+  EXPECT_GT(ang, 30.0);
+  EXPECT_LT(ang, 150.0);
+}
+
+TEST_F(LstJob, EndsThatDoNotMatchAreRefused) {
+  const struct {
+    const char* name;
+    const char* line;
+  } cases[] = {
+      {"lstbelem", " Mapping Error in Coince\n Atom     3 Reactant type=  0 Product type=  9\n"},
+      {"lstbmap", " Mapping Error in Coince\n Atom     1 Reactant type=  6 Product type=  6\n"},
+      {"lstbcnt", " The product has 5 atoms, charge 0 and multiplicity 1, the reactant 3 atoms"},
+  };
+  for (const auto& c : cases) {
+    const std::string log = job(c.name, 1);
+    EXPECT_NE(log.find(c.line), std::string::npos) << c.name << ":\n" << log;
+    EXPECT_EQ(log.find("Normal termination"), std::string::npos) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace mrvjob
