@@ -18,7 +18,7 @@ auto fields(const MolOpt& o) {
   return std::tie(o.Where, o.Cart, o.FromChk, o.ReadFrz, o.Unfrz, o.ConVar, o.CartV, o.IOp20, o.TetChk, o.IOp32,
                   o.IOp33, o.IOp34, o.NLayer, o.Con, o.ConChk, o.Scan, o.ChkUnit, o.ChkOpen, o.Err, o.RedOn, o.FastTr,
                   o.Edits, o.NoGen, o.NoFrz, o.MaxRed, o.NStruct, o.Frac, o.Step, o.PathMd, o.CopyFst, o.ModPrt,
-                  o.GenChk);
+                  o.GenChk, o.Prod);
 }
 
 TEST(MolOpt, SettingsGiveFields) {
@@ -107,6 +107,24 @@ TEST(MolOpt, SettingsGiveFields) {
        }},
       // The refusals, in the order the link checks them.
       {{{27, 1}}, true, none},
+      {{{28, 1}}, true, [](MolOpt& o) { o.Prod = true; }},
+      {{{28, 1}, {27, 2}, {18, 20}},
+       true,
+       [&](MolOpt& o) {
+         red(o);
+         o.Prod = true;
+         o.NStruct = 2;
+         o.Err = "The reactant and product of the linear synchronous transit are read from the input, one structure "
+                 "each: not with several input structures (IOp(27)) or a structure from the checkpoint file.";
+       }},
+      {{{28, 1}, {29, 2}},
+       true,
+       [&](MolOpt& o) {
+         chk(2)(o);
+         o.Prod = true;
+         o.Err = "The reactant and product of the linear synchronous transit are read from the input, one structure "
+                 "each: not with several input structures (IOp(27)) or a structure from the checkpoint file.";
+       }},
       {{{27, 2}, {29, 2}},
        true,
        [&](MolOpt& o) {
