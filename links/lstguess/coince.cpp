@@ -104,8 +104,7 @@ void Coince(int4 IOut, int4 IPrint, real8 ToAng, int4 N, int4 Map, const int4* I
   auto pr = [&](int k) { return k >= 1 && k <= N ? MapRP[k - 1] : 0; };
   auto rp = [&](int k) { return k >= 1 && k <= N ? MapPR[k - 1] : 0; };
   for (int i = 1; i <= N; ++i) {
-    if (IPrint > 0)
-      std::printf(" Atom%3d of the reactant corresponds to atom%3d of the product.\n", i, MapRP[i - 1]);
+    if (IPrint > 0) std::printf(" Atom%3d of the reactant corresponds to atom%3d of the product.\n", i, MapRP[i - 1]);
     const int k = MapPR[i - 1];
     const int4 zr = k >= 1 ? IAnR[k - 1] : 0;
     const int back = pr(rp(i)), fwd = rp(pr(i));

@@ -8,17 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "lstfix_test.h"
 #include "testing/errcapt.h"
 #include "util/input/ffread.h"
 
 namespace mrv {
 namespace {
 
-real8 dist(const std::vector<real8>& C, int i, int j) {
-  real8 s = 0.0;
-  for (int u = 0; u < 3; ++u) s += (C[3 * i + u] - C[3 * j + u]) * (C[3 * i + u] - C[3 * j + u]);
-  return std::sqrt(s);
-}
+using lsttest::dist;
 
 struct Paired {
   std::vector<real8> cr, scr;
@@ -26,12 +23,11 @@ struct Paired {
 };
 
 Paired coince(int4 Map, const std::vector<int4>& ZP, const std::vector<real8>& CP, const std::vector<int4>& ZR,
-           std::vector<real8> CR) {
+              std::vector<real8> CR) {
   const int n = static_cast<int>(ZP.size());
   Paired r{std::move(CR), std::vector<real8>(3 * n), std::vector<int4>(n), std::vector<int4>(n)};
   testing::internal::CaptureStdout();
-  Coince(6, 0, 0.529177, n, Map, ZP.data(), CP.data(), ZR.data(), r.cr.data(), r.scr.data(), r.rp.data(),
-         r.pr.data());
+  Coince(6, 0, 0.529177, n, Map, ZP.data(), CP.data(), ZR.data(), r.cr.data(), r.scr.data(), r.rp.data(), r.pr.data());
   testing::internal::GetCapturedStdout();
   return r;
 }
@@ -96,14 +92,35 @@ TEST(Coince, Failures) {
     const char* input;
     const char* expect;
   } cases[] = {
-      {"a carbon fewer in the reactant", 0, {6, 6, 1}, {6, 1, 1}, "",
+      {"a carbon fewer in the reactant",
+       0,
+       {6, 6, 1},
+       {6, 1, 1},
+       "",
        " Mapping Error in Coince\n Atom     2 Reactant type=  0 Product type=  6\n"},
-      {"another element by the same order", 1, {8, 1, 1}, {8, 1, 9}, "",
+      {"another element by the same order",
+       1,
+       {8, 1, 1},
+       {8, 1, 9},
+       "",
        " Mapping Error in Coince\n Atom     3 Reactant type=  9 Product type=  1\n"},
-      {"a mode that pairs nothing", 3, {8, 1, 1}, {8, 1, 1}, "",
+      {"a mode that pairs nothing",
+       3,
+       {8, 1, 1},
+       {8, 1, 1},
+       "",
        " Mapping Error in Coince\n Atom     1 Reactant type=  0 Product type=  8\n Back map=    0 Forward map=    0\n"},
-      {"a list entry out of range", 2, {8, 1, 1}, {8, 1, 1}, "1 5 2\n", " Atom   2 mapped onto an invalid center   5\n"},
-      {"a list that is no permutation", 2, {8, 1, 1}, {8, 1, 1}, "1 2 2\n",
+      {"a list entry out of range",
+       2,
+       {8, 1, 1},
+       {8, 1, 1},
+       "1 5 2\n",
+       " Atom   2 mapped onto an invalid center   5\n"},
+      {"a list that is no permutation",
+       2,
+       {8, 1, 1},
+       {8, 1, 1},
+       "1 2 2\n",
        " Mapping Error in Coince\n Atom     2 Reactant type=  1 Product type=  1\n Back map=    3 Forward map=    2\n"},
       {"a list that ends early", 2, {8, 1, 1}, {8, 1, 1}, "1 2\n", " The re-ordering map ended after 2 of 3 atoms.\n"},
   };

@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "coince.h"
+#include "lstfix_test.h"
 
 namespace mrv {
 namespace {
 
-real8 dist(const std::vector<real8>& C, int i, int j) {
-  real8 s = 0.0;
-  for (int u = 0; u < 3; ++u) s += (C[3 * i + u] - C[3 * j + u]) * (C[3 * i + u] - C[3 * j + u]);
-  return std::sqrt(s);
-}
+using lsttest::dist;
 
 // Both ends with atom 1 at the origin, turned into the frame of the path.
 std::vector<real8> frame(std::vector<real8> C) {
@@ -52,9 +49,9 @@ struct Gen {
 
 // A reactant of six atoms (bohr) and a product with a group turned and a
 // bond stretched: a skew structure, no symmetry to make the fit degenerate.
-const std::vector<real8> React6 = {0.0, 0.0,  0.0,  0.1,  0.2,  2.6,  1.9,  0.1, -0.7,
-                                   -1.0, 1.7, -0.6, -0.9, -1.8, -0.5, 2.4,  1.5, 3.3};
-const std::vector<real8> Prod6 = {0.0,  0.1,  0.0, -0.2, 0.3,  2.9,  1.7,  -0.6, -0.9,
+const std::vector<real8> React6 = {0.0,  0.0, 0.0,  0.1,  0.2,  2.6,  1.9, 0.1, -0.7,
+                                   -1.0, 1.7, -0.6, -0.9, -1.8, -0.5, 2.4, 1.5, 3.3};
+const std::vector<real8> Prod6 = {0.0,  0.1, 0.0,  -0.2, 0.3,  2.9,  1.7,  -0.6, -0.9,
                                   -1.4, 1.2, -0.9, -0.3, -1.9, -0.2, -1.6, 1.9,  3.6};
 
 TEST(GenCor, EndsAreTakenAsTheyAre) {
@@ -214,7 +211,8 @@ TEST(GenCor, MoreAtomsReachTheMinimumOfTheMisfit) {
       for (int i = 1; i < n; ++i)
         for (int j = 0; j < i; ++j) {
           const real8 e = std::fabs(dist(g.cx, i, j) - rr[i * n + j]);
-          (rr[i * n + j] < 2.8 ? worst_short : worst_long) = std::max(rr[i * n + j] < 2.8 ? worst_short : worst_long, e);
+          (rr[i * n + j] < 2.8 ? worst_short : worst_long) =
+              std::max(rr[i * n + j] < 2.8 ? worst_short : worst_long, e);
         }
       EXPECT_LE(worst_short, worst_long + 1e-12) << n << " atoms, p=" << t;
     }

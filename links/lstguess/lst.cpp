@@ -192,8 +192,9 @@ void allocp(const LstMem& M) {
   std::printf(" Recover reactant geometry.  Energy = %15.8f\n", E);
   if (A.O.IPrint > 2) corpr1(6, A.N, Mol.IAn, A.r(A.M.ICR), PhyCon(1));
   if (itqry(IRwLSP) != MolWords)
-    mrverr("There is no product structure (internal file 588): link 101 reads it after the reactant when the "
-           "route asks for the linear synchronous transit (route keyword LST).");
+    mrverr(
+        "There is no product structure (internal file 588): link 101 reads it after the reactant when the "
+        "route asks for the linear synchronous transit (route keyword LST).");
   xread(IRwLSP, &Mol, MolWords);
   store(A, false);
 }
@@ -304,13 +305,15 @@ void lst(real8* W) {
   const bool have = itqry(IRwLST) > 0;
   if (a.O.New && !have) first(a.O);
   if (!have)
-    mrverr("There is no linear synchronous transit to continue: internal file 587 is missing (route keyword LST "
-           "begins one).");
+    mrverr(
+        "There is no linear synchronous transit to continue: internal file 587 is missing (route keyword LST "
+        "begins one).");
   if (a.O.Chk == 1) chkpnt(1);
   if (a.O.Chk == 0) chkpnt(0);
   if (itqry(IRwEn) < 47)
-    mrverr("The linear synchronous transit needs the energy of the structure it left (internal file 501, word "
-           "43), and no link of the route computed it.");
+    mrverr(
+        "The linear synchronous transit needs the energy of the structure it left (internal file 501, word "
+        "43), and no link of the route computed it.");
   real8 en[47] = {};
   xread(IRwEn, en, 47);
   const real8 e = en[42];

@@ -48,8 +48,8 @@ TEST(LstOpt, Options) {
 
 TEST(LstOpt, FirstTrialFromTheEnergyChange) {
   // Both thresholds are strict: exactly 10 and 30 kcal/mol stay below them.
-  const std::pair<real8, real8> cases[] = {{0.0, 0.5},   {10.0, 0.5}, {-10.0, 0.5}, {10.01, 0.6}, {-20.0, 0.4},
-                                           {30.0, 0.6},  {40.0, 0.7}, {-40.0, 0.3}, {30.5, 0.7}};
+  const std::pair<real8, real8> cases[] = {{0.0, 0.5},  {10.0, 0.5}, {-10.0, 0.5}, {10.01, 0.6}, {-20.0, 0.4},
+                                           {30.0, 0.6}, {40.0, 0.7}, {-40.0, 0.3}, {30.5, 0.7}};
   for (const auto& [de, p] : cases) EXPECT_DOUBLE_EQ(lstp0(de), p) << "dE=" << de;
 }
 

@@ -114,16 +114,18 @@ TEST(MolOpt, SettingsGiveFields) {
          red(o);
          o.Prod = true;
          o.NStruct = 2;
-         o.Err = "The reactant and product of the linear synchronous transit are read from the input, one structure "
-                 "each: not with several input structures (IOp(27)) or a structure from the checkpoint file.";
+         o.Err =
+             "The reactant and product of the linear synchronous transit are read from the input, one structure "
+             "each: not with several input structures (IOp(27)) or a structure from the checkpoint file.";
        }},
       {{{28, 1}, {29, 2}},
        true,
        [&](MolOpt& o) {
          chk(2)(o);
          o.Prod = true;
-         o.Err = "The reactant and product of the linear synchronous transit are read from the input, one structure "
-                 "each: not with several input structures (IOp(27)) or a structure from the checkpoint file.";
+         o.Err =
+             "The reactant and product of the linear synchronous transit are read from the input, one structure "
+             "each: not with several input structures (IOp(27)) or a structure from the checkpoint file.";
        }},
       {{{27, 2}, {29, 2}},
        true,
@@ -166,16 +168,18 @@ TEST(MolOpt, SettingsGiveFields) {
       {{{18, 40}},
        true,
        [](MolOpt& o) {
-         o.Err = "IOp(18)=40: the tens digit 4 means nothing (0 or 1 no redundant internal coordinates, 2, 3 or 5 "
-                 "redundant ones).";
+         o.Err =
+             "IOp(18)=40: the tens digit 4 means nothing (0 or 1 no redundant internal coordinates, 2, 3 or 5 "
+             "redundant ones).";
        }},
       {{{18, 1090}, {27, 2}},
        true,
        [](MolOpt& o) {
          o.Edits = false;
          o.NStruct = 2;
-         o.Err = "IOp(18)=1090: the tens digit 9 means nothing (0 or 1 no redundant internal coordinates, 2, 3 or 5 "
-                 "redundant ones).";
+         o.Err =
+             "IOp(18)=1090: the tens digit 9 means nothing (0 or 1 no redundant internal coordinates, 2, 3 or 5 "
+             "redundant ones).";
        }},
       {{{18, 10}}, true, none},
       {{{18, 20}, {47, -5}},

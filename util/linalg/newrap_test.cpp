@@ -69,8 +69,8 @@ TEST(Newrap, MinimumOfAConvexFunction) {
   std::vector<real8> x{-2.0, 4.0, 5.0};
   Work w(3);
   bool ok = false;
-  newrap(6, 0, 3, fun, nullptr, x.data(), w.g.data(), w.h.data(), w.st.data(), w.ev.data(), w.evec.data(),
-         w.s1.data(), w.s2.data(), 0.01, 0.0, 100, true, ok);
+  newrap(6, 0, 3, fun, nullptr, x.data(), w.g.data(), w.h.data(), w.st.data(), w.ev.data(), w.evec.data(), w.s1.data(),
+         w.s2.data(), 0.01, 0.0, 100, true, ok);
   ASSERT_TRUE(ok);
   EXPECT_NEAR(x[0], 1.0, 1e-3);
   EXPECT_NEAR(x[1], x[0], 1e-6);
@@ -83,14 +83,14 @@ TEST(Newrap, IndefiniteStart) {
   Work w(2);
   std::vector<real8> x{0.2, 0.5};
   bool ok = false;
-  newrap(6, 0, 2, well, nullptr, x.data(), w.g.data(), w.h.data(), w.st.data(), w.ev.data(), w.evec.data(),
-         w.s1.data(), w.s2.data(), 0.01, 0.0, 100, true, ok);
+  newrap(6, 0, 2, well, nullptr, x.data(), w.g.data(), w.h.data(), w.st.data(), w.ev.data(), w.evec.data(), w.s1.data(),
+         w.s2.data(), 0.01, 0.0, 100, true, ok);
   ASSERT_TRUE(ok);
   EXPECT_NEAR(x[0], 1.0, 1e-10);
   EXPECT_NEAR(x[1], 0.0, 1e-10);
   x = {0.2, 0.5};
-  newrap(6, 0, 2, well, nullptr, x.data(), w.g.data(), w.h.data(), w.st.data(), w.ev.data(), w.evec.data(),
-         w.s1.data(), w.s2.data(), 0.01, 0.0, 100, false, ok);
+  newrap(6, 0, 2, well, nullptr, x.data(), w.g.data(), w.h.data(), w.st.data(), w.ev.data(), w.evec.data(), w.s1.data(),
+         w.s2.data(), 0.01, 0.0, 100, false, ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(x[0], 0.2);
 }

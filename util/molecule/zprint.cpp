@@ -45,8 +45,8 @@ void zprint(const ZMatRec& Z, const ZSubstRec& S, real8 ToAng) {
     std::string line(" ");
     line += fmtA(elname(Z.IAnZ[i]), 3);
     if (Z.IZ(n, 1) <= 0) {
-      line += fmtI(Z.IZ(n, 1), 5) + value(Z.LBl[i], Z.BL[i], ToAng) +
-              value(Z.LAlpha[i], Z.Alpha[i], ToAng) + value(Z.LBeta[i], Z.Beta[i], ToAng);
+      line += fmtI(Z.IZ(n, 1), 5) + value(Z.LBl[i], Z.BL[i], ToAng) + value(Z.LAlpha[i], Z.Alpha[i], ToAng) +
+              value(Z.LBeta[i], Z.Beta[i], ToAng);
     } else if (n >= 2) {
       line += fmtI(Z.IZ(n, 1), 5) + value(Z.LBl[i], Z.BL[i], ToAng);
       if (n >= 3) line += fmtI(Z.IZ(n, 2), 5) + value(Z.LAlpha[i], Z.Alpha[i], deg);
