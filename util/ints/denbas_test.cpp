@@ -108,7 +108,9 @@ TEST_F(IntFix, DenbasLeavesOutTheAttractionBelowItsCutoff) {
     for (long k = 0; k < ntt; ++k) {
       if (all[k] != 0.0 && v[k] == 0.0) ++dropped;
       if (v[k] != 0.0) {
-        EXPECT_EQ(v[k], all[k]);  // a pair is computed whole or not at all
+        // A pair computed loses only primitive pairs below a hundredth of
+        // the cutoff, and its far charges change within rounding.
+        EXPECT_NEAR(v[k], all[k], 0.01 * cut + 1e-14 * std::abs(all[k]));
       }
       off = std::max(off, std::abs(v[k] - all[k]));
     }

@@ -1,5 +1,6 @@
-// The one-electron matrices (intst, intv): libint2's blocks
-// over the Cartesian components taken to the basis as used pair by pair.
+// The one-electron matrices: overlap, kinetic energy and dipole from
+// libint2's blocks over the Cartesian components taken to the basis as used
+// pair by pair; the attraction from the suite's own kernel (stvshp.h).
 #include "util/ints/intst.h"
 
 #include <algorithm>
@@ -10,39 +11,24 @@
 #include "morvane/basis.h"
 #include "util/ints/cvbas.h"
 #include "util/ints/lbint.h"
+#include "util/ints/stvshp.h"
 
 namespace mrv {
 
 namespace {
 
 // An upper bound of |<a|1/|r - C||b>| over every Cartesian component a of
-// shell S1, b of S2 (0-based, as libint2 computes them) and every point C.
-// For one primitive pair (exponents a, b, distance R of the centres,
-// z = a + b, P the product centre) the
-// product of the two functions is at most |c1 c2| exp(-a b R^2 / z)
-// (s + R)^L exp(-z s^2), s = |r - P|, L the sum of the angular momenta
-// (each Cartesian factor is at most s + R); a spherical charge has its
-// largest potential at its centre, 4 pi times the integral of s (s + R)^L
-// exp(-z s^2) ds over s > 0.
+// shell S1, b of S2 (0-based, as libint2 computes them) and every point C:
+// the sum of the primitive pairs' bounds.
 double vprim(int S1, int S2) {
   const int a1 = S1 + 1, a2 = S2 + 1;
   const double dx = B.ShellX(a1) - B.ShellX(a2), dy = B.ShellY(a1) - B.ShellY(a2), dz = B.ShellZ(a1) - B.ShellZ(a2);
-  const double r2 = dx * dx + dy * dy + dz * dz, r = std::sqrt(r2);
+  const double r = std::sqrt(dx * dx + dy * dy + dz * dz);
   const int l = B.ShellT(a1) + B.ShellT(a2);
-  const double pi = std::acos(-1.0);
   double sum = 0.0;
   for (int p = B.ShellA(a1); p < B.ShellA(a1) + B.ShellN(a1); ++p)
-    for (int q = B.ShellA(a2); q < B.ShellA(a2) + B.ShellN(a2); ++q) {
-      const double a = B.EXX(p), b = B.EXX(q), z = a + b;
-      const double c = std::abs(B.CN(p) * B.CN(q));
-      // Integral of s^(k+1) exp(-z s^2) over s > 0: Gamma(k/2 + 1) / (2 z^(k/2 + 1)).
-      double rad = 0.0, binom = 1.0;
-      for (int k = 0; k <= l; ++k) {
-        rad += binom * std::pow(r, l - k) * std::tgamma(0.5 * k + 1.0) / (2.0 * std::pow(z, 0.5 * k + 1.0));
-        binom = binom * (l - k) / (k + 1);
-      }
-      sum += c * std::exp(-a * b / z * r2) * 4.0 * pi * rad;
-    }
+    for (int q = B.ShellA(a2); q < B.ShellA(a2) + B.ShellN(a2); ++q)
+      sum += vpbnd(B.EXX(p), B.EXX(q), r, l, B.CN(p) * B.CN(q));
   return sum;
 }
 
@@ -122,10 +108,17 @@ void intv(int IPurD, int IPurF, int NCen, const real8* Q, const real8* XYZ, real
   for (int s1 = 0; s1 < cb.NSh; ++s1)
     for (int s2 = 0; s2 <= s1; ++s2)
       keep[static_cast<size_t>(s1) * (s1 + 1) / 2 + s2] = qsum * cs[s1] * cs[s2] * vprim(s1, s2) >= Cutoff;
-  LbEng ev(cb, LbOp::Pot);
-  ev.charges(NCen, Q, XYZ);
-  // libint2 gives the attraction with its negative sign.
-  onemat(cb, ev, -1.0, V, &keep);
+  // The suite's own kernel: near charges exactly, the others as point
+  // multipoles (stvshp.h).
+  std::memset(V, 0, sizeof(real8) * cb.N * (cb.N + 1) / 2);
+  const VCen vc(NCen, Q, XYZ);
+  real8 blk[ShpMax * ShpMax];
+  for (int s1 = 0; s1 < cb.NSh; ++s1)
+    for (int s2 = 0; s2 <= s1; ++s2) {
+      if (!keep[static_cast<size_t>(s1) * (s1 + 1) / 2 + s2]) continue;
+      vshp(s1 + 1, s2 + 1, IPurD, IPurF, vc, Cutoff, blk);
+      scatr(s1 + 1, s2 + 1, IPurD, IPurF, blk, V);
+    }
 }
 
 }  // namespace mrv

@@ -5,6 +5,8 @@
 // component normalised on its own, pure d and f as purtab gives them).
 #pragma once
 
+#include <vector>
+
 #include "morvane/records.h"
 
 namespace mrv {
@@ -25,6 +27,40 @@ constexpr double ShpExpCut = 600.0;
 // functions of I times those of J.  Shells above f end the link.
 int stvshp(int I, int J, int IPurD, int IPurF, int NCen, const real8* Q, const real8* XYZ, real8* S, real8* T,
            real8* V);
+
+// The point charges of an attraction (zero charges dropped), sorted into
+// cubic cells so that the charges near a point are found without going over
+// all of them.  One object serves one thread: vshp marks the charges it
+// takes exactly in Qf (zero) and restores them.
+class VCen {
+ public:
+  VCen(int NCen, const real8* Q, const real8* XYZ);
+  int n() const { return static_cast<int>(Q.size()); }
+
+  std::vector<double> X, Y, Z, Q;  // the charges, cell by cell
+  double QAbs = 0.0, QMax = 0.0;   // sum and largest of |Q|
+  double Lo[3] = {0, 0, 0}, H = 1.0;
+  int NX = 1, NY = 1, NZ = 1;
+  std::vector<int> Start;  // charges of cell (ix, iy, iz) from Start[c] to Start[c + 1], c = (ix NY + iy) NZ + iz
+  mutable std::vector<double> Qf;
+  mutable std::vector<int> List;
+};
+
+// The attraction block of shells I and J to the charges of C, as stvshp
+// leaves V (same sign, order and functions).  Each primitive pair takes the
+// charges within reach of its product exactly (Boys function) and the
+// others as point multipoles (the derivatives of 1/r at the product
+// centre), where the two agree to rounding or, given Cutoff > 0, to well
+// below it; with Cutoff > 0 primitive pairs whose bound on the attraction
+// to all the charges together is below a hundredth of Cutoff over their
+// number are left out.  Returns the size of the block.
+int vshp(int I, int J, int IPurD, int IPurF, const VCen& C, real8 Cutoff, real8* V);
+
+// An upper bound of |<a| 1/|r - C| |b>| over every point C and every pair
+// of unnormalised Cartesian components (x - A)^i .. of a primitive pair:
+// exponents a and b, coefficient product Cf, centres R apart, L the sum of
+// the two shell types.
+double vpbnd(double a, double b, double R, int L, double Cf);
 
 // Adds the block of shells I and J (as stvshp leaves it) into the packed
 // lower triangle M over the basis as used: element (mu, nu) with mu >= nu;

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "morvane/basis.h"
 #include "testing/intfix.h"
 #include "util/basis/basisset.h"
+#include "util/ints/cvbas.h"
 #include "util/ints/intst.h"
+#include "util/ints/lbint.h"
 
 namespace mrv {
 namespace {
@@ -49,13 +52,37 @@ void rysall(int pd, int pf, int NCen, const double* Q, const double* XYZ, std::v
     }
 }
 
+// The attraction by libint2 (packed, positive sign), the reference of the
+// suite's own kernel.
+std::vector<double> libv(int pd, int pf, int NCen, const double* Q, const double* XYZ) {
+  const CvBas& cb = cvbas(pd, pf);
+  std::vector<double> V(static_cast<size_t>(cb.N) * (cb.N + 1) / 2, 0.0);
+  if (NCen == 0) return V;
+  LbEng e(cb, LbOp::Pot);
+  e.charges(NCen, Q, XYZ);
+  double u[CvMax * CvMax];
+  for (int s1 = 0; s1 < cb.NSh; ++s1)
+    for (int s2 = 0; s2 <= s1; ++s2) {
+      const double* buf = e.one(s1, s2);
+      if (buf == nullptr) continue;
+      cvout(cb, s1, s2, buf, cb.NC[s2], 1, u);
+      for (int i = 0; i < cb.NF[s1]; ++i)
+        for (int j = 0; j < cb.NF[s2]; ++j) {
+          const long gi = cb.Off[s1] + i, gj = cb.Off[s2] + j;
+          if (gj <= gi) V[gi * (gi + 1) / 2 + gj] = -u[i * cb.NF[s2] + j];
+        }
+    }
+  return V;
+}
+
 double maxdiff(const std::vector<double>& A, const std::vector<double>& B) {
   double d = 0.0;
   for (size_t k = 0; k < A.size(); ++k) d = std::max(d, std::fabs(A[k] - B[k]));
   return d;
 }
 
-// The Rys set-up gives the integral layer's S, T and V element by element,
+// The Gauss-Hermite set-up gives the integral layer's S and T, and the
+// attraction kernel libint2's V, element by element,
 // over Cartesian and pure d and f, for the nuclei, for the nuclei with
 // point charges, and for point charges alone.
 TEST_F(IntFix, RysPairsEqualTheIntegralLayer) {
@@ -87,6 +114,7 @@ TEST_F(IntFix, RysPairsEqualTheIntegralLayer) {
       EXPECT_LT(maxdiff(S, s), 1e-12);
       EXPECT_LT(maxdiff(T, t), 1e-12);
       EXPECT_LT(maxdiff(V, v), 1e-12);
+      EXPECT_LT(maxdiff(V, libv(pd, pf, nc, c.q.data(), c.xyz.data())), 1e-12);
       if (nc == 0) {
         EXPECT_EQ(*std::max_element(V.begin(), V.end()), 0.0);
       }
@@ -120,6 +148,63 @@ TEST_F(IntFix, RysPairsOfSPrimitives) {
     } else {
       EXPECT_GT(s, 0.0) << r2;
     }
+  }
+}
+
+// Many charges, most of them far from most primitive pairs, which take
+// them as point multipoles: the attraction of the general molecule (s to f,
+// pure and Cartesian) to its nuclei and to 150 charges scattered 3 to 25
+// bohr away, and that of a cluster of 125 hydrogen atoms (STO-3G, 1.5
+// angstrom apart on a cube), agree with libint2's; with the cutoff of link
+// 302 (1.0D-13), which also leaves out primitive pairs and brings the
+// exact reach of each pair in, no element moves by a hundredth of it.
+TEST_F(IntFix, AttractionOfFarChargesAgreesWithLibint) {
+  struct Case {
+    const char* name;
+    int pure;
+    bool cluster;
+  };
+  for (const Case& c : {Case{"general, Cartesian", 0, false}, Case{"general, pure", 1, false},
+                        Case{"hydrogen cluster", 0, true}}) {
+    SCOPED_TRACE(c.name);
+    const int pd = c.pure ? 0 : 1, pf = pd;
+    std::vector<double> q, xyz;
+    if (c.cluster) {
+      std::memset(&Mol, 0, sizeof Mol);
+      for (int a = 0; a < 125; ++a) {
+        Mol.IAn[a] = 1, Mol.AtmChg[a] = 1.0;
+        Mol.C[a][0] = 2.8345892 * (a / 25), Mol.C[a][1] = 2.8345892 * (a / 5 % 5), Mol.C[a][2] = 2.8345892 * (a % 5);
+      }
+      Mol.NAtoms = 125;
+      int n = 0, p1 = pd, p2 = pf;
+      basisset("STO-3G", p1, p2, p1, p2, n);
+    } else {
+      general(c.pure);
+    }
+    for (int a = 0; a < Mol.NAtoms; ++a) {
+      q.push_back(Mol.AtmChg[a]);
+      for (int k = 0; k < 3; ++k) xyz.push_back(Mol.C[a][k]);
+    }
+    if (!c.cluster) {
+      // Charges of both signs on a spiral leaving the molecule.
+      for (int k = 0; k < 150; ++k) {
+        const double r = 3.0 + 22.0 * k / 149.0, th = 0.7 * k, ph = 0.31 * k;
+        q.push_back(k % 3 == 0 ? -0.8 : 0.45);
+        xyz.push_back(r * std::sin(th) * std::cos(ph));
+        xyz.push_back(r * std::sin(th) * std::sin(ph));
+        xyz.push_back(r * std::cos(th));
+      }
+    }
+    const int nc = static_cast<int>(q.size());
+    const long n = nbasb(pd, pf), ntt = n * (n + 1) / 2;
+    std::vector<double> all(ntt), cut(ntt);
+    intv(pd, pf, nc, q.data(), xyz.data(), all.data(), 0.0);
+    intv(pd, pf, nc, q.data(), xyz.data(), cut.data(), 1e-13);
+    const std::vector<double> ref = libv(pd, pf, nc, q.data(), xyz.data());
+    double big = 0.0;
+    for (double v : ref) big = std::max(big, std::abs(v));
+    EXPECT_LT(maxdiff(all, ref), 1e-14 * big);
+    EXPECT_LT(maxdiff(cut, all), 1e-15);
   }
 }
 
