@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,7 +142,9 @@ TEST_F(GradJob, WaterRHFAgainstPsi4) {
   EXPECT_EQ(count(log, " One-electron and nuclear-repulsion terms of the gradient stored (file 584).\n"), 1);
   EXPECT_EQ(count(log, " SPDF integral derivatives using scalar Rys method.\n"), 1);
   EXPECT_EQ(count(log, " Center  Atom            dE/dX               dE/dY               dE/dZ\n"), 1);
-  EXPECT_EQ(count(log, "\n      1     O     -0.000000000000      0.000000000000      0.0166012"), 1) << log;
+  // The row of the oxygen; its x and y are zero to rounding, either sign.
+  EXPECT_TRUE(std::regex_search(log, std::regex("\n      1     O( {6}|     -)0\\.000000000000( {6}|     -)0\\.000000000000      0\\.0166012")))
+      << log;
 }
 
 TEST_F(GradJob, NH2UHFAgainstPsi4) {

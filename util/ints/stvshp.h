@@ -1,6 +1,6 @@
-// One-electron integrals of a pair of shells on the Rys set-up: overlap and
-// kinetic energy by Gauss-Hermite quadrature, attraction to point charges
-// by Rys quadrature, over the contracted shells of /B/ in the suite's
+// One-electron integrals of a pair of shells: overlap and kinetic energy by
+// Gauss-Hermite quadrature, attraction to point charges in the Hermite
+// (McMurchie-Davidson) form, over the contracted shells of /B/ in the suite's
 // conventions (docs/conventions.md: component order, every Cartesian
 // component normalised on its own, pure d and f as purtab gives them).
 #pragma once
