@@ -36,3 +36,28 @@ void denbas(int4 IOper, int4 NBasis, const real8* CXYZ, const real8* CQ, int4 NC
             int4 NOpUse, int4 IPrint, int4 NPfl, const int4* IPfl, bool Sparse);
 
 }  // namespace mrv
+
+namespace mrv {
+
+// The point passes of the basis-density engine, over the NB6 Cartesian
+// components of /B/ (numbering AOS(MaxShl + s)), by the McMurchie-Davidson
+// expansion of each primitive pair in Hermite Gaussians; v_ab(C) below is
+// <a| 1/|r - C| |b>.  IOp1 is 6 for both; IOp2 chooses:
+//   202: the electrostatics of the electrons of the packed density P (NB6
+//        order) at the NPts points XT (x, y, z of each point in turn) are
+//        added to Fld (NPts x 10, column by column): column 1 the
+//        potential -sum P v(C), columns 2-4 the field E = -grad phi in the
+//        order z, y, x, columns 5-10 its derivatives dE_a/dC_b in the order
+//        zz, yz, yy, xz, xy, xx.  Q (NPts x 4) is not read.
+//   220: the one-electron matrix of point charges Q(k) (column 1 of Q)
+//        and point dipoles (columns 2-4: x, y, z) at the points, the energy
+//        of an electron in their potential, -sum_k [Q(k) v_ab(C_k) + m_k .
+//        grad_C v_ab(C_k)], is added to the packed matrix Fld (NB6 order).
+//        P is not read.
+// Primitive pairs whose overlap factor is below exp(-600) are left out;
+// Thr is the screening threshold of the caller and is not needed.
+// Another code ends the link.
+void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const real8* XT, const real8* Q, real8* Fld,
+            real8 Thr);
+
+}  // namespace mrv
