@@ -33,6 +33,37 @@ void rhoat(int4 M, const real8* F, int4 NB6, real8 Cutoff, const real8* P, wlen 
   DoRhGr(0, 1, M, M, NB6, Cutoff, x.data(), P, Rho, M, nullptr, M, nullptr, MDV);
 }
 
+// Moves each of the M points F (point by point) found on the rays U from
+// their origin onto the isodensity surface by Newton's steps along its ray,
+// R <- R - (rho - RhoIso) / (u . grad rho): the march leaves a point within
+// its last step H of the surface, at the first point outside it; here it
+// comes to rest on the surface to rounding, so that the surface is a smooth
+// function of the density.  A step longer than 2 H, or a density that
+// does not fall along the ray, leaves the marched point.
+void rayfix(int4 M, real8* F, const real8* U, real8 RhoIso, real8 H, int4 NB6, real8 Cutoff,
+            const real8* P, wlen MDV) {
+  Vec x(3 * wlen(M)), rho(M), g(3 * wlen(M)), f0(F, F + 3 * wlen(M));
+  std::vector<bool> ok(M, true);
+  for (int it = 0; it < 3; ++it) {
+    for (wlen k = 0; k < M; ++k)
+      for (int d = 0; d < 3; ++d) x[d * wlen(M) + k] = F[3 * k + d];
+    DoRhGr(0, 2, M, M, NB6, Cutoff, x.data(), P, rho.data(), M, g.data(), M, nullptr, MDV);
+    for (wlen k = 0; k < M; ++k) {
+      if (!ok[k]) continue;
+      const real8 gu = U[3 * k] * g[k] + U[3 * k + 1] * g[M + k] + U[3 * k + 2] * g[2 * wlen(M) + k];
+      const real8 dr = gu < 0.0 ? -(rho[k] - RhoIso) / gu : 0.0;
+      real8 moved = 0.0;
+      for (int d = 0; d < 3; ++d) moved += (F[3 * k + d] + dr * U[3 * k + d] - f0[3 * k + d]) * U[3 * k + d];
+      if (!(gu < 0.0) || !(std::abs(moved) <= 2.0 * H)) {
+        ok[k] = false;
+        for (int d = 0; d < 3; ++d) F[3 * k + d] = f0[3 * k + d];
+        continue;
+      }
+      for (int d = 0; d < 3; ++d) F[3 * k + d] += dr * U[3 * k + d];
+    }
+  }
+}
+
 }  // namespace
 
 void DoRhGr(int4 IPrint, int4 IOrder, int4 NP, int4 LDP, int4 NB6, real8 Cutoff, const real8* XYZ, const real8* P,
@@ -158,6 +189,7 @@ SciSrf SCISrf(int4 IPrint, bool PrtSw, int4 NAtoms, const real8* C, const real8*
         na = keep;
       }
     }
+    rayfix(nang, f.data(), u.data(), Par.RhoIso, 2.0 * h, NB6, Cutoff, P, MDV);
     if (PrtSw) {
       if (one)
         std::printf(" All intersections with cavity surface found\n");
