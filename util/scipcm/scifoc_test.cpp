@@ -1,0 +1,114 @@
+#include "util/scipcm/scifoc.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "morvane/recnums.h"
+#include "morvane/records.h"
+#include "testing/datadirs.h"
+#include "testing/molbas.h"
+#include "testing/testrwf.h"
+#include "util/basis/basisset.h"
+#include "util/ints/intst.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+namespace {
+
+const int4 Z[3] = {8, 1, 1};
+const real8 Chg[3] = {8.0, 1.0, 1.0};
+const real8 C[9] = {0.0, 0.0, 0.222593, 0.0, 1.427624, -0.890370, 0.0, -1.427624, -0.890370};
+
+// Water 6-31G* (Cartesian d) and the density of the five lowest orbitals
+// of H = T - V: a molecular density that decays as a real one does.
+std::vector<real8> coreden(int& NB) {
+  NB = molbas(3, Z, C, "6-31G*");
+  const long ntt = long(NB) * (NB + 1) / 2;
+  std::vector<real8> s(ntt), t(ntt), v(ntt);
+  intst(1, 1, s.data(), t.data());
+  intv(1, 1, 3, Chg, C, v.data());
+  Eigen::MatrixXd S(NB, NB), H(NB, NB);
+  for (int i = 0, k = 0; i < NB; ++i)
+    for (int j = 0; j <= i; ++j, ++k) {
+      S(i, j) = S(j, i) = s[k];
+      H(i, j) = H(j, i) = t[k] - v[k];
+    }
+  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> es(H, S);
+  const Eigen::MatrixXd Co = es.eigenvectors().leftCols(5);
+  const Eigen::MatrixXd P = 2.0 * Co * Co.transpose();
+  std::vector<real8> p;
+  for (int i = 0; i < NB; ++i)
+    for (int j = 0; j <= i; ++j) p.push_back(P(i, j));
+  return p;
+}
+
+class SciFocTest : public DataDirs {
+ protected:
+  TestRwf rwf;
+  int nb = 0;
+  std::vector<real8> P0 = coreden(nb);
+
+  SciPar par(int4 ISurf, int4 Iscal) {
+    SciPar p;
+    p.epsi = 78.39;
+    p.ISurf = ISurf;
+    p.Iscal = Iscal;
+    if (ISurf == 3) p.IOrig = {1, 2, 3};
+    return p;
+  }
+  // The reaction field of density P: the surface rebuilt, the charges and
+  // the Fock term.
+  SciFocOut rf(const std::vector<real8>& P, int4 ISurf, int4 Iscal, int4 IMem, std::vector<real8>& F,
+               int4* NPts = nullptr) {
+    SciPar p = par(ISurf, Iscal);
+    const SciSrf s = SCISrf(0, false, 3, C, Chg, nb, P.data(), p, 1e-12, 4000000);
+    if (NPts) *NPts = s.NPts;
+    conddf(IRwPCM, lendat(p.NOrig()) + lencgx(Iscal, s.NPts));
+    F.assign(long(nb) * (nb + 1) / 2, 0.0);
+    testing::internal::CaptureStdout();
+    SciFocOut o = SciFoc(0, false, Iscal, p.epsi, 3, Chg, C, nb, P.data(), s, p, IMem, 1e-14, false, IRwPCM,
+                         lendat(p.NOrig()), true, F.data(), 4000000);
+    testing::internal::GetCapturedStdout();
+    return o;
+  }
+};
+
+// The Fock term is the derivative of W = 2 EPol = sum q V with the surface,
+// its charges and the energy all rebuilt: at P +- h dP the slope of W is
+// tr(FockRF dP) (off-diagonal elements twice).
+TEST_F(SciFocTest, FockTermIsTheSlopeOfTheEnergy) {
+  const long ntt = long(nb) * (nb + 1) / 2;
+  std::vector<real8> dP(ntt);
+  for (int i = 0, k = 0; i < nb; ++i)
+    for (int j = 0; j <= i; ++j, ++k) dP[k] = 0.02 * std::cos(1.3 * i + 0.7 * j) * (i == j ? 1.0 : 0.5);
+  for (auto [isurf, iscal] : {std::pair{2, 0}, std::pair{3, 0}}) {
+    SCOPED_TRACE(std::to_string(isurf) + " " + std::to_string(iscal));
+    std::vector<real8> F, Fx;
+    rf(P0, isurf, iscal, 2, F);
+    real8 slope = 0.0;
+    for (int i = 0, k = 0; i < nb; ++i)
+      for (int j = 0; j <= i; ++j, ++k) slope += (i == j ? 1.0 : 2.0) * F[k] * dP[k];
+    int4 n0 = 0;
+    rf(P0, isurf, iscal, 2, Fx, &n0);
+    // Central differences at h and h/2, their h^2 error extrapolated away.
+    auto cd = [&](real8 h) {
+      std::vector<real8> Pp(P0), Pm(P0);
+      for (long k = 0; k < ntt; ++k) Pp[k] += h * dP[k], Pm[k] -= h * dP[k];
+      int4 np = 0, nm = 0;
+      const real8 wp = 2.0 * rf(Pp, isurf, iscal, 2, Fx, &np).EPol;
+      const real8 wm = 2.0 * rf(Pm, isurf, iscal, 2, Fx, &nm).EPol;
+      EXPECT_EQ(np, n0);
+      EXPECT_EQ(nm, n0);
+      return (wp - wm) / (2 * h);
+    };
+    const real8 fd = (4.0 * cd(5e-5) - cd(1e-4)) / 3.0;
+    EXPECT_NEAR(fd / slope, 1.0, 1e-6) << slope << " " << fd;
+  }
+}
+
+}  // namespace
+}  // namespace mrv

@@ -1,0 +1,164 @@
+// W = q . V with M q = -E_n and M^T omega = V changes with the surface as
+//   dW = q . dV - omega . dE_n - omega . (dM) q,
+// dV = -E . dr, dE_n = dn . E + n . G dr.  With s_a = omega_a q_a / a_a,
+//   omega . (dM) q = sum over a != b of c_ab dK_ab - sum_a e_a da_a,
+//   c_ab = omega_a q_b - s_b a_a,  e_a = sum over b != a of s_b K_ab + s_a M_aa,
+// K_ab = n_a . (r_a - r_b) / r^3 the coupling, whose self-term sum DSelf_a
+// = 2 pi - sum over j != a of a_j K_ja also moves.  A point moves along
+// its ray (r = O + R u) and its weight a = w B(r) R^2 / (u . n) with it.
+#include "util/scipcm/surder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "util/grid/molgrd.h"
+#include "util/grid/rhgrrh.h"
+
+namespace mrv {
+
+namespace {
+using Vec = std::vector<real8>;
+constexpr wlen ISafe = 100000;  // words left to the point kernel
+}  // namespace
+
+real8 bckdlr(int4 IO, int4 NOrig, const real8* XOrg, const real8* X, const real8* U) {
+  Vec dist(NOrig), du(NOrig), pa(NOrig), dpa(NOrig);
+  for (int4 a = 0; a < NOrig; ++a) {
+    real8 d[3], r2 = 0.0;
+    for (int k = 0; k < 3; ++k) d[k] = X[k] - XOrg[3 * a + k], r2 += d[k] * d[k];
+    dist[a] = std::sqrt(r2);
+    du[a] = (U[0] * d[0] + U[1] * d[1] + U[2] * d[2]) / dist[a];
+  }
+  real8 sum = 0.0, dsum = 0.0;
+  for (int4 a = 0; a < NOrig; ++a) {
+    real8 p = 1.0, dp = 0.0;
+    for (int4 b = 0; b < NOrig; ++b) {
+      if (b == a) continue;
+      real8 r2 = 0.0;
+      for (int k = 0; k < 3; ++k) r2 += (XOrg[3 * a + k] - XOrg[3 * b + k]) * (XOrg[3 * a + k] - XOrg[3 * b + k]);
+      if (r2 == 0.0) continue;
+      const real8 rab = std::sqrt(r2), mu = (dist[a] - dist[b]) / rab;
+      const real8 s = bckcel(mu), ds = bckder(mu) * (du[a] - du[b]) / rab;
+      dp = dp * s + p * ds;
+      p *= s;
+    }
+    pa[a] = p, dpa[a] = dp;
+    sum += p, dsum += dp;
+  }
+  return dpa[IO - 1] / pa[IO - 1] - dsum / sum;
+}
+
+void SrfGrd(const SciSrf& S, const real8* Q, const real8* Omega, const real8* Fld, real8 CDiel, real8* G) {
+  const wlen n = S.NPts;
+  const real8 *X = S.XSrf.data(), *N = S.NrmSrf.data(), *A = S.WSrf.data();
+  Vec s(n);
+  for (wlen a = 0; a < n; ++a) s[a] = Omega[a] * Q[a] / A[a];
+  const bool one = S.XOrg.size() == 3;
+  const int4 norig = static_cast<int4>(S.XOrg.size() / 3);
+  for (wlen p = 0; p < n; ++p) {
+    const real8 rp[3] = {X[p], X[n + p], X[2 * n + p]}, np_[3] = {N[p], N[n + p], N[2 * n + p]};
+    real8 tr[3] = {0, 0, 0}, tn[3] = {0, 0, 0}, e = s[p] * (S.DSelf[p] + CDiel) / A[p];
+    for (wlen j = 0; j < n; ++j) {
+      if (j == p) continue;
+      const real8 d[3] = {rp[0] - X[j], rp[1] - X[n + j], rp[2] - X[2 * n + j]};
+      const real8 nj[3] = {N[j], N[n + j], N[2 * n + j]};
+      const real8 r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2], r = std::sqrt(r2), r3 = r2 * r, r5 = r3 * r2;
+      const real8 npd = np_[0] * d[0] + np_[1] * d[1] + np_[2] * d[2];
+      const real8 njd = nj[0] * d[0] + nj[1] * d[1] + nj[2] * d[2];  // n_j . (r_p - r_j) = -n_j . (r_j - r_p)
+      // Pair (p, j): K = n_p . d / r^3, dK/dr_p = n_p / r^3 - 3 (n_p . d) d / r^5, dK/dn_p = d / r^3.
+      const real8 cpj = Omega[p] * Q[j] - s[j] * A[p];
+      // Pair (j, p): K = n_j . (-d) / r^3, dK/dr_p = -(n_j / r^3 - 3 (n_j . d) d / r^5).
+      const real8 cjp = Omega[j] * Q[p] - s[p] * A[j];
+      for (int k = 0; k < 3; ++k) {
+        tr[k] += cpj * (np_[k] / r3 - 3.0 * npd * d[k] / r5) - cjp * (nj[k] / r3 - 3.0 * njd * d[k] / r5);
+        tn[k] += cpj * d[k] / r3;
+      }
+      e += s[j] * npd / r3;
+    }
+    const real8 E[3] = {Fld[3 * n + p], Fld[2 * n + p], Fld[n + p]};
+    const real8 xx = Fld[9 * n + p], xy = Fld[8 * n + p], xz = Fld[7 * n + p], yy = Fld[6 * n + p],
+                yz = Fld[5 * n + p], zz = Fld[4 * n + p];
+    const real8 Gn[3] = {xx * np_[0] + xy * np_[1] + xz * np_[2], xy * np_[0] + yy * np_[1] + yz * np_[2],
+                         xz * np_[0] + yz * np_[1] + zz * np_[2]};
+    real8 gr[3], gn[3];
+    for (int k = 0; k < 3; ++k) {
+      gr[k] = -Q[p] * E[k] - Omega[p] * Gn[k] - tr[k];
+      gn[k] = -Omega[p] * E[k] - tn[k];
+    }
+    // The ray of the point and its weight a = w B R^2 / (u . n).
+    const real8* o = &S.XOrg[3 * wlen(S.IOrgP[p] - 1)];
+    real8 v[3], R = 0.0;
+    for (int k = 0; k < 3; ++k) v[k] = rp[k] - o[k], R += v[k] * v[k];
+    R = std::sqrt(R);
+    const real8 u[3] = {v[0] / R, v[1] / R, v[2] / R};
+    const real8 un = u[0] * np_[0] + u[1] * np_[1] + u[2] * np_[2];
+    const real8 dlnb = one ? 0.0 : bckdlr(S.IOrgP[p], norig, S.XOrg.data(), rp, u);
+    const real8 dadr = A[p] * (2.0 / R + dlnb);
+    G[p] = u[0] * gr[0] + u[1] * gr[1] + u[2] * gr[2] + e * dadr;
+    for (int k = 0; k < 3; ++k) G[(k + 1) * n + p] = gn[k] - e * A[p] * u[k] / un;
+    G[4 * n + p] = e;
+  }
+}
+
+void SurDer(const SciSrf& S, const real8* G, int4 NB6, const real8* P, real8* FockRF, real8* DerSrf, real8* DnSrf,
+            wlen MDV) {
+  const wlen n = S.NPts;
+  if (n == 0) return;
+  const real8 *X = S.XSrf.data(), *N = S.NrmSrf.data();
+  const wlen per = 10 + 10 * wlen(NB6);
+  const wlen nb = std::max<wlen>(1, std::min<wlen>(n, (MDV - ISafe) / per));
+  Vec xb(3 * nb), rho(nb), gr(3 * nb), hs(6 * nb), phi(nb * NB6), dphi(3 * nb * NB6), d2phi(6 * nb * NB6),
+      bm(nb * NB6);
+  for (wlen p0 = 0; p0 < n; p0 += nb) {
+    const wlen m = std::min(nb, n - p0);
+    for (int k = 0; k < 3; ++k)
+      for (wlen i = 0; i < m; ++i) xb[k * m + i] = X[k * n + p0 + i];
+    rhgrrh(0, static_cast<int4>(m), static_cast<int4>(m), 3, NB6, xb.data(), P, 0.0, rho.data(), gr.data(), hs.data(),
+           phi.data(), dphi.data(), d2phi.data());
+    for (wlen i = 0; i < m; ++i) {
+      const wlen p = p0 + i;
+      const real8 g[3] = {gr[i], gr[m + i], gr[2 * m + i]};
+      const real8 H[3][3] = {{hs[i], hs[3 * m + i], hs[4 * m + i]},
+                             {hs[3 * m + i], hs[m + i], hs[5 * m + i]},
+                             {hs[4 * m + i], hs[5 * m + i], hs[2 * m + i]}};
+      const real8* o = &S.XOrg[3 * wlen(S.IOrgP[p] - 1)];
+      real8 u[3], R = 0.0;
+      for (int k = 0; k < 3; ++k) u[k] = X[k * n + p] - o[k], R += u[k] * u[k];
+      R = std::sqrt(R);
+      for (int k = 0; k < 3; ++k) u[k] /= R;
+      const real8 g2 = g[0] * g[0] + g[1] * g[1] + g[2] * g[2], gl = std::sqrt(g2);
+      real8 h[3], gh = 0.0, ug = 0.0;
+      for (int k = 0; k < 3; ++k) {
+        h[k] = H[k][0] * u[0] + H[k][1] * u[1] + H[k][2] * u[2];
+        gh += g[k] * h[k];
+        ug += u[k] * g[k];
+      }
+      // The turning of the normal as the point moves out along its ray.
+      real8 dndr = 0.0, ngn = 0.0;
+      for (int k = 0; k < 3; ++k) {
+        dndr += G[(k + 1) * n + p] * (g[k] * gh / (g2 * gl) - h[k] / gl);
+        ngn += N[k * n + p] * G[(k + 1) * n + p];
+      }
+      DerSrf[p] = (G[p] + dndr) / ug;
+      for (int k = 0; k < 3; ++k) DnSrf[k * n + p] = -(G[(k + 1) * n + p] - N[k * n + p] * ngn) / gl;
+    }
+    // F += A B^T + B A^T with A = phi, B = -DerSrf phi / 2 + DnSrf . grad phi.
+    for (wlen mu = 0; mu < NB6; ++mu)
+      for (wlen i = 0; i < m; ++i) {
+        const wlen p = p0 + i;
+        real8 b = -0.5 * DerSrf[p] * phi[mu * m + i];
+        for (int k = 0; k < 3; ++k) b += DnSrf[k * n + p] * dphi[(k * NB6 + mu) * m + i];
+        bm[mu * m + i] = b;
+      }
+    for (wlen mu = 0; mu < NB6; ++mu)
+      for (wlen nu = 0; nu <= mu; ++nu) {
+        real8 f = 0.0;
+        const real8 *am = &phi[mu * m], *an = &phi[nu * m], *bmu = &bm[mu * m], *bnu = &bm[nu * m];
+        for (wlen i = 0; i < m; ++i) f += am[i] * bnu[i] + bmu[i] * an[i];
+        FockRF[mu * (mu + 1) / 2 + nu] += f;
+      }
+  }
+}
+
+}  // namespace mrv
