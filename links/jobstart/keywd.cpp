@@ -1,6 +1,8 @@
 #include "keywd.h"
 
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "mkrout.h"
@@ -87,6 +89,27 @@ void kwiop(JobPlan& Plan, const KwTok& Tok) {
 void kwmaxit(JobPlan&, const KwTok& Tok) {
   long n = 0;
   if (!kwint(Tok.value, n) || n < 1) bad(Tok, "a positive number of cycles is wanted");
+}
+
+// A real number of the route, the whole text: in [Lo, Hi], stored in units
+// of Unit as a whole number (the options of the links are integers).
+int4 kwreal(const KwTok& Tok, real8 Lo, real8 Hi, real8 Unit, const std::string& Why) {
+  const std::string& t = Tok.value;
+  char* end = nullptr;
+  const real8 v = t.empty() ? 0.0 : std::strtod(t.c_str(), &end);
+  if (t.empty() || end != t.c_str() + t.size() || !(v >= Lo && v <= Hi)) bad(Tok, Why);
+  return static_cast<int4>(std::lround(v / Unit));
+}
+
+// IsoSolv=(Eps=E): the dielectric constant, IOp(502/72) in units of 1e-4.
+void kweps(JobPlan& Plan, const KwTok& Tok) {
+  Plan.iops.push_back({502, 72, kwreal(Tok, 1.0001, 200000.0, 1.0e-4, "a dielectric constant above 1 is wanted")});
+}
+
+// IsoSolv=(Iso=RHO): the isodensity value, IOp(502/73) in units of 1e-8 au.
+void kwiso(JobPlan& Plan, const KwTok& Tok) {
+  Plan.iops.push_back(
+      {502, 73, kwreal(Tok, 1.0e-6, 0.1, 1.0e-8, "an isodensity value from 1e-6 to 0.1 au is wanted")});
 }
 
 // SCF=Converge=N: an RMS density change of 10**(-N), N from 1 to 20.
@@ -331,6 +354,27 @@ const std::vector<KwEntry>& kwtab() {
                  .iops = {{502, 19, 3}},
                  .help = "the two-electron integrals kept in memory, or the job ends when they do not fit"}},
        .help = "options of the SCF; several in parentheses: SCF=(MaxIter=128,Tight)"},
+      // The SCI-PCM reaction field in the SCF: IOp(502/40) = 1000, the
+      // solvent's dielectric constant in IOp(502/72) (water's, 78.39, unless
+      // given), the isodensity value of the cavity in IOp(502/73) (0: the
+      // model's 0.0004 au).
+      {.name = "IsoSolv",
+       .arg = KwArg::Options,
+       .iops = {{502, 40, 1000}, {502, 72, 783900}},
+       .opts = {{.name = "Eps",
+                 .arg = KwArg::Text,
+                 .act = kweps,
+                 .help = "the solvent's dielectric constant (default 78.39, water)",
+                 .form = "Eps=E"},
+                {.name = "Iso",
+                 .arg = KwArg::Text,
+                 .act = kwiso,
+                 .help = "the density value of the cavity surface in au (default 0.0004)",
+                 .form = "Iso=RHO"}},
+       .bare = true,
+       .help = "the SCF in a dielectric continuum whose cavity is an isodensity surface of the molecule "
+               "(SCI-PCM reaction field, docs/solvation.md)",
+       .form = "IsoSolv[=(Eps=E,Iso=RHO)]"},
       // Input units of the molecule: option 20 of link 101, 1 lengths in
       // bohr, 2 angles in radians.
       {.name = "Units",

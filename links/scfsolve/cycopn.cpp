@@ -333,6 +333,11 @@ void CycOpn(CycArg& A) {
     } else if (A.IPrint > 0) {
       std::printf(" 1/2 <PG(P)>=%s\n", fmtF(e2, 25, 12).c_str());
     }
+    if (A.Sci)
+      // The reaction field of the solvent: half its term in each Fock
+      // matrix, its polarisation energy in the energy.
+      e2 += SCISCF(*A.Sci, A.IPrint, C.Stage, n, A.IPurD, A.IPurF, A.PA, A.RComp ? nullptr : A.PB, A.FA,
+                   A.RComp ? nullptr : A.FB, A.LFree - need);
     tstamp(1, "After SCRF");
 
     // Energy.

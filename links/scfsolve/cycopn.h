@@ -2,6 +2,7 @@
 #pragma once
 
 #include "morvane/records.h"
+#include "sciscf.h"
 #include "util/dft/caldft.h"
 
 namespace mrv {
@@ -69,6 +70,8 @@ struct CycArg {
   int4 Grid = 0;
   real8 ExFac = 1.0;
   // Results.
+  // The SCI-PCM step of every cycle (null: no reaction field).
+  SciStep* Sci = nullptr;
   real8 E = 0.0;       // electronic energy
   real8 E2 = 0.0;      // two-electron energy of the last cycle
   real8 E1 = 0.0;      // one-electron energy

@@ -64,6 +64,11 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   const bool solv = digits(IOp(40), 0) % 10000 != 0;
   o.FldUp = digits(IOp(40), 4);
   o.ISolv = solv ? digit(IOp(40), 3) : IOp(53) != 0 ? 2 : 0;
+  o.Sci = digits(IOp(40), 0) % 10000 == 1000 && IOp(53) == 0;
+  if (o.Sci) {
+    o.SciEps = IOp(72) / 1.0e4;
+    o.SciIso = IOp(73) / 1.0e8;
+  }
   o.IOp49 = IOp(49);
   o.IOp52 = IOp(52) == -1 ? 0 : IOp(52);
   o.T0 = IOp(70) == 0 ? (o.IDIIS >= 3 ? 3000.0 : 0.0) : IOp(70) == -1 ? 1.0e6 : IOp(70);
@@ -89,7 +94,8 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   if (digit(o.IOp49, 1) == 2) refuse(49, "Linear-scaling sparse storage is not available in this build.");
   // Switch 4 makes any mode 1 (MolDef).
   if ((o.IAcc < 1 || o.IAcc > 5) && Sw.Sw4 != 1) refuse(38, "Illegal IOp(38)=" + fmtI(o.IAcc, 12) + ".");
-  if (solv || IOp(53) != 0) refuse(40, "Solvation models are not available in this build.");
+  if ((solv || IOp(53) != 0) && !o.Sci)
+    refuse(40, "Solvation models other than SCI-PCM are not available in this build.");
   return o;
 }
 

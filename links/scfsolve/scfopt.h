@@ -101,10 +101,17 @@ struct SCFOpt {
   int4 IOp39 = 0;  // IOp(39), handed to the DIIS step (variable accuracy makes 0 4)
   // IOp(40): FldUp from the ten-thousands digit up, the solvent-field
   // update; ISolv the thousands digit, the solvation model (2 when IOp(53)
-  // asks for one and the four lower digits are 0).  A solvation model is
-  // refused (kind 3 goes through SetSol, which refuses it).
+  // asks for one and the four lower digits are 0).  Every solvation model
+  // but SCI-PCM is refused (kind 3 goes through SetSol, which refuses it).
   int4 FldUp = 0;
   int4 ISolv = 0;
+  // The SCI-PCM reaction field (IOp(40) = 1000: the thousands digit 1, the
+  // lower digits 0), the one solvation model of this build: the solvent's
+  // dielectric constant IOp(72)/10^4 and the isodensity value of the
+  // cavity IOp(73)/10^8 au (0: not given, the model's own values).
+  bool Sci = false;
+  real8 SciEps = 0.0;
+  real8 SciIso = 0.0;
   int4 IOp49 = 0;     // IOp(49): conjugate-gradient (units digit 2) and sparse (tens digit 2) SCF, refused
   int4 IOp52 = 0;     // IOp(52): integrals to save in memory (-1: 0; -2: as many as the memory holds)
   real8 T0 = 3000.0;  // IOp(70): starting temperature, K; 0: 3000 when IDIIS is 3 or more, else 0; -1: 1.0D6

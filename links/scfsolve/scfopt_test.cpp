@@ -24,7 +24,7 @@ std::string show(const SCFOpt& o) {
     << "\nIntKeep " << o.IntKeep << "\nFinal " << o.Final << "\nIDIIS " << o.IDIIS << "\nDIIS " << o.DIIS << "\nIOp29 "
     << o.IOp29 << "\nIPrint " << o.IPrint << "\nUnitS " << o.UnitS << "\nOrbWin " << o.OrbWin << "\nChkOrb " << o.ChkOrb << "\nPeriod " << o.Period
     << "\nIncr " << o.Incr << "\nIncMem " << o.IncMem << "\nIAcc " << o.IAcc << "\nIOp39 " << o.IOp39 << "\nFldUp "
-    << o.FldUp << "\nISolv " << o.ISolv << "\nIOp49 " << o.IOp49 << "\nIOp52 " << o.IOp52 << "\nT0 " << o.T0
+    << o.FldUp << "\nISolv " << o.ISolv << "\nSci " << o.Sci << " " << o.SciEps << " " << o.SciIso << "\nIOp49 " << o.IOp49 << "\nIOp52 " << o.IOp52 << "\nT0 " << o.T0
     << "\nIOp71 " << o.IOp71 << "\nMaxDIIS " << o.MaxDIIS << "\nFun " << o.Fun.Name << "\nExx " << o.Fun.ExxFrac
     << "\nGrid " << o.Grid << "\nErr " << o.Err << "\nErrIOp " << o.ErrIOp << "\n";
   return s.str();
@@ -90,7 +90,7 @@ void notdirect(SCFOpt& o) {
   o.Incr = false;
 }
 
-constexpr const char* NoSolv = "Solvation models are not available in this build.";
+constexpr const char* NoSolv = "Solvation models other than SCI-PCM are not available in this build.";
 
 void refused(SCFOpt& o, int4 k, const std::string& msg) {
   o.ErrIOp = k;
@@ -358,6 +358,30 @@ TEST(SCFOpt, DecodesEachOption) {
          refused(o, 40, NoSolv);
        }},
       {"IOp(40): lower digits", {{40, 5}}, {}, [](SCFOpt& o) { refused(o, 40, NoSolv); }},
+      {"IOp(40): SCI-PCM with its settings",
+       {{40, 1000}, {72, 784000}, {73, 50000}},
+       {},
+       [](SCFOpt& o) {
+         o.ISolv = 1;
+         o.Sci = true;
+         o.SciEps = 78.4;
+         o.SciIso = 0.0005;
+       }},
+      {"IOp(40): SCI-PCM and a field update",
+       {{40, 21000}},
+       {},
+       [](SCFOpt& o) {
+         o.ISolv = 1;
+         o.FldUp = 2;
+         o.Sci = true;
+       }},
+      {"IOp(40): SCI-PCM with IOp(53)",
+       {{40, 1000}, {53, 1}},
+       {},
+       [](SCFOpt& o) {
+         o.ISolv = 1;
+         refused(o, 40, NoSolv);
+       }},
       {"IOp(53)",
        {{53, 1}},
        {},
@@ -486,6 +510,7 @@ TEST(SCFOpt, DecodesEachOption) {
        [](SCFOpt& o) {
          o.IAcc = 7;
          o.ISolv = 1;
+         o.Sci = true;
          refused(o, 38, "Illegal IOp(38)=           7.");
        }},
   };

@@ -456,6 +456,8 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   a.Fun = &o.Fun;
   a.Grid = o.Grid;
   a.ExFac = dft ? o.Fun.ExxFrac : 1.0;
+  SciStep sci{.Eps = o.SciEps, .Iso = o.SciIso};
+  if (o.Sci) a.Sci = &sci;
   CycOpn(a);
 
   // The method of the label: the wavefunction's letters and HF or the
@@ -475,6 +477,11 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
                  .UnitS = o.UnitS,
                  .OrbWin = o.OrbWin};
   UHFRes(r, a);
+  if (o.Sci) {
+    real8 e501[47];
+    getblk(IRwEn, 47, 1, e501);
+    sciend(sci, e501[31]);
+  }
   for (int4 f : {a.IRwExP, a.IRwExA, a.IRwExB, a.IRwX}) freerw(f);
 }
 

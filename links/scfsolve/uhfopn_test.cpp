@@ -459,7 +459,7 @@ TEST_F(SCF, RefusedRequests) {
       {44, 402, " Unrecognized density functional IOp(44)=402.\n"},
       {38, 6, " Illegal IOp(38)=           6.\n"},
       {40, 3000, " SetSol called.\n"},
-      {40, 1000, " Solvation models are not available in this build.\n"},
+      {40, 2000, " Solvation models other than SCI-PCM are not available in this build.\n"},
       {19, 4, " Could not store integrals in square form, short by"},
   };
   for (const auto& c : cases) {

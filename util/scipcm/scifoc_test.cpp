@@ -14,6 +14,7 @@
 #include "testing/testrwf.h"
 #include "util/basis/basisset.h"
 #include "util/ints/intst.h"
+#include "util/rwf/bnpack.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -63,14 +64,14 @@ class SciFocTest : public DataDirs {
   // The reaction field of density P: the surface rebuilt, the charges and
   // the Fock term.
   SciFocOut rf(const std::vector<real8>& P, int4 ISurf, int4 Iscal, int4 IMem, std::vector<real8>& F,
-               int4* NPts = nullptr) {
+               int4* NPts = nullptr, real8 Thr = 1e-14) {
     SciPar p = par(ISurf, Iscal);
     const SciSrf s = SCISrf(0, false, 3, C, Chg, nb, P.data(), p, 1e-12, 4000000);
     if (NPts) *NPts = s.NPts;
     conddf(IRwPCM, lendat(p.NOrig()) + lencgx(Iscal, s.NPts));
     F.assign(long(nb) * (nb + 1) / 2, 0.0);
     testing::internal::CaptureStdout();
-    SciFocOut o = SciFoc(0, false, Iscal, p.epsi, 3, Chg, C, nb, P.data(), s, p, IMem, 1e-14, false, IRwPCM,
+    SciFocOut o = SciFoc(0, false, Iscal, p.epsi, 3, Chg, C, nb, P.data(), s, p, IMem, Thr, false, IRwPCM,
                          lendat(p.NOrig()), true, F.data(), 4000000);
     testing::internal::GetCapturedStdout();
     return o;
@@ -107,6 +108,48 @@ TEST_F(SciFocTest, FockTermIsTheSlopeOfTheEnergy) {
     };
     const real8 fd = (4.0 * cd(5e-5) - cd(1e-4)) / 3.0;
     EXPECT_NEAR(fd / slope, 1.0, 1e-6) << slope << " " << fd;
+  }
+}
+
+}  // namespace
+}  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// Every memory mode of the coupling matrices gives the same energy and
+// Fock term; the flux check passes (the flux of the nuclear field is the
+// nuclear charge within its margin, the charge the flux of the solute's
+// field; the job test checks them closely on water's SCF density),
+// and record 562 holds 12 NPts + 2 words (19 NPts + 2 with scaling) that
+// begin with NPts, ISurf and Iscal.
+TEST_F(SciFocTest, MemoryModesFluxAndRecord562) {
+  for (int4 iscal : {0, 2}) {
+    SCOPED_TRACE(iscal);
+    std::vector<real8> F0, F;
+    int4 np = 0;
+    const SciFocOut o0 = rf(P0, 2, iscal, 0, F0, &np, 1e-13);
+    EXPECT_NEAR(o0.Fnuc, 10.0, 1.0);
+    EXPECT_NEAR(o0.Qraw, o0.Fsol, 1e-2);
+    EXPECT_LT(o0.EPol, 0.0);
+    for (int4 imem : {1, 2, 3}) {
+      const SciFocOut o = rf(P0, 2, iscal, imem, F, nullptr, 1e-13);
+      // The scale factors of Iscal 2 are solved to 1e-6 on a first step.
+      EXPECT_NEAR(o.EPol, o0.EPol, iscal == 2 ? 1e-7 : 1e-9) << imem;
+      real8 d = 0.0;
+      for (size_t k = 0; k < F.size(); ++k) d = std::max(d, std::abs(F[k] - F0[k]));
+      EXPECT_LT(d, iscal == 2 ? 1e-5 : 1e-8) << imem;
+    }
+    ASSERT_EQ(itqry(IRwSrf), len562(iscal, np));
+    EXPECT_EQ(len562(iscal, np), (iscal == 2 ? 19 : 12) * np + 2);
+    real8 w[2];
+    fileio(2, -IRwSrf, wlen(2), w, 0);
+    int4 a, b;
+    bnupak(&w[0], a, b);
+    EXPECT_EQ(a, np);
+    EXPECT_EQ(b, 2);
+    bnupak(&w[1], a, b);
+    EXPECT_EQ(a, iscal);
   }
 }
 
