@@ -18,6 +18,7 @@
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
+#include "util/ints/cmpnrm.h"
 #include "util/ints/rpolx.h"
 #include "util/ints/stvshp.h"
 
@@ -27,29 +28,6 @@ namespace {
 
 constexpr int LMax = 3;
 constexpr int ND = LMax + 4;  // 1-D indices 0 .. L + 3
-
-// The components of a shell type: exponents and the factor that normalises
-// each on its own relative to x^L.
-struct Cmp {
-  int n = 0;
-  int e[10][3]{};
-  double f[10]{};
-};
-const Cmp& cmps(int L) {
-  static const auto tab = [] {
-    std::vector<Cmp> t(LMax + 1);
-    for (int l = 0; l <= LMax; ++l) {
-      Cmp& c = t[l];
-      for (int k = cmpfst(l); k <= cmplst(l); ++k, ++c.n) {
-        c.e[c.n][0] = ipowx(k), c.e[c.n][1] = ipowy(k), c.e[c.n][2] = ipowz(k);
-        c.f[c.n] = std::sqrt(dfact(2 * l - 1) /
-                             (dfact(2 * c.e[c.n][0] - 1) * dfact(2 * c.e[c.n][1] - 1) * dfact(2 * c.e[c.n][2] - 1)));
-      }
-    }
-    return t;
-  }();
-  return tab[L];
-}
 
 inline double tri(const real8* P, long p, long q) {
   return p >= q ? P[p * (p - 1) / 2 + q - 1] : P[q * (q - 1) / 2 + p - 1];

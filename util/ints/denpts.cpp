@@ -15,6 +15,7 @@
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
 #include "util/ints/denbas.h"
+#include "util/ints/cmpnrm.h"
 #include "util/ints/rpolx.h"
 #include "util/ints/stvshp.h"
 
@@ -24,29 +25,6 @@ namespace {
 
 constexpr int LMax = 3;
 constexpr int NH = 2 * LMax + 3;  // Hermite orders 0 .. 2 LMax + 2
-
-// The components of a shell type: exponents and the factor that normalises
-// each relative to x^L.
-struct Cmp {
-  int n = 0;
-  int e[10][3]{};
-  double f[10]{};
-};
-const Cmp& cmps(int L) {
-  static const auto tab = [] {
-    std::vector<Cmp> t(LMax + 1);
-    for (int l = 0; l <= LMax; ++l) {
-      Cmp& c = t[l];
-      for (int k = cmpfst(l); k <= cmplst(l); ++k, ++c.n) {
-        c.e[c.n][0] = ipowx(k), c.e[c.n][1] = ipowy(k), c.e[c.n][2] = ipowz(k);
-        c.f[c.n] = std::sqrt(dfact(2 * l - 1) /
-                             (dfact(2 * c.e[c.n][0] - 1) * dfact(2 * c.e[c.n][1] - 1) * dfact(2 * c.e[c.n][2] - 1)));
-      }
-    }
-    return t;
-  }();
-  return tab[L];
-}
 
 inline int hix(int t, int u, int v) { return (t * NH + u) * NH + v; }
 
