@@ -16,9 +16,12 @@
 #include "runtime/drum.h"
 #include "sys/memory.h"
 #include "util/base/errend.h"
+#include "util/input/ffread.h"
 #include "util/job/chainx.h"
 #include "util/linalg/newrap.h"
 #include "util/molecule/rotxyz.h"
+#include "util/molecule/subvar.h"
+#include "util/molecule/ztoc.h"
 #include "util/molecule/zprint.h"
 #include "util/rwf/chkpnt.h"
 #include "util/rwf/ilsw.h"
@@ -87,8 +90,8 @@ void gen(Pass& A, real8 P) {
 
 // The values of the Z-matrix (and its variables) measured on CX.  False
 // when the Z-matrix cannot describe the structure: other cards than one
-// per atom (dummy centres), Z-matrix cards mixed with Cartesian ones, or
-// values formz cannot measure.
+// per atom (dummy centres), Z-matrix cards mixed with Cartesian ones,
+// values formz cannot measure, or values that do not give CX back.
 bool zfromc(Pass& A, const real8* CX) {
   ZMatRec& z = *A.Z;
   if (z.NZ != A.N) return false;
@@ -112,6 +115,25 @@ bool zfromc(Pass& A, const real8* CX) {
         if (l[k] != 0 && std::abs(l[k]) <= z.NVar && std::abs(l[k]) <= MaxVar)
           A.S->ZVals[std::abs(l[k]) - 1] = l[k] > 0 ? v[k] : -v[k];
     }
+  // The Z-matrix must give the structure back: a variable shared by cards
+  // whose values now differ, or a second angle now on the other side of
+  // its plane, cannot.
+  std::vector<real8> bl(z.BL, z.BL + z.NZ), al(z.Alpha, z.Alpha + z.NZ), be(z.Beta, z.Beta + z.NZ);
+  if (A.HaveS) subvar(z.NZ, z.LBl, z.LAlpha, z.LBeta, z.NVar, A.S->ZVals, bl.data(), al.data(), be.data());
+  std::vector<int4> ian(z.NZ);
+  std::vector<real8> c(3 * static_cast<std::size_t>(z.NZ));
+  int nat = 0;
+  if (ztoc(z.NZ, z.IAnZ, &z.IZv[0][0], MaxZ, bl.data(), al.data(), be.data(), false, nat, ian.data(), c.data()) ||
+      nat != A.N)
+    return false;
+  auto d = [](const real8* X, int i, int j) {
+    return std::sqrt((X[3 * i] - X[3 * j]) * (X[3 * i] - X[3 * j]) +
+                     (X[3 * i + 1] - X[3 * j + 1]) * (X[3 * i + 1] - X[3 * j + 1]) +
+                     (X[3 * i + 2] - X[3 * j + 2]) * (X[3 * i + 2] - X[3 * j + 2]));
+  };
+  for (int i = 1; i < A.N; ++i)
+    for (int j = 0; j < i; ++j)
+      if (std::fabs(d(c.data(), i, j) - d(CX, i, j)) > 1.0e-6) return false;
   return true;
 }
 
@@ -210,6 +232,8 @@ void scan(Pass& A);
   std::vector<int4> rp(A.N), pr(A.N);
   Coince(6, A.O.IPrint + 1, PhyCon(1), A.N, A.O.Map, Mol.IAn, cp, A.anr(), A.r(A.M.ICR), A.r(A.M.ICScr), rp.data(),
          pr.data());
+  // A re-ordering list read from the input is consumed for the links after.
+  if (A.O.Map == 2) Info(2) = static_cast<int4>(inpcnt());
   for (int i = A.N - 1; i >= 0; --i)
     for (int u = 0; u < 3; ++u) cp[3 * i + u] -= cp[u];
   lstfrm(6, 0, A.N, Mol.IAn, cp);

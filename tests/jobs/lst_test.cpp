@@ -48,6 +48,10 @@ TEST_F(LstJob, ScanVisitsEvenlySpacedPoints) {
   for (int k = 0; k < 7; ++k) EXPECT_NEAR(p[k], want[k], 1e-8) << k;
   EXPECT_NE(log.find(" LST scan with path parameter:  0.8\n"), std::string::npos);
   EXPECT_NE(log.find(" Scan completed.\n"), std::string::npos);
+  // IOp(101/29) = 1 keeps no Z-matrix (507): the structures in Cartesian
+  // coordinates alone.
+  EXPECT_EQ(log.find(" Z-matrix:"), std::string::npos);
+  EXPECT_EQ(count(log, " Final computed structure:\n"), 4);
 }
 
 TEST_F(LstJob, HcnToHncGuessIsBentAndAboveTheScan) {
@@ -88,6 +92,9 @@ TEST_F(LstJob, EndsThatDoNotMatchAreRefused) {
       {"lstbelem", " Mapping Error in Coince\n Atom     3 Reactant type=  0 Product type=  9\n"},
       {"lstbmap", " Mapping Error in Coince\n Atom     1 Reactant type=  6 Product type=  6\n"},
       {"lstbcnt", " The product has 5 atoms, charge 0 and multiplicity 1, the reactant 3 atoms"},
+      // One variable for both bonds of the product's Z-matrix: the
+      // structure between the ends has two lengths.
+      {"lstbzmat", " The requested z-matrix is incompatable with the computed coordinates.\n"},
   };
   for (const auto& c : cases) {
     const std::string log = job(c.name, 1);

@@ -1,4 +1,4 @@
-# LST=(Scan,MaxSteps=4) Units=AU Links=(101,9107,107) IOp(9107/1=2000000,9107/2=3000000)
+# LST=(Scan,MaxSteps=4) Units=AU Links=(101,9107,107) IOp(9107/1=2000000,9107/2=3000000,101/29=1)
 
 reactant: r12 = 2 bohr
 
