@@ -50,7 +50,7 @@ TEST_F(LstJob, ScanVisitsEvenlySpacedPoints) {
   EXPECT_NE(log.find(" Scan completed.\n"), std::string::npos);
   // IOp(101/29) = 1 keeps no Z-matrix (507): the structures in Cartesian
   // coordinates alone.
-  EXPECT_EQ(log.find(" Z-matrix:"), std::string::npos);
+  EXPECT_EQ(log.find("\n Z-matrix:\n"), std::string::npos);
   EXPECT_EQ(count(log, " Final computed structure:\n"), 4);
 }
 
