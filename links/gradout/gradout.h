@@ -17,4 +17,10 @@ void GrdOut(real8* X);
 // gradient G (3 words an atom), as it appears in the log.
 std::string grdtab(int NAtoms, const int4* IAn, const real8* G);
 
+// The printed table of the two-electron part of the force constants FC
+// (the lower triangle by rows over 3 NAtoms coordinates, record 585),
+// five columns a block, and the lines that say what a complete Hessian
+// still needs.
+std::string fcstab(int NAtoms, const int4* IAn, const real8* FC);
+
 }  // namespace mrv

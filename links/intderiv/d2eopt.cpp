@@ -28,6 +28,7 @@ D2EOpt d2eopt(const IOpRec& IOp) {
   o.NucDer = i15 % 10 >= 1;
   o.FldDer = (i15 / 10) % 10 >= 1;
   o.ICutMd = (IOp(18) % 100) / 10;
+  o.ICutD2 = (IOp(18) % 1000) / 100;
   o.IOp19 = IOp(19);
   o.NoSym = IOp(30) != 0;
   o.IPrint = IOp(33);

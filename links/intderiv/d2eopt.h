@@ -22,6 +22,7 @@ struct D2EOpt {
   bool NucDer = false;  // IOp(15) (0 taken as 11): units digit >= 1
   bool FldDer = false;  // tens digit >= 1
   int4 ICutMd = 0;      // IOp(18) tens digit
+  int4 ICutD2 = 0;      // IOp(18) hundreds digit: the cutoff set of the second-derivative pass
   int4 IOp19 = 0;       // control word of the quadrature
   bool NoSym = false;   // IOp(30) != 0
   int4 IPrint = 0;      // IOp(33)

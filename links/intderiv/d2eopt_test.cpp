@@ -141,6 +141,13 @@ TEST(D2EOpt, OptionsAndSwitches) {
     EXPECT_EQ(o.IOp40, c.iop40);
     EXPECT_EQ(o.Err, c.err);
   }
+  // The cutoff set of the second-derivative pass: the hundreds digit.
+  {
+    IOpRec i18{};
+    i18(18) = 1234;
+    EXPECT_EQ(d2eopt(i18).ICutD2, 2);
+    EXPECT_EQ(d2eopt(i18).ICutMd, 3);
+  }
   // The functional and its grid.
   IOpRec iop{};
   iop(60) = 3;

@@ -101,7 +101,10 @@ void D2ESPD(real8* X) {
     mrverr("The Fock-derivative step (IAlg=" + std::to_string(ialg) +
            ") is not provided in this build: IAlg 2 (the default) computes every quartet by Rys quadrature.");
   if (a.UsePhn && a.IRysV == 2) mrverr("VRysD is not included in this version.");
-  if (dod2e) mrverr("Second derivatives (IOp(10)=" + std::to_string(o.IOp10) + ") are not provided in this build.");
+  // The second derivatives of this build: the two-electron integral terms
+  // of the Rys pass, every shell type by scalar Rys quadrature.
+  if (dod2e && (a.UseOS || !a.UsePhn || a.LoTyp > 0))
+    mrverr("Second derivatives need the Rys step for every shell type (IAlg=2).");
   if (o.ICutMd < 0 || o.ICutMd > 2) lnk1e(0);
   // Step 5: density types and the records they need.
   const bool denderiv = identy == 6 || identy == 7;
@@ -148,11 +151,13 @@ void D2ESPD(real8* X) {
   const long odq = carve(static_cast<long>(mtq) * mtq * mtq * mtq * nc);
   const long ofrz = carve(intowp(nat)), ofnf = carve(intowp(nb6));
   const long ofctot = dod2e ? carve(nat3tt) : -1, ofcstep = dod2e ? carve(nat3tt) : -1;
-  (void)odq, (void)ofxyz, (void)ofctot, (void)ofcstep;
+  (void)odq, (void)ofxyz;
   tstcor(std::max(odens + nat3 * nc, top), mdv, "D2ED-1");
   real8* evee = X + oevee;
   real8* ftot = X + oftot;
   real8* fstep = X + ofstep;
+  real8* fctot = dod2e ? X + ofctot : nullptr;
+  real8* fcstep = dod2e ? X + ofcstep : nullptr;
   int4* ifrzat = reinterpret_cast<int4*>(X + ofrz);
   int4* ifnflg = reinterpret_cast<int4*>(X + ofnf);
   std::fill(ifnflg, ifnflg + nb6, 0);
@@ -185,6 +190,7 @@ void D2ESPD(real8* X) {
   (void)sw26;
   // Step 8: the totals.
   std::fill(ftot, ftot + nat3 * nc, 0.0);
+  if (dod2e) std::fill(fctot, fctot + nat3tt, 0.0);
   const long free0 = top;
   // Step 10: the density-functional step.
   if (isdft) {
@@ -208,7 +214,14 @@ void D2ESPD(real8* X) {
     const std::vector<real8> g = caldfrc(o.Fun, o.Grid, nat, Mol.IAn, &Mol.C[0][0], ns, nb6, sq.data(),
                                          ns == 2 ? sq.data() + static_cast<size_t>(nb6) * nb6 : nullptr, Mol.NE, co);
     std::copy(g.begin(), g.end(), fstep);
-    prsumf(o.IPrint, dod1, dod2e, "CalDFT", nat, ftot, nullptr, fstep, nullptr, nat3tt);
+    // The quadrature's second derivatives are not computed: the step adds
+    // nothing to the force constants, and says so.
+    if (dod2e) {
+      std::fill(fcstep, fcstep + nat3tt, 0.0);
+      std::printf(" The exchange-correlation second derivatives are not computed in this build: the force\n"
+                  " constants of file %d lack them.\n", IRwFC);
+    }
+    prsumf(o.IPrint, dod1, dod2e, "CalDFT", nat, ftot, fctot, fstep, fcstep, nat3tt);
   }
   // Step 11: the Rys step.
   if (a.UsePhn) {
@@ -238,11 +251,23 @@ void D2ESPD(real8* X) {
     p.Thr = D1Thr;
     p.X = X + free0;
     p.MDV = mdv - free0;
-    DPhnxn(p, *evee, fstep);
-    prsumf(o.IPrint, dod1, dod2e, "Rys", nat * nc, ftot, nullptr, fstep, nullptr, nat3tt);
+    if (dod1) DPhnxn(p, *evee, fstep);
+    if (dod2e) {
+      std::fill(fcstep, fcstep + nat3tt, 0.0);
+      p.ICutMd = o.ICutD2;
+      ddphnx(p, fcstep);
+    }
+    prsumf(o.IPrint, dod1, dod2e, "Rys", nat * nc, ftot, fctot, fstep, fcstep, nat3tt);
   }
-  // Step 12: the forces into record 584.
+  // Step 12: the forces into record 584, the force constants into 585
+  // (both checked before either is written).
   tstamp(1, "End of the Rys step.");
+  if (dod2e) {
+    const wlen len = itqry(IRwFC);
+    if (len < nat3tt)
+      mrverr("Link 703: the force constants (file " + std::to_string(IRwFC) + ") hold " + std::to_string(len) +
+             " words, not " + std::to_string(nat3tt) + ": the one-electron derivative step must run first.");
+  }
   if (dod1) {
     const wlen len = itqry(IRwFrc);
     if (len < nat3)
@@ -255,6 +280,16 @@ void D2ESPD(real8* X) {
     prsumf(o.IPrint, true, false, lab, nat, f.data(), nullptr, ftot, nullptr, nat3tt);
     if (o.IPrint >= 1) dmpfrc("Forces at end of " + lab, nat, f.data());
     fileio(1, -IRwFrc, nat3, f.data(), 0);
+  }
+  // The force constants into record 585, which the one-electron derivative
+  // step began.
+  if (dod2e) {
+    fileio(2, -IRwFC, nat3tt, fcstep, 0);
+    const std::string lab = "L" + std::to_string(curlnk());
+    if (o.IPrint >= 2) ltouts(6, "Force constants into " + lab + ":", 0, static_cast<int4>(nat3), fcstep, 0);
+    prsumf(o.IPrint, false, true, lab, nat, nullptr, fcstep, nullptr, fctot, nat3tt);
+    if (o.IPrint >= 1) ltouts(6, "Force constants at end of " + lab, 0, static_cast<int4>(nat3), fcstep, 0);
+    fileio(1, -IRwFC, nat3tt, fcstep, 0);
   }
   chainx(0);
 }

@@ -21,8 +21,6 @@
 
 namespace mrv {
 
-namespace {
-
 // The constants of the blocks at the entry of a pass.
 void rysini(RysCom& R, int ICutMd, bool Print) {
   R.IPure = {1, 1};
@@ -83,6 +81,20 @@ void rysini(RysCom& R, int ICutMd, bool Print) {
   R.DfCuts = {c1, c2, c3, c4, 0.0};
 }
 
+int reordq(int I, int J, int K, int L, int (&S)[4], int (&A)[4]) {
+  S[0] = I, S[1] = J, S[2] = K, S[3] = L;
+  if (B.JAn(I) == B.JAn(J)) S[0] = K, S[1] = L, S[2] = I, S[3] = J;
+  for (int s = 0; s < 4; ++s) A[s] = B.JAn(S[s]);
+  if (A[0] == A[2] || A[0] == A[3]) std::swap(S[0], S[1]), std::swap(A[0], A[1]);
+  if (A[1] == A[2]) std::swap(S[2], S[3]), std::swap(A[2], A[3]);
+  int ipatt = 1;
+  if (A[2] == A[3]) ipatt = 4;
+  if (A[0] == A[1]) ipatt += 2;
+  if (A[1] == A[3]) ipatt += 1;
+  if (A[0] == A[2]) ipatt += 1;
+  return ipatt;
+}
+
 // Shell set-up of the reordered quartet into the blocks.
 void shlset(RysCom& R, const int (&S)[4]) {
   for (int s = 0; s < 4; ++s) {
@@ -119,8 +131,6 @@ void shlset(RysCom& R, const int (&S)[4]) {
   R.Coordi[13] = cd2;
 }
 
-}  // namespace
-
 void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const std::vector<double>& Dm,
             const std::vector<double>& Q, real8* FStep, long& NQuart) {
   RysCom R;
@@ -152,19 +162,8 @@ void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const
         if (P.IFrzAt && (P.IFrzAt[aI - 1] & 1) && (P.IFrzAt[aJ - 1] & 1) && (P.IFrzAt[aK - 1] & 1) &&
             (P.IFrzAt[aL - 1] & 1))
           continue;
-        // Reordering: the pair on one atom goes to the ket; a shell of the
-        // bra on an atom of the ket goes second; the ket shell on the
-        // atom of shell 2 goes fourth.
-        int S[4] = {I, J, K, L};
-        if (aI == aJ) S[0] = K, S[1] = L, S[2] = I, S[3] = J;
-        int A[4] = {B.JAn(S[0]), B.JAn(S[1]), B.JAn(S[2]), B.JAn(S[3])};
-        if (A[0] == A[2] || A[0] == A[3]) std::swap(S[0], S[1]), std::swap(A[0], A[1]);
-        if (A[1] == A[2]) std::swap(S[2], S[3]), std::swap(A[2], A[3]);
-        int ipatt = 1;
-        if (A[2] == A[3]) ipatt = 4;
-        if (A[0] == A[1]) ipatt += 2;
-        if (A[1] == A[3]) ipatt += 1;
-        if (A[0] == A[2]) ipatt += 1;
+        int S[4], A[4];
+        const int ipatt = reordq(I, J, K, L, S, A);
         if (ipatt == 8) continue;
         ++NQuart;
         shlset(R, S);

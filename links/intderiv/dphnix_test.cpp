@@ -105,6 +105,39 @@ class D1Pass4 : public DataDirs {
     // Translation moves nothing.
     for (int d = 0; d < 3; ++d) EXPECT_NEAR(f[d] + f[3 + d] + f[6 + d] + f[9 + d], 0.0, 1e-11);
   }
+  // The second-derivative pass against the four-point central difference
+  // of the first-derivative pass (itself checked against the energy), and
+  // the translational sum rules of every row.
+  void check2(D1Pass P, double Tol) {
+    std::vector<double> fc(78, 0.0);
+    ddphnx(P, fc.data());
+    auto h2 = [&](int i, int j) { return i >= j ? fc[i * (i + 1) / 2 + j] : fc[j * (j + 1) / 2 + i]; };
+    const double h = 1e-3;
+    for (int a = 0; a < 4; ++a)
+      for (int d = 0; d < 3; ++d) {
+        std::vector<double> f[4];
+        const double st[4] = {2 * h, -h, -2 * h, -h};
+        move(a, d, 2 * h);
+        for (int k = 0; k < 4; ++k) {
+          if (k > 0) move(a, d, st[k]);
+          f[k].assign(12, 0.0);
+          real8 ev = 0.0;
+          DPhnix(P, ev, f[k].data());
+        }
+        move(a, d, 2 * h);
+        const int i = 3 * a + d;
+        for (int j = 0; j < 12; ++j) {
+          const double fd = (8.0 * (f[1][j] - f[2][j]) - (f[0][j] - f[3][j])) / (12.0 * h);
+          EXPECT_NEAR(h2(i, j), fd, Tol * std::max(1.0, std::abs(fd))) << "coordinates " << i << " " << j;
+        }
+      }
+    for (int i = 0; i < 12; ++i)
+      for (int d = 0; d < 3; ++d) {
+        double s = 0.0;
+        for (int b = 0; b < 4; ++b) s += h2(i, 3 * b + d);
+        EXPECT_NEAR(s, 0.0, 1e-10) << "row " << i << " direction " << d;
+      }
+  }
 };
 
 TEST_F(D1Pass4, ClosedShellAgainstDifferencesOfTheEnergy) {
@@ -142,6 +175,33 @@ TEST_F(D1Pass4, OpenShellAgainstDifferencesOfTheEnergy) {
   q.NB6 = n;
   q.HiTyp = 3;
   check(q, pa, pb, 1.0, 2e-8);
+}
+
+// Second derivatives: closed shell (Hartree-Fock exchange and a hybrid's
+// share) and open shell, every centre pattern and s to f shells.
+TEST_F(D1Pass4, SecondDerivativesAgainstDifferencesOfTheForces) {
+  const std::vector<double> p = rnd(7, 0.4), pa = rnd(11, 0.3), pb = rnd(13, 0.2);
+  std::vector<double> h(p.size()), za(pa.size()), zb(pb.size());
+  for (size_t k = 0; k < p.size(); ++k) h[k] = 0.5 * p[k], za[k] = 0.5 * pa[k], zb[k] = 0.5 * pb[k];
+  D1Pass q;
+  q.Den.D1 = q.Den.D2 = p.data();
+  q.Den.D3 = q.Den.D4 = h.data();
+  q.NAtoms = 4;
+  q.NB6 = n;
+  q.HiTyp = 3;
+  for (double x : {1.0, 0.2}) {
+    SCOPED_TRACE(x);
+    q.Den.XFac = x;
+    check2(q, 2e-7);
+  }
+  D1Pass u = q;
+  u.ISCF = u.Den.ISCF = 1;
+  u.Den.XFac = 1.0;
+  u.Den.D1 = pa.data();
+  u.Den.D2 = pb.data();
+  u.Den.D3 = za.data();
+  u.Den.D4 = zb.data();
+  check2(u, 2e-7);
 }
 
 // The quartet screening (Schwarz bound times the density products) at the

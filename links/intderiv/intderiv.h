@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "morvane/records.h"
+#include "util/ints/rpolx.h"
 #include "util/ints/rysd.h"
 
 namespace mrv {
@@ -56,6 +57,38 @@ void DAsmN(RysCom& R, int NC, int IPatt, int NRoots, real8* FXYZ);
 int DDLen(int MaxTyp, int& LenW1, int& LenW2, int& LenW3);
 void DDPtr(int& Next, int LenW1, int LenW2, int LenW3, int (&IPtr)[30], int Len);
 
+// ---- The second-derivative kernels and assembly ------------------------
+
+// The 30 work arrays of a primitive quartet, each long enough for RysMax
+// roots in the padded layout: 0-2 the factors I x, y, z; 3 + 3c + m the
+// first derivative by centre c (0 A, 1 B, 2 C) along m; 12 + 6m + p the
+// second derivatives along m of the pair p (AA, AB, AC, BB, BC, CC).
+struct DDWork {
+  std::vector<double> A[30];
+  DDWork() {
+    for (auto& a : A) a.assign(static_cast<size_t>(RysMax) * 256, 0.0);
+  }
+};
+
+// The kernels for one root (RhoT2 = 2 rho t^2) whose factors stand in the
+// padded layout at element S (1-based) of W.A[0..2]: the first
+// derivatives by the centres of the pattern in the padded layout, the
+// second derivatives packed, then every factor and first derivative packed
+// in place.  Comb: the second centre lies on the atom of A (the shared
+// atom's derivatives go into the A arrays).
+void D2XYZA(const RysCom& R, double RhoT2, DDWork& W, int S);
+void D2XYZAB(const RysCom& R, double RhoT2, DDWork& W, int S, int Comb);
+void D2XYZAC(const RysCom& R, double RhoT2, DDWork& W, int S, int Comb);
+void D2XYZABC(const RysCom& R, double RhoT2, DDWork& W, int S);
+
+// DDPrim: the factors and derivatives of every root of the primitive
+// quartet (IpDrv words 1-18, A and Ccpq set), root r's blocks at r O.
+void DDPrim(RysCom& R, int IPatt, int NRoots, int& NRDone, const double* URoot, const double* WRoot, double TwoRho,
+            double PreF, DDWork& W);
+// DDAsm: the root sums of the component quartets of DAsmPrep (their density
+// weights in ElW) into the elements of FCQ of the pattern's centres.
+void DDAsm(const RysCom& R, int IPatt, int NRDone, const DDWork& W, double PreF, double* FCQ);
+
 // ---- The Rys first-derivative pass -------------------------------------
 
 // What the Rys step hands the first-derivative pass (the arguments of the
@@ -79,6 +112,20 @@ struct D1Pass {
   real8* X = nullptr;
   long MDV = 0;
 };
+
+// The constants of the Rys blocks at the entry of a pass and the cutoff
+// set of mode ICutMd (0 standard, 1 test, 2 sleazy; another ends the
+// link); Print prints the set's lines.
+void rysini(RysCom& R, int ICutMd, bool Print);
+// The shell set-up of the reordered quartet S (1-based shells of /B/) in
+// the blocks: centres, primitive ranges, types, component bounds.
+void shlset(RysCom& R, const int (&S)[4]);
+
+// The reordering of a canonical quartet (I, J, K, L) and its centre
+// pattern: the pair on one atom goes to the ket, a bra shell on an atom of
+// the ket goes second, the ket shell on the atom of shell 2 goes fourth.
+// S gets the shells, A their atoms; the result is IPatt (8: one atom).
+int reordq(int I, int J, int K, int L, int (&S)[4], int (&A)[4]);
 
 // The dispatcher: constants, the vector variant refused, the pass; FStep
 // (3 x NAtoms x NC) cleared and filled; EVee the energy word.
@@ -104,5 +151,18 @@ std::vector<double> d1dmax(const D1Pass& P);
 // parallel pass are sets of these units.
 struct EriSet;
 std::vector<std::vector<std::array<int, 2>>> d1units(const EriSet& Es);
+
+// ---- The Rys second-derivative pass ------------------------------------
+
+// ddphnx: the second derivatives of the two-electron energy of the pass's
+// densities over every canonical shell quartet (P.ICutMd the cutoff mode),
+// added into FCStep (the lower triangle by rows over 3 NAtoms coordinates,
+// the layout of record 585).
+void ddphnx(const D1Pass& P, real8* FCStep);
+
+// The quartets of the bra shell pairs Units with every canonical ket pair,
+// their second derivatives added into FC: the work of one part of the pass.
+void ddqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const std::vector<double>& Dm,
+           const std::vector<double>& Q, real8* FC, long& NQuart);
 
 }  // namespace mrv

@@ -433,6 +433,15 @@ const std::vector<KwEntry>& kwtab() {
        .links = {701, 703, 716},
        .help = "the energy and its gradient, dE/dX in hartree/bohr, printed per atom and kept in the checkpoint "
                "file (docs/gradient.md)"},
+      // The two-electron part of the force constants with the gradient:
+      // link 701 begins record 585 at zero, link 703 adds the second
+      // derivatives of the two-electron integrals, link 716 prints them with
+      // what a complete Hessian still needs.
+      {.name = "Hessian2E",
+       .links = {701, 703, 716},
+       .iops = {{701, 10, 2}, {703, 10, 2}, {716, 10, 2}},
+       .help = "the gradient and the two-electron part of the force constants (hartree/bohr**2); not a "
+               "complete Hessian: its other terms are not computed (docs/gradient.md)"},
       {.name = "NoSymm",
        .sws = {{26, 1}},
        .help = "the molecule is neither symmetrised nor given its point group (docs/symmetry.md)"},

@@ -41,7 +41,13 @@ void D1EDrv(real8*) {
   ilsw(2, 24, sw24);
   if (sw24 == -1) chainx(0);
   const int4 iprint = IOp(33);
-  if (IOp(10) != 0) mrverr("Illegal IOp(10)=" + std::to_string(IOp(10)) + ": link 701 computes first derivatives (0).");
+  // IOp(10): 0 the gradient, 1 the force constants, 2 both.  The link's
+  // terms are first derivatives; for the force constants it begins record
+  // 585 at zero (its one-electron second derivatives are not computed) for
+  // link 703 to add to.
+  const int4 i10 = IOp(10);
+  if (i10 < 0 || i10 > 2) mrverr("Illegal IOp(10)=" + std::to_string(i10) + ": 0, 1 or 2 is wanted.");
+  const bool dod1 = i10 != 1, dod2 = i10 != 0;
   int4 ipurd = 0, ipurf = 0;
   ilsw(2, 2, ipurd);
   ilsw(2, 16, ipurf);
@@ -74,8 +80,16 @@ void D1EDrv(real8*) {
     dmpfrc("Energy-weighted overlap term of dE/dX:", nat, gs.data());
   }
   if (iprint >= 1) dmpfrc("One-electron terms of dE/dX (hartree/bohr):", nat, f.data());
-  std::printf(" One-electron and nuclear-repulsion terms of the gradient stored (file %d).\n", IRwFrc);
-  xwrite(IRwFrc, f.data(), n3);
+  if (dod1) {
+    std::printf(" One-electron and nuclear-repulsion terms of the gradient stored (file %d).\n", IRwFrc);
+    xwrite(IRwFrc, f.data(), n3);
+  }
+  if (dod2) {
+    const std::vector<real8> fc(n3 * (n3 + 1) / 2, 0.0);
+    std::printf(" Force constants begun at zero (file %d): their one-electron and nuclear-repulsion terms\n"
+                " are not computed in this build.\n", IRwFC);
+    xwrite(IRwFC, fc.data(), static_cast<wlen>(fc.size()));
+  }
   chainx(0);
 }
 

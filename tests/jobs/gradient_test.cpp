@@ -237,7 +237,11 @@ TEST_F(GradJob, WhatThisBuildRefuses) {
             1)
       << log;
   log = job("grdsec", 1);
-  EXPECT_EQ(count(log, " Second derivatives (IOp(10)=2) are not provided in this build.\n"), 1) << log;
+  // Second derivatives with a link 701 that did not begin record 585.
+  EXPECT_EQ(count(log, " Link 703: the force constants (file 585) hold 0 words, not 45: the one-electron derivative "
+                       "step must run first.\n"),
+            1)
+      << log;
 }
 
 }  // namespace

@@ -233,4 +233,65 @@ void d2zer(RysCom& R, int IPatt, int NRoots, int& Count, const double* U, const 
   Count = NRoots;
 }
 
+void getip2(const RysCom& R, int Root, int M, double Scale, double* Out) {
+  const int t1 = R.Max[0] - 1, t2 = R.Max[1] - 1, t3 = R.Max[2] - 1, t4 = R.Max[3] - 1;
+  const int N = t1 + t2, K = t3 + t4;
+  const double* a = &R.A[9 * static_cast<size_t>(Root)];
+  const double b00 = a[0], b10 = a[1], b01 = a[2], c00 = a[3 + M], cp = a[6 + M];
+  const double ab = R.Ccpq[M][3 * M + 2], cd = R.Ccpq[3 + M][3 * M + 2];
+  // The recurrence G(n, m), n <= N, m <= K.
+  double g[7][7];
+  g[0][0] = Scale;
+  if (N > 0) g[1][0] = c00 * g[0][0];
+  for (int n = 1; n < N; ++n) g[n + 1][0] = c00 * g[n][0] + n * b10 * g[n - 1][0];
+  if (K > 0) {
+    g[0][1] = cp * g[0][0];
+    for (int n = 1; n <= N; ++n) g[n][1] = cp * g[n][0] + n * b00 * g[n - 1][0];
+  }
+  for (int m = 1; m < K; ++m) {
+    g[0][m + 1] = cp * g[0][m] + m * b01 * g[0][m - 1];
+    for (int n = 1; n <= N; ++n) g[n][m + 1] = cp * g[n][m] + m * b01 * g[n][m - 1] + n * b00 * g[n - 1][m];
+  }
+  // Ket transfer to (e3, e4), then bra transfer to (e1, e2).
+  double k[7][4][4];
+  for (int n = 0; n <= N; ++n) {
+    double h[7][4];
+    for (int m = 0; m <= K; ++m) h[m][0] = g[n][m];
+    for (int e4 = 1; e4 <= t4; ++e4)
+      for (int e3 = 0; e3 <= K - e4; ++e3) h[e3][e4] = h[e3 + 1][e4 - 1] + cd * h[e3][e4 - 1];
+    for (int e3 = 0; e3 <= t3; ++e3)
+      for (int e4 = 0; e4 <= t4; ++e4) k[n][e3][e4] = h[e3][e4];
+  }
+  for (int e3 = 0; e3 <= t3; ++e3)
+    for (int e4 = 0; e4 <= t4; ++e4) {
+      double h[7][4];
+      for (int n = 0; n <= N; ++n) h[n][0] = k[n][e3][e4];
+      for (int e2 = 1; e2 <= t2; ++e2)
+        for (int e1 = 0; e1 <= N - e2; ++e1) h[e1][e2] = h[e1 + 1][e2 - 1] + ab * h[e1][e2 - 1];
+      for (int e1 = 0; e1 <= t1; ++e1)
+        for (int e2 = 0; e2 <= t2; ++e2) Out[64 * e1 + 16 * e2 + 4 * e3 + e4] = h[e1][e2];
+    }
+}
+
+void dd2sum(int A, int B, int C, int D, const double* FCQ, double* FC) {
+  const int at[4] = {A, B, C, D};
+  // Coordinate r (0-based) of the block: direction r / 4 of centre r % 4.
+  auto coord = [&](int r) { return 3L * (at[r % 4] - 1) + r / 4 + 1; };
+  for (int r = 0; r < 12; ++r)
+    for (int s = r; s < 12; ++s) {
+      const double v = FCQ[fcqw(r + 1, s + 1) - 1];
+      const long i = coord(r), j = coord(s);
+      if (i == j)
+        FC[i * (i - 1) / 2 + i - 1] += r == s ? v : 2.0 * v;
+      else
+        FC[std::max(i, j) * (std::max(i, j) - 1) / 2 + std::min(i, j) - 1] += v;
+    }
+}
+
+void dd2sym(double XY, double XZ, double YZ, const double* FCQ, double* Out) {
+  const double f[3][3] = {{1.0, XY, XZ}, {XY, 1.0, YZ}, {XZ, YZ, 1.0}};
+  for (int r = 0; r < 12; ++r)
+    for (int s = r; s < 12; ++s) Out[fcqw(r + 1, s + 1) - 1] = f[r / 4][s / 4] * FCQ[fcqw(r + 1, s + 1) - 1];
+}
+
 }  // namespace mrv

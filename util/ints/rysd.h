@@ -140,4 +140,29 @@ void d2zer(RysCom& R, int IPatt, int NRoots, int& Count, const double* U, const 
 // The slots d2zer fills for a centre pattern (bit s - 1 for slot s).
 int d2slots(int IPatt);
 
+// The plain 2D integrals of root Root (0-based) and direction M (0 x, 1 y,
+// 2 z) of the primitive quartet whose recurrence coefficients geta2 left in
+// A, times Scale, for the shell powers below Max words 1-4 only: element
+// (i, j, k, l) at Out[64 i + 16 j + 4 k + l] (the padded layout of the
+// second-derivative kernels; the other words are left alone).
+void getip2(const RysCom& R, int Root, int M, double Scale, double* Out);
+
+// The 12 x 12 second derivatives of a shell quartet over the coordinates
+// x A, x B, x C, x D, y A, ..., z D of its four centres, as the upper
+// triangle by rows in 78 words: element (r, s), r <= s (1-based), at word
+// (r - 1) 12 - (r - 1)(r - 2)/2 + (s - r + 1).
+inline int fcqw(int R, int S) { return (R - 1) * 12 - (R - 1) * (R - 2) / 2 + (S - R + 1); }
+
+// dd2sum: adds the block FCQ of the quartet whose centres lie on the atoms
+// A, B, C, D (1-based) into the force constants FC, the lower triangle by
+// rows over 3 NAtoms coordinates (coordinate 3(a - 1) + d; element (i, j),
+// j <= i, at word i(i - 1)/2 + j); an atom that carries several centres
+// receives the sum of their contributions.
+void dd2sum(int A, int B, int C, int D, const double* FCQ, double* FC);
+
+// dd2sym: the block FCQ as an operation that multiplies the axes by signs
+// transforms it (XY, XZ, YZ the products of the signs of those axes): the
+// elements of two different directions take the product of theirs.
+void dd2sym(double XY, double XZ, double YZ, const double* FCQ, double* Out);
+
 }  // namespace mrv

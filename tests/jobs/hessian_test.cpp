@@ -1,0 +1,114 @@
+// Force-constant jobs (route keyword Hessian2E): the two-electron part of
+// the force constants of water against Psi4 1.3.2, the translational sum
+// rules, and the lines that say what a complete Hessian still needs.
+//
+// The Psi4 references (scf_type pk, e_ and d_convergence 1e-11, print 2),
+// in bohr, the molecule of the gradient jobs:
+//   molecule { units bohr
+//   no_com
+//   no_reorient
+//   symmetry c1
+//   0 1
+//   O 0 0 0.222593
+//   H 0 1.427624 -0.890370
+//   H 0 -1.427624 -0.890370 }
+//   set { basis sto-3g  puream false  scf_type pk  print 2
+//         e_convergence 1e-11  d_convergence 1e-11 }
+//   hessian('scf')
+// The "Coulomb Hessian" plus the "Exchange Hessian" of its output is the
+// two-electron part; 6-31G* the same (puream false: Cartesian d), cc-pVDZ
+// with puream true.  Lower triangles by rows over O, H(+y), H(-y), x y z.
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+class HessJob : public JobDir {
+ protected:
+  // The printed triangle of the force constants (3 NAtoms coordinates), or
+  // nothing.
+  static std::vector<double> fcs(const std::string& Log, int NAtoms) {
+    const int n = 3 * NAtoms;
+    std::vector<double> fc(static_cast<size_t>(n) * (n + 1) / 2, NAN);
+    const std::size_t p = Log.find(" Two-electron part of the force constants, d2E/dXdY (hartree/bohr**2)\n");
+    if (p == std::string::npos) return {};
+    std::istringstream in(Log.substr(p));
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    int c0 = 0;
+    while (std::getline(in, line) && line.rfind(" ---", 0) != 0) {
+      std::istringstream f(line);
+      if (line.rfind(" Coord", 0) == 0) {
+        std::string w;
+        f >> w;
+        int a;
+        std::string sym, ax;
+        f >> a >> sym >> ax;
+        c0 = 3 * (a - 1) + (ax[0] - 'x');
+        continue;
+      }
+      int a;
+      std::string sym, ax;
+      f >> a >> sym >> ax;
+      const int i = 3 * (a - 1) + (ax[0] - 'x');
+      double v;
+      for (int j = c0; j <= i && f >> v; ++j) fc[static_cast<size_t>(i) * (i + 1) / 2 + j] = v;
+    }
+    return fc;
+  }
+  void check(const std::string& Name, const std::vector<double>& Ref) {
+    const std::string log = job(Name, 0);
+    const std::vector<double> fc = fcs(log, 3);
+    ASSERT_EQ(fc.size(), 45u) << log;
+    for (int k = 0; k < 45; ++k) EXPECT_NEAR(fc[k], Ref[k], 1e-8) << Name << " word " << k;
+    // Translation moves nothing: every row sums to zero along each axis.
+    auto at = [&](int i, int j) { return i >= j ? fc[i * (i + 1) / 2 + j] : fc[j * (j + 1) / 2 + i]; };
+    for (int i = 0; i < 9; ++i)
+      for (int d = 0; d < 3; ++d) EXPECT_NEAR(at(i, d) + at(i, 3 + d) + at(i, 6 + d), 0.0, 1e-9) << i << " " << d;
+    // Never shown as a complete Hessian.
+    EXPECT_EQ(count(log, " These are not the force constants of the energy: they hold only the second\n"), 1);
+    EXPECT_EQ(count(log, " Force constants begun at zero (file 585): their one-electron and nuclear-repulsion terms\n"),
+              1);
+  }
+};
+
+TEST_F(HessJob, WaterSTO3GAgainstPsi4) {
+  check("hess2e",
+        {-4.60049769639426, 0.0, -1.83267327067852, 0.0, 0.0, -3.22280557340789, 2.30024884819712, 0.0, 0.0,
+         -2.22216919338847, 0.0, 0.91633663533921, 0.98737757419191, 0.0, -1.11460185467537, 0.0, 1.00822194189795,
+         1.61140278670396, 0.0, -0.99779975804493, -1.50646237752143, 2.30024884819713, 0.0, 0.0, -0.07807965480865,
+         0.0, 0.0, -2.22216919338848, 0.0, 0.91633663533922, -0.98737757419192, 0.0, 0.19826521933616,
+         -0.01042218385302, 0.0, -1.11460185467538, 0.0, -1.00822194189795, 1.61140278670394, 0.0, 0.01042218385302,
+         -0.10494040918252, 0.0, 0.99779975804494, -1.50646237752142});
+}
+
+TEST_F(HessJob, Water631GStarAgainstPsi4) {
+  check("hess631",
+        {-4.54477528503947, 0.0, -1.21588294335207, 0.0, 0.0, -2.81415664922144, 2.27238764251972, 0.0, 0.0,
+         -2.24903788844284, 0.0, 0.60794147167603, 1.24204466732917, 0.0, -0.64156209964434, 0.0, 1.21116794796312,
+         1.40707832461070, 0.0, -1.22660630764615, -1.37585318269175, 2.27238764251976, 0.0, 0.0, -0.02334975407688,
+         0.0, 0.0, -2.24903788844290, 0.0, 0.60794147167604, -1.24204466732920, 0.0, 0.03362062796831,
+         0.01543835968303, 0.0, -0.64156209964434, 0.0, -1.21116794796314, 1.40707832461074, 0.0, -0.01543835968303,
+         -0.03122514191894, 0.0, 1.22660630764617, -1.37585318269179});
+}
+
+// Pure d functions, the pass split over two processes.
+TEST_F(HessJob, WaterCcPVDZTwoProcessesAgainstPsi4) {
+  check("hessdz",
+        {-7.11106919645143, 0.0, -2.97903912522045, 0.0, 0.0, -4.67562169907344, 3.55553459822573, 0.0, 0.0,
+         -3.55687157707022, 0.0, 1.48951956261023, 1.58460750393428, 0.0, -1.46386263377352, 0.0, 1.47632263308916,
+         2.33781084953673, 0.0, -1.53046506851171, -2.33924829879378, 3.55553459822572, 0.0, 0.0, 0.00133697884447,
+         0.0, 0.0, -3.55687157707021, 0.0, 1.48951956261022, -1.58460750393428, 0.0, -0.02565692883673,
+         0.05414243542256, 0.0, -1.46386263377349, 0.0, -1.47632263308916, 2.33781084953670, 0.0, -0.05414243542256,
+         0.00143744925706, 0.0, 1.53046506851171, -2.33924829879377});
+}
+
+}  // namespace
+}  // namespace mrvjob
