@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "intderiv.h"
+#include "qloop.h"
 #include "morvane/basis.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
@@ -81,6 +82,29 @@ void rysini(RysCom& R, int ICutMd, bool Print) {
   R.DfCuts = {c1, c2, c3, c4, 0.0};
 }
 
+bool symshl(int NAtoms, int NOp1, const std::vector<int>& IAtMap, const int (&A)[4], int (&JOp)[8], int& NOp) {
+  // The quartet of atom pairs as one number: the larger atom of each pair
+  // first, the larger pair first.
+  auto key = [NAtoms](int a, int b, int c, int d) {
+    long p = a > b ? static_cast<long>(a) * (NAtoms + 1) + b : static_cast<long>(b) * (NAtoms + 1) + a;
+    long q = c > d ? static_cast<long>(c) * (NAtoms + 1) + d : static_cast<long>(d) * (NAtoms + 1) + c;
+    if (q > p) std::swap(p, q);
+    return p * (static_cast<long>(NAtoms + 1) * (NAtoms + 1)) + q;
+  };
+  const long k0 = key(A[0], A[1], A[2], A[3]);
+  long seen[8];
+  NOp = 0;
+  for (int g = 1; g < NOp1; ++g) {
+    const int* m = &IAtMap[static_cast<size_t>(g) * NAtoms];
+    const long k = key(m[A[0] - 1], m[A[1] - 1], m[A[2] - 1], m[A[3] - 1]);
+    if (k < k0) return true;
+    if (k == k0 || std::find(seen, seen + NOp, k) != seen + NOp) continue;
+    seen[NOp] = k;
+    JOp[NOp++] = g;
+  }
+  return false;
+}
+
 int reordq(int I, int J, int K, int L, int (&S)[4], int (&A)[4]) {
   S[0] = I, S[1] = J, S[2] = K, S[3] = L;
   if (B.JAn(I) == B.JAn(J)) S[0] = K, S[1] = L, S[2] = I, S[3] = J;
@@ -135,143 +159,50 @@ void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const
             const std::vector<double>& Q, real8* FStep, long& NQuart) {
   RysCom R;
   rysini(R, P.ICutMd, false);
-  const int nsh = B.NShell, nc = P.NC;
-  const double pi = 4.0 * std::atan(1.0), c0 = 2.0 * pi * pi * std::sqrt(pi);
+  const int nc = P.NC;
   std::vector<double> dq(static_cast<size_t>(std::pow(cmplst(3) - cmpfst(3) + 1, 4)) * nc);
-  std::vector<double> fxyz(9 * static_cast<size_t>(nc));
-  double ur[RysMax], wr[RysMax];
-  auto dmax = [&](int a, int b) { return Dm[static_cast<size_t>(a - 1) * nsh + (b - 1)]; };
-  auto qb = [&](int a, int b) { return Q[static_cast<size_t>(a - 1) * nsh + (b - 1)]; };
-  for (const auto [I, J] : Units) {
-    const double qij = qb(I, J);
-    if (qij == 0.0) continue;
-    for (int K = 1; K <= I; ++K) {
-      const int lend = K == I ? J : K;
-      for (int L = 1; L <= lend; ++L) {
-        // Type window.
-        const int tmax = std::max({B.ShellT(I), B.ShellT(J), B.ShellT(K), B.ShellT(L)});
-        if (tmax < P.LoTyp || tmax > P.HiTyp) continue;
-        // Screening: the Schwarz bound times the largest density product
-        // the block is made of.
-        if (P.Thr > 0.0) {
-          const double d = std::max({dmax(I, J) * dmax(K, L), dmax(I, K) * dmax(J, L), dmax(I, L) * dmax(J, K)});
-          if (qij * qb(K, L) * d < P.Thr) continue;
+  std::vector<double> fxyz(9 * static_cast<size_t>(nc), 0.0);
+  auto prim = [&](int IPatt, int NRoots, const double* U, const double* W, double Rho, double PreF) {
+    int cnt = 0;
+    d2zer(R, IPatt, NRoots, cnt, U, W, 2.0 * Rho, PreF);
+    if (nc == 1)
+      DAsm1(R, IPatt, cnt, fxyz.data());
+    else
+      DAsmN(R, nc, IPatt, cnt, fxyz.data());
+  };
+  auto done = [&](const int (&S)[4], const int (&A)[4], int, const int* JOp, int NOp) {
+    // Crediting: the fourth centre by translational invariance; then the
+    // images of the quartet under the operations that stand for them.
+    for (int f = 0; f < nc; ++f) {
+      const double* w = &fxyz[9 * f];
+      real8* fs = FStep + 3 * static_cast<size_t>(P.NAtoms) * f;
+      for (int g = -1; g < NOp; ++g) {
+        int at[4] = {A[0], A[1], A[2], A[3]};
+        double sg[3] = {1.0, 1.0, 1.0};
+        if (g >= 0) {
+          const int op = JOp[g];
+          for (int s = 0; s < 4; ++s) at[s] = P.Sym.IAtMap[static_cast<size_t>(op) * P.NAtoms + A[s] - 1];
+          for (int d = 0; d < 3; ++d) sg[d] = P.Sym.ISgn[3 * op + d];
         }
-        const int aI = B.JAn(I), aJ = B.JAn(J), aK = B.JAn(K), aL = B.JAn(L);
-        // Frozen atoms.
-        if (P.IFrzAt && (P.IFrzAt[aI - 1] & 1) && (P.IFrzAt[aJ - 1] & 1) && (P.IFrzAt[aK - 1] & 1) &&
-            (P.IFrzAt[aL - 1] & 1))
-          continue;
-        int S[4], A[4];
-        const int ipatt = reordq(I, J, K, L, S, A);
-        if (ipatt == 8) continue;
-        ++NQuart;
-        shlset(R, S);
-        const int nroots = (R.Max[6]) / 2 + 1;
-        QDen(R, S, P.Den, dq.data());
-        DAsmPrep(R, nc, dq.data());
-        std::fill(fxyz.begin(), fxyz.end(), 0.0);
-        qinf(R);
-        // Primitive loops.
-        const double* Ac = &R.Coordi[0];
-        const double* Bc = &R.Coordi[3];
-        const double* Cc = &R.Coordi[7];
-        const double* Dc = &R.Coordi[10];
-        const double ab2 = R.Coordi[6];
-        const int t[2] = {R.STypes[0], R.STypes[1]};
-        for (int i = R.GcLoop[1]; i <= R.GcLoop[2]; ++i) {
-          R.GcLoop[0] = i;
-          const double al = B.EXX(i);
-          double c1 = 0.0;
-          fillcp(R, 1, t[0], i, c1);
-          const double cn1 = B.CN(i);
-          for (int j = R.GcLoop[5]; j <= R.GcLoop[6]; ++j) {
-            R.GcLoop[4] = j;
-            const double be = B.EXX(j);
-            double c2 = 0.0;
-            fillcp(R, 2, t[1], j, c2);
-            const double cn12 = cn1 * B.CN(j);
-            const double p = al + be, pi1 = 1.0 / p, x = al * be * ab2 * pi1;
-            RysCom::QInfo& qi = R.QInf;
-            qi.P = p;
-            qi.P2I = 0.5 * pi1;
-            qi.X = x;
-            if (x >= R.DfCuts[2]) continue;
-            const double e = std::exp(-x), c0e = c0 * e, s = e * c2 * c1;
-            qi.E = e;
-            qi.S = s;
-            const int bcls = s < R.DfCuts[1] ? 2 : s < R.DfCuts[0] ? 1 : 0;
-            double Pc[3];
-            for (int d = 0; d < 3; ++d) {
-              Pc[d] = (al * Ac[d] + be * Bc[d]) * pi1;
-              getcc2(R, d, d, Pc[d] - Ac[d], Pc[d] - Bc[d], Ac[d] - Bc[d]);
-            }
-            R.IpDrv[0] = 0.5 * pi1;
-            R.IpDrv[2] = al * pi1;
-            R.IpDrv[3] = be * pi1;
-            for (int d = 0; d < 3; ++d) R.IpDrv[9 + d] = -2.0 * al * be * pi1 * (Ac[d] - Bc[d]);
-            R.Alpha[0] = al;
-            R.Alpha[1] = be;
-            int n = 0;
-            for (int k = R.GcLoop[9]; k <= R.GcLoop[10]; ++k) {
-              R.GcLoop[8] = k;
-              const double ga = B.EXX(k);
-              for (int l = R.GcLoop[13]; l <= R.GcLoop[14]; ++l, ++n) {
-                R.GcLoop[12] = l;
-                if (bcls + qi.Cls[n] >= 2) continue;
-                const double eta = qi.Eta[n];
-                qi.EtaCur = eta;
-                const double Qc[3] = {qi.Qx[n], qi.Qy[n], qi.Qz[n]};
-                const double rho = p * eta / (p + eta);
-                // The prefactor with the four primitives' coefficients.
-                const double pref = c0e * qi.SKL[n] * std::sqrt(1.0 / (p + eta)) / (p * eta) * cn12 * qi.CKL[n];
-                double qp2 = 0.0;
-                for (int d = 0; d < 3; ++d) {
-                  getcc2(R, 3 + d, d, Qc[d] - Cc[d], Qc[d] - Dc[d], Cc[d] - Dc[d]);
-                  R.IpDrv[6 + d] = Qc[d] - Pc[d];
-                  qp2 += R.IpDrv[6 + d] * R.IpDrv[6 + d];
-                }
-                rpolx(nroots, rho * qp2, ur, wr);
-                const double de = B.EXX(l);
-                R.IpDrv[1] = R.CFact[0] / eta;
-                R.IpDrv[4] = ga / eta;
-                R.IpDrv[5] = de / eta;
-                for (int d = 0; d < 3; ++d) R.IpDrv[12 + d] = -2.0 * ga * de / eta * (Cc[d] - Dc[d]);
-                R.Alpha[2] = ga;
-                R.Alpha[3] = de;
-                geta2(R, nroots, ur);
-                int cnt = 0;
-                d2zer(R, ipatt, nroots, cnt, ur, wr, 2.0 * rho, pref);
-                if (nc == 1)
-                  DAsm1(R, ipatt, cnt, fxyz.data());
-                else
-                  DAsmN(R, nc, ipatt, cnt, fxyz.data());
-              }
-            }
-          }
-        }
-        // Crediting: the fourth centre by translational invariance.
-        for (int f = 0; f < nc; ++f) {
-          const double* w = &fxyz[9 * f];
-          real8* fs = FStep + 3 * static_cast<size_t>(P.NAtoms) * f;
-          for (int d = 0; d < 3; ++d) {
-            const double w1 = w[3 * d], w2 = w[3 * d + 1], w3 = w[3 * d + 2], w4 = -(w1 + w2 + w3);
-            fs[3 * (A[0] - 1) + d] += w1;
-            fs[3 * (A[1] - 1) + d] += w2;
-            fs[3 * (A[2] - 1) + d] += w3;
-            fs[3 * (A[3] - 1) + d] += w4;
-          }
-          if (P.IDebug >= 2) {
-            std::printf(" %4d%4d%4d%4d%4d", S[0], S[1], S[2], S[3], f + 1);
-            for (int d = 0; d < 3; ++d)
-              for (int s = 0; s < 4; ++s)
-                std::printf("%s", fmtF(s < 3 ? w[3 * d + s] : -(w[3 * d] + w[3 * d + 1] + w[3 * d + 2]), 10, 6).c_str());
-            std::printf("\n");
-          }
+        for (int d = 0; d < 3; ++d) {
+          const double w1 = w[3 * d], w2 = w[3 * d + 1], w3 = w[3 * d + 2], w4 = -(w1 + w2 + w3);
+          fs[3 * (at[0] - 1) + d] += sg[d] * w1;
+          fs[3 * (at[1] - 1) + d] += sg[d] * w2;
+          fs[3 * (at[2] - 1) + d] += sg[d] * w3;
+          fs[3 * (at[3] - 1) + d] += sg[d] * w4;
         }
       }
+      if (P.IDebug >= 2) {
+        std::printf(" %4d%4d%4d%4d%4d", S[0], S[1], S[2], S[3], f + 1);
+        for (int d = 0; d < 3; ++d)
+          for (int s = 0; s < 4; ++s)
+            std::printf("%s", fmtF(s < 3 ? w[3 * d + s] : -(w[3 * d] + w[3 * d + 1] + w[3 * d + 2]), 10, 6).c_str());
+        std::printf("\n");
+      }
     }
-  }
+    std::fill(fxyz.begin(), fxyz.end(), 0.0);
+  };
+  qloop(P, Units, Dm, Q, 1, R, dq.data(), NQuart, prim, done);
 }
 
 std::vector<double> d1dmax(const D1Pass& P) {
@@ -314,16 +245,7 @@ std::vector<std::vector<std::array<int, 2>>> d1units(const EriSet& Es) {
   return uns;
 }
 
-void DPhnix(const D1Pass& P, real8& EVee, real8* FStep) {
-  if (B.MaxTyp > 3) mrverr("MaxTyp>3 in DPhnix.");
-  const int nc = P.NC, nat = P.NAtoms;
-  const long nf = 3L * nat * nc;
-  std::fill(FStep, FStep + nf, 0.0);
-  EVee = 0.0;
-  {
-    RysCom r;
-    rysini(r, P.ICutMd, true);
-  }
+void d1run(const D1Pass& P, const char* Name, const char* What, long NF, real8* Out, const D1Work& Work) {
   // The screening data and the split of the Fock build: its Schwarz bounds
   // (by shell) and the units of its parallel split (bra pairs of groups),
   // with their estimated costs.
@@ -335,50 +257,63 @@ void DPhnix(const D1Pass& P, real8& EVee, real8* FStep) {
   double dmx = 0.0;
   for (double x : dm) dmx = std::max(dmx, x);
   const int np = P.X ? shmproc(P.X) : 1;
-  long nq = 0;
   if (np <= 1) {
-    prcount("DPhnix", "two-electron derivatives", 1);
+    prcount(Name, What, 1);
     std::vector<std::array<int, 2>> all;
     for (auto& u : uns) all.insert(all.end(), u.begin(), u.end());
-    dphqrt(P, all, dm, gq, FStep, nq);
-  } else {
-    // The queued frame of the Fock build: chunks of units of decreasing
-    // cost, taken by the processes as they free up, added in chunk order.
-    const std::vector<double> cost =
-        jkcost(es, P.Thr > 0.0 ? P.Thr / std::max(dmx * dmx, 1.0e-300) : 0.0);
-    const int nchunk = prchunks(np);
-    const std::vector<int> ch = jkchunks(cost, nchunk);
-    std::vector<std::vector<std::array<int, 2>>> sets(nchunk);
-    for (size_t u = 0; u < uns.size(); ++u) sets[ch[u]].insert(sets[ch[u]].end(), uns[u].begin(), uns[u].end());
-    PrFrame f;
-    f.Name = "DPhnix";
-    f.What = "two-electron derivatives";
-    f.MainFail = "Main derivative process failed !";
-    f.NProc = np;
-    f.NFoc = nf;
-    f.Chunks = nchunk;
-    f.Queue = [&](const PrQueue& q, real8* st) {
-      for (int c = q.Take(); c >= 0; c = q.Take()) {
-        real8 *fa = nullptr, *fb = nullptr, *cs = nullptr;
-        q.Out(c, fa, fb, cs);
-        std::fill(fa, fa + nf, 0.0);
-        long n = 0;
-        dphqrt(P, sets[c], dm, gq, fa, n);
-        *cs = DidDone;
-      }
-      *st = DidDone;
-    };
-    prfrm(f, P.X, P.MDV, FStep, nullptr, [&](int p, int n, real8* fa, real8*, real8* st) {
-      std::fill(fa, fa + nf, 0.0);
-      std::vector<std::array<int, 2>> mine;
-      for (size_t u = 0; u < uns.size(); ++u)
-        if (static_cast<int>(u % n) == p) mine.insert(mine.end(), uns[u].begin(), uns[u].end());
-      long k = 0;
-      dphqrt(P, mine, dm, gq, fa, k);
-      *st = DidDone;
-    });
+    Work(all, dm, gq, Out);
+    return;
   }
-  (void)nq;
+  // The queued frame of the Fock build: chunks of units of decreasing
+  // cost, taken by the processes as they free up, added in chunk order.
+  const std::vector<double> cost = jkcost(es, P.Thr > 0.0 ? P.Thr / std::max(dmx * dmx, 1.0e-300) : 0.0);
+  const int nchunk = prchunks(np);
+  const std::vector<int> ch = jkchunks(cost, nchunk);
+  std::vector<std::vector<std::array<int, 2>>> sets(nchunk);
+  for (size_t u = 0; u < uns.size(); ++u) sets[ch[u]].insert(sets[ch[u]].end(), uns[u].begin(), uns[u].end());
+  PrFrame f;
+  f.Name = Name;
+  f.What = What;
+  f.MainFail = "Main derivative process failed !";
+  f.NProc = np;
+  f.NFoc = NF;
+  f.Chunks = nchunk;
+  f.Queue = [&](const PrQueue& q, real8* st) {
+    for (int c = q.Take(); c >= 0; c = q.Take()) {
+      real8 *fa = nullptr, *fb = nullptr, *cs = nullptr;
+      q.Out(c, fa, fb, cs);
+      std::fill(fa, fa + NF, 0.0);
+      Work(sets[c], dm, gq, fa);
+      *cs = DidDone;
+    }
+    *st = DidDone;
+  };
+  prfrm(f, P.X, P.MDV, Out, nullptr, [&](int p, int n, real8* fa, real8*, real8* st) {
+    std::fill(fa, fa + NF, 0.0);
+    std::vector<std::array<int, 2>> mine;
+    for (size_t u = 0; u < uns.size(); ++u)
+      if (static_cast<int>(u % n) == p) mine.insert(mine.end(), uns[u].begin(), uns[u].end());
+    Work(mine, dm, gq, fa);
+    *st = DidDone;
+  });
+}
+
+void DPhnix(const D1Pass& P, real8& EVee, real8* FStep) {
+  if (B.MaxTyp > 3) mrverr("MaxTyp>3 in DPhnix.");
+  const int nc = P.NC, nat = P.NAtoms;
+  const long nf = 3L * nat * nc;
+  std::fill(FStep, FStep + nf, 0.0);
+  EVee = 0.0;
+  {
+    RysCom r;
+    rysini(r, P.ICutMd, true);
+  }
+  d1run(P, "DPhnix", "two-electron derivatives", nf, FStep,
+        [&](const std::vector<std::array<int, 2>>& U, const std::vector<double>& Dm, const std::vector<double>& Q,
+            real8* F) {
+          long n = 0;
+          dphqrt(P, U, Dm, Q, F, n);
+        });
   // End of the pass.
   if (P.IPrint >= 1) {
     std::printf(" TOTAL VEE%s\n", fmtF(EVee, 15, 10).c_str());

@@ -81,25 +81,32 @@ class D1Pass4 : public DataDirs {
     for (int s = 1; s <= B.NShell; ++s)
       if (B.JAn(s) == A + 1) (D == 0 ? B.ShellX(s) : D == 1 ? B.ShellY(s) : B.ShellZ(s)) += H;
   }
-  // The pass's derivatives against the four-point central difference
-  // (step 1e-3 bohr; its error falls as the fourth power of the step).
+  // The four-point central difference (step 1e-3 bohr; its error falls as
+  // the fourth power of the step) of every word of F() along direction D of
+  // atom A.
+  template <class Fn>
+  std::vector<double> diff4(int A, int D, Fn&& F) {
+    const double h = 1e-3;
+    const double st[4] = {2 * h, -h, -2 * h, -h};  // to +2h, +h, -h, -2h
+    std::vector<double> v[4];
+    for (int k = 0; k < 4; ++k) {
+      move(A, D, st[k]);
+      v[k] = F();
+    }
+    move(A, D, 2 * h);
+    std::vector<double> r(v[0].size());
+    for (size_t j = 0; j < r.size(); ++j) r[j] = (8.0 * (v[1][j] - v[2][j]) - (v[0][j] - v[3][j])) / (12.0 * h);
+    return r;
+  }
+  // The pass's derivatives against differences of the energy.
   void check(const D1Pass& P, const std::vector<double>& Pa, const std::vector<double>& Pb, double X, double Tol) {
     std::vector<double> f(12);
     real8 ev = 1.0;
     DPhnix(P, ev, f.data());
     EXPECT_EQ(ev, 0.0);
-    const double h = 1e-3;
     for (int a = 0; a < 4; ++a)
       for (int d = 0; d < 3; ++d) {
-        double e[4];
-        const double st[4] = {2 * h, -h, -2 * h, -h};  // to +2h, +h, -h, -2h
-        move(a, d, 2 * h);
-        for (int k = 0; k < 4; ++k) {
-          if (k > 0) move(a, d, st[k]);
-          e[k] = e2(Pa, Pb, X);
-        }
-        move(a, d, 2 * h);
-        const double fd = (8.0 * (e[1] - e[2]) - (e[0] - e[3])) / (12.0 * h);
+        const double fd = diff4(a, d, [&] { return std::vector<double>{e2(Pa, Pb, X)}; })[0];
         EXPECT_NEAR(f[3 * a + d], fd, Tol * std::max(1.0, std::abs(fd))) << "atom " << a + 1 << " direction " << d;
       }
     // Translation moves nothing.
@@ -112,24 +119,17 @@ class D1Pass4 : public DataDirs {
     std::vector<double> fc(78, 0.0);
     ddphnx(P, fc.data());
     auto h2 = [&](int i, int j) { return i >= j ? fc[i * (i + 1) / 2 + j] : fc[j * (j + 1) / 2 + i]; };
-    const double h = 1e-3;
     for (int a = 0; a < 4; ++a)
       for (int d = 0; d < 3; ++d) {
-        std::vector<double> f[4];
-        const double st[4] = {2 * h, -h, -2 * h, -h};
-        move(a, d, 2 * h);
-        for (int k = 0; k < 4; ++k) {
-          if (k > 0) move(a, d, st[k]);
-          f[k].assign(12, 0.0);
+        const std::vector<double> fd = diff4(a, d, [&] {
+          std::vector<double> f(12, 0.0);
           real8 ev = 0.0;
-          DPhnix(P, ev, f[k].data());
-        }
-        move(a, d, 2 * h);
+          DPhnix(P, ev, f.data());
+          return f;
+        });
         const int i = 3 * a + d;
-        for (int j = 0; j < 12; ++j) {
-          const double fd = (8.0 * (f[1][j] - f[2][j]) - (f[0][j] - f[3][j])) / (12.0 * h);
-          EXPECT_NEAR(h2(i, j), fd, Tol * std::max(1.0, std::abs(fd))) << "coordinates " << i << " " << j;
-        }
+        for (int j = 0; j < 12; ++j)
+          EXPECT_NEAR(h2(i, j), fd[j], Tol * std::max(1.0, std::abs(fd[j]))) << "coordinates " << i << " " << j;
       }
     for (int i = 0; i < 12; ++i)
       for (int d = 0; d < 3; ++d) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "morvane/records.h"
@@ -91,6 +92,16 @@ void DDAsm(const RysCom& R, int IPatt, int NRDone, const DDWork& W, double PreF,
 
 // ---- The Rys first-derivative pass -------------------------------------
 
+// The Abelian symmetry a pass uses: NOp1 operations (the identity first),
+// each diagonal in the axes: ISgn[3 k + d] the sign it gives axis d,
+// IAtMap[k NAtoms + a - 1] the image of atom a (1-based).
+struct D1Sym {
+  bool Use = false;
+  int NOp1 = 1;
+  std::vector<int> ISgn{1, 1, 1};
+  std::vector<int> IAtMap;
+};
+
 // What the Rys step hands the first-derivative pass (the arguments of the
 // dispatcher that this build uses).
 struct D1Pass {
@@ -111,7 +122,24 @@ struct D1Pass {
   // Working memory shared with forked children (null: serial), its words.
   real8* X = nullptr;
   long MDV = 0;
+  D1Sym Sym;
 };
+
+// symshl: for a quartet on the atoms A (the reordered shells' atoms), true
+// when an image of it under one of the NOp1 operations (atom maps IAtMap
+// as in D1Sym) comes first among the images, so that image's quartets
+// stand for it; otherwise JOp gets the NOp operations (0-based) that carry
+// it to each of its other distinct images.  An image is the same quartet
+// of atom pairs up to the order of the atoms in a pair and of the pairs.
+bool symshl(int NAtoms, int NOp1, const std::vector<int>& IAtMap, const int (&A)[4], int (&JOp)[8], int& NOp);
+
+// The part of a pass over the bra pairs Units (Dm, Q as for dphqrt) into F.
+using D1Work = std::function<void(const std::vector<std::array<int, 2>>& Units, const std::vector<double>& Dm,
+                                  const std::vector<double>& Q, real8* F)>;
+// Runs Work over every bra pair of the Fock build's units, serially or in
+// its queued frame on the processes of P.X (driver Name building What),
+// the NF words of the parts summed into Out.
+void d1run(const D1Pass& P, const char* Name, const char* What, long NF, real8* Out, const D1Work& Work);
 
 // The constants of the Rys blocks at the entry of a pass and the cutoff
 // set of mode ICutMd (0 standard, 1 test, 2 sleazy; another ends the

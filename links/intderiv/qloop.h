@@ -1,0 +1,150 @@
+// The loop over canonical shell quartets that the first- and the
+// second-derivative passes share: the type window, the screening, frozen
+// atoms, the reordering and centre pattern, the symmetry skip, the shell
+// set-up, the density block and the primitive loops with their bra and
+// ket screening.  The passes differ only in what a primitive quartet does
+// and how a finished quartet is credited.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "intderiv.h"
+#include "morvane/basis.h"
+#include "util/basis/purtab.h"
+#include "util/ints/rpolx.h"
+
+namespace mrv {
+
+// Runs the quartets of the bra pairs Units with every canonical ket pair
+// (K, L).  Per kept primitive quartet, with the Rys blocks set (IpDrv words
+// 1-18, A, Ccpq, CPrim, Alpha) and NRoots = (sum of types + Extra)/2 + 1
+// roots and weights: Prim(IPatt, NRoots, U, W, Rho, PreF), PreF carrying
+// the four primitives' coefficients.  Per finished quartet: Done(A, IPatt,
+// JOp), A the atoms of the reordered shells, JOp the symmetry operations
+// (0-based, none when the pass has no symmetry) whose images are to be
+// credited too.  DQ holds the density block (P.NC sets) during the quartet.
+template <class PrimFn, class DoneFn>
+void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const std::vector<double>& Dm,
+           const std::vector<double>& Q, int Extra, RysCom& R, real8* DQ, long& NQuart, PrimFn&& Prim,
+           DoneFn&& Done) {
+  const int nsh = B.NShell;
+  const double pi = 4.0 * std::atan(1.0), c0 = 2.0 * pi * pi * std::sqrt(pi);
+  double ur[RysMax], wr[RysMax];
+  int jop[8];
+  auto dmax = [&](int a, int b) { return Dm[static_cast<size_t>(a - 1) * nsh + (b - 1)]; };
+  auto qb = [&](int a, int b) { return Q[static_cast<size_t>(a - 1) * nsh + (b - 1)]; };
+  for (const auto [I, J] : Units) {
+    const double qij = qb(I, J);
+    if (qij == 0.0) continue;
+    for (int K = 1; K <= I; ++K) {
+      const int lend = K == I ? J : K;
+      for (int L = 1; L <= lend; ++L) {
+        // Type window.
+        const int tmax = std::max({B.ShellT(I), B.ShellT(J), B.ShellT(K), B.ShellT(L)});
+        if (tmax < P.LoTyp || tmax > P.HiTyp) continue;
+        // Screening: the Schwarz bound times the largest density product
+        // the block is made of.
+        if (P.Thr > 0.0) {
+          const double d = std::max({dmax(I, J) * dmax(K, L), dmax(I, K) * dmax(J, L), dmax(I, L) * dmax(J, K)});
+          if (qij * qb(K, L) * d < P.Thr) continue;
+        }
+        // Frozen atoms.
+        if (P.IFrzAt && (P.IFrzAt[B.JAn(I) - 1] & 1) && (P.IFrzAt[B.JAn(J) - 1] & 1) &&
+            (P.IFrzAt[B.JAn(K) - 1] & 1) && (P.IFrzAt[B.JAn(L) - 1] & 1))
+          continue;
+        int S[4], A[4];
+        const int ipatt = reordq(I, J, K, L, S, A);
+        if (ipatt == 8) continue;
+        int nop = 0;
+        if (P.Sym.Use && symshl(P.NAtoms, P.Sym.NOp1, P.Sym.IAtMap, A, jop, nop)) continue;
+        ++NQuart;
+        shlset(R, S);
+        const int nroots = (R.Max[6] - 1 + Extra) / 2 + 1;
+        QDen(R, S, P.Den, DQ);
+        DAsmPrep(R, P.NC, DQ);
+        qinf(R);
+        const double* Ac = &R.Coordi[0];
+        const double* Bc = &R.Coordi[3];
+        const double* Cc = &R.Coordi[7];
+        const double* Dc = &R.Coordi[10];
+        const double ab2 = R.Coordi[6];
+        const int t[2] = {R.STypes[0], R.STypes[1]};
+        for (int i = R.GcLoop[1]; i <= R.GcLoop[2]; ++i) {
+          R.GcLoop[0] = i;
+          const double al = B.EXX(i);
+          R.IpDrv[15] = 2.0 * al;
+          double c1 = 0.0;
+          fillcp(R, 1, t[0], i, c1);
+          const double cn1 = B.CN(i);
+          for (int j = R.GcLoop[5]; j <= R.GcLoop[6]; ++j) {
+            R.GcLoop[4] = j;
+            const double be = B.EXX(j);
+            R.IpDrv[16] = 2.0 * be;
+            double c2 = 0.0;
+            fillcp(R, 2, t[1], j, c2);
+            const double cn12 = cn1 * B.CN(j);
+            const double p = al + be, pi1 = 1.0 / p, x = al * be * ab2 * pi1;
+            RysCom::QInfo& qi = R.QInf;
+            qi.P = p;
+            qi.P2I = 0.5 * pi1;
+            qi.X = x;
+            if (x >= R.DfCuts[2]) continue;
+            const double e = std::exp(-x), c0e = c0 * e, s = e * c2 * c1;
+            qi.E = e;
+            qi.S = s;
+            const int bcls = s < R.DfCuts[1] ? 2 : s < R.DfCuts[0] ? 1 : 0;
+            double Pc[3];
+            for (int d = 0; d < 3; ++d) {
+              Pc[d] = (al * Ac[d] + be * Bc[d]) * pi1;
+              getcc2(R, d, d, Pc[d] - Ac[d], Pc[d] - Bc[d], Ac[d] - Bc[d]);
+            }
+            R.IpDrv[0] = 0.5 * pi1;
+            R.IpDrv[2] = al * pi1;
+            R.IpDrv[3] = be * pi1;
+            for (int d = 0; d < 3; ++d) R.IpDrv[9 + d] = -2.0 * al * be * pi1 * (Ac[d] - Bc[d]);
+            R.Alpha[0] = al;
+            R.Alpha[1] = be;
+            int n = 0;
+            for (int k = R.GcLoop[9]; k <= R.GcLoop[10]; ++k) {
+              R.GcLoop[8] = k;
+              const double ga = B.EXX(k);
+              R.IpDrv[17] = 2.0 * ga;
+              for (int l = R.GcLoop[13]; l <= R.GcLoop[14]; ++l, ++n) {
+                R.GcLoop[12] = l;
+                if (bcls + qi.Cls[n] >= 2) continue;
+                const double eta = qi.Eta[n];
+                qi.EtaCur = eta;
+                const double Qc[3] = {qi.Qx[n], qi.Qy[n], qi.Qz[n]};
+                const double rho = p * eta / (p + eta);
+                // The prefactor with the four primitives' coefficients.
+                const double pref = c0e * qi.SKL[n] * std::sqrt(1.0 / (p + eta)) / (p * eta) * cn12 * qi.CKL[n];
+                double qp2 = 0.0;
+                for (int d = 0; d < 3; ++d) {
+                  getcc2(R, 3 + d, d, Qc[d] - Cc[d], Qc[d] - Dc[d], Cc[d] - Dc[d]);
+                  R.IpDrv[6 + d] = Qc[d] - Pc[d];
+                  qp2 += R.IpDrv[6 + d] * R.IpDrv[6 + d];
+                }
+                rpolx(nroots, rho * qp2, ur, wr);
+                const double de = B.EXX(l);
+                R.IpDrv[1] = R.CFact[0] / eta;
+                R.IpDrv[4] = ga / eta;
+                R.IpDrv[5] = de / eta;
+                for (int d = 0; d < 3; ++d) R.IpDrv[12 + d] = -2.0 * ga * de / eta * (Cc[d] - Dc[d]);
+                R.Alpha[2] = ga;
+                R.Alpha[3] = de;
+                geta2(R, nroots, ur);
+                Prim(ipatt, nroots, ur, wr, rho, pref);
+              }
+            }
+          }
+        }
+        Done(S, A, ipatt, jop, nop);
+      }
+    }
+  }
+}
+
+}  // namespace mrv
