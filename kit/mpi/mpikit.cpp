@@ -216,11 +216,15 @@ struct Hub : Remote {
   int pollms() const override { return 2; }
 
   void stop() override {
-    for (int h = 1; h < hosts(); ++h)
-      if (!host[h].lost) net.send(h, TStop, {});
+    // A lost host may never join the end of the run (a stopped process, a
+    // machine gone): mpirun is asked to end every process at once.
+    if (anylost) {
+      std::fflush(nullptr);
+      MPI_Abort(MPI_COMM_WORLD, 1);
+    }
+    for (int h = 1; h < hosts(); ++h) net.send(h, TStop, {});
     net.drain(5000);
-    // A lost host may never join the end of the run: the run ends without it.
-    if (!anylost) MPI_Finalize();
+    MPI_Finalize();
   }
 };
 

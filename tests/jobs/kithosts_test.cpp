@@ -15,17 +15,6 @@
 namespace mrvjob {
 namespace {
 
-// Files of /dev/shm (Open MPI's shared-memory transport keeps its
-// segments there).
-std::set<std::string> shmfiles() {
-  std::set<std::string> s;
-  if (DIR* d = ::opendir("/dev/shm")) {
-    while (dirent* e = ::readdir(d)) s.insert(e->d_name);
-    ::closedir(d);
-  }
-  return s;
-}
-
 // Processes whose command line holds Text.
 std::vector<pid_t> running(const std::string& Text) {
   std::vector<pid_t> v;
@@ -45,32 +34,27 @@ std::vector<pid_t> running(const std::string& Text) {
 
 // A job directory with a host file naming this machine twice (two worker
 // hosts) and a temporary directory of its own for the kit's socket and
-// Open MPI's session files.
+// Open MPI's session files and shared-memory segments.
 class KitHosts : public JobDir {
  protected:
   fs::path hosts = top / "hosts", tmpdir = top / "t";
-  std::set<std::string> shmbefore;
   void SetUp() override {
     JobDir::SetUp();
     spill(hosts, "# two worker hosts on this machine\nlocalhost\nlocalhost  # the second\n");
     fs::create_directory(tmpdir);
-    shmbefore = shmfiles();
   }
   std::vector<std::string> env() const {
-    return {"MORVA_KITHOSTS=" + hosts.string(), "TMPDIR=" + tmpdir.string(), "OMPI_ALLOW_RUN_AS_ROOT=1",
+    return {"MORVA_KITHOSTS=" + hosts.string(), "TMPDIR=" + tmpdir.string(),
+            "OMPI_MCA_btl_vader_backing_directory=" + tmpdir.string(), "OMPI_ALLOW_RUN_AS_ROOT=1",
             "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"};
   }
-  // Nothing of the kit's run is left: no process of it, no socket or
-  // session directory, no shared segment or shared-memory file.
+  // Nothing of the kit's run is left: no process of it, no socket,
+  // session directory or shared-memory file, no shared segment.
   void nothingleft() {
     EXPECT_TRUE(until([&] { return running(hosts.string()).empty(); }, 30)) << "a process of the run lives";
     EXPECT_TRUE(until([&] { return running("mrvkit.exe " + tmpdir.string()).empty(); }, 30));
     EXPECT_TRUE(until([&] { return fs::is_empty(tmpdir); }, 30)) << *fs::directory_iterator(tmpdir);
     EXPECT_TRUE(leftsegments().empty());
-    std::set<std::string> now = shmfiles(), added;
-    for (const std::string& f : now)
-      if (!shmbefore.count(f) && f.find("vader") != std::string::npos) added.insert(f);
-    EXPECT_TRUE(added.empty()) << *added.begin();
   }
 };
 
@@ -116,32 +100,40 @@ TEST_F(KitHosts, TheSCFAndDFTEnergiesOfTheSerialJobs) {
 }
 
 // Methanol: the test SIGKILLs the worker host of rank 1 once it runs a
-// worker (the SCF's first Fock build has started).  The job ends with the
+// worker (the SCF's first Fock build has started), or stops it (SIGSTOP,
+// as a machine that has died answers nothing).  The job ends with the
 // message that names the host, exit 1 and no "SCF Done", and leaves
 // nothing behind.
-TEST_F(KitHosts, AHostKilledDuringACycleEndsTheJob) {
+TEST_F(KitHosts, AHostKilledOrSilentDuringACycleEndsTheJob) {
   input("kitkill.com");
-  mrv::testrun::Proc fe = start({Morvane, "kitkill"}, env());
-  pid_t killed = 0;
-  while (!ended(fe.pid()) && killed == 0) {
-    for (pid_t p : running("mrvkit.exe " + tmpdir.string())) {
-      std::string en = slurp("/proc/" + std::to_string(p) + "/environ");
-      if (en.find(std::string("OMPI_COMM_WORLD_RANK=1") + '\0') == std::string::npos) continue;
-      const std::string s = std::to_string(p);
-      if (slurp("/proc/" + s + "/task/" + s + "/children").empty()) continue;
-      if (::kill(p, SIGKILL) == 0) killed = p;
+  const struct {
+    int sig;
+    const char* says;
+  } cases[] = {{SIGKILL, "has ended"}, {SIGSTOP, "has stopped answering"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    mrv::testrun::Proc fe = start({Morvane, "kitkill"}, env());
+    pid_t hit = 0;
+    while (!ended(fe.pid()) && hit == 0) {
+      for (pid_t p : running("mrvkit.exe " + tmpdir.string())) {
+        std::string en = slurp("/proc/" + std::to_string(p) + "/environ");
+        if (en.find(std::string("OMPI_COMM_WORLD_RANK=1") + '\0') == std::string::npos) continue;
+        const std::string s = std::to_string(p);
+        if (slurp("/proc/" + s + "/task/" + s + "/children").empty()) continue;
+        if (::kill(p, c.sig) == 0) hit = p;
+      }
+      ::usleep(2000);
     }
-    ::usleep(2000);
+    const Result r = fe.wait(300);
+    ASSERT_GT(hit, 0) << "no worker host was found running a worker";
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string log = slurp(work / "kitkill.log");
+    EXPECT_EQ(count(log, "Tuple space: the worker host 1 on machine "), 1) << log;
+    EXPECT_EQ(count(log, "(process " + std::to_string(hit) + ") " + c.says + "; no tuple \""), 1) << log;
+    EXPECT_EQ(count(log, " SCF Done:"), 0);
+    EXPECT_EQ(count(log, "Normal termination"), 0);
+    nothingleft();
   }
-  const Result r = fe.wait(300);
-  ASSERT_GT(killed, 0) << "no worker host was found running a worker";
-  EXPECT_EQ(r.status, 1) << r.err;
-  const std::string log = slurp(work / "kitkill.log");
-  EXPECT_EQ(count(log, "Tuple space: the worker host 1 on machine "), 1) << log;
-  EXPECT_EQ(count(log, "(process " + std::to_string(killed) + ") has ended; no tuple \""), 1) << log;
-  EXPECT_EQ(count(log, " SCF Done:"), 0);
-  EXPECT_EQ(count(log, "Normal termination"), 0);
-  nothingleft();
 }
 
 }  // namespace
