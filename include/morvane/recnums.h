@@ -112,5 +112,6 @@ constexpr int4 IRwHT = 2551;
 // Derivatives (links 703, 1014).
 constexpr int4 IRwFrc = 584;  // Cartesian forces
 constexpr int4 IRwFC = 585;   // Cartesian force constants
+constexpr int4 IRwFDS = 586;  // gradients of displaced structures (link 115's force constants by differences)
 
 }  // namespace mrv

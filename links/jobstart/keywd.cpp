@@ -520,6 +520,11 @@ const std::vector<KwEntry>& kwtab() {
                  .iops = {{115, 10, 6}},
                  .help = "the energy, the Cartesian forces and force constants read after the molecule "
                          "(docs/rxnpath.md)"},
+                {.name = "CalcFC",
+                 .group = "force constants",
+                 .iops = {{115, 10, 4}},
+                 .help = "the Cartesian force constants computed first, by central differences of the gradient (6 "
+                         "gradients per atom), and kept in the checkpoint file"},
                 {.name = "HessInput",
                  .group = "force constants",
                  .iops = {{115, 10, 1}},

@@ -44,8 +44,8 @@ void reafc1(int IHOp, real8* FC, real8* Work, const RxMem& M, int MKind, real8* 
     }
     fileio(2, -f585, ntt3, fx, 0);
   } else if (IHOp == 4) {
-    fileio(2, IRwFrc, nat3, grad, 0);
-    fileio(2, IRwFC, ntt3, fx, 0);
+    fileio(2, -IRwFrc, nat3, grad, 0);
+    fileio(2, -IRwFC, ntt3, fx, 0);
   } else if (IHOp == 6) {
     std::printf(" Forces and force constants read from input stream.\n");
     fxreals(nat3, 6, 12, 8, grad, "the Cartesian forces of link 115");

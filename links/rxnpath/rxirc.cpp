@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fdfc.h"
 #include "inirxp.h"
 #include "morvane/recnums.h"
 #include "mwgmat.h"
@@ -90,6 +91,19 @@ int rxpass(real8* W) {
   int4 s = 0;
   ilsw(2, 23, s);
   const RxOpt o = rxopt(IOp);
+  // Force constants by differences of the gradient (IOp(10) = 4): while
+  // they go on, each pass takes one displaced structure's gradient.
+  real8 ets = 0.0;
+  bool fdmade = false;
+  if (s == 2 && o.Restart <= 0 && o.Source == 4) {
+    const ZRec zf = rdzmat();
+    if (fdpass(zf.S->ZVals, zf.Z->NVar, ets)) {
+      banner();
+      return 0;
+    }
+    fdmade = itqry(IRwFDS) > 0;
+  }
+
   real8 step = o.StepSz;
   if ((s == 0 || s == 2) && o.ReadStep)
     step = fxreal(fxcard("the step size of the path"), 1, 12, 10, "the step size of the path");
@@ -189,13 +203,25 @@ int rxpass(real8* W) {
   if (s == 2 && itqry(IRwOpt) == m.L.L575) rdirc(og, m);
   *m.r(m.L.StepSz) = step;
   if (IOp(48) != 2) inirxp(IOp, o, og, gr, m, step);
+  int4 s23 = 0;
+  ilsw(2, 23, s23);
+  if (o.Source == 4 && s23 == 2 && !fdmade) {
+    // No force constants yet: the differences begin at the structure the
+    // route has just computed.
+    real8 e = 0.0;
+    fileio(2, -IRwEn, 1, &e, 42);
+    fdstart(m.r(m.L.X), static_cast<int>(m.S.NVar), e);
+  }
+  // The energy of the transition structure, kept while the differences
+  // went on.
+  if (fdmade) m.r(m.L.PathTb)[0] = ets;
   if (itqry(IRwOpt) != m.L.L575) conddf(IRwOpt, m.L.L575);
   real8* tb = m.r(m.L.PathTb);
   if (o.HasE1) tb[2] = IOp(48) == 2 ? e1 : rdircw(m, 3);
   if (o.HasE2) tb[3] = e2;
   wrirc(og, m);
   wrgrd(gr, m, m.S.NVar, m.S.NTT);
-  passlim(m, og, o);
+  if (!(o.Source == 4 && s23 == 2)) passlim(m, og, o);
   steps(og, m.S.MaxStp);
   banner();
   return 0;

@@ -82,5 +82,60 @@ TEST_F(RxPath, BothSidesOfHcnHncFromTheTransitionStructure) {
   EXPECT_NEAR(mean, 0.5 * -5.90017428e-02 * 0.01, 2e-6);
 }
 
+// The Cartesian force constants that tests/jobs/rxhcn.com gives (Psi4's),
+// the 45 numbers after its forces, in fields of 12 columns.
+std::vector<double> psi4fc() {
+  std::istringstream in(slurp(JobsDir + "/rxhcn.com"));
+  std::vector<double> v;
+  std::string line;
+  int cards = 0;
+  while (std::getline(in, line)) {
+    if (line.find("-91.564851020899") != std::string::npos) {
+      cards = 1;
+      continue;
+    }
+    if (cards == 0 || line.empty()) continue;
+    if (cards++ <= 2) continue;  // the forces
+    for (std::size_t c = 0; c + 12 <= line.size() + 0; c += 12) v.push_back(std::stod(line.substr(c, 12)));
+  }
+  return v;
+}
+
+TEST_F(RxPath, ForceConstantsByDifferencesOfTheGradient) {
+  const std::string log = job("rxfd", 0);
+  // The transition structure, 18 displaced structures, two gradients for
+  // each of the 4 points.
+  EXPECT_EQ(dones(log).size(), 1u + 18u + 8u) << log;
+  EXPECT_EQ(count(log, " Cartesian force constants by central differences of the gradient: 18 displaced "
+                       "structures, step 0.0010 bohr.\n"),
+            1)
+      << log;
+  EXPECT_EQ(count(log, " Cartesian force constants by central differences complete (18 gradients).\n"), 1);
+  // Kept in the checkpoint file: Psi4's analytic force constants of the
+  // same structure, to the differences' accuracy.
+  const Result r = run({BinDir + "/chkformat", "rxfd.chk", "rxfd.fchk"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string f = slurp(work / "rxfd.fchk");
+  const std::size_t p = f.find("Cartesian Force Constants                  R   N=          45\n");
+  ASSERT_NE(p, std::string::npos) << f;
+  std::istringstream in(f.substr(p));
+  std::string line;
+  std::getline(in, line);
+  const std::vector<double> ref = psi4fc();
+  ASSERT_EQ(ref.size(), 45u);
+  for (int k = 0; k < 45; ++k) {
+    double v = 0.0;
+    in >> v;
+    EXPECT_NEAR(v, ref[k], 1e-5) << k;
+  }
+  // The path from them: the first points of both sides as with Psi4's
+  // force constants (BothSidesOfHcnHncFromTheTransitionStructure).
+  const auto rows = summary(log);
+  ASSERT_EQ(rows.size(), 5u) << log;
+  EXPECT_NEAR(rows[2][0], -91.564851020899, 1e-7);  // 7 decimals in the summary
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(rows[k][1], 0.1 * (k - 2), 3e-4) << k;
+  EXPECT_NEAR(0.5 * (rows[1][0] + rows[3][0]) - rows[2][0], 0.5 * -5.90017428e-02 * 0.01, 2e-6);
+}
+
 }  // namespace
 }  // namespace mrvjob
