@@ -205,9 +205,11 @@ int rxpass(real8* W) {
   if (IOp(48) != 2) inirxp(IOp, o, og, gr, m, step);
   int4 s23 = 0;
   ilsw(2, 23, s23);
-  if (o.Source == 4 && s23 == 2 && !fdmade) {
-    // No force constants yet: the differences begin at the structure the
-    // route has just computed.
+  const long n3 = 3L * Mol.NAtoms;
+  const bool fdnow = o.Source == 4 && s23 == 2 && !fdmade && itqry(IRwFC) != n3 * (n3 + 1) / 2;
+  if (fdnow) {
+    // No force constants on the read-write file: the differences begin at
+    // the structure the route has just computed.
     real8 e = 0.0;
     fileio(2, -IRwEn, 1, &e, 42);
     fdstart(m.r(m.L.X), static_cast<int>(m.S.NVar), e);
@@ -221,7 +223,7 @@ int rxpass(real8* W) {
   if (o.HasE2) tb[3] = e2;
   wrirc(og, m);
   wrgrd(gr, m, m.S.NVar, m.S.NTT);
-  if (!(o.Source == 4 && s23 == 2)) passlim(m, og, o);
+  if (!fdnow) passlim(m, og, o);
   steps(og, m.S.MaxStp);
   banner();
   return 0;
