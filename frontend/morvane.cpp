@@ -214,6 +214,10 @@ int runjob(int Argc, char** Argv) {
     }
     ::setenv("MORVA_EXEDIR", path.c_str(), 1);
   }
+  // The links run BLAS and LAPACK on one thread (the work is spread over
+  // processes); said before they start, OpenBLAS starts no thread pool when
+  // it loads, which would cost each link's start tens of milliseconds.
+  ::setenv("OPENBLAS_NUM_THREADS", "1", 1);
   std::string lk1;
   try {
     lk1 = getexen(1, path.c_str());

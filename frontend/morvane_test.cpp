@@ -33,7 +33,7 @@ const std::string FakeDir = FAKE_L1_DIR;
 struct Lk1Run {
   pid_t pid = 0;
   std::vector<std::string> args;
-  std::string exedir, copy;
+  std::string exedir, blas, copy;
 };
 
 // A script for /bin/sh -c that ends by running the front end ("$0") with the
@@ -79,6 +79,8 @@ class FrontEnd : public ::testing::Test {
         v.back().args.push_back(line.substr(4));
       } else if (line.rfind("exedir-env ", 0) == 0) {
         v.back().exedir = line.substr(11);
+      } else if (line.rfind("blas-env ", 0) == 0) {
+        v.back().blas = line.substr(9);
       } else if (line == "copy-begin") {
         incopy = true;
       }
@@ -132,6 +134,22 @@ TEST_F(FrontEnd, SplitsTheInputIntoJobSteps) {
     for (std::size_t p = 0; (p = out.find(" Initial command:\n", p)) != std::string::npos; ++p) ++n;
     EXPECT_EQ(n, c.copies.size());
     EXPECT_EQ(listing(work), (std::set<std::string>{"job.com", "job.log"}));
+  }
+}
+
+// The links run BLAS on one thread: the front end says so in the
+// environment before link 1 starts, so that OpenBLAS starts no thread pool
+// when it loads, whatever the user's environment holds.
+TEST_F(FrontEnd, StartsLinkOneWithSingleThreadedBlas) {
+  spill(work / "job.com", "# p\n");
+  for (const std::string& env : {std::string("OPENBLAS_NUM_THREADS"), std::string("OPENBLAS_NUM_THREADS=8")}) {
+    SCOPED_TRACE(env);
+    fs::remove(log);
+    Result r = run({Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir, env});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    std::vector<Lk1Run> v = runs();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].blas, "1");
   }
 }
 

@@ -1,7 +1,7 @@
 // Stand-in for link 1 in the front end's tests.
 //
 // Appends to the file named by MRVFAKE_LOG one record per run: its process
-// id, its arguments, the MORVA_EXEDIR it sees and the contents of the copy
+// id, its arguments, the MORVA_EXEDIR and OPENBLAS_NUM_THREADS it sees and the contents of the copy
 // (argv[1]).  MRVFAKE_ACTS is a comma-separated list of what run n does:
 //   ok      delete the copy, exit 0 (the default)
 //   fail    leave the copy, exit 1
@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) log << "arg " << argv[i] << "\n";
   const char* exedir = std::getenv("MORVA_EXEDIR");
   log << "exedir-env " << (exedir ? exedir : "(unset)") << "\n";
+  const char* blas = std::getenv("OPENBLAS_NUM_THREADS");
+  log << "blas-env " << (blas ? blas : "(unset)") << "\n";
   std::ifstream copy(argv[1]);
   std::stringstream text;
   text << copy.rdbuf();  // an empty copy leaves text empty

@@ -8,12 +8,18 @@
 
 namespace mrv {
 
-real8 cputim(int) {
+namespace {
+
+real8 seconds(int Who) {
   struct rusage ru;
-  getrusage(RUSAGE_SELF, &ru);
+  getrusage(Who, &ru);
   return static_cast<real8>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
          1e-6 * static_cast<real8>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
 }
+
+}  // namespace
+
+real8 cputim(int) { return seconds(RUSAGE_SELF) + seconds(RUSAGE_CHILDREN); }
 
 void tstamp(int Level, std::string_view Label) {
   if (IOp(33) < Level) return;

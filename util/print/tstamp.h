@@ -8,9 +8,10 @@
 
 namespace mrv {
 
-// CPU time of the process (user and system) in seconds.  The time goes on
-// across the hand-over from link to link, since the next link replaces the
-// program of the same process.
+// CPU time of the process (user and system) in seconds, with that of its
+// children once they have ended and been waited for (the workers of a
+// parallel step).  The time goes on across the hand-over from link to link,
+// since the next link replaces the program of the same process.
 real8 cputim(int);
 // Prints the progress line " <Label>" followed by the CPU time used so far,
 // when the print level of the link (IOp(33), the route's Print=) is Level
