@@ -8,8 +8,13 @@
 // build one after another in this process, with their CPU times (the least
 // of repeats runs of each), to show how evenly the split divides the work.  A last argument scales the density of
 // "fock" and "parts" (1.0D-4, say: a density change of the late SCF cycles, where the screening drops most quartets).
+// With "service N", the JK service (util/fock/jk.h, one process) for one
+// request of the symmetric core density against one request of a batch of
+// N (default 10) transition densities (not symmetric: from the N highest
+// occupied core orbitals to the lowest virtual one), and against N requests
+// of one transition density each: CPU seconds, the least of the repeats.
 //
-//   build/bin/jkbench [basis] [repeats] [batch | fock [scale] | parts N [scale]]
+//   build/bin/jkbench [basis] [repeats] [batch | fock [scale] | parts N [scale] | service [N]]
 //
 // The basis directory is found as for any program of the suite (MORVA_BASDIR
 // or data/basis beside the build tree).
@@ -30,6 +35,7 @@
 #include "util/base/prfrm.h"
 #include "util/basis/basisset.h"
 #include "util/fock/didar.h"
+#include "util/fock/jk.h"
 #include "util/fock/prsmsu.h"
 #include "util/ints/fockjk.h"
 #include "util/ints/fockjs.h"
@@ -43,12 +49,14 @@ int main(int argc, char** argv) {
   const int reps = argc > 2 ? std::atoi(argv[2]) : 3;
   const std::string mode = argc > 3 ? argv[3] : "";
   const bool batch = mode == "batch";
+  const bool serv = mode == "service";
+  const int nserv = serv && argc > 4 ? std::atoi(argv[4]) : 10;
   const int nparts = mode == "parts" && argc > 4 ? std::atoi(argv[4]) : 0;
   const int iscale = mode == "parts" ? 5 : 4;
   const double scale = (mode == "fock" || mode == "parts") && argc > iscale ? std::atof(argv[iscale]) : 1.0;
-  if ((!mode.empty() && !batch && mode != "fock" && mode != "parts") || (mode == "parts" && nparts < 1) || reps < 0 ||
-      !(scale > 0.0)) {
-    std::fprintf(stderr, "usage: jkbench [basis] [repeats] [batch | fock [scale] | parts N [scale]]\n");
+  if ((!mode.empty() && !batch && !serv && mode != "fock" && mode != "parts") || (mode == "parts" && nparts < 1) ||
+      reps < 0 || !(scale > 0.0) || nserv < 1) {
+    std::fprintf(stderr, "usage: jkbench [basis] [repeats] [batch | fock [scale] | parts N [scale] | service [N]]\n");
     return 2;
   }
   try {
@@ -64,6 +72,61 @@ int main(int argc, char** argv) {
     std::printf("caffeine %s: %d basis functions (%s d), %d shells\n", basis.c_str(), n, purd ? "Cartesian" : "pure",
                 B.NShell);
     std::printf("  S, T, V                 %8.3f s\n", h.tstv);
+    if (serv) {
+      const long nsq = static_cast<long>(n) * n;
+      std::vector<double> ps(nsq), pt(nserv * nsq), j(nserv * nsq), k(nserv * nsq);
+      square(P.data(), ps.data(), n, n, 0);
+      const int nocc = nel / 2;
+      if (nserv > nocc) throw ErrorEnd{};
+      const double* ca = C.data() + static_cast<long>(nocc) * n;
+      for (int d = 0; d < nserv; ++d) {
+        const double* ci = C.data() + static_cast<long>(nocc - 1 - d) * n;
+        for (int q = 0; q < n; ++q)
+          for (int i = 0; i < n; ++i) pt[d * nsq + static_cast<long>(q) * n + i] = ci[i] * ca[q];
+      }
+      JkReq r;
+      r.IPurD = purd;
+      r.IPurF = purf;
+      r.Thr = 1.0e-10;
+      auto best = [&](auto&& f) {
+        double t = 0.0;
+        for (int q = 0; q < std::max(reps, 1); ++q) {
+          const double a = cpunow();
+          f();
+          const double b = cpunow() - a;
+          t = q == 0 ? b : std::min(t, b);
+        }
+        return t;
+      };
+      r.NDen = 1;
+      r.P = ps.data();
+      r.Herm = JkSym;
+      jkserve(r, j.data(), k.data());  // the set-up
+      const double t1 = best([&] { jkserve(r, j.data(), k.data()); });
+      double e1 = 0.0;
+      for (long i = 0; i < nsq; ++i) e1 += ps[i] * (2.0 * j[i] - k[i]);
+      r.NDen = nserv;
+      r.P = pt.data();
+      r.Herm = JkNon;
+      const double tb = best([&] { jkserve(r, j.data(), k.data()); });
+      double eb = 0.0;
+      for (long i = 0; i < nserv * nsq; ++i) eb += pt[i] * k[i];
+      r.NDen = 1;
+      const double ts = best([&] {
+        for (int d = 0; d < nserv; ++d) {
+          r.P = pt.data() + d * nsq;
+          jkserve(r, j.data() + d * nsq, k.data() + d * nsq);
+        }
+      });
+      double es = 0.0;
+      for (long i = 0; i < nserv * nsq; ++i) es += pt[i] * k[i];
+      std::printf("  JK service, one process, cutoff 1e-10 (CPU s, least of %d):\n", std::max(reps, 1));
+      std::printf("  1 symmetric density            %8.3f s\n", t1);
+      std::printf("  %2d non-symmetric, one batch    %8.3f s  (%.2f x the symmetric one)\n", nserv, tb, tb / t1);
+      std::printf("  %2d non-symmetric, one by one   %8.3f s  (%.2f x)\n", nserv, ts, ts / t1);
+      std::printf("  tr P(2J-K) = %.10f; sum tr Pt^T K: batch %.12f, one by one %.12f\n", e1, eb, es);
+      return 0;
+    }
     if (batch) {
       // The transition density from the highest occupied orbital i of the
       // core Hamiltonian to the lowest virtual one a, P(mu,nu) = C(mu,i) C(nu,a).

@@ -77,6 +77,7 @@ int LindEv(int IPrint, int IArg, int IPart, int IArg4) {
     switch (itype) {
       case 1:
       case 4:
+      case 5:
         prsmev(IO.IOut, IArg, itype, IPart, npart, IArg4, nprocs, x, lenmem);
         break;
       case 3:

@@ -5,7 +5,7 @@
 // IPart), then takes the work orders ("LindEv -- Start", IPart, NPart,
 // IType, MemReq, NProcS) of its part one after the other, holds a working
 // memory as large as the largest order so far, and runs the order's worker
-// side: IType 1 (DIDAR) and 4 (PrmRaf) prsmev, 3 (quadrature) caldev, 0
+// side: IType 1 (DIDAR), 4 (PrmRaf) and 5 (JkServ) prsmev, 3 (quadrature) caldev, 0
 // ends the loop.  The drivers never send 0: a worker ends with the kit
 // (kit/kit.h), when the master's link ends.
 #pragma once

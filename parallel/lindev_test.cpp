@@ -97,9 +97,10 @@ TEST_F(LindEvHere, WorkTypes) {
       {1, nullptr},
       {4, nullptr},
       {3, nullptr},
+      {5, nullptr},
       {2, " Illegal IType=           2 in LindEv.\n"},
       {-1, " Illegal IType=          -1 in LindEv.\n"},
-      {5, " Illegal IType=           5 in LindEv.\n"},
+      {6, " Illegal IType=           6 in LindEv.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.itype);

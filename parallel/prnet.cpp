@@ -11,6 +11,7 @@
 #include "morvane/records.h"
 #include "parallel/caldwork.h"
 #include "parallel/didwork.h"
+#include "parallel/jkwork.h"
 #include "kit/kit.h"
 #include "parallel/lindev.h"
 #include "parallel/prlin.h"
@@ -193,6 +194,7 @@ void prnetreg() {
   prwork(1, didship, didwork);
   prwork(3, cdship, caldev);
   prwork(4, rfship, rfwork);
+  prwork(5, jkship, jkwork);
 }
 
 }  // namespace mrv

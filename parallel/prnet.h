@@ -29,10 +29,11 @@ using WorkFn = void (*)(int Debug, int Unit, int IPart, int NLoc, int First, int
 void prwork(int IType, ShipFn Ship, WorkFn Work);
 
 // Installs the frame's hook table, the worker side prsmev (setworkside)
-// and the eval kinds (lindreg), and registers the DIDAR work type.
+// and the eval kinds (lindreg), and registers the work types (1 DIDAR, 3
+// the quadrature, 4 PrmRaf, 5 the JK service).
 void prnetreg();
 
-// The worker side of DIDAR and PrmRaf orders (LindEv): the work type's
+// The worker side of DIDAR, PrmRaf and JkServ orders (LindEv): the work type's
 // routine over a memory of LenMem words shared with its forked children
 // (an anonymous shared mapping, released afterwards; X is not used).
 void prsmev(int IOut, int IArg, int IType, int IPart, int NPart, int IArg4, int NProcS, real8* X, long LenMem);

@@ -7,7 +7,7 @@
 #include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/basis/rdwrb.h"
-#include "util/fock/fofdir.h"
+#include "util/fock/jk.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
 
@@ -30,7 +30,13 @@ std::vector<SadAtm> SadGs(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, int IPu
   // The Fock matrix of the superposed density: the closed-shell builder
   // takes half of it, the alpha density.
   for (wlen q = 0; q < ntt; ++q) pa[q] = 0.5 * p[q];
-  fofdir(0, 0, 1, IPurD, IPurF, N, pa.data(), nullptr, 0.0, 1.0, g.data(), nullptr);
+  JkReq q;
+  q.Form = JkForm::Fock;
+  q.IPurD = IPurD;
+  q.IPurF = IPurF;
+  q.N = N;
+  q.PA = pa.data();
+  jkserve(q, g.data(), nullptr);
   for (wlen q = 0; q < ntt; ++q) g[q] += h[q];
   CoreGs(N, M, NAE, NBE, g.data(), x.data(), c.data(), e.data(), pa.data(), pb.data(), w.data());
   std::copy(e.begin(), e.begin() + M, e.begin() + M);

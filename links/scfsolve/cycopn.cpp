@@ -12,17 +12,13 @@
 #include "denchk.h"
 #include "dgfock.h"
 #include "fofdft.h"
-#include "fofopn.h"
 #include "inccof.h"
 #include "morvane/recnums.h"
-#include "util/base/digit.h"
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
 #include "util/base/vecops.h"
 #include "util/dft/getdft.h"
-#include "util/fock/fofclo.h"
-#include "util/fock/prrfsu.h"
-#include "util/fock/prsmsu.h"
+#include "util/fock/jk.h"
 #include "util/linalg/linalg.h"
 #include "util/print/fmtnum.h"
 #include "util/print/matout.h"
@@ -49,6 +45,43 @@ real8 fcutof(const CycArg& A, const CycCtl& C, int4 N, real8 RMS) {
   return C.Stage == 0 ? A.CrRed / 10.0 : 0.01 * A.CrRMS;
 }
 
+// The request of the cycle's Fock build (util/fock/jk.h): the integrals
+// recomputed, kept in memory (storage methods 3 and 4: the forms over the
+// Cartesian components of a direct SCF, unless IOp(52) asks for the
+// integrals to be recomputed all the same, or those over the functions
+// made from the file of a conventional one) or read from the file; a
+// functional without exact exchange takes the Coulomb matrix alone.  The
+// product with the supermatrix runs on one process: it runs at memory
+// speed, and a forked part would first have to map its rows of the shared
+// segment again, which costs more than the product it saves
+// (docs/parallel.md).
+JkReq fockreq(const CycArg& A, int4 ISpin, real8 Cut, real8* X, long MDV) {
+  JkReq q;
+  q.Form = JkForm::Fock;
+  q.IPurD = A.IPurD;
+  q.IPurF = A.IPurF;
+  q.N = A.N;
+  q.ISpin = ISpin;
+  q.PA = A.PA;
+  q.PB = ISpin == 1 ? A.PB : nullptr;
+  q.Coul = A.Fun && !A.Fun->Ids.empty() && A.ExFac == 0.0;
+  q.ExFac = A.ExFac;
+  q.Thr = Cut;
+  const bool mem = A.ISto >= 3 && (!A.Direct || A.IOp52 <= 0);
+  q.Way = mem ? JkWay::InMem : A.Direct ? JkWay::Direct : JkWay::Stored;
+  q.IForm = A.ISto == 4 ? 2 : -2;
+  q.Cart = A.Direct;
+  q.R1 = A.R1;
+  q.R2 = A.R2;
+  q.Ibf = A.Ibf;
+  q.Buf = A.Buf2E;
+  q.IRMode = const_cast<int4*>(&A.IRMode);
+  q.NProc = mem ? 1 : 0;
+  q.X = X;
+  q.MDV = MDV;
+  return q;
+}
+
 }  // namespace
 
 long cycwrk(int4 N, int4 M, int4 ISpin) {
@@ -60,7 +93,6 @@ void CycOpn(CycArg& A) {
   const int4 n = A.N, m = A.M;
   const wlen ntt = wlen(n) * (n + 1) / 2, nsq = wlen(n) * n;
   const int4 ispin = A.Closed ? 0 : 1;  // spin count of the build and the density test
-  const int4 nset = A.RComp ? 1 : 2;    // density and Fock sets held
   const bool prt = A.IPrint > 0 || ipsave(0) == 0;
   const int4 irws = A.UnitS ? 0 : IRwS;
   const int4 nspf = ispin + 1;  // density (and Fock) matrices per stored change
@@ -241,42 +273,9 @@ void CycOpn(CycArg& A) {
       fileio(1, -irwip, ntt, A.PA, wlen(nspf) * ninc * ntt);
       if (ispin == 1) fileio(1, irwip, ntt, A.PB, 0);
     }
-    const int4 tdig = digit(A.ICntrl, 1);
-    if ((tdig == 0 || tdig == 2) && A.CrRMS < 1.0e-8 && rms < 1.0e-8)
-      A.ICntrl += 30 - 10 * tdig;
-    else if (A.LSPCut && tdig == 0)
-      A.ICntrl += 40;
-    const real8 cut = fcutof(A, C, ncyc, rms);
     tstamp(1, "Before 2e terms.");
-    if (!A.Direct && A.Closed) {
-      // The closed-shell build from the file takes the total density.
-      ascale(ntt, 2.0, A.PA, A.PA);
-      if (A.ISto >= 3)
-        fofclm(A.ISto == 4 ? 2 : -2, n, A.R1, A.PA, A.FA, A.RComp ? nullptr : A.FB);
-      else
-        fofclo(*A.Ibf, A.Buf2E, A.IRMode, n, A.PA, A.FA, A.RComp ? nullptr : A.FB);
-    } else if (!A.Direct) {
-      FoFOpn(6, n, *A.Ibf, A.PA, A.PB, A.FA, A.FB, A.Buf2E, 0, A.IRMode, A.ISto >= 3 ? A.ISto : 0, A.R1, A.R2);
-    } else if (A.ISto >= 3 && A.IOp52 <= 0)
-      // One process: the product with the supermatrix runs at memory speed,
-      // and a forked part first has to map its rows of the shared segment
-      // again, which costs more than the product it saves (docs/parallel.md).
-      PrRfSu(A.ISto == 4 ? 2 : -2, ispin, nset, A.IPurD, A.IPurF, n, A.R1, A.R2, A.PA, A.RComp ? nullptr : A.PB, A.FA,
-             A.RComp ? nullptr : A.FB, A.Free + need, A.LFree - need, true, 1);
-    else if (A.Fun && !A.Fun->Ids.empty() && A.ExFac == 0.0) {
-      // A functional without exact exchange: the Coulomb matrix of the
-      // total density alone (hundreds digit 5 of the control word), the
-      // same for both spins.
-      if (A.RComp)
-        ascale(ntt, 2.0, A.PA, A.PA);
-      else
-        aadd(ntt, A.PA, A.PB, A.PA);
-      const int4 jc = A.ICntrl % 100 + A.ICntrl / 1000 * 1000 + 500;
-      PrsmSu(jc, 0, 1, A.IPurD, A.IPurF, n, A.PA, nullptr, cut, 0.0, A.FA, nullptr, A.Free + need, A.LFree - need);
-      if (!A.RComp) std::copy(A.FA, A.FA + ntt, A.FB);
-    } else
-      PrsmSu(A.ICntrl, ispin, nset, A.IPurD, A.IPurF, n, A.PA, A.RComp ? nullptr : A.PB, cut, A.ExFac, A.FA,
-             A.RComp ? nullptr : A.FB, A.Free + need, A.LFree - need);
+    jkserve(fockreq(A, ispin, fcutof(A, C, ncyc, rms), A.Free + need, A.LFree - need), A.FA,
+            A.RComp ? nullptr : A.FB);
     if (full) {
       fileio(1, -irwif, ntt, A.FA, wlen(nspf) * ninc * ntt);
       if (ispin == 1) fileio(1, irwif, ntt, A.FB, 0);

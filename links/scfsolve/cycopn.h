@@ -21,7 +21,6 @@ struct CycArg {
   // Options.
   int4 MaxCyc = 64;    // IOp(7)
   int4 IOp11 = 2;      // extrapolation control
-  int4 ICntrl = 0;     // Fock-formation control word (changed in place)
   int4 IOp10 = 0;      // level shift, millihartree
   int4 IOp16 = 1;      // diagonaliser
   int4 IOp17h = 0;     // hundreds digit of IOp(17): renormalise the densities

@@ -21,9 +21,9 @@
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
 #include "util/fock/fofclo.h"
-#include "util/fock/fofdir.h"
 #include "util/fock/regraf.h"
 #include "util/intfile/intfile.h"
+#include "util/ints/erican.h"
 #include "util/job/chainx.h"
 #include "util/linalg/linalg.h"
 #include "util/molecule/getnop.h"
@@ -80,7 +80,6 @@ CycArg cycarg(const SCFOpt& O, int4 N, int4 M, int4 NAE, int4 NBE, int4 IPurD, i
   a.UnitS = O.UnitS;
   a.MaxCyc = O.MaxCyc;
   a.IOp11 = O.IOp11;
-  a.ICntrl = O.ICntrl;
   a.IOp10 = O.VShift;
   a.IOp16 = O.IOp16;
   a.IOp17h = O.IOp17h;
@@ -186,9 +185,8 @@ void memint(const SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem,
   if (!O.IncMem) A.Incr = false;
   if (A.IOp52 != 0) return;
   const int4 nform = Li.TwoForms ? 2 : 1;
-  const int4 icntl6 = A.ICntrl % 100 + (A.ICntrl / 1000) * 1000 + 600;
   const real8 cut = (A.LSPCut && O.IAcc == 2) ? A.CrRMS / 100.0 : 0.0;
-  fofdir(icntl6, 0, 1, A.IPurD, A.IPurF, A.N, nullptr, nullptr, cut, 1.0, r1, nullptr);
+  erican(A.IPurD, A.IPurF, cut, r1);
   regraf(A.ISto == 4 ? 2 : -2, nform, Li.NB6, r1, r2);
   if (O.IPrint > 5 && A.ISto == 3) {
     const int4 tt = Li.NB6 * (Li.NB6 + 1) / 2;

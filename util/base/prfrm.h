@@ -65,7 +65,7 @@ struct PrFrame {
   long NFoc = 0;
   bool DoBeta = false;
   bool Sum = true;           // false: the parts run, only part 0's results are kept
-  int IType = 0;             // work type: 1 DIDAR, 3 quadrature, 4 PrmRaf; 0 local parts only
+  int IType = 0;             // work type: 1 DIDAR, 3 quadrature, 4 PrmRaf, 5 JkServ; 0 local parts only
   const void* In = nullptr;  // the driver's inputs, for the work type's shipping
   int First = 0;
   int Total = 0;

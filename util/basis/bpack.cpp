@@ -9,11 +9,12 @@
 
 namespace mrv {
 
-int bnprim() {
+int bnprim(const BRec& Bs) {
   int n = 0;
-  for (int s = 1; s <= B.NShell; ++s) n = std::max(n, B.ShellA(s) + B.ShellN(s) - 1);
+  for (int s = 1; s <= Bs.NShell; ++s) n = std::max(n, Bs.ShellA(s) + Bs.ShellN(s) - 1);
   return n;
 }
+int bnprim() { return bnprim(B); }
 
 long bnint(int NShell) { return 2 + 8L * NShell; }
 long bnreal(int NShell, int NPrim) { return 4L * NPrim + 3L * NShell; }
@@ -21,8 +22,8 @@ long bnreal(int NShell, int NPrim) { return 4L * NPrim + 3L * NShell; }
 namespace {
 
 // The per-shell integer blocks, in their order in the array.
-template <class F>
-void intblocks(F f) {
+template <class R, class F>
+void intblocks(R& B, F f) {
   f(B.JAn, 0);
   f(B.ShellA, 0);
   f(B.ShellN, 0);
@@ -32,15 +33,15 @@ void intblocks(F f) {
   f(B.AOS, 0);
   f(B.AOS, MaxShl);
 }
-template <class F>
-void primblocks(F f) {
+template <class R, class F>
+void primblocks(R& B, F f) {
   f(B.EXX);
   f(B.CC);
   f(B.CN);
   f(B.CX);
 }
-template <class F>
-void shellblocks(F f) {
+template <class R, class F>
+void shellblocks(R& B, F f) {
   f(B.ShellX);
   f(B.ShellY);
   f(B.ShellZ);
@@ -48,26 +49,30 @@ void shellblocks(F f) {
 
 }  // namespace
 
-void bpack(std::vector<int4>& IB, std::vector<real8>& RB) {
-  const int ns = B.NShell, np = bnprim();
+void bpack(std::vector<int4>& IB, std::vector<real8>& RB) { bpack(B, IB, RB); }
+
+void bpack(const BRec& B, std::vector<int4>& IB, std::vector<real8>& RB) {
+  const int ns = B.NShell, np = bnprim(B);
   IB.assign(bnint(ns), 0);
   RB.assign(bnreal(ns, np), 0.0);
   IB[0] = ns;
   IB[1] = B.MaxTyp;
   long k = 2;
-  intblocks([&](auto& a, int off) {
+  intblocks(B, [&](auto& a, int off) {
     for (int s = 1; s <= ns; ++s) IB[k++] = a(off + s);
   });
   k = 0;
-  primblocks([&](auto& a) {
+  primblocks(B, [&](auto& a) {
     for (int p = 1; p <= np; ++p) RB[k++] = a(p);
   });
-  shellblocks([&](auto& a) {
+  shellblocks(B, [&](auto& a) {
     for (int s = 1; s <= ns; ++s) RB[k++] = a(s);
   });
 }
 
-void bunpack(const std::vector<int4>& IB, const std::vector<real8>& RB) {
+void bunpack(const std::vector<int4>& IB, const std::vector<real8>& RB) { bunpack(IB, RB, B); }
+
+void bunpack(const std::vector<int4>& IB, const std::vector<real8>& RB, BRec& B) {
   const int ns = IB.empty() ? -1 : IB[0];
   const long nr = static_cast<long>(RB.size()) - 3L * ns;
   if (ns < 0 || ns > MaxShl || static_cast<long>(IB.size()) != bnint(ns) || nr < 0 || nr % 4 != 0 || nr / 4 > MaxPrm)
@@ -78,14 +83,14 @@ void bunpack(const std::vector<int4>& IB, const std::vector<real8>& RB) {
   B.NShell = ns;
   B.MaxTyp = IB[1];
   long k = 2;
-  intblocks([&](auto& a, int off) {
+  intblocks(B, [&](auto& a, int off) {
     for (int s = 1; s <= ns; ++s) a(off + s) = IB[k++];
   });
   k = 0;
-  primblocks([&](auto& a) {
+  primblocks(B, [&](auto& a) {
     for (int p = 1; p <= np; ++p) a(p) = RB[k++];
   });
-  shellblocks([&](auto& a) {
+  shellblocks(B, [&](auto& a) {
     for (int s = 1; s <= ns; ++s) a(s) = RB[k++];
   });
 }

@@ -14,8 +14,8 @@ namespace {
 
 // The transformation of shell s: its nc x nf matrix (column-major), or null
 // for a Cartesian shell.
-const real8* shltr(int s, int IPurD, int IPurF) {
-  const int l = B.ShellT(s);
+const real8* shltr(int s, int IPurD, int IPurF, const BRec& Bs = B) {
+  const int l = Bs.ShellT(s);
   const bool pure = (l == 2 && IPurD == 0) || (l == 3 && IPurF == 0);
   return pure ? purtab(l) : nullptr;
 }
@@ -84,7 +84,43 @@ void trans(bool Forward, int IPurD, int IPurF, int NMat, const real8* In, real8*
   }
 }
 
+// Squares, every block of every pair of shells: the square stored column by
+// column is the transpose stored row by row, and the transform of the
+// transpose is the transpose of the transform.
+void transq(bool Forward, const BRec& Bs, int IPurD, int IPurF, int NMat, const real8* In, real8* Out) {
+  long n = 0, n6 = 0;
+  for (int s = 1; s <= Bs.NShell; ++s) {
+    n += shlfun(Bs.ShellT(s), IPurD, IPurF);
+    n6 += shlfun(Bs.ShellT(s), 1, 1);
+  }
+  const long nin = Forward ? n : n6, nout = Forward ? n6 : n;
+  std::vector<real8> w;
+  for (int m = 0; m < NMat; ++m) {
+    const real8* in = In + m * nin * nin;
+    real8* out = Out + m * nout * nout;
+    for (int s1 = 1; s1 <= Bs.NShell; ++s1)
+      for (int s2 = 1; s2 <= Bs.NShell; ++s2) {
+        const int l1 = Bs.ShellT(s1), l2 = Bs.ShellT(s2);
+        const int nc1 = (l1 + 1) * (l1 + 2) / 2, nc2 = (l2 + 1) * (l2 + 2) / 2;
+        const int nf1 = shlfun(l1, IPurD, IPurF), nf2 = shlfun(l2, IPurD, IPurF);
+        const long a1 = Bs.AOS(s1) - 1, a2 = Bs.AOS(s2) - 1, c1 = Bs.AOS(MaxShl + s1) - 1,
+                   c2 = Bs.AOS(MaxShl + s2) - 1;
+        const long i1 = Forward ? a1 : c1, i2 = Forward ? a2 : c2, o1 = Forward ? c1 : a1, o2 = Forward ? c2 : a2;
+        blk(Forward, shltr(s1, IPurD, IPurF, Bs), nc1, nf1, shltr(s2, IPurD, IPurF, Bs), nc2, nf2,
+            in + i1 * nin + i2, nin, out + o1 * nout + o2, nout, w);
+      }
+  }
+}
+
 }  // namespace
+
+void p2carts(const BRec& Bs, int IPurD, int IPurF, int NMat, const real8* P, real8* P6) {
+  transq(true, Bs, IPurD, IPurF, NMat, P, P6);
+}
+
+void f2pures(const BRec& Bs, int IPurD, int IPurF, int NMat, const real8* F6, real8* F) {
+  transq(false, Bs, IPurD, IPurF, NMat, F6, F);
+}
 
 void p2cart(int IPurD, int IPurF, int NMat, const real8* P, real8* P6) { trans(true, IPurD, IPurF, NMat, P, P6); }
 

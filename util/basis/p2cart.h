@@ -6,6 +6,8 @@
 
 namespace mrv {
 
+struct BRec;
+
 // Densities to the Cartesian components: P6 = T P T^T shell pair by shell
 // pair, T = purtab(l) for a pure shell and the identity otherwise.  NMat
 // packed matrices over the basis as used (IPurD, IPurF: pure 0, Cartesian
@@ -15,5 +17,12 @@ void p2cart(int IPurD, int IPurF, int NMat, const real8* P, real8* P6);
 // Operators back to the basis as used: F = T^T F6 T shell pair by shell
 // pair, for NMat packed matrices of order NB6 one after another.
 void f2pure(int IPurD, int IPurF, int NMat, const real8* F6, real8* F);
+
+// The same for square matrices that need not be symmetric, over the basis
+// of the record Bs (its AOS numbering): NMat N x N squares (column by
+// column, one after another) to NMat NB6 x NB6 squares, M6 = T M T^T, and
+// back, M = T^T M6 T.
+void p2carts(const BRec& Bs, int IPurD, int IPurF, int NMat, const real8* P, real8* P6);
+void f2pures(const BRec& Bs, int IPurD, int IPurF, int NMat, const real8* F6, real8* F);
 
 }  // namespace mrv

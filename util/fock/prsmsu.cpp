@@ -11,8 +11,8 @@ namespace mrv {
 int prchunks(int NProc) { return std::max(64, 8 * NProc); }
 
 void PrsmSu(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB,
-            real8 Cutoff, real8 ExFac, real8* FA, real8* FB, real8* X, long MDV) {
-  const int np = (ICntrl / 100) % 10 == 6 ? 1 : shmproc(X);
+            real8 Cutoff, real8 ExFac, real8* FA, real8* FB, real8* X, long MDV, int NProc) {
+  const int np = (ICntrl / 100) % 10 == 6 ? 1 : NProc > 0 ? NProc : shmproc(X);
   // Without the transport of the parallel layer one process means the
   // serial build; with it the frame decides on network parts and the
   // sub-process too.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "morvane/basis.h"
 #include "util/base/errend.h"
@@ -16,8 +18,8 @@ namespace {
 // Position of the component with exponents (a, b, c) in libint2's order.
 int lbidx(int l, int a, int c) { return (l - a) * (l - a + 1) / 2 + c; }
 
-// /B/ contents and the pure choice a basis is made from.
-std::vector<double> bkey(int IPurD, int IPurF) {
+// The record's contents and the pure choice a basis is made from.
+std::vector<double> bkey(const BRec& B, int IPurD, int IPurF) {
   std::vector<double> k;
   k.reserve(8 + 6 * B.NShell);
   k.push_back(B.NShell);
@@ -93,15 +95,23 @@ std::vector<double> cvblk(int L, bool Pure) {
   return cv;
 }
 
-const CvBas& cvbas(int IPurD, int IPurF) {
-  static CvBas cb;
-  static std::vector<double> made;  // the key of cb
+const CvBas& cvbas(const BRec& B, int IPurD, int IPurF) {
+  // The bases made last, the latest first.
+  struct Made {
+    std::vector<double> key;
+    std::unique_ptr<CvBas> cb;
+  };
+  static std::vector<Made> made;
   static long gen = 0;
-  std::vector<double> key = bkey(IPurD, IPurF);
-  if (key == made && !cb.L.empty()) return cb;
-  cb = CvBas{};
-  cb.Gen = ++gen;
-  made = std::move(key);
+  constexpr std::size_t keep = 4;
+  std::vector<double> key = bkey(B, IPurD, IPurF);
+  for (std::size_t i = 0; i < made.size(); ++i)
+    if (made[i].key == key) {
+      std::rotate(made.begin(), made.begin() + i, made.begin() + i + 1);
+      return *made.front().cb;
+    }
+  auto cbp = std::make_unique<CvBas>();
+  CvBas& cb = *cbp;
   cb.NSh = B.NShell;
   if (cb.NSh < 1) mrverr("No basis functions: the basis record is empty.");
   for (int s = 1; s <= B.NShell; ++s) {
@@ -120,8 +130,21 @@ const CvBas& cvbas(int IPurD, int IPurF) {
     cb.N6 += cb.NC.back();
     cb.MaxNP = std::max(cb.MaxNP, B.ShellN(s));
     cb.MaxL = std::max(cb.MaxL, l);
+    cb.O.push_back({B.ShellX(s), B.ShellY(s), B.ShellZ(s)});
+    std::vector<double> a, c;
+    for (int p = B.ShellA(s); p < B.ShellA(s) + B.ShellN(s); ++p) {
+      a.push_back(B.EXX(p));
+      c.push_back(B.CN(p));
+    }
+    cb.Alpha.push_back(std::move(a));
+    cb.Coef.push_back(std::move(c));
   }
-  return cb;
+  cb.Gen = ++gen;
+  made.insert(made.begin(), Made{std::move(key), std::move(cbp)});
+  if (made.size() > keep) made.pop_back();
+  return *made.front().cb;
 }
+
+const CvBas& cvbas(int IPurD, int IPurF) { return cvbas(B, IPurD, IPurF); }
 
 }  // namespace mrv

@@ -13,9 +13,12 @@
 // (cvout and cvin below).
 #pragma once
 
+#include <array>
 #include <vector>
 
 namespace mrv {
+
+struct BRec;
 
 // Cartesian components of a shell at most (f): a block of a pair of shells
 // holds CvMax * CvMax reals at most.
@@ -32,12 +35,21 @@ struct CvBas {
   std::vector<int> NF;                  // functions of each shell, suite
   std::vector<int> NC;                  // Cartesian components of each shell
   std::vector<std::vector<double>> Cv;  // NC x NF per shell, row-major: Cv[c*NF + n]
+  // The shells themselves, so that nothing made from a CvBas reads a basis
+  // record again: the centre (bohr), and per primitive the exponent and the
+  // coefficient CN of the record (the factor of x^l exp(-a r^2)).
+  std::vector<std::array<double, 3>> O;
+  std::vector<std::vector<double>> Alpha, Coef;
 };
 
-// The basis of /B/ with d and f pure (0) or Cartesian (non-zero) as IPurD
-// and IPurF say (switches 2 and 16).  It is made again only when /B/ or the
-// pure choice differ from the last call's.  An empty /B/, a shell above f or
-// functions numbered for another pure choice end the link.
+// The basis of the record Bs with d and f pure (0) or Cartesian (non-zero)
+// as IPurD and IPurF say (switches 2 and 16).  The last few bases made are
+// kept (each against its contents and the pure choice, so that a build over
+// two bases finds both); a reference stays valid while at most three other
+// bases are made after it.  An empty basis, a shell above f or functions
+// numbered for another pure choice end the link.
+const CvBas& cvbas(const BRec& Bs, int IPurD, int IPurF);
+// The same of /B/, the job's basis.
 const CvBas& cvbas(int IPurD, int IPurF);
 
 // The conversion block Cv of a shell of type L (NC x NF, row-major).

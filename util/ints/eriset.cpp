@@ -2,39 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include "morvane/basis.h"
+#include <memory>
 
 namespace mrv {
 
-std::vector<OSGrp> osgrps() {
+std::vector<OSGrp> osgrps(const CvBas& C) {
   std::vector<OSGrp> g;
-  auto sameexp = [](int s, int t) {
-    if (B.ShellN(s) != B.ShellN(t) || B.ShellX(s) != B.ShellX(t) || B.ShellY(s) != B.ShellY(t) ||
-        B.ShellZ(s) != B.ShellZ(t))
-      return false;
-    for (int i = 0; i < B.ShellN(s); ++i)
-      if (B.EXX(B.ShellA(s) + i) != B.EXX(B.ShellA(t) + i)) return false;
-    return true;
-  };
-  for (int s = 1; s <= B.NShell; ++s) {
+  auto sameexp = [&](int s, int t) { return C.Alpha[s] == C.Alpha[t] && C.O[s] == C.O[t]; };
+  for (int s = 0; s < C.NSh; ++s) {
     OSGrp x;
-    x.First = s - 1;
-    const int l = B.ShellT(s);
+    x.First = s;
+    const int l = C.L[s];
     if (l <= 2) {
       x.Own = true;
       OSShl& h = x.Shl;
-      h.O[0] = B.ShellX(s), h.O[1] = B.ShellY(s), h.O[2] = B.ShellZ(s);
+      h.O[0] = C.O[s][0], h.O[1] = C.O[s][1], h.O[2] = C.O[s][2];
       h.LMin = h.LMax = l;
-      for (int i = 0; i < B.ShellN(s); ++i) {
-        h.Alpha.push_back(B.EXX(B.ShellA(s) + i));
-        h.C[l].push_back(B.CN(B.ShellA(s) + i));
-      }
-      if (l == 0 && s < B.NShell && B.ShellT(s + 1) == 1 && sameexp(s, s + 1)) {
+      h.Alpha = C.Alpha[s];
+      h.C[l] = C.Coef[s];
+      if (l == 0 && s + 1 < C.NSh && C.L[s + 1] == 1 && sameexp(s, s + 1)) {
         ++s;
         x.NSub = 2;
         h.LMax = 1;
-        for (int i = 0; i < B.ShellN(s); ++i) h.C[1].push_back(B.CN(B.ShellA(s) + i));
+        h.C[1] = C.Coef[s];
       }
     }
     g.push_back(std::move(x));
@@ -56,9 +46,16 @@ std::vector<double> grpmax(const std::vector<OSGrp>& Grp, int NSh, const std::ve
 }
 
 EriSet& eriset(const CvBas& C) {
-  static EriSet x;
-  if (x.Gen == C.Gen) return x;
-  x = EriSet{};
+  // The set-ups made last, the latest first (as many as cvbas keeps).
+  static std::vector<std::unique_ptr<EriSet>> made;
+  constexpr std::size_t keep = 4;
+  for (std::size_t i = 0; i < made.size(); ++i)
+    if (made[i]->Gen == C.Gen) {
+      std::rotate(made.begin(), made.begin() + i, made.begin() + i + 1);
+      return *made.front();
+    }
+  auto xp = std::make_unique<EriSet>();
+  EriSet& x = *xp;
   const int nsh = C.NSh;
   // Schwarz bounds from the diagonal of each (ab|ab) block.
   {
@@ -84,7 +81,7 @@ EriSet& eriset(const CvBas& C) {
   x.Coul = std::make_unique<LbEng>(C, LbOp::Coul);
   x.Coul->pairs(x.KL);
 
-  x.Grp = osgrps();
+  x.Grp = osgrps(C);
   const int ng = static_cast<int>(x.Grp.size());
   x.GOff6.resize(ng);
   x.GNC.assign(ng, 0);
@@ -102,6 +99,8 @@ EriSet& eriset(const CvBas& C) {
         if (x.Grp[g].Own && x.Grp[h].Own) ospair(x.Grp[g].Shl, x.Grp[h].Shl, x.GSp[g * (g + 1) / 2 + h]);
       }
   x.Gen = C.Gen;
+  made.insert(made.begin(), std::move(xp));
+  if (made.size() > keep) made.pop_back();
   return x;
 }
 

@@ -16,17 +16,17 @@
 
 namespace mrv {
 
-// The shells of /B/ grouped for the Coulomb and exchange builds: an s shell
+// The shells of a basis grouped for the Coulomb and exchange builds: an s shell
 // followed by a p shell on the same centre with the same exponents is one
 // group (an sp shell of the basis file), any other shell a group of its
 // own.  Groups of s, p and d functions carry the shell for erios; f shells
 // are left to libint2.
 struct OSGrp {
-  int First = 0, NSub = 1;  // first shell of /B/ (0-based) and shells in the group
+  int First = 0, NSub = 1;  // first shell (0-based) and shells in the group
   bool Own = false;         // erios computes its quartets
   OSShl Shl;                // when Own
 };
-std::vector<OSGrp> osgrps();
+std::vector<OSGrp> osgrps(const CvBas& C);
 
 struct EriSet {
   long Gen = 0;                       // the basis (CvBas::Gen) this was made for
@@ -41,7 +41,8 @@ struct EriSet {
   std::vector<OSPair> GSp;            // pair data of two s/p/d groups G >= H at G(G+1)/2 + H
 };
 
-// The set-up of the basis C, made when C is new.
+// The set-up of the basis C, made when C is new (the last few are kept, as
+// cvbas keeps its bases).
 EriSet& eriset(const CvBas& C);
 
 // Calls Fn(s1, s2, s3, s4, buf) for every unique shell quartet of Es over

@@ -22,5 +22,9 @@ void fockjkp(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8
 // overwritten with its contributions, then Done (when given) is called.
 void fockjkx(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, const JkSets& S,
              const JkDone& Done);
+// The same over the basis C (cvbas.h); the routines above are this one over
+// the job's basis /B/.
+void fockjkx(const CvBas& C, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, const JkSets& S,
+             const JkDone& Done);
 
 }  // namespace mrv

@@ -18,9 +18,11 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "util/base/errend.h"
 #include "util/base/pgscr.h"
 #include "util/ints/cvbas.h"
 #include "util/ints/eriset.h"
@@ -30,6 +32,22 @@
 namespace mrv {
 
 namespace {
+
+// The interleaved kernels, each also made for processors with AVX2 (four
+// reals to a vector instead of two; the same operations in the same order,
+// no fused multiply-adds, so the same results), the better one chosen when
+// the program starts.
+#define MRV_DIGI(Name, J, K)                                                                                 \
+  [[gnu::target_clones("avx2", "default")]] void Name(int ND, int NJ, int N6, const double* Buf, double Fac,   \
+                                                      int O1, int N1, int O2, int N2, int O3, int N3, int O4, \
+                                                      int N4, const double* D, double* JA, double* KA,        \
+                                                      double* W) {                                            \
+    jkdigi<J, K>(ND, NJ, N6, Buf, Fac, O1, N1, O2, N2, O3, N3, O4, N4, D, JA, KA, W);                        \
+  }
+MRV_DIGI(digijk, true, true)
+MRV_DIGI(digij, true, false)
+MRV_DIGI(digik, false, true)
+#undef MRV_DIGI
 
 bool issym(const real8* P, long N) {
   for (long j = 0; j < N; ++j)
@@ -45,7 +63,7 @@ bool issym(const real8* P, long N) {
 // when DoK (NA is 0 otherwise).
 void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bool DoK, const double* D,
            const std::vector<double>& DM, double dmax, double* JA, double* KA,
-           const std::vector<std::array<int, 2>>& Units) {
+           const std::vector<std::array<int, 2>>& Units, bool Inter) {
   const int nsh = cb.NSh, n6 = cb.N6;
   const long nsq6 = static_cast<long>(n6) * n6;
   LbEng& e = *es.Coul;
@@ -68,7 +86,18 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
   };
   const double* Da = D + NS * nsq6;
   double* Ka = DoK ? KA + NS * nsq6 : nullptr;
+  std::vector<double> w(Inter ? 3 * (NS + NA) : 0);
   auto digall = [&](const double* buf, double fac, int o1, int n1, int o2, int n2, int o3, int n3, int o4, int n4) {
+    if (Inter) {
+      // One pass over all the parts: J of the symmetric ones, K of all.
+      if (DoJ && DoK)
+        digijk(NS + NA, NS, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, D, JA, KA, w.data());
+      else if (DoJ)
+        digij(NS, NS, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, D, JA, nullptr, w.data());
+      else
+        digik(NS + NA, 0, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, D, nullptr, KA, w.data());
+      return;
+    }
     if (DoJ && DoK)
       jkdig<true, true>(NS, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, D, JA, KA);
     else if (DoJ)
@@ -227,27 +256,39 @@ JkSets jkonce(int IPart, int NPart) {
 void fockjsx(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, const JkSets& S,
              const JkDone& Done) {
   if (NDen < 1 || (J == nullptr && K == nullptr)) return;
-  const CvBas& cb = cvbas(IPurD, IPurF);
+  fockjsx(cvbas(IPurD, IPurF), NDen, P, JkNon, Cutoff, J, K, S, Done);
+}
+
+void fockjsx(const CvBas& cb, int NDen, const real8* P, int Herm, real8 Cutoff, real8* J, real8* K, const JkSets& S,
+             const JkDone& Done) {
+  if (NDen < 1 || (J == nullptr && K == nullptr)) return;
+  if (Herm != JkNon && Herm != JkSym && Herm != JkAnti)
+    mrverr("fockjs: illegal density symmetry " + std::to_string(Herm) + ".");
   EriSet& es = eriset(cb);
   const long n = cb.N, nsq = n * n, nsq6 = static_cast<long>(cb.N6) * cb.N6;
 
-  // The symmetric parts of the densities, then the antisymmetric parts of
-  // those that have one, for their exchange matrices.
+  // The symmetric parts of the densities (none of an antisymmetric batch),
+  // then the antisymmetric parts of those that have one, for their exchange
+  // matrices.
   std::vector<int> anti;
-  if (K != nullptr)
+  const int ns = Herm == JkAnti ? 0 : NDen;
+  if (Herm == JkAnti)
+    for (int d = 0; d < NDen; ++d) anti.push_back(d);
+  else if (Herm == JkNon && K != nullptr)
     for (int d = 0; d < NDen; ++d)
       if (!issym(P + d * nsq, n)) anti.push_back(d);
-  const int na = static_cast<int>(anti.size()), nt = NDen + na;
+  const int na = static_cast<int>(anti.size()), nt = ns + na;
+  const bool doj = J != nullptr && ns > 0, dok = K != nullptr;
   // One scratch for the densities and the accumulators (PgScr).
-  const long nj = J ? NDen * nsq6 : 0, nk = K ? nt * nsq6 : 0;
-  PgScr scr(nt * nsq + nt * nsq6 + nj + nk);
+  const long nj = doj ? ns * nsq6 : 0, nk = dok ? nt * nsq6 : 0;
+  PgScr scr(std::max<long>(nt, 1) * nsq + nt * nsq6 + nj + nk);
   double* const Q = scr.data();
-  double* const D = Q + nt * nsq;
+  double* const D = Q + std::max(nt, 1) * nsq;
   double* const JA = D + nt * nsq6;
   double* const KA = JA + nj;
   for (int d = 0; d < nt; ++d) {
-    const real8* p = P + (d < NDen ? d : anti[d - NDen]) * nsq;
-    const double sg = d < NDen ? 1.0 : -1.0;
+    const real8* p = P + (d < ns ? d : anti[d - ns]) * nsq;
+    const double sg = d < ns ? 1.0 : -1.0;
     double* q = Q + d * nsq;
     for (long j = 0; j < n; ++j)
       for (long i = 0; i < n; ++i) q[j * n + i] = 0.5 * (p[j * n + i] + sg * p[i * n + j]);
@@ -275,17 +316,56 @@ void fockjsx(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8
     sets[0] = std::move(units);
   }
 
+  // A batch of three or more parts is contracted interleaved (jkdigi): the
+  // parts, then the accumulators, go over to that layout and back.
+  const bool inter = nt >= 3;
+  std::vector<double> di, ai;
+  // Squares First to First + Cnt - 1 of A (nsq6 apart) to and from
+  // elements First to First + Cnt - 1 of each group of Stride in I.
+  auto weave = [&](double* A, double* I, int First, int Cnt, int Stride, bool In) {
+    for (int d = 0; d < Cnt; ++d)
+      for (long e = 0; e < nsq6; ++e) {
+        if (In)
+          I[e * Stride + First + d] = A[(First + d) * nsq6 + e];
+        else
+          A[(First + d) * nsq6 + e] = I[e * Stride + First + d];
+      }
+  };
+  if (inter) {
+    di.resize(nt * nsq6);
+    weave(D, di.data(), 0, nt, nt, true);
+    ai.resize(nj + nk);
+  }
+
   for (int s = S.Take(); s >= 0; s = S.Take()) {
     std::fill(JA, JA + nj + nk, 0.0);
-    quart(cb, es, thr, NDen, na, J != nullptr, K != nullptr, D, dm, dmax, JA, KA, sets[s]);
+    if (inter) {
+      std::fill(ai.begin(), ai.end(), 0.0);
+      double* ja = ai.data();
+      double* ka = ai.data() + nj;
+      if (doj || dok) quart(cb, es, thr, ns, na, doj, dok, di.data(), dm, dmax, ja, ka, sets[s], true);
+      if (doj) weave(JA, ja, 0, ns, ns, false);
+      if (dok) weave(KA, ka, 0, nt, nt, false);
+    } else if (doj || dok) {
+      quart(cb, es, thr, ns, na, doj, dok, D, dm, dmax, JA, KA, sets[s], false);
+    }
 
     // Symmetrise, antisymmetrise, and take the results back to the basis as used.
-    if (J != nullptr) jkout(cb, NDen, JA, 0.25, 1.0, J);
+    if (J != nullptr) {
+      if (doj)
+        jkout(cb, NDen, JA, 0.25, 1.0, J);
+      else
+        std::fill(J, J + NDen * nsq, 0.0);  // the Coulomb matrices of antisymmetric densities vanish
+    }
     if (K != nullptr) {
-      jkout(cb, NDen, KA, 0.125, 1.0, K);
+      if (ns > 0) jkout(cb, ns, KA, 0.125, 1.0, K);
       for (int a = 0; a < na; ++a) {
-        jkout(cb, 1, KA + (NDen + a) * nsq6, 0.125, -1.0, Q);
         real8* k = K + anti[a] * nsq;
+        if (ns == 0) {
+          jkout(cb, 1, KA + a * nsq6, 0.125, -1.0, k);
+          continue;
+        }
+        jkout(cb, 1, KA + (ns + a) * nsq6, 0.125, -1.0, Q);
         for (long i = 0; i < nsq; ++i) k[i] += Q[i];
       }
     }

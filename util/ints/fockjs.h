@@ -9,6 +9,14 @@
 
 namespace mrv {
 
+struct CvBas;
+
+// The symmetry of a batch of densities:
+// JkSym symmetric, JkAnti antisymmetric (P^T = -P), JkNon either or
+// neither (each density is tested, and one that is not symmetric costs
+// twice).
+enum JkHerm : int { JkNon = 0, JkSym = 1, JkAnti = 2 };
+
 // Coulomb and exchange matrices of NDen densities P that need not be
 // symmetric (transition densities, trial vectors), each an N x N square
 // stored column by column as the suite stores orbitals (P(mu,nu) at
@@ -50,6 +58,12 @@ using JkDone = std::function<void(int Set, real8* J, real8* K)>;
 // rounding, and each set's results do not depend on which process, or in
 // which order, it was built.
 void fockjsx(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, const JkSets& S,
+             const JkDone& Done);
+// The same over the basis C (cvbas.h) for densities of the symmetry Herm:
+// a symmetric batch is taken as symmetric (its symmetric part), an
+// antisymmetric one costs what a symmetric one costs and its J are zero.
+// The routines above are this one over the job's basis /B/ with JkNon.
+void fockjsx(const CvBas& C, int NDen, const real8* P, int Herm, real8 Cutoff, real8* J, real8* K, const JkSets& S,
              const JkDone& Done);
 
 // The estimated cost of each bra group pair of es (a unit of the split), in

@@ -64,4 +64,76 @@ void jkdig(int ND, int N6, const double* Buf, double Fac, int O1, int N1, int O2
   }
 }
 
+// The same for a batch held interleaved: element (a, b) of density d at
+// (a N6 + b) ND + d, the densities innermost, so that the work on one
+// integral runs over contiguous memory for every density of the batch; the
+// exchange accumulators of all ND densities alike, the Coulomb
+// accumulators of the first NJ of them at (a N6 + b) NJ + d.  Each
+// accumulator element takes its terms in the order jkdig gives them.  W
+// holds 3 ND reals of scratch.
+template <bool DoJ, bool DoK>
+[[gnu::always_inline]] inline void jkdigi(int ND, int NJ, int N6, const double* Buf, double Fac, int O1, int N1,
+                                          int O2, int N2, int O3, int N3, int O4, int N4, const double* D, double* J,
+                                          double* K, double* W) {
+  const long nd = ND, nj = NJ;
+  double* j12 = W;
+  double* k13 = W + nd;
+  double* k23 = W + 2 * nd;
+  const double* b0 = Buf;
+  for (int f1 = 0; f1 < N1; ++f1) {
+    const long r1 = static_cast<long>(O1 + f1) * N6;
+    for (int f2 = 0; f2 < N2; ++f2) {
+      const int bf2 = O2 + f2;
+      const long r2 = static_cast<long>(bf2) * N6;
+      const double* d12 = D + (r1 + bf2) * nd;
+      if (DoJ)
+        for (long d = 0; d < nj; ++d) j12[d] = 0.0;
+      for (int f3 = 0; f3 < N3; ++f3, b0 += N4) {
+        const int bf3 = O3 + f3;
+        const long r3 = static_cast<long>(bf3) * N6;
+        const double* d13 = D + (r1 + bf3) * nd;
+        const double* d23 = D + (r2 + bf3) * nd;
+        if (DoK)
+          for (long d = 0; d < nd; ++d) k13[d] = k23[d] = 0.0;
+        for (int f4 = 0; f4 < N4; ++f4) {
+          const double v = b0[f4] * Fac;
+          const long c4 = O4 + f4;
+          if (DoJ) {
+            const double* p34 = D + (r3 + c4) * nd;
+            double* j34 = J + (r3 + c4) * nj;
+            for (long d = 0; d < nj; ++d) {
+              j12[d] += p34[d] * v;
+              j34[d] += d12[d] * v;
+            }
+          }
+          if (DoK) {
+            const double* p24 = D + (r2 + c4) * nd;
+            const double* p14 = D + (r1 + c4) * nd;
+            double* k24 = K + (r2 + c4) * nd;
+            double* k14 = K + (r1 + c4) * nd;
+            for (long d = 0; d < nd; ++d) {
+              k13[d] += p24[d] * v;
+              k24[d] += d13[d] * v;
+              k23[d] += p14[d] * v;
+              k14[d] += d23[d] * v;
+            }
+          }
+        }
+        if (DoK) {
+          double* a = K + (r1 + bf3) * nd;
+          double* c = K + (r2 + bf3) * nd;
+          for (long d = 0; d < nd; ++d) {
+            a[d] += k13[d];
+            c[d] += k23[d];
+          }
+        }
+      }
+      if (DoJ) {
+        double* a = J + (r1 + bf2) * nj;
+        for (long d = 0; d < nj; ++d) a[d] += j12[d];
+      }
+    }
+  }
+}
+
 }  // namespace mrv

@@ -1,4 +1,4 @@
-// libint2's shells of /B/ and its engines.  This is the only translation
+// libint2's shells of a basis (cvbas.h) and its engines.  This is the only translation
 // unit that sees libint2; everything else uses lbint.h.
 #include "util/ints/lbint.h"
 
@@ -12,7 +12,6 @@
 #include <limits>
 #include <utility>
 
-#include "morvane/basis.h"
 
 namespace mrv {
 
@@ -32,29 +31,22 @@ void lbinit() {
   }
 }
 
-// The shells of /B/ for the basis C, made again when C is.
-const std::vector<Shell>& lbshl(const CvBas& C) {
-  static std::vector<Shell> sh;
-  static long gen = 0;
-  if (gen == C.Gen) return sh;
+// The shells of the basis C as libint2's.
+std::vector<Shell> lbshl(const CvBas& C) {
   lbinit();
-  sh.clear();
-  for (int s = 1; s <= C.NSh; ++s) {
-    libint2::svector<double> a, c;
-    for (int p = B.ShellA(s); p < B.ShellA(s) + B.ShellN(s); ++p) {
-      a.push_back(B.EXX(p));
-      c.push_back(B.CN(p));
-    }
+  std::vector<Shell> sh;
+  sh.reserve(C.NSh);
+  for (int s = 0; s < C.NSh; ++s) {
+    libint2::svector<double> a(C.Alpha[s].begin(), C.Alpha[s].end()), c(C.Coef[s].begin(), C.Coef[s].end());
     // The coefficients already carry the x^l normalisation: libint2 uses them as they are.
     Shell::Contraction ct;
-    ct.l = B.ShellT(s);
+    ct.l = C.L[s];
     ct.pure = false;
     ct.coeff = std::move(c);
     libint2::svector<Shell::Contraction> cs;
     cs.push_back(std::move(ct));
-    sh.emplace_back(std::move(a), std::move(cs), std::array<double, 3>{B.ShellX(s), B.ShellY(s), B.ShellZ(s)}, false);
+    sh.emplace_back(std::move(a), std::move(cs), C.O[s], false);
   }
-  gen = C.Gen;
   return sh;
 }
 
@@ -79,7 +71,7 @@ Operator lbop(LbOp Op) {
 // assigned: libint2's move assignment of an engine does not release the
 // engine it replaces.
 struct LbEng::Impl {
-  const std::vector<Shell>& sh;
+  std::vector<Shell> sh;
   Engine e;
   std::vector<ShellPair> sp;  // pair data for (s1, s2), s2 <= s1, at s1(s1+1)/2 + s2
   Impl(const CvBas& C, LbOp Op) : sh(lbshl(C)), e(lbop(Op), C.MaxNP, C.MaxL, 0) {}

@@ -10,10 +10,9 @@
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
-#include "util/fock/fofmem.h"
+#include "util/fock/jk.h"
 #include "util/fock/regraf.h"
 #include "util/ints/erican.h"
-#include "util/ints/fockjk.h"
 #include "util/ints/intst.h"
 #include "util/linalg/linalg.h"
 #include "util/rwf/recio.h"
@@ -393,12 +392,23 @@ AtmDen atmscf(int IPurD, int IPurF, int4 NShl, const int4* Shl, real8 Z, int4 NE
       a.Conv = true;
       break;
     }
-    if (!r1.empty()) {  // 2 J(P/2) - K(P/2)
-      for (wlen q = 0; q < ntt; ++q) kx[q] = 0.5 * p[q];
-      fofmem(-2, 0, 1, IPurD, IPurF, n, r1.data(), nullptr, kx.data(), nullptr, j.data(), nullptr);
+    JkReq q;
+    q.IPurD = IPurD;
+    q.IPurF = IPurF;
+    if (!r1.empty()) {  // 2 J(P/2) - K(P/2), the Fock form of the in-memory forms
+      for (wlen e = 0; e < ntt; ++e) kx[e] = 0.5 * p[e];
+      q.Form = JkForm::Fock;
+      q.N = n;
+      q.PA = kx.data();
+      q.Way = JkWay::InMem;
+      q.R1 = r1.data();
+      jkserve(q, j.data(), nullptr);
     } else {
-      fockjk(IPurD, IPurF, 1, p.data(), 0.0, j.data(), kx.data());
-      for (wlen q = 0; q < ntt; ++q) j[q] -= 0.5 * kx[q];
+      q.P = p.data();
+      q.Herm = JkSym;
+      q.Packed = true;
+      jkserve(q, j.data(), kx.data());
+      for (wlen e = 0; e < ntt; ++e) j[e] -= 0.5 * kx[e];
     }
     for (wlen q = 0; q < ntt; ++q) {
       f[q] = h[q] + j[q];

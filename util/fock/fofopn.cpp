@@ -1,4 +1,4 @@
-#include "fofopn.h"
+#include "util/fock/fofopn.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,0 +1,446 @@
+// The Coulomb and exchange service (jk.h).  The JK form: the direct way is
+// the batch build of the integral layer (fockjsx) over the request's basis,
+// on one process, on the frame's queued chunks for local processes, or on
+// its fixed parts for network parts and the sub-process (work type 5); the
+// in-memory and stored ways contract every unique integral (ij|kl), from
+// the Raffenetti forms (R1 + R2/4) or from the file (i2each), with the
+// symmetric and antisymmetric parts of the densities as the direct build's
+// kernel does (jkdig.h), in fixed parts of the integrals for local
+// processes.  The Fock form: the builders of the SCF, each on the
+// arithmetic it has always had (the job logs do not change).
+#include "util/fock/jk.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "morvane/basis.h"
+#include "util/base/errend.h"
+#include "util/base/pgscr.h"
+#include "util/base/prfrm.h"
+#include "util/basis/basisset.h"
+#include "util/basis/p2cart.h"
+#include "util/fock/fofclo.h"
+#include "util/fock/fofdir.h"
+#include "util/fock/fofmem.h"
+#include "util/fock/fofopn.h"
+#include "util/fock/prmraf.h"
+#include "util/fock/prrfsu.h"
+#include "util/fock/prsmsu.h"
+#include "util/intfile/intfile.h"
+#include "util/ints/cvbas.h"
+#include "util/linalg/linalg.h"
+
+namespace mrv {
+
+namespace {
+
+const BRec& basof(const JkReq& R) { return R.Bas != nullptr ? *R.Bas : B; }
+
+bool issq(const real8* P, long N, double Sign) {
+  for (long j = 0; j < N; ++j)
+    for (long i = j + 1; i < N; ++i)
+      if (P[j * N + i] != Sign * P[i * N + j]) return false;
+  return true;
+}
+
+// The local processes of a request: none beyond one without shared memory.
+int nprocs(const JkReq& R) {
+  if (R.X == nullptr || R.MDV <= 0) return 1;
+  return R.NProc > 0 ? R.NProc : shmproc(R.X);
+}
+
+// ---- The contraction of the unique integrals (in-memory and stored ways).
+
+// The densities over the basis of the integrals (M functions): the
+// symmetric parts of all (none of an antisymmetric batch), then the
+// antisymmetric parts of those that have one, M x M squares row by row.
+struct Parts {
+  int M = 0, NDen = 0, NS = 0, NA = 0;
+  std::vector<int> Anti;  // the density of each antisymmetric part
+  std::vector<double> D;
+};
+
+Parts mkparts(const JkReq& R, int N, const real8* Psq, bool Cart, bool WantK) {
+  Parts p;
+  const BRec& bs = basof(R);
+  const long nsq = static_cast<long>(N) * N;
+  p.NDen = R.NDen;
+  p.NS = R.Herm == JkAnti ? 0 : R.NDen;
+  if (WantK)
+    for (int d = 0; d < R.NDen; ++d)
+      if (R.Herm == JkAnti || (R.Herm == JkNon && !issq(Psq + d * nsq, N, 1.0))) p.Anti.push_back(d);
+  p.NA = static_cast<int>(p.Anti.size());
+  const int nt = p.NS + p.NA;
+  // The parts over the basis as used, column by column (which for a
+  // symmetric or antisymmetric matrix is row by row up to the sign the
+  // antisymmetric results take back at the end).
+  std::vector<double> q(nt * nsq);
+  for (int t = 0; t < nt; ++t) {
+    const real8* s = Psq + (t < p.NS ? t : p.Anti[t - p.NS]) * nsq;
+    const double sg = t < p.NS ? 1.0 : -1.0;
+    double* o = q.data() + t * nsq;
+    for (long j = 0; j < N; ++j)
+      for (long i = 0; i < N; ++i) o[j * N + i] = 0.5 * (s[j * N + i] + sg * s[i * N + j]);
+  }
+  if (Cart) {
+    int n6 = 0;
+    for (int s = 1; s <= bs.NShell; ++s) n6 += shlfun(bs.ShellT(s), 1, 1);
+    p.M = n6;
+    p.D.assign(static_cast<size_t>(nt) * n6 * n6, 0.0);
+    if (nt > 0) p2carts(bs, R.IPurD, R.IPurF, nt, q.data(), p.D.data());
+  } else {
+    p.M = N;
+    p.D = std::move(q);
+  }
+  return p;
+}
+
+// The contributions of the unique integrals that Each hands over (0-based
+// i >= j, k >= l, ij >= kl) to the accumulators of the parts, as jkdig adds
+// those of a block.
+using Each = std::function<void(const std::function<void(long, long, long, long, double)>&)>;
+
+// Contracts the integrals of Each with the parts and writes J and K (NDen
+// N x N squares each, either may be null) over the basis as used.
+void contract(const JkReq& R, const Parts& P, int N, bool Cart, const Each& Ev, real8* J, real8* K) {
+  const long M = P.M, m2 = M * M, nsq = static_cast<long>(N) * N;
+  const int ns = P.NS, na = P.NA, nt = ns + na;
+  const bool doj = J != nullptr && ns > 0, dok = K != nullptr;
+  std::vector<double> ja(doj ? ns * m2 : 0, 0.0), ka(dok ? nt * m2 : 0, 0.0);
+  const double* D = P.D.data();
+  if (doj || dok)
+    Ev([&](long i, long j, long k, long l, double v) {
+      const double w = v * (i == j ? 1.0 : 2.0) * (k == l ? 1.0 : 2.0) * (i == k && j == l ? 1.0 : 2.0);
+      const long ij = i * M + j, kl = k * M + l, ik = i * M + k, jl = j * M + l, jk = j * M + k, il = i * M + l;
+      for (int t = 0; t < nt; ++t) {
+        const double* d = D + t * m2;
+        if (doj && t < ns) {
+          double* a = ja.data() + t * m2;
+          a[ij] += w * d[kl];
+          a[kl] += w * d[ij];
+        }
+        if (dok) {
+          double* a = ka.data() + t * m2;
+          a[ik] += w * d[jl];
+          a[jl] += w * d[ik];
+          a[jk] += w * d[il];
+          a[il] += w * d[jk];
+        }
+      }
+    });
+  // Symmetrise (antisymmetrise) and back to the basis as used.
+  auto finish = [&](double* A, int Cnt, double Scale, double Sign, real8* Out) {
+    for (int t = 0; t < Cnt; ++t) {
+      double* a = A + t * m2;
+      for (long x = 0; x < M; ++x)
+        for (long y = 0; y <= x; ++y) {
+          const double v = Scale * (a[x * M + y] + Sign * a[y * M + x]);
+          a[x * M + y] = v;
+          a[y * M + x] = Sign * v;
+        }
+    }
+    // The parts were filled column by column and are read row by row: the
+    // kernel saw their transposes (for an antisymmetric part, minus it),
+    // and its results, written row by row and read column by column, come
+    // back transposed once more, which is the result of the part itself.
+    if (Cart)
+      f2pures(basof(R), R.IPurD, R.IPurF, Cnt, A, Out);
+    else
+      std::copy(A, A + Cnt * m2, Out);
+  };
+  if (J != nullptr) {
+    if (doj)
+      finish(ja.data(), ns, 0.25, 1.0, J);
+    else
+      std::fill(J, J + P.NDen * nsq, 0.0);
+  }
+  if (dok) {
+    if (ns > 0) finish(ka.data(), ns, 0.125, 1.0, K);
+    std::vector<real8> t(na > 0 ? na * nsq : 0);
+    if (na > 0) finish(ka.data() + ns * m2, na, 0.125, -1.0, t.data());
+    for (int a = 0; a < na; ++a) {
+      real8* k = K + P.Anti[a] * nsq;
+      const real8* x = t.data() + a * nsq;
+      if (ns == 0)
+        std::copy(x, x + nsq, k);
+      else
+        for (long e = 0; e < nsq; ++e) k[e] += x[e];
+    }
+  }
+}
+
+// The unique integrals of part IPart of NPart from the Raffenetti forms:
+// (ij|kl) = R1 + R2/4, rows of the supermatrix shared out as rfrows does.
+Each memeach(const JkReq& R, int M, int IPart, int NPart) {
+  return [&R, M, IPart, NPart](const std::function<void(long, long, long, long, double)>& Put) {
+    const long T = static_cast<long>(M) * (M + 1) / 2;
+    std::vector<int> pi(T), pj(T);
+    for (long i = 0, p = 0; i < M; ++i)
+      for (long j = 0; j <= i; ++j, ++p) pi[p] = static_cast<int>(i), pj[p] = static_cast<int>(j);
+    const RowBlk b = rfrows(R.IForm, T, IPart, NPart);
+    for (long ij = b.First; ij < b.Last; ++ij) {
+      const long row = R.IForm == 2 ? ij * T : ij * (ij + 1) / 2;
+      for (long kl = 0; kl <= ij; ++kl) {
+        const double v = R.R1[row + kl] + 0.25 * R.R2[row + kl];
+        if (v != 0.0) Put(pi[ij], pj[ij], pi[kl], pj[kl], v);
+      }
+    }
+  };
+}
+
+// The integrals of part IPart of NPart from the file: every NPart-th.
+Each fileach(const JkReq& R, int N, int IPart, int NPart) {
+  return [&R, N, IPart, NPart](const std::function<void(long, long, long, long, double)>& Put) {
+    IBFRec ibf = *R.Ibf;  // a pass counts in it
+    std::vector<int4> buf(2 * static_cast<size_t>(std::max(ibf(29), 1)));
+    long c = 0;
+    i2each(ibf, buf.data(), N, [&](int4 i, int4 j, int4 k, int4 l, real8 v) {
+      if (c++ % NPart == IPart && v != 0.0) Put(i - 1, j - 1, k - 1, l - 1, v);
+    });
+  };
+}
+
+// ---- The JK form.
+
+void jkform(const JkReq& R, real8* J, real8* K) {
+  if (R.NDen < 1 || R.P == nullptr) mrverr("jkserve: no densities in the request.");
+  if (R.Herm != JkNon && R.Herm != JkSym && R.Herm != JkAnti)
+    mrverr("jkserve: illegal density symmetry " + std::to_string(R.Herm) + ".");
+  if (R.Packed && R.Herm != JkSym) mrverr("jkserve: packed densities must be symmetric.");
+  const CvBas& cb = cvbas(basof(R), R.IPurD, R.IPurF);
+  const int n = cb.N;
+  const long nsq = static_cast<long>(n) * n, ntt = static_cast<long>(n) * (n + 1) / 2;
+  const int nd = R.NDen;
+  if (K != nullptr && R.ExFac == 0.0) {
+    std::fill(K, K + nd * (R.Packed ? ntt : nsq), 0.0);
+    K = nullptr;
+  }
+  if (J == nullptr && K == nullptr) return;
+
+  // Squares in, squares out: packed requests go through squares of their own.
+  std::vector<real8> psq, jsq, ksq;
+  const real8* P = R.P;
+  real8 *Jq = J, *Kq = K;
+  if (R.Packed) {
+    psq.resize(nd * nsq);
+    for (int d = 0; d < nd; ++d) square(R.P + d * ntt, psq.data() + d * nsq, n, n, 0);
+    P = psq.data();
+    if (J != nullptr) jsq.resize(nd * nsq), Jq = jsq.data();
+    if (K != nullptr) ksq.resize(nd * nsq), Kq = ksq.data();
+  }
+
+  const int np = nprocs(R);
+  const bool net = R.Net && R.X != nullptr && prnetget() != nullptr;
+  if (R.Way == JkWay::Direct) {
+    const JkIn in{&basof(R), R.IPurD, R.IPurF, n, nd, R.Herm, J != nullptr, K != nullptr, R.Thr, P};
+    if (np <= 1 && !net) {
+      if (R.X != nullptr) prcount("JkServ", "direct Coulomb and exchange build", 1);
+      fockjsx(cb, nd, P, R.Herm, R.Thr, Jq, Kq, jkonce(0, 1), nullptr);
+    } else {
+      const long nj = J != nullptr ? nd * nsq : 0, len = jklen(in);
+      PgScr res(len);
+      PrFrame f;
+      f.Name = "JkServ";
+      f.What = "direct Coulomb and exchange build";
+      f.MainFail = "Main JkServ process failed!";
+      f.NProc = np;
+      f.NFoc = len;
+      f.IType = net ? 5 : 0;
+      f.In = &in;
+      // Local processes take chunks as they free up (as PrsmSu's do).
+      f.Chunks = prchunks(np);
+      f.Queue = [&](const PrQueue& q, real8* st) {
+        JkSets s;
+        s.Chunks = true;
+        s.NSet = q.NChunk;
+        s.Take = q.Take;
+        PgScr w(len);
+        real8* wj = in.DoJ ? w.data() : nullptr;
+        real8* wk = in.DoK ? w.data() + nj : nullptr;
+        fockjsx(cb, nd, P, R.Herm, R.Thr, wj, wk, s, [&](int Set, real8*, real8*) {
+          real8 *fa, *fb, *sst;
+          q.Out(Set, fa, fb, sst);
+          std::copy(w.data(), w.data() + len, fa);
+          *sst = DidDone;
+        });
+        *st = DidDone;
+      };
+      prfrm(f, R.X, R.MDV, res.data(), nullptr,
+            [&](int p, int k, real8* a, real8*, real8* st) { jkpart(in, a, st, p, k); });
+      if (Jq != nullptr) std::copy(res.data(), res.data() + nj, Jq);
+      if (Kq != nullptr) std::copy(res.data() + nj, res.data() + len, Kq);
+    }
+  } else {
+    bool cart = false;
+    if (R.Way == JkWay::InMem) {
+      if (R.R1 == nullptr || R.R2 == nullptr)
+        mrverr("jkserve: Coulomb and exchange apart from the integrals in memory need both Raffenetti forms.");
+      if (R.IForm != 2 && R.IForm != -2) mrverr("jkserve: illegal integral form " + std::to_string(R.IForm) + ".");
+      cart = R.Cart;
+    } else {
+      if (R.Ibf == nullptr) mrverr("jkserve: no integral file in the request.");
+      if ((*R.Ibf)(1) > 0)
+        mrverr("jkserve: Coulomb and exchange apart need regular integrals on the integral file.");
+    }
+    const Parts pp = mkparts(R, n, P, cart, K != nullptr);
+    const long nj = J != nullptr ? nd * nsq : 0, nk = K != nullptr ? nd * nsq : 0;
+    auto part = [&](int p, int k, real8* Out) {
+      const Each ev = R.Way == JkWay::InMem ? memeach(R, pp.M, p, k) : fileach(R, n, p, k);
+      contract(R, pp, n, cart, ev, J != nullptr ? Out : nullptr, K != nullptr ? Out + nj : nullptr);
+    };
+    const char* what = R.Way == JkWay::InMem ? "Coulomb and exchange from the integrals in memory"
+                                             : "Coulomb and exchange from the integral file";
+    if (np <= 1) {
+      if (R.X != nullptr) prcount("JkServ", what, 1);
+      std::vector<real8> out(nj + nk);
+      part(0, 1, out.data());
+      if (Jq != nullptr) std::copy(out.begin(), out.begin() + nj, Jq);
+      if (Kq != nullptr) std::copy(out.begin() + nj, out.end(), Kq);
+    } else {
+      PrFrame f;
+      f.Name = "JkServ";
+      f.What = what;
+      f.MainFail = "Main JkServ process failed!";
+      f.NProc = np;
+      f.NFoc = nj + nk;
+      PgScr res(nj + nk);
+      prfrm(f, R.X, R.MDV, res.data(), nullptr, [&](int p, int k, real8* a, real8*, real8* st) {
+        part(p, k, a);
+        *st = DidDone;
+      });
+      if (Jq != nullptr) std::copy(res.data(), res.data() + nj, Jq);
+      if (Kq != nullptr) std::copy(res.data() + nj, res.data() + nj + nk, Kq);
+    }
+  }
+
+  if (Kq != nullptr && R.ExFac != 1.0)
+    for (long e = 0; e < nd * nsq; ++e) Kq[e] *= R.ExFac;
+  if (R.Packed) {
+    for (int d = 0; d < nd; ++d) {
+      if (J != nullptr) linear(jsq.data() + d * nsq, J + d * ntt, n, n);
+      if (K != nullptr) linear(ksq.data() + d * nsq, K + d * ntt, n, n);
+    }
+  }
+}
+
+// ---- The Fock form: the SCF's builders.
+
+void fockform(const JkReq& R, real8* FA, real8* FB) {
+  if (R.Bas != nullptr && R.Bas != &B) mrverr("jkserve: the Fock form is built over the job's basis.");
+  const int n = R.N;
+  if (n < 1) mrverr("jkserve: the Fock form needs the order of its densities.");
+  const long ntt = static_cast<long>(n) * (n + 1) / 2;
+  if (R.ISpin != 0 && R.ISpin != 1) mrverr("jkserve: illegal spin count " + std::to_string(R.ISpin) + ".");
+  if (R.PA == nullptr || (R.ISpin == 1 && R.PB == nullptr)) mrverr("jkserve: the Fock form needs its densities.");
+  const int nset = FB != nullptr ? 2 : 1;
+  // The total density of a closed shell or of the Coulomb matrix alone, in
+  // scratch of its own.
+  auto total = [&] {
+    std::vector<real8> t(ntt);
+    for (long i = 0; i < ntt; ++i) t[i] = R.ISpin == 0 ? 2.0 * R.PA[i] : R.PA[i] + R.PB[i];
+    return t;
+  };
+  if (R.Way != JkWay::Direct && (R.Coul ? false : R.ExFac != 1.0))
+    mrverr("jkserve: the integrals in memory and on the file serve Hartree-Fock exchange only.");
+
+  if (R.Way == JkWay::Stored) {
+    if (R.Ibf == nullptr || R.Buf == nullptr || R.IRMode == nullptr)
+      mrverr("jkserve: no integral file in the request.");
+    if (R.Coul) {
+      const std::vector<real8> t = total();
+      jandk(*R.Ibf, R.Buf, *R.IRMode, n, t.data(), FA);
+      if (FB != nullptr) std::copy(FA, FA + ntt, FB);
+    } else if (R.ISpin == 0) {
+      const std::vector<real8> t = total();
+      fofclo(*R.Ibf, R.Buf, *R.IRMode, n, t.data(), FA, FB);
+    } else {
+      std::vector<real8> d1(R.PA, R.PA + ntt), d2(R.PB, R.PB + ntt);
+      FoFOpn(6, n, *R.Ibf, d1.data(), d2.data(), FA, FB, R.Buf, 0, *R.IRMode);
+    }
+    return;
+  }
+
+  if (R.Way == JkWay::InMem) {
+    if (R.R1 == nullptr || (R.ISpin == 1 && R.R2 == nullptr)) mrverr("jkserve: the Raffenetti forms are missing.");
+    if (R.Coul) {
+      // J alone: from both forms, J = (R1 + R2/4) P.
+      if (R.R2 == nullptr) mrverr("jkserve: the Coulomb matrix alone from memory needs both Raffenetti forms.");
+      std::vector<real8> p = total();
+      JkReq q = R;
+      q.Form = JkForm::JK;
+      q.NDen = 1;
+      q.P = p.data();
+      q.Herm = JkSym;
+      q.Packed = true;
+      jkform(q, FA, nullptr);
+      if (FB != nullptr) std::copy(FA, FA + ntt, FB);
+      return;
+    }
+    if (!R.Cart) {
+      // The forms over the functions, made from the file (lodraf).
+      if (R.ISpin == 0) {
+        const std::vector<real8> t = total();
+        fofclm(R.IForm, n, R.R1, t.data(), FA, FB);
+      } else {
+        std::vector<real8> d1(R.PA, R.PA + ntt), d2(R.PB, R.PB + ntt);
+        FoFOpn(6, n, *R.Ibf, d1.data(), d2.data(), FA, FB, R.Buf, 0, *R.IRMode, R.IForm == 2 ? 4 : 3, R.R1, R.R2);
+      }
+      return;
+    }
+    if (R.X == nullptr)  // no memory for processes: the serial build, uncounted
+      fofmem(R.IForm, R.ISpin, nset, R.IPurD, R.IPurF, n, R.R1, R.R2, R.PA, R.ISpin == 1 ? R.PB : nullptr, FA, FB);
+    else
+      PrRfSu(R.IForm, R.ISpin, nset, R.IPurD, R.IPurF, n, R.R1, R.R2, R.PA, R.ISpin == 1 ? R.PB : nullptr, FA, FB,
+             R.X, R.MDV, true, std::max(R.NProc, 0));
+    return;
+  }
+
+  // Direct; without memory for processes the serial build, uncounted.
+  if (R.X == nullptr) {
+    if (R.Coul) {
+      const std::vector<real8> t = total();
+      fofdir(500, 0, 1, R.IPurD, R.IPurF, n, t.data(), nullptr, R.Thr, 0.0, FA, nullptr);
+      if (FB != nullptr) std::copy(FA, FA + ntt, FB);
+    } else {
+      fofdir(0, R.ISpin, nset, R.IPurD, R.IPurF, n, R.PA, R.ISpin == 1 ? R.PB : nullptr, R.Thr, R.ExFac, FA, FB);
+    }
+    return;
+  }
+  if (R.Coul) {
+    const std::vector<real8> t = total();
+    PrsmSu(500, 0, 1, R.IPurD, R.IPurF, n, t.data(), nullptr, R.Thr, 0.0, FA, nullptr, R.X, R.MDV, R.NProc);
+    if (FB != nullptr) std::copy(FA, FA + ntt, FB);
+    return;
+  }
+  PrsmSu(0, R.ISpin, nset, R.IPurD, R.IPurF, n, R.PA, R.ISpin == 1 ? R.PB : nullptr, R.Thr, R.ExFac, FA, FB, R.X,
+         R.MDV, R.NProc);
+}
+
+}  // namespace
+
+long jklen(const JkIn& In) {
+  const long nsq = static_cast<long>(In.N) * In.N;
+  return In.NDen * nsq * ((In.DoJ ? 1 : 0) + (In.DoK ? 1 : 0));
+}
+
+void jkpart(const JkIn& In, real8* Out, real8* Status, int IPart, int NPart) {
+  if (NPart < 1 || IPart < 0 || IPart >= NPart)
+    mrverr("jkserve: illegal part " + std::to_string(IPart) + " of " + std::to_string(NPart) + ".");
+  const CvBas& cb = cvbas(In.Bas != nullptr ? *In.Bas : B, In.IPurD, In.IPurF);
+  const long nj = In.DoJ ? In.NDen * static_cast<long>(In.N) * In.N : 0;
+  fockjsx(cb, In.NDen, In.P, In.Herm, In.Thr, In.DoJ ? Out : nullptr, In.DoK ? Out + nj : nullptr,
+          jkonce(IPart, NPart), nullptr);
+  *Status = DidDone;
+}
+
+void jkserve(const JkReq& R, real8* J, real8* K) {
+  if (R.Form == JkForm::Fock)
+    fockform(R, J, K);
+  else
+    jkform(R, J, K);
+}
+
+}  // namespace mrv

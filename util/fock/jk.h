@@ -1,0 +1,133 @@
+// The Coulomb and exchange service: one request, one entry point (jkserve),
+// for every link that forms Coulomb and exchange matrices (the SCF of link
+// 502, the guess, and the links that contract batches of densities).  The
+// request names the batch of densities and their symmetry, what to form,
+// the screening, the basis, the way the integrals are had (recomputed,
+// kept in memory, or stored on the integral file) and the processes; the
+// service chooses the builder and leaves its inputs untouched.  Contracts
+// in docs/conventions.md ("Fock builders") and docs/parallel.md.
+#pragma once
+
+#include "morvane/records.h"
+#include "util/ints/fockjs.h"
+
+namespace mrv {
+
+struct BRec;
+
+// How the two-electron integrals are had.
+enum class JkWay {
+  Direct,  // recomputed for every request (util/ints, fockjs)
+  InMem,   // kept in memory in the Raffenetti forms R1 and R2 (regraf.h)
+  Stored,  // on the integral file of /IBF/ (util/intfile), regular integrals
+};
+
+// What comes back.
+enum class JkForm {
+  // J and K of every density of the batch, apart:
+  //   J(mu,nu) = sum over la,si of (mu nu|la si) P(la,si)
+  //   K(mu,nu) = sum over la,si of (mu la|nu si) P(la,si), times ExFac.
+  JK,
+  // The two-electron parts of the Fock matrices of the SCF, from the alpha
+  // (and beta) densities PA, PB, packed (the builders' contract, docs/
+  // conventions.md "Fock builders"):
+  //   ISpin 0: PA half the total density, FA = 2 J(PA) - ExFac K(PA), and
+  //            FB (when given) the same;
+  //   ISpin 1: FA = J(PA + PB) - ExFac K(PA), FB = J(PA + PB) - ExFac K(PB);
+  //   Coul:    FA = J(Pt) of the total density Pt (2 PA, or PA + PB), and
+  //            FB (when given) the same.
+  Fock,
+};
+
+struct JkReq {
+  // ---- The basis: a basis record (null: the job's /B/) and its pure
+  // choice (switches 2 and 16: 0 pure, non-zero Cartesian d and f).
+  const BRec* Bas = nullptr;
+  int IPurD = 0, IPurF = 0;
+
+  // ---- What is formed.
+  JkForm Form = JkForm::JK;
+  // JK: NDen densities P, each an N x N square stored column by column
+  // (P(mu,nu) at P[nu*N + mu]), N*N reals apart, of the symmetry Herm
+  // (JkSym, JkAnti, JkNon: fockjs.h); Packed: symmetric densities (Herm
+  // JkSym) as packed lower triangles, N(N+1)/2 reals apart, and the
+  // results packed the same way.
+  int NDen = 1;
+  const real8* P = nullptr;
+  int Herm = JkNon;
+  bool Packed = false;
+  // Fock: the order N of the packed densities (the functions of the basis
+  // as used; the stored and in-memory ways of the semi-empirical methods
+  // have no basis record), the spin count, the densities and whether only
+  // the Coulomb matrix of the total density is wanted (a functional
+  // without exact exchange).
+  int N = 0;
+  int ISpin = 0;
+  const real8* PA = nullptr;
+  const real8* PB = nullptr;
+  bool Coul = false;
+  // The exact-exchange share: K of the JK form comes back times ExFac
+  // (0: K is not formed and comes back zero); the Fock form subtracts
+  // ExFac K (the in-memory and stored ways hold Hartree-Fock exchange
+  // only: 1, or Coul).
+  real8 ExFac = 1.0;
+
+  // ---- The screening of the direct way.  JK: the threshold of a shell
+  // quartet, its Schwarz bound times the largest density element it meets
+  // (fockjs.h; 0 or less: 1.0D-14).  Fock: the accuracy wanted of the Fock
+  // matrix (0 or less: 1.0D-10), quartets screened a hundred times
+  // tighter (fofdir.h).
+  real8 Thr = 0.0;
+
+  // ---- The way.
+  JkWay Way = JkWay::Direct;
+  // InMem: the forms (IForm -2 canonical, 2 square) over the NB6 Cartesian
+  // components as regraf makes them from erican (Cart), or over the N
+  // functions of the basis as used as lodraf makes them from the integral
+  // file (Cart false).  The JK form and an open shell need both forms; a
+  // closed shell's Fock form needs R1 alone.
+  int IForm = -2;
+  bool Cart = true;
+  const real8* R1 = nullptr;
+  const real8* R2 = nullptr;
+  // Stored: /IBF/ of the file, two buffers of /IBF/ word 29 integers, and
+  // the read mode of the Fock passes (i2fock: below 2 the file is read, 1
+  // becoming 2; 2 or more the two buffers hold the whole file).
+  IBFRec* Ibf = nullptr;
+  int4* Buf = nullptr;
+  int4* IRMode = nullptr;
+
+  // ---- The processes: NProc local processes sharing the MDV words at X
+  // (0: the job's count, as the drivers take it, shmproc(X)); the direct
+  // way also runs network parts of the tuple-space kit and the sub-process
+  // when the parallel layer's transport is installed (Net).  One process
+  // without the transport is the serial build.
+  int NProc = 0;
+  real8* X = nullptr;
+  long MDV = 0;
+  bool Net = true;
+};
+
+// The request R answered: JK form, J and K (either may be null when not
+// wanted; NDen results each, as the densities are stored); Fock form, FA
+// and FB (FB may be null; packed).  The inputs are not changed.  A request
+// that the way cannot serve ends the link with a message saying why.
+void jkserve(const JkReq& R, real8* J, real8* K);
+
+// The inputs of a direct JK run as the parallel driver hands them to the
+// shipping of its network parts and sub-process (work type 5): the basis,
+// the batch (squares), its symmetry, what is formed, the threshold.
+struct JkIn {
+  const BRec* Bas = nullptr;
+  int IPurD = 0, IPurF = 0, N = 0, NDen = 0, Herm = JkNon;
+  bool DoJ = true, DoK = true;
+  real8 Thr = 0.0;
+  const real8* P = nullptr;
+};
+// Words of the results of a run: J then K, NDen squares each.
+long jklen(const JkIn& In);
+// Part IPart of NPart of the direct build of In: Out (jklen words) is
+// overwritten with the part's J and K, then DidDone goes into *Status.
+void jkpart(const JkIn& In, real8* Out, real8* Status, int IPart, int NPart);
+
+}  // namespace mrv

@@ -1,0 +1,334 @@
+#include "util/fock/jk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/intfix.h"
+#include "testing/jkcase.h"
+#include "testing/raffix.h"
+#include "testing/shared.h"
+#include "testing/testrwf.h"
+#include "util/fock/fofclo.h"
+#include "util/fock/fofdir.h"
+#include "util/fock/fofmem.h"
+#include "util/intfile/intfile.h"
+#include "util/ints/eriuni.h"
+#include "util/ints/interi.h"
+#include "util/linalg/linalg.h"
+
+namespace mrv {
+namespace {
+
+using namespace intfix;
+using jkcase::batch;
+
+double maxd(const std::vector<double>& A, const std::vector<double>& B) {
+  double d = 0.0;
+  for (std::size_t i = 0; i < A.size(); ++i) d = std::max(d, std::abs(A[i] - B[i]));
+  return d;
+}
+
+const char* hname(int H) { return H == JkSym ? "symmetric" : H == JkAnti ? "antisymmetric" : "non-symmetric"; }
+
+// The reference: J and K of each density of the batch (N x N squares column
+// by column) contracted with the full tensor of (mu nu|la si) (si fastest):
+//   J(mu,nu) = sum over la,si of (mu nu|la si) P(la,si)
+//   K(mu,nu) = sum over la,si of (mu la|nu si) P(la,si)
+void refjk(const std::vector<double>& Eri, int N, int NDen, const std::vector<double>& P, std::vector<double>& J,
+           std::vector<double>& K) {
+  const long n = N, nsq = n * n;
+  J.assign(NDen * nsq, 0.0);
+  K.assign(NDen * nsq, 0.0);
+  for (int d = 0; d < NDen; ++d) {
+    const double* p = P.data() + d * nsq;
+    double* j = J.data() + d * nsq;
+    double* k = K.data() + d * nsq;
+    for (long mu = 0; mu < n; ++mu)
+      for (long nu = 0; nu < n; ++nu) {
+        double sj = 0.0, sk = 0.0;
+        for (long la = 0; la < n; ++la)
+          for (long si = 0; si < n; ++si) {
+            const double pls = p[si * n + la];
+            sj += Eri[((mu * n + nu) * n + la) * n + si] * pls;
+            sk += Eri[((mu * n + la) * n + nu) * n + si] * pls;
+          }
+        j[nu * n + mu] = sj;
+        k[nu * n + mu] = sk;
+      }
+  }
+}
+
+// The ways of the table: direct, the two in-memory forms over the Cartesian
+// components, the stored file; each on one and on four processes.
+struct Way {
+  const char* name;
+  JkWay way;
+  int form;
+};
+const Way Ways[] = {{"direct", JkWay::Direct, 0},
+                    {"in memory, canonical", JkWay::InMem, -2},
+                    {"in memory, square", JkWay::InMem, 2},
+                    {"stored", JkWay::Stored, 0}};
+
+// Water, 6-31G* (19 functions): for batches of 1, 2, 7 and 40 random
+// densities of each symmetry kind, J and K of every way on one and on four
+// processes agree with the contraction of the full tensor to 1e-12, and
+// the densities are left as they were.
+TEST(JkServ, WaterEveryWayAndProcessCountGivesTheFullTensorContraction) {
+  TestRwf rwf;
+  int purd, purf;
+  const int n = jkcase::water(purd, purf);
+  const int n6 = getnb6();
+  const long nsq = static_cast<long>(n) * n;
+  std::vector<double> eri(nsq * nsq);
+  interi(purd, purf, eri.data());
+  std::vector<double> rc1, rc2, rs1, rs2;
+  rafforms(-2, purd, purf, n, n6, rc1, rc2);
+  rafforms(2, purd, purf, n, n6, rs1, rs2);
+  IBFRec ibf{};
+  {
+    IntWri w(ibf, I2Reg, n, {3001}, 4096, 1 << 20);
+    eriuni(purd, purf, 1.0e-16, [&w](int i, int j, int k, int l, double v) { w.add(i, j, k, l, v); });
+    w.close();
+  }
+  Shared sh(4000000);
+  ASSERT_NE(sh.x, nullptr);
+  unsigned seed = 1;
+  for (int nd : {1, 2, 7, 40})
+    for (int h : {JkSym, JkNon, JkAnti}) {
+      SCOPED_TRACE(std::to_string(nd) + " " + hname(h) + " densities");
+      const std::vector<double> p = batch(n, nd, h, seed++), p0 = p;
+      std::vector<double> rj, rk;
+      refjk(eri, n, nd, p, rj, rk);
+      for (const Way& w : Ways)
+        for (int np : {1, 4}) {
+          SCOPED_TRACE(std::string(w.name) + " on " + std::to_string(np) + " processes");
+          JkReq r;
+          r.NDen = nd;
+          r.P = p.data();
+          r.Herm = h;
+          r.Thr = 1.0e-16;
+          r.Way = w.way;
+          r.IForm = w.form;
+          r.R1 = w.form == 2 ? rs1.data() : rc1.data();
+          r.R2 = w.form == 2 ? rs2.data() : rc2.data();
+          r.Ibf = &ibf;
+          r.NProc = np;
+          r.X = sh.x;
+          r.MDV = sh.n;
+          r.IPurD = purd;
+          r.IPurF = purf;
+          std::vector<double> j(nd * nsq, 7.0), k(nd * nsq, 7.0);
+          jkserve(r, j.data(), k.data());
+          EXPECT_LT(maxd(j, rj), 1e-12);
+          EXPECT_LT(maxd(k, rk), 1e-12);
+          EXPECT_EQ(p, p0);
+        }
+    }
+}
+
+// What to form: J alone, K alone, a share of exact exchange, packed
+// symmetric densities; the same numbers as the full request.
+TEST(JkServ, JOrKAloneTheExchangeShareAndPackedDensities) {
+  TestRwf rwf;
+  int purd, purf;
+  const int n = jkcase::water(purd, purf);
+  const long nsq = static_cast<long>(n) * n, ntt = static_cast<long>(n) * (n + 1) / 2;
+  const int nd = 3;
+  for (JkWay way : {JkWay::Direct, JkWay::InMem}) {
+    SCOPED_TRACE(way == JkWay::Direct ? "direct" : "in memory");
+    std::vector<double> r1, r2;
+    rafforms(-2, purd, purf, n, getnb6(), r1, r2);
+    const std::vector<double> p = batch(n, nd, JkSym, 99);
+    JkReq r;
+    r.NDen = nd;
+    r.P = p.data();
+    r.Herm = JkSym;
+    r.Way = way;
+    r.R1 = r1.data();
+    r.R2 = r2.data();
+    r.IPurD = purd;
+    r.IPurF = purf;
+    std::vector<double> j(nd * nsq), k(nd * nsq), j1(nd * nsq), k1(nd * nsq, 3.0);
+    jkserve(r, j.data(), k.data());
+    jkserve(r, j1.data(), nullptr);
+    EXPECT_LT(maxd(j1, j), 1e-13);
+    jkserve(r, nullptr, k1.data());
+    EXPECT_LT(maxd(k1, k), 1e-13);
+    r.ExFac = 0.25;
+    jkserve(r, nullptr, k1.data());
+    for (long e = 0; e < nd * nsq; ++e) EXPECT_NEAR(k1[e], 0.25 * k[e], 1e-13);
+    r.ExFac = 0.0;
+    jkserve(r, j1.data(), k1.data());
+    EXPECT_EQ(k1, std::vector<double>(nd * nsq, 0.0));
+    EXPECT_LT(maxd(j1, j), 1e-13);
+    // Packed: triangles in, triangles out.
+    r.ExFac = 1.0;
+    std::vector<double> pp(nd * ntt), jp(nd * ntt), kp(nd * ntt), jt(nd * ntt), kt(nd * ntt);
+    for (int d = 0; d < nd; ++d) {
+      linear(p.data() + d * nsq, pp.data() + d * ntt, n, n);
+      linear(j.data() + d * nsq, jt.data() + d * ntt, n, n);
+      linear(k.data() + d * nsq, kt.data() + d * ntt, n, n);
+    }
+    r.P = pp.data();
+    r.Packed = true;
+    jkserve(r, jp.data(), kp.data());
+    EXPECT_LT(maxd(jp, jt), 1e-13);
+    EXPECT_LT(maxd(kp, kt), 1e-13);
+  }
+}
+
+// The Fock form is the SCF's builders: the same numbers, to the bit, as
+// fofdir, fofmem and the file's builders, and the densities untouched.
+TEST(JkServ, TheFockFormIsTheBuildersOfTheSCF) {
+  TestRwf rwf;
+  int purd, purf;
+  const int n = jkcase::water(purd, purf);
+  const long ntt = static_cast<long>(n) * (n + 1) / 2;
+  std::vector<double> pa, pb;
+  coredens(H2O, purd, purf, n, pa, pb);
+  const std::vector<double> pa0 = pa, pb0 = pb;
+  std::vector<double> r1, r2;
+  rafforms(-2, purd, purf, n, getnb6(), r1, r2);
+  IBFRec ibf{};
+  {
+    IntWri w(ibf, I2Reg, n, {3001}, 4096, 1 << 20);
+    eriuni(purd, purf, 1.0e-16, [&w](int i, int j, int k, int l, double v) { w.add(i, j, k, l, v); });
+    w.close();
+  }
+  std::vector<int4> buf(2 * ibf(29));
+  for (int ispin : {0, 1})
+    for (bool coul : {false, true}) {
+      SCOPED_TRACE(std::to_string(ispin) + (coul ? " Coulomb only" : ""));
+      JkReq r;
+      r.Form = JkForm::Fock;
+      r.N = n;
+      r.ISpin = ispin;
+      r.PA = pa.data();
+      r.PB = pb.data();
+      r.Coul = coul;
+      r.IPurD = purd;
+      r.IPurF = purf;
+      r.Ibf = &ibf;
+      r.Buf = buf.data();
+      int4 mode = 0;
+      r.IRMode = &mode;
+      r.R1 = r1.data();
+      r.R2 = r2.data();
+      std::vector<double> fa(ntt), fb(ntt), ga(ntt), gb(ntt), t(ntt);
+      for (long i = 0; i < ntt; ++i) t[i] = ispin == 0 ? 2.0 * pa[i] : pa[i] + pb[i];
+      if (coul)
+        fofdir(500, 0, 1, purd, purf, n, t.data(), nullptr, 0.0, 0.0, fa.data(), nullptr);
+      else
+        fofdir(0, ispin, 2, purd, purf, n, pa.data(), pb.data(), 0.0, 1.0, fa.data(), fb.data());
+      if (coul || ispin == 0) fb = fa;
+      for (JkWay way : {JkWay::Direct, JkWay::InMem, JkWay::Stored}) {
+        r.Way = way;
+        jkserve(r, ga.data(), gb.data());
+        if (way == JkWay::Direct) {
+          EXPECT_EQ(ga, fa);
+          EXPECT_EQ(gb, fb);
+        } else {
+          EXPECT_LT(maxd(ga, fa), 1e-12);
+          EXPECT_LT(maxd(gb, fb), 1e-12);
+        }
+        EXPECT_EQ(pa, pa0);
+        EXPECT_EQ(pb, pb0);
+      }
+      if (!coul) {
+        r.Way = JkWay::InMem;
+        fofmem(-2, ispin, 2, purd, purf, n, r1.data(), r2.data(), pa.data(), pb.data(), fa.data(), fb.data());
+        jkserve(r, ga.data(), gb.data());
+        EXPECT_EQ(ga, fa);
+        EXPECT_EQ(gb, fb);
+      }
+    }
+}
+
+// Caffeine, 6-31G* (Cartesian d, 230 functions), the direct way (its
+// in-memory forms would take 2.8 GB each and its file minutes to write, so the
+// other ways are tabled on water alone): batches of random densities,
+// damped with the distance of their functions as a molecule's are, give
+// the same J and K on one and on four processes.  By default a batch of
+// one symmetric, one antisymmetric and two non-symmetric densities (about
+// 25 s on a loaded machine); with MORVA_JKLONG=1 in the environment the
+// whole table, 1, 2, 7 and 40 of each kind (about five minutes).
+TEST(JkServ, CaffeineDirectOnOneAndFourProcesses) {
+  int purd, purf;
+  const int n = jkcase::caffeine(purd, purf);
+  ASSERT_EQ(n, 230);
+  const long nsq = static_cast<long>(n) * n;
+  Shared sh(40000000);
+  ASSERT_NE(sh.x, nullptr);
+  unsigned seed = 101;
+  struct Case {
+    int nd, h;
+  };
+  std::vector<Case> cases = {{1, JkSym}, {1, JkAnti}, {2, JkNon}};
+  const char* lng = std::getenv("MORVA_JKLONG");
+  if (lng != nullptr && std::string(lng) == "1") {
+    cases.clear();
+    for (int nd : {1, 2, 7, 40})
+      for (int h : {JkSym, JkNon, JkAnti}) cases.push_back({nd, h});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nd) + " " + hname(c.h) + " densities");
+    const std::vector<double> p = batch(n, c.nd, c.h, seed++, 0.1), p0 = p;
+    JkReq r;
+    r.NDen = c.nd;
+    r.P = p.data();
+    r.Herm = c.h;
+    r.Thr = 1.0e-12;
+    r.IPurD = purd;
+    r.IPurF = purf;
+    r.X = sh.x;
+    r.MDV = sh.n;
+    std::vector<double> j1(c.nd * nsq), k1(c.nd * nsq), j4(c.nd * nsq), k4(c.nd * nsq);
+    r.NProc = 1;
+    jkserve(r, j1.data(), k1.data());
+    r.NProc = 4;
+    jkserve(r, j4.data(), k4.data());
+    EXPECT_LT(maxd(j4, j1), 1e-12);
+    EXPECT_LT(maxd(k4, k1), 1e-12);
+    EXPECT_EQ(p, p0);
+    if (c.h == JkAnti) {
+      EXPECT_EQ(j1, std::vector<double>(c.nd * nsq, 0.0));
+    }
+  }
+}
+
+// A basis is an argument: J and K over a second basis record while /B/
+// holds the first (two bases in one run, the caches of the integral layer
+// keeping both), and /B/ left alone.
+TEST(JkServ, TheBasisIsAnArgument) {
+  int purd, purf;
+  const int n = jkcase::water(purd, purf);
+  auto other = std::make_unique<BRec>(B);
+  const long nsq = static_cast<long>(n) * n;
+  const std::vector<double> p = batch(n, 2, JkNon, 5);
+  JkReq r;
+  r.NDen = 2;
+  r.P = p.data();
+  r.IPurD = purd;
+  r.IPurF = purf;
+  std::vector<double> j(2 * nsq), k(2 * nsq), j2(2 * nsq), k2(2 * nsq);
+  jkserve(r, j.data(), k.data());
+  // /B/ becomes STO-3G; the request names the 6-31G* record.
+  int pd = 1, pf = 1;
+  const int nsto = basis(H2O, "STO-3G", 1, pd, pf);
+  ASSERT_NE(nsto, n);
+  r.Bas = other.get();
+  jkserve(r, j2.data(), k2.data());
+  EXPECT_EQ(j2, j);
+  EXPECT_EQ(k2, k);
+  EXPECT_EQ(B.NShell, 5);
+}
+
+}  // namespace
+}  // namespace mrv
