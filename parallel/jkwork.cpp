@@ -74,12 +74,7 @@ void jkwork(int Debug, int Unit, int IPart, int NLoc, int First, int Total, real
 
   const long len = jklen(d);
   std::vector<real8> out(len, 0.0);
-  PrFrame f;
-  f.Name = "JkServ";
-  f.What = "direct Coulomb and exchange build";
-  f.MainFail = "Main JkServ process failed!";
-  f.NProc = NLoc;
-  f.NFoc = len;
+  PrFrame f = jkfrm(NLoc, len);
   f.First = First;
   f.Total = Total;
   PrWRes res;

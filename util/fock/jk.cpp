@@ -242,21 +242,13 @@ void jkform(const JkReq& R, real8* J, real8* K) {
     } else {
       const long nj = J != nullptr ? nd * nsq : 0, len = jklen(in);
       PgScr res(len);
-      PrFrame f;
-      f.Name = "JkServ";
-      f.What = "direct Coulomb and exchange build";
-      f.MainFail = "Main JkServ process failed!";
-      f.NProc = np;
-      f.NFoc = len;
+      PrFrame f = jkfrm(np, len);
       f.IType = net ? 5 : 0;
       f.In = &in;
       // Local processes take chunks as they free up (as PrsmSu's do).
       f.Chunks = prchunks(np);
       f.Queue = [&](const PrQueue& q, real8* st) {
-        JkSets s;
-        s.Chunks = true;
-        s.NSet = q.NChunk;
-        s.Take = q.Take;
+        const JkSets s = jkqueue(q.NChunk, q.Take);
         PgScr w(len);
         real8* wj = in.DoJ ? w.data() : nullptr;
         real8* wk = in.DoK ? w.data() + nj : nullptr;
@@ -300,12 +292,7 @@ void jkform(const JkReq& R, real8* J, real8* K) {
       if (Jq != nullptr) std::copy(out.begin(), out.begin() + nj, Jq);
       if (Kq != nullptr) std::copy(out.begin() + nj, out.end(), Kq);
     } else {
-      PrFrame f;
-      f.Name = "JkServ";
-      f.What = what;
-      f.MainFail = "Main JkServ process failed!";
-      f.NProc = np;
-      f.NFoc = nj + nk;
+      PrFrame f = jkfrm(np, nj + nk, what);
       PgScr res(nj + nk);
       prfrm(f, R.X, R.MDV, res.data(), nullptr, [&](int p, int k, real8* a, real8*, real8* st) {
         part(p, k, a);
@@ -420,6 +407,16 @@ void fockform(const JkReq& R, real8* FA, real8* FB) {
 }
 
 }  // namespace
+
+PrFrame jkfrm(int NProc, long Len, const char* What) {
+  PrFrame f;
+  f.Name = "JkServ";
+  f.What = What;
+  f.MainFail = "Main JkServ process failed!";
+  f.NProc = NProc;
+  f.NFoc = Len;
+  return f;
+}
 
 long jklen(const JkIn& In) {
   const long nsq = static_cast<long>(In.N) * In.N;

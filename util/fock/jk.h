@@ -9,6 +9,7 @@
 #pragma once
 
 #include "morvane/records.h"
+#include "util/base/prfrm.h"
 #include "util/ints/fockjs.h"
 
 namespace mrv {
@@ -126,6 +127,9 @@ struct JkIn {
 };
 // Words of the results of a run: J then K, NDen squares each.
 long jklen(const JkIn& In);
+// The frame of the service's runs on NProc local processes, Len words of
+// results a part (the direct build unless What says otherwise).
+PrFrame jkfrm(int NProc, long Len, const char* What = "direct Coulomb and exchange build");
 // Part IPart of NPart of the direct build of In: Out (jklen words) is
 // overwritten with the part's J and K, then DidDone goes into *Status.
 void jkpart(const JkIn& In, real8* Out, real8* Status, int IPart, int NPart);

@@ -34,11 +34,7 @@ void PrsmSu(int ICntrl, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
   // together, where a split fixed in advance waits for the slowest.
   f.Chunks = prchunks(np);
   f.Queue = [&](const PrQueue& q, real8* st) {
-    JkSets s;
-    s.Chunks = true;
-    s.NSet = q.NChunk;
-    s.Take = q.Take;
-    didarx(ICntrl, ISpin, NSet, IPurD, IPurF, N, PA, PB, Cutoff, ExFac, s, q.Out);
+    didarx(ICntrl, ISpin, NSet, IPurD, IPurF, N, PA, PB, Cutoff, ExFac, jkqueue(q.NChunk, q.Take), q.Out);
     *st = DidDone;
   };
   prfrm(f, X, MDV, FA, FB, [&](int p, int n, real8* fa, real8* fb, real8* st) {

@@ -253,6 +253,14 @@ JkSets jkonce(int IPart, int NPart) {
   return s;
 }
 
+JkSets jkqueue(int NChunk, std::function<int()> Take) {
+  JkSets s;
+  s.Chunks = true;
+  s.NSet = NChunk;
+  s.Take = std::move(Take);
+  return s;
+}
+
 void fockjsx(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8* J, real8* K, const JkSets& S,
              const JkDone& Done) {
   if (NDen < 1 || (J == nullptr && K == nullptr)) return;

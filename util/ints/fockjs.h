@@ -48,6 +48,9 @@ struct JkSets {
 };
 // Takes set IPart of NPart parts, once.
 JkSets jkonce(int IPart, int NPart);
+// The NChunk chunks of a queue that Take hands out (the frame's queued form,
+// util/base/prfrm.h).
+JkSets jkqueue(int NChunk, std::function<int()> Take);
 // Called after each set with its results (valid until it returns).
 using JkDone = std::function<void(int Set, real8* J, real8* K)>;
 
