@@ -9,6 +9,7 @@
 #include "d2eopt.h"
 #include "intderiv.h"
 #include "morvane/basis.h"
+#include "morvane/repall.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "sys/memory.h"
@@ -17,6 +18,8 @@
 #include "util/base/prfrm.h"
 #include "util/base/tstcor.h"
 #include "util/basis/basisset.h"
+#include "util/basis/densym.h"
+#include "util/basis/rdwrsy.h"
 #include "util/basis/p2cart.h"
 #include "util/basis/purtab.h"
 #include "util/basis/rdwrb.h"
@@ -37,6 +40,10 @@ namespace {
 // Quartets of the Rys step whose Schwarz bound times the largest density
 // product they meet is below this are left out.
 constexpr real8 D1Thr = 1.0e-12;
+// The largest change of a density element under an operation that still
+// counts as symmetric: rounding for an SCF density, the quadrature's own
+// asymmetry for a density functional's.
+constexpr real8 SymThr = 1.0e-8, SymThrDFT = 1.0e-4;
 
 // A record the run needs but that no link of this build writes.
 [[noreturn]] void norec(int4 Rec, const std::string& What) {
@@ -185,9 +192,30 @@ void D2ESPD(real8* X) {
       ltouts(6, "Beta z-density after subtraction:", 0, nb6, X + ozdb, 0);
     }
   }
-  // Symmetry: the density is used without symmetry in this build (one
-  // operation), so no note is printed.
-  (void)sw26;
+  // Symmetry: the operations of link 101's record (/RepAll/) that are
+  // diagonal in the axes, kept when every density respects them.
+  D1Sym sym;
+  if (sw26 == 0 && !o.NoSym) {
+    repsym();
+    std::vector<int> ops;
+    const int nop1 = getnop(RepAll, ops);
+    const std::vector<int> sgn = fixitr(RepAll, ops);
+    std::vector<const double*> dl{X + odens};
+    if (nden == 2) dl.push_back(X + odensb);
+    const std::vector<int> ok = pchk3n(RepAll, ops, sgn, nat, dl, isdft ? SymThrDFT : SymThr);
+    const int nopok = static_cast<int>(ok.size());
+    if (ipsave(0) <= 1 && nopok == 1 && nop1 > 1)
+      std::printf(" Density matrix is not symmetric, so symmetry will not be used here.\n");
+    if (o.IPrint >= 1 && nopok > 1)
+      std::printf(" The Rys step uses %d symmetry operations: a quartet stands for its images.\n", nopok);
+    sym.Use = nopok > 1;
+    sym.NOp1 = nopok;
+    sym.ISgn.clear();
+    for (int g : ok) {
+      sym.ISgn.insert(sym.ISgn.end(), sgn.begin() + 3 * g, sgn.begin() + 3 * g + 3);
+      for (int a = 1; a <= nat; ++a) sym.IAtMap.push_back(RepAll.IAtMap(a + MaxAtoms * ops[g]));
+    }
+  }
   // Step 8: the totals.
   std::fill(ftot, ftot + nat3 * nc, 0.0);
   if (dod2e) std::fill(fctot, fctot + nat3tt, 0.0);
@@ -251,6 +279,7 @@ void D2ESPD(real8* X) {
     p.Thr = D1Thr;
     p.X = X + free0;
     p.MDV = mdv - free0;
+    p.Sym = sym;
     if (dod1) DPhnxn(p, *evee, fstep);
     if (dod2e) {
       std::fill(fcstep, fcstep + nat3tt, 0.0);

@@ -1,6 +1,7 @@
 // Force-constant jobs (route keyword Hessian2E): the two-electron part of
 // the force constants of water against Psi4 1.3.2, the translational sum
-// rules, and the lines that say what a complete Hessian still needs.
+// rules, the lines that say what a complete Hessian still needs, and the
+// symmetry of link 703 against its absence.
 //
 // The Psi4 references (scf_type pk, e_ and d_convergence 1e-11, print 2),
 // in bohr, the molecule of the gradient jobs:
@@ -63,6 +64,24 @@ class HessJob : public JobDir {
     }
     return fc;
   }
+  // The gradient table of a log, 3 words an atom.
+  static std::vector<double> grad(const std::string& Log, int NAtoms) {
+    std::vector<double> g;
+    const std::size_t p = Log.find(" Gradient of the energy, dE/dX (hartree/bohr)\n");
+    if (p == std::string::npos) return g;
+    std::istringstream in(Log.substr(p));
+    std::string line;
+    for (int k = 0; k < 3; ++k) std::getline(in, line);
+    for (int a = 0; a < NAtoms && std::getline(in, line); ++a) {
+      std::istringstream f(line);
+      int n;
+      std::string sym;
+      double x, y, z;
+      f >> n >> sym >> x >> y >> z;
+      g.insert(g.end(), {x, y, z});
+    }
+    return g;
+  }
   void check(const std::string& Name, const std::vector<double>& Ref) {
     const std::string log = job(Name, 0);
     const std::vector<double> fc = fcs(log, 3);
@@ -108,6 +127,34 @@ TEST_F(HessJob, WaterCcPVDZTwoProcessesAgainstPsi4) {
          0.0, 0.0, -3.55687157707021, 0.0, 1.48951956261022, -1.58460750393428, 0.0, -0.02565692883673,
          0.05414243542256, 0.0, -1.46386263377349, 0.0, -1.47632263308916, 2.33781084953670, 0.0, -0.05414243542256,
          0.00143744925706, 0.0, 1.53046506851171, -2.33924829879377});
+}
+
+// Link 703 with the molecule's Abelian symmetry (a quartet standing for
+// its images) against the same job without it (IOp(703/30) = 1): water
+// (C2v), ammonia (the mirror plane of C3v) and ethylene (D2h); the force
+// constants and the gradient as printed, to their last decimal.
+TEST_F(HessJob, SymmetryGivesTheResultsWithout) {
+  const struct {
+    const char* with;
+    const char* without;
+    int atoms, ops;
+  } cases[] = {{"symh2o", "nosh2o", 3, 4}, {"symnh3", "nosnh3", 4, 2}, {"symc2h4", "nosc2h4", 6, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.with);
+    const std::string a = job(c.with, 0), b = job(c.without, 0);
+    EXPECT_EQ(count(a, " The Rys step uses " + std::to_string(c.ops) +
+                           " symmetry operations: a quartet stands for its images.\n"),
+              1)
+        << a;
+    EXPECT_EQ(count(b, "symmetry operations"), 0);
+    const std::vector<double> fa = fcs(a, c.atoms), fb = fcs(b, c.atoms), ga = grad(a, c.atoms),
+                              gb = grad(b, c.atoms);
+    ASSERT_EQ(fa.size(), fb.size());
+    ASSERT_EQ(ga.size(), 3u * c.atoms);
+    ASSERT_EQ(gb.size(), ga.size());
+    for (size_t k = 0; k < fa.size(); ++k) EXPECT_NEAR(fa[k], fb[k], 1.01e-10) << "force constant " << k;
+    for (size_t k = 0; k < ga.size(); ++k) EXPECT_NEAR(ga[k], gb[k], 1.01e-12) << "gradient " << k;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "morvane/repall.h"
 #include "util/base/errend.h"
 #include "util/rwf/rwfile.h"
+#include "util/symm/symrec.h"
 
 namespace mrv {
 
@@ -44,6 +45,18 @@ void repid() {
   RepAll.NOpAll = 1;
   RepAll.Rot(1) = RepAll.Rot(5) = RepAll.Rot(9) = 1.0;
   for (int a = 1; a <= Mol.NAtoms; ++a) RepAll.IAtMap(a) = a;
+}
+
+bool repsym() {
+  repid();
+  SymRec r{};
+  std::vector<int4> ieqv;
+  if (!rdsym(r, ieqv) || r.NAtoms != Mol.NAtoms || r.NOp > MaxOp) return false;
+  RepAll.NOpAll = r.NOp;
+  for (int k = 0; k < 9 * r.NOp; ++k) RepAll.Rot(k + 1) = r.Rot[k];
+  for (int k = 0; k < r.NOp; ++k)
+    for (int a = 0; a < r.NAtoms; ++a) RepAll.IAtMap(a + 1 + MaxAtoms * k) = ieqv[static_cast<size_t>(k) * r.NAtoms + a];
+  return true;
 }
 
 }  // namespace mrv

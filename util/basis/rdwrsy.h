@@ -12,4 +12,10 @@ void rdwrsy(int IOper);
 // Sets /RepAll/ to the identity alone for the NAtoms atoms of /Mol/.
 void repid();
 
+// Sets /RepAll/ from the symmetry record of link 101 (internal file 598):
+// its operations (in the frame of /Mol/) and their atom maps.  Without the
+// record, or with one for another number of atoms, the identity alone and
+// false.
+bool repsym();
+
 }  // namespace mrv
