@@ -43,7 +43,14 @@ class KitHosts : public JobDir {
     spill(hosts, "# two worker hosts on this machine\nlocalhost\nlocalhost  # the second\n");
     fs::create_directory(tmpdir);
   }
-  std::vector<std::string> env() const {
+  // The job's environment; Tcp: the processes talk over TCP (loopback), as
+  // between machines, instead of shared memory.
+  std::vector<std::string> env(bool Tcp = false) const {
+    if (Tcp) {
+      std::vector<std::string> e = env();
+      e.push_back("OMPI_MCA_btl=tcp,self");
+      return e;
+    }
     return {"MORVA_KITHOSTS=" + hosts.string(), "TMPDIR=" + tmpdir.string(),
             "OMPI_MCA_btl_vader_backing_directory=" + tmpdir.string(), "OMPI_ALLOW_RUN_AS_ROOT=1",
             "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"};
@@ -60,8 +67,9 @@ class KitHosts : public JobDir {
 
 // RHF, UHF and ROHF with the integrals recomputed in every cycle, and
 // B3LYP: the Fock builds and the quadrature in three parts (this process
-// and one worker on each host), the same energies as the serial jobs to
-// 1e-10, and the serial energies those of the references.
+// and one worker on each host; the DFT job over TCP), the same energies as
+// the serial jobs to 1e-10, and the serial energies those of the
+// references.
 TEST_F(KitHosts, TheSCFAndDFTEnergiesOfTheSerialJobs) {
   input("parscf.com");
   input("dftnp2.com", "dfthost.com");
@@ -76,7 +84,8 @@ TEST_F(KitHosts, TheSCFAndDFTEnergiesOfTheSerialJobs) {
   for (const bool net : {false, true}) {
     SCOPED_TRACE(net ? "worker hosts" : "serial");
     for (const char* name : {"parscf", "dfthost"}) {
-      const Result r = run({Morvane, name}, net ? env() : std::vector<std::string>{});
+      const bool dft = name == std::string("dfthost");
+      const Result r = run({Morvane, name}, net ? env(dft) : std::vector<std::string>{});
       EXPECT_EQ(r.status, 0) << r.err;
       const std::string log = slurp(work / (std::string(name) + ".log"));
       for (const Done& d : dones(log)) (net ? hosted : serial).push_back(d);
@@ -100,8 +109,8 @@ TEST_F(KitHosts, TheSCFAndDFTEnergiesOfTheSerialJobs) {
 }
 
 // Methanol: the test SIGKILLs the worker host of rank 1 once it runs a
-// worker (the SCF's first Fock build has started), or stops it (SIGSTOP,
-// as a machine that has died answers nothing).  The job ends with the
+// worker (the SCF's first Fock build has started; the processes talk over
+// TCP), or stops it (SIGSTOP, as a machine that has died answers nothing).  The job ends with the
 // message that names the host, exit 1 and no "SCF Done", and leaves
 // nothing behind.
 TEST_F(KitHosts, AHostKilledOrSilentDuringACycleEndsTheJob) {
@@ -112,7 +121,7 @@ TEST_F(KitHosts, AHostKilledOrSilentDuringACycleEndsTheJob) {
   } cases[] = {{SIGKILL, "has ended"}, {SIGSTOP, "has stopped answering"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
-    mrv::testrun::Proc fe = start({Morvane, "kitkill"}, env());
+    mrv::testrun::Proc fe = start({Morvane, "kitkill"}, env(c.sig == SIGKILL));
     pid_t hit = 0;
     while (!ended(fe.pid()) && hit == 0) {
       for (pid_t p : running("mrvkit.exe " + tmpdir.string())) {
