@@ -39,6 +39,8 @@ class KitHosts : public JobDir {
  protected:
   fs::path hosts = top / "hosts", tmpdir = top / "t";
   void SetUp() override {
+    // A build without Open MPI has no worker hosts (docs/parallel.md).
+    if (!fs::exists(BinDir + "/mrvkit.exe")) GTEST_SKIP() << "built without Open MPI";
     JobDir::SetUp();
     spill(hosts, "# two worker hosts on this machine\nlocalhost\nlocalhost  # the second\n");
     fs::create_directory(tmpdir);
