@@ -167,8 +167,9 @@ int rxpass(real8* W) {
       ilsw(1, 25, 0);
       std::printf(" Numerical second derivative computation complete.\n");
     }
-    bool conv = og.I[Conv] != 0 && og.I[NPtDon] > std::min<long>(m.S.MaxPt, 3);
-    conv = conv || IOp(18) != 0;
+    // The step leaves Conv set only when the path has ended (or stopped):
+    // a path of three points or fewer (Points=1) ends as any other.
+    const bool conv = og.I[Conv] != 0 || IOp(18) != 0;
     og.I[Conv] = conv ? LTrue : 0;
     if (conv || IOp(30) != 0 || IOp(48) == 3) {
       if (!(IOp(30) != 0 || IOp(48) == 3)) std::copy(m.r(m.L.Hess), m.r(m.L.Hess) + m.S.NTT, m.r(m.L.FCVar));

@@ -82,6 +82,81 @@ TEST_F(RxPath, BothSidesOfHcnHncFromTheTransitionStructure) {
   EXPECT_NEAR(mean, 0.5 * -5.90017428e-02 * 0.01, 2e-6);
 }
 
+// The "Old X" column (bohr, radians; 5 decimals) of the variables' table of
+// the step that finished point K: the structure of that point's energy.
+std::vector<double> oldx(const std::string& Log, int K) {
+  char pt[64];
+  std::snprintf(pt, sizeof pt, "    -- Optimized point #%4d Found.\n", K);
+  const std::size_t e = Log.find(pt);
+  std::size_t p = Log.rfind(" Variable       Old X", e);
+  std::vector<double> x;
+  if (e == std::string::npos || p == std::string::npos) return x;
+  p = Log.find("\n\n", p) + 2;
+  for (;;) {
+    const std::size_t q = Log.find('\n', p);
+    std::istringstream in(Log.substr(p, q - p));
+    std::string name;
+    double v = 0.0;
+    if (!(in >> name >> v) || name == "Item") break;
+    x.push_back(v);
+    p = q + 1;
+  }
+  return x;
+}
+
+TEST_F(RxPath, HcnHncAt631GStarWithHFAndB3LYP) {
+  // Psi4 1.3.2 (scf_type pk, Cartesian d, the functional on a grid of 150
+  // radial shells and 974 angular points): the energy of the transition
+  // structure, and of the last point of each side at the structure of its
+  // energy (Z-matrix C; N 1 RCN; H 1 RCH 2 A, the values of "Old X" below
+  // in bohr and radians).  lambda: the lowest eigenvalue of the input's
+  // mass-weighted Cartesian force constants (Psi4's), hartree/(amu bohr^2).
+  // The last points' energies agree to the 5 decimals of their printed
+  // structure.
+  const struct {
+    const char* name;
+    int points;
+    double ets, einp, lambda;  // Psi4's energy, and the energy of the input (its default grid)
+    int first, last;            // the last points of the two sides
+    double x1[3], e1, x2[3], e2;  // their structures and Psi4's energies there
+    double tol;
+  } cases[] = {
+      {"rxhcn6", 3, -92.791953506550, -92.791953506550, -5.70208814e-02, 3, 6, {2.21593, 2.24757, 1.20767}, -92.7943999287,
+       {2.20131, 2.13214, 1.50259}, -92.7944883225, 1e-6},
+      {"rxhcnb3", 1, -93.3428989123, -93.342899166496, -4.97320267e-02, 1, 2, {2.25478, 2.28328, 1.18839}, -93.3431450389,
+       {2.24914, 2.23362, 1.28234}, -93.3431477921, 3e-6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    const std::vector<Done> d = dones(log);
+    ASSERT_GE(d.size(), 1u + 2u * c.points) << log;
+    EXPECT_NEAR(d[0].e, c.ets, 1e-6);
+    EXPECT_NE(log.find(" Normal termination"), std::string::npos) << log;
+    const auto rows = summary(log);
+    const int n = 2 * c.points + 1, t = c.points;
+    ASSERT_EQ(static_cast<int>(rows.size()), n) << log;
+    EXPECT_NEAR(rows[t][0], c.einp, 1e-7);  // the transition structure's row: the input's energy
+    for (int k = 0; k < n; ++k) {
+      EXPECT_NEAR(rows[k][1], 0.1 * (k - t), 3e-4) << k;
+      if (k < t) EXPECT_LT(rows[k][0], rows[k + 1][0]) << k;
+      if (k > t) EXPECT_LT(rows[k][0], rows[k - 1][0]) << k;
+    }
+    EXPECT_NEAR(0.5 * (rows[t - 1][0] + rows[t + 1][0]) - rows[t][0], 0.5 * c.lambda * 0.01, 3e-6);
+    // The ends: the first side's last point (row 0) and the second's
+    // (the last row), at the structures of their energies.
+    const std::vector<double> a = oldx(log, c.first), b = oldx(log, c.last);
+    ASSERT_EQ(a.size(), 3u) << log;
+    ASSERT_EQ(b.size(), 3u) << log;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(a[k], c.x1[k], 6e-6) << k;
+      EXPECT_NEAR(b[k], c.x2[k], 6e-6) << k;
+    }
+    EXPECT_NEAR(rows[0][0], c.e1, c.tol);
+    EXPECT_NEAR(rows[n - 1][0], c.e2, c.tol);
+  }
+}
+
 // The Cartesian force constants that tests/jobs/rxhcn.com gives (Psi4's),
 // the 45 numbers after its forces, in fields of 12 columns.
 std::vector<double> psi4fc() {
