@@ -520,6 +520,11 @@ const std::vector<KwEntry>& kwtab() {
                  .iops = {{115, 10, 6}},
                  .help = "the energy, the Cartesian forces and force constants read after the molecule "
                          "(docs/rxnpath.md)"},
+                {.name = "Restart",
+                 .iops = {{115, 35, 2}, {101, 29, 2}},
+                 .help = "take up the path of an earlier job where it stopped, from its checkpoint file "
+                         "(Checkpoint=): the molecule and the path's state; the input holds the title, the charge "
+                         "and multiplicity"},
                 {.name = "CalcFC",
                  .group = "force constants",
                  .iops = {{115, 10, 4}},

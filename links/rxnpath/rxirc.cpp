@@ -118,8 +118,11 @@ int rxpass(real8* W) {
   ilsw(2, 23, s);
   if (s != 2) ilsw(1, 23, 1);
 
-  if (s == 1 || o.Restart > 0) {
-    if (o.Restart != 0) chkpnt(1);
+  // A restart takes the path up from the checkpoint file in the job's
+  // first pass of link 115; the passes after it are step passes.
+  const bool rst = o.Restart > 0 && s != 1;
+  if (s == 1 || rst) {
+    if (rst) chkpnt(1);
     const ZRec z = rdzmat();
     if (z.Z->NVar == 0) {
       nothing(IOp(30) == 1);
@@ -128,12 +131,12 @@ int rxpass(real8* W) {
     }
     const RxMem m = paths(W, o, *z.Z);
     long got = 0;
-    GetSCM(m.L.E, W, got, o.Restart != 0 ? "RXIRC2" : "RXIRC3", 0);
+    GetSCM(m.L.E, W, got, rst ? "RXIRC2" : "RXIRC3", 0);
     std::fill(W, W + m.L.E, 0.0);
-    chk575(m, o.Restart != 0 ? " from the checkpoint file" : "");
+    chk575(m, rst ? " from the checkpoint file" : "");
     rdgrd(gr, m, m.S.NVar, m.S.NTT);
     rdirc(og, m);
-    if (o.Restart != 0) {
+    if (rst) {
       og.I[MaxPtT] = o.MaxPtT;
       real8* side = m.r(m.L.SideBk);
       if (static_cast<int4>(side[0]) != IOp(42)) {
@@ -144,6 +147,18 @@ int rxpass(real8* W) {
       if (IOp(6) != 0) og.I[NStep] = IOp(6);
       steps(og, m.S.MaxStp);
       if (og.I[NStep] > m.S.MaxStp) lnk1e(0);
+      // The gradient the route computed first is in the frame link 101
+      // gave the molecule: the structure of the path goes into the frame of
+      // the Z-matrix and the route computes it again; the step follows in
+      // the next pass.
+      passlim(m, og, o);
+      udzsub(m.r(m.L.X), static_cast<int>(m.S.NVar));
+      wrgrd(gr, m, m.S.NVar, m.S.NTT);
+      wrirc(og, m);
+      std::printf(" The path is taken up from the checkpoint file at point%4d, step%4d.\n", og.I[NPtDon] + 1,
+                  og.I[IStpNo] + 1);
+      banner();
+      return 0;
     } else {
       // The force constants of source 4 were made once, at the transition
       // structure: none come with the later points.
@@ -162,7 +177,11 @@ int rxpass(real8* W) {
     // of the path here: nothing is waiting for them.
     if (og.I[NHist] < 0) og.I[NHist] = 0;
     bool goon = false;
-    rxpath(IOp, o, og, gr, m, goon);
+    // The step of a step pass counts its points and pushes its history
+    // (IOp(35) belongs to the restart pass).
+    IOpRec io = IOp;
+    io(35) = 0;
+    rxpath(io, o, og, gr, m, goon);
     if (IOp(18) != 0) {
       ilsw(1, 25, 0);
       std::printf(" Numerical second derivative computation complete.\n");
