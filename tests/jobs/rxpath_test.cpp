@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,6 +157,44 @@ TEST_F(RxPath, HcnHncAt631GStarWithHFAndB3LYP) {
     EXPECT_NEAR(rows[0][0], c.e1, c.tol);
     EXPECT_NEAR(rows[n - 1][0], c.e2, c.tol);
   }
+}
+
+// A path stopped (SIGTERM to the front end) after its third point and taken
+// up again from its checkpoint file by another job: the second job goes on
+// from the last finished point and ends the path as one job would.
+TEST_F(RxPath, AStoppedPathTakenUpFromItsCheckpoint) {
+  input("rxrst.com");
+  const fs::path logf = work / "rxrst.log";
+  mrv::testrun::Proc fe = start({Morvane, "rxrst"});
+  const bool third = until([&] {
+    return fs::exists(logf) && slurp(logf).find("    -- Optimized point #   3 Found.\n") != std::string::npos;
+  });
+  ASSERT_TRUE(third) << slurp(logf);
+  ::kill(fe.pid(), SIGTERM);
+  const Result r = fe.wait(300);
+  EXPECT_NE(r.status, 0);
+  const std::string first = slurp(logf);
+  ASSERT_EQ(count(first, " Normal termination"), 0) << first;
+  ASSERT_TRUE(fs::exists(work / "rxrst.chk"));
+
+  const std::string log = job("rxrst2", 0);
+  EXPECT_NE(log.find(" The path is taken up from the checkpoint file at point"), std::string::npos) << log;
+  // Points 1 and 2 are not found again; the first found is the third (the
+  // job stopped in its last step) or the fourth.
+  const std::size_t p = log.find("    -- Optimized point #");
+  ASSERT_NE(p, std::string::npos) << log;
+  const int k = std::atoi(log.c_str() + p + 24);
+  EXPECT_TRUE(k == 3 || k == 4) << k;
+  EXPECT_EQ(count(log, "    -- Optimized point #   1 Found."), 0);
+  EXPECT_EQ(count(log, "    -- Optimized point #  12 Found."), 1) << log;
+  const auto rows = summary(log);
+  ASSERT_EQ(rows.size(), 13u) << log;
+  for (int j = 0; j < 13; ++j) {
+    EXPECT_NEAR(rows[j][1], 0.1 * (j - 6), 3e-4) << j;
+    if (j < 6) EXPECT_LT(rows[j][0], rows[j + 1][0]) << j;
+    if (j > 6) EXPECT_LT(rows[j][0], rows[j - 1][0]) << j;
+  }
+  EXPECT_NEAR(0.5 * (rows[5][0] + rows[7][0]) - rows[6][0], 0.5 * -5.90017428e-02 * 0.01, 2e-6);
 }
 
 // The Cartesian force constants that tests/jobs/rxhcn.com gives (Psi4's),
