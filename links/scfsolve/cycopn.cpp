@@ -14,6 +14,7 @@
 #include "fofdft.h"
 #include "inccof.h"
 #include "morvane/recnums.h"
+#include "util/base/errend.h"
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
 #include "util/base/vecops.h"
@@ -67,7 +68,9 @@ JkReq fockreq(const CycArg& A, int4 ISpin, real8 Cut, real8* X, long MDV) {
   q.Coul = A.Fun && !A.Fun->Ids.empty() && A.ExFac == 0.0;
   q.ExFac = A.ExFac;
   q.Thr = Cut;
-  const bool mem = A.ISto >= 3 && (!A.Direct || A.IOp52 <= 0);
+  // A functional's Coulomb matrix of a conventional SCF comes from the file
+  // (jandk), whatever forms of it are in memory.
+  const bool mem = A.ISto >= 3 && (!A.Direct || A.IOp52 <= 0) && (A.Direct || !q.Coul);
   q.Way = mem ? JkWay::InMem : A.Direct ? JkWay::Direct : JkWay::Stored;
   q.IForm = A.ISto == 4 ? 2 : -2;
   q.Cart = A.Direct;
@@ -274,8 +277,12 @@ void CycOpn(CycArg& A) {
       if (ispin == 1) fileio(1, irwip, ntt, A.PB, 0);
     }
     tstamp(1, "Before 2e terms.");
-    jkserve(fockreq(A, ispin, fcutof(A, C, ncyc, rms), A.Free + need, A.LFree - need), A.FA,
-            A.RComp ? nullptr : A.FB);
+    const JkReq fq = fockreq(A, ispin, fcutof(A, C, ncyc, rms), A.Free + need, A.LFree - need);
+    // Kohn-Sham from the integrals in memory forms each spin's matrices: it
+    // needs both sets.
+    if (fq.Way == JkWay::InMem && A.Direct && A.Fun && !A.Fun->Ids.empty() && A.RComp)
+      mrverr(A.ExFac != 0.0 && ispin == 1 ? "In-core and RComp error #2." : "In-core and RComp error #1.");
+    jkserve(fq, A.FA, A.RComp ? nullptr : A.FB);
     if (full) {
       fileio(1, -irwif, ntt, A.FA, wlen(nspf) * ninc * ntt);
       if (ispin == 1) fileio(1, irwif, ntt, A.FB, 0);
@@ -316,6 +323,7 @@ void CycOpn(CycArg& A) {
     if (A.Fun && !A.Fun->Ids.empty()) {
       // Kohn-Sham: the exchange-correlation matrices and energy.
       if (A.IPrint > 0) std::printf(" 1/2 <PJ(P)>=%s\n", fmtF(e2, 25, 12).c_str());
+      if (A.StopJ) mrverr("Stop after computing J.");
       // The grid level of the stage (getdft's grid flag is 1 with
       // single-point cutoffs) and the quadrature word of IOp(48), marked
       // when this cycle's density check was relaxed or smearing is on.

@@ -39,6 +39,7 @@ struct CycArg {
   bool Incr = false;  // incremental Fock formation
   bool DIIS = true;
   int4 FldUp = 0;  // |IOp(40)|/10000
+  bool StopJ = false;  // Kohn-Sham: stop after the first Coulomb matrix
   // Criteria: the RMS criterion (the last RMS change on return), maximum,
   // energy and reduced-accuracy criteria.
   real8 CrRMS = 1e-8, CrMax = 1e-6, CrE = 0.0, CrRed = 1e-10;

@@ -37,6 +37,7 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   o.VShift = IOp(10);
   o.IOp13 = IOp(13);
   o.IOp14u = digit(IOp(14), 0);
+  o.StopJ = digit(IOp(14), 1) == 1;
   const int4 sym = digit(IOp(15), 1);
   o.OrbSym = (Sw.Sw26 != 0 || sym >= 2) ? -1 : (sym == 1 || digit(IOp(15), 0) >= 2) ? 1 : 0;
   o.IOp16 = IOp(16) == 0 ? 1 : IOp(16);

@@ -56,6 +56,7 @@ struct SCFOpt {
   int4 IOp11 = 2;   // IOp(11): extrapolation control; 2 (none) with DIIS
   int4 IOp13 = 0;   // IOp(13): 1 a convergence failure does not end the link
   int4 IOp14u = 0;  // IOp(14) units digit: the spin annihilation
+  bool StopJ = false;  // IOp(14) tens digit 1: a Kohn-Sham SCF stops after its first Coulomb matrix
   // IOp(15), orbital symmetry: 1 used (tens digit 1, or tens digit 0 and
   // units digit 2 or more), 0 used when the molecule has more than one
   // operation (both digits below that), -1 not used (tens digit 2 or more,

@@ -19,7 +19,7 @@ std::string show(const SCFOpt& o) {
   s << "RO " << o.RO << "\nClosed " << o.Closed << "\nRComp " << o.RComp << "\nDirect " << o.Direct << "\nICntrl "
     << o.ICntrl << "\nIncDig " << o.IncDig << "\nPrtDir " << o.PrtDir << "\nSPCut " << o.SPCut << "\nCrRMS " << o.CrRMS
     << "\nCrE " << o.CrE << "\nIOp41 " << o.IOp41 << "\nCrMax " << o.CrMax << "\nMaxCyc " << o.MaxCyc << "\nVShift "
-    << o.VShift << "\nIOp11 " << o.IOp11 << "\nIOp13 " << o.IOp13 << "\nIOp14u " << o.IOp14u << "\nOrbSym " << o.OrbSym
+    << o.VShift << "\nIOp11 " << o.IOp11 << "\nIOp13 " << o.IOp13 << "\nIOp14u " << o.IOp14u << "\nStopJ " << o.StopJ << "\nOrbSym " << o.OrbSym
     << "\nIOp16 " << o.IOp16 << "\nIOp17h " << o.IOp17h << "\nJSym2E " << o.JSym2E << "\nIntTyp " << o.IntTyp
     << "\nIntKeep " << o.IntKeep << "\nFinal " << o.Final << "\nIDIIS " << o.IDIIS << "\nDIIS " << o.DIIS << "\nIOp29 "
     << o.IOp29 << "\nIPrint " << o.IPrint << "\nUnitS " << o.UnitS << "\nOrbWin " << o.OrbWin << "\nChkOrb " << o.ChkOrb << "\nPeriod " << o.Period
@@ -268,6 +268,7 @@ TEST(SCFOpt, DecodesEachOption) {
       {"IOp(22) = 4", {{22, 4}}, {}, [](SCFOpt& o) { o.IDIIS = 4; }},
       {"IOp(13)", {{13, 1}}, {}, [](SCFOpt& o) { o.IOp13 = 1; }},
       {"IOp(14) units digit", {{14, 23}}, {}, [](SCFOpt& o) { o.IOp14u = 3; }},
+      {"IOp(14) tens digit 1: stop after J", {{14, 12}}, {}, [](SCFOpt& o) { o.IOp14u = 2, o.StopJ = true; }},
       {"IOp(15) = 1", {{15, 1}}, {}, [](SCFOpt&) {}},
       {"IOp(15) = 2", {{15, 2}}, {}, [](SCFOpt& o) { o.OrbSym = 1; }},
       {"IOp(15) = 10", {{15, 10}}, {}, [](SCFOpt& o) { o.OrbSym = 1; }},

@@ -98,6 +98,7 @@ CycArg cycarg(const SCFOpt& O, int4 N, int4 M, int4 NAE, int4 NBE, int4 IPurD, i
   a.Incr = O.Incr;
   a.DIIS = O.DIIS;
   a.FldUp = O.FldUp;
+  a.StopJ = O.StopJ;
   a.CrRMS = O.CrRMS;
   a.CrMax = O.CrMax;
   a.CrE = O.CrE;
@@ -164,7 +165,7 @@ SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
           .RComp = O.RComp,
           .DIIS = O.DIIS,
           .Direct = O.Direct,
-          .TwoForms = (!O.Closed || O.IntKeep == 2) && O.IOp52 <= 0,
+          .TwoForms = (!O.Closed || O.IntKeep == 2 || !O.Fun.Ids.empty()) && O.IOp52 <= 0,
           .CycWork = cycwrk(N, M, O.Closed ? 0 : 1)};
 }
 
@@ -390,15 +391,15 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     lis.Direct = IStoF != 4;
   }
   const long inmem = nreqcn(lis, lay);  // words of the integrals in memory with the areas before them
-  // Kohn-Sham: the exchange-correlation part is no two-electron integral,
-  // and the builders of the stored and in-memory integrals know no
-  // exact-exchange share: the direct build recomputes the integrals, and
-  // the storage choice is asked for that alone (so that the log does not
-  // announce integrals kept in memory).
-  if (dft && !o.Direct)
-    mrverr(o.Fun.ExxFrac != 0.0 ? "No mixed DFT and HF with conventional SCF."
-                                : "Density functionals with conventional SCF are not available in this build.");
-  if (dft) ityp = 1;
+  // Kohn-Sham: a conventional SCF forms the Coulomb matrix from the file
+  // (which holds no share of exact exchange, and no second set for RComp);
+  // a direct one keeps the integrals in memory when asked to (IOp(19) 3 or
+  // 4: both Raffenetti forms, J and K apart), and otherwise recomputes
+  // them, the exchange-correlation part costing what the integrals would
+  // save.
+  if (dft && !o.Direct && o.Fun.ExxFrac != 0.0) mrverr("No mixed DFT and HF with conventional SCF.");
+  if (dft && !o.Direct && o.RComp) mrverr("DFT Conv and RComp.");
+  if (dft && o.Direct && ityp != 3 && ityp != 4) ityp = 1;
   a.ISto = intsto(lis, lay, ityp, mdv, ninmem);
   // The working memory the integrals take, or why they are recomputed.
   const long mib = 131072;  // words per MB

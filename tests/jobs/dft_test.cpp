@@ -29,9 +29,6 @@ TEST_F(DFTJob, EnergiesAgainstPsi4) {
       {"dftblyp", "RBLYP", -76.3877129340},
       {"dftb3lyp", "RB3LYP", -76.4087407216},
       {"dftpbe", "RPBE", -76.3218689788},
-      // SCF=InMemory asked for: Kohn-Sham recomputes the integrals all the
-      // same, and the log must not say they are kept.
-      {"dftmem", "RPBE", -76.3218689788},
       {"dftpbe0", "RPBE0", -76.3255890351},
       {"dftnh2", "UPBE", -55.7828390106},
       {"dftfine", "RB3LYP", -76.4087407216},

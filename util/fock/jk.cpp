@@ -330,8 +330,8 @@ void fockform(const JkReq& R, real8* FA, real8* FB) {
     for (long i = 0; i < ntt; ++i) t[i] = R.ISpin == 0 ? 2.0 * R.PA[i] : R.PA[i] + R.PB[i];
     return t;
   };
-  if (R.Way != JkWay::Direct && (R.Coul ? false : R.ExFac != 1.0))
-    mrverr("jkserve: the integrals in memory and on the file serve Hartree-Fock exchange only.");
+  if (R.Way == JkWay::Stored && !R.Coul && R.ExFac != 1.0)
+    mrverr("jkserve: the integral file serves Hartree-Fock exchange or the Coulomb matrix alone.");
 
   if (R.Way == JkWay::Stored) {
     if (R.Ibf == nullptr || R.Buf == nullptr || R.IRMode == nullptr)
@@ -352,18 +352,35 @@ void fockform(const JkReq& R, real8* FA, real8* FB) {
 
   if (R.Way == JkWay::InMem) {
     if (R.R1 == nullptr || (R.ISpin == 1 && R.R2 == nullptr)) mrverr("jkserve: the Raffenetti forms are missing.");
-    if (R.Coul) {
-      // J alone: from both forms, J = (R1 + R2/4) P.
-      if (R.R2 == nullptr) mrverr("jkserve: the Coulomb matrix alone from memory needs both Raffenetti forms.");
-      std::vector<real8> p = total();
+    if (R.Coul || R.ExFac != 1.0) {
+      // Kohn-Sham: J of the total density and, with a share of exact
+      // exchange, K of each spin density, apart, from both forms (JK form):
+      // FA = J - a K(PA), FB = J - a K(PB).
+      if (R.R2 == nullptr) mrverr("jkserve: Kohn-Sham from the integrals in memory needs both Raffenetti forms.");
+      const std::vector<real8> p = total();
       JkReq q = R;
       q.Form = JkForm::JK;
       q.NDen = 1;
       q.P = p.data();
       q.Herm = JkSym;
       q.Packed = true;
+      q.ExFac = 1.0;
       jkform(q, FA, nullptr);
-      if (FB != nullptr) std::copy(FA, FA + ntt, FB);
+      if (!R.Coul) {
+        const int ns = R.ISpin + 1;
+        std::vector<real8> sp(ns * ntt), k(ns * ntt);
+        std::copy(R.PA, R.PA + ntt, sp.begin());
+        if (ns == 2) std::copy(R.PB, R.PB + ntt, sp.begin() + ntt);
+        q.NDen = ns;
+        q.P = sp.data();
+        jkform(q, nullptr, k.data());
+        const real8* kb = k.data() + (ns - 1) * ntt;
+        if (FB != nullptr)
+          for (long i = 0; i < ntt; ++i) FB[i] = FA[i] - R.ExFac * kb[i];
+        for (long i = 0; i < ntt; ++i) FA[i] -= R.ExFac * k[i];
+      } else if (FB != nullptr) {
+        std::copy(FA, FA + ntt, FB);
+      }
       return;
     }
     if (!R.Cart) {

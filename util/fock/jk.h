@@ -69,8 +69,8 @@ struct JkReq {
   bool Coul = false;
   // The exact-exchange share: K of the JK form comes back times ExFac
   // (0: K is not formed and comes back zero); the Fock form subtracts
-  // ExFac K (the in-memory and stored ways hold Hartree-Fock exchange
-  // only: 1, or Coul).
+  // ExFac K (the stored way serves Hartree-Fock exchange, 1, or Coul; the
+  // in-memory way any share, from both forms when it is not 1).
   real8 ExFac = 1.0;
 
   // ---- The screening of the direct way.  JK: the threshold of a shell

@@ -1,0 +1,9 @@
+# B3LYP/6-31G* Units=AU SCF=InMemory
+
+Water, B3LYP with the integrals in memory
+
+0 1
+O 0.0 0.0 0.222593
+H 0.0 1.427624 -0.890370
+H 0.0 -1.427624 -0.890370
+
