@@ -13,8 +13,12 @@
 // N (default 10) transition densities (not symmetric: from the N highest
 // occupied core orbitals to the lowest virtual one), and against N requests
 // of one transition density each: CPU seconds, the least of the repeats.
+// "service-sym" and "service-batch N" make only the one request or the
+// other, repeats times, for timing whole processes side by side
+// (farm-bench --vs).
 //
-//   build/bin/jkbench [basis] [repeats] [batch | fock [scale] | parts N [scale] | service [N]]
+//   build/bin/jkbench [basis] [repeats] [batch | fock [scale] | parts N [scale] | service [N]
+//                      | service-sym | service-batch [N]]
 //
 // The basis directory is found as for any program of the suite (MORVA_BASDIR
 // or data/basis beside the build tree).
@@ -42,6 +46,14 @@
 #include "util/linalg/linalg.h"
 
 
+namespace {
+double trpk(const std::vector<double>& P, const std::vector<double>& K, long Len) {
+  double e = 0.0;
+  for (long i = 0; i < Len; ++i) e += P[i] * K[i];
+  return e;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace mrv;
   using namespace mrvbench;
@@ -49,8 +61,9 @@ int main(int argc, char** argv) {
   const int reps = argc > 2 ? std::atoi(argv[2]) : 3;
   const std::string mode = argc > 3 ? argv[3] : "";
   const bool batch = mode == "batch";
-  const bool serv = mode == "service";
-  const int nserv = serv && argc > 4 ? std::atoi(argv[4]) : 10;
+  const bool svsym = mode == "service-sym", svbat = mode == "service-batch";
+  const bool serv = mode == "service" || svsym || svbat;
+  const int nserv = (mode == "service" || svbat) && argc > 4 ? std::atoi(argv[4]) : 10;
   const int nparts = mode == "parts" && argc > 4 ? std::atoi(argv[4]) : 0;
   const int iscale = mode == "parts" ? 5 : 4;
   const double scale = (mode == "fock" || mode == "parts") && argc > iscale ? std::atof(argv[iscale]) : 1.0;
@@ -98,6 +111,14 @@ int main(int argc, char** argv) {
         }
         return t;
       };
+      if (svsym || svbat) {
+        r.NDen = svsym ? 1 : nserv;
+        r.P = svsym ? ps.data() : pt.data();
+        r.Herm = svsym ? JkSym : JkNon;
+        for (int q = 0; q < std::max(reps, 1); ++q) jkserve(r, j.data(), k.data());
+        std::printf("  %s: tr P^T K = %.10f\n", mode.c_str(), svsym ? trpk(ps, k, nsq) : trpk(pt, k, nserv * nsq));
+        return 0;
+      }
       r.NDen = 1;
       r.P = ps.data();
       r.Herm = JkSym;
