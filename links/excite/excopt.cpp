@@ -1,0 +1,104 @@
+#include "excopt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace mrv {
+
+int4 SetBlk(int4, int4 IOp42) { return IOp42 < 0 ? -IOp42 : (IOp42 > 0 ? IOp42 : 3); }
+
+ExcOpt excopt(const IOpRec& IOp, bool DFT, real8 FacHFX) {
+  ExcOpt o;
+  o.IOp6 = IOp(6) == 0 ? 200 : IOp(6);
+  o.IRoot = IOp(8) == 0 ? 1 : IOp(8);
+  o.DoStab = o.IRoot < 0;
+  o.StabFlag = (IOp(8) == -2 || IOp(8) == -3) ? IOp(8) : 0;
+  o.IGrad = IOp(15);
+  o.Thresh = IOp(9) > 0 ? std::pow(10.0, -IOp(9)) : (IOp(15) != 0 ? 1e-6 : 1e-4);
+  o.PrtThr = std::min(o.Thresh, 1e-4);
+  o.IWind = IOp(10);
+  o.GrdFlg = IOp(10) > 0 || IOp(15) == 2;
+  o.IDir = IOp(16);
+  o.IOp17 = IOp(17) == 0 ? -5 : IOp(17);
+  o.IMP2 = IOp(23);
+  o.IPrint = IOp(33);
+  o.IOp39 = IOp(39);
+  o.CoefThr = IOp(40) == 0 ? 0.1 : std::pow(10.0, -IOp(40));
+  o.NStates = IOp(41);
+  o.IBlk = SetBlk(0, IOp(42));
+  o.NAABB = o.IBlk % 10;
+  o.NAB = (o.IBlk % 100) / 10;
+  o.NBA = (o.IBlk % 1000) / 100;
+  o.IOp43 = IOp(43);
+  o.IOp44 = IOp(44) != 0 ? IOp(44) : (o.DoStab ? -1 : 2);
+  o.IOp46 = IOp(46);
+  o.IOp47 = IOp(47);
+  o.IOp48 = IOp(48) != 0 ? IOp(48) : (o.DoStab ? 2 : 1);
+  o.IRest = std::abs(IOp(49)) % 10;
+  o.IVO = (std::abs(IOp(49)) / 10) % 10;
+  if (o.IVO == 0) o.IVO = 2;
+  o.IOp70 = IOp(70);
+  o.FinalIt = IOp(71) == 1;
+  o.DFT = DFT;
+  o.Mixed = DFT && FacHFX != 0.0;
+  o.DoRPA = (DFT && !o.DoStab) || IOp(70) == 1;
+  o.DoScal = IOp(70) == 2 && DFT && o.DoRPA && !o.Mixed;
+  o.NonHer = o.DoRPA && !o.DoScal;
+  if (IOp(9) < 0)
+    o.Err = "Convergence threshold IOp(9)=" + std::to_string(IOp(9)) + " is negative.";
+  else if (o.IOp48 < 1 || o.IOp48 > 3)
+    o.Err = "Spin selection IOp(48)=" + std::to_string(IOp(48)) +
+            " is none of 1 (singlets), 2 (singlets and triplets) and 3 (triplets).";
+  return o;
+}
+
+CISFiles CISFNr(int4 IOpCl, bool DoStab, std::array<int4, 50>& BuckNr) {
+  for (int k = 1; k <= 31; ++k) BuckNr[k - 1] = k;
+  BuckNr[31] = 0;
+  BuckNr[40] = 2981;
+  BuckNr[41] = 2980;
+  BuckNr[42] = 2979;
+  CISFiles f;
+  const bool open = IOpCl != 0;
+  f.AA = 2999;
+  f.AB = 2998;
+  f.BA = open ? 2997 : 2998;
+  f.BB = open ? 2996 : 2999;
+  f.MatA = DoStab ? 2994 : BuckNr[1];
+  f.MatB = open ? 2995 : f.MatA;
+  return f;
+}
+
+void setmsk(bool DoStab, int4& NStates, int4 IRoot, int4& IOp43, int4 IRest, int4 NOp, long NOV, bool TakeAll,
+            int4& MaxDav, int4& IOp6, bool NonHer, int4& NRoots, bool& UseDav, int4& NFac) {
+  long n = NStates;
+  if (TakeAll && n == 0) n = NOV;
+  UseDav = n <= NOV / 2 && (IOp43 > 0 || (IOp43 == 0 && IRest == 0));
+  if (IOp43 == 0 && UseDav) IOp43 = NonHer ? 1 : 2;
+  NFac = n >= 0 && UseDav ? std::max(NOp, 4) : 1;
+  const long root = std::max<long>(IRoot, 1);
+  if (n > 0)
+    n = std::max(n, root);
+  else if (n < 0)
+    n = -std::max(-n, root);
+  else
+    n = DoStab ? 3 : std::max<long>(root, 3);
+  long nroots = 0;
+  if (n >= NOV) {
+    nroots = NOV;
+    NFac = 1;
+  } else {
+    nroots = long(NFac) * std::max(std::labs(n), 2L);
+    if (nroots > NOV) {
+      NFac = static_cast<int4>(nroots / NOV);
+      nroots = NOV;
+    }
+  }
+  NRoots = static_cast<int4>(nroots);
+  IOp6 = std::max<int4>(IOp6, 2 * NRoots);
+  MaxDav = std::max<int4>(IOp6, 4 * NRoots);
+  NStates = static_cast<int4>(n);
+}
+
+}  // namespace mrv

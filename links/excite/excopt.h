@@ -1,0 +1,76 @@
+// The options of link 914, the excited-state link, decoded from /IOp/, and
+// the set-up arithmetic that follows from them: the blocks solved, the file
+// numbers shared by the phases and the state and root counts.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+struct ExcOpt {
+  int4 IOp6 = 200;     // largest subspace of the iteration (0 means 200)
+  int4 IRoot = 1;      // IOp(8): the requested root (0 means 1); negative: stability analysis
+  bool DoStab = false;  // IOp(8) < 0
+  int4 StabFlag = 0;   // IOp(8) = -2 or -3: the instability is stored (-3 also stops the iteration)
+  real8 Thresh = 1e-4;  // 10**-IOp(9); default 1e-6 with IOp(15), else 1e-4
+  real8 PrtThr = 1e-4;  // the threshold handed to printing: min(Thresh, 1e-4)
+  int4 IWind = 0;      // IOp(10): orbital window (iniorb), above 1 the full MO files
+  int4 IGrad = 0;      // IOp(15): densities and gradient terms of the requested root
+  bool GrdFlg = false;  // IOp(10) > 0 or IOp(15) = 2
+  int4 IDir = 0;       // IOp(16): AO integrals (0 automatic, -6 in memory demanded, -3 forbidden)
+  int4 IOp17 = -5;     // IOp(17), 0 means -5: handed to the functional's diagonal step
+  int4 IMP2 = 0;       // IOp(23)
+  int4 IPrint = 0;     // IOp(33)
+  int4 IOp39 = 0;      // restart: vectors added (>= 0) or chosen from input (< 0)
+  real8 CoefThr = 0.1;  // 10**-IOp(40), 0 means 0.1: coefficients printed above it
+  int4 NStates = 0;    // IOp(41)
+  int4 IBlk = 3;       // SetBlk of IOp(42)
+  int4 NAABB = 3, NAB = 0, NBA = 0;  // its digits: <AA,BB>, <AB>, <BA> modes
+  int4 IOp43 = 0;      // iteration of the root reduction (completed by setmsk)
+  int4 IOp44 = 2;      // transition properties, 0 means -1 for stability, else 2
+  int4 IOp46 = 0;      // state mapping, number of start vectors
+  int4 IOp47 = 0;      // 1 guesses kept, 2 one iteration only
+  int4 IOp48 = 1;      // closed-shell spin selection, 0 means 2 for stability, else 1
+  int4 IRest = 0;      // IOp(49) units digit: restart mode
+  int4 IVO = 2;        // IOp(49) tens digit, 0 means 2: improved virtual orbitals
+  int4 IOp70 = 0;      // 1 RPA without a functional, 2 scaled RPA
+  bool FinalIt = false;  // IOp(71) = 1
+  // Method flags, in the order of their rules.
+  bool DFT = false, Mixed = false, DoRPA = false, DoScal = false, NonHer = false;
+  std::string Err;  // the message of a refused value, "" when none
+};
+
+// The block selection from IOp(42): |v| for a negative value, the value
+// itself when positive, 3 when 0.
+int4 SetBlk(int4 IOpCl, int4 IOp42);
+
+// Decodes /IOp/ of link 914.  DFT is the functional flag of the reference
+// and FacHFX its share of exact exchange (0 for Hartree-Fock it is 1).
+ExcOpt excopt(const IOpRec& IOp, bool DFT, real8 FacHFX);
+
+// The file numbers the phases share, for a closed (IOpCl 0) or open shell
+// and DoStab, and /BuckNr/ (words 1-31 their own number, 32 zero, 41-43
+// 2981, 2980, 2979; the others as given).
+struct CISFiles {
+  int4 AA = 2999, AB = 2998, BA = 2998, BB = 2999, MatA = 2, MatB = 2;
+  int4 Vec1 = 2993, Vec2 = 2975, Eig = 2990;
+  int4 VecAB = 2992, EigAB = 2989, VecBA = 2991, EigBA = 2988;
+  int4 DiagAABB = 2987, DiagAB = 2986, DiagBA = 2985;
+  int4 GuesAABB = 2978, GuesAB = 2977, GuesBA = 2976;
+  int4 PrevAABB = 2984, PrevAB = 2983, PrevBA = 2982;
+};
+CISFiles CISFNr(int4 IOpCl, bool DoStab, std::array<int4, 50>& BuckNr);
+
+// The state and root counts of a run.  N (NStates in and out) is the
+// number of states asked for (negative: guesses from input), NOV the size
+// of the excitation space, IRoot the requested root, IRest the restart
+// digit, NOp the symmetry operations.  Completes IOp43 and IOp6 and gives
+// MaxDav, NRoots, UseDav (Davidson iterations rather than the whole
+// matrix) and NFac (the factor of extra roots sought at first).
+void setmsk(bool DoStab, int4& NStates, int4 IRoot, int4& IOp43, int4 IRest, int4 NOp, long NOV, bool TakeAll,
+            int4& MaxDav, int4& IOp6, bool NonHer, int4& NRoots, bool& UseDav, int4& NFac);
+
+}  // namespace mrv

@@ -1,0 +1,140 @@
+#include "excopt.h"
+
+#include <gtest/gtest.h>
+
+namespace mrv {
+namespace {
+
+TEST(SetMsk, StateAndRootCounts) {
+  struct Case {
+    const char* what;
+    bool stab;
+    int4 n, iroot, iop43, irest, nop;
+    long nov;
+    bool nonher;
+    // results
+    int4 n_out, iop43_out, maxdav, iop6, nroots;
+    bool usedav;
+    int4 nfac;
+  };
+  const Case cases[] = {
+      {"NOV 100, 10 states, 8 operations: Davidson with 8 x 10 roots", false, 10, 1, 0, 0, 8, 100, false, 10, 2, 320,
+       200, 80, true, 8},
+      {"non-Hermitian: root reduction at iteration 1", false, 10, 1, 0, 0, 8, 100, true, 10, 1, 320, 200, 80, true, 8},
+      {"NOV 5, 3 states: the whole matrix", false, 3, 1, 0, 0, 1, 5, false, 3, 0, 200, 200, 3, false, 1},
+      {"stability, no states asked: 3", true, 0, -1, 0, 0, 1, 100, false, 3, 2, 200, 200, 12, true, 4},
+      {"excitations, no states asked, root 5: 5", false, 0, 5, 0, 0, 1, 100, false, 5, 2, 200, 200, 20, true, 4},
+      {"states raised to the requested root", false, 2, 4, 0, 0, 1, 100, false, 4, 2, 200, 200, 16, true, 4},
+      {"negative count keeps NFac 1 and its sign", false, -3, 1, 0, 0, 8, 100, false, -3, 2, 200, 200, 3, true, 1},
+      {"a restart without IOp(43): no Davidson", false, 3, 1, 0, 1, 1, 100, false, 3, 0, 200, 200, 3, false, 1},
+      {"a restart with IOp(43) given", false, 3, 1, 5, 1, 1, 100, false, 3, 5, 200, 200, 12, true, 4},
+      {"more roots than pairs: NFac from the division", false, 20, 1, 0, 0, 8, 50, false, 20, 2, 200, 200, 50, true, 3},
+      {"all states: NRoots NOV", false, 60, 1, 0, 0, 1, 50, false, 60, 0, 200, 200, 50, false, 1},
+      {"large subspace raised by the roots", false, 100, 1, 0, 0, 1, 1000, false, 100, 2, 1600, 800, 400, true, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int4 n = c.n, iop43 = c.iop43, iop6 = 200, maxdav = 0, nroots = 0, nfac = 0;
+    bool usedav = false;
+    setmsk(c.stab, n, c.iroot, iop43, c.irest, c.nop, c.nov, false, maxdav, iop6, c.nonher, nroots, usedav, nfac);
+    EXPECT_EQ(n, c.n_out);
+    EXPECT_EQ(iop43, c.iop43_out);
+    EXPECT_EQ(maxdav, c.maxdav);
+    EXPECT_EQ(iop6, c.iop6);
+    EXPECT_EQ(nroots, c.nroots);
+    EXPECT_EQ(usedav, c.usedav);
+    EXPECT_EQ(nfac, c.nfac);
+  }
+}
+
+TEST(SetMsk, TakeAllAsksForTheWholeSpace) {
+  int4 n = 0, iop43 = 0, iop6 = 200, maxdav = 0, nroots = 0, nfac = 0;
+  bool usedav = true;
+  setmsk(false, n, 1, iop43, 0, 1, 7, true, maxdav, iop6, false, nroots, usedav, nfac);
+  EXPECT_EQ(n, 7);
+  EXPECT_EQ(nroots, 7);
+  EXPECT_FALSE(usedav);
+}
+
+TEST(ExcOpt, BlocksDefaultsAndMethodFlags) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int4>> iop;
+    bool dft;
+    real8 fachfx;
+    int4 iblk, naabb, nab, nba, iroot, iop44, iop48;
+    bool stab, rpa, scal, nonher;
+    real8 thresh;
+  };
+  const Case cases[] = {
+      {"defaults", {}, false, 0, 3, 3, 0, 0, 1, 2, 1, false, false, false, false, 1e-4},
+      {"IOp(42) = -2: in-core <AA,BB>", {{42, -2}}, false, 0, 2, 2, 0, 0, 1, 2, 1, false, false, false, false, 1e-4},
+      {"IOp(42) = 4", {{42, 4}}, false, 0, 4, 4, 0, 0, 1, 2, 1, false, false, false, false, 1e-4},
+      {"IOp(42) = 30: <AB> alone", {{42, 30}}, false, 0, 30, 0, 3, 0, 1, 2, 1, false, false, false, false, 1e-4},
+      {"IOp(42) = 331", {{42, 331}}, false, 0, 331, 1, 3, 3, 1, 2, 1, false, false, false, false, 1e-4},
+      {"stability: IOp(44) -1, both spins", {{8, -1}}, false, 0, 3, 3, 0, 0, -1, -1, 2, true, false, false, false,
+       1e-4},
+      {"gradient tightens the threshold", {{15, 1}}, false, 0, 3, 3, 0, 0, 1, 2, 1, false, false, false, false, 1e-6},
+      {"IOp(9) = 8", {{9, 8}}, false, 0, 3, 3, 0, 0, 1, 2, 1, false, false, false, false, 1e-8},
+      {"IOp(70) = 1: RPA", {{70, 1}}, false, 0, 3, 3, 0, 0, 1, 2, 1, false, true, false, true, 1e-4},
+      {"hybrid functional: RPA", {}, true, 0.2, 3, 3, 0, 0, 1, 2, 1, false, true, false, true, 1e-4},
+      {"pure functional, IOp(70) = 2: scaled", {{70, 2}}, true, 0, 3, 3, 0, 0, 1, 2, 1, false, true, true, false,
+       1e-4},
+      {"functional in a stability run: no RPA", {{8, -2}}, true, 0, 3, 3, 0, 0, -2, -1, 2, true, false, false, false,
+       1e-4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IOpRec iop{};
+    for (auto [n, v] : c.iop) iop(n) = v;
+    const ExcOpt o = excopt(iop, c.dft, c.fachfx);
+    EXPECT_EQ(o.IBlk, c.iblk);
+    EXPECT_EQ(o.NAABB, c.naabb);
+    EXPECT_EQ(o.NAB, c.nab);
+    EXPECT_EQ(o.NBA, c.nba);
+    EXPECT_EQ(o.IRoot, c.iroot);
+    EXPECT_EQ(o.IOp44, c.iop44);
+    EXPECT_EQ(o.IOp48, c.iop48);
+    EXPECT_EQ(o.DoStab, c.stab);
+    EXPECT_EQ(o.DoRPA, c.rpa);
+    EXPECT_EQ(o.DoScal, c.scal);
+    EXPECT_EQ(o.NonHer, c.nonher);
+    EXPECT_DOUBLE_EQ(o.Thresh, c.thresh);
+    EXPECT_LE(o.PrtThr, 1e-4);
+    EXPECT_EQ(o.Err, "");
+  }
+}
+
+TEST(ExcOpt, RefusedValues) {
+  IOpRec iop{};
+  iop(48) = 4;
+  EXPECT_EQ(excopt(iop, false, 0).Err,
+            "Spin selection IOp(48)=4 is none of 1 (singlets), 2 (singlets and triplets) and 3 (triplets).");
+  iop(48) = 0;
+  iop(9) = -2;
+  EXPECT_EQ(excopt(iop, false, 0).Err, "Convergence threshold IOp(9)=-2 is negative.");
+}
+
+TEST(CISFNr, ClosedOpenAndStability) {
+  std::array<int4, 50> b{};
+  b[44] = 77;  // left as it is
+  CISFiles f = CISFNr(0, false, b);
+  EXPECT_EQ(b[0], 1);
+  EXPECT_EQ(b[30], 31);
+  EXPECT_EQ(b[31], 0);
+  EXPECT_EQ(b[40], 2981);
+  EXPECT_EQ(b[42], 2979);
+  EXPECT_EQ(b[44], 77);
+  EXPECT_EQ(f.BA, 2998);
+  EXPECT_EQ(f.BB, 2999);
+  EXPECT_EQ(f.MatA, 2);
+  EXPECT_EQ(f.MatB, 2);
+  f = CISFNr(1, true, b);
+  EXPECT_EQ(f.BA, 2997);
+  EXPECT_EQ(f.BB, 2996);
+  EXPECT_EQ(f.MatA, 2994);
+  EXPECT_EQ(f.MatB, 2995);
+}
+
+}  // namespace
+}  // namespace mrv

@@ -1,0 +1,99 @@
+#include "ssdiag.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "cisdag.h"
+#include "excopt.h"
+#include "morvane/recnums.h"
+#include "runtime/drum.h"
+#include "sys/memory.h"
+#include "util/base/errend.h"
+#include "util/job/chainx.h"
+#include "util/molecule/getnop.h"
+#include "util/print/tstamp.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/rwfile.h"
+#include "util/scf/iniorb.h"
+
+namespace mrv {
+
+void SSDiag(real8* X) {
+  drum();
+  int4 sw1 = 0, sw22 = 0;
+  ilsw(2, 1, sw1);
+  ilsw(2, 22, sw22);
+  // A restricted open shell (switch 22) has no singles matrix of this form.
+  if ((sw1 != 0 && sw1 != 1) || sw22 == 1) mrverr("Only RHF or UHF in CIS.");
+  const int4 iopcl = sw1;
+  const ExcOpt o = excopt(IOp, IOp(60) != 0, 0.0);
+  if (!o.Err.empty()) mrverr(o.Err);
+  if (o.DFT) mrverr("Excited states of a density functional (TD-DFT) are not available in this build.");
+  if (o.NonHer) mrverr("TDHF (RPA) excited states are not available in this build; CI singles only.");
+  if (o.DoStab) mrverr("The stability analysis of the SCF is not available in this build.");
+  if (o.NAB != 0 || o.NBA != 0)
+    mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
+           ") need the MO-integral singles matrices, which are not available in this build.");
+  if (o.IRest != 0) mrverr("Restarts of link 914 (IOp(49)) are not available in this build.");
+  std::array<int4, 50> bucknr{};
+  const CISFiles f = CISFNr(iopcl, o.DoStab, bucknr);
+
+  int4 nop = 1, nop2 = 1;
+  getnop(nop, nop2);
+  int4 nfrzo = 0, nfrzv = 0;
+  iniorb(6, iopcl, 0, o.IWind == 1 ? WinFC : WinAll, Mol.NAE, Mol.NBE, Mol.NBasis, Mol.NBsUse, nfrzo, nfrzv);
+  OrbRec orb{};
+  xread(IRwOrb, orb.data(), intowp(28));
+  const int4 nocca = orb(4), nvira = orb(5), noccb = orb(6), nvirb = orb(7);
+  if (nocca < 1 || nvira < 1) mrverr("CIS needs occupied and virtual orbitals; the window has none of one kind.");
+  const long novtot = long(orb(9)) + orb(12);
+  const long nov = long(nocca - nfrzo) * (nvira - nfrzv) + long(noccb - nfrzo) * (nvirb - nfrzv);
+
+  long mdv = 0;
+  GetSCM(-1, X, mdv, "SSDiag", 0);
+  int4 nstates = o.NStates, iop43 = o.IOp43, iop6 = o.IOp6, maxdav = 0, nroots = 0, nfac = 1;
+  bool usedav = false;
+  setmsk(o.DoStab, nstates, o.IRoot, iop43, o.IRest, nop2, nov, false, maxdav, iop6, o.NonHer, nroots, usedav,
+         nfac);
+  // A closed shell solving singlets and triplets together seeks twice the
+  // states and roots; ISpin 0 keeps the two kinds balanced.
+  int4 ispin = iopcl == 1 ? 1 : o.IOp48;
+  if (ispin == 2) {
+    nroots = static_cast<int4>(std::min<long>(2L * nroots, 2L * nov));
+    nstates *= 2;
+    ispin = 0;
+  }
+  // The solvers' bookkeeping (two integer arrays and a real one of MaxDav
+  // entries) at the bottom of X, the free space above it.  No in-memory AO
+  // integral sets are kept: the JK service chooses its own storage.
+  const long ip2 = intowp(maxdav) + 1, ip3 = ip2 + maxdav, ifree = ip3 + intowp(maxdav);
+  const long lenfree = mdv - ifree + 1;
+  if (lenfree <= 0) mrverr("Link 914 needs more than " + std::to_string(mdv) + " words of memory for its set-up.");
+  std::printf(" MDV=%10ld DFT=%c DoStab=%c Mixed=%c DoRPA=%c DoScal=%c NonHer=%c\n", mdv, o.DFT ? 'T' : 'F',
+              o.DoStab ? 'T' : 'F', o.Mixed ? 'T' : 'F', o.DoRPA ? 'T' : 'F', o.DoScal ? 'T' : 'F',
+              o.NonHer ? 'T' : 'F');
+  std::printf(" Excited states: %d %s, %d roots sought (%s), subspace of at most %d vectors; %ld excitations.\n",
+              std::abs(nstates), ispin == 0 ? "singlets and triplets" : (ispin == 3 ? "triplets" : "states"), nroots,
+              usedav ? "Davidson iterations" : "whole matrix", maxdav, nov);
+  tstamp(1, "After basic initialization");
+
+  CISEAI(o.NAABB, o.NAB, o.NBA, nfrzo, nfrzv, nocca, noccb, nvira, nvirb, f.GuesAABB, f.GuesAB, f.GuesBA,
+         X + ifree - 1, lenfree);
+  tstamp(1, "After guess diagonals");
+  CISEAI(o.NAABB, o.NAB, o.NBA, nfrzo, nfrzv, nocca, noccb, nvira, nvirb, f.DiagAABB, f.DiagAB, f.DiagBA,
+         X + ifree - 1, lenfree);
+  tstamp(1, "After diagonals");
+
+  CISHead h;
+  h(2) = static_cast<int4>(novtot);
+  h(4) = nocca * nvirb;
+  h(6) = noccb * nvira;
+  xwrite(IRwCIS, h.w, intowp(10));
+
+  mrverr("The excited-state iterations of link 914 are not available in this build: the link ends after its "
+         "set-up (options, orbital window, diagonals), without excitation energies.");
+}
+
+}  // namespace mrv
