@@ -118,6 +118,24 @@ void kwconv(JobPlan&, const KwTok& Tok) {
   if (!kwint(Tok.value, n) || n < 1 || n > 20) bad(Tok, "a whole number N from 1 to 20 (10**(-N)) is wanted");
 }
 
+// CIS=(Roots=N): N excited states, 1 or more.
+void kwroots(JobPlan&, const KwTok& Tok) {
+  long n = 0;
+  if (!kwint(Tok.value, n) || n < 1 || n > 10000) bad(Tok, "a number of states from 1 to 10000 is wanted");
+}
+
+// CIS=Singlets and CIS=Triplets: the closed-shell spin selection of link
+// 914, IOp(914/48) = 1 singlets, 3 triplets, 2 both (when both are named).
+void kwspin(JobPlan& Plan, const KwTok& Tok) {
+  const int4 mine = Tok.name.size() > 0 && (Tok.name[0] == 'T' || Tok.name[0] == 't') ? 3 : 1;
+  for (IOpSet& s : Plan.iops)
+    if (s.link == 914 && s.n == 48) {
+      if (s.v != mine) s.v = 2;
+      return;
+    }
+  Plan.iops.push_back({914, 48, mine});
+}
+
 // SCF=LevelShift=N: N millihartree, 0 or more, or -1 for none at all.
 void kwshft(JobPlan&, const KwTok& Tok) {
   long n = 0;
@@ -178,16 +196,16 @@ std::vector<KwEntry> adddft(std::vector<KwEntry> T) {
   for (int4 k = 0; k < 5; ++k) {
     T.push_back(KwEntry{.name = names[k][0],
                         .group = "method",
-                        .iops = {{502, 44, k + 1}, {703, 60, k + 1}},
+                        .iops = {{502, 44, k + 1}, {703, 60, k + 1}, {914, 60, k + 1}},
                         .help = "Kohn-Sham density functional theory with this functional (docs/dft.md); restricted "
                                 "for a closed shell and unrestricted otherwise, as HF"});
     T.push_back(KwEntry{.name = names[k][1],
                         .group = "method",
-                        .iops = {{502, 44, k + 1}, {703, 60, k + 1}, {502, 28, 1}},
+                        .iops = {{502, 44, k + 1}, {703, 60, k + 1}, {914, 60, k + 1}, {502, 28, 1}},
                         .help = "the functional with a restricted wavefunction whatever the multiplicity, as RHF"});
     T.push_back(KwEntry{.name = names[k][2],
                         .group = "method",
-                        .iops = {{502, 44, k + 1}, {703, 60, k + 1}, {502, 27, 1}},
+                        .iops = {{502, 44, k + 1}, {703, 60, k + 1}, {914, 60, k + 1}, {502, 27, 1}},
                         .help = "the functional with an unrestricted wavefunction, as UHF"});
   }
   return T;
@@ -265,6 +283,29 @@ const std::vector<KwEntry>& kwtab() {
                "integrals on the integral file, at most 255 basis functions); an open shell also gets the "
                "spin-projected PUHF and PMP2 energies (docs/mp2.md)",
        .form = "MP2"},
+      // CI singles excited states after the SCF (link 914): IOp(914/41) the
+      // number of states (0: the link's default, 3), IOp(914/48) the spin
+      // selection of a closed shell.
+      {.name = "CIS",
+       .arg = KwArg::Options,
+       .links = {914},
+       .opts = {{.name = "Roots",
+                 .aliases = {"NStates"},
+                 .arg = KwArg::Int,
+                 .iops = {{914, 41, 0, IOpHow::Arg}},
+                 .act = kwroots,
+                 .help = "N excited states (default 3)",
+                 .form = "Roots=N"},
+                {.name = "Singlets",
+                 .act = kwspin,
+                 .help = "singlet states of a closed shell (the default; with Triplets both)"},
+                {.name = "Triplets",
+                 .act = kwspin,
+                 .help = "triplet states of a closed shell (with Singlets both)"}},
+       .bare = true,
+       .help = "CI-singles excited states of an RHF or UHF reference (link 914); this build sets the problem up "
+               "(orbital window, diagonals) and ends the job in error before the iterations (docs/excite.md)",
+       .form = "CIS[=(Roots=N,Singlets,Triplets)]"},
       // NDO methods: IOp(302/41) hundred-thousands digit the method, IOp(302/25)
       // = 2 its two-electron integrals onto the integral file; the guess from
       // the core Hamiltonian; a conventional SCF with the unit overlap.
