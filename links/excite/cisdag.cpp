@@ -35,20 +35,19 @@ void CISEAI(int4 NAABB, int4 NAB, int4 NBA, int4 NFrzO, int4 NFrzV, int4 NOccA, 
     conddf(FAABB, nova + novb);
     fileio(1, -FAABB, wlen(nova + novb), d, 0);
   }
-  if (NAB != 0 && noavb > 0) {
-    std::copy(e, e + NOccA, list);
-    std::copy(eb + NOccB, eb + NOccB + NVirB, list + NOccA);
-    FilEAI(NFrzO, NFrzV, NOccA, NVirB, list, d);
-    conddf(FAB, noavb);
-    fileio(1, -FAB, wlen(noavb), d, 0);
-  }
-  if (NBA != 0 && nobva > 0) {
-    std::copy(eb, eb + NOccB, list);
-    std::copy(e + NOccA, e + NOccA + NVirA, list + NOccB);
-    FilEAI(NFrzO, NFrzV, NOccB, NVirA, list, d);
-    conddf(FBA, nobva);
-    fileio(1, -FBA, wlen(nobva), d, 0);
-  }
+  // A spin-flip block: the occupied energies of one spin, the virtual
+  // ones of the other.
+  auto flip = [&](const real8* EOcc, int4 NOcc, const real8* EVir, int4 NVir, int File) {
+    const long len = long(NOcc) * NVir;
+    if (len == 0) return;
+    std::copy(EOcc, EOcc + NOcc, list);
+    std::copy(EVir, EVir + NVir, list + NOcc);
+    FilEAI(NFrzO, NFrzV, NOcc, NVir, list, d);
+    conddf(File, len);
+    fileio(1, -File, wlen(len), d, 0);
+  };
+  if (NAB != 0) flip(e, NOccA, eb + NOccB, NVirB, FAB);
+  if (NBA != 0) flip(eb, NOccB, e + NOccA, NVirA, FBA);
 }
 
 void GetDag(long N, int IFileM, int IFileD, real8* V, long LenV) {
