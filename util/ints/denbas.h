@@ -54,7 +54,7 @@ namespace mrv {
 //        of an electron in their potential, -sum_k [Q(k) v_ab(C_k) + m_k .
 //        grad_C v_ab(C_k)], is added to the packed matrix Fld (NB6 order).
 //        P is not read.
-// Primitive pairs whose overlap factor is below exp(-600) are left out;
+// Primitive pairs whose overlap factor is below exp(-40) are left out;
 // Thr is the screening threshold of the caller and is not needed.
 // Another code ends the link.
 void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const real8* XT, const real8* Q, real8* Fld,

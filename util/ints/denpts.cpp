@@ -17,7 +17,6 @@
 #include "util/ints/denbas.h"
 #include "util/ints/cmpnrm.h"
 #include "util/ints/rpolx.h"
-#include "util/ints/stvshp.h"
 
 namespace mrv {
 
@@ -26,44 +25,61 @@ namespace {
 constexpr int LMax = 3;
 constexpr int NH = 2 * LMax + 3;  // Hermite orders 0 .. 2 LMax + 2
 
+// Primitive pairs whose overlap factor exp(-x) is below exp(-40) (4e-18,
+// times contraction coefficients of at most about 1e3 each) are left out:
+// no potential, field or matrix element moves by 1e-11.
+constexpr double PairCut = 40.0;
+// Beyond T = 45 the Boys function is its asymptotic form to 1e-20.
+constexpr double FarT = 45.0;
+const double Pi = std::acos(-1.0);
+
 inline int hix(int t, int u, int v) { return (t * NH + u) * NH + v; }
 
 // R_tuv(PC) for t + u + v <= N (N <= 2 LMax + 2) at R[hix(t, u, v)].
 void hermr(int N, double p, const double* PC, double* R) {
   const double T = p * (PC[0] * PC[0] + PC[1] * PC[1] + PC[2] * PC[2]);
-  const int nr = N / 2 + 1;
-  double u[RysMax], w[RysMax], F[NH];
-  rpolx(nr, T, u, w);
-  for (int n = 0; n <= N; ++n) {
-    F[n] = 0.0;
-    for (int i = 0; i < nr; ++i) F[n] += w[i] * std::pow(u[i], n);
+  double F[NH];
+  if (T > FarT) {
+    // Far from the pair: F_n(T) = Gamma(n + 1/2) / (2 T^(n + 1/2)), the
+    // rest below exp(-T) of it.
+    F[0] = 0.5 * std::sqrt(Pi / T);
+    for (int n = 0; n < N; ++n) F[n + 1] = F[n] * (n + 0.5) / T;
+  } else {
+    const int nr = N / 2 + 1;
+    double u[RysMax], w[RysMax], wu[RysMax];
+    rpolx(nr, T, u, w);
+    for (int i = 0; i < nr; ++i) wu[i] = w[i];
+    for (int n = 0; n <= N; ++n) {
+      F[n] = 0.0;
+      for (int i = 0; i < nr; ++i) F[n] += wu[i], wu[i] *= u[i];
+    }
   }
   // R^n_000 = (-2p)^n F_n, then raise t, u, v with n lowered:
-  // R^n_(t+1)uv = t R^(n+1)_(t-1)uv + X R^(n+1)_tuv, and likewise.
-  static thread_local std::vector<double> Rn;
-  Rn.assign(static_cast<size_t>(N + 1) * NH * NH * NH, 0.0);
-  auto at = [&](int n, int t, int uu, int v) -> double& { return Rn[static_cast<size_t>(n) * NH * NH * NH + hix(t, uu, v)]; };
+  // R^n_(t+1)uv = t R^(n+1)_(t-1)uv + X R^(n+1)_tuv, and likewise.  Level
+  // n holds the orders up to N - n; every entry read is written before.
+  static thread_local double Rn[NH][NH * NH * NH];
   double f = 1.0;
-  for (int n = 0; n <= N; ++n, f *= -2.0 * p) at(n, 0, 0, 0) = f * F[n];
+  for (int n = 0; n <= N; ++n, f *= -2.0 * p) Rn[n][0] = f * F[n];
   for (int n = N - 1; n >= 0; --n) {
-    const int m = N - n;  // orders t + u + v up to m at level n
+    const int m = N - n;
+    const double* a = Rn[n + 1];
+    double* r = n == 0 ? R : Rn[n];
+    if (n == 0) r[0] = Rn[0][0];
     for (int t = 0; t <= m; ++t)
       for (int uu = 0; uu <= m - t; ++uu)
         for (int v = 0; v <= m - t - uu; ++v) {
           if (t + uu + v == 0) continue;
-          double r;
+          double x;
           if (t > 0)
-            r = PC[0] * at(n + 1, t - 1, uu, v) + (t > 1 ? (t - 1) * at(n + 1, t - 2, uu, v) : 0.0);
+            x = PC[0] * a[hix(t - 1, uu, v)] + (t > 1 ? (t - 1) * a[hix(t - 2, uu, v)] : 0.0);
           else if (uu > 0)
-            r = PC[1] * at(n + 1, t, uu - 1, v) + (uu > 1 ? (uu - 1) * at(n + 1, t, uu - 2, v) : 0.0);
+            x = PC[1] * a[hix(t, uu - 1, v)] + (uu > 1 ? (uu - 1) * a[hix(t, uu - 2, v)] : 0.0);
           else
-            r = PC[2] * at(n + 1, t, uu, v - 1) + (v > 1 ? (v - 1) * at(n + 1, t, uu, v - 2) : 0.0);
-          at(n, t, uu, v) = r;
+            x = PC[2] * a[hix(t, uu, v - 1)] + (v > 1 ? (v - 1) * a[hix(t, uu, v - 2)] : 0.0);
+          r[hix(t, uu, v)] = x;
         }
   }
-  for (int t = 0; t <= N; ++t)
-    for (int uu = 0; uu <= N - t; ++uu)
-      for (int v = 0; v <= N - t - uu; ++v) R[hix(t, uu, v)] = at(0, t, uu, v);
+  if (N == 0) R[0] = Rn[0][0];
 }
 
 // The Hermite coefficients E_t of (x - A)^i (x - B)^j for i <= la, j <= lb
@@ -122,7 +138,7 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
         for (int jp = B.ShellA(J); jp < B.ShellA(J) + B.ShellN(J); ++jp) {
           const double al = B.EXX(ip), be = B.EXX(jp), p = al + be;
           const double x = al * be * ab2 / p;
-          if (x >= ShpExpCut) continue;
+          if (x >= PairCut) continue;
           const double pre = 2.0 * pi / p * B.CN(ip) * B.CN(jp) * std::exp(-x);
           double Pp[3];
           for (int k = 0; k < 3; ++k) Pp[k] = (al * A[k] + be * Bc[k]) / p;
