@@ -34,9 +34,13 @@ SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, c
   const int4 nsets = Iscal == 2 ? 2 : 1;
   const real8 pi = 4.0 * std::atan(1.0);
   const real8 cdiel = 2.0 * pi * (epsi + 1.0) / (epsi - 1.0), ccond = 2.0 * pi, cpol = -1.0 / (1.0 - 1.0 / epsi);
+  // The points one by one, as the point passes take them.
   Vec xt(3 * n);
-  for (wlen i = 0; i < n; ++i)
-    for (int k = 0; k < 3; ++k) xt[3 * i + k] = S.XSrf[k * n + i];
+  auto fillxt = [&] {
+    for (wlen i = 0; i < n; ++i)
+      for (int k = 0; k < 3; ++k) xt[3 * i + k] = S.XSrf[k * n + i];
+  };
+  fillxt();
   O.FldSrf.assign(10 * nsets * n, 0.0);
   real8* f1 = O.FldSrf.data();
   real8* fn = f1 + 10 * (nsets - 1) * n;
@@ -61,6 +65,8 @@ SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, c
   Vec work(lenv);
   GetCGX(6, IPrint, S, en.data(), f1, O.VSrf.data(), cdiel, ccond, Iscal, IMem, A.data(), 10.0 * Thr, Par, SamePts, IRec,
          IPos, 1.0e-7, xt.data(), work.data(), lenv, O.Sol);
+  // GetCGX took the point array as work (the pruned grid).
+  fillxt();
   const SciSol& X = O.Sol;
   real8 qv = 0.0;
   for (wlen i = 0; i < n; ++i) qv += X.QSrf[i] * O.VSrf[i];

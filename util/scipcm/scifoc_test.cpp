@@ -16,6 +16,7 @@
 #include "util/ints/intst.h"
 #include "util/rwf/bnpack.h"
 #include "util/rwf/rwfile.h"
+#include "util/scipcm/surder.h"
 
 namespace mrv {
 namespace {
@@ -64,14 +65,15 @@ class SciFocTest : public DataDirs {
   // The reaction field of density P: the surface rebuilt, the charges and
   // the Fock term.
   SciFocOut rf(const std::vector<real8>& P, int4 ISurf, int4 Iscal, int4 IMem, std::vector<real8>& F,
-               int4* NPts = nullptr, real8 Thr = 1e-14) {
+               int4* NPts = nullptr, real8 Thr = 1e-14, const SciSrf* Fixed = nullptr, bool Warm = false) {
     SciPar p = par(ISurf, Iscal);
-    const SciSrf s = SCISrf(0, false, 3, C, Chg, nb, P.data(), p, 1e-12, 4000000);
+    p.Merge = !Warm;
+    const SciSrf s = Fixed ? *Fixed : SCISrf(0, false, 3, C, Chg, nb, P.data(), p, 1e-12, 4000000);
     if (NPts) *NPts = s.NPts;
-    conddf(IRwPCM, lendat(p.NOrig()) + lencgx(Iscal, s.NPts));
+    if (!Warm) conddf(IRwPCM, lendat(p.NOrig()) + lencgx(Iscal, s.NPts));
     F.assign(long(nb) * (nb + 1) / 2, 0.0);
     testing::internal::CaptureStdout();
-    SciFocOut o = SciFoc(0, false, Iscal, p.epsi, 3, Chg, C, nb, P.data(), s, p, IMem, Thr, false, IRwPCM,
+    SciFocOut o = SciFoc(0, false, Iscal, p.epsi, 3, Chg, C, nb, P.data(), s, p, IMem, Thr, Warm, IRwPCM,
                          lendat(p.NOrig()), true, F.data(), 4000000);
     testing::internal::GetCapturedStdout();
     return o;
@@ -150,6 +152,51 @@ TEST_F(SciFocTest, MemoryModesFluxAndRecord562) {
     EXPECT_EQ(b, 2);
     bnupak(&w[1], a, b);
     EXPECT_EQ(a, iscal);
+  }
+}
+
+}  // namespace
+}  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// On a surface held fixed the charges and dipoles alone are the slope of W
+// (the adjoint vectors of the charge equations), with the unscaled charges
+// and with the conductor-scaled ones (close points not merged: merging
+// jumps with the potentials; the solutions started from the stored ones,
+// which the solver then takes to its full accuracy).
+TEST_F(SciFocTest, ChargesAndDipolesAreTheSlopeOnAFixedSurface) {
+  const long ntt = long(nb) * (nb + 1) / 2;
+  std::vector<real8> dP(ntt);
+  for (int i = 0, k = 0; i < nb; ++i)
+    for (int j = 0; j <= i; ++j, ++k) dP[k] = 0.02 * std::sin(0.9 * i + 1.7 * j) * (i == j ? 1.0 : 0.5);
+  for (int4 iscal : {0, 2}) {
+    SCOPED_TRACE(iscal);
+    SciPar p = par(2, iscal);
+    const SciSrf s = SCISrf(0, false, 3, C, Chg, nb, P0.data(), p, 1e-12, 4000000);
+    std::vector<real8> F, Fx;
+    rf(P0, 2, iscal, 2, F, nullptr, 1e-14, &s);
+    const SciFocOut o = rf(P0, 2, iscal, 2, F, nullptr, 1e-14, &s, true);
+    // The explicit part: FockRF less the motion of the surface (Iscal 0).
+    std::vector<real8> G(5 * s.NPts), Fs(ntt, 0.0), der(s.NPts), dn(3 * s.NPts);
+    if (iscal == 0) {
+      const real8 cdiel = 2.0 * std::acos(-1.0) * (p.epsi + 1.0) / (p.epsi - 1.0);
+      SrfGrd(s, o.Sol.QSrf.data(), o.Sol.AdjA.data(), o.FldSrf.data(), cdiel, G.data());
+      SurDer(s, G.data(), nb, P0.data(), Fs.data(), der.data(), dn.data(), 4000000);
+    }
+    real8 slope = 0.0;
+    for (int i = 0, k = 0; i < nb; ++i)
+      for (int j = 0; j <= i; ++j, ++k) slope += (i == j ? 1.0 : 2.0) * (F[k] - Fs[k]) * dP[k];
+    auto cd = [&](real8 h) {
+      std::vector<real8> Pp(P0), Pm(P0);
+      for (long k = 0; k < ntt; ++k) Pp[k] += h * dP[k], Pm[k] -= h * dP[k];
+      return (rf(Pp, 2, iscal, 2, Fx, nullptr, 1e-14, &s, true).EPol -
+              rf(Pm, 2, iscal, 2, Fx, nullptr, 1e-14, &s, true).EPol) /
+             h;
+    };
+    const real8 fd = (4.0 * cd(5e-5) - cd(1e-4)) / 3.0;
+    EXPECT_NEAR(fd / slope, 1.0, 1e-6) << slope << " " << fd;
   }
 }
 
