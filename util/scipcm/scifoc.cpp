@@ -109,9 +109,36 @@ SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, c
   O.DerSrf.assign(n, 0.0);
   O.DnSrf.assign(3 * n, 0.0);
   tstamp(1, "Before SurDer");
-  if (Iscal == 0) {
-    Vec g(5 * n);
-    SrfGrd(S, X.QSrf.data(), X.AdjA.data(), f1, cdiel, g.data());
+  {
+    Vec g(5 * n), cv1(n), ce1(n), cv2, ce2, t, q3w;
+    std::vector<GrdSet> sets;
+    std::vector<GrdM> ms;
+    std::vector<GrdR> rs;
+    if (Iscal == 0) {
+      // W = q . V: the charges and the adjoint omega.
+      for (wlen i = 0; i < n; ++i) cv1[i] = X.QSrf[i], ce1[i] = -X.AdjA[i];
+      sets = {{f1, cv1.data(), ce1.data()}};
+      ms = {{X.AdjA.data(), X.QSrf.data(), cdiel, 1.0}};
+    } else {
+      // W = (q2 + q1 o omega) . V with the conductor scaling: the
+      // Lagrangian of the four charge sets (adjoints beta1, beta2, -gamma1,
+      // gamma2), of the scale factors (alpha) and of the self-potential
+      // factors (-t, t = alpha q3 omega / q4), the points unmerged.
+      const real8 *q1 = X.Q.data(), *q2 = q1 + n, *q3 = q1 + 2 * n, *q4 = q1 + 3 * n;
+      const real8 *b1 = X.AdjA.data(), *b2 = b1 + n, *g1 = X.AdjB.data(), *g2 = g1 + n;
+      const real8 *om = X.OmX.data(), *al = X.AlX.data();
+      cv2.resize(n), ce2.resize(n), t.resize(n), q3w.resize(n);
+      for (wlen i = 0; i < n; ++i) {
+        t[i] = al[i] * q3[i] * om[i] / q4[i];
+        q3w[i] = q3[i] * om[i];
+        cv1[i] = X.QSrf[i] - al[i], ce1[i] = g1[i] - b1[i];
+        cv2[i] = X.QSrf[i] + t[i], ce2[i] = -b2[i] - g2[i];
+      }
+      sets = {{f1, cv1.data(), ce1.data()}, {fn, cv2.data(), ce2.data()}};
+      ms = {{b1, q1, cdiel, 1.0}, {b2, q2, cdiel, 1.0}, {g1, q3, ccond, -1.0}, {g2, q4, ccond, 1.0}};
+      rs = {{al, q3w.data(), -1.0}, {t.data(), q4, 1.0}};
+    }
+    SrfGrd(S, sets, ms, rs, g.data());
     SurDer(S, g.data(), NB6, P, FockRF, O.DerSrf.data(), O.DnSrf.data(), MDV);
   }
   Vec qd(4 * n);

@@ -15,8 +15,8 @@
 #include "util/basis/basisset.h"
 #include "util/ints/intst.h"
 #include "util/rwf/bnpack.h"
+#include "util/ints/denbas.h"
 #include "util/rwf/rwfile.h"
-#include "util/scipcm/surder.h"
 
 namespace mrv {
 namespace {
@@ -88,22 +88,27 @@ TEST_F(SciFocTest, FockTermIsTheSlopeOfTheEnergy) {
   std::vector<real8> dP(ntt);
   for (int i = 0, k = 0; i < nb; ++i)
     for (int j = 0; j <= i; ++j, ++k) dP[k] = 0.02 * std::cos(1.3 * i + 0.7 * j) * (i == j ? 1.0 : 0.5);
-  for (auto [isurf, iscal] : {std::pair{2, 0}, std::pair{3, 0}}) {
+  for (auto [isurf, iscal] : {std::pair{2, 0}, std::pair{3, 0}, std::pair{2, 2}}) {
     SCOPED_TRACE(std::to_string(isurf) + " " + std::to_string(iscal));
     std::vector<real8> F, Fx;
+    // The scaled charges unmerged and from the stored solutions (merging
+    // jumps with the potentials; a first step solves the scale factors to
+    // 1e-6 only).
+    const bool warm = iscal == 2;
     rf(P0, isurf, iscal, 2, F);
+    rf(P0, isurf, iscal, 2, F, nullptr, 1e-14, nullptr, warm);
     real8 slope = 0.0;
     for (int i = 0, k = 0; i < nb; ++i)
       for (int j = 0; j <= i; ++j, ++k) slope += (i == j ? 1.0 : 2.0) * F[k] * dP[k];
     int4 n0 = 0;
-    rf(P0, isurf, iscal, 2, Fx, &n0);
+    rf(P0, isurf, iscal, 2, Fx, &n0, 1e-14, nullptr, warm);
     // Central differences at h and h/2, their h^2 error extrapolated away.
     auto cd = [&](real8 h) {
       std::vector<real8> Pp(P0), Pm(P0);
       for (long k = 0; k < ntt; ++k) Pp[k] += h * dP[k], Pm[k] -= h * dP[k];
       int4 np = 0, nm = 0;
-      const real8 wp = 2.0 * rf(Pp, isurf, iscal, 2, Fx, &np).EPol;
-      const real8 wm = 2.0 * rf(Pm, isurf, iscal, 2, Fx, &nm).EPol;
+      const real8 wp = 2.0 * rf(Pp, isurf, iscal, 2, Fx, &np, 1e-14, nullptr, warm).EPol;
+      const real8 wm = 2.0 * rf(Pm, isurf, iscal, 2, Fx, &nm, 1e-14, nullptr, warm).EPol;
       EXPECT_EQ(np, n0);
       EXPECT_EQ(nm, n0);
       return (wp - wm) / (2 * h);
@@ -130,17 +135,20 @@ TEST_F(SciFocTest, MemoryModesFluxAndRecord562) {
     SCOPED_TRACE(iscal);
     std::vector<real8> F0, F;
     int4 np = 0;
-    const SciFocOut o0 = rf(P0, 2, iscal, 0, F0, &np, 1e-13);
+    // The scale factors of a first step are solved to 1e-6 only: the
+    // modes are compared on steps that start from the stored solutions.
+    const bool warm = iscal == 2;
+    rf(P0, 2, iscal, 0, F0, &np, 1e-13);
+    const SciFocOut o0 = rf(P0, 2, iscal, 0, F0, &np, 1e-13, nullptr, warm);
     EXPECT_NEAR(o0.Fnuc, 10.0, 1.0);
     EXPECT_NEAR(o0.Qraw, o0.Fsol, 1e-2);
     EXPECT_LT(o0.EPol, 0.0);
     for (int4 imem : {1, 2, 3}) {
-      const SciFocOut o = rf(P0, 2, iscal, imem, F, nullptr, 1e-13);
-      // The scale factors of Iscal 2 are solved to 1e-6 on a first step.
-      EXPECT_NEAR(o.EPol, o0.EPol, iscal == 2 ? 1e-7 : 1e-9) << imem;
+      const SciFocOut o = rf(P0, 2, iscal, imem, F, nullptr, 1e-13, nullptr, warm);
+      EXPECT_NEAR(o.EPol, o0.EPol, 1e-9) << imem;
       real8 d = 0.0;
       for (size_t k = 0; k < F.size(); ++k) d = std::max(d, std::abs(F[k] - F0[k]));
-      EXPECT_LT(d, iscal == 2 ? 1e-5 : 1e-8) << imem;
+      EXPECT_LT(d, 1e-8) << imem;
     }
     ASSERT_EQ(itqry(IRwSrf), len562(iscal, np));
     EXPECT_EQ(len562(iscal, np), (iscal == 2 ? 19 : 12) * np + 2);
@@ -178,16 +186,19 @@ TEST_F(SciFocTest, ChargesAndDipolesAreTheSlopeOnAFixedSurface) {
     std::vector<real8> F, Fx;
     rf(P0, 2, iscal, 2, F, nullptr, 1e-14, &s);
     const SciFocOut o = rf(P0, 2, iscal, 2, F, nullptr, 1e-14, &s, true);
-    // The explicit part: FockRF less the motion of the surface (Iscal 0).
-    std::vector<real8> G(5 * s.NPts), Fs(ntt, 0.0), der(s.NPts), dn(3 * s.NPts);
-    if (iscal == 0) {
-      const real8 cdiel = 2.0 * std::acos(-1.0) * (p.epsi + 1.0) / (p.epsi - 1.0);
-      SrfGrd(s, o.Sol.QSrf.data(), o.Sol.AdjA.data(), o.FldSrf.data(), cdiel, G.data());
-      SurDer(s, G.data(), nb, P0.data(), Fs.data(), der.data(), dn.data(), 4000000);
+    // The matrix of the charges and of the dipoles along the normals alone.
+    const long n = s.NPts;
+    std::vector<real8> xt(3 * n), qd(4 * n), M(ntt, 0.0);
+    for (long k = 0; k < n; ++k) {
+      for (int d = 0; d < 3; ++d) xt[3 * k + d] = s.XSrf[d * n + k];
+      qd[k] = o.Sol.QSrf[k] - (iscal == 2 ? o.Sol.AlX[k] : 0.0);
+      const real8 m = o.Sol.AdjA[k] - (iscal == 2 ? o.Sol.AdjB[k] : 0.0);
+      for (int d = 0; d < 3; ++d) qd[(d + 1) * n + k] = m * s.NrmSrf[d * n + k];
     }
+    denbas(6, 220, nb, nullptr, static_cast<int4>(n), xt.data(), qd.data(), M.data(), 0.0);
     real8 slope = 0.0;
     for (int i = 0, k = 0; i < nb; ++i)
-      for (int j = 0; j <= i; ++j, ++k) slope += (i == j ? 1.0 : 2.0) * (F[k] - Fs[k]) * dP[k];
+      for (int j = 0; j <= i; ++j, ++k) slope += (i == j ? 1.0 : 2.0) * M[k] * dP[k];
     auto cd = [&](real8 h) {
       std::vector<real8> Pp(P0), Pm(P0);
       for (long k = 0; k < ntt; ++k) Pp[k] += h * dP[k], Pm[k] -= h * dP[k];

@@ -1,4 +1,5 @@
-// W = q . V with M q = -E_n and M^T omega = V changes with the surface as
+// For one set of charges, W = q . V with M q = -E_n and M^T omega = V
+// changes with the surface as
 //   dW = q . dV - omega . dE_n - omega . (dM) q,
 // dV = -E . dr, dE_n = dn . E + n . G dr.  With s_a = omega_a q_a / a_a,
 //   omega . (dM) q = sum over a != b of c_ab dK_ab - sum_a e_a da_a,
@@ -49,16 +50,23 @@ real8 bckdlr(int4 IO, int4 NOrig, const real8* XOrg, const real8* X, const real8
   return dpa[IO - 1] / pa[IO - 1] - dsum / sum;
 }
 
-void SrfGrd(const SciSrf& S, const real8* Q, const real8* Omega, const real8* Fld, real8 CDiel, real8* G) {
+void SrfGrd(const SciSrf& S, const std::vector<GrdSet>& Sets, const std::vector<GrdM>& Ms,
+            const std::vector<GrdR>& Rs, real8* G) {
   const wlen n = S.NPts;
   const real8 *X = S.XSrf.data(), *N = S.NrmSrf.data(), *A = S.WSrf.data();
-  Vec s(n);
-  for (wlen a = 0; a < n; ++a) s[a] = Omega[a] * Q[a] / A[a];
+  const size_t nm = Ms.size();
+  // s_a = omega_a q_a / a_a of each matrix term.
+  std::vector<Vec> s(nm, Vec(n));
+  for (size_t t = 0; t < nm; ++t)
+    for (wlen a = 0; a < n; ++a) s[t][a] = Ms[t].Om[a] * Ms[t].Q[a] / A[a];
   const bool one = S.XOrg.size() == 3;
   const int4 norig = static_cast<int4>(S.XOrg.size() / 3);
   for (wlen p = 0; p < n; ++p) {
     const real8 rp[3] = {X[p], X[n + p], X[2 * n + p]}, np_[3] = {N[p], N[n + p], N[2 * n + p]};
-    real8 tr[3] = {0, 0, 0}, tn[3] = {0, 0, 0}, e = s[p] * (S.DSelf[p] + CDiel) / A[p];
+    // T = sum of Sgn omega . (dM) q: its derivatives by r_p and n_p, and
+    // e_p = -dT/da_p.
+    real8 tr[3] = {0, 0, 0}, tn[3] = {0, 0, 0}, e = 0.0;
+    for (size_t t = 0; t < nm; ++t) e += Ms[t].Sgn * s[t][p] * (S.DSelf[p] + Ms[t].Cst) / A[p];
     for (wlen j = 0; j < n; ++j) {
       if (j == p) continue;
       const real8 d[3] = {rp[0] - X[j], rp[1] - X[n + j], rp[2] - X[2 * n + j]};
@@ -66,25 +74,37 @@ void SrfGrd(const SciSrf& S, const real8* Q, const real8* Omega, const real8* Fl
       const real8 r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2], r = std::sqrt(r2), r3 = r2 * r, r5 = r3 * r2;
       const real8 npd = np_[0] * d[0] + np_[1] * d[1] + np_[2] * d[2];
       const real8 njd = nj[0] * d[0] + nj[1] * d[1] + nj[2] * d[2];  // n_j . (r_p - r_j) = -n_j . (r_j - r_p)
-      // Pair (p, j): K = n_p . d / r^3, dK/dr_p = n_p / r^3 - 3 (n_p . d) d / r^5, dK/dn_p = d / r^3.
-      const real8 cpj = Omega[p] * Q[j] - s[j] * A[p];
-      // Pair (j, p): K = n_j . (-d) / r^3, dK/dr_p = -(n_j / r^3 - 3 (n_j . d) d / r^5).
-      const real8 cjp = Omega[j] * Q[p] - s[p] * A[j];
+      // Pair (p, j): K = n_p . d / r^3, dK/dr_p = n_p / r^3 - 3 (n_p . d) d / r^5, dK/dn_p = d / r^3;
+      // pair (j, p): K = n_j . (-d) / r^3, dK/dr_p = -(n_j / r^3 - 3 (n_j . d) d / r^5).
+      real8 cpj = 0.0, cjp = 0.0;
+      for (size_t t = 0; t < nm; ++t) {
+        const GrdM& m = Ms[t];
+        cpj += m.Sgn * (m.Om[p] * m.Q[j] - s[t][j] * A[p]);
+        cjp += m.Sgn * (m.Om[j] * m.Q[p] - s[t][p] * A[j]);
+        e += m.Sgn * s[t][j] * npd / r3;
+      }
+      // The Coulomb terms: d(1/r_pj)/dr_p = -d / r^3.
+      real8 cr = 0.0;
+      for (const GrdR& g : Rs) cr += g.Sgn * (g.A[p] * g.B[j] + g.A[j] * g.B[p]);
       for (int k = 0; k < 3; ++k) {
-        tr[k] += cpj * (np_[k] / r3 - 3.0 * npd * d[k] / r5) - cjp * (nj[k] / r3 - 3.0 * njd * d[k] / r5);
+        tr[k] += cpj * (np_[k] / r3 - 3.0 * npd * d[k] / r5) - cjp * (nj[k] / r3 - 3.0 * njd * d[k] / r5) +
+                 cr * d[k] / r3;
         tn[k] += cpj * d[k] / r3;
       }
-      e += s[j] * npd / r3;
     }
-    const real8 E[3] = {Fld[3 * n + p], Fld[2 * n + p], Fld[n + p]};
-    const real8 xx = Fld[9 * n + p], xy = Fld[8 * n + p], xz = Fld[7 * n + p], yy = Fld[6 * n + p],
-                yz = Fld[5 * n + p], zz = Fld[4 * n + p];
-    const real8 Gn[3] = {xx * np_[0] + xy * np_[1] + xz * np_[2], xy * np_[0] + yy * np_[1] + yz * np_[2],
-                         xz * np_[0] + yz * np_[1] + zz * np_[2]};
     real8 gr[3], gn[3];
-    for (int k = 0; k < 3; ++k) {
-      gr[k] = -Q[p] * E[k] - Omega[p] * Gn[k] - tr[k];
-      gn[k] = -Omega[p] * E[k] - tn[k];
+    for (int k = 0; k < 3; ++k) gr[k] = -tr[k], gn[k] = -tn[k];
+    for (const GrdSet& f : Sets) {
+      const real8* F = f.Fld;
+      const real8 E[3] = {F[3 * n + p], F[2 * n + p], F[n + p]};
+      const real8 xx = F[9 * n + p], xy = F[8 * n + p], xz = F[7 * n + p], yy = F[6 * n + p], yz = F[5 * n + p],
+                  zz = F[4 * n + p];
+      const real8 Gn[3] = {xx * np_[0] + xy * np_[1] + xz * np_[2], xy * np_[0] + yy * np_[1] + yz * np_[2],
+                           xz * np_[0] + yz * np_[1] + zz * np_[2]};
+      for (int k = 0; k < 3; ++k) {
+        gr[k] += -f.CV[p] * E[k] + f.CE[p] * Gn[k];
+        gn[k] += f.CE[p] * E[k];
+      }
     }
     // The ray of the point and its weight a = w B R^2 / (u . n).
     const real8* o = &S.XOrg[3 * wlen(S.IOrgP[p] - 1)];

@@ -4,23 +4,46 @@
 // "Surface derivatives").
 #pragma once
 
+#include <vector>
+
 #include "morvane/records.h"
 #include "util/scipcm/getcgx.h"
 #include "util/scipcm/scisrf.h"
 
 namespace mrv {
 
-// For the interaction energy W = sum q_p V_p of the charges Q (QSrf) with
-// the solute's potential, the charges solving M q = -E_n with the adjoint
-// Omega (M^T omega = V), M(p,p) = (DSelf_p + CDiel) / a_p and M(p,j) =
-// n_p . (r_p - r_j) / r^3, and the solute's field and field gradient at the
-// points Fld (NPts x 10, the columns of denbas):
-//   G (NPts x 5): per point, dW/dR at fixed normal (column 1: the motion
-//   of the point along its ray, its weight with it), and dW/dn at fixed
-//   position (columns 2-4: x, y, z; the normal field, the coupling rows,
-//   the self terms of the others and the weight through v . n), column 5
-//   dW/da (the weight alone).
-void SrfGrd(const SciSrf& S, const real8* Q, const real8* Omega, const real8* Fld, real8 CDiel, real8* G);
+// The surface derivatives of an energy W built of charge equations on the
+// surface, given the Lagrangian of W as three kinds of terms:
+//   GrdSet: a field set Fld (NPts x 10, the columns of denbas) whose
+//     potential enters with the coefficients CV and whose normal field
+//     n . E with CE (dW = CV . dV + CE . dE_n);
+//   GrdM: -Sgn Om . (dM) Q for the matrix M(p,p) = (DSelf_p + Cst) / a_p,
+//     M(p,j) = K_pj = n_p . (r_p - r_j) / r^3 of the charge equations;
+//   GrdR: Sgn sum over a != b of A_a B_b d(1/r_ab).
+// The unscaled charges (M q = -E_n, M^T omega = V, W = q . V) are one set
+// (CV = q, CE = -omega) and one GrdM (omega, q, CDiel, 1).  Per point, G
+// (NPts x 5): column 1 dW/dR at fixed normal (the motion of the point
+// along its ray, its weight with it), columns 2-4 dW/dn at fixed position
+// (x, y, z: the normal field, the coupling rows, the self terms of the
+// others and the weight through u . n), column 5 dW/da (the weight alone).
+struct GrdSet {
+  const real8* Fld;
+  const real8* CV;
+  const real8* CE;
+};
+struct GrdM {
+  const real8* Om;
+  const real8* Q;
+  real8 Cst;
+  real8 Sgn;
+};
+struct GrdR {
+  const real8* A;
+  const real8* B;
+  real8 Sgn;
+};
+void SrfGrd(const SciSrf& S, const std::vector<GrdSet>& Sets, const std::vector<GrdM>& Ms,
+            const std::vector<GrdR>& Rs, real8* G);
 
 // The surface-derivative Fock term of W over the NB6 Cartesian components:
 // with the surface moving by dR = -drho / (u . grad rho) along its rays
