@@ -39,6 +39,17 @@ constexpr int4 IRwRed = 665;  // redundant internal coordinates
 constexpr int4 IRwZCp = 669;  // copy of /ZMat/ and /ZSubst/ beside redundant coordinates
 constexpr int4 IRwGRd = 671;  // G matrix of the redundant coordinates
 constexpr int4 IRwLay = 674;  // layer data of a layered model
+// The layered model (link 120): grid point k (1 to 9) is internal file
+// IRwLay + k, the real system (a copy of /Mol/) 684, per-atom embedding
+// charges 605, electric properties 619.
+constexpr int4 IRwOnR = 684;
+constexpr int4 IRwESP = 605;
+constexpr int4 IRwPrp = 619;
+// The records a grid point keeps, in this order (the last entry an empty
+// slot).
+constexpr int4 NGrdRec = 23;
+constexpr int4 IRwGrdL[NGrdRec] = {501, 584, 585, 619, 512, 522, 524, 525, 526, 527, 528, 563,
+                                   564, 568, 569, 597, 603, 630, 635, 998, 670, 687, 0};
 constexpr int4 IRwSvd = 689;  // carried from the checkpoint file with its structure
 constexpr int4 IRwSym = 598;  // point group, operations and atom maps, standard orientation
 

@@ -145,6 +145,10 @@ struct MolRec {
   real8 AtmPCh[MaxAtoms];
 };
 constexpr long MolWords = intowp_c(40008) + 100000;
+// The atom type of a point charge: an atom outside the system of a layered
+// model's layer (link 120), which keeps its place in /Mol/ with the charge
+// AtmChg and has neither basis functions nor electrons.
+constexpr int4 PtChg = -1;
 static_assert(sizeof(MolRec) == MolWords * 8);
 static_assert(offsetof(MolRec, NBsUse) == (7 + MaxAtoms) * 4);
 static_assert(offsetof(MolRec, AtmChg) == (8 + MaxAtoms) * 4);

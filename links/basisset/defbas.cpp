@@ -12,7 +12,8 @@ namespace mrv {
 
 void elcnt() {
   long nz = 0;
-  for (int a = 0; a < Mol.NAtoms; ++a) nz += std::lround(Mol.AtmChg[a]);
+  for (int a = 0; a < Mol.NAtoms; ++a)
+    if (Mol.IAtTyp[a] != PtChg) nz += std::lround(Mol.AtmChg[a]);
   const long ne = nz - Mol.ICharg;
   const long m = Mol.Multip;
   if (ne < 0 || m < 1 || m - 1 > ne || (ne + m - 1) % 2 != 0)
@@ -35,7 +36,10 @@ real8 nucrep(int NAtoms, const real8* Z, const real8 (*C)[3]) {
 }
 
 void DefBas(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPurF, real8& ENuc) {
-  for (int a = 0; a < Mol.NAtoms; ++a) Mol.AtmChg[a] = Mol.IAn[a];
+  // A point charge of a layered model's system keeps its charge and gets
+  // neither functions nor electrons.
+  for (int a = 0; a < Mol.NAtoms; ++a)
+    if (Mol.IAtTyp[a] != PtChg) Mol.AtmChg[a] = Mol.IAn[a];
   elcnt();
   int nbas = 0;
   basisset(Name, IOvrD, IOvrF, IPurD, IPurF, nbas);

@@ -1,5 +1,6 @@
 #include "keywd.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -233,6 +234,25 @@ void kwcas(JobPlan& Plan, const KwTok& Tok) {
   Plan.iops.push_back({405, 17, static_cast<int4>(ne)});
   Plan.iops.push_back({405, 18, static_cast<int4>(no)});
   if (setup) Plan.iops.push_back({405, 48, 1});
+}
+
+// ONIOM(High:Low) and ONIOM(High:Medium:Low): a layered model of two or
+// three layers, each level written as a route's method and basis
+// ("HF/6-31G*").  The route itself is built by bldoni (mkrout.h).
+void kwoni(JobPlan& Plan, const KwTok& Tok) {
+  std::vector<std::string> lev;
+  std::size_t b = 0;
+  for (;;) {
+    const std::size_t e = Tok.value.find(':', b);
+    lev.push_back(Tok.value.substr(b, e == std::string::npos ? std::string::npos : e - b));
+    if (e == std::string::npos) break;
+    b = e + 1;
+  }
+  const bool empty = std::any_of(lev.begin(), lev.end(), [](const std::string& l) { return l.empty(); });
+  if (lev.size() < 2 || lev.size() > 3 || empty)
+    bad(Tok, "two or three levels are wanted, the high level first: ONIOM(HF/6-31G*:HF/STO-3G)");
+  Plan.oniom = lev;
+  Plan.iops.push_back({101, 52, static_cast<int4>(lev.size())});
 }
 
 }  // namespace
@@ -624,6 +644,18 @@ const std::vector<KwEntry>& kwtab() {
        .help = "a guess of the transition structure: the energy maximum on the linear synchronous transit path "
                "from the reactant to the product, both given as molecules (docs/lst.md)",
        .form = "LST[=(option,...)]"},
+      // A layered model (link 120, docs/oniom.md): the layer systems and
+      // their calculations one after the other on one route, without
+      // symmetry (the systems of the layers have their own).
+      {.name = "ONIOM",
+       .arg = KwArg::List,
+       .group = "method",
+       .sws = {{26, 1}},
+       .act = kwoni,
+       .help = "a layered model of two or three layers: each level (method and basis, the high level first) on its "
+               "layer's system with hydrogen link atoms, combined into the extrapolated energy and, with Gradient, "
+               "its gradient (docs/oniom.md)",
+       .form = "ONIOM(High:[Medium:]Low)"},
       // The integration grid of the density functionals: option 42 of the SCF.
       {.name = "DFTGrid",
        .arg = KwArg::Int,

@@ -109,6 +109,11 @@ struct JobPlan {
   std::string chk;                                          // Checkpoint=: the checkpoint file's name (empty not given)
   std::vector<std::pair<std::string, std::string>> groups;  // group and the keyword that took it
   std::string ndo;                                          // the NDO method's keyword as written (empty: none)
+  // ONIOM(...): the method of each layer as written, the innermost (high)
+  // first, and the route's other keywords, which every layer calculation
+  // gets (empty: no layered model).
+  std::vector<std::string> oniom;
+  std::vector<KwTok> onirest;
 };
 
 // The road of a single point: molecule, basis, one-electron integrals,

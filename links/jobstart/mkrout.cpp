@@ -102,7 +102,115 @@ void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string&
   if (E.act) E.act(Plan, Tok);
 }
 
+// Sets option S on the entries of its link (every entry for link 0); Must:
+// the link has to be on the route.
+void setiop(std::vector<RouteEntry>& Route, const IOpSet& S, bool Must) {
+  bool found = false;
+  for (RouteEntry& e : Route) {
+    if (S.link != 0 && e.link != S.link) continue;
+    found = true;
+    int4& w = e.iop[S.n - 1];
+    switch (S.how) {
+      case IOpHow::Set:
+      case IOpHow::Arg:
+        w = S.v;
+        break;
+      case IOpHow::Or:
+        w |= S.v;
+        break;
+      case IOpHow::Clear:
+        w &= ~S.v;
+        break;
+    }
+  }
+  if (Must && !found)
+    mrverr("IOp(" + std::to_string(S.link) + "/" + std::to_string(S.n) + "=" + std::to_string(S.v) + "): link " +
+           std::to_string(S.link) + " is not on the route.");
+}
+
+// The calculation of one level on one layer's system of a layered model.
+struct OniCalc {
+  int sys;    // the layer whose system is computed (1 the innermost)
+  int level;  // index into the levels, 0 the high level
+};
+
+// The calculations in grid-point order (docs/oniom.md): grid point k is
+// calculation k.
+std::vector<OniCalc> onicalc(int NLayer) {
+  if (NLayer == 2) return {{1, 1}, {1, 0}, {2, 1}};
+  return {{1, 2}, {1, 1}, {2, 2}, {1, 0}, {2, 1}, {3, 2}};
+}
+
 }  // namespace
+
+std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
+  const int nl = static_cast<int>(Plan.oniom.size());
+  // The plan of each level: the route's other keywords and the level's own.
+  std::vector<std::vector<RouteEntry>> sub;
+  bool grad = false;
+  JobPlan rest = mkrout(Plan.onirest, kwtab());
+  for (const std::string& lev : Plan.oniom) {
+    std::vector<KwTok> toks = Plan.onirest;
+    for (const KwTok& t : sptrte({"#" + lev})) toks.push_back(t);
+    JobPlan p = mkrout(toks, kwtab());
+    const std::string where = "Level \"" + lev + "\" of ONIOM(...)";
+    if (!p.ndo.empty())
+      mrverr(where + ": the NDO methods cannot compute a layer's system (its point charges) in this build.");
+    if (p.sws.size() != rest.sws.size())
+      mrverr(where + " sets a job switch (ROHF), which would hold for every level: it cannot be a level of a "
+             "layered model.");
+    if (p.road != SinglePoint)
+      mrverr(where + ": only the methods of the single-point road (HF, the density functionals, MP2) can be "
+             "levels of a layered model.");
+    const bool mp2 = std::find(p.added.begin(), p.added.end(), 802) != p.added.end();
+    const bool g = std::find(p.added.begin(), p.added.end(), 703) != p.added.end();
+    if (mp2 && g) mrverr(where + ": MP2 has no gradient in this build.");
+    grad = g;
+    p.useriops.clear();
+    std::vector<RouteEntry> r = bldrte(p);
+    // Link 101 runs once, before the layers; the gradient's print and
+    // checkpoint copy (716) once, after the combination.
+    std::erase_if(r, [](const RouteEntry& e) { return e.link == 101 || e.link == 716; });
+    sub.push_back(std::move(r));
+  }
+  JobPlan head = Plan;
+  head.oniom.clear();
+  head.useriops.clear();
+  head.road = {101};
+  head.added.clear();
+  head.loops.clear();
+  std::vector<RouteEntry> route = bldrte(head);
+
+  // The runs of link 120: its options and those the keywords give every link.
+  auto l120 = [&](int Step, int Save, bool First) {
+    RouteEntry e;
+    e.link = 120;
+    e.iop[51] = nl;
+    e.iop[52] = 10 * Save + Step;
+    if (First) e.iop[37] = 1;
+    std::vector<RouteEntry> one{e};
+    for (const IOpSet& s : Plan.iops)
+      if (s.link == 0 || s.link == 120) setiop(one, s, false);
+    return one[0];
+  };
+  const std::vector<OniCalc> calc = onicalc(nl);
+  for (std::size_t k = 0; k < calc.size(); ++k) {
+    route.push_back(l120(calc[k].sys, k == 0 ? 9 : static_cast<int>(k), k == 0));
+    const std::vector<RouteEntry>& r = sub[calc[k].level];
+    route.insert(route.end(), r.begin(), r.end());
+  }
+  route.push_back(l120(grad ? 5 : 4, static_cast<int>(calc.size()), false));
+  if (grad) {
+    RouteEntry e;
+    e.link = 716;
+    std::vector<RouteEntry> one{e};
+    for (const IOpSet& s : Plan.iops)
+      if (s.link == 0 || s.link == 716) setiop(one, s, false);
+    route.push_back(one[0]);
+  }
+  for (const IOpSet& s : Plan.useriops) setiop(route, s, true);
+  return route;
+}
 
 JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) {
   JobPlan plan;
@@ -123,7 +231,10 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
         malformed(tok, "it takes a single value");
     }
     apply(plan, *e, tok, std::string(e->name));
+    if (e->act != nullptr && e->name == "ONIOM") continue;
+    plan.onirest.push_back(raw);
   }
+  if (plan.oniom.empty()) plan.onirest.clear();
   // An NDO method brings its own basis, of s and p functions only: a basis
   // set, or pure or Cartesian d and f functions, cannot go with it.
   if (!plan.ndo.empty())
@@ -145,6 +256,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
 }
 
 std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
+  if (!Plan.oniom.empty()) return bldoni(Plan);
   std::vector<int4> road;
   if (Plan.haslinks) {
     road = Plan.links;
@@ -163,31 +275,8 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
   }
   std::vector<RouteEntry> route(road.size());
   for (std::size_t i = 0; i < road.size(); ++i) route[i].link = road[i];
-  auto set = [&](const IOpSet& s, bool must) {
-    bool found = false;
-    for (RouteEntry& e : route) {
-      if (s.link != 0 && e.link != s.link) continue;
-      found = true;
-      int4& w = e.iop[s.n - 1];
-      switch (s.how) {
-        case IOpHow::Set:
-        case IOpHow::Arg:
-          w = s.v;
-          break;
-        case IOpHow::Or:
-          w |= s.v;
-          break;
-        case IOpHow::Clear:
-          w &= ~s.v;
-          break;
-      }
-    }
-    if (must && !found)
-      mrverr("IOp(" + std::to_string(s.link) + "/" + std::to_string(s.n) + "=" + std::to_string(s.v) + "): link " +
-             std::to_string(s.link) + " is not on the route.");
-  };
-  for (const IOpSet& s : Plan.iops) set(s, false);
-  for (const IOpSet& s : Plan.useriops) set(s, true);
+  for (const IOpSet& s : Plan.iops) setiop(route, s, false);
+  for (const IOpSet& s : Plan.useriops) setiop(route, s, true);
   // The loops: back from the looping link to the links after link After.
   auto at = [&](int4 Link) {
     for (std::size_t i = 0; i < route.size(); ++i)

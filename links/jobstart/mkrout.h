@@ -22,6 +22,16 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl);
 // loop cannot be made on it.
 std::vector<RouteEntry> bldrte(const JobPlan& Plan);
 
+// The route of a layered model (Plan.oniom not empty; bldrte hands it over):
+// link 101, then for each grid point in order a run of link 120 that saves
+// the previous one and makes the next layer's system, and the calculation
+// of the level on it (the road of the level's method with the route's
+// other keywords), and a last run of link 120 that combines the grid points
+// (then link 716 with Gradient).  Levels that cannot compute a layer's
+// system (NDO methods, other roads, job switches, MP2 with Gradient) end the
+// link with a message.  docs/oniom.md.
+std::vector<RouteEntry> bldoni(const JobPlan& Plan);
+
 // A whole number from Text (an optional sign and digits, within int4);
 // false when Text is not one.
 bool kwint(const std::string& Text, long& Val);

@@ -131,7 +131,7 @@ void nolayr(const MolOpt& O, const LayArr& L) {
   int cur = 0;
   if (!getrte(route, cur) || !plainr(route)) return;
   std::printf(" %s\n", why.c_str());
-  mrverr("Layered (ONIOM) calculations are not built yet: the route would compute the whole molecule at one level.");
+  mrverr("A layered (ONIOM) model needs the route keyword ONIOM(High:Low) or ONIOM(High:Medium:Low): this route would compute the whole molecule at one level.");
 }
 
 }  // namespace mrv

@@ -245,7 +245,7 @@ TEST_F(MolJob, ThreeLayerMolecule) {
 }
 
 // A layered model on a route that computes would be computed as one whole
-// molecule at one level: refused until layered calculations are built.
+// molecule at one level: refused without the layered route (ONIOM).
 TEST_F(MolJob, LayeredCalculationsAreRefused) {
   struct Case {
     const char* name;
@@ -254,8 +254,9 @@ TEST_F(MolJob, LayeredCalculationsAreRefused) {
   for (const Case& c : cases) {
     const std::string log = job(c.name, 1);
     EXPECT_EQ(count(log, std::string(c.why) +
-                             " Layered (ONIOM) calculations are not built yet: the route would compute the whole "
-                             "molecule at one level.\n Error termination in ML101, status 1.\n"),
+                             " A layered (ONIOM) model needs the route keyword ONIOM(High:Low) or "
+                             "ONIOM(High:Medium:Low): this route would compute the whole molecule at one level.\n"
+                             " Error termination in ML101, status 1.\n"),
               1)
         << log;
     EXPECT_EQ(donee(log), 0.0);

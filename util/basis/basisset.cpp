@@ -280,6 +280,7 @@ void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPur
     maxtyp = std::max(maxtyp, l);
   };
   for (int iat = 1; iat <= Mol.NAtoms; ++iat) {
+    if (Mol.IAtTyp[iat - 1] == PtChg) continue;  // a point charge of a layered model's system
     int z = Mol.IAn[iat - 1];
     auto it = g.elem.find(z);
     if (it == g.elem.end() || it->second.empty())
