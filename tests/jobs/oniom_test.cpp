@@ -1,0 +1,161 @@
+// Layered (ONIOM) models: the extrapolated energy against layer energies
+// from Psi4 (tests/jobs/oniom_psi4.py) combined here, the gradient against
+// central differences of the extrapolated energy, and what the route refuses.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+// Psi4 1.3.2 energies (hartree) of the butane systems of oni2bu.com and
+// oni3bu.com: the real system, the ethane of the two-layer model (C1, C2,
+// a link atom for C3) and the methane of the three-layer model (C1, a link
+// atom for C2).
+const double RealSTO = -154.908891679794;
+const double EthSTO = -78.193819716106, Eth321 = -78.697346705587, Eth631 = -79.138654941609,
+             EthMP2 = -79.420747916416;
+const double MetSTO = -39.724457721917, Met321 = -39.975063869754, Met631 = -40.193353478528;
+
+// The number after Label on its last line in Log (0 when none).
+double after(const std::string& Log, const std::string& Label) {
+  const std::size_t p = Log.rfind(Label);
+  return p == std::string::npos ? 0.0 : std::strtod(Log.c_str() + p + Label.size(), nullptr);
+}
+
+std::vector<double> nums(const std::string& Log, const std::string& Label, int N) {
+  std::vector<double> v;
+  const std::size_t p = Log.rfind(Label);
+  if (p == std::string::npos) return v;
+  std::istringstream in(Log.substr(p + Label.size()));
+  double x;
+  for (int k = 0; k < N && in >> x; ++k) v.push_back(x);
+  return v;
+}
+
+}  // namespace
+
+class OniomJob : public JobDir {
+ protected:
+  static double eoni(const std::string& Log) { return after(Log, " ONIOM: extrapolated energy = "); }
+
+  // The gradient table of a log, 3 words an atom.
+  static std::vector<double> grad(const std::string& Log, int NAtoms) {
+    std::vector<double> g;
+    const std::size_t p = Log.rfind(" Gradient of the energy, dE/dX (hartree/bohr)\n");
+    if (p == std::string::npos) return g;
+    std::istringstream in(Log.substr(p));
+    std::string line;
+    for (int k = 0; k < 3; ++k) std::getline(in, line);
+    for (int a = 0; a < NAtoms && std::getline(in, line); ++a) {
+      std::istringstream f(line);
+      int n;
+      std::string sym;
+      double x, y, z;
+      f >> n >> sym >> x >> y >> z;
+      g.insert(g.end(), {x, y, z});
+    }
+    return g;
+  }
+
+  // The input Name of tests/jobs with the route Route and coordinate
+  // Comp (atom * 3 + direction) of the molecule moved by D angstrom, run
+  // as As; its log.
+  std::string moved(const std::string& Name, const std::string& Route, int Comp, double D, const std::string& As) {
+    std::ifstream in(JobsDir + "/" + Name + ".com");
+    std::ofstream out(work / (As + ".com"));
+    std::string line;
+    int blank = 0, atom = -1;
+    while (std::getline(in, line)) {
+      if (line.rfind("# ", 0) == 0) line = "# " + Route;
+      if (blank == 2 && atom >= 0 && !line.empty()) {
+        if (atom == Comp / 3) {
+          std::istringstream f(line);
+          std::string sym, rest;
+          double c[3];
+          f >> sym >> c[0] >> c[1] >> c[2];
+          std::getline(f, rest);
+          c[Comp % 3] += D;
+          char buf[120];
+          std::snprintf(buf, sizeof buf, "%s %.8f %.8f %.8f", sym.c_str(), c[0], c[1], c[2]);
+          line = buf + rest;
+        }
+        ++atom;
+      }
+      if (blank == 2 && atom < 0 && !line.empty()) atom = 0;  // the charge card
+      if (line.empty()) ++blank;
+      out << line << "\n";
+    }
+    out.close();
+    const Result r = run({Morvane, As});
+    EXPECT_EQ(r.status, 0) << As << ": " << r.err;
+    return slurp(work / (As + ".log"));
+  }
+
+  // The ONIOM gradient of Name against central differences of its energy
+  // (1e-3 angstrom) for the components Comp.
+  void fd(const std::string& Name, const std::string& Route, int NAtoms, const std::vector<int>& Comp) {
+    const std::string log = moved(Name, Route + " Gradient", 0, 0.0, "grad");
+    const std::vector<double> g = grad(log, NAtoms);
+    ASSERT_EQ(static_cast<int>(g.size()), 3 * NAtoms) << log;
+    const double h = 1e-3, bohr = 0.529177210903;
+    for (int k : Comp) {
+      const double ep = eoni(moved(Name, Route, k, h, "plus")), em = eoni(moved(Name, Route, k, -h, "minus"));
+      ASSERT_NE(ep, 0.0);
+      EXPECT_NEAR(g[k], (ep - em) / (2 * h) * bohr, 1e-5) << Name << " component " << k;
+    }
+    for (int d = 0; d < 3; ++d) {
+      double s = 0.0;
+      for (int a = 0; a < NAtoms; ++a) s += g[3 * a + d];
+      EXPECT_NEAR(s, 0.0, 1e-8) << "direction " << d;
+    }
+  }
+};
+
+TEST_F(OniomJob, ExtrapolatedEnergiesAgainstPsi4) {
+  struct Case {
+    const char* name;
+    std::vector<double> layers;  // the grid points' energies in order
+    double want;
+  } cases[] = {
+      {"oni2bu", {EthSTO, Eth631, RealSTO}, Eth631 + RealSTO - EthSTO},
+      {"oni2mp2", {EthSTO, EthMP2, RealSTO}, EthMP2 + RealSTO - EthSTO},
+      {"oni3bu",
+       {MetSTO, Met321, EthSTO, Met631, Eth321, RealSTO},
+       Met631 + Eth321 - Met321 + RealSTO - EthSTO},
+  };
+  for (const Case& c : cases) {
+    const std::string log = job(c.name, 0);
+    EXPECT_NEAR(eoni(log), c.want, 1e-9) << c.name;
+    // E123 prints every grid point's energy; E23456 the last five, E1
+    // entering only EInt.
+    const bool two = c.layers.size() == 3;
+    const std::vector<double> e = two ? nums(log, " E123=", 3) : nums(log, " E23456=", 5);
+    ASSERT_EQ(e.size(), two ? 3u : 5u) << log;
+    for (std::size_t k = 0; k < e.size(); ++k)
+      EXPECT_NEAR(e[k], c.layers[two ? k : k + 1], 1e-9) << c.name << " printed energy " << k + 1;
+    if (!two) {
+      const std::vector<double>& l = c.layers;
+      EXPECT_NEAR(after(log, " EInt="), l[0] - l[1] - l[2] + l[4], 1e-9);
+    }
+    EXPECT_EQ(count(log, " ONIOM: Cut between C /H      3 and C      2 factor=  0.723800\n"), 1) << log;
+    EXPECT_EQ(count(log, " Normal termination"), 1);
+  }
+}
+
+TEST_F(OniomJob, TwoLayerGradientAgainstDifferences) {
+  // C1 x (high), C2 z (the link atom's partner), C3 x and y (replaced by
+  // the link atom), a low hydrogen, a high hydrogen.
+  fd("oni2bu", "ONIOM(HF/6-31G*:HF/STO-3G)", 14, {0, 5, 6, 7, 28, 22});
+}
+
+TEST_F(OniomJob, ThreeLayerGradientAgainstDifferences) {
+  fd("oni3bu", "ONIOM(HF/6-31G*:HF/3-21G:HF/STO-3G)", 14, {2, 3, 7, 9, 23, 40});
+}
+
+}  // namespace mrvjob
