@@ -370,3 +370,82 @@ TEST(Route, TheTableCanBeExtended) {
 }
 
 }  // namespace mrv
+
+namespace mrv {
+
+// A layered model: link 101, then per grid point a run of link 120 (save
+// the last one, make the next system) and the level's calculation, then the
+// combination.
+TEST(Route, LayeredModelRoads) {
+  struct Case {
+    const char* route;
+    std::vector<int4> links;
+    std::vector<int4> iop53;  // IOp(53) of the runs of link 120
+    std::vector<int4> basis;  // IOp(301/5) of the runs of link 301
+  } cases[] = {
+      {"# ONIOM(HF/6-31G*:HF/STO-3G)",
+       {101, 120, 301, 302, 401, 502, 120, 301, 302, 401, 502, 120, 301, 302, 401, 502, 120},
+       {91, 11, 22, 34},
+       {1, 4, 1}},
+      {"# ONIOM(HF/6-31G*:HF/STO-3G) Gradient",
+       {101, 120, 301, 302, 401, 502, 701, 703, 120, 301, 302, 401, 502, 701, 703, 120, 301, 302, 401, 502, 701, 703,
+        120, 716},
+       {91, 11, 22, 35},
+       {1, 4, 1}},
+      {"# ONIOM(MP2/6-31G*:HF/STO-3G)",
+       {101, 120, 301, 302, 401, 502, 120, 301, 302, 401, 502, 802, 901, 120, 301, 302, 401, 502, 120},
+       {91, 11, 22, 34},
+       {1, 4, 1}},
+      {"# ONIOM(HF/6-31G*:HF/3-21G:HF/STO-3G)",
+       {101, 120, 301, 302, 401, 502, 120, 301, 302, 401, 502, 120, 301, 302, 401, 502, 120, 301, 302, 401, 502, 120,
+        301, 302, 401, 502, 120, 301, 302, 401, 502, 120},
+       {91, 11, 22, 31, 42, 53, 64},
+       {1, 2, 1, 4, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<RouteEntry> r = route(c.route);
+    EXPECT_EQ(links(r), c.links) << c.route;
+    std::vector<int4> i53, bas;
+    for (const RouteEntry& e : r) {
+      if (e.link == 120) {
+        i53.push_back(e.iop[52]);
+        EXPECT_EQ(e.iop[51], c.basis.size() == 3 ? 2 : 3) << c.route;
+        EXPECT_EQ(e.iop[37], i53.size() == 1 ? 1 : 0) << c.route;
+      }
+      if (e.link == 301) bas.push_back(e.iop[4]);
+      EXPECT_EQ(e.next0, 0);
+    }
+    EXPECT_EQ(i53, c.iop53) << c.route;
+    EXPECT_EQ(bas, c.basis) << c.route;
+    EXPECT_EQ(iop(r, 101, 52), static_cast<int4>(c.basis.size() == 3 ? 2 : 3));
+  }
+  // Options of the route reach every level; IOp(L/n=v) every run of L.
+  const std::vector<RouteEntry> r = route("# ONIOM(HF/6-31G*:HF/STO-3G) SCF=MaxIter=77 Print=1 IOp(120/33=2)");
+  for (const RouteEntry& e : r) {
+    if (e.link == 502) EXPECT_EQ(e.iop[6], 77);
+    if (e.link == 120) EXPECT_EQ(e.iop[32], 2);
+    if (e.link == 301) EXPECT_EQ(e.iop[32], 1);
+  }
+}
+
+TEST(Route, LayeredModelRefusals) {
+  struct Case {
+    const char* route;
+    const char* msg;
+  } cases[] = {
+      {"# ONIOM(HF/6-31G*)", "two or three levels are wanted"},
+      {"# ONIOM(HF:HF:HF:HF)", "two or three levels are wanted"},
+      {"# ONIOM(HF/6-31G*:)", "two or three levels are wanted"},
+      {"# HF ONIOM(HF:HF)", "exclude each other"},
+      {"# ONIOM(HF/6-31G*:CNDO)", "Level \"CNDO\" of ONIOM(...): the NDO methods cannot"},
+      {"# ONIOM(HF/6-31G*:CASSCF(2,2))", "only the methods of the single-point road"},
+      {"# ONIOM(ROHF/6-31G*:HF)", "sets a job switch"},
+      {"# ONIOM(MP2/6-31G*:HF/STO-3G) Gradient", "MP2 has no gradient in this build."},
+      {"# ONIOM(HF/6-31G*:HF/STO-3G) STO-3G", "exclude each other"},
+      {"# ONIOM(HF/6-31G*:HF/STO-3G) IOp(115/1=1)", "link 115 is not on the route"},
+  };
+  for (const Case& c : cases)
+    EXPECT_NE(errcapt([&] { route(c.route); }).find(c.msg), std::string::npos) << c.route;
+}
+
+}  // namespace mrv
