@@ -51,8 +51,7 @@ bool baslik(const KwTok& Raw) {
     for (const BasSet& b : BasSets) msg += std::string(b.code == 1 ? "" : ", ") + b.name;
   } else if (const std::vector<std::string> near = kwnear(Tbl, Name); !near.empty()) {
     msg += ": did you mean ";
-    for (std::size_t i = 0; i < near.size(); ++i)
-      msg += (i == 0 ? "" : i + 1 == near.size() ? " or " : ", ") + near[i];
+    for (std::size_t i = 0; i < near.size(); ++i) msg += (i == 0 ? "" : i + 1 == near.size() ? " or " : ", ") + near[i];
     mrverr(msg + "?");
   }
   mrverr(msg + ".");
@@ -92,8 +91,7 @@ void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string&
         o = kwfind(E.opts, sub.name);
       }
       if (!o)
-        unknown("Unrecognized option \"" + item + "\" of keyword " + Owner + " in the route",
-                sub.name, false, E.opts);
+        unknown("Unrecognized option \"" + item + "\" of keyword " + Owner + " in the route", sub.name, false, E.opts);
       if ((o->arg == KwArg::None) == sub.hasval || o->arg == KwArg::Options)
         malformed(Tok, "option \"" + item + "\" " + (sub.hasval ? "takes no value" : "needs a value"));
       apply(Plan, *o, sub, Owner + "=" + std::string(o->name));
@@ -157,10 +155,12 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
     if (!p.ndo.empty())
       mrverr(where + ": the NDO methods cannot compute a layer's system (its point charges) in this build.");
     if (p.sws.size() != rest.sws.size())
-      mrverr(where + " sets a job switch (ROHF), which would hold for every level: it cannot be a level of a "
+      mrverr(where +
+             " sets a job switch (ROHF), which would hold for every level: it cannot be a level of a "
              "layered model.");
     if (p.road != SinglePoint)
-      mrverr(where + ": only the methods of the single-point road (HF, the density functionals, MP2) can be "
+      mrverr(where +
+             ": only the methods of the single-point road (HF, the density functionals, MP2) can be "
              "levels of a layered model.");
     const bool mp2 = std::find(p.added.begin(), p.added.end(), 802) != p.added.end();
     const bool g = std::find(p.added.begin(), p.added.end(), 703) != p.added.end();
@@ -288,9 +288,9 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
     if (e == 0 || a == 0 || a >= e)
       mrverr("The route has no loop from link " + std::to_string(l.link) + " back to the links after link " +
              std::to_string(l.after) + ": " +
-             (e == 0 ? "link " + std::to_string(l.link) + " is not on it."
-                     : a == 0 ? "link " + std::to_string(l.after) + " is not on it."
-                              : "link " + std::to_string(l.after) + " does not come before it."));
+             (e == 0   ? "link " + std::to_string(l.link) + " is not on it."
+              : a == 0 ? "link " + std::to_string(l.after) + " is not on it."
+                       : "link " + std::to_string(l.after) + " does not come before it."));
     RouteEntry& r = route[e - 1];
     // The other value goes on: to the following entry, or the end.
     int4& on = l.jump == 0 ? r.next1 : r.next0;

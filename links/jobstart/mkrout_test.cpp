@@ -388,8 +388,8 @@ TEST(Route, LayeredModelRoads) {
        {91, 11, 22, 34},
        {1, 4, 1}},
       {"# ONIOM(HF/6-31G*:HF/STO-3G) Gradient",
-       {101, 120, 301, 302, 401, 502, 701, 703, 120, 301, 302, 401, 502, 701, 703, 120, 301, 302, 401, 502, 701, 703,
-        120, 716},
+       {101, 120, 301, 302, 401, 502, 701, 703, 120, 301, 302, 401,
+        502, 701, 703, 120, 301, 302, 401, 502, 701, 703, 120, 716},
        {91, 11, 22, 35},
        {1, 4, 1}},
       {"# ONIOM(MP2/6-31G*:HF/STO-3G)",
@@ -397,8 +397,8 @@ TEST(Route, LayeredModelRoads) {
        {91, 11, 22, 34},
        {1, 4, 1}},
       {"# ONIOM(HF/6-31G*:HF/3-21G:HF/STO-3G)",
-       {101, 120, 301, 302, 401, 502, 120, 301, 302, 401, 502, 120, 301, 302, 401, 502, 120, 301, 302, 401, 502, 120,
-        301, 302, 401, 502, 120, 301, 302, 401, 502, 120},
+       {101, 120, 301, 302, 401, 502, 120, 301, 302, 401, 502, 120, 301, 302, 401, 502,
+        120, 301, 302, 401, 502, 120, 301, 302, 401, 502, 120, 301, 302, 401, 502, 120},
        {91, 11, 22, 31, 42, 53, 64},
        {1, 2, 1, 4, 2, 1}},
   };
@@ -444,8 +444,7 @@ TEST(Route, LayeredModelRefusals) {
       {"# ONIOM(HF/6-31G*:HF/STO-3G) STO-3G", "exclude each other"},
       {"# ONIOM(HF/6-31G*:HF/STO-3G) IOp(115/1=1)", "link 115 is not on the route"},
   };
-  for (const Case& c : cases)
-    EXPECT_NE(errcapt([&] { route(c.route); }).find(c.msg), std::string::npos) << c.route;
+  for (const Case& c : cases) EXPECT_NE(errcapt([&] { route(c.route); }).find(c.msg), std::string::npos) << c.route;
 }
 
 }  // namespace mrv

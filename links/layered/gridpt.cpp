@@ -43,7 +43,8 @@ void GridPt(int Mode, int K, int4* Lengths) {
     return;
   }
   if (Mode != 2) mrverr("GridPt: bad mode " + std::to_string(Mode) + ".");
-  if (itqry(f) < nhead) mrverr("Grid point " + std::to_string(K) + " (file " + std::to_string(f) + ") was never saved.");
+  if (itqry(f) < nhead)
+    mrverr("Grid point " + std::to_string(K) + " (file " + std::to_string(f) + ") was never saved.");
   gplens(K, Lengths);
   fileio(2, -f, 0, buf.data(), nhead);
   for (int i = 0; i < NGrdRec; ++i) {

@@ -17,8 +17,7 @@ struct LayDat {
   int4 MulOni[MaxLay] = {};
   std::vector<int4> Layer, IAnMod, IAtMod, LiAtom;
   std::vector<real8> ACMod, Distan, ESPChg;
-  explicit LayDat(int N = 0)
-      : NAtoms(N), Layer(N), IAnMod(N), IAtMod(N), LiAtom(N), ACMod(N), Distan(N), ESPChg(N) {}
+  explicit LayDat(int N = 0) : NAtoms(N), Layer(N), IAnMod(N), IAtMod(N), LiAtom(N), ACMod(N), Distan(N), ESPChg(N) {}
 };
 
 // Assigns each link atom (IAnMod not 0) its partner, when not given (the

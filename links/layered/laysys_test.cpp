@@ -148,8 +148,7 @@ TEST(MkLayer, SystemsOfTheLayers) {
       const bool link = (c.k == 1 && i == 1) || (c.k == 2 && i == 2);
       const int p = t.L.LiAtom[i] - 1;
       for (int a = 0; a < 3; ++a) {
-        const real8 want =
-            link ? before.C[p][a] + t.L.Distan[i] * (before.C[i][a] - before.C[p][a]) : before.C[i][a];
+        const real8 want = link ? before.C[p][a] + t.L.Distan[i] * (before.C[i][a] - before.C[p][a]) : before.C[i][a];
         EXPECT_DOUBLE_EQ(t.M->C[i][a], want) << "layer " << c.k << " atom " << i + 1;
       }
     }

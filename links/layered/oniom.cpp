@@ -93,8 +93,7 @@ void energy(const OnOpt& O, const Grid& G, real8* E501) {
   } else {
     etot = e[6] - e[3] + e[5] - e[2] + e[4];
     const real8 eint = e[1] - e[2] - e[3] + e[5];
-    std::printf(" E23456=%s%s%s\n", fmtF(e[2], 20, 12).c_str(), fmtF(e[3], 20, 12).c_str(),
-                fmtF(e[4], 20, 12).c_str());
+    std::printf(" E23456=%s%s%s\n", fmtF(e[2], 20, 12).c_str(), fmtF(e[3], 20, 12).c_str(), fmtF(e[4], 20, 12).c_str());
     std::printf("        %s%s\n", fmtF(e[5], 20, 12).c_str(), fmtF(e[6], 20, 12).c_str());
     std::printf(" EInt=%s\n", fmtF(eint, 20, 12).c_str());
   }
@@ -254,8 +253,8 @@ void Oniom(real8*) {
       if (L.IAnMod[i] == 0) continue;
       const int p = L.LiAtom[i];
       std::printf(" ONIOM: Cut between %s/%s%s and %s%s factor=%s\n", sym2(Mol.IAn[i]).c_str(),
-                  sym2(L.IAnMod[i]).c_str(), fmtI(i + 1, 6).c_str(), sym2(Mol.IAn[p - 1]).c_str(),
-                  fmtI(p, 6).c_str(), fmtF(L.Distan[i], 10, 6).c_str());
+                  sym2(L.IAnMod[i]).c_str(), fmtI(i + 1, 6).c_str(), sym2(Mol.IAn[p - 1]).c_str(), fmtI(p, 6).c_str(),
+                  fmtF(L.Distan[i], 10, 6).c_str());
     }
     rdwron(1, IRwLay, nat, L.IChOni, L.MulOni, L.Layer.data(), L.IAnMod.data(), L.IAtMod.data(), L.LiAtom.data(),
            L.ACMod.data(), L.Distan.data());

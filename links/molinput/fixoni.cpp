@@ -124,14 +124,15 @@ bool plainr(const std::vector<RouteEntry>& Route) {
 }
 
 void nolayr(const MolOpt& O, const LayArr& L) {
-  const std::string why =
-      laywhy(O.NLayer, O.Where == 0, ZMat.NZ, L.Layer.data(), L.LnkIAn.data());
+  const std::string why = laywhy(O.NLayer, O.Where == 0, ZMat.NZ, L.Layer.data(), L.LnkIAn.data());
   if (why.empty()) return;
   std::vector<RouteEntry> route;
   int cur = 0;
   if (!getrte(route, cur) || !plainr(route)) return;
   std::printf(" %s\n", why.c_str());
-  mrverr("A layered (ONIOM) model needs the route keyword ONIOM(High:Low) or ONIOM(High:Medium:Low): this route would compute the whole molecule at one level.");
+  mrverr(
+      "A layered (ONIOM) model needs the route keyword ONIOM(High:Low) or ONIOM(High:Medium:Low): this route would "
+      "compute the whole molecule at one level.");
 }
 
 }  // namespace mrv

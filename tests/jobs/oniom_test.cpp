@@ -18,8 +18,7 @@ namespace {
 // a link atom for C3) and the methane of the three-layer model (C1, a link
 // atom for C2).
 const double RealSTO = -154.908891679794;
-const double EthSTO = -78.193819716106, Eth321 = -78.697346705587, Eth631 = -79.138654941609,
-             EthMP2 = -79.420747916416;
+const double EthSTO = -78.193819716106, Eth321 = -78.697346705587, Eth631 = -79.138654941609, EthMP2 = -79.420747916416;
 const double MetSTO = -39.724457721917, Met321 = -39.975063869754, Met631 = -40.193353478528;
 
 // The number after Label on its last line in Log (0 when none).
@@ -125,9 +124,7 @@ TEST_F(OniomJob, ExtrapolatedEnergiesAgainstPsi4) {
   } cases[] = {
       {"oni2bu", {EthSTO, Eth631, RealSTO}, Eth631 + RealSTO - EthSTO},
       {"oni2mp2", {EthSTO, EthMP2, RealSTO}, EthMP2 + RealSTO - EthSTO},
-      {"oni3bu",
-       {MetSTO, Met321, EthSTO, Met631, Eth321, RealSTO},
-       Met631 + Eth321 - Met321 + RealSTO - EthSTO},
+      {"oni3bu", {MetSTO, Met321, EthSTO, Met631, Eth321, RealSTO}, Met631 + Eth321 - Met321 + RealSTO - EthSTO},
   };
   for (const Case& c : cases) {
     const std::string log = job(c.name, 0);

@@ -9,9 +9,8 @@
 // ends (next link 998) after the last one.
 //
 // Loops.  A link that runs many times in a job step (a multi-pass link: the
-// reaction path 115, the interpolation 107, the layered model 120) is the
-// branch of a loop: one of its successors leads back to the links that
-// compute the energy of the structure it left, the other leads on.  A loop
+// reaction path 115, the interpolation 107) is the branch of a loop: one of
+// its successors leads back to the links that compute the energy of the structure it left, the other leads on.  A loop
 // always ends:
 //   - every entry of the route that can run must be able to reach the end
 //     of the route (putrte refuses a loop with no way out);
