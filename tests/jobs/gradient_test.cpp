@@ -43,23 +43,7 @@ struct At {
 class GradJob : public JobDir {
  protected:
   // The gradient table of a log: 3 words an atom.
-  static std::vector<double> grad(const std::string& Log, int NAtoms) {
-    std::vector<double> g;
-    const std::size_t p = Log.find(" Gradient of the energy, dE/dX (hartree/bohr)\n");
-    if (p == std::string::npos) return g;
-    std::istringstream in(Log.substr(p));
-    std::string line;
-    for (int k = 0; k < 3; ++k) std::getline(in, line);
-    for (int a = 0; a < NAtoms && std::getline(in, line); ++a) {
-      std::istringstream f(line);
-      int n;
-      std::string sym;
-      double x, y, z;
-      f >> n >> sym >> x >> y >> z;
-      g.insert(g.end(), {x, y, z});
-    }
-    return g;
-  }
+  static std::vector<double> grad(const std::string& Log, int NAtoms) { return gradtab(Log, NAtoms); }
   // The Rys step's contribution (printed at IOp(703/33) >= 2).
   static std::vector<double> rys(const std::string& Log, int NAtoms) {
     std::vector<double> g;
@@ -118,11 +102,10 @@ class GradJob : public JobDir {
   }
 };
 
-const std::vector<At> Water = {{"O", {0, 0, 0.222593}}, {"H", {0, 1.427624, -0.890370}},
-                                        {"H", {0, -1.427624, -0.890370}}};
+const std::vector<At> Water = {
+    {"O", {0, 0, 0.222593}}, {"H", {0, 1.427624, -0.890370}}, {"H", {0, -1.427624, -0.890370}}};
 // Water in general position: no component vanishes by symmetry.
-const std::vector<At> WaterG = {{"O", {0.05, -0.03, 0.21}}, {"H", {0.12, 1.40, -0.93}},
-                                         {"H", {-0.21, -1.45, -0.80}}};
+const std::vector<At> WaterG = {{"O", {0.05, -0.03, 0.21}}, {"H", {0.12, 1.40, -0.93}}, {"H", {-0.21, -1.45, -0.80}}};
 
 TEST_F(GradJob, WaterRHFAgainstPsi4) {
   const std::string log = job("grdwat", 0);
@@ -225,15 +208,15 @@ TEST_F(GradJob, GradientInTheCheckpointFile) {
 // An SCF asked to go on unconverged (IOp(502/13) = 1): the gradient says so.
 TEST_F(GradJob, UnconvergedSCFIsSaid) {
   const std::string log = job("grdunc", 0);
-  EXPECT_EQ(count(log, " The SCF did not converge: this gradient is not the derivative of an SCF energy.\n"), 1)
-      << log;
+  EXPECT_EQ(count(log, " The SCF did not converge: this gradient is not the derivative of an SCF energy.\n"), 1) << log;
   EXPECT_EQ(count(job("grdchk", 0), "did not converge"), 0);
 }
 
 TEST_F(GradJob, WhatThisBuildRefuses) {
   std::string log = job("grdfock", 1);
-  EXPECT_EQ(count(log, " Integral derivatives from FoFDir, DIDAR(SPDF).\n The Fock-derivative step (IAlg=14) is not "
-                       "provided in this build: IAlg 2 (the default) computes every quartet by Rys quadrature.\n"),
+  EXPECT_EQ(count(log,
+                  " Integral derivatives from FoFDir, DIDAR(SPDF).\n The Fock-derivative step (IAlg=14) is not "
+                  "provided in this build: IAlg 2 (the default) computes every quartet by Rys quadrature.\n"),
             1)
       << log;
   log = job("grdsec", 1);

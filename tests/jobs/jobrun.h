@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,26 @@ inline std::vector<Done> dones(const std::string& Log) {
 inline double donee(const std::string& Log) {
   const std::vector<Done> d = dones(Log);
   return d.empty() ? 0.0 : d[0].e;
+}
+
+// The gradient table of a log (" Gradient of the energy, dE/dX
+// (hartree/bohr)", link 716): 3 words an atom; empty when there is none.
+inline std::vector<double> gradtab(const std::string& Log, int NAtoms) {
+  std::vector<double> g;
+  const std::size_t p = Log.find(" Gradient of the energy, dE/dX (hartree/bohr)\n");
+  if (p == std::string::npos) return g;
+  std::istringstream in(Log.substr(p));
+  std::string line;
+  for (int k = 0; k < 3; ++k) std::getline(in, line);
+  for (int a = 0; a < NAtoms && std::getline(in, line); ++a) {
+    std::istringstream f(line);
+    int n;
+    std::string sym;
+    double x, y, z;
+    f >> n >> sym >> x >> y >> z;
+    g.insert(g.end(), {x, y, z});
+  }
+  return g;
 }
 
 // A job directory: every test runs its jobs in a fresh one.

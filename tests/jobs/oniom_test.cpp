@@ -43,25 +43,6 @@ class OniomJob : public JobDir {
  protected:
   static double eoni(const std::string& Log) { return after(Log, " ONIOM: extrapolated energy = "); }
 
-  // The gradient table of a log, 3 words an atom.
-  static std::vector<double> grad(const std::string& Log, int NAtoms) {
-    std::vector<double> g;
-    const std::size_t p = Log.rfind(" Gradient of the energy, dE/dX (hartree/bohr)\n");
-    if (p == std::string::npos) return g;
-    std::istringstream in(Log.substr(p));
-    std::string line;
-    for (int k = 0; k < 3; ++k) std::getline(in, line);
-    for (int a = 0; a < NAtoms && std::getline(in, line); ++a) {
-      std::istringstream f(line);
-      int n;
-      std::string sym;
-      double x, y, z;
-      f >> n >> sym >> x >> y >> z;
-      g.insert(g.end(), {x, y, z});
-    }
-    return g;
-  }
-
   // The input Name of tests/jobs with the route Route and coordinate
   // Comp (atom * 3 + direction) of the molecule moved by D angstrom, run
   // as As; its log.
@@ -100,7 +81,7 @@ class OniomJob : public JobDir {
   // (1e-3 angstrom) for the components Comp.
   void fd(const std::string& Name, const std::string& Route, int NAtoms, const std::vector<int>& Comp) {
     const std::string log = moved(Name, Route + " Gradient", 0, 0.0, "grad");
-    const std::vector<double> g = grad(log, NAtoms);
+    const std::vector<double> g = gradtab(log, NAtoms);
     ASSERT_EQ(static_cast<int>(g.size()), 3 * NAtoms) << log;
     const double h = 1e-3, bohr = 0.529177210903;
     for (int k : Comp) {
