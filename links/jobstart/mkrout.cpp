@@ -163,7 +163,7 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
              ": only the methods of the single-point road (HF, the density functionals, MP2) can be "
              "levels of a layered model.");
     if (!p.loops.empty())
-      mrverr(where + ": a route that loops (ReactionPath) cannot compute a layered model in this build.");
+      mrverr(where + ": a route that loops (ReactionPath, LST) cannot compute a layered model in this build.");
     const bool mp2 = std::find(p.added.begin(), p.added.end(), 802) != p.added.end();
     const bool g = std::find(p.added.begin(), p.added.end(), 703) != p.added.end();
     if (mp2 && g) mrverr(where + ": MP2 has no gradient in this build.");

@@ -441,7 +441,7 @@ TEST(Route, LayeredModelRefusals) {
       {"# ONIOM(HF/6-31G*:CASSCF(2,2))", "only the methods of the single-point road"},
       {"# ONIOM(ROHF/6-31G*:HF)", "sets a job switch"},
       {"# ONIOM(MP2/6-31G*:HF/STO-3G) Gradient", "MP2 has no gradient in this build."},
-      {"# ONIOM(HF/6-31G*:HF/STO-3G) ReactionPath", "a route that loops (ReactionPath) cannot"},
+      {"# ONIOM(HF/6-31G*:HF/STO-3G) ReactionPath", "a route that loops (ReactionPath, LST) cannot"},
       {"# ONIOM(HF/6-31G*:HF/STO-3G) STO-3G", "exclude each other"},
       {"# ONIOM(HF/6-31G*:HF/STO-3G) IOp(115/1=1)", "link 115 is not on the route"},
   };
