@@ -197,6 +197,90 @@ TEST_F(RxPath, AStoppedPathTakenUpFromItsCheckpoint) {
   EXPECT_NEAR(0.5 * (rows[5][0] + rows[7][0]) - rows[6][0], 0.5 * -5.90017428e-02 * 0.01, 2e-6);
 }
 
+// The path on an analytic surface (tests/links/l9115.cpp, the stand-in for
+// the energy links): V(r1, r2) of the C-H and C-O bonds at a constant angle
+// of 110 degrees, whose G matrix is constant, so that the mass-weighted
+// steepest-descent path is integrated here (Runge-Kutta, steps of 1e-4):
+// dr/ds = -G g / |G^1/2 g|, g = dV/dr, from the saddle along the mode of
+// G^1/2 H G^1/2 of negative curvature.  Both sides follow it to O(S^2)
+// (within S^2 / 10 in the mass-weighted length; 2e-4 at the fourth point),
+// every step an arc of S.
+TEST_F(RxPath, BothSidesFollowTheSteepestDescentPathOfAnAnalyticSurface) {
+  const std::string log = job("rxsurf", 0);
+  const auto rows = summary(log);
+  ASSERT_EQ(rows.size(), 9u) << log;
+  const double mc = 12.0, mh = 1.00782503223, mo = 15.9949146196, ct = std::cos(110.0 * std::atan(1.0) / 45.0);
+  const double g11 = 1.0 / mc + 1.0 / mh, g22 = 1.0 / mc + 1.0 / mo, g12 = ct / mc;
+  auto grad = [](double r1, double r2, double& a, double& b) {
+    const double d1 = r1 - 2.0, d2 = r2 - 2.0;
+    a = -0.1 * d1 + 0.4 * d1 * d2 + 0.2 * d1 * d1 * d1;
+    b = 0.5 * d2 + 0.2 * d1 * d1;
+  };
+  auto rate = [&](const double* r, double* dr) {
+    double a, b;
+    grad(r[0], r[1], a, b);
+    const double x = g11 * a + g12 * b, y = g12 * a + g22 * b, n = std::sqrt(a * x + b * y);
+    dr[0] = -x / n;
+    dr[1] = -y / n;
+  };
+  // G^1/2 by its eigenpairs; the mode of negative curvature of G^1/2 H
+  // G^1/2, H = diag(-0.1, 0.5), as a displacement G^1/2 e of mass-weighted
+  // length 1.
+  const double tr = g11 + g22, det = g11 * g22 - g12 * g12, disc = std::sqrt(0.25 * tr * tr - det);
+  const double l1 = 0.5 * tr + disc, l2 = 0.5 * tr - disc;
+  double v1[2] = {g12, l1 - g11}, v2[2] = {g12, l2 - g11};
+  for (double* v : {v1, v2}) {
+    const double n = std::hypot(v[0], v[1]);
+    v[0] /= n;
+    v[1] /= n;
+  }
+  double gh[2][2], gm[2][2];
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      gh[i][j] = std::sqrt(l1) * v1[i] * v1[j] + std::sqrt(l2) * v2[i] * v2[j];
+      gm[i][j] = v1[i] * v1[j] / std::sqrt(l1) + v2[i] * v2[j] / std::sqrt(l2);
+    }
+  const double h[2] = {-0.1, 0.5};
+  double m[2][2];
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) m[i][j] = gh[i][0] * h[0] * gh[0][j] + gh[i][1] * h[1] * gh[1][j];
+  const double mt = m[0][0] + m[1][1], md = m[0][0] * m[1][1] - m[0][1] * m[0][1];
+  const double low = 0.5 * mt - std::sqrt(0.25 * mt * mt - md);
+  double e[2] = {m[0][1], low - m[0][0]};
+  const double en = std::hypot(e[0], e[1]);
+  const double dir[2] = {(gh[0][0] * e[0] + gh[0][1] * e[1]) / en, (gh[1][0] * e[0] + gh[1][1] * e[1]) / en};
+  const double a0 = 0.529177210903;  // the suite's bohr
+  for (int side : {-1, 1}) {
+    SCOPED_TRACE(side);
+    // The side whose R1 (in the summary) falls from the saddle.
+    const double sg = (rows[4 + side][2] - rows[4][2]) * dir[0] > 0.0 ? 1.0 : -1.0;
+    double r[2] = {2.0 + sg * 1e-6 * dir[0], 2.0 + sg * 1e-6 * dir[1]}, s = 1e-6;
+    for (int k = 1; k <= 4; ++k) {
+      const double hs = 1e-4;
+      while (s < 0.1 * k - 1e-12) {
+        const double st = std::min(hs, 0.1 * k - s);
+        double k1[2], k2[2], k3[2], k4[2], t[2];
+        rate(r, k1);
+        for (int i = 0; i < 2; ++i) t[i] = r[i] + 0.5 * st * k1[i];
+        rate(t, k2);
+        for (int i = 0; i < 2; ++i) t[i] = r[i] + 0.5 * st * k2[i];
+        rate(t, k3);
+        for (int i = 0; i < 2; ++i) t[i] = r[i] + st * k3[i];
+        rate(t, k4);
+        for (int i = 0; i < 2; ++i) r[i] += st / 6.0 * (k1[i] + 2.0 * k2[i] + 2.0 * k3[i] + k4[i]);
+        s += st;
+      }
+      const std::vector<double>& row = rows[4 + side * k];
+      EXPECT_NEAR(row[1], side * 0.1 * k, 3e-4) << k;
+      const double d[2] = {row[2] / a0 - r[0], row[3] / a0 - r[1]};
+      const double dm = std::hypot(gm[0][0] * d[0] + gm[0][1] * d[1], gm[1][0] * d[0] + gm[1][1] * d[1]);
+      EXPECT_LT(dm, 1e-3) << "point " << k << ": " << row[2] / a0 << " " << row[3] / a0 << " against " << r[0] << " "
+                          << r[1];
+      EXPECT_LT(row[0], rows[4 + side * (k - 1)][0]) << k;
+    }
+  }
+}
+
 // The Cartesian force constants that tests/jobs/rxhcn.com gives (Psi4's),
 // the 45 numbers after its forces, in fields of 12 columns.
 std::vector<double> psi4fc() {
