@@ -4,13 +4,18 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "cisax.h"
 #include "cisdag.h"
 #include "excopt.h"
+#include "mkcigs.h"
+#include "morvane/basis.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "sys/memory.h"
 #include "util/base/errend.h"
+#include "util/basis/rdwrb.h"
 #include "util/job/chainx.h"
 #include "util/molecule/getnop.h"
 #include "util/print/tstamp.h"
@@ -37,6 +42,9 @@ void SSDiag(real8* X) {
     mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
            ") need the MO-integral singles matrices, which are not available in this build.");
   if (o.IRest != 0) mrverr("Restarts of link 914 (IOp(49)) are not available in this build.");
+  if (o.NStates < 0) mrverr("Guess pairs from the input (IOp(41) < 0) are not read in this build.");
+  rdwrb(3, 0);
+  if (B.NShell == 0) mrverr("CIS needs a basis of Gaussian shells; the NDO methods have none.");
   std::array<int4, 50> bucknr{};
   const CISFiles f = CISFNr(iopcl, o.DoStab, bucknr);
 
@@ -92,8 +100,37 @@ void SSDiag(real8* X) {
   h(6) = noccb * nvira;
   xwrite(IRwCIS, h.w, intowp(10));
 
-  mrverr("The excited-state iterations of link 914 are not available in this build: the link ends after its "
-         "set-up (options, orbital window, diagonals), without excitation energies.");
+  // The guess vectors and their first products with the singles matrix,
+  // over the orbitals of the window, through the JK service.
+  std::vector<real8> diff(novtot), vecs;
+  xread(f.GuesAABB, diff.data(), novtot);
+  const int4 made = MkCIGS(iopcl, ispin, nfrzo, nfrzv, nocca, noccb, nvira, nvirb, nroots, diff, nullptr, vecs);
+  const int4 norba = nocca + nvira, n = Mol.NBasis;
+  std::vector<real8> c(long(orb(2))), e(2L * norba);
+  xread(orb(1), c.data(), orb(2));
+  xread(orb(26), e.data(), 2L * norba);
+  CISOrb co;
+  co.N = n;
+  co.NOccA = nocca, co.NVirA = nvira, co.NOccB = noccb, co.NVirB = nvirb;
+  co.NFrzO = nfrzo, co.NFrzV = nfrzv;
+  co.CA = c.data();
+  co.CB = iopcl == 1 ? c.data() + long(n) * norba : c.data();
+  co.EA = e.data();
+  co.EB = e.data() + norba;
+  JkReq jk;
+  ilsw(2, 2, jk.IPurD);
+  ilsw(2, 16, jk.IPurF);
+  jk.Way = JkWay::Direct;
+  jk.NProc = 0;
+  jk.X = X + ifree - 1;
+  jk.MDV = lenfree;
+  std::vector<real8> ax(vecs.size());
+  CISAX(co, jk, made, vecs.data(), ax.data());
+  std::printf(" Products of the singles matrix formed for the %d guess vectors.\n", made);
+  tstamp(1, "After the first products");
+
+  mrverr("The excited-state iterations of link 914 are not available in this build: the link ends after forming "
+         "the first products of its guess vectors, without excitation energies.");
 }
 
 }  // namespace mrv

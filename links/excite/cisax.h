@@ -1,0 +1,40 @@
+// Products of the singles matrix A of the <AA,BB> block with trial vectors
+// through the AO basis: each vector's alpha and beta parts become AO
+// matrices, one Coulomb and exchange request of the JK service serves the
+// whole batch, and the results go back to the occupied-virtual blocks.
+#pragma once
+
+#include "morvane/records.h"
+#include "util/fock/jk.h"
+
+namespace mrv {
+
+// The orbitals of the window: N basis functions, alpha then beta orbital
+// sets of NOccX + NVirX columns each (occupied first; the same numbers for
+// a closed shell), their energies.
+struct CISOrb {
+  int4 N = 0;
+  int4 NOccA = 0, NVirA = 0, NOccB = 0, NVirB = 0;
+  int4 NFrzO = 0, NFrzV = 0;  // pairs excluded inside the window
+  const real8* CA = nullptr;  // N x (NOccA + NVirA), column by column
+  const real8* CB = nullptr;  // N x (NOccB + NVirB)
+  const real8* EA = nullptr;  // NOccA + NVirA energies
+  const real8* EB = nullptr;
+};
+
+// The singles vector of one spin (NOcc x NVir, virtual fastest) as the AO
+// matrix D = Co X Cv^T (N x N, column by column).
+void CISXAO(int4 N, int4 NOcc, int4 NVir, const real8* C, const real8* X, real8* D);
+// The occupied-virtual block of an AO matrix F: G(i,a) = (Co^T F Cv)(i,a),
+// virtual fastest.
+void RdOVBk(int4 N, int4 NOcc, int4 NVir, const real8* C, const real8* F, real8* G);
+
+// AX = A X for NVec vectors X of NOVA + NOVB words (alpha part, then beta
+// part), A(ia,jb) = (e(a) - e(i)) delta + (ia|jb) - delta(spin) (ij|ab):
+// the orbital-energy differences times X plus the occupied-virtual blocks
+// of J(Da + Db) - K(D) of each spin.  Excluded pairs get DagOff times X
+// and no two-electron term.  Base gives the way, the processes and the
+// screening of the JK requests; the batch and its form are set here.
+void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* AX);
+
+}  // namespace mrv
