@@ -109,8 +109,7 @@ void kweps(JobPlan& Plan, const KwTok& Tok) {
 
 // IsoSolv=(Iso=RHO): the isodensity value, IOp(502/73) in units of 1e-8 au.
 void kwiso(JobPlan& Plan, const KwTok& Tok) {
-  Plan.iops.push_back(
-      {502, 73, kwreal(Tok, 1.0e-6, 0.1, 1.0e-8, "an isodensity value from 1e-6 to 0.1 au is wanted")});
+  Plan.iops.push_back({502, 73, kwreal(Tok, 1.0e-6, 0.1, 1.0e-8, "an isodensity value from 1e-6 to 0.1 au is wanted")});
 }
 
 // SCF=Converge=N: an RMS density change of 10**(-N), N from 1 to 20.
@@ -240,11 +239,18 @@ void kwcas(JobPlan& Plan, const KwTok& Tok) {
 // three layers, each level written as a route's method and basis
 // ("HF/6-31G*").  The route itself is built by bldoni (mkrout.h).
 void kwoni(JobPlan& Plan, const KwTok& Tok) {
+  const std::string val = Tok.items.empty() ? Tok.value : Tok.items[0];
+  for (std::size_t k = 1; k < Tok.items.size(); ++k) {
+    std::string opt = Tok.items[k];
+    upcase(opt);
+    if (opt != "RESTART") bad(Tok, "\"" + Tok.items[k] + "\" is no option of ONIOM (Restart is)");
+    Plan.onirst = true;
+  }
   std::vector<std::string> lev;
   std::size_t b = 0;
   for (;;) {
-    const std::size_t e = Tok.value.find(':', b);
-    lev.push_back(Tok.value.substr(b, e == std::string::npos ? std::string::npos : e - b));
+    const std::size_t e = val.find(':', b);
+    lev.push_back(val.substr(b, e == std::string::npos ? std::string::npos : e - b));
     if (e == std::string::npos) break;
     b = e + 1;
   }
@@ -319,9 +325,7 @@ const std::vector<KwEntry>& kwtab() {
                 {.name = "Singlets",
                  .act = kwspin,
                  .help = "singlet states of a closed shell (the default; with Triplets both)"},
-                {.name = "Triplets",
-                 .act = kwspin,
-                 .help = "triplet states of a closed shell (with Singlets both)"}},
+                {.name = "Triplets", .act = kwspin, .help = "triplet states of a closed shell (with Singlets both)"}},
        .bare = true,
        .help = "CI-singles excited states of an RHF or UHF reference (link 914); this build sets the problem up "
                "(orbital window, diagonals, guess vectors and their first products) and ends the job in error "
@@ -655,8 +659,9 @@ const std::vector<KwEntry>& kwtab() {
        .act = kwoni,
        .help = "a layered model of two or three layers: each level (method and basis, the high level first) on its "
                "layer's system with hydrogen link atoms, combined into the extrapolated energy and, with Gradient, "
-               "its gradient (docs/oniom.md)",
-       .form = "ONIOM(High:[Medium:]Low)"},
+               "its gradient (docs/oniom.md); Restart combines again the layers an earlier job left in the "
+               "checkpoint file (with Geom=CheckPoint)",
+       .form = "ONIOM(High:[Medium:]Low[,Restart])"},
       // The integration grid of the density functionals: option 42 of the SCF.
       {.name = "DFTGrid",
        .arg = KwArg::Int,

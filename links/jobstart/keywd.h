@@ -114,6 +114,7 @@ struct JobPlan {
   // gets (empty: no layered model).
   std::vector<std::string> oniom;
   std::vector<KwTok> onirest;
+  bool onirst = false;  // ONIOM(...,Restart): combine the grid points of the checkpoint file
 };
 
 // The road of a single point: molecule, basis, one-electron integrals,

@@ -196,12 +196,19 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
     return one[0];
   };
   const std::vector<OniCalc> calc = onicalc(nl);
-  for (std::size_t k = 0; k < calc.size(); ++k) {
+  if (Plan.onirst) {
+    // The grid points come from the checkpoint file: one run of link 120
+    // restores them and combines.
+    RouteEntry e = l120(grad ? 5 : 4, 0, false);
+    e.iop[34] = 1;
+    route.push_back(e);
+  }
+  for (std::size_t k = 0; k < (Plan.onirst ? 0 : calc.size()); ++k) {
     route.push_back(l120(calc[k].sys, k == 0 ? 9 : static_cast<int>(k), k == 0));
     const std::vector<RouteEntry>& r = sub[calc[k].level];
     route.insert(route.end(), r.begin(), r.end());
   }
-  route.push_back(l120(grad ? 5 : 4, static_cast<int>(calc.size()), false));
+  if (!Plan.onirst) route.push_back(l120(grad ? 5 : 4, static_cast<int>(calc.size()), false));
   if (grad) {
     RouteEntry e;
     e.link = 716;

@@ -136,13 +136,22 @@ TEST(Route, ReactionPathLoopsBackToTheEnergyLinks) {
     int4 back;
     std::vector<std::array<int4, 3>> iops;
   } cases[] = {
-      {"# HF/STO-3G ReactionPath", {101, 301, 302, 401, 502, 701, 703, 716, 115}, 2, {{115, 42, 0}, {115, 10, 0}, {115, 22, 0}}},
+      {"# HF/STO-3G ReactionPath",
+       {101, 301, 302, 401, 502, 701, 703, 716, 115},
+       2,
+       {{115, 42, 0}, {115, 10, 0}, {115, 22, 0}}},
       {"# HF/STO-3G ReactionPath=(Points=10,Step=5,MaxCycle=30,FCInput,Forward)",
        {101, 301, 302, 401, 502, 701, 703, 716, 115},
        2,
        {{115, 42, 10}, {115, 39, 5}, {115, 6, 30}, {115, 10, 6}, {115, 22, 1}}},
-      {"# ReactionPath(Reverse,HessInput)", {101, 301, 302, 401, 502, 701, 703, 716, 115}, 2, {{115, 22, 2}, {115, 10, 1}}},
-      {"# ReactionPath(FCCheck) Print=1", {101, 301, 302, 401, 502, 701, 703, 716, 115}, 2, {{115, 10, 5}, {115, 33, 1}}},
+      {"# ReactionPath(Reverse,HessInput)",
+       {101, 301, 302, 401, 502, 701, 703, 716, 115},
+       2,
+       {{115, 22, 2}, {115, 10, 1}}},
+      {"# ReactionPath(FCCheck) Print=1",
+       {101, 301, 302, 401, 502, 701, 703, 716, 115},
+       2,
+       {{115, 10, 5}, {115, 33, 1}}},
       {"# ReactionPath=HessPairs", {101, 301, 302, 401, 502, 701, 703, 716, 115}, 2, {{115, 10, 2}}},
       {"# ReactionPath=Restart", {101, 301, 302, 401, 502, 701, 703, 716, 115}, 2, {{115, 35, 2}, {101, 29, 2}}},
       {"# ReactionPath=CalcFC", {101, 301, 302, 401, 502, 701, 703, 716, 115}, 2, {{115, 10, 4}}},
@@ -419,6 +428,11 @@ TEST(Route, LayeredModelRoads) {
     EXPECT_EQ(bas, c.basis) << c.route;
     EXPECT_EQ(iop(r, 101, 52), static_cast<int4>(c.basis.size() == 3 ? 2 : 3));
   }
+  // Restart: the molecule, one run of link 120 that restores and combines.
+  const std::vector<RouteEntry> rr = route("# ONIOM(HF/6-31G*:HF/STO-3G,restart) Gradient Geom=CheckPoint");
+  EXPECT_EQ(links(rr), (std::vector<int4>{101, 120, 716}));
+  EXPECT_EQ(iop(rr, 120, 35), 1);
+  EXPECT_EQ(iop(rr, 120, 53), 5);
   // Options of the route reach every level; IOp(L/n=v) every run of L.
   const std::vector<RouteEntry> r = route("# ONIOM(HF/6-31G*:HF/STO-3G) SCF=MaxIter=77 Print=1 IOp(120/33=2)");
   for (const RouteEntry& e : r) {
@@ -435,6 +449,7 @@ TEST(Route, LayeredModelRefusals) {
   } cases[] = {
       {"# ONIOM(HF/6-31G*)", "two or three levels are wanted"},
       {"# ONIOM(HF:HF:HF:HF)", "two or three levels are wanted"},
+      {"# ONIOM(HF:HF,Again)", "\"Again\" is no option of ONIOM (Restart is)"},
       {"# ONIOM(HF/6-31G*:)", "two or three levels are wanted"},
       {"# HF ONIOM(HF:HF)", "exclude each other"},
       {"# ONIOM(HF/6-31G*:CNDO)", "Level \"CNDO\" of ONIOM(...): the NDO methods cannot"},

@@ -222,6 +222,19 @@ void derivs(const OnOpt& O, Grid& G, const LayDat& L) {
   prined(p.data(), n3);
 }
 
+// The layered model's files in the checkpoint file (/Munit/ word 9), so
+// that a later job can combine them again: mode 0 copies the real system
+// (684) and the grid points there, mode 1 copies back those the checkpoint
+// file holds.  Nothing when no checkpoint file is open.
+void onichk(int Mode) {
+  const int unit = Munit(9);
+  if (unit <= 0 || !jobisopen(unit)) return;
+  for (int f = IRwLay + 1; f <= IRwOnR; ++f) {
+    const int from = Mode == 0 ? f : filnum(f, unit), to = Mode == 0 ? filnum(f, unit) : f;
+    if (itqry(from) > 0) cpyfil(from, to, nullptr, 0);
+  }
+}
+
 }  // namespace
 
 void Oniom(real8*) {
@@ -233,7 +246,14 @@ void Oniom(real8*) {
 
   if (o.Restart) {
     std::printf(" ONIOM:  restart.\n");
-    if (combine) GridPt(2, 3 * o.NLayer - 3, lens);
+    onichk(1);
+    if (combine) {
+      for (int k = 1; k <= 3 * o.NLayer - 3; ++k)
+        if (itqry(IRwLay + k) <= 0)
+          mrverr("Grid point " + std::to_string(k) + " of the layered model is neither in the read-write file nor " +
+                 "in the checkpoint file: the job that computed the layers stopped before it.");
+      GridPt(2, 3 * o.NLayer - 3, lens);
+    }
   }
 
   std::vector<real8> e501(47, 0.0);
@@ -294,6 +314,7 @@ void Oniom(real8*) {
   if (o.Save > 0) {
     GridPt(1, o.Save, lens);
     std::printf(" ONIOM: saving gridpoint%s\n", fmtI(o.Save, 2).c_str());
+    onichk(0);
   }
   if (o.Restore > 0) {
     GridPt(2, o.Restore, lens);

@@ -136,4 +136,23 @@ TEST_F(OniomJob, ThreeLayerGradientAgainstDifferences) {
   fd("oni3bu", "ONIOM(HF/6-31G*:HF/3-21G:HF/STO-3G)", 14, {2, 3, 7, 9, 23, 40});
 }
 
+// The grid points go to the checkpoint file as they are saved; a restart
+// combines them again without computing a layer.
+TEST_F(OniomJob, RestartFromTheCheckpointFile) {
+  const std::string first = moved("oni2bu", "ONIOM(HF/6-31G*:HF/STO-3G) Gradient Checkpoint=bu", 0, 0.0, "first");
+  {
+    std::ofstream f(work / "again.com");
+    f << "# ONIOM(HF/6-31G*:HF/STO-3G,Restart) Gradient Geom=CheckPoint Checkpoint=bu\n\nagain\n\n0 1 0 1\n\n";
+  }
+  const Result r = run({Morvane, "again"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string log = slurp(work / "again.log");
+  EXPECT_EQ(count(log, " ONIOM:  restart.\n"), 1) << log;
+  EXPECT_TRUE(dones(log).empty());
+  EXPECT_NEAR(eoni(log), EthSTO + Eth631 + RealSTO - 2 * EthSTO, 1e-9);
+  EXPECT_EQ(eoni(log), eoni(first));
+  EXPECT_EQ(gradtab(log, 14), gradtab(first, 14));
+  EXPECT_EQ(gradtab(log, 14).size(), 42u);
+}
+
 }  // namespace mrvjob
