@@ -21,10 +21,10 @@ void CycCtl::start() {
   First = true;
 }
 
-int4 idiagc(int4 IOp16, int4 NDIIS) {
-  int4 id = IOp16 < 0 ? 3 : IOp16;
+int4 idiagc(int4 DiagCh, int4 NDIIS) {
+  int4 id = DiagCh < 0 ? 3 : DiagCh;
   if (id == 3) {
-    const int4 per = std::abs(IOp16);
+    const int4 per = std::abs(DiagCh);
     if (NDIIS < 2 || (per > 0 && NDIIS % per == 1)) id = 1;
   }
   return id;
@@ -78,7 +78,7 @@ CycOut cycdec(CycCtl& C, int4 N, bool Conv, bool Extrap, real8 RMS, real8 E, boo
     return CycOut::Failed;
   }
   // 6. The diagonaliser.
-  C.IDiag = idiagc(C.IOp16, C.NDIIS);
+  C.IDiag = idiagc(C.DiagCh, C.NDIIS);
   // 7. Stage change.
   if (change) {
     C.StgBeg = N - 1;
@@ -106,8 +106,8 @@ CycOut cycdec(CycCtl& C, int4 N, bool Conv, bool Extrap, real8 RMS, real8 E, boo
   return CycOut::Go;
 }
 
-int4 occsch(int4 IOcc22, int4 N, int4 NAE, int4 M, const real8* EA, const real8* EB) {
-  if (IOcc22 != 0) return IOcc22;
+int4 occsch(int4 OccSch, int4 N, int4 NAE, int4 M, const real8* EA, const real8* EB) {
+  if (OccSch != 0) return OccSch;
   if (N > 1 && NAE >= 1 && NAE < M) {
     const real8 ga = EA[NAE] - EA[NAE - 1], gb = EB[NAE] - EB[NAE - 1];
     if (ga >= 0.03 && gb >= 0.03 && (ga <= 0.15 || gb <= 0.15)) return 1;

@@ -16,7 +16,7 @@ struct CycCtl {
   real8 CrE = 0.0;      // energy criterion (single-point cutoffs)
   real8 CrRed = 1e-10;  // reduced-accuracy criterion
   int4 MaxCyc = 64;     // K
-  int4 IOp16 = 1;       // diagonaliser choice (negative: pseudo-diagonalisation)
+  int4 DiagCh = 1;       // diagonaliser choice (negative: pseudo-diagonalisation)
   bool Final = false;   // one final full-accuracy iteration after convergence
   int4 FldUp = 0;       // |IOp(40)|/10000, the solvent-field update digit
   bool DIIS = true;
@@ -58,16 +58,16 @@ enum class CycOut { Go, Converged, Failed };
 // change).
 CycOut cycdec(CycCtl& C, int4 N, bool Conv, bool Extrap, real8 RMS, real8 E, bool DenPrb, int4& ICount);
 
-// The diagonaliser of the iteration: IOp16, or 3 (pseudo-diagonalisation)
-// for a negative IOp16; 3 becomes 1 (standard) when the DIIS count NDIIS is
-// below 2 or NDIIS mod |IOp16| is 1.
-int4 idiagc(int4 IOp16, int4 NDIIS);
+// The diagonaliser of the iteration: DiagCh (IOp(16)), or 3 (pseudo-diagonalisation)
+// for a negative DiagCh; 3 becomes 1 (standard) when the DIIS count NDIIS is
+// below 2 or NDIIS mod |DiagCh| is 1.
+int4 idiagc(int4 DiagCh, int4 NDIIS);
 
-// Occupation scheme handed to the diagonalisation: IOcc22 (IOp(22) - 3) when
+// Occupation scheme handed to the diagonalisation: OccSch (IOp(22) - 3) when
 // it is not 0; else 2, or 1 when N > 1, NAE < M and the gaps between orbitals
 // NAE and NAE + 1 of the previous energies EA and EB (alpha, beta) are both
 // at least 0.03 hartree and one of them at most 0.15.
-int4 occsch(int4 IOcc22, int4 N, int4 NAE, int4 M, const real8* EA, const real8* EB);
+int4 occsch(int4 OccSch, int4 N, int4 NAE, int4 M, const real8* EA, const real8* EB);
 
 // Temperature of cycle N: with L annealing cycles (doubled for scheme 1),
 // min(T, T0 (L - N + 1)/L) when L > 0, never below 0.

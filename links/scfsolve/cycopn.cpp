@@ -70,7 +70,7 @@ JkReq fockreq(const CycArg& A, int4 ISpin, real8 Cut, real8* X, long MDV) {
   q.Thr = Cut;
   // A functional's Coulomb matrix of a conventional SCF comes from the file
   // (jandk), whatever forms of it are in memory.
-  const bool mem = A.ISto >= 3 && (!A.Direct || A.IOp52 <= 0) && (A.Direct || !q.Coul);
+  const bool mem = A.ISto >= 3 && (!A.Direct || A.NSave <= 0) && (A.Direct || !q.Coul);
   q.Way = mem ? JkWay::InMem : A.Direct ? JkWay::Direct : JkWay::Stored;
   q.IForm = A.ISto == 4 ? 2 : -2;
   q.Cart = A.Direct;
@@ -141,7 +141,7 @@ void CycOpn(CycArg& A) {
   C.CrE = A.CrE;
   C.CrRed = A.CrRed;
   C.MaxCyc = A.MaxCyc;
-  C.IOp16 = A.IOp16;
+  C.DiagCh = A.DiagCh;
   C.Final = A.Final;
   C.FldUp = A.FldUp;
   C.DIIS = A.DIIS;
@@ -167,7 +167,7 @@ void CycOpn(CycArg& A) {
     const real8 dex = C.PrevE - e;
     int4 iextp = 0;
     bool conv = false;
-    conopn(6, ispin, n, n, static_cast<int4>(ntt), rms, iextp, A.IOp11, w, dp, pw, C.CurRMS, C.CurMax, A.LSPCut, dex,
+    conopn(6, ispin, n, n, static_cast<int4>(ntt), rms, iextp, A.Extrap, w, dp, pw, C.CurRMS, C.CurMax, A.LSPCut, dex,
            dmax, icount, conv, IRwPA, IRwPB, A.IRwExP, A.IRwExA, A.IRwExB, false);
     conv = conv && C.Diag;
     if (conv && (smeared || smprev)) {
@@ -221,7 +221,7 @@ void CycOpn(CycArg& A) {
       prtri("Alpha density matrix:", n, A.PA);
       if (!A.RComp) prtri("Beta density matrix:", n, A.PB);
     }
-    if (A.IOp17h == 2 || (A.IOp17h == 1 && ncyc == 1)) {
+    if (A.Renorm == 2 || (A.Renorm == 1 && ncyc == 1)) {
       // Renormalise the densities to the electron counts.
       std::vector<real8> s(ntt);
       if (!A.UnitS) gettri(IRwS, n, s.data());
@@ -328,7 +328,7 @@ void CycOpn(CycArg& A) {
       // single-point cutoffs) and the quadrature word of IOp(48), marked
       // when this cycle's density check was relaxed or smearing is on.
       const int4 lvl = dftlvl(A.LSPCut ? 1 : 0, C.Stage);
-      const bool relax = A.IOp17h == 2 || (A.IOp17h == 1 && ncyc == 1) || t != 0.0;
+      const bool relax = A.Renorm == 2 || (A.Renorm == 1 && ncyc == 1) || t != 0.0;
       const DFTStep d =
           fofdft(*A.Fun, A.Grid, lvl, dftqwd(IOp(48), relax), A.Closed, A.RComp, n, A.IPurD, A.IPurF, A.PA, A.PB, A.FA,
                  A.RComp ? nullptr : A.FB, A.NAE + A.NBE, A.Free + need, A.LFree - need);
@@ -379,7 +379,7 @@ void CycOpn(CycArg& A) {
       hist[2] = hist[1];
       hist[1] = hist[0];
       const int4 ipr = std::max(A.IPrint, ipsave(0) == 0 ? 1 : 0);
-      hist[0] = scfdis(6, ipr, A.MaxDIIS, A.IOp39, C.NDIIS, std::abs(A.IOp16), n, m, IRwPA, irwfd,
+      hist[0] = scfdis(6, ipr, A.MaxDIIS, A.DIISCtl, C.NDIIS, std::abs(A.DiagCh), n, m, IRwPA, irwfd,
                        A.Closed || A.RO ? 0 : IRwPB, A.Closed || A.RO ? 0 : IRwFB, irws, A.IRwX, !A.RO);
       if (C.NDIIS <= 1) hist[1] = hist[0];
       if (C.NDIIS <= 2) hist[2] = hist[1];
@@ -388,13 +388,13 @@ void CycOpn(CycArg& A) {
 
     // New orbitals and densities.
     C.Diag = true;
-    const int4 vshift = ncyc == 1 ? 0 : A.IOp10;
+    const int4 vshift = ncyc == 1 ? 0 : A.VShift;
     A.VShLast = vshift;
     const real8* ea = eprev;
     const real8* eb = eprev + m;
     if (ncyc > 1) getblk(IRwEig, m, 2, eprev);
-    const int4 isch = occsch(A.IOcc22, ncyc, A.NAE, m, ea, eb);
-    t = anneal(t, A.T0, A.IOp71, ncyc, isch);
+    const int4 isch = occsch(A.OccSch, ncyc, A.NAE, m, ea, eb);
+    t = anneal(t, A.T0, A.AnnCyc, ncyc, isch);
     auto diag = [&](int4 irwf, int4 irwc, wlen ipe, int4 irwp, int4 nocc, const char* label, bool alpha) {
       int4 nsym = 1, norb[1] = {m}, nocbk[1] = {nocc};
       DgFock(6, A.IPrint, 0, A.UnitS, A.RComp, vshift, C.IDiag, 0, 0, true, nsym, n, m, nocc, A.IRwX, irwf, irwc, irwc,

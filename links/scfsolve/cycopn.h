@@ -20,20 +20,20 @@ struct CycArg {
   bool UnitS = false;  // the overlap is taken as unity
   // Options.
   int4 MaxCyc = 64;    // IOp(7)
-  int4 IOp11 = 2;      // extrapolation control
-  int4 IOp10 = 0;      // level shift, millihartree
-  int4 IOp16 = 1;      // diagonaliser
-  int4 IOp17h = 0;     // hundreds digit of IOp(17): renormalise the densities
+  int4 Extrap = 2;     // extrapolation control (IOp(11))
+  int4 VShift = 0;     // level shift, millihartree (IOp(10), as the molecule left it)
+  int4 DiagCh = 1;     // diagonaliser (IOp(16))
+  int4 Renorm = 0;     // renormalise the densities (IOp(17) hundreds digit)
   bool Final = false;  // IOp(20) = 1
-  int4 IOcc22 = 0;     // IOp(22) - 3, the occupation scheme
+  int4 OccSch = 0;     // IOp(22) - 3, the occupation scheme
   int4 IPrint = 0;     // IOp(33)
   bool ChkOrb = true;  // the orbital check
   int4 Period = 20;    // IOp(37) period
   int4 IAcc = 1;       // accuracy mode of the pass
-  int4 IOp39 = 0;
+  int4 DIISCtl = 0;     // handed to the DIIS step (IOp(39); variable accuracy makes 0 4)
   int4 MaxDIIS = 21;    // IOp(83) + 1
   real8 T0 = 0.0;       // starting temperature, K
-  int4 IOp71 = 10;      // annealing cycles
+  int4 AnnCyc = 10;     // annealing cycles (IOp(71))
   bool LSPCut = false;  // single-point cutoffs
   bool Direct = true;
   bool Incr = false;  // incremental Fock formation
@@ -44,10 +44,10 @@ struct CycArg {
   // energy and reduced-accuracy criteria.
   real8 CrRMS = 1e-8, CrMax = 1e-6, CrE = 0.0, CrRed = 1e-10;
   // Integral storage: 1 recomputed in every cycle, 3 (canonical) or 4
-  // (square) Raffenetti forms R1 and R2 in memory (regraf); with IOp52 > 0
+  // (square) Raffenetti forms R1 and R2 in memory (regraf); with NSave > 0 (IOp(52))
   // the Fock build recomputes the integrals all the same.
   int4 ISto = 1;
-  int4 IOp52 = 0;
+  int4 NSave = 0;  // integrals to save in memory (IOp(52))
   const real8 *R1 = nullptr, *R2 = nullptr;
   // Conventional SCF (Direct false): /IBF/ of the integral file, the two
   // buffers (2 intowp(/IBF/ word 29) words) and the read mode (0 the file

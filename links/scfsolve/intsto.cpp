@@ -44,14 +44,14 @@ SCFLay scflay(const SCFLayIn& In) {
   L.IBuf2E = L.IV;
   L.IMin1 = L.IV + 2 * L.NAllTT - 1;
   if (In.DIIS && !In.CG) L.IMin1 += static_cast<long>(In.MaxCyc + 1) * (In.MaxCyc + 1);
-  if (In.IOp16 == 2) {
+  if (In.DiagCh == 2) {
     const long n = In.N, na = In.NAE;
     L.IMin1 = std::max({L.IMin1, n * (na + 8), na * (n + na)});
   }
   L.IMin = std::max(L.IMin1, 2 * intowp(L.NWIIB) + L.IV - 1);
   L.IEndB = (!In.Direct && In.NBufF <= 2) ? intowp(L.NWIIB) * In.NBufF + L.IMin1 : L.IMin;
   L.IEnd = std::max(L.IMin, L.IEndB);
-  L.LenSav = In.IOp52;
+  L.LenSav = In.NSave;
   L.IDIIS = L.IV + L.NAllTT + L.NAllSq;
   L.LDIIS = (In.DIIS && !In.CG) ? std::max<long>(L.NAll, static_cast<long>(In.Period + 1) * (In.Period + 1)) : L.NAll;
   return L;
@@ -59,7 +59,7 @@ SCFLay scflay(const SCFLayIn& In) {
 
 namespace {
 
-bool noinmem(const SCFLayIn& In) { return (In.NB6 > 300 && In.IOp52 < 1) || In.IOp29 != 0 || In.RComp; }
+bool noinmem(const SCFLayIn& In) { return (In.NB6 > 300 && In.NSave < 1) || In.NoMem != 0 || In.RComp; }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ long nreqsq(const SCFLayIn& In, const SCFLay& L) {
 
 long nreqcn(const SCFLayIn& In, const SCFLay& L) {
   if (noinmem(In)) return -1;
-  if (In.IOp52 > 0) return In.IOp52;
+  if (In.NSave > 0) return In.NSave;
   const long tt = static_cast<long>(In.NB6) * (In.NB6 + 1) / 2;
   return L.IMin + 14 + (In.TwoForms ? tt * (tt + 1) : tt * (tt + 1) / 2);
 }
@@ -111,9 +111,9 @@ int4 intsto(const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MDV, long& NInMem) 
     lnk1e();
   }
   if (ncn > 0 && ncn + In.CycWork <= MDV && (IntTyp < 0 || (IntTyp == 0 && In.Direct) || IntTyp == 3)) {
-    NInMem = In.IOp52 > 0 ? In.IOp52 : tt * (tt + 1) / 2;
+    NInMem = In.NSave > 0 ? In.NSave : tt * (tt + 1) / 2;
     if (ipsave(0) <= 1) {
-      if (In.IOp52 > 0)
+      if (In.NSave > 0)
         std::printf(" Save up to%12ld integrals in memory.\n", NInMem);
       else if (In.TwoForms)
         std::printf(" Keep R1 and R2 integrals in memory in canonical form, NReq=%12ld.\n", ncn);

@@ -21,10 +21,10 @@ struct SCFLayIn {
   int4 N = 0, NB6 = 0, NAE = 0;
   int4 MaxCyc = 64;  // IOp(7)
   int4 Period = 20;  // IOp(37) period
-  int4 IOp16 = 1;
-  int4 IOp49 = 0;
-  int4 IOp52 = 0;
-  int4 IOp29 = 0;
+  int4 DiagCh = 1;    // the diagonaliser (IOp(16))
+  int4 CGSparse = 0;  // conjugate-gradient and sparse digits (IOp(49))
+  int4 NSave = 0;     // integrals to save in memory (IOp(52))
+  int4 NoMem = 0;     // not 0: no integrals in memory (IOp(29))
   int4 NProc = 1;
   bool RComp = false, DIIS = true, CG = false, Direct = true, Onsager = false;
   bool TwoForms = false;  // both Raffenetti forms would be kept

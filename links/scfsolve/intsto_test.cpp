@@ -104,7 +104,7 @@ TEST(IntSto, StorageChoice) {
   EXPECT_EQ(c.lay.IR2, c.lay.IR1 + one);
   // A count of integrals to save (IOp(52)).
   SCFLayIn sav = in;
-  sav.IOp52 = 1000;
+  sav.NSave = 1000;
   c = choose(sav, 0, 10000000);
   EXPECT_EQ(c.method, 3);
   EXPECT_EQ(c.log, " Save up to        1000 integrals in memory.\n");

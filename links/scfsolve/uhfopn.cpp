@@ -79,20 +79,20 @@ CycArg cycarg(const SCFOpt& O, int4 N, int4 M, int4 NAE, int4 NBE, int4 IPurD, i
   a.RComp = O.RComp;
   a.UnitS = O.UnitS;
   a.MaxCyc = O.MaxCyc;
-  a.IOp11 = O.IOp11;
-  a.IOp10 = O.VShift;
-  a.IOp16 = O.IOp16;
-  a.IOp17h = O.IOp17h;
+  a.Extrap = O.IOp11;
+  a.VShift = O.VShift;
+  a.DiagCh = O.IOp16;
+  a.Renorm = O.IOp17h;
   a.Final = O.Final;
-  a.IOcc22 = O.IDIIS - 3;
+  a.OccSch = O.IDIIS - 3;
   a.IPrint = O.IPrint;
   a.ChkOrb = O.ChkOrb;
   a.Period = O.Period;
   a.IAcc = O.IAcc;
-  a.IOp39 = O.IOp39;
+  a.DIISCtl = O.IOp39;
   a.MaxDIIS = O.MaxDIIS;
   a.T0 = O.T0;
-  a.IOp71 = O.IOp71;
+  a.AnnCyc = O.IOp71;
   a.LSPCut = O.SPCut;
   a.Direct = O.Direct;
   a.Incr = O.Incr;
@@ -102,7 +102,7 @@ CycArg cycarg(const SCFOpt& O, int4 N, int4 M, int4 NAE, int4 NBE, int4 IPurD, i
   a.CrRMS = O.CrRMS;
   a.CrMax = O.CrMax;
   a.CrE = O.CrE;
-  a.IOp52 = O.IOp52;
+  a.NSave = O.IOp52;
   return a;
 }
 
@@ -123,8 +123,8 @@ void prcrit(const SCFOpt& O, const CycArg& A) {
       std::printf(" Requested convergence on MAX density matrix=%s.\n", fmtD(A.CrMax, 8, 2, 1).c_str());
   }
   if (A.CrE != 0.0) std::printf(" Requested convergence on             energy=%s.\n", fmtD(A.CrE, 8, 2, 1).c_str());
-  if (A.IOp10 != 0)
-    std::printf(" Virtual orbitals will be shifted by %s hartree.\n", fmtF(A.IOp10 / 1000.0, 7, 3).c_str());
+  if (A.VShift != 0)
+    std::printf(" Virtual orbitals will be shifted by %s hartree.\n", fmtF(A.VShift / 1000.0, 7, 3).c_str());
 }
 
 // The reduced-accuracy criterion of the accuracy mode the molecule left
@@ -137,7 +137,7 @@ void accmod(CycArg& A) {
       break;
     case 2:
       A.CrRed = A.CrRMS;
-      if (A.IOp39 == 0) A.IOp39 = 4;
+      if (A.DIISCtl == 0) A.DIISCtl = 4;
       break;
     case 3:
     case 5:
@@ -158,10 +158,10 @@ SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
           .NAE = NAE,
           .MaxCyc = O.MaxCyc,
           .Period = O.Period,
-          .IOp16 = O.IOp16,
-          .IOp49 = O.IOp49,
-          .IOp52 = O.IOp52,
-          .IOp29 = O.IOp29,
+          .DiagCh = O.IOp16,
+          .CGSparse = O.IOp49,
+          .NSave = O.IOp52,
+          .NoMem = O.IOp29,
           .RComp = O.RComp,
           .DIIS = O.DIIS,
           .Direct = O.Direct,
@@ -184,7 +184,7 @@ void memint(const SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem,
   A.IAcc = 1;
   A.CrRed = A.CrRMS / 100.0;
   if (!O.IncMem) A.Incr = false;
-  if (A.IOp52 != 0) return;
+  if (A.NSave != 0) return;
   const int4 nform = Li.TwoForms ? 2 : 1;
   const real8 cut = (A.LSPCut && O.IAcc == 2) ? A.CrRMS / 100.0 : 0.0;
   erican(A.IPurD, A.IPurF, cut, r1);
@@ -325,7 +325,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   CycArg a = cycarg(o, n, m, nae, nbe, ipurd, ipurf);
   const bool dft = !o.Fun.Ids.empty();
   MolDef(Mol.NAtoms, Mol.IAn, Mol.AtmChg, o.FldUp, sw.Sw4, o.IDIIS - 3, B.NShell, B.ShellN.data(), B.ShellA.data(),
-         B.EXX.data(), o.ISolv, a.IAcc, a.LSPCut, a.IOp10);
+         B.EXX.data(), o.ISolv, a.IAcc, a.LSPCut, a.VShift);
   if (a.LSPCut) std::printf(" Warning!  Cutoffs for single-point calculations used.\n");
   refuse(o, {41});
   for (int4 k : DFTIOps) refuse(o, {k});
@@ -381,8 +381,8 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   li.NBufF = ibf(24);
   SCFLay lay = scflay(li);
   if (o.IPrint > 0) prlay(lay, n);
-  if (a.IOp52 == -2) a.IOp52 = static_cast<int4>(std::max(0L, mdv - lay.IMin));
-  li.IOp52 = a.IOp52;
+  if (a.NSave == -2) a.NSave = static_cast<int4>(std::max(0L, mdv - lay.IMin));
+  li.NSave = a.NSave;
   long ninmem = 0;
   SCFLayIn lis = li;
   int4 ityp = o.IntTyp;
@@ -416,7 +416,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     std::printf(" IEnd=%10ld IEndB=%10ld NGot=%10ld MDV=%10ld\n LenX=%10ld\n", lay.IEnd, lay.IEndB, mdv, mdvb,
                 mdvb - 2 * intowp(lay.NWIIB));
   }
-  if (!o.Direct && a.ISto >= 3 && a.IOp52 > 0)
+  if (!o.Direct && a.ISto >= 3 && a.NSave > 0)
     mrverr("A count of integrals to keep in memory (IOp(52)) needs a direct SCF.");
   if (a.ISto >= 3 && o.Direct) memint(o, li, lay, ninmem, X, a);
 
