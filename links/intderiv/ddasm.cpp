@@ -66,10 +66,10 @@ void d2xyz(const RysCom& R, double U, DDWork& W, int S, int Cent, bool Comb) {
             }
     }
     // Step 2: second derivatives, packed.
-    for (int a = 0; a < nc; ++a)
-      for (int b = a; b < nc; ++b) {
+    // With Comb only the shared atom's pair (into S_AA).
+    for (int a = 0; a < (Comb ? 1 : nc); ++a)
+      for (int b = a; b < (Comb ? 1 : nc); ++b) {
         const int X = cs[a], Y = cs[b];
-        if (Comb && a != b) continue;
         const double* DY = W.A[3 + 3 * Y + m].data() + s0;
         double* SXY = W.A[12 + 6 * m + pix(X, Y)].data() + s0;
         const double cxy = cross(X, Y);
@@ -89,7 +89,6 @@ void d2xyz(const RysCom& R, double U, DDWork& W, int S, int Cent, bool Comb) {
                   SXY[q] += 2.0 * say + syy;
                 }
               }
-        if (Comb) break;
       }
     // Step 3: compaction in place, in increasing order.
     auto pack = [&](double* F, const double* Add) {

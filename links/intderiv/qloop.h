@@ -26,10 +26,11 @@ namespace mrv {
 // JOp), A the atoms of the reordered shells, JOp the symmetry operations
 // (0-based, none when the pass has no symmetry) whose images are to be
 // credited too.  DQ holds the density block (P.NC sets) during the quartet.
-template <class PrimFn, class DoneFn>
+// Begin(IPatt) runs once a quartet is set up, before its primitives.
+template <class BeginFn, class PrimFn, class DoneFn>
 void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const std::vector<double>& Dm,
-           const std::vector<double>& Q, int Extra, RysCom& R, real8* DQ, long& NQuart, PrimFn&& Prim,
-           DoneFn&& Done) {
+           const std::vector<double>& Q, int Extra, RysCom& R, real8* DQ, long& NQuart, BeginFn&& Begin,
+           PrimFn&& Prim, DoneFn&& Done) {
   const int nsh = B.NShell;
   const double pi = 4.0 * std::atan(1.0), c0 = 2.0 * pi * pi * std::sqrt(pi);
   double ur[RysMax], wr[RysMax];
@@ -66,6 +67,7 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
         QDen(R, S, P.Den, DQ);
         DAsmPrep(R, P.NC, DQ);
         qinf(R);
+        Begin(ipatt);
         const double* Ac = &R.Coordi[0];
         const double* Bc = &R.Coordi[3];
         const double* Cc = &R.Coordi[7];
