@@ -64,24 +64,6 @@ class HessJob : public JobDir {
     }
     return fc;
   }
-  // The gradient table of a log, 3 words an atom.
-  static std::vector<double> grad(const std::string& Log, int NAtoms) {
-    std::vector<double> g;
-    const std::size_t p = Log.find(" Gradient of the energy, dE/dX (hartree/bohr)\n");
-    if (p == std::string::npos) return g;
-    std::istringstream in(Log.substr(p));
-    std::string line;
-    for (int k = 0; k < 3; ++k) std::getline(in, line);
-    for (int a = 0; a < NAtoms && std::getline(in, line); ++a) {
-      std::istringstream f(line);
-      int n;
-      std::string sym;
-      double x, y, z;
-      f >> n >> sym >> x >> y >> z;
-      g.insert(g.end(), {x, y, z});
-    }
-    return g;
-  }
   void check(const std::string& Name, const std::vector<double>& Ref) {
     const std::string log = job(Name, 0);
     const std::vector<double> fc = fcs(log, 3);
@@ -147,8 +129,8 @@ TEST_F(HessJob, SymmetryGivesTheResultsWithout) {
               1)
         << a;
     EXPECT_EQ(count(b, "symmetry operations"), 0);
-    const std::vector<double> fa = fcs(a, c.atoms), fb = fcs(b, c.atoms), ga = grad(a, c.atoms),
-                              gb = grad(b, c.atoms);
+    const std::vector<double> fa = fcs(a, c.atoms), fb = fcs(b, c.atoms), ga = gradtab(a, c.atoms),
+                              gb = gradtab(b, c.atoms);
     ASSERT_EQ(fa.size(), fb.size());
     ASSERT_EQ(ga.size(), 3u * c.atoms);
     ASSERT_EQ(gb.size(), ga.size());

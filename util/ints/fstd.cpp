@@ -2,25 +2,11 @@
 
 #include <cmath>
 
-#include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
 
 namespace mrv {
 
 namespace {
-
-// The factor that normalises component c on its own relative to x^l.
-double cfac(int c) {
-  static const std::array<double, 21> f = [] {
-    std::array<double, 21> v{};
-    for (int k = 1; k <= 20; ++k) {
-      const int l = ipowx(k) + ipowy(k) + ipowz(k);
-      v[k] = std::sqrt(dfact(2 * l - 1) / (dfact(2 * ipowx(k) - 1) * dfact(2 * ipowy(k) - 1) * dfact(2 * ipowz(k) - 1)));
-    }
-    return v;
-  }();
-  return f[c];
-}
 
 // Hermite coefficients of a pair: E[a][b][t] for a <= NA, b <= NB from the
 // distances PA, PB and h = 1/(2p).
@@ -128,7 +114,7 @@ bool f0init(RysCom& R, FstCom& F) {
       F.IXIn[n] = ipowx(k) * s4 + ipowx(l);
       F.IYIn[n] = ipowy(k) * s4 + ipowy(l);
       F.IZIn[n] = ipowz(k) * s4 + ipowz(l);
-      F.CIn[n] = cfac(k) * cfac(l);
+      F.CIn[n] = cmpnrm(k) * cmpnrm(l);
       ++n;
     }
   F.NInn = n;
@@ -142,7 +128,7 @@ bool f0init(RysCom& R, FstCom& F) {
       F.IXOut[m] = ipowx(i) * s2 + ipowx(j) * s3;
       F.IYOut[m] = ipowy(i) * s2 + ipowy(j) * s3;
       F.IZOut[m] = ipowz(i) * s2 + ipowz(j) * s3;
-      F.COut[m] = cfac(i) * cfac(j);
+      F.COut[m] = cmpnrm(i) * cmpnrm(j);
       F.NInner[m] = lim[4] == 0 ? m + 1 : n;
       ++m;
     }

@@ -47,8 +47,8 @@ void rysset(int Mode, int) {
   (void)Mode;
 }
 
-void fillcp(RysCom& R, int S, int Typ, int Cur, double& Size) {
-  // The components' factors relative to x^l, made once.
+double cmpnrm(int C) {
+  // Made once.
   static const std::array<double, 21> fac = [] {
     std::array<double, 21> f{};
     for (int c = 1; c <= 20; ++c) {
@@ -57,11 +57,15 @@ void fillcp(RysCom& R, int S, int Typ, int Cur, double& Size) {
     }
     return f;
   }();
+  return fac[C];
+}
+
+void fillcp(RysCom& R, int S, int Typ, int Cur, double& Size) {
   std::array<double, 20>& col = R.CPrim[S - 1];
   const double cn = B.CN(Cur);
   Size = 0.0;
   for (int c = cmpfst(Typ); c <= cmplst(Typ); ++c) {
-    col[c - 1] = cn * fac[c];
+    col[c - 1] = cn * cmpnrm(c);
     Size = std::max(Size, std::abs(col[c - 1]));
   }
 }

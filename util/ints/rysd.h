@@ -102,6 +102,10 @@ void setord(RysCom& R);
 // pass (nothing to report).
 void rysset(int Mode, int P);
 
+// The factor that normalises Cartesian component C (1 to 20) on its own
+// relative to x^l of its shell.
+double cmpnrm(int C);
+
 // Column S (1 to 4) of CPrim for primitive Cur of a shell of type Typ: the
 // coefficient of the x^l-normalised primitive (/B/ CN) times the factor
 // that normalises each component on its own; Size gets the largest of
