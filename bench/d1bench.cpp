@@ -5,7 +5,14 @@
 // absolute values of the derivatives as a check that every run did the
 // same work.
 //
-//   build/bin/d1bench [basis] [repeats] [chunks N]
+//   build/bin/d1bench [basis] [repeats] [chunks N | second | rys | compare]
+//
+// "second" times the second-derivative pass (ddphnx, the two-electron part
+// of the force constants) instead, with the sum of the absolute values of
+// its 3N(3N+1)/2 words; "rys" the first-derivative pass with the fast path
+// off (every quartet by the Rys path); "compare" runs the pass with the
+// fast path and without it and prints the largest difference of the
+// derivatives.
 //
 // With "chunks N" the chunks of a run on N processes (the Fock build's
 // units and costs, prchunks(N) chunks of decreasing cost) are run one after
@@ -46,9 +53,11 @@ int main(int argc, char** argv) {
   using namespace mrvbench;
   const std::string basis = argc > 1 ? argv[1] : "6-31G*";
   const int reps = argc > 2 ? std::atoi(argv[2]) : 1;
-  const int nch = argc > 4 && std::string(argv[3]) == "chunks" ? std::atoi(argv[4]) : 0;
-  if (reps < 0 || (argc > 3 && nch < 1)) {
-    std::fprintf(stderr, "usage: d1bench [basis] [repeats] [chunks N]\n");
+  const std::string mode = argc > 3 ? argv[3] : "";
+  const int nch = argc > 4 && mode == "chunks" ? std::atoi(argv[4]) : 0;
+  if (reps < 0 || (mode == "chunks" && nch < 1) ||
+      (!mode.empty() && mode != "chunks" && mode != "second" && mode != "rys" && mode != "compare")) {
+    std::fprintf(stderr, "usage: d1bench [basis] [repeats] [chunks N | second | rys | compare]\n");
     return 2;
   }
   try {
@@ -64,7 +73,8 @@ int main(int argc, char** argv) {
     for (long k = 0; k < ntt6; ++k) d3[k] = 0.5 * d1[k];
     eriset(cvbas(purd, purf));
     const long nproc = std::max(1L, get_envint("MORVA_NPROC"));
-    const long mdv = (prchunks(static_cast<int>(nproc)) + nproc + 8) * (3L * Mol.NAtoms + 32);
+    const long nat3 = 3L * Mol.NAtoms, nf = mode == "second" ? nat3 * (nat3 + 1) / 2 : nat3 + 31;
+    const long mdv = (prchunks(static_cast<int>(nproc)) + nproc + 8) * (nf + 32);
     real8* X = galloc(mdv, 8);
     D1Pass p;
     p.ISCF = 0;
@@ -78,7 +88,8 @@ int main(int argc, char** argv) {
     p.Thr = 1.0e-12;
     p.X = X;
     p.MDV = mdv;
-    std::vector<double> f(3L * Mol.NAtoms);
+    p.Fast = mode != "rys";
+    std::vector<double> f(mode == "second" ? nat3 * (nat3 + 1) / 2 : nat3);
     real8 ev = 0.0;
     if (nch > 0) {
       EriSet& es = eriset(cvbas(purd, purf));
@@ -113,11 +124,25 @@ int main(int argc, char** argv) {
                 purd ? "Cartesian" : "pure", B.NShell, shmproc(X));
     for (int r = 0; r < reps; ++r) {
       const double a = now();
-      DPhnix(p, ev, f.data());
+      if (mode == "second") {
+        std::fill(f.begin(), f.end(), 0.0);
+        ddphnx(p, f.data());
+      } else {
+        DPhnix(p, ev, f.data());
+      }
       const double b = now();
       double s = 0.0;
       for (double v : f) s += std::abs(v);
-      std::printf("  pass %d  %8.3f s   sum |dE/dX| = %.10f\n", r + 1, b - a, s);
+      std::printf("  pass %d  %8.3f s   sum |%s| = %.10f\n", r + 1, b - a, mode == "second" ? "d2E" : "dE/dX", s);
+      if (mode == "compare") {
+        std::vector<double> g(f.size());
+        p.Fast = false;
+        DPhnix(p, ev, g.data());
+        p.Fast = true;
+        double m = 0.0;
+        for (size_t k = 0; k < f.size(); ++k) m = std::max(m, std::abs(f[k] - g[k]));
+        std::printf("  fast path against the Rys path: largest difference %.3e\n", m);
+      }
     }
     gfree();
   } catch (const ErrorEnd&) {
