@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,38 @@ TEST_F(IntFix, InMemoryIntegralsInCanonicalOrder) {
           d = std::max(d,
                        std::abs(r[pr(pr(i, j), pr(k, l)) - 1] - eri[(((i - 1) * n + j - 1) * n + k - 1) * n + l - 1]));
   EXPECT_LT(d, 1e-12);
+}
+
+// The integrals for the in-memory methods are written over whatever the
+// store held: poisoned with NaN or cleared beforehand, it ends the same bit
+// for bit, screened quartets included (a cutoff that drops many of them),
+// and so do the forms and the Fock matrix built from them.
+TEST_F(IntFix, InMemoryIntegralsNeedNoClearedStore) {
+  int purd, purf;
+  const int n = basis(H2O, "6-31G*", 1, purd, purf);
+  const long tt = long(n) * (n + 1) / 2, nc = tt * (tt + 1) / 2, ntt = tt;
+  std::vector<double> PA, PB;
+  coredens(H2O, purd, purf, n, PA, PB);
+  long zeros0 = -1;
+  for (double cut : {0.0, 1.0e-1}) {
+    SCOPED_TRACE(cut);
+    std::vector<double> clean(nc, 0.0), bad(nc, std::numeric_limits<double>::quiet_NaN());
+    fofdir(600, 0, 1, purd, purf, n, nullptr, nullptr, cut, 1.0, clean.data(), nullptr);
+    fofdir(600, 0, 1, purd, purf, n, nullptr, nullptr, cut, 1.0, bad.data(), nullptr);
+    ASSERT_EQ(std::memcmp(clean.data(), bad.data(), sizeof(double) * nc), 0);
+    const long zeros = std::count(clean.begin(), clean.end(), 0.0);
+    if (zeros0 < 0)
+      zeros0 = zeros;
+    else
+      EXPECT_GT(zeros, zeros0 + 500);  // the cutoff drops quartets
+    std::vector<double> FA(ntt), FB(ntt, 7.0), GA(ntt), GB(ntt, 7.0);
+    regraf(-2, 1, n, clean.data(), nullptr);
+    regraf(-2, 1, n, bad.data(), nullptr);
+    fofmem(-2, 0, 1, purd, purf, n, clean.data(), nullptr, PA.data(), nullptr, FA.data(), FB.data());
+    fofmem(-2, 0, 1, purd, purf, n, bad.data(), nullptr, PA.data(), nullptr, GA.data(), GB.data());
+    EXPECT_TRUE(std::all_of(GA.begin(), GA.end(), [](double x) { return std::isfinite(x); }));
+    EXPECT_EQ(std::memcmp(FA.data(), GA.data(), sizeof(double) * ntt), 0);
+  }
 }
 
 // The Raffenetti forms of regraf, element by element from the integrals,

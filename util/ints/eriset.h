@@ -69,6 +69,32 @@ void eachuq(EriSet& Es, int NSh, double Thr, F&& Fn) {
     }
 }
 
+// As eachuq above, over every unique shell quartet: Fn(s1, s2, s3, s4, buf)
+// for those whose integrals are computed, Skip(s1, s2, s3, s4) for the
+// others (a pair without a bound, a quartet below Thr, or one the engine
+// finds zero), so that a caller can write every element without first
+// clearing the whole store.
+template <class F, class S>
+void eachuq(EriSet& Es, int NSh, double Thr, F&& Fn, S&& Skip) {
+  LbEng& e = *Es.Coul;
+  e.setprec(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * Thr));
+  for (int s1 = 0; s1 < NSh; ++s1)
+    for (int s2 = 0; s2 <= s1; ++s2) {
+      const double q12 = Es.Q[s1 * NSh + s2];
+      for (int s3 = 0; s3 <= s1; ++s3) {
+        const int s4max = s3 == s1 ? s2 : s3;
+        for (int s4 = 0; s4 <= s4max; ++s4) {
+          const double q34 = Es.Q[s3 * NSh + s4];
+          const double* buf = q12 == 0.0 || q34 == 0.0 || q12 * q34 < Thr ? nullptr : e.two(s1, s2, s3, s4);
+          if (buf != nullptr)
+            Fn(s1, s2, s3, s4, buf);
+          else
+            Skip(s1, s2, s3, s4);
+        }
+      }
+    }
+}
+
 // The largest element of M (NSh x NSh over the shells) within each pair of
 // groups: NG x NG.
 std::vector<double> grpmax(const std::vector<OSGrp>& Grp, int NSh, const std::vector<double>& M);
