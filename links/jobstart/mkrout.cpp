@@ -164,10 +164,9 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
              "levels of a layered model.");
     if (!p.loops.empty())
       mrverr(where + ": a route that loops (ReactionPath, LST) cannot compute a layered model in this build.");
-    const bool mp2 = std::find(p.added.begin(), p.added.end(), 802) != p.added.end();
-    const bool g = std::find(p.added.begin(), p.added.end(), 703) != p.added.end();
-    if (mp2 && g) mrverr(where + ": MP2 has no gradient in this build.");
-    grad = g;
+    // (A level whose energy has no derivatives with Gradient is refused by
+    // mkrout above, as in a plain route.)
+    grad = std::find(p.added.begin(), p.added.end(), 703) != p.added.end();
     p.useriops.clear();
     std::vector<RouteEntry> r = bldrte(p);
     // Link 101 runs once, before the layers; the gradient's print and
@@ -225,6 +224,9 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
   JobPlan plan;
   plan.road = SinglePoint;
   plan.iops = SinglePointIOps;
+  // The keywords as found, and the first that asks for derivatives.
+  std::vector<std::string> named;
+  std::string gradkw;
   for (const KwTok& raw : Toks) {
     // A keyword spelt with parentheses of its own ("6-31G(d,p)") is tried
     // whole first.
@@ -240,6 +242,8 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
         malformed(tok, "it takes a single value");
     }
     apply(plan, *e, tok, std::string(e->name));
+    named.emplace_back(e->name);
+    if (gradkw.empty() && std::find(e->links.begin(), e->links.end(), 703) != e->links.end()) gradkw = e->name;
     if (e->act != nullptr && e->name == "ONIOM") continue;
     plan.onirest.push_back(raw);
   }
@@ -260,6 +264,20 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
     const bool path = std::find(plan.added.begin(), plan.added.end(), 115) != plan.added.end();
     mrverr("Route keywords \"" + plan.ndo + "\" and \"" + (path ? "ReactionPath" : "Gradient") +
            "\" exclude each other: the NDO methods have no gradient in this build.");
+  }
+  // The derivative links differentiate the SCF energy alone: with a method
+  // whose energy has more terms they would print the derivatives of
+  // another energy.
+  if (!gradkw.empty()) {
+    static const std::pair<const char*, const char*> NoGrad[] = {
+        {"MP2", "the MP2 energy has no derivatives in this build (they would be the SCF's)."},
+        {"CIS", "the excited states have no derivatives in this build."},
+        {"IsoSolv", "the reaction field's terms of the derivatives are not in this build (they would be the "
+                    "gas-phase terms of the solvated density)."},
+    };
+    for (const auto& [kw, why] : NoGrad)
+      if (std::find(named.begin(), named.end(), kw) != named.end())
+        mrverr("Route keywords \"" + std::string(kw) + "\" and \"" + gradkw + "\" exclude each other: " + why);
   }
   return plan;
 }

@@ -274,6 +274,14 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# CNDO ReactionPath",
        " Route keywords \"CNDO\" and \"ReactionPath\" exclude each other: the NDO methods have no gradient in "
        "this build."},
+      // Methods whose energy the derivative links do not differentiate.
+      {"# MP2/STO-3G Gradient",
+       " Route keywords \"MP2\" and \"Gradient\" exclude each other: the MP2 energy has no derivatives in this "
+       "build"},
+      {"# Hessian2E MP2=FrozenCore STO-3G", " Route keywords \"MP2\" and \"Hessian2E\" exclude each other"},
+      {"# CIS/STO-3G ReactionPath", " Route keywords \"CIS\" and \"ReactionPath\" exclude each other"},
+      {"# HF/STO-3G IsoSolv Gradient",
+       " Route keywords \"IsoSolv\" and \"Gradient\" exclude each other: the reaction field's terms"},
       {"# HF/STO-3G Pure Cartesian", " Route keywords \"Pure\" and \"Cartesian\" exclude each other."},
       // Options that set one thing two ways, and d and f functions for a
       // method that has none.
@@ -455,7 +463,7 @@ TEST(Route, LayeredModelRefusals) {
       {"# ONIOM(HF/6-31G*:CNDO)", "Level \"CNDO\" of ONIOM(...): the NDO methods cannot"},
       {"# ONIOM(HF/6-31G*:CASSCF(2,2))", "only the methods of the single-point road"},
       {"# ONIOM(ROHF/6-31G*:HF)", "sets a job switch"},
-      {"# ONIOM(MP2/6-31G*:HF/STO-3G) Gradient", "MP2 has no gradient in this build."},
+      {"# ONIOM(MP2/6-31G*:HF/STO-3G) Gradient", "Route keywords \"MP2\" and \"Gradient\" exclude each other"},
       {"# ONIOM(HF/6-31G*:HF/STO-3G) ReactionPath", "a route that loops (ReactionPath, LST) cannot"},
       {"# ONIOM(HF/6-31G*:HF/STO-3G) STO-3G", "exclude each other"},
       {"# ONIOM(HF/6-31G*:HF/STO-3G) IOp(115/1=1)", "link 115 is not on the route"},
