@@ -9,10 +9,10 @@
 //
 // "second" times the second-derivative pass (ddphnx, the two-electron part
 // of the force constants) instead, with the sum of the absolute values of
-// its 3N(3N+1)/2 words; "rys" the first-derivative pass with the fast path
-// off (every quartet by the Rys path); "compare" runs the pass with the
-// fast path and without it and prints the largest difference of the
-// derivatives.
+// its 3N(3N+1)/2 words; "rys" the first-derivative pass as the link runs
+// it (every quartet by the Rys path, as without a word); "compare" runs
+// the pass with the fast path, prints its time, then without it, and
+// prints the largest difference of the derivatives.
 //
 // With "chunks N" the chunks of a run on N processes (the Fock build's
 // units and costs, prchunks(N) chunks of decreasing cost) are run one after
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     p.Thr = 1.0e-12;
     p.X = X;
     p.MDV = mdv;
-    p.Fast = mode != "rys";
+    p.Fast = mode == "compare";
     std::vector<double> f(mode == "second" ? nat3 * (nat3 + 1) / 2 : nat3);
     real8 ev = 0.0;
     if (nch > 0) {

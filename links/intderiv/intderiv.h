@@ -123,8 +123,9 @@ struct D1Pass {
   real8* X = nullptr;
   long MDV = 0;
   D1Sym Sym;
-  // The fast path for the quartets it admits (off only to compare).
-  bool Fast = true;
+  // The fast path for the quartets it admits.  Off by default: its
+  // transfers are slower than the Rys path's (docs/gradient.md).
+  bool Fast = false;
 };
 
 // symshl: for a quartet on the atoms A (the reordered shells' atoms), true
