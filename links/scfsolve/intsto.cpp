@@ -61,6 +61,13 @@ namespace {
 
 bool noinmem(const SCFLayIn& In) { return (In.NB6 > 300 && In.NSave < 1) || In.NoMem != 0 || In.RComp; }
 
+// Why noinmem holds.
+const char* noinmem_why(const SCFLayIn& In) {
+  if (In.NoMem != 0) return "integrals in memory are turned off (IOp(502/29))";
+  if (In.RComp) return "a single set of density and Fock matrices is held (RComp)";
+  return "more than 300 basis functions";
+}
+
 }  // namespace
 
 long nreqsq(const SCFLayIn& In, const SCFLay& L) {
@@ -105,6 +112,13 @@ int4 intsto(const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MDV, long& NInMem) 
     placer(In, L, tt * tt);
     NInMem = tt * tt;
     return 4;
+  }
+  if ((IntTyp == 4 || IntTyp == 3) && nsq < 0) {
+    // No in-memory form is open to this calculation at all: say why rather
+    // than a shortfall of memory.
+    std::printf(" Could not store integrals in %s form: %s.\n", IntTyp == 4 ? "square" : "canonical",
+                noinmem_why(In));
+    lnk1e();
   }
   if (IntTyp == 4) {
     std::printf(" Could not store integrals in square form, short by%12ld words.\n", nsq - MDV);

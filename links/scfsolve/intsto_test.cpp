@@ -133,6 +133,20 @@ TEST(IntSto, StorageChoice) {
   c = choose(in, 3, 1000);
   EXPECT_TRUE(c.ended);
   EXPECT_NE(c.log.find(" Could not store integrals in canonical form, short by"), std::string::npos);
+  // A calculation that can keep no integrals in memory is told why, not
+  // given a shortfall (which came out negative).
+  for (const auto& [set, why] : std::vector<std::pair<void (*)(SCFLayIn&), std::string>>{
+           {[](SCFLayIn& x) { x.RComp = true; }, "a single set of density and Fock matrices is held (RComp)"},
+           {[](SCFLayIn& x) { x.NoMem = 1; }, "integrals in memory are turned off (IOp(502/29))"}}) {
+    SCFLayIn no = in;
+    set(no);
+    for (int4 typ : {3, 4}) {
+      c = choose(no, typ, 100000000);
+      EXPECT_TRUE(c.ended);
+      EXPECT_EQ(c.log, std::string(" Could not store integrals in ") + (typ == 4 ? "square" : "canonical") +
+                           " form: " + why + ".\n");
+    }
+  }
   c = choose(in, 5, 10000000);
   EXPECT_TRUE(c.ended);
   EXPECT_EQ(c.log, " Failed to select integral storage method, IntTyp=         5.\n");
