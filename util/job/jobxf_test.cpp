@@ -97,8 +97,9 @@ TEST(JobXFiles, TheFrontEndDeletesThemAfterAKill) {
   std::ofstream(mc) << "y";
   jobxadd(nd);
   jobxadd(mc);
-  jobxdrop();
-  // MC000 is replaced by a file that is not the job's: it stays.
+  // MC000 is replaced by a file that is not the job's: it stays.  (The
+  // other file is made while MC000 still exists, so that it cannot take
+  // the inode number MC000 had.)
   std::ofstream(rwf.path("other")) << "another";
   fs::rename(rwf.path("other"), mc);
   jobclose(UnitRWF, false);
@@ -113,6 +114,8 @@ TEST(JobXFiles, TheFrontEndDeletesThemAfterAKill) {
   jobxgone(rwf.path("absent"));
   EXPECT_TRUE(fs::exists(nd));
   EXPECT_TRUE(fs::exists(rwf.path("junk")));
+  // The signal handler's list of this process is emptied again.
+  jobxdrop();
 }
 
 }  // namespace
