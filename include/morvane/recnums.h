@@ -66,6 +66,7 @@ constexpr int4 IRwECP = 512;  // effective-core-potential data
 constexpr int4 IRwS = 514;    // overlap
 constexpr int4 IRwH = 515;    // core Hamiltonian (four packed blocks)
 constexpr int4 IRwT = 516;    // kinetic energy
+constexpr int4 IRwDip = 518;  // dipole integrals x, y, z (on request, IOp(44))
 constexpr int4 IRwChg = 561;  // point charges
 constexpr int4 IRwSyD = 565;  // symmetry data of the integral and Fock routines
 constexpr int4 IRwSyF = 580;  // basis-function map of the symmetry operations

@@ -311,10 +311,12 @@ const std::vector<KwEntry>& kwtab() {
        .form = "MP2"},
       // CI singles excited states after the SCF (link 914): IOp(914/41) the
       // number of states (0: the link's default, 3), IOp(914/48) the spin
-      // selection of a closed shell.
+      // selection of a closed shell; IOp(302/44) = 1 the dipole integrals
+      // (file 518) that link 914 reads.
       {.name = "CIS",
        .arg = KwArg::Options,
        .links = {914},
+       .iops = {{302, 44, 1}},
        .opts = {{.name = "Roots",
                  .aliases = {"NStates"},
                  .arg = KwArg::Int,

@@ -107,10 +107,11 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       // MP2: a conventional SCF that leaves the orbital window, links 802
       // and 901 after it.
       {"# MP2/6-31G*", {101, 301, 302, 401, 502, 802, 901}, {{502, 5, 1}, {502, 8, 1}, {301, 5, 4}}},
-      {"# mp2(frozencore)/STO-3G", {101, 301, 302, 401, 502, 802, 901}, {{502, 5, 1}, {502, 8, 2}}},
+      {"# mp2(frozencore)/STO-3G", {101, 301, 302, 401, 502, 802, 901}, {{502, 5, 1}, {502, 8, 2}, {302, 44, 0}}},
       {"# MP2=FrozenCore 6-31G IOp(901/30=10)", {101, 301, 302, 401, 502, 802, 901}, {{502, 8, 2}, {901, 30, 10}}},
-      // CIS: link 914 after the SCF, the number of states and the spin.
-      {"# CIS/STO-3G", {101, 301, 302, 401, 502, 914}, {{914, 41, 0}, {914, 48, 0}, {914, 60, 0}}},
+      // CIS: link 914 after the SCF, the number of states and the spin;
+      // link 302 stores the dipole integrals for it.
+      {"# CIS/STO-3G", {101, 301, 302, 401, 502, 914}, {{914, 41, 0}, {914, 48, 0}, {914, 60, 0}, {302, 44, 1}}},
       {"# CIS=(Roots=5,Triplets)", {101, 301, 302, 401, 502, 914}, {{914, 41, 5}, {914, 48, 3}}},
       {"# cis(nstates=2,singlets)", {101, 301, 302, 401, 502, 914}, {{914, 41, 2}, {914, 48, 1}}},
       {"# CIS=(Triplets,Singlets) B3LYP", {101, 301, 302, 401, 502, 914}, {{914, 48, 2}, {914, 60, 3}}},

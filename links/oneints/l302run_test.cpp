@@ -13,6 +13,8 @@
 #include "testing/linkstep.h"
 #include "testing/runprog.h"
 #include "util/molecule/phycon.h"
+#include "util/ints/intst.h"
+#include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
 
 namespace mrv {
@@ -80,6 +82,34 @@ TEST_F(Run302, FeatureNotProvidedEndsTheJobStep) {
     EXPECT_EQ(itqry(IRwCA), 0);
     jobclose(UnitRWF, true);
     jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+  }
+}
+
+// IOp(44) = 1 (the CIS keyword) stores the dipole integrals x, y, z of the
+// integral layer in 518, 3 NTT words; without it 518 is not written.
+TEST_F(Run302, DipoleIntegralsOnRequest) {
+  for (int iop44 : {0, 1}) {
+    SCOPED_TRACE(iop44);
+    job(H2O, "6-31G*", {{44, iop44}});
+    std::string out;
+    ASSERT_EQ(run302(out), 0) << out;
+    xread(IRwMol, &Mol, MolWords);
+    const long ntt = long(Mol.NBasis) * (Mol.NBasis + 1) / 2;
+    if (iop44 == 0) {
+      EXPECT_EQ(itqry(IRwDip), 0);
+    } else {
+      ASSERT_EQ(itqry(IRwDip), 3 * ntt);
+      int4 purd = 0, purf = 0;
+      ilsw(2, 2, purd);
+      ilsw(2, 16, purf);
+      std::vector<double> d(3 * ntt);
+      intdip(purd, purf, d.data());
+      EXPECT_EQ(rec(IRwDip), d);
+    }
+    jobclose(UnitRWF, true);
+    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+    int4 zero = 0;
+    ilsw(3, IRwSw, zero);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "util/basis/rdwrb.h"
 #include "util/grid/molgrd.h"
 #include "util/ints/denbas.h"
+#include "util/ints/intst.h"
 #include "util/job/chainx.h"
 #include "util/linalg/osymvc.h"
 #include "util/molecule/getnop.h"
@@ -122,6 +123,16 @@ void STVDrv(real8* X) {
     if (itqry(IRwX) > 0) fileio(5, IRwX, 0, nullptr, 0);
   } else {
     STVRun(X, o);
+    if (o.Dip) {
+      // The dipole integrals for a later link: x, y, z, each packed.
+      int4 purd = 0, purf = 0;
+      ilsw(2, 2, purd);
+      ilsw(2, 16, purf);
+      const long ntt = static_cast<long>(Mol.NBasis) * (Mol.NBasis + 1) / 2;
+      std::vector<real8> d(3 * ntt);
+      intdip(purd, purf, d.data());
+      xwrite(IRwDip, d.data(), 3 * ntt);
+    }
   }
   chainx(0);
 }

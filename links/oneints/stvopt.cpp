@@ -47,6 +47,7 @@ STVOpt stvopt(const IOpRec& IOp, int4 Sw49, bool ECP) {
   o.Chg = IOp(43) != 0;
   o.ChgApart = IOp(43) < 0;
   o.Sym = IOp(30) == 1 && !o.Rys;
+  o.Dip = IOp(44) == 1;
   return o;
 }
 

@@ -66,6 +66,9 @@ struct STVOpt {
   // IOp(30) = 1: the integrals use the symmetry operations (when there are
   // any and no point charges).  Default 0, not.
   bool Sym = false;
+  // IOp(44) = 1: the dipole integrals x, y, z about the origin to file 518
+  // for a later link (set by the CIS keyword).  Default 0, not written.
+  bool Dip = false;
   // The message of the first request the link refuses, "" when none, in the
   // order the link checks them: point charges with NDO integrals (IOp(43)
   // with IOp(41)), effective-core potentials (file 512 present and IOp(52)

@@ -708,5 +708,31 @@ TEST_F(SCF, ConventionalIntegrals) {
   EXPECT_NE(log.find("A count of integrals to keep in memory (IOp(52)) needs a direct SCF."), std::string::npos) << log;
 }
 
+// The dipole integrals of the integral layer (link 302 stores them in 518)
+// contracted with the SCF density of water 6-31G* (Cartesian d), plus the
+// nuclear term: mu = sum Z R - tr(P r).  Psi4 1.3.2, same geometry and
+// basis (puream false, scf_type pk, d_convergence 1e-10): SCF DIPOLE Z
+// -2.2324061219200604 D / 2.541746451895026 = -0.878296149585 a.u.; x and
+// y vanish by symmetry.
+TEST_F(SCF, DipoleMomentOfWater) {
+  const Sys w{"H2O", {8, 1, 1}, {{0, 0, 0.222593}, {0, 1.427624, -0.890370}, {0, -1.427624, -0.890370}}, 0, 1};
+  setup(w, "6-31G*");
+  const int n = Mol.NBasis;
+  ASSERT_EQ(n, 19);
+  const std::string log = run();
+  const wlen ntt = wlen(n) * (n + 1) / 2;
+  const Vec p = rec(IRwPA, ntt);
+  Vec d(3 * ntt);
+  intdip(purd, purf, d.data());
+  const real8 want[3] = {0.0, 0.0, -0.878296149585};
+  for (int k = 0; k < 3; ++k) {
+    real8 mu = 0;
+    for (int a = 0; a < Mol.NAtoms; ++a) mu += Mol.AtmChg[a] * Mol.C[a][k];
+    for (int i = 0, q = 0; i < n; ++i)
+      for (int j = 0; j <= i; ++j, ++q) mu -= (i == j ? 1.0 : 2.0) * p[q] * d[k * ntt + q];
+    EXPECT_NEAR(mu, want[k], 1e-6) << k << log;
+  }
+}
+
 }  // namespace
 }  // namespace mrv
