@@ -5,14 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "testing/iopset.h"
+
 namespace mrv {
 namespace {
-
-IOpRec iops(const std::vector<std::pair<int, int4>>& Set) {
-  IOpRec r{};
-  for (const auto& [n, v] : Set) r(n) = v;
-  return r;
-}
 
 TEST(LstOpt, Options) {
   const struct {

@@ -8,15 +8,10 @@
 
 #include "rxirc.h"
 #include "rxlay.h"
+#include "testing/iopset.h"
 
 namespace mrv {
 namespace {
-
-IOpRec iops(const std::vector<std::pair<int, int4>>& Set) {
-  IOpRec r{};
-  for (const auto& [n, v] : Set) r(n) = v;
-  return r;
-}
 
 TEST(RxOpt, PointsStepAndIrcMaxLimits) {
   const struct {
