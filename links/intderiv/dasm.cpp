@@ -26,8 +26,7 @@ struct Pow {
   Pow() {
     for (int c = 1; c <= 20; ++c) {
       x[c] = ipowx(c), y[c] = ipowy(c), z[c] = ipowz(c);
-      const int l = x[c] + y[c] + z[c];
-      f[c] = std::sqrt(dfact(2 * l - 1) / (dfact(2 * x[c] - 1) * dfact(2 * y[c] - 1) * dfact(2 * z[c] - 1)));
+      f[c] = cmpnrm(c);
     }
   }
 };

@@ -1,6 +1,9 @@
 #include "util/basis/purtab.h"
 
+#include <array>
 #include <cmath>
+
+#include "util/basis/basisset.h"
 
 namespace mrv {
 
@@ -52,6 +55,19 @@ const Tables& tables() {
 int ipowx(int C) { return IPow[0][C - 1]; }
 int ipowy(int C) { return IPow[1][C - 1]; }
 int ipowz(int C) { return IPow[2][C - 1]; }
+
+double cmpnrm(int C) {
+  // Made once.
+  static const std::array<double, 21> fac = [] {
+    std::array<double, 21> f{};
+    for (int c = 1; c <= 20; ++c) {
+      const int l = ipowx(c) + ipowy(c) + ipowz(c);
+      f[c] = std::sqrt(dfact(2 * l - 1) / (dfact(2 * ipowx(c) - 1) * dfact(2 * ipowy(c) - 1) * dfact(2 * ipowz(c) - 1)));
+    }
+    return f;
+  }();
+  return fac[C];
+}
 
 const real8* purtab(int L) {
   if (L == 2) return tables().d;

@@ -15,6 +15,10 @@ namespace mrv {
 int ipowx(int C);
 int ipowy(int C);
 int ipowz(int C);
+// The factor that normalises Cartesian component C (1 to 20) on its own
+// relative to x^L of its shell (the contraction coefficients of /B/ carry
+// the normalisation of x^L): sqrt((2L-1)!! / ((2i-1)!! (2j-1)!! (2k-1)!!)).
+double cmpnrm(int C);
 // First and last component number of a shell of type L.
 inline int cmpfst(int L) { return L * (L + 1) * (L + 2) / 6 + 1; }
 inline int cmplst(int L) { return (L + 1) * (L + 2) * (L + 3) / 6; }

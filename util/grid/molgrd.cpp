@@ -183,8 +183,7 @@ void aoval(bool Prim, int M, const real8* XYZ, real8* F) {
     if (l > 3) mrverr("aoval: shell " + std::to_string(s) + " is of type " + std::to_string(l) + ", above f.");
     double cf[15];
     for (int c = 0; c < nc; ++c)
-      cf[c] = std::sqrt(dfact(2 * l - 1) /
-                        (dfact(2 * ipowx(c0 + c) - 1) * dfact(2 * ipowy(c0 + c) - 1) * dfact(2 * ipowz(c0 + c) - 1)));
+      cf[c] = cmpnrm(c0 + c);
     const int first = Prim ? off : B.AOS(MaxShl + s) - 1;
     const int np = B.ShellN(s), p0 = B.ShellA(s);
     for (int k = 0; k < M; ++k) {
@@ -229,7 +228,7 @@ void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G,
     double cf[10];
     for (int c = 0; c < nc; ++c) {
       px[c] = ipowx(c0 + c), py[c] = ipowy(c0 + c), pz[c] = ipowz(c0 + c);
-      cf[c] = std::sqrt(dfact(2 * l - 1) / (dfact(2 * px[c] - 1) * dfact(2 * py[c] - 1) * dfact(2 * pz[c] - 1)));
+      cf[c] = cmpnrm(c0 + c);
     }
     const int np = B.ShellN(s), p0 = B.ShellA(s);
     const double sx = B.ShellX(s), sy = B.ShellY(s), sz = B.ShellZ(s);

@@ -1,9 +1,7 @@
 #include "util/ints/cmpnrm.h"
 
-#include <cmath>
 #include <vector>
 
-#include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
 
 namespace mrv {
@@ -15,8 +13,7 @@ const Cmp& cmps(int L) {
       Cmp& c = t[l];
       for (int k = cmpfst(l); k <= cmplst(l); ++k, ++c.n) {
         c.e[c.n][0] = ipowx(k), c.e[c.n][1] = ipowy(k), c.e[c.n][2] = ipowz(k);
-        c.f[c.n] = std::sqrt(dfact(2 * l - 1) /
-                             (dfact(2 * c.e[c.n][0] - 1) * dfact(2 * c.e[c.n][1] - 1) * dfact(2 * c.e[c.n][2] - 1)));
+        c.f[c.n] = cmpnrm(k);
       }
     }
     return t;

@@ -47,19 +47,6 @@ void rysset(int Mode, int) {
   (void)Mode;
 }
 
-double cmpnrm(int C) {
-  // Made once.
-  static const std::array<double, 21> fac = [] {
-    std::array<double, 21> f{};
-    for (int c = 1; c <= 20; ++c) {
-      const int l = ipowx(c) + ipowy(c) + ipowz(c);
-      f[c] = std::sqrt(dfact(2 * l - 1) / (dfact(2 * ipowx(c) - 1) * dfact(2 * ipowy(c) - 1) * dfact(2 * ipowz(c) - 1)));
-    }
-    return f;
-  }();
-  return fac[C];
-}
-
 void fillcp(RysCom& R, int S, int Typ, int Cur, double& Size) {
   std::array<double, 20>& col = R.CPrim[S - 1];
   const double cn = B.CN(Cur);

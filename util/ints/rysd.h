@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "morvane/records.h"
+#include "util/basis/purtab.h"
 
 namespace mrv {
 
@@ -102,9 +103,8 @@ void setord(RysCom& R);
 // pass (nothing to report).
 void rysset(int Mode, int P);
 
-// The factor that normalises Cartesian component C (1 to 20) on its own
-// relative to x^l of its shell.
-double cmpnrm(int C);
+// cmpnrm, the factor that normalises a Cartesian component, is in
+// util/basis/purtab.h.
 
 // Column S (1 to 4) of CPrim for primitive Cur of a shell of type Typ: the
 // coefficient of the x^l-normalised primitive (/B/ CN) times the factor
