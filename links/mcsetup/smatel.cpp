@@ -580,7 +580,13 @@ void Smatel::run() {
               if (V < 51) ref.IRefCf[V - 1] = num;
             }
             listing(child.data(), num);
-            if (iwrlst != 0) fileio(1, IRwMCL, intowp(N), child.data(), 0);
+            if (iwrlst != 0) {
+              // The file takes whole words: N four-byte entries padded to
+              // an even count (child itself holds N).
+              std::vector<int4> w(2 * intowp(N), 0);
+              std::copy_n(child.begin(), N, w.begin());
+              fileio(1, IRwMCL, intowp(N), w.data(), 0);
+            }
           } else {
             ++ref.NDel;
             cf(M, 2) = 0;
