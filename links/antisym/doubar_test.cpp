@@ -405,10 +405,9 @@ TEST_F(Mp2Fix, DensityDipoleAgainstFiniteFieldMP2Energies) {
     const bool two = std::string(name) == "water-as-two-spins";
     setup(two ? "water" : name, two);
     run(true);
-    std::vector<real8> p;
-    ASSERT_TRUE(denget(IRwGDn, 8, p));
     const long ntt = long(n) * (n + 1) / 2;
-    ASSERT_EQ(long(p.size()), (open ? 2 : 1) * ntt);
+    std::vector<real8> p((open ? 2 : 1) * ntt);
+    ASSERT_TRUE(denget(IRwGDn, 8, wlen(p.size()), p.data()));
     std::vector<double> pt(p.begin(), p.begin() + ntt);
     if (open)
       for (long k = 0; k < ntt; ++k) pt[k] += p[ntt + k];

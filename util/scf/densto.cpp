@@ -1,6 +1,8 @@
 #include "util/scf/densto.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "util/base/errend.h"
 #include "util/rwf/bnpack.h"
@@ -54,11 +56,13 @@ void densto(int, int IRec, int4 Code, int4, wlen Len, const real8* P, real8*, wl
   xwrite(IRec, all.data(), wlen(all.size()));
 }
 
-bool denget(int IRec, int4 Code, std::vector<real8>& P) {
-  P.clear();
-  for (Entry& e : load(IRec))
+bool denget(int IRec, int4 Code, wlen Len, real8* P) {
+  for (const Entry& e : load(IRec))
     if (e.code == Code) {
-      P = std::move(e.v);
+      if (wlen(e.v.size()) != Len)
+        mrverr("Generalized density " + std::to_string(Code) + " on file " + std::to_string(IRec) + " has " +
+               std::to_string(e.v.size()) + " words, not " + std::to_string(Len) + ".");
+      std::copy(e.v.begin(), e.v.end(), P);
       return true;
     }
   return false;

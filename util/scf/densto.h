@@ -8,8 +8,6 @@
 // density, NTT words; alpha then beta for two spins, 2 NTT).
 #pragma once
 
-#include <vector>
-
 #include "morvane/records.h"
 
 namespace mrv {
@@ -20,8 +18,10 @@ namespace mrv {
 // in the layout above ends the link with a message naming it.
 void densto(int IOut, int IRec, int4 Code, int4 Kind, wlen Len, const real8* P, real8* Work, wlen LWork);
 
-// Density Code of the directory IRec: true with P holding it, false (P
-// empty) when the directory or the density is not there.
-bool denget(int IRec, int4 Code, std::vector<real8>& P);
+// Density Code of the directory IRec, Len words, into P: true with P
+// holding it, false (P untouched) when the directory or the density is not
+// there.  A density of another length ends the link with a message naming
+// the record and both lengths.
+bool denget(int IRec, int4 Code, wlen Len, real8* P);
 
 }  // namespace mrv
