@@ -37,6 +37,19 @@ struct QDenIn {
 // canonical element order; Limit words 11-13 are lowered as the loop goes.
 void QDen(RysCom& R, const int (&S)[4], const QDenIn& In, real8* DQ);
 
+// ---- Pure functions in a quartet block ---------------------------------
+
+// PurCar: the block of the quartet of shells S (their numbers decide which
+// pairs are triangular: S1 = S2, S3 = S4, and the pairs equal when S1 = S3
+// and S2 = S4) over N1..N4 functions of the basis as used (5 for a pure d
+// shell, 7 for a pure f shell) to the M1..M4 Cartesian components, in
+// place in Blk (room for M1 M2 M3 M4 reals); Scr is scratch of that size.
+void PurCar(const int (&S)[4], const int (&N)[4], const int (&M)[4], real8* Blk, real8* Scr);
+// PurCr1: the middle index of Src (A x Q x Bn, first index fastest) from Q
+// pure functions to R Cartesian components into Tgt (A x R x Bn): Q = 5,
+// R = 6 or Q = 7, R = 10 (another pair ends the link).
+void PurCr1(long A, int Q, int R, long Bn, const real8* Src, real8* Tgt);
+
 // ---- Assembly ----------------------------------------------------------
 
 // DAsmPrep: the component quartets of the shell quartet in R.Limit walked
