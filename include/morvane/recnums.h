@@ -109,6 +109,7 @@ constexpr int4 IRwMCE = 2800;  // coupling coefficients (matrix-element stream)
 constexpr int4 IRwOrb = 545;   // /Orb/, the counts and file numbers of the window
 constexpr int4 IRwOrbE = 547;  // active orbital energies, alpha then beta
 constexpr int4 IRwCIS = 635;   // link 914: header, vectors and eigenvalues of the excited states
+constexpr int4 IRwCDn = 633;   // link 914: spin codes and densities of the excited states
 constexpr int4 IRwCAct = 548;  // active orbital coefficients, alpha then (open shell) beta
 constexpr int4 IRwSAct = 549;  // overlaps of the active alpha and beta orbitals (open shell)
 constexpr int4 IRwGDn = 603;   // generalized-density directory

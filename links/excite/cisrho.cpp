@@ -1,0 +1,169 @@
+#include "cisrho.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "morvane/recnums.h"
+#include "util/base/errend.h"
+#include "util/base/ipsave.h"
+#include "util/base/tstcor.h"
+#include "util/linalg/linalg.h"
+#include "util/print/fmtnum.h"
+#include "util/print/matout.h"
+#include "util/rwf/bnpack.h"
+#include "util/rwf/rwfile.h"
+#include "util/scf/trden.h"
+
+namespace mrv {
+
+namespace {
+
+// The content flags of 633: flag F added once.
+int4 addflag(int4 Flags, int4 F) { return Flags % (2 * F) < F ? Flags + F : Flags; }
+
+void puthead(int IRho, int4 Flags, long N) {
+  real8 w = 0;
+  bnpack(Flags, int4(N), &w);
+  fileio(1, -IRho, wlen(1), &w, 0);
+}
+
+}  // namespace
+
+void RhoXY(int4 NBasis, int4 NOcc, int4 NVir, const real8* X, const real8* Y, int IMO, real8* D, real8* U,
+           real8* W) {
+  const long nb = NBasis, norb = NOcc + NVir;
+  std::fill(D, D + nb * nb, 0.0);
+  std::fill(U, U + nb * nb, 0.0);
+  std::fill(W, W + nb, 0.0);
+  for (long i = 0; i < NOcc; ++i)
+    for (long j = 0; j < NOcc; ++j) {
+      real8 s = 0.0;
+      for (long a = 0; a < NVir; ++a) s -= X[j * NVir + a] * Y[i * NVir + a];
+      D[i * nb + j] = s;
+    }
+  for (long a = 0; a < NVir; ++a)
+    for (long b = 0; b < NVir; ++b) {
+      real8 s = 0.0;
+      for (long i = 0; i < NOcc; ++i) s += X[i * NVir + b] * Y[i * NVir + a];
+      D[(NOcc + a) * nb + NOcc + b] = s;
+    }
+  fileio(2, -IMO, wlen(nb * norb), U, 0);
+  matrec(D, U, W, NBasis, int4(norb), int4(norb), NBasis, 3);
+  matrec(U, D, W, NBasis, NBasis, int4(norb), NBasis, 4);
+}
+
+void RhoExt(int IOut, int IFile, wlen LenKeep, wlen LenAdd, real8* Buf, long Have) {
+  if (Have < LenKeep) {
+    std::fputs(fmt("(' RhoExt needs more memory. Have',I12,' need',I12)", {Have, long(LenKeep)}).c_str(), stdout);
+    (void)IOut;
+    lnk1e();
+  }
+  fileio(2, -IFile, LenKeep, Buf, 0);
+  wlen room = 0;
+  fileio(19, IFile, room, nullptr, 0);
+  if (room == -1 || room >= LenAdd) {
+    if (LenAdd > 0) fileio(20, IFile, LenAdd, nullptr, 0);
+  } else {
+    fileio(5, IFile, wlen(0), nullptr, 0);
+    fileio(0, IFile, LenKeep + LenAdd, nullptr, 0);
+  }
+  fileio(1, -IFile, LenKeep, Buf, 0);
+}
+
+void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, int IMOB, int IPA, int IPB, int IVec,
+            int, int IRho, long NOVA, long NOVB, int4 NBasis, int4 NOccA, int4 NVirA, int4 NOccB, int4 NVirB,
+            real8* Osc, real8* Dip, real8* Eig, long& N, long NSt, int IEig, real8* W, long LW) {
+  if (IDens >= 3)
+    mrverr("Transition densities among the excited states (IOp(44) >= 3) are not formed in this build.");
+  if (DoRPA && IDens >= 2) mrverr("Transition densities of TDHF (RPA) states are not formed in this build.");
+  const long nb = NBasis, nb2 = nb * nb, ntt = nb * (nb + 1) / 2, ns = IUHF == 1 ? 2 : 1, l = NOVA + NOVB;
+  tstcor(2 * NOVA + 2 * NOVB + 4 * nb2 + nb, LW, "cisrho");
+  real8* va = W;
+  real8* vb = va + 2 * NOVA;
+  real8* d = vb + 2 * NOVB;
+  real8* u = d + nb2;
+  real8* ta = u + nb2;
+  real8* s = ta + nb2;
+  real8* w = s + nb2;
+
+  real8 head = 0;
+  fileio(2, -IRho, wlen(1), &head, 0);
+  int4 flags = 0, n4 = 0;
+  bnupak(&head, flags, n4);
+  N = n4;
+  const wlen p0 = intowp(N) + 1, size1 = ns * ntt * N, size2 = N * ns * nb2;
+  const long nst = std::min(NSt, N);
+
+  // Block 1: the excited-state densities.
+  std::vector<real8> pa(ntt), pb(ntt);
+  fileio(2, -IPA, wlen(ntt), pa.data(), 0);
+  if (IUHF == 1) {
+    fileio(2, -IPB, wlen(ntt), pb.data(), 0);
+  } else {
+    for (real8& x : pa) x *= 0.5;
+  }
+  auto state = [&](long k, const real8* V, int4 NOcc, int4 NVir, int IMO, const std::vector<real8>& P,
+                   const char* Label, wlen Pos) {
+    RhoXY(NBasis, NOcc, NVir, V, V, IMO, d, u, w);
+    linear(d, d, NBasis, NBasis);
+    for (long m = 0; m < ntt; ++m) d[m] += P[m];
+    if (IPrint > 1) ltouts(IOut, std::string(Label) + fmt("(I5)", {k + 1}).substr(0, 5), 0, NBasis, d, 0);
+    fileio(1, -IRho, wlen(ntt), d, Pos);
+  };
+  for (long k = 0; k < N; ++k) {
+    fileio(2, -IVec, wlen(NOVA), va, k * l);
+    fileio(2, -IVec, wlen(NOVB), vb, k * l + NOVA);
+    state(k, va, NOccA, NVirA, IMOA, pa, "Alpha density for excited state", p0 + k * ns * ntt);
+    if (IUHF == 1) state(k, vb, NOccB, NVirB, IMOB, pb, "Beta density for excited state", p0 + (k * ns + 1) * ntt);
+  }
+  if (ipsave(0) == 0) std::fputs(fmt("(' 1PDM for each excited state written to RWF',I5)", {IRho}).c_str(), stdout);
+  flags = addflag(flags, 2);
+  puthead(IRho, flags, N);
+  if (IDens < 2) return;
+
+  // Block 2: the ground-to-excited transition densities and moments.
+  if (nst > 0 && itqry(IRwDip) < 3 * ntt)
+    mrverr("The transition dipoles need the dipole integrals (file " + std::to_string(IRwDip) + "), which are not there.");
+  RhoExt(IOut, IRho, p0 + size1, size2, W, LW);
+  if (N > 0) fileio(2, -IEig, wlen(N), Eig, 0);
+  std::fputs(" Ground to excited state Transition electric dipole moments (Au):\n"
+             "       state          X           Y           Z          Osc.\n",
+             stdout);
+  const real8 r2 = std::sqrt(2.0);
+  for (long k = 0; k < N; ++k) {
+    fileio(2, -IVec, wlen(NOVA), va, k * l);
+    fileio(2, -IVec, wlen(NOVB), vb, k * l + NOVA);
+    const wlen pos = p0 + size1 + k * ns * nb2;
+    fs0rho(false, 1, NBasis, NOccA, NVirA, va, IMOA, ta, u, w);
+    if (IPrint > 1) {
+      std::printf(" Alpha transition density to state%5ld\n", k + 1);
+      outmat(IOut, 0, ta, NBasis, NBasis, NBasis);
+    }
+    fileio(1, -IRho, wlen(nb2), ta, pos);
+    fs0rho(false, 1, NBasis, NOccB, NVirB, vb, IMOB, s, u, w);
+    if (IUHF == 1) {
+      if (IPrint > 1) {
+        std::printf(" Beta transition density to state%5ld\n", k + 1);
+        outmat(IOut, 0, s, NBasis, NBasis, NBasis);
+      }
+      fileio(1, -IRho, wlen(nb2), s, pos + nb2);
+    }
+    if (k >= nst) continue;
+    for (long m = 0; m < nb2; ++m) s[m] += ta[m];
+    fcsym(NBasis, s);
+    linear(s, s, NBasis, NBasis);
+    real8 t[3];
+    diptrc(NBasis, 3, IRwDip, s, u, t);
+    real8* e = Dip + 9 * k;
+    for (int c = 0; c < 3; ++c) e[c] = -t[c] / r2;
+    Osc[k] = 2.0 / 3.0 * Eig[k] * (e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    std::fputs(fmt("(7X,I3,4X,F11.4,1X,F11.4,1X,F11.4,1X,F11.4)", {k + 1, e[0], e[1], e[2], Osc[k]}).c_str(), stdout);
+  }
+  std::fputs(fmt("(' Ground to excited state transition densities written to RWF ',I4)", {IRho}).c_str(), stdout);
+  flags = addflag(flags, 4);
+  puthead(IRho, flags, N);
+}
+
+}  // namespace mrv
