@@ -10,9 +10,9 @@
 namespace mrv {
 
 void CycCtl::start() {
-  Stage = (IAcc == 3 || IAcc == 4) ? 0 : 1;
-  CurRMS = Stage == 0 ? CrRed : CrRMS;
-  CurMax = Stage == 0 ? 100.0 * CrRed : CrMax;
+  Stage = (O.IAcc == 3 || O.IAcc == 4) ? 0 : 1;
+  CurRMS = Stage == 0 ? O.CrRed : O.CrRMS;
+  CurMax = Stage == 0 ? 100.0 * O.CrRed : O.CrMax;
   StgBeg = NNonEx = Mark = NDIIS = SinceBest = 0;
   BestRMS = 1.0e10;
   Diag = false;
@@ -32,23 +32,23 @@ int4 idiagc(int4 DiagCh, int4 NDIIS) {
 
 CycOut cycdec(CycCtl& C, int4 N, bool Conv, bool Extrap, real8 RMS, real8 E, bool DenPrb, int4& ICount) {
   // 1. End test.
-  if (Conv && (C.Stage == 2 || (C.Stage == 1 && !C.Final && C.FldUp <= 2))) return CycOut::Converged;
+  if (Conv && (C.Stage == 2 || (C.Stage == 1 && !C.O.Final && C.O.FldUp <= 2))) return CycOut::Converged;
   // 2. Energy test.
-  if (C.LSPCut && N > 1 && !Extrap && C.PrevE > E && C.PrevE - E < C.CrE) {
+  if (C.O.SPCut && N > 1 && !Extrap && C.PrevE > E && C.PrevE - E < C.O.CrE) {
     std::printf(" Convergence on energy, delta-E=%s\n", fmtD(C.PrevE - E, 8, 2, 1).c_str());
     return CycOut::Converged;
   }
   // 3. Tests of the reduced-accuracy stage.
   bool t1 = false, t2 = false, t3 = false;
-  if ((C.IAcc == 3 || C.IAcc == 4) && C.Stage == 0 && C.Diag) {
+  if ((C.O.IAcc == 3 || C.O.IAcc == 4) && C.Stage == 0 && C.Diag) {
     if (RMS < C.BestRMS) {
       C.BestRMS = RMS;
       C.SinceBest = 0;
     } else {
       ++C.SinceBest;
     }
-    t1 = N >= C.MaxCyc / 3;
-    t2 = (N - C.StgBeg) % C.Period == 0 && RMS <= 3.0 * C.CurRMS && C.Incr;
+    t1 = N >= C.O.MaxCyc / 3;
+    t2 = (N - C.StgBeg) % C.O.Period == 0 && RMS <= 3.0 * C.CurRMS && C.O.Incr;
     t3 = DenPrb || C.SinceBest >= 2;
   }
   const bool change = Conv || t1 || t2 || t3;
@@ -56,15 +56,15 @@ CycOut cycdec(CycCtl& C, int4 N, bool Conv, bool Extrap, real8 RMS, real8 E, boo
   // a final iteration.
   if (C.Stage == 0 && change) {
     C.Mark = C.NNonEx - 1;
-    C.CurRMS = C.CrRMS;
-    C.CurMax = C.CrMax;
+    C.CurRMS = C.O.CrRMS;
+    C.CurMax = C.O.CrMax;
     C.NDIIS = -1;
     if (Conv || t2) {
       std::printf(" Initial convergence to%s achieved.  Increase integral accuracy.\n",
-                  fmtD(Conv ? C.CrRed : RMS, 8, 1, 1).c_str());
+                  fmtD(Conv ? C.O.CrRed : RMS, 8, 1, 1).c_str());
     } else if (t1) {
       std::printf(" Failed to achieve initial convergence to%s in%3d cycles.\n Switch to full accuracy anyway.\n",
-                  fmtD(C.CrRed, 8, 1, 1).c_str(), C.MaxCyc / 3);
+                  fmtD(C.O.CrRed, 8, 1, 1).c_str(), C.O.MaxCyc / 3);
     } else {
       std::printf(
           " Problem detected with inexpensive integrals.\n"
@@ -78,7 +78,7 @@ CycOut cycdec(CycCtl& C, int4 N, bool Conv, bool Extrap, real8 RMS, real8 E, boo
     return CycOut::Failed;
   }
   // 6. The diagonaliser.
-  C.IDiag = idiagc(C.DiagCh, C.NDIIS);
+  C.IDiag = idiagc(C.O.DiagCh, C.NDIIS);
   // 7. Stage change.
   if (change) {
     C.StgBeg = N - 1;
@@ -92,13 +92,13 @@ CycOut cycdec(CycCtl& C, int4 N, bool Conv, bool Extrap, real8 RMS, real8 E, boo
   C.First = N == C.StgBeg + 1;
   // 9. DIIS use.
   C.UseDIIS =
-      C.DIIS && !C.CG && (C.Stage == 0 || (C.Stage == 1 && !(C.Direct && C.IAcc == 2)) || (C.Stage == 2 && !C.Final));
+      C.O.DIIS && !C.CG && (C.Stage == 0 || (C.Stage == 1 && !(C.O.Direct && C.O.IAcc == 2)) || (C.Stage == 2 && !C.O.Final));
   // 10. Solvent-field update.
-  const int4 d = C.FldUp;
+  const int4 d = C.O.FldUp;
   C.FldUpd = C.First || d < 2 || (C.Stage >= 1 && d == 2) || (C.Stage == 2 && d > 2) ||
-             (C.Stage == 1 && d > 3 && RMS < 1000.0 * C.CrRMS);
+             (C.Stage == 1 && d > 3 && RMS < 1000.0 * C.O.CrRMS);
   // 11. Cycle limit.
-  if (N > C.MaxCyc) {
+  if (N > C.O.MaxCyc) {
     std::printf(" >>>>>>>>>> Convergence criterion not met.\n");
     ilsw(1, 5, 1);
     return CycOut::Failed;

@@ -5,26 +5,18 @@
 #pragma once
 
 #include "morvane/records.h"
+#include "scfopt.h"
 
 namespace mrv {
 
 struct CycCtl {
-  // Settings of the pass.
-  int4 IAcc = 1;        // integral-accuracy mode, 1 to 5
-  real8 CrRMS = 1e-8;   // RMS density-change criterion
-  real8 CrMax = 1e-6;   // maximum density-change criterion
-  real8 CrE = 0.0;      // energy criterion (single-point cutoffs)
-  real8 CrRed = 1e-10;  // reduced-accuracy criterion
-  int4 MaxCyc = 64;     // K
-  int4 DiagCh = 1;       // diagonaliser choice (negative: pseudo-diagonalisation)
-  bool Final = false;   // one final full-accuracy iteration after convergence
-  int4 FldUp = 0;       // |IOp(40)|/10000, the solvent-field update digit
-  bool DIIS = true;
-  bool Direct = true;
+  // The settings of the pass: the link's options as the driver adjusted
+  // them (the accuracy mode and its reduced criterion, the criteria, the
+  // cycle limit, the diagonaliser, the final iteration, the solvent-field
+  // update digit, DIIS, direct SCF, the single-point cutoffs, incremental
+  // formation and its period).
+  const SCFOpt& O;
   bool CG = false;
-  bool LSPCut = false;  // single-point cutoffs (energy test)
-  bool Incr = false;    // incremental Fock formation
-  int4 Period = 20;     // p, the period of the incremental restarts
 
   // State.
   int4 Stage = 1;                // 0 reduced accuracy, 1 full accuracy, 2 final iteration
@@ -41,6 +33,8 @@ struct CycCtl {
   bool First = true;  // first cycle of the stage
   bool UseDIIS = false;
   int4 IDiag = 1;
+
+  explicit CycCtl(const SCFOpt& Opt) : O(Opt) {}
 
   // Stage and criteria at the start of a pass.
   void start();

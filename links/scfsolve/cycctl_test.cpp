@@ -23,6 +23,14 @@ class CycCtlTest : public ::testing::Test {
   }
 };
 
+// The settings the tests start from: a single point's, without
+// incremental formation.
+SCFOpt opts() {
+  SCFOpt o;
+  o.Incr = false;
+  return o;
+}
+
 // One iteration's decisions, with the output they print.
 struct Step {
   CycOut out;
@@ -85,9 +93,10 @@ TEST(CycCtlRules, OccupationSchemeFromTheGaps) {
 // against 1.0D-5 and 1.0D-3, the message prints 1.0D-05, and the full-
 // accuracy stage starts with a DIIS restart and a cleared point counter.
 TEST_F(CycCtlTest, ReducedAccuracyStageConverges) {
-  CycCtl c;
-  c.IAcc = 4;
-  c.CrRed = 1.0e-5;
+  SCFOpt oc = opts();
+  oc.IAcc = 4;
+  oc.CrRed = 1.0e-5;
+  CycCtl c(oc);
   c.start();
   EXPECT_EQ(c.Stage, 0);
   EXPECT_DOUBLE_EQ(c.CurRMS, 1.0e-5);
@@ -114,9 +123,10 @@ TEST_F(CycCtlTest, ReducedAccuracyStageConverges) {
 // With K = 64 the "too long" test fires at cycle 21 (K/3); a density change
 // that does not improve for two cycles is a problem.
 TEST_F(CycCtlTest, ReducedAccuracyStageGivesUp) {
-  CycCtl c;
-  c.IAcc = 3;
-  c.CrRed = 1.0e-8;
+  SCFOpt oc = opts();
+  oc.IAcc = 3;
+  oc.CrRed = 1.0e-8;
+  CycCtl c(oc);
   c.start();
   int4 icount = 0;
   real8 rms = 1.0;
@@ -130,9 +140,11 @@ TEST_F(CycCtlTest, ReducedAccuracyStageGivesUp) {
             " Failed to achieve initial convergence to 1.0D-08 in 21 cycles.\n Switch to full accuracy anyway.\n");
   EXPECT_EQ(c.Stage, 1);
 
-  CycCtl d;
-  d.IAcc = 4;
-  d.CrRed = 1.0e-5;
+
+  SCFOpt od = opts();
+  od.IAcc = 4;
+  od.CrRed = 1.0e-5;
+  CycCtl d(od);
   d.start();
   step(d, 1, false, 2.0, icount);
   step(d, 2, false, 0.1, icount);
@@ -146,8 +158,9 @@ TEST_F(CycCtlTest, ReducedAccuracyStageGivesUp) {
 // where the next convergence ends the SCF; a stage 2 that does not converge
 // within five cycles fails with its message and switch 5.
 TEST_F(CycCtlTest, FinalIteration) {
-  CycCtl c;
-  c.Final = true;
+  SCFOpt oc = opts();
+  oc.Final = true;
+  CycCtl c(oc);
   c.start();
   int4 icount = 0;
   step(c, 1, false, 2.0, icount);
@@ -156,8 +169,10 @@ TEST_F(CycCtlTest, FinalIteration) {
   EXPECT_FALSE(c.UseDIIS);  // no DIIS in the final iteration with IOp(20)
   EXPECT_EQ(step(c, 3, true, 1e-9, icount).out, CycOut::Converged);
 
-  CycCtl d;
-  d.Final = true;
+
+  SCFOpt od = opts();
+  od.Final = true;
+  CycCtl d(od);
   d.start();
   step(d, 1, false, 2.0, icount);
   step(d, 2, true, 1e-9, icount);
@@ -193,11 +208,12 @@ TEST_F(CycCtlTest, EndTestInTheFullAccuracyStage) {
   };
   for (const auto& t : cases) {
     SCOPED_TRACE(t.what);
-    CycCtl c;
-    c.IAcc = t.iacc;
-    c.Incr = t.incr;
-    c.Final = t.fin;
-    c.FldUp = t.fldup;
+    SCFOpt oc = opts();
+    oc.IAcc = t.iacc;
+    oc.Incr = t.incr;
+    oc.Final = t.fin;
+    oc.FldUp = t.fldup;
+    CycCtl c(oc);
     c.start();
     ASSERT_EQ(c.Stage, 1);
     int4 icount = 0;
@@ -212,8 +228,9 @@ TEST_F(CycCtlTest, EndTestInTheFullAccuracyStage) {
 
 // More than K cycles: the failure line and switch 5.
 TEST_F(CycCtlTest, CycleLimit) {
-  CycCtl c;
-  c.MaxCyc = 3;
+  SCFOpt oc = opts();
+  oc.MaxCyc = 3;
+  CycCtl c(oc);
   c.start();
   int4 icount = 0;
   for (int n = 1; n <= 3; ++n) EXPECT_EQ(step(c, n, false, 1.0, icount).out, CycOut::Go);
@@ -226,9 +243,10 @@ TEST_F(CycCtlTest, CycleLimit) {
 // Single-point cutoffs: an energy that falls by less than the criterion
 // ends the SCF, never on the first cycle or after an extrapolation.
 TEST_F(CycCtlTest, ConvergenceOnEnergy) {
-  CycCtl c;
-  c.LSPCut = true;
-  c.CrE = 5e-5;
+  SCFOpt oc = opts();
+  oc.SPCut = true;
+  oc.CrE = 5e-5;
+  CycCtl c(oc);
   c.start();
   int4 icount = 0;
   c.PrevE = -76.0;

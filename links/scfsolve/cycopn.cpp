@@ -39,11 +39,15 @@ void prtri(const char* Title, int4 N, const real8* A) {
   ltout(6, N, A);
 }
 
+// The share of exact exchange of the Fock build: that of the functional,
+// all of it for Hartree-Fock.
+real8 exfac(const SCFOpt& O) { return O.Fun.Ids.empty() ? 1.0 : O.Fun.ExxFrac; }
+
 // The integral cutoff of the Fock build in this cycle.
-real8 fcutof(const CycArg& A, const CycCtl& C, int4 N, real8 RMS) {
-  if (A.IAcc == 1) return 0.0;
-  if (A.IAcc == 2) return N == 1 ? A.CrRed / 10.0 : std::max(0.001 * RMS, 0.01 * A.CrRMS);
-  return C.Stage == 0 ? A.CrRed / 10.0 : 0.01 * A.CrRMS;
+real8 fcutof(const SCFOpt& O, const CycCtl& C, int4 N, real8 RMS) {
+  if (O.IAcc == 1) return 0.0;
+  if (O.IAcc == 2) return N == 1 ? O.CrRed / 10.0 : std::max(0.001 * RMS, 0.01 * O.CrRMS);
+  return C.Stage == 0 ? O.CrRed / 10.0 : 0.01 * O.CrRMS;
 }
 
 // The request of the cycle's Fock build (util/fock/jk.h): the integrals
@@ -56,7 +60,7 @@ real8 fcutof(const CycArg& A, const CycCtl& C, int4 N, real8 RMS) {
 // speed, and a forked part would first have to map its rows of the shared
 // segment again, which costs more than the product it saves
 // (docs/parallel.md).
-JkReq fockreq(const CycArg& A, int4 ISpin, real8 Cut, real8* X, long MDV) {
+JkReq fockreq(const SCFOpt& O, const CycArg& A, int4 ISpin, real8 Cut, real8* X, long MDV) {
   JkReq q;
   q.Form = JkForm::Fock;
   q.IPurD = A.IPurD;
@@ -65,15 +69,15 @@ JkReq fockreq(const CycArg& A, int4 ISpin, real8 Cut, real8* X, long MDV) {
   q.ISpin = ISpin;
   q.PA = A.PA;
   q.PB = ISpin == 1 ? A.PB : nullptr;
-  q.Coul = A.Fun && !A.Fun->Ids.empty() && A.ExFac == 0.0;
-  q.ExFac = A.ExFac;
+  q.Coul = !O.Fun.Ids.empty() && exfac(O) == 0.0;
+  q.ExFac = exfac(O);
   q.Thr = Cut;
   // A functional's Coulomb matrix of a conventional SCF comes from the file
   // (jandk), whatever forms of it are in memory.
-  const bool mem = A.ISto >= 3 && (!A.Direct || A.NSave <= 0) && (A.Direct || !q.Coul);
-  q.Way = mem ? JkWay::InMem : A.Direct ? JkWay::Direct : JkWay::Stored;
+  const bool mem = A.ISto >= 3 && (!O.Direct || O.NSave <= 0) && (O.Direct || !q.Coul);
+  q.Way = mem ? JkWay::InMem : O.Direct ? JkWay::Direct : JkWay::Stored;
   q.IForm = A.ISto == 4 ? 2 : -2;
-  q.Cart = A.Direct;
+  q.Cart = O.Direct;
   q.R1 = A.R1;
   q.R2 = A.R2;
   q.Ibf = A.Ibf;
@@ -92,22 +96,22 @@ long cycwrk(int4 N, int4 M, int4 ISpin) {
   return 3 * wlen(ISpin + 1) * ntt + 3 * nsq + 5 * wlen(N) + 3 * wlen(M);
 }
 
-void CycOpn(CycArg& A) {
+void CycOpn(const SCFOpt& O, CycArg& A) {
   const int4 n = A.N, m = A.M;
   const wlen ntt = wlen(n) * (n + 1) / 2, nsq = wlen(n) * n;
-  const int4 ispin = A.Closed ? 0 : 1;  // spin count of the build and the density test
-  const bool prt = A.IPrint > 0 || ipsave(0) == 0;
-  const int4 irws = A.UnitS ? 0 : IRwS;
+  const int4 ispin = O.Closed ? 0 : 1;  // spin count of the build and the density test
+  const bool prt = O.IPrint > 0 || ipsave(0) == 0;
+  const int4 irws = O.UnitS ? 0 : IRwS;
   const int4 nspf = ispin + 1;  // density (and Fock) matrices per stored change
 
   // Scratch files: the stored densities and Fock matrices of incremental
   // formation, the combined Fock matrix of a restricted open shell, the
   // densities the safeguard keeps in the reduced-accuracy stage.
-  const int4 irwip = A.Incr ? igetrw(wlen(nspf) * A.Period * ntt, 0) : 0;
-  const int4 irwif = A.Incr ? igetrw(wlen(nspf) * A.Period * ntt, 0) : 0;
-  const int4 irwcmb = A.RO ? igetrw(ntt, 0) : 0;
-  const int4 irwsav = (A.IAcc == 3 || A.IAcc == 4) ? igetrw(2 * ntt, 0) : 0;
-  std::vector<real8> cinc(std::max(A.Period, A.MaxCyc) + 1, 0.0);  // coefficients of the stored changes
+  const int4 irwip = O.Incr ? igetrw(wlen(nspf) * O.Period * ntt, 0) : 0;
+  const int4 irwif = O.Incr ? igetrw(wlen(nspf) * O.Period * ntt, 0) : 0;
+  const int4 irwcmb = O.RO ? igetrw(ntt, 0) : 0;
+  const int4 irwsav = (O.IAcc == 3 || O.IAcc == 4) ? igetrw(2 * ntt, 0) : 0;
+  std::vector<real8> cinc(std::max(O.Period, O.MaxCyc) + 1, 0.0);  // coefficients of the stored changes
   int4 ninc = 0;
 
   // Work from the free memory.
@@ -134,25 +138,11 @@ void CycOpn(CycArg& A) {
   else
     std::copy(ha, ha + ntt, hb);
 
-  CycCtl C;
-  C.IAcc = A.IAcc;
-  C.CrRMS = A.CrRMS;
-  C.CrMax = A.CrMax;
-  C.CrE = A.CrE;
-  C.CrRed = A.CrRed;
-  C.MaxCyc = A.MaxCyc;
-  C.DiagCh = A.DiagCh;
-  C.Final = A.Final;
-  C.FldUp = A.FldUp;
-  C.DIIS = A.DIIS;
-  C.Direct = A.Direct;
-  C.LSPCut = A.LSPCut;
-  C.Incr = A.Incr;
-  C.Period = A.Period;
+  CycCtl C(O);
   C.start();
   conini();
 
-  real8 rms = 2.0, dmax = 0.0, e = 0.0, t = A.T0, efa = 0.0;
+  real8 rms = 2.0, dmax = 0.0, e = 0.0, t = O.T0, efa = 0.0;
   real8 hist[3] = {0.0, 0.0, 0.0};
   int4 icount = 0, ncyc = 0;
   A.E = A.E1 = A.E2 = A.EFirst = 0.0;
@@ -167,7 +157,7 @@ void CycOpn(CycArg& A) {
     const real8 dex = C.PrevE - e;
     int4 iextp = 0;
     bool conv = false;
-    conopn(6, ispin, n, n, static_cast<int4>(ntt), rms, iextp, A.Extrap, w, dp, pw, C.CurRMS, C.CurMax, A.LSPCut, dex,
+    conopn(6, ispin, n, n, static_cast<int4>(ntt), rms, iextp, O.Extrap, w, dp, pw, C.CurRMS, C.CurMax, O.SPCut, dex,
            dmax, icount, conv, IRwPA, IRwPB, A.IRwExP, A.IRwExA, A.IRwExB, false);
     conv = conv && C.Diag;
     if (conv && (smeared || smprev)) {
@@ -197,8 +187,8 @@ void CycOpn(CycArg& A) {
     // or put the last accepted ones back when the energy rose (or fell)
     // implausibly or the density jumped.
     bool denprb = false;
-    if ((A.IAcc == 3 || A.IAcc == 4) && C.Stage == 0 && C.Diag)
-      denprb = DenChk(ncyc, e, e - C.PrevE, rms, static_cast<int4>(ntt), IRwPA, A.RComp ? 0 : IRwPB, irwsav, w);
+    if ((O.IAcc == 3 || O.IAcc == 4) && C.Stage == 0 && C.Diag)
+      denprb = DenChk(ncyc, e, e - C.PrevE, rms, static_cast<int4>(ntt), IRwPA, O.RComp ? 0 : IRwPB, irwsav, w);
     const CycOut out = cycdec(C, ncyc, conv, extrap, rms, e, denprb, icount);
     if (out == CycOut::Failed) {
       failed = true;
@@ -208,44 +198,44 @@ void CycOpn(CycArg& A) {
 
     // Densities and their one-electron energy.
     gettri(IRwPA, n, A.PA);
-    if (!A.RComp) {
-      if (A.Closed) {
+    if (!O.RComp) {
+      if (O.Closed) {
         std::copy(A.PA, A.PA + ntt, A.PB);
       } else {
         gettri(IRwPB, n, A.PB);
       }
     }
-    if (A.IPrint > 2) {
+    if (O.IPrint > 2) {
       prtri("Core hamiltonian (alpha):", n, ha);
-      if (!A.RComp) prtri("Core hamiltonian (beta):", n, hb);
+      if (!O.RComp) prtri("Core hamiltonian (beta):", n, hb);
       prtri("Alpha density matrix:", n, A.PA);
-      if (!A.RComp) prtri("Beta density matrix:", n, A.PB);
+      if (!O.RComp) prtri("Beta density matrix:", n, A.PB);
     }
-    if (A.Renorm == 2 || (A.Renorm == 1 && ncyc == 1)) {
+    if (O.Renorm == 2 || (O.Renorm == 1 && ncyc == 1)) {
       // Renormalise the densities to the electron counts.
       std::vector<real8> s(ntt);
-      if (!A.UnitS) gettri(IRwS, n, s.data());
-      auto count = [&](const real8* p) { return A.UnitS ? tralt(p, n) : scftrc(p, s.data(), n, 1); };
+      if (!O.UnitS) gettri(IRwS, n, s.data());
+      auto count = [&](const real8* p) { return O.UnitS ? tralt(p, n) : scftrc(p, s.data(), n, 1); };
       const real8 ca = count(A.PA);
       if (ca != 0.0) ascale(ntt, A.NAE / ca, A.PA, A.PA);
-      if (A.NBE > 0 && !A.RComp) {
+      if (A.NBE > 0 && !O.RComp) {
         const real8 cb = count(A.PB);
         if (cb != 0.0) ascale(ntt, A.NBE / cb, A.PB, A.PB);
       }
     }
     puttri(IRwPA, n, A.PA);
-    if (!A.RComp) puttri(IRwPB, n, A.PB);
+    if (!O.RComp) puttri(IRwPB, n, A.PB);
     tstamp(1, "After PChk2N.");
-    const real8 e1 = A.RComp ? 2.0 * scftrc(ha, A.PA, n, 1) : scftrc(ha, A.PA, n, 1) + scftrc(hb, A.PB, n, 1);
+    const real8 e1 = O.RComp ? 2.0 * scftrc(ha, A.PA, n, 1) : scftrc(ha, A.PA, n, 1) + scftrc(hb, A.PB, n, 1);
     if (prt) std::printf(" Cycle%4d  Pass%2d  IDiag%2d:\n", ncyc, C.Stage, C.IDiag);
-    if (A.IPrint > 0) std::printf(" One-electron energy=%s\n", fmtD(e1, 19, 12).c_str());
+    if (O.IPrint > 0) std::printf(" One-electron energy=%s\n", fmtD(e1, 19, 12).c_str());
 
     // Fock matrices.
     // A restart of incremental formation builds the whole density again; the
     // DIIS subspace goes on through it (its Fock matrices are those of their
     // densities either way), so that the restart does not throw away the
     // subspace in the middle of the convergence.
-    if (C.NDIIS > 1 && C.Stage != 2 && A.Incr && (ncyc - C.StgBeg) % A.Period == 0)
+    if (C.NDIIS > 1 && C.Stage != 2 && O.Incr && (ncyc - C.StgBeg) % O.Period == 0)
       std::printf(" Restarting incremental Fock formation.\n");
     // Incremental formation: the first cycle of a stage, every Period-th
     // cycle and the final iteration build the whole density.  The full
@@ -253,10 +243,10 @@ void CycOpn(CycArg& A) {
     // stored changes (inccof) and adds their stored Fock matrices with the
     // coefficients; the simple scheme builds the change since the last cycle
     // and adds the last total Fock matrices.
-    const bool restart = (ncyc - C.StgBeg) % A.Period == 0;
-    const bool incr = A.Incr && !restart && !C.First && C.Stage != 2;
-    const bool full = A.Incr && A.IAcc != 2;
-    real8* pb = A.RComp ? A.PA : A.PB;
+    const bool restart = (ncyc - C.StgBeg) % O.Period == 0;
+    const bool incr = O.Incr && !restart && !C.First && C.Stage != 2;
+    const bool full = O.Incr && O.IAcc != 2;
+    real8* pb = O.RComp ? A.PA : A.PB;
     if (incr && full) {
       inccof(6, ipsave(0) == 0 ? 1 : 0, ispin, n, static_cast<int4>(ntt), ninc, irwip, w, cinc.data(), A.PA, pb);
     } else if (incr) {
@@ -266,7 +256,7 @@ void CycOpn(CycArg& A) {
       if (ispin == 1) {
         fileio(2, irwip, ntt, w, 0);
         asub(ntt, A.PB, w, A.PB);
-      } else if (!A.RComp) {
+      } else if (!O.RComp) {
         std::copy(A.PA, A.PA + ntt, A.PB);
       }
     } else {
@@ -277,12 +267,12 @@ void CycOpn(CycArg& A) {
       if (ispin == 1) fileio(1, irwip, ntt, A.PB, 0);
     }
     tstamp(1, "Before 2e terms.");
-    const JkReq fq = fockreq(A, ispin, fcutof(A, C, ncyc, rms), A.Free + need, A.LFree - need);
+    const JkReq fq = fockreq(O, A, ispin, fcutof(O, C, ncyc, rms), A.Free + need, A.LFree - need);
     // Kohn-Sham from the integrals in memory forms each spin's matrices: it
     // needs both sets.
-    if (fq.Way == JkWay::InMem && A.Direct && A.Fun && !A.Fun->Ids.empty() && A.RComp)
-      mrverr(A.ExFac != 0.0 && ispin == 1 ? "In-core and RComp error #2." : "In-core and RComp error #1.");
-    jkserve(fq, A.FA, A.RComp ? nullptr : A.FB);
+    if (fq.Way == JkWay::InMem && O.Direct && !O.Fun.Ids.empty() && O.RComp)
+      mrverr(exfac(O) != 0.0 && ispin == 1 ? "In-core and RComp error #2." : "In-core and RComp error #1.");
+    jkserve(fq, A.FA, O.RComp ? nullptr : A.FB);
     if (full) {
       fileio(1, -irwif, ntt, A.FA, wlen(nspf) * ninc * ntt);
       if (ispin == 1) fileio(1, irwif, ntt, A.FB, 0);
@@ -296,55 +286,55 @@ void CycOpn(CycArg& A) {
             for (wlen i = 0; i < ntt; ++i) A.FB[i] += cinc[k] * w[i];
           }
         }
-        if (ispin == 0 && !A.RComp) std::copy(A.FA, A.FA + ntt, A.FB);
+        if (ispin == 0 && !O.RComp) std::copy(A.FA, A.FA + ntt, A.FB);
       }
     }
     ++ninc;
     if (!incr || full) {
       aadd(ntt, A.FA, ha, A.FA);
-      if (!A.RComp) aadd(ntt, A.FB, hb, A.FB);
+      if (!O.RComp) aadd(ntt, A.FB, hb, A.FB);
     } else {
       fileio(2, -irwif, ntt, w, 0);
       aadd(ntt, A.FA, w, A.FA);
       if (ispin == 1) fileio(2, irwif, ntt, w, 0);
-      if (!A.RComp) aadd(ntt, A.FB, w, A.FB);
+      if (!O.RComp) aadd(ntt, A.FB, w, A.FB);
     }
     gettri(IRwPA, n, A.PA);
-    if (!A.RComp) gettri(IRwPB, n, A.PB);
-    if (A.Incr && !full) {
+    if (!O.RComp) gettri(IRwPB, n, A.PB);
+    if (O.Incr && !full) {
       fileio(1, -irwif, ntt, A.FA, 0);
       if (ispin == 1) fileio(1, irwif, ntt, A.FB, 0);
       fileio(1, -irwip, ntt, A.PA, 0);
       if (ispin == 1) fileio(1, irwip, ntt, A.PB, 0);
     }
-    real8 e2 = A.RComp ? scftrc(A.FA, A.PA, n, 1) - 0.5 * e1
+    real8 e2 = O.RComp ? scftrc(A.FA, A.PA, n, 1) - 0.5 * e1
                        : 0.5 * (scftrc(A.FA, A.PA, n, 1) + scftrc(A.FB, A.PB, n, 1) - e1);
     tstamp(1, "After 2e terms");
-    if (A.Fun && !A.Fun->Ids.empty()) {
+    if (!O.Fun.Ids.empty()) {
       // Kohn-Sham: the exchange-correlation matrices and energy.
-      if (A.IPrint > 0) std::printf(" 1/2 <PJ(P)>=%s\n", fmtF(e2, 25, 12).c_str());
-      if (A.StopJ) mrverr("Stop after computing J.");
+      if (O.IPrint > 0) std::printf(" 1/2 <PJ(P)>=%s\n", fmtF(e2, 25, 12).c_str());
+      if (O.StopJ) mrverr("Stop after computing J.");
       // The grid level of the stage (getdft's grid flag is 1 with
       // single-point cutoffs) and the quadrature word of IOp(48), marked
       // when this cycle's density check was relaxed or smearing is on.
-      const int4 lvl = dftlvl(A.LSPCut ? 1 : 0, C.Stage);
-      const bool relax = A.Renorm == 2 || (A.Renorm == 1 && ncyc == 1) || t != 0.0;
+      const int4 lvl = dftlvl(O.SPCut ? 1 : 0, C.Stage);
+      const bool relax = O.Renorm == 2 || (O.Renorm == 1 && ncyc == 1) || t != 0.0;
       const DFTStep d =
-          fofdft(*A.Fun, A.Grid, lvl, dftqwd(IOp(48), relax), A.Closed, A.RComp, n, A.IPurD, A.IPurF, A.PA, A.PB, A.FA,
-                 A.RComp ? nullptr : A.FB, A.NAE + A.NBE, A.Free + need, A.LFree - need);
+          fofdft(O.Fun, O.Grid, lvl, dftqwd(IOp(48), relax), O.Closed, O.RComp, n, A.IPurD, A.IPurF, A.PA, A.PB, A.FA,
+                 O.RComp ? nullptr : A.FB, A.NAE + A.NBE, A.Free + need, A.LFree - need);
       e2 += d.Ex + d.Ec;
       tstamp(1, "After DFT XC");
-      if (A.IPrint > 0)
+      if (O.IPrint > 0)
         std::printf(" Ex=%s Ec=%s\n 1/2 <PJ(P)> + E(ex) + E(corr)=%s\n", fmtF(d.Ex, 25, 12).c_str(),
                     fmtF(d.Ec, 25, 12).c_str(), fmtF(e2, 25, 12).c_str());
-    } else if (A.IPrint > 0) {
+    } else if (O.IPrint > 0) {
       std::printf(" 1/2 <PG(P)>=%s\n", fmtF(e2, 25, 12).c_str());
     }
     if (A.Sci)
       // The reaction field of the solvent: half its term in each Fock
       // matrix, its polarisation energy in the energy.
-      e2 += SCISCF(*A.Sci, A.IPrint, C.Stage, n, A.IPurD, A.IPurF, A.PA, A.RComp ? nullptr : A.PB, A.FA,
-                   A.RComp ? nullptr : A.FB, A.LFree - need);
+      e2 += SCISCF(*A.Sci, O.IPrint, C.Stage, n, A.IPurD, A.IPurF, A.PA, O.RComp ? nullptr : A.PB, A.FA,
+                   O.RComp ? nullptr : A.FB, A.LFree - need);
     tstamp(1, "After SCRF");
 
     // Energy.
@@ -355,10 +345,10 @@ void CycOpn(CycArg& A) {
     A.E = e;
     if (ncyc == 1) A.EFirst = e;
     puttri(IRwFA, n, A.FA);
-    if (!A.RComp) puttri(IRwFB, n, A.FB);
-    if (A.IPrint > 2) {
+    if (!O.RComp) puttri(IRwFB, n, A.FB);
+    if (O.IPrint > 2) {
       prtri("Alpha Fock matrix:", n, A.FA);
-      if (!A.RComp) prtri("Beta Fock matrix:", n, A.FB);
+      if (!O.RComp) prtri("Beta Fock matrix:", n, A.FB);
     }
     if (prt) {
       if (extrap)
@@ -371,16 +361,16 @@ void CycOpn(CycArg& A) {
 
     // The combined Fock matrix of a restricted open shell takes the place of
     // the two for DIIS and the diagonalisation.
-    const int4 irwfd = A.RO ? irwcmb : IRwFA;
-    if (A.RO) CmbFoc(6, A.IPrint, n, m, A.NAE, A.NBE, irwcmb, IRwCA, irws, A.FA, A.FB, v1, v2, scr);
+    const int4 irwfd = O.RO ? irwcmb : IRwFA;
+    if (O.RO) CmbFoc(6, O.IPrint, n, m, A.NAE, A.NBE, irwcmb, IRwCA, irws, A.FA, A.FB, v1, v2, scr);
 
     // DIIS.
     if (!extrap && C.UseDIIS) {
       hist[2] = hist[1];
       hist[1] = hist[0];
-      const int4 ipr = std::max(A.IPrint, ipsave(0) == 0 ? 1 : 0);
-      hist[0] = scfdis(6, ipr, A.MaxDIIS, A.DIISCtl, C.NDIIS, std::abs(A.DiagCh), n, m, IRwPA, irwfd,
-                       A.Closed || A.RO ? 0 : IRwPB, A.Closed || A.RO ? 0 : IRwFB, irws, A.IRwX, !A.RO);
+      const int4 ipr = std::max(O.IPrint, ipsave(0) == 0 ? 1 : 0);
+      hist[0] = scfdis(6, ipr, O.MaxDIIS, O.DIISCtl, C.NDIIS, std::abs(O.DiagCh), n, m, IRwPA, irwfd,
+                       O.Closed || O.RO ? 0 : IRwPB, O.Closed || O.RO ? 0 : IRwFB, irws, A.IRwX, !O.RO);
       if (C.NDIIS <= 1) hist[1] = hist[0];
       if (C.NDIIS <= 2) hist[2] = hist[1];
       tstamp(1, "After DIIS");
@@ -388,17 +378,17 @@ void CycOpn(CycArg& A) {
 
     // New orbitals and densities.
     C.Diag = true;
-    const int4 vshift = ncyc == 1 ? 0 : A.VShift;
+    const int4 vshift = ncyc == 1 ? 0 : O.VShift;
     A.VShLast = vshift;
     const real8* ea = eprev;
     const real8* eb = eprev + m;
     if (ncyc > 1) getblk(IRwEig, m, 2, eprev);
-    const int4 isch = occsch(A.OccSch, ncyc, A.NAE, m, ea, eb);
-    t = anneal(t, A.T0, A.AnnCyc, ncyc, isch);
+    const int4 isch = occsch(O.IDIIS - 3, ncyc, A.NAE, m, ea, eb);
+    t = anneal(t, O.T0, O.AnnCyc, ncyc, isch);
     auto diag = [&](int4 irwf, int4 irwc, wlen ipe, int4 irwp, int4 nocc, const char* label, bool alpha) {
       int4 nsym = 1, norb[1] = {m}, nocbk[1] = {nocc};
-      DgFock(6, A.IPrint, 0, A.UnitS, A.RComp, vshift, C.IDiag, 0, 0, true, nsym, n, m, nocc, A.IRwX, irwf, irwc, irwc,
-             0, IRwEig, ipe, irwp, 0, norb, nocbk, false, nullptr, 1.0e-6, label, ncyc, isch, alpha, A.T0, t, efa, occ,
+      DgFock(6, O.IPrint, 0, O.UnitS, O.RComp, vshift, C.IDiag, 0, 0, true, nsym, n, m, nocc, A.IRwX, irwf, irwc, irwc,
+             0, IRwEig, ipe, irwp, 0, norb, nocbk, false, nullptr, 1.0e-6, label, ncyc, isch, alpha, O.T0, t, efa, occ,
              hist, v1, v2, coef, eorb, 0, scr);
       if (t > 0.0 && isch > 0)
         for (int4 i = 0; i < m; ++i)
@@ -406,16 +396,16 @@ void CycOpn(CycArg& A) {
     };
     smprev = smeared;
     smeared = false;
-    if (A.Closed) {
+    if (O.Closed) {
       diag(IRwFA, IRwCA, 0, IRwPA, A.NAE, "Alpha", true);
-    } else if (A.RO) {
+    } else if (O.RO) {
       // One set of orbitals: the beta density from its NBE lowest, and the
       // same orbitals and energies stored for beta.
       diag(irwfd, IRwCA, 0, IRwPA, A.NAE, "Alpha", true);
       real8 efb = 0.0;
-      efermi(isch > 0, false, m, A.NBE, eorb, A.T0, t, hist, efb, occ);
+      efermi(isch > 0, false, m, A.NBE, eorb, O.T0, t, hist, efb, occ);
       formpsa(6, true, isch, n, m, A.NBE, efb, occ, t, hist, eorb, coef, v2, scr);
-      if (A.IPrint > 2) prtri("Beta density at cycle", n, v2);
+      if (O.IPrint > 2) prtri("Beta density at cycle", n, v2);
       puttri(IRwPB, n, v2);
       putblk(IRwCB, n, m, coef);
       putblk(IRwEig, m, 1, eorb, m);
@@ -423,7 +413,7 @@ void CycOpn(CycArg& A) {
       diag(IRwFA, IRwCA, 0, IRwPA, A.NAE, "Alpha", true);
       diag(IRwFB, IRwCB, m, IRwPB, A.NBE, "Beta", false);
     }
-    if (A.ChkOrb) chkscf(2, wlen(n) * m, IRwCA, IRwCB, 0, 0, scr);
+    if (O.ChkOrb) chkscf(2, wlen(n) * m, IRwCA, IRwCB, 0, 0, scr);
     C.PrevFldUpd = C.FldUpd;
     tstamp(1, "End of iteration.");
   }
@@ -435,18 +425,18 @@ void CycOpn(CycArg& A) {
   // counted; after a failure it is (MaxCyc + 1 when the cycle limit was
   // exceeded).
   A.NCyc = failed ? ncyc : ncyc - 1;
-  A.CrRMS = rms;
+  A.RMS = rms;
   if (!failed) {
     ilsw(1, 5, 0);
     gettri(IRwPA, n, A.PA);
-    if (!A.RComp) {
-      if (A.Closed)
+    if (!O.RComp) {
+      if (O.Closed)
         std::copy(A.PA, A.PA + ntt, A.PB);
       else
         gettri(IRwPB, n, A.PB);
     }
     puttri(IRwPA, n, A.PA);
-    if (!A.RComp) puttri(IRwPB, n, A.PB);
+    if (!O.RComp) puttri(IRwPB, n, A.PB);
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "morvane/records.h"
+#include "scfopt.h"
 #include "sciscf.h"
 #include "util/dft/caldft.h"
 
@@ -13,41 +14,12 @@ struct CycArg {
   // Sizes.
   int4 N = 0, M = 0, NAE = 0, NBE = 0;
   int4 IPurD = 1, IPurF = 1;  // pure (0) or Cartesian d and f (switches 2, 16)
-  // Wavefunction.
-  bool Closed = true;  // closed shell (one set of orbitals)
-  bool RO = false;     // restricted open shell: one set of orbitals, two densities
-  bool RComp = false;  // only the alpha set of densities and Fock matrices is held
-  bool UnitS = false;  // the overlap is taken as unity
-  // Options.
-  int4 MaxCyc = 64;    // IOp(7)
-  int4 Extrap = 2;     // extrapolation control (IOp(11))
-  int4 VShift = 0;     // level shift, millihartree (IOp(10), as the molecule left it)
-  int4 DiagCh = 1;     // diagonaliser (IOp(16))
-  int4 Renorm = 0;     // renormalise the densities (IOp(17) hundreds digit)
-  bool Final = false;  // IOp(20) = 1
-  int4 OccSch = 0;     // IOp(22) - 3, the occupation scheme
-  int4 IPrint = 0;     // IOp(33)
-  bool ChkOrb = true;  // the orbital check
-  int4 Period = 20;    // IOp(37) period
-  int4 IAcc = 1;       // accuracy mode of the pass
-  int4 DIISCtl = 0;     // handed to the DIIS step (IOp(39); variable accuracy makes 0 4)
-  int4 MaxDIIS = 21;    // IOp(83) + 1
-  real8 T0 = 0.0;       // starting temperature, K
-  int4 AnnCyc = 10;     // annealing cycles (IOp(71))
-  bool LSPCut = false;  // single-point cutoffs
-  bool Direct = true;
-  bool Incr = false;  // incremental Fock formation
-  bool DIIS = true;
-  int4 FldUp = 0;  // |IOp(40)|/10000
-  bool StopJ = false;  // Kohn-Sham: stop after the first Coulomb matrix
-  // Criteria: the RMS criterion (the last RMS change on return), maximum,
-  // energy and reduced-accuracy criteria.
-  real8 CrRMS = 1e-8, CrMax = 1e-6, CrE = 0.0, CrRed = 1e-10;
+  // The options are not here: the cycle reads the link's SCFOpt, as the
+  // driver adjusted it to the molecule and the memory.
   // Integral storage: 1 recomputed in every cycle, 3 (canonical) or 4
-  // (square) Raffenetti forms R1 and R2 in memory (regraf); with NSave > 0 (IOp(52))
+  // (square) Raffenetti forms R1 and R2 in memory (regraf); with SCFOpt::NSave > 0
   // the Fock build recomputes the integrals all the same.
   int4 ISto = 1;
-  int4 NSave = 0;  // integrals to save in memory (IOp(52))
   const real8 *R1 = nullptr, *R2 = nullptr;
   // Conventional SCF (Direct false): /IBF/ of the integral file, the two
   // buffers (2 intowp(/IBF/ word 29) words) and the read mode (0 the file
@@ -64,14 +36,10 @@ struct CycArg {
   // from Free on (LFree words).
   real8 *PA = nullptr, *PB = nullptr, *FA = nullptr, *FB = nullptr, *H = nullptr, *Free = nullptr;
   long LFree = 0;
-  // Kohn-Sham: the functional (null or no Ids for Hartree-Fock), its grid
-  // code and the share of exact exchange of the direct Fock build.
-  const XCFun* Fun = nullptr;
-  int4 Grid = 0;
-  real8 ExFac = 1.0;
   // Results.
   // The SCI-PCM step of every cycle (null: no reaction field).
   SciStep* Sci = nullptr;
+  real8 RMS = 0.0;     // the last RMS density change
   real8 E = 0.0;       // electronic energy
   real8 E2 = 0.0;      // two-electron energy of the last cycle
   real8 E1 = 0.0;      // one-electron energy
@@ -87,7 +55,7 @@ struct CycArg {
 // the criteria (job switch 5 = 0) or the cycle limit is exceeded (switch 5
 // = 1).  The last orbitals, densities and Fock matrices stay in their
 // records in every case.
-void CycOpn(CycArg& A);
+void CycOpn(const SCFOpt& O, CycArg& A);
 
 // Words of work the cycle takes from its free memory (CycArg::Free) for N
 // basis functions, M orbitals and the spin count ISpin (0 or 1).

@@ -23,33 +23,33 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   o.SPCut = IOp(32) == 1;
   o.CrRMS = (o.SPCut && IOp(6) == 0) ? 1.0e-4 : scfacc(IOp(6));
   o.CrE = o.SPCut ? 0.5 * o.CrRMS : 0.0;
-  o.IOp41 = IOp(41) == 0 ? 2 : IOp(41);
-  if (o.IOp41 >= 1)
-    o.CrMax = std::pow(10.0, o.IOp41) * o.CrRMS;
-  else if (o.IOp41 == -1)
+  o.MaxRule = IOp(41) == 0 ? 2 : IOp(41);
+  if (o.MaxRule >= 1)
+    o.CrMax = std::pow(10.0, o.MaxRule) * o.CrRMS;
+  else if (o.MaxRule == -1)
     o.CrMax = o.CrRMS;
-  else if (o.IOp41 == -2)
+  else if (o.MaxRule == -2)
     o.CrMax = 100.0;
   else
     o.CrMax = 0.0;  // refused below
   o.MaxCyc = IOp(7) > 0 ? IOp(7) : 64;
 
   o.VShift = IOp(10);
-  o.IOp13 = IOp(13);
-  o.IOp14u = digit(IOp(14), 0);
+  o.GoOn = IOp(13);
+  o.Annil = digit(IOp(14), 0);
   o.StopJ = digit(IOp(14), 1) == 1;
   const int4 sym = digit(IOp(15), 1);
   o.OrbSym = (Sw.Sw26 != 0 || sym >= 2) ? -1 : (sym == 1 || digit(IOp(15), 0) >= 2) ? 1 : 0;
-  o.IOp16 = IOp(16) == 0 ? 1 : IOp(16);
-  o.IOp17h = digit(IOp(17), 2);
+  o.DiagCh = IOp(16) == 0 ? 1 : IOp(16);
+  o.Renorm = digit(IOp(17), 2);
   o.JSym2E = digit(IOp(17), 1) == 0 ? 3 : digit(IOp(17), 1);
   o.IntTyp = IOp(19) < 0 ? -digit(IOp(19), 0) : digit(IOp(19), 0);
   o.IntKeep = digits(IOp(19), 1);
   o.Final = IOp(20) == 1;
   o.IDIIS = IOp(22) == 0 ? (o.RO ? 2 : 3) : IOp(22);
   o.DIIS = o.IDIIS != 1;
-  o.IOp11 = o.DIIS ? 2 : IOp(11);
-  o.IOp29 = IOp(29);
+  o.Extrap = o.DIIS ? 2 : IOp(11);
+  o.NoMem = IOp(29);
   o.IPrint = IOp(34) != 0 ? 3 : IOp(33);
   o.UnitS = IOp(35) == 1;
   o.OrbWin = IOp(8);
@@ -61,7 +61,7 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   if (IOp(37) < -1) o.Incr = false;
   o.IncMem = IOp(37) > 0 || o.IncDig == 2;
   o.IAcc = IOp(38) == 0 ? 1 : IOp(38);
-  o.IOp39 = IOp(39);
+  o.DIISCtl = IOp(39);
   const bool solv = digits(IOp(40), 0) % 10000 != 0;
   o.FldUp = digits(IOp(40), 4);
   o.ISolv = solv ? digit(IOp(40), 3) : IOp(53) != 0 ? 2 : 0;
@@ -70,10 +70,10 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
     o.SciEps = IOp(72) / 1.0e4;
     o.SciIso = IOp(73) / 1.0e8;
   }
-  o.IOp49 = IOp(49);
-  o.IOp52 = IOp(52) == -1 ? 0 : IOp(52);
+  o.CGSparse = IOp(49);
+  o.NSave = IOp(52) == -1 ? 0 : IOp(52);
   o.T0 = IOp(70) == 0 ? (o.IDIIS >= 3 ? 3000.0 : 0.0) : IOp(70) == -1 ? 1.0e6 : IOp(70);
-  o.IOp71 = IOp(71) == 0 ? 10 : IOp(71) == -1 ? 1000000 : IOp(71);
+  o.AnnCyc = IOp(71) == 0 ? 10 : IOp(71) == -1 ? 1000000 : IOp(71);
   o.MaxDIIS = ((IOp(83) == 0 && o.DIIS) ? 20 : IOp(83)) + 1;
 
   // The refusals, the first in the order of the link's checks.
@@ -86,13 +86,13 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
     refuse(6, IOp(6) < 0 ? "Illegal SCF convergence criterion IOp(6)=" + std::to_string(IOp(6)) + "."
                          : "Illegal SCF convergence criterion 10**(-" + std::to_string(IOp(6)) + ").");
   if (o.OrbWin < 0 || o.OrbWin > 2) refuse(8, "Illegal orbital window IOp(8)=" + std::to_string(IOp(8)) + ".");
-  if (o.IOp41 < -2) refuse(41, "Unrecognized value for IOp(41)=" + fmtI(IOp(41), 12) + ".");
+  if (o.MaxRule < -2) refuse(41, "Unrecognized value for IOp(41)=" + fmtI(IOp(41), 12) + ".");
   const DFTSet d = getdft({IOp(51), IOp(42), IOp(44), IOp(45), IOp(46), IOp(47), IOp(25)});
   o.Fun = d.Fun;
   o.Grid = d.Grid;
   if (d.ErrIOp != 0) refuse(d.ErrIOp, d.Err);
-  if (digit(o.IOp49, 0) == 2) refuse(49, "Conjugate-gradient SCF is not available in this build.");
-  if (digit(o.IOp49, 1) == 2) refuse(49, "Linear-scaling sparse storage is not available in this build.");
+  if (digit(o.CGSparse, 0) == 2) refuse(49, "Conjugate-gradient SCF is not available in this build.");
+  if (digit(o.CGSparse, 1) == 2) refuse(49, "Linear-scaling sparse storage is not available in this build.");
   // Switch 4 makes any mode 1 (MolDef).
   if ((o.IAcc < 1 || o.IAcc > 5) && Sw.Sw4 != 1) refuse(38, "Illegal IOp(38)=" + fmtI(o.IAcc, 12) + ".");
   if ((solv || IOp(53) != 0) && !o.Sci)

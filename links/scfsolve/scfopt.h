@@ -17,10 +17,12 @@ struct SCFSw {
 };
 
 // What the options ask for, before the molecule, the memory and the records
-// have their say (the driver adjusts the accuracy mode, the single-point
-// cutoffs, the level shift, the integrals to save and incremental formation
-// after it).  The defaults are those of the route of a single point (IOp(5)
-// = 2, every other option 0).
+// have their say (the driver adjusts the accuracy mode and its reduced
+// criterion, the single-point cutoffs, the level shift, the DIIS control,
+// the integrals to save and incremental formation after it, in this one
+// struct, which it then hands to the layout, the cycle and the results).
+// The defaults are those of the route of a single point (IOp(5) = 2, every
+// other option 0).
 struct SCFOpt {
   // Wavefunction.
   // Restricted open shell: switch 22 = 1 (switch 1 0 or 1), or switch 1 = 1
@@ -47,23 +49,23 @@ struct SCFOpt {
   // IOp(41): the maximum density-change criterion CrMax, k >= 1: 10**k
   // times CrRMS; -1: CrRMS, the maximum alone; -2: none (100); 0: 2;
   // refused below -2.
-  int4 IOp41 = 2;
+  int4 MaxRule = 2;
   real8 CrMax = 1.0e-6;
   int4 MaxCyc = 64;  // IOp(7): the cycle limit; 64 when not positive
 
   // The cycle.
   int4 VShift = 0;  // IOp(10): level shift of the virtual orbitals, millihartree; -1 none; 0 as the molecule says
-  int4 IOp11 = 2;   // IOp(11): extrapolation control; 2 (none) with DIIS
-  int4 IOp13 = 0;   // IOp(13): 1 a convergence failure does not end the link
-  int4 IOp14u = 0;  // IOp(14) units digit: the spin annihilation
+  int4 Extrap = 2;   // IOp(11): extrapolation control; 2 (none) with DIIS
+  int4 GoOn = 0;   // IOp(13): 1 a convergence failure does not end the link
+  int4 Annil = 0;  // IOp(14) units digit: the spin annihilation
   bool StopJ = false;  // IOp(14) tens digit 1: a Kohn-Sham SCF stops after its first Coulomb matrix
   // IOp(15), orbital symmetry: 1 used (tens digit 1, or tens digit 0 and
   // units digit 2 or more), 0 used when the molecule has more than one
   // operation (both digits below that), -1 not used (tens digit 2 or more,
   // or switch 26).
   int4 OrbSym = 0;
-  int4 IOp16 = 1;   // IOp(16): the diagonaliser (0: 1; negative: pseudo-diagonalisation)
-  int4 IOp17h = 0;  // IOp(17) hundreds digit: renormalise the densities, 1 in the first cycle, 2 in every cycle
+  int4 DiagCh = 1;   // IOp(16): the diagonaliser (0: 1; negative: pseudo-diagonalisation)
+  int4 Renorm = 0;  // IOp(17) hundreds digit: renormalise the densities, 1 in the first cycle, 2 in every cycle
   // IOp(17) tens digit: how the symmetry of the two-electron integrals is
   // used when the integrals come with symmetry data (/IBF/ word 30): 1 the
   // Fock matrices symmetrised, 2 the integrals replicated, 3 decided as the
@@ -81,7 +83,7 @@ struct SCFOpt {
   // restricted open shell, else 3.  IDIIS - 3 is the occupation scheme.
   int4 IDIIS = 3;
   bool DIIS = true;    // IDIIS not 1
-  int4 IOp29 = 0;      // IOp(29): not 0, no integrals in memory
+  int4 NoMem = 0;      // IOp(29): not 0, no integrals in memory
   int4 IPrint = 0;     // IOp(33), the print level; 3 when IOp(34) is not 0
   bool UnitS = false;  // IOp(35) = 1: the overlap is taken as unity
   // IOp(8): the orbital window that the SCF leaves for the correlated links
@@ -99,7 +101,10 @@ struct SCFOpt {
   // IOp(38): the integral-accuracy mode 1 to 5 (0: 1); refused otherwise
   // unless switch 4 is set.
   int4 IAcc = 1;
-  int4 IOp39 = 0;  // IOp(39), handed to the DIIS step (variable accuracy makes 0 4)
+  int4 DIISCtl = 0;  // IOp(39), handed to the DIIS step (variable accuracy makes 0 4)
+  // The reduced-accuracy criterion of the accuracy mode: the driver sets it
+  // (accmod) once the molecule has had its say on the mode.
+  real8 CrRed = 1.0e-10;
   // IOp(40): FldUp from the ten-thousands digit up, the solvent-field
   // update; ISolv the thousands digit, the solvation model (2 when IOp(53)
   // asks for one and the four lower digits are 0).  Every solvation model
@@ -113,10 +118,10 @@ struct SCFOpt {
   bool Sci = false;
   real8 SciEps = 0.0;
   real8 SciIso = 0.0;
-  int4 IOp49 = 0;     // IOp(49): conjugate-gradient (units digit 2) and sparse (tens digit 2) SCF, refused
-  int4 IOp52 = 0;     // IOp(52): integrals to save in memory (-1: 0; -2: as many as the memory holds)
+  int4 CGSparse = 0;     // IOp(49): conjugate-gradient (units digit 2) and sparse (tens digit 2) SCF, refused
+  int4 NSave = 0;     // IOp(52): integrals to save in memory (-1: 0; -2: as many as the memory holds)
   real8 T0 = 3000.0;  // IOp(70): starting temperature, K; 0: 3000 when IDIIS is 3 or more, else 0; -1: 1.0D6
-  int4 IOp71 = 10;    // IOp(71): annealing cycles; 0: 10; -1: 1000000
+  int4 AnnCyc = 10;    // IOp(71): annealing cycles; 0: 10; -1: 1000000
   int4 MaxDIIS = 21;  // IOp(83) + 1: the DIIS subspace; IOp(83) 0: 20 with DIIS
 
   // The density functional of IOp(44) (Fun.Ids empty: Hartree-Fock) and

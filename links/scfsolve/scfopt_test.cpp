@@ -18,14 +18,14 @@ std::string show(const SCFOpt& o) {
   s.precision(12);
   s << "RO " << o.RO << "\nClosed " << o.Closed << "\nRComp " << o.RComp << "\nDirect " << o.Direct << "\nICntrl "
     << o.ICntrl << "\nIncDig " << o.IncDig << "\nPrtDir " << o.PrtDir << "\nSPCut " << o.SPCut << "\nCrRMS " << o.CrRMS
-    << "\nCrE " << o.CrE << "\nIOp41 " << o.IOp41 << "\nCrMax " << o.CrMax << "\nMaxCyc " << o.MaxCyc << "\nVShift "
-    << o.VShift << "\nIOp11 " << o.IOp11 << "\nIOp13 " << o.IOp13 << "\nIOp14u " << o.IOp14u << "\nStopJ " << o.StopJ << "\nOrbSym " << o.OrbSym
-    << "\nIOp16 " << o.IOp16 << "\nIOp17h " << o.IOp17h << "\nJSym2E " << o.JSym2E << "\nIntTyp " << o.IntTyp
+    << "\nCrE " << o.CrE << "\nIOp41 " << o.MaxRule << "\nCrMax " << o.CrMax << "\nMaxCyc " << o.MaxCyc << "\nVShift "
+    << o.VShift << "\nIOp11 " << o.Extrap << "\nIOp13 " << o.GoOn << "\nIOp14u " << o.Annil << "\nStopJ " << o.StopJ << "\nOrbSym " << o.OrbSym
+    << "\nIOp16 " << o.DiagCh << "\nIOp17h " << o.Renorm << "\nJSym2E " << o.JSym2E << "\nIntTyp " << o.IntTyp
     << "\nIntKeep " << o.IntKeep << "\nFinal " << o.Final << "\nIDIIS " << o.IDIIS << "\nDIIS " << o.DIIS << "\nIOp29 "
-    << o.IOp29 << "\nIPrint " << o.IPrint << "\nUnitS " << o.UnitS << "\nOrbWin " << o.OrbWin << "\nChkOrb " << o.ChkOrb << "\nPeriod " << o.Period
-    << "\nIncr " << o.Incr << "\nIncMem " << o.IncMem << "\nIAcc " << o.IAcc << "\nIOp39 " << o.IOp39 << "\nFldUp "
-    << o.FldUp << "\nISolv " << o.ISolv << "\nSci " << o.Sci << " " << o.SciEps << " " << o.SciIso << "\nIOp49 " << o.IOp49 << "\nIOp52 " << o.IOp52 << "\nT0 " << o.T0
-    << "\nIOp71 " << o.IOp71 << "\nMaxDIIS " << o.MaxDIIS << "\nFun " << o.Fun.Name << "\nExx " << o.Fun.ExxFrac
+    << o.NoMem << "\nIPrint " << o.IPrint << "\nUnitS " << o.UnitS << "\nOrbWin " << o.OrbWin << "\nChkOrb " << o.ChkOrb << "\nPeriod " << o.Period
+    << "\nIncr " << o.Incr << "\nIncMem " << o.IncMem << "\nIAcc " << o.IAcc << "\nIOp39 " << o.DIISCtl << "\nFldUp "
+    << o.FldUp << "\nISolv " << o.ISolv << "\nSci " << o.Sci << " " << o.SciEps << " " << o.SciIso << "\nIOp49 " << o.CGSparse << "\nIOp52 " << o.NSave << "\nT0 " << o.T0
+    << "\nIOp71 " << o.AnnCyc << "\nMaxDIIS " << o.MaxDIIS << "\nFun " << o.Fun.Name << "\nExx " << o.Fun.ExxFrac
     << "\nGrid " << o.Grid << "\nErr " << o.Err << "\nErrIOp " << o.ErrIOp << "\n";
   return s.str();
 }
@@ -45,23 +45,23 @@ SCFOpt single() {
   o.SPCut = false;
   o.CrRMS = 1e-8;
   o.CrE = 0.0;
-  o.IOp41 = 2;
+  o.MaxRule = 2;
   o.CrMax = 1e-6;
   o.MaxCyc = 64;
   o.VShift = 0;
-  o.IOp11 = 2;
-  o.IOp13 = 0;
-  o.IOp14u = 0;
+  o.Extrap = 2;
+  o.GoOn = 0;
+  o.Annil = 0;
   o.OrbSym = 0;
-  o.IOp16 = 1;
-  o.IOp17h = 0;
+  o.DiagCh = 1;
+  o.Renorm = 0;
   o.JSym2E = 3;
   o.IntTyp = 0;
   o.IntKeep = 0;
   o.Final = false;
   o.IDIIS = 3;
   o.DIIS = true;
-  o.IOp29 = 0;
+  o.NoMem = 0;
   o.IPrint = 0;
   o.UnitS = false;
   o.ChkOrb = true;
@@ -69,13 +69,13 @@ SCFOpt single() {
   o.Incr = true;
   o.IncMem = false;
   o.IAcc = 1;
-  o.IOp39 = 0;
+  o.DIISCtl = 0;
   o.FldUp = 0;
   o.ISolv = 0;
-  o.IOp49 = 0;
-  o.IOp52 = 0;
+  o.CGSparse = 0;
+  o.NSave = 0;
   o.T0 = 3000.0;
-  o.IOp71 = 10;
+  o.AnnCyc = 10;
   o.MaxDIIS = 21;
   o.Err = "";
   o.ErrIOp = 0;
@@ -225,28 +225,28 @@ TEST(SCFOpt, DecodesEachOption) {
        {{41, 3}},
        {},
        [](SCFOpt& o) {
-         o.IOp41 = 3;
+         o.MaxRule = 3;
          o.CrMax = 1e-5;
        }},
       {"IOp(41) = -1",
        {{41, -1}},
        {},
        [](SCFOpt& o) {
-         o.IOp41 = -1;
+         o.MaxRule = -1;
          o.CrMax = 1e-8;
        }},
       {"IOp(41) = -2",
        {{41, -2}},
        {},
        [](SCFOpt& o) {
-         o.IOp41 = -2;
+         o.MaxRule = -2;
          o.CrMax = 100.0;
        }},
       {"IOp(41) = -3",
        {{41, -3}},
        {},
        [](SCFOpt& o) {
-         o.IOp41 = -3;
+         o.MaxRule = -3;
          o.CrMax = 0.0;
          refused(o, 41, "Unrecognized value for IOp(41)=          -3.");
        }},
@@ -261,29 +261,29 @@ TEST(SCFOpt, DecodesEachOption) {
        [](SCFOpt& o) {
          o.IDIIS = 1;
          o.DIIS = false;
-         o.IOp11 = 1;
+         o.Extrap = 1;
          o.T0 = 0.0;
          o.MaxDIIS = 1;
        }},
       {"IOp(22) = 4", {{22, 4}}, {}, [](SCFOpt& o) { o.IDIIS = 4; }},
-      {"IOp(13)", {{13, 1}}, {}, [](SCFOpt& o) { o.IOp13 = 1; }},
-      {"IOp(14) units digit", {{14, 23}}, {}, [](SCFOpt& o) { o.IOp14u = 3; }},
-      {"IOp(14) tens digit 1: stop after J", {{14, 12}}, {}, [](SCFOpt& o) { o.IOp14u = 2, o.StopJ = true; }},
+      {"IOp(13)", {{13, 1}}, {}, [](SCFOpt& o) { o.GoOn = 1; }},
+      {"IOp(14) units digit", {{14, 23}}, {}, [](SCFOpt& o) { o.Annil = 3; }},
+      {"IOp(14) tens digit 1: stop after J", {{14, 12}}, {}, [](SCFOpt& o) { o.Annil = 2, o.StopJ = true; }},
       {"IOp(15) = 1", {{15, 1}}, {}, [](SCFOpt&) {}},
       {"IOp(15) = 2", {{15, 2}}, {}, [](SCFOpt& o) { o.OrbSym = 1; }},
       {"IOp(15) = 10", {{15, 10}}, {}, [](SCFOpt& o) { o.OrbSym = 1; }},
       {"IOp(15) = 22", {{15, 22}}, {}, [](SCFOpt& o) { o.OrbSym = -1; }},
       {"switch 26", {{15, 10}}, {.Sw26 = 1}, [](SCFOpt& o) { o.OrbSym = -1; }},
-      {"IOp(16)", {{16, -4}}, {}, [](SCFOpt& o) { o.IOp16 = -4; }},
+      {"IOp(16)", {{16, -4}}, {}, [](SCFOpt& o) { o.DiagCh = -4; }},
       {"IOp(17) hundreds digit",
        {{17, 210}},
        {},
        [](SCFOpt& o) {
-         o.IOp17h = 2;
+         o.Renorm = 2;
          o.JSym2E = 1;
        }},
       {"IOp(17) tens digit 2", {{17, 20}}, {}, [](SCFOpt& o) { o.JSym2E = 2; }},
-      {"IOp(17) tens digit 0", {{17, 105}}, {}, [](SCFOpt& o) { o.IOp17h = 1; }},
+      {"IOp(17) tens digit 0", {{17, 105}}, {}, [](SCFOpt& o) { o.Renorm = 1; }},
       // Refused only with integral symmetry data (intsym).
       {"IOp(17) tens digit 7", {{17, 70}}, {}, [](SCFOpt& o) { o.JSym2E = 7; }},
       {"IOp(19) = 3", {{19, 3}}, {}, [](SCFOpt& o) { o.IntTyp = 3; }},
@@ -297,7 +297,7 @@ TEST(SCFOpt, DecodesEachOption) {
       {"IOp(19) = 20", {{19, 20}}, {}, [](SCFOpt& o) { o.IntKeep = 2; }},
       {"IOp(19) negative", {{19, -1}}, {}, [](SCFOpt& o) { o.IntTyp = -1; }},
       {"IOp(20)", {{20, 1}}, {}, [](SCFOpt& o) { o.Final = true; }},
-      {"IOp(29)", {{29, 1}}, {}, [](SCFOpt& o) { o.IOp29 = 1; }},
+      {"IOp(29)", {{29, 1}}, {}, [](SCFOpt& o) { o.NoMem = 1; }},
       {"IOp(33)",
        {{33, 2}},
        {},
@@ -341,7 +341,7 @@ TEST(SCFOpt, DecodesEachOption) {
          refused(o, 38, "Illegal IOp(38)=          -1.");
        }},
       {"IOp(38) = 6 with switch 4", {{38, 6}}, {.Sw4 = 1}, [](SCFOpt& o) { o.IAcc = 6; }},
-      {"IOp(39)", {{39, 3}}, {}, [](SCFOpt& o) { o.IOp39 = 3; }},
+      {"IOp(39)", {{39, 3}}, {}, [](SCFOpt& o) { o.DIISCtl = 3; }},
       {"IOp(40): field update alone", {{40, 20000}}, {}, [](SCFOpt& o) { o.FldUp = 2; }},
       {"IOp(40): a model",
        {{40, 12000}},
@@ -428,22 +428,22 @@ TEST(SCFOpt, DecodesEachOption) {
        {{49, 2}},
        {},
        [](SCFOpt& o) {
-         o.IOp49 = 2;
+         o.CGSparse = 2;
          refused(o, 49, "Conjugate-gradient SCF is not available in this build.");
        }},
       {"IOp(49) tens digit",
        {{49, 20}},
        {},
        [](SCFOpt& o) {
-         o.IOp49 = 20;
+         o.CGSparse = 20;
          refused(o, 49, "Linear-scaling sparse storage is not available in this build.");
        }},
       {"IOp(52) = -1", {{52, -1}}, {}, [](SCFOpt&) {}},
-      {"IOp(52) = -2", {{52, -2}}, {}, [](SCFOpt& o) { o.IOp52 = -2; }},
+      {"IOp(52) = -2", {{52, -2}}, {}, [](SCFOpt& o) { o.NSave = -2; }},
       {"IOp(70) = -1", {{70, -1}}, {}, [](SCFOpt& o) { o.T0 = 1.0e6; }},
       {"IOp(70)", {{70, 500}}, {}, [](SCFOpt& o) { o.T0 = 500.0; }},
-      {"IOp(71) = -1", {{71, -1}}, {}, [](SCFOpt& o) { o.IOp71 = 1000000; }},
-      {"IOp(71)", {{71, 7}}, {}, [](SCFOpt& o) { o.IOp71 = 7; }},
+      {"IOp(71) = -1", {{71, -1}}, {}, [](SCFOpt& o) { o.AnnCyc = 1000000; }},
+      {"IOp(71)", {{71, 7}}, {}, [](SCFOpt& o) { o.AnnCyc = 7; }},
       {"IOp(83)", {{83, 5}}, {}, [](SCFOpt& o) { o.MaxDIIS = 6; }},
       // Two refusals: the first of the link's checks.
       {"IOp(6) before IOp(5)",
@@ -459,23 +459,23 @@ TEST(SCFOpt, DecodesEachOption) {
        {},
        [](SCFOpt& o) {
          notdirect(o);
-         o.IOp49 = 2;
+         o.CGSparse = 2;
          refused(o, 49, "Conjugate-gradient SCF is not available in this build.");
        }},
       {"IOp(41) before IOp(49)",
        {{41, -5}, {49, 22}},
        {},
        [](SCFOpt& o) {
-         o.IOp41 = -5;
+         o.MaxRule = -5;
          o.CrMax = 0.0;
-         o.IOp49 = 22;
+         o.CGSparse = 22;
          refused(o, 41, "Unrecognized value for IOp(41)=          -5.");
        }},
       {"IOp(49) before IOp(38)",
        {{49, 22}, {38, 7}},
        {},
        [](SCFOpt& o) {
-         o.IOp49 = 22;
+         o.CGSparse = 22;
          o.IAcc = 7;
          refused(o, 49, "Conjugate-gradient SCF is not available in this build.");
        }},
@@ -483,7 +483,7 @@ TEST(SCFOpt, DecodesEachOption) {
        {{41, -4}, {44, 402}},
        {},
        [](SCFOpt& o) {
-         o.IOp41 = -4;
+         o.MaxRule = -4;
          o.CrMax = 0.0;
          refused(o, 41, "Unrecognized value for IOp(41)=          -4.");
        }},
@@ -502,7 +502,7 @@ TEST(SCFOpt, DecodesEachOption) {
        {{25, 5}, {49, 2}},
        {},
        [](SCFOpt& o) {
-         o.IOp49 = 2;
+         o.CGSparse = 2;
          refused(o, 25, dft(25, 5));
        }},
       {"IOp(38) before IOp(40)",

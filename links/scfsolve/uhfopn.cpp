@@ -64,9 +64,9 @@ void refuse(const SCFOpt& O, std::initializer_list<int4> IOps) {
     if (O.ErrIOp == k) mrverr(O.Err);
 }
 
-// The settings of the cycle as the options give them; the molecule, the
-// integral storage and the records adjust them after.
-CycArg cycarg(const SCFOpt& O, int4 N, int4 M, int4 NAE, int4 NBE, int4 IPurD, int4 IPurF) {
+// The sizes of the cycle; the options stay in the SCFOpt the cycle is
+// handed.
+CycArg cycarg(int4 N, int4 M, int4 NAE, int4 NBE, int4 IPurD, int4 IPurF) {
   CycArg a;
   a.N = N;
   a.M = M;
@@ -74,77 +74,48 @@ CycArg cycarg(const SCFOpt& O, int4 N, int4 M, int4 NAE, int4 NBE, int4 IPurD, i
   a.NBE = NBE;
   a.IPurD = IPurD;
   a.IPurF = IPurF;
-  a.Closed = O.Closed;
-  a.RO = O.RO;
-  a.RComp = O.RComp;
-  a.UnitS = O.UnitS;
-  a.MaxCyc = O.MaxCyc;
-  a.Extrap = O.IOp11;
-  a.VShift = O.VShift;
-  a.DiagCh = O.IOp16;
-  a.Renorm = O.IOp17h;
-  a.Final = O.Final;
-  a.OccSch = O.IDIIS - 3;
-  a.IPrint = O.IPrint;
-  a.ChkOrb = O.ChkOrb;
-  a.Period = O.Period;
-  a.IAcc = O.IAcc;
-  a.DIISCtl = O.IOp39;
-  a.MaxDIIS = O.MaxDIIS;
-  a.T0 = O.T0;
-  a.AnnCyc = O.IOp71;
-  a.LSPCut = O.SPCut;
-  a.Direct = O.Direct;
-  a.Incr = O.Incr;
-  a.DIIS = O.DIIS;
-  a.FldUp = O.FldUp;
-  a.StopJ = O.StopJ;
-  a.CrRMS = O.CrRMS;
-  a.CrMax = O.CrMax;
-  a.CrE = O.CrE;
-  a.NSave = O.IOp52;
   return a;
 }
 
 // The wavefunction and the criteria, at the top of the SCF's log.
-void prcrit(const SCFOpt& O, const CycArg& A) {
+void prcrit(const SCFOpt& O) {
   if (ipsave(0) == 0 || O.IPrint > 0)
     std::printf("%s\n", O.Closed ? " Closed shell SCF:"
                         : O.RO   ? " Restricted open shell SCF:"
                                  : " UHF open shell SCF:");
   if (ipsave(0) >= 2 && O.IPrint <= 0) return;
-  if (O.IOp41 == -1) {
-    std::printf(" Requested convergence on MAX density matrix=%s within%4d cycles.\n", fmtD(A.CrMax, 8, 2, 1).c_str(),
-                A.MaxCyc);
+  if (O.MaxRule == -1) {
+    std::printf(" Requested convergence on MAX density matrix=%s within%4d cycles.\n", fmtD(O.CrMax, 8, 2, 1).c_str(),
+                O.MaxCyc);
   } else {
-    std::printf(" Requested convergence on RMS density matrix=%s within%4d cycles.\n", fmtD(A.CrRMS, 8, 2, 1).c_str(),
-                A.MaxCyc);
-    if (O.IOp41 != -2)
-      std::printf(" Requested convergence on MAX density matrix=%s.\n", fmtD(A.CrMax, 8, 2, 1).c_str());
+    std::printf(" Requested convergence on RMS density matrix=%s within%4d cycles.\n", fmtD(O.CrRMS, 8, 2, 1).c_str(),
+                O.MaxCyc);
+    if (O.MaxRule != -2)
+      std::printf(" Requested convergence on MAX density matrix=%s.\n", fmtD(O.CrMax, 8, 2, 1).c_str());
   }
-  if (A.CrE != 0.0) std::printf(" Requested convergence on             energy=%s.\n", fmtD(A.CrE, 8, 2, 1).c_str());
-  if (A.VShift != 0)
-    std::printf(" Virtual orbitals will be shifted by %s hartree.\n", fmtF(A.VShift / 1000.0, 7, 3).c_str());
+  if (O.CrE != 0.0) std::printf(" Requested convergence on             energy=%s.\n", fmtD(O.CrE, 8, 2, 1).c_str());
+  if (O.VShift != 0)
+    std::printf(" Virtual orbitals will be shifted by %s hartree.\n", fmtF(O.VShift / 1000.0, 7, 3).c_str());
 }
 
 // The reduced-accuracy criterion of the accuracy mode the molecule left
 // (the options refused any mode but 1 to 5); variable accuracy (mode 2)
 // makes IOp(39) 4 when it is 0.
-void accmod(CycArg& A) {
-  switch (A.IAcc) {
+void accmod(SCFOpt& O) {
+  switch (O.IAcc) {
     case 1:
-      A.CrRed = A.CrRMS / 100.0;
+      O.CrRed = O.CrRMS / 100.0;
       break;
     case 2:
-      A.CrRed = A.CrRMS;
-      if (A.DIISCtl == 0) A.DIISCtl = 4;
+      O.CrRed = O.CrRMS;
+      if (O.DIISCtl == 0) O.DIISCtl = 4;
       break;
     case 3:
     case 5:
-      A.CrRed = A.CrRMS;
+      O.CrRed = O.CrRMS;
       break;
     case 4:
-      A.CrRed = 1.0e-5;
+      O.CrRed = 1.0e-5;
       break;
     default:
       break;
@@ -158,14 +129,14 @@ SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
           .NAE = NAE,
           .MaxCyc = O.MaxCyc,
           .Period = O.Period,
-          .DiagCh = O.IOp16,
-          .CGSparse = O.IOp49,
-          .NSave = O.IOp52,
-          .NoMem = O.IOp29,
+          .DiagCh = O.DiagCh,
+          .CGSparse = O.CGSparse,
+          .NSave = O.NSave,
+          .NoMem = O.NoMem,
           .RComp = O.RComp,
           .DIIS = O.DIIS,
           .Direct = O.Direct,
-          .TwoForms = (!O.Closed || O.IntKeep == 2 || !O.Fun.Ids.empty()) && O.IOp52 <= 0,
+          .TwoForms = (!O.Closed || O.IntKeep == 2 || !O.Fun.Ids.empty()) && O.NSave <= 0,
           .CycWork = cycwrk(N, M, O.Closed ? 0 : 1)};
 }
 
@@ -176,17 +147,17 @@ SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
 // only when asked for.  With IOp(19) tens digit 1 or 2 the canonical forms
 // are copied to file 610 for the later links (the stability analysis reads
 // them back).
-void memint(const SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8* X, CycArg& A) {
+void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8* X, CycArg& A) {
   real8* r1 = X + Lay.IR1 - 1;
   real8* r2 = X + Lay.IR2 - 1;
   A.R1 = r1;
   A.R2 = r2;
-  A.IAcc = 1;
-  A.CrRed = A.CrRMS / 100.0;
-  if (!O.IncMem) A.Incr = false;
-  if (A.NSave != 0) return;
+  const real8 cut = (O.SPCut && O.IAcc == 2) ? O.CrRMS / 100.0 : 0.0;
+  O.IAcc = 1;
+  O.CrRed = O.CrRMS / 100.0;
+  if (!O.IncMem) O.Incr = false;
+  if (O.NSave != 0) return;
   const int4 nform = Li.TwoForms ? 2 : 1;
-  const real8 cut = (A.LSPCut && O.IAcc == 2) ? A.CrRMS / 100.0 : 0.0;
   erican(A.IPurD, A.IPurF, cut, r1);
   regraf(A.ISto == 4 ? 2 : -2, nform, Li.NB6, r1, r2);
   if (O.IPrint > 5 && A.ISto == 3) {
@@ -242,9 +213,9 @@ void cycrec(bool Closed, bool RComp, int4 N, int4 M) {
 // diagonaliser (IOp(16) = 2, twice the room) in a scratch file of their
 // own (0 when not needed): those of file 685, or formed from the overlap.
 int4 orthx(const SCFOpt& O, int4 N, int4 M) {
-  if (!(O.DIIS || O.IOp16 == 2) || O.UnitS) return 0;
+  if (!(O.DIIS || O.DiagCh == 2) || O.UnitS) return 0;
   const wlen nsq = wlen(N) * N;
-  const int4 irwx = igetrw((O.IOp16 == 2 ? 2 : 1) * nsq, 0);
+  const int4 irwx = igetrw((O.DiagCh == 2 ? 2 : 1) * nsq, 0);
   std::vector<real8> xv(nsq, 0.0);
   if (itqry(IRwX) > 0) {
     getblk(IRwX, N, M, xv.data());
@@ -258,20 +229,20 @@ int4 orthx(const SCFOpt& O, int4 N, int4 M) {
 
 // How the Fock matrices are formed: incremental formation and the
 // integral accuracy.
-void prfock(const CycArg& A) {
-  if (A.Incr && ipsave(0) == 0) std::printf(" Fock matrices will be formed incrementally for%4d cycles.\n", A.Period);
-  switch (A.IAcc) {
+void prfock(const SCFOpt& O) {
+  if (O.Incr && ipsave(0) == 0) std::printf(" Fock matrices will be formed incrementally for%4d cycles.\n", O.Period);
+  switch (O.IAcc) {
     case 2:
       std::printf(" Variable integral accuracy in use.\n");
       break;
     case 3:
-      std::printf(" Integral accuracy reduced to%s until final iterations.\n", fmtD(A.CrRed, 8, 1, 1).c_str());
+      std::printf(" Integral accuracy reduced to%s until final iterations.\n", fmtD(O.CrRed, 8, 1, 1).c_str());
       break;
     case 4:
       std::printf(" Integral accuracy reduced to%s until final iterations.\n", fmtD(1.0e-5, 8, 1, 1).c_str());
       break;
     case 5:
-      std::printf(" Integral accuracy reduced to%s until last iteration.\n", fmtD(A.CrRed, 8, 1, 1).c_str());
+      std::printf(" Integral accuracy reduced to%s until last iteration.\n", fmtD(O.CrRed, 8, 1, 1).c_str());
       break;
     default:
       break;
@@ -300,7 +271,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   ilsw(2, 2, ipurd);
   ilsw(2, 16, ipurf);
   const SCFSw sw = scfsw();
-  const SCFOpt o = scfopt(IOp, sw);
+  SCFOpt o = scfopt(IOp, sw);
   refuse(o, {6});
   refuse(o, {8});
   // Link 101 sets switch 1 from the multiplicity after the route has set
@@ -322,18 +293,18 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   if (o.OrbSym == 1 || (o.OrbSym == 0 && nop2 > 1)) mrverr("Orbital symmetry is not available in this build.");
 
   // Molecule-dependent defaults, the criteria.
-  CycArg a = cycarg(o, n, m, nae, nbe, ipurd, ipurf);
+  CycArg a = cycarg(n, m, nae, nbe, ipurd, ipurf);
   const bool dft = !o.Fun.Ids.empty();
   MolDef(Mol.NAtoms, Mol.IAn, Mol.AtmChg, o.FldUp, sw.Sw4, o.IDIIS - 3, B.NShell, B.ShellN.data(), B.ShellA.data(),
-         B.EXX.data(), o.ISolv, a.IAcc, a.LSPCut, a.VShift);
-  if (a.LSPCut) std::printf(" Warning!  Cutoffs for single-point calculations used.\n");
+         B.EXX.data(), o.ISolv, o.IAcc, o.SPCut, o.VShift);
+  if (o.SPCut) std::printf(" Warning!  Cutoffs for single-point calculations used.\n");
   refuse(o, {41});
   for (int4 k : DFTIOps) refuse(o, {k});
   refuse(o, {49});
   if (o.DIIS && ipsave(0) == 0) std::printf(" Using DIIS extrapolation.\n");
-  prcrit(o, a);
+  prcrit(o);
   refuse(o, {38});
-  accmod(a);
+  accmod(o);
   if (o.UnitS) std::printf(" Overlap will be assumed to be unity.\n");
 
   // The records the SCF starts from.
@@ -381,8 +352,8 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   li.NBufF = ibf(24);
   SCFLay lay = scflay(li);
   if (o.IPrint > 0) prlay(lay, n);
-  if (a.NSave == -2) a.NSave = static_cast<int4>(std::max(0L, mdv - lay.IMin));
-  li.NSave = a.NSave;
+  if (o.NSave == -2) o.NSave = static_cast<int4>(std::max(0L, mdv - lay.IMin));
+  li.NSave = o.NSave;
   long ninmem = 0;
   SCFLayIn lis = li;
   int4 ityp = o.IntTyp;
@@ -416,7 +387,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     std::printf(" IEnd=%10ld IEndB=%10ld NGot=%10ld MDV=%10ld\n LenX=%10ld\n", lay.IEnd, lay.IEndB, mdv, mdvb,
                 mdvb - 2 * intowp(lay.NWIIB));
   }
-  if (!o.Direct && a.ISto >= 3 && a.NSave > 0)
+  if (!o.Direct && a.ISto >= 3 && o.NSave > 0)
     mrverr("A count of integrals to keep in memory (IOp(52)) needs a direct SCF.");
   if (a.ISto >= 3 && o.Direct) memint(o, li, lay, ninmem, X, a);
 
@@ -427,7 +398,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   a.IRwExA = igetrz(2 * ntt, 0);
   a.IRwExB = igetrz(2 * ntt, 0);
   a.IRwX = orthx(o, n, m);
-  prfock(a);
+  prfock(o);
   if (o.ISolv == 3) SetSol();
   refuse(o, {40});
 
@@ -452,30 +423,14 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     a.R2 = X + lay.IR2 - 1;
     lodraf(a.ISto == 4 ? 2 : -2, li.TwoForms ? 2 : 1, ibf, a.Buf2E, n, X + lay.IR1 - 1, X + lay.IR2 - 1);
   }
-  a.Fun = &o.Fun;
-  a.Grid = o.Grid;
-  a.ExFac = dft ? o.Fun.ExxFrac : 1.0;
   SciStep sci{.Eps = o.SciEps, .Iso = o.SciIso};
   if (o.Sci) a.Sci = &sci;
-  CycOpn(a);
+  CycOpn(o, a);
 
   // The method of the label: the wavefunction's letters and HF or the
   // functional.
   const std::string label = std::string(o.Closed ? "R" : o.RO ? "RO" : "U") + (dft ? o.Fun.Name : "HF");
-  const SCFRes r{.N = n,
-                 .M = m,
-                 .NAE = nae,
-                 .NBE = nbe,
-                 .Closed = o.Closed,
-                 .RO = o.RO,
-                 .RComp = o.RComp,
-                 .IPrint = o.IPrint,
-                 .IOp13 = o.IOp13,
-                 .IOp14u = o.IOp14u,
-                 .Label = label.c_str(),
-                 .UnitS = o.UnitS,
-                 .OrbWin = o.OrbWin};
-  UHFRes(r, a);
+  UHFRes(o, a, label);
   if (o.Sci) {
     real8 e501[47];
     getblk(IRwEn, 47, 1, e501);

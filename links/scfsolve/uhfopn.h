@@ -1,6 +1,8 @@
 // Driver of link 502, the SCF.
 #pragma once
 
+#include <string>
+
 #include "cycopn.h"
 #include "morvane/records.h"
 
@@ -20,26 +22,13 @@ void UHFOpn(real8* X);
 // tests that compare whole SCF runs over the Fock builders.
 void SCFDrv(real8* X, long MDV, int4 IStoF = 0);
 
-// What the driver hands to the results step besides the cycle's outputs.
-struct SCFRes {
-  int4 N = 0, M = 0, NAE = 0, NBE = 0;
-  bool Closed = true;
-  bool RO = false;            // restricted open shell
-  bool RComp = false;         // one set of matrices: 530 and 538 are not the link's
-  int4 IPrint = 0;            // IOp(33)
-  int4 IOp13 = 0;             // 1: a convergence failure does not stop the job
-  int4 IOp14u = 0;            // units digit of IOp(14), for the spin annihilation
-  const char* Label = "RHF";  // method label
-  bool UnitS = false;
-  int4 OrbWin = 0;            // IOp(8): the orbital window written for the correlated links (SCFOpt)
-};
-
-// The results of the SCF (from the cycle's A and the records it left):
+// The results of the SCF (from the options O, the cycle's A and the
+// records it left; Label the method of the " SCF Done:" line):
 // total and spin densities (532, 534), <S**2>, the virial ratio, the
 // " SCF Done:" lines, the energy record 501, the unshifted orbital energies
 // (522), the energy-weighted density (571), the checkpoint copies, the
 // orbital window of the correlated links (545, 547-549) when asked; then the
 // convergence-failure rule (job switch 5).  Returns when the job goes on.
-void UHFRes(const SCFRes& R, const CycArg& A);
+void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label);
 
 }  // namespace mrv

@@ -43,8 +43,8 @@ void chkcpy() {
 
 }  // namespace
 
-void UHFRes(const SCFRes& R, const CycArg& A) {
-  const int4 n = R.N, m = R.M;
+void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
+  const int4 n = A.N, m = A.M;
   const wlen ntt = wlen(n) * (n + 1) / 2, nm = wlen(n) * m;
 
   Vec e501(47, 0.0);
@@ -55,7 +55,7 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
   Vec ca(nm), cb(nm), eo(2 * wlen(m));
   getblk(IRwCA, n, m, ca.data());
   getblk(IRwEig, m, 2, eo.data());
-  if (R.Closed) {
+  if (O.Closed) {
     cb = ca;
     std::copy(eo.begin(), eo.begin() + m, eo.begin() + m);
     putblk(IRwEig, m, 2, eo.data());
@@ -70,13 +70,13 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
   // Total and spin densities, <S**2>, the virial ratio.
   Vec pa(ntt), pb(ntt), pt(ntt), ps(ntt), s, t(ntt);
   gettri(IRwPA, n, pa.data());
-  if (R.Closed) {
+  if (O.Closed) {
     // One set of orbitals: the beta density is the alpha one.  Held in two
     // sets, 530 and 538 get the alpha density and the extrapolated alpha
     // Fock matrix; held in one set (RComp), there is no beta set and 530
     // and 538 are left alone.
     pb = pa;
-    if (!R.RComp) {
+    if (!O.RComp) {
       puttri(IRwPB, n, pb.data());
       Vec f(ntt);
       gettri(IRwFA, n, f.data());
@@ -89,14 +89,14 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
   asub(ntt, pa.data(), pb.data(), ps.data());
   puttri(IRwPT, n, pt.data());
   puttri(IRwPS, n, ps.data());
-  if (!R.UnitS) {
+  if (!O.UnitS) {
     s.resize(ntt);
     gettri(IRwS, n, s.data());
   }
-  const real8* sp = R.UnitS ? nullptr : s.data();
+  const real8* sp = O.UnitS ? nullptr : s.data();
   real8 s2 = 0.0;
-  if (!R.Closed) {
-    s2 = spin(n, R.NAE, R.NBE, pa.data(), pb.data(), sp);
+  if (!O.Closed) {
+    s2 = spin(n, A.NAE, A.NBE, pa.data(), pb.data(), sp);
     // The alpha-beta orbital overlap Ca^T S Cb.
     Vec sq(wlen(n) * n), scb(nm), ov(wlen(m) * m);
     if (sp) {
@@ -117,9 +117,9 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
   real8 ratio = 0.0, ke = 0.0;
   virial(n, pt.data(), t.data(), etot, ratio, ke);
 
-  std::printf(" SCF Done:  E(%s) = %s A.U. after %s cycles\n", R.Label, fmtG(etot, 19, 12).c_str(),
+  std::printf(" SCF Done:  E(%s) = %s A.U. after %s cycles\n", Label.c_str(), fmtG(etot, 19, 12).c_str(),
               fmtI(A.NCyc, 4).c_str());
-  std::printf("             Convg  = %s            -V/T = %s\n", fmtD(A.CrRMS, 13, 4).c_str(),
+  std::printf("             Convg  = %s            -V/T = %s\n", fmtD(A.RMS, 13, 4).c_str(),
               fmtF(ratio, 7, 4).c_str());
   std::printf("             S**2   =  %s\n", fmtF(s2, 7, 4).c_str());
   if (ipsave(0) == 0) {
@@ -130,11 +130,11 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
 
   // Spin annihilation.
   real8 s2a = 0.0, s4 = 0.0;
-  if (!R.Closed) annil(6, R.IOp14u, R.NAE, R.NBE, n, 0, ca.data(), cb.data(), sp, s2a, s4);
+  if (!O.Closed) annil(6, O.Annil, A.NAE, A.NBE, n, 0, ca.data(), cb.data(), sp, s2a, s4);
 
   e501[0] = ratio;
   e501[4] = A.E2;
-  e501[22] = A.CrRMS;
+  e501[22] = A.RMS;
   e501[23] = s2a;
   e501[28] = s4;
   e501[31] = etot;
@@ -146,13 +146,13 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
   e501[41] = 0.0;
   putblk(IRwEn, 47, 1, e501.data());
 
-  if (R.IPrint > 1) {
+  if (O.IPrint > 1) {
     std::printf(" Alpha MOs:\n");
     matpt1(6, ca.data(), eo.data(), n, m);
     std::printf(" Beta  MOs:\n");
     matpt1(6, cb.data(), eo.data() + m, n, m);
   }
-  if (R.IPrint > 2) {
+  if (O.IPrint > 2) {
     std::printf(" Alpha density matrix:\n");
     ltout(6, n, pa.data());
     std::printf(" Beta density matrix:\n");
@@ -161,7 +161,7 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
     ltout(6, n, pt.data());
     std::printf(" Spin density matrix:\n");
     ltout(6, n, ps.data());
-    if (!R.Closed) {
+    if (!O.Closed) {
       Vec ov(wlen(m) * m);
       getblk(IRwSAB, m, m, ov.data());
       std::printf(" <<<<<<<<<<Alpha-Beta overlap>>>>>>>>>>\n");
@@ -174,33 +174,33 @@ void UHFRes(const SCFRes& R, const CycArg& A) {
   // of 1 leaves them unshifted, though the count after the failure is 2).
   if (A.VShLast != 0) {
     const real8 shift = A.VShLast / 1000.0;
-    for (int4 i = R.NAE; i < m; ++i) eo[i] -= shift;
-    for (int4 i = R.NBE; i < m; ++i) eo[m + i] -= shift;
+    for (int4 i = A.NAE; i < m; ++i) eo[i] -= shift;
+    for (int4 i = A.NBE; i < m; ++i) eo[m + i] -= shift;
     putblk(IRwEig, m, 2, eo.data());
   }
 
   // Energy-weighted density.
   real8 wfac = 1.0;
-  if (R.Closed) {
+  if (O.Closed) {
     puttri(IRwPA, n, pt.data());
     wfac = 0.5;
   }
   formw(-1, IRwPA, IRwFA, IRwW, n, wfac);
-  if (!R.Closed) formw(0, IRwPB, IRwFB, IRwW, n, 1.0);
-  if (R.IPrint > 1) {
+  if (!O.Closed) formw(0, IRwPB, IRwFB, IRwW, n, 1.0);
+  if (O.IPrint > 1) {
     gettri(IRwW, n, t.data());
     std::printf(" -W:\n");
     ltout(6, n, t.data());
   }
 
   chkcpy();
-  if (R.OrbWin != 0) {
+  if (O.OrbWin != 0) {
     int4 nfo = 0, nfv = 0;
-    iniorb(6, R.Closed ? 0 : 1, 0, R.OrbWin == 2 ? WinFC : WinAll, R.NAE, R.NBE, n, m, nfo, nfv);
+    iniorb(6, O.Closed ? 0 : 1, 0, O.OrbWin == 2 ? WinFC : WinAll, A.NAE, A.NBE, n, m, nfo, nfv);
   }
   int4 isw5 = 0;
   ilsw(2, 5, isw5);
-  if (isw5 != 0 && R.IOp13 != 1) mrverr("Convergence failure -- run terminated.");
+  if (isw5 != 0 && O.GoOn != 1) mrverr("Convergence failure -- run terminated.");
 }
 
 }  // namespace mrv
