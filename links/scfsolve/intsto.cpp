@@ -11,29 +11,29 @@
 
 namespace mrv {
 
-SCFLay scflay(const SCFLayIn& In) {
+SCFLay scflay(const SCFOpt& O, const SCFLayIn& In) {
   SCFLay L;
-  L.NAll = std::max<long>(In.Period + 1, In.NB6);
+  L.NAll = std::max<long>(O.Period + 1, In.NB6);
   if (In.CG) L.NAll = 0;
   L.NAllTT = L.NAll * (L.NAll + 1) / 2;
   L.NAllSq = L.NAll * L.NAll;
-  L.NWIIB = In.Direct ? 0 : In.NWIIB;  // the integral file's buffer (none for direct SCF)
+  L.NWIIB = O.Direct ? 0 : In.NWIIB;  // the integral file's buffer (none for direct SCF)
   const long npr = std::max(In.NProc + 2, 5);
   L.INEq = 1;
   L.LenNEq = 0;
   L.IMap = L.INEq + L.LenNEq;
   L.LenMap = 0;
   L.ICoef = L.IMap + L.LenMap;
-  L.ISym = L.ICoef + In.MaxCyc;
+  L.ISym = L.ICoef + O.MaxCyc;
   L.LenSym = 0;
   L.IIJ = L.ISym + L.LenSym;
   L.ID = L.IIJ + intowp(L.NAllTT + 1);
   L.IDA = L.ID;
-  L.IDB = In.RComp ? L.ID : L.ID + L.NAllTT;
+  L.IDB = O.RComp ? L.ID : L.ID + L.NAllTT;
   L.IDD = L.ID + L.NAllSq;
-  L.IF = In.RComp ? L.ID : L.ID + L.NAll + L.NAllSq + 7;
-  L.IFA = In.RComp ? L.ID + L.NAllTT : L.IF;
-  L.IFB = In.RComp ? L.IFA : L.IF + L.NAllTT;
+  L.IF = O.RComp ? L.ID : L.ID + L.NAll + L.NAllSq + 7;
+  L.IFA = O.RComp ? L.ID + L.NAllTT : L.IF;
+  L.IFB = O.RComp ? L.IFA : L.IF + L.NAllTT;
   L.IFF = L.IF + L.NAllSq;
   L.IScr2 = L.IFF + L.NAll;
   L.IV = L.IScr2 + npr * L.NAll + 7;
@@ -43,42 +43,42 @@ SCFLay scflay(const SCFLayIn& In) {
   }
   L.IBuf2E = L.IV;
   L.IMin1 = L.IV + 2 * L.NAllTT - 1;
-  if (In.DIIS && !In.CG) L.IMin1 += static_cast<long>(In.MaxCyc + 1) * (In.MaxCyc + 1);
-  if (In.DiagCh == 2) {
+  if (O.DIIS && !In.CG) L.IMin1 += static_cast<long>(O.MaxCyc + 1) * (O.MaxCyc + 1);
+  if (O.DiagCh == 2) {
     const long n = In.N, na = In.NAE;
     L.IMin1 = std::max({L.IMin1, n * (na + 8), na * (n + na)});
   }
   L.IMin = std::max(L.IMin1, 2 * intowp(L.NWIIB) + L.IV - 1);
-  L.IEndB = (!In.Direct && In.NBufF <= 2) ? intowp(L.NWIIB) * In.NBufF + L.IMin1 : L.IMin;
+  L.IEndB = (!O.Direct && In.NBufF <= 2) ? intowp(L.NWIIB) * In.NBufF + L.IMin1 : L.IMin;
   L.IEnd = std::max(L.IMin, L.IEndB);
-  L.LenSav = In.NSave;
+  L.LenSav = O.NSave;
   L.IDIIS = L.IV + L.NAllTT + L.NAllSq;
-  L.LDIIS = (In.DIIS && !In.CG) ? std::max<long>(L.NAll, static_cast<long>(In.Period + 1) * (In.Period + 1)) : L.NAll;
+  L.LDIIS = (O.DIIS && !In.CG) ? std::max<long>(L.NAll, static_cast<long>(O.Period + 1) * (O.Period + 1)) : L.NAll;
   return L;
 }
 
 namespace {
 
-bool noinmem(const SCFLayIn& In) { return (In.NB6 > 300 && In.NSave < 1) || In.NoMem != 0 || In.RComp; }
+bool noinmem(const SCFOpt& O, const SCFLayIn& In) { return (In.NB6 > 300 && O.NSave < 1) || O.NoMem != 0 || O.RComp; }
 
 // Why noinmem holds.
-const char* noinmem_why(const SCFLayIn& In) {
-  if (In.NoMem != 0) return "integrals in memory are turned off (IOp(502/29))";
-  if (In.RComp) return "a single set of density and Fock matrices is held (RComp)";
+const char* noinmem_why(const SCFOpt& O) {
+  if (O.NoMem != 0) return "integrals in memory are turned off (IOp(502/29))";
+  if (O.RComp) return "a single set of density and Fock matrices is held (RComp)";
   return "more than 300 basis functions";
 }
 
 }  // namespace
 
-long nreqsq(const SCFLayIn& In, const SCFLay& L) {
-  if (noinmem(In)) return -1;
+long nreqsq(const SCFOpt& O, const SCFLayIn& In, const SCFLay& L) {
+  if (noinmem(O, In)) return -1;
   const long tt = static_cast<long>(In.NB6) * (In.NB6 + 1) / 2;
   return L.IMin + 14 + (In.TwoForms ? 2 : 1) * tt * tt;
 }
 
-long nreqcn(const SCFLayIn& In, const SCFLay& L) {
-  if (noinmem(In)) return -1;
-  if (In.NSave > 0) return In.NSave;
+long nreqcn(const SCFOpt& O, const SCFLayIn& In, const SCFLay& L) {
+  if (noinmem(O, In)) return -1;
+  if (O.NSave > 0) return O.NSave;
   const long tt = static_cast<long>(In.NB6) * (In.NB6 + 1) / 2;
   return L.IMin + 14 + (In.TwoForms ? tt * (tt + 1) : tt * (tt + 1) / 2);
 }
@@ -102,12 +102,12 @@ void placer(const SCFLayIn& In, SCFLay& L, long Len) {
 
 }  // namespace
 
-int4 intsto(const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MDV, long& NInMem) {
+int4 intsto(const SCFOpt& O, const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MDV, long& NInMem) {
   NInMem = 0;
-  const long nsq = nreqsq(In, L), ncn = nreqcn(In, L);
+  const long nsq = nreqsq(O, In, L), ncn = nreqcn(O, In, L);
   const long tt = static_cast<long>(In.NB6) * (In.NB6 + 1) / 2;
   // Square form: only from a conventional integral file.
-  if (!In.Direct && (IntTyp < 0 || IntTyp == 4) && nsq > 0 && nsq + In.CycWork <= MDV) {
+  if (!O.Direct && (IntTyp < 0 || IntTyp == 4) && nsq > 0 && nsq + In.CycWork <= MDV) {
     std::printf(" Keep integrals in memory in square form, NReq=%12ld.\n", nsq);
     placer(In, L, tt * tt);
     NInMem = tt * tt;
@@ -117,17 +117,17 @@ int4 intsto(const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MDV, long& NInMem) 
     // No in-memory form is open to this calculation at all: say why rather
     // than a shortfall of memory.
     std::printf(" Could not store integrals in %s form: %s.\n", IntTyp == 4 ? "square" : "canonical",
-                noinmem_why(In));
+                noinmem_why(O));
     lnk1e();
   }
   if (IntTyp == 4) {
     std::printf(" Could not store integrals in square form, short by%12ld words.\n", nsq - MDV);
     lnk1e();
   }
-  if (ncn > 0 && ncn + In.CycWork <= MDV && (IntTyp < 0 || (IntTyp == 0 && In.Direct) || IntTyp == 3)) {
-    NInMem = In.NSave > 0 ? In.NSave : tt * (tt + 1) / 2;
+  if (ncn > 0 && ncn + In.CycWork <= MDV && (IntTyp < 0 || (IntTyp == 0 && O.Direct) || IntTyp == 3)) {
+    NInMem = O.NSave > 0 ? O.NSave : tt * (tt + 1) / 2;
     if (ipsave(0) <= 1) {
-      if (In.NSave > 0)
+      if (O.NSave > 0)
         std::printf(" Save up to%12ld integrals in memory.\n", NInMem);
       else if (In.TwoForms)
         std::printf(" Keep R1 and R2 integrals in memory in canonical form, NReq=%12ld.\n", ncn);
@@ -142,7 +142,7 @@ int4 intsto(const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MDV, long& NInMem) 
     std::printf(" Could not store integrals in canonical form, short by%12ld words.\n", ncn + In.CycWork - MDV);
     lnk1e();
   }
-  if ((IntTyp == 0 || IntTyp == 2) && !In.Direct && In.NBufF <= 2 && L.IEndB + In.CycWork <= MDV) {
+  if ((IntTyp == 0 || IntTyp == 2) && !O.Direct && In.NBufF <= 2 && L.IEndB + In.CycWork <= MDV) {
     // The whole file in the buffer area, read in the first cycle.
     L.IBuf2E = L.IMin1 + 1;
     if (ipsave(0) <= 1) std::printf(" Two-electron integrals will be kept in memory, NGetB=%12ld.\n", L.IEndB);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "morvane/records.h"
+#include "scfopt.h"
 
 namespace mrv {
 
@@ -16,17 +17,13 @@ struct SCFLay {
   long IR1 = 0, IR2 = 0, LenR = 0;  // in-memory Raffenetti forms: starts, words of each form
 };
 
-// Inputs of the layout and of the storage choice.
+// Inputs of the layout and of the storage choice besides the link's
+// options (SCFOpt: the cycle limit, the period, the diagonaliser, the
+// integrals to save, no integrals in memory, RComp, DIIS, direct SCF).
 struct SCFLayIn {
   int4 N = 0, NB6 = 0, NAE = 0;
-  int4 MaxCyc = 64;  // IOp(7)
-  int4 Period = 20;  // IOp(37) period
-  int4 DiagCh = 1;    // the diagonaliser (IOp(16))
-  int4 CGSparse = 0;  // conjugate-gradient and sparse digits (IOp(49))
-  int4 NSave = 0;     // integrals to save in memory (IOp(52))
-  int4 NoMem = 0;     // not 0: no integrals in memory (IOp(29))
   int4 NProc = 1;
-  bool RComp = false, DIIS = true, CG = false, Direct = true, Onsager = false;
+  bool CG = false, Onsager = false;
   bool TwoForms = false;  // both Raffenetti forms would be kept
   // The integral file of a conventional SCF (/IBF/ words 29 and 24): the
   // integers of one buffer and the buffers on the file (0 for direct SCF).
@@ -35,12 +32,12 @@ struct SCFLayIn {
 };
 
 // The layout of the work array for storage method 1.
-SCFLay scflay(const SCFLayIn& In);
+SCFLay scflay(const SCFOpt& O, const SCFLayIn& In);
 
 // Words an in-memory method would need (-1: impossible): square form
 // (method 4) and canonical form (method 3).
-long nreqsq(const SCFLayIn& In, const SCFLay& L);
-long nreqcn(const SCFLayIn& In, const SCFLay& L);
+long nreqsq(const SCFOpt& O, const SCFLayIn& In, const SCFLay& L);
+long nreqcn(const SCFOpt& O, const SCFLayIn& In, const SCFLay& L);
 
 // The storage method for the request IntTyp (IOp(19) units digit, negative
 // for the automatic choice) with MDV words at hand: 3 (Raffenetti forms in
@@ -54,7 +51,7 @@ long nreqcn(const SCFLayIn& In, const SCFLay& L);
 // and IV, IBuf2E, IMin1, IMin and IEnd move past them; NInMem is the count
 // of integrals held (0 for method 1).  Method 4 (square form) is never
 // chosen for a direct SCF.
-int4 intsto(const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MDV, long& NInMem);
+int4 intsto(const SCFOpt& O, const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MDV, long& NInMem);
 
 // The print of the layout (IOp(33) > 0).
 void prlay(const SCFLay& L, int4 N);

@@ -10,19 +10,25 @@
 namespace mrv {
 namespace {
 
-SCFLayIn water() {
-  SCFLayIn in;
-  in.N = 19;
-  in.NB6 = 19;
-  in.NAE = 5;
+// The options and the other inputs of the layout.
+struct LayCase {
+  SCFOpt o;
+  SCFLayIn l;
+};
+
+LayCase water() {
+  LayCase in;
+  in.l.N = 19;
+  in.l.NB6 = 19;
+  in.l.NAE = 5;
   return in;
 }
 
 // The layout of the areas follows one from the other; the densities and
 // Fock matrices of both spins fit; RComp puts both sets in one area.
 TEST(IntSto, Layout) {
-  SCFLayIn in = water();
-  SCFLay l = scflay(in);
+  LayCase in = water();
+  SCFLay l = scflay(in.o, in.l);
   EXPECT_EQ(l.NAll, 21);  // the period + 1 exceeds NB6
   EXPECT_EQ(l.NAllTT, 231);
   EXPECT_EQ(l.ID, 1 + 64 + intowp_c(232));
@@ -34,8 +40,8 @@ TEST(IntSto, Layout) {
   EXPECT_EQ(l.IV, l.IScr2 + 5 * 21 + 7);
   EXPECT_EQ(l.IMin1, l.IV + 2 * 231 - 1 + 65 * 65);
   EXPECT_EQ(l.IEnd, l.IMin1);
-  in.RComp = true;
-  l = scflay(in);
+  in.o.RComp = true;
+  l = scflay(in.o, in.l);
   EXPECT_EQ(l.IDB, l.ID);
   EXPECT_EQ(l.IF, l.ID);
   EXPECT_EQ(l.IFA, l.ID + 231);
@@ -49,12 +55,12 @@ struct Choice {
   std::string log;
   SCFLay lay;
 };
-Choice choose(const SCFLayIn& in, int4 inttyp, long mdv) {
+Choice choose(const LayCase& in, int4 inttyp, long mdv) {
   Choice c;
-  c.lay = scflay(in);
+  c.lay = scflay(in.o, in.l);
   testing::internal::CaptureStdout();
   try {
-    c.method = intsto(in, c.lay, inttyp, mdv, c.ninmem);
+    c.method = intsto(in.o, in.l, c.lay, inttyp, mdv, c.ninmem);
   } catch (ErrorEnd&) {
     c.ended = true;
   }
@@ -68,11 +74,11 @@ std::string i12(long v) { return std::string(12 - std::to_string(v).size(), ' ')
 // (with the cycle's work), else it recomputes the integrals; requests that
 // cannot be met end the link with their messages.
 TEST(IntSto, StorageChoice) {
-  SCFLayIn in = water();
-  in.CycWork = 5000;
-  const SCFLay l = scflay(in);
+  LayCase in = water();
+  in.l.CycWork = 5000;
+  const SCFLay l = scflay(in.o, in.l);
   const long tt = 190, one = tt * (tt + 1) / 2;
-  const long ncn = nreqcn(in, l);
+  const long ncn = nreqcn(in.o, in.l, l);
   EXPECT_EQ(ncn, l.IMin + 14 + one);
   Choice c = choose(in, 0, 10000000);
   EXPECT_EQ(c.method, 3);
@@ -90,41 +96,41 @@ TEST(IntSto, StorageChoice) {
   EXPECT_EQ(c.ninmem, 0);
   EXPECT_EQ(c.log, "");
   // Just enough memory, and one word less: then the integrals are recomputed.
-  EXPECT_EQ(choose(in, 0, ncn + in.CycWork).method, 3);
-  c = choose(in, 0, ncn + in.CycWork - 1);
+  EXPECT_EQ(choose(in, 0, ncn + in.l.CycWork).method, 3);
+  c = choose(in, 0, ncn + in.l.CycWork - 1);
   EXPECT_EQ(c.method, 1);
   EXPECT_EQ(c.log, "");
 
   // Two forms (open shell).
-  SCFLayIn two = in;
-  two.TwoForms = true;
+  LayCase two = in;
+  two.l.TwoForms = true;
   c = choose(two, 0, 10000000);
   EXPECT_EQ(c.method, 3);
   EXPECT_EQ(c.log, " Keep R1 and R2 integrals in memory in canonical form, NReq=" + i12(l.IMin + 14 + 2 * one) + ".\n");
   EXPECT_EQ(c.lay.IR2, c.lay.IR1 + one);
   // A count of integrals to save (IOp(52)).
-  SCFLayIn sav = in;
-  sav.NSave = 1000;
+  LayCase sav = in;
+  sav.o.NSave = 1000;
   c = choose(sav, 0, 10000000);
   EXPECT_EQ(c.method, 3);
   EXPECT_EQ(c.log, " Save up to        1000 integrals in memory.\n");
 
   // NB6 above 300 or RComp: never in memory.
-  SCFLayIn big = in;
-  big.N = big.NB6 = 301;
+  LayCase big = in;
+  big.l.N = big.l.NB6 = 301;
   EXPECT_EQ(choose(big, 0, 2000000000L).method, 1);
-  SCFLayIn rc = in;
-  rc.RComp = true;
+  LayCase rc = in;
+  rc.o.RComp = true;
   EXPECT_EQ(choose(rc, 0, 10000000).method, 1);
 
   // Square form: from a conventional file only; a direct SCF that asks for
   // it always ends, printing NReq - MDV as it is.
-  const long nsq = nreqsq(in, l);
+  const long nsq = nreqsq(in.o, in.l, l);
   c = choose(in, 4, 10000000);
   EXPECT_TRUE(c.ended);
   EXPECT_EQ(c.log, " Could not store integrals in square form, short by" + i12(nsq - 10000000) + " words.\n");
-  SCFLayIn conv = in;
-  conv.Direct = false;
+  LayCase conv = in;
+  conv.o.Direct = false;
   c = choose(conv, 4, 10000000);
   EXPECT_EQ(c.method, 4);
   EXPECT_EQ(c.log, " Keep integrals in memory in square form, NReq=" + i12(nsq) + ".\n");
@@ -135,10 +141,10 @@ TEST(IntSto, StorageChoice) {
   EXPECT_NE(c.log.find(" Could not store integrals in canonical form, short by"), std::string::npos);
   // A calculation that can keep no integrals in memory is told why, not
   // given a shortfall (which came out negative).
-  for (const auto& [set, why] : std::vector<std::pair<void (*)(SCFLayIn&), std::string>>{
-           {[](SCFLayIn& x) { x.RComp = true; }, "a single set of density and Fock matrices is held (RComp)"},
-           {[](SCFLayIn& x) { x.NoMem = 1; }, "integrals in memory are turned off (IOp(502/29))"}}) {
-    SCFLayIn no = in;
+  for (const auto& [set, why] : std::vector<std::pair<void (*)(LayCase&), std::string>>{
+           {[](LayCase& x) { x.o.RComp = true; }, "a single set of density and Fock matrices is held (RComp)"},
+           {[](LayCase& x) { x.o.NoMem = 1; }, "integrals in memory are turned off (IOp(502/29))"}}) {
+    LayCase no = in;
     set(no);
     for (int4 typ : {3, 4}) {
       c = choose(no, typ, 100000000);
@@ -160,10 +166,10 @@ TEST(IntSto, StorageChoice) {
 // then starts at IMin1 + 1 and the layout ends at IEndB.  A longer file, a
 // request for method 1, or too little memory read the file in every cycle.
 TEST(IntSto, FileInMemory) {
-  SCFLayIn in = water();
-  in.Direct = false;
-  in.NWIIB = 1000;
-  in.CycWork = 5000;
+  LayCase in = water();
+  in.o.Direct = false;
+  in.l.NWIIB = 1000;
+  in.l.CycWork = 5000;
   struct {
     int4 nbuf, inttyp;
     long mdv;
@@ -171,8 +177,8 @@ TEST(IntSto, FileInMemory) {
   } cases[] = {{1, 0, 10000000, 2}, {2, 2, 10000000, 2}, {3, 0, 10000000, 1}, {2, 1, 10000000, 1}};
   for (const auto& k : cases) {
     SCOPED_TRACE(std::to_string(k.nbuf) + " buffers, IntTyp " + std::to_string(k.inttyp));
-    in.NBufF = k.nbuf;
-    const SCFLay l = scflay(in);
+    in.l.NBufF = k.nbuf;
+    const SCFLay l = scflay(in.o, in.l);
     EXPECT_EQ(l.NWIIB, 1000);
     EXPECT_EQ(l.IMin, std::max(l.IMin1, 2 * 500 + l.IV - 1));
     EXPECT_EQ(l.IEndB, k.nbuf <= 2 ? 500 * k.nbuf + l.IMin1 : l.IMin);
@@ -186,10 +192,10 @@ TEST(IntSto, FileInMemory) {
     }
   }
   // One word short of the file and the cycle's work: read in every cycle.
-  in.NBufF = 2;
-  const SCFLay l = scflay(in);
-  EXPECT_EQ(choose(in, 0, l.IEndB + in.CycWork).method, 2);
-  EXPECT_EQ(choose(in, 0, l.IEndB + in.CycWork - 1).method, 1);
+  in.l.NBufF = 2;
+  const SCFLay l = scflay(in.o, in.l);
+  EXPECT_EQ(choose(in, 0, l.IEndB + in.l.CycWork).method, 2);
+  EXPECT_EQ(choose(in, 0, l.IEndB + in.l.CycWork - 1).method, 1);
 }
 
 }  // namespace

@@ -127,15 +127,6 @@ SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
   return {.N = N,
           .NB6 = NB6,
           .NAE = NAE,
-          .MaxCyc = O.MaxCyc,
-          .Period = O.Period,
-          .DiagCh = O.DiagCh,
-          .CGSparse = O.CGSparse,
-          .NSave = O.NSave,
-          .NoMem = O.NoMem,
-          .RComp = O.RComp,
-          .DIIS = O.DIIS,
-          .Direct = O.Direct,
           .TwoForms = (!O.Closed || O.IntKeep == 2 || !O.Fun.Ids.empty()) && O.NSave <= 0,
           .CycWork = cycwrk(N, M, O.Closed ? 0 : 1)};
 }
@@ -350,18 +341,19 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   SCFLayIn li = layin(o, n, m, nb6, nae);
   li.NWIIB = ibf(29);
   li.NBufF = ibf(24);
-  SCFLay lay = scflay(li);
+  SCFLay lay = scflay(o, li);
   if (o.IPrint > 0) prlay(lay, n);
   if (o.NSave == -2) o.NSave = static_cast<int4>(std::max(0L, mdv - lay.IMin));
-  li.NSave = o.NSave;
   long ninmem = 0;
-  SCFLayIn lis = li;
+  // The storage choice sees the options as they are, or, for a forced
+  // method, a direct SCF for every method but the square form.
+  SCFOpt os = o;
   int4 ityp = o.IntTyp;
   if (IStoF != 0) {
     ityp = IStoF;
-    lis.Direct = IStoF != 4;
+    os.Direct = IStoF != 4;
   }
-  const long inmem = nreqcn(lis, lay);  // words of the integrals in memory with the areas before them
+  const long inmem = nreqcn(os, li, lay);  // words of the integrals in memory with the areas before them
   // Kohn-Sham: a conventional SCF forms the Coulomb matrix from the file
   // (which holds no share of exact exchange, and no second set for RComp);
   // a direct one keeps the integrals in memory when asked to (IOp(19) 3 or
@@ -371,17 +363,17 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   if (dft && !o.Direct && o.Fun.ExxFrac != 0.0) mrverr("No mixed DFT and HF with conventional SCF.");
   if (dft && !o.Direct && o.RComp) mrverr("DFT Conv and RComp.");
   if (dft && o.Direct && ityp != 3 && ityp != 4) ityp = 1;
-  a.ISto = intsto(lis, lay, ityp, mdv, ninmem);
+  a.ISto = intsto(os, li, lay, ityp, mdv, ninmem);
   // The working memory the integrals take, or why they are recomputed.
   const long mib = 131072;  // words per MB
   if (ipsave(0) <= 1 && a.ISto == 3)
     std::printf(" Integrals kept in memory: they take%12ld words (%ld MB) of the%12ld words (%ld MB) at hand.\n", inmem,
                 inmem / mib, mdv, mdv / mib);
-  else if (ipsave(0) <= 1 && a.ISto == 1 && inmem > 0 && ityp <= 0 && lis.Direct)
+  else if (ipsave(0) <= 1 && a.ISto == 1 && inmem > 0 && ityp <= 0 && os.Direct)
     std::printf(
         " Integrals recomputed in every cycle: in memory they would take%12ld words (%ld MB), more than the%12ld"
         " words (%ld MB) at hand.\n",
-        inmem + lis.CycWork, (inmem + lis.CycWork) / mib, mdv, mdv / mib);
+        inmem + li.CycWork, (inmem + li.CycWork) / mib, mdv, mdv / mib);
   if (ipsave(0) == 0) {
     const long mdvb = mdv - lay.IBuf2E + 1;
     std::printf(" IEnd=%10ld IEndB=%10ld NGot=%10ld MDV=%10ld\n LenX=%10ld\n", lay.IEnd, lay.IEndB, mdv, mdvb,
