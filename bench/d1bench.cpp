@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     for (long k = 0; k < ntt6; ++k) d3[k] = 0.5 * d1[k];
     eriset(cvbas(purd, purf));
     const long nproc = std::max(1L, get_envint("MORVA_NPROC"));
+    setnproc(static_cast<int>(nproc));  // as a link takes it from /Kjob/
     const long nat3 = 3L * Mol.NAtoms, nf = mode == "second" ? nat3 * (nat3 + 1) / 2 : nat3 + 31;
     const long mdv = (prchunks(static_cast<int>(nproc)) + nproc + 8) * (nf + 32);
     real8* X = galloc(mdv, 8);

@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
       // Working memory as a link gets it: a shared segment when MORVA_NPROC
       // is 2 or more, room for the results of the chunks or of the children.
       const long nproc = std::max(1L, get_envint("MORVA_NPROC"));
+      setnproc(static_cast<int>(nproc));  // as a link takes it from /Kjob/
       const long mdv = (prchunks(static_cast<int>(nproc)) + nproc + 8) * (2 * ntt + 32);
       real8* X = galloc(mdv, 8);
       std::vector<double> F(ntt);

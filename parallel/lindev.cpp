@@ -28,8 +28,7 @@ int lindev3(int IPrint, int IArg, int IPart) { return LindEv(IPrint, IArg, IPart
 int nproc(int K) {
   if (K < 0) nshm = -K;
   if (nshm <= 0) {
-    long n = get_envint("MORVA_NPROC");
-    return n > 1 ? static_cast<int>(n) : 1;
+    return jobnproc();
   }
   return nshm;
 }
@@ -66,6 +65,7 @@ int LindEv(int IPrint, int IArg, int IPart, int IArg4) {
     int4 npart = 0, memreq = 0, nprocs = 0;
     kit::in("LindEv -- Start", {kit::I(IPart), kit::fI(npart), kit::fI(itype), kit::fI(memreq), kit::fI(nprocs)});
     nproc(-nprocs);
+    setnproc(nprocs);  // the count of the master's step: shared memory for its forked parts
     if (trace)
       std::printf(" LindEv IPart=%2d received NPart=%2d IType=%1d MemReq=%12d.\n", IPart, npart, itype, memreq);
     if (lenmem < memreq) {

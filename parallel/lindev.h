@@ -16,8 +16,8 @@ namespace mrv {
 
 // Process counts of a parallel step: nproc the shared-memory processes,
 // nprocl the network workers.  K 0 asks; a negative K sets -K.  Returns the
-// count (before anything is set: MORVA_NPROC, at least 1, and the kit's
-// worker count).
+// count (before anything is set: the job's process count, jobnproc, and
+// the kit's worker count).
 int nproc(int K);
 int nprocl(int K);
 

@@ -160,14 +160,10 @@ class LindEvWorkers : public kit::KitRun {
     // What the workers run must be in place before the kit starts.
     lindreg();
     setworkside(testprsm, nullptr);
-    // The workers hold their memory in shared segments, as on a node
-    // with several processors: none may outlive them.
-    ::setenv("MORVA_NPROC", "2", 1);
     KitRun::SetUp();
   }
   void TearDown() override {
     KitRun::TearDown();
-    ::unsetenv("MORVA_NPROC");
     setworkside(nullptr, nullptr);
   }
   // Ships the inputs and starts parts 1 to 3 on evaled workers.
@@ -182,7 +178,10 @@ class LindEvWorkers : public kit::KitRun {
     GLinRe(1, 6, 0, 0, 0, "Test -- Dens", dens.data(), NDens);
     for (int part = 1; part <= 3; ++part) {
       kit::eval("LindEv -- Return", EvDidar, 0, 0, part);
-      kit::out("LindEv -- Start", {kit::I(part), kit::I(3), kit::I(1), kit::I(1000), kit::I(1)});
+      // Two processes per part: the workers hold their memory in shared
+      // segments, as on a node with several processors; none may outlive
+      // them.
+      kit::out("LindEv -- Start", {kit::I(part), kit::I(3), kit::I(1), kit::I(1000), kit::I(2)});
     }
     return dens;
   }

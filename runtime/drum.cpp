@@ -30,7 +30,7 @@ void drum() {
   argnames();
   ineofc = 0;
   fixstdin();
-  lxopen(0);
+  if (!lxopened()) lxopen(0);  // the link frame opens them before the working memory
 
   const wlen lmunit = intowp(20), liop = intowp(100), linfo = intowp(200), lmol = MolWords;
   if (itqry(IRwPhy) > 0) xread(IRwPhy, &PhyCon, 30);
@@ -75,7 +75,7 @@ void drum() {
 
   if (itqry(IRwSub) > 0) {
     fileio(2, -IRwSub, intowp(3282), &Substn, 0);
-    fileio(2, -IRwKjb, intowp(8) + 1, &Kjob, 0);
+    kjobin();
   } else {
     std::printf(" Warning -- no substitutions information.\n");
     std::printf(" Perhaps someone deleted the data files for this job while it was running.\n\n\n");

@@ -5,6 +5,7 @@
 
 #include "runtime/chain.h"
 #include "sys/signals.h"
+#include "sys/sysserv.h"
 #include "sys/stop.h"
 #include "util/base/prtstat.h"
 #include "util/input/cmdline.h"
@@ -27,6 +28,13 @@ int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B) {
     }
     kitopen();
     lxnames();
+    // A later link opens the job files and reads /Kjob/ first: the process
+    // count it holds decides whether the working memory is a shared segment.
+    if (!cmdnew()) {
+      fixstdin();
+      lxopen(0);
+      kjobin();
+    }
     real8* x = initscm();
     Drv(x);
     gprterr("The link's driver returned without handing over to the next link.");

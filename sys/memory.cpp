@@ -24,6 +24,7 @@ real8* Base = nullptr;  // first word of the working memory
 void* Raw = nullptr;    // what malloc or shmat returned
 long Words = 0;         // words held
 int SegId = -1;         // shared segment, -1 for heap memory
+int NProc = 1;          // processes of the parallel steps (setnproc)
 
 [[noreturn]] void end_link(const std::string& what) {
   logok();
@@ -32,11 +33,14 @@ int SegId = -1;         // shared segment, -1 for heap memory
 
 }  // namespace
 
+void setnproc(int N) { NProc = N > 1 ? N : 1; }
+int jobnproc() { return NProc; }
+
 real8* galloc(long N, int WordLen, int /*Spare*/) {
   if (WordLen != 8) throw ErrorEnd{1, "galloc: word length not 8"};
   if (Base) gfree();
   std::size_t bytes = static_cast<std::size_t>(N + 2) * 8;
-  if (get_envint("MORVA_NPROC") <= 1) {
+  if (jobnproc() <= 1) {
     Raw = std::malloc(bytes);
     if (!Raw) gperror("malloc failed.");
     SegId = -1;

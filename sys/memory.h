@@ -1,8 +1,9 @@
 // Working memory of a link process.
 //
 // A process holds one block of 8-byte words for its whole life: heap memory,
-// or a System V shared-memory segment when MORVA_NPROC is 2 or more (so that
-// the forked workers of a parallel step share it).  The segment is private
+// or a System V shared-memory segment when its parallel steps run on 2 or
+// more processes (jobnproc; so that the forked workers of a parallel step
+// share it).  The segment is private
 // to the process that makes it and is marked for removal as soon as it is
 // attached: the forked workers inherit the mapping, no program of the suite
 // attaches it by its identifier, and the system frees it when the last of them ends, by
@@ -21,8 +22,17 @@
 
 namespace mrv {
 
+// The processes of this process's parallel steps.  One value for the whole
+// process: a link sets it from the job-control record /Kjob/ before it
+// obtains its working memory (kjobin, util/job/lxopen.h), a worker on a
+// network node from the count its master ships; 1 until it is set.  The
+// job start alone reads the environment (MORVA_NPROC) or the route for it,
+// and stores it in /Kjob/.
+void setnproc(int N);
+int jobnproc();
+
 // Obtains the working memory of N + 2 words (WordLen must be 8; Spare is
-// not read) and returns its first word: heap memory when MORVA_NPROC is at
+// not read) and returns its first word: heap memory when jobnproc() is at
 // most 1, otherwise a new private segment (see above).  MORVA_MEMKEY is not
 // read: no segment made elsewhere, even one of this user, is ever attached.
 real8* galloc(long N, int WordLen, int Spare = 0);

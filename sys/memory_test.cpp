@@ -23,22 +23,23 @@ class Memory : public ::testing::Test {
  protected:
   void SetUp() override {
     clear_records();
-    unsetenv("MORVA_NPROC");
+    setnproc(1);
     unsetenv("MORVA_MEMKEY");
   }
   void TearDown() override {
     gfree();
+    setnproc(1);
     unsetenv("MORVA_NPROC");
     unsetenv("MORVA_MEMKEY");
   }
 };
 
 TEST_F(Memory, HeapWhenNprocUnsetZeroOrOne) {
-  for (const char* v : {static_cast<const char*>(nullptr), "0", "1"}) {
-    if (v)
-      setenv("MORVA_NPROC", v, 1);
+  for (int v : {-1, 0, 1}) {
+    if (v >= 0)
+      setnproc(v);
     else
-      unsetenv("MORVA_NPROC");
+      setenv("MORVA_NPROC", "4", 1);  // the environment is the job start's, not read here
     real8* x = galloc(100, 8);
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(memsegid(), -1);
@@ -50,7 +51,7 @@ TEST_F(Memory, HeapWhenNprocUnsetZeroOrOne) {
 }
 
 TEST_F(Memory, SharedSegmentIsMarkedForRemovalAtOnceAndSharedWithForkedChildren) {
-  setenv("MORVA_NPROC", "2", 1);
+  setnproc(2);
   real8* x = galloc(1000, 8);
   int id = memsegid();
   ASSERT_GE(id, 0);
@@ -85,7 +86,7 @@ TEST_F(Memory, MemkeyOfAnotherSegmentOfTheUserIsLeftUntouched) {
   void* theirs = shmat(id, nullptr, 0);
   ASSERT_NE(theirs, reinterpret_cast<void*>(-1));
   std::memset(theirs, 0x5a, bytes);
-  setenv("MORVA_NPROC", "2", 1);
+  setnproc(2);
   setenv("MORVA_MEMKEY", std::to_string(id).c_str(), 1);
   real8* x = galloc(1000, 8);
   EXPECT_NE(memsegid(), id);
@@ -101,7 +102,7 @@ TEST_F(Memory, MemkeyOfAnotherSegmentOfTheUserIsLeftUntouched) {
 TEST_F(Memory, MemkeyTooSmallOrGoneGivesNewSegment) {
   int small = shmget(IPC_PRIVATE, 64, IPC_CREAT | 0600);
   ASSERT_GE(small, 0);
-  setenv("MORVA_NPROC", "4", 1);
+  setnproc(4);
   setenv("MORVA_MEMKEY", std::to_string(small).c_str(), 1);
   galloc(1000, 8);
   int id = memsegid();
@@ -130,7 +131,7 @@ TEST_F(Memory, MemkeyOfAnotherUserIsNotAttached) {
   ASSERT_EQ(shmctl(id, IPC_STAT, &ds), 0);
   ds.shm_perm.uid = 65534;
   ASSERT_EQ(shmctl(id, IPC_SET, &ds), 0);
-  setenv("MORVA_NPROC", "2", 1);
+  setnproc(2);
   setenv("MORVA_MEMKEY", std::to_string(id).c_str(), 1);
   galloc(1000, 8);
   EXPECT_NE(memsegid(), id);

@@ -72,9 +72,12 @@ void jobfil(const JobPlan& Plan) {
     std::printf(" Working memory %ld words (%ld MB): %s.\n", m.Words, m.Words / (128L * 1024), m.Why.c_str());
   }
   Kjob.KjMem = MaxMem.MemNxt;
+  // The process count of the parallel steps: the route's NProc=, else the
+  // environment's MORVA_NPROC, read here alone; every later link takes it
+  // from /Kjob/.  The route's count also stays in the environment of the
+  // later links' processes, as it always has; no layer reads it there.
   if (Plan.nproc > 0) {
     Kjob.KjNPrc = Plan.nproc;
-    // The later links are started with the process environment.
     ::setenv("MORVA_NPROC", std::to_string(Plan.nproc).c_str(), 1);
   } else {
     long n = get_envint("MORVA_NPROC");

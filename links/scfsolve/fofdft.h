@@ -20,7 +20,7 @@ struct DFTStep {
 // the basis: pure d or f functions (0) are taken to the Cartesian
 // components of /B/ and back.  NE, the electron count, is checked against
 // the integrated density.  X (MDV words) is free working memory: inside the
-// shared segment of a job on several processes (MORVA_NPROC, NProc=), the
+// shared segment of a job on several processes (NProc= or MORVA_NPROC, in /Kjob/), the
 // quadrature runs in that many parts on forked children.
 DFTStep fofdft(const XCFun& F, int4 Code, int4 Level, int4 QWord, bool Closed, bool RComp, int4 N, int4 IPurD,
                int4 IPurF, const real8* PA, const real8* PB, real8* FA, real8* FB, int4 NE, real8* X = nullptr,

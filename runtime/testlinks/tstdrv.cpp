@@ -16,6 +16,7 @@
 #include "runtime/chain.h"
 #include "runtime/drum.h"
 #include "runtime/kit.h"
+#include "sys/env.h"
 #include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
@@ -65,6 +66,9 @@ void jobstart() {
   line >> tok;
   if (tok != "%route") mrverr("Test job start: no %route line.");
   std::vector<RouteEntry> route;
+  // The process count as the job start takes it: %nproc=, else MORVA_NPROC.
+  const long np = get_envint("MORVA_NPROC");
+  Kjob.KjNPrc = np > 0 ? static_cast<int4>(np) : 1;
   while (line >> tok) {
     if (tok.rfind("%mem=", 0) == 0) {
       MaxMem.MemNxt = std::stoi(tok.substr(5));

@@ -296,7 +296,7 @@ void prcount(const char* Name, const char* What, int Procs) {
 }
 
 void prtally() {
-  bool show = get_envint("MORVA_NPROC") > 1;
+  bool show = jobnproc() > 1;
   for (const Tally& t : tallies) show = show || t.most > 1;
   if (show)
     for (const Tally& t : tallies) {
@@ -310,11 +310,11 @@ void prtally() {
 }
 
 int shmproc(const real8* X) {
-  const long np = get_envint("MORVA_NPROC");
+  const int np = jobnproc();
   if (np <= 1 || memsegid() < 0) return 1;
   const real8* m = membase();
   if (m == nullptr || X < m || X >= m + memwords()) return 1;
-  return static_cast<int>(np);
+  return np;
 }
 
 }  // namespace mrv

@@ -99,8 +99,9 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
 // digits (stars when it does not fit).
 std::string prfail(int P, int Width, const char* Tail = " did not complete successfully.");
 
-// Shared-memory processes for a build over X: MORVA_NPROC (at least 1),
-// and 1 when X is not inside the shared working-memory segment.
+// Shared-memory processes for a build over X: the process count of the
+// job (jobnproc, from /Kjob/), and 1 when X is not inside the shared
+// working-memory segment.
 int shmproc(const real8* X);
 
 // What the parallel steps of this process took, per driver: prfrm counts
@@ -109,8 +110,8 @@ int shmproc(const real8* X);
 // prcount(Name, What, 1).  prtally prints one line per driver, in the
 // order they first ran,
 //   " Parallel step PrsmSu (direct Fock build): 10 runs on 4 processes."
-// ("on 2 to 4 processes" when the runs differ), when MORVA_NPROC asks for
-// more than one process or a run took more than one, and nothing
+// ("on 2 to 4 processes" when the runs differ), when the job's process
+// count (jobnproc) is more than one or a run took more than one, and nothing
 // otherwise; then forgets the counts.  The normal end of a link
 // (chainx) calls it, so that a job of NProc=N says what its steps used.
 void prcount(const char* Name, const char* What, int Procs);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -81,14 +82,14 @@ TEST_F(IntFix, ProcessesTakingChunksGiveTheSameBitsOnEveryCount) {
   [[maybe_unused]] const auto [purd, purf, n, n6, ntt, PA, PB] = corecase(H2O, "6-31G*", -1, 5, 4);
   std::vector<double> RA(ntt), RB(ntt);
   fofdir(0, 1, 2, purd, purf, n, PA.data(), PB.data(), 0.0, 1.0, RA.data(), RB.data());
-  ::setenv("MORVA_NPROC", "4", 1);
+  setnproc(4);
   const long mdv = 200000;
   real8* X = galloc(mdv, 8);
   ASSERT_GE(memsegid(), 0);
   std::vector<double> A0, B0;
   for (const char* np : {"2", "3", "4", "4", "3"}) {
     SCOPED_TRACE(np);
-    ::setenv("MORVA_NPROC", np, 1);
+    setnproc(std::atoi(np));
     std::vector<double> A(ntt, 7.0), B(ntt, 7.0);
     PrsmSu(0, 1, 2, purd, purf, n, PA.data(), PB.data(), 0.0, 1.0, A.data(), B.data(), X, mdv);
     EXPECT_LT(maxdiff(A, RA), 1e-12);
@@ -99,14 +100,14 @@ TEST_F(IntFix, ProcessesTakingChunksGiveTheSameBitsOnEveryCount) {
   }
   // Room for three children's regions (1 + 2 ntt words and 16 spare each),
   // not for eight chunks.
-  ::setenv("MORVA_NPROC", "4", 1);
+  setnproc(4);
   std::vector<double> A(ntt, 7.0), B(ntt, 7.0);
   PrsmSu(0, 1, 2, purd, purf, n, PA.data(), PB.data(), 0.0, 1.0, A.data(), B.data(), X, 3 * (2 * ntt + 17));
   EXPECT_LT(maxdiff(A, RA), 1e-12);
   EXPECT_LT(maxdiff(B, RB), 1e-12);
   EXPECT_NE(A, A0) << "the fixed parts add up in an order of their own";
   gfree();
-  ::unsetenv("MORVA_NPROC");
+  setnproc(1);
 }
 
 // The split balances the cost: no part of four gets more than twice the

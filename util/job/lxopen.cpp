@@ -6,6 +6,7 @@
 #include <string>
 
 #include "morvane/recnums.h"
+#include "sys/memory.h"
 #include "sys/signals.h"
 #include "sys/stop.h"
 #include "util/base/errend.h"
@@ -86,6 +87,12 @@ void lxopen(int) {
 }
 
 bool lxopened() { return opened; }
+
+void kjobin() {
+  if (itqry(IRwKjb) <= 0) return;
+  fileio(2, -IRwKjb, intowp(8) + 1, &Kjob, 0);
+  setnproc(Kjob.KjNPrc);
+}
 
 int ntstat(int IUnit, wlen& Len) {
   if (IUnit < 1 || IUnit > MaxUnit || !jobisopen(IUnit)) {

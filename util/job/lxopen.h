@@ -26,6 +26,12 @@ void lxnames();
 void lxopen(int);
 // True once lxopen has run in this process.
 bool lxopened();
+// Reads the job-control record /Kjob/ (992) from the open read-write file
+// and sets the process count of the parallel steps from it (setnproc,
+// sys/memory.h): the one source of that count for every link after the job
+// start.  The link frame calls it before it obtains the working memory;
+// without the record /Kjob/ and the count stay as they are.
+void kjobin();
 // Positive when the job file on unit IUnit is open; Len its length in words.
 int ntstat(int IUnit, wlen& Len);
 // Closes the job file on IUnit (the read-write, checkpoint or scratch file),
