@@ -5,8 +5,20 @@
 // and <a| 1/|r - C| |b> = 2 pi / p sum E_t E_u E_v R_tuv(P - C), R_tuv the
 // derivatives of the Boys function F_0(p |P - C|^2) by P_x, P_y, P_z; a
 // derivative by C is a derivative by P with the sign reversed.
+//
+// The work goes as (primitive pairs) x (points), so both passes first
+// gather the primitive pairs of all shell pairs into Hermite distributions:
+// pairs of the same two exponents on the same two centres (the s and p
+// shells of an sp set, a pair and its mirror image) share P, p and the
+// R_tuv at every point, and are one distribution whose Hermite density
+// (pass 202) or Hermite potential (pass 220) is summed over them.  The
+// R_tuv of a distribution are then made for a block of points at a time,
+// the recursion running over the points of the block in its innermost
+// loop.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,8 +26,8 @@
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
-#include "util/ints/denbas.h"
 #include "util/ints/cmpnrm.h"
+#include "util/ints/denbas.h"
 #include "util/ints/rpolx.h"
 
 namespace mrv {
@@ -24,6 +36,8 @@ namespace {
 
 constexpr int LMax = 3;
 constexpr int NH = 2 * LMax + 3;  // Hermite orders 0 .. 2 LMax + 2
+constexpr int NE = NH * (NH + 1) * (NH + 2) / 6;  // (t, u, v) with t + u + v <= 2 LMax + 2
+constexpr int BS = 16;                             // points of a block
 
 // Primitive pairs whose overlap factor exp(-x) is below exp(-40) (4e-18,
 // times contraction coefficients of at most about 1e3 each) are left out:
@@ -33,53 +47,101 @@ constexpr double PairCut = 40.0;
 constexpr double FarT = 45.0;
 const double Pi = std::acos(-1.0);
 
-inline int hix(int t, int u, int v) { return (t * NH + u) * NH + v; }
+// The Hermite indices (t, u, v) in order of t + u + v: those of order up
+// to m are the first ne[m].  Entry e >= 1 comes from the level above by
+//   R^n_e = PC[dir] R^(n+1)_p1 + c R^(n+1)_p2
+// (R^n_(t+1)uv = X R^(n+1)_tuv + t R^(n+1)_(t-1)uv, likewise in u and v).
+// sh[k][e]: the entry e raised by one of the ten derivatives k of the
+// point passes (none; z, y, x; zz, yz, yy, xz, xy, xx).
+struct HTab {
+  int ne[NH + 1]{};
+  int t[NE]{}, u[NE]{}, v[NE]{};
+  int dir[NE]{}, p1[NE]{}, p2[NE]{};
+  double c[NE]{};
+  int id[NH + 1][NH + 1][NH + 1]{};
+  int sh[10][NE]{};
+  HTab() {
+    int e = 0;
+    for (int m = 0; m < NH; ++m) {
+      for (int t0 = m; t0 >= 0; --t0)
+        for (int u0 = m - t0; u0 >= 0; --u0) {
+          const int v0 = m - t0 - u0;
+          t[e] = t0, u[e] = u0, v[e] = v0;
+          id[t0][u0][v0] = e++;
+        }
+      ne[m] = e;
+    }
+    for (e = 1; e < NE; ++e) {
+      const int a = t[e], b = u[e], d = v[e];
+      if (a > 0)
+        dir[e] = 0, p1[e] = id[a - 1][b][d], c[e] = a - 1, p2[e] = a > 1 ? id[a - 2][b][d] : 0;
+      else if (b > 0)
+        dir[e] = 1, p1[e] = id[a][b - 1][d], c[e] = b - 1, p2[e] = b > 1 ? id[a][b - 2][d] : 0;
+      else
+        dir[e] = 2, p1[e] = id[a][b][d - 1], c[e] = d - 1, p2[e] = d > 1 ? id[a][b][d - 2] : 0;
+    }
+    static const int dd[10][3] = {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 2},
+                                  {0, 1, 1}, {0, 2, 0}, {1, 0, 1}, {1, 1, 0}, {2, 0, 0}};
+    for (int k = 0; k < 10; ++k)
+      for (e = 0; e < NE; ++e) {
+        const int a = t[e] + dd[k][0], b = u[e] + dd[k][1], d = v[e] + dd[k][2];
+        sh[k][e] = a + b + d < NH ? id[a][b][d] : 0;
+      }
+  }
+};
+const HTab& htab() {
+  static const HTab h;
+  return h;
+}
 
-// R_tuv(PC) for t + u + v <= N (N <= 2 LMax + 2) at R[hix(t, u, v)].
+// R_tuv(PC) for t + u + v <= N (N <= 2 LMax + 2) at the BS points of a
+// block, PC[d * BS + k] the component d of P - C of point k: R[e * BS + k].
 void hermr(int N, double p, const double* PC, double* R) {
-  const double T = p * (PC[0] * PC[0] + PC[1] * PC[1] + PC[2] * PC[2]);
-  double F[NH];
-  if (T > FarT) {
-    // Far from the pair: F_n(T) = Gamma(n + 1/2) / (2 T^(n + 1/2)), the
-    // rest below exp(-T) of it.
-    F[0] = 0.5 * std::sqrt(Pi / T);
-    for (int n = 0; n < N; ++n) F[n + 1] = F[n] * (n + 0.5) / T;
-  } else {
-    const int nr = N / 2 + 1;
-    double u[RysMax], w[RysMax], wu[RysMax];
-    rpolx(nr, T, u, w);
-    for (int i = 0; i < nr; ++i) wu[i] = w[i];
-    for (int n = 0; n <= N; ++n) {
-      F[n] = 0.0;
-      for (int i = 0; i < nr; ++i) F[n] += wu[i], wu[i] *= u[i];
+  const HTab& h = htab();
+  double F[NH][BS];
+  for (int k = 0; k < BS; ++k) {
+    const double x = PC[k], y = PC[BS + k], z = PC[2 * BS + k];
+    const double T = p * (x * x + y * y + z * z);
+    if (T > FarT) {
+      // Far from the pair: F_n(T) = Gamma(n + 1/2) / (2 T^(n + 1/2)), the
+      // rest below exp(-T) of it.
+      F[0][k] = 0.5 * std::sqrt(Pi / T);
+      for (int n = 0; n < N; ++n) F[n + 1][k] = F[n][k] * (n + 0.5) / T;
+    } else {
+      const int nr = N / 2 + 1;
+      double u[RysMax], w[RysMax];
+      rpolx(nr, T, u, w);
+      for (int n = 0; n <= N; ++n) {
+        double f = 0.0;
+        for (int i = 0; i < nr; ++i) f += w[i], w[i] *= u[i];
+        F[n][k] = f;
+      }
     }
   }
-  // R^n_000 = (-2p)^n F_n, then raise t, u, v with n lowered:
-  // R^n_(t+1)uv = t R^(n+1)_(t-1)uv + X R^(n+1)_tuv, and likewise.  Level
-  // n holds the orders up to N - n; every entry read is written before.
-  static thread_local double Rn[NH][NH * NH * NH];
-  double f = 1.0;
-  for (int n = 0; n <= N; ++n, f *= -2.0 * p) Rn[n][0] = f * F[n];
+  // R^n_000 = (-2p)^n F_n, then raise t, u, v with n lowered; level n
+  // holds the orders up to N - n, made from level n + 1 alone.
+  static thread_local double buf[2][NE * BS];
+  double fac[NH];
+  fac[0] = 1.0;
+  for (int n = 0; n < N; ++n) fac[n + 1] = fac[n] * (-2.0 * p);
+  double* prev = buf[N % 2];
+  for (int k = 0; k < BS; ++k) prev[k] = fac[N] * F[N][k];
   for (int n = N - 1; n >= 0; --n) {
-    const int m = N - n;
-    const double* a = Rn[n + 1];
-    double* r = n == 0 ? R : Rn[n];
-    if (n == 0) r[0] = Rn[0][0];
-    for (int t = 0; t <= m; ++t)
-      for (int uu = 0; uu <= m - t; ++uu)
-        for (int v = 0; v <= m - t - uu; ++v) {
-          if (t + uu + v == 0) continue;
-          double x;
-          if (t > 0)
-            x = PC[0] * a[hix(t - 1, uu, v)] + (t > 1 ? (t - 1) * a[hix(t - 2, uu, v)] : 0.0);
-          else if (uu > 0)
-            x = PC[1] * a[hix(t, uu - 1, v)] + (uu > 1 ? (uu - 1) * a[hix(t, uu - 2, v)] : 0.0);
-          else
-            x = PC[2] * a[hix(t, uu, v - 1)] + (v > 1 ? (v - 1) * a[hix(t, uu, v - 2)] : 0.0);
-          r[hix(t, uu, v)] = x;
-        }
+    double* cur = n == 0 ? R : buf[n % 2];
+    for (int k = 0; k < BS; ++k) cur[k] = fac[n] * F[n][k];
+    const int ne = h.ne[N - n];
+    for (int e = 1; e < ne; ++e) {
+      const double* x = PC + h.dir[e] * BS;
+      const double* a1 = prev + h.p1[e] * BS;
+      const double* a2 = prev + h.p2[e] * BS;
+      const double c = h.c[e];
+      double* r = cur + e * BS;
+      for (int k = 0; k < BS; ++k) r[k] = x[k] * a1[k] + c * a2[k];
+    }
+    prev = cur;
   }
-  if (N == 0) R[0] = Rn[0][0];
+  if (N == 0)
+    for (int k = 0; k < BS; ++k) R[k] = prev[k];
 }
 
 // The Hermite coefficients E_t of (x - A)^i (x - B)^j for i <= la, j <= lb
@@ -105,6 +167,55 @@ inline double tri(const real8* P, long p, long q) {
   return p >= q ? P[p * (p - 1) / 2 + q - 1] : P[q * (q - 1) / 2 + p - 1];
 }
 
+// A primitive pair of shells I and J (primitives ip and jp).
+struct Member {
+  int I, J, ip, jp;
+};
+// A Hermite distribution: the primitive pairs of the same two exponents on
+// the same two centres.
+struct Dist {
+  double P[3], p, ex;  // centre, exponent, exp(-x) of the overlap
+  int L = 0;           // highest la + lb of its pairs
+  std::vector<Member> m;
+};
+
+std::vector<Dist> dists() {
+  std::vector<Dist> out;
+  std::map<std::array<double, 8>, int> at;
+  for (int I = 1; I <= B.NShell; ++I)
+    for (int J = 1; J <= I; ++J) {
+      const int la = B.ShellT(I), lb = B.ShellT(J);
+      if (la > LMax || lb > LMax) mrverr("denbas: shell of type " + std::to_string(std::max(la, lb)) + " above f.");
+      const double A[3] = {B.ShellX(I), B.ShellY(I), B.ShellZ(I)};
+      const double Bc[3] = {B.ShellX(J), B.ShellY(J), B.ShellZ(J)};
+      double ab2 = 0.0;
+      for (int k = 0; k < 3; ++k) ab2 += (A[k] - Bc[k]) * (A[k] - Bc[k]);
+      for (int ip = B.ShellA(I); ip < B.ShellA(I) + B.ShellN(I); ++ip)
+        for (int jp = B.ShellA(J); jp < B.ShellA(J) + B.ShellN(J); ++jp) {
+          const double al = B.EXX(ip), be = B.EXX(jp), p = al + be;
+          const double x = al * be * ab2 / p;
+          if (x >= PairCut) continue;
+          std::array<double, 8> ka{A[0], A[1], A[2], al, Bc[0], Bc[1], Bc[2], be};
+          const std::array<double, 8> kb{Bc[0], Bc[1], Bc[2], be, A[0], A[1], A[2], al};
+          if (kb < ka) ka = kb;
+          auto [it, added] = at.emplace(ka, static_cast<int>(out.size()));
+          if (added) {
+            Dist d;
+            // From the key's order, so that a pair and its mirror image
+            // have the same centre to the last bit.
+            for (int k = 0; k < 3; ++k) d.P[k] = (ka[3] * ka[k] + ka[7] * ka[4 + k]) / p;
+            d.p = p;
+            d.ex = std::exp(-x);
+            out.push_back(d);
+          }
+          Dist& d = out[it->second];
+          d.L = std::max(d.L, la + lb);
+          d.m.push_back({I, J, ip, jp});
+        }
+    }
+  return out;
+}
+
 }  // namespace
 
 void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const real8* XT, const real8* Q, real8* Fld,
@@ -112,115 +223,121 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
   if (IOp1 != 6 || (IOp2 != 202 && IOp2 != 220))
     mrverr("denbas: no point pass " + std::to_string(IOp1) + " " + std::to_string(IOp2) + ".");
   const bool fock = IOp2 == 220;
-  const double pi = std::acos(-1.0);
+  const HTab& h = htab();
   const int L1 = LMax + 1;
   const long n = NPts;
-  std::vector<double> EX(L1 * L1 * NH), EY(L1 * L1 * NH), EZ(L1 * L1 * NH), R(NH * NH * NH), D(NH * NH * NH),
-      W(NH * NH * NH);
-  for (int I = 1; I <= B.NShell; ++I)
-    for (int J = 1; J <= I; ++J) {
-      const int la = B.ShellT(I), lb = B.ShellT(J);
-      if (la > LMax || lb > LMax) mrverr("denbas: shell of type " + std::to_string(std::max(la, lb)) + " above f.");
-      const int L = la + lb, N = L + (fock ? 1 : 2);
-      const Cmp &ca = cmps(la), &cb = cmps(lb);
-      const double A[3] = {B.ShellX(I), B.ShellY(I), B.ShellZ(I)};
-      const double Bc[3] = {B.ShellX(J), B.ShellY(J), B.ShellZ(J)};
-      double ab2 = 0.0;
-      for (int k = 0; k < 3; ++k) ab2 += (A[k] - Bc[k]) * (A[k] - Bc[k]);
-      const int f0 = B.AOS(MaxShl + I), g0 = B.AOS(MaxShl + J);
-      // The density of the block times the symmetry factor and the
-      // components' normalisation; or the matrix block to be made.
-      double pd[10][10], blk[10][10] = {};
-      for (int a = 0; a < ca.n; ++a)
-        for (int b = 0; b < cb.n; ++b)
-          pd[a][b] = fock ? 0.0 : (I == J ? 1.0 : 2.0) * ca.f[a] * cb.f[b] * tri(P, f0 + a, g0 + b);
-      for (int ip = B.ShellA(I); ip < B.ShellA(I) + B.ShellN(I); ++ip)
-        for (int jp = B.ShellA(J); jp < B.ShellA(J) + B.ShellN(J); ++jp) {
-          const double al = B.EXX(ip), be = B.EXX(jp), p = al + be;
-          const double x = al * be * ab2 / p;
-          if (x >= PairCut) continue;
-          const double pre = 2.0 * pi / p * B.CN(ip) * B.CN(jp) * std::exp(-x);
-          double Pp[3];
-          for (int k = 0; k < 3; ++k) Pp[k] = (al * A[k] + be * Bc[k]) / p;
-          hermE(la, lb, p, Pp[0] - A[0], Pp[0] - Bc[0], EX.data());
-          hermE(la, lb, p, Pp[1] - A[1], Pp[1] - Bc[1], EY.data());
-          hermE(la, lb, p, Pp[2] - A[2], Pp[2] - Bc[2], EZ.data());
-          auto ex = [&](const std::vector<double>& E, int i, int j, int t) { return E[(i * L1 + j) * NH + t]; };
-          if (!fock) {
-            // The Hermite density of the pair.
-            std::fill(D.begin(), D.end(), 0.0);
-            for (int a = 0; a < ca.n; ++a)
-              for (int b = 0; b < cb.n; ++b) {
-                const double d = pre * pd[a][b];
-                if (d == 0.0) continue;
-                const int *ea = ca.e[a], *eb = cb.e[b];
-                for (int t = 0; t <= ea[0] + eb[0]; ++t)
-                  for (int u = 0; u <= ea[1] + eb[1]; ++u) {
-                    const double dxy = d * ex(EX, ea[0], eb[0], t) * ex(EY, ea[1], eb[1], u);
-                    for (int v = 0; v <= ea[2] + eb[2]; ++v) D[hix(t, u, v)] += dxy * ex(EZ, ea[2], eb[2], v);
-                  }
-              }
-            for (long k = 0; k < n; ++k) {
-              const double PC[3] = {Pp[0] - XT[3 * k], Pp[1] - XT[3 * k + 1], Pp[2] - XT[3 * k + 2]};
-              hermr(N, p, PC, R.data());
-              double s[10] = {};
-              for (int t = 0; t <= L; ++t)
-                for (int u = 0; u <= L - t; ++u)
-                  for (int v = 0; v <= L - t - u; ++v) {
-                    const double d = D[hix(t, u, v)];
-                    if (d == 0.0) continue;
-                    s[0] += d * R[hix(t, u, v)];
-                    s[1] += d * R[hix(t, u, v + 1)];
-                    s[2] += d * R[hix(t, u + 1, v)];
-                    s[3] += d * R[hix(t + 1, u, v)];
-                    s[4] += d * R[hix(t, u, v + 2)];
-                    s[5] += d * R[hix(t, u + 1, v + 1)];
-                    s[6] += d * R[hix(t, u + 2, v)];
-                    s[7] += d * R[hix(t + 1, u, v + 1)];
-                    s[8] += d * R[hix(t + 1, u + 1, v)];
-                    s[9] += d * R[hix(t + 2, u, v)];
-                  }
-              // phi = -s0; E = -grad_C phi = -s(P derivative); dE/dC = +s.
-              Fld[k] -= s[0];
-              for (int c = 1; c <= 3; ++c) Fld[c * n + k] -= s[c];
-              for (int c = 4; c <= 9; ++c) Fld[c * n + k] += s[c];
-            }
-          } else {
-            // The potential of the charges and dipoles in Hermite form.
-            std::fill(W.begin(), W.end(), 0.0);
-            for (long k = 0; k < n; ++k) {
-              const double q = Q[k], mx = Q[n + k], my = Q[2 * n + k], mz = Q[3 * n + k];
-              if (q == 0.0 && mx == 0.0 && my == 0.0 && mz == 0.0) continue;
-              const double PC[3] = {Pp[0] - XT[3 * k], Pp[1] - XT[3 * k + 1], Pp[2] - XT[3 * k + 2]};
-              hermr(N, p, PC, R.data());
-              for (int t = 0; t <= L; ++t)
-                for (int u = 0; u <= L - t; ++u)
-                  for (int v = 0; v <= L - t - u; ++v)
-                    W[hix(t, u, v)] += q * R[hix(t, u, v)] - mx * R[hix(t + 1, u, v)] - my * R[hix(t, u + 1, v)] -
-                                       mz * R[hix(t, u, v + 1)];
-            }
-            for (int a = 0; a < ca.n; ++a)
-              for (int b = 0; b < cb.n; ++b) {
-                const int *ea = ca.e[a], *eb = cb.e[b];
-                double s = 0.0;
-                for (int t = 0; t <= ea[0] + eb[0]; ++t)
-                  for (int u = 0; u <= ea[1] + eb[1]; ++u) {
-                    const double exy = ex(EX, ea[0], eb[0], t) * ex(EY, ea[1], eb[1], u);
-                    for (int v = 0; v <= ea[2] + eb[2]; ++v) s += exy * ex(EZ, ea[2], eb[2], v) * W[hix(t, u, v)];
-                  }
-                blk[a][b] += pre * s;
+  // The points a pass runs over: all of them, or those of the charges and
+  // dipoles that are not all zero; padded to whole blocks by a point far
+  // away whose terms are dropped.
+  std::vector<long> pts;
+  for (long k = 0; k < n; ++k)
+    if (!fock || Q[k] != 0.0 || Q[n + k] != 0.0 || Q[2 * n + k] != 0.0 || Q[3 * n + k] != 0.0) pts.push_back(k);
+  const long np = static_cast<long>(pts.size());
+  const std::vector<Dist> ds = dists();
+  std::vector<double> EX(L1 * L1 * NH), EY(L1 * L1 * NH), EZ(L1 * L1 * NH), D(NE), W(NE), R(NE * BS);
+  auto ex = [&](const std::vector<double>& E, int i, int j, int t) { return E[(i * L1 + j) * NH + t]; };
+  double PC[3 * BS], cq[4 * BS];
+  for (const Dist& g : ds) {
+    const double pre0 = 2.0 * Pi / g.p * g.ex;
+    const int L = g.L, N = L + (fock ? 1 : 2), ne = h.ne[L];
+    // The Hermite density of the distribution, or its potential below.
+    std::fill(D.begin(), D.begin() + ne, 0.0);
+    std::fill(W.begin(), W.begin() + ne, 0.0);
+    auto coeffs = [&](const Member& mb) {
+      const int la = B.ShellT(mb.I), lb = B.ShellT(mb.J);
+      hermE(la, lb, g.p, g.P[0] - B.ShellX(mb.I), g.P[0] - B.ShellX(mb.J), EX.data());
+      hermE(la, lb, g.p, g.P[1] - B.ShellY(mb.I), g.P[1] - B.ShellY(mb.J), EY.data());
+      hermE(la, lb, g.p, g.P[2] - B.ShellZ(mb.I), g.P[2] - B.ShellZ(mb.J), EZ.data());
+      return pre0 * B.CN(mb.ip) * B.CN(mb.jp);
+    };
+    if (!fock) {
+      for (const Member& mb : g.m) {
+        const double pre = coeffs(mb);
+        const Cmp &ca = cmps(B.ShellT(mb.I)), &cb = cmps(B.ShellT(mb.J));
+        const int f0 = B.AOS(MaxShl + mb.I), g0 = B.AOS(MaxShl + mb.J);
+        for (int a = 0; a < ca.n; ++a)
+          for (int b = 0; b < cb.n; ++b) {
+            const double d = pre * (mb.I == mb.J ? 1.0 : 2.0) * ca.f[a] * cb.f[b] * tri(P, f0 + a, g0 + b);
+            if (d == 0.0) continue;
+            const int *ea = ca.e[a], *eb = cb.e[b];
+            for (int t = 0; t <= ea[0] + eb[0]; ++t)
+              for (int u = 0; u <= ea[1] + eb[1]; ++u) {
+                const double dxy = d * ex(EX, ea[0], eb[0], t) * ex(EY, ea[1], eb[1], u);
+                for (int v = 0; v <= ea[2] + eb[2]; ++v) D[h.id[t][u][v]] += dxy * ex(EZ, ea[2], eb[2], v);
               }
           }
+      }
+    }
+    // The nonzero entries of the density.
+    int nz = 0;
+    int iz[NE];
+    for (int e = 0; e < ne; ++e)
+      if (fock || D[e] != 0.0) iz[nz++] = e;
+    if (nz == 0) continue;
+    for (long k0 = 0; k0 < np; k0 += BS) {
+      const int nk = static_cast<int>(std::min<long>(BS, np - k0));
+      for (int k = 0; k < BS; ++k) {
+        if (k < nk) {
+          const long q = pts[k0 + k];
+          for (int d = 0; d < 3; ++d) PC[d * BS + k] = g.P[d] - XT[3 * q + d];
+          if (fock)
+            for (int c = 0; c < 4; ++c) cq[c * BS + k] = Q[c * n + q];
+        } else {
+          PC[k] = 1.0e3, PC[BS + k] = PC[2 * BS + k] = 0.0;
+          for (int c = 0; c < 4; ++c) cq[c * BS + k] = 0.0;
         }
-      if (fock)
+      }
+      hermr(N, g.p, PC, R.data());
+      if (!fock) {
+        double s[10][BS] = {};
+        for (int z = 0; z < nz; ++z) {
+          const int e = iz[z];
+          const double d = D[e];
+          for (int c = 0; c < 10; ++c) {
+            const double* r = &R[h.sh[c][e] * BS];
+            for (int k = 0; k < BS; ++k) s[c][k] += d * r[k];
+          }
+        }
+        // phi = -s0; E = -grad_C phi = -s(P derivative); dE/dC = +s.
+        for (int k = 0; k < nk; ++k) {
+          const long q = pts[k0 + k];
+          Fld[q] -= s[0][k];
+          for (int c = 1; c <= 3; ++c) Fld[c * n + q] -= s[c][k];
+          for (int c = 4; c <= 9; ++c) Fld[c * n + q] += s[c][k];
+        }
+      } else {
+        // The potential of the charges and dipoles in Hermite form.
+        for (int e = 0; e < ne; ++e) {
+          const double *r0 = &R[e * BS], *rx = &R[h.sh[3][e] * BS], *ry = &R[h.sh[2][e] * BS],
+                       *rz = &R[h.sh[1][e] * BS];
+          double w = 0.0;
+          for (int k = 0; k < BS; ++k)
+            w += cq[k] * r0[k] - cq[BS + k] * rx[k] - cq[2 * BS + k] * ry[k] - cq[3 * BS + k] * rz[k];
+          W[e] += w;
+        }
+      }
+    }
+    if (fock)
+      for (const Member& mb : g.m) {
+        const double pre = coeffs(mb);
+        const Cmp &ca = cmps(B.ShellT(mb.I)), &cb = cmps(B.ShellT(mb.J));
+        const int f0 = B.AOS(MaxShl + mb.I), g0 = B.AOS(MaxShl + mb.J);
         for (int a = 0; a < ca.n; ++a)
           for (int b = 0; b < cb.n; ++b) {
             const long i = f0 + a, j = g0 + b;
-            if (I == J && j > i) continue;
+            if (mb.I == mb.J && j > i) continue;
+            const int *ea = ca.e[a], *eb = cb.e[b];
+            double s = 0.0;
+            for (int t = 0; t <= ea[0] + eb[0]; ++t)
+              for (int u = 0; u <= ea[1] + eb[1]; ++u) {
+                const double exy = ex(EX, ea[0], eb[0], t) * ex(EY, ea[1], eb[1], u);
+                for (int v = 0; v <= ea[2] + eb[2]; ++v) s += exy * ex(EZ, ea[2], eb[2], v) * W[h.id[t][u][v]];
+              }
             const long at = i >= j ? i * (i - 1) / 2 + j - 1 : j * (j - 1) / 2 + i - 1;
-            Fld[at] -= ca.f[a] * cb.f[b] * blk[a][b];
+            Fld[at] -= ca.f[a] * cb.f[b] * pre * s;
           }
-    }
+      }
+  }
   (void)NB6;
 }
 
