@@ -70,7 +70,8 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
 
   if (prt) std::printf(" Compute SCI-PCM surface.\n");
   tstamp(1, "Before SCISrf");
-  const SciSrf s = SCISrf(IPrint, prt, nat, c.data(), chg.data(), nb6, p6.data(), par, thr, MDV);
+  const SciSrf s = SCISrf(IPrint, prt, nat, c.data(), chg.data(), nb6, p6.data(), par, thr, MDV, &St.RRay);
+  St.RRay = s.RRay;
   tstamp(1, "After SCISrf");
   const int4 np = s.NPts;
   const bool same = np == par.NPtsOld;

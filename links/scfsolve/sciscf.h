@@ -3,6 +3,8 @@
 // matrices, and its energy (docs/solvation.md).
 #pragma once
 
+#include <vector>
+
 #include "morvane/records.h"
 
 namespace mrv {
@@ -15,6 +17,7 @@ struct SciStep {
   int4 NCall = 0;    // calls so far
   real8 EPol = 0.0;  // the polarisation energy of the last call
   int4 NPts = 0;     // the surface points of the last call
+  std::vector<real8> RRay{};  // the radii of the last call's cavity rays (its start in the next)
 };
 
 // One call in cycle phase IPhase: the parameters (record 573: the defaults,

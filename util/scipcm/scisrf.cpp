@@ -64,6 +64,80 @@ void rayfix(int4 M, real8* F, const real8* U, real8 RhoIso, real8 H, int4 NB6, r
   }
 }
 
+// The cavity along the M rays U from the origin O: each marched out from
+// RStart in steps of 0.1 bohr to the first point where the density is at
+// or below RhoIso, the step halved from stage to stage (NSrfIt stages) from
+// one step inside the last point, then put on the surface (rayfix): F.
+void march(int4 M, const real8* O, const real8* U, const SciPar& Par, int4 NB6, real8 Cutoff, const real8* P,
+           wlen MDV, real8* F) {
+  Vec t(3 * wlen(M)), rho(M);
+  std::vector<int4> act(M);
+  for (wlen j = 0; j < M; ++j)
+    for (int d = 0; d < 3; ++d) F[3 * j + d] = O[d] + (Par.RStart + 0.1) * U[3 * j + d];
+  real8 h = 0.1;
+  for (int4 s = 1; s <= Par.NSrfIt; ++s, h *= 0.5) {
+    int4 na = M;
+    for (int4 j = 0; j < M; ++j) {
+      act[j] = j;
+      for (int d = 0; d < 3; ++d) t[3 * j + d] = F[3 * j + d] - h * U[3 * j + d];
+    }
+    for (int step = 0; step < MaxStep && na > 0; ++step) {
+      rhoat(na, t.data(), NB6, Cutoff, P, MDV, rho.data());
+      int4 keep = 0;
+      for (int4 k = 0; k < na; ++k) {
+        const int4 j = act[k];
+        if (rho[k] <= Par.RhoIso) {
+          for (int d = 0; d < 3; ++d) F[3 * j + d] = t[3 * k + d];
+          continue;
+        }
+        act[keep] = j;
+        for (int d = 0; d < 3; ++d) t[3 * keep + d] = t[3 * k + d] + h * U[3 * j + d];
+        ++keep;
+      }
+      na = keep;
+    }
+  }
+  rayfix(M, F, U, Par.RhoIso, 2.0 * h, NB6, Cutoff, P, MDV);
+}
+
+// The cavity along the M rays U from O started at the radii R0 of the
+// cavity of a nearby density (the last SCF cycle's): Newton's steps along
+// each ray, R <- R - (rho - RhoIso) / (u . grad rho), until a step is below
+// 1e-12 bohr, which leaves the point on the surface to rounding as the
+// march and its Newton steps do.  A ray whose density does not fall
+// outwards, that moves by more than the march's first step (0.1 bohr) or
+// that has not settled in 12 steps is listed in Cold for the march.
+void rayfit(int4 M, const real8* O, const real8* U, const real8* R0, real8 RhoIso, int4 NB6, real8 Cutoff,
+            const real8* P, wlen MDV, real8* F, std::vector<int4>& Cold) {
+  std::vector<int4> act(M);
+  Vec r(R0, R0 + M), x(3 * wlen(M)), rho(M), g(3 * wlen(M));
+  for (int4 j = 0; j < M; ++j) act[j] = j;
+  int4 na = M;
+  for (int it = 0; it < 12 && na > 0; ++it) {
+    for (wlen k = 0; k < na; ++k)
+      for (int d = 0; d < 3; ++d) x[d * wlen(na) + k] = O[d] + r[act[k]] * U[3 * wlen(act[k]) + d];
+    DoRhGr(0, 2, na, na, NB6, Cutoff, x.data(), P, rho.data(), na, g.data(), na, nullptr, MDV);
+    int4 keep = 0;
+    for (wlen k = 0; k < na; ++k) {
+      const int4 j = act[k];
+      const real8* uj = &U[3 * wlen(j)];
+      const real8 gu = uj[0] * g[k] + uj[1] * g[na + k] + uj[2] * g[2 * wlen(na) + k];
+      const real8 dr = -(rho[k] - RhoIso) / gu;
+      if (!(gu < 0.0) || !(std::abs(r[j] + dr - R0[j]) <= 0.1)) {
+        Cold.push_back(j);
+        continue;
+      }
+      r[j] += dr;
+      if (std::abs(dr) > 1.0e-12) act[keep++] = j;
+    }
+    na = keep;
+  }
+  for (int4 k = 0; k < na; ++k) Cold.push_back(act[k]);
+  std::sort(Cold.begin(), Cold.end());
+  for (wlen j = 0; j < M; ++j)
+    for (int d = 0; d < 3; ++d) F[3 * j + d] = O[d] + r[j] * U[3 * j + d];
+}
+
 }  // namespace
 
 void DoRhGr(int4 IPrint, int4 IOrder, int4 NP, int4 LDP, int4 NB6, real8 Cutoff, const real8* XYZ, const real8* P,
@@ -138,7 +212,7 @@ void SrfSto(int4 IO, const real8* O, int4 NSel, const real8* F, const real8* AW,
 }
 
 SciSrf SCISrf(int4 IPrint, bool PrtSw, int4 NAtoms, const real8* C, const real8* AtmChg, int4 NB6, const real8* P,
-              const SciPar& Par, real8 Cutoff, wlen MDV) {
+              const SciPar& Par, real8 Cutoff, wlen MDV, const std::vector<real8>* RPrev) {
   SciSrf S;
   const bool one = Par.ISurf == 2;
   const int4 norig = one ? 1 : Par.NOrig();
@@ -154,42 +228,37 @@ SciSrf SCISrf(int4 IPrint, bool PrtSw, int4 NAtoms, const real8* C, const real8*
   // The points in the order they are stored: x, y, z of each in turn, made
   // column by column at the end.
   std::vector<real8> pts, nrm;
-  Vec f(3 * wlen(nang)), t(3 * wlen(nang)), rho(nang), w(nang), bw(nang), aw(nang), fs(3 * wlen(nang)), g(3 * wlen(nang));
-  std::vector<int> act(nang);
+  Vec f(3 * wlen(nang)), rho(nang), w(nang), bw(nang), aw(nang), fs(3 * wlen(nang)), g(3 * wlen(nang));
+  const bool warm = RPrev && wlen(RPrev->size()) == wlen(norig) * nang;
+  S.RRay.assign(wlen(norig) * nang, 0.0);
   for (int4 o = 1; o <= norig; ++o) {
     const real8* org = &S.XOrg[3 * wlen(o - 1)];
     const int4 atom = one ? 0 : Par.IOrig[o - 1];
     real8 r0 = 0.0;
     rhoat(1, org, NB6, Cutoff, P, MDV, &r0);
     if (r0 < Par.RhoIso) mrverr("A solvent integration origin lies outside the cavity!");
-    for (wlen j = 0; j < nang; ++j)
-      for (int d = 0; d < 3; ++d) f[3 * j + d] = org[d] + (Par.RStart + 0.1) * u[3 * j + d];
-    real8 h = 0.1;
-    for (int4 s = 1; s <= Par.NSrfIt; ++s, h *= 0.5) {
-      // March every ray out from one step inside its last point to the
-      // first point where the density is at or below RhoIso.
-      int4 na = nang;
-      for (int4 j = 0; j < nang; ++j) {
-        act[j] = j;
-        for (int d = 0; d < 3; ++d) t[3 * j + d] = f[3 * j + d] - h * u[3 * j + d];
-      }
-      for (int step = 0; step < MaxStep && na > 0; ++step) {
-        rhoat(na, t.data(), NB6, Cutoff, P, MDV, rho.data());
-        int4 keep = 0;
-        for (int4 k = 0; k < na; ++k) {
-          const int4 j = act[k];
-          if (rho[k] <= Par.RhoIso) {
-            for (int d = 0; d < 3; ++d) f[3 * j + d] = t[3 * k + d];
-            continue;
-          }
-          act[keep] = j;
-          for (int d = 0; d < 3; ++d) t[3 * keep + d] = t[3 * k + d] + h * u[3 * j + d];
-          ++keep;
-        }
-        na = keep;
-      }
+    // The rays from the last cavity's radii where they are given; those that
+    // do not come to rest near them are marched from the origin.
+    std::vector<int4> cold;
+    if (warm) {
+      rayfit(nang, org, u.data(), &RPrev->at(wlen(o - 1) * nang), Par.RhoIso, NB6, Cutoff, P, MDV, f.data(), cold);
+    } else {
+      for (int4 j = 0; j < nang; ++j) cold.push_back(j);
     }
-    rayfix(nang, f.data(), u.data(), Par.RhoIso, 2.0 * h, NB6, Cutoff, P, MDV);
+    if (!cold.empty()) {
+      const int4 nc = static_cast<int4>(cold.size());
+      Vec uc(3 * wlen(nc)), fc(3 * wlen(nc));
+      for (wlen k = 0; k < nc; ++k)
+        for (int d = 0; d < 3; ++d) uc[3 * k + d] = u[3 * wlen(cold[k]) + d];
+      march(nc, org, uc.data(), Par, NB6, Cutoff, P, MDV, fc.data());
+      for (wlen k = 0; k < nc; ++k)
+        for (int d = 0; d < 3; ++d) f[3 * wlen(cold[k]) + d] = fc[3 * k + d];
+    }
+    for (wlen j = 0; j < nang; ++j) {
+      real8 r2 = 0.0;
+      for (int d = 0; d < 3; ++d) r2 += (f[3 * j + d] - org[d]) * (f[3 * j + d] - org[d]);
+      S.RRay[wlen(o - 1) * nang + j] = std::sqrt(r2);
+    }
     if (PrtSw) {
       if (one)
         std::printf(" All intersections with cavity surface found\n");

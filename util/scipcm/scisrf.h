@@ -19,6 +19,7 @@ struct SciSrf {
   std::vector<real8> DSelf;   // self terms of the charge equations
   std::vector<int4> IOrgP;    // origin of each point (from 1)
   std::vector<real8> XOrg;    // the origins, x, y, z of each in turn
+  std::vector<real8> RRay;    // the radius of every ray from every origin, kept or not
   real8 Area = 0.0, Vol = 0.0;
 };
 
@@ -47,8 +48,12 @@ void DoRhGr(int4 IPrint, int4 IOrder, int4 NP, int4 LDP, int4 NB6, real8 Cutoff,
 // origin below RhoIso), and, for a point whose ray meets the surface at a
 // grazing angle or where the density has no gradient, or two points on top
 // of each other, the surface warning and "Surface Problems in SciFoc".
+// RPrev, when given with a radius for every ray (RRay of the cavity of a
+// nearby density, the last SCF cycle's), starts each ray there: Newton's
+// steps along the ray put it on the surface, and only the rays that do not
+// settle within 0.1 bohr of their start are marched.
 SciSrf SCISrf(int4 IPrint, bool PrtSw, int4 NAtoms, const real8* C, const real8* AtmChg, int4 NB6, const real8* P,
-              const SciPar& Par, real8 Cutoff, wlen MDV);
+              const SciPar& Par, real8 Cutoff, wlen MDV, const std::vector<real8>* RPrev = nullptr);
 
 // The Becke weights of origin IO (from 1) at the NF points F (point by
 // point x, y, z) among the NOrig origins XOrg: W(j) = P_IO(j) / sum_a P_a(j),
