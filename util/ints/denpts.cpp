@@ -105,8 +105,9 @@ void hermr(int N, double p, const double* PC, double* R) {
     if (T > FarT) {
       // Far from the pair: F_n(T) = Gamma(n + 1/2) / (2 T^(n + 1/2)), the
       // rest below exp(-T) of it.
-      F[0][k] = 0.5 * std::sqrt(Pi / T);
-      for (int n = 0; n < N; ++n) F[n + 1][k] = F[n][k] * (n + 0.5) / T;
+      const double ti = 1.0 / T;
+      F[0][k] = 0.5 * std::sqrt(Pi * ti);
+      for (int n = 0; n < N; ++n) F[n + 1][k] = F[n][k] * (n + 0.5) * ti;
     } else {
       const int nr = N / 2 + 1;
       double u[RysMax], w[RysMax];
