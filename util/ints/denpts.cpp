@@ -251,24 +251,28 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
       hermE(la, lb, g.p, g.P[2] - B.ShellZ(mb.I), g.P[2] - B.ShellZ(mb.J), EZ.data());
       return pre0 * B.CN(mb.ip) * B.CN(mb.jp);
     };
-    if (!fock) {
+    // Every component pair (a, b) of every primitive pair of the
+    // distribution, the Hermite coefficients of its primitive pair in EX,
+    // EY, EZ: fn(same shell, its factor, i, j, exponents of a and b).
+    auto comps = [&](auto&& fn) {
       for (const Member& mb : g.m) {
         const double pre = coeffs(mb);
         const Cmp &ca = cmps(B.ShellT(mb.I)), &cb = cmps(B.ShellT(mb.J));
-        const int f0 = B.AOS(MaxShl + mb.I), g0 = B.AOS(MaxShl + mb.J);
+        const long f0 = B.AOS(MaxShl + mb.I), g0 = B.AOS(MaxShl + mb.J);
         for (int a = 0; a < ca.n; ++a)
-          for (int b = 0; b < cb.n; ++b) {
-            const double d = pre * (mb.I == mb.J ? 1.0 : 2.0) * ca.f[a] * cb.f[b] * tri(P, f0 + a, g0 + b);
-            if (d == 0.0) continue;
-            const int *ea = ca.e[a], *eb = cb.e[b];
-            for (int t = 0; t <= ea[0] + eb[0]; ++t)
-              for (int u = 0; u <= ea[1] + eb[1]; ++u) {
-                const double dxy = d * ex(EX, ea[0], eb[0], t) * ex(EY, ea[1], eb[1], u);
-                for (int v = 0; v <= ea[2] + eb[2]; ++v) D[h.id[t][u][v]] += dxy * ex(EZ, ea[2], eb[2], v);
-              }
-          }
+          for (int b = 0; b < cb.n; ++b) fn(mb.I == mb.J, pre * ca.f[a] * cb.f[b], f0 + a, g0 + b, ca.e[a], cb.e[b]);
       }
-    }
+    };
+    if (!fock)
+      comps([&](bool same, double fac, long i, long j, const int* ea, const int* eb) {
+        const double d = fac * (same ? 1.0 : 2.0) * tri(P, i, j);
+        if (d == 0.0) return;
+        for (int t = 0; t <= ea[0] + eb[0]; ++t)
+          for (int u = 0; u <= ea[1] + eb[1]; ++u) {
+            const double dxy = d * ex(EX, ea[0], eb[0], t) * ex(EY, ea[1], eb[1], u);
+            for (int v = 0; v <= ea[2] + eb[2]; ++v) D[h.id[t][u][v]] += dxy * ex(EZ, ea[2], eb[2], v);
+          }
+      });
     // The nonzero entries of the density.
     int nz = 0;
     int iz[NE];
@@ -319,25 +323,17 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
       }
     }
     if (fock)
-      for (const Member& mb : g.m) {
-        const double pre = coeffs(mb);
-        const Cmp &ca = cmps(B.ShellT(mb.I)), &cb = cmps(B.ShellT(mb.J));
-        const int f0 = B.AOS(MaxShl + mb.I), g0 = B.AOS(MaxShl + mb.J);
-        for (int a = 0; a < ca.n; ++a)
-          for (int b = 0; b < cb.n; ++b) {
-            const long i = f0 + a, j = g0 + b;
-            if (mb.I == mb.J && j > i) continue;
-            const int *ea = ca.e[a], *eb = cb.e[b];
-            double s = 0.0;
-            for (int t = 0; t <= ea[0] + eb[0]; ++t)
-              for (int u = 0; u <= ea[1] + eb[1]; ++u) {
-                const double exy = ex(EX, ea[0], eb[0], t) * ex(EY, ea[1], eb[1], u);
-                for (int v = 0; v <= ea[2] + eb[2]; ++v) s += exy * ex(EZ, ea[2], eb[2], v) * W[h.id[t][u][v]];
-              }
-            const long at = i >= j ? i * (i - 1) / 2 + j - 1 : j * (j - 1) / 2 + i - 1;
-            Fld[at] -= ca.f[a] * cb.f[b] * pre * s;
+      comps([&](bool same, double fac, long i, long j, const int* ea, const int* eb) {
+        if (same && j > i) return;
+        double s = 0.0;
+        for (int t = 0; t <= ea[0] + eb[0]; ++t)
+          for (int u = 0; u <= ea[1] + eb[1]; ++u) {
+            const double exy = ex(EX, ea[0], eb[0], t) * ex(EY, ea[1], eb[1], u);
+            for (int v = 0; v <= ea[2] + eb[2]; ++v) s += exy * ex(EZ, ea[2], eb[2], v) * W[h.id[t][u][v]];
           }
-      }
+        const long at = i >= j ? i * (i - 1) / 2 + j - 1 : j * (j - 1) / 2 + i - 1;
+        Fld[at] -= fac * s;
+      });
   }
   (void)NB6;
 }
