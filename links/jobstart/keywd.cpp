@@ -261,6 +261,93 @@ void kwoni(JobPlan& Plan, const KwTok& Tok) {
   Plan.iops.push_back({101, 52, static_cast<int4>(lev.size())});
 }
 
+// The options of the reaction path (ReactionPath and IRCMax): points,
+// step, steps per point, direction and the source of the force constants.
+// Restart and CalcFC (whose passes the energy of a second method at every
+// point would not follow) with All only.
+std::vector<KwEntry> pathopts(bool All) {
+  std::vector<KwEntry> o = {{.name = "Points",
+                 .arg = KwArg::Int,
+                 .iops = {{115, 42, 0, IOpHow::Arg}},
+                 .act = kwpos,
+                 .help = "N points on each side of the path (default 6; at most 200 for both sides, 400 for one)"},
+                {.name = "Step",
+                 .aliases = {"StepSize"},
+                 .arg = KwArg::Int,
+                 .iops = {{115, 39, 0, IOpHow::Arg}},
+                 .act = kwpos,
+                 .help = "the arc length between points, N x 0.01 amu^1/2 bohr (default 10)"},
+                {.name = "MaxCycle",
+                 .aliases = {"MaxCyc"},
+                 .arg = KwArg::Int,
+                 .iops = {{115, 6, 0, IOpHow::Arg}},
+                 .act = kwpos,
+                 .help = "at most N steps to find each point (default the larger of 20 and the variables + 10)"},
+                {.name = "Forward",
+                 .group = "direction",
+                 .iops = {{115, 22, 1}},
+                 .help = "one side only, along the transition vector as found (its largest component positive)"},
+                {.name = "Reverse",
+                 .group = "direction",
+                 .iops = {{115, 22, 2}},
+                 .help = "one side only, against the transition vector"},
+                {.name = "FCCheck",
+                 .group = "force constants",
+                 .iops = {{115, 10, 5}},
+                 .help = "the Cartesian forces and force constants an earlier job left in the checkpoint file "
+                         "(Checkpoint=), with its energy (the default)"},
+                {.name = "FCInput",
+                 .group = "force constants",
+                 .iops = {{115, 10, 6}},
+                 .help = "the energy, the Cartesian forces and force constants read after the molecule "
+                         "(docs/rxnpath.md)"},
+                {.name = "Restart",
+                 .iops = {{115, 35, 2}, {101, 29, 2}},
+                 .help = "take up the path of an earlier job where it stopped, from its checkpoint file "
+                         "(Checkpoint=): the molecule and the path's state; the input holds the title, the charge "
+                         "and multiplicity"},
+                {.name = "CalcFC",
+                 .group = "force constants",
+                 .iops = {{115, 10, 4}},
+                 .help = "the Cartesian force constants computed first, by central differences of the gradient (6 "
+                         "gradients per atom), and kept in the checkpoint file"},
+                {.name = "HessInput",
+                 .group = "force constants",
+                 .iops = {{115, 10, 1}},
+                 .help = "the energy and the second derivatives of the Z-matrix variables read after the molecule, "
+                         "a lower triangle"},
+                {.name = "HessPairs",
+                 .group = "force constants",
+                 .iops = {{115, 10, 2}},
+                 .help = "the energy and second derivatives of pairs of variables read after the molecule"},
+                {.name = "HessDiag",
+                 .group = "force constants",
+                 .iops = {{115, 10, 8}},
+                 .help = "diagonal second derivatives: those given with the variables, 1.0 for the others"}};
+  if (!All) std::erase_if(o, [](const KwEntry& E) { return E.name == "Restart" || E.name == "CalcFC"; });
+  return o;
+}
+
+// IRCMax=(Energy=Method/Basis,...): the method of the energy whose highest
+// point along the path is sought, written as on a route.
+void kwircen(JobPlan& Plan, const KwTok& Tok) { Plan.ircmax = Tok.value; }
+
+void kwirc(JobPlan& Plan, const KwTok& Tok) {
+  if (Plan.ircmax.empty()) bad(Tok, "the second method is wanted: IRCMax=(Energy=B3LYP/6-31G*)");
+}
+
+// The options of IRCMax: those of the path, and the second method.
+std::vector<KwEntry> ircopts() {
+  std::vector<KwEntry> o = pathopts(false);
+  o.insert(o.begin(), KwEntry{.name = "Energy",
+                              .arg = KwArg::Text,
+                              .act = kwircen,
+                              .help = "the method and basis of the energy whose highest point is sought, as on a "
+                                      "route (Energy=B3LYP/6-31G*); the route's other keywords hold for it too",
+                              .form = "Energy=Method/Basis"});
+  return o;
+}
+
 }  // namespace
 
 const std::vector<int4> CASRoad = {101, 301, 302, 401, 405};
@@ -551,70 +638,30 @@ const std::vector<KwEntry>& kwtab() {
       // sets its own pass limit.
       {.name = "ReactionPath",
        .arg = KwArg::Options,
+       .group = "reaction path",
        .links = {701, 703, 716, 115},
        .loops = {{.link = 115, .after = 101, .jump = 0, .maxrun = 2}},
-       .opts = {{.name = "Points",
-                 .arg = KwArg::Int,
-                 .iops = {{115, 42, 0, IOpHow::Arg}},
-                 .act = kwpos,
-                 .help = "N points on each side of the path (default 6; at most 200 for both sides, 400 for one)"},
-                {.name = "Step",
-                 .aliases = {"StepSize"},
-                 .arg = KwArg::Int,
-                 .iops = {{115, 39, 0, IOpHow::Arg}},
-                 .act = kwpos,
-                 .help = "the arc length between points, N x 0.01 amu^1/2 bohr (default 10)"},
-                {.name = "MaxCycle",
-                 .aliases = {"MaxCyc"},
-                 .arg = KwArg::Int,
-                 .iops = {{115, 6, 0, IOpHow::Arg}},
-                 .act = kwpos,
-                 .help = "at most N steps to find each point (default the larger of 20 and the variables + 10)"},
-                {.name = "Forward",
-                 .group = "direction",
-                 .iops = {{115, 22, 1}},
-                 .help = "one side only, along the transition vector as found (its largest component positive)"},
-                {.name = "Reverse",
-                 .group = "direction",
-                 .iops = {{115, 22, 2}},
-                 .help = "one side only, against the transition vector"},
-                {.name = "FCCheck",
-                 .group = "force constants",
-                 .iops = {{115, 10, 5}},
-                 .help = "the Cartesian forces and force constants an earlier job left in the checkpoint file "
-                         "(Checkpoint=), with its energy (the default)"},
-                {.name = "FCInput",
-                 .group = "force constants",
-                 .iops = {{115, 10, 6}},
-                 .help = "the energy, the Cartesian forces and force constants read after the molecule "
-                         "(docs/rxnpath.md)"},
-                {.name = "Restart",
-                 .iops = {{115, 35, 2}, {101, 29, 2}},
-                 .help = "take up the path of an earlier job where it stopped, from its checkpoint file "
-                         "(Checkpoint=): the molecule and the path's state; the input holds the title, the charge "
-                         "and multiplicity"},
-                {.name = "CalcFC",
-                 .group = "force constants",
-                 .iops = {{115, 10, 4}},
-                 .help = "the Cartesian force constants computed first, by central differences of the gradient (6 "
-                         "gradients per atom), and kept in the checkpoint file"},
-                {.name = "HessInput",
-                 .group = "force constants",
-                 .iops = {{115, 10, 1}},
-                 .help = "the energy and the second derivatives of the Z-matrix variables read after the molecule, "
-                         "a lower triangle"},
-                {.name = "HessPairs",
-                 .group = "force constants",
-                 .iops = {{115, 10, 2}},
-                 .help = "the energy and second derivatives of pairs of variables read after the molecule"},
-                {.name = "HessDiag",
-                 .group = "force constants",
-                 .iops = {{115, 10, 8}},
-                 .help = "diagonal second derivatives: those given with the variables, 1.0 for the others"}},
+       .opts = pathopts(true),
        .bare = true,
        .help = "the reaction path down both sides from a transition structure, in mass-weighted Z-matrix "
                "variables, with the energy and gradient of every point (docs/rxnpath.md)",
        .form = "ReactionPath[=(option,...)]"},
+      // The highest point of a second method's energy along the reaction
+      // path of the route's method (docs/rxnpath.md, "IRCMax"): the road of
+      // ReactionPath, with the second method's energy and an energy-entry
+      // run of link 115 (IOp(48) = 2) before the path's links at every
+      // point (bldirc, mkrout.h).
+      {.name = "IRCMax",
+       .arg = KwArg::Options,
+       .group = "reaction path",
+       .links = {701, 703, 716, 115},
+       .iops = {{115, 58, 1}},
+       .loops = {{.link = 115, .after = 101, .jump = 0, .maxrun = 2}},
+       .opts = ircopts(),
+       .act = kwirc,
+       .help = "the highest point of a second method's energy along the reaction path of the route's method: "
+               "the path followed until that energy falls, then searched for its maximum (docs/rxnpath.md)",
+       .form = "IRCMax=(Energy=Method/Basis[,option,...])"},
       // The linear synchronous transit, link 107 (docs/lst.md): link 101
       // reads the reactant and then the product; after each pass of link
       // 107 the road runs again from the basis step for the energy of the

@@ -115,6 +115,11 @@ struct JobPlan {
   std::vector<std::string> oniom;
   std::vector<KwTok> onirest;
   bool onirst = false;  // ONIOM(...,Restart): combine the grid points of the checkpoint file
+  // IRCMax=(Energy=...): the second method as written (empty: none), and
+  // the route's keywords that hold for it too (all but its method, basis and
+  // IRCMax itself).
+  std::string ircmax;
+  std::vector<KwTok> ircrest;
 };
 
 // The road of a single point: molecule, basis, one-electron integrals,

@@ -244,10 +244,12 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
     apply(plan, *e, tok, std::string(e->name));
     named.emplace_back(e->name);
     if (gradkw.empty() && std::find(e->links.begin(), e->links.end(), 703) != e->links.end()) gradkw = e->name;
+    if (e->name != "IRCMax" && e->group != "method" && e->group != "basis") plan.ircrest.push_back(raw);
     if (e->act != nullptr && e->name == "ONIOM") continue;
     plan.onirest.push_back(raw);
   }
   if (plan.oniom.empty()) plan.onirest.clear();
+  if (plan.ircmax.empty()) plan.ircrest.clear();
   // An NDO method brings its own basis, of s and p functions only: a basis
   // set, or pure or Cartesian d and f functions, cannot go with it.
   if (!plan.ndo.empty())
@@ -259,10 +261,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
   // The gradient's links work over Gaussian basis functions; the NDO
   // methods have no gradient in this build.
   if (!plan.ndo.empty() && std::find(plan.added.begin(), plan.added.end(), 703) != plan.added.end()) {
-    // The keyword that asked for the gradient: the reaction path needs one
-    // at every point.
-    const bool path = std::find(plan.added.begin(), plan.added.end(), 115) != plan.added.end();
-    mrverr("Route keywords \"" + plan.ndo + "\" and \"" + (path ? "ReactionPath" : "Gradient") +
+      mrverr("Route keywords \"" + plan.ndo + "\" and \"" + gradkw +
            "\" exclude each other: the NDO methods have no gradient in this build.");
   }
   // The derivative links differentiate the SCF energy alone: with a method
@@ -282,8 +281,43 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
   return plan;
 }
 
+std::vector<RouteEntry> bldirc(const JobPlan& Plan) {
+  std::vector<KwTok> toks = Plan.ircrest;
+  for (const KwTok& t : sptrte({"#" + Plan.ircmax})) toks.push_back(t);
+  JobPlan p = mkrout(toks, kwtab());
+  const std::string where = "The second method of IRCMax, \"" + Plan.ircmax + "\"";
+  if (Plan.haslinks)
+    mrverr("Route keywords \"IRCMax\" and \"Links\" exclude each other: IRCMax builds the road of both methods.");
+  if (!p.ircmax.empty() || !p.oniom.empty() || p.haslinks)
+    mrverr(where + ", cannot be a layered model or a road of its own.");
+  // The search takes the SCF's energy of each point (word 43 of 501): the
+  // road of an SCF alone.
+  if (p.road != SinglePoint || !p.added.empty() || !p.ndo.empty())
+    mrverr(where + ": only an SCF energy (HF or a density functional) can be searched along the path in this build.");
+  p.useriops.clear();
+  std::vector<RouteEntry> er = bldrte(p);
+  std::erase_if(er, [](const RouteEntry& e) { return e.link == 101; });
+  JobPlan m = Plan;
+  m.ircmax.clear();
+  m.useriops.clear();
+  std::vector<RouteEntry> route = bldrte(m);
+  // The energy entry: link 115 with the path's options and IOp(48) = 2, once
+  // per pass of the loop, before the path's own links.
+  RouteEntry x = route.back();
+  x.iop[47] = 2;
+  x.next0 = x.next1 = 0;
+  x.maxrun = 0;
+  er.push_back(x);
+  // Route entry 2, where the path's loop goes back, becomes the first of
+  // the second method's; the loop's other successor is the route's end.
+  route.insert(route.begin() + 1, er.begin(), er.end());
+  for (const IOpSet& s : Plan.useriops) setiop(route, s, true);
+  return route;
+}
+
 std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
   if (!Plan.oniom.empty()) return bldoni(Plan);
+  if (!Plan.ircmax.empty()) return bldirc(Plan);
   std::vector<int4> road;
   if (Plan.haslinks) {
     road = Plan.links;

@@ -32,6 +32,15 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan);
 // link with a message.  docs/oniom.md.
 std::vector<RouteEntry> bldoni(const JobPlan& Plan);
 
+// The route of IRCMax (Plan.ircmax not empty; bldrte hands it over): the
+// road of the path (ReactionPath's, the route's method) with, after link 101,
+// the road of the second method (301, 302, 401, 502: its energy only) and a
+// run of link 115 that enters that energy into the path (IOp(48) = 2); the
+// path's loop goes back to the second method's first link.  A second method
+// that is not an SCF energy ends the link with a message.
+// docs/rxnpath.md.
+std::vector<RouteEntry> bldirc(const JobPlan& Plan);
+
 // A whole number from Text (an optional sign and digits, within int4);
 // false when Text is not one.
 bool kwint(const std::string& Text, long& Val);

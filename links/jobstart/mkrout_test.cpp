@@ -175,6 +175,38 @@ TEST(Route, ReactionPathLoopsBackToTheEnergyLinks) {
   }
 }
 
+TEST(Route, IRCMaxRunsTheSecondMethodAndTheEnergyEntryBeforeThePath) {
+  // The second method's road after link 101 (its basis and functional),
+  // the energy entry (link 115, IOp(48) = 2, the path's options), then the
+  // path's road; the path's loop goes back to entry 2.  The route's other
+  // keywords (SCF=Tight) hold for both methods.
+  const std::vector<RouteEntry> r = route("# HF/STO-3G SCF=Tight IRCMax=(Energy=B3LYP/6-31G(d),FCInput,Points=8)");
+  EXPECT_EQ(links(r), (std::vector<int4>{101, 301, 302, 401, 502, 115, 301, 302, 401, 502, 701, 703, 716, 115}));
+  EXPECT_EQ(r[1].iop[4], 4);   // 6-31G*
+  EXPECT_EQ(r[6].iop[4], 1);   // STO-3G
+  EXPECT_GT(r[4].iop[43], 0);  // the functional
+  EXPECT_EQ(r[9].iop[43], 0);
+  EXPECT_EQ(r[4].iop[5], r[9].iop[5]);  // SCF=Tight on both
+  EXPECT_EQ(r[4].iop[5], iop(route("# SCF=Tight"), 502, 6));
+  for (std::size_t e : {5u, 13u}) {
+    EXPECT_EQ(r[e].iop[57], 1) << e;  // IRCMax
+    EXPECT_EQ(r[e].iop[41], 8) << e;
+    EXPECT_EQ(r[e].iop[9], 6) << e;
+  }
+  EXPECT_EQ(r[5].iop[47], 2);
+  EXPECT_EQ(r[13].iop[47], 0);
+  EXPECT_EQ(r[5].next0, 0);
+  EXPECT_EQ(r[5].maxrun, 0);
+  EXPECT_EQ(r[13].next0, 2);
+  EXPECT_EQ(r[13].next1, RouteEnd);
+  EXPECT_EQ(r[13].maxrun, 2);
+  EXPECT_EQ(rtechk(r), "");
+  // IOp(L/n=v) sets every run of link L.
+  const std::vector<RouteEntry> u = route("# HF/STO-3G IRCMax=(Energy=HF/6-31G*) IOp(115/79=2)");
+  EXPECT_EQ(u[5].iop[78], 2);
+  EXPECT_EQ(u[13].iop[78], 2);
+}
+
 TEST(Route, OtherKeywordsFillThePlan) {
   JobPlan p = mkrout(sptrte({"# HF/STO-3G NoSymm Memory=2GB NProc=4 Checkpoint=water"}), kwtab());
   EXPECT_EQ(p.memwords, 2L * 1024 * 1024 * 1024 / 8);
@@ -319,6 +351,20 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# Links=(101", " Unbalanced parentheses in the route."},
       {"# Checkpoint=dir/", " Malformed keyword \"Checkpoint=dir/\" in the route: not a file name."},
       {"# ReactionPath=(Forward,Reverse)", " Route keywords \"Forward\" and \"Reverse\" exclude each other."},
+      {"# HF/STO-3G IRCMax", " Malformed keyword \"IRCMax\" in the route: it needs a value."},
+      {"# HF/STO-3G IRCMax=(FCInput)",
+       " Malformed keyword \"IRCMax=(FCInput)\" in the route: the second method is wanted: "
+       "IRCMax=(Energy=B3LYP/6-31G*)."},
+      {"# HF/STO-3G IRCMax=(Energy=MP2/6-31G*)",
+       " The second method of IRCMax, \"MP2/6-31G*\": only an SCF energy (HF or a density functional) can be"},
+      {"# HF/STO-3G IRCMax=(Energy=CNDO)", " The second method of IRCMax, \"CNDO\": only an SCF energy"},
+      {"# HF/STO-3G IRCMax=(Energy=HF/6-31G*,Restart)", " Unrecognized option \"Restart\" of keyword IRCMax"},
+      {"# HF/STO-3G IRCMax=(Energy=HF/6-31G*,CalcFC)", " Unrecognized option \"CalcFC\" of keyword IRCMax"},
+      {"# HF/STO-3G ReactionPath IRCMax=(Energy=HF/6-31G*)",
+       " Route keywords \"ReactionPath\" and \"IRCMax=(Energy=HF/6-31G*)\" exclude each other."},
+      {"# CNDO IRCMax=(Energy=HF/6-31G*)", " Route keywords \"CNDO\" and \"IRCMax\" exclude each other"},
+      {"# HF/STO-3G IRCMax=(Energy=HF/6-31G*) Links=(101,115)",
+       " Route keywords \"IRCMax\" and \"Links\" exclude each other"},
       {"# ReactionPath=(FCInput,HessDiag)", " Route keywords \"FCInput\" and \"HessDiag\" exclude each other."},
       {"# ReactionPath=(Points=0)", " Malformed keyword \"Points=0\" in the route: a whole number of 1 or more"},
       {"# ReactionPath=Step=x", " Malformed keyword \"Step=x\" in the route: a whole number is wanted."},

@@ -91,6 +91,15 @@ int rxpass(real8* W) {
   int4 s = 0;
   ilsw(2, 23, s);
   const RxOpt o = rxopt(IOp);
+  // The energy entry of a second method (IOp(48) = 2) runs before the
+  // path's own links in every pass of the loop.  While the path's set-up
+  // waits for its force constants (switch 23 = 2) there is no point to
+  // enter: the pass hands over and touches nothing.
+  const bool entry = o.Mode == 2;
+  if (entry && s == 2) {
+    banner();
+    return 0;
+  }
   // Force constants by differences of the gradient (IOp(10) = 4): while
   // they go on, each pass takes one displaced structure's gradient.
   real8 ets = 0.0;
@@ -105,7 +114,7 @@ int rxpass(real8* W) {
   }
 
   real8 step = o.StepSz;
-  if ((s == 0 || s == 2) && o.ReadStep)
+  if ((s == 0 || s == 2) && o.ReadStep && !entry)
     step = fxreal(fxcard("the step size of the path"), 1, 12, 10, "the step size of the path");
   if (!o.Limit.empty()) {
     std::printf(" %s\n", o.Limit.c_str());
@@ -116,7 +125,10 @@ int rxpass(real8* W) {
   OptGrdRec og{};
   GrdntRec gr;
   ilsw(2, 23, s);
-  if (s != 2) ilsw(1, 23, 1);
+  // The energy entry leaves switch 23 to the path: its first pass, at the
+  // transition structure, comes before the path's set-up, which must still
+  // find 0.
+  if (s != 2 && !entry) ilsw(1, 23, 1);
 
   // A restart takes the path up from the checkpoint file in the job's
   // first pass of link 115; the passes after it are step passes.
@@ -243,7 +255,8 @@ int rxpass(real8* W) {
   if (o.HasE2) tb[3] = e2;
   wrirc(og, m);
   wrgrd(gr, m, m.S.NVar, m.S.NTT);
-  if (!fdnow) passlim(m, og, o);
+  // The pass limit is the path's entry's (the energy entry is in its loop).
+  if (!fdnow && !entry) passlim(m, og, o);
   steps(og, m.S.MaxStp);
   banner();
   return 0;

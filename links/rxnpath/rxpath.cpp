@@ -141,6 +141,10 @@ void ircmax(const Path& P, OptGrdRec& OG, const IOpRec& IOp) {
       P.frc[i] = q[2 * P.n + i];
     }
     OG.R[RxCoor] = P.row(f.q)[1];
+    // The next point lies the arc Delta from the restart point: its
+    // constrained step takes the step size Delta (the hypersphere of radius
+    // Delta / 2 about the pivot), and its reaction coordinate grows by it.
+    *P.M.r(P.M.L.StepSz) = f.Delta;
     for (long i = 0; i < P.n; ++i) {
       const real8 d = nu > 0.0 ? f.Delta * P.frc[i] / nu : 0.0;
       P.x[i] += d;
@@ -707,12 +711,15 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
     break;
   }
 
-  // Stage 4.
+  // Stage 4: the side can go no further in these variables (the next
+  // point would have a bond of length 0 or an angle outside (0, pi)).  The
+  // path ends there, as a path of which it is the end: a linear molecule at
+  // the end of a side (HCN, HNC) is reached this way, not by vanishing
+  // forces.  No error: the job goes on after the path.
   if (bz && (bothsd || np < sidelim)) {
     std::printf("   OPTIMIZATION STOPPED. \n");
     summary(P, OG, IOp, O);
     OG.I[Conv] = LTrue;
-    ilsw(1, 27, 1);
     std::copy(P.xts, P.xts + n, P.x);
     return;
   }
