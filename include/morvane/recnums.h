@@ -113,6 +113,8 @@ constexpr int4 IRwCDn = 633;   // link 914: spin codes and densities of the exci
 constexpr int4 IRwCAct = 548;  // active orbital coefficients, alpha then (open shell) beta
 constexpr int4 IRwSAct = 549;  // overlaps of the active alpha and beta orbitals (open shell)
 constexpr int4 IRwGDn = 603;   // generalized-density directory
+constexpr int4 IRw2PD = 602;   // external two-particle density, a block per canonical shell quartet
+constexpr int4 IRw2PX = 650;   // the same for density derivatives
 
 // MO integrals (links 802, 901).  Single-bar bucket k (1 to 21) is internal
 // file IRwSBar + k; double-bar bucket k (1 to 24) is internal file k, and

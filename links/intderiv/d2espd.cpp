@@ -130,14 +130,29 @@ void D2ESPD(real8* X) {
   if (iscf == 4) norec(568, "the GVB data");
   if (iscf == 5) norec(628, "the MCSCF two-particle density");
   if (o.IOp41 != 0) norec(566, "the function flags of IOp(41)");
-  if (identy == 2 || identy == 3) norec(602, "an external two-particle density");
-  if (identy == 6) norec(o.IZDen == 0 ? 592 : 650, "density derivatives");
+  if (identy == 6) norec(o.IZDen == 0 ? 592 : IRw2PX, "density derivatives");
   if (identy == 4 || identy == 5 || identy == 7) norec(identy == 7 ? 640 : 633, "CI-singles densities");
   if (o.IOp40 != 0) mrverr("Quartet selection IOp(40)=" + std::to_string(o.IOp40) + " is not provided in this build.");
   if (o.IZDen != 0) {
     if (ipsave(0) == 0) std::printf(" Use density number%s.\n", fmtI(o.IZDen, 2).c_str());
     if (itqry(603) <= 0) mrverr("Requested density is not available.");
     norec(603, "generalized densities in the layout of their writers");
+  }
+  // An external two-particle density: its stream must hold the blocks of
+  // every canonical quartet of this basis, no more and no fewer words.
+  const bool strm = identy == 2 || identy == 3;
+  D2Strm st;
+  if (strm) {
+    if (ipsave(0) == 0) std::printf(" Adding in external 2PDM contributions.\n");
+    st = d2strm(IRw2PD, nc, ipurd, ipurf);
+    const wlen have = itqry(IRw2PD), need = st.Off.back();
+    const std::string rec = "Link 703: the external two-particle density (file " + std::to_string(IRw2PD) + ")";
+    if (have < need)
+      mrverr(rec + " ends early: it holds " + std::to_string(have) + " words, the canonical shell quartets of the " +
+             std::to_string(nbas) + " basis functions need " + std::to_string(need) + ".");
+    if (have > need)
+      mrverr(rec + " holds " + std::to_string(have) + " words, not the " + std::to_string(need) + " of the " +
+             std::to_string(nbas) + " basis functions: it was written for another basis.");
   }
   // The sizes: NDen densities of NTT words in the basis as used, room for
   // NTT6 over the Cartesian components.
@@ -194,8 +209,10 @@ void D2ESPD(real8* X) {
   }
   // Symmetry: the operations of link 101's record (/RepAll/) that are
   // diagonal in the axes, kept when every density respects them.
+  // The stream's blocks are not tested for symmetry: with one, every
+  // quartet is computed.
   D1Sym sym;
-  if (sw26 == 0 && !o.NoSym) {
+  if (sw26 == 0 && !o.NoSym && !strm) {
     repsym();
     std::vector<int> ops;
     const int nop1 = getnop(RepAll, ops);
@@ -280,6 +297,7 @@ void D2ESPD(real8* X) {
     p.X = X + free0;
     p.MDV = mdv - free0;
     p.Sym = sym;
+    if (strm) p.Strm = &st;
     if (dod1) DPhnxn(p, *evee, fstep);
     if (dod2e) {
       std::fill(fcstep, fcstep + nat3tt, 0.0);

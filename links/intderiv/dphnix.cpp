@@ -106,12 +106,14 @@ bool symshl(int NAtoms, int NOp1, const std::vector<int>& IAtMap, const int (&A)
   return false;
 }
 
-int reordq(int I, int J, int K, int L, int (&S)[4], int (&A)[4]) {
+int reordq(int I, int J, int K, int L, int (&S)[4], int (&A)[4], int* Slot) {
+  int sl[4] = {0, 1, 2, 3};
   S[0] = I, S[1] = J, S[2] = K, S[3] = L;
-  if (B.JAn(I) == B.JAn(J)) S[0] = K, S[1] = L, S[2] = I, S[3] = J;
+  if (B.JAn(I) == B.JAn(J)) S[0] = K, S[1] = L, S[2] = I, S[3] = J, sl[0] = 2, sl[1] = 3, sl[2] = 0, sl[3] = 1;
   for (int s = 0; s < 4; ++s) A[s] = B.JAn(S[s]);
-  if (A[0] == A[2] || A[0] == A[3]) std::swap(S[0], S[1]), std::swap(A[0], A[1]);
-  if (A[1] == A[2]) std::swap(S[2], S[3]), std::swap(A[2], A[3]);
+  if (A[0] == A[2] || A[0] == A[3]) std::swap(S[0], S[1]), std::swap(A[0], A[1]), std::swap(sl[0], sl[1]);
+  if (A[1] == A[2]) std::swap(S[2], S[3]), std::swap(A[2], A[3]), std::swap(sl[2], sl[3]);
+  if (Slot) std::copy(sl, sl + 4, Slot);
   int ipatt = 1;
   if (A[2] == A[3]) ipatt = 4;
   if (A[0] == A[1]) ipatt += 2;
@@ -241,10 +243,7 @@ std::vector<double> d1dmax(const D1Pass& P) {
           for (const real8* x : d)
             if (x) m = std::max(m, std::abs(x[ij - 1]));
         }
-      // The Schwarz bounds are those of components normalised like x^l,
-      // larger than the suite's by up to sqrt 3 (d) and sqrt 15 (f).
-      static const double fmax[4] = {1.0, 1.0, std::sqrt(3.0), std::sqrt(15.0)};
-      m *= fmax[std::min(B.ShellT(a), 3)] * fmax[std::min(B.ShellT(b), 3)];
+      m *= cmpmax(B.ShellT(a)) * cmpmax(B.ShellT(b));
       dm[static_cast<size_t>(a - 1) * nsh + (b - 1)] = dm[static_cast<size_t>(b - 1) * nsh + (a - 1)] = m;
     }
   return dm;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -49,6 +50,50 @@ void PurCar(const int (&S)[4], const int (&N)[4], const int (&M)[4], real8* Blk,
 // pure functions to R Cartesian components into Tgt (A x R x Bn): Q = 5,
 // R = 6 or Q = 7, R = 10 (another pair ends the link).
 void PurCr1(long A, int Q, int R, long Bn, const real8* Src, real8* Tgt);
+
+// ---- The external two-particle density ---------------------------------
+
+// The stream of an external two-particle density (record 602, or 650 for
+// density derivatives): for every canonical shell quartet (I, J, K, L) in
+// the order of the quartet loop (I, J <= I, K <= I, L <= K, or L <= J when
+// K = I), NC blocks of d2qlen words over the functions of the basis as the
+// stream holds them (docs/records.md).
+struct D2Strm {
+  int4 File = 0;
+  int NC = 1;
+  int IPurD = 1, IPurF = 1;  // the stream's d and f functions: 0 pure, else Cartesian
+  // Words before the blocks of bra pair (I, J), at I(I - 1)/2 + J - 1; the
+  // last entry is the length of the whole stream.
+  std::vector<long> Off;
+};
+D2Strm d2strm(int4 File, int NC, int IPurD, int IPurF);
+// Words of one block of the loop quartet (I, J, K, L): NIJ NKL, or
+// NIJ(NIJ + 1)/2 when I = K and J = L (NIJ = NI(NI + 1)/2 when I = J).
+long d2qlen(int I, int J, int K, int L, int IPurD, int IPurF);
+
+// Scratch of a pass that reads the stream: the words of the current bra
+// pair, the single-bit masks (mskgen), the bit vector of shl2pd and the
+// scratch of PurCar.
+struct D2Work {
+  std::vector<real8> Buf, Scr;
+  uint32_t Mask[32] = {};
+  std::vector<uint32_t> Bits;
+};
+// mskgen: Nb single-bit masks, Mask[k] = 2^k.
+void mskgen(int Nb, uint32_t* Mask);
+// shl2pd: the block of the loop quartet (I, J, K, L) in its canonical
+// order, over N functions of the loop shells, rearranged in place into the
+// canonical order of the reordered quartet (reordq); N gets the counts in
+// the order of the reordered shells.  Bits is the bit vector, one bit per
+// element, with the masks Mask.
+void shl2pd(int I, int J, int K, int L, int (&N)[4], real8* Blk, const uint32_t* Mask, std::vector<uint32_t>& Bits);
+// The words of bra pair (I, J)'s blocks, read into W.Buf.
+const real8* strseg(const D2Strm& St, int I, int J, D2Work& W);
+// The NC blocks of the loop quartet at Wq into the columns of DQ (LenD
+// rows), in the canonical order of the reordered quartet S over the
+// Cartesian components.
+void strblk(const D2Strm& St, int I, int J, int K, int L, const int (&S)[4], const real8* Wq, int LenD, real8* DQ,
+            D2Work& W);
 
 // ---- Assembly ----------------------------------------------------------
 
@@ -136,6 +181,8 @@ struct D1Pass {
   real8* X = nullptr;
   long MDV = 0;
   D1Sym Sym;
+  // The external two-particle density (IDenTy 2, 3), or null.
+  const D2Strm* Strm = nullptr;
   // The fast path for the quartets it admits.  Off by default: its
   // transfers are slower than the Rys path's (docs/gradient.md).
   bool Fast = false;
@@ -169,7 +216,8 @@ void shlset(RysCom& R, const int (&S)[4]);
 // pattern: the pair on one atom goes to the ket, a bra shell on an atom of
 // the ket goes second, the ket shell on the atom of shell 2 goes fourth.
 // S gets the shells, A their atoms; the result is IPatt (8: one atom).
-int reordq(int I, int J, int K, int L, int (&S)[4], int (&A)[4]);
+// Slot (when given) gets the place in (I, J, K, L), 0 to 3, of each of S.
+int reordq(int I, int J, int K, int L, int (&S)[4], int (&A)[4], int* Slot = nullptr);
 
 // The dispatcher: constants, the vector variant refused, the pass; FStep
 // (3 x NAtoms x NC) cleared and filled; EVee the energy word.

@@ -5,6 +5,7 @@
 // with their message before anything is written.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "morvane/basis.h"
 #include "morvane/recnums.h"
 #include "morvane/records.h"
+#include "intderiv.h"
 #include "testing/datadirs.h"
 #include "testing/linkstep.h"
 #include "testing/testrwf.h"
@@ -30,6 +32,8 @@ class Run703 : public DataDirs {
   const std::string& dir = rwf.dir;
   // Records 584 and 585 before the run.
   std::vector<double> f0 = std::vector<double>(9), fc0 = std::vector<double>(45);
+  // Records 602 and 532 (when not empty).
+  std::vector<double> s602, p532;
 
   // The job files of a step whose SCF has run (without its densities),
   // switches Sw set, the route 703 with options Opts.
@@ -59,6 +63,8 @@ class Run703 : public DataDirs {
     for (int k = 0; k < 45; ++k) fc0[k] = -0.01 * (k + 1);
     xwrite(IRwFrc, f0.data(), 9);
     xwrite(IRwFC, fc0.data(), 45);
+    if (!s602.empty()) xwrite(602, s602.data(), static_cast<wlen>(s602.size()));
+    if (!p532.empty()) xwrite(IRwPT, p532.data(), static_cast<wlen>(p532.size()));
     std::vector<RouteEntry> r(1);
     r[0].link = 703;
     for (auto [k, v] : Opts) r[0].iop[k - 1] = v;
@@ -99,7 +105,6 @@ TEST_F(Run703, RefusalsLeaveTheRecordsAlone) {
   } cases[] = {
       {{{22, 2}}, {}, " Link 703 needs the GVB data (file 568), which no link of this build writes.\n"},
       {{{22, 3}}, {}, " Link 703 needs the MCSCF two-particle density (file 628), which no link of this build writes.\n"},
-      {{}, {{13, 2}}, " Link 703 needs an external two-particle density (file 602), which no link of this build writes.\n"},
       {{}, {{13, 4}}, " Link 703 needs CI-singles densities (file 633), which no link of this build writes.\n"},
       {{}, {{12, 1}}, " Requested density is not available.\n"},
       {{}, {{41, 1}}, " Link 703 needs the function flags of IOp(41) (file 566), which no link of this build writes.\n"},
@@ -119,6 +124,62 @@ TEST_F(Run703, RefusalsLeaveTheRecordsAlone) {
     jobclose(UnitRWF, true);
     jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
   }
+}
+
+// An external two-particle density whose stream is short, or longer than
+// the quartets of the basis, ends the link naming the record, before
+// either record is written.
+TEST_F(Run703, StreamOfAnotherLengthEndsTheLink) {
+  const struct {
+    int iop13;
+    wlen words;
+    const char* msg;
+  } cases[] = {
+      {2, 0, " Link 703: the external two-particle density (file 602) ends early: it holds 0 words"},
+      {3, 10, " Link 703: the external two-particle density (file 602) ends early: it holds 10 words"},
+      {2, 100000, " Link 703: the external two-particle density (file 602) holds 100000 words, not the "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.msg);
+    s602.assign(c.words, 0.5);
+    job({}, {{13, c.iop13}});
+    std::string out;
+    EXPECT_EQ(run(out), 1) << out;
+    EXPECT_NE(out.find(c.msg), std::string::npos) << out;
+    if (c.words == 100000) {
+      EXPECT_NE(out.find("basis functions: it was written for another basis."), std::string::npos) << out;
+    }
+    untouched();
+    jobclose(UnitRWF, true);
+    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+  }
+}
+
+// A zero stream added to the density's own two-particle density leaves the
+// forces as they are.
+TEST_F(Run703, ZeroStreamAddsNothing) {
+  for (int k = 0; k < 28; ++k) p532.push_back(0.1 * std::sin(k + 1.0) + (k == 0 || k == 2 ? 1.0 : 0.0));
+  // The stream's length for the basis of job().
+  job({}, {});
+  const long len = d2strm(602, 1, 1, 1).Off.back();
+  jobclose(UnitRWF, true);
+  jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+  std::vector<double> want;
+  for (int ty : {1, 3}) {
+    s602.assign(ty == 3 ? len : 0, 0.0);
+    job({}, {{13, ty}});
+    std::string out;
+    ASSERT_EQ(run(out), 0) << out;
+    if (ty == 3) EXPECT_NE(out.find(" Adding in external 2PDM contributions."), std::string::npos) << out;
+    std::vector<double> f(9);
+    fileio(2, -IRwFrc, 9, f.data(), 0);
+    if (want.empty()) want = f;
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(f[k], want[k], 1e-12) << k;
+    jobclose(UnitRWF, true);
+    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+  }
+  // The forces moved from what job() wrote.
+  EXPECT_GT(std::abs(want[2] - f0[2]), 1e-3);
 }
 
 }  // namespace

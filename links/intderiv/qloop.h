@@ -18,6 +18,14 @@
 
 namespace mrv {
 
+// The largest normalisation factor of the components of a shell of type T:
+// the Schwarz bounds are those of components normalised like x^l, larger
+// than the suite's by up to sqrt 3 (d) and sqrt 15 (f).
+inline double cmpmax(int T) {
+  static const double f[4] = {1.0, 1.0, std::sqrt(3.0), std::sqrt(15.0)};
+  return f[std::min(T, 3)];
+}
+
 // Runs the quartets of the bra pairs Units with every canonical ket pair
 // (K, L).  Per kept primitive quartet, with the Rys blocks set (IpDrv words
 // 1-18, A, Ccpq, CPrim, Alpha) and NRoots = (sum of types + Extra)/2 + 1
@@ -37,18 +45,26 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
   int jop[8];
   auto dmax = [&](int a, int b) { return Dm[static_cast<size_t>(a - 1) * nsh + (b - 1)]; };
   auto qb = [&](int a, int b) { return Q[static_cast<size_t>(a - 1) * nsh + (b - 1)]; };
+  // An external two-particle density: each bra pair's blocks are read
+  // before its quartets, and every quartet's words are passed over whether
+  // it is kept or not.  Its quartets are screened by their finished block.
+  D2Work sw;
+  const real8* wq = nullptr;
   for (const auto [I, J] : Units) {
     const double qij = qb(I, J);
     if (qij == 0.0) continue;
+    if (P.Strm) wq = strseg(*P.Strm, I, J, sw);
     for (int K = 1; K <= I; ++K) {
       const int lend = K == I ? J : K;
       for (int L = 1; L <= lend; ++L) {
+        const real8* wk = wq;
+        if (P.Strm) wq += P.Strm->NC * d2qlen(I, J, K, L, P.Strm->IPurD, P.Strm->IPurF);
         // Type window.
         const int tmax = std::max({B.ShellT(I), B.ShellT(J), B.ShellT(K), B.ShellT(L)});
         if (tmax < P.LoTyp || tmax > P.HiTyp) continue;
         // Screening: the Schwarz bound times the largest density product
         // the block is made of.
-        if (P.Thr > 0.0) {
+        if (P.Thr > 0.0 && !P.Strm) {
           const double d = std::max({dmax(I, J) * dmax(K, L), dmax(I, K) * dmax(J, L), dmax(I, L) * dmax(J, K)});
           if (qij * qb(K, L) * d < P.Thr) continue;
         }
@@ -61,10 +77,18 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
         if (ipatt == 8) continue;
         int nop = 0;
         if (P.Sym.Use && symshl(P.NAtoms, P.Sym.NOp1, P.Sym.IAtMap, A, jop, nop)) continue;
-        ++NQuart;
         shlset(R, S);
         const int nroots = (R.Max[6] - 1 + Extra) / 2 + 1;
+        if (P.Strm) strblk(*P.Strm, I, J, K, L, S, wk, R.Limit[17], DQ, sw);
         QDen(R, S, P.Den, DQ);
+        if (P.Thr > 0.0 && P.Strm) {
+          const long nd = static_cast<long>(R.Limit[17]) * P.NC;
+          double m = 0.0;
+          for (long e = 0; e < nd; ++e) m = std::max(m, std::abs(DQ[e]));
+          for (int s = 0; s < 4; ++s) m *= cmpmax(R.STypes[s]);
+          if (qij * qb(K, L) * m < P.Thr) continue;
+        }
+        ++NQuart;
         DAsmPrep(R, P.NC, DQ);
         qinf(R);
         Begin(ipatt);
