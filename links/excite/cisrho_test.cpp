@@ -173,7 +173,8 @@ TEST(Cisrho, DensitiesTransitionDipolesAndTheStateFile) {
             const Eigen::Map<const Mat> xs(x[k].data() + (sp == 0 ? 0 : nova), nv, no);
             want -= (xs.cwiseProduct(rm.bottomLeftCorner(nv, no))).sum();
             if (sp == 1 && !uhf) continue;
-            const Eigen::Map<const Mat> t(getwords(irho, nb2, p0 + size1 + (k * ns + sp) * nb2).data(), n, n);
+            const std::vector<double> tw = getwords(irho, nb2, p0 + size1 + (k * ns + sp) * nb2);
+            const Eigen::Map<const Mat> t(tw.data(), n, n);
             fromfile -= t.cwiseProduct(w.r[c]).sum() / std::sqrt(2.0);
           }
           // A closed shell stores the alpha density alone: a singlet's beta

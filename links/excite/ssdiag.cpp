@@ -8,6 +8,7 @@
 
 #include "cisax.h"
 #include "cisdag.h"
+#include "cismo.h"
 #include "excopt.h"
 #include "mkcigs.h"
 #include "morvane/basis.h"
@@ -86,6 +87,9 @@ void SSDiag(real8* X) {
               std::abs(nstates), ispin == 0 ? "singlets and triplets" : (ispin == 3 ? "triplets" : "states"), nroots,
               usedav ? "Davidson iterations" : "whole matrix", maxdav, nov);
   tstamp(1, "After basic initialization");
+  ReadRP(6, X + ifree - 1, lenfree);
+  int imoa = 0, imob = 0;
+  CISMO(o.IWind, iopcl, Mol.NBasis, orb(3), orb(1), imoa, imob, X + ifree - 1, lenfree);
 
   CISEAI(o.NAABB, o.NAB, o.NBA, nfrzo, nfrzv, nocca, noccb, nvira, nvirb, f.GuesAABB, f.GuesAB, f.GuesBA,
          X + ifree - 1, lenfree);
@@ -106,15 +110,16 @@ void SSDiag(real8* X) {
   xread(f.GuesAABB, diff.data(), novtot);
   const int4 made = MkCIGS(iopcl, ispin, nfrzo, nfrzv, nocca, noccb, nvira, nvirb, nroots, diff, nullptr, vecs);
   const int4 norba = nocca + nvira, n = Mol.NBasis;
-  std::vector<real8> c(long(orb(2))), e(2L * norba);
-  xread(orb(1), c.data(), orb(2));
+  std::vector<real8> c(2L * n * norba), e(2L * norba);
+  fileio(2, -imoa, wlen(n) * norba, c.data(), 0);
+  fileio(2, -imob, wlen(n) * norba, c.data() + long(n) * norba, 0);
   xread(orb(26), e.data(), 2L * norba);
   CISOrb co;
   co.N = n;
   co.NOccA = nocca, co.NVirA = nvira, co.NOccB = noccb, co.NVirB = nvirb;
   co.NFrzO = nfrzo, co.NFrzV = nfrzv;
   co.CA = c.data();
-  co.CB = iopcl == 1 ? c.data() + long(n) * norba : c.data();
+  co.CB = c.data() + long(n) * norba;
   co.EA = e.data();
   co.EB = e.data() + norba;
   JkReq jk;
