@@ -1,12 +1,14 @@
 // The quadrature work type (3) of the parallel driver CalDSu on network
 // workers and in the sub-process: the shipping of its inputs (cdlin1 the
-// control values, cdlin2 the arrays) and its worker routine caldev,
-// registered by prnetreg.
+// control values, cdvals their fields, then the arrays) and its worker
+// routine caldev, registered by prnetreg.
 #pragma once
 
 #include <vector>
 
 #include "morvane/types.h"
+#include "parallel/prship.h"
+#include "util/dft/caldft.h"
 
 namespace mrv {
 
@@ -21,10 +23,11 @@ struct CalDVals {
   int4 L[2] = {};
 };
 void cdlin1(int Action, int Debug, int IPart, int Unit, CalDVals& V);
-// The arrays: atomic numbers, coordinates, /B/ packed, the densities.
-void cdlin2(int Action, int Debug, int IPart, int Unit, std::vector<int4>& IAn, std::vector<real8>& C,
-            std::vector<int4>& BI, std::vector<real8>& BR, std::vector<real8>& Pa, std::vector<real8>& Pb);
-
+// The scalar inputs of a quadrature run in those arrays (PrMove): integers
+// 1 Code, 2 NAtoms, 3 NSpin, 4 NB, 5 IDeriv, 8 and on the functional's
+// numbers; real 1 its exact-exchange share, logical 1 GGA.  The basis
+// counts and logical 2 are the shipping's own.
+void cdvals(const PrMove& M, CalDVals& V, CalDIn& D, XCFun& F);
 // Ships a CalDIn (util/dft/caldft.h) and /B/ with Action (1 put or write,
 // 4 remove).
 void cdship(int Action, int Debug, int Unit, const void* In);

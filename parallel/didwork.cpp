@@ -2,31 +2,34 @@
 
 #include <vector>
 
-#include "parallel/prship.h"
 #include "util/fock/didar.h"
 
 namespace mrv {
 
+void didvals(const PrMove& M, PrLinVals& V, DidIn& D) {
+  M.i(V.I[1], D.ICntrl);
+  prbvals(M, V, D);
+  M.r(V.R[42], D.Cutoff);
+  M.r(V.R[49], D.ExFac);
+}
+
 void didship(int Action, int Debug, int Unit, const void* In) {
   PrLinVals V;
-  PrBasIn c;
+  DidIn d;
   if (Action == 1) {
-    const DidIn& d = *static_cast<const DidIn*>(In);
-    c = prbget(d.ICntrl, d);
-    V.R[42] = d.Cutoff;
-    V.R[49] = d.ExFac;
+    d = *static_cast<const DidIn*>(In);
+    didvals(PrMove{true}, V, d);
   }
-  prbship(Action, Debug, Unit, &c, V);
+  prbship(Action, Debug, Unit, V, d.N, d.PA, d.PB);
 }
 
 void didwork(int Debug, int Unit, int IPart, int NLoc, int First, int Total, real8* X, long LenMem) {
   PrBasRd r;
   prbread(Debug, Unit, IPart, r);
   DidIn d;
-  d.ICntrl = r.In.I1;
-  prbset(r.In, d);
-  d.Cutoff = r.V.R[42];
-  d.ExFac = r.V.R[49];
+  didvals(PrMove{false}, r.V, d);
+  d.PA = r.PA.data();
+  d.PB = r.pb();
   const long ntt = static_cast<long>(d.N) * (d.N + 1) / 2;
   std::vector<real8> fa(ntt, 0.0), fb(ntt, 0.0);
   PrWRes res;

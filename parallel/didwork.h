@@ -4,8 +4,15 @@
 #pragma once
 
 #include "morvane/types.h"
+#include "parallel/prship.h"
 
 namespace mrv {
+
+struct DidIn;
+
+// The scalar inputs of a DidIn in prlin1's values (PrMove): integer 1
+// ICntrl, the shared ones (prbvals), reals 42 Cutoff and 49 ExFac.
+void didvals(const PrMove& M, PrLinVals& V, DidIn& D);
 
 // Ships a DidIn (util/fock/didar.h) and /B/: prlin1 with the control values
 // (integers 1 ICntrl, 2 ISpin, 3 NSet, 5 IPurD, 6 IPurF, 7 N, 8 shells and

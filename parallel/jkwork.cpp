@@ -17,38 +17,49 @@ namespace {
 
 constexpr int NInt = 9;
 
-// The count of an array that travels in one transfer.
-int count(long N) {
-  if (N > 0x7fffffffL) mrverr("JkServ: the densities are too many to ship to a network part.");
-  return static_cast<int>(N);
+// The arrays of a run: the basis record packed (BI and BR, sized by the
+// caller) and the densities.
+void jkarrs(const PrArr& A, JkIn& D, std::vector<int4>& BI, std::vector<real8>& BR, std::vector<real8>& P) {
+  const int4* bi = BI.data();
+  const real8* br = BR.data();
+  A.in("JkServ -- BasInt", bi, static_cast<int>(BI.size()), BI);
+  A.re("JkServ -- BasRel", br, static_cast<int>(BR.size()), BR);
+  const int np = A.Action == 4 ? 1
+                               : prcount(static_cast<long>(D.NDen) * D.N * D.N,
+                                         "JkServ: the densities are too many to ship to a network part.");
+  A.re("JkServ -- P", D.P, np, P);
 }
 
 }  // namespace
+
+void jkvals(const PrMove& M, int4* IV, real8* RV, JkIn& D) {
+  M.i(IV[0], D.IPurD);
+  M.i(IV[1], D.IPurF);
+  M.i(IV[2], D.N);
+  M.i(IV[3], D.NDen);
+  M.i(IV[4], D.Herm);
+  M.i(IV[5], D.DoJ);
+  M.i(IV[6], D.DoK);
+  M.r(RV[0], D.Thr);
+}
 
 void jkship(int Action, int Debug, int Unit, const void* In) {
   int4 iv[NInt] = {};
   real8 rv[1] = {0.0};
   std::vector<int4> bi(1);
   std::vector<real8> br(1);
-  real8 one = 0.0;
-  real8* p = &one;
-  int np = 1;
+  JkIn d;
   if (Action == 1) {
-    const JkIn& d = *static_cast<const JkIn*>(In);
+    d = *static_cast<const JkIn*>(In);
     const BRec& bs = d.Bas != nullptr ? *d.Bas : B;
-    iv[0] = d.IPurD, iv[1] = d.IPurF, iv[2] = d.N, iv[3] = d.NDen, iv[4] = d.Herm;
-    iv[5] = d.DoJ ? 1 : 0, iv[6] = d.DoK ? 1 : 0, iv[7] = bs.NShell, iv[8] = bnprim(bs);
-    rv[0] = d.Thr;
+    jkvals(PrMove{true}, iv, rv, d);
+    iv[7] = bs.NShell, iv[8] = bnprim(bs);
     bpack(bs, bi, br);
-    // Put and written only: the densities are read, never changed.
-    p = const_cast<real8*>(d.P);
-    np = count(static_cast<long>(d.NDen) * d.N * d.N);
   }
   GLinIn(Action, IO.IOut, Debug, 0, Unit, "JkServ -- IntAry", iv, NInt);
   GLinRe(Action, IO.IOut, Debug, 0, Unit, "JkServ -- RelAry", rv, 1);
-  GLinIn(Action, IO.IOut, Debug, 0, Unit, "JkServ -- BasInt", bi.data(), static_cast<int>(bi.size()));
-  GLinRe(Action, IO.IOut, Debug, 0, Unit, "JkServ -- BasRel", br.data(), static_cast<int>(br.size()));
-  GLinRe(Action, IO.IOut, Debug, 0, Unit, "JkServ -- P", p, np);
+  std::vector<real8> none;
+  jkarrs(PrArr{Action, Debug, 0, Unit}, d, bi, br, none);
 }
 
 void jkwork(int Debug, int Unit, int IPart, int NLoc, int First, int Total, real8* X, long LenMem) {
@@ -57,20 +68,14 @@ void jkwork(int Debug, int Unit, int IPart, int NLoc, int First, int Total, real
   real8 rv[1] = {0.0};
   GLinIn(act, IO.IOut, Debug, IPart, Unit, "JkServ -- IntAry", iv, NInt);
   GLinRe(act, IO.IOut, Debug, IPart, Unit, "JkServ -- RelAry", rv, 1);
+  JkIn d;
+  jkvals(PrMove{false}, iv, rv, d);
   std::vector<int4> bi(bnint(iv[7]));
-  std::vector<real8> br(bnreal(iv[7], iv[8]));
-  GLinIn(act, IO.IOut, Debug, IPart, Unit, "JkServ -- BasInt", bi.data(), static_cast<int>(bi.size()));
-  GLinRe(act, IO.IOut, Debug, IPart, Unit, "JkServ -- BasRel", br.data(), static_cast<int>(br.size()));
+  std::vector<real8> br(bnreal(iv[7], iv[8])), p;
+  jkarrs(PrArr{act, Debug, IPart, Unit}, d, bi, br, p);
   auto bs = std::make_unique<BRec>();
   bunpack(bi, br, *bs);
-  JkIn d;
   d.Bas = bs.get();
-  d.IPurD = iv[0], d.IPurF = iv[1], d.N = iv[2], d.NDen = iv[3], d.Herm = iv[4];
-  d.DoJ = iv[5] != 0, d.DoK = iv[6] != 0;
-  d.Thr = rv[0];
-  std::vector<real8> p(static_cast<size_t>(d.NDen) * d.N * d.N);
-  GLinRe(act, IO.IOut, Debug, IPart, Unit, "JkServ -- P", p.data(), count(static_cast<long>(p.size())));
-  d.P = p.data();
 
   const long len = jklen(d);
   std::vector<real8> out(len, 0.0);

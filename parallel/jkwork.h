@@ -5,8 +5,17 @@
 #pragma once
 
 #include "morvane/types.h"
+#include "parallel/prship.h"
 
 namespace mrv {
+
+struct JkIn;
+
+// The scalar inputs of a JkIn in "JkServ -- IntAry" (IV: 0 IPurD, 1 IPurF,
+// 2 N, 3 NDen, 4 Herm, 5 J wanted, 6 K wanted; 7 and 8 the basis counts
+// are the shipping's own) and "JkServ -- RelAry" (RV: 0 the threshold), as
+// a PrMove moves them.
+void jkvals(const PrMove& M, int4* IV, real8* RV, JkIn& D);
 
 // Ships a JkIn (util/fock/jk.h) with its basis: "JkServ -- IntAry" (IPurD,
 // IPurF, N, NDen, Herm, J wanted, K wanted, and the shells and primitives

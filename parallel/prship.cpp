@@ -4,31 +4,67 @@
 
 #include "morvane/basis.h"
 #include "morvane/records.h"
+#include "parallel/glin.h"
 #include "parallel/prnet.h"
+#include "util/base/errend.h"
 #include "sys/stop.h"
 #include "util/basis/bpack.h"
 
 namespace mrv {
 
-void prbship(int Action, int Debug, int Unit, const PrBasIn* In, PrLinVals& V) {
+void PrMove::list(int4& Count, int4* First, int Max, std::vector<int>& Field) const {
+  if (Put) {
+    Count = static_cast<int4>(Field.size());
+    std::copy(Field.begin(), Field.end(), First);
+  } else {
+    Field.assign(First, First + std::clamp<int4>(Count, 0, Max));
+  }
+}
+
+void PrArr::re(const char* Name, const real8*& Field, int N, std::vector<real8>& Keep) const {
+  real8 one = 0.0;
+  if (Action == 4) {
+    GLinRe(4, IO.IOut, Debug, IPart, Unit, Name, &one, 1);
+  } else if (Action == 1) {
+    // Put and written only: the array is read, never changed.
+    GLinRe(1, IO.IOut, Debug, IPart, Unit, Name, const_cast<real8*>(Field), N);
+  } else {
+    Keep.assign(N, 0.0);
+    GLinRe(Action, IO.IOut, Debug, IPart, Unit, Name, Keep.data(), N);
+    Field = N > 0 ? Keep.data() : nullptr;
+  }
+}
+
+void PrArr::in(const char* Name, const int4*& Field, int N, std::vector<int4>& Keep) const {
+  int4 one = 0;
+  if (Action == 4) {
+    GLinIn(4, IO.IOut, Debug, IPart, Unit, Name, &one, 1);
+  } else if (Action == 1) {
+    GLinIn(1, IO.IOut, Debug, IPart, Unit, Name, const_cast<int4*>(Field), N);
+  } else {
+    Keep.assign(N, 0);
+    GLinIn(Action, IO.IOut, Debug, IPart, Unit, Name, Keep.data(), N);
+    Field = N > 0 ? Keep.data() : nullptr;
+  }
+}
+
+int prcount(long N, const char* Too) {
+  if (N > 0x7fffffffL) mrverr(Too);
+  return static_cast<int>(N);
+}
+
+void prbship(int Action, int Debug, int Unit, PrLinVals& V, int N, const real8* PA, const real8* PB) {
   std::vector<int4> bi(1);
   std::vector<real8> br(1), pa(1), pb(1);
   if (Action == 1) {
-    const PrBasIn& d = *In;
-    const long ntt = static_cast<long>(d.N) * (d.N + 1) / 2;
-    V.I[1] = d.I1;
-    V.I[2] = d.ISpin;
-    V.I[3] = d.NSet;
-    V.I[5] = d.IPurD;
-    V.I[6] = d.IPurF;
-    V.I[7] = d.N;
+    const long ntt = static_cast<long>(N) * (N + 1) / 2;
     V.I[8] = B.NShell;
     V.I[9] = bnprim();
-    V.L[43] = d.PB != nullptr ? -1 : 0;
+    V.L[43] = PB != nullptr ? -1 : 0;
     bpack(bi, br);
-    pa.assign(d.PA, d.PA + ntt);
-    if (d.PB != nullptr) {
-      pb.assign(d.PB, d.PB + ntt);
+    pa.assign(PA, PA + ntt);
+    if (PB != nullptr) {
+      pb.assign(PB, PB + ntt);
     } else {
       pb.clear();
     }
@@ -41,22 +77,13 @@ void prbread(int Debug, int Unit, int IPart, PrBasRd& R) {
   const int act = Unit == 0 ? 2 : 3;
   PrLinVals& V = R.V;
   prlin1(act, Debug, IPart, Unit, V);
-  PrBasIn& d = R.In;
-  d.I1 = V.I[1];
-  d.ISpin = V.I[2];
-  d.NSet = V.I[3];
-  d.IPurD = V.I[5];
-  d.IPurF = V.I[6];
-  d.N = V.I[7];
-  const long ntt = static_cast<long>(d.N) * (d.N + 1) / 2;
+  const long n = V.I[7], ntt = n * (n + 1) / 2;
   std::vector<int4> bi(bnint(V.I[8]));
   std::vector<real8> br(bnreal(V.I[8], V.I[9]));
   R.PA.assign(ntt, 0.0);
   R.PB.assign((V.L[43] & 1) ? ntt : 0, 0.0);
   prlin2(act, Debug, IPart, Unit, bi, br, R.PA, R.PB);
   bunpack(bi, br);
-  d.PA = R.PA.data();
-  d.PB = R.PB.empty() ? nullptr : R.PB.data();
 }
 
 void prwrun(int Debug, int Unit, int IPart, const PrFrame& F, real8* X, long LenMem, PrWRes& R, bool Clear,

@@ -2,10 +2,7 @@
 
 #include <vector>
 
-#include "morvane/records.h"
-#include "parallel/glin.h"
 #include "parallel/prship.h"
-#include "util/base/errend.h"
 #include "util/basis/basisset.h"
 #include "util/fock/prmraf.h"
 #include "util/fock/prrfsu.h"
@@ -17,46 +14,46 @@ namespace {
 // The supermatrices travel as one array each; a transfer counts its
 // elements in an int.
 int rfcount(int IForm) {
-  const long len = rflen(IForm, getnb6());
-  if (len > 0x7fffffffL) mrverr("PrRfSu: the supermatrix is too large to ship to a network part.");
-  return static_cast<int>(len);
+  return prcount(rflen(IForm, getnb6()), "PrRfSu: the supermatrix is too large to ship to a network part.");
+}
+
+// The supermatrices R1 and, for an open shell, R2 (rflen words each; the
+// count is that of the basis /B/ holds, so a worker calls it after /B/ is
+// rebuilt).
+void rfarrs(const PrArr& A, RfIn& D, std::vector<real8>& R1, std::vector<real8>& R2) {
+  const int n1 = A.Action == 4 ? 1 : rfcount(D.IForm);
+  A.re("PrmRaf -- R1", D.R1, n1, R1);
+  A.re("PrmRaf -- R2", D.R2, D.ISpin == 1 ? n1 : 0, R2);
 }
 
 }  // namespace
 
+void rfvals(const PrMove& M, PrLinVals& V, RfIn& D) {
+  M.i(V.I[1], D.IForm);
+  prbvals(M, V, D);
+}
+
 void rfship(int Action, int Debug, int Unit, const void* In) {
   PrLinVals V;
-  PrBasIn c;
-  real8 one = 0.0;
-  real8 *r1 = &one, *r2 = &one;
-  int n1 = 1, n2 = 1;
+  RfIn d;
   if (Action == 1) {
-    const RfIn& d = *static_cast<const RfIn*>(In);
-    c = prbget(d.IForm, d);
-    // Put and written only: the arrays are read, never changed.
-    n1 = rfcount(d.IForm);
-    n2 = d.ISpin == 1 ? n1 : 0;
-    r1 = const_cast<real8*>(d.R1);
-    r2 = const_cast<real8*>(d.R2);
+    d = *static_cast<const RfIn*>(In);
+    rfvals(PrMove{true}, V, d);
   }
-  prbship(Action, Debug, Unit, &c, V);
-  GLinRe(Action, IO.IOut, Debug, 0, Unit, "PrmRaf -- R1", r1, n1);
-  GLinRe(Action, IO.IOut, Debug, 0, Unit, "PrmRaf -- R2", r2, n2);
+  prbship(Action, Debug, Unit, V, d.N, d.PA, d.PB);
+  std::vector<real8> none;
+  rfarrs(PrArr{Action, Debug, 0, Unit}, d, none, none);
 }
 
 void rfwork(int Debug, int Unit, int IPart, int NLoc, int First, int Total, real8* X, long LenMem) {
-  const int act = Unit == 0 ? 2 : 3;
   PrBasRd r;
   prbread(Debug, Unit, IPart, r);
   RfIn d;
-  d.IForm = r.In.I1;
-  prbset(r.In, d);
-  const int n1 = rfcount(d.IForm);
-  std::vector<real8> r1(n1), r2(d.ISpin == 1 ? n1 : 0);
-  GLinRe(act, IO.IOut, Debug, IPart, Unit, "PrmRaf -- R1", r1.data(), n1);
-  GLinRe(act, IO.IOut, Debug, IPart, Unit, "PrmRaf -- R2", r2.data(), static_cast<int>(r2.size()));
-  d.R1 = r1.data();
-  d.R2 = r2.empty() ? nullptr : r2.data();
+  rfvals(PrMove{false}, r.V, d);
+  d.PA = r.PA.data();
+  d.PB = r.pb();
+  std::vector<real8> r1, r2;
+  rfarrs(PrArr{Unit == 0 ? 2 : 3, Debug, IPart, Unit}, d, r1, r2);
 
   PrFrame f = rffrm(NLoc, d.N, d.ISpin);
   std::vector<real8> fa(f.NFoc, 0.0), fb(f.NFoc, 0.0);

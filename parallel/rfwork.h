@@ -4,8 +4,15 @@
 #pragma once
 
 #include "morvane/types.h"
+#include "parallel/prship.h"
 
 namespace mrv {
+
+struct RfIn;
+
+// The scalar inputs of an RfIn in prlin1's values (PrMove): integer 1
+// IForm and the shared ones (prbvals).
+void rfvals(const PrMove& M, PrLinVals& V, RfIn& D);
 
 // Ships an RfIn (util/fock/prrfsu.h), /B/ and the supermatrices: prlin1
 // with the control values (integers 1 IForm, 2 ISpin, 3 NSet, 5 IPurD,
