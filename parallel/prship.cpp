@@ -21,31 +21,32 @@ void PrMove::list(int4& Count, int4* First, int Max, std::vector<int>& Field) co
   }
 }
 
-void PrArr::re(const char* Name, const real8*& Field, int N, std::vector<real8>& Keep) const {
-  real8 one = 0.0;
-  if (Action == 4) {
-    GLinRe(4, IO.IOut, Debug, IPart, Unit, Name, &one, 1);
-  } else if (Action == 1) {
+namespace {
+
+// PrArr's move of one array of T through Xfer (GLinRe or GLinIn).
+template <class T, class Xfer>
+void movearr(const PrArr& A, const char* Name, const T*& Field, int N, std::vector<T>& Keep, Xfer X) {
+  T one{};
+  if (A.Action == 4) {
+    X(4, IO.IOut, A.Debug, A.IPart, A.Unit, Name, &one, 1);
+  } else if (A.Action == 1) {
     // Put and written only: the array is read, never changed.
-    GLinRe(1, IO.IOut, Debug, IPart, Unit, Name, const_cast<real8*>(Field), N);
+    X(1, IO.IOut, A.Debug, A.IPart, A.Unit, Name, const_cast<T*>(Field), N);
   } else {
-    Keep.assign(N, 0.0);
-    GLinRe(Action, IO.IOut, Debug, IPart, Unit, Name, Keep.data(), N);
+    Keep.assign(N, T{});
+    X(A.Action, IO.IOut, A.Debug, A.IPart, A.Unit, Name, Keep.data(), N);
     Field = N > 0 ? Keep.data() : nullptr;
   }
 }
 
+}  // namespace
+
+void PrArr::re(const char* Name, const real8*& Field, int N, std::vector<real8>& Keep) const {
+  movearr(*this, Name, Field, N, Keep, GLinRe);
+}
+
 void PrArr::in(const char* Name, const int4*& Field, int N, std::vector<int4>& Keep) const {
-  int4 one = 0;
-  if (Action == 4) {
-    GLinIn(4, IO.IOut, Debug, IPart, Unit, Name, &one, 1);
-  } else if (Action == 1) {
-    GLinIn(1, IO.IOut, Debug, IPart, Unit, Name, const_cast<int4*>(Field), N);
-  } else {
-    Keep.assign(N, 0);
-    GLinIn(Action, IO.IOut, Debug, IPart, Unit, Name, Keep.data(), N);
-    Field = N > 0 ? Keep.data() : nullptr;
-  }
+  movearr(*this, Name, Field, N, Keep, GLinIn);
 }
 
 int prcount(long N, const char* Too) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "parallel/caldwork.h"
@@ -45,9 +46,9 @@ TEST(PrShip, PrmRafArgumentsThereAndBack) {
   rfvals(Put, v, a);
   RfIn b;
   rfvals(Get, v, b);
-  EXPECT_EQ(std::vector<int>({b.IForm, b.ISpin, b.NSet, b.IPurD, b.IPurF, b.N}),
-            std::vector<int>({2, 1, 2, 0, 1, 25}));
-  EXPECT_EQ(v.I[1], 2);
+  auto fields = [](const RfIn& x) { return std::tie(x.IForm, x.ISpin, x.NSet, x.IPurD, x.IPurF, x.N); };
+  EXPECT_EQ(fields(b), fields(a));
+  EXPECT_EQ(v.I[1], 2);  // integer 1 is the form, 7 the order
   EXPECT_EQ(v.I[7], 25);
 }
 
