@@ -31,12 +31,70 @@ struct QDenIn {
   real8 XFac = 1.0;
   const int4* IFnFlg = nullptr;  // odd: the function stands for its atom's charge (null: none)
   const real8* AtmChg = nullptr;
+  // GVB (ISCF 4): D1 the closed-shell density (the sum of C C^T over the
+  // closed orbitals), the NOpen open-shell orbitals the first columns of
+  // CGVB (NB6 rows, over the Cartesian components), their occupations FOpen and couplings AOpen, BOpen
+  // (leading dimension IPr), as newfjk forms them.
+  int NOpen = 0, IPr = 1, NB6 = 0;
+  const real8 *FOpen = nullptr, *AOpen = nullptr, *BOpen = nullptr, *CGVB = nullptr;
 };
 
 // QDen: column 1 of DQ for the reordered quartet S1..S4 (1-based shells of
 // /B/) whose component bounds and sameness words stand in R.Limit, in the
 // canonical element order; Limit words 11-13 are lowered as the loop goes.
 void QDen(RysCom& R, const int (&S)[4], const QDenIn& In, real8* DQ);
+
+// QDenGC: the GVB-CAS part of column 1 of DQ from the three matrices G1,
+// G2, G3 (lower triangles of order NB6), S = G1 + G2 + G3: DQ = F (T + DQ),
+// T = S_ij S_kl - G1_ij G1_kl - [(S_ik S_jl - G1_ik G1_jl) + (S_il S_jk -
+// G1_il G1_jk)]/4, F the degeneracy.
+void QDenGC(RysCom& R, const int (&S)[4], const real8* G3, real8* DQ, const real8* G1, const real8* G2);
+
+// The GVB data: ocount the open-shell orbitals of the list IOrb (the shell
+// of each of the NGOrb orbitals; shell 1 is the closed shell).  newfjk
+// moves the NOpen open-shell orbitals of CGVB (NGOrb columns of NB6 rows,
+// NBasis of them used) to its first columns, forms Dens (packed, order
+// NBasis) = the sum of C C^T over the closed orbitals, and takes FOpen(p),
+// AOpen(p, q), BOpen(p, q) (leading dimension IPr) from F, AJ and AK
+// (NGShl x NGShl) of the orbitals' shells: the energy is 2 sum f_i h_ii +
+// sum over i, j of (a_ij J_ij + b_ij K_ij).
+int ocount(int NGOrb, const int* IOrb);
+void newfjk(int NGOrb, int NGShl, int NB6, int NBasis, int NOpen, int IPr, const int* IOrb, const real8* F,
+            const real8* AJ, const real8* AK, real8* CGVB, real8* Dens, real8* FOpen, real8* AOpen, real8* BOpen);
+
+// ---- MCSCF active-space blocks -----------------------------------------
+
+// The active-space two-particle density and orbitals: pair index {v w} =
+// max(max - 1)/2 + min of active orbitals 1..NAct, from IndTri (IndTri[v -
+// 1] = v(v - 1)/2 up to the number of pairs); P2Act the packed lower
+// triangle over pair indices; CAct the active orbitals (NB6 x NAct).
+struct QActIn {
+  const int* IndTri = nullptr;
+  const real8* P2Act = nullptr;
+  const real8* CAct = nullptr;
+  int NAct = 0, NB6 = 0;
+  long pair(long V, long W) const { return V >= W ? IndTri[V - 1] + W : IndTri[W - 1] + V; }
+  real8 p2(long P, long Q) const { return P2Act[pair(P, Q) - 1]; }
+  real8 c(long Mu, long V) const { return CAct[(Mu - 1) + static_cast<long>(NB6) * (V - 1)]; }
+};
+// The quartet for the active blocks: first component - 1 (F), component
+// counts (N) and first basis function - 1 (F0) of the four shells, the
+// sameness words 1, 4, 5 of /Limit/ and the /Order/ table.
+struct QActShl {
+  int F[4] = {}, N[4] = {}, F0[4] = {};
+  int L1 = 1, L4 = 1, L5 = 1;
+  const int* Order = nullptr;
+  // Basis function (1-based) of component q (1..N) of shell s (0..3).
+  int fn(int S, int Q) const { return F0[S] + Order[F[S] + Q - 1] + 1; }
+};
+QActShl qactshl(const RysCom& R, const int (&S)[4]);
+// QAct: DQ (N1 N2 N3 N4 cleared) gets in its canonical elements the sum
+// over v, w, t, u of C(i, v) C(j, w) C(k, t) C(l, u) P2Act({v w}, {t u});
+// XHalf is scratch of N1 N2 NAct(NAct + 1)/2 reals.  QActGC: the same over
+// the orbitals ICasLo..ICasHi, and of each of the IPairs pairs (orbitals p
+// and NAct + 1 - p) only its elements (aa|aa), (bb|bb), (aa|bb), (ab|ab).
+void QAct(const QActIn& In, const QActShl& Q, real8* DQ, real8* XHalf);
+void QActGC(const QActIn& In, const QActShl& Q, int IPairs, int ICasLo, int ICasHi, real8* DQ, real8* XHalf);
 
 // ---- Pure functions in a quartet block ---------------------------------
 
