@@ -255,6 +255,30 @@ TEST(IrcMax, TheParabolaOfThreePoints) {
   // The restart: the usable point nearest below |rho*| (0.1), Delta 0.03.
   EXPECT_EQ(f.q, 2);
   EXPECT_NEAR(f.Delta, 0.03, 1e-12);
+  // A point of the other side as near the transition structure, earlier
+  // in the table, is no restart point.
+  const Vec r2 = {0.0, -0.1, 0.1, 0.2};
+  Vec e2, x2;
+  for (real8 r : r2) {
+    e2.push_back(en(r));
+    x2.push_back(xv(r));
+  }
+  const IrcFit o = ircfit(table(r2, e2, x2).data(), 1, 3, 3, 3, 0);
+  EXPECT_NEAR(o.RStar, 0.13, 1e-12);
+  EXPECT_EQ(o.q, 2);
+  EXPECT_NEAR(o.Delta, 0.03, 1e-12);
+  // The maximum on the negative side within the first point: the restart
+  // from the transition structure, Delta = |rho*|.
+  const Vec r3 = {0.0, -0.1, -0.2, 0.1};
+  Vec e3, x3;
+  for (real8 r : r3) {
+    e3.push_back(-2.0 * (r + 0.07) * (r + 0.07));
+    x3.push_back(xv(r));
+  }
+  const IrcFit m = ircfit(table(r3, e3, x3).data(), 1, 3, 3, 3, 0);
+  EXPECT_NEAR(m.RStar, -0.07, 1e-12);
+  EXPECT_EQ(m.q, 0);
+  EXPECT_NEAR(m.Delta, 0.07, 1e-12);
   // IOp(79) = 2: thresholds 0.0005 and 0.00075.
   const IrcFit g = ircfit(t.data(), 1, 3, 3, 4, 2);
   EXPECT_DOUBLE_EQ(g.TRms, 0.0005);

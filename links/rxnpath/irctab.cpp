@@ -147,12 +147,16 @@ IrcFit ircfit(const real8* PathTb, long NVar, long NExtra, long NPer, long NPtDo
   f.TRms = IOp79 != 0 ? 0.001 / IOp79 : 0.0006;
   f.TMax = 1.5 * f.TRms;
   f.Conv = f.DMax < f.TMax && f.DRms < f.TRms;
-  // The usable point nearest below |RStar|.
+  // The usable point nearest below |RStar| on its side of the transition
+  // structure (the same sign of the reaction coordinate): a point of the
+  // other side as near the transition structure would send the path on
+  // down that side, away from the maximum.
   const real8 as = std::fabs(f.RStar);
   for (long k = 1; k <= NPtDon; ++k) {
     bool use = false;
     for (long i = 0; i < 2 * NVar && !use; ++i) use = x(k)[NVar + i] != 0.0;
-    if (use && std::fabs(rho(k)) < as && as - std::fabs(rho(k)) < as - std::fabs(rho(f.q))) f.q = k;
+    if (use && rho(k) * f.RStar > 0.0 && std::fabs(rho(k)) < as && as - std::fabs(rho(k)) < as - std::fabs(rho(f.q)))
+      f.q = k;
   }
   f.Delta = std::fabs(rho(f.q) - f.RStar);
   return f;

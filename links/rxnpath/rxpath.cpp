@@ -115,7 +115,7 @@ void summary(const Path& P, const OptGrdRec& OG, const IOpRec& IOp, const RxOpt&
 
 // One iteration of the IRCMax search (ircfit), the restart of the path
 // from the point nearest below the predicted maximum.
-void ircmax(const Path& P, OptGrdRec& OG, const IOpRec& IOp) {
+void ircmax(const Path& P, OptGrdRec& OG, const IOpRec& IOp, const RxOpt& O) {
   const std::string rule = " " + std::string(70, '-');
   std::printf("%s\n%10sIRCMax TRANSITION STATE OPTIMIZATION\n%s\n", rule.c_str(), "", rule.c_str());
   const IrcFit f = ircfit(P.tb, P.n, P.nx, 3, OG.I[NPtDon], IOp(79));
@@ -145,10 +145,31 @@ void ircmax(const Path& P, OptGrdRec& OG, const IOpRec& IOp) {
     // constrained step takes the step size Delta (the hypersphere of radius
     // Delta / 2 about the pivot), and its reaction coordinate grows by it.
     *P.M.r(P.M.L.StepSz) = f.Delta;
-    for (long i = 0; i < P.n; ++i) {
-      const real8 d = nu > 0.0 ? f.Delta * P.frc[i] / nu : 0.0;
-      P.x[i] += d;
-      P.piv[i] = P.x[i] - 0.5 * d;
+    if (f.q == 0) {
+      // From the transition structure: along the transition vector (the
+      // first side's direction) or against it (the second side's), the
+      // side of rho*, a mass-weighted length Delta as the first point of a
+      // side.  Row 0 keeps the transition vector in the variables.  The
+      // sign of the reaction coordinate 0 tells the next point its side.
+      const bool neg1 = O.BothSd || IOp(22) == 2 || IOp(22) == 6;  // the first side's sign is negative
+      const real8 sg = (f.RStar < 0.0) == neg1 ? 1.0 : -1.0;
+      const MwMet w = metat(P, P.xts, O.Metric);
+      const Vec mwd = mv(P.n, w.GMH, P.tvec);
+      const real8 lf = std::sqrt(dot(P.n, mwd.data(), mwd.data()));
+      for (long i = 0; i < P.n; ++i) {
+        const real8 d = lf > 0.0 ? sg * f.Delta * P.tvec[i] / lf : 0.0;
+        P.frc[i] = sg * P.tvec[i];
+        P.dir[i] = sg * mwd[i];
+        P.x[i] += d;
+        P.piv[i] = P.x[i] - 0.5 * d;
+      }
+      OG.R[RxCoor] = std::copysign(0.0, f.RStar);
+    } else {
+      for (long i = 0; i < P.n; ++i) {
+        const real8 d = nu > 0.0 ? f.Delta * P.frc[i] / nu : 0.0;
+        P.x[i] += d;
+        P.piv[i] = P.x[i] - 0.5 * d;
+      }
     }
   }
   std::printf("%s\n", rule.c_str());
@@ -553,22 +574,22 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
           stage3 = true;
         else {
           summary(P, OG, IOp, O);
-          if (O.IrcMax) ircmax(P, OG, IOp);
+          if (O.IrcMax) ircmax(P, OG, IOp, O);
         }
       } else {
         OG.I[Conv] = LTrue;
         summary(P, OG, IOp, O);
-        if (O.IrcMax) ircmax(P, OG, IOp);
+        if (O.IrcMax) ircmax(P, OG, IOp, O);
         P.side[0] = static_cast<real8>(N);
       }
     } else {
       OG.I[Conv] = LTrue;
       summary(P, OG, IOp, O);
-      if (O.IrcMax) ircmax(P, OG, IOp);
+      if (O.IrcMax) ircmax(P, OG, IOp, O);
     }
     if (!stage3 && !(O.IrcMax && OG.I[IrcMxS] != 0)) return;
   } else {
-    ircmax(P, OG, IOp);
+    ircmax(P, OG, IOp, O);
   }
   if (!stage3 && OG.I[Conv] != 0) {
     if (OG.I[IrcMxS] != 0) summary(P, OG, IOp, O);
@@ -594,7 +615,9 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
         std::fill(dxl.begin(), dxl.end(), 0.0);
         OG.I[MaxPtT] = static_cast<int4>(np + N);
         sideend = false;
-        if (OG.R[RxCoor] >= 0.0)
+        // (A restart from the transition structure has the reaction
+        // coordinate 0 with the sign of its side.)
+        if (OG.R[RxCoor] > 0.0 || (OG.R[RxCoor] == 0.0 && !std::signbit(OG.R[RxCoor])))
           P.sdir() = 1.0;
         else {
           OG.R[RxCoor] = std::fabs(OG.R[RxCoor]);

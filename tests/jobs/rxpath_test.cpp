@@ -159,62 +159,92 @@ TEST_F(RxPath, HcnHncAt631GStarWithHFAndB3LYP) {
   }
 }
 
-// IRCMax: the RHF/6-31G* energy along the RHF/STO-3G path of HCN <-> HNC.
-// The first side's first point is lower in the second energy than the
-// transition structure (the side ends: " Minimum found"); the second side
-// rises to its first point and falls at its second; the parabola through
+// IRCMax: the RHF/6-31G* (rxmax) and RHF/3-21G (rxmax3) energies along the
+// RHF/STO-3G path of HCN <-> HNC.  6-31G*: the second energy falls on the
+// first side's first point (the side ends: " Minimum found"), rises to the
+// second side's first point and falls at its second; the parabola through
 // the three puts the maximum at a reaction coordinate of 0.115, the path is
-// taken up there from its first point, and the point found is the
-// maximum.  Psi4 1.3.2's RHF/6-31G* energies (scf_type pk, Cartesian d) at
-// the transition structure and at the structures of the points' energies
-// ("Old X", 5 decimals in bohr and radians, which moves the energy by up
-// to 6e-7).
+// taken up there from the second side's first point, and the point found
+// is the maximum.  3-21G: the second energy rises to the first side's first
+// point and falls at its second; the maximum, at -0.061, is nearer the
+// transition structure than any point, and the path is taken up from the
+// transition structure along the first side.  Psi4 1.3.2's energies
+// (scf_type pk, Cartesian d) at the transition structure and at the
+// structures of the points' energies ("Old X", 5 decimals in bohr and
+// radians, which moves the energy by up to 6e-7).
 TEST_F(RxPath, IRCMaxFindsTheHighestPointOfTheSecondEnergy) {
-  const std::string log = job("rxmax", 0);
-  EXPECT_NE(log.find(" Normal termination"), std::string::npos) << log;
-  const std::vector<Done> d = dones(log);
-  ASSERT_GE(d.size(), 2u) << log;
-  EXPECT_NEAR(d[0].e, -92.7872386802, 1e-8);  // the second method first, at the transition structure
-  EXPECT_NEAR(d[1].e, -91.564851020899, 2e-8);
-  EXPECT_EQ(count(log, " Minimum found on this side of the potential \n"), 2) << log;
-  EXPECT_EQ(count(log, " Searching in the other side of the path\n"), 1);
-  EXPECT_EQ(count(log, "IRCMax TRANSITION STATE OPTIMIZATION"), 2);
-  EXPECT_EQ(count(log, "    -- Optimized point #"), 4);
-  // The first fit is not converged, the second is.
-  const std::size_t f = log.rfind("IRCMax TRANSITION STATE OPTIMIZATION");
-  EXPECT_EQ(count(log.substr(0, f), "     no\n"), 2);
-  EXPECT_EQ(count(log.substr(f), "     yes\n"), 2);
-  const std::string title = "SUMMARY OF IRCMax REACTION PATH FOLLOWING";
-  const std::size_t s = log.find(title);
-  ASSERT_NE(s, std::string::npos) << log;
-  EXPECT_NE(log.find("  TOTAL NUMBER OF POINTS:      4\n", s), std::string::npos);
-  // The rows by reaction coordinate: energy, reaction coordinate, the
-  // second energy, RCN, RCH; the maximum (point 4) between points 2 and 3.
-  const auto rows = summary("SUMMARY OF REACTION PATH FOLLOWING" + log.substr(s + title.size()));
-  ASSERT_EQ(rows.size(), 5u) << log;
-  const double rc[] = {-0.1, 0.0, 0.1, 0.115034, 0.2};
-  const struct {
+  struct Pt {
     int row, point;
     double x[3], e;  // Old X of the point, and Psi4's energy there
-  } pts[] = {
-      {0, 1, {2.31092, 2.30074, 1.22380}, -92.7881221337},
-      {2, 2, {2.30474, 2.24506, 1.31671}, -92.7868835879},
-      {3, 4, {2.30419, 2.24102, 1.32414}, -92.7868766254},
-      {4, 3, {2.30095, 2.22068, 1.36485}, -92.7870746249},
   };
-  for (int k = 0; k < 5; ++k) EXPECT_NEAR(rows[k][1], rc[k], 2e-4) << k;
-  EXPECT_NEAR(rows[1][2], -92.7872386802, 1e-7);
-  for (const auto& p : pts) {
-    SCOPED_TRACE(p.point);
-    const std::vector<double> x = oldx(log, p.point);
-    ASSERT_EQ(x.size(), 3u) << log;
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(x[k], p.x[k], 6e-6) << k;
-    EXPECT_NEAR(rows[p.row][2], p.e, 1e-6);
+  const struct {
+    const char* name;
+    double ets;     // Psi4's second energy at the transition structure
+    int minfound;   // sides ended by the second energy
+    int points, best;
+    std::vector<double> rc;  // the summary's rows
+    std::vector<Pt> pts;
+    const char* estar;  // the last fit's line
+  } cases[] = {
+      {"rxmax",
+       -92.7872386802,
+       2,
+       4,
+       3,
+       {-0.1, 0.0, 0.1, 0.115034, 0.2},
+       {{0, 1, {2.31092, 2.30074, 1.22380}, -92.7881221337},
+        {2, 2, {2.30474, 2.24506, 1.31671}, -92.7868835879},
+        {3, 4, {2.30419, 2.24102, 1.32414}, -92.7868766254},
+        {4, 3, {2.30095, 2.22068, 1.36485}, -92.7870746249}},
+       " IRCMax Energy=      -92.786877 Rx coord=0.115194\n"},
+      {"rxmax3",
+       -92.2432869838,
+       1,
+       3,
+       2,
+       {-0.2, -0.1, -0.060878, 0.0},
+       {{0, 2, {2.31340, 2.33255, 1.17921}, -92.2437114842},
+        {1, 1, {2.31092, 2.30074, 1.22380}, -92.2432282288},
+        {2, 3, {2.30991, 2.28835, 1.24180}, -92.2431757846}},
+       " IRCMax Energy=      -92.243176 Rx coord=-0.059375\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    EXPECT_NE(log.find(" Normal termination"), std::string::npos) << log;
+    const std::vector<Done> d = dones(log);
+    ASSERT_GE(d.size(), 2u) << log;
+    EXPECT_NEAR(d[0].e, c.ets, 1e-8);  // the second method first, at the transition structure
+    EXPECT_NEAR(d[1].e, -91.564851020899, 2e-8);
+    EXPECT_EQ(count(log, " Minimum found on this side of the potential \n"), c.minfound) << log;
+    EXPECT_EQ(count(log, " Searching in the other side of the path\n"), c.minfound - 1);
+    EXPECT_EQ(count(log, "IRCMax TRANSITION STATE OPTIMIZATION"), 2);
+    EXPECT_EQ(count(log, "    -- Optimized point #"), c.points);
+    // The first fit is not converged, the second is.
+    const std::size_t f = log.rfind("IRCMax TRANSITION STATE OPTIMIZATION");
+    EXPECT_EQ(count(log.substr(0, f), "     no\n"), 2);
+    EXPECT_EQ(count(log.substr(f), "     yes\n"), 2);
+    EXPECT_NE(log.find(c.estar), std::string::npos) << log;
+    const std::string title = "SUMMARY OF IRCMax REACTION PATH FOLLOWING";
+    const std::size_t s = log.find(title);
+    ASSERT_NE(s, std::string::npos) << log;
+    // The rows by reaction coordinate: energy, reaction coordinate, the
+    // second energy, RCN, RCH.
+    const auto rows = summary("SUMMARY OF REACTION PATH FOLLOWING" + log.substr(s + title.size()));
+    ASSERT_EQ(rows.size(), c.rc.size()) << log;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      EXPECT_NEAR(rows[k][1], c.rc[k], 2e-4) << k;
+      if (rows[k][1] == 0.0) EXPECT_NEAR(rows[k][2], c.ets, 1e-7);
+      if (static_cast<int>(k) != c.best) EXPECT_LT(rows[k][2], rows[c.best][2]) << k;
+    }
+    for (const Pt& p : c.pts) {
+      SCOPED_TRACE(p.point);
+      const std::vector<double> x = oldx(log, p.point);
+      ASSERT_EQ(x.size(), 3u) << log;
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(x[k], p.x[k], 6e-6) << k;
+      EXPECT_NEAR(rows[p.row][2], p.e, 1e-6);
+    }
   }
-  for (int k = 0; k < 5; ++k)
-    if (k != 3) EXPECT_LT(rows[k][2], rows[3][2]) << k;
-  // The maximum the last fit predicts, at the point found.
-  EXPECT_NE(log.find(" IRCMax Energy=      -92.786877 Rx coord=0.115194\n"), std::string::npos) << log;
 }
 
 // A path stopped (SIGTERM to the front end) after its third point and taken
