@@ -159,6 +159,28 @@ TEST_F(RxPath, HcnHncAt631GStarWithHFAndB3LYP) {
   }
 }
 
+// A side whose next point would leave the range of the Z-matrix's angle
+// (HNC and HCN are linear, at A = 0 and 180 degrees) ends there: the first
+// side turns, the second ends the path, and the job ends normally.
+TEST_F(RxPath, ASideEndsWhereItsNextPointWouldLeaveTheAngleRange) {
+  const std::string log = job("rxlim", 0);
+  EXPECT_EQ(count(log, " ANGLE ALPHA IS OUTSIDE THE VALID RANGE OF 0 TO 180.\n"), 2) << log;
+  EXPECT_EQ(count(log, " OPTIMIZATION STOPPED AND RESTARTED IN THE OPPOSITE   DIRECTION IF POSSIBLE. \n"), 1);
+  EXPECT_EQ(count(log, " Searching in the other side of the path\n"), 1);
+  EXPECT_EQ(count(log, "   OPTIMIZATION STOPPED. \n"), 1);
+  EXPECT_EQ(count(log, "Flag reset to prevent archiving"), 0);
+  EXPECT_NE(log.find(" Normal termination"), std::string::npos) << log;
+  // The summary of both sides, the angle near its ends at the last points
+  // (so long a step is no accurate path: only its end is tested here).
+  const auto rows = summary(log);
+  ASSERT_EQ(rows.size(), 12u) << log;
+  EXPECT_EQ(rows[8][1], 0.0);
+  EXPECT_LT(rows.front()[4], 10.0);
+  EXPECT_GT(rows.back()[4], 150.0);
+  EXPECT_LT(rows.back()[0], rows[8][0]);
+  EXPECT_LT(rows.front()[0], rows[8][0]);
+}
+
 // IRCMax: the RHF/6-31G* (rxmax) and RHF/3-21G (rxmax3) energies along the
 // RHF/STO-3G path of HCN <-> HNC.  6-31G*: the second energy falls on the
 // first side's first point (the side ends: " Minimum found"), rises to the
