@@ -1,0 +1,263 @@
+#include "diskd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cisdag.h"
+#include "cismap.h"
+#include "util/base/errend.h"
+#include "util/base/ipsave.h"
+#include "util/base/tstcor.h"
+#include "util/linalg/filvec.h"
+#include "util/linalg/linalg.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+namespace {
+
+void rdv(int f, wlen n, real8* b, wlen off) { fileio(2, -f, n, b, off); }
+void wrv(int f, wlen n, real8* b, wlen off) { fileio(1, -f, n, b, off); }
+
+// Vector k (from 0) of file F times Fac, in place.
+void mltvc2(wlen N, int F, int4 K, real8 Fac, real8* W) {
+  rdv(F, N, W, wlen(K) * N);
+  for (wlen i = 0; i < N; ++i) W[i] *= Fac;
+  wrv(F, N, W, wlen(K) * N);
+}
+
+// The preconditioner: new vector k = r_k / (lambda_k - D), the denominator
+// kept away from zero (at least DenMin in size, its sign kept) so that a
+// pair whose diagonal equals the root does not blow the vector up.
+constexpr real8 DenMin = 1e-4;
+void genq(int4 NConv, int NewF, int ResF, int DiagF, wlen N, const real8* Lam, real8* W) {
+  real8* d = W;
+  real8* r = W + N;
+  rdv(DiagF, N, d, 0);
+  for (int4 k = 0; k < NConv; ++k) {
+    rdv(ResF, N, r, wlen(k) * N);
+    for (wlen i = 0; i < N; ++i) {
+      real8 den = Lam[k] - d[i];
+      if (std::abs(den) < DenMin) den = den < 0.0 ? -DenMin : DenMin;
+      r[i] /= den;
+    }
+    wrv(NewF, N, r, wlen(k) * N);
+  }
+}
+
+}  // namespace
+
+void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
+  const wlen n = A.N;
+  int4& msek = A.MSek;
+  const bool skipcon = true;
+  const real8 conv = A.ConvIn;
+  bool done = A.OnePass, converged = false, instab = false, rr = A.UseDav;
+  const int4 maxit = A.MaxIter > 0 ? A.MaxIter : DavMaxIt;
+  if (ipsave(0) == 0)
+    std::printf(" Davidson Disk Diagonalization:  ConvIn=%9.2E SkipCon=%c Conv=%9.2E.\n", A.ConvIn,
+                skipcon ? 'T' : 'F', conv);
+  const int4 e = A.MaxMI;
+  if (e > A.MaxDav || e < 2 * msek) {
+    std::printf(" MSek=%5d requested MaxMI=%5d MaxDav=%5d.\n", msek, e, A.MaxDav);
+    lnk1e();
+  }
+  const real8 thr2 = A.PrtThr / 100.0;
+  if (ipsave(0) == 0) std::printf(" Max sub-space: %5d roots to seek: %5d dimension of matrix: %6ld\n", e, msek, long(n));
+  // Work array: norms, subspace matrix, eigenvector scratch, eigenvectors,
+  // eigenvalues, kept eigenvalues, then the free area of the file steps.
+  const wlen e2 = wlen(e) * e;
+  real8* norms = V;
+  real8* sub = V + e;
+  real8* vec = sub + e2 + e;
+  real8* lam = vec + e2;
+  real8* keep = lam + e;
+  real8* fr = keep + e;
+  const wlen lfree = MDV - (fr - V);
+  if (lfree < 100) {
+    std::printf(" Davidson requires %8ld more words of memory.\n", long(100 - lfree));
+    lnk1e();
+  }
+  tstcor(3 * n, lfree, "DiskD");
+  const int4 f = std::min(e + 1, 11 * msek);
+  ScrFile basis(f * n), prod(f * n), guess((msek + A.S) * n), ritz(std::min<wlen>(n, std::max(e, 2 * msek)) * n),
+      coef(e2), smat(e2);
+  ScrFile dfile(A.Mode == 0 ? n : 1);
+  int diag = A.MatDiag;
+  if (A.Mode == 0) {
+    GetDag(n, A.MatDiag, dfile.num(), fr, lfree);
+    diag = dfile.num();
+  }
+  // The start vectors, orthonormalised into the empty basis.
+  trsfr(n * msek, A.VecF, guess.num(), fr, lfree);
+  if (A.S > 0) {
+    std::vector<real8> w(n);
+    for (int4 k = 0; k < A.S; ++k) {
+      rdv(A.ExtraF, n, w.data(), wlen(k) * n);
+      wrv(guess.num(), n, w.data(), wlen(msek + k) * n);
+    }
+  }
+  int4 nnew = 0, nold = 0, iter = 0, totit = 0;
+  ortvec(1.0, thr2, n, msek + A.S, 0, guess.num(), basis.num(), 0, nnew, norms, fr, lfree);
+  if (nnew < msek) {
+    std::printf(" *** WARNING: Number of orthogonal guesses is %6d\n", nnew);
+    msek = nnew;
+  }
+  if (msek < 1) mrverr("DiskD: no start vector survives the orthogonalisation.");
+  ScrFile resid(msek * n), newv(msek * n), axf(msek * n);
+  std::vector<int4> map;
+  std::vector<char> flags(msek, 1);
+  int4 ndim = 0, nsub = 0;
+  auto collapse = [&]() {
+    trsfr(n * msek, A.VecF, basis.num(), fr, lfree);
+    nnew = msek;
+    std::fill(norms, norms + msek, 1.0);
+    rr = false;
+    done = true;
+    nold = 0;
+    iter = 0;
+  };
+  for (;;) {
+    ++iter;
+    if (++totit > maxit) {
+      std::string roots;
+      for (int4 k = 0; k < msek; ++k)
+        if (flags[k]) roots += " " + std::to_string(k + 1);
+      if (roots.empty()) roots = " (none flagged; the energies did not settle)";
+      mrverr("Davidson iterations stopped after " + std::to_string(maxit) +
+             " iterations without convergence; roots not converged:" + roots + ".");
+    }
+    std::fill(flags.begin(), flags.end(), 1);
+    if (nold + nnew > e) {
+      std::printf(" Davidson failed to converge within maximum sub-space dimensions.\n");
+      std::printf("  Restart with updated initial guess:\n");
+      rr = false;
+      nold = 0;
+      iter = 1;
+      trsfr(n * msek, A.VecF, basis.num(), fr, lfree);
+      std::fill(norms, norms + msek, 1.0);
+      nnew = msek;
+    }
+    ndim = nold + nnew;
+    std::printf(" Iteration%6d Dimension%6d\n", iter, ndim);
+    fixfil(prod.num(), nold * n, nnew * n, fr, lfree);
+    for (int4 i = nold; i < ndim; ++i) {
+      mltvc2(n, basis.num(), i, 1.0 / norms[i], fr);
+      norms[i] = 1.0;
+    }
+    if (A.Mode == 1) {
+      A.Product(nold, nnew, basis.num(), prod.num(), fr, lfree);
+    } else {
+      const int bw = igetsf(basis.num(), nnew * n, nold * n);
+      const int pw = igetsf(prod.num(), nnew * n, nold * n);
+      matca1(1, n, n, nnew, A.MatDiag, bw, pw, 1.0, 0, fr, lfree);
+      if (bw != basis.num()) freerw(bw);
+      if (pw != prod.num()) freerw(pw);
+    }
+    nold = ndim;
+    nsub = ndim;
+    // The subspace matrix (symmetrised) and its eigenpairs.
+    matca1(n, ndim, ndim, prod.num(), basis.num(), smat.num(), fr, lfree);
+    rdv(smat.num(), wlen(ndim) * ndim, sub, 0);
+    if (ndim == 1) {
+      lam[0] = sub[0];
+      vec[0] = 1.0;
+    } else {
+      for (int4 j = 0; j < ndim; ++j)
+        for (int4 i = 0; i < ndim; ++i) vec[wlen(j) * ndim + i] = 0.5 * (sub[wlen(j) * ndim + i] + sub[wlen(i) * ndim + j]);
+      syevd(ndim, vec, ndim, lam);
+    }
+    wrv(coef.num(), wlen(ndim) * ndim, vec, 0);
+    matca2(ndim, nsub, n, coef.num(), basis.num(), ritz.num(), fr, lfree);
+    if (A.HeadRec > 0 && A.Head) xwrite(A.HeadRec, A.Head, intowp(10));
+    if (!done) {
+      int4 kept = 0;
+      ortvec(1.0, thr2, n, nsub, 0, ritz.num(), guess.num(), 0, kept, keep, fr, lfree);
+      if (kept != nsub) {
+        std::printf(" Orthogonalize current: ORTVEC returned%6d roots\n", kept);
+        lnk1e();
+      }
+      trsfr(n * msek, guess.num(), A.VecF, fr, lfree);
+    }
+    if (iter == A.RIter && rr && A.NFac > 1) {
+      const int4 newr = (msek + A.NFac - 1) / A.NFac;
+      msek = newr;
+      if (A.Head) A.Head[A.HIdx - 1] = newr;
+    }
+    CISMapArgs m;
+    m.EFac = A.EFac;
+    m.Conv = conv;
+    m.N = n;
+    m.VecF = A.VecF;
+    m.PrevF = A.PrevF;
+    m.EigF = A.EigF;
+    m.OnePass = A.OnePass;
+    m.MapOn = A.MapOn;
+    m.NWant = A.NWant > 0 ? A.NWant : msek;
+    m.Iter = iter;
+    m.Follow = A.Follow;
+    m.SqrtE = A.DoScal;
+    m.SkipCon = skipcon;
+    m.EnergyOn = A.EnergyOn;
+    m.ConvE = A.ConvE;
+    converged = CISMap(m, msek, lam, map, flags, A.Followed, fr, lfree) == 1;
+    if (A.StabStop && lam[0] < -0.01) {
+      std::printf(" Cease iterating as an instability has been found.\n");
+      converged = true;
+      instab = true;
+    }
+    if (converged && !A.FinalIt) done = true;
+    if (converged && !done) {
+      std::printf(" Collapse Vectors for a Final Davidson Iteration.\n");
+      collapse();
+      continue;
+    }
+    // Residuals of the roots still flagged: r_k = A x_k - lambda_k x_k.
+    matca2(ndim, msek, n, coef.num(), prod.num(), axf.num(), fr, lfree);
+    int4 nconv = 0;
+    {
+      real8* ax = fr;
+      real8* x = fr + n;
+      for (int4 k = 0; k < msek; ++k) {
+        if (!flags[k]) continue;
+        rdv(axf.num(), n, ax, wlen(k) * n);
+        rdv(ritz.num(), n, x, wlen(k) * n);
+        for (wlen i = 0; i < n; ++i) ax[i] -= lam[k] * x[i];
+        wrv(resid.num(), n, ax, wlen(nconv) * n);
+        keep[nconv++] = lam[k];
+      }
+    }
+    genq(nconv, newv.num(), resid.num(), diag, n, keep, fr);
+    nnew = 0;
+    ortvec(1.0, thr2, n, nconv, 0, newv.num(), basis.num(), nold, nnew, norms, fr, lfree);
+    if (ipsave(0) == 0) {
+      if (nnew == 0)
+        std::printf(iter == 1 ? " Convergence achieved for final wavefunctions.\n"
+                              : " Convergence achieved on expansion vectors.\n");
+      else if (done && !instab)
+        std::printf(" Convergence on expansion vectors.\n");
+    }
+    if (done) break;
+    if (nnew > 0) continue;
+    if (!A.FinalIt) break;
+    if (ipsave(0) <= 1) std::printf(" Collapse Vectors for a Final Davidson Iteration.\n");
+    collapse();
+  }
+  // The results: the current Ritz vectors twice (right and left sets of
+  // the Hermitian problem) and their eigenvalues.
+  for (int4 k = 0; k < msek; ++k) Eig[k] = A.DoScal ? std::copysign(std::sqrt(std::abs(lam[k])), lam[k]) : lam[k];
+  {
+    real8* x = fr;
+    for (int4 k = 0; k < msek; ++k) {
+      rdv(ritz.num(), n, x, wlen(k) * n);
+      if (A.Res1 > 0) wrv(A.Res1, n, x, wlen(k) * n);
+      if (A.Res2 > 0) wrv(A.Res2, n, x, wlen(k) * n);
+    }
+  }
+  if (A.ResE > 0) wrv(A.ResE, wlen(msek), Eig, 0);
+}
+
+}  // namespace mrv
