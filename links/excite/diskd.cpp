@@ -172,7 +172,7 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     }
     wrv(coef.num(), wlen(ndim) * ndim, vec, 0);
     matca2(ndim, nsub, n, coef.num(), basis.num(), ritz.num(), fr, lfree);
-    if (A.HeadRec > 0 && A.Head) xwrite(A.HeadRec, A.Head, intowp(10));
+    if (A.HeadRec > 0 && A.Head) fileio(1, -A.HeadRec, intowp(10), A.Head, 0);
     if (!done) {
       int4 kept = 0;
       ortvec(1.0, thr2, n, nsub, 0, ritz.num(), guess.num(), 0, kept, keep, fr, lfree);

@@ -9,6 +9,8 @@
 #include "cisax.h"
 #include "cisdag.h"
 #include "cismo.h"
+#include "cisrst.h"
+#include "dgaabb.h"
 #include "excopt.h"
 #include "mkcigs.h"
 #include "morvane/basis.h"
@@ -18,6 +20,7 @@
 #include "util/base/errend.h"
 #include "util/basis/rdwrb.h"
 #include "util/job/chainx.h"
+#include "util/molecule/phycon.h"
 #include "util/molecule/getnop.h"
 #include "util/print/tstamp.h"
 #include "util/rwf/ilsw.h"
@@ -28,6 +31,10 @@ namespace mrv {
 
 void SSDiag(real8* X) {
   drum();
+  // Excitation energies in eV per hartree; divided by an energy in hartree,
+  // ConvB gives the wavelength in nm.
+  const real8 conva = PhyCon(PcHartree) * PhyCon(PcLight) / (10.0 * PhyCon(PcCharge));
+  const real8 convb = 1.0e7 * PhyCon(PcLight) * PhyCon(PcPlanck) / PhyCon(PcHartree);
   int4 sw1 = 0, sw22 = 0;
   ilsw(2, 1, sw1);
   ilsw(2, 22, sw22);
@@ -42,6 +49,9 @@ void SSDiag(real8* X) {
   if (o.NAB != 0 || o.NBA != 0)
     mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
            ") need the MO-integral singles matrices, which are not available in this build.");
+  if (o.NAABB == 2)
+    mrverr("The in-core solution of the <AA,BB> block (IOp(42)) needs the MO-integral singles matrices, which are "
+           "not available in this build.");
   if (o.IRest != 0) mrverr("Restarts of link 914 (IOp(49)) are not available in this build.");
   if (o.NStates < 0) mrverr("Guess pairs from the input (IOp(41) < 0) are not read in this build.");
   rdwrb(3, 0);
@@ -74,6 +84,9 @@ void SSDiag(real8* X) {
     nstates *= 2;
     ispin = 0;
   }
+  if (ispin == 0)
+    mrverr("Singlets and triplets of a closed shell solved together are not available in this build; ask for "
+           "CIS=Singlets or CIS=Triplets.");
   // The solvers' bookkeeping (two integer arrays and a real one of MaxDav
   // entries) at the bottom of X, the free space above it.  No in-memory AO
   // integral sets are kept: the JK service chooses its own storage.
@@ -99,16 +112,11 @@ void SSDiag(real8* X) {
   tstamp(1, "After diagonals");
 
   CISHead h;
-  h(2) = static_cast<int4>(novtot);
-  h(4) = nocca * nvirb;
-  h(6) = noccb * nvira;
-  xwrite(IRwCIS, h.w, intowp(10));
+  CISRst(f, o.NAABB, o.NAB, o.NBA, novtot, nocca, noccb, nvira, nvirb, nroots, h);
+  tstamp(1, "After restart initialization");
 
-  // The guess vectors and their first products with the singles matrix,
-  // over the orbitals of the window, through the JK service.
-  std::vector<real8> diff(novtot), vecs;
-  xread(f.GuesAABB, diff.data(), novtot);
-  const int4 made = MkCIGS(iopcl, ispin, nfrzo, nfrzv, nocca, noccb, nvira, nvirb, nroots, diff, nullptr, vecs);
+  // The <AA,BB> block, over the orbitals of the window, its products
+  // through the JK service.
   const int4 norba = nocca + nvira, n = Mol.NBasis;
   std::vector<real8> c(2L * n * norba), e(2L * norba);
   fileio(2, -imoa, wlen(n) * norba, c.data(), 0);
@@ -122,20 +130,40 @@ void SSDiag(real8* X) {
   co.CB = c.data() + long(n) * norba;
   co.EA = e.data();
   co.EB = e.data() + norba;
-  JkReq jk;
-  ilsw(2, 2, jk.IPurD);
-  ilsw(2, 16, jk.IPurF);
-  jk.Way = JkWay::Direct;
-  jk.NProc = 0;
-  jk.X = X + ifree - 1;
-  jk.MDV = lenfree;
-  std::vector<real8> ax(vecs.size());
-  CISAX(co, jk, made, vecs.data(), ax.data());
-  std::printf(" Products of the singles matrix formed for the %d guess vectors.\n", made);
-  tstamp(1, "After the first products");
-
-  mrverr("The excited-state iterations of link 914 are not available in this build: the link ends after forming "
-         "the first products of its guess vectors, without excitation energies.");
+  AABBArgs a;
+  a.IUHF = iopcl;
+  a.ISpin = ispin;
+  a.IRoot = o.IRoot;
+  a.IOp47 = o.IOp47;
+  a.IRest = o.IRest;
+  a.FinalIt = o.FinalIt;
+  a.StabStop = o.StabFlag == -3;
+  a.MapOn = o.IOp46 >= 0;
+  a.EnergyOn = !o.GrdFlg;
+  a.Thresh = o.Thresh;
+  a.PrtThr = o.PrtThr;
+  a.MaxDav = maxdav;
+  a.IOp6 = iop6;
+  a.IOp43 = iop43;
+  a.NFac = nfac;
+  a.UseDav = usedav;
+  a.EFac = conva;
+  a.F = f;
+  a.Orb = &co;
+  ilsw(2, 2, a.Jk.IPurD);
+  ilsw(2, 16, a.Jk.IPurF);
+  a.Jk.Way = JkWay::Direct;
+  a.Jk.NProc = 0;
+  // The states that decide convergence: those asked for (both spins
+  // counted when singlets and triplets are sought), or IOp(46).
+  const int4 nwant = o.IOp46 > 0 ? o.IOp46 : std::abs(nstates);
+  if (o.NAABB != 0) {
+    DgAABB(a, nroots, nwant, h, X + ifree - 1, lenfree);
+    CISHdW(h);
+    tstamp(1, "After <AA;BB> diagonalization");
+  }
+  CISHdW(h);
+  chainx(0);
 }
 
 }  // namespace mrv

@@ -1,0 +1,83 @@
+#include "dgaabb.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "cisrst.h"
+#include "diskd.h"
+#include "mkcigs.h"
+#include "morvane/recnums.h"
+#include "util/base/ipsave.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, CISHead& H, real8* W, wlen LenW) {
+  const CISOrb& o = *A.Orb;
+  const wlen n = H(2);
+  // Guesses on the pairs of the lowest orbital-energy differences.
+  {
+    std::vector<real8> diff(n), vecs;
+    xread(A.F.GuesAABB, diff.data(), n);
+    const int4 made = MkCIGS(A.IUHF, A.ISpin, o.NFrzO, o.NFrzV, o.NOccA, o.NOccB, o.NVirA, o.NVirB, H(1), diff,
+                             nullptr, vecs);
+    H(1) = made;
+    fileio(1, -A.F.Vec1, wlen(made) * n, vecs.data(), 0);
+  }
+  trsfr(n * H(1), A.F.Vec1, A.F.PrevAABB, W, LenW);
+  CISHdW(H);
+  NRoots = H(1);
+  if (A.IOp47 == 1) {
+    std::printf(" ***WARNING States NOT converged!! Guess Only.\n");
+    return;
+  }
+  if (ipsave(0) <= 1) std::printf(" Convergence on wavefunction: %20.15f\n", A.Thresh);
+  DavArgs d;
+  d.EFac = A.EFac;
+  d.MaxMI = A.IOp6;
+  d.ConvIn = A.Thresh;
+  d.PrtThr = A.PrtThr;
+  d.Mode = 1;
+  d.N = n;
+  d.MatDiag = A.F.DiagAABB;
+  d.Product = [&o, &A](int4 NOld, int4 NNew, int Basis, int Prod, real8* V, wlen LenV) {
+    const wlen len = wlen(NNew) * (o.NOccA * o.NVirA + o.NOccB * o.NVirB);
+    std::vector<real8> x(len), ax(len);
+    fileio(2, -Basis, len, x.data(), wlen(NOld) * (len / NNew));
+    JkReq jk = A.Jk;
+    jk.X = V;
+    jk.MDV = LenV;
+    CISAX(o, jk, NNew, x.data(), ax.data());
+    fileio(1, -Prod, len, ax.data(), wlen(NOld) * (len / NNew));
+  };
+  d.VecF = A.F.Vec1;
+  d.PrevF = A.F.PrevAABB;
+  d.EigF = A.F.Eig;
+  d.MSek = NRoots;
+  d.UseDav = A.UseDav;
+  d.RIter = A.IOp43;
+  d.NFac = A.NFac;
+  d.ISpin = A.ISpin;
+  d.Head = H.w;
+  d.HIdx = 1;
+  d.HeadRec = IRwCIS;
+  d.Res1 = A.F.Vec1;
+  d.Res2 = A.F.Vec2;
+  d.ResE = A.F.Eig;
+  d.OnePass = A.IOp47 == 2;
+  d.StabStop = A.StabStop;
+  d.Followed = A.IRoot;
+  d.MaxDav = A.MaxDav;
+  d.MapOn = A.MapOn;
+  d.EnergyOn = A.EnergyOn;
+  d.Follow = A.IRest != 0;
+  d.NWant = NWant;
+  d.ConvE = A.Thresh / 100.0;
+  d.FinalIt = A.FinalIt;
+  std::vector<real8> eig(NRoots);
+  DiskD(d, eig.data(), W, LenW);
+  NRoots = d.MSek;
+  H(1) = NRoots;
+}
+
+}  // namespace mrv

@@ -1,0 +1,35 @@
+// The solver of the same-spin block <AA,BB> of the excitation problem: the
+// guesses and the Davidson iteration on disk with products of the singles
+// matrix formed through the AO basis.
+#pragma once
+
+#include "cisax.h"
+#include "excopt.h"
+#include "morvane/records.h"
+#include "ssdiag.h"
+
+namespace mrv {
+
+struct AABBArgs {
+  int4 IUHF = 0;          // 0 closed shell, 1 open shell
+  int4 ISpin = 1;         // 1 singlets (any state of an open shell), 3 triplets
+  int4 IRoot = 1;         // the followed state, IOp(8)
+  int4 IOp47 = 0;         // 1 guesses kept, 2 one iteration only
+  int4 IRest = 0;         // the restart digit (a state that moves is followed when not 0)
+  bool FinalIt = false, StabStop = false, MapOn = true, EnergyOn = true;
+  real8 Thresh = 1e-4, PrtThr = 1e-4;
+  int4 MaxDav = 0, IOp6 = 200, IOp43 = 0, NFac = 1;
+  bool UseDav = false;
+  real8 EFac = 27.211386;  // hartree to eV
+  CISFiles F;
+  const CISOrb* Orb = nullptr;  // the orbitals of the window
+  JkReq Jk;                     // way and processes of the JK requests (the work area is set here)
+};
+
+// Solves the block: on return the vector sub-file F.Vec1 (and F.Vec2)
+// holds the NRoots roots found, F.Eig their excitation energies, header
+// word 1 their number (NRoots as well).  NWant: the states that decide
+// convergence.
+void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, CISHead& H, real8* W, wlen LenW);
+
+}  // namespace mrv
