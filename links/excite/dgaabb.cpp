@@ -58,6 +58,9 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, CISHead& H, real8* W, w
   d.RIter = A.IOp43;
   d.NFac = A.NFac;
   d.ISpin = A.ISpin;
+  d.Closed = A.IUHF == 0;
+  d.NOcc = o.NOccA;
+  d.NVir = o.NVirA;
   d.Head = H.w;
   d.HIdx = 1;
   d.HeadRec = IRwCIS;

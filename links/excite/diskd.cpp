@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cisdag.h"
+#include "cissep.h"
 #include "cismap.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
@@ -66,6 +67,7 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     lnk1e();
   }
   const real8 thr2 = A.PrtThr / 100.0;
+  const bool fix = A.Mode == 1 && A.Closed;
   if (ipsave(0) == 0) std::printf(" Max sub-space: %5d roots to seek: %5d dimension of matrix: %6ld\n", e, msek, long(n));
   // Work array: norms, subspace matrix, eigenvector scratch, eigenvectors,
   // eigenvalues, kept eigenvalues, then the free area of the file steps.
@@ -107,7 +109,7 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     msek = nnew;
   }
   if (msek < 1) mrverr("DiskD: no start vector survives the orthogonalisation.");
-  ScrFile resid(msek * n), newv(msek * n), axf(msek * n);
+  ScrFile resid(msek * n), newv(msek * n), axf(msek * n), xf(msek * n);
   std::vector<int4> map;
   std::vector<char> flags(msek, 1);
   int4 ndim = 0, nsub = 0;
@@ -115,6 +117,7 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     trsfr(n * msek, A.VecF, basis.num(), fr, lfree);
     nnew = msek;
     std::fill(norms, norms + msek, 1.0);
+    if (fix) FixSSV(6, A.PrtThr, n, nnew, basis.num(), fr, lfree);
     rr = false;
     done = true;
     nold = 0;
@@ -174,16 +177,19 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     matca2(ndim, nsub, n, coef.num(), basis.num(), ritz.num(), fr, lfree);
     if (A.HeadRec > 0 && A.Head) fileio(1, -A.HeadRec, intowp(10), A.Head, 0);
     if (!done) {
+      if (fix) FixSSV(6, A.PrtThr, n, nsub, ritz.num(), fr, lfree);
       int4 kept = 0;
       ortvec(1.0, thr2, n, nsub, 0, ritz.num(), guess.num(), 0, kept, keep, fr, lfree);
       if (kept != nsub) {
         std::printf(" Orthogonalize current: ORTVEC returned%6d roots\n", kept);
         lnk1e();
       }
+      if (A.ISpin == 0) DivMsk(6, nsub, msek, guess.num(), A.PrtThr, A.NOcc, A.NVir, ndim, coef.num(), fr, lfree, lam);
       trsfr(n * msek, guess.num(), A.VecF, fr, lfree);
     }
     if (iter == A.RIter && rr && A.NFac > 1) {
       const int4 newr = (msek + A.NFac - 1) / A.NFac;
+      if (A.ISpin == 0) DivMsk(6, msek, newr, A.VecF, A.PrtThr, A.NOcc, A.NVir, ndim, coef.num(), fr, lfree, lam);
       msek = newr;
       if (A.Head) A.Head[A.HIdx - 1] = newr;
     }
@@ -215,7 +221,9 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
       collapse();
       continue;
     }
-    // Residuals of the roots still flagged: r_k = A x_k - lambda_k x_k.
+    // The current vectors x_k and residuals of the roots still flagged,
+    // r_k = A x_k - lambda_k x_k, from the coefficient columns kept.
+    matca2(ndim, msek, n, coef.num(), basis.num(), xf.num(), fr, lfree);
     matca2(ndim, msek, n, coef.num(), prod.num(), axf.num(), fr, lfree);
     int4 nconv = 0;
     {
@@ -224,13 +232,14 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
       for (int4 k = 0; k < msek; ++k) {
         if (!flags[k]) continue;
         rdv(axf.num(), n, ax, wlen(k) * n);
-        rdv(ritz.num(), n, x, wlen(k) * n);
+        rdv(xf.num(), n, x, wlen(k) * n);
         for (wlen i = 0; i < n; ++i) ax[i] -= lam[k] * x[i];
         wrv(resid.num(), n, ax, wlen(nconv) * n);
         keep[nconv++] = lam[k];
       }
     }
     genq(nconv, newv.num(), resid.num(), diag, n, keep, fr);
+    if (fix) FixSSV(6, thr2, n, nconv, newv.num(), fr, lfree);
     nnew = 0;
     ortvec(1.0, thr2, n, nconv, 0, newv.num(), basis.num(), nold, nnew, norms, fr, lfree);
     if (ipsave(0) == 0) {
@@ -252,7 +261,7 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
   {
     real8* x = fr;
     for (int4 k = 0; k < msek; ++k) {
-      rdv(ritz.num(), n, x, wlen(k) * n);
+      rdv(xf.num(), n, x, wlen(k) * n);
       if (A.Res1 > 0) wrv(A.Res1, n, x, wlen(k) * n);
       if (A.Res2 > 0) wrv(A.Res2, n, x, wlen(k) * n);
     }

@@ -32,7 +32,9 @@ struct DavArgs {
   int4 MSek = 1;          // roots sought (in/out)
   bool UseDav = false;    // root reduction at iteration RIter by NFac
   int4 RIter = 0, NFac = 1;
-  int4 ISpin = 1;         // 0: singlets and triplets together (not here)
+  int4 ISpin = 1;         // 0: singlets and triplets of a closed shell together, kept balanced
+  bool Closed = false;    // closed shell, mode 1: vectors kept exactly singlet or triplet
+  int4 NOcc = 0, NVir = 0;  // closed shell: the vector is 2 NOcc NVir long
   int4* Head = nullptr;   // the 10-integer header of 635 (header index HIdx receives MSek)
   int4 HIdx = 1;
   int HeadRec = 0;        // the record the header is written to each iteration (0 none)

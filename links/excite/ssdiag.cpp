@@ -9,6 +9,7 @@
 #include "cisax.h"
 #include "cisdag.h"
 #include "cismo.h"
+#include "cisprt.h"
 #include "cisrst.h"
 #include "dgaabb.h"
 #include "excopt.h"
@@ -84,9 +85,6 @@ void SSDiag(real8* X) {
     nstates *= 2;
     ispin = 0;
   }
-  if (ispin == 0)
-    mrverr("Singlets and triplets of a closed shell solved together are not available in this build; ask for "
-           "CIS=Singlets or CIS=Triplets.");
   // The solvers' bookkeeping (two integer arrays and a real one of MaxDav
   // entries) at the bottom of X, the free space above it.  No in-memory AO
   // integral sets are kept: the JK service chooses its own storage.
@@ -160,6 +158,32 @@ void SSDiag(real8* X) {
   if (o.NAABB != 0) {
     DgAABB(a, nroots, nwant, h, X + ifree - 1, lenfree);
     CISHdW(h);
+    std::array<real8, 47> e501{};
+    fileio(2, -IRwEn, std::min<wlen>(itqry(IRwEn), 47), e501.data(), 0);
+    std::vector<real8> eig(std::max(nroots, 1));
+    fileio(2, -f.Eig, wlen(nroots), eig.data(), 0);
+    PrtArgs p;
+    p.IUHF = iopcl;
+    p.IPrint = o.IPrint;
+    p.IOp44 = o.IOp44;
+    p.IRoot = o.IRoot;
+    p.NStates = nstates;
+    p.MaxDav = maxdav;
+    p.NAE = Mol.NAE;
+    p.NBE = Mol.NBE;
+    p.Orb = &co;
+    p.IMOA = imoa;
+    p.IMOB = imob;
+    p.PrtThr = o.PrtThr;
+    p.CoefThr = o.CoefThr;
+    p.ERef = e501[31];
+    p.ConvA = conva;
+    p.ConvB = convb;
+    p.F = f;
+    std::vector<int4> spins(std::max(nroots, 1), 0);
+    int4 nst = 0, stspin = -1;
+    CISPrt(p, nroots, nst, eig.data(), spins.data(), e501, stspin, X + ifree - 1, lenfree);
+    fileio(1, -IRwEn, wlen(47), e501.data(), 0);
     tstamp(1, "After <AA;BB> diagonalization");
   }
   CISHdW(h);

@@ -1,5 +1,5 @@
-// Link 914: excited states of the SCF reference (CI singles; TDHF and the
-// stability analysis decoded, not yet solved).
+// Link 914: excited states of the SCF reference (CI singles of the
+// same-spin block; TDHF and the stability analysis decoded, not yet solved).
 #pragma once
 
 #include "morvane/records.h"
@@ -7,8 +7,8 @@
 namespace mrv {
 
 // The link's driver: decodes the options, loads the orbital window, lays
-// out the working memory, writes the diagonals of the singles matrix and
-// the header of the results file 635.
+// out the working memory, writes the diagonals of the singles matrix,
+// prepares the results file 635, solves the <AA,BB> block and reports it.
 void SSDiag(real8* X);
 
 // The header of 635: vectors stored and their lengths per block, then the

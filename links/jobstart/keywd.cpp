@@ -416,9 +416,8 @@ const std::vector<KwEntry>& kwtab() {
                  .help = "singlet states of a closed shell (the default; with Triplets both)"},
                 {.name = "Triplets", .act = kwspin, .help = "triplet states of a closed shell (with Singlets both)"}},
        .bare = true,
-       .help = "CI-singles excited states of an RHF or UHF reference (link 914); this build sets the problem up "
-               "(orbital window, diagonals, guess vectors and their first products) and ends the job in error "
-               "before the iterations (docs/excite.md)",
+       .help = "CI-singles excited states of an RHF or UHF reference (link 914): excitation energies, oscillator "
+               "strengths and leading coefficients of each state (docs/excite.md)",
        .form = "CIS[=(Roots=N,Singlets,Triplets)]"},
       // NDO methods: IOp(302/41) hundred-thousands digit the method, IOp(302/25)
       // = 2 its two-electron integrals onto the integral file; the guess from

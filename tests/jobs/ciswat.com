@@ -1,6 +1,6 @@
-# HF/STO-3G CIS=(Roots=2,Singlets,Triplets) Units=AU
+# HF/6-31G* CIS=(Roots=5,Singlets) Units=AU SCF=Converge=10 IOp(914/9=8) IOp(914/33=1)
 
-Water, CIS set-up
+Water 6-31G*, CIS singlets
 
 0 1
 O 0.0  0.0       0.222593

@@ -1,8 +1,9 @@
-// The set-up of link 914 on real molecules: the route puts it after the
-// SCF, it loads the orbital window, writes the diagonals and 635's header,
-// makes the guess vectors and their first products (checked against the
-// dense matrix in links/excite/cisax_test.cpp), and ends the job in error
-// before the iterations, which this build lacks.
+// CI-singles excited states of real molecules through link 914: the
+// excitation energies and oscillator strengths against NWChem 7.0.2 (its
+// CIS with Cartesian d functions at the geometries of the inputs), the
+// report's lines, and the refusals.
+#include <cstdio>
+
 #include "jobrun.h"
 
 namespace mrvjob {
@@ -11,44 +12,114 @@ namespace {
 
 class ExciteJob : public JobDir {};
 
-const std::string NotYet = " The excited-state iterations of link 914 are not available in this build";
+struct State {
+  double e, f;  // excitation energy (hartree), oscillator strength (length form)
+};
 
-TEST_F(ExciteJob, ClosedAndOpenShellSetUpThenAnHonestEnd) {
+// The full-precision lines of the report (print level 1).
+std::vector<State> states(const std::string& Log) {
+  std::vector<State> s;
+  const std::string key = " State ";
+  for (std::size_t p = Log.find("\n" + key); p != std::string::npos; p = Log.find("\n" + key, p + 1)) {
+    int k = 0;
+    double e = 0.0, f = 0.0;
+    if (std::sscanf(Log.c_str() + p + 1, " State %d: excitation energy %lf hartree, oscillator strength %lf", &k, &e,
+                    &f) == 3)
+      s.push_back({e, f});
+  }
+  return s;
+}
+
+TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
   struct Case {
     const char* name;
-    const char* counts;
-    int guesses;
+    double scf, tole, tolf;
+    std::vector<State> want;
+    int singlets, triplets, open;  // states reported of each spin code
   };
-  // Water STO-3G: 5 occupied, 2 virtual orbitals, 10 pairs per spin; 2
-  // states of each spin, 4 x 2 roots each.  NH2: 5 + 2 alpha and 4 + 3
-  // beta pairs; 3 states, 4 x 3 roots.
+  // NWChem 7.0.2, `tddft` with `cis` (the singlets, the triplets of the
+  // closed shell; the doublet's states of the unrestricted reference, input
+  // in the comment of cisnh2 below); water's singlets also checked by a
+  // full diagonalisation.
   const Case cases[] = {
-      {"ciswat", " Excited states: 4 singlets and triplets, 16 roots sought (Davidson iterations), subspace of at "
-                 "most 200 vectors; 20 excitations.",
-       16},
-      {"cisnh2", " Excited states: 3 states, 12 roots sought (Davidson iterations), subspace of at most 200 "
-                 "vectors; 22 excitations.",
-       12},
+      {"ciswat", -76.010481078, 1e-8, 1e-7,
+       {{0.352497127, 0.0171188679},
+        {0.420784676, 0.0},
+        {0.455804373, 0.1201497118},
+        {0.526789355, 0.1058737328},
+        {0.572807499, 0.4301160932}},
+       5, 0, 0},
+      {"ciswatt", -76.010481078, 1e-7, 1e-7,
+       {{0.316991038, 0.0}, {0.394615391, 0.0}, {0.397189183, 0.0}, {0.455518654, 0.0}, {0.518845126, 0.0}},
+       0, 5, 0},
+      // Both kinds together, in order of energy.
+      {"ciswatb", -76.010481078, 1e-8, 1e-7,
+       {{0.316991038, 0.0},
+        {0.352497127, 0.0171188679},
+        {0.394615391, 0.0},
+        {0.397189183, 0.0},
+        {0.420784676, 0.0},
+        {0.455518654, 0.0},
+        {0.455804373, 0.1201497118},
+        {0.518845126, 0.0},
+        {0.526789355, 0.1058737328},
+        {0.572807499, 0.4301160932}},
+       5, 5, 0},
+      // NWChem: geometry in bohr (noautoz nocenter noautosym), basis
+      // cartesian 6-31G*, dft with xc HFexch 1.0, odft, mult 2, convergence
+      // energy 1e-11; tddft with cis, nroots 6, thresh 1e-6.
+      {"cisnh2", -55.555124156377, 1e-8, 1e-7,
+       {{0.101742238, 0.0042745455},
+        {0.270750206, 0.0},
+        {0.339024706, 0.0042667828},
+        {0.369397526, 0.0083580525},
+        {0.372533467, 0.0067876347},
+        {0.400279264, 0.1312076623}},
+       0, 0, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string log = job(c.name, 1);
-    EXPECT_EQ(dones(log).size(), 1u) << log;
-    EXPECT_EQ(count(log, " DFT=F DoStab=F Mixed=F DoRPA=F DoScal=F NonHer=F"), 1) << log;
-    EXPECT_EQ(count(log, c.counts), 1) << log;
-    const std::string g = std::to_string(c.guesses);
-    EXPECT_EQ(count(log, "    " + g + " initial guesses have been made."), 1) << log;
-    EXPECT_EQ(count(log, " Products of the singles matrix formed for the " + g + " guess vectors."), 1) << log;
-    EXPECT_EQ(count(log, NotYet), 1) << log;
-    EXPECT_EQ(count(log, " Normal termination"), 0) << log;
+    const std::string log = job(c.name, 0);
+    const auto d = dones(log);
+    ASSERT_EQ(d.size(), 1u) << log;
+    EXPECT_NEAR(d[0].e, c.scf, 1e-8);
+    const std::vector<State> got = states(log);
+    ASSERT_EQ(got.size(), c.want.size()) << log;
+    for (std::size_t k = 0; k < got.size(); ++k) {
+      EXPECT_NEAR(got[k].e, c.want[k].e, c.tole) << k;
+      EXPECT_NEAR(got[k].f, c.want[k].f, c.tolf) << k;
+    }
+    EXPECT_EQ(count(log, ":   Singlet-?Sym"), c.singlets) << log;
+    EXPECT_EQ(count(log, ":   Triplet-?Sym"), c.triplets) << log;
+    EXPECT_EQ(count(log, ":   ?Spin  -?Sym"), c.open) << log;
+    EXPECT_EQ(count(log, " Excited states from <AA,BB:AA,BB> singles matrix:"), 1) << log;
+    EXPECT_EQ(count(log, " This state for optimization and/or second-order correction."), 1) << log;
+    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
   }
+}
+
+TEST_F(ExciteJob, TheReportLinesOfWater) {
+  const std::string log = job("ciswat", 0);
+  // Energies in eV and nm, strengths to 4 decimals, the leading pair with
+  // its alpha coefficient (of either sign); the requested root's total
+  // energy.
+  EXPECT_EQ(count(log, " Excited State   1:   Singlet-?Sym    9.5919 eV  129.26 nm  f=0.0171\n"
+                       "       5 ->  6        "),
+            1)
+      << log;
+  EXPECT_EQ(count(log, "0.70116\n This state for optimization"), 1) << log;
+  EXPECT_EQ(count(log, " Excited State   5:   Singlet-?Sym   15.5869 eV   79.54 nm  f=0.4301\n"), 1) << log;
+  EXPECT_EQ(count(log, " Total Energy, E(CIS) = -7.565798395"), 1) << log;
+  EXPECT_EQ(count(log, " Ground to excited state Transition electric dipole moments (Au):\n"
+                       "       state          X           Y           Z          Osc.\n"),
+            1)
+      << log;
 }
 
 TEST_F(ExciteJob, AFunctionalIsRefused) {
   const std::string log = job("cisdft", 1);
   EXPECT_EQ(count(log, " Excited states of a density functional (TD-DFT) are not available in this build."), 1)
       << log;
-  EXPECT_EQ(count(log, NotYet), 0) << log;
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+#include "cisprt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "cisrho.h"
+#include "lassw.h"
+#include "morvane/recnums.h"
+#include "util/base/ipsave.h"
+#include "util/base/tstcor.h"
+#include "util/linalg/linalg.h"
+#include "util/rwf/bnpack.h"
+#include "util/rwf/rwfile.h"
+#include "util/scf/densto.h"
+
+namespace mrv {
+
+namespace {
+
+// Excitation energies below this are taken as zero (no wavelength).
+constexpr real8 ZeroE = 1e-10;
+
+void stars() { std::printf(" %s\n", std::string(71, '*').c_str()); }
+
+}  // namespace
+
+void outgw(char LOcc, char LVir, real8 Thr, int4 IOcc1, int4 IOcc2, int4 IVir1, int4 IVir2, const real8* V) {
+  const int4 nvir = IVir2 - IVir1 + 1;
+  const bool wide = IVir2 >= 1000;
+  for (int4 j = IOcc1; j <= IOcc2; ++j)
+    for (int4 a = IVir1; a <= IVir2; ++a) {
+      const real8 c = V[wlen(j - IOcc1) * nvir + (a - IVir1)];
+      if (std::abs(c) < Thr) continue;
+      if (LOcc == ' ')
+        std::printf(wide ? "    %4d ->%4d    %11.5f\n" : "    %4d ->%3d     %11.5f\n", j, a, c);
+      else
+        std::printf(wide ? "   %4d%c ->%4d%c   %11.5f\n" : "   %4d%c ->%3d%c    %11.5f\n", j, LOcc, a, LVir, c);
+    }
+}
+
+void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* Spins, std::array<real8, 47>& E501,
+            int4& StSpin, real8* W, wlen LenW) {
+  const CISOrb& o = *A.Orb;
+  const wlen nova = wlen(o.NOccA) * o.NVirA, novb = wlen(o.NOccB) * o.NVirB, l = nova + novb;
+  std::printf(" \n");
+  stars();
+  std::printf(" Excited states from <AA,BB:AA,BB> singles matrix:\n");
+  stars();
+  NRoots = static_cast<int4>(std::min<wlen>({wlen(NRoots), l, wlen(A.MaxDav)}));
+  NSt = std::min(NRoots, std::abs(A.NStates));
+  tstcor(2 * l, LenW, "CISPrt-1");
+  std::vector<real8> f(std::max(NRoots, 1), 0.0);
+  // The state and density file: its header word (the spin codes to come,
+  // NRoots states) now, the densities from cisrho, the spin codes last.
+  const int4 nb = o.N;
+  const wlen ntt = wlen(nb) * (nb + 1) / 2, nb2 = wlen(nb) * nb;
+  conddf(IRwCDn, (A.IUHF + 1) * ntt * NRoots + intowp(NRoots) + 1);
+  {
+    real8 w1 = 0.0;
+    bnpack(1, NRoots, &w1);
+    fileio(1, -IRwCDn, wlen(1), &w1, 0);
+  }
+  if (A.IOp44 >= 0) {
+    std::vector<real8> dip(9 * wlen(std::max(NSt, 1)), 0.0), e(std::max(NRoots, 1));
+    long nout = 0;
+    std::printf(" \n");
+    cisrho(6, A.IPrint, false, A.IOp44, A.IUHF, A.IMOA, A.IMOB, IRwPA, IRwPB, A.F.Vec1, A.F.Vec2, IRwCDn, nova, novb,
+           nb, o.NOccA, o.NVirA, o.NOccB, o.NVirB, f.data(), dip.data(), e.data(), nout, NSt, A.F.Eig, W, LenW);
+    // The same to full precision on request (print level 1 and up).
+    if (A.IPrint >= 1)
+      for (int4 k = 0; k < NSt; ++k)
+        std::printf(" State %4d: excitation energy %19.12E hartree, oscillator strength %19.12E\n", k + 1, Eig[k],
+                    f[k]);
+  }
+  std::printf(" \n Excitation energies and oscillator strengths:\n");
+  real8* v = W;
+  real8* v0 = W + l;  // the vector as solved, for the records of the requested state
+  const bool sameab = o.NOccA == o.NOccB && o.NVirA == o.NVirB;
+  for (int4 k = 0; k < NRoots; ++k) {
+    fileio(2, -A.F.Vec1, l, v, wlen(k) * l);
+    std::copy(v, v + l, v0);
+    int4 iocc = 0, ivir = 0, spin = SpinNone;
+    LASSW(6, A.PrtThr, sameab ? 1 : 0, iocc, ivir, spin, o.NOccA, o.NVirA, v);
+    Spins[k] = spin;
+    if (k >= NSt) continue;
+    std::printf(" \n");
+    const real8 e = Eig[k];
+    const real8 lam = std::abs(e) >= ZeroE ? A.ConvB / e : 0.0;
+    const real8 ev = e * A.ConvA;
+    std::string t = "Excited State ";
+    if (k + 1 < 10) t += ' ';
+    if (k + 1 < 100) t += ' ';
+    t += std::to_string(k + 1) + ":  ";
+    if (spin == SpinSing)
+      t += " Singlet";
+    else if (spin == SpinTrip)
+      t += " Triplet";
+    else if (spin == SpinMixed)
+      t += " ?Spin  ";
+    t += "-";
+    if (iocc == 0) {
+      int4 s2 = 0;
+      LASSW(6, A.PrtThr, 0, iocc, ivir, s2, o.NOccA, o.NVirA, v);
+      if (iocc == 0 && novb > 0) {
+        LASSW(6, A.PrtThr, 0, iocc, ivir, s2, o.NOccB, o.NVirB, v + nova);
+      }
+      if (iocc == 0) {
+        std::printf(" CIS wavefunction symmetry could not be determined.\n");
+        continue;
+      }
+    }
+    // No orbital symmetry records in this build: the label stays open.
+    if (itqry(IRwSymA) < 1) std::printf(" CIS wavefunction symmetry could not be determined.\n");
+    t += "?Sym  ";
+    char num[64];
+    if (ev < 100.0) t += ' ';
+    if (ev < 10.0) t += ' ';
+    std::snprintf(num, sizeof num, "%.4f eV ", ev);
+    t += num;
+    if (lam < 1000.0) t += ' ';
+    if (lam < 100.0) t += ' ';
+    if (lam < 10.0) t += ' ';
+    std::snprintf(num, sizeof num, "%.2f nm  f=%.4f", lam, f[k]);
+    t += num;
+    std::printf(" %s\n", t.c_str());
+    if (A.IUHF == 0) {
+      outgw(' ', ' ', A.CoefThr, A.NAE - o.NOccA + 1, A.NAE, A.NAE + 1, A.NAE + o.NVirA, v);
+    } else {
+      outgw('A', 'A', A.CoefThr, A.NAE - o.NOccA + 1, A.NAE, A.NAE + 1, A.NAE + o.NVirA, v);
+      outgw('B', 'B', A.CoefThr, A.NBE - o.NOccB + 1, A.NBE, A.NBE + 1, A.NBE + o.NVirB, v + nova);
+    }
+    if (k + 1 == A.IRoot) {
+      StSpin = spin;
+      const real8 etot = e + A.ERef;
+      std::printf(" This state for optimization and/or second-order correction.\n");
+      if (ipsave(0) == 0) std::printf(" Total Energy, E(CIS) = %19.12E\n", etot);
+      E501[24] = etot;
+      E501[42] = etot;
+      E501[41] = 1.0;
+      E501[46] = 0.0;
+      // The vector as solved, not the one the spin test cleared of its
+      // small elements: later links need it normalised.
+      conddf(IRwCISA, nova);
+      fileio(1, -IRwCISA, nova, v0, 0);
+      if (novb > 0) {
+        conddf(IRwCISB, novb);
+        fileio(1, -IRwCISB, novb, v0 + nova, 0);
+      }
+      // Its one-particle density: the SCF density plus the difference
+      // density of each spin (the alpha one twice for a closed shell).
+      std::vector<real8> p((A.IUHF + 1) * ntt), d(nb2), u(nb2), w(nb);
+      for (int4 sp = 0; sp <= A.IUHF; ++sp) {
+        const bool b = sp == 1;
+        const real8* x = v0 + (b ? nova : 0);
+        RhoXY(nb, b ? o.NOccB : o.NOccA, b ? o.NVirB : o.NVirA, x, x, b ? A.IMOB : A.IMOA, d.data(), u.data(),
+              w.data());
+        if (A.IUHF == 0)
+          for (real8& z : d) z *= 2.0;
+        linear(d.data(), d.data(), nb, nb);
+        real8* ps = p.data() + sp * ntt;
+        fileio(2, -(b ? IRwPB : IRwPA), ntt, ps, 0);
+        for (wlen q = 0; q < ntt; ++q) ps[q] += d[q];
+      }
+      std::printf(" Copying the excited state density for this state as the 1-particle RhoCI density.\n");
+      densto(6, IRwGDn, 5, -1, wlen(p.size()), p.data(), nullptr, 0);
+    }
+  }
+  std::vector<int4> codes(2 * intowp(NRoots), 0);
+  std::copy(Spins, Spins + NRoots, codes.begin());
+  fileio(1, -IRwCDn, intowp(NRoots), codes.data(), 1);
+}
+
+}  // namespace mrv

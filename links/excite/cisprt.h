@@ -1,0 +1,44 @@
+// The report of the <AA,BB> block: a line per state with its excitation
+// energy (eV, nm), oscillator strength, spin and symmetry, its leading
+// coefficients, and for the requested state its
+// total energy, its vector (records 25, 26) and the energy record's copy.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "cisax.h"
+#include "excopt.h"
+#include "morvane/records.h"
+
+namespace mrv {
+
+struct PrtArgs {
+  int4 IUHF = 0;
+  int4 IPrint = 0;       // IOp(33)
+  int4 IOp44 = 2;        // transition properties when 0 or more
+  int4 IRoot = 1;        // the requested state
+  int4 NStates = 3;      // states reported
+  int4 MaxDav = 0;
+  int4 NAE = 0, NBE = 0;  // electrons of each spin
+  const CISOrb* Orb = nullptr;
+  int IMOA = 0, IMOB = 0;  // files of the window's alpha and beta coefficients (from their starts)
+  real8 PrtThr = 1e-4, CoefThr = 0.1;
+  real8 ERef = 0.0;       // the SCF energy
+  real8 ConvA = 27.2114, ConvB = 45.5634;
+  CISFiles F;
+};
+
+// Prints the coefficients of the NOcc x NVir block V (virtual fastest) at
+// least Thr in size, occupied orbitals IOcc1.., virtual IVir1..: with blank
+// letters the closed-shell layout, else the spin letters after the numbers.
+void outgw(char LOcc, char LVir, real8 Thr, int4 IOcc1, int4 IOcc2, int4 IVir1, int4 IVir2, const real8* V);
+
+// The report.  Eig: the NRoots excitation energies; Spins gets the spin
+// code of each root; E501 (47 words) the requested state's total energy in
+// words 25 and 43, 1.0 in word 42, 0.0 in word 47.  NRoots and NSt (the
+// states printed) come back.  W/LenW the work area.
+void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* Spins, std::array<real8, 47>& E501,
+            int4& StSpin, real8* W, wlen LenW);
+
+}  // namespace mrv
