@@ -56,10 +56,10 @@ real8 fcutof(const SCFOpt& O, const CycCtl& C, int4 N, real8 RMS) {
 // integrals to be recomputed all the same, or those over the functions
 // made from the file of a conventional one) or read from the file; a
 // functional without exact exchange takes the Coulomb matrix alone.  The
-// product with the supermatrix runs on one process: it runs at memory
-// speed, and a forked part would first have to map its rows of the shared
-// segment again, which costs more than the product it saves
-// (docs/parallel.md).
+// forms of a direct SCF are built from on the processes that made them
+// (rfmfock, kept over the cycles); never on parts forked for one build,
+// which would first have to map their rows of the shared segment again,
+// at more cost than the product they save (docs/parallel.md).
 JkReq fockreq(const SCFOpt& O, const CycArg& A, int4 ISpin, real8 Cut, real8* X, long MDV) {
   JkReq q;
   q.Form = JkForm::Fock;

@@ -16,14 +16,14 @@
 #include "scfopt.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
+#include "util/base/prfrm.h"
 #include "util/base/tstcor.h"
 #include "util/base/vecops.h"
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
 #include "util/fock/fofclo.h"
-#include "util/fock/regraf.h"
+#include "util/fock/rfmem.h"
 #include "util/intfile/intfile.h"
-#include "util/ints/erican.h"
 #include "util/job/chainx.h"
 #include "util/linalg/linalg.h"
 #include "util/molecule/getnop.h"
@@ -149,8 +149,9 @@ void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   if (!O.IncMem) O.Incr = false;
   if (O.NSave != 0) return;
   const int4 nform = Li.TwoForms ? 2 : 1;
-  erican(A.IPurD, A.IPurF, cut, r1);
-  regraf(A.ISto == 4 ? 2 : -2, nform, Li.NB6, r1, r2);
+  // Computed on the job's processes, which stay for the cycles' Fock
+  // builds from them (rfmfock) until the SCF ends.
+  rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2);
   if (O.IPrint > 5 && A.ISto == 3) {
     const int4 tt = Li.NB6 * (Li.NB6 + 1) / 2;
     ltouts(6, "Raffenetti 1 integrals:", 0, tt, r1, 1);
@@ -429,6 +430,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     sciend(sci, e501[31]);
   }
   for (int4 f : {a.IRwExP, a.IRwExA, a.IRwExB, a.IRwX}) freerw(f);
+  rfmend();
 }
 
 }  // namespace mrv

@@ -1,6 +1,7 @@
 // Whole jobs whose SCF keeps its integrals in memory (SCF=InMemory) with
-// several processes asked for: the in-memory build stays on one process,
-// the other steps run on the processes asked for.
+// several processes asked for: the integrals are computed and every Fock
+// build from them runs on the processes asked for.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,16 @@ namespace {
 
 class ParMemJob : public JobDir {};
 
-// RHF, UHF and ROHF with the integrals in memory on 1, 2 and 4 processes:
-// the energies of the SCF tests (testing/refener.h), the same on every
-// count to 1e-9, and no segment left behind.
+// RHF, UHF and ROHF with the integrals in memory on 1, 2, 4 and 8
+// processes: the energies of the SCF tests (testing/refener.h), the same
+// digits and cycles on every count, every in-memory build on the
+// processes asked for, and no segment left behind.
 TEST_F(ParMemJob, InMemorySCFEnergiesDoNotDependOnTheProcessCount) {
   input("parmem.com");
   const double ref[3] = {mrv::refener("H2O", "6-31G*", "RHF").e, mrv::refener("NH2", "6-31G*", "UHF").e,
                          mrv::refener("CH2", "6-31G*", "ROHF").e};
   std::vector<Done> serial;
-  for (const char* np : {"1", "2", "4"}) {
+  for (const char* np : {"1", "2", "4", "8"}) {
     SCOPED_TRACE(std::string("MORVA_NPROC=") + np);
     const Result r = run({Morvane, "parmem"}, {std::string("MORVA_NPROC=") + np});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -31,8 +33,19 @@ TEST_F(ParMemJob, InMemorySCFEnergiesDoNotDependOnTheProcessCount) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i].e, ref[i], 1e-9) << i;
     if (serial.empty()) serial = d;
     for (int i = 0; i < 3; ++i) {
-      EXPECT_NEAR(d[i].e, serial[i].e, 1e-9) << i;
+      EXPECT_EQ(d[i].e, serial[i].e) << i;
       EXPECT_EQ(d[i].cycles, serial[i].cycles) << i;
+    }
+    if (std::string(np) != "1") {
+      // One tally line per job step, every build on all the processes.
+      std::istringstream in(log);
+      int steps = 0;
+      for (std::string line; std::getline(in, line);)
+        if (line.find(" Parallel step PrRfSu (Fock build from the integrals in memory): ") == 0) {
+          ++steps;
+          EXPECT_NE(line.find(std::string(" on ") + np + " processes."), std::string::npos) << line;
+        }
+      EXPECT_EQ(steps, 3) << log;
     }
     EXPECT_EQ(count(log, "did not complete"), 0);
     EXPECT_EQ(count(log, "reduced to"), 0);

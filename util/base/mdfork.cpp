@@ -19,7 +19,7 @@ std::vector<pid_t>& kids() {
 }
 }  // namespace
 
-int mdfork() {
+int mdfork(bool Listed, int* Pid) {
   std::fflush(nullptr);  // nothing buffered is written twice
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
@@ -35,7 +35,8 @@ int mdfork() {
     }
     return 0;
   }
-  kids().push_back(pid);
+  if (Pid != nullptr) *Pid = pid;
+  if (Listed) kids().push_back(pid);
   return 1;
 }
 

@@ -10,8 +10,10 @@ namespace mrv {
 // with SIGKILL when its parent ends, its standard output goes to
 // /dev/null (a child writes no job file and not the log), and the runtime's
 // signal handler of the child deletes no job file (only the process that
-// noted them does).
-int mdfork();
+// noted them does).  Listed false: a child that outlives the step (a
+// worker of a PrPool), left out of what mdjoin and mdkill wait for and
+// kill, its owner ending it; its process id goes to *Pid.
+int mdfork(bool Listed = true, int* Pid = nullptr);
 // Ends a child at once (no exit handlers, no buffered output).
 [[noreturn]] void mdexit(int Status = 0);
 // Waits for Count of the children started by mdfork (all of them when

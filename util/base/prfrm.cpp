@@ -144,6 +144,8 @@ bool prqueue(const PrFrame& F, int N, real8* X, long MDV, real8* FA, real8* FB) 
 void prnetset(const PrNet* Net) { net = Net; }
 const PrNet* prnetget() { return net; }
 
+bool prnetuse() { return net != nullptr && (net->NetParts() > 1 || get_envint("MORVA_SUBPROC") == 1); }
+
 PrPlan prplan(const PrWant& W) {
   PrPlan p;
   p.Subp = W.Subp && W.Transport;

@@ -209,5 +209,9 @@ struct PrNet {
 // Installs the hook table (null: none); the table must outlive its use.
 void prnetset(const PrNet* Net);
 const PrNet* prnetget();
+// Whether a run of a driver with a work type may leave the local
+// processes: the transport is installed and the kit offers network parts,
+// or the sub-process is asked for (MORVA_SUBPROC=1).
+bool prnetuse();
 
 }  // namespace mrv

@@ -77,7 +77,7 @@ TEST_F(IntFix, FileFockEqualsDirectBuild) {
       {&H2O, "6-31G*", 1, I2Reg, 1 << 15, 1 << 20},  // one buffer
       {&H2O, "6-31G*", 1, I2Reg, 3000, 6},           // three segments
       {&NH2, "6-31G*", 0, I2Reg, 4096, 1 << 20},     // pure d
-      {&H2O, "6-31G*", 1, I2RafP, 1 << 16, 1 << 20}, {&H2O, "6-31G*", 1, I2RafP, 5000, 8},
+      {&H2O, "6-31G*", 1, I2RafP, 1 << 16, 1 << 20}, {&H2O, "6-31G*", 1, I2RafP, 5000, 6},
       {&CH2, "STO-3G", -1, I2RafF, 200, 5},
   };
   for (const Case& c : cases) {

@@ -24,24 +24,29 @@ using Eigen::MatrixXd;
 long pr(long i, long j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; }
 
 // The integrals fofdir keeps for the in-memory methods, in canonical order,
-// against the four-index array of the integral layer (water 6-31G* with
-// Cartesian d, every index order).
+// against the four-index array of the integral layer, every index order:
+// water 6-31G* with Cartesian d (sp shells: the suite's kernel alone) and
+// water cc-pVTZ (f shells: libint2's quartets beside the suite's, within
+// one bra group and across groups).
 TEST_F(IntFix, InMemoryIntegralsInCanonicalOrder) {
-  int purd, purf;
-  const int n = basis(H2O, "6-31G*", 1, purd, purf);
-  ASSERT_EQ(n, 19);
-  const long tt = long(n) * (n + 1) / 2;
-  std::vector<double> eri(long(n) * n * n * n), r(tt * (tt + 1) / 2, 9.0);
-  interi(purd, purf, eri.data());
-  fofdir(600, 0, 1, purd, purf, n, nullptr, nullptr, 0.0, 1.0, r.data(), nullptr);
-  double d = 0.0;
-  for (long i = 1; i <= n; ++i)
-    for (long j = 1; j <= n; ++j)
-      for (long k = 1; k <= n; ++k)
-        for (long l = 1; l <= n; ++l)
-          d = std::max(d,
-                       std::abs(r[pr(pr(i, j), pr(k, l)) - 1] - eri[(((i - 1) * n + j - 1) * n + k - 1) * n + l - 1]));
-  EXPECT_LT(d, 1e-12);
+  for (const char* bas : {"6-31G*", "cc-pVTZ"}) {
+    SCOPED_TRACE(bas);
+    int purd, purf;
+    const int n = basis(H2O, bas, 1, purd, purf);
+    ASSERT_EQ(n, std::string(bas) == "6-31G*" ? 19 : 65);
+    const long tt = long(n) * (n + 1) / 2;
+    std::vector<double> eri(long(n) * n * n * n), r(tt * (tt + 1) / 2, 9.0);
+    interi(purd, purf, eri.data());
+    fofdir(600, 0, 1, purd, purf, n, nullptr, nullptr, 0.0, 1.0, r.data(), nullptr);
+    double d = 0.0;
+    for (long i = 1; i <= n; ++i)
+      for (long j = 1; j <= n; ++j)
+        for (long k = 1; k <= n; ++k)
+          for (long l = 1; l <= n; ++l)
+            d = std::max(d, std::abs(r[pr(pr(i, j), pr(k, l)) - 1] -
+                                     eri[(((i - 1) * n + j - 1) * n + k - 1) * n + l - 1]));
+    EXPECT_LT(d, 1e-12);
+  }
 }
 
 // The integrals for the in-memory methods are written over whatever the

@@ -28,6 +28,7 @@
 #include "util/fock/fofopn.h"
 #include "util/fock/prmraf.h"
 #include "util/fock/prrfsu.h"
+#include "util/fock/rfmem.h"
 #include "util/fock/prsmsu.h"
 #include "util/intfile/intfile.h"
 #include "util/ints/cvbas.h"
@@ -394,6 +395,9 @@ void fockform(const JkReq& R, real8* FA, real8* FB) {
       }
       return;
     }
+    // The forms the SCF made on its processes (rfmmake) are built from on them.
+    if (rfmfock(R.IForm, R.ISpin, nset, R.IPurD, R.IPurF, n, R.R1, R.R2, R.PA, R.ISpin == 1 ? R.PB : nullptr, FA, FB))
+      return;
     if (R.X == nullptr)  // no memory for processes: the serial build, uncounted
       fofmem(R.IForm, R.ISpin, nset, R.IPurD, R.IPurF, n, R.R1, R.R2, R.PA, R.ISpin == 1 ? R.PB : nullptr, FA, FB);
     else

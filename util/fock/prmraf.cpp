@@ -15,6 +15,11 @@
 #include "util/basis/p2cart.h"
 #include "util/fock/fofmem.h"
 
+extern "C" {
+double ddot_(const int* n, const double* x, const int* incx, const double* y, const int* incy);
+void daxpy_(const int* n, const double* a, const double* x, const int* incx, double* y, const int* incy);
+}
+
 namespace mrv {
 
 namespace {
@@ -70,25 +75,30 @@ void supmvp(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8*
   }
 #endif
   std::fill(y, y + T, 0.0);
+  supmvr(IForm, T, R, Fac, x, y, b.First, b.Last);
+}
+
+// Each row through the library's dot product and update (as its packed
+// product does it, column by column of the upper triangle): the second
+// pass over a row finds it in the cache.
+void supmvr(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8* y, long First, long Last) {
+  const int one = 1;
   if (IForm == 2) {
     // Row i of the square form lies at i T.
-    for (long i = b.First; i < b.Last; ++i) {
-      const real8* row = R + i * T;
-      real8 s = 0.0;
-      for (long j = 0; j < T; ++j) s += row[j] * x[j];
-      y[i] = Fac * s;
-    }
+    const int t = static_cast<int>(T);
+    for (long i = First; i < Last; ++i) y[i] += Fac * ddot_(&t, R + i * T, &one, x, &one);
     return;
   }
   // Stored row i of the packed triangle holds R(i, 0..i): each element
   // below the diagonal also stands for R(j, i).
-  for (long i = b.First; i < b.Last; ++i) {
+  for (long i = First; i < Last; ++i) {
     const real8* row = R + i * (i + 1) / 2;
     const real8 xi = Fac * x[i];
+    const int n = static_cast<int>(i);
     real8 s = 0.0;
-    for (long j = 0; j < i; ++j) {
-      s += row[j] * x[j];
-      y[j] += row[j] * xi;
+    if (n > 0) {
+      s = ddot_(&n, row, &one, x, &one);
+      daxpy_(&n, &xi, row, &one, y, &one);
     }
     y[i] += Fac * s + row[i] * xi;
   }
@@ -104,6 +114,24 @@ void prmraf(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const r
            std::to_string(nbasb(IPurD, IPurF)) + ".");
   if (NPart < 1 || IPart < 0 || IPart >= NPart)
     mrverr("prmraf: illegal part " + std::to_string(IPart) + " of " + std::to_string(NPart) + ".");
+  // The total (and spin) density's products: the whole build takes the
+  // library's product.
+  const long t6 = static_cast<long>(getnb6()) * (getnb6() + 1) / 2;
+  rfbuild(ISpin, NSet, IPurD, IPurF, N, PA, PB, FA, FB, [&](int ND, const real8* d6, real8* g6) {
+    auto prod = [&](const real8* R, real8 fac, const real8* x, real8* y) {
+      if (NPart == 1)
+        supmv(IForm, t6, R, fac, x, y);
+      else
+        supmvp(IForm, t6, R, fac, x, y, IPart, NPart);
+    };
+    prod(R1, 1.0, d6, g6);
+    if (ND == 2) prod(R2, 0.25, d6 + t6, g6 + t6);
+  });
+  *Status = DidDone;
+}
+
+void rfbuild(int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB, real8* FA,
+             real8* FB, const RfProd& Prod) {
   const int n6 = getnb6();
   const long ntt = static_cast<long>(N) * (N + 1) / 2, t6 = static_cast<long>(n6) * (n6 + 1) / 2;
   const int nd = ISpin + 1;
@@ -119,16 +147,8 @@ void prmraf(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const r
   }
   p2cart(IPurD, IPurF, nd, d.data(), d6.data());
   for (int k = 0; k < nd; ++k) weight(n6, d6.data() + k * t6);
-  // J(P) - K(P)/2 of the total density, and K/2 of the spin density; the
-  // whole build takes the library's product.
-  auto prod = [&](const real8* R, real8 fac, const real8* x, real8* y) {
-    if (NPart == 1)
-      supmv(IForm, t6, R, fac, x, y);
-    else
-      supmvp(IForm, t6, R, fac, x, y, IPart, NPart);
-  };
-  prod(R1, 1.0, d6.data(), g6.data());
-  if (ISpin == 1) prod(R2, 0.25, d6.data() + t6, g6.data() + t6);
+  // J(P) - K(P)/2 of the total density, and K/2 of the spin density.
+  Prod(nd, d6.data(), g6.data());
   f2pure(IPurD, IPurF, nd, g6.data(), g.data());
   if (ISpin == 0) {
     std::copy(g.begin(), g.begin() + ntt, FA);
@@ -139,7 +159,6 @@ void prmraf(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const r
       FB[i] = g[i] + g[ntt + i];
     }
   }
-  *Status = DidDone;
 }
 
 long rflen(int IForm, int NB6) {

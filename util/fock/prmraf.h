@@ -2,6 +2,8 @@
 // parallel driver (prrfsu.h) and, as part 0 of 1, the whole of fofmem.
 #pragma once
 
+#include <functional>
+
 #include "morvane/records.h"
 
 namespace mrv {
@@ -21,6 +23,21 @@ RowBlk rfrows(int IForm, long T, int IPart, int NPart);
 // The contribution of part IPart of NPart to y = Fac R x (supmv, fofmem.h):
 // y is overwritten, and the parts' y add up to the whole product.
 void supmvp(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8* y, int IPart, int NPart);
+
+// y += Fac R x over the rows [First, Last) of the supermatrix R of order T
+// in the form IForm: in the canonical form each stored row i also adds to
+// y(j) for j < i (y up to Last is read and written), in the square form
+// only y(First) to y(Last - 1).  Each element of R is read once.
+void supmvr(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8* y, long First, long Last);
+
+// fofmem's build around a product supplied by the caller: Prod(ND, D6, G6)
+// gets the ND weighted densities over the Cartesian components (T6 =
+// NB6(NB6+1)/2 each: the total density, and for an open shell the spin
+// density) and writes G6 = R1 D6 (and, for an open shell, after it
+// 0.25 R2 D6(spin)).  The results go to FA and FB as fofmem's.
+using RfProd = std::function<void(int ND, const real8* D6, real8* G6)>;
+void rfbuild(int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB, real8* FA,
+             real8* FB, const RfProd& Prod);
 
 // Part IPart (0 to NPart - 1) of fofmem's build, with fofmem's arguments
 // (fofmem.h): FA (and FB where fofmem writes it) are overwritten with the

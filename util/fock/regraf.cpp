@@ -18,12 +18,13 @@ void cansq(long T, real8* R) {
 
 }  // namespace
 
-void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2) {
+void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1) {
   const bool two = NForm == 2;
   // Every canonical element belongs to one set of four indices i >= j >= k >=
   // l and one of its three pairings; the forms of the three follow from the
-  // three integrals alone, so each set is done in place.
-  for (long i = 1; i <= NB6; ++i)
+  // three integrals alone, so each set is done in place.  The three pairs
+  // (ij|kl), (ik|jl) and (il|jk) all lie in stored rows of first index i.
+  for (long i = I0 + 1; i <= I1 && i <= NB6; ++i)
     for (long j = 1; j <= i; ++j) {
       const long ij = pr(i, j);
       for (long k = 1; k <= j; ++k) {
@@ -42,10 +43,14 @@ void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2) {
         }
       }
     }
+}
+
+void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2) {
+  regrafi(NForm, NB6, R1, R2, 0, NB6);
   if (IForm == 2) {
     const long T = static_cast<long>(NB6) * (NB6 + 1) / 2;
     cansq(T, R1);
-    if (two) cansq(T, R2);
+    if (NForm == 2) cansq(T, R2);
   }
 }
 

@@ -17,4 +17,10 @@ namespace mrv {
 // pairs.  R1 (and R2) must have the room of their form.
 void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2);
 
+// The canonical forms of the elements whose first index i (the largest of
+// the four) lies in I0 + 1 to I1: the stored rows of those i, which no
+// other range reads or writes, so that ranges may be done on different
+// processes.  regraf with IForm -2 is the range 0 to NB6.
+void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1);
+
 }  // namespace mrv

@@ -2,6 +2,8 @@
 // for the SCF's in-memory integrals.
 #include "util/ints/erican.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "util/ints/cvbas.h"
@@ -9,52 +11,165 @@
 
 namespace mrv {
 
-void erican(int IPurD, int IPurF, real8 Cutoff, real8* R) {
-  const CvBas& cb = cvbas(IPurD, IPurF);
-  EriSet& es = eriset(cb);
+namespace {
+
+inline long pr(long i, long j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; }
+
+// Where the kernels' components go: component r of libint2's order of
+// shell s is component Idx[s][r] (1-based, suite numbering over the NB6)
+// scaled by Fc[s][r]; the same per group of shells (the shells' components
+// one after another, as erios gives them).
+struct CanMap {
+  std::vector<std::vector<long>> Idx, GIdx;
+  std::vector<std::vector<double>> Fc, GFc;
+};
+
+CanMap canmap(const CvBas& cb, const EriSet& es) {
+  CanMap m;
   const int nsh = cb.NSh;
-  const double thr = Cutoff > 0.0 ? Cutoff : 1.0e-14;
-  // Cartesian blocks: component r of libint2's order is component prm[r] of
-  // the suite's, scaled by fc[r].
-  std::vector<std::vector<int>> prm(nsh);
-  std::vector<std::vector<double>> fc(nsh);
+  m.Idx.resize(nsh);
+  m.Fc.resize(nsh);
   for (int s = 0; s < nsh; ++s) {
     const int nc = cb.NC[s];
     const std::vector<double> cv = cvblk(cb.L[s], false);
-    prm[s].resize(nc);
-    fc[s].resize(nc);
+    m.Idx[s].resize(nc);
+    m.Fc[s].resize(nc);
     for (int r = 0; r < nc; ++r)
-      for (int m = 0; m < nc; ++m)
-        if (cv[r * nc + m] != 0.0) {
-          prm[s][r] = m;
-          fc[s][r] = cv[r * nc + m];
+      for (int c = 0; c < nc; ++c)
+        if (cv[r * nc + c] != 0.0) {
+          m.Idx[s][r] = cb.Off6[s] + c + 1;
+          m.Fc[s][r] = cv[r * nc + c];
         }
   }
-  auto pr = [](long i, long j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; };
-  // Every element of the store belongs to one unique shell quartet: those
-  // computed are written from libint2's buffer, the others as zeros, so the
-  // store is written once and never cleared beforehand (a cleared store of a
-  // few GB costs a pass of page faults and writes of its own).
-  auto put = [&](int s1, int s2, int s3, int s4, const double* buf) {
-    const int n1 = cb.NC[s1], n2 = cb.NC[s2], n3 = cb.NC[s3], n4 = cb.NC[s4];
-    for (int a = 0; a < n1; ++a) {
-      const long i = cb.Off6[s1] + prm[s1][a] + 1;
-      for (int b = 0; b < n2; ++b) {
-        const long j = cb.Off6[s2] + prm[s2][b] + 1;
-        const long ij = pr(i, j);
-        const double fab = fc[s1][a] * fc[s2][b];
-        for (int c = 0; c < n3; ++c) {
-          const long k = cb.Off6[s3] + prm[s3][c] + 1;
-          const double fabc = fab * fc[s3][c];
-          for (int d = 0; d < n4; ++d) {
-            const long l = cb.Off6[s4] + prm[s4][d] + 1;
-            R[pr(ij, pr(k, l)) - 1] = buf != nullptr ? *buf++ * fabc * fc[s4][d] : 0.0;
-          }
+  const int ng = static_cast<int>(es.Grp.size());
+  m.GIdx.resize(ng);
+  m.GFc.resize(ng);
+  for (int g = 0; g < ng; ++g)
+    for (int k = 0; k < es.Grp[g].NSub; ++k) {
+      const int s = es.Grp[g].First + k;
+      m.GIdx[g].insert(m.GIdx[g].end(), m.Idx[s].begin(), m.Idx[s].end());
+      m.GFc[g].insert(m.GFc[g].end(), m.Fc[s].begin(), m.Fc[s].end());
+    }
+  return m;
+}
+
+// Writes a block of four index lists (the kernel's order, the fourth
+// fastest; Buf null: zeros) into the store, each element once: within a
+// group (or shell) paired with itself only i >= j, and within a quartet of
+// one pair with itself only ij >= kl.
+void put(real8* R, const std::vector<long>& I1, const std::vector<double>& F1, const std::vector<long>& I2,
+         const std::vector<double>& F2, const std::vector<long>& I3, const std::vector<double>& F3,
+         const std::vector<long>& I4, const std::vector<double>& F4, bool Same12, bool Same34, bool Same,
+         const double* Buf) {
+  const int n1 = static_cast<int>(I1.size()), n2 = static_cast<int>(I2.size());
+  const int n3 = static_cast<int>(I3.size()), n4 = static_cast<int>(I4.size());
+  for (int a = 0; a < n1; ++a) {
+    const long i = I1[a];
+    for (int b = 0; b < n2; ++b) {
+      const long j = I2[b];
+      if (Same12 && i < j) continue;
+      const long ij = pr(i, j), row = ij * (ij - 1) / 2 - 1;  // (kl > ij only between two pairs of the same first group)
+      const double fab = F1[a] * F2[b];
+      const double* bb = Buf != nullptr ? Buf + static_cast<long>(a * n2 + b) * n3 * n4 : nullptr;
+      for (int c = 0; c < n3; ++c) {
+        const long k = I3[c];
+        const double fabc = fab * F3[c];
+        for (int d = 0; d < n4; ++d) {
+          const long l = I4[d];
+          if (Same34 && k < l) continue;
+          const long kl = pr(k, l);
+          if (Same && kl > ij) continue;
+          R[kl <= ij ? row + kl : kl * (kl - 1) / 2 + ij - 1] = bb != nullptr ? bb[c * n4 + d] * fabc * F4[d] : 0.0;
         }
       }
     }
-  };
-  eachuq(es, nsh, thr, put, [&](int s1, int s2, int s3, int s4) { put(s1, s2, s3, s4, nullptr); });
+  }
+}
+
+struct CanSet {
+  const CvBas* Cb = nullptr;
+  EriSet* Es = nullptr;
+  CanMap Map;
+  long Gen = -1;
+};
+
+CanSet& canset(int IPurD, int IPurF) {
+  static CanSet s;
+  const CvBas& cb = cvbas(IPurD, IPurF);
+  EriSet& es = eriset(cb);
+  if (s.Gen != cb.Gen || s.Es != &es) {
+    s.Cb = &cb;
+    s.Es = &es;
+    s.Map = canmap(cb, es);
+    s.Gen = cb.Gen;
+  }
+  return s;
+}
+
+}  // namespace
+
+int ericnu(int IPurD, int IPurF) { return static_cast<int>(canset(IPurD, IPurF).Es->Grp.size()); }
+
+std::vector<int> ericof(int IPurD, int IPurF) {
+  const CanSet& s = canset(IPurD, IPurF);
+  std::vector<int> off(s.Es->GOff6);
+  off.push_back(s.Cb->N6);
+  return off;
+}
+
+void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G) {
+  CanSet& cs = canset(IPurD, IPurF);
+  const CvBas& cb = *cs.Cb;
+  EriSet& es = *cs.Es;
+  const CanMap& m = cs.Map;
+  const int nsh = cb.NSh, ng = static_cast<int>(es.Grp.size());
+  const double thr = Cutoff > 0.0 ? Cutoff : 1.0e-14;
+  LbEng& e = *es.Coul;
+  e.setprec(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * thr));
+  const double prec = e.prec();
+  std::vector<double> blk(1296);
+  const int g1 = G;
+  const OSGrp& G1 = es.Grp[g1];
+  for (int g2 = 0; g2 <= g1; ++g2) {
+    const OSGrp& G2 = es.Grp[g2];
+    const double q12 = es.GQ[g1 * ng + g2];
+    for (int g3 = 0; g3 <= g1; ++g3) {
+      const OSGrp& G3 = es.Grp[g3];
+      const int g4max = g3 == g1 ? g2 : g3;
+      for (int g4 = 0; g4 <= g4max; ++g4) {
+        const OSGrp& G4 = es.Grp[g4];
+        const bool same = g1 == g3 && g2 == g4;
+        const double q = q12 * es.GQ[g3 * ng + g4];
+        if (G1.Own && G2.Own && G3.Own && G4.Own) {
+          // s, p and d functions only: the whole block of the four groups at once.
+          const bool on = q > 0.0 && q >= thr;
+          if (on) erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
+          put(R, m.GIdx[g1], m.GFc[g1], m.GIdx[g2], m.GFc[g2], m.GIdx[g3], m.GFc[g3], m.GIdx[g4], m.GFc[g4],
+              g1 == g2, g3 == g4, same, on ? blk.data() : nullptr);
+          continue;
+        }
+        // Shell by shell through libint2: each unique shell quartet of the
+        // groups once, screened on its own.
+        for (int s1 = G1.First; s1 < G1.First + G1.NSub; ++s1)
+          for (int s2 = G2.First; s2 < G2.First + G2.NSub && (g1 != g2 || s2 <= s1); ++s2) {
+            const double qs = es.Q[s1 * nsh + s2];
+            for (int s3 = G3.First; s3 < G3.First + G3.NSub && (!same || s3 <= s1); ++s3)
+              for (int s4 = G4.First; s4 < G4.First + G4.NSub && (g3 != g4 || s4 <= s3); ++s4) {
+                if (same && s3 == s1 && s4 > s2) break;
+                const double q34 = es.Q[s3 * nsh + s4];
+                const double* buf = qs == 0.0 || q34 == 0.0 || qs * q34 < thr ? nullptr : e.two(s1, s2, s3, s4);
+                put(R, m.Idx[s1], m.Fc[s1], m.Idx[s2], m.Fc[s2], m.Idx[s3], m.Fc[s3], m.Idx[s4], m.Fc[s4], s1 == s2,
+                    s3 == s4, s1 == s3 && s2 == s4, buf);
+              }
+          }
+      }
+    }
+  }
+}
+
+void erican(int IPurD, int IPurF, real8 Cutoff, real8* R) {
+  const int nu = ericnu(IPurD, IPurF);
+  for (int g = 0; g < nu; ++g) ericun(IPurD, IPurF, Cutoff, R, g);
 }
 
 }  // namespace mrv

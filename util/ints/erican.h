@@ -2,6 +2,8 @@
 // SCF (conventions in integrals.h).
 #pragma once
 
+#include <vector>
+
 #include "morvane/records.h"
 
 namespace mrv {
@@ -12,9 +14,21 @@ namespace mrv {
 // the SCF's in-memory integrals.
 // Pairs i >= j are numbered ij = i(i-1)/2 + j, NB6TT = NB6(NB6+1)/2 of them;
 // (ij|kl) with ij >= kl is stored at ij(ij-1)/2 + kl (1-based), NB6TT(NB6TT+1)/2
-// reals in all.  Shell quartets whose Schwarz bound is below Cutoff (<= 0:
-// 1.0D-14) are stored as zeros.  Every element is written (R need not be
-// cleared).
+// reals in all.  Quartets whose Schwarz bound is below Cutoff (<= 0:
+// 1.0D-14) are stored as zeros.  Every element is written once (R need not
+// be cleared).  Groups of s, p and d shells (an sp shell of the basis file
+// one group) come from the suite's own kernel, any quartet with an f shell
+// from libint2, as in the direct builds.
 void erican(int IPurD, int IPurF, real8 Cutoff, real8* R);
+
+// erican in units that may run in any order and on any process: unit G
+// (0 to ericnu - 1) writes every element whose first index i (the larger
+// of the bra pair) lies in group G of the shells, that is the stored rows
+// ij of the components of G.  Units with a larger G cost more.
+int ericnu(int IPurD, int IPurF);
+void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G);
+// The first Cartesian component (0-based) of each unit, and NB6 after the
+// last: unit G writes the rows of components Off[G] to Off[G + 1] - 1.
+std::vector<int> ericof(int IPurD, int IPurF);
 
 }  // namespace mrv

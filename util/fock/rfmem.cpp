@@ -1,0 +1,143 @@
+#include "util/fock/rfmem.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "util/base/prfrm.h"
+#include "util/base/prpool.h"
+#include "util/basis/basisset.h"
+#include "util/fock/prmraf.h"
+#include "util/fock/regraf.h"
+#include "util/ints/erican.h"
+
+namespace mrv {
+
+namespace {
+
+// Blocks of the products: fixed, so that the sums do not depend on the
+// process count; a process takes a run of consecutive blocks, so that it
+// reads the same rows in every build.
+constexpr int NChunk = 32;
+// Runs of the pool.
+enum Job { Fill = 1, Forms = 2, Product = 3 };
+// The pool's shared words: ND at 0, the densities at Head, each block's
+// products after them (2 T6 words a block).
+constexpr long Head = 16;
+
+struct RfMem {
+  std::unique_ptr<PrPool> Pool;
+  const real8* R1 = nullptr;
+  int IForm = -2, NForm = 1, NB6 = 0;
+  long T6 = 0;
+  std::vector<int> Cut;
+};
+RfMem& cur() {
+  static RfMem m;
+  return m;
+}
+
+// The first stored row of component c (0-based) and of the rows after it.
+long row0(int C) { return static_cast<long>(C) * (C + 1) / 2; }
+
+// Process P of N takes the blocks [P NChunk / N, (P + 1) NChunk / N).
+int blk0(int P, int N) { return P * NChunk / N; }
+
+}  // namespace
+
+std::vector<int> rfmcuts(int IForm, int NB6, int NChunk) {
+  const long t = row0(NB6);
+  // Elements of the rows before component c.
+  auto upto = [&](int c) {
+    const long double r = row0(c);
+    return IForm == 2 ? r * t : r * (r + 1) / 2;
+  };
+  const long double all = upto(NB6);
+  std::vector<int> cut(NChunk + 1, NB6);
+  cut[0] = 0;
+  int c = 0;
+  for (int k = 1; k < NChunk; ++k) {
+    while (c < NB6 && upto(c) * NChunk < all * k) ++c;
+    cut[k] = c;
+  }
+  return cut;
+}
+
+void rfmend() { cur() = RfMem{}; }
+
+void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2) {
+  rfmend();
+  RfMem& m = cur();
+  const int nb6 = getnb6();
+  const long t6 = row0(nb6);
+  const int np = std::max(NProc, 1);
+  // The set-up of the integrals is made once, here, and inherited by the
+  // children.
+  const int nu = ericnu(IPurD, IPurF);
+  const std::vector<int> cut = rfmcuts(IForm, nb6, NChunk);
+  auto work = [=](PrPool& P, int J, int Me) {
+    const int n = P.nproc();
+    if (J == Fill) {
+      // Units from the largest (the dearest) down, as the processes free up.
+      for (long k = P.take(); k < nu; k = P.take()) ericun(IPurD, IPurF, Cutoff, R1, nu - 1 - static_cast<int>(k));
+      return;
+    }
+    if (J == Forms) {
+      for (int c = blk0(Me, n); c < blk0(Me + 1, n); ++c) regrafi(NForm, nb6, R1, R2, cut[c], cut[c + 1]);
+      return;
+    }
+    // The products of this process's blocks.
+    real8* w = P.mem();
+    const int nd = static_cast<int>(w[0]);
+    const real8* d6 = w + Head;
+    for (int c = blk0(Me, n); c < blk0(Me + 1, n); ++c) {
+      const long r0 = row0(cut[c]), r1 = row0(cut[c + 1]);
+      const long y0 = IForm == 2 ? r0 : 0;
+      real8* y = w + Head + 2 * t6 * (1 + c);
+      std::fill(y + y0, y + r1, 0.0);
+      supmvr(IForm, t6, R1, 1.0, d6, y, r0, r1);
+      if (nd == 2) {
+        std::fill(y + t6 + y0, y + t6 + r1, 0.0);
+        supmvr(IForm, t6, R2, 0.25, d6 + t6, y + t6, r0, r1);
+      }
+    }
+  };
+  m.Pool = std::make_unique<PrPool>(np, Head + 2 * t6 * (1 + NChunk), work);
+  m.Pool->run(Fill);
+  // The square form is spread out from the canonical one in one process.
+  if (IForm == 2)
+    regraf(2, NForm, nb6, R1, R2);
+  else
+    m.Pool->run(Forms);
+  m.R1 = R1;
+  m.IForm = IForm;
+  m.NForm = NForm;
+  m.NB6 = nb6;
+  m.T6 = t6;
+  m.Cut = cut;
+}
+
+bool rfmfock(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* R1, const real8* R2,
+             const real8* PA, const real8* PB, real8* FA, real8* FB) {
+  RfMem& m = cur();
+  if (!m.Pool || m.R1 != R1 || m.IForm != IForm || m.NB6 != getnb6() || prnetuse()) return false;
+  if (ISpin == 1 && (m.NForm != 2 || R2 == nullptr)) return false;
+  const long t6 = m.T6;
+  prcount("PrRfSu", "Fock build from the integrals in memory", m.Pool->nproc());
+  rfbuild(ISpin, NSet, IPurD, IPurF, N, PA, PB, FA, FB, [&](int ND, const real8* D6, real8* G6) {
+    real8* w = m.Pool->mem();
+    w[0] = ND;
+    std::copy(D6, D6 + ND * t6, w + Head);
+    m.Pool->run(Product);
+    std::fill(G6, G6 + ND * t6, 0.0);
+    for (int c = 0; c < NChunk; ++c) {
+      const long r0 = IForm == 2 ? row0(m.Cut[c]) : 0, r1 = row0(m.Cut[c + 1]);
+      const real8* y = w + Head + 2 * t6 * (1 + c);
+      for (int d = 0; d < ND; ++d)
+        for (long i = r0; i < r1; ++i) G6[d * t6 + i] += y[d * t6 + i];
+    }
+  });
+  return true;
+}
+
+}  // namespace mrv

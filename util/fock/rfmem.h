@@ -1,0 +1,40 @@
+// The SCF's integrals in memory on several processes that live from the
+// fill to the last Fock build of the SCF (docs/parallel.md, "In-memory
+// builds on several processes").
+#pragma once
+
+#include <vector>
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// Fills R1 (and R2 when NForm is 2) with the Raffenetti forms of the
+// integrals over the Cartesian components in the form IForm (-2 canonical,
+// 2 square), as erican followed by regraf, on NProc processes (R1 and R2
+// must then lie in memory shared with forked children), and keeps the processes
+// for the Fock builds from them (rfmfock) until rfmend or the next
+// rfmmake.  Every element is computed the same way whatever the process
+// count, so the forms do not depend on it.
+void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2);
+
+// fofmem (fofmem.h, the same arguments and results) from the forms that
+// rfmmake made last at R1, on its processes: the supermatrix products in
+// a fixed number of blocks of rows, each block's product summed in block
+// order, so that the results are the same bits on any number of
+// processes.  False, having done nothing, when R1 is not where rfmmake
+// left its forms or the build may go to network parts or the sub-process
+// (prnetuse: PrRfSu then takes it).
+bool rfmfock(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* R1, const real8* R2,
+             const real8* PA, const real8* PB, real8* FA, real8* FB);
+
+// Ends the processes of rfmmake.
+void rfmend();
+
+// The first Cartesian component (0-based) of each of the NChunk blocks of
+// the products, NB6 after the last: block c holds the stored rows of the
+// components Cut[c] to Cut[c + 1] - 1, about a share 1/NChunk of the
+// elements of the form IForm each.
+std::vector<int> rfmcuts(int IForm, int NB6, int NChunk);
+
+}  // namespace mrv

@@ -1,0 +1,88 @@
+#include "util/fock/rfmem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "testing/intfix.h"
+#include "testing/maxdiff.h"
+#include "testing/raffix.h"
+#include "testing/shared.h"
+#include "util/fock/prmraf.h"
+
+namespace mrv {
+namespace {
+
+using namespace intfix;
+
+// The forms made on 1 to 8 processes are those of the serial fill and
+// regraf, bit for bit; the Fock matrices from them equal the serial
+// fofmem's, and are the same bits on every process count: water and the
+// NH2 doublet (6-31G*, Cartesian d), both forms, closed and open shell.
+TEST_F(IntFix, InMemoryFormsAndBuildsOnSeveralProcesses) {
+  struct {
+    const Mol3* mol;
+    int ispin, nset;
+  } cases[] = {{&H2O, 0, 2}, {&NH2, 1, 2}};
+  for (const auto& c : cases) {
+    const CoreCase k = corecase(*c.mol, "6-31G*", -1);
+    const auto& [purd, purf, n, n6, ntt, PA, PB] = k;
+    for (int form : {-2, 2}) {
+      SCOPED_TRACE(std::string(c.mol->name) + " form " + std::to_string(form));
+      const auto [r1, r2, FA, FB] = rafref(form, c.ispin, c.nset, k);
+      const long len = rflen(form, n6);
+      std::vector<double> first;
+      for (int np : {1, 2, 3, 8}) {
+        SCOPED_TRACE("processes " + std::to_string(np));
+        Shared sh(2 * len);
+        ASSERT_NE(sh.x, nullptr);
+        std::fill(sh.x, sh.x + 2 * len, 7.0);  // written over, never read
+        rfmmake(np, purd, purf, 0.0, form, 2, sh.x, sh.x + len);
+        EXPECT_EQ(std::memcmp(sh.x, r1.data(), sizeof(double) * len), 0);
+        EXPECT_EQ(std::memcmp(sh.x + len, r2.data(), sizeof(double) * len), 0);
+        std::vector<double> GA(ntt, 7.0), GB(ntt, 7.0);
+        ASSERT_TRUE(rfmfock(form, c.ispin, c.nset, purd, purf, n, sh.x, sh.x + len, PA.data(), PB.data(), GA.data(),
+                            GB.data()));
+        EXPECT_LT(maxdiff(GA, FA), 1e-12);
+        EXPECT_LT(maxdiff(GB, FB), 1e-12);
+        GA.insert(GA.end(), GB.begin(), GB.end());
+        if (first.empty()) first = GA;
+        EXPECT_EQ(GA, first);
+        // Other forms than those made: the caller builds.
+        EXPECT_FALSE(rfmfock(-form, c.ispin, c.nset, purd, purf, n, sh.x, sh.x + len, PA.data(), PB.data(),
+                             GA.data(), GB.data()));
+        rfmend();
+        EXPECT_FALSE(rfmfock(form, c.ispin, c.nset, purd, purf, n, sh.x, sh.x + len, PA.data(), PB.data(), GA.data(),
+                             GB.data()));
+      }
+    }
+  }
+}
+
+// The blocks of the products: consecutive, covering the components, each
+// about a 1/32 share of the elements (within the largest single
+// component's rows).
+TEST(RfmCuts, BlocksShareTheElements) {
+  for (int form : {-2, 2})
+    for (int nb6 : {1, 7, 230, 300}) {
+      SCOPED_TRACE(std::to_string(form) + " " + std::to_string(nb6));
+      const std::vector<int> cut = rfmcuts(form, nb6, 32);
+      ASSERT_EQ(cut.size(), 33u);
+      EXPECT_EQ(cut.front(), 0);
+      EXPECT_EQ(cut.back(), nb6);
+      EXPECT_TRUE(std::is_sorted(cut.begin(), cut.end()));
+      const long t = long(nb6) * (nb6 + 1) / 2;
+      auto upto = [&](int c) {
+        const double r = double(c) * (c + 1) / 2;
+        return form == 2 ? r * t : r * (r + 1) / 2;
+      };
+      const double all = upto(nb6), big = upto(nb6) - upto(nb6 - 1);
+      for (int b = 0; b < 32; ++b) EXPECT_LE(upto(cut[b + 1]) - upto(cut[b]), all / 32 + big) << b;
+    }
+}
+
+}  // namespace
+}  // namespace mrv
