@@ -8,13 +8,14 @@
 #include "rdgues.h"
 #include "runtime/drum.h"
 #include "sadgs.h"
+#include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/job/chainx.h"
 #include "util/rwf/ilsw.h"
 
 namespace mrv {
 
-void GesDrv(real8*) {
+void GesDrv(real8* X) {
   drum();
   const GesOpt o = gesopt(IOp);
   const int4 n = Mol.NBasis, m = Mol.NBsUse, nae = Mol.NAE, nbe = Mol.NBE;
@@ -38,7 +39,11 @@ void GesDrv(real8*) {
       int4 ipurd = 0, ipurf = 0;
       ilsw(2, 2, ipurd);
       ilsw(2, 16, ipurf);
-      for (const SadAtm& k : SadGs(n, m, nae, nbe, two, ipurd, ipurf)) {
+      // The working memory carries the Fock build's parts on the job's
+      // processes.
+      long mdv = 0;
+      GetSCM(-1, X, mdv, "GESDRV", 0);
+      for (const SadAtm& k : SadGs(n, m, nae, nbe, two, ipurd, ipurf, X, mdv)) {
         const long z = std::lround(Mol.AtmChg[k.Atom - 1]);
         if (!k.Den.Conv)
           std::printf(

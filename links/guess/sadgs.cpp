@@ -13,7 +13,7 @@
 
 namespace mrv {
 
-std::vector<SadAtm> SadGs(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, int IPurD, int IPurF) {
+std::vector<SadAtm> SadGs(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, int IPurD, int IPurF, real8* X, long MDV) {
   using Vec = std::vector<real8>;
   const wlen ntt = ntri(N), nm = wlen(N) * M;
   if (itqry(IRwS) < ntt || itqry(IRwH) < ntt)
@@ -36,6 +36,8 @@ std::vector<SadAtm> SadGs(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, int IPu
   q.IPurF = IPurF;
   q.N = N;
   q.PA = pa.data();
+  q.X = X;
+  q.MDV = MDV;
   jkserve(q, g.data(), nullptr);
   for (wlen q = 0; q < ntt; ++q) g[q] += h[q];
   CoreGs(N, M, NAE, NBE, g.data(), x.data(), c.data(), e.data(), pa.data(), pb.data(), w.data());

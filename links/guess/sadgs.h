@@ -20,6 +20,9 @@ namespace mrv {
 // 2 and 16) say whether d and f are pure.  Returns the kinds of atom with
 // their atomic SCFs.  A missing input record, an overlap with fewer than M
 // usable vectors, or more electrons of one spin than orbitals end the link.
-std::vector<SadAtm> SadGs(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, int IPurD, int IPurF);
+// The Fock build runs on the job's processes over the MDV free words at X
+// (shared working memory; null: in one process).
+std::vector<SadAtm> SadGs(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, int IPurD, int IPurF, real8* X = nullptr,
+                          long MDV = 0);
 
 }  // namespace mrv
