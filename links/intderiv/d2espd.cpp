@@ -2,6 +2,7 @@
 // table, the working-array layout, the densities, the density-functional
 // and Rys steps, and the sums into records 584 and 585.
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "util/basis/rdwrsy.h"
 #include "util/basis/p2cart.h"
 #include "util/basis/purtab.h"
+#include "util/rwf/bnpack.h"
 #include "util/basis/rdwrb.h"
 #include "util/dft/caldft.h"
 #include "util/job/chainx.h"
@@ -127,7 +129,52 @@ void D2ESPD(real8* X) {
   }
   if (iscf == 3) mrverr("Consistency failure #1 in D2ESPD.");
   if (iscf == 2) norec(533, "the imaginary part of a complex density");
-  if (iscf == 4) norec(568, "the GVB data");
+  // GVB: the counts, orbital list and couplings of 568 and the orbitals of
+  // 524, checked before anything is computed.
+  int4 ngorb = 0, ngshl = 0;
+  std::vector<int4> iorb;
+  std::vector<real8> gvbf, gvbaj, gvbak, cgvb;
+  if (iscf == 4) {
+    const wlen l568 = itqry(IRwGVB);
+    real8 w1 = 0.0;
+    if (l568 >= 1) fileio(2, -IRwGVB, 1, &w1, 0);
+    bnupak(&w1, ngorb, ngshl);
+    const wlen need = ngorb > 0 && ngshl > 0 ? 1 + intowp(ngorb) + ngshl + 2L * ngshl * ngshl : 1;
+    if (ngorb < 1 || ngshl < 1 || l568 < need)
+      mrverr("Link 703: the GVB data (file " + std::to_string(IRwGVB) + ") hold " + std::to_string(l568) +
+             " words, not the counts and the " + std::to_string(need) + " words they ask for.");
+    std::vector<real8> w(need);
+    fileio(2, -IRwGVB, need, w.data(), 0);
+    iorb.resize(ngorb);
+    std::memcpy(iorb.data(), w.data() + 1, sizeof(int4) * ngorb);
+    const real8* r = w.data() + 1 + intowp(ngorb);
+    gvbf.assign(r, r + ngshl);
+    gvbaj.assign(r + ngshl, r + ngshl + ngshl * ngshl);
+    gvbak.assign(r + ngshl + ngshl * ngshl, r + ngshl + 2 * ngshl * ngshl);
+    for (int4 k : iorb)
+      if (k < 1 || k > ngshl)
+        mrverr("Link 703: the GVB data (file " + std::to_string(IRwGVB) + ") put an orbital in shell " +
+               std::to_string(k) + " of " + std::to_string(ngshl) + ".");
+    if (o.IOp34 > 0) {
+      std::printf(" F=");
+      for (int k = 0; k < ngshl; ++k) std::printf("%s%s", fmtE(gvbf[k], 13, 6).c_str(), k % 5 == 4 ? "\n   " : "");
+      std::printf("\n");
+      std::printf(" AJ:\n");
+      outmat(6, 0, gvbaj.data(), ngshl, ngshl, ngshl);
+      std::printf(" AK:\n");
+      outmat(6, 0, gvbak.data(), ngshl, ngshl, ngshl);
+    }
+    const wlen nc = static_cast<wlen>(ngorb) * nbas;
+    if (itqry(IRwCA) < nc)
+      mrverr("Link 703: the orbitals (file " + std::to_string(IRwCA) + ") hold " + std::to_string(itqry(IRwCA)) +
+             " words, not the " + std::to_string(nc) + " of the " + std::to_string(ngorb) + " GVB orbitals.");
+    std::vector<real8> c(nc);
+    fileio(2, -IRwCA, nc, c.data(), 0);
+    cgvb.assign(static_cast<size_t>(nb6) * ngorb, 0.0);
+    for (int m = 0; m < ngorb; ++m)
+      std::copy(c.begin() + static_cast<long>(m) * nbas, c.begin() + static_cast<long>(m + 1) * nbas,
+                cgvb.begin() + static_cast<long>(m) * nb6);
+  }
   if (iscf == 5) norec(628, "the MCSCF two-particle density");
   if (o.IOp41 != 0) norec(566, "the function flags of IOp(41)");
   if (identy == 6) norec(o.IZDen == 0 ? 592 : IRw2PX, "density derivatives");
@@ -186,9 +233,28 @@ void D2ESPD(real8* X) {
   // frzat1: no atom is frozen in this build.
   std::fill(ifrzat, ifrzat + nat, 0);
   // Step 6: the densities in the basis as used, the z-densities.
+  int4 nopen = 0, ipr = 1;
+  std::vector<real8> gfo, gao, gbo, cgvb6;
   {
     std::vector<real8> p(ntt * nden);
-    if (iscf == 0) {
+    if (iscf == 4) {
+      // The closed-shell density and the open shells' couplings; without
+      // open shells a closed shell of twice that density.
+      nopen = ocount(ngorb, iorb.data());
+      ipr = std::max(nopen, 1);
+      gfo.assign(ipr, 0.0);
+      gao.assign(static_cast<size_t>(ipr) * ipr, 0.0);
+      gbo.assign(gao.size(), 0.0);
+      newfjk(ngorb, ngshl, nb6, nbas, nopen, ipr, iorb.data(), gvbf.data(), gvbaj.data(), gvbak.data(), cgvb.data(),
+             p.data(), gfo.data(), gao.data(), gbo.data());
+      if (nopen == 0) {
+        for (real8& x : p) x *= 2.0;
+        iscf = 0;
+      } else {
+        cgvb6.resize(static_cast<size_t>(nb6) * nopen);
+        v2cart(ipurd, ipurf, nopen, cgvb.data(), nb6, cgvb6.data());
+      }
+    } else if (iscf == 0) {
       getden(IRwPT, ntt, p.data());
     } else {
       getden(IRwPA, ntt, p.data());
@@ -219,6 +285,14 @@ void D2ESPD(real8* X) {
     const std::vector<int> sgn = fixitr(RepAll, ops);
     std::vector<const double*> dl{X + odens};
     if (nden == 2) dl.push_back(X + odensb);
+    // GVB: the density of each open-shell orbital as well.
+    std::vector<std::vector<real8>> od(iscf == 4 ? nopen : 0);
+    for (size_t q = 0; q < od.size(); ++q) {
+      const real8* cq = cgvb6.data() + q * nb6;
+      for (long i = 0; i < nb6; ++i)
+        for (long j = 0; j <= i; ++j) od[q].push_back(cq[i] * cq[j]);
+      dl.push_back(od[q].data());
+    }
     const std::vector<int> ok = pchk3n(RepAll, ops, sgn, nat, dl, isdft ? SymThrDFT : SymThr);
     const int nopok = static_cast<int>(ok.size());
     if (ipsave(0) <= 1 && nopok == 1 && nop1 > 1)
@@ -298,6 +372,17 @@ void D2ESPD(real8* X) {
     p.MDV = mdv - free0;
     p.Sym = sym;
     if (strm) p.Strm = &st;
+    if (iscf == 4) {
+      p.Den.NOpen = nopen;
+      p.Den.IPr = ipr;
+      p.Den.NB6 = nb6;
+      p.Den.FOpen = gfo.data();
+      p.Den.AOpen = gao.data();
+      p.Den.BOpen = gbo.data();
+      p.Den.CGVB = cgvb6.data();
+      // The screening's density bounds do not see the open shells.
+      p.Thr = 0.0;
+    }
     if (dod1) DPhnxn(p, *evee, fstep);
     if (dod2e) {
       std::fill(fcstep, fcstep + nat3tt, 0.0);

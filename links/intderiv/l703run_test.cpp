@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "testing/testrwf.h"
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
+#include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
 
@@ -34,6 +36,8 @@ class Run703 : public DataDirs {
   std::vector<double> f0 = std::vector<double>(9), fc0 = std::vector<double>(45);
   // Records 602 and 532 (when not empty).
   std::vector<double> s602, p532;
+  // Further records (number, words).
+  std::map<int, std::vector<double>> extra;
 
   // The job files of a step whose SCF has run (without its densities),
   // switches Sw set, the route 703 with options Opts.
@@ -65,6 +69,7 @@ class Run703 : public DataDirs {
     xwrite(IRwFC, fc0.data(), 45);
     if (!s602.empty()) xwrite(602, s602.data(), static_cast<wlen>(s602.size()));
     if (!p532.empty()) xwrite(IRwPT, p532.data(), static_cast<wlen>(p532.size()));
+    for (const auto& [r, w] : extra) xwrite(r, w.data(), static_cast<wlen>(w.size()));
     std::vector<RouteEntry> r(1);
     r[0].link = 703;
     for (auto [k, v] : Opts) r[0].iop[k - 1] = v;
@@ -103,7 +108,7 @@ TEST_F(Run703, RefusalsLeaveTheRecordsAlone) {
     std::vector<std::pair<int, int>> sw, iop;
     const char* msg;
   } cases[] = {
-      {{{22, 2}}, {}, " Link 703 needs the GVB data (file 568), which no link of this build writes.\n"},
+      {{{22, 2}}, {}, " Link 703: the GVB data (file 568) hold 0 words, not the counts and the 1 words they ask for.\n"},
       {{{22, 3}}, {}, " Link 703 needs the MCSCF two-particle density (file 628), which no link of this build writes.\n"},
       {{}, {{13, 4}}, " Link 703 needs CI-singles densities (file 633), which no link of this build writes.\n"},
       {{}, {{12, 1}}, " Requested density is not available.\n"},
@@ -180,6 +185,77 @@ TEST_F(Run703, ZeroStreamAddsNothing) {
   }
   // The forces moved from what job() wrote.
   EXPECT_GT(std::abs(want[2] - f0[2]), 1e-3);
+}
+
+// A GVB wavefunction of four orbitals, two in the closed shell and two in
+// high-spin open shells (f = 1/2, a = 1/2, b = -1/2), has the forces of the
+// unrestricted densities alpha = closed + open, beta = closed; with every
+// orbital in the closed shell, those of the closed shell of twice its
+// density.  568 shorter than its counts ask for ends the link.
+TEST_F(Run703, GvbHasTheForcesOfItsSpinDensities) {
+  const int no = 4, nb = 7;
+  std::vector<double> c(no * nb);
+  for (int k = 0; k < no * nb; ++k) c[k] = 0.6 * std::cos(1.3 * k + 0.4);
+  // Packed C C^T over the orbitals listed.
+  auto den = [&](std::initializer_list<int> Orbs) {
+    std::vector<double> d;
+    for (int i = 0; i < nb; ++i)
+      for (int j = 0; j <= i; ++j) {
+        double x = 0.0;
+        for (int m : Orbs) x += c[m * nb + i] * c[m * nb + j];
+        d.push_back(x);
+      }
+    return d;
+  };
+  // Record 568 of the orbital list L (shells of orbitals 1 to 4).
+  auto gvb = [&](const int (&L)[4]) {
+    std::vector<double> w(1 + 2 + 3 + 18, 0.0);
+    bnpack(4, 3, &w[0]);
+    std::memcpy(&w[1], L, sizeof(int4) * 4);
+    const double f[3] = {1.0, 0.5, 0.5};
+    for (int k = 0; k < 3; ++k) w[3 + k] = f[k];
+    for (int k = 0; k < 9; ++k) w[6 + k] = 0.5, w[15 + k] = -0.5;
+    return w;
+  };
+  const std::vector<double> dc = den({0, 2}), da = den({0, 1, 2, 3});
+  const int open[4] = {1, 2, 1, 3}, closed[4] = {1, 1, 1, 1};
+  std::vector<double> twice(dc.size());
+  for (size_t k = 0; k < dc.size(); ++k) twice[k] = 2.0 * da[k];
+  const struct {
+    std::vector<std::pair<int, int>> sw;
+    std::map<int, std::vector<double>> recs;
+  } runs[] = {
+      {{{1, 1}}, {{IRwPA, da}, {IRwPB, dc}}},
+      {{{22, 2}}, {{IRwGVB, gvb(open)}, {IRwCA, c}}},
+      {{}, {{IRwPT, twice}}},
+      {{{22, 2}}, {{IRwGVB, gvb(closed)}, {IRwCA, c}}},
+  };
+  std::vector<double> want;
+  for (size_t r = 0; r < 4; ++r) {
+    SCOPED_TRACE(r);
+    extra = runs[r].recs;
+    job(runs[r].sw, {});
+    std::string out;
+    ASSERT_EQ(run(out), 0) << out;
+    std::vector<double> f(9);
+    fileio(2, -IRwFrc, 9, f.data(), 0);
+    if (r % 2 == 0) want = f;
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(f[k], want[k], 1e-10) << k;
+    EXPECT_GT(std::abs(f[2] - f0[2]), 1e-3);
+    jobclose(UnitRWF, true);
+    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+  }
+  std::vector<double> shrt = gvb(open);
+  shrt.resize(10);
+  extra = {{IRwGVB, shrt}, {IRwCA, c}};
+  job({{22, 2}}, {});
+  std::string out;
+  EXPECT_EQ(run(out), 1) << out;
+  EXPECT_NE(out.find(" Link 703: the GVB data (file 568) hold 10 words, not the counts and the 24 words they ask for."),
+            std::string::npos)
+      << out;
+  untouched();
+  extra.clear();
 }
 
 }  // namespace

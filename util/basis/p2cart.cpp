@@ -126,4 +126,25 @@ void p2cart(int IPurD, int IPurF, int NMat, const real8* P, real8* P6) { trans(t
 
 void f2pure(int IPurD, int IPurF, int NMat, const real8* F6, real8* F) { trans(false, IPurD, IPurF, NMat, F6, F); }
 
+void v2cart(int IPurD, int IPurF, int NVec, const real8* C, long LdC, real8* C6) {
+  const long n6 = getnb6();
+  for (int v = 0; v < NVec; ++v) {
+    const real8* c = C + v * LdC;
+    real8* o = C6 + v * n6;
+    for (int s = 1; s <= B.NShell; ++s) {
+      const int l = B.ShellT(s), nc = (l + 1) * (l + 2) / 2, nf = shlfun(l, IPurD, IPurF);
+      const real8* t = shltr(s, IPurD, IPurF);
+      const long a = B.AOS(s) - 1, c6 = B.AOS(MaxShl + s) - 1;
+      for (int m = 0; m < nc; ++m) {
+        real8 x = 0.0;
+        if (t == nullptr)
+          x = c[a + m];
+        else
+          for (int k = 0; k < nf; ++k) x += t[m + nc * k] * c[a + k];
+        o[c6 + m] = x;
+      }
+    }
+  }
+}
+
 }  // namespace mrv

@@ -14,6 +14,11 @@ struct BRec;
 // non-zero), one after another, give NMat packed matrices of order NB6.
 void p2cart(int IPurD, int IPurF, int NMat, const real8* P, real8* P6);
 
+// Vectors (orbitals) to the Cartesian components: C6 = T C shell by shell.
+// NVec vectors over the basis as used, leading dimension LdC, give NVec
+// vectors of NB6 words one after another.
+void v2cart(int IPurD, int IPurF, int NVec, const real8* C, long LdC, real8* C6);
+
 // Operators back to the basis as used: F = T^T F6 T shell pair by shell
 // pair, for NMat packed matrices of order NB6 one after another.
 void f2pure(int IPurD, int IPurF, int NMat, const real8* F6, real8* F);
