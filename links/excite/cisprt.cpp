@@ -8,6 +8,7 @@
 #include "cisrho.h"
 #include "lassw.h"
 #include "morvane/recnums.h"
+#include "morvane/records.h"
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
 #include "util/linalg/linalg.h"
@@ -38,6 +39,55 @@ void outgw(char LOcc, char LVir, real8 Thr, int4 IOcc1, int4 IOcc2, int4 IVir1, 
       else
         std::printf(wide ? "   %4d%c ->%4d%c   %11.5f\n" : "   %4d%c ->%3d%c    %11.5f\n", j, LOcc, a, LVir, c);
     }
+}
+
+real8 CISS2(int4 NAE, int4 NBE, int4 M, const real8* P, int4 NOccA, int4 NVirA, int4 NOccB, int4 NVirB,
+            const real8* X) {
+  const wlen nova = wlen(NOccA) * NVirA;
+  const int4 oa = NAE - NOccA, ob = NBE - NOccB;
+  auto pp = [&](int4 p, int4 q) { return P[wlen(q) * M + p]; };
+  auto x = [&](int4 i, int4 a) { return X[wlen(i) * NVirA + a]; };
+  auto y = [&](int4 j, int4 b) { return X[nova + wlen(j) * NVirB + b]; };
+  const real8 sz = 0.5 * (NAE - NBE);
+  // S+ Psi has three kinds of determinants: a beta occupied orbital j
+  // emptied and an alpha virtual one a filled (from both parts of Psi);
+  // an alpha hole i, two alpha particles, a beta hole (alpha part); an
+  // alpha particle, two beta holes, a beta particle (beta part).  Their
+  // squared coefficients sum to |S+ Psi|^2.
+  real8 na = 0.0, nb = 0.0, nc = 0.0;
+  for (int4 a = NAE; a < M; ++a)
+    for (int4 j = 0; j < NBE; ++j) {
+      real8 m1 = 0.0, m2 = 0.0;
+      if (j >= ob)
+        for (int4 b = 0; b < NVirB; ++b) m1 += pp(a, NBE + b) * y(j - ob, b);
+      if (a - NAE < NVirA)
+        for (int4 i = 0; i < NOccA; ++i) m2 += x(i, a - NAE) * pp(oa + i, j);
+      na += (m1 - m2) * (m1 - m2);
+    }
+  std::vector<real8> sj(NBE, 0.0), sp(M, 0.0);
+  for (int4 j = 0; j < NBE; ++j)
+    for (int4 p = NAE; p < M; ++p) sj[j] += pp(p, j) * pp(p, j);
+  for (int4 p = NAE; p < M; ++p)
+    for (int4 q = 0; q < NBE; ++q) sp[p] += pp(p, q) * pp(p, q);
+  for (int4 i = 0; i < NOccA; ++i) {
+    real8 xi2 = 0.0;
+    for (int4 a = 0; a < NVirA; ++a) xi2 += x(i, a) * x(i, a);
+    for (int4 j = 0; j < NBE; ++j) {
+      real8 t = 0.0;
+      for (int4 a = 0; a < NVirA; ++a) t += x(i, a) * pp(NAE + a, j);
+      nb += xi2 * sj[j] - t * t;
+    }
+  }
+  for (int4 b = 0; b < NVirB; ++b) {
+    real8 yb2 = 0.0;
+    for (int4 j = 0; j < NOccB; ++j) yb2 += y(j, b) * y(j, b);
+    for (int4 p = NAE; p < M; ++p) {
+      real8 t = 0.0;
+      for (int4 j = 0; j < NOccB; ++j) t += y(j, b) * pp(p, ob + j);
+      nc += yb2 * sp[p] - t * t;
+    }
+  }
+  return sz * (sz + 1.0) + na + nb + nc;
 }
 
 void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* Spins, std::array<real8, 47>& E501,
@@ -73,6 +123,22 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
       for (int4 k = 0; k < NSt; ++k)
         std::printf(" State %4d: excitation energy %19.12E hartree, oscillator strength %19.12E\n", k + 1, Eig[k],
                     f[k]);
+  }
+  // The overlaps of the alpha and beta orbitals of an open shell.
+  std::vector<real8> pab;
+  const int4 m = Mol.NBsUse;
+  if (A.IUHF == 1) {
+    std::vector<real8> sq(nb2), ca(wlen(nb) * m), cb(wlen(nb) * m), t(wlen(nb) * m);
+    {
+      std::vector<real8> s(ntt);
+      xread(IRwS, s.data(), ntt);
+      square(s.data(), sq.data(), nb, nb, 0);
+    }
+    fileio(2, -IRwCA, wlen(nb) * m, ca.data(), 0);
+    fileio(2, -IRwCB, wlen(nb) * m, cb.data(), 0);
+    pab.assign(wlen(m) * m, 0.0);
+    gemm('N', 'N', nb, m, nb, 1.0, sq.data(), nb, cb.data(), nb, 0.0, t.data(), nb);
+    gemm('T', 'N', m, m, nb, 1.0, ca.data(), nb, t.data(), nb, 0.0, pab.data(), m);
   }
   std::printf(" \n Excitation energies and oscillator strengths:\n");
   real8* v = W;
@@ -124,6 +190,12 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
     if (lam < 10.0) t += ' ';
     std::snprintf(num, sizeof num, "%.2f nm  f=%.4f", lam, f[k]);
     t += num;
+    if (A.IUHF == 1) {
+      const real8 s2 = CISS2(A.NAE, A.NBE, m, pab.data(), o.NOccA, o.NVirA, o.NOccB, o.NVirB, v0);
+      std::snprintf(num, sizeof num, "  <S**2>=%.3f", s2);
+      t += num;
+      if (A.IPrint >= 1) std::printf(" State %4d: <S**2> %19.12E\n", k + 1, s2);
+    }
     std::printf(" %s\n", t.c_str());
     if (A.IUHF == 0) {
       outgw(' ', ' ', A.CoefThr, A.NAE - o.NOccA + 1, A.NAE, A.NAE + 1, A.NAE + o.NVirA, v);

@@ -1,6 +1,6 @@
 // The report of the <AA,BB> block: a line per state with its excitation
 // energy (eV, nm), oscillator strength, spin and symmetry, its leading
-// coefficients, and for the requested state its
+// coefficients, <S**2> for an open shell, and for the requested state its
 // total energy, its vector (records 25, 26) and the energy record's copy.
 #pragma once
 
@@ -33,6 +33,16 @@ struct PrtArgs {
 // least Thr in size, occupied orbitals IOcc1.., virtual IVir1..: with blank
 // letters the closed-shell layout, else the spin letters after the numbers.
 void outgw(char LOcc, char LVir, real8 Thr, int4 IOcc1, int4 IOcc2, int4 IVir1, int4 IVir2, const real8* V);
+
+// <S**2> of a state Psi = sum x(i,a) |i->a alpha> + sum y(j,b) |j->b beta>
+// of an unrestricted reference of NAE alpha and NBE beta electrons over M
+// orbitals of each spin: Sz(Sz+1) + |S+ Psi|^2, where S+ moves a beta
+// electron into an alpha orbital with the overlaps P(p,q) = <alpha p|beta
+// q> (M x M, column by column).  X is the vector (alpha part, then beta
+// part, virtual fastest) over the window: NOccX occupied orbitals below
+// the NXE-th and NVirX virtual ones above it.
+real8 CISS2(int4 NAE, int4 NBE, int4 M, const real8* P, int4 NOccA, int4 NVirA, int4 NOccB, int4 NVirB,
+            const real8* X);
 
 // The report.  Eig: the NRoots excitation energies; Spins gets the spin
 // code of each root; E501 (47 words) the requested state's total energy in

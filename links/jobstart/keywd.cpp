@@ -417,7 +417,7 @@ const std::vector<KwEntry>& kwtab() {
                 {.name = "Triplets", .act = kwspin, .help = "triplet states of a closed shell (with Singlets both)"}},
        .bare = true,
        .help = "CI-singles excited states of an RHF or UHF reference (link 914): excitation energies, oscillator "
-               "strengths and leading coefficients of each state (docs/excite.md)",
+               "strengths, leading coefficients and (open shell) <S**2> of each state (docs/excite.md)",
        .form = "CIS[=(Roots=N,Singlets,Triplets)]"},
       // NDO methods: IOp(302/41) hundred-thousands digit the method, IOp(302/25)
       // = 2 its two-electron integrals onto the integral file; the guess from

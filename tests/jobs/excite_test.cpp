@@ -14,6 +14,7 @@ class ExciteJob : public JobDir {};
 
 struct State {
   double e, f;  // excitation energy (hartree), oscillator strength (length form)
+  double s2 = -1.0;  // <S**2> of an open shell's state
 };
 
 // The full-precision lines of the report (print level 1).
@@ -26,6 +27,9 @@ std::vector<State> states(const std::string& Log) {
     if (std::sscanf(Log.c_str() + p + 1, " State %d: excitation energy %lf hartree, oscillator strength %lf", &k, &e,
                     &f) == 3)
       s.push_back({e, f});
+    else if (std::sscanf(Log.c_str() + p + 1, " State %d: <S**2> %lf", &k, &e) == 2 && k >= 1 &&
+             k <= int(s.size()))
+      s[k - 1].s2 = e;
   }
   return s;
 }
@@ -67,14 +71,15 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
        5, 5, 0},
       // NWChem: geometry in bohr (noautoz nocenter noautosym), basis
       // cartesian 6-31G*, dft with xc HFexch 1.0, odft, mult 2, convergence
-      // energy 1e-11; tddft with cis, nroots 6, thresh 1e-6.
+      // energy 1e-11; tddft with cis, nroots 6, thresh 1e-6.  Its <S2> of
+      // each state as well.
       {"cisnh2", -55.555124156377, 1e-8, 1e-7,
-       {{0.101742238, 0.0042745455},
-        {0.270750206, 0.0},
-        {0.339024706, 0.0042667828},
-        {0.369397526, 0.0083580525},
-        {0.372533467, 0.0067876347},
-        {0.400279264, 0.1312076623}},
+       {{0.101742238, 0.0042745455, 0.7626},
+        {0.270750206, 0.0, 0.7648},
+        {0.339024706, 0.0042667828, 2.6873},
+        {0.369397526, 0.0083580525, 0.7578},
+        {0.372533467, 0.0067876347, 2.6874},
+        {0.400279264, 0.1312076623, 0.8338}},
        0, 0, 6},
   };
   for (const Case& c : cases) {
@@ -88,6 +93,10 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
     for (std::size_t k = 0; k < got.size(); ++k) {
       EXPECT_NEAR(got[k].e, c.want[k].e, c.tole) << k;
       EXPECT_NEAR(got[k].f, c.want[k].f, c.tolf) << k;
+      // NWChem prints 4 decimals of <S2>, and its vectors (converged to
+      // residuals of 1e-6, the tightest it reaches here) carry errors that
+      // enter <S2> to first order: up to 2e-4 for state 3.
+      EXPECT_NEAR(got[k].s2, c.want[k].s2, c.want[k].s2 < 0.0 ? 0.0 : 3e-4) << k;
     }
     EXPECT_EQ(count(log, ":   Singlet-?Sym"), c.singlets) << log;
     EXPECT_EQ(count(log, ":   Triplet-?Sym"), c.triplets) << log;
