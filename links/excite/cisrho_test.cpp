@@ -13,6 +13,7 @@
 #include "testing/intfix.h"
 #include "testing/jkcase.h"
 #include "testing/testrwf.h"
+#include "util/ints/interi.h"
 #include "util/ints/intst.h"
 #include "util/rwf/bnpack.h"
 #include "util/rwf/rwfile.h"
@@ -202,6 +203,137 @@ TEST(Cisrho, DensitiesTransitionDipolesAndTheStateFile) {
       }
       fileio(5, irho, wlen(0), nullptr, 0);
     }
+}
+
+// Water 6-31G* (Cartesian d) at O (0, 0, 0.222593), H (0, +-1.427624,
+// -0.890370) bohr: the RHF orbitals (a Roothaan loop with DIIS over all the
+// two-electron integrals) and the singlet CI-singles states from the whole
+// matrix give the reference's energy and excitation energies; cisrho's
+// oscillator strengths of the five lowest singlets (vectors normalised over
+// both spins, x/sqrt(2) in each half) are the reference's (computed with
+// NWChem 7.0.2, its CIS, RHF -76.010481078).
+TEST(Cisrho, WaterSingletOscillatorStrengthsAgainstTheReference) {
+  TestRwf rwf;
+  const intfix::Mol3 wat{
+      "H2O", {8, 1, 1}, {{0, 0, 0.222593}, {0, 1.427624, -0.890370}, {0, -1.427624, -0.890370}}, 5, 5};
+  int purd = 0, purf = 0;
+  const int n = intfix::basis(wat, "6-31G*", 1, purd, purf), no = 5, nv = n - no;
+  ASSERT_EQ(n, 19);
+  const intfix::OneE m = intfix::onee(purd, purf, n, wat);
+  std::vector<double> hp(m.T.size());
+  for (std::size_t k = 0; k < hp.size(); ++k) hp[k] = m.T[k] - m.V[k];
+  const Mat h = intfix::unpack(hp, n), s = intfix::unpack(m.S, n);
+  std::vector<double> eri(long(n) * n * n * n);
+  interi(purd, purf, eri.data());
+  auto g = [&](int p, int q, int r, int t) { return eri[((long(p) * n + q) * n + r) * n + t]; };
+  double enuc = 0.0;
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < a; ++b) {
+      double r2 = 0.0;
+      for (int k = 0; k < 3; ++k) r2 += std::pow(wat.c[a][k] - wat.c[b][k], 2);
+      enuc += wat.z[a] * wat.z[b] / std::sqrt(r2);
+    }
+  // RHF: F = H + J(P) - K(P)/2, P the total density.
+  auto fock = [&](const Mat& P) {
+    Mat f = h;
+    for (int p = 0; p < n; ++p)
+      for (int q = 0; q < n; ++q) {
+        double v = 0.0;
+        for (int r = 0; r < n; ++r)
+          for (int t = 0; t < n; ++t) v += P(r, t) * (g(p, q, r, t) - 0.5 * g(p, r, q, t));
+        f(p, q) += v;
+      }
+    return f;
+  };
+  Eigen::GeneralizedSelfAdjointEigenSolver<Mat> es(h, s);
+  Mat c = es.eigenvectors(), p = 2.0 * c.leftCols(no) * c.leftCols(no).transpose();
+  Vec eps = es.eigenvalues();
+  std::vector<Mat> fs, errs;
+  double e = 0.0, eold = 1.0;
+  for (int it = 0; it < 100 && std::abs(e - eold) > 1e-12; ++it) {
+    Mat f = fock(p);
+    eold = e;
+    e = 0.5 * (p.cwiseProduct(h + f)).sum() + enuc;
+    fs.push_back(f);
+    errs.push_back(f * p * s - s * p * f);
+    if (fs.size() > 8) fs.erase(fs.begin()), errs.erase(errs.begin());
+    const int k = int(fs.size());
+    Mat b = Mat::Constant(k + 1, k + 1, -1.0);
+    b(k, k) = 0.0;
+    for (int i = 0; i < k; ++i)
+      for (int j = 0; j < k; ++j) b(i, j) = errs[i].cwiseProduct(errs[j]).sum();
+    Vec rhs = Vec::Zero(k + 1);
+    rhs(k) = -1.0;
+    const Vec w = b.colPivHouseholderQr().solve(rhs);
+    Mat fd = Mat::Zero(n, n);
+    for (int i = 0; i < k; ++i) fd += w(i) * fs[i];
+    es.compute(fd, s);
+    c = es.eigenvectors();
+    eps = es.eigenvalues();
+    p = 2.0 * c.leftCols(no) * c.leftCols(no).transpose();
+  }
+  es.compute(fock(p), s);
+  c = es.eigenvectors();
+  eps = es.eigenvalues();
+  ASSERT_NEAR(e, -76.010481078, 1e-8);
+  // The singlet matrix over the pairs (a fastest): (e_a - e_i) + 2 (ia|jb) - (ij|ab).
+  const long nov = long(no) * nv;
+  std::vector<double> half(long(n) * n * n * n, 0.0), mo(long(n) * n * n * n, 0.0);
+  // (pq|rs) over the orbitals, one index at a time.
+  auto tr = [&](const std::vector<double>& in, std::vector<double>& out, int pos) {
+    std::fill(out.begin(), out.end(), 0.0);
+    long st[4] = {long(n) * n * n, long(n) * n, n, 1};
+    for (long x = 0; x < long(n) * n * n * n; ++x) {
+      if (in[x] == 0.0) continue;
+      const long mu = (x / st[pos]) % n, base = x - mu * st[pos];
+      for (int q = 0; q < n; ++q) out[base + q * st[pos]] += c(mu, q) * in[x];
+    }
+  };
+  tr(eri, half, 0);
+  tr(half, mo, 1);
+  tr(mo, half, 2);
+  tr(half, mo, 3);
+  auto gm = [&](int p, int q, int r, int t) { return mo[((long(p) * n + q) * n + r) * n + t]; };
+  Mat a(nov, nov);
+  for (int i = 0; i < no; ++i)
+    for (int aa = 0; aa < nv; ++aa)
+      for (int j = 0; j < no; ++j)
+        for (int b = 0; b < nv; ++b)
+          a(i * nv + aa, j * nv + b) = (i == j && aa == b ? eps(no + aa) - eps(i) : 0.0) +
+                                       2.0 * gm(i, no + aa, j, no + b) - gm(i, j, no + aa, no + b);
+  Eigen::SelfAdjointEigenSolver<Mat> cis(a);
+  const double eref[5] = {0.352497127, 0.420784676, 0.455804373, 0.526789355, 0.572807499};
+  const double fref[5] = {0.0171188679, 0.0, 0.1201497118, 0.1058737328, 0.4301160932};
+  for (int k = 0; k < 5; ++k) ASSERT_NEAR(cis.eigenvalues()(k), eref[k], 1e-8) << k;
+
+  // The records cisrho reads, as link 914 leaves them.
+  const int imo = putfile(c.data(), c.size());
+  putpacked(IRwPA, p);
+  const long ntt = long(n) * (n + 1) / 2, nb2 = long(n) * n;
+  std::vector<double> d(3 * ntt);
+  intdip(purd, purf, d.data());
+  xwrite(IRwDip, d.data(), 3 * ntt);
+  const long nst = 5;
+  std::vector<double> vecs;
+  for (int k = 0; k < nst; ++k) {
+    const Vec x = cis.eigenvectors().col(k) / std::sqrt(2.0);
+    vecs.insert(vecs.end(), x.data(), x.data() + nov);
+    vecs.insert(vecs.end(), x.data(), x.data() + nov);
+  }
+  const int ivec = putfile(vecs.data(), long(vecs.size()));
+  const int ieig = putfile(cis.eigenvalues().data(), nst);
+  conddf(IRwCDn, intowp(nst) + 1 + nst * ntt);
+  real8 hd = 0;
+  bnpack(1, int4(nst), &hd);
+  fileio(1, -IRwCDn, wlen(1), &hd, 0);
+  std::vector<double> osc(nst), dip(9 * nst, 0.0), eig(nst);
+  std::vector<double> work(4 * nov + 4 * nb2 + n);
+  long nout = 0;
+  testing::internal::CaptureStdout();
+  cisrho(6, 0, false, 2, 0, imo, imo, IRwPA, IRwPB, ivec, 0, IRwCDn, nov, nov, n, no, nv, no, nv, osc.data(),
+         dip.data(), eig.data(), nout, nst, ieig, work.data(), long(work.size()));
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (int k = 0; k < nst; ++k) EXPECT_NEAR(osc[k], fref[k], 1e-7) << "state " << k + 1 << "\n" << out;
 }
 
 // RhoExt grows the file keeping its head, or says how much memory it
