@@ -17,13 +17,36 @@ namespace mrv {
 
 namespace {
 
+// The lowering table of the packed layout of the quartet's Max words 1-4
+// (kept while the shell types stay the same).
+void lowtab(const RysCom& R, DDWork& W) {
+  const int L[4] = {R.Max[0], R.Max[1], R.Max[2], R.Max[3]};
+  const int key = ((L[0] * 8 + L[1]) * 8 + L[2]) * 8 + L[3];
+  if (W.Key == key) return;
+  const int o = L[0] * L[1] * L[2] * L[3], sp[4] = {L[1] * L[2] * L[3], L[2] * L[3], L[3], 1};
+  W.Nb.assign(4 * static_cast<size_t>(o), o);
+  W.Ne.assign(4 * static_cast<size_t>(o), 0.0);
+  int q = 0;
+  for (int i = 0; i < L[0]; ++i)
+    for (int j = 0; j < L[1]; ++j)
+      for (int k = 0; k < L[2]; ++k)
+        for (int l = 0; l < L[3]; ++l, ++q) {
+          const int e[4] = {i, j, k, l};
+          for (int s = 0; s < 4; ++s)
+            if (e[s]) W.Nb[4 * q + s] = q - sp[s], W.Ne[4 * q + s] = e[s];
+        }
+  W.NbO = o;
+  W.Key = key;
+}
+
 // The kernel of every pattern.  Cent: bit 0 centre A (shell 1), bit 1 B
 // (shell 2), bit 2 C (shell 3).  With Comb the second centre lies on A's
-// atom: D_A gets D_A + D_Y and S_AA gets S_AA + 2 S_AY + S_YY.
+// atom: D_A gets D_A + D_Y and S_AA gets S_AA + 2 S_AY + S_YY.  The work is
+// done in the packed layout, in local arrays whose slot O stays zero: the
+// lowering table points there for a power 0.
 void d2xyz(const RysCom& R, double U, DDWork& W, int S, int Cent, bool Comb) {
   const double* w = R.IpDrv.data() - 1;  // w[n]: word n
   const int L[4] = {R.Max[0], R.Max[1], R.Max[2], R.Max[3]};
-  const int st[4] = {64, 16, 4, 1};
   const int s0 = S - 1;
   const double lam[3] = {w[3] * U, w[4] * U, w[5] * U};
   const double kap[3][4] = {{-w[4] - lam[0] * w[1], w[3] - lam[0] * w[1], lam[0] * w[2], lam[0] * w[2]},
@@ -41,73 +64,69 @@ void d2xyz(const RysCom& R, double U, DDWork& W, int S, int Cent, bool Comb) {
   int cs[3], nc = 0;
   for (int c = 0; c < 3; ++c)
     if (Cent & (1 << c)) cs[nc++] = c;
-  // The operator of centre X applied to F at the padded position p of the
-  // powers e.
-  auto op = [&](int X, const double* F, int p, const int (&e)[4]) {
-    double v = 0.0;
-    for (int s = 0; s < 4; ++s)
-      if (e[s]) v += e[s] * kap[X][s] * F[p - st[s]];
-    return v;
+  lowtab(R, W);
+  const int O = W.NbO;
+  const int* nb = W.Nb.data();
+  const double* ne = W.Ne.data();
+  // The operator of centre X applied to F at the packed position q: the
+  // lowering terms of the four powers.
+  auto op = [&](int X, const double* F, int q) {
+    const int* n = nb + 4 * q;
+    const double* e = ne + 4 * q;
+    const double* k = kap[X];
+    return e[0] * k[0] * F[n[0]] + e[1] * k[1] * F[n[1]] + e[2] * k[2] * F[n[2]] + e[3] * k[3] * F[n[3]];
   };
   // Pair index of (X, Y), X <= Y: AA AB AC BB BC CC.
   auto pix = [](int X, int Y) { return X == 0 ? Y : X == 1 ? 2 + Y : 5; };
+  double Ib[257], Db[3][257];
   for (int m = 0; m < 3; ++m) {
+    // The factors packed, in place and into Ib.
     double* I = W.A[m].data() + s0;
-    // Step 1: first derivatives, padded.
-    for (int c = 0; c < nc; ++c) {
-      const int X = cs[c];
-      double* D = W.A[3 + 3 * X + m].data() + s0;
-      for (int i = 0; i < L[0]; ++i)
-        for (int j = 0; j < L[1]; ++j)
-          for (int k = 0; k < L[2]; ++k)
-            for (int l = 0; l < L[3]; ++l) {
-              const int e[4] = {i, j, k, l}, p = 64 * i + 16 * j + 4 * k + l;
-              D[p] = C[X][m] * I[p] + op(X, I, p, e);
-            }
-    }
-    // Step 2: second derivatives, packed.
-    // With Comb only the shared atom's pair (into S_AA).
-    for (int a = 0; a < (Comb ? 1 : nc); ++a)
-      for (int b = a; b < (Comb ? 1 : nc); ++b) {
-        const int X = cs[a], Y = cs[b];
-        const double* DY = W.A[3 + 3 * Y + m].data() + s0;
-        double* SXY = W.A[12 + 6 * m + pix(X, Y)].data() + s0;
-        const double cxy = cross(X, Y);
-        int q = 0;
-        for (int i = 0; i < L[0]; ++i)
-          for (int j = 0; j < L[1]; ++j)
-            for (int k = 0; k < L[2]; ++k)
-              for (int l = 0; l < L[3]; ++l, ++q) {
-                const int e[4] = {i, j, k, l}, p = 64 * i + 16 * j + 4 * k + l;
-                SXY[q] = C[X][m] * DY[p] + cxy * I[p] + op(X, DY, p, e);
-                if (Comb && X == 0) {
-                  // The shared atom: S_AA + 2 S_AY + S_YY.
-                  const int Y2 = cs[1];
-                  const double* D2 = W.A[3 + 3 * Y2 + m].data() + s0;
-                  const double say = C[0][m] * D2[p] + cross(0, Y2) * I[p] + op(0, D2, p, e);
-                  const double syy = C[Y2][m] * D2[p] + cross(Y2, Y2) * I[p] + op(Y2, D2, p, e);
-                  SXY[q] += 2.0 * say + syy;
-                }
-              }
-      }
-    // Step 3: compaction in place, in increasing order.
-    auto pack = [&](double* F, const double* Add) {
+    {
       int q = 0;
       for (int i = 0; i < L[0]; ++i)
         for (int j = 0; j < L[1]; ++j)
           for (int k = 0; k < L[2]; ++k)
-            for (int l = 0; l < L[3]; ++l, ++q) {
-              const double v = F[64 * i + 16 * j + 4 * k + l];
-              F[q] = Add ? v + Add[q] : v;
-            }
-    };
-    pack(I, nullptr);
+            for (int l = 0; l < L[3]; ++l, ++q) Ib[q] = I[64 * i + 16 * j + 4 * k + l];
+      std::copy(Ib, Ib + O, I);
+      Ib[O] = 0.0;
+    }
+    // First derivatives.
+    for (int c = 0; c < nc; ++c) {
+      const int X = cs[c];
+      double* D = Db[X];
+      const double cx = C[X][m];
+      for (int q = 0; q < O; ++q) D[q] = cx * Ib[q] + op(X, Ib, q);
+      D[O] = 0.0;
+    }
+    // Second derivatives.  With Comb only the shared atom's pair (into S_AA).
+    for (int a = 0; a < (Comb ? 1 : nc); ++a)
+      for (int b = a; b < (Comb ? 1 : nc); ++b) {
+        const int X = cs[a], Y = cs[b];
+        const double* DY = Db[Y];
+        double* SXY = W.A[12 + 6 * m + pix(X, Y)].data() + s0;
+        const double cxy = cross(X, Y), cx = C[X][m];
+        for (int q = 0; q < O; ++q) SXY[q] = cx * DY[q] + cxy * Ib[q] + op(X, DY, q);
+        if (Comb) {
+          // The shared atom: S_AA + 2 S_AY + S_YY.
+          const int Y2 = cs[1];
+          const double* D2 = Db[Y2];
+          const double c0y = cross(0, Y2), cyy = cross(Y2, Y2), cy = C[Y2][m];
+          for (int q = 0; q < O; ++q) {
+            const double say = cx * D2[q] + c0y * Ib[q] + op(0, D2, q);
+            const double syy = cy * D2[q] + cyy * Ib[q] + op(Y2, D2, q);
+            SXY[q] += 2.0 * say + syy;
+          }
+        }
+      }
+    // The first derivatives into their arrays.
     if (Comb) {
-      double* DY = W.A[3 + 3 * cs[1] + m].data() + s0;
-      pack(DY, nullptr);
-      pack(W.A[3 + m].data() + s0, DY);
+      const int Y = cs[1];
+      double* DA = W.A[3 + m].data() + s0;
+      double* DY = W.A[3 + 3 * Y + m].data() + s0;
+      for (int q = 0; q < O; ++q) DY[q] = Db[Y][q], DA[q] = Db[0][q] + Db[Y][q];
     } else {
-      for (int c = 0; c < nc; ++c) pack(W.A[3 + 3 * cs[c] + m].data() + s0, nullptr);
+      for (int c = 0; c < nc; ++c) std::copy(Db[cs[c]], Db[cs[c]] + O, W.A[3 + 3 * cs[c] + m].data() + s0);
     }
   }
 }
@@ -156,83 +175,85 @@ void DDPrim(RysCom& R, int IPatt, int NRoots, int& NRDone, const double* URoot, 
 
 namespace {
 
-// The assembly for the centres Cs (0 A, 1 B, 2 C), NR roots.
-template <int NR>
-void ddasm(const RysCom& R, const int* Cs, int NCs, const DDWork& W, double PreF, double* FCQ) {
-  const int O = R.Max[0] * R.Max[1] * R.Max[2] * R.Max[3];
+// The assembly for the centres of the mask CS (bit 0 A, 1 B, 2 C), NR
+// roots.  An element (component quartet) n of weight w_n at the packed
+// positions (ex, ey, ez) adds, over the roots, S_XY along d times the
+// factors of the other two directions to the pair's same-direction
+// element, and D_X along d times D_Y along f times the factor of the third
+// direction to the mixed element.  The sums are taken in two steps: the
+// elements are spread by their weights over the packed positions of one
+// direction (G_d: w I I at the position along d; K_dfY: w I_g D_Y along f
+// at the position along d), then each array of the derivatives is
+// contracted with them position by position.  The first step costs a few
+// operations an element and root whatever the number of centres' pairs.
+template <int NR, int CS>
+void ddasm(const RysCom& R, DDWork& W, double PreF, double* FCQ) {
+  const int O = R.Max[0] * R.Max[1] * R.Max[2] * R.Max[3], on = O * NR;
   const double* I[3] = {W.A[0].data(), W.A[1].data(), W.A[2].data()};
   const double* D[3][3];
   for (int c = 0; c < 3; ++c)
     for (int m = 0; m < 3; ++m) D[c][m] = W.A[3 + 3 * c + m].data();
   auto pix = [](int X, int Y) { return X == 0 ? Y : X == 1 ? 2 + Y : 5; };
+  // G[d] at d on; K[p][Y] (p: 0 x by y, 1 x by z, 2 y by z) at (3 + 3 p + Y) on.
+  double* g = W.G.data();
+  std::fill(g, g + 12 * on, 0.0);
+  double* G[3] = {g, g + on, g + 2 * on};
+  double* K[3][3];
+  for (int p = 0; p < 3; ++p)
+    for (int Y = 0; Y < 3; ++Y) K[p][Y] = g + (3 + 3 * p + Y) * on;
   const double cut = R.DfCuts[3];
-  double acc[12][12] = {};
   const int* pos = R.ElPos.data();
   for (int n = 0; n < R.NEl; ++n, pos += 3) {
     const double dc = R.ElW[n];
     const double t = PreF * dc;
     if (t > -cut && t < cut) continue;
-    const int e[3] = {pos[0], pos[1], pos[2]};
-    for (int a = 0; a < NCs; ++a) {
-      const int X = Cs[a];
-      for (int b = 0; b < NCs; ++b) {
-        const int Y = Cs[b];
-        // Same direction, X <= Y.
-        if (X <= Y)
-          for (int d = 0; d < 3; ++d) {
-            const int d1 = (d + 1) % 3, d2 = (d + 2) % 3;
-            const double* Sd = W.A[12 + 6 * d + pix(X, Y)].data();
-            double s = 0.0;
-            for (int r = 0; r < NR; ++r) {
-              const int o = r * O;
-              s += Sd[e[d] + o] * I[d1][e[d1] + o] * I[d2][e[d2] + o];
-            }
-            acc[4 * d + X][4 * d + Y] += dc * s;
-          }
-        // Two directions d < f.
-        for (int d = 0; d < 3; ++d)
-          for (int f = d + 1; f < 3; ++f) {
-            const int g = 3 - d - f;
-            double s = 0.0;
-            for (int r = 0; r < NR; ++r) {
-              const int o = r * O;
-              s += D[X][d][e[d] + o] * D[Y][f][e[f] + o] * I[g][e[g] + o];
-            }
-            acc[4 * d + X][4 * f + Y] += dc * s;
+    const int ex = pos[0], ey = pos[1], ez = pos[2];
+    for (int r = 0; r < NR; ++r) {
+      const int o = r * O;
+      const double x = I[0][ex + o], y = I[1][ey + o], z = I[2][ez + o];
+      const double a = dc * z, b = dc * y, c = dc * x;
+      G[0][ex + o] += a * y;
+      G[1][ey + o] += a * x;
+      G[2][ez + o] += b * x;
+      for (int Y = 0; Y < 3; ++Y)
+        if (CS & (1 << Y)) {
+          const double dy = D[Y][1][ey + o], dz = D[Y][2][ez + o];
+          K[0][Y][ex + o] += a * dy;
+          K[1][Y][ex + o] += b * dz;
+          K[2][Y][ey + o] += c * dz;
+        }
+    }
+  }
+  double acc[12][12] = {};
+  for (int i = 0; i < on; ++i) {
+    for (int d = 0; d < 3; ++d) {
+      const double gd = G[d][i];
+      for (int X = 0; X < 3; ++X)
+        for (int Y = X; Y < 3; ++Y)
+          if ((CS & (1 << X)) && (CS & (1 << Y))) acc[4 * d + X][4 * d + Y] += W.A[12 + 6 * d + pix(X, Y)][i] * gd;
+    }
+    for (int X = 0; X < 3; ++X)
+      if (CS & (1 << X)) {
+        const double dx = D[X][0][i], dy = D[X][1][i];
+        for (int Y = 0; Y < 3; ++Y)
+          if (CS & (1 << Y)) {
+            acc[X][4 + Y] += dx * K[0][Y][i];
+            acc[X][8 + Y] += dx * K[1][Y][i];
+            acc[4 + X][8 + Y] += dy * K[2][Y][i];
           }
       }
-    }
   }
   for (int r = 0; r < 12; ++r)
     for (int s = r; s < 12; ++s)
       if (acc[r][s] != 0.0) FCQ[fcqw(r + 1, s + 1) - 1] += acc[r][s];
 }
 
-}  // namespace
-
-void DDAsm(const RysCom& R, int IPatt, int NRDone, const DDWork& W, double PreF, double* FCQ) {
-  static const int abc[3] = {0, 1, 2}, ac[2] = {0, 2}, ab[2] = {0, 1}, a[1] = {0};
-  const int* cs = abc;
-  int ncs = 3;
-  switch (IPatt) {
-    case 2:
-      cs = ac, ncs = 2;
-      break;
-    case 4:
-      cs = ab, ncs = 2;
-      break;
-    case 3:
-    case 5:
-    case 6:
-      cs = a, ncs = 1;
-      break;
-    default:
-      break;
-  }
+template <int CS>
+void ddasmr(const RysCom& R, int NRDone, DDWork& W, double PreF, double* FCQ) {
   switch (NRDone) {
 #define DDCASE(n) \
   case n:         \
-    return ddasm<n>(R, cs, ncs, W, PreF, FCQ);
+    return ddasm<n, CS>(R, W, PreF, FCQ);
     DDCASE(1)
     DDCASE(2)
     DDCASE(3)
@@ -244,6 +265,23 @@ void DDAsm(const RysCom& R, int IPatt, int NRDone, const DDWork& W, double PreF,
 #undef DDCASE
     default:
       return;
+  }
+}
+
+}  // namespace
+
+void DDAsm(const RysCom& R, int IPatt, int NRDone, DDWork& W, double PreF, double* FCQ) {
+  switch (IPatt) {
+    case 2:
+      return ddasmr<5>(R, NRDone, W, PreF, FCQ);
+    case 4:
+      return ddasmr<3>(R, NRDone, W, PreF, FCQ);
+    case 3:
+    case 5:
+    case 6:
+      return ddasmr<1>(R, NRDone, W, PreF, FCQ);
+    default:
+      return ddasmr<7>(R, NRDone, W, PreF, FCQ);
   }
 }
 

@@ -180,9 +180,18 @@ void DDPtr(int& Next, int LenW1, int LenW2, int LenW3, int (&IPtr)[30], int Len)
 // roots in the padded layout: 0-2 the factors I x, y, z; 3 + 3c + m the
 // first derivative by centre c (0 A, 1 B, 2 C) along m; 12 + 6m + p the
 // second derivatives along m of the pair p (AA, AB, AC, BB, BC, CC).
+// Nb and Ne are the lowering table of the packed layout of the
+// quartet's Max words (Key): for element q and shell s, the element with
+// power s one lower (NbO, a slot that stays zero, when the power is 0)
+// and the power; G the assembly's intermediate sums (12 arrays of RysMax
+// blocks).
 struct DDWork {
   std::vector<double> A[30];
-  DDWork() {
+  std::vector<double> G;
+  std::vector<int> Nb;
+  std::vector<double> Ne;
+  int Key = -1, NbO = 0;
+  DDWork() : G(12L * RysMax * 256, 0.0) {
     for (auto& a : A) a.assign(static_cast<size_t>(RysMax) * 256, 0.0);
   }
 };
@@ -204,7 +213,7 @@ void DDPrim(RysCom& R, int IPatt, int NRoots, int& NRDone, const double* URoot, 
             double PreF, DDWork& W);
 // DDAsm: the root sums of the component quartets of DAsmPrep (their density
 // weights in ElW) into the elements of FCQ of the pattern's centres.
-void DDAsm(const RysCom& R, int IPatt, int NRDone, const DDWork& W, double PreF, double* FCQ);
+void DDAsm(const RysCom& R, int IPatt, int NRDone, DDWork& W, double PreF, double* FCQ);
 
 // ---- The Rys first-derivative pass -------------------------------------
 
