@@ -41,25 +41,34 @@ void lowtab(const RysCom& R, DDWork& W) {
 
 // The kernel of every pattern.  Cent: bit 0 centre A (shell 1), bit 1 B
 // (shell 2), bit 2 C (shell 3).  With Comb the second centre lies on A's
-// atom: D_A gets D_A + D_Y and S_AA gets S_AA + 2 S_AY + S_YY.  The work is
-// done in the packed layout, in local arrays whose slot O stays zero: the
-// lowering table points there for a power 0.
+// atom: D_A gets D_A + D_Y and S_AA gets S_AA + 2 S_AY + S_YY.
+//
+// The derivative operator of centre X on an array F is C_X F plus the
+// lowering terms sum_s kappa_Xs e_s F(e - 1_s).  The kappas of a centre
+// share their structure: with L_s = e_s F(e - 1_s),
+//   op_A = Uab + lambda_A T,  op_B = -Uab + lambda_B T,  op_C = Uc - lambda_C T,
+//   Uab = w3 L2 - w4 L1,  Uc = w5 L4 - w6 L3,  T = w2 (L3 + L4) - w1 (L1 + L2),
+// so the four lowerings of an array are formed once and serve every centre.
+// The work is done in the packed layout; the slot O of an array the
+// lowering table reads stays zero (the table points there for a power 0).
 void d2xyz(const RysCom& R, double U, DDWork& W, int S, int Cent, bool Comb) {
   const double* w = R.IpDrv.data() - 1;  // w[n]: word n
   const int L[4] = {R.Max[0], R.Max[1], R.Max[2], R.Max[3]};
   const int s0 = S - 1;
   const double lam[3] = {w[3] * U, w[4] * U, w[5] * U};
-  const double kap[3][4] = {{-w[4] - lam[0] * w[1], w[3] - lam[0] * w[1], lam[0] * w[2], lam[0] * w[2]},
-                            {w[4] - lam[1] * w[1], -w[3] - lam[1] * w[1], lam[1] * w[2], lam[1] * w[2]},
-                            {lam[2] * w[1], lam[2] * w[1], -w[6] - lam[2] * w[2], w[5] - lam[2] * w[2]}};
+  // op_X = sa Uab + sc Uc + st T.
+  const double sa[3] = {1.0, -1.0, 0.0}, sc[3] = {0.0, 0.0, 1.0}, st[3] = {lam[0], lam[1], -lam[2]};
   double C[3][3];
   for (int m = 0; m < 3; ++m) {
     C[0][m] = w[10 + m] + lam[0] * w[7 + m];
     C[1][m] = lam[1] * w[7 + m] - w[10 + m];
     C[2][m] = w[13 + m] - lam[2] * w[7 + m];
   }
-  // d C_X / d Y = 2 zeta_X kappa_Y at the shell of X (shells 1, 2, 3 carry
-  // A, B, C).
+  // d C_X / d Y = 2 zeta_X kappa_YX, kappa_YX the kappa of centre Y at the
+  // shell of X (shells 1, 2, 3 carry A, B, C).
+  const double kap[3][3] = {{-w[4] - lam[0] * w[1], w[3] - lam[0] * w[1], lam[0] * w[2]},
+                            {w[4] - lam[1] * w[1], -w[3] - lam[1] * w[1], lam[1] * w[2]},
+                            {lam[2] * w[1], lam[2] * w[1], -w[6] - lam[2] * w[2]}};
   auto cross = [&](int X, int Y) { return w[16 + X] * kap[Y][X]; };
   int cs[3], nc = 0;
   for (int c = 0; c < 3; ++c)
@@ -68,17 +77,25 @@ void d2xyz(const RysCom& R, double U, DDWork& W, int S, int Cent, bool Comb) {
   const int O = W.NbO;
   const int* nb = W.Nb.data();
   const double* ne = W.Ne.data();
-  // The operator of centre X applied to F at the packed position q: the
-  // lowering terms of the four powers.
-  auto op = [&](int X, const double* F, int q) {
-    const int* n = nb + 4 * q;
-    const double* e = ne + 4 * q;
-    const double* k = kap[X];
-    return e[0] * k[0] * F[n[0]] + e[1] * k[1] * F[n[1]] + e[2] * k[2] * F[n[2]] + e[3] * k[3] * F[n[3]];
+  const double w1 = w[1], w2 = w[2], w3 = w[3], w4 = w[4], w5 = w[5], w6 = w[6];
+  // The lowering sums of F.
+  struct Low {
+    double Uab[256], Uc[256], T[256];
+  };
+  auto lower = [&](const double* F, Low& Lw) {
+    for (int q = 0; q < O; ++q) {
+      const int* n = nb + 4 * q;
+      const double* e = ne + 4 * q;
+      const double l1 = e[0] * F[n[0]], l2 = e[1] * F[n[1]], l3 = e[2] * F[n[2]], l4 = e[3] * F[n[3]];
+      Lw.Uab[q] = w3 * l2 - w4 * l1;
+      Lw.Uc[q] = w5 * l4 - w6 * l3;
+      Lw.T[q] = w2 * (l3 + l4) - w1 * (l1 + l2);
+    }
   };
   // Pair index of (X, Y), X <= Y: AA AB AC BB BC CC.
   auto pix = [](int X, int Y) { return X == 0 ? Y : X == 1 ? 2 + Y : 5; };
-  double Ib[257], Db[3][257];
+  double Ib[257];
+  Low li, ld[3];
   for (int m = 0; m < 3; ++m) {
     // The factors packed, in place and into Ib.
     double* I = W.A[m].data() + s0;
@@ -87,47 +104,47 @@ void d2xyz(const RysCom& R, double U, DDWork& W, int S, int Cent, bool Comb) {
       for (int i = 0; i < L[0]; ++i)
         for (int j = 0; j < L[1]; ++j)
           for (int k = 0; k < L[2]; ++k)
-            for (int l = 0; l < L[3]; ++l, ++q) Ib[q] = I[64 * i + 16 * j + 4 * k + l];
-      std::copy(Ib, Ib + O, I);
+            for (int l = 0; l < L[3]; ++l, ++q) Ib[q] = I[q] = I[64 * i + 16 * j + 4 * k + l];
       Ib[O] = 0.0;
     }
-    // First derivatives.
+    lower(Ib, li);
+    // First derivatives, into their arrays (slot O zeroed for the lowering:
+    // it is the next root's, written after this one).
+    double* D[3];
     for (int c = 0; c < nc; ++c) {
       const int X = cs[c];
-      double* D = Db[X];
-      const double cx = C[X][m];
-      for (int q = 0; q < O; ++q) D[q] = cx * Ib[q] + op(X, Ib, q);
-      D[O] = 0.0;
+      D[X] = W.A[3 + 3 * X + m].data() + s0;
+      const double cx = C[X][m], a = sa[X], b = sc[X], t = st[X];
+      for (int q = 0; q < O; ++q) D[X][q] = cx * Ib[q] + (a * li.Uab[q] + b * li.Uc[q] + t * li.T[q]);
+      D[X][O] = 0.0;
+      lower(D[X], ld[X]);
     }
     // Second derivatives.  With Comb only the shared atom's pair (into S_AA).
     for (int a = 0; a < (Comb ? 1 : nc); ++a)
       for (int b = a; b < (Comb ? 1 : nc); ++b) {
         const int X = cs[a], Y = cs[b];
-        const double* DY = Db[Y];
+        const double* DY = D[Y];
+        const Low& lw = ld[Y];
         double* SXY = W.A[12 + 6 * m + pix(X, Y)].data() + s0;
-        const double cxy = cross(X, Y), cx = C[X][m];
-        for (int q = 0; q < O; ++q) SXY[q] = cx * DY[q] + cxy * Ib[q] + op(X, DY, q);
+        const double cxy = cross(X, Y), cx = C[X][m], ua = sa[X], uc = sc[X], ut = st[X];
+        for (int q = 0; q < O; ++q)
+          SXY[q] = cx * DY[q] + cxy * Ib[q] + (ua * lw.Uab[q] + uc * lw.Uc[q] + ut * lw.T[q]);
         if (Comb) {
           // The shared atom: S_AA + 2 S_AY + S_YY.
           const int Y2 = cs[1];
-          const double* D2 = Db[Y2];
+          const double* D2 = D[Y2];
+          const Low& l2 = ld[Y2];
           const double c0y = cross(0, Y2), cyy = cross(Y2, Y2), cy = C[Y2][m];
+          const double va = sa[Y2], vc = sc[Y2], vt = st[Y2];
           for (int q = 0; q < O; ++q) {
-            const double say = cx * D2[q] + c0y * Ib[q] + op(0, D2, q);
-            const double syy = cy * D2[q] + cyy * Ib[q] + op(Y2, D2, q);
+            const double say = cx * D2[q] + c0y * Ib[q] + (ua * l2.Uab[q] + uc * l2.Uc[q] + ut * l2.T[q]);
+            const double syy = cy * D2[q] + cyy * Ib[q] + (va * l2.Uab[q] + vc * l2.Uc[q] + vt * l2.T[q]);
             SXY[q] += 2.0 * say + syy;
           }
         }
       }
-    // The first derivatives into their arrays.
-    if (Comb) {
-      const int Y = cs[1];
-      double* DA = W.A[3 + m].data() + s0;
-      double* DY = W.A[3 + 3 * Y + m].data() + s0;
-      for (int q = 0; q < O; ++q) DY[q] = Db[Y][q], DA[q] = Db[0][q] + Db[Y][q];
-    } else {
-      for (int c = 0; c < nc; ++c) std::copy(Db[cs[c]], Db[cs[c]] + O, W.A[3 + 3 * cs[c] + m].data() + s0);
-    }
+    if (Comb)
+      for (int q = 0; q < O; ++q) D[0][q] += D[cs[1]][q];
   }
 }
 

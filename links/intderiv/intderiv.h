@@ -192,7 +192,8 @@ struct DDWork {
   std::vector<double> Ne;
   int Key = -1, NbO = 0;
   DDWork() : G(12L * RysMax * 256, 0.0) {
-    for (auto& a : A) a.assign(static_cast<size_t>(RysMax) * 256, 0.0);
+    // One word more: the kernels zero the word after the last root's block.
+    for (auto& a : A) a.assign(static_cast<size_t>(RysMax) * 256 + 1, 0.0);
   }
 };
 
