@@ -5,14 +5,11 @@
 // absolute values of the derivatives as a check that every run did the
 // same work.
 //
-//   build/bin/d1bench [basis] [repeats] [chunks N | second | rys | compare]
+//   build/bin/d1bench [basis] [repeats] [chunks N | second]
 //
 // "second" times the second-derivative pass (ddphnx, the two-electron part
 // of the force constants) instead, with the sum of the absolute values of
-// its 3N(3N+1)/2 words; "rys" the first-derivative pass as the link runs
-// it (every quartet by the Rys path, as without a word); "compare" runs
-// the pass with the fast path, prints its time, then without it, and
-// prints the largest difference of the derivatives.
+// its 3N(3N+1)/2 words.
 //
 // With "chunks N" the chunks of a run on N processes (the Fock build's
 // units and costs, prchunks(N) chunks of decreasing cost) are run one after
@@ -56,8 +53,8 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 3 ? argv[3] : "";
   const int nch = argc > 4 && mode == "chunks" ? std::atoi(argv[4]) : 0;
   if (reps < 0 || (mode == "chunks" && nch < 1) ||
-      (!mode.empty() && mode != "chunks" && mode != "second" && mode != "rys" && mode != "compare")) {
-    std::fprintf(stderr, "usage: d1bench [basis] [repeats] [chunks N | second | rys | compare]\n");
+      (!mode.empty() && mode != "chunks" && mode != "second")) {
+    std::fprintf(stderr, "usage: d1bench [basis] [repeats] [chunks N | second]\n");
     return 2;
   }
   try {
@@ -89,7 +86,6 @@ int main(int argc, char** argv) {
     p.Thr = 1.0e-12;
     p.X = X;
     p.MDV = mdv;
-    p.Fast = mode == "compare";
     std::vector<double> f(mode == "second" ? nat3 * (nat3 + 1) / 2 : nat3);
     real8 ev = 0.0;
     if (nch > 0) {
@@ -135,15 +131,6 @@ int main(int argc, char** argv) {
       double s = 0.0;
       for (double v : f) s += std::abs(v);
       std::printf("  pass %d  %8.3f s   sum |%s| = %.10f\n", r + 1, b - a, mode == "second" ? "d2E" : "dE/dX", s);
-      if (mode == "compare") {
-        std::vector<double> g(f.size());
-        p.Fast = false;
-        DPhnix(p, ev, g.data());
-        p.Fast = true;
-        double m = 0.0;
-        for (size_t k = 0; k < f.size(); ++k) m = std::max(m, std::abs(f[k] - g[k]));
-        std::printf("  fast path against the Rys path: largest difference %.3e\n", m);
-      }
     }
     gfree();
   } catch (const ErrorEnd&) {

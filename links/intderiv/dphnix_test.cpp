@@ -204,37 +204,6 @@ TEST_F(D1Pass4, SecondDerivativesAgainstDifferencesOfTheForces) {
   check2(u, 2e-7);
 }
 
-// The fast path against the Rys path for every quartet it admits (up to
-// d shells with few roots here): closed and open shells, one part and all.
-TEST_F(D1Pass4, FastPathGivesTheRysPathsForces) {
-  const std::vector<double> p = rnd(7, 0.4), pa = rnd(11, 0.3), pb = rnd(13, 0.2);
-  std::vector<double> h(p.size()), za(pa.size()), zb(pb.size());
-  for (size_t k = 0; k < p.size(); ++k) h[k] = 0.5 * p[k], za[k] = 0.5 * pa[k], zb[k] = 0.5 * pb[k];
-  for (int iscf = 0; iscf < 2; ++iscf) {
-    SCOPED_TRACE(iscf);
-    D1Pass q;
-    q.ISCF = q.Den.ISCF = iscf;
-    q.Den.D1 = iscf ? pa.data() : p.data();
-    q.Den.D2 = iscf ? pb.data() : p.data();
-    q.Den.D3 = iscf ? za.data() : h.data();
-    q.Den.D4 = iscf ? zb.data() : h.data();
-    q.NAtoms = 4;
-    q.NB6 = n;
-    q.HiTyp = 3;
-    std::vector<double> f0(12), f1(12);
-    real8 ev = 0.0;
-    q.Fast = false;
-    DPhnix(q, ev, f0.data());
-    q.Fast = true;
-    testing::internal::CaptureStdout();
-    DPhnix(q, ev, f1.data());
-    const std::string out = testing::internal::GetCapturedStdout();
-    for (int k = 0; k < 12; ++k) EXPECT_NEAR(f1[k], f0[k], 1e-12) << k;
-    // Most quartets took it.
-    EXPECT_EQ(out.find(" DPHNIX:  FAST PASSES=       0\n"), std::string::npos) << out;
-  }
-}
-
 // The quartet screening (Schwarz bound times the density products) at the
 // link's threshold changes no derivative by more than it; a type window
 // that keeps only the quartets with a d or f shell leaves out the rest.

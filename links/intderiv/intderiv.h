@@ -251,9 +251,6 @@ struct D1Pass {
   D1Sym Sym;
   // The external two-particle density (IDenTy 2, 3), or null.
   const D2Strm* Strm = nullptr;
-  // The fast path for the quartets it admits.  Off by default: its
-  // transfers are slower than the Rys path's (docs/gradient.md).
-  bool Fast = false;
 };
 
 // symshl: for a quartet on the atoms A (the reordered shells' atoms), true
@@ -298,10 +295,8 @@ void DPhnix(const D1Pass& P, real8& EVee, real8* FStep);
 // every canonical ket pair (K, L), added into FStep: the work of one part
 // of the pass.  Dm holds the shell-block maxima of the densities
 // (NShell x NShell, 0-based) and Q the Schwarz bounds (the same layout).
-// Counts (31 words, or null) gets added the quartets the fast path took and
-// the fast kernel's calls by root count and pattern (NFstPs).
 void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const std::vector<double>& Dm,
-            const std::vector<double>& Q, real8* FStep, long& NQuart, real8* Counts = nullptr);
+            const std::vector<double>& Q, real8* FStep, long& NQuart);
 
 // The shell-block maxima of the pass's densities, times the largest
 // normalisation factor of each shell's components (NShell x NShell,
@@ -313,22 +308,6 @@ std::vector<double> d1dmax(const D1Pass& P);
 // parallel pass are sets of these units.
 struct EriSet;
 std::vector<std::vector<std::array<int, 2>>> d1units(const EriSet& Es);
-
-// ---- The fast first-derivative path ------------------------------------
-
-struct FstCom;
-// FstDr1, FstDrN: one primitive quartet (Q - P, rho, the prefactor, the
-// roots and weights) by the fast path, its derivatives added into FXYZ
-// (9 words, or 9 a density set for NC sets of LenD rows in DQ); the lists
-// of f0init stand for the quartet.  FstGd1, FstGdN: their kernels, which
-// count their calls in R.Zzaazz (NFstPs(n, p) at word 5(p - 1) + n).  A
-// root count outside 1 to 5 ends the link.
-void FstDr1(RysCom& R, FstCom& F, int IPatt, double PQx, double PQy, double PQz, double Rho, double PreF, int NRoots,
-            const double* URoot, const double* WRoot, const double* DQ, double* FXYZ);
-void FstDrN(RysCom& R, FstCom& F, int IPatt, double PQx, double PQy, double PQz, double Rho, double PreF, int NRoots,
-            const double* URoot, const double* WRoot, int LenD, int NC, const double* DQ, double* FXYZ);
-void FstGd1(RysCom& R, const FstCom& F, int IPatt, int NRoots, const double* DQ, double* FXYZ);
-void FstGdN(RysCom& R, const FstCom& F, int LenD, int NC, int IPatt, int NRoots, const double* DQ, double* FXYZ);
 
 // ---- The Rys second-derivative pass ------------------------------------
 

@@ -79,8 +79,6 @@ struct RysCom {
   std::array<double, 504> IpDrv{};
   // Exponents of the current primitives of shells 1-4 (set by the pass).
   std::array<double, 4> Alpha{};
-  // Fast-path call counts by centre pattern and root count.
-  std::array<int, 30> Zzaazz{};
   // The 2D integrals of the last d2zer call: section k (0-11) at
   // Xyzip1[k * XyzSec], element (e1, e2, e3, e4) of root r at
   // e1 m2 m3 m4 + e2 m3 m4 + e3 m4 + e4 + r m1 m2 m3 m4 (m = Max words 1-4).
