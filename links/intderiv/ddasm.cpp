@@ -1,14 +1,12 @@
-// The second-derivative work of a primitive quartet: the kernels that turn
-// a root's 2D integrals into their first and second derivatives by the
-// centres of shells 1 to 3 (D2XYZA, D2XYZAB, D2XYZAC, D2XYZABC), the
-// per-primitive driver (DDPrim) and the assembly into the quartet's 78
-// second derivatives (DDAsm).
-//
-// A derivative is never formed by raising a power: by the Rys recurrence,
-// 2 zeta_X I(power of X + 1) - n I(power of X - 1) is a shift term times I
-// plus lowering terms, so every array keeps the shape of the plain quartet.
+// The second-derivative work of a primitive quartet: the kernel that
+// turns the Rys recurrence of each root into the 2D integrals and their
+// first and second derivatives by the centres of shells 1 to 3 (DDPrim,
+// compiled for every combination of the four shell types) and the
+// assembly into the quartet's 78 second derivatives (DDAsm).
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "intderiv.h"
 #include "util/ints/rysd.h"
@@ -17,177 +15,135 @@ namespace mrv {
 
 namespace {
 
-// The lowering table of the packed layout of the quartet's Max words 1-4
-// (kept while the shell types stay the same).
-void lowtab(const RysCom& R, DDWork& W) {
-  const int L[4] = {R.Max[0], R.Max[1], R.Max[2], R.Max[3]};
-  const int key = ((L[0] * 8 + L[1]) * 8 + L[2]) * 8 + L[3];
-  if (W.Key == key) return;
-  const int o = L[0] * L[1] * L[2] * L[3], sp[4] = {L[1] * L[2] * L[3], L[2] * L[3], L[3], 1};
-  W.Nb.assign(4 * static_cast<size_t>(o), o);
-  W.Ne.assign(4 * static_cast<size_t>(o), 0.0);
-  int q = 0;
-  for (int i = 0; i < L[0]; ++i)
-    for (int j = 0; j < L[1]; ++j)
-      for (int k = 0; k < L[2]; ++k)
-        for (int l = 0; l < L[3]; ++l, ++q) {
-          const int e[4] = {i, j, k, l};
-          for (int s = 0; s < 4; ++s)
-            if (e[s]) W.Nb[4 * q + s] = q - sp[s], W.Ne[4 * q + s] = e[s];
+// The sets of one primitive quartet for shell types L1..L4 (the loops'
+// bounds known at compile time).  For each root and direction: the Rys
+// recurrence G(n, m), n <= L1 + L2 + 2, m <= L3 + L4 + 2 (the bra shells
+// and ket shell 3 raised by two for the second derivatives), the transfer
+// to the ket shells, then to the bra shells, then at e <= l the plain set,
+// the first derivatives by the centres of the pattern (d/dA of
+// (x - A)^e exp(-a (x - A)^2) is 2a e+1 - e e-1) and the second
+// derivatives (d2/dA2: 4a^2 e+2 - 2a(2e + 1) e + e(e - 1) e-2; d2/dAdB the
+// product of the two first-derivative operators).  Cent: bit 0 A, 1 B,
+// 2 C; Fold 1 or 2: B or C lies on A's atom, its derivatives are folded
+// into A's (D_A + D_Y, S_AA + 2 S_AY + S_YY) and A's arrays alone written.
+template <int L1, int L2, int L3, int L4>
+void ddzt(const RysCom& R, int Cent, int Fold, int NRoots, const double* WRoot, double PreF, DDWork& W) {
+  constexpr int N = L1 + L2 + 2, M = L3 + L4 + 2;
+  constexpr int S4 = L4 + 1, S3 = (L3 + 1) * S4, S2 = (L2 + 1) * S3, BLK = (L1 + 1) * S2;
+  const double a1 = 2.0 * R.Alpha[0], a2 = 2.0 * R.Alpha[1], a3 = 2.0 * R.Alpha[2];
+  const bool hb = (Cent & 2) || Fold == 1, hc = (Cent & 4) || Fold == 2;
+  for (int r = 0; r < NRoots; ++r) {
+    const double* a = &R.A[9 * r];
+    const double b00 = a[0], b10 = a[1], b01 = a[2];
+    for (int d = 0; d < 3; ++d) {
+      const double c00 = a[3 + d], cp = a[6 + d];
+      const double ab = R.Ccpq[d][3 * d + 2], cd = R.Ccpq[3 + d][3 * d + 2];
+      double g[N + 1][M + 1];
+      g[0][0] = d == 2 ? PreF * WRoot[r] : 1.0;
+      g[1][0] = c00 * g[0][0];
+      for (int n = 1; n < N; ++n) g[n + 1][0] = c00 * g[n][0] + n * b10 * g[n - 1][0];
+      g[0][1] = cp * g[0][0];
+      for (int n = 1; n <= N; ++n) g[n][1] = cp * g[n][0] + n * b00 * g[n - 1][0];
+      for (int m = 1; m < M; ++m) {
+        g[0][m + 1] = cp * g[0][m] + m * b01 * g[0][m - 1];
+        for (int n = 1; n <= N; ++n) g[n][m + 1] = cp * g[n][m] + m * b01 * g[n][m - 1] + n * b00 * g[n - 1][m];
+      }
+      // Ket transfer: k[n][e3][e4], e3 <= L3 + 2, e4 <= L4.
+      double k[N + 1][L3 + 3][L4 + 1];
+      for (int n = 0; n <= N; ++n) {
+        double h[M + 1][L4 + 1];
+        for (int m = 0; m <= M; ++m) h[m][0] = g[n][m];
+        for (int e4 = 1; e4 <= L4; ++e4)
+          for (int e3 = 0; e3 <= M - e4; ++e3) h[e3][e4] = h[e3 + 1][e4 - 1] + cd * h[e3][e4 - 1];
+        for (int e3 = 0; e3 <= L3 + 2; ++e3)
+          for (int e4 = 0; e4 <= L4; ++e4) k[n][e3][e4] = h[e3][e4];
+      }
+      // Bra transfer: t[e1][e2][e3][e4], e1 <= L1 + 2, e2 <= L2 + 2, e1 + e2 <= N.
+      double t[L1 + 3][L2 + 3][L3 + 3][L4 + 1];
+      for (int e3 = 0; e3 <= L3 + 2; ++e3)
+        for (int e4 = 0; e4 <= L4; ++e4) {
+          double h[N + 1][L2 + 3];
+          for (int n = 0; n <= N; ++n) h[n][0] = k[n][e3][e4];
+          for (int e2 = 1; e2 <= L2 + 2; ++e2)
+            for (int e1 = 0; e1 <= N - e2; ++e1) h[e1][e2] = h[e1 + 1][e2 - 1] + ab * h[e1][e2 - 1];
+          for (int e1 = 0; e1 <= L1 + 2; ++e1)
+            for (int e2 = 0; e2 <= L2 + 2 && e1 + e2 <= N; ++e2) t[e1][e2][e3][e4] = h[e1][e2];
         }
-  W.NbO = o;
-  W.Key = key;
+      const size_t o = static_cast<size_t>(r) * BLK;
+      double* x0 = W.A[d].data() + o;
+      double* dA = W.A[3 + d].data() + o;
+      double* dB = W.A[6 + d].data() + o;
+      double* dC = W.A[9 + d].data() + o;
+      double* sv[6];
+      for (int p = 0; p < 6; ++p) sv[p] = W.A[12 + 6 * d + p].data() + o;
+      for (int e1 = 0; e1 <= L1; ++e1)
+        for (int e2 = 0; e2 <= L2; ++e2)
+          for (int e3 = 0; e3 <= L3; ++e3)
+            for (int e4 = 0; e4 <= L4; ++e4) {
+              const int pos = e1 * S2 + e2 * S3 + e3 * S4 + e4;
+              // t at e + (i, j, l) on shells 1, 2, 3 (0 below power 0).
+              auto T = [&](int i, int j, int l) {
+                return e1 + i < 0 || e2 + j < 0 || e3 + l < 0 ? 0.0 : t[e1 + i][e2 + j][e3 + l][e4];
+              };
+              const double t0 = t[e1][e2][e3][e4];
+              x0[pos] = t0;
+              // The first-derivative operator of shell 1, 2 or 3 on t at an
+              // offset of the other shells.
+              auto d1 = [&](int j, int l) { return a1 * T(1, j, l) - e1 * T(-1, j, l); };
+              auto d2 = [&](int i, int l) { return a2 * T(i, 1, l) - e2 * T(i, -1, l); };
+              auto d3 = [&](int i, int j) { return a3 * T(i, j, 1) - e3 * T(i, j, -1); };
+              const double vA = d1(0, 0);
+              const double sAA = a1 * a1 * T(2, 0, 0) - a1 * (2 * e1 + 1) * t0 + e1 * (e1 - 1) * T(-2, 0, 0);
+              if (Fold == 1) {
+                const double vB = d2(0, 0);
+                const double sAB = a1 * d2(1, 0) - e1 * d2(-1, 0);
+                const double sBB = a2 * a2 * T(0, 2, 0) - a2 * (2 * e2 + 1) * t0 + e2 * (e2 - 1) * T(0, -2, 0);
+                dA[pos] = vA + vB;
+                sv[0][pos] = sAA + 2.0 * sAB + sBB;
+                continue;
+              }
+              if (Fold == 2) {
+                const double vC = d3(0, 0);
+                const double sAC = a1 * d3(1, 0) - e1 * d3(-1, 0);
+                const double sCC = a3 * a3 * T(0, 0, 2) - a3 * (2 * e3 + 1) * t0 + e3 * (e3 - 1) * T(0, 0, -2);
+                dA[pos] = vA + vC;
+                sv[0][pos] = sAA + 2.0 * sAC + sCC;
+                continue;
+              }
+              dA[pos] = vA;
+              sv[0][pos] = sAA;
+              if (hb) {
+                dB[pos] = d2(0, 0);
+                sv[1][pos] = a1 * d2(1, 0) - e1 * d2(-1, 0);
+                sv[3][pos] = a2 * a2 * T(0, 2, 0) - a2 * (2 * e2 + 1) * t0 + e2 * (e2 - 1) * T(0, -2, 0);
+              }
+              if (hc) {
+                dC[pos] = d3(0, 0);
+                sv[2][pos] = a1 * d3(1, 0) - e1 * d3(-1, 0);
+                sv[5][pos] = a3 * a3 * T(0, 0, 2) - a3 * (2 * e3 + 1) * t0 + e3 * (e3 - 1) * T(0, 0, -2);
+              }
+              if (hb && hc) sv[4][pos] = a2 * d3(0, 1) - e2 * d3(0, -1);
+            }
+    }
+  }
 }
 
-// The kernel of every pattern.  Cent: bit 0 centre A (shell 1), bit 1 B
-// (shell 2), bit 2 C (shell 3).  With Comb the second centre lies on A's
-// atom: D_A gets D_A + D_Y and S_AA gets S_AA + 2 S_AY + S_YY.
-//
-// The derivative operator of centre X on an array F is C_X F plus the
-// lowering terms sum_s kappa_Xs e_s F(e - 1_s).  The kappas of a centre
-// share their structure: with L_s = e_s F(e - 1_s),
-//   op_A = Uab + lambda_A T,  op_B = -Uab + lambda_B T,  op_C = Uc - lambda_C T,
-//   Uab = w3 L2 - w4 L1,  Uc = w5 L4 - w6 L3,  T = w2 (L3 + L4) - w1 (L1 + L2),
-// so the four lowerings of an array are formed once and serve every centre.
-// The work is done in the packed layout; the slot O of an array the
-// lowering table reads stays zero (the table points there for a power 0).
-void d2xyz(const RysCom& R, double U, DDWork& W, int S, int Cent, bool Comb) {
-  const double* w = R.IpDrv.data() - 1;  // w[n]: word n
-  const int L[4] = {R.Max[0], R.Max[1], R.Max[2], R.Max[3]};
-  const int s0 = S - 1;
-  const double lam[3] = {w[3] * U, w[4] * U, w[5] * U};
-  // op_X = sa Uab + sc Uc + st T.
-  const double sa[3] = {1.0, -1.0, 0.0}, sc[3] = {0.0, 0.0, 1.0}, st[3] = {lam[0], lam[1], -lam[2]};
-  double C[3][3];
-  for (int m = 0; m < 3; ++m) {
-    C[0][m] = w[10 + m] + lam[0] * w[7 + m];
-    C[1][m] = lam[1] * w[7 + m] - w[10 + m];
-    C[2][m] = w[13 + m] - lam[2] * w[7 + m];
-  }
-  // d C_X / d Y = 2 zeta_X kappa_YX, kappa_YX the kappa of centre Y at the
-  // shell of X (shells 1, 2, 3 carry A, B, C).
-  const double kap[3][3] = {{-w[4] - lam[0] * w[1], w[3] - lam[0] * w[1], lam[0] * w[2]},
-                            {w[4] - lam[1] * w[1], -w[3] - lam[1] * w[1], lam[1] * w[2]},
-                            {lam[2] * w[1], lam[2] * w[1], -w[6] - lam[2] * w[2]}};
-  auto cross = [&](int X, int Y) { return w[16 + X] * kap[Y][X]; };
-  int cs[3], nc = 0;
-  for (int c = 0; c < 3; ++c)
-    if (Cent & (1 << c)) cs[nc++] = c;
-  lowtab(R, W);
-  const int O = W.NbO;
-  const int* nb = W.Nb.data();
-  const double* ne = W.Ne.data();
-  const double w1 = w[1], w2 = w[2], w3 = w[3], w4 = w[4], w5 = w[5], w6 = w[6];
-  // The lowering sums of F.
-  struct Low {
-    double Uab[256], Uc[256], T[256];
-  };
-  auto lower = [&](const double* F, Low& Lw) {
-    for (int q = 0; q < O; ++q) {
-      const int* n = nb + 4 * q;
-      const double* e = ne + 4 * q;
-      const double l1 = e[0] * F[n[0]], l2 = e[1] * F[n[1]], l3 = e[2] * F[n[2]], l4 = e[3] * F[n[3]];
-      Lw.Uab[q] = w3 * l2 - w4 * l1;
-      Lw.Uc[q] = w5 * l4 - w6 * l3;
-      Lw.T[q] = w2 * (l3 + l4) - w1 * (l1 + l2);
-    }
-  };
-  // Pair index of (X, Y), X <= Y: AA AB AC BB BC CC.
-  auto pix = [](int X, int Y) { return X == 0 ? Y : X == 1 ? 2 + Y : 5; };
-  double Ib[257];
-  Low li, ld[3];
-  for (int m = 0; m < 3; ++m) {
-    // The factors packed, in place and into Ib.
-    double* I = W.A[m].data() + s0;
-    {
-      int q = 0;
-      for (int i = 0; i < L[0]; ++i)
-        for (int j = 0; j < L[1]; ++j)
-          for (int k = 0; k < L[2]; ++k)
-            for (int l = 0; l < L[3]; ++l, ++q) Ib[q] = I[q] = I[64 * i + 16 * j + 4 * k + l];
-      Ib[O] = 0.0;
-    }
-    lower(Ib, li);
-    // First derivatives, into their arrays (slot O zeroed for the lowering:
-    // it is the next root's, written after this one).
-    double* D[3];
-    for (int c = 0; c < nc; ++c) {
-      const int X = cs[c];
-      D[X] = W.A[3 + 3 * X + m].data() + s0;
-      const double cx = C[X][m], a = sa[X], b = sc[X], t = st[X];
-      for (int q = 0; q < O; ++q) D[X][q] = cx * Ib[q] + (a * li.Uab[q] + b * li.Uc[q] + t * li.T[q]);
-      D[X][O] = 0.0;
-      lower(D[X], ld[X]);
-    }
-    // Second derivatives.  With Comb only the shared atom's pair (into S_AA).
-    for (int a = 0; a < (Comb ? 1 : nc); ++a)
-      for (int b = a; b < (Comb ? 1 : nc); ++b) {
-        const int X = cs[a], Y = cs[b];
-        const double* DY = D[Y];
-        const Low& lw = ld[Y];
-        double* SXY = W.A[12 + 6 * m + pix(X, Y)].data() + s0;
-        const double cxy = cross(X, Y), cx = C[X][m], ua = sa[X], uc = sc[X], ut = st[X];
-        for (int q = 0; q < O; ++q)
-          SXY[q] = cx * DY[q] + cxy * Ib[q] + (ua * lw.Uab[q] + uc * lw.Uc[q] + ut * lw.T[q]);
-        if (Comb) {
-          // The shared atom: S_AA + 2 S_AY + S_YY.
-          const int Y2 = cs[1];
-          const double* D2 = D[Y2];
-          const Low& l2 = ld[Y2];
-          const double c0y = cross(0, Y2), cyy = cross(Y2, Y2), cy = C[Y2][m];
-          const double va = sa[Y2], vc = sc[Y2], vt = st[Y2];
-          for (int q = 0; q < O; ++q) {
-            const double say = cx * D2[q] + c0y * Ib[q] + (ua * l2.Uab[q] + uc * l2.Uc[q] + ut * l2.T[q]);
-            const double syy = cy * D2[q] + cyy * Ib[q] + (va * l2.Uab[q] + vc * l2.Uc[q] + vt * l2.T[q]);
-            SXY[q] += 2.0 * say + syy;
-          }
-        }
-      }
-    if (Comb)
-      for (int q = 0; q < O; ++q) D[0][q] += D[cs[1]][q];
-  }
+using DDFn = void (*)(const RysCom&, int, int, int, const double*, double, DDWork&);
+
+template <int... I>
+constexpr std::array<DDFn, 256> ddtab(std::integer_sequence<int, I...>) {
+  return {&ddzt<I / 64, (I / 16) % 4, (I / 4) % 4, I % 4>...};
 }
+constexpr std::array<DDFn, 256> DDTab = ddtab(std::make_integer_sequence<int, 256>{});
 
 }  // namespace
 
-void D2XYZA(const RysCom& R, double RhoT2, DDWork& W, int S) { d2xyz(R, RhoT2, W, S, 1, false); }
-void D2XYZAB(const RysCom& R, double RhoT2, DDWork& W, int S, int Comb) { d2xyz(R, RhoT2, W, S, 3, Comb != 0); }
-void D2XYZAC(const RysCom& R, double RhoT2, DDWork& W, int S, int Comb) { d2xyz(R, RhoT2, W, S, 5, Comb != 0); }
-void D2XYZABC(const RysCom& R, double RhoT2, DDWork& W, int S) { d2xyz(R, RhoT2, W, S, 7, false); }
-
-void DDPrim(RysCom& R, int IPatt, int NRoots, int& NRDone, const double* URoot, const double* WRoot, double TwoRho,
-            double PreF, DDWork& W) {
-  NRDone = 0;
-  const int O = R.Max[0] * R.Max[1] * R.Max[2] * R.Max[3];
-  int S = 1 - O;
-  for (int r = 0; r < NRoots; ++r) {
-    const double u = URoot[r] * TwoRho, wf = WRoot[r] * PreF;
-    ++NRDone;
-    S += O;
-    getip2(R, r, 0, 1.0, W.A[0].data() + S - 1);
-    getip2(R, r, 1, 1.0, W.A[1].data() + S - 1);
-    getip2(R, r, 2, wf, W.A[2].data() + S - 1);
-    switch (IPatt) {
-      case 2:
-        D2XYZAC(R, u, W, S, 0);
-        break;
-      case 3:
-        D2XYZAC(R, u, W, S, 1);
-        break;
-      case 4:
-        D2XYZAB(R, u, W, S, 0);
-        break;
-      case 5:
-        D2XYZA(R, u, W, S);
-        break;
-      case 6:
-        D2XYZAB(R, u, W, S, 1);
-        break;
-      default:
-        D2XYZABC(R, u, W, S);
-        break;
-    }
-  }
+void DDPrim(RysCom& R, int IPatt, int NRoots, int& NRDone, const double* WRoot, double PreF, DDWork& W) {
+  const int cent = IPatt == 2 ? 5 : IPatt == 4 ? 3 : IPatt == 5 ? 1 : IPatt == 3 ? 5 : IPatt == 6 ? 3 : 7;
+  const int fold = IPatt == 6 ? 1 : IPatt == 3 ? 2 : 0;
+  const int l1 = R.Max[0] - 1, l2 = R.Max[1] - 1, l3 = R.Max[2] - 1, l4 = R.Max[3] - 1;
+  DDTab[64 * l1 + 16 * l2 + 4 * l3 + l4](R, cent, fold, NRoots, WRoot, PreF, W);
+  NRDone = NRoots;
 }
 
 namespace {

@@ -57,9 +57,9 @@ void ddqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
   std::vector<double> dq(static_cast<size_t>(std::pow(cmplst(3) - cmpfst(3) + 1, 4)));
   DDWork W;
   double fcq[78] = {}, img[78];
-  auto prim = [&](int IPatt, int NRoots, const double* U, const double* Wr, double Rho, double PreF) {
+  auto prim = [&](int IPatt, int NRoots, const double*, const double* Wr, double, double PreF) {
     int cnt = 0;
-    DDPrim(R, IPatt, NRoots, cnt, U, Wr, 2.0 * Rho, PreF, W);
+    DDPrim(R, IPatt, NRoots, cnt, Wr, PreF, W);
     DDAsm(R, IPatt, cnt, W, PreF, fcq);
   };
   auto done = [&](const int (&)[4], const int (&A)[4], int, const int* JOp, int NOp) {

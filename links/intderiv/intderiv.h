@@ -177,41 +177,27 @@ void DDPtr(int& Next, int LenW1, int LenW2, int LenW3, int (&IPtr)[30], int Len)
 // ---- The second-derivative kernels and assembly ------------------------
 
 // The 30 work arrays of a primitive quartet, each long enough for RysMax
-// roots in the padded layout: 0-2 the factors I x, y, z; 3 + 3c + m the
-// first derivative by centre c (0 A, 1 B, 2 C) along m; 12 + 6m + p the
-// second derivatives along m of the pair p (AA, AB, AC, BB, BC, CC).
-// Nb and Ne are the lowering table of the packed layout of the
-// quartet's Max words (Key): for element q and shell s, the element with
-// power s one lower (NbO, a slot that stays zero, when the power is 0)
-// and the power; G the assembly's intermediate sums (12 arrays of RysMax
-// blocks).
+// roots, root r's block of O = Max words 1-4 multiplied at r O, packed
+// (element (e1, e2, e3, e4) at e1 m2 m3 m4 + e2 m3 m4 + e3 m4 + e4): 0-2
+// the factors I x, y, z; 3 + 3c + m the first derivative by centre c (0 A,
+// 1 B, 2 C) along m; 12 + 6m + p the second derivatives along m of the
+// pair p (AA, AB, AC, BB, BC, CC).  G: the assembly's intermediate sums
+// (12 arrays of RysMax blocks).
 struct DDWork {
   std::vector<double> A[30];
   std::vector<double> G;
-  std::vector<int> Nb;
-  std::vector<double> Ne;
-  int Key = -1, NbO = 0;
   DDWork() : G(12L * RysMax * 256, 0.0) {
-    // One word more: the kernels zero the word after the last root's block.
-    for (auto& a : A) a.assign(static_cast<size_t>(RysMax) * 256 + 1, 0.0);
+    for (auto& a : A) a.assign(static_cast<size_t>(RysMax) * 256, 0.0);
   }
 };
 
-// The kernels for one root (RhoT2 = 2 rho t^2) whose factors stand in the
-// padded layout at element S (1-based) of W.A[0..2]: the first
-// derivatives by the centres of the pattern in the padded layout, the
-// second derivatives packed, then every factor and first derivative packed
-// in place.  Comb: the second centre lies on the atom of A (the shared
-// atom's derivatives go into the A arrays).
-void D2XYZA(const RysCom& R, double RhoT2, DDWork& W, int S);
-void D2XYZAB(const RysCom& R, double RhoT2, DDWork& W, int S, int Comb);
-void D2XYZAC(const RysCom& R, double RhoT2, DDWork& W, int S, int Comb);
-void D2XYZABC(const RysCom& R, double RhoT2, DDWork& W, int S);
-
-// DDPrim: the factors and derivatives of every root of the primitive
-// quartet (IpDrv words 1-18, A and Ccpq set), root r's blocks at r O.
-void DDPrim(RysCom& R, int IPatt, int NRoots, int& NRDone, const double* URoot, const double* WRoot, double TwoRho,
-            double PreF, DDWork& W);
+// DDPrim: the factors and their derivatives by the centres of the pattern
+// IPatt for every root of the primitive quartet (A, Ccpq and Alpha set;
+// WRoot the weights, PreF the prefactor), from the Rys recurrence with
+// the powers of shells 1 to 3 raised by two.  A (shell 1) alone with
+// IPatt 3 and 6, where shell 3 or 2 lies on its atom: A's arrays then hold
+// the derivatives of the shared atom (D_A + D_Y, S_AA + 2 S_AY + S_YY).
+void DDPrim(RysCom& R, int IPatt, int NRoots, int& NRDone, const double* WRoot, double PreF, DDWork& W);
 // DDAsm: the root sums of the component quartets of DAsmPrep (their density
 // weights in ElW) into the elements of FCQ of the pattern's centres.
 void DDAsm(const RysCom& R, int IPatt, int NRDone, DDWork& W, double PreF, double* FCQ);
