@@ -5,7 +5,7 @@
 // absolute values of the derivatives as a check that every run did the
 // same work.
 //
-//   build/bin/d1bench [basis] [repeats] [chunks N | second]
+//   build/bin/d1bench [basis] [repeats] [chunks N | second | second-chunks N]
 //
 // "second" times the second-derivative pass (ddphnx, the two-electron part
 // of the force constants) instead, with the sum of the absolute values of
@@ -15,7 +15,8 @@
 // units and costs, prchunks(N) chunks of decreasing cost) are run one after
 // another in this process and timed (CPU), and the processes' taking them
 // in order as they free up is played through: the speed-up the split
-// allows, whatever the load of the machine.
+// allows, whatever the load of the machine.  "second-chunks N" does the
+// same for the second-derivative pass (ddqrt).
 //
 // With repeats 0 the set-up alone runs (basis, density, Schwarz bounds): a
 // whole-process time with 0 subtracted from one with R passes, divided by
@@ -51,10 +52,11 @@ int main(int argc, char** argv) {
   const std::string basis = argc > 1 ? argv[1] : "6-31G*";
   const int reps = argc > 2 ? std::atoi(argv[2]) : 1;
   const std::string mode = argc > 3 ? argv[3] : "";
-  const int nch = argc > 4 && mode == "chunks" ? std::atoi(argv[4]) : 0;
-  if (reps < 0 || (mode == "chunks" && nch < 1) ||
-      (!mode.empty() && mode != "chunks" && mode != "second")) {
-    std::fprintf(stderr, "usage: d1bench [basis] [repeats] [chunks N | second]\n");
+  const bool chunks = mode == "chunks" || mode == "second-chunks";
+  const bool second = mode == "second" || mode == "second-chunks";
+  const int nch = argc > 4 && chunks ? std::atoi(argv[4]) : 0;
+  if (reps < 0 || (chunks && nch < 1) || (!mode.empty() && !chunks && mode != "second")) {
+    std::fprintf(stderr, "usage: d1bench [basis] [repeats] [chunks N | second | second-chunks N]\n");
     return 2;
   }
   try {
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
     eriset(cvbas(purd, purf));
     const long nproc = std::max(1L, get_envint("MORVA_NPROC"));
     setnproc(static_cast<int>(nproc));  // as a link takes it from /Kjob/
-    const long nat3 = 3L * Mol.NAtoms, nf = mode == "second" ? nat3 * (nat3 + 1) / 2 : nat3 + 31;
+    const long nat3 = 3L * Mol.NAtoms, nf = second ? nat3 * (nat3 + 1) / 2 : nat3;
     const long mdv = (prchunks(static_cast<int>(nproc)) + nproc + 8) * (nf + 32);
     real8* X = galloc(mdv, 8);
     D1Pass p;
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
     p.Thr = 1.0e-12;
     p.X = X;
     p.MDV = mdv;
-    std::vector<double> f(mode == "second" ? nat3 * (nat3 + 1) / 2 : nat3);
+    std::vector<double> f(second ? nat3 * (nat3 + 1) / 2 : nat3);
     real8 ev = 0.0;
     if (nch > 0) {
       EriSet& es = eriset(cvbas(purd, purf));
@@ -104,7 +106,10 @@ int main(int argc, char** argv) {
         std::fill(f.begin(), f.end(), 0.0);
         long nq = 0;
         const double a = cpunow();
-        dphqrt(p, sets[c], dm, es.Q, f.data(), nq);
+        if (second)
+          ddqrt(p, sets[c], dm, es.Q, f.data(), nq);
+        else
+          dphqrt(p, sets[c], dm, es.Q, f.data(), nq);
         t[c] = cpunow() - a;
         tot += t[c];
       }
@@ -121,7 +126,7 @@ int main(int argc, char** argv) {
                 purd ? "Cartesian" : "pure", B.NShell, shmproc(X));
     for (int r = 0; r < reps; ++r) {
       const double a = now();
-      if (mode == "second") {
+      if (second) {
         std::fill(f.begin(), f.end(), 0.0);
         ddphnx(p, f.data());
       } else {
@@ -130,7 +135,7 @@ int main(int argc, char** argv) {
       const double b = now();
       double s = 0.0;
       for (double v : f) s += std::abs(v);
-      std::printf("  pass %d  %8.3f s   sum |%s| = %.10f\n", r + 1, b - a, mode == "second" ? "d2E" : "dE/dX", s);
+      std::printf("  pass %d  %8.3f s   sum |%s| = %.10f\n", r + 1, b - a, second ? "d2E" : "dE/dX", s);
     }
     gfree();
   } catch (const ErrorEnd&) {
