@@ -58,8 +58,10 @@ void ddzt(const RysCom& R, int Cent, int Fold, int NRoots, const double* WRoot, 
         for (int e3 = 0; e3 <= L3 + 2; ++e3)
           for (int e4 = 0; e4 <= L4; ++e4) k[n][e3][e4] = h[e3][e4];
       }
-      // Bra transfer: t[e1][e2][e3][e4], e1 <= L1 + 2, e2 <= L2 + 2, e1 + e2 <= N.
-      double t[L1 + 3][L2 + 3][L3 + 3][L4 + 1];
+      // Bra transfer: t[e1 + 2][e2 + 2][e3 + 2][e4], e1 <= L1 + 2, e2 <= L2 + 2,
+      // e1 + e2 <= N; the two planes below power 0 of shells 1 to 3 are
+      // never written and stay zero, so the lowering terms need no test.
+      static thread_local double t[L1 + 5][L2 + 5][L3 + 5][L4 + 1] = {};
       for (int e3 = 0; e3 <= L3 + 2; ++e3)
         for (int e4 = 0; e4 <= L4; ++e4) {
           double h[N + 1][L2 + 3];
@@ -67,7 +69,7 @@ void ddzt(const RysCom& R, int Cent, int Fold, int NRoots, const double* WRoot, 
           for (int e2 = 1; e2 <= L2 + 2; ++e2)
             for (int e1 = 0; e1 <= N - e2; ++e1) h[e1][e2] = h[e1 + 1][e2 - 1] + ab * h[e1][e2 - 1];
           for (int e1 = 0; e1 <= L1 + 2; ++e1)
-            for (int e2 = 0; e2 <= L2 + 2 && e1 + e2 <= N; ++e2) t[e1][e2][e3][e4] = h[e1][e2];
+            for (int e2 = 0; e2 <= L2 + 2 && e1 + e2 <= N; ++e2) t[e1 + 2][e2 + 2][e3 + 2][e4] = h[e1][e2];
         }
       const size_t o = static_cast<size_t>(r) * BLK;
       double* x0 = W.A[d].data() + o;
@@ -82,10 +84,8 @@ void ddzt(const RysCom& R, int Cent, int Fold, int NRoots, const double* WRoot, 
             for (int e4 = 0; e4 <= L4; ++e4) {
               const int pos = e1 * S2 + e2 * S3 + e3 * S4 + e4;
               // t at e + (i, j, l) on shells 1, 2, 3 (0 below power 0).
-              auto T = [&](int i, int j, int l) {
-                return e1 + i < 0 || e2 + j < 0 || e3 + l < 0 ? 0.0 : t[e1 + i][e2 + j][e3 + l][e4];
-              };
-              const double t0 = t[e1][e2][e3][e4];
+              auto T = [&](int i, int j, int l) { return t[e1 + 2 + i][e2 + 2 + j][e3 + 2 + l][e4]; };
+              const double t0 = T(0, 0, 0);
               x0[pos] = t0;
               // The first-derivative operator of shell 1, 2 or 3 on t at an
               // offset of the other shells.
