@@ -72,12 +72,12 @@ void ddzt(const RysCom& R, int Cent, int Fold, int NRoots, const double* WRoot, 
             for (int e2 = 0; e2 <= L2 + 2 && e1 + e2 <= N; ++e2) t[e1 + 2][e2 + 2][e3 + 2][e4] = h[e1][e2];
         }
       const size_t o = static_cast<size_t>(r) * BLK;
-      double* x0 = W.A[d].data() + o;
-      double* dA = W.A[3 + d].data() + o;
-      double* dB = W.A[6 + d].data() + o;
-      double* dC = W.A[9 + d].data() + o;
+      double* x0 = W.A(d) + o;
+      double* dA = W.A(3 + d) + o;
+      double* dB = W.A(6 + d) + o;
+      double* dC = W.A(9 + d) + o;
       double* sv[6];
-      for (int p = 0; p < 6; ++p) sv[p] = W.A[12 + 6 * d + p].data() + o;
+      for (int p = 0; p < 6; ++p) sv[p] = W.A(12 + 6 * d + p) + o;
       for (int e1 = 0; e1 <= L1; ++e1)
         for (int e2 = 0; e2 <= L2; ++e2)
           for (int e3 = 0; e3 <= L3; ++e3)
@@ -161,19 +161,14 @@ namespace {
 // operations an element and root whatever the number of centres' pairs.
 template <int NR, int CS>
 void ddasm(const RysCom& R, DDWork& W, double PreF, double* FCQ) {
+  constexpr int St = DDWork::Stride;
   const int O = R.Max[0] * R.Max[1] * R.Max[2] * R.Max[3], on = O * NR;
-  const double* I[3] = {W.A[0].data(), W.A[1].data(), W.A[2].data()};
-  const double* D[3][3];
-  for (int c = 0; c < 3; ++c)
-    for (int m = 0; m < 3; ++m) D[c][m] = W.A[3 + 3 * c + m].data();
-  auto pix = [](int X, int Y) { return X == 0 ? Y : X == 1 ? 2 + Y : 5; };
-  // G[d] at d on; K[p][Y] (p: 0 x by y, 1 x by z, 2 y by z) at (3 + 3 p + Y) on.
-  double* g = W.G.data();
-  std::fill(g, g + 12 * on, 0.0);
-  double* G[3] = {g, g + on, g + 2 * on};
-  double* K[3][3];
-  for (int p = 0; p < 3; ++p)
-    for (int Y = 0; Y < 3; ++Y) K[p][Y] = g + (3 + 3 * p + Y) * on;
+  // W.A(k) at k St from a: I x y z 0-2, D_c along m 3 + 3c + m, S along m
+  // of pair p 12 + 6m + p.  The sums at k St from g: G_d at d (0-2), K by
+  // pair (0 x by y, 1 x by z, 2 y by z) of centre Y at 3 + 3 pair + Y.
+  const double* a = W.A(0);
+  double* g = W.G(0);
+  for (int k = 0; k < 12; ++k) std::fill(g + k * St, g + k * St + on, 0.0);
   const double cut = R.DfCuts[3];
   const int* pos = R.ElPos.data();
   for (int n = 0; n < R.NEl; ++n, pos += 3) {
@@ -182,37 +177,38 @@ void ddasm(const RysCom& R, DDWork& W, double PreF, double* FCQ) {
     if (t > -cut && t < cut) continue;
     const int ex = pos[0], ey = pos[1], ez = pos[2];
     for (int r = 0; r < NR; ++r) {
-      const int o = r * O;
-      const double x = I[0][ex + o], y = I[1][ey + o], z = I[2][ez + o];
-      const double a = dc * z, b = dc * y, c = dc * x;
-      G[0][ex + o] += a * y;
-      G[1][ey + o] += a * x;
-      G[2][ez + o] += b * x;
+      const int o = r * O, px = ex + o, py = ey + o, pz = ez + o;
+      const double x = a[px], y = a[St + py], z = a[2 * St + pz];
+      const double u = dc * z, v = dc * y, w = dc * x;
+      g[px] += u * y;
+      g[St + py] += u * x;
+      g[2 * St + pz] += v * x;
       for (int Y = 0; Y < 3; ++Y)
         if (CS & (1 << Y)) {
-          const double dy = D[Y][1][ey + o], dz = D[Y][2][ez + o];
-          K[0][Y][ex + o] += a * dy;
-          K[1][Y][ex + o] += b * dz;
-          K[2][Y][ey + o] += c * dz;
+          const double dy = a[(4 + 3 * Y) * St + py], dz = a[(5 + 3 * Y) * St + pz];
+          g[(3 + Y) * St + px] += u * dy;
+          g[(6 + Y) * St + px] += v * dz;
+          g[(9 + Y) * St + py] += w * dz;
         }
     }
   }
+  auto pix = [](int X, int Y) { return X == 0 ? Y : X == 1 ? 2 + Y : 5; };
   double acc[12][12] = {};
   for (int i = 0; i < on; ++i) {
     for (int d = 0; d < 3; ++d) {
-      const double gd = G[d][i];
+      const double gd = g[d * St + i];
       for (int X = 0; X < 3; ++X)
         for (int Y = X; Y < 3; ++Y)
-          if ((CS & (1 << X)) && (CS & (1 << Y))) acc[4 * d + X][4 * d + Y] += W.A[12 + 6 * d + pix(X, Y)][i] * gd;
+          if ((CS & (1 << X)) && (CS & (1 << Y))) acc[4 * d + X][4 * d + Y] += a[(12 + 6 * d + pix(X, Y)) * St + i] * gd;
     }
     for (int X = 0; X < 3; ++X)
       if (CS & (1 << X)) {
-        const double dx = D[X][0][i], dy = D[X][1][i];
+        const double dx = a[(3 + 3 * X) * St + i], dy = a[(4 + 3 * X) * St + i];
         for (int Y = 0; Y < 3; ++Y)
           if (CS & (1 << Y)) {
-            acc[X][4 + Y] += dx * K[0][Y][i];
-            acc[X][8 + Y] += dx * K[1][Y][i];
-            acc[4 + X][8 + Y] += dy * K[2][Y][i];
+            acc[X][4 + Y] += dx * g[(3 + Y) * St + i];
+            acc[X][8 + Y] += dx * g[(6 + Y) * St + i];
+            acc[4 + X][8 + Y] += dy * g[(9 + Y) * St + i];
           }
       }
   }

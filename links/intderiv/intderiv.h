@@ -176,19 +176,23 @@ void DDPtr(int& Next, int LenW1, int LenW2, int LenW3, int (&IPtr)[30], int Len)
 
 // ---- The second-derivative kernels and assembly ------------------------
 
-// The 30 work arrays of a primitive quartet, each long enough for RysMax
-// roots, root r's block of O = Max words 1-4 multiplied at r O, packed
-// (element (e1, e2, e3, e4) at e1 m2 m3 m4 + e2 m3 m4 + e3 m4 + e4): 0-2
-// the factors I x, y, z; 3 + 3c + m the first derivative by centre c (0 A,
-// 1 B, 2 C) along m; 12 + 6m + p the second derivatives along m of the
-// pair p (AA, AB, AC, BB, BC, CC).  G: the assembly's intermediate sums
-// (12 arrays of RysMax blocks).
+// The 30 work arrays of a primitive quartet (A(k)), each long enough for
+// RysMax roots, root r's block of O = Max words 1-4 multiplied at r O,
+// packed (element (e1, e2, e3, e4) at e1 m2 m3 m4 + e2 m3 m4 + e3 m4 + e4):
+// 0-2 the factors I x, y, z; 3 + 3c + m the first derivative by centre c
+// (0 A, 1 B, 2 C) along m; 12 + 6m + p the second derivatives along m of
+// the pair p (AA, AB, AC, BB, BC, CC).  G(k): the assembly's 12
+// intermediate sums.  One buffer at a fixed stride, so that the kernels
+// reach every array from one base; the stride is three cache lines more
+// than the arrays' length, so that the same element of the 42 arrays does
+// not fall into one set of the cache.
 struct DDWork {
-  std::vector<double> A[30];
-  std::vector<double> G;
-  DDWork() : G(12L * RysMax * 256, 0.0) {
-    for (auto& a : A) a.assign(static_cast<size_t>(RysMax) * 256, 0.0);
-  }
+  static constexpr int Stride = RysMax * 256 + 24;
+  std::vector<double> Buf;
+  DDWork() : Buf(42L * Stride, 0.0) {}
+  double* A(int k) { return Buf.data() + static_cast<size_t>(k) * Stride; }
+  const double* A(int k) const { return Buf.data() + static_cast<size_t>(k) * Stride; }
+  double* G(int k) { return A(30 + k); }
 };
 
 // DDPrim: the factors and their derivatives by the centres of the pattern

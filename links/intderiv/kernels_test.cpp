@@ -52,15 +52,15 @@ TEST(DDPrim, SsQuartetByPattern) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.patt);
     DDWork W;
-    for (auto& a : W.A) a[0] = 1e6;
+    for (int k = 0; k < 30; ++k) W.A(k)[0] = 1e6;
     int n = 0;
     DDPrim(R, c.patt, 1, n, &wr, pref, W);
     EXPECT_EQ(n, 1);
     const int Y = c.cents & 2 ? 1 : 2;  // the second centre of AB and AC
     for (int m = 0; m < 3; ++m) {
-      EXPECT_NEAR(W.A[m][0], I[m], 1e-15);
+      EXPECT_NEAR(W.A(m)[0], I[m], 1e-15);
       for (int X = 0; X < 3; ++X) {
-        const double* dx = &W.A[3 + 3 * X + m][0];
+        const double* dx = W.A(3 + 3 * X + m);
         if (!(c.cents & (1 << X)) || (c.comb && X != 0)) {
           EXPECT_EQ(*dx, 1e6) << "D " << X << " " << m;
           continue;
@@ -71,7 +71,7 @@ TEST(DDPrim, SsQuartetByPattern) {
       }
       for (int X = 0; X < 3; ++X)
         for (int Z = X; Z < 3; ++Z) {
-          const double sv = W.A[12 + 6 * m + pix(X, Z)][0];
+          const double sv = W.A(12 + 6 * m + pix(X, Z))[0];
           const bool written = (c.cents & (1 << X)) && (c.cents & (1 << Z)) && !(c.comb && Z != 0);
           if (!written) {
             EXPECT_EQ(sv, 1e6) << "S " << X << Z << " " << m;
