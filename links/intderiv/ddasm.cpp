@@ -38,39 +38,11 @@ void ddzt(const RysCom& R, int Cent, int Fold, int NRoots, const double* WRoot, 
     for (int d = 0; d < 3; ++d) {
       const double c00 = a[3 + d], cp = a[6 + d];
       const double ab = R.Ccpq[d][3 * d + 2], cd = R.Ccpq[3 + d][3 * d + 2];
-      double g[N + 1][M + 1];
-      g[0][0] = d == 2 ? PreF * WRoot[r] : 1.0;
-      g[1][0] = c00 * g[0][0];
-      for (int n = 1; n < N; ++n) g[n + 1][0] = c00 * g[n][0] + n * b10 * g[n - 1][0];
-      g[0][1] = cp * g[0][0];
-      for (int n = 1; n <= N; ++n) g[n][1] = cp * g[n][0] + n * b00 * g[n - 1][0];
-      for (int m = 1; m < M; ++m) {
-        g[0][m + 1] = cp * g[0][m] + m * b01 * g[0][m - 1];
-        for (int n = 1; n <= N; ++n) g[n][m + 1] = cp * g[n][m] + m * b01 * g[n][m - 1] + n * b00 * g[n - 1][m];
-      }
-      // Ket transfer: k[n][e3][e4], e3 <= L3 + 2, e4 <= L4.
-      double k[N + 1][L3 + 3][L4 + 1];
-      for (int n = 0; n <= N; ++n) {
-        double h[M + 1][L4 + 1];
-        for (int m = 0; m <= M; ++m) h[m][0] = g[n][m];
-        for (int e4 = 1; e4 <= L4; ++e4)
-          for (int e3 = 0; e3 <= M - e4; ++e3) h[e3][e4] = h[e3 + 1][e4 - 1] + cd * h[e3][e4 - 1];
-        for (int e3 = 0; e3 <= L3 + 2; ++e3)
-          for (int e4 = 0; e4 <= L4; ++e4) k[n][e3][e4] = h[e3][e4];
-      }
-      // Bra transfer: t[e1 + 2][e2 + 2][e3 + 2][e4], e1 <= L1 + 2, e2 <= L2 + 2,
-      // e1 + e2 <= N; the two planes below power 0 of shells 1 to 3 are
-      // never written and stay zero, so the lowering terms need no test.
+      // t[e1 + 2][e2 + 2][e3 + 2][e4], e1 <= L1 + 2, e2 <= L2 + 2, e1 + e2 <= N,
+      // e3 <= L3 + 2, e4 <= L4; the two planes below power 0 of shells 1 to
+      // 3 are never written and stay zero, so the lowering terms need no test.
       static thread_local double t[L1 + 5][L2 + 5][L3 + 5][L4 + 1] = {};
-      for (int e3 = 0; e3 <= L3 + 2; ++e3)
-        for (int e4 = 0; e4 <= L4; ++e4) {
-          double h[N + 1][L2 + 3];
-          for (int n = 0; n <= N; ++n) h[n][0] = k[n][e3][e4];
-          for (int e2 = 1; e2 <= L2 + 2; ++e2)
-            for (int e1 = 0; e1 <= N - e2; ++e1) h[e1][e2] = h[e1 + 1][e2 - 1] + ab * h[e1][e2 - 1];
-          for (int e1 = 0; e1 <= L1 + 2; ++e1)
-            for (int e2 = 0; e2 <= L2 + 2 && e1 + e2 <= N; ++e2) t[e1 + 2][e2 + 2][e3 + 2][e4] = h[e1][e2];
-        }
+      rys2d<N, M, L1 + 2, L2 + 2, L3 + 2, L4, 2>(b00, b10, b01, c00, cp, ab, cd, d == 2 ? PreF * WRoot[r] : 1.0, t);
       const size_t o = static_cast<size_t>(r) * BLK;
       double* x0 = W.A(d) + o;
       double* dA = W.A(3 + d) + o;

@@ -149,37 +149,9 @@ void d2zt(RysCom& R, int Slots, int IPatt, int NRoots, const double* W, double P
     for (int d = 0; d < 3; ++d) {
       const double c00 = a[3 + d], cp = a[6 + d];
       const double ab = R.Ccpq[d][3 * d + 2], cd = R.Ccpq[3 + d][3 * d + 2];
-      double g[N + 1][M + 1];
-      g[0][0] = d == 2 ? PreF * W[r] : 1.0;
-      g[1][0] = c00 * g[0][0];
-      for (int n = 1; n < N; ++n) g[n + 1][0] = c00 * g[n][0] + n * b10 * g[n - 1][0];
-      g[0][1] = cp * g[0][0];
-      for (int n = 1; n <= N; ++n) g[n][1] = cp * g[n][0] + n * b00 * g[n - 1][0];
-      for (int m = 1; m < M; ++m) {
-        g[0][m + 1] = cp * g[0][m] + m * b01 * g[0][m - 1];
-        for (int n = 1; n <= N; ++n) g[n][m + 1] = cp * g[n][m] + m * b01 * g[n][m - 1] + n * b00 * g[n - 1][m];
-      }
-      // Ket transfer: k[n][e3][e4], e3 <= L3 + 1, e4 <= L4.
-      double k[N + 1][L3 + 2][L4 + 1];
-      for (int n = 0; n <= N; ++n) {
-        double h[M + 1][L4 + 1];
-        for (int m = 0; m <= M; ++m) h[m][0] = g[n][m];
-        for (int e4 = 1; e4 <= L4; ++e4)
-          for (int e3 = 0; e3 <= M - e4; ++e3) h[e3][e4] = h[e3 + 1][e4 - 1] + cd * h[e3][e4 - 1];
-        for (int e3 = 0; e3 <= L3 + 1; ++e3)
-          for (int e4 = 0; e4 <= L4; ++e4) k[n][e3][e4] = h[e3][e4];
-      }
-      // Bra transfer: t[e1][e2][e3][e4], e1 <= L1 + 1, e2 <= L2 + 1, e1 + e2 <= N.
+      // t[e1][e2][e3][e4], e1 <= L1 + 1, e2 <= L2 + 1, e3 <= L3 + 1, e4 <= L4.
       double t[L1 + 2][L2 + 2][L3 + 2][L4 + 1];
-      for (int e3 = 0; e3 <= L3 + 1; ++e3)
-        for (int e4 = 0; e4 <= L4; ++e4) {
-          double h[N + 1][L2 + 2];
-          for (int n = 0; n <= N; ++n) h[n][0] = k[n][e3][e4];
-          for (int e2 = 1; e2 <= L2 + 1; ++e2)
-            for (int e1 = 0; e1 <= N - e2; ++e1) h[e1][e2] = h[e1 + 1][e2 - 1] + ab * h[e1][e2 - 1];
-          for (int e1 = 0; e1 <= L1 + 1; ++e1)
-            for (int e2 = 0; e2 <= L2 + 1 && e1 + e2 <= N; ++e2) t[e1][e2][e3][e4] = h[e1][e2];
-        }
+      rys2d<N, M, L1 + 1, L2 + 1, L3 + 1, L4, 0>(b00, b10, b01, c00, cp, ab, cd, d == 2 ? PreF * W[r] : 1.0, t);
       const size_t o = static_cast<size_t>(r) * BLK;
       double* x0 = &R.Xyzip1[static_cast<size_t>(d) * XyzSec + o];
       double* x1 = &R.Xyzip1[static_cast<size_t>(3 + d) * XyzSec + o];
@@ -222,46 +194,6 @@ void d2zer(RysCom& R, int IPatt, int NRoots, int& Count, const double* U, const 
   const int l1 = R.Max[0] - 1, l2 = R.Max[1] - 1, l3 = R.Max[2] - 1, l4 = R.Max[3] - 1;
   D2Tab[64 * l1 + 16 * l2 + 4 * l3 + l4](R, d2slots(IPatt), IPatt, NRoots, W, PreF);
   Count = NRoots;
-}
-
-void getip2(const RysCom& R, int Root, int M, double Scale, double* Out) {
-  const int t1 = R.Max[0] - 1, t2 = R.Max[1] - 1, t3 = R.Max[2] - 1, t4 = R.Max[3] - 1;
-  const int N = t1 + t2, K = t3 + t4;
-  const double* a = &R.A[9 * static_cast<size_t>(Root)];
-  const double b00 = a[0], b10 = a[1], b01 = a[2], c00 = a[3 + M], cp = a[6 + M];
-  const double ab = R.Ccpq[M][3 * M + 2], cd = R.Ccpq[3 + M][3 * M + 2];
-  // The recurrence G(n, m), n <= N, m <= K.
-  double g[7][7];
-  g[0][0] = Scale;
-  if (N > 0) g[1][0] = c00 * g[0][0];
-  for (int n = 1; n < N; ++n) g[n + 1][0] = c00 * g[n][0] + n * b10 * g[n - 1][0];
-  if (K > 0) {
-    g[0][1] = cp * g[0][0];
-    for (int n = 1; n <= N; ++n) g[n][1] = cp * g[n][0] + n * b00 * g[n - 1][0];
-  }
-  for (int m = 1; m < K; ++m) {
-    g[0][m + 1] = cp * g[0][m] + m * b01 * g[0][m - 1];
-    for (int n = 1; n <= N; ++n) g[n][m + 1] = cp * g[n][m] + m * b01 * g[n][m - 1] + n * b00 * g[n - 1][m];
-  }
-  // Ket transfer to (e3, e4), then bra transfer to (e1, e2).
-  double k[7][4][4];
-  for (int n = 0; n <= N; ++n) {
-    double h[7][4];
-    for (int m = 0; m <= K; ++m) h[m][0] = g[n][m];
-    for (int e4 = 1; e4 <= t4; ++e4)
-      for (int e3 = 0; e3 <= K - e4; ++e3) h[e3][e4] = h[e3 + 1][e4 - 1] + cd * h[e3][e4 - 1];
-    for (int e3 = 0; e3 <= t3; ++e3)
-      for (int e4 = 0; e4 <= t4; ++e4) k[n][e3][e4] = h[e3][e4];
-  }
-  for (int e3 = 0; e3 <= t3; ++e3)
-    for (int e4 = 0; e4 <= t4; ++e4) {
-      double h[7][4];
-      for (int n = 0; n <= N; ++n) h[n][0] = k[n][e3][e4];
-      for (int e2 = 1; e2 <= t2; ++e2)
-        for (int e1 = 0; e1 <= N - e2; ++e1) h[e1][e2] = h[e1 + 1][e2 - 1] + ab * h[e1][e2 - 1];
-      for (int e1 = 0; e1 <= t1; ++e1)
-        for (int e2 = 0; e2 <= t2; ++e2) Out[64 * e1 + 16 * e2 + 4 * e3 + e4] = h[e1][e2];
-    }
 }
 
 void dd2sum(int A, int B, int C, int D, const double* FCQ, double* FC) {
