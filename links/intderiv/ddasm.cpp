@@ -33,16 +33,12 @@ void ddzt(const RysCom& R, int Cent, int Fold, int NRoots, const double* WRoot, 
   const double a1 = 2.0 * R.Alpha[0], a2 = 2.0 * R.Alpha[1], a3 = 2.0 * R.Alpha[2];
   const bool hb = (Cent & 2) || Fold == 1, hc = (Cent & 4) || Fold == 2;
   for (int r = 0; r < NRoots; ++r) {
-    const double* a = &R.A[9 * r];
-    const double b00 = a[0], b10 = a[1], b01 = a[2];
     for (int d = 0; d < 3; ++d) {
-      const double c00 = a[3 + d], cp = a[6 + d];
-      const double ab = R.Ccpq[d][3 * d + 2], cd = R.Ccpq[3 + d][3 * d + 2];
       // t[e1 + 2][e2 + 2][e3 + 2][e4], e1 <= L1 + 2, e2 <= L2 + 2, e1 + e2 <= N,
       // e3 <= L3 + 2, e4 <= L4; the two planes below power 0 of shells 1 to
       // 3 are never written and stay zero, so the lowering terms need no test.
       static thread_local double t[L1 + 5][L2 + 5][L3 + 5][L4 + 1] = {};
-      rys2d<N, M, L1 + 2, L2 + 2, L3 + 2, L4, 2>(b00, b10, b01, c00, cp, ab, cd, d == 2 ? PreF * WRoot[r] : 1.0, t);
+      rys2d<N, M, L1 + 2, L2 + 2, L3 + 2, L4, 2>(R, r, d, d == 2 ? PreF * WRoot[r] : 1.0, t);
       const size_t o = static_cast<size_t>(r) * BLK;
       double* x0 = W.A(d) + o;
       double* dA = W.A(3 + d) + o;

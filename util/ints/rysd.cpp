@@ -144,14 +144,10 @@ void d2zt(RysCom& R, int Slots, int IPatt, int NRoots, const double* W, double P
   const double a1 = 2.0 * R.Alpha[0], a2 = 2.0 * R.Alpha[1], a3 = 2.0 * R.Alpha[2];
   const bool s1 = Slots & 1, s2 = Slots & 2, s3 = Slots & 4, p3 = IPatt == 3, p6 = IPatt == 6;
   for (int r = 0; r < NRoots; ++r) {
-    const double* a = &R.A[9 * r];
-    const double b00 = a[0], b10 = a[1], b01 = a[2];
     for (int d = 0; d < 3; ++d) {
-      const double c00 = a[3 + d], cp = a[6 + d];
-      const double ab = R.Ccpq[d][3 * d + 2], cd = R.Ccpq[3 + d][3 * d + 2];
       // t[e1][e2][e3][e4], e1 <= L1 + 1, e2 <= L2 + 1, e3 <= L3 + 1, e4 <= L4.
       double t[L1 + 2][L2 + 2][L3 + 2][L4 + 1];
-      rys2d<N, M, L1 + 1, L2 + 1, L3 + 1, L4, 0>(b00, b10, b01, c00, cp, ab, cd, d == 2 ? PreF * W[r] : 1.0, t);
+      rys2d<N, M, L1 + 1, L2 + 1, L3 + 1, L4, 0>(R, r, d, d == 2 ? PreF * W[r] : 1.0, t);
       const size_t o = static_cast<size_t>(r) * BLK;
       double* x0 = &R.Xyzip1[static_cast<size_t>(d) * XyzSec + o];
       double* x1 = &R.Xyzip1[static_cast<size_t>(3 + d) * XyzSec + o];

@@ -142,17 +142,20 @@ void d2zer(RysCom& R, int IPatt, int NRoots, int& Count, const double* U, const 
 // The slots d2zer fills for a centre pattern (bit s - 1 for slot s).
 int d2slots(int IPatt);
 
-// The 2D integrals of one root and direction (recurrence coefficients B00,
-// B10, B01, C00, CP of geta2, the transfer distances AB = A - B and CD = C -
-// D, G00 the value at power 0): the Rys recurrence G(n, m), n <= N, m <= M,
-// the transfer to ket shells 3 and 4, then to bra shells 1 and 2, into
+// The 2D integrals of root Root and direction D (0 x, 1 y, 2 z) of the
+// primitive quartet whose recurrence coefficients geta2 left in R.A and
+// whose transfer distances A - B and C - D stand in R.Ccpq, G00 the value
+// at power 0: the Rys recurrence G(n, m), n <= N, m <= M, the transfer to
+// ket shells 3 and 4, then to bra shells 1 and 2, into
 // T[e1 + Off][e2 + Off][e3 + Off][e4] for e1 <= X1, e2 <= X2, e1 + e2 <= N,
 // e3 <= X3, e4 <= L4 (the other words are left alone).  The derivative
 // kernels raise the powers of the differentiated shells beyond their
 // types: by one for first derivatives, by two for second.
 template <int N, int M, int X1, int X2, int X3, int L4, int Off, class Arr>
-inline void rys2d(double B00, double B10, double B01, double C00, double CP, double AB, double CD, double G00,
-                  Arr& T) {
+inline void rys2d(const RysCom& R, int Root, int D, double G00, Arr& T) {
+  const double* a = &R.A[9 * static_cast<size_t>(Root)];
+  const double B00 = a[0], B10 = a[1], B01 = a[2], C00 = a[3 + D], CP = a[6 + D];
+  const double AB = R.Ccpq[D][3 * D + 2], CD = R.Ccpq[3 + D][3 * D + 2];
   double g[N + 1][M + 1];
   g[0][0] = G00;
   g[1][0] = C00 * g[0][0];
