@@ -30,7 +30,7 @@ struct PrPool::Ctl {
   sem_t Done;
   int Job = 0;
   int NProc = 1;  // the processes forked, the parent included
-  std::atomic<long> Next{0};
+  std::atomic<long> Next[MaxProc];
   std::atomic<int> State[MaxProc];
   int Pid[MaxProc];
 };
@@ -97,12 +97,15 @@ void PrPool::end() {
   N_ = 1;
 }
 
-long PrPool::take() { return C_->Next.fetch_add(1); }
+long PrPool::take(int K) {
+  if (K < 0 || K >= MaxProc) mrverr("Logic error in PrPool.");
+  return C_->Next[K].fetch_add(1);
+}
 
 void PrPool::run(int Job) {
   if (C_ == nullptr) mrverr("Logic error in PrPool.");
   C_->Job = Job;
-  C_->Next.store(0);
+  for (auto& k : C_->Next) k.store(0);
   C_->NProc = N_;
   for (int k = 1; k < N_; ++k) C_->State[k].store(0);
   for (int k = 1; k < N_; ++k) ::sem_post(&C_->Go[k]);

@@ -33,9 +33,10 @@ class PrPool {
   // (" Process number   p did not complete successfully."), the children
   // killed first.
   void run(int Job);
-  // The next number of the run's counter (0, 1, ...), shared by all its
-  // processes: units taken as the processes free up.
-  long take();
+  // The next number of the run's counter K (0 to 255; each 0, 1, ... from
+  // the start of every run), shared by all its processes: units taken as
+  // the processes free up.
+  long take(int K = 0);
 
  private:
   void end();

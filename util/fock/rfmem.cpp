@@ -74,12 +74,25 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   // The set-up of the integrals is made once, here, and inherited by the
   // children.
   const int nu = ericnu(IPurD, IPurF);
+  const std::vector<int> off = ericof(IPurD, IPurF);
   const std::vector<int> cut = rfmcuts(IForm, nb6, NChunk);
   auto work = [=](PrPool& P, int J, int Me) {
     const int n = P.nproc();
     if (J == Fill) {
-      // Units from the largest (the dearest) down, as the processes free up.
-      for (long k = P.take(); k < nu; k = P.take()) ericun(IPurD, IPurF, Cutoff, R1, nu - 1 - static_cast<int>(k));
+      // Each process first fills the units whose rows lie in its blocks of
+      // the products (so that it maps those pages once, as it writes them),
+      // the dearest (the last) first, then takes what is left of the
+      // others' as it frees up; every list has a counter of its own.
+      std::vector<std::vector<int>> own(n);
+      for (int g = nu - 1, q = n - 1; g >= 0; --g) {
+        while (q > 0 && off[g] < cut[blk0(q, n)]) --q;
+        own[q].push_back(g);
+      }
+      for (int d = 0; d < n; ++d) {
+        const int q = (Me + d) % n;
+        const long len = static_cast<long>(own[q].size());
+        for (long k = P.take(q); k < len; k = P.take(q)) ericun(IPurD, IPurF, Cutoff, R1, own[q][k]);
+      }
       return;
     }
     if (J == Forms) {
