@@ -86,7 +86,7 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
   };
   const double* Da = D + NS * nsq6;
   double* Ka = DoK ? KA + NS * nsq6 : nullptr;
-  std::vector<double> w(Inter ? 3 * (NS + NA) : 0);
+  std::vector<double> w(Inter ? NS + NA : 0);
   auto digall = [&](const double* buf, double fac, int o1, int n1, int o2, int n2, int o3, int n3, int o4, int n4) {
     if (Inter) {
       // One pass over all the parts: J of the symmetric ones, K of all.

@@ -64,21 +64,56 @@ void jkdig(int ND, int N6, const double* Buf, double Fac, int O1, int N1, int O2
   }
 }
 
+// The exchange terms of one integral block (ket functions O4 to O4 + N4 -
+// 1 of bra pair (r1, r2) and function bf3) for densities D0 to D0 + B - 1
+// of a batch held interleaved (ND apart): the accumulators and the two
+// density elements that stay the same over the block in registers.
+// Each element takes its terms in the order jkdigi gives them.
+template <int B>
+[[gnu::always_inline]] inline void jkdigk(long ND, long D0, const double* b0, double Fac, long r1, long r2, int bf3,
+                                          int O4, int N4, const double* D, double* K) {
+  double a13[B], a23[B], x13[B], x23[B];
+  for (int e = 0; e < B; ++e) {
+    a13[e] = a23[e] = 0.0;
+    x13[e] = D[(r1 + bf3) * ND + D0 + e];
+    x23[e] = D[(r2 + bf3) * ND + D0 + e];
+  }
+  for (int f4 = 0; f4 < N4; ++f4) {
+    const double v = b0[f4] * Fac;
+    const long c4 = O4 + f4;
+    const double* p24 = D + (r2 + c4) * ND + D0;
+    const double* p14 = D + (r1 + c4) * ND + D0;
+    double* k24 = K + (r2 + c4) * ND + D0;
+    double* k14 = K + (r1 + c4) * ND + D0;
+    for (int e = 0; e < B; ++e) {
+      a13[e] += p24[e] * v;
+      k24[e] += x13[e] * v;
+      a23[e] += p14[e] * v;
+      k14[e] += x23[e] * v;
+    }
+  }
+  double* a = K + (r1 + bf3) * ND + D0;
+  double* c = K + (r2 + bf3) * ND + D0;
+  for (int e = 0; e < B; ++e) {
+    a[e] += a13[e];
+    c[e] += a23[e];
+  }
+}
+
 // The same for a batch held interleaved: element (a, b) of density d at
 // (a N6 + b) ND + d, the densities innermost, so that the work on one
 // integral runs over contiguous memory for every density of the batch; the
 // exchange accumulators of all ND densities alike, the Coulomb
 // accumulators of the first NJ of them at (a N6 + b) NJ + d.  Each
-// accumulator element takes its terms in the order jkdig gives them.  W
-// holds 3 ND reals of scratch.
+// accumulator element takes its terms in the order jkdig gives them (the
+// exchange terms four densities at a time, jkdigk, which changes no
+// element's order).  W holds ND reals of scratch.
 template <bool DoJ, bool DoK>
 [[gnu::always_inline]] inline void jkdigi(int ND, int NJ, int N6, const double* Buf, double Fac, int O1, int N1,
                                           int O2, int N2, int O3, int N3, int O4, int N4, const double* D, double* J,
                                           double* K, double* W) {
   const long nd = ND, nj = NJ;
   double* j12 = W;
-  double* k13 = W + nd;
-  double* k23 = W + 2 * nd;
   const double* b0 = Buf;
   for (int f1 = 0; f1 < N1; ++f1) {
     const long r1 = static_cast<long>(O1 + f1) * N6;
@@ -91,14 +126,10 @@ template <bool DoJ, bool DoK>
       for (int f3 = 0; f3 < N3; ++f3, b0 += N4) {
         const int bf3 = O3 + f3;
         const long r3 = static_cast<long>(bf3) * N6;
-        const double* d13 = D + (r1 + bf3) * nd;
-        const double* d23 = D + (r2 + bf3) * nd;
-        if (DoK)
-          for (long d = 0; d < nd; ++d) k13[d] = k23[d] = 0.0;
-        for (int f4 = 0; f4 < N4; ++f4) {
-          const double v = b0[f4] * Fac;
-          const long c4 = O4 + f4;
-          if (DoJ) {
+        if (DoJ)
+          for (int f4 = 0; f4 < N4; ++f4) {
+            const double v = b0[f4] * Fac;
+            const long c4 = O4 + f4;
             const double* p34 = D + (r3 + c4) * nd;
             double* j34 = J + (r3 + c4) * nj;
             for (long d = 0; d < nj; ++d) {
@@ -106,26 +137,10 @@ template <bool DoJ, bool DoK>
               j34[d] += d12[d] * v;
             }
           }
-          if (DoK) {
-            const double* p24 = D + (r2 + c4) * nd;
-            const double* p14 = D + (r1 + c4) * nd;
-            double* k24 = K + (r2 + c4) * nd;
-            double* k14 = K + (r1 + c4) * nd;
-            for (long d = 0; d < nd; ++d) {
-              k13[d] += p24[d] * v;
-              k24[d] += d13[d] * v;
-              k23[d] += p14[d] * v;
-              k14[d] += d23[d] * v;
-            }
-          }
-        }
         if (DoK) {
-          double* a = K + (r1 + bf3) * nd;
-          double* c = K + (r2 + bf3) * nd;
-          for (long d = 0; d < nd; ++d) {
-            a[d] += k13[d];
-            c[d] += k23[d];
-          }
+          long d = 0;
+          for (; d + 4 <= nd; d += 4) jkdigk<4>(nd, d, b0, Fac, r1, r2, bf3, O4, N4, D, K);
+          for (; d < nd; ++d) jkdigk<1>(nd, d, b0, Fac, r1, r2, bf3, O4, N4, D, K);
         }
       }
       if (DoJ) {
