@@ -125,6 +125,30 @@ TEST_F(ExciteJob, TheReportLinesOfWater) {
       << log;
 }
 
+// The products' Coulomb and exchange builds in parts on two of the kit's
+// local workers (MORVA_KITWORKERS): the same states as the serial jobs, a
+// closed shell's singlets and triplets together and the NH2 doublet, and
+// no shared segment left.
+TEST_F(ExciteJob, KitWorkersGiveTheStatesOfTheSerialJob) {
+  for (const char* name : {"ciswatb", "cisnh2"}) {
+    SCOPED_TRACE(name);
+    const std::vector<State> serial = states(job(name, 0));
+    const Result r = run({Morvane, name}, {"MORVA_KITWORKERS=2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = slurp(work / (std::string(name) + ".log"));
+    EXPECT_EQ(count(log, " Parallel step JkServ (direct Coulomb and exchange build): "), 1) << log;
+    EXPECT_EQ(count(log, " runs on 3 processes."), 2) << log;  // the SCF's and the products'
+    const std::vector<State> par = states(log);
+    ASSERT_EQ(par.size(), serial.size()) << log;
+    ASSERT_FALSE(par.empty());
+    for (std::size_t k = 0; k < par.size(); ++k) {
+      EXPECT_NEAR(par[k].e, serial[k].e, 1e-10) << k;
+      EXPECT_NEAR(par[k].f, serial[k].f, 1e-10) << k;
+    }
+    EXPECT_TRUE(leftsegments().empty());
+  }
+}
+
 TEST_F(ExciteJob, AFunctionalIsRefused) {
   const std::string log = job("cisdft", 1);
   EXPECT_EQ(count(log, " Excited states of a density functional (TD-DFT) are not available in this build."), 1)
