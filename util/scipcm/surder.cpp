@@ -71,25 +71,27 @@ void SrfGrd(const SciSrf& S, const std::vector<GrdSet>& Sets, const std::vector<
       if (j == p) continue;
       const real8 d[3] = {rp[0] - X[j], rp[1] - X[n + j], rp[2] - X[2 * n + j]};
       const real8 nj[3] = {N[j], N[n + j], N[2 * n + j]};
-      const real8 r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2], r = std::sqrt(r2), r3 = r2 * r, r5 = r3 * r2;
+      const real8 r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2], ir = 1.0 / std::sqrt(r2), ir3 = ir * ir * ir,
+                  ir5 = ir3 * ir * ir;
       const real8 npd = np_[0] * d[0] + np_[1] * d[1] + np_[2] * d[2];
       const real8 njd = nj[0] * d[0] + nj[1] * d[1] + nj[2] * d[2];  // n_j . (r_p - r_j) = -n_j . (r_j - r_p)
       // Pair (p, j): K = n_p . d / r^3, dK/dr_p = n_p / r^3 - 3 (n_p . d) d / r^5, dK/dn_p = d / r^3;
       // pair (j, p): K = n_j . (-d) / r^3, dK/dr_p = -(n_j / r^3 - 3 (n_j . d) d / r^5).
-      real8 cpj = 0.0, cjp = 0.0;
+      real8 cpj = 0.0, cjp = 0.0, es = 0.0;
       for (size_t t = 0; t < nm; ++t) {
         const GrdM& m = Ms[t];
         cpj += m.Sgn * (m.Om[p] * m.Q[j] - s[t][j] * A[p]);
         cjp += m.Sgn * (m.Om[j] * m.Q[p] - s[t][p] * A[j]);
-        e += m.Sgn * s[t][j] * npd / r3;
+        es += m.Sgn * s[t][j];
       }
+      e += es * npd * ir3;
       // The Coulomb terms: d(1/r_pj)/dr_p = -d / r^3.
       real8 cr = 0.0;
       for (const GrdR& g : Rs) cr += g.Sgn * (g.A[p] * g.B[j] + g.A[j] * g.B[p]);
+      const real8 a3 = (cpj * npd - cjp * njd) * 3.0 * ir5;
       for (int k = 0; k < 3; ++k) {
-        tr[k] += cpj * (np_[k] / r3 - 3.0 * npd * d[k] / r5) - cjp * (nj[k] / r3 - 3.0 * njd * d[k] / r5) +
-                 cr * d[k] / r3;
-        tn[k] += cpj * d[k] / r3;
+        tr[k] += (cpj * np_[k] - cjp * nj[k] + cr * d[k]) * ir3 - a3 * d[k];
+        tn[k] += cpj * d[k] * ir3;
       }
     }
     real8 gr[3], gn[3];
