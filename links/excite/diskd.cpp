@@ -9,6 +9,7 @@
 #include "cisdag.h"
 #include "cissep.h"
 #include "cismap.h"
+#include "nonher.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
@@ -68,6 +69,9 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
   }
   const real8 thr2 = A.PrtThr / 100.0;
   const bool fix = A.Mode == 1 && A.Closed;
+  const bool nh = A.NonHer;
+  if (nh && (A.Mode != 1 || !A.ProductAmB)) mrverr("DiskD: the non-Hermitian problem needs the products of both matrices.");
+  const int4 nsets = nh ? 2 : 1;
   if (ipsave(0) == 0) std::printf(" Max sub-space: %5d roots to seek: %5d dimension of matrix: %6ld\n", e, msek, long(n));
   // Work array: norms, subspace matrix, eigenvector scratch, eigenvectors,
   // eigenvalues, kept eigenvalues, then the free area of the file steps.
@@ -77,7 +81,7 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
   real8* vec = sub + e2 + e;
   real8* lam = vec + e2;
   real8* keep = lam + e;
-  real8* fr = keep + e;
+  real8* fr = keep + wlen(nsets) * e;
   const wlen lfree = MDV - (fr - V);
   if (lfree < 100) {
     std::printf(" Davidson requires %8ld more words of memory.\n", long(100 - lfree));
@@ -88,6 +92,11 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
   ScrFile basis(f * n), prod(f * n), guess((msek + A.S) * n), ritz(std::min<wlen>(n, std::max(e, 2 * msek)) * n),
       coef(e2), smat(e2);
   ScrFile dfile(A.Mode == 0 ? n : 1);
+  // The non-Hermitian files: products of A-B, left coefficients, the right
+  // and left vectors (room for a whole subspace of them).
+  const wlen nvl = nh ? std::min<wlen>(n, std::max(e, 2 * msek)) * n : 1;
+  ScrFile prodm(nh ? f * n : 1), lcoef(nh ? e2 : 1), rvec(nvl), lvec(nvl);
+  std::vector<real8> lam2(nh ? e : 0);
   int diag = A.MatDiag;
   if (A.Mode == 0) {
     GetDag(n, A.MatDiag, dfile.num(), fr, lfree);
@@ -109,14 +118,25 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     msek = nnew;
   }
   if (msek < 1) mrverr("DiskD: no start vector survives the orthogonalisation.");
-  ScrFile resid(msek * n), newv(msek * n), axf(msek * n), xf(msek * n);
+  ScrFile resid(nsets * msek * n), newv(nsets * msek * n), axf(msek * n), xf(msek * n);
   std::vector<int4> map;
   std::vector<char> flags(msek, 1);
   int4 ndim = 0, nsub = 0;
+  // The non-Hermitian basis anew: the current right vectors, then the left
+  // ones, orthogonalised.
+  auto nhbasis = [&]() {
+    nnew = 0;
+    ortvec(1.0, thr2, n, msek, 0, rvec.num(), basis.num(), 0, nnew, norms, fr, lfree);
+    ortvec(1.0, thr2, n, msek, 0, lvec.num(), basis.num(), 0, nnew, norms, fr, lfree);
+  };
   auto collapse = [&]() {
-    trsfr(n * msek, A.VecF, basis.num(), fr, lfree);
-    nnew = msek;
-    std::fill(norms, norms + msek, 1.0);
+    if (nh) {
+      nhbasis();
+    } else {
+      trsfr(n * msek, A.VecF, basis.num(), fr, lfree);
+      nnew = msek;
+      std::fill(norms, norms + msek, 1.0);
+    }
     if (fix) FixSSV(6, A.PrtThr, n, nnew, basis.num(), fr, lfree);
     rr = false;
     done = true;
@@ -140,19 +160,25 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
       rr = false;
       nold = 0;
       iter = 1;
-      trsfr(n * msek, A.VecF, basis.num(), fr, lfree);
-      std::fill(norms, norms + msek, 1.0);
-      nnew = msek;
+      if (nh) {
+        nhbasis();
+      } else {
+        trsfr(n * msek, A.VecF, basis.num(), fr, lfree);
+        std::fill(norms, norms + msek, 1.0);
+        nnew = msek;
+      }
     }
     ndim = nold + nnew;
     std::printf(" Iteration%6d Dimension%6d\n", iter, ndim);
     fixfil(prod.num(), nold * n, nnew * n, fr, lfree);
+    if (nh) fixfil(prodm.num(), nold * n, nnew * n, fr, lfree);
     for (int4 i = nold; i < ndim; ++i) {
       mltvc2(n, basis.num(), i, 1.0 / norms[i], fr);
       norms[i] = 1.0;
     }
     if (A.Mode == 1) {
       A.Product(nold, nnew, basis.num(), prod.num(), fr, lfree);
+      if (nh) A.ProductAmB(nold, nnew, basis.num(), prodm.num(), fr, lfree);
     } else {
       const int bw = igetsf(basis.num(), nnew * n, nold * n);
       const int pw = igetsf(prod.num(), nnew * n, nold * n);
@@ -165,7 +191,31 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     // The subspace matrix (symmetrised) and its eigenpairs.
     matca1(n, ndim, ndim, prod.num(), basis.num(), smat.num(), fr, lfree);
     rdv(smat.num(), wlen(ndim) * ndim, sub, 0);
-    if (ndim == 1) {
+    if (nh) {
+      // Both projections, symmetrised, and the paired right and left
+      // coefficients; with singlets and triplets together the balanced set
+      // is chosen among all the subspace's pairs.
+      std::vector<real8> p(wlen(ndim) * ndim), q(p.size()), w(p.size());
+      for (int4 j = 0; j < ndim; ++j)
+        for (int4 i = 0; i < ndim; ++i) p[wlen(j) * ndim + i] = 0.5 * (sub[wlen(j) * ndim + i] + sub[wlen(i) * ndim + j]);
+      matca1(n, ndim, ndim, prodm.num(), basis.num(), smat.num(), fr, lfree);
+      rdv(smat.num(), wlen(ndim) * ndim, sub, 0);
+      for (int4 j = 0; j < ndim; ++j)
+        for (int4 i = 0; i < ndim; ++i) q[wlen(j) * ndim + i] = 0.5 * (sub[wlen(j) * ndim + i] + sub[wlen(i) * ndim + j]);
+      NHDiag(ndim, p.data(), q.data(), lam, vec, w.data());
+      wrv(coef.num(), wlen(ndim) * ndim, vec, 0);
+      wrv(lcoef.num(), wlen(ndim) * ndim, w.data(), 0);
+      const bool bal = !done && A.ISpin == 0;
+      BiOrth(6, ndim, bal ? nsub : msek, nsub, n, lcoef.num(), coef.num(), basis.num(), lam, prod.num(), rvec.num(),
+             lvec.num(), fr, lfree);
+      if (bal) {
+        std::vector<real8> lamc(lam, lam + nsub);
+        DivMsk(6, nsub, msek, rvec.num(), A.PrtThr, A.NOcc, A.NVir, ndim, coef.num(), fr, lfree, lam);
+        DivMsk(6, nsub, msek, lvec.num(), A.PrtThr, A.NOcc, A.NVir, ndim, lcoef.num(), fr, lfree, lamc.data());
+        BiOrth(6, ndim, msek, msek, n, lcoef.num(), coef.num(), basis.num(), lam, prod.num(), rvec.num(), lvec.num(),
+               fr, lfree);
+      }
+    } else if (ndim == 1) {
       lam[0] = sub[0];
       vec[0] = 1.0;
     } else {
@@ -173,10 +223,14 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
         for (int4 i = 0; i < ndim; ++i) vec[wlen(j) * ndim + i] = 0.5 * (sub[wlen(j) * ndim + i] + sub[wlen(i) * ndim + j]);
       syevd(ndim, vec, ndim, lam);
     }
-    wrv(coef.num(), wlen(ndim) * ndim, vec, 0);
-    matca2(ndim, nsub, n, coef.num(), basis.num(), ritz.num(), fr, lfree);
+    if (!nh) {
+      wrv(coef.num(), wlen(ndim) * ndim, vec, 0);
+      matca2(ndim, nsub, n, coef.num(), basis.num(), ritz.num(), fr, lfree);
+    }
     if (A.HeadRec > 0 && A.Head) fileio(1, -A.HeadRec, intowp(10), A.Head, 0);
-    if (!done) {
+    if (!done && nh) {
+      trsfr(n * msek, rvec.num(), A.VecF, fr, lfree);
+    } else if (!done) {
       if (fix) FixSSV(6, A.PrtThr, n, nsub, ritz.num(), fr, lfree);
       int4 kept = 0;
       ortvec(1.0, thr2, n, nsub, 0, ritz.num(), guess.num(), 0, kept, keep, fr, lfree);
@@ -205,7 +259,7 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     m.NWant = A.NWant > 0 ? A.NWant : msek;
     m.Iter = iter;
     m.Follow = A.Follow;
-    m.SqrtE = A.DoScal;
+    m.SqrtE = A.DoScal || nh;
     m.SkipCon = skipcon;
     m.EnergyOn = A.EnergyOn;
     m.ConvE = A.ConvE;
@@ -221,22 +275,33 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
       collapse();
       continue;
     }
-    // The current vectors x_k and residuals of the roots still flagged,
-    // r_k = A x_k - lambda_k x_k, from the coefficient columns kept.
-    matca2(ndim, msek, n, coef.num(), basis.num(), xf.num(), fr, lfree);
-    matca2(ndim, msek, n, coef.num(), prod.num(), axf.num(), fr, lfree);
+    // The residuals of the roots still flagged, r_k = M y_k - lambda_k x_k
+    // with y_k the basis combined with column k of CY, x_k with column k of
+    // CX, appended to the residual file with their eigenvalues.
     int4 nconv = 0;
-    {
+    auto residuals = [&](int cy, int pf, int cx, const real8* lv) {
+      matca2(ndim, msek, n, cx, basis.num(), xf.num(), fr, lfree);
+      matca2(ndim, msek, n, cy, pf, axf.num(), fr, lfree);
       real8* ax = fr;
       real8* x = fr + n;
       for (int4 k = 0; k < msek; ++k) {
         if (!flags[k]) continue;
         rdv(axf.num(), n, ax, wlen(k) * n);
         rdv(xf.num(), n, x, wlen(k) * n);
-        for (wlen i = 0; i < n; ++i) ax[i] -= lam[k] * x[i];
+        for (wlen i = 0; i < n; ++i) ax[i] -= lv[k] * x[i];
         wrv(resid.num(), n, ax, wlen(nconv) * n);
-        keep[nconv++] = lam[k];
+        keep[nconv++] = lv[k];
       }
+    };
+    if (nh) {
+      // (A+B) R_k - w_k L_k and (A-B) L_k - w'_k R_k, the energies the
+      // expectation values of the paired vectors.
+      NHLam(ndim, msek, n, coef.num(), prod.num(), rvec.num(), lam, fr, lfree);
+      residuals(coef.num(), prod.num(), lcoef.num(), lam);
+      NHLam(ndim, msek, n, lcoef.num(), prodm.num(), lvec.num(), lam2.data(), fr, lfree);
+      residuals(lcoef.num(), prodm.num(), coef.num(), lam2.data());
+    } else {
+      residuals(coef.num(), prod.num(), coef.num(), lam);
     }
     genq(nconv, newv.num(), resid.num(), diag, n, keep, fr);
     if (fix) FixSSV(6, thr2, n, nconv, newv.num(), fr, lfree);
@@ -257,8 +322,12 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
   }
   // The results: the current Ritz vectors twice (right and left sets of
   // the Hermitian problem) and their eigenvalues.
-  for (int4 k = 0; k < msek; ++k) Eig[k] = A.DoScal ? std::copysign(std::sqrt(std::abs(lam[k])), lam[k]) : lam[k];
-  {
+  for (int4 k = 0; k < msek; ++k)
+    Eig[k] = A.DoScal && !nh ? std::copysign(std::sqrt(std::abs(lam[k])), lam[k]) : lam[k];
+  if (nh) {
+    if (A.Res1 > 0) trsfr(n * msek, rvec.num(), A.Res1, fr, lfree);
+    if (A.Res2 > 0) trsfr(n * msek, lvec.num(), A.Res2, fr, lfree);
+  } else {
     real8* x = fr;
     for (int4 k = 0; k < msek; ++k) {
       rdv(xf.num(), n, x, wlen(k) * n);

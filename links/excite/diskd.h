@@ -49,6 +49,12 @@ struct DavArgs {
   bool DoScal = false;    // eigenvalues are squared energies
   bool FinalIt = false;   // one more iteration on the collapsed vectors after convergence
   int4 MaxIter = 0;       // iteration cap (0: DavMaxIt)
+  // The TDHF/RPA problem: Product gives the products of the first matrix
+  // (A+B), ProductAmB those of A-B (product mode 1 only); the results are
+  // the right vectors X+Y (Res1) and the left vectors X-Y (Res2), paired so
+  // that <L_i|R_j> = delta_ij, and the excitation energies.
+  bool NonHer = false;
+  DavProduct ProductAmB;
 };
 
 // Iterations (restarts included) after which the link ends with the

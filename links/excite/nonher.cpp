@@ -1,0 +1,130 @@
+#include "nonher.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "util/base/errend.h"
+#include "util/base/tstcor.h"
+#include "util/linalg/filvec.h"
+#include "util/linalg/linalg.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+namespace {
+
+real8 sgnsqrt(real8 x) { return std::copysign(std::sqrt(std::abs(x)), x); }
+
+}  // namespace
+
+void NHDiag(int4 N, const real8* P, real8* Q, real8* Lam, real8* U, real8* W) {
+  const wlen nn = wlen(N) * N;
+  if (N == 1) {
+    Q[0] = sgnsqrt(Q[0]);
+  } else {
+    // Q^1/2 = U diag(sqrt q) U^T.
+    std::vector<real8> q(N);
+    for (wlen i = 0; i < nn; ++i) U[i] = Q[i];
+    syevd(N, U, N, q.data());
+    for (int4 i = 0; i < N; ++i) q[i] = sgnsqrt(q[i]);
+    for (int4 j = 0; j < N; ++j)
+      for (int4 i = 0; i < N; ++i) W[wlen(j) * N + i] = q[i] * U[wlen(i) * N + j];
+    matmpy(N, N, N, U, W, Q);
+  }
+  // U = Q^1/2 P Q^1/2, symmetric; its eigenvectors T and eigenvalues w^2.
+  matmpy(N, N, N, P, Q, W);
+  matmpy(N, N, N, Q, W, U);
+  if (N == 1) {
+    Lam[0] = U[0];
+    W[0] = 1.0;
+  } else {
+    for (int4 j = 0; j < N; ++j)
+      for (int4 i = 0; i < N; ++i) W[wlen(j) * N + i] = 0.5 * (U[wlen(j) * N + i] + U[wlen(i) * N + j]);
+    syevd(N, W, N, Lam);
+  }
+  // Right coefficients Q^1/2 T; left ones P Q^1/2 T / w.
+  matmpy(N, N, N, Q, W, U);
+  matmpy(N, N, N, P, U, W);
+  for (int4 i = 0; i < N; ++i) {
+    const real8 w = sgnsqrt(Lam[i]);
+    if (w == 0.0) continue;
+    for (int4 k = 0; k < N; ++k) W[wlen(i) * N + k] /= w;
+  }
+}
+
+int4 LRPick(int4 I, int4 R, const real8* S, std::vector<char>& Used) {
+  int4 best = -1;
+  real8 big = 0.0;
+  for (int4 k = 0; k < R; ++k) {
+    const real8 s = std::abs(S[wlen(I) * R + k]);
+    if (!Used[k] && s > big) {
+      big = s;
+      best = k;
+    }
+  }
+  if (best >= 0) Used[best] = 1;
+  return best;
+}
+
+void NHLam(int4 NDim, int4 R, wlen N, int CoefF, int ProdF, int VecF, real8* Lam, real8* V, wlen LV) {
+  tstcor(2 * N, LV, "NHLam");
+  ScrFile comb(wlen(R) * N);
+  matca2(NDim, R, N, CoefF, ProdF, comb.num(), V, LV);
+  real8* x = V;
+  real8* y = V + N;
+  for (int4 k = 0; k < R; ++k) {
+    fileio(2, -VecF, N, x, wlen(k) * N);
+    fileio(2, -comb.num(), N, y, wlen(k) * N);
+    real8 s = 0.0;
+    for (wlen i = 0; i < N; ++i) s += x[i] * y[i];
+    Lam[k] = s;
+  }
+}
+
+void BiOrth(int IOut, int4 NDim, int4 R, int4 NSub, wlen N, int LCoefF, int RCoefF, int BasisF, const real8* Lam,
+            int ProdF, int RVecF, int LVecF, real8* V, wlen LV) {
+  (void)IOut;
+  const wlen m = wlen(NSub) * NDim;
+  std::vector<real8> rc(m), lc(m), lk(m), s(wlen(R) * R), e(R);
+  fileio(2, -RCoefF, m, rc.data(), 0);
+  fileio(2, -LCoefF, m, lc.data(), 0);
+  // S(k, i) = <left k | right i> over the orthonormal basis.
+  for (int4 i = 0; i < R; ++i)
+    for (int4 k = 0; k < R; ++k) s[wlen(i) * R + k] = sprod(NDim, lc.data() + wlen(k) * NDim, rc.data() + wlen(i) * NDim);
+  std::vector<char> used(R, 0);
+  lk = lc;
+  for (int4 i = 0; i < R; ++i) {
+    const int4 k = LRPick(i, R, s.data(), used);
+    if (k < 0) mrverr("Unable to match L and R vectors in BiOrth.");
+    const real8 sv = s[wlen(i) * R + k];
+    const real8 f = 1.0 / std::sqrt(std::abs(sv));
+    for (int4 j = 0; j < NDim; ++j) {
+      rc[wlen(i) * NDim + j] *= f;
+      lk[wlen(i) * NDim + j] = std::copysign(f, sv) * lc[wlen(k) * NDim + j];
+    }
+  }
+  auto expand = [&](const std::vector<real8>& r, const std::vector<real8>& l) {
+    fileio(1, -RCoefF, wlen(R) * NDim, r.data(), 0);
+    fileio(1, -LCoefF, wlen(R) * NDim, l.data(), 0);
+    matca2(NDim, R, N, RCoefF, BasisF, RVecF, V, LV);
+    matca2(NDim, R, N, LCoefF, BasisF, LVecF, V, LV);
+  };
+  expand(rc, lk);
+  // The expectation value of the first matrix for R_i is w_i once the
+  // pair is normalised; what is left over is spread over the pair.
+  NHLam(NDim, R, N, RCoefF, ProdF, RVecF, e.data(), V, LV);
+  for (int4 i = 0; i < R; ++i) {
+    const real8 z = e[i] / std::sqrt(std::abs(Lam[i]));
+    const real8 err = std::abs(std::abs(z) - 1.0);
+    if (!(err < 1e-6)) std::printf(" Renormalizing I=%3d Err=%9.2E\n", i + 1, err);
+    const real8 r = std::sqrt(std::abs(z));
+    for (int4 j = 0; j < NDim; ++j) {
+      rc[wlen(i) * NDim + j] /= r;
+      lc[wlen(i) * NDim + j] = r * lk[wlen(i) * NDim + j];
+    }
+  }
+  expand(rc, lc);
+}
+
+}  // namespace mrv

@@ -1,0 +1,196 @@
+#include "nonher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "diskd.h"
+#include "testing/testrwf.h"
+#include "util/linalg/linalg.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+namespace {
+
+// An RPA problem of order N: A symmetric with a dominant, spread diagonal
+// (0.5 + 0.02 k, shuffled) and off-diagonal elements below 0.02, B
+// symmetric with elements below Bmax.  The dense reference: the roots w of
+// [[A, B], [-B, -A]] are the square roots of the eigenvalues of
+// (A-B)^1/2 (A+B) (A-B)^1/2.
+struct Rpa {
+  int4 N;
+  std::vector<real8> P, Q, Diag, W;  // A+B, A-B, diag(A), dense roots
+  Rpa(int4 N_, unsigned Seed, real8 Bmax) : N(N_), P(wlen(N_) * N_), Q(P.size()), Diag(N_), W(N_) {
+    std::mt19937 g(Seed);
+    std::uniform_real_distribution<real8> u(-0.02, 0.02), ub(-Bmax, Bmax);
+    std::vector<real8> d(N), a(P.size()), b(P.size());
+    for (int4 k = 0; k < N; ++k) d[k] = 0.5 + 0.02 * k;
+    std::shuffle(d.begin(), d.end(), g);
+    for (int4 j = 0; j < N; ++j)
+      for (int4 i = 0; i <= j; ++i) {
+        a[wlen(j) * N + i] = a[wlen(i) * N + j] = i == j ? d[i] : u(g);
+        b[wlen(j) * N + i] = b[wlen(i) * N + j] = ub(g);
+      }
+    for (wlen k = 0; k < P.size(); ++k) {
+      P[k] = a[k] + b[k];
+      Q[k] = a[k] - b[k];
+    }
+    Diag = d;
+    // Q^1/2 by its eigenvectors, then the symmetric product.
+    std::vector<real8> v = Q, q(N), s(P.size()), t(P.size()), m(P.size());
+    syevd(N, v.data(), N, q.data());
+    for (int4 j = 0; j < N; ++j)
+      for (int4 i = 0; i < N; ++i) {
+        real8 x = 0.0;
+        for (int4 k = 0; k < N; ++k) x += v[wlen(k) * N + i] * std::sqrt(q[k]) * v[wlen(k) * N + j];
+        s[wlen(j) * N + i] = x;
+      }
+    matmpy(N, N, N, P.data(), s.data(), t.data());
+    matmpy(N, N, N, s.data(), t.data(), m.data());
+    syevd(N, m.data(), N, W.data());
+    for (real8& w : W) w = std::sqrt(w);
+  }
+  // Products of M with the basis vectors NOld+1 .. NOld+NNew.
+  DavProduct product(const std::vector<real8>& M) const {
+    return [this, &M](int4 NOld, int4 NNew, int Basis, int Prod, real8*, wlen) {
+      const wlen n = N;
+      std::vector<real8> x(n * NNew), y(n * NNew);
+      fileio(2, -Basis, n * NNew, x.data(), n * NOld);
+      matmp2(N, NNew, M.data(), x.data(), y.data());
+      fileio(1, -Prod, n * NNew, y.data(), n * NOld);
+    };
+  }
+};
+
+struct RpaRun {
+  std::vector<real8> W, R, L;  // roots, right vectors X+Y, left vectors X-Y
+  std::string Log;
+};
+
+class NonHerTest : public testing::Test {
+ protected:
+  TestRwf rwf;
+  template <class F>
+  RpaRun run(const Rpa& p, int4 MSek, F Edit) {
+    const wlen n = p.N;
+    ScrFile dia(n), vecf(n * MSek), prev(n * MSek), eig(MSek), r1(n * MSek), r2(n * MSek), re(MSek);
+    xwrite(dia.num(), p.Diag.data(), n);
+    std::vector<int4> idx(n);
+    for (int4 k = 0; k < n; ++k) idx[k] = k;
+    std::stable_sort(idx.begin(), idx.end(), [&](int4 a, int4 b) { return p.Diag[a] < p.Diag[b]; });
+    std::vector<real8> g(n * MSek, 0.0);
+    for (int4 k = 0; k < MSek; ++k) g[k * n + idx[k]] = 1.0;
+    xwrite(vecf.num(), g.data(), n * MSek);
+    DavArgs a;
+    a.MaxMI = 200;
+    a.MaxDav = 400;
+    a.ConvIn = 1e-7;
+    a.PrtThr = 1e-4;
+    a.Mode = 1;
+    a.N = n;
+    a.MatDiag = dia.num();
+    a.NonHer = true;
+    a.Product = p.product(p.P);
+    a.ProductAmB = p.product(p.Q);
+    a.VecF = vecf.num();
+    a.PrevF = prev.num();
+    a.EigF = eig.num();
+    a.MSek = MSek;
+    a.NWant = MSek;
+    a.ConvE = 1e-10;
+    a.Res1 = r1.num();
+    a.Res2 = r2.num();
+    a.ResE = re.num();
+    Edit(a);
+    RpaRun r;
+    r.W.assign(MSek, 0.0);
+    std::vector<real8> w(200000);
+    testing::internal::CaptureStdout();
+    DiskD(a, r.W.data(), w.data(), wlen(w.size()));
+    r.Log = testing::internal::GetCapturedStdout();
+    r.W.resize(a.MSek);
+    r.R.resize(n * a.MSek);
+    r.L.resize(n * a.MSek);
+    fileio(2, -r1.num(), n * a.MSek, r.R.data(), 0);
+    fileio(2, -r2.num(), n * a.MSek, r.L.data(), 0);
+    std::vector<real8> e(a.MSek);
+    fileio(2, -re.num(), a.MSek, e.data(), 0);
+    EXPECT_EQ(e, r.W);
+    return r;
+  }
+  // The roots are the dense ones, the pairs biorthonormal, and each pair
+  // solves (A+B) R = w L and (A-B) L = w R.
+  static void check(const Rpa& p, const RpaRun& r, int4 MSek) {
+    const wlen n = p.N;
+    ASSERT_EQ(int4(r.W.size()), MSek) << r.Log;
+    EXPECT_EQ(r.Log.find("Renormalizing"), std::string::npos) << r.Log;
+    for (int4 i = 0; i < MSek; ++i) {
+      EXPECT_NEAR(r.W[i], p.W[i], 1e-8) << i << r.Log;
+      for (int4 j = 0; j < MSek; ++j)
+        EXPECT_NEAR(sprod(p.N, r.L.data() + j * n, r.R.data() + i * n), i == j ? 1.0 : 0.0, 1e-10) << i << " " << j;
+      std::vector<real8> pr(n), ql(n);
+      matmp2(p.N, 1, p.P.data(), r.R.data() + i * n, pr.data());
+      matmp2(p.N, 1, p.Q.data(), r.L.data() + i * n, ql.data());
+      real8 res = 0.0;
+      for (wlen k = 0; k < n; ++k)
+        res = std::max({res, std::abs(pr[k] - r.W[i] * r.L[i * n + k]), std::abs(ql[k] - r.W[i] * r.R[i * n + k])});
+      EXPECT_LT(res, 1e-5) << i;
+    }
+  }
+};
+
+TEST_F(NonHerTest, RootsEqualTheDenseRpaSolution) {
+  struct Case {
+    int4 n, roots;
+    real8 bmax;
+  };
+  for (const Case c : {Case{40, 1, 0.01}, Case{120, 4, 0.02}, Case{300, 5, 0.05}}) {
+    SCOPED_TRACE("N=" + std::to_string(c.n) + " roots=" + std::to_string(c.roots));
+    const Rpa p(c.n, 13u * c.n + c.roots, c.bmax);
+    check(p, run(p, c.roots, [](DavArgs&) {}), c.roots);
+  }
+}
+
+TEST_F(NonHerTest, RestartAndFinalCollapseKeepTheRoots) {
+  const Rpa p(150, 21u, 0.03);
+  {
+    SCOPED_TRACE("subspace restart");
+    const RpaRun r = run(p, 3, [](DavArgs& a) { a.MaxMI = 12; });
+    EXPECT_NE(r.Log.find("  Restart with updated initial guess:"), std::string::npos) << r.Log;
+    check(p, r, 3);
+  }
+  {
+    SCOPED_TRACE("final collapse");
+    const RpaRun r = run(p, 3, [](DavArgs& a) { a.FinalIt = true; });
+    EXPECT_NE(r.Log.find(" Collapse Vectors for a Final Davidson Iteration."), std::string::npos) << r.Log;
+    check(p, r, 3);
+  }
+}
+
+// With B = 0 the problem is Hermitian: the right and left vectors are the
+// same eigenvectors of A and the roots its eigenvalues.
+TEST_F(NonHerTest, WithoutBTheRootsAreTheEigenvaluesOfA) {
+  const Rpa p(80, 5u, 0.0);
+  std::vector<real8> a = p.P, ev(p.N);
+  syevd(p.N, a.data(), p.N, ev.data());
+  const RpaRun r = run(p, 2, [](DavArgs&) {});
+  check(p, r, 2);
+  for (int4 i = 0; i < 2; ++i) EXPECT_NEAR(r.W[i], ev[i], 1e-8);
+  for (wlen k = 0; k < r.R.size(); ++k) EXPECT_NEAR(r.R[k], r.L[k], 1e-6);
+}
+
+TEST(LRPick, LargestUnusedOverlapLowestOnTies) {
+  // S by columns, 3 x 3: column 0 ties rows 0 and 2; column 1 prefers row 0.
+  const std::vector<real8> s = {0.5, 0.1, -0.5, 0.9, 0.2, 0.0, 0.0, 0.0, 0.0};
+  std::vector<char> used(3, 0);
+  EXPECT_EQ(LRPick(0, 3, s.data(), used), 0);
+  EXPECT_EQ(LRPick(1, 3, s.data(), used), 1);  // row 0 taken
+  EXPECT_EQ(LRPick(2, 3, s.data(), used), -1);  // nothing non-zero left
+}
+
+}  // namespace
+}  // namespace mrv
