@@ -104,7 +104,7 @@ void BiOrth(int IOut, int4 NDim, int4 R, int4 NSub, wlen N, int LCoefF, int RCoe
       lk[wlen(i) * NDim + j] = std::copysign(f, sv) * lc[wlen(k) * NDim + j];
     }
   }
-  auto expand = [&](const std::vector<real8>& r, const std::vector<real8>& l) {
+  auto expand = [&](std::vector<real8>& r, std::vector<real8>& l) {
     fileio(1, -RCoefF, wlen(R) * NDim, r.data(), 0);
     fileio(1, -LCoefF, wlen(R) * NDim, l.data(), 0);
     matca2(NDim, R, N, RCoefF, BasisF, RVecF, V, LV);
