@@ -196,12 +196,10 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
       // coefficients; with singlets and triplets together the balanced set
       // is chosen among all the subspace's pairs.
       std::vector<real8> p(wlen(ndim) * ndim), q(p.size()), w(p.size());
-      for (int4 j = 0; j < ndim; ++j)
-        for (int4 i = 0; i < ndim; ++i) p[wlen(j) * ndim + i] = 0.5 * (sub[wlen(j) * ndim + i] + sub[wlen(i) * ndim + j]);
+      symav(ndim, sub, p.data());
       matca1(n, ndim, ndim, prodm.num(), basis.num(), smat.num(), fr, lfree);
       rdv(smat.num(), wlen(ndim) * ndim, sub, 0);
-      for (int4 j = 0; j < ndim; ++j)
-        for (int4 i = 0; i < ndim; ++i) q[wlen(j) * ndim + i] = 0.5 * (sub[wlen(j) * ndim + i] + sub[wlen(i) * ndim + j]);
+      symav(ndim, sub, q.data());
       NHDiag(ndim, p.data(), q.data(), lam, vec, w.data());
       wrv(coef.num(), wlen(ndim) * ndim, vec, 0);
       wrv(lcoef.num(), wlen(ndim) * ndim, w.data(), 0);
@@ -219,8 +217,7 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
       lam[0] = sub[0];
       vec[0] = 1.0;
     } else {
-      for (int4 j = 0; j < ndim; ++j)
-        for (int4 i = 0; i < ndim; ++i) vec[wlen(j) * ndim + i] = 0.5 * (sub[wlen(j) * ndim + i] + sub[wlen(i) * ndim + j]);
+      symav(ndim, sub, vec);
       syevd(ndim, vec, ndim, lam);
     }
     if (!nh) {

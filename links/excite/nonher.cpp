@@ -18,6 +18,11 @@ real8 sgnsqrt(real8 x) { return std::copysign(std::sqrt(std::abs(x)), x); }
 
 }  // namespace
 
+void symav(int4 N, const real8* A, real8* B) {
+  for (int4 j = 0; j < N; ++j)
+    for (int4 i = 0; i < N; ++i) B[wlen(j) * N + i] = 0.5 * (A[wlen(j) * N + i] + A[wlen(i) * N + j]);
+}
+
 void NHDiag(int4 N, const real8* P, real8* Q, real8* Lam, real8* U, real8* W) {
   const wlen nn = wlen(N) * N;
   if (N == 1) {
@@ -39,8 +44,7 @@ void NHDiag(int4 N, const real8* P, real8* Q, real8* Lam, real8* U, real8* W) {
     Lam[0] = U[0];
     W[0] = 1.0;
   } else {
-    for (int4 j = 0; j < N; ++j)
-      for (int4 i = 0; i < N; ++i) W[wlen(j) * N + i] = 0.5 * (U[wlen(j) * N + i] + U[wlen(i) * N + j]);
+    symav(N, U, W);
     syevd(N, W, N, Lam);
   }
   // Right coefficients Q^1/2 T; left ones P Q^1/2 T / w.

@@ -11,6 +11,9 @@
 
 namespace mrv {
 
+// B = (A + A^T)/2 for the N x N matrix A (by columns); B may not be A.
+void symav(int4 N, const real8* A, real8* B);
+
 // The projected problem of order N: P and Q (N x N, by columns, symmetric)
 // the projections of the first matrix and of A-B.  Returns the eigenvalues
 // w^2 (increasing) in Lam, the right coefficients Q^1/2 T in U and the left
