@@ -116,6 +116,7 @@ constexpr int4 IRwSymA = 563;  // irreducible representation of each alpha orbit
 constexpr int4 IRwCAct = 548;  // active orbital coefficients, alpha then (open shell) beta
 constexpr int4 IRwSAct = 549;  // overlaps of the active alpha and beta orbitals (open shell)
 constexpr int4 IRwGDn = 603;   // generalized-density directory
+constexpr int4 IRwMC2 = 628;   // MCSCF active-space two-particle density (and the GVB-CAS matrices)
 constexpr int4 IRwGVB = 568;   // GVB counts, orbital list and coupling coefficients
 constexpr int4 IRw2PD = 602;   // external two-particle density, a block per canonical shell quartet
 constexpr int4 IRw2PX = 650;   // the same for density derivatives

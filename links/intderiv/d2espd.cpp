@@ -2,16 +2,17 @@
 // table, the working-array layout, the densities, the density-functional
 // and Rys steps, and the sums into records 584 and 585.
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "d2eopt.h"
 #include "intderiv.h"
 #include "morvane/basis.h"
-#include "morvane/repall.h"
+#include "morvane/mcset.h"
 #include "morvane/recnums.h"
+#include "morvane/repall.h"
 #include "runtime/drum.h"
 #include "sys/memory.h"
 #include "util/base/errend.h"
@@ -20,17 +21,17 @@
 #include "util/base/tstcor.h"
 #include "util/basis/basisset.h"
 #include "util/basis/densym.h"
-#include "util/basis/rdwrsy.h"
 #include "util/basis/p2cart.h"
 #include "util/basis/purtab.h"
-#include "util/rwf/bnpack.h"
 #include "util/basis/rdwrb.h"
+#include "util/basis/rdwrsy.h"
 #include "util/dft/caldft.h"
 #include "util/job/chainx.h"
 #include "util/print/fmtnum.h"
 #include "util/print/frcout.h"
 #include "util/print/matout.h"
 #include "util/print/tstamp.h"
+#include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
@@ -175,7 +176,38 @@ void D2ESPD(real8* X) {
       std::copy(c.begin() + static_cast<long>(m) * nbas, c.begin() + static_cast<long>(m + 1) * nbas,
                 cgvb.begin() + static_cast<long>(m) * nb6);
   }
-  if (iscf == 5) norec(628, "the MCSCF two-particle density");
+  // MCSCF: the counts of 630, the active-space two-particle density (and
+  // the GVB-CAS matrices) of 628, the active orbitals of 524.
+  SetParRec mcp{};
+  std::vector<real8> p2act, cact, gmat;
+  std::vector<int> indtri;
+  if (iscf == 5) {
+    const wlen l630 = itqry(IRwMCI);
+    if (l630 >= 5) fileio(2, -IRwMCI, 5, &mcp, 0);
+    const long nact = mcp.NActO, npr = nact * (nact + 1) / 2;
+    if (l630 < 5 || nact < 1 || mcp.NCore < 0 || mcp.NActTT != npr || mcp.NActInt != npr * (npr + 1) / 2 ||
+        mcp.NGVBAd < 0 || 2 * mcp.NGVBAd > nact || mcp.NCore + nact > nbas)
+      mrverr("Link 703: the MCSCF set-up (file " + std::to_string(IRwMCI) + ") does not give the counts of " +
+             std::to_string(nbas) + " basis functions and an active space.");
+    const long ntt0 = static_cast<long>(nbas) * (nbas + 1) / 2;
+    const wlen need = mcp.NActInt + (mcp.NGVBAd > 0 ? 3 * ntt0 : 0);
+    if (itqry(IRwMC2) < need)
+      mrverr("Link 703: the MCSCF two-particle density (file " + std::to_string(IRwMC2) + ") holds " +
+             std::to_string(itqry(IRwMC2)) + " words, not " + std::to_string(need) + ".");
+    std::vector<real8> w(need);
+    fileio(2, -IRwMC2, need, w.data(), 0);
+    p2act.assign(w.begin(), w.begin() + mcp.NActInt);
+    gmat.assign(w.begin() + mcp.NActInt, w.end());
+    const wlen nc = nact * nbas, off = static_cast<wlen>(mcp.NCore) * nbas;
+    if (itqry(IRwCA) < off + nc)
+      mrverr("Link 703: the orbitals (file " + std::to_string(IRwCA) + ") hold " + std::to_string(itqry(IRwCA)) +
+             " words, not the " + std::to_string(off + nc) + " of the core and active orbitals.");
+    cact.resize(nc);
+    fileio(2, -IRwCA, nc, cact.data(), off);
+    // filind: the triangle offsets of the pair indices.
+    for (long v = 1; v <= npr + 1; ++v) indtri.push_back(static_cast<int>(v * (v - 1) / 2));
+    if (mcp.NGVBAd > 0) std::printf(" GVBCAS, IPairs=%s.\n", fmtI(mcp.NGVBAd, 5).c_str());
+  }
   if (o.IOp41 != 0) norec(566, "the function flags of IOp(41)");
   if (identy == 6) norec(o.IZDen == 0 ? 592 : IRw2PX, "density derivatives");
   if (identy == 4 || identy == 5 || identy == 7) norec(identy == 7 ? 640 : 633, "CI-singles densities");
@@ -254,7 +286,7 @@ void D2ESPD(real8* X) {
         cgvb6.resize(static_cast<size_t>(nb6) * nopen);
         v2cart(ipurd, ipurf, nopen, cgvb.data(), nb6, cgvb6.data());
       }
-    } else if (iscf == 0) {
+    } else if (iscf == 0 || iscf == 5) {
       getden(IRwPT, ntt, p.data());
     } else {
       getden(IRwPA, ntt, p.data());
@@ -275,10 +307,10 @@ void D2ESPD(real8* X) {
   }
   // Symmetry: the operations of link 101's record (/RepAll/) that are
   // diagonal in the axes, kept when every density respects them.
-  // The stream's blocks are not tested for symmetry: with one, every
-  // quartet is computed.
+  // The stream's blocks and the active-space density are not tested for
+  // symmetry: with either, every quartet is computed.
   D1Sym sym;
-  if (sw26 == 0 && !o.NoSym && !strm) {
+  if (sw26 == 0 && !o.NoSym && !strm && iscf != 5) {
     repsym();
     std::vector<int> ops;
     const int nop1 = getnop(RepAll, ops);
@@ -337,8 +369,10 @@ void D2ESPD(real8* X) {
     // nothing to the force constants, and says so.
     if (dod2e) {
       std::fill(fcstep, fcstep + nat3tt, 0.0);
-      std::printf(" The exchange-correlation second derivatives are not computed in this build: the force\n"
-                  " constants of file %d lack them.\n", IRwFC);
+      std::printf(
+          " The exchange-correlation second derivatives are not computed in this build: the force\n"
+          " constants of file %d lack them.\n",
+          IRwFC);
     }
     prsumf(o.IPrint, dod1, dod2e, "CalDFT", nat, ftot, fctot, fstep, fcstep, nat3tt);
   }
@@ -372,6 +406,28 @@ void D2ESPD(real8* X) {
     p.MDV = mdv - free0;
     p.Sym = sym;
     if (strm) p.Strm = &st;
+    // MCSCF: the active orbitals and the GVB-CAS matrices (628 holds G3,
+    // G1, G2) over the Cartesian components.
+    QActIn act;
+    std::vector<real8> cact6, g6;
+    if (iscf == 5) {
+      cact6.resize(static_cast<size_t>(nb6) * mcp.NActO);
+      v2cart(ipurd, ipurf, mcp.NActO, cact.data(), nbas, cact6.data());
+      act.IndTri = indtri.data();
+      act.P2Act = p2act.data();
+      act.CAct = cact6.data();
+      act.NAct = mcp.NActO;
+      act.NB6 = nb6;
+      p.Act = &act;
+      p.IPairs = mcp.NGVBAd;
+      if (p.IPairs > 0) {
+        g6.resize(3 * static_cast<size_t>(lenmat));
+        p2cart(ipurd, ipurf, 3, gmat.data(), g6.data());
+        p.G3 = g6.data();
+        p.G1 = g6.data() + lenmat;
+        p.G2 = g6.data() + 2 * lenmat;
+      }
+    }
     if (iscf == 4) {
       p.Den.NOpen = nopen;
       p.Den.IPr = ipr;
@@ -403,8 +459,8 @@ void D2ESPD(real8* X) {
   if (dod1) {
     const wlen len = itqry(IRwFrc);
     if (len < nat3)
-      mrverr("Link 703: the forces (file " + std::to_string(IRwFrc) + ") hold " + std::to_string(len) +
-             " words, not " + std::to_string(nat3) + ": the one-electron derivative step must run first.");
+      mrverr("Link 703: the forces (file " + std::to_string(IRwFrc) + ") hold " + std::to_string(len) + " words, not " +
+             std::to_string(nat3) + ": the one-electron derivative step must run first.");
     std::vector<real8> f(nat3);
     fileio(2, -IRwFrc, nat3, f.data(), 0);
     const std::string lab = "L" + std::to_string(curlnk());

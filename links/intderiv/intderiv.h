@@ -95,6 +95,9 @@ QActShl qactshl(const RysCom& R, const int (&S)[4]);
 // and NAct + 1 - p) only its elements (aa|aa), (bb|bb), (aa|bb), (ab|ab).
 void QAct(const QActIn& In, const QActShl& Q, real8* DQ, real8* XHalf);
 void QActGC(const QActIn& In, const QActShl& Q, int IPairs, int ICasLo, int ICasHi, real8* DQ, real8* XHalf);
+// The active block of the reordered quartet S (set up in R) into DQ:
+// QActGC with IPairs pairs, else QAct; XHalf grows as it needs.
+void qactblk(const RysCom& R, const int (&S)[4], const QActIn& In, int IPairs, real8* DQ, std::vector<real8>& XHalf);
 
 // ---- Pure functions in a quartet block ---------------------------------
 
@@ -225,12 +228,12 @@ struct D1Pass {
   int ICutMd = 0;
   int LoTyp = 0, HiTyp = 3;
   int ISCF = 0;
-  QDenIn Den;      // the densities, over NB6 Cartesian components
+  QDenIn Den;  // the densities, over NB6 Cartesian components
   int NAtoms = 0;
   int IPrint = 0, IDebug = 0;
   const int4* IFrzAt = nullptr;  // odd: the atom is frozen (null: none)
   int NB6 = 0;
-  int IPurD = 1, IPurF = 1;       // the basis as used (for the screening set-up)
+  int IPurD = 1, IPurF = 1;  // the basis as used (for the screening set-up)
   int IOp40 = 0;
   // Quartets whose Schwarz bound times the largest density product they
   // meet is below Thr are left out (0: none).
@@ -241,6 +244,11 @@ struct D1Pass {
   D1Sym Sym;
   // The external two-particle density (IDenTy 2, 3), or null.
   const D2Strm* Strm = nullptr;
+  // MCSCF: the active-space density and orbitals (QAct), or null; with
+  // IPairs GVB-CAS pairs, QActGC, and QDenGC of G1, G2, G3 (NB6 triangles).
+  const QActIn* Act = nullptr;
+  int IPairs = 0;
+  const real8 *G1 = nullptr, *G2 = nullptr, *G3 = nullptr;
 };
 
 // symshl: for a quartet on the atoms A (the reordered shells' atoms), true

@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "intderiv.h"
 #include "morvane/basis.h"
+#include "morvane/mcset.h"
 #include "morvane/recnums.h"
 #include "morvane/records.h"
-#include "intderiv.h"
 #include "testing/datadirs.h"
 #include "testing/linkstep.h"
 #include "testing/testrwf.h"
@@ -108,11 +109,17 @@ TEST_F(Run703, RefusalsLeaveTheRecordsAlone) {
     std::vector<std::pair<int, int>> sw, iop;
     const char* msg;
   } cases[] = {
-      {{{22, 2}}, {}, " Link 703: the GVB data (file 568) hold 0 words, not the counts and the 1 words they ask for.\n"},
-      {{{22, 3}}, {}, " Link 703 needs the MCSCF two-particle density (file 628), which no link of this build writes.\n"},
+      {{{22, 2}},
+       {},
+       " Link 703: the GVB data (file 568) hold 0 words, not the counts and the 1 words they ask for.\n"},
+      {{{22, 3}},
+       {},
+       " Link 703: the MCSCF set-up (file 630) does not give the counts of 7 basis functions and an active space.\n"},
       {{}, {{13, 4}}, " Link 703 needs CI-singles densities (file 633), which no link of this build writes.\n"},
       {{}, {{12, 1}}, " Requested density is not available.\n"},
-      {{}, {{41, 1}}, " Link 703 needs the function flags of IOp(41) (file 566), which no link of this build writes.\n"},
+      {{},
+       {{41, 1}},
+       " Link 703 needs the function flags of IOp(41) (file 566), which no link of this build writes.\n"},
       {{}, {{11, 4}}, " VRysD is not included in this version.\n"},
       {{}, {{11, 10}}, " This is illegal.\n"},
       {{}, {{11, 7}}, " Unrecognized value for IAlg=         7.\n"},
@@ -208,7 +215,7 @@ TEST_F(Run703, GvbHasTheForcesOfItsSpinDensities) {
     return d;
   };
   // Record 568 of the orbital list L (shells of orbitals 1 to 4).
-  auto gvb = [&](const int (&L)[4]) {
+  auto gvb = [&](const int(&L)[4]) {
     std::vector<double> w(1 + 2 + 3 + 18, 0.0);
     bnpack(4, 3, &w[0]);
     std::memcpy(&w[1], L, sizeof(int4) * 4);
@@ -255,6 +262,76 @@ TEST_F(Run703, GvbHasTheForcesOfItsSpinDensities) {
             std::string::npos)
       << out;
   untouched();
+  extra.clear();
+}
+
+// An MCSCF wavefunction of two core orbitals and two singly occupied active
+// orbitals whose active-space density is what the unrestricted density
+// alpha = core + active, beta = core adds to the closed-shell density of
+// their total: -(O_ik O_jl + O_il O_jk)/4 of the active density O, that is
+// -1/2 at ({v v}, {v v}) and -1/4 at ({v w}, {v w}).  It has the forces of
+// those unrestricted densities, and so has the GVB-CAS form of one pair of
+// the two orbitals whose G3 is the total density (G1 = G2 = 0).
+TEST_F(Run703, McscfHasTheForcesOfItsSpinDensities) {
+  const int nb = 7;
+  std::vector<double> c(4 * nb);
+  for (int k = 0; k < 4 * nb; ++k) c[k] = 0.6 * std::cos(1.3 * k + 0.4);
+  auto den = [&](std::initializer_list<int> Orbs, double X) {
+    std::vector<double> d;
+    for (int i = 0; i < nb; ++i)
+      for (int j = 0; j <= i; ++j) {
+        double x = 0.0;
+        for (int m : Orbs) x += c[m * nb + i] * c[m * nb + j];
+        d.push_back(X * x);
+      }
+    return d;
+  };
+  // Orbitals 0 and 1 the core, 2 and 3 the active space.
+  const std::vector<double> dc = den({0, 1}, 1.0), da = den({0, 1, 2, 3}, 1.0), tot0 = den({2, 3}, 1.0);
+  std::vector<double> tot(dc.size());
+  for (size_t k = 0; k < dc.size(); ++k) tot[k] = 2.0 * dc[k] + tot0[k];
+  const std::vector<double> p2 = {-0.5, 0.0, -0.25, 0.0, 0.0, -0.5};
+  auto setup = [&](int IPairs) {
+    SetParRec m{};
+    m.NBas = nb, m.NCore = 2, m.NActO = 2, m.NActTT = 3, m.NActInt = 6, m.NGVBAd = IPairs;
+    std::vector<double> w(5);
+    std::memcpy(w.data(), &m, sizeof m);
+    return w;
+  };
+  std::vector<double> gc = p2;
+  gc.insert(gc.end(), tot.begin(), tot.end());
+  gc.resize(p2.size() + 3 * tot.size(), 0.0);
+  const struct {
+    std::vector<std::pair<int, int>> sw;
+    std::map<int, std::vector<double>> recs;
+  } runs[] = {
+      {{{1, 1}}, {{IRwPA, da}, {IRwPB, dc}}},
+      {{{22, 3}}, {{IRwPT, tot}, {IRwMCI, setup(0)}, {IRwMC2, p2}, {IRwCA, c}}},
+      {{{22, 3}}, {{IRwPT, tot}, {IRwMCI, setup(1)}, {IRwMC2, gc}, {IRwCA, c}}},
+  };
+  std::vector<double> want;
+  for (size_t r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    extra = runs[r].recs;
+    job(runs[r].sw, {});
+    std::string out;
+    ASSERT_EQ(run(out), 0) << out;
+    if (r == 2) EXPECT_NE(out.find(" GVBCAS, IPairs=    1."), std::string::npos) << out;
+    std::vector<double> f(9);
+    fileio(2, -IRwFrc, 9, f.data(), 0);
+    if (r == 0) want = f;
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(f[k], want[k], 1e-10) << k;
+    jobclose(UnitRWF, true);
+    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+  }
+  // Without the active orbitals' correction the forces differ.
+  extra = {{IRwPT, tot}, {IRwMCI, setup(0)}, {IRwMC2, std::vector<double>(6, 0.0)}, {IRwCA, c}};
+  job({{22, 3}}, {});
+  std::string out;
+  ASSERT_EQ(run(out), 0) << out;
+  std::vector<double> f(9);
+  fileio(2, -IRwFrc, 9, f.data(), 0);
+  EXPECT_GT(std::abs(f[2] - want[2]) + std::abs(f[4] - want[4]), 1e-4);
   extra.clear();
 }
 

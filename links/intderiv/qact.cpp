@@ -81,6 +81,15 @@ QActShl qactshl(const RysCom& R, const int (&S)[4]) {
   return q;
 }
 
+void qactblk(const RysCom& R, const int (&S)[4], const QActIn& In, int IPairs, real8* DQ, std::vector<real8>& XHalf) {
+  const QActShl q = qactshl(R, S);
+  XHalf.resize(static_cast<size_t>(q.N[0]) * q.N[1] * In.NAct * (In.NAct + 1) / 2);
+  if (IPairs > 0)
+    QActGC(In, q, IPairs, IPairs + 1, In.NAct - IPairs, DQ, XHalf.data());
+  else
+    QAct(In, q, DQ, XHalf.data());
+}
+
 void QAct(const QActIn& In, const QActShl& Q, real8* DQ, real8* XHalf) { QActGC(In, Q, 0, 1, In.NAct, DQ, XHalf); }
 
 void QActGC(const QActIn& In, const QActShl& Q, int IPairs, int ICasLo, int ICasHi, real8* DQ, real8* XHalf) {

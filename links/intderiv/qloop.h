@@ -37,8 +37,8 @@ inline double cmpmax(int T) {
 // Begin(IPatt) runs once a quartet is set up, before its primitives.
 template <class BeginFn, class PrimFn, class DoneFn>
 void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const std::vector<double>& Dm,
-           const std::vector<double>& Q, int Extra, RysCom& R, real8* DQ, long& NQuart, BeginFn&& Begin,
-           PrimFn&& Prim, DoneFn&& Done) {
+           const std::vector<double>& Q, int Extra, RysCom& R, real8* DQ, long& NQuart, BeginFn&& Begin, PrimFn&& Prim,
+           DoneFn&& Done) {
   const int nsh = B.NShell;
   const double pi = 4.0 * std::atan(1.0), c0 = 2.0 * pi * pi * std::sqrt(pi);
   double ur[RysMax], wr[RysMax];
@@ -50,6 +50,9 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
   // it is kept or not.  Its quartets are screened by their finished block.
   D2Work sw;
   const real8* wq = nullptr;
+  // The active-space blocks of an MCSCF wavefunction.
+  std::vector<real8> xhalf;
+  const bool blksc = P.Strm || P.Act;
   for (const auto [I, J] : Units) {
     const double qij = qb(I, J);
     if (qij == 0.0) continue;
@@ -64,13 +67,13 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
         if (tmax < P.LoTyp || tmax > P.HiTyp) continue;
         // Screening: the Schwarz bound times the largest density product
         // the block is made of.
-        if (P.Thr > 0.0 && !P.Strm) {
+        if (P.Thr > 0.0 && !blksc) {
           const double d = std::max({dmax(I, J) * dmax(K, L), dmax(I, K) * dmax(J, L), dmax(I, L) * dmax(J, K)});
           if (qij * qb(K, L) * d < P.Thr) continue;
         }
         // Frozen atoms.
-        if (P.IFrzAt && (P.IFrzAt[B.JAn(I) - 1] & 1) && (P.IFrzAt[B.JAn(J) - 1] & 1) &&
-            (P.IFrzAt[B.JAn(K) - 1] & 1) && (P.IFrzAt[B.JAn(L) - 1] & 1))
+        if (P.IFrzAt && (P.IFrzAt[B.JAn(I) - 1] & 1) && (P.IFrzAt[B.JAn(J) - 1] & 1) && (P.IFrzAt[B.JAn(K) - 1] & 1) &&
+            (P.IFrzAt[B.JAn(L) - 1] & 1))
           continue;
         int S[4], A[4];
         const int ipatt = reordq(I, J, K, L, S, A);
@@ -80,8 +83,12 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
         shlset(R, S);
         const int nroots = (R.Max[6] - 1 + Extra) / 2 + 1;
         if (P.Strm) strblk(*P.Strm, I, J, K, L, S, wk, R.Limit[17], DQ, sw);
-        QDen(R, S, P.Den, DQ);
-        if (P.Thr > 0.0 && P.Strm) {
+        if (P.Act) qactblk(R, S, *P.Act, P.IPairs, DQ, xhalf);
+        if (P.IPairs > 0)
+          QDenGC(R, S, P.G3, DQ, P.G1, P.G2);
+        else
+          QDen(R, S, P.Den, DQ);
+        if (P.Thr > 0.0 && blksc) {
           const long nd = static_cast<long>(R.Limit[17]) * P.NC;
           double m = 0.0;
           for (long e = 0; e < nd; ++e) m = std::max(m, std::abs(DQ[e]));

@@ -103,11 +103,10 @@ void transq(bool Forward, const BRec& Bs, int IPurD, int IPurF, int NMat, const 
         const int l1 = Bs.ShellT(s1), l2 = Bs.ShellT(s2);
         const int nc1 = (l1 + 1) * (l1 + 2) / 2, nc2 = (l2 + 1) * (l2 + 2) / 2;
         const int nf1 = shlfun(l1, IPurD, IPurF), nf2 = shlfun(l2, IPurD, IPurF);
-        const long a1 = Bs.AOS(s1) - 1, a2 = Bs.AOS(s2) - 1, c1 = Bs.AOS(MaxShl + s1) - 1,
-                   c2 = Bs.AOS(MaxShl + s2) - 1;
+        const long a1 = Bs.AOS(s1) - 1, a2 = Bs.AOS(s2) - 1, c1 = Bs.AOS(MaxShl + s1) - 1, c2 = Bs.AOS(MaxShl + s2) - 1;
         const long i1 = Forward ? a1 : c1, i2 = Forward ? a2 : c2, o1 = Forward ? c1 : a1, o2 = Forward ? c2 : a2;
-        blk(Forward, shltr(s1, IPurD, IPurF, Bs), nc1, nf1, shltr(s2, IPurD, IPurF, Bs), nc2, nf2,
-            in + i1 * nin + i2, nin, out + o1 * nout + o2, nout, w);
+        blk(Forward, shltr(s1, IPurD, IPurF, Bs), nc1, nf1, shltr(s2, IPurD, IPurF, Bs), nc2, nf2, in + i1 * nin + i2,
+            nin, out + o1 * nout + o2, nout, w);
       }
   }
 }
