@@ -1,6 +1,13 @@
 #include "cisrst.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "mkcigs.h"
 #include "morvane/recnums.h"
+#include "util/base/errend.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -54,6 +61,106 @@ void CISRst(const CISFiles& F, int4 NAABB, int4 NAB, int4 NBA, wlen NOVTot, int4
   if (NAABB != 0) conddf(F.PrevAABB, wlen(H(7)) * H(2));
   if (NAB != 0) conddf(F.PrevAB, wlen(H(8)) * H(4));
   if (NBA != 0) conddf(F.PrevBA, wlen(H(9)) * H(6));
+}
+
+namespace {
+
+// A stored block's vector length against the present one.
+void chkspn(const char* Name, const char* Label, wlen Expected, int4 Count, int4 Length) {
+  if (Count <= 0) return;
+  if (Length != Expected) {
+    std::printf(" Restart File says %s is%10d should be%10ld\n", Name, Length, long(Expected));
+    lnk1e();
+  }
+  std::printf("%5d states for %s on restart file.\n", Count, Label);
+}
+
+}  // namespace
+
+void SwGues(const CISFiles& F, const RestArgs& R, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB, int4 NNew,
+            CISHead& H) {
+  const wlen h = intowp(10), l1 = H(2);
+  if (wlen(NOccA) * NVirA + wlen(NOccB) * NVirB != l1) mrverr("Inconsistency in SwGues.");
+  const int4 c1 = H(1), w7 = H(7);
+  std::vector<real8> fresh;
+  int4 nnew = 0;
+  if (c1 > 0 && NNew > 0) {
+    std::vector<real8> diff(l1);
+    xread(F.GuesAABB, diff.data(), l1);
+    nnew = MkCIGS(R.IUHF, R.ISpin, R.NFrzO, R.NFrzV, NOccA, NOccB, NVirA, NVirB, NNew, diff, nullptr, fresh);
+  }
+  const int4 n1 = c1 > 0 ? c1 + nnew : 0;
+  // The stored vectors of each set from their own places (the sections
+  // are sized by word 7), the fresh ones after them, zero eigenvalues.
+  std::vector<real8> first(wlen(n1) * l1), second(wlen(n1) * l1), eig(n1, 0.0);
+  if (c1 > 0) {
+    fileio(2, -IRwCIS, wlen(c1) * l1, first.data(), h);
+    fileio(2, -IRwCIS, wlen(c1) * l1, second.data(), h + wlen(w7) * l1);
+    std::copy(fresh.begin(), fresh.end(), first.begin() + wlen(c1) * l1);
+    std::copy(fresh.begin(), fresh.end(), second.begin() + wlen(c1) * l1);
+  }
+  CISHead g = H;
+  g(1) = g(7) = n1;
+  g(3) = g(5) = g(8) = g(9) = 0;
+  fileio(5, IRwCIS, wlen(0), nullptr, 0);
+  conddf(IRwCIS, CISLen(g));
+  fileio(1, -IRwCIS, h, g.w, 0);
+  if (n1 > 0) {
+    fileio(1, -IRwCIS, wlen(n1) * l1, first.data(), h);
+    fileio(1, -IRwCIS, wlen(n1) * l1, second.data(), h + wlen(n1) * l1);
+    fileio(1, -IRwCIS, wlen(n1), eig.data(), h + 2 * wlen(n1) * l1);
+  }
+  H = g;
+}
+
+int4 CISRsR(const CISFiles& F, const RestArgs& R, wlen NOVTot, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB,
+            int4& NStates, int4& NRoots, CISHead& H) {
+  if (R.Mode == 2) {
+    const int k = filnum(IRwCIS, UnitChk);
+    const wlen l = jobisopen(UnitChk) ? itqry(k) : 0;
+    std::printf(" Restoring state from the checkpoint file.\n");
+    if (l <= 0) mrverr("No CIS restart info on chk file.");
+    if (itqry(IRwCIS) > 0) fileio(5, IRwCIS, wlen(0), nullptr, 0);
+    conddf(IRwCIS, l);
+    trsfr(l, k, IRwCIS, nullptr, 0);
+  }
+  if (itqry(IRwCIS) < intowp(10)) mrverr("Restart File does not exist!");
+  H = CISHead{};
+  fileio(2, -IRwCIS, intowp(10), H.w, 0);
+  chkspn("NSMat", "AA,BB", NOVTot, H(1), H(2));
+  chkspn("NOAVB", "AB", wlen(NOccA) * NVirB, H(3), H(4));
+  chkspn("NOBVA", "BA", wlen(NOccB) * NVirA, H(5), H(6));
+  if (H(3) > 0 || H(5) > 0)
+    mrverr("The stored spin-flip blocks <AB> and <BA> cannot be restarted in this build.");
+  if (H(1) <= 0) mrverr("Restart File holds no <AA,BB> vectors to restart from.");
+  if (R.IOp39 < 0)
+    mrverr("Choosing stored states from the input (IOp(39) < 0) is not available in this build.");
+  const int4 nnew = R.IOp39;
+  SwGues(F, R, NOccA, NOccB, NVirA, NVirB, nnew, H);
+  NStates = NStates >= 0 ? std::max(NStates, H(1)) : -std::max(-NStates, H(1));
+  const int4 count = std::min(nnew + NRoots, H(7));
+  NRoots = H(1);
+  const wlen e = CISLen(H), l = itqry(IRwCIS);
+  if (e != l) {
+    std::printf(" Inconsistent length for restart file:  is%10ld should be%10ld\n", long(l), long(e));
+    lnk1e();
+  }
+  CISSub(F, H);
+  conddf(F.PrevAABB, wlen(H(7)) * H(2));
+  trsfr(wlen(H(7)) * H(2), F.Vec1, F.PrevAABB, nullptr, 0);
+  return count;
+}
+
+void CISChk() {
+  if (!jobisopen(UnitChk)) return;
+  for (int f : {IRwCIS, IRwCDn}) {
+    const wlen l = itqry(f);
+    if (l <= 0) continue;
+    const int k = filnum(f, UnitChk);
+    if (itqry(k) > 0) fileio(5, k, wlen(0), nullptr, 0);
+    conddf(k, l);
+    trsfr(l, f, k, nullptr, 0);
+  }
 }
 
 }  // namespace mrv

@@ -12,11 +12,12 @@
 
 namespace mrv {
 
-void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, CISHead& H, real8* W, wlen LenW) {
+void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& H, real8* W, wlen LenW) {
   const CISOrb& o = *A.Orb;
   const wlen n = H(2);
   // Guesses on the pairs of the lowest orbital-energy differences.
-  {
+  const bool fresh = A.IRest == 0;
+  if (fresh) {
     std::vector<real8> diff(n), vecs;
     xread(A.F.GuesAABB, diff.data(), n);
     const int4 made = MkCIGS(A.IUHF, A.ISpin, o.NFrzO, o.NFrzV, o.NOccA, o.NOccB, o.NVirA, o.NVirB, H(1), diff,
@@ -24,7 +25,7 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, CISHead& H, real8* W, w
     H(1) = made;
     fileio(1, -A.F.Vec1, wlen(made) * n, vecs.data(), 0);
   }
-  trsfr(n * H(1), A.F.Vec1, A.F.PrevAABB, W, LenW);
+  if (fresh) trsfr(n * H(1), A.F.Vec1, A.F.PrevAABB, W, LenW);
   CISHdW(H);
   NRoots = H(1);
   if (A.IOp47 == 1) {
@@ -51,6 +52,10 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, CISHead& H, real8* W, w
     fileio(1, -Prod, len, ax.data(), wlen(NOld) * (len / NNew));
   };
   d.VecF = A.F.Vec1;
+  if (!fresh) {
+    d.ExtraF = A.F.Vec2;
+    d.S = RestCnt;
+  }
   d.PrevF = A.F.PrevAABB;
   d.EigF = A.F.Eig;
   d.MSek = NRoots;
@@ -79,6 +84,20 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, CISHead& H, real8* W, w
   d.FinalIt = A.FinalIt;
   std::vector<real8> eig(NRoots);
   DiskD(d, eig.data(), W, LenW);
+  // A followed state that moved goes back under the index it had, with
+  // its vector of both sets and its eigenvalue.
+  const int4 from = d.Followed, to = A.IRoot;
+  if (d.Follow && from != to && from >= 1 && to >= 1 && from <= d.MSek && to <= d.MSek) {
+    std::vector<real8> u(n), v(n);
+    for (int f : {A.F.Vec1, A.F.Vec2}) {
+      fileio(2, -f, n, u.data(), wlen(from - 1) * n);
+      fileio(2, -f, n, v.data(), wlen(to - 1) * n);
+      fileio(1, -f, n, u.data(), wlen(to - 1) * n);
+      fileio(1, -f, n, v.data(), wlen(from - 1) * n);
+    }
+    std::swap(eig[from - 1], eig[to - 1]);
+    fileio(1, -A.F.Eig, wlen(d.MSek), eig.data(), 0);
+  }
   NRoots = d.MSek;
   H(1) = NRoots;
 }

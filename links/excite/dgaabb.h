@@ -26,10 +26,13 @@ struct AABBArgs {
   JkReq Jk;                     // way and processes of the JK requests (the work area is set here)
 };
 
-// Solves the block: on return the vector sub-file F.Vec1 (and F.Vec2)
+// Solves the block (from the stored vectors after a restart, which put
+// them and the previous vectors in place): on return the vector sub-file F.Vec1 (and F.Vec2)
 // holds the NRoots roots found, F.Eig their excitation energies, header
 // word 1 their number (NRoots as well).  NWant: the states that decide
 // convergence.
-void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, CISHead& H, real8* W, wlen LenW);
+// RestCnt: after a restart, the vectors of the second set (F.Vec2) the
+// iteration takes as extra start vectors.
+void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& H, real8* W, wlen LenW);
 
 }  // namespace mrv

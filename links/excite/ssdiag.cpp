@@ -53,7 +53,8 @@ void SSDiag(real8* X) {
   if (o.NAABB == 2)
     mrverr("The in-core solution of the <AA,BB> block (IOp(42)) needs the MO-integral singles matrices, which are "
            "not available in this build.");
-  if (o.IRest != 0) mrverr("Restarts of link 914 (IOp(49)) are not available in this build.");
+  if (o.IRest == 3 || o.IRest == 4)
+    mrverr("Restarts of link 914 from the stored densities (IOp(49) = 3 or 4) are not available in this build.");
   if (o.NStates < 0) mrverr("Guess pairs from the input (IOp(41) < 0) are not read in this build.");
   rdwrb(3, 0);
   if (B.NShell == 0) mrverr("CIS needs a basis of Gaussian shells; the NDO methods have none.");
@@ -110,7 +111,22 @@ void SSDiag(real8* X) {
   tstamp(1, "After diagonals");
 
   CISHead h;
-  CISRst(f, o.NAABB, o.NAB, o.NBA, novtot, nocca, noccb, nvira, nvirb, nroots, h);
+  // Restart modes 1 and 2 start from 635; any other value above 4 is a
+  // fresh run.
+  const int4 irest = o.IRest == 1 || o.IRest == 2 ? o.IRest : 0;
+  int4 restcnt = 0;
+  if (irest != 0) {
+    RestArgs r;
+    r.Mode = irest;
+    r.IOp39 = o.IOp39;
+    r.IUHF = iopcl;
+    r.ISpin = ispin;
+    r.NFrzO = nfrzo;
+    r.NFrzV = nfrzv;
+    restcnt = CISRsR(f, r, novtot, nocca, noccb, nvira, nvirb, nstates, nroots, h);
+  } else {
+    CISRst(f, o.NAABB, o.NAB, o.NBA, novtot, nocca, noccb, nvira, nvirb, nroots, h);
+  }
   tstamp(1, "After restart initialization");
 
   // The <AA,BB> block, over the orbitals of the window, its products
@@ -133,7 +149,7 @@ void SSDiag(real8* X) {
   a.ISpin = ispin;
   a.IRoot = o.IRoot;
   a.IOp47 = o.IOp47;
-  a.IRest = o.IRest;
+  a.IRest = irest;
   a.FinalIt = o.FinalIt;
   a.StabStop = o.StabFlag == -3;
   a.MapOn = o.IOp46 >= 0;
@@ -154,9 +170,10 @@ void SSDiag(real8* X) {
   a.Jk.NProc = 0;
   // The states that decide convergence: those asked for (both spins
   // counted when singlets and triplets are sought), or IOp(46).
-  const int4 nwant = o.IOp46 > 0 ? o.IOp46 : std::abs(nstates);
+  int4 nwant = o.IOp46 > 0 ? o.IOp46 : std::abs(nstates);
+  if (o.IOp46 <= 0 && irest != 0) nwant = nroots;
   if (o.NAABB != 0) {
-    DgAABB(a, nroots, nwant, h, X + ifree - 1, lenfree);
+    DgAABB(a, nroots, nwant, restcnt, h, X + ifree - 1, lenfree);
     CISHdW(h);
     std::array<real8, 47> e501{};
     fileio(2, -IRwEn, std::min<wlen>(itqry(IRwEn), 47), e501.data(), 0);
@@ -187,6 +204,8 @@ void SSDiag(real8* X) {
     tstamp(1, "After <AA;BB> diagonalization");
   }
   CISHdW(h);
+  // The results on the checkpoint file too, for a restart from it.
+  CISChk();
   chainx(0);
 }
 

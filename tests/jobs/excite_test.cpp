@@ -149,6 +149,35 @@ TEST_F(ExciteJob, KitWorkersGiveTheStatesOfTheSerialJob) {
   }
 }
 
+TEST_F(ExciteJob, ASecondStepRestartsFromTheStoredStatesInOneIteration) {
+  // Step 1 solves and leaves its states on the checkpoint file; step 2
+  // (Guess=Read, IOp(914/49=2), the default threshold) starts from them:
+  // one iteration on the 5 stored vectors, no new vector needed.
+  const std::string log = job("cisrst", 0);
+  const std::size_t p = log.find(" Restoring state from the checkpoint file.\n    5 states for AA,BB on restart file.\n");
+  ASSERT_NE(p, std::string::npos) << log;
+  const std::string one = log.substr(0, p), two = log.substr(p);
+  EXPECT_EQ(count(two, " Iteration     1 Dimension     5\n"), 1) << two;
+  EXPECT_EQ(count(two, " Iteration     2"), 0) << two;
+  EXPECT_EQ(count(two, " Convergence achieved for final wavefunctions."), 1) << two;
+  const std::vector<State> a = states(one), b = states(two);
+  ASSERT_EQ(a.size(), 5u) << log;
+  ASSERT_EQ(b.size(), 5u) << log;
+  const double want[] = {0.352497127, 0.420784676, 0.455804373, 0.526789355, 0.572807499};
+  for (std::size_t k = 0; k < 5; ++k) {
+    EXPECT_NEAR(b[k].e, a[k].e, 1e-10) << k;
+    EXPECT_NEAR(b[k].e, want[k], 1e-8) << k;
+    EXPECT_NEAR(b[k].f, a[k].f, 1e-9) << k;
+  }
+  EXPECT_EQ(count(log, " Normal termination"), 2) << log;
+}
+
+TEST_F(ExciteJob, ARestartWithoutStoredStatesEndsTheJob) {
+  const std::string log = job("cisnorst", 1);
+  EXPECT_EQ(count(log, " Restoring state from the checkpoint file.\n"), 1) << log;
+  EXPECT_EQ(count(log, "No CIS restart info on chk file."), 1) << log;
+}
+
 TEST_F(ExciteJob, AFunctionalIsRefused) {
   const std::string log = job("cisdft", 1);
   EXPECT_EQ(count(log, " Excited states of a density functional (TD-DFT) are not available in this build."), 1)
