@@ -252,6 +252,12 @@ void UHFOpn(real8* X) {
 }
 
 void SCFDrv(real8* X, long mdv, int4 IStoF) {
+  // The processes of the in-memory integrals end with the SCF, however it
+  // ends: an error end unwinds through here before the link stops (which
+  // runs no destructors of its own).
+  struct RfmEnd {
+    ~RfmEnd() { rfmend(); }
+  } rfmguard;
   const int4 n = Mol.NBasis, m = Mol.NBsUse, nae = Mol.NAE, nbe = Mol.NBE;
   if (n <= 0 || m <= 0 || m > n) mrverr("The SCF has no basis set (NBasis or NBsUse unset).");
   if (nae > m || nbe > m) mrverr("The SCF has more electrons of one spin than orbitals.");
@@ -430,7 +436,6 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     sciend(sci, e501[31]);
   }
   for (int4 f : {a.IRwExP, a.IRwExA, a.IRwExB, a.IRwX}) freerw(f);
-  rfmend();
 }
 
 }  // namespace mrv

@@ -1,6 +1,10 @@
 // Whole jobs whose SCF keeps its integrals in memory (SCF=InMemory) with
 // several processes asked for: the integrals are computed and every Fock
 // build from them runs on the processes asked for.
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +54,30 @@ TEST_F(ParMemJob, InMemorySCFEnergiesDoNotDependOnTheProcessCount) {
     EXPECT_EQ(count(log, "did not complete"), 0);
     EXPECT_EQ(count(log, "reduced to"), 0);
   }
+  EXPECT_TRUE(leftsegments().empty());
+}
+
+// An SCF that ends in error after its integrals are in memory on four
+// processes ends and reaps them all before the link stops.  This test
+// takes over the orphans of the processes it starts (a child subreaper):
+// a process of the job left behind, running or ended without its parent
+// reaping it, comes to it, and none may.
+TEST_F(ParMemJob, AFailedInMemorySCFLeavesNoProcess) {
+  input("parmemfail.com");
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const Result r = run({Morvane, "parmemfail"}, {"MORVA_NPROC=4"});
+  int orphans = 0;
+  for (int i = 0; i < 50; ++i) {
+    int st = 0;
+    while (::waitpid(-1, &st, WNOHANG) > 0) ++orphans;
+    ::usleep(10000);
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  EXPECT_NE(r.status, 0);
+  const std::string log = slurp(work / "parmemfail.log");
+  EXPECT_EQ(count(log, " integrals in memory in canonical form, NReq="), 1) << log;
+  EXPECT_EQ(count(log, "Error termination in ML502"), 1) << log;
+  EXPECT_EQ(orphans, 0);
   EXPECT_TRUE(leftsegments().empty());
 }
 
