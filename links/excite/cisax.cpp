@@ -1,5 +1,6 @@
 #include "cisax.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "cisdag.h"
@@ -23,7 +24,7 @@ void RdOVBk(int4 N, int4 NOcc, int4 NVir, const real8* C, const real8* F, real8*
   gemm('T', 'N', NVir, NOcc, N, 1.0, u.data(), N, C, N, 0.0, G, NVir);
 }
 
-void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* AX) {
+void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* AX, int ISave, real8* GSave) {
   if (NVec <= 0) return;
   const long n = O.N, nsq = n * n, nova = long(O.NOccA) * O.NVirA, novb = long(O.NOccB) * O.NVirB;
   const long nov = nova + novb;
@@ -54,6 +55,7 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
     for (int s = 0; s < 2; ++s) {
       const real8* ks = k.data() + (2 * v + s) * nsq;
       for (long m = 0; m < nsq; ++m) f[m] = ja[m] + jb[m] - ks[m];
+      if (v + 1 == ISave && GSave != nullptr) std::copy(f.begin(), f.end(), GSave + s * nsq);
       const long off = v * nov + (s == 0 ? 0 : nova);
       if (s == 0)
         RdOVBk(O.N, O.NOccA, O.NVirA, O.CA, f.data(), AX + off);

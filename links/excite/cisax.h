@@ -35,6 +35,9 @@ void RdOVBk(int4 N, int4 NOcc, int4 NVir, const real8* C, const real8* F, real8*
 // of J(Da + Db) - K(D) of each spin.  Excluded pairs get DagOff times X
 // and no two-electron term.  Base gives the way, the processes and the
 // screening of the JK requests; the batch and its form are set here.
-void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* AX);
+// With ISave in 1..NVec the square AO matrices J(Da + Db) - K(D) of that
+// vector, alpha then beta (2 N^2 words), also go to GSave.
+void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* AX, int ISave = 0,
+           real8* GSave = nullptr);
 
 }  // namespace mrv

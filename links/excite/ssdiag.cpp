@@ -8,6 +8,7 @@
 
 #include "cisax.h"
 #include "cisdag.h"
+#include "cisgrd.h"
 #include "cismo.h"
 #include "cisprt.h"
 #include "cisrst.h"
@@ -202,6 +203,22 @@ void SSDiag(real8* X) {
     CISPrt(p, nroots, nst, eig.data(), spins.data(), e501, stspin, X + ifree - 1, lenfree);
     fileio(1, -IRwEn, wlen(47), e501.data(), 0);
     tstamp(1, "After <AA;BB> diagonalization");
+    if (o.IGrad != 0) {
+      // The gradient terms of the requested root (records 631, 656, 667).
+      GrdArgs g;
+      g.IUHF = iopcl;
+      g.IGrad = o.IGrad;
+      g.GrdFlg = o.GrdFlg;
+      g.NAE = Mol.NAE, g.NBE = Mol.NBE, g.NBasis = n, g.NBsUse = Mol.NBsUse;
+      g.IPrint = o.IPrint;
+      g.StSpin = stspin;
+      g.Win = TFWin{nocca, nvira, noccb, nvirb, orb(3)};
+      g.Orb = &co;
+      g.Jk = a.Jk;
+      int4 nsing = 0;
+      CISGrd(g, nsing, X + ifree - 1, lenfree);
+      tstamp(1, "After CISGrd");
+    }
   }
   CISHdW(h);
   // The results on the checkpoint file too, for a restart from it.

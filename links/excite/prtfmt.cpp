@@ -1,0 +1,186 @@
+#include "prtfmt.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "morvane/recnums.h"
+#include "util/linalg/linalg.h"
+#include "util/print/matout.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+namespace {
+
+void clear(real8* P, wlen N) { std::fill(P, P + N, 0.0); }
+void scale2(real8* P, wlen N) {
+  for (wlen k = 0; k < N; ++k) P[k] *= 2.0;
+}
+
+void title(const char* T, const real8* A, int4 M, int4 N) {
+  std::printf(" %s\n", T);
+  if (M > 0 && N > 0) outmat(6, 0, A, M, N, M);
+}
+
+}  // namespace
+
+void TFBlkA(int4 NOcc, int4 NVir, int4 NO, int4 NV, int4 LdF, const real8* T, const real8* F, real8* P) {
+  const wlen nfc = NO - NOcc;
+  clear(P, wlen(NO) * NV);
+  for (wlen i = 0; i < NOcc; ++i)
+    for (wlen b = 0; b < NV; ++b) {
+      real8 s = 0.0;
+      const real8* f = F + (NO + b) * LdF + NO;  // F(NO+a, NO+b), a running
+      for (wlen a = 0; a < NVir; ++a) s += f[a] * T[i * NVir + a];
+      P[(nfc + i) * NV + b] += s;
+    }
+  scale2(P, wlen(NO) * NV);
+}
+
+void TFBlkB(int4 NOcc, int4 NVir, int4 NO, int4 NV, int4 LdF, const real8* T, const real8* F, real8* P) {
+  const wlen nfc = NO - NOcc;
+  clear(P, wlen(NO) * NV);
+  for (wlen j = 0; j < NO; ++j)
+    for (wlen i = 0; i < NOcc; ++i) {
+      const real8 x = F[(nfc + i) * LdF + j];
+      for (wlen a = 0; a < NVir; ++a) P[j * NV + a] += x * T[i * NVir + a];
+    }
+  scale2(P, wlen(NO) * NV);
+}
+
+void TFBlkC(int4 NOcc, int4 NVir, int4 NO, const real8* T, real8* P) {
+  const wlen nfc = NO - NOcc;
+  clear(P, wlen(NO) * NO);
+  for (wlen j = 0; j < NOcc; ++j)
+    for (wlen i = 0; i < NOcc; ++i) {
+      real8 s = 0.0;
+      for (wlen a = 0; a < NVir; ++a) s += T[i * NVir + a] * T[j * NVir + a];
+      P[(nfc + j) * NO + nfc + i] = s;
+    }
+}
+
+void TFBlkD(int4 NOcc, int4 NVir, int4 NV, const real8* T, real8* P) {
+  clear(P, wlen(NV) * NV);
+  for (wlen b = 0; b < NVir; ++b)
+    for (wlen i = 0; i < NOcc; ++i) {
+      const real8 x = T[i * NVir + b];
+      for (wlen a = 0; a < NVir; ++a) P[b * NV + a] += x * T[i * NVir + a];
+    }
+}
+
+void TFBlkE(int4 NOcc, int4 NVir, int4 NO, int4 LdF, const real8* T, const real8* F, real8* P) {
+  const wlen nfc = NO - NOcc;
+  clear(P, wlen(NO) * NO);
+  for (wlen j = 0; j < NO; ++j)
+    for (wlen i = 0; i < NOcc; ++i) {
+      real8 s = 0.0;
+      const real8* f = F + j * LdF + NO;  // F(NO+a, j), a running
+      for (wlen a = 0; a < NVir; ++a) s += f[a] * T[i * NVir + a];
+      P[j * NO + nfc + i] = s;
+    }
+}
+
+void TFBlkF(int4 NOcc, int4 NVir, int4 NO, int4 NV, int4 LdF, const real8* T, const real8* F, real8* P) {
+  const wlen nfc = NO - NOcc;
+  clear(P, wlen(NV) * NV);
+  for (wlen b = 0; b < NV; ++b)
+    for (wlen i = 0; i < NOcc; ++i) {
+      const real8 x = F[(nfc + i) * LdF + NO + b];
+      for (wlen a = 0; a < NVir; ++a) P[b * NV + a] += x * T[i * NVir + a];
+    }
+}
+
+void indlag(int4 IUHF, int4 NAE, int4 NBE, int4 NBsUse, int4 /*Key*/, std::array<wlen, 12>& Off, wlen& Len) {
+  Off.fill(0);
+  Len = 0;
+  for (int4 s = 0; s <= (IUHF != 0 ? 1 : 0); ++s) {
+    const wlen no = s == 0 ? NAE : NBE, nv = NBsUse - no;
+    wlen* o = Off.data() + 6 * s;
+    o[0] = Len;
+    o[1] = o[0] + nv * no;
+    o[2] = o[1] + nv * no;
+    o[3] = o[2] + no * no;
+    o[4] = o[3] + nv * nv;
+    o[5] = o[4] + no * no;
+    Len = o[5] + nv * nv;
+  }
+}
+
+void indls1(int4 IUHF, int4 NAE, int4 NBE, int4 NBsUse, std::array<wlen, 4>& Off, wlen& Len) {
+  Off.fill(0);
+  Len = 0;
+  for (int4 s = 0; s <= (IUHF != 0 ? 1 : 0); ++s) {
+    const wlen no = s == 0 ? NAE : NBE, nv = NBsUse - no;
+    Off[2 * s] = Len;
+    Off[2 * s + 1] = Len + no * no;
+    Len += no * no + nv * nv;
+  }
+}
+
+void PrTFMt(int4 IOut, bool GrdFlg, int4 IRw656, int4 NBasis, int4 NBsUse, int4 NAE, int4 IUHF, int4 IPrint,
+            int4 IRw631, const TFWin& Win, const real8* G, const real8* T, real8* W1, real8* W2, real8* W3, real8* W4,
+            real8* W5) {
+  (void)IOut;
+  const wlen n2 = wlen(NBasis) * NBasis, nu = wlen(NBasis) * NBsUse;
+  const bool uhf = IUHF != 0;
+  // F = U^T G U of each spin, leading dimension NBasis: alpha in W1, beta in W4.
+  std::copy(G, G + n2, W1);
+  fileio(2, -IRwCA, nu, W2, 0);
+  matrec(W1, W2, W3, NBasis, NBasis, NBasis, NBsUse, 1);
+  matrec(W2, W1, W3, NBasis, NBsUse, NBasis, NBsUse, 5);
+  if (uhf) {
+    std::copy(G + n2, G + 2 * n2, W4);
+    fileio(2, -IRwCB, nu, W5, 0);
+    matrec(W4, W5, W3, NBasis, NBasis, NBasis, NBsUse, 1);
+    matrec(W5, W4, W3, NBasis, NBsUse, NBasis, NBsUse, 5);
+  }
+  // The vectors: alpha in W2, beta in W5.
+  const wlen nova = wlen(Win.NOccA) * Win.NVirA, novb = wlen(Win.NOccB) * Win.NVirB;
+  std::copy(T, T + nova, W2);
+  if (uhf) std::copy(T + nova, T + nova + novb, W5);
+  if (IPrint > 1) {
+    title("Alpha T Matrix for this state:", W2, Win.NVirA, Win.NOccA);
+    if (uhf) title("Beta T Matrix for this state:", W5, Win.NVirB, Win.NOccB);
+    std::printf(" Alpha F Matrix for this state:\n");
+    outmat(6, 0, W1, NBsUse, NBsUse, NBasis);
+    if (uhf) {
+      std::printf(" Beta F Matrix for this state:\n");
+      outmat(6, 0, W4, NBsUse, NBsUse, NBasis);
+    }
+  }
+  const int4 nfc = NAE - Win.NOccA, nfv = NBsUse - Win.NOrbAc - nfc;
+  const int4 no[2] = {NAE, nfc + Win.NOccB}, nv[2] = {nfv + Win.NVirA, nfv + Win.NVirB};
+  const int4 nocc[2] = {Win.NOccA, Win.NOccB}, nvir[2] = {Win.NVirA, Win.NVirB};
+  std::array<wlen, 12> off{};
+  wlen len = 0;
+  indlag(IUHF, no[0], no[1], NBsUse, 1, off, len);
+  std::array<wlen, 4> off1{};
+  wlen len1 = 0;
+  indls1(IUHF, no[0], no[1], NBsUse, off1, len1);
+  static const char* const names[6] = {"C1", "C2", "F1ij", "F1ab", "S1ij", "S1ab"};
+  for (int pc = 0; pc < 6; ++pc)
+    for (int s = 0; s <= (uhf ? 1 : 0); ++s) {
+      const real8* t = s == 0 ? W2 : W5;
+      const real8* f = s == 0 ? W1 : W4;
+      int4 rows = 0, cols = 0;
+      switch (pc) {
+        case 0: TFBlkA(nocc[s], nvir[s], no[s], nv[s], NBasis, t, f, W3), rows = nv[s], cols = no[s]; break;
+        case 1: TFBlkB(nocc[s], nvir[s], no[s], nv[s], NBasis, t, f, W3), rows = nv[s], cols = no[s]; break;
+        case 2: TFBlkC(nocc[s], nvir[s], no[s], t, W3), rows = cols = no[s]; break;
+        case 3: TFBlkD(nocc[s], nvir[s], nv[s], t, W3), rows = cols = nv[s]; break;
+        case 4: TFBlkE(nocc[s], nvir[s], no[s], NBasis, t, f, W3), rows = cols = no[s]; break;
+        default: TFBlkF(nocc[s], nvir[s], no[s], nv[s], NBasis, t, f, W3), rows = cols = nv[s]; break;
+      }
+      const wlen sz = wlen(rows) * cols;
+      if (IPrint > 0) {
+        const std::string tl = std::string(names[pc]) + (s == 0 ? "-Alpha:" : "-Beta:");
+        title(tl.c_str(), W3, rows, cols);
+      }
+      if (sz == 0) continue;
+      fileio(1, -IRw631, sz, W3, off[6 * s + pc]);
+      if (GrdFlg && pc >= 4) fileio(1, -IRw656, sz, W3, off1[2 * s + pc - 4]);
+    }
+}
+
+}  // namespace mrv

@@ -1,0 +1,61 @@
+// The T and F matrices of one excited state and the six gradient pieces
+// built from them.  T is the state's singles vector of one spin (NVir x
+// NOcc over the active orbitals, virtual fastest); F = U^T G U is the
+// two-electron AO matrix G of that vector in the basis of all NBsUse
+// orbitals U.  The pieces are laid out over all orbitals of the spin: NO
+// occupied (the NFC = NO - NOcc frozen ones first) and NV virtual (the
+// NV - NVir frozen ones last); rows and columns of frozen orbitals stay 0.
+//
+//   C1   (NV x NO)  C1(b, NFC+i)      = 2 sum_a F(NO+a, NO+b) T(a,i)
+//   C2   (NV x NO)  C2(a, j)          = 2 sum_i F(j, NFC+i) T(a,i)
+//   F1ij (NO x NO)  F1ij(NFC+i,NFC+j) = sum_a T(a,i) T(a,j)
+//   F1ab (NV x NV)  F1ab(a, b)        = sum_i T(a,i) T(b,i)
+//   S1ij (NO x NO)  S1ij(NFC+i, j)    = sum_a T(a,i) F(NO+a, j)
+//   S1ab (NV x NV)  S1ab(a, b)        = sum_i T(a,i) F(NO+b, NFC+i)
+//
+// Sums run over active indices; all matrices column by column, F with
+// leading dimension LdF.  Each builder clears its whole output first.
+#pragma once
+
+#include <array>
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+void TFBlkA(int4 NOcc, int4 NVir, int4 NO, int4 NV, int4 LdF, const real8* T, const real8* F, real8* P);
+void TFBlkB(int4 NOcc, int4 NVir, int4 NO, int4 NV, int4 LdF, const real8* T, const real8* F, real8* P);
+void TFBlkC(int4 NOcc, int4 NVir, int4 NO, const real8* T, real8* P);
+void TFBlkD(int4 NOcc, int4 NVir, int4 NV, const real8* T, real8* P);
+void TFBlkE(int4 NOcc, int4 NVir, int4 NO, int4 LdF, const real8* T, const real8* F, real8* P);
+void TFBlkF(int4 NOcc, int4 NVir, int4 NO, int4 NV, int4 LdF, const real8* T, const real8* F, real8* P);
+
+// The layout of the CIS gradient record 631 (docs/records.md): the word
+// offsets of the twelve pieces, alpha C1, C2, F1ij, F1ab, S1ij, S1ab then
+// the beta ones (zero for a closed shell), and its length.  NV = NBsUse -
+// NAE (NBsUse - NBE) counts every virtual orbital.  IUHF 0 closed shell, 1
+// open shell; Key (1) belongs to the calling sequence.
+void indlag(int4 IUHF, int4 NAE, int4 NBE, int4 NBsUse, int4 Key, std::array<wlen, 12>& Off, wlen& Len);
+
+// The offsets of the S1ij and S1ab pieces of each spin in record 656
+// (alpha S1ij, alpha S1ab, beta S1ij, beta S1ab) and its length.
+void indls1(int4 IUHF, int4 NAE, int4 NBE, int4 NBsUse, std::array<wlen, 4>& Off, wlen& Len);
+
+// The counts of the orbital window of one state's pieces.
+struct TFWin {
+  int4 NOccA = 0, NVirA = 0, NOccB = 0, NVirB = 0;  // active counts
+  int4 NOrbAc = 0;                                 // active orbitals of a spin (/Orb/ word 3)
+};
+
+// Forms F of each spin from the AO matrices G (NBasis^2 words, alpha then,
+// open shell, beta) and the orbitals of 524 (526), prints T and F at print
+// level 2 and up, builds the six pieces of each spin (printed at print
+// level 1 and up) and writes them to record IRw631 and, with GrdFlg, the
+// S1 pieces to record IRw656; both records must be defined at their full
+// lengths.  T holds the alpha vector (NOccA NVirA words) then the beta
+// one.  W1 to W5 are five work arrays of NBasis^2 words.
+void PrTFMt(int4 IOut, bool GrdFlg, int4 IRw656, int4 NBasis, int4 NBsUse, int4 NAE, int4 IUHF, int4 IPrint,
+            int4 IRw631, const TFWin& Win, const real8* G, const real8* T, real8* W1, real8* W2, real8* W3, real8* W4,
+            real8* W5);
+
+}  // namespace mrv
