@@ -1,0 +1,9 @@
+# UHF/6-31G* CIS=(Roots=2) Units=AU SCF=Converge=10 IOp(914/15=1) IOp(914/33=1)
+
+NH2 doublet 6-31G*, CIS gradient terms of the first root
+
+0 2
+N 0.0  0.0     0.2829
+H 0.0  1.5266 -0.9903
+H 0.0 -1.5266 -0.9903
+
