@@ -11,6 +11,7 @@
 #include "cisgrd.h"
 #include "lassw.h"
 #include "morvane/recnums.h"
+#include "testing/errcapt.h"
 #include "testing/intfix.h"
 #include "testing/testrwf.h"
 #include "util/ints/interi.h"
@@ -177,6 +178,52 @@ std::vector<double> rdrec(int IRw, wlen Len, wlen Off = 0) {
   return v;
 }
 
+// One case of CISGrd on water: the orbitals in 524 and 526, a random
+// vector of the window (the closed shell's beta half the alpha one, or its
+// negative for a triplet) in 25 and 26, the arguments.
+struct GrdRun {
+  int n, nae, nbe, nfc, uhf;
+  int nocca, noccb, nvira, nvirb;
+  Mat cb, ta, tb, wa, wb;
+  Eigen::VectorXd ew;
+  CISOrb o;
+  GrdArgs a;
+  GrdRun(const Water& w, int Uhf, int Nbe, int Nfc, int Spin) : n(w.n), nae(5), nbe(Nbe), nfc(Nfc), uhf(Uhf) {
+    nocca = nae - nfc, noccb = nbe - nfc, nvira = n - nae, nvirb = n - nbe;
+    cb = uhf ? w.cb : w.ca;
+    conddf(IRwCA, wlen(n) * n);
+    fileio(1, -IRwCA, wlen(n) * n, const_cast<double*>(w.ca.data()), 0);
+    conddf(IRwCB, wlen(n) * n);
+    fileio(1, -IRwCB, wlen(n) * n, cb.data(), 0);
+    ta = randmat(nvira, nocca, 31 + nfc);
+    tb = uhf ? randmat(nvirb, noccb, 41 + nfc) : Mat(Spin == SpinTrip ? Mat(-ta) : ta);
+    conddf(IRwCISA, ta.size());
+    fileio(1, -IRwCISA, wlen(ta.size()), ta.data(), 0);
+    conddf(IRwCISB, tb.size());
+    fileio(1, -IRwCISB, wlen(tb.size()), tb.data(), 0);
+    // The window: the orbitals after the frozen core.
+    wa = w.ca.rightCols(n - nfc), wb = cb.rightCols(n - nfc);
+    ew = w.e.tail(n - nfc);
+    o.N = n;
+    o.NOccA = nocca, o.NVirA = nvira, o.NOccB = noccb, o.NVirB = nvirb;
+    o.CA = wa.data(), o.CB = wb.data(), o.EA = ew.data(), o.EB = ew.data();
+    a.IUHF = uhf;
+    a.IGrad = 2;
+    a.GrdFlg = true;
+    a.NAE = nae, a.NBE = nbe, a.NBasis = n, a.NBsUse = n;
+    a.StSpin = Spin;
+    a.Win = TFWin{nocca, nvira, noccb, nvirb, n - nfc};
+    a.Orb = &o;
+    a.Jk.IPurD = w.purd, a.Jk.IPurF = w.purf, a.Jk.Thr = 1e-16, a.Jk.NProc = 1;
+  }
+  int4 run() {
+    std::vector<double> work(5L * n * n);
+    int4 nsing = -1;
+    CISGrd(a, nsing, work.data(), wlen(work.size()));
+    return nsing;
+  }
+};
+
 TEST(CISGrd, WaterRecordsEqualTheDenseFormulas) {
   const Water w;
   const int n = w.n, nae = 5;
@@ -188,38 +235,10 @@ TEST(CISGrd, WaterRecordsEqualTheDenseFormulas) {
                        Case{"open shell", 1, 4, 0, SpinMixed}, Case{"open shell, frozen core", 1, 4, 1, SpinMixed}}) {
     SCOPED_TRACE(c.name);
     TestRwf rwf;
-    const int nocca = nae - c.nfc, noccb = c.nbe - c.nfc, nvira = n - nae, nvirb = n - c.nbe;
-    const Mat& cb = c.uhf ? w.cb : w.ca;
-    conddf(IRwCA, wlen(n) * n);
-    fileio(1, -IRwCA, wlen(n) * n, const_cast<double*>(w.ca.data()), 0);
-    conddf(IRwCB, wlen(n) * n);
-    fileio(1, -IRwCB, wlen(n) * n, const_cast<double*>(cb.data()), 0);
-    const Mat ta = randmat(nvira, nocca, 31 + c.nfc);
-    const Mat tb = c.uhf ? randmat(nvirb, noccb, 41 + c.nfc) : Mat(c.spin == SpinTrip ? Mat(-ta) : ta);
-    conddf(IRwCISA, ta.size());
-    fileio(1, -IRwCISA, wlen(ta.size()), const_cast<double*>(ta.data()), 0);
-    conddf(IRwCISB, tb.size());
-    fileio(1, -IRwCISB, wlen(tb.size()), const_cast<double*>(tb.data()), 0);
-    // The window: the orbitals after the frozen core.
-    const Mat wa = w.ca.rightCols(n - c.nfc), wb = cb.rightCols(n - c.nfc);
-    const Eigen::VectorXd ew = w.e.tail(n - c.nfc);
-    CISOrb o;
-    o.N = n;
-    o.NOccA = nocca, o.NVirA = nvira, o.NOccB = noccb, o.NVirB = nvirb;
-    o.CA = wa.data(), o.CB = wb.data(), o.EA = ew.data(), o.EB = ew.data();
-    GrdArgs a;
-    a.IUHF = c.uhf;
-    a.IGrad = 2;
-    a.GrdFlg = true;
-    a.NAE = nae, a.NBE = c.nbe, a.NBasis = n, a.NBsUse = n;
-    a.StSpin = c.spin;
-    a.Win = TFWin{nocca, nvira, noccb, nvirb, n - c.nfc};
-    a.Orb = &o;
-    a.Jk.IPurD = w.purd, a.Jk.IPurF = w.purf, a.Jk.Thr = 1e-16, a.Jk.NProc = 1;
-    std::vector<double> work(5L * n * n);
-    int4 nsing = -1;
-    CISGrd(a, nsing, work.data(), wlen(work.size()));
-    EXPECT_EQ(nsing, c.spin == SpinSing ? 1 : 0);
+    GrdRun r(w, c.uhf, c.nbe, c.nfc, c.spin);
+    const int nocca = r.nocca, noccb = r.noccb, nvira = r.nvira, nvirb = r.nvirb;
+    const Mat &cb = r.cb, &ta = r.ta, &tb = r.tb;
+    EXPECT_EQ(r.run(), c.spin == SpinSing ? 1 : 0);
 
     // 667 against the AO integrals.
     const Mat da = w.ca.middleCols(c.nfc, nocca) * ta.transpose() * w.ca.middleCols(nae, nvira).transpose();
@@ -260,6 +279,47 @@ TEST(CISGrd, WaterRecordsEqualTheDenseFormulas) {
         EXPECT_EQ(f1.row(0).cwiseAbs().sum() + f1.col(0).cwiseAbs().sum(), 0.0);
       }
     }
+  }
+}
+
+// Without the gradient flag (IOp(15) = 1) 631 is written whole and 656
+// and 667 are not defined; a closed-shell state of no definite spin and a
+// missing vector end the link before 631 is defined.
+TEST(CISGrd, RecordsLeftOutAndRefusals) {
+  const Water w;
+  {
+    TestRwf rwf;
+    GrdRun r(w, 0, 5, 1, SpinSing);
+    r.a.IGrad = 1;
+    r.a.GrdFlg = false;
+    r.run();
+    std::array<wlen, 12> off{};
+    wlen len = 0;
+    indlag(0, 5, 5, w.n, 1, off, len);
+    EXPECT_EQ(itqry(IRwCGr), len);
+    EXPECT_LT(itqry(IRwCS1), 1);
+    EXPECT_LT(itqry(IRwCAO), 1);
+    const std::vector<double> r631 = rdrec(IRwCGr, len);
+    for (int k = 0; k < 6; ++k) {  // every piece formed
+      double sum = 0.0;
+      for (wlen q = off[k]; q < (k < 5 ? off[k + 1] : len); ++q) sum += std::abs(r631[q]);
+      EXPECT_GT(sum, 0.0) << k;
+    }
+  }
+  {
+    TestRwf rwf;
+    GrdRun r(w, 0, 5, 0, SpinMixed);
+    const std::string out = errcapt([&] { r.run(); });
+    EXPECT_NE(out.find(" The state does not have a specific multiplicity.\n"), std::string::npos) << out;
+    EXPECT_LT(itqry(IRwCGr), 1);
+  }
+  {
+    TestRwf rwf;
+    GrdRun r(w, 1, 4, 0, SpinMixed);
+    conddf(IRwCISB, 1);  // shorter than the beta part
+    const std::string out = errcapt([&] { r.run(); });
+    EXPECT_NE(out.find("records 25 and 26"), std::string::npos) << out;
+    EXPECT_LT(itqry(IRwCGr), 1);
   }
 }
 
