@@ -24,7 +24,8 @@ void RdOVBk(int4 N, int4 NOcc, int4 NVir, const real8* C, const real8* F, real8*
   gemm('T', 'N', NVir, NOcc, N, 1.0, u.data(), N, C, N, 0.0, G, NVir);
 }
 
-void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* AX, int ISave, real8* GSave) {
+void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* AX, int ISave, real8* GSave,
+           int Kind) {
   if (NVec <= 0) return;
   const long n = O.N, nsq = n * n, nova = long(O.NOccA) * O.NVirA, novb = long(O.NOccB) * O.NVirB;
   const long nov = nova + novb;
@@ -54,7 +55,15 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
     const real8* jb = ja + nsq;
     for (int s = 0; s < 2; ++s) {
       const real8* ks = k.data() + (2 * v + s) * nsq;
-      for (long m = 0; m < nsq; ++m) f[m] = ja[m] + jb[m] - ks[m];
+      // K(D)^T holds the exchange integrals of B: (K^T)(i,a) = sum (ib|ja) X(j,b).
+      if (Kind == 0)
+        for (long m = 0; m < nsq; ++m) f[m] = ja[m] + jb[m] - ks[m];
+      else
+        for (long c = 0; c < n; ++c)
+          for (long r = 0; r < n; ++r) {
+            const long m = c * n + r, t = r * n + c;
+            f[m] = Kind > 0 ? 2.0 * (ja[m] + jb[m]) - ks[m] - ks[t] : ks[t] - ks[m];
+          }
       if (v + 1 == ISave && GSave != nullptr) std::copy(f.begin(), f.end(), GSave + s * nsq);
       const long off = v * nov + (s == 0 ? 0 : nova);
       if (s == 0)

@@ -37,7 +37,10 @@ void RdOVBk(int4 N, int4 NOcc, int4 NVir, const real8* C, const real8* F, real8*
 // screening of the JK requests; the batch and its form are set here.
 // With ISave in 1..NVec the square AO matrices J(Da + Db) - K(D) of that
 // vector, alpha then beta (2 N^2 words), also go to GSave.
+// Kind 1 gives (A+B) X and Kind -1 (A-B) X of the TDHF problem, with
+// B(ia,jb) = (ia|jb) - delta(spin) (ib|ja): the two-electron parts
+// 2 J(Da + Db) - K(D) - K(D)^T and K(D)^T - K(D) of each spin.
 void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* AX, int ISave = 0,
-           real8* GSave = nullptr);
+           real8* GSave = nullptr, int Kind = 0);
 
 }  // namespace mrv

@@ -252,6 +252,50 @@ TEST(CISAX, EveryWayAndProcessCountGivesTheSameBatch) {
   }
 }
 
+// The TDHF products: (A+B) X and (A-B) X with B(ia s, jb t) = (ia|jb) -
+// delta(s,t) (ib|ja) from MO integrals, for an open shell (two different
+// spins) and for a closed-shell singlet.
+TEST(CISAX, TdhfProductsEqualTheDenseMatricesOfMOIntegrals) {
+  TestRwf rwf;
+  const Water w;
+  const int nv = w.n - 5;
+  const Spin a = window(w.ca, w.ea, 0, 5, nv);
+  struct Case {
+    const char* name;
+    const Spin b;
+  };
+  for (const Case& c : {Case{"open shell", window(w.cb, w.eb, 0, 4, nv + 1)}, Case{"closed shell", a}}) {
+    SCOPED_TRACE(c.name);
+    const Mat big = densea(w, a, c.b);
+    const Spin* sp[2] = {&a, &c.b};
+    const long no[2] = {a.co.cols(), c.b.co.cols()}, nvs[2] = {a.cv.cols(), c.b.cv.cols()};
+    const long nova = no[0] * nvs[0];
+    Mat bm = Mat::Zero(big.rows(), big.cols());
+    for (int s = 0; s < 2; ++s)
+      for (int t = 0; t < 2; ++t) {
+        const std::vector<double> iajb = w.mo(sp[s]->co, sp[s]->cv, sp[t]->co, sp[t]->cv);
+        const long os = s == 0 ? 0 : nova, ot = t == 0 ? 0 : nova;
+        for (long i = 0; i < no[s]; ++i)
+          for (long av = 0; av < nvs[s]; ++av)
+            for (long j = 0; j < no[t]; ++j)
+              for (long b = 0; b < nvs[t]; ++b) {
+                double v = iajb[((i * nvs[s] + av) * no[t] + j) * nvs[t] + b];
+                if (s == t) v -= iajb[((i * nvs[s] + b) * no[t] + j) * nvs[t] + av];  // (ib|ja)
+                bm(os + i * nvs[s] + av, ot + j * nvs[t] + b) = v;
+              }
+      }
+    Eigen::VectorXd x = randvec(big.cols(), 31);
+    if (c.b.co.cols() == 5) x.tail(nova) = x.head(nova);  // a singlet of the closed shell
+    const CISOrb o = orbs(w.n, a, c.b);
+    Eigen::VectorXd p(big.cols()), q(big.cols());
+    CISAX(o, direct(w), 1, x.data(), p.data(), 0, nullptr, 1);
+    CISAX(o, direct(w), 1, x.data(), q.data(), 0, nullptr, -1);
+    EXPECT_LT((p - (big + bm) * x).cwiseAbs().maxCoeff(), 1e-10);
+    EXPECT_LT((q - (big - bm) * x).cwiseAbs().maxCoeff(), 1e-10);
+    EXPECT_GT(bm.cwiseAbs().maxCoeff(), 1e-3);  // B is not negligible
+  }
+}
+
 // CISXAO then RdOVBk is the identity on a vector when the orbitals are
 // orthonormal over the unit metric (here: an orthogonal matrix).
 TEST(CISAX, TransformsRoundTrip) {

@@ -116,7 +116,7 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
     std::vector<real8> dip(9 * wlen(std::max(NSt, 1)), 0.0), e(std::max(NRoots, 1));
     long nout = 0;
     std::printf(" \n");
-    cisrho(6, A.IPrint, false, A.IOp44, A.IUHF, A.IMOA, A.IMOB, IRwPA, IRwPB, A.F.Vec1, A.F.Vec2, IRwCDn, nova, novb,
+    cisrho(6, A.IPrint, A.DoRPA, A.IOp44, A.IUHF, A.IMOA, A.IMOB, IRwPA, IRwPB, A.F.Vec1, A.F.Vec2, IRwCDn, nova, novb,
            nb, o.NOccA, o.NVirA, o.NOccB, o.NVirB, f.data(), dip.data(), e.data(), nout, NSt, A.F.Eig, W, LenW);
     // The same to full precision on request (print level 1 and up).
     if (A.IPrint >= 1)
@@ -207,7 +207,7 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
       StSpin = spin;
       const real8 etot = e + A.ERef;
       std::printf(" This state for optimization and/or second-order correction.\n");
-      if (ipsave(0) == 0) std::printf(" Total Energy, E(CIS) = %19.12E\n", etot);
+      if (ipsave(0) == 0) std::printf(" Total Energy, E(%s) = %19.12E\n", A.DoRPA ? "RPA" : "CIS", etot);
       E501[24] = etot;
       E501[42] = etot;
       E501[41] = 1.0;

@@ -77,7 +77,10 @@ void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, 
             real8* Osc, real8* Dip, real8* Eig, long& N, long NSt, int IEig, real8* W, long LW) {
   if (IDens >= 3)
     mrverr("Transition densities among the excited states (IOp(44) >= 3) are not formed in this build.");
-  if (DoRPA && IDens >= 2) mrverr("Transition densities of TDHF (RPA) states are not formed in this build.");
+  // TDHF: the first vector set holds X+Y, whose transition density gives
+  // the length-form moments; the second set (X-Y) would serve the velocity
+  // and magnetic forms, whose integrals this build does not make.
+  (void)DoRPA;
   const long nb = NBasis, nb2 = nb * nb, ntt = nb * (nb + 1) / 2, ns = IUHF == 1 ? 2 : 1, l = NOVA + NOVB;
   tstcor(2 * NOVA + 2 * NOVB + 4 * nb2 + nb, LW, "cisrho");
   real8* va = W;

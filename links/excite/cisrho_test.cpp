@@ -358,11 +358,6 @@ TEST(Cisrho, LevelsRefusedAndTooLittleMemory) {
                      &d, 1);
             }).find("Transition densities among the excited states (IOp(44) >= 3) are not formed in this build."),
             std::string::npos);
-  EXPECT_NE(errcapt([&] {
-              cisrho(6, 0, true, 2, 0, 1, 1, IRwPA, IRwPB, 2, 0, IRwCDn, 1, 1, 2, 1, 1, 1, 1, &d, &d, &d, nout, 1, 2,
-                     &d, 1);
-            }).find("Transition densities of TDHF (RPA) states are not formed in this build."),
-            std::string::npos);
 }
 
 }  // namespace

@@ -41,16 +41,22 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   d.Mode = 1;
   d.N = n;
   d.MatDiag = A.F.DiagAABB;
-  d.Product = [&o, &A](int4 NOld, int4 NNew, int Basis, int Prod, real8* V, wlen LenV) {
-    const wlen len = wlen(NNew) * (o.NOccA * o.NVirA + o.NOccB * o.NVirB);
-    std::vector<real8> x(len), ax(len);
-    fileio(2, -Basis, len, x.data(), wlen(NOld) * (len / NNew));
-    JkReq jk = A.Jk;
-    jk.X = V;
-    jk.MDV = LenV;
-    CISAX(o, jk, NNew, x.data(), ax.data());
-    fileio(1, -Prod, len, ax.data(), wlen(NOld) * (len / NNew));
+  // The products of A (CI singles), or of A+B and A-B (TDHF).
+  auto product = [&o, &A](int Kind) {
+    return [&o, &A, Kind](int4 NOld, int4 NNew, int Basis, int Prod, real8* V, wlen LenV) {
+      const wlen len = wlen(NNew) * (o.NOccA * o.NVirA + o.NOccB * o.NVirB);
+      std::vector<real8> x(len), ax(len);
+      fileio(2, -Basis, len, x.data(), wlen(NOld) * (len / NNew));
+      JkReq jk = A.Jk;
+      jk.X = V;
+      jk.MDV = LenV;
+      CISAX(o, jk, NNew, x.data(), ax.data(), 0, nullptr, Kind);
+      fileio(1, -Prod, len, ax.data(), wlen(NOld) * (len / NNew));
+    };
   };
+  d.NonHer = A.NonHer;
+  d.Product = product(A.NonHer ? 1 : 0);
+  if (A.NonHer) d.ProductAmB = product(-1);
   d.VecF = A.F.Vec1;
   if (!fresh) {
     d.ExtraF = A.F.Vec2;

@@ -46,7 +46,6 @@ void SSDiag(real8* X) {
   const ExcOpt o = excopt(IOp, IOp(60) != 0, 0.0);
   if (!o.Err.empty()) mrverr(o.Err);
   if (o.DFT) mrverr("Excited states of a density functional (TD-DFT) are not available in this build.");
-  if (o.NonHer) mrverr("TDHF (RPA) excited states are not available in this build; CI singles only.");
   if (o.DoStab) mrverr("The stability analysis of the SCF is not available in this build.");
   if (o.NAB != 0 || o.NBA != 0)
     mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
@@ -162,6 +161,7 @@ void SSDiag(real8* X) {
   a.IOp43 = iop43;
   a.NFac = nfac;
   a.UseDav = usedav;
+  a.NonHer = o.NonHer;
   a.EFac = conva;
   a.F = f;
   a.Orb = &co;
@@ -184,6 +184,7 @@ void SSDiag(real8* X) {
     p.IUHF = iopcl;
     p.IPrint = o.IPrint;
     p.IOp44 = o.IOp44;
+    p.DoRPA = o.DoRPA;
     p.IRoot = o.IRoot;
     p.NStates = nstates;
     p.MaxDav = maxdav;

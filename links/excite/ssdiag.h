@@ -1,5 +1,5 @@
-// Link 914: excited states of the SCF reference (CI singles of the
-// same-spin block; TDHF and the stability analysis decoded, not yet solved).
+// Link 914: excited states of the SCF reference (CI singles and TDHF of the
+// same-spin block; the stability analysis decoded, not yet solved).
 #pragma once
 
 #include "morvane/records.h"

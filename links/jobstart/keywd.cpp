@@ -152,6 +152,22 @@ std::vector<IOpSet> NDOIOps(int4 IXNDO) {
   return {{302, 41, 100000 * IXNDO}, {302, 25, 2}, {401, 5, 2}, {502, 5, 1}, {502, 35, 1}};
 }
 
+// The options of the excited-state keywords CIS and TDHF: IOp(914/41) the
+// number of states, IOp(914/48) the spin selection of a closed shell.
+std::vector<KwEntry> ExcOpts() {
+  return {{.name = "Roots",
+           .aliases = {"NStates"},
+           .arg = KwArg::Int,
+           .iops = {{914, 41, 0, IOpHow::Arg}},
+           .act = kwroots,
+           .help = "N excited states (default 3)",
+           .form = "Roots=N"},
+          {.name = "Singlets",
+           .act = kwspin,
+           .help = "singlet states of a closed shell (the default; with Triplets both)"},
+          {.name = "Triplets", .act = kwspin, .help = "triplet states of a closed shell (with Singlets both)"}};
+}
+
 // The basis sets, one keyword each, handed to the basis step as its option
 // 5 (the codes and names of `BasSets`, util/basis), after the entries of T.
 std::vector<KwEntry> addbas(std::vector<KwEntry> T) {
@@ -404,21 +420,23 @@ const std::vector<KwEntry>& kwtab() {
        .arg = KwArg::Options,
        .links = {914},
        .iops = {{302, 44, 1}},
-       .opts = {{.name = "Roots",
-                 .aliases = {"NStates"},
-                 .arg = KwArg::Int,
-                 .iops = {{914, 41, 0, IOpHow::Arg}},
-                 .act = kwroots,
-                 .help = "N excited states (default 3)",
-                 .form = "Roots=N"},
-                {.name = "Singlets",
-                 .act = kwspin,
-                 .help = "singlet states of a closed shell (the default; with Triplets both)"},
-                {.name = "Triplets", .act = kwspin, .help = "triplet states of a closed shell (with Singlets both)"}},
+       .opts = ExcOpts(),
        .bare = true,
        .help = "CI-singles excited states of an RHF or UHF reference (link 914): excitation energies, oscillator "
                "strengths, leading coefficients and (open shell) <S**2> of each state (docs/excite.md)",
        .form = "CIS[=(Roots=N,Singlets,Triplets)]"},
+      // TDHF (random-phase approximation) excited states after the SCF:
+      // link 914 with IOp(914/70) = 1, the states and spins as CIS.
+      {.name = "TDHF",
+       .arg = KwArg::Options,
+       .links = {914},
+       .iops = {{302, 44, 1}, {914, 70, 1}},
+       .opts = ExcOpts(),
+       .bare = true,
+       .help = "TDHF (random-phase approximation) excited states of an RHF or UHF reference (link 914): excitation "
+               "energies, oscillator strengths (length form) and leading X+Y coefficients of each state "
+               "(docs/excite.md)",
+       .form = "TDHF[=(Roots=N,Singlets,Triplets)]"},
       // NDO methods: IOp(302/41) hundred-thousands digit the method, IOp(302/25)
       // = 2 its two-electron integrals onto the integral file; the guess from
       // the core Hamiltonian; a conventional SCF with the unit overlap.

@@ -69,6 +69,16 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
         {0.526789355, 0.1058737328},
         {0.572807499, 0.4301160932}},
        5, 5, 0},
+      // TDHF singlets: NWChem 7.0.2 as above, tddft without cis
+      // (notriplet, nroots 5, thresh 1e-7, maxvecs 2000); the energies
+      // also those of a tighter NWChem run.
+      {"tdhfwat", -76.010481078, 1e-7, 1e-7,
+       {{0.349903302, 0.0182400771},
+        {0.417963142, 0.0},
+        {0.452743098, 0.1126114130},
+        {0.522418134, 0.0949912616},
+        {0.570873070, 0.4005268619}},
+       5, 0, 0},
       // NWChem: geometry in bohr (noautoz nocenter noautosym), basis
       // cartesian 6-31G*, dft with xc HFexch 1.0, odft, mult 2, convergence
       // energy 1e-11; tddft with cis, nroots 6, thresh 1e-6.  Its <S2> of
@@ -105,6 +115,15 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
     EXPECT_EQ(count(log, " This state for optimization and/or second-order correction."), 1) << log;
     EXPECT_EQ(count(log, " Normal termination"), 1) << log;
   }
+}
+
+// TDHF: the total energy of the requested state labelled as such, the
+// right and left vectors paired without a renormalisation.
+TEST_F(ExciteJob, TdhfReport) {
+  const std::string log = job("tdhfwat", 0);
+  EXPECT_EQ(count(log, "DoRPA=T DoScal=F NonHer=T"), 1) << log;
+  EXPECT_EQ(count(log, " Total Energy, E(RPA) = -7.566057777"), 1) << log;
+  EXPECT_EQ(count(log, "Renormalizing"), 0) << log;
 }
 
 TEST_F(ExciteJob, TheReportLinesOfWater) {
