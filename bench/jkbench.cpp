@@ -15,7 +15,7 @@
 // of one transition density each: CPU seconds, the least of the repeats.
 // "service-sym" and "service-batch N" make only the one request or the
 // other, repeats times, for timing whole processes side by side
-// (farm-bench --vs).
+// (hyperfine with both commands).
 //
 //   build/bin/jkbench [basis] [repeats] [batch | fock [scale] | parts N [scale] | service [N]
 //                      | service-sym | service-batch [N]]
