@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "diskd.h"
 #include "testing/intfix.h"
 #include "testing/jkcase.h"
 #include "testing/raffix.h"
@@ -191,6 +192,60 @@ TEST(CISAX, ProductsEqualTheDenseMatrixOfMOIntegrals) {
       CISAX(o, direct(w), 1, x.data(), y.data());
       EXPECT_LT((y - big * x).cwiseAbs().maxCoeff(), 1e-10);
     }
+  }
+}
+
+// The Davidson iteration with these products (product mode 1) finds the
+// lowest roots of the dense A of the open-shell case, with every orbital
+// active and with the oxygen 1s outside the window.
+TEST(CISAX, DavidsonRootsEqualTheDenseDiagonalisation) {
+  TestRwf rwf;
+  const Water w;
+  for (int frz : {0, 1}) {
+    SCOPED_TRACE(frz ? "frozen core window" : "all orbitals");
+    const int nv = w.n - 5;
+    const Spin a = window(w.ca, w.ea, frz, 5 - frz, nv), b = window(w.cb, w.eb, frz, 4 - frz, nv + 1);
+    const Mat big = densea(w, a, b);
+    const CISOrb o = orbs(w.n, a, b);
+    const long n = big.cols();
+    const int4 k = 4;
+    Eigen::SelfAdjointEigenSolver<Mat> es(big);
+    // Unit guesses on the k smallest diagonal elements.
+    std::vector<long> idx(n);
+    for (long i = 0; i < n; ++i) idx[i] = i;
+    std::stable_sort(idx.begin(), idx.end(), [&](long p, long q) { return big(p, p) < big(q, q); });
+    std::vector<double> g(k * n, 0.0), d(n);
+    for (int4 r = 0; r < k; ++r) g[r * n + idx[r]] = 1.0;
+    for (long i = 0; i < n; ++i) d[i] = big(i, i);
+    ScrFile vecf(k * n), prev(k * n), eig(k), diag(n), r1(k * n), r2(k * n), re(k);
+    xwrite(vecf.num(), g.data(), k * n);
+    xwrite(diag.num(), d.data(), n);
+    DavArgs da;
+    da.MaxDav = 400;
+    da.ConvIn = 1e-7;
+    da.ConvE = 1e-10;
+    da.N = n;
+    da.MatDiag = diag.num();
+    da.Product = [&](int4 NOld, int4 NNew, int Basis, int Prod, real8*, wlen) {
+      std::vector<double> x(NNew * n), y(NNew * n);
+      fileio(2, -Basis, NNew * n, x.data(), NOld * n);
+      CISAX(o, direct(w), NNew, x.data(), y.data());
+      fileio(1, -Prod, NNew * n, y.data(), NOld * n);
+    };
+    da.VecF = vecf.num();
+    da.PrevF = prev.num();
+    da.EigF = eig.num();
+    da.MSek = k;
+    da.NWant = k;
+    da.Res1 = r1.num();
+    da.Res2 = r2.num();
+    da.ResE = re.num();
+    std::vector<double> e(k), work(100000);
+    testing::internal::CaptureStdout();
+    DiskD(da, e.data(), work.data(), long(work.size()));
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(da.MSek, k) << log;
+    for (int4 r = 0; r < k; ++r) EXPECT_NEAR(e[r], es.eigenvalues()(r), 1e-8) << r << log;
   }
 }
 
