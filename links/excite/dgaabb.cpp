@@ -55,7 +55,7 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
     };
   };
   d.NonHer = A.NonHer;
-  d.Product = product(A.NonHer ? 1 : 0);
+  d.Product = product(A.NonHer || A.DoStab ? 1 : 0);
   if (A.NonHer) d.ProductAmB = product(-1);
   d.VecF = A.F.Vec1;
   if (!fresh) {

@@ -21,6 +21,7 @@ struct AABBArgs {
   int4 MaxDav = 0, IOp6 = 200, IOp43 = 0, NFac = 1;
   bool UseDav = false;
   bool NonHer = false;     // TDHF: the products of A+B and A-B, right and left vectors
+  bool DoStab = false;     // stability analysis: the products of A+B
   real8 EFac = 27.211386;  // hartree to eV
   CISFiles F;
   const CISOrb* Orb = nullptr;  // the orbitals of the window

@@ -13,6 +13,8 @@
 #include "cisprt.h"
 #include "cisrst.h"
 #include "dgaabb.h"
+#include "lassw.h"
+#include "ststor.h"
 #include "excopt.h"
 #include "mkcigs.h"
 #include "morvane/basis.h"
@@ -46,7 +48,6 @@ void SSDiag(real8* X) {
   const ExcOpt o = excopt(IOp, IOp(60) != 0, 0.0);
   if (!o.Err.empty()) mrverr(o.Err);
   if (o.DFT) mrverr("Excited states of a density functional (TD-DFT) are not available in this build.");
-  if (o.DoStab) mrverr("The stability analysis of the SCF is not available in this build.");
   if (o.NAB != 0 || o.NBA != 0)
     mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
            ") need the MO-integral singles matrices, which are not available in this build.");
@@ -162,6 +163,7 @@ void SSDiag(real8* X) {
   a.NFac = nfac;
   a.UseDav = usedav;
   a.NonHer = o.NonHer;
+  a.DoStab = o.DoStab;
   a.EFac = conva;
   a.F = f;
   a.Orb = &co;
@@ -202,6 +204,21 @@ void SSDiag(real8* X) {
     std::vector<int4> spins(std::max(nroots, 1), 0);
     int4 nst = 0, stspin = -1;
     CISPrt(p, nroots, nst, eig.data(), spins.data(), e501, stspin, X + ifree - 1, lenfree);
+    if (o.DoStab) {
+      // The verdict on the lowest root of the stability matrix A+B.
+      StabArgs s;
+      s.Eig = nroots > 0 ? eig[0] : 0.0;
+      s.Stab1 = nroots < 1 || s.Eig >= -o.PrtThr;
+      s.Stab2 = iopcl == 0 && nroots > 0 && spins[0] != SpinSing;
+      s.StoreInst = o.StabFlag != 0;
+      s.IOpCl = iopcl;
+      s.NBasis = n;
+      s.NBsUse = Mol.NBsUse;
+      s.NOccA = nocca, s.NVirA = nvira, s.NOccB = noccb, s.NVirB = nvirb;
+      s.PrtThr = o.PrtThr;
+      s.VecF = f.Vec1;
+      ststor(s, X + ifree - 1, lenfree);
+    }
     fileio(1, -IRwEn, wlen(47), e501.data(), 0);
     tstamp(1, "After <AA;BB> diagonalization");
     if (o.IGrad != 0) {

@@ -437,6 +437,14 @@ const std::vector<KwEntry>& kwtab() {
                "energies, oscillator strengths (length form) and leading X+Y coefficients of each state "
                "(docs/excite.md)",
        .form = "TDHF[=(Roots=N,Singlets,Triplets)]"},
+      // The stability analysis of the SCF wavefunction (link 914 with
+      // IOp(914/8) = -2: the instability direction stored).
+      {.name = "Stability",
+       .links = {914},
+       .iops = {{914, 8, -2}},
+       .help = "stability analysis of the RHF or UHF wavefunction (link 914): the lowest eigenvalues of the "
+               "orbital Hessian (singlet and triplet for RHF), the verdict, and an instability's direction in "
+               "records 1560 and 1561 (docs/excite.md)"},
       // NDO methods: IOp(302/41) hundred-thousands digit the method, IOp(302/25)
       // = 2 its two-electron integrals onto the integral file; the guess from
       // the core Hamiltonian; a conventional SCF with the unit overlap.

@@ -272,6 +272,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
         {"MP2", "the MP2 energy has no derivatives in this build (they would be the SCF's)."},
         {"CIS", "the excited states have no derivatives in this build."},
         {"TDHF", "the excited states have no derivatives in this build."},
+        {"Stability", "the stability analysis has no derivatives in this build."},
         {"IsoSolv", "the reaction field's terms of the derivatives are not in this build (they would be the "
                     "gas-phase terms of the solvated density)."},
     };

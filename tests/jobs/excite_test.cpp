@@ -126,6 +126,35 @@ TEST_F(ExciteJob, TdhfReport) {
   EXPECT_EQ(count(log, "Renormalizing"), 0) << log;
 }
 
+// The stability of H2's RHF wavefunction in STO-3G: the eigenvalues of
+// the stability matrix (eV lines, 4 decimals) against Psi4 1.3.2's
+// stability_analysis check (scf_type pk, geometry in bohr, c1; its lowest
+// triplet (RHF->UHF) and singlet (RHF->RHF) eigenvalues, 6 decimals) and
+// the verdict.
+TEST_F(ExciteJob, StabilityOfH2AgainstPsi4) {
+  struct Case {
+    const char* name;
+    double trip, sing;  // Psi4, hartree
+    const char* verdict;
+  };
+  const double ev = 27.211386;
+  for (const Case& c : {Case{"stabh2", 0.403649, 1.128680, " The wavefunction is stable under the perturbations considered."},
+                        Case{"stabh2u", -0.431378, 0.629135, " The wavefunction has an RHF -> UHF instability."}}) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    double e1 = 0.0, e2 = 0.0;
+    const std::size_t p1 = log.find(" Excited State   1:   Triplet-?Sym"), p2 = log.find(" Excited State   2:   Singlet-?Sym");
+    ASSERT_NE(p1, std::string::npos) << log;
+    ASSERT_NE(p2, std::string::npos) << log;
+    ASSERT_EQ(std::sscanf(log.c_str() + p1 + 35, "%lf", &e1), 1);
+    ASSERT_EQ(std::sscanf(log.c_str() + p2 + 35, "%lf", &e2), 1);
+    EXPECT_NEAR(e1, c.trip * ev, 2e-4);
+    EXPECT_NEAR(e2, c.sing * ev, 2e-4);
+    EXPECT_EQ(count(log, c.verdict), 1) << log;
+    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+  }
+}
+
 TEST_F(ExciteJob, TheReportLinesOfWater) {
   const std::string log = job("ciswat", 0);
   // Energies in eV and nm, strengths to 4 decimals, the leading pair with

@@ -1,0 +1,64 @@
+#include "ststor.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "lassw.h"
+#include "morvane/recnums.h"
+#include "util/rwf/bnpack.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/rwfile.h"
+
+namespace mrv {
+
+void ststor(const StabArgs& A, real8*, wlen) {
+  if (A.Stab1) {
+    std::printf(" The wavefunction is stable under the perturbations considered.\n");
+    ilsw(1, 6, int4(1));
+    return;
+  }
+  ilsw(1, 6, int4(2));
+  std::printf(A.Stab2 ? " The wavefunction has an RHF -> UHF instability.\n"
+                      : " The wavefunction has an internal instability.\n");
+  if (!A.StoreInst) return;
+  int4 newscf = A.IOpCl;
+  if (A.Stab2) {
+    newscf = 1;
+    ilsw(1, 1, newscf);
+    const wlen nc = wlen(A.NBasis) * A.NBsUse;
+    std::vector<real8> c(nc), e(2 * wlen(A.NBsUse));
+    fileio(2, -IRwCA, nc, c.data(), 0);
+    if (itqry(IRwCB) > 0) fileio(5, IRwCB, wlen(0), nullptr, 0);
+    fileio(0, IRwCB, nc, nullptr, 0);
+    fileio(1, -IRwCB, nc, c.data(), 0);
+    fileio(2, -IRwEig, wlen(A.NBsUse), e.data(), 0);
+    std::copy(e.begin(), e.begin() + A.NBsUse, e.begin() + A.NBsUse);
+    fileio(5, IRwEig, wlen(0), nullptr, 0);
+    fileio(0, IRwEig, wlen(e.size()), nullptr, 0);
+    fileio(1, -IRwEig, wlen(e.size()), e.data(), 0);
+    real8 d = 0.0;
+    bnpack(0, -1, &d);
+    if (itqry(IRwGDn) > 0) fileio(5, IRwGDn, wlen(0), nullptr, 0);
+    fileio(0, IRwGDn, wlen(1), nullptr, 0);
+    fileio(1, -IRwGDn, wlen(1), &d, 0);
+  }
+  // The direction: the lowest root's vector, its small elements cleared.
+  const wlen nova = wlen(A.NOccA) * A.NVirA, novb = wlen(A.NOccB) * A.NVirB, nvec = nova + novb;
+  std::vector<real8> v(2 * nvec, 0.0);
+  fileio(2, -A.VecF, nvec, v.data(), 0);
+  int4 io = 0, iv = 0, spin = 0;
+  LASSW(6, A.PrtThr, A.IOpCl == 0 ? 1 : 0, io, iv, spin, A.NOccA, A.NVirA, v.data());
+  if (spin == SpinNone) LASSW(6, A.PrtThr, 0, io, iv, spin, A.NOccB, A.NVirB, v.data() + nova);
+  int4 head[12] = {int4(nvec), A.NOccA, A.NVirA, A.NOccB, A.NVirB, 0, 0, 0, 0, 0, newscf, 0};
+  const real8 curv = 2.0 * A.Eig;
+  std::memcpy(head + 8, &curv, sizeof curv);
+  if (itqry(IRwInst) > 0) fileio(5, IRwInst, wlen(0), nullptr, 0);
+  fileio(0, IRwInst, intowp(12), nullptr, 0);
+  fileio(1, -IRwInst, intowp(12), head, 0);
+  if (itqry(IRwInsV) > 0) fileio(5, IRwInsV, wlen(0), nullptr, 0);
+  fileio(0, IRwInsV, 2 * nvec, nullptr, 0);
+  fileio(1, -IRwInsV, 2 * nvec, v.data(), 0);
+}
+
+}  // namespace mrv
