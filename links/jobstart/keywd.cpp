@@ -412,12 +412,15 @@ const std::vector<KwEntry>& kwtab() {
                "integrals on the integral file, at most 255 basis functions); an open shell also gets the "
                "spin-projected PUHF and PMP2 energies (docs/mp2.md)",
        .form = "MP2"},
+      // The excited-state keywords (group "excited") exclude each other: link
+      // 914 runs once per job step and solves one kind of state.
       // CI singles excited states after the SCF (link 914): IOp(914/41) the
       // number of states (0: the link's default, 3), IOp(914/48) the spin
       // selection of a closed shell; IOp(302/44) = 1 the dipole integrals
       // (file 518) that link 914 reads.
       {.name = "CIS",
        .arg = KwArg::Options,
+       .group = "excited",
        .links = {914},
        .iops = {{302, 44, 1}},
        .opts = ExcOpts(),
@@ -429,6 +432,7 @@ const std::vector<KwEntry>& kwtab() {
       // link 914 with IOp(914/70) = 1, the states and spins as CIS.
       {.name = "TDHF",
        .arg = KwArg::Options,
+       .group = "excited",
        .links = {914},
        .iops = {{302, 44, 1}, {914, 70, 1}},
        .opts = ExcOpts(),
@@ -440,6 +444,7 @@ const std::vector<KwEntry>& kwtab() {
       // The stability analysis of the SCF wavefunction (link 914 with
       // IOp(914/8) = -2: the instability direction stored).
       {.name = "Stability",
+       .group = "excited",
        .links = {914},
        .iops = {{914, 8, -2}},
        .help = "stability analysis of the RHF or UHF wavefunction (link 914): the lowest eigenvalues of the "

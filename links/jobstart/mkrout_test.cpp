@@ -292,6 +292,8 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# B3LYP PBE/STO-3G", " Route keywords \"B3LYP\" and \"PBE\" exclude each other."},
       {"# PBE/STO-3G DFTGrid=75", " Malformed keyword \"DFTGrid=75\" in the route:"},
       {"# ROHF UHF/STO-3G", " Route keywords \"ROHF\" and \"UHF\" exclude each other."},
+      {"# HF/6-31G* CIS TDHF", " Route keywords \"CIS\" and \"TDHF\" exclude each other."},
+      {"# HF/6-31G* Stability CIS=(Roots=3)", " Route keywords \"Stability\" and \"CIS=(Roots=3)\" exclude each other."},
       {"# ROHF MP2/STO-3G", " Route keywords \"ROHF\" and \"MP2\" exclude each other."},
       {"# MP2=Full", " Unrecognized option \"Full\" of keyword MP2 in the route."},
       {"# HF UHF", " Route keywords \"HF\" and \"UHF\" exclude each other."},
