@@ -122,6 +122,21 @@ inline void pack(const Eigen::MatrixXd& m, double* p) {
     for (int j = 0; j <= i; ++j) p[static_cast<size_t>(i) * (i + 1) / 2 + j] = m(i, j);
 }
 
+// Orbitals and energies of the core Hamiltonian T + V of /Mol/ (the
+// generalized eigenproblem with S): a cheap, well-defined orbital set for
+// tests that need occupied and virtual orbitals but no SCF.
+struct CoreOrb {
+  Eigen::MatrixXd C;
+  Eigen::VectorXd e;
+};
+inline CoreOrb coreorb(int purd, int purf, int n, const Mol3& M) {
+  const OneE m = onee(purd, purf, n, M);
+  std::vector<double> h(m.T.size());
+  for (std::size_t k = 0; k < h.size(); ++k) h[k] = m.T[k] + m.V[k];
+  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> es(unpack(h, n), unpack(m.S, n));
+  return {es.eigenvectors(), es.eigenvalues()};
+}
+
 // J and K of a density P (square, symmetric or not) summed over the
 // four-index array of interi (si fastest):
 //   J(mu,nu) = sum over la,si of (mu nu|la si) P(la,si)

@@ -37,12 +37,9 @@ struct Water {
     n = jkcase::water(purd, purf);
     eri.resize(long(n) * n * n * n);
     interi(purd, purf, eri.data());
-    const intfix::OneE m = intfix::onee(purd, purf, n, intfix::H2O);
-    std::vector<double> h(m.T.size());
-    for (std::size_t k = 0; k < h.size(); ++k) h[k] = m.T[k] + m.V[k];
-    Eigen::GeneralizedSelfAdjointEigenSolver<Mat> es(intfix::unpack(h, n), intfix::unpack(m.S, n));
-    ca = es.eigenvectors();
-    ea = es.eigenvalues();
+    const intfix::CoreOrb o = intfix::coreorb(purd, purf, n, intfix::H2O);
+    ca = o.C;
+    ea = o.e;
     cb = ca;
     eb = ea;
     for (int k = 0; k < 3; ++k) {

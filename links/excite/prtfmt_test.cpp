@@ -138,12 +138,9 @@ struct Water {
     n = intfix::basis(intfix::H2O, "STO-3G", 1, purd, purf);
     eri.resize(long(n) * n * n * n);
     interi(purd, purf, eri.data());
-    const intfix::OneE m = intfix::onee(purd, purf, n, intfix::H2O);
-    std::vector<double> h(m.T.size());
-    for (std::size_t k = 0; k < h.size(); ++k) h[k] = m.T[k] + m.V[k];
-    Eigen::GeneralizedSelfAdjointEigenSolver<Mat> es(intfix::unpack(h, n), intfix::unpack(m.S, n));
-    ca = es.eigenvectors();
-    e = es.eigenvalues();
+    const intfix::CoreOrb o = intfix::coreorb(purd, purf, n, intfix::H2O);
+    ca = o.C;
+    e = o.e;
     cb = ca;
     for (int k = 0; k < 2; ++k) {
       const int i = 2 + k, a = 5 + k;
