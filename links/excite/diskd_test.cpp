@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "davfix.h"
 #include "testing/errcapt.h"
 #include "testing/testrwf.h"
 #include "util/linalg/linalg.h"
@@ -58,26 +59,11 @@ class DiskDTest : public testing::Test {
   template <class F>
   DavRun run(const Problem& P, int4 MSek, const std::vector<real8>& Guess, F Edit, bool Capture = true) {
     const wlen n = P.N;
-    ScrFile mat(n * n), vecf(n * MSek), prev(n * MSek), eig(MSek), r1(n * MSek), r2(n * MSek), re(MSek);
+    ScrFile mat(n * n);
+    DavFiles fs(n, MSek);
     xwrite(mat.num(), P.A.data(), n * n);
-    xwrite(vecf.num(), Guess.data(), wlen(Guess.size()));
-    DavArgs a;
-    a.MaxMI = 200;
-    a.MaxDav = 400;
-    a.ConvIn = 1e-7;
-    a.PrtThr = 1e-4;
-    a.Mode = 0;
-    a.N = n;
-    a.MatDiag = mat.num();
-    a.VecF = vecf.num();
-    a.PrevF = prev.num();
-    a.EigF = eig.num();
-    a.MSek = MSek;
-    a.NWant = MSek;
-    a.ConvE = 1e-10;
-    a.Res1 = r1.num();
-    a.Res2 = r2.num();
-    a.ResE = re.num();
+    xwrite(fs.vecf.num(), Guess.data(), wlen(Guess.size()));
+    DavArgs a = fs.args(n, MSek, 0, mat.num());
     Edit(a);
     DavRun r;
     r.Eig.assign(MSek, 0.0);
@@ -88,10 +74,10 @@ class DiskDTest : public testing::Test {
     r.MSek = a.MSek;
     r.Eig.resize(a.MSek);
     r.Vec.resize(n * a.MSek);
-    fileio(2, -r1.num(), n * a.MSek, r.Vec.data(), 0);
+    fileio(2, -fs.r1.num(), n * a.MSek, r.Vec.data(), 0);
     std::vector<real8> v2(r.Vec.size()), e2(a.MSek);
-    fileio(2, -r2.num(), n * a.MSek, v2.data(), 0);
-    fileio(2, -re.num(), a.MSek, e2.data(), 0);
+    fileio(2, -fs.r2.num(), n * a.MSek, v2.data(), 0);
+    fileio(2, -fs.re.num(), a.MSek, e2.data(), 0);
     EXPECT_EQ(v2, r.Vec);  // the Hermitian case stores the vectors twice
     EXPECT_EQ(e2, r.Eig);
     return r;

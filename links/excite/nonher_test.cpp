@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "davfix.h"
 #include "diskd.h"
 #include "testing/testrwf.h"
 #include "util/linalg/linalg.h"
@@ -77,34 +78,19 @@ class NonHerTest : public testing::Test {
   template <class F>
   RpaRun run(const Rpa& p, int4 MSek, F Edit) {
     const wlen n = p.N;
-    ScrFile dia(n), vecf(n * MSek), prev(n * MSek), eig(MSek), r1(n * MSek), r2(n * MSek), re(MSek);
+    ScrFile dia(n);
+    DavFiles fs(n, MSek);
     xwrite(dia.num(), p.Diag.data(), n);
     std::vector<int4> idx(n);
     for (int4 k = 0; k < n; ++k) idx[k] = k;
     std::stable_sort(idx.begin(), idx.end(), [&](int4 a, int4 b) { return p.Diag[a] < p.Diag[b]; });
     std::vector<real8> g(n * MSek, 0.0);
     for (int4 k = 0; k < MSek; ++k) g[k * n + idx[k]] = 1.0;
-    xwrite(vecf.num(), g.data(), n * MSek);
-    DavArgs a;
-    a.MaxMI = 200;
-    a.MaxDav = 400;
-    a.ConvIn = 1e-7;
-    a.PrtThr = 1e-4;
-    a.Mode = 1;
-    a.N = n;
-    a.MatDiag = dia.num();
+    xwrite(fs.vecf.num(), g.data(), n * MSek);
+    DavArgs a = fs.args(n, MSek, 1, dia.num());
     a.NonHer = true;
     a.Product = p.product(p.P);
     a.ProductAmB = p.product(p.Q);
-    a.VecF = vecf.num();
-    a.PrevF = prev.num();
-    a.EigF = eig.num();
-    a.MSek = MSek;
-    a.NWant = MSek;
-    a.ConvE = 1e-10;
-    a.Res1 = r1.num();
-    a.Res2 = r2.num();
-    a.ResE = re.num();
     Edit(a);
     RpaRun r;
     r.W.assign(MSek, 0.0);
@@ -115,10 +101,10 @@ class NonHerTest : public testing::Test {
     r.W.resize(a.MSek);
     r.R.resize(n * a.MSek);
     r.L.resize(n * a.MSek);
-    fileio(2, -r1.num(), n * a.MSek, r.R.data(), 0);
-    fileio(2, -r2.num(), n * a.MSek, r.L.data(), 0);
+    fileio(2, -fs.r1.num(), n * a.MSek, r.R.data(), 0);
+    fileio(2, -fs.r2.num(), n * a.MSek, r.L.data(), 0);
     std::vector<real8> e(a.MSek);
-    fileio(2, -re.num(), a.MSek, e.data(), 0);
+    fileio(2, -fs.re.num(), a.MSek, e.data(), 0);
     EXPECT_EQ(e, r.W);
     return r;
   }
