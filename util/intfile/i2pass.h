@@ -23,12 +23,14 @@ inline real8 i2val(const int4* P) {
 // (four distinct indices) to Gen(I, J, K, L, V), of the second to Coi(I, J,
 // K, code, V), each Raffenetti entry to Raf(p, q, VP, VK); a label outside
 // the basis of order N ends the link (i2badl), and so does a count of
-// entries other than /IBF/ word 26 at the end (i2cnt).  IRMode below 2
+// entries other than /IBF/ word 26 at the end (Cnt, i2cnt unless the
+// reader has its own message).  IRMode below 2
 // reads the file (and becomes 2 when it was 1); 2 or more takes the two
 // buffers as they stand.  /IBF/ words 5, 13 to 15, 18, 24 and 25 are the
 // reader's own, in Ibf.
 template <class FG, class FC, class FR>
-void i2pass(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, FG&& Gen, FC&& Coi, FR&& Raf) {
+void i2pass(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, FG&& Gen, FC&& Coi, FR&& Raf,
+            void (*Cnt)(const IBFRec&) = i2cnt) {
   const bool raf = Ibf(1) > 0;
   if (Ibf(2) == 2) lnk1e();
   const bool rd = IRMode < 2;
@@ -101,7 +103,7 @@ void i2pass(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, FG&& Gen, FC&& Coi, FR
     }
   }
   if (rd) iwind(unit);
-  i2cnt(Ibf);
+  Cnt(Ibf);
   if (IRMode == 1) IRMode = 2;
 }
 
