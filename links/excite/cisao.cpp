@@ -95,8 +95,8 @@ void CISAO1(int IOut, int4 NBasis, int4 NMat, int4 NSB, const real8* D, real8* F
   real8 t[NBlk], u[NBlk];
   int4 perm[8][4];
   auto gen = [&](int4 I, int4 J, int4 K, int4 L, real8 X) {
-    const long ij = at(I, J), ji = at(J, I), kl = at(K, L), lk = at(L, K), ik = at(I, K), ki = at(K, I),
-               il = at(I, L), li = at(L, I), jk = at(J, K), kj = at(K, J), jl = at(J, L), lj = at(L, J);
+    const long ij = at(I, J), ji = at(J, I), kl = at(K, L), lk = at(L, K), ik = at(I, K), ki = at(K, I), il = at(I, L),
+               li = at(L, I), jk = at(J, K), kj = at(K, J), jl = at(J, L), lj = at(L, J);
     const real8 x2 = 2.0 * X;
     for (long k0 = 0; k0 < NMat; k0 += NBlk) {
       const long m = std::min<long>(NBlk, NMat - k0);
@@ -156,8 +156,8 @@ void CISAO2(int IOut, int4 NBasis, int4 NMat, const real8* DA, const real8* DB, 
   real8 t[NBlk], u[NBlk];
   int4 perm[8][4];
   auto gen = [&](int4 I, int4 J, int4 K, int4 L, real8 X) {
-    const long ij = at(I, J), ji = at(J, I), kl = at(K, L), lk = at(L, K), ik = at(I, K), ki = at(K, I),
-               il = at(I, L), li = at(L, I), jk = at(J, K), kj = at(K, J), jl = at(J, L), lj = at(L, J);
+    const long ij = at(I, J), ji = at(J, I), kl = at(K, L), lk = at(L, K), ik = at(I, K), ki = at(K, I), il = at(I, L),
+               li = at(L, I), jk = at(J, K), kj = at(K, J), jl = at(J, L), lj = at(L, J);
     for (long k0 = 0; k0 < NMat; k0 += NBlk) {
       const long m = std::min<long>(NBlk, NMat - k0);
       const real8 *da = DA + k0, *db = DB + k0;

@@ -74,8 +74,8 @@ void check(const E& Eri, int N, IBFRec& Ibf, int NMat, int NSB, double Tol) {
     for (int e = 0; e < N * N; ++e) {
       const long at = k + long(NMat) * e;
       const double want1 = k < NSB ? 2.0 * a.j[e] - a.k[e] : -a.k[e];
-      dev = std::max({dev, std::abs(f[at] - want1), std::abs(fa[at] - (t.j[e] - a.k[e])),
-                      std::abs(fb[at] - (t.j[e] - b.k[e]))});
+      dev = std::max(
+          {dev, std::abs(f[at] - want1), std::abs(fa[at] - (t.j[e] - a.k[e])), std::abs(fb[at] - (t.j[e] - b.k[e]))});
     }
   }
   EXPECT_LT(dev, Tol);
@@ -103,18 +103,12 @@ TEST(CISAO, PatternCodesStandForTheirIntegrals) {
     Quad ints;           // the integral it stands for
     int nperm;
   } cases[] = {
-      {"0 (IJ|IK)", 5, 3, 2, 0, {5, 3, 5, 2}, 8},
-      {"1 (IJ|JK)", 5, 3, 2, 1, {5, 3, 3, 2}, 8},
-      {"2 as 1", 5, 3, 2, 2, {5, 3, 3, 2}, 8},
-      {"3 (IJ|IJ)", 5, 3, 0, 3, {5, 3, 5, 3}, 4},
-      {"4 (II|JK)", 5, 3, 2, 4, {5, 5, 3, 2}, 4},
-      {"5 (IJ|KK)", 5, 3, 2, 5, {5, 3, 2, 2}, 4},
-      {"6.1 (IJ|JJ)", 5, 3, 1, 6, {5, 3, 3, 3}, 4},
-      {"6.2 (II|JJ)", 5, 3, 2, 6, {5, 5, 3, 3}, 2},
-      {"6.3 (II|IJ)", 5, 3, 3, 6, {5, 5, 5, 3}, 4},
-      {"6.9 as 6.1", 5, 3, 9, 6, {5, 3, 3, 3}, 4},
-      {"7 (II|II)", 5, 0, 0, 7, {5, 5, 5, 5}, 1},
-      {"8 as 0", 5, 3, 2, 8, {5, 3, 5, 2}, 8},
+      {"0 (IJ|IK)", 5, 3, 2, 0, {5, 3, 5, 2}, 8},   {"1 (IJ|JK)", 5, 3, 2, 1, {5, 3, 3, 2}, 8},
+      {"2 as 1", 5, 3, 2, 2, {5, 3, 3, 2}, 8},      {"3 (IJ|IJ)", 5, 3, 0, 3, {5, 3, 5, 3}, 4},
+      {"4 (II|JK)", 5, 3, 2, 4, {5, 5, 3, 2}, 4},   {"5 (IJ|KK)", 5, 3, 2, 5, {5, 3, 2, 2}, 4},
+      {"6.1 (IJ|JJ)", 5, 3, 1, 6, {5, 3, 3, 3}, 4}, {"6.2 (II|JJ)", 5, 3, 2, 6, {5, 5, 3, 3}, 2},
+      {"6.3 (II|IJ)", 5, 3, 3, 6, {5, 5, 5, 3}, 4}, {"6.9 as 6.1", 5, 3, 9, 6, {5, 3, 3, 3}, 4},
+      {"7 (II|II)", 5, 0, 0, 7, {5, 5, 5, 5}, 1},   {"8 as 0", 5, 3, 2, 8, {5, 3, 5, 2}, 8},
       {"255 as 0", 5, 3, 2, 255, {5, 3, 5, 2}, 8},
   };
   const int n = 6;

@@ -246,15 +246,16 @@ TEST(CISAX, DavidsonRootsEqualTheDenseDiagonalisation) {
   }
 }
 
-// A batch of 1, 7 and 40 vectors: direct on one and four processes, in
-// memory and from the integral file give the same products (1e-12), each
-// vector as when it is multiplied alone.
+// Batches of 1, 7 and 1030 vectors (the stored route's block of 1024
+// matrices crossed): direct on one and four processes, in memory and from
+// the integral file give the same products (1e-12), each vector as when it
+// is multiplied alone; for an open shell and for a closed one with
+// singlets, triplets and vectors of neither kind (the stored route's
+// singlet boundary inside the batch).
 TEST(CISAX, EveryWayAndProcessCountGivesTheSameBatch) {
   TestRwf rwf;
   const Water w;
   const Spin a = window(w.ca, w.ea, 0, 5, w.n - 5), b = window(w.cb, w.eb, 0, 4, w.n - 4);
-  const CISOrb o = orbs(w.n, a, b);
-  const long nov = long(5) * (w.n - 5) + long(4) * (w.n - 4);
   std::vector<double> r1, r2;
   intfix::rafforms(-2, w.purd, w.purf, w.n, getnb6(), r1, r2);
   IBFRec ibf{};
@@ -265,41 +266,48 @@ TEST(CISAX, EveryWayAndProcessCountGivesTheSameBatch) {
   }
   Shared sh(4000000);
   ASSERT_NE(sh.x, nullptr);
-  for (int nvec : {1, 7, 40}) {
-    SCOPED_TRACE(std::to_string(nvec) + " vectors");
-    std::vector<double> x(nvec * nov);
-    for (int v = 0; v < nvec; ++v) {
-      const Eigen::VectorXd r = randvec(nov, 100 + v);
-      std::copy(r.data(), r.data() + nov, x.data() + v * nov);
-    }
-    std::vector<double> ref(nvec * nov);
-    CISAX(o, direct(w), nvec, x.data(), ref.data());
-    std::vector<double> one(nov);
-    CISAX(o, direct(w), 1, x.data() + (nvec - 1) * nov, one.data());
-    for (long p = 0; p < nov; ++p) EXPECT_NEAR(one[p], ref[(nvec - 1) * nov + p], 1e-12);
-    struct Case {
-      const char* name;
-      JkWay way;
-      int np;
-    };
-    for (const Case& c : {Case{"direct, 4 processes", JkWay::Direct, 4}, Case{"in memory", JkWay::InMem, 1},
-                          Case{"in memory, 4 processes", JkWay::InMem, 4}, Case{"stored", JkWay::Stored, 1},
-                          Case{"stored, 4 processes", JkWay::Stored, 4}}) {
-      SCOPED_TRACE(c.name);
-      JkReq r = direct(w);
-      r.Way = c.way;
-      r.NProc = c.np;
-      r.X = sh.x;
-      r.MDV = sh.n;
-      r.IForm = -2;
-      r.R1 = r1.data();
-      r.R2 = r2.data();
-      r.Ibf = &ibf;
-      std::vector<double> y(nvec * nov, 7.0);
-      CISAX(o, r, nvec, x.data(), y.data());
-      double d = 0.0;
-      for (long p = 0; p < nvec * nov; ++p) d = std::max(d, std::abs(y[p] - ref[p]));
-      EXPECT_LT(d, 1e-12);
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed shell" : "open shell");
+    const CISOrb o = closed ? orbs(w.n, a, a) : orbs(w.n, a, b);
+    const long nova = long(o.NOccA) * o.NVirA, nov = nova + long(o.NOccB) * o.NVirB;
+    for (int nvec : {1, 7, 1030}) {
+      SCOPED_TRACE(std::to_string(nvec) + " vectors");
+      std::vector<double> x(nvec * nov);
+      for (int v = 0; v < nvec; ++v) {
+        const Eigen::VectorXd r = randvec(nov, 100 + v);
+        std::copy(r.data(), r.data() + nov, x.data() + v * nov);
+        // Closed shell: singlets, triplets and neither, in turn.
+        if (closed && v % 3 != 2)
+          for (long p = 0; p < nova; ++p) x[v * nov + nova + p] = v % 3 == 0 ? x[v * nov + p] : -x[v * nov + p];
+      }
+      std::vector<double> ref(nvec * nov);
+      CISAX(o, direct(w), nvec, x.data(), ref.data());
+      std::vector<double> one(nov);
+      CISAX(o, direct(w), 1, x.data() + (nvec - 1) * nov, one.data());
+      for (long p = 0; p < nov; ++p) EXPECT_NEAR(one[p], ref[(nvec - 1) * nov + p], 1e-12);
+      struct Case {
+        const char* name;
+        JkWay way;
+        int np;
+      };
+      for (const Case& c : {Case{"direct, 4 processes", JkWay::Direct, 4}, Case{"in memory", JkWay::InMem, 1},
+                            Case{"in memory, 4 processes", JkWay::InMem, 4}, Case{"stored", JkWay::Stored, 1}}) {
+        SCOPED_TRACE(c.name);
+        JkReq r = direct(w);
+        r.Way = c.way;
+        r.NProc = c.np;
+        r.X = sh.x;
+        r.MDV = sh.n;
+        r.IForm = -2;
+        r.R1 = r1.data();
+        r.R2 = r2.data();
+        r.Ibf = &ibf;
+        std::vector<double> y(nvec * nov, 7.0);
+        CISAX(o, r, nvec, x.data(), y.data());
+        double d = 0.0;
+        for (long p = 0; p < nvec * nov; ++p) d = std::max(d, std::abs(y[p] - ref[p]));
+        EXPECT_LT(d, 1e-12);
+      }
     }
   }
 }

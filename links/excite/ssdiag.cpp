@@ -171,6 +171,16 @@ void SSDiag(real8* X) {
   ilsw(2, 16, a.Jk.IPurF);
   a.Jk.Way = JkWay::Direct;
   a.Jk.NProc = 0;
+  // The AO integrals are read from the integral file the SCF left (/IBF/
+  // word 26 entries) unless IOp(16) asks for them to be recomputed; with
+  // no file they are recomputed.
+  IBFRec ibf{};
+  if (itqry(IRwIBF) >= intowp(30)) xread(IRwIBF, ibf.data(), intowp(30));
+  const bool dodir = o.IDir != 0 || ibf(26) <= 0;
+  if (!dodir) {
+    a.Jk.Way = JkWay::Stored;
+    a.Jk.Ibf = &ibf;
+  }
   // The states that decide convergence: those asked for (both spins
   // counted when singlets and triplets are sought), or IOp(46).
   int4 nwant = o.IOp46 > 0 ? o.IOp46 : std::abs(nstates);
@@ -233,6 +243,7 @@ void SSDiag(real8* X) {
       g.Win = TFWin{nocca, nvira, noccb, nvirb, orb(3)};
       g.Orb = &co;
       g.Jk = a.Jk;
+      g.Jk.Way = JkWay::Direct;  // the state's AO matrices are recomputed
       int4 nsing = 0;
       CISGrd(g, nsing, X + ifree - 1, lenfree);
       tstamp(1, "After CISGrd");

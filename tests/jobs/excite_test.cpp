@@ -45,6 +45,14 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
   // closed shell; the doublet's states of the unrestricted reference, input
   // in the comment of cisnh2 below); water's singlets also checked by a
   // full diagonalisation.
+  // Water's singlets and triplets in order of energy; NH2's doublet states.
+  const std::vector<State> watboth{{0.316991038, 0.0},         {0.352497127, 0.0171188679}, {0.394615391, 0.0},
+                                   {0.397189183, 0.0},         {0.420784676, 0.0},          {0.455518654, 0.0},
+                                   {0.455804373, 0.1201497118}, {0.518845126, 0.0},          {0.526789355, 0.1058737328},
+                                   {0.572807499, 0.4301160932}};
+  const std::vector<State> nh2{{0.101742238, 0.0042745455, 0.7626}, {0.270750206, 0.0, 0.7648},
+                               {0.339024706, 0.0042667828, 2.6873}, {0.369397526, 0.0083580525, 0.7578},
+                               {0.372533467, 0.0067876347, 2.6874}, {0.400279264, 0.1312076623, 0.8338}};
   const Case cases[] = {
       {"ciswat", -76.010481078, 1e-8, 1e-7,
        {{0.352497127, 0.0171188679},
@@ -58,17 +66,10 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
        0, 5, 0},
       // Both kinds together, in order of energy.
       {"ciswatb", -76.010481078, 1e-8, 1e-7,
-       {{0.316991038, 0.0},
-        {0.352497127, 0.0171188679},
-        {0.394615391, 0.0},
-        {0.397189183, 0.0},
-        {0.420784676, 0.0},
-        {0.455518654, 0.0},
-        {0.455804373, 0.1201497118},
-        {0.518845126, 0.0},
-        {0.526789355, 0.1058737328},
-        {0.572807499, 0.4301160932}},
+       watboth,
        5, 5, 0},
+      // The same from the integral file of a conventional SCF.
+      {"ciswatc", -76.010481078, 1e-8, 1e-7, watboth, 5, 5, 0},
       // TDHF singlets: NWChem 7.0.2 as above, tddft without cis
       // (notriplet, nroots 5, thresh 1e-7, maxvecs 2000); the energies
       // also those of a tighter NWChem run.
@@ -84,13 +85,9 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
       // energy 1e-11; tddft with cis, nroots 6, thresh 1e-6.  Its <S2> of
       // each state as well.
       {"cisnh2", -55.555124156377, 1e-8, 1e-7,
-       {{0.101742238, 0.0042745455, 0.7626},
-        {0.270750206, 0.0, 0.7648},
-        {0.339024706, 0.0042667828, 2.6873},
-        {0.369397526, 0.0083580525, 0.7578},
-        {0.372533467, 0.0067876347, 2.6874},
-        {0.400279264, 0.1312076623, 0.8338}},
+       nh2,
        0, 0, 6},
+      {"cisnh2c", -55.555124156377, 1e-8, 1e-7, nh2, 0, 0, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
