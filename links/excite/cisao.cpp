@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "util/base/errend.h"
 #include "util/intfile/i2pass.h"
@@ -87,95 +88,48 @@ int CISPrm(bool Gen, int4 I, int4 J, int4 K, int4 L, int4 (*P)[4]) {
   return n;
 }
 
-void CISAO1(int IOut, int4 NBasis, int4 NMat, int4 NSB, const real8* D, real8* F, IBFRec& Ibf, int4* Buf) {
-  (void)IOut;  // the count message goes to the output of the link
-  const Lay at{NMat, NBasis};
-  std::fill(F, F + long(NBasis) * NBasis * NMat, 0.0);
-  if (Ibf(2) > 1) mrverr("Mode>1 in CISAO1.");
-  real8 t[NBlk], u[NBlk];
-  int4 perm[8][4];
-  auto gen = [&](int4 I, int4 J, int4 K, int4 L, real8 X) {
-    const long ij = at(I, J), ji = at(J, I), kl = at(K, L), lk = at(L, K), ik = at(I, K), ki = at(K, I), il = at(I, L),
-               li = at(L, I), jk = at(J, K), kj = at(K, J), jl = at(J, L), lj = at(L, J);
-    const real8 x2 = 2.0 * X;
-    for (long k0 = 0; k0 < NMat; k0 += NBlk) {
-      const long m = std::min<long>(NBlk, NMat - k0);
-      const real8* d = D + k0;
-      real8* f = F + k0;
-      const long mc = std::clamp<long>(NSB - k0, 0, m);  // the block's singlet matrices
-      for (long k = 0; k < mc; ++k) {
-        t[k] = x2 * (d[kl + k] + d[lk + k]);
-        u[k] = x2 * (d[ij + k] + d[ji + k]);
-      }
-      for (long k = 0; k < mc; ++k) {
-        f[ij + k] += t[k];
-        f[ji + k] += t[k];
-        f[kl + k] += u[k];
-        f[lk + k] += u[k];
-      }
-      exch(f + jl, d + ik, X, m);
-      exch(f + jk, d + il, X, m);
-      exch(f + il, d + jk, X, m);
-      exch(f + ik, d + jl, X, m);
-      exch(f + lj, d + ki, X, m);
-      exch(f + li, d + kj, X, m);
-      exch(f + kj, d + li, X, m);
-      exch(f + ki, d + lj, X, m);
-    }
-  };
-  auto coi = [&](int4 I, int4 J, int4 K, int4 Code, real8 X) {
-    const int np = CISPrm(false, I, J, K, Code, perm);
-    const real8 x2 = 2.0 * X;
-    for (long k0 = 0; k0 < NMat; k0 += NBlk) {
-      const long m = std::min<long>(NBlk, NMat - k0);
-      const real8* d = D + k0;
-      real8* f = F + k0;
-      const long mc = std::clamp<long>(NSB - k0, 0, m);
-      for (int p = 0; p < np; ++p) {
-        const int4 mu = perm[p][0], nu = perm[p][1], la = perm[p][2], si = perm[p][3];
-        real8* fc = f + at(mu, nu);
-        const real8* dc = d + at(la, si);
-        for (long k = 0; k < mc; ++k) fc[k] += x2 * dc[k];
-        exch(f + at(mu, la), d + at(nu, si), X, m);
-      }
-    }
-  };
-  int4 mode = 0;
-  i2pass(
-      Ibf, Buf, mode, NBasis, gen, coi, [](long, long, real8, real8) {}, cnt914);
-}
+namespace {
 
-void CISAO2(int IOut, int4 NBasis, int4 NMat, const real8* DA, const real8* DB, real8* FA, real8* FB, IBFRec& Ibf,
-            int4* Buf) {
-  (void)IOut;
+// The pass of both routines.  Closed shell (DB null): F = FA, Coulomb 2X
+// for the first NSB matrices.  Unrestricted: Coulomb X (DA + DB) into FA
+// and FB, for every matrix; the exchange of each spin from its own D.
+void cisao(const char* Name, int4 NBasis, int4 NMat, int4 NSB, const real8* DA, const real8* DB, real8* FA,
+           real8* FB, IBFRec& Ibf, int4* Buf) {
+  const bool uhf = DB != nullptr;
   const Lay at{NMat, NBasis};
   const long len = long(NBasis) * NBasis * NMat;
   std::fill(FA, FA + len, 0.0);
-  std::fill(FB, FB + len, 0.0);
-  if (Ibf(2) > 1) mrverr("Mode>1 in CISAO2.");
+  if (uhf) std::fill(FB, FB + len, 0.0);
+  if (Ibf(2) > 1) mrverr(std::string("Mode>1 in ") + Name + ".");
+  const int ns = uhf ? 2 : 1;
   real8 t[NBlk], u[NBlk];
   int4 perm[8][4];
+  // The Coulomb density sums of a block: X (D(a) + D(b)) for the k < MC
+  // matrices that take it (both spins summed when unrestricted).
+  auto csum = [&](real8* S, const real8* Da, const real8* Db, long A, long B, real8 X, long MC) {
+    for (long k = 0; k < MC; ++k) S[k] = X * (Da[A + k] + Da[B + k]);
+    if (Db != nullptr)
+      for (long k = 0; k < MC; ++k) S[k] += X * (Db[A + k] + Db[B + k]);
+  };
   auto gen = [&](int4 I, int4 J, int4 K, int4 L, real8 X) {
-    const long ij = at(I, J), ji = at(J, I), kl = at(K, L), lk = at(L, K), ik = at(I, K), ki = at(K, I), il = at(I, L),
-               li = at(L, I), jk = at(J, K), kj = at(K, J), jl = at(J, L), lj = at(L, J);
+    const long ij = at(I, J), ji = at(J, I), kl = at(K, L), lk = at(L, K), ik = at(I, K), ki = at(K, I),
+               il = at(I, L), li = at(L, I), jk = at(J, K), kj = at(K, J), jl = at(J, L), lj = at(L, J);
+    const real8 xc = uhf ? X : 2.0 * X;
     for (long k0 = 0; k0 < NMat; k0 += NBlk) {
       const long m = std::min<long>(NBlk, NMat - k0);
-      const real8 *da = DA + k0, *db = DB + k0;
-      real8 *fa = FA + k0, *fb = FB + k0;
-      for (long k = 0; k < m; ++k) {
-        t[k] = X * (da[kl + k] + da[lk + k] + db[kl + k] + db[lk + k]);
-        u[k] = X * (da[ij + k] + da[ji + k] + db[ij + k] + db[ji + k]);
-      }
-      for (real8* f : {fa, fb})
-        for (long k = 0; k < m; ++k) {
+      const long mc = uhf ? m : std::clamp<long>(NSB - k0, 0, m);  // the block's matrices with Coulomb
+      const real8* db = uhf ? DB + k0 : nullptr;
+      csum(t, DA + k0, db, kl, lk, xc, mc);
+      csum(u, DA + k0, db, ij, ji, xc, mc);
+      for (int s = 0; s < ns; ++s) {
+        real8* f = (s == 0 ? FA : FB) + k0;
+        const real8* d = (s == 0 ? DA : DB) + k0;
+        for (long k = 0; k < mc; ++k) {
           f[ij + k] += t[k];
           f[ji + k] += t[k];
           f[kl + k] += u[k];
           f[lk + k] += u[k];
         }
-      for (int s = 0; s < 2; ++s) {
-        real8* f = s == 0 ? fa : fb;
-        const real8* d = s == 0 ? da : db;
         exch(f + jl, d + ik, X, m);
         exch(f + jk, d + il, X, m);
         exch(f + il, d + jk, X, m);
@@ -189,27 +143,42 @@ void CISAO2(int IOut, int4 NBasis, int4 NMat, const real8* DA, const real8* DB, 
   };
   auto coi = [&](int4 I, int4 J, int4 K, int4 Code, real8 X) {
     const int np = CISPrm(false, I, J, K, Code, perm);
+    const real8 xc = uhf ? X : 2.0 * X;
     for (long k0 = 0; k0 < NMat; k0 += NBlk) {
       const long m = std::min<long>(NBlk, NMat - k0);
-      const real8 *da = DA + k0, *db = DB + k0;
-      real8 *fa = FA + k0, *fb = FB + k0;
+      const long mc = uhf ? m : std::clamp<long>(NSB - k0, 0, m);
+      const real8* db = uhf ? DB + k0 : nullptr;
       for (int p = 0; p < np; ++p) {
         const int4 mu = perm[p][0], nu = perm[p][1], la = perm[p][2], si = perm[p][3];
         const long mn = at(mu, nu), ls = at(la, si);
-        for (long k = 0; k < m; ++k) t[k] = X * (da[ls + k] + db[ls + k]);
-        for (long k = 0; k < m; ++k) {
-          fa[mn + k] += t[k];
-          fb[mn + k] += t[k];
+        // (mu nu|la si): Coulomb into (mu, nu) from (la, si); exchange into
+        // (mu, la) from (nu, si).
+        for (long k = 0; k < mc; ++k) t[k] = xc * DA[k0 + ls + k];
+        if (uhf)
+          for (long k = 0; k < mc; ++k) t[k] += xc * db[ls + k];
+        for (int s = 0; s < ns; ++s) {
+          real8* f = (s == 0 ? FA : FB) + k0;
+          for (long k = 0; k < mc; ++k) f[mn + k] += t[k];
+          exch(f + at(mu, la), (s == 0 ? DA : DB) + k0 + at(nu, si), X, m);
         }
-        exch(fa + at(mu, la), da + at(nu, si), X, m);
-        exch(fb + at(mu, la), db + at(nu, si), X, m);
       }
     }
   };
-  (void)u;
   int4 mode = 0;
   i2pass(
       Ibf, Buf, mode, NBasis, gen, coi, [](long, long, real8, real8) {}, cnt914);
+}
+
+}  // namespace
+
+// IOut: the count message goes to the link's output, as every message.
+void CISAO1(int, int4 NBasis, int4 NMat, int4 NSB, const real8* D, real8* F, IBFRec& Ibf, int4* Buf) {
+  cisao("CISAO1", NBasis, NMat, NSB, D, nullptr, F, nullptr, Ibf, Buf);
+}
+
+void CISAO2(int, int4 NBasis, int4 NMat, const real8* DA, const real8* DB, real8* FA, real8* FB, IBFRec& Ibf,
+            int4* Buf) {
+  cisao("CISAO2", NBasis, NMat, NMat, DA, DB, FA, FB, Ibf, Buf);
 }
 
 }  // namespace mrv
