@@ -1,0 +1,314 @@
+#include "cissec.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cisexp.h"
+#include "morvane/recnums.h"
+#include "runtime/drum.h"
+#include "sys/memory.h"
+#include "util/base/errend.h"
+#include "util/base/ipsave.h"
+#include "util/base/tstcor.h"
+#include "util/job/chainx.h"
+#include "util/molecule/getnop.h"
+#include "util/print/tstamp.h"
+#include "util/rwf/bnpack.h"
+#include "util/rwf/ilsw.h"
+#include "util/rwf/rwfile.h"
+#include "util/scf/iniorb.h"
+
+namespace mrv {
+
+void CISSpn(int IFile, bool& Avail, real8* Buf, int4& Code, int4 IState) {
+  Avail = false;
+  const int f = IFile < 0 ? -IFile : IFile;
+  if (itqry(f) < 1) return;
+  real8 w = 0.0;
+  fileio(2, -f, 1, &w, 0);
+  int4 flags = 0, nst = 0;
+  bnupak(&w, flags, nst);
+  Avail = IState >= 1 && flags % 4 >= 2 && IState <= nst;
+  if (!Avail) return;
+  if (flags % 2 == 1) {
+    fileio(2, -f, intowp(nst), Buf, intowp(1));
+    Code = reinterpret_cast<const int4*>(Buf)[IState - 1];
+  } else {
+    Code = -1;
+  }
+}
+
+namespace {
+
+// The orbital-window records as they were, put back after the window has
+// been widened in memory (IOp(17) other than 3 leaves them as they were).
+struct WinSave {
+  std::vector<std::pair<int, std::vector<real8>>> recs;
+  void save(int R) {
+    const wlen n = itqry(R);
+    if (n < 1) {
+      recs.push_back({R, {}});
+      return;
+    }
+    std::vector<real8> v(n);
+    fileio(2, -R, n, v.data(), 0);
+    recs.push_back({R, std::move(v)});
+  }
+  void restore() {
+    for (auto& [r, v] : recs) {
+      if (v.empty()) {
+        if (itqry(r) > 0) fileio(5, r, 0, nullptr, 0);
+      } else {
+        xwrite(r, v.data(), wlen(v.size()));
+      }
+    }
+  }
+};
+
+void orbprint(int4 IOrbTp) {
+  switch (IOrbTp) {
+    case 1:
+      std::printf(" Form MO integral derivatives over non-canonical orbitals:\n Uij = -1/2 Sij.\n");
+      break;
+    case 2:
+      std::printf(" Form MO integral derivatives over canonical orbitals.\n");
+      break;
+    case 3:
+      std::printf(" Form MO integral derivatives with frozen-active canonical formalism.\n");
+      break;
+    case 4:
+      std::printf(" Form MO integral derivatives over p<q non-canonical orbitals.\n");
+      break;
+    default:
+      std::printf(" IOrbTp=%d is passed on as it is.\n", IOrbTp);
+  }
+}
+
+// Phase 10: the symmetry maps and the sorted-integral header for G(x).
+void symset(SecCtx& C, real8* X, long MDV) {
+  int4 nop = 1, nop1 = 1;
+  getnop(nop, nop1);
+  const wlen l608 = itqry(608);
+  C.Has608 = l608 > 0;
+  C.Ok608 = false;
+  if (C.Has608) {
+    int4 hdr[10] = {};
+    fileio(2, -608, std::min<wlen>(intowp(10), l608), hdr, 0);
+    if (hdr[8] < 1 || hdr[8] > 3) mrverr(" Cannot handle sorted regular integrals.");
+    C.Ok608 = true;
+  }
+  const long lsym = std::max<long>(C.UseSym ? itqry(565) : 0, C.NBasis);
+  const long need = intowp(long(nop1) * C.NAtoms) + intowp(long(nop1) * C.NBasis) + lsym +
+                    intowp(std::max({long(C.P.NAt3), long(C.NBasis), long(C.P.NDOF)}) + 1);
+  if (MDV - C.IFree - need < 0) mrverr("There is not enough memory to even get started !");
+  (void)X;
+  if (C.UseSym && nop1 > 1 && ipsave(0) == 0) std::printf(" Symmetry is being used.\n");
+  C.Direct = C.IBF(26) == 0 || C.O.ForceDir;
+}
+
+void commit(SecCtx&, real8*, long) { fileio(6, 0, 0, nullptr, 0); }
+
+// The phase table.  A phase whose routine is nullptr is not available in
+// this build and ends the link with a message naming it.
+const Phase Phases[] = {
+    {0, 0, "cmodrv (MO derivative data)", nullptr},
+    {1, 0, "CISGrX pass 3", nullptr},
+    {2, 0, "TxCis (response equations)", nullptr},
+    {3, 0, "CISGrX pass 4", nullptr},
+    {4, 0, "cxrwf (derivative MO coefficients)", nullptr},
+    {5, 1, "TyGxT (Ty*Gx(T))", nullptr},
+    {6, 0, "CISDx (density-derivative blocks)", nullptr},
+    {7, 4, "DoFCWx (frozen-core and energy-weighted terms)", nullptr},
+    {8, 0, "GetGam (generalized density)", nullptr},
+    {9, 0, "DxdDrv (MO density derivatives)", nullptr},
+    {10, 0, "symmetry set-up", symset},
+    {11, 0, "Gxx (G(x) terms)", nullptr},
+    {12, 0, "interchange", nullptr},
+    {13, 0, "PSCFDn (AO density derivatives)", nullptr},
+    {14, 2, "polarizability", nullptr},
+    {15, 1, "energy-weighted terms and second-derivative traces", nullptr},
+    {16, 2, "polarizability stored", nullptr},
+    {17, 0, "update of the permanent files", commit},
+    {18, 1, "DoCISF (forces)", nullptr},
+    {19, 3, "dipole moment", nullptr},
+};
+
+}  // namespace
+
+bool phaseruns(const Phase& Ph, const ExdPlan& P) {
+  switch (Ph.When) {
+    case 1:
+      return P.NNuc > 0;
+    case 2:
+      return P.NFld > 0;
+    case 3:
+      return P.Dipole;
+    default:
+      return true;
+  }
+}
+
+void secphases(SecCtx& C, real8* X, long MDV, int From, int To) {
+  for (const Phase& ph : Phases) {
+    if (ph.N < From || ph.N > To) continue;
+    const bool runs = ph.When == 4 ? (C.O.IOp17 != 0 || C.P.NNuc > 0) : phaseruns(ph, C.P);
+    if (!runs) continue;
+    if (ph.N == 17) tstamp(1, "Update perm. rwfs");
+    if (ph.Fn == nullptr)
+      mrverr(" CisSec: phase " + std::to_string(ph.N) + " (" + ph.Name + ") is not available in this build.");
+    ph.Fn(C, X, MDV);
+  }
+}
+
+bool secsetup(SecCtx& C, real8* X, long MDV) {
+  C.O = exdopt(IOp);
+  if (C.O.Method != 5) {
+    std::printf(" 2nd Derivatives for Method =%4d not implemented in link 1014.\n", C.O.Method);
+    lnk1e(0);
+  }
+  std::printf(" Doing CIS second derivatives.\n");
+  int4 sw26 = 0;
+  ilsw(2, 26, sw26);
+  C.UseSym = !C.O.NoSym && sw26 == 0;
+  C.IBF = IBFRec{};
+  if (itqry(IRwIBF) >= intowp(30)) xread(IRwIBF, C.IBF.data(), intowp(30));
+  C.NAtoms = Mol.NAtoms;
+  C.NAE = Mol.NAE;
+  C.NBE = Mol.NBE;
+  C.NBasis = Mol.NBasis;
+  C.NBsUse = Mol.NBsUse;
+  C.P = exdplan(C.O, C.NAtoms);
+  std::printf(" This link is doing%6d degrees of freedom\n", C.P.NDOF);
+  if (C.P.NDOF == 0) {
+    std::printf(" No derivatives asked for (IOp(13)=%d): no property is changed.\n", IOp(13));
+    return false;
+  }
+  if (ipsave(0) <= 1) orbprint(C.O.IOrbTp);
+  std::printf(" CisSec: MDV=%10ld\n", MDV);
+  if (itqry(IRwOrb) < intowp(28)) mrverr("Link 1014 needs the orbital window (file 545) that link 914 leaves.");
+  xread(IRwOrb, C.Orb.data(), intowp(28));
+  ilsw(2, 1, C.IUnres);
+  if (C.IUnres != 0 && C.IUnres != 1) mrverr("Link 1014 takes an RHF or UHF reference.");
+  C.NFC = C.NAE - C.Orb(4);
+  C.NFV = C.NBsUse - C.Orb(3) - C.NFC;
+  const FCMode fm = fcmode(C.O.IOp17, C.NFC, C.NFV, C.O.IOrbTp);
+  C.O.IOp17 = fm.IOp17;
+  C.NTT = long(C.NBasis) * (C.NBasis + 1) / 2;
+  C.NTTU = long(C.NBsUse) * (C.NBsUse + 1) / 2;
+  C.NB2 = long(C.NBasis) * C.NBasis;
+  C.NU2 = long(C.NBsUse) * C.NBsUse;
+
+  // The state's multiplicity code (0, a singlet to the phases, when 633
+  // does not say).
+  std::vector<real8> buf(intowp(std::max<long>(1, itqry(IRwCDn))) + 1);
+  bool avail = false;
+  C.Code = 0;
+  CISSpn(IRwCDn, avail, buf.data(), C.Code, C.O.IState);
+  C.AmpA = IRwCISA;
+  C.AmpB = IRwCISB;
+  const auto savewin = [&C] {
+    C.NOccAw = C.Orb(4);
+    C.NVirAw = C.Orb(5);
+    C.NOccBw = C.Orb(6);
+    C.NVirBw = C.Orb(7);
+  };
+  if (C.O.IOp17 != 0) {
+    if (!fm.Err.empty()) mrverr(fm.Err);
+    if (C.O.IOp17 == 4) {
+      savewin();
+      const int4 nva = C.NBsUse - C.NAE, nvb = C.NBsUse - C.NBE;
+      std::printf(" Frozen orbitals handled with amplitudes over full window.\n");
+      C.AmpA = igetrw(long(nva) * C.NAE, 0);
+      CISExp(1, C.NOccAw, C.NVirAw, C.NAE, nva, C.NFC, C.NFV, IRwCISA, C.AmpA, X, MDV);
+      if (C.IUnres == 1 || C.Code == 2) {
+        C.AmpB = igetrw(long(nvb) * C.NBE, 0);
+        CISExp(1, C.NOccBw, C.NVirBw, C.NBE, nvb, C.NFC, C.NFV, IRwCISB, C.AmpB, X, MDV);
+      } else {
+        C.AmpB = C.AmpA;
+      }
+    }
+    if (C.O.IOp17 == 2) std::printf(" Use MO integrals over full window.\n");
+    WinSave ws;
+    if (C.O.IOp17 != 3)
+      for (int r : {IRwOrb, IRwOrbE, int(IRwCAct), int(IRwSAct)}) ws.save(r);
+    ldorb(C.IUnres, 0, 0, C.NAE, C.NBE, C.NBasis, C.NBsUse);
+    xread(IRwOrb, C.Orb.data(), intowp(28));
+    if (C.O.IOp17 != 3) ws.restore();
+    if (ipsave(0) == 0) std::printf(" Frozen-core window:  NFC=%4d NFV=%4d.\n", C.NFC, C.NFV);
+  }
+  if (C.O.IOp17 != 4) savewin();
+  C.NOrbAc = C.Orb(3);
+  C.NOccA = C.Orb(4);
+  C.NVirA = C.Orb(5);
+  C.NOccB = C.Orb(6);
+  C.NVirB = C.Orb(7);
+  C.OVA = C.Orb(9);
+  C.OVB = C.Orb(12);
+
+  // 585 cleared from its start: the link adds its force constants at the end.
+  {
+    const long chunk = std::max<long>(1, std::min<long>(MDV, C.P.NTT3));
+    std::vector<real8> z;
+    real8* zb = X;
+    if (MDV < 1) {
+      z.assign(1, 0.0);
+      zb = z.data();
+    }
+    std::fill(zb, zb + chunk, 0.0);
+    fileio(1, -IRwFC, 0, zb, 0);
+    for (long done = 0; done < C.P.NTT3; done += chunk) fileio(1, IRwFC, std::min(chunk, C.P.NTT3 - done), zb, 0);
+  }
+
+  // The MO coefficients at the start of the memory for the first phases.
+  const long lmo = long(C.NBasis) * C.NOrbAc;
+  tstcor((C.IUnres + 1) * C.NB2, MDV, "CisSec");
+  fileio(2, -IRwCA, lmo, X, 0);
+  if (C.IUnres == 1) fileio(2, -IRwCB, lmo, X + C.NB2, 0);
+  C.IFree = (C.IUnres + 1) * C.NB2;
+  const long nd = C.P.NDOF;
+  C.IFCx = igetrw((C.IUnres + 1) * long(C.NBasis) * nd * C.NBsUse, 0);
+
+  // Accumulators (cleared) and the per-degree files.
+  C.IFPol = C.P.LenPol > 0 ? igetrz(-C.P.LenPol, 0) : 0;
+  C.IFDD = C.P.LenDD > 0 ? igetrz(-C.P.LenDD, 0) : 0;
+  C.IFFC = C.P.LenFC > 0 ? igetrz(-C.P.LenFC, 0) : 0;
+  const auto sq = [](long n) { return n * n; };
+  C.DxIJA = igetrw(sq(C.NOccA) * nd, 0);
+  C.DxABA = igetrw(sq(C.NVirA) * nd, 0);
+  C.WxIJA = igetrw(sq(C.NOccA) * nd, 0);
+  C.WxABA = igetrw(sq(C.NVirA) * nd, 0);
+  C.LaiA = igetrw(C.OVA * nd, 0);
+  C.LiaA = igetrw(C.OVA * nd, 0);
+  if (C.IUnres == 1) {
+    C.DxIJB = igetrw(sq(C.NOccB) * nd, 0);
+    C.DxABB = igetrw(sq(C.NVirB) * nd, 0);
+    C.WxIJB = igetrw(sq(C.NOccB) * nd, 0);
+    C.WxABB = igetrw(sq(C.NVirB) * nd, 0);
+    C.LaiB = igetrw(C.OVB * nd, 0);
+    C.LiaB = igetrw(C.OVB * nd, 0);
+  } else {
+    C.DxIJB = C.DxIJA;
+    C.DxABB = C.DxABA;
+    C.WxIJB = C.WxIJA;
+    C.WxABB = C.WxABA;
+    C.LaiB = C.LaiA;
+    C.LiaB = C.LiaA;
+  }
+  C.TxA = igetrw(-C.OVA * nd, 0);
+  C.TxB = C.IUnres == 1 || C.Code == 2 ? igetrw(-C.OVB * nd, 0) : C.TxA;
+  C.SqF = igetrw(-(C.IUnres + 1) * nd * C.NU2, 0);
+  return true;
+}
+
+void CisSec(real8* X) {
+  drum();
+  long mdv = 0;
+  GetSCM(-1, X, mdv, "CisSec", 0);
+  SecCtx c;
+  if (secsetup(c, X, mdv)) secphases(c, X, mdv, 0, 19);
+  chainx(0);
+}
+
+}  // namespace mrv

@@ -1,0 +1,52 @@
+#include "exdopt.h"
+
+#include <algorithm>
+
+namespace mrv {
+
+ExdOpt exdopt(const IOpRec& IOp) {
+  ExdOpt o;
+  o.IOp7 = IOp(7);
+  o.IOp8 = IOp(8) == 0 ? 2 : IOp(8);
+  o.Method = IOp(12) == 0 ? 5 : IOp(12);
+  const int4 i13 = IOp(13) == 0 ? 11 : IOp(13);
+  o.DoNuc = i13 % 10 >= 1;
+  o.DoFld = (i13 % 100) / 10 >= 1;
+  o.IOp16 = IOp(16);
+  o.IOp17 = IOp(17);
+  o.ForceDir = IOp(20) % 10 == 2;
+  o.GxOpt = (IOp(20) % 1000) / 10;
+  o.IOrbTp = IOp(23) % 10 == 0 ? 3 : IOp(23) % 10;
+  o.IState = IOp(28) == 0 ? 1 : IOp(28);
+  o.IOp29 = IOp(29);
+  o.NoSym = IOp(31) != 0;
+  o.IPrint = IOp(33);
+  o.IPrtLv = std::max(o.IPrint - 1, 0);
+  return o;
+}
+
+ExdPlan exdplan(const ExdOpt& O, int4 NAtoms) {
+  ExdPlan p;
+  p.NAt3 = 3 * NAtoms;
+  p.NTT3 = long(p.NAt3) * (p.NAt3 + 1) / 2;
+  p.NFld = O.DoFld ? 3 : 0;
+  p.NNuc = O.DoNuc ? p.NAt3 : 0;
+  p.NDOF = p.NFld + p.NNuc;
+  p.Mixed = O.DoFld && O.DoNuc;
+  p.LenPol = O.DoFld ? 6 : 0;
+  p.LenDD = p.Mixed ? 3L * p.NAt3 : 0;
+  p.LenFC = O.DoNuc ? p.NTT3 : 0;
+  p.Forces = O.DoNuc;
+  p.Touch619 = O.DoFld;
+  p.Dipole = O.DoFld && !O.DoNuc;
+  return p;
+}
+
+FCMode fcmode(int4 IOp17, int4 NFC, int4 NFV, int4 IOrbTp) {
+  FCMode m;
+  m.IOp17 = IOp17 == 0 && (NFC > 0 || NFV > 0) ? 4 : IOp17;
+  if (m.IOp17 != 0 && (IOrbTp == 1 || IOrbTp == 4)) m.Err = " CisSec: bad mix of FC and IOrbTp.";
+  return m;
+}
+
+}  // namespace mrv
