@@ -249,8 +249,7 @@ CpRes cphf(const CpReq& Q) {
     }
     res.Resid = worst;
     if (Q.IPrint >= 1)
-      std::printf(" CPHF iteration %3d: %5ld vectors, %3d equations left, largest residual %.3E\n", it, nb, nc,
-                  worst);
+      std::printf(" CPHF iteration %3d: %5ld vectors, %3d equations left, largest residual %.3E\n", it, nb, nc, worst);
     if (nc == 0) {
       res.Conv = true;
       break;
@@ -258,8 +257,8 @@ CpRes cphf(const CpReq& Q) {
     if (it >= maxit) break;
   }
   if (!res.Conv)
-    std::printf(" CPHF: no convergence after %d iterations; largest residual %.3E (wanted %.3E).\n", res.NIt,
-                res.Resid, conv);
+    std::printf(" CPHF: no convergence after %d iterations; largest residual %.3E (wanted %.3E).\n", res.NIt, res.Resid,
+                conv);
   return res;
 }
 

@@ -17,105 +17,28 @@
 #include "testing/intfix.h"
 #include "testing/testrwf.h"
 #include "util/ints/intst.h"
+#include "util/scf/scffix.h"
 
 namespace mrv {
 namespace {
 
 using namespace intfix;
 
-// The RHF orbitals of the molecule in /Mol/ and /B/ (NOcc doubly occupied),
-// by DIIS on the commutator, converged far below what the tests check.
-struct Rhf {
-  Eigen::MatrixXd C;
-  Eigen::VectorXd e;
-  double E = 0.0;
-};
-Rhf rhf(int purd, int purf, int n, int nocc) {
-  const OneE m = onee(purd, purf, n, H2O);
-  const Eigen::MatrixXd S = unpack(m.S, n), T = unpack(m.T, n), V = unpack(m.V, n);
-  const Eigen::MatrixXd H = T - V;
-  double enuc = 0.0;
-  for (int a = 0; a < Mol.NAtoms; ++a)
-    for (int b = 0; b < a; ++b) {
-      double r2 = 0.0;
-      for (int k = 0; k < 3; ++k) r2 += std::pow(Mol.C[a][k] - Mol.C[b][k], 2);
-      enuc += Mol.IAn[a] * Mol.IAn[b] / std::sqrt(r2);
-    }
-  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> es(H, S);
-  Rhf r{es.eigenvectors(), es.eigenvalues()};
-  std::vector<Eigen::MatrixXd> fs, errs;
-  for (int it = 0; it < 200; ++it) {
-    const Eigen::MatrixXd co = r.C.leftCols(nocc);
-    const Eigen::MatrixXd P = 2.0 * co * co.transpose();
-    JkReq q;
-    q.NDen = 1;
-    q.P = P.data();
-    q.Herm = JkSym;
-    q.IPurD = purd;
-    q.IPurF = purf;
-    q.Thr = 1.0e-16;
-    Eigen::MatrixXd J(n, n), K(n, n);
-    jkserve(q, J.data(), K.data());
-    const Eigen::MatrixXd F = H + J - 0.5 * K;
-    r.E = 0.5 * (P.cwiseProduct(H + F)).sum() + enuc;
-    const Eigen::MatrixXd err = F * P * S - S * P * F;
-    if (err.cwiseAbs().maxCoeff() < 1.0e-11) break;
-    fs.push_back(F);
-    errs.push_back(err);
-    if (fs.size() > 8) fs.erase(fs.begin()), errs.erase(errs.begin());
-    const int k = static_cast<int>(fs.size());
-    Eigen::MatrixXd b = Eigen::MatrixXd::Constant(k + 1, k + 1, -1.0);
-    b(k, k) = 0.0;
-    for (int i = 0; i < k; ++i)
-      for (int j = 0; j < k; ++j) b(i, j) = errs[i].cwiseProduct(errs[j]).sum();
-    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(k + 1);
-    rhs(k) = -1.0;
-    const Eigen::VectorXd c = b.fullPivLu().solve(rhs);
-    Eigen::MatrixXd fx = Eigen::MatrixXd::Zero(n, n);
-    for (int i = 0; i < k; ++i) fx += c(i) * fs[i];
-    Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> e2(fx, S);
-    r.C = e2.eigenvectors();
-    r.e = e2.eigenvalues();
-  }
-  return r;
-}
-
 struct Water {
   int purd = 1, purf = 1, n = 0, no = 5, nv = 0;
-  Rhf scf;
+  scffix::Scf scf;
 };
 // Water at the geometry G (bohr) in 6-31G* with its RHF orbitals.
 Water water(const Mol3& G) {
   Water w;
   w.n = basis(G, "6-31G*", 1, w.purd, w.purf);
   w.nv = w.n - w.no;
-  w.scf = rhf(w.purd, w.purf, w.n, w.no);
+  w.scf = scffix::uscf(w.purd, w.purf, w.n, w.no, w.no);
   return w;
 }
 
-CpReq req(const Water& w, CpKind Kind, int ISpin) {
-  CpReq q;
-  q.Kind = Kind;
-  q.ISpin = ISpin;
-  q.NBasis = w.n;
-  q.NOA = q.NOB = w.no;
-  q.NVA = q.NVB = w.nv;
-  q.CA = q.CB = w.scf.C.data();
-  q.EA = q.EB = w.scf.e.data();
-  q.Jk.IPurD = w.purd;
-  q.Jk.IPurF = w.purf;
-  q.Jk.Thr = 1.0e-16;
-  return q;
-}
-
-// The matrix M of a request, column by column from the products of unit
-// vectors.
-Eigen::MatrixXd whole(const CpReq& q) {
-  const long len = cplen(q);
-  Eigen::MatrixXd id = Eigen::MatrixXd::Identity(len, len), m(len, len);
-  cpprod(q, static_cast<int>(len), id.data(), m.data());
-  return m;
-}
+CpReq req(const Water& w, CpKind Kind, int ISpin) { return scffix::cpreq(w.scf, Kind, ISpin); }
+using scffix::whole;
 
 // The dipole integrals x, y, z taken to occupied-virtual blocks (virtual
 // index fastest): the right-hand sides of the field perturbations.
@@ -125,7 +48,7 @@ std::vector<double> dipov(const Water& w) {
   intdip(w.purd, w.purf, d.data());
   for (int x = 0; x < 3; ++x) {
     const Eigen::MatrixXd X = unpack(std::vector<double>(d.begin() + x * ntt, d.begin() + (x + 1) * ntt), w.n);
-    const Eigen::MatrixXd b = w.scf.C.rightCols(w.nv).transpose() * X * w.scf.C.leftCols(w.no);
+    const Eigen::MatrixXd b = w.scf.CA.rightCols(w.nv).transpose() * X * w.scf.CA.leftCols(w.no);
     r.insert(r.end(), b.data(), b.data() + b.size());
   }
   return r;
@@ -151,7 +74,8 @@ TEST(Cphf, WaterPolarizabilityAgainstPsi4) {
     const long len = cplen(q);
     std::vector<double> rhs(3 * len), u(3 * len);
     for (int x = 0; x < 3; ++x)
-      for (int s = 0; s <= ispin; ++s) std::copy(r.begin() + x * ov, r.begin() + (x + 1) * ov, rhs.begin() + x * len + s * ov);
+      for (int s = 0; s <= ispin; ++s)
+        std::copy(r.begin() + x * ov, r.begin() + (x + 1) * ov, rhs.begin() + x * len + s * ov);
     q.NRhs = 3;
     q.R = rhs.data();
     q.U = u.data();
@@ -176,7 +100,8 @@ TEST(Cphf, WaterPolarizabilityAgainstPsi4) {
 // and the unrestricted A is the closed-shell one on both spins.
 TEST(Cphf, CouplingMatricesGiveNWChemExcitationEnergies) {
   TestRwf rwf;
-  const Water w = water({"H2O", {8, 1, 1}, {{0, 0, 0.222593}, {0, 1.427624, -0.890370}, {0, -1.427624, -0.890370}}, 5, 5});
+  const Water w =
+      water({"H2O", {8, 1, 1}, {{0, 0, 0.222593}, {0, 1.427624, -0.890370}, {0, -1.427624, -0.890370}}, 5, 5});
   EXPECT_NEAR(w.scf.E, -76.010481078, 1e-8);
   const Eigen::MatrixXd as = whole(req(w, CpKind::A, 0)), at = whole(req(w, CpKind::A, -1));
   const Eigen::MatrixXd apb = whole(req(w, CpKind::ApB, 0)), amb = whole(req(w, CpKind::AmB, 0));
@@ -223,7 +148,8 @@ TEST(Cphf, ExcitedStateEquationsSolvedInTheComplementOfTheState) {
     std::vector<double> rhs(3 * len), u(3 * len), tt(len);
     for (int s = 0; s <= ispin; ++s) std::copy(t.data(), t.data() + ov, tt.begin() + s * ov);
     for (int x = 0; x < 3; ++x)
-      for (int s = 0; s <= ispin; ++s) std::copy(r.begin() + x * ov, r.begin() + (x + 1) * ov, rhs.begin() + x * len + s * ov);
+      for (int s = 0; s <= ispin; ++s)
+        std::copy(r.begin() + x * ov, r.begin() + (x + 1) * ov, rhs.begin() + x * len + s * ov);
     q.Shift = om;
     q.NRhs = 3;
     q.R = rhs.data();

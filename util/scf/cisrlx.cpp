@@ -1,0 +1,172 @@
+// The relaxed density of a CI-singles state.
+//
+// The state's energy E = E_SCF + w, w = sum x A x over the normalised
+// vector x, is made stationary in the orbitals by the Lagrangian
+//   L = E_SCF + w + sum_ia z_ia F_ia - sum_pq W_pq (S_pq - delta_pq).
+// Its stationarity under the occupied-virtual rotations is the Z-vector
+// equation (A + B) z = r; under all orbital changes it gives the
+// energy-weighted density W.  Per spin, in the orbital basis (g = C^T G C,
+// G = J(D_a + D_b) - K(D_s) of the transition densities; GT and GZ the
+// same of the difference density T and of the symmetric z density):
+//   r_ai = 2 sum_j x_aj g_ij - 2 sum_b x_bi g_ba - 2 GT_ai
+//   W_ij = e_i d_ij + sym[e_i T_ij + GT_ij + sum_a x_aj g_ai + GZ_ij / 2]
+//   W_ab = sym[e_a T_ab + sum_i x_bi g_ai]
+//   W_ai = W_ia = sum_j x_aj g_ij + e_i z_ai / 2
+// with sym[M]_pq = (M_pq + M_qp) / 2.
+#include "util/scf/cisrlx.h"
+
+#include <Eigen/Dense>
+#include <cmath>
+
+#include "util/base/errend.h"
+
+namespace mrv {
+
+namespace {
+
+using Mat = Eigen::MatrixXd;
+using CMap = Eigen::Map<const Eigen::MatrixXd>;
+
+struct SpinIn {
+  int NO, NV;
+  Mat C, X;  // NBasis x (NO + NV); NV x NO
+  Eigen::VectorXd E;
+};
+
+std::vector<real8> vec(const Mat& M) { return std::vector<real8>(M.data(), M.data() + M.size()); }
+
+// J and K of a batch of square densities.
+void jk(const JkReq& Base, const std::vector<Mat>& D, int Herm, std::vector<Mat>& J, std::vector<Mat>& K) {
+  const long n = D[0].rows(), nsq = n * n;
+  std::vector<real8> p(D.size() * nsq), j(p.size()), k(p.size());
+  for (std::size_t d = 0; d < D.size(); ++d) std::copy(D[d].data(), D[d].data() + nsq, p.begin() + d * nsq);
+  JkReq r = Base;
+  r.Form = JkForm::JK;
+  r.NDen = static_cast<int>(D.size());
+  r.P = p.data();
+  r.Herm = Herm;
+  r.Packed = false;
+  jkserve(r, j.data(), k.data());
+  J.assign(D.size(), Mat(n, n));
+  K.assign(D.size(), Mat(n, n));
+  for (std::size_t d = 0; d < D.size(); ++d) {
+    J[d] = CMap(j.data() + d * nsq, n, n);
+    K[d] = CMap(k.data() + d * nsq, n, n);
+  }
+}
+
+Mat sym(const Mat& M) { return 0.5 * (M + M.transpose()); }
+
+}  // namespace
+
+CisRlx cisrlx(const CisRlxIn& In) {
+  const int n = In.NBasis;
+  const bool open = In.ISpin == 1;
+  if (n <= 0 || In.CA == nullptr || In.EA == nullptr || In.XA == nullptr ||
+      (open && (In.CB == nullptr || In.EB == nullptr || In.XB == nullptr)) ||
+      (In.ISpin != 0 && In.ISpin != -1 && In.ISpin != 1))
+    mrverr("cisrlx: the orbitals or the vector of the state are not given.");
+  if (In.Jk.ExFac != 1.0) mrverr("cisrlx: the relaxed density of a CIS state needs the full exact exchange.");
+  SpinIn s[2];
+  for (int k = 0; k < 2; ++k) {
+    const bool b = k == 1 && open;
+    SpinIn& t = s[k];
+    t.NO = b ? In.NOB : In.NOA;
+    t.NV = b ? In.NVB : In.NVA;
+    const int no = t.NO + t.NV;
+    t.C = CMap(b ? In.CB : In.CA, n, no);
+    t.E = Eigen::Map<const Eigen::VectorXd>(b ? In.EB : In.EA, no);
+    t.X = CMap(b ? In.XB : In.XA, t.NV, t.NO);
+  }
+  if (In.ISpin == -1) s[1].X = -s[1].X;
+  const double nrm = std::sqrt(s[0].X.squaredNorm() + s[1].X.squaredNorm());
+  if (!(nrm > 0.0)) mrverr("cisrlx: the vector of the state is zero.");
+  for (SpinIn& t : s) t.X /= nrm;
+
+  // The transition densities and the unrelaxed difference densities.
+  std::vector<Mat> dd(4);
+  std::vector<Mat> too(2), tvv(2);
+  for (int k = 0; k < 2; ++k) {
+    const SpinIn& t = s[k];
+    const Mat co = t.C.leftCols(t.NO), cv = t.C.middleCols(t.NO, t.NV);
+    dd[k] = cv * t.X * co.transpose();
+    too[k] = -t.X.transpose() * t.X;
+    tvv[k] = t.X * t.X.transpose();
+    dd[2 + k] = co * too[k] * co.transpose() + cv * tvv[k] * cv.transpose();
+  }
+  std::vector<Mat> J, K;
+  jk(In.Jk, dd, JkNon, J, K);
+  Mat g[2], gt[2];
+  for (int k = 0; k < 2; ++k) {
+    g[k] = s[k].C.transpose() * (J[0] + J[1] - K[k]) * s[k].C;
+    gt[k] = s[k].C.transpose() * (J[2] + J[3] - K[2 + k]) * s[k].C;
+  }
+
+  // The right-hand sides and the Z vector.
+  const int ns = open ? 2 : 1;
+  CpReq q;
+  q.Kind = CpKind::ApB;
+  q.ISpin = open ? 1 : 0;
+  q.NBasis = n;
+  q.NOA = In.NOA, q.NVA = In.NVA, q.NOB = In.NOB, q.NVB = In.NVB;
+  q.CA = In.CA, q.EA = In.EA, q.CB = open ? In.CB : In.CA, q.EB = open ? In.EB : In.EA;
+  q.Conv = In.Conv;
+  q.MaxIt = In.MaxIt;
+  q.IPrint = In.IPrint;
+  q.Jk = In.Jk;
+  const long len = cplen(q);
+  std::vector<real8> r(len);
+  long off = 0;
+  for (int k = 0; k < ns; ++k) {
+    const SpinIn& t = s[k];
+    const Mat goo = g[k].topLeftCorner(t.NO, t.NO), gvv = g[k].block(t.NO, t.NO, t.NV, t.NV);
+    const Mat rk = 2.0 * t.X * goo.transpose() - 2.0 * gvv.transpose() * t.X - 2.0 * gt[k].block(t.NO, 0, t.NV, t.NO);
+    std::copy(rk.data(), rk.data() + rk.size(), r.begin() + off);
+    off += rk.size();
+  }
+  CisRlx out;
+  out.Z.assign(len, 0.0);
+  q.NRhs = 1;
+  q.R = r.data();
+  q.U = out.Z.data();
+  out.Res = cphf(q);
+
+  // The relaxed densities and the energy-weighted density.
+  Mat zk[2];
+  std::vector<Mat> zs(2);
+  off = 0;
+  for (int k = 0; k < 2; ++k) {
+    const SpinIn& t = s[k];
+    zk[k] = CMap(out.Z.data() + (k < ns ? off : 0), t.NV, t.NO);
+    if (k < ns) off += static_cast<long>(t.NV) * t.NO;
+    const Mat co = t.C.leftCols(t.NO), cv = t.C.middleCols(t.NO, t.NV);
+    const Mat dz = cv * zk[k] * co.transpose();
+    zs[k] = dz + dz.transpose();
+  }
+  std::vector<Mat> jz, kz;
+  jk(In.Jk, zs, JkSym, jz, kz);
+  Mat pr[2], w[2];
+  for (int k = 0; k < 2; ++k) {
+    const SpinIn& t = s[k];
+    const int no = t.NO, nv = t.NV;
+    pr[k] = dd[2 + k] + 0.5 * zs[k];
+    const Mat gz = t.C.transpose() * (jz[0] + jz[1] - kz[k]) * t.C;
+    const Mat eo = t.E.head(no).asDiagonal(), ev = t.E.tail(nv).asDiagonal();
+    const Mat gvo = g[k].block(no, 0, nv, no);  // g_ai
+    Mat wm = Mat::Zero(no + nv, no + nv);
+    wm.topLeftCorner(no, no) = Mat(eo) + sym(eo * too[k] + gt[k].topLeftCorner(no, no) + gvo.transpose() * t.X +
+                                             0.5 * gz.topLeftCorner(no, no));
+    wm.block(no, no, nv, nv) = sym(ev * tvv[k] + gvo * t.X.transpose());
+    const Mat wvo = t.X * g[k].topLeftCorner(no, no).transpose() + 0.5 * zk[k] * eo;
+    wm.block(no, 0, nv, no) = wvo;
+    wm.block(0, no, no, nv) = wvo.transpose();
+    w[k] = t.C * wm * t.C.transpose();
+  }
+  out.DA = vec(dd[0]), out.DB = vec(dd[1]);
+  out.PUA = vec(dd[2]), out.PUB = vec(dd[3]);
+  out.PRA = vec(pr[0]), out.PRB = vec(pr[1]);
+  out.WA = vec(w[0]), out.WB = vec(w[1]);
+  return out;
+}
+
+}  // namespace mrv

@@ -1,0 +1,190 @@
+// The relaxed density of a CIS state: the state's gradient assembled from
+// its densities (the derivative integrals by central differences of the
+// integrals at fixed densities) against NWChem's analytic CIS gradient and
+// against differences of the state's energy; its relaxed dipole against
+// differences of the energy in a field.
+#include "util/scf/cisrlx.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "testing/intfix.h"
+#include "testing/testrwf.h"
+#include "util/ints/interi.h"
+#include "util/scf/scffix.h"
+
+namespace mrv {
+namespace {
+
+using Mat = Eigen::MatrixXd;
+using intfix::Mol3;
+
+struct Case {
+  const char* name;
+  Mol3 mol;
+  int ispin;  // 0 singlet, -1 triplet of a closed shell, 1 unrestricted
+};
+
+// Water of tests/jobs/ciswat.com and NH2 of tests/jobs/cisnh2.com (bohr).
+const Mol3 Wat{"H2O", {8, 1, 1}, {{0, 0, 0.222593}, {0, 1.427624, -0.890370}, {0, -1.427624, -0.890370}}, 5, 5};
+const Mol3 NH2{"NH2", {7, 1, 1}, {{0, 0, 0.2829}, {0, 1.5266, -0.9903}, {0, -1.5266, -0.9903}}, 5, 4};
+
+scffix::Scf scf(const Mol3& M, const double* Field = nullptr) {
+  int pd = 1, pf = 1;
+  const int n = intfix::basis(M, "6-31G*", 1, pd, pf);
+  return scffix::uscf(pd, pf, n, M.nae, M.nbe, Field);
+}
+
+// The state's energy: the SCF energy plus the lowest root of its kind.
+double ecis(const Mol3& M, int ISpin, const double* Field = nullptr) {
+  const scffix::Scf w = scf(M, Field);
+  return w.E + scffix::lowcis(w, ISpin).first;
+}
+
+CisRlx relax(const scffix::Scf& W, int ISpin, Eigen::VectorXd& X) {
+  X = scffix::lowcis(W, ISpin).second;
+  CisRlxIn in;
+  in.ISpin = ISpin;
+  in.NBasis = W.N;
+  in.NOA = W.NA, in.NVA = W.N - W.NA, in.NOB = W.NB, in.NVB = W.N - W.NB;
+  in.CA = W.CA.data(), in.EA = W.EA.data(), in.CB = W.CB.data(), in.EB = W.EB.data();
+  in.XA = X.data();
+  in.XB = X.data() + static_cast<long>(W.NA) * (W.N - W.NA);
+  in.Conv = 1.0e-10;
+  in.Jk.IPurD = W.PurD;
+  in.Jk.IPurF = W.PurF;
+  in.Jk.Thr = 1.0e-16;
+  return cisrlx(in);
+}
+
+Mat sq(const std::vector<double>& V, int N) { return Eigen::Map<const Mat>(V.data(), N, N); }
+
+// sum (mn|ls) A_mn B_ls (Coulomb) or A_ml B_ns (exchange) over the full
+// tensor of interi (s fastest).
+double c2(const std::vector<double>& Eri, const Mat& A, const Mat& B, bool Exch) {
+  const long n = A.rows();
+  double s = 0.0;
+  for (long m = 0; m < n; ++m)
+    for (long nu = 0; nu < n; ++nu)
+      for (long l = 0; l < n; ++l)
+        for (long si = 0; si < n; ++si)
+          s += Eri[((m * n + nu) * n + l) * n + si] * (Exch ? A(m, l) * B(nu, si) : A(m, nu) * B(l, si));
+  return s;
+}
+
+// The energy expression whose coordinate derivative at fixed densities is
+// the state's gradient (cisrlx.h), at the geometry in /Mol/ and /B/.
+double lagr(const scffix::Scf& W, const CisRlx& R) {
+  const int n = W.N;
+  const intfix::OneE m = intfix::onee(W.PurD, W.PurF, n, intfix::H2O);
+  const Mat S = intfix::unpack(m.S, n), H = intfix::unpack(m.T, n) - intfix::unpack(m.V, n);
+  std::vector<double> eri(static_cast<size_t>(n) * n * n * n);
+  interi(W.PurD, W.PurF, eri.data());
+  const Mat pa = W.CA.leftCols(W.NA) * W.CA.leftCols(W.NA).transpose();
+  const Mat pb = W.CB.leftCols(W.NB) * W.CB.leftCols(W.NB).transpose();
+  const Mat ra = sq(R.PRA, n), rb = sq(R.PRB, n), da = sq(R.DA, n), db = sq(R.DB, n);
+  const Mat pt = pa + pb, rt = ra + rb, dt = da + db;
+  double e = scffix::enuc() + (H.cwiseProduct(pt + rt)).sum() - (S.cwiseProduct(sq(R.WA, n) + sq(R.WB, n))).sum();
+  e += 0.5 * (c2(eri, pt, pt, false) - c2(eri, pa, pa, true) - c2(eri, pb, pb, true));
+  e += c2(eri, rt, pt, false) - c2(eri, ra, pa, true) - c2(eri, rb, pb, true);
+  e += c2(eri, dt, dt.transpose(), false) - c2(eri, da, da, true) - c2(eri, db, db, true);
+  return e;
+}
+
+Mol3 moved(const Mol3& M, int A, int K, double H) {
+  Mol3 m = M;
+  m.c[A][K] += H;
+  return m;
+}
+
+// The analytic gradient (9 words) from the densities at M: each derivative
+// integral by central differences (1e-4 bohr) at fixed densities.
+std::vector<double> anagrad(const Mol3& M, int ISpin, CisRlx& R) {
+  const scffix::Scf w = scf(M);
+  Eigen::VectorXd x;
+  R = relax(w, ISpin, x);
+  std::vector<double> g(9);
+  const double h = 1.0e-4;
+  for (int a = 0; a < 3; ++a)
+    for (int k = 0; k < 3; ++k) {
+      int pd = 1, pf = 1;
+      intfix::basis(moved(M, a, k, h), "6-31G*", 1, pd, pf);
+      const double ep = lagr(w, R);
+      intfix::basis(moved(M, a, k, -h), "6-31G*", 1, pd, pf);
+      const double em = lagr(w, R);
+      g[3 * a + k] = (ep - em) / (2 * h);
+    }
+  int pd = 1, pf = 1;
+  intfix::basis(M, "6-31G*", 1, pd, pf);
+  return g;
+}
+
+// The gradient of each state (water's first singlet and first triplet, the
+// first state of the NH2 doublet) against central differences of its energy
+// (1e-3 bohr); water's singlet also against central differences (1e-3 bohr)
+// of NWChem 7.0.2's CIS energies of the state (input: geometry units bohr
+// noautoz nocenter noautosym, basis cartesian 6-31G*, dft with xc HFexch
+// 1.0, convergence energy 1e-12, direct; tddft with cis, nroots 5,
+// notriplet, target 1, thresh 1e-7, maxvecs 2000; task tddft energy; the
+// "Excited state energy" of O moved by +-1e-3 in z: -75.658100186955,
+// -75.657867317387; H1 in y: -75.658065975834, -75.657901844330; H1 in z:
+// -75.657925711744, -75.658042146672), the other atoms' words by the
+// molecule's symmetry.  NWChem's analytic gradient (six decimals, its
+// Z vector converged to 1e-4) lies within 7e-6 of these.
+TEST(CisRlx, GradientAgainstEnergyDifferencesAndNWChem) {
+  TestRwf rwf;
+  const Case cases[] = {{"water singlet", Wat, 0}, {"water triplet", Wat, -1}, {"NH2 doublet", NH2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CisRlx r;
+    const std::vector<double> g = anagrad(c.mol, c.ispin, r);
+    EXPECT_TRUE(r.Res.Conv);
+    // The coordinates the molecule's symmetry leaves free, and one it fixes.
+    const double h = 1.0e-3;
+    for (auto [a, k] : {std::pair{0, 2}, std::pair{1, 1}, std::pair{1, 2}, std::pair{1, 0}}) {
+      const double fd = (ecis(moved(c.mol, a, k, h), c.ispin) - ecis(moved(c.mol, a, k, -h), c.ispin)) / (2 * h);
+      EXPECT_NEAR(g[3 * a + k], fd, 1e-6) << a << " " << k;
+    }
+    if (c.ispin == 0) {
+      const double oz = (-75.658100186955 - -75.657867317387) / 2e-3, hy = (-75.658065975834 - -75.657901844330) / 2e-3,
+                   hz = (-75.657925711744 - -75.658042146672) / 2e-3;
+      const double nw[9] = {0.0, 0.0, oz, 0.0, hy, hz, 0.0, -hy, hz};
+      for (int e = 0; e < 9; ++e) EXPECT_NEAR(g[e], nw[e], 1e-6) << e;
+    }
+  }
+}
+
+// The relaxed dipole: the derivative of the state's energy by a uniform
+// field F (h + F r) is the trace of r with the SCF and relaxed difference
+// densities; against central differences (1e-4 au).
+TEST(CisRlx, RelaxedDipoleAgainstFieldDifferences) {
+  TestRwf rwf;
+  const Case cases[] = {{"water singlet", Wat, 0}, {"NH2 doublet", NH2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const scffix::Scf w = scf(c.mol);
+    Eigen::VectorXd x;
+    const CisRlx r = relax(w, c.ispin, x);
+    const auto dip = scffix::dipints(w.PurD, w.PurF, w.N);
+    const Mat pt = w.CA.leftCols(w.NA) * w.CA.leftCols(w.NA).transpose() +
+                   w.CB.leftCols(w.NB) * w.CB.leftCols(w.NB).transpose() + sq(r.PRA, w.N) + sq(r.PRB, w.N);
+    const Mat pu = pt - sq(r.PRA, w.N) - sq(r.PRB, w.N) + sq(r.PUA, w.N) + sq(r.PUB, w.N);
+    double worst = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      double fp[3] = {0, 0, 0}, fm[3] = {0, 0, 0};
+      fp[k] = 1.0e-4, fm[k] = -1.0e-4;
+      const double fd = (ecis(c.mol, c.ispin, fp) - ecis(c.mol, c.ispin, fm)) / 2.0e-4;
+      EXPECT_NEAR(pt.cwiseProduct(dip[k]).sum(), fd, 1e-6) << k;
+      worst = std::max(worst, std::abs(pu.cwiseProduct(dip[k]).sum() - fd));
+    }
+    // The unrelaxed density alone misses the orbital response.
+    EXPECT_GT(worst, 1e-3);
+  }
+}
+
+}  // namespace
+}  // namespace mrv

@@ -1,0 +1,139 @@
+// Test fixture of the SCF response routines (included by tests only): a
+// small unrestricted SCF of the molecule in /Mol/ and /B/ (DIIS on the
+// commutators, the Coulomb and exchange service for the two-electron
+// terms), with an optional uniform field, and the singles matrix's lowest
+// state; closed shells come out restricted (equal spins).
+#pragma once
+
+#include <Eigen/Dense>
+#include <cmath>
+#include <vector>
+
+#include "testing/intfix.h"
+#include "util/fock/jk.h"
+#include "util/ints/intst.h"
+#include "util/scf/cphf.h"
+
+namespace mrv::scffix {
+
+struct Scf {
+  Eigen::MatrixXd CA, CB;
+  Eigen::VectorXd EA, EB;
+  double E = 0.0;
+  int NA = 0, NB = 0, N = 0, PurD = 1, PurF = 1;
+};
+
+inline double enuc() {
+  double e = 0.0;
+  for (int a = 0; a < Mol.NAtoms; ++a)
+    for (int b = 0; b < a; ++b) {
+      double r2 = 0.0;
+      for (int k = 0; k < 3; ++k) r2 += std::pow(Mol.C[a][k] - Mol.C[b][k], 2);
+      e += Mol.IAn[a] * Mol.IAn[b] / std::sqrt(r2);
+    }
+  return e;
+}
+
+// The dipole integrals x, y, z (square).
+inline std::vector<Eigen::MatrixXd> dipints(int PurD, int PurF, int N) {
+  const long ntt = static_cast<long>(N) * (N + 1) / 2;
+  std::vector<double> d(3 * ntt);
+  intdip(PurD, PurF, d.data());
+  std::vector<Eigen::MatrixXd> r;
+  for (int x = 0; x < 3; ++x)
+    r.push_back(intfix::unpack(std::vector<double>(d.begin() + x * ntt, d.begin() + (x + 1) * ntt), N));
+  return r;
+}
+
+// The SCF of NA alpha and NB beta electrons in the basis of /B/ (N
+// functions), the one-electron operator h + sum_k Field[k] r_k.
+inline Scf uscf(int PurD, int PurF, int N, int NA, int NB, const double* Field = nullptr) {
+  const intfix::OneE m = intfix::onee(PurD, PurF, N, intfix::H2O);
+  const Eigen::MatrixXd S = intfix::unpack(m.S, N);
+  Eigen::MatrixXd H = intfix::unpack(m.T, N) - intfix::unpack(m.V, N);
+  if (Field != nullptr) {
+    const auto r = dipints(PurD, PurF, N);
+    for (int k = 0; k < 3; ++k) H += Field[k] * r[k];
+  }
+  const double en = enuc();
+  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> es(H, S);
+  Scf r{es.eigenvectors(), es.eigenvectors(), es.eigenvalues(), es.eigenvalues(), 0.0, NA, NB, N, PurD, PurF};
+  std::vector<Eigen::MatrixXd> fs, errs;
+  for (int it = 0; it < 300; ++it) {
+    const Eigen::MatrixXd ca = r.CA.leftCols(NA), cb = r.CB.leftCols(NB);
+    Eigen::MatrixXd P(N, 2 * N);
+    P.leftCols(N) = ca * ca.transpose();
+    P.rightCols(N) = cb * cb.transpose();
+    JkReq q;
+    q.NDen = 2;
+    q.P = P.data();
+    q.Herm = JkSym;
+    q.IPurD = PurD;
+    q.IPurF = PurF;
+    q.Thr = 1.0e-16;
+    Eigen::MatrixXd J(N, 2 * N), K(N, 2 * N);
+    jkserve(q, J.data(), K.data());
+    const Eigen::MatrixXd jt = J.leftCols(N) + J.rightCols(N);
+    const Eigen::MatrixXd fa = H + jt - K.leftCols(N), fb = H + jt - K.rightCols(N);
+    const Eigen::MatrixXd pa = P.leftCols(N), pb = P.rightCols(N);
+    r.E = 0.5 * (pa.cwiseProduct(H + fa)).sum() + 0.5 * (pb.cwiseProduct(H + fb)).sum() + en;
+    Eigen::MatrixXd err(N, 2 * N), f(N, 2 * N);
+    err.leftCols(N) = fa * pa * S - S * pa * fa;
+    err.rightCols(N) = fb * pb * S - S * pb * fb;
+    f.leftCols(N) = fa;
+    f.rightCols(N) = fb;
+    if (err.cwiseAbs().maxCoeff() < 1.0e-11 && it > 0) break;
+    fs.push_back(f);
+    errs.push_back(err);
+    if (fs.size() > 8) fs.erase(fs.begin()), errs.erase(errs.begin());
+    const int k = static_cast<int>(fs.size());
+    Eigen::MatrixXd b = Eigen::MatrixXd::Constant(k + 1, k + 1, -1.0);
+    b(k, k) = 0.0;
+    for (int i = 0; i < k; ++i)
+      for (int j = 0; j < k; ++j) b(i, j) = errs[i].cwiseProduct(errs[j]).sum();
+    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(k + 1);
+    rhs(k) = -1.0;
+    const Eigen::VectorXd c = b.fullPivLu().solve(rhs);
+    Eigen::MatrixXd fx = Eigen::MatrixXd::Zero(N, 2 * N);
+    for (int i = 0; i < k; ++i) fx += c(i) * fs[i];
+    Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> ea(fx.leftCols(N), S), eb(fx.rightCols(N), S);
+    r.CA = ea.eigenvectors(), r.EA = ea.eigenvalues();
+    r.CB = eb.eigenvectors(), r.EB = eb.eigenvalues();
+  }
+  return r;
+}
+
+// The request of the equations over the orbitals of an SCF (ISpin 1: its
+// two spins; 0 or -1: the alpha orbitals of a closed shell).
+inline CpReq cpreq(const Scf& W, CpKind Kind, int ISpin) {
+  CpReq q;
+  q.Kind = Kind;
+  q.ISpin = ISpin;
+  q.NBasis = W.N;
+  q.NOA = W.NA, q.NVA = W.N - W.NA;
+  q.NOB = W.NB, q.NVB = W.N - W.NB;
+  q.CA = W.CA.data(), q.EA = W.EA.data();
+  q.CB = W.CB.data(), q.EB = W.EB.data();
+  q.Jk.IPurD = W.PurD;
+  q.Jk.IPurF = W.PurF;
+  q.Jk.Thr = 1.0e-16;
+  return q;
+}
+
+// The matrix of a request, column by column from the products of unit
+// vectors.
+inline Eigen::MatrixXd whole(const CpReq& q) {
+  const long len = cplen(q);
+  Eigen::MatrixXd id = Eigen::MatrixXd::Identity(len, len), m(len, len);
+  cpprod(q, static_cast<int>(len), id.data(), m.data());
+  return m;
+}
+
+// The lowest eigenvalue and its vector of the singles matrix of the kind
+// ISpin (0 singlets, -1 triplets of a closed shell, 1 unrestricted).
+inline std::pair<double, Eigen::VectorXd> lowcis(const Scf& W, int ISpin) {
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(whole(cpreq(W, CpKind::A, ISpin)));
+  return {es.eigenvalues()(0), es.eigenvectors().col(0)};
+}
+
+}  // namespace mrv::scffix
