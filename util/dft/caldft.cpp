@@ -11,6 +11,7 @@
 #include "morvane/basis.h"
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
+#include "util/dft/caldblk.h"
 #include "util/grid/molgrd.h"
 
 // BLAS through its Fortran entry points (OpenBLAS, one thread per process).
@@ -24,27 +25,6 @@ void dsyr2k_(const char* uplo, const char* trans, const int* n, const int* k, co
 }
 
 namespace mrv {
-
-namespace {
-
-// Points per block of the quadrature: enough for efficient matrix products,
-// few enough that a block sees only the functions near it.
-constexpr int MaxBlk = 256;
-
-// Functions whose values and gradients stay below this on all points of a
-// block are left out of it; points of smaller total density add nothing.
-constexpr double FunCut = 1e-10, RhoCut = 1e-14;
-
-// The grid of the last call and its blocks, kept while the grid code, the
-// atoms and the division into parts stay the same (an SCF asks for the
-// same grid in every cycle).
-struct GridCache {
-  int Code = -1, NAtoms = -1, IPart = -1, NPart = -1;
-  std::vector<int4> IAn;
-  std::vector<real8> C;
-  MolGrd G;
-  GrdBlk Blk;
-};
 
 const GridCache& gridof(int Code, int NAtoms, const int4* IAn, const real8* C, int IPart, int NPart) {
   static GridCache gc;
@@ -66,6 +46,17 @@ const GridCache& gridof(int Code, int NAtoms, const int4* IAn, const real8* C, i
   }
   return gc;
 }
+
+XCHandle::XCHandle(int Id, int NSpin) {
+  Ok = xc_func_init(&F, Id, NSpin == 2 ? XC_POLARIZED : XC_UNPOLARIZED) == 0;
+  if (!Ok) mrverr("caldft: libxc has no functional " + std::to_string(Id) + ".");
+}
+
+XCHandle::~XCHandle() {
+  if (Ok) xc_func_end(&F);
+}
+
+namespace {
 
 // Whether shell s of /B/ may reach FunCut, in value or gradient, on a
 // block of points within distance Rad of the point Cen: each primitive's
@@ -93,22 +84,80 @@ bool shlsig(int s, const double* Cen, double Rad) {
   return false;
 }
 
-// A libxc functional initialised for the run and freed with it.
-struct XCHandle {
-  xc_func_type F{};
-  bool Ok = false;
-  XCHandle(int Id, int NSpin) {
-    Ok = xc_func_init(&F, Id, NSpin == 2 ? XC_POLARIZED : XC_UNPOLARIZED) == 0;
-    if (!Ok) mrverr("caldft: libxc has no functional " + std::to_string(Id) + ".");
-  }
-  ~XCHandle() {
-    if (Ok) xc_func_end(&F);
-  }
-  XCHandle(const XCHandle&) = delete;
-  XCHandle& operator=(const XCHandle&) = delete;
-};
 
 }  // namespace
+
+bool blkval(const GridCache& GC, size_t Bk, bool Hess, XcBlk& K) {
+  const MolGrd& g = GC.G;
+  const GrdBlk& blk = GC.Blk;
+  const long i0 = blk.BStart[Bk];
+  const int m = static_cast<int>(blk.BStart[Bk + 1] - i0);
+  K.M = m;
+  K.NU = 0;
+  std::vector<double>&xyz = K.XYZ, &w = K.W, &phi = K.Phi, &grd = K.Grd, &hes = K.Hes;
+  std::vector<int>&sh = K.Sh, &fun = K.Fun, &use = K.Use;
+  // The block's points, their centre and radius.
+  double cen[3] = {0, 0, 0}, rad = 0.0;
+  for (int k = 0; k < m; ++k) {
+    const long q = blk.Idx[i0 + k];
+    xyz[3 * k] = g.X[q], xyz[3 * k + 1] = g.Y[q], xyz[3 * k + 2] = g.Z[q], w[k] = g.W[q];
+    for (int e = 0; e < 3; ++e) cen[e] += xyz[3 * k + e] / m;
+  }
+  for (int k = 0; k < m; ++k) {
+    double r2 = 0.0;
+    for (int e = 0; e < 3; ++e) r2 += (xyz[3 * k + e] - cen[e]) * (xyz[3 * k + e] - cen[e]);
+    rad = std::max(rad, std::sqrt(r2));
+  }
+  // The shells that may reach the block, their functions' numbers.
+  sh.clear(), fun.clear();
+  for (int s = 1; s <= B.NShell; ++s)
+    if (shlsig(s, cen, rad)) {
+      sh.push_back(s);
+      const int nc = (B.ShellT(s) + 1) * (B.ShellT(s) + 2) / 2;
+      for (int c = 0; c < nc; ++c) fun.push_back(B.AOS(MaxShl + s) - 1 + c);
+    }
+  const int nf = static_cast<int>(fun.size());
+  if (nf == 0) return false;
+  phi.resize(static_cast<size_t>(nf) * m);
+  grd.resize(3 * static_cast<size_t>(nf) * m);
+  const bool hs = Hess;
+  if (hs) hes.resize(6 * static_cast<size_t>(nf) * m);
+  aogrds(m, xyz.data(), static_cast<int>(sh.size()), sh.data(), phi.data(), grd.data(), hs ? hes.data() : nullptr);
+  // Functions that matter on this block, packed to the front: phi and
+  // the gradient components as m x nu matrices (points down a column).
+  use.clear();
+  for (int j = 0; j < nf; ++j) {
+    bool big = false;
+    for (int e = 0; e < 4 && !big; ++e) {
+      const double* v = e == 0 ? &phi[static_cast<size_t>(j) * m] : &grd[(static_cast<size_t>(e - 1) * nf + j) * m];
+      for (int k = 0; k < m && !big; ++k) big = std::abs(v[k]) > FunCut;
+    }
+    if (big) use.push_back(j);
+  }
+  const int nu = static_cast<int>(use.size());
+  if (nu == 0) return false;
+  std::vector<size_t>& idx = K.Idx;
+  idx.resize(nu);
+  for (int jj = 0; jj < nu; ++jj) idx[jj] = static_cast<size_t>(fun[use[jj]]);
+  // In place, one component after the other: a column never moves past
+  // a column still to be moved.
+  if (nu < nf) {
+    for (int jj = 0; jj < nu; ++jj)
+      std::copy_n(&phi[static_cast<size_t>(use[jj]) * m], m, &phi[static_cast<size_t>(jj) * m]);
+    for (int e = 0; e < 3; ++e)
+      for (int jj = 0; jj < nu; ++jj)
+        std::copy_n(&grd[(static_cast<size_t>(e) * nf + use[jj]) * m], m,
+                    &grd[(static_cast<size_t>(e) * nu + jj) * m]);
+    if (hs)
+      for (int e = 0; e < 6; ++e)
+        for (int jj = 0; jj < nu; ++jj)
+          std::copy_n(&hes[(static_cast<size_t>(e) * nf + use[jj]) * m], m,
+                      &hes[(static_cast<size_t>(e) * nu + jj) * m]);
+  }
+  K.NU = nu;
+  K.Gd[0] = &grd[0], K.Gd[1] = &grd[static_cast<size_t>(nu) * m], K.Gd[2] = &grd[2 * static_cast<size_t>(nu) * m];
+  return true;
+}
 
 XCFun xcfun(const std::string& Name) {
   XCFun f;
@@ -196,76 +245,22 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
   const int nsg = ns == 2 ? 3 : 1;
   // Work of one block, sized for the largest: points, weights, values and
   // gradients of the shells near it, and the products over its functions.
-  std::vector<double> xyz(3 * MaxBlk), w(MaxBlk), phi, grd, hes, d, t, vsub, z, u, ed(MaxBlk), dl;
+  XcBlk blkv;
+  std::vector<double> d, t, vsub, z, u, ed(MaxBlk), dl;
   if (frc) dl.resize(3L * NAtoms);
   std::vector<double> rho(2 * MaxBlk), drho(6 * MaxBlk), xr(2 * MaxBlk), xs(3 * MaxBlk), vr(2 * MaxBlk), vs(3 * MaxBlk),
       zk1(MaxBlk), vr1(2 * MaxBlk), vs1(3 * MaxBlk), rt(MaxBlk);
-  std::vector<int> sh, fun, use;
-  std::vector<size_t> idx;
   const char cn = 'N', ct = 'T', lo = 'L';
   const double one = 1.0, zero = 0.0;
   const GrdBlk& blk = gc.Blk;
   for (size_t b = 0; b + 1 < blk.BStart.size(); ++b) {
     const long i0 = blk.BStart[b];
-    const int m = static_cast<int>(blk.BStart[b + 1] - i0);
-    // The block's points, their centre and radius.
-    double cen[3] = {0, 0, 0}, rad = 0.0;
-    for (int k = 0; k < m; ++k) {
-      const long q = blk.Idx[i0 + k];
-      xyz[3 * k] = g.X[q], xyz[3 * k + 1] = g.Y[q], xyz[3 * k + 2] = g.Z[q], w[k] = g.W[q];
-      for (int e = 0; e < 3; ++e) cen[e] += xyz[3 * k + e] / m;
-    }
-    for (int k = 0; k < m; ++k) {
-      double r2 = 0.0;
-      for (int e = 0; e < 3; ++e) r2 += (xyz[3 * k + e] - cen[e]) * (xyz[3 * k + e] - cen[e]);
-      rad = std::max(rad, std::sqrt(r2));
-    }
-    // The shells that may reach the block, their functions' numbers.
-    sh.clear(), fun.clear();
-    for (int s = 1; s <= B.NShell; ++s)
-      if (shlsig(s, cen, rad)) {
-        sh.push_back(s);
-        const int nc = (B.ShellT(s) + 1) * (B.ShellT(s) + 2) / 2;
-        for (int c = 0; c < nc; ++c) fun.push_back(B.AOS(MaxShl + s) - 1 + c);
-      }
-    const int nf = static_cast<int>(fun.size());
-    if (nf == 0) continue;
-    phi.resize(static_cast<size_t>(nf) * m);
-    grd.resize(3 * static_cast<size_t>(nf) * m);
-    const bool hs = frc && gga;
-    if (hs) hes.resize(6 * static_cast<size_t>(nf) * m);
-    aogrds(m, xyz.data(), static_cast<int>(sh.size()), sh.data(), phi.data(), grd.data(), hs ? hes.data() : nullptr);
-    // Functions that matter on this block, packed to the front: phi and
-    // the gradient components as m x nu matrices (points down a column).
-    use.clear();
-    for (int j = 0; j < nf; ++j) {
-      bool big = false;
-      for (int e = 0; e < 4 && !big; ++e) {
-        const double* v = e == 0 ? &phi[static_cast<size_t>(j) * m] : &grd[(static_cast<size_t>(e - 1) * nf + j) * m];
-        for (int k = 0; k < m && !big; ++k) big = std::abs(v[k]) > FunCut;
-      }
-      if (big) use.push_back(j);
-    }
-    const int nu = static_cast<int>(use.size());
-    if (nu == 0) continue;
-    idx.resize(nu);
-    for (int jj = 0; jj < nu; ++jj) idx[jj] = static_cast<size_t>(fun[use[jj]]);
-    // In place, one component after the other: a column never moves past
-    // a column still to be moved.
-    if (nu < nf) {
-      for (int jj = 0; jj < nu; ++jj)
-        std::copy_n(&phi[static_cast<size_t>(use[jj]) * m], m, &phi[static_cast<size_t>(jj) * m]);
-      for (int e = 0; e < 3; ++e)
-        for (int jj = 0; jj < nu; ++jj)
-          std::copy_n(&grd[(static_cast<size_t>(e) * nf + use[jj]) * m], m,
-                      &grd[(static_cast<size_t>(e) * nu + jj) * m]);
-      if (hs)
-        for (int e = 0; e < 6; ++e)
-          for (int jj = 0; jj < nu; ++jj)
-            std::copy_n(&hes[(static_cast<size_t>(e) * nf + use[jj]) * m], m,
-                        &hes[(static_cast<size_t>(e) * nu + jj) * m]);
-    }
-    const double* gd[3] = {&grd[0], &grd[static_cast<size_t>(nu) * m], &grd[2 * static_cast<size_t>(nu) * m]};
+    XcBlk& kb = blkv;
+    if (!blkval(gc, b, frc && gga, kb)) continue;
+    const int m = kb.M, nu = kb.NU;
+    const std::vector<double>&w = kb.W, &xyz = kb.XYZ, &phi = kb.Phi, &hes = kb.Hes;
+    const std::vector<size_t>& idx = kb.Idx;
+    const double* const* gd = kb.Gd;
     // t_s = phi D_s (D_s the density over the block's functions);
     // rho_s = sum_j t_s phi_j, grad rho_s = 2 sum_j t_s grad phi_j.
     d.resize(static_cast<size_t>(nu) * nu);

@@ -78,6 +78,24 @@ struct CalDSymR {
 // NOpAb with AbOnly, then NOpSet when one is asked for and no more than that.
 CalDSymR caldsym(const CalDSym& S);
 
+// Whether libxc gives the second derivatives (the kernel) of every
+// component of F.
+bool xchasfxc(const XCFun& F);
+
+// The exchange-correlation kernel contracted with NMat perturbed densities:
+// for the ground-state alpha and beta densities Pa, Pb and the symmetric
+// perturbed densities P1a, P1b (NMat NB x NB squares each, over the NB6
+// Cartesian components), Va and Vb get NMat squares each,
+// V1_s(mu,nu) = integral of phi_mu phi_nu d vrho_s + d g_s . grad(phi_mu phi_nu),
+// the first-order changes of the potential of caldft (vrho the derivative
+// over rho_s, g_s the vector multiplying the gradient).  The functional is
+// evaluated spin-polarised whatever the reference, so that a closed
+// shell's singlet and triplet perturbations are served alike; a component
+// without a kernel in libxc ends the link by name.  NElec is the ground
+// state's integrated density.  Parts as caldft.
+DFTRes caldfx(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NB, const real8* Pa,
+              const real8* Pb, int NMat, const real8* P1a, const real8* P1b, int IPart = 0, int NPart = 1);
+
 // The screening threshold of a run: Thresh when not 0, else 1e-6 for the
 // accuracy levels 2 and 3 and 1e-10 for the others.
 real8 caldthr(real8 Thresh, int Acc);
@@ -86,7 +104,7 @@ real8 caldthr(real8 Thresh, int Acc);
 // words a point, one a batch), one batch of NAng points (basis values and
 // gradients, density intermediates, functional values) and its potential
 // matrices.
-long caldmem(int Code, int NAtoms, int NB, int NSpin, int IDeriv);
+long caldmem(int Code, int NAtoms, int NB, int NSpin, int IDeriv, int NMat = 0);
 
 // The density check: T = NE + NElCor electrons against the integrated
 // density Integral.  A relative error above Tol (or an Integral or a Tol that
@@ -114,12 +132,15 @@ struct CalDIn {
   const real8* C = nullptr;
   int NSpin = 1, NB = 0;
   const real8 *Pa = nullptr, *Pb = nullptr;
-  int IDeriv = 0;
+  int IDeriv = 0;  // 2: the kernel with the perturbed densities (caldfx)
+  int NMat = 0;
+  const real8 *P1a = nullptr, *P1b = nullptr;
 };
 // Words of one part's results: Ex, Ec, then the lower triangles of the
-// potential matrices (IDeriv 1; two with NSpin 2) or the NAtoms atoms'
-// forces (IDeriv -1).
-long caldnfoc(int NB, int NSpin, int IDeriv, int NAtoms);
+// potential matrices (IDeriv 1; two with NSpin 2), or the NAtoms atoms'
+// forces (IDeriv -1), or the NMat alpha and the NMat beta kernel
+// contractions (IDeriv 2).
+long caldnfoc(int NB, int NSpin, int IDeriv, int NAtoms, int NMat = 0);
 // Part P of N of the quadrature In: its results (caldnfoc words) over Out,
 // then its integrated density in *Status; its tolerance in *Tol when Tol
 // is given.
@@ -151,6 +172,16 @@ DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
 // NE electrons.
 std::vector<real8> caldfrc(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB,
                            const real8* Pa, const real8* Pb, int NE, const CalDOpt& O);
+
+// The kernel contractions of caldfx in O.NProc parts, as CalDSu (the
+// perturbed-density work: no symmetry): the parts' sums, part 0 first;
+// the ground state's integrated density checked against NE electrons.
+// Perturbed densities that are all below the threshold over 100 do not
+// matter: " CalDSu exits because no D1Ps are significant." and zero
+// results, without a quadrature.  The parts are local processes alone
+// (forked children over O.X).
+DFTRes CalDFx(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NB, const real8* Pa,
+              const real8* Pb, int NMat, const real8* P1a, const real8* P1b, int NE, const CalDOpt& O);
 
 // The same with NPart parts in this process.
 DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,

@@ -32,13 +32,13 @@ real8 caldthr(real8 Thresh, int Acc) {
   return Acc == 2 || Acc == 3 ? 1.0e-6 : 1.0e-10;
 }
 
-long caldmem(int Code, int NAtoms, int NB, int NSpin, int IDeriv) {
+long caldmem(int Code, int NAtoms, int NB, int NSpin, int IDeriv, int NMat) {
   const long nrad = Code / 1000, nang = Code % 1000, ns = NSpin == 2 ? 2 : 1, nb = NB;
   const long grid = 4 * NAtoms * nrad * nang + NAtoms * nrad + 1;
   // Forces also keep the second derivatives of the functions and their
   // products with the densities.
   const long batch = nang * (nb * (5 + ns + (IDeriv == -1 ? 9 : 0)) + 13 + 7 * ns);
-  const long mats = IDeriv >= 1 ? ns * nb * nb : 0;
+  const long mats = IDeriv == 2 ? 2 * (NMat + 1) * nb * nb : (IDeriv >= 1 ? ns * nb * nb : 0);
   return grid + batch + mats;
 }
 
@@ -75,10 +75,11 @@ void putres(const DFTRes& R, int NB, real8* Out) {
   Out[0] = R.Ex;
   Out[1] = R.Ec;
   long k = 2;
+  const size_t nsq = static_cast<size_t>(NB) * NB;
   for (const std::vector<double>* v : {&R.Va, &R.Vb})
-    if (!v->empty())
+    for (size_t o = 0; o < v->size(); o += nsq)
       for (int i = 0; i < NB; ++i)
-        for (int j = 0; j <= i; ++j) Out[k++] = (*v)[static_cast<size_t>(i) * NB + j];
+        for (int j = 0; j <= i; ++j) Out[k++] = (*v)[o + static_cast<size_t>(i) * NB + j];
   for (double f : R.Frc) Out[k++] = f;
 }
 
@@ -86,30 +87,38 @@ void getres(const real8* In, int NB, DFTRes& R) {
   R.Ex = In[0];
   R.Ec = In[1];
   long k = 2;
+  const size_t nsq = static_cast<size_t>(NB) * NB;
   for (std::vector<double>* v : {&R.Va, &R.Vb})
-    if (!v->empty())
+    for (size_t o = 0; o < v->size(); o += nsq)
       for (int i = 0; i < NB; ++i)
         for (int j = 0; j <= i; ++j, ++k)
-          (*v)[static_cast<size_t>(i) * NB + j] = (*v)[static_cast<size_t>(j) * NB + i] = In[k];
+          (*v)[o + static_cast<size_t>(i) * NB + j] = (*v)[o + static_cast<size_t>(j) * NB + i] = In[k];
   for (double& f : R.Frc) f = In[k++];
 }
 
 }  // namespace
 
-long caldnfoc(int NB, int NSpin, int IDeriv, int NAtoms) {
+long caldnfoc(int NB, int NSpin, int IDeriv, int NAtoms, int NMat) {
   const long ntt = static_cast<long>(NB) * (NB + 1) / 2;
+  if (IDeriv == 2) return 2 + 2L * NMat * ntt;
   return 2 + (IDeriv >= 1 ? (NSpin == 2 ? 2 : 1) * ntt : 0) + (IDeriv == -1 ? 3L * NAtoms : 0);
 }
 
 void caldpart(const CalDIn& In, int P, int N, real8* Out, real8* Status, real8* Tol) {
-  const DFTRes r = caldft(*In.F, In.Code, In.NAtoms, In.IAn, In.C, In.NSpin, In.NB, In.Pa, In.Pb, In.IDeriv, P, N);
+  const DFTRes r = In.IDeriv == 2 ? caldfx(*In.F, In.Code, In.NAtoms, In.IAn, In.C, In.NB, In.Pa, In.Pb, In.NMat,
+                                           In.P1a, In.P1b, P, N)
+                                    : caldft(*In.F, In.Code, In.NAtoms, In.IAn, In.C, In.NSpin, In.NB, In.Pa, In.Pb,
+                                             In.IDeriv, P, N);
   putres(r, In.NB, Out);
   if (Tol != nullptr) *Tol = r.Tol;
   *Status = r.NElec;  // last: a part is complete once its status is set
 }
 
-DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
-              const real8* Pb, int IDeriv, int NE, const CalDOpt& O) {
+namespace {
+
+// The driver's run over the inputs In.
+DFTRes caldrun(const CalDIn& In, int NE, const CalDOpt& O) {
+  const int Code = In.Code, NAtoms = In.NAtoms, NSpin = In.NSpin, NB = In.NB, IDeriv = In.IDeriv;
   if (O.NProc < 1) mrverr("Logic error in CalDSu.");
   const CalDSymR sym = caldsym(O.Sym);
   if (sym.Refused) {
@@ -124,15 +133,18 @@ DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
            " is not available; the quadrature screens at 1.00D-10.");
   const int ns = NSpin == 2 ? 2 : 1;
   DFTRes sum;
-  if (IDeriv >= 1) {
+  if (IDeriv == 2) {
+    sum.Va.assign(static_cast<size_t>(NB) * NB * In.NMat, 0.0);
+    sum.Vb.assign(static_cast<size_t>(NB) * NB * In.NMat, 0.0);
+  } else if (IDeriv >= 1) {
     sum.Va.assign(static_cast<size_t>(NB) * NB, 0.0);
     if (ns == 2) sum.Vb.assign(static_cast<size_t>(NB) * NB, 0.0);
   }
   if (IDeriv == -1) sum.Frc.assign(3L * NAtoms, 0.0);
-  const long nfoc = caldnfoc(NB, ns, IDeriv, NAtoms);
+  const long nfoc = caldnfoc(NB, ns, IDeriv, NAtoms, In.NMat);
   std::vector<real8> res(nfoc, 0.0);
   real8 integral = 0.0, tol = 0.0;
-  const CalDIn in{&F, Code, NAtoms, IAn, C, NSpin, NB, Pa, Pb, IDeriv};
+  const CalDIn& in = In;
   auto part = [&](int p, int n, real8* out, real8* st) { caldpart(in, p, n, out, st, p == 0 ? &tol : nullptr); };
   if (O.X == nullptr) {
     // One part after another in this process, summed as the frame sums.
@@ -156,8 +168,9 @@ DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
   } else {
     // In a parallel build the frame may also run parts on the kit's workers
     // and part 0 in the sub-process (work type 3, parallel/caldwork.h).
-    PrFrame f = caldfrm(O.NProc, nfoc, caldmem(Code, NAtoms, NB, ns, IDeriv), &integral);
-    f.IType = 3;
+    PrFrame f = caldfrm(O.NProc, nfoc, caldmem(Code, NAtoms, NB, ns, IDeriv, In.NMat), &integral);
+    // The perturbed densities are not shipped: the kernel's parts are local.
+    f.IType = IDeriv == 2 ? 0 : 3;
     f.In = &in;
     f.EcTol = &tol;
     prfrm(f, O.X, O.MDV, res.data(), nullptr, [&](int p, int n, real8* fa, real8*, real8* st) {
@@ -172,6 +185,33 @@ DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
   sum.Tol = tol;
   caldchk(NE, 0, integral, tol);
   return sum;
+}
+
+}  // namespace
+
+DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
+              const real8* Pb, int IDeriv, int NE, const CalDOpt& O) {
+  if (IDeriv == 2) mrverr("CalDSu: the kernel takes the perturbed densities (CalDFx).");
+  CalDIn in{&F, Code, NAtoms, IAn, C, NSpin, NB, Pa, Pb, IDeriv};
+  return caldrun(in, NE, O);
+}
+
+DFTRes CalDFx(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NB, const real8* Pa,
+              const real8* Pb, int NMat, const real8* P1a, const real8* P1b, int NE, const CalDOpt& O) {
+  // The significance test of the perturbed densities.
+  const real8 thr = caldthr(O.Thresh, O.Acc) / 100.0;
+  const size_t n = static_cast<size_t>(NB) * NB * NMat;
+  bool sig = false;
+  for (size_t i = 0; i < n && !sig; ++i) sig = std::abs(P1a[i]) > thr || std::abs(P1b[i]) > thr;
+  if (!sig) {
+    std::printf(" CalDSu exits because no D1Ps are significant.\n");
+    DFTRes r;
+    r.Va.assign(n, 0.0);
+    r.Vb.assign(n, 0.0);
+    return r;
+  }
+  CalDIn in{&F, Code, NAtoms, IAn, C, 2, NB, Pa, Pb, 2, NMat, P1a, P1b};
+  return caldrun(in, NE, O);
 }
 
 std::vector<real8> caldfrc(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB,
