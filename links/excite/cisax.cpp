@@ -5,6 +5,7 @@
 
 #include "cisao.h"
 #include "cisdag.h"
+#include "tddft.h"
 #include "util/base/errend.h"
 #include "util/linalg/linalg.h"
 
@@ -115,24 +116,31 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
     CISXAO(O.N, O.NOccB, O.NVirB, O.CB, x + nova, d.data() + (2 * v + 1) * nsq);
   }
   // The stored route of CIS: the Coulomb-minus-exchange matrices of each
-  // vector's spins straight from one pass over the integral file.
-  const bool stored = Base.Way == JkWay::Stored && Kind == 0;
+  // vector's spins straight from one pass over the integral file (full
+  // exchange: not for a functional).
+  const bool stored = Base.Way == JkWay::Stored && Kind == 0 && O.FacHFX == 1.0;
   std::vector<real8> g;
   if (stored) {
     if (Base.Ibf == nullptr) mrverr("CISAX: the stored route needs the integral file's /IBF/.");
     g.resize(2 * NVec * nsq);
     stofk(O, *Base.Ibf, NVec, X, d.data(), g.data());
   } else {
-    j.resize(2 * NVec * nsq);
-    k.resize(2 * NVec * nsq);
+    j.assign(2 * NVec * nsq, 0.0);
+    k.assign(2 * NVec * nsq, 0.0);
     JkReq r = Base;
     r.Form = JkForm::JK;
     r.NDen = 2 * NVec;
     r.P = d.data();
     r.Herm = JkNon;
     r.Packed = false;
-    r.ExFac = 1.0;
-    jkserve(r, j.data(), k.data());
+    r.ExFac = O.FacHFX;
+    if (Kind >= 0 || O.FacHFX != 0.0) jkserve(r, j.data(), k.data());
+  }
+  // The kernel's part of a Kohn-Sham reference (not in A-B).
+  std::vector<real8> xc;
+  if (O.Xc != nullptr && Kind >= 0) {
+    xc.assign(NVec * nov, 0.0);
+    tdxcax(*O.Xc, O, NVec, X, Kind > 0 ? 2.0 : 1.0, xc.data(), Base.X, Base.MDV);
   }
   // The diagonals of the two spins (orbital-energy differences, DagOff
   // outside the excitation window).
@@ -171,7 +179,7 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
           const long p = off + i * nvir + a;
           const real8 x = X[v * nov + p];
           real8& y = AX[v * nov + p];
-          y = (i < O.NFrzO || a >= nvir - O.NFrzV) ? DagOff * x : dg[p] * x + y;
+          y = (i < O.NFrzO || a >= nvir - O.NFrzV) ? DagOff * x : dg[p] * x + y + (xc.empty() ? 0.0 : xc[v * nov + p]);
         }
     }
   }

@@ -9,6 +9,8 @@
 
 namespace mrv {
 
+struct TDXC;
+
 // The orbitals of the window: N basis functions, alpha then beta orbital
 // sets of NOccX + NVirX columns each (occupied first; the same numbers for
 // a closed shell), their energies.
@@ -20,6 +22,10 @@ struct CISOrb {
   const real8* CB = nullptr;  // N x (NOccB + NVirB)
   const real8* EA = nullptr;  // NOccA + NVirA energies
   const real8* EB = nullptr;
+  // A Kohn-Sham reference: the share of exact exchange in the products and
+  // the functional's kernel (tddft.h); Hartree-Fock: 1 and none.
+  real8 FacHFX = 1.0;
+  const TDXC* Xc = nullptr;
 };
 
 // The singles vector of one spin (NOcc x NVir, virtual fastest) as the AO
@@ -40,6 +46,10 @@ void RdOVBk(int4 N, int4 NOcc, int4 NVir, const real8* C, const real8* F, real8*
 // Kind 1 gives (A+B) X and Kind -1 (A-B) X of the TDHF problem, with
 // B(ia,jb) = (ia|jb) - delta(spin) (ib|ja): the two-electron parts
 // 2 J(Da + Db) - K(D) - K(D)^T and K(D)^T - K(D) of each spin.
+// With a functional (O.Xc) the exchange terms are scaled by O.FacHFX and
+// the kernel's part is added to A X (Kind 0, Tamm-Dancoff) or twice to
+// (A+B) X (Kind 1); (A-B) X has none, and with no exact exchange it is
+// the orbital-energy differences alone (no Coulomb or exchange build).
 void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* AX, int ISave = 0,
            real8* GSave = nullptr, int Kind = 0);
 

@@ -42,7 +42,8 @@ ExcOpt excopt(const IOpRec& IOp, bool DFT, real8 FacHFX) {
   o.FinalIt = IOp(71) == 1;
   o.DFT = DFT;
   o.Mixed = DFT && FacHFX != 0.0;
-  o.DoRPA = (DFT && !o.DoStab) || IOp(70) == 1;
+  // IOp(70) = -1: the Tamm-Dancoff form of TDDFT (no RPA with a functional).
+  o.DoRPA = (DFT && !o.DoStab && IOp(70) != -1) || IOp(70) == 1;
   o.DoScal = IOp(70) == 2 && DFT && o.DoRPA && !o.Mixed;
   o.NonHer = o.DoRPA && !o.DoScal;
   if (IOp(9) < 0)

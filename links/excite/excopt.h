@@ -36,7 +36,7 @@ struct ExcOpt {
   int4 IOp48 = 1;      // closed-shell spin selection, 0 means 2 for stability, else 1
   int4 IRest = 0;      // IOp(49) units digit: restart mode
   int4 IVO = 2;        // IOp(49) tens digit, 0 means 2: improved virtual orbitals
-  int4 IOp70 = 0;      // 1 RPA without a functional, 2 scaled RPA
+  int4 IOp70 = 0;      // 1 RPA without a functional, 2 scaled RPA, -1 Tamm-Dancoff with a functional
   bool FinalIt = false;  // IOp(71) = 1
   // Method flags, in the order of their rules.
   bool DFT = false, Mixed = false, DoRPA = false, DoScal = false, NonHer = false;

@@ -80,6 +80,8 @@ TEST(ExcOpt, BlocksDefaultsAndMethodFlags) {
       {"hybrid functional: RPA", {}, true, 0.2, 3, 3, 0, 0, 1, 2, 1, false, true, false, true, 1e-4},
       {"pure functional, IOp(70) = 2: scaled", {{70, 2}}, true, 0, 3, 3, 0, 0, 1, 2, 1, false, true, true, false,
        1e-4},
+      {"functional, IOp(70) = -1: Tamm-Dancoff", {{70, -1}}, true, 0.2, 3, 3, 0, 0, 1, 2, 1, false, false, false,
+       false, 1e-4},
       {"functional in a stability run: no RPA", {{8, -2}}, true, 0, 3, 3, 0, 0, -2, -1, 2, true, false, false, false,
        1e-4},
   };

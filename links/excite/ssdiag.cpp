@@ -15,6 +15,7 @@
 #include "dgaabb.h"
 #include "lassw.h"
 #include "ststor.h"
+#include "tddft.h"
 #include "excopt.h"
 #include "mkcigs.h"
 #include "morvane/basis.h"
@@ -23,6 +24,7 @@
 #include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/basis/rdwrb.h"
+#include "util/dft/getdft.h"
 #include "util/job/chainx.h"
 #include "util/molecule/phycon.h"
 #include "util/molecule/getnop.h"
@@ -45,9 +47,17 @@ void SSDiag(real8* X) {
   // A restricted open shell (switch 22) has no singles matrix of this form.
   if ((sw1 != 0 && sw1 != 1) || sw22 == 1) mrverr("Only RHF or UHF in CIS.");
   const int4 iopcl = sw1;
-  const ExcOpt o = excopt(IOp, IOp(60) != 0, 0.0);
+  // The functional of a Kohn-Sham reference (IOp(60), the SCF's code) and
+  // its grid (IOp(61), 0 the default).
+  XCFun fun;
+  if (IOp(60) != 0) {
+    if (IOp(60) < 1 || IOp(60) > 5) mrverr("Unrecognized density functional IOp(60)=" + std::to_string(IOp(60)) + ".");
+    fun = xcfun(DFTNames[IOp(60) - 1]);
+  }
+  const ExcOpt o = excopt(IOp, IOp(60) != 0, fun.ExxFrac);
   if (!o.Err.empty()) mrverr(o.Err);
-  if (o.DFT) mrverr("Excited states of a density functional (TD-DFT) are not available in this build.");
+  if (o.DoScal) mrverr("The scaled form of TDDFT (IOp(70)=2) is not available in this build.");
+  if (o.DFT && o.IGrad != 0) mrverr("The gradient terms of TDDFT states (IOp(15)) are not available in this build.");
   if (o.NAB != 0 || o.NBA != 0)
     mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
            ") need the MO-integral singles matrices, which are not available in this build.");
@@ -138,6 +148,23 @@ void SSDiag(real8* X) {
   fileio(2, -imob, wlen(n) * norba, c.data() + long(n) * norba, 0);
   xread(orb(26), e.data(), 2L * norba);
   CISOrb co;
+  TDXC xc;
+  if (o.DFT) {
+    // The reference's occupied orbitals for the ground-state densities.
+    std::vector<real8> ca(long(n) * Mol.NBsUse), cb(long(n) * Mol.NBsUse);
+    fileio(2, -IRwCA, wlen(n) * Mol.NBsUse, ca.data(), 0);
+    fileio(2, -(iopcl == 1 ? IRwCB : IRwCA), wlen(n) * Mol.NBsUse, cb.data(), 0);
+    co.N = n;
+    co.NOccA = nocca, co.NVirA = nvira, co.NOccB = noccb, co.NVirB = nvirb;
+    co.CA = c.data();
+    co.CB = c.data() + long(n) * norba;
+    int4 ipd = 0, ipf = 0;
+    ilsw(2, 2, ipd);
+    ilsw(2, 16, ipf);
+    xc = tdxcset(fun, IOp(61) != 0 ? IOp(61) : DefGrid, ipd, ipf, co, Mol.NAE, Mol.NBE, ca.data(), cb.data());
+    co.FacHFX = fun.ExxFrac;
+    co.Xc = &xc;
+  }
   co.N = n;
   co.NOccA = nocca, co.NVirA = nvira, co.NOccB = noccb, co.NVirB = nvirb;
   co.NFrzO = nfrzo, co.NFrzV = nfrzv;
@@ -173,10 +200,11 @@ void SSDiag(real8* X) {
   a.Jk.NProc = 0;
   // The AO integrals are read from the integral file the SCF left (/IBF/
   // word 26 entries) unless IOp(16) asks for them to be recomputed; with
-  // no file they are recomputed.
+  // no file they are recomputed, and so are they for TDDFT (the file's
+  // passes serve full exchange alone).
   IBFRec ibf{};
   if (itqry(IRwIBF) >= intowp(30)) xread(IRwIBF, ibf.data(), intowp(30));
-  const bool dodir = o.IDir != 0 || ibf(26) <= 0;
+  const bool dodir = o.IDir != 0 || ibf(26) <= 0 || o.DFT;
   if (!dodir) {
     a.Jk.Way = JkWay::Stored;
     a.Jk.Ibf = &ibf;

@@ -168,6 +168,15 @@ std::vector<KwEntry> ExcOpts() {
           {.name = "Triplets", .act = kwspin, .help = "triplet states of a closed shell (with Singlets both)"}};
 }
 
+// The options of TDDFT: those of CIS and TDA, the Tamm-Dancoff form.
+std::vector<KwEntry> tdopts() {
+  std::vector<KwEntry> t = ExcOpts();
+  t.push_back({.name = "TDA",
+               .iops = {{914, 70, -1}},
+               .help = "the Tamm-Dancoff form (the A matrix alone, no de-excitations)"});
+  return t;
+}
+
 // The basis sets, one keyword each, handed to the basis step as its option
 // 5 (the codes and names of `BasSets`, util/basis), after the entries of T.
 std::vector<KwEntry> addbas(std::vector<KwEntry> T) {
@@ -441,6 +450,20 @@ const std::vector<KwEntry>& kwtab() {
                "energies, oscillator strengths (length form) and leading X+Y coefficients of each state "
                "(docs/excite.md)",
        .form = "TDHF[=(Roots=N,Singlets,Triplets)]"},
+      // TDDFT excited states of a Kohn-Sham reference (the functional named
+      // in the route): link 914, the states and spins as CIS; TDA the
+      // Tamm-Dancoff form (IOp(914/70) = -1).
+      {.name = "TDDFT",
+       .arg = KwArg::Options,
+       .group = "excited",
+       .links = {914},
+       .iops = {{302, 44, 1}},
+       .opts = tdopts(),
+       .bare = true,
+       .help = "TDDFT excited states of the Kohn-Sham reference of the route's functional (link 914): excitation "
+               "energies, oscillator strengths (length form) and leading X+Y coefficients of each state, full "
+               "linear response or, with TDA, the Tamm-Dancoff form (docs/excite.md)",
+       .form = "TDDFT[=(Roots=N,Singlets,Triplets,TDA)]"},
       // The stability analysis of the SCF wavefunction (link 914 with
       // IOp(914/8) = -2: the instability direction stored).
       {.name = "Stability",
@@ -744,7 +767,7 @@ const std::vector<KwEntry>& kwtab() {
       // The integration grid of the density functionals: option 42 of the SCF.
       {.name = "DFTGrid",
        .arg = KwArg::Int,
-       .iops = {{502, 42, 0, IOpHow::Arg}, {703, 61, 0, IOpHow::Arg}},
+       .iops = {{502, 42, 0, IOpHow::Arg}, {703, 61, 0, IOpHow::Arg}, {914, 61, 0, IOpHow::Arg}},
        .act = kwgrid,
        .help = "the functionals' integration grid, NRad x 1000 + NAng: radial shells and angular points per atom "
                "(default 75302)"},

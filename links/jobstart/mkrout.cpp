@@ -272,6 +272,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
         {"MP2", "the MP2 energy has no derivatives in this build (they would be the SCF's)."},
         {"CIS", "the excited states have no derivatives in this build."},
         {"TDHF", "the excited states have no derivatives in this build."},
+        {"TDDFT", "the excited states have no derivatives in this build."},
         {"Stability", "the stability analysis has no derivatives in this build."},
         {"IsoSolv", "the reaction field's terms of the derivatives are not in this build (they would be the "
                     "gas-phase terms of the solvated density)."},
@@ -280,6 +281,11 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
       if (std::find(named.begin(), named.end(), kw) != named.end())
         mrverr("Route keywords \"" + std::string(kw) + "\" and \"" + gradkw + "\" exclude each other: " + why);
   }
+  // TDDFT takes the functional of the route's SCF.
+  if (std::find(named.begin(), named.end(), "TDDFT") != named.end() &&
+      std::none_of(plan.iops.begin(), plan.iops.end(),
+                   [](const IOpSet& s) { return s.link == 502 && s.n == 44 && s.v != 0; }))
+    mrverr("Route keyword \"TDDFT\" needs a density functional in the route (TDHF for Hartree-Fock).");
   return plan;
 }
 

@@ -115,6 +115,11 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       {"# CIS=(Roots=5,Triplets)", {101, 301, 302, 401, 502, 914}, {{914, 41, 5}, {914, 48, 3}}},
       {"# cis(nstates=2,singlets)", {101, 301, 302, 401, 502, 914}, {{914, 41, 2}, {914, 48, 1}}},
       {"# CIS=(Triplets,Singlets) B3LYP", {101, 301, 302, 401, 502, 914}, {{914, 48, 2}, {914, 60, 3}}},
+      // TDDFT of the route's functional, its grid; TDA the Tamm-Dancoff form.
+      {"# PBE/6-31G* TDDFT=(Roots=5) DFTGrid=150974",
+       {101, 301, 302, 401, 502, 914},
+       {{914, 41, 5}, {914, 60, 4}, {914, 61, 150974}, {914, 70, 0}, {302, 44, 1}}},
+      {"# B3LYP TDDFT=(TDA,Triplets)", {101, 301, 302, 401, 502, 914}, {{914, 48, 3}, {914, 60, 3}, {914, 70, -1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route);
@@ -293,6 +298,9 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# PBE/STO-3G DFTGrid=75", " Malformed keyword \"DFTGrid=75\" in the route:"},
       {"# ROHF UHF/STO-3G", " Route keywords \"ROHF\" and \"UHF\" exclude each other."},
       {"# HF/6-31G* CIS TDHF", " Route keywords \"CIS\" and \"TDHF\" exclude each other."},
+      {"# B3LYP TDDFT TDHF", " Route keywords \"TDDFT\" and \"TDHF\" exclude each other."},
+      {"# HF/6-31G* TDDFT=(Roots=3)",
+       "Route keyword \"TDDFT\" needs a density functional in the route (TDHF for Hartree-Fock)."},
       {"# HF/6-31G* Stability CIS=(Roots=3)", " Route keywords \"Stability\" and \"CIS=(Roots=3)\" exclude each other."},
       {"# ROHF MP2/STO-3G", " Route keywords \"ROHF\" and \"MP2\" exclude each other."},
       {"# MP2=Full", " Unrecognized option \"Full\" of keyword MP2 in the route."},

@@ -12,28 +12,6 @@ namespace {
 
 class ExciteJob : public JobDir {};
 
-struct State {
-  double e, f;  // excitation energy (hartree), oscillator strength (length form)
-  double s2 = -1.0;  // <S**2> of an open shell's state
-};
-
-// The full-precision lines of the report (print level 1).
-std::vector<State> states(const std::string& Log) {
-  std::vector<State> s;
-  const std::string key = " State ";
-  for (std::size_t p = Log.find("\n" + key); p != std::string::npos; p = Log.find("\n" + key, p + 1)) {
-    int k = 0;
-    double e = 0.0, f = 0.0;
-    if (std::sscanf(Log.c_str() + p + 1, " State %d: excitation energy %lf hartree, oscillator strength %lf", &k, &e,
-                    &f) == 3)
-      s.push_back({e, f});
-    else if (std::sscanf(Log.c_str() + p + 1, " State %d: <S**2> %lf", &k, &e) == 2 && k >= 1 &&
-             k <= int(s.size()))
-      s[k - 1].s2 = e;
-  }
-  return s;
-}
-
 TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
   struct Case {
     const char* name;
@@ -221,12 +199,6 @@ TEST_F(ExciteJob, ARestartWithoutStoredStatesEndsTheJob) {
   const std::string log = job("cisnorst", 1);
   EXPECT_EQ(count(log, " Restoring state from the checkpoint file.\n"), 1) << log;
   EXPECT_EQ(count(log, "No CIS restart info on chk file."), 1) << log;
-}
-
-TEST_F(ExciteJob, AFunctionalIsRefused) {
-  const std::string log = job("cisdft", 1);
-  EXPECT_EQ(count(log, " Excited states of a density functional (TD-DFT) are not available in this build."), 1)
-      << log;
 }
 
 }  // namespace

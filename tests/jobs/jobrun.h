@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -56,6 +57,29 @@ inline std::vector<Done> dones(const std::string& Log) {
 inline double donee(const std::string& Log) {
   const std::vector<Done> d = dones(Log);
   return d.empty() ? 0.0 : d[0].e;
+}
+
+// The excited states of link 914's report (print level 1): the
+// excitation energy (hartree) and the oscillator strength (length form)
+// of each state, and <S**2> of an open shell's state (-1 when not given).
+struct State {
+  double e, f;
+  double s2 = -1.0;
+};
+inline std::vector<State> states(const std::string& Log) {
+  std::vector<State> s;
+  const std::string key = " State ";
+  for (std::size_t p = Log.find("\n" + key); p != std::string::npos; p = Log.find("\n" + key, p + 1)) {
+    int k = 0;
+    double e = 0.0, f = 0.0;
+    if (std::sscanf(Log.c_str() + p + 1, " State %d: excitation energy %lf hartree, oscillator strength %lf", &k, &e,
+                    &f) == 3)
+      s.push_back({e, f});
+    else if (std::sscanf(Log.c_str() + p + 1, " State %d: <S**2> %lf", &k, &e) == 2 && k >= 1 &&
+             k <= int(s.size()))
+      s[k - 1].s2 = e;
+  }
+  return s;
 }
 
 // The gradient table of a log (" Gradient of the energy, dE/dX

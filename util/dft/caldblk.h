@@ -12,6 +12,16 @@
 #include "morvane/records.h"
 #include "util/grid/molgrd.h"
 
+// BLAS through its Fortran entry points (OpenBLAS, one thread per process).
+extern "C" {
+void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k, const double* alpha,
+            const double* a, const int* lda, const double* b, const int* ldb, const double* beta, double* c,
+            const int* ldc, std::size_t, std::size_t);
+void dsyr2k_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
+             const int* lda, const double* b, const int* ldb, const double* beta, double* c, const int* ldc,
+             std::size_t, std::size_t);
+}
+
 namespace mrv {
 
 // Points per block of the quadrature: enough for efficient matrix products,

@@ -12,14 +12,6 @@
 #include "util/dft/caldblk.h"
 #include "util/dft/caldft.h"
 
-extern "C" {
-void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k, const double* alpha,
-            const double* a, const int* lda, const double* b, const int* ldb, const double* beta, double* c,
-            const int* ldc, std::size_t, std::size_t);
-void dsyr2k_(const char* uplo, const char* trans, const int* n, const int* k, const double* alpha, const double* a,
-             const int* lda, const double* b, const int* ldb, const double* beta, double* c, const int* ldc,
-             std::size_t, std::size_t);
-}
 
 namespace mrv {
 

@@ -1,0 +1,9 @@
+# B3LYP/6-31G* TDDFT=(Roots=5,TDA) Units=AU DFTGrid=150974 SCF=Converge=10 IOp(914/9=8) IOp(914/33=1)
+
+Water 6-31G*, Tamm-Dancoff TDDFT B3LYP singlets
+
+0 1
+O 0.0  0.0       0.222593
+H 0.0  1.427624 -0.890370
+H 0.0 -1.427624 -0.890370
+
