@@ -11,22 +11,6 @@
 
 namespace mrv {
 
-void CISXAO(int4 N, int4 NOcc, int4 NVir, const real8* C, const real8* X, real8* D) {
-  std::vector<real8> w(long(N) * NVir);
-  const real8* cv = C + long(N) * NOcc;
-  // W(mu,a) = sum over i of Co(mu,i) X(i,a); D = W Cv^T.
-  gemm('N', 'T', N, NVir, NOcc, 1.0, C, N, X, NVir, 0.0, w.data(), N);
-  gemm('N', 'T', N, N, NVir, 1.0, w.data(), N, cv, N, 0.0, D, N);
-}
-
-void RdOVBk(int4 N, int4 NOcc, int4 NVir, const real8* C, const real8* F, real8* G) {
-  std::vector<real8> u(long(N) * NVir);
-  const real8* cv = C + long(N) * NOcc;
-  // U = F Cv; G(a,i) = sum over mu of U(mu,a) Co(mu,i).
-  gemm('N', 'N', N, NVir, N, 1.0, F, N, cv, N, 0.0, u.data(), N);
-  gemm('T', 'N', NVir, NOcc, N, 1.0, u.data(), N, C, N, 0.0, G, NVir);
-}
-
 namespace {
 
 // The stored route: G (alpha and beta N x N squares of each vector in turn)

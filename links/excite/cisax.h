@@ -6,6 +6,7 @@
 
 #include "morvane/records.h"
 #include "util/fock/jk.h"
+#include "util/scf/cisblk.h"
 
 namespace mrv {
 
@@ -27,13 +28,6 @@ struct CISOrb {
   real8 FacHFX = 1.0;
   const TDXC* Xc = nullptr;
 };
-
-// The singles vector of one spin (NOcc x NVir, virtual fastest) as the AO
-// matrix D = Co X Cv^T (N x N, column by column).
-void CISXAO(int4 N, int4 NOcc, int4 NVir, const real8* C, const real8* X, real8* D);
-// The occupied-virtual block of an AO matrix F: G(i,a) = (Co^T F Cv)(i,a),
-// virtual fastest.
-void RdOVBk(int4 N, int4 NOcc, int4 NVir, const real8* C, const real8* F, real8* G);
 
 // AX = A X for NVec vectors X of NOVA + NOVB words (alpha part, then beta
 // part), A(ia,jb) = (e(a) - e(i)) delta + (ia|jb) - delta(spin) (ij|ab):

@@ -1,34 +1,13 @@
-// The T and F matrices of one excited state and the six gradient pieces
-// built from them.  T is the state's singles vector of one spin (NVir x
-// NOcc over the active orbitals, virtual fastest); F = U^T G U is the
-// two-electron AO matrix G of that vector in the basis of all NBsUse
-// orbitals U.  The pieces are laid out over all orbitals of the spin: NO
-// occupied (the NFC = NO - NOcc frozen ones first) and NV virtual (the
-// NV - NVir frozen ones last); rows and columns of frozen orbitals stay 0.
-//
-//   C1   (NV x NO)  C1(b, NFC+i)      = 2 sum_a F(NO+a, NO+b) T(a,i)
-//   C2   (NV x NO)  C2(a, j)          = 2 sum_i F(j, NFC+i) T(a,i)
-//   F1ij (NO x NO)  F1ij(NFC+i,NFC+j) = sum_a T(a,i) T(a,j)
-//   F1ab (NV x NV)  F1ab(a, b)        = sum_i T(a,i) T(b,i)
-//   S1ij (NO x NO)  S1ij(NFC+i, j)    = sum_a T(a,i) F(NO+a, j)
-//   S1ab (NV x NV)  S1ab(a, b)        = sum_i T(a,i) F(NO+b, NFC+i)
-//
-// Sums run over active indices; all matrices column by column, F with
-// leading dimension LdF.  Each builder clears its whole output first.
+// The T and F matrices of one excited state: the gradient record 631 of
+// link 914 built with the piece builders of util/scf/cisblk.h.
 #pragma once
 
 #include <array>
 
 #include "morvane/records.h"
+#include "util/scf/cisblk.h"
 
 namespace mrv {
-
-void TFBlkA(int4 NOcc, int4 NVir, int4 NO, int4 NV, int4 LdF, const real8* T, const real8* F, real8* P);
-void TFBlkB(int4 NOcc, int4 NVir, int4 NO, int4 NV, int4 LdF, const real8* T, const real8* F, real8* P);
-void TFBlkC(int4 NOcc, int4 NVir, int4 NO, const real8* T, real8* P);
-void TFBlkD(int4 NOcc, int4 NVir, int4 NV, const real8* T, real8* P);
-void TFBlkE(int4 NOcc, int4 NVir, int4 NO, int4 LdF, const real8* T, const real8* F, real8* P);
-void TFBlkF(int4 NOcc, int4 NVir, int4 NO, int4 NV, int4 LdF, const real8* T, const real8* F, real8* P);
 
 // The layout of the CIS gradient record 631 (docs/records.md): the word
 // offsets of the twelve pieces, alpha C1, C2, F1ij, F1ab, S1ij, S1ab then
