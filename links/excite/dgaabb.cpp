@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "cismat.h"
 #include "cisrst.h"
 #include "diskd.h"
+#include "incore.h"
 #include "mkcigs.h"
 #include "morvane/recnums.h"
 #include "util/base/ipsave.h"
@@ -13,6 +15,10 @@
 namespace mrv {
 
 void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& H, real8* W, wlen LenW) {
+  if (A.NAABB == 2) {
+    DgInC(A, NRoots, H, W, LenW);
+    return;
+  }
   const CISOrb& o = *A.Orb;
   const wlen n = H(2);
   // Guesses on the pairs of the lowest orbital-energy differences.
@@ -47,6 +53,13 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
       const wlen len = wlen(NNew) * (o.NOccA * o.NVirA + o.NOccB * o.NVirB);
       std::vector<real8> x(len), ax(len);
       fileio(2, -Basis, len, x.data(), wlen(NOld) * (len / NNew));
+      if (A.IntMod <= 0 && A.Mat != nullptr) {  // from the stored MO-integral blocks
+        std::vector<real8> dg(len / NNew);
+        fileio(2, -A.F.DiagAABB, wlen(dg.size()), dg.data(), 0);
+        CISMOP(*A.Mat, dg.data(), NNew, x.data(), ax.data(), V, LenV);
+        fileio(1, -Prod, len, ax.data(), wlen(NOld) * (len / NNew));
+        return;
+      }
       JkReq jk = A.Jk;
       jk.X = V;
       jk.MDV = LenV;

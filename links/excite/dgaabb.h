@@ -10,6 +10,8 @@
 
 namespace mrv {
 
+struct MatArgs;
+
 struct AABBArgs {
   int4 IUHF = 0;          // 0 closed shell, 1 open shell
   int4 ISpin = 1;         // 1 singlets (any state of an open shell), 3 triplets
@@ -26,6 +28,9 @@ struct AABBArgs {
   CISFiles F;
   const CISOrb* Orb = nullptr;  // the orbitals of the window
   JkReq Jk;                     // way and processes of the JK requests (the work area is set here)
+  int4 NAABB = 3;               // the block's mode: 2 in core, else the Davidson iteration
+  int4 IntMod = 1;              // 1 products through the AO basis, 0 from the stored MO-integral blocks
+  const MatArgs* Mat = nullptr; // those blocks (cismat.h)
 };
 
 // Solves the block (from the stored vectors after a restart, which put

@@ -9,6 +9,7 @@
 #include "cisax.h"
 #include "cisdag.h"
 #include "cisgrd.h"
+#include "cismat.h"
 #include "cismo.h"
 #include "cisprt.h"
 #include "cisrst.h"
@@ -61,9 +62,6 @@ void SSDiag(real8* X) {
   if (o.NAB != 0 || o.NBA != 0)
     mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
            ") need the MO-integral singles matrices, which are not available in this build.");
-  if (o.NAABB == 2)
-    mrverr("The in-core solution of the <AA,BB> block (IOp(42)) needs the MO-integral singles matrices, which are "
-           "not available in this build.");
   if (o.IRest == 3 || o.IRest == 4)
     mrverr("Restarts of link 914 from the stored densities (IOp(49) = 3 or 4) are not available in this build.");
   if (o.NStates < 0) mrverr("Guess pairs from the input (IOp(41) < 0) are not read in this build.");
@@ -140,6 +138,33 @@ void SSDiag(real8* X) {
   }
   tstamp(1, "After restart initialization");
 
+  // The integral route: the singles matrices from the MO integrals link
+  // 901 left, when its buckets are there for this excitation window and
+  // neither a functional, TDHF nor the units digit 1 of IOp(42) asks for
+  // the AO basis; otherwise the products go through the AO basis.
+  MatArgs ma;
+  ma.IPrint = o.IPrint;
+  ma.IOpCl = iopcl;
+  ma.DoStab = o.DoStab;
+  ma.NAABB = o.NAABB, ma.NAB = o.NAB, ma.NBA = o.NBA;
+  ma.BuckNr = &bucknr;
+  ma.F = f;
+  ma.NOccA = nocca, ma.NOccB = noccb, ma.NVirA = nvira, ma.NVirB = nvirb;
+  {
+    const wlen mx = std::max({wlen(nocca) * nvira, wlen(noccb) * nvirb, wlen(nocca) * nvirb, wlen(noccb) * nvira});
+    ma.NSq = mx * mx;
+  }
+  const bool mopres = nfrzo == 0 && nfrzv == 0 && MOPres(ma);
+  const int4 intmod = o.NAABB == 1 || !mopres || o.DFT || o.DoRPA ? 1 : 0;
+  if (o.NAABB == 2 && o.NonHer) mrverr("No TDKS with ICDiag.");
+  if (o.NAABB == 2 && intmod == 1)
+    mrverr("The in-core solution of the <AA,BB> block (IOp(42)=2) needs its singles matrix from the MO integrals of "
+           "link 901 (MP2 with IOp(802/6) of at least 1), which this job step has not left.");
+  if (intmod <= 0) {
+    CISMat(ma, X + ifree - 1, lenfree);
+    tstamp(1, "After CI matrix generation");
+  }
+
   // The <AA,BB> block, over the orbitals of the window, its products
   // through the JK service.
   const int4 norba = nocca + nvira, n = Mol.NBasis;
@@ -194,6 +219,9 @@ void SSDiag(real8* X) {
   a.EFac = conva;
   a.F = f;
   a.Orb = &co;
+  a.NAABB = o.NAABB;
+  a.IntMod = intmod;
+  a.Mat = &ma;
   ilsw(2, 2, a.Jk.IPurD);
   ilsw(2, 16, a.Jk.IPurF);
   a.Jk.Way = JkWay::Direct;

@@ -92,6 +92,39 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
   }
 }
 
+// The singles matrix from the MO integrals of link 901 (after MP2 with
+// IOp(802/6=1)), in the Davidson iteration and diagonalised whole
+// (IOp(914/42=2)), gives the states of the AO route: water's singlets and
+// triplets, NH2's doublet states, and the stability matrix of both.
+TEST_F(ExciteJob, TheMORouteAndTheWholeMatrixGiveTheStatesOfTheAORoute) {
+  struct Case {
+    const char* ao;
+    std::vector<std::string> mo;  // "ic..." the in-core ones
+  };
+  for (const Case& c : {Case{"ciswatb", {"cismowat", "cisicwat"}}, Case{"cisnh2", {"cismonh2", "cisicnh2"}},
+                        Case{"stabwat", {"stabmowat"}}, Case{"stabnh2", {"stabmonh2"}}}) {
+    SCOPED_TRACE(c.ao);
+    const std::string ref = job(c.ao, 0);
+    const std::vector<State> want = states(ref);
+    ASSERT_FALSE(want.empty()) << ref;
+    EXPECT_EQ(count(ref, " After CI matrix generation"), 0) << ref;
+    for (const std::string& m : c.mo) {
+      SCOPED_TRACE(m);
+      const std::string log = job(m, 0);
+      EXPECT_EQ(count(log, " After CI matrix generation"), 1) << log;
+      EXPECT_EQ(count(log, " In-Core diagonalization, size is"), m.substr(3, 2) == "ic" ? 1 : 0) << log;
+      const std::vector<State> got = states(log);
+      ASSERT_EQ(got.size(), want.size()) << log;
+      for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_NEAR(got[k].e, want[k].e, 1e-9) << k;
+        EXPECT_NEAR(got[k].f, want[k].f, 1e-8) << k;
+        EXPECT_NEAR(got[k].s2, want[k].s2, 1e-6) << k;
+      }
+      EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+    }
+  }
+}
+
 // TDHF: the total energy of the requested state labelled as such, the
 // right and left vectors paired without a renormalisation.
 TEST_F(ExciteJob, TdhfReport) {
