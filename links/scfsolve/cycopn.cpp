@@ -77,7 +77,7 @@ JkReq fockreq(const SCFOpt& O, const CycArg& A, int4 ISpin, real8 Cut, real8* X,
   const bool mem = A.ISto >= 3 && (!O.Direct || O.NSave <= 0) && (O.Direct || !q.Coul);
   q.Way = mem ? JkWay::InMem : O.Direct ? JkWay::Direct : JkWay::Stored;
   q.IForm = A.ISto == 4 ? 2 : -2;
-  q.Cart = O.Direct;
+  q.Cart = O.Direct || A.CartMem;
   q.R1 = A.R1;
   q.R2 = A.R2;
   q.Ibf = A.Ibf;

@@ -21,6 +21,10 @@ struct CycArg {
   // the Fock build recomputes the integrals all the same.
   int4 ISto = 1;
   const real8 *R1 = nullptr, *R2 = nullptr;
+  // The forms are over the Cartesian components, computed (memint), not
+  // over the functions from the file: always for a direct SCF, and for a
+  // conventional one that chose to keep its integrals in memory itself.
+  bool CartMem = false;
   // Conventional SCF (Direct false): /IBF/ of the integral file, the two
   // buffers (2 intowp(/IBF/ word 29) words) and the read mode (0 the file
   // read in every cycle; 1 read in the first and kept in the buffers,

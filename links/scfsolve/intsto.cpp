@@ -124,7 +124,12 @@ int4 intsto(const SCFOpt& O, const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MD
     std::printf(" Could not store integrals in square form, short by%12ld words.\n", nsq - MDV);
     lnk1e();
   }
-  if (ncn > 0 && ncn + In.CycWork <= MDV && (IntTyp < 0 || (IntTyp == 0 && O.Direct) || IntTyp == 3)) {
+  // The default request of a conventional SCF whose file would be read
+  // in every cycle: the integrals computed into memory, the file's two
+  // buffers kept beside them.
+  const bool conv = IntTyp == 0 && !O.Direct && In.MemConv && In.NBufF > 2 &&
+                    ncn > 0 && ncn + In.CycWork + 2 * intowp(In.NWIIB) <= MDV;
+  if (ncn > 0 && ncn + In.CycWork <= MDV && (IntTyp < 0 || (IntTyp == 0 && O.Direct) || IntTyp == 3 || conv)) {
     NInMem = O.NSave > 0 ? O.NSave : tt * (tt + 1) / 2;
     if (ipsave(0) <= 1) {
       if (O.NSave > 0)

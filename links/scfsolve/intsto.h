@@ -28,6 +28,11 @@ struct SCFLayIn {
   // The integral file of a conventional SCF (/IBF/ words 29 and 24): the
   // integers of one buffer and the buffers on the file (0 for direct SCF).
   int4 NWIIB = 0, NBufF = 0;
+  // A conventional SCF of Gaussian functions whose integrals can be
+  // computed into memory as a direct one's are (Hartree-Fock, nothing kept
+  // by count): with the default request (IntTyp 0) and a file of more than
+  // two buffers it keeps them there in canonical form when they fit.
+  bool MemConv = false;
   long CycWork = 0;  // words the cycle takes after IEnd besides the areas
 };
 
@@ -42,7 +47,9 @@ long nreqcn(const SCFOpt& O, const SCFLayIn& In, const SCFLay& L);
 // The storage method for the request IntTyp (IOp(19) units digit, negative
 // for the automatic choice) with MDV words at hand: 3 (Raffenetti forms in
 // canonical form in memory) when they fit with the cycle's work (CycWork)
-// and the request allows it; for a conventional SCF whose integral file has
+// and the request allows it (for a conventional SCF: asked for, or the
+// default request with MemConv, the file's two buffers fitting as well);
+// for a conventional SCF whose integral file has
 // at most two buffers, 2 (the file read into the buffer area once, which
 // then starts at IMin1 + 1) when IntTyp is 0 or 2 and it fits; otherwise 1
 // (integrals recomputed, or read from the file, in every cycle); requests

@@ -198,5 +198,40 @@ TEST(IntSto, FileInMemory) {
   EXPECT_EQ(choose(in, 0, l.IEndB + in.l.CycWork - 1).method, 1);
 }
 
+// A conventional SCF that may compute its integrals into memory (MemConv)
+// keeps them there in canonical form with the default request when its
+// file is longer than two buffers and the form, the cycle's work and the
+// file's two buffers fit; a shorter file stays in the buffer area, and a
+// request for method 1, or a word too few, reads the file in every cycle.
+TEST(IntSto, ConventionalComputedIntoMemory) {
+  LayCase in = water();
+  in.o.Direct = false;
+  in.l.NWIIB = 1000;
+  in.l.CycWork = 5000;
+  in.l.MemConv = true;
+  const long tt = 19 * 20 / 2;
+  in.l.NBufF = 3;
+  const long need = nreqcn(in.o, in.l, scflay(in.o, in.l)) + in.l.CycWork + 1000;
+  struct {
+    int4 nbuf, inttyp;
+    long mdv;
+    bool memconv;
+    int4 method;
+  } cases[] = {{3, 0, need, true, 3},      {3, 0, need - 1, true, 1}, {3, 1, 10000000, true, 1},
+               {3, 0, 10000000, false, 1}, {2, 0, 10000000, true, 2}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.nbuf) + " buffers, IntTyp " + std::to_string(k.inttyp) + " MDV " +
+                 std::to_string(k.mdv) + (k.memconv ? "" : " MemConv false"));
+    in.l.NBufF = k.nbuf;
+    in.l.MemConv = k.memconv;
+    const Choice c = choose(in, k.inttyp, k.mdv);
+    EXPECT_EQ(c.method, k.method);
+    if (k.method == 3) {
+      EXPECT_EQ(c.ninmem, tt * (tt + 1) / 2);
+      EXPECT_EQ(c.log, " Keep R1 integrals in memory in canonical form, NReq=" + i12(need - 5000 - 1000) + ".\n");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mrv

@@ -348,6 +348,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   SCFLayIn li = layin(o, n, m, nb6, nae);
   li.NWIIB = ibf(29);
   li.NBufF = ibf(24);
+  li.MemConv = !ownints && !dft && o.NSave <= 0 && IStoF == 0;
   SCFLay lay = scflay(o, li);
   if (o.IPrint > 0) prlay(lay, n);
   if (o.NSave == -2) o.NSave = static_cast<int4>(std::max(0L, mdv - lay.IMin));
@@ -388,7 +389,12 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   }
   if (!o.Direct && a.ISto >= 3 && o.NSave > 0)
     mrverr("A count of integrals to keep in memory (IOp(52)) needs a direct SCF.");
-  if (a.ISto >= 3 && o.Direct) memint(o, li, lay, ninmem, X, a);
+  // A conventional SCF that chose to keep its integrals in memory (the
+  // default request) computes them there as a direct one does, faster than
+  // reading the file it has just written back; the file stays for the
+  // later links.
+  a.CartMem = o.Direct || (a.ISto == 3 && ityp == 0);
+  if (a.ISto >= 3 && a.CartMem) memint(o, li, lay, ninmem, X, a);
 
   // Records of the cycle.
   cycrec(o.Closed, o.RComp, n, m);
@@ -416,7 +422,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   a.IRMode = a.ISto == 2 ? 1 : 0;
   a.Free = X + lay.IEnd + lbuf;
   a.LFree = mdv - lay.IEnd - lbuf;
-  if (!o.Direct && a.ISto >= 3) {
+  if (!a.CartMem && a.ISto >= 3) {
     // The file into memory once as the Raffenetti forms of the n functions.
     a.R1 = X + lay.IR1 - 1;
     a.R2 = X + lay.IR2 - 1;

@@ -10,7 +10,15 @@ namespace mrv {
 __attribute__((target_clones("avx512f", "avx2", "default"))) void q1acc(long NC, const long* Off, const int4* Mu,
                                                                         const real8* V, long NB, const real8* Ct,
                                                                         real8* X) {
+  // The rows lie scattered over the whole batch: each is asked of memory a
+  // few contributions ahead of its update.
+  constexpr long Ahead = 8;
+  const long bytes = NB * long(sizeof(real8));
   for (long k = 0; k < NC; ++k) {
+    if (k + Ahead < NC) {
+      const char* r = reinterpret_cast<const char*>(X + Off[k + Ahead]);
+      for (long b = 0; b < bytes + 63; b += 64) __builtin_prefetch(r + b, 1);  // (a prefetch never faults)
+    }
     real8* t = X + Off[k];
     const real8* c = Ct + long(Mu[k]) * NB;
     const real8 v = V[k];

@@ -13,6 +13,7 @@
 #include "testing/intfix.h"
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
+#include "util/ints/eriuni.h"
 #include "util/ints/intst.h"
 
 namespace mrv {
@@ -361,6 +362,74 @@ TEST_F(IntFix, ScreeningStaysWithinTheCutoff) {
   }
   EXPECT_LT(dj, 1e-6);
   EXPECT_LT(dk, 1e-6);
+}
+
+// The unique integrals of the integral file's writer (eriuni) against the
+// four-index array of interi (libint2 throughout): water and the four atoms
+// of skew4 with 6-31G* (shared-exponent sp and d shells: the suite's own
+// kernel, a group's block split into its shells) and cc-pVDZ with an f shell
+// (libint2's quartets beside the kernel's), pure and Cartesian.  Every
+// integral comes once, in canonical order, with its value; none above the
+// cutoff is missing.
+TEST_F(IntFix, UniqueIntegralsOfTheWriterEqualTheFourIndexArray) {
+  struct {
+    const char* basis;
+    int ovr;
+    bool addf, skew;
+  } cases[] = {{"6-31G*", -1, false, false}, {"6-31G*", 0, false, true}, {"6-31G*", -1, false, true},
+               {"cc-pVDZ", -1, true, false}, {"cc-pVDZ", 1, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.basis) + " ovr=" + std::to_string(c.ovr) + (c.addf ? " +f" : "") +
+                 (c.skew ? " four atoms" : " water"));
+    int purd, purf;
+    int n = basis(H2O, c.basis, c.ovr, purd, purf);
+    if (c.skew) {
+      skew4();
+      basisset(c.basis, c.ovr, c.ovr, purd, purf, n);
+    }
+    if (c.addf) {
+      addshl(1, 3, 1.1, purd, purf);
+      n = nbasb(purd, purf);
+    }
+    std::vector<double> eri(static_cast<size_t>(n) * n * n * n);
+    interi(purd, purf, eri.data());
+    auto at = [&](long i, long j, long k, long l) { return eri[((i * n + j) * n + k) * n + l]; };
+    auto pr = [](long i, long j) { return i * (i - 1) / 2 + j; };
+    const long ntt = long(n) * (n + 1) / 2;
+    std::vector<char> seen(static_cast<size_t>(ntt * (ntt + 1) / 2), 0);
+    const double cut = 1.0e-12;
+    long bad = 0, twice = 0, order = 0;
+    double err = 0.0;
+    eriuni(purd, purf, cut, [&](int i, int j, int k, int l, double v) {
+      if (i < j || k < l || pr(i, j) < pr(k, l) || l < 1 || i > n) {
+        ++order;
+        return;
+      }
+      const long ij = pr(i, j), kl = pr(k, l);
+      char& s = seen[ij * (ij - 1) / 2 + kl - 1];
+      if (s != 0) ++twice;
+      s = 1;
+      const double d = std::abs(v - at(i - 1, j - 1, k - 1, l - 1));
+      err = std::max(err, d);
+      if (d > 1e-12) ++bad;
+    });
+    EXPECT_EQ(order, 0);
+    EXPECT_EQ(twice, 0);
+    EXPECT_EQ(bad, 0) << "largest difference " << err;
+    long missing = 0, found = 0;
+    for (long i = 1; i <= n; ++i)
+      for (long j = 1; j <= i; ++j)
+        for (long k = 1; k <= i; ++k)
+          for (long l = 1; l <= k; ++l) {
+            const long ij = pr(i, j), kl = pr(k, l);
+            if (kl > ij) continue;
+            const bool in = seen[ij * (ij - 1) / 2 + kl - 1] != 0;
+            found += in ? 1 : 0;
+            if (!in && std::abs(at(i - 1, j - 1, k - 1, l - 1)) > 10 * cut) ++missing;
+          }
+    EXPECT_EQ(missing, 0);
+    EXPECT_GT(found, ntt);
+  }
 }
 
 }  // namespace

@@ -391,5 +391,28 @@ TEST(Linalg, BadKindsEndTheLink) {
   EXPECT_THROW(square(a.data(), b.data(), 2, 2, 1), ErrorEnd);
 }
 
+// multmm against multmv column by column, to the last bit: row counts on
+// both sides of the register blocks (8 rows, 4 columns), leading
+// dimensions beyond the sizes, a fresh product (Key 1) and one added to
+// (Key 0).
+TEST(Linalg, MultmmGivesTheBitsOfMultmvColumnByColumn) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  const int4 dims[][3] = {{1, 3, 1}, {7, 5, 3}, {8, 9, 4}, {17, 230, 9}, {51, 31, 51}};
+  for (const auto& d : dims) {
+    const int4 m = d[0], n = d[1], k = d[2], ldx = m + 3, ldv = n + 2, ldy = m + 1;
+    std::vector<double> x(size_t(ldx) * n), v(size_t(ldv) * k), y0(size_t(ldy) * k);
+    for (double& e : x) e = u(rng);
+    for (double& e : v) e = u(rng);
+    for (double& e : y0) e = u(rng);
+    for (int4 key : {0, 1}) {
+      std::vector<double> y = y0, ref = y0;
+      multmm(key, m, n, k, ldx, x.data(), ldv, v.data(), ldy, y.data());
+      for (int4 j = 0; j < k; ++j) multmv(key, m, n, ldx, x.data(), 1, v.data() + size_t(j) * ldv, ref.data() + size_t(j) * ldy);
+      EXPECT_TRUE(y == ref) << m << " x " << n << " x " << k << " Key " << key;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mrv
