@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "jobrun.h"
+#include "testing/refener.h"
 
 namespace mrvjob {
 
@@ -48,5 +49,26 @@ TEST_F(Mp2Job, EnergiesOfPsi4) {
 }
 
 }  // namespace
+
+// A conventional SCF whose integral file is longer than the two buffers
+// keeps the integrals, computed, in memory for its cycles and still writes
+// the file for the later links: water 6-311G** (pure d, 52,492 integrals in
+// 3 buffers) against the same SCF reading the file in every cycle
+// (IOp(502/19=1)), Psi4's RHF, and the MP2 energy from that file (Psi4
+// 1.3.2, the geometry of the job in bohr, puream true, scf_type pk,
+// mp2_type conv, no frozen core: -76.28279345740921).
+TEST_F(Mp2Job, ConventionalSCFInMemoryWritesTheFileForTheTransformation) {
+  const std::string log = job("scfconvmem", 0);
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 3) << log;
+  EXPECT_EQ(count(log, " Two-electron integrals stored:       52492 integrals in       3 buffers."), 3) << log;
+  EXPECT_EQ(count(log, " Keep R1 integrals in memory in canonical form"), 2) << log;
+  const std::vector<Done> scf = dones(log);
+  const std::vector<double> e = values(log, "EUMP2=");
+  ASSERT_EQ(scf.size(), 3u) << log;
+  ASSERT_EQ(e.size(), 1u) << log;
+  for (const Done& d : scf) EXPECT_NEAR(d.e, mrv::refener("H2O", "6-311G**", "RHF").e, 1e-9);
+  EXPECT_NEAR(scf[0].e, scf[1].e, 1e-10);
+  EXPECT_NEAR(e[0], -76.28279345740921, 1e-9);
+}
 
 }  // namespace mrvjob
