@@ -130,41 +130,27 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G) {
   std::vector<double> blk(1296);
   const int g1 = G;
   const OSGrp& G1 = es.Grp[g1];
-  for (int g2 = 0; g2 <= g1; ++g2) {
-    const OSGrp& G2 = es.Grp[g2];
-    const double q12 = es.GQ[g1 * ng + g2];
-    for (int g3 = 0; g3 <= g1; ++g3) {
-      const OSGrp& G3 = es.Grp[g3];
-      const int g4max = g3 == g1 ? g2 : g3;
-      for (int g4 = 0; g4 <= g4max; ++g4) {
-        const OSGrp& G4 = es.Grp[g4];
-        const bool same = g1 == g3 && g2 == g4;
-        const double q = q12 * es.GQ[g3 * ng + g4];
-        if (G1.Own && G2.Own && G3.Own && G4.Own) {
-          // s, p and d functions only: the whole block of the four groups at once.
-          const bool on = q > 0.0 && q >= thr;
-          if (on) erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
-          put(R, m.GIdx[g1], m.GFc[g1], m.GIdx[g2], m.GFc[g2], m.GIdx[g3], m.GFc[g3], m.GIdx[g4], m.GFc[g4],
-              g1 == g2, g3 == g4, same, on ? blk.data() : nullptr);
-          continue;
-        }
-        // Shell by shell through libint2: each unique shell quartet of the
-        // groups once, screened on its own.
-        for (int s1 = G1.First; s1 < G1.First + G1.NSub; ++s1)
-          for (int s2 = G2.First; s2 < G2.First + G2.NSub && (g1 != g2 || s2 <= s1); ++s2) {
-            const double qs = es.Q[s1 * nsh + s2];
-            for (int s3 = G3.First; s3 < G3.First + G3.NSub && (!same || s3 <= s1); ++s3)
-              for (int s4 = G4.First; s4 < G4.First + G4.NSub && (g3 != g4 || s4 <= s3); ++s4) {
-                if (same && s3 == s1 && s4 > s2) break;
-                const double q34 = es.Q[s3 * nsh + s4];
-                const double* buf = qs == 0.0 || q34 == 0.0 || qs * q34 < thr ? nullptr : e.two(s1, s2, s3, s4);
-                put(R, m.Idx[s1], m.Fc[s1], m.Idx[s2], m.Fc[s2], m.Idx[s3], m.Fc[s3], m.Idx[s4], m.Fc[s4], s1 == s2,
-                    s3 == s4, s1 == s3 && s2 == s4, buf);
-              }
-          }
-      }
+  eachgq(g1, [&](int g2, int g3, int g4) {
+    const OSGrp &G2 = es.Grp[g2], &G3 = es.Grp[g3], &G4 = es.Grp[g4];
+    const bool same = g1 == g3 && g2 == g4;
+    const double q = es.GQ[g1 * ng + g2] * es.GQ[g3 * ng + g4];
+    if (G1.Own && G2.Own && G3.Own && G4.Own) {
+      // s, p and d functions only: the whole block of the four groups at once.
+      const bool on = q > 0.0 && q >= thr;
+      if (on) erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
+      put(R, m.GIdx[g1], m.GFc[g1], m.GIdx[g2], m.GFc[g2], m.GIdx[g3], m.GFc[g3], m.GIdx[g4], m.GFc[g4], g1 == g2,
+          g3 == g4, same, on ? blk.data() : nullptr);
+      return;
     }
-  }
+    // Shell by shell through libint2: each unique shell quartet of the
+    // groups once, screened on its own.
+    eachsq(es, g1, g2, g3, g4, [&](int s1, int s2, int s3, int s4) {
+      const double qs = es.Q[s1 * nsh + s2], q34 = es.Q[s3 * nsh + s4];
+      const double* buf = qs == 0.0 || q34 == 0.0 || qs * q34 < thr ? nullptr : e.two(s1, s2, s3, s4);
+      put(R, m.Idx[s1], m.Fc[s1], m.Idx[s2], m.Fc[s2], m.Idx[s3], m.Fc[s3], m.Idx[s4], m.Fc[s4], s1 == s2, s3 == s4,
+          s1 == s3 && s2 == s4, buf);
+    });
+  });
 }
 
 void erican(int IPurD, int IPurF, real8 Cutoff, real8* R) {

@@ -95,6 +95,34 @@ void eachuq(EriSet& Es, int NSh, double Thr, F&& Fn, S&& Skip) {
     }
 }
 
+// Calls Fn(G2, G3, G4) for every unique quartet of groups (G1 G2|G3 G4)
+// whose first group is G1: G2 <= G1, G3 <= G1, G4 <= G3, and (G3 G4) no
+// later than (G1 G2).
+template <class F>
+void eachgq(int G1, F&& Fn) {
+  for (int g2 = 0; g2 <= G1; ++g2)
+    for (int g3 = 0; g3 <= G1; ++g3) {
+      const int g4max = g3 == G1 ? g2 : g3;
+      for (int g4 = 0; g4 <= g4max; ++g4) Fn(g2, g3, g4);
+    }
+}
+
+// Calls Fn(s1, s2, s3, s4) for every unique shell quartet of the unique
+// quartet of groups (G1 G2|G3 G4) (as eachgq gives them), in the order of
+// the shells.
+template <class F>
+void eachsq(const EriSet& Es, int G1, int G2, int G3, int G4, F&& Fn) {
+  const OSGrp &A = Es.Grp[G1], &B = Es.Grp[G2], &C = Es.Grp[G3], &D = Es.Grp[G4];
+  const bool same = G1 == G3 && G2 == G4;
+  for (int s1 = A.First; s1 < A.First + A.NSub; ++s1)
+    for (int s2 = B.First; s2 < B.First + B.NSub && (G1 != G2 || s2 <= s1); ++s2)
+      for (int s3 = C.First; s3 < C.First + C.NSub && (!same || s3 <= s1); ++s3)
+        for (int s4 = D.First; s4 < D.First + D.NSub && (G3 != G4 || s4 <= s3); ++s4) {
+          if (same && s3 == s1 && s4 > s2) break;
+          Fn(s1, s2, s3, s4);
+        }
+}
+
 // The largest element of M (NSh x NSh over the shells) within each pair of
 // groups: NG x NG.
 std::vector<double> grpmax(const std::vector<OSGrp>& Grp, int NSh, const std::vector<double>& M);

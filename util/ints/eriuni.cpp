@@ -147,56 +147,38 @@ void eriuni(int IPurD, int IPurF, real8 Cutoff, const std::function<void(int, in
   // libint2 shell quartet by shell quartet.
   for (int g1 = 0; g1 < ng; ++g1) {
     const OSGrp& G1 = es.Grp[g1];
-    for (int g2 = 0; g2 <= g1; ++g2) {
-      const OSGrp& G2 = es.Grp[g2];
-      const double q12 = es.GQ[g1 * ng + g2];
-      if (q12 == 0.0) continue;
-      for (int g3 = 0; g3 <= g1; ++g3) {
-        const OSGrp& G3 = es.Grp[g3];
-        const int g4max = g3 == g1 ? g2 : g3;
-        for (int g4 = 0; g4 <= g4max; ++g4) {
-          const OSGrp& G4 = es.Grp[g4];
-          const bool same = g1 == g3 && g2 == g4;
-          if (q12 * es.GQ[g3 * ng + g4] < thr) continue;
-          const bool own = G1.Own && G2.Own && G3.Own && G4.Own;
-          const int n2 = es.GNC[g2], n3 = es.GNC[g3], n4 = es.GNC[g4];
-          bool done = false;  // the group block computed (on the first shell quartet that needs it)
-          for (int s1 = G1.First; s1 < G1.First + G1.NSub; ++s1)
-            for (int s2 = G2.First; s2 < G2.First + G2.NSub && (g1 != g2 || s2 <= s1); ++s2) {
-              const double qs = es.Q[s1 * nsh + s2];
-              if (qs == 0.0) continue;
-              for (int s3 = G3.First; s3 < G3.First + G3.NSub && (!same || s3 <= s1); ++s3)
-                for (int s4 = G4.First; s4 < G4.First + G4.NSub && (g3 != g4 || s4 <= s3); ++s4) {
-                  if (same && s3 == s1 && s4 > s2) break;
-                  const double q34 = es.Q[s3 * nsh + s4];
-                  if (q34 == 0.0 || qs * q34 < thr) continue;
-                  if (!own) {
-                    const double* buf = e.two(s1, s2, s3, s4);
-                    if (buf != nullptr) shlput(cb, mm, s1, s2, s3, s4, buf, thr, t1, t2, Put);
-                    continue;
-                  }
-                  if (!done) {
-                    erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
-                    done = true;
-                  }
-                  // The shells' block out of the groups' (components of a
-                  // group's shells one after another).
-                  const int o1 = cb.Off6[s1] - es.GOff6[g1], o2 = cb.Off6[s2] - es.GOff6[g2];
-                  const int o3 = cb.Off6[s3] - es.GOff6[g3], o4 = cb.Off6[s4] - es.GOff6[g4];
-                  const int c1 = cb.NC[s1], c2 = cb.NC[s2], c3 = cb.NC[s3], c4 = cb.NC[s4];
-                  double* o = sub.data();
-                  for (int a = 0; a < c1; ++a)
-                    for (int b = 0; b < c2; ++b)
-                      for (int c = 0; c < c3; ++c) {
-                        const double* x = blk.data() + ((long(o1 + a) * n2 + o2 + b) * n3 + o3 + c) * n4 + o4;
-                        o = std::copy(x, x + c4, o);
-                      }
-                  shlput(cb, mm, s1, s2, s3, s4, sub.data(), thr, t1, t2, Put);
-                }
-            }
+    eachgq(g1, [&](int g2, int g3, int g4) {
+      if (es.GQ[g1 * ng + g2] * es.GQ[g3 * ng + g4] < thr) return;
+      const bool own = G1.Own && es.Grp[g2].Own && es.Grp[g3].Own && es.Grp[g4].Own;
+      const int n2 = es.GNC[g2], n3 = es.GNC[g3], n4 = es.GNC[g4];
+      bool done = false;  // the group block computed (on the first shell quartet that needs it)
+      eachsq(es, g1, g2, g3, g4, [&](int s1, int s2, int s3, int s4) {
+        const double qs = es.Q[s1 * nsh + s2], q34 = es.Q[s3 * nsh + s4];
+        if (qs == 0.0 || q34 == 0.0 || qs * q34 < thr) return;
+        if (!own) {
+          const double* buf = e.two(s1, s2, s3, s4);
+          if (buf != nullptr) shlput(cb, mm, s1, s2, s3, s4, buf, thr, t1, t2, Put);
+          return;
         }
-      }
-    }
+        if (!done) {
+          erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
+          done = true;
+        }
+        // The shells' block out of the groups' (the components of a group's
+        // shells one after another).
+        const int o1 = cb.Off6[s1] - es.GOff6[g1], o2 = cb.Off6[s2] - es.GOff6[g2];
+        const int o3 = cb.Off6[s3] - es.GOff6[g3], o4 = cb.Off6[s4] - es.GOff6[g4];
+        const int c1 = cb.NC[s1], c2 = cb.NC[s2], c3 = cb.NC[s3], c4 = cb.NC[s4];
+        double* o = sub.data();
+        for (int a = 0; a < c1; ++a)
+          for (int b = 0; b < c2; ++b)
+            for (int c = 0; c < c3; ++c) {
+              const double* x = blk.data() + ((long(o1 + a) * n2 + o2 + b) * n3 + o3 + c) * n4 + o4;
+              o = std::copy(x, x + c4, o);
+            }
+        shlput(cb, mm, s1, s2, s3, s4, sub.data(), thr, t1, t2, Put);
+      });
+    });
   }
 }
 

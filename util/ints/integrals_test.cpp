@@ -160,33 +160,43 @@ void skew4() {
   atoms({{8, {0.11, -0.23, 0.05}}, {7, {2.31, 0.42, -0.37}}, {1, {-0.61, 1.37, 0.83}}, {1, {2.85, -1.12, 1.29}}});
 }
 
+// The basis of one case of the two-electron tests: water or the four atoms
+// of skew4 in the basis set Basis (pure choice Ovr), with an f shell on
+// oxygen added when AddF; its function count.
+struct EriCase {
+  const char* basis;
+  int ovr;
+  bool addf, skew;
+  std::string name() const {
+    return std::string(basis) + " ovr=" + std::to_string(ovr) + (addf ? " +f" : "") + (skew ? " four atoms" : " water");
+  }
+  int make(int& PurD, int& PurF) const {
+    int n = intfix::basis(H2O, basis, ovr, PurD, PurF);
+    if (skew) {
+      skew4();
+      basisset(basis, ovr, ovr, PurD, PurF, n);
+    }
+    if (addf) {
+      addshl(1, 3, 1.1, PurD, PurF);  // an f shell on oxygen
+      n = nbasb(PurD, PurF);
+    }
+    return n;
+  }
+};
+
 // J and K from the layer against a four-index sum over interi, for random
 // symmetric densities, on bases with s, p, d and f shells, pure and
 // Cartesian, on water and on the four atoms of skew4 (s, shared-exponent sp
 // and d shells of 6-31G*; separate s, p and d shells of cc-pVDZ).
 TEST_F(IntFix, CoulombAndExchangeEqualTheFourIndexSum) {
-  struct {
-    const char* basis;
-    int ovr;
-    bool addf;
-    bool skew;  // the four atoms instead of water
-  } cases[] = {{"6-31G*", -1, false, false}, {"6-31G*", 0, false, false}, {"cc-pVDZ", -1, true, false},
-               {"cc-pVDZ", 1, true, false},  {"6-31G*", -1, false, true}, {"cc-pVDZ", 0, false, true}};
+  const EriCase cases[] = {{"6-31G*", -1, false, false}, {"6-31G*", 0, false, false}, {"cc-pVDZ", -1, true, false},
+                           {"cc-pVDZ", 1, true, false},  {"6-31G*", -1, false, true}, {"cc-pVDZ", 0, false, true}};
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.basis) + " ovr=" + std::to_string(c.ovr) + (c.addf ? " +f" : "") +
-                 (c.skew ? " four atoms" : " water"));
+    SCOPED_TRACE(c.name());
     int purd, purf;
-    int n = basis(H2O, c.basis, c.ovr, purd, purf);
-    if (c.skew) {
-      skew4();
-      basisset(c.basis, c.ovr, c.ovr, purd, purf, n);
-    }
-    if (c.addf) {
-      addshl(1, 3, 1.1, purd, purf);  // an f shell on oxygen
-      n = nbasb(purd, purf);
-    }
+    const int n = c.make(purd, purf);
     const int nd = 2;
     const long ntt = n * (n + 1) / 2;
     std::vector<double> P(nd * ntt);
@@ -372,25 +382,12 @@ TEST_F(IntFix, ScreeningStaysWithinTheCutoff) {
 // integral comes once, in canonical order, with its value; none above the
 // cutoff is missing.
 TEST_F(IntFix, UniqueIntegralsOfTheWriterEqualTheFourIndexArray) {
-  struct {
-    const char* basis;
-    int ovr;
-    bool addf, skew;
-  } cases[] = {{"6-31G*", -1, false, false}, {"6-31G*", 0, false, true}, {"6-31G*", -1, false, true},
-               {"cc-pVDZ", -1, true, false}, {"cc-pVDZ", 1, true, true}};
+  const EriCase cases[] = {{"6-31G*", -1, false, false}, {"6-31G*", 0, false, true}, {"6-31G*", -1, false, true},
+                           {"cc-pVDZ", -1, true, false}, {"cc-pVDZ", 1, true, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.basis) + " ovr=" + std::to_string(c.ovr) + (c.addf ? " +f" : "") +
-                 (c.skew ? " four atoms" : " water"));
+    SCOPED_TRACE(c.name());
     int purd, purf;
-    int n = basis(H2O, c.basis, c.ovr, purd, purf);
-    if (c.skew) {
-      skew4();
-      basisset(c.basis, c.ovr, c.ovr, purd, purf, n);
-    }
-    if (c.addf) {
-      addshl(1, 3, 1.1, purd, purf);
-      n = nbasb(purd, purf);
-    }
+    const int n = c.make(purd, purf);
     std::vector<double> eri(static_cast<size_t>(n) * n * n * n);
     interi(purd, purf, eri.data());
     auto at = [&](long i, long j, long k, long l) { return eri[((i * n + j) * n + k) * n + l]; };
