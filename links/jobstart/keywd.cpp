@@ -466,13 +466,22 @@ const std::vector<KwEntry>& kwtab() {
        .form = "TDDFT[=(Roots=N,Singlets,Triplets,TDA)]"},
       // The stability analysis of the SCF wavefunction (link 914 with
       // IOp(914/8) = -2: the instability direction stored).
+      // Correct: link 918 follows and corrects the wavefunction along the
+      // instability, then the SCF runs again from the corrected orbitals.
       {.name = "Stability",
+       .arg = KwArg::Options,
        .group = "excited",
        .links = {914},
        .iops = {{914, 8, -2}},
+       .opts = {{.name = "Correct",
+                 .act = [](JobPlan& Plan, const KwTok&) { Plan.after.insert(Plan.after.end(), {918, 502}); },
+                 .help = "an instability found is followed (link 918: two searches along its direction) and the SCF "
+                         "runs again from the corrected orbitals (docs/reoptim.md)"}},
+       .bare = true,
        .help = "stability analysis of the RHF or UHF wavefunction (link 914): the lowest eigenvalues of the "
                "orbital Hessian (singlet and triplet for RHF), the verdict, and an instability's direction in "
-               "records 1560 and 1561 (docs/excite.md)"},
+               "records 1560 and 1561 (docs/excite.md)",
+       .form = "Stability[=Correct]"},
       // NDO methods: IOp(302/41) hundred-thousands digit the method, IOp(302/25)
       // = 2 its two-electron integrals onto the integral file; the guess from
       // the core Hamiltonian; a conventional SCF with the unit overlap.

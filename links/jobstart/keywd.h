@@ -98,6 +98,10 @@ struct KwTok {
 struct JobPlan {
   std::vector<int4> road;   // links of the job type (the single-point road)
   std::vector<int4> added;  // links the keywords add
+  // Links that run after the road (sorted and with its loops), in this
+  // order and repeating links of the road: Stability=Correct's link 918
+  // and the SCF again, from the corrected orbitals.
+  std::vector<int4> after;
   std::vector<int4> links;  // Links=(...) when given: the road itself
   bool haslinks = false;
   std::vector<IOpSet> iops;                                 // options from the keywords, in route order

@@ -341,6 +341,7 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
         road.erase(it);
         road.push_back(l.link);
       }
+    road.insert(road.end(), Plan.after.begin(), Plan.after.end());
   }
   std::vector<RouteEntry> route(road.size());
   for (std::size_t i = 0; i < road.size(); ++i) route[i].link = road[i];

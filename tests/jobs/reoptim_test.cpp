@@ -1,0 +1,53 @@
+// The correction of an unstable SCF wavefunction along its instability
+// (Stability=Correct: links 914, 918 and the SCF again).  H2 in STO-3G at
+// 4.0 bohr has an RHF -> UHF instability; the SCF after the correction
+// ends at the broken-symmetry UHF energy of Psi4 1.3.2 (scf_type pk,
+// reference uhf, guess gwh with guess_mix, geometry in bohr, c1; RHF
+// -0.761082247024, UHF -0.935842328320, <S**2> 0.963992).  At 1.4 bohr
+// the wavefunction is stable and the orbitals stay as they are.
+#include <cstdio>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+class ReoptJob : public JobDir {};
+
+// The energies of the " SCF Done:" lines of a log, in order.
+std::vector<double> scfdone(const std::string& Log) {
+  std::vector<double> e;
+  for (std::size_t p = Log.find(" SCF Done:"); p != std::string::npos; p = Log.find(" SCF Done:", p + 1)) {
+    const std::size_t q = Log.find(" = ", p);
+    double v = 0.0;
+    if (q != std::string::npos && std::sscanf(Log.c_str() + q + 3, "%lf", &v) == 1) e.push_back(v);
+  }
+  return e;
+}
+
+TEST_F(ReoptJob, StretchedH2GoesToTheUHFSolution) {
+  const std::string log = job("stabcor", 0);
+  EXPECT_EQ(count(log, " The wavefunction has an RHF -> UHF instability."), 1) << log;
+  EXPECT_EQ(count(log, " SECOND ORDER CORRECTION OF THE WAVEFUNCTION"), 1) << log;
+  EXPECT_EQ(count(log, " THE TWO UNIVARIATE SEARCHES ARE CONSIDERED TO BE SYMMETRIC"), 1) << log;
+  const std::vector<double> e = scfdone(log);
+  ASSERT_EQ(e.size(), 2u) << log;
+  EXPECT_NEAR(e[0], -0.761082247024, 1e-8);
+  EXPECT_NEAR(e[1], -0.935842328320, 1e-8);
+  EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+}
+
+TEST_F(ReoptJob, AStableWavefunctionStaysAsItIs) {
+  const std::string log = job("stabcors", 0);
+  EXPECT_EQ(count(log, " The wavefunction is stable under the perturbations considered."), 1) << log;
+  EXPECT_EQ(count(log, "link 918 leaves the orbitals unchanged."), 1) << log;
+  EXPECT_EQ(count(log, " SECOND ORDER CORRECTION"), 0) << log;
+  const std::vector<double> e = scfdone(log);
+  ASSERT_EQ(e.size(), 2u) << log;
+  EXPECT_NEAR(e[1], e[0], 1e-10);
+}
+
+}  // namespace
+
+}  // namespace mrvjob
