@@ -120,6 +120,10 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
        {101, 301, 302, 401, 502, 914},
        {{914, 41, 5}, {914, 60, 4}, {914, 61, 150974}, {914, 70, 0}, {302, 44, 1}}},
       {"# B3LYP TDDFT=(TDA,Triplets)", {101, 301, 302, 401, 502, 914}, {{914, 48, 3}, {914, 60, 3}, {914, 70, -1}}},
+      // The stability analysis; corrected: link 918 and the SCF again.
+      {"# HF Stability", {101, 301, 302, 401, 502, 914}, {{914, 8, -2}}},
+      {"# HF Stability=Correct", {101, 301, 302, 401, 502, 914, 918, 502}, {{914, 8, -2}, {502, 5, 2}}},
+      {"# UHF stability(correct)", {101, 301, 302, 401, 502, 914, 918, 502}, {{502, 27, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route);

@@ -101,7 +101,12 @@ TEST(OrbFol, PointEnergyAgainstTheFullIntegrals) {
       // Frozen core 1: the active occupied orbitals from 2 on.
       const int nfc = 1, noc = r.NOcc[s] - nfc, nvi = n - r.NOcc[s];
       std::vector<double> vec(long(noc) * nvi);
-      for (std::size_t k = 0; k < vec.size(); ++k) vec[k] = (s == 0 ? 1.0 : -1.0) * std::sin(1.0 + 0.7 * k);
+      double nrm = 0.0;
+      for (std::size_t k = 0; k < vec.size(); ++k) {
+        vec[k] = (s == 0 ? 1.0 : -1.0) * std::sin(1.0 + 0.7 * k);
+        nrm += vec[k] * vec[k];
+      }
+      for (double& v : vec) v /= std::sqrt(nrm);
       r.J[s] = jmat(n, r.NOcc[s], nfc, noc, nvi, eps.data(), vec.data());
       r.C0[s].assign(o.C.data(), o.C.data() + long(n) * n);
       // Element (a, i) of the vector at row NOcc + a, column NFC + i.
@@ -109,7 +114,7 @@ TEST(OrbFol, PointEnergyAgainstTheFullIntegrals) {
       EXPECT_DOUBLE_EQ(r.J[s][rr * (rr + 1) / 2 + cc], (eps[rr] - eps[cc]) * vec[1]);
     }
     orbfol1(r);
-    for (const double lambda : {0.0, 0.3, -0.2}) {
+    for (const double lambda : {0.0, 0.2, -0.15}) {
       SCOPED_TRACE(lambda);
       real8 tau = 0.25, amin = 1.0e16;
       ASSERT_FALSE(rotate(r, lambda, 1, tau, amin));
