@@ -15,26 +15,15 @@ namespace {
 
 class ReoptJob : public JobDir {};
 
-// The energies of the " SCF Done:" lines of a log, in order.
-std::vector<double> scfdone(const std::string& Log) {
-  std::vector<double> e;
-  for (std::size_t p = Log.find(" SCF Done:"); p != std::string::npos; p = Log.find(" SCF Done:", p + 1)) {
-    const std::size_t q = Log.find(" = ", p);
-    double v = 0.0;
-    if (q != std::string::npos && std::sscanf(Log.c_str() + q + 3, "%lf", &v) == 1) e.push_back(v);
-  }
-  return e;
-}
-
 TEST_F(ReoptJob, StretchedH2GoesToTheUHFSolution) {
   const std::string log = job("stabcor", 0);
   EXPECT_EQ(count(log, " The wavefunction has an RHF -> UHF instability."), 1) << log;
   EXPECT_EQ(count(log, " SECOND ORDER CORRECTION OF THE WAVEFUNCTION"), 1) << log;
   EXPECT_EQ(count(log, " THE TWO UNIVARIATE SEARCHES ARE CONSIDERED TO BE SYMMETRIC"), 1) << log;
-  const std::vector<double> e = scfdone(log);
+  const std::vector<Done> e = dones(log);
   ASSERT_EQ(e.size(), 2u) << log;
-  EXPECT_NEAR(e[0], -0.761082247024, 1e-8);
-  EXPECT_NEAR(e[1], -0.935842328320, 1e-8);
+  EXPECT_NEAR(e[0].e, -0.761082247024, 1e-8);
+  EXPECT_NEAR(e[1].e, -0.935842328320, 1e-8);
   // The searches run to their 15 points and the first keeps its last one
   // (the fit's minimum at the end of its points).  The SCF after the link
   // starts from the densities of those orbitals: its first cycle's
@@ -52,7 +41,7 @@ TEST_F(ReoptJob, StretchedH2GoesToTheUHFSolution) {
   ASSERT_EQ(std::sscanf(dp.c_str(), "%lf", &ep), 1) << dp;
   ASSERT_EQ(std::sscanf(dc.c_str(), "%lf", &ec), 1) << dc;
   EXPECT_NEAR(ec, ep, 1e-10);
-  EXPECT_LT(ep, e[0] - 0.25);  // below the RHF electronic energy (nuclear repulsion 0.25)
+  EXPECT_LT(ep, e[0].e - 0.25);  // below the RHF electronic energy (nuclear repulsion 0.25)
   EXPECT_EQ(count(log, " Normal termination"), 1) << log;
 }
 
@@ -61,9 +50,9 @@ TEST_F(ReoptJob, AStableWavefunctionStaysAsItIs) {
   EXPECT_EQ(count(log, " The wavefunction is stable under the perturbations considered."), 1) << log;
   EXPECT_EQ(count(log, "link 918 leaves the orbitals unchanged."), 1) << log;
   EXPECT_EQ(count(log, " SECOND ORDER CORRECTION"), 0) << log;
-  const std::vector<double> e = scfdone(log);
+  const std::vector<Done> e = dones(log);
   ASSERT_EQ(e.size(), 2u) << log;
-  EXPECT_NEAR(e[1], e[0], 1e-10);
+  EXPECT_NEAR(e[1].e, e[0].e, 1e-10);
 }
 
 }  // namespace
