@@ -13,6 +13,7 @@
 #include "cismo.h"
 #include "cisprt.h"
 #include "cisrst.h"
+#include "dagdft.h"
 #include "dgaabb.h"
 #include "lassw.h"
 #include "ststor.h"
@@ -117,6 +118,25 @@ void SSDiag(real8* X) {
   tstamp(1, "After guess diagonals");
   CISEAI(o.NAABB, o.NAB, o.NBA, nfrzo, nfrzv, nocca, noccb, nvira, nvirb, f.DiagAABB, f.DiagAB, f.DiagBA,
          X + ifree - 1, lenfree);
+  if (std::abs(o.IMP2) == 2 && o.NAABB != 2) {
+    // The density-functional determinant energies on the diagonal.
+    std::vector<real8> ca(long(Mol.NBasis) * Mol.NBsUse), cb(ca.size());
+    fileio(2, -IRwCA, wlen(ca.size()), ca.data(), 0);
+    fileio(2, -(iopcl == 1 ? IRwCB : IRwCA), wlen(cb.size()), cb.data(), 0);
+    DagSet ds;
+    ds.IOpCl = iopcl;
+    ds.IntMod = 1;
+    ds.NAE = Mol.NAE, ds.NBE = Mol.NBE, ds.NFrzO = nfrzo, ds.NFrzV = nfrzv;
+    ds.NOccA = nocca, ds.NOccB = noccb, ds.NVirA = nvira, ds.NVirB = nvirb;
+    ds.NBasis = Mol.NBasis, ds.NMO = Mol.NBsUse;
+    ds.CA = ca.data(), ds.CB = cb.data();
+    JkReq jk;
+    ilsw(2, 2, jk.IPurD);
+    ilsw(2, 16, jk.IPurF);
+    jk.X = X + ifree - 1;
+    jk.MDV = lenfree;
+    DagDFT(ds, o.IMP2 == -2, o.IOp17, IOp(61) != 0 ? IOp(61) : DefGrid, jk, f.DiagAABB);
+  }
   tstamp(1, "After diagonals");
 
   CISHead h;

@@ -1,0 +1,9 @@
+# B3LYP/6-31G* TDDFT=(Roots=6) Units=AU DFTGrid=150974 SCF=Converge=10 IOp(914/9=8) IOp(914/33=1)
+
+NH2 doublet 6-31G*, unrestricted TDDFT B3LYP
+
+0 2
+N 0.0  0.0     0.2829
+H 0.0  1.5266 -0.9903
+H 0.0 -1.5266 -0.9903
+
