@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cisexp.h"
+#include "secphase.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "sys/memory.h"
@@ -119,20 +120,20 @@ const Phase Phases[] = {
     {3, 0, "CISGrX pass 4", nullptr},
     {4, 0, "cxrwf (derivative MO coefficients)", nullptr},
     {5, 1, "TyGxT (Ty*Gx(T))", nullptr},
-    {6, 0, "CISDx (density-derivative blocks)", nullptr},
-    {7, 4, "DoFCWx (frozen-core and energy-weighted terms)", nullptr},
-    {8, 0, "GetGam (generalized density)", nullptr},
-    {9, 0, "DxdDrv (MO density derivatives)", nullptr},
+    {6, 0, "CISDx (density-derivative blocks)", ph6dx},
+    {7, 4, "DoFCWx (frozen-core and energy-weighted terms)", ph7fcw},
+    {8, 0, "GetGam (generalized density)", ph8gam},
+    {9, 0, "DxdDrv (MO density derivatives)", ph9dxd},
     {10, 0, "symmetry set-up", symset},
     {11, 0, "Gxx (G(x) terms)", nullptr},
-    {12, 0, "interchange", nullptr},
-    {13, 0, "PSCFDn (AO density derivatives)", nullptr},
-    {14, 2, "polarizability", nullptr},
-    {15, 1, "energy-weighted terms and second-derivative traces", nullptr},
-    {16, 2, "polarizability stored", nullptr},
+    {12, 0, "interchange", ph12int},
+    {13, 0, "PSCFDn (AO density derivatives)", ph13ddn},
+    {14, 2, "polarizability", ph14pol},
+    {15, 1, "energy-weighted terms and second-derivative traces", ph15trc},
+    {16, 2, "polarizability stored", ph16pol},
     {17, 0, "update of the permanent files", commit},
     {18, 1, "DoCISF (forces)", nullptr},
-    {19, 3, "dipole moment", nullptr},
+    {19, 3, "dipole moment", ph19dip},
 };
 
 }  // namespace
