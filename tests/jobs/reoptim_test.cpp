@@ -15,6 +15,30 @@ namespace {
 
 class ReoptJob : public JobDir {};
 
+// The number in Fortran exponent form (D) at Pos of Log.
+double dnum(const std::string& Log, std::size_t Pos, std::size_t Len) {
+  std::string d = Log.substr(Pos, Len);
+  if (std::size_t k = d.find('D'); k != std::string::npos) d[k] = 'E';
+  double v = 0.0;
+  EXPECT_EQ(std::sscanf(d.c_str(), "%lf", &v), 1) << d;
+  return v;
+}
+
+// The electronic energy of the first cycle of the last SCF of a log.
+double cycle1(const std::string& Log) {
+  const std::size_t scf = Log.rfind("(Enter ", Log.rfind(" SCF Done:"));
+  const std::size_t c1 = scf == std::string::npos ? scf : Log.find(" E=", scf);
+  EXPECT_NE(c1, std::string::npos) << Log;
+  return c1 == std::string::npos ? 0.0 : dnum(Log, c1 + 3, 22);
+}
+
+// Psi4 1.3.2 (the same input, its RHF orbitals g and u and its integrals):
+// the electronic energy of the orbitals cos(t) g -+ sin(t) u (alpha, beta),
+// tan(2t) = sqrt(2) lambda, the rotation that H(lambda) makes of H2's
+// instability vector (1, -1)/sqrt(2).
+const double Psi4Pt[][2] = {{0.25, -1.034882445633}, {0.50, -1.081277519509}, {0.75, -1.120289752048},
+                            {1.00, -1.145851281501}, {3.50, -1.185824115941}};
+
 TEST_F(ReoptJob, StretchedH2GoesToTheUHFSolution) {
   const std::string log = job("stabcor", 0);
   EXPECT_EQ(count(log, " The wavefunction has an RHF -> UHF instability."), 1) << log;
@@ -24,25 +48,38 @@ TEST_F(ReoptJob, StretchedH2GoesToTheUHFSolution) {
   ASSERT_EQ(e.size(), 2u) << log;
   EXPECT_NEAR(e[0].e, -0.761082247024, 1e-8);
   EXPECT_NEAR(e[1].e, -0.935842328320, 1e-8);
-  // The searches run to their 15 points and the first keeps its last one
+  // The points of the first search against Psi4's energies of the same
+  // orbitals; the search runs to its 15 points and keeps its last one
   // (the fit's minimum at the end of its points).  The SCF after the link
   // starts from the densities of those orbitals: its first cycle's
   // electronic energy, from the SCF's own expression, is the point's.
-  const std::size_t p15 = log.find(" POINT# 15           ELECTRONIC ENERGY");
-  const std::size_t scf2 = log.rfind("(Enter ", log.rfind(" SCF Done:"));
-  ASSERT_NE(p15, std::string::npos) << log;
-  ASSERT_NE(scf2, std::string::npos) << log;
-  const std::size_t c1 = log.find(" E=", scf2);
-  ASSERT_NE(c1, std::string::npos) << log;
-  double ep = 0.0, ec = 0.0;
-  std::string dp = log.substr(p15 + 38, 26), dc = log.substr(c1 + 3, 22);
-  for (std::string* d : {&dp, &dc})
-    if (std::size_t k = d->find('D'); k != std::string::npos) (*d)[k] = 'E';
-  ASSERT_EQ(std::sscanf(dp.c_str(), "%lf", &ep), 1) << dp;
-  ASSERT_EQ(std::sscanf(dc.c_str(), "%lf", &ec), 1) << dc;
-  EXPECT_NEAR(ec, ep, 1e-10);
+  const std::size_t tneg = log.find(" TAU NEGATIVE");
+  for (const auto& [lam, ref] : Psi4Pt) {
+    const int pt = int(lam / 0.25 + 0.5) + 1;
+    char key[64];
+    std::snprintf(key, sizeof key, " POINT#%3d           ELECTRONIC ENERGY", pt);
+    const std::size_t p = log.find(key);
+    ASSERT_LT(p, tneg) << key << "\n" << log;
+    EXPECT_NEAR(dnum(log, p + 38, 26), ref, 1e-10) << key;
+    EXPECT_NEAR(dnum(log, log.find("LAMBDA", p) + 6, 20), lam, 1e-12) << key;
+  }
+  const double ep = Psi4Pt[4][1];
+  EXPECT_NEAR(cycle1(log), ep, 1e-10);
   EXPECT_LT(ep, e[0].e - 0.25);  // below the RHF electronic energy (nuclear repulsion 0.25)
   EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+}
+
+// One rotation at lambda = Tau of the parameter card, no search: the SCF
+// after the link starts at the energy of the rotated orbitals.
+TEST_F(ReoptJob, OneRotationFromTheCard) {
+  const std::string log = job("stabcor1", 0);
+  EXPECT_EQ(count(log, " TAU POSITIVE"), 0) << log;
+  EXPECT_EQ(count(log, " POINT#  1           ELECTRONIC ENERGY"), 1) << log;
+  EXPECT_EQ(count(log, " SEARCHES ARE CONSIDERED"), 0) << log;
+  EXPECT_NEAR(cycle1(log), Psi4Pt[2][1], 1e-10);
+  const std::vector<Done> e = dones(log);
+  ASSERT_EQ(e.size(), 2u) << log;
+  EXPECT_NEAR(e[1].e, -0.935842328320, 1e-8);
 }
 
 TEST_F(ReoptJob, AStableWavefunctionStaysAsItIs) {
