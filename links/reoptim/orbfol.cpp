@@ -99,8 +99,8 @@ void orbfol3(Rotor& R, int4 S, real8* Cf) {
   gemm('N', 'N', R.N, R.N, R.N, 1.0, R.C0[S].data(), R.N, R.U[S].data(), R.N, 0.0, Cf, R.N);
 }
 
-real8 ptener(int4 N, int4 KSM, const int4* NOcc, const real8* const* Cf, const real8* H, real8* P, real8* F,
-             int IPurD, int IPurF) {
+real8 ptener(int4 N, int4 KSM, const int4* NOcc, const real8* const* Cf, const real8* H, real8* P, real8* F, int IPurD,
+             int IPurF) {
   const wlen ntt = wlen(N) * (N + 1) / 2;
   real8 sh = 0.0;
   for (int4 s = 0; s < KSM; ++s) {

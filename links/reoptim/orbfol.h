@@ -70,7 +70,7 @@ void orbfol3(Rotor& R, int4 S, real8* Cf);
 // total density of a closed shell), F the Fock matrices in the same
 // places; H the packed core Hamiltonian; IPurD, IPurF the basis's pure
 // choice.
-real8 ptener(int4 N, int4 KSM, const int4* NOcc, const real8* const* Cf, const real8* H, real8* P, real8* F,
-             int IPurD, int IPurF);
+real8 ptener(int4 N, int4 KSM, const int4* NOcc, const real8* const* Cf, const real8* H, real8* P, real8* F, int IPurD,
+             int IPurF);
 
 }  // namespace mrv

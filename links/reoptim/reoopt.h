@@ -23,11 +23,11 @@ ReoOpt reoopt(const IOpRec& IOp);
 
 // The parameters of the searches.
 struct SrchPar {
-  int4 MinPt = 2;        // the fewest points of a search before its fit
-  int4 MaxPt = 10;       // the most points a fit uses (the circular arrays)
-  int4 MaxSrc = 15;      // the most points of a search
-  real8 Tau = 0.25;      // the first step in lambda
-  real8 SymCrt = 1.0e-7; // the relative criterion of the symmetry test
+  int4 MinPt = 2;         // the fewest points of a search before its fit
+  int4 MaxPt = 10;        // the most points a fit uses (the circular arrays)
+  int4 MaxSrc = 15;       // the most points of a search
+  real8 Tau = 0.25;       // the first step in lambda
+  real8 SymCrt = 1.0e-7;  // the relative criterion of the symmetry test
 };
 
 // The parameters from the card (null: the defaults): columns 1-2 MinPt,
@@ -41,13 +41,13 @@ SrchPar srchpar(const std::string* Card);
 
 // The instability record (internal file 1560, twelve 4-byte integers).
 struct InstRec {
-  int4 NVec = 0;              // length of the instability vector; 0: nothing to do
-  int4 NOcA = 0, NViA = 0;    // active occupied and virtual alpha orbitals
-  int4 NOcB = 0, NViB = 0;    // the same for beta
+  int4 NVec = 0;                      // length of the instability vector; 0: nothing to do
+  int4 NOcA = 0, NViA = 0;            // active occupied and virtual alpha orbitals
+  int4 NOcB = 0, NViB = 0;            // the same for beta
   bool SkipA = false, SkipB = false;  // the spin space is left unrotated
-  int4 NewCpx = 0;            // the new complex flag (odd: complex orbitals)
-  real8 Curv = 0.0;           // d2E/dlambda2 at lambda = 0
-  int4 NewSCF = 0;            // the new switch 1; 4 or more: nothing to do
+  int4 NewCpx = 0;                    // the new complex flag (odd: complex orbitals)
+  real8 Curv = 0.0;                   // d2E/dlambda2 at lambda = 0
+  int4 NewSCF = 0;                    // the new switch 1; 4 or more: nothing to do
 };
 
 // The record from its twelve 4-byte integers (words 9-10 the real Curv).

@@ -92,7 +92,8 @@ void Second::run() {
   int4 w[12] = {};
   if (itqry(IRwInst) >= intowp(12)) fileio(2, -IRwInst, intowp(12), w, 0);
   ir = instrec(w);
-  if (ir.NVec == 0 || ir.NewSCF >= 4) unchanged("No instability direction is stored");
+  if (ir.NVec == 0) unchanged("No instability direction is stored");
+  if (ir.NewSCF >= 4) unchanged("The instability record names no SCF type this link makes (switch 1 above 3)");
 
   N = Mol.NBasis;
   if (N > MaxNB)
@@ -106,16 +107,18 @@ void Second::run() {
   const int4 nocc[2] = {Mol.NAE, Mol.NBE};
   const int4 noc[2] = {ir.NOcA, ir.NOcB}, nvi[2] = {ir.NViA, ir.NViB};
   KSM = ir.NewSCF % 2 + 1;
-  bool bad = ir.NVec != ir.NOcA * ir.NViA + ir.NOcB * ir.NViB || nfc < 0;
+  bool bad = ir.NVec != ir.NOcA * ir.NViA + ir.NOcB * ir.NViB || nfc < 0 || ir.NewSCF < 0;
   for (int4 s = 0; s < KSM; ++s)
     bad = bad || noc[s] < 0 || nvi[s] < 0 || nfc + noc[s] > nocc[s] || nocc[s] + nvi[s] > N;
   if (bad)
     mrverr("The instability record (1560) does not fit the molecule: " + std::to_string(ir.NVec) + " elements of " +
            std::to_string(ir.NOcA) + " x " + std::to_string(ir.NViA) + " and " + std::to_string(ir.NOcB) + " x " +
            std::to_string(ir.NViB) + " orbitals for " + std::to_string(Mol.NAE) + " alpha and " +
-           std::to_string(Mol.NBE) + " beta electrons in " + std::to_string(N) + " functions.");
+           std::to_string(Mol.NBE) + " beta electrons in " + std::to_string(N) +
+           " functions (new switch 1: " + std::to_string(ir.NewSCF) + ").");
   if (itqry(IRwInsV) < wlen(ir.NVec))
-    mrverr("The instability vector (1561) holds fewer than the " + std::to_string(ir.NVec) + " elements its record names.");
+    mrverr("The instability vector (1561) holds fewer than the " + std::to_string(ir.NVec) +
+           " elements its record names.");
   rdwrb(3, 0);
   if (B.NShell == 0) mrverr("Link 918 needs a basis of Gaussian shells; the NDO methods have none.");
   ilsw(2, 2, IPurD);
@@ -134,8 +137,9 @@ void Second::run() {
   if (o.IPrint > 0) std::printf(" NEW SCF CONSTRAINTS:  ILSW(1) = %5d\n\n", ir.NewSCF);
   const wlen ntt = wlen(N) * (N + 1) / 2, nsq = wlen(N) * N;
   if (o.IPrint > 0)
-    std::printf(" DIMENSIONING INFO:  KSM= %5d          MDIM=%5d          MTT=%5d          NTT=%5d          MSHIFS=%5d\n\n",
-                KSM, N, int(ntt), int(ntt), int(ntt));
+    std::printf(
+        " DIMENSIONING INFO:  KSM= %5d          MDIM=%5d          MTT=%5d          NTT=%5d          MSHIFS=%5d\n\n",
+        KSM, N, int(ntt), int(ntt), int(ntt));
   std::printf(" SECOND ORDER CORRECTION OF THE WAVEFUNCTION\n");
   stars(43);
   std::printf(" VERSION 111676\n");

@@ -36,8 +36,11 @@ double cycle1(const std::string& Log) {
 // the electronic energy of the orbitals cos(t) g -+ sin(t) u (alpha, beta),
 // tan(2t) = sqrt(2) lambda, the rotation that H(lambda) makes of H2's
 // instability vector (1, -1)/sqrt(2).
-const double Psi4Pt[][2] = {{0.25, -1.034882445633}, {0.50, -1.081277519509}, {0.75, -1.120289752048},
-                            {1.00, -1.145851281501}, {3.50, -1.185824115941}};
+const double Psi4Pt[][2] = {{0.25, -1.034882445633},
+                            {0.50, -1.081277519509},
+                            {0.75, -1.120289752048},
+                            {1.00, -1.145851281501},
+                            {3.50, -1.185824115941}};
 
 TEST_F(ReoptJob, StretchedH2GoesToTheUHFSolution) {
   const std::string log = job("stabcor", 0);
