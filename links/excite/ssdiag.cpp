@@ -10,6 +10,7 @@
 #include "cisdag.h"
 #include "cisgrd.h"
 #include "cismat.h"
+#include "dgabab.h"
 #include "cismo.h"
 #include "cisprt.h"
 #include "cisrst.h"
@@ -60,9 +61,9 @@ void SSDiag(real8* X) {
   if (!o.Err.empty()) mrverr(o.Err);
   if (o.DoScal) mrverr("The scaled form of TDDFT (IOp(70)=2) is not available in this build.");
   if (o.DFT && o.IGrad != 0) mrverr("The gradient terms of TDDFT states (IOp(15)) are not available in this build.");
-  if (o.NAB != 0 || o.NBA != 0)
+  if ((o.NAB != 0 || o.NBA != 0) && (o.DFT || o.DoRPA || o.DoStab))
     mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
-           ") need the MO-integral singles matrices, which are not available in this build.");
+           ") are solved for CI singles only, not for TDHF, TDDFT or the stability analysis.");
   if (o.IRest == 3 || o.IRest == 4)
     mrverr("Restarts of link 914 from the stored densities (IOp(49) = 3 or 4) are not available in this build.");
   if (o.NStates < 0) mrverr("Guess pairs from the input (IOp(41) < 0) are not read in this build.");
@@ -180,7 +181,13 @@ void SSDiag(real8* X) {
   if (o.NAABB == 2 && intmod == 1)
     mrverr("The in-core solution of the <AA,BB> block (IOp(42)=2) needs its singles matrix from the MO integrals of "
            "link 901 (MP2 with IOp(802/6) of at least 1), which this job step has not left.");
-  if (intmod <= 0) {
+  // The spin-flip blocks always take their matrices from the MO integrals.
+  const bool flipmo = (o.NAB != 0 && o.NAB != 1) || (o.NBA != 0 && o.NBA != 1);
+  if (flipmo && !mopres)
+    mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
+           ") need their matrices from the MO integrals of link 901 (MP2 with IOp(802/6) of at least 1), which "
+           "this job step has not left.");
+  if (intmod <= 0 || flipmo) {
     CISMat(ma, X + ifree - 1, lenfree);
     tstamp(1, "After CI matrix generation");
   }
@@ -324,6 +331,45 @@ void SSDiag(real8* X) {
       CISGrd(g, nsing, X + ifree - 1, lenfree);
       tstamp(1, "After CISGrd");
     }
+  }
+  // The spin-flip blocks: <AB> (alpha occupied to beta virtual), then <BA>.
+  for (int4 code : {3, 5}) {
+    const int4 mode = code == 3 ? o.NAB : o.NBA;
+    if (mode == 0) continue;
+    const bool ab = code == 3;
+    ABArgs b;
+    b.Code = code;
+    b.Mode = mode;
+    b.IUHF = iopcl;
+    b.NOcc = ab ? nocca : noccb;
+    b.NVir = ab ? nvirb : nvira;
+    b.MatF = ab ? f.AB : f.BA;
+    b.DiagF = ab ? f.DiagAB : f.DiagBA;
+    b.GuesF = ab ? f.GuesAB : f.GuesBA;
+    b.VecF = ab ? f.VecAB : f.VecBA;
+    b.EigF = ab ? f.EigAB : f.EigBA;
+    b.PrevF = ab ? f.PrevAB : f.PrevBA;
+    b.IOp47 = o.IOp47;
+    b.IRest = irest;
+    b.Thresh = o.Thresh;
+    b.PrtThr = o.PrtThr;
+    b.EFac = conva;
+    b.MaxDav = maxdav;
+    b.IOp6 = iop6;
+    b.IOp43 = iop43;
+    b.NFac = nfac;
+    b.UseDav = usedav;
+    b.MapOn = o.IOp46 >= 0;
+    b.EnergyOn = !o.GrdFlg;
+    DgABAB(b, nwant, h, X + ifree - 1, lenfree);
+    CISHdW(h);
+    const std::string stars(71, '*');
+    std::printf(" %s\n Excited States from <%s> singles matrix:\n %s\n", stars.c_str(), ab ? "AB:AB" : "BA:BA",
+                stars.c_str());
+    int4 nr = h(code);
+    CISPt1(iopcl, o.IPrint, ab ? Mol.NAE : Mol.NBE, ab ? Mol.NBE : Mol.NAE, b.NOcc, b.NVir, b.EigF, b.VecF,
+           ab ? 'A' : 'B', ab ? 'B' : 'A', nr, o.CoefThr, o.PrtThr, conva, convb);
+    tstamp(1, ab ? "After <AB> diagonalization" : "After <BA> diagonalization");
   }
   CISHdW(h);
   // The results on the checkpoint file too, for a restart from it.

@@ -125,6 +125,53 @@ TEST_F(ExciteJob, TheMORouteAndTheWholeMatrixGiveTheStatesOfTheAORoute) {
   }
 }
 
+// The excitation energies of the spin-flip block Blk ("AB:AB" or
+// "BA:BA"): the full-precision lines after its banner.
+std::vector<double> flips(const std::string& Log, const std::string& Blk) {
+  std::vector<double> e;
+  std::size_t p = Log.find(" Excited States from <" + Blk + "> singles matrix:");
+  if (p == std::string::npos) return e;
+  const std::size_t end = Log.find(" Excited States from <", p + 1);
+  for (p = Log.find("\n State ", p); p < end && p != std::string::npos; p = Log.find("\n State ", p + 1)) {
+    int k = 0;
+    double x = 0.0;
+    char tail[16] = {};
+    if (std::sscanf(Log.c_str() + p + 1, " State %d: excitation energy %lf hartree%15[^\n]", &k, &x, tail) >= 2 &&
+        tail[0] == '\0')
+      e.push_back(x);
+  }
+  return e;
+}
+
+// The spin-flip blocks from the MO integrals: a closed shell's <AB> states
+// are its triplets (the AO route's, and NWChem's to the 1e-8 of the
+// iteration), in the Davidson iteration and diagonalised whole; an open
+// shell's <AB> and <BA> states the same both ways.
+TEST_F(ExciteJob, SpinFlipBlocksFromTheMOIntegrals) {
+  const std::vector<State> trip = states(job("ciswatt", 0));
+  ASSERT_EQ(trip.size(), 5u);
+  for (const char* name : {"sfwat", "sfwati"}) {
+    SCOPED_TRACE(name);
+    const std::string log = job(name, 0);
+    const std::vector<double> ab = flips(log, "AB:AB");
+    ASSERT_GE(ab.size(), 5u) << log;
+    for (std::size_t k = 0; k < 5; ++k) EXPECT_NEAR(ab[k], trip[k].e, 1e-9) << k;
+    EXPECT_EQ(count(log, " Excited state   1 :     8.62577 eV   143.73704 nm\n"), 1) << log;
+    EXPECT_EQ(count(log, " Triplet-?Sym"), ab.size()) << log;
+    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+  }
+  const std::string dav = job("sfnh2", 0), inc = job("sfnh2i", 0);
+  EXPECT_EQ(count(inc, " In-Core diagonalization, size is   75\n"), 1) << inc;
+  EXPECT_EQ(count(inc, " In-Core diagonalization, size is   56\n"), 1) << inc;
+  for (const char* blk : {"AB:AB", "BA:BA"}) {
+    SCOPED_TRACE(blk);
+    const std::vector<double> a = flips(dav, blk), b = flips(inc, blk);
+    ASSERT_EQ(a.size(), 6u) << dav;
+    ASSERT_GE(b.size(), 6u) << inc;
+    for (std::size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k], b[k], 1e-9) << k;
+  }
+}
+
 // TDHF: the total energy of the requested state labelled as such, the
 // right and left vectors paired without a renormalisation.
 TEST_F(ExciteJob, TdhfReport) {

@@ -1,0 +1,9 @@
+# MP2/6-31G* CIS=(Roots=6) Units=AU SCF=Converge=10 IOp(802/6=1) IOp(914/9=8) IOp(914/33=1) IOp(914/42=333)
+
+NH2 doublet 6-31G*, unrestricted CIS and both spin-flip blocks
+
+0 2
+N 0.0  0.0     0.2829
+H 0.0  1.5266 -0.9903
+H 0.0 -1.5266 -0.9903
+

@@ -1,0 +1,9 @@
+# MP2/6-31G* CIS=(Roots=5) Units=AU SCF=Converge=10 IOp(802/6=1) IOp(914/9=8) IOp(914/33=1) IOp(914/42=33)
+
+Water 6-31G*, CIS singlets and the spin-flip block <AB>
+
+0 1
+O 0.0  0.0       0.222593
+H 0.0  1.427624 -0.890370
+H 0.0 -1.427624 -0.890370
+
