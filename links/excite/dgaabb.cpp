@@ -14,6 +14,30 @@
 
 namespace mrv {
 
+bool DavGo(int4 IOp47, real8 Thresh) {
+  if (IOp47 == 1) {
+    std::printf(" ***WARNING States NOT converged!! Guess Only.\n");
+    return false;
+  }
+  if (ipsave(0) <= 1) std::printf(" Convergence on wavefunction: %20.15f\n", Thresh);
+  return true;
+}
+
+void DavCom(DavArgs& D, real8 EFac, int4 IOp6, real8 Thresh, real8 PrtThr, bool UseDav, int4 IOp43, int4 NFac,
+            int4 MaxDav, bool MapOn, bool EnergyOn) {
+  D.EFac = EFac;
+  D.MaxMI = IOp6;
+  D.ConvIn = Thresh;
+  D.PrtThr = PrtThr;
+  D.UseDav = UseDav;
+  D.RIter = IOp43;
+  D.NFac = NFac;
+  D.MaxDav = MaxDav;
+  D.MapOn = MapOn;
+  D.EnergyOn = EnergyOn;
+  D.ConvE = Thresh / 100.0;
+}
+
 void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& H, real8* W, wlen LenW) {
   if (A.NAABB == 2) {
     DgInC(A, NRoots, H, W, LenW);
@@ -34,16 +58,9 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   if (fresh) trsfr(n * H(1), A.F.Vec1, A.F.PrevAABB, W, LenW);
   CISHdW(H);
   NRoots = H(1);
-  if (A.IOp47 == 1) {
-    std::printf(" ***WARNING States NOT converged!! Guess Only.\n");
-    return;
-  }
-  if (ipsave(0) <= 1) std::printf(" Convergence on wavefunction: %20.15f\n", A.Thresh);
+  if (!DavGo(A.IOp47, A.Thresh)) return;
   DavArgs d;
-  d.EFac = A.EFac;
-  d.MaxMI = A.IOp6;
-  d.ConvIn = A.Thresh;
-  d.PrtThr = A.PrtThr;
+  DavCom(d, A.EFac, A.IOp6, A.Thresh, A.PrtThr, A.UseDav, A.IOp43, A.NFac, A.MaxDav, A.MapOn, A.EnergyOn);
   d.Mode = 1;
   d.N = n;
   d.MatDiag = A.F.DiagAABB;
@@ -78,9 +95,6 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   d.PrevF = A.F.PrevAABB;
   d.EigF = A.F.Eig;
   d.MSek = NRoots;
-  d.UseDav = A.UseDav;
-  d.RIter = A.IOp43;
-  d.NFac = A.NFac;
   d.ISpin = A.ISpin;
   d.Closed = A.IUHF == 0;
   d.NOcc = o.NOccA;
@@ -94,12 +108,8 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   d.OnePass = A.IOp47 == 2;
   d.StabStop = A.StabStop;
   d.Followed = A.IRoot;
-  d.MaxDav = A.MaxDav;
-  d.MapOn = A.MapOn;
-  d.EnergyOn = A.EnergyOn;
   d.Follow = A.IRest != 0;
   d.NWant = NWant;
-  d.ConvE = A.Thresh / 100.0;
   d.FinalIt = A.FinalIt;
   std::vector<real8> eig(NRoots);
   DiskD(d, eig.data(), W, LenW);

@@ -33,6 +33,14 @@ struct AABBArgs {
   const MatArgs* Mat = nullptr; // those blocks (cismat.h)
 };
 
+// The start of a Davidson run of either solver: false (after the warning
+// line) when the guesses are to stand as the result (IOp(47) = 1), else
+// the threshold line and true; then the settings both solvers share.
+bool DavGo(int4 IOp47, real8 Thresh);
+struct DavArgs;
+void DavCom(DavArgs& D, real8 EFac, int4 IOp6, real8 Thresh, real8 PrtThr, bool UseDav, int4 IOp43, int4 NFac,
+            int4 MaxDav, bool MapOn, bool EnergyOn);
+
 // Solves the block (from the stored vectors after a restart, which put
 // them and the previous vectors in place): on return the vector sub-file F.Vec1 (and F.Vec2)
 // holds the NRoots roots found, F.Eig their excitation energies, header

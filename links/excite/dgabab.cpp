@@ -12,7 +12,6 @@
 #include "mkcigs.h"
 #include "morvane/recnums.h"
 #include "util/base/errend.h"
-#include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
 #include "util/linalg/linalg.h"
 #include "util/rwf/rwfile.h"
@@ -71,16 +70,9 @@ void DgABAB(const ABArgs& A, int4 NWant, CISHead& H, real8* W, wlen LenW) {
   }
   H(A.Code) = nroots;
   if (A.IRest != 0 && NWant <= 0) NWant = nroots;
-  if (A.IOp47 == 1) {
-    std::printf(" ***WARNING States NOT converged!! Guess Only.\n");
-    return;
-  }
-  if (ipsave(0) <= 1) std::printf(" Convergence on wavefunction: %20.15f\n", A.Thresh);
+  if (!DavGo(A.IOp47, A.Thresh)) return;
   DavArgs d;
-  d.EFac = A.EFac;
-  d.MaxMI = A.IOp6;
-  d.ConvIn = A.Thresh;
-  d.PrtThr = A.PrtThr;
+  DavCom(d, A.EFac, A.IOp6, A.Thresh, A.PrtThr, A.UseDav, A.IOp43, A.NFac, A.MaxDav, A.MapOn, A.EnergyOn);
   d.Mode = 0;
   d.N = n;
   d.MatDiag = mat.num();
@@ -88,9 +80,6 @@ void DgABAB(const ABArgs& A, int4 NWant, CISHead& H, real8* W, wlen LenW) {
   d.PrevF = A.PrevF;
   d.EigF = A.EigF;
   d.MSek = nroots;
-  d.UseDav = A.UseDav;
-  d.RIter = A.IOp43;
-  d.NFac = A.NFac;
   d.ISpin = 1;  // spin-flip vectors have no alpha and beta halves to balance
   d.Head = H.w;
   d.HIdx = A.Code;
@@ -98,11 +87,7 @@ void DgABAB(const ABArgs& A, int4 NWant, CISHead& H, real8* W, wlen LenW) {
   d.Res1 = A.VecF;
   d.ResE = A.EigF;
   d.Followed = 0;
-  d.MaxDav = A.MaxDav;
-  d.MapOn = A.MapOn;
-  d.EnergyOn = A.EnergyOn;
   d.NWant = NWant > 0 ? NWant : nroots;
-  d.ConvE = A.Thresh / 100.0;
   std::vector<real8> eig(std::max(nroots, 1));
   DiskD(d, eig.data(), W, LenW);
   H(A.Code) = d.MSek;
