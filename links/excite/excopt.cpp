@@ -19,6 +19,7 @@ ExcOpt excopt(const IOpRec& IOp, bool DFT, real8 FacHFX) {
   o.PrtThr = std::min(o.Thresh, 1e-4);
   o.IWind = IOp(10);
   o.GrdFlg = IOp(10) > 0 || IOp(15) == 2;
+  o.IRelax = IOp(18);
   o.IDir = IOp(16);
   o.IOp17 = IOp(17) == 0 ? -5 : IOp(17);
   o.IMP2 = IOp(23);
@@ -51,6 +52,10 @@ ExcOpt excopt(const IOpRec& IOp, bool DFT, real8 FacHFX) {
   else if (o.IOp48 < 1 || o.IOp48 > 3)
     o.Err = "Spin selection IOp(48)=" + std::to_string(IOp(48)) +
             " is none of 1 (singlets), 2 (singlets and triplets) and 3 (triplets).";
+  else if (o.IRelax != 0 && o.IRelax != 1)
+    o.Err = "Relaxed-density option IOp(18)=" + std::to_string(IOp(18)) + " is neither 0 nor 1.";
+  else if (o.IRelax == 1 && (o.DoStab || o.DoRPA || o.DFT))
+    o.Err = "The relaxed density IOp(18)=1 is for the CIS states of a Hartree-Fock reference only.";
   return o;
 }
 

@@ -115,6 +115,22 @@ TEST(ExcOpt, RefusedValues) {
   iop(48) = 0;
   iop(9) = -2;
   EXPECT_EQ(excopt(iop, false, 0).Err, "Convergence threshold IOp(9)=-2 is negative.");
+  // The relaxed density: 0 or 1, and for CIS states of Hartree-Fock alone.
+  iop(9) = 0;
+  iop(18) = 1;
+  EXPECT_EQ(excopt(iop, false, 0).Err, "");
+  EXPECT_EQ(excopt(iop, false, 0).IRelax, 1);
+  iop(18) = 2;
+  EXPECT_EQ(excopt(iop, false, 0).Err, "Relaxed-density option IOp(18)=2 is neither 0 nor 1.");
+  iop(18) = 1;
+  const std::string only = "The relaxed density IOp(18)=1 is for the CIS states of a Hartree-Fock reference only.";
+  iop(70) = 1;  // TDHF
+  EXPECT_EQ(excopt(iop, false, 0).Err, only);
+  iop(70) = 0;
+  iop(8) = -2;  // stability
+  EXPECT_EQ(excopt(iop, false, 0).Err, only);
+  iop(8) = 0;
+  EXPECT_EQ(excopt(iop, true, 0.2).Err, only);
 }
 
 TEST(CISFNr, ClosedOpenAndStability) {

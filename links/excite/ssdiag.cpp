@@ -10,6 +10,7 @@
 #include "cisdag.h"
 #include "cisgrd.h"
 #include "cismat.h"
+#include "cisrel.h"
 #include "dgabab.h"
 #include "cismo.h"
 #include "cisprt.h"
@@ -330,6 +331,19 @@ void SSDiag(real8* X) {
       int4 nsing = 0;
       CISGrd(g, nsing, X + ifree - 1, lenfree);
       tstamp(1, "After CISGrd");
+    }
+    if (o.IRelax == 1) {
+      // The relaxed density of the requested root and what the gradient
+      // links read for its forces (603, 571, 602).
+      RelArgs r;
+      r.IUHF = iopcl;
+      r.NAE = Mol.NAE, r.NBE = Mol.NBE, r.NBasis = n, r.NBsUse = Mol.NBsUse;
+      r.NOccA = nocca, r.NVirA = nvira, r.NOccB = noccb, r.NVirB = nvirb;
+      r.IPrint = o.IPrint;
+      r.Jk = a.Jk;
+      r.Jk.Way = JkWay::Direct;
+      CISRel(r);
+      tstamp(1, "After CISRel");
     }
   }
   // The spin-flip blocks: <AB> (alpha occupied to beta virtual), then <BA>.

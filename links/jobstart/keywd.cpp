@@ -124,6 +124,12 @@ void kwroots(JobPlan&, const KwTok& Tok) {
   if (!kwint(Tok.value, n) || n < 1 || n > 10000) bad(Tok, "a number of states from 1 to 10000 is wanted");
 }
 
+// CIS=(Root=N): the requested state, IOp(914/8).
+void kwroot(JobPlan&, const KwTok& Tok) {
+  long n = 0;
+  if (!kwint(Tok.value, n) || n < 1 || n > 10000) bad(Tok, "a state number from 1 to 10000 is wanted");
+}
+
 // CIS=Singlets and CIS=Triplets: the closed-shell spin selection of link
 // 914, IOp(914/48) = 1 singlets, 3 triplets, 2 both (when both are named).
 void kwspin(JobPlan& Plan, const KwTok& Tok) {
@@ -162,6 +168,12 @@ std::vector<KwEntry> ExcOpts() {
            .act = kwroots,
            .help = "N excited states (default 3)",
            .form = "Roots=N"},
+          {.name = "Root",
+           .arg = KwArg::Int,
+           .iops = {{914, 8, 0, IOpHow::Arg}},
+           .act = kwroot,
+           .help = "the state whose energy, density and (with Gradient) forces are kept: the N-th (default 1)",
+           .form = "Root=N"},
           {.name = "Singlets",
            .act = kwspin,
            .help = "singlet states of a closed shell (the default; with Triplets both)"},
@@ -436,7 +448,7 @@ const std::vector<KwEntry>& kwtab() {
        .bare = true,
        .help = "CI-singles excited states of an RHF or UHF reference (link 914): excitation energies, oscillator "
                "strengths, leading coefficients and (open shell) <S**2> of each state (docs/excite.md)",
-       .form = "CIS[=(Roots=N,Singlets,Triplets)]"},
+       .form = "CIS[=(Roots=N,Root=N,Singlets,Triplets)]"},
       // TDHF (random-phase approximation) excited states after the SCF:
       // link 914 with IOp(914/70) = 1, the states and spins as CIS.
       {.name = "TDHF",
@@ -449,7 +461,7 @@ const std::vector<KwEntry>& kwtab() {
        .help = "TDHF (random-phase approximation) excited states of an RHF or UHF reference (link 914): excitation "
                "energies, oscillator strengths (length form) and leading X+Y coefficients of each state "
                "(docs/excite.md)",
-       .form = "TDHF[=(Roots=N,Singlets,Triplets)]"},
+       .form = "TDHF[=(Roots=N,Root=N,Singlets,Triplets)]"},
       // TDDFT excited states of a Kohn-Sham reference (the functional named
       // in the route): link 914, the states and spins as CIS; TDA the
       // Tamm-Dancoff form (IOp(914/70) = -1).
@@ -463,7 +475,7 @@ const std::vector<KwEntry>& kwtab() {
        .help = "TDDFT excited states of the Kohn-Sham reference of the route's functional (link 914): excitation "
                "energies, oscillator strengths (length form) and leading X+Y coefficients of each state, full "
                "linear response or, with TDA, the Tamm-Dancoff form (docs/excite.md)",
-       .form = "TDDFT[=(Roots=N,Singlets,Triplets,TDA)]"},
+       .form = "TDDFT[=(Roots=N,Root=N,Singlets,Triplets,TDA)]"},
       // The stability analysis of the SCF wavefunction (link 914 with
       // IOp(914/8) = -2: the instability direction stored).
       // Correct: link 918 follows and corrects the wavefunction along the
@@ -647,9 +659,10 @@ const std::vector<KwEntry>& kwtab() {
       // one-electron terms (701), the two-electron and exchange-correlation
       // terms (703) and the gradient in the log and the checkpoint (716).
       {.name = "Gradient",
+       .aliases = {"Force"},
        .links = {701, 703, 716},
        .help = "the energy and its gradient, dE/dX in hartree/bohr, printed per atom and kept in the checkpoint "
-               "file (docs/gradient.md)"},
+               "file (docs/gradient.md); with CIS the forces of the requested state (docs/excite.md)"},
       // The two-electron part of the force constants with the gradient:
       // link 701 begins record 585 at zero, link 703 adds the second
       // derivatives of the two-electron integrals, link 716 prints them with

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "rdrout.h"
 #include "util/base/errend.h"
@@ -267,10 +269,19 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
   // The derivative links differentiate the SCF energy alone: with a method
   // whose energy has more terms they would print the derivatives of
   // another energy.
+  // CIS with Gradient: the forces of the requested state.  Link 914 leaves
+  // its relaxed density (density 6 of 603), its energy-weighted density
+  // (571) and its two-particle density (602); link 701 takes density 6,
+  // link 703 the two-particle density alone (docs/excite.md).
+  const bool cisgrd = gradkw == "Gradient" && std::find(named.begin(), named.end(), "CIS") != named.end();
+  if (cisgrd)
+    for (const IOpSet& s :
+         std::initializer_list<IOpSet>{{914, 9, 8}, {914, 15, 1}, {914, 18, 1}, {701, 12, 6}, {703, 13, 2}})
+      plan.iops.push_back(s);
   if (!gradkw.empty()) {
     static const std::pair<const char*, const char*> NoGrad[] = {
         {"MP2", "the MP2 energy has no derivatives in this build (they would be the SCF's)."},
-        {"CIS", "the excited states have no derivatives in this build."},
+        {"CIS", "of an excited state only the forces are computed in this build (Gradient)."},
         {"TDHF", "the excited states have no derivatives in this build."},
         {"TDDFT", "the excited states have no derivatives in this build."},
         {"Stability", "the stability analysis has no derivatives in this build."},
@@ -278,7 +289,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
                     "gas-phase terms of the solvated density)."},
     };
     for (const auto& [kw, why] : NoGrad)
-      if (std::find(named.begin(), named.end(), kw) != named.end())
+      if (!(cisgrd && std::string_view(kw) == "CIS") && std::find(named.begin(), named.end(), kw) != named.end())
         mrverr("Route keywords \"" + std::string(kw) + "\" and \"" + gradkw + "\" exclude each other: " + why);
   }
   // TDDFT takes the functional of the route's SCF.
@@ -334,6 +345,11 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
     for (int4 l : Plan.added)
       if (std::find(road.begin(), road.end(), l) == road.end()) road.push_back(l);
     std::stable_sort(road.begin(), road.end());
+    // The excited states come before the derivative links that take their
+    // densities (CIS with Gradient).
+    if (auto e = std::find(road.begin(), road.end(), 914), d = std::find(road.begin(), road.end(), 701);
+        e != road.end() && d != road.end() && d < e)
+      std::rotate(d, e, e + 1);
     // A looping link comes after the links that compute the energy of the
     // structure it leaves: at the end of the road.
     for (const RouteLoop& l : Plan.loops)

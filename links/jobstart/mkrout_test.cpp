@@ -124,6 +124,12 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       {"# HF Stability", {101, 301, 302, 401, 502, 914}, {{914, 8, -2}}},
       {"# HF Stability=Correct", {101, 301, 302, 401, 502, 914, 918, 502}, {{914, 8, -2}, {502, 5, 2}}},
       {"# UHF stability(correct)", {101, 301, 302, 401, 502, 914, 918, 502}, {{502, 27, 1}}},
+      // The forces of a CIS state: link 914 before the derivative links,
+      // its relaxed density for link 701, its two-particle density for 703.
+      {"# CIS(Root=2)/6-31G* Force",
+       {101, 301, 302, 401, 502, 914, 701, 703, 716},
+       {{914, 8, 2}, {914, 9, 8}, {914, 15, 1}, {914, 18, 1}, {701, 12, 6}, {703, 13, 2}}},
+      {"# UHF/6-31G* Gradient CIS", {101, 301, 302, 401, 502, 914, 701, 703, 716}, {{914, 8, 0}, {914, 18, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route);
@@ -327,6 +333,10 @@ TEST(Route, BadRoutesNameTheKeyword) {
        "build"},
       {"# Hessian2E MP2=FrozenCore STO-3G", " Route keywords \"MP2\" and \"Hessian2E\" exclude each other"},
       {"# CIS/STO-3G ReactionPath", " Route keywords \"CIS\" and \"ReactionPath\" exclude each other"},
+      {"# CIS/STO-3G Hessian2E",
+       " Route keywords \"CIS\" and \"Hessian2E\" exclude each other: of an excited state only the forces"},
+      {"# TDHF/STO-3G Gradient", " Route keywords \"TDHF\" and \"Gradient\" exclude each other"},
+      {"# CIS(Root=0)", " Malformed keyword \"Root=0\" in the route: a state number from 1 to 10000 is wanted."},
       {"# HF/STO-3G IsoSolv Gradient",
        " Route keywords \"IsoSolv\" and \"Gradient\" exclude each other: the reaction field's terms"},
       {"# HF/STO-3G Pure Cartesian", " Route keywords \"Pure\" and \"Cartesian\" exclude each other."},

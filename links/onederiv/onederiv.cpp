@@ -8,14 +8,17 @@
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "util/base/errend.h"
+#include "util/base/ipsave.h"
 #include "util/basis/basisset.h"
 #include "util/basis/p2cart.h"
 #include "util/basis/rdwrb.h"
 #include "util/ints/d1e.h"
 #include "util/job/chainx.h"
+#include "util/print/fmtnum.h"
 #include "util/print/frcout.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
+#include "util/scf/densto.h"
 
 namespace mrv {
 
@@ -59,7 +62,27 @@ void D1EDrv(real8*) {
   rdwrb(3, 0);
   const int4 nat = Mol.NAtoms, nb = Mol.NBasis, nb6 = getnb6();
   const long ntt = static_cast<long>(nb) * (nb + 1) / 2, ntt6 = static_cast<long>(nb6) * (nb6 + 1) / 2;
-  const std::vector<real8> p = need(IRwPT, ntt, "total density");
+  // IOp(12) = n: the total density is density n of the directory 603 (the
+  // relaxed density of an excited state, code 6; alpha then beta for an
+  // open shell) in place of the SCF's.
+  const int4 izden = IOp(12);
+  std::vector<real8> p;
+  if (izden == 0) {
+    p = need(IRwPT, ntt, "total density");
+  } else {
+    int4 sw1 = 0;
+    ilsw(2, 1, sw1);
+    const wlen len = (sw1 != 0 ? 2 : 1) * ntt;
+    p.resize(len);
+    if (!denget(IRwGDn, izden, len, p.data()))
+      mrverr("Link 701: density " + std::to_string(izden) + " of the directory (file " + std::to_string(IRwGDn) +
+             ") is not there.");
+    if (sw1 != 0) {
+      for (long k = 0; k < ntt; ++k) p[k] += p[ntt + k];
+      p.resize(ntt);
+    }
+    if (ipsave(0) == 0) std::printf(" Use density number%s.\n", fmtI(izden, 2).c_str());
+  }
   const std::vector<real8> w = need(IRwW, ntt, "energy-weighted density");
   std::vector<real8> p6(ntt6), w6(ntt6);
   p2cart(ipurd, ipurf, 1, p.data(), p6.data());

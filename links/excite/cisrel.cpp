@@ -1,0 +1,161 @@
+// The forces of the requested state: the relaxed density, the state's
+// energy-weighted density and its two-particle density for the gradient
+// links 701 and 703.
+#include "cisrel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "morvane/basis.h"
+#include "morvane/recnums.h"
+#include "util/base/errend.h"
+#include "util/basis/basisset.h"
+#include "util/print/fmtnum.h"
+#include "util/rwf/rwfile.h"
+#include "util/scf/cisrlx.h"
+#include "util/scf/densto.h"
+
+namespace mrv {
+
+namespace {
+
+std::vector<real8> rdrec(int4 Rec, wlen Len, const char* What) {
+  if (itqry(Rec) < Len)
+    mrverr(std::string("CISRel: the ") + What + " (file " + std::to_string(Rec) + ") hold " +
+           std::to_string(itqry(Rec)) + " words, not " + std::to_string(Len) + ".");
+  std::vector<real8> v(Len);
+  fileio(2, -Rec, Len, v.data(), 0);
+  return v;
+}
+
+// The lower triangle by rows of the symmetric part of an N x N square.
+std::vector<real8> packs(int N, const real8* A) {
+  std::vector<real8> p;
+  p.reserve(static_cast<size_t>(N) * (N + 1) / 2);
+  for (long i = 0; i < N; ++i)
+    for (long j = 0; j <= i; ++j) p.push_back(0.5 * (A[j * N + i] + A[i * N + j]));
+  return p;
+}
+
+}  // namespace
+
+std::vector<real8> cis2pd(int N, int IPurD, int IPurF, const real8* PA, const real8* PB, const real8* RA,
+                          const real8* RB, const real8* DA, const real8* DB) {
+  const long n = N;
+  auto at = [n](const real8* M, long i, long j) { return M[j * n + i]; };
+  auto g = [&](long i, long j, long k, long l) {
+    const real8 pij = at(PA, i, j) + at(PB, i, j), pkl = at(PA, k, l) + at(PB, k, l);
+    const real8 rij = at(RA, i, j) + at(RB, i, j);
+    const real8 dij = at(DA, i, j) + at(DB, i, j), dlk = at(DA, l, k) + at(DB, l, k);
+    return 0.5 * (pij * pkl - at(PA, i, k) * at(PA, j, l) - at(PB, i, k) * at(PB, j, l)) + rij * pkl -
+           at(RA, i, k) * at(PA, j, l) - at(RB, i, k) * at(PB, j, l) + dij * dlk - at(DA, i, l) * at(DA, j, k) -
+           at(DB, i, l) * at(DB, j, k);
+  };
+  // The average over the eight index orders an integral stands for.
+  auto gs = [&](long i, long j, long k, long l) {
+    return 0.125 * (g(i, j, k, l) + g(j, i, k, l) + g(i, j, l, k) + g(j, i, l, k) + g(k, l, i, j) + g(l, k, i, j) +
+                    g(k, l, j, i) + g(l, k, j, i));
+  };
+  std::vector<real8> s;
+  const int ns = B.NShell;
+  auto nf = [&](int S) { return shlfun(B.ShellT(S), IPurD, IPurF); };
+  for (int I = 1; I <= ns; ++I)
+    for (int J = 1; J <= I; ++J)
+      for (int K = 1; K <= I; ++K)
+        for (int L = 1; L <= (K == I ? J : K); ++L) {
+          const bool ij = I == J, kl = K == L, pr = I == K && J == L;
+          for (int a = 0; a < nf(I); ++a)
+            for (int b = 0; b < (ij ? a + 1 : nf(J)); ++b)
+              for (int c = 0; c < (pr ? a + 1 : nf(K)); ++c) {
+                int le = kl ? c + 1 : nf(L);
+                if (pr && c == a) le = b + 1;
+                for (int d = 0; d < le; ++d) {
+                  const long i = B.AOS(I) - 1 + a, j = B.AOS(J) - 1 + b, k = B.AOS(K) - 1 + c, l = B.AOS(L) - 1 + d;
+                  const long pij = std::max(i, j) * (std::max(i, j) + 1) / 2 + std::min(i, j);
+                  const long pkl = std::max(k, l) * (std::max(k, l) + 1) / 2 + std::min(k, l);
+                  const real8 m = (i != j ? 2 : 1) * (k != l ? 2 : 1) * (pij != pkl ? 2 : 1);
+                  s.push_back(m * gs(i, j, k, l));
+                }
+              }
+        }
+  return s;
+}
+
+void CISRel(const RelArgs& A) {
+  const int n = A.NBasis, m = A.NBsUse;
+  const int nva = m - A.NAE, nvb = m - A.NBE;
+  if (A.NOccA != A.NAE || A.NVirA != nva || A.NOccB != A.NBE || A.NVirB != nvb)
+    mrverr("CISRel: the forces of a state need every orbital in its window; this window leaves out " +
+           std::to_string(A.NAE - A.NOccA) + " occupied and " + std::to_string(nva - A.NVirA) +
+           " virtual orbitals (alpha).");
+  const bool open = A.IUHF != 0;
+  const std::vector<real8> e = rdrec(IRwEig, 2L * m, "orbital energies");
+  const std::vector<real8> ca = rdrec(IRwCA, static_cast<wlen>(n) * m, "alpha orbitals");
+  const std::vector<real8> cb = open ? rdrec(IRwCB, static_cast<wlen>(n) * m, "beta orbitals") : ca;
+  const long ova = static_cast<long>(A.NAE) * nva, ovb = static_cast<long>(A.NBE) * nvb;
+  const std::vector<real8> xa = rdrec(IRwCISA, ova, "alpha part of the state's vector");
+  const std::vector<real8> xb = rdrec(IRwCISB, ovb, "beta part of the state's vector");
+  CisRlxIn in;
+  in.NBasis = n;
+  in.NOA = A.NAE, in.NVA = nva, in.NOB = A.NBE, in.NVB = nvb;
+  in.CA = ca.data(), in.EA = e.data();
+  in.CB = cb.data(), in.EB = e.data() + (open ? m : 0);
+  in.XA = xa.data(), in.XB = xb.data();
+  if (open) {
+    in.ISpin = 1;
+  } else {
+    // A closed-shell singlet has equal halves, a triplet opposite ones.
+    real8 sum = 0.0, dif = 0.0;
+    for (long k = 0; k < ova; ++k)
+      sum = std::max(sum, std::abs(xa[k] + xb[k])), dif = std::max(dif, std::abs(xa[k] - xb[k]));
+    if (std::min(sum, dif) > 1.0e-8)
+      mrverr("CISRel: the state is neither a singlet nor a triplet of the closed shell.");
+    in.ISpin = dif <= sum ? 0 : -1;
+  }
+  in.Conv = 1.0e-9;
+  in.IPrint = A.IPrint;
+  in.Jk = A.Jk;
+  const CisRlx r = cisrlx(in);
+  std::printf(" Relaxed density of the state: Z-vector equations converged in %d iterations, largest residual %s.\n",
+              r.Res.NIt, fmtD(r.Res.Resid, 10, 3).c_str());
+  if (!r.Res.Conv) mrverr("CISRel: the Z-vector equations of the state did not converge.");
+  // The SCF densities of the spins.
+  const long nsq = static_cast<long>(n) * n;
+  std::vector<real8> pa(nsq, 0.0), pb(nsq, 0.0);
+  for (int s = 0; s < 2; ++s) {
+    const std::vector<real8>& c = s == 0 ? ca : cb;
+    std::vector<real8>& p = s == 0 ? pa : pb;
+    const int no = s == 0 ? A.NAE : A.NBE;
+    for (int i = 0; i < no; ++i)
+      for (long nu = 0; nu < n; ++nu)
+        for (long mu = 0; mu < n; ++mu)
+          p[nu * n + mu] += c[i * static_cast<long>(n) + mu] * c[i * static_cast<long>(n) + nu];
+  }
+  // Density 6: the relaxed density, the SCF part included.
+  std::vector<real8> ta(nsq), tb(nsq);
+  for (long k = 0; k < nsq; ++k) ta[k] = pa[k] + r.PRA[k], tb[k] = pb[k] + r.PRB[k];
+  std::vector<real8> d6;
+  if (open) {
+    d6 = packs(n, ta.data());
+    const std::vector<real8> b6 = packs(n, tb.data());
+    d6.insert(d6.end(), b6.begin(), b6.end());
+  } else {
+    for (long k = 0; k < nsq; ++k) ta[k] += tb[k];
+    d6 = packs(n, ta.data());
+  }
+  densto(6, IRwGDn, 6, 0, static_cast<wlen>(d6.size()), d6.data(), nullptr, 0);
+  // The state's energy-weighted density in place of the SCF's.
+  std::vector<real8> w(nsq);
+  for (long k = 0; k < nsq; ++k) w[k] = r.WA[k] + r.WB[k];
+  const std::vector<real8> wp = packs(n, w.data());
+  xwrite(IRwW, wp.data(), static_cast<wlen>(wp.size()));
+  // The two-particle density for link 703.
+  const std::vector<real8> s =
+      cis2pd(n, A.Jk.IPurD, A.Jk.IPurF, pa.data(), pb.data(), r.PRA.data(), r.PRB.data(), r.DA.data(), r.DB.data());
+  xwrite(IRw2PD, s.data(), static_cast<wlen>(s.size()));
+}
+
+}  // namespace mrv

@@ -1,0 +1,84 @@
+// The forces of a CIS state in whole jobs (CIS(Root=1) Force: links 914,
+// 701, 703, 716): water's first singlet against differences of NWChem's
+// CIS energies, the first state of the NH2 doublet (UHF) against
+// differences of the state's energy from jobs of its own.
+#include <cstdio>
+#include <fstream>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+class CisFrcJob : public JobDir {
+ protected:
+  // The total energy of the requested state in a log.
+  static double ecis(const std::string& Log) {
+    const std::size_t p = Log.find(" Total Energy, E(CIS) = ");
+    double e = 0.0;
+    if (p == std::string::npos || std::sscanf(Log.c_str() + p, " Total Energy, E(CIS) = %lf", &e) != 1) return 0.0;
+    return e;
+  }
+};
+
+// Water 6-31G*, the first singlet: the gradient against central
+// differences (1e-3 bohr) of NWChem 7.0.2's CIS energies of the state
+// (geometry units bohr noautoz nocenter noautosym, basis cartesian 6-31G*,
+// dft with xc HFexch 1.0, convergence energy 1e-12, direct; tddft with
+// cis, nroots 5, notriplet, target 1, thresh 1e-7, maxvecs 2000; task
+// tddft energy; "Excited state energy" of O moved by +-1e-3 in z:
+// -75.658100186955, -75.657867317387; H1 in y: -75.658065975834,
+// -75.657901844330; H1 in z: -75.657925711744, -75.658042146672), the
+// other words by the molecule's symmetry.
+TEST_F(CisFrcJob, WaterSingletAgainstNWChem) {
+  const std::string log = job("cisfrcw", 0);
+  const std::vector<double> g = gradtab(log, 3);
+  ASSERT_EQ(g.size(), 9u) << log;
+  const double oz = (-75.658100186955 - -75.657867317387) / 2e-3, hy = (-75.658065975834 - -75.657901844330) / 2e-3,
+               hz = (-75.657925711744 - -75.658042146672) / 2e-3;
+  const double nw[9] = {0.0, 0.0, oz, 0.0, hy, hz, 0.0, -hy, hz};
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(g[k], nw[k], 1e-6) << k;
+  EXPECT_NEAR(ecis(log), -75.657983949113, 1e-8);
+  EXPECT_EQ(count(log, " Relaxed density of the state: Z-vector equations converged in"), 1) << log;
+  EXPECT_EQ(count(log, " Use density number 6.\n"), 1) << log;
+  EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+}
+
+// The NH2 doublet (UHF), its first excited state: the gradient against
+// central differences (1e-3 bohr) of the state's energy from jobs at the
+// displaced geometries, for the coordinates the symmetry leaves free.
+TEST_F(CisFrcJob, UnrestrictedAgainstEnergyDifferences) {
+  const std::string log = job("cisfrcn", 0);
+  const std::vector<double> g = gradtab(log, 3);
+  ASSERT_EQ(g.size(), 9u) << log;
+  const double c[3][3] = {{0.0, 0.0, 0.2829}, {0.0, 1.5266, -0.9903}, {0.0, -1.5266, -0.9903}};
+  auto at = [&](int A, int K, double H) {
+    double x[3][3];
+    std::copy(&c[0][0], &c[0][0] + 9, &x[0][0]);
+    x[A][K] += H;
+    const std::string name = "d" + std::to_string(A) + std::to_string(K) + (H > 0 ? "p" : "m");
+    std::ofstream f(work / (name + ".com"));
+    f << "# UHF/6-31G* CIS(Root=1) NoSymm Units=AU SCF=Converge=10 IOp(914/9=8)\n\nNH2\n\n0 2\n";
+    const char* el[3] = {"N", "H", "H"};
+    char line[128];
+    for (int a = 0; a < 3; ++a) {
+      std::snprintf(line, sizeof line, "%s %.6f %.6f %.6f\n", el[a], x[a][0], x[a][1], x[a][2]);
+      f << line;
+    }
+    f << "\n";
+    f.close();
+    const Result r = run({Morvane, name});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return ecis(slurp(work / (name + ".log")));
+  };
+  for (auto [a, k] : {std::pair{0, 2}, std::pair{1, 1}, std::pair{1, 2}}) {
+    const double fd = (at(a, k, 1e-3) - at(a, k, -1e-3)) / 2e-3;
+    EXPECT_NEAR(g[3 * a + k], fd, 1e-5) << a << " " << k;
+  }
+  EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+}
+
+}  // namespace
+
+}  // namespace mrvjob
