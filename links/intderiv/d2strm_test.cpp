@@ -17,6 +17,7 @@
 #include "testing/testrwf.h"
 #include "util/basis/basisset.h"
 #include "util/basis/p2cart.h"
+#include "util/ints/d2walk.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -56,27 +57,9 @@ class Strm : public DataDirs {
   // F [P_ij P_kl - (P_ik P_jl + P_il P_jk)/4] with the degeneracy F.
   std::vector<double> stream() const {
     std::vector<double> s;
-    const int ns = B.NShell;
-    auto nf = [](int S) { return shlfun(B.ShellT(S), 0, 0); };
-    for (int I = 1; I <= ns; ++I)
-      for (int J = 1; J <= I; ++J)
-        for (int K = 1; K <= I; ++K)
-          for (int L = 1; L <= (K == I ? J : K); ++L) {
-            const bool ij = I == J, kl = K == L, pr = I == K && J == L;
-            for (int a = 0; a < nf(I); ++a)
-              for (int b = 0; b < (ij ? a + 1 : nf(J)); ++b)
-                for (int c = 0; c < (pr ? a + 1 : nf(K)); ++c) {
-                  int le = kl ? c + 1 : nf(L);
-                  if (pr && c == a) le = b + 1;
-                  for (int d = 0; d < le; ++d) {
-                    const int i = B.AOS(I) - 1 + a, j = B.AOS(J) - 1 + b, k = B.AOS(K) - 1 + c, l = B.AOS(L) - 1 + d;
-                    const long pij = std::max(i, j) * (std::max(i, j) + 1L) / 2 + std::min(i, j);
-                    const long pkl = std::max(k, l) * (std::max(k, l) + 1L) / 2 + std::min(k, l);
-                    const double f = 0.5 * (i != j ? 2 : 1) * (k != l ? 2 : 1) * (pij != pkl ? 2 : 1);
-                    s.push_back(f * (at(i, j) * at(k, l) - 0.25 * (at(i, k) * at(j, l) + at(i, l) * at(j, k))));
-                  }
-                }
-          }
+    d2walk(0, 0, [&](long i, long j, long k, long l, double f) {
+      s.push_back(0.5 * f * (at(i, j) * at(k, l) - 0.25 * (at(i, k) * at(j, l) + at(i, l) * at(j, k))));
+    });
     return s;
   }
 };
