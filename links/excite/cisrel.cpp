@@ -13,6 +13,7 @@
 #include "util/base/errend.h"
 #include "util/ints/d2walk.h"
 #include "util/print/fmtnum.h"
+#include "util/rwf/rdneed.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/cisrlx.h"
 #include "util/scf/densto.h"
@@ -20,15 +21,6 @@
 namespace mrv {
 
 namespace {
-
-std::vector<real8> rdrec(int4 Rec, wlen Len, const char* What) {
-  if (itqry(Rec) < Len)
-    mrverr(std::string("CISRel: the ") + What + " (file " + std::to_string(Rec) + ") hold " +
-           std::to_string(itqry(Rec)) + " words, not " + std::to_string(Len) + ".");
-  std::vector<real8> v(Len);
-  fileio(2, -Rec, Len, v.data(), 0);
-  return v;
-}
 
 // The lower triangle by rows of the symmetric part of an N x N square.
 std::vector<real8> packs(int N, const real8* A) {
@@ -71,12 +63,12 @@ void CISRel(const RelArgs& A) {
            std::to_string(A.NAE - A.NOccA) + " occupied and " + std::to_string(nva - A.NVirA) +
            " virtual orbitals (alpha).");
   const bool open = A.IUHF != 0;
-  const std::vector<real8> e = rdrec(IRwEig, 2L * m, "orbital energies");
-  const std::vector<real8> ca = rdrec(IRwCA, static_cast<wlen>(n) * m, "alpha orbitals");
-  const std::vector<real8> cb = open ? rdrec(IRwCB, static_cast<wlen>(n) * m, "beta orbitals") : ca;
+  const std::vector<real8> e = rdneed(IRwEig, 2L * m, "CISRel", "orbital energies");
+  const std::vector<real8> ca = rdneed(IRwCA, static_cast<wlen>(n) * m, "CISRel", "alpha orbitals");
+  const std::vector<real8> cb = open ? rdneed(IRwCB, static_cast<wlen>(n) * m, "CISRel", "beta orbitals") : ca;
   const long ova = static_cast<long>(A.NAE) * nva, ovb = static_cast<long>(A.NBE) * nvb;
-  const std::vector<real8> xa = rdrec(IRwCISA, ova, "alpha part of the state's vector");
-  const std::vector<real8> xb = rdrec(IRwCISB, ovb, "beta part of the state's vector");
+  const std::vector<real8> xa = rdneed(IRwCISA, ova, "CISRel", "alpha part of the state's vector");
+  const std::vector<real8> xb = rdneed(IRwCISB, ovb, "CISRel", "beta part of the state's vector");
   CisRlxIn in;
   in.NBasis = n;
   in.NOA = A.NAE, in.NVA = nva, in.NOB = A.NBE, in.NVB = nvb;

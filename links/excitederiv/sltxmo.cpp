@@ -11,32 +11,20 @@
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
 #include "util/print/fmtnum.h"
+#include "util/rwf/rdneed.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/cphf.h"
 
 namespace mrv {
 
-namespace {
-
-std::vector<real8> rdfile(int File, long Len, const char* What) {
-  if (itqry(File) < Len)
-    mrverr(std::string("sltxmo: the ") + What + " (file " + std::to_string(File) + ") hold " +
-           std::to_string(itqry(File)) + " words, not " + std::to_string(Len) + ".");
-  std::vector<real8> v(Len);
-  if (Len > 0) fileio(2, -File, Len, v.data(), 0);
-  return v;
-}
-
-}  // namespace
-
 real8 tsttxt(int4 IPrint, int4 IUnres, int4 NDOF, long NOVAw, long NOVBw, int AmpA, int AmpB, int TxA, int TxB,
              real8 Thresh) {
-  const std::vector<real8> ta = rdfile(AmpA, NOVAw, "alpha vector of the state");
-  const std::vector<real8> xa = rdfile(TxA, NDOF * NOVAw, "alpha Tx");
+  const std::vector<real8> ta = rdneed(AmpA, NOVAw, "sltxmo", "alpha vector of the state");
+  const std::vector<real8> xa = rdneed(TxA, NDOF * NOVAw, "sltxmo", "alpha Tx");
   std::vector<real8> tb, xb;
   if (IUnres == 1) {
-    tb = rdfile(AmpB, NOVBw, "beta vector of the state");
-    xb = rdfile(TxB, NDOF * NOVBw, "beta Tx");
+    tb = rdneed(AmpB, NOVBw, "sltxmo", "beta vector of the state");
+    xb = rdneed(TxB, NDOF * NOVBw, "sltxmo", "beta Tx");
   }
   real8 big = 0.0;
   int deg = 0;
@@ -67,7 +55,7 @@ void sltxmo(const TxSolve& S, real8* V, long LenV) {
   scr.reserve(2);
   const real8 *ea = S.E + S.NFC, *eb = S.E + (S.NOccA + S.NVirA) + S.NFC;
   if (S.Mode == 4) {
-    e47 = rdfile(IRwOrbE, static_cast<long>(norbw) * (S.IUnres + 1), "orbital energies of the window");
+    e47 = rdneed(IRwOrbE, static_cast<long>(norbw) * (S.IUnres + 1), "sltxmo", "orbital energies of the window");
     ea = e47.data();
     eb = e47.data() + (open ? norbw : 0);
     scr.emplace_back(S.NDOF * nova);
@@ -83,8 +71,8 @@ void sltxmo(const TxSolve& S, real8* V, long LenV) {
   }
   // The equations over the window's orbitals (those after the frozen core).
   const long nb = S.NBasis;
-  const std::vector<real8> ca = rdfile(IRwCA, nb * (S.NOccA + S.NVirA), "alpha orbitals");
-  const std::vector<real8> cb = open ? rdfile(IRwCB, nb * (S.NOccB + S.NVirB), "beta orbitals") : ca;
+  const std::vector<real8> ca = rdneed(IRwCA, nb * (S.NOccA + S.NVirA), "sltxmo", "alpha orbitals");
+  const std::vector<real8> cb = open ? rdneed(IRwCB, nb * (S.NOccB + S.NVirB), "sltxmo", "beta orbitals") : ca;
   CpReq q;
   q.Kind = CpKind::A;
   q.ISpin = trip ? -1 : S.IUnres;
@@ -97,10 +85,11 @@ void sltxmo(const TxSolve& S, real8* V, long LenV) {
   q.IPrint = S.IPrint;
   q.Jk = S.Jk;
   const long len = cplen(q);
-  std::vector<real8> r = rdfile(wa, S.NDOF * nova, "alpha right-hand sides"), t = rdfile(S.AmpA, nova, "alpha vector");
+  std::vector<real8> r = rdneed(wa, S.NDOF * nova, "sltxmo", "alpha right-hand sides"),
+                     t = rdneed(S.AmpA, nova, "sltxmo", "alpha vector");
   if (open) {
-    const std::vector<real8> rb = rdfile(wb, S.NDOF * novb, "beta right-hand sides");
-    const std::vector<real8> tb = rdfile(S.AmpB, novb, "beta vector");
+    const std::vector<real8> rb = rdneed(wb, S.NDOF * novb, "sltxmo", "beta right-hand sides");
+    const std::vector<real8> tb = rdneed(S.AmpB, novb, "sltxmo", "beta vector");
     std::vector<real8> rr(S.NDOF * len);
     for (int d = 0; d < S.NDOF; ++d) {
       std::copy(r.begin() + d * nova, r.begin() + (d + 1) * nova, rr.begin() + d * len);
