@@ -33,8 +33,8 @@ std::vector<real8> packs(int N, const real8* A) {
 
 }  // namespace
 
-std::vector<real8> cis2pd(int N, int IPurD, int IPurF, const real8* PA, const real8* PB, const real8* RA,
-                          const real8* RB, const real8* DA, const real8* DB) {
+void cis2pd(int N, int IPurD, int IPurF, const real8* PA, const real8* PB, const real8* RA, const real8* RB,
+            const real8* DA, const real8* DB, real8* Out) {
   const long n = N;
   auto at = [n](const real8* M, long i, long j) { return M[j * n + i]; };
   auto g = [&](long i, long j, long k, long l) {
@@ -50,12 +50,11 @@ std::vector<real8> cis2pd(int N, int IPurD, int IPurF, const real8* PA, const re
     return 0.125 * (g(i, j, k, l) + g(j, i, k, l) + g(i, j, l, k) + g(j, i, l, k) + g(k, l, i, j) + g(l, k, i, j) +
                     g(k, l, j, i) + g(l, k, j, i));
   };
-  std::vector<real8> s;
-  d2walk(IPurD, IPurF, [&](long i, long j, long k, long l, double m) { s.push_back(m * gs(i, j, k, l)); });
-  return s;
+  long w = 0;
+  d2walk(IPurD, IPurF, [&](long i, long j, long k, long l, double m) { Out[w++] = m * gs(i, j, k, l); });
 }
 
-void CISRel(const RelArgs& A) {
+void CISRel(const RelArgs& A, real8* W, wlen LenW) {
   const int n = A.NBasis, m = A.NBsUse;
   const int nva = m - A.NAE, nvb = m - A.NBE;
   if (A.NOccA != A.NAE || A.NVirA != nva || A.NOccB != A.NBE || A.NVirB != nvb)
@@ -123,10 +122,13 @@ void CISRel(const RelArgs& A) {
   for (long k = 0; k < nsq; ++k) w[k] = r.WA[k] + r.WB[k];
   const std::vector<real8> wp = packs(n, w.data());
   xwrite(IRwW, wp.data(), static_cast<wlen>(wp.size()));
-  // The two-particle density for link 703.
-  const std::vector<real8> s =
-      cis2pd(n, A.Jk.IPurD, A.Jk.IPurF, pa.data(), pb.data(), r.PRA.data(), r.PRB.data(), r.DA.data(), r.DB.data());
-  xwrite(IRw2PD, s.data(), static_cast<wlen>(s.size()));
+  // The two-particle density for link 703, formed in the free memory.
+  const long need = d2count(A.Jk.IPurD, A.Jk.IPurF);
+  if (need > LenW)
+    mrverr("CISRel: the two-particle density of the state needs " + std::to_string(need) + " words, more than the " +
+           std::to_string(LenW) + " words of memory left: the job needs more memory (Memory=).");
+  cis2pd(n, A.Jk.IPurD, A.Jk.IPurF, pa.data(), pb.data(), r.PRA.data(), r.PRB.data(), r.DA.data(), r.DB.data(), W);
+  xwrite(IRw2PD, W, need);
 }
 
 }  // namespace mrv

@@ -23,15 +23,18 @@ struct RelArgs {
 // stream of record 602 that link 703 contracts (IOp(703/13) = 2).  A window
 // without every orbital, a closed-shell vector that is neither a singlet
 // nor a triplet, or Z-vector equations that do not converge end the link.
-void CISRel(const RelArgs& A);
+// W holds LenW words of free memory, where the stream is formed; a stream
+// longer than that ends the link with a message before anything is written.
+void CISRel(const RelArgs& A, real8* W, wlen LenW);
 
 // The stream of record 602 (docs/records.md) of the two-particle density
 //   G(ij|kl) = 1/2 [Pt_ij Pt_kl - sum_s P_ik P_jl] + [Rt_ij Pt_kl - sum_s R_ik P_jl]
 //            + [Dt_ij Dt_lk - sum_s D_il D_jk]
 // (t: both spins summed, sum_s: over the two spins) of the square densities
 // P, R, D of each spin (N x N over the basis of /B/ as used, column by
-// column), every canonical shell quartet in the order of the quartet loop.
-std::vector<real8> cis2pd(int N, int IPurD, int IPurF, const real8* PA, const real8* PB, const real8* RA,
-                          const real8* RB, const real8* DA, const real8* DB);
+// column), every canonical shell quartet in the order of the quartet loop,
+// into Out (d2count words, util/ints/d2walk.h).
+void cis2pd(int N, int IPurD, int IPurF, const real8* PA, const real8* PB, const real8* RA, const real8* RB,
+            const real8* DA, const real8* DB, real8* Out);
 
 }  // namespace mrv

@@ -342,7 +342,7 @@ void SSDiag(real8* X) {
       r.IPrint = o.IPrint;
       r.Jk = a.Jk;
       r.Jk.Way = JkWay::Direct;
-      CISRel(r);
+      CISRel(r, X + ifree - 1, lenfree);
       tstamp(1, "After CISRel");
     }
   }

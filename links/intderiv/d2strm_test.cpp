@@ -90,6 +90,7 @@ TEST_F(Strm, PureStreamGivesTheSeparableDensitysDerivatives) {
     const std::vector<double> s = stream();
     const D2Strm st = d2strm(602, 1, 0, 0);
     ASSERT_EQ(st.Off.back(), static_cast<long>(s.size()));
+    EXPECT_EQ(d2count(0, 0), st.Off.back());
     xwrite(602, s.data(), static_cast<wlen>(s.size()));
     q.Strm = &st;
     q.Den.IDenTy = 2;

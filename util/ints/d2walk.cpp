@@ -30,4 +30,20 @@ void d2walk(int IPurD, int IPurF, const std::function<void(long, long, long, lon
         }
 }
 
+long d2count(int IPurD, int IPurF) {
+  const int ns = B.NShell;
+  auto nf = [&](int S) { return static_cast<long>(shlfun(B.ShellT(S), IPurD, IPurF)); };
+  long n = 0;
+  for (int I = 1; I <= ns; ++I)
+    for (int J = 1; J <= I; ++J) {
+      const long nij = I == J ? nf(I) * (nf(I) + 1) / 2 : nf(I) * nf(J);
+      for (int K = 1; K <= I; ++K)
+        for (int L = 1; L <= (K == I ? J : K); ++L) {
+          const long nkl = K == L ? nf(K) * (nf(K) + 1) / 2 : nf(K) * nf(L);
+          n += I == K && J == L ? nij * (nij + 1) / 2 : nij * nkl;
+        }
+    }
+  return n;
+}
+
 }  // namespace mrv

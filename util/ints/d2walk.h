@@ -14,4 +14,7 @@ namespace mrv {
 // times 2 when the pairs differ).
 void d2walk(int IPurD, int IPurF, const std::function<void(long, long, long, long, double)>& F);
 
+// The number of elements of the stream (the words of the file).
+long d2count(int IPurD, int IPurF);
+
 }  // namespace mrv
