@@ -203,7 +203,14 @@ bool secsetup(SecCtx& C, real8* X, long MDV) {
 
   // The state's multiplicity code (0, a singlet to the phases, when 633
   // does not say).
-  std::vector<real8> buf(intowp(std::max<long>(1, itqry(IRwCDn))) + 1);
+  int4 nst = 0;
+  if (itqry(IRwCDn) > 0) {
+    real8 w = 0.0;
+    int4 fl = 0;
+    fileio(2, -IRwCDn, 1, &w, 0);
+    bnupak(&w, fl, nst);
+  }
+  std::vector<real8> buf(intowp(std::max<int4>(nst, 1)) + 1);
   bool avail = false;
   C.Code = 0;
   CISSpn(IRwCDn, avail, buf.data(), C.Code, C.O.IState);
