@@ -21,10 +21,7 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void axpys(long M, 
 __attribute__((target_clones("avx512f", "avx2", "default"))) void axpym(long M, long N, long K, long LDX,
                                                                         const real8* X, const real8* V, long LDV,
                                                                         real8* Y, long LDY) {
-  // Four columns of Y and eight rows at a time, held in registers over the
-  // whole sum: each element still takes its terms one at a time in the
-  // order of q, so the bits are those of axpys.
-  constexpr long MB = 8;
+  // Four columns of Y at a time: each column of X is read once for them.
   long j = 0;
   for (; j + 4 <= K; j += 4) {
     real8* y0 = Y + j * LDY;
@@ -32,28 +29,10 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void axpym(long M, 
     real8* y2 = y1 + LDY;
     real8* y3 = y2 + LDY;
     const real8* v = V + j * LDV;
-    long p0 = 0;
-    for (; p0 + MB <= M; p0 += MB) {
-      real8 a0[MB], a1[MB], a2[MB], a3[MB];
-      for (long r = 0; r < MB; ++r) a0[r] = y0[p0 + r], a1[r] = y1[p0 + r], a2[r] = y2[p0 + r], a3[r] = y3[p0 + r];
-      for (long q = 0; q < N; ++q) {
-        const real8 c0 = v[q], c1 = v[LDV + q], c2 = v[2 * LDV + q], c3 = v[3 * LDV + q];
-        const real8* x = X + q * LDX + p0;
-        for (long r = 0; r < MB; ++r) {
-          const real8 xp = x[r];
-          a0[r] += xp * c0;
-          a1[r] += xp * c1;
-          a2[r] += xp * c2;
-          a3[r] += xp * c3;
-        }
-      }
-      for (long r = 0; r < MB; ++r) y0[p0 + r] = a0[r], y1[p0 + r] = a1[r], y2[p0 + r] = a2[r], y3[p0 + r] = a3[r];
-    }
-    if (p0 == M) continue;
     for (long q = 0; q < N; ++q) {
       const real8 c0 = v[q], c1 = v[LDV + q], c2 = v[2 * LDV + q], c3 = v[3 * LDV + q];
       const real8* x = X + q * LDX;
-      for (long p = p0; p < M; ++p) {
+      for (long p = 0; p < M; ++p) {
         const real8 xp = x[p];
         y0[p] += xp * c0;
         y1[p] += xp * c1;
