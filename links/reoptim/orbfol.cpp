@@ -70,7 +70,7 @@ bool orbfol2(int4 N, const real8* U, real8* V, int4* IMap, real8* Sgn, int4 NTry
 
 bool rotate(Rotor& R, real8 Lambda, int4 NTry, real8& Tau, real8& AMin) {
   const wlen n = R.N;
-  if (R.EOrb.size() < 2 * n) R.EOrb.assign(2 * n, 0.0);
+  if (R.EOrb.size() < std::size_t(2 * n)) R.EOrb.assign(2 * n, 0.0);
   for (int4 s = 0; s < R.KSM; ++s) {
     if (R.Skip[s]) continue;
     std::vector<real8> h = R.J[s];

@@ -13,11 +13,11 @@
 #include "orbfol.h"
 #include "reoopt.h"
 #include "runtime/drum.h"
+#include "srch.h"
 #include "util/base/errend.h"
 #include "util/basis/rdwrb.h"
 #include "util/input/fxread.h"
 #include "util/job/chainx.h"
-#include "util/linalg/locmin.h"
 #include "util/print/fmtnum.h"
 #include "util/print/matout.h"
 #include "util/rwf/bnpack.h"
@@ -32,44 +32,92 @@ namespace {
 // The largest basis the link takes: its matrices were laid out for 256
 // functions, and the limit is kept.
 constexpr int4 MaxNB = 256;
-// The fit's conditions: at most LDFit rows and columns.
-constexpr int4 LDFit = 10;
 
 const int4 TabC[2] = {IRwCA, IRwCB};      // the MO coefficients
 const int4 TabS[2] = {IRwCSrA, IRwCSrB};  // the first search's result
 const int4 TabP[2] = {IRwPA, IRwPB};      // the densities
 const int4 TabF[2] = {IRwFA, IRwFB};      // the Fock matrices
 
-void stars(int N) { std::printf(" %s\n", std::string(N, '*').c_str()); }
+// The searches on the job's records: the rotated orbitals on the MO
+// coefficients (524, 526) or the first search's files (554, 556), their
+// densities and Fock matrices on 528 (530) and 536 (538).
+class RwfSrch : public UniSrch {
+ public:
+  RwfSrch(const ReoOpt& O, const SrchPar& P, real8 E0, real8 Curv, Rotor& R, const std::vector<real8>& H, int IPurD,
+          int IPurF)
+      : UniSrch(O, P, E0, Curv), o(O), R(R), H(H), IPurD(IPurD), IPurF(IPurF) {}
+  // The energy of the orbitals on the files of Tab; the densities and Fock
+  // matrices of every spin space go to their files.
+  real8 tabener(const int4* Tab);
+
+ protected:
+  bool rotate(real8 Lambda, int4 NTry, real8& Tau, real8& AMin) override {
+    return mrv::rotate(R, Lambda, NTry, Tau, AMin);
+  }
+  void reset() override { orbfol1(R); }
+  void write(bool ToMO, bool Final) override;
+  real8 energy(bool FromMO) override { return tabener(FromMO ? TabC : TabS); }
+  void keep1st() override {
+    std::vector<real8> c(wlen(R.N) * R.N);
+    for (int4 s = 0; s < R.KSM; ++s) {
+      getblk(TabS[s], R.N, R.N, c.data());
+      putblk(TabC[s], R.N, R.N, c.data());
+    }
+  }
+
+ private:
+  const ReoOpt& o;
+  Rotor& R;
+  const std::vector<real8>& H;
+  int IPurD, IPurF;
+};
+
+void RwfSrch::write(bool ToMO, bool Final) {
+  const int4 n = R.N;
+  std::vector<real8> cf(wlen(n) * n);
+  for (int4 s = 0; s < R.KSM; ++s) {
+    orbfol3(R, s, cf.data());
+    if (Final && o.IPrint != 0) {
+      if (!R.Skip[s]) {
+        std::printf(" TRANSFORMATION MATRIX AT X(MIN), SPINSPACE%2d\n", s + 1);
+        stars(44);
+        outmat(6, 0, R.U[s].data(), n, n, n);
+      }
+      std::printf(" TRANSFORMED M.O.COEFFICIENTS, SPINSPACE%2d\n", s + 1);
+      stars(41);
+      outmat(6, 0, cf.data(), n, n, n);
+    }
+    putblk((ToMO ? TabC : TabS)[s], n, n, cf.data());
+  }
+}
+
+real8 RwfSrch::tabener(const int4* Tab) {
+  const int4 n = R.N, ksm = R.KSM;
+  const wlen ntt = wlen(n) * (n + 1) / 2, nsq = wlen(n) * n;
+  std::vector<real8> c(ksm * nsq), pm(ksm * ntt), fm(ksm * ntt);
+  const real8* cf[2] = {c.data(), c.data() + nsq};
+  for (int4 s = 0; s < ksm; ++s) getblk(Tab[s], n, n, c.data() + s * nsq);
+  const real8 e = ptener(n, ksm, R.NOcc, cf, H.data(), pm.data(), fm.data(), IPurD, IPurF);
+  for (int4 s = 0; s < ksm; ++s) {
+    puttri(TabP[s], n, pm.data() + s * ntt);
+    puttri(TabF[s], n, fm.data() + s * ntt);
+  }
+  return e;
+}
 
 class Second {
  public:
   void run();
 
  private:
-  enum class Next { Point, Fit, Search, Done };
-
   ReoOpt o;
   SrchPar p;
   InstRec ir;
   Rotor R;
-  int4 N = 0, KSM = 1, NRedMx = 4;
+  int4 N = 0, KSM = 1;
   int IPurD = 0, IPurF = 0;
-  real8 E0 = 0.0, Tau = 0.25, Lambda = 0.0, AMin = 1.0e16, EMin = 0.0;
   std::vector<real8> H;  // the core Hamiltonian
-  int4 NSrch = 0, IPt = 2, NTry = 0, NRed = 0, NSave = 0, NSym = 0, NotSym = 0;
-  bool Sgn = true, First = true, Final = false;
-  real8 X[LDFit] = {}, E[LDFit][2] = {}, ESave[4] = {};
-
-  int i1() const { return (IPt - 1) % p.MaxPt; }
-  int i2() const { return (IPt - 2) % p.MaxPt; }
-  void orbitals(bool Recompute);
-  void write();
-  real8 energy(const int4* Tab);
-  void search();
-  Next point();
-  void fit();
-  void finish(bool Searched);
+  void finish(RwfSrch& S, int4 NotSym);
 };
 
 // Nothing to correct: the line, and the link goes on.
@@ -177,8 +225,6 @@ void Second::run() {
 
   real8 en[47] = {};
   fileio(2, -IRwEn, wlen(47), en, 0);
-  E0 = en[31] - en[40];
-  NRedMx = o.NoRed ? 0 : 4;
   H = gettri(IRwH, N);
 
   // The J matrices and the starting orbitals.
@@ -200,218 +246,21 @@ void Second::run() {
     R.C0[s].resize(nsq);
     getblk(TabC[s], N, N, R.C0[s].data());
   }
-  Tau = p.Tau;
-
-  if (o.OneRot) {
-    IPt = 2;
-    First = true;
-    Final = false;
-    std::printf(" POINT#  1           ELECTRONIC ENERGY%s\n", fmtD(E0, 26, 12).c_str());
-    orbfol1(R);
-    X[0] = 0.0;
-    point();
-    finish(false);
-  }
-  for (;;) {
-    if (++NSrch > 2) {
-      NotSym = NSave != NSym ? 1 : 0;
-      finish(true);
-    }
-    search();
-    Next nx = Next::Point;
-    while (nx == Next::Point || nx == Next::Fit) {
-      if (nx == Next::Fit) {
-        fit();
-        nx = Next::Search;
-        break;
-      }
-      nx = point();
-    }
-    if (nx == Next::Done) finish(true);
-  }
-}
-
-// The start of a search.
-void Second::search() {
-  NRed = 0;
-  if (Sgn) {
-    std::printf(" TAU POSITIVE\n");
-    stars(12);
-  }
-  Sgn = !Sgn;
-  if (Sgn) {
-    std::printf(" TAU NEGATIVE\n");
-    stars(12);
-    Tau = -Tau;
-  }
-  Final = false;
-  First = true;
-  IPt = 2;
-  orbfol1(R);
-  EMin = E0;
-  E[0][NSrch - 1] = E0;
-  std::printf(" POINT#  1           ELECTRONIC ENERGY%s\n", fmtD(E0, 26, 12).c_str());
-  X[0] = 0.0;
-}
-
-// The orbitals at Lambda (from Tau and the previous point when Recompute),
-// a try after each halving of Tau that the following asks for.
-void Second::orbitals(bool Recompute) {
-  if (!Recompute) {
-    NTry = 1;
-    AMin = 1.0e16;
-  }
-  for (;;) {
-    if (Recompute) {
-      ++NTry;
-      Lambda = Tau + X[i2()];
-      X[i1()] = Lambda;
-      AMin = 1.0e16;
-    }
-    Recompute = true;
-    if (!rotate(R, Lambda, NTry, Tau, AMin)) return;
-  }
-}
-
-// The rotated orbitals of every spin space written: the first search's
-// files while Sgn is false, the MO coefficients while it is true.
-void Second::write() {
-  std::vector<real8> cf(wlen(N) * N);
-  for (int4 s = 0; s < KSM; ++s) {
-    orbfol3(R, s, cf.data());
-    if (Final && o.IPrint != 0) {
-      if (!R.Skip[s]) {
-        std::printf(" TRANSFORMATION MATRIX AT X(MIN), SPINSPACE%2d\n", s + 1);
-        stars(44);
-        outmat(6, 0, R.U[s].data(), N, N, N);
-      }
-      std::printf(" TRANSFORMED M.O.COEFFICIENTS, SPINSPACE%2d\n", s + 1);
-      stars(41);
-      outmat(6, 0, cf.data(), N, N, N);
-    }
-    putblk((Sgn ? TabC : TabS)[s], N, N, cf.data());
-  }
-}
-
-// The energy of the orbitals on the files of Tab; the densities and Fock
-// matrices of every spin space go to their files.
-real8 Second::energy(const int4* Tab) {
-  const wlen ntt = wlen(N) * (N + 1) / 2, nsq = wlen(N) * N;
-  std::vector<real8> c(KSM * nsq), pm(KSM * ntt), fm(KSM * ntt);
-  const real8* cf[2] = {c.data(), c.data() + nsq};
-  for (int4 s = 0; s < KSM; ++s) getblk(Tab[s], N, N, c.data() + s * nsq);
-  const real8 e = ptener(N, KSM, R.NOcc, cf, H.data(), pm.data(), fm.data(), IPurD, IPurF);
-  for (int4 s = 0; s < KSM; ++s) {
-    puttri(TabP[s], N, pm.data() + s * ntt);
-    puttri(TabF[s], N, fm.data() + s * ntt);
-  }
-  return e;
-}
-
-// One point of a search (or the one rotation).
-Second::Next Second::point() {
-  for (;;) {
-    NTry = 0;
-    orbitals(true);
-    if (!Final && o.IPrint != 0)
-      std::printf("                     LAMBDA                 %s        TAU%s     A%s  (%2d)\n",
-                  fmtD(Lambda, 20, 12).c_str(), fmtD(Tau, 21, 12).c_str(), fmtD(AMin, 20, 12).c_str(), NTry);
-    if (o.OneRot) Final = true;
-    write();
-    if (o.OneRot) return Next::Done;
-    if (Final) return Next::Search;
-    if (First) std::printf(" \n");
-    const real8 e = energy(Sgn ? TabC : TabS);
-    First = false;
-    if (IPt == 2 && NRed <= NRedMx && E0 <= e) {
-      if (++NRed <= NRedMx) {
-        Tau /= (p.MaxPt - 1);
-        continue;
-      }
-      std::printf("%sFURTHER REDUCTION OF TAU MEANINGLESS: KEEP IT.\n", std::string(72, ' ').c_str());
-      p.MaxSrc = p.MinPt;
-    }
-    E[i1()][NSrch - 1] = e;
-    std::printf(" POINT#%3d           ELECTRONIC ENERGY%s\n", IPt, fmtD(e, 26, 12).c_str());
-    if (o.IPrint == 0) std::printf(" %sLAMBDA%s\n", std::string(71, ' ').c_str(), fmtD(Lambda, 20, 12).c_str());
-    const int4 k = IPt - 1;
-    if (k <= 4) {
-      if (!Sgn) {
-        ESave[k - 1] = e;
-        ++NSave;
-      } else if (std::abs((ESave[k - 1] - e) / e) <= p.SymCrt && ++NSym == 4) {
-        // The second search repeats the first: its result is the first's.
-        std::vector<real8> c(wlen(N) * N);
-        for (int4 s = 0; s < KSM; ++s) {
-          getblk(TabS[s], N, N, c.data());
-          putblk(TabC[s], N, N, c.data());
-        }
-        NotSym = 0;
-        return Next::Done;
-      }
-    }
-    ++IPt;
-    if (e <= EMin || IPt <= p.MinPt) {
-      EMin = e;
-      if (IPt <= p.MaxSrc) continue;
-    }
-    return Next::Fit;
-  }
-}
-
-// The fit of the search's points and the orbitals at its minimum.
-void Second::fit() {
-  real8 a[LDFit * LDFit] = {}, y[LDFit] = {}, xp[LDFit] = {};
-  int4 npts = 0, ndeg = 0;
-  auto row = [&](int r, real8 x, int4 deg) {
-    real8 t = 1.0;
-    for (int4 j = 0; j <= deg; ++j, t *= x) a[j * LDFit + r] = t;
-  };
-  if (IPt <= p.MaxPt) {
-    const int4 n = IPt < p.MaxPt ? IPt : IPt - 1;
-    IPt = n;
-    for (int4 q = 0; q < n - 1; ++q) {
-      row(q, X[q], n);
-      y[q] = E[q][NSrch - 1];
-      xp[q] = X[q];
-    }
-    a[1 * LDFit + (n - 1)] = 1.0;
-    y[n - 1] = 0.0;
-    a[2 * LDFit + n] = 2.0;
-    y[n] = ir.Curv;
-    npts = n - 1;
-    ndeg = n;
-  } else {
-    npts = p.MaxPt;
-    ndeg = p.MaxPt - 1;
-    for (int4 j = 0; j < p.MaxPt; ++j) {
-      const int4 sl = (IPt - p.MaxPt + j - 1) % p.MaxPt;
-      row(j, X[sl], ndeg);
-      y[j] = E[sl][NSrch - 1];
-      xp[j] = X[sl];
-    }
-  }
-  real8 xmin = 0.0, emin = 0.0;
-  locmin(ndeg, npts, a, y, xp, xmin, emin, o.IPrint, LDFit);
-  std::printf("                     MINIMUM PREDICTED AT   %s        WITH%s A.U.     (%3d POINTS, DEGREE%2d)\n",
-              fmtD(xmin, 20, 12).c_str(), fmtD(emin, 20, 12).c_str(), npts, ndeg);
-  Lambda = xmin;
-  Final = true;
-  orbitals(false);
-  write();
+  RwfSrch srch(o, p, en[31] - en[40], ir.Curv, R, H, IPurD, IPurF);
+  finish(srch, srch.run());
 }
 
 // The end of the link: switches 7 (after the searches), 8 and 6, the
 // densities and Fock matrices of the orbitals kept, the files of the old
 // orbitals, the first search's files when they are not needed.
-void Second::finish(bool Searched) {
-  if (Searched) {
+void Second::finish(RwfSrch& S, int4 NotSym) {
+  if (NotSym >= 0) {
     ilsw(1, 7, NotSym);
     if (NotSym == 0) std::printf(" THE TWO UNIVARIATE SEARCHES ARE CONSIDERED TO BE SYMMETRIC\n");
   }
   ilsw(1, 8, int4(1));
   ilsw(1, 6, int4(0));
-  energy(TabC);
+  S.tabener(TabC);
   // The window's coefficients named by /Orb/ word 1 belong to the old
   // orbitals; only a file that is none of the link's own records goes.
   if (itqry(IRwOrb) >= intowp(28)) {
@@ -429,7 +278,7 @@ void Second::finish(bool Searched) {
   fileio(5, IRwEig, wlen(0), nullptr, 0);
   std::vector<real8> z(wlen(N) * KSM, 0.0);
   fileio(1, -IRwEig, wlen(z.size()), z.data(), 0);
-  if (NotSym == 0)
+  if (NotSym <= 0)
     for (int4 s = 0; s < KSM; ++s)
       if (itqry(TabS[s]) > 0) fileio(5, TabS[s], wlen(0), nullptr, 0);
   chainx(0);
