@@ -18,8 +18,6 @@ void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* w
 void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, double* a, const int* lda, double* s,
              double* u, const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, int* info,
              std::size_t, std::size_t);
-void dgelss_(const int* m, const int* n, const int* nrhs, double* a, const int* lda, double* b, const int* ldb,
-             double* s, const double* rcond, int* rank, double* work, const int* lwork, int* info);
 }
 
 namespace mrv {
@@ -326,12 +324,29 @@ void diis(int4 IPrint, int4 IFRT, int4 IFRB, int4 IFRX, int4 N, int4 NRHS, real8
     return m;
   };
   const int4 maxit = 4 * N + 20;
+  auto dot = [N](const real8* u, const real8* v) {
+    real8 s = 0.0;
+    for (int4 i = 0; i < N; ++i) s += u[i] * v[i];
+    return s;
+  };
   for (int4 k = 0; k < NRHS; ++k) {
     const real8* bk = &b[wlen(k) * N];
     const real8 crit = Cut1 * std::max(1.0, amax(bk));
-    std::vector<std::vector<real8>> ys, es;
-    std::vector<real8> x(bk, bk + N), e(N), best = x;
+    // The affine combinations of the iterates are the newest one plus the
+    // span of the differences of successive ones: their residual
+    // differences de_j = e_(j+1) - e_j are held orthonormalised (q_j, with
+    // the triangle r of the QR factors), so that each step adds one column
+    // and the least-squares coefficients cost a projection and a back
+    // substitution; g_j = (y + e)_(j+1) - (y + e)_j carries the same
+    // combination to the next iterate.  A difference that is not
+    // independent of those held (what is left after two Gram-Schmidt
+    // sweeps at most Cut2 of its length) is left out, and the history
+    // starts anew at the next step.
+    std::vector<std::vector<real8>> q, g;
+    std::vector<real8> rt;  // the triangle, column j at j (j + 1) / 2
+    std::vector<real8> x(bk, bk + N), e(N), best = x, ep, yp, de(N), c;
     real8 bestr = -1.0;
+    bool restart = false;
     int4 it = 0;
     for (;; ++it) {
       resid(x.data(), bk, e.data());
@@ -339,31 +354,55 @@ void diis(int4 IPrint, int4 IFRT, int4 IFRB, int4 IFRX, int4 N, int4 NRHS, real8
       if (IPrint >= 1) std::printf(" DIIS step %3d: largest residual %s\n", it + 1, fmtD(r, 10, 3, 1).c_str());
       if (bestr < 0.0 || r < bestr) bestr = r, best = x;
       if (r <= crit || it + 1 >= maxit) break;
-      ys.push_back(x);
-      es.push_back(e);
-      // Least squares: minimise |e_m + sum_j c_j (e_j - e_m)|, m the newest;
-      // the coefficient of the newest is 1 - sum c_j.
-      const int4 m = static_cast<int4>(es.size()) - 1;
-      std::vector<real8> c(m, 0.0);
-      if (m > 0) {
-        std::vector<real8> a(wlen(N) * m), rhs(std::max(N, m)), sv(std::min(N, m));
-        for (int4 j = 0; j < m; ++j)
-          for (int4 i = 0; i < N; ++i) a[wlen(j) * N + i] = es[j][i] - es[m][i];
-        for (int4 i = 0; i < N; ++i) rhs[i] = -es[m][i];
-        int rank = 0, info = 0, lwork = -1, one = 1, ldb = std::max(N, m);
-        real8 q = 0.0, rcond = Cut2;
-        dgelss_(&N, &m, &one, a.data(), &N, rhs.data(), &ldb, sv.data(), &rcond, &rank, &q, &lwork, &info);
-        lwork = std::max(1, static_cast<int>(q));
-        std::vector<real8> work(lwork);
-        dgelss_(&N, &m, &one, a.data(), &N, rhs.data(), &ldb, sv.data(), &rcond, &rank, work.data(), &lwork, &info);
-        if (info == 0)
-          for (int4 j = 0; j < m; ++j) c[j] = rhs[j];
+      // A full or dependent set of differences: the combination is as
+      // good as rounding lets the coefficients make it, and the iteration
+      // starts again from the best iterate with what is left.
+      if (restart) {
+        q.clear(), g.clear(), rt.clear(), ep.clear(), yp.clear();
+        restart = false;
+        if (bestr < r) {
+          x = best;
+          continue;
+        }
       }
-      real8 cm = 1.0;
-      for (int4 j = 0; j < m; ++j) cm -= c[j];
+      if (!ep.empty()) {
+        const int4 m = static_cast<int4>(q.size());
+        std::vector<real8> gn(N), col(m + 1, 0.0);
+        for (int4 i = 0; i < N; ++i) de[i] = e[i] - ep[i], gn[i] = (x[i] + e[i]) - (yp[i] + ep[i]);
+        const real8 len = std::sqrt(dot(de.data(), de.data()));
+        for (int sweep = 0; sweep < 2; ++sweep)
+          for (int4 j = 0; j < m; ++j) {
+            const real8 h = dot(q[j].data(), de.data());
+            col[j] += h;
+            for (int4 i = 0; i < N; ++i) de[i] -= h * q[j][i];
+          }
+        const real8 left = std::sqrt(dot(de.data(), de.data()));
+        if (len > 0.0 && left > Cut2 * len) {
+          for (int4 i = 0; i < N; ++i) de[i] /= left;
+          col[m] = left;
+          q.push_back(de);
+          g.push_back(std::move(gn));
+          rt.insert(rt.end(), col.begin(), col.end());
+        } else {
+          restart = true;
+        }
+        if (static_cast<int4>(q.size()) >= N) restart = true;
+      }
+      ep = e;
+      yp = x;
+      // Least squares: the coefficients c of min |e + sum_j c_j de_j|,
+      // R c = -Q^T e.
+      const int4 m = static_cast<int4>(q.size());
+      c.assign(m, 0.0);
+      for (int4 j = 0; j < m; ++j) c[j] = -dot(q[j].data(), e.data());
+      for (int4 j = m - 1; j >= 0; --j) {
+        const wlen cj = wlen(j) * (j + 1) / 2;
+        c[j] /= rt[cj + j];
+        for (int4 i = 0; i < j; ++i) c[i] -= rt[cj + i] * c[j];
+      }
       for (int4 i = 0; i < N; ++i) {
-        real8 s = cm * (ys[m][i] + es[m][i]);
-        for (int4 j = 0; j < m; ++j) s += c[j] * (ys[j][i] + es[j][i]);
+        real8 s = yp[i] + ep[i];
+        for (int4 j = 0; j < m; ++j) s += c[j] * g[j][i];
         x[i] = s;
       }
     }

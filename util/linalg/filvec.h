@@ -92,7 +92,8 @@ void reddim(int4 N, int4& IDrop, real8* Norms, real8* A);
 // sides by DIIS on the fixed-point iteration y <- B_k + R y: R^T is on IFRT,
 // B (N x NRHS) on IFRB, and the coefficients y go to IFRX.  The extrapolation
 // over all the iterates held is the least-squares combination of their
-// residuals (singular values below Cut2 times the largest are dropped);
+// residuals (a residual difference that is not independent of the earlier
+// ones, what is left of it at most Cut2 of its length, is dropped);
 // the iteration of one right-hand side stops when the largest residual is
 // at most Cut1 (relative to the largest element of B_k, when above 1), at
 // the latest after 4N + 20 steps with the best iterate.  IDiis returns the
