@@ -13,6 +13,53 @@ namespace mrv {
 
 namespace {
 
+// A closed shell: the same orbitals for both spins.
+bool sameorb(const CISOrb& O) {
+  const long n = O.N;
+  return O.NOccA == O.NOccB && O.NVirA == O.NVirB && std::equal(O.CA, O.CA + n * (O.NOccA + O.NVirA), O.CB) &&
+         std::equal(O.EA, O.EA + O.NOccA + O.NVirA, O.EB);
+}
+
+// The singlet and triplet halves of a closed shell's vectors: a vector whose
+// beta part is its alpha part is a singlet (kind 1, one matrix Da), one whose
+// beta part is minus the alpha part a triplet (kind 3, Da), any other (kind
+// 0) has both halves, (Da + Db)/2 and (Da - Db)/2.  The singlet matrices are
+// numbered first (0 .. NS-1), then the triplet ones; -1: none.
+struct Halves {
+  std::vector<int> Kind;
+  std::vector<long> SM, TM;
+  long NS = 0, NT = 0;
+};
+Halves halves(const CISOrb& O, int NVec, const real8* X) {
+  const long nova = long(O.NOccA) * O.NVirA, nov = nova + long(O.NOccB) * O.NVirB;
+  Halves h;
+  h.Kind.assign(NVec, 0);
+  h.SM.assign(NVec, -1);
+  h.TM.assign(NVec, -1);
+  for (int v = 0; v < NVec; ++v) {
+    const real8 *xa = X + v * nov, *xb = xa + nova;
+    bool same = true, opp = true;
+    for (long p = 0; p < nova && (same || opp); ++p) {
+      same = same && xb[p] == xa[p];
+      opp = opp && xb[p] == -xa[p];
+    }
+    h.Kind[v] = same ? 1 : (opp ? 3 : 0);
+    if (h.Kind[v] != 3) h.SM[v] = h.NS++;
+  }
+  for (int v = 0; v < NVec; ++v)
+    if (h.Kind[v] != 1) h.TM[v] = h.NS + h.NT++;
+  return h;
+}
+// Half Trip (false: singlet) of vector V into H, from its AO matrices at D
+// (alpha and beta of each vector in turn, Nsq words each).
+void halfmat(const Halves& Hv, int V, bool Trip, const real8* D, long Nsq, real8* H) {
+  const real8 *a = D + (2 * V) * Nsq, *b = a + Nsq;
+  if (Hv.Kind[V] != 0)
+    std::copy(a, a + Nsq, H);
+  else
+    for (long e = 0; e < Nsq; ++e) H[e] = 0.5 * (Trip ? a[e] - b[e] : a[e] + b[e]);
+}
+
 // The stored route: G (alpha and beta N x N squares of each vector in turn)
 // = J(Da + Db) - K(D) of the spin, from the AO matrices D of the vectors X
 // (alpha and beta of each in turn).  An unrestricted reference goes through
@@ -22,13 +69,10 @@ namespace {
 // any other is taken as its singlet half (Da + Db)/2 plus its triplet half
 // (Da - Db)/2, G alpha their sum and G beta their difference.
 void stofk(const CISOrb& O, const IBFRec& IbfIn, int NVec, const real8* X, const real8* D, real8* G) {
-  const long n = O.N, nsq = n * n, nova = long(O.NOccA) * O.NVirA, novb = long(O.NOccB) * O.NVirB;
-  const long nov = nova + novb;
+  const long n = O.N, nsq = n * n;
   IBFRec ibf = IbfIn;  // a pass counts in it
   std::vector<int4> buf(2 * static_cast<std::size_t>(std::max<int4>(ibf(29), 1)));
-  const bool closed = O.NOccA == O.NOccB && O.NVirA == O.NVirB &&
-                      std::equal(O.CA, O.CA + n * (O.NOccA + O.NVirA), O.CB) &&
-                      std::equal(O.EA, O.EA + O.NOccA + O.NVirA, O.EB);
+  const bool closed = sameorb(O);
   // Matrix-index-fastest batches: element (k; mu, nu) at k + NMat (mu + N nu).
   auto put = [nsq](long NMat, long K, const real8* Sq, std::vector<real8>& B) {
     for (long e = 0; e < nsq; ++e) B[K + NMat * e] = Sq[e];
@@ -47,35 +91,18 @@ void stofk(const CISOrb& O, const IBFRec& IbfIn, int NVec, const real8* X, const
       }
     return;
   }
-  // Each vector's singlet and triplet matrices (-1: none).
-  std::vector<long> sm(NVec, -1), tm(NVec, -1);
-  long ns = 0, nt = 0;
-  std::vector<int> kind(NVec);  // 1 singlet, 3 triplet, 0 both halves
-  for (int v = 0; v < NVec; ++v) {
-    const real8 *xa = X + v * nov, *xb = xa + nova;
-    bool same = true, opp = true;
-    for (long p = 0; p < nova && (same || opp); ++p) {
-      same = same && xb[p] == xa[p];
-      opp = opp && xb[p] == -xa[p];
-    }
-    kind[v] = same ? 1 : (opp ? 3 : 0);
-    if (kind[v] != 3) sm[v] = ns++;
-  }
-  for (int v = 0; v < NVec; ++v)
-    if (kind[v] != 1) tm[v] = ns + nt++;
-  const long nmat = ns + nt;
+  // Each vector's singlet and triplet matrices.
+  const Halves hv = halves(O, NVec, X);
+  const long nmat = hv.NS + hv.NT, ns = hv.NS;
+  const std::vector<long>&sm = hv.SM, &tm = hv.TM;
   std::vector<real8> dm(nmat * nsq), fm(nmat * nsq), h(nsq);
-  for (int v = 0; v < NVec; ++v) {
-    const real8 *a = D + (2 * v) * nsq, *b = a + nsq;
-    if (kind[v] != 0) {
-      put(nmat, kind[v] == 1 ? sm[v] : tm[v], a, dm);
-      continue;
+  for (int v = 0; v < NVec; ++v)
+    for (bool trip : {false, true}) {
+      const long m = trip ? tm[v] : sm[v];
+      if (m < 0) continue;
+      halfmat(hv, v, trip, D, nsq, h.data());
+      put(nmat, m, h.data(), dm);
     }
-    for (long e = 0; e < nsq; ++e) h[e] = 0.5 * (a[e] + b[e]);
-    put(nmat, sm[v], h.data(), dm);
-    for (long e = 0; e < nsq; ++e) h[e] = 0.5 * (a[e] - b[e]);
-    put(nmat, tm[v], h.data(), dm);
-  }
   CISAO1(6, O.N, int4(nmat), int4(ns), dm.data(), fm.data(), ibf, buf.data());
   for (int v = 0; v < NVec; ++v)
     for (long e = 0; e < nsq; ++e) {
@@ -108,18 +135,54 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
     if (Base.Ibf == nullptr) mrverr("CISAX: the stored route needs the integral file's /IBF/.");
     g.resize(2 * NVec * nsq);
     stofk(O, *Base.Ibf, NVec, X, d.data(), g.data());
-  } else {
-    j.assign(2 * NVec * nsq, 0.0);
-    k.assign(2 * NVec * nsq, 0.0);
+  }
+  // The Coulomb and exchange route: a closed shell's vectors go as their
+  // singlet and triplet halves (one matrix for a singlet or a triplet, two
+  // for a vector of neither symmetry), J(Da) + J(Db) being twice J of the
+  // singlet half, K(Da) and K(Db) the sum and difference of the halves' K;
+  // an open shell's as Da and Db.
+  const bool closed = !stored && sameorb(O);
+  const Halves hv = closed ? halves(O, NVec, X) : Halves{};
+  std::vector<real8> jab, kab;  // one vector's J(Da) + J(Db), K(Da) and K(Db)
+  if (!stored) {
+    const long nmat = closed ? hv.NS + hv.NT : 2L * NVec;
+    std::vector<real8> hm;
+    if (closed) {
+      hm.resize(nmat * nsq);
+      for (int v = 0; v < NVec; ++v)
+        for (bool trip : {false, true}) {
+          const long m = trip ? hv.TM[v] : hv.SM[v];
+          if (m >= 0) halfmat(hv, v, trip, d.data(), nsq, hm.data() + m * nsq);
+        }
+    }
+    j.assign(nmat * nsq, 0.0);
+    k.assign(nmat * nsq, 0.0);
     JkReq r = Base;
     r.Form = JkForm::JK;
-    r.NDen = 2 * NVec;
-    r.P = d.data();
+    r.NDen = static_cast<int>(nmat);
+    r.P = closed ? hm.data() : d.data();
     r.Herm = JkNon;
     r.Packed = false;
     r.ExFac = O.FacHFX;
-    if (Kind >= 0 || O.FacHFX != 0.0) jkserve(r, j.data(), k.data());
+    if (nmat > 0 && (Kind >= 0 || O.FacHFX != 0.0)) jkserve(r, j.data(), k.data());
+    jab.resize(nsq);
+    kab.resize(2 * nsq);
   }
+  auto spins = [&](int v) {
+    if (!closed) {
+      const real8 *ja = j.data() + (2 * v) * nsq, *jb = ja + nsq;
+      for (long m = 0; m < nsq; ++m) jab[m] = ja[m] + jb[m];
+      std::copy(k.data() + (2 * v) * nsq, k.data() + (2 * v + 2) * nsq, kab.data());
+      return;
+    }
+    const long sm = hv.SM[v], tm = hv.TM[v];
+    for (long m = 0; m < nsq; ++m) {
+      const real8 ks = sm >= 0 ? k[sm * nsq + m] : 0.0, kt = tm >= 0 ? k[tm * nsq + m] : 0.0;
+      jab[m] = sm >= 0 ? 2.0 * j[sm * nsq + m] : 0.0;
+      kab[m] = ks + kt;
+      kab[nsq + m] = ks - kt;
+    }
+  };
   // The kernel's part of a Kohn-Sham reference (not in A-B).
   std::vector<real8> xc;
   if (O.Xc != nullptr && Kind >= 0) {
@@ -133,20 +196,20 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
   FilEAI(O.NFrzO, O.NFrzV, O.NOccB, O.NVirB, O.EB, dg.data() + nova);
   std::vector<real8> f(nsq);
   for (int v = 0; v < NVec; ++v) {
-    const real8* ja = stored ? nullptr : j.data() + (2 * v) * nsq;
-    const real8* jb = stored ? nullptr : ja + nsq;
+    if (!stored) spins(v);
+    const real8* jt = jab.data();
     for (int s = 0; s < 2; ++s) {
-      const real8* ks = stored ? nullptr : k.data() + (2 * v + s) * nsq;
+      const real8* ks = stored ? nullptr : kab.data() + s * nsq;
       // K(D)^T holds the exchange integrals of B: (K^T)(i,a) = sum (ib|ja) X(j,b).
       if (stored)
         std::copy(g.data() + (2 * v + s) * nsq, g.data() + (2 * v + s + 1) * nsq, f.data());
       else if (Kind == 0)
-        for (long m = 0; m < nsq; ++m) f[m] = ja[m] + jb[m] - ks[m];
+        for (long m = 0; m < nsq; ++m) f[m] = jt[m] - ks[m];
       else
         for (long c = 0; c < n; ++c)
           for (long r = 0; r < n; ++r) {
             const long m = c * n + r, t = r * n + c;
-            f[m] = Kind > 0 ? 2.0 * (ja[m] + jb[m]) - ks[m] - ks[t] : ks[t] - ks[m];
+            f[m] = Kind > 0 ? 2.0 * jt[m] - ks[m] - ks[t] : ks[t] - ks[m];
           }
       if (v + 1 == ISave && GSave != nullptr) std::copy(f.begin(), f.end(), GSave + s * nsq);
       const long off = v * nov + (s == 0 ? 0 : nova);

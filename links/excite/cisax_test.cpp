@@ -179,6 +179,19 @@ TEST(CISAX, ProductsEqualTheDenseMatrixOfMOIntegrals) {
           EXPECT_LT((want - (de.asDiagonal() * x + 2.0 * ab * x + ex * x)).cwiseAbs().maxCoeff(), 1e-12);
         }
       }
+      // One batch of a singlet, a triplet, a vector of neither symmetry and
+      // the zero vector (the closed shell's matrices are those of the sum and
+      // difference of the halves, none for a half that is zero), against the
+      // whole matrix of both spins.
+      const long l = 2 * nova;
+      const Eigen::VectorXd s = randvec(nova, 41), t = randvec(nova, 42), m = randvec(l, 43);
+      Eigen::VectorXd xb = Eigen::VectorXd::Zero(4 * l), yb = Eigen::VectorXd::Constant(4 * l, 7.0);
+      xb.segment(0, l) << s, s;
+      xb.segment(l, l) << t, -t;
+      xb.segment(2 * l, l) = m;
+      CISAX(o, direct(w), 4, xb.data(), yb.data());
+      for (int v = 0; v < 4; ++v)
+        EXPECT_LT((yb.segment(v * l, l) - big * xb.segment(v * l, l)).cwiseAbs().maxCoeff(), 1e-10) << "vector " << v;
     }
     {  // open shell: 5 alpha, 4 beta electrons
       const Spin b = window(w.cb, w.eb, frz, 4 - frz, nv + 1);
@@ -353,6 +366,13 @@ TEST(CISAX, TdhfProductsEqualTheDenseMatricesOfMOIntegrals) {
     EXPECT_LT((p - (big + bm) * x).cwiseAbs().maxCoeff(), 1e-10);
     EXPECT_LT((q - (big - bm) * x).cwiseAbs().maxCoeff(), 1e-10);
     EXPECT_GT(bm.cwiseAbs().maxCoeff(), 1e-3);  // B is not negligible
+    if (c.b.co.cols() == 5) {  // the closed shell, a vector of neither symmetry
+      x = randvec(big.cols(), 32);
+      CISAX(o, direct(w), 1, x.data(), p.data(), 0, nullptr, 1);
+      CISAX(o, direct(w), 1, x.data(), q.data(), 0, nullptr, -1);
+      EXPECT_LT((p - (big + bm) * x).cwiseAbs().maxCoeff(), 1e-10);
+      EXPECT_LT((q - (big - bm) * x).cwiseAbs().maxCoeff(), 1e-10);
+    }
   }
 }
 
