@@ -281,6 +281,24 @@ TEST_F(ExciteJob, ARestartWithoutStoredStatesEndsTheJob) {
   EXPECT_EQ(count(log, "No CIS restart info on chk file."), 1) << log;
 }
 
+// Without link 901's buckets neither a spin-flip block nor the whole
+// matrix has its matrix: the link ends before any iteration.
+TEST_F(ExciteJob, SpinFlipAndInCoreNeedTheMOIntegrals) {
+  struct {
+    const char* name;
+    const char* msg;
+  } cases[] = {{"sfnomo", " The spin-flip blocks <AB> and <BA> (IOp(42)=33) need their matrices from the MO integrals "
+                          "of link 901 (MP2 with IOp(802/6) of at least 1), which this job step has not left."},
+               {"icnomo", " The in-core solution of the <AA,BB> block (IOp(42)=2) needs its singles matrix from the MO "
+                          "integrals of link 901 (MP2 with IOp(802/6) of at least 1), which this job step has not left."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 1);
+    EXPECT_EQ(count(log, c.msg), 1) << log;
+    EXPECT_EQ(count(log, "Convergence on wavefunction"), 0) << log;
+  }
+}
+
 }  // namespace
 
 }  // namespace mrvjob
