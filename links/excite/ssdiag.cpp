@@ -13,6 +13,7 @@
 #include "cisrel.h"
 #include "dgabab.h"
 #include "cismo.h"
+#include "cismp2.h"
 #include "cisprt.h"
 #include "cisrst.h"
 #include "dagdft.h"
@@ -61,6 +62,8 @@ void SSDiag(real8* X) {
   const ExcOpt o = excopt(IOp, IOp(60) != 0, fun.ExxFrac);
   if (!o.Err.empty()) mrverr(o.Err);
   if (o.DoScal) mrverr("The scaled form of TDDFT (IOp(70)=2) is not available in this build.");
+  if (std::abs(o.IMP2) == 1 && (o.DFT || o.DoRPA || o.DoStab))
+    mrverr("The CIS-MP2 correction (IOp(23)=" + std::to_string(o.IMP2) + ") is for CI-singles states alone.");
   if (o.DFT && o.IGrad != 0) mrverr("The gradient terms of TDDFT states (IOp(15)) are not available in this build.");
   if ((o.NAB != 0 || o.NBA != 0) && (o.IRest == 1 || o.IRest == 2))
     mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
@@ -315,6 +318,16 @@ void SSDiag(real8* X) {
       s.PrtThr = o.PrtThr;
       s.VecF = f.Vec1;
       ststor(s, X + ifree - 1, lenfree);
+    }
+    if (std::abs(o.IMP2) == 1) {
+      // The CIS-MP2 correction of the requested root, its vector from 25 and 26.
+      const long nova = long(nocca) * nvira, novb = long(noccb) * nvirb;
+      if (itqry(IRwCISA) < nova || itqry(IRwCISB) < novb)
+        mrverr("CIS-MP2: the vector of the requested state (records 25 and 26) is missing.");
+      std::vector<real8> v(nova + novb);
+      fileio(2, -IRwCISA, nova, v.data(), 0);
+      fileio(2, -IRwCISB, novb, v.data() + nova, 0);
+      cismp2(o.IMP2, o.IRoot, iopcl, stspin, co, v.data(), conva, convb, e501, lenfree);
     }
     fileio(1, -IRwEn, wlen(47), e501.data(), 0);
     tstamp(1, "After <AA;BB> diagonalization");

@@ -180,6 +180,17 @@ std::vector<KwEntry> ExcOpts() {
           {.name = "Triplets", .act = kwspin, .help = "triplet states of a closed shell (with Singlets both)"}};
 }
 
+// The options of CIS: those of the excited states and MP2, the CIS-MP2
+// correction of the requested state (IOp(914/23) = 1).
+std::vector<KwEntry> cisopts() {
+  std::vector<KwEntry> t = ExcOpts();
+  t.push_back({.name = "MP2",
+               .iops = {{914, 23, 1}},
+               .help = "the second-order (CIS-MP2) correction of the requested state (small molecules: the "
+                       "integrals are transformed in memory)"});
+  return t;
+}
+
 // The options of TDDFT: those of CIS and TDA, the Tamm-Dancoff form.
 std::vector<KwEntry> tdopts() {
   std::vector<KwEntry> t = ExcOpts();
@@ -444,11 +455,11 @@ const std::vector<KwEntry>& kwtab() {
        .group = "excited",
        .links = {914},
        .iops = {{302, 44, 1}},
-       .opts = ExcOpts(),
+       .opts = cisopts(),
        .bare = true,
        .help = "CI-singles excited states of an RHF or UHF reference (link 914): excitation energies, oscillator "
                "strengths, leading coefficients and (open shell) <S**2> of each state (docs/excite.md)",
-       .form = "CIS[=(Roots=N,Root=N,Singlets,Triplets)]"},
+       .form = "CIS[=(Roots=N,Root=N,Singlets,Triplets,MP2)]"},
       // TDHF (random-phase approximation) excited states after the SCF:
       // link 914 with IOp(914/70) = 1, the states and spins as CIS.
       {.name = "TDHF",
