@@ -62,6 +62,12 @@ void CISRel(const RelArgs& A, real8* W, wlen LenW) {
            std::to_string(A.NAE - A.NOccA) + " occupied and " + std::to_string(nva - A.NVirA) +
            " virtual orbitals (alpha).");
   const bool open = A.IUHF != 0;
+  // The two-particle density is formed in the free memory at the end: one
+  // that does not fit ends the link before the Z vector is sought.
+  const long need = d2count(A.Jk.IPurD, A.Jk.IPurF);
+  if (need > LenW)
+    mrverr("CISRel: the two-particle density of the state needs " + std::to_string(need) + " words, more than the " +
+           std::to_string(LenW) + " words of memory left: the job needs more memory (Memory=).");
   const std::vector<real8> e = rdneed(IRwEig, 2L * m, "CISRel", "orbital energies");
   const std::vector<real8> ca = rdneed(IRwCA, static_cast<wlen>(n) * m, "CISRel", "alpha orbitals");
   const std::vector<real8> cb = open ? rdneed(IRwCB, static_cast<wlen>(n) * m, "CISRel", "beta orbitals") : ca;
@@ -123,10 +129,6 @@ void CISRel(const RelArgs& A, real8* W, wlen LenW) {
   const std::vector<real8> wp = packs(n, w.data());
   xwrite(IRwW, wp.data(), static_cast<wlen>(wp.size()));
   // The two-particle density for link 703, formed in the free memory.
-  const long need = d2count(A.Jk.IPurD, A.Jk.IPurF);
-  if (need > LenW)
-    mrverr("CISRel: the two-particle density of the state needs " + std::to_string(need) + " words, more than the " +
-           std::to_string(LenW) + " words of memory left: the job needs more memory (Memory=).");
   cis2pd(n, A.Jk.IPurD, A.Jk.IPurF, pa.data(), pb.data(), r.PRA.data(), r.PRB.data(), r.DA.data(), r.DB.data(), W);
   xwrite(IRw2PD, W, need);
 }

@@ -79,6 +79,17 @@ TEST_F(CisFrcJob, UnrestrictedAgainstEnergyDifferences) {
   EXPECT_EQ(count(log, " Normal termination"), 1) << log;
 }
 
+// A two-particle density larger than the link's memory (water cc-pVTZ in
+// a million words): a message and an error end before the relaxed density
+// is sought or any of its records written.
+TEST_F(CisFrcJob, TwoParticleDensityTooLargeForTheMemory) {
+  const std::string log = job("cisfrcm", 1);
+  EXPECT_EQ(count(log, " CISRel: the two-particle density of the state needs 1464616 words, more than the "), 1)
+      << log;
+  EXPECT_EQ(count(log, " Relaxed density of the state"), 0) << log;
+  EXPECT_EQ(count(log, " Error termination in ML914"), 1) << log;
+}
+
 }  // namespace
 
 }  // namespace mrvjob
