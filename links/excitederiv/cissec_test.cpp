@@ -125,6 +125,27 @@ TEST(SecSetup, FrozenCoreExpandsTheAmplitudes) {
   }
 }
 
+// IOp(17) 2 and 3 widen the window without expanding the amplitudes; 3
+// alone leaves the widened /Orb/ on the file.
+TEST(SecSetup, FrozenCoreModesTwoAndThree) {
+  for (int4 mode : {2, 3}) {
+    SCOPED_TRACE(mode);
+    SecFix f(1, 3, 6, 1);
+    IOp(17) = mode;
+    const std::vector<real8> orb0 = SecFix::rec(IRwOrb);
+    std::vector<real8> x(4000);
+    SecCtx c;
+    ASSERT_TRUE(secsetup(c, x.data(), long(x.size())));
+    EXPECT_EQ(c.O.IOp17, mode);
+    EXPECT_EQ(c.AmpA, IRwCISA);
+    EXPECT_EQ(c.NOccAw, 3);  // saved after the widening
+    OrbRec o{};
+    xread(IRwOrb, o.data(), intowp(28));
+    EXPECT_EQ(o(4), mode == 3 ? 3 : 2);
+    if (mode == 2) EXPECT_EQ(SecFix::rec(IRwOrb), orb0);
+  }
+}
+
 TEST(SecSetup, FrozenCoreWithNonCanonicalOrbitalsIsRefused) {
   for (int4 tp : {1, 4}) {
     SecFix f(1, 3, 6, 1);
