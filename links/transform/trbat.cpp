@@ -34,19 +34,19 @@ int batch(TrnArg& A, int Spin, int B0, int B1, bool Line) {
   }
   // The contributions are gathered and applied in runs, in file order.
   constexpr long run = 1 << 15;
-  std::vector<long> off;
-  std::vector<int4> mu;
-  std::vector<real8> val;
-  off.reserve(run), mu.reserve(run), val.reserve(run);
+  std::vector<long> off(run);
+  std::vector<int4> mu(run);
+  std::vector<real8> val(run);
+  long nc = 0;
   auto apply = [&] {
-    q1acc(long(off.size()), off.data(), mu.data(), val.data(), nb, ct.data(), x);
-    off.clear(), mu.clear(), val.clear();
+    q1acc(nc, off.data(), mu.data(), val.data(), nb, ct.data(), x);
+    nc = 0;
   };
   aopass(A, [&](long Nu, long P, long Mu, real8 V) {
-    off.push_back(((Nu - 1) * ntt + P - 1) * nb);
-    mu.push_back(int4(Mu - 1));
-    val.push_back(V);
-    if (long(off.size()) == run) apply();
+    off[nc] = ((Nu - 1) * ntt + P - 1) * nb;
+    mu[nc] = int4(Mu - 1);
+    val[nc] = V;
+    if (++nc == run) apply();
   });
   apply();
   if (Line) aoline(A);
