@@ -32,25 +32,6 @@ class DamagedJob : public JobDir {
     EXPECT_EQ(count(log, " Normal termination"), 0) << log;
     return log;
   }
-
-  // Byte offset of internal file Rec of the job file Image (its directory:
-  // the first block's byte offset at byte 24 of the header; blocks of a
-  // 32-byte head, the next block's offset at byte 8, and 127 entries of
-  // number, check word, offset, length and capacity in words).
-  static std::size_t recoff(const std::string& Image, std::int32_t Rec) {
-    std::int64_t blk = 0;
-    std::memcpy(&blk, Image.data() + 24, 8);
-    for (; blk != 0; std::memcpy(&blk, Image.data() + blk + 8, 8))
-      for (int i = 1; i <= 127; ++i) {
-        std::int32_t num = 0;
-        std::int64_t off = 0;
-        std::memcpy(&num, Image.data() + blk + 32 * i, 4);
-        std::memcpy(&off, Image.data() + blk + 32 * i + 8, 8);
-        if (num == Rec) return static_cast<std::size_t>(off) * 8;
-      }
-    ADD_FAILURE() << "no internal file " << Rec;
-    return 0;
-  }
 };
 
 // The checkpoint file named is no job file of this suite: the job ends in

@@ -281,6 +281,40 @@ TEST_F(ExciteJob, ARestartWithoutStoredStatesEndsTheJob) {
   EXPECT_EQ(count(log, "No CIS restart info on chk file."), 1) << log;
 }
 
+// The integral file of a conventional SCF damaged before link 914 reads it
+// (the control word of its first buffer overwritten, by a stand-in for
+// l914.exe that then runs the real one): the link ends with the count of
+// integrals it met and the count the file should hold, the job in error,
+// and the job's directory holds the input and the log alone, no shared
+// memory left.  A first run of the same job, the stand-in copying the
+// file, gives the place of the word.
+TEST_F(ExciteJob, ADamagedIntegralFileEndsTheLink) {
+  const fs::path wrap = top / "wrap", copy = top / "int.copy";
+  fs::create_directory(wrap);
+  auto standin = [&](const std::string& Pre) {
+    const fs::path s = wrap / "l914.exe";
+    spill(s, "#!/bin/sh\n" + Pre + "\nexec '" + BinDir + "/l914.exe' \"$@\"\n");
+    fs::permissions(s, fs::perms::owner_all);
+  };
+  const std::vector<std::string> env{"MORVA_EXEDIR=" + wrap.string() + ":" + BinDir + ":" + TestLinkDir};
+  standin("cp \"$4\" '" + copy.string() + "'");
+  input("ciswatc.com");
+  ASSERT_EQ(run({Morvane, "ciswatc"}, env).status, 0);
+  const std::size_t off = recoff(slurp(copy), 2001);
+  ASSERT_GT(off, 0u);
+  fs::remove(work / "ciswatc.log");
+  standin("printf '\\376\\377\\377\\177' | dd of=\"$4\" bs=1 seek=" + std::to_string(off) +
+          " conv=notrunc 2>/dev/null");
+  const Result r = run({Morvane, "ciswatc"}, env);
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string log = slurp(work / "ciswatc.log");
+  EXPECT_EQ(count(log, " Bad integral count: is           0 should be"), 1) << log;
+  EXPECT_EQ(count(log, " Error termination in ML914, status 1.\n"), 1) << log;
+  EXPECT_EQ(count(log, " Excited State "), 0) << log;
+  EXPECT_EQ(listing(), (std::set<std::string>{"ciswatc.com", "ciswatc.log"}));
+  EXPECT_TRUE(leftsegments().empty());
+}
+
 // Without link 901's buckets neither a spin-flip block nor the whole
 // matrix has its matrix: the link ends before any iteration.
 TEST_F(ExciteJob, SpinFlipAndInCoreNeedTheMOIntegrals) {

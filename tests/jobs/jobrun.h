@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -51,6 +53,25 @@ inline std::vector<Done> dones(const std::string& Log) {
     d.push_back({std::strtod(Log.c_str() + q + 2, nullptr), std::atoi(Log.c_str() + a + 10)});
   }
   return d;
+}
+
+// Byte offset of internal file Rec of the job file Image (its directory:
+// the first block's byte offset at byte 24 of the header; blocks of a
+// 32-byte head, the next block's offset at byte 8, and 127 entries of
+// number, check word, offset, length and capacity in words).
+inline std::size_t recoff(const std::string& Image, std::int32_t Rec) {
+  std::int64_t blk = 0;
+  std::memcpy(&blk, Image.data() + 24, 8);
+  for (; blk != 0; std::memcpy(&blk, Image.data() + blk + 8, 8))
+    for (int i = 1; i <= 127; ++i) {
+      std::int32_t num = 0;
+      std::int64_t off = 0;
+      std::memcpy(&num, Image.data() + blk + 32 * i, 4);
+      std::memcpy(&off, Image.data() + blk + 32 * i + 8, 8);
+      if (num == Rec) return static_cast<std::size_t>(off) * 8;
+    }
+  ADD_FAILURE() << "no internal file " << Rec;
+  return 0;
 }
 
 // The energy of the first " SCF Done:" line (0 when there is none).
