@@ -119,10 +119,17 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
     cisrho(6, A.IPrint, A.DoRPA, A.IOp44, A.IUHF, A.IMOA, A.IMOB, IRwPA, IRwPB, A.F.Vec1, A.F.Vec2, IRwCDn, nova, novb,
            nb, o.NOccA, o.NVirA, o.NOccB, o.NVirB, f.data(), dip.data(), e.data(), nout, NSt, A.F.Eig, W, LenW);
     // The same to full precision on request (print level 1 and up).
-    if (A.IPrint >= 1)
+    if (A.IPrint >= 1) {
       for (int4 k = 0; k < NSt; ++k)
         std::printf(" State %4d: excitation energy %19.12E hartree, oscillator strength %19.12E\n", k + 1, Eig[k],
                     f[k]);
+      if (itqry(IRwVel) > 0)
+        for (int4 k = 0; k < NSt; ++k) {
+          const real8* v = dip.data() + 9 * wlen(k) + 3;
+          std::printf(" State %4d: velocity-form oscillator strength %19.12E\n", k + 1,
+                      2.0 / 3.0 * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) / e[k]);
+        }
+    }
   }
   // The overlaps of the alpha and beta orbitals of an open shell.
   std::vector<real8> pab;

@@ -73,14 +73,15 @@ void RhoExt(int IOut, int IFile, wlen LenKeep, wlen LenAdd, real8* Buf, long Hav
 }
 
 void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, int IMOB, int IPA, int IPB, int IVec,
-            int, int IRho, long NOVA, long NOVB, int4 NBasis, int4 NOccA, int4 NVirA, int4 NOccB, int4 NVirB,
+            int IVec2, int IRho, long NOVA, long NOVB, int4 NBasis, int4 NOccA, int4 NVirA, int4 NOccB, int4 NVirB,
             real8* Osc, real8* Dip, real8* Eig, long& N, long NSt, int IEig, real8* W, long LW) {
   if (IDens >= 3)
     mrverr("Transition densities among the excited states (IOp(44) >= 3) are not formed in this build.");
-  // TDHF: the first vector set holds X+Y, whose transition density gives
-  // the length-form moments; the second set (X-Y) would serve the velocity
-  // and magnetic forms, whose integrals this build does not make.
-  (void)DoRPA;
+  // TDHF: the first vector set holds X+Y, the companion file IVec2 X-Y; the
+  // transition density of both gives the length-form moments from its
+  // symmetric part (X+Y), the velocity and magnetic ones from its
+  // antisymmetric part (X-Y).
+  const bool mag = itqry(IRwVel) > 0;
   const long nb = NBasis, nb2 = nb * nb, ntt = nb * (nb + 1) / 2, ns = IUHF == 1 ? 2 : 1, l = NOVA + NOVB;
   tstcor(2 * NOVA + 2 * NOVB + 4 * nb2 + nb, LW, "cisrho");
   real8* va = W;
@@ -138,14 +139,18 @@ void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, 
   for (long k = 0; k < N; ++k) {
     fileio(2, -IVec, wlen(NOVA), va, k * l);
     fileio(2, -IVec, wlen(NOVB), vb, k * l + NOVA);
+    if (DoRPA) {
+      fileio(2, -IVec2, wlen(NOVA), va + NOVA, k * l);
+      fileio(2, -IVec2, wlen(NOVB), vb + NOVB, k * l + NOVA);
+    }
     const wlen pos = p0 + size1 + k * ns * nb2;
-    fs0rho(false, 1, NBasis, NOccA, NVirA, va, IMOA, ta, u, w);
+    fs0rho(DoRPA, 1, NBasis, NOccA, NVirA, va, IMOA, ta, u, w);
     if (IPrint > 1) {
       std::printf(" Alpha transition density to state%5ld\n", k + 1);
       outmat(IOut, 0, ta, NBasis, NBasis, NBasis);
     }
     fileio(1, -IRho, wlen(nb2), ta, pos);
-    fs0rho(false, 1, NBasis, NOccB, NVirB, vb, IMOB, s, u, w);
+    fs0rho(DoRPA, 1, NBasis, NOccB, NVirB, vb, IMOB, s, u, w);
     if (IUHF == 1) {
       if (IPrint > 1) {
         std::printf(" Beta transition density to state%5ld\n", k + 1);
@@ -155,6 +160,7 @@ void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, 
     }
     if (k >= nst) continue;
     for (long m = 0; m < nb2; ++m) s[m] += ta[m];
+    if (mag) std::copy(s, s + nb2, d);
     fcsym(NBasis, s);
     linear(s, s, NBasis, NBasis);
     real8 t[3];
@@ -163,6 +169,30 @@ void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, 
     for (int c = 0; c < 3; ++c) e[c] = -t[c] / r2;
     Osc[k] = 2.0 / 3.0 * Eig[k] * (e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
     std::fputs(fmt("(7X,I3,4X,F11.4,1X,F11.4,1X,F11.4,1X,F11.4)", {k + 1, e[0], e[1], e[2], Osc[k]}).c_str(), stdout);
+    if (mag) {
+      // The velocity and magnetic moments from the antisymmetric part.
+      fcasym(NBasis, d);
+      linear(d, d, NBasis, NBasis);
+      diptrc(NBasis, 6, IRwVel, d, u, e + 3);
+      for (int c = 3; c < 9; ++c) e[c] /= r2;
+    }
+  }
+  if (mag) {
+    std::fputs(" Ground to excited state transition velocity dipole Moments (Au):\n"
+               "       state          X           Y           Z          Osc.\n",
+               stdout);
+    for (long k = 0; k < nst; ++k) {
+      const real8* e = Dip + 9 * k + 3;
+      const real8 fv = 2.0 / 3.0 * (e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) / Eig[k];
+      std::fputs(fmt("(7X,I3,4X,F11.4,1X,F11.4,1X,F11.4,1X,F11.4)", {k + 1, e[0], e[1], e[2], fv}).c_str(), stdout);
+    }
+    std::fputs(" Ground to excited state transition magnetic dipole Moments (Au):\n"
+               "       state          X           Y           Z\n",
+               stdout);
+    for (long k = 0; k < nst; ++k) {
+      const real8* e = Dip + 9 * k + 6;
+      std::fputs(fmt("(7X,I3,4X,F11.4,1X,F11.4,1X,F11.4)", {k + 1, e[0], e[1], e[2]}).c_str(), stdout);
+    }
   }
   std::fputs(fmt("(' Ground to excited state transition densities written to RWF ',I4)", {IRho}).c_str(), stdout);
   flags = addflag(flags, 4);

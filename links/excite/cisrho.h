@@ -36,8 +36,14 @@ void RhoExt(int IOut, int IFile, wlen LenKeep, wlen LenAdd, real8* Buf, long Hav
 // excitation energies of IEig (2990); for the first NSt states Dip (9 per
 // state, cleared by the caller) gets the electric transition dipole (the
 // dipole integrals of record 518) and Osc the oscillator strength
-// (2/3) dE |mu|^2; both are printed.  IDens >= 3 (transition densities among
-// the excited states) and DoRPA are refused before anything is written.
+// (2/3) dE |mu|^2; both are printed.  When the velocity-form and magnetic
+// integrals (record 572) are there, slots 4 to 6 of each state get the
+// velocity-form moment <0|grad|n> and slots 7 to 9 the magnetic one
+// <0|r x grad|n>, printed in two further tables, the velocity one with the
+// strength (2/3) |v|^2 / dE.  With DoRPA (TDHF) the vectors of IVec are
+// X+Y and the companions of IVec2 (same layout) X-Y; the transition
+// densities are formed from both.  IDens >= 3 (transition densities among
+// the excited states) is refused before anything is written.
 // W holds LW words: 2 NOVA + 2 NOVB + 4 NBasis^2 + NBasis, and the
 // file's head for RhoExt ("cisrho").
 void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, int IMOB, int IPA, int IPB, int IVec,

@@ -470,7 +470,7 @@ const std::vector<KwEntry>& kwtab() {
        .opts = ExcOpts(),
        .bare = true,
        .help = "TDHF (random-phase approximation) excited states of an RHF or UHF reference (link 914): excitation "
-               "energies, oscillator strengths (length form) and leading X+Y coefficients of each state "
+               "energies, oscillator strengths (length and velocity form) and leading X+Y coefficients of each state "
                "(docs/excite.md)",
        .form = "TDHF[=(Roots=N,Root=N,Singlets,Triplets)]"},
       // TDDFT excited states of a Kohn-Sham reference (the functional named

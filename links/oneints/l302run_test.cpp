@@ -14,6 +14,7 @@
 #include "testing/runprog.h"
 #include "util/molecule/phycon.h"
 #include "util/ints/intst.h"
+#include "util/ints/intvel.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
 
@@ -86,7 +87,8 @@ TEST_F(Run302, FeatureNotProvidedEndsTheJobStep) {
 }
 
 // IOp(44) = 1 (the CIS keyword) stores the dipole integrals x, y, z of the
-// integral layer in 518, 3 NTT words; without it 518 is not written.
+// integral layer in 518, 3 NTT words, and the velocity-form and magnetic
+// integrals in 572, 6 NTT words; without it neither is written.
 TEST_F(Run302, DipoleIntegralsOnRequest) {
   for (int iop44 : {0, 1}) {
     SCOPED_TRACE(iop44);
@@ -97,6 +99,7 @@ TEST_F(Run302, DipoleIntegralsOnRequest) {
     const long ntt = long(Mol.NBasis) * (Mol.NBasis + 1) / 2;
     if (iop44 == 0) {
       EXPECT_EQ(itqry(IRwDip), 0);
+      EXPECT_EQ(itqry(IRwVel), 0);
     } else {
       ASSERT_EQ(itqry(IRwDip), 3 * ntt);
       int4 purd = 0, purf = 0;
@@ -105,6 +108,10 @@ TEST_F(Run302, DipoleIntegralsOnRequest) {
       std::vector<double> d(3 * ntt);
       intdip(purd, purf, d.data());
       EXPECT_EQ(rec(IRwDip), d);
+      ASSERT_EQ(itqry(IRwVel), 6 * ntt);
+      std::vector<double> v(6 * ntt);
+      intvel(purd, purf, v.data());
+      EXPECT_EQ(rec(IRwVel), v);
     }
     jobclose(UnitRWF, true);
     jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);

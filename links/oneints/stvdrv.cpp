@@ -17,6 +17,7 @@
 #include "util/grid/molgrd.h"
 #include "util/ints/denbas.h"
 #include "util/ints/intst.h"
+#include "util/ints/intvel.h"
 #include "util/job/chainx.h"
 #include "util/linalg/osymvc.h"
 #include "util/molecule/getnop.h"
@@ -124,14 +125,18 @@ void STVDrv(real8* X) {
   } else {
     STVRun(X, o);
     if (o.Dip) {
-      // The dipole integrals for a later link: x, y, z, each packed.
+      // The dipole integrals for a later link: x, y, z, each packed; and
+      // beside them the velocity-form and magnetic-dipole integrals, six
+      // antisymmetric matrices by their lower triangles.
       int4 purd = 0, purf = 0;
       ilsw(2, 2, purd);
       ilsw(2, 16, purf);
       const long ntt = static_cast<long>(Mol.NBasis) * (Mol.NBasis + 1) / 2;
-      std::vector<real8> d(3 * ntt);
+      std::vector<real8> d(6 * ntt);
       intdip(purd, purf, d.data());
       xwrite(IRwDip, d.data(), 3 * ntt);
+      intvel(purd, purf, d.data());
+      xwrite(IRwVel, d.data(), 6 * ntt);
     }
   }
   chainx(0);
