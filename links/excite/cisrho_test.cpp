@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "morvane/recnums.h"
+#include "rhtoib.h"
 #include "testing/errcapt.h"
 #include "testing/intfix.h"
 #include "testing/jkcase.h"
@@ -17,6 +18,7 @@
 #include "util/ints/intst.h"
 #include "util/rwf/bnpack.h"
 #include "util/rwf/rwfile.h"
+#include "util/scf/trden.h"
 
 namespace mrv {
 namespace {
@@ -334,6 +336,49 @@ TEST(Cisrho, WaterSingletOscillatorStrengthsAgainstTheReference) {
          dip.data(), eig.data(), nout, nst, ieig, work.data(), long(work.size()));
   const std::string out = testing::internal::GetCapturedStdout();
   for (int k = 0; k < nst; ++k) EXPECT_NEAR(osc[k], fref[k], 1e-7) << "state " << k + 1 << "\n" << out;
+}
+
+// The restart vectors from stored transition densities: the density that
+// fs0rho forms of X (CI singles) or of X+Y and X-Y (TDHF), read back by
+// RhToXY over the same orbitals from its place in a file, gives the
+// vectors again (both sets); a closed shell's beta halves follow the spin
+// code; a state of mixed spin is refused.
+TEST(Cisrho, RestartVectorsFromTransitionDensities) {
+  Water w;
+  const int n = w.n, no = 4, nv = n - 6;
+  const Mat wa = w.ca.middleCols(1, no + nv);
+  const int imo = putfile(wa.data(), wa.size());
+  putpacked(IRwS, w.s);
+  const long nov = long(no) * nv, nb2 = long(n) * n;
+  std::mt19937 gen(3);
+  std::normal_distribution<double> g;
+  std::vector<double> x(nov), y(nov);
+  for (long k = 0; k < nov; ++k) x[k] = g(gen), y[k] = 0.2 * g(gen);
+  int f = 0;
+  for (bool rpa : {false, true})
+    for (int spin : {0, 2}) {
+      SCOPED_TRACE(std::string(rpa ? "TDHF" : "CIS") + " spin code " + std::to_string(spin));
+      std::vector<double> v(2 * nov), t(3 + nb2, 0.0), work(nb2), wn(n);
+      for (long k = 0; k < nov; ++k) {
+        v[k] = rpa ? x[k] + y[k] : x[k];
+        v[nov + k] = rpa ? x[k] - y[k] : x[k];
+      }
+      fs0rho(rpa, 1, n, no, nv, v.data(), imo, t.data() + 3, work.data(), wn.data());
+      f = putfile(t.data(), long(t.size()));
+      conddf(IRwCIS, 4 * nov);
+      RhToXY(rpa, 0, 0, 2 * nov, no, nv, n, f, 3, imo, spin);
+      const std::vector<double> got = getwords(IRwCIS, 4 * nov, 0);
+      const double sg = spin == 2 ? -1.0 : 1.0;
+      for (long k = 0; k < nov; ++k) {
+        EXPECT_NEAR(got[k], v[k], 1e-12) << k;
+        EXPECT_NEAR(got[nov + k], sg * v[k], 1e-12) << k;
+        EXPECT_NEAR(got[2 * nov + k], v[nov + k], 1e-12) << k;
+        EXPECT_NEAR(got[3 * nov + k], sg * v[nov + k], 1e-12) << k;
+      }
+    }
+  EXPECT_NE(errcapt([&] { RhToXY(false, 0, 0, 2 * nov, no, nv, n, f, 3, imo, -1); })
+                .find("Unable to restart since not pure spin-state."),
+            std::string::npos);
 }
 
 // RhoExt grows the file keeping its head, or says how much memory it

@@ -24,16 +24,38 @@ void CISRst(const CISFiles& F, int4 NAABB, int4 NAB, int4 NBA, wlen NOVTot, int4
 
 // What a restart needs beyond the counts of a fresh run.
 struct RestArgs {
-  int4 Mode = 0;     // 1: 635 of the read-write file; 2: of the checkpoint file
-  int4 IOp39 = 0;    // fresh guesses added to the stored vectors (>= 0)
+  int4 Mode = 0;     // 1: 635 of the read-write file; 2: of the checkpoint file;
+                     // 3: 633 of the checkpoint file; 4: 633 of the read-write file
+  int4 IOp39 = 0;    // fresh guesses added to the stored vectors (>= 0), or
+                     // the stored states chosen from the input (< 0)
   int4 IUHF = 0, ISpin = 1, NFrzO = 0, NFrzV = 0;
+  bool DoRPA = false;
+  int4 NBasis = 0, NBsUse = 0, MaxDav = 0;
+  int IMOA = 0, IMOB = 0;  // the window's coefficient files (modes 3 and 4)
 };
 
-// Restart modes 1 and 2: 635 (copied from the checkpoint file first in
-// mode 2) is checked against the present excitation space, IOp(39) fresh
-// guesses are added to its stored <AA,BB> vectors (SwGues), its sub-files
-// defined and the previous-vector file filled with the stored vectors.
-// NStates is raised to the vectors stored when it is lower; NRoots
+// What the states stored on the checkpoint file were computed over (the
+// checkpoint's record 636 beside its 635 and 633): the basis functions, the
+// reference (0 closed, 1 open shell), the window's occupied and virtual
+// counts of each spin, the functions in use.  CISChk writes it with /B/;
+// a restart from the checkpoint file (modes 2 and 3) refuses states whose
+// record differs from the present job's or is missing (" ... they are not
+// read."), so that nothing is read over another molecule or basis set.
+struct CISSig {
+  int4 w[8] = {};  // NBasis, IUHF, NOccA, NVirA, NOccB, NVirB, NBsUse, 0
+};
+CISSig cissig(int4 NBasis, int4 IUHF, int4 NOccA, int4 NVirA, int4 NOccB, int4 NVirB, int4 NBsUse);
+void ChkSig(const CISSig& S);
+
+// Restart modes 1 to 4.  Modes 1 and 2: 635 (copied from the checkpoint
+// file first in mode 2) is checked against the present excitation space,
+// IOp(39) fresh guesses are added to its stored <AA,BB> vectors (SwGues),
+// or with IOp(39) < 0 the stored states named on one input line are kept
+// (RestXY).  NStates is raised to the vectors stored when it is lower.
+// Modes 3 and 4: 635 is made from the transition densities of 633 (of the
+// checkpoint file in mode 3, " MaxDav too small in CISRst." when it holds
+// more states than the solver may keep).  Then 635's sub-files are defined
+// and the previous-vector file filled with the stored vectors.  NRoots
 // becomes the vectors stored; returns the number of start vectors of the
 // second set (the restart count) the solver may take as extra vectors.
 int4 CISRsR(const CISFiles& F, const RestArgs& R, wlen NOVTot, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB,
@@ -44,9 +66,18 @@ int4 CISRsR(const CISFiles& F, const RestArgs& R, wlen NOVTot, int4 NOccA, int4 
 void SwGues(const CISFiles& F, const RestArgs& R, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB, int4 NNew,
             CISHead& H);
 
-// The copy of 635 and 633 on the checkpoint file (when one is open), for a
-// restart from it in a later job or job step.
-void CISChk();
+// Keeps the stored states of a section of 635 (Offset, Length words, Count
+// vectors of VecLen) that the next input line names, in its order (the
+// first vector set only); Count becomes their number.  An absent section
+// reads no line; the input at its end (or a blank line) leaves the section
+// as it was; a number above Count ends the link ("State number out of range
+// in RestXY.").
+void RestXY(const char* Name, wlen Offset, wlen Length, int4& Count, wlen VecLen);
+
+// The copy of 635 and 633 on the checkpoint file (when one is open), with
+// the record of what the states are over (636: S, then /B/), for a restart
+// from it in a later job or job step.
+void CISChk(const CISSig& S);
 
 // Writes the header over the first intowp(10) words of 635, the rest kept.
 void CISHdW(const CISHead& H);

@@ -71,8 +71,6 @@ void SSDiag(real8* X) {
   if ((o.NAB != 0 || o.NBA != 0) && (o.DFT || o.DoRPA || o.DoStab))
     mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
            ") are solved for CI singles only, not for TDHF, TDDFT or the stability analysis.");
-  if (o.IRest == 3 || o.IRest == 4)
-    mrverr("Restarts of link 914 from the stored densities (IOp(49) = 3 or 4) are not available in this build.");
   if (o.NStates < 0) mrverr("Guess pairs from the input (IOp(41) < 0) are not read in this build.");
   rdwrb(3, 0);
   if (B.NShell == 0) mrverr("CIS needs a basis of Gaussian shells; the NDO methods have none.");
@@ -148,9 +146,15 @@ void SSDiag(real8* X) {
   tstamp(1, "After diagonals");
 
   CISHead h;
-  // Restart modes 1 and 2 start from 635; any other value above 4 is a
-  // fresh run.
-  const int4 irest = o.IRest == 1 || o.IRest == 2 ? o.IRest : 0;
+  // Restart modes 1 and 2 start from 635, 3 and 4 from the transition
+  // densities of 633; any other value is a fresh run.
+  const int4 irest = o.IRest >= 1 && o.IRest <= 4 ? o.IRest : 0;
+  // A restart from the stored densities solves the <AA,BB> block alone;
+  // the stored vectors of 635 hold no spin-flip sections to restart from.
+  const int4 nab = irest >= 3 ? 0 : o.NAB, nba = irest >= 3 ? 0 : o.NBA;
+  if (irest != 0 && (nab != 0 || nba != 0))
+    mrverr("A restart of the spin-flip blocks <AB> and <BA> from 635 (IOp(49) = 1 or 2) is not available in this "
+           "build.");
   int4 restcnt = 0;
   if (irest != 0) {
     RestArgs r;
@@ -160,6 +164,12 @@ void SSDiag(real8* X) {
     r.ISpin = ispin;
     r.NFrzO = nfrzo;
     r.NFrzV = nfrzv;
+    r.DoRPA = o.DoRPA;
+    r.NBasis = Mol.NBasis;
+    r.NBsUse = Mol.NBsUse;
+    r.MaxDav = maxdav;
+    r.IMOA = imoa;
+    r.IMOB = imob;
     restcnt = CISRsR(f, r, novtot, nocca, noccb, nvira, nvirb, nstates, nroots, h);
   } else {
     CISRst(f, o.NAABB, o.NAB, o.NBA, novtot, nocca, noccb, nvira, nvirb, nroots, h);
@@ -174,7 +184,7 @@ void SSDiag(real8* X) {
   ma.IPrint = o.IPrint;
   ma.IOpCl = iopcl;
   ma.DoStab = o.DoStab;
-  ma.NAABB = o.NAABB, ma.NAB = o.NAB, ma.NBA = o.NBA;
+  ma.NAABB = o.NAABB, ma.NAB = nab, ma.NBA = nba;
   ma.BuckNr = &bucknr;
   ma.F = f;
   ma.NOccA = nocca, ma.NOccB = noccb, ma.NVirA = nvira, ma.NVirB = nvirb;
@@ -189,7 +199,7 @@ void SSDiag(real8* X) {
     mrverr("The in-core solution of the <AA,BB> block (IOp(42)=2) needs its singles matrix from the MO integrals of "
            "link 901 (MP2 with IOp(802/6) of at least 1), which this job step has not left.");
   // The spin-flip blocks always take their matrices from the MO integrals.
-  const bool flipmo = (o.NAB != 0 && o.NAB != 1) || (o.NBA != 0 && o.NBA != 1);
+  const bool flipmo = (nab != 0 && nab != 1) || (nba != 0 && nba != 1);
   if (flipmo && !mopres)
     mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
            ") need their matrices from the MO integrals of link 901 (MP2 with IOp(802/6) of at least 1), which "
@@ -364,7 +374,7 @@ void SSDiag(real8* X) {
   }
   // The spin-flip blocks: <AB> (alpha occupied to beta virtual), then <BA>.
   for (int4 code : {3, 5}) {
-    const int4 mode = code == 3 ? o.NAB : o.NBA;
+    const int4 mode = code == 3 ? nab : nba;
     if (mode == 0) continue;
     const bool ab = code == 3;
     ABArgs b;
@@ -403,7 +413,7 @@ void SSDiag(real8* X) {
   }
   CISHdW(h);
   // The results on the checkpoint file too, for a restart from it.
-  CISChk();
+  CISChk(cissig(Mol.NBasis, iopcl, nocca, nvira, noccb, nvirb, Mol.NBsUse));
   chainx(0);
 }
 

@@ -10,6 +10,7 @@
 #include "coregs.h"
 #include "morvane/recnums.h"
 #include "util/base/errend.h"
+#include "util/basis/cmpbas.h"
 #include "util/basis/rdwrb.h"
 #include "util/linalg/linalg.h"
 #include "util/print/fmtnum.h"
@@ -42,15 +43,6 @@ real8 lowdin(int4 N, int4 K, const real8* S, real8* B) {
   matmpy(N, K, K, B, t.data(), r.data());
   std::copy(r.begin(), r.end(), B);
   return e[0];
-}
-
-// The shell table of a basis set read from a file lies within its record:
-// the shell count, and every shell's primitives among the MaxPrm of /B/.
-bool shlok(const BRec& A) {
-  if (A.NShell < 0 || A.NShell > MaxShl) return false;
-  for (int4 s = 1; s <= A.NShell; ++s)
-    if (A.ShellN(s) < 1 || A.ShellA(s) < 1 || A.ShellA(s) > MaxPrm - A.ShellN(s) + 1) return false;
-  return true;
 }
 
 // Below this smallest eigenvalue of C^T C the orbitals C themselves are
@@ -108,20 +100,6 @@ real8 OrtGes(int4 N, int4 M, int4 NOcc1, int4 NOcc2, const real8* S, const real8
              "): the molecule has changed too much for them.");
   }
   return dev;
-}
-
-int4 CmpBas(const BRec& A, const BRec& B) {
-  const int4 ns = std::min(A.NShell, B.NShell);
-  auto same = [](real8 a, real8 b) { return std::fabs(a - b) <= 1.0e-10 * std::max(std::fabs(a), std::fabs(b)); };
-  for (int4 s = 1; s <= ns; ++s) {
-    if (A.JAn(s) != B.JAn(s) || A.ShellT(s) != B.ShellT(s) || A.ShellN(s) != B.ShellN(s) || A.AOS(s) != B.AOS(s))
-      return s;
-    for (int4 p = 0; p < A.ShellN(s); ++p) {
-      const int4 pa = A.ShellA(s) + p, pb = B.ShellA(s) + p;
-      if (!same(A.EXX(pa), B.EXX(pb)) || !same(A.CC(pa), B.CC(pb))) return s;
-    }
-  }
-  return A.NShell == B.NShell ? 0 : ns + 1;
 }
 
 void RdGues(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, bool Restricted) {

@@ -24,14 +24,6 @@ namespace mrv {
 // link ends with a message.
 real8 OrtGes(int4 N, int4 M, int4 NOcc1, int4 NOcc2, const real8* S, const real8* X, real8* C);
 
-// 0 when the basis sets A and B have the same functions in the same order
-// (shells, their atoms, types and primitives, exponents and coefficients,
-// pure or Cartesian numbering), whatever the positions of their centres;
-// otherwise the first shell that differs (the smaller count + 1 when one
-// set has more shells).  The shells of both lie within their records (the
-// reader checks a basis set taken from a file first).
-int4 CmpBas(const BRec& A, const BRec& B);
-
 // The guess read from the checkpoint file (unit /Munit/ word 9), written in
 // the records of the core guess (PutGes).  The checkpoint's SCF records
 // (522, 524, 526, 528; 506 the basis they are over) must be there and fit

@@ -17,6 +17,7 @@
 #include "sys/stop.h"
 #include "testing/errcapt.h"
 #include "testing/testrwf.h"
+#include "util/basis/cmpbas.h"
 #include "util/basis/rdwrb.h"
 #include "util/linalg/linalg.h"
 #include "util/print/fmtnum.h"

@@ -2,6 +2,7 @@
 // excitation energies and oscillator strengths against NWChem 7.0.2 (its
 // CIS with Cartesian d functions at the geometries of the inputs), the
 // report's lines, and the refusals.
+#include <cmath>
 #include <cstdio>
 
 #include "jobrun.h"
@@ -18,19 +19,23 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
     double scf, tole, tolf;
     std::vector<State> want;
     int singlets, triplets, open;  // states reported of each spin code
+    std::vector<double> fv;        // velocity-form strengths of the states, NWChem's 7 decimals
   };
   // NWChem 7.0.2, `tddft` with `cis` (the singlets, the triplets of the
   // closed shell; the doublet's states of the unrestricted reference, input
   // in the comment of cisnh2 below); water's singlets also checked by a
-  // full diagonalisation.
+  // full diagonalisation.  The velocity-form strengths: NWChem's
+  // `velocity` keyword of tddft, the same inputs.
   // Water's singlets and triplets in order of energy; NH2's doublet states.
   const std::vector<State> watboth{{0.316991038, 0.0},         {0.352497127, 0.0171188679}, {0.394615391, 0.0},
                                    {0.397189183, 0.0},         {0.420784676, 0.0},          {0.455518654, 0.0},
                                    {0.455804373, 0.1201497118}, {0.518845126, 0.0},          {0.526789355, 0.1058737328},
                                    {0.572807499, 0.4301160932}};
+  const std::vector<double> watbothfv{0, 0.0838971, 0, 0, 0.0, 0, 0.1311181, 0, 0.0475377, 0.3656539};
   const std::vector<State> nh2{{0.101742238, 0.0042745455, 0.7626}, {0.270750206, 0.0, 0.7648},
                                {0.339024706, 0.0042667828, 2.6873}, {0.369397526, 0.0083580525, 0.7578},
                                {0.372533467, 0.0067876347, 2.6874}, {0.400279264, 0.1312076623, 0.8338}};
+  const std::vector<double> nh2fv{0.0074158, 0.0, 0.0079790, 0.0264314, 0.0042985, 0.1325595};
   const Case cases[] = {
       {"ciswat", -76.010481078, 1e-8, 1e-7,
        {{0.352497127, 0.0171188679},
@@ -38,16 +43,19 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
         {0.455804373, 0.1201497118},
         {0.526789355, 0.1058737328},
         {0.572807499, 0.4301160932}},
-       5, 0, 0},
+       5, 0, 0,
+       {0.0838971, 0.0, 0.1311181, 0.0475377, 0.3656539}},
       {"ciswatt", -76.010481078, 1e-7, 1e-7,
        {{0.316991038, 0.0}, {0.394615391, 0.0}, {0.397189183, 0.0}, {0.455518654, 0.0}, {0.518845126, 0.0}},
-       0, 5, 0},
+       0, 5, 0,
+       {0, 0, 0, 0, 0}},
       // Both kinds together, in order of energy.
       {"ciswatb", -76.010481078, 1e-8, 1e-7,
        watboth,
-       5, 5, 0},
+       5, 5, 0,
+       watbothfv},
       // The same from the integral file of a conventional SCF.
-      {"ciswatc", -76.010481078, 1e-8, 1e-7, watboth, 5, 5, 0},
+      {"ciswatc", -76.010481078, 1e-8, 1e-7, watboth, 5, 5, 0, watbothfv},
       // TDHF singlets: NWChem 7.0.2 as above, tddft without cis
       // (notriplet, nroots 5, thresh 1e-7, maxvecs 2000); the energies
       // also those of a tighter NWChem run.
@@ -57,15 +65,32 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
         {0.452743098, 0.1126114130},
         {0.522418134, 0.0949912616},
         {0.570873070, 0.4005268619}},
-       5, 0, 0},
+       5, 0, 0,
+       {0.0594676, 0.0, 0.1590700, 0.0870798, 0.4159283}},
+      // Both kinds together: the triplets of NWChem's TDHF (nosinglet,
+      // thresh 1e-6) among the singlets above.
+      {"tdhfwatb", -76.010481078, 1e-7, 1e-7,
+       {{0.311940634, 0.0},
+        {0.349903302, 0.0182400771},
+        {0.383279572, 0.0},
+        {0.391464550, 0.0},
+        {0.417963142, 0.0},
+        {0.441561224, 0.0},
+        {0.452743098, 0.1126114130},
+        {0.513464985, 0.0},
+        {0.522418134, 0.0949912616},
+        {0.570873070, 0.4005268619}},
+       5, 5, 0,
+       {0, 0.0594676, 0, 0, 0.0, 0, 0.1590700, 0, 0.0870798, 0.4159283}},
       // NWChem: geometry in bohr (noautoz nocenter noautosym), basis
       // cartesian 6-31G*, dft with xc HFexch 1.0, odft, mult 2, convergence
       // energy 1e-11; tddft with cis, nroots 6, thresh 1e-6.  Its <S2> of
       // each state as well.
       {"cisnh2", -55.555124156377, 1e-8, 1e-7,
        nh2,
-       0, 0, 6},
-      {"cisnh2c", -55.555124156377, 1e-8, 1e-7, nh2, 0, 0, 6},
+       0, 0, 6,
+       nh2fv},
+      {"cisnh2c", -55.555124156377, 1e-8, 1e-7, nh2, 0, 0, 6, nh2fv},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,6 +107,7 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
       // residuals of 1e-6, the tightest it reaches here) carry errors that
       // enter <S2> to first order: up to 2e-4 for state 3.
       EXPECT_NEAR(got[k].s2, c.want[k].s2, c.want[k].s2 < 0.0 ? 0.0 : 3e-4) << k;
+      EXPECT_NEAR(got[k].fv, c.fv.at(k), 1e-6) << k;
     }
     EXPECT_EQ(count(log, ":   Singlet-?Sym"), c.singlets) << log;
     EXPECT_EQ(count(log, ":   Triplet-?Sym"), c.triplets) << log;
@@ -179,6 +205,23 @@ TEST_F(ExciteJob, TdhfReport) {
   EXPECT_EQ(count(log, "DoRPA=T DoScal=F NonHer=T"), 1) << log;
   EXPECT_EQ(count(log, " Total Energy, E(RPA) = -7.566057777"), 1) << log;
   EXPECT_EQ(count(log, "Renormalizing"), 0) << log;
+  // The magnetic transition moments |<0|r x grad|n>| (the table's 4
+  // decimals) against NWChem's magnetic-dipole strengths (velocity run of
+  // the first test): f = (2/3) dE alpha^2 |m|^2 / 4, alpha = 1/137.035999.
+  const std::string head = " Ground to excited state transition magnetic dipole Moments (Au):\n"
+                           "       state          X           Y           Z\n";
+  std::size_t p = log.find(head);
+  ASSERT_NE(p, std::string::npos) << log;
+  p += head.size();
+  const double want[5] = {0.192017, 0.311914, 0.0, 0.371789, 0.066640};
+  for (int k = 0; k < 5; ++k) {
+    int n = 0;
+    double m[3] = {};
+    ASSERT_EQ(std::sscanf(log.c_str() + p, "%d %lf %lf %lf", &n, &m[0], &m[1], &m[2]), 4) << log;
+    EXPECT_EQ(n, k + 1);
+    EXPECT_NEAR(std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]), want[k], 2e-4) << k;
+    p = log.find('\n', p) + 1;
+  }
 }
 
 // The stability of H2's RHF wavefunction in STO-3G: the eigenvalues of
@@ -208,6 +251,15 @@ TEST_F(ExciteJob, StabilityOfH2AgainstPsi4) {
     EXPECT_EQ(count(log, c.verdict), 1) << log;
     EXPECT_EQ(count(log, " Normal termination"), 1) << log;
   }
+}
+
+// IOp(914/8=-3): the iteration stops as soon as a negative eigenvalue
+// shows the instability, which the verdict then reports.
+TEST_F(ExciteJob, StabilityStopsAtTheInstability) {
+  const std::string log = job("stabstop", 0);
+  EXPECT_EQ(count(log, " Cease iterating as an instability has been found.\n"), 1) << log;
+  EXPECT_EQ(count(log, " The wavefunction has an RHF -> UHF instability."), 1) << log;
+  EXPECT_EQ(count(log, " Normal termination"), 1) << log;
 }
 
 TEST_F(ExciteJob, TheReportLinesOfWater) {
@@ -273,6 +325,81 @@ TEST_F(ExciteJob, ASecondStepRestartsFromTheStoredStatesInOneIteration) {
     EXPECT_NEAR(b[k].f, a[k].f, 1e-9) << k;
   }
   EXPECT_EQ(count(log, " Normal termination"), 2) << log;
+}
+
+// Restarts of the second and third steps: from the transition densities
+// of the checkpoint file (IOp(914/49=3)) and, for TDHF, from the stored
+// right and left vectors (IOp(914/49=2)) too; each converges in its first
+// iteration to the first step's states.
+TEST_F(ExciteJob, RestartsFromTheStoredDensitiesAndTdhfVectorsConvergeAtOnce) {
+  struct Case {
+    const char* name;
+    int steps;
+    std::vector<double> want;  // NWChem 7.0.2 (as in the first test)
+  };
+  for (const Case& c : {Case{"cisrsd", 2, {0.352497127, 0.420784676, 0.455804373, 0.526789355, 0.572807499}},
+                        Case{"tdhfrst", 3, {0.349903302, 0.417963142, 0.452743098, 0.522418134, 0.570873070}}}) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    EXPECT_EQ(count(log, " Normal termination"), c.steps) << log;
+    EXPECT_EQ(count(log, " Restoring guess from checkpoint file densities.\n"), 1) << log;
+    EXPECT_EQ(count(log, "Renormalizing"), 0) << log;
+    std::vector<std::string> parts;
+    for (std::size_t p = 0, q = 0;; p = q) {
+      q = log.find("Normal termination", p + 1);
+      parts.push_back(log.substr(p, q == std::string::npos ? std::string::npos : q - p));
+      if (q == std::string::npos) break;
+    }
+    ASSERT_GE(parts.size(), std::size_t(c.steps)) << log;
+    const std::vector<State> first = states(parts[0]);
+    ASSERT_EQ(first.size(), 5u) << log;
+    for (int k = 1; k < c.steps; ++k) {
+      SCOPED_TRACE("step " + std::to_string(k + 1));
+      const std::string& two = parts[k];
+      EXPECT_EQ(count(two, " Iteration     1 Dimension"), 1) << two;
+      EXPECT_EQ(count(two, " Iteration     2"), 0) << two;
+      const std::vector<State> b = states(two);
+      ASSERT_EQ(b.size(), 5u) << two;
+      for (std::size_t j = 0; j < 5; ++j) {
+        EXPECT_NEAR(b[j].e, first[j].e, 1e-10) << j;
+        EXPECT_NEAR(b[j].e, c.want[j], 1e-7) << j;
+        EXPECT_NEAR(b[j].f, first[j].f, 1e-9) << j;
+      }
+    }
+  }
+}
+
+// IOp(914/39=-1): the input line "2 1" keeps the stored states 2 and 1 in
+// this order, and the restarted states follow it: state 2 of the first
+// step is state 1 now.
+TEST_F(ExciteJob, ARestartKeepsTheStoredStatesTheInputNames) {
+  const std::string log = job("cisrsx", 0);
+  EXPECT_EQ(count(log, "     2 states chosen for AABB\n"), 1) << log;
+  const std::size_t p = log.find("states chosen for AABB");
+  ASSERT_NE(p, std::string::npos) << log;
+  const std::vector<State> a = states(log.substr(0, p)), b = states(log.substr(p));
+  ASSERT_EQ(a.size(), 5u) << log;
+  ASSERT_EQ(b.size(), 2u) << log;
+  EXPECT_NEAR(b[0].e, a[1].e, 1e-9);
+  EXPECT_NEAR(b[1].e, a[0].e, 1e-9);
+  EXPECT_EQ(count(log, " Normal termination"), 2) << log;
+}
+
+// States stored over another basis set of the same size (3-21G and 6-31G
+// of water, 13 functions each) or for another molecule are refused before
+// anything is read from them.
+TEST_F(ExciteJob, StatesOfAnotherBasisOrMoleculeAreRefused) {
+  const std::string b = job("cisrsb", 1);
+  EXPECT_EQ(count(b, "The excited states of the checkpoint file are over another basis set (shell "), 1) << b;
+  EXPECT_EQ(count(b, " Normal termination"), 1) << b;
+  const std::string m = job("cisrsm", 1);
+  EXPECT_EQ(count(m, "The excited states of the checkpoint file are over 7 basis functions (7 in use), closed "
+                     "shell, window of 5 and 5 occupied, 2 and 2 virtual orbitals; this job has 8 basis functions "
+                     "(8 in use), closed shell, window of 5 and 5 occupied, 3 and 3 virtual orbitals: another "
+                     "molecule or basis set, so they are not read."),
+            1)
+      << m;
+  EXPECT_EQ(count(m, " Restoring guess from checkpoint file densities."), 0) << m;
 }
 
 TEST_F(ExciteJob, ARestartWithoutStoredStatesEndsTheJob) {

@@ -82,10 +82,12 @@ inline double donee(const std::string& Log) {
 
 // The excited states of link 914's report (print level 1): the
 // excitation energy (hartree) and the oscillator strength (length form)
-// of each state, and <S**2> of an open shell's state (-1 when not given).
+// of each state, <S**2> of an open shell's state and the oscillator
+// strength of the velocity form (-1 when not given).
 struct State {
   double e, f;
   double s2 = -1.0;
+  double fv = -1.0;
 };
 inline std::vector<State> states(const std::string& Log) {
   std::vector<State> s;
@@ -99,6 +101,9 @@ inline std::vector<State> states(const std::string& Log) {
     else if (std::sscanf(Log.c_str() + p + 1, " State %d: <S**2> %lf", &k, &e) == 2 && k >= 1 &&
              k <= int(s.size()))
       s[k - 1].s2 = e;
+    else if (std::sscanf(Log.c_str() + p + 1, " State %d: velocity-form oscillator strength %lf", &k, &e) == 2 &&
+             k >= 1 && k <= int(s.size()))
+      s[k - 1].fv = e;
   }
   return s;
 }

@@ -1,0 +1,29 @@
+# HF/6-31G* TDHF=(Roots=5,Singlets) Units=AU SCF=Converge=10 Checkpoint=tdhfrst IOp(914/9=8) IOp(914/33=1)
+
+Water 6-31G*, TDHF singlets, the first step
+
+0 1
+O 0.0  0.0       0.222593
+H 0.0  1.427624 -0.890370
+H 0.0 -1.427624 -0.890370
+
+--LINK1--
+# HF/6-31G* TDHF=(Roots=5,Singlets) Units=AU SCF=Converge=10 Checkpoint=tdhfrst Guess=Read IOp(914/49=2) IOp(914/33=1)
+
+Water 6-31G*, TDHF singlets restarted from the stored states
+
+0 1
+O 0.0  0.0       0.222593
+H 0.0  1.427624 -0.890370
+H 0.0 -1.427624 -0.890370
+
+--LINK1--
+# HF/6-31G* TDHF=(Roots=5,Singlets) Units=AU SCF=Converge=10 Checkpoint=tdhfrst Guess=Read IOp(914/49=3) IOp(914/33=1)
+
+Water 6-31G*, TDHF singlets restarted from the transition densities
+
+0 1
+O 0.0  0.0       0.222593
+H 0.0  1.427624 -0.890370
+H 0.0 -1.427624 -0.890370
+

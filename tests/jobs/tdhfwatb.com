@@ -1,0 +1,9 @@
+# HF/6-31G* TDHF=(Roots=5,Singlets,Triplets) Units=AU SCF=Converge=10 IOp(914/9=8) IOp(914/33=1)
+
+Water 6-31G*, TDHF singlets and triplets together
+
+0 1
+O 0.0  0.0       0.222593
+H 0.0  1.427624 -0.890370
+H 0.0 -1.427624 -0.890370
+
