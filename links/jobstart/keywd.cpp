@@ -484,8 +484,8 @@ const std::vector<KwEntry>& kwtab() {
        .opts = tdopts(),
        .bare = true,
        .help = "TDDFT excited states of the Kohn-Sham reference of the route's functional (link 914): excitation "
-               "energies, oscillator strengths (length form) and leading X+Y coefficients of each state, full "
-               "linear response or, with TDA, the Tamm-Dancoff form (docs/excite.md)",
+               "energies, oscillator strengths (length and velocity form) and leading X+Y coefficients of each "
+               "state, full linear response or, with TDA, the Tamm-Dancoff form (docs/excite.md)",
        .form = "TDDFT[=(Roots=N,Root=N,Singlets,Triplets,TDA)]"},
       // The stability analysis of the SCF wavefunction (link 914 with
       // IOp(914/8) = -2: the instability direction stored).
