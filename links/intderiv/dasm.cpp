@@ -39,7 +39,10 @@ const Pow& pw() {
 // slots SL (bit s - 1 for slot s): for each, over the roots, the derivative
 // set of slot s along d times the plain sets along the other two
 // directions, times the quartet's weight of each density set.
-template <int NR, int SL>
+// With PerEl (NC = 1) each component quartet's nine sums go to its own
+// nine words of FXYZ (element n at 9n) instead of into one total: the
+// derivative integrals themselves, the weight being the normalisation.
+template <int NR, int SL, bool PerEl = false>
 void dasm(RysCom& R, int NC, real8* FXYZ) {
   const int blk = R.Max[0] * R.Max[1] * R.Max[2] * R.Max[3];
   const double* X[12];
@@ -72,10 +75,18 @@ void dasm(RysCom& R, int NC, real8* FXYZ) {
         }
       }
       const double q = w[n];
+      if constexpr (PerEl) {
+        real8* fx = FXYZ + 9L * n;
+        for (int sl = 0; sl < 3; ++sl)
+          if (SL & (1 << sl))
+            for (int d = 0; d < 3; ++d) fx[sl + 3 * d] += q * s[sl][d];
+        continue;
+      }
       for (int sl = 0; sl < 3; ++sl)
         if (SL & (1 << sl))
           for (int d = 0; d < 3; ++d) f[sl][d] += q * s[sl][d];
     }
+    if constexpr (PerEl) return;
     for (int sl = 0; sl < 3; ++sl)
       if (SL & (1 << sl))
         for (int d = 0; d < 3; ++d) FXYZ[sl + 3 * d] += f[sl][d];
@@ -105,40 +116,41 @@ void dasm(RysCom& R, int NC, real8* FXYZ) {
   }
 }
 
-template <int SL>
+template <int SL, bool PerEl>
 void dasmr(RysCom& R, int NC, int NRoots, real8* FXYZ) {
   switch (NRoots) {
     case 1:
-      return dasm<1, SL>(R, NC, FXYZ);
+      return dasm<1, SL, PerEl>(R, NC, FXYZ);
     case 2:
-      return dasm<2, SL>(R, NC, FXYZ);
+      return dasm<2, SL, PerEl>(R, NC, FXYZ);
     case 3:
-      return dasm<3, SL>(R, NC, FXYZ);
+      return dasm<3, SL, PerEl>(R, NC, FXYZ);
     case 4:
-      return dasm<4, SL>(R, NC, FXYZ);
+      return dasm<4, SL, PerEl>(R, NC, FXYZ);
     case 5:
-      return dasm<5, SL>(R, NC, FXYZ);
+      return dasm<5, SL, PerEl>(R, NC, FXYZ);
     case 6:
-      return dasm<6, SL>(R, NC, FXYZ);
+      return dasm<6, SL, PerEl>(R, NC, FXYZ);
     case 7:
-      return dasm<7, SL>(R, NC, FXYZ);
+      return dasm<7, SL, PerEl>(R, NC, FXYZ);
     default:
       return;
   }
 }
 
+template <bool PerEl = false>
 void dasmx(RysCom& R, int NC, int IPatt, int NRoots, real8* FXYZ) {
   switch (IPatt) {
     case 2:
-      return dasmr<5>(R, NC, NRoots, FXYZ);
+      return dasmr<5, PerEl>(R, NC, NRoots, FXYZ);
     case 3:
     case 5:
     case 6:
-      return dasmr<1>(R, NC, NRoots, FXYZ);
+      return dasmr<1, PerEl>(R, NC, NRoots, FXYZ);
     case 4:
-      return dasmr<3>(R, NC, NRoots, FXYZ);
+      return dasmr<3, PerEl>(R, NC, NRoots, FXYZ);
     default:
-      return dasmr<7>(R, NC, NRoots, FXYZ);
+      return dasmr<7, PerEl>(R, NC, NRoots, FXYZ);
   }
 }
 
@@ -179,6 +191,8 @@ void DAsmPrep(RysCom& R, int NC, const real8* DQ) {
 void DAsm1(RysCom& R, int IPatt, int NRoots, real8* FXYZ) { dasmx(R, 1, IPatt, NRoots, FXYZ); }
 
 void DAsmN(RysCom& R, int NC, int IPatt, int NRoots, real8* FXYZ) { dasmx(R, NC, IPatt, NRoots, FXYZ); }
+
+void DAsmE(RysCom& R, int IPatt, int NRoots, real8* FE) { dasmx<true>(R, 1, IPatt, NRoots, FE); }
 
 int DDLen(int MaxTyp, int& LenW1, int& LenW2, int& LenW3) {
   static const int tab[5] = {4, 4, 6, 8, 10};

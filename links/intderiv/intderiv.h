@@ -171,6 +171,10 @@ void DAsmPrep(RysCom& R, int NC, const real8* DQ);
 // 1, 2, 3) by the slots of IPatt.
 void DAsm1(RysCom& R, int IPatt, int NRoots, real8* FXYZ);
 void DAsmN(RysCom& R, int NC, int IPatt, int NRoots, real8* FXYZ);
+// DAsmE: the same sums kept per component quartet, FE(s + 3(d - 1), n) for
+// the n-th one in the canonical order, times its weight of DAsmPrep (one
+// set): with a block of ones, the derivative integrals themselves.
+void DAsmE(RysCom& R, int IPatt, int NRoots, real8* FE);
 
 // The lengths of the 30 work arrays of the second-derivative pass and their
 // total (MaxTyp 0 to 4), and their starts from Next + 1.
@@ -249,6 +253,9 @@ struct D1Pass {
   const QActIn* Act = nullptr;
   int IPairs = 0;
   const real8 *G1 = nullptr, *G2 = nullptr, *G3 = nullptr;
+  // The block of every quartet is all ones (one set): the pass wants the
+  // derivative integrals themselves, not their contraction (gxjk).
+  bool Ones = false;
 };
 
 // symshl: for a quartet on the atoms A (the reordered shells' atoms), true
@@ -306,6 +313,20 @@ std::vector<double> d1dmax(const D1Pass& P);
 // parallel pass are sets of these units.
 struct EriSet;
 std::vector<std::vector<std::array<int, 2>>> d1units(const EriSet& Es);
+
+// ---- Derivative Coulomb and exchange matrices ---------------------------
+
+// gxjk: for each of the 3 NAtoms nuclear coordinates x (atom by atom x, y,
+// z) and each of the NDen densities D_m (NB6 x NB6 squares over the
+// Cartesian components, column by column, one after another; they need not
+// be symmetric) the derivative Coulomb and exchange matrices
+//   JX(x, m)_pq = sum over r, s of (pq|rs)^x D_m(r, s),
+//   KX(x, m)_pq = sum over r, s of (pr|qs)^x D_m(r, s),
+// (pq|rs)^x the derivative of the integral over the functions moving with
+// their atoms; squares of NB6^2 words at ((x NDen) + m) NB6^2, overwritten
+// (KX null: not computed).  Every canonical quartet through the Rys
+// first-derivative assembly (DAsmE), serially.
+void gxjk(int NAtoms, int NB6, int NDen, const real8* D, real8* JX, real8* KX);
 
 // ---- The Rys second-derivative pass ------------------------------------
 

@@ -82,12 +82,16 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
         if (P.Sym.Use && symshl(P.NAtoms, P.Sym.NOp1, P.Sym.IAtMap, A, jop, nop)) continue;
         shlset(R, S);
         const int nroots = (R.Max[6] - 1 + Extra) / 2 + 1;
-        if (P.Strm) strblk(*P.Strm, I, J, K, L, S, wk, R.Limit[17], DQ, sw);
-        if (P.Act) qactblk(R, S, *P.Act, P.IPairs, DQ, xhalf);
-        if (P.IPairs > 0)
-          QDenGC(R, S, P.G3, DQ, P.G1, P.G2);
-        else
-          QDen(R, S, P.Den, DQ);
+        if (P.Ones) {
+          std::fill(DQ, DQ + R.Limit[17], 1.0);
+        } else {
+          if (P.Strm) strblk(*P.Strm, I, J, K, L, S, wk, R.Limit[17], DQ, sw);
+          if (P.Act) qactblk(R, S, *P.Act, P.IPairs, DQ, xhalf);
+          if (P.IPairs > 0)
+            QDenGC(R, S, P.G3, DQ, P.G1, P.G2);
+          else
+            QDen(R, S, P.Den, DQ);
+        }
         if (P.Thr > 0.0 && blksc) {
           const long nd = static_cast<long>(R.Limit[17]) * P.NC;
           double m = 0.0;

@@ -49,139 +49,188 @@ void d1enuc(int NAtoms, const real8* Z, const real8* C, real8* G) {
     }
 }
 
+namespace {
+
+// The derivatives of one shell pair (I, J), I >= J, summed over the
+// primitives, element (a, b) at [a * 10 + b] times the components'
+// normalisation: S and T by the centre A of shell I (by the centre of J
+// they are the negatives); for the attraction sum over c of Z_c <a|1/r_c|b>
+// its derivatives VA, VB by the centres of I and J, and VC[3c + d] by
+// nucleus c (each nucleus' term depends on the differences of the three
+// centres, so its VC is minus the sum of its parts of VA and VB).
+struct D1Blk {
+  int na = 0, nb = 0;
+  bool st = false, at = false;
+  double S[3][100], T[3][100], VA[3][100], VB[3][100];
+  std::vector<double> VC;  // 3 NAtoms x 100
+};
+
+void d1epair(int I, int J, bool DoST, bool DoV, int NAtoms, const real8* Z, const real8* C, D1Blk& R) {
+  const double pi = std::acos(-1.0);
+  const int la = B.ShellT(I), lb = B.ShellT(J);
+  if (la > LMax || lb > LMax) mrverr("d1eint: shell of type " + std::to_string(std::max(la, lb)) + " above f.");
+  const Cmp &ca = cmps(la), &cb = cmps(lb);
+  const int aI = B.JAn(I) - 1, aJ = B.JAn(J) - 1;
+  const double A[3] = {B.ShellX(I), B.ShellY(I), B.ShellZ(I)};
+  const double Bc[3] = {B.ShellX(J), B.ShellY(J), B.ShellZ(J)};
+  double ab[3], ab2 = 0.0;
+  for (int k = 0; k < 3; ++k) ab[k] = A[k] - Bc[k], ab2 += ab[k] * ab[k];
+  R.na = ca.n, R.nb = cb.n;
+  // Same atom: the two-centre terms vanish (d/dA + d/dB = 0).
+  R.st = aI != aJ && DoST;
+  R.at = DoV;
+  for (int d = 0; d < 3; ++d)
+    for (int e = 0; e < 100; ++e) R.S[d][e] = R.T[d][e] = R.VA[d][e] = R.VB[d][e] = 0.0;
+  if (DoV) R.VC.assign(300L * NAtoms, 0.0);
+  for (int ip = B.ShellA(I); ip < B.ShellA(I) + B.ShellN(I); ++ip)
+    for (int jp = B.ShellA(J); jp < B.ShellA(J) + B.ShellN(J); ++jp) {
+      const double al = B.EXX(ip), be = B.EXX(jp), p = al + be;
+      const double x = al * be * ab2 / p;
+      if (x >= ShpExpCut) continue;
+      const double e = std::exp(-x), cc = B.CN(ip) * B.CN(jp) * e;
+      double Pp[3], PA[3], PB[3];
+      for (int k = 0; k < 3; ++k) {
+        Pp[k] = (al * A[k] + be * Bc[k]) / p;
+        PA[k] = Pp[k] - A[k];
+        PB[k] = Pp[k] - Bc[k];
+      }
+      if (R.st) {
+        // O(i, j): i <= la + 1, j <= lb + 2; kinetic K(i, j) from O.
+        double O[3][ND][ND], K[3][ND][ND];
+        for (int k = 0; k < 3; ++k) {
+          ovl1d(la + 1, lb + 2, p, PA[k], PB[k], &O[k][0][0], ND);
+          for (int i = 0; i <= la + 1; ++i)
+            for (int j = 0; j <= lb; ++j)
+              K[k][i][j] = -0.5 * ((j >= 2 ? j * (j - 1) * O[k][i][j - 2] : 0.0) -
+                                   2.0 * be * (2 * j + 1) * O[k][i][j] + 4.0 * be * be * O[k][i][j + 2]);
+        }
+        for (int a = 0; a < ca.n; ++a)
+          for (int b = 0; b < cb.n; ++b) {
+            const int* ea = ca.e[a];
+            const int* eb = cb.e[b];
+            double s[3], t[3], ds[3], dt[3];
+            for (int k = 0; k < 3; ++k) {
+              const int i = ea[k], j = eb[k];
+              s[k] = O[k][i][j];
+              t[k] = K[k][i][j];
+              ds[k] = 2.0 * al * O[k][i + 1][j] - (i ? i * O[k][i - 1][j] : 0.0);
+              dt[k] = 2.0 * al * K[k][i + 1][j] - (i ? i * K[k][i - 1][j] : 0.0);
+            }
+            const double f = cc * ca.f[a] * cb.f[b];
+            for (int d = 0; d < 3; ++d) {
+              const int d1 = (d + 1) % 3, d2 = (d + 2) % 3;
+              R.S[d][a * 10 + b] += f * ds[d] * s[d1] * s[d2];
+              R.T[d][a * 10 + b] += f * (dt[d] * s[d1] * s[d2] + ds[d] * (t[d1] * s[d2] + s[d1] * t[d2]));
+            }
+          }
+      }
+      if (!DoV) continue;
+      // Attraction to each nucleus by Rys quadrature.
+      const int nr = (la + lb + 1) / 2 + 1, nmax = la + lb + 1;
+      const double pre = 2.0 * pi / p * cc;
+      for (int c = 0; c < NAtoms; ++c) {
+        if (Z[c] == 0.0) continue;
+        double pc[3], t2 = 0.0;
+        for (int k = 0; k < 3; ++k) pc[k] = Pp[k] - C[3 * c + k], t2 += pc[k] * pc[k];
+        double u[RysMax], wr[RysMax];
+        rpolx(nr, p * t2, u, wr);
+        for (int r = 0; r < nr; ++r) {
+          double I2[3][ND][ND];
+          for (int k = 0; k < 3; ++k) {
+            const double c00 = PA[k] - u[r] * pc[k], b00 = (1.0 - u[r]) / (2.0 * p);
+            double g[2 * ND];
+            g[0] = k == 2 ? pre * wr[r] : 1.0;
+            if (nmax > 0) g[1] = c00 * g[0];
+            for (int n = 1; n < nmax; ++n) g[n + 1] = c00 * g[n] + n * b00 * g[n - 1];
+            double h[2 * ND][ND] = {};
+            for (int n = 0; n <= nmax; ++n) h[n][0] = g[n];
+            for (int j = 1; j <= lb + 1; ++j)
+              for (int i = 0; i <= nmax - j; ++i) h[i][j] = h[i + 1][j - 1] + ab[k] * h[i][j - 1];
+            for (int i = 0; i <= la + 1; ++i)
+              for (int j = 0; j <= lb + 1 && i + j <= nmax; ++j) I2[k][i][j] = h[i][j];
+          }
+          for (int a = 0; a < ca.n; ++a)
+            for (int b = 0; b < cb.n; ++b) {
+              const int* ea = ca.e[a];
+              const int* eb = cb.e[b];
+              const double v[3] = {I2[0][ea[0]][eb[0]], I2[1][ea[1]][eb[1]], I2[2][ea[2]][eb[2]]};
+              const double f = Z[c] * ca.f[a] * cb.f[b];
+              for (int d = 0; d < 3; ++d) {
+                const int d1 = (d + 1) % 3, d2 = (d + 2) % 3;
+                const int i = ea[d], j = eb[d];
+                const double da = 2.0 * al * I2[d][i + 1][j] - (i ? i * I2[d][i - 1][j] : 0.0);
+                const double db = 2.0 * be * I2[d][i][j + 1] - (j ? j * I2[d][i][j - 1] : 0.0);
+                const double dA = f * da * v[d1] * v[d2], dB = f * db * v[d1] * v[d2];
+                R.VA[d][a * 10 + b] += dA;
+                R.VB[d][a * 10 + b] += dB;
+                R.VC[(3L * c + d) * 100 + a * 10 + b] -= dA + dB;
+              }
+            }
+        }
+      }
+    }
+}
+
+}  // namespace
+
 void d1eint(const real8* P, const real8* W, int NAtoms, const real8* Z, const real8* C, real8* GS, real8* GT,
             real8* GV) {
   for (real8* g : {GS, GT, GV})
     if (g) std::fill(g, g + 3L * NAtoms, 0.0);
-  const double pi = std::acos(-1.0);
+  D1Blk R;
   for (int I = 1; I <= B.NShell; ++I)
     for (int J = 1; J <= I; ++J) {
-      const int la = B.ShellT(I), lb = B.ShellT(J);
-      if (la > LMax || lb > LMax)
-        mrverr("d1eint: shell of type " + std::to_string(std::max(la, lb)) + " above f.");
-      const Cmp &ca = cmps(la), &cb = cmps(lb);
+      d1epair(I, J, GS || GT, GV != nullptr, NAtoms, Z, C, R);
       const int aI = B.JAn(I) - 1, aJ = B.JAn(J) - 1;
-      const double A[3] = {B.ShellX(I), B.ShellY(I), B.ShellZ(I)};
-      const double Bc[3] = {B.ShellX(J), B.ShellY(J), B.ShellZ(J)};
-      double ab[3], ab2 = 0.0;
-      for (int k = 0; k < 3; ++k) ab[k] = A[k] - Bc[k], ab2 += ab[k] * ab[k];
       const double fac = I == J ? 1.0 : 2.0;
       const int f0 = B.AOS(MaxShl + I), g0 = B.AOS(MaxShl + J);
-      // The densities of the block, times the symmetry factor and the
-      // components' normalisation.
-      double pd[10][10], wd[10][10];
-      for (int a = 0; a < ca.n; ++a)
-        for (int b = 0; b < cb.n; ++b) {
-          const double f = fac * ca.f[a] * cb.f[b];
-          pd[a][b] = P ? f * tri(P, f0 + a, g0 + b) : 0.0;
-          wd[a][b] = W ? f * tri(W, f0 + a, g0 + b) : 0.0;
-        }
-      // Same atom: the two-centre terms vanish (d/dA + d/dB = 0).
-      const bool st = aI != aJ && (GS || GT);
-      double gs[3] = {0, 0, 0}, gt[3] = {0, 0, 0};
-      std::vector<double> gvA(3, 0.0), gvB(3, 0.0), gvC(3L * NAtoms, 0.0);
-      for (int ip = B.ShellA(I); ip < B.ShellA(I) + B.ShellN(I); ++ip)
-        for (int jp = B.ShellA(J); jp < B.ShellA(J) + B.ShellN(J); ++jp) {
-          const double al = B.EXX(ip), be = B.EXX(jp), p = al + be;
-          const double x = al * be * ab2 / p;
-          if (x >= ShpExpCut) continue;
-          const double e = std::exp(-x), cc = B.CN(ip) * B.CN(jp) * e;
-          double Pp[3], PA[3], PB[3];
-          for (int k = 0; k < 3; ++k) {
-            Pp[k] = (al * A[k] + be * Bc[k]) / p;
-            PA[k] = Pp[k] - A[k];
-            PB[k] = Pp[k] - Bc[k];
-          }
-          if (st) {
-            // O(i, j): i <= la + 1, j <= lb + 2; kinetic K(i, j) from O.
-            double O[3][ND][ND], K[3][ND][ND];
-            for (int k = 0; k < 3; ++k) {
-              ovl1d(la + 1, lb + 2, p, PA[k], PB[k], &O[k][0][0], ND);
-              for (int i = 0; i <= la + 1; ++i)
-                for (int j = 0; j <= lb; ++j)
-                  K[k][i][j] = -0.5 * ((j >= 2 ? j * (j - 1) * O[k][i][j - 2] : 0.0) -
-                                       2.0 * be * (2 * j + 1) * O[k][i][j] + 4.0 * be * be * O[k][i][j + 2]);
-            }
-            for (int a = 0; a < ca.n; ++a)
-              for (int b = 0; b < cb.n; ++b) {
-                const int* ea = ca.e[a];
-                const int* eb = cb.e[b];
-                double s[3], t[3], ds[3], dt[3];
-                for (int k = 0; k < 3; ++k) {
-                  const int i = ea[k], j = eb[k];
-                  s[k] = O[k][i][j];
-                  t[k] = K[k][i][j];
-                  ds[k] = 2.0 * al * O[k][i + 1][j] - (i ? i * O[k][i - 1][j] : 0.0);
-                  dt[k] = 2.0 * al * K[k][i + 1][j] - (i ? i * K[k][i - 1][j] : 0.0);
-                }
-                const double w = wd[a][b] * cc, pp = pd[a][b] * cc;
-                for (int d = 0; d < 3; ++d) {
-                  const int d1 = (d + 1) % 3, d2 = (d + 2) % 3;
-                  const double dS = ds[d] * s[d1] * s[d2];
-                  const double dT = dt[d] * s[d1] * s[d2] + ds[d] * (t[d1] * s[d2] + s[d1] * t[d2]);
-                  gs[d] -= w * dS;
-                  gt[d] += pp * dT;
-                }
-              }
-          }
-          if (!GV) continue;
-          // Attraction to each nucleus by Rys quadrature.
-          const int nr = (la + lb + 1) / 2 + 1, nmax = la + lb + 1;
-          const double pre = 2.0 * pi / p * cc;
-          for (int c = 0; c < NAtoms; ++c) {
-            if (Z[c] == 0.0) continue;
-            double pc[3], t2 = 0.0;
-            for (int k = 0; k < 3; ++k) pc[k] = Pp[k] - C[3 * c + k], t2 += pc[k] * pc[k];
-            double u[RysMax], wr[RysMax];
-            rpolx(nr, p * t2, u, wr);
-            double dA[3] = {0, 0, 0}, dB[3] = {0, 0, 0};
-            for (int r = 0; r < nr; ++r) {
-              double I2[3][ND][ND];
-              for (int k = 0; k < 3; ++k) {
-                const double c00 = PA[k] - u[r] * pc[k], b00 = (1.0 - u[r]) / (2.0 * p);
-                double g[2 * ND];
-                g[0] = k == 2 ? pre * wr[r] : 1.0;
-                if (nmax > 0) g[1] = c00 * g[0];
-                for (int n = 1; n < nmax; ++n) g[n + 1] = c00 * g[n] + n * b00 * g[n - 1];
-                double h[2 * ND][ND];
-                for (int n = 0; n <= nmax; ++n) h[n][0] = g[n];
-                for (int j = 1; j <= lb + 1; ++j)
-                  for (int i = 0; i <= nmax - j; ++i) h[i][j] = h[i + 1][j - 1] + ab[k] * h[i][j - 1];
-                for (int i = 0; i <= la + 1; ++i)
-                  for (int j = 0; j <= lb + 1 && i + j <= nmax; ++j) I2[k][i][j] = h[i][j];
-              }
-              for (int a = 0; a < ca.n; ++a)
-                for (int b = 0; b < cb.n; ++b) {
-                  const double pp = pd[a][b];
-                  if (pp == 0.0) continue;
-                  const int* ea = ca.e[a];
-                  const int* eb = cb.e[b];
-                  const double v0 = I2[0][ea[0]][eb[0]], v1 = I2[1][ea[1]][eb[1]], v2 = I2[2][ea[2]][eb[2]];
-                  const double v[3] = {v0, v1, v2};
-                  for (int d = 0; d < 3; ++d) {
-                    const int d1 = (d + 1) % 3, d2 = (d + 2) % 3;
-                    const int i = ea[d], j = eb[d];
-                    const double da = 2.0 * al * I2[d][i + 1][j] - (i ? i * I2[d][i - 1][j] : 0.0);
-                    const double db = 2.0 * be * I2[d][i][j + 1] - (j ? j * I2[d][i][j - 1] : 0.0);
-                    dA[d] += pp * da * v[d1] * v[d2];
-                    dB[d] += pp * db * v[d1] * v[d2];
-                  }
-                }
-            }
-            for (int d = 0; d < 3; ++d) {
-              gvA[d] -= Z[c] * dA[d];
-              gvB[d] -= Z[c] * dB[d];
-              gvC[3 * c + d] += Z[c] * (dA[d] + dB[d]);
+      for (int a = 0; a < R.na; ++a)
+        for (int b = 0; b < R.nb; ++b) {
+          const int e = a * 10 + b;
+          const double pp = P ? fac * tri(P, f0 + a, g0 + b) : 0.0;
+          const double ww = W ? fac * tri(W, f0 + a, g0 + b) : 0.0;
+          for (int d = 0; d < 3; ++d) {
+            if (R.st && GS) GS[3 * aI + d] -= ww * R.S[d][e], GS[3 * aJ + d] += ww * R.S[d][e];
+            if (R.st && GT) GT[3 * aI + d] += pp * R.T[d][e], GT[3 * aJ + d] -= pp * R.T[d][e];
+            if (R.at && pp != 0.0) {
+              GV[3 * aI + d] -= pp * R.VA[d][e];
+              GV[3 * aJ + d] -= pp * R.VB[d][e];
+              for (int c = 0; c < NAtoms; ++c) GV[3 * c + d] -= pp * R.VC[(3L * c + d) * 100 + e];
             }
           }
         }
-      for (int d = 0; d < 3; ++d) {
-        if (GS && st) GS[3 * aI + d] += gs[d], GS[3 * aJ + d] -= gs[d];
-        if (GT && st) GT[3 * aI + d] += gt[d], GT[3 * aJ + d] -= gt[d];
-        if (GV) GV[3 * aI + d] += gvA[d], GV[3 * aJ + d] += gvB[d];
-      }
-      if (GV)
-        for (long k = 0; k < 3L * NAtoms; ++k) GV[k] += gvC[k];
+    }
+}
+
+void d1emat(int NAtoms, const real8* Z, const real8* C, real8* SX, real8* HX) {
+  const int nb6 = getnb6();
+  const long ntt = static_cast<long>(nb6) * (nb6 + 1) / 2, n3 = 3L * NAtoms;
+  for (real8* m : {SX, HX})
+    if (m) std::fill(m, m + n3 * ntt, 0.0);
+  D1Blk R;
+  for (int I = 1; I <= B.NShell; ++I)
+    for (int J = 1; J <= I; ++J) {
+      d1epair(I, J, true, HX != nullptr, NAtoms, Z, C, R);
+      const long aI = B.JAn(I) - 1, aJ = B.JAn(J) - 1;
+      const long f0 = B.AOS(MaxShl + I), g0 = B.AOS(MaxShl + J);
+      for (int a = 0; a < R.na; ++a)
+        for (int b = 0; b < R.nb; ++b) {
+          const long p = f0 + a, q = g0 + b;
+          if (q > p) continue;  // a diagonal shell pair: its upper half repeats the lower
+          const long k = p * (p - 1) / 2 + q - 1;
+          const int e = a * 10 + b;
+          for (int d = 0; d < 3; ++d) {
+            if (R.st) {
+              if (SX) SX[(3 * aI + d) * ntt + k] += R.S[d][e], SX[(3 * aJ + d) * ntt + k] -= R.S[d][e];
+              if (HX) HX[(3 * aI + d) * ntt + k] += R.T[d][e], HX[(3 * aJ + d) * ntt + k] -= R.T[d][e];
+            }
+            if (HX) {
+              HX[(3 * aI + d) * ntt + k] -= R.VA[d][e];
+              HX[(3 * aJ + d) * ntt + k] -= R.VB[d][e];
+              for (long c = 0; c < NAtoms; ++c) HX[(3 * c + d) * ntt + k] -= R.VC[(3 * c + d) * 100 + e];
+            }
+          }
+        }
     }
 }
 

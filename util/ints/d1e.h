@@ -21,6 +21,13 @@ namespace mrv {
 void d1eint(const real8* P, const real8* W, int NAtoms, const real8* Z, const real8* C, real8* GS, real8* GT,
             real8* GV);
 
+// The derivative matrices themselves, one per nuclear coordinate (3
+// NAtoms of them, atom by atom x, y, z): SX the overlap S^x and HX the
+// core Hamiltonian H^x = T^x - V^x, each a packed lower triangle over the
+// NB6 Cartesian components (null: not computed), overwritten.  The
+// contracted terms of d1eint are sums of these with the densities.
+void d1emat(int NAtoms, const real8* Z, const real8* C, real8* SX, real8* HX);
+
 // The repulsion of the nuclei, dVnn/dX, over G (overwritten).
 void d1enuc(int NAtoms, const real8* Z, const real8* C, real8* G);
 

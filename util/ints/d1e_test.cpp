@@ -108,5 +108,62 @@ TEST_F(D1E, EachTermAgainstDifferencesOfItsEnergy) {
     }
 }
 
+// The matrices S^x and H^x of every coordinate against central differences
+// of S and T - V (step 1e-4 bohr), their traces with the densities against
+// the contracted terms, and the translational sum of each element.
+TEST_F(D1E, MatricesAgainstDifferencesOfSAndH) {
+  std::vector<double> z, c;
+  coords(z, c);
+  const int na = Mol.NAtoms;
+  const long ntt = static_cast<long>(n) * (n + 1) / 2, n3 = 3L * na;
+  std::vector<double> sx(n3 * ntt), hx(n3 * ntt);
+  d1emat(na, z.data(), c.data(), sx.data(), hx.data());
+  auto sh = [&](std::vector<double>& S, std::vector<double>& H) {
+    std::vector<double> t(ntt), v(ntt), zz, cc;
+    coords(zz, cc);
+    S.assign(ntt, 0.0), H.assign(ntt, 0.0);
+    intst(1, 1, S.data(), t.data());
+    intv(1, 1, na, zz.data(), cc.data(), v.data());
+    for (long k = 0; k < ntt; ++k) H[k] = t[k] - v[k];
+  };
+  const double h = 1e-4;
+  double worst = 0.0;
+  for (int a = 0; a < na; ++a)
+    for (int d = 0; d < 3; ++d) {
+      std::vector<double> sp, hp, sm, hm;
+      move(a, d, h);
+      sh(sp, hp);
+      move(a, d, -2 * h);
+      sh(sm, hm);
+      move(a, d, h);
+      const long x = 3L * a + d;
+      for (long k = 0; k < ntt; ++k) {
+        worst = std::max(worst, std::abs(sx[x * ntt + k] - (sp[k] - sm[k]) / (2 * h)));
+        worst = std::max(worst, std::abs(hx[x * ntt + k] - (hp[k] - hm[k]) / (2 * h)));
+      }
+    }
+  EXPECT_LT(worst, 1e-7);
+  std::vector<double> gs(n3), gt(n3), gv(n3);
+  d1eint(p.data(), w.data(), na, z.data(), c.data(), gs.data(), gt.data(), gv.data());
+  for (long x = 0; x < n3; ++x) {
+    double ts = 0.0, th = 0.0;
+    for (int i = 0, k = 0; i < n; ++i)
+      for (int j = 0; j <= i; ++j, ++k) {
+        const double f = i == j ? 1.0 : 2.0;
+        ts += f * w[k] * sx[x * ntt + k];
+        th += f * p[k] * hx[x * ntt + k];
+      }
+    EXPECT_NEAR(-ts, gs[x], 1e-10) << "coordinate " << x;
+    EXPECT_NEAR(th, gt[x] + gv[x], 1e-10) << "coordinate " << x;
+  }
+  for (const std::vector<double>* m : {&sx, &hx})
+    for (int d = 0; d < 3; ++d)
+      for (long k = 0; k < ntt; ++k) {
+        double sum = 0.0;
+        for (int a = 0; a < na; ++a) sum += (*m)[(3L * a + d) * ntt + k];
+        ASSERT_NEAR(sum, 0.0, 1e-10) << "element " << k << " direction " << d;
+      }
+}
+
 }  // namespace
 }  // namespace mrv
