@@ -34,6 +34,13 @@ constexpr int4 IRwZS = 570;   // /ZSubst/, the Z-matrix variables
 constexpr int4 IRwOpt = 575;  // saved optimisation or path step
 constexpr int4 IRwLST = 587;  // structure interpolation (link 107)
 constexpr int4 IRwLSP = 588;  // the product structure of an interpolation, a /Mol/ image (link 101)
+// The derivative matrices of the SCF wavefunction per nuclear coordinate
+// (link 703 with IOp(20) = 1, for link 1014): S^x, H^x and the Fock-type
+// F^x of each spin.  588 is also IRwLSP: the two meanings must not meet
+// in one job (docs/records.md).
+constexpr int4 IRwSx = 588;
+constexpr int4 IRwHx = 589;
+constexpr int4 IRwFx = 590;
 constexpr int4 IRwCDx = 601;  // Cartesian displacement of the new path point (link 115)
 constexpr int4 IRwRed = 665;  // redundant internal coordinates
 constexpr int4 IRwZCp = 669;  // copy of /ZMat/ and /ZSubst/ beside redundant coordinates

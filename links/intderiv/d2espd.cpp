@@ -116,6 +116,10 @@ void D2ESPD(real8* X) {
   if (dod2e && (a.UseOS || !a.UsePhn || a.LoTyp > 0))
     mrverr("Second derivatives need the Rys step for every shell type (IAlg=2).");
   if (o.ICutMd < 0 || o.ICutMd > 2) lnk1e(0);
+  // The derivative matrices of link 1014 are those of a Hartree-Fock
+  // determinant (an exchange-correlation part of F^x is not computed).
+  if (o.WrDMat && (isdft || (iscf != 0 && iscf != 1)))
+    mrverr("Link 703: the derivative matrices (IOp(20)=1) are for Hartree-Fock references (RHF, UHF, ROHF) only.");
   // Step 5: density types and the records they need.
   const bool denderiv = identy == 6 || identy == 7;
   int4 nc = 1;
@@ -478,6 +482,20 @@ void D2ESPD(real8* X) {
     prsumf(o.IPrint, false, true, lab, nat, nullptr, fcstep, nullptr, fctot, nat3tt);
     if (o.IPrint >= 1) ltouts(6, "Force constants at end of " + lab, 0, static_cast<int4>(nat3), fcstep, 0);
     fileio(1, -IRwFC, nat3tt, fcstep, 0);
+  }
+  // The derivative matrices of the SCF densities for link 1014.
+  if (o.WrDMat) {
+    const int4 ns = sw1 != 0 ? 2 : 1;
+    std::vector<real8> p(ns * ntt);
+    if (ns == 1) {
+      getden(IRwPT, ntt, p.data());
+    } else {
+      getden(IRwPA, ntt, p.data());
+      getden(IRwPB, ntt, p.data() + ntt);
+    }
+    wrdmat(ns, p.data(), ipurd, ipurf);
+    if (ipsave(0) == 0)
+      std::printf(" Derivative matrices S(x), H(x) and F(x) stored (files %d, %d, %d).\n", IRwSx, IRwHx, IRwFx);
   }
   chainx(0);
 }

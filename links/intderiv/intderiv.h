@@ -328,6 +328,12 @@ std::vector<std::vector<std::array<int, 2>>> d1units(const EriSet& Es);
 // first-derivative assembly (DAsmE), serially.
 void gxjk(int NAtoms, int NB6, int NDen, const real8* D, real8* JX, real8* KX);
 
+// wrdmat: records 588 (S^x), 589 (H^x) and 590 (F^x, alpha then beta) of
+// the SCF densities P (NSpin packed triangles in the basis as used: the
+// total density of a closed shell, or the alpha and beta densities), 3
+// NAtoms lower triangles of NBasis each, per spin for 590 (docs/gradient.md).
+void wrdmat(int4 NSpin, const real8* P, int4 IPurD, int4 IPurF);
+
 // ---- The Rys second-derivative pass ------------------------------------
 
 // ddphnx: the second derivatives of the two-electron energy of the pass's

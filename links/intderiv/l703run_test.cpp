@@ -22,6 +22,7 @@
 #include "testing/testrwf.h"
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
+#include "util/ints/d1e.h"
 #include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
@@ -124,6 +125,10 @@ TEST_F(Run703, RefusalsLeaveTheRecordsAlone) {
       {{}, {{11, 10}}, " This is illegal.\n"},
       {{}, {{11, 7}}, " Unrecognized value for IAlg=         7.\n"},
       {{}, {{10, 5}}, " Illegal IOp(10)=5: 0, 1 or 2 is wanted.\n"},
+      {{}, {{20, 2}}, " Illegal IOp(20)=2: 0 or 1 is wanted.\n"},
+      {{},
+       {{20, 1}, {60, 3}},
+       " Link 703: the derivative matrices (IOp(20)=1) are for Hartree-Fock references (RHF, UHF, ROHF) only.\n"},
       {{}, {}, " Link 703: file 532 holds 0 words, not the 28 of a density.\n"},
   };
   for (const auto& c : cases) {
@@ -332,6 +337,66 @@ TEST_F(Run703, McscfHasTheForcesOfItsSpinDensities) {
   std::vector<double> f(9);
   fileio(2, -IRwFrc, 9, f.data(), 0);
   EXPECT_GT(std::abs(f[2] - want[2]) + std::abs(f[4] - want[4]), 1e-4);
+  extra.clear();
+}
+
+// IOp(20) = 1 stores S^x (588), H^x (589) and F^x of each spin (590), 3N
+// triangles each: S^x and H^x are the one-electron kernel's, and half the
+// trace of each spin's density with F^x - H^x is the two-electron part of
+// the gradient that the link adds to 584 (closed shell and two spins).
+TEST_F(Run703, DerivativeMatricesOfTheScfDensities) {
+  const long ntt = 28, n3 = 9;
+  std::vector<double> pa, pb;
+  for (int k = 0; k < ntt; ++k) {
+    pa.push_back(0.2 * std::sin(k + 1.0) + (k == 0 || k == 2 ? 1.0 : 0.0));
+    pb.push_back(0.15 * std::cos(2.0 * k) + (k == 0 || k == 5 ? 0.8 : 0.0));
+  }
+  std::vector<double> pt(ntt);
+  for (int k = 0; k < ntt; ++k) pt[k] = pa[k] + pb[k];
+  for (int ns : {1, 2}) {
+    SCOPED_TRACE(ns);
+    if (ns == 1)
+      extra = {{IRwPT, pt}};
+    else
+      extra = {{IRwPA, pa}, {IRwPB, pb}};
+    job(ns == 1 ? std::vector<std::pair<int, int>>{} : std::vector<std::pair<int, int>>{{1, 1}}, {{20, 1}});
+    std::string out;
+    ASSERT_EQ(run(out), 0) << out;
+    EXPECT_NE(out.find(" Derivative matrices S(x), H(x) and F(x) stored (files 588, 589, 590)."), std::string::npos)
+        << out;
+    ASSERT_EQ(itqry(IRwSx), n3 * ntt);
+    ASSERT_EQ(itqry(IRwHx), n3 * ntt);
+    ASSERT_EQ(itqry(IRwFx), ns * n3 * ntt);
+    std::vector<double> sx(n3 * ntt), hx(n3 * ntt), fx(ns * n3 * ntt), f(n3);
+    fileio(2, -IRwSx, n3 * ntt, sx.data(), 0);
+    fileio(2, -IRwHx, n3 * ntt, hx.data(), 0);
+    fileio(2, -IRwFx, ns * n3 * ntt, fx.data(), 0);
+    fileio(2, -IRwFrc, n3, f.data(), 0);
+    rdwrb(2, 0);
+    std::vector<double> z(3), c(9), s1(n3 * ntt), h1(n3 * ntt);
+    for (int a = 0; a < 3; ++a) {
+      z[a] = Mol.AtmChg[a];
+      for (int k = 0; k < 3; ++k) c[3 * a + k] = Mol.C[a][k];
+    }
+    d1emat(3, z.data(), c.data(), s1.data(), h1.data());
+    for (long k = 0; k < n3 * ntt; ++k) {
+      EXPECT_NEAR(sx[k], s1[k], 1e-14) << k;
+      EXPECT_NEAR(hx[k], h1[k], 1e-14) << k;
+    }
+    for (long x = 0; x < n3; ++x) {
+      double e = 0.0;
+      for (int s = 0; s < ns; ++s) {
+        const std::vector<double>& p = ns == 1 ? pt : s == 0 ? pa : pb;
+        for (long i = 0, k = 0; i < 7; ++i)
+          for (long j = 0; j <= i; ++j, ++k)
+            e += 0.5 * (i == j ? 1.0 : 2.0) * p[k] * (fx[(s * n3 + x) * ntt + k] - hx[x * ntt + k]);
+      }
+      EXPECT_NEAR(e, f[x] - f0[x], 1e-10) << "coordinate " << x;
+    }
+    EXPECT_GT(std::abs(f[2] - f0[2]), 1e-3);
+    jobclose(UnitRWF, true);
+    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+  }
   extra.clear();
 }
 
