@@ -234,6 +234,136 @@ TEST_F(D1Pass4, ScreeningAndTypeWindow) {
   }
 }
 
+// The derivative Coulomb and exchange matrices (gxjk) of the same quartets:
+// against central differences of J[D] and K[D] from the integral layer's
+// integrals with the densities fixed, their traces against the Rys pass of
+// the same densities (closed and open shell), a non-symmetric density, and
+// the translational sum of every element.
+
+// A random square of order N, symmetric or not.
+std::vector<double> sqr(int N, unsigned Seed, double Scale, bool Sym) {
+  std::mt19937 g(Seed);
+  std::uniform_real_distribution<double> u(-Scale, Scale);
+  std::vector<double> p(static_cast<size_t>(N) * N);
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j <= i; ++j) {
+      p[i + j * N] = u(g) + (i == j ? Scale : 0.0);
+      p[j + i * N] = Sym ? p[i + j * N] : u(g);
+    }
+  return p;
+}
+std::vector<double> packsq(int N, const std::vector<double>& D) {
+  std::vector<double> t;
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j <= i; ++j) t.push_back(D[i + j * N]);
+  return t;
+}
+// J[D] and K[D] at the present geometry, one after the other.
+std::vector<double> jk(int N, const std::vector<double>& D) {
+  const long n = N, n2 = n * n;
+  std::vector<double> eri(static_cast<size_t>(n2) * n2), r(2 * n2, 0.0);
+  interi(1, 1, eri.data());
+  auto v = [&](long p, long q, long s, long t) { return eri[((p * n + q) * n + s) * n + t]; };
+  for (long p = 0; p < n; ++p)
+    for (long q = 0; q < n; ++q)
+      for (long s = 0; s < n; ++s)
+        for (long t = 0; t < n; ++t) {
+          r[p + q * n] += v(p, q, s, t) * D[s + t * n];
+          r[n2 + p + s * n] += v(p, q, s, t) * D[q + t * n];
+        }
+  return r;
+}
+double dot(const double* A, const double* B, long N) {
+  double s = 0.0;
+  for (long k = 0; k < N; ++k) s += A[k] * B[k];
+  return s;
+}
+
+// A symmetric and a non-symmetric density at once, against central
+// differences (step 1e-4 bohr) of J and K; every element's sum over the
+// atoms is zero.
+TEST_F(D1Pass4, GxJKAgainstDifferencesOfJAndK) {
+  const long n2 = static_cast<long>(n) * n;
+  const std::vector<double> d0 = sqr(n, 7, 0.4, true), d1 = sqr(n, 9, 0.3, false);
+  std::vector<double> d(d0);
+  d.insert(d.end(), d1.begin(), d1.end());
+  std::vector<double> jx(12 * 2 * n2), kx(jx.size());
+  gxjk(4, n, 2, d.data(), jx.data(), kx.data());
+  const double h = 1e-4;
+  double worst = 0.0, big = 0.0;
+  for (int a = 0; a < 4; ++a)
+    for (int c = 0; c < 3; ++c) {
+      const long x = 3L * a + c;
+      for (int m = 0; m < 2; ++m) {
+        const std::vector<double>& dm = m == 0 ? d0 : d1;
+        move(a, c, h);
+        const std::vector<double> p = jk(n, dm);
+        move(a, c, -2 * h);
+        const std::vector<double> q = jk(n, dm);
+        move(a, c, h);
+        for (long k = 0; k < n2; ++k) {
+          const double fj = (p[k] - q[k]) / (2 * h), fk = (p[n2 + k] - q[n2 + k]) / (2 * h);
+          worst = std::max({worst, std::abs(jx[(x * 2 + m) * n2 + k] - fj), std::abs(kx[(x * 2 + m) * n2 + k] - fk)});
+          big = std::max({big, std::abs(fj), std::abs(fk)});
+        }
+      }
+    }
+  EXPECT_LT(worst, 1e-6);
+  EXPECT_GT(big, 0.1);
+  for (int c = 0; c < 3; ++c)
+    for (long k = 0; k < 2 * n2; ++k) {
+      double sj = 0.0, sk = 0.0;
+      for (int a = 0; a < 4; ++a) sj += jx[(3L * a + c) * 2 * n2 + k], sk += kx[(3L * a + c) * 2 * n2 + k];
+      ASSERT_NEAR(sj, 0.0, 1e-10) << "direction " << c << " word " << k;
+      ASSERT_NEAR(sk, 0.0, 1e-10) << "direction " << c << " word " << k;
+    }
+}
+
+// Traces with the densities against the Rys pass: closed shell, 1/2
+// tr P (J - K/2)[P]; open shell, 1/2 tr Pt J[Pt] - 1/2 (tr Pa K[Pa] + tr Pb
+// K[Pb]).
+TEST_F(D1Pass4, GxJKTracesEqualTheRysPass) {
+  const long n2 = static_cast<long>(n) * n;
+  const std::vector<double> p = sqr(n, 7, 0.4, true), pa = sqr(n, 11, 0.3, true), pb = sqr(n, 13, 0.2, true);
+  std::vector<double> d(p);
+  d.insert(d.end(), pa.begin(), pa.end());
+  d.insert(d.end(), pb.begin(), pb.end());
+  std::vector<double> jx(12 * 3 * n2), kx(jx.size());
+  gxjk(4, n, 3, d.data(), jx.data(), kx.data());
+  // The pass's densities, packed.
+  const std::vector<double> tp = packsq(n, p), ta = packsq(n, pa), tb = packsq(n, pb);
+  std::vector<double> hp(tp.size()), za(ta.size()), zb(tb.size());
+  for (size_t k = 0; k < tp.size(); ++k) hp[k] = 0.5 * tp[k], za[k] = 0.5 * ta[k], zb[k] = 0.5 * tb[k];
+  D1Pass cs;
+  cs.Den.D1 = cs.Den.D2 = tp.data();
+  cs.Den.D3 = cs.Den.D4 = hp.data();
+  cs.NAtoms = 4;
+  cs.NB6 = n;
+  D1Pass os = cs;
+  os.ISCF = os.Den.ISCF = 1;
+  os.Den.D1 = ta.data();
+  os.Den.D2 = tb.data();
+  os.Den.D3 = za.data();
+  os.Den.D4 = zb.data();
+  std::vector<double> fc(12), fo(12);
+  real8 ev = 0.0;
+  DPhnix(cs, ev, fc.data());
+  DPhnix(os, ev, fo.data());
+  std::vector<double> pt(n2);
+  for (long k = 0; k < n2; ++k) pt[k] = pa[k] + pb[k];
+  for (long x = 0; x < 12; ++x) {
+    auto J = [&](int m) { return &jx[(x * 3 + m) * n2]; };
+    auto K = [&](int m) { return &kx[(x * 3 + m) * n2]; };
+    const double ec = 0.5 * dot(p.data(), J(0), n2) - 0.25 * dot(p.data(), K(0), n2);
+    std::vector<double> jt(n2);
+    for (long k = 0; k < n2; ++k) jt[k] = J(1)[k] + J(2)[k];
+    const double eo =
+        0.5 * dot(pt.data(), jt.data(), n2) - 0.5 * (dot(pa.data(), K(1), n2) + dot(pb.data(), K(2), n2));
+    EXPECT_NEAR(ec, fc[x], 1e-10) << "coordinate " << x;
+    EXPECT_NEAR(eo, fo[x], 1e-10) << "coordinate " << x;
+  }
+}
+
 // The scratch lengths of the second-derivative pass by the highest shell
 // type, and the placing of the 30 arrays.
 TEST(DDLen, LengthsByHighestShellType) {
