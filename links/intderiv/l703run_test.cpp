@@ -21,6 +21,7 @@
 #include "testing/linkstep.h"
 #include "testing/testrwf.h"
 #include "util/basis/basisset.h"
+#include "util/basis/p2cart.h"
 #include "util/basis/rdwrb.h"
 #include "util/ints/d1e.h"
 #include "util/rwf/bnpack.h"
@@ -40,6 +41,9 @@ class Run703 : public DataDirs {
   std::vector<double> s602, p532;
   // Further records (number, words).
   std::map<int, std::vector<double>> extra;
+  // The basis of job() and its d functions (0 pure, 1 Cartesian).
+  std::string bas = "STO-3G";
+  int ovrd = 1;
 
   // The job files of a step whose SCF has run (without its densities),
   // switches Sw set, the route 703 with options Opts.
@@ -58,7 +62,7 @@ class Run703 : public DataDirs {
     }
     Mol.NE = 10, Mol.NAE = Mol.NBE = 5, Mol.Multip = 1;
     int pd = 1, pf = 1, n = 0;
-    basisset("STO-3G", 1, 1, pd, pf, n);
+    basisset(bas, ovrd, 1, pd, pf, n);
     Mol.NBasis = Mol.NBsUse = n;
     ilsw(1, 2, pd);
     ilsw(1, 16, pf);
@@ -341,62 +345,83 @@ TEST_F(Run703, McscfHasTheForcesOfItsSpinDensities) {
 }
 
 // IOp(20) = 1 stores S^x (588), H^x (589) and F^x of each spin (590), 3N
-// triangles each: S^x and H^x are the one-electron kernel's, and half the
-// trace of each spin's density with F^x - H^x is the two-electron part of
-// the gradient that the link adds to 584 (closed shell and two spins).
+// triangles each in the basis as used: their traces with a density agree
+// with the one-electron kernel's terms of the same density over the
+// Cartesian components, and half the trace of each spin's density with
+// F^x - H^x is the two-electron part of the gradient that the link adds
+// to 584 (closed shell and two spins; STO-3G, and 6-31G* with pure d).
 TEST_F(Run703, DerivativeMatricesOfTheScfDensities) {
-  const long ntt = 28, n3 = 9;
-  std::vector<double> pa, pb;
-  for (int k = 0; k < ntt; ++k) {
-    pa.push_back(0.2 * std::sin(k + 1.0) + (k == 0 || k == 2 ? 1.0 : 0.0));
-    pb.push_back(0.15 * std::cos(2.0 * k) + (k == 0 || k == 5 ? 0.8 : 0.0));
-  }
-  std::vector<double> pt(ntt);
-  for (int k = 0; k < ntt; ++k) pt[k] = pa[k] + pb[k];
-  for (int ns : {1, 2}) {
-    SCOPED_TRACE(ns);
-    if (ns == 1)
-      extra = {{IRwPT, pt}};
-    else
-      extra = {{IRwPA, pa}, {IRwPB, pb}};
-    job(ns == 1 ? std::vector<std::pair<int, int>>{} : std::vector<std::pair<int, int>>{{1, 1}}, {{20, 1}});
-    std::string out;
-    ASSERT_EQ(run(out), 0) << out;
-    EXPECT_NE(out.find(" Derivative matrices S(x), H(x) and F(x) stored (files 588, 589, 590)."), std::string::npos)
-        << out;
-    ASSERT_EQ(itqry(IRwSx), n3 * ntt);
-    ASSERT_EQ(itqry(IRwHx), n3 * ntt);
-    ASSERT_EQ(itqry(IRwFx), ns * n3 * ntt);
-    std::vector<double> sx(n3 * ntt), hx(n3 * ntt), fx(ns * n3 * ntt), f(n3);
-    fileio(2, -IRwSx, n3 * ntt, sx.data(), 0);
-    fileio(2, -IRwHx, n3 * ntt, hx.data(), 0);
-    fileio(2, -IRwFx, ns * n3 * ntt, fx.data(), 0);
-    fileio(2, -IRwFrc, n3, f.data(), 0);
-    rdwrb(2, 0);
-    std::vector<double> z(3), c(9), s1(n3 * ntt), h1(n3 * ntt);
-    for (int a = 0; a < 3; ++a) {
-      z[a] = Mol.AtmChg[a];
-      for (int k = 0; k < 3; ++k) c[3 * a + k] = Mol.C[a][k];
-    }
-    d1emat(3, z.data(), c.data(), s1.data(), h1.data());
-    for (long k = 0; k < n3 * ntt; ++k) {
-      EXPECT_NEAR(sx[k], s1[k], 1e-14) << k;
-      EXPECT_NEAR(hx[k], h1[k], 1e-14) << k;
-    }
-    for (long x = 0; x < n3; ++x) {
-      double e = 0.0;
-      for (int s = 0; s < ns; ++s) {
-        const std::vector<double>& p = ns == 1 ? pt : s == 0 ? pa : pb;
-        for (long i = 0, k = 0; i < 7; ++i)
-          for (long j = 0; j <= i; ++j, ++k)
-            e += 0.5 * (i == j ? 1.0 : 2.0) * p[k] * (fx[(s * n3 + x) * ntt + k] - hx[x * ntt + k]);
+  const long n3 = 9;
+  for (int b = 0; b < 2; ++b) {
+    bas = b == 0 ? "STO-3G" : "6-31G*";
+    ovrd = b == 0 ? 1 : 0;
+    const int nb = b == 0 ? 7 : 18;
+    const long ntt = static_cast<long>(nb) * (nb + 1) / 2;
+    std::vector<double> pa, pb, pt;
+    for (int i = 0; i < nb; ++i)
+      for (int j = 0; j <= i; ++j) {
+        const double k = static_cast<double>(pa.size());
+        pa.push_back(0.2 * std::sin(k + 1.0) + (i == j ? 0.6 : 0.0));
+        pb.push_back(0.15 * std::cos(2.0 * k) + (i == j ? 0.4 : 0.0));
+        pt.push_back(pa.back() + pb.back());
       }
-      EXPECT_NEAR(e, f[x] - f0[x], 1e-10) << "coordinate " << x;
+    for (int ns : {1, 2}) {
+      SCOPED_TRACE(bas + (ns == 1 ? " closed shell" : " open shell"));
+      if (ns == 1)
+        extra = {{IRwPT, pt}};
+      else
+        extra = {{IRwPA, pa}, {IRwPB, pb}};
+      job(ns == 1 ? std::vector<std::pair<int, int>>{} : std::vector<std::pair<int, int>>{{1, 1}}, {{20, 1}});
+      std::string out;
+      ASSERT_EQ(run(out), 0) << out;
+      EXPECT_NE(out.find(" Derivative matrices S(x), H(x) and F(x) stored (files 588, 589, 590)."), std::string::npos)
+          << out;
+      ASSERT_EQ(itqry(IRwSx), n3 * ntt);
+      ASSERT_EQ(itqry(IRwHx), n3 * ntt);
+      ASSERT_EQ(itqry(IRwFx), ns * n3 * ntt);
+      std::vector<double> sx(n3 * ntt), hx(n3 * ntt), fx(ns * n3 * ntt), f(n3);
+      fileio(2, -IRwSx, n3 * ntt, sx.data(), 0);
+      fileio(2, -IRwHx, n3 * ntt, hx.data(), 0);
+      fileio(2, -IRwFx, ns * n3 * ntt, fx.data(), 0);
+      fileio(2, -IRwFrc, n3, f.data(), 0);
+      // The one-electron terms of the total density (and of pb as an
+      // energy-weighted density) over the Cartesian components.
+      rdwrb(2, 0);
+      int4 ipd = 0, ipf = 0;
+      ilsw(2, 2, ipd);
+      ilsw(2, 16, ipf);
+      const long nb6 = getnb6(), ntt6 = nb6 * (nb6 + 1) / 2;
+      std::vector<double> p6(ntt6), w6(ntt6), z(3), c(9), gs(n3), gt(n3), gv(n3);
+      p2cart(ipd, ipf, 1, pt.data(), p6.data());
+      p2cart(ipd, ipf, 1, pb.data(), w6.data());
+      for (int a = 0; a < 3; ++a) {
+        z[a] = Mol.AtmChg[a];
+        for (int k = 0; k < 3; ++k) c[3 * a + k] = Mol.C[a][k];
+      }
+      d1eint(p6.data(), w6.data(), 3, z.data(), c.data(), gs.data(), gt.data(), gv.data());
+      auto tr = [&](const std::vector<double>& P, const double* M) {
+        double e = 0.0;
+        for (long i = 0, k = 0; i < nb; ++i)
+          for (long j = 0; j <= i; ++j, ++k) e += (i == j ? 1.0 : 2.0) * P[k] * M[k];
+        return e;
+      };
+      for (long x = 0; x < n3; ++x) {
+        EXPECT_NEAR(-tr(pb, &sx[x * ntt]), gs[x], 1e-11) << "coordinate " << x;
+        EXPECT_NEAR(tr(pt, &hx[x * ntt]), gt[x] + gv[x], 1e-10) << "coordinate " << x;
+        double e = 0.0;
+        for (int s = 0; s < ns; ++s) {
+          std::vector<double> g(ntt);
+          for (long k = 0; k < ntt; ++k) g[k] = fx[(s * n3 + x) * ntt + k] - hx[x * ntt + k];
+          e += 0.5 * tr(ns == 1 ? pt : s == 0 ? pa : pb, g.data());
+        }
+        EXPECT_NEAR(e, f[x] - f0[x], 1e-10) << "coordinate " << x;
+      }
+      EXPECT_GT(std::abs(f[2] - f0[2]), 1e-3);
+      jobclose(UnitRWF, true);
+      jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
     }
-    EXPECT_GT(std::abs(f[2] - f0[2]), 1e-3);
-    jobclose(UnitRWF, true);
-    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
   }
+  bas = "STO-3G", ovrd = 1;
   extra.clear();
 }
 
