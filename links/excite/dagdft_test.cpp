@@ -79,7 +79,7 @@ TEST(DagDFT, DeterminantEnergiesWithExactExchange) {
           EXPECT_NEAR(dg[long(i) * nvir + a - nocc] - eref, want, 1e-9) << sp << " " << i << " " << a;
         }
       // The frozen pairs keep what they had.
-      if (cs.nfrzo > 0) EXPECT_EQ(dg[0], 0.0);
+      if (cs.nfrzo > 0) { EXPECT_EQ(dg[0], 0.0); }
     }
   }
 }

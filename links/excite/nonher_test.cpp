@@ -36,7 +36,7 @@ struct Rpa {
         a[wlen(j) * N + i] = a[wlen(i) * N + j] = i == j ? d[i] : u(g);
         b[wlen(j) * N + i] = b[wlen(i) * N + j] = ub(g);
       }
-    for (wlen k = 0; k < P.size(); ++k) {
+    for (size_t k = 0; k < P.size(); ++k) {
       P[k] = a[k] + b[k];
       Q[k] = a[k] - b[k];
     }
@@ -166,7 +166,7 @@ TEST_F(NonHerTest, WithoutBTheRootsAreTheEigenvaluesOfA) {
   const RpaRun r = run(p, 2, [](DavArgs&) {});
   check(p, r, 2);
   for (int4 i = 0; i < 2; ++i) EXPECT_NEAR(r.W[i], ev[i], 1e-8);
-  for (wlen k = 0; k < r.R.size(); ++k) EXPECT_NEAR(r.R[k], r.L[k], 1e-6);
+  for (size_t k = 0; k < r.R.size(); ++k) EXPECT_NEAR(r.R[k], r.L[k], 1e-6);
 }
 
 TEST(LRPick, LargestUnusedOverlapLowestOnTies) {

@@ -73,9 +73,9 @@ TEST(SecSetup, RecordsAndAccumulatorsFollowIOp13) {
     EXPECT_EQ(c.IFPol != 0, fld);
     EXPECT_EQ(c.IFDD != 0, fld && nuc);
     EXPECT_EQ(c.IFFC != 0, nuc);
-    if (c.IFPol != 0) EXPECT_EQ(itqry(c.IFPol), 6);
-    if (c.IFDD != 0) EXPECT_EQ(itqry(c.IFDD), 18);
-    if (c.IFFC != 0) EXPECT_EQ(itqry(c.IFFC), 21);
+    if (c.IFPol != 0) { EXPECT_EQ(itqry(c.IFPol), 6); }
+    if (c.IFDD != 0) { EXPECT_EQ(itqry(c.IFDD), 18); }
+    if (c.IFFC != 0) { EXPECT_EQ(itqry(c.IFFC), 21); }
     EXPECT_EQ(itqry(c.DxIJA), 4L * ndof);
     EXPECT_EQ(itqry(c.DxABA), 9L * ndof);
     EXPECT_EQ(itqry(c.LaiA), 6L * ndof);
@@ -142,7 +142,7 @@ TEST(SecSetup, FrozenCoreModesTwoAndThree) {
     OrbRec o{};
     xread(IRwOrb, o.data(), intowp(28));
     EXPECT_EQ(o(4), mode == 3 ? 3 : 2);
-    if (mode == 2) EXPECT_EQ(SecFix::rec(IRwOrb), orb0);
+    if (mode == 2) { EXPECT_EQ(SecFix::rec(IRwOrb), orb0); }
   }
 }
 

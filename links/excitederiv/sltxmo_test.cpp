@@ -119,9 +119,10 @@ TEST(SlTxMO, ResponseVectorsSolveTheirEquationsAndAvoidTheState) {
           u[d * len + nova + k] = xb[d * novb + k];
           r[d * len + nova + k] = rb[d * novb + k];
         }
-    if (c.mode == 4)
+    if (c.mode == 4) {
       for (int d = 0; d < ndof; ++d)
         for (int a = 0; a < nva; ++a) EXPECT_EQ(xa[d * static_cast<long>(noa) * nva + a], 0.0);  // the frozen core
+    }
     std::vector<double> m(ndof * len);
     q.Shift = om;
     cpprod(q, ndof, u.data(), m.data());

@@ -191,7 +191,7 @@ TEST_F(Run703, ZeroStreamAddsNothing) {
     job({}, {{13, ty}});
     std::string out;
     ASSERT_EQ(run(out), 0) << out;
-    if (ty == 3) EXPECT_NE(out.find(" Adding in external 2PDM contributions."), std::string::npos) << out;
+    if (ty == 3) { EXPECT_NE(out.find(" Adding in external 2PDM contributions."), std::string::npos) << out; }
     std::vector<double> f(9);
     fileio(2, -IRwFrc, 9, f.data(), 0);
     if (want.empty()) want = f;
@@ -325,7 +325,7 @@ TEST_F(Run703, McscfHasTheForcesOfItsSpinDensities) {
     job(runs[r].sw, {});
     std::string out;
     ASSERT_EQ(run(out), 0) << out;
-    if (r == 2) EXPECT_NE(out.find(" GVBCAS, IPairs=    1."), std::string::npos) << out;
+    if (r == 2) { EXPECT_NE(out.find(" GVBCAS, IPairs=    1."), std::string::npos) << out; }
     std::vector<double> f(9);
     fileio(2, -IRwFrc, 9, f.data(), 0);
     if (r == 0) want = f;

@@ -186,7 +186,7 @@ TEST(Route, ReactionPathLoopsBackToTheEnergyLinks) {
     EXPECT_EQ(r[e].maxrun, 2);
     EXPECT_EQ(rtechk(r), "");
     for (std::size_t k = 0; k < r.size(); ++k)
-      if (k != e) EXPECT_EQ(r[k].maxrun, 0);
+      if (k != e) { EXPECT_EQ(r[k].maxrun, 0); }
   }
 }
 
@@ -515,9 +515,9 @@ TEST(Route, LayeredModelRoads) {
   // Options of the route reach every level; IOp(L/n=v) every run of L.
   const std::vector<RouteEntry> r = route("# ONIOM(HF/6-31G*:HF/STO-3G) SCF=MaxIter=77 Print=1 IOp(120/33=2)");
   for (const RouteEntry& e : r) {
-    if (e.link == 502) EXPECT_EQ(e.iop[6], 77);
-    if (e.link == 120) EXPECT_EQ(e.iop[32], 2);
-    if (e.link == 301) EXPECT_EQ(e.iop[32], 1);
+    if (e.link == 502) { EXPECT_EQ(e.iop[6], 77); }
+    if (e.link == 120) { EXPECT_EQ(e.iop[32], 2); }
+    if (e.link == 301) { EXPECT_EQ(e.iop[32], 1); }
   }
 }
 

@@ -73,7 +73,7 @@ TEST(AsnLnk, Failures) {
     m.Layer = c.layer;
     m.IAnMod[1] = c.lnk;
     m.LiAtom[1] = c.li;
-    if (c.lnk == 104) ASSERT_EQ(rcov(104, 6), 0.0);
+    if (c.lnk == 104) { ASSERT_EQ(rcov(104, 6), 0.0); }
     EXPECT_NE(errcapt([&] { m.asn(); }).find(c.msg), std::string::npos) << c.what;
   }
 }
@@ -152,7 +152,7 @@ TEST(MkLayer, SystemsOfTheLayers) {
         EXPECT_DOUBLE_EQ(t.M->C[i][a], want) << "layer " << c.k << " atom " << i + 1;
       }
     }
-    if (c.k == 1) EXPECT_DOUBLE_EQ(t.M->AtmPCh[1], 0.25);
+    if (c.k == 1) { EXPECT_DOUBLE_EQ(t.M->AtmPCh[1], 0.25); }
   }
 }
 

@@ -103,7 +103,7 @@ TEST(PrjPrp, DerivativeBlocksRowByRow) {
       for (int x = 0; x < N3; ++x) EXPECT_DOUBLE_EQ(p[b.first - 1 + r + b.rows * x], row[x]);
     }
   for (long k = 0; k < len; ++k)
-    if (!inblk[k]) EXPECT_EQ(p[k], p0[k]) << k;
+    if (!inblk[k]) { EXPECT_EQ(p[k], p0[k]) << k; }
   // A record that ends before a block leaves the block alone.
   std::vector<real8> s = p0;
   PrjPrp(NA, Map.data(), G.data(), s.data(), 10 + 9 * N3, v.data(), w.data());

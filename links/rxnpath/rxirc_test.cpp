@@ -344,10 +344,11 @@ TEST_F(RxPass, ForceConstantsFromTheCheckpointAndTheReadWriteFile) {
     }
     EXPECT_EQ(j, 0);
     EXPECT_EQ(out.find("Warning, READFC") != std::string::npos, src == 3) << out;
-    if (src != 4)
+    if (src != 4) {
       EXPECT_NE(out.find(" Cartesian force constants read from checkpoint file:\n " + rwf.path("chk")),
                 std::string::npos)
           << out;
+    }
     const std::vector<real8> t = tvec(mem());
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(t[k], ref[k], 1e-8) << "IOp(10) = " << src;
     EXPECT_NEAR(mem().r(mem().L.PathTb)[0], TsE, 1e-12);
@@ -461,7 +462,7 @@ TEST_F(RxPass, SecondDerivativesOfTheVariablesFromTheInput) {
     const RxMem m = mem();
     for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(m.r(m.L.Hess)[k], c.hess[k]) << "IOp(10) = " << c.src << " word " << k;
     for (int k = 0; k < 6; ++k) EXPECT_EQ(m.r(m.L.HessTS)[k], m.r(m.L.Hess)[k]);
-    if (c.src != 8) EXPECT_DOUBLE_EQ(m.r(m.L.PathTb)[0], -91.5648510209);
+    if (c.src != 8) { EXPECT_DOUBLE_EQ(m.r(m.L.PathTb)[0], -91.5648510209); }
     TearDown();
   }
   SetUp();

@@ -69,8 +69,8 @@ TEST_F(RxPath, BothSidesOfHcnHncFromTheTransitionStructure) {
   EXPECT_NEAR(rows[6][0], -91.5648510, 1e-7);
   for (int k = 0; k < 13; ++k) {
     EXPECT_NEAR(rows[k][1], 0.1 * (k - 6), 3e-4) << k;
-    if (k < 6) EXPECT_LT(rows[k][0], rows[k + 1][0]) << k;
-    if (k > 6) EXPECT_LT(rows[k][0], rows[k - 1][0]) << k;
+    if (k < 6) { EXPECT_LT(rows[k][0], rows[k + 1][0]) << k; }
+    if (k > 6) { EXPECT_LT(rows[k][0], rows[k - 1][0]) << k; }
   }
   // The angle H-C-N closes on the first side (towards HNC) and opens on the
   // second (towards HCN).
@@ -141,8 +141,8 @@ TEST_F(RxPath, HcnHncAt631GStarWithHFAndB3LYP) {
     EXPECT_NEAR(rows[t][0], c.einp, 1e-7);  // the transition structure's row: the input's energy
     for (int k = 0; k < n; ++k) {
       EXPECT_NEAR(rows[k][1], 0.1 * (k - t), 3e-4) << k;
-      if (k < t) EXPECT_LT(rows[k][0], rows[k + 1][0]) << k;
-      if (k > t) EXPECT_LT(rows[k][0], rows[k - 1][0]) << k;
+      if (k < t) { EXPECT_LT(rows[k][0], rows[k + 1][0]) << k; }
+      if (k > t) { EXPECT_LT(rows[k][0], rows[k - 1][0]) << k; }
     }
     EXPECT_NEAR(0.5 * (rows[t - 1][0] + rows[t + 1][0]) - rows[t][0], 0.5 * c.lambda * 0.01, 3e-6);
     // The ends: the first side's last point (row 0) and the second's
@@ -256,8 +256,8 @@ TEST_F(RxPath, IRCMaxFindsTheHighestPointOfTheSecondEnergy) {
     ASSERT_EQ(rows.size(), c.rc.size()) << log;
     for (std::size_t k = 0; k < rows.size(); ++k) {
       EXPECT_NEAR(rows[k][1], c.rc[k], 2e-4) << k;
-      if (rows[k][1] == 0.0) EXPECT_NEAR(rows[k][2], c.ets, 1e-7);
-      if (static_cast<int>(k) != c.best) EXPECT_LT(rows[k][2], rows[c.best][2]) << k;
+      if (rows[k][1] == 0.0) { EXPECT_NEAR(rows[k][2], c.ets, 1e-7); }
+      if (static_cast<int>(k) != c.best) { EXPECT_LT(rows[k][2], rows[c.best][2]) << k; }
     }
     for (const Pt& p : c.pts) {
       SCOPED_TRACE(p.point);
@@ -301,8 +301,8 @@ TEST_F(RxPath, AStoppedPathTakenUpFromItsCheckpoint) {
   ASSERT_EQ(rows.size(), 13u) << log;
   for (int j = 0; j < 13; ++j) {
     EXPECT_NEAR(rows[j][1], 0.1 * (j - 6), 3e-4) << j;
-    if (j < 6) EXPECT_LT(rows[j][0], rows[j + 1][0]) << j;
-    if (j > 6) EXPECT_LT(rows[j][0], rows[j - 1][0]) << j;
+    if (j < 6) { EXPECT_LT(rows[j][0], rows[j + 1][0]) << j; }
+    if (j > 6) { EXPECT_LT(rows[j][0], rows[j - 1][0]) << j; }
   }
   EXPECT_NEAR(0.5 * (rows[5][0] + rows[7][0]) - rows[6][0], 0.5 * -5.90017428e-02 * 0.01, 2e-6);
 }

@@ -42,7 +42,7 @@ TEST(FxRead, FieldsAsAFormatReadsThem) {
   for (const auto& c : cases) {
     real8 x = -99.0;
     EXPECT_EQ(fxnum(c.fld, c.d, x), c.ok) << c.fld;
-    if (c.ok) EXPECT_NEAR(x, c.x, 1e-15 * std::fabs(c.x) + 1e-300) << c.fld;
+    if (c.ok) { EXPECT_NEAR(x, c.x, 1e-15 * std::fabs(c.x) + 1e-300) << c.fld; }
   }
 }
 
