@@ -195,7 +195,9 @@ int4 RstDen(const RestArgs& R, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB, i
   bnupak(&head, flags, n);
   if (n < 1 || itqry(f) < intowp(n) + 1) mrverr("Density file must contain transition densities.");
   if (R.MaxDav < n) mrverr("MaxDav too small in CISRst.");
-  std::vector<int4> spins(n);
+  // The spin codes are read as whole words: room for the padding integer
+  // of an odd count.
+  std::vector<int4> spins(2 * intowp(n));
   fileio(2, -f, intowp(n), spins.data(), 1);
   RhToIB(R.DoRPA, R.IUHF, NOccA, NOccB, NVirA, NVirB, R.NBasis, f, spins.data(), n, R.IMOA, R.IMOB, H);
   NRoots = n;
