@@ -23,19 +23,18 @@ bool DavGo(int4 IOp47, real8 Thresh) {
   return true;
 }
 
-void DavCom(DavArgs& D, real8 EFac, int4 IOp6, real8 Thresh, real8 PrtThr, bool UseDav, int4 IOp43, int4 NFac,
-            int4 MaxDav, bool MapOn, bool EnergyOn) {
-  D.EFac = EFac;
-  D.MaxMI = IOp6;
-  D.ConvIn = Thresh;
-  D.PrtThr = PrtThr;
-  D.UseDav = UseDav;
-  D.RIter = IOp43;
-  D.NFac = NFac;
-  D.MaxDav = MaxDav;
-  D.MapOn = MapOn;
-  D.EnergyOn = EnergyOn;
-  D.ConvE = Thresh / 100.0;
+void DavCom(DavArgs& D, const DavSet& S) {
+  D.EFac = S.EFac;
+  D.MaxMI = S.IOp6;
+  D.ConvIn = S.Thresh;
+  D.PrtThr = S.PrtThr;
+  D.UseDav = S.UseDav;
+  D.RIter = S.IOp43;
+  D.NFac = S.NFac;
+  D.MaxDav = S.MaxDav;
+  D.MapOn = S.MapOn;
+  D.EnergyOn = S.EnergyOn;
+  D.ConvE = S.Thresh / 100.0;
 }
 
 void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& H, real8* W, wlen LenW) {
@@ -60,7 +59,7 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   NRoots = H(1);
   if (!DavGo(A.IOp47, A.Thresh)) return;
   DavArgs d;
-  DavCom(d, A.EFac, A.IOp6, A.Thresh, A.PrtThr, A.UseDav, A.IOp43, A.NFac, A.MaxDav, A.MapOn, A.EnergyOn);
+  DavCom(d, A);
   d.Mode = 1;
   d.N = n;
   d.MatDiag = A.F.DiagAABB;

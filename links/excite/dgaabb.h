@@ -12,19 +12,24 @@ namespace mrv {
 
 struct MatArgs;
 
-struct AABBArgs {
+// The Davidson settings the same-spin and spin-flip solvers share, set
+// once by the driver.
+struct DavSet {
+  int4 IOp47 = 0;         // 1 guesses kept, 2 one iteration only
+  int4 IRest = 0;         // the restart digit (a state that moves is followed when not 0)
+  real8 Thresh = 1e-4, PrtThr = 1e-4;
+  real8 EFac = 27.211386;  // hartree to eV
+  int4 MaxDav = 0, IOp6 = 200, IOp43 = 0, NFac = 1;
+  bool UseDav = false, MapOn = true, EnergyOn = true;
+};
+
+struct AABBArgs : DavSet {
   int4 IUHF = 0;          // 0 closed shell, 1 open shell
   int4 ISpin = 1;         // 1 singlets (any state of an open shell), 3 triplets
   int4 IRoot = 1;         // the followed state, IOp(8)
-  int4 IOp47 = 0;         // 1 guesses kept, 2 one iteration only
-  int4 IRest = 0;         // the restart digit (a state that moves is followed when not 0)
-  bool FinalIt = false, StabStop = false, MapOn = true, EnergyOn = true;
-  real8 Thresh = 1e-4, PrtThr = 1e-4;
-  int4 MaxDav = 0, IOp6 = 200, IOp43 = 0, NFac = 1;
-  bool UseDav = false;
+  bool FinalIt = false, StabStop = false;
   bool NonHer = false;     // TDHF: the products of A+B and A-B, right and left vectors
   bool DoStab = false;     // stability analysis: the products of A+B
-  real8 EFac = 27.211386;  // hartree to eV
   CISFiles F;
   const CISOrb* Orb = nullptr;  // the orbitals of the window
   JkReq Jk;                     // way and processes of the JK requests (the work area is set here)
@@ -38,8 +43,7 @@ struct AABBArgs {
 // the threshold line and true; then the settings both solvers share.
 bool DavGo(int4 IOp47, real8 Thresh);
 struct DavArgs;
-void DavCom(DavArgs& D, real8 EFac, int4 IOp6, real8 Thresh, real8 PrtThr, bool UseDav, int4 IOp43, int4 NFac,
-            int4 MaxDav, bool MapOn, bool EnergyOn);
+void DavCom(DavArgs& D, const DavSet& S);
 
 // Solves the block (from the stored vectors after a restart, which put
 // them and the previous vectors in place): on return the vector sub-file F.Vec1 (and F.Vec2)

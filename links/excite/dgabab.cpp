@@ -72,7 +72,7 @@ void DgABAB(const ABArgs& A, int4 NWant, CISHead& H, real8* W, wlen LenW) {
   if (A.IRest != 0 && NWant <= 0) NWant = nroots;
   if (!DavGo(A.IOp47, A.Thresh)) return;
   DavArgs d;
-  DavCom(d, A.EFac, A.IOp6, A.Thresh, A.PrtThr, A.UseDav, A.IOp43, A.NFac, A.MaxDav, A.MapOn, A.EnergyOn);
+  DavCom(d, A);
   d.Mode = 0;
   d.N = n;
   d.MatDiag = mat.num();

@@ -7,17 +7,13 @@
 
 namespace mrv {
 
-struct ABArgs {
+struct ABArgs : DavSet {
   int4 Code = 3;       // 3 <AB>, 5 <BA>
   int4 Mode = 3;       // the block's digit of IOp(42): 3 Davidson, 1 refused, other in core
   int4 IUHF = 0;
   int4 NOcc = 0, NVir = 0;  // occupied orbitals of the spin excited from, virtual of the other
   int MatF = 0;        // the block's matrix (N x N, by columns, two-electron part)
   int DiagF = 0, GuesF = 0, VecF = 0, EigF = 0, PrevF = 0;
-  int4 IOp47 = 0, IRest = 0;
-  real8 Thresh = 1e-4, PrtThr = 1e-4, EFac = 27.211386;
-  int4 MaxDav = 0, IOp6 = 200, IOp43 = 0, NFac = 1;
-  bool UseDav = false, MapOn = true, EnergyOn = true;
 };
 
 // Solves the block: on return VecF holds its NRoots (the header word of
