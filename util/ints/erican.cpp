@@ -127,7 +127,7 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G) {
   LbEng& e = *es.Coul;
   e.setprec(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * thr));
   const double prec = e.prec();
-  std::vector<double> blk(1296);
+  std::vector<double> blk(es.MaxBlk);
   const int g1 = G;
   const OSGrp& G1 = es.Grp[g1];
   eachgq(g1, [&](int g2, int g3, int g4) {

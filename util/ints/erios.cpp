@@ -9,6 +9,7 @@
 #include <limits>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace mrv {
 
@@ -261,36 +262,14 @@ constexpr HrrKet HrrKets[3][3] = {{hrrket<0, 0>, hrrket<0, 1>, hrrket<0, 2>},
                                   {hrrket<1, 0>, hrrket<1, 1>, hrrket<1, 2>},
                                   {hrrket<2, 0>, hrrket<2, 1>, hrrket<2, 2>}};
 
-// Angular momentum combinations of a pair: combination k is (la, lb).
-struct Combos {
-  int n = 0;
-  int la[4], lb[4], lo[4], hi[4];  // [lo, hi): the components of levels la .. la + lb
-};
-
-Combos combos(int LMin1, int LMax1, int LMin2, int LMax2) {
-  Combos c;
-  for (int a = LMin1; a <= LMax1; ++a)
-    for (int b = LMin2; b <= LMax2; ++b) {
-      c.la[c.n] = a;
-      c.lb[c.n] = b;
-      c.lo[c.n] = fst(a);
-      c.hi[c.n] = ncl(a + b);
-      ++c.n;
-    }
-  return c;
-}
-
 inline int nfun(int l) { return (l + 1) * (l + 2) / 2; }
-inline int nfsh(int LMin, int LMax) {
-  int n = 0;
-  for (int l = LMin; l <= LMax; ++l) n += nfun(l);
-  return n;
-}
-// First function of angular momentum l in a shell.
-inline int foff(int LMin, int l) {
-  int n = 0;
-  for (int k = LMin; k < l; ++k) n += nfun(k);
-  return n;
+
+// Scratch of the contraction, grown on need (a pair of general contractions
+// may have many combinations).
+template <class T>
+T* scratch(std::vector<T>& V, std::size_t N) {
+  if (V.size() < N) V.resize(N);
+  return V.data();
 }
 
 // Y = w X (Add false) or Y += w X over the rows [R0, R1) and the columns
@@ -321,8 +300,15 @@ inline void axpyblk(bool Add, double w, const V2* __restrict X, double* __restri
 template <int LB, int LK>
 void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
   constexpr int L = LB + LK, NE = ncl(LB), NF = ncl(LK);
-  const Combos bc = combos(Bra.LMin1, Bra.LMax1, Bra.LMin2, Bra.LMax2);
-  const Combos kc = combos(Ket.LMin1, Ket.LMax1, Ket.LMin2, Ket.LMax2);
+  const int nbc = static_cast<int>(Bra.La.size()), nkc = static_cast<int>(Ket.La.size());
+  // The components of levels la .. la + lb of each combination: [lo, hi).
+  int blo[OSMaxSub * OSMaxSub], bhi[OSMaxSub * OSMaxSub], klo[OSMaxSub * OSMaxSub], khi[OSMaxSub * OSMaxSub];
+  int e0 = NE;  // the first row any bra combination needs
+  for (int b = 0; b < nbc; ++b) {
+    blo[b] = fst(Bra.La[b]), bhi[b] = ncl(Bra.La[b] + Bra.Lb[b]);
+    e0 = std::min(e0, blo[b]);
+  }
+  for (int k = 0; k < nkc; ++k) klo[k] = fst(Ket.La[k]), khi[k] = ncl(Ket.La[k] + Ket.Lb[k]);
   // I[b][k][e][f]: the contracted [e0|f0] of bra combination b and ket
   // combination k, for the rows e of b's levels and the columns f of k's.
   // X[k][e][f] sums the ket, lane by lane: with several bra combinations
@@ -331,11 +317,12 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
   // and X sums all the bra pairs too, added to I at the end.  With one ket
   // combination the weight of the ket pair goes into the prefactor too.
   // The first sum into an array assigns (nothing to clear).
-  double I[1600];
-  V2 X[1600];
-  const int ikb = kc.n * NE * NF, ik = NE * NF;
-  const int e0 = bc.lo[0];  // the first row any bra combination needs
-  const bool b1 = bc.n == 1, k1 = kc.n == 1;
+  thread_local std::vector<double> ibuf;
+  thread_local std::vector<V2> xbuf;
+  const int ikb = nkc * NE * NF, ik = NE * NF;
+  double* const I = scratch(ibuf, static_cast<std::size_t>(nbc) * ikb);
+  V2* const X = scratch(xbuf, static_cast<std::size_t>(ikb));
+  const bool b1 = nbc == 1, k1 = nkc == 1;
   bool addi = false;
   VrrW<L, NE, NF> W;
   V2 F[L + 1];
@@ -350,7 +337,7 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
     int ql[2], nl = 0;
     double ol[2];
     auto run = [&]() {
-      V2 wp[3], qc[3], wq[3], roz, o2e, roe, o2s, wk[4];
+      V2 wp[3], qc[3], wq[3], roz, o2e, roe, o2s, wk[OSMaxSub * OSMaxSub];
       for (int l = 0; l < 2; ++l) {
         const int q = ql[l < nl ? l : 0];
         const double eta = Ket.Zeta[q], os = ol[l < nl ? l : 0], rs = std::sqrt(os);
@@ -366,10 +353,10 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
           wq[x][l] = zeta * os * pq[x];
         }
         roz[l] = eta * os, o2e[l] = 0.5 / eta, roe[l] = zeta * os, o2s[l] = 0.5 * os;
-        for (int k = 0; k < kc.n; ++k) wk[k][l] = l < nl ? (k1 ? 1.0 : Ket.W[k][q]) : 0.0;
+        for (int k = 0; k < nkc; ++k) wk[k][l] = l < nl ? (k1 ? 1.0 : Ket.W[k][q]) : 0.0;
       }
       vrr<LB, LK>(F, PA, wp, qc, wq, 0.5 / zeta, roz, o2e, roe, o2s, W);
-      for (int k = 0; k < kc.n; ++k) axpyblk2<NF>(adds, wk[k], &W[0][0][0], X + k * ik, e0, NE, kc.lo[k], kc.hi[k]);
+      for (int k = 0; k < nkc; ++k) axpyblk2<NF>(adds, wk[k], &W[0][0][0], X + k * ik, e0, NE, klo[k], khi[k]);
       adds = true;
       nl = 0;
     };
@@ -382,30 +369,30 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
     if (nl > 0) run();
     if (!adds) continue;  // every primitive quartet of p screened out
     if (!b1)
-      for (int b = 0; b < bc.n; ++b)
-        for (int k = 0; k < kc.n; ++k)
-          axpyblk<NF>(addi, Bra.W[b][p], X + k * ik, I + b * ikb + k * ik, bc.lo[b], bc.hi[b], kc.lo[k], kc.hi[k]);
+      for (int b = 0; b < nbc; ++b)
+        for (int k = 0; k < nkc; ++k)
+          axpyblk<NF>(addi, Bra.W[b][p], X + k * ik, I + b * ikb + k * ik, blo[b], bhi[b], klo[k], khi[k]);
     addi = true;
   }
   if (b1 && addi)
-    for (int k = 0; k < kc.n; ++k) axpyblk<NF>(false, 1.0, X + k * ik, I + k * ik, e0, NE, kc.lo[k], kc.hi[k]);
-  if (!addi) std::fill(I, I + bc.n * ikb, 0.0);
+    for (int k = 0; k < nkc; ++k) axpyblk<NF>(false, 1.0, X + k * ik, I + k * ik, e0, NE, klo[k], khi[k]);
+  if (!addi) std::fill(I, I + nbc * ikb, 0.0);
 
   // Horizontal recurrences on the bra (rows of ket components), then on the
   // ket of each row, into the block.
-  const int n2 = nfsh(Bra.LMin2, Bra.LMax2), n3 = nfsh(Ket.LMin1, Ket.LMax1), n4 = nfsh(Ket.LMin2, Ket.LMax2);
+  const int n2 = Bra.NF2, n3 = Ket.NF1, n4 = Ket.NF2;
   const long n34 = static_cast<long>(n3) * n4;
   double bt[36 * 31];
-  for (int b = 0; b < bc.n; ++b) {
-    const int la = bc.la[b], lb = bc.lb[b];
-    const int o1 = foff(Bra.LMin1, la), o2 = foff(Bra.LMin2, lb);
+  for (int b = 0; b < nbc; ++b) {
+    const int la = Bra.La[b], lb = Bra.Lb[b];
+    const int o1 = Bra.Oa[b], o2 = Bra.Ob[b];
     const int na = nfun(la), nb = nfun(lb);
-    for (int k = 0; k < kc.n; ++k) {
-      const int lc = kc.la[k], ld = kc.lb[k];
-      const int o3 = foff(Ket.LMin1, lc), o4 = foff(Ket.LMin2, ld);
-      const int nw = kc.hi[k] - kc.lo[k];
+    for (int k = 0; k < nkc; ++k) {
+      const int lc = Ket.La[k], ld = Ket.Lb[k];
+      const int o3 = Ket.Oa[k], o4 = Ket.Ob[k];
+      const int nw = khi[k] - klo[k];
       // Rows (a, b| of the ket components of levels lc .. lc + ld.
-      const double* rows = I + b * ikb + k * ik + bc.lo[b] * NF + kc.lo[k];
+      const double* rows = I + b * ikb + k * ik + blo[b] * NF + klo[k];
       int rs = NF;
       if (lb > 0) {
         HrrRows[la][lb](Bra.AB, rows, NF, nw, bt);
@@ -449,24 +436,39 @@ QFun qfun(int LB, int LK) {
 
 }  // namespace
 
-int osnf(const OSShl& S) { return nfsh(S.LMin, S.LMax); }
+int osnf(const OSShl& S) {
+  int n = 0;
+  for (int l : S.L) n += nfun(l);
+  return n;
+}
 
 void boysf(int MMax, double T, double* F) { boyspf(std::min(MMax, MaxM), T, 1.0, F); }
 
 void ospair(const OSShl& S1, const OSShl& S2, OSPair& Out) {
   Out = OSPair{};
-  Out.LMin1 = S1.LMin, Out.LMax1 = S1.LMax, Out.LMin2 = S2.LMin, Out.LMax2 = S2.LMax;
   double ab2 = 0.0;
   for (int x = 0; x < 3; ++x) {
     Out.AB[x] = S1.O[x] - S2.O[x];
     ab2 += Out.AB[x] * Out.AB[x];
   }
-  const Combos cb = combos(S1.LMin, S1.LMax, S2.LMin, S2.LMax);
+  const int n1 = static_cast<int>(S1.L.size()), n2 = static_cast<int>(S2.L.size());
+  for (int i = 0, oa = 0; i < n1; oa += nfun(S1.L[i]), ++i)
+    for (int j = 0, ob = 0; j < n2; ob += nfun(S2.L[j]), ++j) {
+      Out.La.push_back(S1.L[i]);
+      Out.Lb.push_back(S2.L[j]);
+      Out.Oa.push_back(oa);
+      Out.Ob.push_back(ob);
+    }
+  for (int l : S1.L) Out.LMax1 = std::max(Out.LMax1, l);
+  for (int l : S2.L) Out.LMax2 = std::max(Out.LMax2, l);
+  Out.NF1 = osnf(S1), Out.NF2 = osnf(S2);
+  const int nc = n1 * n2;
+  Out.W.assign(nc, {});
   const double lneps = std::log(std::numeric_limits<double>::epsilon());
   const double kfac = 5.91496717279561287782;  // sqrt(2) pi^(5/4)
-  auto cmax = [](const OSShl& S, int i) {
+  auto cmax = [](const OSShl& S, std::size_t i) {
     double m = 0.0;
-    for (int l = S.LMin; l <= S.LMax; ++l) m = std::max(m, std::abs(S.C[l][i]));
+    for (const std::vector<double>& c : S.C) m = std::max(m, std::abs(c[i]));
     return m;
   };
   for (size_t i = 0; i < S1.Alpha.size(); ++i)
@@ -485,8 +487,8 @@ void ospair(const OSShl& S1, const OSShl& S2, OSPair& Out) {
       const double k = kfac * std::exp(-r * ab2) / z;
       Out.K.push_back(k);
       double wm = 0.0;
-      for (int c = 0; c < cb.n; ++c) {
-        const double w = S1.C[cb.la[c]][i] * S2.C[cb.lb[c]][j];
+      for (int c = 0; c < nc; ++c) {
+        const double w = S1.C[c / n2][i] * S2.C[c % n2][j];
         Out.W[c].push_back(w);
         wm = std::max(wm, std::abs(w));
       }
@@ -501,12 +503,12 @@ void erios(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
   // less often half empty; the block is then transposed.
   auto runs = [](const OSPair& X, const OSPair& Y) { return X.NP * ((Y.NP + 1) / 2); };
   if (runs(Ket, Bra) < runs(Bra, Ket)) {
-    const int n12 = nfsh(Bra.LMin1, Bra.LMax1) * nfsh(Bra.LMin2, Bra.LMax2);
-    const int n34 = nfsh(Ket.LMin1, Ket.LMax1) * nfsh(Ket.LMin2, Ket.LMax2);
-    double t[1296];
+    const long n12 = static_cast<long>(Bra.NF1) * Bra.NF2, n34 = static_cast<long>(Ket.NF1) * Ket.NF2;
+    thread_local std::vector<double> tb;
+    double* const t = scratch(tb, static_cast<std::size_t>(n12 * n34));
     qfun(Ket.LMax1 + Ket.LMax2, Bra.LMax1 + Bra.LMax2)(Ket, Bra, Prec, t);
-    for (int i = 0; i < n12; ++i)
-      for (int j = 0; j < n34; ++j) Out[i * n34 + j] = t[j * n12 + i];
+    for (long i = 0; i < n12; ++i)
+      for (long j = 0; j < n34; ++j) Out[i * n34 + j] = t[j * n12 + i];
     return;
   }
   qfun(Bra.LMax1 + Bra.LMax2, Ket.LMax1 + Ket.LMax2)(Bra, Ket, Prec, Out);

@@ -12,19 +12,20 @@ std::vector<OSGrp> osgrps(const CvBas& C) {
   for (int s = 0; s < C.NSh; ++s) {
     OSGrp x;
     x.First = s;
-    const int l = C.L[s];
-    if (l <= 2) {
+    if (C.L[s] <= 2) {
       x.Own = true;
       OSShl& h = x.Shl;
       h.O[0] = C.O[s][0], h.O[1] = C.O[s][1], h.O[2] = C.O[s][2];
-      h.LMin = h.LMax = l;
       h.Alpha = C.Alpha[s];
-      h.C[l] = C.Coef[s];
-      if (l == 0 && s + 1 < C.NSh && C.L[s + 1] == 1 && sameexp(s, s + 1)) {
+      h.L.push_back(C.L[s]);
+      h.C.push_back(C.Coef[s]);
+      // The shells that follow on the same centre with the same exponents:
+      // an sp shell, or the contractions of one angular momentum.
+      while (s + 1 < C.NSh && x.NSub < OSMaxSub && C.L[s + 1] <= 2 && sameexp(x.First, s + 1)) {
         ++s;
-        x.NSub = 2;
-        h.LMax = 1;
-        h.C[1] = C.Coef[s];
+        ++x.NSub;
+        h.L.push_back(C.L[s]);
+        h.C.push_back(C.Coef[s]);
       }
     }
     g.push_back(std::move(x));
@@ -89,6 +90,9 @@ EriSet& eriset(const CvBas& C) {
     x.GOff6[g] = C.Off6[x.Grp[g].First];
     for (int k = 0; k < x.Grp[g].NSub; ++k) x.GNC[g] += C.NC[x.Grp[g].First + k];
   }
+  long gmax = 1;
+  for (int n : x.GNC) gmax = std::max<long>(gmax, n);
+  x.MaxBlk = gmax * gmax * gmax * gmax;
   x.GQ = grpmax(x.Grp, nsh, x.Q);
   x.GKL.assign(ng, {});
   x.GSp.resize(static_cast<size_t>(ng) * (ng + 1) / 2);

@@ -16,11 +16,12 @@
 
 namespace mrv {
 
-// The shells of a basis grouped for the Coulomb and exchange builds: an s shell
-// followed by a p shell on the same centre with the same exponents is one
-// group (an sp shell of the basis file), any other shell a group of its
-// own.  Groups of s, p and d functions carry the shell for erios; f shells
-// are left to libint2.
+// The shells of a basis grouped for the Coulomb and exchange builds:
+// consecutive s, p and d shells on one centre with the same exponents are
+// one group (an sp shell of the basis file, the contractions of a general
+// contraction; at most OSMaxSub), any other shell a group of its own.
+// Groups of s, p and d functions carry the shell for erios; f shells are
+// left to libint2.
 struct OSGrp {
   int First = 0, NSub = 1;  // first shell (0-based) and shells in the group
   bool Own = false;         // erios computes its quartets
@@ -39,6 +40,7 @@ struct EriSet {
   std::vector<double> GQ;             // Schwarz bound of each pair of groups, NG x NG
   std::vector<std::vector<int>> GKL;  // for each group: the groups <= it with a non-zero bound, ascending
   std::vector<OSPair> GSp;            // pair data of two s/p/d groups G >= H at G(G+1)/2 + H
+  long MaxBlk = 0;                    // reals of the largest block of four groups (erios's output)
 };
 
 // The set-up of the basis C, made when C is new (the last few are kept, as

@@ -140,7 +140,7 @@ void eriuni(int IPurD, int IPurF, real8 Cutoff, const std::function<void(int, in
   e.setprec(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * thr));
   const double prec = e.prec();
   const MonoMap mm = monomap(cb);
-  std::vector<double> t1(CvMax * CvMax * CvMax * CvMax), t2(t1.size()), blk(1296), sub(1296);
+  std::vector<double> t1(CvMax * CvMax * CvMax * CvMax), t2(t1.size()), blk(es.MaxBlk), sub(1296);
   // Each unique quartet of groups (as erican takes them); within it each
   // unique shell quartet whose Schwarz bound reaches Thr.  Groups of s, p and
   // d shells come from the suite's own kernel as one block, the rest from

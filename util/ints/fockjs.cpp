@@ -107,7 +107,7 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
     if (NA > 0) jkdig<false, true>(NA, n6, buf, fac, o1, n1, o2, n2, o3, n3, o4, n4, Da, nullptr, Ka);
   };
   const double prec = e.prec();
-  std::vector<double> blk(1296);
+  std::vector<double> blk(es.MaxBlk);
 
   for (const auto [g1, g2] : Units) {
     const OSGrp& G1 = es.Grp[g1];

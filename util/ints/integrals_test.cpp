@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "testing/intfix.h"
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
+#include "util/ints/eriset.h"
 #include "util/ints/eriuni.h"
 #include "util/ints/intst.h"
 
@@ -160,21 +162,65 @@ void skew4() {
   atoms({{8, {0.11, -0.23, 0.05}}, {7, {2.31, 0.42, -0.37}}, {1, {-0.61, 1.37, 0.83}}, {1, {2.85, -1.12, 1.29}}});
 }
 
-// The basis of one case of the two-electron tests: water or the four atoms
-// of skew4 in the basis set Basis (pure choice Ovr), with an f shell on
-// oxygen added when AddF; its function count.
+// Appends to /B/ a shell on atom IAt of the exponents A with the
+// coefficients C (of the normalised primitives), numbered for the given
+// pure choice: shells added one after another over the same exponents make
+// a general contraction.
+void addgen(int IAt, int L, std::initializer_list<double> A, std::initializer_list<double> C, int IPurD, int IPurF) {
+  const int p0 = [] {
+    int p = 1;
+    for (int k = 1; k <= B.NShell; ++k) p += B.ShellN(k);
+    return p;
+  }();
+  auto c = C.begin();
+  for (const double a : A) {
+    addshl(IAt, L, a, IPurD, IPurF);
+    B.CN(p0 + static_cast<int>(c - C.begin())) *= *c;
+    ++c;
+  }
+  // The shells just added, one primitive each, made one of them all.
+  const int s0 = B.NShell - static_cast<int>(A.size()) + 1;
+  B.NShell = s0;
+  B.ShellN(s0) = static_cast<int>(A.size());
+}
+
+// Water with general contractions added: two s, two p and two d shells
+// over shared exponents on oxygen and two s shells on a hydrogen (the
+// suite's kernel takes each set as one group).
+void gencon(int IPurD, int IPurF) {
+  const double s1[] = {0.3, 0.5, 0.4}, s2[] = {-0.2, 0.1, 0.9};
+  addgen(1, 0, {5.0, 1.2, 0.3}, {s1[0], s1[1], s1[2]}, IPurD, IPurF);
+  addgen(1, 0, {5.0, 1.2, 0.3}, {s2[0], s2[1], s2[2]}, IPurD, IPurF);
+  addgen(1, 1, {4.0, 0.9, 0.25}, {0.4, 0.6, 0.2}, IPurD, IPurF);
+  addgen(1, 1, {4.0, 0.9, 0.25}, {-0.3, 0.2, 0.8}, IPurD, IPurF);
+  addgen(1, 2, {1.5, 0.4}, {0.6, 0.5}, IPurD, IPurF);
+  addgen(1, 2, {1.5, 0.4}, {-0.4, 1.0}, IPurD, IPurF);
+  addgen(2, 0, {2.0, 0.5}, {0.7, 0.4}, IPurD, IPurF);
+  addgen(2, 0, {2.0, 0.5}, {-0.5, 1.1}, IPurD, IPurF);
+}
+
+// The basis of one case of the two-electron tests: water, the four atoms
+// of skew4 (Skew 1) or water with general contractions added (Skew 2, gencon)
+// in the basis set Basis (pure choice Ovr), with an f shell on the first
+// atom added when AddF; its function count.
 struct EriCase {
   const char* basis;
   int ovr;
-  bool addf, skew;
+  bool addf;
+  int skew;
   std::string name() const {
-    return std::string(basis) + " ovr=" + std::to_string(ovr) + (addf ? " +f" : "") + (skew ? " four atoms" : " water");
+    return std::string(basis) + " ovr=" + std::to_string(ovr) + (addf ? " +f" : "") +
+           (skew == 1 ? " four atoms" : skew == 2 ? " water, general contractions" : " water");
   }
   int make(int& PurD, int& PurF) const {
     int n = intfix::basis(H2O, basis, ovr, PurD, PurF);
-    if (skew) {
+    if (skew == 1) {
       skew4();
       basisset(basis, ovr, ovr, PurD, PurF, n);
+    }
+    if (skew == 2) {
+      gencon(PurD, PurF);
+      n = nbasb(PurD, PurF);
     }
     if (addf) {
       addshl(1, 3, 1.1, PurD, PurF);  // an f shell on oxygen
@@ -186,11 +232,13 @@ struct EriCase {
 
 // J and K from the layer against a four-index sum over interi, for random
 // symmetric densities, on bases with s, p, d and f shells, pure and
-// Cartesian, on water and on the four atoms of skew4 (s, shared-exponent sp
-// and d shells of 6-31G*; separate s, p and d shells of cc-pVDZ).
+// Cartesian, on water, on the four atoms of skew4 (s, shared-exponent sp
+// and d shells of 6-31G*; separate s, p and d shells of cc-pVDZ) and on
+// water with general contractions.
 TEST_F(IntFix, CoulombAndExchangeEqualTheFourIndexSum) {
-  const EriCase cases[] = {{"6-31G*", -1, false, false}, {"6-31G*", 0, false, false}, {"cc-pVDZ", -1, true, false},
-                           {"cc-pVDZ", 1, true, false},  {"6-31G*", -1, false, true}, {"cc-pVDZ", 0, false, true}};
+  const EriCase cases[] = {{"6-31G*", -1, false, 0}, {"6-31G*", 0, false, 0}, {"cc-pVDZ", -1, true, 0},
+                           {"cc-pVDZ", 1, true, 0},  {"6-31G*", -1, false, 1}, {"cc-pVDZ", 0, false, 1},
+                           {"6-31G*", 0, false, 2},  {"cc-pVDZ", 1, true, 2}};
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   for (const auto& c : cases) {
@@ -205,6 +253,13 @@ TEST_F(IntFix, CoulombAndExchangeEqualTheFourIndexSum) {
     interi(purd, purf, eri.data());
     std::vector<double> J(nd * ntt), K(nd * ntt), J1(nd * ntt), K1(nd * ntt);
     fockjk(purd, purf, nd, P.data(), 0.0, J.data(), K.data());
+    if (c.skew == 2) {
+      // Each set of added shells is one group of the suite's kernel.
+      const EriSet& es = eriset(cvbas(purd, purf));
+      int gen = 0;
+      for (const OSGrp& g : es.Grp) gen += g.Own && g.NSub == 2 && g.Shl.L[0] == g.Shl.L[1] ? 1 : 0;
+      EXPECT_GE(gen, 4);  // and the two s contractions of oxygen in cc-pVDZ
+    }
     fockjk(purd, purf, nd, P.data(), 0.0, J1.data(), nullptr);  // J alone
     fockjk(purd, purf, nd, P.data(), 0.0, nullptr, K1.data());  // K alone
     double ej = 0, ek = 0, ej1 = 0, ek1 = 0, big = 0;
@@ -378,12 +433,13 @@ TEST_F(IntFix, ScreeningStaysWithinTheCutoff) {
 // four-index array of interi (libint2 throughout): water and the four atoms
 // of skew4 with 6-31G* (shared-exponent sp and d shells: the suite's own
 // kernel, a group's block split into its shells) and cc-pVDZ with an f shell
-// (libint2's quartets beside the kernel's), pure and Cartesian.  Every
+// (libint2's quartets beside the kernel's), and water with general
+// contractions, pure and Cartesian.  Every
 // integral comes once, in canonical order, with its value; none above the
 // cutoff is missing.
 TEST_F(IntFix, UniqueIntegralsOfTheWriterEqualTheFourIndexArray) {
-  const EriCase cases[] = {{"6-31G*", -1, false, false}, {"6-31G*", 0, false, true}, {"6-31G*", -1, false, true},
-                           {"cc-pVDZ", -1, true, false}, {"cc-pVDZ", 1, true, true}};
+  const EriCase cases[] = {{"6-31G*", -1, false, 0}, {"6-31G*", 0, false, 1}, {"6-31G*", -1, false, 1},
+                           {"cc-pVDZ", -1, true, 0}, {"cc-pVDZ", 1, true, 1},   {"6-31G*", 0, true, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name());
     int purd, purf;
