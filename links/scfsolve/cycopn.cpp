@@ -80,6 +80,7 @@ JkReq fockreq(const SCFOpt& O, const CycArg& A, int4 ISpin, real8 Cut, real8* X,
   q.Cart = O.Direct || A.CartMem;
   q.R1 = A.R1;
   q.R2 = A.R2;
+  q.RXFac = A.RXFac;
   q.Ibf = A.Ibf;
   q.Buf = A.Buf2E;
   q.IRMode = const_cast<int4*>(&A.IRMode);

@@ -21,6 +21,9 @@ struct CycArg {
   // the Fock build recomputes the integrals all the same.
   int4 ISto = 1;
   const real8 *R1 = nullptr, *R2 = nullptr;
+  // The share of exchange R1 holds (regraf.h): 1 the Hartree-Fock form; a
+  // closed-shell Kohn-Sham SCF's one form holds its functional's share.
+  real8 RXFac = 1.0;
   // The forms are over the Cartesian components, computed (memint), not
   // over the functions from the file: always for a direct SCF, and for a
   // conventional one that chose to keep its integrals in memory itself.

@@ -122,12 +122,19 @@ void accmod(SCFOpt& O) {
   }
 }
 
+// A closed-shell Kohn-Sham SCF keeps one Raffenetti form, holding its
+// functional's share of exchange (none for a pure functional), when its
+// integrals go to memory: the Fock matrix is that form's product alone, as
+// for Hartree-Fock.  Forms copied to file 610 for later links stay the
+// Hartree-Fock ones (both).
+bool ksone(const SCFOpt& O) { return !O.Fun.Ids.empty() && O.Closed && !O.RComp && O.IntKeep == 0 && O.NSave <= 0; }
+
 // The inputs of the work-array layout and of the storage choice.
 SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
   return {.N = N,
           .NB6 = NB6,
           .NAE = NAE,
-          .TwoForms = (!O.Closed || O.IntKeep == 2 || !O.Fun.Ids.empty()) && O.NSave <= 0,
+          .TwoForms = (!O.Closed || O.IntKeep == 2 || (!O.Fun.Ids.empty() && !ksone(O))) && O.NSave <= 0,
           .CycWork = cycwrk(N, M, O.Closed ? 0 : 1)};
 }
 
@@ -151,7 +158,8 @@ void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   const int4 nform = Li.TwoForms ? 2 : 1;
   // Computed on the job's processes, which stay for the cycles' Fock
   // builds from them (rfmfock) until the SCF ends.
-  rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2);
+  A.RXFac = ksone(O) ? O.Fun.ExxFrac : 1.0;
+  rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2, A.RXFac);
   if (O.IPrint > 5 && A.ISto == 3) {
     const int4 tt = Li.NB6 * (Li.NB6 + 1) / 2;
     ltouts(6, "Raffenetti 1 integrals:", 0, tt, r1, 1);
@@ -364,13 +372,13 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   const long inmem = nreqcn(os, li, lay);  // words of the integrals in memory with the areas before them
   // Kohn-Sham: a conventional SCF forms the Coulomb matrix from the file
   // (which holds no share of exact exchange, and no second set for RComp);
-  // a direct one keeps the integrals in memory when asked to (IOp(19) 3 or
-  // 4: both Raffenetti forms, J and K apart), and otherwise recomputes
-  // them, the exchange-correlation part costing what the integrals would
-  // save.
+  // a direct one of a closed shell keeps the integrals in memory as
+  // Hartree-Fock does (one form with the functional's share of exchange);
+  // an open shell's only when asked to (IOp(19) 3 or 4: both Raffenetti
+  // forms, J and K apart, twice the memory), and otherwise recomputes them.
   if (dft && !o.Direct && o.Fun.ExxFrac != 0.0) mrverr("No mixed DFT and HF with conventional SCF.");
   if (dft && !o.Direct && o.RComp) mrverr("DFT Conv and RComp.");
-  if (dft && o.Direct && ityp != 3 && ityp != 4) ityp = 1;
+  if (dft && o.Direct && ityp != 3 && ityp != 4 && !ksone(o)) ityp = 1;
   a.ISto = intsto(os, li, lay, ityp, mdv, ninmem);
   // The working memory the integrals take, or why they are recomputed.
   const long mib = 131072;  // words per MB

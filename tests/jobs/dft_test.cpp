@@ -42,7 +42,11 @@ TEST_F(DFTJob, EnergiesAgainstPsi4) {
     EXPECT_EQ(count(log, std::string(" SCF Done:  E(") + c.label + ") ="), 1) << log;
     EXPECT_NEAR(donee(log), c.ref, 1e-6) << log;
     EXPECT_EQ(count(log, "Spurious integrated density"), 0);
-    EXPECT_EQ(count(log, "integrals in memory"), 0) << log;
+    // A closed shell keeps its integrals in memory as Hartree-Fock does, in
+    // one form holding the functional's share of exchange; the open shell
+    // recomputes them.
+    EXPECT_EQ(count(log, " Keep R1 integrals in memory in canonical form"), c.label[0] == 'R' ? 1 : 0) << log;
+    EXPECT_EQ(count(log, " Keep R1 and R2 integrals"), 0) << log;
   }
 }
 

@@ -13,8 +13,9 @@ namespace {
 class DFTIntsJob : public JobDir {};
 
 // A functional without exact exchange forms its Coulomb matrix from the
-// integral file; with the integrals in memory a functional forms J (and K
-// for a hybrid's share) from both Raffenetti forms.
+// integral file; with the integrals in memory a closed shell's functional
+// forms its Fock matrix from one form holding its share of exchange, an
+// open shell's J and K apart from both Raffenetti forms.
 TEST_F(DFTIntsJob, StoredAndInMemoryIntegralsGiveTheDirectEnergies) {
   const struct {
     const char* name;
@@ -23,8 +24,8 @@ TEST_F(DFTIntsJob, StoredAndInMemoryIntegralsGiveTheDirectEnergies) {
     double ref;
   } cases[] = {
       {"dftpbecv", "RPBE", " Two-electron integrals stored:", -76.3218689788},
-      {"dftmem", "RPBE", " Keep R1 and R2 integrals in memory in canonical form", -76.3218689788},
-      {"dftb3mem", "RB3LYP", " Keep R1 and R2 integrals in memory in canonical form", -76.4087407216},
+      {"dftmem", "RPBE", " Keep R1 integrals in memory in canonical form", -76.3218689788},
+      {"dftb3mem", "RB3LYP", " Keep R1 integrals in memory in canonical form", -76.4087407216},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

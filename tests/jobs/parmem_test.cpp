@@ -57,6 +57,35 @@ TEST_F(ParMemJob, InMemorySCFEnergiesDoNotDependOnTheProcessCount) {
   EXPECT_TRUE(leftsegments().empty());
 }
 
+// Closed-shell B3LYP of water keeps its integrals in memory in one form
+// (the functional's share of exchange in it) by default, and every Fock
+// build from it runs on the processes asked for: the energy of Psi4 1.3.2
+// (dft_test.cpp) on 1, 2 and 4 processes, the same cycles on each (the
+// quadrature's parts add in another order, so the digits agree to 1e-9).
+TEST_F(ParMemJob, ClosedShellKohnShamKeepsOneFormOnEveryProcessCount) {
+  input("dftb3lyp.com");
+  std::vector<Done> serial;
+  for (const char* np : {"1", "2", "4"}) {
+    SCOPED_TRACE(std::string("MORVA_NPROC=") + np);
+    const Result r = run({Morvane, "dftb3lyp"}, {std::string("MORVA_NPROC=") + np});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = slurp(work / "dftb3lyp.log");
+    EXPECT_EQ(count(log, " Keep R1 integrals in memory in canonical form, NReq="), 1) << log;
+    const std::vector<Done> d = dones(log);
+    ASSERT_EQ(d.size(), 1u) << log;
+    EXPECT_NEAR(d[0].e, -76.4087407216, 1e-6);
+    if (serial.empty()) serial = d;
+    EXPECT_NEAR(d[0].e, serial[0].e, 1e-9);
+    EXPECT_EQ(d[0].cycles, serial[0].cycles);
+    if (std::string(np) != "1") {
+      const std::size_t p = log.find(" Parallel step PrRfSu (Fock build from the integrals in memory): ");
+      ASSERT_NE(p, std::string::npos) << log;
+      EXPECT_EQ(log.substr(log.find(" on ", p), 4 + std::string(np).size() + 11), std::string(" on ") + np + " processes.");
+    }
+  }
+  EXPECT_TRUE(leftsegments().empty());
+}
+
 // An SCF that ends in error after its integrals are in memory on four
 // processes ends and reaps them all before the link stops.  This test
 // takes over the orphans of the processes it starts (a child subreaper):

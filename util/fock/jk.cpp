@@ -353,7 +353,10 @@ void fockform(const JkReq& R, real8* FA, real8* FB) {
 
   if (R.Way == JkWay::InMem) {
     if (R.R1 == nullptr || (R.ISpin == 1 && R.R2 == nullptr)) mrverr("jkserve: the Raffenetti forms are missing.");
-    if (R.Coul || R.ExFac != 1.0) {
+    // A closed shell whose exchange share R1 holds: the product of R1 alone.
+    const bool own = R.ISpin == 0 && R.RXFac == (R.Coul ? 0.0 : R.ExFac);
+    if (!own && R.RXFac != 1.0) mrverr("jkserve: the Raffenetti form holds another share of exchange.");
+    if (!own && (R.Coul || R.ExFac != 1.0)) {
       // Kohn-Sham: J of the total density and, with a share of exact
       // exchange, K of each spin density, apart, from both forms (JK form):
       // FA = J - a K(PA), FB = J - a K(PB).

@@ -86,11 +86,14 @@ struct JkReq {
   // components as regraf makes them from erican (Cart), or over the N
   // functions of the basis as used as lodraf makes them from the integral
   // file (Cart false).  The JK form and an open shell need both forms; a
-  // closed shell's Fock form needs R1 alone.
+  // closed shell's Fock form needs R1 alone.  RXFac: the share of exchange
+  // R1 holds (regraf's XFac); a closed shell's Fock form whose share (0
+  // for Coul) is that one is R1's product alone, whatever the other form.
   int IForm = -2;
   bool Cart = true;
   const real8* R1 = nullptr;
   const real8* R2 = nullptr;
+  real8 RXFac = 1.0;
   // Stored: /IBF/ of the file, two buffers of /IBF/ word 29 integers, and
   // the read mode of the Fock passes (i2fock: below 2 the file is read, 1
   // becoming 2; 2 or more the two buffers hold the whole file).

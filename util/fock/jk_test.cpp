@@ -251,6 +251,49 @@ TEST(JkServ, TheFockFormIsTheBuildersOfTheSCF) {
     }
 }
 
+// A closed-shell Kohn-Sham SCF keeps one form holding its functional's
+// share of exchange (regraf's XFac): its Fock form is that form's product
+// alone, the direct build's J(Pt) - a K(PA) (J alone for a pure
+// functional), in the canonical and the square form.
+TEST(JkServ, OneFormHoldingTheExchangeShareGivesTheHybridsFock) {
+  TestRwf rwf;
+  int purd, purf;
+  const int n = jkcase::water(purd, purf);
+  const int n6 = getnb6();
+  const long ntt = static_cast<long>(n) * (n + 1) / 2, tt = static_cast<long>(n6) * (n6 + 1) / 2;
+  std::vector<double> pa, pb;
+  coredens(H2O, purd, purf, n, pa, pb);
+  std::vector<double> t(ntt);
+  for (long i = 0; i < ntt; ++i) t[i] = 2.0 * pa[i];
+  for (double a : {0.0, 0.2, 0.25})
+    for (int form : {-2, 2}) {
+      SCOPED_TRACE(std::to_string(a) + " form " + std::to_string(form));
+      std::vector<double> r1(form == 2 ? tt * tt : tt * (tt + 1) / 2, 0.0), f(ntt), fb(ntt), g(ntt, 7.0),
+          gb(ntt, 7.0);
+      fofdir(600, 0, 1, purd, purf, n, nullptr, nullptr, 0.0, 1.0, r1.data(), nullptr);
+      regraf(form, 1, n6, r1.data(), nullptr, a);
+      if (a == 0.0)
+        fofdir(500, 0, 1, purd, purf, n, t.data(), nullptr, 0.0, 0.0, f.data(), nullptr);
+      else
+        fofdir(0, 0, 2, purd, purf, n, pa.data(), pa.data(), 0.0, a, f.data(), fb.data());
+      JkReq r;
+      r.Form = JkForm::Fock;
+      r.Way = JkWay::InMem;
+      r.IForm = form;
+      r.N = n;
+      r.PA = pa.data();
+      r.Coul = a == 0.0;
+      r.ExFac = a;
+      r.RXFac = a;
+      r.IPurD = purd;
+      r.IPurF = purf;
+      r.R1 = r1.data();
+      jkserve(r, g.data(), gb.data());
+      EXPECT_LT(maxd(g, f), 1e-12);
+      EXPECT_EQ(gb, g);
+    }
+}
+
 // Caffeine, 6-31G* (Cartesian d, 230 functions), the direct way (its
 // in-memory forms would take 2.8 GB each and its file minutes to write, so the
 // other ways are tabled on water alone): batches of random densities,

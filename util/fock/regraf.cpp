@@ -18,8 +18,9 @@ void cansq(long T, real8* R) {
 
 }  // namespace
 
-void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1) {
+void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac) {
   const bool two = NForm == 2;
+  const real8 q = 0.25 * XFac;
   // Every canonical element belongs to one set of four indices i >= j >= k >=
   // l and one of its three pairings; the forms of the three follow from the
   // three integrals alone, so each set is done in place.  The three pairs
@@ -32,9 +33,9 @@ void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1) {
         for (long l = 1; l <= k; ++l) {
           const long p1 = pr(ij, pr(k, l)) - 1, p2 = pr(ik, pr(j, l)) - 1, p3 = pr(pr(i, l), jk) - 1;
           const real8 x1 = R1[p1], x2 = R1[p2], x3 = R1[p3];
-          R1[p1] = x1 - 0.25 * (x2 + x3);
-          R1[p2] = x2 - 0.25 * (x1 + x3);
-          R1[p3] = x3 - 0.25 * (x1 + x2);
+          R1[p1] = x1 - q * (x2 + x3);
+          R1[p2] = x2 - q * (x1 + x3);
+          R1[p3] = x3 - q * (x1 + x2);
           if (two) {
             R2[p1] = x2 + x3;
             R2[p2] = x1 + x3;
@@ -45,8 +46,8 @@ void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1) {
     }
 }
 
-void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2) {
-  regrafi(NForm, NB6, R1, R2, 0, NB6);
+void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2, real8 XFac) {
+  regrafi(NForm, NB6, R1, R2, 0, NB6, XFac);
   if (IForm == 2) {
     const long T = static_cast<long>(NB6) * (NB6 + 1) / 2;
     cansq(T, R1);

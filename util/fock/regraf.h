@@ -14,13 +14,16 @@ namespace mrv {
 //   R2(ij,kl) = (ik|jl) + (il|jk)                   (exchange, NForm = 2 only)
 // IForm -2: canonical form, NB6TT(NB6TT+1)/2 reals each; IForm 2: square
 // form, NB6TT**2 reals each, element (ij,kl) at (ij-1) NB6TT + kl for all
-// pairs.  R1 (and R2) must have the room of their form.
-void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2);
+// pairs.  R1 (and R2) must have the room of their form.  With XFac, R1
+// holds that share of the exchange, (ij|kl) - XFac [(ik|jl) + (il|jk)]/4
+// (a closed-shell hybrid's Fock matrix from one form; 1 the Hartree-Fock
+// form above, bit for bit).
+void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2, real8 XFac = 1.0);
 
 // The canonical forms of the elements whose first index i (the largest of
 // the four) lies in I0 + 1 to I1: the stored rows of those i, which no
 // other range reads or writes, so that ranges may be done on different
 // processes.  regraf with IForm -2 is the range 0 to NB6.
-void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1);
+void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac = 1.0);
 
 }  // namespace mrv

@@ -65,7 +65,8 @@ std::vector<int> rfmcuts(int IForm, int NB6, int NChunk) {
 
 void rfmend() { cur() = RfMem{}; }
 
-void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2) {
+void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2,
+             real8 XFac) {
   rfmend();
   RfMem& m = cur();
   const int nb6 = getnb6();
@@ -96,7 +97,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
       return;
     }
     if (J == Forms) {
-      for (int c = blk0(Me, n); c < blk0(Me + 1, n); ++c) regrafi(NForm, nb6, R1, R2, cut[c], cut[c + 1]);
+      for (int c = blk0(Me, n); c < blk0(Me + 1, n); ++c) regrafi(NForm, nb6, R1, R2, cut[c], cut[c + 1], XFac);
       return;
     }
     // The products of this process's blocks.
@@ -117,10 +118,11 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   };
   m.Pool = std::make_unique<PrPool>(np, Head + 2 * t6 * (1 + NChunk), work);
   m.Pool->run(Fill);
-  // The square form is spread out from the canonical one in one process.
+  // The square form is spread out from the canonical one in one process;
+  // the Coulomb form alone is the integrals as they are.
   if (IForm == 2)
-    regraf(2, NForm, nb6, R1, R2);
-  else
+    regraf(2, NForm, nb6, R1, R2, XFac);
+  else if (XFac != 0.0 || NForm == 2)
     m.Pool->run(Forms);
   m.R1 = R1;
   m.IForm = IForm;

@@ -15,8 +15,11 @@ namespace mrv {
 // must then lie in memory shared with forked children), and keeps the processes
 // for the Fock builds from them (rfmfock) until rfmend or the next
 // rfmmake.  Every element is computed the same way whatever the process
-// count, so the forms do not depend on it.
-void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2);
+// count, so the forms do not depend on it.  XFac is the share of exchange
+// R1 holds (regraf.h): 0 leaves R1 the integrals themselves, the Coulomb
+// form of a functional without exact exchange.
+void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2,
+             real8 XFac = 1.0);
 
 // fofmem (fofmem.h, the same arguments and results) from the forms that
 // rfmmake made last at R1, on its processes: the supermatrix products in
