@@ -1,5 +1,7 @@
 // Kohn-Sham jobs through the grid level and the quadrature word of the
-// SCF cycle: a single-point SCF in accuracy mode 3 that converges within
+// SCF cycle: a single-point SCF in accuracy mode 3 (its integrals
+// recomputed, IOp(502/19=1): in memory they leave no stage of reduced
+// accuracy) that converges within
 // its reduced-accuracy stage reports the energy of the grid it asked for
 // (Psi4 1.3.2 on 150 radial shells and 974 points, as in dft_test.cpp; the
 // same job on 50 x 194 points lies 4.3e-6 away); a quadrature word with a

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "morvane/basis.h"
 #include "util/base/errend.h"
@@ -216,10 +217,95 @@ void aogrd(int M, const real8* XYZ, real8* F, real8* G) {
   aogrds(M, XYZ, B.NShell, sh.data(), F, G);
 }
 
+namespace {
+
+// Values, gradients (and with Hs second derivatives) of one shell of type
+// L at M points, its components at F + c M, G[d] + c M, H[q] + c M: the
+// loops over the components and the axes fixed at compile time.
+template <int L, bool Hs>
+void shlgrd(int M, const real8* XYZ, int Np, const double* Ex, const double* Cn, const double* Ctr, const int* Px,
+            const int* Py, const int* Pz, const double* Cf, real8* F, real8* const* G, real8* const* H) {
+  constexpr int nc = (L + 1) * (L + 2) / 2;
+  for (int k = 0; k < M; ++k) {
+    const double r[3] = {XYZ[3 * k] - Ctr[0], XYZ[3 * k + 1] - Ctr[1], XYZ[3 * k + 2] - Ctr[2]};
+    const double r2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+    // The radial factor R = rad with dR/dx = -2 x rad2 and d2R/dx dy =
+    // 4 x y rad3 - 2 delta rad2.
+    double rad = 0.0, rad2 = 0.0, rad3 = 0.0;
+    for (int p = 0; p < Np; ++p) {
+      const double ar = Ex[p] * r2;
+      if (ar < 50.0) {
+        const double e = Cn[p] * std::exp(-ar);
+        rad += e;
+        rad2 += Ex[p] * e;
+        if (Hs) rad3 += Ex[p] * Ex[p] * e;
+      }
+    }
+    const double dr[3] = {-2.0 * r[0] * rad2, -2.0 * r[1] * rad2, -2.0 * r[2] * rad2};
+    // Powers x^n with their first and second derivatives, n up to L.
+    double pw[3][L + 1], d1[3][L + 1], d2[3][L + 1];
+    for (int a = 0; a < 3; ++a) {
+      const double x = r[a];
+      const double p4[4] = {1.0, x, x * x, x * x * x};
+      for (int n = 0; n <= L; ++n) {
+        pw[a][n] = p4[n];
+        d1[a][n] = n >= 1 ? n * p4[n - 1] : 0.0;
+        d2[a][n] = n >= 2 ? n * (n - 1) * p4[n - 2] : 0.0;
+      }
+    }
+    for (int c = 0; c < nc; ++c) {
+      const int e[3] = {Px[c], Py[c], Pz[c]};
+      const double ang = Cf[c] * pw[0][e[0]] * pw[1][e[1]] * pw[2][e[2]];
+      // First derivatives of the angular factor.
+      double da[3];
+      for (int a = 0; a < 3; ++a) {
+        double t = Cf[c];
+        for (int b = 0; b < 3; ++b) t *= b == a ? d1[b][e[b]] : pw[b][e[b]];
+        da[a] = t;
+      }
+      const long j = static_cast<long>(c) * M + k;
+      F[j] = rad * ang;
+      for (int a = 0; a < 3; ++a) G[a][j] = da[a] * rad + ang * dr[a];
+      if (!Hs) continue;
+      static const int pa[6] = {0, 1, 2, 0, 0, 1}, pb[6] = {0, 1, 2, 1, 2, 2};
+      for (int q = 0; q < 6; ++q) {
+        const int a = pa[q], b = pb[q];
+        double daa = Cf[c];
+        for (int t = 0; t < 3; ++t) {
+          if (a == b)
+            daa *= t == a ? d2[t][e[t]] : pw[t][e[t]];
+          else
+            daa *= t == a || t == b ? d1[t][e[t]] : pw[t][e[t]];
+        }
+        const double rab = 4.0 * r[a] * r[b] * rad3 - (a == b ? 2.0 * rad2 : 0.0);
+        H[q][j] = daa * rad + da[a] * dr[b] + da[b] * dr[a] + ang * rab;
+      }
+    }
+  }
+}
+
+template <bool Hs>
+void shlgrd(int L, int M, const real8* XYZ, int Np, const double* Ex, const double* Cn, const double* Ctr,
+            const int* Px, const int* Py, const int* Pz, const double* Cf, real8* F, real8* const* G, real8* const* H) {
+  switch (L) {
+    case 0:
+      return shlgrd<0, Hs>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
+    case 1:
+      return shlgrd<1, Hs>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
+    case 2:
+      return shlgrd<2, Hs>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
+    default:
+      return shlgrd<3, Hs>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
+  }
+}
+
+}  // namespace
+
 void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G, real8* H) {
   long nf = 0;
   for (int i = 0; i < NSh; ++i) nf += (B.ShellT(Sh[i]) + 1) * (B.ShellT(Sh[i]) + 2) / 2;
   long first = 0;
+  std::vector<double> ex, cn;
   for (int i = 0; i < NSh; ++i) {
     const int s = Sh[i];
     const int l = B.ShellT(s), nc = (l + 1) * (l + 2) / 2, c0 = cmpfst(l);
@@ -231,68 +317,18 @@ void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G,
       cf[c] = cmpnrm(c0 + c);
     }
     const int np = B.ShellN(s), p0 = B.ShellA(s);
-    const double sx = B.ShellX(s), sy = B.ShellY(s), sz = B.ShellZ(s);
-    real8* f0 = F + first * M;
+    ex.resize(np);
+    cn.resize(np);
+    for (int p = 0; p < np; ++p) ex[p] = B.EXX(p0 + p), cn[p] = B.CN(p0 + p);
+    const double ctr[3] = {B.ShellX(s), B.ShellY(s), B.ShellZ(s)};
     real8* g[3];
     for (int d = 0; d < 3; ++d) g[d] = G + (d * nf + first) * M;
     real8* h[6] = {};
-    if (H)
+    if (H) {
       for (int d = 0; d < 6; ++d) h[d] = H + (d * nf + first) * M;
-    for (int k = 0; k < M; ++k) {
-      const double r[3] = {XYZ[3 * k] - sx, XYZ[3 * k + 1] - sy, XYZ[3 * k + 2] - sz};
-      const double r2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
-      // The radial factor R = rad with dR/dx = -2 x rad2 and d2R/dx dy =
-      // 4 x y rad3 - 2 delta rad2.
-      double rad = 0.0, rad2 = 0.0, rad3 = 0.0;
-      for (int p = p0; p < p0 + np; ++p) {
-        const double ar = B.EXX(p) * r2;
-        if (ar < 50.0) {
-          const double e = B.CN(p) * std::exp(-ar);
-          rad += e;
-          rad2 += B.EXX(p) * e;
-          rad3 += B.EXX(p) * B.EXX(p) * e;
-        }
-      }
-      const double dr[3] = {-2.0 * r[0] * rad2, -2.0 * r[1] * rad2, -2.0 * r[2] * rad2};
-      // Powers x^n with their first and second derivatives, n up to 3.
-      double pw[3][4], d1[3][4], d2[3][4];
-      for (int a = 0; a < 3; ++a) {
-        const double x = r[a];
-        const double p4[4] = {1.0, x, x * x, x * x * x};
-        for (int n = 0; n < 4; ++n) {
-          pw[a][n] = p4[n];
-          d1[a][n] = n >= 1 ? n * p4[n - 1] : 0.0;
-          d2[a][n] = n >= 2 ? n * (n - 1) * p4[n - 2] : 0.0;
-        }
-      }
-      for (int c = 0; c < nc; ++c) {
-        const int e[3] = {px[c], py[c], pz[c]};
-        const double ang = cf[c] * pw[0][e[0]] * pw[1][e[1]] * pw[2][e[2]];
-        // First derivatives of the angular factor.
-        double da[3];
-        for (int a = 0; a < 3; ++a) {
-          double t = cf[c];
-          for (int b = 0; b < 3; ++b) t *= b == a ? d1[b][e[b]] : pw[b][e[b]];
-          da[a] = t;
-        }
-        const long j = static_cast<long>(c) * M + k;
-        f0[j] = rad * ang;
-        for (int a = 0; a < 3; ++a) g[a][j] = da[a] * rad + ang * dr[a];
-        if (!H) continue;
-        static const int pa[6] = {0, 1, 2, 0, 0, 1}, pb[6] = {0, 1, 2, 1, 2, 2};
-        for (int q = 0; q < 6; ++q) {
-          const int a = pa[q], b = pb[q];
-          double daa = cf[c];
-          for (int t = 0; t < 3; ++t) {
-            if (a == b)
-              daa *= t == a ? d2[t][e[t]] : pw[t][e[t]];
-            else
-              daa *= t == a || t == b ? d1[t][e[t]] : pw[t][e[t]];
-          }
-          const double rab = 4.0 * r[a] * r[b] * rad3 - (a == b ? 2.0 * rad2 : 0.0);
-          h[q][j] = daa * rad + da[a] * dr[b] + da[b] * dr[a] + ang * rab;
-        }
-      }
+      shlgrd<true>(l, M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, F + first * M, g, h);
+    } else {
+      shlgrd<false>(l, M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, F + first * M, g, h);
     }
     first += nc;
   }
