@@ -1,10 +1,10 @@
 ! Ethylene with the PBE functional on two processes.
 !
-! NProc=2 runs the parallel steps of the job, the Fock build and the
-! functional's quadrature, on two processes that share the working
-! memory.  The end of the SCF's part of the log says what each parallel
-! step ran on:
-!   Parallel step PrsmSu (direct Fock build): ... runs on 2 processes.
+! NProc=2 runs the parallel steps of the job, the integrals, the Fock
+! builds and the functional's quadrature, on two processes that share the
+! working memory.  The end of the SCF's part of the log says what each
+! parallel step ran on:
+!   Parallel step PrRfSu (Fock build from the integrals in memory): ... runs on 2 processes.
 ! The energy is the same as on one process to rounding.
 # PBE/6-31G* NProc=2
 

@@ -73,9 +73,11 @@ TEST_F(Example, CheckpointAndGuessRead) {
 TEST_F(Example, TwoProcessesSayWhatTheyRanOn) {
   const std::string log = example("nproc");
   EXPECT_EQ(count(log, " runs on 2 processes.\n"), 2) << log;
-  // The guess's Fock build (link 401), then the SCF's (link 502).
+  // The guess's direct Fock build (link 401), then the SCF's from the
+  // integrals it keeps in memory (link 502).
   EXPECT_EQ(count(log, " Parallel step PrsmSu (direct Fock build): 1 run on 2 processes.\n"), 1) << log;
-  EXPECT_EQ(count(log, " Parallel step PrsmSu (direct Fock build):"), 2) << log;
+  EXPECT_EQ(count(log, " Parallel step PrsmSu (direct Fock build):"), 1) << log;
+  EXPECT_EQ(count(log, " Parallel step PrRfSu (Fock build from the integrals in memory):"), 1) << log;
   EXPECT_EQ(count(log, " Parallel step CalDSu (exchange-correlation quadrature):"), 1) << log;
 }
 
