@@ -1,0 +1,204 @@
+// The orbital response against central differences of the SCF orbitals
+// themselves: C U against (C(+h) - C(-h)) / 2h, for a field (the SCF of
+// h + F r) and for nuclear coordinates (the derivative matrices at fixed
+// orbitals by differences of S and of the Fock matrix of the fixed
+// densities), closed shell and unrestricted.
+#include "util/scf/cpmo.h"
+
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <cmath>
+#include <vector>
+
+#include "testing/intfix.h"
+#include "testing/testrwf.h"
+#include "util/scf/scffix.h"
+
+namespace mrv {
+namespace {
+
+using Mat = Eigen::MatrixXd;
+using intfix::Mol3;
+
+const Mol3 Wat{"H2O", {8, 1, 1}, {{0, 0, 0.222593}, {0, 1.427624, -0.890370}, {0, -1.427624, -0.890370}}, 5, 5};
+const Mol3 NH2{"NH2", {7, 1, 1}, {{0, 0, 0.2829}, {0, 1.5266, -0.9903}, {0, -1.5266, -0.9903}}, 5, 4};
+
+scffix::Scf scf(const Mol3& M, const double* Field = nullptr) {
+  int pd = 1, pf = 1;
+  const int n = intfix::basis(M, "6-31G*", 1, pd, pf);
+  return scffix::uscf(pd, pf, n, M.nae, M.nbe, Field);
+}
+
+Mol3 moved(const Mol3& M, int A, int K, double H) {
+  Mol3 m = M;
+  m.c[A][K] += H;
+  return m;
+}
+
+// S and the Fock matrices of the fixed AO densities Pa, Pb at M.
+struct SF {
+  Mat S, FA, FB;
+};
+SF sfmat(const Mol3& M, const Mat& Pa, const Mat& Pb) {
+  int pd = 1, pf = 1;
+  const int n = intfix::basis(M, "6-31G*", 1, pd, pf);
+  const intfix::OneE m = intfix::onee(pd, pf, n, M);
+  const Mat h = intfix::unpack(m.T, n) - intfix::unpack(m.V, n);
+  Mat p(n, 2 * n);
+  p.leftCols(n) = Pa;
+  p.rightCols(n) = Pb;
+  JkReq q;
+  q.NDen = 2;
+  q.P = p.data();
+  q.Herm = JkSym;
+  q.IPurD = pd;
+  q.IPurF = pf;
+  q.Thr = 1.0e-16;
+  Mat j(n, 2 * n), k(n, 2 * n);
+  jkserve(q, j.data(), k.data());
+  const Mat jt = j.leftCols(n) + j.rightCols(n);
+  return {intfix::unpack(m.S, n), h + jt - k.leftCols(n), h + jt - k.rightCols(n)};
+}
+
+// The orbitals at +-h, their columns' signs matched to C0 (overlap S0).
+Mat dcfd1(const Mat& C0, const Mat& S0, const Mat& Cp, const Mat& Cm, double H) {
+  Mat p = Cp, m = Cm;
+  for (long q = 0; q < C0.cols(); ++q) {
+    if ((C0.col(q).transpose() * S0 * p.col(q))(0) < 0) p.col(q) *= -1.0;
+    if ((C0.col(q).transpose() * S0 * m.col(q))(0) < 0) m.col(q) *= -1.0;
+  }
+  return (p - m) / (2 * H);
+}
+
+// The derivative of the orbitals in the MO basis, C0^T S0 dC, from central
+// differences at h and 2h combined (Richardson): the pairs of close
+// orbitals rotate fast, and plain differences would carry their curvature.
+// Both spins: the alpha result then the beta one.
+template <class F>
+std::pair<Mat, Mat> dufd(const scffix::Scf& W, const Mat& S0, double H, F Scf) {
+  const scffix::Scf p1 = Scf(H), m1 = Scf(-H), p2 = Scf(2 * H), m2 = Scf(-2 * H);
+  const auto one = [&](const Mat& C0, const Mat& Cp1, const Mat& Cm1, const Mat& Cp2, const Mat& Cm2) {
+    const Mat d1 = dcfd1(C0, S0, Cp1, Cm1, H), d2 = dcfd1(C0, S0, Cp2, Cm2, 2 * H);
+    return Mat(C0.transpose() * S0 * (4.0 * d1 - d2) / 3.0);
+  };
+  return {one(W.CA, p1.CA, m1.CA, p2.CA, m2.CA), one(W.CB, p1.CB, m1.CB, p2.CB, m2.CB)};
+}
+
+// The largest difference relative to the size of the element (1 at least).
+double relerr(const Mat& A, const Mat& B) {
+  return ((A - B).array() / (A.cwiseAbs().array().max(1.0))).abs().maxCoeff();
+}
+
+struct Case {
+  const char* name;
+  Mol3 mol;
+  int ispin;
+};
+
+CpMoIn input(const scffix::Scf& W, int ISpin, int NDeg) {
+  CpMoIn in;
+  in.ISpin = ISpin;
+  in.NBasis = W.N;
+  in.NMO = W.N;
+  in.NOA = W.NA, in.NOB = W.NB;
+  in.CA = W.CA.data(), in.CB = W.CB.data(), in.EA = W.EA.data(), in.EB = W.EB.data();
+  in.NDeg = NDeg;
+  in.Conv = 1.0e-10;
+  in.Jk.IPurD = W.PurD;
+  in.Jk.IPurF = W.PurF;
+  in.Jk.Thr = 1.0e-16;
+  return in;
+}
+
+TEST(CpMo, FieldResponseAgainstOrbitalDifferences) {
+  TestRwf rwf;
+  for (const Case& c : {Case{"water", Wat, 0}, Case{"NH2 doublet", NH2, 1}}) {
+    SCOPED_TRACE(c.name);
+    const scffix::Scf w = scf(c.mol);
+    const int n = w.N;
+    const auto r = scffix::dipints(w.PurD, w.PurF, n);
+    std::vector<double> fa(3 * n * n), fb(3 * n * n);
+    for (int k = 0; k < 3; ++k) {
+      Eigen::Map<Mat>(fa.data() + k * n * n, n, n) = w.CA.transpose() * r[k] * w.CA;
+      Eigen::Map<Mat>(fb.data() + k * n * n, n, n) = w.CB.transpose() * r[k] * w.CB;
+    }
+    CpMoIn in = input(w, c.ispin, 3);
+    in.FxA = fa.data(), in.FxB = fb.data();
+    std::vector<double> ua(3 * n * n), ub(3 * n * n);
+    const CpRes res = cpmo(in, ua.data(), ub.data());
+    EXPECT_TRUE(res.Conv);
+    int pd = 1, pf = 1;
+    intfix::basis(c.mol, "6-31G*", 1, pd, pf);
+    const Mat s0 = intfix::unpack(intfix::onee(pd, pf, n, c.mol).S, n);
+    for (int k = 0; k < 3; ++k) {
+      const auto fd = dufd(w, s0, 1.0e-4, [&](double H) {
+        double f[3] = {0, 0, 0};
+        f[k] = H;
+        return scf(c.mol, f);
+      });
+      EXPECT_LT(relerr(Eigen::Map<const Mat>(ua.data() + k * n * n, n, n), fd.first), 1e-5) << k;
+      if (c.ispin == 1) EXPECT_LT(relerr(Eigen::Map<const Mat>(ub.data() + k * n * n, n, n), fd.second), 1e-5) << k;
+    }
+  }
+}
+
+TEST(CpMo, NuclearResponseAgainstOrbitalDifferences) {
+  TestRwf rwf;
+  for (const Case& c : {Case{"water", Wat, 0}, Case{"NH2 doublet", NH2, 1}}) {
+    SCOPED_TRACE(c.name);
+    const scffix::Scf w = scf(c.mol);
+    const int n = w.N;
+    const Mat pa = w.CA.leftCols(w.NA) * w.CA.leftCols(w.NA).transpose();
+    const Mat pb = w.CB.leftCols(w.NB) * w.CB.leftCols(w.NB).transpose();
+    // Two coordinates the molecule's symmetry leaves free and one it fixes.
+    const std::pair<int, int> co[3] = {{0, 2}, {1, 1}, {1, 0}};
+    std::vector<double> fa(3 * n * n), fb(3 * n * n), sa(3 * n * n), sb(3 * n * n);
+    const double h = 1.0e-4;
+    for (int x = 0; x < 3; ++x) {
+      // Differences at h and 2h combined: near-degenerate pairs divide the
+      // error of the derivative matrices by their small energy gap.
+      SF at[4];
+      const double st[4] = {h, -h, 2 * h, -2 * h};
+      for (int k = 0; k < 4; ++k) at[k] = sfmat(moved(c.mol, co[x].first, co[x].second, st[k]), pa, pb);
+      const auto der = [&](Mat SF::*Mem) {
+        return Mat((8.0 * (at[0].*Mem - at[1].*Mem) - (at[2].*Mem - at[3].*Mem)) / (12 * h));
+      };
+      const Mat sx = der(&SF::S), fxa = der(&SF::FA), fxb = der(&SF::FB);
+      Eigen::Map<Mat>(sa.data() + x * n * n, n, n) = w.CA.transpose() * sx * w.CA;
+      Eigen::Map<Mat>(sb.data() + x * n * n, n, n) = w.CB.transpose() * sx * w.CB;
+      Eigen::Map<Mat>(fa.data() + x * n * n, n, n) = w.CA.transpose() * fxa * w.CA;
+      Eigen::Map<Mat>(fb.data() + x * n * n, n, n) = w.CB.transpose() * fxb * w.CB;
+    }
+    int pd = 1, pf = 1;
+    intfix::basis(c.mol, "6-31G*", 1, pd, pf);
+    CpMoIn in = input(w, c.ispin, 3);
+    in.FxA = fa.data(), in.FxB = fb.data(), in.SxA = sa.data(), in.SxB = sb.data();
+    std::vector<double> ua(3 * n * n), ub(3 * n * n), u1(3 * n * n), u1b(3 * n * n);
+    EXPECT_TRUE(cpmo(in, ua.data(), ub.data()).Conv);
+    in.IOrbTp = 1;
+    cpmo(in, u1.data(), u1b.data());
+    const Mat s0 = intfix::unpack(intfix::onee(pd, pf, n, c.mol).S, n);
+    for (int x = 0; x < 3; ++x) {
+      const auto fd = dufd(w, s0, 1.0e-4, [&](double H) { return scf(moved(c.mol, co[x].first, co[x].second, H)); });
+      const Mat u = Eigen::Map<const Mat>(ua.data() + x * n * n, n, n);
+      EXPECT_LT(relerr(u, fd.first), 1e-5) << x;
+      // Orthonormality, U + U^T = -Sx, whatever the formalism.
+      const Mat sx = Eigen::Map<const Mat>(sa.data() + x * n * n, n, n);
+      const Mat un = Eigen::Map<const Mat>(u1.data() + x * n * n, n, n);
+      EXPECT_LT((u + u.transpose() + sx).cwiseAbs().maxCoeff(), 1e-12);
+      EXPECT_LT((un + un.transpose() + sx).cwiseAbs().maxCoeff(), 1e-12);
+      // The non-canonical formalism differs only within the blocks: the
+      // occupied-virtual rotations, and so the density, are the same.
+      EXPECT_LT((un - u).bottomLeftCorner(n - w.NA, w.NA).cwiseAbs().maxCoeff(), 1e-12);
+      if (c.ispin == 1) {
+        const Mat ubm = Eigen::Map<const Mat>(ub.data() + x * n * n, n, n);
+        EXPECT_LT(relerr(ubm, fd.second), 1e-5) << x;
+      }
+    }
+    intfix::basis(c.mol, "6-31G*", 1, pd, pf);
+  }
+}
+
+}  // namespace
+}  // namespace mrv
