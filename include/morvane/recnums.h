@@ -41,6 +41,11 @@ constexpr int4 IRwLSP = 588;  // the product structure of an interpolation, a /M
 constexpr int4 IRwSx = 588;
 constexpr int4 IRwHx = 589;
 constexpr int4 IRwFx = 590;
+// The orbital response of the SCF per degree of freedom (the field
+// components first, then the nuclear coordinates; link 1014's cmodrv):
+// the square MO matrices U (C^x = C U) and their occupied-virtual block.
+constexpr int4 IRwUx = 651;
+constexpr int4 IRwUai = 591;
 constexpr int4 IRwCDx = 601;  // Cartesian displacement of the new path point (link 115)
 constexpr int4 IRwRed = 665;  // redundant internal coordinates
 constexpr int4 IRwZCp = 669;  // copy of /ZMat/ and /ZSubst/ beside redundant coordinates

@@ -19,6 +19,7 @@
 #include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
+#include "util/scf/cmodrv.h"
 #include "util/scf/iniorb.h"
 
 namespace mrv {
@@ -111,14 +112,39 @@ void symset(SecCtx& C, real8* X, long MDV) {
 
 void commit(SecCtx&, real8*, long) { fileio(6, 0, 0, nullptr, 0); }
 
+// Phase 0: the orbital response of the SCF for every degree (651, 591)
+// and the derivative coefficients C^x over all orbitals (IFCx).
+void ph0cmo(SecCtx& C, real8* X, long MDV) {
+  CmoArgs a;
+  a.IPrint = C.O.IPrint;
+  a.IUnres = C.IUnres;
+  a.IOrbTp = C.O.IOrbTp;
+  a.NFld = C.P.NFld;
+  a.NNuc = C.P.NNuc;
+  a.NAE = C.NAE, a.NBE = C.NBE, a.NBasis = C.NBasis, a.NBsUse = C.NBsUse;
+  a.IFCx = C.IFCx;
+  a.Conv = 1.0e-9;
+  ilsw(2, 2, a.Jk.IPurD);
+  ilsw(2, 16, a.Jk.IPurF);
+  a.Jk.X = X + C.IFree;
+  a.Jk.MDV = MDV - C.IFree;
+  cmodrv(a);
+}
+
+// Phase 4: the derivative coefficients of the window's orbitals (CMOx2).
+void ph4cx(SecCtx& C, real8*, long) {
+  C.CMOx2 = igetrw((C.IUnres + 1) * long(C.NBasis) * C.P.NDOF * C.NOrbAc, 0);
+  cxrwf(C.IUnres, C.P.NDOF, C.NBasis, C.NBsUse, C.NOrbAc, C.CMOx2);
+}
+
 // The phase table.  A phase whose routine is nullptr is not available in
 // this build and ends the link with a message naming it.
 const Phase Phases[] = {
-    {0, 0, "cmodrv (MO derivative data)", nullptr},
+    {0, 0, "cmodrv (MO derivative data)", ph0cmo},
     {1, 0, "CISGrX pass 3", nullptr},
     {2, 0, "TxCis (response equations)", nullptr},
     {3, 0, "CISGrX pass 4", nullptr},
-    {4, 0, "cxrwf (derivative MO coefficients)", nullptr},
+    {4, 0, "cxrwf (derivative MO coefficients)", ph4cx},
     {5, 1, "TyGxT (Ty*Gx(T))", nullptr},
     {6, 0, "CISDx (density-derivative blocks)", ph6dx},
     {7, 4, "DoFCWx (frozen-core and energy-weighted terms)", ph7fcw},

@@ -122,10 +122,10 @@ TEST(SecPhases, APhaseNotBuiltEndsWithAMessage) {
   SecCtx c;
   ASSERT_TRUE(secsetup(c, x.data(), 1000));
   try {
-    secphases(c, x.data(), 1000, 0, 19);
+    secphases(c, x.data(), 1000, 1, 19);
     ADD_FAILURE() << "no error end";
   } catch (const ErrorEnd& e) {
-    EXPECT_NE(e.message.find("CisSec: phase 0 (cmodrv (MO derivative data)) is not available in this build."),
+    EXPECT_NE(e.message.find("CisSec: phase 1 (CISGrX pass 3) is not available in this build."),
               std::string::npos)
         << e.message;
   }

@@ -5,6 +5,10 @@
 // densities), closed shell and unrestricted.
 #include "util/scf/cpmo.h"
 
+#include "morvane/recnums.h"
+#include "util/rwf/rwfile.h"
+#include "util/scf/cmodrv.h"
+
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
@@ -195,6 +199,96 @@ TEST(CpMo, NuclearResponseAgainstOrbitalDifferences) {
         const Mat ubm = Eigen::Map<const Mat>(ub.data() + x * n * n, n, n);
         EXPECT_LT(relerr(ubm, fd.second), 1e-5) << x;
       }
+    }
+    intfix::basis(c.mol, "6-31G*", 1, pd, pf);
+  }
+}
+
+// The records of link 1014's phase 0: the field response of 591 gives the
+// SCF's polarizability (against differences of its dipole in a field), the
+// derivative coefficients (IFCx) of the nuclear degrees give the derivative
+// of the SCF density (against its differences), closed shell and
+// unrestricted.
+TEST(CpMo, RecordsOfPhaseZero) {
+  TestRwf rwf;
+  for (const Case& c : {Case{"water", Wat, 0}, Case{"NH2 doublet", NH2, 1}}) {
+    SCOPED_TRACE(c.name);
+    const scffix::Scf w = scf(c.mol);
+    const int n = w.N;
+    const long ntt = long(n) * (n + 1) / 2;
+    const Mat pa = w.CA.leftCols(w.NA) * w.CA.leftCols(w.NA).transpose();
+    const Mat pb = w.CB.leftCols(w.NB) * w.CB.leftCols(w.NB).transpose();
+    std::vector<double> e(2 * n), d(3 * ntt), sx(9 * ntt), fx(18 * ntt);
+    for (int k = 0; k < n; ++k) e[k] = w.EA(k), e[n + k] = w.EB(k);
+    const double h = 1.0e-4;
+    for (int x = 0; x < 9; ++x) {
+      const SF p = sfmat(moved(c.mol, x / 3, x % 3, h), pa, pb), m = sfmat(moved(c.mol, x / 3, x % 3, -h), pa, pb);
+      intfix::pack((p.S - m.S) / (2 * h), sx.data() + x * ntt);
+      intfix::pack((p.FA - m.FA) / (2 * h), fx.data() + x * ntt);
+      intfix::pack((p.FB - m.FB) / (2 * h), fx.data() + (9 + x) * ntt);
+    }
+    int pd = 1, pf = 1;
+    intfix::basis(c.mol, "6-31G*", 1, pd, pf);
+    intdip(pd, pf, d.data());
+    xwrite(IRwEig, e.data(), 2 * n);
+    xwrite(IRwCA, w.CA.data(), long(n) * n);
+    xwrite(IRwCB, w.CB.data(), long(n) * n);
+    xwrite(IRwDip, d.data(), 3 * ntt);
+    xwrite(IRwSx, sx.data(), 9 * ntt);
+    xwrite(IRwFx, fx.data(), (c.ispin == 1 ? 18 : 9) * ntt);
+    const int nsp = c.ispin == 1 ? 2 : 1;
+    CmoArgs a;
+    a.IUnres = c.ispin;
+    a.NFld = 3, a.NNuc = 9;
+    a.NAE = w.NA, a.NBE = w.NB, a.NBasis = n, a.NBsUse = n;
+    a.IFCx = igetrw(long(nsp) * 12 * n * n, 0);
+    a.Conv = 1.0e-10;
+    a.Jk.IPurD = pd, a.Jk.IPurF = pf, a.Jk.Thr = 1.0e-16;
+    cmodrv(a);
+    // Field: d mu_k / dF_l = -sum over spins of 2 sum_ai r^k_ai U^l_ai.
+    std::vector<double> u(itqry(IRwUai));
+    ASSERT_EQ(long(u.size()), 12L * (long(w.NA) * (n - w.NA) + (nsp == 2 ? long(w.NB) * (n - w.NB) : 0)));
+    fileio(2, -IRwUai, long(u.size()), u.data(), 0);
+    const auto r = scffix::dipints(pd, pf, n);
+    const auto mu = [&](const double* F) {
+      const scffix::Scf s = scf(c.mol, F);
+      const Mat p = s.CA.leftCols(s.NA) * s.CA.leftCols(s.NA).transpose() +
+                    s.CB.leftCols(s.NB) * s.CB.leftCols(s.NB).transpose();
+      return std::vector<double>{-p.cwiseProduct(r[0]).sum(), -p.cwiseProduct(r[1]).sum(), -p.cwiseProduct(r[2]).sum()};
+    };
+    for (int l = 0; l < 3; ++l) {
+      double fp[3] = {0, 0, 0}, fm[3] = {0, 0, 0};
+      fp[l] = 1.0e-4, fm[l] = -1.0e-4;
+      const auto mp = mu(fp), mm = mu(fm);
+      for (int k = 0; k < 3; ++k) {
+        double an = 0.0;
+        for (int s = 0; s < 2; ++s) {
+          const Mat& cs = s == 0 || nsp == 1 ? w.CA : w.CB;
+          const int o = s == 0 || nsp == 1 ? w.NA : w.NB, v = n - o;
+          const Mat rk = cs.rightCols(v).transpose() * r[k] * cs.leftCols(o);
+          const long so = s == 0 || nsp == 1 ? 0 : 12L * w.NA * (n - w.NA);
+          for (int i = 0; i < o; ++i)
+            for (int b = 0; b < v; ++b) an -= 2.0 * rk(b, i) * u[so + l * long(o) * v + b + long(v) * i];
+        }
+        EXPECT_NEAR(an, (mp[k] - mm[k]) / 2.0e-4, 1e-6) << k << " " << l;
+      }
+    }
+    // Nuclear: dP/dx = sum over spins of Cx_o Co^T + Co Cx_o^T.
+    std::vector<double> cx(long(nsp) * 12 * n * n);
+    fileio(2, -a.IFCx, long(cx.size()), cx.data(), 0);
+    for (int x : {2, 4, 3}) {
+      Mat an = Mat::Zero(n, n);
+      for (int s = 0; s < 2; ++s) {
+        const Mat& cs = s == 0 || nsp == 1 ? w.CA : w.CB;
+        const int o = s == 0 || nsp == 1 ? w.NA : w.NB;
+        const Mat cxo = Eigen::Map<const Mat>(cx.data() + ((nsp == 2 ? s : 0) * 12 + 3 + x) * long(n) * n, n, n).leftCols(o);
+        an += cxo * cs.leftCols(o).transpose() + cs.leftCols(o) * cxo.transpose();
+      }
+      const auto den = [&](double H) {
+        const scffix::Scf s = scf(moved(c.mol, x / 3, x % 3, H));
+        return Mat(s.CA.leftCols(s.NA) * s.CA.leftCols(s.NA).transpose() + s.CB.leftCols(s.NB) * s.CB.leftCols(s.NB).transpose());
+      };
+      EXPECT_LT((an - (den(h) - den(-h)) / (2 * h)).cwiseAbs().maxCoeff(), 1e-6) << x;
     }
     intfix::basis(c.mol, "6-31G*", 1, pd, pf);
   }
