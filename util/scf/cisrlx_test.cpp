@@ -29,15 +29,9 @@ struct Case {
   int ispin;  // 0 singlet, -1 triplet of a closed shell, 1 unrestricted
 };
 
-// Water of tests/jobs/ciswat.com and NH2 of tests/jobs/cisnh2.com (bohr).
-const Mol3 Wat{"H2O", {8, 1, 1}, {{0, 0, 0.222593}, {0, 1.427624, -0.890370}, {0, -1.427624, -0.890370}}, 5, 5};
-const Mol3 NH2{"NH2", {7, 1, 1}, {{0, 0, 0.2829}, {0, 1.5266, -0.9903}, {0, -1.5266, -0.9903}}, 5, 4};
-
-scffix::Scf scf(const Mol3& M, const double* Field = nullptr) {
-  int pd = 1, pf = 1;
-  const int n = intfix::basis(M, "6-31G*", 1, pd, pf);
-  return scffix::uscf(pd, pf, n, M.nae, M.nbe, Field);
-}
+const Mol3& Wat = scffix::CisWat;
+const Mol3& NH2 = scffix::CisNH2;
+scffix::Scf scf(const Mol3& M, const double* F = nullptr) { return scffix::scf631(M, F); }
 
 // The state's energy: the SCF energy plus the lowest root of its kind.
 double ecis(const Mol3& M, int ISpin, const double* Field = nullptr) {

@@ -25,14 +25,9 @@ namespace {
 using Mat = Eigen::MatrixXd;
 using intfix::Mol3;
 
-const Mol3 Wat{"H2O", {8, 1, 1}, {{0, 0, 0.222593}, {0, 1.427624, -0.890370}, {0, -1.427624, -0.890370}}, 5, 5};
-const Mol3 NH2{"NH2", {7, 1, 1}, {{0, 0, 0.2829}, {0, 1.5266, -0.9903}, {0, -1.5266, -0.9903}}, 5, 4};
-
-scffix::Scf scf(const Mol3& M, const double* Field = nullptr) {
-  int pd = 1, pf = 1;
-  const int n = intfix::basis(M, "6-31G*", 1, pd, pf);
-  return scffix::uscf(pd, pf, n, M.nae, M.nbe, Field);
-}
+const Mol3& Wat = scffix::CisWat;
+const Mol3& NH2 = scffix::CisNH2;
+scffix::Scf scf(const Mol3& M, const double* F = nullptr) { return scffix::scf631(M, F); }
 
 Mol3 moved(const Mol3& M, int A, int K, double H) {
   Mol3 m = M;
@@ -48,21 +43,8 @@ SF sfmat(const Mol3& M, const Mat& Pa, const Mat& Pb) {
   int pd = 1, pf = 1;
   const int n = intfix::basis(M, "6-31G*", 1, pd, pf);
   const intfix::OneE m = intfix::onee(pd, pf, n, M);
-  const Mat h = intfix::unpack(m.T, n) - intfix::unpack(m.V, n);
-  Mat p(n, 2 * n);
-  p.leftCols(n) = Pa;
-  p.rightCols(n) = Pb;
-  JkReq q;
-  q.NDen = 2;
-  q.P = p.data();
-  q.Herm = JkSym;
-  q.IPurD = pd;
-  q.IPurF = pf;
-  q.Thr = 1.0e-16;
-  Mat j(n, 2 * n), k(n, 2 * n);
-  jkserve(q, j.data(), k.data());
-  const Mat jt = j.leftCols(n) + j.rightCols(n);
-  return {intfix::unpack(m.S, n), h + jt - k.leftCols(n), h + jt - k.rightCols(n)};
+  const auto [fa, fb] = scffix::fockab(pd, pf, intfix::unpack(m.T, n) - intfix::unpack(m.V, n), Pa, Pb);
+  return {intfix::unpack(m.S, n), fa, fb};
 }
 
 // The orbitals at +-h, their columns' signs matched to C0 (overlap S0).

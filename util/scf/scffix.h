@@ -7,6 +7,7 @@
 
 #include <Eigen/Dense>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "testing/intfix.h"
@@ -45,6 +46,26 @@ inline std::vector<Eigen::MatrixXd> dipints(int PurD, int PurF, int N) {
   return r;
 }
 
+// The Fock matrices H + J[Pa + Pb] - K[Ps] of the two spins' densities.
+inline std::pair<Eigen::MatrixXd, Eigen::MatrixXd> fockab(int PurD, int PurF, const Eigen::MatrixXd& H,
+                                                         const Eigen::MatrixXd& Pa, const Eigen::MatrixXd& Pb) {
+  const long N = H.rows();
+  Eigen::MatrixXd P(N, 2 * N);
+  P.leftCols(N) = Pa;
+  P.rightCols(N) = Pb;
+  JkReq q;
+  q.NDen = 2;
+  q.P = P.data();
+  q.Herm = JkSym;
+  q.IPurD = PurD;
+  q.IPurF = PurF;
+  q.Thr = 1.0e-16;
+  Eigen::MatrixXd J(N, 2 * N), K(N, 2 * N);
+  jkserve(q, J.data(), K.data());
+  const Eigen::MatrixXd jt = J.leftCols(N) + J.rightCols(N);
+  return {H + jt - K.leftCols(N), H + jt - K.rightCols(N)};
+}
+
 // The SCF of NA alpha and NB beta electrons in the basis of /B/ (N
 // functions), the one-electron operator h + sum_k Field[k] r_k.
 inline Scf uscf(int PurD, int PurF, int N, int NA, int NB, const double* Field = nullptr) {
@@ -61,21 +82,8 @@ inline Scf uscf(int PurD, int PurF, int N, int NA, int NB, const double* Field =
   std::vector<Eigen::MatrixXd> fs, errs;
   for (int it = 0; it < 300; ++it) {
     const Eigen::MatrixXd ca = r.CA.leftCols(NA), cb = r.CB.leftCols(NB);
-    Eigen::MatrixXd P(N, 2 * N);
-    P.leftCols(N) = ca * ca.transpose();
-    P.rightCols(N) = cb * cb.transpose();
-    JkReq q;
-    q.NDen = 2;
-    q.P = P.data();
-    q.Herm = JkSym;
-    q.IPurD = PurD;
-    q.IPurF = PurF;
-    q.Thr = 1.0e-16;
-    Eigen::MatrixXd J(N, 2 * N), K(N, 2 * N);
-    jkserve(q, J.data(), K.data());
-    const Eigen::MatrixXd jt = J.leftCols(N) + J.rightCols(N);
-    const Eigen::MatrixXd fa = H + jt - K.leftCols(N), fb = H + jt - K.rightCols(N);
-    const Eigen::MatrixXd pa = P.leftCols(N), pb = P.rightCols(N);
+    const Eigen::MatrixXd pa = ca * ca.transpose(), pb = cb * cb.transpose();
+    const auto [fa, fb] = fockab(PurD, PurF, H, pa, pb);
     r.E = 0.5 * (pa.cwiseProduct(H + fa)).sum() + 0.5 * (pb.cwiseProduct(H + fb)).sum() + en;
     Eigen::MatrixXd err(N, 2 * N), f(N, 2 * N);
     err.leftCols(N) = fa * pa * S - S * pa * fa;
@@ -101,6 +109,18 @@ inline Scf uscf(int PurD, int PurF, int N, int NA, int NB, const double* Field =
     r.CB = eb.eigenvectors(), r.EB = eb.eigenvalues();
   }
   return r;
+}
+
+// Water and the NH2 doublet of the CIS job tests (tests/jobs/ciswat.com,
+// cisnh2.com; bohr), and their SCF in 6-31G* (optionally in a field).
+inline const intfix::Mol3 CisWat{
+    "H2O", {8, 1, 1}, {{0, 0, 0.222593}, {0, 1.427624, -0.890370}, {0, -1.427624, -0.890370}}, 5, 5};
+inline const intfix::Mol3 CisNH2{
+    "NH2", {7, 1, 1}, {{0, 0, 0.2829}, {0, 1.5266, -0.9903}, {0, -1.5266, -0.9903}}, 5, 4};
+inline Scf scf631(const intfix::Mol3& M, const double* Field = nullptr) {
+  int pd = 1, pf = 1;
+  const int n = intfix::basis(M, "6-31G*", 1, pd, pf);
+  return uscf(pd, pf, n, M.nae, M.nbe, Field);
 }
 
 // The request of the equations over the orbitals of an SCF (ISpin 1: its
