@@ -99,8 +99,11 @@ void LbEng::pairs(const std::vector<std::vector<int>>& KL) {
     for (int s2 : KL[s1]) P->sp[s1 * (s1 + 1) / 2 + s2].init(P->sh[s1], P->sh[s2], ln_prec);
 }
 
+// compute1 rather than compute: compute dispatches through libint2's table
+// of every two-body variant, which instantiates all of them here (most of
+// this file's compile time); the one-body operators need none of them.
 const double* LbEng::one(int S1, int S2, int K) {
-  P->e.compute(P->sh[S1], P->sh[S2]);
+  P->e.compute1(P->sh[S1], P->sh[S2]);
   return P->e.results()[K];
 }
 
