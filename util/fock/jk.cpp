@@ -242,29 +242,54 @@ void jkform(const JkReq& R, real8* J, real8* K) {
       fockjsx(cb, nd, P, R.Herm, R.Thr, Jq, Kq, jkonce(0, 1), nullptr);
     } else {
       const long nj = J != nullptr ? nd * nsq : 0, len = jklen(in);
-      PgScr res(len);
-      PrFrame f = jkfrm(np, len);
+      // Local chunks hand on their accumulators over the Cartesian
+      // components, added up in chunk order and taken back to the basis
+      // once (fockjsraw, fockjsfin); the fixed parts of network workers and
+      // the sub-process hand on J and K.
+      const long raw = net ? 0 : fockjsraw(cb, nd, P, R.Herm, in.DoJ, in.DoK);
+      const long reg = std::max(len, raw);
+      PgScr res(reg);
+      PrFrame f = jkfrm(np, reg);
       f.IType = net ? 5 : 0;
       f.In = &in;
       // Local processes take chunks as they free up (as PrsmSu's do).
       f.Chunks = prchunks(np);
+      bool queued = false;  // set in this process when it took its share of the chunks
       f.Queue = [&](const PrQueue& q, real8* st) {
-        const JkSets s = jkqueue(q.NChunk, q.Take);
-        PgScr w(len);
+        JkSets s = jkqueue(q.NChunk, q.Take);
+        s.Raw = !net;
+        queued = true;
+        PgScr w(s.Raw ? 0 : len);
         real8* wj = in.DoJ ? w.data() : nullptr;
         real8* wk = in.DoK ? w.data() + nj : nullptr;
+        if (s.Raw) {
+          // Each chunk's accumulators made in its region; J and K only say
+          // what is formed (not written).
+          wj = in.DoJ ? res.data() : nullptr;
+          wk = in.DoK ? res.data() : nullptr;
+          s.Into = [&q, raw, reg](int Set) {
+            real8 *fa, *fb, *sst;
+            q.Out(Set, fa, fb, sst);
+            std::fill(fa + raw, fa + reg, 0.0);  // the words a fixed part would use beyond
+            return fa;
+          };
+        }
         fockjsx(cb, nd, P, R.Herm, R.Thr, wj, wk, s, [&](int Set, real8*, real8*) {
           real8 *fa, *fb, *sst;
           q.Out(Set, fa, fb, sst);
-          std::copy(w.data(), w.data() + len, fa);
+          if (!s.Raw) std::copy(w.data(), w.data() + len, fa);
           *sst = DidDone;
         });
         *st = DidDone;
       };
       prfrm(f, R.X, R.MDV, res.data(), nullptr,
             [&](int p, int k, real8* a, real8*, real8* st) { jkpart(in, a, st, p, k); });
-      if (Jq != nullptr) std::copy(res.data(), res.data() + nj, Jq);
-      if (Kq != nullptr) std::copy(res.data() + nj, res.data() + len, Kq);
+      if (queued && !net) {
+        fockjsfin(cb, nd, P, R.Herm, res.data(), Jq, Kq);
+      } else {
+        if (Jq != nullptr) std::copy(res.data(), res.data() + nj, Jq);
+        if (Kq != nullptr) std::copy(res.data() + nj, res.data() + len, Kq);
+      }
     }
   } else {
     bool cart = false;

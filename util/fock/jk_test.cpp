@@ -346,6 +346,43 @@ TEST(JkServ, CaffeineDirectOnOneAndFourProcesses) {
   }
 }
 
+// The direct way's chunks are added up in a fixed order, then taken back to
+// the basis once: the same bits on 2, 3 and 4 processes, for a batch of
+// three or more densities (interleaved), of one, and with antisymmetric
+// parts (a non-symmetric batch).
+TEST(JkServ, DirectChunksGiveTheSameBitsOnAnyProcessCount) {
+  int purd, purf;
+  const int n = jkcase::water(purd, purf);
+  const long nsq = static_cast<long>(n) * n;
+  Shared sh(4000000);
+  ASSERT_NE(sh.x, nullptr);
+  for (int nd : {1, 5})
+    for (int h : {JkSym, JkNon}) {
+      SCOPED_TRACE(std::to_string(nd) + " " + hname(h) + " densities");
+      const std::vector<double> p = batch(n, nd, h, 11 + nd);
+      std::vector<double> j0, k0;
+      for (int np : {2, 3, 4}) {
+        JkReq r;
+        r.NDen = nd;
+        r.P = p.data();
+        r.Herm = h;
+        r.IPurD = purd;
+        r.IPurF = purf;
+        r.NProc = np;
+        r.X = sh.x;
+        r.MDV = sh.n;
+        std::vector<double> j(nd * nsq), k(nd * nsq);
+        jkserve(r, j.data(), k.data());
+        if (j0.empty()) {
+          j0 = j;
+          k0 = k;
+        }
+        EXPECT_EQ(j, j0) << np << " processes";
+        EXPECT_EQ(k, k0) << np << " processes";
+      }
+    }
+}
+
 // A basis is an argument: J and K over a second basis record while /B/
 // holds the first (two bases in one run, the caches of the integral layer
 // keeping both), and /B/ left alone.

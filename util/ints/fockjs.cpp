@@ -267,6 +267,98 @@ void fockjsx(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8
   fockjsx(cvbas(IPurD, IPurF), NDen, P, JkNon, Cutoff, J, K, S, Done);
 }
 
+namespace {
+
+// The layout of a build's accumulators: the densities taken with their
+// symmetric parts (ns) and those whose antisymmetric parts go too (anti),
+// the accumulators J (ns squares of the components, when J is formed) and
+// K (nt = ns + na), interleaved (density fastest) from three parts up.
+struct JkLay {
+  std::vector<int> anti;
+  int ns = 0, na = 0, nt = 0;
+  bool doj = false, dok = false, inter = false;
+  long nj = 0, nk = 0;
+};
+JkLay jklay(const CvBas& cb, int NDen, const real8* P, int Herm, bool DoJ, bool DoK) {
+  const long n = cb.N, nsq = n * n, nsq6 = static_cast<long>(cb.N6) * cb.N6;
+  JkLay l;
+  l.ns = Herm == JkAnti ? 0 : NDen;
+  if (Herm == JkAnti)
+    for (int d = 0; d < NDen; ++d) l.anti.push_back(d);
+  else if (Herm == JkNon && DoK)
+    for (int d = 0; d < NDen; ++d)
+      if (!issym(P + d * nsq, n)) l.anti.push_back(d);
+  l.na = static_cast<int>(l.anti.size());
+  l.nt = l.ns + l.na;
+  l.doj = DoJ && l.ns > 0;
+  l.dok = DoK;
+  l.nj = l.doj ? l.ns * nsq6 : 0;
+  l.nk = l.dok ? l.nt * nsq6 : 0;
+  l.inter = l.nt >= 3;
+  return l;
+}
+
+// Squares First to First + Cnt - 1 of A (nsq6 apart) to and from elements
+// First to First + Cnt - 1 of each group of Stride in I.
+void weave(long Nsq6, double* A, double* I, int First, int Cnt, int Stride, bool In) {
+  for (int d = 0; d < Cnt; ++d)
+    for (long e = 0; e < Nsq6; ++e) {
+      if (In)
+        I[e * Stride + First + d] = A[(First + d) * Nsq6 + e];
+      else
+        A[(First + d) * Nsq6 + e] = I[e * Stride + First + d];
+    }
+}
+
+// The accumulators JA and KA (not interleaved) symmetrised, antisymmetrised
+// and taken back to the basis as used into J and K (either may be null);
+// Q is scratch of N*N words.
+void jkfinish(const CvBas& cb, const JkLay& L, int NDen, double* JA, double* KA, double* Q, real8* J, real8* K) {
+  const long n = cb.N, nsq = n * n, nsq6 = static_cast<long>(cb.N6) * cb.N6;
+  if (J != nullptr) {
+    if (L.doj)
+      jkout(cb, NDen, JA, 0.25, 1.0, J);
+    else
+      std::fill(J, J + NDen * nsq, 0.0);  // the Coulomb matrices of antisymmetric densities vanish
+  }
+  if (K != nullptr) {
+    if (L.ns > 0) jkout(cb, L.ns, KA, 0.125, 1.0, K);
+    for (int a = 0; a < L.na; ++a) {
+      real8* k = K + L.anti[a] * nsq;
+      if (L.ns == 0) {
+        jkout(cb, 1, KA + a * nsq6, 0.125, -1.0, k);
+        continue;
+      }
+      jkout(cb, 1, KA + (L.ns + a) * nsq6, 0.125, -1.0, Q);
+      for (long i = 0; i < nsq; ++i) k[i] += Q[i];
+    }
+  }
+}
+
+}  // namespace
+
+long fockjsraw(const CvBas& C, int NDen, const real8* P, int Herm, bool DoJ, bool DoK) {
+  if (NDen < 1 || (!DoJ && !DoK)) return 0;
+  const JkLay l = jklay(C, NDen, P, Herm, DoJ, DoK);
+  return l.nj + l.nk;
+}
+
+void fockjsfin(const CvBas& C, int NDen, const real8* P, int Herm, real8* Raw, real8* J, real8* K) {
+  if (NDen < 1 || (J == nullptr && K == nullptr)) return;
+  const JkLay l = jklay(C, NDen, P, Herm, J != nullptr, K != nullptr);
+  const long nsq = static_cast<long>(C.N) * C.N, nsq6 = static_cast<long>(C.N6) * C.N6;
+  PgScr scr(nsq + (l.inter ? l.nj + l.nk : 0));
+  double* const Q = scr.data();
+  double *JA = Raw, *KA = Raw + l.nj;
+  if (l.inter) {
+    JA = Q + nsq;
+    KA = JA + l.nj;
+    if (l.doj) weave(nsq6, JA, Raw, 0, l.ns, l.ns, false);
+    if (l.dok) weave(nsq6, KA, Raw + l.nj, 0, l.nt, l.nt, false);
+  }
+  jkfinish(C, l, NDen, JA, KA, Q, J, K);
+}
+
 void fockjsx(const CvBas& cb, int NDen, const real8* P, int Herm, real8 Cutoff, real8* J, real8* K, const JkSets& S,
              const JkDone& Done) {
   if (NDen < 1 || (J == nullptr && K == nullptr)) return;
@@ -278,18 +370,15 @@ void fockjsx(const CvBas& cb, int NDen, const real8* P, int Herm, real8 Cutoff, 
   // The symmetric parts of the densities (none of an antisymmetric batch),
   // then the antisymmetric parts of those that have one, for their exchange
   // matrices.
-  std::vector<int> anti;
-  const int ns = Herm == JkAnti ? 0 : NDen;
-  if (Herm == JkAnti)
-    for (int d = 0; d < NDen; ++d) anti.push_back(d);
-  else if (Herm == JkNon && K != nullptr)
-    for (int d = 0; d < NDen; ++d)
-      if (!issym(P + d * nsq, n)) anti.push_back(d);
-  const int na = static_cast<int>(anti.size()), nt = ns + na;
-  const bool doj = J != nullptr && ns > 0, dok = K != nullptr;
-  // One scratch for the densities and the accumulators (PgScr).
-  const long nj = doj ? ns * nsq6 : 0, nk = dok ? nt * nsq6 : 0;
-  PgScr scr(std::max<long>(nt, 1) * nsq + nt * nsq6 + nj + nk);
+  const JkLay lay = jklay(cb, NDen, P, Herm, J != nullptr, K != nullptr);
+  const std::vector<int>& anti = lay.anti;
+  const int ns = lay.ns, na = lay.na, nt = lay.nt;
+  const bool doj = lay.doj, dok = lay.dok;
+  // One scratch for the densities and the accumulators (PgScr; none when
+  // the caller gives each set's place).
+  const long nj = lay.nj, nk = lay.nk;
+  const bool own = !(S.Raw && S.Into);
+  PgScr scr(std::max<long>(nt, 1) * nsq + nt * nsq6 + (own ? nj + nk : 0));
   double* const Q = scr.data();
   double* const D = Q + std::max(nt, 1) * nsq;
   double* const JA = D + nt * nsq6;
@@ -326,26 +415,27 @@ void fockjsx(const CvBas& cb, int NDen, const real8* P, int Herm, real8 Cutoff, 
 
   // A batch of three or more parts is contracted interleaved (jkdigi): the
   // parts, then the accumulators, go over to that layout and back.
-  const bool inter = nt >= 3;
+  const bool inter = lay.inter;
   std::vector<double> di, ai;
-  // Squares First to First + Cnt - 1 of A (nsq6 apart) to and from
-  // elements First to First + Cnt - 1 of each group of Stride in I.
-  auto weave = [&](double* A, double* I, int First, int Cnt, int Stride, bool In) {
-    for (int d = 0; d < Cnt; ++d)
-      for (long e = 0; e < nsq6; ++e) {
-        if (In)
-          I[e * Stride + First + d] = A[(First + d) * nsq6 + e];
-        else
-          A[(First + d) * nsq6 + e] = I[e * Stride + First + d];
-      }
+  auto weave = [nsq6](double* A, double* I, int First, int Cnt, int Stride, bool In) {
+    mrv::weave(nsq6, A, I, First, Cnt, Stride, In);
   };
   if (inter) {
     di.resize(nt * nsq6);
     weave(D, di.data(), 0, nt, nt, true);
-    ai.resize(nj + nk);
+    if (own) ai.resize(nj + nk);
   }
 
   for (int s = S.Take(); s >= 0; s = S.Take()) {
+    // Raw: the set's accumulators as they are, for the caller to add up.
+    if (S.Raw) {
+      double* acc = S.Into ? S.Into(s) : inter ? ai.data() : JA;
+      std::fill(acc, acc + nj + nk, 0.0);
+      if (doj || dok)
+        quart(cb, es, thr, ns, na, doj, dok, inter ? di.data() : D, dm, dmax, acc, acc + nj, sets[s], inter);
+      if (Done) Done(s, acc, nullptr);
+      continue;
+    }
     std::fill(JA, JA + nj + nk, 0.0);
     if (inter) {
       std::fill(ai.begin(), ai.end(), 0.0);
@@ -359,24 +449,7 @@ void fockjsx(const CvBas& cb, int NDen, const real8* P, int Herm, real8 Cutoff, 
     }
 
     // Symmetrise, antisymmetrise, and take the results back to the basis as used.
-    if (J != nullptr) {
-      if (doj)
-        jkout(cb, NDen, JA, 0.25, 1.0, J);
-      else
-        std::fill(J, J + NDen * nsq, 0.0);  // the Coulomb matrices of antisymmetric densities vanish
-    }
-    if (K != nullptr) {
-      if (ns > 0) jkout(cb, ns, KA, 0.125, 1.0, K);
-      for (int a = 0; a < na; ++a) {
-        real8* k = K + anti[a] * nsq;
-        if (ns == 0) {
-          jkout(cb, 1, KA + a * nsq6, 0.125, -1.0, k);
-          continue;
-        }
-        jkout(cb, 1, KA + (ns + a) * nsq6, 0.125, -1.0, Q);
-        for (long i = 0; i < nsq; ++i) k[i] += Q[i];
-      }
-    }
+    jkfinish(cb, lay, NDen, JA, KA, Q, J, K);
     if (Done) Done(s, J, K);
   }
 }

@@ -40,11 +40,17 @@ void fockjsp(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8
 // Chunks false: the NSet parts of jkparts (about equal costs); true: the
 // NSet chunks of jkchunks (decreasing costs), for processes that take
 // chunks as they free up.  Take() gives the next set to build, -1 when none
-// is left.
+// is left.  Raw: each set's results go to Done as its accumulators over the
+// Cartesian components (fockjsraw words, J given, K null), for the caller
+// to add up in a fixed order and take back once with fockjsfin, instead of
+// being taken back to J and K set by set; with Into, a set's accumulators
+// are made in place at Into(Set) instead of in scratch of the build.
 struct JkSets {
   bool Chunks = false;
   int NSet = 1;
   std::function<int()> Take;
+  bool Raw = false;
+  std::function<real8*(int)> Into;
 };
 // Takes set IPart of NPart parts, once.
 JkSets jkonce(int IPart, int NPart);
@@ -68,6 +74,13 @@ void fockjsx(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8
 // The routines above are this one over the job's basis /B/ with JkNon.
 void fockjsx(const CvBas& C, int NDen, const real8* P, int Herm, real8 Cutoff, real8* J, real8* K, const JkSets& S,
              const JkDone& Done);
+// The words of a set's accumulators in the Raw form for the densities P
+// (N*N squares) of the symmetry Herm, with J and K formed as DoJ and DoK
+// say; and the sum Raw of such accumulators taken back to the basis as used
+// into J and K (either null when not formed; Raw is changed), as
+// fockjsx does for each set.
+long fockjsraw(const CvBas& C, int NDen, const real8* P, int Herm, bool DoJ, bool DoK);
+void fockjsfin(const CvBas& C, int NDen, const real8* P, int Herm, real8* Raw, real8* J, real8* K);
 
 // The estimated cost of each bra group pair of es (a unit of the split), in
 // the order of the build's loop: the sum over the ket pairs that it meets

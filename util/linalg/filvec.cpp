@@ -15,6 +15,7 @@
 extern "C" {
 void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
 void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work, const int* lwork, int* info);
+double ddot_(const int* n, const double* x, const int* incx, const double* y, const int* incy);
 void dgesvd_(const char* jobu, const char* jobvt, const int* m, const int* n, double* a, const int* lda, double* s,
              double* u, const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, int* info,
              std::size_t, std::size_t);
@@ -56,29 +57,92 @@ void nrmbuc(int4 N, wlen L, int4 IFV, real8* Norms, real8* V, wlen LenV) {
   }
 }
 
+namespace {
+
+// The dot product of the library.
+real8 vdot(wlen L, const real8* A, const real8* B) {
+  const int n = static_cast<int>(L), one = 1;
+  return ddot_(&n, A, &one, B, &one);
+}
+
+// Whether what is left of a vector (|x|^2 = N2, max|x_i| = Mx; N0 = |x|^2
+// before) is kept: not below the criteria and not lost in rounding.
+bool keepit(real8 Thr1, real8 Thr2, real8 N0, real8 N2, real8 Mx) {
+  return (N2 > Thr1 || Mx > Thr2) && N2 > 1e-20 * N0;
+}
+
+}  // namespace
+
 void ortvec(real8 Thr1, real8 Thr2, wlen L, int4 Count, int4 First, int4 IFSrc, int4 IFV, int4 NDone, int4& NNew,
             real8* Norms, real8* V, wlen LenV) {
   if (Count <= 0 || L <= 0) return;
   need(2 * L, LenV, "ortvec");
+  const int4 held0 = NDone + NNew;
+  // With room for every vector the batch can hold, a panel of new vectors
+  // and their coefficients, the work is done in memory in panels: each
+  // panel is freed of the vectors held before it by two sweeps of matrix
+  // products (classical Gram-Schmidt twice), then its vectors of each
+  // other one by one (two sweeps of modified Gram-Schmidt), the kept ones
+  // joining the held.  Otherwise each vector is taken one by one against
+  // the vectors read from the file as they are used.
+  constexpr int4 Panel = 32;
+  const wlen nmax = wlen(held0) + Count, pan = std::min<int4>(Panel, Count);
+  if ((nmax + pan) * L + nmax * pan <= LenV) {
+    real8* held = V;                   // the held vectors, nmax at most
+    real8* x = held + nmax * L;        // a panel of new vectors
+    real8* c = x + pan * L;            // their coefficients on the held
+    if (held0 > 0) rd(IFV, wlen(held0) * L, held, 0);
+    std::vector<real8> n0(pan);
+    for (int4 c0 = 0; c0 < Count; c0 += Panel) {
+      const int4 np = std::min<int4>(Panel, Count - c0), nh = NDone + NNew;
+      rd(IFSrc, wlen(np) * L, x, (First + c0) * L);
+      for (int4 j = 0; j < np; ++j) n0[j] = vdot(L, x + j * L, x + j * L);
+      if (nh > 0)
+        for (int sweep = 0; sweep < 2; ++sweep) {
+          gemm('T', 'N', nh, np, int4(L), 1.0, held, int4(L), x, int4(L), 0.0, c, nh);
+          for (int4 j = 0; j < np; ++j)
+            for (int4 k = 0; k < nh; ++k) c[k + wlen(j) * nh] *= Norms[k] > 0.0 ? 1.0 / (Norms[k] * Norms[k]) : 0.0;
+          gemm('N', 'N', int4(L), np, nh, -1.0, held, int4(L), c, nh, 1.0, x, int4(L));
+        }
+      for (int4 j = 0; j < np; ++j) {
+        real8* xj = x + j * L;
+        const int4 now = NDone + NNew;
+        for (int sweep = 0; sweep < 2; ++sweep)
+          for (int4 k = nh; k < now; ++k) {
+            if (Norms[k] <= 0.0) continue;
+            const real8* v = held + wlen(k) * L;
+            const real8 d = vdot(L, v, xj) / (Norms[k] * Norms[k]);
+            for (wlen i = 0; i < L; ++i) xj[i] -= d * v[i];
+          }
+        real8 mx = 0.0;
+        for (wlen i = 0; i < L; ++i) mx = std::max(mx, std::abs(xj[i]));
+        const real8 n2 = vdot(L, xj, xj);
+        if (!keepit(Thr1, Thr2, n0[j], n2, mx)) continue;
+        wr(IFV, L, xj, now * L);
+        std::copy(xj, xj + L, held + wlen(now) * L);
+        Norms[now] = std::sqrt(n2);
+        ++NNew;
+      }
+    }
+    return;
+  }
   real8* x = V;
   real8* v = V + L;
   for (int4 c = 0; c < Count; ++c) {
     rd(IFSrc, L, x, (First + c) * L);
-    real8 n0 = 0.0;
-    for (wlen i = 0; i < L; ++i) n0 += x[i] * x[i];
+    const real8 n0 = vdot(L, x, x);
     const int4 held = NDone + NNew;
     for (int sweep = 0; sweep < 2; ++sweep)
       for (int4 k = 0; k < held; ++k) {
         if (Norms[k] <= 0.0) continue;
         rd(IFV, L, v, k * L);
-        real8 d = 0.0;
-        for (wlen i = 0; i < L; ++i) d += v[i] * x[i];
-        d /= Norms[k] * Norms[k];
+        const real8 d = vdot(L, v, x) / (Norms[k] * Norms[k]);
         for (wlen i = 0; i < L; ++i) x[i] -= d * v[i];
       }
-    real8 n2 = 0.0, mx = 0.0;
-    for (wlen i = 0; i < L; ++i) n2 += x[i] * x[i], mx = std::max(mx, std::abs(x[i]));
-    if (!((n2 > Thr1 || mx > Thr2) && n2 > 1e-20 * n0)) continue;
+    real8 mx = 0.0;
+    for (wlen i = 0; i < L; ++i) mx = std::max(mx, std::abs(x[i]));
+    const real8 n2 = vdot(L, x, x);
+    if (!keepit(Thr1, Thr2, n0, n2, mx)) continue;
     wr(IFV, L, x, held * L);
     Norms[held] = std::sqrt(n2);
     ++NNew;
@@ -141,22 +205,29 @@ void matca1(wlen L, int4 Na, int4 Nb, int4 F1, int4 F2, int4 Fout, real8* V, wle
 void matca2(int4 N, int4 NRHS, wlen L, int4 Fc, int4 Fv, int4 Fout, real8* V, wlen LenV) {
   if (NRHS <= 0 || L <= 0) return;
   const wlen ny = wlen(N) * NRHS;
-  const wlen seg = segment(L, ny, NRHS + 1, LenV, "matca2");
+  // Segments of the vectors' elements: the N vectors' pieces side by side
+  // (N words a row) and the NRHS results' (NRHS words a row), one product
+  // of the library a segment.
+  const wlen seg = segment(L, ny, wlen(NRHS) + std::max<wlen>(N, 1), LenV, "matca2");
   real8* y = V;
   real8* acc = V + ny;
   real8* v = acc + NRHS * seg;
   if (ny > 0) rd(Fc, ny, y, 0);
   for (wlen i0 = 0; i0 < L; i0 += seg) {
     const wlen n = std::min(seg, L - i0);
-    std::fill(acc, acc + NRHS * n, 0.0);
-    for (int4 i = 0; i < N; ++i) {
-      rd(Fv, n, v, i * L + i0);
-      for (int4 k = 0; k < NRHS; ++k) {
-        const real8 c = y[wlen(k) * N + i];
-        for (wlen r = 0; r < n; ++r) acc[k * n + r] += c * v[r];
-      }
+    if (N > 0) {
+      if (n == L)
+        rd(Fv, wlen(N) * L, v, 0);
+      else
+        for (int4 i = 0; i < N; ++i) rd(Fv, n, v + i * n, i * L + i0);
+      gemm('N', 'N', int4(n), NRHS, N, 1.0, v, int4(n), y, N, 0.0, acc, int4(n));
+    } else {
+      std::fill(acc, acc + NRHS * n, 0.0);
     }
-    for (int4 k = 0; k < NRHS; ++k) wr(Fout, n, acc + k * n, k * L + i0);
+    if (n == L)
+      wr(Fout, wlen(NRHS) * L, acc, 0);
+    else
+      for (int4 k = 0; k < NRHS; ++k) wr(Fout, n, acc + k * n, k * L + i0);
   }
 }
 

@@ -26,7 +26,10 @@ void nrmbuc(int4 N, wlen L, int4 IFV, real8* Norms, real8* V, wlen LenV);
 // vectors on IFV are orthogonal, not normalised; Norms holds their lengths.
 // A vector x is kept when what is left of it is not below the criteria,
 // |x|^2 > Thr1 or max|x_i| > Thr2, and is not lost in rounding, |x|^2 >
-// 1e-20 |x before|^2.  Needs 2L words of V.
+// 1e-20 |x before|^2.  Needs 2L words of V; with room for all the vectors
+// and a panel of 32 new ones, (NDone + NNew + Count + 32) L + 32 (NDone +
+// NNew + Count) words, the vectors of IFV are read once and held in memory
+// and each panel is freed of the vectors before it by matrix products.
 void ortvec(real8 Thr1, real8 Thr2, wlen L, int4 Count, int4 First, int4 IFSrc, int4 IFV, int4 NDone, int4& NNew,
             real8* Norms, real8* V, wlen LenV);
 
@@ -47,8 +50,9 @@ void matcab(int4 Key, wlen K, wlen M1, wlen M2, int FA, int FB, int FC, real8 F,
 void matca1(wlen L, int4 Na, int4 Nb, int4 F1, int4 F2, int4 Fout, real8* V, wlen LenV);
 
 // Writes to Fout the NRHS vectors sum_i Y(i, k) Fv_i (k = 1..NRHS) of the N
-// vectors of length L on Fv, the N x NRHS coefficients Y on Fc.  Needs
-// N NRHS + NRHS + 1 words of V.
+// vectors of length L on Fv, the N x NRHS coefficients Y on Fc (one matrix
+// product of the library for each segment of the vectors that V holds).
+// Needs N NRHS + NRHS + N words of V.
 void matca2(int4 N, int4 NRHS, wlen L, int4 Fc, int4 Fv, int4 Fout, real8* V, wlen LenV);
 
 // Fout = the transpose of the NRow x NCol matrix on Fin.  Needs 2 NRow NCol

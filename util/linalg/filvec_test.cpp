@@ -66,9 +66,51 @@ TEST_F(FilVec, OrthogonalisationKeepsNewDirectionsOnly) {
   std::vector<double> n2(3), w(1);
   nrmbuc(3, l, fv, n2.data(), w.data(), 1);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(n2[k], nrm[k], 1e-14);
+  // With room for every vector (held in memory, panels by matrix
+  // products) the same vectors and norms.
+  const int fv2 = igetrw(l, 0);
+  fileio(1, -fv2, l, held.data(), 0);
+  std::vector<double> nrm2(6), big(64 * l);
+  nrm2[0] = held.norm();
+  int nnew2 = 0;
+  ortvec(l * 1e-12, 1e-6, l, 4, 0, fs, fv2, 1, nnew2, nrm2.data(), big.data(), big.size());
+  ASSERT_EQ(nnew2, 2);
+  EXPECT_NEAR((get(fv2, l, 3) - q).cwiseAbs().maxCoeff(), 0.0, 1e-13);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(nrm2[k], nrm[k], 1e-14);
   EXPECT_NE(errcapt([&] { ortvec(0, 0, l, 1, 0, fs, fv, 3, nnew, nrm.data(), v.data(), 2 * l - 1); })
                 .find("Out of memory in ortvec"),
             std::string::npos);
+}
+
+// More new vectors than a panel holds: the panels (matrix products against
+// the vectors before them) keep the same vectors as the one-by-one route,
+// dropping a combination within a panel, one across panels and a tiny one.
+TEST_F(FilVec, OrthogonalisationInPanelsKeepsWhatOneByOneKeeps) {
+  const int l = 60, m = 40;
+  // The vectors held are orthogonal (not normalised), as ortvec keeps them.
+  const Mat held = Mat(Eigen::HouseholderQR<Mat>(rnd(l, 3)).householderQ() * Mat::Identity(l, 3)) * 2.0;
+  Mat src = rnd(l, m);
+  src.col(10) = src.col(2) - 0.5 * held.col(0);
+  src.col(35) = 2.0 * src.col(33) + src.col(5);
+  src.col(20) *= 1e-9;
+  const int fs = put(src);
+  Mat kept[2];
+  std::vector<double> nrm[2];
+  for (int big = 0; big < 2; ++big) {
+    const int fv = put(held);
+    nrm[big].assign(3 + m, 0.0);
+    for (int k = 0; k < 3; ++k) nrm[big][k] = held.col(k).norm();
+    std::vector<double> v(big ? 75 * l + 43 * 32 : 2 * l);  // room for all, and a panel
+    int nnew = 0;
+    ortvec(l * 1e-12, 1e-6, l, m, 0, fs, fv, 3, nnew, nrm[big].data(), v.data(), v.size());
+    ASSERT_EQ(nnew, m - 3) << (big ? "in panels" : "one by one");
+    kept[big] = get(fv, l, 3 + nnew);
+  }
+  EXPECT_NEAR((kept[1] - kept[0]).cwiseAbs().maxCoeff(), 0.0, 1e-12);
+  for (int k = 0; k < 3 + m - 3; ++k) EXPECT_NEAR(nrm[1][k], nrm[0][k], 1e-12);
+  const Mat& q = kept[1];
+  const Mat g = q.transpose() * q;
+  EXPECT_NEAR((g - Mat(g.diagonal().asDiagonal())).cwiseAbs().maxCoeff(), 0.0, 1e-12);
 }
 
 // Dot products, combinations, the transpose, the rescaling and the removal
@@ -82,6 +124,9 @@ TEST_F(FilVec, FileMatrixOperations) {
   matca1(l, na, nb, fa, fb, fo, v.data(), v.size());
   EXPECT_NEAR((get(fo, nb, na) - b.transpose() * a).cwiseAbs().maxCoeff(), 0.0, 1e-13);
   v.assign(nb * na + 3 * (na + 1), 0.0);
+  matca2(nb, na, l, fy, fb, fo, v.data(), v.size());
+  EXPECT_NEAR((get(fo, l, na) - b * y).cwiseAbs().maxCoeff(), 0.0, 1e-13);
+  v.assign(nb * na + l * (na + nb), 0.0);  // the whole vectors at once
   matca2(nb, na, l, fy, fb, fo, v.data(), v.size());
   EXPECT_NEAR((get(fo, l, na) - b * y).cwiseAbs().maxCoeff(), 0.0, 1e-13);
   std::vector<double> w(2 * l * na);
