@@ -246,7 +246,8 @@ void jkform(const JkReq& R, real8* J, real8* K) {
       // components, added up in chunk order and taken back to the basis
       // once (fockjsraw, fockjsfin); the fixed parts of network workers and
       // the sub-process hand on J and K.
-      const long raw = net ? 0 : fockjsraw(cb, nd, P, R.Herm, in.DoJ, in.DoK);
+      const bool parts = net && prnetuse();  // the frame runs fixed parts
+      const long raw = parts ? 0 : fockjsraw(cb, nd, P, R.Herm, in.DoJ, in.DoK);
       const long reg = std::max(len, raw);
       PgScr res(reg);
       PrFrame f = jkfrm(np, reg);
@@ -257,7 +258,7 @@ void jkform(const JkReq& R, real8* J, real8* K) {
       bool queued = false;  // set in this process when it took its share of the chunks
       f.Queue = [&](const PrQueue& q, real8* st) {
         JkSets s = jkqueue(q.NChunk, q.Take);
-        s.Raw = !net;
+        s.Raw = !parts;
         queued = true;
         PgScr w(s.Raw ? 0 : len);
         real8* wj = in.DoJ ? w.data() : nullptr;
@@ -284,7 +285,7 @@ void jkform(const JkReq& R, real8* J, real8* K) {
       };
       prfrm(f, R.X, R.MDV, res.data(), nullptr,
             [&](int p, int k, real8* a, real8*, real8* st) { jkpart(in, a, st, p, k); });
-      if (queued && !net) {
+      if (queued && !parts) {
         fockjsfin(cb, nd, P, R.Herm, res.data(), Jq, Kq);
       } else {
         if (Jq != nullptr) std::copy(res.data(), res.data() + nj, Jq);
