@@ -96,22 +96,32 @@ const HTab& htab() {
 
 // R_tuv(PC) for t + u + v <= N (N <= 2 LMax + 2) at the BS points of a
 // block, PC[d * BS + k] the component d of P - C of point k: R[e * BS + k].
-void hermr(int N, double p, const double* PC, double* R) {
+[[gnu::always_inline]] inline void hermr(int N, double p, const double* PC, double* R) {
   const HTab& h = htab();
-  double F[NH][BS];
+  double F[NH][BS], T[BS];
+  bool far = true;
   for (int k = 0; k < BS; ++k) {
     const double x = PC[k], y = PC[BS + k], z = PC[2 * BS + k];
-    const double T = p * (x * x + y * y + z * z);
-    if (T > FarT) {
+    T[k] = p * (x * x + y * y + z * z);
+    far = far && T[k] > FarT;
+  }
+  // A block far from the pair throughout, side by side in the vector units.
+  if (far) {
+    for (int k = 0; k < BS; ++k) T[k] = 1.0 / T[k], F[0][k] = 0.5 * std::sqrt(Pi * T[k]);
+    for (int n = 0; n < N; ++n)
+      for (int k = 0; k < BS; ++k) F[n + 1][k] = F[n][k] * (n + 0.5) * T[k];
+  }
+  for (int k = 0; k < BS && !far; ++k) {
+    if (T[k] > FarT) {
       // Far from the pair: F_n(T) = Gamma(n + 1/2) / (2 T^(n + 1/2)), the
       // rest below exp(-T) of it.
-      const double ti = 1.0 / T;
+      const double ti = 1.0 / T[k];
       F[0][k] = 0.5 * std::sqrt(Pi * ti);
       for (int n = 0; n < N; ++n) F[n + 1][k] = F[n][k] * (n + 0.5) * ti;
     } else {
       const int nr = N / 2 + 1;
       double u[RysMax], w[RysMax];
-      rpolx(nr, T, u, w);
+      rpolx(nr, T[k], u, w);
       for (int n = 0; n <= N; ++n) {
         double f = 0.0;
         for (int i = 0; i < nr; ++i) f += w[i], w[i] *= u[i];
@@ -217,6 +227,64 @@ std::vector<Dist> dists() {
   return out;
 }
 
+// The points of one distribution of centre G.P and exponent G.p, in
+// blocks of BS: R_tuv up to order N; pass 202 adds the field set of the
+// Hermite density D (its nonzero entries iz, nz of them) to Fld, pass 220
+// (Fock) the Hermite potential of the charges and dipoles Q to W (ne
+// entries).  Made for the vector units the machine has.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void ptloop(const Dist& g, int N, int ne, int nz,
+                                                                          const int* iz, const double* D, bool fock,
+                                                                          const long* pts, long np, long n,
+                                                                          const real8* XT, const real8* Q, real8* Fld,
+                                                                          double* W) {
+  const HTab& h = htab();
+  double PC[3 * BS], cq[4 * BS];
+  alignas(64) double R[NE * BS];
+  for (long k0 = 0; k0 < np; k0 += BS) {
+    const int nk = static_cast<int>(std::min<long>(BS, np - k0));
+    for (int k = 0; k < BS; ++k) {
+      if (k < nk) {
+        const long q = pts[k0 + k];
+        for (int d = 0; d < 3; ++d) PC[d * BS + k] = g.P[d] - XT[3 * q + d];
+        if (fock)
+          for (int c = 0; c < 4; ++c) cq[c * BS + k] = Q[c * n + q];
+      } else {
+        PC[k] = 1.0e3, PC[BS + k] = PC[2 * BS + k] = 0.0;
+        for (int c = 0; c < 4; ++c) cq[c * BS + k] = 0.0;
+      }
+    }
+    hermr(N, g.p, PC, R);
+    if (!fock) {
+      double s[10][BS] = {};
+      for (int z = 0; z < nz; ++z) {
+        const int e = iz[z];
+        const double d = D[e];
+        for (int c = 0; c < 10; ++c) {
+          const double* r = &R[h.sh[c][e] * BS];
+          for (int k = 0; k < BS; ++k) s[c][k] += d * r[k];
+        }
+      }
+      // phi = -s0; E = -grad_C phi = -s(P derivative); dE/dC = +s.
+      for (int k = 0; k < nk; ++k) {
+        const long q = pts[k0 + k];
+        Fld[q] -= s[0][k];
+        for (int c = 1; c <= 3; ++c) Fld[c * n + q] -= s[c][k];
+        for (int c = 4; c <= 9; ++c) Fld[c * n + q] += s[c][k];
+      }
+    } else {
+      // The potential of the charges and dipoles in Hermite form.
+      for (int e = 0; e < ne; ++e) {
+        const double *r0 = &R[e * BS], *rx = &R[h.sh[3][e] * BS], *ry = &R[h.sh[2][e] * BS],
+                     *rz = &R[h.sh[1][e] * BS];
+        double w = 0.0;
+        for (int k = 0; k < BS; ++k)
+          w += cq[k] * r0[k] - cq[BS + k] * rx[k] - cq[2 * BS + k] * ry[k] - cq[3 * BS + k] * rz[k];
+        W[e] += w;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const real8* XT, const real8* Q, real8* Fld,
@@ -235,9 +303,8 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
     if (!fock || Q[k] != 0.0 || Q[n + k] != 0.0 || Q[2 * n + k] != 0.0 || Q[3 * n + k] != 0.0) pts.push_back(k);
   const long np = static_cast<long>(pts.size());
   const std::vector<Dist> ds = dists();
-  std::vector<double> EX(L1 * L1 * NH), EY(L1 * L1 * NH), EZ(L1 * L1 * NH), D(NE), W(NE), R(NE * BS);
+  std::vector<double> EX(L1 * L1 * NH), EY(L1 * L1 * NH), EZ(L1 * L1 * NH), D(NE), W(NE);
   auto ex = [&](const std::vector<double>& E, int i, int j, int t) { return E[(i * L1 + j) * NH + t]; };
-  double PC[3 * BS], cq[4 * BS];
   for (const Dist& g : ds) {
     const double pre0 = 2.0 * Pi / g.p * g.ex;
     const int L = g.L, N = L + (fock ? 1 : 2), ne = h.ne[L];
@@ -279,49 +346,7 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
     for (int e = 0; e < ne; ++e)
       if (fock || D[e] != 0.0) iz[nz++] = e;
     if (nz == 0) continue;
-    for (long k0 = 0; k0 < np; k0 += BS) {
-      const int nk = static_cast<int>(std::min<long>(BS, np - k0));
-      for (int k = 0; k < BS; ++k) {
-        if (k < nk) {
-          const long q = pts[k0 + k];
-          for (int d = 0; d < 3; ++d) PC[d * BS + k] = g.P[d] - XT[3 * q + d];
-          if (fock)
-            for (int c = 0; c < 4; ++c) cq[c * BS + k] = Q[c * n + q];
-        } else {
-          PC[k] = 1.0e3, PC[BS + k] = PC[2 * BS + k] = 0.0;
-          for (int c = 0; c < 4; ++c) cq[c * BS + k] = 0.0;
-        }
-      }
-      hermr(N, g.p, PC, R.data());
-      if (!fock) {
-        double s[10][BS] = {};
-        for (int z = 0; z < nz; ++z) {
-          const int e = iz[z];
-          const double d = D[e];
-          for (int c = 0; c < 10; ++c) {
-            const double* r = &R[h.sh[c][e] * BS];
-            for (int k = 0; k < BS; ++k) s[c][k] += d * r[k];
-          }
-        }
-        // phi = -s0; E = -grad_C phi = -s(P derivative); dE/dC = +s.
-        for (int k = 0; k < nk; ++k) {
-          const long q = pts[k0 + k];
-          Fld[q] -= s[0][k];
-          for (int c = 1; c <= 3; ++c) Fld[c * n + q] -= s[c][k];
-          for (int c = 4; c <= 9; ++c) Fld[c * n + q] += s[c][k];
-        }
-      } else {
-        // The potential of the charges and dipoles in Hermite form.
-        for (int e = 0; e < ne; ++e) {
-          const double *r0 = &R[e * BS], *rx = &R[h.sh[3][e] * BS], *ry = &R[h.sh[2][e] * BS],
-                       *rz = &R[h.sh[1][e] * BS];
-          double w = 0.0;
-          for (int k = 0; k < BS; ++k)
-            w += cq[k] * r0[k] - cq[BS + k] * rx[k] - cq[2 * BS + k] * ry[k] - cq[3 * BS + k] * rz[k];
-          W[e] += w;
-        }
-      }
-    }
+    ptloop(g, N, ne, nz, iz, D.data(), fock, pts.data(), np, n, XT, Q, Fld, W.data());
     if (fock)
       comps([&](bool same, double fac, long i, long j, const int* ea, const int* eb) {
         if (same && j > i) return;
