@@ -240,6 +240,7 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void ptloop(const D
   const HTab& h = htab();
   double PC[3 * BS], cq[4 * BS];
   alignas(64) double R[NE * BS];
+  alignas(64) double Wk[NE * BS] = {};
   for (long k0 = 0; k0 < np; k0 += BS) {
     const int nk = static_cast<int>(std::min<long>(BS, np - k0));
     for (int k = 0; k < BS; ++k) {
@@ -272,17 +273,23 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void ptloop(const D
         for (int c = 4; c <= 9; ++c) Fld[c * n + q] += s[c][k];
       }
     } else {
-      // The potential of the charges and dipoles in Hermite form.
+      // The potential of the charges and dipoles in Hermite form, a sum
+      // for each point of the block (summed over the block at the end).
       for (int e = 0; e < ne; ++e) {
         const double *r0 = &R[e * BS], *rx = &R[h.sh[3][e] * BS], *ry = &R[h.sh[2][e] * BS],
                      *rz = &R[h.sh[1][e] * BS];
-        double w = 0.0;
+        double* wk = &Wk[e * BS];
         for (int k = 0; k < BS; ++k)
-          w += cq[k] * r0[k] - cq[BS + k] * rx[k] - cq[2 * BS + k] * ry[k] - cq[3 * BS + k] * rz[k];
-        W[e] += w;
+          wk[k] += cq[k] * r0[k] - cq[BS + k] * rx[k] - cq[2 * BS + k] * ry[k] - cq[3 * BS + k] * rz[k];
       }
     }
   }
+  if (fock)
+    for (int e = 0; e < ne; ++e) {
+      double w = 0.0;
+      for (int k = 0; k < BS; ++k) w += Wk[e * BS + k];
+      W[e] += w;
+    }
 }
 
 }  // namespace
