@@ -15,6 +15,7 @@
 
 #include "util/grid/molgrd.h"
 #include "util/grid/rhgrrh.h"
+#include "util/linalg/linalg.h"
 
 namespace mrv {
 
@@ -131,7 +132,7 @@ void SurDer(const SciSrf& S, const real8* G, int4 NB6, const real8* P, real8* Fo
   const wlen per = 10 + 10 * wlen(NB6);
   const wlen nb = std::max<wlen>(1, std::min<wlen>(n, (MDV - ISafe) / per));
   Vec xb(3 * nb), rho(nb), gr(3 * nb), hs(6 * nb), phi(nb * NB6), dphi(3 * nb * NB6), d2phi(6 * nb * NB6),
-      bm(nb * NB6);
+      bm(nb * NB6), c(wlen(NB6) * NB6, 0.0);
   for (wlen p0 = 0; p0 < n; p0 += nb) {
     const wlen m = std::min(nb, n - p0);
     for (int k = 0; k < 3; ++k)
@@ -173,14 +174,12 @@ void SurDer(const SciSrf& S, const real8* G, int4 NB6, const real8* P, real8* Fo
         for (int k = 0; k < 3; ++k) b += DnSrf[k * n + p] * dphi[(k * NB6 + mu) * m + i];
         bm[mu * m + i] = b;
       }
-    for (wlen mu = 0; mu < NB6; ++mu)
-      for (wlen nu = 0; nu <= mu; ++nu) {
-        real8 f = 0.0;
-        const real8 *am = &phi[mu * m], *an = &phi[nu * m], *bmu = &bm[mu * m], *bnu = &bm[nu * m];
-        for (wlen i = 0; i < m; ++i) f += am[i] * bnu[i] + bmu[i] * an[i];
-        FockRF[mu * (mu + 1) / 2 + nu] += f;
-      }
+    // C += A^T B over the block (C(mu, nu) at C[nu * NB6 + mu]).
+    gemm('T', 'N', NB6, NB6, static_cast<int4>(m), 1.0, phi.data(), static_cast<int4>(m), bm.data(),
+         static_cast<int4>(m), 1.0, c.data(), NB6);
   }
+  for (wlen mu = 0; mu < NB6; ++mu)
+    for (wlen nu = 0; nu <= mu; ++nu) FockRF[mu * (mu + 1) / 2 + nu] += c[nu * NB6 + mu] + c[mu * NB6 + nu];
 }
 
 }  // namespace mrv
