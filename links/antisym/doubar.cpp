@@ -30,7 +30,8 @@ inline int db(int K) { return K; }
 void del(int F) { fileio(5, F, 0, nullptr, 0); }
 
 // The cut-off pass over a double-bar bucket: values below the zero
-// threshold become 0, chunk by chunk in place.
+// threshold become 0, chunk by chunk in place (a chunk with no such value
+// is not written back).
 void CutBuc(int F, wlen Len, real8* Work, wlen N) {
   wlen b = 0;
   fileio(22, 1, b, nullptr, 0);
@@ -41,6 +42,8 @@ void CutBuc(int F, wlen Len, real8* Work, wlen N) {
   for (wlen p = 0; p < Len; p += n) {
     const wlen m = std::min(n, Len - p);
     fileio(2, -F, m, Work, p);
+    const bool cut = std::any_of(Work, Work + m, [thr](real8 v) { return v != 0.0 && std::abs(v) < thr; });
+    if (!cut) continue;
     ipopvc(m, Work, thr, Work);
     fileio(1, -F, m, Work, p);
   }
@@ -225,7 +228,11 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
     if (unres) del(sb(7));
   }
 
-  // Same-spin MP2 blocks: alpha, then (unrestricted) beta.
+  // Same-spin MP2 blocks: alpha, then (unrestricted) beta.  For a closed
+  // shell the alpha block's reordered integrals (kind 2 of file 2) are the
+  // ones the mixed-spin block needs: the scratch file is kept for it
+  // (Keep2) unless the (ij|ab) step writes over it.
+  int keep2 = 0;
   auto spin = [&](wlen NO, wlen NV, int B1, int D5, int D1, int DAmp, int SB5, const real8* ES, bool Alpha) {
     const wlen nov = NO * NV;
     define(D5);
@@ -247,6 +254,7 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
       }
     }
     if (unres) del(sb(SB5));
+    const bool keep = !unres && Alpha && size[D1] > 0 && !(has(B1) && size[D5] > 0);
     if (has(B1)) {
       if (size[D5] > 0) {
         const int s3 = unres ? igetrw(nov * nov, 0) : s1;
@@ -259,7 +267,10 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
       del(sb(B1));
     }
     freerw(s1);
-    freerw(s2);
+    if (keep)
+      keep2 = s2;
+    else
+      freerw(s2);
   };
   if (nova != 0) spin(noa, nva, 1, 5, 1, 22, 5, e, true);
   if (unres && nob >= 1) spin(nob, nvb, 3, 10, 3, 24, 10, e + na, false);
@@ -299,12 +310,14 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
   // Mixed-spin MP2 block.
   if (size[2] > 0) {
     if (O.Amp) define(23);
-    const int s1 = igetrw(novb * nova, 0);
-    mattrn(noa, nva, nob, nvb, 2, db(2), s1, mdvb / 2, w);
+    const int s1 = keep2 != 0 ? keep2 : igetrw(novb * nova, 0);
+    if (keep2 == 0) mattrn(noa, nva, nob, nvb, 2, db(2), s1, mdvb / 2, w);
+    keep2 = 0;
     exchn3(O.Amp, s1, db(23), e, int4(na), int4(noa), int4(nva), int4(nob), int4(nvb), O.IUnres, orb(27), orb(28),
            O.IPrint, w, mdvb, sum);
     freerw(s1);
   }
+  if (keep2 != 0) freerw(keep2);
 
   // Energies.
   std::vector<real8> e501(47, 0.0);

@@ -7,14 +7,14 @@
 // that each contribution of an integral is one contiguous update over the
 // batch, and the second quarter of all the batch's orbitals is one matrix
 // product per AO pair P.  After it, record (ij|P) of orbital m lies at
-// ((j-jlo)*NTT + P-1)*NB + m-first, jlo the first j of the batch.
+// ((j-jlo)*NB + m-first)*NTT + P-1, jlo the first j of the batch: each
+// record is contiguous.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "trntrn.h"
 #include "util/base/errend.h"
-#include "util/linalg/linalg.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -54,14 +54,38 @@ int batch(TrnArg& A, int Spin, int B0, int B1, bool Line) {
   const int jlo = jrange(A.ITrLev, A.D, SpCase{Spin, Spin}, B0).f;
   const int nj = A.D.NA - jlo + 1;
   if (nj <= 0) return jlo;
-  // The sums run over nu in order, one term at a time (multmv), as in the
-  // O(N**2) routines: every form gives the same bits.
-  std::vector<real8> s(nb * nj);
-  const long ld = ntt * nb;
-  for (long p = 0; p < ntt; ++p) {
-    real8* xp = x + p * nb;
-    multmm(1, int4(nb), int4(n), nj, int4(ld), xp, int4(n), A.col(Spin, jlo), int4(nb), s.data());
-    for (int j = 0; j < nj; ++j) std::copy(s.data() + j * nb, s.data() + (j + 1) * nb, xp + j * ld);
+  // The sums run over nu in order, one term at a time, as multmv forms them
+  // in the O(N**2) routines: every form gives the same bits.  The rows of a
+  // block of pairs (one per nu, NTT*NB words apart) are first packed side
+  // by side, so that the kernel reads them from cache.
+  const long ld = ntt * nb, mp = (nb + 7) / 8 * 8, njp = (nj + 7) / 8 * 8;
+  constexpr long PB = 4;
+  std::vector<real8> cp(n * njp, 0.0), xp(PB * n * mp, 0.0);
+  for (long j = 0; j < nj; ++j) {
+    const real8* c = A.col(Spin, jlo + int(j));
+    for (long nu = 0; nu < n; ++nu) cp[nu * njp + j] = c[nu];
+  }
+  for (long p0 = 0; p0 < ntt; p0 += PB) {
+    const long np = std::min(PB, ntt - p0);
+    for (long nu = 0; nu < n; ++nu)
+      for (long p = 0; p < np; ++p) {
+        const real8* r = x + nu * ld + (p0 + p) * nb;
+        std::copy(r, r + nb, xp.data() + (p * n + nu) * mp);
+      }
+    q2blk(np, n, nb, mp, xp.data(), nj, njp, cp.data(), ld, x + p0 * nb);
+  }
+  // Each j's records turned from (P, m) to (m, P), so that the third
+  // quarter reads every record (ij|P) as one contiguous run.
+  std::vector<real8> t(ld);
+  constexpr long TB = 64;
+  for (long j = 0; j < nj; ++j) {
+    real8* xj = x + j * ld;
+    for (long p0 = 0; p0 < ntt; p0 += TB)
+      for (long m = 0; m < nb; ++m) {
+        const long p1 = std::min(ntt, p0 + TB);
+        for (long p = p0; p < p1; ++p) t[m * ntt + p] = xj[p * nb + m];
+      }
+    std::copy(t.begin(), t.end(), xj);
   }
   return jlo;
 }
@@ -103,7 +127,7 @@ void trbat(TrnArg& A, const char* Name) {
       for (int c = 0; c < (A.Open ? 2 : 1); ++c) {
         const Range jc = jrange(A.ITrLev, A.D, cases[c], i);
         for (int j = jc.f; j <= jc.l; ++j)
-          q34(A, cases[c], i, j, A.X + (long(j - jlo) * A.NTT) * nb + (i - b0), nb, w, out);
+          q34(A, cases[c], i, j, A.X + (long(j - jlo) * nb + (i - b0)) * A.NTT, 1, w, out);
       }
     }
   }

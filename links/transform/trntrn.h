@@ -112,6 +112,12 @@ void aopass(TrnArg& A, F&& Add) {
 // orbitals: X[Off[k] + m] += V[k] * Ct[Mu[k]*NB + m], m = 0..NB-1, in order
 // (Ct the batch's coefficients, its orbitals fastest).
 void q1acc(long NC, const long* Off, const int4* Mu, const real8* V, long NB, const real8* Ct, real8* X);
+// The second quarter of NP consecutive AO pairs of a batch from their rows
+// packed at Xp (pair p, index nu: Xp[(p*N + nu)*MP + m], m = 0..MP-1, zero
+// beyond NB): Out[j*LD + p*NB + m] = sum over nu of X(nu, m) Cp[nu*NJP + j],
+// j = 0..NJ-1, each sum formed as multmm forms it (the same bits).  MP and
+// NJP are multiples of 8, Cp zero beyond NJ.
+void q2blk(long NP, long N, long NB, long MP, const real8* Xp, long NJ, long NJP, const real8* Cp, long LD, real8* Out);
 
 // The " A.O.-INTEGRALS PROCESSED." line of a pass.
 void aoline(const TrnArg& A);
