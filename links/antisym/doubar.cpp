@@ -30,9 +30,11 @@ inline int db(int K) { return K; }
 void del(int F) { fileio(5, F, 0, nullptr, 0); }
 
 // The cut-off pass over a double-bar bucket: values below the zero
-// threshold become 0, chunk by chunk in place (a chunk with no such value
-// is not written back).
+// threshold become 0, chunk by chunk in place.  Only the stretches of
+// Stretch words that hold such a value are written back (the buckets of a
+// large job are hundreds of megabytes, nearly all of them unchanged).
 void CutBuc(int F, wlen Len, real8* Work, wlen N) {
+  constexpr wlen Stretch = 8192;
   wlen b = 0;
   fileio(22, 1, b, nullptr, 0);
   b = std::max<wlen>(b, 1);
@@ -42,10 +44,13 @@ void CutBuc(int F, wlen Len, real8* Work, wlen N) {
   for (wlen p = 0; p < Len; p += n) {
     const wlen m = std::min(n, Len - p);
     fileio(2, -F, m, Work, p);
-    const bool cut = std::any_of(Work, Work + m, [thr](real8 v) { return v != 0.0 && std::abs(v) < thr; });
-    if (!cut) continue;
-    ipopvc(m, Work, thr, Work);
-    fileio(1, -F, m, Work, p);
+    for (wlen q = 0; q < m; q += Stretch) {
+      const wlen k = std::min(Stretch, m - q);
+      real8* w = Work + q;
+      if (std::none_of(w, w + k, [thr](real8 v) { return v != 0.0 && std::abs(v) < thr; })) continue;
+      ipopvc(k, w, thr, w);
+      fileio(1, -F, k, w, p + q);
+    }
   }
 }
 
