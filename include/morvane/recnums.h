@@ -46,6 +46,10 @@ constexpr int4 IRwFx = 590;
 // the square MO matrices U (C^x = C U) and their occupied-virtual block.
 constexpr int4 IRwUx = 651;
 constexpr int4 IRwUai = 591;
+// The derivative two-electron matrices of a CIS state's transition density
+// per nuclear coordinate and spin (link 703 with IOp(20) = 2, for link
+// 1014's forces).
+constexpr int4 IRwGTx = 668;
 constexpr int4 IRwCDx = 601;  // Cartesian displacement of the new path point (link 115)
 constexpr int4 IRwRed = 665;  // redundant internal coordinates
 constexpr int4 IRwZCp = 669;  // copy of /ZMat/ and /ZSubst/ beside redundant coordinates

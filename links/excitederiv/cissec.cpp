@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "cisexp.h"
-#include "secphase.h"
+#include "docisf.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
+#include "secphase.h"
 #include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
@@ -131,6 +132,11 @@ void ph0cmo(SecCtx& C, real8* X, long MDV) {
   cmodrv(a);
 }
 
+// Phase 18: the forces of the state into 584.
+void ph18frc(SecCtx& C, real8*, long) {
+  DoCISF(C.O.IPrint, C.IUnres, C.NBasis, C.NOccA, C.NOccB, C.NVirA, C.NVirB, C.AmpA, C.AmpB);
+}
+
 // Phase 4: the derivative coefficients of the window's orbitals (CMOx2).
 void ph4cx(SecCtx& C, real8*, long) {
   C.CMOx2 = igetrw((C.IUnres + 1) * long(C.NBasis) * C.P.NDOF * C.NOrbAc, 0);
@@ -158,7 +164,7 @@ const Phase Phases[] = {
     {15, 1, "energy-weighted terms and second-derivative traces", ph15trc},
     {16, 2, "polarizability stored", ph16pol},
     {17, 0, "update of the permanent files", commit},
-    {18, 1, "DoCISF (forces)", nullptr},
+    {18, 1, "DoCISF (forces)", ph18frc},
     {19, 3, "dipole moment", ph19dip},
 };
 

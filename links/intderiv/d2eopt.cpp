@@ -36,8 +36,9 @@ D2EOpt d2eopt(const IOpRec& IOp) {
   o.IOp41 = IOp(41);
   o.IOp40 = IOp(40) == 0 && o.IOp41 != 0 ? 3 : IOp(40);
   o.FMMOff = IOp(63) != 0;
-  o.WrDMat = IOp(20) == 1;
-  if (IOp(20) != 0 && IOp(20) != 1) err("Illegal IOp(20)=" + fmtI(IOp(20), 0) + ": 0 or 1 is wanted.");
+  o.WrDMat = IOp(20) == 1 || IOp(20) == 2;
+  o.WrGTx = IOp(20) == 2;
+  if (IOp(20) < 0 || IOp(20) > 2) err("Illegal IOp(20)=" + fmtI(IOp(20), 0) + ": 0, 1 or 2 is wanted.");
   // The density functional.
   const int4 code = IOp(60), grid = IOp(61);
   if (code < 0 || code > static_cast<int4>(std::size(DFTNames)))

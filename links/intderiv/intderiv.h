@@ -334,6 +334,13 @@ void gxjk(int NAtoms, int NB6, int NDen, const real8* D, real8* JX, real8* KX);
 // NAtoms lower triangles of NBasis each, per spin for 590 (docs/gradient.md).
 void wrdmat(int4 NSpin, const real8* P, int4 IPurD, int4 IPurF);
 
+// wrgtx: record 668 of the CIS state whose vector is 25 and 26 (over every
+// orbital; a closed shell's second half over the alpha orbitals), per
+// nuclear coordinate and spin the NBasis square J^x[Dt] - K^x[Ds^T], Ds =
+// Cv X Co^T the spin's transition density and Dt their sum; NSpin sets,
+// alpha then beta (docs/records.md).
+void wrgtx(int4 NSpin, int4 IPurD, int4 IPurF);
+
 // ---- The Rys second-derivative pass ------------------------------------
 
 // ddphnx: the second derivatives of the two-electron energy of the pass's

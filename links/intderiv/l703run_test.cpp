@@ -23,6 +23,7 @@
 #include "util/basis/basisset.h"
 #include "util/basis/p2cart.h"
 #include "util/basis/rdwrb.h"
+#include "util/fock/jk.h"
 #include "util/ints/d1e.h"
 #include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
@@ -129,7 +130,7 @@ TEST_F(Run703, RefusalsLeaveTheRecordsAlone) {
       {{}, {{11, 10}}, " This is illegal.\n"},
       {{}, {{11, 7}}, " Unrecognized value for IAlg=         7.\n"},
       {{}, {{10, 5}}, " Illegal IOp(10)=5: 0, 1 or 2 is wanted.\n"},
-      {{}, {{20, 2}}, " Illegal IOp(20)=2: 0 or 1 is wanted.\n"},
+      {{}, {{20, 3}}, " Illegal IOp(20)=3: 0, 1 or 2 is wanted.\n"},
       {{},
        {{20, 1}, {60, 3}},
        " Link 703: the derivative matrices (IOp(20)=1) are for Hartree-Fock references (RHF, UHF, ROHF) only.\n"},
@@ -191,7 +192,9 @@ TEST_F(Run703, ZeroStreamAddsNothing) {
     job({}, {{13, ty}});
     std::string out;
     ASSERT_EQ(run(out), 0) << out;
-    if (ty == 3) { EXPECT_NE(out.find(" Adding in external 2PDM contributions."), std::string::npos) << out; }
+    if (ty == 3) {
+      EXPECT_NE(out.find(" Adding in external 2PDM contributions."), std::string::npos) << out;
+    }
     std::vector<double> f(9);
     fileio(2, -IRwFrc, 9, f.data(), 0);
     if (want.empty()) want = f;
@@ -325,7 +328,9 @@ TEST_F(Run703, McscfHasTheForcesOfItsSpinDensities) {
     job(runs[r].sw, {});
     std::string out;
     ASSERT_EQ(run(out), 0) << out;
-    if (r == 2) { EXPECT_NE(out.find(" GVBCAS, IPairs=    1."), std::string::npos) << out; }
+    if (r == 2) {
+      EXPECT_NE(out.find(" GVBCAS, IPairs=    1."), std::string::npos) << out;
+    }
     std::vector<double> f(9);
     fileio(2, -IRwFrc, 9, f.data(), 0);
     if (r == 0) want = f;
@@ -417,6 +422,91 @@ TEST_F(Run703, DerivativeMatricesOfTheScfDensities) {
         EXPECT_NEAR(e, f[x] - f0[x], 1e-10) << "coordinate " << x;
       }
       EXPECT_GT(std::abs(f[2] - f0[2]), 1e-3);
+      jobclose(UnitRWF, true);
+      jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+    }
+  }
+  bas = "STO-3G", ovrd = 1;
+  extra.clear();
+}
+
+// IOp(20) = 2 stores beside them the derivative two-electron matrices of
+// the state's transition densities (668): per coordinate and spin J^x[Dt]
+// - K^x[Ds^T], against central differences of J and K of the same
+// densities in the displaced basis (closed shell and two spins; STO-3G,
+// and 6-31G* with pure d).
+TEST_F(Run703, DerivativeMatricesOfTheTransitionDensity) {
+  for (int b = 0; b < 2; ++b) {
+    bas = b == 0 ? "STO-3G" : "6-31G*";
+    ovrd = b == 0 ? 1 : 0;
+    const long n3 = 9, nb = b == 0 ? 7 : 18, nm = nb, nb2 = nb * nb, nv = nb - 5;
+    std::vector<double> ca(nb * nm), cb(nb * nm), xa(5 * nv), xb(5 * nv), pt, pa, pb;
+    for (long k = 0; k < nb * nm; ++k) ca[k] = std::sin(0.7 * k + 0.3), cb[k] = std::cos(0.5 * k + 0.1);
+    for (long k = 0; k < 5 * nv; ++k) xa[k] = 0.3 * std::sin(1.3 * k + 0.2), xb[k] = 0.2 * std::cos(0.9 * k);
+    for (long i = 0; i < nb; ++i)
+      for (long j = 0; j <= i; ++j) {
+        pa.push_back(i == j ? 0.6 : 0.05), pb.push_back(i == j ? 0.4 : 0.02);
+        pt.push_back(pa.back() + pb.back());
+      }
+    // The transition density Cv X Co^T of a spin.
+    const auto tden = [&](const std::vector<double>& C, const std::vector<double>& X) {
+      std::vector<double> d(nb2, 0.0);
+      for (long p = 0; p < nb; ++p)
+        for (long q = 0; q < nb; ++q)
+          for (long i = 0; i < 5; ++i)
+            for (long a = 0; a < nv; ++a) d[p + q * nb] += C[p + (5 + a) * nb] * X[a + nv * i] * C[q + i * nb];
+      return d;
+    };
+    for (int ns : {1, 2}) {
+      SCOPED_TRACE(bas + (ns == 1 ? " closed shell" : " open shell"));
+      const std::vector<double> da = tden(ca, xa), db = tden(ns == 1 ? ca : cb, xb);
+      if (ns == 1)
+        extra = {{IRwPT, pt}, {IRwCA, ca}, {IRwCISA, xa}, {IRwCISB, xb}};
+      else
+        extra = {{IRwPA, pa}, {IRwPB, pb}, {IRwCA, ca}, {IRwCB, cb}, {IRwCISA, xa}, {IRwCISB, xb}};
+      job(ns == 1 ? std::vector<std::pair<int, int>>{} : std::vector<std::pair<int, int>>{{1, 1}}, {{20, 2}});
+      std::string out;
+      ASSERT_EQ(run(out), 0) << out;
+      ASSERT_EQ(itqry(IRwGTx), ns * n3 * nb2);
+      std::vector<double> g(ns * n3 * nb2);
+      fileio(2, -IRwGTx, ns * n3 * nb2, g.data(), 0);
+      // J and K of Dt, Da^T, Db^T with the atom of coordinate x moved.
+      std::vector<double> dd(3 * nb2);
+      for (long p = 0; p < nb; ++p)
+        for (long q = 0; q < nb; ++q) {
+          dd[p + q * nb] = da[p + q * nb] + db[p + q * nb];
+          dd[nb2 + p + q * nb] = da[q + p * nb];
+          dd[2 * nb2 + p + q * nb] = db[q + p * nb];
+        }
+      const MolRec m0 = Mol;
+      const auto gat = [&](int X, double H) {
+        Mol = m0;
+        Mol.C[X / 3][X % 3] += H;
+        int pd = 1, pf = 1, n = 0;
+        basisset(bas, ovrd, 1, pd, pf, n);
+        JkReq q;
+        q.NDen = 3;
+        q.P = dd.data();
+        q.Herm = JkNon;
+        q.IPurD = pd;
+        q.IPurF = pf;
+        q.Thr = 1.0e-16;
+        std::vector<double> j(3 * nb2), k(3 * nb2), r(2 * nb2);
+        jkserve(q, j.data(), k.data());
+        for (long e = 0; e < nb2; ++e) r[e] = j[e] - k[nb2 + e], r[nb2 + e] = j[e] - k[2 * nb2 + e];
+        return r;
+      };
+      const double h = 1.0e-4;
+      for (int x : {2, 4, 6}) {
+        const std::vector<double> p1 = gat(x, h), m1 = gat(x, -h), p2 = gat(x, 2 * h), m2 = gat(x, -2 * h);
+        for (int s = 0; s < ns; ++s)
+          for (long e = 0; e < nb2; ++e) {
+            const long w = s * nb2 + e;
+            const double fd = (8.0 * (p1[w] - m1[w]) - (p2[w] - m2[w])) / (12 * h);
+            EXPECT_NEAR(g[(s * n3 + x) * nb2 + e], fd, 1e-8) << s << " " << x << " " << e;
+          }
+      }
+      Mol = m0;
       jobclose(UnitRWF, true);
       jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
     }

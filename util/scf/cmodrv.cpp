@@ -79,8 +79,8 @@ void cmodrv(const CmoArgs& A) {
   const CpRes res = cpmo(in, u[0].data(), nsp == 2 ? u[1].data() : nullptr);
   if (!res.Conv) mrverr(" cmodrv: the coupled-perturbed equations did not converge.");
   if (A.IPrint >= 1)
-    std::printf(" Orbital response of%5ld degrees: converged in%4d iterations, largest residual%11.3E.\n", nd,
-                res.NIt, res.Resid);
+    std::printf(" Orbital response of%5ld degrees: converged in%4d iterations, largest residual%11.3E.\n", nd, res.NIt,
+                res.Resid);
   // 651, 591 and C^x, the alpha sets first.
   const int no[2] = {A.NAE, A.NBE};
   std::vector<real8> w, ai;
@@ -109,7 +109,8 @@ void cxrwf(int4 IUnres, int4 NDOF, int4 NBasis, int4 NBsUse, int4 NOrbAc, int CM
   const std::vector<real8> u = rdneed(IRwUx, nsp * nd * nm2, "cxrwf", "orbital response");
   std::vector<real8> out(nsp * nd * nb * NOrbAc);
   for (int s = 0; s < nsp; ++s) {
-    const std::vector<real8> c = rdneed(s == 0 ? IRwCA : IRwCB, nb * nm, "cxrwf", s == 0 ? "alpha orbitals" : "beta orbitals");
+    const std::vector<real8> c =
+        rdneed(s == 0 ? IRwCA : IRwCB, nb * nm, "cxrwf", s == 0 ? "alpha orbitals" : "beta orbitals");
     for (long d = 0; d < nd; ++d)
       Eigen::Map<Mat>(out.data() + (s * nd + d) * nb * NOrbAc, nb, NOrbAc) =
           CMap(c.data(), nb, nm) * CMap(u.data() + (s * nd + d) * nm2, nm, nm).leftCols(NOrbAc);

@@ -234,8 +234,8 @@ TEST(CpMo, RecordsOfPhaseZero) {
     const auto r = scffix::dipints(pd, pf, n);
     const auto mu = [&](const double* F) {
       const scffix::Scf s = scf(c.mol, F);
-      const Mat p = s.CA.leftCols(s.NA) * s.CA.leftCols(s.NA).transpose() +
-                    s.CB.leftCols(s.NB) * s.CB.leftCols(s.NB).transpose();
+      const Mat p =
+          s.CA.leftCols(s.NA) * s.CA.leftCols(s.NA).transpose() + s.CB.leftCols(s.NB) * s.CB.leftCols(s.NB).transpose();
       return std::vector<double>{-p.cwiseProduct(r[0]).sum(), -p.cwiseProduct(r[1]).sum(), -p.cwiseProduct(r[2]).sum()};
     };
     for (int l = 0; l < 3; ++l) {
@@ -263,12 +263,14 @@ TEST(CpMo, RecordsOfPhaseZero) {
       for (int s = 0; s < 2; ++s) {
         const Mat& cs = s == 0 || nsp == 1 ? w.CA : w.CB;
         const int o = s == 0 || nsp == 1 ? w.NA : w.NB;
-        const Mat cxo = Eigen::Map<const Mat>(cx.data() + ((nsp == 2 ? s : 0) * 12 + 3 + x) * long(n) * n, n, n).leftCols(o);
+        const Mat cxo =
+            Eigen::Map<const Mat>(cx.data() + ((nsp == 2 ? s : 0) * 12 + 3 + x) * long(n) * n, n, n).leftCols(o);
         an += cxo * cs.leftCols(o).transpose() + cs.leftCols(o) * cxo.transpose();
       }
       const auto den = [&](double H) {
         const scffix::Scf s = scf(moved(c.mol, x / 3, x % 3, H));
-        return Mat(s.CA.leftCols(s.NA) * s.CA.leftCols(s.NA).transpose() + s.CB.leftCols(s.NB) * s.CB.leftCols(s.NB).transpose());
+        return Mat(s.CA.leftCols(s.NA) * s.CA.leftCols(s.NA).transpose() +
+                   s.CB.leftCols(s.NB) * s.CB.leftCols(s.NB).transpose());
       };
       EXPECT_LT((an - (den(h) - den(-h)) / (2 * h)).cwiseAbs().maxCoeff(), 1e-6) << x;
     }
