@@ -57,15 +57,8 @@ At at(const Mol3& M, const Mat& Pa, const Mat& Pb, const Mat& Da, const Mat& Db)
   d.leftCols(n) = Da + Db;
   d.middleCols(n, n) = Da.transpose();
   d.rightCols(n) = Db.transpose();
-  JkReq q;
-  q.NDen = 3;
-  q.P = d.data();
-  q.Herm = JkNon;
-  q.IPurD = pd;
-  q.IPurF = pf;
-  q.Thr = 1.0e-16;
   Mat j(n, 3 * n), k(n, 3 * n);
-  jkserve(q, j.data(), k.data());
+  scffix::jkmats(pd, pf, 3, d.data(), JkNon, j.data(), k.data());
   r.GA = j.leftCols(n) - k.middleCols(n, n);
   r.GB = j.leftCols(n) - k.rightCols(n);
   return r;

@@ -24,6 +24,7 @@
 #include "util/basis/p2cart.h"
 #include "util/basis/rdwrb.h"
 #include "util/fock/jk.h"
+#include "util/scf/scffix.h"
 #include "util/ints/d1e.h"
 #include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
@@ -484,15 +485,8 @@ TEST_F(Run703, DerivativeMatricesOfTheTransitionDensity) {
         Mol.C[X / 3][X % 3] += H;
         int pd = 1, pf = 1, n = 0;
         basisset(bas, ovrd, 1, pd, pf, n);
-        JkReq q;
-        q.NDen = 3;
-        q.P = dd.data();
-        q.Herm = JkNon;
-        q.IPurD = pd;
-        q.IPurF = pf;
-        q.Thr = 1.0e-16;
         std::vector<double> j(3 * nb2), k(3 * nb2), r(2 * nb2);
-        jkserve(q, j.data(), k.data());
+        scffix::jkmats(pd, pf, 3, dd.data(), JkNon, j.data(), k.data());
         for (long e = 0; e < nb2; ++e) r[e] = j[e] - k[nb2 + e], r[nb2 + e] = j[e] - k[2 * nb2 + e];
         return r;
       };

@@ -46,6 +46,19 @@ inline std::vector<Eigen::MatrixXd> dipints(int PurD, int PurF, int N) {
   return r;
 }
 
+// J and K of NDen square densities P (N x N each, of the symmetry Herm),
+// every quartet kept.
+inline void jkmats(int PurD, int PurF, int NDen, const double* P, int Herm, double* J, double* K) {
+  JkReq q;
+  q.NDen = NDen;
+  q.P = P;
+  q.Herm = Herm;
+  q.IPurD = PurD;
+  q.IPurF = PurF;
+  q.Thr = 1.0e-16;
+  jkserve(q, J, K);
+}
+
 // The Fock matrices H + J[Pa + Pb] - K[Ps] of the two spins' densities.
 inline std::pair<Eigen::MatrixXd, Eigen::MatrixXd> fockab(int PurD, int PurF, const Eigen::MatrixXd& H,
                                                          const Eigen::MatrixXd& Pa, const Eigen::MatrixXd& Pb) {
@@ -53,15 +66,8 @@ inline std::pair<Eigen::MatrixXd, Eigen::MatrixXd> fockab(int PurD, int PurF, co
   Eigen::MatrixXd P(N, 2 * N);
   P.leftCols(N) = Pa;
   P.rightCols(N) = Pb;
-  JkReq q;
-  q.NDen = 2;
-  q.P = P.data();
-  q.Herm = JkSym;
-  q.IPurD = PurD;
-  q.IPurF = PurF;
-  q.Thr = 1.0e-16;
   Eigen::MatrixXd J(N, 2 * N), K(N, 2 * N);
-  jkserve(q, J.data(), K.data());
+  jkmats(PurD, PurF, 2, P.data(), JkSym, J.data(), K.data());
   const Eigen::MatrixXd jt = J.leftCols(N) + J.rightCols(N);
   return {H + jt - K.leftCols(N), H + jt - K.rightCols(N)};
 }
