@@ -11,7 +11,9 @@
 #include "util/base/errend.h"
 #include "util/job/chainx.h"
 #include "util/molecule/elements.h"
+#include "util/molecule/harmon.h"
 #include "util/print/fmtnum.h"
+#include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
 
@@ -40,13 +42,14 @@ std::string grdtab(int NAtoms, const int4* IAn, const real8* G) {
   return s;
 }
 
-std::string fcstab(int NAtoms, const int4* IAn, const real8* FC) {
+std::string fcstab(int NAtoms, const int4* IAn, const real8* FC, bool Complete) {
   const int n = 3 * NAtoms;
   static const char ax[3] = {'x', 'y', 'z'};
   auto lab = [&](int i) { return fmtI(i / 3 + 1, 5) + " " + fmtA(elsym(IAn[i / 3]), 2) + " " + ax[i % 3]; };
   std::string s;
   s += " -------------------------------------------------------------------------\n";
-  s += " Two-electron part of the force constants, d2E/dXdY (hartree/bohr**2)\n";
+  s += Complete ? " Force constants, d2E/dXdY (hartree/bohr**2)\n"
+                : " Two-electron part of the force constants, d2E/dXdY (hartree/bohr**2)\n";
   s += " -------------------------------------------------------------------------\n";
   for (int c0 = 0; c0 < n; c0 += 5) {
     const int c1 = std::min(n, c0 + 5);
@@ -60,13 +63,75 @@ std::string fcstab(int NAtoms, const int4* IAn, const real8* FC) {
     }
   }
   s += " -------------------------------------------------------------------------\n";
+  if (Complete) return s;
   s += " These are not the force constants of the energy: they hold only the second\n";
   s += " derivatives of the two-electron integrals contracted with the SCF density.\n";
   s += " A complete Hessian also needs the one-electron terms (kinetic energy, nuclear\n";
   s += " attraction, energy-weighted overlap), the nuclear repulsion, the orbital\n";
   s += " response (coupled-perturbed SCF) and, for a density functional, the exchange-\n";
   s += " correlation second derivatives; this build computes none of them.\n";
+  s += " No harmonic frequencies are computed from an incomplete Hessian.\n";
   return s;
+}
+
+std::string frqtab(int NAtoms, const int4* IAn, const HarmRes& R) {
+  const int n = 3 * NAtoms;
+  static const char ax[3] = {'x', 'y', 'z'};
+  std::string s;
+  s += " -------------------------------------------------------------------------\n";
+  s += " Harmonic analysis (masses of the most abundant isotopes)\n";
+  s += " -------------------------------------------------------------------------\n";
+  s += " " + std::to_string(R.NTR) + " translations and rotations projected out, " + std::to_string(R.NVib) +
+       " vibrations.\n";
+  int nimg = 0;
+  for (real8 f : R.Freq) nimg += f < 0.0 ? 1 : 0;
+  if (nimg > 0) s += " " + std::to_string(nimg) + " imaginary frequencies (printed as negative numbers).\n";
+  for (int k0 = 0; k0 < R.NVib; k0 += 3) {
+    const int k1 = std::min(R.NVib, k0 + 3);
+    s += "\n Mode                  ";
+    for (int k = k0; k < k1; ++k) s += fmtI(k + 1, 16);
+    s += "\n Frequency (cm**-1)    ";
+    for (int k = k0; k < k1; ++k) s += fmtF(R.Freq[k], 16, 4);
+    s += "\n Reduced mass (amu)    ";
+    for (int k = k0; k < k1; ++k) s += fmtF(R.RedMas[k], 16, 4);
+    if (!R.IRInt.empty()) {
+      s += "\n IR intensity (km/mol) ";
+      for (int k = k0; k < k1; ++k) s += fmtF(R.IRInt[k], 16, 4);
+    }
+    s += "\n Center  Atom  Axis    \n";
+    for (int i = 0; i < n; ++i) {
+      s += fmtI(i / 3 + 1, 7) + "     " + fmtA(elsym(IAn[i / 3]), 2) + "    " + ax[i % 3] + "     ";
+      for (int k = k0; k < k1; ++k) s += fmtF(R.Mode[static_cast<size_t>(k) * n + i], 16, 6);
+      s += "\n";
+    }
+  }
+  s += " -------------------------------------------------------------------------\n";
+  s += " Normal modes: Cartesian displacements, normalised to 1.\n";
+  if (R.IRInt.empty()) s += " No dipole derivatives (file 619): no infrared intensities.\n";
+  return s;
+}
+
+std::string frqout(int NAtoms, const real8* FC) {
+  std::vector<real8> c(3L * NAtoms), m(NAtoms);
+  for (int a = 0; a < NAtoms; ++a) {
+    m[a] = amass(Mol.IAn[a]);
+    for (int k = 0; k < 3; ++k) c[3 * a + k] = Mol.C[a][k];
+  }
+  // The dipole derivatives of 619 when its flags say they are there.
+  const wlen n3 = 3L * NAtoms, need = 4 + 3 * n3;
+  std::vector<real8> dd;
+  if (itqry(IRwPrp) >= need) {
+    real8 w = 0.0;
+    fileio(2, -IRwPrp, 1, &w, 0);
+    int4 flags = 0, second = 0;
+    bnupak(&w, flags, second);
+    if ((flags & 2) != 0) {
+      dd.resize(3 * n3);
+      fileio(2, -IRwPrp, 3 * n3, dd.data(), 4);
+    }
+  }
+  const HarmRes r = harmon(NAtoms, c.data(), m.data(), FC, dd.empty() ? nullptr : dd.data(), PhyCon);
+  return frqtab(NAtoms, Mol.IAn, r);
 }
 
 void GrdOut(real8*) {
@@ -76,9 +141,10 @@ void GrdOut(real8*) {
   if (sw24 == -1) chainx(0);
   const int4 nat = Mol.NAtoms;
   // IOp(10): 0 the gradient, 1 the two-electron part of the force
-  // constants, 2 both.
+  // constants, 2 both, 3 complete force constants, their harmonic
+  // analysis and the gradient.
   const int4 i10 = IOp(10);
-  if (i10 < 0 || i10 > 2) mrverr("Illegal IOp(10)=" + std::to_string(i10) + ": 0, 1 or 2 is wanted.");
+  if (i10 < 0 || i10 > 3) mrverr("Illegal IOp(10)=" + std::to_string(i10) + ": 0, 1, 2 or 3 is wanted.");
   if (i10 != 0) {
     const wlen n3 = 3L * nat, ntt = n3 * (n3 + 1) / 2, len = itqry(IRwFC);
     if (len < ntt)
@@ -86,8 +152,9 @@ void GrdOut(real8*) {
              std::to_string(len) + " words, not " + std::to_string(ntt) + ").");
     std::vector<real8> fc(ntt);
     fileio(2, -IRwFC, ntt, fc.data(), 0);
-    std::printf("%s", fcstab(nat, Mol.IAn, fc.data()).c_str());
+    std::printf("%s", fcstab(nat, Mol.IAn, fc.data(), i10 == 3).c_str());
     if (i10 == 1) chainx(0);
+    if (i10 == 3) std::printf("%s", frqout(nat, fc.data()).c_str());
   }
   const wlen n3 = 3L * nat, len = itqry(IRwFrc);
   if (len < n3)

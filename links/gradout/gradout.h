@@ -5,6 +5,7 @@
 #include <string>
 
 #include "morvane/records.h"
+#include "util/molecule/harmon.h"
 
 namespace mrv {
 
@@ -17,10 +18,21 @@ void GrdOut(real8* X);
 // gradient G (3 words an atom), as it appears in the log.
 std::string grdtab(int NAtoms, const int4* IAn, const real8* G);
 
-// The printed table of the two-electron part of the force constants FC
-// (the lower triangle by rows over 3 NAtoms coordinates, record 585),
-// five columns a block, and the lines that say what a complete Hessian
-// still needs.
-std::string fcstab(int NAtoms, const int4* IAn, const real8* FC);
+// The printed table of the force constants FC (the lower triangle by rows
+// over 3 NAtoms coordinates, record 585), five columns a block.  Not
+// Complete (the two-electron part alone): titled so, followed by the lines
+// that say what a complete Hessian still needs and that no frequencies
+// come from it.
+std::string fcstab(int NAtoms, const int4* IAn, const real8* FC, bool Complete);
+
+// The printed harmonic analysis R of the NAtoms atoms of atomic numbers
+// IAn: three modes a block, their frequencies, reduced masses, infrared
+// intensities (when R has them) and Cartesian displacements.
+std::string frqtab(int NAtoms, const int4* IAn, const HarmRes& R);
+
+// The harmonic analysis of the complete force constants FC of /Mol/'s
+// atoms, with the dipole derivatives of record 619 when its flags say it
+// holds them, as frqtab prints it.
+std::string frqout(int NAtoms, const real8* FC);
 
 }  // namespace mrv
