@@ -16,7 +16,11 @@
 #include "testing/intfix.h"
 #include "testing/molbas.h"
 #include "util/basis/basisset.h"
+#include "morvane/recnums.h"
+#include "testing/testrwf.h"
+#include "util/ints/d2walk.h"
 #include "util/ints/interi.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
 namespace {
@@ -202,6 +206,35 @@ TEST_F(D1Pass4, SecondDerivativesAgainstDifferencesOfTheForces) {
   u.Den.D3 = za.data();
   u.Den.D4 = zb.data();
   check2(u, 2e-7);
+}
+
+// A two-particle density that is no product of one-particle ones (every
+// element of the stream of file 602 drawn at random, as an excited state's
+// is not separable): the second-derivative pass against central
+// differences of the first-derivative pass with the same fixed stream,
+// without screening and with the link's.
+TEST_F(D1Pass4, NonSeparableStreamAgainstDifferencesOfTheForces) {
+  TestRwf rwf;
+  std::mt19937 g(17);
+  std::uniform_real_distribution<double> u(-0.2, 0.2);
+  std::vector<double> s;
+  d2walk(0, 0, [&](long, long, long, long, double) { s.push_back(u(g)); });
+  xwrite(IRw2PD, s.data(), static_cast<wlen>(s.size()));
+  const D2Strm st = d2strm(IRw2PD, 1, 0, 0);
+  ASSERT_EQ(st.Off.back(), static_cast<long>(s.size()));
+  const std::vector<double> z(static_cast<size_t>(n) * (n + 1) / 2, 0.0);
+  D1Pass q;
+  q.Den.D1 = q.Den.D2 = q.Den.D3 = q.Den.D4 = z.data();
+  q.Den.IDenTy = 2;
+  q.Strm = &st;
+  q.NAtoms = 4;
+  q.NB6 = n;
+  q.HiTyp = 3;
+  for (double thr : {0.0, 1e-12}) {
+    SCOPED_TRACE(thr);
+    q.Thr = thr;
+    check2(q, 1e-6);
+  }
 }
 
 // The quartet screening (Schwarz bound times the density products) at the
