@@ -44,13 +44,18 @@ void D1EDrv(real8*) {
   ilsw(2, 24, sw24);
   if (sw24 == -1) chainx(0);
   const int4 iprint = IOp(33);
-  // IOp(10): 0 the gradient, 1 the force constants, 2 both.  The link's
-  // terms are first derivatives; for the force constants it begins record
-  // 585 at zero (its one-electron second derivatives are not computed) for
-  // link 703 to add to.
+  // IOp(10): 0 the gradient, 1 the force constants, 2 both: for the force
+  // constants it begins record 585 at zero for link 703 to add to (the
+  // two-electron part alone).  3: the one-electron and nuclear-repulsion
+  // second derivatives added to the force constants an earlier link began
+  // in 585; no gradient.
   const int4 i10 = IOp(10);
-  if (i10 < 0 || i10 > 2) mrverr("Illegal IOp(10)=" + std::to_string(i10) + ": 0, 1 or 2 is wanted.");
-  const bool dod1 = i10 != 1, dod2 = i10 != 0;
+  if (i10 < 0 || i10 > 3) mrverr("Illegal IOp(10)=" + std::to_string(i10) + ": 0, 1, 2 or 3 is wanted.");
+  const bool dod1 = i10 == 0 || i10 == 2, dod2 = i10 == 1 || i10 == 2, add2 = i10 == 3;
+  if (add2 && itqry(IRwFC) < 3L * Mol.NAtoms * (3L * Mol.NAtoms + 1) / 2)
+    mrverr("Link 701: no force constants to add to (file " + std::to_string(IRwFC) + " holds " +
+           std::to_string(itqry(IRwFC)) + " words, not " +
+           std::to_string(3L * Mol.NAtoms * (3L * Mol.NAtoms + 1) / 2) + ").");
   int4 ipurd = 0, ipurf = 0;
   ilsw(2, 2, ipurd);
   ilsw(2, 16, ipurf);
@@ -92,6 +97,15 @@ void D1EDrv(real8*) {
   for (int a = 0; a < nat; ++a) {
     z[a] = Mol.AtmChg[a];
     for (int k = 0; k < 3; ++k) c[3 * a + k] = Mol.C[a][k];
+  }
+  if (add2) {
+    std::vector<real8> fc(n3 * (n3 + 1) / 2);
+    fileio(2, -IRwFC, static_cast<wlen>(fc.size()), fc.data(), 0);
+    d1e2nd(p6.data(), w6.data(), nat, z.data(), c.data(), fc.data());
+    fileio(1, -IRwFC, static_cast<wlen>(fc.size()), fc.data(), 0);
+    std::printf(" One-electron and nuclear-repulsion second derivatives added to the force constants (file %d).\n",
+                IRwFC);
+    chainx(0);
   }
   d1enuc(nat, z.data(), c.data(), gn.data());
   d1eint(p6.data(), w6.data(), nat, z.data(), c.data(), gs.data(), gt.data(), gv.data());

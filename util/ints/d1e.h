@@ -32,3 +32,19 @@ void d1emat(int NAtoms, const real8* Z, const real8* C, real8* SX, real8* HX);
 void d1enuc(int NAtoms, const real8* Z, const real8* C, real8* G);
 
 }  // namespace mrv
+
+namespace mrv {
+
+// The one-electron parts of the force constants d2E/dXdY (hartree/bohr**2)
+// of the same E = sum P (T - V) - W S over /B/ (P, W, Z, C as d1eint
+// takes them) plus the repulsion of the nuclei, added into FC: the lower
+// triangle by rows over the 3 NAtoms coordinates (record 585's layout).
+// The second derivatives of the integrals by the centres of their
+// functions and, for the attraction, by the nuclei (d1e2.cpp).
+void d1e2nd(const real8* P, const real8* W, int NAtoms, const real8* Z, const real8* C, real8* FC);
+
+// The repulsion of the nuclei alone, d2Vnn/dXdY, added into FC (as
+// d1e2nd lays it out).
+void d2enuc(int NAtoms, const real8* Z, const real8* C, real8* FC);
+
+}  // namespace mrv

@@ -167,3 +167,65 @@ TEST_F(D1E, MatricesAgainstDifferencesOfSAndH) {
 
 }  // namespace
 }  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// The one-electron second derivatives (with the repulsion of the nuclei)
+// against four-point central differences (step 1e-3 bohr) of the first
+// derivatives of the same fixed densities, every atom and direction; the
+// translational sum of every row; the nuclei alone against their own
+// first derivatives.
+TEST_F(D1E, SecondDerivativesAgainstDifferencesOfTheFirst) {
+  const int na = Mol.NAtoms, n3 = 3 * na;
+  std::vector<double> z, c;
+  coords(z, c);
+  std::vector<double> fc(static_cast<size_t>(n3) * (n3 + 1) / 2, 0.0), fn(fc.size(), 0.0);
+  d1e2nd(p.data(), w.data(), na, z.data(), c.data(), fc.data());
+  d2enuc(na, z.data(), c.data(), fn.data());
+  auto at = [](const std::vector<double>& F, int i, int j) {
+    return i >= j ? F[static_cast<size_t>(i) * (i + 1) / 2 + j] : F[static_cast<size_t>(j) * (j + 1) / 2 + i];
+  };
+  // The first derivatives at the present geometry: all terms, and the
+  // nuclei alone.
+  auto grad = [&](std::vector<double>& G, std::vector<double>& GN) {
+    std::vector<double> zz, cc, gs(n3), gt(n3), gv(n3);
+    coords(zz, cc);
+    GN.assign(n3, 0.0);
+    d1eint(p.data(), w.data(), na, zz.data(), cc.data(), gs.data(), gt.data(), gv.data());
+    d1enuc(na, zz.data(), cc.data(), GN.data());
+    G.assign(n3, 0.0);
+    for (int k = 0; k < n3; ++k) G[k] = gs[k] + gt[k] + gv[k] + GN[k];
+  };
+  const double h = 1e-3, st[4] = {2 * h, h, -h, -2 * h};
+  double worst = 0.0, worstn = 0.0;
+  for (int a = 0; a < na; ++a)
+    for (int d = 0; d < 3; ++d) {
+      std::vector<double> g[4], gn[4];
+      for (int k = 0; k < 4; ++k) {
+        move(a, d, st[k]);
+        grad(g[k], gn[k]);
+        move(a, d, -st[k]);
+      }
+      const int i = 3 * a + d;
+      for (int j = 0; j < n3; ++j) {
+        const double fd = (8.0 * (g[1][j] - g[2][j]) - (g[0][j] - g[3][j])) / (12.0 * h);
+        const double fdn = (8.0 * (gn[1][j] - gn[2][j]) - (gn[0][j] - gn[3][j])) / (12.0 * h);
+        worst = std::max(worst, std::abs(at(fc, i, j) - fd) / std::max(1.0, std::abs(fd)));
+        worstn = std::max(worstn, std::abs(at(fn, i, j) - fdn) / std::max(1.0, std::abs(fdn)));
+      }
+    }
+  EXPECT_LT(worst, 1e-9);
+  EXPECT_LT(worstn, 1e-10);
+  for (int i = 0; i < n3; ++i)
+    for (int d = 0; d < 3; ++d) {
+      double s = 0.0;
+      for (int b = 0; b < na; ++b) s += at(fc, i, 3 * b + d);
+      EXPECT_NEAR(s, 0.0, 1e-9) << "row " << i << " direction " << d;
+    }
+  // Not all small.
+  EXPECT_GT(std::abs(at(fc, 0, 0)), 0.1);
+}
+
+}  // namespace
+}  // namespace mrv
