@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,8 +13,8 @@
 #include "morvane/records.h"
 #include "testing/datadirs.h"
 #include "testing/linkstep.h"
+#include "testing/molbas.h"
 #include "testing/testrwf.h"
-#include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
 #include "util/ints/d1e.h"
 #include "util/rwf/ilsw.h"
@@ -33,21 +32,16 @@ TEST_F(Run701, SecondDerivativesAddedToTheForceConstants) {
     clear_records();
     int4 zero = 0;
     ilsw(3, IRwSw, zero);
-    std::memset(&Mol, 0, sizeof Mol);
     const int4 z[3] = {8, 1, 1};
     const double c[9] = {0.01, -0.02, 0.222593, 0.03, 1.427624, -0.890370, -0.02, -1.427624, -0.880370};
-    Mol.NAtoms = 3;
-    for (int a = 0; a < 3; ++a) {
-      Mol.IAn[a] = z[a];
-      Mol.AtmChg[a] = z[a];
-      for (int k = 0; k < 3; ++k) Mol.C[a][k] = c[3 * a + k];
-    }
+    // Cartesian d functions (switch 2 = 1).
+    const int n = molbas(3, z, c, "6-31G*");
+    for (int a = 0; a < 3; ++a) Mol.AtmChg[a] = z[a];
     Mol.NE = 10, Mol.NAE = Mol.NBE = 5, Mol.Multip = 1;
-    int pd = 1, pf = 1, n = 0;
-    basisset("6-31G*", 1, 1, pd, pf, n);
     Mol.NBasis = Mol.NBsUse = n;
-    ilsw(1, 2, pd);
-    ilsw(1, 16, pf);
+    int4 one = 1;
+    ilsw(1, 2, one);
+    ilsw(1, 16, one);
     rdwrb(1, 0);
     stepfiles(rwf.dir);
     const long ntt = static_cast<long>(n) * (n + 1) / 2;

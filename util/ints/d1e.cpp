@@ -19,6 +19,7 @@
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
 #include "util/ints/cmpnrm.h"
+#include "util/ints/d1efac.h"
 #include "util/ints/rpolx.h"
 #include "util/ints/stvshp.h"
 
@@ -28,10 +29,6 @@ namespace {
 
 constexpr int LMax = 3;
 constexpr int ND = LMax + 4;  // 1-D indices 0 .. L + 3
-
-inline double tri(const real8* P, long p, long q) {
-  return p >= q ? P[p * (p - 1) / 2 + q - 1] : P[q * (q - 1) / 2 + p - 1];
-}
 
 }  // namespace
 
@@ -67,14 +64,10 @@ struct D1Blk {
 
 void d1epair(int I, int J, bool DoST, bool DoV, int NAtoms, const real8* Z, const real8* C, D1Blk& R) {
   const double pi = std::acos(-1.0);
-  const int la = B.ShellT(I), lb = B.ShellT(J);
-  if (la > LMax || lb > LMax) mrverr("d1eint: shell of type " + std::to_string(std::max(la, lb)) + " above f.");
-  const Cmp &ca = cmps(la), &cb = cmps(lb);
-  const int aI = B.JAn(I) - 1, aJ = B.JAn(J) - 1;
-  const double A[3] = {B.ShellX(I), B.ShellY(I), B.ShellZ(I)};
-  const double Bc[3] = {B.ShellX(J), B.ShellY(J), B.ShellZ(J)};
-  double ab[3], ab2 = 0.0;
-  for (int k = 0; k < 3; ++k) ab[k] = A[k] - Bc[k], ab2 += ab[k] * ab[k];
+  const D1Pair pr = d1pair(I, J, "d1eint");
+  const int la = pr.la, lb = pr.lb, aI = pr.aI, aJ = pr.aJ;
+  const Cmp &ca = *pr.ca, &cb = *pr.cb;
+  const double *A = pr.A, *Bc = pr.B, *ab = pr.ab, ab2 = pr.ab2;
   R.na = ca.n, R.nb = cb.n;
   // Same atom: the two-centre terms vanish (d/dA + d/dB = 0).
   R.st = aI != aJ && DoST;
@@ -99,10 +92,7 @@ void d1epair(int I, int J, bool DoST, bool DoV, int NAtoms, const real8* Z, cons
         double O[3][ND][ND], K[3][ND][ND];
         for (int k = 0; k < 3; ++k) {
           ovl1d(la + 1, lb + 2, p, PA[k], PB[k], &O[k][0][0], ND);
-          for (int i = 0; i <= la + 1; ++i)
-            for (int j = 0; j <= lb; ++j)
-              K[k][i][j] = -0.5 * ((j >= 2 ? j * (j - 1) * O[k][i][j - 2] : 0.0) -
-                                   2.0 * be * (2 * j + 1) * O[k][i][j] + 4.0 * be * be * O[k][i][j + 2]);
+          kin1d(la + 1, lb, be, &O[k][0][0], &K[k][0][0], ND);
         }
         for (int a = 0; a < ca.n; ++a)
           for (int b = 0; b < cb.n; ++b) {
@@ -126,29 +116,13 @@ void d1epair(int I, int J, bool DoST, bool DoV, int NAtoms, const real8* Z, cons
       }
       if (!DoV) continue;
       // Attraction to each nucleus by Rys quadrature.
-      const int nr = (la + lb + 1) / 2 + 1, nmax = la + lb + 1;
       const double pre = 2.0 * pi / p * cc;
       for (int c = 0; c < NAtoms; ++c) {
         if (Z[c] == 0.0) continue;
-        double pc[3], t2 = 0.0;
-        for (int k = 0; k < 3; ++k) pc[k] = Pp[k] - C[3 * c + k], t2 += pc[k] * pc[k];
-        double u[RysMax], wr[RysMax];
-        rpolx(nr, p * t2, u, wr);
+        double I2r[RysMax][3][ND][ND];
+        const int nr = ryfacs(la + 1, lb + 1, la + lb + 1, p, pre, Pp, PA, ab, &C[3 * c], &I2r[0][0][0][0], ND);
         for (int r = 0; r < nr; ++r) {
-          double I2[3][ND][ND];
-          for (int k = 0; k < 3; ++k) {
-            const double c00 = PA[k] - u[r] * pc[k], b00 = (1.0 - u[r]) / (2.0 * p);
-            double g[2 * ND];
-            g[0] = k == 2 ? pre * wr[r] : 1.0;
-            if (nmax > 0) g[1] = c00 * g[0];
-            for (int n = 1; n < nmax; ++n) g[n + 1] = c00 * g[n] + n * b00 * g[n - 1];
-            double h[2 * ND][ND] = {};
-            for (int n = 0; n <= nmax; ++n) h[n][0] = g[n];
-            for (int j = 1; j <= lb + 1; ++j)
-              for (int i = 0; i <= nmax - j; ++i) h[i][j] = h[i + 1][j - 1] + ab[k] * h[i][j - 1];
-            for (int i = 0; i <= la + 1; ++i)
-              for (int j = 0; j <= lb + 1 && i + j <= nmax; ++j) I2[k][i][j] = h[i][j];
-          }
+          const auto& I2 = I2r[r];
           for (int a = 0; a < ca.n; ++a)
             for (int b = 0; b < cb.n; ++b) {
               const int* ea = ca.e[a];
@@ -187,8 +161,8 @@ void d1eint(const real8* P, const real8* W, int NAtoms, const real8* Z, const re
       for (int a = 0; a < R.na; ++a)
         for (int b = 0; b < R.nb; ++b) {
           const int e = a * 10 + b;
-          const double pp = P ? fac * tri(P, f0 + a, g0 + b) : 0.0;
-          const double ww = W ? fac * tri(W, f0 + a, g0 + b) : 0.0;
+          const double pp = P ? fac * pktri(P, f0 + a, g0 + b) : 0.0;
+          const double ww = W ? fac * pktri(W, f0 + a, g0 + b) : 0.0;
           for (int d = 0; d < 3; ++d) {
             if (R.st && GS) GS[3 * aI + d] -= ww * R.S[d][e], GS[3 * aJ + d] += ww * R.S[d][e];
             if (R.st && GT) GT[3 * aI + d] += pp * R.T[d][e], GT[3 * aJ + d] -= pp * R.T[d][e];

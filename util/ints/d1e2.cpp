@@ -18,6 +18,7 @@
 #include "util/basis/basisset.h"
 #include "util/ints/cmpnrm.h"
 #include "util/ints/d1e.h"
+#include "util/ints/d1efac.h"
 #include "util/ints/rpolx.h"
 #include "util/ints/stvshp.h"
 
@@ -27,10 +28,6 @@ namespace {
 
 constexpr int LMax = 3;
 constexpr int ND = LMax + 5;  // 1-D powers 0 .. L + 4
-
-inline double tri(const real8* P, long p, long q) {
-  return p >= q ? P[p * (p - 1) / 2 + q - 1] : P[q * (q - 1) / 2 + p - 1];
-}
 
 // The derivatives of a 1-D factor F(i, j) (leading dimension ND): the
 // table G[p][q] of d^p/dA^p d^q/dB^q F at the powers (i, j), p + q <= 2.
@@ -91,22 +88,18 @@ void d1e2nd(const real8* P, const real8* W, int NAtoms, const real8* Z, const re
   auto add = [&](int X, int Y, double v) { H[static_cast<size_t>(X) * n3 + Y] += v; };
   for (int I = 1; I <= B.NShell; ++I)
     for (int J = 1; J <= I; ++J) {
-      const int la = B.ShellT(I), lb = B.ShellT(J);
-      if (la > LMax || lb > LMax) mrverr("d1e2nd: shell of type " + std::to_string(std::max(la, lb)) + " above f.");
-      const Cmp &ca = cmps(la), &cb = cmps(lb);
-      const int aI = B.JAn(I) - 1, aJ = B.JAn(J) - 1;
-      const double A[3] = {B.ShellX(I), B.ShellY(I), B.ShellZ(I)};
-      const double Bc[3] = {B.ShellX(J), B.ShellY(J), B.ShellZ(J)};
-      double ab[3], ab2 = 0.0;
-      for (int k = 0; k < 3; ++k) ab[k] = A[k] - Bc[k], ab2 += ab[k] * ab[k];
+      const D1Pair pr = d1pair(I, J, "d1e2nd");
+      const int la = pr.la, lb = pr.lb, aI = pr.aI, aJ = pr.aJ;
+      const Cmp &ca = *pr.ca, &cb = *pr.cb;
+      const double *A = pr.A, *Bc = pr.B, *ab = pr.ab, ab2 = pr.ab2;
       const double fac = I == J ? 1.0 : 2.0;
       const int f0 = B.AOS(MaxShl + I), g0 = B.AOS(MaxShl + J);
       // The densities of the block's elements, with the pair's factor.
       std::vector<double> pp(static_cast<size_t>(ca.n) * cb.n), ww(pp.size());
       for (int a = 0; a < ca.n; ++a)
         for (int b = 0; b < cb.n; ++b) {
-          pp[a * cb.n + b] = P ? fac * tri(P, f0 + a, g0 + b) : 0.0;
-          ww[a * cb.n + b] = W ? fac * tri(W, f0 + a, g0 + b) : 0.0;
+          pp[a * cb.n + b] = P ? fac * pktri(P, f0 + a, g0 + b) : 0.0;
+          ww[a * cb.n + b] = W ? fac * pktri(W, f0 + a, g0 + b) : 0.0;
         }
       // The (A, B) block of -W S + P T, and of P (-V) per nucleus.
       double mst[6][6] = {};
@@ -128,10 +121,7 @@ void d1e2nd(const real8* P, const real8* W, int NAtoms, const real8* Z, const re
             double O[3][ND][ND], K[3][ND][ND];
             for (int k = 0; k < 3; ++k) {
               ovl1d(la + 2, lb + 4, p, PA[k], PB[k], &O[k][0][0], ND);
-              for (int i = 0; i <= la + 2; ++i)
-                for (int j = 0; j <= lb + 2; ++j)
-                  K[k][i][j] = -0.5 * ((j >= 2 ? j * (j - 1) * O[k][i][j - 2] : 0.0) -
-                                       2.0 * be * (2 * j + 1) * O[k][i][j] + 4.0 * be * be * O[k][i][j + 2]);
+              kin1d(la + 2, lb + 2, be, &O[k][0][0], &K[k][0][0], ND);
             }
             for (int a = 0; a < ca.n; ++a)
               for (int b = 0; b < cb.n; ++b) {
@@ -158,30 +148,14 @@ void d1e2nd(const real8* P, const real8* W, int NAtoms, const real8* Z, const re
           if (P == nullptr) continue;
           // Attraction to each nucleus by Rys quadrature: powers to
           // la + 2 and lb + 2, la + lb + 2 together.
-          const int nmax = la + lb + 2, nr = nmax / 2 + 1;
           const double pre = 2.0 * pi / p * cc;
           for (int c = 0; c < NAtoms; ++c) {
             if (Z[c] == 0.0) continue;
-            double pc[3], t2 = 0.0;
-            for (int k = 0; k < 3; ++k) pc[k] = Pp[k] - C[3 * c + k], t2 += pc[k] * pc[k];
-            double u[RysMax], wr[RysMax];
-            rpolx(nr, p * t2, u, wr);
             double* mc = &mv[36L * c];
+            double I2r[RysMax][3][ND][ND];
+            const int nr = ryfacs(la + 2, lb + 2, la + lb + 2, p, pre, Pp, PA, ab, &C[3 * c], &I2r[0][0][0][0], ND);
             for (int r = 0; r < nr; ++r) {
-              double I2[3][ND][ND] = {};
-              for (int k = 0; k < 3; ++k) {
-                const double c00 = PA[k] - u[r] * pc[k], b00 = (1.0 - u[r]) / (2.0 * p);
-                double g[2 * ND];
-                g[0] = k == 2 ? pre * wr[r] : 1.0;
-                g[1] = c00 * g[0];
-                for (int nn = 1; nn < nmax; ++nn) g[nn + 1] = c00 * g[nn] + nn * b00 * g[nn - 1];
-                double h[2 * ND][ND] = {};
-                for (int nn = 0; nn <= nmax; ++nn) h[nn][0] = g[nn];
-                for (int j = 1; j <= lb + 2; ++j)
-                  for (int i = 0; i <= nmax - j; ++i) h[i][j] = h[i + 1][j - 1] + ab[k] * h[i][j - 1];
-                for (int i = 0; i <= la + 2; ++i)
-                  for (int j = 0; j <= lb + 2 && i + j <= nmax; ++j) I2[k][i][j] = h[i][j];
-              }
+              const auto& I2 = I2r[r];
               for (int a = 0; a < ca.n; ++a)
                 for (int b = 0; b < cb.n; ++b) {
                   const double pv = pp[a * cb.n + b];
