@@ -98,7 +98,7 @@ std::string frqtab(int NAtoms, const int4* IAn, const HarmRes& R) {
       s += "\n IR intensity (km/mol) ";
       for (int k = k0; k < k1; ++k) s += fmtF(R.IRInt[k], 16, 4);
     }
-    s += "\n Center  Atom  Axis    \n";
+    s += "\n Center  Atom  Axis\n";
     for (int i = 0; i < n; ++i) {
       s += fmtI(i / 3 + 1, 7) + "     " + fmtA(elsym(IAn[i / 3]), 2) + "    " + ax[i % 3] + "     ";
       for (int k = k0; k < k1; ++k) s += fmtF(R.Mode[static_cast<size_t>(k) * n + i], 16, 6);
