@@ -59,8 +59,7 @@ inline void kin1d(int IMax, int JMax, double Be, const double* O, double* K, int
 // B00 = (1 - u) / 2p, the first factor G0) and the transfer to the
 // second (AB = A - B).  I(i, j) at I[i * LD + j].
 inline void ryfac1d(int IMax, int JMax, int NMax, double C00, double B00, double G0, double AB, double* I, int LD) {
-  // Every element read below is written first.
-  double g[16], h[16][8];
+  double g[16], h[16][8] = {};
   g[0] = G0;
   if (NMax > 0) g[1] = C00 * g[0];
   for (int n = 1; n < NMax; ++n) g[n + 1] = C00 * g[n] + n * B00 * g[n - 1];
