@@ -253,8 +253,11 @@ void jkform(const JkReq& R, real8* J, real8* K) {
       PrFrame f = jkfrm(np, reg);
       f.IType = net ? 5 : 0;
       f.In = &in;
-      // Local processes take chunks as they free up (as PrsmSu's do).
-      f.Chunks = prchunks(np);
+      // Local processes take chunks as they free up (as PrsmSu's do); half
+      // as many when they hand on accumulators, which hold both parts of a
+      // non-symmetric density's exchange and are added up by this process
+      // alone (the last chunk still about 1/200 of the build).
+      f.Chunks = parts ? prchunks(np) : std::max(prchunks(np) / 2, 2 * np);
       bool queued = false;  // set in this process when it took its share of the chunks
       f.Queue = [&](const PrQueue& q, real8* st) {
         JkSets s = jkqueue(q.NChunk, q.Take);
