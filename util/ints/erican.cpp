@@ -129,13 +129,11 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G) {
   const double prec = e.prec();
   std::vector<double> blk(es.MaxBlk);
   const int g1 = G;
-  const OSGrp& G1 = es.Grp[g1];
   eachgq(g1, [&](int g2, int g3, int g4) {
-    const OSGrp &G2 = es.Grp[g2], &G3 = es.Grp[g3], &G4 = es.Grp[g4];
     const bool same = g1 == g3 && g2 == g4;
     const double q = es.GQ[g1 * ng + g2] * es.GQ[g3 * ng + g4];
-    if (G1.Own && G2.Own && G3.Own && G4.Own) {
-      // s, p and d functions only: the whole block of the four groups at once.
+    if (es.GSp[g1 * (g1 + 1) / 2 + g2].Own && es.GSp[g3 * (g3 + 1) / 2 + g4].Own) {
+      // Two pairs of the suite's kernel: the whole block of the four groups at once.
       const bool on = q > 0.0 && q >= thr;
       if (on) erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
       put(R, m.GIdx[g1], m.GFc[g1], m.GIdx[g2], m.GFc[g2], m.GIdx[g3], m.GFc[g3], m.GIdx[g4], m.GFc[g4], g1 == g2,

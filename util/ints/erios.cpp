@@ -75,8 +75,9 @@ inline void boyspf(int L, double T, double Pf, double* F) {
 }
 
 // ---------------------------------------------------------------------------
-// Cartesian components of levels 0 to 4 (la + lb for la, lb <= 2), each
-// level in libint2's order (x exponent falling, then y falling).
+// Cartesian components of levels 0 to 4 (la + lb of a pair: s, p and d
+// with one another, f with s and p), each level in libint2's order (x
+// exponent falling, then y falling).
 constexpr int NCmp = 35;
 constexpr int ncl(int l) { return (l + 1) * (l + 2) * (l + 3) / 6; }  // components of levels 0 .. l
 constexpr int fst(int l) { return l * (l + 1) * (l + 2) / 6; }        // first component of level l
@@ -191,15 +192,49 @@ inline void vrr(const V2* F, const double* PA, const V2* WP, const V2* QC, const
 
 // (a, b| for the components a of level La and b of level Lb from the rows
 // [e0| of levels La .. La + Lb: row e at In + (e - fst(La)) * Se, Nw values
-// each; (a, b| to Out + (a' * nb + b') * Nw.  Lb is 1 or 2 (for Lb = 0 the
+// each; (a, b| to Out + (a' * nb + b') * Nw.  Lb is 1 to 3 (for Lb = 0 the
 // rows are the result).
+// The longest row: the ket components of levels 1 to 4 (a pair of p and f).
+constexpr int MaxNw = ncl(4) - fst(1);
+
 template <int La, int Lb>
 void hrrrow(const double* AB, const double* In, int Se, int Nw, double* Out) {
   constexpr int f0 = fst(La), na = (La + 1) * (La + 2) / 2, nb = (Lb + 1) * (Lb + 2) / 2;
+  if constexpr (Lb == 3) {
+    // Three steps, each moving one unit: step k gives (a, b| for the
+    // components b of level k and a of levels La .. La + 3 - k, b built
+    // from one less along dir(b), as the table's components are.
+    constexpr int n1 = ncl(La + 2) - f0, n2 = ncl(La + 1) - f0;
+    double t1[n1 * 3 * MaxNw], t2[n2 * 6 * MaxNw];
+    for (int a = 0; a < n1; ++a)
+      for (int i = 0; i < 3; ++i) {
+        const double* hi = In + (CT.inc[f0 + a][i] - f0) * Se;
+        const double* lo = In + a * Se;
+        double* o = t1 + (a * 3 + i) * Nw;
+        for (int w = 0; w < Nw; ++w) o[w] = hi[w] + AB[i] * lo[w];
+      }
+    for (int a = 0; a < n2; ++a)
+      for (int b = 0; b < 6; ++b) {
+        const int d = fst(2) + b, i = CT.dir[d], j = CT.par[d] - fst(1);
+        const double* hi = t1 + ((CT.inc[f0 + a][i] - f0) * 3 + j) * Nw;
+        const double* lo = t1 + (a * 3 + j) * Nw;
+        double* o = t2 + (a * 6 + b) * Nw;
+        for (int w = 0; w < Nw; ++w) o[w] = hi[w] + AB[i] * lo[w];
+      }
+    for (int a = 0; a < na; ++a)
+      for (int b = 0; b < nb; ++b) {
+        const int f = fst(3) + b, i = CT.dir[f], j = CT.par[f] - fst(2);
+        const double* hi = t2 + ((CT.inc[f0 + a][i] - f0) * 6 + j) * Nw;
+        const double* lo = t2 + (a * 6 + j) * Nw;
+        double* o = Out + (a * nb + b) * Nw;
+        for (int w = 0; w < Nw; ++w) o[w] = hi[w] + AB[i] * lo[w];
+      }
+    return;
+  }
   // (a + 1_i | from (a, 1_i| = [a + 1_i| + AB_i [a|, for the components a
   // of level La (Lb = 1) or of levels La and La + 1 (Lb = 2).
   constexpr int n1 = Lb == 1 ? na : ncl(La + 1) - f0;
-  double t[Lb == 1 ? 1 : n1 * 3 * 31];
+  double t[Lb == 1 ? 1 : n1 * 3 * MaxNw];
   double* p1 = Lb == 1 ? Out : t;
   for (int a = 0; a < n1; ++a)
     for (int i = 0; i < 3; ++i) {
@@ -232,6 +267,21 @@ inline void hrrval(const double* AB, const double* Row, double* Out, int N4) {
   } else if constexpr (Ld == 1) {
     for (int c = 0; c < nc; ++c)
       for (int i = 0; i < 3; ++i) Out[c * N4 + i] = Row[CT.inc[f0 + c][i] - f0] + AB[i] * Row[c];
+  } else if constexpr (Ld == 3) {
+    constexpr int n1 = ncl(Lc + 2) - f0, n2 = ncl(Lc + 1) - f0;
+    double t1[n1][3], t2[n2][6];
+    for (int c = 0; c < n1; ++c)
+      for (int j = 0; j < 3; ++j) t1[c][j] = Row[CT.inc[f0 + c][j] - f0] + AB[j] * Row[c];
+    for (int c = 0; c < n2; ++c)
+      for (int b = 0; b < 6; ++b) {
+        const int d = fst(2) + b, i = CT.dir[d], j = CT.par[d] - fst(1);
+        t2[c][b] = t1[CT.inc[f0 + c][i] - f0][j] + AB[i] * t1[c][j];
+      }
+    for (int c = 0; c < nc; ++c)
+      for (int b = 0; b < nd; ++b) {
+        const int f = fst(3) + b, i = CT.dir[f], j = CT.par[f] - fst(2);
+        Out[c * N4 + b] = t2[CT.inc[f0 + c][i] - f0][j] + AB[i] * t2[c][j];
+      }
   } else {
     constexpr int n1 = ncl(Lc + 1) - f0;
     double t[n1][3];
@@ -255,12 +305,15 @@ void hrrket(const double* AB, const double* Rows, int Rs, int Na, int Nb, double
 
 using HrrRow = void (*)(const double*, const double*, int, int, double*);
 using HrrKet = void (*)(const double*, const double*, int, int, int, double*, long, long, int);
-constexpr HrrRow HrrRows[3][3] = {{nullptr, hrrrow<0, 1>, hrrrow<0, 2>},
-                                  {nullptr, hrrrow<1, 1>, hrrrow<1, 2>},
-                                  {nullptr, hrrrow<2, 1>, hrrrow<2, 2>}};
-constexpr HrrKet HrrKets[3][3] = {{hrrket<0, 0>, hrrket<0, 1>, hrrket<0, 2>},
-                                  {hrrket<1, 0>, hrrket<1, 1>, hrrket<1, 2>},
-                                  {hrrket<2, 0>, hrrket<2, 1>, hrrket<2, 2>}};
+// Indexed [la][lb] for la + lb <= 4 (null elsewhere).
+constexpr HrrRow HrrRows[4][4] = {{nullptr, hrrrow<0, 1>, hrrrow<0, 2>, hrrrow<0, 3>},
+                                  {nullptr, hrrrow<1, 1>, hrrrow<1, 2>, hrrrow<1, 3>},
+                                  {nullptr, hrrrow<2, 1>, hrrrow<2, 2>, nullptr},
+                                  {nullptr, hrrrow<3, 1>, nullptr, nullptr}};
+constexpr HrrKet HrrKets[4][4] = {{hrrket<0, 0>, hrrket<0, 1>, hrrket<0, 2>, hrrket<0, 3>},
+                                  {hrrket<1, 0>, hrrket<1, 1>, hrrket<1, 2>, hrrket<1, 3>},
+                                  {hrrket<2, 0>, hrrket<2, 1>, hrrket<2, 2>, nullptr},
+                                  {hrrket<3, 0>, hrrket<3, 1>, nullptr, nullptr}};
 
 inline int nfun(int l) { return (l + 1) * (l + 2) / 2; }
 
@@ -382,7 +435,7 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
   // ket of each row, into the block.
   const int n2 = Bra.NF2, n3 = Ket.NF1, n4 = Ket.NF2;
   const long n34 = static_cast<long>(n3) * n4;
-  double bt[36 * 31];
+  double bt[36 * MaxNw];
   for (int b = 0; b < nbc; ++b) {
     const int la = Bra.La[b], lb = Bra.Lb[b];
     const int o1 = Bra.Oa[b], o2 = Bra.Ob[b];
@@ -444,8 +497,14 @@ int osnf(const OSShl& S) {
 
 void boysf(int MMax, double T, double* F) { boyspf(std::min(MMax, MaxM), T, 1.0, F); }
 
+bool osown(const OSShl& S1, const OSShl& S2) {
+  if (S1.L.empty() || S2.L.empty()) return false;
+  return *std::max_element(S1.L.begin(), S1.L.end()) + *std::max_element(S2.L.begin(), S2.L.end()) <= 4;
+}
+
 void ospair(const OSShl& S1, const OSShl& S2, OSPair& Out) {
   Out = OSPair{};
+  Out.Own = true;
   double ab2 = 0.0;
   for (int x = 0; x < 3; ++x) {
     Out.AB[x] = S1.O[x] - S2.O[x];

@@ -13,7 +13,8 @@
 // every quartet of sub-shells.
 //
 // The functions of a shell are those of its sub-shells one after another;
-// those of a sub-shell are s, or x, y, z, or xx, xy, xz, yy, yz, zz, each the
+// those of a sub-shell are s, or x, y, z, or xx, xy, xz, yy, yz, zz, or the
+// ten f components (xxx, xxy, xxz, xyy, xyz, xzz, yyy, yyz, yzz, zzz), each the
 // unnormalised x^a y^b z^c exp(-alpha r^2) times the sub-shell's
 // coefficient: the components, their order and normalisation of the libint2
 // kernels the layer uses for f shells, so the blocks of both digest alike.
@@ -30,7 +31,7 @@ constexpr int OSMaxSub = 8;
 struct OSShl {
   double O[3] = {0.0, 0.0, 0.0};    // centre, bohr
   std::vector<double> Alpha;        // exponents
-  std::vector<int> L;               // angular momentum of each sub-shell: 0, 1 or 2
+  std::vector<int> L;               // angular momentum of each sub-shell: 0 to 3
   std::vector<std::vector<double>> C;  // coefficients of each sub-shell, one per exponent
 };
 
@@ -47,6 +48,7 @@ struct OSPair {
   // i * (sub-shells of S2) + j: their angular momenta and first functions
   // within either shell.
   std::vector<int> La, Lb, Oa, Ob;
+  bool Own = false;                 // made by ospair: erios takes the pair
   double AB[3] = {0.0, 0.0, 0.0};   // A - B
   int NP = 0;                       // primitive pairs kept
   std::vector<double> Zeta, P, PA;  // P and PA as x, y, z per pair
@@ -56,6 +58,9 @@ struct OSPair {
   std::vector<std::vector<double>> W;
 };
 
+// A pair of shells erios takes: the sum of the two highest angular
+// momenta at most 4 (s, p and d with one another, f with s and p).
+bool osown(const OSShl& S1, const OSShl& S2);
 void ospair(const OSShl& S1, const OSShl& S2, OSPair& Out);
 
 // The block (S1 S2|S3 S4) of the pairs Bra = (S1, S2) and Ket = (S3, S4),

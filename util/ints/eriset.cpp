@@ -12,7 +12,7 @@ std::vector<OSGrp> osgrps(const CvBas& C) {
   for (int s = 0; s < C.NSh; ++s) {
     OSGrp x;
     x.First = s;
-    if (C.L[s] <= 2) {
+    if (C.L[s] <= 3) {
       x.Own = true;
       OSShl& h = x.Shl;
       h.O[0] = C.O[s][0], h.O[1] = C.O[s][1], h.O[2] = C.O[s][2];
@@ -21,7 +21,7 @@ std::vector<OSGrp> osgrps(const CvBas& C) {
       h.C.push_back(C.Coef[s]);
       // The shells that follow on the same centre with the same exponents:
       // an sp shell, or the contractions of one angular momentum.
-      while (s + 1 < C.NSh && x.NSub < OSMaxSub && C.L[s + 1] <= 2 && sameexp(x.First, s + 1)) {
+      while (s + 1 < C.NSh && x.NSub < OSMaxSub && C.L[s + 1] <= 3 && sameexp(x.First, s + 1)) {
         ++s;
         ++x.NSub;
         h.L.push_back(C.L[s]);
@@ -100,7 +100,8 @@ EriSet& eriset(const CvBas& C) {
     for (int h = 0; h <= g; ++h)
       if (x.GQ[g * ng + h] > 0.0) {
         x.GKL[g].push_back(h);
-        if (x.Grp[g].Own && x.Grp[h].Own) ospair(x.Grp[g].Shl, x.Grp[h].Shl, x.GSp[g * (g + 1) / 2 + h]);
+        if (x.Grp[g].Own && x.Grp[h].Own && osown(x.Grp[g].Shl, x.Grp[h].Shl))
+          ospair(x.Grp[g].Shl, x.Grp[h].Shl, x.GSp[g * (g + 1) / 2 + h]);
       }
   x.Gen = C.Gen;
   made.insert(made.begin(), std::move(xp));

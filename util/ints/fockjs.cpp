@@ -121,8 +121,8 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
         if (g4 > g4max) break;
         if (q12 * es.GQ[g3 * ng + g4] * dens(gdm.data(), ng, g1, g2, g3, g4) < Thr) continue;
         const OSGrp& G4 = es.Grp[g4];
-        if (G1.Own && G2.Own && G3.Own && G4.Own) {
-          // s, p and d functions only: the whole block of the four groups at once.
+        if (es.GSp[g1 * (g1 + 1) / 2 + g2].Own && es.GSp[g3 * (g3 + 1) / 2 + g4].Own) {
+          // Two pairs of the suite's kernel: the whole block of the four groups at once.
           erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
           const double fac = (g1 == g2 ? 1.0 : 2.0) * (g3 == g4 ? 1.0 : 2.0) * (g1 == g3 && g2 == g4 ? 1.0 : 2.0);
           digall(blk.data(), fac, es.GOff6[g1], es.GNC[g1], es.GOff6[g2], es.GNC[g2], es.GOff6[g3], es.GNC[g3],
@@ -170,7 +170,7 @@ std::vector<double> jkcost(const EriSet& es, double Thr) {
     for (int g2 : es.GKL[g1]) {
       q.push_back(es.GQ[g1 * ng + g2]);
       w.push_back(static_cast<double>(es.GNC[g1]) * es.GNC[g2]);
-      const bool own = es.Grp[g1].Own && es.Grp[g2].Own;
+      const bool own = es.GSp[g1 * (g1 + 1) / 2 + g2].Own;
       np.push_back(own ? es.GSp[g1 * (g1 + 1) / 2 + g2].NP : 0.0);
     }
   const int nu = static_cast<int>(q.size());

@@ -47,7 +47,7 @@ TEST_F(IntFix, SplitCostCountsTheQuartetsTheScreeningKeeps) {
   std::vector<Unit> units;
   for (int g1 = 0; g1 < ng; ++g1)
     for (int g2 : es.GKL[g1]) {
-      const bool own = es.Grp[g1].Own && es.Grp[g2].Own;
+      const bool own = es.GSp[g1 * (g1 + 1) / 2 + g2].Own;
       units.push_back({es.GQ[g1 * ng + g2], static_cast<double>(es.GNC[g1]) * es.GNC[g2],
                        own ? static_cast<double>(es.GSp[g1 * (g1 + 1) / 2 + g2].NP) : 0.0});
     }

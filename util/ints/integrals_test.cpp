@@ -185,8 +185,8 @@ void addgen(int IAt, int L, std::initializer_list<double> A, std::initializer_li
 }
 
 // Water with general contractions added: two s, two p and two d shells
-// over shared exponents on oxygen and two s shells on a hydrogen (the
-// suite's kernel takes each set as one group).
+// over shared exponents on oxygen and two s and two f shells on a hydrogen
+// (the suite's kernel takes each set as one group).
 void gencon(int IPurD, int IPurF) {
   const double s1[] = {0.3, 0.5, 0.4}, s2[] = {-0.2, 0.1, 0.9};
   addgen(1, 0, {5.0, 1.2, 0.3}, {s1[0], s1[1], s1[2]}, IPurD, IPurF);
@@ -197,12 +197,15 @@ void gencon(int IPurD, int IPurF) {
   addgen(1, 2, {1.5, 0.4}, {-0.4, 1.0}, IPurD, IPurF);
   addgen(2, 0, {2.0, 0.5}, {0.7, 0.4}, IPurD, IPurF);
   addgen(2, 0, {2.0, 0.5}, {-0.5, 1.1}, IPurD, IPurF);
+  addgen(2, 3, {1.3, 0.6}, {0.5, 0.7}, IPurD, IPurF);
+  addgen(2, 3, {1.3, 0.6}, {-0.6, 0.9}, IPurD, IPurF);
 }
 
 // The basis of one case of the two-electron tests: water, the four atoms
 // of skew4 (Skew 1) or water with general contractions added (Skew 2, gencon)
 // in the basis set Basis (pure choice Ovr), with an f shell on the first
-// atom added when AddF; its function count.
+// atom added when AddF (before the general contractions, so that the
+// kernel meets pairs of p and f as well as of f and p); its function count.
 struct EriCase {
   const char* basis;
   int ovr;
@@ -218,12 +221,12 @@ struct EriCase {
       skew4();
       basisset(basis, ovr, ovr, PurD, PurF, n);
     }
-    if (skew == 2) {
-      gencon(PurD, PurF);
-      n = nbasb(PurD, PurF);
-    }
     if (addf) {
       addshl(1, 3, 1.1, PurD, PurF);  // an f shell on oxygen
+      n = nbasb(PurD, PurF);
+    }
+    if (skew == 2) {
+      gencon(PurD, PurF);
       n = nbasb(PurD, PurF);
     }
     return n;
@@ -258,7 +261,7 @@ TEST_F(IntFix, CoulombAndExchangeEqualTheFourIndexSum) {
       const EriSet& es = eriset(cvbas(purd, purf));
       int gen = 0;
       for (const OSGrp& g : es.Grp) gen += g.Own && g.NSub == 2 && g.Shl.L[0] == g.Shl.L[1] ? 1 : 0;
-      EXPECT_GE(gen, 4);  // and the two s contractions of oxygen in cc-pVDZ
+      EXPECT_GE(gen, 5);  // and the two s contractions of oxygen in cc-pVDZ
     }
     fockjk(purd, purf, nd, P.data(), 0.0, J1.data(), nullptr);  // J alone
     fockjk(purd, purf, nd, P.data(), 0.0, nullptr, K1.data());  // K alone
