@@ -18,7 +18,9 @@ namespace mrv {
 // 1.0D-14) are stored as zeros.  Every element is written once (R need not
 // be cleared).  Groups of s, p and d shells (an sp shell of the basis file or
 // the contractions of a general contraction one group) come from the suite's own
-// kernel, any quartet with an f shell from libint2, as in the direct builds.
+// kernel where both pairs of the quartet are pairs it takes (f with s and
+// p, s, p and d with one another), the rest from libint2, as in the direct
+// builds.
 void erican(int IPurD, int IPurF, real8 Cutoff, real8* R);
 
 // erican in units that may run in any order and on any process: unit G

@@ -17,7 +17,8 @@
 // ten f components (xxx, xxy, xxz, xyy, xyz, xzz, yyy, yyz, yzz, zzz), each the
 // unnormalised x^a y^b z^c exp(-alpha r^2) times the sub-shell's
 // coefficient: the components, their order and normalisation of the libint2
-// kernels the layer uses for f shells, so the blocks of both digest alike.
+// kernels the layer uses for the other quartets, so the blocks of both
+// digest alike.
 #pragma once
 
 #include <vector>

@@ -1,10 +1,10 @@
 // The Coulomb and exchange build (fockjs, and fockjk through it): each
 // density's symmetric part and, when it has one, its antisymmetric part go
 // over to the Cartesian components (jkcv.h), the unique quartets that the
-// screening keeps come from the suite's kernel (erios.h, groups of s, p and
-// d shells) or from libint2 (lbint.h, any group with an f shell), each is
-// contracted with the densities as it comes (jkdig.h), and the results go
-// back to the basis as used.
+// screening keeps come from the suite's kernel (erios.h, pairs of groups of
+// s, p and d shells with one another, f with s and p) or from libint2
+// (lbint.h, the other pairs), each is contracted with the densities as it
+// comes (jkdig.h), and the results go back to the basis as used.
 //
 // Of the eight terms that an integral of a unique quartet gives an exchange
 // matrix, jkdig adds four; the other four are those of the transposed
