@@ -499,7 +499,12 @@ void boysf(int MMax, double T, double* F) { boyspf(std::min(MMax, MaxM), T, 1.0,
 
 bool osown(const OSShl& S1, const OSShl& S2) {
   if (S1.L.empty() || S2.L.empty()) return false;
-  return *std::max_element(S1.L.begin(), S1.L.end()) + *std::max_element(S2.L.begin(), S2.L.end()) <= 4;
+  const int l1 = *std::max_element(S1.L.begin(), S1.L.end()), l2 = *std::max_element(S2.L.begin(), S2.L.end());
+  if (l1 + l2 > 4) return false;
+  // f with p: libint2 is as fast for a pair of single shells (measured on
+  // benzene in cc-pVTZ), the kernel faster where it passes the primitives
+  // once for several shells (scandium's general contractions).
+  return std::max(l1, l2) < 3 || l1 + l2 <= 3 || S1.L.size() * S2.L.size() > 1;
 }
 
 void ospair(const OSShl& S1, const OSShl& S2, OSPair& Out) {

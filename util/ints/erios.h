@@ -59,8 +59,9 @@ struct OSPair {
   std::vector<std::vector<double>> W;
 };
 
-// A pair of shells erios takes: the sum of the two highest angular
-// momenta at most 4 (s, p and d with one another, f with s and p).
+// A pair of shells erios takes: s, p and d with one another, f with s, and
+// f with p where either is a group of several shells (libint2 is as fast
+// for single f and p shells); pairs of f with d or f are libint2's.
 bool osown(const OSShl& S1, const OSShl& S2);
 void ospair(const OSShl& S1, const OSShl& S2, OSPair& Out);
 
