@@ -190,70 +190,39 @@ inline void vrr(const V2* F, const double* PA, const V2* WP, const V2* QC, const
 // look-ups are known at compile time; a' and b' below count the components
 // within their levels.
 
+// The longest row: the ket components of levels 1 to 4 (a pair of p and f).
+constexpr int MaxNw = ncl(4) - fst(1);
+
+// One step of the recurrence on rows: (a, b| for the components b of level
+// K and NA components a (from fst(La)) from (a, b'| of level K - 1 (b' one
+// less along dir(b)), held at In + (a' * MP + b'') * S with MP the
+// components of level K - 1; (a', b) to Out + (a' * M + b'') * Nw.
+template <int La, int K>
+inline void hrrstep(const double* AB, const double* In, long S, int NA, int Nw, double* Out) {
+  constexpr int f0 = fst(La), m = (K + 1) * (K + 2) / 2, mp = K * (K + 1) / 2;
+  for (int a = 0; a < NA; ++a)
+    for (int b = 0; b < m; ++b) {
+      const int e = fst(K) + b, i = CT.dir[e], j = CT.par[e] - fst(K - 1);
+      const double* hi = In + ((CT.inc[f0 + a][i] - f0) * mp + j) * S;
+      const double* lo = In + (a * mp + j) * S;
+      double* o = Out + (a * m + b) * Nw;
+      for (int w = 0; w < Nw; ++w) o[w] = hi[w] + AB[i] * lo[w];
+    }
+}
+
 // (a, b| for the components a of level La and b of level Lb from the rows
 // [e0| of levels La .. La + Lb: row e at In + (e - fst(La)) * Se, Nw values
 // each; (a, b| to Out + (a' * nb + b') * Nw.  Lb is 1 to 3 (for Lb = 0 the
 // rows are the result).
-// The longest row: the ket components of levels 1 to 4 (a pair of p and f).
-constexpr int MaxNw = ncl(4) - fst(1);
-
+// Lb steps, step k for the components a of levels La .. La + Lb - k.
 template <int La, int Lb>
 void hrrrow(const double* AB, const double* In, int Se, int Nw, double* Out) {
-  constexpr int f0 = fst(La), na = (La + 1) * (La + 2) / 2, nb = (Lb + 1) * (Lb + 2) / 2;
-  if constexpr (Lb == 3) {
-    // Three steps, each moving one unit: step k gives (a, b| for the
-    // components b of level k and a of levels La .. La + 3 - k, b built
-    // from one less along dir(b), as the table's components are.
-    constexpr int n1 = ncl(La + 2) - f0, n2 = ncl(La + 1) - f0;
-    double t1[n1 * 3 * MaxNw], t2[n2 * 6 * MaxNw];
-    for (int a = 0; a < n1; ++a)
-      for (int i = 0; i < 3; ++i) {
-        const double* hi = In + (CT.inc[f0 + a][i] - f0) * Se;
-        const double* lo = In + a * Se;
-        double* o = t1 + (a * 3 + i) * Nw;
-        for (int w = 0; w < Nw; ++w) o[w] = hi[w] + AB[i] * lo[w];
-      }
-    for (int a = 0; a < n2; ++a)
-      for (int b = 0; b < 6; ++b) {
-        const int d = fst(2) + b, i = CT.dir[d], j = CT.par[d] - fst(1);
-        const double* hi = t1 + ((CT.inc[f0 + a][i] - f0) * 3 + j) * Nw;
-        const double* lo = t1 + (a * 3 + j) * Nw;
-        double* o = t2 + (a * 6 + b) * Nw;
-        for (int w = 0; w < Nw; ++w) o[w] = hi[w] + AB[i] * lo[w];
-      }
-    for (int a = 0; a < na; ++a)
-      for (int b = 0; b < nb; ++b) {
-        const int f = fst(3) + b, i = CT.dir[f], j = CT.par[f] - fst(2);
-        const double* hi = t2 + ((CT.inc[f0 + a][i] - f0) * 6 + j) * Nw;
-        const double* lo = t2 + (a * 6 + j) * Nw;
-        double* o = Out + (a * nb + b) * Nw;
-        for (int w = 0; w < Nw; ++w) o[w] = hi[w] + AB[i] * lo[w];
-      }
-    return;
-  }
-  // (a + 1_i | from (a, 1_i| = [a + 1_i| + AB_i [a|, for the components a
-  // of level La (Lb = 1) or of levels La and La + 1 (Lb = 2).
-  constexpr int n1 = Lb == 1 ? na : ncl(La + 1) - f0;
-  double t[Lb == 1 ? 1 : n1 * 3 * MaxNw];
-  double* p1 = Lb == 1 ? Out : t;
-  for (int a = 0; a < n1; ++a)
-    for (int i = 0; i < 3; ++i) {
-      const double* hi = In + (CT.inc[f0 + a][i] - f0) * Se;
-      const double* lo = In + a * Se;
-      double* o = p1 + (a * 3 + i) * Nw;
-      for (int w = 0; w < Nw; ++w) o[w] = hi[w] + AB[i] * lo[w];
-    }
-  if constexpr (Lb == 2) {
-    // (a, d| = (a + 1_i, p_j| + AB_i (a, p_j| with d = p_j + 1_i.
-    for (int a = 0; a < na; ++a)
-      for (int b = 0; b < nb; ++b) {
-        const int d = fst(2) + b, i = CT.dir[d], j = CT.par[d] - 1;
-        const double* hi = t + ((CT.inc[f0 + a][i] - f0) * 3 + j) * Nw;
-        const double* lo = t + (a * 3 + j) * Nw;
-        double* o = Out + (a * nb + b) * Nw;
-        for (int w = 0; w < Nw; ++w) o[w] = hi[w] + AB[i] * lo[w];
-      }
-  }
+  constexpr int f0 = fst(La);
+  double t1[Lb > 1 ? (ncl(La + Lb - 1) - f0) * 3 * MaxNw : 1];
+  double t2[Lb > 2 ? (ncl(La + 1) - f0) * 6 * MaxNw : 1];
+  hrrstep<La, 1>(AB, In, Se, ncl(La + Lb - 1) - f0, Nw, Lb == 1 ? Out : t1);
+  if constexpr (Lb >= 2) hrrstep<La, 2>(AB, t1, Nw, ncl(La + Lb - 2) - f0, Nw, Lb == 2 ? Out : t2);
+  if constexpr (Lb == 3) hrrstep<La, 3>(AB, t2, Nw, ncl(La) - f0, Nw, Out);
 }
 
 // |c, d) for the components c of level Lc and d of level Ld from one row
