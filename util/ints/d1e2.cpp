@@ -51,8 +51,14 @@ void prod66(const double (&D)[3][3][3], double F, double (&M)[6][6]) {
   for (int X = 0; X < 6; ++X)
     for (int Y = 0; Y <= X; ++Y) {
       int pa[3] = {0, 0, 0}, pb[3] = {0, 0, 0};
-      (X < 3 ? pa : pb)[X % 3]++;
-      (Y < 3 ? pa : pb)[Y % 3]++;
+      if (X < 3)
+        ++pa[X];
+      else
+        ++pb[X - 3];
+      if (Y < 3)
+        ++pa[Y];
+      else
+        ++pb[Y - 3];
       const double v = F * D[0][pa[0]][pb[0]] * D[1][pa[1]][pb[1]] * D[2][pa[2]][pb[2]];
       M[X][Y] += v;
       if (Y != X) M[Y][X] += v;
@@ -140,7 +146,7 @@ void d1e2nd(const real8* P, const real8* W, int NAtoms, const real8* Z, const re
                   double D[3][3][3];
                   for (int k = 0; k < 3; ++k)
                     for (int u = 0; u < 3; ++u)
-                      for (int v = 0; v < 3; ++v) D[k][u][v] = (k == m ? DT : DS)[k][u][v];
+                      for (int v = 0; v < 3; ++v) D[k][u][v] = k == m ? DT[k][u][v] : DS[k][u][v];
                   prod66(D, pv * f, mst);
                 }
               }
