@@ -46,6 +46,10 @@ constexpr int4 IRwFx = 590;
 // the square MO matrices U (C^x = C U) and their occupied-virtual block.
 constexpr int4 IRwUx = 651;
 constexpr int4 IRwUai = 591;
+// The derivatives of the SCF density and of its energy-weighted density per
+// degree of freedom and spin (the same order; link 1014's cmodrv).
+constexpr int4 IRwDPx = 592;
+constexpr int4 IRwDWx = 593;
 // The derivative two-electron matrices of a CIS state's transition density
 // per nuclear coordinate and spin (link 703 with IOp(20) = 2, for link
 // 1014's forces).

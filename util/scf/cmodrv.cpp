@@ -25,6 +25,62 @@ Mat square(const real8* T, long N) {
   return m;
 }
 
+// Packs the lower triangle of the square M (by rows) into T.
+void pack(const Mat& M, real8* T) {
+  for (long i = 0; i < M.rows(); ++i)
+    for (long j = 0; j <= i; ++j) T[i * (i + 1) / 2 + j] = M(i, j);
+}
+
+// 592 and 593: the derivatives of the SCF density and of its energy-weighted
+// density for every degree, from the orbital response U (C^x = C U):
+//   P^x = Cx_o Co^T + Co Cx_o^T,
+//   W^x = Cx_o e Co^T + Co e Cx_o^T + Co E^x Co^T,
+// E^x the occupied block of the derivative of the MO Fock matrix,
+// U^T e + e U + C^T (F^x + G[P^x]) C (F^x the matrix at fixed orbitals:
+// the dipole integrals of a field component, 590 of a nuclear coordinate).
+// A closed shell's records hold the totals (twice one spin's).
+void scfdx(const CmoArgs& A, const CpMoIn& In, const std::vector<real8> (&C)[2], const std::vector<real8>& E,
+           const std::vector<real8> (&Fx)[2], const std::vector<real8> (&U)[2]) {
+  const long nb = A.NBasis, nm = A.NBsUse, nm2 = nm * nm, nb2 = nb * nb, ntt = nb * (nb + 1) / 2;
+  const long nd = A.NFld + A.NNuc;
+  const int nsp = A.IUnres == 1 ? 2 : 1;
+  const int no[2] = {A.NAE, A.NBE};
+  std::vector<real8> px(nsp * nd * nb2), g;
+  for (int s = 0; s < nsp; ++s) {
+    const CMap cm(C[s].data(), nb, nm);
+    const long o = no[s];
+    for (long d = 0; d < nd; ++d) {
+      const Mat cxo = cm * CMap(U[s].data() + d * nm2, nm, nm).leftCols(o);
+      Eigen::Map<Mat>(px.data() + (s * nd + d) * nb2, nb, nb) =
+          cxo * cm.leftCols(o).transpose() + cm.leftCols(o) * cxo.transpose();
+    }
+  }
+  CpMoIn q = In;
+  q.NDeg = static_cast<int>(nd);
+  gdens(q, nsp, px, g);
+  const real8 f = nsp == 1 ? 2.0 : 1.0;
+  std::vector<real8> dp(nsp * nd * ntt), dw(nsp * nd * ntt);
+  for (int s = 0; s < nsp; ++s) {
+    const CMap cm(C[s].data(), nb, nm);
+    const long o = no[s];
+    const Eigen::VectorXd ev = Eigen::Map<const Eigen::VectorXd>(E.data() + s * nm, nm);
+    const Mat co = cm.leftCols(o);
+    for (long d = 0; d < nd; ++d) {
+      const long k = s * nd + d;
+      const CMap um(U[s].data() + d * nm2, nm, nm);
+      const Mat ex = (um.transpose() * ev.asDiagonal() + ev.asDiagonal() * um + CMap(Fx[s].data() + d * nm2, nm, nm) +
+                      cm.transpose() * CMap(g.data() + k * nb2, nb, nb) * cm)
+                         .topLeftCorner(o, o);
+      const Mat cxe = cm * um.leftCols(o) * ev.head(o).asDiagonal();
+      const Mat w = cxe * co.transpose() + co * cxe.transpose() + co * ex * co.transpose();
+      pack(f * CMap(px.data() + k * nb2, nb, nb), dp.data() + k * ntt);
+      pack(f * w, dw.data() + k * ntt);
+    }
+  }
+  xwrite(IRwDPx, dp.data(), static_cast<wlen>(dp.size()));
+  xwrite(IRwDWx, dw.data(), static_cast<wlen>(dw.size()));
+}
+
 }  // namespace
 
 void cmodrv(const CmoArgs& A) {
@@ -93,6 +149,7 @@ void cmodrv(const CmoArgs& A) {
         for (long a = 0; a < v; ++a) ai.push_back(u[s][d * nm2 + i * nm + o + a]);
   }
   xwrite(IRwUai, ai.data(), static_cast<wlen>(ai.size()));
+  scfdx(A, in, c, e, fx, u);
   if (A.IFCx != 0) {
     std::vector<real8> cx(nsp * nd * nb * nm);
     for (int s = 0; s < nsp; ++s)

@@ -22,9 +22,8 @@ namespace {
 using Mat = Eigen::MatrixXd;
 using CMap = Eigen::Map<const Mat>;
 
-// The two-electron Fock parts of NDeg symmetric AO densities per spin:
-// closed shell G = 2 J[D] - K[D] (D one spin's density), unrestricted
-// G_s = J[Da + Db] - K[Ds].  D and G hold NSpin*NDeg squares, spin-major.
+}  // namespace
+
 void gdens(const CpMoIn& In, int NSpin, const std::vector<real8>& D, std::vector<real8>& G) {
   const long n = In.NBasis, n2 = n * n, nd = In.NDeg;
   const long nden = NSpin * nd;
@@ -49,8 +48,6 @@ void gdens(const CpMoIn& In, int NSpin, const std::vector<real8>& D, std::vector
     }
   }
 }
-
-}  // namespace
 
 CpRes cpmo(const CpMoIn& In, real8* UA, real8* UB) {
   const int nsp = In.ISpin == 1 ? 2 : 1;

@@ -6,6 +6,8 @@
 // "The orbital response").
 #pragma once
 
+#include <vector>
+
 #include "morvane/records.h"
 #include "util/fock/jk.h"
 #include "util/scf/cphf.h"
@@ -42,5 +44,11 @@ struct CpMoIn {
 // column: U(p, q) the coefficient of orbital p in the derivative of
 // orbital q.  Returns the coupled-perturbed solver's result.
 CpRes cpmo(const CpMoIn& In, real8* UA, real8* UB);
+
+// The two-electron Fock parts of In.NDeg symmetric AO densities per spin
+// (In.NBasis, In.Jk): closed shell (NSpin 1) G = 2 J[D] - K[D], D one
+// spin's density; unrestricted G_s = J[Da + Db] - K[Ds].  D and G hold
+// NSpin*NDeg squares, spin-major.
+void gdens(const CpMoIn& In, int NSpin, const std::vector<real8>& D, std::vector<real8>& G);
 
 }  // namespace mrv

@@ -274,6 +274,40 @@ TEST(CpMo, RecordsOfPhaseZero) {
       };
       EXPECT_LT((an - (den(h) - den(-h)) / (2 * h)).cwiseAbs().maxCoeff(), 1e-6) << x;
     }
+    // 592 and 593: the derivatives of each spin's SCF density and
+    // energy-weighted density (a closed shell's totals) against their
+    // differences, in a field and along nuclear coordinates.
+    std::vector<double> dp(long(nsp) * 12 * ntt), dw(dp.size());
+    ASSERT_EQ(itqry(IRwDPx), long(dp.size()));
+    ASSERT_EQ(itqry(IRwDWx), long(dw.size()));
+    fileio(2, -IRwDPx, long(dp.size()), dp.data(), 0);
+    fileio(2, -IRwDWx, long(dw.size()), dw.data(), 0);
+    const auto pw = [&](const scffix::Scf& S, int Sp) {
+      const Mat& cs = Sp == 0 ? S.CA : S.CB;
+      const Eigen::VectorXd& es = Sp == 0 ? S.EA : S.EB;
+      const int o = Sp == 0 ? S.NA : S.NB;
+      const double f = nsp == 1 ? 2.0 : 1.0;
+      return std::pair<Mat, Mat>{f * cs.leftCols(o) * cs.leftCols(o).transpose(),
+                                 f * cs.leftCols(o) * es.head(o).asDiagonal() * cs.leftCols(o).transpose()};
+    };
+    for (int d : {0, 2, 5, 7, 6}) {
+      const auto at = [&](double H) {
+        if (d < 3) {
+          double f[3] = {0, 0, 0};
+          f[d] = H;
+          return scf(c.mol, f);
+        }
+        return scf(moved(c.mol, (d - 3) / 3, (d - 3) % 3, H));
+      };
+      const scffix::Scf p = at(h), m = at(-h);
+      for (int s = 0; s < nsp; ++s) {
+        const auto [pp, wp] = pw(p, s);
+        const auto [pm, wm] = pw(m, s);
+        const long k = (long(s) * 12 + d) * ntt;
+        EXPECT_LT((intfix::unpack(std::vector<double>(dp.data() + k, dp.data() + k + ntt), n) - (pp - pm) / (2 * h)).cwiseAbs().maxCoeff(), 1e-6) << d << s;
+        EXPECT_LT((intfix::unpack(std::vector<double>(dw.data() + k, dw.data() + k + ntt), n) - (wp - wm) / (2 * h)).cwiseAbs().maxCoeff(), 1e-6) << d << s;
+      }
+    }
     intfix::basis(c.mol, "6-31G*", 1, pd, pf);
   }
 }
