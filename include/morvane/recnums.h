@@ -54,6 +54,10 @@ constexpr int4 IRwDWx = 593;
 // per nuclear coordinate and spin (link 703 with IOp(20) = 2, for link
 // 1014's forces).
 constexpr int4 IRwGTx = 668;
+// Those of the state's relaxed difference density (the relaxed density less
+// the SCF density), per nuclear coordinate and spin (the same link and
+// option).
+constexpr int4 IRwGDx = 654;
 constexpr int4 IRwCDx = 601;  // Cartesian displacement of the new path point (link 115)
 constexpr int4 IRwRed = 665;  // redundant internal coordinates
 constexpr int4 IRwZCp = 669;  // copy of /ZMat/ and /ZSubst/ beside redundant coordinates

@@ -31,7 +31,7 @@ struct D2EOpt {
   int4 IOp41 = 0;
   bool FMMOff = false;  // IOp(63) != 0
   bool WrDMat = false;  // IOp(20) = 1 or 2: the derivative matrices 588, 589, 590 written
-  bool WrGTx = false;   // IOp(20) = 2: and those of the CIS state's transition density (668)
+  bool WrGTx = false;   // IOp(20) = 2: and those of the CIS state's transition and relaxed difference densities (668, 654)
   // The density functional (IOp(60) its code: 0 none, 1 to 5 in the order
   // of DFTNames; IOp(61) the grid code, 0 the default; IOp(62) no setting).
   XCFun Fun;

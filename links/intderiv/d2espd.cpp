@@ -498,8 +498,11 @@ void D2ESPD(real8* X) {
       std::printf(" Derivative matrices S(x), H(x) and F(x) stored (files %d, %d, %d).\n", IRwSx, IRwHx, IRwFx);
     if (o.WrGTx) {
       wrgtx(ns, ipurd, ipurf);
+      wrgdx(ns, p.data(), ipurd, ipurf);
       if (ipsave(0) == 0)
-        std::printf(" Derivative matrices of the state's transition density stored (file %d).\n", IRwGTx);
+        std::printf(" Derivative matrices of the state's transition and relaxed difference densities stored (files "
+                    "%d, %d).\n",
+                    IRwGTx, IRwGDx);
     }
   }
   chainx(0);

@@ -341,6 +341,13 @@ void wrdmat(int4 NSpin, const real8* P, int4 IPurD, int4 IPurF);
 // alpha then beta (docs/records.md).
 void wrgtx(int4 NSpin, int4 IPurD, int4 IPurF);
 
+// wrgdx: record 654 of the CIS state whose relaxed density is density 6 of
+// 603, from the SCF densities P (NSpin packed triangles as for wrdmat):
+// per nuclear coordinate and spin the lower triangle of G^x_s[Dl], Dl the
+// relaxed density less P (closed shell 2 J^x - K^x of the total, two spins
+// J^x[Dla + Dlb] - K^x[Dls]); NSpin sets, alpha then beta.
+void wrgdx(int4 NSpin, const real8* P, int4 IPurD, int4 IPurF);
+
 // ---- The Rys second-derivative pass ------------------------------------
 
 // ddphnx: the second derivatives of the two-electron energy of the pass's

@@ -433,9 +433,10 @@ TEST_F(Run703, DerivativeMatricesOfTheScfDensities) {
 
 // IOp(20) = 2 stores beside them the derivative two-electron matrices of
 // the state's transition densities (668): per coordinate and spin J^x[Dt]
-// - K^x[Ds^T], against central differences of J and K of the same
-// densities in the displaced basis (closed shell and two spins; STO-3G,
-// and 6-31G* with pure d).
+// - K^x[Ds^T], and those of its relaxed difference density (654): the
+// Fock-type G^x_s of density 6 of 603 less the SCF density; both against
+// central differences of J and K of the same densities in the displaced
+// basis (closed shell and two spins; STO-3G, and 6-31G* with pure d).
 TEST_F(Run703, DerivativeMatricesOfTheTransitionDensity) {
   for (int b = 0; b < 2; ++b) {
     bas = b == 0 ? "STO-3G" : "6-31G*";
@@ -465,19 +466,44 @@ TEST_F(Run703, DerivativeMatricesOfTheTransitionDensity) {
         extra = {{IRwPT, pt}, {IRwCA, ca}, {IRwCISA, xa}, {IRwCISB, xb}};
       else
         extra = {{IRwPA, pa}, {IRwPB, pb}, {IRwCA, ca}, {IRwCB, cb}, {IRwCISA, xa}, {IRwCISB, xb}};
+      // Density 6 (the directory 603 with one density): the SCF densities
+      // plus the difference densities la, lb.
+      const long ntt = nb * (nb + 1) / 2;
+      std::vector<double> la(nb2), lb(nb2), g6(2);
+      for (long i = 0; i < nb; ++i)
+        for (long j = 0; j < nb; ++j) {
+          la[i + j * nb] = 0.1 * std::sin(0.4 * (i + j) + 0.1 * i * j) + (i == j ? -0.3 : 0.0);
+          lb[i + j * nb] = 0.07 * std::cos(0.3 * (i * j) + 0.2 * (i + j));
+        }
+      for (int s = 0; s < ns; ++s)
+        for (long i = 0, k = 0; i < nb; ++i)
+          for (long j = 0; j <= i; ++j, ++k)
+            g6.push_back((ns == 1 ? pt[k] : s == 0 ? pa[k] : pb[k]) + (s == 0 ? la : lb)[i + j * nb]);
+      bnpack(1, -1, &g6[0]);
+      bnpack(6, int4(g6.size() - 2), &g6[1]);
+      extra[IRwGDn] = g6;
       job(ns == 1 ? std::vector<std::pair<int, int>>{} : std::vector<std::pair<int, int>>{{1, 1}}, {{20, 2}});
       std::string out;
       ASSERT_EQ(run(out), 0) << out;
+      EXPECT_NE(out.find(" Derivative matrices of the state's transition and relaxed difference densities stored "
+                         "(files 668, 654)."),
+                std::string::npos)
+          << out;
       ASSERT_EQ(itqry(IRwGTx), ns * n3 * nb2);
+      ASSERT_EQ(itqry(IRwGDx), ns * n3 * ntt);
+      std::vector<double> gl(ns * n3 * ntt);
+      fileio(2, -IRwGDx, ns * n3 * ntt, gl.data(), 0);
       std::vector<double> g(ns * n3 * nb2);
       fileio(2, -IRwGTx, ns * n3 * nb2, g.data(), 0);
       // J and K of Dt, Da^T, Db^T with the atom of coordinate x moved.
-      std::vector<double> dd(3 * nb2);
+      std::vector<double> dd(5 * nb2);
       for (long p = 0; p < nb; ++p)
         for (long q = 0; q < nb; ++q) {
           dd[p + q * nb] = da[p + q * nb] + db[p + q * nb];
           dd[nb2 + p + q * nb] = da[q + p * nb];
           dd[2 * nb2 + p + q * nb] = db[q + p * nb];
+          dd[3 * nb2 + p + q * nb] = la[p + q * nb];
+          dd[4 * nb2 + p + q * nb] = lb[p + q * nb];
         }
       const MolRec m0 = Mol;
       const auto gat = [&](int X, double H) {
@@ -485,9 +511,16 @@ TEST_F(Run703, DerivativeMatricesOfTheTransitionDensity) {
         Mol.C[X / 3][X % 3] += H;
         int pd = 1, pf = 1, n = 0;
         basisset(bas, ovrd, 1, pd, pf, n);
-        std::vector<double> j(3 * nb2), k(3 * nb2), r(2 * nb2);
-        scffix::jkmats(pd, pf, 3, dd.data(), JkNon, j.data(), k.data());
-        for (long e = 0; e < nb2; ++e) r[e] = j[e] - k[nb2 + e], r[nb2 + e] = j[e] - k[2 * nb2 + e];
+        std::vector<double> j(5 * nb2), k(5 * nb2), r(4 * nb2);
+        scffix::jkmats(pd, pf, 5, dd.data(), JkNon, j.data(), k.data());
+        for (long e = 0; e < nb2; ++e) {
+          r[e] = j[e] - k[nb2 + e], r[nb2 + e] = j[e] - k[2 * nb2 + e];
+          const double jl = j[3 * nb2 + e] + j[4 * nb2 + e];
+          if (ns == 1)
+            r[2 * nb2 + e] = 2.0 * j[3 * nb2 + e] - k[3 * nb2 + e];
+          else
+            r[2 * nb2 + e] = jl - k[3 * nb2 + e], r[3 * nb2 + e] = jl - k[4 * nb2 + e];
+        }
         return r;
       };
       const double h = 1.0e-4;
@@ -499,6 +532,13 @@ TEST_F(Run703, DerivativeMatricesOfTheTransitionDensity) {
             const double fd = (8.0 * (p1[w] - m1[w]) - (p2[w] - m2[w])) / (12 * h);
             EXPECT_NEAR(g[(s * n3 + x) * nb2 + e], fd, 1e-8) << s << " " << x << " " << e;
           }
+        for (int s = 0; s < ns; ++s)
+          for (long i = 0, e = 0; i < nb; ++i)
+            for (long j = 0; j <= i; ++j, ++e) {
+              const long w = (2 + s) * nb2 + i + j * nb;
+              const double fd = (8.0 * (p1[w] - m1[w]) - (p2[w] - m2[w])) / (12 * h);
+              EXPECT_NEAR(gl[(s * n3 + x) * ntt + e], fd, 1e-8) << "654 " << s << " " << x << " " << e;
+            }
       }
       Mol = m0;
       jobclose(UnitRWF, true);
