@@ -58,6 +58,11 @@ constexpr int4 IRwGTx = 668;
 // the SCF density), per nuclear coordinate and spin (the same link and
 // option).
 constexpr int4 IRwGDx = 654;
+// The state's G matrix of its relaxed difference density and its
+// energy-weighted density less the SCF's, negated, in the MO basis per spin
+// (link 1014, cisdgw).
+constexpr int4 IRwGDl = 655;
+constexpr int4 IRwWDl = 659;
 constexpr int4 IRwCDx = 601;  // Cartesian displacement of the new path point (link 115)
 constexpr int4 IRwRed = 665;  // redundant internal coordinates
 constexpr int4 IRwZCp = 669;  // copy of /ZMat/ and /ZSubst/ beside redundant coordinates

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cisdgw.h"
 #include "cisexp.h"
 #include "docisf.h"
 #include "morvane/recnums.h"
@@ -113,8 +114,10 @@ void symset(SecCtx& C, real8* X, long MDV) {
 
 void commit(SecCtx&, real8*, long) { fileio(6, 0, 0, nullptr, 0); }
 
-// Phase 0: the orbital response of the SCF for every degree (651, 591)
-// and the derivative coefficients C^x over all orbitals (IFCx).
+// Phase 0: the orbital response of the SCF for every degree (651, 591),
+// the derivatives of the SCF density and energy-weighted density (592,
+// 593), the derivative coefficients C^x over all orbitals (IFCx), and the
+// state's MO terms (655, 659).
 void ph0cmo(SecCtx& C, real8* X, long MDV) {
   CmoArgs a;
   a.IPrint = C.O.IPrint;
@@ -130,6 +133,14 @@ void ph0cmo(SecCtx& C, real8* X, long MDV) {
   a.Jk.X = X + C.IFree;
   a.Jk.MDV = MDV - C.IFree;
   cmodrv(a);
+  DgwArgs g;
+  g.IUnres = C.IUnres;
+  g.Code = C.Code;
+  g.NBasis = C.NBasis, g.NBsUse = C.NBsUse, g.NAE = C.NAE, g.NBE = C.NBE;
+  g.AmpA = C.AmpA, g.AmpB = C.AmpB;
+  g.IPrint = C.O.IPrint;
+  g.Jk = a.Jk;
+  cisdgw(g);
 }
 
 // Phase 18: the forces of the state into 584.

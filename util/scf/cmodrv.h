@@ -8,6 +8,9 @@
 //        after the alpha set (unrestricted only);
 //   591  per spin and degree its occupied-virtual block U_ai (NVir x NOcc,
 //        virtual fastest), the beta set after the alpha set;
+//   592  per spin and degree the SCF density's derivative P^x (a packed
+//        triangle; a closed shell's total), the same order;
+//   593  the same for the SCF's energy-weighted density;
 //   IFCx per spin and degree C^x = C U (NBasis x NBsUse), the same order.
 #pragma once
 
