@@ -59,6 +59,17 @@ void CISGrd(const GrdArgs& A, int4& NSing, real8* W, wlen LenW) {
   tstcor(5 * n2, LenW, "CISGrd");
   PrTFMt(6, A.GrdFlg, IRwCS1, A.NBasis, A.NBsUse, A.NAE, A.IUHF, A.IPrint, IRwCGr, w, g.data(), x.data(), W, W + n2,
          W + 2 * n2, W + 3 * n2, W + 4 * n2);
+  // The frozen orbitals' rows and columns of the density pieces.
+  const int4 nfc = A.NAE - w.NOccA, nfv = A.NBsUse - w.NOrbAc - nfc;
+  const int4 nva = A.NBsUse - A.NAE, nvb = A.NBsUse - A.NBE;
+  dofcw(6, A.IPrint, A.IUHF, nfc, nfv, A.NAE, A.NBE, nva, nvb, IRwCGr, IRwEig, W, LenW);
+  if (A.IPrint >= 2) {
+    tstcor(len, LenW, "CISGrd");
+    fileio(2, -IRwCGr, len, W, 0);
+    std::printf(" After DoFCW:\n");
+    prtcfs(6, 1, A.NAE, nva, W);
+    if (uhf) prtcfs(6, 2, A.NBE, nvb, W + off[6]);
+  }
 }
 
 }  // namespace mrv

@@ -57,10 +57,13 @@ void cis2pd(int N, int IPurD, int IPurF, const real8* PA, const real8* PB, const
 void CISRel(const RelArgs& A, real8* W, wlen LenW) {
   const int n = A.NBasis, m = A.NBsUse;
   const int nva = m - A.NAE, nvb = m - A.NBE;
-  if (A.NOccA != A.NAE || A.NVirA != nva || A.NOccB != A.NBE || A.NVirB != nvb)
-    mrverr("CISRel: the forces of a state need every orbital in its window; this window leaves out " +
-           std::to_string(A.NAE - A.NOccA) + " occupied and " + std::to_string(nva - A.NVirA) +
-           " virtual orbitals (alpha).");
+  // The window leaves out the lowest occupied and the highest virtual
+  // orbitals, as many of each spin.
+  const int nfc = A.NAE - A.NOccA, nfv = nva - A.NVirA;
+  if (nfc < 0 || nfv < 0 || A.NBE - A.NOccB != nfc || nvb - A.NVirB != nfv)
+    mrverr("CISRel: the window of the state (" + std::to_string(A.NOccA) + " and " + std::to_string(A.NOccB) +
+           " occupied, " + std::to_string(A.NVirA) + " and " + std::to_string(A.NVirB) +
+           " virtual orbitals) does not leave out as many orbitals of each spin.");
   const bool open = A.IUHF != 0;
   // The two-particle density is formed in the free memory at the end: one
   // that does not fit ends the link before the Z vector is sought.
@@ -71,12 +74,13 @@ void CISRel(const RelArgs& A, real8* W, wlen LenW) {
   const std::vector<real8> e = rdneed(IRwEig, 2L * m, "CISRel", "orbital energies");
   const std::vector<real8> ca = rdneed(IRwCA, static_cast<wlen>(n) * m, "CISRel", "alpha orbitals");
   const std::vector<real8> cb = open ? rdneed(IRwCB, static_cast<wlen>(n) * m, "CISRel", "beta orbitals") : ca;
-  const long ova = static_cast<long>(A.NAE) * nva, ovb = static_cast<long>(A.NBE) * nvb;
+  const long ova = static_cast<long>(A.NOccA) * A.NVirA, ovb = static_cast<long>(A.NOccB) * A.NVirB;
   const std::vector<real8> xa = rdneed(IRwCISA, ova, "CISRel", "alpha part of the state's vector");
   const std::vector<real8> xb = rdneed(IRwCISB, ovb, "CISRel", "beta part of the state's vector");
   CisRlxIn in;
   in.NBasis = n;
   in.NOA = A.NAE, in.NVA = nva, in.NOB = A.NBE, in.NVB = nvb;
+  in.NFC = nfc, in.NFV = nfv;
   in.CA = ca.data(), in.EA = e.data();
   in.CB = cb.data(), in.EB = e.data() + (open ? m : 0);
   in.XA = xa.data(), in.XB = xb.data();

@@ -10,7 +10,7 @@ namespace mrv {
 struct RelArgs {
   int4 IUHF = 0;  // 0 closed shell, 1 open shell
   int4 NAE = 0, NBE = 0, NBasis = 0, NBsUse = 0;
-  int4 NOccA = 0, NVirA = 0, NOccB = 0, NVirB = 0;  // the window of the vector
+  int4 NOccA = 0, NVirA = 0, NOccB = 0, NVirB = 0;  // the window of the vector (active counts)
   int4 IPrint = 0;                                  // IOp(33)
   JkReq Jk;                                         // the Coulomb and exchange builds
 };
@@ -21,8 +21,12 @@ struct RelArgs {
 // alpha then beta of an open one), the state's energy-weighted density in
 // place of the SCF's in 571, and the state's two-particle density as the
 // stream of record 602 that link 703 contracts (IOp(703/13) = 2).  A window
-// without every orbital, a closed-shell vector that is neither a singlet
-// nor a triplet, or Z-vector equations that do not converge end the link.
+// that leaves out the lowest occupied (frozen core) or the highest virtual
+// orbitals gives the forces of the state over that window, the frozen
+// orbitals relaxing with the others.  A window that leaves out different
+// numbers of the two spins' orbitals, a closed-shell vector that is neither
+// a singlet nor a triplet, or Z-vector equations that do not converge end
+// the link.
 // W holds LenW words of free memory, where the stream is formed; a stream
 // longer than that ends the link with a message before anything is written.
 void CISRel(const RelArgs& A, real8* W, wlen LenW);

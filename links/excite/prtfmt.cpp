@@ -22,22 +22,6 @@ void title(const char* T, const real8* A, int4 M, int4 N) {
 }  // namespace
 
 
-void indlag(int4 IUHF, int4 NAE, int4 NBE, int4 NBsUse, int4 /*Key*/, std::array<wlen, 12>& Off, wlen& Len) {
-  Off.fill(0);
-  Len = 0;
-  for (int4 s = 0; s <= (IUHF != 0 ? 1 : 0); ++s) {
-    const wlen no = s == 0 ? NAE : NBE, nv = NBsUse - no;
-    wlen* o = Off.data() + 6 * s;
-    o[0] = Len;
-    o[1] = o[0] + nv * no;
-    o[2] = o[1] + nv * no;
-    o[3] = o[2] + no * no;
-    o[4] = o[3] + nv * nv;
-    o[5] = o[4] + no * no;
-    Len = o[5] + nv * nv;
-  }
-}
-
 void indls1(int4 IUHF, int4 NAE, int4 NBE, int4 NBsUse, std::array<wlen, 4>& Off, wlen& Len) {
   Off.fill(0);
   Len = 0;
@@ -55,13 +39,21 @@ void PrTFMt(int4 IOut, bool GrdFlg, int4 IRw656, int4 NBasis, int4 NBsUse, int4 
   (void)IOut;
   const wlen n2 = wlen(NBasis) * NBasis, nu = wlen(NBasis) * NBsUse;
   const bool uhf = IUHF != 0;
-  // F = U^T G U of each spin, leading dimension NBasis: alpha in W1, beta in W4.
-  std::copy(G, G + n2, W1);
+  // F = U^T G^T U of each spin, leading dimension NBasis: alpha in W1, beta
+  // in W4.  G comes from D = Co T Cv^T, so its transpose is the product of
+  // D = Cv T Co^T: F(NO+a, i) is then the state's product (A T)(a,i), and
+  // S1ij(j,k) = sum_a T(a,j) F(NO+a,k) is half the change of the
+  // excitation energy when orbital k mixes into j, as dofcw reads it.
+  const auto tcopy = [NBasis](const real8* A, real8* B) {
+    for (long j = 0; j < NBasis; ++j)
+      for (long i = 0; i < NBasis; ++i) B[j * NBasis + i] = A[i * NBasis + j];
+  };
+  tcopy(G, W1);
   fileio(2, -IRwCA, nu, W2, 0);
   matrec(W1, W2, W3, NBasis, NBasis, NBasis, NBsUse, 1);
   matrec(W2, W1, W3, NBasis, NBsUse, NBasis, NBsUse, 5);
   if (uhf) {
-    std::copy(G + n2, G + 2 * n2, W4);
+    tcopy(G + n2, W4);
     fileio(2, -IRwCB, nu, W5, 0);
     matrec(W4, W5, W3, NBasis, NBasis, NBasis, NBsUse, 1);
     matrec(W5, W4, W3, NBasis, NBsUse, NBasis, NBsUse, 5);

@@ -6,15 +6,9 @@
 
 #include "morvane/records.h"
 #include "util/scf/cisblk.h"
+#include "util/scf/dofcw.h"
 
 namespace mrv {
-
-// The layout of the CIS gradient record 631 (docs/records.md): the word
-// offsets of the twelve pieces, alpha C1, C2, F1ij, F1ab, S1ij, S1ab then
-// the beta ones (zero for a closed shell), and its length.  NV = NBsUse -
-// NAE (NBsUse - NBE) counts every virtual orbital.  IUHF 0 closed shell, 1
-// open shell; Key (1) belongs to the calling sequence.
-void indlag(int4 IUHF, int4 NAE, int4 NBE, int4 NBsUse, int4 Key, std::array<wlen, 12>& Off, wlen& Len);
 
 // The offsets of the S1ij and S1ab pieces of each spin in record 656
 // (alpha S1ij, alpha S1ab, beta S1ij, beta S1ab) and its length.

@@ -128,7 +128,8 @@ TEST(TFBlk, RecordLayouts) {
 // set turned in two occupied-virtual planes.  CISGrd on a vector in
 // records 25 and 26; record 667 against J(Da + Db) - K(Ds) from the AO
 // integrals, D = Co T Cv^T; record 631 against the products of Dense with
-// F = U^T G U from the same 667; 656 against the S1 pieces of 631.
+// F = U^T G^T U from the same 667 (the frozen core's F1ij row and column as
+// dofcw completes them); 656 against the S1 pieces of 631.
 struct Water {
   int n = 0, purd = 0, purf = 0;
   std::vector<double> eri;
@@ -198,6 +199,11 @@ struct GrdRun {
     fileio(1, -IRwCISA, wlen(ta.size()), ta.data(), 0);
     conddf(IRwCISB, tb.size());
     fileio(1, -IRwCISB, wlen(tb.size()), tb.data(), 0);
+    // The orbital energies of both spins, for the frozen core's terms.
+    Eigen::VectorXd e2(2 * n);
+    e2 << w.e, w.e;
+    conddf(IRwEig, e2.size());
+    fileio(1, -IRwEig, wlen(e2.size()), e2.data(), 0);
     // The window: the orbitals after the frozen core.
     wa = w.ca.rightCols(n - nfc), wb = cb.rightCols(n - nfc);
     ew = w.e.tail(n - nfc);
@@ -259,11 +265,14 @@ TEST(CISGrd, WaterRecordsEqualTheDenseFormulas) {
     const std::vector<double> r631 = rdrec(IRwCGr, len), r656 = rdrec(IRwCS1, len1);
     for (int s = 0; s <= c.uhf; ++s) {
       const Mat& u = s == 0 ? w.ca : cb;
-      const Mat f = u.transpose() * view(r667.data() + s * n2, n, n) * u;
+      const Mat f = u.transpose() * view(r667.data() + s * n2, n, n).transpose() * u;
       const int no = s == 0 ? nae : c.nbe, nv = n - no;
       const Dense d(s == 0 ? ta : tb, f, no, nv);
       for (int k = 0; k < 6; ++k) {
-        const Mat& want = d.piece(k);
+        Mat want = d.piece(k);
+        // F1ij: the frozen core's row and column from S1ij (dofcw).
+        for (int q = c.nfc; q < no && k == 2 && c.nfc > 0; ++q)
+          want(0, q) = want(q, 0) = d.piece(4)(q, 0) / (w.e(0) - w.e(q));
         EXPECT_LT((view(r631.data() + off[6 * s + k], want.rows(), want.cols()) - want).cwiseAbs().maxCoeff(), 1e-12)
             << "spin " << s << " piece " << k;
         if (k >= 4) {
@@ -271,9 +280,9 @@ TEST(CISGrd, WaterRecordsEqualTheDenseFormulas) {
                     1e-12);
         }
       }
-      if (c.nfc > 0) {  // F1ij: the frozen core's row and column are zero
+      if (c.nfc > 0) {  // F1ij: the frozen core's row and column are filled
         const Mat f1 = view(r631.data() + off[6 * s + 2], no, no);
-        EXPECT_EQ(f1.row(0).cwiseAbs().sum() + f1.col(0).cwiseAbs().sum(), 0.0);
+        EXPECT_GT(f1.row(0).cwiseAbs().sum(), 0.0);
       }
     }
   }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Dense>
+
 #include "exdfix.h"
 #include "morvane/recnums.h"
 #include "sys/stop.h"
 #include "testing/testrwf.h"
+#include "util/scf/dofcw.h"
 
 namespace mrv {
 namespace {
@@ -118,6 +121,87 @@ TEST(DoFCWx, FrozenCoreTermsSymmetrisedAndWxNegated) {
   std::vector<real8> x(10);
   EXPECT_THROW(DoFCWx(0, nd, 1, 1, no, no, nv, nv, nmo, 0, 0, 0, 0, 0, 0, 0, 0, IRwCS1, IRwEig, 649, x.data(), 10),
                ErrorEnd);
+}
+
+// The frozen-core terms are the derivative of the frozen-orbital rows that
+// link 914's dofcw puts into the CIS gradient record, with DxIJ and DxAB
+// the derivatives of -F1ij and -F1ab, WxIJ and WxAB those of the S1 pieces
+// of 656.  For a degree t that changes the Fock matrix into diag(e) + t M
+// and the S1 pieces into A + t W: dofcw at t +- h (a synthetic record in
+// the orbitals that keep the frozen and the active blocks of diag(e) + t M
+// diagonal, the pieces rotated there and back), differentiated, against
+// DoFCWx with M as 649 and W as the Wx files.
+TEST(DoFCWx, DerivativeOfTheCompletionOfDofcw) {
+  using Mat = Eigen::MatrixXd;
+  TestRwf rwf;
+  const int no = 4, nv = 5, nmo = 9, nfc = 2, nfv = 2;
+  Eigen::VectorXd e(nmo);
+  e << -20.3, -11.1, -0.9, -0.5, 0.2, 0.45, 0.8, 1.4, 2.1;
+  const Mat r649 = Eigen::Map<const Mat>(rnd(nmo * nmo, 21).data(), nmo, nmo);
+  const Mat m = 0.5 * (r649 + r649.transpose());
+  const Mat aoo = Eigen::Map<const Mat>(rnd(no * no, 22).data(), no, no),
+            avv = Eigen::Map<const Mat>(rnd(nv * nv, 23).data(), nv, nv),
+            woo = Eigen::Map<const Mat>(rnd(no * no, 24).data(), no, no),
+            wvv = Eigen::Map<const Mat>(rnd(nv * nv, 25).data(), nv, nv);
+  std::array<wlen, 12> off{};
+  wlen len = 0;
+  indlag(0, no, no, nmo, 1, off, len);
+  // The frozen-orbital rows of F1ij and F1ab (all orbitals of the block)
+  // at t, through dofcw in the orbitals that diagonalise the blocks.
+  const auto completion = [&](double t, Mat& Fij, Mat& Fab) {
+    const Mat f = Mat(e.asDiagonal()) + t * m;
+    Mat u = Mat::Zero(nmo, nmo);
+    Eigen::VectorXd eps(nmo);
+    for (auto [p0, n] : {std::pair{0, nfc}, std::pair{nfc, no - nfc}, std::pair{no, nv - nfv},
+                         std::pair{nmo - nfv, nfv}}) {
+      Eigen::SelfAdjointEigenSolver<Mat> es(f.block(p0, p0, n, n));
+      u.block(p0, p0, n, n) = es.eigenvectors();
+      eps.segment(p0, n) = es.eigenvalues();
+    }
+    const Mat uo = u.topLeftCorner(no, no), uv = u.bottomRightCorner(nv, nv);
+    std::vector<real8> rec(len, 0.0);
+    Eigen::Map<Mat>(rec.data() + off[4], no, no) = uo.transpose() * (aoo + t * woo) * uo;
+    Eigen::Map<Mat>(rec.data() + off[5], nv, nv) = uv.transpose() * (avv + t * wvv) * uv;
+    conddf(IRwCGr, len);
+    fileio(1, -IRwCGr, len, rec.data(), 0);
+    conddf(IRwEig, nmo);
+    fileio(1, -IRwEig, nmo, eps.data(), 0);
+    std::vector<real8> x(2 * len);
+    dofcw(6, 0, 0, nfc, nfv, no, no, nv, nv, IRwCGr, IRwEig, x.data(), long(x.size()));
+    fileio(2, -IRwCGr, len, rec.data(), 0);
+    Fij = uo * Eigen::Map<const Mat>(rec.data() + off[2], no, no) * uo.transpose();
+    Fab = uv * Eigen::Map<const Mat>(rec.data() + off[3], nv, nv) * uv.transpose();
+  };
+  const double h = 1.0e-4;
+  Mat pij, pab, mij, mab;
+  completion(h, pij, pab);
+  completion(-h, mij, mab);
+  const Mat dij = (pij - mij) / (2 * h), dab = (pab - mab) / (2 * h);
+
+  std::vector<real8> s656(aoo.data(), aoo.data() + no * no);
+  s656.insert(s656.end(), avv.data(), avv.data() + nv * nv);
+  xwrite(IRwCS1, s656.data(), long(s656.size()));
+  xwrite(IRwEig, e.data(), nmo);
+  xwrite(649, m.data(), nmo * nmo);
+  const int fdij = mk(std::vector<real8>(no * no, 0.0)), fdab = mk(std::vector<real8>(nv * nv, 0.0)),
+            fwij = mk(std::vector<real8>(woo.data(), woo.data() + no * no)),
+            fwab = mk(std::vector<real8>(wvv.data(), wvv.data() + nv * nv));
+  std::vector<real8> x(10000);
+  DoFCWx(0, 1, nfc, nfv, no, no, nv, nv, nmo, fdij, fdij, fdab, fdab, fwij, fwij, fwab, fwab, IRwCS1, IRwEig, 649,
+         x.data(), long(x.size()));
+  const std::vector<real8> gij = get(fdij), gab = get(fdab);
+  for (int k = 0; k < nfc; ++k)
+    for (int j = nfc; j < no; ++j) {
+      EXPECT_NEAR(gij[k + no * j], -dij(k, j), 1e-7) << k << " " << j;
+      EXPECT_NEAR(gij[j + no * k], -dij(j, k), 1e-7) << k << " " << j;
+    }
+  for (int k = nv - nfv; k < nv; ++k)
+    for (int b = 0; b < nv - nfv; ++b) {
+      EXPECT_NEAR(gab[k + nv * b], -dab(k, b), 1e-7) << k << " " << b;
+      EXPECT_NEAR(gab[b + nv * k], -dab(b, k), 1e-7) << k << " " << b;
+    }
+  EXPECT_GT(dij.block(0, nfc, nfc, no - nfc).cwiseAbs().maxCoeff(), 1e-3);
+  EXPECT_GT(dab.block(nv - nfv, 0, nfv, nv - nfv).cwiseAbs().maxCoeff(), 1e-3);
 }
 
 TEST(LinWx, SquaresBecomeTrianglesInPlace) {

@@ -1,7 +1,8 @@
 // The forces of a CIS state in whole jobs (CIS(Root=1) Force: links 914,
 // 701, 703, 716): water's first singlet against differences of NWChem's
 // CIS energies, the first state of the NH2 doublet (UHF) against
-// differences of the state's energy from jobs of its own.
+// differences of the state's energy from jobs of its own; both again over
+// a window without the core orbital, against NWChem's frozen-core energies.
 #include <cstdio>
 #include <fstream>
 
@@ -77,6 +78,37 @@ TEST_F(CisFrcJob, UnrestrictedAgainstEnergyDifferences) {
     EXPECT_NEAR(g[3 * a + k], fd, 1e-5) << a << " " << k;
   }
   EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+}
+
+// The forces over a window without the core orbital (IOp(914/10=1)):
+// water's first singlet and the first state of the NH2 doublet (UHF)
+// against central differences (1e-3 bohr) of NWChem 7.0.2's frozen-core
+// CIS energies of the state (as above, with "freeze 1" in the tddft block;
+// NH2 with odft and mult 2 and without notriplet): the "Excited state
+// energy" with the heavy atom moved by +1e-3 and -1e-3 bohr in z, H1 in y,
+// H1 in z, and at the job's geometry.
+TEST_F(CisFrcJob, FrozenCoreAgainstNWChem) {
+  struct Case {
+    const char* name;
+    double e[7];
+  };
+  for (const Case c : {Case{"cisfrcf",
+                            {-75.658092857255, -75.657859988701, -75.658058642858, -75.657894518935,
+                             -75.657918382808, -75.658034817229, -75.657976620267}},
+                       Case{"cisfrcg",
+                            {-55.453202114242, -55.453471777667, -55.453339447364, -55.453334498935,
+                             -55.453404456704, -55.453269624984, -55.453337118408}}}) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    const std::vector<double> g = gradtab(log, 3);
+    ASSERT_EQ(g.size(), 9u) << log;
+    const double az = (c.e[0] - c.e[1]) / 2e-3, hy = (c.e[2] - c.e[3]) / 2e-3, hz = (c.e[4] - c.e[5]) / 2e-3;
+    const double nw[9] = {0.0, 0.0, az, 0.0, hy, hz, 0.0, -hy, hz};
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(g[k], nw[k], 1e-6) << k;
+    EXPECT_NEAR(ecis(log), c.e[6], 1e-7);
+    EXPECT_EQ(count(log, " Relaxed density of the state: Z-vector equations converged in"), 1) << log;
+    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+  }
 }
 
 // A two-particle density larger than the link's memory (water cc-pVTZ in

@@ -12,11 +12,17 @@
 //   W_ij = e_i d_ij + sym[e_i T_ij + GT_ij + sum_a x_aj g_ai + GZ_ij / 2]
 //   W_ab = sym[e_a T_ab + sum_i x_bi g_ai]
 //   W_ai = W_ia = sum_j x_aj g_ij + e_i z_ai / 2
-// with sym[M]_pq = (M_pq + M_qp) / 2.
+// with sym[M]_pq = (M_pq + M_qp) / 2.  With frozen orbitals x is zero on
+// them, and T takes the frozen-active blocks Pf that make the
+// antisymmetric part of the bracket of W vanish (the condition that the
+// orbitals stay canonical, F_kj = 0 between a frozen and an active
+// orbital): Pf_kj (e_k - e_j) + sum_a x_aj g_ak = 0 for a frozen core
+// orbital k, Pf_kb (e_k - e_b) + sum_i x_bi g_ki = 0 for a frozen virtual.
 #include "util/scf/cisrlx.h"
 
 #include <Eigen/Dense>
 #include <cmath>
+#include <string>
 
 #include "util/base/errend.h"
 
@@ -67,6 +73,10 @@ CisRlx cisrlx(const CisRlxIn& In) {
       (In.ISpin != 0 && In.ISpin != -1 && In.ISpin != 1))
     mrverr("cisrlx: the orbitals or the vector of the state are not given.");
   if (In.Jk.ExFac != 1.0) mrverr("cisrlx: the relaxed density of a CIS state needs the full exact exchange.");
+  if (In.NFC < 0 || In.NFV < 0 || In.NFC >= In.NOA || In.NFV >= In.NVA ||
+      (open && (In.NFC >= In.NOB || In.NFV >= In.NVB)))
+    mrverr("cisrlx: the frozen orbitals (" + std::to_string(In.NFC) + " core, " + std::to_string(In.NFV) +
+           " virtual) leave no excitations.");
   SpinIn s[2];
   for (int k = 0; k < 2; ++k) {
     const bool b = k == 1 && open;
@@ -76,14 +86,20 @@ CisRlx cisrlx(const CisRlxIn& In) {
     const int no = t.NO + t.NV;
     t.C = CMap(b ? In.CB : In.CA, n, no);
     t.E = Eigen::Map<const Eigen::VectorXd>(b ? In.EB : In.EA, no);
-    t.X = CMap(b ? In.XB : In.XA, t.NV, t.NO);
+    // The vector over all orbitals of the spin, zero on the frozen ones.
+    t.X = Mat::Zero(t.NV, t.NO);
+    t.X.block(0, In.NFC, t.NV - In.NFV, t.NO - In.NFC) =
+        CMap(b ? In.XB : In.XA, t.NV - In.NFV, t.NO - In.NFC);
   }
   if (In.ISpin == -1) s[1].X = -s[1].X;
   const double nrm = std::sqrt(s[0].X.squaredNorm() + s[1].X.squaredNorm());
   if (!(nrm > 0.0)) mrverr("cisrlx: the vector of the state is zero.");
   for (SpinIn& t : s) t.X /= nrm;
 
-  // The transition densities and the unrelaxed difference densities.
+  // The transition densities and the unrelaxed difference densities (one
+  // build of the four; with frozen orbitals the transition densities first,
+  // as the frozen-active blocks come from their g).
+  const bool frz = In.NFC > 0 || In.NFV > 0;
   std::vector<Mat> dd(4);
   std::vector<Mat> too(2), tvv(2);
   for (int k = 0; k < 2; ++k) {
@@ -95,11 +111,43 @@ CisRlx cisrlx(const CisRlxIn& In) {
     dd[2 + k] = co * too[k] * co.transpose() + cv * tvv[k] * cv.transpose();
   }
   std::vector<Mat> J, K;
-  jk(In.Jk, dd, JkNon, J, K);
+  jk(In.Jk, frz ? std::vector<Mat>(dd.begin(), dd.begin() + 2) : dd, JkNon, J, K);
   Mat g[2], gt[2];
-  for (int k = 0; k < 2; ++k) {
-    g[k] = s[k].C.transpose() * (J[0] + J[1] - K[k]) * s[k].C;
-    gt[k] = s[k].C.transpose() * (J[2] + J[3] - K[2 + k]) * s[k].C;
+  for (int k = 0; k < 2; ++k) g[k] = s[k].C.transpose() * (J[0] + J[1] - K[k]) * s[k].C;
+  // The frozen-active blocks: the rotation of frozen orbital k into active
+  // orbital j changes the excitation energy by 2 sum_a x_aj g_ak (occupied)
+  // or 2 sum_i x_ji g_ki (virtual), the Fock matrix by (e_k - e_j) times
+  // it; the density that keeps F_kj zero is added to T from here on.
+  std::vector<Mat> pf(2);
+  for (int k = 0; k < 2 && frz; ++k) {
+    SpinIn& t = s[k];
+    const int no = t.NO, nv = t.NV;
+    const Mat xg = t.X.transpose() * g[k].block(no, 0, nv, no);  // (j,k): sum_a x_aj g_ak
+    const Mat gx = g[k].block(no, 0, nv, no) * t.X.transpose();  // (k,b): sum_i g_ki x_bi, k virtual
+    auto fill = [&](Mat& T, int Off, int F0, int F1, int N, const Mat& L, bool Occ) {
+      for (int f = F0; f < F1; ++f)
+        for (int j = 0; j < N; ++j) {
+          if (j >= F0 && j < F1) continue;
+          const double de = t.E(Off + f) - t.E(Off + j);
+          if (std::abs(de) < 1.0e-6)
+            mrverr("cisrlx: a frozen orbital and an active one have the same energy; the frozen-orbital terms are "
+                   "not defined.");
+          T(f, j) = T(j, f) = -(Occ ? L(j, f) : L(f, j)) / de;
+        }
+    };
+    Mat& to = too[k];
+    Mat& tv = tvv[k];
+    fill(to, 0, 0, In.NFC, no, xg, true);
+    fill(tv, no, nv - In.NFV, nv, nv, gx, false);
+    const Mat co = t.C.leftCols(no), cv = t.C.middleCols(no, nv);
+    pf[k] = co * to * co.transpose() + cv * tv * cv.transpose();
+  }
+  if (frz) {
+    std::vector<Mat> jt, kt;
+    jk(In.Jk, pf, JkSym, jt, kt);
+    for (int k = 0; k < 2; ++k) gt[k] = s[k].C.transpose() * (jt[0] + jt[1] - kt[k]) * s[k].C;
+  } else {
+    for (int k = 0; k < 2; ++k) gt[k] = s[k].C.transpose() * (J[2] + J[3] - K[2 + k]) * s[k].C;
   }
 
   // The right-hand sides and the Z vector.
@@ -149,7 +197,7 @@ CisRlx cisrlx(const CisRlxIn& In) {
   for (int k = 0; k < 2; ++k) {
     const SpinIn& t = s[k];
     const int no = t.NO, nv = t.NV;
-    pr[k] = dd[2 + k] + 0.5 * zs[k];
+    pr[k] = (frz ? pf[k] : dd[2 + k]) + 0.5 * zs[k];
     const Mat gz = t.C.transpose() * (jz[0] + jz[1] - kz[k]) * t.C;
     const Mat eo = t.E.head(no).asDiagonal(), ev = t.E.tail(nv).asDiagonal();
     const Mat gvo = g[k].block(no, 0, nv, no);  // g_ai

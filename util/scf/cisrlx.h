@@ -17,14 +17,19 @@ struct CisRlxIn {
   // beta vector the negative of the alpha one); 1 unrestricted.
   int ISpin = 0;
   // The SCF orbitals and energies of each spin (beta read only when
-  // ISpin is 1): NBasis x (NO + NV), occupied first; every orbital of the
-  // basis as used takes part (no frozen orbitals).
+  // ISpin is 1): NBasis x (NO + NV), occupied first, every orbital of the
+  // basis as used.
   int NBasis = 0;
   int NOA = 0, NVA = 0, NOB = 0, NVB = 0;
   const real8 *CA = nullptr, *CB = nullptr, *EA = nullptr, *EB = nullptr;
-  // The state's vector: the alpha part (NVA x NOA, virtual index fastest)
-  // and, when ISpin is 1, the beta part; any norm (it is normalised here
-  // so that the squares of both spins sum to one).
+  // The frozen orbitals of the state's window, the same for both spins:
+  // the NFC lowest occupied and the NFV highest virtual orbitals take no
+  // part in the excitations (they still relax with the others).
+  int NFC = 0, NFV = 0;
+  // The state's vector over the window: the alpha part ((NVA - NFV) x (NOA
+  // - NFC), virtual index fastest) and, when ISpin is 1, the beta part; any
+  // norm (it is normalised here so that the squares of both spins sum to
+  // one).
   const real8 *XA = nullptr, *XB = nullptr;
   // The Z-vector equations: threshold, iteration cap, print level (cphf's
   // defaults when 0) and the Coulomb and exchange builds (the basis, the
@@ -40,8 +45,12 @@ struct CisRlxIn {
 //   D    the transition density Cv x Co^T of the normalised vector;
 //   PU   the unrelaxed difference density Co T_oo Co^T + Cv T_vv Cv^T,
 //        T_ij = -sum_a x_ai x_aj, T_ab = sum_i x_ai x_bi;
-//   PR   the relaxed difference density PU + (Cv z Co^T + Co z^T Cv^T)/2,
-//        z the solution of (A + B) z = r;
+//   PR   the relaxed difference density PU + Pf + (Cv z Co^T + Co z^T Cv^T)/2,
+//        z the solution of (A + B) z = r; Pf the frozen-active blocks that
+//        keep the orbitals canonical (zero without frozen orbitals):
+//        Pf_kj = Pf_jk = -sum_a x_aj g_ak / (e_k - e_j), k frozen core,
+//        Pf_kb = Pf_bk = -sum_i x_bi g_ki / (e_k - e_b), k frozen virtual,
+//        g the MO matrix of J(D_a + D_b) - K(D_s) of the transition densities;
 //   W    the energy-weighted density of the state, SCF part included.
 // The gradient of the state's energy is then
 //   dE/dx = Vnn^x + sum (P + PR) h^x - sum W S^x

@@ -26,28 +26,31 @@ using intfix::Mol3;
 struct Case {
   const char* name;
   Mol3 mol;
-  int ispin;  // 0 singlet, -1 triplet of a closed shell, 1 unrestricted
+  int ispin;         // 0 singlet, -1 triplet of a closed shell, 1 unrestricted
+  int nfc = 0, nfv = 0;  // frozen core and frozen virtual orbitals
 };
 
 const Mol3& Wat = scffix::CisWat;
 const Mol3& NH2 = scffix::CisNH2;
 scffix::Scf scf(const Mol3& M, const double* F = nullptr) { return scffix::scf631(M, F); }
 
-// The state's energy: the SCF energy plus the lowest root of its kind.
-double ecis(const Mol3& M, int ISpin, const double* Field = nullptr) {
+// The state's energy: the SCF energy plus the lowest root of its kind over
+// the window.
+double ecis(const Mol3& M, const Case& C, const double* Field = nullptr) {
   const scffix::Scf w = scf(M, Field);
-  return w.E + scffix::lowcis(w, ISpin).first;
+  return w.E + scffix::lowcis(w, C.ispin, C.nfc, C.nfv).first;
 }
 
-CisRlx relax(const scffix::Scf& W, int ISpin, Eigen::VectorXd& X) {
-  X = scffix::lowcis(W, ISpin).second;
+CisRlx relax(const scffix::Scf& W, const Case& C, Eigen::VectorXd& X) {
+  X = scffix::lowcis(W, C.ispin, C.nfc, C.nfv).second;
   CisRlxIn in;
-  in.ISpin = ISpin;
+  in.ISpin = C.ispin;
   in.NBasis = W.N;
   in.NOA = W.NA, in.NVA = W.N - W.NA, in.NOB = W.NB, in.NVB = W.N - W.NB;
+  in.NFC = C.nfc, in.NFV = C.nfv;
   in.CA = W.CA.data(), in.EA = W.EA.data(), in.CB = W.CB.data(), in.EB = W.EB.data();
   in.XA = X.data();
-  in.XB = X.data() + static_cast<long>(W.NA) * (W.N - W.NA);
+  in.XB = X.data() + static_cast<long>(W.NA - C.nfc) * (W.N - W.NA - C.nfv);
   in.Conv = 1.0e-10;
   in.Jk.IPurD = W.PurD;
   in.Jk.IPurF = W.PurF;
@@ -97,10 +100,11 @@ Mol3 moved(const Mol3& M, int A, int K, double H) {
 
 // The analytic gradient (9 words) from the densities at M: each derivative
 // integral by central differences (1e-4 bohr) at fixed densities.
-std::vector<double> anagrad(const Mol3& M, int ISpin, CisRlx& R) {
+std::vector<double> anagrad(const Case& C, CisRlx& R) {
+  const Mol3& M = C.mol;
   const scffix::Scf w = scf(M);
   Eigen::VectorXd x;
-  R = relax(w, ISpin, x);
+  R = relax(w, C, x);
   std::vector<double> g(9);
   const double h = 1.0e-4;
   for (int a = 0; a < 3; ++a)
@@ -117,37 +121,49 @@ std::vector<double> anagrad(const Mol3& M, int ISpin, CisRlx& R) {
   return g;
 }
 
+// NWChem 7.0.2's CIS energies of water's first singlet (input: geometry
+// units bohr noautoz nocenter noautosym, basis cartesian 6-31G*, dft with
+// xc HFexch 1.0, convergence energy 1e-12, direct; tddft with cis, nroots
+// 5, notriplet, target 1, thresh 1e-7, maxvecs 2000, and "freeze 1" for
+// the frozen core; task tddft energy): the "Excited state energy" with O
+// moved by +1e-3 and -1e-3 bohr in z, H1 in y, H1 in z.
+const double NWAll[6] = {-75.658100186955, -75.657867317387, -75.658065975834,
+                         -75.657901844330, -75.657925711744, -75.658042146672};
+const double NWFrz[6] = {-75.658092857255, -75.657859988701, -75.658058642858,
+                          -75.657894518935, -75.657918382808, -75.658034817229};
+
 // The gradient of each state (water's first singlet and first triplet, the
-// first state of the NH2 doublet) against central differences of its energy
-// (1e-3 bohr); water's singlet also against central differences (1e-3 bohr)
-// of NWChem 7.0.2's CIS energies of the state (input: geometry units bohr
-// noautoz nocenter noautosym, basis cartesian 6-31G*, dft with xc HFexch
-// 1.0, convergence energy 1e-12, direct; tddft with cis, nroots 5,
-// notriplet, target 1, thresh 1e-7, maxvecs 2000; task tddft energy; the
-// "Excited state energy" of O moved by +-1e-3 in z: -75.658100186955,
-// -75.657867317387; H1 in y: -75.658065975834, -75.657901844330; H1 in z:
-// -75.657925711744, -75.658042146672), the other atoms' words by the
-// molecule's symmetry.  NWChem's analytic gradient (six decimals, its
-// Z vector converged to 1e-4) lies within 7e-6 of these.
+// first state of the NH2 doublet; all orbitals, a frozen core, a frozen
+// core and a frozen virtual orbital) against central differences of its
+// energy over the same window (1e-3 bohr); water's singlet also against
+// central differences of NWChem's energies above, the other atoms' words
+// by the molecule's symmetry.  NWChem's analytic gradient of all orbitals
+// (six decimals, its Z vector converged to 1e-4) lies within 7e-6 of
+// these.
 TEST(CisRlx, GradientAgainstEnergyDifferencesAndNWChem) {
   TestRwf rwf;
-  const Case cases[] = {{"water singlet", Wat, 0}, {"water triplet", Wat, -1}, {"NH2 doublet", NH2, 1}};
+  const Case cases[] = {{"water singlet", Wat, 0},
+                        {"water triplet", Wat, -1},
+                        {"NH2 doublet", NH2, 1},
+                        {"water singlet, frozen core", Wat, 0, 1, 0},
+                        {"NH2 doublet, frozen core", NH2, 1, 1, 0},
+                        {"NH2 doublet, frozen core and virtual", NH2, 1, 1, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CisRlx r;
-    const std::vector<double> g = anagrad(c.mol, c.ispin, r);
+    const std::vector<double> g = anagrad(c, r);
     EXPECT_TRUE(r.Res.Conv);
     // The coordinates the molecule's symmetry leaves free, and one it fixes.
     const double h = 1.0e-3;
     for (auto [a, k] : {std::pair{0, 2}, std::pair{1, 1}, std::pair{1, 2}, std::pair{1, 0}}) {
-      const double fd = (ecis(moved(c.mol, a, k, h), c.ispin) - ecis(moved(c.mol, a, k, -h), c.ispin)) / (2 * h);
+      const double fd = (ecis(moved(c.mol, a, k, h), c) - ecis(moved(c.mol, a, k, -h), c)) / (2 * h);
       EXPECT_NEAR(g[3 * a + k], fd, 1e-6) << a << " " << k;
     }
     if (c.ispin == 0) {
-      const double oz = (-75.658100186955 - -75.657867317387) / 2e-3, hy = (-75.658065975834 - -75.657901844330) / 2e-3,
-                   hz = (-75.657925711744 - -75.658042146672) / 2e-3;
+      const double* e = c.nfc == 0 ? NWAll : NWFrz;
+      const double oz = (e[0] - e[1]) / 2e-3, hy = (e[2] - e[3]) / 2e-3, hz = (e[4] - e[5]) / 2e-3;
       const double nw[9] = {0.0, 0.0, oz, 0.0, hy, hz, 0.0, -hy, hz};
-      for (int e = 0; e < 9; ++e) EXPECT_NEAR(g[e], nw[e], 1e-6) << e;
+      for (int k = 0; k < 9; ++k) EXPECT_NEAR(g[k], nw[k], 1e-6) << k;
     }
   }
 }
@@ -157,12 +173,15 @@ TEST(CisRlx, GradientAgainstEnergyDifferencesAndNWChem) {
 // densities; against central differences (1e-4 au).
 TEST(CisRlx, RelaxedDipoleAgainstFieldDifferences) {
   TestRwf rwf;
-  const Case cases[] = {{"water singlet", Wat, 0}, {"NH2 doublet", NH2, 1}};
+  const Case cases[] = {{"water singlet", Wat, 0},
+                        {"NH2 doublet", NH2, 1},
+                        {"water singlet, frozen core", Wat, 0, 1, 0},
+                        {"NH2 doublet, frozen core and virtual", NH2, 1, 1, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const scffix::Scf w = scf(c.mol);
     Eigen::VectorXd x;
-    const CisRlx r = relax(w, c.ispin, x);
+    const CisRlx r = relax(w, c, x);
     const auto dip = scffix::dipints(w.PurD, w.PurF, w.N);
     const Mat pt = w.CA.leftCols(w.NA) * w.CA.leftCols(w.NA).transpose() +
                    w.CB.leftCols(w.NB) * w.CB.leftCols(w.NB).transpose() + sq(r.PRA, w.N) + sq(r.PRB, w.N);
@@ -171,7 +190,7 @@ TEST(CisRlx, RelaxedDipoleAgainstFieldDifferences) {
     for (int k = 0; k < 3; ++k) {
       double fp[3] = {0, 0, 0}, fm[3] = {0, 0, 0};
       fp[k] = 1.0e-4, fm[k] = -1.0e-4;
-      const double fd = (ecis(c.mol, c.ispin, fp) - ecis(c.mol, c.ispin, fm)) / 2.0e-4;
+      const double fd = (ecis(c.mol, c, fp) - ecis(c.mol, c, fm)) / 2.0e-4;
       EXPECT_NEAR(pt.cwiseProduct(dip[k]).sum(), fd, 1e-6) << k;
       worst = std::max(worst, std::abs(pu.cwiseProduct(dip[k]).sum() - fd));
     }

@@ -157,8 +157,25 @@ inline Eigen::MatrixXd whole(const CpReq& q) {
 
 // The lowest eigenvalue and its vector of the singles matrix of the kind
 // ISpin (0 singlets, -1 triplets of a closed shell, 1 unrestricted).
-inline std::pair<double, Eigen::VectorXd> lowcis(const Scf& W, int ISpin) {
-  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(whole(cpreq(W, CpKind::A, ISpin)));
+// With NFC frozen core and NFV frozen virtual orbitals (of each spin) the
+// matrix over the window's pairs alone, and the vector over the window
+// (alpha part (NVA - NFV) x (NOA - NFC), then the beta part).
+inline std::pair<double, Eigen::VectorXd> lowcis(const Scf& W, int ISpin, int NFC = 0, int NFV = 0) {
+  const Eigen::MatrixXd m = whole(cpreq(W, CpKind::A, ISpin));
+  std::vector<int> keep;
+  const int ns = ISpin == 1 ? 2 : 1;
+  for (int s = 0, base = 0; s < ns; ++s) {
+    const int no = s == 0 ? W.NA : W.NB, nv = W.N - no;
+    for (int i = 0; i < no; ++i)
+      for (int a = 0; a < nv; ++a)
+        if (i >= NFC && a < nv - NFV) keep.push_back(base + a + nv * i);
+    base += no * nv;
+  }
+  const int k = static_cast<int>(keep.size());
+  Eigen::MatrixXd w(k, k);
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j < k; ++j) w(i, j) = m(keep[i], keep[j]);
+  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(w);
   return {es.eigenvalues()(0), es.eigenvectors().col(0)};
 }
 
