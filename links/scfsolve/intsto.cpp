@@ -161,6 +161,15 @@ int4 intsto(const SCFOpt& O, const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MD
   return 1;
 }
 
+double stothr(const SCFOpt& O, int4 IntTyp, int4 ISto, bool Dft) {
+  if (ISto != 1 || !O.Direct || IntTyp > 0 || Dft || O.RComp || O.NSave != 0 || O.NoMem != 0) return 0.0;
+  // The Fock builds' accuracy: 1.0D-10 in the default mode, the looser
+  // reduced-accuracy one of the first stage or the final one otherwise.
+  double c = O.IAcc == 1 ? 1.0e-10 : std::min(O.CrRed / 10.0, 0.01 * O.CrRMS);
+  if (!(c > 0.0)) c = 1.0e-10;
+  return 0.1 * 0.01 * c;
+}
+
 void prlay(const SCFLay& L, int4 N) {
   const long v[22] = {N,     L.NAllTT, L.NAllSq, L.NWIIB, L.INEq, L.LenNEq, L.IIJ, L.ID,
                       L.IDD, L.IDA,    L.IDB,    L.IF,    L.IFF,  L.IFA,    L.IFB, L.IScr2,

@@ -60,6 +60,16 @@ long nreqcn(const SCFOpt& O, const SCFLayIn& In, const SCFLay& L);
 // chosen for a direct SCF.
 int4 intsto(const SCFOpt& O, const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MDV, long& NInMem);
 
+// The Schwarz threshold of the store of significant integral blocks
+// (util/ints/eristo.h) of a direct SCF whose integrals are recomputed by its
+// own choice (storage method 1 for the automatic request, IntTyp 0 or
+// less): a tenth of the tightest quartet threshold its Fock builds use (a
+// hundredth of the Fock matrix's accuracy, fcutof), so that a density
+// element up to 10 finds every block it needs kept.  0 (no store) for
+// Kohn-Sham, RComp, a count of integrals to save, in-memory integrals turned
+// off (IOp(29)), or recomputation asked for.
+double stothr(const SCFOpt& O, int4 IntTyp, int4 ISto, bool Dft);
+
 // The print of the layout (IOp(33) > 0).
 void prlay(const SCFLay& L, int4 N);
 

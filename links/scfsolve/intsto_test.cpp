@@ -233,5 +233,37 @@ TEST(IntSto, ConventionalComputedIntoMemory) {
   }
 }
 
+// The store of significant integral blocks: a tenth of the tightest
+// quartet threshold (a hundredth of the Fock accuracy) for a direct SCF
+// that recomputes by its own choice; none where another storage was
+// chosen or asked for, or the options rule integrals in memory out.
+TEST(IntSto, StoreThreshold) {
+  struct {
+    const char* what;
+    void (*set)(SCFOpt&, int4&, int4&, bool&);
+    double thr;
+  } cases[] = {
+      {"default", [](SCFOpt&, int4&, int4&, bool&) {}, 1.0e-13},
+      {"IntTyp 0", [](SCFOpt&, int4& t, int4&, bool&) { t = 0; }, 1.0e-13},
+      {"recomputation asked for", [](SCFOpt&, int4& t, int4&, bool&) { t = 1; }, 0.0},
+      {"in memory", [](SCFOpt&, int4&, int4& s, bool&) { s = 3; }, 0.0},
+      {"conventional", [](SCFOpt& o, int4&, int4&, bool&) { o.Direct = false; }, 0.0},
+      {"Kohn-Sham", [](SCFOpt&, int4&, int4&, bool& d) { d = true; }, 0.0},
+      {"RComp", [](SCFOpt& o, int4&, int4&, bool&) { o.RComp = true; }, 0.0},
+      {"a count to save", [](SCFOpt& o, int4&, int4&, bool&) { o.NSave = 1000; }, 0.0},
+      {"in memory turned off", [](SCFOpt& o, int4&, int4&, bool&) { o.NoMem = 1; }, 0.0},
+      // Reduced accuracy first: the final stage's 0.01 CrRMS is the tighter.
+      {"IAcc 3", [](SCFOpt& o, int4&, int4&, bool&) { o.IAcc = 3, o.CrRMS = 1.0e-8, o.CrRed = 1.0e-8; }, 1.0e-13},
+      {"IAcc 4", [](SCFOpt& o, int4&, int4&, bool&) { o.IAcc = 4, o.CrRMS = 1.0e-5, o.CrRed = 1.0e-5; }, 1.0e-10},
+  };
+  for (const auto& c : cases) {
+    SCFOpt o;
+    int4 ityp = -1, isto = 1;
+    bool dft = false;
+    c.set(o, ityp, isto, dft);
+    EXPECT_NEAR(stothr(o, ityp, isto, dft), c.thr, 1e-6 * c.thr) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace mrv

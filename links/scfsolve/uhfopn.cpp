@@ -22,8 +22,11 @@
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
 #include "util/fock/fofclo.h"
+#include "util/fock/prsmsu.h"
 #include "util/fock/rfmem.h"
 #include "util/intfile/intfile.h"
+#include "util/ints/cvbas.h"
+#include "util/ints/eristo.h"
 #include "util/job/chainx.h"
 #include "util/linalg/linalg.h"
 #include "util/molecule/getnop.h"
@@ -264,7 +267,10 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   // ends: an error end unwinds through here before the link stops (which
   // runs no destructors of its own).
   struct RfmEnd {
-    ~RfmEnd() { rfmend(); }
+    ~RfmEnd() {
+      rfmend();
+      erisend();
+    }
   } rfmguard;
   const int4 n = Mol.NBasis, m = Mol.NBsUse, nae = Mol.NAE, nbe = Mol.NBE;
   if (n <= 0 || m <= 0 || m > n) mrverr("The SCF has no basis set (NBasis or NBsUse unset).");
@@ -430,6 +436,23 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   a.IRMode = a.ISto == 2 ? 1 : 0;
   a.Free = X + lay.IEnd + lbuf;
   a.LFree = mdv - lay.IEnd - lbuf;
+  // Integrals recomputed by the SCF's own choice: the significant blocks
+  // kept at the top of the free memory for the cycles, as many as fit
+  // beside the cycle's work and the results of the Fock build's chunks.
+  if (const double s0 = IStoF == 0 ? stothr(o, ityp, a.ISto, dft) : 0.0; s0 > 0.0 && !prnetuse()) {
+    const CvBas& cb = cvbas(ipurd, ipurf);
+    const long want = erisln(cb, s0);
+    const long np = jobnproc();
+    const long room = a.LFree - li.CycWork - (prchunks(static_cast<int>(np)) + np + 8) * (4 * ntt + 64) -
+                      8 * static_cast<long>(nb6) * nb6;
+    const long got = room > 0 ? erisreg(cb, X + mdv - std::min(want, room), std::min(want, room), s0) : 0;
+    if (got > 0) {
+      a.LFree -= std::min(want, room);
+      if (ipsave(0) <= 1)
+        std::printf(" Significant integrals kept in memory after their first build:%12ld words (%ld MB) of%12ld.\n",
+                    got, got / mib, want);
+    }
+  }
   if (!a.CartMem && a.ISto >= 3) {
     // The file into memory once as the Raffenetti forms of the n functions.
     a.R1 = X + lay.IR1 - 1;

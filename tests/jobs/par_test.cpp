@@ -37,6 +37,33 @@ TEST_F(ParJob, TheSCFEnergiesDoNotDependOnTheProcessCount) {
   EXPECT_TRUE(leftsegments().empty());
 }
 
+// More than 300 Cartesian functions (21 neon atoms 10 angstrom apart, RHF
+// and UHF from the core guess): the SCF recomputes its integrals by its own
+// choice and keeps the significant blocks in memory after the first build,
+// filled by the processes of that build and read by those of the later
+// ones.  The energy is 21 times the atom's, from Psi4 1.3.2
+// (molecule { 0 1 / Ne 0 0 0 / symmetry c1 }, basis 6-31g*, puream false,
+// scf_type pk, e_convergence 1e-11, d_convergence 1e-10):
+// -128.474406519905; the same on 1, 2 and 4 processes.
+TEST_F(ParJob, SignificantIntegralsKeptInMemoryOnAnyProcessCount) {
+  input("nestore.com");
+  const double ref = 21.0 * -128.474406519905;
+  for (const char* np : {"1", "2", "4"}) {
+    SCOPED_TRACE(std::string("MORVA_NPROC=") + np);
+    const Result r = run({Morvane, "nestore"}, {std::string("MORVA_NPROC=") + np});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = slurp(work / "nestore.log");
+    EXPECT_EQ(count(log, " Significant integrals kept in memory after their first build:"), 2) << log;
+    const std::vector<Done> d = dones(log);
+    ASSERT_EQ(d.size(), 2u) << log;
+    for (const Done& x : d) {
+      EXPECT_NEAR(x.e, ref, 1e-8);
+      EXPECT_GT(x.cycles, 3);
+    }
+  }
+  EXPECT_TRUE(leftsegments().empty());
+}
+
 // NProc= in the route sets the count for the job.
 TEST_F(ParJob, NProcInTheRoute) {
   const std::string log = job("parnp4", 0);

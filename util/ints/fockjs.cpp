@@ -26,6 +26,7 @@
 #include "util/base/pgscr.h"
 #include "util/ints/cvbas.h"
 #include "util/ints/eriset.h"
+#include "util/ints/eristo.h"
 #include "util/ints/jkcv.h"
 #include "util/ints/jkdig.h"
 
@@ -108,20 +109,44 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
   };
   const double prec = e.prec();
   std::vector<double> blk(es.MaxBlk);
+  // The store of the significant blocks (eristo.h), when one is registered
+  // for this basis: a unit it keeps is filled the first time a build meets
+  // it (its flag set once all its blocks are written) and read afterwards.
+  const EriSto* sto = erisget(es);
 
   for (const auto [g1, g2] : Units) {
     const OSGrp& G1 = es.Grp[g1];
     const OSGrp& G2 = es.Grp[g2];
     const double q12 = es.GQ[g1 * ng + g2];
-    if (q12 * es.QMax * dmax < Thr) continue;
+    const long soff = sto != nullptr ? sto->Off[g1 * ng + g2] : -1;
+    const bool kept = soff >= 0;
+    real8* const sflag = kept ? sto->Base + (g1 * ng + g2) : nullptr;
+    const bool fill = kept && *sflag == 0.0;
+    double* sblk = kept ? sto->Base + soff : nullptr;
+    if (!fill && q12 * es.QMax * dmax < Thr) continue;
     for (int g3 = 0; g3 <= g1; ++g3) {
       const OSGrp& G3 = es.Grp[g3];
       const int g4max = g3 == g1 ? g2 : g3;
       for (int g4 : es.GKL[g3]) {
         if (g4 > g4max) break;
-        if (q12 * es.GQ[g3 * ng + g4] * dens(gdm.data(), ng, g1, g2, g3, g4) < Thr) continue;
+        const double q = q12 * es.GQ[g3 * ng + g4];
+        const bool own = es.GSp[g1 * (g1 + 1) / 2 + g2].Own && es.GSp[g3 * (g3 + 1) / 2 + g4].Own;
+        const bool need = q * dens(gdm.data(), ng, g1, g2, g3, g4) >= Thr;
+        if (kept && own && q >= sto->S0) {
+          // A kept block: computed into the store when the unit is being
+          // filled, read from it otherwise.
+          double* b = sblk;
+          sblk += static_cast<long>(es.GNC[g1]) * es.GNC[g2] * es.GNC[g3] * es.GNC[g4];
+          if (fill) erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], sto->Prec, b);
+          if (!need) continue;
+          const double fac = (g1 == g2 ? 1.0 : 2.0) * (g3 == g4 ? 1.0 : 2.0) * (g1 == g3 && g2 == g4 ? 1.0 : 2.0);
+          digall(b, fac, es.GOff6[g1], es.GNC[g1], es.GOff6[g2], es.GNC[g2], es.GOff6[g3], es.GNC[g3], es.GOff6[g4],
+                 es.GNC[g4]);
+          continue;
+        }
+        if (!need) continue;
         const OSGrp& G4 = es.Grp[g4];
-        if (es.GSp[g1 * (g1 + 1) / 2 + g2].Own && es.GSp[g3 * (g3 + 1) / 2 + g4].Own) {
+        if (own) {
           // Two pairs of the suite's kernel: the whole block of the four groups at once.
           erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
           const double fac = (g1 == g2 ? 1.0 : 2.0) * (g3 == g4 ? 1.0 : 2.0) * (g1 == g3 && g2 == g4 ? 1.0 : 2.0);
@@ -151,6 +176,7 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
           }
       }
     }
+    if (fill) *sflag = 1.0;
   }
 }
 
