@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "cisgrd.h"
@@ -285,6 +286,32 @@ TEST(CISGrd, WaterRecordsEqualTheDenseFormulas) {
         EXPECT_GT(f1.row(0).cwiseAbs().sum(), 0.0);
       }
     }
+  }
+}
+
+// The prints of each print level: none at 0; at 1 the pieces as they are
+// formed; at 2 also T and F and the whole record after the frozen core's
+// terms (" After DoFCW:"), both spins of an open shell.
+TEST(CISGrd, PrintLevels) {
+  const Water w;
+  for (int lev = 0; lev <= 2; ++lev) {
+    SCOPED_TRACE(lev);
+    TestRwf rwf;
+    GrdRun r(w, 1, 4, 1, SpinMixed);
+    r.a.IPrint = lev;
+    testing::internal::CaptureStdout();
+    r.run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const auto count = [&out](const std::string& t) {
+      int k = 0;
+      for (std::size_t p = out.find(t); p != std::string::npos; p = out.find(t, p + 1)) ++k;
+      return k;
+    };
+    EXPECT_EQ(count(" After DoFCW:\n"), lev >= 2 ? 1 : 0);
+    EXPECT_EQ(count(" Alpha F Matrix for this state:\n"), lev >= 2 ? 1 : 0);
+    for (const char* p : {"C1", "C2", "F1ij", "F1ab", "S1ij", "S1ab"})
+      for (const char* sp : {"-Alpha:\n", "-Beta:\n"})
+        EXPECT_EQ(count(std::string(" ") + p + sp), lev == 0 ? 0 : lev) << p << sp;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/errcapt.h"
 #include "testing/intfix.h"
 #include "testing/testrwf.h"
 #include "util/ints/interi.h"
@@ -197,6 +198,25 @@ TEST(CisRlx, RelaxedDipoleAgainstFieldDifferences) {
     // The unrelaxed density alone misses the orbital response.
     EXPECT_GT(worst, 1e-3);
   }
+}
+
+// A window that leaves no excitation, and a frozen orbital as low as an
+// active one, end the call with a message.
+TEST(CisRlx, FrozenOrbitalsRefused) {
+  TestRwf rwf;
+  scffix::Scf w = scf(Wat);
+  std::vector<double> x(static_cast<size_t>(w.NA) * w.N, 1.0);
+  CisRlxIn in;
+  in.NBasis = w.N;
+  in.NOA = in.NOB = w.NA, in.NVA = in.NVB = w.N - w.NA;
+  in.CA = in.CB = w.CA.data(), in.EA = in.EB = w.EA.data();
+  in.XA = in.XB = x.data();
+  in.Jk.IPurD = w.PurD, in.Jk.IPurF = w.PurF;
+  in.NFC = w.NA;
+  EXPECT_NE(errcapt([&] { cisrlx(in); }).find("leave no excitations"), std::string::npos);
+  in.NFC = 1;
+  w.EA(1) = w.EA(0);
+  EXPECT_NE(errcapt([&] { cisrlx(in); }).find("have the same energy"), std::string::npos);
 }
 
 }  // namespace
