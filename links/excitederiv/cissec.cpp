@@ -11,10 +11,12 @@
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "secphase.h"
+#include "strdd.h"
 #include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
+#include "util/bucket/bucket.h"
 #include "util/job/chainx.h"
 #include "util/molecule/getnop.h"
 #include "util/print/tstamp.h"
@@ -154,6 +156,28 @@ void ph4cx(SecCtx& C, real8*, long) {
   cxrwf(C.IUnres, C.P.NDOF, C.NBasis, C.NBsUse, C.NOrbAc, C.CMOx2);
 }
 
+// Phase 5: the products of the response vectors with the state's
+// derivative two-electron matrices, Ty.Gx(T) (NNuc x NDOF), into the
+// accumulators.
+void ph5tyg(SecCtx& C, real8* X, long MDV) {
+  const long nd = C.P.NDOF, nn = C.P.NNuc, nm = nn * nd;
+  real8* w = X + C.IFree;
+  const long lw = MDV - C.IFree;
+  const int f = igetrw(nm, 0);
+  TyGxT(C.IUnres, int4(nd), C.P.NFld, C.NOccA, C.NVirA, C.NBasis, IRwGTx, C.TxA, IRwCA, f, C.AmpA, C.CMOx2, 0, 0, w,
+        lw);
+  if (C.IUnres == 1)
+    TyGxT(C.IUnres, int4(nd), C.P.NFld, C.NOccB, C.NVirB, C.NBasis, IRwGTx, C.TxB, IRwCB, f, C.AmpB, C.CMOx2, 1, C.NB2,
+          w, lw);
+  multvc(f, nm, C.IUnres == 1 ? 2.0 : 4.0, w, lw);
+  if (C.O.IPrtLv >= 1) std::printf(" Ty*Gx(T)\n");
+  const long lbuf = std::max({6L, C.P.NTT3, 3L * C.P.NAt3});
+  tstcor(C.IFree + nm + lbuf, MDV, "CisSec");
+  savpdf(6, C.O.IPrtLv, false, C.P.Mixed, true, C.P.NAt3, int4(nn), int4(nd), w, w + nm, w + nm, f, C.IFFC, C.IFPol,
+         C.IFDD);
+  freerw(f);
+}
+
 // The phase table.  A phase whose routine is nullptr is not available in
 // this build and ends the link with a message naming it.
 const Phase Phases[] = {
@@ -162,7 +186,7 @@ const Phase Phases[] = {
     {2, 0, "TxCis (response equations)", nullptr},
     {3, 0, "CISGrX pass 4", nullptr},
     {4, 0, "cxrwf (derivative MO coefficients)", ph4cx},
-    {5, 1, "TyGxT (Ty*Gx(T))", nullptr},
+    {5, 1, "TyGxT (Ty*Gx(T))", ph5tyg},
     {6, 0, "CISDx (density-derivative blocks)", ph6dx},
     {7, 4, "DoFCWx (frozen-core and energy-weighted terms)", ph7fcw},
     {8, 0, "GetGam (generalized density)", ph8gam},

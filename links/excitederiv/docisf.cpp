@@ -7,6 +7,7 @@
 #include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/ints/d1e.h"
+#include "util/linalg/filvec.h"
 #include "util/linalg/linalg.h"
 #include "util/rwf/rdneed.h"
 #include "util/rwf/rwfile.h"
@@ -33,6 +34,48 @@ void CISTAO(int4 NBasis, int4 NOcc, int4 NVir, const real8* V, const real8* C, r
   std::vector<real8> t(nb * no);
   gemm('N', 'N', nb, no, nv, -1.0, C + nb * no, nb, V, nv, 0.0, t.data(), nb);
   gemm('N', 'T', nb, nb, no, 1.0, t.data(), nb, C, nb, 0.0, Out, nb);
+}
+
+void CISTAO5(int4 NBasis, int4 NOcc, int4 NVir, const real8* V, const real8* C, const real8* T, const real8* Cx,
+             real8* Out) {
+  const long nb = NBasis, no = NOcc, nv = NVir;
+  CISTAO(NBasis, NOcc, NVir, V, C, Out);
+  if (no == 0 || nv == 0) return;
+  // (Cx Tm) C^T + (C Tm) Cx^T = Cx_v T Co^T + Cv T Cx_o^T.
+  std::vector<real8> t(nb * no);
+  gemm('N', 'N', nb, no, nv, 1.0, Cx + nb * no, nb, T, nv, 0.0, t.data(), nb);
+  gemm('N', 'T', nb, nb, no, 1.0, t.data(), nb, C, nb, 1.0, Out, nb);
+  gemm('N', 'N', nb, no, nv, 1.0, C + nb * no, nb, T, nv, 0.0, t.data(), nb);
+  gemm('N', 'T', nb, nb, no, 1.0, t.data(), nb, Cx, nb, 1.0, Out, nb);
+}
+
+void TyGxT(int4 IUnres, int4 NDOF, int4 NFld, int4 NOcc, int4 NVir, int4 NBasis, int I668, int ITx, int IMO, int IOut,
+           int IAmp, int ICx, int4 ISpin, long IOff, real8* X, long MDV) {
+  (void)IUnres;
+  const long nnuc = NDOF - NFld, nb2 = long(NBasis) * NBasis, ov = long(NOcc) * NVir, norb = NOcc + NVir;
+  const long lc = long(NBasis) * norb;
+  if (itqry(I668) < IOff * nnuc + nb2 * nnuc)
+    mrverr("TyGxT: the derivative two-electron matrices of the state (file 668) are not there.");
+  const std::vector<real8> c = rdneed(IMO, lc, "TyGxT", "orbitals");
+  std::vector<real8> t(ov, 0.0), v(ov, 0.0), cx(lc), u(nb2), g(nb2);
+  if (ov > 0) t = rdneed(IAmp, ov, "TyGxT", "state's amplitudes");
+  // IU: the AO matrix of every degree; IT: the spin's 668 matrices, transposed.
+  const int iu = igetrw(nb2 * NDOF, 0), it = igetrw(nb2 * nnuc, 0);
+  for (long d = 0; d < NDOF; ++d) {
+    if (ov > 0) fileio(2, -ITx, ov, v.data(), d * ov);
+    fileio(2, -ICx, lc, cx.data(), (d + long(ISpin) * NDOF) * lc);
+    CISTAO5(NBasis, NOcc, NVir, v.data(), c.data(), t.data(), cx.data(), u.data());
+    fileio(1, -iu, nb2, u.data(), d * nb2);
+  }
+  for (long n = 0; n < nnuc; ++n) {
+    fileio(2, -I668, nb2, g.data(), IOff * nnuc + n * nb2);
+    for (long p = 0; p < NBasis; ++p)
+      for (long q = 0; q < NBasis; ++q) u[p + q * NBasis] = g[q + p * NBasis];
+    fileio(1, -it, nb2, u.data(), n * nb2);
+  }
+  matca1(0, nb2, nnuc, NDOF, it, iu, IOut, 1.0, ISpin, X, MDV);
+  freerw(it);
+  freerw(iu);
 }
 
 std::vector<real8> DoGnsI(int4 IUnres, int4 N3, int4 NOcc, int4 NVir, int4 NBasis, int I668, int IAmp, int IMO,

@@ -157,3 +157,73 @@ TEST(DoCISF, ForcesAgainstEnergyDifferences) {
 
 }  // namespace
 }  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// Ty.Gx(T) against its formula written out as loops, on synthetic files:
+// M(n, d) = sum over mu, nu of U_d(mu, nu) 668_n(nu, mu), U_d = Cv (-Tx_d)
+// Co^T + Cx_v T Co^T + Cv T Cx_o^T; the alpha part written, the beta part
+// (its 668 set behind the alpha one, its degrees' coefficients behind the
+// alpha degrees') added; with and without field degrees, and with a work
+// area that takes the products in pieces.
+TEST(TyGxT, ProductsAgainstLoops) {
+  TestRwf rwf;
+  struct TCase {
+    int nfld;
+    long work;
+  };
+  for (const TCase& tc : {TCase{3, 100000}, TCase{0, 100000}, TCase{3, 80}}) {
+    SCOPED_TRACE(testing::Message() << "NFld " << tc.nfld << " work " << tc.work);
+    const int nb = 6, no = 2, nv = 4, norb = no + nv, nnuc = 6, nd = tc.nfld + nnuc;
+    const long nb2 = nb * nb, ov = no * nv, lc = long(nb) * norb;
+    const auto fill = [](long N, double A) {
+      std::vector<double> v(N);
+      for (long k = 0; k < N; ++k) v[k] = std::sin(A * (k + 1) + 0.3 * A);
+      return v;
+    };
+    std::vector<double> c[2] = {fill(lc, 0.7), fill(lc, 1.1)}, t[2] = {fill(ov, 0.9), fill(ov, 1.7)},
+                              tx[2] = {fill(ov * nd, 1.3), fill(ov * nd, 0.5)}, g = fill(2 * nnuc * nb2, 0.37),
+                              cx = fill(2 * nd * lc, 0.23);
+    const int fc[2] = {igetrw(lc, 0), igetrw(lc, 0)}, ft[2] = {igetrw(ov, 0), igetrw(ov, 0)},
+              ftx[2] = {igetrw(ov * nd, 0), igetrw(ov * nd, 0)}, fg = igetrw(2 * nnuc * nb2, 0),
+              fcx = igetrw(2 * nd * lc, 0), out = igetrw(long(nnuc) * nd, 0);
+    for (int s = 0; s < 2; ++s) {
+      fileio(1, -fc[s], lc, c[s].data(), 0);
+      fileio(1, -ft[s], ov, t[s].data(), 0);
+      fileio(1, -ftx[s], ov * nd, tx[s].data(), 0);
+    }
+    fileio(1, -fg, 2 * nnuc * nb2, g.data(), 0);
+    fileio(1, -fcx, 2 * nd * lc, cx.data(), 0);
+    std::vector<double> x(tc.work);
+    for (int s = 0; s < 2; ++s)
+      TyGxT(1, nd, tc.nfld, no, nv, nb, fg, ftx[s], fc[s], out, ft[s], fcx, s, s == 0 ? 0 : nb2, x.data(), tc.work);
+    std::vector<double> m(long(nnuc) * nd);
+    fileio(2, -out, long(m.size()), m.data(), 0);
+    for (int d = 0; d < nd; ++d)
+      for (int n = 0; n < nnuc; ++n) {
+        double want = 0.0;
+        for (int s = 0; s < 2; ++s) {
+          const double* C = c[s].data();
+          const double* Cx = cx.data() + (long(s) * nd + d) * lc;
+          const double* G = g.data() + (long(s) * nnuc + n) * nb2;
+          for (int mu = 0; mu < nb; ++mu)
+            for (int nu = 0; nu < nb; ++nu) {
+              double u = 0.0;
+              for (int i = 0; i < no; ++i)
+                for (int a = 0; a < nv; ++a) {
+                  const double ta = t[s][a + nv * i], txa = tx[s][d * ov + a + nv * i];
+                  u += -C[mu + nb * (no + a)] * txa * C[nu + nb * i] + Cx[mu + nb * (no + a)] * ta * C[nu + nb * i] +
+                       C[mu + nb * (no + a)] * ta * Cx[nu + nb * i];
+                }
+              want += u * G[nu + nb * mu];
+            }
+        }
+        EXPECT_NEAR(m[n + nnuc * d], want, 1e-12) << n << " " << d;
+      }
+    for (int f : {fc[0], fc[1], ft[0], ft[1], ftx[0], ftx[1], fg, fcx, out}) freerw(f);
+  }
+}
+
+}  // namespace
+}  // namespace mrv
