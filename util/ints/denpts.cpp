@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,7 +30,7 @@
 #include "util/basis/purtab.h"
 #include "util/ints/cmpnrm.h"
 #include "util/ints/denbas.h"
-#include "util/ints/rpolx.h"
+#include "util/ints/erios.h"
 
 namespace mrv {
 
@@ -38,6 +40,7 @@ constexpr int LMax = 3;
 constexpr int NH = 2 * LMax + 3;  // Hermite orders 0 .. 2 LMax + 2
 constexpr int NE = NH * (NH + 1) * (NH + 2) / 6;  // (t, u, v) with t + u + v <= 2 LMax + 2
 constexpr int BS = 16;                             // points of a block
+constexpr double BoxH = 0.5;                       // bohr, the cells that order the points
 
 // Primitive pairs whose overlap factor exp(-x) is below exp(-40) (4e-18,
 // times contraction coefficients of at most about 1e3 each) are left out:
@@ -119,14 +122,9 @@ const HTab& htab() {
       F[0][k] = 0.5 * std::sqrt(Pi * ti);
       for (int n = 0; n < N; ++n) F[n + 1][k] = F[n][k] * (n + 0.5) * ti;
     } else {
-      const int nr = N / 2 + 1;
-      double u[RysMax], w[RysMax];
-      rpolx(nr, T[k], u, w);
-      for (int n = 0; n <= N; ++n) {
-        double f = 0.0;
-        for (int i = 0; i < nr; ++i) f += w[i], w[i] *= u[i];
-        F[n][k] = f;
-      }
+      double f[NH];
+      boysf(N, T[k], f);
+      for (int n = 0; n <= N; ++n) F[n][k] = f[n];
     }
   }
   // R^n_000 = (-2p)^n F_n, then raise t, u, v with n lowered; level n
@@ -309,6 +307,27 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
   for (long k = 0; k < n; ++k)
     if (!fock || Q[k] != 0.0 || Q[n + k] != 0.0 || Q[2 * n + k] != 0.0 || Q[3 * n + k] != 0.0) pts.push_back(k);
   const long np = static_cast<long>(pts.size());
+  // The points in Morton order of cells of BoxH bohr, so that the points
+  // of a block lie close together: a block is then far from more of the
+  // distributions as a whole, and takes the vector path for them.  Each
+  // point's sum runs over the distributions in the same order whatever its
+  // block.
+  if (np > BS) {
+    double lo[3] = {XT[3 * pts[0]], XT[3 * pts[0] + 1], XT[3 * pts[0] + 2]};
+    for (long q : pts)
+      for (int d = 0; d < 3; ++d) lo[d] = std::min(lo[d], XT[3 * q + d]);
+    std::vector<std::pair<std::uint64_t, long>> key(np);
+    for (long i = 0; i < np; ++i) {
+      std::uint64_t m = 0;
+      for (int d = 0; d < 3; ++d) {
+        const auto c = static_cast<std::uint64_t>(std::min(1048575.0, (XT[3 * pts[i] + d] - lo[d]) / BoxH));
+        for (int b = 0; b < 20; ++b) m |= ((c >> b) & 1u) << (3 * b + d);
+      }
+      key[i] = {m, pts[i]};
+    }
+    std::sort(key.begin(), key.end());
+    for (long i = 0; i < np; ++i) pts[i] = key[i].second;
+  }
   const std::vector<Dist> ds = dists();
   std::vector<double> EX(L1 * L1 * NH), EY(L1 * L1 * NH), EZ(L1 * L1 * NH), D(NE), W(NE);
   auto ex = [&](const std::vector<double>& E, int i, int j, int t) { return E[(i * L1 + j) * NH + t]; };

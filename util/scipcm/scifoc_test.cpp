@@ -206,7 +206,16 @@ TEST_F(SciFocTest, ChargesAndDipolesAreTheSlopeOnAFixedSurface) {
               rf(Pm, 2, iscal, 2, Fx, nullptr, 1e-14, &s, true).EPol) /
              h;
     };
-    const real8 fd = (4.0 * cd(5e-5) - cd(1e-4)) / 3.0;
+    // The charges come from an iterative solver, whose residual (about
+    // 1e-12 of EPol, more for the ill-conditioned scaled system) enters a
+    // difference divided by h: steps of 1e-4 leave noise of 1e-6 of the
+    // slope, and which side of the tolerance it falls depends on rounding
+    // (it moved with the order of the sums of the point passes).  On a
+    // fixed surface W is quadratic in P for the unscaled charges (central
+    // differences exact at any h) and smooth for the scaled ones: steps of
+    // 4e-3 and 2e-3 keep the noise below 1e-8 and the h^4 error of the
+    // extrapolation below 1e-7.
+    const real8 fd = (4.0 * cd(2e-3) - cd(4e-3)) / 3.0;
     EXPECT_NEAR(fd / slope, 1.0, 1e-6) << slope << " " << fd;
   }
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "util/grid/molgrd.h"
@@ -51,50 +52,115 @@ real8 bckdlr(int4 IO, int4 NOrig, const real8* XOrg, const real8* X, const real8
   return dpa[IO - 1] / pa[IO - 1] - dsum / sum;
 }
 
+namespace {
+
+constexpr int Lanes = 8;     // partial sums kept side by side
+constexpr wlen Chunk = 512;  // partners of a point taken at a time
+
+// The sums over the partners j of one point p (rp, np_) for the NJ
+// partners of a chunk: their positions XJ (x, y, z columns of stride
+// LD), normals NJv, and the coefficients of the pair, cpj (the rows of
+// the p-th coupling), cjp (the p-th column), es (s_j of the self terms)
+// and cr (the Coulomb terms): Acc gets, lane by lane, tr (3), tn (3) and
+// the self-term sum e.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void pairsum(
+    wlen NJ, wlen LD, const real8* XJ, const real8* NJv, const real8* rp, const real8* np_, const real8* cpj,
+    const real8* cjp, const real8* es, const real8* cr, real8 (*Acc)[Lanes]) {
+  const real8 *xj = XJ, *yj = XJ + LD, *zj = XJ + 2 * LD, *nxj = NJv, *nyj = NJv + LD, *nzj = NJv + 2 * LD;
+  for (wlen j0 = 0; j0 < NJ; j0 += Lanes) {
+    const int m = static_cast<int>(std::min<wlen>(Lanes, NJ - j0));
+    if (m < Lanes) {
+      for (int k = 0; k < m; ++k) {
+        const wlen j = j0 + k;
+        const real8 d0 = rp[0] - xj[j], d1 = rp[1] - yj[j], d2 = rp[2] - zj[j];
+        const real8 r2 = d0 * d0 + d1 * d1 + d2 * d2, ir = 1.0 / std::sqrt(r2), ir3 = ir * ir * ir,
+                    ir5 = ir3 * ir * ir;
+        const real8 npd = np_[0] * d0 + np_[1] * d1 + np_[2] * d2;
+        const real8 njd = nxj[j] * d0 + nyj[j] * d1 + nzj[j] * d2;
+        const real8 a3 = (cpj[j] * npd - cjp[j] * njd) * 3.0 * ir5;
+        Acc[0][k] += (cpj[j] * np_[0] - cjp[j] * nxj[j] + cr[j] * d0) * ir3 - a3 * d0;
+        Acc[1][k] += (cpj[j] * np_[1] - cjp[j] * nyj[j] + cr[j] * d1) * ir3 - a3 * d1;
+        Acc[2][k] += (cpj[j] * np_[2] - cjp[j] * nzj[j] + cr[j] * d2) * ir3 - a3 * d2;
+        Acc[3][k] += cpj[j] * d0 * ir3;
+        Acc[4][k] += cpj[j] * d1 * ir3;
+        Acc[5][k] += cpj[j] * d2 * ir3;
+        Acc[6][k] += es[j] * npd * ir3;
+      }
+      break;
+    }
+    for (int k = 0; k < Lanes; ++k) {
+      const wlen j = j0 + k;
+      const real8 d0 = rp[0] - xj[j], d1 = rp[1] - yj[j], d2 = rp[2] - zj[j];
+      const real8 r2 = d0 * d0 + d1 * d1 + d2 * d2, ir = 1.0 / std::sqrt(r2), ir3 = ir * ir * ir, ir5 = ir3 * ir * ir;
+      const real8 npd = np_[0] * d0 + np_[1] * d1 + np_[2] * d2;
+      const real8 njd = nxj[j] * d0 + nyj[j] * d1 + nzj[j] * d2;
+      const real8 a3 = (cpj[j] * npd - cjp[j] * njd) * 3.0 * ir5;
+      Acc[0][k] += (cpj[j] * np_[0] - cjp[j] * nxj[j] + cr[j] * d0) * ir3 - a3 * d0;
+      Acc[1][k] += (cpj[j] * np_[1] - cjp[j] * nyj[j] + cr[j] * d1) * ir3 - a3 * d1;
+      Acc[2][k] += (cpj[j] * np_[2] - cjp[j] * nzj[j] + cr[j] * d2) * ir3 - a3 * d2;
+      Acc[3][k] += cpj[j] * d0 * ir3;
+      Acc[4][k] += cpj[j] * d1 * ir3;
+      Acc[5][k] += cpj[j] * d2 * ir3;
+      Acc[6][k] += es[j] * npd * ir3;
+    }
+  }
+}
+
+}  // namespace
+
 void SrfGrd(const SciSrf& S, const std::vector<GrdSet>& Sets, const std::vector<GrdM>& Ms,
             const std::vector<GrdR>& Rs, real8* G) {
   const wlen n = S.NPts;
   const real8 *X = S.XSrf.data(), *N = S.NrmSrf.data(), *A = S.WSrf.data();
   const size_t nm = Ms.size();
-  // s_a = omega_a q_a / a_a of each matrix term.
+  // s_a = omega_a q_a / a_a of each matrix term, and their signed sum.
   std::vector<Vec> s(nm, Vec(n));
+  Vec ssum(n, 0.0);
   for (size_t t = 0; t < nm; ++t)
-    for (wlen a = 0; a < n; ++a) s[t][a] = Ms[t].Om[a] * Ms[t].Q[a] / A[a];
+    for (wlen a = 0; a < n; ++a) {
+      s[t][a] = Ms[t].Om[a] * Ms[t].Q[a] / A[a];
+      ssum[a] += Ms[t].Sgn * s[t][a];
+    }
   const bool one = S.XOrg.size() == 3;
   const int4 norig = static_cast<int4>(S.XOrg.size() / 3);
+  Vec cpj(Chunk), cjp(Chunk), cr(Chunk);
   for (wlen p = 0; p < n; ++p) {
     const real8 rp[3] = {X[p], X[n + p], X[2 * n + p]}, np_[3] = {N[p], N[n + p], N[2 * n + p]};
     // T = sum of Sgn omega . (dM) q: its derivatives by r_p and n_p, and
-    // e_p = -dT/da_p.
-    real8 tr[3] = {0, 0, 0}, tn[3] = {0, 0, 0}, e = 0.0;
+    // e_p = -dT/da_p.  For the pair (p, j): K = n_p . d / r^3, dK/dr_p =
+    // n_p / r^3 - 3 (n_p . d) d / r^5, dK/dn_p = d / r^3; for (j, p): K =
+    // n_j . (-d) / r^3, dK/dr_p = -(n_j / r^3 - 3 (n_j . d) d / r^5); the
+    // Coulomb terms d(1/r_pj)/dr_p = -d / r^3 (d = r_p - r_j).  The
+    // coefficients, with s_j summed over the terms:
+    //   cpj = sum Sgn (omega_p q_j - s_j a_p), cjp = sum Sgn (omega_j q_p -
+    //   s_p a_j), es = sum Sgn s_j, cr = sum Sgn (A_p B_j + A_j B_p).
+    real8 e = 0.0;
     for (size_t t = 0; t < nm; ++t) e += Ms[t].Sgn * s[t][p] * (S.DSelf[p] + Ms[t].Cst) / A[p];
-    for (wlen j = 0; j < n; ++j) {
-      if (j == p) continue;
-      const real8 d[3] = {rp[0] - X[j], rp[1] - X[n + j], rp[2] - X[2 * n + j]};
-      const real8 nj[3] = {N[j], N[n + j], N[2 * n + j]};
-      const real8 r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2], ir = 1.0 / std::sqrt(r2), ir3 = ir * ir * ir,
-                  ir5 = ir3 * ir * ir;
-      const real8 npd = np_[0] * d[0] + np_[1] * d[1] + np_[2] * d[2];
-      const real8 njd = nj[0] * d[0] + nj[1] * d[1] + nj[2] * d[2];  // n_j . (r_p - r_j) = -n_j . (r_j - r_p)
-      // Pair (p, j): K = n_p . d / r^3, dK/dr_p = n_p / r^3 - 3 (n_p . d) d / r^5, dK/dn_p = d / r^3;
-      // pair (j, p): K = n_j . (-d) / r^3, dK/dr_p = -(n_j / r^3 - 3 (n_j . d) d / r^5).
-      real8 cpj = 0.0, cjp = 0.0, es = 0.0;
-      for (size_t t = 0; t < nm; ++t) {
-        const GrdM& m = Ms[t];
-        cpj += m.Sgn * (m.Om[p] * m.Q[j] - s[t][j] * A[p]);
-        cjp += m.Sgn * (m.Om[j] * m.Q[p] - s[t][p] * A[j]);
-        es += m.Sgn * s[t][j];
+    real8 acc[7][Lanes] = {};
+    // The partners j != p: those before p, then those after it.
+    for (const auto& [lo, hi] : {std::pair<wlen, wlen>{0, p}, std::pair<wlen, wlen>{p + 1, n}})
+      for (wlen j0 = lo; j0 < hi; j0 += Chunk) {
+        const wlen m = std::min(Chunk, hi - j0);
+        for (wlen k = 0; k < m; ++k) cpj[k] = -A[p] * ssum[j0 + k], cjp[k] = -ssum[p] * A[j0 + k], cr[k] = 0.0;
+        for (const GrdM& g : Ms) {
+          const real8 op = g.Sgn * g.Om[p], qp = g.Sgn * g.Q[p];
+          const real8 *q = g.Q + j0, *o = g.Om + j0;
+          for (wlen k = 0; k < m; ++k) cpj[k] += op * q[k], cjp[k] += qp * o[k];
+        }
+        for (const GrdR& g : Rs) {
+          const real8 ap = g.Sgn * g.A[p], bp = g.Sgn * g.B[p];
+          const real8 *a = g.A + j0, *b = g.B + j0;
+          for (wlen k = 0; k < m; ++k) cr[k] += ap * b[k] + bp * a[k];
+        }
+        pairsum(m, n, X + j0, N + j0, rp, np_, cpj.data(), cjp.data(), ssum.data() + j0, cr.data(), acc);
       }
-      e += es * npd * ir3;
-      // The Coulomb terms: d(1/r_pj)/dr_p = -d / r^3.
-      real8 cr = 0.0;
-      for (const GrdR& g : Rs) cr += g.Sgn * (g.A[p] * g.B[j] + g.A[j] * g.B[p]);
-      const real8 a3 = (cpj * npd - cjp * njd) * 3.0 * ir5;
-      for (int k = 0; k < 3; ++k) {
-        tr[k] += (cpj * np_[k] - cjp * nj[k] + cr * d[k]) * ir3 - a3 * d[k];
-        tn[k] += cpj * d[k] * ir3;
-      }
+    real8 tr[3], tn[3], es = 0.0;
+    for (int c = 0; c < 3; ++c) {
+      tr[c] = tn[c] = 0.0;
+      for (int k = 0; k < Lanes; ++k) tr[c] += acc[c][k], tn[c] += acc[3 + c][k];
     }
+    for (int k = 0; k < Lanes; ++k) es += acc[6][k];
+    e += es;
     real8 gr[3], gn[3];
     for (int k = 0; k < 3; ++k) gr[k] = -tr[k], gn[k] = -tn[k];
     for (const GrdSet& f : Sets) {
