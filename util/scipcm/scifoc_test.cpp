@@ -136,9 +136,13 @@ TEST_F(SciFocTest, MemoryModesFluxAndRecord562) {
     std::vector<real8> F0, F;
     int4 np = 0;
     // The scale factors of a first step are solved to 1e-6 only: the
-    // modes are compared on steps that start from the stored solutions.
+    // modes are compared on steps that start from the stored solutions,
+    // refined once before (a step from the 1e-6 start stops at its
+    // criterion, and the ill-conditioned scaled system leaves 1e-8 of the
+    // Fock term between that and a start already on it).
     const bool warm = iscal == 2;
     rf(P0, 2, iscal, 0, F0, &np, 1e-13);
+    if (warm) rf(P0, 2, iscal, 0, F0, &np, 1e-13, nullptr, warm);
     const SciFocOut o0 = rf(P0, 2, iscal, 0, F0, &np, 1e-13, nullptr, warm);
     EXPECT_NEAR(o0.Fnuc, 10.0, 1.0);
     EXPECT_NEAR(o0.Qraw, o0.Fsol, 1e-2);

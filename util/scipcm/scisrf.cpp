@@ -64,18 +64,65 @@ void rayfix(int4 M, real8* F, const real8* U, real8 RhoIso, real8 H, int4 NB6, r
   }
 }
 
+// The cavity along the M rays U from O started at the radii R0 of the
+// cavity of a nearby density (the last SCF cycle's), or of a bracket of the
+// march: Newton's steps along each ray, R <- R - (rho - RhoIso) / (u . grad
+// rho), until a step is below 1e-12 bohr, which leaves the point on the
+// surface to rounding as the march and its Newton steps do.  A ray whose
+// density does not fall outwards, that leaves [R0 - Below, R0 + Above] or
+// that has not settled in 12 steps is listed in Cold for the march.
+void rayfit(int4 M, const real8* O, const real8* U, const real8* R0, real8 RhoIso, int4 NB6, real8 Cutoff,
+            const real8* P, wlen MDV, real8* F, std::vector<int4>& Cold, real8 Below = 0.1, real8 Above = 0.1) {
+  std::vector<int4> act(M);
+  Vec r(R0, R0 + M), x(3 * wlen(M)), rho(M), g(3 * wlen(M));
+  for (int4 j = 0; j < M; ++j) act[j] = j;
+  int4 na = M;
+  for (int it = 0; it < 12 && na > 0; ++it) {
+    for (wlen k = 0; k < na; ++k)
+      for (int d = 0; d < 3; ++d) x[d * wlen(na) + k] = O[d] + r[act[k]] * U[3 * wlen(act[k]) + d];
+    DoRhGr(0, 2, na, na, NB6, Cutoff, x.data(), P, rho.data(), na, g.data(), na, nullptr, MDV);
+    int4 keep = 0;
+    for (wlen k = 0; k < na; ++k) {
+      const int4 j = act[k];
+      const real8* uj = &U[3 * wlen(j)];
+      const real8 gu = uj[0] * g[k] + uj[1] * g[na + k] + uj[2] * g[2 * wlen(na) + k];
+      const real8 dr = -(rho[k] - RhoIso) / gu, mv = r[j] + dr - R0[j];
+      if (!(gu < 0.0) || !(mv >= -Below && mv <= Above)) {
+        Cold.push_back(j);
+        continue;
+      }
+      r[j] += dr;
+      if (std::abs(dr) > 1.0e-12) act[keep++] = j;
+    }
+    na = keep;
+  }
+  for (int4 k = 0; k < na; ++k) Cold.push_back(act[k]);
+  std::sort(Cold.begin(), Cold.end());
+  for (wlen j = 0; j < M; ++j)
+    for (int d = 0; d < 3; ++d) F[3 * j + d] = O[d] + r[j] * U[3 * j + d];
+}
+
 // The cavity along the M rays U from the origin O: each marched out from
 // RStart in steps of 0.1 bohr to the first point where the density is at
 // or below RhoIso, the step halved from stage to stage (NSrfIt stages) from
 // one step inside the last point, then put on the surface (rayfix): F.
+// A stage after the first tests one point a ray, one step inside its last
+// point (the last point is outside, and the point one step of the last
+// stage inside it is inside).  After NHalve stages the crossing lies in a
+// bracket of 0.1 / 2^(NHalve - 1) bohr, and Newton's steps within it
+// (rayfit) put the point on the surface at once; a ray whose steps leave
+// the bracket goes on halving to the end and is put on the surface by
+// rayfix.  Both come to the crossing in the bracket, to rounding.
 void march(int4 M, const real8* O, const real8* U, const SciPar& Par, int4 NB6, real8 Cutoff, const real8* P,
            wlen MDV, real8* F) {
+  constexpr int4 NHalve = 8;
   Vec t(3 * wlen(M)), rho(M);
   std::vector<int4> act(M);
   for (wlen j = 0; j < M; ++j)
     for (int d = 0; d < 3; ++d) F[3 * j + d] = O[d] + (Par.RStart + 0.1) * U[3 * j + d];
+  // Stage 1: steps of 0.1 bohr to the first point outside.
   real8 h = 0.1;
-  for (int4 s = 1; s <= Par.NSrfIt; ++s, h *= 0.5) {
+  {
     int4 na = M;
     for (int4 j = 0; j < M; ++j) {
       act[j] = j;
@@ -97,45 +144,51 @@ void march(int4 M, const real8* O, const real8* U, const SciPar& Par, int4 NB6, 
       na = keep;
     }
   }
-  rayfix(M, F, U, Par.RhoIso, 2.0 * h, NB6, Cutoff, P, MDV);
-}
-
-// The cavity along the M rays U from O started at the radii R0 of the
-// cavity of a nearby density (the last SCF cycle's): Newton's steps along
-// each ray, R <- R - (rho - RhoIso) / (u . grad rho), until a step is below
-// 1e-12 bohr, which leaves the point on the surface to rounding as the
-// march and its Newton steps do.  A ray whose density does not fall
-// outwards, that moves by more than the march's first step (0.1 bohr) or
-// that has not settled in 12 steps is listed in Cold for the march.
-void rayfit(int4 M, const real8* O, const real8* U, const real8* R0, real8 RhoIso, int4 NB6, real8 Cutoff,
-            const real8* P, wlen MDV, real8* F, std::vector<int4>& Cold) {
-  std::vector<int4> act(M);
-  Vec r(R0, R0 + M), x(3 * wlen(M)), rho(M), g(3 * wlen(M));
-  for (int4 j = 0; j < M; ++j) act[j] = j;
-  int4 na = M;
-  for (int it = 0; it < 12 && na > 0; ++it) {
-    for (wlen k = 0; k < na; ++k)
-      for (int d = 0; d < 3; ++d) x[d * wlen(na) + k] = O[d] + r[act[k]] * U[3 * wlen(act[k]) + d];
-    DoRhGr(0, 2, na, na, NB6, Cutoff, x.data(), P, rho.data(), na, g.data(), na, nullptr, MDV);
-    int4 keep = 0;
-    for (wlen k = 0; k < na; ++k) {
-      const int4 j = act[k];
-      const real8* uj = &U[3 * wlen(j)];
-      const real8 gu = uj[0] * g[k] + uj[1] * g[na + k] + uj[2] * g[2 * wlen(na) + k];
-      const real8 dr = -(rho[k] - RhoIso) / gu;
-      if (!(gu < 0.0) || !(std::abs(r[j] + dr - R0[j]) <= 0.1)) {
-        Cold.push_back(j);
-        continue;
-      }
-      r[j] += dr;
-      if (std::abs(dr) > 1.0e-12) act[keep++] = j;
+  // The halving stages on the rays of the list.
+  auto halve = [&](const std::vector<int4>& rays, int4 s0, int4 s1) {
+    const int4 nr = static_cast<int4>(rays.size());
+    for (int4 s = s0; s <= s1; ++s) {
+      h *= 0.5;
+      for (int4 k = 0; k < nr; ++k)
+        for (int d = 0; d < 3; ++d) t[3 * k + d] = F[3 * wlen(rays[k]) + d] - h * U[3 * wlen(rays[k]) + d];
+      rhoat(nr, t.data(), NB6, Cutoff, P, MDV, rho.data());
+      for (int4 k = 0; k < nr; ++k)
+        if (rho[k] <= Par.RhoIso)
+          for (int d = 0; d < 3; ++d) F[3 * wlen(rays[k]) + d] = t[3 * k + d];
     }
-    na = keep;
+  };
+  std::vector<int4> all(M);
+  for (int4 j = 0; j < M; ++j) all[j] = j;
+  const int4 nh = std::min(Par.NSrfIt, NHalve);
+  halve(all, 2, nh);
+  if (Par.NSrfIt <= NHalve) {
+    rayfix(M, F, U, Par.RhoIso, h, NB6, Cutoff, P, MDV);
+    return;
   }
-  for (int4 k = 0; k < na; ++k) Cold.push_back(act[k]);
-  std::sort(Cold.begin(), Cold.end());
+  // Newton's steps in the bracket [R - h, R] of each ray.
+  Vec r0(M), f(3 * wlen(M));
+  for (wlen j = 0; j < M; ++j) {
+    real8 r2 = 0.0;
+    for (int d = 0; d < 3; ++d) r2 += (F[3 * j + d] - O[d]) * (F[3 * j + d] - O[d]);
+    r0[j] = std::sqrt(r2);
+  }
+  std::vector<int4> cold;
+  rayfit(M, O, U, r0.data(), Par.RhoIso, NB6, Cutoff, P, MDV, f.data(), cold, h, 1.0e-9);
+  std::vector<bool> isc(M, false);
+  for (int4 j : cold) isc[j] = true;
   for (wlen j = 0; j < M; ++j)
-    for (int d = 0; d < 3; ++d) F[3 * j + d] = O[d] + r[j] * U[3 * j + d];
+    if (!isc[j])
+      for (int d = 0; d < 3; ++d) F[3 * j + d] = f[3 * j + d];
+  if (cold.empty()) return;
+  // The rest: halving to the end, then rayfix.
+  halve(cold, nh + 1, Par.NSrfIt);
+  const int4 nc = static_cast<int4>(cold.size());
+  Vec fc(3 * wlen(nc)), uc(3 * wlen(nc));
+  for (wlen k = 0; k < nc; ++k)
+    for (int d = 0; d < 3; ++d) fc[3 * k + d] = F[3 * wlen(cold[k]) + d], uc[3 * k + d] = U[3 * wlen(cold[k]) + d];
+  rayfix(nc, fc.data(), uc.data(), Par.RhoIso, h, NB6, Cutoff, P, MDV);
+  for (wlen k = 0; k < nc; ++k)
+    for (int d = 0; d < 3; ++d) F[3 * wlen(cold[k]) + d] = fc[3 * k + d];
 }
 
 }  // namespace

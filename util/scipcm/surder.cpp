@@ -64,46 +64,35 @@ constexpr wlen Chunk = 512;  // partners of a point taken at a time
 // and cr (the Coulomb terms): Acc gets, lane by lane, tr (3), tn (3) and
 // the self-term sum e.
 __attribute__((target_clones("avx512f", "avx2", "default"))) void pairsum(
-    wlen NJ, wlen LD, const real8* XJ, const real8* NJv, const real8* rp, const real8* np_, const real8* cpj,
-    const real8* cjp, const real8* es, const real8* cr, real8 (*Acc)[Lanes]) {
+    wlen NJ, wlen LD, const real8* __restrict XJ, const real8* __restrict NJv, const real8* rp, const real8* np_,
+    const real8* __restrict cpj, const real8* __restrict cjp, const real8* __restrict es,
+    const real8* __restrict cr, real8 (*Acc)[Lanes]) {
   const real8 *xj = XJ, *yj = XJ + LD, *zj = XJ + 2 * LD, *nxj = NJv, *nyj = NJv + LD, *nzj = NJv + 2 * LD;
-  for (wlen j0 = 0; j0 < NJ; j0 += Lanes) {
-    const int m = static_cast<int>(std::min<wlen>(Lanes, NJ - j0));
-    if (m < Lanes) {
-      for (int k = 0; k < m; ++k) {
-        const wlen j = j0 + k;
-        const real8 d0 = rp[0] - xj[j], d1 = rp[1] - yj[j], d2 = rp[2] - zj[j];
-        const real8 r2 = d0 * d0 + d1 * d1 + d2 * d2, ir = 1.0 / std::sqrt(r2), ir3 = ir * ir * ir,
-                    ir5 = ir3 * ir * ir;
-        const real8 npd = np_[0] * d0 + np_[1] * d1 + np_[2] * d2;
-        const real8 njd = nxj[j] * d0 + nyj[j] * d1 + nzj[j] * d2;
-        const real8 a3 = (cpj[j] * npd - cjp[j] * njd) * 3.0 * ir5;
-        Acc[0][k] += (cpj[j] * np_[0] - cjp[j] * nxj[j] + cr[j] * d0) * ir3 - a3 * d0;
-        Acc[1][k] += (cpj[j] * np_[1] - cjp[j] * nyj[j] + cr[j] * d1) * ir3 - a3 * d1;
-        Acc[2][k] += (cpj[j] * np_[2] - cjp[j] * nzj[j] + cr[j] * d2) * ir3 - a3 * d2;
-        Acc[3][k] += cpj[j] * d0 * ir3;
-        Acc[4][k] += cpj[j] * d1 * ir3;
-        Acc[5][k] += cpj[j] * d2 * ir3;
-        Acc[6][k] += es[j] * npd * ir3;
-      }
-      break;
-    }
-    for (int k = 0; k < Lanes; ++k) {
-      const wlen j = j0 + k;
-      const real8 d0 = rp[0] - xj[j], d1 = rp[1] - yj[j], d2 = rp[2] - zj[j];
-      const real8 r2 = d0 * d0 + d1 * d1 + d2 * d2, ir = 1.0 / std::sqrt(r2), ir3 = ir * ir * ir, ir5 = ir3 * ir * ir;
-      const real8 npd = np_[0] * d0 + np_[1] * d1 + np_[2] * d2;
-      const real8 njd = nxj[j] * d0 + nyj[j] * d1 + nzj[j] * d2;
-      const real8 a3 = (cpj[j] * npd - cjp[j] * njd) * 3.0 * ir5;
-      Acc[0][k] += (cpj[j] * np_[0] - cjp[j] * nxj[j] + cr[j] * d0) * ir3 - a3 * d0;
-      Acc[1][k] += (cpj[j] * np_[1] - cjp[j] * nyj[j] + cr[j] * d1) * ir3 - a3 * d1;
-      Acc[2][k] += (cpj[j] * np_[2] - cjp[j] * nzj[j] + cr[j] * d2) * ir3 - a3 * d2;
-      Acc[3][k] += cpj[j] * d0 * ir3;
-      Acc[4][k] += cpj[j] * d1 * ir3;
-      Acc[5][k] += cpj[j] * d2 * ir3;
-      Acc[6][k] += es[j] * npd * ir3;
-    }
-  }
+  const real8 px = rp[0], py = rp[1], pz = rp[2], nx = np_[0], ny = np_[1], nz = np_[2];
+  real8 a[7][Lanes];
+  for (int c = 0; c < 7; ++c)
+    for (int k = 0; k < Lanes; ++k) a[c][k] = 0.0;
+  // One partner j into lane k.
+  auto one = [&](wlen j, int k) {
+    const real8 d0 = px - xj[j], d1 = py - yj[j], d2 = pz - zj[j];
+    const real8 r2 = d0 * d0 + d1 * d1 + d2 * d2, ir = 1.0 / std::sqrt(r2), ir3 = ir * ir * ir, ir5 = ir3 * ir * ir;
+    const real8 npd = nx * d0 + ny * d1 + nz * d2;
+    const real8 njd = nxj[j] * d0 + nyj[j] * d1 + nzj[j] * d2;
+    const real8 a3 = (cpj[j] * npd - cjp[j] * njd) * 3.0 * ir5;
+    a[0][k] += (cpj[j] * nx - cjp[j] * nxj[j] + cr[j] * d0) * ir3 - a3 * d0;
+    a[1][k] += (cpj[j] * ny - cjp[j] * nyj[j] + cr[j] * d1) * ir3 - a3 * d1;
+    a[2][k] += (cpj[j] * nz - cjp[j] * nzj[j] + cr[j] * d2) * ir3 - a3 * d2;
+    a[3][k] += cpj[j] * d0 * ir3;
+    a[4][k] += cpj[j] * d1 * ir3;
+    a[5][k] += cpj[j] * d2 * ir3;
+    a[6][k] += es[j] * npd * ir3;
+  };
+  wlen j0 = 0;
+  for (; j0 + Lanes <= NJ; j0 += Lanes)
+    for (int k = 0; k < Lanes; ++k) one(j0 + k, k);
+  for (int k = 0; j0 + k < NJ; ++k) one(j0 + k, k);
+  for (int c = 0; c < 7; ++c)
+    for (int k = 0; k < Lanes; ++k) Acc[c][k] += a[c][k];
 }
 
 }  // namespace
