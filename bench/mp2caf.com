@@ -1,4 +1,4 @@
-# MP2/6-31G* Memory=3GB
+# MP2/6-31G* Memory=4GB
 
 Caffeine, RHF-MP2/6-31G* (Cartesian d): links 502 (conventional), 802, 901 (benchmark)
 

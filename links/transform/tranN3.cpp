@@ -137,6 +137,21 @@ void TranN3(real8* A) {
   t.IFHT = ifht;
   long nmat = mdv / nttt;
   if (o.MaxMat > 0) nmat = std::min<long>(nmat, o.MaxMat);
+  // The AO integrals in memory in canonical order, when they fit with
+  // batches of at least 8 orbitals (or of as many as the file's passes
+  // would take): the first quarter then runs as matrix products over them,
+  // much faster than each integral's scattered contributions, and the
+  // file is read once whatever the number of batches.
+  const long ntri = trilen(ntt);
+  long nmatt = mdv > ntri ? (mdv - ntri) / nttt : 0;
+  if (o.MaxMat > 0) nmatt = std::min<long>(nmatt, o.MaxMat);
+  if (!o.Force80 && nmatt >= 1 && nmatt >= std::min<long>(nmat, 8)) {
+    t.Tri = t.X;
+    t.X += ntri;
+    t.MDV -= ntri;
+    nmat = nmatt;
+    std::printf(" TranN3:  AO integrals held in memory, NTri=%12ld.\n", ntri);
+  }
   t.NMat = int(std::min<long>(nmat, 1 << 30));
   if (nmat >= 1 && !o.Force80) {
     std::printf(" TranN3:  NGot=%10ld NBasic=%10ld NTTT=%10ld NMat=%10ld.\n", ngot, nbasic, nttt, nmat);

@@ -1,6 +1,8 @@
 // The transformation by orbital batches (TrClos, TrOpen): one pass over the
 // AO integrals serves a batch of first-index orbitals, whose half-
-// transformed integrals stay in memory.
+// transformed integrals stay in memory.  With the AO integrals held in
+// memory (TrnArg::Tri) the file is read once into them and each batch's
+// first quarter is a matrix product per AO pair (trntri.cpp).
 //
 // Within a batch of NB orbitals the element (P, nu) of orbital m is kept at
 // word ((nu-1)*NTT + P-1)*NB + m-first: the batch's orbitals run fastest, so
@@ -21,17 +23,24 @@ namespace mrv {
 
 namespace {
 
+int quart2(TrnArg& A, int Spin, int B0, long nb);
+
 // One pass for the batch b0..b1 of spin Spin: the first and second quarters.
 // Returns jlo.
 int batch(TrnArg& A, int Spin, int B0, int B1, bool Line) {
   const long n = A.N, ntt = A.NTT, nb = B1 - B0 + 1;
   real8* x = A.X;
-  std::fill(x, x + nb * A.NTTT, 0.0);
   std::vector<real8> ct(n * nb);
   for (long m = 0; m < nb; ++m) {
     const real8* c = A.col(Spin, B0 + int(m));
     for (long mu = 0; mu < n; ++mu) ct[mu * nb + m] = c[mu];
   }
+  if (A.Tri != nullptr) {
+    q1tri(A, nb, ct.data(), x);
+    if (Line) aoline(A);
+    return quart2(A, Spin, B0, nb);
+  }
+  std::fill(x, x + nb * A.NTTT, 0.0);
   // The contributions are gathered and applied in runs, in file order.
   constexpr long run = 1 << 15;
   std::vector<long> off(run);
@@ -50,6 +59,14 @@ int batch(TrnArg& A, int Spin, int B0, int B1, bool Line) {
   });
   apply();
   if (Line) aoline(A);
+  return quart2(A, Spin, B0, nb);
+}
+
+// The second quarter of the batch b0.. of nb orbitals of spin Spin, whose
+// first quarter is in A.X.  Returns jlo.
+int quart2(TrnArg& A, int Spin, int B0, long nb) {
+  const long n = A.N, ntt = A.NTT;
+  real8* x = A.X;
   // Second quarter: for each pair P, S(m, j) = sum over nu of X(P, nu, m) C(nu, j).
   const int jlo = jrange(A.ITrLev, A.D, SpCase{Spin, Spin}, B0).f;
   const int nj = A.D.NA - jlo + 1;
@@ -94,6 +111,7 @@ void trbat(TrnArg& A, const char* Name) {
   if (!A.Open) std::printf(" RHF INTEGRAL TRANSFORMATION:\n");
   if (A.ITrLev > 6) lnk1e();
   chkmod(A, false);
+  if (A.Tri != nullptr) aotri(A);
   BkSink out(bklens(A.ITrLev, A.Open, A.D));
   int nper = A.NMat;
   if (A.Open) {

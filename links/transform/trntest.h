@@ -128,6 +128,12 @@ class TrnFix : public DataDirs {
     a.IFHT = IRwHT;
     return a;
   }
+  // The AO integrals held in memory for the batch routine (TrnArg::Tri).
+  std::vector<real8> tri;
+  void holdtri(TrnArg& A) {
+    tri.assign(trilen(A.NTT), -1.0);
+    A.Tri = tri.data();
+  }
   // Bucket k as written.
   std::vector<real8> bucket(int K) {
     std::vector<real8> v(itqry(IRwSBar + K));

@@ -28,6 +28,10 @@ struct TrnArg {
   long MDV = 0;         // its length
   int NMat = 0;         // orbitals per batch (batch routines)
   int IFHT = 0;         // the scratch file of half-transformed integrals
+  // The AO integrals in memory for the batch routines (trilen(NTT) words),
+  // or none: they fill it from the file once and take every batch's first
+  // quarter from it (q1tri) instead of a pass over the file.
+  real8* Tri = nullptr;
 
   // Column p (1-based) of spin Spin.
   const real8* col(int Spin, int P) const { return CMO + (long(Spin) * D.NA + P - 1) * N; }
@@ -112,6 +116,16 @@ void aopass(TrnArg& A, F&& Add) {
 // orbitals: X[Off[k] + m] += V[k] * Ct[Mu[k]*NB + m], m = 0..NB-1, in order
 // (Ct the batch's coefficients, its orbitals fastest).
 void q1acc(long NC, const long* Off, const int4* Mu, const real8* V, long NB, const real8* Ct, real8* X);
+// The words of the unique AO integrals of NTT pairs in canonical order,
+// (PQ) for P >= Q at P(P-1)/2 + Q (1-based pair numbers).
+long trilen(long NTT);
+// Fills A.Tri from the integral file of A.Ibf (one pass; storage mode 1).
+void aotri(TrnArg& A);
+// The first quarter of a batch of NB orbitals from A.Tri: X(P, nu, m) =
+// sum over mu of (mu nu|P) Ct[mu*NB + m], every element written, in the
+// batch layout of the routines (trbat.cpp).
+void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X);
+
 // The second quarter of NP consecutive AO pairs of a batch from their rows
 // packed at Xp (pair p, index nu: Xp[(p*N + nu)*MP + m], m = 0..MP-1, zero
 // beyond NB): Out[j*LD + p*NB + m] = sum over nu of X(nu, m) Cp[nu*NJP + j],

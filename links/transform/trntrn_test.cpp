@@ -68,14 +68,16 @@ TEST_F(TrnTrn, ClosedShellBucketsAreThoseOfPsi4AtEveryLevel) {
     for (int nfc : {0, 1}) {
       orbitals(ref.C, nullptr, nfc);
       for (int lev = 1; lev <= 6; ++lev) {
-        for (int routine = 0; routine < 2; ++routine) {
+        // TrClos from the file, TrCl80, TrClos from the integrals in memory.
+        for (int routine = 0; routine < 3; ++routine) {
           if (routine == 1 && lev == 6) continue;  // O(N**2) memory cannot make (ab|cd)
-          SCOPED_TRACE(testing::Message() << "frozen " << nfc << " level " << lev << (routine ? " TrCl80" : " TrClos"));
+          SCOPED_TRACE(testing::Message() << "frozen " << nfc << " level " << lev << " routine " << routine);
           dropbuckets();
           const long ntt = long(n) * (n + 1) / 2;
-          TrnArg a = routine == 0 ? arg(lev, 2 * n * ntt, 2) : arg(lev, 3 * ntt);
+          TrnArg a = routine != 1 ? arg(lev, 2 * n * ntt, 2) : arg(lev, 3 * ntt);
+          if (routine == 2) holdtri(a);
           testing::internal::CaptureStdout();
-          routine == 0 ? TrClos(a) : TrCl80(a);
+          routine != 1 ? TrClos(a) : TrCl80(a);
           testing::internal::GetCapturedStdout();
           double dmax = 0;
           long count = 0;
@@ -100,7 +102,9 @@ TEST_F(TrnTrn, ClosedShellBucketsAreThoseOfPsi4AtEveryLevel) {
 
 // The memory forms give the same buckets to the last bit: the batch
 // routine with one orbital a pass and with all at once, the O(N**2)
-// routine with one AO function a block and with all.
+// routine with one AO function a block and with all.  The batch routine
+// from the integrals held in memory (its sums BLAS's) agrees to rounding,
+// with one orbital a batch and with all; its file is read once.
 TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
   molecule(WatZ, WatC, "6-31G", 5, 5);
   const Psi4MO ref = loadpsi("6-31g");
@@ -112,14 +116,16 @@ TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
     bool b80;
     long mdv;
     int nmat;
+    bool tri = false;
   };
-  const Form forms[] = {
-      {false, 5 * nttt, 5}, {false, nttt, 1}, {true, ntt, 0}, {true, 2 * ntt + 5, 0}, {true, nttt, 0}};
+  const Form forms[] = {{false, 5 * nttt, 5},       {false, nttt, 1},      {true, ntt, 0}, {true, 2 * ntt + 5, 0},
+                        {true, nttt, 0},            {false, 5 * nttt, 5, true}, {false, nttt, 1, true}};
   for (int lev = 1; lev <= 5; ++lev)
     for (std::size_t f = 0; f < std::size(forms); ++f) {
       SCOPED_TRACE(testing::Message() << "level " << lev << " form " << f);
       dropbuckets();
       TrnArg a = arg(lev, forms[f].mdv, forms[f].nmat);
+      if (forms[f].tri) holdtri(a);
       testing::internal::CaptureStdout();
       forms[f].b80 ? TrCl80(a) : TrClos(a);
       const std::string log = testing::internal::GetCapturedStdout();
@@ -129,13 +135,20 @@ TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
       if (!forms[f].b80 && forms[f].nmat == 1) {
         EXPECT_NE(log.find(" TrClos made   5 passes through the AO integrals."), std::string::npos) << log;
       }
+      if (forms[f].tri) {
+        EXPECT_EQ(a.Ibf(25), a.Ibf(26)) << "the file read once, to its end";
+      }
       if (f == 0) first.assign(22, {});
       for (int b = 1; b <= 21; ++b) {
         const std::vector<real8> got = bucket(b);
-        if (f == 0)
+        if (f == 0) {
           first[b] = got;
-        else
+        } else if (!forms[f].tri) {
           ASSERT_TRUE(got == first[b]) << "bucket " << b;
+        } else {
+          ASSERT_EQ(got.size(), first[b].size()) << "bucket " << b;
+          for (std::size_t k = 0; k < got.size(); ++k) ASSERT_NEAR(got[k], first[b][k], 1e-13) << "bucket " << b;
+        }
       }
     }
 }
@@ -174,15 +187,20 @@ TEST_F(TrnTrn, OpenShellBucketsAreTheTransformedIntegrals) {
       bool b80;
       long mdv;
       int nmat;
+      bool tri = false;
     };
     // NOA 5, NOB 3: NMat 6 keeps the saved block in memory (5 orbitals a
-    // pass still take one pass a spin), NMat 3 and 1 on disk.
-    const Form forms[] = {{false, 6 * nttt, 6}, {false, 3 * nttt, 3}, {false, nttt, 1}, {true, 2 * ntt, 0}};
+    // pass still take one pass a spin), NMat 3 and 1 on disk; the last two
+    // take the first quarter from the integrals held in memory (equal to
+    // the others to rounding only).
+    const Form forms[] = {{false, 6 * nttt, 6}, {false, 3 * nttt, 3},       {false, nttt, 1},
+                          {true, 2 * ntt, 0},   {false, 6 * nttt, 6, true}, {false, nttt, 1, true}};
     for (std::size_t f = 0; f < std::size(forms); ++f) {
       if (forms[f].b80 && lev == 6) continue;
       SCOPED_TRACE(testing::Message() << "level " << lev << " form " << f);
       dropbuckets();
       TrnArg a = arg(lev, forms[f].mdv, forms[f].nmat);
+      if (forms[f].tri) holdtri(a);
       ASSERT_TRUE(a.Open);
       testing::internal::CaptureStdout();
       try {
@@ -213,7 +231,7 @@ TEST_F(TrnTrn, OpenShellBucketsAreTheTransformedIntegrals) {
         }
         if (f == 0)
           first[b] = got;
-        else
+        else if (!forms[f].tri)
           ASSERT_TRUE(got == first[b]) << "bucket " << b;
       }
       EXPECT_LT(dmax, 1e-10);

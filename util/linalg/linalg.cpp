@@ -79,6 +79,12 @@ void gemm(char ta, char tb, int4 m, int4 n, int4 k, real8 alpha, const real8* a,
   dgemm_(&ta, &tb, &m, &n, &k, &alpha, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
 }
 
+void symm(char side, char uplo, int4 m, int4 n, real8 alpha, const real8* a, int4 lda, const real8* b, int4 ldb,
+          real8 beta, real8* c, int4 ldc) {
+  if (m <= 0 || n <= 0) return;
+  dsymm_(&side, &uplo, &m, &n, &alpha, a, &lda, b, &ldb, &beta, c, &ldc, 1, 1);
+}
+
 void gxmpy(int4 M, int4 IncOut, real8* Out, int4 K, int4 IncB, const real8* B, int4 LDA, const real8* A) {
   if (M <= 0) return;
   if (K <= 0) {

@@ -42,6 +42,11 @@ void trspn2(int4 N, real8* A);
 // Beta when K is 0).
 void gemm(char TA, char TB, int4 M, int4 N, int4 K, real8 Alpha, const real8* A, int4 LDA, const real8* B, int4 LDB,
           real8 Beta, real8* C, int4 LDC);
+// C (M x N) = Alpha A B + Beta C (Side 'L', A symmetric M x M) or Alpha B A
+// + Beta C (Side 'R', A symmetric N x N), A read from its triangle UpLo
+// ('U' or 'L') alone (BLAS dsymm; nothing when M or N is 0).
+void symm(char Side, char UpLo, int4 M, int4 N, real8 Alpha, const real8* A, int4 LDA, const real8* B, int4 LDB,
+          real8 Beta, real8* C, int4 LDC);
 
 // Matrix-vector kernels of the integral transformation:
 //   gxmpy: Out(m) = sum over mu = 1..K of A((m-1)*LDA + mu) * B((mu-1)*IncB + 1),
