@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -148,7 +149,8 @@ SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
 // only when asked for.  With IOp(19) tens digit 1 or 2 the canonical forms
 // are copied to file 610 for the later links (the stability analysis reads
 // them back).
-void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8* X, CycArg& A) {
+void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8* X, CycArg& A,
+            const std::function<void(const real8*)>& Raw = nullptr) {
   real8* r1 = X + Lay.IR1 - 1;
   real8* r2 = X + Lay.IR2 - 1;
   A.R1 = r1;
@@ -162,7 +164,7 @@ void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   // Computed on the job's processes, which stay for the cycles' Fock
   // builds from them (rfmfock) until the SCF ends.
   A.RXFac = ksone(O) ? O.Fun.ExxFrac : 1.0;
-  rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2, A.RXFac);
+  rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2, A.RXFac, Raw);
   if (O.IPrint > 5 && A.ISto == 3) {
     const int4 tt = Li.NB6 * (Li.NB6 + 1) / 2;
     ltouts(6, "Raffenetti 1 integrals:", 0, tt, r1, 1);
@@ -335,6 +337,30 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   // integrals link 302 made) has its integrals on the file already.
   IBFRec ibf{};
   const bool ownints = B.NShell == 0;
+  SCFLayIn li = layin(o, n, m, nb6, nae);
+  li.MemConv = !ownints && !dft && o.NSave <= 0 && IStoF == 0;
+  // Where the default request will keep the integrals in memory in
+  // canonical form (the functions being the Cartesian components, the
+  // storage's cutoff the file's), they are computed there once and the
+  // file is written from them (filemem) instead of being computed for it
+  // first.  The choice is made before the file exists, on the count of
+  // unique integrals before any is left out: more than its two buffers
+  // hold.  A file that turns out to fit two buffers (widely spread
+  // molecules) then leaves the integrals in memory as they are, where the
+  // file would have been read into memory once.
+  bool filemem = false;
+  if (li.MemConv && !o.Direct && o.IntTyp == 0 && nb6 == n && !(o.SPCut && o.IAcc == 2)) {
+    IBFRec cap{};
+    cap(29) = I2NWIIB;
+    cap(28) = 3;
+    SCFLayIn lm = li;
+    lm.NWIIB = I2NWIIB;
+    lm.NBufF = 3;
+    const long ncn = nreqcn(o, lm, scflay(o, lm));
+    const long ntt = long(n) * (n + 1) / 2;
+    filemem = ntt * (ntt + 1) / 2 > 2L * i2cap(cap) && ncn > 0 &&
+              ncn + lm.CycWork + 2 * intowp(I2NWIIB) <= mdv;
+  }
   if (ownints && o.Direct)
     mrverr(
         "The basis has no Gaussian functions to compute integrals from: its two-electron integrals are on the "
@@ -344,25 +370,27 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     std::copy(w.begin(), w.end(), ibf.data());
     if (ibf(29) <= 0 || ibf(2) != I2Reg)
       mrverr("The basis has no Gaussian functions and the integral file holds no two-electron integrals for it.");
-  } else if (!o.Direct) {
+  } else if (!o.Direct && !filemem) {
     wri2e(ipurd, ipurf, n, I2Cut, I2NWIIB, ibf);
   }
-  if (!o.Direct && ipsave(0) == 0)
-    std::printf(" Two-electron integrals stored:%12d integrals in%8d buffers.\n", ibf(26), ibf(24));
+  auto stored = [&ibf] {
+    if (ipsave(0) == 0)
+      std::printf(" Two-electron integrals stored:%12d integrals in%8d buffers.\n", ibf(26), ibf(24));
+  };
+  if (!o.Direct && !filemem) stored();
 
   // Two-electron integral symmetry: used as IOp(17) says only when the
   // integrals come with symmetry data (/IBF/ word 30).  The integrals are
   // recomputed over the whole basis, so the Fock matrices need no
   // symmetry of the integrals to be complete.
-  const IntSym isym = intsym(getint(IRwIBF, 30)[29], o.JSym2E);
+  // A file this SCF writes from memory (below) carries none, as wri2e's.
+  const IntSym isym = intsym(filemem ? 0 : getint(IRwIBF, 30)[29], o.JSym2E);
   if (isym.Line.empty()) mrverr("Illegal value of JSym2E in UHFOpn.");
   if (ipsave(0) == 0) std::printf("%s\n", isym.Line.c_str());
 
   // Work array and integral storage.
-  SCFLayIn li = layin(o, n, m, nb6, nae);
-  li.NWIIB = ibf(29);
-  li.NBufF = ibf(24);
-  li.MemConv = !ownints && !dft && o.NSave <= 0 && IStoF == 0;
+  li.NWIIB = filemem ? I2NWIIB : ibf(29);
+  li.NBufF = filemem ? 3 : ibf(24);
   SCFLay lay = scflay(o, li);
   if (o.IPrint > 0) prlay(lay, n);
   if (o.NSave == -2) o.NSave = static_cast<int4>(std::max(0L, mdv - lay.IMin));
@@ -408,7 +436,19 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   // reading the file it has just written back; the file stays for the
   // later links.
   a.CartMem = o.Direct || (a.ISto == 3 && ityp == 0);
-  if (a.ISto >= 3 && a.CartMem) memint(o, li, lay, ninmem, X, a);
+  if (filemem && a.ISto == 3 && a.CartMem) {
+    memint(o, li, lay, ninmem, X, a, [&](const real8* R) {
+      wri2c(n, I2Cut, I2NWIIB, R, ibf);
+      stored();
+    });
+  } else {
+    if (filemem) {
+      // (Not reached: the storage was chosen as foreseen.)
+      wri2e(ipurd, ipurf, n, I2Cut, I2NWIIB, ibf);
+      stored();
+    }
+    if (a.ISto >= 3 && a.CartMem) memint(o, li, lay, ninmem, X, a);
+  }
 
   // Records of the cycle.
   cycrec(o.Closed, o.RComp, n, m);

@@ -71,4 +71,42 @@ TEST_F(Mp2Job, ConventionalSCFInMemoryWritesTheFileForTheTransformation) {
   EXPECT_NEAR(e[0], -76.28279345740921, 1e-9);
 }
 
+// A conventional SCF that keeps its integrals in memory in canonical form
+// over Cartesian functions writes the file from them; formaldehyde
+// 6-31G* (34 functions) on 1, 2 and 4 processes and with the file computed
+// for itself (the SCF reading it in every cycle, IOp(502/19=1)): the same
+// integrals on the file, the same energies to every printed digit, and
+// Psi4's (mp2ch2o_psi4.in: SCF -113.8652781577, MP2 total
+// -114.1745813044, correlation -0.3093031467).
+TEST_F(Mp2Job, IntegralFileWrittenFromTheSCFsMemory) {
+  const std::string log = job("mp2ch2o", 0);
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 4) << log;
+  EXPECT_EQ(count(log, " Two-electron integrals stored:       67814 integrals in       4 buffers."), 4) << log;
+  // Written after the store is made (its line first) in the first three.
+  std::size_t at = 0;
+  for (int k = 0; k < 3; ++k) {
+    const std::size_t keep = log.find(" Keep R1 integrals in memory in canonical form", at);
+    const std::size_t file = log.find(" Two-electron integrals stored:", at);
+    ASSERT_NE(keep, std::string::npos) << k;
+    EXPECT_LT(keep, file) << k;
+    at = log.find(" Normal termination of Morvane", file);
+    ASSERT_NE(at, std::string::npos) << k;
+  }
+  EXPECT_EQ(log.find(" Keep R1 integrals in memory in canonical form", at), std::string::npos);
+  const std::vector<Done> scf = dones(log);
+  const std::vector<double> e = values(log, "EUMP2=");
+  const std::vector<double> e2 = values(log, "E2=");
+  ASSERT_EQ(scf.size(), 4u) << log;
+  ASSERT_EQ(e.size(), 4u) << log;
+  ASSERT_EQ(e2.size(), 4u) << log;
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(e[k], e[0]) << k;
+    EXPECT_EQ(e2[k], e2[0]) << k;
+    EXPECT_NEAR(scf[k].e, -113.8652781577, 1e-9) << k;
+  }
+  // (printed to 11 digits)
+  EXPECT_NEAR(e[0], -114.1745813044, 6e-9);
+  EXPECT_NEAR(e2[0], -0.3093031467, 6e-9);
+}
+
 }  // namespace mrvjob

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "util/base/errend.h"
 #include "util/base/prfrm.h"
 #include "util/base/prpool.h"
 #include "util/basis/basisset.h"
@@ -66,7 +67,7 @@ std::vector<int> rfmcuts(int IForm, int NB6, int NChunk) {
 void rfmend() { cur() = RfMem{}; }
 
 void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2,
-             real8 XFac) {
+             real8 XFac, const std::function<void(const real8*)>& Raw) {
   rfmend();
   RfMem& m = cur();
   const int nb6 = getnb6();
@@ -118,6 +119,10 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   };
   m.Pool = std::make_unique<PrPool>(np, Head + 2 * t6 * (1 + NChunk), work);
   m.Pool->run(Fill);
+  if (Raw) {
+    if (IForm != -2) mrverr("rfmmake: the integrals themselves are handed over in canonical form only.");
+    Raw(R1);
+  }
   // The square form is spread out from the canonical one in one process;
   // the Coulomb form alone is the integrals as they are.
   if (IForm == 2)

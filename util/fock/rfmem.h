@@ -3,6 +3,7 @@
 // builds on several processes").
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "morvane/records.h"
@@ -18,8 +19,12 @@ namespace mrv {
 // count, so the forms do not depend on it.  XFac is the share of exchange
 // R1 holds (regraf.h): 0 leaves R1 the integrals themselves, the Coulomb
 // form of a functional without exact exchange.
+// Raw, when given, is called in this process with the integrals
+// themselves at R1 (canonical form, all processes' work done) before the
+// forms are made of them (the conventional SCF's integral file is written
+// from them).
 void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2,
-             real8 XFac = 1.0);
+             real8 XFac = 1.0, const std::function<void(const real8*)>& Raw = nullptr);
 
 // fofmem (fofmem.h, the same arguments and results) from the forms that
 // rfmmake made last at R1, on its processes: the supermatrix products in

@@ -3,6 +3,7 @@
 #include "util/intfile/i2pass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -481,6 +482,21 @@ void rafrec(long NTT, real8* G1, real8* G2) {
 void wri2e(int4 IPurD, int4 IPurF, int4 N, real8 Cutoff, int4 NWIIB, IBFRec& Ibf) {
   IntWri w(Ibf, I2Reg, N, {filnum(IRwI2E, Munit(12))}, NWIIB, 1 << 30);
   eriuni(IPurD, IPurF, Cutoff, [&w](int i, int j, int k, int l, real8 v) { w.add(i, j, k, l, v); });
+  w.close();
+  putint(IRwIBF, Ibf.data(), 30);
+}
+
+void wri2c(int4 N, real8 Cutoff, int4 NWIIB, const real8* R, IBFRec& Ibf) {
+  IntWri w(Ibf, I2Reg, N, {filnum(IRwI2E, Munit(12))}, NWIIB, 1 << 30);
+  const real8 thr = Cutoff > 0.0 ? Cutoff : 1.0e-14;
+  const real8* v = R;
+  for (int4 i = 1; i <= N; ++i)
+    for (int4 j = 1; j <= i; ++j)
+      for (int4 k = 1; k <= i; ++k) {
+        const int4 lmax = k == i ? j : k;
+        for (int4 l = 1; l <= lmax; ++l, ++v)
+          if (std::abs(*v) >= thr) w.add(i, j, k, l, *v);
+      }
   w.close();
   putint(IRwIBF, Ibf.data(), 30);
 }

@@ -157,6 +157,11 @@ void rafrec(long NTT, real8* G1, real8* G2);
 // word 12) with buffers of NWIIB integers; /IBF/ is stored in 508.  A basis
 // above I2MaxN functions ends the link with a message.
 void wri2e(int4 IPurD, int4 IPurF, int4 N, real8 Cutoff, int4 NWIIB, IBFRec& Ibf);
+// The same file from the unique integrals of the N functions held in
+// memory in canonical order, (ij|kl) for ij >= kl at ij(ij-1)/2 + kl
+// (1-based pair numbers; erican's layout): each whose magnitude reaches
+// Cutoff, in canonical order.
+void wri2c(int4 N, real8 Cutoff, int4 NWIIB, const real8* R, IBFRec& Ibf);
 
 // The collector of a step that makes its integrals one at a time (the
 // semi-empirical integrals of link 302): Op -1 opens the integral file as

@@ -238,5 +238,41 @@ TEST(IntFile, CollectorPutsIntegralsInCanonicalOrder) {
   EXPECT_NE(out.find("out2e: the integral collector is not open."), std::string::npos) << out;
 }
 
+// The file from the unique integrals in canonical order: every value that
+// reaches the cutoff under its own labels (the pair numbers of its place),
+// the others left out; the file starts afresh (/IBF/ to 508).
+TEST(IntFile, FileFromTheIntegralsInCanonicalOrder) {
+  TestRwf rwf;
+  const int4 n = 4;
+  const long ntt = n * (n + 1) / 2, len = ntt * (ntt + 1) / 2;
+  std::vector<double> r(len);
+  std::map<std::array<int4, 4>, double> want;
+  for (int4 i = 1; i <= n; ++i)
+    for (int4 j = 1; j <= i; ++j)
+      for (int4 k = 1; k <= n; ++k)
+        for (int4 l = 1; l <= k; ++l) {
+          const long ij = pr(i, j), kl = pr(k, l);
+          if (kl > ij) continue;
+          // Every fifth below the cutoff, some negative.
+          const long at = ij * (ij - 1) / 2 + kl - 1;
+          const double v = at % 5 == 3 ? 0.9e-12 : (at % 3 == 0 ? -1.0 : 1.0) * (1.0 + at) / 8.0;
+          r[at] = v;
+          if (std::abs(v) >= 1e-12) want[{i, j, k, l}] = v;
+        }
+  IBFRec ibf{};
+  ibf(26) = 99;
+  wri2c(n, 1e-12, 64, r.data(), ibf);
+  std::vector<int4> w = getint(IRwIBF, 30);
+  EXPECT_TRUE(std::equal(w.begin(), w.end(), ibf.data()));
+  EXPECT_EQ(ibf(26), long(want.size()));
+  EXPECT_GT(ibf(24), 2);
+  std::map<std::array<int4, 4>, double> got;
+  std::vector<double> buf(64);
+  i2each(ibf, reinterpret_cast<int4*>(buf.data()), n, [&](int4 i, int4 j, int4 k, int4 l, real8 v) {
+    EXPECT_TRUE(got.insert({{i, j, k, l}, v}).second);
+  });
+  EXPECT_EQ(got, want);
+}
+
 }  // namespace
 }  // namespace mrv
