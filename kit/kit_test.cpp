@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,7 +24,7 @@ namespace mrv::kit {
 namespace {
 
 // Eval kinds of these tests.
-enum { KEcho = 1, KDie = 2, KAbandon = 3, KSleep = 4 };
+enum { KEcho = 1, KDie = 2, KAbandon = 3, KSleep = 4, KOrphan = 5 };
 
 // Reads the input ("in", ?x) and answers ("res", A1, x * A2); returns A3.
 int echo(int A1, int A2, int A3) {
@@ -43,12 +44,25 @@ int sleeper(int, int, int) {
   return 1;
 }
 
+// Makes a segment and, as if killed before marking it for removal, leaves it
+// unmarked: it tells the segment ("orphan", id), then dies (A1 = 1) or waits
+// for the end of the run.
+int orphan(int A1, int, int) {
+  const int id = ::shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+  out("orphan", {I(id)});
+  if (A1 == 1) ::kill(::getpid(), SIGKILL);
+  int4 x = 0;
+  in("never", {fI(x)});
+  return 1;
+}
+
 struct Reg {
   Reg() {
     kitevreg(KEcho, echo);
     kitevreg(KDie, die);
     kitevreg(KAbandon, abandon);
     kitevreg(KSleep, sleeper);
+    kitevreg(KOrphan, orphan);
   }
 } reg;
 
@@ -162,6 +176,36 @@ TEST_F(Kit, AKilledWorkerEndsTheMastersWaitWithAMessage) {
   in("later", {fI(v)});
   EXPECT_EQ(v, 5);
   errcapt([&] { rd("later", {fI(v)}); });
+}
+
+// A worker killed outright between making its working memory's segment and
+// marking it for removal leaves no segment: the server removes it, whether
+// the worker dies by itself or the server ends it at the end of the run.
+int4 orphanseg(int Dies) {
+  eval("Orphan -- Return", KOrphan, Dies, 0, 0);
+  int4 id = -1;
+  in("orphan", {fI(id)});
+  return id;
+}
+bool segthere(int Id) {
+  struct shmid_ds ds {};
+  return ::shmctl(Id, IPC_STAT, &ds) == 0;
+}
+
+TEST_F(Kit, NoSegmentOfAWorkerThatDiedBeforeMarkingIt) {
+  const int4 id = orphanseg(1);
+  ASSERT_GE(id, 0);
+  int4 st = 0;
+  in("Orphan -- Return", {fI(st)});
+  EXPECT_EQ(st, KitErr);
+  EXPECT_FALSE(segthere(id));
+}
+
+TEST_F(Kit, NoSegmentOfAWorkerEndedByTheServerBeforeMarkingIt) {
+  const int4 id = orphanseg(0);
+  ASSERT_GE(id, 0);
+  kitstop();
+  EXPECT_FALSE(segthere(id));
 }
 
 TEST_F(Kit, AnAbandonedRoutineDepositsTheErrorStatus) {

@@ -6,8 +6,10 @@
 // order per name; a wait that finds no match is kept, with its deadline,
 // until an out (or an eval's result) matches it.  A worker's end is noticed
 // by its connection closing; the server then reaps it and deposits the
-// eval's result tuple.  When the master's connection closes the server kills
-// its workers, removes its socket and directory and ends.
+// eval's result tuple (a worker killed outright may leave its working
+// memory's segment unmarked: the server removes it before reaping).  When
+// the master's connection closes the server kills its workers, removes its
+// socket and directory and ends.
 //
 // With workers on other machines (a Remote, the transport of kit/mpi) the
 // evals go in turn to the machines, this one included; the frames of a
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <list>
 #include <map>
@@ -34,6 +37,7 @@
 
 #include "kit/kit.h"
 #include "kit/proto.h"
+#include "sys/memory.h"
 
 namespace mrv::kit {
 
@@ -50,6 +54,7 @@ struct Conn {
   bool endok = false;
   std::string in;  // bytes of requests received and not yet handled
   pid_t pid = 0;       // a worker's process id (0 for other clients)
+  long born = 0;       // when a local worker was started (wall-clock seconds)
   std::string result;  // a worker's result tuple name
   bool returned = false;
   int4 status = KitErr;
@@ -90,9 +95,7 @@ struct Server {
     for (Conn& c : conns)
       if (c.pid > 0) ::kill(c.pid, SIGKILL);
     for (Conn& c : conns)
-      if (c.pid > 0)
-        while (::waitpid(c.pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+      if (c.pid > 0) bury(c, 0);
     ::unlink(sock.c_str());
     ::rmdir(dir.c_str());
     if (remote) remote->stop();
@@ -213,6 +216,7 @@ struct Server {
       return;
     }
     std::fflush(nullptr);
+    const long born = static_cast<long>(::time(nullptr));
     pid_t pid = ::fork();
     if (pid < 0) {
       ::close(sv[0]);
@@ -237,6 +241,7 @@ struct Server {
     c.fd = sv[0];
     c.greeted = true;
     c.pid = pid;
+    c.born = born;
     c.result = std::move(name);
     conns.push_back(std::move(c));
   }
@@ -293,6 +298,25 @@ struct Server {
     }
   }
 
+  // Reaps local worker C once it has ended (at once when Flags holds
+  // WNOHANG; false if it has not ended then), its wait status into Ws.  A
+  // worker that did not exit by itself may have been killed between making
+  // its working memory's segment and marking it for removal: such a
+  // segment is removed first, while the worker's number is still its own.
+  bool bury(const Conn& C, int Flags, int* Ws = nullptr) {
+    siginfo_t si{};
+    while (::waitid(P_PID, static_cast<id_t>(C.pid), &si, WEXITED | WNOWAIT | Flags) < 0) {
+      if (errno != EINTR) return true;  // not ours to wait for (never happens to a worker)
+    }
+    if (si.si_pid == 0) return false;
+    if (si.si_code != CLD_EXITED) dropsegs(C.pid, C.born);
+    int ws = 0;
+    while (::waitpid(C.pid, &ws, 0) < 0 && errno == EINTR) {
+    }
+    if (Ws) *Ws = ws;
+    return true;
+  }
+
   // Workers whose connection closed: once they have ended, their result.
   void reap() {
     for (auto it = conns.begin(); it != conns.end();) {
@@ -308,13 +332,12 @@ struct Server {
           ++it;
           continue;
         }
-        int ws = 0;
-        pid_t r = ::waitpid(it->pid, &ws, WNOHANG);
-        if (r == 0) {
+        int ws = -1;
+        if (!bury(*it, WNOHANG, &ws)) {
           ++it;
           continue;
         }
-        normal = it->returned && it->status != KitErr && r == it->pid && WIFEXITED(ws) && WEXITSTATUS(ws) == 0;
+        normal = it->returned && it->status != KitErr && WIFEXITED(ws) && WEXITSTATUS(ws) == 0;
       }
       Field f = I(normal ? it->status : KitErr);
       std::string name = it->result;

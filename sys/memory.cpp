@@ -170,6 +170,22 @@ real8* membase() { return Base; }
 long memwords() { return Words; }
 int memsegid() { return SegId; }
 
+int dropsegs(int Pid, long Since) {
+  struct shm_info info {};
+  const int last = shmctl(0, SHM_INFO, reinterpret_cast<struct shmid_ds*>(&info));
+  int n = 0;
+  for (int i = 0; i <= last; ++i) {
+    struct shmid_ds ds {};
+    const int id = shmctl(i, SHM_STAT, &ds);
+    if (id < 0) continue;
+    if (ds.shm_cpid != Pid || ds.shm_nattch != 0 || (ds.shm_perm.mode & SHM_DEST) != 0 ||
+        ds.shm_perm.cuid != ::geteuid() || ds.shm_ctime < Since)
+      continue;
+    if (shmctl(id, IPC_RMID, nullptr) == 0) ++n;
+  }
+  return n;
+}
+
 void GetSCM(long Need, const void* Core, long& Got, std::string_view Name, int Flag) {
   std::string label(Name.substr(0, 31));
   long max = MaxMem.MaxMem;

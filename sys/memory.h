@@ -7,7 +7,9 @@
 // to the process that makes it and is marked for removal as soon as it is
 // attached: the forked workers inherit the mapping, no program of the suite
 // attaches it by its identifier, and the system frees it when the last of them ends, by
-// exit, error end or any signal, SIGKILL included.  Nothing of it lives
+// exit, error end or any signal, SIGKILL included (but for a SIGKILL in the
+// instant between making and marking it: the tuple server removes such a
+// segment of a worker it reaps, dropsegs below).  Nothing of it lives
 // across the exec of the next link, which makes its own.  The driver gets
 // the block as its work array and carves it with GetSCM requests, which
 // only compute sizes.  Where the suite's tables print addresses, this build
@@ -52,6 +54,14 @@ void* mrv_malloc(std::size_t Size);
 real8* membase();
 long memwords();
 int memsegid();
+
+// Removes the segments that process Pid made at or after Since (seconds of
+// the wall clock) and left unmarked and unattached: a process killed outright
+// between making its segment and marking it for removal, the one step of
+// galloc that holding the signals cannot guard against SIGKILL.  For the
+// parent of Pid, between Pid's end and its reaping, while no other process
+// can have that number.  Returns the number removed.
+int dropsegs(int Pid, long Since);
 
 // The working memory a job gets when neither the route (Memory=) nor the
 // environment (MORVA_MEMORY) names one: a quarter of the physical memory,

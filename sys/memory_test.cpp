@@ -1,12 +1,14 @@
 #include "sys/memory.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "sys/stop.h"
@@ -75,6 +77,45 @@ TEST_F(Memory, SharedSegmentIsMarkedForRemovalAtOnceAndSharedWithForkedChildren)
   EXPECT_EQ(x[1], 7.0);
   gfree();
   EXPECT_FALSE(segment_exists(id));
+}
+
+// A process killed between making its segment and marking it leaves the
+// segment behind; its parent removes it before reaping the process, and
+// nothing else: not a segment still attached, not one made before the given
+// time, not one of another process.
+TEST(Dropsegs, RemovesOnlyTheEndedProcessesUnmarkedUnattachedSegments) {
+  const long since = static_cast<long>(::time(nullptr));
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int ids[2] = {shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600), shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600)};
+    if (write(fds[1], ids, sizeof ids) != sizeof ids) _exit(2);
+    raise(SIGKILL);
+  }
+  close(fds[1]);
+  int ids[2] = {-1, -1};
+  ASSERT_EQ(read(fds[0], ids, sizeof ids), static_cast<ssize_t>(sizeof ids));
+  close(fds[0]);
+  const int orphan = ids[0], held = ids[1];
+  ASSERT_GE(orphan, 0);
+  ASSERT_GE(held, 0);
+  void* p = shmat(held, nullptr, 0);  // still in use by this process
+  ASSERT_NE(p, reinterpret_cast<void*>(-1));
+  const int mine = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+  ASSERT_GE(mine, 0);
+  siginfo_t si{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(pid), &si, WEXITED | WNOWAIT), 0);
+  EXPECT_EQ(dropsegs(pid, since + 3600), 0) << "made before the time given";
+  EXPECT_TRUE(segment_exists(orphan));
+  EXPECT_EQ(dropsegs(pid, since), 1);
+  EXPECT_FALSE(segment_exists(orphan));
+  EXPECT_TRUE(segment_exists(held));
+  EXPECT_TRUE(segment_exists(mine));
+  waitpid(pid, nullptr, 0);
+  shmdt(p);
+  shmctl(held, IPC_RMID, nullptr);
+  shmctl(mine, IPC_RMID, nullptr);
 }
 
 // A segment that this process did not make, though it is this user's and
