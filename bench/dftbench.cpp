@@ -5,10 +5,13 @@
 // (default 75302, the SCF's).  jkbench times the Coulomb and exchange
 // build of the same density.
 //
-//   build/bin/dftbench [repeats] [grid code] [functional] [forces]
+//   build/bin/dftbench [repeats] [grid code] [functional] [forces|nokeep]
 //
 // With "forces" the quadrature's derivatives with respect to the nuclei
-// (caldfrc, link 703's exchange-correlation step) instead.
+// (caldfrc, link 703's exchange-correlation step) instead.  The basis
+// values on the grid are kept from the first call for the later ones (up
+// to 2 GB, as an SCF keeps them in its free working memory); "nokeep"
+// computes them in every call.
 //
 // The basis and grid directories are found as for any program of the suite
 // (MORVA_BASDIR, MORVA_GRIDDIR, or data/ beside the build tree).
@@ -23,6 +26,7 @@
 #include "morvane/records.h"
 #include "sys/stop.h"
 #include "util/basis/basisset.h"
+#include "util/dft/caldblk.h"
 #include "util/dft/caldft.h"
 #include "util/linalg/linalg.h"
 
@@ -33,6 +37,7 @@ int main(int argc, char** argv) {
   const int code = argc > 2 ? std::atoi(argv[2]) : 75302;
   const std::string fun = argc > 3 ? argv[3] : "B3LYP";
   const bool frc = argc > 4 && std::string(argv[4]) == "forces";
+  const bool keep = !(argc > 4 && std::string(argv[4]) == "nokeep");
   try {
     const int nel = caffeine();
     int purd = 1, purf = 1, n = 0;
@@ -58,17 +63,20 @@ int main(int argc, char** argv) {
       }
       return 0;
     }
+    CalDOpt o;
+    o.Keep = keep ? 1L << 28 : 0;
     double a = now();
-    DFTRes r = CalDSu(f, code, Mol.NAtoms, Mol.IAn, &Mol.C[0][0], 1, n, Psq.data(), nullptr, 1, nel);
+    DFTRes r = CalDSu(f, code, Mol.NAtoms, Mol.IAn, &Mol.C[0][0], 1, n, Psq.data(), nullptr, 1, nel, o);
     double b = now(), t = 0.0;
     for (int k = 0; k < reps; ++k) {
       const double c = now();
-      r = CalDSu(f, code, Mol.NAtoms, Mol.IAn, &Mol.C[0][0], 1, n, Psq.data(), nullptr, 1, nel);
+      r = CalDSu(f, code, Mol.NAtoms, Mol.IAn, &Mol.C[0][0], 1, n, Psq.data(), nullptr, 1, nel, o);
       t += now() - c;
     }
     double tv = 0.0;
     for (long i = 0; i < static_cast<long>(n) * n; ++i) tv += r.Va[i] * Psq[i];
     std::printf("  first quadrature (with the grid)  %8.3f s\n", b - a);
+    std::printf("  basis values kept                 %8.1f MB\n", caldkused() * 8.0 / 1048576.0);
     std::printf("  quadrature, energy and potential  %8.3f s  (mean of %d)\n", reps > 0 ? t / reps : 0.0, reps);
     std::printf("  Ex = %.10f  Ec = %.10f  integrated density = %.8f  tr P Vxc = %.10f\n", r.Ex, r.Ec, r.NElec, tv);
   } catch (const ErrorEnd&) {

@@ -46,19 +46,53 @@ const GridCache& gridof(int Code, int NAtoms, const int4* IAn, const real8* C, i
 
 // The basis on one block: its M points and weights, the NU functions that
 // matter there (their numbers Idx among the NB6 Cartesian components),
-// their values Phi (M x NU, points down a column), gradients Grd (three
-// such matrices, x, y, z; Gd points at each) and, when asked, second
-// derivatives Hes (xx, yy, zz, xy, xz, yz).
+// their values F (M x NU, points down a column), gradients (three such
+// matrices, x, y, z; Gd points at each) and, when asked, second
+// derivatives Hes (xx, yy, zz, xy, xz, yz).  F and Gd point into Phi and
+// Grd, or into the values kept between calls (BlkKeep).
 struct XcBlk {
   int M = 0, NU = 0;
   std::vector<double> XYZ = std::vector<double>(3 * MaxBlk), W = std::vector<double>(MaxBlk), Phi, Grd, Hes;
   std::vector<size_t> Idx;
   std::vector<int> Sh, Fun, Use;
+  const double* F = nullptr;
   const double* Gd[3] = {nullptr, nullptr, nullptr};
 };
 // Fills K for block B of the cached grid; false when no function reaches
 // the block.
 bool blkval(const GridCache& GC, size_t B, bool Hess, XcBlk& K);
+
+// The basis values and gradients of the blocks kept from one call to the
+// next (they do not change while the grid, the basis and the division into
+// parts stay the same: every cycle of an SCF, every kernel contraction of
+// a linear-response run).  caldkeep, in the process that runs or forks the
+// parts, maps Words words shared with the children to be forked, one
+// equal slice for each of the NPart parts, for the grid Code around the
+// atoms and the basis /B/ as they are now; Words 0 frees them.  A part
+// fills its slice block by block in its first call, as far as the slice
+// holds (the later blocks are computed in every call), and reads it in the
+// later ones.  A slice is marked valid only once its part has gone through
+// all its blocks, so that a part that failed leaves nothing to read.
+void caldkeep(long Words, int NPart, int Code, int NAtoms, const int4* IAn, const real8* C);
+// Words the valid slices hold (their heads included), all parts together.
+long caldkused();
+
+// One part's access to its slice, block after block from the first.
+class BlkKeep {
+ public:
+  BlkKeep(int Code, int NAtoms, const int4* IAn, const real8* C, int IPart, int NPart);
+  // Block B's values in K, kept or computed (blkval without second
+  // derivatives); false when no function reaches the block.
+  bool get(const GridCache& GC, size_t B, XcBlk& K);
+  // After the last block: marks what the slice holds valid.
+  void done();
+
+ private:
+  double* S = nullptr;  // the slice (null: nothing kept for this part)
+  long Words = 0, Pos = 0, Gen = 0;
+  size_t Kept = 0;  // blocks readable (reading) or written so far (writing)
+  bool Read = false, Full = false;
+};
 
 // A libxc functional initialised for the run and freed with it.
 struct XCHandle {

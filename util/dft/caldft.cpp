@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "morvane/basis.h"
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
@@ -78,27 +80,39 @@ bool shlsig(int s, const double* Cen, double Rad) {
 
 }  // namespace
 
-bool blkval(const GridCache& GC, size_t Bk, bool Hess, XcBlk& K) {
+namespace {
+
+// Block Bk's points and weights into K; its centre and radius.
+void blkpts(const GridCache& GC, size_t Bk, XcBlk& K, double* Cen, double& Rad) {
   const MolGrd& g = GC.G;
   const GrdBlk& blk = GC.Blk;
   const long i0 = blk.BStart[Bk];
   const int m = static_cast<int>(blk.BStart[Bk + 1] - i0);
   K.M = m;
   K.NU = 0;
-  std::vector<double>&xyz = K.XYZ, &w = K.W, &phi = K.Phi, &grd = K.Grd, &hes = K.Hes;
-  std::vector<int>&sh = K.Sh, &fun = K.Fun, &use = K.Use;
-  // The block's points, their centre and radius.
-  double cen[3] = {0, 0, 0}, rad = 0.0;
+  std::vector<double>&xyz = K.XYZ, &w = K.W;
+  Cen[0] = Cen[1] = Cen[2] = 0.0;
+  Rad = 0.0;
   for (int k = 0; k < m; ++k) {
     const long q = blk.Idx[i0 + k];
     xyz[3 * k] = g.X[q], xyz[3 * k + 1] = g.Y[q], xyz[3 * k + 2] = g.Z[q], w[k] = g.W[q];
-    for (int e = 0; e < 3; ++e) cen[e] += xyz[3 * k + e] / m;
+    for (int e = 0; e < 3; ++e) Cen[e] += xyz[3 * k + e] / m;
   }
   for (int k = 0; k < m; ++k) {
     double r2 = 0.0;
-    for (int e = 0; e < 3; ++e) r2 += (xyz[3 * k + e] - cen[e]) * (xyz[3 * k + e] - cen[e]);
-    rad = std::max(rad, std::sqrt(r2));
+    for (int e = 0; e < 3; ++e) r2 += (xyz[3 * k + e] - Cen[e]) * (xyz[3 * k + e] - Cen[e]);
+    Rad = std::max(Rad, std::sqrt(r2));
   }
+}
+
+}  // namespace
+
+bool blkval(const GridCache& GC, size_t Bk, bool Hess, XcBlk& K) {
+  double cen[3], rad;
+  blkpts(GC, Bk, K, cen, rad);
+  const int m = K.M;
+  std::vector<double>&xyz = K.XYZ, &phi = K.Phi, &grd = K.Grd, &hes = K.Hes;
+  std::vector<int>&sh = K.Sh, &fun = K.Fun, &use = K.Use;
   // The shells that may reach the block, their functions' numbers.
   sh.clear(), fun.clear();
   for (int s = 1; s <= B.NShell; ++s)
@@ -146,8 +160,158 @@ bool blkval(const GridCache& GC, size_t Bk, bool Hess, XcBlk& K) {
                       &hes[(static_cast<size_t>(e) * nu + jj) * m]);
   }
   K.NU = nu;
+  K.F = phi.data();
   K.Gd[0] = &grd[0], K.Gd[1] = &grd[static_cast<size_t>(nu) * m], K.Gd[2] = &grd[2 * static_cast<size_t>(nu) * m];
   return true;
+}
+
+namespace {
+
+// What the kept values depend on besides the grid: the shells of /B/ as the
+// basis values read them.
+std::vector<double> basfp() {
+  std::vector<double> f{static_cast<double>(B.NShell)};
+  for (int s = 1; s <= B.NShell; ++s) {
+    f.insert(f.end(), {static_cast<double>(B.ShellT(s)), B.ShellX(s), B.ShellY(s), B.ShellZ(s),
+                       static_cast<double>(B.ShellA(s)), static_cast<double>(B.ShellN(s)),
+                       static_cast<double>(B.AOS(MaxShl + s))});
+    for (int p = B.ShellA(s); p < B.ShellA(s) + B.ShellN(s); ++p) f.insert(f.end(), {B.EXX(p), B.CN(p)});
+  }
+  return f;
+}
+
+// The mapping of the kept values and what they were made for.  Gen numbers
+// the settings: a slice is valid when its first word holds the current one.
+struct KeepMap {
+  double* Base = nullptr;
+  long Words = 0;
+  int NPart = 0, Code = -1;
+  long Gen = 0;
+  std::vector<int4> IAn;
+  std::vector<real8> C;
+  std::vector<double> Bas;
+  ~KeepMap() {
+    if (Base != nullptr) munmap(Base, static_cast<size_t>(Words) * sizeof(double));
+  }
+};
+KeepMap& keepmap() {
+  static KeepMap k;
+  return k;
+}
+
+// Words of a slice's head: the setting it was written for, the blocks it
+// holds, the words they take.
+constexpr long KeepHead = 3;
+
+}  // namespace
+
+void caldkeep(long Words, int NPart, int Code, int NAtoms, const int4* IAn, const real8* C) {
+  KeepMap& k = keepmap();
+  // A slice below a few blocks' worth is not worth its mapping.
+  if (Words < NPart * (KeepHead + 4L * MaxBlk * 64)) Words = 0;
+  // A mapping whose slices hold what was written stays (the budget may
+  // move a little from one call to the next).
+  long used = 0;
+  if (k.Base != nullptr && k.NPart == NPart)
+    for (int p = 0; p < NPart; ++p) {
+      const double* s = k.Base + p * (k.Words / NPart);
+      if (s[0] == static_cast<double>(k.Gen)) used = std::max(used, static_cast<long>(s[2]));
+    }
+  if (Words > 0 && k.Words > 0 && k.NPart == NPart && used > 0 && Words >= used * NPart) Words = k.Words;
+  if (Words != k.Words) {
+    if (k.Base != nullptr) munmap(k.Base, static_cast<size_t>(k.Words) * sizeof(double));
+    k.Base = nullptr, k.Words = 0;
+    if (Words > 0) {
+      void* p = mmap(nullptr, static_cast<size_t>(Words) * sizeof(double), PROT_READ | PROT_WRITE,
+                     MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (p == MAP_FAILED) return;  // then every block is computed
+      k.Base = static_cast<double*>(p), k.Words = Words;
+    }
+    ++k.Gen;
+  }
+  std::vector<double> bas = basfp();
+  if (k.NPart != NPart || k.Code != Code || !std::equal(IAn, IAn + NAtoms, k.IAn.begin(), k.IAn.end()) ||
+      !std::equal(C, C + 3 * NAtoms, k.C.begin(), k.C.end()) || bas != k.Bas) {
+    k.NPart = NPart, k.Code = Code;
+    k.IAn.assign(IAn, IAn + NAtoms);
+    k.C.assign(C, C + 3 * NAtoms);
+    k.Bas = std::move(bas);
+    ++k.Gen;
+  }
+}
+
+long caldkused() {
+  const KeepMap& k = keepmap();
+  long w = 0;
+  for (int p = 0; k.Base != nullptr && p < k.NPart; ++p) {
+    const double* s = k.Base + p * (k.Words / k.NPart);
+    if (s[0] == static_cast<double>(k.Gen)) w += static_cast<long>(s[2]);
+  }
+  return w;
+}
+
+BlkKeep::BlkKeep(int Code, int NAtoms, const int4* IAn, const real8* C, int IPart, int NPart) {
+  const KeepMap& k = keepmap();
+  if (k.Base == nullptr || k.NPart != NPart || k.Code != Code ||
+      !std::equal(IAn, IAn + NAtoms, k.IAn.begin(), k.IAn.end()) ||
+      !std::equal(C, C + 3 * NAtoms, k.C.begin(), k.C.end()) || basfp() != k.Bas)
+    return;
+  Words = k.Words / NPart;
+  S = k.Base + IPart * Words;
+  Gen = k.Gen;
+  Read = S[0] == static_cast<double>(Gen);
+  if (Read) {
+    Kept = static_cast<size_t>(S[1]);
+  } else {
+    S[0] = -1.0;  // invalid until written to the end
+    Kept = 0;
+  }
+  Pos = KeepHead;
+}
+
+bool BlkKeep::get(const GridCache& GC, size_t Bk, XcBlk& K) {
+  if (S != nullptr && Read && Bk < Kept) {
+    double cen[3], rad;
+    blkpts(GC, Bk, K, cen, rad);
+    const int m = K.M, nu = static_cast<int>(S[Pos++]);
+    if (nu == 0) return false;
+    K.NU = nu;
+    K.Idx.resize(nu);
+    for (int j = 0; j < nu; ++j) K.Idx[j] = static_cast<size_t>(S[Pos + j]);
+    Pos += nu;
+    K.F = S + Pos;
+    for (int e = 0; e < 3; ++e) K.Gd[e] = S + Pos + static_cast<long>(e + 1) * nu * m;
+    Pos += 4L * nu * m;
+    return true;
+  }
+  const bool any = blkval(GC, Bk, false, K);
+  if (S == nullptr || Read || Full) return any;
+  // Written while the slice holds it; the first block that does not fit
+  // ends the writing (the later ones are computed in every call).
+  const int m = K.M, nu = any ? K.NU : 0;
+  const long need = 1 + static_cast<long>(nu) * (1 + 4L * m);
+  if (Pos + need > Words) {
+    Full = true;
+    return any;
+  }
+  S[Pos++] = nu;
+  for (int j = 0; j < nu; ++j) S[Pos + j] = static_cast<double>(K.Idx[j]);
+  Pos += nu;
+  const size_t nm = static_cast<size_t>(nu) * m;
+  if (nu > 0) {
+    std::copy_n(K.F, nm, S + Pos);
+    for (int e = 0; e < 3; ++e) std::copy_n(K.Gd[e], nm, S + Pos + (e + 1) * nm);
+  }
+  Pos += 4 * static_cast<long>(nm);
+  ++Kept;
+  return any;
+}
+
+void BlkKeep::done() {
+  if (S == nullptr || Read) return;
+  S[1] = static_cast<double>(Kept);
+  S[2] = static_cast<double>(Pos);
+  S[0] = static_cast<double>(Gen);  // last: valid from now on
 }
 
 XCFun xcfun(const std::string& Name) {
@@ -244,12 +408,15 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
   const char cn = 'N', ct = 'T', lo = 'L';
   const double one = 1.0, zero = 0.0;
   const GrdBlk& blk = gc.Blk;
+  // The forces' single call computes its values (with second derivatives).
+  BlkKeep keep(frc ? -1 : Code, NAtoms, IAn, C, IPart, NPart);
   for (size_t b = 0; b + 1 < blk.BStart.size(); ++b) {
     const long i0 = blk.BStart[b];
     XcBlk& kb = blkv;
-    if (!blkval(gc, b, frc && gga, kb)) continue;
+    if (!(frc ? blkval(gc, b, gga, kb) : keep.get(gc, b, kb))) continue;
     const int m = kb.M, nu = kb.NU;
-    const std::vector<double>&w = kb.W, &xyz = kb.XYZ, &phi = kb.Phi, &hes = kb.Hes;
+    const double* phi = kb.F;
+    const std::vector<double>&w = kb.W, &xyz = kb.XYZ, &hes = kb.Hes;
     const std::vector<size_t>& idx = kb.Idx;
     const double* const* gd = kb.Gd;
     // t_s = phi D_s (D_s the density over the block's functions);
@@ -263,7 +430,7 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
         for (int ii = 0; ii < nu; ++ii) dc[ii] = pc[idx[ii]];
       }
       double* ts = &t[static_cast<size_t>(s) * nu * m];
-      dgemm_(&cn, &cn, &m, &nu, &nu, &one, phi.data(), &m, d.data(), &nu, &zero, ts, &m, 1, 1);
+      dgemm_(&cn, &cn, &m, &nu, &nu, &one, phi, &m, d.data(), &nu, &zero, ts, &m, 1, 1);
       double* rs = &rho[static_cast<size_t>(s) * m];
       std::fill_n(rs, m, 0.0);
       for (int jj = 0; jj < nu; ++jj) {
@@ -420,7 +587,7 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
           for (int k = 0; k < m; ++k) zj[k] += gv[e][k] * gj[k];
         }
       }
-      dsyr2k_(&lo, &ct, &nu, &m, &one, phi.data(), &m, z.data(), &m, &zero, vsub.data(), &nu, 1, 1);
+      dsyr2k_(&lo, &ct, &nu, &m, &one, phi, &m, z.data(), &m, &zero, vsub.data(), &nu, 1, 1);
       // The functions come in ascending order: the block's lower triangle
       // adds to V's (row ci, column cj <= ci); the upper one is filled at
       // the end.
@@ -431,6 +598,7 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
       }
     }
   }
+  keep.done();
   for (int s = 0; s < ns && IDeriv >= 1; ++s) {
     std::vector<double>& vm = *V[s];
     for (size_t i = 0; i < static_cast<size_t>(NB); ++i)

@@ -119,6 +119,9 @@ struct CalDOpt {
   real8* X = nullptr;  // working memory shared with the forked children
   long MDV = 0;        // its words
   real8 Thresh = 0.0;  // screening threshold (caldthr)
+  // Words the basis values of the grid may keep between calls (caldkeep);
+  // 0: with X, what of the MDV words the parts' scratch leaves, else none.
+  long Keep = 0;
   int Acc = 0;
   CalDSym Sym;
 };

@@ -5,6 +5,7 @@
 
 #include "util/base/errend.h"
 #include "util/base/prfrm.h"
+#include "util/dft/caldblk.h"
 #include "util/dft/caldft.h"
 #include "util/print/fmtnum.h"
 
@@ -144,6 +145,14 @@ DFTRes caldrun(const CalDIn& In, int NE, const CalDOpt& O) {
   const long nfoc = caldnfoc(NB, ns, IDeriv, NAtoms, In.NMat);
   std::vector<real8> res(nfoc, 0.0);
   real8 integral = 0.0, tol = 0.0;
+  // The basis values kept between calls: in what the parts' scratch leaves
+  // of the working memory, or as the caller says.
+  if (IDeriv != -1) {
+    long keep = O.Keep;
+    if (keep == 0 && O.X != nullptr)
+      keep = std::max(0L, O.MDV - O.NProc * (caldmem(Code, NAtoms, NB, ns, IDeriv, In.NMat) + nfoc + 16));
+    caldkeep(keep, O.NProc, Code, NAtoms, In.IAn, In.C);
+  }
   const CalDIn& in = In;
   auto part = [&](int p, int n, real8* out, real8* st) { caldpart(in, p, n, out, st, p == 0 ? &tol : nullptr); };
   if (O.X == nullptr) {

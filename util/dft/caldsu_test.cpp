@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "testing/shared.h"
 #include "testing/xcmols.h"
 #include "util/basis/basisset.h"
+#include "util/dft/caldblk.h"
 #include "util/dft/caldft.h"
 
 namespace mrv {
@@ -305,6 +307,86 @@ TEST_F(CalDSuMol, TooLittleMemoryReducesTheParts) {
     DFTRes r;
     EXPECT_EQ(stdoutof([&] { r = CalDSu(f, code, 3, WatZ, WatC, 1, nb, pa.data(), nullptr, 1, 0, o); }), c.out);
     expsame(r, serial, 1e-10);
+  }
+}
+
+// The basis values kept between calls give the quadrature computed afresh
+// to the last bit: kept whole or in part, for parts run here or forked,
+// read by the next call with another density and by the kernel; values
+// made for other atoms' positions or another basis are not read.
+TEST_F(CalDSuMol, KeptValuesGiveTheComputedQuadrature) {
+  Shared sh(4000000);
+  ASSERT_NE(sh.x, nullptr);
+  const int code = 30110;
+  for (const auto& c : XCCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> pa, pb;
+    const int nb = casemol(c, pa, pb);
+    const std::vector<double> qa = density(nb, 4, 0.53), qb = density(nb, 3, 0.29);
+    const XCFun f = xcfun(c.fun);
+    // What the quadrature gives without kept values.
+    auto run = [&](const std::vector<double>& a, const std::vector<double>& b, const CalDOpt& o) {
+      return CalDSu(f, code, 3, c.z, c.c, c.nspin, nb, a.data(), c.nspin == 2 ? b.data() : nullptr, 1, 0, o);
+    };
+    auto kernel = [&](const CalDOpt& o) {
+      return CalDFx(f, code, 3, c.z, c.c, nb, pa.data(), pb.data(), 1, qa.data(), qb.data(), 0, o);
+    };
+    std::map<int, DFTRes> p1, p2, k1;
+    for (int np : {1, 2, 3}) {
+      CalDOpt o;
+      o.NProc = np;
+      p1[np] = run(pa, pb, o), p2[np] = run(qa, qb, o), k1[np] = kernel(o);
+    }
+    EXPECT_EQ(caldkused(), 0);
+    CalDOpt all;
+    all.Keep = 3000000;
+    run(pa, pb, all);
+    const long whole = caldkused();
+    ASSERT_GT(whole, 0);
+    const struct {
+      const char* name;
+      int np;
+      bool forked;
+      long keep;
+    } cs[] = {
+        {"one part, all kept", 1, false, all.Keep},
+        {"one part, half kept", 1, false, whole / 2},
+        {"three parts here, all kept", 3, false, all.Keep},
+        {"three forked parts, all kept", 3, true, all.Keep},
+        {"two forked parts, half kept", 2, true, whole / 2},
+    };
+    for (const auto& k : cs) {
+      SCOPED_TRACE(k.name);
+      CalDOpt o;
+      o.NProc = k.np;
+      o.Keep = k.keep;
+      if (k.forked) o.X = sh.x, o.MDV = sh.n;
+      expsame(run(pa, pb, o), p1[k.np], 0.0);
+      const long used = caldkused();
+      EXPECT_GT(used, 0);
+      if (k.keep < whole) {
+        EXPECT_LT(used, whole);
+      }
+      expsame(run(qa, qb, o), p2[k.np], 0.0);
+      expsame(kernel(o), k1[k.np], 0.0);
+      expsame(run(pa, pb, o), p1[k.np], 0.0);
+    }
+    // Another position of an atom, then another basis, with the values
+    // kept for the first.
+    std::vector<double> moved(c.c, c.c + 9);
+    moved[5] += 0.1;
+    CalDOpt o;
+    o.NProc = 2;
+    const DFTRes m0 = CalDSu(f, code, 3, c.z, moved.data(), c.nspin, nb, pa.data(), pb.data(), 1, 0, o);
+    o.Keep = all.Keep;
+    run(pa, pb, o);
+    expsame(CalDSu(f, code, 3, c.z, moved.data(), c.nspin, nb, pa.data(), pb.data(), 1, 0, o), m0, 0.0);
+    run(pa, pb, o);
+    for (auto& e : B.EXX.v) e *= 1.01;
+    const DFTRes o1 = run(pa, pb, o);
+    o.Keep = 0;
+    expsame(run(pa, pb, o), o1, 0.0);
+    EXPECT_EQ(caldkused(), 0);
   }
 }
 

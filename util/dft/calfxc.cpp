@@ -40,10 +40,10 @@ void blkrho(const XcBlk& K, int NB, const real8* P, bool GGA, std::vector<double
   }
   const char cn = 'N';
   const double one = 1.0, zero = 0.0;
-  dgemm_(&cn, &cn, &m, &nu, &nu, &one, K.Phi.data(), &m, D.data(), &nu, &zero, T.data(), &m, 1, 1);
+  dgemm_(&cn, &cn, &m, &nu, &nu, &one, K.F, &m, D.data(), &nu, &zero, T.data(), &m, 1, 1);
   std::fill_n(Rho, m, 0.0);
   for (int jj = 0; jj < nu; ++jj) {
-    const double *tj = &T[static_cast<size_t>(jj) * m], *fj = &K.Phi[static_cast<size_t>(jj) * m];
+    const double *tj = &T[static_cast<size_t>(jj) * m], *fj = K.F + static_cast<size_t>(jj) * m;
     for (int k = 0; k < m; ++k) Rho[k] += tj[k] * fj[k];
   }
   if (!GGA) return;
@@ -100,8 +100,9 @@ DFTRes caldfx(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
   const double one = 1.0, zero = 0.0;
   // v2sigma2's packed index of the pair of sigma components (aa, ab, bb).
   static const int s2x[3][3] = {{0, 1, 2}, {1, 3, 4}, {2, 4, 5}};
+  BlkKeep keep(Code, NAtoms, IAn, C, IPart, NPart);
   for (size_t b = 0; b + 1 < gc.Blk.BStart.size(); ++b) {
-    if (!blkval(gc, b, false, kb)) continue;
+    if (!keep.get(gc, b, kb)) continue;
     const int m = kb.M, nu = kb.NU;
     for (int s = 0; s < 2; ++s) blkrho(kb, NB, P[s], gga, d, t, &rho[s * m], &drho[3 * s * m]);
     auto gdot = [&](const std::vector<double>& g1, int s1, const std::vector<double>& g2, int s2, int k) {
@@ -178,7 +179,7 @@ DFTRes caldfx(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
       for (int s = 0; s < 2; ++s) {
         for (int jj = 0; jj < nu; ++jj) {
           double* zj = &z[static_cast<size_t>(jj) * m];
-          const double* fj = &kb.Phi[static_cast<size_t>(jj) * m];
+          const double* fj = kb.F + static_cast<size_t>(jj) * m;
           for (int k = 0; k < m; ++k) zj[k] = a[s][k] * fj[k];
           if (!gga) continue;
           for (int e = 0; e < 3; ++e) {
@@ -186,7 +187,7 @@ DFTRes caldfx(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
             for (int k = 0; k < m; ++k) zj[k] += g[s][e][k] * gj[k];
           }
         }
-        dsyr2k_(&lo, &ct, &nu, &m, &one, kb.Phi.data(), &m, z.data(), &m, &zero, vsub.data(), &nu, 1, 1);
+        dsyr2k_(&lo, &ct, &nu, &m, &one, kb.F, &m, z.data(), &m, &zero, vsub.data(), &nu, 1, 1);
         double* vm = V[s] + nsq * mat;
         for (int jj = 0; jj < nu; ++jj) {
           const double* vc = &vsub[static_cast<size_t>(jj) * nu];
@@ -195,6 +196,7 @@ DFTRes caldfx(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
       }
     }
   }
+  keep.done();
   for (int s = 0; s < 2; ++s)
     for (int mat = 0; mat < NMat; ++mat) {
       double* vm = V[s] + nsq * mat;
