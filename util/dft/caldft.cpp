@@ -180,19 +180,27 @@ std::vector<double> basfp() {
   return f;
 }
 
-// The mapping of the kept values and what they were made for.  Gen numbers
-// the settings: a slice is valid when its first word holds the current one.
+// The mapping of the kept values and what they were made for.  Part 0
+// runs in this process: its slice is private memory, in huge pages where
+// the system gives them (a first call then writes it without a page fault
+// every 4 KB); the forked parts' slices are shared with their children.
+// Gen numbers the settings: a slice is valid when its first word holds the
+// current one.
 struct KeepMap {
-  double* Base = nullptr;
-  long Words = 0;
+  double *Own = nullptr, *Shr = nullptr;
+  long Words = 0, Slice = 0;
   int NPart = 0, Code = -1;
   long Gen = 0;
   std::vector<int4> IAn;
   std::vector<real8> C;
   std::vector<double> Bas;
-  ~KeepMap() {
-    if (Base != nullptr) munmap(Base, static_cast<size_t>(Words) * sizeof(double));
+  double* slice(int P) const { return P == 0 ? Own : Shr + (P - 1) * Slice; }
+  void unmap() {
+    if (Own != nullptr) munmap(Own, static_cast<size_t>(Slice) * sizeof(double));
+    if (Shr != nullptr) munmap(Shr, static_cast<size_t>(NPart - 1) * Slice * sizeof(double));
+    Own = Shr = nullptr, Words = Slice = 0;
   }
+  ~KeepMap() { unmap(); }
 };
 KeepMap& keepmap() {
   static KeepMap k;
@@ -212,27 +220,37 @@ void caldkeep(long Words, int NPart, int Code, int NAtoms, const int4* IAn, cons
   // A mapping whose slices hold what was written stays (the budget may
   // move a little from one call to the next).
   long used = 0;
-  if (k.Base != nullptr && k.NPart == NPart)
+  if (k.Own != nullptr && k.NPart == NPart)
     for (int p = 0; p < NPart; ++p) {
-      const double* s = k.Base + p * (k.Words / NPart);
+      const double* s = k.slice(p);
       if (s[0] == static_cast<double>(k.Gen)) used = std::max(used, static_cast<long>(s[2]));
     }
-  if (Words > 0 && k.Words > 0 && k.NPart == NPart && used > 0 && Words >= used * NPart) Words = k.Words;
-  if (Words != k.Words) {
-    if (k.Base != nullptr) munmap(k.Base, static_cast<size_t>(k.Words) * sizeof(double));
-    k.Base = nullptr, k.Words = 0;
+  if (Words > 0 && k.Own != nullptr && k.NPart == NPart && used > 0 && Words >= used * NPart) Words = k.Words;
+  if (Words != k.Words || NPart != k.NPart) {
+    k.unmap();
     if (Words > 0) {
-      void* p = mmap(nullptr, static_cast<size_t>(Words) * sizeof(double), PROT_READ | PROT_WRITE,
-                     MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-      if (p == MAP_FAILED) return;  // then every block is computed
-      k.Base = static_cast<double*>(p), k.Words = Words;
+      const long sw = Words / NPart;
+      const size_t own = static_cast<size_t>(sw) * sizeof(double), shr = (NPart - 1) * own;
+      void* p = mmap(nullptr, own, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      void* q = NPart == 1 ? nullptr
+                           : mmap(nullptr, shr, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE,
+                                  -1, 0);
+      if (p == MAP_FAILED || q == MAP_FAILED) {  // then every block is computed
+        if (p != MAP_FAILED) munmap(p, own);
+        if (q != MAP_FAILED && q != nullptr) munmap(q, shr);
+      } else {
+        madvise(p, own, MADV_HUGEPAGE);
+        k.Own = static_cast<double*>(p), k.Shr = static_cast<double*>(q);
+        k.Words = Words, k.Slice = sw;
+      }
     }
+    k.NPart = NPart;
     ++k.Gen;
   }
   std::vector<double> bas = basfp();
-  if (k.NPart != NPart || k.Code != Code || !std::equal(IAn, IAn + NAtoms, k.IAn.begin(), k.IAn.end()) ||
+  if (k.Code != Code || !std::equal(IAn, IAn + NAtoms, k.IAn.begin(), k.IAn.end()) ||
       !std::equal(C, C + 3 * NAtoms, k.C.begin(), k.C.end()) || bas != k.Bas) {
-    k.NPart = NPart, k.Code = Code;
+    k.Code = Code;
     k.IAn.assign(IAn, IAn + NAtoms);
     k.C.assign(C, C + 3 * NAtoms);
     k.Bas = std::move(bas);
@@ -243,8 +261,8 @@ void caldkeep(long Words, int NPart, int Code, int NAtoms, const int4* IAn, cons
 long caldkused() {
   const KeepMap& k = keepmap();
   long w = 0;
-  for (int p = 0; k.Base != nullptr && p < k.NPart; ++p) {
-    const double* s = k.Base + p * (k.Words / k.NPart);
+  for (int p = 0; k.Own != nullptr && p < k.NPart; ++p) {
+    const double* s = k.slice(p);
     if (s[0] == static_cast<double>(k.Gen)) w += static_cast<long>(s[2]);
   }
   return w;
@@ -252,12 +270,12 @@ long caldkused() {
 
 BlkKeep::BlkKeep(int Code, int NAtoms, const int4* IAn, const real8* C, int IPart, int NPart) {
   const KeepMap& k = keepmap();
-  if (k.Base == nullptr || k.NPart != NPart || k.Code != Code ||
+  if (k.Own == nullptr || k.NPart != NPart || k.Code != Code ||
       !std::equal(IAn, IAn + NAtoms, k.IAn.begin(), k.IAn.end()) ||
       !std::equal(C, C + 3 * NAtoms, k.C.begin(), k.C.end()) || basfp() != k.Bas)
     return;
-  Words = k.Words / NPart;
-  S = k.Base + IPart * Words;
+  Words = k.Slice;
+  S = k.slice(IPart);
   Gen = k.Gen;
   Read = S[0] == static_cast<double>(Gen);
   if (Read) {
