@@ -36,8 +36,9 @@ void TFBlkF(int4 NOcc, int4 NVir, int4 NO, int4 NV, int4 LdF, const real8* T, co
 // matrix D = Co X Cv^T (N x N, column by column); C holds the NOcc
 // occupied then the NVir virtual orbitals (N rows).
 void CISXAO(int4 N, int4 NOcc, int4 NVir, const real8* C, const real8* X, real8* D);
-// The occupied-virtual block of an AO matrix F: G(a,i) = (Cv^T F Co)(a,i),
-// virtual fastest.
+// The occupied-virtual block of an AO matrix F: G(a,i) = (Co^T F Cv)(i,a)
+// = (Cv^T F^T Co)(a,i), virtual fastest (the product of a vector whose AO
+// matrix CISXAO formed, D = Co X Cv^T).
 void RdOVBk(int4 N, int4 NOcc, int4 NVir, const real8* C, const real8* F, real8* G);
 
 }  // namespace mrv
