@@ -7,7 +7,11 @@
 
 #include "cisdgw.h"
 #include "cisexp.h"
+#include "cisgrx.h"
+#include "dblk.h"
 #include "docisf.h"
+#include "gxx.h"
+#include "txcis.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "secphase.h"
@@ -16,6 +20,7 @@
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
+#include "util/basis/rdwrb.h"
 #include "util/bucket/bucket.h"
 #include "util/job/chainx.h"
 #include "util/molecule/getnop.h"
@@ -145,6 +150,114 @@ void ph0cmo(SecCtx& C, real8* X, long MDV) {
   cisdgw(g);
 }
 
+// The Coulomb and exchange builds of the phases: recomputed, over the
+// job's basis, in the free memory.
+JkReq jkreq(SecCtx& C, real8* X, long MDV) {
+  JkReq q;
+  ilsw(2, 2, q.IPurD);
+  ilsw(2, 16, q.IPurF);
+  q.X = X + C.IFree;
+  q.MDV = MDV - C.IFree;
+  return q;
+}
+
+GrxArgs grxargs(SecCtx& C, real8* X, long MDV, int4 IGrad) {
+  GrxArgs a;
+  a.IPrint = C.O.IPrint;
+  a.IUnres = C.IUnres;
+  a.IGrad = IGrad;
+  a.NDOF = C.P.NDOF, a.NFld = C.P.NFld;
+  a.NAE = C.NAE, a.NBE = C.NBE, a.NBasis = C.NBasis, a.NBsUse = C.NBsUse;
+  a.NOccA = C.NOccA, a.NVirA = C.NVirA, a.NOccB = C.NOccB, a.NVirB = C.NVirB;
+  a.Code = C.Code;
+  a.AmpA = C.AmpA, a.AmpB = C.AmpB, a.TxA = C.TxA, a.TxB = C.TxB, a.SqF = C.SqF;
+  a.Jk = jkreq(C, X, MDV);
+  return a;
+}
+
+// The blocks of the square-matrix file added into Lai(x), Lia(x), WxIJ and
+// WxAB, alpha then (unrestricted) beta.
+void brkadd(SecCtx& C, real8* X, long MDV) {
+  BrkAdd(C.NAE, C.NBsUse - C.NAE, C.OVA, C.NU2, C.P.NDOF, C.SqF, C.LaiA, C.LiaA, C.WxIJA, C.WxABA, 0, X, MDV);
+  if (C.IUnres == 1)
+    BrkAdd(C.NBE, C.NBsUse - C.NBE, C.OVB, C.NU2, C.P.NDOF, C.SqF, C.LaiB, C.LiaB, C.WxIJB, C.WxABB, C.NU2, X, MDV);
+}
+void negsq(SecCtx& C, real8* X, long MDV) { multvc(C.SqF, (C.IUnres + 1) * C.P.NDOF * C.NU2, -1.0, X, MDV); }
+
+// Phase 1: the first-order terms at fixed amplitudes (CISGrX pass 3).
+void ph1grx(SecCtx& C, real8* X, long MDV) {
+  CISGrX(grxargs(C, X, MDV, 3), X + C.IFree, MDV - C.IFree);
+  const long nd = C.P.NDOF, no2 = long(C.NOccA) * C.NOccA, nv2 = long(C.NVirA) * C.NVirA;
+  inibuc(C.LaiA, C.OVA * nd, 0.0, X, MDV);
+  inibuc(C.LiaA, C.OVA * nd, 0.0, X, MDV);
+  inibuc(C.WxIJA, no2 * nd, 0.0, X, MDV);
+  inibuc(C.WxABA, nv2 * nd, 0.0, X, MDV);
+  if (C.IUnres == 1) {
+    inibuc(C.LaiB, C.OVB * nd, 0.0, X, MDV);
+    inibuc(C.LiaB, C.OVB * nd, 0.0, X, MDV);
+    inibuc(C.WxIJB, long(C.NOccB) * C.NOccB * nd, 0.0, X, MDV);
+    inibuc(C.WxABB, long(C.NVirB) * C.NVirB * nd, 0.0, X, MDV);
+  }
+  brkadd(C, X, MDV);
+  tstamp(1, " After CISGrX");
+}
+
+// Phase 2: the response vectors Tx and their blocks with the state's F.
+void ph2tx(SecCtx& C, real8* X, long MDV) {
+  TxArgs a;
+  a.IPrint = C.O.IPrint, a.IUnres = C.IUnres, a.Code = C.Code;
+  a.NOccA = C.NOccA, a.NVirA = C.NVirA, a.NOccB = C.NOccB, a.NVirB = C.NVirB;
+  a.NOccAw = C.NOccAw, a.NVirAw = C.NVirAw, a.NOccBw = C.NOccBw, a.NVirBw = C.NVirBw;
+  a.NFC = C.NFC, a.NFV = C.NFV, a.Mode = C.O.IOp17;
+  a.NDOF = C.P.NDOF, a.NFld = C.P.NFld, a.NAE = C.NAE, a.NBE = C.NBE, a.NBasis = C.NBasis, a.NBsUse = C.NBsUse;
+  a.AmpA = C.AmpA, a.AmpB = C.AmpB, a.TxA = C.TxA, a.TxB = C.TxB, a.SqF = C.SqF;
+  a.Jk = jkreq(C, X, MDV);
+  TxCis(a, X + C.IFree, MDV - C.IFree);
+  negsq(C, X, MDV);
+  brkadd(C, X, MDV);
+  tstamp(1, " After Tx");
+}
+
+// Phase 3: the first-order terms of the response vectors (CISGrX pass 4).
+void ph3grx(SecCtx& C, real8* X, long MDV) {
+  CISGrX(grxargs(C, X, MDV, 4), X + C.IFree, MDV - C.IFree);
+  negsq(C, X, MDV);
+  brkadd(C, X, MDV);
+  tstamp(1, " After G(Tx)");
+}
+
+// Phase 11: G(x) of the relaxed density's derivative into Lai(x) and WxIJ.
+void ph11gxx(SecCtx& C, real8* X, long MDV) {
+  const long nd = C.P.NDOF, nttu = C.NTTU;
+  const int gxp = igetrw((C.IUnres + 1) * nd * nttu, 0);
+  std::vector<real8> pa(nttu), pb;
+  fileio(2, -C.GamA, nttu, pa.data(), 0);
+  if (C.IUnres == 1) pb.resize(nttu), fileio(2, -C.GamB, nttu, pb.data(), 0);
+  GxxArgs g;
+  g.IPrint = C.O.IPrint, g.IUnres = C.IUnres, g.NDOF = C.P.NDOF, g.NBasis = C.NBasis, g.NBsUse = C.NBsUse;
+  g.Jk = jkreq(C, X, MDV);
+  if (!C.Direct) {
+    g.Jk.Way = JkWay::Stored;
+    g.Jk.Ibf = &C.IBF;
+  }
+  Gxx(g, pa.data(), C.IUnres == 1 ? pb.data() : pa.data(), gxp, C.DxFile);
+  GxAdd(C.IUnres, C.P.NDOF, C.NBsUse, 655, gxp, X, MDV);
+  for (int s = 0; s <= C.IUnres && C.P.NFld > 0; ++s) {
+    const int w = igetsf(gxp, C.P.NFld * nttu, s * nd * nttu);
+    multvc(w, C.P.NFld * nttu, 2.0, X, MDV);
+    freerw(w);
+  }
+  if (C.P.NNuc > 0) {
+    const long ntt = C.NTT;
+    GxPAO(C.O.IPrint, C.P.NNuc, C.P.NFld, C.NOrbAc, C.NBasis, 654, 0, IRwCA, gxp, 0, X, MDV);
+    if (C.IUnres == 1)
+      GxPAO(C.O.IPrint, C.P.NNuc, C.P.NFld, C.NOrbAc, C.NBasis, 654, C.P.NNuc * ntt, IRwCB, gxp, nd * nttu, X, MDV);
+  }
+  GxSplt(C.P.NDOF, C.IUnres, C.O.IOp17 != 0 || C.P.NNuc > 0, C.NOccA, C.NOccB, C.NVirA, C.NVirB, nttu, gxp, C.LaiA,
+         C.WxIJA, C.LaiB, C.WxIJB, X, MDV);
+  freerw(gxp);
+}
+
 // Phase 18: the forces of the state into 584.
 void ph18frc(SecCtx& C, real8*, long) {
   DoCISF(C.O.IPrint, C.IUnres, C.NBasis, C.NOccA, C.NOccB, C.NVirA, C.NVirB, C.AmpA, C.AmpB);
@@ -182,9 +295,9 @@ void ph5tyg(SecCtx& C, real8* X, long MDV) {
 // this build and ends the link with a message naming it.
 const Phase Phases[] = {
     {0, 0, "cmodrv (MO derivative data)", ph0cmo},
-    {1, 0, "CISGrX pass 3", nullptr},
-    {2, 0, "TxCis (response equations)", nullptr},
-    {3, 0, "CISGrX pass 4", nullptr},
+    {1, 0, "CISGrX pass 3", ph1grx},
+    {2, 0, "TxCis (response equations)", ph2tx},
+    {3, 0, "CISGrX pass 4", ph3grx},
     {4, 0, "cxrwf (derivative MO coefficients)", ph4cx},
     {5, 1, "TyGxT (Ty*Gx(T))", ph5tyg},
     {6, 0, "CISDx (density-derivative blocks)", ph6dx},
@@ -192,7 +305,7 @@ const Phase Phases[] = {
     {8, 0, "GetGam (generalized density)", ph8gam},
     {9, 0, "DxdDrv (MO density derivatives)", ph9dxd},
     {10, 0, "symmetry set-up", symset},
-    {11, 0, "Gxx (G(x) terms)", nullptr},
+    {11, 0, "Gxx (G(x) terms)", ph11gxx},
     {12, 0, "interchange", ph12int},
     {13, 0, "PSCFDn (AO density derivatives)", ph13ddn},
     {14, 2, "polarizability", ph14pol},
@@ -381,6 +494,7 @@ void CisSec(real8* X) {
   drum();
   long mdv = 0;
   GetSCM(-1, X, mdv, "CisSec", 0);
+  rdwrb(3, 0);
   SecCtx c;
   if (secsetup(c, X, mdv)) secphases(c, X, mdv, 0, 19);
   chainx(0);
