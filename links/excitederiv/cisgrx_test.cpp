@@ -32,33 +32,6 @@ Mat rmat(long R, long C, unsigned Seed) {
   return Eigen::Map<const Mat>(v.data(), R, C);
 }
 
-// The four blocks of T with F (NO occupied, NV virtual orbitals, no frozen
-// ones) and -F's virtual-occupied block, as loops.
-std::vector<double> blocks(int NO, int NV, const Mat& T, const Mat& F, std::vector<double>& NegF) {
-  const int nu = NO + NV;
-  std::vector<double> b(long(nu) * nu, 0.0);
-  double* c1 = b.data();
-  double* c2 = c1 + NO * NV;
-  double* sij = c2 + NO * NV;
-  double* sab = sij + NO * NO;
-  for (int i = 0; i < NO; ++i)
-    for (int bb = 0; bb < NV; ++bb)
-      for (int a = 0; a < NV; ++a) c1[i * NV + bb] += 2.0 * F(NO + a, NO + bb) * T(a, i);
-  for (int m = 0; m < NO; ++m)
-    for (int a = 0; a < NV; ++a)
-      for (int i = 0; i < NO; ++i) c2[m * NV + a] += 2.0 * T(a, i) * F(m, i);
-  for (int m = 0; m < NO; ++m)
-    for (int i = 0; i < NO; ++i)
-      for (int a = 0; a < NV; ++a) sij[m * NO + i] += T(a, i) * F(NO + a, m);
-  for (int bb = 0; bb < NV; ++bb)
-    for (int a = 0; a < NV; ++a)
-      for (int i = 0; i < NO; ++i) sab[bb * NV + a] += T(a, i) * F(NO + bb, i);
-  NegF.assign(long(NO) * NV, 0.0);
-  for (int m = 0; m < NO; ++m)
-    for (int bb = 0; bb < NV; ++bb) NegF[m * NV + bb] = -F(NO + bb, m);
-  return b;
-}
-
 TEST(CISGrX, FirstOrderBlocksOfBothPasses) {
   int pd = 0, pf = 0;
   const int n = jkcase::water(pd, pf);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Dense>
+
 #include <random>
 #include <vector>
 
@@ -36,6 +38,33 @@ inline void put(int F, const std::vector<real8>& V) {
 inline void near(const std::vector<real8>& A, const std::vector<real8>& B, real8 Tol = 1e-12) {
   ASSERT_EQ(A.size(), B.size());
   for (std::size_t k = 0; k < A.size(); ++k) EXPECT_NEAR(A[k], B[k], Tol) << "word " << k;
+}
+
+// The four blocks of T with F (NO occupied, NV virtual orbitals, no frozen
+// ones) and -F's virtual-occupied block, as loops.
+inline std::vector<double> blocks(int NO, int NV, const Eigen::MatrixXd& T, const Eigen::MatrixXd& F, std::vector<double>& NegF) {
+  const int nu = NO + NV;
+  std::vector<double> b(long(nu) * nu, 0.0);
+  double* c1 = b.data();
+  double* c2 = c1 + NO * NV;
+  double* sij = c2 + NO * NV;
+  double* sab = sij + NO * NO;
+  for (int i = 0; i < NO; ++i)
+    for (int bb = 0; bb < NV; ++bb)
+      for (int a = 0; a < NV; ++a) c1[i * NV + bb] += 2.0 * F(NO + a, NO + bb) * T(a, i);
+  for (int m = 0; m < NO; ++m)
+    for (int a = 0; a < NV; ++a)
+      for (int i = 0; i < NO; ++i) c2[m * NV + a] += 2.0 * T(a, i) * F(m, i);
+  for (int m = 0; m < NO; ++m)
+    for (int i = 0; i < NO; ++i)
+      for (int a = 0; a < NV; ++a) sij[m * NO + i] += T(a, i) * F(NO + a, m);
+  for (int bb = 0; bb < NV; ++bb)
+    for (int a = 0; a < NV; ++a)
+      for (int i = 0; i < NO; ++i) sab[bb * NV + a] += T(a, i) * F(NO + bb, i);
+  NegF.assign(long(NO) * NV, 0.0);
+  for (int m = 0; m < NO; ++m)
+    for (int bb = 0; bb < NV; ++bb) NegF[m * NV + bb] = -F(NO + bb, m);
+  return b;
 }
 
 }  // namespace mrv::exdfix
