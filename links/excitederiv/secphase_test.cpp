@@ -122,10 +122,10 @@ TEST(SecPhases, APhaseNotBuiltEndsWithAMessage) {
   SecCtx c;
   ASSERT_TRUE(secsetup(c, x.data(), 1000));
   try {
-    secphases(c, x.data(), 1000, 1, 19);
+    secphases(c, x.data(), 1000, 5, 19);
     ADD_FAILURE() << "no error end";
   } catch (const ErrorEnd& e) {
-    EXPECT_NE(e.message.find("CisSec: phase 1 (CISGrX pass 3) is not available in this build."),
+    EXPECT_NE(e.message.find("CisSec: phase 5 (TyGxT (Ty*Gx(T))) is not available in this build."),
               std::string::npos)
         << e.message;
   }
