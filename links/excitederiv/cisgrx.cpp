@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "exdmat.h"
 #include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
@@ -18,15 +19,10 @@ namespace mrv {
 
 namespace {
 
-using Mat = Eigen::MatrixXd;
+using exd::CMap;
+using exd::Mat;
+using exd::rdmat;
 using Map = Eigen::Map<Mat>;
-using CMap = Eigen::Map<const Mat>;
-
-Mat rdmat(int F, long Rows, long Cols, long Pos) {
-  Mat m(Rows, Cols);
-  if (Rows * Cols > 0) fileio(2, -F, Rows * Cols, m.data(), Pos);
-  return m;
-}
 
 Mat orbs(int Rec, int4 NBasis, int4 NBsUse, const char* Who) {
   const std::vector<real8> c = rdneed(Rec, long(NBasis) * NBsUse, Who, Rec == IRwCA ? "alpha orbitals" : "beta orbitals");
@@ -94,26 +90,11 @@ void CISAXD(const GrxArgs& A, int NSing, int IAOP) {
       Map(p.data() + (long(s) * nd + d) * n2, n, n) = c * x * c.transpose();
     }
   }
-  std::vector<real8> j(p.size()), k(p.size());
-  JkReq q = A.Jk;
-  q.NDen = (A.IUnres + 1) * nd;
-  q.P = p.data();
-  q.Herm = JkNon;
-  q.Packed = false;
-  q.Form = JkForm::JK;
-  jkserve(q, j.data(), k.data());
-  const bool trip = A.IUnres == 0 && NSing == 0;
+  const std::vector<Mat> gs = exd::gspin(A.Jk, A.IUnres, A.IUnres == 0 && NSing == 0, nd, n, p, JkNon);
   for (int s = 0; s <= A.IUnres; ++s)
     for (int d = 0; d < nd; ++d) {
       const long o = (long(s) * nd + d) * n2;
-      Mat g(n, n);
-      const CMap ks(k.data() + o, n, n), js(j.data() + o, n, n);
-      if (A.IUnres == 1)
-        g = CMap(j.data() + d * n2, n, n) + CMap(j.data() + (nd + d) * n2, n, n) - ks;
-      else if (trip)
-        g = -ks;
-      else
-        g = 2.0 * js - ks;
+      const Mat& g = gs[s * nd + d];
       Mat gt = g.transpose();
       fileio(1, -IAOP, n2, gt.data(), o);
       if (ipsave(0) == 0 && s == 0 && d == 0) std::printf(" NMat=%3d NSing=%3d.\n", nd, NSing);

@@ -27,10 +27,6 @@ namespace {
 using Mat = Eigen::MatrixXd;
 using namespace exdfix;
 
-Mat rmat(long R, long C, unsigned Seed) {
-  const std::vector<real8> v = rnd(R * C, Seed);
-  return Eigen::Map<const Mat>(v.data(), R, C);
-}
 
 TEST(CISGrX, FirstOrderBlocksOfBothPasses) {
   int pd = 0, pf = 0;

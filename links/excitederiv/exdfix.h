@@ -67,4 +67,22 @@ inline std::vector<double> blocks(int NO, int NV, const Eigen::MatrixXd& T, cons
   return b;
 }
 
+// A random Rows x Cols matrix; a packed lower triangle's square and back.
+inline Eigen::MatrixXd rmat(long R, long C, unsigned Seed) {
+  const std::vector<real8> v = rnd(R * C, Seed);
+  return Eigen::Map<const Eigen::MatrixXd>(v.data(), R, C);
+}
+inline Eigen::MatrixXd unpk(const real8* T, long N) {
+  Eigen::MatrixXd m(N, N);
+  for (long i = 0, k = 0; i < N; ++i)
+    for (long j = 0; j <= i; ++j, ++k) m(i, j) = m(j, i) = T[k];
+  return m;
+}
+inline std::vector<real8> pk(const Eigen::MatrixXd& M) {
+  std::vector<real8> t;
+  for (long i = 0; i < M.rows(); ++i)
+    for (long j = 0; j <= i; ++j) t.push_back(M(i, j));
+  return t;
+}
+
 }  // namespace mrv::exdfix

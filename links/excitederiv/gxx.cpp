@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exdio.h"
+#include "exdmat.h"
 #include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/base/tstcor.h"
@@ -19,19 +20,6 @@ using namespace exd;
 
 namespace {
 
-using Mat = Eigen::MatrixXd;
-using CMap = Eigen::Map<const Mat>;
-
-Mat unpack(const real8* T, long N) {
-  Mat m(N, N);
-  for (long i = 0, k = 0; i < N; ++i)
-    for (long j = 0; j <= i; ++j, ++k) m(i, j) = m(j, i) = T[k];
-  return m;
-}
-void pack(const Mat& M, real8* T) {
-  for (long i = 0, k = 0; i < M.rows(); ++i)
-    for (long j = 0; j <= i; ++j, ++k) T[k] = M(i, j);
-}
 Mat sympart(const Mat& M) { return 0.5 * (M + M.transpose()); }
 
 Mat orbs(int Rec, long NBasis, long NMO) {
@@ -67,24 +55,12 @@ void Gxx(const GxxArgs& A, const real8* PA, const real8* PB, int GxP, int DxFile
       Eigen::Map<Mat>(d.data() + (long(s) * nd + x) * n2, n, n) = c[s] * dm * c[s].transpose();
     }
   }
-  std::vector<real8> j(d.size()), k(d.size());
-  JkReq q = A.Jk;
-  q.Form = JkForm::JK;
-  q.NDen = nsp * nd;
-  q.P = d.data();
-  q.Herm = JkSym;
-  q.Packed = false;
-  if (q.Way == JkWay::Stored && A.IPrint > 0) std::printf(" Using AO integrals in Gxx.\n");
-  jkserve(q, j.data(), k.data());
+  if (A.Jk.Way == JkWay::Stored && A.IPrint > 0) std::printf(" Using AO integrals in Gxx.\n");
+  const std::vector<Mat> gs = gspin(A.Jk, A.IUnres, false, nd, n, d, JkSym);
   std::vector<real8> out(nd * nttu);
   for (int s = 0; s < nsp; ++s) {
     for (int x = 0; x < nd; ++x) {
-      const long o = (long(s) * nd + x) * n2;
-      Mat g;
-      if (A.IUnres == 0)
-        g = 2.0 * CMap(j.data() + o, n, n) - CMap(k.data() + o, n, n);
-      else
-        g = CMap(j.data() + x * n2, n, n) + CMap(j.data() + (nd + x) * n2, n, n) - CMap(k.data() + o, n, n);
+      const Mat& g = gs[s * nd + x];
       pack(c[s].transpose() * g * c[s], out.data() + x * nttu);
     }
     if (A.IPrint >= 3) prtgx(0, "Gxx", int4(nu), nttu, nd, out.data(), nullptr);

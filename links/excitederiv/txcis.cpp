@@ -8,6 +8,7 @@
 
 #include "cisgrx.h"
 #include "exdio.h"
+#include "exdmat.h"
 #include "fcterm.h"
 #include "morvane/recnums.h"
 #include "sltxmo.h"
@@ -24,23 +25,7 @@ using namespace exd;
 
 namespace {
 
-using Mat = Eigen::MatrixXd;
-using CMap = Eigen::Map<const Mat>;
-
 constexpr int R649 = 649;
-
-Mat rdmat(int F, long Rows, long Cols, long Pos) {
-  Mat m(Rows, Cols);
-  if (Rows * Cols > 0) fileio(2, -F, Rows * Cols, m.data(), Pos);
-  return m;
-}
-
-Mat unpack(const real8* T, long N) {
-  Mat m(N, N);
-  for (long i = 0, k = 0; i < N; ++i)
-    for (long j = 0; j <= i; ++j, ++k) m(i, j) = m(j, i) = T[k];
-  return m;
-}
 
 void prvecs(int4 IPrint, const char* Title, int F, int4 NDOF, int4 NVir, int4 NOcc) {
   if (IPrint < 3) return;
@@ -83,22 +68,10 @@ void makfx(const FxArgs& A) {
           cx.leftCols(no) * c[s].leftCols(no).transpose() + c[s].leftCols(no) * cx.leftCols(no).transpose();
     }
   }
-  std::vector<real8> j(p.size()), k(p.size());
-  JkReq q = A.Jk;
-  q.Form = JkForm::JK;
-  q.NDen = nsp * nd;
-  q.P = p.data();
-  q.Herm = JkSym;
-  q.Packed = false;
-  jkserve(q, j.data(), k.data());
+  const std::vector<Mat> gs = gspin(A.Jk, A.IUnres, false, nd, n, p, JkSym);
   for (int s = 0; s < nsp; ++s)
     for (int d = 0; d < nd; ++d) {
-      const long o = (long(s) * nd + d) * n2;
-      Mat g;
-      if (A.IUnres == 0)
-        g = 2.0 * CMap(j.data() + o, n, n) - CMap(k.data() + o, n, n);
-      else
-        g = CMap(j.data() + d * n2, n, n) + CMap(j.data() + (nd + d) * n2, n, n) - CMap(k.data() + o, n, n);
+      const Mat& g = gs[s * nd + d];
       Mat h;
       if (d < A.NFld) {
         h = unpack(dip.data() + d * ntt, n);

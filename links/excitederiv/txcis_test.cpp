@@ -29,22 +29,6 @@ namespace {
 using Mat = Eigen::MatrixXd;
 using namespace exdfix;
 
-Mat rmat(long R, long C, unsigned Seed) {
-  const std::vector<real8> v = rnd(R * C, Seed);
-  return Eigen::Map<const Mat>(v.data(), R, C);
-}
-Mat unpk(const real8* T, long N) {
-  Mat m(N, N);
-  for (long i = 0, k = 0; i < N; ++i)
-    for (long j = 0; j <= i; ++j, ++k) m(i, j) = m(j, i) = T[k];
-  return m;
-}
-std::vector<real8> pk(const Mat& M) {
-  std::vector<real8> t;
-  for (long i = 0; i < M.rows(); ++i)
-    for (long j = 0; j <= i; ++j) t.push_back(M(i, j));
-  return t;
-}
 
 TEST(TxCis, RightHandSidesSolutionAndBlocks) {
   struct Case {
