@@ -85,7 +85,7 @@ void CISAXD(const GrxArgs& A, int NSing, int IAOP) {
       }
       if (A.IGrad == 3) {
         const Mat u = rdmat(IRwUx, nu, nu, nu2 * (d + long(s) * nd));
-        x = (u * x + x * u.transpose()).transpose().eval();
+        x = (u * x + x * u.transpose()).eval();
       }
       Map(p.data() + (long(s) * nd + d) * n2, n, n) = c * x * c.transpose();
     }
@@ -94,9 +94,7 @@ void CISAXD(const GrxArgs& A, int NSing, int IAOP) {
   for (int s = 0; s <= A.IUnres; ++s)
     for (int d = 0; d < nd; ++d) {
       const long o = (long(s) * nd + d) * n2;
-      const Mat& g = gs[s * nd + d];
-      Mat gt = g.transpose();
-      fileio(1, -IAOP, n2, gt.data(), o);
+      fileio(1, -IAOP, n2, const_cast<real8*>(gs[s * nd + d].data()), o);
       if (ipsave(0) == 0 && s == 0 && d == 0) std::printf(" NMat=%3d NSing=%3d.\n", nd, NSing);
     }
 }
@@ -128,12 +126,12 @@ int4 CISGrX(const GrxArgs& A, real8* X, long MDV) {
     const Mat c = orbs(sp.MO, A.NBasis, A.NBsUse, "CISGrX");
     const long nov = long(sp.NOcc) * sp.NVir;
     const std::vector<real8> t = nov > 0 ? rdneed(sp.Amp, nov, "CISGrX", "vector of the state") : std::vector<real8>{};
-    // Pass 3: the state's F0 = C^T G C of 667, transposed (M).
-    Mat m;
+    // Pass 3: the state's F0 = C^T G^T C, G of 667.
+    Mat f0;
     if (A.IGrad == 3) {
       if (itqry(IRwCAO) < (s + 1) * n2) mrverr("CISGrX: the state's AO product (file 667) is not there.");
       const Mat g = rdmat(IRwCAO, n, n, n2 * s);
-      m = (c.transpose() * g * c).transpose();
+      f0 = c.transpose() * g.transpose() * c;
     }
     const char* sn = s == 0 ? "Alpha" : "Beta";
     std::vector<real8> blk(nu2), negf(long(sp.NO) * sp.NV);
@@ -146,8 +144,7 @@ int4 CISGrX(const GrxArgs& A, real8* X, long MDV) {
           f += c.transpose() * rdmat(IRwGTx, n, n, pos).transpose() * c;
         }
         const Mat u = rdmat(IRwUx, nu, nu, nu2 * (d + long(s) * nd));
-        f += m * u + u.transpose() * m;
-        f.transposeInPlace();
+        f += u.transpose() * f0 + f0 * u;
       }
       const int lvl = A.IGrad == 3 ? 2 : 3;
       const std::string what = A.IGrad == 3 ? " in SecAOS for IX=" : " in Sc2AOS for IX=";

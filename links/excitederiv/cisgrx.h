@@ -1,6 +1,8 @@
 // First-order terms of the state's response (link 1014, phases 1 and 3):
 // per degree of freedom x the derivative F(x) of the state's two-electron
-// MO matrix F = C^T G C (G the AO product of link 914's file 667) and the
+// MO matrix F = C^T G^T C (G the AO product of link 914's file 667, whose
+// transpose is the product of D = Cv T Co^T, A T in its virtual-occupied
+// block; the F of 631's pieces) and the
 // four blocks C1x, C2x, S1xij, S1xab it gives with the state's vector
 // (the TFBlk builders of util/scf/cisblk.h), written to the driver's
 // square-matrix file.  Pass 3 takes x through the SCF orbitals' response
@@ -35,10 +37,9 @@ struct GrxArgs {
 // The AO products of one pass (CISAXD): for every degree x and spin the
 // AO density P_x of the pass, taken through the Coulomb and exchange
 // service to G(x) = J[P_x total] - K[P_x of the spin] (a closed-shell
-// singlet 2 J - K, a triplet -K) and stored transposed, G(x)^T, so that
-// it stands in the orientation of 667: NBasis^2 words per degree, the beta
+// singlet 2 J - K, a triplet -K): NBasis^2 words per degree, the beta
 // set after NDOF matrices (unrestricted).  Pass 3: P_x = C (U_x X + X
-// U_x^T)^T C^T, X the NBsUse-square MO matrix holding the state's vector
+// U_x^T) C^T, X the NBsUse-square MO matrix holding the state's vector
 // in its virtual-occupied block and U_x the degree's 651 block; pass 4:
 // P_x = C X_x C^T with X_x holding Tx.  NSing: the singlet-coupled
 // matrices (NDOF for a closed-shell singlet, else 0).

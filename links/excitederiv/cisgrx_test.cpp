@@ -105,7 +105,7 @@ TEST(CISGrX, FirstOrderBlocksOfBothPasses) {
       const std::vector<double> sq = get(a.SqF, ns * nd * n2);
       for (int s = 0; s < ns; ++s) {
         const std::vector<double> txf = get(s == 0 ? a.TxA : a.TxB, nd * long(no[s]) * nv[s]);
-        const Mat f0 = c[s].transpose() * Eigen::Map<const Mat>(g667.data() + s * n2, n, n) * c[s];
+        const Mat f0 = c[s].transpose() * Eigen::Map<const Mat>(g667.data() + s * n2, n, n).transpose() * c[s];
         for (int d = 0; d < nd; ++d) {
           SCOPED_TRACE("spin " + std::to_string(s) + " degree " + std::to_string(d));
           Mat f;
@@ -113,7 +113,7 @@ TEST(CISGrX, FirstOrderBlocksOfBothPasses) {
           for (int q = 0; q < 2; ++q) {
             const int sq2 = cs.iu == 1 ? q : 0;
             const Mat um = Eigen::Map<const Mat>(u.data() + (sq2 * nd + d) * n2, n, n);
-            const Mat xs = pass == 3 ? Mat((um * xm(t[sq2], sq2) + xm(t[sq2], sq2) * um.transpose()).transpose())
+            const Mat xs = pass == 3 ? Mat(um * xm(t[sq2], sq2) + xm(t[sq2], sq2) * um.transpose())
                                      : xm(tx[sq2][d], sq2);
             pd2[q] = c[sq2] * xs * c[sq2].transpose();
           }
@@ -122,10 +122,10 @@ TEST(CISGrX, FirstOrderBlocksOfBothPasses) {
             const Mat um = Eigen::Map<const Mat>(u.data() + (s * nd + d) * n2, n, n);
             f = c[s].transpose() * g * c[s] + um.transpose() * f0 + f0 * um;
             if (d >= nfld)
-              f += c[s].transpose() * Eigen::Map<const Mat>(g668.data() + (s * (nd - nfld) + d - nfld) * n2, n, n) *
-                   c[s];
+              f += c[s].transpose() *
+                   Eigen::Map<const Mat>(g668.data() + (s * (nd - nfld) + d - nfld) * n2, n, n).transpose() * c[s];
           } else {
-            f = c[s].transpose() * g.transpose() * c[s];
+            f = c[s].transpose() * g * c[s];
           }
           std::vector<double> negf;
           const std::vector<double> ref = blocks(no[s], nv[s], t[s], f, negf);

@@ -151,7 +151,7 @@ void CISTx(const TxArgs& A) {
     const int4 no = s == 0 ? A.NAE : A.NBE;
     const std::vector<real8> cv = rdneed(s == 0 ? IRwCA : IRwCB, n * nu, "CISTx", "orbitals");
     const CMap c(cv.data(), n, nu);
-    const Mat f = c.transpose() * rdmat(IRwCAO, n, n, n2 * s) * c;
+    const Mat f = c.transpose() * rdmat(IRwCAO, n, n, n2 * s).transpose() * c;
     if (A.IPrint >= 3) {
       std::printf(" %s F Matrix in CISTx\n", s == 0 ? "Alpha" : "Beta");
       outmat(6, 0, f.data(), int4(nu), int4(nu), int4(nu));

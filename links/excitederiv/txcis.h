@@ -53,7 +53,7 @@ struct TxArgs {
 };
 
 // CISTx: the blocks C1x, C2x, S1xij, S1xab of every degree's Tx with the
-// state's F = C^T G C (G of 667) on the square-matrix file.
+// state's F = C^T G^T C (G of 667) on the square-matrix file.
 void CISTx(const TxArgs& A);
 
 // TxCis: 649, the right-hand sides (E(x) - H(x)) T, the solve and CISTx.

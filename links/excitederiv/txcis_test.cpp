@@ -183,7 +183,7 @@ TEST(TxCis, RightHandSidesSolutionAndBlocks) {
     // The blocks of Tx with the state's F = C^T G C.
     const std::vector<double> sq = get(a.SqF, ns * nd * n2);
     for (int s = 0; s < ns; ++s) {
-      const Mat f0 = c[s].transpose() * Eigen::Map<const Mat>(g667.data() + s * n2, n, n) * c[s];
+      const Mat f0 = c[s].transpose() * Eigen::Map<const Mat>(g667.data() + s * n2, n, n).transpose() * c[s];
       for (int d = 0; d < nd; ++d) {
         const Mat x = Eigen::Map<const Mat>(tx.data() + d * len + (s == 0 ? 0 : nova), nv[s], no[s]);
         std::vector<double> negf;
