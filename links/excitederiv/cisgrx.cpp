@@ -131,7 +131,7 @@ int4 CISGrX(const GrxArgs& A, real8* X, long MDV) {
     if (A.IGrad == 3) {
       if (itqry(IRwCAO) < (s + 1) * n2) mrverr("CISGrX: the state's AO product (file 667) is not there.");
       const Mat g = rdmat(IRwCAO, n, n, n2 * s);
-      f0 = c.transpose() * g.transpose() * c;
+      f0 = A.GScale * c.transpose() * g.transpose() * c;
     }
     const char* sn = s == 0 ? "Alpha" : "Beta";
     std::vector<real8> blk(nu2), negf(long(sp.NO) * sp.NV);

@@ -1,6 +1,7 @@
 #include "cissec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "util/print/tstamp.h"
 #include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
+#include "util/rwf/rdneed.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/cmodrv.h"
 #include "util/scf/iniorb.h"
@@ -49,6 +51,19 @@ void CISSpn(int IFile, bool& Avail, real8* Buf, int4& Code, int4 IState) {
   } else {
     Code = -1;
   }
+}
+
+void ampscl(SecCtx& C) {
+  if (C.AmpSA != 0) return;
+  const auto scaled = [](int Amp, long Len) {
+    const int f = igetrw(Len, 0);
+    std::vector<real8> t = rdneed(Amp, Len, "CisSec", "vector of the state");
+    for (real8& v : t) v *= std::sqrt(2.0);
+    if (Len > 0) fileio(1, -f, Len, t.data(), 0);
+    return f;
+  };
+  C.AmpSA = scaled(C.AmpA, C.OVA);
+  C.AmpSB = C.AmpB != C.AmpA ? scaled(C.AmpB, C.OVB) : C.AmpSA;
 }
 
 namespace {
@@ -170,7 +185,8 @@ GrxArgs grxargs(SecCtx& C, real8* X, long MDV, int4 IGrad) {
   a.NAE = C.NAE, a.NBE = C.NBE, a.NBasis = C.NBasis, a.NBsUse = C.NBsUse;
   a.NOccA = C.NOccA, a.NVirA = C.NVirA, a.NOccB = C.NOccB, a.NVirB = C.NVirB;
   a.Code = C.Code;
-  a.AmpA = C.AmpA, a.AmpB = C.AmpB, a.TxA = C.TxA, a.TxB = C.TxB, a.SqF = C.SqF;
+  a.AmpA = C.AmpSA, a.AmpB = C.AmpSB, a.TxA = C.TxA, a.TxB = C.TxB, a.SqF = C.SqF;
+  a.GScale = std::sqrt(2.0);
   a.Jk = jkreq(C, X, MDV);
   return a;
 }
@@ -186,6 +202,7 @@ void negsq(SecCtx& C, real8* X, long MDV) { multvc(C.SqF, (C.IUnres + 1) * C.P.N
 
 // Phase 1: the first-order terms at fixed amplitudes (CISGrX pass 3).
 void ph1grx(SecCtx& C, real8* X, long MDV) {
+  ampscl(C);
   CISGrX(grxargs(C, X, MDV, 3), X + C.IFree, MDV - C.IFree);
   const long nd = C.P.NDOF, no2 = long(C.NOccA) * C.NOccA, nv2 = long(C.NVirA) * C.NVirA;
   inibuc(C.LaiA, C.OVA * nd, 0.0, X, MDV);
@@ -210,7 +227,8 @@ void ph2tx(SecCtx& C, real8* X, long MDV) {
   a.NOccAw = C.NOccAw, a.NVirAw = C.NVirAw, a.NOccBw = C.NOccBw, a.NVirBw = C.NVirBw;
   a.NFC = C.NFC, a.NFV = C.NFV, a.Mode = C.O.IOp17;
   a.NDOF = C.P.NDOF, a.NFld = C.P.NFld, a.NAE = C.NAE, a.NBE = C.NBE, a.NBasis = C.NBasis, a.NBsUse = C.NBsUse;
-  a.AmpA = C.AmpA, a.AmpB = C.AmpB, a.TxA = C.TxA, a.TxB = C.TxB, a.SqF = C.SqF;
+  a.AmpA = C.AmpSA, a.AmpB = C.AmpSB, a.TxA = C.TxA, a.TxB = C.TxB, a.SqF = C.SqF;
+  a.GScale = std::sqrt(2.0);
   a.Jk = jkreq(C, X, MDV);
   TxCis(a, X + C.IFree, MDV - C.IFree);
   negsq(C, X, MDV);
@@ -245,7 +263,7 @@ void ph11gxx(SecCtx& C, real8* X, long MDV) {
   for (int s = 0; s <= C.IUnres && C.P.NFld > 0; ++s) {
     const int w = igetsf(gxp, C.P.NFld * nttu, s * nd * nttu);
     multvc(w, C.P.NFld * nttu, 2.0, X, MDV);
-    freerw(w);
+    if (w != gxp) freerw(w);
   }
   if (C.P.NNuc > 0) {
     const long ntt = C.NTT;

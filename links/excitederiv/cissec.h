@@ -31,6 +31,7 @@ struct SecCtx {
   OrbRec Orb{};
   int4 Code = 0;                 // multiplicity code of the state from 633 (0 when unavailable)
   int AmpA = 25, AmpB = 26;      // amplitude files
+  int AmpSA = 0, AmpSB = 0;      // the amplitudes times sqrt(2), the response phases' normalization
   int IFPol = 0, IFDD = 0, IFFC = 0;  // accumulators (0: not used)
   int DxIJA = 0, DxIJB = 0, DxABA = 0, DxABB = 0;
   int WxIJA = 0, WxIJB = 0, WxABA = 0, WxABB = 0;
@@ -74,6 +75,10 @@ struct Phase {
   PhaseFn Fn;  // nullptr: not available in this build
 };
 bool phaseruns(const Phase& Ph, const ExdPlan& P);
+// The state's vector times sqrt(2) (the squares of both spins' parts
+// summing to two), the normalization the response phases take, into
+// AmpSA and AmpSB (once; the beta copy is the alpha one when AmpB is).
+void ampscl(SecCtx& C);
 // Runs phases From..To of the table (a phase whose routine is not there
 // ends the link with a message naming it).
 void secphases(SecCtx& C, real8* X, long MDV, int From, int To);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bacdrv.h"
+#include "cissec.h"
 #include "dblk.h"
 #include "ewdb.h"
 #include "exdio.h"
@@ -57,9 +58,10 @@ long sq(long n) { return n * n; }
 }  // namespace
 
 void ph6dx(SecCtx& C, real8* X, long MDV) {
+  ampscl(C);
   const long nd = C.P.NDOF;
-  CISDx(C.P.NDOF, C.NOccA, C.NVirA, C.OVA, C.AmpA, C.TxA, C.DxIJA, C.DxABA, X, MDV);
-  if (C.IUnres == 1) CISDx(C.P.NDOF, C.NOccB, C.NVirB, C.OVB, C.AmpB, C.TxB, C.DxIJB, C.DxABB, X, MDV);
+  CISDx(C.P.NDOF, C.NOccA, C.NVirA, C.OVA, C.AmpSA, C.TxA, C.DxIJA, C.DxABA, X, MDV);
+  if (C.IUnres == 1) CISDx(C.P.NDOF, C.NOccB, C.NVirB, C.OVB, C.AmpSB, C.TxB, C.DxIJB, C.DxABB, X, MDV);
   for (int s = 0; s <= C.IUnres; ++s) {
     const long no2 = sq(s == 0 ? C.NOccA : C.NOccB) * nd, nv2 = sq(s == 0 ? C.NVirA : C.NVirB) * nd;
     scale(s == 0 ? C.DxIJA : C.DxIJB, no2, -1.0, X, MDV);

@@ -82,8 +82,7 @@ void makfx(const FxArgs& A) {
       }
       const Eigen::Map<const Eigen::VectorXd> es(e.data() + s * nu, nu);
       const Mat& ux = u[s * nd + d];
-      Mat f = c[s].transpose() * (h + g) * c[s];
-      f += ux.transpose() * es.asDiagonal() + es.asDiagonal() * ux;
+      Mat f = -(c[s].transpose() * (h + g) * c[s] + ux.transpose() * es.asDiagonal() + es.asDiagonal() * ux);
       fileio(1, -R649, nu2, f.data(), nu2 * (long(s) * nd + d));
     }
 }
@@ -151,7 +150,7 @@ void CISTx(const TxArgs& A) {
     const int4 no = s == 0 ? A.NAE : A.NBE;
     const std::vector<real8> cv = rdneed(s == 0 ? IRwCA : IRwCB, n * nu, "CISTx", "orbitals");
     const CMap c(cv.data(), n, nu);
-    const Mat f = c.transpose() * rdmat(IRwCAO, n, n, n2 * s).transpose() * c;
+    const Mat f = A.GScale * c.transpose() * rdmat(IRwCAO, n, n, n2 * s).transpose() * c;
     if (A.IPrint >= 3) {
       std::printf(" %s F Matrix in CISTx\n", s == 0 ? "Alpha" : "Beta");
       outmat(6, 0, f.data(), int4(nu), int4(nu), int4(nu));
@@ -244,6 +243,9 @@ void TxCis(const TxArgs& A, real8* V, long MDV) {
   s.Conv = A.Conv;
   s.Jk = A.Jk;
   sltxmo(s, V, MDV);
+  // Tx = -dT/dx, the sign the later phases take.
+  multvc(A.TxA, nova * nd, -1.0, V, MDV);
+  if (A.TxB != A.TxA) multvc(A.TxB, novb * nd, -1.0, V, MDV);
   tstcor(5 * long(A.NBasis) * A.NBasis, MDV, "TxCis");
   CISTx(A);
 }

@@ -12,8 +12,8 @@
 namespace mrv {
 
 // makfx: 649, per degree and spin the NBsUse-square MO matrix of the total
-// derivative of the SCF Fock matrix,
-//   F^x = C^T h^x C + U^T e + e U + C^T G[P^x] C,
+// derivative of the SCF Fock matrix, negated,
+//   -F^x = -(C^T h^x C + U^T e + e U + C^T G[P^x] C),
 // h^x the field's dipole integrals (518) or link 703's Fock-type
 // derivative at fixed orbitals (590), U the degree's 651 block, e the
 // orbital energies (diagonal), P^x = C (U n + n U^T) C^T the density
@@ -49,6 +49,7 @@ struct TxArgs {
   int4 NDOF = 0, NFld = 0, NAE = 0, NBE = 0, NBasis = 0, NBsUse = 0;
   int AmpA = 25, AmpB = 26, TxA = 0, TxB = 0, SqF = 0;
   real8 Conv = 0.0;  // of the solve (0: 1.0D-8)
+  real8 GScale = 1.0;  // the factor of 667 (the amplitudes' normalization)
   JkReq Jk;
 };
 
@@ -57,6 +58,8 @@ struct TxArgs {
 void CISTx(const TxArgs& A);
 
 // TxCis: 649, the right-hand sides (E(x) - H(x)) T, the solve and CISTx.
+// The Tx files are left with -dT/dx, T the amplitudes of the files AmpA
+// and AmpB (the solution of the equations, negated).
 void TxCis(const TxArgs& A, real8* V, long MDV);
 
 }  // namespace mrv

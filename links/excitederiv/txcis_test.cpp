@@ -93,7 +93,7 @@ TEST(TxCis, RightHandSidesSolutionAndBlocks) {
         u.insert(u.end(), um.data(), um.data() + n2);
       }
     xwrite(IRwUx, u.data(), long(u.size()));
-    // 649 as loops: C^T h C + U^T e + e U + C^T G[P^x] C.
+    // 649 as loops: -(C^T h C + U^T e + e U + C^T G[P^x] C).
     std::vector<Mat> fx(ns * nd);
     {
       std::vector<Mat> px(ns * nd);
@@ -110,12 +110,13 @@ TEST(TxCis, RightHandSidesSolutionAndBlocks) {
           const intfix::JKRef ja = intfix::jkref(eri, px[d]), jb = intfix::jkref(eri, px[(ns - 1) * nd + d]);
           const Mat g = cs.iu == 0 ? Mat(2.0 * ja.J - ja.K) : Mat(ja.J + jb.J - (s == 0 ? ja.K : jb.K));
           const Mat h = d < nfld ? dip[d] : unpk(f590.data() + (s * (nd - nfld) + d - nfld) * ntt, n);
-          fx[s * nd + d] = c[s].transpose() * (h + g) * c[s] + um.transpose() * e[s].asDiagonal() +
-                           e[s].asDiagonal() * um;
+          fx[s * nd + d] = -(c[s].transpose() * (h + g) * c[s] + um.transpose() * e[s].asDiagonal() +
+                             e[s].asDiagonal() * um);
         }
     }
     // The first-order vectors as pass 3 leaves them, and the right-hand
-    // sides they give: w - E(x) T with w = I - (T M_oo^T - M_vv^T T).
+    // sides they give: w - E(x) T with w = I - (T M_oo^T - M_vv^T T), M
+    // the matrices of 649.
     TxArgs a;
     a.IUnres = cs.iu, a.NDOF = nd, a.NFld = nfld;
     a.NOccA = a.NOccAw = no[0], a.NVirA = a.NVirAw = nv[0], a.NOccB = a.NOccBw = no[1], a.NVirB = a.NVirBw = nv[1];
@@ -158,7 +159,10 @@ TEST(TxCis, RightHandSidesSolutionAndBlocks) {
     const long len = cplen(q);
     std::vector<double> tx(nd * len), rr(nd * len), tt(len);
     const long nvb = long(no[1]) * nv[1];
-    const std::vector<double> xa = get(a.TxA, nd * nova), xb = cs.iu == 1 ? get(a.TxB, nd * nvb) : xa;
+    // Tx is the negative of the solution.
+    std::vector<double> xa = get(a.TxA, nd * nova), xb = cs.iu == 1 ? get(a.TxB, nd * nvb) : xa;
+    for (double& v : xa) v = -v;
+    for (double& v : xb) v = -v;
     for (int d = 0; d < nd; ++d) {
       std::copy(xa.begin() + d * nova, xa.begin() + (d + 1) * nova, tx.begin() + d * len);
       std::copy(r[d].data(), r[d].data() + nova, rr.begin() + d * len);
@@ -185,7 +189,7 @@ TEST(TxCis, RightHandSidesSolutionAndBlocks) {
     for (int s = 0; s < ns; ++s) {
       const Mat f0 = c[s].transpose() * Eigen::Map<const Mat>(g667.data() + s * n2, n, n).transpose() * c[s];
       for (int d = 0; d < nd; ++d) {
-        const Mat x = Eigen::Map<const Mat>(tx.data() + d * len + (s == 0 ? 0 : nova), nv[s], no[s]);
+        const Mat x = -Eigen::Map<const Mat>(tx.data() + d * len + (s == 0 ? 0 : nova), nv[s], no[s]);
         std::vector<double> negf;
         near(std::vector<double>(sq.begin() + (s * nd + d) * n2, sq.begin() + (s * nd + d + 1) * n2),
              blocks(no[s], nv[s], x, f0, negf), 1e-10);
