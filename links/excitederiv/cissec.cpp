@@ -309,8 +309,7 @@ void ph5tyg(SecCtx& C, real8* X, long MDV) {
   freerw(f);
 }
 
-// The phase table.  A phase whose routine is nullptr is not available in
-// this build and ends the link with a message naming it.
+// The phase table.
 const Phase Phases[] = {
     {0, 0, "cmodrv (MO derivative data)", ph0cmo},
     {1, 0, "CISGrX pass 3", ph1grx},
@@ -355,8 +354,6 @@ void secphases(SecCtx& C, real8* X, long MDV, int From, int To) {
     const bool runs = ph.When == 4 ? (C.O.IOp17 != 0 || C.P.NNuc > 0) : phaseruns(ph, C.P);
     if (!runs) continue;
     if (ph.N == 17) tstamp(1, "Update perm. rwfs");
-    if (ph.Fn == nullptr)
-      mrverr(" CisSec: phase " + std::to_string(ph.N) + " (" + ph.Name + ") is not available in this build.");
     ph.Fn(C, X, MDV);
   }
 }

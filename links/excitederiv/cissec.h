@@ -66,21 +66,20 @@ bool secsetup(SecCtx& C, real8* X, long MDV);
 void CISSpn(int IFile, bool& Avail, real8* Buf, int4& Code, int4 IState);
 
 // The phases of the run, in order: number, whether it runs (from the
-// plan), the routine, and the text of a phase not yet available.
+// plan), the routine and its name.
 using PhaseFn = void (*)(SecCtx& C, real8* X, long MDV);
 struct Phase {
   int N;
   int When;  // 0 always, 1 nuclear, 2 field, 3 field only
   const char* Name;
-  PhaseFn Fn;  // nullptr: not available in this build
+  PhaseFn Fn;
 };
 bool phaseruns(const Phase& Ph, const ExdPlan& P);
 // The state's vector times sqrt(2) (the squares of both spins' parts
 // summing to two), the normalization the response phases take, into
 // AmpSA and AmpSB (once; the beta copy is the alpha one when AmpB is).
 void ampscl(SecCtx& C);
-// Runs phases From..To of the table (a phase whose routine is not there
-// ends the link with a message naming it).
+// Runs phases From..To of the table.
 void secphases(SecCtx& C, real8* X, long MDV, int From, int To);
 
 }  // namespace mrv

@@ -115,21 +115,5 @@ TEST(SecPhases, DipoleOfTheState) {
   }
 }
 
-// The phases not yet built end the link with a message naming them.
-TEST(SecPhases, APhaseNotBuiltEndsWithAMessage) {
-  SecFix f(2, 2, 4, 0);
-  std::vector<real8> x(1000);
-  SecCtx c;
-  ASSERT_TRUE(secsetup(c, x.data(), 1000));
-  try {
-    secphases(c, x.data(), 1000, 5, 19);
-    ADD_FAILURE() << "no error end";
-  } catch (const ErrorEnd& e) {
-    EXPECT_NE(e.message.find("CisSec: phase 5 (TyGxT (Ty*Gx(T))) is not available in this build."),
-              std::string::npos)
-        << e.message;
-  }
-}
-
 }  // namespace
 }  // namespace mrv
