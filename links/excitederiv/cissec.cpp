@@ -198,7 +198,7 @@ void brkadd(SecCtx& C, real8* X, long MDV) {
   if (C.IUnres == 1)
     BrkAdd(C.NBE, C.NBsUse - C.NBE, C.OVB, C.NU2, C.P.NDOF, C.SqF, C.LaiB, C.LiaB, C.WxIJB, C.WxABB, C.NU2, X, MDV);
 }
-void negsq(SecCtx& C, real8* X, long MDV) { multvc(C.SqF, (C.IUnres + 1) * C.P.NDOF * C.NU2, -1.0, X, MDV); }
+void sclsq(SecCtx& C, real8 S, real8* X, long MDV) { multvc(C.SqF, (C.IUnres + 1) * C.P.NDOF * C.NU2, S, X, MDV); }
 
 // Phase 1: the first-order terms at fixed amplitudes (CISGrX pass 3).
 void ph1grx(SecCtx& C, real8* X, long MDV) {
@@ -215,6 +215,7 @@ void ph1grx(SecCtx& C, real8* X, long MDV) {
     inibuc(C.WxIJB, long(C.NOccB) * C.NOccB * nd, 0.0, X, MDV);
     inibuc(C.WxABB, long(C.NVirB) * C.NVirB * nd, 0.0, X, MDV);
   }
+  sclsq(C, 0.5, X, MDV);
   brkadd(C, X, MDV);
   tstamp(1, " After CISGrX");
 }
@@ -231,7 +232,7 @@ void ph2tx(SecCtx& C, real8* X, long MDV) {
   a.GScale = std::sqrt(2.0);
   a.Jk = jkreq(C, X, MDV);
   TxCis(a, X + C.IFree, MDV - C.IFree);
-  negsq(C, X, MDV);
+  sclsq(C, -0.5, X, MDV);
   brkadd(C, X, MDV);
   tstamp(1, " After Tx");
 }
@@ -239,7 +240,7 @@ void ph2tx(SecCtx& C, real8* X, long MDV) {
 // Phase 3: the first-order terms of the response vectors (CISGrX pass 4).
 void ph3grx(SecCtx& C, real8* X, long MDV) {
   CISGrX(grxargs(C, X, MDV, 4), X + C.IFree, MDV - C.IFree);
-  negsq(C, X, MDV);
+  sclsq(C, -0.5, X, MDV);
   brkadd(C, X, MDV);
   tstamp(1, " After G(Tx)");
 }

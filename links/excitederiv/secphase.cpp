@@ -290,6 +290,12 @@ void ph16pol(SecCtx& C, real8*, long) {
     std::printf(" CIS Polarizability:\n");
     ltout(6, 3, p);
   }
+  // The state's polarizability as 619 now holds it, at every print level.
+  real8 t[6];
+  fileio(2, -IRwPrp, 6, t, 3L * C.P.NAt3 + 4);
+  std::printf(" Polarizability of the excited state (bohr**3):\n   xx=%15.8f yx=%15.8f yy=%15.8f\n   zx=%15.8f "
+              "zy=%15.8f zz=%15.8f\n",
+              t[0], t[1], t[2], t[3], t[4], t[5]);
 }
 
 void ph19dip(SecCtx& C, real8* X, long MDV) {

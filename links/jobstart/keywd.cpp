@@ -674,6 +674,14 @@ const std::vector<KwEntry>& kwtab() {
        .links = {701, 703, 716},
        .help = "the energy and its gradient, dE/dX in hartree/bohr, printed per atom and kept in the checkpoint "
                "file (docs/gradient.md); with CIS the forces of the requested state (docs/excite.md)"},
+      // The polarizability of a CIS state: link 914 keeps the state's terms
+      // (667, density 6 of 603), link 1014 its field derivatives
+      // (docs/excitederiv.md, "Polarizability of a state").
+      {.name = "Polar",
+       .links = {1014},
+       .iops = {{914, 9, 8}, {914, 15, 2}, {914, 18, 1}, {1014, 13, 10}},
+       .help = "with CIS, the static polarizability of the requested excited state (bohr**3), analytic, the "
+               "state's relaxed response included (docs/excitederiv.md)"},
       // The two-electron part of the force constants with the gradient:
       // link 701 begins record 585 at zero, link 703 adds the second
       // derivatives of the two-electron integrals, link 716 prints them with

@@ -278,6 +278,20 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
     for (const IOpSet& s :
          std::initializer_list<IOpSet>{{914, 9, 8}, {914, 15, 1}, {914, 18, 1}, {701, 12, 6}, {703, 13, 2}})
       plan.iops.push_back(s);
+  // Polar: the polarizability of a CIS state (link 1014's field
+  // derivatives); no other method has it in this build.
+  if (std::find(named.begin(), named.end(), "Polar") != named.end()) {
+    if (std::find(named.begin(), named.end(), "CIS") == named.end())
+      mrverr("Route keyword \"Polar\" needs CIS: only the polarizability of a CIS excited state is computed in this "
+             "build.");
+    if (!gradkw.empty())
+      mrverr("Route keywords \"Polar\" and \"" + gradkw +
+             "\" exclude each other: link 1014 computes the state's polarizability alone in this build.");
+    for (const char* kw : {"TDHF", "TDDFT", "Stability"})
+      if (std::find(named.begin(), named.end(), kw) != named.end())
+        mrverr("Route keywords \"Polar\" and \"" + std::string(kw) +
+               "\" exclude each other: only the polarizability of a CIS state is computed in this build.");
+  }
   if (!gradkw.empty()) {
     static const std::pair<const char*, const char*> NoGrad[] = {
         {"MP2", "the MP2 energy has no derivatives in this build (they would be the SCF's)."},

@@ -1,0 +1,74 @@
+// The polarizability of a CIS state in whole jobs (CIS(Root=1) Polar:
+// links 914 and 1014): water 6-31G*'s first singlet and the NH2 doublet's
+// first state (UHF), against central differences of the state's relaxed
+// dipole in a uniform field; the routes that Polar refuses.
+#include <cstdio>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+class CisPolJob : public JobDir {
+ protected:
+  // The six words after " Polarizability of the excited state (bohr**3):".
+  static std::vector<double> poltab(const std::string& Log) {
+    std::vector<double> p(6, 0.0);
+    const std::size_t at = Log.find(" Polarizability of the excited state (bohr**3):\n");
+    if (at == std::string::npos) return {};
+    if (std::sscanf(Log.c_str() + at, " Polarizability of the excited state (bohr**3):\n   xx=%lf yx=%lf yy=%lf\n   zx=%lf "
+                                      "zy=%lf zz=%lf",
+                    &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]) != 6)
+      return {};
+    return p;
+  }
+};
+
+// The references: -d tr(P r_k)/dF_l of the state's relaxed density P (the
+// SCF and CIS of the molecule in the field h + F r, then the state's
+// Z-vector equations; util/scf/cisrlx.h), central differences at 1e-4 and
+// 2e-4 au combined (links/excitederiv/polar_test.cpp makes the same
+// comparison on the records); the geometries and basis of the inputs.
+TEST_F(CisPolJob, AgainstFieldDifferencesOfTheRelaxedDipole) {
+  struct Case {
+    const char* job;
+    double ref[6];  // xx, yx, yy, zx, zy, zz
+  };
+  for (const Case& c : {Case{"cispolw", {3.00067859, 0.0, 81.82391522, 0.0, 0.0, 4.55890222}},
+                        Case{"cispoln", {1.95346859, 0.0, 8.59403028, 0.0, 0.0, 6.68384682}}}) {
+    SCOPED_TRACE(c.job);
+    const std::string log = job(c.job, 0);
+    const std::vector<double> p = poltab(log);
+    ASSERT_EQ(p.size(), 6u) << log;
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(p[k], c.ref[k], 1e-4) << k;
+    EXPECT_EQ(count(log, " Interchange theorem applied."), 1) << log;
+    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+  }
+}
+
+// Polar without CIS, or with the gradient, ends the job before any link.
+TEST_F(CisPolJob, RefusedRoutes) {
+  struct Case {
+    const char* route;
+    const char* msg;
+  };
+  for (const Case& c :
+       {Case{"# HF/STO-3G Polar", "Route keyword \"Polar\" needs CIS"},
+        Case{"# HF/STO-3G CIS(Root=1) Polar Force", "Route keywords \"Polar\" and \"Gradient\" exclude each other"},
+        Case{"# HF/STO-3G TDHF CIS Polar", "exclude each other"}}) {
+    SCOPED_TRACE(c.route);
+    std::FILE* f = std::fopen((work / "bad.com").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "%s\n\nrefused\n\n0 1\nH 0 0 0\nH 0 0 0.74\n\n", c.route);
+    std::fclose(f);
+    const Result r = run({Morvane, "bad"});
+    EXPECT_NE(r.status, 0);
+    const std::string log = slurp(work / "bad.log");
+    EXPECT_NE((log + r.err).find(c.msg), std::string::npos) << log << r.err;
+    EXPECT_EQ(count(log, "(Enter"), 1) << log;  // link 1 alone
+  }
+}
+
+}  // namespace
+}  // namespace mrvjob

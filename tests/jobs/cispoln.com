@@ -1,0 +1,9 @@
+# UHF/6-31G* CIS(Root=1) Polar NoSymm Units=AU SCF=Converge=10
+
+NH2 6-31G*, polarizability of the first state
+
+0 2
+N 0.0  0.0     0.2829
+H 0.0  1.5266 -0.9903
+H 0.0 -1.5266 -0.9903
+
