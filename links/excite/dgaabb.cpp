@@ -10,6 +10,7 @@
 #include "mkcigs.h"
 #include "morvane/recnums.h"
 #include "util/base/ipsave.h"
+#include "util/fock/jk.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -49,8 +50,8 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   if (fresh) {
     std::vector<real8> diff(n), vecs;
     xread(A.F.GuesAABB, diff.data(), n);
-    const int4 made = MkCIGS(A.IUHF, A.ISpin, o.NFrzO, o.NFrzV, o.NOccA, o.NOccB, o.NVirA, o.NVirB, H(1), diff,
-                             nullptr, vecs);
+    const int4 made =
+        MkCIGS(A.IUHF, A.ISpin, o.NFrzO, o.NFrzV, o.NOccA, o.NOccB, o.NVirA, o.NVirB, H(1), diff, nullptr, vecs);
     H(1) = made;
     fileio(1, -A.F.Vec1, wlen(made) * n, vecs.data(), 0);
   }
@@ -111,7 +112,11 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   d.NWant = NWant;
   d.FinalIt = A.FinalIt;
   std::vector<real8> eig(NRoots);
-  DiskD(d, eig.data(), W, LenW);
+  {
+    // The processes of the products live over the iterations.
+    JkKeep keep;
+    DiskD(d, eig.data(), W, LenW);
+  }
   // A followed state that moved goes back under the index it had, with
   // its vector of both sets and its eigenvalue.
   const int4 from = d.Followed, to = A.IRoot;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "util/base/errend.h"
 #include "util/base/pgscr.h"
 #include "util/base/prfrm.h"
+#include "util/base/prpool.h"
 #include "util/basis/basisset.h"
 #include "util/basis/p2cart.h"
 #include "util/fock/fofclo.h"
@@ -28,10 +30,11 @@
 #include "util/fock/fofopn.h"
 #include "util/fock/prmraf.h"
 #include "util/fock/prrfsu.h"
-#include "util/fock/rfmem.h"
 #include "util/fock/prsmsu.h"
+#include "util/fock/rfmem.h"
 #include "util/intfile/intfile.h"
 #include "util/ints/cvbas.h"
+#include "util/ints/eriset.h"
 #include "util/linalg/linalg.h"
 
 namespace mrv {
@@ -204,6 +207,159 @@ Each fileach(const JkReq& R, int N, int IPart, int NPart) {
   };
 }
 
+// ---- The direct way's processes kept over requests (JkKeep).
+
+// What a run of the pool builds: the request's batch, laid out by the
+// parent in the shared working memory, where the children see it at the
+// same addresses.
+struct PoolJob {
+  int NDen = 0, Herm = JkNon, DoJ = 0, DoK = 0, NChunk = 0;
+  real8 Thr = 0.0;
+  real8* P = nullptr;  // the densities (NDen squares)
+  real8* J = nullptr;  // the results (NDen squares each; null when not formed)
+  real8* K = nullptr;
+  real8* Reg = nullptr;  // chunk c's status word at Reg + c Step, its accumulators after it
+  long Step = 0;
+  real8* D = nullptr;  // the prepared parts (fockjsprep), and interleaved (fockjsweave)
+  real8* DI = nullptr;
+  real8* DM = nullptr;  // each process's shell-block maxima, NSh x NSh words apart
+};
+// Runs of the pool: each process's share of the parts prepared, then of
+// their elements interleaved; the chunks as the processes free up; each
+// process's share of the densities summed over the chunks and taken back.
+enum PoolRun { RunPrep = 1, RunWeave = 2, RunChunks = 3, RunSums = 4 };
+
+struct JkPool {
+  std::unique_ptr<PrPool> Pool;
+  const BRec* Bas = nullptr;
+  int IPurD = 0, IPurF = 0, N = 0, NProc = 0;
+  int Keep = 0;  // the JkKeep objects alive
+};
+JkPool& pool() {
+  static JkPool p;
+  return p;
+}
+
+void poolwork(PrPool& Pl, int Run, int Me) {
+  PoolJob jb;
+  std::memcpy(&jb, Pl.mem(), sizeof jb);
+  const JkPool& kp = pool();  // the key as it was when this process was forked
+  const CvBas& cb = cvbas(*kp.Bas, kp.IPurD, kp.IPurF);
+  real8* const wj = jb.DoJ ? jb.Reg : nullptr;
+  real8* const wk = jb.DoK ? jb.Reg : nullptr;
+  const int n = Pl.nproc();
+  const long nsh2 = static_cast<long>(cb.NSh) * cb.NSh;
+  const JkPre pre = fockjspre(cb, jb.NDen, jb.P, jb.Herm, jb.DoJ != 0, jb.DoK != 0);
+  // Share Me of n of Count things: its first and its count.
+  auto share = [&](long Count, long& First) {
+    First = Count * Me / n;
+    return Count * (Me + 1) / n - First;
+  };
+  long first = 0;
+  if (Run == RunPrep) {
+    real8* dm = jb.DM + Me * nsh2;
+    std::fill(dm, dm + nsh2, 0.0);
+    const long cnt = share(pre.NPart, first);
+    fockjsprep(cb, jb.NDen, jb.P, jb.Herm, jb.DoJ != 0, jb.DoK != 0, static_cast<int>(first), static_cast<int>(cnt),
+               jb.D, dm);
+    return;
+  }
+  if (Run == RunWeave) {
+    const long cnt = share(pre.Words / std::max(pre.NPart, 1), first);
+    fockjsweave(cb, pre, first, cnt, jb.D, jb.DI);
+    return;
+  }
+  if (Run == RunChunks) {
+    std::vector<double> dm(jb.DM, jb.DM + nsh2);
+    for (int p = 1; p < n; ++p)
+      for (long i = 0; i < nsh2; ++i) dm[i] = std::max(dm[i], jb.DM[p * nsh2 + i]);
+    const int k = jb.NChunk;
+    JkSets s = jkqueue(k, [&Pl, k]() {
+      const long c = Pl.take(0);
+      return c < k ? static_cast<int>(c) : -1;
+    });
+    s.Raw = true;
+    s.Into = [&jb](int c) { return jb.Reg + c * jb.Step + 1; };
+    fockjsx(
+        cb, jb.NDen, jb.P, jb.Herm, jb.Thr, wj, wk, s, [&jb](int c, real8*, real8*) { jb.Reg[c * jb.Step] = DidDone; },
+        pre.Inter ? jb.DI : jb.D, dm.data());
+    return;
+  }
+  const long cnt = share(jb.NDen, first);
+  std::vector<const real8*> raw(jb.NChunk);
+  for (int c = 0; c < jb.NChunk; ++c) raw[c] = jb.Reg + c * jb.Step + 1;
+  fockjssum(cb, jb.NDen, jb.P, jb.Herm, raw.data(), jb.NChunk, static_cast<int>(first), static_cast<int>(cnt), jb.J,
+            jb.K);
+}
+
+void poolend() {
+  JkPool& p = pool();
+  p.Pool.reset();
+  p.Bas = nullptr;
+  p.NProc = 0;
+}
+
+// The direct build of NDen densities P on NProc local processes of the
+// pool, the chunks and the work areas in the MDV words at X (shared
+// memory): false, having done nothing, when fewer than two chunks a
+// process fit.
+bool poolrun(const JkReq& R, const CvBas& Cb, int NProc, int NChunk, const real8* P, real8* J, real8* K) {
+  const long nsq = static_cast<long>(Cb.N) * Cb.N, nd = R.NDen;
+  const long raw = fockjsraw(Cb, R.NDen, P, R.Herm, J != nullptr, K != nullptr);
+  const JkPre pre = fockjspre(Cb, R.NDen, P, R.Herm, J != nullptr, K != nullptr);
+  const long nsh2 = static_cast<long>(Cb.NSh) * Cb.NSh;
+  auto up8 = [](long W) { return (W + 7) / 8 * 8; };
+  const long nout = nd * nsq * (1 + (J != nullptr ? 1 : 0) + (K != nullptr ? 1 : 0));
+  const long nd6 = up8(pre.Words), ndi = pre.Inter ? nd6 : 0;
+  const long head = up8(nout) + nd6 + ndi + up8(NProc * nsh2);
+  const long step = up8(1 + raw + 16);
+  const long fit = (R.MDV - head) / step;
+  if (fit < 2L * NProc) return false;
+  JkPool& kp = pool();
+  const BRec* bas = &basof(R);
+  if (!kp.Pool || kp.Bas != bas || kp.IPurD != R.IPurD || kp.IPurF != R.IPurF || kp.N != Cb.N || kp.NProc != NProc) {
+    poolend();
+    // What every request needs of the basis is made before the fork, so
+    // that the children inherit it.
+    eriset(Cb);
+    kp.Bas = bas;
+    kp.IPurD = R.IPurD;
+    kp.IPurF = R.IPurF;
+    kp.N = Cb.N;
+    kp.NProc = NProc;
+    kp.Pool = std::make_unique<PrPool>(NProc, (sizeof(PoolJob) + 7) / 8, poolwork);
+  }
+  PoolJob jb;
+  jb.NDen = R.NDen;
+  jb.Herm = R.Herm;
+  jb.DoJ = J != nullptr;
+  jb.DoK = K != nullptr;
+  jb.NChunk = static_cast<int>(std::min<long>(NChunk, fit));
+  jb.Thr = R.Thr;
+  jb.P = R.X;
+  jb.J = J != nullptr ? R.X + nd * nsq : nullptr;
+  jb.K = K != nullptr ? R.X + nd * nsq * (J != nullptr ? 2 : 1) : nullptr;
+  jb.D = R.X + up8(nout);
+  jb.DI = jb.D + nd6;
+  jb.DM = jb.DI + ndi;
+  jb.Reg = R.X + head;
+  jb.Step = step;
+  std::copy(P, P + nd * nsq, jb.P);
+  for (int c = 0; c < jb.NChunk; ++c) jb.Reg[c * step] = -1.0;
+  std::memcpy(kp.Pool->mem(), &jb, sizeof jb);
+  prcount("JkServ", "direct Coulomb and exchange build", kp.Pool->nproc());
+  kp.Pool->run(RunPrep);
+  if (pre.Inter) kp.Pool->run(RunWeave);
+  kp.Pool->run(RunChunks);
+  for (int c = 0; c < jb.NChunk; ++c)
+    if (jb.Reg[c * step] != DidDone) mrverr("Logic error in JkServ.");
+  kp.Pool->run(RunSums);
+  if (J != nullptr) std::copy(jb.J, jb.J + nd * nsq, J);
+  if (K != nullptr) std::copy(jb.K, jb.K + nd * nsq, K);
+  if (kp.Keep == 0) poolend();
+  return true;
+}
+
 // ---- The JK form.
 
 void jkform(const JkReq& R, real8* J, real8* K) {
@@ -237,27 +393,32 @@ void jkform(const JkReq& R, real8* J, real8* K) {
   const bool net = R.Net && R.X != nullptr && prnetget() != nullptr;
   if (R.Way == JkWay::Direct) {
     const JkIn in{&basof(R), R.IPurD, R.IPurF, n, nd, R.Herm, J != nullptr, K != nullptr, R.Thr, P};
+    const bool parts = net && prnetuse();  // the frame runs fixed parts
+    // Local processes take chunks as they free up (as PrsmSu's do); half
+    // as many when they hand on accumulators, which hold both parts of a
+    // non-symmetric density's exchange (the last chunk still about 1/200
+    // of the build).
+    const int chunks = parts ? prchunks(np) : std::max(prchunks(np) / 2, 2 * np);
     if (np <= 1 && !net) {
       if (R.X != nullptr) prcount("JkServ", "direct Coulomb and exchange build", 1);
       fockjsx(cb, nd, P, R.Herm, R.Thr, Jq, Kq, jkonce(0, 1), nullptr);
+    } else if (!parts && np > 1 && poolrun(R, cb, np, chunks, P, Jq, Kq)) {
+      // On the pool's processes: the chunks' accumulators added up and
+      // taken back to the basis by every process for its share of the
+      // densities.
     } else {
       const long nj = J != nullptr ? nd * nsq : 0, len = jklen(in);
       // Local chunks hand on their accumulators over the Cartesian
       // components, added up in chunk order and taken back to the basis
       // once (fockjsraw, fockjsfin); the fixed parts of network workers and
       // the sub-process hand on J and K.
-      const bool parts = net && prnetuse();  // the frame runs fixed parts
       const long raw = parts ? 0 : fockjsraw(cb, nd, P, R.Herm, in.DoJ, in.DoK);
       const long reg = std::max(len, raw);
       PgScr res(reg);
       PrFrame f = jkfrm(np, reg);
       f.IType = net ? 5 : 0;
       f.In = &in;
-      // Local processes take chunks as they free up (as PrsmSu's do); half
-      // as many when they hand on accumulators, which hold both parts of a
-      // non-symmetric density's exchange and are added up by this process
-      // alone (the last chunk still about 1/200 of the build).
-      f.Chunks = parts ? prchunks(np) : std::max(prchunks(np) / 2, 2 * np);
+      f.Chunks = chunks;
       bool queued = false;  // set in this process when it took its share of the chunks
       f.Queue = [&](const PrQueue& q, real8* st) {
         JkSets s = jkqueue(q.NChunk, q.Take);
@@ -304,8 +465,7 @@ void jkform(const JkReq& R, real8* J, real8* K) {
       cart = R.Cart;
     } else {
       if (R.Ibf == nullptr) mrverr("jkserve: no integral file in the request.");
-      if ((*R.Ibf)(1) > 0)
-        mrverr("jkserve: Coulomb and exchange apart need regular integrals on the integral file.");
+      if ((*R.Ibf)(1) > 0) mrverr("jkserve: Coulomb and exchange apart need regular integrals on the integral file.");
     }
     const Parts pp = mkparts(R, n, P, cart, K != nullptr);
     const long nj = J != nullptr ? nd * nsq : 0, nk = K != nullptr ? nd * nsq : 0;
@@ -433,8 +593,8 @@ void fockform(const JkReq& R, real8* FA, real8* FB) {
     if (R.X == nullptr)  // no memory for processes: the serial build, uncounted
       fofmem(R.IForm, R.ISpin, nset, R.IPurD, R.IPurF, n, R.R1, R.R2, R.PA, R.ISpin == 1 ? R.PB : nullptr, FA, FB);
     else
-      PrRfSu(R.IForm, R.ISpin, nset, R.IPurD, R.IPurF, n, R.R1, R.R2, R.PA, R.ISpin == 1 ? R.PB : nullptr, FA, FB,
-             R.X, R.MDV, true, std::max(R.NProc, 0));
+      PrRfSu(R.IForm, R.ISpin, nset, R.IPurD, R.IPurF, n, R.R1, R.R2, R.PA, R.ISpin == 1 ? R.PB : nullptr, FA, FB, R.X,
+             R.MDV, true, std::max(R.NProc, 0));
     return;
   }
 
@@ -455,11 +615,16 @@ void fockform(const JkReq& R, real8* FA, real8* FB) {
     if (FB != nullptr) std::copy(FA, FA + ntt, FB);
     return;
   }
-  PrsmSu(0, R.ISpin, nset, R.IPurD, R.IPurF, n, R.PA, R.ISpin == 1 ? R.PB : nullptr, R.Thr, R.ExFac, FA, FB, R.X,
-         R.MDV, R.NProc);
+  PrsmSu(0, R.ISpin, nset, R.IPurD, R.IPurF, n, R.PA, R.ISpin == 1 ? R.PB : nullptr, R.Thr, R.ExFac, FA, FB, R.X, R.MDV,
+         R.NProc);
 }
 
 }  // namespace
+
+JkKeep::JkKeep() { ++pool().Keep; }
+JkKeep::~JkKeep() {
+  if (--pool().Keep == 0) poolend();
+}
 
 PrFrame jkfrm(int NProc, long Len, const char* What) {
   PrFrame f;
@@ -481,8 +646,8 @@ void jkpart(const JkIn& In, real8* Out, real8* Status, int IPart, int NPart) {
     mrverr("jkserve: illegal part " + std::to_string(IPart) + " of " + std::to_string(NPart) + ".");
   const CvBas& cb = cvbas(In.Bas != nullptr ? *In.Bas : B, In.IPurD, In.IPurF);
   const long nj = In.DoJ ? In.NDen * static_cast<long>(In.N) * In.N : 0;
-  fockjsx(cb, In.NDen, In.P, In.Herm, In.Thr, In.DoJ ? Out : nullptr, In.DoK ? Out + nj : nullptr,
-          jkonce(IPart, NPart), nullptr);
+  fockjsx(cb, In.NDen, In.P, In.Herm, In.Thr, In.DoJ ? Out : nullptr, In.DoK ? Out + nj : nullptr, jkonce(IPart, NPart),
+          nullptr);
   *Status = DidDone;
 }
 

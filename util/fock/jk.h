@@ -118,6 +118,20 @@ struct JkReq {
 // that the way cannot serve ends the link with a message saying why.
 void jkserve(const JkReq& R, real8* J, real8* K);
 
+// While a JkKeep lives, the local processes of the direct way's requests
+// are kept from one request to the next (a link's Davidson products, as the
+// SCF keeps its processes over its cycles): forked at the first request
+// that runs on several processes, forked anew when a request needs another
+// basis or process count, ended when the last JkKeep goes.  Without one
+// they end with each request.
+class JkKeep {
+ public:
+  JkKeep();
+  ~JkKeep();
+  JkKeep(const JkKeep&) = delete;
+  JkKeep& operator=(const JkKeep&) = delete;
+};
+
 // The inputs of a direct JK run as the parallel driver hands them to the
 // shipping of its network parts and sub-process (work type 5): the basis,
 // the batch (squares), its symmetry, what is formed, the threshold.

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
-#include <cstdlib>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,8 +271,7 @@ TEST(JkServ, OneFormHoldingTheExchangeShareGivesTheHybridsFock) {
   for (double a : {0.0, 0.2, 0.25})
     for (int form : {-2, 2}) {
       SCOPED_TRACE(std::to_string(a) + " form " + std::to_string(form));
-      std::vector<double> r1(form == 2 ? tt * tt : tt * (tt + 1) / 2, 0.0), f(ntt), fb(ntt), g(ntt, 7.0),
-          gb(ntt, 7.0);
+      std::vector<double> r1(form == 2 ? tt * tt : tt * (tt + 1) / 2, 0.0), f(ntt), fb(ntt), g(ntt, 7.0), gb(ntt, 7.0);
       fofdir(600, 0, 1, purd, purf, n, nullptr, nullptr, 0.0, 1.0, r1.data(), nullptr);
       regraf(form, 1, n6, r1.data(), nullptr, a);
       if (a == 0.0)
@@ -349,38 +351,50 @@ TEST(JkServ, CaffeineDirectOnOneAndFourProcesses) {
 // The direct way's chunks are added up in a fixed order, then taken back to
 // the basis once: the same bits on 2, 3 and 4 processes, for a batch of
 // three or more densities (interleaved), of one, and with antisymmetric
-// parts (a non-symmetric batch).
+// parts (a non-symmetric batch); the same again on processes kept over the
+// requests (JkKeep), which are all reaped when the last keeper goes.
 TEST(JkServ, DirectChunksGiveTheSameBitsOnAnyProcessCount) {
   int purd, purf;
   const int n = jkcase::water(purd, purf);
   const long nsq = static_cast<long>(n) * n;
   Shared sh(4000000);
   ASSERT_NE(sh.x, nullptr);
-  for (int nd : {1, 5})
-    for (int h : {JkSym, JkNon}) {
-      SCOPED_TRACE(std::to_string(nd) + " " + hname(h) + " densities");
-      const std::vector<double> p = batch(n, nd, h, 11 + nd);
-      std::vector<double> j0, k0;
-      for (int np : {2, 3, 4}) {
-        JkReq r;
-        r.NDen = nd;
-        r.P = p.data();
-        r.Herm = h;
-        r.IPurD = purd;
-        r.IPurF = purf;
-        r.NProc = np;
-        r.X = sh.x;
-        r.MDV = sh.n;
-        std::vector<double> j(nd * nsq), k(nd * nsq);
-        jkserve(r, j.data(), k.data());
-        if (j0.empty()) {
-          j0 = j;
-          k0 = k;
+  auto nokids = [] {
+    int st = 0;
+    return ::waitpid(-1, &st, WNOHANG) < 0 && errno == ECHILD;
+  };
+  ASSERT_TRUE(nokids());
+  std::unique_ptr<JkKeep> keep;
+  std::vector<std::vector<double>> first;  // the results without kept processes
+  for (int kept : {0, 1}) {
+    if (kept == 1) keep = std::make_unique<JkKeep>();
+    int c = 0;
+    for (int nd : {1, 5})
+      for (int h : {JkSym, JkNon}) {
+        SCOPED_TRACE(std::to_string(nd) + " " + hname(h) + " densities" + (kept ? ", kept processes" : ""));
+        const std::vector<double> p = batch(n, nd, h, 11 + nd);
+        for (int np : {2, 3, 4, 3}) {
+          JkReq r;
+          r.NDen = nd;
+          r.P = p.data();
+          r.Herm = h;
+          r.IPurD = purd;
+          r.IPurF = purf;
+          r.NProc = np;
+          r.X = sh.x;
+          r.MDV = sh.n;
+          std::vector<double> j(nd * nsq), k(nd * nsq);
+          jkserve(r, j.data(), k.data());
+          j.insert(j.end(), k.begin(), k.end());
+          if (kept == 0 && first.size() == static_cast<std::size_t>(c)) first.push_back(j);
+          EXPECT_EQ(j, first[c]) << np << " processes";
+          EXPECT_EQ(nokids(), kept == 0) << np << " processes";
         }
-        EXPECT_EQ(j, j0) << np << " processes";
-        EXPECT_EQ(k, k0) << np << " processes";
+        ++c;
       }
-    }
+  }
+  keep.reset();
+  EXPECT_TRUE(nokids());
 }
 
 // A basis is an argument: J and K over a second basis record while /B/

@@ -38,12 +38,11 @@ namespace {
 // reals to a vector instead of two; the same operations in the same order,
 // no fused multiply-adds, so the same results), the better one chosen when
 // the program starts.
-#define MRV_DIGI(Name, J, K)                                                                                 \
-  [[gnu::target_clones("avx2", "default")]] void Name(int ND, int NJ, int N6, const double* Buf, double Fac,   \
-                                                      int O1, int N1, int O2, int N2, int O3, int N3, int O4, \
-                                                      int N4, const double* D, double* JA, double* KA,        \
-                                                      double* W) {                                            \
-    jkdigi<J, K>(ND, NJ, N6, Buf, Fac, O1, N1, O2, N2, O3, N3, O4, N4, D, JA, KA, W);                        \
+#define MRV_DIGI(Name, J, K)                                                                                         \
+  [[gnu::target_clones("avx2", "default")]] void Name(int ND, int NJ, int N6, const double* Buf, double Fac, int O1, \
+                                                      int N1, int O2, int N2, int O3, int N3, int O4, int N4,        \
+                                                      const double* D, double* JA, double* KA, double* W) {          \
+    jkdigi<J, K>(ND, NJ, N6, Buf, Fac, O1, N1, O2, N2, O3, N3, O4, N4, D, JA, KA, W);                                \
   }
 MRV_DIGI(digijk, true, true)
 MRV_DIGI(digij, true, false)
@@ -370,23 +369,113 @@ long fockjsraw(const CvBas& C, int NDen, const real8* P, int Herm, bool DoJ, boo
 }
 
 void fockjsfin(const CvBas& C, int NDen, const real8* P, int Herm, real8* Raw, real8* J, real8* K) {
-  if (NDen < 1 || (J == nullptr && K == nullptr)) return;
+  const real8* raw = Raw;
+  fockjssum(C, NDen, P, Herm, &raw, 1, 0, NDen, J, K);
+}
+
+void fockjssum(const CvBas& C, int NDen, const real8* P, int Herm, const real8* const* Raw, int NRaw, int First,
+               int Cnt, real8* J, real8* K) {
+  if (NDen < 1 || Cnt < 1 || (J == nullptr && K == nullptr)) return;
   const JkLay l = jklay(C, NDen, P, Herm, J != nullptr, K != nullptr);
-  const long nsq = static_cast<long>(C.N) * C.N, nsq6 = static_cast<long>(C.N6) * C.N6;
-  PgScr scr(nsq + (l.inter ? l.nj + l.nk : 0));
-  double* const Q = scr.data();
-  double *JA = Raw, *KA = Raw + l.nj;
-  if (l.inter) {
-    JA = Q + nsq;
-    KA = JA + l.nj;
-    if (l.doj) weave(nsq6, JA, Raw, 0, l.ns, l.ns, false);
-    if (l.dok) weave(nsq6, KA, Raw + l.nj, 0, l.nt, l.nt, false);
+  const long n = C.N, nsq = n * n, nsq6 = static_cast<long>(C.N6) * C.N6;
+  // The parts of densities First .. First + Cnt - 1: symmetric parts d0 to
+  // d1 - 1 (J and K), antisymmetric ones a0 to a1 - 1 (K alone); the
+  // antisymmetric parts follow the order of their densities.
+  const int d0 = First, d1 = First + Cnt;
+  const int a0 = static_cast<int>(std::lower_bound(l.anti.begin(), l.anti.end(), d0) - l.anti.begin());
+  const int a1 = static_cast<int>(std::lower_bound(l.anti.begin(), l.anti.end(), d1) - l.anti.begin());
+  const int sj = l.doj ? d1 - d0 : 0, sk = l.dok && l.ns > 0 ? d1 - d0 : 0, sa = l.dok ? a1 - a0 : 0;
+  // The sums, each square apart: J parts, symmetric K parts, antisymmetric
+  // K parts; every element the sum of the accumulators in their order.
+  PgScr scr((sj + sk + sa) * nsq6 + nsq);
+  double* const JA = scr.data();
+  double* const KA = JA + sj * nsq6;
+  double* const AA = KA + sk * nsq6;
+  double* const Q = AA + sa * nsq6;
+  // Parts t0 .. t0 + Cnt - 1 of a block of NPart parts at Off words into
+  // each accumulator, into Cnt squares at Out.
+  auto sum = [&](long Off, int NPart, int T0, int Cnt2, double* Out) {
+    if (Cnt2 < 1) return;
+    for (int r = 0; r < NRaw; ++r) {
+      const double* a = Raw[r] + Off;
+      if (l.inter) {
+        for (long e = 0; e < nsq6; ++e) {
+          const double* x = a + e * NPart + T0;
+          for (int t = 0; t < Cnt2; ++t) Out[t * nsq6 + e] += x[t];
+        }
+      } else {
+        for (int t = 0; t < Cnt2; ++t) {
+          const double* x = a + (T0 + t) * nsq6;
+          double* o = Out + t * nsq6;
+          for (long e = 0; e < nsq6; ++e) o[e] += x[e];
+        }
+      }
+    }
+  };
+  sum(0, l.ns, d0, sj, JA);
+  sum(l.nj, l.nt, d0, sk, KA);
+  sum(l.nj, l.nt, l.ns + a0, sa, AA);
+  // Symmetrised, antisymmetrised and taken back to the basis as used.
+  for (int d = d0; d < d1; ++d) {
+    if (J != nullptr) {
+      if (l.doj)
+        jkout(C, 1, JA + (d - d0) * nsq6, 0.25, 1.0, J + d * nsq);
+      else
+        std::fill(J + d * nsq, J + (d + 1) * nsq, 0.0);  // the Coulomb matrices of antisymmetric densities vanish
+    }
   }
-  jkfinish(C, l, NDen, JA, KA, Q, J, K);
+  if (K == nullptr) return;
+  if (l.ns > 0)
+    for (int d = d0; d < d1; ++d) jkout(C, 1, KA + (d - d0) * nsq6, 0.125, 1.0, K + d * nsq);
+  for (int a = a0; a < a1; ++a) {
+    real8* k = K + l.anti[a] * nsq;
+    if (l.ns == 0) {
+      jkout(C, 1, AA + (a - a0) * nsq6, 0.125, -1.0, k);
+      continue;
+    }
+    jkout(C, 1, AA + (a - a0) * nsq6, 0.125, -1.0, Q);
+    for (long i = 0; i < nsq; ++i) k[i] += Q[i];
+  }
 }
 
 void fockjsx(const CvBas& cb, int NDen, const real8* P, int Herm, real8 Cutoff, real8* J, real8* K, const JkSets& S,
              const JkDone& Done) {
+  fockjsx(cb, NDen, P, Herm, Cutoff, J, K, S, Done, nullptr, nullptr);
+}
+
+JkPre fockjspre(const CvBas& C, int NDen, const real8* P, int Herm, bool DoJ, bool DoK) {
+  JkPre r;
+  if (NDen < 1 || (!DoJ && !DoK)) return r;
+  const JkLay l = jklay(C, NDen, P, Herm, DoJ, DoK);
+  r.NPart = l.nt;
+  r.Inter = l.inter;
+  r.Words = static_cast<long>(l.nt) * C.N6 * C.N6;
+  return r;
+}
+
+void fockjsprep(const CvBas& C, int NDen, const real8* P, int Herm, bool DoJ, bool DoK, int First, int Cnt, double* D,
+                double* DM) {
+  if (NDen < 1 || Cnt < 1 || (!DoJ && !DoK)) return;
+  const JkLay l = jklay(C, NDen, P, Herm, DoJ, DoK);
+  const long n = C.N, nsq = n * n, nsq6 = static_cast<long>(C.N6) * C.N6;
+  std::vector<double> q(nsq);
+  for (int t = First; t < First + Cnt; ++t) {
+    const real8* p = P + (t < l.ns ? t : l.anti[t - l.ns]) * nsq;
+    const double sg = t < l.ns ? 1.0 : -1.0;
+    for (long j = 0; j < n; ++j)
+      for (long i = 0; i < n; ++i) q[j * n + i] = 0.5 * (p[j * n + i] + sg * p[i * n + j]);
+    jkin(C, 1, q.data(), D + t * nsq6, DM);
+  }
+}
+
+void fockjsweave(const CvBas& C, const JkPre& Pre, long First, long Cnt, const double* D, double* DI) {
+  const long nsq6 = static_cast<long>(C.N6) * C.N6, nt = Pre.NPart;
+  for (long e = First; e < First + Cnt; ++e)
+    for (long t = 0; t < nt; ++t) DI[e * nt + t] = D[t * nsq6 + e];
+}
+
+void fockjsx(const CvBas& cb, int NDen, const real8* P, int Herm, real8 Cutoff, real8* J, real8* K, const JkSets& S,
+             const JkDone& Done, const double* In, const double* DM) {
   if (NDen < 1 || (J == nullptr && K == nullptr)) return;
   if (Herm != JkNon && Herm != JkSym && Herm != JkAnti)
     mrverr("fockjs: illegal density symmetry " + std::to_string(Herm) + ".");
@@ -404,21 +493,19 @@ void fockjsx(const CvBas& cb, int NDen, const real8* P, int Herm, real8 Cutoff, 
   // the caller gives each set's place).
   const long nj = lay.nj, nk = lay.nk;
   const bool own = !(S.Raw && S.Into);
-  PgScr scr(std::max<long>(nt, 1) * nsq + nt * nsq6 + (own ? nj + nk : 0));
+  const bool pre = In != nullptr;  // the parts prepared by the caller
+  PgScr scr((own ? nsq : 0) + (pre ? 0 : nt * nsq6) + (own ? nj + nk : 0));
   double* const Q = scr.data();
-  double* const D = Q + std::max(nt, 1) * nsq;
-  double* const JA = D + nt * nsq6;
+  double* const D = Q + (own ? nsq : 0);
+  double* const JA = D + (pre ? 0 : nt * nsq6);
   double* const KA = JA + nj;
-  for (int d = 0; d < nt; ++d) {
-    const real8* p = P + (d < ns ? d : anti[d - ns]) * nsq;
-    const double sg = d < ns ? 1.0 : -1.0;
-    double* q = Q + d * nsq;
-    for (long j = 0; j < n; ++j)
-      for (long i = 0; i < n; ++i) q[j * n + i] = 0.5 * (p[j * n + i] + sg * p[i * n + j]);
-  }
-  // Over the components, full squares, and their shell-block maxima.
+  // The parts over the components, full squares, and their shell-block
+  // maxima.
   std::vector<double> dm(static_cast<size_t>(cb.NSh) * cb.NSh, 0.0);
-  jkin(cb, nt, Q, D, dm.data());
+  if (pre)
+    std::copy(DM, DM + dm.size(), dm.begin());
+  else
+    fockjsprep(cb, NDen, P, Herm, J != nullptr, K != nullptr, 0, nt, D, dm.data());
   double dmax = 0.0;
   for (double x : dm) dmax = std::max(dmax, x);
   const double thr = Cutoff > 0.0 ? Cutoff : 1.0e-14;
@@ -446,19 +533,19 @@ void fockjsx(const CvBas& cb, int NDen, const real8* P, int Herm, real8 Cutoff, 
   auto weave = [nsq6](double* A, double* I, int First, int Cnt, int Stride, bool In) {
     mrv::weave(nsq6, A, I, First, Cnt, Stride, In);
   };
-  if (inter) {
+  if (inter && !pre) {
     di.resize(nt * nsq6);
     weave(D, di.data(), 0, nt, nt, true);
-    if (own) ai.resize(nj + nk);
   }
+  if (inter && own) ai.resize(nj + nk);
+  const double* const din = pre ? In : inter ? di.data() : D;
 
   for (int s = S.Take(); s >= 0; s = S.Take()) {
     // Raw: the set's accumulators as they are, for the caller to add up.
     if (S.Raw) {
       double* acc = S.Into ? S.Into(s) : inter ? ai.data() : JA;
       std::fill(acc, acc + nj + nk, 0.0);
-      if (doj || dok)
-        quart(cb, es, thr, ns, na, doj, dok, inter ? di.data() : D, dm, dmax, acc, acc + nj, sets[s], inter);
+      if (doj || dok) quart(cb, es, thr, ns, na, doj, dok, din, dm, dmax, acc, acc + nj, sets[s], inter);
       if (Done) Done(s, acc, nullptr);
       continue;
     }
@@ -467,11 +554,11 @@ void fockjsx(const CvBas& cb, int NDen, const real8* P, int Herm, real8 Cutoff, 
       std::fill(ai.begin(), ai.end(), 0.0);
       double* ja = ai.data();
       double* ka = ai.data() + nj;
-      if (doj || dok) quart(cb, es, thr, ns, na, doj, dok, di.data(), dm, dmax, ja, ka, sets[s], true);
+      if (doj || dok) quart(cb, es, thr, ns, na, doj, dok, din, dm, dmax, ja, ka, sets[s], true);
       if (doj) weave(JA, ja, 0, ns, ns, false);
       if (dok) weave(KA, ka, 0, nt, nt, false);
     } else if (doj || dok) {
-      quart(cb, es, thr, ns, na, doj, dok, D, dm, dmax, JA, KA, sets[s], false);
+      quart(cb, es, thr, ns, na, doj, dok, din, dm, dmax, JA, KA, sets[s], false);
     }
 
     // Symmetrise, antisymmetrise, and take the results back to the basis as used.

@@ -74,6 +74,29 @@ void fockjsx(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8
 // The routines above are this one over the job's basis /B/ with JkNon.
 void fockjsx(const CvBas& C, int NDen, const real8* P, int Herm, real8 Cutoff, real8* J, real8* K, const JkSets& S,
              const JkDone& Done);
+// The densities of a build prepared once for all the processes that share
+// it: the NPart parts (the symmetric part of every density, then the
+// antisymmetric part of each that has one) over the components, each an
+// N6 x N6 square of Words / NPart words (fockjsprep: parts First to
+// First + Cnt - 1 into D, their shell-block maxima max-merged into DM, NSh
+// x NSh words the caller zeroed; processes may each take a share of the
+// parts), and, from three parts up (Inter), laid out density fastest as the
+// contraction reads them (fockjsweave: elements First to First + Cnt - 1 of
+// every square of D into DI, Words words).  fockjsx with In (DI when Inter,
+// else D) and the maxima DM merged over all the parts builds from them what
+// it builds from P, the same bits.
+struct JkPre {
+  int NPart = 0;
+  bool Inter = false;
+  long Words = 0;
+};
+JkPre fockjspre(const CvBas& C, int NDen, const real8* P, int Herm, bool DoJ, bool DoK);
+void fockjsprep(const CvBas& C, int NDen, const real8* P, int Herm, bool DoJ, bool DoK, int First, int Cnt, double* D,
+                double* DM);
+void fockjsweave(const CvBas& C, const JkPre& Pre, long First, long Cnt, const double* D, double* DI);
+void fockjsx(const CvBas& C, int NDen, const real8* P, int Herm, real8 Cutoff, real8* J, real8* K, const JkSets& S,
+             const JkDone& Done, const double* In, const double* DM);
+
 // The words of a set's accumulators in the Raw form for the densities P
 // (N*N squares) of the symmetry Herm, with J and K formed as DoJ and DoK
 // say; and the sum Raw of such accumulators taken back to the basis as used
@@ -81,6 +104,14 @@ void fockjsx(const CvBas& C, int NDen, const real8* P, int Herm, real8 Cutoff, r
 // fockjsx does for each set.
 long fockjsraw(const CvBas& C, int NDen, const real8* P, int Herm, bool DoJ, bool DoK);
 void fockjsfin(const CvBas& C, int NDen, const real8* P, int Herm, real8* Raw, real8* J, real8* K);
+// The sum of NRaw such accumulators Raw[0], Raw[1], ... (each element added
+// up in that order), for densities First to First + Cnt - 1 alone, taken
+// back into their squares of J and K (arrays of all NDen densities, either
+// null when not formed; the others' squares are not touched): the
+// processes of a build can each take a share of the densities.  The same
+// results as fockjsfin of the summed accumulators, bit for bit.
+void fockjssum(const CvBas& C, int NDen, const real8* P, int Herm, const real8* const* Raw, int NRaw, int First,
+               int Cnt, real8* J, real8* K);
 
 // The estimated cost of each bra group pair of es (a unit of the split), in
 // the order of the build's loop: the sum over the ket pairs that it meets
