@@ -394,23 +394,37 @@ void fockjssum(const CvBas& C, int NDen, const real8* P, int Herm, const real8* 
   double* const Q = AA + sa * nsq6;
   // Parts t0 .. t0 + Cnt - 1 of a block of NPart parts at Off words into
   // each accumulator, into Cnt squares at Out.
+  // Interleaved accumulators are summed a block of elements at a time in
+  // the block's own layout (which stays in the cache over the
+  // accumulators), then spread out.
+  constexpr long Blk = 256;
+  std::vector<double> w;
   auto sum = [&](long Off, int NPart, int T0, int Cnt2, double* Out) {
     if (Cnt2 < 1) return;
-    for (int r = 0; r < NRaw; ++r) {
-      const double* a = Raw[r] + Off;
-      if (l.inter) {
-        for (long e = 0; e < nsq6; ++e) {
-          const double* x = a + e * NPart + T0;
-          for (int t = 0; t < Cnt2; ++t) Out[t * nsq6 + e] += x[t];
+    if (l.inter) {
+      w.assign(Blk * Cnt2, 0.0);
+      for (long e0 = 0; e0 < nsq6; e0 += Blk) {
+        const long ne = std::min(Blk, nsq6 - e0);
+        std::fill(w.begin(), w.begin() + ne * Cnt2, 0.0);
+        for (int r = 0; r < NRaw; ++r) {
+          const double* a = Raw[r] + Off + e0 * NPart + T0;
+          for (long e = 0; e < ne; ++e) {
+            const double* x = a + e * NPart;
+            double* y = w.data() + e * Cnt2;
+            for (int t = 0; t < Cnt2; ++t) y[t] += x[t];
+          }
         }
-      } else {
-        for (int t = 0; t < Cnt2; ++t) {
-          const double* x = a + (T0 + t) * nsq6;
-          double* o = Out + t * nsq6;
-          for (long e = 0; e < nsq6; ++e) o[e] += x[e];
-        }
+        for (long e = 0; e < ne; ++e)
+          for (int t = 0; t < Cnt2; ++t) Out[t * nsq6 + e0 + e] = w[e * Cnt2 + t];
       }
+      return;
     }
+    for (int r = 0; r < NRaw; ++r)
+      for (int t = 0; t < Cnt2; ++t) {
+        const double* x = Raw[r] + Off + (T0 + t) * nsq6;
+        double* o = Out + t * nsq6;
+        for (long e = 0; e < nsq6; ++e) o[e] += x[e];
+      }
   };
   sum(0, l.ns, d0, sj, JA);
   sum(l.nj, l.nt, d0, sk, KA);
