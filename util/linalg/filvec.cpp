@@ -82,15 +82,15 @@ void ortvec(real8 Thr1, real8 Thr2, wlen L, int4 Count, int4 First, int4 IFSrc, 
   // and their coefficients, the work is done in memory in panels: each
   // panel is freed of the vectors held before it by two sweeps of matrix
   // products (classical Gram-Schmidt twice), then its vectors of each
-  // other one by one (two sweeps of classical Gram-Schmidt again), the kept
-  // ones joining the held.  Otherwise each vector is taken one by one against
+  // other one by one (two sweeps of modified Gram-Schmidt), the kept ones
+  // joining the held.  Otherwise each vector is taken one by one against
   // the vectors read from the file as they are used.
   constexpr int4 Panel = 32;
   const wlen nmax = wlen(held0) + Count, pan = std::min<int4>(Panel, Count);
   if ((nmax + pan) * L + nmax * pan <= LenV) {
-    real8* held = V;             // the held vectors, nmax at most
-    real8* x = held + nmax * L;  // a panel of new vectors
-    real8* c = x + pan * L;      // their coefficients on the held
+    real8* held = V;                   // the held vectors, nmax at most
+    real8* x = held + nmax * L;        // a panel of new vectors
+    real8* c = x + pan * L;            // their coefficients on the held
     if (held0 > 0) rd(IFV, wlen(held0) * L, held, 0);
     std::vector<real8> n0(pan);
     for (int4 c0 = 0; c0 < Count; c0 += Panel) {
@@ -106,15 +106,14 @@ void ortvec(real8 Thr1, real8 Thr2, wlen L, int4 Count, int4 First, int4 IFSrc, 
         }
       for (int4 j = 0; j < np; ++j) {
         real8* xj = x + j * L;
-        const int4 now = NDone + NNew, nk = now - nh;
-        // Freed of the panel's vectors kept before it, both sweeps a pair of
-        // the library's products (classical Gram-Schmidt twice).
-        const real8* hk = held + wlen(nh) * L;
-        for (int sweep = 0; sweep < 2 && nk > 0; ++sweep) {
-          gemm('T', 'N', nk, 1, int4(L), 1.0, hk, int4(L), xj, int4(L), 0.0, c, nk);
-          for (int4 k = 0; k < nk; ++k) c[k] *= Norms[nh + k] > 0.0 ? 1.0 / (Norms[nh + k] * Norms[nh + k]) : 0.0;
-          gemm('N', 'N', int4(L), 1, nk, -1.0, hk, int4(L), c, nk, 1.0, xj, int4(L));
-        }
+        const int4 now = NDone + NNew;
+        for (int sweep = 0; sweep < 2; ++sweep)
+          for (int4 k = nh; k < now; ++k) {
+            if (Norms[k] <= 0.0) continue;
+            const real8* v = held + wlen(k) * L;
+            const real8 d = vdot(L, v, xj) / (Norms[k] * Norms[k]);
+            for (wlen i = 0; i < L; ++i) xj[i] -= d * v[i];
+          }
         real8 mx = 0.0;
         for (wlen i = 0; i < L; ++i) mx = std::max(mx, std::abs(xj[i]));
         const real8 n2 = vdot(L, xj, xj);
@@ -374,8 +373,8 @@ void reddim(int4 N, int4& IDrop, real8* Norms, real8* A) {
   for (int4 i = IDrop; i < N; ++i) Norms[i - 1] = Norms[i];
 }
 
-void diis(int4 IPrint, int4 IFRT, int4 IFRB, int4 IFRX, int4 N, int4 NRHS, real8 Cut1, real8 Cut2, int4& IDiis, real8*,
-          wlen) {
+void diis(int4 IPrint, int4 IFRT, int4 IFRB, int4 IFRX, int4 N, int4 NRHS, real8 Cut1, real8 Cut2, int4& IDiis,
+          real8*, wlen) {
   IDiis = 0;
   if (N <= 0 || NRHS <= 0) return;
   const wlen nsq = wlen(N) * N;
