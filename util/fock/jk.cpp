@@ -394,11 +394,11 @@ void jkform(const JkReq& R, real8* J, real8* K) {
   if (R.Way == JkWay::Direct) {
     const JkIn in{&basof(R), R.IPurD, R.IPurF, n, nd, R.Herm, J != nullptr, K != nullptr, R.Thr, P};
     const bool parts = net && prnetuse();  // the frame runs fixed parts
-    // Local processes take chunks as they free up (as PrsmSu's do); half
-    // as many when they hand on accumulators, which hold both parts of a
-    // non-symmetric density's exchange (the last chunk still about 1/200
-    // of the build).
-    const int chunks = parts ? prchunks(np) : std::max(prchunks(np) / 2, 2 * np);
+    // Local processes take chunks as they free up (as PrsmSu's do); a
+    // quarter as many when they hand on accumulators, which hold both
+    // parts of a non-symmetric density's exchange, every chunk's zeroed and
+    // added up whole (the last chunk still about 1/100 of the build).
+    const int chunks = parts ? prchunks(np) : std::max(prchunks(np) / 4, 2 * np);
     if (np <= 1 && !net) {
       if (R.X != nullptr) prcount("JkServ", "direct Coulomb and exchange build", 1);
       fockjsx(cb, nd, P, R.Herm, R.Thr, Jq, Kq, jkonce(0, 1), nullptr);
