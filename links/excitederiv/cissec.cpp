@@ -296,11 +296,14 @@ void ph5tyg(SecCtx& C, real8* X, long MDV) {
   real8* w = X + C.IFree;
   const long lw = MDV - C.IFree;
   const int f = igetrw(nm, 0);
-  TyGxT(C.IUnres, int4(nd), C.P.NFld, C.NOccA, C.NVirA, C.NBasis, IRwGTx, C.TxA, IRwCA, f, C.AmpA, C.CMOx2, 0, 0, w,
-        lw);
+  // The response vectors are those of the state's vector times sqrt(2),
+  // the normalization of the response phases.
+  const real8 ts = std::sqrt(2.0);
+  TyGxT(C.IUnres, int4(nd), C.P.NFld, C.NOccA, C.NVirA, C.NBasis, IRwGTx, C.TxA, IRwCA, f, C.AmpA, C.CMOx2, 0, 0, ts,
+        w, lw);
   if (C.IUnres == 1)
     TyGxT(C.IUnres, int4(nd), C.P.NFld, C.NOccB, C.NVirB, C.NBasis, IRwGTx, C.TxB, IRwCB, f, C.AmpB, C.CMOx2, 1, C.NB2,
-          w, lw);
+          ts, w, lw);
   multvc(f, nm, C.IUnres == 1 ? 2.0 : 4.0, w, lw);
   if (C.O.IPrtLv >= 1) std::printf(" Ty*Gx(T)\n");
   const long lbuf = std::max({6L, C.P.NTT3, 3L * C.P.NAt3});

@@ -37,20 +37,20 @@ void CISTAO(int4 NBasis, int4 NOcc, int4 NVir, const real8* V, const real8* C, r
 }
 
 void CISTAO5(int4 NBasis, int4 NOcc, int4 NVir, const real8* V, const real8* C, const real8* T, const real8* Cx,
-             real8* Out) {
+             real8 TScl, real8* Out) {
   const long nb = NBasis, no = NOcc, nv = NVir;
   CISTAO(NBasis, NOcc, NVir, V, C, Out);
   if (no == 0 || nv == 0) return;
-  // (Cx Tm) C^T + (C Tm) Cx^T = Cx_v T Co^T + Cv T Cx_o^T.
+  // TScl ((Cx Tm) C^T + (C Tm) Cx^T) = TScl (Cx_v T Co^T + Cv T Cx_o^T).
   std::vector<real8> t(nb * no);
-  gemm('N', 'N', nb, no, nv, 1.0, Cx + nb * no, nb, T, nv, 0.0, t.data(), nb);
+  gemm('N', 'N', nb, no, nv, TScl, Cx + nb * no, nb, T, nv, 0.0, t.data(), nb);
   gemm('N', 'T', nb, nb, no, 1.0, t.data(), nb, C, nb, 1.0, Out, nb);
-  gemm('N', 'N', nb, no, nv, 1.0, C + nb * no, nb, T, nv, 0.0, t.data(), nb);
+  gemm('N', 'N', nb, no, nv, TScl, C + nb * no, nb, T, nv, 0.0, t.data(), nb);
   gemm('N', 'T', nb, nb, no, 1.0, t.data(), nb, Cx, nb, 1.0, Out, nb);
 }
 
 void TyGxT(int4 IUnres, int4 NDOF, int4 NFld, int4 NOcc, int4 NVir, int4 NBasis, int I668, int ITx, int IMO, int IOut,
-           int IAmp, int ICx, int4 ISpin, long IOff, real8* X, long MDV) {
+           int IAmp, int ICx, int4 ISpin, long IOff, real8 TScl, real8* X, long MDV) {
   (void)IUnres;
   const long nnuc = NDOF - NFld, nb2 = long(NBasis) * NBasis, ov = long(NOcc) * NVir, norb = NOcc + NVir;
   const long lc = long(NBasis) * norb;
@@ -64,7 +64,7 @@ void TyGxT(int4 IUnres, int4 NDOF, int4 NFld, int4 NOcc, int4 NVir, int4 NBasis,
   for (long d = 0; d < NDOF; ++d) {
     if (ov > 0) fileio(2, -ITx, ov, v.data(), d * ov);
     fileio(2, -ICx, lc, cx.data(), (d + long(ISpin) * NDOF) * lc);
-    CISTAO5(NBasis, NOcc, NVir, v.data(), c.data(), t.data(), cx.data(), u.data());
+    CISTAO5(NBasis, NOcc, NVir, v.data(), c.data(), t.data(), cx.data(), TScl, u.data());
     fileio(1, -iu, nb2, u.data(), d * nb2);
   }
   for (long n = 0; n < nnuc; ++n) {
@@ -73,7 +73,7 @@ void TyGxT(int4 IUnres, int4 NDOF, int4 NFld, int4 NOcc, int4 NVir, int4 NBasis,
       for (long q = 0; q < NBasis; ++q) u[p + q * NBasis] = g[q + p * NBasis];
     fileio(1, -it, nb2, u.data(), n * nb2);
   }
-  matca1(0, nb2, nnuc, NDOF, it, iu, IOut, 1.0, ISpin, X, MDV);
+  matca1(0, nb2, nnuc, NDOF, it, iu, IOut, 1.0 / TScl, ISpin, X, MDV);
   freerw(it);
   freerw(iu);
 }

@@ -26,25 +26,27 @@ std::vector<real8> DoGnsI(int4 IUnres, int4 N3, int4 NOcc, int4 NVir, int4 NBasi
                           long IOff);
 
 // CISTAO of one degree in its derivative form: Out = C X1 C^T with X1 the
-// virtual-occupied block -V (V the degree's vector), plus (Cx Tm) C^T +
-// (C Tm) Cx^T, Tm the amplitudes T (NVir x NOcc) in the virtual-occupied
-// block and Cx the degree's derivative coefficients (NBasis x (NOcc +
-// NVir)).
+// virtual-occupied block -V (V the degree's vector), plus TScl ((Cx Tm)
+// C^T + (C Tm) Cx^T), Tm the amplitudes T (NVir x NOcc) in the
+// virtual-occupied block and Cx the degree's derivative coefficients
+// (NBasis x (NOcc + NVir)).  With V = -d(TScl T)/dx, Out is TScl times the
+// derivative of the transition density Cv T Co^T.
 void CISTAO5(int4 NBasis, int4 NOcc, int4 NVir, const real8* V, const real8* C, const real8* T, const real8* Cx,
-             real8* Out);
+             real8 TScl, real8* Out);
 
 // One spin's part of the NNuc x NDOF matrix Ty.Gx(T) (NNuc = NDOF - NFld;
 // by columns, element (n, d) the product of degree d with nuclear
 // coordinate n) on file IOut, written (ISpin 0) or added (ISpin 1):
-// M(n, d) = s (U_d . 668_n^T), U_d = CISTAO5 of the degree's response
-// vector (file ITx, NVir x NOcc per degree) with the amplitudes (IAmp), the
-// orbitals (IMO) and the degree's derivative coefficients (ICx: NBasis x
-// (NOcc + NVir) per degree, the alpha degrees then the beta ones), 668_n
-// the spin's matrices from word IOff NNuc; s = 1 (the amplitudes' scale
-// of DoGnsI).  X, MDV: the work area of the products (NNuc NDOF + NNuc +
-// NDOF words at least).
+// M(n, d) = (U_d . 668_n^T) / TScl, U_d = CISTAO5 of the degree's response
+// vector (file ITx, NVir x NOcc per degree: -d(TScl T)/dx) with the
+// amplitudes T of link 914 (IAmp), the orbitals (IMO) and the degree's
+// derivative coefficients (ICx: NBasis x (NOcc + NVir) per degree, the
+// alpha degrees then the beta ones), 668_n the spin's matrices from word
+// IOff NNuc: M(n, d) = D^d . 668_n^T, D^d the derivative of the spin's
+// transition density.  X, MDV: the work area of the products (NNuc NDOF +
+// NNuc + NDOF words at least).
 void TyGxT(int4 IUnres, int4 NDOF, int4 NFld, int4 NOcc, int4 NVir, int4 NBasis, int I668, int ITx, int IMO, int IOut,
-           int IAmp, int ICx, int4 ISpin, long IOff, real8* X, long MDV);
+           int IAmp, int ICx, int4 ISpin, long IOff, real8 TScl, real8* X, long MDV);
 
 // The whole gradient into 584 (3 NAtoms words, dE/dX), printed as "Final
 // Forces in DoCISF:" when IPrint >= 1 and term by term when IPrint >= 2.

@@ -162,8 +162,9 @@ namespace mrv {
 namespace {
 
 // Ty.Gx(T) against its formula written out as loops, on synthetic files:
-// M(n, d) = sum over mu, nu of U_d(mu, nu) 668_n(nu, mu), U_d = Cv (-Tx_d)
-// Co^T + Cx_v T Co^T + Cv T Cx_o^T; the alpha part written, the beta part
+// M(n, d) = sum over mu, nu of U_d(mu, nu) 668_n(nu, mu) / s, U_d = Cv
+// (-Tx_d) Co^T + s (Cx_v T Co^T + Cv T Cx_o^T) (s the scale of the vector
+// behind Tx, 1 and sqrt(2)); the alpha part written, the beta part
 // (its 668 set behind the alpha one, its degrees' coefficients behind the
 // alpha degrees') added; with and without field degrees, and with a work
 // area that takes the products in pieces.
@@ -172,9 +173,10 @@ TEST(TyGxT, ProductsAgainstLoops) {
   struct TCase {
     int nfld;
     long work;
+    double ts;
   };
-  for (const TCase& tc : {TCase{3, 100000}, TCase{0, 100000}, TCase{3, 80}}) {
-    SCOPED_TRACE(testing::Message() << "NFld " << tc.nfld << " work " << tc.work);
+  for (const TCase& tc : {TCase{3, 100000, std::sqrt(2.0)}, TCase{0, 100000, 1.0}, TCase{3, 80, std::sqrt(2.0)}}) {
+    SCOPED_TRACE(testing::Message() << "NFld " << tc.nfld << " work " << tc.work << " scale " << tc.ts);
     const int nb = 6, no = 2, nv = 4, norb = no + nv, nnuc = 6, nd = tc.nfld + nnuc;
     const long nb2 = nb * nb, ov = no * nv, lc = long(nb) * norb;
     const auto fill = [](long N, double A) {
@@ -197,7 +199,8 @@ TEST(TyGxT, ProductsAgainstLoops) {
     fileio(1, -fcx, 2 * nd * lc, cx.data(), 0);
     std::vector<double> x(tc.work);
     for (int s = 0; s < 2; ++s)
-      TyGxT(1, nd, tc.nfld, no, nv, nb, fg, ftx[s], fc[s], out, ft[s], fcx, s, s == 0 ? 0 : nb2, x.data(), tc.work);
+      TyGxT(1, nd, tc.nfld, no, nv, nb, fg, ftx[s], fc[s], out, ft[s], fcx, s, s == 0 ? 0 : nb2, tc.ts, x.data(),
+            tc.work);
     std::vector<double> m(long(nnuc) * nd);
     fileio(2, -out, long(m.size()), m.data(), 0);
     for (int d = 0; d < nd; ++d)
@@ -213,10 +216,10 @@ TEST(TyGxT, ProductsAgainstLoops) {
               for (int i = 0; i < no; ++i)
                 for (int a = 0; a < nv; ++a) {
                   const double ta = t[s][a + nv * i], txa = tx[s][d * ov + a + nv * i];
-                  u += -C[mu + nb * (no + a)] * txa * C[nu + nb * i] + Cx[mu + nb * (no + a)] * ta * C[nu + nb * i] +
-                       C[mu + nb * (no + a)] * ta * Cx[nu + nb * i];
+                  u += -C[mu + nb * (no + a)] * txa * C[nu + nb * i] +
+                       tc.ts * (Cx[mu + nb * (no + a)] * ta * C[nu + nb * i] + C[mu + nb * (no + a)] * ta * Cx[nu + nb * i]);
                 }
-              want += u * G[nu + nb * mu];
+              want += u * G[nu + nb * mu] / tc.ts;
             }
         }
         EXPECT_NEAR(m[n + nnuc * d], want, 1e-12) << n << " " << d;
