@@ -451,17 +451,26 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
       dgemm_(&cn, &cn, &m, &nu, &nu, &one, phi, &m, d.data(), &nu, &zero, ts, &m, 1, 1);
       double* rs = &rho[static_cast<size_t>(s) * m];
       std::fill_n(rs, m, 0.0);
-      for (int jj = 0; jj < nu; ++jj) {
-        const double *tj = ts + static_cast<size_t>(jj) * m, *fj = &phi[static_cast<size_t>(jj) * m];
-        for (int k = 0; k < m; ++k) rs[k] += tj[k] * fj[k];
-      }
-      if (!gga) continue;
-      for (int e = 0; e < 3; ++e) {
-        double* dr = &drho[static_cast<size_t>(s * 3 + e) * m];
-        std::fill_n(dr, m, 0.0);
+      if (!gga) {
         for (int jj = 0; jj < nu; ++jj) {
-          const double *tj = ts + static_cast<size_t>(jj) * m, *gj = gd[e] + static_cast<size_t>(jj) * m;
-          for (int k = 0; k < m; ++k) dr[k] += 2.0 * tj[k] * gj[k];
+          const double *tj = ts + static_cast<size_t>(jj) * m, *fj = &phi[static_cast<size_t>(jj) * m];
+          for (int k = 0; k < m; ++k) rs[k] += tj[k] * fj[k];
+        }
+        continue;
+      }
+      // rho and the three components of its gradient in one pass over the
+      // functions (each sum in the order of the functions, as apart).
+      double *dx = &drho[static_cast<size_t>(s * 3) * m], *dy = dx + m, *dz = dy + m;
+      std::fill_n(dx, 3 * m, 0.0);
+      for (int jj = 0; jj < nu; ++jj) {
+        const size_t o = static_cast<size_t>(jj) * m;
+        const double *tj = ts + o, *fj = &phi[o], *gx = gd[0] + o, *gy = gd[1] + o, *gz = gd[2] + o;
+        for (int k = 0; k < m; ++k) {
+          const double t2 = 2.0 * tj[k];
+          rs[k] += tj[k] * fj[k];
+          dx[k] += t2 * gx[k];
+          dy[k] += t2 * gy[k];
+          dz[k] += t2 * gz[k];
         }
       }
     }
@@ -596,23 +605,25 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
                                          vs[3 * k + 1] * drho[((1 - s) * 3 + e) * m + k]);
       }
       for (int jj = 0; jj < nu; ++jj) {
-        double* zj = &z[static_cast<size_t>(jj) * m];
-        const double* fj = &phi[static_cast<size_t>(jj) * m];
-        for (int k = 0; k < m; ++k) zj[k] = a[k] * fj[k];
-        if (!gga) continue;
-        for (int e = 0; e < 3; ++e) {
-          const double* gj = gd[e] + static_cast<size_t>(jj) * m;
-          for (int k = 0; k < m; ++k) zj[k] += gv[e][k] * gj[k];
+        const size_t o = static_cast<size_t>(jj) * m;
+        double* zj = &z[o];
+        const double* fj = &phi[o];
+        if (!gga) {
+          for (int k = 0; k < m; ++k) zj[k] = a[k] * fj[k];
+          continue;
         }
+        const double *gx = gd[0] + o, *gy = gd[1] + o, *gz = gd[2] + o;
+        for (int k = 0; k < m; ++k) zj[k] = a[k] * fj[k] + gv[0][k] * gx[k] + gv[1][k] * gy[k] + gv[2][k] * gz[k];
       }
       dsyr2k_(&lo, &ct, &nu, &m, &one, phi, &m, z.data(), &m, &zero, vsub.data(), &nu, 1, 1);
       // The functions come in ascending order: the block's lower triangle
-      // adds to V's (row ci, column cj <= ci); the upper one is filled at
-      // the end.
+      // (row ci, column cj <= ci) adds to the upper one of V, stored as
+      // V(cj, ci) along V's rows; the lower one is filled at the end.
       double* vm = V[s]->data();
       for (int jj = 0; jj < nu; ++jj) {
         const double* vc = &vsub[static_cast<size_t>(jj) * nu];
-        for (int ii = jj; ii < nu; ++ii) vm[idx[ii] * NB + idx[jj]] += vc[ii];
+        double* vr = vm + idx[jj] * NB;
+        for (int ii = jj; ii < nu; ++ii) vr[idx[ii]] += vc[ii];
       }
     }
   }
@@ -620,7 +631,7 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
   for (int s = 0; s < ns && IDeriv >= 1; ++s) {
     std::vector<double>& vm = *V[s];
     for (size_t i = 0; i < static_cast<size_t>(NB); ++i)
-      for (size_t j = 0; j < i; ++j) vm[j * NB + i] = vm[i * NB + j];
+      for (size_t j = 0; j < i; ++j) vm[i * NB + j] = vm[j * NB + i];
   }
   r.Exc = r.Ex + r.Ec;
   return r;
