@@ -36,44 +36,25 @@ void jkdig(int ND, int N6, const double* Buf, double Fac, int O1, int N1, int O2
           const double* p24 = P + r2 + O4;
           const double* p14 = P + r1 + O4;
           double k13 = 0.0, k23 = 0.0;
-          if constexpr (DoJ && DoK) {
-            // Both in one pass over the ket functions: the three sums run
-            // side by side instead of one after the other, each element
-            // taking its terms in the same order as in the passes apart.
-            double* j34 = Jd + r3 + O4;
-            double* k24 = Kd + r2 + O4;
-            double* k14 = Kd + r1 + O4;
-            for (int f4 = 0; f4 < N4; ++f4) {
-              const double v = b[f4] * Fac;
+          double* j34 = DoJ ? Jd + r3 + O4 : nullptr;
+          double* k24 = DoK ? Kd + r2 + O4 : nullptr;
+          double* k14 = DoK ? Kd + r1 + O4 : nullptr;
+          // Coulomb and exchange in one pass over the ket functions: the
+          // three sums run side by side, each taking its terms in order.
+          for (int f4 = 0; f4 < N4; ++f4) {
+            const double v = b[f4] * Fac;
+            if constexpr (DoJ) {
               j12 += p34[f4] * v;
               j34[f4] += d12 * v;
+            }
+            if constexpr (DoK) {
               k13 += p24[f4] * v;
               k24[f4] += d13 * v;
               k23 += p14[f4] * v;
               k14[f4] += d23 * v;
             }
-            Kd[r1 + bf3] += k13;
-            Kd[r2 + bf3] += k23;
-            continue;
           }
-          if (DoJ) {
-            double* j34 = Jd + r3 + O4;
-            for (int f4 = 0; f4 < N4; ++f4) {
-              const double v = b[f4] * Fac;
-              j12 += p34[f4] * v;
-              j34[f4] += d12 * v;
-            }
-          }
-          if (DoK) {
-            double* k24 = Kd + r2 + O4;
-            double* k14 = Kd + r1 + O4;
-            for (int f4 = 0; f4 < N4; ++f4) {
-              const double v = b[f4] * Fac;
-              k13 += p24[f4] * v;
-              k24[f4] += d13 * v;
-              k23 += p14[f4] * v;
-              k14[f4] += d23 * v;
-            }
+          if constexpr (DoK) {
             Kd[r1 + bf3] += k13;
             Kd[r2 + bf3] += k23;
           }
