@@ -108,6 +108,11 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
   };
   const double prec = e.prec();
   std::vector<double> blk(es.MaxBlk);
+  // Which pairs of groups the suite's kernel takes, in bytes of their own
+  // (the flag of the pair data, read for every block of the loop, lies a
+  // cache line or more apart from the next).
+  std::vector<char> ownp(es.GSp.size());
+  for (std::size_t p = 0; p < ownp.size(); ++p) ownp[p] = es.GSp[p].Own;
   // The store of the significant blocks (eristo.h), when one is registered
   // for this basis: a unit it keeps is filled the first time a build meets
   // it (its flag set once all its blocks are written) and read afterwards.
@@ -117,6 +122,7 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
     const OSGrp& G1 = es.Grp[g1];
     const OSGrp& G2 = es.Grp[g2];
     const double q12 = es.GQ[g1 * ng + g2];
+    const bool own12 = ownp[g1 * (g1 + 1) / 2 + g2];
     const long soff = sto != nullptr ? sto->Off[g1 * ng + g2] : -1;
     const bool kept = soff >= 0;
     real8* const sflag = kept ? sto->Base + (g1 * ng + g2) : nullptr;
@@ -129,7 +135,7 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
       for (int g4 : es.GKL[g3]) {
         if (g4 > g4max) break;
         const double q = q12 * es.GQ[g3 * ng + g4];
-        const bool own = es.GSp[g1 * (g1 + 1) / 2 + g2].Own && es.GSp[g3 * (g3 + 1) / 2 + g4].Own;
+        const bool own = own12 && ownp[g3 * (g3 + 1) / 2 + g4];
         const bool need = q * dens(gdm.data(), ng, g1, g2, g3, g4) >= Thr;
         if (kept && own && q >= sto->S0) {
           // A kept block: computed into the store when the unit is being
