@@ -97,6 +97,13 @@ const HTab& htab() {
   return h;
 }
 
+// One step of the recursion for the BS points of a block: R = X A1 + C A2
+// (level n from level n + 1: different arrays).
+[[gnu::always_inline]] inline void hstep(double* __restrict R, const double* __restrict X,
+                                         const double* __restrict A1, const double* __restrict A2, double C) {
+  for (int k = 0; k < BS; ++k) R[k] = X[k] * A1[k] + C * A2[k];
+}
+
 // R_tuv(PC) for t + u + v <= N (N <= 2 LMax + 2) at the BS points of a
 // block, PC[d * BS + k] the component d of P - C of point k: R[e * BS + k].
 [[gnu::always_inline]] inline void hermr(int N, double p, const double* PC, double* R) {
@@ -139,14 +146,8 @@ const HTab& htab() {
     double* cur = n == 0 ? R : buf[n % 2];
     for (int k = 0; k < BS; ++k) cur[k] = fac[n] * F[n][k];
     const int ne = h.ne[N - n];
-    for (int e = 1; e < ne; ++e) {
-      const double* x = PC + h.dir[e] * BS;
-      const double* a1 = prev + h.p1[e] * BS;
-      const double* a2 = prev + h.p2[e] * BS;
-      const double c = h.c[e];
-      double* r = cur + e * BS;
-      for (int k = 0; k < BS; ++k) r[k] = x[k] * a1[k] + c * a2[k];
-    }
+    for (int e = 1; e < ne; ++e)
+      hstep(cur + e * BS, PC + h.dir[e] * BS, prev + h.p1[e] * BS, prev + h.p2[e] * BS, h.c[e]);
     prev = cur;
   }
   if (N == 0)

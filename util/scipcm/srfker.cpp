@@ -29,14 +29,26 @@ void NucFld(int4 N, const real8* X, int4 NAtoms, const real8* C, const real8* At
   }
 }
 
-real8 SolAng(int4 I1, int4 I2, int4 K, int4 N, const real8* X, const real8* V, const real8* W) {
+// Eight partial sums side by side (the vector units take them), added at
+// the end.
+__attribute__((target_clones("avx512f", "avx2", "default"))) real8 SolAng(int4 I1, int4 I2, int4 K, int4 N,
+                                                                          const real8* X, const real8* V,
+                                                                          const real8* W) {
+  constexpr int L = 8;
   const wlen n = N, k = K - 1;
-  real8 s = 0.0;
-  for (wlen i = I1 - 1; i < I2; ++i) {
-    const real8 dx = X[i] - X[k], dy = X[n + i] - X[n + k], dz = X[2 * n + i] - X[2 * n + k];
+  const real8 xk = X[k], yk = X[n + k], zk = X[2 * n + k];
+  real8 a[L] = {};
+  auto term = [&](wlen i) {
+    const real8 dx = X[i] - xk, dy = X[n + i] - yk, dz = X[2 * n + i] - zk;
     const real8 r2 = dx * dx + dy * dy + dz * dz;
-    s += W[i] * (dx * V[i] + dy * V[n + i] + dz * V[2 * n + i]) / (r2 * std::sqrt(r2));
-  }
+    return W[i] * (dx * V[i] + dy * V[n + i] + dz * V[2 * n + i]) / (r2 * std::sqrt(r2));
+  };
+  wlen i = I1 - 1;
+  for (; i + L <= I2; i += L)
+    for (int j = 0; j < L; ++j) a[j] += term(i + j);
+  for (int j = 0; i + j < I2; ++j) a[j] += term(i + j);
+  real8 s = 0.0;
+  for (int j = 0; j < L; ++j) s += a[j];
   return s;
 }
 
