@@ -97,7 +97,7 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
   }
   tstamp(1, "Before SCIFoc");
   const SciFocOut o = SciFoc(IPrint, prt, par.Iscal, par.epsi, nat, chg.data(), c.data(), nb6, p6.data(), s, par, imem,
-                             thr, same, IRwPCM, lendat(par.NOrig()), true, f6.data(), MDV);
+                             thr, same, IRwPCM, lendat(par.NOrig()), true, f6.data(), MDV, &St.Work);
   PutDat(IRwPCM, par, np);
   f2pure(IPurD, IPurF, 1, f6.data(), f.data());
   for (wlen k = 0; k < ntt; ++k) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "morvane/records.h"
+#include "util/scipcm/scifoc.h"
 
 namespace mrv {
 
@@ -18,6 +19,7 @@ struct SciStep {
   real8 EPol = 0.0;  // the polarisation energy of the last call
   int4 NPts = 0;     // the surface points of the last call
   std::vector<real8> RRay{};  // the radii of the last call's cavity rays (its start in the next)
+  SciFocWork Work{};          // the reaction field's work arrays, kept from call to call
 };
 
 // One call in cycle phase IPhase: the parameters (record 573: the defaults,

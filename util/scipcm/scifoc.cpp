@@ -27,7 +27,7 @@ wlen len562(int4 Iscal, int4 NPts) { return (Iscal == 2 ? 19 : 12) * wlen(NPts) 
 
 SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, const real8* AtmChg, const real8* C,
                  int4 NB6, const real8* P, const SciSrf& S, SciPar& Par, int4 IMem, real8 Thr, bool SamePts,
-                 int4 IRec, wlen IPos, bool Wr562, real8* FockRF, wlen MDV) {
+                 int4 IRec, wlen IPos, bool Wr562, real8* FockRF, wlen MDV, SciFocWork* Keep) {
   if (Iscal != 0 && Iscal != 2) mrverr("Terms missing for scaled charges.");
   SciFocOut O;
   const wlen n = S.NPts, ntt = wlen(NB6) * (NB6 + 1) / 2;
@@ -60,11 +60,14 @@ SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, c
   nfield(f1, en.data());
 
   // The charges.
-  Vec A(std::max<wlen>(1, lenrfa(IMem, static_cast<int4>(n))));
+  SciFocWork own;
+  SciFocWork& wk = Keep ? *Keep : own;
+  const wlen lena = std::max<wlen>(1, lenrfa(IMem, static_cast<int4>(n)));
   const wlen lenv = std::max<wlen>(2000000, 40 * n);
-  Vec work(lenv);
-  GetCGX(6, IPrint, S, en.data(), f1, O.VSrf.data(), cdiel, ccond, Iscal, IMem, A.data(), 10.0 * Thr, Par, SamePts, IRec,
-         IPos, 1.0e-7, xt.data(), work.data(), lenv, O.Sol);
+  wk.A.assign(lena, 0.0);
+  wk.V.assign(lenv, 0.0);
+  GetCGX(6, IPrint, S, en.data(), f1, O.VSrf.data(), cdiel, ccond, Iscal, IMem, wk.A.data(), 10.0 * Thr, Par, SamePts,
+         IRec, IPos, 1.0e-7, xt.data(), wk.V.data(), lenv, O.Sol);
   // GetCGX took the point array as work (the pruned grid).
   fillxt();
   const SciSol& X = O.Sol;

@@ -24,6 +24,13 @@ struct SciFocOut {
   SciSol Sol;
 };
 
+// Work arrays of SciFoc that a caller may keep from call to call (the SCF
+// from cycle to cycle): the coupling matrices (N^2 words and more) and the
+// solver's work, so that their pages are not taken afresh every call.
+struct SciFocWork {
+  std::vector<real8> A, V;
+};
+
 // The reaction field of the packed Cartesian total density P (order NB6)
 // on the surface S: the potential, field and field gradient of the NAtoms
 // nuclei (AtmChg at C) and of the electrons at the points, the charges
@@ -35,10 +42,11 @@ struct SciFocOut {
 // and in FockRF (packed, NB6, overwritten) dW/dP of W = 2 EPol = sum q V:
 // the matrix of the charges and of the point dipoles omega n at the points
 // and, for Iscal 0, the motion and turning of the surface with the density
-// (SurDer).  MDV: words of work for the point kernels.
+// (SurDer).  MDV: words of work for the point kernels.  Keep: work arrays
+// kept by the caller (null: the call's own).
 SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, const real8* AtmChg, const real8* C,
                  int4 NB6, const real8* P, const SciSrf& S, SciPar& Par, int4 IMem, real8 Thr, bool SamePts,
-                 int4 IRec, wlen IPos, bool Wr562, real8* FockRF, wlen MDV);
+                 int4 IRec, wlen IPos, bool Wr562, real8* FockRF, wlen MDV, SciFocWork* Keep = nullptr);
 
 // Words of record IRwSrf for NPts points: 12 NPts + 2 (Iscal 0) or 19
 // NPts + 2 (Iscal 2).
