@@ -104,6 +104,9 @@ struct JobPlan {
   std::vector<int4> after;
   std::vector<int4> links;  // Links=(...) when given: the road itself
   bool haslinks = false;
+  // CIS with Freq: after the state's gradient road, link 1014 and the
+  // one- and two-electron second-derivative runs of links 701 and 703.
+  bool cisfrq = false;
   std::vector<IOpSet> iops;                                 // options from the keywords, in route order
   std::vector<IOpSet> useriops;                             // IOp(L/n=v), applied last
   std::vector<SwSet> sws;                                   // switches

@@ -273,8 +273,24 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
   // its relaxed density (density 6 of 603), its energy-weighted density
   // (571) and its two-particle density (602); link 701 takes density 6,
   // link 703 the two-particle density alone (docs/excite.md).
-  const bool cisgrd = gradkw == "Gradient" && std::find(named.begin(), named.end(), "CIS") != named.end();
-  if (cisgrd)
+  const bool hascis = std::find(named.begin(), named.end(), "CIS") != named.end();
+  const bool cisgrd = gradkw == "Gradient" && hascis;
+  // CIS with Freq: the same road, link 914 also storing the state's AO
+  // product (667, IOp(15) = 2) and link 703 the derivative matrices of the
+  // SCF and of the state (IOp(20) = 2); bldrte adds link 1014 and the
+  // second-derivative runs (docs/excitederiv.md).
+  if (std::find(named.begin(), named.end(), "Freq") != named.end()) {
+    if (gradkw != "Freq")
+      mrverr("Route keywords \"Freq\" and \"" + gradkw + "\" exclude each other: Freq gives the forces too.");
+    for (const char* kw : {"Gradient", "Hessian2E"})
+      if (std::find(named.begin(), named.end(), kw) != named.end())
+        mrverr("Route keywords \"Freq\" and \"" + std::string(kw) + "\" exclude each other: Freq gives the forces too.");
+    if (!hascis)
+      mrverr("Route keyword \"Freq\" needs CIS: the force constants of an SCF alone are not complete in this build "
+             "(Hessian2E gives their two-electron part).");
+    plan.cisfrq = true;
+  }
+  if (cisgrd || plan.cisfrq)
     for (const IOpSet& s :
          std::initializer_list<IOpSet>{{914, 9, 8}, {914, 15, 1}, {914, 18, 1}, {701, 12, 6}, {703, 13, 2}})
       plan.iops.push_back(s);
@@ -292,10 +308,14 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
         mrverr("Route keywords \"Polar\" and \"" + std::string(kw) +
                "\" exclude each other: only the polarizability of a CIS state is computed in this build.");
   }
+  if (plan.cisfrq)
+    for (const IOpSet& s : std::initializer_list<IOpSet>{{914, 15, 2}, {703, 20, 2}, {716, 10, 3}})
+      plan.iops.push_back(s);
   if (!gradkw.empty()) {
     static const std::pair<const char*, const char*> NoGrad[] = {
         {"MP2", "the MP2 energy has no derivatives in this build (they would be the SCF's)."},
-        {"CIS", "of an excited state only the forces are computed in this build (Gradient)."},
+        {"CIS", "of an excited state only the forces (Gradient) and the force constants (Freq) are computed in this "
+                "build."},
         {"TDHF", "the excited states have no derivatives in this build."},
         {"TDDFT", "the excited states have no derivatives in this build."},
         {"Stability", "the stability analysis has no derivatives in this build."},
@@ -303,7 +323,8 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
                     "gas-phase terms of the solvated density)."},
     };
     for (const auto& [kw, why] : NoGrad)
-      if (!(cisgrd && std::string_view(kw) == "CIS") && std::find(named.begin(), named.end(), kw) != named.end())
+      if (!((cisgrd || plan.cisfrq) && std::string_view(kw) == "CIS") &&
+          std::find(named.begin(), named.end(), kw) != named.end())
         mrverr("Route keywords \"" + std::string(kw) + "\" and \"" + gradkw + "\" exclude each other: " + why);
   }
   // TDDFT takes the functional of the route's SCF.
@@ -376,6 +397,23 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
   std::vector<RouteEntry> route(road.size());
   for (std::size_t i = 0; i < road.size(); ++i) route[i].link = road[i];
   for (const IOpSet& s : Plan.iops) setiop(route, s, false);
+  // CIS with Freq: before link 716, link 1014 for the state of link 914
+  // (IOp(1014/28) = IOp(914/8)), then link 701 adding the one-electron and
+  // nuclear second derivatives of the state's densities (IOp(10) = 3) and
+  // link 703 those of its two-particle density (IOp(10) = 1), each with
+  // the options of its first run.
+  if (Plan.cisfrq) {
+    const auto first = [&](int4 L) {
+      return std::find_if(route.begin(), route.end(), [L](const RouteEntry& e) { return e.link == L; });
+    };
+    RouteEntry e1014, e701 = *first(701), e703 = *first(703);
+    e1014.link = 1014;
+    e1014.iop[27] = first(914)->iop[7];
+    e701.iop[9] = 3;
+    e703.iop[19] = 0;
+    e703.iop[9] = 1;
+    route.insert(first(716), {e1014, e701, e703});
+  }
   for (const IOpSet& s : Plan.useriops) setiop(route, s, true);
   // The loops: back from the looping link to the links after link After.
   auto at = [&](int4 Link) {
