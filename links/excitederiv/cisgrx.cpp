@@ -141,7 +141,7 @@ int4 CISGrX(const GrxArgs& A, real8* X, long MDV) {
         if (d >= A.NFld) {
           const long pos = n2 * ((d - A.NFld) + long(s) * nnuc);
           if (itqry(IRwGTx) < pos + n2) mrverr("CISGrX: the derivative products of the state (file 668) are short.");
-          f += c.transpose() * rdmat(IRwGTx, n, n, pos).transpose() * c;
+          f += A.GScale * c.transpose() * rdmat(IRwGTx, n, n, pos).transpose() * c;
         }
         const Mat u = rdmat(IRwUx, nu, nu, nu2 * (d + long(s) * nd));
         f += u.transpose() * f0 + f0 * u;

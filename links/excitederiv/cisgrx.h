@@ -31,7 +31,7 @@ struct GrxArgs {
   int AmpA = 25, AmpB = 26;  // the state's vectors
   int TxA = 0, TxB = 0;      // the Tx files (pass 3 writes them, pass 4 reads them)
   int SqF = 0;               // the square-matrix file
-  real8 GScale = 1.0;  // the factor of 667 (the amplitudes' normalization)
+  real8 GScale = 1.0;  // the factor of 667 and 668 (the amplitudes' normalization)
   JkReq Jk;                  // the Coulomb and exchange builds
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ TEST(CISGrX, FirstOrderBlocksOfBothPasses) {
     a.NAE = 5, a.NBE = cs.nbe, a.NBasis = n, a.NBsUse = n;
     a.NOccA = no[0], a.NVirA = nv[0], a.NOccB = no[1], a.NVirB = nv[1];
     a.Code = cs.code;
+    // The driver's scale of 667 and 668 (the amplitudes times sqrt(2)):
+    // both products enter with it, as the derivative of F0 = GScale C^T
+    // 667^T C at fixed amplitudes holds 668 at F0's scale.
+    a.GScale = std::sqrt(2.0);
     a.TxA = igetrw(nd * long(no[0]) * nv[0], 0);
     a.TxB = cs.iu == 1 ? igetrw(nd * long(no[1]) * nv[1], 0) : a.TxA;
     a.SqF = igetrw(ns * nd * n2, 0);
@@ -105,7 +110,7 @@ TEST(CISGrX, FirstOrderBlocksOfBothPasses) {
       const std::vector<double> sq = get(a.SqF, ns * nd * n2);
       for (int s = 0; s < ns; ++s) {
         const std::vector<double> txf = get(s == 0 ? a.TxA : a.TxB, nd * long(no[s]) * nv[s]);
-        const Mat f0 = c[s].transpose() * Eigen::Map<const Mat>(g667.data() + s * n2, n, n).transpose() * c[s];
+        const Mat f0 = a.GScale * c[s].transpose() * Eigen::Map<const Mat>(g667.data() + s * n2, n, n).transpose() * c[s];
         for (int d = 0; d < nd; ++d) {
           SCOPED_TRACE("spin " + std::to_string(s) + " degree " + std::to_string(d));
           Mat f;
@@ -122,7 +127,7 @@ TEST(CISGrX, FirstOrderBlocksOfBothPasses) {
             const Mat um = Eigen::Map<const Mat>(u.data() + (s * nd + d) * n2, n, n);
             f = c[s].transpose() * g * c[s] + um.transpose() * f0 + f0 * um;
             if (d >= nfld)
-              f += c[s].transpose() *
+              f += a.GScale * c[s].transpose() *
                    Eigen::Map<const Mat>(g668.data() + (s * (nd - nfld) + d - nfld) * n2, n, n).transpose() * c[s];
           } else {
             f = c[s].transpose() * g * c[s];
