@@ -697,8 +697,8 @@ const std::vector<KwEntry>& kwtab() {
       // 701 and 703, link 716 with the harmonic analysis (mkrout.cpp).
       {.name = "Freq",
        .links = {701, 703, 716},
-       .help = "with CIS: the force constants (hartree/bohr**2), harmonic frequencies and infrared intensities "
-               "of the requested state from its analytic second derivatives, with its forces (docs/excitederiv.md)"},
+       .help = "with CIS: the force constants (hartree/bohr**2) and harmonic frequencies of the requested state "
+               "from its analytic second derivatives, with its forces; no infrared intensities (docs/excitederiv.md)"},
       {.name = "NoSymm",
        .sws = {{26, 1}},
        .help = "the molecule is neither symmetrised nor given its point group (docs/symmetry.md)"},

@@ -294,7 +294,8 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# HF/STO-3G SCF=(MaxIterr=99)",
        " Unrecognized option \"MaxIterr=99\" of keyword SCF in the route: did you mean MaxIter?"},
       {"# HF/STO-3G Guess=Red", " Unrecognized option \"Red\" of keyword Guess in the route: did you mean Read?"},
-      {"# HF/STO-3G Freq", " Unrecognized keyword \"Freq\" in the route.\n"},
+      {"# HF/STO-3G Freq", " Route keyword \"Freq\" needs CIS: the force constants of an SCF alone are not complete"},
+      {"# CIS/STO-3G Freq Gradient", " Route keywords \"Freq\" and \"Gradient\" exclude each other: Freq gives the forces"},
       {"# HF/cc-pVQZ", " Unrecognized keyword \"cc-pVQZ\" in the route: this build has no basis set"},
       {"# 6-311+G** HF", " Unrecognized keyword \"6-311+G**\" in the route: this build has no basis set"},
       // A number of words too small for any job: a unit was left out.
