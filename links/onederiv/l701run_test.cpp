@@ -1,7 +1,9 @@
 // Link 701 as a program with IOp(10) = 3: the one-electron and
 // nuclear-repulsion second derivatives of the densities of 532 and 571
 // added to the force constants already in 585, the gradient left alone;
-// without a begun 585 the link ends before it reads anything.
+// without a begun 585 the link ends before it reads anything.  Dipole
+// derivatives begun in 619 get the dipole-integral and nuclear-charge
+// terms of the same density.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "testing/testrwf.h"
 #include "util/basis/rdwrb.h"
 #include "util/ints/d1e.h"
+#include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
 
@@ -55,6 +58,11 @@ TEST_F(Run701, SecondDerivativesAddedToTheForceConstants) {
     xwrite(IRwW, w.data(), ntt);
     xwrite(IRwFrc, f0.data(), 9);
     if (begun) xwrite(IRwFC, fc0.data(), 45);
+    // 619 with dipole derivatives (flag 2), 155 words.
+    std::vector<double> prp0(155, 0.0);
+    bnpack(2, 0, &prp0[0]);
+    for (int k = 0; k < 27; ++k) prp0[4 + k] = 0.02 * (k + 1);
+    xwrite(IRwPrp, prp0.data(), 155);
     std::vector<RouteEntry> r(1);
     r[0].link = 701;
     r[0].iop[9] = 3;
@@ -83,6 +91,22 @@ TEST_F(Run701, SecondDerivativesAddedToTheForceConstants) {
     fileio(2, -IRwFC, 45, fc.data(), 0);
     for (int k = 0; k < 45; ++k) EXPECT_NEAR(fc[k], want[k], 1e-12) << k;
     EXPECT_GT(std::abs(fc[0] - fc0[0]), 0.1);
+    // mu = -tr(P r) + sum Z R: dmu_k/dX(A, d) gains Z_A delta(d, k) less
+    // P traced with the dipole integrals' derivative; the rest of 619 kept.
+    std::vector<double> dd(27), prp(155);
+    d1edip(p.data(), 3, dd.data());
+    fileio(2, -IRwPrp, 155, prp.data(), 0);
+    for (int a = 0; a < 3; ++a)
+      for (int d = 0; d < 3; ++d)
+        for (int k = 0; k < 3; ++k) {
+          const int e = 3 * (3 * a + d) + k;
+          EXPECT_NEAR(prp[4 + e], prp0[4 + e] + (d == k ? z[a] : 0.0) - dd[e], 1e-12) << a << d << k;
+        }
+    EXPECT_EQ(prp[0], prp0[0]);
+    for (int k = 31; k < 155; ++k) EXPECT_EQ(prp[k], 0.0) << k;
+    EXPECT_NE(out.find(" Dipole-integral and nuclear-charge terms added to the dipole derivatives (file 619).\n"),
+              std::string::npos)
+        << out;
   }
 }
 

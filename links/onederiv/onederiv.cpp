@@ -16,6 +16,7 @@
 #include "util/job/chainx.h"
 #include "util/print/fmtnum.h"
 #include "util/print/frcout.h"
+#include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/densto.h"
@@ -105,6 +106,26 @@ void D1EDrv(real8*) {
     fileio(1, -IRwFC, static_cast<wlen>(fc.size()), fc.data(), 0);
     std::printf(" One-electron and nuclear-repulsion second derivatives added to the force constants (file %d).\n",
                 IRwFC);
+    // Dipole derivatives an earlier link began in 619 (flag 2) get the terms
+    // of the density held fixed: mu = -tr(P r) + sum Z R, so dmu_k/dX(A, d)
+    // adds -tr(P dr_k/dX(A, d)) + Z_A delta(d, k).
+    const wlen ddend = 4 + 3 * n3;
+    if (itqry(IRwPrp) >= ddend) {
+      std::vector<real8> prp(ddend);
+      fileio(2, -IRwPrp, ddend, prp.data(), 0);
+      int4 flags = 0, second = 0;
+      bnupak(&prp[0], flags, second);
+      if ((flags & 2) != 0) {
+        std::vector<real8> dd(3 * n3);
+        d1edip(p6.data(), nat, dd.data());
+        for (int a = 0; a < nat; ++a)
+          for (int d = 0; d < 3; ++d)
+            for (int k = 0; k < 3; ++k)
+              prp[4 + 3 * (3 * a + d) + k] += (d == k ? z[a] : 0.0) - dd[3 * (3 * a + d) + k];
+        fileio(1, -IRwPrp, ddend, prp.data(), 0);
+        std::printf(" Dipole-integral and nuclear-charge terms added to the dipole derivatives (file %d).\n", IRwPrp);
+      }
+    }
     chainx(0);
   }
   d1enuc(nat, z.data(), c.data(), gn.data());

@@ -208,4 +208,69 @@ void d1emat(int NAtoms, const real8* Z, const real8* C, real8* SX, real8* HX) {
     }
 }
 
+void d1edip(const real8* P, int NAtoms, real8* DD) {
+  std::fill(DD, DD + 9L * NAtoms, 0.0);
+  for (int I = 1; I <= B.NShell; ++I)
+    for (int J = 1; J <= I; ++J) {
+      const D1Pair pr = d1pair(I, J, "d1edip");
+      const int la = pr.la, lb = pr.lb, aI = pr.aI, aJ = pr.aJ;
+      const Cmp &ca = *pr.ca, &cb = *pr.cb;
+      const double fac = I == J ? 1.0 : 2.0;
+      const int f0 = B.AOS(MaxShl + I), g0 = B.AOS(MaxShl + J);
+      // The pair's derivatives by the centre of I (dA) and of J (dB),
+      // element (a, b) at [(d * 3 + k) * 100 + a * 10 + b].
+      std::vector<double> dA(900, 0.0), dB(900, 0.0);
+      for (int ip = B.ShellA(I); ip < B.ShellA(I) + B.ShellN(I); ++ip)
+        for (int jp = B.ShellA(J); jp < B.ShellA(J) + B.ShellN(J); ++jp) {
+          const double al = B.EXX(ip), be = B.EXX(jp), p = al + be;
+          const double x = al * be * pr.ab2 / p;
+          if (x >= ShpExpCut) continue;
+          const double cc = B.CN(ip) * B.CN(jp) * std::exp(-x);
+          // Overlap factors O(i, j), i <= la + 1, j <= lb + 2, and the
+          // dipole factors M(i, j) = O(i, j + 1) + B_k O(i, j) (x = (x - B_x) + B_x).
+          double O[3][ND][ND], M[3][ND][ND];
+          for (int k = 0; k < 3; ++k) {
+            const double Pk = (al * pr.A[k] + be * pr.B[k]) / p;
+            ovl1d(la + 1, lb + 2, p, Pk - pr.A[k], Pk - pr.B[k], &O[k][0][0], ND);
+            for (int i = 0; i <= la + 1; ++i)
+              for (int j = 0; j <= lb + 1; ++j) M[k][i][j] = O[k][i][j + 1] + pr.B[k] * O[k][i][j];
+          }
+          for (int a = 0; a < ca.n; ++a)
+            for (int b = 0; b < cb.n; ++b) {
+              const int* ea = ca.e[a];
+              const int* eb = cb.e[b];
+              const double f = cc * ca.f[a] * cb.f[b];
+              double s[3], m[3], ds[3], dm[3];
+              for (int k = 0; k < 3; ++k) {
+                const int i = ea[k], j = eb[k];
+                s[k] = O[k][i][j];
+                m[k] = M[k][i][j];
+                ds[k] = 2.0 * al * O[k][i + 1][j] - (i ? i * O[k][i - 1][j] : 0.0);
+                dm[k] = 2.0 * al * M[k][i + 1][j] - (i ? i * M[k][i - 1][j] : 0.0);
+              }
+              const double sab = f * s[0] * s[1] * s[2];
+              for (int d = 0; d < 3; ++d)
+                for (int k = 0; k < 3; ++k) {
+                  double v = f;
+                  for (int q = 0; q < 3; ++q) v *= q == d ? (q == k ? dm[q] : ds[q]) : (q == k ? m[q] : s[q]);
+                  const int e = (d * 3 + k) * 100 + a * 10 + b;
+                  dA[e] += v;
+                  dB[e] += (d == k ? sab : 0.0) - v;
+                }
+            }
+        }
+      for (int a = 0; a < ca.n; ++a)
+        for (int b = 0; b < cb.n; ++b) {
+          const double pp = fac * pktri(P, f0 + a, g0 + b);
+          if (pp == 0.0) continue;
+          for (int d = 0; d < 3; ++d)
+            for (int k = 0; k < 3; ++k) {
+              const int e = (d * 3 + k) * 100 + a * 10 + b;
+              DD[3 * (3 * aI + d) + k] += pp * dA[e];
+              DD[3 * (3 * aJ + d) + k] += pp * dB[e];
+            }
+        }
+    }
+}
+
 }  // namespace mrv

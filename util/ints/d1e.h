@@ -31,6 +31,15 @@ void d1emat(int NAtoms, const real8* Z, const real8* C, real8* SX, real8* HX);
 // The repulsion of the nuclei, dVnn/dX, over G (overwritten).
 void d1enuc(int NAtoms, const real8* Z, const real8* C, real8* G);
 
+// The derivatives of the dipole integrals <mu| r_k |nu> about the origin
+// by the nuclear coordinates, contracted with the density P (packed lower
+// triangle over the NB6 Cartesian components, as d1eint takes it): DD
+// (9 NAtoms words, overwritten) holds at 3 (3 A + d) + k the sum over mu,
+// nu of P d<mu| r_k |nu>/dX(A, d), field component k fastest.  The
+// functions move with their atoms; a pair on one atom keeps the term the
+// moving operator origin would cancel (d/dA + d/dB = delta(d, k) S).
+void d1edip(const real8* P, int NAtoms, real8* DD);
+
 }  // namespace mrv
 
 namespace mrv {

@@ -108,6 +108,51 @@ TEST_F(D1E, EachTermAgainstDifferencesOfItsEnergy) {
     }
 }
 
+// The dipole-integral derivatives contracted with P against differences
+// (h and 2h combined) of P traced with the dipole integrals about the
+// origin; summed over the atoms they are tr(P S) for the same direction
+// and zero across (the functions moved together shift the integrals by S).
+TEST_F(D1E, DipoleDerivativesAgainstDifferences) {
+  const int na = Mol.NAtoms;
+  const long ntt = static_cast<long>(n) * (n + 1) / 2;
+  std::vector<double> dd(9 * na);
+  d1edip(p.data(), na, dd.data());
+  auto tr = [&](int K) {
+    std::vector<double> d(3 * ntt);
+    intdip(1, 1, d.data());
+    double e = 0.0;
+    for (int i = 0, k = 0; i < n; ++i)
+      for (int j = 0; j <= i; ++j, ++k) e += (i == j ? 1.0 : 2.0) * p[k] * d[K * ntt + k];
+    return e;
+  };
+  const double h = 1e-3;
+  for (int a = 0; a < na; ++a)
+    for (int d = 0; d < 3; ++d)
+      for (int k = 0; k < 3; ++k) {
+        double e[4];
+        const double at[4] = {2 * h, h, -h, -2 * h};
+        for (int m = 0; m < 4; ++m) {
+          move(a, d, at[m]);
+          e[m] = tr(k);
+          move(a, d, -at[m]);
+        }
+        const double fd = (8.0 * (e[1] - e[2]) - (e[0] - e[3])) / (12.0 * h);
+        EXPECT_NEAR(dd[3 * (3 * a + d) + k], fd, 1e-9 * std::max(1.0, std::abs(fd)))
+            << "atom " << a + 1 << " direction " << d << " component " << k;
+      }
+  std::vector<double> s(ntt), t(ntt);
+  intst(1, 1, s.data(), t.data());
+  double ps = 0.0;
+  for (int i = 0, k = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j, ++k) ps += (i == j ? 1.0 : 2.0) * p[k] * s[k];
+  for (int d = 0; d < 3; ++d)
+    for (int k = 0; k < 3; ++k) {
+      double sum = 0.0;
+      for (int a = 0; a < na; ++a) sum += dd[3 * (3 * a + d) + k];
+      EXPECT_NEAR(sum, d == k ? ps : 0.0, 1e-10) << d << " " << k;
+    }
+}
+
 // The matrices S^x and H^x of every coordinate against central differences
 // of S and T - V (step 1e-4 bohr), their traces with the densities against
 // the contracted terms, and the translational sum of each element.
