@@ -12,18 +12,13 @@
 #include "parallel/nettest.h"
 #include "testing/jkcase.h"
 #include "testing/shared.h"
+#include "testing/maxdiff.h"
 #include "util/fock/jk.h"
 
 namespace mrv {
 namespace {
 
 using JkNetKit = NetKit;
-
-double maxd(const std::vector<double>& A, const std::vector<double>& B) {
-  double d = 0.0;
-  for (std::size_t i = 0; i < A.size(); ++i) d = std::max(d, std::abs(A[i] - B[i]));
-  return d;
-}
 
 // The JK service's direct way on the kit's two workers (two network parts
 // beside the master's, one local process each, and two with two local
@@ -61,8 +56,8 @@ TEST_F(JkNetKit, NetworkPartsAndTheSubProcessGiveTheOneProcessBuild) {
         std::vector<double> j(nd * nsq, 7.0), k(nd * nsq, 7.0);
         r.NProc = np;
         jkserve(r, j.data(), k.data());
-        EXPECT_LT(maxd(j, j1), 1e-12);
-        EXPECT_LT(maxd(k, k1), 1e-12);
+        EXPECT_LT(maxdiff(j, j1), 1e-12);
+        EXPECT_LT(maxdiff(k, k1), 1e-12);
       }
       if (nd <= 2) {
         ::setenv("MORVA_SUBPROC", "1", 1);
@@ -71,8 +66,8 @@ TEST_F(JkNetKit, NetworkPartsAndTheSubProcessGiveTheOneProcessBuild) {
         jkserve(r, j.data(), k.data());
         ::unsetenv("MORVA_SUBPROC");
         SCOPED_TRACE("sub-process");
-        EXPECT_LT(maxd(j, j1), 1e-12);
-        EXPECT_LT(maxd(k, k1), 1e-12);
+        EXPECT_LT(maxdiff(j, j1), 1e-12);
+        EXPECT_LT(maxdiff(k, k1), 1e-12);
       }
       EXPECT_EQ(p, p0);
     }

@@ -14,20 +14,7 @@ class CisSecJob : public JobDir {
  protected:
   // The 3 NAtoms words under " Final Forces in DoCISF:".
   static std::vector<double> docisf(const std::string& Log, int NAtoms) {
-    std::vector<double> g;
-    const std::size_t p = Log.find(" Final Forces in DoCISF:\n");
-    if (p == std::string::npos) return g;
-    std::istringstream in(Log.substr(p));
-    std::string line;
-    std::getline(in, line);
-    for (int a = 0; a < NAtoms && std::getline(in, line); ++a) {
-      std::istringstream f(line);
-      int n = 0;
-      double x = 0, y = 0, z = 0;
-      f >> n >> x >> y >> z;
-      g.insert(g.end(), {x, y, z});
-    }
-    return g;
+    return xyztab(Log, " Final Forces in DoCISF:", NAtoms);
   }
 };
 

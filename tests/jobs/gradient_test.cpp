@@ -46,20 +46,7 @@ class GradJob : public JobDir {
   static std::vector<double> grad(const std::string& Log, int NAtoms) { return gradtab(Log, NAtoms); }
   // The Rys step's contribution (printed at IOp(703/33) >= 2).
   static std::vector<double> rys(const std::string& Log, int NAtoms) {
-    std::vector<double> g;
-    const std::size_t p = Log.find(" Rys contribution to the forces:\n");
-    if (p == std::string::npos) return g;
-    std::istringstream in(Log.substr(p));
-    std::string line;
-    std::getline(in, line);
-    for (int a = 0; a < NAtoms && std::getline(in, line); ++a) {
-      std::istringstream f(line);
-      int n;
-      double x, y, z;
-      f >> n >> x >> y >> z;
-      g.insert(g.end(), {x, y, z});
-    }
-    return g;
+    return xyztab(Log, " Rys contribution to the forces:", NAtoms);
   }
   // Writes and runs the job Name with the route (Units=AU added) and the
   // atoms; returns its log.

@@ -128,6 +128,25 @@ inline std::vector<double> gradtab(const std::string& Log, int NAtoms) {
   return g;
 }
 
+// The rows "n x y z" of NAtoms atoms on the lines after the line Header of
+// a log: 3 words an atom (none when the log has no such table).
+inline std::vector<double> xyztab(const std::string& Log, const std::string& Header, int NAtoms) {
+  std::vector<double> g;
+  const std::size_t p = Log.find(Header + "\n");
+  if (p == std::string::npos) return g;
+  std::istringstream in(Log.substr(p));
+  std::string line;
+  std::getline(in, line);
+  for (int a = 0; a < NAtoms && std::getline(in, line); ++a) {
+    std::istringstream f(line);
+    int n = 0;
+    double x = 0, y = 0, z = 0;
+    f >> n >> x >> y >> z;
+    g.insert(g.end(), {x, y, z});
+  }
+  return g;
+}
+
 // A job directory: every test runs its jobs in a fresh one.
 class JobDir : public ::testing::Test {
  protected:

@@ -180,8 +180,8 @@ std::vector<double> basfp() {
   return f;
 }
 
-// The mapping of the kept values and what they were made for.  Part 0
-// runs in this process: its slice is private memory, in huge pages where
+// The mapping of the kept values and what they were made for.  The first
+// part (number 0) runs in this process: its slice is private memory, in huge pages where
 // the system gives them (a first call then writes it without a page fault
 // every 4 KB); the forked parts' slices are shared with their children.
 // Gen numbers the settings: a slice is valid when its first word holds the

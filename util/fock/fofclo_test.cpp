@@ -10,6 +10,7 @@
 
 #include "testing/intfix.h"
 #include "testing/testrwf.h"
+#include "testing/maxdiff.h"
 #include "util/fock/fofdir.h"
 #include "util/fock/fofmem.h"
 #include "util/fock/regraf.h"
@@ -28,12 +29,6 @@ std::vector<double> randden(long NTT, unsigned Seed) {
   std::uniform_real_distribution<double> u(-0.5, 0.5);
   std::vector<double> d(NTT);
   for (double& x : d) x = u(g);
-  return d;
-}
-
-double maxd(const std::vector<double>& A, const std::vector<double>& B) {
-  double d = 0.0;
-  for (std::size_t i = 0; i < A.size(); ++i) d = std::max(d, std::abs(A[i] - B[i]));
   return d;
 }
 
@@ -108,8 +103,8 @@ TEST_F(IntFix, FileFockEqualsDirectBuild) {
       if (ibf(1) > 0) rafrec(ntt, ga.data(), gb.data());
       EXPECT_EQ(rmode, mode == 1 ? 2 : 0);
       EXPECT_EQ(ibf(25), ibf(26));
-      EXPECT_LT(maxd(ga, fa), 1e-12);
-      EXPECT_LT(maxd(gb, fb), 1e-12);
+      EXPECT_LT(maxdiff(ga, fa), 1e-12);
+      EXPECT_LT(maxdiff(gb, fb), 1e-12);
     }
     // Closed shell: the total density, FB the same as F.
     for (long i = 0; i < ntt; ++i) p[i] = 2.0 * pa[i];
@@ -117,12 +112,12 @@ TEST_F(IntFix, FileFockEqualsDirectBuild) {
     int4 rmode = 0;
     std::fill(gb.begin(), gb.end(), 3.0);
     fofclo(ibf, ib, rmode, n, p.data(), ga.data(), gb.data());
-    EXPECT_LT(maxd(ga, fa), 1e-12);
+    EXPECT_LT(maxdiff(ga, fa), 1e-12);
     EXPECT_EQ(ga, gb);
     if (c.format == I2Reg) {
       fofdir(500, 0, 1, purd, purf, n, p.data(), nullptr, 1.0e-16, 1.0, fa.data(), nullptr);
       jandk(ibf, ib, rmode, n, p.data(), ga.data());
-      EXPECT_LT(maxd(ga, fa), 1e-12);
+      EXPECT_LT(maxdiff(ga, fa), 1e-12);
     }
   }
 }
@@ -177,14 +172,14 @@ TEST_F(IntFix, FileIntoMemory) {
       std::vector<double> r1(len), r2(len), h1(ntt), h2(ntt);
       lodraf(form, 2, ibf, ib, n, r1.data(), r2.data());
       fofclm(form, n, r1.data(), p.data(), ha.data(), nullptr);
-      EXPECT_LT(maxd(ha, fa), 1e-12);
+      EXPECT_LT(maxdiff(ha, fa), 1e-12);
       std::vector<double> d1 = pa, d2 = pb;
       rafcmb(ntt, d1.data(), d2.data(), n);
       supmv(form, ntt, r1.data(), 1.0, d1.data(), h1.data());
       supmv(form, ntt, r2.data(), 1.0, d2.data(), h2.data());
       rafrec(ntt, h1.data(), h2.data());
-      EXPECT_LT(maxd(h1, ga), 1e-12);
-      EXPECT_LT(maxd(h2, gb), 1e-12);
+      EXPECT_LT(maxdiff(h1, ga), 1e-12);
+      EXPECT_LT(maxdiff(h2, gb), 1e-12);
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "testing/raffix.h"
 #include "testing/shared.h"
 #include "testing/testrwf.h"
+#include "testing/maxdiff.h"
 #include "util/fock/fofclo.h"
 #include "util/fock/fofdir.h"
 #include "util/fock/fofmem.h"
@@ -30,12 +31,6 @@ namespace {
 
 using namespace intfix;
 using jkcase::batch;
-
-double maxd(const std::vector<double>& A, const std::vector<double>& B) {
-  double d = 0.0;
-  for (std::size_t i = 0; i < A.size(); ++i) d = std::max(d, std::abs(A[i] - B[i]));
-  return d;
-}
 
 const char* hname(int H) { return H == JkSym ? "symmetric" : H == JkAnti ? "antisymmetric" : "non-symmetric"; }
 
@@ -129,8 +124,8 @@ TEST(JkServ, WaterEveryWayAndProcessCountGivesTheFullTensorContraction) {
           r.IPurF = purf;
           std::vector<double> j(nd * nsq, 7.0), k(nd * nsq, 7.0);
           jkserve(r, j.data(), k.data());
-          EXPECT_LT(maxd(j, rj), 1e-12);
-          EXPECT_LT(maxd(k, rk), 1e-12);
+          EXPECT_LT(maxdiff(j, rj), 1e-12);
+          EXPECT_LT(maxdiff(k, rk), 1e-12);
           EXPECT_EQ(p, p0);
         }
     }
@@ -161,16 +156,16 @@ TEST(JkServ, JOrKAloneTheExchangeShareAndPackedDensities) {
     std::vector<double> j(nd * nsq), k(nd * nsq), j1(nd * nsq), k1(nd * nsq, 3.0);
     jkserve(r, j.data(), k.data());
     jkserve(r, j1.data(), nullptr);
-    EXPECT_LT(maxd(j1, j), 1e-13);
+    EXPECT_LT(maxdiff(j1, j), 1e-13);
     jkserve(r, nullptr, k1.data());
-    EXPECT_LT(maxd(k1, k), 1e-13);
+    EXPECT_LT(maxdiff(k1, k), 1e-13);
     r.ExFac = 0.25;
     jkserve(r, nullptr, k1.data());
     for (long e = 0; e < nd * nsq; ++e) EXPECT_NEAR(k1[e], 0.25 * k[e], 1e-13);
     r.ExFac = 0.0;
     jkserve(r, j1.data(), k1.data());
     EXPECT_EQ(k1, std::vector<double>(nd * nsq, 0.0));
-    EXPECT_LT(maxd(j1, j), 1e-13);
+    EXPECT_LT(maxdiff(j1, j), 1e-13);
     // Packed: triangles in, triangles out.
     r.ExFac = 1.0;
     std::vector<double> pp(nd * ntt), jp(nd * ntt), kp(nd * ntt), jt(nd * ntt), kt(nd * ntt);
@@ -182,8 +177,8 @@ TEST(JkServ, JOrKAloneTheExchangeShareAndPackedDensities) {
     r.P = pp.data();
     r.Packed = true;
     jkserve(r, jp.data(), kp.data());
-    EXPECT_LT(maxd(jp, jt), 1e-13);
-    EXPECT_LT(maxd(kp, kt), 1e-13);
+    EXPECT_LT(maxdiff(jp, jt), 1e-13);
+    EXPECT_LT(maxdiff(kp, kt), 1e-13);
   }
 }
 
@@ -238,8 +233,8 @@ TEST(JkServ, TheFockFormIsTheBuildersOfTheSCF) {
           EXPECT_EQ(ga, fa);
           EXPECT_EQ(gb, fb);
         } else {
-          EXPECT_LT(maxd(ga, fa), 1e-12);
-          EXPECT_LT(maxd(gb, fb), 1e-12);
+          EXPECT_LT(maxdiff(ga, fa), 1e-12);
+          EXPECT_LT(maxdiff(gb, fb), 1e-12);
         }
         EXPECT_EQ(pa, pa0);
         EXPECT_EQ(pb, pb0);
@@ -291,7 +286,7 @@ TEST(JkServ, OneFormHoldingTheExchangeShareGivesTheHybridsFock) {
       r.IPurF = purf;
       r.R1 = r1.data();
       jkserve(r, g.data(), gb.data());
-      EXPECT_LT(maxd(g, f), 1e-12);
+      EXPECT_LT(maxdiff(g, f), 1e-12);
       EXPECT_EQ(gb, g);
     }
 }
@@ -339,8 +334,8 @@ TEST(JkServ, CaffeineDirectOnOneAndFourProcesses) {
     jkserve(r, j1.data(), k1.data());
     r.NProc = 4;
     jkserve(r, j4.data(), k4.data());
-    EXPECT_LT(maxd(j4, j1), 1e-12);
-    EXPECT_LT(maxd(k4, k1), 1e-12);
+    EXPECT_LT(maxdiff(j4, j1), 1e-12);
+    EXPECT_LT(maxdiff(k4, k1), 1e-12);
     EXPECT_EQ(p, p0);
     if (c.h == JkAnti) {
       EXPECT_EQ(j1, std::vector<double>(c.nd * nsq, 0.0));

@@ -11,6 +11,7 @@
 
 #include "morvane/basis.h"
 #include "testing/intfix.h"
+#include "testing/maxdiff.h"
 #include "util/basis/basisset.h"
 #include "util/ints/cvbas.h"
 #include "util/ints/eriset.h"
@@ -188,12 +189,6 @@ TEST_F(IntFix, PartsOfTheSquareBuildAddUpToTheWhole) {
   }
 }
 
-double stodiff(const std::vector<double>& A, const std::vector<double>& B) {
-  double d = 0.0;
-  for (std::size_t i = 0; i < A.size(); ++i) d = std::max(d, std::abs(A[i] - B[i]));
-  return d;
-}
-
 // Builds with a store give the results of the builds without one: the
 // build that fills it, the builds that read it (a full density, a small
 // density change that skips most blocks, a density that is not
@@ -255,25 +250,25 @@ TEST_F(IntFix, BuildsFromTheStoreEqualTheRecomputedOnes) {
       ASSERT_LE(used, cap);
       if (cap == want) EXPECT_EQ(used, want);
       EXPECT_EQ(mem[cap], -7.0) << "written beyond the room";
-      EXPECT_LT(stodiff(build(P, fillchunks), ref), 1e-12 * big) << "the filling build";
+      EXPECT_LT(maxdiff(build(P, fillchunks), ref), 1e-12 * big) << "the filling build";
       // Every unit the store keeps is filled.
       const EriSto* s = erisget(eriset(cb));
       ASSERT_NE(s, nullptr);
       for (std::size_t g = 0; g < s->Off.size(); ++g)
         if (s->Off[g] >= 0) ASSERT_EQ(mem[g], 1.0) << "unit " << g;
-      EXPECT_LT(stodiff(build(P, 0), ref), 1e-12 * big) << "read";
+      EXPECT_LT(maxdiff(build(P, 0), ref), 1e-12 * big) << "read";
       // The recomputed build screens the primitives of a small density
       // more loosely (to a thousandth of the threshold over the density):
       // the two agree to well within the threshold.
-      EXPECT_LT(stodiff(build(Psmall, 0), refs), 0.1 * thr) << "read, a density change";
+      EXPECT_LT(maxdiff(build(Psmall, 0), refs), 0.1 * thr) << "read, a density change";
       EXPECT_GT(bigs, 1e3 * thr);
-      EXPECT_LT(stodiff(build(P, 3), ref), 1e-12 * big) << "read in chunks";
+      EXPECT_LT(maxdiff(build(P, 3), ref), 1e-12 * big) << "read in chunks";
       // The kept blocks doubled: the results move, so they were read.
       for (long w = head; w < used; ++w) mem[w] *= 2.0;
-      EXPECT_GT(stodiff(build(P, 0), ref), 1e-3 * big);
+      EXPECT_GT(maxdiff(build(P, 0), ref), 1e-3 * big);
       erisend();
       EXPECT_EQ(erisget(eriset(cb)), nullptr);
-      EXPECT_LT(stodiff(build(P, 0), ref), 1e-12 * big) << "dropped";
+      EXPECT_LT(maxdiff(build(P, 0), ref), 1e-12 * big) << "dropped";
     }
   }
 }
