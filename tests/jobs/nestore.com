@@ -1,4 +1,4 @@
-# HF/6-31G* Guess=Core
+# HF/6-31G* Guess=Core Memory=1GB
 
 21 neon atoms 10 angstrom apart: more than 300 Cartesian functions
 
@@ -26,7 +26,7 @@ Ne 50.0 20.0 0.0
 Ne 60.0 20.0 0.0
 
 --LINK1--
-# UHF/6-31G* Guess=Core
+# UHF/6-31G* Guess=Core Memory=1GB
 
 21 neon atoms 10 angstrom apart: more than 300 Cartesian functions
 

@@ -41,7 +41,9 @@ TEST_F(ParJob, TheSCFEnergiesDoNotDependOnTheProcessCount) {
 // and UHF from the core guess): the SCF recomputes its integrals by its own
 // choice and keeps the significant blocks in memory after the first build,
 // filled by the processes of that build and read by those of the later
-// ones.  The energy is 21 times the atom's, from Psi4 1.3.2
+// ones.  The job names its working memory (1 GB), since with too little
+// (the sanitizer runs' 128 MB) the unrestricted step leaves the store no
+// room and rightly recomputes.  The energy is 21 times the atom's, from Psi4 1.3.2
 // (molecule { 0 1 / Ne 0 0 0 / symmetry c1 }, basis 6-31g*, puream false,
 // scf_type pk, e_convergence 1e-11, d_convergence 1e-10):
 // -128.474406519905; the same on 1, 2 and 4 processes.
