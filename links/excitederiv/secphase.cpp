@@ -131,11 +131,20 @@ void ph12int(SecCtx& C, real8* X, long MDV) {
   const long nd = C.P.NDOF, nd2 = nd * nd;
   tstcor(2 * nd2, MDV, "CisSec");
   std::printf(" Interchange theorem applied.\n");
+  // M(y, x) = U(y) . Lai(x): the response of the state's Z vector to the
+  // degree x (in Lai(x)) met by the SCF's orbital response to y (591), the
+  // rows the coordinate of the gradient, the columns the perturbing degree,
+  // as savpdf takes them and as the traces of phase 15 and Ty.Gx(T) form
+  // theirs (the derivative along x of the gradient's terms along y).  The
+  // polarizability and the force constants take its symmetric part; the
+  // dipole derivatives take the field columns of its nuclear rows, the
+  // derivative of the forces in a field, whose other terms (Ty.Gx(T), the
+  // traces) are formed with the field as x.
   const int f = igetrw(nd2, 0);
-  matca1(0, C.OVA, nd, nd, C.LaiA, R591, f, 1.0, 0, X, MDV);
+  matca1(0, C.OVA, nd, nd, R591, C.LaiA, f, 1.0, 0, X, MDV);
   if (C.IUnres == 1) {
     const int w = C.OVA == 0 ? R591 : igetsf(R591, C.OVB * nd, C.OVA * nd);
-    matca1(0, C.OVB, nd, nd, C.LaiB, w, f, 1.0, 1, X, MDV);
+    matca1(0, C.OVB, nd, nd, w, C.LaiB, f, 1.0, 1, X, MDV);
     if (w != R591) freerw(w);
   }
   if (C.O.IPrtLv >= 1) std::printf(" Contribution from Interchange\n");

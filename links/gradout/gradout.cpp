@@ -111,6 +111,22 @@ std::string frqtab(int NAtoms, const int4* IAn, const HarmRes& R) {
   return s;
 }
 
+std::string ddtab(int NAtoms, const int4* IAn, const real8* DD) {
+  const int n = 3 * NAtoms;
+  static const char ax[3] = {'x', 'y', 'z'};
+  std::string s;
+  s += " -------------------------------------------------------------------------\n";
+  s += " Dipole derivatives, dMu/dX (atomic units)\n";
+  s += " -------------------------------------------------------------------------\n";
+  s += " Coord                  dMu(x)          dMu(y)          dMu(z)\n";
+  for (int i = 0; i < n; ++i) {
+    s += fmtI(i / 3 + 1, 5) + " " + fmtA(elsym(IAn[i / 3]), 2) + " " + ax[i % 3] + " ";
+    for (int k = 0; k < 3; ++k) s += fmtF(DD[k + 3L * i], 16, 10);
+    s += "\n";
+  }
+  return s;
+}
+
 std::string frqout(int NAtoms, const real8* FC) {
   std::vector<real8> c(3L * NAtoms), m(NAtoms);
   for (int a = 0; a < NAtoms; ++a) {
@@ -131,7 +147,7 @@ std::string frqout(int NAtoms, const real8* FC) {
     }
   }
   const HarmRes r = harmon(NAtoms, c.data(), m.data(), FC, dd.empty() ? nullptr : dd.data(), PhyCon);
-  return frqtab(NAtoms, Mol.IAn, r);
+  return (dd.empty() ? std::string() : ddtab(NAtoms, Mol.IAn, dd.data())) + frqtab(NAtoms, Mol.IAn, r);
 }
 
 void GrdOut(real8*) {

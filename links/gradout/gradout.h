@@ -30,9 +30,15 @@ std::string fcstab(int NAtoms, const int4* IAn, const real8* FC, bool Complete);
 // intensities (when R has them) and Cartesian displacements.
 std::string frqtab(int NAtoms, const int4* IAn, const HarmRes& R);
 
+// The printed table of the dipole derivatives DD (d mu_k / d X_i at k +
+// 3i, record 619's layout): a row per coordinate of the NAtoms atoms of
+// atomic numbers IAn, the three components of the dipole in columns.
+std::string ddtab(int NAtoms, const int4* IAn, const real8* DD);
+
 // The harmonic analysis of the complete force constants FC of /Mol/'s
 // atoms, with the dipole derivatives of record 619 when its flags say it
-// holds them, as frqtab prints it.
+// holds them, as ddtab (those derivatives, before the analysis) and frqtab
+// print it.
 std::string frqout(int NAtoms, const real8* FC);
 
 }  // namespace mrv

@@ -398,10 +398,11 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
   for (std::size_t i = 0; i < road.size(); ++i) route[i].link = road[i];
   for (const IOpSet& s : Plan.iops) setiop(route, s, false);
   // CIS with Freq: before link 716, link 1014 for the state of link 914
-  // (IOp(1014/28) = IOp(914/8); IOp(13) = 1, the nuclear degrees alone,
-  // as the dipole derivatives would lack their dipole-integral term), then
+  // (IOp(1014/28) = IOp(914/8); IOp(13) = 11, the field and the nuclear
+  // degrees: force constants, dipole derivatives and polarizability), then
   // link 701 adding the one-electron and nuclear second derivatives of the
-  // state's densities (IOp(10) = 3) and
+  // state's densities and the dipole derivatives' dipole-integral and
+  // nuclear-charge terms (IOp(10) = 3) and
   // link 703 those of its two-particle density (IOp(10) = 1), each with
   // the options of its first run.
   if (Plan.cisfrq) {
@@ -411,7 +412,7 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
     RouteEntry e1014, e701 = *first(701), e703 = *first(703);
     e1014.link = 1014;
     e1014.iop[27] = first(914)->iop[7];
-    e1014.iop[12] = 1;
+    e1014.iop[12] = 11;
     e701.iop[9] = 3;
     e703.iop[19] = 0;
     e703.iop[9] = 1;
