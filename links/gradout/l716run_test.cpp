@@ -1,8 +1,8 @@
 // Link 716 as a program on a step that holds water's force constants and
 // dipole derivatives from Psi4 1.3.2 (testing/h2ofreq.h): with IOp(10) = 3
 // (a complete Hessian) the harmonic analysis gives Psi4's frequencies,
-// and its intensities only when record 619's flags say it holds the dipole
-// derivatives; the two-electron part alone (IOp(10) = 2) gets no
+// and its intensities and the table of the dipole derivatives only when
+// record 619's flags say it holds them; the two-electron part alone (IOp(10) = 2) gets no
 // frequencies.
 #include <gtest/gtest.h>
 
@@ -84,6 +84,16 @@ TEST(Run716, HarmonicAnalysisOfACompleteHessian) {
       }
     }
     EXPECT_EQ(s.find(" No dipole derivatives (file 619): no infrared intensities.") != std::string::npos, flags != 3);
+    // The dipole derivatives as 619 holds them, a row per coordinate.
+    const size_t dd = s.find(" Dipole derivatives, dMu/dX (atomic units)");
+    EXPECT_EQ(dd != std::string::npos, flags == 3);
+    if (flags == 3)
+      for (int i = 0; i < 9; ++i) {
+        const std::vector<double> d = row(s.substr(dd), std::string(i < 3 ? "    1  O " : i < 6 ? "    2  H " : "    3  H ") +
+                                                 "xyz"[i % 3] + " ");
+        ASSERT_EQ(d.size(), 3u) << s;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[k], h2ofreq::DD[k + 3 * i], 1e-10) << i << " " << k;
+      }
     EXPECT_NE(s.find(" Gradient of the energy, dE/dX (hartree/bohr)"), std::string::npos) << s;
   }
   // The two-electron part alone: no frequencies.

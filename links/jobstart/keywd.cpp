@@ -691,14 +691,16 @@ const std::vector<KwEntry>& kwtab() {
        .iops = {{701, 10, 2}, {703, 10, 2}, {716, 10, 2}},
        .help = "the gradient and the two-electron part of the force constants (hartree/bohr**2); not a "
                "complete Hessian: its other terms are not computed (docs/gradient.md)"},
-      // The force constants of a CIS state: the state's gradient road (link
-      // 703 also storing the derivative matrices of the SCF and the state,
-      // IOp(20) = 2), then link 1014 and the second-derivative runs of links
-      // 701 and 703, link 716 with the harmonic analysis (mkrout.cpp).
+      // The second derivatives of a CIS state: the state's gradient road
+      // (link 703 also storing the derivative matrices of the SCF and the
+      // state, IOp(20) = 2), then link 1014 (field and nuclear degrees) and
+      // the second-derivative runs of links 701 and 703, link 716 with the
+      // dipole derivatives and the harmonic analysis (mkrout.cpp).
       {.name = "Freq",
        .links = {701, 703, 716},
-       .help = "with CIS: the force constants (hartree/bohr**2) and harmonic frequencies of the requested state "
-               "from its analytic second derivatives, with its forces; no infrared intensities (docs/excitederiv.md)"},
+       .help = "with CIS: the force constants (hartree/bohr**2), dipole derivatives, harmonic frequencies and "
+               "infrared intensities of the requested state from its analytic second derivatives, with its forces "
+               "and polarizability (docs/excitederiv.md)"},
       {.name = "NoSymm",
        .sws = {{26, 1}},
        .help = "the molecule is neither symmetrised nor given its point group (docs/symmetry.md)"},

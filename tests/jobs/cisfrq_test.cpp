@@ -1,8 +1,12 @@
-// The force constants of a CIS state in a whole job (CIS(Root=1) Freq:
-// links 914, 703, 1014, 701, 703 and 716) for water 6-31G*'s first
-// singlet: against central differences (1e-3 bohr) of the analytic forces
-// of CIS(Root=1) Force jobs at the displaced geometries, the sum rules of
-// translation and rotation, and the harmonic analysis link 716 prints.
+// The second derivatives of a CIS state in a whole job (CIS(Root=1) Freq:
+// links 914, 703, 1014, 701, 703 and 716).  Water 6-31G*'s first singlet:
+// the force constants against central differences (1e-3 bohr) of the
+// analytic forces of CIS(Root=1) Force jobs at the displaced geometries,
+// the sum rules of translation and rotation, and the harmonic analysis
+// link 716 prints.  That singlet and the first state of the water cation
+// (UHF): the dipole derivatives against differences of the state's relaxed
+// dipole, their sum over the atoms, the infrared intensities and the
+// polarizability the same job prints.
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -111,12 +115,112 @@ TEST_F(CisFrqJob, ForceConstantsAgainstDifferencesOfTheForcesAndSumRules) {
         EXPECT_NEAR(hv, wg, 1e-6) << "axis " << w << " atom " << a << " " << i;
       }
   }
-  // The harmonic analysis of the complete Hessian: three vibrations, no
-  // infrared intensities (link 1014 runs without field degrees).
+  // The harmonic analysis of the complete Hessian: three vibrations with
+  // their infrared intensities.
   EXPECT_EQ(count(log, " 6 translations and rotations projected out, 3 vibrations."), 1) << log;
   EXPECT_EQ(count(log, " Frequency (cm**-1)"), 1) << log;
-  EXPECT_EQ(count(log, " No dipole derivatives (file 619): no infrared intensities."), 1) << log;
+  EXPECT_EQ(count(log, " IR intensity (km/mol)"), 1) << log;
+  EXPECT_EQ(count(log, " no infrared intensities"), 0) << log;
   EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+}
+
+// The references: d mu_k / dX_i of the state's relaxed dipole (the trace
+// of density 6 of 603, which link 914 stores, with the dipole integrals,
+// plus the nuclear dipole), central differences at 1e-3 and 2e-3 bohr
+// combined (error of order h^4), from CIS(Root=1) Polar jobs of the inputs
+// at the displaced geometries, whose link 1014 prints that dipole at
+// IOp(33) = 1.  Rows the coordinates (O x, O y, ..., H z), columns the
+// dipole's components.  Sum over the atoms: the charge times the unit
+// matrix; the intensities from the printed dipole derivatives and normal
+// modes, I = 974.880 km/mol (dmu/dq)^2, dmu/dq = sum_i dmu/dX_i d_i /
+// sqrt(reduced mass) for the mode d normalised to 1.
+TEST_F(CisFrqJob, DipoleDerivativesAgainstDifferencesOfTheRelaxedDipole) {
+  struct Case {
+    const char* job;
+    double charge;
+    double ref[27];
+    double pol[6];  // the polarizability, xx yx yy zx zy zz (0: not checked)
+  };
+  const Case cases[] = {
+      {"cisfrqw",
+       0.0,
+       {0.18519435, 0.0, 0.0, 0.0, 7.22829910, 0.0, 0.0, 0.0, -0.12747221,
+        -0.09259717, 0.0, 0.0, 0.0, -3.61414966, -0.35245661, 0.0, 2.74537110, 0.06373610,
+        -0.09259717, 0.0, 0.0, 0.0, -3.61414966, 0.35245661, 0.0, -2.74537110, 0.06373610},
+       {3.00067859, 0.0, 81.82391522, 0.0, 0.0, 4.55890222}},  // as tests/jobs/cispol_test.cpp
+      {"cisfrqc",
+       1.0,
+       {0.09911723, 0.0, 0.0, 0.0, -0.27779080, 0.0, 0.0, 0.0, -0.16812956,
+        0.45044138, 0.0, 0.0, 0.0, 0.63889515, -0.20578559, 0.0, -0.14691685, 0.58406478,
+        0.45044138, 0.0, 0.0, 0.0, 0.63889515, 0.20578559, 0.0, 0.14691685, 0.58406478},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job);
+    const std::string log = job(c.job, 0);
+    std::vector<double> d;  // the 9 rows of three components
+    const std::size_t p = log.find(" Dipole derivatives, dMu/dX (atomic units)\n");
+    ASSERT_NE(p, std::string::npos) << log;
+    {
+      std::istringstream in(log.substr(p));
+      std::string line;
+      for (int k = 0; k < 3; ++k) std::getline(in, line);
+      for (int i = 0; i < 9 && std::getline(in, line); ++i) {
+        std::istringstream f(line);
+        int atom = 0;
+        std::string sym, ax;
+        double x, y, z;
+        f >> atom >> sym >> ax >> x >> y >> z;
+        d.insert(d.end(), {x, y, z});
+      }
+    }
+    ASSERT_EQ(d.size(), 27u) << log;
+    for (int k = 0; k < 27; ++k) EXPECT_NEAR(d[k], c.ref[k], 1e-4) << "coordinate " << k / 3 << " component " << k % 3;
+    for (int b = 0; b < 3; ++b)
+      for (int k = 0; k < 3; ++k) {
+        double s = 0;
+        for (int a = 0; a < 3; ++a) s += d[3 * (3 * a + b) + k];
+        EXPECT_NEAR(s, b == k ? c.charge : 0.0, 1e-6) << "axis " << b << " component " << k;
+      }
+    // The three modes: reduced masses, intensities and displacements.
+    const std::size_t m = log.find(" Reduced mass (amu)");
+    ASSERT_NE(m, std::string::npos) << log;
+    std::istringstream in(log.substr(m));
+    std::string line, w;
+    std::vector<double> mu(3), ir(3);
+    std::getline(in, line);
+    std::istringstream(line.substr(20)) >> mu[0] >> mu[1] >> mu[2];
+    std::getline(in, line);
+    ASSERT_EQ(line.rfind(" IR intensity (km/mol)", 0), 0u) << line;
+    std::istringstream(line.substr(22)) >> ir[0] >> ir[1] >> ir[2];
+    std::getline(in, line);  // " Center  Atom  Axis"
+    std::vector<double> dq(9, 0.0);  // d mu_k / d q of the modes, k fastest
+    for (int i = 0; i < 9 && std::getline(in, line); ++i) {
+      std::istringstream f(line);
+      int atom = 0;
+      std::string sym, ax;
+      double x[3];
+      f >> atom >> sym >> ax >> x[0] >> x[1] >> x[2];
+      for (int q = 0; q < 3; ++q)
+        for (int k = 0; k < 3; ++k) dq[3 * q + k] += d[3 * i + k] * x[q] / std::sqrt(mu[q]);
+    }
+    for (int q = 0; q < 3; ++q) {
+      const double i = 974.880 * (dq[3 * q] * dq[3 * q] + dq[3 * q + 1] * dq[3 * q + 1] + dq[3 * q + 2] * dq[3 * q + 2]);
+      EXPECT_NEAR(ir[q], i, 1e-3 * i + 1e-3) << "mode " << q + 1;
+    }
+    if (c.pol[2] != 0.0) {
+      const std::size_t a = log.find(" Polarizability of the excited state (bohr**3):\n");
+      ASSERT_NE(a, std::string::npos) << log;
+      double pl[6];
+      ASSERT_EQ(std::sscanf(log.c_str() + a,
+                            " Polarizability of the excited state (bohr**3):\n   xx=%lf yx=%lf yy=%lf\n   zx=%lf "
+                            "zy=%lf zz=%lf",
+                            &pl[0], &pl[1], &pl[2], &pl[3], &pl[4], &pl[5]),
+                6);
+      for (int k = 0; k < 6; ++k) EXPECT_NEAR(pl[k], c.pol[k], 1e-4) << k;
+    }
+    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+  }
 }
 
 }  // namespace
