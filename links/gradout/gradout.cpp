@@ -42,10 +42,20 @@ std::string grdtab(int NAtoms, const int4* IAn, const real8* G) {
   return s;
 }
 
+namespace {
+
+// The label of Cartesian coordinate I (from 0) of the atoms of atomic
+// numbers IAn: the atom's number, its element and the axis.
+std::string crdlab(const int4* IAn, int I) {
+  static const char ax[3] = {'x', 'y', 'z'};
+  return fmtI(I / 3 + 1, 5) + " " + fmtA(elsym(IAn[I / 3]), 2) + " " + ax[I % 3];
+}
+
+}  // namespace
+
 std::string fcstab(int NAtoms, const int4* IAn, const real8* FC, bool Complete) {
   const int n = 3 * NAtoms;
-  static const char ax[3] = {'x', 'y', 'z'};
-  auto lab = [&](int i) { return fmtI(i / 3 + 1, 5) + " " + fmtA(elsym(IAn[i / 3]), 2) + " " + ax[i % 3]; };
+  auto lab = [&](int i) { return crdlab(IAn, i); };
   std::string s;
   s += " -------------------------------------------------------------------------\n";
   s += Complete ? " Force constants, d2E/dXdY (hartree/bohr**2)\n"
@@ -113,14 +123,13 @@ std::string frqtab(int NAtoms, const int4* IAn, const HarmRes& R) {
 
 std::string ddtab(int NAtoms, const int4* IAn, const real8* DD) {
   const int n = 3 * NAtoms;
-  static const char ax[3] = {'x', 'y', 'z'};
   std::string s;
   s += " -------------------------------------------------------------------------\n";
   s += " Dipole derivatives, dMu/dX (atomic units)\n";
   s += " -------------------------------------------------------------------------\n";
   s += " Coord                  dMu(x)          dMu(y)          dMu(z)\n";
   for (int i = 0; i < n; ++i) {
-    s += fmtI(i / 3 + 1, 5) + " " + fmtA(elsym(IAn[i / 3]), 2) + " " + ax[i % 3] + " ";
+    s += crdlab(IAn, i) + " ";
     for (int k = 0; k < 3; ++k) s += fmtF(DD[k + 3L * i], 16, 10);
     s += "\n";
   }
