@@ -31,12 +31,12 @@ using Vec = Eigen::VectorXd;
 // turned in two occupied-virtual planes.  Five alpha electrons and five
 // (closed shell) or four (open shell) beta ones; the window leaves out the
 // lowest orbital and the highest one.
-struct Water {
+struct RhoWater {
   TestRwf rwf;
   int n = 0, purd = 0, purf = 0;
   Mat s, ca, cb;
   std::vector<Mat> r;  // x, y, z dipole integrals, square
-  Water() {
+  RhoWater() {
     n = jkcase::water(purd, purf);
     const intfix::OneE m = intfix::onee(purd, purf, n, intfix::H2O);
     std::vector<double> h(m.T.size());
@@ -83,7 +83,7 @@ std::vector<double> getwords(int File, long Len, long Pos) {
 // oscillator strengths (2/3) dE |mu|^2; moments only for the first NSt
 // states; the content flags and the growth of 633 follow the level.
 TEST(Cisrho, DensitiesTransitionDipolesAndTheStateFile) {
-  Water w;
+  RhoWater w;
   const int n = w.n, nae = 5;
   const long ntt = long(n) * (n + 1) / 2, nb2 = long(n) * n;
   for (int uhf : {0, 1})
@@ -344,7 +344,7 @@ TEST(Cisrho, WaterSingletOscillatorStrengthsAgainstTheReference) {
 // vectors again (both sets); a closed shell's beta halves follow the spin
 // code; a state of mixed spin is refused.
 TEST(Cisrho, RestartVectorsFromTransitionDensities) {
-  Water w;
+  RhoWater w;
   const int n = w.n, no = 4, nv = n - 6;
   const Mat wa = w.ca.middleCols(1, no + nv);
   const int imo = putfile(wa.data(), wa.size());

@@ -131,12 +131,12 @@ TEST(TFBlk, RecordLayouts) {
 // integrals, D = Co T Cv^T; record 631 against the products of Dense with
 // F = U^T G^T U from the same 667 (the frozen core's F1ij row and column as
 // dofcw completes them); 656 against the S1 pieces of 631.
-struct Water {
+struct FmtWater {
   int n = 0, purd = 0, purf = 0;
   std::vector<double> eri;
   Mat ca, cb;
   Eigen::VectorXd e;
-  Water() {
+  FmtWater() {
     n = intfix::basis(intfix::H2O, "STO-3G", 1, purd, purf);
     eri.resize(long(n) * n * n * n);
     interi(purd, purf, eri.data());
@@ -187,7 +187,7 @@ struct GrdRun {
   Eigen::VectorXd ew;
   CISOrb o;
   GrdArgs a;
-  GrdRun(const Water& w, int Uhf, int Nbe, int Nfc, int Spin) : n(w.n), nae(5), nbe(Nbe), nfc(Nfc), uhf(Uhf) {
+  GrdRun(const FmtWater& w, int Uhf, int Nbe, int Nfc, int Spin) : n(w.n), nae(5), nbe(Nbe), nfc(Nfc), uhf(Uhf) {
     nocca = nae - nfc, noccb = nbe - nfc, nvira = n - nae, nvirb = n - nbe;
     cb = uhf ? w.cb : w.ca;
     conddf(IRwCA, wlen(n) * n);
@@ -229,7 +229,7 @@ struct GrdRun {
 };
 
 TEST(CISGrd, WaterRecordsEqualTheDenseFormulas) {
-  const Water w;
+  const FmtWater w;
   const int n = w.n, nae = 5;
   struct Case {
     const char* name;
@@ -293,7 +293,7 @@ TEST(CISGrd, WaterRecordsEqualTheDenseFormulas) {
 // formed; at 2 also T and F and the whole record after the frozen core's
 // terms (" After DoFCW:"), both spins of an open shell.
 TEST(CISGrd, PrintLevels) {
-  const Water w;
+  const FmtWater w;
   for (int lev = 0; lev <= 2; ++lev) {
     SCOPED_TRACE(lev);
     TestRwf rwf;
@@ -319,7 +319,7 @@ TEST(CISGrd, PrintLevels) {
 // and 667 are not defined; a closed-shell state of no definite spin and a
 // missing vector end the link before 631 is defined.
 TEST(CISGrd, RecordsLeftOutAndRefusals) {
-  const Water w;
+  const FmtWater w;
   {
     TestRwf rwf;
     GrdRun r(w, 0, 5, 1, SpinSing);

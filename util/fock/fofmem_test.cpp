@@ -21,7 +21,7 @@ namespace {
 using namespace intfix;
 using Eigen::MatrixXd;
 
-long pr(long i, long j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; }
+long mempr(long i, long j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; }
 
 // The integrals fofdir keeps for the in-memory methods, in canonical order,
 // against the four-index array of the integral layer, every index order:
@@ -43,7 +43,7 @@ TEST_F(IntFix, InMemoryIntegralsInCanonicalOrder) {
       for (long j = 1; j <= n; ++j)
         for (long k = 1; k <= n; ++k)
           for (long l = 1; l <= n; ++l)
-            d = std::max(d, std::abs(r[pr(pr(i, j), pr(k, l)) - 1] -
+            d = std::max(d, std::abs(r[mempr(mempr(i, j), mempr(k, l)) - 1] -
                                      eri[(((i - 1) * n + j - 1) * n + k - 1) * n + l - 1]));
     EXPECT_LT(d, 1e-12);
   }
@@ -100,10 +100,10 @@ TEST_F(IntFix, RaffenettiForms) {
     for (long j = 1; j <= i; ++j)
       for (long k = 1; k <= n; ++k)
         for (long l = 1; l <= k; ++l) {
-          const long ij = pr(i, j), kl = pr(k, l);
+          const long ij = mempr(i, j), kl = mempr(k, l);
           const double a = g(i, j, k, l) - 0.25 * (g(i, k, j, l) + g(i, l, j, k));
           const double b = g(i, k, j, l) + g(i, l, j, k);
-          d = std::max({d, std::abs(c1[pr(ij, kl) - 1] - a), std::abs(c2[pr(ij, kl) - 1] - b),
+          d = std::max({d, std::abs(c1[mempr(ij, kl) - 1] - a), std::abs(c2[mempr(ij, kl) - 1] - b),
                         std::abs(s1[(ij - 1) * tt + kl - 1] - a), std::abs(s2[(ij - 1) * tt + kl - 1] - b)});
         }
   EXPECT_LT(d, 1e-12);

@@ -11,8 +11,8 @@
 namespace mrv {
 namespace {
 
-constexpr real8 A0 = 0.529177210903;  // angstrom per bohr (CODATA 2018)
-const real8 Deg = std::atan(1.0) / 45.0;
+constexpr real8 AngBohr = 0.529177210903;  // angstrom per bohr (CODATA 2018)
+const real8 DegRad = std::atan(1.0) / 45.0;
 
 // One card in angstrom and degrees: atomic number (-1 a dummy), the
 // references with their values, the fourth integer; Cart: x, y, z.
@@ -49,18 +49,18 @@ Geo conv(const std::vector<Card>& Cards, bool KeepDum = false, std::string* Out 
     const Card& c = Cards[i];
     ianz[i] = c.an;
     if (c.cart) {
-      bl[i] = c.bl / A0;
-      al[i] = c.al / A0;
-      be[i] = c.be / A0;
+      bl[i] = c.bl / AngBohr;
+      al[i] = c.al / AngBohr;
+      be[i] = c.be / AngBohr;
       continue;
     }
     iz[i] = i == 0 ? 1 : c.r1;
     iz[nz + i] = c.r2;
     iz[2 * nz + i] = c.r3;
     iz[3 * nz + i] = c.i4;
-    bl[i] = c.bl / A0;
-    al[i] = c.al * Deg;
-    be[i] = c.be * Deg;
+    bl[i] = c.bl / AngBohr;
+    al[i] = c.al * DegRad;
+    be[i] = c.be * DegRad;
   }
   Geo g;
   g.ian.assign(nz, 99);
@@ -88,7 +88,7 @@ real8 angle(const Geo& G, int a, int b, int c) {  // angle a-b-c in degrees
     v[k] = G.c[3 * (c - 1) + k] - G.c[3 * (b - 1) + k];
     uv += u[k] * v[k], uu += u[k] * u[k], vv += v[k] * v[k];
   }
-  return std::acos(uv / std::sqrt(uu * vv)) / Deg;
+  return std::acos(uv / std::sqrt(uu * vv)) / DegRad;
 }
 
 // Dihedral a-b-c-d in degrees, the usual sign convention.
@@ -105,7 +105,7 @@ real8 dihed(const Geo& G, int a, int b, int c, int d) {
   cross(n1, n2, m);
   real8 nb2 = std::sqrt(b2[0] * b2[0] + b2[1] * b2[1] + b2[2] * b2[2]);
   real8 y = (m[0] * b2[0] + m[1] * b2[1] + m[2] * b2[2]) / nb2, x = n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2];
-  return std::atan2(y, x) / Deg;
+  return std::atan2(y, x) / DegRad;
 }
 
 // Reference distance matrices (bohr) from Psi4 1.3.2's Z-matrix parser on
@@ -166,9 +166,9 @@ TEST(ZToC, CartesianCardsKeepTheirCoordinates) {
   Geo g = conv({cart(8, 0.0, 0.0, 0.1173), cart(1, 0.0, 0.7572, -0.4692), cart(1, 0.0, -0.7572, -0.4692)});
   ASSERT_FALSE(g.err);
   ASSERT_EQ(g.nat, 3);
-  EXPECT_NEAR(g.c[4], 0.7572 / A0, 1e-14);
-  EXPECT_NEAR(g.d(2, 1), std::sqrt(0.7572 * 0.7572 + 0.5865 * 0.5865) / A0, 1e-12);
-  EXPECT_NEAR(g.d(3, 2), 2 * 0.7572 / A0, 1e-12);
+  EXPECT_NEAR(g.c[4], 0.7572 / AngBohr, 1e-14);
+  EXPECT_NEAR(g.d(2, 1), std::sqrt(0.7572 * 0.7572 + 0.5865 * 0.5865) / AngBohr, 1e-12);
+  EXPECT_NEAR(g.d(3, 2), 2 * 0.7572 / AngBohr, 1e-12);
 }
 
 TEST(ZToC, DummyCentresPlaceButAreNoAtoms) {
@@ -191,7 +191,7 @@ TEST(ZToC, StandardFrameAndDihedralSign) {
   EXPECT_EQ(g.c[0], 0.0);
   EXPECT_EQ(g.c[1], 0.0);
   EXPECT_EQ(g.c[2], 0.0);
-  EXPECT_NEAR(g.c[5], 0.967 / A0, 1e-14);
+  EXPECT_NEAR(g.c[5], 0.967 / AngBohr, 1e-14);
   EXPECT_NEAR(g.c[7], 0.0, 1e-14);
   EXPECT_GT(g.c[6], 0.0);
   EXPECT_NEAR(dihed(g, 4, 3, 2, 1), 113.7, 1e-10);
@@ -208,7 +208,7 @@ TEST(ZToC, SecondAngleCards) {
     SCOPED_TRACE(side);
     Geo g = conv({{6}, {8, 1, 1.2}, {1, 1, 1.1, 2, 120.0}, {1, 1, 1.09, 2, 100.0, 3, 115.0, side}});
     ASSERT_FALSE(g.err);
-    EXPECT_NEAR(g.d(4, 1), 1.09 / A0, 1e-12);
+    EXPECT_NEAR(g.d(4, 1), 1.09 / AngBohr, 1e-12);
     EXPECT_NEAR(angle(g, 4, 1, 2), 100.0, 1e-9);
     EXPECT_NEAR(angle(g, 4, 1, 3), 115.0, 1e-9);
     // Side: ((O - C) x (H3 - C)) . (H4 - C) has the sign of the fourth integer.
@@ -269,7 +269,7 @@ TEST(ZToC, AtomTypesFollowTheAtoms) {
 
 TEST(TetRnd, AnglesNearTheTetrahedralAngleBecomeExact) {
   const real8 t = std::acos(-1.0 / 3.0);
-  EXPECT_NEAR(tetang() / Deg, 109.4712206, 1e-7);
+  EXPECT_NEAR(tetang() / DegRad, 109.4712206, 1e-7);
   struct Case {
     real8 deg;
     bool replaced;
@@ -279,9 +279,9 @@ TEST(TetRnd, AnglesNearTheTetrahedralAngleBecomeExact) {
                  Case{109.53, false, 0}, Case{70.53, true, 4 * std::atan(1.0) - t}, Case{70.6, false, 0},
                  Case{-109.47, false, 0}, Case{104.5, false, 0}}) {
     SCOPED_TRACE(c.deg);
-    real8 a = c.deg * Deg;
+    real8 a = c.deg * DegRad;
     EXPECT_EQ(tetrnd(a), c.replaced);
-    EXPECT_EQ(a, c.replaced ? c.to : c.deg * Deg);
+    EXPECT_EQ(a, c.replaced ? c.to : c.deg * DegRad);
   }
   real8 a = t;
   EXPECT_FALSE(tetrnd(a));  // already exact: nothing replaced
