@@ -28,9 +28,7 @@ target_precompile_headers(mrv_testpch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <s
 # anonymous namespace) must therefore differ from those of the other test
 # files of its program.  The programs listed here still define the same
 # local names in several files and compile file by file.
-set(MRV_TEST_FILEWISE
-    mrv_molinput_test mrv_rxnpath_test mrv_scf_test mrv_scfsolve_test
-    mrv_scipcm_test jobs_test)
+set(MRV_TEST_FILEWISE mrv_scf_test mrv_scfsolve_test mrv_scipcm_test jobs_test)
 
 # mrv_test_pch(<target>): a test program takes the shared header, the
 # test code's optimisation and the batches above.

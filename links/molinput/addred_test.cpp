@@ -19,7 +19,7 @@ namespace {
 using Ent = std::array<int4, 4>;
 constexpr real8 Pi = 3.14159265358979323846;
 constexpr real8 ToAng = 0.529177210903;  // angstrom per bohr
-constexpr real8 Deg = Pi / 180.0;
+constexpr real8 RedDeg = Pi / 180.0;
 
 // Five atoms (bohr): 1-2 along x, 2-3 along y, 3-4 along z, and atom 5 on
 // the far side of 2 from 1, so that 1-2-5 is straight.
@@ -292,7 +292,7 @@ TEST(AddRed, EditTable) {
       {"1 2 D 0.1", Bonds, {}, {}, Bonds, {3, 3, 0, 0}, nullptr, 1, 100.0, 3, 0.1 / ToAng, 200.0},
       {"1 2 H 0.5", Bonds, {}, {}, Bonds, {3, 3, 0, 0}, nullptr, 1, 100.0, 1, 0.5, 200.0},
       {"1 2 3 h 0.5", {}, Angle, {}, Angle, {1, 0, 1, 0}, nullptr, 1, 100.0, 1, 0.5, 200.0},
-      {"1 2 3 S 2.0", {}, Angle, {}, Angle, {1, 0, 1, 0}, nullptr, 1, 100.0, -1001, 2.0 * Deg, 100.0},
+      {"1 2 3 S 2.0", {}, Angle, {}, Angle, {1, 0, 1, 0}, nullptr, 1, 100.0, -1001, 2.0 * RedDeg, 100.0},
       {"1 2 3 4 S 10 5.0",
        Bonds,
        {},
@@ -303,7 +303,7 @@ TEST(AddRed, EditTable) {
        4,
        103.0,
        -1011,
-       5.0 * Deg,
+       5.0 * RedDeg,
        103.0},
       {"1 2 S 4 0.2", Bonds, {}, {}, Bonds, {3, 3, 0, 0}, nullptr, 1, 100.0, -1005, 0.2 / ToAng, 100.0},
       // Edits follow their coordinate when later cards renumber the list.
@@ -363,7 +363,7 @@ TEST(AddRed, NewValuesMoveTheStructure) {
     int pos;
     real8 want;  // bohr or radians
   } cases[] = {
-      {"1 2 3 120.0", "  120.0000", 4, 120.0 * Deg},
+      {"1 2 3 120.0", "  120.0000", 4, 120.0 * RedDeg},
       {"2 3 1.5", "    1.5000", 2, 1.5 / ToAng},
   };
   for (const Case& c : cases) {

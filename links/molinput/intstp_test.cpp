@@ -14,7 +14,7 @@ namespace mrv {
 namespace {
 
 constexpr real8 Bohr = 0.529177210903;  // angstrom per bohr
-constexpr real8 Deg = 3.14159265358979323846 / 180.0;
+constexpr real8 StpDeg = 3.14159265358979323846 / 180.0;
 
 class SavedStep : public GeoFix {
  protected:
@@ -94,15 +94,15 @@ TEST_F(SavedStep, TheLastStepIsTheCheckpointStructure) {
 TEST_F(SavedStep, ZMatrixVariablesOfTheSecondBlock) {
   run("Water\n\n0 1\nO\nH 1 r1\nH 1 r2 2 a\n\nr1 0.96\nr2 0.97\na 104.5\n\n");
   // Variables for each entry of the list (the repeated entry's block again).
-  const std::vector<real8> vars = {1.8, 1.8, 104.0 * Deg, 1.9, 2.0, 110.0 * Deg,
-                                   2.1, 2.1, 120.0 * Deg, 2.1, 2.1, 120.0 * Deg};
+  const std::vector<real8> vars = {1.8, 1.8, 104.0 * StpDeg, 1.9, 2.0, 110.0 * StpDeg,
+                                   2.1, 2.1, 120.0 * StpDeg, 2.1, 2.1, 120.0 * StpDeg};
   put575(3, 10, 5, {0, 1, 2, 2}, vars);
   ASSERT_EQ(itqry(filnum(IRwOpt, UnitChk)), 132);
   run(Again, {{29, 2}, {41, 1}});
   ASSERT_EQ(Mol.NAtoms, 3);
   EXPECT_NEAR(dist(1, 2), 1.9, 1e-10);
   EXPECT_NEAR(dist(1, 3), 2.0, 1e-10);
-  EXPECT_NEAR(angle(2, 1, 3), 110.0 * Deg, 1e-10);
+  EXPECT_NEAR(angle(2, 1, 3), 110.0 * StpDeg, 1e-10);
   EXPECT_NEAR(ZSubst.ZVals[1], 2.0, 1e-14);
   // Step 3 is past the end of the list.
   const std::string out = fail(Again, {{29, 2}, {41, 3}});
@@ -113,12 +113,12 @@ TEST_F(SavedStep, ZMatrixVariablesOfTheSecondBlock) {
 // values of the three coordinates, and the structure built to have them.
 TEST_F(SavedStep, RedundantCoordinatesOfTheStep) {
   run("Water\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n", {{18, 20}});
-  const std::vector<real8> vars = {1.8, 1.8, 104.5 * Deg, 1.7, 1.95, 100.0 * Deg};
+  const std::vector<real8> vars = {1.8, 1.8, 104.5 * StpDeg, 1.7, 1.95, 100.0 * StpDeg};
   put575(3, 4, 3, {0, 1}, vars);
   run(Again, {{29, 2}, {41, 1}});
   EXPECT_NEAR(dist(1, 2), 1.7, 1e-8);
   EXPECT_NEAR(dist(1, 3), 1.95, 1e-8);
-  EXPECT_NEAR(angle(2, 1, 3), 100.0 * Deg, 1e-8);
+  EXPECT_NEAR(angle(2, 1, 3), 100.0 * StpDeg, 1e-8);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@
 namespace mrv {
 namespace {
 
-constexpr real8 A0 = 0.52917721092;  // angstrom per bohr
-constexpr real8 Deg = 180.0 / 3.14159265358979323846;
+constexpr real8 MzA0 = 0.52917721092;  // angstrom per bohr
+constexpr real8 DegPerRad = 180.0 / 3.14159265358979323846;
 
 struct MZFix {
   std::unique_ptr<ZMatRec> z = std::make_unique<ZMatRec>();
@@ -40,14 +40,14 @@ struct MZFix {
     z->IZ(n, 2) = A;
     z->IZ(n, 3) = D;
     z->IZ(n, 4) = 0;
-    z->BL[n - 1] = R / A0;
-    z->Alpha[n - 1] = Al / Deg;
-    z->Beta[n - 1] = Be / Deg;
+    z->BL[n - 1] = R / MzA0;
+    z->Alpha[n - 1] = Al / DegPerRad;
+    z->Beta[n - 1] = Be / DegPerRad;
     keep[n - 1] = K;
   }
   void run(bool DoSym = true, MZConn* Conn = nullptr) {
     testing::internal::CaptureStdout();
-    sym = MakZmt(0, DoSym, n, 0, 1, ndof, *z, *s, c.data(), A0, keep.data(), Conn, false, 0.0);
+    sym = MakZmt(0, DoSym, n, 0, 1, ndof, *z, *s, c.data(), MzA0, keep.data(), Conn, false, 0.0);
     testing::internal::GetCapturedStdout();
     xyz.assign(3 * n, 0.0);
     std::vector<int4> ian(n);
@@ -56,12 +56,12 @@ struct MZFix {
   }
   const real8* at(int I) const { return &xyz[3 * (I - 1)]; }
   real8 dist(int I, int J) const {  // angstrom
-    return std::hypot(at(I)[0] - at(J)[0], at(I)[1] - at(J)[1], at(I)[2] - at(J)[2]) * A0;
+    return std::hypot(at(I)[0] - at(J)[0], at(I)[1] - at(J)[1], at(I)[2] - at(J)[2]) * MzA0;
   }
   real8 angle(int I, int J, int K) const {
     real8 d = 0;
     for (int x = 0; x < 3; ++x) d += (at(I)[x] - at(J)[x]) * (at(K)[x] - at(J)[x]);
-    return std::acos(d / (dist(I, J) * dist(K, J) / (A0 * A0))) * Deg;
+    return std::acos(d / (dist(I, J) * dist(K, J) / (MzA0 * MzA0))) * DegPerRad;
   }
   std::vector<std::string> names() const {
     std::vector<std::string> v;
@@ -153,7 +153,7 @@ TEST(MakZmt, NoRowsAndNoAtoms) {
   g.row(1, 1, 0.74, 0, 0, 0, 0, 0);
   const std::string out = errcapt([&] {
     int n = g.n, ndof = 0;
-    MakZmt(0, true, n, 0, 1, ndof, *g.z, *g.s, g.c.data(), A0, g.keep.data(), nullptr, false, 0.0);
+    MakZmt(0, true, n, 0, 1, ndof, *g.z, *g.s, g.c.data(), MzA0, g.keep.data(), nullptr, false, 0.0);
   });
   EXPECT_NE(out.find(" All atoms were deleted!\n"), std::string::npos) << out;
 }
@@ -170,11 +170,11 @@ TEST(MakZmt, ModelBenzeneIsD6h) {
   int4 nat = 0, end = 0;
   testing::internal::CaptureStdout();
   mbld2(0, 0, 0, nat, ian.data(), end, f.keep.data());
-  mbld3(0, 0, 0, A0, nat, ian.data(), cm.data(), f.keep.data(), &f.z->IZv[0][0], f.z->BL, f.z->Alpha, f.z->Beta,
+  mbld3(0, 0, 0, MzA0, nat, ian.data(), cm.data(), f.keep.data(), &f.z->IZv[0][0], f.z->BL, f.z->Alpha, f.z->Beta,
         f.z->IAnZ, end);
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(nat, 12);
-  for (int i = 0; i < nat; ++i) f.z->BL[i] /= A0;
+  for (int i = 0; i < nat; ++i) f.z->BL[i] /= MzA0;
   f.n = nat;
   f.run();
   ASSERT_EQ(f.n, 12);

@@ -19,9 +19,9 @@
 namespace mrv {
 namespace {
 
-constexpr real8 A0 = 0.52917721092;  // angstrom per bohr
+constexpr real8 MbA0 = 0.52917721092;  // angstrom per bohr
 constexpr real8 Tetra = 109.47122063449069;
-constexpr real8 Pi = 3.14159265358979323846;
+constexpr real8 MbPi = 3.14159265358979323846;
 
 struct MBFix {
   std::vector<int4> IAn = std::vector<int4>(MBMaxAt), Keep = std::vector<int4>(MBMaxAt),
@@ -36,7 +36,7 @@ struct MBFix {
     ffset(0);
     EndFlg = 0;
     mbld2(IMod, IPrint, IOp20, NAtoms, IAn.data(), EndFlg, Keep.data());
-    mbld3(IMod, IPrint, IOp20, A0, NAtoms, IAn.data(), C.data(), Keep.data(), Ref.data(), BL.data(), Alpha.data(),
+    mbld3(IMod, IPrint, IOp20, MbA0, NAtoms, IAn.data(), C.data(), Keep.data(), Ref.data(), BL.data(), Alpha.data(),
           Beta.data(), IAnZ.data(), EndFlg);
   }
   // Both stages on In, which must succeed.
@@ -67,7 +67,7 @@ struct MBFix {
     real8 u[3], v[3];
     for (int x = 0; x < 3; ++x) u[x] = at(I)[x] - at(J)[x], v[x] = at(K)[x] - at(J)[x];
     const real8 c = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / (dist(I, J) * dist(K, J));
-    return std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / Pi;
+    return std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / MbPi;
   }
   // Dihedral I-J-K-L in degrees, -180 to 180.
   real8 dihedral(int I, int J, int K, int L) const {
@@ -86,7 +86,7 @@ struct MBFix {
     cross(n1, u, m);
     const real8 x = n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2];
     const real8 y = m[0] * n2[0] + m[1] * n2[1] + m[2] * n2[2];
-    return std::atan2(y, x) * 180.0 / Pi;
+    return std::atan2(y, x) * 180.0 / MbPi;
   }
   // The row of model atom A.
   static int row(int A) { return mbrec().IRow[A]; }
@@ -144,11 +144,11 @@ TEST(ModelBuilder, EthaneIsStaggeredWithTableLengths) {
   EXPECT_EQ(f.ref(6, 2), 1);
   EXPECT_EQ(f.ref(6, 3), 3);
   EXPECT_EQ(f.ref(6, 4), 0);
-  EXPECT_NEAR(f.Beta[5], Pi, 1.0e-12);
+  EXPECT_NEAR(f.Beta[5], MbPi, 1.0e-12);
   EXPECT_NEAR(std::fabs(f.dihedral(6, 2, 1, 3)), 180.0, 1.0e-7);
   for (int r : {4, 7}) EXPECT_EQ(f.ref(r, 4), -1) << r;
   for (int r : {5, 8}) EXPECT_EQ(f.ref(r, 4), 1) << r;
-  for (int r : {4, 5, 7, 8}) EXPECT_NEAR(f.Beta[r - 1], Tetra * Pi / 180.0, 1.0e-12) << r;
+  for (int r : {4, 5, 7, 8}) EXPECT_NEAR(f.Beta[r - 1], Tetra * MbPi / 180.0, 1.0e-12) << r;
   for (int r = 1; r <= 8; ++r) EXPECT_EQ(f.Keep[r - 1], -1);
   EXPECT_NE(f.out.find(" Short formula matrix:\n"), std::string::npos) << f.out;
 }
@@ -272,7 +272,7 @@ TEST(ModelBuilder, RingAnglesCloseThePolygon) {
       EXPECT_LT(ang[k], 150.0);
       x += t.len[k] * std::cos(phi);
       y += t.len[k] * std::sin(phi);
-      phi += (180.0 - ang[(k + 1) % n]) * Pi / 180.0;
+      phi += (180.0 - ang[(k + 1) % n]) * MbPi / 180.0;
       equal = equal && t.len[k] == t.len[0];
     }
     EXPECT_NEAR(sum, (n - 2) * 180.0, 1.0e-9);
@@ -562,7 +562,7 @@ TEST(ModelBuilder, GeometryCards) {
        " Use Skew bond rotation for   3  1  2  6 angle      30.0000.\n"},
       {"BondRot 3 1 2 6 0.5235987756\n", 2, 30.0, Tetra, 1.54, " Use Skew bond rotation for"},
       {"BondLen 2 1 1.5\n", 0, 180.0, Tetra, 1.5, " Set the  2 - 1 bond to     1.500000\n"},
-      {"BondLen 1 2 3.0\n", 1, 180.0, Tetra, 3.0 * A0, " Set the  1 - 2 bond to     1.587532\n"},
+      {"BondLen 1 2 3.0\n", 1, 180.0, Tetra, 3.0 * MbA0, " Set the  1 - 2 bond to     1.587532\n"},
       {"AtomGeom 1 1.9106332362\n", 2, 180.0, Tetra, 1.54, "ASym"},
       {"AtomGeom 1 100.0\nBondLen 1 2 1.5\n", 0, 180.0, 100.0, 1.5, "   ASym  100.0"},
   };

@@ -17,7 +17,7 @@ namespace {
 // A list built from its entries (bonds, angles, dihedrals), each with a
 // flag code; values are the entry's number so that the merged entries show
 // where they came from.
-struct Lst {
+struct PathLst {
   int4 cnt[4] = {};
   std::vector<int4> ired, flg;
   std::vector<real8> val, stp, hold;
@@ -26,7 +26,7 @@ struct Lst {
     int4 a[4];
     int4 flag = 0;
   };
-  Lst(const std::vector<E>& B, const std::vector<E>& A, const std::vector<E>& D, int Max = 100)
+  PathLst(const std::vector<E>& B, const std::vector<E>& A, const std::vector<E>& D, int Max = 100)
       : ired(4 * Max), flg(Max), val(Max), stp(Max), hold(Max), max(Max) {
     int k = 0;
     for (const auto* g : {&B, &A, &D})
@@ -50,55 +50,55 @@ struct Lst {
 TEST(Union2, MergedListTakesWhatTheSecondAdds) {
   struct Case {
     const char* what;
-    Lst a, b;
+    PathLst a, b;
     std::vector<int4> counts, atoms, flags;
   };
   const std::vector<Case> cases = {
       {"equal lists: the first",
-       Lst({{{1, 2}}, {{1, 3}}}, {{{2, 1, 3}}}, {}),
-       Lst({{{1, 2}}, {{1, 3}}}, {{{2, 1, 3}}}, {}),
+       PathLst({{{1, 2}}, {{1, 3}}}, {{{2, 1, 3}}}, {}),
+       PathLst({{{1, 2}}, {{1, 3}}}, {{{2, 1, 3}}}, {}),
        {3, 2, 1, 0},
        {1, 2, 0, 0, 1, 3, 0, 0, 2, 1, 3, 0},
        {0, 0, 0}},
       {"a bond in either order is one bond",
-       Lst({{{3, 5}}}, {}, {}),
-       Lst({{{5, 3}}, {{5, 6}}}, {}, {}),
+       PathLst({{{3, 5}}}, {}, {}),
+       PathLst({{{5, 3}}, {{5, 6}}}, {}, {}),
        {2, 2, 0, 0},
        {3, 5, 0, 0, 5, 6, 0, 0},
        {0, 0}},
       {"a dihedral and its reverse are one",
-       Lst({}, {}, {{{1, 2, 3, 4}}}),
-       Lst({}, {}, {{{4, 3, 2, 1}}, {{1, 2, 3, 5}}}),
+       PathLst({}, {}, {{{1, 2, 3, 4}}}),
+       PathLst({}, {}, {{{4, 3, 2, 1}}, {{1, 2, 3, 5}}}),
        {2, 0, 0, 2},
        {1, 2, 3, 4, 1, 2, 3, 5},
        {0, 0}},
       {"groups in order: bonds, angles, dihedrals, each the first's then the second's",
-       Lst({{{1, 2}}}, {{{2, 1, 3}}}, {{{3, 1, 2, 4}}}),
-       Lst({{{2, 4}}}, {{{3, 1, 2}}, {{1, 2, 4}}}, {{{4, 2, 1, 3}}, {{3, 1, 2, 5}}}),
+       PathLst({{{1, 2}}}, {{{2, 1, 3}}}, {{{3, 1, 2, 4}}}),
+       PathLst({{{2, 4}}}, {{{3, 1, 2}}, {{1, 2, 4}}}, {{{4, 2, 1, 3}}, {{3, 1, 2, 5}}}),
        {6, 2, 2, 2},
        {1, 2, 0, 0, 2, 4, 0, 0, 2, 1, 3, 0, 1, 2, 4, 0, 3, 1, 2, 4, 3, 1, 2, 5},
        {0, 0, 0, 0, 0, 0}},
       {"an angle is matched by its middle atom and ends, not its fourth field",
-       Lst({}, {{{1, 2, 3, -1}}, {{1, 2, 3, -2}}}, {}),
-       Lst({}, {{{3, 2, 1}}, {{2, 1, 3}}}, {}),
+       PathLst({}, {{{1, 2, 3, -1}}, {{1, 2, 3, -2}}}, {}),
+       PathLst({}, {{{3, 2, 1}}, {{2, 1, 3}}}, {}),
        {3, 0, 3, 0},
        {1, 2, 3, -1, 1, 2, 3, -2, 2, 1, 3, 0},
        {0, 0, 0}},
       {"a repetition inside the second list stays",
-       Lst({{{1, 2}}}, {}, {}),
-       Lst({{{2, 3}}, {{3, 2}}}, {}, {}),
+       PathLst({{{1, 2}}}, {}, {}),
+       PathLst({{{2, 3}}, {{3, 2}}}, {}, {}),
        {3, 3, 0, 0},
        {1, 2, 0, 0, 2, 3, 0, 0, 3, 2, 0, 0},
        {0, 0, 0}},
       {"edits follow their coordinates: the second's frozen angle moves up, its scan joins an active bond",
-       Lst({{{1, 2}}, {{1, 3}, -1}}, {}, {}),
-       Lst({{{2, 1}, -1005}, {{2, 3}}}, {{{1, 2, 3}, -1}}, {}),
+       PathLst({{{1, 2}}, {{1, 3}, -1}}, {}, {}),
+       PathLst({{{2, 1}, -1005}, {{2, 3}}}, {{{1, 2, 3}, -1}}, {}),
        {4, 3, 1, 0},
        {1, 2, 0, 0, 1, 3, 0, 0, 2, 3, 0, 0, 1, 2, 3, 0},
        {-1005, -1, 0, -1}},
       {"the first's edit stands when both are edited",
-       Lst({{{1, 2}, 3}}, {}, {}),
-       Lst({{{2, 1}, -1}}, {}, {}),
+       PathLst({{{1, 2}, 3}}, {}, {}),
+       PathLst({{{2, 1}, -1}}, {}, {}),
        {1, 1, 0, 0},
        {1, 2, 0, 0},
        {3}},
@@ -106,7 +106,7 @@ TEST(Union2, MergedListTakesWhatTheSecondAdds) {
   for (const Case& c0 : cases) {
     SCOPED_TRACE(c0.what);
     Case c = c0;
-    Lst out({}, {}, {});
+    PathLst out({}, {}, {});
     Union2(c.a.lst(), c.b.lst(), out.lst());
     EXPECT_EQ(out.counts(), c.counts);
     EXPECT_EQ(out.atoms(), c.atoms);
@@ -115,7 +115,7 @@ TEST(Union2, MergedListTakesWhatTheSecondAdds) {
 }
 
 TEST(Union2, StepsOfAScanGoWithItsFlag) {
-  Lst a({{{1, 2}}}, {}, {}), b({{{1, 3}}, {{2, 1}}}, {}, {}), out({}, {}, {});
+  PathLst a({{{1, 2}}}, {}, {}), b({{{1, 3}}, {{2, 1}}}, {}, {}), out({}, {}, {});
   b.flg[1] = -1004;
   b.stp[1] = 0.25;
   Union2(a.lst(), b.lst(), out.lst());
@@ -125,16 +125,16 @@ TEST(Union2, StepsOfAScanGoWithItsFlag) {
 }
 
 TEST(Union2, BadCountsAndNoRoomEndTheLink) {
-  Lst a({{{1, 2}}}, {}, {}), b({{{2, 3}}, {{3, 4}}}, {}, {});
+  PathLst a({{{1, 2}}}, {}, {}), b({{{2, 3}}, {{3, 4}}}, {}, {});
   b.cnt[0] = 3;  // NRed not NBond + NAng + NDih
-  Lst out({}, {}, {});
+  PathLst out({}, {}, {});
   EXPECT_NE(errcapt([&] { Union2(a.lst(), b.lst(), out.lst()); }).find("Consistency failure in Union2."),
             std::string::npos);
   b.cnt[0] = 2;
-  Lst small({}, {}, {}, 2);
+  PathLst small({}, {}, {}, 2);
   EXPECT_NE(errcapt([&] { Union2(a.lst(), b.lst(), small.lst()); }).find("Allocation failure in Union2."),
             std::string::npos);
-  Lst fits({}, {}, {}, 3);
+  PathLst fits({}, {}, {}, 3);
   Union2(a.lst(), b.lst(), fits.lst());
   EXPECT_EQ(fits.counts(), (std::vector<int4>{3, 3, 0, 0}));
 }
@@ -148,7 +148,7 @@ TEST(GTrans, InterpolatedValuesAreReached) {
     return std::vector<real8>{0.1, -0.2, 0.05, R1, 0, 0, R2 * std::cos(A), R2 * std::sin(A), 0.3};
   };
   const std::vector<real8> XA = water(1.8, 1.9, 104.0 * deg), XB = water(1.8, 2.6, 125.0 * deg);
-  Lst l({{{1, 2}}, {{1, 3}}}, {{{2, 1, 3}}}, {});
+  PathLst l({{{1, 2}}, {{1, 3}}}, {{{2, 1, 3}}}, {});
   std::vector<real8> QA(3), QB(3), Q(3);
   redval(-1, XA.data(), l.ired.data(), QA.data(), 3, 2, 1, 0);
   redval(-1, XB.data(), l.ired.data(), QB.data(), 3, 2, 1, 0);
@@ -170,7 +170,7 @@ TEST(GTrans, DihedralsTakeTheShortWayRound) {
   auto hooh = [](real8 phi) {
     return std::vector<real8>{0, 0, 0, 0, 0, 2.8, 1.8, 0, -0.5, 1.8 * std::cos(phi), 1.8 * std::sin(phi), 3.3};
   };
-  Lst l({{{1, 2}}, {{1, 3}}, {{2, 4}}}, {{{3, 1, 2}}, {{1, 2, 4}}}, {{{3, 1, 2, 4}}});
+  PathLst l({{{1, 2}}, {{1, 3}}, {{2, 4}}}, {{{3, 1, 2}}, {{1, 2, 4}}}, {{{3, 1, 2, 4}}});
   const std::vector<real8> XA = hooh(170 * deg), XB = hooh(-170 * deg);
   std::vector<real8> QA(6), QB(6), Q(6), X(12);
   redval(-1, XA.data(), l.ired.data(), QA.data(), 6, 3, 2, 1);
@@ -182,7 +182,7 @@ TEST(GTrans, DihedralsTakeTheShortWayRound) {
 }
 
 TEST(GTrans, FailureEndsTheLinkWithItsAdvice) {
-  Lst l({{{1, 2}}}, {}, {});
+  PathLst l({{{1, 2}}}, {}, {});
   const std::vector<real8> XA{0, 0, 0, 0, 0, 1.4};
   const std::vector<real8> QA{1.4}, QB{-9.0};  // a negative bond length to reach
   std::vector<real8> X(6);

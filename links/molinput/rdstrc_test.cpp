@@ -13,7 +13,7 @@
 namespace mrv {
 namespace {
 
-const std::string HOOH =
+const std::string HoohText =
     "HOOH\n\n0 1\nH\nO 1 roh\nO 2 roo 1 a\nH 3 roh 2 a 1 d\n\nroh 0.967\nroo 1.456 H 0.5\na 102.3\nd 113.7\n\n";
 
 class Chk : public GeoFix {
@@ -21,7 +21,7 @@ class Chk : public GeoFix {
   std::vector<real8> d0;
   // A first job that leaves the molecule in the checkpoint file.
   void first() {
-    run(HOOH);
+    run(HoohText);
     d0 = dists();
   }
   int chk(int F) { return filnum(F, UnitChk); }

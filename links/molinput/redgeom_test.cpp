@@ -12,8 +12,8 @@
 namespace mrv {
 namespace {
 
-constexpr real8 Bohr = 0.529177210903;  // angstrom per bohr
-constexpr real8 Deg = 3.14159265358979323846 / 180.0;
+constexpr real8 RgBohr = 0.529177210903;  // angstrom per bohr
+constexpr real8 RgDeg = 3.14159265358979323846 / 180.0;
 
 // Water, O-H 0.96 angstrom, H-O-H 104.5 degrees, with variables.
 const std::string WaterZ = "Water\n\n0 1\nO\nH 1 r\nH 1 r 2 a\n\nr 0.96\na 104.5\n\n";
@@ -67,15 +67,15 @@ class Red : public GeoFix {
 TEST_F(Red, WaterListInItsRecord) {
   run(WaterZ, {{18, 20}});
   ASSERT_EQ(Mol.NAtoms, 3);
-  EXPECT_NEAR(dist(1, 2), 0.96 / Bohr, 1e-10);
-  EXPECT_NEAR(angle(2, 1, 3), 104.5 * Deg, 1e-10);
+  EXPECT_NEAR(dist(1, 2), 0.96 / RgBohr, 1e-10);
+  EXPECT_NEAR(angle(2, 1, 3), 104.5 * RgDeg, 1e-10);
   ASSERT_EQ(itqry(IRwRed), 2 + 2 + 6 + 3 + 2 + 3 + 3 + 3);  // intowp(4), intowp(3), intowp(12), 3, intowp(3), 3, 3, 3
   const Rec665 r = read665(IRwRed, 3);
   EXPECT_EQ(r.cnt, (std::vector<int4>{3, 2, 1, 0}));
   EXPECT_EQ(r.ired, (std::vector<int4>{1, 2, 0, 0, 1, 3, 0, 0, 2, 1, 3, 0}));
-  EXPECT_NEAR(r.val[0], 0.96 / Bohr, 1e-10);
-  EXPECT_NEAR(r.val[1], 0.96 / Bohr, 1e-10);
-  EXPECT_NEAR(r.val[2], 104.5 * Deg, 1e-10);
+  EXPECT_NEAR(r.val[0], 0.96 / RgBohr, 1e-10);
+  EXPECT_NEAR(r.val[1], 0.96 / RgBohr, 1e-10);
+  EXPECT_NEAR(r.val[2], 104.5 * RgDeg, 1e-10);
   EXPECT_EQ(r.flg, (std::vector<int4>{0, 0, 0}));
   EXPECT_EQ(r.frz, (std::vector<int4>{0, 0, 0}));  // NoFrz by default
   // The symbolic Z-matrix is kept beside the list (669); the molecule
@@ -93,8 +93,8 @@ TEST_F(Red, EditCardsAfterTheMolecule) {
   EXPECT_EQ(r.cnt, (std::vector<int4>{3, 2, 1, 0}));
   EXPECT_EQ(r.ired, (std::vector<int4>{1, 2, 0, 0, 2, 3, 0, 0, 2, 1, 3, 0}));
   EXPECT_EQ(r.flg, (std::vector<int4>{0, 0, -1}));  // the angle frozen, after the renumbering
-  EXPECT_NEAR(r.hold[2], 104.5 * Deg, 1e-10);
-  EXPECT_NEAR(r.val[1], 2 * 0.96 / Bohr * std::sin(104.5 * Deg / 2), 1e-10);  // H-H
+  EXPECT_NEAR(r.hold[2], 104.5 * RgDeg, 1e-10);
+  EXPECT_NEAR(r.val[1], 2 * 0.96 / RgBohr * std::sin(104.5 * RgDeg / 2), 1e-10);  // H-H
 }
 
 // Atoms held fixed, by their cards (first field -1) or by their layer
@@ -134,7 +134,7 @@ TEST_F(Red, CoordinatesOfHeldAtomsAreStoredFrozen) {
 TEST_F(Red, NewValueMovesTheMolecule) {
   std::string out = run(WaterZ + "1 2 1.1\n\n", {{18, 120}});
   EXPECT_NE(out.find(" Coordinate has been modified. New value =    1.1000\n"), std::string::npos) << out;
-  EXPECT_NEAR(dist(1, 2), 1.1 / Bohr, 1e-7);
+  EXPECT_NEAR(dist(1, 2), 1.1 / RgBohr, 1e-7);
   // The list describes the new structure: every value measured from it.
   const Rec665 r = read665(IRwRed, 3);
   EXPECT_NEAR(r.val[0], dist(1, 2), 1e-10);
@@ -158,8 +158,8 @@ TEST_F(Red, ThroughTheCheckpointFileAndBack) {
   const Rec665 b = read665(IRwRed, 3);
   EXPECT_EQ(b.raw, a.raw);  // word for word: list, flags, steps, values to hold
   EXPECT_EQ(b.flg, (std::vector<int4>{-1004, 0, -1}));
-  EXPECT_NEAR(b.stp[0], 0.05 / Bohr, 1e-12);
-  EXPECT_NEAR(dist(1, 2), 0.96 / Bohr, 1e-10);
+  EXPECT_NEAR(b.stp[0], 0.05 / RgBohr, 1e-12);
+  EXPECT_NEAR(dist(1, 2), 0.96 / RgBohr, 1e-10);
 }
 
 TEST_F(Red, DamagedCheckpointRecordEndsTheLink) {
@@ -219,7 +219,7 @@ TEST_F(Red, GMatrixOfWaterAgainstWilsonsFormulas) {
   // Unit masses: G(r, r) = 2, G(r1, r2) = cos a for bonds that share an
   // atom, G(r1, a) = -sin a / r2, G(a, a) = 2/r1^2 + 2/r2^2 - 2 cos a/(r1 r2)
   // (Wilson, Decius and Cross, Molecular Vibrations, appendix VI).
-  const real8 r = 0.96 / Bohr, a = 104.5 * Deg;
+  const real8 r = 0.96 / RgBohr, a = 104.5 * RgDeg;
   const std::vector<real8> g = {
       2.0, std::cos(a), 2.0, -std::sin(a) / r, -std::sin(a) / r, 4.0 / (r * r) - 2.0 * std::cos(a) / (r * r)};
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(w[k], g[k], 1e-12) << k;
@@ -246,14 +246,14 @@ TEST_F(Red, TwoStructuresGiveTheMidpointInTheirCommonList) {
             std::string::npos)
       << out;
   ASSERT_EQ(Mol.NAtoms, 3);
-  EXPECT_NEAR(dist(1, 2), 1.35 / Bohr, 1e-8);
-  EXPECT_NEAR(dist(2, 3), 1.35 / Bohr, 1e-8);
-  EXPECT_NEAR(angle(1, 2, 3), 180 * Deg, 1e-6);
+  EXPECT_NEAR(dist(1, 2), 1.35 / RgBohr, 1e-8);
+  EXPECT_NEAR(dist(2, 3), 1.35 / RgBohr, 1e-8);
+  EXPECT_NEAR(angle(1, 2, 3), 180 * RgDeg, 1e-6);
   const Rec665 r = read665(IRwRed, 3);
   EXPECT_EQ(r.cnt, (std::vector<int4>{4, 2, 2, 0}));
   EXPECT_EQ(r.ired, (std::vector<int4>{1, 2, 0, 0, 2, 3, 0, 0, 1, 2, 3, -1, 1, 2, 3, -2}));
-  EXPECT_NEAR(r.first[0], 0.70 / Bohr, 1e-10);  // the reactant
-  EXPECT_NEAR(r.hold[0], 2.00 / Bohr, 1e-10);   // the product (piece 8)
+  EXPECT_NEAR(r.first[0], 0.70 / RgBohr, 1e-10);  // the reactant
+  EXPECT_NEAR(r.hold[0], 2.00 / RgBohr, 1e-10);   // the product (piece 8)
   std::vector<real8> q(4);
   redval(-1, &Mol.C[0][0], r.ired.data(), q.data(), 4, 2, 2, 0);
   for (int k = 0; k < 4; ++k) {
@@ -270,9 +270,9 @@ TEST_F(Red, TheFractionOfTheWayFromTheSecondStructure) {
       "Water A\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n"
       "Water B\n\n0 1\nO\nH 1 0.96\nH 1 1.30 2 130.0\n\n";
   run(in, {{18, 20}, {27, 32}});
-  EXPECT_NEAR(dist(1, 2), 0.96 / Bohr, 1e-8);
-  EXPECT_NEAR(dist(1, 3), (0.3 * 0.96 + 0.7 * 1.30) / Bohr, 1e-8);
-  EXPECT_NEAR(angle(2, 1, 3), (0.3 * 104.5 + 0.7 * 130.0) * Deg, 1e-8);
+  EXPECT_NEAR(dist(1, 2), 0.96 / RgBohr, 1e-8);
+  EXPECT_NEAR(dist(1, 3), (0.3 * 0.96 + 0.7 * 1.30) / RgBohr, 1e-8);
+  EXPECT_NEAR(angle(2, 1, 3), (0.3 * 104.5 + 0.7 * 130.0) * RgDeg, 1e-8);
 }
 
 // A third structure is the transition-state guess as given; the list is
@@ -283,16 +283,16 @@ TEST_F(Red, AThirdStructureIsTakenAsGiven) {
       "Water B\n\n0 1\nO\nH 1 0.96\nH 1 1.30 2 130.0\n\n"
       "Guess\n\n0 1\nO 0.0 0.0 0.0\nH 0.0 0.0 0.96\nH 0.0 0.5 0.5\n\n";
   run(in, {{18, 20}, {27, 3}});
-  EXPECT_NEAR(Mol.C[2][1], 0.5 / Bohr, 1e-12);
-  EXPECT_NEAR(Mol.C[2][2], 0.5 / Bohr, 1e-12);
+  EXPECT_NEAR(Mol.C[2][1], 0.5 / RgBohr, 1e-12);
+  EXPECT_NEAR(Mol.C[2][2], 0.5 / RgBohr, 1e-12);
   const Rec665 r = read665(IRwRed, 3);
   // The guess adds its bond H2-H3 (0.68 angstrom) after the O-H bonds, and
   // its angles at H2 and H3 after H2-O-H3.
   EXPECT_EQ(r.cnt, (std::vector<int4>{6, 3, 3, 0}));
   EXPECT_EQ(r.ired, (std::vector<int4>{1, 2, 0, 0, 1, 3, 0, 0, 2, 3, 0, 0, 2, 1, 3, 0, 1, 2, 3, 0, 1, 3, 2, 0}));
-  EXPECT_NEAR(r.first[1], 0.96 / Bohr, 1e-10);
-  EXPECT_NEAR(r.hold[1], 1.30 / Bohr, 1e-10);
-  EXPECT_NEAR(r.val[1], std::sqrt(0.5) / Bohr, 1e-10);
+  EXPECT_NEAR(r.first[1], 0.96 / RgBohr, 1e-10);
+  EXPECT_NEAR(r.hold[1], 1.30 / RgBohr, 1e-10);
+  EXPECT_NEAR(r.val[1], std::sqrt(0.5) / RgBohr, 1e-10);
 }
 
 // An edit of the second structure goes with its coordinate into the common
@@ -350,7 +350,7 @@ TEST_F(Red, PathOfOneStructureCopiesIt) {
   for (int4 iop49 : {0, 2}) {
     SCOPED_TRACE(iop49);
     run(WaterA, {{18, 20}, {42, 5}, {49, iop49}});
-    EXPECT_NEAR(dist(1, 3), 0.96 / Bohr, 1e-12);
+    EXPECT_NEAR(dist(1, 3), 0.96 / RgBohr, 1e-12);
     const Rec665 r = read665(IRwRed, 3);
     ASSERT_EQ(r.raw.size(), static_cast<std::size_t>(2 + 8 + 2 + 3 * 4 + 9 * 2));
     const std::vector<real8> tail = pathtail(r, 3);
@@ -368,16 +368,16 @@ TEST_F(Red, PathOfOneStructureCopiesIt) {
 TEST_F(Red, PathOfTwoStructuresGoesToItsNextPoint) {
   run(WaterA + WaterB, {{18, 20}, {27, 2}, {42, 10}, {49, 22}});
   const real8 f = 10.0 / 11.0;
-  EXPECT_NEAR(dist(1, 3), (f * 0.96 + (1 - f) * 1.30) / Bohr, 1e-8);
-  EXPECT_NEAR(angle(2, 1, 3), (f * 104.5 + (1 - f) * 130.0) * Deg, 1e-8);
+  EXPECT_NEAR(dist(1, 3), (f * 0.96 + (1 - f) * 1.30) / RgBohr, 1e-8);
+  EXPECT_NEAR(angle(2, 1, 3), (f * 104.5 + (1 - f) * 130.0) * RgDeg, 1e-8);
   const Rec665 r = read665(IRwRed, 3);
-  EXPECT_NEAR(r.first[1], 0.96 / Bohr, 1e-10);
-  EXPECT_NEAR(r.hold[1], 1.30 / Bohr, 1e-10);
+  EXPECT_NEAR(r.first[1], 0.96 / RgBohr, 1e-10);
+  EXPECT_NEAR(r.hold[1], 1.30 / RgBohr, 1e-10);
   const std::vector<real8> tail = pathtail(r, 3);
   ASSERT_EQ(tail.size(), 18u);
   // The second structure's H3 in the xz plane (the Z-matrix frame).
-  EXPECT_NEAR(std::hypot(tail[15], tail[17]), 1.30 / Bohr, 1e-10);
-  EXPECT_NEAR(std::hypot(tail[6], tail[8]), 0.96 / Bohr, 1e-10);
+  EXPECT_NEAR(std::hypot(tail[15], tail[17]), 1.30 / RgBohr, 1e-10);
+  EXPECT_NEAR(std::hypot(tail[6], tail[8]), 0.96 / RgBohr, 1e-10);
 }
 
 // Three structures, 10 points: NPt = (10 - 1) / 2 = 4, the next point 0.8
@@ -386,13 +386,13 @@ TEST_F(Red, PathOfTwoStructuresGoesToItsNextPoint) {
 TEST_F(Red, PathOfThreeStructures) {
   const std::string c = "Water C\n\n0 1\nO\nH 1 1.10\nH 1 0.96 2 115.0\n\n";
   run(WaterA + WaterB + c, {{18, 20}, {27, 3}, {42, 10}, {49, 2}});
-  EXPECT_NEAR(dist(1, 2), (0.8 * 0.96 + 0.2 * 1.10) / Bohr, 1e-8);
-  EXPECT_NEAR(angle(2, 1, 3), (0.8 * 104.5 + 0.2 * 115.0) * Deg, 1e-8);
+  EXPECT_NEAR(dist(1, 2), (0.8 * 0.96 + 0.2 * 1.10) / RgBohr, 1e-8);
+  EXPECT_NEAR(angle(2, 1, 3), (0.8 * 104.5 + 0.2 * 115.0) * RgDeg, 1e-8);
   const Rec665 r = read665(IRwRed, 3);
   const std::vector<real8> tail = pathtail(r, 3);
   ASSERT_EQ(tail.size(), 3u + 27u);
-  EXPECT_NEAR(tail[0], 1.10 / Bohr, 1e-10);           // R(1,2) of the third structure
-  EXPECT_NEAR(tail[3 + 18 + 5], 1.10 / Bohr, 1e-10);  // its H2 on the z axis
+  EXPECT_NEAR(tail[0], 1.10 / RgBohr, 1e-10);           // R(1,2) of the third structure
+  EXPECT_NEAR(tail[3 + 18 + 5], 1.10 / RgBohr, 1e-10);  // its H2 on the z axis
 }
 
 }  // namespace

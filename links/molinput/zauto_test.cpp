@@ -16,7 +16,7 @@
 namespace mrv {
 namespace {
 
-const double Pi = 4.0 * std::atan(1.0);
+const double ZaPi = 4.0 * std::atan(1.0);
 
 struct At {
   int z;
@@ -230,14 +230,14 @@ TEST(ZVariables, SymmetricMolecules) {
     int nvar;  // R, A and D values the symmetry does not make equal or fix
   };
   std::vector<At> bz;
-  for (int k = 0; k < 6; ++k) bz.push_back({6, 1.39 * s * std::cos(k * Pi / 3), 1.39 * s * std::sin(k * Pi / 3), 0});
-  for (int k = 0; k < 6; ++k) bz.push_back({1, 2.47 * s * std::cos(k * Pi / 3), 2.47 * s * std::sin(k * Pi / 3), 0});
+  for (int k = 0; k < 6; ++k) bz.push_back({6, 1.39 * s * std::cos(k * ZaPi / 3), 1.39 * s * std::sin(k * ZaPi / 3), 0});
+  for (int k = 0; k < 6; ++k) bz.push_back({1, 2.47 * s * std::cos(k * ZaPi / 3), 2.47 * s * std::sin(k * ZaPi / 3), 0});
   std::vector<At> eth{{6, 0, 0, 0.765 * s}, {6, 0, 0, -0.765 * s}};
   for (int k = 0; k < 3; ++k)
-    eth.push_back({1, 1.02 * s * std::cos(2 * k * Pi / 3), 1.02 * s * std::sin(2 * k * Pi / 3), 1.16 * s});
+    eth.push_back({1, 1.02 * s * std::cos(2 * k * ZaPi / 3), 1.02 * s * std::sin(2 * k * ZaPi / 3), 1.16 * s});
   for (int k = 0; k < 3; ++k)
     eth.push_back(
-        {1, 1.02 * s * std::cos(2 * k * Pi / 3 + Pi / 3), 1.02 * s * std::sin(2 * k * Pi / 3 + Pi / 3), -1.16 * s});
+        {1, 1.02 * s * std::cos(2 * k * ZaPi / 3 + ZaPi / 3), 1.02 * s * std::sin(2 * k * ZaPi / 3 + ZaPi / 3), -1.16 * s});
   const std::vector<Case> cases = {
       {"ethylene",
        {{6, 0, 0, 0.6695 * s},
@@ -284,7 +284,7 @@ TEST(ZVariables, SymmetricMolecules) {
     if (c.planar) {
       for (int i = 4; i <= z.NZ; ++i) {
         EXPECT_EQ(z.LBeta[i - 1], 0) << "row " << i;
-        EXPECT_TRUE(z.Beta[i - 1] == 0.0 || z.Beta[i - 1] == Pi) << "row " << i << ": " << z.Beta[i - 1];
+        EXPECT_TRUE(z.Beta[i - 1] == 0.0 || z.Beta[i - 1] == ZaPi) << "row " << i << ": " << z.Beta[i - 1];
       }
     }
     // Values that share a variable are equal; a negative reference is the
@@ -309,7 +309,7 @@ TEST(ZVariables, SymmetricMolecules) {
 // here: its rows, shared variables and values (measured on the Cartesian
 // coordinates by a separate script).
 TEST(ZVariables, HydrogenPeroxideAsTheJobTestReadsIt) {
-  const double s = 1 / 0.529177210903, deg = Pi / 180;
+  const double s = 1 / 0.529177210903, deg = ZaPi / 180;
   ZGeo g = withsym({{8, 0, 0.7375 * s, -0.05 * s},
                     {8, 0, -0.7375 * s, -0.05 * s},
                     {1, 0.8 * s, 0.9 * s, 0.45 * s},

@@ -14,10 +14,10 @@
 namespace mrv {
 namespace {
 
-struct Arrays {
+struct PushArrays {
   std::vector<real8> w;
   RxMem m;
-  explicit Arrays(int NVar) {
+  explicit PushArrays(int NVar) {
     m.S = rxsize(NVar, 3, 400, 0, 2);
     m.L = rxlay(m.S);
     w.assign(m.L.E + 8, 0.0);
@@ -27,7 +27,7 @@ struct Arrays {
 
 TEST(PushPt, HistoryHessianAndERose) {
   using namespace og;
-  Arrays a(2);
+  PushArrays a(2);
   const RxMem& m = a.m;
   OptGrdRec g{};
   g.I[MaxHst] = 3;
@@ -87,7 +87,7 @@ TEST(PushPt, EnergyEntry) {
   real8 e[47] = {};
   e[42] = -7.25;
   xwrite(IRwEn, e, 47);
-  Arrays a(2);
+  PushArrays a(2);
   const RxMem& m = a.m;
   const long ncol = 3 * 2 + 3;
   real8* tb = m.r(m.L.PathTb);
