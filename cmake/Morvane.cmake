@@ -26,18 +26,15 @@ target_precompile_headers(mrv_testpch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <s
 # then instantiated and compiled once a batch rather than once a file, a
 # third less of the tests' compile time.  Names local to a test file (its
 # anonymous namespace) must therefore differ from those of the other test
-# files of its program.  The programs listed here still define the same
-# local names in several files and compile file by file.
-set(MRV_TEST_FILEWISE mrv_scf_test mrv_scfsolve_test mrv_scipcm_test jobs_test)
+# files of its program; helpers several files need go in a shared test
+# header.
 
 # mrv_test_pch(<target>): a test program takes the shared header, the
 # test code's optimisation and the batches above.
 function(mrv_test_pch tgt)
   target_compile_options(${tgt} PRIVATE ${MRV_TEST_OPT})
   target_precompile_headers(${tgt} REUSE_FROM mrv_testpch)
-  if(NOT tgt IN_LIST MRV_TEST_FILEWISE)
-    set_target_properties(${tgt} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
-  endif()
+  set_target_properties(${tgt} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
 endfunction()
 
 function(mrv_library name)

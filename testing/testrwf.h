@@ -43,4 +43,13 @@ class TestRwf {
   bool chk_;
 };
 
+// The number of internal files of the read-write file now (a test that a
+// routine leaves no scratch file behind compares it before and after).
+inline wlen nfiles() {
+  wlen nu = 0, nf = 0, wu = 0, wi = 0, we = 0;
+  int hi = 0;
+  fistat(UnitRWF, nu, nf, wu, wi, we, hi);
+  return nu;
+}
+
 }  // namespace mrv

@@ -25,11 +25,7 @@ namespace {
 using Mat = Eigen::MatrixXd;
 using intfix::Mol3;
 
-Mol3 moved(const Mol3& M, int A, int K, double H) {
-  Mol3 m = M;
-  m.c[A][K] += H;
-  return m;
-}
+using scffix::moved;
 
 Mat sq(const std::vector<double>& V, int N) { return Eigen::Map<const Mat>(V.data(), N, N); }
 

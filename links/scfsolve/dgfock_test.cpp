@@ -23,7 +23,7 @@ using Vec = std::vector<real8>;
 
 // Records of the tests, as the SCF uses them (RV the orthogonalising
 // vectors, N x N).
-constexpr int RE = IRwEig, RC = IRwCA, RCB = IRwCB, RP = IRwPA, RF = IRwFA, RV = IRwX;
+constexpr int RE = IRwEig, RCA = IRwCA, RCB = IRwCB, RP = IRwPA, RF = IRwFA, RV = IRwX;
 
 // H2O/STO-3G overlap and core Hamiltonian, frozen from Psi4 (the guess
 // tests' fixture, where the provenance is written down).
@@ -45,7 +45,7 @@ struct Call {
   int nsym = 1;
   std::vector<int4> norb, nocbk, blk3;
   bool lblk3 = false;
-  int rcf = RC;   // final coefficient record
+  int rcf = RCA;   // final coefficient record
   wlen posc = 0;  // position of this spin's coefficients
   int iprint = 0;
   int iocc = 0;
@@ -61,7 +61,7 @@ struct Call {
     e.assign(n, 0.0);
     occ.assign(m, 0.0);
     const real8 hist[3] = {0, 0, 0};
-    DgFock(6, iprint, 0, lfull, rcomp, vshift, idiag, 0, 0, rotate, nsym, n, m, nocc, RV, RF, rcf, RC, posc, RE, 0, RP,
+    DgFock(6, iprint, 0, lfull, rcomp, vshift, idiag, 0, 0, rotate, nsym, n, m, nocc, RV, RF, rcf, RCA, posc, RE, 0, RP,
            0, norb.data(), nocbk.data(), lblk3, blk3.data(), 1e-8, "Alpha", 1, iocc, true, temp, temp, efermi,
            occ.data(), hist, v1.data(), v2.data(), coef.data(), e.data(), 1, scr.data());
   }
@@ -94,11 +94,11 @@ TEST_F(DgFockTest, OneCallOnTheCoreHamiltonianGivesTheGuessOrbitals) {
   put(RF, w.h);
   for (bool rcomp : {false, true}) {
     SCOPED_TRACE(rcomp);
-    put(RC, x);
+    put(RCA, x);
     Call c{n, n, nocc};
     c.rcomp = rcomp;
     c.run();
-    const Vec coef = get(RC, n * n), e = get(RE, n), p = get(RP, ntt(n));
+    const Vec coef = get(RCA, n * n), e = get(RE, n), p = get(RP, ntt(n));
     EXPECT_LT(orbdiff(coef, cg, n, n), 1e-10);
     for (int k = 0; k < n; ++k) EXPECT_NEAR(e[k], eg[k], 1e-10);
     const auto [r1, r2] = residuals(w.h, w.s, coef, e, n, n);
@@ -114,10 +114,10 @@ TEST_F(DgFockTest, LevelShiftAddsExactlyTheShiftToTheVirtualDiagonal) {
   Vec x(n * n);
   formv(n, n, 0.0, w.s.data(), x.data());
   put(RF, w.h);
-  put(RC, x);
+  put(RCA, x);
   Vec f0(ntt(n)), wk(ntt(n)), cf(n * n);
   const int4 one[1] = {n}, five[1] = {5};
-  MOFock(n, n, 1, five, one, 0, RF, RC, 0, f0.data(), wk.data(), cf.data(), nullptr);
+  MOFock(n, n, 1, five, one, 0, RF, RCA, 0, f0.data(), wk.data(), cf.data(), nullptr);
   EXPECT_EQ(cf, x);
 
   struct Case {
@@ -140,7 +140,7 @@ TEST_F(DgFockTest, LevelShiftAddsExactlyTheShiftToTheVirtualDiagonal) {
     SCOPED_TRACE(c.vshift);
     SCOPED_TRACE(c.norb.size());
     Vec f(ntt(n));
-    MOFock(n, n, int(c.norb.size()), c.nocc.data(), c.norb.data(), c.vshift, RF, RC, 0, f.data(), wk.data(), cf.data(),
+    MOFock(n, n, int(c.norb.size()), c.nocc.data(), c.norb.data(), c.vshift, RF, RCA, 0, f.data(), wk.data(), cf.data(),
            nullptr);
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= i; ++j) {
@@ -154,13 +154,13 @@ TEST_F(DgFockTest, LevelShiftAddsExactlyTheShiftToTheVirtualDiagonal) {
   // energies come out shifted, the occupied ones and the orbitals unchanged.
   Vec cg(n * n), eg(n), pa(ntt(n)), pb(ntt(n)), work(n * n + ntt(n));
   CoreGs(n, n, 5, 5, w.h.data(), x.data(), cg.data(), eg.data(), pa.data(), pb.data(), work.data());
-  put(RC, cg);
+  put(RCA, cg);
   Call c{n, n, 5};
   c.vshift = 250;
   c.run();
   const Vec e = get(RE, n);
   for (int k = 0; k < n; ++k) EXPECT_NEAR(e[k], eg[k] + (k >= 5 ? 0.25 : 0.0), 1e-12);
-  EXPECT_LT(orbdiff(get(RC, n * n), cg, n, n), 1e-10);
+  EXPECT_LT(orbdiff(get(RCA, n * n), cg, n, n), 1e-10);
 }
 
 TEST_F(DgFockTest, FullMatrixRouteDiagonalisesTheFockMatrixItself) {
@@ -195,11 +195,11 @@ TEST_F(DgFockTest, OccupiedSpaceRouteFillsTheOccupiedOrbitalsOnly) {
   CoreGs(n, n, nocc, nocc, w.h.data(), x.data(), cg.data(), eg.data(), pa.data(), pb.data(), work.data());
   put(RF, w.h);
   put(RV, x);
-  put(RC, x);
+  put(RCA, x);
   Call c{n, n, nocc};
   c.idiag = 2;
   c.run();
-  const Vec coef = get(RC, n * n), e = get(RE, n);
+  const Vec coef = get(RCA, n * n), e = get(RE, n);
   EXPECT_LT(orbdiff(Vec(coef.begin(), coef.begin() + nocc * n), cg, n, nocc), 1e-10);
   for (int k = 0; k < n; ++k) EXPECT_NEAR(e[k], k < nocc ? eg[k] : 1000.0, 1e-10);
   for (int q = nocc * n; q < n * n; ++q) EXPECT_EQ(coef[q], 0.0);
@@ -225,11 +225,11 @@ TEST_F(DgFockTest, WithoutRotationTheOrbitalsStayAndTheDensityIsFormedFromThem) 
   Vec x(n * n);
   formv(n, n, 0.0, w.s.data(), x.data());
   put(RF, w.h);
-  put(RC, x);
+  put(RCA, x);
   Call c{n, n, 3};
   c.rotate = false;
   c.run();
-  EXPECT_EQ(get(RC, n * n), x);
+  EXPECT_EQ(get(RCA, n * n), x);
   Vec fmo(ntt(n));
   vfvmul(0, 0, 0, 0, n, n, n, w.h.data(), x.data(), nullptr, fmo.data(), nullptr);
   const Vec e = get(RE, n);
@@ -247,14 +247,14 @@ TEST_F(DgFockTest, BetaOrbitalsAtTheirPositionAndTheFinalRecord) {
   formv(n, n, 0.0, w.s.data(), x.data());
   put(RF, w.h);
   const Vec alpha(n * n, 3.0);
-  put(RC, alpha);
-  put(RC, x, wlen(n) * n);  // beta orbitals after the alpha ones
+  put(RCA, alpha);
+  put(RCA, x, wlen(n) * n);  // beta orbitals after the alpha ones
   Call c{n, n, 4};
   c.rcf = RCB;
   c.posc = wlen(n) * n;
   c.run();
-  const Vec beta = get(RC, n * n, wlen(n) * n), fin = get(RCB, n * n);
-  EXPECT_EQ(get(RC, n * n), alpha);
+  const Vec beta = get(RCA, n * n, wlen(n) * n), fin = get(RCB, n * n);
+  EXPECT_EQ(get(RCA, n * n), alpha);
   EXPECT_EQ(beta, fin);
   EXPECT_LT(residuals(w.h, w.s, fin, get(RE, n), n, n).eig, 1e-10);
 }
@@ -265,7 +265,7 @@ TEST_F(DgFockTest, AFockMatrixThatBreaksTheBlocksTurnsSymmetryOff) {
   Vec x(n * n);
   formv(n, n, 0.0, w.s.data(), x.data());
   put(RF, w.h);
-  put(RC, x);
+  put(RCA, x);
   Call c{n, n, 5};
   c.nsym = 2;
   c.norb = {4, 3};
@@ -284,7 +284,7 @@ TEST_F(DgFockTest, AFockMatrixThatBreaksTheBlocksTurnsSymmetryOff) {
   EXPECT_EQ(c.nocbk[0], 5);
   EXPECT_EQ(c.blk3[0], 7);
   // And then the whole matrix is diagonalised.
-  EXPECT_LT(residuals(w.h, w.s, get(RC, n * n), get(RE, n), n, n).eig, 1e-10);
+  EXPECT_LT(residuals(w.h, w.s, get(RCA, n * n), get(RE, n), n, n).eig, 1e-10);
 }
 
 TEST_F(DgFockTest, BothSymmetryRoutesAgreeWithFewerOrbitalsThanFunctions) {
@@ -302,11 +302,11 @@ TEST_F(DgFockTest, BothSymmetryRoutesAgreeWithFewerOrbitalsThanFunctions) {
   put(RF, h);
   Vec got[2];
   for (bool rcomp : {false, true}) {
-    put(RC, x);
+    put(RCA, x);
     Call c{n, m, 2};
     c.rcomp = rcomp;
     c.run();
-    got[rcomp] = get(RC, n * m);
+    got[rcomp] = get(RCA, n * m);
     EXPECT_LT(residuals(h, s, got[rcomp], get(RE, m), n, m).orth, 1e-9);
   }
   EXPECT_LT(orbdiff(got[0], got[1], n, m), 1e-10);
@@ -325,7 +325,7 @@ TEST_F(DgFockTest, PseudoDiagonalisationKeepsOrthonormalityAndReducesTheCoupling
   Vec f = w.h;
   for (auto& v : f) v += u(g);
   put(RF, f);
-  put(RC, cg);
+  put(RCA, cg);
   auto coupling = [&](const Vec& c) {
     Vec fm(ntt(n));
     vfvmul(0, 0, 0, 0, n, n, n, f.data(), c.data(), nullptr, fm.data(), nullptr);
@@ -337,7 +337,7 @@ TEST_F(DgFockTest, PseudoDiagonalisationKeepsOrthonormalityAndReducesTheCoupling
   Call c{n, n, nocc};
   c.idiag = 3;
   c.run();
-  const Vec coef = get(RC, n * n);
+  const Vec coef = get(RCA, n * n);
   EXPECT_LT(residuals(f, w.s, coef, get(RE, n), n, n).orth, 1e-12);
   EXPECT_GT(coupling(cg), 1e-3);
   EXPECT_LT(coupling(coef), 0.1 * coupling(cg));
@@ -346,13 +346,13 @@ TEST_F(DgFockTest, PseudoDiagonalisationKeepsOrthonormalityAndReducesTheCoupling
 TEST_F(DgFockTest, MatricesArePrintedFromPrintLevelThree) {
   const int n = 2;
   put(RF, Vec{-1.0, 0.1, 0.5});
-  put(RC, Vec{1.0, 0.0, 0.0, 1.0});
+  put(RCA, Vec{1.0, 0.0, 0.0, 1.0});
   Call c{n, n, 1};
   c.iprint = 2;
   testing::internal::CaptureStdout();
   c.run();
   EXPECT_EQ(testing::internal::GetCapturedStdout().find("MO coefficients"), std::string::npos);
-  put(RC, Vec{1.0, 0.0, 0.0, 1.0});
+  put(RCA, Vec{1.0, 0.0, 0.0, 1.0});
   c.iprint = 3;
   testing::internal::CaptureStdout();
   c.run();
@@ -365,7 +365,7 @@ TEST_F(DgFockTest, FermiSmearingSharesTheElectronsOfNearlyDegenerateLevels) {
   // Orthonormal basis, two levels 1 mhartree apart at the Fermi level.
   const int n = 3;
   put(RF, Vec{-1.0, 0.0, -0.2, 0.0, 0.0, -0.199});
-  put(RC, Vec{1, 0, 0, 0, 1, 0, 0, 0, 1});
+  put(RCA, Vec{1, 0, 0, 0, 1, 0, 0, 0, 1});
   Call c{n, n, 2};
   c.iocc = 1;
   c.temp = 3000.0;

@@ -13,7 +13,7 @@ namespace {
 
 using Vec = std::vector<real8>;
 
-constexpr int N = 2, NTT = 3;
+constexpr int IcN = 2, IcNTT = 3;
 
 class IncCof : public ::testing::Test {
  protected:
@@ -33,9 +33,9 @@ class IncCof : public ::testing::Test {
   Out run(int4 ISpin, int4 NPrev, Vec pa, Vec pb, int4 IPrint = 0) {
     Out o;
     o.c.assign(NPrev + 1, -99.0);
-    Vec w(2 * NTT);
+    Vec w(2 * IcNTT);
     testing::internal::CaptureStdout();
-    inccof(6, IPrint, ISpin, N, NTT, NPrev, RD, w.data(), o.c.data(), pa.data(), pb.data());
+    inccof(6, IPrint, ISpin, IcN, IcNTT, NPrev, RD, w.data(), o.c.data(), pa.data(), pb.data());
     o.log = testing::internal::GetCapturedStdout();
     o.pa = pa;
     o.pb = pb;
@@ -68,9 +68,9 @@ TEST_F(IncCof, CoefficientTable) {
   store({a1});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Vec p(NTT);
-    for (int i = 0; i < NTT; ++i) p[i] = c.f * a1[i] + c.rest[i];
-    const Out o = run(0, 1, p, Vec(NTT, 7.0));
+    Vec p(IcNTT);
+    for (int i = 0; i < IcNTT; ++i) p[i] = c.f * a1[i] + c.rest[i];
+    const Out o = run(0, 1, p, Vec(IcNTT, 7.0));
     EXPECT_NEAR(o.c[0], c.c, 1e-14);
     near(o.pa, c.remain);
     near(o.pb, c.remain);

@@ -16,7 +16,7 @@ struct LayCase {
   SCFLayIn l;
 };
 
-LayCase water() {
+LayCase laywater() {
   LayCase in;
   in.l.N = 19;
   in.l.NB6 = 19;
@@ -27,7 +27,7 @@ LayCase water() {
 // The layout of the areas follows one from the other; the densities and
 // Fock matrices of both spins fit; RComp puts both sets in one area.
 TEST(IntSto, Layout) {
-  LayCase in = water();
+  LayCase in = laywater();
   SCFLay l = scflay(in.o, in.l);
   EXPECT_EQ(l.NAll, 21);  // the period + 1 exceeds NB6
   EXPECT_EQ(l.NAllTT, 231);
@@ -74,7 +74,7 @@ std::string i12(long v) { return std::string(12 - std::to_string(v).size(), ' ')
 // (with the cycle's work), else it recomputes the integrals; requests that
 // cannot be met end the link with their messages.
 TEST(IntSto, StorageChoice) {
-  LayCase in = water();
+  LayCase in = laywater();
   in.l.CycWork = 5000;
   const SCFLay l = scflay(in.o, in.l);
   const long tt = 190, one = tt * (tt + 1) / 2;
@@ -166,7 +166,7 @@ TEST(IntSto, StorageChoice) {
 // then starts at IMin1 + 1 and the layout ends at IEndB.  A longer file, a
 // request for method 1, or too little memory read the file in every cycle.
 TEST(IntSto, FileInMemory) {
-  LayCase in = water();
+  LayCase in = laywater();
   in.o.Direct = false;
   in.l.NWIIB = 1000;
   in.l.CycWork = 5000;
@@ -204,7 +204,7 @@ TEST(IntSto, FileInMemory) {
 // file's two buffers fit; a shorter file stays in the buffer area, and a
 // request for method 1, or a word too few, reads the file in every cycle.
 TEST(IntSto, ConventionalComputedIntoMemory) {
-  LayCase in = water();
+  LayCase in = laywater();
   in.o.Direct = false;
   in.l.NWIIB = 1000;
   in.l.CycWork = 5000;

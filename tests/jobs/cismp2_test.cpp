@@ -14,7 +14,7 @@ namespace {
 class CisMp2Job : public JobDir {};
 
 // The number after Key (a D-exponent real) on the first line holding it.
-double after(const std::string& Log, const std::string& Key) {
+double firstdnum(const std::string& Log, const std::string& Key) {
   const std::size_t p = Log.find(Key);
   if (p == std::string::npos) return 0.0;
   std::string v = Log.substr(p + Key.size(), 30);
@@ -27,12 +27,12 @@ TEST_F(CisMp2Job, GroundStateEnergyIsLink901s) {
   const std::string log = job("cismp2w", 0), mp2 = job("cismp2m", 0);
   EXPECT_EQ(count(log, " 2nd-order MP Correction to the CiSingles state  1\n"), 1) << log;
   EXPECT_EQ(count(log, " This state is a singlet. \n"), 1) << log;
-  const double ecis = after(log, " CIS     Exc. E: "), e2 = after(log, " CIS-E2 Total   : "),
-               ecm = after(log, "E(CIS-MP2)= "), dcm = after(log, " CIS-MP2 Exc. E: ");
-  EXPECT_NEAR(after(log, " CIS-E2 doubles : ") + after(log, " CIS-E2 triples : "), e2, 1e-11);
+  const double ecis = firstdnum(log, " CIS     Exc. E: "), e2 = firstdnum(log, " CIS-E2 Total   : "),
+               ecm = firstdnum(log, "E(CIS-MP2)= "), dcm = firstdnum(log, " CIS-MP2 Exc. E: ");
+  EXPECT_NEAR(firstdnum(log, " CIS-E2 doubles : ") + firstdnum(log, " CIS-E2 triples : "), e2, 1e-11);
   EXPECT_NEAR(ecm, donee(log) + ecis + e2, 1e-9);
   EXPECT_LT(e2, -0.01);
-  EXPECT_NEAR(ecm - dcm, after(mp2, "EUMP2= "), 1e-9) << mp2;
+  EXPECT_NEAR(ecm - dcm, firstdnum(mp2, "EUMP2= "), 1e-9) << mp2;
 }
 
 TEST_F(CisMp2Job, TheInMemoryFormNeedsAnOpenShell) {

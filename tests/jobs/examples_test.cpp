@@ -7,7 +7,6 @@ namespace mrvjob {
 namespace {
 
 const std::string ExamplesDir = MORVANE_EXAMPLES_DIR;
-const std::string Normal = " Normal termination of Morvane 7.\n";
 
 class Example : public JobDir {
  protected:

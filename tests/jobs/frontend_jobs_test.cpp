@@ -10,8 +10,6 @@ namespace mrvjob {
 
 namespace {
 
-const std::string Normal = " Normal termination of Morvane 7.\n";
-
 class FrontEndJob : public JobDir {
  protected:
   const fs::path logf = work / "fewait.log";

@@ -89,7 +89,7 @@ class GradJob : public JobDir {
   }
 };
 
-const std::vector<At> Water = {
+const std::vector<At> GradWater = {
     {"O", {0, 0, 0.222593}}, {"H", {0, 1.427624, -0.890370}}, {"H", {0, -1.427624, -0.890370}}};
 // Water in general position: no component vanishes by symmetry.
 const std::vector<At> WaterG = {{"O", {0.05, -0.03, 0.21}}, {"H", {0.12, 1.40, -0.93}}, {"H", {-0.21, -1.45, -0.80}}};
@@ -147,11 +147,11 @@ TEST_F(GradJob, ROHFAgainstDifferences) {
 // Density functionals on a fine grid: the components that symmetry does
 // not fix (O z, H y, H z).
 TEST_F(GradJob, B3LYPAgainstDifferences) {
-  fd("B3LYP/6-31G* SCF=(Converge=10) DFTGrid=99590", "0 1", Water, {2, 4, 5}, 1e-6);
+  fd("B3LYP/6-31G* SCF=(Converge=10) DFTGrid=99590", "0 1", GradWater, {2, 4, 5}, 1e-6);
 }
 
 TEST_F(GradJob, PBEAgainstDifferences) {
-  fd("PBE/6-31G* SCF=(Converge=10) DFTGrid=99590", "0 1", Water, {2, 4, 5}, 1e-6);
+  fd("PBE/6-31G* SCF=(Converge=10) DFTGrid=99590", "0 1", GradWater, {2, 4, 5}, 1e-6);
 }
 
 // Four processes: the Rys step in chunks taken as the processes free up,

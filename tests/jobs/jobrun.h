@@ -40,6 +40,8 @@ inline const std::string BinDir = MORVANE_BIN_DIR;
 inline const std::string TestLinkDir = MORVANE_TESTLINK_DIR;
 inline const std::string JobsDir = MORVANE_JOBS_DIR;
 inline const std::string Morvane = BinDir + "/morvane";
+// The last line of a job that ended well.
+inline const std::string Normal = " Normal termination of Morvane 7.\n";
 
 // Energy and number of cycles of every " SCF Done:" line of a log.
 struct Done {

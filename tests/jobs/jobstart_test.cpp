@@ -6,8 +6,6 @@ namespace mrvjob {
 
 namespace {
 
-const std::string Normal = " Normal termination of Morvane 7.\n";
-
 class Job : public JobDir {};
 
 TEST_F(Job, TwoStepsRunOneAfterTheOther) {

@@ -17,7 +17,7 @@ namespace {
 class LstJob : public JobDir {};
 
 // The numbers after Key on each line of Log that has it.
-std::vector<double> after(const std::string& Log, const std::string& Key) {
+std::vector<double> allnums(const std::string& Log, const std::string& Key) {
   std::vector<double> v;
   for (std::size_t p = 0; (p = Log.find(Key, p)) != std::string::npos; p += Key.size())
     v.push_back(std::strtod(Log.c_str() + p + Key.size(), nullptr));
@@ -28,7 +28,7 @@ TEST_F(LstJob, SearchConvergesToTheMaximumOfTheStandIn) {
   const std::string log = job("lststand", 0);
   // dE/dp = 0.01 + 0.5 (1 - p)(1 - 3p) = 0 on 0 < p < 1.
   const double pmax = (4.0 - std::sqrt(3.76)) / 6.0;
-  const std::vector<double> fit = after(log, " Quadratic interpolation: ");
+  const std::vector<double> fit = allnums(log, " Quadratic interpolation: ");
   ASSERT_FALSE(fit.empty()) << log;
   EXPECT_NEAR(fit.back(), pmax, 0.01);
   EXPECT_NE(log.find(" Delta E =     6.28 KCal/Mole.  LST max guess:  0.500\n"), std::string::npos) << log;
@@ -36,13 +36,13 @@ TEST_F(LstJob, SearchConvergesToTheMaximumOfTheStandIn) {
   // One energy before each pass: the reactant before the first pass and
   // again before the reactant pass, the product, the first trial and one
   // for each step but the last, which ends the search.
-  EXPECT_EQ(after(log, " Stand-in energy at p=").size(), 3 + fit.size());
+  EXPECT_EQ(allnums(log, " Stand-in energy at p=").size(), 3 + fit.size());
   EXPECT_NE(log.find("Normal termination"), std::string::npos);
 }
 
 TEST_F(LstJob, ScanVisitsEvenlySpacedPoints) {
   const std::string log = job("lstsscan", 0);
-  const std::vector<double> p = after(log, " Stand-in energy at p=");
+  const std::vector<double> p = allnums(log, " Stand-in energy at p=");
   ASSERT_EQ(p.size(), 7u) << log;
   const double want[] = {0.0, 0.0, 1.0, 0.2, 0.4, 0.6, 0.8};
   for (int k = 0; k < 7; ++k) EXPECT_NEAR(p[k], want[k], 1e-8) << k;

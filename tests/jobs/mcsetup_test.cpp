@@ -11,7 +11,7 @@ namespace {
 
 using McJob = JobDir;
 
-const std::string Normal = " Normal termination of Morvane";
+const std::string NormalEnd = " Normal termination of Morvane";
 
 // CAS(4,4) of water: 36 determinants, and their coupling lists written;
 // the second step asks for Hartree-Waller triplets of a doublet and fails.
@@ -21,7 +21,7 @@ TEST_F(McJob, TheSetUpAloneEndsNormally) {
   EXPECT_EQ(count(log, " I' write SME on disk\n"), 1) << log;
   EXPECT_EQ(count(log, " MCSCF set-up done; the route asks for the set-up alone"), 1) << log;
   EXPECT_EQ(count(log, " Hartree-Waller Triplet CSFs requested for non-triplet.\n"), 1) << log;
-  EXPECT_EQ(count(log, Normal), 1) << log;
+  EXPECT_EQ(count(log, NormalEnd), 1) << log;
   EXPECT_EQ(count(log, "Error termination"), 1) << log;
   EXPECT_EQ(listing(), (std::set<std::string>{"mcstr.com", "mcstr.log"}));
 }
@@ -33,7 +33,7 @@ TEST_F(McJob, AFullMCSCFEndsInErrorAfterTheSetUp) {
   EXPECT_EQ(count(log, " The MCSCF iterations are not part of Morvane: the job ends after the MCSCF set-up.\n"), 1)
       << log;
   EXPECT_EQ(count(log, "Error termination"), 1) << log;
-  EXPECT_EQ(count(log, Normal), 0) << log;
+  EXPECT_EQ(count(log, NormalEnd), 0) << log;
   EXPECT_EQ(listing(), (std::set<std::string>{"mcfull.com", "mcfull.log"}));
 }
 
@@ -45,7 +45,7 @@ TEST_F(McJob, NdataAndMc000GoWithTheJob) {
   EXPECT_EQ(count(log, "          NO OF BASIS FUNCTIONS =        20 NO TO BE DELETED =    0\n"), 1) << log;
   EXPECT_EQ(count(log, " CI Matrix Elements calculated here\n"), 1) << log;
   EXPECT_EQ(count(log, " Len28=           0 LenMCI=          25.\n"), 1) << log;
-  EXPECT_EQ(count(log, Normal), 1) << log;
+  EXPECT_EQ(count(log, NormalEnd), 1) << log;
   EXPECT_EQ(listing(), (std::set<std::string>{"mcgel.com", "mcgel.log"}));
   log = job("mcgelful", 1);
   EXPECT_EQ(count(log, "          NO OF BASIS FUNCTIONS =         3 NO TO BE DELETED =    0\n"), 1) << log;

@@ -13,8 +13,6 @@ namespace mrvjob {
 
 namespace {
 
-const std::string Normal = " Normal termination of Morvane 7.\n";
-
 struct Atom {
   int z;
   double x[3];

@@ -12,8 +12,6 @@ namespace mrvjob {
 
 namespace {
 
-const std::string Normal = " Normal termination of Morvane 7.\n";
-
 // Psi4 1.3.2 RHF/STO-3G energies of the Cartesian molecules of l101dummy.com.
 constexpr double PsiNH3 = -55.4540041838, PsiHCN = -91.6751475327;
 

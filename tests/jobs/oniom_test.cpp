@@ -22,7 +22,7 @@ const double EthSTO = -78.193819716106, Eth321 = -78.697346705587, Eth631 = -79.
 const double MetSTO = -39.724457721917, Met321 = -39.975063869754, Met631 = -40.193353478528;
 
 // The number after Label on its last line in Log (0 when none).
-double after(const std::string& Log, const std::string& Label) {
+double lastnum(const std::string& Log, const std::string& Label) {
   const std::size_t p = Log.rfind(Label);
   return p == std::string::npos ? 0.0 : std::strtod(Log.c_str() + p + Label.size(), nullptr);
 }
@@ -41,7 +41,7 @@ std::vector<double> nums(const std::string& Log, const std::string& Label, int N
 
 class OniomJob : public JobDir {
  protected:
-  static double eoni(const std::string& Log) { return after(Log, " ONIOM: extrapolated energy = "); }
+  static double eoni(const std::string& Log) { return lastnum(Log, " ONIOM: extrapolated energy = "); }
 
   // The input Name of tests/jobs with the route Route and coordinate
   // Comp (atom * 3 + direction) of the molecule moved by D angstrom, run
@@ -119,7 +119,7 @@ TEST_F(OniomJob, ExtrapolatedEnergiesAgainstPsi4) {
       EXPECT_NEAR(e[k], c.layers[two ? k : k + 1], 1e-9) << c.name << " printed energy " << k + 1;
     if (!two) {
       const std::vector<double>& l = c.layers;
-      EXPECT_NEAR(after(log, " EInt="), l[0] - l[1] - l[2] + l[4], 1e-9);
+      EXPECT_NEAR(lastnum(log, " EInt="), l[0] - l[1] - l[2] + l[4], 1e-9);
     }
     EXPECT_EQ(count(log, " ONIOM: Cut between C /H      3 and C      2 factor=  0.723800\n"), 1) << log;
     EXPECT_EQ(count(log, " Normal termination"), 1);

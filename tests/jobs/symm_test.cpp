@@ -9,8 +9,6 @@ namespace mrvjob {
 
 namespace {
 
-const std::string Normal = " Normal termination of Morvane 7.\n";
-
 class SymJob : public JobDir {};
 
 TEST_F(SymJob, StoichiometryAndFrameworkGroupOfEachStep) {

@@ -31,14 +31,13 @@ struct Case {
   int nfc = 0, nfv = 0;  // frozen core and frozen virtual orbitals
 };
 
-const Mol3& Wat = scffix::CisWat;
-const Mol3& NH2 = scffix::CisNH2;
-scffix::Scf scf(const Mol3& M, const double* F = nullptr) { return scffix::scf631(M, F); }
+using scffix::moved;
+using scffix::scf631;
 
 // The state's energy: the SCF energy plus the lowest root of its kind over
 // the window.
 double ecis(const Mol3& M, const Case& C, const double* Field = nullptr) {
-  const scffix::Scf w = scf(M, Field);
+  const scffix::Scf w = scf631(M, Field);
   return w.E + scffix::lowcis(w, C.ispin, C.nfc, C.nfv).first;
 }
 
@@ -93,17 +92,11 @@ double lagr(const scffix::Scf& W, const CisRlx& R) {
   return e;
 }
 
-Mol3 moved(const Mol3& M, int A, int K, double H) {
-  Mol3 m = M;
-  m.c[A][K] += H;
-  return m;
-}
-
 // The analytic gradient (9 words) from the densities at M: each derivative
 // integral by central differences (1e-4 bohr) at fixed densities.
 std::vector<double> anagrad(const Case& C, CisRlx& R) {
   const Mol3& M = C.mol;
-  const scffix::Scf w = scf(M);
+  const scffix::Scf w = scf631(M);
   Eigen::VectorXd x;
   R = relax(w, C, x);
   std::vector<double> g(9);
@@ -143,12 +136,12 @@ const double NWFrz[6] = {-75.658092857255, -75.657859988701, -75.658058642858,
 // these.
 TEST(CisRlx, GradientAgainstEnergyDifferencesAndNWChem) {
   TestRwf rwf;
-  const Case cases[] = {{"water singlet", Wat, 0},
-                        {"water triplet", Wat, -1},
-                        {"NH2 doublet", NH2, 1},
-                        {"water singlet, frozen core", Wat, 0, 1, 0},
-                        {"NH2 doublet, frozen core", NH2, 1, 1, 0},
-                        {"NH2 doublet, frozen core and virtual", NH2, 1, 1, 2}};
+  const Case cases[] = {{"water singlet", scffix::CisWat, 0},
+                        {"water triplet", scffix::CisWat, -1},
+                        {"NH2 doublet", scffix::CisNH2, 1},
+                        {"water singlet, frozen core", scffix::CisWat, 0, 1, 0},
+                        {"NH2 doublet, frozen core", scffix::CisNH2, 1, 1, 0},
+                        {"NH2 doublet, frozen core and virtual", scffix::CisNH2, 1, 1, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CisRlx r;
@@ -174,13 +167,13 @@ TEST(CisRlx, GradientAgainstEnergyDifferencesAndNWChem) {
 // densities; against central differences (1e-4 au).
 TEST(CisRlx, RelaxedDipoleAgainstFieldDifferences) {
   TestRwf rwf;
-  const Case cases[] = {{"water singlet", Wat, 0},
-                        {"NH2 doublet", NH2, 1},
-                        {"water singlet, frozen core", Wat, 0, 1, 0},
-                        {"NH2 doublet, frozen core and virtual", NH2, 1, 1, 2}};
+  const Case cases[] = {{"water singlet", scffix::CisWat, 0},
+                        {"NH2 doublet", scffix::CisNH2, 1},
+                        {"water singlet, frozen core", scffix::CisWat, 0, 1, 0},
+                        {"NH2 doublet, frozen core and virtual", scffix::CisNH2, 1, 1, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const scffix::Scf w = scf(c.mol);
+    const scffix::Scf w = scf631(c.mol);
     Eigen::VectorXd x;
     const CisRlx r = relax(w, c, x);
     const auto dip = scffix::dipints(w.PurD, w.PurF, w.N);
@@ -204,7 +197,7 @@ TEST(CisRlx, RelaxedDipoleAgainstFieldDifferences) {
 // active one, end the call with a message.
 TEST(CisRlx, FrozenOrbitalsRefused) {
   TestRwf rwf;
-  scffix::Scf w = scf(Wat);
+  scffix::Scf w = scf631(scffix::CisWat);
   std::vector<double> x(static_cast<size_t>(w.NA) * w.N, 1.0);
   CisRlxIn in;
   in.NBasis = w.N;

@@ -25,15 +25,8 @@ namespace {
 using Mat = Eigen::MatrixXd;
 using intfix::Mol3;
 
-const Mol3& Wat = scffix::CisWat;
-const Mol3& NH2 = scffix::CisNH2;
-scffix::Scf scf(const Mol3& M, const double* F = nullptr) { return scffix::scf631(M, F); }
-
-Mol3 moved(const Mol3& M, int A, int K, double H) {
-  Mol3 m = M;
-  m.c[A][K] += H;
-  return m;
-}
+using scffix::moved;
+using scffix::scf631;
 
 // S and the Fock matrices of the fixed AO densities Pa, Pb at M.
 struct SF {
@@ -76,7 +69,7 @@ double relerr(const Mat& A, const Mat& B) {
   return ((A - B).array() / (A.cwiseAbs().array().max(1.0))).abs().maxCoeff();
 }
 
-struct Case {
+struct CpCase {
   const char* name;
   Mol3 mol;
   int ispin;
@@ -99,9 +92,9 @@ CpMoIn input(const scffix::Scf& W, int ISpin, int NDeg) {
 
 TEST(CpMo, FieldResponseAgainstOrbitalDifferences) {
   TestRwf rwf;
-  for (const Case& c : {Case{"water", Wat, 0}, Case{"NH2 doublet", NH2, 1}}) {
+  for (const CpCase& c : {CpCase{"water", scffix::CisWat, 0}, CpCase{"NH2 doublet", scffix::CisNH2, 1}}) {
     SCOPED_TRACE(c.name);
-    const scffix::Scf w = scf(c.mol);
+    const scffix::Scf w = scf631(c.mol);
     const int n = w.N;
     const auto r = scffix::dipints(w.PurD, w.PurF, n);
     std::vector<double> fa(3 * n * n), fb(3 * n * n);
@@ -121,7 +114,7 @@ TEST(CpMo, FieldResponseAgainstOrbitalDifferences) {
       const auto fd = dufd(w, s0, 1.0e-4, [&](double H) {
         double f[3] = {0, 0, 0};
         f[k] = H;
-        return scf(c.mol, f);
+        return scf631(c.mol, f);
       });
       EXPECT_LT(relerr(Eigen::Map<const Mat>(ua.data() + k * n * n, n, n), fd.first), 1e-5) << k;
       if (c.ispin == 1) EXPECT_LT(relerr(Eigen::Map<const Mat>(ub.data() + k * n * n, n, n), fd.second), 1e-5) << k;
@@ -131,9 +124,9 @@ TEST(CpMo, FieldResponseAgainstOrbitalDifferences) {
 
 TEST(CpMo, NuclearResponseAgainstOrbitalDifferences) {
   TestRwf rwf;
-  for (const Case& c : {Case{"water", Wat, 0}, Case{"NH2 doublet", NH2, 1}}) {
+  for (const CpCase& c : {CpCase{"water", scffix::CisWat, 0}, CpCase{"NH2 doublet", scffix::CisNH2, 1}}) {
     SCOPED_TRACE(c.name);
-    const scffix::Scf w = scf(c.mol);
+    const scffix::Scf w = scf631(c.mol);
     const int n = w.N;
     const Mat pa = w.CA.leftCols(w.NA) * w.CA.leftCols(w.NA).transpose();
     const Mat pb = w.CB.leftCols(w.NB) * w.CB.leftCols(w.NB).transpose();
@@ -166,7 +159,7 @@ TEST(CpMo, NuclearResponseAgainstOrbitalDifferences) {
     cpmo(in, u1.data(), u1b.data());
     const Mat s0 = intfix::unpack(intfix::onee(pd, pf, n, c.mol).S, n);
     for (int x = 0; x < 3; ++x) {
-      const auto fd = dufd(w, s0, 1.0e-4, [&](double H) { return scf(moved(c.mol, co[x].first, co[x].second, H)); });
+      const auto fd = dufd(w, s0, 1.0e-4, [&](double H) { return scf631(moved(c.mol, co[x].first, co[x].second, H)); });
       const Mat u = Eigen::Map<const Mat>(ua.data() + x * n * n, n, n);
       EXPECT_LT(relerr(u, fd.first), 1e-5) << x;
       // Orthonormality, U + U^T = -Sx, whatever the formalism.
@@ -193,9 +186,9 @@ TEST(CpMo, NuclearResponseAgainstOrbitalDifferences) {
 // unrestricted.
 TEST(CpMo, RecordsOfPhaseZero) {
   TestRwf rwf;
-  for (const Case& c : {Case{"water", Wat, 0}, Case{"NH2 doublet", NH2, 1}}) {
+  for (const CpCase& c : {CpCase{"water", scffix::CisWat, 0}, CpCase{"NH2 doublet", scffix::CisNH2, 1}}) {
     SCOPED_TRACE(c.name);
-    const scffix::Scf w = scf(c.mol);
+    const scffix::Scf w = scf631(c.mol);
     const int n = w.N;
     const long ntt = long(n) * (n + 1) / 2;
     const Mat pa = w.CA.leftCols(w.NA) * w.CA.leftCols(w.NA).transpose();
@@ -233,7 +226,7 @@ TEST(CpMo, RecordsOfPhaseZero) {
     fileio(2, -IRwUai, long(u.size()), u.data(), 0);
     const auto r = scffix::dipints(pd, pf, n);
     const auto mu = [&](const double* F) {
-      const scffix::Scf s = scf(c.mol, F);
+      const scffix::Scf s = scf631(c.mol, F);
       const Mat p =
           s.CA.leftCols(s.NA) * s.CA.leftCols(s.NA).transpose() + s.CB.leftCols(s.NB) * s.CB.leftCols(s.NB).transpose();
       return std::vector<double>{-p.cwiseProduct(r[0]).sum(), -p.cwiseProduct(r[1]).sum(), -p.cwiseProduct(r[2]).sum()};
@@ -268,7 +261,7 @@ TEST(CpMo, RecordsOfPhaseZero) {
         an += cxo * cs.leftCols(o).transpose() + cs.leftCols(o) * cxo.transpose();
       }
       const auto den = [&](double H) {
-        const scffix::Scf s = scf(moved(c.mol, x / 3, x % 3, H));
+        const scffix::Scf s = scf631(moved(c.mol, x / 3, x % 3, H));
         return Mat(s.CA.leftCols(s.NA) * s.CA.leftCols(s.NA).transpose() +
                    s.CB.leftCols(s.NB) * s.CB.leftCols(s.NB).transpose());
       };
@@ -295,9 +288,9 @@ TEST(CpMo, RecordsOfPhaseZero) {
         if (d < 3) {
           double f[3] = {0, 0, 0};
           f[d] = H;
-          return scf(c.mol, f);
+          return scf631(c.mol, f);
         }
-        return scf(moved(c.mol, (d - 3) / 3, (d - 3) % 3, H));
+        return scf631(moved(c.mol, (d - 3) / 3, (d - 3) % 3, H));
       };
       const scffix::Scf p = at(h), m = at(-h);
       for (int s = 0; s < nsp; ++s) {

@@ -129,6 +129,13 @@ inline Scf scf631(const intfix::Mol3& M, const double* Field = nullptr) {
   return uscf(pd, pf, n, M.nae, M.nbe, Field);
 }
 
+// The molecule M with coordinate K (x, y, z) of atom A moved by H bohr.
+inline intfix::Mol3 moved(const intfix::Mol3& M, int A, int K, double H) {
+  intfix::Mol3 m = M;
+  m.c[A][K] += H;
+  return m;
+}
+
 // The request of the equations over the orbitals of an SCF (ISpin 1: its
 // two spins; 0 or -1: the alpha orbitals of a closed shell).
 inline CpReq cpreq(const Scf& W, CpKind Kind, int ISpin) {

@@ -20,13 +20,6 @@ namespace {
 
 const real8 Pi = std::acos(-1.0);
 
-wlen nfiles() {
-  wlen nu = 0, nf = 0, wu = 0, wi = 0, we = 0;
-  int hi = 0;
-  fistat(UnitRWF, nu, nf, wu, wi, we, hi);
-  return nu;
-}
-
 // Point charges inside a cavity: the "nuclei" and the "electrons".
 struct Charges {
   std::vector<real8> cn, zn, ce, ze;  // positions (x, y, z each) and charges

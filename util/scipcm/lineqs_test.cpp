@@ -26,14 +26,6 @@ namespace {
 using Mat = Eigen::MatrixXd;
 using Vec = Eigen::VectorXd;
 
-// The internal files of the read-write file now.
-wlen nfiles() {
-  wlen nu = 0, nf = 0, wu = 0, wi = 0, we = 0;
-  int hi = 0;
-  fistat(UnitRWF, nu, nf, wu, wi, we, hi);
-  return nu;
-}
-
 class LinEqSTest : public DataDirs {
  protected:
   void SetUp() override {

@@ -14,7 +14,7 @@
 namespace mrv {
 namespace {
 
-const real8 Pi = std::acos(-1.0);
+const real8 SrfPi = std::acos(-1.0);
 
 // /B/ with one normalised s Gaussian of exponent Alpha on each of the N
 // centres C; the density matrix P = Occ times the unit matrix (packed)
@@ -29,7 +29,7 @@ std::vector<real8> gauss(int N, const real8* C, real8 Alpha, real8 Occ) {
     B.JAn(s) = s;
     B.EXX(s) = Alpha;
     B.CC(s) = 1.0;
-    B.CN(s) = std::pow(2.0 * Alpha / Pi, 0.75);
+    B.CN(s) = std::pow(2.0 * Alpha / SrfPi, 0.75);
     B.ShellX(s) = C[3 * s - 3], B.ShellY(s) = C[3 * s - 2], B.ShellZ(s) = C[3 * s - 1];
     B.AOS(s) = B.AOS(MaxShl + s) = s;
   }
@@ -42,7 +42,7 @@ class SciSrfTest : public DataDirs {};
 
 constexpr real8 Alpha = 0.5, Occ = 2.0;
 // The radius where Occ (2 Alpha/pi)^(3/2) exp(-2 Alpha r^2) = Rho0.
-real8 radius(real8 Rho0) { return std::sqrt(std::log(Occ * std::pow(2 * Alpha / Pi, 1.5) / Rho0) / (2 * Alpha)); }
+real8 radius(real8 Rho0) { return std::sqrt(std::log(Occ * std::pow(2 * Alpha / SrfPi, 1.5) / Rho0) / (2 * Alpha)); }
 
 // A spherical density (one atom): with one origin at the centre of charge
 // and with the nucleus as origin, every point lies at the radius r0 where
@@ -75,8 +75,8 @@ TEST_F(SciSrfTest, SphericalDensityGivesTheSphereOfItsIsodensityRadius) {
       EXPECT_GT(s.DSelf[k], 0.0);
       EXPECT_LT(s.DSelf[k], 0.5);
     }
-    EXPECT_NEAR(s.Area / (4 * Pi * r0 * r0), 1.0, 1e-6);
-    EXPECT_NEAR(s.Vol / (4.0 / 3.0 * Pi * r0 * r0 * r0), 1.0, 1e-6);
+    EXPECT_NEAR(s.Area / (4 * SrfPi * r0 * r0), 1.0, 1e-6);
+    EXPECT_NEAR(s.Vol / (4.0 / 3.0 * SrfPi * r0 * r0 * r0), 1.0, 1e-6);
     EXPECT_NE(out.find(" Total number of cavity surface points =    302"), std::string::npos) << out;
     EXPECT_NE(out.find(isurf == 2 ? " All intersections with cavity surface found"
                                   : " Intersections with cavity surface found from nucleus    1"),
@@ -98,8 +98,8 @@ TEST_F(SciSrfTest, TwoCentres) {
     par.IOrig = {1, 2};
     const SciSrf s = SCISrf(0, false, 2, c, z, 2, p.data(), par, 1e-10, 1000000);
     EXPECT_EQ(s.NPts, 2 * 302);
-    EXPECT_NEAR(s.Area / (8 * Pi * r0 * r0), 1.0, 1e-5);
-    EXPECT_NEAR(s.Vol / (8.0 / 3.0 * Pi * r0 * r0 * r0), 1.0, 1e-5);
+    EXPECT_NEAR(s.Area / (8 * SrfPi * r0 * r0), 1.0, 1e-5);
+    EXPECT_NEAR(s.Vol / (8.0 / 3.0 * SrfPi * r0 * r0 * r0), 1.0, 1e-5);
     for (int k = 0; k < s.NPts; ++k) EXPECT_EQ(s.IOrgP[k], s.XSrf[2 * s.NPts + k] < 20.0 ? 1 : 2);
   }
   const real8 c[6] = {0, 0, -0.8, 0, 0, 0.8}, z[2] = {1.0, 1.0};
@@ -122,7 +122,7 @@ TEST_F(SciSrfTest, TwoCentres) {
       const real8 en = s->NrmSrf[k] * f[3 * n + k] + s->NrmSrf[n + k] * f[2 * n + k] + s->NrmSrf[2 * n + k] * f[n + k];
       flux += s->WSrf[k] * en;
     }
-    EXPECT_NEAR(flux / (4 * Pi), 2.0, 1e-5);
+    EXPECT_NEAR(flux / (4 * SrfPi), 2.0, 1e-5);
   }
 }
 
