@@ -1,6 +1,8 @@
 // Test fixture of the integral layer and the Fock builders (included by
 // tests only): the reference molecules, small hand-made bases, and dense
-// matrix helpers over Eigen.
+// matrix helpers over Eigen.  The helpers that run Eigen's solvers are
+// compiled once, in testing/intfix.cpp (library mrv_intfix, which a test
+// program that includes this header links).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -129,13 +131,7 @@ struct CoreOrb {
   Eigen::MatrixXd C;
   Eigen::VectorXd e;
 };
-inline CoreOrb coreorb(int purd, int purf, int n, const Mol3& M) {
-  const OneE m = onee(purd, purf, n, M);
-  std::vector<double> h(m.T.size());
-  for (std::size_t k = 0; k < h.size(); ++k) h[k] = m.T[k] + m.V[k];
-  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> es(unpack(h, n), unpack(m.S, n));
-  return {es.eigenvectors(), es.eigenvalues()};
-}
+CoreOrb coreorb(int purd, int purf, int n, const Mol3& M);
 
 // J and K of a density P (square, symmetric or not) summed over the
 // four-index array of interi (si fastest):
@@ -158,11 +154,7 @@ inline JKRef jkref(const std::vector<double>& Eri, const Eigen::MatrixXd& P) {
 }
 
 // Projector on the NOcc lowest orbitals of H C = S C e.
-inline Eigen::MatrixXd coreden(const Eigen::MatrixXd& S, const Eigen::MatrixXd& H, int nocc) {
-  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> es(H, S);
-  Eigen::MatrixXd C = es.eigenvectors().leftCols(nocc);
-  return C * C.transpose();
-}
+Eigen::MatrixXd coreden(const Eigen::MatrixXd& S, const Eigen::MatrixXd& H, int nocc);
 
 // Points the basis directory at the source tree, wherever the build is.
 class IntFix : public DataDirs {};
