@@ -119,17 +119,21 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
   if (NVec <= 0) return;
   const long n = O.N, nsq = n * n, nova = long(O.NOccA) * O.NVirA, novb = long(O.NOccB) * O.NVirB;
   const long nov = nova + novb;
+  // The stored route of CIS: the Coulomb-minus-exchange matrices of each
+  // vector's spins straight from one pass over the integral file (full
+  // exchange: not for a functional).
+  const bool stored = Base.Way == JkWay::Stored && Kind == 0 && O.FacHFX == 1.0;
+  // The singlet and triplet kinds of a closed shell's vectors: only a
+  // vector of neither kind needs its beta matrix (halfmat).
+  const bool same = sameorb(O);
+  const Halves hv = same ? halves(O, NVec, X) : Halves{};
   // Densities: alpha and beta of every vector in turn.
   std::vector<real8> d(2 * NVec * nsq), j, k;
   for (int v = 0; v < NVec; ++v) {
     const real8* x = X + v * nov;
     CISXAO(O.N, O.NOccA, O.NVirA, O.CA, x, d.data() + (2 * v) * nsq);
-    CISXAO(O.N, O.NOccB, O.NVirB, O.CB, x + nova, d.data() + (2 * v + 1) * nsq);
+    if (!same || hv.Kind[v] == 0) CISXAO(O.N, O.NOccB, O.NVirB, O.CB, x + nova, d.data() + (2 * v + 1) * nsq);
   }
-  // The stored route of CIS: the Coulomb-minus-exchange matrices of each
-  // vector's spins straight from one pass over the integral file (full
-  // exchange: not for a functional).
-  const bool stored = Base.Way == JkWay::Stored && Kind == 0 && O.FacHFX == 1.0;
   std::vector<real8> g;
   if (stored) {
     if (Base.Ibf == nullptr) mrverr("CISAX: the stored route needs the integral file's /IBF/.");
@@ -141,8 +145,7 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
   // for a vector of neither symmetry), J(Da) + J(Db) being twice J of the
   // singlet half, K(Da) and K(Db) the sum and difference of the halves' K;
   // an open shell's as Da and Db.
-  const bool closed = !stored && sameorb(O);
-  const Halves hv = closed ? halves(O, NVec, X) : Halves{};
+  const bool closed = !stored && same;
   std::vector<real8> jab, kab;  // one vector's J(Da) + J(Db), K(Da) and K(Db)
   if (!stored) {
     const long nmat = closed ? hv.NS + hv.NT : 2L * NVec;
@@ -197,8 +200,13 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
   std::vector<real8> f(nsq);
   for (int v = 0; v < NVec; ++v) {
     if (!stored) spins(v);
+    // A closed shell's singlet (triplet) vector without a kernel's part:
+    // its beta products are its alpha ones (their negatives), as its beta
+    // half is and as G beta is G alpha (its negative): copied, not made.
+    const bool mirror = closed && hv.Kind[v] != 0 && xc.empty() && (v + 1 != ISave || GSave == nullptr);
+    const int nspin = mirror ? 1 : 2;
     const real8* jt = jab.data();
-    for (int s = 0; s < 2; ++s) {
+    for (int s = 0; s < nspin; ++s) {
       const real8* ks = stored ? nullptr : kab.data() + s * nsq;
       // K(D)^T holds the exchange integrals of B: (K^T)(i,a) = sum (ib|ja) X(j,b).
       if (stored)
@@ -219,7 +227,7 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
         RdOVBk(O.N, O.NOccB, O.NVirB, O.CB, f.data(), AX + off);
     }
     // Inside the window: (e(a) - e(i)) X + G; outside: DagOff X alone.
-    for (int s = 0; s < 2; ++s) {
+    for (int s = 0; s < nspin; ++s) {
       const long nocc = s == 0 ? O.NOccA : O.NOccB, nvir = s == 0 ? O.NVirA : O.NVirB, off = s == 0 ? 0 : nova;
       for (long i = 0; i < nocc; ++i)
         for (long a = 0; a < nvir; ++a) {
@@ -228,6 +236,11 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
           real8& y = AX[v * nov + p];
           y = (i < O.NFrzO || a >= nvir - O.NFrzV) ? DagOff * x : dg[p] * x + y + (xc.empty() ? 0.0 : xc[v * nov + p]);
         }
+    }
+    if (mirror) {
+      const real8* ya = AX + v * nov;
+      real8* yb = AX + v * nov + nova;
+      for (long p = 0; p < nova; ++p) yb[p] = hv.Kind[v] == 1 ? ya[p] : -ya[p];
     }
   }
 }

@@ -90,7 +90,7 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
   tstcor(3 * n, lfree, "DiskD");
   const int4 f = std::min(e + 1, 11 * msek);
   ScrFile basis(f * n), prod(f * n), guess((msek + A.S) * n), ritz(std::min<wlen>(n, std::max(e, 2 * msek)) * n),
-      coef(e2), smat(e2);
+      coef(e2);
   ScrFile dfile(A.Mode == 0 ? n : 1);
   // The non-Hermitian files: products of A-B, left coefficients, the right
   // and left vectors (room for a whole subspace of them).
@@ -121,6 +121,17 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
   ScrFile resid(nsets * msek * n), newv(nsets * msek * n), axf(msek * n), xf(msek * n);
   std::vector<int4> map;
   std::vector<char> flags(msek, 1);
+  // The subspace matrices held over the iterations (leading dimension e):
+  // element (j, k) the dot product of basis vector j with the product of
+  // vector k.  Their rows and columns from Old to Dim - 1 are made anew
+  // from the files (the vectors before Old and their products unchanged
+  // since the last call), and the Dim x Dim matrix goes to sub.
+  std::vector<real8> hsub(e2), hsubm(nh ? e2 : 0);
+  auto submat = [&](int Pf, real8* H, int4 Old, int4 Dim) {
+    matdot(n, Dim, 0, basis.num(), Dim - Old, Old, Pf, H + wlen(Old) * e, e, fr, lfree);
+    matdot(n, Dim - Old, Old, basis.num(), Old, 0, Pf, H + Old, e, fr, lfree);
+    for (int4 k = 0; k < Dim; ++k) std::copy(H + wlen(k) * e, H + wlen(k) * e + Dim, sub + wlen(k) * Dim);
+  };
   int4 ndim = 0, nsub = 0;
   // The non-Hermitian basis anew: the current right vectors, then the left
   // ones, orthogonalised.
@@ -186,19 +197,19 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
       if (bw != basis.num()) freerw(bw);
       if (pw != prod.num()) freerw(pw);
     }
+    // The subspace matrix (symmetrised) and its eigenpairs: of the held
+    // matrix only the rows and columns of the new vectors are made.
+    const int4 from = nold;
+    submat(prod.num(), hsub.data(), from, ndim);
     nold = ndim;
     nsub = ndim;
-    // The subspace matrix (symmetrised) and its eigenpairs.
-    matca1(n, ndim, ndim, prod.num(), basis.num(), smat.num(), fr, lfree);
-    rdv(smat.num(), wlen(ndim) * ndim, sub, 0);
     if (nh) {
       // Both projections, symmetrised, and the paired right and left
       // coefficients; with singlets and triplets together the balanced set
       // is chosen among all the subspace's pairs.
       std::vector<real8> p(wlen(ndim) * ndim), q(p.size()), w(p.size());
       symav(ndim, sub, p.data());
-      matca1(n, ndim, ndim, prodm.num(), basis.num(), smat.num(), fr, lfree);
-      rdv(smat.num(), wlen(ndim) * ndim, sub, 0);
+      submat(prodm.num(), hsubm.data(), from, ndim);
       symav(ndim, sub, q.data());
       NHDiag(ndim, p.data(), q.data(), lam, vec, w.data());
       wrv(coef.num(), wlen(ndim) * ndim, vec, 0);
@@ -220,18 +231,21 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
       symav(ndim, sub, vec);
       syevd(ndim, vec, ndim, lam);
     }
+    // The Ritz vectors the next guess is made of: all of them when the
+    // balanced selection chooses among them, else the roots sought.
+    const int4 nritz = A.ISpin == 0 ? nsub : std::min(msek, nsub);
     if (!nh) {
       wrv(coef.num(), wlen(ndim) * ndim, vec, 0);
-      matca2(ndim, nsub, n, coef.num(), basis.num(), ritz.num(), fr, lfree);
+      if (!done) matca2(ndim, nritz, n, coef.num(), basis.num(), ritz.num(), fr, lfree);
     }
     if (A.HeadRec > 0 && A.Head) fileio(1, -A.HeadRec, intowp(10), A.Head, 0);
     if (!done && nh) {
       trsfr(n * msek, rvec.num(), A.VecF, fr, lfree);
     } else if (!done) {
-      if (fix) FixSSV(6, A.PrtThr, n, nsub, ritz.num(), fr, lfree);
+      if (fix) FixSSV(6, A.PrtThr, n, nritz, ritz.num(), fr, lfree);
       int4 kept = 0;
-      ortvec(1.0, thr2, n, nsub, 0, ritz.num(), guess.num(), 0, kept, keep, fr, lfree);
-      if (kept != nsub) {
+      ortvec(1.0, thr2, n, nritz, 0, ritz.num(), guess.num(), 0, kept, keep, fr, lfree);
+      if (kept != nritz) {
         std::printf(" Orthogonalize current: ORTVEC returned%6d roots\n", kept);
         lnk1e();
       }

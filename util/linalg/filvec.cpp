@@ -202,6 +202,24 @@ void matca1(wlen L, int4 Na, int4 Nb, int4 F1, int4 F2, int4 Fout, real8* V, wle
   matca1(0, L, Nb, Na, F2, F1, Fout, 1.0, 0, V, LenV);
 }
 
+void matdot(wlen L, int4 M1, int4 A1, int4 FA, int4 M2, int4 B1, int4 FB, real8* C, int4 LDC, real8* V, wlen LenV) {
+  if (M1 <= 0 || M2 <= 0) return;
+  const wlen seg = segment(L, 0, wlen(M1) + M2, LenV, "matdot");
+  real8* a = V;
+  real8* b = V + wlen(M1) * seg;
+  for (wlen i0 = 0; i0 < L; i0 += seg) {
+    const wlen n = std::min(seg, L - i0);
+    if (n == L) {
+      rd(FA, wlen(M1) * L, a, wlen(A1) * L);
+      rd(FB, wlen(M2) * L, b, wlen(B1) * L);
+    } else {
+      for (int4 j = 0; j < M1; ++j) rd(FA, n, a + j * n, (A1 + j) * L + i0);
+      for (int4 k = 0; k < M2; ++k) rd(FB, n, b + k * n, (B1 + k) * L + i0);
+    }
+    gemm('T', 'N', M1, M2, int4(n), 1.0, a, int4(n), b, int4(n), i0 == 0 ? 0.0 : 1.0, C, LDC);
+  }
+}
+
 void matca2(int4 N, int4 NRHS, wlen L, int4 Fc, int4 Fv, int4 Fout, real8* V, wlen LenV) {
   if (NRHS <= 0 || L <= 0) return;
   const wlen ny = wlen(N) * NRHS;

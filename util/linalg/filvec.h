@@ -49,6 +49,12 @@ void matcab(int4 Key, wlen K, wlen M1, wlen M2, int FA, int FB, int FC, real8 F,
 // + Nb words of V.
 void matca1(wlen L, int4 Na, int4 Nb, int4 F1, int4 F2, int4 Fout, real8* V, wlen LenV);
 
+// C(j, k) = the dot product of vector A1 + j of FA with vector B1 + k of FB
+// (j < M1, k < M2; vectors of length L numbered from 0) into C, leading
+// dimension LDC: one product of the library for each segment of the
+// vectors' elements that V holds.  Needs M1 + M2 words of V.
+void matdot(wlen L, int4 M1, int4 A1, int4 FA, int4 M2, int4 B1, int4 FB, real8* C, int4 LDC, real8* V, wlen LenV);
+
 // Writes to Fout the NRHS vectors sum_i Y(i, k) Fv_i (k = 1..NRHS) of the N
 // vectors of length L on Fv, the N x NRHS coefficients Y on Fc (one matrix
 // product of the library for each segment of the vectors that V holds).

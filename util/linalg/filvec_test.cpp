@@ -129,6 +129,22 @@ TEST_F(FilVec, FileMatrixOperations) {
   v.assign(nb * na + l * (na + nb), 0.0);  // the whole vectors at once
   matca2(nb, na, l, fy, fb, fo, v.data(), v.size());
   EXPECT_NEAR((get(fo, l, na) - b * y).cwiseAbs().maxCoeff(), 0.0, 1e-13);
+  // A block of dot products of vectors 1..2 of b with 1..2 of a, into a
+  // corner of a larger array (leading dimension 5): in pieces of 4
+  // elements and whole.
+  for (const std::size_t lv : {std::size_t(4 * 4), std::size_t(l * 4)}) {
+    std::vector<double> c(5 * 3, -7.0), vw(lv);
+    matdot(l, 2, 1, fb, 2, 1, fa, c.data() + 5 + 1, 5, vw.data(), wlen(vw.size()));
+    const Mat want = b.middleCols(1, 2).transpose() * a.middleCols(1, 2);
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < 5; ++j) {
+        const bool in = j >= 1 && j < 3 && k >= 1;
+        if (in)
+          EXPECT_NEAR(c[k * 5 + j], want(j - 1, k - 1), 1e-13) << j << " " << k;
+        else
+          EXPECT_EQ(c[k * 5 + j], -7.0) << j << " " << k;
+      }
+  }
   std::vector<double> w(2 * l * na);
   transp(na, l, fa, fo, w.data(), w.size());
   EXPECT_EQ(get(fo, na, l), a.transpose());
