@@ -63,6 +63,7 @@ struct HTab {
   double c[NE]{};
   int id[NH + 1][NH + 1][NH + 1]{};
   int sh[10][NE]{};
+  int seq[NE]{};  // 0, 1, 2, ...
   HTab() {
     int e = 0;
     for (int m = 0; m < NH; ++m) {
@@ -74,6 +75,7 @@ struct HTab {
         }
       ne[m] = e;
     }
+    for (e = 0; e < NE; ++e) seq[e] = e;
     for (e = 1; e < NE; ++e) {
       const int a = t[e], b = u[e], d = v[e];
       if (a > 0)
@@ -106,7 +108,11 @@ const HTab& htab() {
 
 // R_tuv(PC) for t + u + v <= N (N <= 2 LMax + 2) at the BS points of a
 // block, PC[d * BS + k] the component d of P - C of point k: R[e * BS + k].
-[[gnu::always_inline]] inline void hermr(int N, double p, const double* PC, double* R) {
+// With Mult the Boys function takes its asymptotic form at every point
+// whatever T: R_tuv is then that of p = 1 far away, the derivatives of
+// 1/2 sqrt(pi) / |P - C| (a distribution of exponent p far from the points
+// has p^(-1/2) times these).
+[[gnu::always_inline]] inline void hermr(int N, double p, const double* PC, double* R, bool Mult = false) {
   const HTab& h = htab();
   double F[NH][BS], T[BS];
   bool far = true;
@@ -115,6 +121,7 @@ const HTab& htab() {
     T[k] = p * (x * x + y * y + z * z);
     far = far && T[k] > FarT;
   }
+  far = far || Mult;
   // A block far from the pair throughout, side by side in the vector units.
   if (far) {
     for (int k = 0; k < BS; ++k) T[k] = 1.0 / T[k], F[0][k] = 0.5 * std::sqrt(Pi * T[k]);
@@ -213,7 +220,9 @@ std::vector<Dist> dists() {
             Dist d;
             // From the key's order, so that a pair and its mirror image
             // have the same centre to the last bit.
-            for (int k = 0; k < 3; ++k) d.P[k] = (ka[3] * ka[k] + ka[7] * ka[4 + k]) / p;
+            // A pair on one atom is centred on the atom itself, so that all
+            // the distributions of an atom have the same centre to the bit.
+            for (int k = 0; k < 3; ++k) d.P[k] = ab2 == 0.0 ? A[k] : (ka[3] * ka[k] + ka[7] * ka[4 + k]) / p;
             d.p = p;
             d.ex = std::exp(-x);
             out.push_back(d);
@@ -226,69 +235,98 @@ std::vector<Dist> dists() {
   return out;
 }
 
-// The points of one distribution of centre G.P and exponent G.p, in
-// blocks of BS: R_tuv up to order N; pass 202 adds the field set of the
-// Hermite density D (its nonzero entries iz, nz of them) to Fld, pass 220
-// (Fock) the Hermite potential of the charges and dipoles Q to W (ne
-// entries).  Made for the vector units the machine has.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void ptloop(const Dist& g, int N, int ne, int nz,
-                                                                          const int* iz, const double* D, bool fock,
-                                                                          const long* pts, long np, long n,
-                                                                          const real8* XT, const real8* Q, real8* Fld,
-                                                                          double* W) {
+// A distribution of a group as the block loop takes it: exponent p, its
+// p^(-1/2), highest order L, the Hermite density D (pass 202, nz nonzero
+// entries iz) or the sums of the Hermite potential W (pass 220).
+struct GMem {
+  double p, rp;
+  int L, nz;
+  const double* D;
+  const int* iz;
+  double* W;
+};
+
+// The points of the distributions of one centre G (gm, largest exponent
+// first), in blocks of BS (XB: x, y, z of the block's points, CQ their
+// charges and dipoles): pass 202 adds the field set of the Hermite
+// densities to Fld, pass 220 (Fock) their Hermite potentials to the W of
+// each.  Where a block lies beyond T = FarT of a distribution, its R_tuv
+// are p^(-1/2) times those of point multipoles at the centre; the
+// distributions far from the block (a leading run of gm) are then one
+// multipole: pass 202 takes the running sum Cum of their densities times
+// p^(-1/2) (Cum[i]: of the first i + 1, up to order Lc[i]), pass 220 adds
+// the block's multipole potential to Acc[nf - 1], summed back over the
+// distributions at the end.  Made for the vector units the machine has.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void grploop(
+    const double* G, const GMem* gm, int ng, const double* Cum, const int* Lc, bool fock, long nblk, long np,
+    const long* pts, long n, const double* XB, const double* CQ, real8* Fld, double* Acc) {
   const HTab& h = htab();
-  double PC[3 * BS], cq[4 * BS];
+  alignas(64) double PC[3 * BS];
   alignas(64) double R[NE * BS];
-  alignas(64) double Wk[NE * BS] = {};
-  for (long k0 = 0; k0 < np; k0 += BS) {
-    const int nk = static_cast<int>(std::min<long>(BS, np - k0));
-    for (int k = 0; k < BS; ++k) {
-      if (k < nk) {
-        const long q = pts[k0 + k];
-        for (int d = 0; d < 3; ++d) PC[d * BS + k] = g.P[d] - XT[3 * q + d];
-        if (fock)
-          for (int c = 0; c < 4; ++c) cq[c * BS + k] = Q[c * n + q];
-      } else {
-        PC[k] = 1.0e3, PC[BS + k] = PC[2 * BS + k] = 0.0;
-        for (int c = 0; c < 4; ++c) cq[c * BS + k] = 0.0;
-      }
-    }
-    hermr(N, g.p, PC, R);
+  for (long b = 0; b < nblk; ++b) {
+    const int nk = static_cast<int>(std::min<long>(BS, np - b * BS));
+    const double* xb = XB + 3 * BS * b;
+    double r2[BS];
+    for (int d = 0; d < 3; ++d)
+      for (int k = 0; k < BS; ++k) PC[d * BS + k] = G[d] - xb[d * BS + k];
+    for (int k = 0; k < BS; ++k) r2[k] = PC[k] * PC[k] + PC[BS + k] * PC[BS + k] + PC[2 * BS + k] * PC[2 * BS + k];
+    double r2min = r2[0];
+    for (int k = 1; k < BS; ++k) r2min = std::min(r2min, r2[k]);
+    int nf = 0;
+    while (nf < ng && gm[nf].p * r2min > FarT) ++nf;
     if (!fock) {
       double s[10][BS] = {};
-      for (int z = 0; z < nz; ++z) {
-        const int e = iz[z];
-        const double d = D[e];
-        for (int c = 0; c < 10; ++c) {
-          const double* r = &R[h.sh[c][e] * BS];
-          for (int k = 0; k < BS; ++k) s[c][k] += d * r[k];
+      auto add = [&](const double* D, const int* iz, int nz) {
+        for (int z = 0; z < nz; ++z) {
+          const int e = iz[z];
+          const double d = D[e];
+          for (int c = 0; c < 10; ++c) {
+            const double* r = &R[h.sh[c][e] * BS];
+            for (int k = 0; k < BS; ++k) s[c][k] += d * r[k];
+          }
         }
+      };
+      if (nf > 0) {
+        const int L = Lc[nf - 1];
+        hermr(L + 2, 1.0, PC, R, true);
+        add(Cum + (nf - 1) * NE, h.seq, h.ne[L]);
+      }
+      for (int i = nf; i < ng; ++i) {
+        hermr(gm[i].L + 2, gm[i].p, PC, R);
+        add(gm[i].D, gm[i].iz, gm[i].nz);
       }
       // phi = -s0; E = -grad_C phi = -s(P derivative); dE/dC = +s.
       for (int k = 0; k < nk; ++k) {
-        const long q = pts[k0 + k];
+        const long q = pts[b * BS + k];
         Fld[q] -= s[0][k];
         for (int c = 1; c <= 3; ++c) Fld[c * n + q] -= s[c][k];
         for (int c = 4; c <= 9; ++c) Fld[c * n + q] += s[c][k];
       }
     } else {
-      // The potential of the charges and dipoles in Hermite form, a sum
-      // for each point of the block (summed over the block at the end).
-      for (int e = 0; e < ne; ++e) {
-        const double *r0 = &R[e * BS], *rx = &R[h.sh[3][e] * BS], *ry = &R[h.sh[2][e] * BS],
-                     *rz = &R[h.sh[1][e] * BS];
-        double* wk = &Wk[e * BS];
-        for (int k = 0; k < BS; ++k)
-          wk[k] += cq[k] * r0[k] - cq[BS + k] * rx[k] - cq[2 * BS + k] * ry[k] - cq[3 * BS + k] * rz[k];
+      // The potential of the block's charges and dipoles in Hermite form,
+      // summed over the block.
+      const double* cq = CQ + 4 * BS * b;
+      auto add = [&](int ne, double* W) {
+        for (int e = 0; e < ne; ++e) {
+          const double *r0 = &R[e * BS], *rx = &R[h.sh[3][e] * BS], *ry = &R[h.sh[2][e] * BS],
+                       *rz = &R[h.sh[1][e] * BS];
+          double w = 0.0;
+          for (int k = 0; k < BS; ++k)
+            w += cq[k] * r0[k] - cq[BS + k] * rx[k] - cq[2 * BS + k] * ry[k] - cq[3 * BS + k] * rz[k];
+          W[e] += w;
+        }
+      };
+      if (nf > 0) {
+        const int L = Lc[nf - 1];
+        hermr(L + 1, 1.0, PC, R, true);
+        add(h.ne[L], Acc + (nf - 1) * NE);
+      }
+      for (int i = nf; i < ng; ++i) {
+        hermr(gm[i].L + 1, gm[i].p, PC, R);
+        add(h.ne[gm[i].L], gm[i].W);
       }
     }
   }
-  if (fock)
-    for (int e = 0; e < ne; ++e) {
-      double w = 0.0;
-      for (int k = 0; k < BS; ++k) w += Wk[e * BS + k];
-      W[e] += w;
-    }
 }
 
 }  // namespace
@@ -302,21 +340,19 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
   const int L1 = LMax + 1;
   const long n = NPts;
   // The points a pass runs over: all of them, or those of the charges and
-  // dipoles that are not all zero; padded to whole blocks by a point far
-  // away whose terms are dropped.
+  // dipoles that are not all zero.
   std::vector<long> pts;
   for (long k = 0; k < n; ++k)
     if (!fock || Q[k] != 0.0 || Q[n + k] != 0.0 || Q[2 * n + k] != 0.0 || Q[3 * n + k] != 0.0) pts.push_back(k);
   const long np = static_cast<long>(pts.size());
+  if (np == 0) return;
   // The points in Morton order of cells of BoxH bohr, so that the points
   // of a block lie close together: a block is then far from more of the
-  // distributions as a whole, and takes the vector path for them.  Each
-  // point's sum runs over the distributions in the same order whatever its
-  // block.
+  // distributions as a whole, and takes the vector path for them.
+  double lo[3] = {XT[3 * pts[0]], XT[3 * pts[0] + 1], XT[3 * pts[0] + 2]};
+  for (long q : pts)
+    for (int d = 0; d < 3; ++d) lo[d] = std::min(lo[d], XT[3 * q + d]);
   if (np > BS) {
-    double lo[3] = {XT[3 * pts[0]], XT[3 * pts[0] + 1], XT[3 * pts[0] + 2]};
-    for (long q : pts)
-      for (int d = 0; d < 3; ++d) lo[d] = std::min(lo[d], XT[3 * q + d]);
     std::vector<std::pair<std::uint64_t, long>> key(np);
     for (long i = 0; i < np; ++i) {
       std::uint64_t m = 0;
@@ -329,63 +365,111 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
     std::sort(key.begin(), key.end());
     for (long i = 0; i < np; ++i) pts[i] = key[i].second;
   }
+  // The blocks' points (and charges and dipoles) side by side, padded to
+  // whole blocks by a point far away whose terms are dropped (pass 202)
+  // or have no charge (pass 220).
+  const long nblk = (np + BS - 1) / BS;
+  std::vector<double> XB(3 * BS * nblk), CQ(fock ? 4 * BS * nblk : 0);
+  for (long b = 0; b < nblk; ++b)
+    for (int k = 0; k < BS; ++k) {
+      const long i = b * BS + k;
+      for (int d = 0; d < 3; ++d) XB[(3 * b + d) * BS + k] = i < np ? XT[3 * pts[i] + d] : lo[d] - (d == 0 ? 1.0e4 : 0.0);
+      if (fock)
+        for (int c = 0; c < 4; ++c) CQ[(4 * b + c) * BS + k] = i < np ? Q[c * n + pts[i]] : 0.0;
+    }
   const std::vector<Dist> ds = dists();
-  std::vector<double> EX(L1 * L1 * NH), EY(L1 * L1 * NH), EZ(L1 * L1 * NH), D(NE), W(NE);
+  // The distributions by centre, largest exponent first.
+  std::map<std::array<double, 3>, std::vector<int>> byc;
+  for (int i = 0; i < static_cast<int>(ds.size()); ++i) byc[{ds[i].P[0], ds[i].P[1], ds[i].P[2]}].push_back(i);
+  std::vector<double> EX(L1 * L1 * NH), EY(L1 * L1 * NH), EZ(L1 * L1 * NH);
   auto ex = [&](const std::vector<double>& E, int i, int j, int t) { return E[(i * L1 + j) * NH + t]; };
-  for (const Dist& g : ds) {
-    const double pre0 = 2.0 * Pi / g.p * g.ex;
-    const int L = g.L, N = L + (fock ? 1 : 2), ne = h.ne[L];
-    // The Hermite density of the distribution, or its potential below.
-    std::fill(D.begin(), D.begin() + ne, 0.0);
-    std::fill(W.begin(), W.begin() + ne, 0.0);
-    auto coeffs = [&](const Member& mb) {
-      const int la = B.ShellT(mb.I), lb = B.ShellT(mb.J);
-      hermE(la, lb, g.p, g.P[0] - B.ShellX(mb.I), g.P[0] - B.ShellX(mb.J), EX.data());
-      hermE(la, lb, g.p, g.P[1] - B.ShellY(mb.I), g.P[1] - B.ShellY(mb.J), EY.data());
-      hermE(la, lb, g.p, g.P[2] - B.ShellZ(mb.I), g.P[2] - B.ShellZ(mb.J), EZ.data());
-      return pre0 * B.CN(mb.ip) * B.CN(mb.jp);
-    };
-    // Every component pair (a, b) of every primitive pair of the
-    // distribution, the Hermite coefficients of its primitive pair in EX,
-    // EY, EZ: fn(same shell, its factor, i, j, exponents of a and b).
-    auto comps = [&](auto&& fn) {
+  std::vector<double> Dm, Wm, Cum, Acc;
+  std::vector<int> Iz, Lc;
+  std::vector<GMem> gm;
+  for (auto& [cen, mem] : byc) {
+    std::stable_sort(mem.begin(), mem.end(), [&](int a, int b) { return ds[a].p > ds[b].p; });
+    const int ng = static_cast<int>(mem.size());
+    Dm.assign(std::size_t(ng) * NE, 0.0);
+    Wm.assign(fock ? std::size_t(ng) * NE : 0, 0.0);
+    Iz.assign(std::size_t(ng) * NE, 0);
+    gm.clear();
+    // Every component pair (a, b) of every primitive pair of distribution
+    // g, the Hermite coefficients of its primitive pair in EX, EY, EZ:
+    // fn(same shell, its factor, i, j, exponents of a and b).
+    auto comps = [&](const Dist& g, auto&& fn) {
+      const double pre0 = 2.0 * Pi / g.p * g.ex;
       for (const Member& mb : g.m) {
-        const double pre = coeffs(mb);
-        const Cmp &ca = cmps(B.ShellT(mb.I)), &cb = cmps(B.ShellT(mb.J));
+        const int la = B.ShellT(mb.I), lb = B.ShellT(mb.J);
+        hermE(la, lb, g.p, g.P[0] - B.ShellX(mb.I), g.P[0] - B.ShellX(mb.J), EX.data());
+        hermE(la, lb, g.p, g.P[1] - B.ShellY(mb.I), g.P[1] - B.ShellY(mb.J), EY.data());
+        hermE(la, lb, g.p, g.P[2] - B.ShellZ(mb.I), g.P[2] - B.ShellZ(mb.J), EZ.data());
+        const double pre = pre0 * B.CN(mb.ip) * B.CN(mb.jp);
+        const Cmp &ca = cmps(la), &cb = cmps(lb);
         const long f0 = B.AOS(MaxShl + mb.I), g0 = B.AOS(MaxShl + mb.J);
         for (int a = 0; a < ca.n; ++a)
           for (int b = 0; b < cb.n; ++b) fn(mb.I == mb.J, pre * ca.f[a] * cb.f[b], f0 + a, g0 + b, ca.e[a], cb.e[b]);
       }
     };
-    if (!fock)
-      comps([&](bool same, double fac, long i, long j, const int* ea, const int* eb) {
-        const double d = fac * (same ? 1.0 : 2.0) * tri(P, i, j);
-        if (d == 0.0) return;
-        for (int t = 0; t <= ea[0] + eb[0]; ++t)
-          for (int u = 0; u <= ea[1] + eb[1]; ++u) {
-            const double dxy = d * ex(EX, ea[0], eb[0], t) * ex(EY, ea[1], eb[1], u);
-            for (int v = 0; v <= ea[2] + eb[2]; ++v) D[h.id[t][u][v]] += dxy * ex(EZ, ea[2], eb[2], v);
-          }
-      });
-    // The nonzero entries of the density.
-    int nz = 0;
-    int iz[NE];
-    for (int e = 0; e < ne; ++e)
-      if (fock || D[e] != 0.0) iz[nz++] = e;
-    if (nz == 0) continue;
-    ptloop(g, N, ne, nz, iz, D.data(), fock, pts.data(), np, n, XT, Q, Fld, W.data());
-    if (fock)
-      comps([&](bool same, double fac, long i, long j, const int* ea, const int* eb) {
-        if (same && j > i) return;
-        double s = 0.0;
+    for (int i = 0; i < ng; ++i) {
+      const Dist& g = ds[mem[i]];
+      double* D = &Dm[std::size_t(i) * NE];
+      int* iz = &Iz[std::size_t(i) * NE];
+      // The Hermite density of the distribution.
+      if (!fock)
+        comps(g, [&](bool same, double fac, long a, long b, const int* ea, const int* eb) {
+          const double d = fac * (same ? 1.0 : 2.0) * tri(P, a, b);
+          if (d == 0.0) return;
+          for (int t = 0; t <= ea[0] + eb[0]; ++t)
+            for (int u = 0; u <= ea[1] + eb[1]; ++u) {
+              const double dxy = d * ex(EX, ea[0], eb[0], t) * ex(EY, ea[1], eb[1], u);
+              for (int v = 0; v <= ea[2] + eb[2]; ++v) D[h.id[t][u][v]] += dxy * ex(EZ, ea[2], eb[2], v);
+            }
+        });
+      int nz = 0;
+      for (int e = 0; e < h.ne[g.L]; ++e)
+        if (fock || D[e] != 0.0) iz[nz++] = e;
+      if (nz == 0) continue;
+      gm.push_back({g.p, 1.0 / std::sqrt(g.p), g.L, nz, D, iz, fock ? &Wm[std::size_t(i) * NE] : nullptr});
+    }
+    const int nm = static_cast<int>(gm.size());
+    if (nm == 0) continue;
+    // The running sums of the densities times p^(-1/2), and their orders.
+    Lc.assign(nm, 0);
+    Cum.assign(fock ? 0 : std::size_t(nm) * NE, 0.0);
+    for (int i = 0; i < nm; ++i) {
+      Lc[i] = std::max(gm[i].L, i > 0 ? Lc[i - 1] : 0);
+      if (fock) continue;
+      double* c = &Cum[std::size_t(i) * NE];
+      if (i > 0) std::copy(c - NE, c, c);
+      for (int e = 0; e < h.ne[gm[i].L]; ++e) c[e] += gm[i].rp * gm[i].D[e];
+    }
+    Acc.assign(fock ? std::size_t(nm) * NE : 0, 0.0);
+    grploop(cen.data(), gm.data(), nm, Cum.data(), Lc.data(), fock, nblk, np, pts.data(), n, XB.data(), CQ.data(),
+            Fld, Acc.data());
+    if (!fock) continue;
+    // Each distribution's potential: its own near blocks, and p^(-1/2)
+    // times the multipole sums of the blocks far from it (those of its own
+    // run and of the longer ones).
+    std::vector<double> far(NE, 0.0);
+    for (int i = nm - 1; i >= 0; --i) {
+      for (int e = 0; e < NE; ++e) far[e] += Acc[std::size_t(i) * NE + e];
+      for (int e = 0; e < h.ne[gm[i].L]; ++e) gm[i].W[e] += gm[i].rp * far[e];
+    }
+    for (int i = 0; i < ng; ++i) {
+      const Dist& g = ds[mem[i]];
+      const double* W = &Wm[std::size_t(i) * NE];
+      comps(g, [&](bool same, double fac, long a, long b, const int* ea, const int* eb) {
+        if (same && b > a) return;
+        double sum = 0.0;
         for (int t = 0; t <= ea[0] + eb[0]; ++t)
           for (int u = 0; u <= ea[1] + eb[1]; ++u) {
             const double exy = ex(EX, ea[0], eb[0], t) * ex(EY, ea[1], eb[1], u);
-            for (int v = 0; v <= ea[2] + eb[2]; ++v) s += exy * ex(EZ, ea[2], eb[2], v) * W[h.id[t][u][v]];
+            for (int v = 0; v <= ea[2] + eb[2]; ++v) sum += exy * ex(EZ, ea[2], eb[2], v) * W[h.id[t][u][v]];
           }
-        const long at = i >= j ? i * (i - 1) / 2 + j - 1 : j * (j - 1) / 2 + i - 1;
-        Fld[at] -= fac * s;
+        const long at = a >= b ? a * (a - 1) / 2 + b - 1 : b * (b - 1) / 2 + a - 1;
+        Fld[at] -= fac * sum;
       });
+    }
   }
   (void)NB6;
 }

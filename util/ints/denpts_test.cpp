@@ -116,5 +116,53 @@ TEST(DenPts, FieldsAreDerivativesAndMatchTheAttractionMatrix) {
   EXPECT_LT(worst, 1e-8);
 }
 
+// Many points at 1 to 7 bohr in all directions, in several blocks: each
+// block lies beyond the Boys function's asymptotic range of some of the
+// distributions of a centre (taken together as one multipole there) and
+// within that of others.  The potential of pass 202 is -tr(P V) of the
+// integral layer's attraction matrix at every point, and the matrix of
+// pass 220 is that of the charges and dipoles (dipoles by central
+// differences of the attraction matrix).
+TEST(DenPts, ManyPointsNearAndFarMatchTheAttractionMatrix) {
+  const int n = molbas(3, Z, C, "6-31G*");
+  ASSERT_EQ(getnb6(), n);
+  const long ntt = long(n) * (n + 1) / 2;
+  const std::vector<double> P = testden(n);
+  const int np = 53;
+  std::vector<double> X(3 * np), Q(4 * np);
+  for (int k = 0; k < np; ++k) {
+    const double r = 1.0 + 6.0 * k / (np - 1), th = 2.399963 * k, z = 1.0 - 2.0 * (k + 0.5) / np;
+    const double s = std::sqrt(1.0 - z * z);
+    X[3 * k] = r * s * std::cos(th), X[3 * k + 1] = r * s * std::sin(th), X[3 * k + 2] = r * z;
+    Q[k] = 0.1 * std::cos(1.3 * k);
+    for (int d = 1; d <= 3; ++d) Q[d * np + k] = 0.05 * std::sin(0.7 * k + d);
+  }
+  Q[5] = Q[np + 5] = Q[2 * np + 5] = Q[3 * np + 5] = 0.0;  // a point without charge or dipole
+  std::vector<double> F(10 * np, 0.0), M(ntt, 0.0), want(ntt, 0.0), V(ntt), Vp(ntt), Vm(ntt);
+  denbas(6, 202, n, P.data(), np, X.data(), nullptr, F.data(), 1e-10);
+  denbas(6, 220, n, nullptr, np, X.data(), Q.data(), M.data(), 1e-10);
+  const double one = 1.0, h = 1e-4;
+  double worstv = 0.0;
+  for (int k = 0; k < np; ++k) {
+    intv(1, 1, 1, &one, &X[3 * k], V.data());
+    double tr = 0.0;
+    for (int i = 1, m = 0; i <= n; ++i)
+      for (int j = 1; j <= i; ++j, ++m) tr += (i == j ? 1.0 : 2.0) * P[m] * V[m];
+    worstv = std::max(worstv, std::abs(F[k] + tr));
+    for (long m = 0; m < ntt; ++m) want[m] -= Q[k] * V[m];
+    for (int b = 0; b < 3; ++b) {
+      double Rp[3] = {X[3 * k], X[3 * k + 1], X[3 * k + 2]}, Rm[3] = {Rp[0], Rp[1], Rp[2]};
+      Rp[b] += h, Rm[b] -= h;
+      intv(1, 1, 1, &one, Rp, Vp.data());
+      intv(1, 1, 1, &one, Rm, Vm.data());
+      for (long m = 0; m < ntt; ++m) want[m] -= Q[(b + 1) * np + k] * (Vp[m] - Vm[m]) / (2 * h);
+    }
+  }
+  EXPECT_LT(worstv, 1e-10);
+  double worst = 0.0;
+  for (long m = 0; m < ntt; ++m) worst = std::max(worst, std::abs(M[m] - want[m]));
+  EXPECT_LT(worst, 1e-8);
+}
+
 }  // namespace
 }  // namespace mrv
