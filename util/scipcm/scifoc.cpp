@@ -64,8 +64,10 @@ SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, c
   SciFocWork& wk = Keep ? *Keep : own;
   const wlen lena = std::max<wlen>(1, lenrfa(IMem, static_cast<int4>(n)));
   const wlen lenv = std::max<wlen>(2000000, 40 * n);
-  wk.A.assign(lena, 0.0);
-  wk.V.assign(lenv, 0.0);
+  // Neither is read before it is written (the coupling matrices by GetRFA,
+  // the solver's regions by LinEqS), so a kept array is not cleared.
+  wk.A.resize(lena);
+  wk.V.resize(lenv);
   GetCGX(6, IPrint, S, en.data(), f1, O.VSrf.data(), cdiel, ccond, Iscal, IMem, wk.A.data(), 10.0 * Thr, Par, SamePts,
          IRec, IPos, 1.0e-7, xt.data(), wk.V.data(), lenv, O.Sol);
   // GetCGX took the point array as work (the pruned grid).
@@ -142,7 +144,7 @@ SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, c
       rs = {{al, q3w.data(), -1.0}, {t.data(), q4, 1.0}};
     }
     SrfGrd(S, sets, ms, rs, g.data());
-    SurDer(S, g.data(), NB6, P, FockRF, O.DerSrf.data(), O.DnSrf.data(), MDV);
+    SurDer(S, g.data(), NB6, P, FockRF, O.DerSrf.data(), O.DnSrf.data(), MDV, &wk.D);
   }
   Vec qd(4 * n);
   for (wlen i = 0; i < n; ++i) {

@@ -25,10 +25,11 @@ struct SciFocOut {
 };
 
 // Work arrays of SciFoc that a caller may keep from call to call (the SCF
-// from cycle to cycle): the coupling matrices (N^2 words and more) and the
-// solver's work, so that their pages are not taken afresh every call.
+// from cycle to cycle): the coupling matrices (N^2 words and more), the
+// solver's work and the basis values of the surface derivatives, so that
+// their pages are not taken afresh every call.
 struct SciFocWork {
-  std::vector<real8> A, V;
+  std::vector<real8> A, V, D;
 };
 
 // The reaction field of the packed Cartesian total density P (order NB6)

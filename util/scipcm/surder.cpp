@@ -180,20 +180,27 @@ void SrfGrd(const SciSrf& S, const std::vector<GrdSet>& Sets, const std::vector<
 }
 
 void SurDer(const SciSrf& S, const real8* G, int4 NB6, const real8* P, real8* FockRF, real8* DerSrf, real8* DnSrf,
-            wlen MDV) {
+            wlen MDV, std::vector<real8>* Keep) {
   const wlen n = S.NPts;
   if (n == 0) return;
   const real8 *X = S.XSrf.data(), *N = S.NrmSrf.data();
   const wlen per = 10 + 10 * wlen(NB6);
   const wlen nb = std::max<wlen>(1, std::min<wlen>(n, (MDV - ISafe) / per));
-  Vec xb(3 * nb), rho(nb), gr(3 * nb), hs(6 * nb), phi(nb * NB6), dphi(3 * nb * NB6), d2phi(6 * nb * NB6),
-      bm(nb * NB6), c(wlen(NB6) * NB6, 0.0);
+  Vec xb(3 * nb), rho(nb), gr(3 * nb), hs(6 * nb), c(wlen(NB6) * NB6, 0.0);
+  // The basis values and their derivatives at a block of points (10 nb
+  // NB6 words, written by rhgrrh before they are read) and the products'
+  // factors, in the kept array when there is one: their pages are then
+  // not taken afresh at every call.
+  Vec own;
+  Vec& wk = Keep ? *Keep : own;
+  if (wk.size() < std::size_t(11 * nb * NB6)) wk.resize(11 * nb * NB6);
+  real8 *phi = wk.data(), *dphi = phi + nb * NB6, *d2phi = dphi + 3 * nb * NB6, *bm = d2phi + 6 * nb * NB6;
   for (wlen p0 = 0; p0 < n; p0 += nb) {
     const wlen m = std::min(nb, n - p0);
     for (int k = 0; k < 3; ++k)
       for (wlen i = 0; i < m; ++i) xb[k * m + i] = X[k * n + p0 + i];
     rhgrrh(0, static_cast<int4>(m), static_cast<int4>(m), 3, NB6, xb.data(), P, 0.0, rho.data(), gr.data(), hs.data(),
-           phi.data(), dphi.data(), d2phi.data());
+           phi, dphi, d2phi);
     for (wlen i = 0; i < m; ++i) {
       const wlen p = p0 + i;
       const real8 g[3] = {gr[i], gr[m + i], gr[2 * m + i]};
@@ -230,7 +237,7 @@ void SurDer(const SciSrf& S, const real8* G, int4 NB6, const real8* P, real8* Fo
         bm[mu * m + i] = b;
       }
     // C += A^T B over the block (C(mu, nu) at C[nu * NB6 + mu]).
-    gemm('T', 'N', NB6, NB6, static_cast<int4>(m), 1.0, phi.data(), static_cast<int4>(m), bm.data(),
+    gemm('T', 'N', NB6, NB6, static_cast<int4>(m), 1.0, phi, static_cast<int4>(m), bm,
          static_cast<int4>(m), 1.0, c.data(), NB6);
   }
   for (wlen mu = 0; mu < NB6; ++mu)

@@ -52,9 +52,10 @@ void SrfGrd(const SciSrf& S, const std::vector<GrdSet>& Sets, const std::vector<
 // phi_nu)(p), with DerSrf(p) = (dW/dR + dW/dn . dn/dR) / (u . grad rho) and
 // DnSrf(p) = -(1 - n n^T) dW/dn / |grad rho| (NPts x 3).  P: the packed
 // Cartesian total density of the surface; MDV words for the density
-// kernel in blocks of points.
+// kernel in blocks of points.  Keep: the kernel's work array, kept by the
+// caller from call to call (null: the call's own).
 void SurDer(const SciSrf& S, const real8* G, int4 NB6, const real8* P, real8* FockRF, real8* DerSrf, real8* DnSrf,
-            wlen MDV);
+            wlen MDV, std::vector<real8>* Keep = nullptr);
 
 // d ln B / dR of the Becke weight of origin IO (from 1) among the NOrig
 // origins XOrg at the point X as it moves along the unit vector U.
