@@ -65,11 +65,9 @@ SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, c
   const wlen lena = std::max<wlen>(1, lenrfa(IMem, static_cast<int4>(n)));
   const wlen lenv = std::max<wlen>(2000000, 40 * n);
   // Neither is read before it is written (the coupling matrices by GetRFA,
-  // the solver's regions by LinEqS), so a kept array is not cleared.
-  wk.A.resize(lena);
-  wk.V.resize(lenv);
-  GetCGX(6, IPrint, S, en.data(), f1, O.VSrf.data(), cdiel, ccond, Iscal, IMem, wk.A.data(), 10.0 * Thr, Par, SamePts,
-         IRec, IPos, 1.0e-7, xt.data(), wk.V.data(), lenv, O.Sol);
+  // the solver's regions by LinEqS), so neither is cleared.
+  GetCGX(6, IPrint, S, en.data(), f1, O.VSrf.data(), cdiel, ccond, Iscal, IMem, wk.A.take(lena), 10.0 * Thr, Par,
+         SamePts, IRec, IPos, 1.0e-7, xt.data(), wk.V.take(lenv), lenv, O.Sol);
   // GetCGX took the point array as work (the pruned grid).
   fillxt();
   const SciSol& X = O.Sol;

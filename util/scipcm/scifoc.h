@@ -9,6 +9,7 @@
 #include "util/scipcm/getcgx.h"
 #include "util/scipcm/getdat.h"
 #include "util/scipcm/scisrf.h"
+#include "util/scipcm/surder.h"
 
 namespace mrv {
 
@@ -29,7 +30,7 @@ struct SciFocOut {
 // solver's work and the basis values of the surface derivatives, so that
 // their pages are not taken afresh every call.
 struct SciFocWork {
-  std::vector<real8> A, V, D;
+  SciBuf A, V, D;
 };
 
 // The reaction field of the packed Cartesian total density P (order NB6)

@@ -180,7 +180,7 @@ void SrfGrd(const SciSrf& S, const std::vector<GrdSet>& Sets, const std::vector<
 }
 
 void SurDer(const SciSrf& S, const real8* G, int4 NB6, const real8* P, real8* FockRF, real8* DerSrf, real8* DnSrf,
-            wlen MDV, std::vector<real8>* Keep) {
+            wlen MDV, SciBuf* Keep) {
   const wlen n = S.NPts;
   if (n == 0) return;
   const real8 *X = S.XSrf.data(), *N = S.NrmSrf.data();
@@ -191,10 +191,9 @@ void SurDer(const SciSrf& S, const real8* G, int4 NB6, const real8* P, real8* Fo
   // NB6 words, written by rhgrrh before they are read) and the products'
   // factors, in the kept array when there is one: their pages are then
   // not taken afresh at every call.
-  Vec own;
-  Vec& wk = Keep ? *Keep : own;
-  if (wk.size() < std::size_t(11 * nb * NB6)) wk.resize(11 * nb * NB6);
-  real8 *phi = wk.data(), *dphi = phi + nb * NB6, *d2phi = dphi + 3 * nb * NB6, *bm = d2phi + 6 * nb * NB6;
+  SciBuf own;
+  real8* phi = (Keep ? *Keep : own).take(11 * nb * NB6);
+  real8 *dphi = phi + nb * NB6, *d2phi = dphi + 3 * nb * NB6, *bm = d2phi + 6 * nb * NB6;
   for (wlen p0 = 0; p0 < n; p0 += nb) {
     const wlen m = std::min(nb, n - p0);
     for (int k = 0; k < 3; ++k)

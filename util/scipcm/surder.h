@@ -4,6 +4,7 @@
 // "Surface derivatives").
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "morvane/records.h"
@@ -11,6 +12,19 @@
 #include "util/scipcm/scisrf.h"
 
 namespace mrv {
+
+// A work array that is not cleared when it is made or grown: its pages are
+// taken only where it is written (the solver's work is mostly unused for
+// few points).
+struct SciBuf {
+  std::unique_ptr<real8[]> P;
+  wlen N = 0;
+  // At least Len words, the contents kept while none more are asked for.
+  real8* take(wlen Len) {
+    if (Len > N) P.reset(new real8[Len]), N = Len;
+    return P.get();
+  }
+};
 
 // The surface derivatives of an energy W built of charge equations on the
 // surface, given the Lagrangian of W as three kinds of terms:
@@ -55,7 +69,7 @@ void SrfGrd(const SciSrf& S, const std::vector<GrdSet>& Sets, const std::vector<
 // kernel in blocks of points.  Keep: the kernel's work array, kept by the
 // caller from call to call (null: the call's own).
 void SurDer(const SciSrf& S, const real8* G, int4 NB6, const real8* P, real8* FockRF, real8* DerSrf, real8* DnSrf,
-            wlen MDV, std::vector<real8>* Keep = nullptr);
+            wlen MDV, SciBuf* Keep = nullptr);
 
 // d ln B / dR of the Becke weight of origin IO (from 1) among the NOrig
 // origins XOrg at the point X as it moves along the unit vector U.
