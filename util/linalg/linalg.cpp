@@ -127,12 +127,52 @@ void matmpy(int4 M, int4 K, int4 N, const real8* A, const real8* B, real8* R) {
   gemm('N', 'N', M, N, K, 1.0, A, std::max(M, 1), B, std::max(K, 1), 0.0, R, std::max(M, 1));
 }
 
+// One vector: a matrix-vector product, which reads A once and does not
+// pack it as a matrix product does.
 void matmp2(int4 N, int4 NVec, const real8* A, const real8* V, real8* U) {
+  if (NVec == 1 && N > 0) {
+    const char t = 'N';
+    const real8 one = 1.0, zero = 0.0;
+    const int4 inc = 1;
+    dgemv_(&t, &N, &N, &one, A, &N, V, &inc, &zero, U, &inc, 1);
+    return;
+  }
   gemm('N', 'N', N, NVec, N, 1.0, A, N, V, N, 0.0, U, N);
 }
 
 void matmp1(int4 N, int4 NVec, const real8* A, const real8* V, real8* U) {
+  if (NVec == 1 && N > 0) {
+    const char t = 'T';
+    const real8 one = 1.0, zero = 0.0;
+    const int4 inc = 1;
+    dgemv_(&t, &N, &N, &one, A, &N, V, &inc, &zero, U, &inc, 1);
+    return;
+  }
   gemm('T', 'N', N, NVec, N, 1.0, A, N, V, N, 0.0, U, N);
+}
+
+void matmp12(int4 N, const real8* A, const real8* V, real8* U, const real8* X, real8* W) {
+  const wlen n = N;
+  std::fill(U, U + n, 0.0);
+  for (wlen q = 0; q < n; ++q) {
+    // Column q: U += A(:, q) V(q), W(q) = A(:, q) . X, eight sums side by
+    // side for the vector units.
+    const real8* c = A + q * n;
+    const real8 vq = V[q];
+    real8 acc[8] = {};
+    wlen p = 0;
+    for (; p + 8 <= n; p += 8)
+      for (int k = 0; k < 8; ++k) {
+        U[p + k] += c[p + k] * vq;
+        acc[k] += c[p + k] * X[p + k];
+      }
+    real8 d = ((acc[0] + acc[1]) + (acc[2] + acc[3])) + ((acc[4] + acc[5]) + (acc[6] + acc[7]));
+    for (; p < n; ++p) {
+      U[p] += c[p] * vq;
+      d += c[p] * X[p];
+    }
+    W[q] = d;
+  }
 }
 
 void matrec(real8* A, real8* B, real8*, int4 LD, int4 M, int4 K, int4 N, int4 Kind) {

@@ -71,6 +71,10 @@ void matmpy(int4 M, int4 K, int4 N, const real8* A, const real8* B, real8* R);
 // NVec): matmp2 gives U = A V, matmp1 U = A^T V.  U must not overlap A or V.
 void matmp2(int4 N, int4 NVec, const real8* A, const real8* V, real8* U);
 void matmp1(int4 N, int4 NVec, const real8* A, const real8* V, real8* U);
+// Both at once for one vector each: U = A V and W = A^T X, A read once (a
+// large A is read from memory at its bandwidth, so two products cost one).
+// U and W must not overlap A, V, X or each other.
+void matmp12(int4 N, const real8* A, const real8* V, real8* U, const real8* X, real8* W);
 
 // In-place products of column-major matrices of leading dimension LD:
 //   Kind 1: A (M x N) := A (M x K) * B (K x N)

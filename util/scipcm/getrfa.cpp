@@ -178,13 +178,20 @@ void DoRFA(int4, int4 Iop, int4 IMem, int4 NSub, int4 N, int4 M, const real8* XS
       }
     }
   } else {
+    // One new vector in each subspace, one with A and one with its
+    // transpose: both products in one pass over A.
+    const bool both = LAct[0] && LAct[1] && NNew[0] == 1 && NNew[1] == 1 && trn[0] != trn[1];
+    if (both) {
+      const int sa = trn[0] ? 1 : 0, st = 1 - sa;
+      matmp12(static_cast<int4>(n), A, V + ioff[sa], V + ntot + ioff[sa], V + ioff[st], V + ntot + ioff[st]);
+    }
     for (int s = 0; s < 2; ++s) {
       if (!LAct[s] || NNew[s] == 0) continue;
       const real8* v = V + ioff[s];
       real8* u = V + ntot + ioff[s];
-      if (trn[s])
+      if (!both && trn[s])
         matmp1(static_cast<int4>(n), NNew[s], A, v, u);
-      else
+      else if (!both)
         matmp2(static_cast<int4>(n), NNew[s], A, v, u);
       const real8* pf = PFac + col[s] * ld;
       for (int4 k = 0; k < NNew[s]; ++k)
