@@ -127,27 +127,24 @@ void matmpy(int4 M, int4 K, int4 N, const real8* A, const real8* B, real8* R) {
   gemm('N', 'N', M, N, K, 1.0, A, std::max(M, 1), B, std::max(K, 1), 0.0, R, std::max(M, 1));
 }
 
-// One vector: a matrix-vector product, which reads A once and does not
-// pack it as a matrix product does.
+namespace {
+// U = op(A) V for the N x N matrix A and one vector: a matrix-vector
+// product, which reads A once and does not pack it as a matrix product
+// does.
+void matvec1(char T, int4 N, const real8* A, const real8* V, real8* U) {
+  const real8 one = 1.0, zero = 0.0;
+  const int4 inc = 1;
+  dgemv_(&T, &N, &N, &one, A, &N, V, &inc, &zero, U, &inc, 1);
+}
+}  // namespace
+
 void matmp2(int4 N, int4 NVec, const real8* A, const real8* V, real8* U) {
-  if (NVec == 1 && N > 0) {
-    const char t = 'N';
-    const real8 one = 1.0, zero = 0.0;
-    const int4 inc = 1;
-    dgemv_(&t, &N, &N, &one, A, &N, V, &inc, &zero, U, &inc, 1);
-    return;
-  }
+  if (NVec == 1 && N > 0) return matvec1('N', N, A, V, U);
   gemm('N', 'N', N, NVec, N, 1.0, A, N, V, N, 0.0, U, N);
 }
 
 void matmp1(int4 N, int4 NVec, const real8* A, const real8* V, real8* U) {
-  if (NVec == 1 && N > 0) {
-    const char t = 'T';
-    const real8 one = 1.0, zero = 0.0;
-    const int4 inc = 1;
-    dgemv_(&t, &N, &N, &one, A, &N, V, &inc, &zero, U, &inc, 1);
-    return;
-  }
+  if (NVec == 1 && N > 0) return matvec1('T', N, A, V, U);
   gemm('T', 'N', N, NVec, N, 1.0, A, N, V, N, 0.0, U, N);
 }
 
