@@ -12,8 +12,10 @@
 //   exponents, so the sub-type is always 0 and a shell's first component
 //   depends on its type alone.
 // - Functions of a shell follow the suite's order: s; x, y, z; xx, yy, zz,
-//   xy, xz, yz; xxx, yyy, zzz, xyy, xxy, xxz, xzz, yzz, yyz, xyz; pure
-//   d0, d+1, d-1, d+2, d-2 and f0, f+1, f-1, f+2, f-2, f+3, f-3.
+//   xy, xz, yz; xxx, yyy, zzz, xyy, xxy, xxz, xzz, yzz, yyz, xyz; xxxx,
+//   xxxy, xxxz, xxyy, xxyz, xxzz, xyyy, xyyz, xyzz, xzzz, yyyy, yyyz, yyzz,
+//   yzzz, zzzz; pure d0, d+1, d-1, d+2, d-2, f0, f+1, f-1, ..., f-3 and g0,
+//   g+1, g-1, ..., g-4 (g pure or Cartesian as f).
 // - Every Cartesian component is normalised to one on its own.
 #pragma once
 
@@ -45,7 +47,7 @@ struct BRec {
   IntBlock<MaxShl> JAn;     // atom of the shell (1-based)
   IntBlock<MaxShl> ShellA;  // first primitive (1-based)
   IntBlock<MaxShl> ShellN;  // number of primitives
-  IntBlock<MaxShl> ShellT;  // type: 0 s, 1 p, 2 d, 3 f
+  IntBlock<MaxShl> ShellT;  // type: 0 s, 1 p, 2 d, 3 f, 4 g
   IntBlock<MaxShl> ShlSub;  // sub-type: always 0 (sp shells are split)
   // Word s: first basis function of shell s (1-based) in the basis as used,
   // with pure or Cartesian d and f as switches 2 and 16 say when /B/ was

@@ -53,8 +53,10 @@ void prbas(std::FILE* Out, std::string_view Name, int IPurD, int IPurF, real8 EN
   for (int s = 1; s <= B.NShell; ++s) nprim += static_cast<long>(B.ShellN(s)) * shlfun(B.ShellT(s), IPurD, IPurF);
   const char* d = IPurD ? "Cartesian" : "pure";
   const char* f = IPurF ? "Cartesian" : "pure";
-  std::string form =
-      IPurD == IPurF ? std::string(d) + " d and f functions" : std::string(d) + " d and " + f + " f functions";
+  // g shells take the form of the f shells.
+  const char* fg = B.MaxTyp >= 4 ? " f and g functions" : " f functions";
+  std::string form = IPurD == IPurF ? std::string(d) + (B.MaxTyp >= 4 ? " d, f and g functions" : " d and f functions")
+                                    : std::string(d) + " d and " + f + fg;
   std::fprintf(Out, " Basis set %.*s with %s.\n", static_cast<int>(Name.size()), Name.data(), form.c_str());
   std::fprintf(Out, " NAtoms=%6d\n", Mol.NAtoms);
   std::fprintf(Out, " %6d basis functions, %6ld primitive Gaussians, %6d shells\n", Mol.NBasis, nprim, B.NShell);

@@ -28,6 +28,7 @@
 #include "runtime/drum.h"
 #include "sys/memory.h"
 #include "util/base/errend.h"
+#include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
 #include "util/dft/getdft.h"
 #include "util/job/chainx.h"
@@ -71,6 +72,7 @@ void SSDiag(real8* X) {
   if (o.NStates < 0) mrverr("Guess pairs from the input (IOp(41) < 0) are not read in this build.");
   rdwrb(3, 0);
   if (B.NShell == 0) mrverr("CIS needs a basis of Gaussian shells; the NDO methods have none.");
+  if (o.DFT) nogshl("The density-functional quadrature of TDDFT");
   std::array<int4, 50> bucknr{};
   const CISFiles f = CISFNr(iopcl, o.DoStab, bucknr);
 

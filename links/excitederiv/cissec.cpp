@@ -21,6 +21,7 @@
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
+#include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
 #include "util/bucket/bucket.h"
 #include "util/job/chainx.h"
@@ -514,6 +515,7 @@ void CisSec(real8* X) {
   long mdv = 0;
   GetSCM(-1, X, mdv, "CisSec", 0);
   rdwrb(3, 0);
+  nogshl("The second derivatives of a CIS state (link 1014)");
   SecCtx c;
   if (secsetup(c, X, mdv)) secphases(c, X, mdv, 0, 19);
   chainx(0);

@@ -90,6 +90,7 @@ void D2ESPD(real8* X) {
   int4 identy = o.IDenTy;
   int4 iscf = iscfsw(sw1, sw22, identy);
   rdwrb(3, 0);
+  nogshl("The two-electron integral derivatives (link 703)");
   const int4 nb6 = getnb6(), nat = Mol.NAtoms, nbas = Mol.NBasis;
   long mdv = 0;
   GetSCM(-1, X, mdv, "D2ESPD", 0);

@@ -543,15 +543,16 @@ const std::vector<KwEntry>& kwtab() {
                "suite, so the job ends after the set-up, normally with SetUp, else in error",
        .form = "CASSCF(N,n[,SetUp])"},
       // Pure or Cartesian d and f functions instead of the basis file's
-      // choice: options 6 (d) and 7 (f) of the basis step, 1 pure, 2 Cartesian.
+      // choice: options 6 (d) and 7 (f, and g with it) of the basis step, 1
+      // pure, 2 Cartesian.
       {.name = "Pure",
        .group = "functions",
        .iops = {{301, 6, 1}, {301, 7, 1}},
-       .help = "pure (spherical) d and f functions, 5 and 7, whatever the basis set's default"},
+       .help = "pure (spherical) d, f and g functions, 5, 7 and 9, whatever the basis set's default"},
       {.name = "Cartesian",
        .group = "functions",
        .iops = {{301, 6, 2}, {301, 7, 2}},
-       .help = "Cartesian d and f functions, 6 and 10, whatever the basis set's default"},
+       .help = "Cartesian d, f and g functions, 6, 10 and 15, whatever the basis set's default"},
       // SCF options (link 502): cycles, criterion, level shift, direct SCF,
       // stored integrals (conventional), final iteration, DIIS, integrals
       // kept in memory.

@@ -116,7 +116,7 @@ std::string kwtable(const std::vector<KwEntry>& Tbl) {
 }
 
 std::string bastable() {
-  std::string t = "| basis set | also written | elements | d and f functions |\n|---|---|---|---|\n";
+  std::string t = "| basis set | also written | elements | d, f and g functions |\n|---|---|---|---|\n";
   for (const BasSet& s : BasSets) {
     std::string aliases;
     for (const char* a : s.alias)

@@ -66,6 +66,7 @@ void D1EDrv(real8*) {
     mrverr("Link 701: the gradient with point charges (file " + std::to_string(IRwChg) +
            ") is not provided in this build.");
   rdwrb(3, 0);
+  nogshl("The one-electron terms of the gradient (link 701)");
   const int4 nat = Mol.NAtoms, nb = Mol.NBasis, nb6 = getnb6();
   const long ntt = static_cast<long>(nb) * (nb + 1) / 2, ntt6 = static_cast<long>(nb6) * (nb6 + 1) / 2;
   // IOp(12) = n: the total density is density n of the directory 603 (the

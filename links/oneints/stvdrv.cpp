@@ -148,6 +148,9 @@ void STVRun(real8* X, const STVOpt& O) {
   rdwrb(3, 0);
   // The Rys path takes shells up to f: refused before any file is touched.
   if (O.Rys && B.MaxTyp > 3) mrverr("MaxTyp>3 in STVOld.");
+  // The absolute overlap is a quadrature over the grid values of shells up
+  // to f.
+  if (O.IAbs >= 2) nogshl("The absolute overlap");
 
   // Point charges.
   int4 nchg = 0;

@@ -286,6 +286,10 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   ilsw(2, 16, ipurf);
   const SCFSw sw = scfsw();
   SCFOpt o = scfopt(IOp, sw);
+  // The grid values of the density functionals and of the SCI-PCM cavity
+  // are made for shells up to f.
+  if (!o.Fun.Ids.empty()) nogshl("The density-functional quadrature");
+  if (o.Sci) nogshl("The SCI-PCM reaction field");
   refuse(o, {6});
   refuse(o, {8});
   // Link 101 sets switch 1 from the multiplicity after the route has set

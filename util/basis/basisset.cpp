@@ -183,9 +183,21 @@ double dfact(int n) {
   return f;
 }
 
+bool shlpur(int Type, int IPurD, int IPurF) { return (Type == 2 && IPurD == 0) || (Type >= 3 && IPurF == 0); }
+
 int shlfun(int Type, int IPurD, int IPurF) {
-  bool pure = (Type == 2 && IPurD == 0) || (Type == 3 && IPurF == 0);
-  return pure ? 2 * Type + 1 : (Type + 1) * (Type + 2) / 2;
+  return shlpur(Type, IPurD, IPurF) ? 2 * Type + 1 : (Type + 1) * (Type + 2) / 2;
+}
+
+void nogshl(std::string_view Step) {
+  if (B.MaxTyp < 4) return;
+  int iat = 0;
+  for (int s = 1; s <= B.NShell && iat == 0; ++s)
+    if (B.ShellT(s) >= 4) iat = B.JAn(s);
+  const int z = iat >= 1 ? Mol.IAn[iat - 1] : 0;
+  mrverr(std::string(Step) + " cannot take g functions, and the basis has shells of type g (on " +
+         (z >= 1 ? std::string(elsym(z)) + ", atom " : std::string("atom ")) + std::to_string(iat) +
+         "): run it in a basis set without g functions.");
 }
 
 int getnb6() {
@@ -229,7 +241,7 @@ GbsSum gbssum(const BasSet& Set) {
   GbsSum r;
   r.pure = g.pure;
   for (const auto& [z, shells] : g.elem)
-    if (std::all_of(shells.begin(), shells.end(), [](const GShell& s) { return s.type <= 3; })) r.elem.push_back(z);
+    if (std::all_of(shells.begin(), shells.end(), [](const GShell& s) { return s.type <= MaxL; })) r.elem.push_back(z);
   return r;
 }
 
@@ -248,9 +260,9 @@ void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPur
   std::memset(&B, 0, sizeof B);
   int ns = 0, np = 0, nf = 0, nf6 = 0, maxtyp = 0;
   auto addshl = [&](int iat, int l, const std::vector<double>& a, const std::vector<double>& c) {
-    if (l > 3)
-      mrverr("Basis set " + std::string(Name) + " has shells of type g or higher for " +
-             std::string(elsym(Mol.IAn[iat - 1])) + "; the suite handles s, p, d and f functions only.");
+    if (l > MaxL)
+      mrverr("Basis set " + std::string(Name) + " has shells of type h or higher for " +
+             std::string(elsym(Mol.IAn[iat - 1])) + "; the suite handles s, p, d, f and g functions only.");
     int n = static_cast<int>(a.size());
     if (ns + 1 > MaxShl || np + n > MaxPrm)
       mrverr("The basis is too large: more than " + std::to_string(MaxShl) + " shells or " + std::to_string(MaxPrm) +

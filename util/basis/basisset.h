@@ -27,9 +27,14 @@ extern const BasSet BasSets[12];
 // The set of a code, or nullptr when there is none.
 const BasSet* bassetc(int Code);
 
+// The highest shell type /B/ holds: g.
+constexpr int MaxL = 4;
+
 // Pure or Cartesian d and f functions, in the convention of switches 2 and
-// 16 (and of the /IPure/ words): 0 pure, non-zero Cartesian.
-int shlfun(int Type, int IPurD, int IPurF);  // functions of a shell of this type
+// 16 (and of the /IPure/ words): 0 pure, non-zero Cartesian.  g shells
+// follow the f shells' choice (switch 16).
+bool shlpur(int Type, int IPurD, int IPurF);  // a shell of this type is pure
+int shlfun(int Type, int IPurD, int IPurF);   // functions of a shell of this type
 
 // The double factorial n!! = n (n-2) (n-4) ..., 1 for n <= 1 (so for -1 and
 // 0 too): the normalisation of Gaussian functions and their components.
@@ -50,14 +55,19 @@ std::string gbsfil(std::string_view Name);
 // The basis directory (see above), without a trailing slash.
 std::string gbsdir();
 // What the file of a set holds: the elements a job can use it for (atomic
-// numbers, ascending; an element with g or higher shells is left out, /B/
-// holds s to f) and whether its d and f functions are pure by default (the
+// numbers, ascending; an element with h or higher shells is left out, /B/
+// holds s to g) and whether its d and f functions are pure by default (the
 // first line "spherical").  A file that cannot be read ends the link.
 struct GbsSum {
   std::vector<int> elem;
   bool pure = false;
 };
 GbsSum gbssum(const BasSet& Set);
+
+// Ends the link, before it does any work, when /B/ holds g shells and the
+// step named ("The one-electron terms of the gradient", ...) cannot take them: the message names
+// the step, the g functions and the first atom that carries them.
+void nogshl(std::string_view Step);
 
 // Number of Cartesian basis functions of /B/ (NB6).
 int getnb6();

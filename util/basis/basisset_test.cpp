@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -149,12 +150,6 @@ TEST_F(BasisSet, ErrorsNameWhatIsWrong) {
             std::string::npos)
       << m;
 
-  // The transition metals of cc-pVTZ have g functions, which /B/ does not
-  // hold: refused by name rather than dropped.
-  h2o();
-  Mol.IAn[1] = 26;
-  m = errmsg([&] { basisset("cc-pVTZ", -1, -1, purd, purf, nbas); });
-  EXPECT_NE(m.find("shells of type g or higher for Fe"), std::string::npos) << m;
 
   // Xenon has no cc-pVDZ functions in the shipped set.
   h2o();
@@ -168,6 +163,39 @@ TEST_F(BasisSet, ErrorsNameWhatIsWrong) {
   Mol.IAn[2] = 0;
   m = errmsg([&] { basisset("STO-3G", -1, -1, purd, purf, nbas); });
   EXPECT_NE(m.find("atomic number 0 (atom 3)"), std::string::npos) << m;
+}
+
+// The transition metals of cc-pVTZ carry a g shell: 9 pure functions, or
+// 15 Cartesian components when the f shells are Cartesian (the g shells
+// follow the f shells' choice); the rest of the shell words as for any
+// shell.
+TEST_F(BasisSet, GShellsOfTheTransitionMetals) {
+  struct {
+    int ovrd, ovrf;
+    int nbasis;
+  } cases[] = {{-1, -1, 68}, {1, 0, 72}, {0, 1, 80}, {1, 1, 84}};  // Zn [7s6p4d2f1g]
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ovrd) + " " + std::to_string(c.ovrf));
+    std::memset(&Mol, 0, sizeof Mol);
+    Mol.NAtoms = 1;
+    Mol.IAn[0] = 30;
+    int purd, purf, nbas;
+    basisset("cc-pVTZ", c.ovrd, c.ovrf, purd, purf, nbas);
+    EXPECT_EQ(nbas, c.nbasis);
+    EXPECT_EQ(getnb6(), 7 + 18 + 24 + 20 + 15);
+    EXPECT_EQ(B.MaxTyp, 4);
+    const int s = B.NShell;
+    ASSERT_EQ(B.ShellT(s), 4);
+    EXPECT_EQ(shlfun(4, purd, purf), purf == 0 ? 9 : 15);
+    EXPECT_EQ(B.AOS(s) + shlfun(4, purd, purf) - 1, nbas);
+    // CN(p) carries the x^4 normalisation: (2a/pi)^(3/4) (4a)^2 / sqrt(7!!).
+    const int p = B.ShellA(s);
+    const double a = B.EXX(p), pi = std::acos(-1.0);
+    EXPECT_NEAR(B.CN(p), B.CC(p) * std::pow(2 * a / pi, 0.75) * 16 * a * a / std::sqrt(105.0), 1e-12 * std::abs(B.CN(p)));
+  }
+  // The elements of the set include those with g shells.
+  const GbsSum g = gbssum(*bassetc(9));
+  for (int z : {21, 26, 30}) EXPECT_NE(std::find(g.elem.begin(), g.elem.end(), z), g.elem.end()) << z;
 }
 
 TEST_F(BasisSet, MissingOrDamagedFilesEndTheLink) {
@@ -191,6 +219,7 @@ TEST_F(BasisSet, MissingOrDamagedFilesEndTheLink) {
       {"cartesian\n****\nQq 0\n", "unknown element"},
       {"polar\n", "cartesian or spherical"},
       {"cartesian\n****\nO 0\nS 1 1.00\n -1.0 1.0\n****\n", "exponent not positive"},
+      {"cartesian\n****\nO 0\nH 1 1.00\n 1.0 1.0\n****\n", "shells of type h or higher for O"},
   };
   for (const auto& b : bad) {
     std::ofstream(dir / "sto-3g.gbs") << b.text;

@@ -16,8 +16,7 @@ namespace {
 // for a Cartesian shell.
 const real8* shltr(int s, int IPurD, int IPurF, const BRec& Bs = B) {
   const int l = Bs.ShellT(s);
-  const bool pure = (l == 2 && IPurD == 0) || (l == 3 && IPurF == 0);
-  return pure ? purtab(l) : nullptr;
+  return shlpur(l, IPurD, IPurF) ? purtab(l) : nullptr;
 }
 
 // Y (c1 x c2 or f1 x f2, leading dimension ldy) from the block X of leading

@@ -181,7 +181,7 @@ void aoval(bool Prim, int M, const real8* XYZ, real8* F) {
   int off = 0;  // first primitive function of the shell
   for (int s = 1; s <= B.NShell; ++s) {
     const int l = B.ShellT(s), nc = (l + 1) * (l + 2) / 2, c0 = cmpfst(l);
-    if (l > 3) mrverr("aoval: shell " + std::to_string(s) + " is of type " + std::to_string(l) + ", above f.");
+    if (l > 3) mrverr("aoval: shell " + std::to_string(s) + " is of type " + std::string(l == 4 ? "g" : std::to_string(l)) + "; the grid values take shells up to f.");
     double cf[15];
     for (int c = 0; c < nc; ++c)
       cf[c] = cmpnrm(c0 + c);
@@ -309,7 +309,7 @@ void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G,
   for (int i = 0; i < NSh; ++i) {
     const int s = Sh[i];
     const int l = B.ShellT(s), nc = (l + 1) * (l + 2) / 2, c0 = cmpfst(l);
-    if (l > 3) mrverr("aogrd: shell " + std::to_string(s) + " is of type " + std::to_string(l) + ", above f.");
+    if (l > 3) mrverr("aogrd: shell " + std::to_string(s) + " is of type " + std::string(l == 4 ? "g" : std::to_string(l)) + "; the grid values take shells up to f.");
     int px[10], py[10], pz[10];
     double cf[10];
     for (int c = 0; c < nc; ++c) {

@@ -54,7 +54,7 @@ TEST_F(Grid, UnknownRulesAndCodesEndTheLink) {
   const int4 z = 1;
   const double c[3] = {0, 0, 0};
   EXPECT_NE(errcapt([&] { molgrd(302, 1, &z, c); }).find("Grid code 302 has no radial shells."), std::string::npos);
-  // A g shell in /B/ (the basis sets hold none) is refused by the values.
+  // A g shell in /B/ is refused by the values, which stop at f.
   std::memset(&B, 0, sizeof B);
   B.NShell = 1;
   B.ShellT(1) = 4;
@@ -62,7 +62,7 @@ TEST_F(Grid, UnknownRulesAndCodesEndTheLink) {
   B.ShellA(1) = 1;
   B.EXX(1) = 1.0;
   double f[15];
-  EXPECT_NE(errcapt([&] { aoval(true, 1, c, f); }).find("aoval: shell 1 is of type 4, above f."), std::string::npos);
+  EXPECT_NE(errcapt([&] { aoval(true, 1, c, f); }).find("aoval: shell 1 is of type g; the grid values take shells up to f."), std::string::npos);
   setenv("MORVA_GRIDDIR", "/nonexistent", 1);
   EXPECT_NE(errcapt([] { lebedev(194); }).find("Unable to read the angular grids /nonexistent/lebedev.tsv."),
             std::string::npos);

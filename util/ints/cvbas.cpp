@@ -116,8 +116,8 @@ const CvBas& cvbas(const BRec& B, int IPurD, int IPurF) {
   if (cb.NSh < 1) mrverr("No basis functions: the basis record is empty.");
   for (int s = 1; s <= B.NShell; ++s) {
     int l = B.ShellT(s);
-    if (l < 0 || l > 3) mrverr("Shell type " + std::to_string(l) + " in the basis record; only s to f are handled.");
-    bool pure = (l == 2 && IPurD == 0) || (l == 3 && IPurF == 0);
+    if (l < 0 || l > MaxL) mrverr("Shell type " + std::to_string(l) + " in the basis record; only s to g are handled.");
+    const bool pure = shlpur(l, IPurD, IPurF);
     cb.L.push_back(l);
     cb.Off.push_back(cb.N);
     cb.Off6.push_back(cb.N6);

@@ -20,9 +20,9 @@ namespace mrv {
 
 struct BRec;
 
-// Cartesian components of a shell at most (f): a block of a pair of shells
+// Cartesian components of a shell at most (g): a block of a pair of shells
 // holds CvMax * CvMax reals at most.
-constexpr int CvMax = 10;
+constexpr int CvMax = 15;
 
 struct CvBas {
   long Gen = 0;                         // number of this make of the basis: what is kept for a basis is kept against it
@@ -46,8 +46,9 @@ struct CvBas {
 // as IPurD and IPurF say (switches 2 and 16).  The last few bases made are
 // kept (each against its contents and the pure choice, so that a build over
 // two bases finds both); a reference stays valid while at most three other
-// bases are made after it.  An empty basis, a shell above f or functions
-// numbered for another pure choice end the link.
+// bases are made after it.  An empty basis, a shell above g or functions
+// numbered for another pure choice end the link; g shells are pure as
+// IPurF says.
 const CvBas& cvbas(const BRec& Bs, int IPurD, int IPurF);
 // The same of /B/, the job's basis.
 const CvBas& cvbas(int IPurD, int IPurF);

@@ -14,9 +14,9 @@ namespace mrv {
 
 namespace {
 
-// Highest shell type of a Cartesian shell (f) and the one-dimensional
+// Highest shell type of a Cartesian shell (g) and the one-dimensional
 // tables of a primitive pair: S(i, j) for i <= L, j <= L + 1.
-constexpr int VlMax = 3;
+constexpr int VlMax = 4;
 constexpr int VlDim = VlMax + 2;
 
 struct Dim1 {

@@ -17,7 +17,7 @@ namespace mrv {
 
 namespace {
 
-constexpr int LMax = 3;             // highest shell type taken
+constexpr int LMax = MaxL;          // highest shell type taken (g)
 constexpr int NDim = LMax + 3;      // 1-D indices 0 .. LMax + 2 (kinetic raises A by 2)
 
 // The components of one shell: their x, y, z exponents and the factor that
@@ -37,7 +37,7 @@ Comp fillc(int L) {
   return c;
 }
 
-bool pure(int L, int IPurD, int IPurF) { return (L == 2 && IPurD == 0) || (L == 3 && IPurF == 0); }
+bool pure(int L, int IPurD, int IPurF) { return shlpur(L, IPurD, IPurF); }
 
 // Takes the Cartesian block C (NA x NB components, row by row) to the
 // functions as used: Y = TA^T C TB with the pure tables of pure shells.
@@ -192,7 +192,7 @@ double reach(int N, double Ratio) {
 int stvshp(int I, int J, int IPurD, int IPurF, int NCen, const real8* Q, const real8* XYZ, real8* S, real8* T,
            real8* V) {
   const int LA = B.ShellT(I), LB = B.ShellT(J);
-  if (LA > LMax || LB > LMax) mrverr("stvshp: shell type " + std::to_string(std::max(LA, LB)) + " is above f.");
+  if (LA > LMax || LB > LMax) mrverr("stvshp: shell type " + std::to_string(std::max(LA, LB)) + " is above g.");
   const Comp ca = fillc(LA), cb = fillc(LB);
   const double A[3] = {B.ShellX(I), B.ShellY(I), B.ShellZ(I)}, Bc[3] = {B.ShellX(J), B.ShellY(J), B.ShellZ(J)};
   const double AB[3] = {A[0] - Bc[0], A[1] - Bc[1], A[2] - Bc[2]};
@@ -310,7 +310,7 @@ double vpbnd(double a, double b, double R, int L, double Cf) {
 
 int vshp(int I, int J, int IPurD, int IPurF, const VCen& C, real8 Cutoff, real8* V) {
   const int LA = B.ShellT(I), LB = B.ShellT(J);
-  if (LA > LMax || LB > LMax) mrverr("stvshp: shell type " + std::to_string(std::max(LA, LB)) + " is above f.");
+  if (LA > LMax || LB > LMax) mrverr("stvshp: shell type " + std::to_string(std::max(LA, LB)) + " is above g.");
   const Comp ca = fillc(LA), cb = fillc(LB);
   const double A[3] = {B.ShellX(I), B.ShellY(I), B.ShellZ(I)}, Bc[3] = {B.ShellX(J), B.ShellY(J), B.ShellZ(J)};
   const double AB[3] = {A[0] - Bc[0], A[1] - Bc[1], A[2] - Bc[2]};

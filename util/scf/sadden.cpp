@@ -41,7 +41,7 @@ constexpr wlen MaxInt = wlen(1) << 22;
 // Element (r, c) of a packed symmetric matrix (0-based).
 inline real8& pk(real8* M, long r, long c) { return r >= c ? M[r * (r + 1) / 2 + c] : M[c * (c + 1) / 2 + r]; }
 
-inline bool iscart(int l, int IPurD, int IPurF) { return (l == 2 && IPurD != 0) || (l == 3 && IPurF != 0); }
+inline bool iscart(int l, int IPurD, int IPurF) { return l >= 2 && !shlpur(l, IPurD, IPurF); }
 
 // Keeps /B/ and puts it back when it goes out of scope, error ends included.
 class BKeep {
@@ -239,7 +239,7 @@ AtmDen atmscf(int IPurD, int IPurF, int4 NShl, const int4* Shl, real8 Z, int4 NE
   std::vector<long> gof(NShl + 1, 0);  // first function of each shell given
   for (int4 k = 0; k < NShl; ++k) {
     const int l = B.ShellT(Shl[k]);
-    if (l < 0 || l > 3) mrverr("Shell type " + std::to_string(l) + " in an atomic density; only s to f are handled.");
+    if (l < 0 || l > MaxL) mrverr("Shell type " + std::to_string(l) + " in an atomic density; only s to g are handled.");
     gof[k + 1] = gof[k] + shlfun(l, IPurD, IPurF);
   }
   a.N = static_cast<int4>(gof[NShl]);
@@ -248,8 +248,12 @@ AtmDen atmscf(int IPurD, int IPurF, int4 NShl, const int4* Shl, real8 Z, int4 NE
   // The electrons of each angular momentum, as far as its functions can
   // hold them; the rest to the momenta with room, s first.
   int4 ngr[4] = {0, 0, 0, 0}, nel[4] = {0, 0, 0, 0};
+  // g shells stay out of the atom's problem: no ground-state atom occupies
+  // a g function, and the s and d parts of a Cartesian g shell are left to
+  // the atom's own s and d shells.
   for (int4 k = 0; k < NShl; ++k) {
     const int l = B.ShellT(Shl[k]);
+    if (l > 3) continue;
     for (int g : moms(l, iscart(l, IPurD, IPurF))) ++ngr[g];
   }
   const std::array<int4, 4> cfg = atmcfg(NEl);
@@ -269,7 +273,8 @@ AtmDen atmscf(int IPurD, int IPurF, int4 NShl, const int4* Shl, real8 Z, int4 NE
   for (int4 k = 0; k < NShl; ++k) {
     const int l = B.ShellT(Shl[k]);
     bool occ = false;
-    for (int g : moms(l, iscart(l, IPurD, IPurF))) occ = occ || nel[g] > 0;
+    if (l <= 3)
+      for (int g : moms(l, iscart(l, IPurD, IPurF))) occ = occ || nel[g] > 0;
     if (occ) {
       use.push_back(Shl[k]);
       iuse.push_back(k);

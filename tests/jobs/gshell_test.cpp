@@ -1,0 +1,79 @@
+// Jobs with g functions: ZnH+ and ZnH in cc-pVTZ (zinc's [7s6p4d2f1g],
+// hydrogen's [3s2p1d], pure: 82 functions), and the steps that refuse g
+// shells.
+//
+// The references are Psi4 1.3.2's, with the cc-pVTZ file of data/basis
+// itself (copied to a directory on PSIPATH as mrvtz.gbs; "spherical", so
+// pure d, f and g), at the geometry of gznh.com:
+//   molecule { 1 1 (0 2 for ZnH)
+//     Zn 0.0 0.0 0.0
+//     H  0.0 0.0 2.87
+//     units bohr; symmetry c1; no_reorient; no_com }
+//   set basis mrvtz; set scf_type pk; set reference rhf (uhf)
+//   set e_convergence 1e-12; set d_convergence 1e-10; set ints_tolerance 0.0
+//   energy('scf')
+// ZnH+ RHF -1778.110181049084, ZnH UHF -1778.375773421263 with <S**2>
+// 0.7608592533; nuclear repulsion 10.4529616724738670 (both).
+#include <fstream>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+class GShellJob : public JobDir {};
+
+constexpr double ZnHpRHF = -1778.110181049084;
+constexpr double ZnHUHF = -1778.375773421263;
+
+// The SCF over g shells in each of its integral paths: in memory, computed
+// again in every cycle (a memory too small to keep them), from the
+// integral file; and unrestricted.
+TEST_F(GShellJob, ZnHEnergiesInEveryIntegralPath) {
+  const std::string log = job("gznh", 0);
+  EXPECT_EQ(count(log, " Basis set cc-pVTZ with pure d, f and g functions.\n"), 4) << log;
+  EXPECT_EQ(count(log, "     82 basis functions,"), 4) << log;
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 4u) << log;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[k].e, ZnHpRHF, 1e-9) << "step " << k + 1;
+  EXPECT_NEAR(d[3].e, ZnHUHF, 1e-9);
+  EXPECT_EQ(count(log, " SCF Done:  E(UHF) ="), 1) << log;
+  EXPECT_EQ(count(log, "             S**2   =  0.7609\n"), 1) << log;
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 4) << log;
+}
+
+// The steps whose kernels stop at f end the job at their start, with a
+// message naming the step and the g functions, and a non-zero status.
+TEST_F(GShellJob, StepsWithoutGShellsRefuse) {
+  struct {
+    const char* name;
+    const char* route;
+    const char* what;
+    const char* link;
+  } cases[] = {
+      {"ggrad", "HF/cc-pVTZ Gradient", "The one-electron terms of the gradient (link 701)", "701"},
+      {"ghess", "HF/cc-pVTZ Hessian2E", "The one-electron terms of the gradient (link 701)", "701"},
+      {"gdft", "B3LYP/cc-pVTZ", "The density-functional quadrature", "502"},
+      {"gsci", "HF/cc-pVTZ IsoSolv", "The SCI-PCM reaction field", "502"},
+      {"gcisf", "HF/cc-pVTZ CIS Gradient", "The one-electron terms of the gradient (link 701)", "701"},
+      {"gcisp", "HF/cc-pVTZ CIS Polar", "The second derivatives of a CIS state (link 1014)", "1014"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(work / (std::string(c.name) + ".com"))
+        << "# " << c.route << " Units=AU\n\nZnH+\n\n1 1\nZn 0.0 0.0 0.0\nH  0.0 0.0 2.87\n\n";
+    const Result r = run({Morvane, c.name});
+    EXPECT_NE(r.status, 0);
+    const std::string log = slurp(work / (std::string(c.name) + ".log"));
+    EXPECT_EQ(count(log, std::string(c.what) + " cannot take g functions, and the basis has shells of type g (on Zn, "
+                                               "atom 1): run it in a basis set without g functions."),
+              1)
+        << log;
+    EXPECT_EQ(count(log, std::string("Error termination in ML") + c.link), 1) << log;
+  }
+}
+
+}  // namespace
+
+}  // namespace mrvjob

@@ -1,0 +1,35 @@
+# HF/cc-pVTZ Units=AU SCF=(InMemory,Converge=10)
+
+ZnH+ in cc-pVTZ (g functions on zinc), integrals in memory
+
+1 1
+Zn 0.0 0.0 0.0
+H  0.0 0.0 2.87
+
+--LINK1--
+# HF/cc-pVTZ Units=AU SCF=(Direct,Converge=10) Memory=8MB
+
+ZnH+, integrals computed again in every cycle (no room for them in memory)
+
+1 1
+Zn 0.0 0.0 0.0
+H  0.0 0.0 2.87
+
+--LINK1--
+# HF/cc-pVTZ Units=AU SCF=(Conventional,Converge=10)
+
+ZnH+, integrals on the integral file
+
+1 1
+Zn 0.0 0.0 0.0
+H  0.0 0.0 2.87
+
+--LINK1--
+# UHF/cc-pVTZ Units=AU SCF=Converge=10
+
+ZnH doublet, unrestricted
+
+0 2
+Zn 0.0 0.0 0.0
+H  0.0 0.0 2.87
+
