@@ -47,7 +47,7 @@ TEST(DocTab, EveryKeywordAndOptionIsExplained) {
   // elements of their files.
   const std::string b = bastable();
   EXPECT_NE(b.find("| `6-31G*` | `6-31G(d)` | H-Kr | Cartesian |"), std::string::npos) << b;
-  EXPECT_NE(b.find("| `cc-pVTZ` |  | H-Ar, Ca, Ga-Kr | pure |"), std::string::npos) << b;  // g shells left out
+  EXPECT_NE(b.find("| `cc-pVTZ` |  | H-Ar, Ca-Kr | pure |"), std::string::npos) << b;  // Sc-Zn with their g shells
   // A keyword that a later change adds without its help text is named.
   std::vector<KwEntry> tbl = kwtab();
   tbl.push_back({.name = "Gradient"});

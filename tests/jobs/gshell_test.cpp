@@ -13,7 +13,10 @@
 //   set e_convergence 1e-12; set d_convergence 1e-10; set ints_tolerance 0.0
 //   energy('scf')
 // ZnH+ RHF -1778.110181049084, ZnH UHF -1778.375773421263 with <S**2>
-// 0.7608592533; nuclear repulsion 10.4529616724738670 (both).
+// 0.7608592533; nuclear repulsion 10.4529616724738670 (both).  ZnH+ MP2
+// (mp2_type conv, freeze_core false): correlation energy
+// -0.94149168257758, total -1779.051672731662.
+#include <cstdlib>
 #include <fstream>
 
 #include "jobrun.h"
@@ -27,24 +30,47 @@ class GShellJob : public JobDir {};
 constexpr double ZnHpRHF = -1778.110181049084;
 constexpr double ZnHUHF = -1778.375773421263;
 
-// The SCF over g shells in each of its integral paths: in memory, computed
-// again in every cycle (a memory too small to keep them), from the
-// integral file; and unrestricted.
+// The total energy of each SCF of a log to all its digits (the " SCF
+// Done:" line rounds a four-digit energy to 8 decimals): the electronic
+// energy of the last cycle's " E=" line plus the step's nuclear repulsion.
+std::vector<double> gtotal(const std::string& Log) {
+  std::vector<double> e;
+  for (std::size_t p = 0; (p = Log.find(" SCF Done:", p)) != std::string::npos; ++p) {
+    const std::size_t c = Log.rfind("\n E=", p), n = Log.rfind(" The nuclear repulsion energy is", p);
+    if (c == std::string::npos || n == std::string::npos) break;
+    std::string el = Log.substr(c + 4, 24);
+    for (char& ch : el)
+      if (ch == 'D') ch = 'E';
+    e.push_back(std::strtod(el.c_str(), nullptr) + std::strtod(Log.c_str() + n + 32, nullptr));
+  }
+  return e;
+}
+
+// The SCF over g shells in each of its integral paths: in memory (from the
+// atomic densities), computed again in every cycle (a memory too small to
+// keep them) and from the integral file (both from the first step's
+// orbitals; MP2 from the file); and unrestricted.
 TEST_F(GShellJob, ZnHEnergiesInEveryIntegralPath) {
   const std::string log = job("gznh", 0);
   EXPECT_EQ(count(log, " Basis set cc-pVTZ with pure d, f and g functions.\n"), 4) << log;
   EXPECT_EQ(count(log, "     82 basis functions,"), 4) << log;
-  const std::vector<Done> d = dones(log);
-  ASSERT_EQ(d.size(), 4u) << log;
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[k].e, ZnHpRHF, 1e-9) << "step " << k + 1;
-  EXPECT_NEAR(d[3].e, ZnHUHF, 1e-9);
+  const std::vector<double> e = gtotal(log);
+  ASSERT_EQ(e.size(), 4u) << log;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(e[k], ZnHpRHF, 1e-9) << "step " << k + 1;
+  EXPECT_NEAR(e[3], ZnHUHF, 1e-9);
   EXPECT_EQ(count(log, " SCF Done:  E(UHF) ="), 1) << log;
-  EXPECT_EQ(count(log, "             S**2   =  0.7609\n"), 1) << log;
+  const std::size_t p = log.find(" E2=");
+  ASSERT_NE(p, std::string::npos) << log;
+  EXPECT_NEAR(std::strtod(log.c_str() + p + 4, nullptr), -0.94149168257758, 1e-8);
+  EXPECT_EQ(count(log, "             S**2   =   0.7609\n"), 1) << log;
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 4) << log;
 }
 
 // The steps whose kernels stop at f end the job at their start, with a
-// message naming the step and the g functions, and a non-zero status.
+// message naming the step and the g functions, and a non-zero status: the
+// derivative links run straight after the integrals (Links=), a gradient
+// job through its whole route, the density functional and SCI-PCM at the
+// SCF's start.  Zn2+ alone, for speed.
 TEST_F(GShellJob, StepsWithoutGShellsRefuse) {
   struct {
     const char* name;
@@ -53,16 +79,16 @@ TEST_F(GShellJob, StepsWithoutGShellsRefuse) {
     const char* link;
   } cases[] = {
       {"ggrad", "HF/cc-pVTZ Gradient", "The one-electron terms of the gradient (link 701)", "701"},
-      {"ghess", "HF/cc-pVTZ Hessian2E", "The one-electron terms of the gradient (link 701)", "701"},
+      {"g701", "HF/cc-pVTZ Links=(101,301,302,701)", "The one-electron terms of the gradient (link 701)", "701"},
+      {"g703", "HF/cc-pVTZ Links=(101,301,302,703)", "The two-electron integral derivatives (link 703)", "703"},
+      {"g1014", "HF/cc-pVTZ Links=(101,301,302,1014)", "The second derivatives of a CIS state (link 1014)", "1014"},
       {"gdft", "B3LYP/cc-pVTZ", "The density-functional quadrature", "502"},
       {"gsci", "HF/cc-pVTZ IsoSolv", "The SCI-PCM reaction field", "502"},
-      {"gcisf", "HF/cc-pVTZ CIS Gradient", "The one-electron terms of the gradient (link 701)", "701"},
-      {"gcisp", "HF/cc-pVTZ CIS Polar", "The second derivatives of a CIS state (link 1014)", "1014"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(work / (std::string(c.name) + ".com"))
-        << "# " << c.route << " Units=AU\n\nZnH+\n\n1 1\nZn 0.0 0.0 0.0\nH  0.0 0.0 2.87\n\n";
+        << "# " << c.route << "\n\nZn2+\n\n2 1\nZn 0.0 0.0 0.0\n\n";
     const Result r = run({Morvane, c.name});
     EXPECT_NE(r.status, 0);
     const std::string log = slurp(work / (std::string(c.name) + ".log"));

@@ -1,4 +1,4 @@
-# HF/cc-pVTZ Units=AU SCF=(InMemory,Converge=10)
+# HF/cc-pVTZ Units=AU SCF=(InMemory,Converge=10) Checkpoint=gznh
 
 ZnH+ in cc-pVTZ (g functions on zinc), integrals in memory
 
@@ -7,7 +7,7 @@ Zn 0.0 0.0 0.0
 H  0.0 0.0 2.87
 
 --LINK1--
-# HF/cc-pVTZ Units=AU SCF=(Direct,Converge=10) Memory=8MB
+# HF/cc-pVTZ Units=AU SCF=(Direct,Converge=10) Memory=8MB Checkpoint=gznh Guess=Read
 
 ZnH+, integrals computed again in every cycle (no room for them in memory)
 
@@ -16,9 +16,9 @@ Zn 0.0 0.0 0.0
 H  0.0 0.0 2.87
 
 --LINK1--
-# HF/cc-pVTZ Units=AU SCF=(Conventional,Converge=10)
+# MP2/cc-pVTZ Units=AU SCF=(Conventional,Converge=10) Checkpoint=gznh Guess=Read
 
-ZnH+, integrals on the integral file
+ZnH+, integrals on the integral file, and MP2 from them
 
 1 1
 Zn 0.0 0.0 0.0
