@@ -20,7 +20,7 @@ target_link_libraries(mrv_testpch PRIVATE GTest::gtest GTest::gmock)
 target_compile_options(mrv_testpch PRIVATE ${MRV_TEST_OPT})
 target_precompile_headers(mrv_testpch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
 
-# A test program's files compile in batches of six, each batch one
+# A test program's files compile in batches of twelve, each batch one
 # translation unit: the templates they share (the framework's assertions,
 # Eigen's solvers of the reference code, the fixtures' inline helpers) are
 # then instantiated and compiled once a batch rather than once a file, a
@@ -34,7 +34,7 @@ target_precompile_headers(mrv_testpch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <s
 function(mrv_test_pch tgt)
   target_compile_options(${tgt} PRIVATE ${MRV_TEST_OPT})
   target_precompile_headers(${tgt} REUSE_FROM mrv_testpch)
-  set_target_properties(${tgt} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  set_target_properties(${tgt} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
 endfunction()
 
 function(mrv_library name)

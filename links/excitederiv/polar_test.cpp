@@ -58,13 +58,13 @@ State state(const intfix::Mol3& M, int ISpin, const double* F = nullptr) {
   return s;
 }
 
-Mat sq(const std::vector<double>& V, int N) { return Eigen::Map<const Mat>(V.data(), N, N); }
+Mat sqmat(const std::vector<double>& V, int N) { return Eigen::Map<const Mat>(V.data(), N, N); }
 
 // The relaxed density of both spins (SCF part included).
 Mat prel(const State& S) {
   const scffix::Scf& w = S.w;
   return w.CA.leftCols(w.NA) * w.CA.leftCols(w.NA).transpose() + w.CB.leftCols(w.NB) * w.CB.leftCols(w.NB).transpose() +
-         sq(S.r.PRA, w.N) + sq(S.r.PRB, w.N);
+         sqmat(S.r.PRA, w.N) + sqmat(S.r.PRB, w.N);
 }
 
 TEST(CisSecPolar, PolarizabilityAgainstFieldDifferencesOfTheRelaxedDipole) {
@@ -133,10 +133,10 @@ TEST(CisSecPolar, PolarizabilityAgainstFieldDifferencesOfTheRelaxedDipole) {
       const Mat pa = w.CA.leftCols(na) * w.CA.leftCols(na).transpose(), pb = w.CB.leftCols(nb) * w.CB.leftCols(nb).transpose();
       std::vector<double> p6;
       if (iu == 1) {
-        p6 = pk(pa + sq(st.r.PRA, n));
-        for (double v : pk(pb + sq(st.r.PRB, n))) p6.push_back(v);
+        p6 = pk(pa + sqmat(st.r.PRA, n));
+        for (double v : pk(pb + sqmat(st.r.PRB, n))) p6.push_back(v);
       } else {
-        p6 = pk(pa + pb + sq(st.r.PRA, n) + sq(st.r.PRB, n));
+        p6 = pk(pa + pb + sqmat(st.r.PRA, n) + sqmat(st.r.PRB, n));
       }
       densto(6, IRwGDn, 6, 0, wlen(p6.size()), p6.data(), nullptr, 0);
     }

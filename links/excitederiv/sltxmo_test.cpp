@@ -25,18 +25,18 @@ using intfix::Mol3;
 const Mol3 Wat{"H2O", {8, 1, 1}, {{0, 0, 0.222593}, {0, 1.427624, -0.890370}, {0, -1.427624, -0.890370}}, 5, 5};
 const Mol3 NH2{"NH2", {7, 1, 1}, {{0, 0, 0.2829}, {0, 1.5266, -0.9903}, {0, -1.5266, -0.9903}}, 5, 4};
 
-struct Case {
+struct SltCase {
   const char* name;
   Mol3 mol;
   int4 iunres, code, nfc, mode;
 };
 
 TEST(SlTxMO, ResponseVectorsSolveTheirEquationsAndAvoidTheState) {
-  const Case cases[] = {{"water singlet", Wat, 0, 1, 0, 0},
+  const SltCase cases[] = {{"water singlet", Wat, 0, 1, 0, 0},
                         {"water triplet", Wat, 0, 2, 0, 0},
                         {"water singlet, frozen core in mode 4", Wat, 0, 1, 1, 4},
                         {"NH2 doublet", NH2, 1, 0, 0, 0}};
-  for (const Case& c : cases) {
+  for (const SltCase& c : cases) {
     SCOPED_TRACE(c.name);
     TestRwf rwf;
     int pd = 1, pf = 1;
