@@ -152,6 +152,7 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
   bool smeared = false;  // the last density had fractional occupations
   bool smprev = false;   // so had the one before it (that of the last energy)
   bool rstdis = false;   // DIIS starts again in the next cycle (after the smearing was ended)
+  bool scifrc = false;   // the next cycle computes the reaction field (the last one estimated it)
 
   for (;;) {
     // Density change, convergence test and extrapolation.
@@ -177,6 +178,14 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
       C.Mark = C.NNonEx;
       rstdis = false;
     }
+    if (conv && A.Sci && A.Sci->Est) {
+      // The last cycle estimated the reaction field: its energy is not the
+      // solvated one.  One more cycle computes the field, and the test
+      // decides again on the density it gives.
+      conv = false;
+      scifrc = true;
+    }
+    C.EstE = A.Sci && A.Sci->Est;
     const bool extrap = iextp != 0;
     ++ncyc;
     if (prt) {
@@ -331,11 +340,14 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     } else if (O.IPrint > 0) {
       std::printf(" 1/2 <PG(P)>=%s\n", fmtF(e2, 25, 12).c_str());
     }
-    if (A.Sci)
+    if (A.Sci) {
       // The reaction field of the solvent: half its term in each Fock
-      // matrix, its polarisation energy in the energy.
-      e2 += SCISCF(*A.Sci, O.IPrint, C.Stage, n, A.IPurD, A.IPurF, A.PA, O.RComp ? nullptr : A.PB, A.FA,
-                   O.RComp ? nullptr : A.FB, A.LFree - need);
+      // matrix, its polarisation energy in the energy; computed in the
+      // first cycle of a stage and every few cycles, estimated between.
+      e2 += SCICyc(*A.Sci, ncyc, C.First || scifrc, rms, O.IPrint, C.Stage, n, A.IPurD, A.IPurF, A.PA,
+                   O.RComp ? nullptr : A.PB, A.FA, O.RComp ? nullptr : A.FB, A.LFree - need);
+      scifrc = false;
+    }
     tstamp(1, "After SCRF");
 
     // Energy.
