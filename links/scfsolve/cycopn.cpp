@@ -153,6 +153,7 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
   bool smprev = false;   // so had the one before it (that of the last energy)
   bool rstdis = false;   // DIIS starts again in the next cycle (after the smearing was ended)
   bool scifrc = false;   // the next cycle computes the reaction field (the last one estimated it)
+  real8 errdis = 0.0;    // the largest element of the last cycle's DIIS error vector (0: no DIIS step)
 
   for (;;) {
     // Density change, convergence test and extrapolation.
@@ -178,12 +179,19 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
       C.Mark = C.NNonEx;
       rstdis = false;
     }
-    if (conv && A.Sci && A.Sci->Est) {
-      // The last cycle estimated the reaction field: its energy is not the
-      // solvated one.  One more cycle computes the field, and the test
-      // decides again on the density it gives.
+    // With the reaction field the SCF ends only on a cycle that computed
+    // it, and on one whose Fock matrix is that of its density: when the
+    // DIIS combination leans on cycles whose field was estimated, the
+    // density can stand still away from the solution.
+    const SciCnv sc = A.Sci ? scicnv(conv, *A.Sci, errdis, C.CurRMS) : SciCnv::Go;
+    if (sc != SciCnv::Go) {
       conv = false;
       scifrc = true;
+    }
+    if (sc == SciCnv::Restart) {
+      std::printf(" SCI-PCM: DIIS error%s of a computed field at convergence; the subspace starts again.\n",
+                  fmtD(errdis, 9, 2, 1).c_str());
+      C.Mark = C.NNonEx;
     }
     C.EstE = A.Sci && A.Sci->Est;
     const bool extrap = iextp != 0;
@@ -378,12 +386,14 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     if (O.RO) CmbFoc(6, O.IPrint, n, m, A.NAE, A.NBE, irwcmb, IRwCA, irws, A.FA, A.FB, v1, v2, scr);
 
     // DIIS.
+    errdis = 0.0;
     if (!extrap && C.UseDIIS) {
       hist[2] = hist[1];
       hist[1] = hist[0];
       const int4 ipr = std::max(O.IPrint, ipsave(0) == 0 ? 1 : 0);
       hist[0] = scfdis(6, ipr, O.MaxDIIS, O.DIISCtl, C.NDIIS, std::abs(O.DiagCh), n, m, IRwPA, irwfd,
                        O.Closed || O.RO ? 0 : IRwPB, O.Closed || O.RO ? 0 : IRwFB, irws, A.IRwX, !O.RO);
+      errdis = hist[0];
       if (C.NDIIS <= 1) hist[1] = hist[0];
       if (C.NDIIS <= 2) hist[2] = hist[1];
       tstamp(1, "After DIIS");

@@ -114,6 +114,13 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
 
 bool scifrs(int4 NCyc, int4 NFrsh1, bool Force) { return Force || NFrsh1 == 0 || NCyc - NFrsh1 >= SciEvery; }
 
+SciCnv scicnv(bool Conv, const SciStep& St, real8 ErrDIIS, real8 CrRMS) {
+  if (!Conv) return SciCnv::Go;
+  if (St.Est) return SciCnv::Field;
+  if (St.NEst > 0 && ErrDIIS > 100.0 * CrRMS) return SciCnv::Restart;
+  return SciCnv::Go;
+}
+
 real8 scithq(real8 RMS) { return std::clamp(1.0e-4 * RMS, 1.0e-12, 1.0e-9); }
 
 real8 sciest(const SciStep& St, wlen NTT, int4 N, const real8* P, real8* FH) {

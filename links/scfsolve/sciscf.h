@@ -40,6 +40,17 @@ constexpr int4 SciEvery = 3;
 // one (NFrsh1).
 bool scifrs(int4 NCyc, int4 NFrsh1, bool Force);
 
+// What the density test's verdict Conv becomes with the reaction field:
+// Go (the verdict stands), Field (the last cycle estimated the field: not
+// converged, the next cycle computes it) or Restart (not converged: the
+// last cycle computed the field, but its DIIS error ErrDIIS, the largest
+// element, is above 100 times the RMS criterion CrRMS after estimated
+// cycles, so the density stands still on a combination that leans on
+// them; the DIIS subspace starts again and the next cycle computes the
+// field).
+enum class SciCnv { Go, Field, Restart };
+SciCnv scicnv(bool Conv, const SciStep& St, real8 ErrDIIS, real8 CrRMS);
+
 // The accuracy of the charges (GetCGX's Thresh) for a cycle whose density
 // changed by RMS: 1e-4 RMS within [1e-12, 1e-9], so that the charges of the
 // converged density are solved far below the SCF's criterion and the

@@ -28,6 +28,35 @@ TEST(SciCycles, FieldComputedEveryThirdCycleOrWhenForced) {
   for (const Case& c : cases) EXPECT_EQ(scifrs(c.NCyc, c.NFrsh1, c.Force), c.Fresh) << c.NCyc << " " << c.NFrsh1;
 }
 
+// The density test's verdict with the reaction field: it stands without
+// estimates; after an estimated field the next cycle computes it; after
+// estimates a computed field whose DIIS error is far above the criterion
+// (the density standing still on estimated cycles) restarts the subspace.
+TEST(SciCycles, TheScfEndsOnlyOnAComputedSelfConsistentField) {
+  struct Case {
+    bool Conv, Est;
+    int4 NEst;
+    real8 Err;
+    SciCnv Want;
+  };
+  const real8 cr = 1.0e-8;
+  const Case cases[] = {
+      {false, true, 3, 1.0e-2, SciCnv::Go},     // not converged: nothing to change
+      {true, false, 0, 1.0e-4, SciCnv::Go},     // no estimates: DIIS as without the field
+      {true, true, 3, 1.0e-9, SciCnv::Field},   // the last field estimated
+      {true, false, 3, 1.15e-4, SciCnv::Restart},
+      {true, false, 3, 1.0e-6, SciCnv::Go},     // 100 times the criterion
+      {true, false, 3, 2.0e-8, SciCnv::Go},
+      {true, false, 3, 0.0, SciCnv::Go},        // no DIIS step in the last cycle
+  };
+  for (const Case& c : cases) {
+    SciStep st;
+    st.Est = c.Est;
+    st.NEst = c.NEst;
+    EXPECT_EQ(scicnv(c.Conv, st, c.Err, cr), c.Want) << c.Conv << c.Est << c.NEst << " " << c.Err;
+  }
+}
+
 // The accuracy of the charges follows the density change within its bounds.
 TEST(SciCycles, AccuracyOfTheChargesFollowsTheDensityChange) {
   EXPECT_DOUBLE_EQ(scithq(2.0), 1.0e-9);   // the first cycle: no change yet
