@@ -132,7 +132,7 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G) {
   eachgq(g1, [&](int g2, int g3, int g4) {
     const bool same = g1 == g3 && g2 == g4;
     const double q = es.GQ[g1 * ng + g2] * es.GQ[g3 * ng + g4];
-    if (es.GSp[g1 * (g1 + 1) / 2 + g2].Own && es.GSp[g3 * (g3 + 1) / 2 + g4].Own) {
+    if (osown(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4])) {
       // Two pairs of the suite's kernel: the whole block of the four groups at once.
       const bool on = q > 0.0 && q >= thr;
       if (on) erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());

@@ -16,11 +16,10 @@ namespace mrv {
 // (ij|kl) with ij >= kl is stored at ij(ij-1)/2 + kl (1-based), NB6TT(NB6TT+1)/2
 // reals in all.  Quartets whose Schwarz bound is below Cutoff (<= 0:
 // 1.0D-14) are stored as zeros.  Every element is written once (R need not
-// be cleared).  Groups of s, p and d shells (an sp shell of the basis file or
-// the contractions of a general contraction one group) come from the suite's own
-// kernel where both pairs of the quartet are pairs it takes (f with s and
-// p, s, p and d with one another), the rest from libint2, as in the direct
-// builds.
+// be cleared).  The quartets of groups of shells (an sp shell of the basis
+// file or the contractions of a general contraction one group) that osown
+// gives the suite's own kernel (erios.h) come from it, the rest from
+// libint2, as in the direct builds.
 void erican(int IPurD, int IPurF, real8 Cutoff, real8* R);
 
 // erican in units that may run in any order and on any process: unit G

@@ -1,10 +1,11 @@
-// Integrals over s, p and d shells: the Obara-Saika vertical recurrence on
+// Integrals over shells up to f: the Obara-Saika vertical recurrence on
 // the first centre of each pair for every primitive quartet, the
 // contraction, then the horizontal recurrences that move angular momentum
 // to the second centres; the Boys function from a table of Taylor expansions.
 #include "util/ints/erios.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -20,10 +21,11 @@ namespace {
 // Between grid points F_m(T_k + d) = sum over i of F_(m+i)(T_k) (-d)^i / i!,
 // |d| <= h/2; the first term left out is below 1.0D-17 of F_m.  From TMax on,
 // sqrt(pi/T)/2 and its upward recurrence are exact to double precision for
-// m <= 8 (the terms left out carry exp(-T)).
-constexpr int MaxM = 8, NTay = 8, NJ = MaxM + NTay + 1;
-constexpr double BoysH = 0.1, TMax = 60.0;
-constexpr int NGrid = 601;
+// m <= 8 (the terms left out carry exp(-T)); from TMax12 on for m <= 12
+// (at T = 60 they would still be 2.0D-14 of F_12).
+constexpr int MaxM = 12, NTay = 8, NJ = MaxM + NTay + 1;
+constexpr double BoysH = 0.1, TMax = 60.0, TMax12 = 80.0;
+constexpr int NGrid = 801;
 
 struct BoysTab {
   double F[NGrid][NJ];
@@ -55,7 +57,7 @@ const BoysTab& boystab() {
 
 // F_m(T) times Pf for m = 0 .. L.
 inline void boyspf(int L, double T, double Pf, double* F) {
-  if (T < TMax) {
+  if (T < (L <= 8 ? TMax : TMax12)) {
     const int g = static_cast<int>(T * (1.0 / BoysH) + 0.5);
     const double d = g * BoysH - T;  // minus the distance from the grid point
     double pw[NTay + 1];
@@ -75,10 +77,9 @@ inline void boyspf(int L, double T, double Pf, double* F) {
 }
 
 // ---------------------------------------------------------------------------
-// Cartesian components of levels 0 to 4 (la + lb of a pair: s, p and d
-// with one another, f with s and p), each level in libint2's order (x
-// exponent falling, then y falling).
-constexpr int NCmp = 35;
+// Cartesian components of levels 0 to 6 (la + lb of a pair of shells up to
+// f), each level in libint2's order (x exponent falling, then y falling).
+constexpr int NCmp = 84;
 constexpr int ncl(int l) { return (l + 1) * (l + 2) * (l + 3) / 6; }  // components of levels 0 .. l
 constexpr int fst(int l) { return l * (l + 1) * (l + 2) / 6; }        // first component of level l
 
@@ -97,12 +98,12 @@ struct CTab {
   int gpr[NCmp] = {};     // two less along dir, -1 if none
   int gc[NCmp] = {};      // exponent along dir less one (the grandparent's factor)
   int dec[NCmp][3] = {};  // one less along x, y, z, -1 if none
-  int inc[NCmp][3] = {};  // one more along x, y, z (levels 0 to 3)
+  int inc[NCmp][3] = {};  // one more along x, y, z (levels 0 to 5)
 };
 
 constexpr CTab mkctab() {
   CTab t;
-  for (int l = 0; l <= 4; ++l)
+  for (int l = 0; l <= 6; ++l)
     for (int a = l; a >= 0; --a)
       for (int b = l - a; b >= 0; --b) {
         const int c = l - a - b, g = cidx(a, b, c);
@@ -122,7 +123,7 @@ constexpr CTab mkctab() {
           dn[i] -= 1;
           up[i] += 1;
           t.dec[g][i] = e[i] > 0 ? cidx(dn[0], dn[1], dn[2]) : -1;
-          t.inc[g][i] = l < 4 ? cidx(up[0], up[1], up[2]) : -1;
+          t.inc[g][i] = l < 6 ? cidx(up[0], up[1], up[2]) : -1;
         }
       }
   return t;
@@ -183,6 +184,49 @@ inline void vrr(const V2* F, const double* PA, const V2* WP, const V2* QC, const
   (std::make_integer_sequence<int, NF - 1>{});
 }
 
+// Products of bra and ket components up to which vrr is unrolled ((dd|dd),
+// 35 x 35); beyond, the unrolled code would be large to compile and to hold
+// in the instruction cache, and vrrgen runs the same recurrences with the
+// table read at run time.
+constexpr int VrrUnroll = 35 * 35;
+
+// The recurrences of vrr with the components' table read at run time: the
+// same terms in the same order.
+template <int LB, int LK>
+void vrrgen(const V2* F, const double* PA, const V2* WP, const V2* QC, const V2* WQ, double o2z, V2 roz, V2 o2e,
+            V2 roe, V2 o2s, VrrW<LB + LK, ncl(LB), ncl(LK)>& W) {
+  constexpr int L = LB + LK, NE = ncl(LB), NF = ncl(LK);
+  for (int m = 0; m <= L; ++m) W[m][0][0] = F[m];
+  for (int c = 1; c < NE; ++c) {
+    const int i = CT.dir[c], p = CT.par[c], g = CT.gpr[c], mm = L - CT.lev[c];
+    const double gf = CT.gc[c] * o2z;
+    if (g >= 0) {
+      for (int m = 0; m <= mm; ++m) {
+        V2 v = PA[i] * W[m][p][0] + WP[i] * W[m + 1][p][0];
+        v += gf * (W[m][g][0] - roz * W[m + 1][g][0]);
+        W[m][c][0] = v;
+      }
+    } else {
+      for (int m = 0; m <= mm; ++m) W[m][c][0] = PA[i] * W[m][p][0] + WP[i] * W[m + 1][p][0];
+    }
+  }
+  for (int d = 1; d < NF; ++d) {
+    const int j = CT.dir[d], p = CT.par[d], g = CT.gpr[d], ld = CT.lev[d];
+    const V2 gf = CT.gc[d] * o2e;
+    // The bra components by level: those above L - ld have nothing to make.
+    for (int c = 0; c < ncl(L - ld) && c < NE; ++c) {
+      const int k = CT.dec[c][j], mm = L - CT.lev[c] - ld;
+      const V2 xf = CT.ex[c][j] * o2s;
+      for (int m = 0; m <= mm; ++m) {
+        V2 v = QC[j] * W[m][c][p] + WQ[j] * W[m + 1][c][p];
+        if (g >= 0) v += gf * (W[m][c][g] - roe * W[m + 1][c][g]);
+        if (k >= 0) v += xf * W[m + 1][k][p];
+        W[m][c][d] = v;
+      }
+    }
+  }
+}
+
 // The horizontal recurrence (a, b + 1_i| = (a + 1_i, b| + AB_i (a, b|, with
 // AB = A - B, in two forms: on rows of a block (bra, each entry a vector of
 // the ket components) and on single values (ket).  Both are templates on
@@ -190,8 +234,8 @@ inline void vrr(const V2* F, const double* PA, const V2* WP, const V2* QC, const
 // look-ups are known at compile time; a' and b' below count the components
 // within their levels.
 
-// The longest row: the ket components of levels 1 to 4 (a pair of p and f).
-constexpr int MaxNw = ncl(4) - fst(1);
+// The longest row: the ket components of levels 3 to 6 (a pair of f shells).
+constexpr int MaxNw = ncl(6) - fst(3);
 
 // One step of the recurrence on rows: (a, b| for the components b of level
 // K and NA components a (from fst(La)) from (a, b'| of level K - 1 (b' one
@@ -274,15 +318,15 @@ void hrrket(const double* AB, const double* Rows, int Rs, int Na, int Nb, double
 
 using HrrRow = void (*)(const double*, const double*, int, int, double*);
 using HrrKet = void (*)(const double*, const double*, int, int, int, double*, long, long, int);
-// Indexed [la][lb] for la + lb <= 4 (null elsewhere).
+// Indexed [la][lb] (no row recurrence for lb = 0).
 constexpr HrrRow HrrRows[4][4] = {{nullptr, hrrrow<0, 1>, hrrrow<0, 2>, hrrrow<0, 3>},
                                   {nullptr, hrrrow<1, 1>, hrrrow<1, 2>, hrrrow<1, 3>},
-                                  {nullptr, hrrrow<2, 1>, hrrrow<2, 2>, nullptr},
-                                  {nullptr, hrrrow<3, 1>, nullptr, nullptr}};
+                                  {nullptr, hrrrow<2, 1>, hrrrow<2, 2>, hrrrow<2, 3>},
+                                  {nullptr, hrrrow<3, 1>, hrrrow<3, 2>, hrrrow<3, 3>}};
 constexpr HrrKet HrrKets[4][4] = {{hrrket<0, 0>, hrrket<0, 1>, hrrket<0, 2>, hrrket<0, 3>},
                                   {hrrket<1, 0>, hrrket<1, 1>, hrrket<1, 2>, hrrket<1, 3>},
-                                  {hrrket<2, 0>, hrrket<2, 1>, hrrket<2, 2>, nullptr},
-                                  {hrrket<3, 0>, hrrket<3, 1>, nullptr, nullptr}};
+                                  {hrrket<2, 0>, hrrket<2, 1>, hrrket<2, 2>, hrrket<2, 3>},
+                                  {hrrket<3, 0>, hrrket<3, 1>, hrrket<3, 2>, hrrket<3, 3>}};
 
 inline int nfun(int l) { return (l + 1) * (l + 2) / 2; }
 
@@ -346,7 +390,19 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
   V2* const X = scratch(xbuf, static_cast<std::size_t>(ikb));
   const bool b1 = nbc == 1, k1 = nkc == 1;
   bool addi = false;
-  VrrW<L, NE, NF> W;
+  // The recurrences' values: on the stack for the unrolled classes, in
+  // scratch of the thread for the larger ones ((ff|ff) takes 1.5 MB).
+  constexpr bool unr = NE * NF <= VrrUnroll;
+  using WT = VrrW<L, NE, NF>;
+  std::conditional_t<unr, WT, char> wloc;
+  WT* wp = nullptr;
+  if constexpr (unr) {
+    wp = &wloc;
+  } else {
+    thread_local std::vector<V2> wbuf;
+    wp = reinterpret_cast<WT*>(scratch(wbuf, sizeof(WT) / sizeof(V2)));
+  }
+  WT& W = *wp;
   V2 F[L + 1];
   for (int p = 0; p < Bra.NP; ++p) {
     const double zeta = Bra.Zeta[p], kb = Bra.K[p] * (b1 ? Bra.W[0][p] : 1.0), kwb = Bra.KW[p];
@@ -377,7 +433,10 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
         roz[l] = eta * os, o2e[l] = 0.5 / eta, roe[l] = zeta * os, o2s[l] = 0.5 * os;
         for (int k = 0; k < nkc; ++k) wk[k][l] = l < nl ? (k1 ? 1.0 : Ket.W[k][q]) : 0.0;
       }
-      vrr<LB, LK>(F, PA, wp, qc, wq, 0.5 / zeta, roz, o2e, roe, o2s, W);
+      if constexpr (unr)
+        vrr<LB, LK>(F, PA, wp, qc, wq, 0.5 / zeta, roz, o2e, roe, o2s, W);
+      else
+        vrrgen<LB, LK>(F, PA, wp, qc, wq, 0.5 / zeta, roz, o2e, roe, o2s, W);
       for (int k = 0; k < nkc; ++k) axpyblk2<NF>(adds, wk[k], &W[0][0][0], X + k * ik, e0, NE, klo[k], khi[k]);
       adds = true;
       nl = 0;
@@ -404,7 +463,7 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
   // ket of each row, into the block.
   const int n2 = Bra.NF2, n3 = Ket.NF1, n4 = Ket.NF2;
   const long n34 = static_cast<long>(n3) * n4;
-  double bt[36 * MaxNw];
+  double bt[100 * MaxNw];
   for (int b = 0; b < nbc; ++b) {
     const int la = Bra.La[b], lb = Bra.Lb[b];
     const int o1 = Bra.Oa[b], o2 = Bra.Ob[b];
@@ -426,35 +485,21 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
 }
 
 using QFun = void (*)(const OSPair&, const OSPair&, double, double*);
-template <int LB>
-constexpr QFun qrow(int LK) {
-  switch (LK) {
-    case 0:
-      return quartet<LB, 0>;
-    case 1:
-      return quartet<LB, 1>;
-    case 2:
-      return quartet<LB, 2>;
-    case 3:
-      return quartet<LB, 3>;
-    default:
-      return quartet<LB, 4>;
-  }
+// The classes by the levels of bra and ket, [LB][LK]: where either reaches 5
+// (a pair of f with d or f) only those with the higher level on the bra
+// (erios turns the others round).
+template <int LB, int LK>
+constexpr QFun qent() {
+  if constexpr (LK > LB && LK >= 5)
+    return nullptr;
+  else
+    return quartet<LB, LK>;
 }
-QFun qfun(int LB, int LK) {
-  switch (LB) {
-    case 0:
-      return qrow<0>(LK);
-    case 1:
-      return qrow<1>(LK);
-    case 2:
-      return qrow<2>(LK);
-    case 3:
-      return qrow<3>(LK);
-    default:
-      return qrow<4>(LK);
-  }
+template <int... I>
+constexpr std::array<QFun, 49> qtab(std::integer_sequence<int, I...>) {
+  return {qent<I / 7, I % 7>()...};
 }
+constexpr std::array<QFun, 49> QTab = qtab(std::make_integer_sequence<int, 49>{});
 
 }  // namespace
 
@@ -466,19 +511,13 @@ int osnf(const OSShl& S) {
 
 void boysf(int MMax, double T, double* F) { boyspf(std::min(MMax, MaxM), T, 1.0, F); }
 
-bool osown(const OSShl& S1, const OSShl& S2) {
-  if (S1.L.empty() || S2.L.empty()) return false;
-  const int l1 = *std::max_element(S1.L.begin(), S1.L.end()), l2 = *std::max_element(S2.L.begin(), S2.L.end());
-  if (l1 + l2 > 4) return false;
-  // f with p: libint2 is as fast for a pair of single shells (measured on
-  // benzene in cc-pVTZ), the kernel faster where it passes the primitives
-  // once for several shells (scandium's general contractions).
-  return std::max(l1, l2) < 3 || l1 + l2 <= 3 || S1.L.size() * S2.L.size() > 1;
-}
+int oskey(const OSPair& P) { return P.Made ? 2 * P.NP + (P.La.size() > 1 ? 1 : 0) : -1; }
+
+bool osown(const OSPair& Bra, const OSPair& Ket) { return osown(oskey(Bra), oskey(Ket)); }
 
 void ospair(const OSShl& S1, const OSShl& S2, OSPair& Out) {
   Out = OSPair{};
-  Out.Own = true;
+  Out.Made = true;
   double ab2 = 0.0;
   for (int x = 0; x < 3; ++x) {
     Out.AB[x] = S1.O[x] - S2.O[x];
@@ -535,16 +574,18 @@ void erios(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
   // the pairs the other way round (Ket|Bra) fewer runs may do, the lanes
   // less often half empty; the block is then transposed.
   auto runs = [](const OSPair& X, const OSPair& Y) { return X.NP * ((Y.NP + 1) / 2); };
-  if (runs(Ket, Bra) < runs(Bra, Ket)) {
+  const int lb = Bra.LMax1 + Bra.LMax2, lk = Ket.LMax1 + Ket.LMax2;
+  const bool turn = std::max(lb, lk) >= 5 && lb != lk ? lk > lb : runs(Ket, Bra) < runs(Bra, Ket);
+  if (turn) {
     const long n12 = static_cast<long>(Bra.NF1) * Bra.NF2, n34 = static_cast<long>(Ket.NF1) * Ket.NF2;
     thread_local std::vector<double> tb;
     double* const t = scratch(tb, static_cast<std::size_t>(n12 * n34));
-    qfun(Ket.LMax1 + Ket.LMax2, Bra.LMax1 + Bra.LMax2)(Ket, Bra, Prec, t);
+    QTab[lk * 7 + lb](Ket, Bra, Prec, t);
     for (long i = 0; i < n12; ++i)
       for (long j = 0; j < n34; ++j) Out[i * n34 + j] = t[j * n12 + i];
     return;
   }
-  qfun(Bra.LMax1 + Bra.LMax2, Ket.LMax1 + Ket.LMax2)(Bra, Ket, Prec, Out);
+  QTab[lb * 7 + lk](Bra, Ket, Prec, Out);
 }
 
 }  // namespace mrv

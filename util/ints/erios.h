@@ -1,5 +1,5 @@
-// Two-electron integrals over s, p and d shells for the Coulomb and
-// exchange builds of the integral layer (util/ints/fockjs.cpp).
+// Two-electron integrals over shells up to f for the Coulomb and exchange
+// builds of the integral layer (util/ints/fockjs.cpp).
 //
 // A shell here is a group of sub-shells on one centre that share their
 // exponents: the s and p shells that /B/ stores for a shared-exponent sp
@@ -49,7 +49,7 @@ struct OSPair {
   // i * (sub-shells of S2) + j: their angular momenta and first functions
   // within either shell.
   std::vector<int> La, Lb, Oa, Ob;
-  bool Own = false;                 // made by ospair: erios takes the pair
+  bool Made = false;                // made by ospair: erios can compute the pair
   double AB[3] = {0.0, 0.0, 0.0};   // A - B
   int NP = 0;                       // primitive pairs kept
   std::vector<double> Zeta, P, PA;  // P and PA as x, y, z per pair
@@ -59,11 +59,27 @@ struct OSPair {
   std::vector<std::vector<double>> W;
 };
 
-// A pair of shells erios takes: s, p and d with one another, f with s, and
-// f with p where either is a group of several shells (libint2 is as fast
-// for single f and p shells); pairs of f with d or f are libint2's.
-bool osown(const OSShl& S1, const OSShl& S2);
+// The pair data of two shells (groups of shells up to f).
 void ospair(const OSShl& S1, const OSShl& S2, OSPair& Out);
+
+// Whether erios computes the quartet of two pairs where libint2 could
+// (both made by ospair): where it is the faster, measured class by class
+// (bench/README.md, "Benzene RHF/cc-pVTZ: f pairs in the suite's kernel,
+// the kept blocks").  That depends on the work a pass over the primitives
+// shares, not on the angular momenta: with a group of several shells in
+// either pair, from 3 primitive quartets on; otherwise from 17.  Below,
+// libint2's code for a single quartet is the faster (up to 2.5 times for
+// uncontracted shells).
+bool osown(const OSPair& Bra, const OSPair& Ket);
+// The same from the keys of the two pairs (oskey), for a loop over many
+// quartets: a key is -1 for a pair not made, else twice its primitive
+// pairs, plus one for a group of several shells.
+int oskey(const OSPair& P);
+inline bool osown(int Key12, int Key34) {
+  if (Key12 < 0 || Key34 < 0) return false;
+  const long k = static_cast<long>(Key12 >> 1) * (Key34 >> 1);
+  return ((Key12 | Key34) & 1) != 0 ? k >= 3 : k >= 17;
+}
 
 // The block (S1 S2|S3 S4) of the pairs Bra = (S1, S2) and Ket = (S3, S4),
 // function of S1 slowest, of S4 fastest, into Out (osnf(S1) ... osnf(S4)
@@ -71,7 +87,7 @@ void ospair(const OSShl& S1, const OSShl& S2, OSPair& Out);
 // are skipped.
 void erios(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out);
 
-// The Boys function F_m(T) for m = 0 .. MMax (MMax <= 8) into F.
+// The Boys function F_m(T) for m = 0 .. MMax (MMax <= 12) into F.
 void boysf(int MMax, double T, double* F);
 
 }  // namespace mrv

@@ -100,7 +100,7 @@ EriSet& eriset(const CvBas& C) {
     for (int h = 0; h <= g; ++h)
       if (x.GQ[g * ng + h] > 0.0) {
         x.GKL[g].push_back(h);
-        if (x.Grp[g].Own && x.Grp[h].Own && osown(x.Grp[g].Shl, x.Grp[h].Shl))
+        if (x.Grp[g].Own && x.Grp[h].Own)
           ospair(x.Grp[g].Shl, x.Grp[h].Shl, x.GSp[g * (g + 1) / 2 + h]);
       }
   x.Gen = C.Gen;

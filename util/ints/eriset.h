@@ -20,9 +20,9 @@ namespace mrv {
 // consecutive shells up to f on one centre with the same exponents are one
 // group (an sp shell of the basis file, the contractions of a general
 // contraction; at most OSMaxSub), any other shell a group of its own.
-// Groups up to f carry the shell for erios, which takes the pairs of them
-// that osown allows (GSp's Own); the quartets of other pairs are left to
-// libint2.
+// Groups up to f carry the shell for erios, with the pair data of every two
+// of them (GSp); osown decides which of their quartets erios computes, the
+// rest are left to libint2.
 struct OSGrp {
   int First = 0, NSub = 1;  // first shell (0-based) and shells in the group
   bool Own = false;         // erios may compute quartets of it
@@ -40,7 +40,7 @@ struct EriSet {
   std::vector<int> GOff6, GNC;        // first Cartesian component and Cartesian components of each group
   std::vector<double> GQ;             // Schwarz bound of each pair of groups, NG x NG
   std::vector<std::vector<int>> GKL;  // for each group: the groups <= it with a non-zero bound, ascending
-  std::vector<OSPair> GSp;            // pair data of two groups G >= H at G(G+1)/2 + H (Own: erios takes it)
+  std::vector<OSPair> GSp;            // pair data of two groups G >= H at G(G+1)/2 + H (Made: up to f)
   long MaxBlk = 0;                    // reals of the largest block of four groups (erios's output)
 };
 

@@ -16,22 +16,24 @@ EriSto& cur() {
 }
 
 // Calls Fn(g1, g2, words) for every unit in the order of the build's loop
-// with the words of its kept blocks: those of two pairs of the suite's
-// kernel whose bound reaches S0, in the order the loop meets them.
+// with the words of its kept blocks: those of two pairs the suite's kernel
+// can compute (every pair of shells up to f, whether or not a recomputing
+// build takes the kernel for it) whose bound reaches S0, in the order the
+// loop meets them.
 template <class F>
 void eachku(const EriSet& Es, double S0, F&& Fn) {
   const int ng = static_cast<int>(Es.Grp.size());
   for (int g1 = 0; g1 < ng; ++g1)
     for (int g2 : Es.GKL[g1]) {
       long w = 0;
-      if (Es.GSp[g1 * (g1 + 1) / 2 + g2].Own) {
+      if (Es.GSp[g1 * (g1 + 1) / 2 + g2].Made) {
         const double q12 = Es.GQ[g1 * ng + g2];
         const long n12 = static_cast<long>(Es.GNC[g1]) * Es.GNC[g2];
         for (int g3 = 0; g3 <= g1; ++g3) {
           const int g4max = g3 == g1 ? g2 : g3;
           for (int g4 : Es.GKL[g3]) {
             if (g4 > g4max) break;
-            if (Es.GSp[g3 * (g3 + 1) / 2 + g4].Own && q12 * Es.GQ[g3 * ng + g4] >= S0)
+            if (Es.GSp[g3 * (g3 + 1) / 2 + g4].Made && q12 * Es.GQ[g3 * ng + g4] >= S0)
               w += n12 * Es.GNC[g3] * Es.GNC[g4];
           }
         }

@@ -1,13 +1,14 @@
 // A store of the significant integral blocks for the recomputing (direct)
 // Coulomb and exchange build: where the whole canonical array does not fit
-// in memory (or is not wanted), the blocks of four groups of shells that the
-// suite's kernel computes and whose Schwarz bound reaches a fixed threshold
+// in memory (or is not wanted), the blocks of four groups of shells up to f
+// (computed by the suite's kernel, also where a recomputing build would take
+// libint2 for them) whose Schwarz bound reaches a fixed threshold
 // are kept in a region of the caller's memory the first time a build meets
 // them, and read back in every later build instead of being recomputed.
 // The build (fockjs.h) still screens each block by its bound times the
 // density it meets, so a density change skips as much as before; blocks
-// below the store's threshold, and quartets of libint2, are computed as
-// without a store.
+// below the store's threshold, and quartets with a shell above f, are
+// computed as without a store.
 #pragma once
 
 #include <vector>

@@ -140,15 +140,15 @@ void eriuni(int IPurD, int IPurF, real8 Cutoff, const std::function<void(int, in
   e.setprec(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * thr));
   const double prec = e.prec();
   const MonoMap mm = monomap(cb);
-  std::vector<double> t1(CvMax * CvMax * CvMax * CvMax), t2(t1.size()), blk(es.MaxBlk), sub(1296);
+  std::vector<double> t1(CvMax * CvMax * CvMax * CvMax), t2(t1.size()), blk(es.MaxBlk), sub(t1.size());
   // Each unique quartet of groups (as erican takes them); within it each
-  // unique shell quartet whose Schwarz bound reaches Thr.  Groups of s, p and
-  // d shells come from the suite's own kernel as one block, the rest from
+  // unique shell quartet whose Schwarz bound reaches Thr.  The quartets osown
+  // gives the suite's own kernel come from it as one block, the rest from
   // libint2 shell quartet by shell quartet.
   for (int g1 = 0; g1 < ng; ++g1) {
     eachgq(g1, [&](int g2, int g3, int g4) {
       if (es.GQ[g1 * ng + g2] * es.GQ[g3 * ng + g4] < thr) return;
-      const bool own = es.GSp[g1 * (g1 + 1) / 2 + g2].Own && es.GSp[g3 * (g3 + 1) / 2 + g4].Own;
+      const bool own = osown(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4]);
       const int n2 = es.GNC[g2], n3 = es.GNC[g3], n4 = es.GNC[g4];
       bool done = false;  // the group block computed (on the first shell quartet that needs it)
       eachsq(es, g1, g2, g3, g4, [&](int s1, int s2, int s3, int s4) {

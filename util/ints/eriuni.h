@@ -15,10 +15,9 @@ namespace mrv {
 // quartets whose Schwarz bound is below Cutoff (<= 0: 1.0D-14) are left
 // out, and so is every integral whose magnitude is below it.  The order of
 // the calls is that of the shell quartets (not canonical order overall).
-// Quartets of two pairs of groups the suite's own kernel takes (erios.h,
-// osown: f with s and p, s, p and d with one another; an sp shell of the
-// basis file or a general contraction one group, as erican takes them) come
-// from that kernel, the rest from libint2.
+// Quartets of groups that osown gives the suite's own kernel (erios.h; an
+// sp shell of the basis file or a general contraction one group, as erican
+// takes them) come from that kernel, the rest from libint2.
 void eriuni(int IPurD, int IPurF, real8 Cutoff, const std::function<void(int, int, int, int, real8)>& Put);
 
 }  // namespace mrv

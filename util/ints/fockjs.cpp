@@ -1,9 +1,9 @@
 // The Coulomb and exchange build (fockjs, and fockjk through it): each
 // density's symmetric part and, when it has one, its antisymmetric part go
 // over to the Cartesian components (jkcv.h), the unique quartets that the
-// screening keeps come from the suite's kernel (erios.h, pairs of groups of
-// s, p and d shells with one another, f with s and p) or from libint2
-// (lbint.h, the other pairs), each is contracted with the densities as it
+// screening keeps come from the suite's kernel (erios.h, the quartets of
+// groups of shells that osown gives it) or from libint2 (lbint.h, the
+// others), each is contracted with the densities as it
 // comes (jkdig.h), and the results go back to the basis as used.
 //
 // Of the eight terms that an integral of a unique quartet gives an exchange
@@ -108,11 +108,12 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
   };
   const double prec = e.prec();
   std::vector<double> blk(es.MaxBlk);
-  // Which pairs of groups the suite's kernel takes, in bytes of their own
-  // (the flag of the pair data, read for every block of the loop, lies a
-  // cache line or more apart from the next).
-  std::vector<char> ownp(es.GSp.size());
-  for (std::size_t p = 0; p < ownp.size(); ++p) ownp[p] = es.GSp[p].Own;
+  // The keys of the pairs of groups that decide which kernel takes a
+  // quartet (oskey; -1: libint2 alone), in an array of their own (the pair
+  // data, read for every block of the loop, lie a cache line or more apart
+  // from the next).
+  std::vector<int> keyp(es.GSp.size());
+  for (std::size_t p = 0; p < keyp.size(); ++p) keyp[p] = oskey(es.GSp[p]);
   // The store of the significant blocks (eristo.h), when one is registered
   // for this basis: a unit it keeps is filled the first time a build meets
   // it (its flag set once all its blocks are written) and read afterwards.
@@ -122,7 +123,7 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
     const OSGrp& G1 = es.Grp[g1];
     const OSGrp& G2 = es.Grp[g2];
     const double q12 = es.GQ[g1 * ng + g2];
-    const bool own12 = ownp[g1 * (g1 + 1) / 2 + g2];
+    const int key12 = keyp[g1 * (g1 + 1) / 2 + g2];
     const long soff = sto != nullptr ? sto->Off[g1 * ng + g2] : -1;
     const bool kept = soff >= 0;
     real8* const sflag = kept ? sto->Base + (g1 * ng + g2) : nullptr;
@@ -135,11 +136,12 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
       for (int g4 : es.GKL[g3]) {
         if (g4 > g4max) break;
         const double q = q12 * es.GQ[g3 * ng + g4];
-        const bool own = own12 && ownp[g3 * (g3 + 1) / 2 + g4];
+        const int key34 = keyp[g3 * (g3 + 1) / 2 + g4];
         const bool need = q * dens(gdm.data(), ng, g1, g2, g3, g4) >= Thr;
-        if (kept && own && q >= sto->S0) {
-          // A kept block: computed into the store when the unit is being
-          // filled, read from it otherwise.
+        if (kept && key12 >= 0 && key34 >= 0 && q >= sto->S0) {
+          // A kept block: computed into the store by the suite's kernel
+          // when the unit is being filled (whichever kernel a recomputing
+          // build would take: it is computed once), read from it otherwise.
           double* b = sblk;
           sblk += static_cast<long>(es.GNC[g1]) * es.GNC[g2] * es.GNC[g3] * es.GNC[g4];
           if (fill) erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], sto->Prec, b);
@@ -151,7 +153,7 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
         }
         if (!need) continue;
         const OSGrp& G4 = es.Grp[g4];
-        if (own) {
+        if (osown(key12, key34)) {
           // Two pairs of the suite's kernel: the whole block of the four groups at once.
           erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
           const double fac = (g1 == g2 ? 1.0 : 2.0) * (g3 == g4 ? 1.0 : 2.0) * (g1 == g3 && g2 == g4 ? 1.0 : 2.0);
@@ -201,8 +203,8 @@ std::vector<double> jkcost(const EriSet& es, double Thr) {
     for (int g2 : es.GKL[g1]) {
       q.push_back(es.GQ[g1 * ng + g2]);
       w.push_back(static_cast<double>(es.GNC[g1]) * es.GNC[g2]);
-      const bool own = es.GSp[g1 * (g1 + 1) / 2 + g2].Own;
-      np.push_back(own ? es.GSp[g1 * (g1 + 1) / 2 + g2].NP : 0.0);
+      const OSPair& p = es.GSp[g1 * (g1 + 1) / 2 + g2];
+      np.push_back(p.Made ? p.NP : 0.0);
     }
   const int nu = static_cast<int>(q.size());
   std::vector<int> byq(nu), rank(nu);

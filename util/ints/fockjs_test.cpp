@@ -24,8 +24,9 @@ using namespace intfix;
 using Eigen::MatrixXd;
 
 // Water with its two equal hydrogens (equal bounds: ties in the ranking),
-// an f shell on oxygen (groups left to libint2, no primitive pairs in the
-// cost) and a hydrogen atom 9 bohr away (pairs with small bounds), 6-31G*.
+// an f shell on oxygen (its quartets from either kernel, as their
+// primitives decide) and a hydrogen atom 9 bohr away
+// (pairs with small bounds), 6-31G*.
 int setup(int& purd, int& purf) {
   atoms({{8, {0.0, 0.0, -0.124038860}},
          {1, {0.0, 1.431430901, 0.984293362}},
@@ -50,9 +51,9 @@ TEST_F(IntFix, SplitCostCountsTheQuartetsTheScreeningKeeps) {
   std::vector<Unit> units;
   for (int g1 = 0; g1 < ng; ++g1)
     for (int g2 : es.GKL[g1]) {
-      const bool own = es.GSp[g1 * (g1 + 1) / 2 + g2].Own;
+      const OSPair& p = es.GSp[g1 * (g1 + 1) / 2 + g2];
       units.push_back({es.GQ[g1 * ng + g2], static_cast<double>(es.GNC[g1]) * es.GNC[g2],
-                       own ? static_cast<double>(es.GSp[g1 * (g1 + 1) / 2 + g2].NP) : 0.0});
+                       p.Made ? static_cast<double>(p.NP) : 0.0});
     }
   ASSERT_GT(units.size(), 50u);
   int partial = 0;  // units whose ket pairs the screening keeps in part

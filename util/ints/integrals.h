@@ -16,8 +16,8 @@
 //
 // Inside, the work is done on Cartesian shells (cvbas.h: the conversion to
 // the suite's component order, pure functions and normalisation) by libint2
-// (lbint.h) and, for the two-electron integrals over s, p and d shells of
-// the Coulomb and exchange build, by the suite's own kernel (erios.h).  The
+// (lbint.h) and, for the two-electron integrals of the Coulomb and exchange
+// build where it is the faster, by the suite's own kernel (erios.h).  The
 // build itself: the two-electron set-up of a basis (eriset.h), the
 // densities in and results out (jkcv.h), the contraction of each block
 // (jkdig.h), the quartet loop (fockjs.cpp).
