@@ -28,6 +28,7 @@ struct EriSto {
   double Prec = 0.0;       // the kernel's primitive screening of the kept blocks
   int NG = 0;              // groups of shells
   std::vector<long> Off;   // first word of each unit (bra group pair g1 g2 at g1 NG + g2), -1: not kept
+  std::vector<char> All;   // per unit: every block of groups up to f kept (1), or those osown gives the kernel (0)
   long Words = 0;          // words of the region in use
 };
 
@@ -38,8 +39,12 @@ long erisln(const CvBas& C, double S0);
 // Registers Cap words at Base as the store of the basis C for the builds
 // that follow in this process and in processes it forks (Base must then lie
 // in memory shared with them, so that what a child fills is read by the
-// others).  The units go in, in the order of the build's loop, while they
-// fit; the others stay recomputed.  Returns the words used (0 when not a
+// others).  Where not every unit fits, the blocks that cost the most to
+// recompute for their words go first: each unit's blocks that osown gives
+// the suite's kernel (contracted shells, groups), in the order of the
+// build's loop while they fit, then, with the room left, every block up to
+// f of those units in the same order (the uncontracted blocks libint2
+// recomputes fastest); the others stay recomputed.  Returns the words used (0 when not a
 // single unit fits: nothing is registered).  Any earlier store is dropped.
 long erisreg(const CvBas& C, real8* Base, long Cap, double S0);
 

@@ -126,6 +126,7 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
     const int key12 = keyp[g1 * (g1 + 1) / 2 + g2];
     const long soff = sto != nullptr ? sto->Off[g1 * ng + g2] : -1;
     const bool kept = soff >= 0;
+    const bool keepall = kept && sto->All[g1 * ng + g2] != 0;
     real8* const sflag = kept ? sto->Base + (g1 * ng + g2) : nullptr;
     const bool fill = kept && *sflag == 0.0;
     double* sblk = kept ? sto->Base + soff : nullptr;
@@ -138,7 +139,7 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
         const double q = q12 * es.GQ[g3 * ng + g4];
         const int key34 = keyp[g3 * (g3 + 1) / 2 + g4];
         const bool need = q * dens(gdm.data(), ng, g1, g2, g3, g4) >= Thr;
-        if (kept && key12 >= 0 && key34 >= 0 && q >= sto->S0) {
+        if (kept && (keepall ? key12 >= 0 && key34 >= 0 : osown(key12, key34)) && q >= sto->S0) {
           // A kept block: computed into the store by the suite's kernel
           // when the unit is being filled (whichever kernel a recomputing
           // build would take: it is computed once), read from it otherwise.
