@@ -15,7 +15,10 @@
 // ZnH+ RHF -1778.110181049084, ZnH UHF -1778.375773421263 with <S**2>
 // 0.7608592533; nuclear repulsion 10.4529616724738670 (both).  ZnH+ MP2
 // (mp2_type conv, freeze_core false): correlation energy
-// -0.94149168257758, total -1779.051672731662.
+// -0.94149168257758, total -1779.051672731662.  ZnH+ with Cartesian d, f
+// and g (set puream false; 99 functions): RHF -1778.110291102476, with
+// every function (Psi4 keeps overlap eigenvalues down to 1e-7, the step's
+// IOp(302/59=8) down to 1e-8; the smallest is 1.55e-5).
 #include <cstdlib>
 #include <fstream>
 
@@ -29,6 +32,7 @@ class GShellJob : public JobDir {};
 
 constexpr double ZnHpRHF = -1778.110181049084;
 constexpr double ZnHUHF = -1778.375773421263;
+constexpr double ZnHpCart = -1778.110291102476;
 
 // The total energy of each SCF of a log to all its digits (the " SCF
 // Done:" line rounds a four-digit energy to 8 decimals): the electronic
@@ -49,21 +53,25 @@ std::vector<double> gtotal(const std::string& Log) {
 // The SCF over g shells in each of its integral paths: in memory (from the
 // atomic densities), computed again in every cycle (a memory too small to
 // keep them) and from the integral file (both from the first step's
-// orbitals; MP2 from the file); and unrestricted.
+// orbitals; MP2 from the file); unrestricted; and with Cartesian d, f and
+// g functions.
 TEST_F(GShellJob, ZnHEnergiesInEveryIntegralPath) {
   const std::string log = job("gznh", 0);
   EXPECT_EQ(count(log, " Basis set cc-pVTZ with pure d, f and g functions.\n"), 4) << log;
   EXPECT_EQ(count(log, "     82 basis functions,"), 4) << log;
+  EXPECT_EQ(count(log, " Basis set cc-pVTZ with Cartesian d, f and g functions.\n"), 1) << log;
+  EXPECT_EQ(count(log, "     99 basis functions,"), 1) << log;
   const std::vector<double> e = gtotal(log);
-  ASSERT_EQ(e.size(), 4u) << log;
+  ASSERT_EQ(e.size(), 5u) << log;
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(e[k], ZnHpRHF, 1e-9) << "step " << k + 1;
   EXPECT_NEAR(e[3], ZnHUHF, 1e-9);
+  EXPECT_NEAR(e[4], ZnHpCart, 1e-9);
   EXPECT_EQ(count(log, " SCF Done:  E(UHF) ="), 1) << log;
   const std::size_t p = log.find(" E2=");
   ASSERT_NE(p, std::string::npos) << log;
   EXPECT_NEAR(std::strtod(log.c_str() + p + 4, nullptr), -0.94149168257758, 1e-8);
   EXPECT_EQ(count(log, "             S**2   =   0.7609\n"), 1) << log;
-  EXPECT_EQ(count(log, " Normal termination of Morvane"), 4) << log;
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 5) << log;
 }
 
 // The steps whose kernels stop at f end the job at their start, with a

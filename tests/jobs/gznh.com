@@ -33,3 +33,12 @@ ZnH doublet, unrestricted
 Zn 0.0 0.0 0.0
 H  0.0 0.0 2.87
 
+--LINK1--
+# HF/cc-pVTZ Units=AU Cartesian SCF=Converge=10 IOp(302/59=8)
+
+ZnH+ with Cartesian d, f and g functions, every function kept (smallest overlap eigenvalue 1.6D-05)
+
+1 1
+Zn 0.0 0.0 0.0
+H  0.0 0.0 2.87
+
