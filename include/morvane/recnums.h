@@ -110,6 +110,7 @@ constexpr int4 IRwSpr = 10000;
 // Guess (link 401) and SCF (link 502).
 constexpr int4 IRwOns = 521;  // Onsager reaction-field results
 constexpr int4 IRwEig = 522;  // orbital energies, alpha then beta
+constexpr int4 IRwGesP = 523; // superposed atomic density whose guess orbitals the SCF makes
 constexpr int4 IRwCA = 524;   // alpha orbitals
 constexpr int4 IRwCB = 526;   // beta orbitals
 constexpr int4 IRwPA = 528;   // alpha density (a closed shell's guess: the total)

@@ -12,53 +12,6 @@
 
 namespace mrv {
 
-void CoreGs(int4 N, int4 M, int4 NAE, int4 NBE, const real8* H, const real8* X, real8* C, real8* E, real8* PA,
-            real8* PB, real8* W) {
-  if (NAE > M || NBE > M) mrverr("Too few basis functions for the electrons in the guess.");
-  real8* v = W;                             // M x M eigenvectors
-  real8* f = W + static_cast<long>(M) * M;  // X^T H X, packed
-  vfvmul(0, 0, 0, 0, N, M, N, H, X, f, f, nullptr);
-  diagd(f, v, E, M, nullptr, nullptr, M, 0);
-  matmpy(N, M, M, X, v, C);
-  const real8 hist[3] = {0.0, 0.0, 0.0};
-  formpsa(0, true, 0, N, M, NAE, 0.0, nullptr, 0.0, hist, E, C, PA, nullptr);
-  formpsa(0, true, 0, N, M, NBE, 0.0, nullptr, 0.0, hist, E, C, PB, nullptr);
-}
-
-void GesOvX(int4 N, int4 M, real8* S, real8* X) {
-  gettri(IRwS, N, S);
-  if (itqry(IRwX) > 0) {
-    if (itqry(IRwX) < wlen(N) * M)
-      mrverr("File " + std::to_string(IRwX) + " holds fewer orthogonalising vectors than NBsUse.");
-    getblk(IRwX, N, M, X);
-  } else if (formv(N, M, 0.0, S, X) < M) {
-    mrverr("The overlap matrix has fewer than " + std::to_string(M) +
-           " positive eigenvalues: no orthogonal basis for the guess.");
-  }
-}
-
-void PutGes(int4 N, int4 M, bool Open, const real8* E, const real8* CA, const real8* CB, const real8* PA,
-            const real8* PB) {
-  const wlen ntt = ntri(N), nm = wlen(N) * M;
-  const wlen ne = Open ? 2 * wlen(M) : wlen(M);
-  conddf(IRwEig, ne);
-  putblk(IRwEig, ne, 1, E);
-  conddf(IRwCA, nm);
-  putblk(IRwCA, N, M, CA);
-  conddf(IRwCB, nm);
-  putblk(IRwCB, N, M, CB);
-  conddf(IRwPA, ntt);
-  if (Open) {
-    puttri(IRwPA, N, PA);
-    conddf(IRwPB, ntt);
-    puttri(IRwPB, N, PB);
-  } else {
-    std::vector<real8> p(ntt);
-    for (wlen q = 0; q < ntt; ++q) p[q] = PA[q] + PB[q];
-    puttri(IRwPA, N, p.data());
-  }
-}
-
 void WrGues(int4 N, int4 M, int4 NAE, int4 NBE, bool Open) {
   const wlen ntt = ntri(N), nm = wlen(N) * M;
   if (itqry(IRwS) < ntt || itqry(IRwH) < ntt)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "coregs.h"
 #include "gesopt.h"
@@ -11,9 +12,26 @@
 #include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/job/chainx.h"
+#include "morvane/recnums.h"
 #include "util/rwf/ilsw.h"
+#include "util/rwf/route.h"
+#include "util/rwf/rwfile.h"
 
 namespace mrv {
+
+namespace {
+
+// Whether the link that runs after this one is the SCF (link 502): then the
+// guess of the superposed atoms leaves its Fock build to the SCF.
+bool scfnext() {
+  std::vector<RouteEntry> route;
+  int cur = 0;
+  if (!getrte(route, cur) || cur <= 0 || cur > static_cast<int>(route.size())) return false;
+  const int next = route[cur - 1].next0;
+  return next > 0 && next <= static_cast<int>(route.size()) && route[next - 1].link == 502;
+}
+
+}  // namespace
 
 void GesDrv(real8* X) {
   drum();
@@ -26,6 +44,8 @@ void GesDrv(real8* X) {
   ilsw(2, 22, rohf);
   const bool two = open != 0 || nae != nbe;
   const char* spin = two ? "alpha and beta orbitals" : "closed shell";
+  // A superposed density an earlier guess left to the SCF is not this one.
+  if (itqry(IRwGesP) > 0) conddf(IRwGesP, 0);
   switch (o.From) {
     case GesOpt::Src::Read:
       RdGues(n, m, nae, nbe, two, rohf == 1);
@@ -43,7 +63,7 @@ void GesDrv(real8* X) {
       // processes.
       long mdv = 0;
       GetSCM(-1, X, mdv, "GESDRV", 0);
-      for (const SadAtm& k : SadGs(n, m, nae, nbe, two, ipurd, ipurf, X, mdv)) {
+      for (const SadAtm& k : SadGs(n, m, nae, nbe, two, ipurd, ipurf, X, mdv, scfnext())) {
         const long z = std::lround(Mol.AtmChg[k.Atom - 1]);
         if (!k.Den.Conv)
           std::printf(

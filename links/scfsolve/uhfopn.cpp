@@ -36,6 +36,7 @@
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
+#include "util/scf/gesorb.h"
 
 namespace mrv {
 
@@ -232,6 +233,38 @@ int4 orthx(const SCFOpt& O, int4 N, int4 M) {
   return irwx;
 }
 
+// The orbitals of the guess of the superposed atoms from their density
+// (523, link 401's), written to the guess records as link 401 writes them
+// (SadOrb) and 523 emptied.  The Fock matrix of the density comes from the
+// integrals in memory when they are the Cartesian Hartree-Fock forms this
+// SCF has just computed (a product over memory in place of a direct build);
+// otherwise from a direct build over the free memory after the layout and
+// the integral file's buffers (LBuf words), as link 401 would have made it.
+// Two spin sets as link 401 chooses them: switch 1 as the job set it, or
+// unequal electron counts.
+void sadorb(const SCFOpt& O, const CycArg& A, const SCFSw& Sw, const SCFLay& Lay, long LBuf, real8* X, long MDV) {
+  const int4 n = A.N;
+  tstcor(Lay.IEnd + LBuf, MDV, "UHFOPN");
+  std::vector<real8> p(ntri(n));
+  gettri(IRwGesP, n, p.data());
+  JkReq q;
+  q.IPurD = A.IPurD;
+  q.IPurF = A.IPurF;
+  q.X = X + Lay.IEnd + LBuf;
+  q.MDV = MDV - Lay.IEnd - LBuf;
+  if (A.ISto >= 3 && A.CartMem && O.NSave == 0 && A.RXFac == 1.0 && A.R1 != nullptr) {
+    q.Way = JkWay::InMem;
+    q.IForm = A.ISto == 4 ? 2 : -2;
+    q.Cart = true;
+    q.R1 = A.R1;
+    q.R2 = A.R2;
+    q.RXFac = A.RXFac;
+    q.NProc = 1;
+  }
+  SadOrb(n, A.M, A.NAE, A.NBE, Sw.Sw1 != 0 || A.NAE != A.NBE, p.data(), q);
+  conddf(IRwGesP, 0);
+}
+
 // How the Fock matrices are formed: incremental formation and the
 // integral accuracy.
 void prfock(const SCFOpt& O) {
@@ -330,9 +363,15 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   if (!o.UnitS) need(IRwS, "overlap matrix");
   need(IRwH, "core Hamiltonian");
   need(IRwT, "kinetic-energy matrix");
-  need(IRwEig, "guess orbital energies");
-  need(IRwCA, "guess orbitals");
-  need(IRwPA, "guess density");
+  // The guess of the superposed atoms may have left its orbitals to be
+  // made here (523), once the integrals are where this SCF keeps them.
+  const bool sadhere = itqry(IRwGesP) > 0;
+  if (sadhere && itqry(IRwGesP) < ntri(n)) mrverr("The superposed atomic density (file 523) is too short.");
+  if (!sadhere) {
+    need(IRwEig, "guess orbital energies");
+    need(IRwCA, "guess orbitals");
+    need(IRwPA, "guess density");
+  }
   need(IRwIBF, "integral-file description");
 
   // Conventional SCF: the integrals computed once, onto the integral file,
@@ -453,6 +492,8 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     }
     if (a.ISto >= 3 && a.CartMem) memint(o, li, lay, ninmem, X, a);
   }
+
+  if (sadhere) sadorb(o, a, sw, lay, o.Direct ? 0 : 2 * intowp(ibf(29)), X, mdv);
 
   // Records of the cycle.
   cycrec(o.Closed, o.RComp, n, m);
