@@ -11,6 +11,7 @@
 
 #include "links/basisset/defbas.h"
 #include "links/guess/coregs.h"
+#include "links/guess/sadgs.h"
 #include "morvane/recnums.h"
 #include "sys/stop.h"
 #include "testing/refener.h"
@@ -731,6 +732,44 @@ TEST_F(SCF, DipoleMomentOfWater) {
     for (int i = 0, q = 0; i < n; ++i)
       for (int j = 0; j <= i; ++j, ++q) mu -= (i == j ? 1.0 : 2.0) * p[q] * d[k * ntt + q];
     EXPECT_NEAR(mu, want[k], 1e-6) << k << log;
+  }
+}
+
+}  // namespace
+}  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// The guess of the superposed atoms made here from link 401's density
+// (523) starts the same SCF as the guess made in link 401: the same guess
+// records (the Fock build from the integrals kept in memory, or a direct
+// one when the SCF keeps none, against link 401's direct build), the same
+// energy and the same cycles; 523 is emptied.  A closed shell and an
+// unrestricted open shell, in memory and recomputed (storage method 1).
+TEST_F(SCF, TheSuperposedGuessMadeInTheSCFStartsTheSameSCF) {
+  struct Case {
+    const Sys& s;
+    int4 sto;
+  } cases[] = {{H2O, 0}, {NH2, 0}, {H2O, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.s.name) + " storage " + std::to_string(c.sto));
+    Vec e[2];
+    std::string log[2];
+    for (int here = 0; here < 2; ++here) {
+      setup(c.s, "6-31G*");
+      const int n = Mol.NBasis;
+      SadGs(n, n, Mol.NAE, Mol.NBE, Mol.Multip > 1, purd, purf, nullptr, 0, here == 1);
+      EXPECT_EQ(itqry(IRwGesP) > 0, here == 1);
+      log[here] = run(c.sto);
+      e[here] = e501();
+      EXPECT_EQ(itqry(IRwGesP), 0);
+    }
+    EXPECT_NEAR(e[1][31], e[0][31], 1e-10);
+    const std::size_t at = log[0].find(" SCF Done:");
+    ASSERT_NE(at, std::string::npos) << log[0];
+    // The energy and the count of cycles of the SCF Done line.
+    EXPECT_NE(log[1].find(log[0].substr(at, log[0].find('\n', at) - at)), std::string::npos) << log[1];
   }
 }
 
