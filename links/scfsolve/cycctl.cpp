@@ -19,7 +19,6 @@ void CycCtl::start() {
   PrevE = 10000.0;
   FldUpd = PrevFldUpd = false;
   First = true;
-  EstE = false;
 }
 
 int4 idiagc(int4 DiagCh, int4 NDIIS) {
@@ -35,7 +34,7 @@ CycOut cycdec(CycCtl& C, int4 N, bool Conv, bool Extrap, real8 RMS, real8 E, boo
   // 1. End test.
   if (Conv && (C.Stage == 2 || (C.Stage == 1 && !C.O.Final && C.O.FldUp <= 2))) return CycOut::Converged;
   // 2. Energy test.
-  if (C.O.SPCut && N > 1 && !Extrap && !C.EstE && C.PrevE > E && C.PrevE - E < C.O.CrE) {
+  if (C.O.SPCut && N > 1 && !Extrap && C.PrevE > E && C.PrevE - E < C.O.CrE) {
     std::printf(" Convergence on energy, delta-E=%s\n", fmtD(C.PrevE - E, 8, 2, 1).c_str());
     return CycOut::Converged;
   }

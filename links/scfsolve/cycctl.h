@@ -31,7 +31,6 @@ struct CycCtl {
   real8 PrevE = 10000.0;
   bool FldUpd = false, PrevFldUpd = false;
   bool First = true;  // first cycle of the stage
-  bool EstE = false;  // the last energy is an estimate (an estimated reaction field): no energy test
   bool UseDIIS = false;
   int4 IDiag = 1;
 

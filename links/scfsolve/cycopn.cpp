@@ -152,8 +152,6 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
   bool smeared = false;  // the last density had fractional occupations
   bool smprev = false;   // so had the one before it (that of the last energy)
   bool rstdis = false;   // DIIS starts again in the next cycle (after the smearing was ended)
-  bool scifrc = false;   // the next cycle computes the reaction field (the last one estimated it)
-  real8 errdis = 0.0;    // the largest element of the last cycle's DIIS error vector (0: no DIIS step)
 
   for (;;) {
     // Density change, convergence test and extrapolation.
@@ -179,21 +177,6 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
       C.Mark = C.NNonEx;
       rstdis = false;
     }
-    // With the reaction field the SCF ends only on a cycle that computed
-    // it, and on one whose Fock matrix is that of its density: when the
-    // DIIS combination leans on cycles whose field was estimated, the
-    // density can stand still away from the solution.
-    const SciCnv sc = A.Sci ? scicnv(conv, *A.Sci, errdis, C.CurRMS) : SciCnv::Go;
-    if (sc != SciCnv::Go) {
-      conv = false;
-      scifrc = true;
-    }
-    if (sc == SciCnv::Restart) {
-      std::printf(" SCI-PCM: DIIS error%s of a computed field at convergence; the subspace starts again.\n",
-                  fmtD(errdis, 9, 2, 1).c_str());
-      C.Mark = C.NNonEx;
-    }
-    C.EstE = A.Sci && A.Sci->Est;
     const bool extrap = iextp != 0;
     ++ncyc;
     if (prt) {
@@ -348,14 +331,11 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     } else if (O.IPrint > 0) {
       std::printf(" 1/2 <PG(P)>=%s\n", fmtF(e2, 25, 12).c_str());
     }
-    if (A.Sci) {
+    if (A.Sci)
       // The reaction field of the solvent: half its term in each Fock
-      // matrix, its polarisation energy in the energy; computed in the
-      // first cycle of a stage and every few cycles, estimated between.
-      e2 += SCICyc(*A.Sci, ncyc, C.First || scifrc, rms, O.IPrint, C.Stage, n, A.IPurD, A.IPurF, A.PA,
-                   O.RComp ? nullptr : A.PB, A.FA, O.RComp ? nullptr : A.FB, A.LFree - need);
-      scifrc = false;
-    }
+      // matrix, its polarisation energy in the energy.
+      e2 += SCISCF(*A.Sci, O.IPrint, C.Stage, n, A.IPurD, A.IPurF, A.PA, O.RComp ? nullptr : A.PB, A.FA,
+                   O.RComp ? nullptr : A.FB, A.LFree - need);
     tstamp(1, "After SCRF");
 
     // Energy.
@@ -386,14 +366,12 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     if (O.RO) CmbFoc(6, O.IPrint, n, m, A.NAE, A.NBE, irwcmb, IRwCA, irws, A.FA, A.FB, v1, v2, scr);
 
     // DIIS.
-    errdis = 0.0;
     if (!extrap && C.UseDIIS) {
       hist[2] = hist[1];
       hist[1] = hist[0];
       const int4 ipr = std::max(O.IPrint, ipsave(0) == 0 ? 1 : 0);
       hist[0] = scfdis(6, ipr, O.MaxDIIS, O.DIISCtl, C.NDIIS, std::abs(O.DiagCh), n, m, IRwPA, irwfd,
                        O.Closed || O.RO ? 0 : IRwPB, O.Closed || O.RO ? 0 : IRwFB, irws, A.IRwX, !O.RO);
-      errdis = hist[0];
       if (C.NDIIS <= 1) hist[1] = hist[0];
       if (C.NDIIS <= 2) hist[2] = hist[1];
       tstamp(1, "After DIIS");

@@ -1,6 +1,5 @@
 #include "sciscf.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -9,9 +8,7 @@
 #include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
-#include "util/base/ipsave.h"
 #include "util/basis/p2cart.h"
-#include "util/linalg/linalg.h"
 #include "util/print/fmtnum.h"
 #include "util/print/tstamp.h"
 #include "util/rwf/rwfile.h"
@@ -29,7 +26,7 @@ constexpr wlen MDV = 4000000;       // words of the point kernels
 }  // namespace
 
 real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPurF, const real8* PA, const real8* PB,
-             real8* FA, real8* FB, long LFree, real8 ThrQ) {
+             real8* FA, real8* FB, long LFree) {
   const bool first = itqry(IRwPCM) < 1;
   const real8 thr = 1.0e-10;
   const int4 nat = Mol.NAtoms;
@@ -100,7 +97,7 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
   }
   tstamp(1, "Before SCIFoc");
   const SciFocOut o = SciFoc(IPrint, prt, par.Iscal, par.epsi, nat, chg.data(), c.data(), nb6, p6.data(), s, par, imem,
-                             thr, same, IRwPCM, lendat(par.NOrig()), true, f6.data(), MDV, &St.Work, ThrQ);
+                             thr, same, IRwPCM, lendat(par.NOrig()), true, f6.data(), MDV, &St.Work);
   PutDat(IRwPCM, par, np);
   f2pure(IPurD, IPurF, 1, f6.data(), f.data());
   for (wlen k = 0; k < ntt; ++k) {
@@ -112,81 +109,12 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
   return o.EPol;
 }
 
-bool scifrs(int4 NCyc, int4 NFrsh1, bool Force) { return Force || NFrsh1 == 0 || NCyc - NFrsh1 >= SciEvery; }
-
-SciCnv scicnv(bool Conv, const SciStep& St, real8 ErrDIIS, real8 CrRMS) {
-  if (!Conv) return SciCnv::Go;
-  if (St.Est) return SciCnv::Field;
-  if (St.NEst > 0 && ErrDIIS > 100.0 * CrRMS) return SciCnv::Restart;
-  return SciCnv::Go;
-}
-
-real8 scithq(real8 RMS) { return std::clamp(1.0e-4 * RMS, 1.0e-12, 1.0e-9); }
-
-real8 sciest(const SciStep& St, wlen NTT, int4 N, const real8* P, real8* FH) {
-  real8 a = 0.0;
-  if (St.NFrsh0 > 0) {
-    real8 dd = 0.0, pd = 0.0;
-    for (wlen k = 0; k < NTT; ++k) {
-      const real8 d = St.P1[k] - St.P0[k];
-      dd += d * d;
-      pd += (P[k] - St.P1[k]) * d;
-    }
-    if (dd > 0.0) a = std::clamp(pd / dd, -1.0, 1.0);
-  }
-  Vec dp(NTT), fm(NTT);
-  for (wlen k = 0; k < NTT; ++k) {
-    FH[k] = St.FH1[k] + (a != 0.0 ? a * (St.FH1[k] - St.FH0[k]) : 0.0);
-    dp[k] = P[k] - St.P1[k];
-    fm[k] = 0.5 * (St.FH1[k] + FH[k]);
-  }
-  return St.EPol + scftrc(fm.data(), dp.data(), N, 1);
-}
-
-real8 SCICyc(SciStep& St, int4 NCyc, bool Force, real8 RMS, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPurF,
-             const real8* PA, const real8* PB, real8* FA, real8* FB, long LFree) {
-  const wlen ntt = wlen(N) * (N + 1) / 2;
-  Vec p(ntt), fh(ntt);
-  for (wlen k = 0; k < ntt; ++k) p[k] = PA[k] + (PB ? PB[k] : PA[k]);
-  real8 e = 0.0;
-  if (scifrs(NCyc, St.NFrsh1, Force)) {
-    Vec f0(FA, FA + ntt);
-    e = SCISCF(St, IPrint, IPhase, N, IPurD, IPurF, PA, PB, FA, FB, LFree, scithq(RMS));
-    for (wlen k = 0; k < ntt; ++k) fh[k] = FA[k] - f0[k];
-    St.FH0.swap(St.FH1);
-    St.P0.swap(St.P1);
-    St.FH1.swap(fh);
-    St.P1.swap(p);
-    St.NFrsh0 = St.NFrsh1;
-    St.NFrsh1 = NCyc;
-    St.Est = false;
-    ++St.NFresh;
-  } else {
-    e = sciest(St, ntt, N, p.data(), fh.data());
-    for (wlen k = 0; k < ntt; ++k) {
-      FA[k] += fh[k];
-      if (FB) FB[k] += fh[k];
-    }
-    if (IPrint > 0 || ipsave(0) == 0) {
-      if (St.NFrsh0 > 0)
-        std::printf(" SCI-PCM field estimated from cycles%4d and%4d; this energy is an estimate.\n", St.NFrsh0,
-                    St.NFrsh1);
-      else
-        std::printf(" SCI-PCM field of cycle%4d kept; this energy is an estimate.\n", St.NFrsh1);
-    }
-    St.Est = true;
-    ++St.NEst;
-  }
-  return e;
-}
-
 void sciend(const SciStep& St, real8 ETot) {
   std::printf(" SCI-PCM polarisation energy (1/2) sum q V = %s A.U. = %s kcal/mol\n", fmtF(St.EPol, 16, 8).c_str(),
               fmtF(St.EPol * KcalAu, 12, 4).c_str());
   std::printf(" SCI-PCM energy of the solute in solution   = %s A.U. (the SCF energy, polarisation included)\n",
               fmtF(ETot, 16, 8).c_str());
   std::printf(" SCI-PCM energy without the polarisation    = %s A.U.\n", fmtF(ETot - St.EPol, 16, 8).c_str());
-  std::printf(" SCI-PCM reaction field computed in%4d cycles, estimated in%4d.\n", St.NFresh, St.NEst);
 }
 
 }  // namespace mrv

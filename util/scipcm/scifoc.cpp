@@ -27,7 +27,7 @@ wlen len562(int4 Iscal, int4 NPts) { return (Iscal == 2 ? 19 : 12) * wlen(NPts) 
 
 SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, const real8* AtmChg, const real8* C,
                  int4 NB6, const real8* P, const SciSrf& S, SciPar& Par, int4 IMem, real8 Thr, bool SamePts,
-                 int4 IRec, wlen IPos, bool Wr562, real8* FockRF, wlen MDV, SciFocWork* Keep, real8 ThrQ) {
+                 int4 IRec, wlen IPos, bool Wr562, real8* FockRF, wlen MDV, SciFocWork* Keep) {
   if (Iscal != 0 && Iscal != 2) mrverr("Terms missing for scaled charges.");
   SciFocOut O;
   const wlen n = S.NPts, ntt = wlen(NB6) * (NB6 + 1) / 2;
@@ -66,8 +66,8 @@ SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, c
   const wlen lenv = std::max<wlen>(2000000, 40 * n);
   // Neither is read before it is written (the coupling matrices by GetRFA,
   // the solver's regions by LinEqS), so neither is cleared.
-  GetCGX(6, IPrint, S, en.data(), f1, O.VSrf.data(), cdiel, ccond, Iscal, IMem, wk.A.take(lena),
-         ThrQ > 0.0 ? ThrQ : 10.0 * Thr, Par, SamePts, IRec, IPos, 1.0e-7, xt.data(), wk.V.take(lenv), lenv, O.Sol);
+  GetCGX(6, IPrint, S, en.data(), f1, O.VSrf.data(), cdiel, ccond, Iscal, IMem, wk.A.take(lena), 10.0 * Thr, Par,
+         SamePts, IRec, IPos, 1.0e-7, xt.data(), wk.V.take(lenv), lenv, O.Sol);
   // GetCGX took the point array as work (the pruned grid).
   fillxt();
   const SciSol& X = O.Sol;

@@ -45,12 +45,10 @@ struct SciFocWork {
 // the matrix of the charges and of the point dipoles omega n at the points
 // and, for Iscal 0, the motion and turning of the surface with the density
 // (SurDer).  MDV: words of work for the point kernels.  Keep: work arrays
-// kept by the caller (null: the call's own).  ThrQ: GetCGX's Thresh when
-// positive (the caller's accuracy of the charges), else 10 Thr.
+// kept by the caller (null: the call's own).
 SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, const real8* AtmChg, const real8* C,
                  int4 NB6, const real8* P, const SciSrf& S, SciPar& Par, int4 IMem, real8 Thr, bool SamePts,
-                 int4 IRec, wlen IPos, bool Wr562, real8* FockRF, wlen MDV, SciFocWork* Keep = nullptr,
-                 real8 ThrQ = 0.0);
+                 int4 IRec, wlen IPos, bool Wr562, real8* FockRF, wlen MDV, SciFocWork* Keep = nullptr);
 
 // Words of record IRwSrf for NPts points: 12 NPts + 2 (Iscal 0) or 19
 // NPts + 2 (Iscal 2).
