@@ -59,19 +59,11 @@ TEST_F(CisFrcJob, UnrestrictedAgainstEnergyDifferences) {
     std::copy(&c[0][0], &c[0][0] + 9, &x[0][0]);
     x[A][K] += H;
     const std::string name = "d" + std::to_string(A) + std::to_string(K) + (H > 0 ? "p" : "m");
-    std::ofstream f(work / (name + ".com"));
-    f << "# UHF/6-31G* CIS(Root=1) NoSymm Units=AU SCF=Converge=10 IOp(914/9=8)\n\nNH2\n\n0 2\n";
     const char* el[3] = {"N", "H", "H"};
-    char line[128];
-    for (int a = 0; a < 3; ++a) {
-      std::snprintf(line, sizeof line, "%s %.6f %.6f %.6f\n", el[a], x[a][0], x[a][1], x[a][2]);
-      f << line;
-    }
-    f << "\n";
-    f.close();
-    const Result r = run({Morvane, name});
-    EXPECT_EQ(r.status, 0) << r.err;
-    return ecis(slurp(work / (name + ".log")));
+    std::vector<At> atoms;
+    for (int a = 0; a < 3; ++a) atoms.push_back({el[a], {x[a][0], x[a][1], x[a][2]}});
+    return ecis(atjob(name, "# UHF/6-31G* CIS(Root=1) NoSymm Units=AU SCF=Converge=10 IOp(914/9=8)\n\nNH2\n\n0 2\n",
+                      atoms, 6));
   };
   for (auto [a, k] : {std::pair{0, 2}, std::pair{1, 1}, std::pair{1, 2}}) {
     const double fd = (at(a, k, 1e-3) - at(a, k, -1e-3)) / 2e-3;

@@ -26,18 +26,10 @@ class CisFrqJob : public JobDir {
  protected:
   // A CIS(Root=1) Force job of water at G; returns its log.
   std::string force(const std::string& Name, const Geo& G) {
-    std::ofstream f(work / (Name + ".com"));
-    f << "# HF/6-31G* CIS(Root=1) Force NoSymm Units=AU SCF=Converge=10\n\nWater 6-31G*, displaced\n\n0 1\n";
-    char line[128];
-    for (int a = 0; a < 3; ++a) {
-      std::snprintf(line, sizeof line, "%s %.8f %.8f %.8f\n", Sym[a], G[a][0], G[a][1], G[a][2]);
-      f << line;
-    }
-    f << "\n";
-    f.close();
-    const Result r = run({Morvane, Name});
-    EXPECT_EQ(r.status, 0) << Name << ": " << r.err;
-    return slurp(work / (Name + ".log"));
+    std::vector<At> at;
+    for (int a = 0; a < 3; ++a) at.push_back({Sym[a], {G[a][0], G[a][1], G[a][2]}});
+    return atjob(Name, "# HF/6-31G* CIS(Root=1) Force NoSymm Units=AU SCF=Converge=10\n\nWater 6-31G*, displaced\n\n0 1\n",
+                 at, 8);
   }
 
   // The lower triangle of link 716's " Force constants, d2E/dXdY" table

@@ -35,11 +35,6 @@ namespace mrvjob {
 
 namespace {
 
-struct At {
-  const char* sym;
-  double c[3];
-};
-
 class GradJob : public JobDir {
  protected:
   // The gradient table of a log: 3 words an atom.
@@ -52,19 +47,7 @@ class GradJob : public JobDir {
   // atoms; returns its log.
   std::string mol(const std::string& Name, const std::string& Route, const std::string& ChMul,
                   const std::vector<At>& Atoms) {
-    {
-      std::ofstream f(work / (Name + ".com"));
-      f << "# " << Route << " Units=AU\n\n" << Name << "\n\n" << ChMul << "\n";
-      char buf[200];
-      for (const At& a : Atoms) {
-        std::snprintf(buf, sizeof buf, "%s %.10f %.10f %.10f\n", a.sym, a.c[0], a.c[1], a.c[2]);
-        f << buf;
-      }
-      f << "\n";
-    }
-    const Result r = run({Morvane, Name});
-    EXPECT_EQ(r.status, 0) << Name << ": " << r.err;
-    return slurp(work / (Name + ".log"));
+    return atjob(Name, "# " + Route + " Units=AU\n\n" + Name + "\n\n" + ChMul + "\n", Atoms, 10);
   }
   // The gradient of Route for the atoms against central differences of the
   // SCF energy (step 1e-3 bohr) for the components Comp (atom * 3 + d).

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -149,6 +150,12 @@ inline std::vector<double> xyztab(const std::string& Log, const std::string& Hea
   return g;
 }
 
+// An atom of a job written by a test: its symbol and coordinates.
+struct At {
+  const char* sym;
+  double c[3];
+};
+
 // A job directory: every test runs its jobs in a fresh one.
 class JobDir : public ::testing::Test {
  protected:
@@ -189,6 +196,26 @@ class JobDir : public ::testing::Test {
     input(Name + ".com");
     const Result r = run({Morvane, Name});
     EXPECT_EQ(r.status, Status) << Name << ": " << r.err;
+    return slurp(work / (Name + ".log"));
+  }
+
+  // Writes the input Name.com (Head: the route, title and charge lines
+  // with their blank lines; then one line an atom, its coordinates to
+  // Digits decimals, and the blank line that ends the molecule), runs it,
+  // expects it to end normally and returns the log.
+  std::string atjob(const std::string& Name, const std::string& Head, const std::vector<At>& Atoms, int Digits) {
+    {
+      std::ofstream f(work / (Name + ".com"));
+      f << Head;
+      char buf[200];
+      for (const At& a : Atoms) {
+        std::snprintf(buf, sizeof buf, "%s %.*f %.*f %.*f\n", a.sym, Digits, a.c[0], Digits, a.c[1], Digits, a.c[2]);
+        f << buf;
+      }
+      f << "\n";
+    }
+    const Result r = run({Morvane, Name});
+    EXPECT_EQ(r.status, 0) << Name << ": " << r.err;
     return slurp(work / (Name + ".log"));
   }
 

@@ -509,7 +509,6 @@ void fockjsx(const CvBas& cb, int NDen, const real8* P, int Herm, real8 Cutoff, 
   // then the antisymmetric parts of those that have one, for their exchange
   // matrices.
   const JkLay lay = jklay(cb, NDen, P, Herm, J != nullptr, K != nullptr);
-  const std::vector<int>& anti = lay.anti;
   const int ns = lay.ns, na = lay.na, nt = lay.nt;
   const bool doj = lay.doj, dok = lay.dok;
   // One scratch for the densities and the accumulators (PgScr; none when
