@@ -244,6 +244,7 @@ struct GMem {
   const double* D;
   const int* iz;
   double* W;
+  double* WL;  // pass 220: W point by point of a block, ne[L] x BS
 };
 
 // The points of the distributions of one centre G (gm, largest exponent
@@ -254,17 +255,21 @@ struct GMem {
 // are p^(-1/2) times those of point multipoles at the centre; the
 // distributions far from the block (a leading run of gm) are then one
 // multipole: pass 202 takes the running sum Cum of their densities times
-// p^(-1/2) (Cum[i]: of the first i + 1, up to order Lc[i]), pass 220 adds
-// the block's multipole potential to Acc[nf - 1], summed back over the
-// distributions at the end.  Made for the vector units the machine has.
+// p^(-1/2) (Cum[i]: of the first i + 1, up to order Lc[i]) and adds the
+// field set of block b to SB[b] (10 x BS, spread over the points at the
+// end of the pass); pass 220 adds the block's multipole potential to the
+// run's accumulator at AL + AO[nf - 1], summed back over the distributions
+// at the end.  Pass 220's sums are kept point by point (WL, AL: ne x BS)
+// and summed over the points after the last block.  Made for the vector
+// units the machine has.
 __attribute__((target_clones("avx512f", "avx2", "default"))) void grploop(
     const double* G, const GMem* gm, int ng, const double* Cum, const int* Lc, bool fock, long nblk, long np,
-    const long* pts, long n, const double* XB, const double* CQ, real8* Fld, double* Acc) {
+    const double* XB, const double* CQ, double* SB, double* AL, const int* AO) {
   const HTab& h = htab();
   alignas(64) double PC[3 * BS];
   alignas(64) double R[NE * BS];
+  (void)np;
   for (long b = 0; b < nblk; ++b) {
-    const int nk = static_cast<int>(std::min<long>(BS, np - b * BS));
     const double* xb = XB + 3 * BS * b;
     double r2[BS];
     for (int d = 0; d < 3; ++d)
@@ -295,35 +300,30 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void grploop(
         hermr(gm[i].L + 2, gm[i].p, PC, R);
         add(gm[i].D, gm[i].iz, gm[i].nz);
       }
-      // phi = -s0; E = -grad_C phi = -s(P derivative); dE/dC = +s.
-      for (int k = 0; k < nk; ++k) {
-        const long q = pts[b * BS + k];
-        Fld[q] -= s[0][k];
-        for (int c = 1; c <= 3; ++c) Fld[c * n + q] -= s[c][k];
-        for (int c = 4; c <= 9; ++c) Fld[c * n + q] += s[c][k];
-      }
+      double* sb = SB + 10 * BS * b;
+      for (int c = 0; c < 10; ++c)
+        for (int k = 0; k < BS; ++k) sb[c * BS + k] += s[c][k];
     } else {
       // The potential of the block's charges and dipoles in Hermite form,
       // summed over the block.
       const double* cq = CQ + 4 * BS * b;
-      auto add = [&](int ne, double* W) {
+      auto add = [&](int ne, double* __restrict W) {
         for (int e = 0; e < ne; ++e) {
           const double *r0 = &R[e * BS], *rx = &R[h.sh[3][e] * BS], *ry = &R[h.sh[2][e] * BS],
                        *rz = &R[h.sh[1][e] * BS];
-          double w = 0.0;
+          double* w = W + e * BS;
           for (int k = 0; k < BS; ++k)
-            w += cq[k] * r0[k] - cq[BS + k] * rx[k] - cq[2 * BS + k] * ry[k] - cq[3 * BS + k] * rz[k];
-          W[e] += w;
+            w[k] += cq[k] * r0[k] - cq[BS + k] * rx[k] - cq[2 * BS + k] * ry[k] - cq[3 * BS + k] * rz[k];
         }
       };
       if (nf > 0) {
         const int L = Lc[nf - 1];
         hermr(L + 1, 1.0, PC, R, true);
-        add(h.ne[L], Acc + (nf - 1) * NE);
+        add(h.ne[L], AL + AO[nf - 1]);
       }
       for (int i = nf; i < ng; ++i) {
         hermr(gm[i].L + 1, gm[i].p, PC, R);
-        add(h.ne[gm[i].L], gm[i].W);
+        add(h.ne[gm[i].L], gm[i].WL);
       }
     }
   }
@@ -383,8 +383,8 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
   for (int i = 0; i < static_cast<int>(ds.size()); ++i) byc[{ds[i].P[0], ds[i].P[1], ds[i].P[2]}].push_back(i);
   std::vector<double> EX(L1 * L1 * NH), EY(L1 * L1 * NH), EZ(L1 * L1 * NH);
   auto ex = [&](const std::vector<double>& E, int i, int j, int t) { return E[(i * L1 + j) * NH + t]; };
-  std::vector<double> Dm, Wm, Cum, Acc;
-  std::vector<int> Iz, Lc;
+  std::vector<double> Dm, Wm, Cum, Acc, WL, AL, SB(fock ? 0 : 10 * BS * nblk, 0.0);
+  std::vector<int> Iz, Lc, WO, AO;
   std::vector<GMem> gm;
   for (auto& [cen, mem] : byc) {
     std::stable_sort(mem.begin(), mem.end(), [&](int a, int b) { return ds[a].p > ds[b].p; });
@@ -429,7 +429,7 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
       for (int e = 0; e < h.ne[g.L]; ++e)
         if (fock || D[e] != 0.0) iz[nz++] = e;
       if (nz == 0) continue;
-      gm.push_back({g.p, 1.0 / std::sqrt(g.p), g.L, nz, D, iz, fock ? &Wm[std::size_t(i) * NE] : nullptr});
+      gm.push_back({g.p, 1.0 / std::sqrt(g.p), g.L, nz, D, iz, fock ? &Wm[std::size_t(i) * NE] : nullptr, nullptr});
     }
     const int nm = static_cast<int>(gm.size());
     if (nm == 0) continue;
@@ -443,10 +443,33 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
       if (i > 0) std::copy(c - NE, c, c);
       for (int e = 0; e < h.ne[gm[i].L]; ++e) c[e] += gm[i].rp * gm[i].D[e];
     }
-    Acc.assign(fock ? std::size_t(nm) * NE : 0, 0.0);
-    grploop(cen.data(), gm.data(), nm, Cum.data(), Lc.data(), fock, nblk, np, pts.data(), n, XB.data(), CQ.data(),
-            Fld, Acc.data());
+    // Pass 220's sums point by point: ne[L] x BS for each distribution and
+    // ne[Lc] x BS for each run.
+    WO.assign(nm + 1, 0);
+    AO.assign(nm + 1, 0);
+    if (fock) {
+      for (int i = 0; i < nm; ++i) {
+        WO[i + 1] = WO[i] + h.ne[gm[i].L] * BS;
+        AO[i + 1] = AO[i] + h.ne[Lc[i]] * BS;
+      }
+      WL.assign(WO[nm], 0.0);
+      AL.assign(AO[nm], 0.0);
+      for (int i = 0; i < nm; ++i) gm[i].WL = WL.data() + WO[i];
+    }
+    grploop(cen.data(), gm.data(), nm, Cum.data(), Lc.data(), fock, nblk, np, XB.data(), CQ.data(), SB.data(),
+            AL.data(), AO.data());
     if (!fock) continue;
+    // The sums over the points of a block.
+    Acc.assign(std::size_t(nm) * NE, 0.0);
+    auto lanes = [](const double* w) {
+      double t = 0.0;
+      for (int k = 0; k < BS; ++k) t += w[k];
+      return t;
+    };
+    for (int i = 0; i < nm; ++i) {
+      for (int e = 0; e < h.ne[gm[i].L]; ++e) gm[i].W[e] += lanes(&WL[WO[i] + e * BS]);
+      for (int e = 0; e < h.ne[Lc[i]]; ++e) Acc[std::size_t(i) * NE + e] = lanes(&AL[AO[i] + e * BS]);
+    }
     // Each distribution's potential: its own near blocks, and p^(-1/2)
     // times the multipole sums of the blocks far from it (those of its own
     // run and of the longer ones).
@@ -471,6 +494,16 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
       });
     }
   }
+  // The field sets of the blocks to their points: phi = -s0; E = -grad_C
+  // phi = -s(P derivative); dE/dC = +s.
+  if (!fock)
+    for (long i = 0; i < np; ++i) {
+      const long q = pts[i];
+      const double* sb = &SB[10 * BS * (i / BS) + i % BS];
+      Fld[q] -= sb[0];
+      for (int c = 1; c <= 3; ++c) Fld[c * n + q] -= sb[c * BS];
+      for (int c = 4; c <= 9; ++c) Fld[c * n + q] += sb[c * BS];
+    }
   (void)NB6;
 }
 
