@@ -101,8 +101,15 @@ const HTab& htab() {
 
 // One step of the recursion for the BS points of a block: R = X A1 + C A2
 // (level n from level n + 1: different arrays).
+// Every array of BS points starts on a 64-byte line (alignas(64) arrays,
+// BS doubles apart): said to the compiler, whole vector loads and stores.
+template <class T>
+[[gnu::always_inline]] inline T* al64(T* X) {
+  return static_cast<T*>(__builtin_assume_aligned(X, 64));
+}
 [[gnu::always_inline]] inline void hstep(double* __restrict R, const double* __restrict X,
                                          const double* __restrict A1, const double* __restrict A2, double C) {
+  R = al64(R), X = al64(X), A1 = al64(A1), A2 = al64(A2);
   for (int k = 0; k < BS; ++k) R[k] = X[k] * A1[k] + C * A2[k];
 }
 
@@ -143,7 +150,7 @@ const HTab& htab() {
   }
   // R^n_000 = (-2p)^n F_n, then raise t, u, v with n lowered; level n
   // holds the orders up to N - n, made from level n + 1 alone.
-  static thread_local double buf[2][NE * BS];
+  alignas(64) static thread_local double buf[2][NE * BS];
   double fac[NH];
   fac[0] = 1.0;
   for (int n = 0; n < N; ++n) fac[n + 1] = fac[n] * (-2.0 * p);
@@ -280,13 +287,14 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void grploop(
     int nf = 0;
     while (nf < ng && gm[nf].p * r2min > FarT) ++nf;
     if (!fock) {
-      double s[10][BS] = {};
+      alignas(64) double s[10][BS] = {};
       auto add = [&](const double* D, const int* iz, int nz) {
         for (int z = 0; z < nz; ++z) {
           const int e = iz[z];
           const double d = D[e];
+#pragma GCC unroll 10
           for (int c = 0; c < 10; ++c) {
-            const double* r = &R[h.sh[c][e] * BS];
+            const double* r = al64(&R[h.sh[c][e] * BS]);
             for (int k = 0; k < BS; ++k) s[c][k] += d * r[k];
           }
         }
@@ -309,8 +317,8 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void grploop(
       const double* cq = CQ + 4 * BS * b;
       auto add = [&](int ne, double* __restrict W) {
         for (int e = 0; e < ne; ++e) {
-          const double *r0 = &R[e * BS], *rx = &R[h.sh[3][e] * BS], *ry = &R[h.sh[2][e] * BS],
-                       *rz = &R[h.sh[1][e] * BS];
+          const double *r0 = al64(&R[e * BS]), *rx = al64(&R[h.sh[3][e] * BS]), *ry = al64(&R[h.sh[2][e] * BS]),
+                       *rz = al64(&R[h.sh[1][e] * BS]);
           double* w = W + e * BS;
           for (int k = 0; k < BS; ++k)
             w[k] += cq[k] * r0[k] - cq[BS + k] * rx[k] - cq[2 * BS + k] * ry[k] - cq[3 * BS + k] * rz[k];
