@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -303,7 +304,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   // runs no destructors of its own).
   struct RfmEnd {
     ~RfmEnd() {
-      rfmend();
+      rfmend(std::uncaught_exceptions() == 0);
       erisend();
     }
   } rfmguard;

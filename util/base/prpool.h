@@ -26,6 +26,8 @@ class PrPool {
   PrPool& operator=(const PrPool&) = delete;
 
   int nproc() const;
+  // False once a failed run has ended the children.
+  bool live() const { return C_ != nullptr; }
   // Words words shared by all processes of the pool.
   real8* mem() { return Mem_; }
   // Every process runs W(*this, Job, p), the parent its own part first; returns

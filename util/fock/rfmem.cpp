@@ -1,6 +1,10 @@
 #include "util/fock/rfmem.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,13 +25,21 @@ namespace {
 // reads the same rows in every build.
 constexpr int NChunk = 32;
 // Runs of the pool.
-enum Job { Fill = 1, Forms = 2, Product = 3 };
+enum Job { Fill = 1, Forms = 2, Product = 3, Release = 4 };
 // The pool's shared words: ND at 0, the densities at Head, each block's
 // products after them (2 T6 words a block).
 constexpr long Head = 16;
 
+// A range of the store with a shared mapping of its own.
+struct Span {
+  void* At = nullptr;
+  std::size_t Len = 0;
+  int Proc = 0;  // the process that gives its pages back
+};
+
 struct RfMem {
   std::unique_ptr<PrPool> Pool;
+  std::vector<Span> Own;  // the processes' mappings (ownmaps)
   const real8* R1 = nullptr;
   int IForm = -2, NForm = 1, NB6 = 0;
   long T6 = 0;
@@ -43,6 +55,41 @@ long row0(int C) { return static_cast<long>(C) * (C + 1) / 2; }
 
 // Process P of N takes the blocks [P NChunk / N, (P + 1) NChunk / N).
 int blk0(int P, int N) { return P * NChunk / N; }
+
+// Gives the rows of each process's blocks of the canonical form at R (Len
+// words) a shared mapping of its own in place of the working memory's
+// (whole pages inside R; what was there is not kept: the fill writes every
+// element).  With one segment under the whole store the last process out
+// freed all its pages alone when the link ended (0.6 s for caffeine's
+// 2.7 GB, while every other step ran on all processes); each mapping's
+// pages can be given back by its own process side by side (rfmend), and
+// the faults of the fill take each mapping's own locks.  The mappings are
+// shared with the children forked after them as the segment is, so every
+// process sees every row as before.  None when a mapping cannot be made
+// (the segment's rows stay).
+std::vector<Span> ownmaps(int N, const std::vector<int>& Cut, real8* R, long Len) {
+  std::vector<Span> own;
+  if (N < 2 || R == nullptr) return own;
+  const auto pg = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto up = [&](const real8* A) { return (reinterpret_cast<std::uintptr_t>(A) + pg - 1) / pg * pg; };
+  const auto first = [&](int P) {  // process P's first row, rounded up to a page
+    const long r = row0(Cut[blk0(P, N)]);
+    return up(R + r * (r + 1) / 2);
+  };
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(R + Len) / pg * pg;
+  for (int p = 0; p < N; ++p) {
+    const std::uintptr_t a = first(p), b = p + 1 < N ? std::min(first(p + 1), end) : end;
+    if (b <= a) continue;
+    // Made apart first, then moved over the rows: a mapping that cannot be
+    // made leaves the segment's rows as they were.
+    void* q = ::mmap(nullptr, b - a, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (q == MAP_FAILED) break;
+    if (::mremap(q, b - a, b - a, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(a)) == MAP_FAILED)
+      mrverr("rfmmake: the rows of the integrals in memory cannot be mapped.");
+    own.push_back({reinterpret_cast<void*>(a), b - a, p});
+  }
+  return own;
+}
 
 }  // namespace
 
@@ -64,7 +111,16 @@ std::vector<int> rfmcuts(int IForm, int NB6, int NChunk) {
   return cut;
 }
 
-void rfmend() { cur() = RfMem{}; }
+void rfmend(bool Free) {
+  RfMem& m = cur();
+  // A process that fails to give its pages back is no error of the job:
+  // the system takes them back when the link ends.
+  if (Free && m.Pool && m.Pool->live() && !m.Own.empty()) try {
+      m.Pool->run(Release);
+    } catch (...) {
+    }
+  m = RfMem{};
+}
 
 void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2,
              real8 XFac, const std::function<void(const real8*)>& Raw) {
@@ -78,8 +134,24 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   const int nu = ericnu(IPurD, IPurF);
   const std::vector<int> off = ericof(IPurD, IPurF);
   const std::vector<int> cut = rfmcuts(IForm, nb6, NChunk);
+  if (IForm == -2 && np > 1) {
+    const long len = t6 * (t6 + 1) / 2;
+    m.Own = ownmaps(np, cut, R1, len);
+    if (NForm == 2 && !m.Own.empty()) {
+      const std::vector<Span> own2 = ownmaps(np, cut, R2, len);
+      m.Own.insert(m.Own.end(), own2.begin(), own2.end());
+    }
+  }
+  const std::vector<Span> own = m.Own;
   auto work = [=](PrPool& P, int J, int Me) {
     const int n = P.nproc();
+    if (J == Release) {
+      // The pages of the store go back to the system, each process's
+      // mappings by that process.
+      for (const Span& o : own)
+        if (o.Proc % n == Me) ::madvise(o.At, o.Len, MADV_REMOVE);
+      return;
+    }
     if (J == Fill) {
       // Each process first fills the units whose rows lie in its blocks of
       // the products (so that it maps those pages once, as it writes them),

@@ -36,8 +36,12 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
 bool rfmfock(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* R1, const real8* R2,
              const real8* PA, const real8* PB, real8* FA, real8* FB);
 
-// Ends the processes of rfmmake.
-void rfmend();
+// Ends the processes of rfmmake.  Free: the integrals are not needed any
+// more; where rfmmake gave the processes' rows mappings of their own, each
+// process first gives its rows' pages back to the system (side by side,
+// where the last process to end would free them all alone), and the rows
+// then read as zeros.
+void rfmend(bool Free = false);
 
 // The first Cartesian component (0-based) of each of the NChunk blocks of
 // the products, NB6 after the last: block c holds the stored rows of the

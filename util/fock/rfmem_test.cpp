@@ -37,9 +37,9 @@ TEST_F(IntFix, InMemoryFormsAndBuildsOnSeveralProcesses) {
       std::vector<double> first;
       for (int np : {1, 2, 3, 8}) {
         SCOPED_TRACE("processes " + std::to_string(np));
-        Shared sh(2 * len);
+        Shared sh(2 * len + 1024);
         ASSERT_NE(sh.x, nullptr);
-        std::fill(sh.x, sh.x + 2 * len, 7.0);  // written over, never read
+        std::fill(sh.x, sh.x + 2 * len + 1024, 7.0);  // written over, never read; the words after the forms kept
         rfmmake(np, purd, purf, 0.0, form, 2, sh.x, sh.x + len);
         EXPECT_EQ(std::memcmp(sh.x, r1.data(), sizeof(double) * len), 0);
         EXPECT_EQ(std::memcmp(sh.x + len, r2.data(), sizeof(double) * len), 0);
@@ -54,9 +54,14 @@ TEST_F(IntFix, InMemoryFormsAndBuildsOnSeveralProcesses) {
         // Other forms than those made: the caller builds.
         EXPECT_FALSE(rfmfock(-form, c.ispin, c.nset, purd, purf, n, sh.x, sh.x + len, PA.data(), PB.data(),
                              GA.data(), GB.data()));
-        rfmend();
+        // The integrals given up: the processes' rows go back to the system,
+        // and nothing beside them changes.
+        rfmend(true);
         EXPECT_FALSE(rfmfock(form, c.ispin, c.nset, purd, purf, n, sh.x, sh.x + len, PA.data(), PB.data(), GA.data(),
                              GB.data()));
+        EXPECT_TRUE(std::all_of(sh.x + 2 * len, sh.x + 2 * len + 1024, [](double v) { return v == 7.0; }));
+        std::fill(sh.x, sh.x + 2 * len, 1.0);  // still working memory
+        EXPECT_EQ(sh.x[len], 1.0);
       }
     }
   }
