@@ -11,7 +11,11 @@
 // shell quartets of the same blocks (the least of the repeats), and their
 // ratio.
 //
-//   build/bin/eribench [benzene | scandium] [repeats] [all]
+//   build/bin/eribench [benzene | scandium | caffeine] [repeats] [all | prim | fill]
+//
+// "fill" times instead the whole canonical store of the SCF's integrals in
+// memory (erican, caffeine 6-31G*: 2.7 GB): CPU and wall seconds into
+// fresh pages (their first-touch faults included) and again into the same.
 //
 // The basis directory is found as for any program of the suite (MORVA_BASDIR
 // or data/basis beside the build tree).
@@ -19,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +32,7 @@
 #include "morvane/records.h"
 #include "util/basis/basisset.h"
 #include "util/ints/cvbas.h"
+#include "util/ints/erican.h"
 #include "util/ints/eriset.h"
 #include "util/ints/erios.h"
 #include "util/ints/eristo.h"
@@ -38,9 +44,10 @@ int main(int argc, char** argv) {
   const int reps = argc > 2 ? std::atoi(argv[2]) : 3;
   const std::string sel = argc > 3 ? argv[3] : "";
   const bool all = sel == "all" || sel == "prim";
+  const bool fill = sel == "fill";
   const bool prim = sel == "prim";
   if ((mol != "benzene" && mol != "scandium" && mol != "caffeine") || reps < 1) {
-    std::fprintf(stderr, "usage: eribench [benzene | scandium | caffeine] [repeats] [all | prim]\n");
+    std::fprintf(stderr, "usage: eribench [benzene | scandium | caffeine] [repeats] [all | prim | fill]\n");
     return 2;
   }
   // Benzene as bench/benztz.com has it (angstrom), or one scandium atom.
@@ -69,6 +76,31 @@ int main(int argc, char** argv) {
   const int ng = static_cast<int>(es.Grp.size());
   const double thr = 1.0e-10, prec = 1.0e-3 * thr;
   es.Coul->setprec(prec);
+
+  if (fill) {
+    // The canonical store of the SCF's integrals in memory (erican, the
+    // default bound): into fresh pages (their first-touch faults included)
+    // and again into the same pages.
+    const long t6 = static_cast<long>(cb.N6) * (cb.N6 + 1) / 2, len = t6 * (t6 + 1) / 2;
+    std::printf("%s: %d Cartesian components, store of %ld MB; seconds, the least of %d\n", mol.c_str(), cb.N6,
+                len / 131072, reps);
+    double cf = 0.0, wf = 0.0, ca = 0.0, wa = 0.0, sum = 0.0;
+    for (int r = 0; r < reps; ++r) {
+      const std::unique_ptr<double[]> st(new double[len]);  // untouched pages
+      double c0 = cpunow(), w0 = now();
+      erican(purd, purf, 0.0, st.get());
+      const double c1 = cpunow() - c0, w1 = now() - w0;
+      c0 = cpunow(), w0 = now();
+      erican(purd, purf, 0.0, st.get());
+      const double c2 = cpunow() - c0, w2 = now() - w0;
+      for (long x = 0; x < len; x += 4099) sum += st.get()[x];
+      cf = r == 0 ? c1 : std::min(cf, c1), wf = r == 0 ? w1 : std::min(wf, w1);
+      ca = r == 0 ? c2 : std::min(ca, c2), wa = r == 0 ? w2 : std::min(wa, w2);
+    }
+    std::printf("fresh pages: CPU %.3f s, wall %.3f s\nagain:       CPU %.3f s, wall %.3f s\n(checksum %.6e)\n", cf,
+                wf, ca, wa, sum);
+    return 0;
+  }
 
   // Every pair of groups the kernel can take, whatever the rule says.
   std::vector<OSPair> sp(es.GSp.size());

@@ -2,7 +2,11 @@
 // for the SCF's in-memory integrals.
 #include "util/ints/erican.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -86,6 +90,66 @@ void put(real8* R, const std::vector<long>& I1, const std::vector<double>& F1, c
   }
 }
 
+// put into a tile of whole rows instead of the store: the element of
+// (i j|k l) (i > j or both of one group, k >= l) at T[((i - I0) N2 + j - J0)
+// Len + kl] (T already offset by the tile's first column).
+void tput(double* T, long Len, long I0, long J0, long N2, const std::vector<long>& I1, const std::vector<double>& F1,
+          const std::vector<long>& I2, const std::vector<double>& F2, const std::vector<long>& I3,
+          const std::vector<double>& F3, const std::vector<long>& I4, const std::vector<double>& F4, bool Same12,
+          bool Same34, const double* Buf) {
+  const int n1 = static_cast<int>(I1.size()), n2 = static_cast<int>(I2.size());
+  const int n3 = static_cast<int>(I3.size()), n4 = static_cast<int>(I4.size());
+  // Where each element of the ket goes within a row, and its factor.
+  long col[CvMax * CvMax];
+  double f3[CvMax * CvMax], f4[CvMax * CvMax];
+  const bool small = n3 * n4 <= CvMax * CvMax;
+  for (int c = 0; c < n3 && small; ++c)
+    for (int d = 0; d < n4; ++d) {
+      const long k = I3[c], l = I4[d];
+      col[c * n4 + d] = Same34 && k < l ? -1 : k * (k - 1) / 2 + l;
+      f3[c * n4 + d] = F3[c], f4[c * n4 + d] = F4[d];
+    }
+  for (int a = 0; a < n1; ++a) {
+    const long i = I1[a];
+    for (int b = 0; b < n2; ++b) {
+      const long j = I2[b];
+      if (Same12 && i < j) continue;
+      double* const row = T + ((i - I0) * N2 + (j - J0)) * Len;
+      const double fab = F1[a] * F2[b];
+      const double* bb = Buf + static_cast<long>(a * n2 + b) * n3 * n4;
+      if (small) {
+        for (int x = 0; x < n3 * n4; ++x)
+          if (col[x] >= 0) row[col[x]] = bb[x] * (fab * f3[x]) * f4[x];
+        continue;
+      }
+      for (int c = 0; c < n3; ++c) {
+        const long k = I3[c];
+        for (int d = 0; d < n4; ++d) {
+          const long l = I4[d];
+          if (Same34 && k < l) continue;
+          row[k * (k - 1) / 2 + l] = bb[c * n4 + d] * (fab * F3[c]) * F4[d];
+        }
+      }
+    }
+  }
+}
+
+// Copies N reals to Dst with stores that bypass the cache (the store is
+// written once and read much later).
+inline void ntcopy(double* Dst, const double* Src, long N) {
+  long k = 0;
+  auto one = [](double* D, double V) { _mm_stream_si64(reinterpret_cast<long long*>(D), std::bit_cast<long long>(V)); };
+  if (N > 0 && (reinterpret_cast<std::uintptr_t>(Dst) & 15) != 0) one(Dst, Src[k++]);
+  for (; k + 2 <= N; k += 2) _mm_stream_pd(Dst + k, _mm_loadu_pd(Src + k));
+  if (k < N) one(Dst + k, Src[k]);
+}
+
+template <class T>
+T* scratch(std::vector<T>& V, std::size_t N) {
+  if (V.size() < N) V.resize(N);
+  return V.data();
+}
+
 struct CanSet {
   const CvBas* Cb = nullptr;
   EriSet* Es = nullptr;
@@ -129,15 +193,19 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G) {
   const double prec = e.prec();
   std::vector<double> blk(es.MaxBlk);
   const int g1 = G;
-  eachgq(g1, [&](int g2, int g3, int g4) {
+  // The block of the quartet of groups (g1 g2|g3 g4) handed to Sink as put
+  // takes it: Sink(I1, F1, ..., Same12, Same34, Same, Buf), Buf null for
+  // zeros; once for the whole block from the suite's kernel, or once per
+  // unique shell quartet from libint2.
+  auto quartet = [&](int g2, int g3, int g4, auto&& Sink) {
     const bool same = g1 == g3 && g2 == g4;
     const double q = es.GQ[g1 * ng + g2] * es.GQ[g3 * ng + g4];
     if (osown(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4])) {
       // Two pairs of the suite's kernel: the whole block of the four groups at once.
       const bool on = q > 0.0 && q >= thr;
       if (on) erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
-      put(R, m.GIdx[g1], m.GFc[g1], m.GIdx[g2], m.GFc[g2], m.GIdx[g3], m.GFc[g3], m.GIdx[g4], m.GFc[g4], g1 == g2,
-          g3 == g4, same, on ? blk.data() : nullptr);
+      Sink(m.GIdx[g1], m.GFc[g1], m.GIdx[g2], m.GFc[g2], m.GIdx[g3], m.GFc[g3], m.GIdx[g4], m.GFc[g4], g1 == g2,
+           g3 == g4, same, on ? blk.data() : nullptr);
       return;
     }
     // Shell by shell through libint2: each unique shell quartet of the
@@ -145,10 +213,48 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G) {
     eachsq(es, g1, g2, g3, g4, [&](int s1, int s2, int s3, int s4) {
       const double qs = es.Q[s1 * nsh + s2], q34 = es.Q[s3 * nsh + s4];
       const double* buf = qs == 0.0 || q34 == 0.0 || qs * q34 < thr ? nullptr : e.two(s1, s2, s3, s4);
-      put(R, m.Idx[s1], m.Fc[s1], m.Idx[s2], m.Fc[s2], m.Idx[s3], m.Fc[s3], m.Idx[s4], m.Fc[s4], s1 == s2, s3 == s4,
-          s1 == s3 && s2 == s4, buf);
+      Sink(m.Idx[s1], m.Fc[s1], m.Idx[s2], m.Fc[s2], m.Idx[s3], m.Fc[s3], m.Idx[s4], m.Fc[s4], s1 == s2, s3 == s4,
+           s1 == s3 && s2 == s4, buf);
     });
-  });
+  };
+  auto direct = [&](const std::vector<long>& I1, const std::vector<double>& F1, const std::vector<long>& I2,
+                    const std::vector<double>& F2, const std::vector<long>& I3, const std::vector<double>& F3,
+                    const std::vector<long>& I4, const std::vector<double>& F4, bool Same12, bool Same34, bool Same,
+                    const double* Buf) { put(R, I1, F1, I2, F2, I3, F3, I4, F4, Same12, Same34, Same, Buf); };
+  // With G3 below G1, the quartets (G1 G2|G3 G4) of every G4 <= G3 fill the
+  // columns kl of the components k of G3 (every l <= k) in the rows of
+  // the pairs ij of G1 and G2: one contiguous run of each such row, made
+  // whole in a tile that stays in the cache and then streamed to the
+  // store (stores that do not fetch the lines first).
+  const long i0 = es.GOff6[g1] + 1, n1 = es.GNC[g1];
+  thread_local std::vector<double> tile;
+  for (int g2 = 0; g2 <= g1; ++g2) {
+    const long j0 = es.GOff6[g2] + 1, n2 = es.GNC[g2];
+    for (int g3 = 0; g3 < g1; ++g3) {
+      const long k0 = es.GOff6[g3] + 1, k1 = k0 + es.GNC[g3];
+      const long c0 = pr(k0, 1), len = pr(k1 - 1, k1 - 1) - c0 + 1;
+      double* const t = scratch(tile, static_cast<std::size_t>(n1 * n2 * len));
+      std::fill(t, t + n1 * n2 * len, 0.0);
+      for (int g4 = 0; g4 <= g3; ++g4)
+        quartet(g2, g3, g4,
+                [&](const std::vector<long>& I1, const std::vector<double>& F1, const std::vector<long>& I2,
+                    const std::vector<double>& F2, const std::vector<long>& I3, const std::vector<double>& F3,
+                    const std::vector<long>& I4, const std::vector<double>& F4, bool Same12, bool Same34, bool,
+                    const double* Buf) {
+                  if (Buf != nullptr)
+                    tput(t - c0, len, i0, j0, n2, I1, F1, I2, F2, I3, F3, I4, F4, Same12, Same34, Buf);
+                });
+      for (long a = 0; a < n1; ++a)
+        for (long b = 0; b < n2 && (g1 != g2 || b <= a); ++b) {
+          const long ij = pr(i0 + a, j0 + b);
+          ntcopy(R + ij * (ij - 1) / 2 - 1 + c0, t + (a * n2 + b) * len, len);
+        }
+    }
+    for (int g4 = 0; g4 <= g2; ++g4) quartet(g2, g1, g4, direct);
+  }
+  // The streamed stores are seen by every process before the unit counts
+  // as done.
+  _mm_sfence();
 }
 
 void erican(int IPurD, int IPurF, real8 Cutoff, real8* R) {
