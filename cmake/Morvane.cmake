@@ -1,9 +1,12 @@
 # Helpers shared by every area of the build.
 #
-# mrv_library(<name> [DEPS <targets>...])
+# mrv_library(<name> [DEPS <targets>...] [TEST_DEPS <targets>...]
+#             [ALONE <files>...])
 #   A static library from every *.cpp of the current directory except the
 #   tests (*_test.cpp) and main.cpp, and, when tests exist, a test program
 #   <name>_test from every *_test.cpp of the directory, registered with CTest.
+#   The library's files compile in batches (below); ALONE names files that
+#   compile by themselves.
 #
 # mrv_program(<output-name> [SOURCES <files>...] DEPS <targets>...)
 #   An executable in build/bin, listed in the global property
@@ -37,12 +40,28 @@ function(mrv_test_pch tgt)
   set_target_properties(${tgt} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
 endfunction()
 
+# A library's files compile in batches of eight, each batch one translation
+# unit, as the tests' do: most library files take under a second, most of
+# it parsing the same standard and project headers, which a batch parses
+# once.  The same rule holds for names local to a file (its anonymous
+# namespace, its static functions and constants, macros, using-directives):
+# they must not repeat or clash with those of the other files of the folder.
+# A file that takes several seconds by itself (many kernel instances,
+# Eigen's solvers) is listed ALONE: in a batch it would make every rebuild
+# of its seven neighbours as long.  A file with its own compile options or
+# include directories compiles alone anyway.
+set(MRV_LIB_BATCH 8)
+
 function(mrv_library name)
-  cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS;ALONE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   list(FILTER srcs EXCLUDE REGEX "(_test|/main)\\.cpp$")
   add_library(${name} STATIC ${srcs})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MRV_LIB_BATCH})
+  foreach(f ${A_ALONE})
+    set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
   # Includes are written from the top of the tree ("util/rwf/rwfile.h",
   # "runtime/drum.h"); a folder's own headers beside its sources.
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)

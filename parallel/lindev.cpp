@@ -18,8 +18,8 @@ int nshm = 0, nnet = -1;
 
 void prsmev0(int, int, int, int, int, int, int, real8*, long) { mrverr("prsmev called."); }
 void caldev0(int, int, int, int, int, int, real8*, long) { mrverr("caldev called."); }
-PrsmEvFn prsmev = prsmev0;
-CalDEvFn caldev = caldev0;
+PrsmEvFn prsmevHook = prsmev0;
+CalDEvFn caldevHook = caldev0;
 
 int lindev3(int IPrint, int IArg, int IPart) { return LindEv(IPrint, IArg, IPart, 0); }
 
@@ -39,8 +39,8 @@ int nprocl(int K) {
 }
 
 void setworkside(PrsmEvFn Prsm, CalDEvFn CalD) {
-  prsmev = Prsm ? Prsm : prsmev0;
-  caldev = CalD ? CalD : caldev0;
+  prsmevHook = Prsm ? Prsm : prsmev0;
+  caldevHook = CalD ? CalD : caldev0;
 }
 
 void lindreg() {
@@ -78,10 +78,10 @@ int LindEv(int IPrint, int IArg, int IPart, int IArg4) {
       case 1:
       case 4:
       case 5:
-        prsmev(IO.IOut, IArg, itype, IPart, npart, IArg4, nprocs, x, lenmem);
+        prsmevHook(IO.IOut, IArg, itype, IPart, npart, IArg4, nprocs, x, lenmem);
         break;
       case 3:
-        caldev(IO.IOut, IArg, IPart, npart, IArg4, nprocs, x, lenmem);
+        caldevHook(IO.IOut, IArg, IPart, npart, IArg4, nprocs, x, lenmem);
         break;
       case 0:
         break;

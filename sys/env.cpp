@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>  // environ
+
 #include "sys/memory.h"
 #include "sys/stop.h"
-
-extern char** environ;
 
 namespace mrv {
 

@@ -18,7 +18,7 @@ inline std::size_t lind(int i, int j) {
   return static_cast<std::size_t>(i) * (i - 1) / 2 + j - 1;
 }
 
-real8 dist(const real8* C, int i, int j) {
+real8 gdist(const real8* C, int i, int j) {
   const real8 dx = C[3 * (i - 1)] - C[3 * (j - 1)], dy = C[3 * (i - 1) + 1] - C[3 * (j - 1) + 1],
               dz = C[3 * (i - 1) + 2] - C[3 * (j - 1) + 2];
   return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -66,7 +66,7 @@ void LSFun1(int4 IOut, int4 IPrint, int4 NV, int4 N, const real8* R, const real8
     corpr1(IOut, N, nullptr, Y, 1.0);
   }
   for (int i = 1; i <= N; ++i)
-    for (int j = 1; j <= i; ++j) RC[lind(i, j)] = dist(Y, i, j);
+    for (int j = 1; j <= i; ++j) RC[lind(i, j)] = gdist(Y, i, j);
   if (IPrint > 3) {
     std::printf(" RC matrix in LSFun1:\n");
     ltout(IOut, N, RC);
@@ -135,7 +135,7 @@ void GenCor(int4 IOut, int4 IPrint, int4 N, const int4* IAn, const real8* CR, co
   for (int i = 1; i <= N; ++i) {
     R[lind(i, i)] = W[lind(i, i)] = 0.0;
     for (int j = 1; j < i; ++j) {
-      const real8 r = q * dist(CR, i, j) + P * dist(CP, i, j);
+      const real8 r = q * gdist(CR, i, j) + P * gdist(CP, i, j);
       R[lind(i, j)] = r;
       W[lind(i, j)] = 1.0 / (r * r * r * r);
     }
@@ -151,7 +151,7 @@ void GenCor(int4 IOut, int4 IPrint, int4 N, const int4* IAn, const real8* CR, co
   // The first atoms from their distances, with the derivatives by P of
   // those the frame leaves free for atoms 2 and 3.
   auto rd = [&](int i, int j) { return R[lind(i, j)]; };
-  auto dd = [&](int i, int j) { return dist(CP, i, j) - dist(CR, i, j); };
+  auto dd = [&](int i, int j) { return gdist(CP, i, j) - gdist(CR, i, j); };
   real8 z2 = 0.0, x3 = 0.0, z3 = 0.0;
   if (N > 1) {
     z2 = rd(1, 2);

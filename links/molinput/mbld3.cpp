@@ -84,7 +84,7 @@ bool carbonyl(const MBRec& R, int C) {
   return false;
 }
 
-[[noreturn]] void cardend(const std::string& Msg) {
+[[noreturn]] void mb3cardend(const std::string& Msg) {
   std::printf(" %s\n", Msg.c_str());
   ffshow();
   lnk1e(0);
@@ -193,7 +193,7 @@ void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int4& NAtoms, int4* IA
       FFld f = ffget();
       if (!f.is(FFInt)) fferr("INT ", f);
       if (f.I < 1 || f.I > n)
-        cardend("BondLen: atom " + decchr(f.I) + " is not an atom of the model (1 to " + decchr(n) + ").");
+        mb3cardend("BondLen: atom " + decchr(f.I) + " is not an atom of the model (1 to " + decchr(n) + ").");
       x = f.I;
     }
     FFld f = ffget();
@@ -201,8 +201,8 @@ void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int4& NAtoms, int4* IA
     if (FFld e = ffget(); !e.is(FFEnd)) fferr("END ", e);
     const real8 len = f.X * fac;
     const int b = R.bondof(at[0], at[1]);
-    if (b == 0) cardend("BondLen: atoms " + decchr(at[0]) + " and " + decchr(at[1]) + " are not bonded.");
-    if (!(len > 0.0 && len < 100.0)) cardend("BondLen: the length must be above 0 and below 100 angstrom.");
+    if (b == 0) mb3cardend("BondLen: atoms " + decchr(at[0]) + " and " + decchr(at[1]) + " are not bonded.");
+    if (!(len > 0.0 && len < 100.0)) mb3cardend("BondLen: the length must be above 0 and below 100 angstrom.");
     if (IPrint >= 1) std::printf(" Set the %2d -%2d bond to %12.6f\n", at[0], at[1], len);
     BdLen[b] = len;
     LenSet[b] = 1;
@@ -210,7 +210,7 @@ void mbld3(int IMod, int IPrint, int IOp20, real8 LenFac, int4& NAtoms, int4* IA
   }
   // Every section has been read: a card left over is not a model card.
   if (!R.LongTok.empty())
-    cardend(
+    mb3cardend(
         "Model builder: this card is not understood (the atom cards come first, then AtomGeom, BondRot and "
         "BondLen cards, and a blank card ends them):");
 

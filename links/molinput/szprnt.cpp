@@ -26,7 +26,7 @@ void clear() {
 
 // Appends Txt as a field of the given type; a field that does not fit in
 // the line is cut at its end.
-void add(std::string_view Txt, int Type) {
+void addtxt(std::string_view Txt, int Type) {
   int least;
   if (Type == 0 || Type == 1)
     least = 5;
@@ -79,14 +79,14 @@ void SZPrnt(int Op) {
 
 void SZPrnt(int Op, int4 I, int Type) {
   if (Op != 1) badop(Op);
-  add(decchr(I), Type);
+  addtxt(decchr(I), Type);
 }
 
 void SZPrnt(int Op, real8 X, int Type) {
   if (Op != 1) badop(Op);
   std::string t(X >= 0.0 ? 1 : 0, ' ');
   t.append(fmtfp(X, 5));
-  add(t, Type);
+  addtxt(t, Type);
 }
 
 void SZPrnt(int Op, std::string_view S, int Type) {
@@ -94,9 +94,9 @@ void SZPrnt(int Op, std::string_view S, int Type) {
   if (Type == -3) {
     std::string t(1, '-');
     t.append(S);
-    add(t, Type);
+    addtxt(t, Type);
   } else {
-    add(S, Type);
+    addtxt(S, Type);
   }
 }
 

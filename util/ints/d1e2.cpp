@@ -26,10 +26,10 @@ namespace mrv {
 
 namespace {
 
-constexpr int LMax = 3;
-constexpr int ND = LMax + 5;  // 1-D powers 0 .. L + 4
+constexpr int D2LMax = 3;
+constexpr int D2ND = D2LMax + 5;  // 1-D powers 0 .. L + 4
 
-// The derivatives of a 1-D factor F(i, j) (leading dimension ND): the
+// The derivatives of a 1-D factor F(i, j) (leading dimension D2ND): the
 // table G[p][q] of d^p/dA^p d^q/dB^q F at the powers (i, j), p + q <= 2.
 template <class F>
 void dtab(const F& f, int i, int j, double al, double be, double (&G)[3][3]) {
@@ -124,10 +124,10 @@ void d1e2nd(const real8* P, const real8* W, int NAtoms, const real8* Z, const re
           }
           if (aI != aJ) {
             // O(i, j) for i <= la + 2, j <= lb + 4; K(i, j) for j <= lb + 2.
-            double O[3][ND][ND], K[3][ND][ND];
+            double O[3][D2ND][D2ND], K[3][D2ND][D2ND];
             for (int k = 0; k < 3; ++k) {
-              ovl1d(la + 2, lb + 4, p, PA[k], PB[k], &O[k][0][0], ND);
-              kin1d(la + 2, lb + 2, be, &O[k][0][0], &K[k][0][0], ND);
+              ovl1d(la + 2, lb + 4, p, PA[k], PB[k], &O[k][0][0], D2ND);
+              kin1d(la + 2, lb + 2, be, &O[k][0][0], &K[k][0][0], D2ND);
             }
             for (int a = 0; a < ca.n; ++a)
               for (int b = 0; b < cb.n; ++b) {
@@ -158,8 +158,8 @@ void d1e2nd(const real8* P, const real8* W, int NAtoms, const real8* Z, const re
           for (int c = 0; c < NAtoms; ++c) {
             if (Z[c] == 0.0) continue;
             double* mc = &mv[36L * c];
-            double I2r[RysMax][3][ND][ND];
-            const int nr = ryfacs(la + 2, lb + 2, la + lb + 2, p, pre, Pp, PA, ab, &C[3 * c], &I2r[0][0][0][0], ND);
+            double I2r[RysMax][3][D2ND][D2ND];
+            const int nr = ryfacs(la + 2, lb + 2, la + lb + 2, p, pre, Pp, PA, ab, &C[3 * c], &I2r[0][0][0][0], D2ND);
             for (int r = 0; r < nr; ++r) {
               const auto& I2 = I2r[r];
               for (int a = 0; a < ca.n; ++a)

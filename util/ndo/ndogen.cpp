@@ -8,7 +8,7 @@ namespace mrv {
 
 namespace {
 
-long pk(long i, long j) { return i >= j ? i * (i + 1) / 2 + j : j * (j + 1) / 2 + i; }  // 0-based
+long trpk(long i, long j) { return i >= j ? i * (i + 1) / 2 + j : j * (j + 1) / 2 + i; }  // 0-based
 
 // Functions of an atom, offsets from its s function.
 enum : int4 { s, x, y, z, Z2, XZ, YZ, X2, XY };
@@ -65,9 +65,9 @@ void ndo2c(int4 NAtoms, const NDOMap& Map, const real8* GammaSS, const real8* Ga
           const int4 tm = Map.Type[mu - 1], tn = Map.Type[nu - 1];
           real8 g = 0.0;
           if (tm == 1 && tn == 1)
-            g = GammaSS[pk(a, b)];
+            g = GammaSS[trpk(a, b)];
           else if (tm == 2 && tn == 2)
-            g = GammaDD[pk(a, b)];
+            g = GammaDD[trpk(a, b)];
           else if (tm == 1)
             g = GammaSD[a + static_cast<long>(NAtoms) * b];  // s/p on A, d on B
           else

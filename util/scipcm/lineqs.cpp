@@ -29,8 +29,8 @@ void prnrms(int4 N, const real8* Nrm) {
   }
 }
 
-void rd(int4 IF, wlen N, real8* Buf, wlen Pos) { fileio(2, -IF, N, Buf, Pos); }
-void wr(int4 IF, wlen N, const real8* Buf, wlen Pos) { fileio(1, -IF, N, const_cast<real8*>(Buf), Pos); }
+void lqrd(int4 IF, wlen N, real8* Buf, wlen Pos) { fileio(2, -IF, N, Buf, Pos); }
+void lqwr(int4 IF, wlen N, const real8* Buf, wlen Pos) { fileio(1, -IF, N, const_cast<real8*>(Buf), Pos); }
 
 }  // namespace
 
@@ -62,10 +62,10 @@ void inveqs(int4 IOut, int4 IPrint, int4 IFB, int4 IFX, int4 IFR, int4 IFV, int4
   } else {
     // 1 - R^T, kept on the file for the refinement and for a new start.
     wlen nsq = nsq0;
-    rd(rt.num(), nsq, V, 0);
+    lqrd(rt.num(), nsq, V, 0);
     for (wlen i = 0; i < nsq; ++i) V[i] = -V[i];
     for (int4 i = 0; i < n; ++i) V[wlen(i) * n + i] += 1.0;
-    wr(red.num(), nsq, V, 0);
+    lqwr(red.num(), nsq, V, 0);
     for (;;) {
       if (IPrint >= 2) {
         std::printf(" Invert CPHF matrix, N=%d\n", n);
@@ -84,20 +84,20 @@ void inveqs(int4 IOut, int4 IPrint, int4 IFB, int4 IFX, int4 IFR, int4 IFV, int4
             std::printf(" Inverted reduced A of dimension%s with out-of-core refinement, LenA=%s.\n",
                         fmtI(n, 4).c_str(), fmtI(LenV, 7).c_str());
         }
-        wr(red.num(), nsq, V, 0);
+        lqwr(red.num(), nsq, V, 0);
         matca1(n, NRHS, n, rb.num(), red.num(), rx.num(), V, LenV);  // y = Inv^T B
         break;
       }
       if (IPrint >= 2)
         std::printf(" No inversion for dimension%s Det=%s\n", fmtI(n, 4).c_str(), fmtD(det, 9, 2, 1).c_str());
       // Drop the trial vector that makes the matrix singular.
-      rd(red.num(), nsq, V, 0);
+      lqrd(red.num(), nsq, V, 0);
       int4 idrop = n;
       reddim(n, idrop, Norms, V);
       delvec(LDim, n, idrop, IFV, V + nsq0, LenV - nsq0);
       delvec(LDim, n, idrop, IFP, V + nsq0, LenV - nsq0);
       std::vector<real8> b(wlen(n) * NRHS);
-      rd(rb.num(), wlen(n) * NRHS, b.data(), 0);
+      lqrd(rb.num(), wlen(n) * NRHS, b.data(), 0);
       wlen k = 0;
       for (int4 c = 0; c < NRHS; ++c)
         for (int4 i = 0; i < n; ++i)
@@ -105,15 +105,15 @@ void inveqs(int4 IOut, int4 IPrint, int4 IFB, int4 IFX, int4 IFR, int4 IFV, int4
       --n;
       NDone = n;
       if (n < 1) mrverr("NDone reduced to 0 in LinEqS.");
-      wr(rb.num(), wlen(n) * NRHS, b.data(), 0);
+      lqwr(rb.num(), wlen(n) * NRHS, b.data(), 0);
       nsq = wlen(n) * n;
-      wr(red.num(), nsq, V, 0);
+      lqwr(red.num(), nsq, V, 0);
     }
   }
   rescal(3, n, NRHS, Norms, rx.num(), V, LenV);
   if (IPrint >= 2) {
     std::vector<real8> y(wlen(n) * NRHS);
-    rd(rx.num(), wlen(n) * NRHS, y.data(), 0);
+    lqrd(rx.num(), wlen(n) * NRHS, y.data(), 0);
     for (int4 k = 0; k < NRHS; ++k) {
       std::string l = " Coeff #" + fmtI(k + 1, 3) + ":";
       for (int4 i = 0; i < n; ++i) {
@@ -200,12 +200,12 @@ void LinEqS(int4 Iop, int4 IMem, const real8* A, int4 N, int4 M, const real8* XS
       if (NDone[s] > 0) {
         inveqs(IOut, IPrint, IFB[s], IFX[s], ifr[s].num(), IFV[s], IFP[s], LDim[s], NRHS[s], NDone[s], MaxInv, Cut1,
                Cut2, IDiis[0], V + ioff[s], w, free);
-        rd(ifr[s].num(), l, w, 0);
-        rd(IFX[s], l, w + l, 0);
+        lqrd(ifr[s].num(), l, w, 0);
+        lqrd(IFX[s], l, w + l, 0);
       } else {
         std::fill(w, w + 2 * l, 0.0);
       }
-      rd(IFB[s], l, w + 2 * l, 0);
+      lqrd(IFB[s], l, w + 2 * l, 0);
       for (wlen i = 0; i < l; ++i) w[i] = w[l + i] - w[i] - w[2 * l + i];
       nnew[s] = 0;
       for (int4 k = 0; k < NRHS[s]; ++k) {
@@ -215,7 +215,7 @@ void LinEqS(int4 Iop, int4 IMem, const real8* A, int4 N, int4 M, const real8* XS
         // A residual that is not a number cannot converge.
         if (std::isnan(cvg)) mrverr("Failed to converge in LinEqS");
         if (cvg < thr2[s]) continue;
-        wr(ifr[s].num(), LDim[s], r, wlen(nnew[s]) * LDim[s]);
+        lqwr(ifr[s].num(), LDim[s], r, wlen(nnew[s]) * LDim[s]);
         ++nnew[s];
       }
       if (nnew[s] == 0) conv[s] = true, active[s] = solving[s] = false;
