@@ -15,7 +15,9 @@
 // of one transition density each: CPU seconds, the least of the repeats.
 // "service-sym" and "service-batch N" make only the one request or the
 // other, repeats times, for timing whole processes side by side
-// (hyperfine with both commands).
+// (hyperfine with both commands); with MORVA_NPROC of 2 or more, on that
+// many processes kept over the repeats, as link 914 keeps them over its
+// products.
 //
 //   build/bin/jkbench [basis] [repeats] [batch | fock [scale] | parts N [scale] | service [N]
 //                      | service-sym | service-batch [N]]
@@ -115,7 +117,25 @@ int main(int argc, char** argv) {
         r.NDen = svsym ? 1 : nserv;
         r.P = svsym ? ps.data() : pt.data();
         r.Herm = svsym ? JkSym : JkNon;
-        for (int q = 0; q < std::max(reps, 1); ++q) jkserve(r, j.data(), k.data());
+        // With MORVA_NPROC of 2 or more, the requests run on processes kept
+        // over all of them (as link 914's products), in working memory
+        // shared as a link gets it: room for the densities, the results and
+        // their work areas, and 16 chunks' accumulators.
+        const long nproc = std::max(1L, get_envint("MORVA_NPROC"));
+        if (nproc > 1) {
+          setnproc(static_cast<int>(nproc));
+          r.MDV = 8 * nserv * nsq + 17 * (3 * nserv * nsq + 64) + 100000;
+          r.X = galloc(r.MDV, 8);
+        }
+        {
+          JkKeep keep;
+          for (int q = 0; q < std::max(reps, 1); ++q) {
+            const double a = now();
+            jkserve(r, j.data(), k.data());
+            std::printf("  request %d: %.3f s\n", q + 1, now() - a);
+          }
+        }
+        if (r.X != nullptr) gfree();
         std::printf("  %s: tr P^T K = %.10f\n", mode.c_str(), svsym ? trpk(ps, k, nsq) : trpk(pt, k, nserv * nsq));
         return 0;
       }

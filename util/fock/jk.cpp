@@ -218,8 +218,9 @@ struct PoolJob {
   real8* P = nullptr;  // the densities (NDen squares)
   real8* J = nullptr;  // the results (NDen squares each; null when not formed)
   real8* K = nullptr;
-  real8* Reg = nullptr;  // chunk c's status word at Reg + c Step, its accumulators after it
-  long Step = 0;
+  real8* Reg = nullptr;  // chunk c's status word at Reg + c Step, its accumulators after it (Raw
+  long Step = 0;         // words), then the leading extent they were made over (JkSets::Lead)
+  long Raw = 0;
   real8* D = nullptr;  // the prepared parts (fockjsprep), and interleaved (fockjsweave)
   real8* DI = nullptr;
   real8* DM = nullptr;  // each process's shell-block maxima, NSh x NSh words apart
@@ -280,6 +281,7 @@ void poolwork(PrPool& Pl, int Run, int Me) {
     });
     s.Raw = true;
     s.Into = [&jb](int c) { return jb.Reg + c * jb.Step + 1; };
+    s.Lead = [&jb](int c, int Ext) { jb.Reg[c * jb.Step + 1 + jb.Raw] = Ext; };
     fockjsx(
         cb, jb.NDen, jb.P, jb.Herm, jb.Thr, wj, wk, s, [&jb](int c, real8*, real8*) { jb.Reg[c * jb.Step] = DidDone; },
         pre.Inter ? jb.DI : jb.D, dm.data());
@@ -287,9 +289,13 @@ void poolwork(PrPool& Pl, int Run, int Me) {
   }
   const long cnt = share(jb.NDen, first);
   std::vector<const real8*> raw(jb.NChunk);
-  for (int c = 0; c < jb.NChunk; ++c) raw[c] = jb.Reg + c * jb.Step + 1;
+  std::vector<int> ext(jb.NChunk);
+  for (int c = 0; c < jb.NChunk; ++c) {
+    raw[c] = jb.Reg + c * jb.Step + 1;
+    ext[c] = static_cast<int>(raw[c][jb.Raw]);
+  }
   fockjssum(cb, jb.NDen, jb.P, jb.Herm, raw.data(), jb.NChunk, static_cast<int>(first), static_cast<int>(cnt), jb.J,
-            jb.K);
+            jb.K, ext.data());
 }
 
 void poolend() {
@@ -344,6 +350,7 @@ bool poolrun(const JkReq& R, const CvBas& Cb, int NProc, int NChunk, const real8
   jb.DM = jb.DI + ndi;
   jb.Reg = R.X + head;
   jb.Step = step;
+  jb.Raw = raw;
   std::copy(P, P + nd * nsq, jb.P);
   for (int c = 0; c < jb.NChunk; ++c) jb.Reg[c * step] = -1.0;
   std::memcpy(kp.Pool->mem(), &jb, sizeof jb);
@@ -397,7 +404,8 @@ void jkform(const JkReq& R, real8* J, real8* K) {
     // Local processes take chunks as they free up (as PrsmSu's do); a
     // quarter as many when they hand on accumulators, which hold both
     // parts of a non-symmetric density's exchange, every chunk's zeroed and
-    // added up whole (the last chunk still about 1/100 of the build).
+    // added up (on the pool over the leading square it writes alone; the
+    // last chunk still about 1/100 of the build).
     const int chunks = parts ? prchunks(np) : std::max(prchunks(np) / 4, 2 * np);
     if (np <= 1 && !net) {
       if (R.X != nullptr) prcount("JkServ", "direct Coulomb and exchange build", 1);

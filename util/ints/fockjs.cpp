@@ -383,7 +383,7 @@ void fockjsfin(const CvBas& C, int NDen, const real8* P, int Herm, real8* Raw, r
 }
 
 void fockjssum(const CvBas& C, int NDen, const real8* P, int Herm, const real8* const* Raw, int NRaw, int First,
-               int Cnt, real8* J, real8* K) {
+               int Cnt, real8* J, real8* K, const int* Ext) {
   if (NDen < 1 || Cnt < 1 || (J == nullptr && K == nullptr)) return;
   const JkLay l = jklay(C, NDen, P, Herm, J != nullptr, K != nullptr);
   const long n = C.N, nsq = n * n, nsq6 = static_cast<long>(C.N6) * C.N6;
@@ -402,38 +402,45 @@ void fockjssum(const CvBas& C, int NDen, const real8* P, int Herm, const real8* 
   double* const AA = KA + sk * nsq6;
   double* const Q = AA + sa * nsq6;
   // Parts t0 .. t0 + Cnt - 1 of a block of NPart parts at Off words into
-  // each accumulator, into Cnt squares at Out.
-  // Interleaved accumulators are summed a block of elements at a time in
-  // the block's own layout (which stays in the cache over the
-  // accumulators), then spread out.
-  constexpr long Blk = 256;
+  // each accumulator, into Cnt squares at Out.  Each accumulator is read
+  // over its leading extent alone (the elements beyond are zero: leaving
+  // them out of a sum changes no bit of it).
+  // Interleaved accumulators are summed a row of elements at a time in the
+  // row's own layout (which stays in the cache over the accumulators),
+  // then spread out.
+  const long n6 = C.N6;
+  auto ext = [&](int R) { return Ext != nullptr ? std::min<long>(Ext[R], n6) : n6; };
   std::vector<double> w;
   auto sum = [&](long Off, int NPart, int T0, int Cnt2, double* Out) {
     if (Cnt2 < 1) return;
     if (l.inter) {
-      w.assign(Blk * Cnt2, 0.0);
-      for (long e0 = 0; e0 < nsq6; e0 += Blk) {
-        const long ne = std::min(Blk, nsq6 - e0);
-        std::fill(w.begin(), w.begin() + ne * Cnt2, 0.0);
+      w.assign(n6 * Cnt2, 0.0);
+      for (long a = 0; a < n6; ++a) {
+        std::fill(w.begin(), w.end(), 0.0);
         for (int r = 0; r < NRaw; ++r) {
-          const double* a = Raw[r] + Off + e0 * NPart + T0;
-          for (long e = 0; e < ne; ++e) {
-            const double* x = a + e * NPart;
-            double* y = w.data() + e * Cnt2;
+          const long m = ext(r);
+          if (a >= m) continue;
+          const double* x0 = Raw[r] + Off + a * n6 * NPart + T0;
+          for (long b = 0; b < m; ++b) {
+            const double* x = x0 + b * NPart;
+            double* y = w.data() + b * Cnt2;
             for (int t = 0; t < Cnt2; ++t) y[t] += x[t];
           }
         }
-        for (long e = 0; e < ne; ++e)
-          for (int t = 0; t < Cnt2; ++t) Out[t * nsq6 + e0 + e] = w[e * Cnt2 + t];
+        for (long b = 0; b < n6; ++b)
+          for (int t = 0; t < Cnt2; ++t) Out[t * nsq6 + a * n6 + b] = w[b * Cnt2 + t];
       }
       return;
     }
-    for (int r = 0; r < NRaw; ++r)
+    for (int r = 0; r < NRaw; ++r) {
+      const long m = ext(r);
       for (int t = 0; t < Cnt2; ++t) {
         const double* x = Raw[r] + Off + (T0 + t) * nsq6;
         double* o = Out + t * nsq6;
-        for (long e = 0; e < nsq6; ++e) o[e] += x[e];
+        for (long a = 0; a < m; ++a)
+          for (long b = a * n6; b < a * n6 + m; ++b) o[b] += x[b];
       }
+    }
   };
   sum(0, l.ns, d0, sj, JA);
   sum(l.nj, l.nt, d0, sk, KA);
@@ -547,6 +554,14 @@ void fockjsx(const CvBas& cb, int NDen, const real8* P, int Herm, real8 Cutoff, 
   } else {
     sets[0] = std::move(units);
   }
+  // The leading extent of each set: every quartet of a unit (g1, g2) lies
+  // in groups up to g1, so its accumulators are written in the leading
+  // square up to the last component of the set's largest g1.
+  auto lead = [&](int Set) {
+    int m = 0;
+    for (const auto& u : sets[Set]) m = std::max(m, es.GOff6[u[0]] + es.GNC[u[0]]);
+    return m;
+  };
 
   // A batch of three or more parts is contracted interleaved (jkdigi): the
   // parts, then the accumulators, go over to that layout and back.
@@ -566,7 +581,25 @@ void fockjsx(const CvBas& cb, int NDen, const real8* P, int Herm, real8 Cutoff, 
     // Raw: the set's accumulators as they are, for the caller to add up.
     if (S.Raw) {
       double* acc = S.Into ? S.Into(s) : inter ? ai.data() : JA;
-      std::fill(acc, acc + nj + nk, 0.0);
+      if (S.Lead && S.Into) {
+        // Only the leading square that the set writes is zeroed (and read
+        // by the sum): rows of the components, the densities of each
+        // element side by side when interleaved.
+        const long m = lead(s), n6 = cb.N6;
+        S.Lead(s, static_cast<int>(m));
+        auto zero = [&](double* A, long Cnt) {
+          if (inter) {
+            for (long a = 0; a < m; ++a) std::fill(A + a * n6 * Cnt, A + (a * n6 + m) * Cnt, 0.0);
+            return;
+          }
+          for (long t = 0; t < Cnt; ++t)
+            for (long a = 0; a < m; ++a) std::fill(A + t * nsq6 + a * n6, A + t * nsq6 + a * n6 + m, 0.0);
+        };
+        if (doj) zero(acc, ns);
+        if (dok) zero(acc + nj, nt);
+      } else {
+        std::fill(acc, acc + nj + nk, 0.0);
+      }
       if (doj || dok) quart(cb, es, thr, ns, na, doj, dok, din, dm, dmax, acc, acc + nj, sets[s], inter);
       if (Done) Done(s, acc, nullptr);
       continue;

@@ -44,13 +44,20 @@ void fockjsp(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8
 // Cartesian components (fockjsraw words, J given, K null), for the caller
 // to add up in a fixed order and take back once with fockjsfin, instead of
 // being taken back to J and K set by set; with Into, a set's accumulators
-// are made in place at Into(Set) instead of in scratch of the build.
+// are made in place at Into(Set) instead of in scratch of the build.  With
+// Lead as well, a set's accumulators are zeroed and made only over the
+// leading Ext x Ext Cartesian components (the functions up to the last of
+// the largest bra group among its units, which every quartet of the set
+// stays within; the rest of its region is neither written nor to be read):
+// Lead(Set, Ext) is called before they are made, for the caller to hand
+// Ext on to fockjssum.
 struct JkSets {
   bool Chunks = false;
   int NSet = 1;
   std::function<int()> Take;
   bool Raw = false;
   std::function<real8*(int)> Into;
+  std::function<void(int, int)> Lead;
 };
 // Takes set IPart of NPart parts, once.
 JkSets jkonce(int IPart, int NPart);
@@ -109,9 +116,11 @@ void fockjsfin(const CvBas& C, int NDen, const real8* P, int Herm, real8* Raw, r
 // back into their squares of J and K (arrays of all NDen densities, either
 // null when not formed; the others' squares are not touched): the
 // processes of a build can each take a share of the densities.  The same
-// results as fockjsfin of the summed accumulators, bit for bit.
+// results as fockjsfin of the summed accumulators, bit for bit.  Ext, when
+// given, holds the leading extent of each accumulator (JkSets::Lead): its
+// elements beyond are zero and are not read.
 void fockjssum(const CvBas& C, int NDen, const real8* P, int Herm, const real8* const* Raw, int NRaw, int First,
-               int Cnt, real8* J, real8* K);
+               int Cnt, real8* J, real8* K, const int* Ext = nullptr);
 
 // The estimated cost of each bra group pair of es (a unit of the split), in
 // the order of the build's loop: the sum over the ket pairs that it meets

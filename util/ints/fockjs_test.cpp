@@ -190,6 +190,54 @@ TEST_F(IntFix, PartsOfTheSquareBuildAddUpToTheWhole) {
   }
 }
 
+// Chunks that zero and make their accumulators over their leading square
+// alone (JkSets::Lead) add up to the bits of chunks zeroed whole: the rest
+// of each region, here filled with NaN, is neither written nor read; the
+// later chunks (the cheap units at the start of the loop) touch less than
+// the whole.  One non-symmetric density (two parts, one square each) and
+// four (interleaved).
+TEST_F(IntFix, ChunksMadeOverTheirLeadingSquareSumToTheSameBits) {
+  int purd, purf;
+  const int n = setup(purd, purf);
+  const CvBas& cb = cvbas(purd, purf);
+  const long nsq = static_cast<long>(n) * n;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  for (int nd : {1, 4}) {
+    SCOPED_TRACE(std::to_string(nd) + " densities");
+    std::vector<double> P(nd * nsq);
+    for (double& x : P) x = u(rng);
+    const long raw = fockjsraw(cb, nd, P.data(), JkNon, true, true);
+    const int nc = 9;
+    std::vector<double> dummy(nd * nsq);
+    auto build = [&](bool Lead, std::vector<int>& Ext) {
+      std::vector<std::vector<double>> reg(nc, std::vector<double>(raw, Lead ? std::nan("") : 1.0));
+      Ext.assign(nc, -1);
+      JkSets s = jkqueue(nc, [k = 0, nc]() mutable { return k < nc ? k++ : -1; });
+      s.Raw = true;
+      s.Into = [&](int c) { return reg[c].data(); };
+      if (Lead) s.Lead = [&](int c, int E) { Ext[c] = E; };
+      fockjsx(cb, nd, P.data(), JkNon, 1.0e-12, dummy.data(), dummy.data(), s, nullptr);
+      return reg;
+    };
+    std::vector<int> ext, none;
+    const auto lead = build(true, ext), whole = build(false, none);
+    EXPECT_EQ(none, std::vector<int>(nc, -1));
+    EXPECT_EQ(*std::max_element(ext.begin(), ext.end()), cb.N6);
+    EXPECT_LT(*std::min_element(ext.begin(), ext.end()), cb.N6) << "some chunk touches less than the whole";
+    std::vector<const real8*> pl(nc), pw(nc);
+    for (int c = 0; c < nc; ++c) pl[c] = lead[c].data(), pw[c] = whole[c].data();
+    std::vector<double> j1(nd * nsq), k1(nd * nsq), j2(nd * nsq), k2(nd * nsq);
+    fockjssum(cb, nd, P.data(), JkNon, pl.data(), nc, 0, nd, j1.data(), k1.data(), ext.data());
+    fockjssum(cb, nd, P.data(), JkNon, pw.data(), nc, 0, nd, j2.data(), k2.data());
+    EXPECT_EQ(j1, j2);
+    EXPECT_EQ(k1, k2);
+    double big = 0.0;
+    for (double x : k1) big = std::max(big, std::abs(x));
+    EXPECT_GT(big, 0.0);
+  }
+}
+
 // Builds with a store give the results of the builds without one: the
 // build that fills it, the builds that read it (a full density, a small
 // density change that skips most blocks, a density that is not
