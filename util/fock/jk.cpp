@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "morvane/basis.h"
@@ -242,8 +243,11 @@ JkPool& pool() {
 }
 
 void poolwork(PrPool& Pl, int Run, int Me) {
+  // The parent wrote the job's bytes to the pool's shared words; PoolJob is
+  // trivially copyable, so a byte copy gives back the same object.
+  static_assert(std::is_trivially_copyable_v<PoolJob>);
   PoolJob jb;
-  std::memcpy(&jb, Pl.mem(), sizeof jb);
+  std::memcpy(static_cast<void*>(&jb), Pl.mem(), sizeof jb);
   const JkPool& kp = pool();  // the key as it was when this process was forked
   const CvBas& cb = cvbas(*kp.Bas, kp.IPurD, kp.IPurF);
   real8* const wj = jb.DoJ ? jb.Reg : nullptr;

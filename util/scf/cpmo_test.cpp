@@ -117,7 +117,9 @@ TEST(CpMo, FieldResponseAgainstOrbitalDifferences) {
         return scf631(c.mol, f);
       });
       EXPECT_LT(relerr(Eigen::Map<const Mat>(ua.data() + k * n * n, n, n), fd.first), 1e-5) << k;
-      if (c.ispin == 1) EXPECT_LT(relerr(Eigen::Map<const Mat>(ub.data() + k * n * n, n, n), fd.second), 1e-5) << k;
+      if (c.ispin == 1) {
+        EXPECT_LT(relerr(Eigen::Map<const Mat>(ub.data() + k * n * n, n, n), fd.second), 1e-5) << k;
+      }
     }
   }
 }
