@@ -64,7 +64,7 @@ struct D1Blk {
 
 void d1epair(int I, int J, bool DoST, bool DoV, int NAtoms, const real8* Z, const real8* C, D1Blk& R) {
   const double pi = std::acos(-1.0);
-  const D1Pair pr = d1pair(I, J, "d1eint");
+  const D1Pair pr = d1pair(I, J, "d1epair");
   const int la = pr.la, lb = pr.lb, aI = pr.aI, aJ = pr.aJ;
   const Cmp &ca = *pr.ca, &cb = *pr.cb;
   const double *A = pr.A, *Bc = pr.B, *ab = pr.ab, ab2 = pr.ab2;

@@ -3,7 +3,8 @@
 // the overlap, kinetic-energy and nuclear-attraction integrals of /B/
 // differentiated by the centres of their functions and, for the
 // attraction, by the nucleus (the Hellmann-Feynman term), and the
-// repulsion of the nuclei.
+// repulsion of the nuclei.  The kernels stop at f: a basis with g shells
+// ends the link with the message of nogshl (util/basis/basisset.h).
 #pragma once
 
 #include "morvane/records.h"

@@ -4,12 +4,11 @@
 // one Rys root.
 #pragma once
 
-#include <algorithm>
 #include <string>
 
 #include "morvane/basis.h"
 #include "morvane/records.h"
-#include "util/base/errend.h"
+#include "util/basis/basisset.h"
 #include "util/ints/cmpnrm.h"
 #include "util/ints/rpolx.h"
 
@@ -21,8 +20,8 @@ inline double pktri(const real8* P, long p, long q) {
 }
 
 // A shell pair (I, J) of /B/: the types, components, atoms (0-based) and
-// centres, and A - B.  A shell above f ends the link with a message that
-// names the routine Who.
+// centres, and A - B.  A g shell ends the link with the message of the
+// steps that cannot take g functions (nogshl), naming the routine Who.
 struct D1Pair {
   int la = 0, lb = 0, aI = 0, aJ = 0;
   const Cmp* ca = nullptr;
@@ -32,7 +31,7 @@ struct D1Pair {
 inline D1Pair d1pair(int I, int J, const char* Who) {
   D1Pair r;
   r.la = B.ShellT(I), r.lb = B.ShellT(J);
-  if (r.la > 3 || r.lb > 3) mrverr(std::string(Who) + ": shell of type " + std::to_string(std::max(r.la, r.lb)) + " above f.");
+  if (r.la > 3 || r.lb > 3) nogshl(std::string("The one-electron derivative integrals (") + Who + ")");
   r.ca = &cmps(r.la), r.cb = &cmps(r.lb);
   r.aI = B.JAn(I) - 1, r.aJ = B.JAn(J) - 1;
   const double a[3] = {B.ShellX(I), B.ShellY(I), B.ShellZ(I)}, b[3] = {B.ShellX(J), B.ShellY(J), B.ShellZ(J)};

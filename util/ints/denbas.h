@@ -56,7 +56,8 @@ namespace mrv {
 //        P is not read.
 // Primitive pairs whose overlap factor is below exp(-40) are left out;
 // Thr is the screening threshold of the caller and is not needed.
-// Another code ends the link.
+// Another code ends the link, and so does a basis with g shells (the
+// kernels stop at f), with the message of nogshl (util/basis/basisset.h).
 void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const real8* XT, const real8* Q, real8* Fld,
             real8 Thr);
 

@@ -209,7 +209,7 @@ std::vector<Dist> dists() {
   for (int I = 1; I <= B.NShell; ++I)
     for (int J = 1; J <= I; ++J) {
       const int la = B.ShellT(I), lb = B.ShellT(J);
-      if (la > LMax || lb > LMax) mrverr("denbas: shell of type " + std::to_string(std::max(la, lb)) + " above f.");
+      if (la > LMax || lb > LMax) nogshl("The point passes of denbas");
       const double A[3] = {B.ShellX(I), B.ShellY(I), B.ShellZ(I)};
       const double Bc[3] = {B.ShellX(J), B.ShellY(J), B.ShellZ(J)};
       double ab2 = 0.0;

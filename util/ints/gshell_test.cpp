@@ -11,14 +11,18 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "morvane/basis.h"
+#include "testing/errcapt.h"
 #include "testing/intfix.h"
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
 #include "util/ints/cvbas.h"
+#include "util/ints/d1e.h"
+#include "util/ints/denbas.h"
 #include "util/ints/eriuni.h"
 #include "util/ints/integrals.h"
 #include "util/ints/lbint.h"
@@ -180,6 +184,42 @@ TEST_F(IntFix, GShellCoulombExchangeAndUniqueIntegrals) {
     });
     EXPECT_EQ(bad, 0);
     EXPECT_GT(seen, ntt);
+  }
+}
+
+// The derivative kernels and the point passes of denbas stop at f: with
+// g shells in /B/ each ends the link, before any work on a g shell, with
+// the message the steps that cannot take g functions give.
+TEST_F(IntFix, KernelsThatStopAtFRefuseGShells) {
+  int purd, purf;
+  gmol(0, purd, purf);
+  const int nb6 = getnb6(), nat = Mol.NAtoms;
+  const long ntt = long(nb6) * (nb6 + 1) / 2;
+  std::vector<double> p(ntt, 0.1), w(ntt, 0.1), z(nat), c(3 * nat), g(3 * nat), g2(3 * nat), g3(3 * nat);
+  std::vector<double> sx(3 * nat * ntt), hx(3 * nat * ntt), dd(9 * nat), fc(9 * nat * nat), xt{0.0, 0.0, 5.0},
+      q{1.0, 0.0, 0.0, 0.0}, fld(10);
+  for (int a = 0; a < nat; ++a) {
+    z[a] = Mol.IAn[a];
+    for (int k = 0; k < 3; ++k) c[3 * a + k] = Mol.C[a][k];
+  }
+  const std::string tail = " cannot take g functions, and the basis has shells of type g (on Zn, atom 1): run it in a "
+                           "basis set without g functions.\n";
+  struct Case {
+    const char* step;
+    std::function<void()> run;
+  } cases[] = {
+      {"The one-electron derivative integrals (d1epair)",
+       [&] { d1eint(p.data(), w.data(), nat, z.data(), c.data(), g.data(), g2.data(), g3.data()); }},
+      {"The one-electron derivative integrals (d1epair)", [&] { d1emat(nat, z.data(), c.data(), sx.data(), hx.data()); }},
+      {"The one-electron derivative integrals (d1edip)", [&] { d1edip(p.data(), nat, dd.data()); }},
+      {"The one-electron derivative integrals (d1e2nd)",
+       [&] { d1e2nd(p.data(), w.data(), nat, z.data(), c.data(), fc.data()); }},
+      {"The point passes of denbas", [&] { denbas(6, 202, nb6, p.data(), 1, xt.data(), nullptr, fld.data(), 0.0); }},
+      {"The point passes of denbas", [&] { denbas(6, 220, nb6, nullptr, 1, xt.data(), q.data(), p.data(), 0.0); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.step);
+    EXPECT_EQ(errcapt(k.run), " " + std::string(k.step) + tail);
   }
 }
 
