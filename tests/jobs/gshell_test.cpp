@@ -1,6 +1,6 @@
 // Jobs with g functions: ZnH+ and ZnH in cc-pVTZ (zinc's [7s6p4d2f1g],
-// hydrogen's [3s2p1d], pure: 82 functions), and the steps that refuse g
-// shells.
+// hydrogen's [3s2p1d], pure: 82 functions), ZnH+'s CIS and TDHF states,
+// and the steps that refuse g shells.
 //
 // The references are Psi4 1.3.2's, with the cc-pVTZ file of data/basis
 // itself (copied to a directory on PSIPATH as mrvtz.gbs; "spherical", so
@@ -28,7 +28,11 @@ namespace mrvjob {
 
 namespace {
 
-class GShellJob : public JobDir {};
+class GShellJob : public JobDir {
+ protected:
+  // Runs job Name and checks its states against Want (e, f, fv).
+  void gstates(const char* Name, const std::vector<State>& Want, int Singlets, int Triplets);
+};
 
 constexpr double ZnHpRHF = -1778.110181049084;
 constexpr double ZnHUHF = -1778.375773421263;
@@ -74,11 +78,56 @@ TEST_F(GShellJob, ZnHEnergiesInEveryIntegralPath) {
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 5) << log;
 }
 
+// CIS and TDHF over g shells (the products of link 914 through the same
+// Coulomb and exchange service as the SCF): ZnH+ at the geometry above,
+// every state to 1e-8 hartree and its strengths in both forms to 1e-7.
+// The references: Psi4 1.3.2's SCF as above, then in its Python layer the
+// singles matrices over its orbitals and MO integrals (MintsHelper
+// ao_eri, ao_dipole, ao_nabla), with D the orbital energy differences,
+//   singlets A = D + 2 (ia|jb) - (ij|ab), B = 2 (ia|jb) - (ib|ja),
+//   triplets A = D - (ij|ab),             B = -(ib|ja),
+// diagonalised whole with numpy: CIS A X = w X; TDHF
+// (A - B)^1/2 (A + B) (A - B)^1/2 Z = w^2 Z, X + Y = (A - B)^1/2 Z / w^1/2,
+// X - Y = w^1/2 (A - B)^-1/2 Z; f = 2/3 w |sqrt2 sum (X + Y) <i|r|a>|^2,
+// the velocity form 2/(3 w) |sqrt2 sum (X - Y) <i|d/dr|a>|^2 (Y = 0 for
+// CIS).  The pi states come in pairs; the roots sought end between pairs.
+// A job's total SCF energy as well, its states and the count of each kind.
+void GShellJob::gstates(const char* Name, const std::vector<State>& Want, int Singlets, int Triplets) {
+  const std::string log = job(Name, 0);
+  EXPECT_EQ(count(log, "     82 basis functions,"), 1) << log;
+  const std::vector<double> e = gtotal(log);
+  ASSERT_EQ(e.size(), 1u) << log;
+  EXPECT_NEAR(e[0], ZnHpRHF, 1e-9);
+  const std::vector<State> got = states(log);
+  ASSERT_EQ(got.size(), Want.size()) << log;
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    EXPECT_NEAR(got[k].e, Want[k].e, 1e-8) << k;
+    EXPECT_NEAR(got[k].f, Want[k].f, 1e-7) << k;
+    EXPECT_NEAR(got[k].fv, Want[k].fv, 1e-7) << k;
+  }
+  EXPECT_EQ(count(log, ":   Singlet-?Sym"), Singlets) << log;
+  EXPECT_EQ(count(log, ":   Triplet-?Sym"), Triplets) << log;
+  EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
+}
+
+TEST_F(GShellJob, CisStatesAgainstExactDiagonalisation) {
+  const State s1{0.242918338772, 0.3629509417, -1.0, 0.0637299660};
+  const State s2{0.324699553612, 0.4224740248, -1.0, 0.1318453307};
+  const State t1{0.128332142036, 0.0, -1.0, 0.0}, t2{0.256707242600, 0.0, -1.0, 0.0};
+  gstates("gcis", {t1, s1, t2, t2, s2, s2}, 3, 3);
+}
+
+TEST_F(GShellJob, TdhfStatesAgainstExactDiagonalisation) {
+  const State s1{0.235104120618, 0.2793285907, -1.0, 0.2761371105};
+  const State s2{0.320922863095, 0.3655454066, -1.0, 0.3524887712};
+  gstates("gtdhf", {s1, s2, s2}, 3, 0);
+}
+
 // The steps whose kernels stop at f end the job at their start, with a
 // message naming the step and the g functions, and a non-zero status: the
-// derivative links run straight after the integrals (Links=), a gradient
-// job through its whole route, the density functional and SCI-PCM at the
-// SCF's start.  Zn2+ alone, for speed.
+// derivative links and TDDFT's link 914 run straight after the integrals
+// (Links=), a gradient job through its whole route, the density functional
+// and SCI-PCM at the SCF's start.  Zn2+ alone, for speed.
 TEST_F(GShellJob, StepsWithoutGShellsRefuse) {
   struct {
     const char* name;
@@ -91,6 +140,8 @@ TEST_F(GShellJob, StepsWithoutGShellsRefuse) {
       {"g703", "HF/cc-pVTZ Links=(101,301,302,703)", "The two-electron integral derivatives (link 703)", "703"},
       {"g1014", "HF/cc-pVTZ Links=(101,301,302,1014)", "The second derivatives of a CIS state (link 1014)", "1014"},
       {"gdft", "B3LYP/cc-pVTZ", "The density-functional quadrature", "502"},
+      {"g914", "B3LYP/cc-pVTZ TDDFT=(Roots=3) Links=(101,301,302,914)", "The density-functional quadrature of TDDFT",
+       "914"},
       {"gsci", "HF/cc-pVTZ IsoSolv", "The SCI-PCM reaction field", "502"},
   };
   for (const auto& c : cases) {
