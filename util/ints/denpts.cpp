@@ -99,6 +99,16 @@ const HTab& htab() {
   return h;
 }
 
+// exp(-g BoysStep) for the grid points of the Boys function table up to FarT.
+const double* exptab() {
+  static const std::vector<double> t = [] {
+    std::vector<double> v(static_cast<int>(FarT / BoysStep) + 2);
+    for (std::size_t g = 0; g < v.size(); ++g) v[g] = std::exp(-static_cast<double>(g) * BoysStep);
+    return v;
+  }();
+  return t.data();
+}
+
 // One step of the recursion for the BS points of a block: R = X A1 + C A2
 // (level n from level n + 1: different arrays).
 // Every array of BS points starts on a 64-byte line (alignas(64) arrays,
@@ -135,18 +145,46 @@ template <class T>
     for (int n = 0; n < N; ++n)
       for (int k = 0; k < BS; ++k) F[n + 1][k] = F[n][k] * (n + 0.5) * T[k];
   }
-  for (int k = 0; k < BS && !far; ++k) {
-    if (T[k] > FarT) {
-      // Far from the pair: F_n(T) = Gamma(n + 1/2) / (2 T^(n + 1/2)), the
-      // rest below exp(-T) of it.
-      const double ti = 1.0 / T[k];
-      F[0][k] = 0.5 * std::sqrt(Pi * ti);
-      for (int n = 0; n < N; ++n) F[n + 1][k] = F[n][k] * (n + 0.5) * ti;
-    } else {
-      double f[NH];
-      boysf(N, T[k], f);
-      for (int n = 0; n <= N; ++n) F[n][k] = f[n];
+  if (!far) {
+    // Near the pair at some point of the block: all the points side by
+    // side.  The highest order from the table of boysf (its Taylor series
+    // about the nearest grid point T_g), exp(-T) = exp(-T_g) sum of the
+    // same powers, and the lower orders by the stable downward recurrence
+    // F_n = (2 T F_(n+1) + exp(-T)) / (2n + 1); a point beyond FarT takes
+    // F_n(T) = Gamma(n + 1/2) / (2 T^(n + 1/2)), the rest below exp(-T)
+    // of it.
+    const double* tab = boysrow(0);
+    const double* et = exptab();
+    int g[BS];
+    double pw[BoysNTay + 1][BS], ex[BS];
+    for (int k = 0; k < BS; ++k) {
+      const double t = std::min(T[k], FarT);
+      g[k] = static_cast<int>(t * (1.0 / BoysStep) + 0.5);
+      pw[0][k] = 1.0;
+      pw[1][k] = g[k] * BoysStep - t;
     }
+    for (int i = 2; i <= BoysNTay; ++i)
+      for (int k = 0; k < BS; ++k) pw[i][k] = pw[i - 1][k] * pw[1][k] * (1.0 / i);
+    for (int k = 0; k < BS; ++k) {
+      double v = 0.0, e = 0.0;
+      const double* row = tab + g[k] * BoysNJ + N;
+      for (int i = BoysNTay; i >= 0; --i) v += row[i] * pw[i][k], e += pw[i][k];
+      F[N][k] = v;
+      ex[k] = et[g[k]] * e;
+    }
+    for (int n = N - 1; n >= 0; --n)
+      for (int k = 0; k < BS; ++k) F[n][k] = (2.0 * T[k] * F[n + 1][k] + ex[k]) * (1.0 / (2 * n + 1));
+    double A[BS], ti[BS];
+    for (int k = 0; k < BS; ++k) {
+      ti[k] = 1.0 / std::max(T[k], FarT);
+      A[k] = 0.5 * std::sqrt(Pi * ti[k]);
+      if (T[k] > FarT) F[0][k] = A[k];
+    }
+    for (int n = 0; n < N; ++n)
+      for (int k = 0; k < BS; ++k) {
+        A[k] *= (n + 0.5) * ti[k];
+        if (T[k] > FarT) F[n + 1][k] = A[k];
+      }
   }
   // R^n_000 = (-2p)^n F_n, then raise t, u, v with n lowered; level n
   // holds the orders up to N - n, made from level n + 1 alone.

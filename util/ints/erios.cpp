@@ -54,6 +54,7 @@ const BoysTab& boystab() {
   static const BoysTab tab;
   return tab;
 }
+static_assert(NJ == BoysNJ && NTay == BoysNTay && NGrid == BoysNGrid && BoysH == BoysStep);
 
 // F_m(T) times Pf for m = 0 .. L.
 inline void boyspf(int L, double T, double Pf, double* F) {
@@ -510,6 +511,8 @@ int osnf(const OSShl& S) {
 }
 
 void boysf(int MMax, double T, double* F) { boyspf(std::min(MMax, MaxM), T, 1.0, F); }
+
+const double* boysrow(int g) { return boystab().F[g]; }
 
 int oskey(const OSPair& P) { return P.Made ? 2 * P.NP + (P.La.size() > 1 ? 1 : 0) : -1; }
 

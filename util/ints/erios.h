@@ -90,4 +90,11 @@ void erios(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out);
 // The Boys function F_m(T) for m = 0 .. MMax (MMax <= 12) into F.
 void boysf(int MMax, double T, double* F);
 
+// The table behind boysf: row g holds F_0 .. F_(BoysNJ - 1) at T = g
+// BoysStep (g < BoysNGrid); F_m(T) = sum over i <= BoysNTay of F_(m+i)(T_g)
+// (T_g - T)^i / i! for the nearest T_g, to 1e-17 of F_m.
+constexpr int BoysNJ = 21, BoysNTay = 8, BoysNGrid = 801;
+constexpr double BoysStep = 0.1;
+const double* boysrow(int g);
+
 }  // namespace mrv
