@@ -55,23 +55,33 @@ void GetRFA(int4 IMem, int4 Iop, int4 N, int4 M, const real8* XSrf, const real8*
     default:
       mrverr("Invalid IMem in GetRFA");
   }
-  real8 bx[Blk], by[Blk], bz[Blk], bt[Blk];
+  real8 bt[Blk];
   if (Iop == 1) {
+    // In tiles of TB x TB points, each half of a tile written row by row
+    // (A(p, q) along q, then A(q, p) along p): the matrix is written
+    // line by line instead of a column at a time across its whole height.
     const real8 *nx = NrmSrf, *ny = NrmSrf + n, *nz = NrmSrf + 2 * n;
-    for (wlen p = 0; p < n; ++p) {
-      A[p * n + p] = 0.0;
-      for (wlen q0 = 0; q0 < p; q0 += Blk) {
-        const wlen nq = std::min<wlen>(Blk, p - q0);
-        for (wlen k = 0; k < nq; ++k) {
-          const wlen q = q0 + k;
-          bx[k] = x[p] - x[q], by[k] = y[p] - y[q], bz[k] = z[p] - z[q];
-          const real8 d2 = bx[k] * bx[k] + by[k] * by[k] + bz[k] * bz[k];
-          bt[k] = 1.0 / std::sqrt(d2 * d2 * d2);
+    constexpr wlen TB = 64;
+    for (wlen p = 0; p < n; ++p) A[p * n + p] = 0.0;
+    for (wlen p0 = 0; p0 < n; p0 += TB) {
+      const wlen p1 = std::min(n, p0 + TB);
+      for (wlen q0 = 0; q0 <= p0; q0 += TB) {
+        // A(p, q) = -n_q . (r_p - r_q) / r^3 for q < p.
+        for (wlen p = p0; p < p1; ++p) {
+          const wlen q1 = std::min(q0 + TB, p);
+          for (wlen q = q0; q < q1; ++q) {
+            const real8 dx = x[p] - x[q], dy = y[p] - y[q], dz = z[p] - z[q];
+            const real8 d2 = dx * dx + dy * dy + dz * dz;
+            A[p * n + q] = -(nx[q] * dx + ny[q] * dy + nz[q] * dz) * (1.0 / std::sqrt(d2 * d2 * d2));
+          }
         }
-        for (wlen k = 0; k < nq; ++k) {
-          const wlen q = q0 + k;
-          A[p * n + q] = -(nx[q] * bx[k] + ny[q] * by[k] + nz[q] * bz[k]) * bt[k];
-          A[q * n + p] = (nx[p] * bx[k] + ny[p] * by[k] + nz[p] * bz[k]) * bt[k];
+        // A(q, p) = n_p . (r_p - r_q) / r^3 for q < p.
+        for (wlen q = q0; q < std::min(q0 + TB, p1); ++q) {
+          for (wlen p = std::max(p0, q + 1); p < p1; ++p) {
+            const real8 dx = x[p] - x[q], dy = y[p] - y[q], dz = z[p] - z[q];
+            const real8 d2 = dx * dx + dy * dy + dz * dz;
+            A[q * n + p] = (nx[p] * dx + ny[p] * dy + nz[p] * dz) * (1.0 / std::sqrt(d2 * d2 * d2));
+          }
         }
       }
     }
