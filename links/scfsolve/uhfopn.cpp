@@ -18,6 +18,7 @@
 #include "scfopt.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
+#include "util/base/pgscr.h"
 #include "util/base/prfrm.h"
 #include "util/base/tstcor.h"
 #include "util/base/vecops.h"
@@ -166,6 +167,13 @@ void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   // Computed on the job's processes, which stay for the cycles' Fock
   // builds from them (rfmfock) until the SCF ends.
   A.RXFac = ksone(O) ? O.Fun.ExxFrac : 1.0;
+  // On one process the fill writes every word of the forms: their pages
+  // made present at once (on several, each process's own writes map its
+  // share).
+  if (shmproc(r1) == 1) {
+    pgfill(r1, NInMem);
+    if (nform == 2) pgfill(r2, NInMem);
+  }
   rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2, A.RXFac, Raw);
   if (O.IPrint > 5 && A.ISto == 3) {
     const int4 tt = Li.NB6 * (Li.NB6 + 1) / 2;
@@ -534,6 +542,9 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     const long got = room > 0 ? erisreg(cb, X + mdv - std::min(want, room), std::min(want, room), s0) : 0;
     if (got > 0) {
       a.LFree -= std::min(want, room);
+      // The first build fills every kept unit: on one process its pages are
+      // made present at once.
+      if (shmproc(X + mdv - std::min(want, room)) == 1) pgfill(X + mdv - std::min(want, room), got);
       if (ipsave(0) <= 1)
         std::printf(" Significant integrals kept in memory after their first build:%12ld words (%ld MB) of%12ld.\n",
                     got, got / mib, want);

@@ -2,7 +2,10 @@
 
 #include <sys/mman.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace mrv {
 
@@ -18,6 +21,18 @@ PgScr::PgScr(long N) : bytes_(static_cast<std::size_t>(std::max(N, 1L)) * sizeof
 
 PgScr::~PgScr() {
   if (heap_.empty()) ::munmap(p_, bytes_);
+}
+
+void pgfill(double* P, long N) {
+#ifdef MADV_POPULATE_WRITE
+  if (P == nullptr || N <= 0) return;
+  const auto pg = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto a = reinterpret_cast<std::uintptr_t>(P) / pg * pg;
+  const auto e = reinterpret_cast<std::uintptr_t>(P + N);
+  ::madvise(reinterpret_cast<void*>(a), e - a, MADV_POPULATE_WRITE);
+#else
+  (void)P, (void)N;
+#endif
 }
 
 }  // namespace mrv

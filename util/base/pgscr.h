@@ -1,4 +1,4 @@
-// Zeroed scratch in pages of its own.
+// Zeroed scratch in pages of its own, and pages made present ahead of use.
 #pragma once
 
 #include <cstddef>
@@ -24,5 +24,14 @@ class PgScr {
   double* p_ = nullptr;
   std::vector<double> heap_;
 };
+
+// Makes the pages of N words at P (private memory of this process, about
+// to be written whole) present in one call instead of a fault at each
+// page's first write: the trap and the look-ups of a fault per 4 KB page
+// cost about as much again as clearing the page, seconds over the
+// gigabytes of integrals an SCF keeps in memory.  Only a hint: a kernel
+// without it leaves the faults to the writes.  Not for memory that forked
+// processes are to fill: it would clear every page in this one.
+void pgfill(double* P, long N);
 
 }  // namespace mrv

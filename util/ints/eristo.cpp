@@ -16,11 +16,11 @@ EriSto& cur() {
 }
 
 // Calls Fn(g1, g2, own, all) for every unit in the order of the build's
-// loop with the words of its kept blocks: those whose bound reaches S0 and
-// whose quartet osown gives the suite's kernel (own), or of two pairs the
-// kernel can compute at all (all: every pair of shells up to f, whether or
-// not a recomputing build takes the kernel for it), in the order the loop
-// meets them.
+// loop with the words its kept blocks take, each block's largest element
+// and the block: the blocks whose bound reaches S0 and whose quartet osown
+// gives the suite's kernel (own), or of two pairs the kernel can compute at
+// all (all: every pair of shells up to f, whether or not a recomputing
+// build takes the kernel for it), in the order the loop meets them.
 template <class F>
 void eachku(const EriSet& Es, double S0, F&& Fn) {
   const int ng = static_cast<int>(Es.Grp.size());
@@ -38,7 +38,7 @@ void eachku(const EriSet& Es, double S0, F&& Fn) {
             if (g4 > g4max) break;
             const OSPair& p34 = Es.GSp[g3 * (g3 + 1) / 2 + g4];
             if (!p34.Made || q12 * Es.GQ[g3 * ng + g4] < S0) continue;
-            const long w = n12 * Es.GNC[g3] * Es.GNC[g4];
+            const long w = 1 + n12 * Es.GNC[g3] * Es.GNC[g4];
             all += w;
             if (osown(k12, oskey(p34))) own += w;
           }

@@ -5,8 +5,11 @@
 // libint2 for them) whose Schwarz bound reaches a fixed threshold
 // are kept in a region of the caller's memory the first time a build meets
 // them, and read back in every later build instead of being recomputed.
-// The build (fockjs.h) still screens each block by its bound times the
-// density it meets, so a density change skips as much as before; blocks
+// Each kept block's largest element is kept before it: the build
+// (fockjs.h) screens a kept block by that times the density it meets (the
+// bound of a recomputed block is the Schwarz product, which can lie far
+// above the block's integrals), so a density change skips at least as
+// much as before; blocks
 // below the store's threshold, and quartets with a shell above f, are
 // computed as without a store.
 #pragma once
@@ -23,7 +26,7 @@ struct EriSet;
 // The store as the build sees it (nothing registered: Base null).
 struct EriSto {
   long Gen = 0;            // the basis (CvBas::Gen) it was laid out for
-  real8* Base = nullptr;   // the region: a flag per unit, then the blocks
+  real8* Base = nullptr;   // the region: a flag per unit, then the blocks, each after its largest element
   double S0 = 0.0;         // blocks whose Schwarz bound reaches it are kept
   double Prec = 0.0;       // the kernel's primitive screening of the kept blocks
   int NG = 0;              // groups of shells

@@ -138,21 +138,28 @@ void quart(const CvBas& cb, EriSet& es, double Thr, int NS, int NA, bool DoJ, bo
         if (g4 > g4max) break;
         const double q = q12 * es.GQ[g3 * ng + g4];
         const int key34 = keyp[g3 * (g3 + 1) / 2 + g4];
-        const bool need = q * dens(gdm.data(), ng, g1, g2, g3, g4) >= Thr;
+        const double dq = dens(gdm.data(), ng, g1, g2, g3, g4);
         if (kept && (keepall ? key12 >= 0 && key34 >= 0 : osown(key12, key34)) && q >= sto->S0) {
           // A kept block: computed into the store by the suite's kernel
           // when the unit is being filled (whichever kernel a recomputing
-          // build would take: it is computed once), read from it otherwise.
-          double* b = sblk;
-          sblk += static_cast<long>(es.GNC[g1]) * es.GNC[g2] * es.GNC[g3] * es.GNC[g4];
-          if (fill) erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], sto->Prec, b);
-          if (!need) continue;
+          // build would take: it is computed once), read from it otherwise;
+          // screened by its largest element, kept in the word before it.
+          double* b = sblk + 1;
+          const long nw = static_cast<long>(es.GNC[g1]) * es.GNC[g2] * es.GNC[g3] * es.GNC[g4];
+          sblk += 1 + nw;
+          if (fill) {
+            erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], sto->Prec, b);
+            double m = 0.0;
+            for (long i = 0; i < nw; ++i) m = std::max(m, std::abs(b[i]));
+            b[-1] = m;
+          }
+          if (b[-1] * dq < Thr) continue;
           const double fac = (g1 == g2 ? 1.0 : 2.0) * (g3 == g4 ? 1.0 : 2.0) * (g1 == g3 && g2 == g4 ? 1.0 : 2.0);
           digall(b, fac, es.GOff6[g1], es.GNC[g1], es.GOff6[g2], es.GNC[g2], es.GOff6[g3], es.GNC[g3], es.GOff6[g4],
                  es.GNC[g4]);
           continue;
         }
-        if (!need) continue;
+        if (q * dq < Thr) continue;
         const OSGrp& G4 = es.Grp[g4];
         if (osown(key12, key34)) {
           // Two pairs of the suite's kernel: the whole block of the four groups at once.

@@ -261,10 +261,10 @@ TEST_F(IntFix, BuildsFromTheStoreEqualTheRecomputedOnes) {
 
   // The references, recomputed.
   erisend();
-  auto build = [&](const std::vector<double>& D, int Chunks) {
+  auto buildt = [&](const std::vector<double>& D, int Chunks, double Thr) {
     std::vector<double> j(2 * nsq), k(2 * nsq), out;
     if (Chunks == 0) {
-      fockjs(purd, purf, 2, D.data(), thr, j.data(), k.data());
+      fockjs(purd, purf, 2, D.data(), Thr, j.data(), k.data());
       out = j;
       out.insert(out.end(), k.begin(), k.end());
       return out;
@@ -275,12 +275,13 @@ TEST_F(IntFix, BuildsFromTheStoreEqualTheRecomputedOnes) {
     s.Chunks = true;
     s.NSet = Chunks;
     s.Take = [&, c = 0]() mutable { return c < Chunks ? Chunks - 1 - c++ : -1; };
-    fockjsx(purd, purf, 2, D.data(), thr, j.data(), k.data(), s, [&](int, real8* jc, real8* kc) {
+    fockjsx(purd, purf, 2, D.data(), Thr, j.data(), k.data(), s, [&](int, real8* jc, real8* kc) {
       for (long i = 0; i < 2 * nsq; ++i) out[i] += jc[i], out[2 * nsq + i] += kc[i];
     });
     return out;
   };
-  const std::vector<double> ref = build(P, 0), refs = build(Psmall, 0);
+  auto build = [&](const std::vector<double>& D, int Chunks) { return buildt(D, Chunks, thr); };
+  const std::vector<double> ref = build(P, 0), refs = build(Psmall, 0), exs = buildt(Psmall, 0, 1.0e-30);
   double big = 0.0, bigs = 0.0;
   for (double x : ref) big = std::max(big, std::abs(x));
   for (double x : refs) bigs = std::max(bigs, std::abs(x));
@@ -306,10 +307,14 @@ TEST_F(IntFix, BuildsFromTheStoreEqualTheRecomputedOnes) {
       for (std::size_t g = 0; g < s->Off.size(); ++g)
         if (s->Off[g] >= 0) ASSERT_EQ(mem[g], 1.0) << "unit " << g;
       EXPECT_LT(maxdiff(build(P, 0), ref), 1e-12 * big) << "read";
-      // The recomputed build screens the primitives of a small density
-      // more loosely (to a thousandth of the threshold over the density):
-      // the two agree to well within the threshold.
-      EXPECT_LT(maxdiff(build(Psmall, 0), refs), 0.1 * thr) << "read, a density change";
+      // A small density change: the kept blocks are screened by their
+      // largest elements, the recomputed ones by the Schwarz product (and
+      // their primitives more loosely, to a thousandth of the threshold
+      // over the density), so the two skip different blocks; each stays
+      // within a few thresholds of the unscreened build (the recomputed
+      // one 1.8, the store 3.6 thresholds here).
+      EXPECT_LT(maxdiff(refs, exs), 10.0 * thr) << "recomputed, a density change";
+      EXPECT_LT(maxdiff(build(Psmall, 0), exs), 10.0 * thr) << "read, a density change";
       EXPECT_GT(bigs, 1e3 * thr);
       EXPECT_LT(maxdiff(build(P, 3), ref), 1e-12 * big) << "read in chunks";
       // The kept blocks doubled: the results move, so they were read.
