@@ -77,6 +77,32 @@ inline void boyspf(int L, double T, double Pf, double* F) {
   for (int m = 1; m <= L; ++m) F[m] = F[m - 1] * (m - 0.5) * ot;
 }
 
+// boyspf for the two lanes of a pair of doubles at once, the same terms in
+// the same order as boyspf lane by lane.
+using V2 = double __attribute__((vector_size(16)));
+inline void boyspf2(int L, const double* T, const double* Pf, V2* F) {
+  const double tmax = L <= 8 ? TMax : TMax12;
+  if (T[0] >= tmax || T[1] >= tmax) {
+    double f[2][MaxM + 1];
+    for (int l = 0; l < 2; ++l) boyspf(L, T[l], Pf[l], f[l]);
+    for (int m = 0; m <= L; ++m) F[m] = V2{f[0][m], f[1][m]};
+    return;
+  }
+  const int g0 = static_cast<int>(T[0] * (1.0 / BoysH) + 0.5), g1 = static_cast<int>(T[1] * (1.0 / BoysH) + 0.5);
+  const V2 d = {g0 * BoysH - T[0], g1 * BoysH - T[1]};
+  V2 pw[NTay + 1];
+  pw[0] = V2{Pf[0], Pf[1]};
+  for (int i = 1; i <= NTay; ++i) pw[i] = pw[i - 1] * d * (1.0 / i);
+  const double* r0 = boystab().F[g0];
+  const double* r1 = boystab().F[g1];
+  for (int m = 0; m <= L; ++m) {
+    V2 v = {0.0, 0.0};
+    for (int i = NTay; i >= 0; --i) v += V2{r0[m + i], r1[m + i]} * pw[i];
+    F[m] = v;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // ---------------------------------------------------------------------------
 // Cartesian components of levels 0 to 6 (la + lb of a pair of shells up to
 // f), each level in libint2's order (x exponent falling, then y falling).
@@ -137,7 +163,6 @@ constexpr CTab CT = mkctab();
 // on two primitive quartets at once (same bra pair, two ket pairs), one in
 // each lane of a pair of doubles, which plain x86-64 computes in one
 // instruction.  W[m][e][f] holds [e0|f0]^(m).
-using V2 = double __attribute__((vector_size(16)));
 template <int L, int NE, int NF>
 using VrrW = V2[L + 1][NE][NF];
 
@@ -405,8 +430,12 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
   }
   WT& W = *wp;
   V2 F[L + 1];
+  // 1 / (2 eta) of each ket pair.
+  thread_local std::vector<double> oebuf;
+  double* const oe = scratch(oebuf, static_cast<std::size_t>(Ket.NP));
+  for (int q = 0; q < Ket.NP; ++q) oe[q] = 0.5 / Ket.Zeta[q];
   for (int p = 0; p < Bra.NP; ++p) {
-    const double zeta = Bra.Zeta[p], kb = Bra.K[p] * (b1 ? Bra.W[0][p] : 1.0), kwb = Bra.KW[p];
+    const double zeta = Bra.Zeta[p], kb = Bra.K[p] * (b1 ? Bra.W[0][p] : 1.0), kwb = Bra.KW[p], o2z = 0.5 / zeta;
     const double* P = &Bra.P[3 * p];
     const double* PA = &Bra.PA[3 * p];
     bool adds = b1 && addi;
@@ -414,30 +443,30 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
     // l of the recurrences holds ket pair ql[l], 1 / (zeta + eta) in ol[l]);
     // an odd one out goes with a lane of zeros.
     int ql[2], nl = 0;
-    double ol[2];
+    double ol[2], rl[2];
     auto run = [&]() {
       V2 wp[3], qc[3], wq[3], roz, o2e, roe, o2s, wk[OSMaxSub * OSMaxSub];
+      double tl[2], pf[2];
       for (int l = 0; l < 2; ++l) {
         const int q = ql[l < nl ? l : 0];
-        const double eta = Ket.Zeta[q], os = ol[l < nl ? l : 0], rs = std::sqrt(os);
+        const double eta = Ket.Zeta[q], os = ol[l < nl ? l : 0], rs = rl[l < nl ? l : 0];
         const double* Q = &Ket.P[3 * q];
         const double pq[3] = {P[0] - Q[0], P[1] - Q[1], P[2] - Q[2]};
-        const double t = zeta * eta * os * (pq[0] * pq[0] + pq[1] * pq[1] + pq[2] * pq[2]);
-        double f[L + 1];
-        boyspf(L, t, l < nl ? kb * Ket.K[q] * (k1 ? Ket.W[0][q] : 1.0) * rs : 0.0, f);
-        for (int m = 0; m <= L; ++m) F[m][l] = f[m];
+        tl[l] = zeta * eta * os * (pq[0] * pq[0] + pq[1] * pq[1] + pq[2] * pq[2]);
+        pf[l] = l < nl ? kb * Ket.K[q] * (k1 ? Ket.W[0][q] : 1.0) * rs : 0.0;
         for (int x = 0; x < 3; ++x) {
           wp[x][l] = -eta * os * pq[x];
           qc[x][l] = Ket.PA[3 * q + x];
           wq[x][l] = zeta * os * pq[x];
         }
-        roz[l] = eta * os, o2e[l] = 0.5 / eta, roe[l] = zeta * os, o2s[l] = 0.5 * os;
+        roz[l] = eta * os, o2e[l] = oe[q], roe[l] = zeta * os, o2s[l] = 0.5 * os;
         for (int k = 0; k < nkc; ++k) wk[k][l] = l < nl ? (k1 ? 1.0 : Ket.W[k][q]) : 0.0;
       }
+      boyspf2(L, tl, pf, F);
       if constexpr (unr)
-        vrr<LB, LK>(F, PA, wp, qc, wq, 0.5 / zeta, roz, o2e, roe, o2s, W);
+        vrr<LB, LK>(F, PA, wp, qc, wq, o2z, roz, o2e, roe, o2s, W);
       else
-        vrrgen<LB, LK>(F, PA, wp, qc, wq, 0.5 / zeta, roz, o2e, roe, o2s, W);
+        vrrgen<LB, LK>(F, PA, wp, qc, wq, o2z, roz, o2e, roe, o2s, W);
       for (int k = 0; k < nkc; ++k) axpyblk2<NF>(adds, wk[k], &W[0][0][0], X + k * ik, e0, NE, klo[k], khi[k]);
       adds = true;
       nl = 0;
@@ -445,7 +474,7 @@ void quartet(const OSPair& Bra, const OSPair& Ket, double Prec, double* Out) {
     for (int q = 0; q < Ket.NP; ++q) {
       const double os = 1.0 / (zeta + Ket.Zeta[q]), rs = std::sqrt(os);
       if (kwb * Ket.KW[q] * rs < Prec) continue;
-      ql[nl] = q, ol[nl] = os, ++nl;
+      ql[nl] = q, ol[nl] = os, rl[nl] = rs, ++nl;
       if (nl == 2) run();
     }
     if (nl > 0) run();
