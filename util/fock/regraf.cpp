@@ -6,7 +6,6 @@ namespace mrv {
 
 namespace {
 
-inline long pr(long i, long j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; }
 
 // Canonical to square in place: rows last to first, then the upper triangle
 // from the lower one.
@@ -24,26 +23,41 @@ void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFa
   // Every canonical element belongs to one set of four indices i >= j >= k >=
   // l and one of its three pairings; the forms of the three follow from the
   // three integrals alone, so each set is done in place.  The three pairs
-  // (ij|kl), (ik|jl) and (il|jk) all lie in stored rows of first index i.
-  for (long i = I0 + 1; i <= I1 && i <= NB6; ++i)
+  // (ij|kl), (ik|jl) and (il|jk) all lie in stored rows of first index i:
+  // (ij|kl) at column kl of row ij and (ik|jl) at column jl of row ik, both
+  // one further on for each l; (il|jk) at column jk of row il, one row
+  // further on for each l, when i > j, and the element (ik|jl) itself when
+  // i = j.  The elements are taken in the same order whatever the case, so
+  // that where two of the three coincide (j = k, k = l) the last write is
+  // the same.
+  auto set = [&](long p1, long p2, long p3) {
+    const real8 x1 = R1[p1], x2 = R1[p2], x3 = R1[p3];
+    R1[p1] = x1 - q * (x2 + x3);
+    R1[p2] = x2 - q * (x1 + x3);
+    R1[p3] = x3 - q * (x1 + x2);
+    if (two) {
+      R2[p1] = x2 + x3;
+      R2[p2] = x1 + x3;
+      R2[p3] = x1 + x2;
+    }
+  };
+  for (long i = I0 + 1; i <= I1 && i <= NB6; ++i) {
+    const long ii = i * (i - 1) / 2;
     for (long j = 1; j <= i; ++j) {
-      const long ij = pr(i, j);
+      const long jj = j * (j - 1) / 2, ij = ii + j, rij = ij * (ij - 1) / 2 - 1;
       for (long k = 1; k <= j; ++k) {
-        const long ik = pr(i, k), jk = pr(j, k);
-        for (long l = 1; l <= k; ++l) {
-          const long p1 = pr(ij, pr(k, l)) - 1, p2 = pr(ik, pr(j, l)) - 1, p3 = pr(pr(i, l), jk) - 1;
-          const real8 x1 = R1[p1], x2 = R1[p2], x3 = R1[p3];
-          R1[p1] = x1 - q * (x2 + x3);
-          R1[p2] = x2 - q * (x1 + x3);
-          R1[p3] = x3 - q * (x1 + x2);
-          if (two) {
-            R2[p1] = x2 + x3;
-            R2[p2] = x1 + x3;
-            R2[p3] = x1 + x2;
-          }
+        const long kk = k * (k - 1) / 2, ik = ii + k, jk = jj + k, rik = ik * (ik - 1) / 2 - 1;
+        const long p1 = rij + kk, p2 = rik + jj;
+        if (i > j) {
+          // Row il starts at il (il - 1) / 2 - 1 + 1, il = ii + l.
+          long il = ii + 1, p3 = il * (il - 1) / 2 - 1 + jk;
+          for (long l = 1; l <= k; ++l, p3 += il, ++il) set(p1 + l, p2 + l, p3);
+        } else {
+          for (long l = 1; l <= k; ++l) set(p1 + l, p2 + l, p2 + l);
         }
       }
     }
+  }
 }
 
 void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2, real8 XFac) {
