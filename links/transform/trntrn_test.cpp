@@ -229,10 +229,11 @@ TEST_F(TrnTrn, OpenShellBucketsAreTheTransformedIntegrals) {
           const double want = r[((long(q.p - 1) * n + q.q - 1) * n + q.r - 1) * n + q.s - 1];
           dmax = std::max(dmax, std::abs(got[k] - want));
         }
-        if (f == 0)
+        if (f == 0) {
           first[b] = got;
-        else if (!forms[f].tri)
+        } else if (!forms[f].tri) {
           ASSERT_TRUE(got == first[b]) << "bucket " << b;
+        }
       }
       EXPECT_LT(dmax, 1e-10);
     }

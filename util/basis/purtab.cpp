@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "util/base/fact.h"
 #include "util/basis/basisset.h"
 
 namespace mrv {
@@ -19,11 +20,6 @@ constexpr int IPow[3][MaxCmp] = {
     {0, 0, 0, 1, 0, 0, 2, 0, 1, 1, 0, 0, 3, 0, 0, 1, 2, 2, 1, 1, 0, 0, 1, 0, 1, 2, 0, 1, 2, 3, 0, 1, 2, 3, 4},
 };
 
-double fact(int n) {
-  double f = 1.0;
-  for (int k = 2; k <= n; ++k) f *= k;
-  return f;
-}
 double binom(int n, int k) { return k < 0 || k > n ? 0.0 : fact(n) / (fact(k) * fact(n - k)); }
 int parity(int i) { return i % 2 ? -1 : 1; }
 

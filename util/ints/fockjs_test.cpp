@@ -298,14 +298,19 @@ TEST_F(IntFix, BuildsFromTheStoreEqualTheRecomputedOnes) {
       const long used = erisreg(cb, mem.data(), cap, s0);
       ASSERT_GT(used, head);
       ASSERT_LE(used, cap);
-      if (cap == want) EXPECT_EQ(used, want);
+      if (cap == want) {
+        EXPECT_EQ(used, want);
+      }
       EXPECT_EQ(mem[cap], -7.0) << "written beyond the room";
       EXPECT_LT(maxdiff(build(P, fillchunks), ref), 1e-12 * big) << "the filling build";
       // Every unit the store keeps is filled.
       const EriSto* s = erisget(eriset(cb));
       ASSERT_NE(s, nullptr);
-      for (std::size_t g = 0; g < s->Off.size(); ++g)
-        if (s->Off[g] >= 0) ASSERT_EQ(mem[g], 1.0) << "unit " << g;
+      for (std::size_t g = 0; g < s->Off.size(); ++g) {
+        if (s->Off[g] >= 0) {
+          ASSERT_EQ(mem[g], 1.0) << "unit " << g;
+        }
+      }
       EXPECT_LT(maxdiff(build(P, 0), ref), 1e-12 * big) << "read";
       // A small density change: the kept blocks are screened by their
       // largest elements, the recomputed ones by the Schwarz product (and
