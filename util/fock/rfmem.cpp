@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "util/base/errend.h"
+#include "util/base/pgscr.h"
 #include "util/base/prfrm.h"
 #include "util/base/prpool.h"
 #include "util/basis/basisset.h"
@@ -25,7 +26,7 @@ namespace {
 // reads the same rows in every build.
 constexpr int NChunk = 32;
 // Runs of the pool.
-enum Job { Fill = 1, Forms = 2, Product = 3, Release = 4 };
+enum Job { Fill = 1, Forms = 2, Product = 3, Release = 4, Gather = 5 };
 // The pool's shared words: ND at 0, the densities at Head, each block's
 // products after them (2 T6 words a block).
 constexpr long Head = 16;
@@ -35,11 +36,16 @@ struct Span {
   void* At = nullptr;
   std::size_t Len = 0;
   int Proc = 0;  // the process that gives its pages back
+  int Form = 1;  // of R1 or R2
+  // The bytes from At of the whole pages that hold no row of the next
+  // process (the last page of the span can hold its first rows).
+  std::size_t Whole = 0;
 };
 
 struct RfMem {
   std::unique_ptr<PrPool> Pool;
   std::vector<Span> Own;  // the processes' mappings (ownmaps)
+  bool Apart = false;     // each process's rows private to it (rfmmake's Apart)
   const real8* R1 = nullptr;
   int IForm = -2, NForm = 1, NB6 = 0;
   long T6 = 0;
@@ -67,15 +73,16 @@ int blk0(int P, int N) { return P * NChunk / N; }
 // shared with the children forked after them as the segment is, so every
 // process sees every row as before.  None when a mapping cannot be made
 // (the segment's rows stay).
-std::vector<Span> ownmaps(int N, const std::vector<int>& Cut, real8* R, long Len) {
+std::vector<Span> ownmaps(int N, const std::vector<int>& Cut, real8* R, long Len, int Form) {
   std::vector<Span> own;
   if (N < 2 || R == nullptr) return own;
   const auto pg = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto up = [&](const real8* A) { return (reinterpret_cast<std::uintptr_t>(A) + pg - 1) / pg * pg; };
-  const auto first = [&](int P) {  // process P's first row, rounded up to a page
+  const auto at = [&](int P) {  // process P's first element
     const long r = row0(Cut[blk0(P, N)]);
-    return up(R + r * (r + 1) / 2);
+    return R + r * (r + 1) / 2;
   };
+  const auto first = [&](int P) { return up(at(P)); };  // rounded up to a page
   const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(R + Len) / pg * pg;
   for (int p = 0; p < N; ++p) {
     const std::uintptr_t a = first(p), b = p + 1 < N ? std::min(first(p + 1), end) : end;
@@ -86,9 +93,76 @@ std::vector<Span> ownmaps(int N, const std::vector<int>& Cut, real8* R, long Len
     if (q == MAP_FAILED) break;
     if (::mremap(q, b - a, b - a, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(a)) == MAP_FAILED)
       mrverr("rfmmake: the rows of the integrals in memory cannot be mapped.");
-    own.push_back({reinterpret_cast<void*>(a), b - a, p});
+    const std::uintptr_t w = p + 1 < N ? std::min(reinterpret_cast<std::uintptr_t>(at(p + 1)) / pg * pg, b) : b;
+    own.push_back({reinterpret_cast<void*>(a), b - a, p, Form, std::max(w, a) - a});
   }
   return own;
+}
+
+// The whole pages of a span of this process's rows made private to it,
+// and where the shared mapping that was there lies now (what the other
+// processes wrote of these rows is read from it).  Each process has its
+// own list (a child its copy of the parent's, empty at the fork).
+struct PrivSpan {
+  void* At = nullptr;
+  std::size_t Len = 0;
+  int Form = 1;
+  void* View = nullptr;
+};
+struct ApartState {
+  std::vector<PrivSpan> Spans;
+  std::vector<char> Mine;  // the units this process filled
+};
+ApartState& apart() {
+  static ApartState a;
+  return a;
+}
+
+// Puts a private mapping over the whole pages of this process's span O (not
+// its last page, which can hold the next process's first rows), the shared
+// one moved aside: the rows' pages are then private memory, faulted in (and
+// given back) at the cost of private pages, where shared ones cost about
+// half as much again to map and twice as much to free.  Nothing changes
+// when a step cannot be made: the process then fills and reads the shared
+// rows, as the others do.
+void goapart(const Span& O) {
+  const std::size_t len = O.Whole;
+  if (len == 0) return;
+  void* v = ::mmap(nullptr, len, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (v == MAP_FAILED) return;
+  void* q = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (q == MAP_FAILED) {
+    ::munmap(v, len);
+    return;
+  }
+  if (::mremap(O.At, len, len, MREMAP_MAYMOVE | MREMAP_FIXED, v) == MAP_FAILED) {
+    ::munmap(v, len);
+    ::munmap(q, len);
+    return;
+  }
+  if (::mremap(q, len, len, MREMAP_MAYMOVE | MREMAP_FIXED, O.At) == MAP_FAILED) {
+    if (::mremap(v, len, len, MREMAP_MAYMOVE | MREMAP_FIXED, O.At) == MAP_FAILED)
+      mrverr("rfmmake: the rows of the integrals in memory cannot be mapped.");
+    ::munmap(q, len);
+    return;
+  }
+  pgfill(static_cast<real8*>(O.At), static_cast<long>(len / sizeof(real8)));
+  apart().Spans.push_back({O.At, len, O.Form, v});
+}
+
+// Gives this process's private pages back to the system; shared memory is
+// put in their place (in the parent the rows are working memory again).
+void endapart() {
+  for (const PrivSpan& a : apart().Spans) {
+    if (a.View != nullptr) ::munmap(a.View, a.Len);
+    void* q = ::mmap(nullptr, a.Len, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (q != MAP_FAILED && ::mremap(q, a.Len, a.Len, MREMAP_MAYMOVE | MREMAP_FIXED, a.At) != MAP_FAILED) continue;
+    if (q != MAP_FAILED) ::munmap(q, a.Len);
+    if (::mmap(a.At, a.Len, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) ==
+        MAP_FAILED)
+      mrverr("rfmend: the rows of the integrals in memory cannot be mapped back.");
+  }
+  apart() = ApartState{};
 }
 
 }  // namespace
@@ -120,10 +194,13 @@ void rfmend(bool Free) {
     } catch (...) {
     }
   m = RfMem{};
+  // The parent's private rows become working memory again however the
+  // processes ended.
+  endapart();
 }
 
 void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2,
-             real8 XFac, const std::function<void(const real8*)>& Raw) {
+             real8 XFac, const std::function<void(const real8*)>& Raw, bool Apart) {
   rfmend();
   RfMem& m = cur();
   const int nb6 = getnb6();
@@ -136,20 +213,51 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   const std::vector<int> cut = rfmcuts(IForm, nb6, NChunk);
   if (IForm == -2 && np > 1) {
     const long len = t6 * (t6 + 1) / 2;
-    m.Own = ownmaps(np, cut, R1, len);
+    m.Own = ownmaps(np, cut, R1, len, 1);
     if (NForm == 2 && !m.Own.empty()) {
-      const std::vector<Span> own2 = ownmaps(np, cut, R2, len);
+      const std::vector<Span> own2 = ownmaps(np, cut, R2, len, 2);
       m.Own.insert(m.Own.end(), own2.begin(), own2.end());
     }
   }
-  const std::vector<Span> own = m.Own;
+  // Rows private to each process where the caller reads the integrals
+  // only through rfmfock, and every build is made on the pool.
+  m.Apart = Apart && !m.Own.empty() && !Raw && !prnetuse();
+  const std::vector<Span> spans = m.Own;
+  const bool apt = m.Apart;
+  // The elements of unit G's rows.
+  auto unit = [off](int G) {
+    const long a = row0(off[G]), b = row0(off[G + 1]);
+    return std::pair<long, long>{a * (a + 1) / 2, b * (b + 1) / 2};
+  };
   auto work = [=](PrPool& P, int J, int Me) {
     const int n = P.nproc();
     if (J == Release) {
       // The pages of the store go back to the system, each process's
-      // mappings by that process.
-      for (const Span& o : own)
+      // mappings by that process (its private pages with their mapping).
+      endapart();
+      for (const Span& o : spans)
         if (o.Proc % n == Me) ::madvise(o.At, o.Len, MADV_REMOVE);
+      return;
+    }
+    if (J == Gather) {
+      // What the other processes wrote of this process's private rows,
+      // from the shared rows into its own; then the shared pages go back.
+      ApartState& ap = apart();
+      for (PrivSpan& a : ap.Spans) {
+        auto* at = static_cast<real8*>(a.At);
+        auto* view = static_cast<real8*>(a.View);
+        const long len = static_cast<long>(a.Len / sizeof(real8)), o = at - R1;
+        if (a.Form == 1)
+          for (int g = 0; g < nu; ++g) {
+            if (ap.Mine[g]) continue;
+            const auto [u0, u1] = unit(g);
+            const long e0 = std::max(u0 - o, 0L), e1 = std::min(u1 - o, len);
+            if (e1 > e0) std::copy(view + e0, view + e1, at + e0);
+          }
+        ::madvise(a.View, a.Len, MADV_REMOVE);
+        ::munmap(a.View, a.Len);
+        a.View = nullptr;
+      }
       return;
     }
     if (J == Fill) {
@@ -162,10 +270,21 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
         while (q > 0 && off[g] < cut[blk0(q, n)]) --q;
         own[q].push_back(g);
       }
+      // Private rows: the process's spans of the form(s) made private
+      // before it writes them; what the others fill of its list lands in
+      // the shared rows, and is gathered after the fill (Gather).
+      if (apt && n == np)
+        for (const Span& o : spans)
+          if (o.Proc == Me) goapart(o);
+      std::vector<char>& mine = apart().Mine;
+      mine.assign(nu, 0);
       for (int d = 0; d < n; ++d) {
         const int q = (Me + d) % n;
         const long len = static_cast<long>(own[q].size());
-        for (long k = P.take(q); k < len; k = P.take(q)) ericun(IPurD, IPurF, Cutoff, R1, own[q][k]);
+        for (long k = P.take(q); k < len; k = P.take(q)) {
+          ericun(IPurD, IPurF, Cutoff, R1, own[q][k]);
+          mine[own[q][k]] = 1;
+        }
       }
       return;
     }
@@ -191,6 +310,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   };
   m.Pool = std::make_unique<PrPool>(np, Head + 2 * t6 * (1 + NChunk), work);
   m.Pool->run(Fill);
+  if (m.Apart) m.Pool->run(Gather);
   if (Raw) {
     if (IForm != -2) mrverr("rfmmake: the integrals themselves are handed over in canonical form only.");
     Raw(R1);
@@ -212,8 +332,12 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
 bool rfmfock(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* R1, const real8* R2,
              const real8* PA, const real8* PB, real8* FA, real8* FB) {
   RfMem& m = cur();
-  if (!m.Pool || m.R1 != R1 || m.IForm != IForm || m.NB6 != getnb6() || prnetuse()) return false;
-  if (ISpin == 1 && (m.NForm != 2 || R2 == nullptr)) return false;
+  if (!m.Pool || m.R1 != R1) return false;
+  if (m.IForm != IForm || m.NB6 != getnb6() || prnetuse() || (ISpin == 1 && (m.NForm != 2 || R2 == nullptr))) {
+    // Rows kept apart in the processes cannot be read here.
+    if (m.Apart) mrverr("Logic error in rfmfock: the integrals in memory lie apart in its processes.");
+    return false;
+  }
   const long t6 = m.T6;
   prcount("PrRfSu", "Fock build from the integrals in memory", m.Pool->nproc());
   rfbuild(ISpin, NSet, IPurD, IPurF, N, PA, PB, FA, FB, [&](int ND, const real8* D6, real8* G6) {

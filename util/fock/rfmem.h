@@ -23,8 +23,12 @@ namespace mrv {
 // themselves at R1 (canonical form, all processes' work done) before the
 // forms are made of them (the conventional SCF's integral file is written
 // from them).
+// Apart: the caller reads the forms only through rfmfock (and rfmfock must
+// then make every build of them): on several processes each may keep its
+// rows of the canonical form in private memory, which costs less to map and
+// to give back than shared memory; this process then sees only its own.
 void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2,
-             real8 XFac = 1.0, const std::function<void(const real8*)>& Raw = nullptr);
+             real8 XFac = 1.0, const std::function<void(const real8*)>& Raw = nullptr, bool Apart = false);
 
 // fofmem (fofmem.h, the same arguments and results) from the forms that
 // rfmmake made last at R1, on its processes: the supermatrix products in

@@ -1,6 +1,8 @@
 #include "util/fock/rfmem.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -63,6 +65,57 @@ TEST_F(IntFix, InMemoryFormsAndBuildsOnSeveralProcesses) {
         std::fill(sh.x, sh.x + 2 * len, 1.0);  // still working memory
         EXPECT_EQ(sh.x[len], 1.0);
       }
+    }
+  }
+}
+
+// Rows kept apart (each process's in memory of its own, what another
+// process filled of them gathered after the fill): the Fock matrices are
+// the serial fofmem's and the same bits on every process count, and when
+// the integrals are given up the parent's rows are shared working memory
+// again (a child's write to them reaches the parent), the words beside the
+// forms untouched.
+TEST_F(IntFix, InMemoryBuildsFromRowsKeptApart) {
+  struct {
+    const Mol3* mol;
+    int ispin, nset;
+  } cases[] = {{&H2O, 0, 2}, {&NH2, 1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mol->name);
+    const CoreCase k = corecase(*c.mol, "6-31G*", -1);
+    const auto& [purd, purf, n, n6, ntt, PA, PB] = k;
+    const auto [r1, r2, FA, FB] = rafref(-2, c.ispin, c.nset, k);
+    const long len = rflen(-2, n6);
+    std::vector<double> first;
+    for (int np : {1, 2, 3, 8}) {
+      SCOPED_TRACE("processes " + std::to_string(np));
+      Shared sh(2 * len + 1024);
+      ASSERT_NE(sh.x, nullptr);
+      std::fill(sh.x, sh.x + 2 * len + 1024, 7.0);
+      rfmmake(np, purd, purf, 0.0, -2, 2, sh.x, sh.x + len, 1.0, nullptr, true);
+      std::vector<double> GA(ntt, 7.0), GB(ntt, 7.0);
+      for (int rep = 0; rep < 2; ++rep) {  // the rows are read again in every build
+        ASSERT_TRUE(rfmfock(-2, c.ispin, c.nset, purd, purf, n, sh.x, sh.x + len, PA.data(), PB.data(), GA.data(),
+                            GB.data()));
+        EXPECT_LT(maxdiff(GA, FA), 1e-12);
+        EXPECT_LT(maxdiff(GB, FB), 1e-12);
+      }
+      GA.insert(GA.end(), GB.begin(), GB.end());
+      if (first.empty()) first = GA;
+      EXPECT_EQ(GA, first);
+      rfmend(true);
+      EXPECT_TRUE(std::all_of(sh.x + 2 * len, sh.x + 2 * len + 1024, [](double v) { return v == 7.0; }));
+      std::fill(sh.x, sh.x + 2 * len, 1.0);
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        for (long i = 0; i < 2 * len; i += 256) sh.x[i] = 2.0;
+        ::_exit(0);
+      }
+      ASSERT_GT(pid, 0);
+      ::waitpid(pid, nullptr, 0);
+      long seen = 0;
+      for (long i = 0; i < 2 * len; i += 256) seen += sh.x[i] == 2.0;
+      EXPECT_EQ(seen, (2 * len + 255) / 256);
     }
   }
 }
