@@ -20,21 +20,6 @@ constexpr double Bohr = 0.52917721092;  // angstrom
 
 }  // namespace
 
-double bckcel(double Mu) {
-  for (int k = 0; k < 3; ++k) Mu = 1.5 * Mu - 0.5 * Mu * Mu * Mu;
-  return 0.5 * (1.0 - Mu);
-}
-
-double bckder(double Mu) {
-  // The chain rule through the three steps, f'(x) = 1.5 - 1.5 x^2.
-  double d = 1.0;
-  for (int k = 0; k < 3; ++k) {
-    d *= 1.5 - 1.5 * Mu * Mu;
-    Mu = 1.5 * Mu - 0.5 * Mu * Mu * Mu;
-  }
-  return -0.5 * d;
-}
-
 double bragg(int Z) {
   // Slater's atomic radii (angstrom), hydrogen 0.35 as in Becke's partition.
   static const double r[] = {0.35, 1.40, 1.45, 1.05, 0.85, 0.70, 0.65, 0.60, 0.50, 1.50, 1.80, 1.50,
@@ -284,6 +269,31 @@ void shlgrd(int M, const real8* XYZ, int Np, const double* Ex, const double* Cn,
   }
 }
 
+// The values alone of one shell of type L at M points, as shlgrd makes
+// them (the same arithmetic).
+template <int L>
+void shlval(int M, const real8* XYZ, int Np, const double* Ex, const double* Cn, const double* Ctr, const int* Px,
+            const int* Py, const int* Pz, const double* Cf, real8* F) {
+  constexpr int nc = (L + 1) * (L + 2) / 2;
+  for (int k = 0; k < M; ++k) {
+    const double r[3] = {XYZ[3 * k] - Ctr[0], XYZ[3 * k + 1] - Ctr[1], XYZ[3 * k + 2] - Ctr[2]};
+    const double r2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+    double rad = 0.0;
+    for (int p = 0; p < Np; ++p) {
+      const double ar = Ex[p] * r2;
+      if (ar < 50.0) rad += Cn[p] * std::exp(-ar);
+    }
+    double pw[3][L + 1];
+    for (int a = 0; a < 3; ++a) {
+      const double x = r[a];
+      const double p4[4] = {1.0, x, x * x, x * x * x};
+      for (int n = 0; n <= L; ++n) pw[a][n] = p4[n];
+    }
+    for (int c = 0; c < nc; ++c)
+      F[static_cast<long>(c) * M + k] = rad * (Cf[c] * pw[0][Px[c]] * pw[1][Py[c]] * pw[2][Pz[c]]);
+  }
+}
+
 template <bool Hs>
 void shlgrd(int L, int M, const real8* XYZ, int Np, const double* Ex, const double* Cn, const double* Ctr,
             const int* Px, const int* Py, const int* Pz, const double* Cf, real8* F, real8* const* G, real8* const* H) {
@@ -321,6 +331,17 @@ void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G,
     cn.resize(np);
     for (int p = 0; p < np; ++p) ex[p] = B.EXX(p0 + p), cn[p] = B.CN(p0 + p);
     const double ctr[3] = {B.ShellX(s), B.ShellY(s), B.ShellZ(s)};
+    if (!G) {
+      real8* f = F + first * M;
+      switch (l) {
+        case 0: shlval<0>(M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, f); break;
+        case 1: shlval<1>(M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, f); break;
+        case 2: shlval<2>(M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, f); break;
+        default: shlval<3>(M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, f); break;
+      }
+      first += nc;
+      continue;
+    }
     real8* g[3];
     for (int d = 0; d < 3; ++d) g[d] = G + (d * nf + first) * M;
     real8* h[6] = {};

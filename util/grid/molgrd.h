@@ -36,8 +36,20 @@ double bragg(int Z);
 // centres, s(Mu) = (1 - f(f(f(Mu)))) / 2 with f(x) = 1.5 x - 0.5 x^3, and
 // its derivative ds/dMu.  The molecular grid partitions space with it, and
 // so does the cavity surface of the reaction field.
-double bckcel(double Mu);
-double bckder(double Mu);
+// Inline, so that loops over many points take them in the vector units.
+inline double bckcel(double Mu) {
+  for (int k = 0; k < 3; ++k) Mu = 1.5 * Mu - 0.5 * Mu * Mu * Mu;
+  return 0.5 * (1.0 - Mu);
+}
+inline double bckder(double Mu) {
+  // The chain rule through the three steps, f'(x) = 1.5 - 1.5 x^2.
+  double d = 1.0;
+  for (int k = 0; k < 3; ++k) {
+    d *= 1.5 - 1.5 * Mu * Mu;
+    Mu = 1.5 * Mu - 0.5 * Mu * Mu * Mu;
+  }
+  return -0.5 * d;
+}
 
 // Becke's partition of space between atoms with the size adjustment of
 // their Bragg-Slater radii, as molgrd weights its points: the weight of
@@ -83,7 +95,7 @@ void aogrd(int M, const real8* XYZ, real8* F, real8* G);
 // where its exponent times r^2 stays below 50 (its factor exp(-50) then
 // lies far below any screening threshold).
 // With H, also the second derivatives H((d*NF + j)*M + k), d = 0 .. 5 for
-// xx, yy, zz, xy, xz, yz.
+// xx, yy, zz, xy, xz, yz; with G null, the values alone (H not read).
 void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G, real8* H = nullptr);
 
 // The points of batches IPart, IPart + NPart, IPart + 2 NPart, ... of G,

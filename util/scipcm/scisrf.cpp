@@ -26,11 +26,8 @@ constexpr int MaxStep = 100000;  // steps of one ray in one stage
 std::string e126(real8 X) { return fmtE(X, 12, 6, 0, 1); }
 
 // Density at the M points F (point by point).
-void rhoat(int4 M, const real8* F, int4 NB6, real8 Cutoff, const real8* P, wlen MDV, real8* Rho) {
-  Vec x(3 * wlen(M));
-  for (wlen k = 0; k < M; ++k)
-    for (int d = 0; d < 3; ++d) x[d * wlen(M) + k] = F[3 * k + d];
-  DoRhGr(0, 1, M, M, NB6, Cutoff, x.data(), P, Rho, M, nullptr, M, nullptr, MDV);
+void rhoat(RhoFac& Rf, int4 M, const real8* F, real8* Rho) {
+  Rf.eval(1, M, F, nullptr, Rho, M, nullptr, nullptr);
 }
 
 // Moves each of the M points F (point by point) found on the rays U from
@@ -40,14 +37,11 @@ void rhoat(int4 M, const real8* F, int4 NB6, real8 Cutoff, const real8* P, wlen 
 // comes to rest on the surface to rounding, so that the surface is a smooth
 // function of the density.  A step longer than 2 H, or a density that
 // does not fall along the ray, leaves the marched point.
-void rayfix(int4 M, real8* F, const real8* U, real8 RhoIso, real8 H, int4 NB6, real8 Cutoff,
-            const real8* P, wlen MDV) {
-  Vec x(3 * wlen(M)), rho(M), g(3 * wlen(M)), f0(F, F + 3 * wlen(M));
+void rayfix(RhoFac& Rf, int4 M, real8* F, const real8* U, real8 RhoIso, real8 H) {
+  Vec rho(M), g(3 * wlen(M)), f0(F, F + 3 * wlen(M));
   std::vector<bool> ok(M, true);
   for (int it = 0; it < 3; ++it) {
-    for (wlen k = 0; k < M; ++k)
-      for (int d = 0; d < 3; ++d) x[d * wlen(M) + k] = F[3 * k + d];
-    DoRhGr(0, 2, M, M, NB6, Cutoff, x.data(), P, rho.data(), M, g.data(), M, nullptr, MDV);
+    Rf.eval(2, M, F, nullptr, rho.data(), M, g.data(), nullptr);
     for (wlen k = 0; k < M; ++k) {
       if (!ok[k]) continue;
       const real8 gu = U[3 * k] * g[k] + U[3 * k + 1] * g[M + k] + U[3 * k + 2] * g[2 * wlen(M) + k];
@@ -70,17 +64,20 @@ void rayfix(int4 M, real8* F, const real8* U, real8 RhoIso, real8 H, int4 NB6, r
 // rho), until a step is below 1e-12 bohr, which leaves the point on the
 // surface to rounding as the march and its Newton steps do.  A ray whose
 // density does not fall outwards, that leaves [R0 - Below, R0 + Above] or
-// that has not settled in 12 steps is listed in Cold for the march.
-void rayfit(int4 M, const real8* O, const real8* U, const real8* R0, real8 RhoIso, int4 NB6, real8 Cutoff,
-            const real8* P, wlen MDV, real8* F, std::vector<int4>& Cold, real8 Below = 0.1, real8 Above = 0.1) {
+// that has not settled in 12 steps is listed in Cold for the march.  Gr
+// (x, y, z of each ray in turn) gets the density gradient of the last step
+// of each ray that settles: the gradient at its point to 1e-12 of itself,
+// which the surface takes for its normal.
+void rayfit(RhoFac& Rf, int4 M, const real8* O, const real8* U, const real8* R0, real8 RhoIso, real8* F, real8* Gr,
+            std::vector<int4>& Cold, real8 Below = 0.1, real8 Above = 0.1) {
   std::vector<int4> act(M);
   Vec r(R0, R0 + M), x(3 * wlen(M)), rho(M), g(3 * wlen(M));
   for (int4 j = 0; j < M; ++j) act[j] = j;
   int4 na = M;
   for (int it = 0; it < 12 && na > 0; ++it) {
     for (wlen k = 0; k < na; ++k)
-      for (int d = 0; d < 3; ++d) x[d * wlen(na) + k] = O[d] + r[act[k]] * U[3 * wlen(act[k]) + d];
-    DoRhGr(0, 2, na, na, NB6, Cutoff, x.data(), P, rho.data(), na, g.data(), na, nullptr, MDV);
+      for (int d = 0; d < 3; ++d) x[3 * k + d] = O[d] + r[act[k]] * U[3 * wlen(act[k]) + d];
+    Rf.eval(2, na, x.data(), nullptr, rho.data(), na, g.data(), nullptr);
     int4 keep = 0;
     for (wlen k = 0; k < na; ++k) {
       const int4 j = act[k];
@@ -92,7 +89,11 @@ void rayfit(int4 M, const real8* O, const real8* U, const real8* R0, real8 RhoIs
         continue;
       }
       r[j] += dr;
-      if (std::abs(dr) > 1.0e-12) act[keep++] = j;
+      if (std::abs(dr) > 1.0e-12) {
+        act[keep++] = j;
+      } else {
+        for (int d = 0; d < 3; ++d) Gr[3 * wlen(j) + d] = g[d * wlen(na) + k];
+      }
     }
     na = keep;
   }
@@ -112,12 +113,15 @@ void rayfit(int4 M, const real8* O, const real8* U, const real8* R0, real8 RhoIs
 // bracket of 0.1 / 2^(NHalve - 1) bohr, and Newton's steps within it
 // (rayfit) put the point on the surface at once; a ray whose steps leave
 // the bracket goes on halving to the end and is put on the surface by
-// rayfix.  Both come to the crossing in the bracket, to rounding.
-void march(int4 M, const real8* O, const real8* U, const SciPar& Par, int4 NB6, real8 Cutoff, const real8* P,
-           wlen MDV, real8* F) {
+// rayfix.  Both come to the crossing in the bracket, to rounding.  Rays
+// put on the surface by rayfit get Have 1 and their gradient in Gr (as
+// rayfit gives it), the others Have 0.
+void march(RhoFac& Rf, int4 M, const real8* O, const real8* U, const SciPar& Par, real8* F, real8* Gr,
+           std::vector<char>& Have) {
   constexpr int4 NHalve = 8;
   Vec t(3 * wlen(M)), rho(M);
   std::vector<int4> act(M);
+  Have.assign(M, 0);
   for (wlen j = 0; j < M; ++j)
     for (int d = 0; d < 3; ++d) F[3 * j + d] = O[d] + (Par.RStart + 0.1) * U[3 * j + d];
   // Stage 1: steps of 0.1 bohr to the first point outside.
@@ -129,7 +133,7 @@ void march(int4 M, const real8* O, const real8* U, const SciPar& Par, int4 NB6, 
       for (int d = 0; d < 3; ++d) t[3 * j + d] = F[3 * j + d] - h * U[3 * j + d];
     }
     for (int step = 0; step < MaxStep && na > 0; ++step) {
-      rhoat(na, t.data(), NB6, Cutoff, P, MDV, rho.data());
+      rhoat(Rf, na, t.data(), rho.data());
       int4 keep = 0;
       for (int4 k = 0; k < na; ++k) {
         const int4 j = act[k];
@@ -151,7 +155,7 @@ void march(int4 M, const real8* O, const real8* U, const SciPar& Par, int4 NB6, 
       h *= 0.5;
       for (int4 k = 0; k < nr; ++k)
         for (int d = 0; d < 3; ++d) t[3 * k + d] = F[3 * wlen(rays[k]) + d] - h * U[3 * wlen(rays[k]) + d];
-      rhoat(nr, t.data(), NB6, Cutoff, P, MDV, rho.data());
+      rhoat(Rf, nr, t.data(), rho.data());
       for (int4 k = 0; k < nr; ++k)
         if (rho[k] <= Par.RhoIso)
           for (int d = 0; d < 3; ++d) F[3 * wlen(rays[k]) + d] = t[3 * k + d];
@@ -162,7 +166,7 @@ void march(int4 M, const real8* O, const real8* U, const SciPar& Par, int4 NB6, 
   const int4 nh = std::min(Par.NSrfIt, NHalve);
   halve(all, 2, nh);
   if (Par.NSrfIt <= NHalve) {
-    rayfix(M, F, U, Par.RhoIso, h, NB6, Cutoff, P, MDV);
+    rayfix(Rf, M, F, U, Par.RhoIso, h);
     return;
   }
   // Newton's steps in the bracket [R - h, R] of each ray.
@@ -173,12 +177,14 @@ void march(int4 M, const real8* O, const real8* U, const SciPar& Par, int4 NB6, 
     r0[j] = std::sqrt(r2);
   }
   std::vector<int4> cold;
-  rayfit(M, O, U, r0.data(), Par.RhoIso, NB6, Cutoff, P, MDV, f.data(), cold, h, 1.0e-9);
+  rayfit(Rf, M, O, U, r0.data(), Par.RhoIso, f.data(), Gr, cold, h, 1.0e-9);
   std::vector<bool> isc(M, false);
   for (int4 j : cold) isc[j] = true;
   for (wlen j = 0; j < M; ++j)
-    if (!isc[j])
+    if (!isc[j]) {
+      Have[j] = 1;
       for (int d = 0; d < 3; ++d) F[3 * j + d] = f[3 * j + d];
+    }
   if (cold.empty()) return;
   // The rest: halving to the end, then rayfix.
   halve(cold, nh + 1, Par.NSrfIt);
@@ -186,7 +192,7 @@ void march(int4 M, const real8* O, const real8* U, const SciPar& Par, int4 NB6, 
   Vec fc(3 * wlen(nc)), uc(3 * wlen(nc));
   for (wlen k = 0; k < nc; ++k)
     for (int d = 0; d < 3; ++d) fc[3 * k + d] = F[3 * wlen(cold[k]) + d], uc[3 * k + d] = U[3 * wlen(cold[k]) + d];
-  rayfix(nc, fc.data(), uc.data(), Par.RhoIso, h, NB6, Cutoff, P, MDV);
+  rayfix(Rf, nc, fc.data(), uc.data(), Par.RhoIso, h);
   for (wlen k = 0; k < nc; ++k)
     for (int d = 0; d < 3; ++d) F[3 * wlen(cold[k]) + d] = fc[3 * k + d];
 }
@@ -215,29 +221,49 @@ void DoRhGr(int4 IPrint, int4 IOrder, int4 NP, int4 LDP, int4 NB6, real8 Cutoff,
   }
 }
 
-void BckWgt(int4 IO, int4 NOrig, const real8* XOrg, int4 NF, const real8* F, real8* W) {
-  Vec pa(NOrig), dist(NOrig);
-  for (wlen j = 0; j < NF; ++j) {
-    for (int4 a = 0; a < NOrig; ++a) {
-      const real8 dx = F[3 * j] - XOrg[3 * a], dy = F[3 * j + 1] - XOrg[3 * a + 1], dz = F[3 * j + 2] - XOrg[3 * a + 2];
-      dist[a] = std::sqrt(dx * dx + dy * dy + dz * dz);
+namespace {
+
+// P_a = product over b != a of s((d_a - d_b) / r_ab) at the N points of
+// the distances D (NOrig x N, origin by origin): PIO gets P_IO and Sum the
+// sum over a, point by point in the vector units.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void bckpro(int4 IO, int4 NOrig, const real8* Rab,
+                                                                          wlen N, const real8* D, real8* P,
+                                                                          real8* PIO, real8* Sum) {
+  for (wlen j = 0; j < N; ++j) Sum[j] = 0.0;
+  for (int4 a = 0; a < NOrig; ++a) {
+    for (wlen j = 0; j < N; ++j) P[j] = 1.0;
+    const real8* da = D + a * N;
+    for (int4 b = 0; b < NOrig; ++b) {
+      const real8 rab = Rab[a * wlen(NOrig) + b];
+      if (b == a || rab == 0.0) continue;  // two origins in one place share alike
+      const real8* db = D + b * N;
+      for (wlen j = 0; j < N; ++j) P[j] *= bckcel((da[j] - db[j]) / rab);
     }
-    real8 sum = 0.0;
-    for (int4 a = 0; a < NOrig; ++a) {
-      real8 p = 1.0;
-      for (int4 b = 0; b < NOrig; ++b) {
-        if (b == a) continue;
-        const real8 dx = XOrg[3 * a] - XOrg[3 * b], dy = XOrg[3 * a + 1] - XOrg[3 * b + 1],
-                    dz = XOrg[3 * a + 2] - XOrg[3 * b + 2];
-        const real8 rab = std::sqrt(dx * dx + dy * dy + dz * dz);
-        if (rab == 0.0) continue;  // two origins in one place share alike
-        p *= bckcel((dist[a] - dist[b]) / rab);
-      }
-      pa[a] = p;
-      sum += p;
-    }
-    W[j] = sum > 0.0 ? pa[IO - 1] / sum : 0.0;
+    for (wlen j = 0; j < N; ++j) Sum[j] += P[j];
+    if (a == IO - 1)
+      for (wlen j = 0; j < N; ++j) PIO[j] = P[j];
   }
+}
+
+}  // namespace
+
+void BckWgt(int4 IO, int4 NOrig, const real8* XOrg, int4 NF, const real8* F, real8* W) {
+  if (NF <= 0) return;
+  const wlen n = NF, no = NOrig;
+  Vec rab(no * no), d(no * n), p(n), pio(n), sum(n);
+  for (wlen a = 0; a < no; ++a)
+    for (wlen b = 0; b < no; ++b) {
+      const real8 dx = XOrg[3 * a] - XOrg[3 * b], dy = XOrg[3 * a + 1] - XOrg[3 * b + 1],
+                  dz = XOrg[3 * a + 2] - XOrg[3 * b + 2];
+      rab[a * no + b] = std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+  for (wlen a = 0; a < no; ++a)
+    for (wlen j = 0; j < n; ++j) {
+      const real8 dx = F[3 * j] - XOrg[3 * a], dy = F[3 * j + 1] - XOrg[3 * a + 1], dz = F[3 * j + 2] - XOrg[3 * a + 2];
+      d[a * n + j] = std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+  bckpro(IO, NOrig, rab.data(), n, d.data(), p.data(), pio.data(), sum.data());
+  for (wlen j = 0; j < n; ++j) W[j] = sum[j] > 0.0 ? pio[j] / sum[j] : 0.0;
 }
 
 void SrfSto(int4 IO, const real8* O, int4 NSel, const real8* F, const real8* AW, const real8* G, SciSrf& S) {
@@ -264,9 +290,11 @@ void SrfSto(int4 IO, const real8* O, int4 NSel, const real8* F, const real8* AW,
   }
 }
 
-SciSrf SCISrf(int4 IPrint, bool PrtSw, int4 NAtoms, const real8* C, const real8* AtmChg, int4 NB6, const real8* P,
-              const SciPar& Par, real8 Cutoff, wlen MDV, const std::vector<real8>* RPrev) {
+SciSrf SCISrf([[maybe_unused]] int4 IPrint, bool PrtSw, int4 NAtoms, const real8* C, const real8* AtmChg, int4 NB6,
+              const real8* P, const SciPar& Par, [[maybe_unused]] real8 Cutoff, [[maybe_unused]] wlen MDV,
+              const std::vector<real8>* RPrev) {
   SciSrf S;
+  RhoFac rf(NB6, P);
   const bool one = Par.ISurf == 2;
   const int4 norig = one ? 1 : Par.NOrig();
   S.XOrg.assign(3 * wlen(norig), 0.0);
@@ -281,31 +309,38 @@ SciSrf SCISrf(int4 IPrint, bool PrtSw, int4 NAtoms, const real8* C, const real8*
   // The points in the order they are stored: x, y, z of each in turn, made
   // column by column at the end.
   std::vector<real8> pts, nrm;
-  Vec f(3 * wlen(nang)), rho(nang), w(nang), bw(nang), aw(nang), fs(3 * wlen(nang)), g(3 * wlen(nang));
+  Vec f(3 * wlen(nang)), rho(nang), w(nang), bw(nang), aw(nang), fs(3 * wlen(nang)), g(3 * wlen(nang)),
+      gr(3 * wlen(nang)), xn(3 * wlen(nang));
+  std::vector<char> have(nang);
   const bool warm = RPrev && wlen(RPrev->size()) == wlen(norig) * nang;
   S.RRay.assign(wlen(norig) * nang, 0.0);
   for (int4 o = 1; o <= norig; ++o) {
     const real8* org = &S.XOrg[3 * wlen(o - 1)];
     const int4 atom = one ? 0 : Par.IOrig[o - 1];
     real8 r0 = 0.0;
-    rhoat(1, org, NB6, Cutoff, P, MDV, &r0);
+    rhoat(rf, 1, org, &r0);
     if (r0 < Par.RhoIso) mrverr("A solvent integration origin lies outside the cavity!");
     // The rays from the last cavity's radii where they are given; those that
     // do not come to rest near them are marched from the origin.
     std::vector<int4> cold;
     if (warm) {
-      rayfit(nang, org, u.data(), &RPrev->at(wlen(o - 1) * nang), Par.RhoIso, NB6, Cutoff, P, MDV, f.data(), cold);
+      rayfit(rf, nang, org, u.data(), &RPrev->at(wlen(o - 1) * nang), Par.RhoIso, f.data(), gr.data(), cold);
+      have.assign(nang, 1);
+      for (int4 j : cold) have[j] = 0;
     } else {
       for (int4 j = 0; j < nang; ++j) cold.push_back(j);
     }
     if (!cold.empty()) {
       const int4 nc = static_cast<int4>(cold.size());
-      Vec uc(3 * wlen(nc)), fc(3 * wlen(nc));
+      Vec uc(3 * wlen(nc)), fc(3 * wlen(nc)), gc(3 * wlen(nc));
+      std::vector<char> hc;
       for (wlen k = 0; k < nc; ++k)
         for (int d = 0; d < 3; ++d) uc[3 * k + d] = u[3 * wlen(cold[k]) + d];
-      march(nc, org, uc.data(), Par, NB6, Cutoff, P, MDV, fc.data());
-      for (wlen k = 0; k < nc; ++k)
-        for (int d = 0; d < 3; ++d) f[3 * wlen(cold[k]) + d] = fc[3 * k + d];
+      march(rf, nc, org, uc.data(), Par, fc.data(), gc.data(), hc);
+      for (wlen k = 0; k < nc; ++k) {
+        have[cold[k]] = hc[k];
+        for (int d = 0; d < 3; ++d) f[3 * wlen(cold[k]) + d] = fc[3 * k + d], gr[3 * wlen(cold[k]) + d] = gc[3 * k + d];
+      }
     }
     for (wlen j = 0; j < nang; ++j) {
       real8 r2 = 0.0;
@@ -328,8 +363,11 @@ SciSrf SCISrf(int4 IPrint, bool PrtSw, int4 NAtoms, const real8* C, const real8*
       }
     }
     // The kept points to the front, with their area weights.
-    int4 nsel = 0;
+    // The gradients of the points that Newton's steps left without one
+    // (those that the march's last stages and rayfix put on the surface).
+    int4 nsel = 0, nnew = 0;
     real8 rmax2 = 0.0, rmin2 = 10000.0;
+    std::vector<int4> sel, lack;
     for (wlen j = 0; j < nang; ++j) {
       if (!kept[j]) continue;
       real8 r2 = 0.0;
@@ -340,14 +378,24 @@ SciSrf SCISrf(int4 IPrint, bool PrtSw, int4 NAtoms, const real8* C, const real8*
       }
       aw[nsel] = w[j] * r2;
       rmax2 = std::max(rmax2, r2), rmin2 = std::min(rmin2, r2);
+      if (!have[j]) {
+        lack.push_back(nsel);
+        for (int d = 0; d < 3; ++d) xn[3 * wlen(nnew) + d] = f[3 * j + d];
+        ++nnew;
+      }
+      sel.push_back(static_cast<int4>(j));
       ++nsel;
     }
     real8 area = 0.0;
     if (nsel > 0) {
-      Vec x(3 * wlen(nsel));
       for (wlen k = 0; k < nsel; ++k)
-        for (int d = 0; d < 3; ++d) x[d * wlen(nsel) + k] = fs[3 * k + d];
-      DoRhGr(IPrint, 2, nsel, nsel, NB6, Cutoff, x.data(), P, rho.data(), nsel, g.data(), nsel, nullptr, MDV);
+        for (int d = 0; d < 3; ++d) g[d * wlen(nsel) + k] = gr[3 * wlen(sel[k]) + d];
+      if (nnew > 0) {
+        Vec gn(3 * wlen(nnew));
+        rf.eval(2, nnew, xn.data(), nullptr, rho.data(), nnew, gn.data(), nullptr);
+        for (wlen k = 0; k < nnew; ++k)
+          for (int d = 0; d < 3; ++d) g[d * wlen(nsel) + lack[k]] = gn[d * wlen(nnew) + k];
+      }
       const wlen n0 = S.WSrf.size();
       SrfSto(o, org, nsel, fs.data(), aw.data(), g.data(), S);
       for (wlen k = n0; k < static_cast<wlen>(S.WSrf.size()); ++k) area += S.WSrf[k];

@@ -43,7 +43,9 @@ void DoRhGr(int4 IPrint, int4 IOrder, int4 NP, int4 LDP, int4 NB6, real8 Cutoff,
 // angular weight times the Becke weight) and self term 2 pi - sum over the
 // other points j of a_j n_j . (r_j - r_i) / |r_j - r_i|^3.  The area and
 // the volume (1/3 of the sum of a (r . n)) come with it.  PrtSw prints the
-// search and the totals.  Work: MDV words for DoRhGr.  Error ends: " A
+// search and the totals.  The density at the points comes from P's
+// eigenvectors (RhoFac, util/grid/rhgrrh.h), in blocks of fixed size:
+// IPrint, Cutoff and MDV are not used.  Error ends: " A
 // solvent integration origin lies outside the cavity!" (density at an
 // origin below RhoIso), and, for a point whose ray meets the surface at a
 // grazing angle or where the density has no gradient, or two points on top

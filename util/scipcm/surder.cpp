@@ -22,34 +22,60 @@ namespace mrv {
 
 namespace {
 using Vec = std::vector<real8>;
-constexpr wlen ISafe = 100000;  // words left to the point kernel
 }  // namespace
 
-real8 bckdlr(int4 IO, int4 NOrig, const real8* XOrg, const real8* X, const real8* U) {
-  Vec dist(NOrig), du(NOrig), pa(NOrig), dpa(NOrig);
+namespace {
+
+// d ln B / dR of bckdlr at the N points of the distances D and their rates
+// DU along the rays (NOrig x N, origin by origin), the pair distances Rab
+// (NOrig x NOrig), in the vector units.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void bckdlv(
+    int4 NOrig, const real8* Rab, wlen N, const int4* IO, const real8* D, const real8* DU, real8* P, real8* DP,
+    real8* Sum, real8* DSum, real8* PIO, real8* DPIO) {
+  for (wlen j = 0; j < N; ++j) Sum[j] = DSum[j] = 0.0;
   for (int4 a = 0; a < NOrig; ++a) {
-    real8 d[3], r2 = 0.0;
-    for (int k = 0; k < 3; ++k) d[k] = X[k] - XOrg[3 * a + k], r2 += d[k] * d[k];
-    dist[a] = std::sqrt(r2);
-    du[a] = (U[0] * d[0] + U[1] * d[1] + U[2] * d[2]) / dist[a];
-  }
-  real8 sum = 0.0, dsum = 0.0;
-  for (int4 a = 0; a < NOrig; ++a) {
-    real8 p = 1.0, dp = 0.0;
+    for (wlen j = 0; j < N; ++j) P[j] = 1.0, DP[j] = 0.0;
+    const real8 *da = D + a * N, *ua = DU + a * N;
     for (int4 b = 0; b < NOrig; ++b) {
-      if (b == a) continue;
+      const real8 rab = Rab[a * wlen(NOrig) + b];
+      if (b == a || rab == 0.0) continue;
+      const real8 *db = D + b * N, *ub = DU + b * N;
+      for (wlen j = 0; j < N; ++j) {
+        const real8 mu = (da[j] - db[j]) / rab;
+        const real8 s = bckcel(mu), ds = bckder(mu) * (ua[j] - ub[j]) / rab;
+        DP[j] = DP[j] * s + P[j] * ds;
+        P[j] *= s;
+      }
+    }
+    for (wlen j = 0; j < N; ++j) {
+      Sum[j] += P[j], DSum[j] += DP[j];
+      if (IO[j] == a + 1) PIO[j] = P[j], DPIO[j] = DP[j];
+    }
+  }
+}
+
+}  // namespace
+
+void bckdlr(int4 NOrig, const real8* XOrg, wlen N, const int4* IO, const real8* X, const real8* U, real8* DLnB) {
+  if (N <= 0) return;
+  const wlen no = NOrig;
+  Vec rab(no * no), d(no * N), du(no * N), p(N), dp(N), sum(N), dsum(N), pio(N), dpio(N);
+  for (wlen a = 0; a < no; ++a)
+    for (wlen b = 0; b < no; ++b) {
       real8 r2 = 0.0;
       for (int k = 0; k < 3; ++k) r2 += (XOrg[3 * a + k] - XOrg[3 * b + k]) * (XOrg[3 * a + k] - XOrg[3 * b + k]);
-      if (r2 == 0.0) continue;
-      const real8 rab = std::sqrt(r2), mu = (dist[a] - dist[b]) / rab;
-      const real8 s = bckcel(mu), ds = bckder(mu) * (du[a] - du[b]) / rab;
-      dp = dp * s + p * ds;
-      p *= s;
+      rab[a * no + b] = std::sqrt(r2);
     }
-    pa[a] = p, dpa[a] = dp;
-    sum += p, dsum += dp;
-  }
-  return dpa[IO - 1] / pa[IO - 1] - dsum / sum;
+  for (wlen a = 0; a < no; ++a)
+    for (wlen j = 0; j < N; ++j) {
+      real8 v[3], r2 = 0.0;
+      for (int k = 0; k < 3; ++k) v[k] = X[3 * j + k] - XOrg[3 * a + k], r2 += v[k] * v[k];
+      d[a * N + j] = std::sqrt(r2);
+      du[a * N + j] = (U[3 * j] * v[0] + U[3 * j + 1] * v[1] + U[3 * j + 2] * v[2]) / d[a * N + j];
+    }
+  bckdlv(NOrig, rab.data(), N, IO, d.data(), du.data(), p.data(), dp.data(), sum.data(), dsum.data(), pio.data(),
+         dpio.data());
+  for (wlen j = 0; j < N; ++j) DLnB[j] = dpio[j] / pio[j] - dsum[j] / sum[j];
 }
 
 namespace {
@@ -112,6 +138,18 @@ void SrfGrd(const SciSrf& S, const std::vector<GrdSet>& Sets, const std::vector<
     }
   const bool one = S.XOrg.size() == 3;
   const int4 norig = static_cast<int4>(S.XOrg.size() / 3);
+  // The rays of the points (x, y, z of each in turn), their radii and the
+  // rates of the Becke weights along them.
+  Vec xr(3 * n), ur(3 * n), rr(n), dlnb(n, 0.0);
+  for (wlen p = 0; p < n; ++p) {
+    const real8* o = &S.XOrg[3 * wlen(S.IOrgP[p] - 1)];
+    real8 R = 0.0;
+    for (int k = 0; k < 3; ++k) xr[3 * p + k] = X[k * n + p], ur[3 * p + k] = X[k * n + p] - o[k];
+    for (int k = 0; k < 3; ++k) R += ur[3 * p + k] * ur[3 * p + k];
+    rr[p] = R = std::sqrt(R);
+    for (int k = 0; k < 3; ++k) ur[3 * p + k] /= R;
+  }
+  if (!one) bckdlr(norig, S.XOrg.data(), n, S.IOrgP.data(), xr.data(), ur.data(), dlnb.data());
   Vec cpj(Chunk), cjp(Chunk), cr(Chunk);
   for (wlen p = 0; p < n; ++p) {
     const real8 rp[3] = {X[p], X[n + p], X[2 * n + p]}, np_[3] = {N[p], N[n + p], N[2 * n + p]};
@@ -165,14 +203,9 @@ void SrfGrd(const SciSrf& S, const std::vector<GrdSet>& Sets, const std::vector<
       }
     }
     // The ray of the point and its weight a = w B R^2 / (u . n).
-    const real8* o = &S.XOrg[3 * wlen(S.IOrgP[p] - 1)];
-    real8 v[3], R = 0.0;
-    for (int k = 0; k < 3; ++k) v[k] = rp[k] - o[k], R += v[k] * v[k];
-    R = std::sqrt(R);
-    const real8 u[3] = {v[0] / R, v[1] / R, v[2] / R};
+    const real8 R = rr[p], *u = &ur[3 * p];
     const real8 un = u[0] * np_[0] + u[1] * np_[1] + u[2] * np_[2];
-    const real8 dlnb = one ? 0.0 : bckdlr(S.IOrgP[p], norig, S.XOrg.data(), rp, u);
-    const real8 dadr = A[p] * (2.0 / R + dlnb);
+    const real8 dadr = A[p] * (2.0 / R + dlnb[p]);
     G[p] = u[0] * gr[0] + u[1] * gr[1] + u[2] * gr[2] + e * dadr;
     for (int k = 0; k < 3; ++k) G[(k + 1) * n + p] = gn[k] - e * A[p] * u[k] / un;
     G[4 * n + p] = e;
@@ -180,41 +213,41 @@ void SrfGrd(const SciSrf& S, const std::vector<GrdSet>& Sets, const std::vector<
 }
 
 void SurDer(const SciSrf& S, const real8* G, int4 NB6, const real8* P, real8* FockRF, real8* DerSrf, real8* DnSrf,
-            wlen MDV, SciBuf* Keep) {
+            [[maybe_unused]] wlen MDV, SciBuf* Keep) {
   const wlen n = S.NPts;
   if (n == 0) return;
   const real8 *X = S.XSrf.data(), *N = S.NrmSrf.data();
-  const wlen per = 10 + 10 * wlen(NB6);
-  const wlen nb = std::max<wlen>(1, std::min<wlen>(n, (MDV - ISafe) / per));
-  Vec xb(3 * nb), rho(nb), gr(3 * nb), hs(6 * nb), c(wlen(NB6) * NB6, 0.0);
-  // The basis values and their derivatives at a block of points (10 nb
-  // NB6 words, written by rhgrrh before they are read) and the products'
-  // factors, in the kept array when there is one: their pages are then
-  // not taken afresh at every call.
+  RhoFac rf(NB6, P);
+  const wlen nb = std::min<wlen>(n, RhoFac::Blk), nf = NB6;
+  Vec xb(3 * nb), ub(3 * nb), rho(nb), gr(3 * nb), hu(3 * nb);
+  // The Fock term's sum and the products' factors of a block, in the kept
+  // array when there is one (written before they are read).
   SciBuf own;
-  real8* phi = (Keep ? *Keep : own).take(11 * nb * NB6);
-  real8 *dphi = phi + nb * NB6, *d2phi = dphi + 3 * nb * NB6, *bm = d2phi + 6 * nb * NB6;
+  real8* c = (Keep ? *Keep : own).take(nf * nf + nb * nf);
+  real8* bm = c + nf * nf;
+  std::fill(c, c + nf * nf, 0.0);
   for (wlen p0 = 0; p0 < n; p0 += nb) {
     const wlen m = std::min(nb, n - p0);
-    for (int k = 0; k < 3; ++k)
-      for (wlen i = 0; i < m; ++i) xb[k * m + i] = X[k * n + p0 + i];
-    rhgrrh(0, static_cast<int4>(m), static_cast<int4>(m), 3, NB6, xb.data(), P, 0.0, rho.data(), gr.data(), hs.data(),
-           phi, dphi, d2phi);
+    // The points and their rays.
     for (wlen i = 0; i < m; ++i) {
       const wlen p = p0 + i;
-      const real8 g[3] = {gr[i], gr[m + i], gr[2 * m + i]};
-      const real8 H[3][3] = {{hs[i], hs[3 * m + i], hs[4 * m + i]},
-                             {hs[3 * m + i], hs[m + i], hs[5 * m + i]},
-                             {hs[4 * m + i], hs[5 * m + i], hs[2 * m + i]}};
       const real8* o = &S.XOrg[3 * wlen(S.IOrgP[p] - 1)];
-      real8 u[3], R = 0.0;
-      for (int k = 0; k < 3; ++k) u[k] = X[k * n + p] - o[k], R += u[k] * u[k];
+      real8 R = 0.0;
+      for (int k = 0; k < 3; ++k) xb[3 * i + k] = X[k * n + p], ub[3 * i + k] = X[k * n + p] - o[k];
+      for (int k = 0; k < 3; ++k) R += ub[3 * i + k] * ub[3 * i + k];
       R = std::sqrt(R);
-      for (int k = 0; k < 3; ++k) u[k] /= R;
+      for (int k = 0; k < 3; ++k) ub[3 * i + k] /= R;
+    }
+    // The density's gradient g and its second derivatives along the ray, h.
+    rf.eval(3, static_cast<int4>(m), xb.data(), ub.data(), rho.data(), static_cast<int4>(m), gr.data(), hu.data());
+    const real8 *phi = rf.phi(), *dphi = rf.dphi();
+    for (wlen i = 0; i < m; ++i) {
+      const wlen p = p0 + i;
+      const real8 g[3] = {gr[i], gr[m + i], gr[2 * m + i]}, *u = &ub[3 * i];
       const real8 g2 = g[0] * g[0] + g[1] * g[1] + g[2] * g[2], gl = std::sqrt(g2);
       real8 h[3], gh = 0.0, ug = 0.0;
       for (int k = 0; k < 3; ++k) {
-        h[k] = H[k][0] * u[0] + H[k][1] * u[1] + H[k][2] * u[2];
+        h[k] = hu[k * m + i];
         gh += g[k] * h[k];
         ug += u[k] * g[k];
       }
@@ -228,19 +261,19 @@ void SurDer(const SciSrf& S, const real8* G, int4 NB6, const real8* P, real8* Fo
       for (int k = 0; k < 3; ++k) DnSrf[k * n + p] = -(G[(k + 1) * n + p] - N[k * n + p] * ngn) / gl;
     }
     // F += A B^T + B A^T with A = phi, B = -DerSrf phi / 2 + DnSrf . grad phi.
-    for (wlen mu = 0; mu < NB6; ++mu)
+    for (wlen mu = 0; mu < nf; ++mu)
       for (wlen i = 0; i < m; ++i) {
         const wlen p = p0 + i;
         real8 b = -0.5 * DerSrf[p] * phi[mu * m + i];
-        for (int k = 0; k < 3; ++k) b += DnSrf[k * n + p] * dphi[(k * NB6 + mu) * m + i];
+        for (int k = 0; k < 3; ++k) b += DnSrf[k * n + p] * dphi[(k * nf + mu) * m + i];
         bm[mu * m + i] = b;
       }
     // C += A^T B over the block (C(mu, nu) at C[nu * NB6 + mu]).
-    gemm('T', 'N', NB6, NB6, static_cast<int4>(m), 1.0, phi, static_cast<int4>(m), bm,
-         static_cast<int4>(m), 1.0, c.data(), NB6);
+    gemm('T', 'N', NB6, NB6, static_cast<int4>(m), 1.0, phi, static_cast<int4>(m), bm, static_cast<int4>(m), 1.0, c,
+         NB6);
   }
-  for (wlen mu = 0; mu < NB6; ++mu)
-    for (wlen nu = 0; nu <= mu; ++nu) FockRF[mu * (mu + 1) / 2 + nu] += c[nu * NB6 + mu] + c[mu * NB6 + nu];
+  for (wlen mu = 0; mu < nf; ++mu)
+    for (wlen nu = 0; nu <= mu; ++nu) FockRF[mu * (mu + 1) / 2 + nu] += c[nu * nf + mu] + c[mu * nf + nu];
 }
 
 }  // namespace mrv

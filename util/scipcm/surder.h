@@ -65,14 +65,17 @@ void SrfGrd(const SciSrf& S, const std::vector<GrdSet>& Sets, const std::vector<
 // (packed) -sum_p phi_mu phi_nu DerSrf(p) + sum_p DnSrf(p) . grad(phi_mu
 // phi_nu)(p), with DerSrf(p) = (dW/dR + dW/dn . dn/dR) / (u . grad rho) and
 // DnSrf(p) = -(1 - n n^T) dW/dn / |grad rho| (NPts x 3).  P: the packed
-// Cartesian total density of the surface; MDV words for the density
-// kernel in blocks of points.  Keep: the kernel's work array, kept by the
-// caller from call to call (null: the call's own).
+// Cartesian total density of the surface, taken at the points in blocks
+// of RhoFac::Blk (RhoFac: the second derivatives of the density along the
+// ray alone, not all six); MDV is not used.  Keep: the work array of the
+// Fock term's sum, kept by the caller from call to call (null: the call's
+// own).
 void SurDer(const SciSrf& S, const real8* G, int4 NB6, const real8* P, real8* FockRF, real8* DerSrf, real8* DnSrf,
             wlen MDV, SciBuf* Keep = nullptr);
 
-// d ln B / dR of the Becke weight of origin IO (from 1) among the NOrig
-// origins XOrg at the point X as it moves along the unit vector U.
-real8 bckdlr(int4 IO, int4 NOrig, const real8* XOrg, const real8* X, const real8* U);
+// d ln B / dR of the Becke weight of origin IO(j) (from 1) among the NOrig
+// origins XOrg at each of the N points X (x, y, z of each in turn) as it
+// moves along its unit vector U (the same layout): DLnB(N).
+void bckdlr(int4 NOrig, const real8* XOrg, wlen N, const int4* IO, const real8* X, const real8* U, real8* DLnB);
 
 }  // namespace mrv
