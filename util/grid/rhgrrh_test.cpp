@@ -15,18 +15,23 @@
 namespace mrv {
 namespace {
 
-class RhGrRh : public DataDirs {};
+// Water (bohr) in 6-31G* with Cartesian d on /B/.
+class RhGrRh : public DataDirs {
+ protected:
+  int water() {
+    const int4 z[3] = {8, 1, 1};
+    const double c[9] = {0, 0, -0.124038860, 0, 1.431430901, 0.984293362, 0, -1.431430901, 0.984293362};
+    molbas(3, z, c, "6-31G*");
+    return getnb6();
+  }
+};
 
-// Water (bohr) in 6-31G* with Cartesian d, and a symmetric density matrix
-// of random elements: the density at points near and far from the atoms
-// is sum P(mu,nu) phi_mu phi_nu over aoval's values; the gradient and the
-// second derivatives are central differences of the density and of the
+// Water and a symmetric density matrix of random elements: the density at
+// points near and far from the atoms is sum P(mu,nu) phi_mu phi_nu over
+// aoval's values; the gradient and the second derivatives are central differences of the density and of the
 // gradient; the basis values and gradients come back as aogrd gives them.
 TEST_F(RhGrRh, DensityGradientAndSecondDerivatives) {
-  const int4 z[3] = {8, 1, 1};
-  const double c[9] = {0, 0, -0.124038860, 0, 1.431430901, 0.984293362, 0, -1.431430901, 0.984293362};
-  molbas(3, z, c, "6-31G*");
-  const int nb = getnb6();
+  const int nb = water();
   std::mt19937 gen(7);
   std::uniform_real_distribution<double> u(-0.5, 0.5);
   std::vector<double> p(nb * (nb + 1) / 2);
@@ -87,10 +92,7 @@ TEST_F(RhGrRh, DensityGradientAndSecondDerivatives) {
 // and for a density of five orbitals, which it holds as five vectors; the
 // basis values of a call of one block are aogrd's.
 TEST_F(RhGrRh, EigenvectorFormGivesTheSameDensity) {
-  const int4 z[3] = {8, 1, 1};
-  const double c[9] = {0, 0, -0.124038860, 0, 1.431430901, 0.984293362, 0, -1.431430901, 0.984293362};
-  molbas(3, z, c, "6-31G*");
-  const int nb = getnb6();
+  const int nb = water();
   std::mt19937 gen(11);
   std::uniform_real_distribution<double> u(-0.5, 0.5);
   std::vector<double> full(nb * (nb + 1) / 2), orb(nb * (nb + 1) / 2), co(5 * nb);
