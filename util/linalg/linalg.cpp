@@ -148,7 +148,11 @@ void matmp1(int4 N, int4 NVec, const real8* A, const real8* V, real8* U) {
   gemm('T', 'N', N, NVec, N, 1.0, A, N, V, N, 0.0, U, N);
 }
 
-void matmp12(int4 N, const real8* A, const real8* V, real8* U, const real8* X, real8* W) {
+__attribute__((target_clones("avx512f", "avx2", "default"))) void matmp12(int4 N, const real8* __restrict A,
+                                                                          const real8* __restrict V,
+                                                                          real8* __restrict U,
+                                                                          const real8* __restrict X,
+                                                                          real8* __restrict W) {
   const wlen n = N;
   std::fill(U, U + n, 0.0);
   for (wlen q = 0; q < n; ++q) {

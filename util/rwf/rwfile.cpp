@@ -120,6 +120,8 @@ struct Positions {
 };
 
 std::map<int, Container> units;
+// Scratch files held in this process's memory (igetmw), by number.
+std::unordered_map<int, std::vector<real8>> memfiles;
 std::unordered_map<int, View> views;
 std::unordered_map<int, Positions> positions;
 int trace_level = 0;
@@ -606,6 +608,8 @@ struct Target {
 
 Target resolve(int n) {
   Name nm = decode(n);
+  if (memfiles.count(nm.key))
+    fail("fileio: scratch file %d is held in memory: no part, second name or copy of it can be made.", nm.key);
   auto v = views.find(nm.key);
   if (v != views.end()) {
     Name b = decode(v->second.base);
@@ -634,6 +638,11 @@ Extent& cover(const Target& t, wlen upto) {
 
 void define(int n, wlen len) {
   if (len < 0) fail("conddf: negative length %ld for file %d.", (long)len, n);
+  if (auto m = memfiles.find(decode(n).key); m != memfiles.end()) {
+    // Cut words go, so that they read as zeros when the file grows again.
+    m->second.resize(len, 0.0);
+    return;
+  }
   Target t = resolve(n);
   if (t.window) {
     if (len > t.len) fail("conddf: sub-file %d has %ld words, not %ld.", decode(n).key, (long)t.len, (long)len);
@@ -660,6 +669,21 @@ void transfer(int IOper, int IFile, wlen Len, void* Buf, wlen IPos) {
     trace(3, " fileio: file %d positioned at word %ld.", nm.key, (long)start);
     return;
   }
+  if (auto m = memfiles.find(nm.key); m != memfiles.end()) {
+    std::vector<real8>& w = m->second;
+    const wlen have = static_cast<wlen>(w.size());
+    if (IOper == 1) {
+      if (start + Len > have) w.resize(start + Len, 0.0);
+      std::memcpy(w.data() + start, Buf, Len * sizeof(real8));
+    } else {
+      if (start + Len > have)
+        fail("fileio: read of %ld words at word %ld of file %d goes past its end (%ld words).", (long)Len, (long)start,
+             nm.key, (long)have);
+      std::memcpy(Buf, w.data() + start, Len * sizeof(real8));
+    }
+    cur = start + Len;
+    return;
+  }
   Target t = resolve(IFile);
   if (IOper == 1) {
     if (t.window && start + Len > t.len)
@@ -682,7 +706,7 @@ void transfer(int IOper, int IFile, wlen Len, void* Buf, wlen IPos) {
 
 int new_scratch_number(int unit) {
   auto taken = [&](int key) {
-    if (views.count(key)) return true;
+    if (views.count(key) || memfiles.count(key)) return true;
     Name nm = decode(key);
     auto it = units.find(nm.unit);
     return it != units.end() && it->second.recs.count(nm.file) != 0;
@@ -734,7 +758,7 @@ void fileio(int IOper, int IFile, wlen& Len, void* Buf, wlen IPos) {
       if (IFile == 0) return;
       Name nm = decode(IFile);
       positions.erase(nm.key);
-      if (views.erase(nm.key)) return;
+      if (views.erase(nm.key) || memfiles.erase(nm.key)) return;
       auto it = units.find(nm.unit);
       if (it == units.end()) return;
       remove(it->second, nm.file);
@@ -756,12 +780,20 @@ void fileio(int IOper, int IFile, wlen& Len, void* Buf, wlen IPos) {
       trace_level = std::clamp(IFile, 0, 3);
       return;
     case 19: {
+      if (memfiles.count(decode(IFile).key)) {
+        Len = -1;
+        return;
+      }
       Target t = resolve(IFile);
       Len = t.window ? 0 : -1;
       return;
     }
     case 20: {
       if (Len < 0) fail("fileio: cannot grow file %d by %ld words.", decode(IFile).key, (long)Len);
+      if (auto m = memfiles.find(decode(IFile).key); m != memfiles.end()) {
+        m->second.resize(m->second.size() + Len, 0.0);
+        return;
+      }
       Target t = resolve(IFile);
       if (t.window) fail("fileio: sub-file %d cannot grow.", decode(IFile).key);
       cover(t, t.len + Len);
@@ -791,6 +823,7 @@ void fileio(int IOper, int IFile, int4& Len, void* Buf, wlen IPos) {
 wlen itqry(int IFile) {
   if (IFile == 0) return 0;
   Name nm = decode(IFile);
+  if (auto m = memfiles.find(nm.key); m != memfiles.end()) return static_cast<wlen>(m->second.size());
   auto v = views.find(nm.key);
   if (v != views.end()) {
     Name b = decode(v->second.base);
@@ -814,8 +847,12 @@ void conddf(int IFile, wlen Len) {
 void xread(int IFile, void* A, wlen N) { fileio(2, -std::abs(IFile), N, A, 0); }
 
 void xwrite(int IFile, const void* A, wlen N) {
-  Target t = resolve(IFile);
-  if (!t.window && t.exists && t.len != N) define(IFile, N);
+  if (memfiles.count(decode(IFile).key)) {
+    define(IFile, N);
+  } else {
+    Target t = resolve(IFile);
+    if (!t.window && t.exists && t.len != N) define(IFile, N);
+  }
   fileio(1, -std::abs(IFile), N, const_cast<void*>(A), 0);
 }
 
@@ -836,11 +873,17 @@ int igetrw(wlen Len, int IUnit) {
 
 int igetrz(wlen Len, int IUnit) { return igetrw(Len, IUnit); }
 
+int igetmw(wlen Len) {
+  const int key = new_scratch_number(1);
+  memfiles[key].assign(Len < 0 ? -Len : Len, 0.0);
+  return key;
+}
+
 void freerw(int IFile) {
   if (IFile == 0) return;
   Name nm = decode(IFile);
   positions.erase(nm.key);
-  if (views.erase(nm.key)) return;
+  if (views.erase(nm.key) || memfiles.erase(nm.key)) return;
   if (nm.file >= ScratchBase) fileio(5, nm.key, 0, nullptr, 0);
 }
 

@@ -105,14 +105,24 @@ inline wlen intowp(wlen n) { return (n + 1) / 2; }
 // job file of unit IUnit (0: the read-write file); its number is returned.
 int igetrw(wlen Len, int IUnit);
 int igetrz(wlen Len, int IUnit);
+// A scratch file of |Len| words (reading as zeros) held in this process's
+// memory instead of a job file: used by number as one (fileio 0, 1, 2, 5,
+// 19 and 20, itqry, conddf, xread, xwrite, trsfr, fcopy, freerw) without a
+// system call, for work that no other process and no later link reads.  A
+// part, window or second name of it, or cpyfil and inibuc on it, end the
+// link.  It needs no open job file and goes with freerw (or the process).
+int igetmw(wlen Len);
 // Releases a scratch file, sub-file or window; 0 and fixed numbers are left alone.
 void freerw(int IFile);
-// A scratch file of Len words on the read-write file (igetrw) that is
-// released (freerw) when the object goes, on every path out of its scope,
-// an error end's unwinding included.
+// The tag of a scratch file held in memory (igetmw).
+struct InMemory {};
+// A scratch file of Len words on the read-write file (igetrw), or with
+// InMemory in memory (igetmw), that is released (freerw) when the object
+// goes, on every path out of its scope, an error end's unwinding included.
 class ScrFile {
  public:
   explicit ScrFile(wlen Len) : f_(igetrw(Len, 0)) {}
+  ScrFile(wlen Len, InMemory) : f_(igetmw(Len)) {}
   ~ScrFile() {
     try {
       freerw(f_);

@@ -460,6 +460,61 @@ TEST_F(RWFile, ScratchNumbersAreFreshAndReadAsZeros) {
   EXPECT_EQ(read(z, 10), std::vector<double>(10, 0.0));
 }
 
+// A scratch file in memory behaves as one on the job file for the
+// operations it takes, and never touches the job file.
+TEST_F(RWFile, ScratchFilesInMemory) {
+  jobopen(UnitRWF, rwf.c_str(), JobOpen::New);
+  const int disk = igetrw(10, 0);
+  const wlen before = joblen(UnitRWF);
+  const int m = igetmw(-5);  // negative: |Len|
+  EXPECT_GE(m, ScratchBase);
+  EXPECT_NE(m, disk);
+  EXPECT_EQ(itqry(m), 5);
+  EXPECT_EQ(read(m, 5), std::vector<double>(5, 0.0));
+  write(m, filled(m, 4), 8);  // a write past the end lengthens it, the gap zeros
+  EXPECT_EQ(itqry(m), 12);
+  EXPECT_EQ(read(m, 12), [&] {
+    std::vector<double> v(8, 0.0);
+    for (double x : filled(m, 4)) v.push_back(x);
+    return v;
+  }());
+  // Sequential transfers keep their own positions.
+  std::vector<double> a(2), b(2);
+  fileio(2, -m, 0, nullptr, 8);
+  fileio(2, m, wlen{2}, a.data(), 0);
+  fileio(2, m, wlen{2}, b.data(), 0);
+  EXPECT_EQ(a, filled(m, 2));
+  EXPECT_EQ(b, filled(m, 2, 2));
+  // Cut words read as zeros when the file grows again (conddf, op 20).
+  conddf(m, 9);
+  fileio(20, m, wlen{3}, nullptr, 0);
+  EXPECT_EQ(read(m, 4, 8), (std::vector<double>{pattern(m, 0), 0.0, 0.0, 0.0}));
+  wlen room = 0;
+  fileio(19, m, room, nullptr, 0);
+  EXPECT_EQ(room, -1);
+  xwrite(m, filled(7, 3).data(), 3);
+  EXPECT_EQ(itqry(m), 3);
+  trsfr(3, m, disk, nullptr, 0);
+  EXPECT_EQ(read(disk, 3), filled(7, 3));
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(read(m, 4), ErrorEnd);  // past the end
+  EXPECT_THROW(igetsf(m, 2, 0), ErrorEnd);
+  EXPECT_THROW(cpyfil(m, 40, nullptr, 0), ErrorEnd);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(joblen(UnitRWF), before);
+  int gone = 0;
+  {
+    ScrFile s(4, InMemory{});
+    gone = s.num();
+    EXPECT_NE(gone, m);
+    EXPECT_EQ(itqry(gone), 4);
+  }
+  EXPECT_EQ(itqry(gone), 0);
+  freerw(m);
+  EXPECT_EQ(itqry(m), 0);
+  EXPECT_EQ(joblen(UnitRWF), before);
+}
+
 TEST_F(RWFile, CopiesBetweenFiles) {
   jobopen(UnitRWF, rwf.c_str(), JobOpen::New);
   write(31, filled(31, 1000));

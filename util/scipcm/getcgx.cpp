@@ -21,18 +21,20 @@ namespace {
 
 using Vec = std::vector<real8>;
 
-// The files of the two subspaces of one solve.
+// The files of the two subspaces of one solve, in memory: the solver's
+// vectors are read and written many times a pass, and no other process
+// reads them.
 struct Files {
   std::vector<ScrFile> f;
   int4 b[2], x[2], v[2], p[2], s[2];
   Files(wlen N, int4 NSets) {
     f.reserve(10);
     for (int s2 = 0; s2 < 2; ++s2) {
-      f.emplace_back(N * NSets), b[s2] = f.back().num();
-      f.emplace_back(N * NSets), x[s2] = f.back().num();
-      f.emplace_back(5 * NSets * N), v[s2] = f.back().num();
-      f.emplace_back(5 * NSets * N), p[s2] = f.back().num();
-      f.emplace_back(2 * NSets * N), s[s2] = f.back().num();
+      f.emplace_back(N * NSets, InMemory{}), b[s2] = f.back().num();
+      f.emplace_back(N * NSets, InMemory{}), x[s2] = f.back().num();
+      f.emplace_back(5 * NSets * N, InMemory{}), v[s2] = f.back().num();
+      f.emplace_back(5 * NSets * N, InMemory{}), p[s2] = f.back().num();
+      f.emplace_back(2 * NSets * N, InMemory{}), s[s2] = f.back().num();
     }
   }
 };

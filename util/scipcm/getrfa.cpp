@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "util/base/errend.h"
 #include "util/linalg/filvec.h"
@@ -18,6 +19,45 @@ namespace {
 constexpr int4 Blk = 1024;  // partners of a column formed at a time
 
 inline wlen pk(wlen P, wlen Q) { return (P - 1) * (P - 2) / 2 + Q; }  // P > Q, from 1
+
+constexpr wlen TB = 64;  // points of a tile of the normal-field matrix
+
+// The tile of rows P0 .. P1 - 1 and columns Q0 .. Q0 + TB - 1 (Q0 <= P0) of
+// the normal-field matrix, below the diagonal: A(p, q) = -n_q . (r_p -
+// r_q) / r^3 and A(q, p) = n_p . (r_p - r_q) / r^3 for q < p.  1/r^3 is
+// made once for both, kept in T (TB x TB) and turned over in T + TB^2, so
+// that both halves are written along rows.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void dtile(
+    wlen N, wlen P0, wlen P1, wlen Q0, const real8* __restrict X, const real8* __restrict Y,
+    const real8* __restrict Z, const real8* __restrict NX, const real8* __restrict NY, const real8* __restrict NZ,
+    real8* __restrict A, real8* __restrict T) {
+  real8* __restrict tt = T + TB * TB;
+  for (wlen p = P0; p < P1; ++p) {
+    const wlen q1 = std::min(Q0 + TB, p);
+    real8* __restrict tr = T + (p - P0) * TB;
+    real8* __restrict ar = A + p * N;
+    const real8 xp = X[p], yp = Y[p], zp = Z[p];
+    for (wlen q = Q0; q < q1; ++q) {
+      const real8 dx = xp - X[q], dy = yp - Y[q], dz = zp - Z[q];
+      const real8 d2 = dx * dx + dy * dy + dz * dz;
+      const real8 r3 = 1.0 / std::sqrt(d2 * d2 * d2);
+      tr[q - Q0] = r3;
+      ar[q] = -(NX[q] * dx + NY[q] * dy + NZ[q] * dz) * r3;
+    }
+  }
+  const wlen qe = std::min(Q0 + TB, P1);
+  for (wlen q = Q0; q < qe; ++q)
+    for (wlen p = std::max(P0, q + 1); p < P1; ++p) tt[(q - Q0) * TB + (p - P0)] = T[(p - P0) * TB + (q - Q0)];
+  for (wlen q = Q0; q < qe; ++q) {
+    const real8* __restrict tr = tt + (q - Q0) * TB;
+    real8* __restrict ar = A + q * N;
+    const real8 xq = X[q], yq = Y[q], zq = Z[q];
+    for (wlen p = std::max(P0, q + 1); p < P1; ++p) {
+      const real8 dx = X[p] - xq, dy = Y[p] - yq, dz = Z[p] - zq;
+      ar[p] = (NX[p] * dx + NY[p] * dy + NZ[p] * dz) * tr[p - P0];
+    }
+  }
+}
 
 }  // namespace
 
@@ -58,33 +98,14 @@ void GetRFA(int4 IMem, int4 Iop, int4 N, int4 M, const real8* XSrf, const real8*
   real8 bt[Blk];
   if (Iop == 1) {
     // In tiles of TB x TB points, each half of a tile written row by row
-    // (A(p, q) along q, then A(q, p) along p): the matrix is written
-    // line by line instead of a column at a time across its whole height.
+    // (A(p, q) along q, then A(q, p) along p): the matrix is written line
+    // by line instead of a column at a time across its whole height, and
+    // the two halves share the tile's 1/r^3.
     const real8 *nx = NrmSrf, *ny = NrmSrf + n, *nz = NrmSrf + 2 * n;
-    constexpr wlen TB = 64;
+    std::vector<real8> t(2 * TB * TB);
     for (wlen p = 0; p < n; ++p) A[p * n + p] = 0.0;
-    for (wlen p0 = 0; p0 < n; p0 += TB) {
-      const wlen p1 = std::min(n, p0 + TB);
-      for (wlen q0 = 0; q0 <= p0; q0 += TB) {
-        // A(p, q) = -n_q . (r_p - r_q) / r^3 for q < p.
-        for (wlen p = p0; p < p1; ++p) {
-          const wlen q1 = std::min(q0 + TB, p);
-          for (wlen q = q0; q < q1; ++q) {
-            const real8 dx = x[p] - x[q], dy = y[p] - y[q], dz = z[p] - z[q];
-            const real8 d2 = dx * dx + dy * dy + dz * dz;
-            A[p * n + q] = -(nx[q] * dx + ny[q] * dy + nz[q] * dz) * (1.0 / std::sqrt(d2 * d2 * d2));
-          }
-        }
-        // A(q, p) = n_p . (r_p - r_q) / r^3 for q < p.
-        for (wlen q = q0; q < std::min(q0 + TB, p1); ++q) {
-          for (wlen p = std::max(p0, q + 1); p < p1; ++p) {
-            const real8 dx = x[p] - x[q], dy = y[p] - y[q], dz = z[p] - z[q];
-            const real8 d2 = dx * dx + dy * dy + dz * dz;
-            A[q * n + p] = (nx[p] * dx + ny[p] * dy + nz[p] * dz) * (1.0 / std::sqrt(d2 * d2 * d2));
-          }
-        }
-      }
-    }
+    for (wlen p0 = 0; p0 < n; p0 += TB)
+      for (wlen q0 = 0; q0 <= p0; q0 += TB) dtile(n, p0, std::min(n, p0 + TB), q0, x, y, z, nx, ny, nz, A, t.data());
   } else if (Iop == 2) {
     const wlen m = M;
     for (wlen p = 0; p < m; ++p) {

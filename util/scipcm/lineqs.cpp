@@ -40,7 +40,7 @@ void inveqs(int4 IOut, int4 IPrint, int4 IFB, int4 IFX, int4 IFR, int4 IFV, int4
   const int4 n0 = n;
   const wlen nsq0 = wlen(n0) * n0;
   if (IPrint >= 2) prnrms(n, Norms);
-  ScrFile red(nsq0), rb(wlen(NRHS) * n), rx(wlen(NRHS) * n), rt(nsq0);
+  ScrFile red(nsq0, InMemory{}), rb(wlen(NRHS) * n, InMemory{}), rx(wlen(NRHS) * n, InMemory{}), rt(nsq0, InMemory{});
   matca1(LDim, n, n, IFP, IFV, red.num(), V, LenV);  // R(j,i) = v_j . K v_i
   matca1(LDim, NRHS, n, IFB, IFV, rb.num(), V, LenV);  // B(j,k) = v_j . b_k
   // The work an inversion needs: the matrix, integer work, and three more
@@ -153,7 +153,7 @@ void LinEqS(int4 Iop, int4 IMem, const real8* A, int4 N, int4 M, const real8* XS
   std::vector<ScrFile> ifr;
   ifr.reserve(NSub);
   for (int4 s = 0; s < NSub; ++s) {
-    ifr.emplace_back(std::max<wlen>(wlen(NRHS[s]) * LDim[s], 1));
+    ifr.emplace_back(std::max<wlen>(wlen(NRHS[s]) * LDim[s], 1), InMemory{});
     const real8 nr = std::max(NRHS[s], 1);
     thr1[s] = LDim[s] * Thresh * Thresh / nr;
     thr2[s] = ThrRes / nr;
