@@ -77,13 +77,16 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
   const bool same = np == par.NPtsOld;
   conddf(IRwPCM, lendat(par.NOrig()) + lencgx(par.Iscal, np));
 
-  // The storage of the coupling matrices that the free memory allows.
+  // The storage of the coupling matrices that the free memory allows.  The
+  // unscaled charges take the inverse distances (mode 1) before the square
+  // matrix: their products make the couplings from them as they go, as fast
+  // as the square matrix, twice the words, is read from memory.
   const long base = (par.Iscal == 2 ? 48L : 30L) * np + 8L * np + 3L * par.NOrig() + 1;
   const long nsq = long(np) * np, ntri = long(np) * (np + 1) / 2;
-  const int4 imem = par.Iscal == 2 && base + 2 * nsq <= LFree ? 3
-                    : base + nsq <= LFree                     ? 2
-                    : base + ntri <= LFree                    ? 1
-                                                              : 0;
+  const int4 imem = par.Iscal == 2 && base + 2 * nsq <= LFree   ? 3
+                    : par.Iscal == 2 && base + nsq <= LFree     ? 2
+                    : base + ntri <= LFree                      ? 1
+                                                                : 0;
   if (prt) {
     if (par.Iscal == 2) {
       std::printf(" Polarization charges will be scaled so the total potential\n");

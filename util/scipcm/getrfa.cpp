@@ -75,6 +75,94 @@ wlen lenrfa(int4 IMem, int4 N) {
   }
 }
 
+// The inverse distances of point P to the points Q0 .. Q0 + NQ - 1 (all
+// below P): G(q) = 1 / r_Pq.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void ginv(wlen P, wlen Q0, wlen NQ,
+                                                                      const real8* __restrict X,
+                                                                      const real8* __restrict Y,
+                                                                      const real8* __restrict Z,
+                                                                      real8* __restrict G) {
+  const real8 xp = X[P], yp = Y[P], zp = Z[P];
+  for (wlen k = 0; k < NQ; ++k) {
+    const wlen q = Q0 + k;
+    const real8 dx = xp - X[q], dy = yp - Y[q], dz = zp - Z[q];
+    G[k] = 1.0 / std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+}
+
+// The couplings of point P with the points Q0 .. Q0 + NQ - 1 below it,
+// TPQ(k) = D(P, q) = n_P . (r_P - r_q) / r^3 and TQP(k) = D(q, P) =
+// -n_q . (r_P - r_q) / r^3, from their inverse distances G.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void dpair(
+    wlen P, wlen Q0, wlen NQ, const real8* __restrict X, const real8* __restrict Y, const real8* __restrict Z,
+    const real8* __restrict NX, const real8* __restrict NY, const real8* __restrict NZ, const real8* __restrict G,
+    real8* __restrict TPQ, real8* __restrict TQP) {
+  const real8 xp = X[P], yp = Y[P], zp = Z[P], nxp = NX[P], nyp = NY[P], nzp = NZ[P];
+  for (wlen k = 0; k < NQ; ++k) {
+    const wlen q = Q0 + k;
+    const real8 dx = xp - X[q], dy = yp - Y[q], dz = zp - Z[q];
+    const real8 t = G[k] * G[k] * G[k];
+    TPQ[k] = (nxp * dx + nyp * dy + nzp * dz) * t;
+    TQP[k] = -(NX[q] * dx + NY[q] * dy + NZ[q] * dz) * t;
+  }
+}
+
+// One block of a row of a product U = T V over the pairs (P, q): U(P) +=
+// sum_k A(k) V(q) and U(q) += B(k) V(P), q = Q0 + k; eight sums side by
+// side for the vector units.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void prow(wlen P, wlen Q0, wlen NQ,
+                                                                      const real8* __restrict A,
+                                                                      const real8* __restrict B,
+                                                                      const real8* __restrict V,
+                                                                      real8* __restrict U) {
+  const real8 vp = V[P];
+  const real8* __restrict v = V + Q0;
+  real8* __restrict u = U + Q0;
+  real8 acc[8] = {};
+  wlen k = 0;
+  for (; k + 8 <= NQ; k += 8)
+    for (int j = 0; j < 8; ++j) {
+      acc[j] += A[k + j] * v[k + j];
+      u[k + j] += B[k + j] * vp;
+    }
+  real8 s = ((acc[0] + acc[1]) + (acc[2] + acc[3])) + ((acc[4] + acc[5]) + (acc[6] + acc[7]));
+  for (; k < NQ; ++k) {
+    s += A[k] * v[k];
+    u[k] += B[k] * vp;
+  }
+  U[P] += s;
+}
+
+// The two products of one pass with one vector each, U1 = D V1 and U2 =
+// D^T V2, over the pairs of point P with Q0 .. Q0 + NQ - 1 below it, from
+// their inverse distances G: the couplings made once for both, eight sums
+// of each side by side.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void dboth(
+    wlen P, wlen Q0, wlen NQ, const real8* __restrict X, const real8* __restrict Y, const real8* __restrict Z,
+    const real8* __restrict NX, const real8* __restrict NY, const real8* __restrict NZ, const real8* __restrict G,
+    const real8* __restrict V1, real8* __restrict U1, const real8* __restrict V2, real8* __restrict U2) {
+  const real8 xp = X[P], yp = Y[P], zp = Z[P], nxp = NX[P], nyp = NY[P], nzp = NZ[P], v1p = V1[P], v2p = V2[P];
+  real8 a1[8] = {}, a2[8] = {};
+  auto pair = [&](wlen k, real8& s1, real8& s2) {
+    const wlen q = Q0 + k;
+    const real8 dx = xp - X[q], dy = yp - Y[q], dz = zp - Z[q];
+    const real8 t = G[k] * G[k] * G[k];
+    const real8 tpq = (nxp * dx + nyp * dy + nzp * dz) * t, tqp = -(NX[q] * dx + NY[q] * dy + NZ[q] * dz) * t;
+    s1 += tpq * V1[q];
+    U1[q] += tqp * v1p;
+    s2 += tqp * V2[q];
+    U2[q] += tpq * v2p;
+  };
+  wlen k = 0;
+  for (; k + 8 <= NQ; k += 8)
+    for (int j = 0; j < 8; ++j) pair(k + j, a1[j], a2[j]);
+  real8 s1 = ((a1[0] + a1[1]) + (a1[2] + a1[3])) + ((a1[4] + a1[5]) + (a1[6] + a1[7]));
+  real8 s2 = ((a2[0] + a2[1]) + (a2[2] + a2[3])) + ((a2[4] + a2[5]) + (a2[6] + a2[7]));
+  for (; k < NQ; ++k) pair(k, s1, s2);
+  U1[P] += s1;
+  U2[P] += s2;
+}
+
 void GetRFA(int4 IMem, int4 Iop, int4 N, int4 M, const real8* XSrf, const real8* NrmSrf, const real8* Z,
             const real8* W, real8* A) {
   const wlen n = N;
@@ -83,11 +171,7 @@ void GetRFA(int4 IMem, int4 Iop, int4 N, int4 M, const real8* XSrf, const real8*
     case 0:
       return;
     case 1:
-      for (wlen p = 2; p <= n; ++p)
-        for (wlen q = 1; q < p; ++q) {
-          const real8 dx = x[p - 1] - x[q - 1], dy = y[p - 1] - y[q - 1], dz = z[p - 1] - z[q - 1];
-          A[pk(p, q) - 1] = 1.0 / std::sqrt(dx * dx + dy * dy + dz * dz);
-        }
+      for (wlen p = 1; p < n; ++p) ginv(p, 0, p, x, y, z, A + pk(p + 1, 1) - 1);
       return;
     case 2:
     case 3:
@@ -160,33 +244,58 @@ void DoRFA(int4, int4 Iop, int4 IMem, int4 NSub, int4 N, int4 M, const real8* XS
              ", the operation " + std::to_string(n) + ".");
   const wlen ld = N;
   const real8 *x = XSrf, *y = XSrf + ld, *z = XSrf + 2 * ld;
-  if (IMem <= 1) {
+  if (IMem <= 1 && Iop != 2) {
+    // Row by row over the pairs below the diagonal, in blocks of partners:
+    // the couplings of a block (from the stored inverse distances, or
+    // made here) and then each vector's sums.
     const real8 *nx = NrmSrf, *ny = NrmSrf + ld, *nz = NrmSrf + 2 * ld;
+    constexpr wlen Chunk = 512;
+    // One new vector in each subspace, one with D and one with its
+    // transpose (sa the one with D): both products in one pass.
+    const bool both = LAct[0] && LAct[1] && NNew[0] == 1 && NNew[1] == 1 && trn[0] != trn[1];
+    const int sa = trn[0] ? 1 : 0;
+    std::vector<real8> buf(3 * Chunk);
+    real8 *g = buf.data(), *tpq = g + Chunk, *tqp = tpq + Chunk;
+    for (wlen p = 1; p < n; ++p)
+      for (wlen q0 = 0; q0 < p; q0 += Chunk) {
+        const wlen nq = std::min(Chunk, p - q0);
+        const real8* gp = g;
+        if (IMem == 0)
+          ginv(p, q0, nq, x, y, z, g);
+        else
+          gp = A + pk(p + 1, q0 + 1) - 1;
+        if (both) {
+          dboth(p, q0, nq, x, y, z, nx, ny, nz, gp, V + ioff[sa], V + ntot + ioff[sa], V + ioff[1 - sa],
+                V + ntot + ioff[1 - sa]);
+          continue;
+        }
+        dpair(p, q0, nq, x, y, z, nx, ny, nz, gp, tpq, tqp);
+        for (int s = 0; s < 2; ++s) {
+          if (!LAct[s]) continue;
+          const real8 *a = trn[s] ? tqp : tpq, *b = trn[s] ? tpq : tqp;
+          for (int4 k = 0; k < NNew[s]; ++k) prow(p, q0, nq, a, b, V + ioff[s] + k * n, V + ntot + ioff[s] + k * n);
+        }
+      }
+    for (int s = 0; s < 2; ++s) {
+      if (!LAct[s]) continue;
+      const real8* pf = PFac + col[s] * ld;
+      for (int4 k = 0; k < NNew[s]; ++k) {
+        real8* u = V + ntot + ioff[s] + k * n;
+        for (wlen a = 0; a < n; ++a) u[a] = -pf[a] * u[a];
+      }
+    }
+  } else if (IMem <= 1) {
+    // Iop 2: the potential matrix S over the pruned points.
     for (wlen p = 1; p < n; ++p)
       for (wlen q = 0; q < p; ++q) {
-        real8 tpq, tqp;  // T(P,Q) and T(Q,P)
-        if (Iop == 2) {
-          real8 g;
-          if (IMem == 0) {
-            const real8 dx = x[p] - x[q], dy = y[p] - y[q], dz = z[p] - z[q];
-            g = 1.0 / std::sqrt(dx * dx + dy * dy + dz * dz);
-          } else {
-            g = A[pk(IMap[p], IMap[q]) - 1];
-          }
-          tpq = W[q] * g, tqp = W[p] * g;
-        } else {
+        real8 g;
+        if (IMem == 0) {
           const real8 dx = x[p] - x[q], dy = y[p] - y[q], dz = z[p] - z[q];
-          real8 t;
-          if (IMem == 0) {
-            const real8 d2 = dx * dx + dy * dy + dz * dz;
-            t = 1.0 / (d2 * std::sqrt(d2));
-          } else {
-            const real8 g = A[pk(p + 1, q + 1) - 1];
-            t = g * g * g;
-          }
-          tpq = (nx[p] * dx + ny[p] * dy + nz[p] * dz) * t;
-          tqp = -(nx[q] * dx + ny[q] * dy + nz[q] * dz) * t;
+          g = 1.0 / std::sqrt(dx * dx + dy * dy + dz * dz);
+        } else {
+          g = A[pk(IMap[p], IMap[q]) - 1];
         }
+        const real8 tpq = W[q] * g, tqp = W[p] * g;  // S(P,Q) and S(Q,P)
         for (int s = 0; s < 2; ++s) {
           if (!LAct[s]) continue;
           const real8 a = trn[s] ? tqp : tpq, b = trn[s] ? tpq : tqp;
@@ -204,8 +313,7 @@ void DoRFA(int4, int4 Iop, int4 IMem, int4 NSub, int4 N, int4 M, const real8* XS
       for (int4 k = 0; k < NNew[s]; ++k) {
         const real8* v = V + ioff[s] + k * n;
         real8* u = V + ntot + ioff[s] + k * n;
-        for (wlen a = 0; a < n; ++a)
-          u[a] = Iop == 2 ? -pf[a] * (u[a] + (W[a] - 1.0) * Z[a] * v[a]) : -pf[a] * u[a];
+        for (wlen a = 0; a < n; ++a) u[a] = -pf[a] * (u[a] + (W[a] - 1.0) * Z[a] * v[a]);
       }
     }
   } else {
