@@ -64,7 +64,7 @@ struct HTab {
   int id[NH + 1][NH + 1][NH + 1]{};
   int sh[10][NE]{};
   int seq[NE]{};  // 0, 1, 2, ...
-  HTab() {
+  constexpr HTab() {
     int e = 0;
     for (int m = 0; m < NH; ++m) {
       for (int t0 = m; t0 >= 0; --t0)
@@ -85,7 +85,7 @@ struct HTab {
       else
         dir[e] = 2, p1[e] = id[a][b][d - 1], c[e] = d - 1, p2[e] = d > 1 ? id[a][b][d - 2] : 0;
     }
-    static const int dd[10][3] = {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 2},
+    constexpr int dd[10][3] = {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 2},
                                   {0, 1, 1}, {0, 2, 0}, {1, 0, 1}, {1, 1, 0}, {2, 0, 0}};
     for (int k = 0; k < 10; ++k)
       for (e = 0; e < NE; ++e) {
@@ -94,8 +94,12 @@ struct HTab {
       }
   }
 };
+// The tables as constants (for the kernels made for one order) and as data
+// read at run time (for the loops over any order: their index arithmetic
+// stays in the loops instead of being unrolled).
+constexpr HTab HT{};
 const HTab& htab() {
-  static const HTab h;
+  static HTab h = HT;
   return h;
 }
 
@@ -206,6 +210,248 @@ template <class T>
     for (int k = 0; k < BS; ++k) R[k] = prev[k];
 }
 
+// The far form of a point multipole.  Away from its centre the potential
+// of the Hermite density D (orders up to L) is, by Hobson's theorem,
+//   sum over e of D_e R_e(w) = sum over l of Theta_l(w) / r^(2l + 1),
+// w = P - C, r = |w|, Theta_l = (1/2) sqrt(pi) (-1)^l (2l - 1)!! times the
+// harmonic part of the polynomial sum over |e| = l of D_e w^e (1/r is
+// harmonic: the traces of D add nothing).  Theta_l is homogeneous of
+// degree l, so Theta_l(w) / r^(2l + 1) = Theta_l(u) / r with u = w / r^2,
+// and its first and second derivatives come from the same polynomials at u
+// (farfld).  farcoef writes, for the kernel, the coefficients of Theta on
+// the monomials u^e of degree up to L (entries e of HTab's order), of its
+// derivatives by x, y, z (degree up to L - 1) and of its second derivatives
+// zz, yz, yy, xz, xy, xx (degree up to L - 2): farlen(L) reals.
+constexpr int farlen(int L) { return HT.ne[L] + (L >= 1 ? 3 * HT.ne[L - 1] : 0) + (L >= 2 ? 6 * HT.ne[L - 2] : 0); }
+constexpr int FarLen = farlen(2 * LMax);
+constexpr int HessD[6][2] = {{2, 2}, {1, 2}, {1, 1}, {0, 2}, {0, 1}, {0, 0}};  // zz, yz, yy, xz, xy, xx
+
+void farcoef(int L, const double* D, double* C) {
+  const HTab& h = HT;
+  const int nT = h.ne[L], nG = L >= 1 ? h.ne[L - 1] : 0, nH = L >= 2 ? h.ne[L - 2] : 0;
+  std::fill(C, C + farlen(L), 0.0);
+  // x^2 + y^2 + z^2 times a polynomial, and its Laplacian.
+  auto mulr2 = [&](const double* a, double* out) {
+    std::fill(out, out + NE, 0.0);
+    for (int e = 0; e < NE; ++e)
+      if (a[e] != 0.0) {
+        const int t = h.t[e], u = h.u[e], v = h.v[e];
+        out[h.id[t + 2][u][v]] += a[e], out[h.id[t][u + 2][v]] += a[e], out[h.id[t][u][v + 2]] += a[e];
+      }
+  };
+  auto lap = [&](const double* a, double* out) {
+    std::fill(out, out + NE, 0.0);
+    for (int e = 0; e < NE; ++e)
+      if (a[e] != 0.0) {
+        const int t = h.t[e], u = h.u[e], v = h.v[e];
+        if (t > 1) out[h.id[t - 2][u][v]] += t * (t - 1) * a[e];
+        if (u > 1) out[h.id[t][u - 2][v]] += u * (u - 1) * a[e];
+        if (v > 1) out[h.id[t][u][v - 2]] += v * (v - 1) * a[e];
+      }
+  };
+  double* T = C;
+  double kl = 0.5 * std::sqrt(Pi);  // (1/2) sqrt(pi) (-1)^l (2l - 1)!!
+  for (int l = 0; l <= L; ++l) {
+    if (l > 0) kl *= -(2.0 * l - 1.0);
+    // The harmonic part: the sum over k of c_k r^(2k) Lap^k m,
+    // c_k = (-1)^k / (2^k k! (2l - 1) (2l - 3) ... (2l - 2k + 1)).
+    double m[NE] = {}, cur[NE], nxt[NE], pw[NE], tmp[NE];
+    const int e0 = l > 0 ? h.ne[l - 1] : 0;
+    for (int e = e0; e < h.ne[l]; ++e) m[e] = D[e];
+    for (int e = e0; e < h.ne[l]; ++e) T[e] = m[e];
+    std::copy(m, m + NE, cur);
+    double ck = 1.0;
+    for (int k = 1; 2 * k <= l; ++k) {
+      lap(cur, nxt);
+      std::copy(nxt, nxt + NE, cur);
+      ck *= -1.0 / (2.0 * k * (2.0 * l - 2.0 * k + 1.0));
+      std::copy(cur, cur + NE, pw);
+      for (int j = 0; j < k; ++j) {
+        mulr2(pw, tmp);
+        std::copy(tmp, tmp + NE, pw);
+      }
+      for (int e = e0; e < h.ne[l]; ++e) T[e] += ck * pw[e];
+    }
+    for (int e = e0; e < h.ne[l]; ++e) T[e] *= kl;
+  }
+  // Its first and second derivatives.
+  double* G = C + nT;
+  double* H = G + 3 * nG;
+  for (int e = 1; e < nT; ++e) {
+    const int ex[3] = {h.t[e], h.u[e], h.v[e]};
+    for (int d = 0; d < 3; ++d) {
+      if (ex[d] == 0) continue;
+      int f[3] = {ex[0], ex[1], ex[2]};
+      --f[d];
+      G[d * nG + h.id[f[0]][f[1]][f[2]]] += ex[d] * T[e];
+    }
+    for (int c = 0; c < 6; ++c) {
+      const int a = HessD[c][0], b = HessD[c][1];
+      int f[3] = {ex[0], ex[1], ex[2]};
+      const double k = a == b ? f[a] * (f[a] - 1.0) : double(f[a]) * f[b];
+      if (k == 0.0) continue;
+      --f[a], --f[b];
+      H[c * nH + h.id[f[0]][f[1]][f[2]]] += k * T[e];
+    }
+  }
+}
+
+// Eight points side by side.
+using vd = double __attribute__((vector_size(64)));
+constexpr int VL = 8;
+
+// The field set of the far form (farcoef's C, order L) at the BS points of
+// a block (PC as hermr takes it), added to s (10 x BS, the columns of the
+// point passes).  With V = sum over l of Theta_l(w) / r^(2l + 1), a_l = 2l + 1,
+// and u = w / r^2, rho = 1/r^2, y = 1/r:
+//   V = y S0, dV/dw_a = y rho G_a - y S1 u_a,
+//   d2V/dw_a dw_b = y rho^2 H0_ab - y rho (G'_a u_b + G'_b u_a) - y rho S1 delta_ab + y S2 u_a u_b,
+// with S0, S1, S2 the sums over l of Theta_l(u), a_l Theta_l(u) and
+// a_l (a_l + 2) Theta_l(u), G and G' those of grad Theta_l(u) and a_l grad
+// Theta_l(u), H0 that of the second derivatives of Theta_l at u.
+template <int L>
+[[gnu::always_inline]] inline void farfld(const double* PC, const double* C, double (*s)[BS]) {
+  constexpr int nT = HT.ne[L], nG = L >= 1 ? HT.ne[L - 1] : 0, nH = L >= 2 ? HT.ne[L - 2] : 0;
+  const double* T = C;
+  const double* G = C + nT;
+  const double* H = G + 3 * nG;
+  for (int q = 0; q < BS; q += VL) {
+    vd w[3], r2, yv, rho, u[3];
+    for (int d = 0; d < 3; ++d) __builtin_memcpy(&w[d], PC + d * BS + q, sizeof(vd));
+    r2 = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+    for (int k = 0; k < VL; ++k) yv[k] = std::sqrt(r2[k]);
+    yv = 1.0 / yv;
+    rho = yv * yv;
+    for (int d = 0; d < 3; ++d) u[d] = w[d] * rho;
+    vd mon[nT];
+#pragma GCC unroll 128
+    for (int e = 1; e < nT; ++e) mon[e] = HT.p1[e] == 0 ? u[HT.dir[e]] : mon[HT.p1[e]] * u[HT.dir[e]];
+    vd S0 = T[0] + 0.0 * rho, S1 = S0, S2 = 3.0 * S0;
+    vd Gs[3], Gp[3], Hs[6];
+    for (int d = 0; d < 3; ++d) Gs[d] = Gp[d] = 0.0 * rho;
+#pragma GCC unroll 8
+    for (int l = 1; l <= L; ++l) {
+      const double a = 2.0 * l + 1.0;
+      vd t = 0.0 * rho;
+#pragma GCC unroll 64
+      for (int e = HT.ne[l - 1]; e < HT.ne[l]; ++e) t += T[e] * mon[e];
+      S0 += t, S1 += a * t, S2 += a * (a + 2.0) * t;
+      for (int d = 0; d < 3; ++d) {
+        const double* g = G + d * nG;
+        vd v = 0.0 * rho;
+        if (l == 1)
+          v += g[0];
+        else
+#pragma GCC unroll 64
+          for (int e = HT.ne[l - 2]; e < HT.ne[l - 1]; ++e) v += g[e] * mon[e];
+        Gs[d] += v, Gp[d] += a * v;
+      }
+    }
+    for (int c = 0; c < 6; ++c) {
+      Hs[c] = 0.0 * rho;
+      if constexpr (nH > 0) {
+        const double* hc = H + c * nH;
+        Hs[c] += hc[0];
+#pragma GCC unroll 64
+        for (int e = 1; e < nH; ++e) Hs[c] += hc[e] * mon[e];
+      }
+    }
+    const vd y3 = yv * rho, yr2 = y3 * rho, ys1 = yv * S1, y3s1 = y3 * S1;
+    vd gq[3], pu[3];
+    for (int d = 0; d < 3; ++d) gq[d] = y3 * Gp[d], pu[d] = yv * S2 * u[d];
+    vd out[10];
+    out[0] = yv * S0;
+    for (int d = 0; d < 3; ++d) out[3 - d] = y3 * Gs[d] - ys1 * u[d];
+    for (int c = 0; c < 6; ++c) {
+      const int a = HessD[c][0], b = HessD[c][1];
+      out[4 + c] = yr2 * Hs[c] - gq[a] * u[b] - gq[b] * u[a] + pu[a] * u[b];
+      if (a == b) out[4 + c] -= y3s1;
+    }
+    for (int c = 0; c < 10; ++c) {
+      vd o;
+      __builtin_memcpy(&o, &s[c][q], sizeof(vd));
+      o += out[c];
+      __builtin_memcpy(&s[c][q], &o, sizeof(vd));
+    }
+  }
+}
+
+// farfld for the order L of a run, made for the vector units the machine
+// has.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void farrun(int L, const double* PC, const double* C,
+                                                                          double (*s)[BS]) {
+  switch (L) {
+    case 0: farfld<0>(PC, C, s); break;
+    case 1: farfld<1>(PC, C, s); break;
+    case 2: farfld<2>(PC, C, s); break;
+    case 3: farfld<3>(PC, C, s); break;
+    case 4: farfld<4>(PC, C, s); break;
+    case 5: farfld<5>(PC, C, s); break;
+    default: farfld<6>(PC, C, s); break;
+  }
+}
+
+// The R_tuv of p = 1 far away (hermr's Mult) up to order N at eight points,
+// the recursion unrolled for N: B[n] = R^n_000 (n = 0 .. N), w = P - C;
+// R[e] for e < ne[N].
+template <int N>
+[[gnu::always_inline]] inline void mdrec(const vd* w, const vd* B, vd* R) {
+  constexpr int M = HT.ne[N];
+  vd lev[N + 1][M];
+  lev[N][0] = B[N];
+#pragma GCC unroll 16
+  for (int n = N - 1; n >= 0; --n) {
+    lev[n][0] = B[n];
+#pragma GCC unroll 128
+    for (int e = 1; e < HT.ne[N - n]; ++e) {
+      lev[n][e] = w[HT.dir[e]] * lev[n + 1][HT.p1[e]];
+      if (HT.c[e] != 0.0) lev[n][e] += HT.c[e] * lev[n + 1][HT.p2[e]];
+    }
+  }
+#pragma GCC unroll 128
+  for (int e = 0; e < M; ++e) R[e] = lev[0][e];
+}
+
+// Pass 220's far run at a block: the potential of the block's charges and
+// dipoles (cq: q, m_x, m_y, m_z of its BS points) in Hermite form up to
+// order L, point by point, added to W (ne[L] x BS).
+template <int L>
+[[gnu::always_inline]] inline void farpot(const double* PC, const double* cq, double* W) {
+  constexpr int N = L + 1;
+  for (int q = 0; q < BS; q += VL) {
+    vd w[3], r2, yv, rho, B[N + 1], R[HT.ne[N]], c[4];
+    for (int d = 0; d < 3; ++d) __builtin_memcpy(&w[d], PC + d * BS + q, sizeof(vd));
+    for (int d = 0; d < 4; ++d) __builtin_memcpy(&c[d], cq + d * BS + q, sizeof(vd));
+    r2 = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+    for (int k = 0; k < VL; ++k) yv[k] = std::sqrt(r2[k]);
+    yv = 1.0 / yv;
+    rho = yv * yv;
+    B[0] = 0.5 * std::sqrt(Pi) * yv;
+    for (int n = 1; n <= N; ++n) B[n] = B[n - 1] * (-(2.0 * n - 1.0)) * rho;
+    mdrec<N>(w, B, R);
+#pragma GCC unroll 64
+    for (int e = 0; e < HT.ne[L]; ++e) {
+      vd o;
+      __builtin_memcpy(&o, W + e * BS + q, sizeof(vd));
+      o += c[0] * R[e] - c[1] * R[HT.sh[3][e]] - c[2] * R[HT.sh[2][e]] - c[3] * R[HT.sh[1][e]];
+      __builtin_memcpy(W + e * BS + q, &o, sizeof(vd));
+    }
+  }
+}
+
+__attribute__((target_clones("avx512f", "avx2", "default"))) void potrun(int L, const double* PC, const double* cq,
+                                                                          double* W) {
+  switch (L) {
+    case 0: farpot<0>(PC, cq, W); break;
+    case 1: farpot<1>(PC, cq, W); break;
+    case 2: farpot<2>(PC, cq, W); break;
+    case 3: farpot<3>(PC, cq, W); break;
+    case 4: farpot<4>(PC, cq, W); break;
+    case 5: farpot<5>(PC, cq, W); break;
+    default: farpot<6>(PC, cq, W); break;
+  }
+}
+
 // The Hermite coefficients E_t of (x - A)^i (x - B)^j for i <= la, j <= lb
 // about P (PA = P - A, PB = P - B), without the exp(-mu AB^2) factor:
 // E[(i * (LMax + 1) + j) * NH + t].
@@ -308,7 +554,7 @@ struct GMem {
 // and summed over the points after the last block.  Made for the vector
 // units the machine has.
 __attribute__((target_clones("avx512f", "avx2", "default"))) void grploop(
-    const double* G, const GMem* gm, int ng, const double* Cum, const int* Lc, bool fock, long nblk, long np,
+    const double* G, const GMem* gm, int ng, const double* FC, const int* Lc, bool fock, long nblk, long np,
     const double* XB, const double* CQ, double* SB, double* AL, const int* AO) {
   const HTab& h = htab();
   alignas(64) double PC[3 * BS];
@@ -338,9 +584,7 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void grploop(
         }
       };
       if (nf > 0) {
-        const int L = Lc[nf - 1];
-        hermr(L + 2, 1.0, PC, R, true);
-        add(Cum + (nf - 1) * NE, h.seq, h.ne[L]);
+        farrun(Lc[nf - 1], PC, FC + std::size_t(nf - 1) * FarLen, s);
       }
       for (int i = nf; i < ng; ++i) {
         hermr(gm[i].L + 2, gm[i].p, PC, R);
@@ -362,11 +606,7 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void grploop(
             w[k] += cq[k] * r0[k] - cq[BS + k] * rx[k] - cq[2 * BS + k] * ry[k] - cq[3 * BS + k] * rz[k];
         }
       };
-      if (nf > 0) {
-        const int L = Lc[nf - 1];
-        hermr(L + 1, 1.0, PC, R, true);
-        add(h.ne[L], AL + AO[nf - 1]);
-      }
+      if (nf > 0) potrun(Lc[nf - 1], PC, cq, AL + AO[nf - 1]);
       for (int i = nf; i < ng; ++i) {
         hermr(gm[i].L + 1, gm[i].p, PC, R);
         add(h.ne[gm[i].L], gm[i].WL);
@@ -429,7 +669,7 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
   for (int i = 0; i < static_cast<int>(ds.size()); ++i) byc[{ds[i].P[0], ds[i].P[1], ds[i].P[2]}].push_back(i);
   std::vector<double> EX(L1 * L1 * NH), EY(L1 * L1 * NH), EZ(L1 * L1 * NH);
   auto ex = [&](const std::vector<double>& E, int i, int j, int t) { return E[(i * L1 + j) * NH + t]; };
-  std::vector<double> Dm, Wm, Cum, Acc, WL, AL, SB(fock ? 0 : 10 * BS * nblk, 0.0);
+  std::vector<double> Dm, Wm, Cum, FC, Acc, WL, AL, SB(fock ? 0 : 10 * BS * nblk, 0.0);
   std::vector<int> Iz, Lc, WO, AO;
   std::vector<GMem> gm;
   for (auto& [cen, mem] : byc) {
@@ -502,7 +742,10 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
       AL.assign(AO[nm], 0.0);
       for (int i = 0; i < nm; ++i) gm[i].WL = WL.data() + WO[i];
     }
-    grploop(cen.data(), gm.data(), nm, Cum.data(), Lc.data(), fock, nblk, np, XB.data(), CQ.data(), SB.data(),
+    // Their far forms (pass 202).
+    FC.assign(fock ? 0 : std::size_t(nm) * FarLen, 0.0);
+    for (int i = 0; i < nm && !fock; ++i) farcoef(Lc[i], &Cum[std::size_t(i) * NE], &FC[std::size_t(i) * FarLen]);
+    grploop(cen.data(), gm.data(), nm, FC.data(), Lc.data(), fock, nblk, np, XB.data(), CQ.data(), SB.data(),
             AL.data(), AO.data());
     if (!fock) continue;
     // The sums over the points of a block.

@@ -120,48 +120,78 @@ TEST(DenPts, FieldsAreDerivativesAndMatchTheAttractionMatrix) {
 // block lies beyond the Boys function's asymptotic range of some of the
 // distributions of a centre (taken together as one multipole there) and
 // within that of others.  The potential of pass 202 is -tr(P V) of the
-// integral layer's attraction matrix at every point, and the matrix of
-// pass 220 is that of the charges and dipoles (dipoles by central
-// differences of the attraction matrix).
+// integral layer's attraction matrix at every point, its field and field
+// gradient are the derivatives of the potential and the field by the point
+// (central differences), and the matrix of pass 220 is that of the charges
+// and dipoles (dipoles by central differences of the attraction matrix).
+// With d and f functions (cc-pVTZ) the multipoles of a centre reach order 6.
 TEST(DenPts, ManyPointsNearAndFarMatchTheAttractionMatrix) {
-  const int n = molbas(3, Z, C, "6-31G*");
-  ASSERT_EQ(getnb6(), n);
-  const long ntt = long(n) * (n + 1) / 2;
-  const std::vector<double> P = testden(n);
-  const int np = 53;
-  std::vector<double> X(3 * np), Q(4 * np);
-  for (int k = 0; k < np; ++k) {
-    const double r = 1.0 + 6.0 * k / (np - 1), th = 2.399963 * k, z = 1.0 - 2.0 * (k + 0.5) / np;
-    const double s = std::sqrt(1.0 - z * z);
-    X[3 * k] = r * s * std::cos(th), X[3 * k + 1] = r * s * std::sin(th), X[3 * k + 2] = r * z;
-    Q[k] = 0.1 * std::cos(1.3 * k);
-    for (int d = 1; d <= 3; ++d) Q[d * np + k] = 0.05 * std::sin(0.7 * k + d);
-  }
-  Q[5] = Q[np + 5] = Q[2 * np + 5] = Q[3 * np + 5] = 0.0;  // a point without charge or dipole
-  std::vector<double> F(10 * np, 0.0), M(ntt, 0.0), want(ntt, 0.0), V(ntt), Vp(ntt), Vm(ntt);
-  denbas(6, 202, n, P.data(), np, X.data(), nullptr, F.data(), 1e-10);
-  denbas(6, 220, n, nullptr, np, X.data(), Q.data(), M.data(), 1e-10);
-  const double one = 1.0, h = 1e-4;
-  double worstv = 0.0;
-  for (int k = 0; k < np; ++k) {
-    intv(1, 1, 1, &one, &X[3 * k], V.data());
-    double tr = 0.0;
-    for (int i = 1, m = 0; i <= n; ++i)
-      for (int j = 1; j <= i; ++j, ++m) tr += (i == j ? 1.0 : 2.0) * P[m] * V[m];
-    worstv = std::max(worstv, std::abs(F[k] + tr));
-    for (long m = 0; m < ntt; ++m) want[m] -= Q[k] * V[m];
-    for (int b = 0; b < 3; ++b) {
-      double Rp[3] = {X[3 * k], X[3 * k + 1], X[3 * k + 2]}, Rm[3] = {Rp[0], Rp[1], Rp[2]};
-      Rp[b] += h, Rm[b] -= h;
-      intv(1, 1, 1, &one, Rp, Vp.data());
-      intv(1, 1, 1, &one, Rm, Vm.data());
-      for (long m = 0; m < ntt; ++m) want[m] -= Q[(b + 1) * np + k] * (Vp[m] - Vm[m]) / (2 * h);
+  for (const char* basis : {"6-31G*", "cc-pVTZ"}) {
+    SCOPED_TRACE(basis);
+    const int n = molbas(3, Z, C, basis);
+    ASSERT_EQ(getnb6(), n);
+    const long ntt = long(n) * (n + 1) / 2;
+    const std::vector<double> P = testden(n);
+    const int np = 53;
+    std::vector<double> X(3 * np), Q(4 * np);
+    for (int k = 0; k < np; ++k) {
+      const double r = 1.0 + 6.0 * k / (np - 1), th = 2.399963 * k, z = 1.0 - 2.0 * (k + 0.5) / np;
+      const double s = std::sqrt(1.0 - z * z);
+      X[3 * k] = r * s * std::cos(th), X[3 * k + 1] = r * s * std::sin(th), X[3 * k + 2] = r * z;
+      Q[k] = 0.1 * std::cos(1.3 * k);
+      for (int d = 1; d <= 3; ++d) Q[d * np + k] = 0.05 * std::sin(0.7 * k + d);
     }
+    Q[5] = Q[np + 5] = Q[2 * np + 5] = Q[3 * np + 5] = 0.0;  // a point without charge or dipole
+    std::vector<double> F(10 * np, 0.0), M(ntt, 0.0), want(ntt, 0.0), V(ntt), Vp(ntt), Vm(ntt);
+    denbas(6, 202, n, P.data(), np, X.data(), nullptr, F.data(), 1e-10);
+    denbas(6, 220, n, nullptr, np, X.data(), Q.data(), M.data(), 1e-10);
+    const double one = 1.0, h = 1e-4;
+    double worstv = 0.0;
+    for (int k = 0; k < np; ++k) {
+      intv(1, 1, 1, &one, &X[3 * k], V.data());
+      double tr = 0.0;
+      for (int i = 1, m = 0; i <= n; ++i)
+        for (int j = 1; j <= i; ++j, ++m) tr += (i == j ? 1.0 : 2.0) * P[m] * V[m];
+      worstv = std::max(worstv, std::abs(F[k] + tr));
+      for (long m = 0; m < ntt; ++m) want[m] -= Q[k] * V[m];
+      for (int b = 0; b < 3; ++b) {
+        double Rp[3] = {X[3 * k], X[3 * k + 1], X[3 * k + 2]}, Rm[3] = {Rp[0], Rp[1], Rp[2]};
+        Rp[b] += h, Rm[b] -= h;
+        intv(1, 1, 1, &one, Rp, Vp.data());
+        intv(1, 1, 1, &one, Rm, Vm.data());
+        for (long m = 0; m < ntt; ++m) want[m] -= Q[(b + 1) * np + k] * (Vp[m] - Vm[m]) / (2 * h);
+      }
+    }
+    EXPECT_LT(worstv, 1e-10);
+    double worst = 0.0;
+    for (long m = 0; m < ntt; ++m) worst = std::max(worst, std::abs(M[m] - want[m]));
+    EXPECT_LT(worst, 1e-8);
+    // The field and its derivatives against differences of fourth order,
+    // all the points moved together (the blocks stay as they are).
+    const int ecol[3] = {3, 2, 1};                              // x, y, z
+    const int gcol[3][3] = {{9, 8, 7}, {8, 6, 5}, {7, 5, 4}};  // xx xy xz / yy yz / zz
+    double worste = 0.0, worstg = 0.0;
+    for (int b = 0; b < 3; ++b) {
+      std::vector<double> Fs[4];
+      const double st[4] = {h, -h, 2 * h, -2 * h};
+      for (int i = 0; i < 4; ++i) {
+        std::vector<double> Xs = X;
+        for (int k = 0; k < np; ++k) Xs[3 * k + b] += st[i];
+        Fs[i].assign(10 * np, 0.0);
+        denbas(6, 202, n, P.data(), np, Xs.data(), nullptr, Fs[i].data(), 1e-10);
+      }
+      auto d = [&](int c, int k) {
+        const int j = c * np + k;
+        return (8.0 * (Fs[0][j] - Fs[1][j]) - (Fs[2][j] - Fs[3][j])) / (12.0 * h);
+      };
+      for (int k = 0; k < np; ++k) {
+        worste = std::max(worste, std::abs(F[ecol[b] * np + k] + d(0, k)));
+        for (int a = 0; a < 3; ++a) worstg = std::max(worstg, std::abs(F[gcol[a][b] * np + k] - d(ecol[a], k)));
+      }
+    }
+    EXPECT_LT(worste, 1e-9);
+    EXPECT_LT(worstg, 1e-9);
   }
-  EXPECT_LT(worstv, 1e-10);
-  double worst = 0.0;
-  for (long m = 0; m < ntt; ++m) worst = std::max(worst, std::abs(M[m] - want[m]));
-  EXPECT_LT(worst, 1e-8);
 }
 
 }  // namespace
