@@ -391,9 +391,8 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void farrun(int L, 
   }
 }
 
-// The R_tuv of p = 1 far away (hermr's Mult) up to order N at eight points,
-// the recursion unrolled for N: B[n] = R^n_000 (n = 0 .. N), w = P - C;
-// R[e] for e < ne[N].
+// The recursion of hermr unrolled for the order N, at eight points:
+// B[n] = R^n_000 (n = 0 .. N), w = P - C; R[e] for e < ne[N].
 template <int N>
 [[gnu::always_inline]] inline void mdrec(const vd* w, const vd* B, vd* R) {
   constexpr int M = HT.ne[N];
@@ -449,6 +448,116 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void potrun(int L, 
     case 4: farpot<4>(PC, cq, W); break;
     case 5: farpot<5>(PC, cq, W); break;
     default: farpot<6>(PC, cq, W); break;
+  }
+}
+
+// The R_tuv of a distribution of exponent p up to order N at eight points
+// w = P - C, as hermr makes them (the Boys function from the table of
+// boysf, its asymptotic form beyond FarT), the recursion unrolled for N.
+template <int N>
+[[gnu::always_inline]] inline void nearr(double p, const vd* w, vd* R) {
+  const vd T = p * (w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+  vd F[N + 1];
+  bool allfar = true;
+  for (int k = 0; k < VL; ++k) allfar = allfar && T[k] > FarT;
+  if (!allfar) {
+    const double* tab = boysrow(0);
+    const double* et = exptab();
+    const vd t = T < FarT ? T : FarT + 0.0 * T;
+    int g[VL];
+    vd gv;
+    for (int k = 0; k < VL; ++k) g[k] = static_cast<int>(t[k] * (1.0 / BoysStep) + 0.5), gv[k] = g[k];
+    vd pw[BoysNTay + 1];
+    pw[0] = 1.0 + 0.0 * t;
+    pw[1] = gv * BoysStep - t;
+    for (int i = 2; i <= BoysNTay; ++i) pw[i] = pw[i - 1] * pw[1] * (1.0 / i);
+    vd v = 0.0 * t, e = 0.0 * t, eg;
+    for (int i = BoysNTay; i >= 0; --i) {
+      vd row;
+      for (int k = 0; k < VL; ++k) row[k] = tab[g[k] * BoysNJ + N + i];
+      v += row * pw[i], e += pw[i];
+    }
+    for (int k = 0; k < VL; ++k) eg[k] = et[g[k]];
+    F[N] = v;
+    const vd ex = eg * e;
+    for (int n = N - 1; n >= 0; --n) F[n] = (2.0 * T * F[n + 1] + ex) * (1.0 / (2 * n + 1));
+  }
+  // Beyond FarT: F_n(T) = Gamma(n + 1/2) / (2 T^(n + 1/2)).
+  const vd ti = 1.0 / (T > FarT ? T : FarT + 0.0 * T);
+  vd s;
+  for (int k = 0; k < VL; ++k) s[k] = std::sqrt(Pi * ti[k]);
+  vd A = 0.5 * s;
+  const auto far = T > FarT;
+  F[0] = allfar ? A : (far ? A : F[0]);
+  for (int n = 0; n < N; ++n) {
+    A *= (n + 0.5) * ti;
+    F[n + 1] = allfar ? A : (far ? A : F[n + 1]);
+  }
+  vd B[N + 1];
+  double fac = 1.0;
+  for (int n = 0; n <= N; ++n, fac *= -2.0 * p) B[n] = fac * F[n];
+  mdrec<N>(w, B, R);
+}
+
+// A near distribution of order L (exponent p) at a block: pass 202 adds
+// the field set of its Hermite density D to s, pass 220 the potential of
+// the block's charges and dipoles in Hermite form to W (as farpot).
+template <int L>
+[[gnu::always_inline]] inline void nearfld(double p, const double* PC, const double* D, double (*s)[BS]) {
+  constexpr int N = L + 2;
+  for (int q = 0; q < BS; q += VL) {
+    vd w[3], R[HT.ne[N]];
+    for (int d = 0; d < 3; ++d) __builtin_memcpy(&w[d], PC + d * BS + q, sizeof(vd));
+    nearr<N>(p, w, R);
+#pragma GCC unroll 10
+    for (int c = 0; c < 10; ++c) {
+      vd o;
+      __builtin_memcpy(&o, &s[c][q], sizeof(vd));
+#pragma GCC unroll 64
+      for (int e = 0; e < HT.ne[L]; ++e) o += D[e] * R[HT.sh[c][e]];
+      __builtin_memcpy(&s[c][q], &o, sizeof(vd));
+    }
+  }
+}
+template <int L>
+[[gnu::always_inline]] inline void nearpot(double p, const double* PC, const double* cq, double* W) {
+  constexpr int N = L + 1;
+  for (int q = 0; q < BS; q += VL) {
+    vd w[3], R[HT.ne[N]], c[4];
+    for (int d = 0; d < 3; ++d) __builtin_memcpy(&w[d], PC + d * BS + q, sizeof(vd));
+    for (int d = 0; d < 4; ++d) __builtin_memcpy(&c[d], cq + d * BS + q, sizeof(vd));
+    nearr<N>(p, w, R);
+#pragma GCC unroll 64
+    for (int e = 0; e < HT.ne[L]; ++e) {
+      vd o;
+      __builtin_memcpy(&o, W + e * BS + q, sizeof(vd));
+      o += c[0] * R[e] - c[1] * R[HT.sh[3][e]] - c[2] * R[HT.sh[2][e]] - c[3] * R[HT.sh[1][e]];
+      __builtin_memcpy(W + e * BS + q, &o, sizeof(vd));
+    }
+  }
+}
+
+// The near kernels for the orders they are made for (up to NearL; higher
+// ones take hermr): false where the order is not among them.
+constexpr int NearL = 4;
+__attribute__((target_clones("avx512f", "avx2", "default"))) bool nearrun(int L, double p, const double* PC,
+                                                                           const double* D, const double* cq,
+                                                                           double* W, double (*s)[BS]) {
+  if (s) switch (L) {
+      case 0: nearfld<0>(p, PC, D, s); return true;
+      case 1: nearfld<1>(p, PC, D, s); return true;
+      case 2: nearfld<2>(p, PC, D, s); return true;
+      case 3: nearfld<3>(p, PC, D, s); return true;
+      case 4: nearfld<4>(p, PC, D, s); return true;
+      default: return false;
+    }
+  switch (L) {
+    case 0: nearpot<0>(p, PC, cq, W); return true;
+    case 1: nearpot<1>(p, PC, cq, W); return true;
+    case 2: nearpot<2>(p, PC, cq, W); return true;
+    case 3: nearpot<3>(p, PC, cq, W); return true;
+    case 4: nearpot<4>(p, PC, cq, W); return true;
+    default: return false;
   }
 }
 
@@ -571,7 +680,8 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void grploop(
     int nf = 0;
     while (nf < ng && gm[nf].p * r2min > FarT) ++nf;
     if (!fock) {
-      alignas(64) double s[10][BS] = {};
+      // The field set of the block, summed in place.
+      auto s = reinterpret_cast<double(*)[BS]>(SB + 10 * BS * b);
       auto add = [&](const double* D, const int* iz, int nz) {
         for (int z = 0; z < nz; ++z) {
           const int e = iz[z];
@@ -587,12 +697,10 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void grploop(
         farrun(Lc[nf - 1], PC, FC + std::size_t(nf - 1) * FarLen, s);
       }
       for (int i = nf; i < ng; ++i) {
+        if (nearrun(gm[i].L, gm[i].p, PC, gm[i].D, nullptr, nullptr, s)) continue;
         hermr(gm[i].L + 2, gm[i].p, PC, R);
         add(gm[i].D, gm[i].iz, gm[i].nz);
       }
-      double* sb = SB + 10 * BS * b;
-      for (int c = 0; c < 10; ++c)
-        for (int k = 0; k < BS; ++k) sb[c * BS + k] += s[c][k];
     } else {
       // The potential of the block's charges and dipoles in Hermite form,
       // summed over the block.
@@ -608,6 +716,7 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void grploop(
       };
       if (nf > 0) potrun(Lc[nf - 1], PC, cq, AL + AO[nf - 1]);
       for (int i = nf; i < ng; ++i) {
+        if (nearrun(gm[i].L, gm[i].p, PC, nullptr, cq, gm[i].WL, nullptr)) continue;
         hermr(gm[i].L + 1, gm[i].p, PC, R);
         add(h.ne[gm[i].L], gm[i].WL);
       }
