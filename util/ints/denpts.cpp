@@ -86,7 +86,7 @@ struct HTab {
         dir[e] = 2, p1[e] = id[a][b][d - 1], c[e] = d - 1, p2[e] = d > 1 ? id[a][b][d - 2] : 0;
     }
     constexpr int dd[10][3] = {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 2},
-                                  {0, 1, 1}, {0, 2, 0}, {1, 0, 1}, {1, 1, 0}, {2, 0, 0}};
+                               {0, 1, 1}, {0, 2, 0}, {1, 0, 1}, {1, 1, 0}, {2, 0, 0}};
     for (int k = 0; k < 10; ++k)
       for (e = 0; e < NE; ++e) {
         const int a = t[e] + dd[k][0], b = u[e] + dd[k][1], d = v[e] + dd[k][2];
@@ -376,21 +376,6 @@ template <int L>
   }
 }
 
-// farfld for the order L of a run, made for the vector units the machine
-// has.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void farrun(int L, const double* PC, const double* C,
-                                                                          double (*s)[BS]) {
-  switch (L) {
-    case 0: farfld<0>(PC, C, s); break;
-    case 1: farfld<1>(PC, C, s); break;
-    case 2: farfld<2>(PC, C, s); break;
-    case 3: farfld<3>(PC, C, s); break;
-    case 4: farfld<4>(PC, C, s); break;
-    case 5: farfld<5>(PC, C, s); break;
-    default: farfld<6>(PC, C, s); break;
-  }
-}
-
 // The recursion of hermr unrolled for the order N, at eight points:
 // B[n] = R^n_000 (n = 0 .. N), w = P - C; R[e] for e < ne[N].
 template <int N>
@@ -411,44 +396,18 @@ template <int N>
   for (int e = 0; e < M; ++e) R[e] = lev[0][e];
 }
 
-// Pass 220's far run at a block: the potential of the block's charges and
-// dipoles (cq: q, m_x, m_y, m_z of its BS points) in Hermite form up to
-// order L, point by point, added to W (ne[L] x BS).
-template <int L>
-[[gnu::always_inline]] inline void farpot(const double* PC, const double* cq, double* W) {
-  constexpr int N = L + 1;
-  for (int q = 0; q < BS; q += VL) {
-    vd w[3], r2, yv, rho, B[N + 1], R[HT.ne[N]], c[4];
-    for (int d = 0; d < 3; ++d) __builtin_memcpy(&w[d], PC + d * BS + q, sizeof(vd));
-    for (int d = 0; d < 4; ++d) __builtin_memcpy(&c[d], cq + d * BS + q, sizeof(vd));
-    r2 = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
-    for (int k = 0; k < VL; ++k) yv[k] = std::sqrt(r2[k]);
-    yv = 1.0 / yv;
-    rho = yv * yv;
-    B[0] = 0.5 * std::sqrt(Pi) * yv;
-    for (int n = 1; n <= N; ++n) B[n] = B[n - 1] * (-(2.0 * n - 1.0)) * rho;
-    mdrec<N>(w, B, R);
-#pragma GCC unroll 64
-    for (int e = 0; e < HT.ne[L]; ++e) {
-      vd o;
-      __builtin_memcpy(&o, W + e * BS + q, sizeof(vd));
-      o += c[0] * R[e] - c[1] * R[HT.sh[3][e]] - c[2] * R[HT.sh[2][e]] - c[3] * R[HT.sh[1][e]];
-      __builtin_memcpy(W + e * BS + q, &o, sizeof(vd));
-    }
-  }
-}
-
-__attribute__((target_clones("avx512f", "avx2", "default"))) void potrun(int L, const double* PC, const double* cq,
-                                                                          double* W) {
-  switch (L) {
-    case 0: farpot<0>(PC, cq, W); break;
-    case 1: farpot<1>(PC, cq, W); break;
-    case 2: farpot<2>(PC, cq, W); break;
-    case 3: farpot<3>(PC, cq, W); break;
-    case 4: farpot<4>(PC, cq, W); break;
-    case 5: farpot<5>(PC, cq, W); break;
-    default: farpot<6>(PC, cq, W); break;
-  }
+// The R_tuv of p = 1 far away (hermr's Mult) up to order N at eight points
+// w = P - C.
+template <int N>
+[[gnu::always_inline]] inline void farr(const vd* w, vd* R) {
+  vd r2, yv, rho, B[N + 1];
+  r2 = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+  for (int k = 0; k < VL; ++k) yv[k] = std::sqrt(r2[k]);
+  yv = 1.0 / yv;
+  rho = yv * yv;
+  B[0] = 0.5 * std::sqrt(Pi) * yv;
+  for (int n = 1; n <= N; ++n) B[n] = B[n - 1] * (-(2.0 * n - 1.0)) * rho;
+  mdrec<N>(w, B, R);
 }
 
 // The R_tuv of a distribution of exponent p up to order N at eight points
@@ -500,8 +459,7 @@ template <int N>
 }
 
 // A near distribution of order L (exponent p) at a block: pass 202 adds
-// the field set of its Hermite density D to s, pass 220 the potential of
-// the block's charges and dipoles in Hermite form to W (as farpot).
+// the field set of its Hermite density D to s.
 template <int L>
 [[gnu::always_inline]] inline void nearfld(double p, const double* PC, const double* D, double (*s)[BS]) {
   constexpr int N = L + 2;
@@ -519,14 +477,21 @@ template <int L>
     }
   }
 }
-template <int L>
-[[gnu::always_inline]] inline void nearpot(double p, const double* PC, const double* cq, double* W) {
+// Pass 220 at a block: the potential of the block's charges and dipoles
+// (cq: q, m_x, m_y, m_z of its BS points) in Hermite form up to order L,
+// point by point, added to W (ne[L] x BS): of the far run of a centre, or
+// of a near distribution of exponent p.
+template <int L, bool Near>
+[[gnu::always_inline]] inline void pot(double p, const double* PC, const double* cq, double* W) {
   constexpr int N = L + 1;
   for (int q = 0; q < BS; q += VL) {
     vd w[3], R[HT.ne[N]], c[4];
     for (int d = 0; d < 3; ++d) __builtin_memcpy(&w[d], PC + d * BS + q, sizeof(vd));
     for (int d = 0; d < 4; ++d) __builtin_memcpy(&c[d], cq + d * BS + q, sizeof(vd));
-    nearr<N>(p, w, R);
+    if constexpr (Near)
+      nearr<N>(p, w, R);
+    else
+      farr<N>(w, R);
 #pragma GCC unroll 64
     for (int e = 0; e < HT.ne[L]; ++e) {
       vd o;
@@ -537,29 +502,36 @@ template <int L>
   }
 }
 
-// The near kernels for the orders they are made for (up to NearL; higher
-// ones take hermr): false where the order is not among them.
+// The kernels above for the order L of a run (far: farfld with farcoef's
+// C, pot with the charges and dipoles C) or of a distribution (near:
+// nearfld with its density C, pot with the charges and dipoles C),
+// made for the vector units the machine has.  The near kernels are made up
+// to NearL; false for a higher order (hermr takes it).
+enum class Kern { FarFld, FarPot, NearFld, NearPot };
 constexpr int NearL = 4;
-__attribute__((target_clones("avx512f", "avx2", "default"))) bool nearrun(int L, double p, const double* PC,
-                                                                           const double* D, const double* cq,
-                                                                           double* W, double (*s)[BS]) {
-  if (s) switch (L) {
-      case 0: nearfld<0>(p, PC, D, s); return true;
-      case 1: nearfld<1>(p, PC, D, s); return true;
-      case 2: nearfld<2>(p, PC, D, s); return true;
-      case 3: nearfld<3>(p, PC, D, s); return true;
-      case 4: nearfld<4>(p, PC, D, s); return true;
-      default: return false;
-    }
-  switch (L) {
-    case 0: nearpot<0>(p, PC, cq, W); return true;
-    case 1: nearpot<1>(p, PC, cq, W); return true;
-    case 2: nearpot<2>(p, PC, cq, W); return true;
-    case 3: nearpot<3>(p, PC, cq, W); return true;
-    case 4: nearpot<4>(p, PC, cq, W); return true;
-    default: return false;
+static_assert(2 * LMax == 6);
+#define DENPTS_NEAR(X) X(0) X(1) X(2) X(3) X(4)
+#define DENPTS_ALL(X) DENPTS_NEAR(X) X(5) X(6)
+__attribute__((target_clones("avx512f", "avx2", "default"))) bool kernel(Kern K, int L, double p, const double* PC,
+                                                                          const double* C, double* W,
+                                                                          double (*s)[BS]) {
+  switch (K) {
+#define X(o) case o: farfld<o>(PC, C, s); return true;
+    case Kern::FarFld: switch (L) { DENPTS_ALL(X) } return false;
+#undef X
+#define X(o) case o: pot<o, false>(p, PC, C, W); return true;
+    case Kern::FarPot: switch (L) { DENPTS_ALL(X) } return false;
+#undef X
+#define X(o) case o: nearfld<o>(p, PC, C, s); return true;
+    case Kern::NearFld: switch (L) { DENPTS_NEAR(X) } return false;
+#undef X
+#define X(o) case o: pot<o, true>(p, PC, C, W); return true;
+    default: switch (L) { DENPTS_NEAR(X) } return false;
+#undef X
   }
 }
+#undef DENPTS_NEAR
+#undef DENPTS_ALL
 
 // The Hermite coefficients E_t of (x - A)^i (x - B)^j for i <= la, j <= lb
 // about P (PA = P - A, PB = P - B), without the exp(-mu AB^2) factor:
@@ -694,10 +666,10 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void grploop(
         }
       };
       if (nf > 0) {
-        farrun(Lc[nf - 1], PC, FC + std::size_t(nf - 1) * FarLen, s);
+        kernel(Kern::FarFld, Lc[nf - 1], 1.0, PC, FC + std::size_t(nf - 1) * FarLen, nullptr, s);
       }
       for (int i = nf; i < ng; ++i) {
-        if (nearrun(gm[i].L, gm[i].p, PC, gm[i].D, nullptr, nullptr, s)) continue;
+        if (kernel(Kern::NearFld, gm[i].L, gm[i].p, PC, gm[i].D, nullptr, s)) continue;
         hermr(gm[i].L + 2, gm[i].p, PC, R);
         add(gm[i].D, gm[i].iz, gm[i].nz);
       }
@@ -714,9 +686,9 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void grploop(
             w[k] += cq[k] * r0[k] - cq[BS + k] * rx[k] - cq[2 * BS + k] * ry[k] - cq[3 * BS + k] * rz[k];
         }
       };
-      if (nf > 0) potrun(Lc[nf - 1], PC, cq, AL + AO[nf - 1]);
+      if (nf > 0) kernel(Kern::FarPot, Lc[nf - 1], 1.0, PC, cq, AL + AO[nf - 1], nullptr);
       for (int i = nf; i < ng; ++i) {
-        if (nearrun(gm[i].L, gm[i].p, PC, nullptr, cq, gm[i].WL, nullptr)) continue;
+        if (kernel(Kern::NearPot, gm[i].L, gm[i].p, PC, cq, gm[i].WL, nullptr)) continue;
         hermr(gm[i].L + 1, gm[i].p, PC, R);
         add(h.ne[gm[i].L], gm[i].WL);
       }
