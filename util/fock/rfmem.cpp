@@ -111,7 +111,7 @@ struct PrivSpan {
 };
 struct ApartState {
   std::vector<PrivSpan> Spans;
-  std::vector<char> Mine;  // the units this process filled
+  std::vector<char> Mine;  // the units this process filled: 1 of its list, 2 of another's
 };
 ApartState& apart() {
   static ApartState a;
@@ -234,16 +234,34 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
     if (J == Release) {
       // The pages of the store go back to the system, each process's
       // mappings by that process (its private pages with their mapping).
+      // Under private rows the shared pages hold only what other processes
+      // filled of them: each gives back the pages of the units it filled
+      // of the others' lists.
+      const std::vector<char> mine = apart().Mine;
       endapart();
       for (const Span& o : spans)
         if (o.Proc % n == Me) ::madvise(o.At, o.Len, MADV_REMOVE);
+      if (apt) {
+        // Runs of such units, the whole pages inside them (a page shared
+        // with a unit filled by another process is left to the link's end).
+        const auto pg = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        for (int g = 0, h = 0; g < nu; g = h) {
+          for (h = g + 1; mine[g] == 2 && h < nu && mine[h] == 2;) ++h;
+          if (mine[g] != 2) continue;
+          const std::uintptr_t a = (reinterpret_cast<std::uintptr_t>(R1 + unit(g).first) + pg - 1) / pg * pg,
+                               b = reinterpret_cast<std::uintptr_t>(R1 + unit(h - 1).second) / pg * pg;
+          if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_REMOVE);
+        }
+      }
       return;
     }
-    if (J == Gather) {
+    if (J == Gather || J == Forms) {
       // What the other processes wrote of this process's private rows,
-      // from the shared rows into its own; then the shared pages go back.
+      // from the shared rows into its own (the shared pages are given back
+      // with the rest, Release).
       ApartState& ap = apart();
       for (PrivSpan& a : ap.Spans) {
+        if (a.View == nullptr) continue;
         auto* at = static_cast<real8*>(a.At);
         auto* view = static_cast<real8*>(a.View);
         const long len = static_cast<long>(a.Len / sizeof(real8)), o = at - R1;
@@ -254,10 +272,11 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
             const long e0 = std::max(u0 - o, 0L), e1 = std::min(u1 - o, len);
             if (e1 > e0) std::copy(view + e0, view + e1, at + e0);
           }
-        ::madvise(a.View, a.Len, MADV_REMOVE);
         ::munmap(a.View, a.Len);
         a.View = nullptr;
       }
+      if (J == Gather) return;
+      for (int c = blk0(Me, n); c < blk0(Me + 1, n); ++c) regrafi(NForm, nb6, R1, R2, cut[c], cut[c + 1], XFac);
       return;
     }
     if (J == Fill) {
@@ -272,7 +291,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
       }
       // Private rows: the process's spans of the form(s) made private
       // before it writes them; what the others fill of its list lands in
-      // the shared rows, and is gathered after the fill (Gather).
+      // the shared rows, and is copied over after the fill (Forms, Gather).
       if (apt && n == np)
         for (const Span& o : spans)
           if (o.Proc == Me) goapart(o);
@@ -283,13 +302,9 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
         const long len = static_cast<long>(own[q].size());
         for (long k = P.take(q); k < len; k = P.take(q)) {
           ericun(IPurD, IPurF, Cutoff, R1, own[q][k]);
-          mine[own[q][k]] = 1;
+          mine[own[q][k]] = q == Me ? 1 : 2;
         }
       }
-      return;
-    }
-    if (J == Forms) {
-      for (int c = blk0(Me, n); c < blk0(Me + 1, n); ++c) regrafi(NForm, nb6, R1, R2, cut[c], cut[c + 1], XFac);
       return;
     }
     // The products of this process's blocks.
@@ -310,7 +325,10 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   };
   m.Pool = std::make_unique<PrPool>(np, Head + 2 * t6 * (1 + NChunk), work);
   m.Pool->run(Fill);
-  if (m.Apart) m.Pool->run(Gather);
+  const bool forms = IForm != 2 && (XFac != 0.0 || NForm == 2);
+  // Private rows are completed at the start of the forms' run, or in a run
+  // of their own.
+  if (m.Apart && !forms) m.Pool->run(Gather);
   if (Raw) {
     if (IForm != -2) mrverr("rfmmake: the integrals themselves are handed over in canonical form only.");
     Raw(R1);
@@ -319,7 +337,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   // the Coulomb form alone is the integrals as they are.
   if (IForm == 2)
     regraf(2, NForm, nb6, R1, R2, XFac);
-  else if (XFac != 0.0 || NForm == 2)
+  else if (forms)
     m.Pool->run(Forms);
   m.R1 = R1;
   m.IForm = IForm;
