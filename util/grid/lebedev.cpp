@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "util/base/errend.h"
@@ -81,10 +80,18 @@ const LebRule& lebedev(int NAng) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
-    std::istringstream ls(line);
-    int np = 0, deg = 0, code = 0;
-    double a = 0, b = 0, v = 0;
-    if (!(ls >> np >> deg >> code >> a >> b >> v)) mrverr("Damaged line in the angular grids " + path + ": " + line);
+    // Three integers and three reals, read by strtol and strtod (a string
+    // stream a line took most of a small job's reading of the file).
+    const char* q = line.c_str();
+    char* end = nullptr;
+    bool ok = true;
+    long iv[3];
+    double rv[3];
+    for (long& x : iv) x = std::strtol(q, &end, 10), ok = ok && end != q, q = end;
+    for (double& x : rv) x = std::strtod(q, &end), ok = ok && end != q, q = end;
+    if (!ok) mrverr("Damaged line in the angular grids " + path + ": " + line);
+    const long np = iv[0], code = iv[2];
+    const double a = rv[0], b = rv[1], v = rv[2];
     if (np == NAng) orbit(code, a, b, v, r);
   }
   if (r.X.empty()) mrverr("The angular grids " + path + " hold no rule of " + std::to_string(NAng) + " points.");

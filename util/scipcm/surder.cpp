@@ -10,6 +10,7 @@
 #include "util/scipcm/surder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -85,14 +86,14 @@ constexpr wlen Chunk = 512;  // partners of a point taken at a time
 
 // The sums over the partners j of one point p (rp, np_) for the NJ
 // partners of a chunk: their positions XJ (x, y, z columns of stride
-// LD), normals NJv, and the coefficients of the pair, cpj (the rows of
-// the p-th coupling), cjp (the p-th column), es (s_j of the self terms)
-// and cr (the Coulomb terms): Acc gets, lane by lane, tr (3), tn (3) and
-// the self-term sum e.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void pairsum(
-    wlen NJ, wlen LD, const real8* __restrict XJ, const real8* __restrict NJv, const real8* rp, const real8* np_,
-    const real8* __restrict cpj, const real8* __restrict cjp, const real8* __restrict es,
-    const real8* __restrict cr, real8 (*Acc)[Lanes]) {
+// LD), normals NJv, and the coefficients of the pair, Cf(j) = {cpj (the
+// rows of the p-th coupling), cjp (the p-th column), cr (the Coulomb
+// terms)}, es (s_j of the self terms): Acc gets, lane by lane, tr (3), tn
+// (3) and the self-term sum e.
+template <class Coef>
+[[gnu::always_inline]] inline void pairacc(wlen NJ, wlen LD, const real8* __restrict XJ,
+                                           const real8* __restrict NJv, const real8* rp, const real8* np_,
+                                           const real8* __restrict es, Coef Cf, real8 (*Acc)[Lanes]) {
   const real8 *xj = XJ, *yj = XJ + LD, *zj = XJ + 2 * LD, *nxj = NJv, *nyj = NJv + LD, *nzj = NJv + 2 * LD;
   const real8 px = rp[0], py = rp[1], pz = rp[2], nx = np_[0], ny = np_[1], nz = np_[2];
   real8 a[7][Lanes];
@@ -100,17 +101,18 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void pairsum(
     for (int k = 0; k < Lanes; ++k) a[c][k] = 0.0;
   // One partner j into lane k.
   auto one = [&](wlen j, int k) {
+    const auto [cpj, cjp, cr] = Cf(j);
     const real8 d0 = px - xj[j], d1 = py - yj[j], d2 = pz - zj[j];
     const real8 r2 = d0 * d0 + d1 * d1 + d2 * d2, ir = 1.0 / std::sqrt(r2), ir3 = ir * ir * ir, ir5 = ir3 * ir * ir;
     const real8 npd = nx * d0 + ny * d1 + nz * d2;
     const real8 njd = nxj[j] * d0 + nyj[j] * d1 + nzj[j] * d2;
-    const real8 a3 = (cpj[j] * npd - cjp[j] * njd) * 3.0 * ir5;
-    a[0][k] += (cpj[j] * nx - cjp[j] * nxj[j] + cr[j] * d0) * ir3 - a3 * d0;
-    a[1][k] += (cpj[j] * ny - cjp[j] * nyj[j] + cr[j] * d1) * ir3 - a3 * d1;
-    a[2][k] += (cpj[j] * nz - cjp[j] * nzj[j] + cr[j] * d2) * ir3 - a3 * d2;
-    a[3][k] += cpj[j] * d0 * ir3;
-    a[4][k] += cpj[j] * d1 * ir3;
-    a[5][k] += cpj[j] * d2 * ir3;
+    const real8 a3 = (cpj * npd - cjp * njd) * 3.0 * ir5;
+    a[0][k] += (cpj * nx - cjp * nxj[j] + cr * d0) * ir3 - a3 * d0;
+    a[1][k] += (cpj * ny - cjp * nyj[j] + cr * d1) * ir3 - a3 * d1;
+    a[2][k] += (cpj * nz - cjp * nzj[j] + cr * d2) * ir3 - a3 * d2;
+    a[3][k] += cpj * d0 * ir3;
+    a[4][k] += cpj * d1 * ir3;
+    a[5][k] += cpj * d2 * ir3;
     a[6][k] += es[j] * npd * ir3;
   };
   wlen j0 = 0;
@@ -119,6 +121,25 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void pairsum(
   for (int k = 0; j0 + k < NJ; ++k) one(j0 + k, k);
   for (int c = 0; c < 7; ++c)
     for (int k = 0; k < Lanes; ++k) Acc[c][k] += a[c][k];
+}
+
+// pairacc with the coefficients of the pairs in arrays.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void pairsum(
+    wlen NJ, wlen LD, const real8* __restrict XJ, const real8* __restrict NJv, const real8* rp, const real8* np_,
+    const real8* __restrict cpj, const real8* __restrict cjp, const real8* __restrict es,
+    const real8* __restrict cr, real8 (*Acc)[Lanes]) {
+  pairacc(NJ, LD, XJ, NJv, rp, np_, es, [&](wlen j) { return std::array<real8, 3>{cpj[j], cjp[j], cr[j]}; }, Acc);
+}
+
+// pairacc for one matrix term and no Coulomb terms (the unscaled charges):
+// cpj = Al s_j + Op q_j, cjp = Be a_j + Qp om_j, made as the pair is
+// taken (the same numbers as the arrays of the general case).
+__attribute__((target_clones("avx512f", "avx2", "default"))) void pairone(
+    wlen NJ, wlen LD, const real8* __restrict XJ, const real8* __restrict NJv, const real8* rp, const real8* np_,
+    const real8* __restrict es, const real8* __restrict Aj, const real8* __restrict Qj, const real8* __restrict Oj,
+    real8 Al, real8 Be, real8 Op, real8 Qp, real8 (*Acc)[Lanes]) {
+  pairacc(NJ, LD, XJ, NJv, rp, np_, es,
+          [&](wlen j) { return std::array<real8, 3>{Al * es[j] + Op * Qj[j], Be * Aj[j] + Qp * Oj[j], 0.0}; }, Acc);
 }
 
 }  // namespace
@@ -167,6 +188,12 @@ void SrfGrd(const SciSrf& S, const std::vector<GrdSet>& Sets, const std::vector<
     // The partners j != p: those before p, then those after it.
     for (const auto& [lo, hi] : {std::pair<wlen, wlen>{0, p}, std::pair<wlen, wlen>{p + 1, n}})
       for (wlen j0 = lo; j0 < hi; j0 += Chunk) {
+        if (nm == 1 && Rs.empty()) {
+          const GrdM& g = Ms[0];
+          pairone(std::min(Chunk, hi - j0), n, X + j0, N + j0, rp, np_, ssum.data() + j0, A + j0, g.Q + j0,
+                  g.Om + j0, -A[p], -ssum[p], g.Sgn * g.Om[p], g.Sgn * g.Q[p], acc);
+          continue;
+        }
         const wlen m = std::min(Chunk, hi - j0);
         for (wlen k = 0; k < m; ++k) cpj[k] = -A[p] * ssum[j0 + k], cjp[k] = -ssum[p] * A[j0 + k], cr[k] = 0.0;
         for (const GrdM& g : Ms) {
