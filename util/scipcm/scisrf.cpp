@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,15 @@ void rayfix(RhoFac& Rf, int4 M, real8* F, const real8* U, real8 RhoIso, real8 H)
 // (x, y, z of each ray in turn) gets the density gradient of the last step
 // of each ray that settles: the gradient at its point to 1e-12 of itself,
 // which the surface takes for its normal.
+// With Out, a ray whose first step is below 0.01 bohr and for which
+// Out(j, R0 - Below, R0 + Above) is true (every point of that range is
+// left out of the surface by its Becke weight) takes that step alone: its
+// point lies in the range wherever its steps end, and is left out.  It
+// gets no gradient, and its radius stays one step from the surface, as a
+// start for the next cycle.
 void rayfit(RhoFac& Rf, int4 M, const real8* O, const real8* U, const real8* R0, real8 RhoIso, real8* F, real8* Gr,
-            std::vector<int4>& Cold, real8 Below = 0.1, real8 Above = 0.1) {
+            std::vector<int4>& Cold, real8 Below = 0.1, real8 Above = 0.1,
+            const std::function<bool(int4, real8, real8)>* Out = nullptr) {
   std::vector<int4> act(M);
   Vec r(R0, R0 + M), x(3 * wlen(M)), rho(M), g(3 * wlen(M));
   for (int4 j = 0; j < M; ++j) act[j] = j;
@@ -89,6 +97,7 @@ void rayfit(RhoFac& Rf, int4 M, const real8* O, const real8* U, const real8* R0,
         continue;
       }
       r[j] += dr;
+      if (it == 0 && Out && std::abs(dr) < 0.01 && (*Out)(j, R0[j] - Below, R0[j] + Above)) continue;
       if (std::abs(dr) > 1.0e-12) {
         act[keep++] = j;
       } else {
@@ -266,6 +275,46 @@ void BckWgt(int4 IO, int4 NOrig, const real8* XOrg, int4 NF, const real8* F, rea
   for (wlen j = 0; j < n; ++j) W[j] = sum[j] > 0.0 ? pio[j] / sum[j] : 0.0;
 }
 
+real8 bckbnd(int4 IO, int4 NOrig, const real8* XOrg, const real8* Rab, const real8* U, real8 R1, real8 R2) {
+  const real8* o = XOrg + 3 * wlen(IO - 1);
+  real8 x1[3], x2[3];
+  for (int d = 0; d < 3; ++d) x1[d] = o[d] + R1 * U[d], x2[d] = o[d] + R2 * U[d];
+  auto dist = [](const real8* a, const real8* b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+  };
+  // The distance of the point Q from the segment.
+  auto segd = [&](const real8* q) {
+    real8 t = 0.0;
+    for (int d = 0; d < 3; ++d) t += (q[d] - o[d]) * U[d];
+    t = std::clamp(t, R1, R2);
+    real8 y[3];
+    for (int d = 0; d < 3; ++d) y[d] = o[d] + t * U[d];
+    return dist(q, y);
+  };
+  const real8 dio = dist(x1, o);
+  real8 pio = 1.0;
+  int4 c = -1;
+  real8 dc = 0.0;
+  for (int4 b = 0; b < NOrig; ++b) {
+    const real8* ob = XOrg + 3 * wlen(b);
+    if (b != IO - 1 && Rab[(IO - 1) * wlen(NOrig) + b] > 0.0)
+      pio *= bckcel((dio - dist(x1, ob)) / Rab[(IO - 1) * wlen(NOrig) + b]);
+    const real8 db = segd(ob);
+    if (b != IO - 1 && (c < 0 || db < dc)) c = b, dc = db;
+  }
+  if (c < 0) return 1.0;
+  const real8* oc = XOrg + 3 * wlen(c);
+  const real8 rc = std::max(dist(x1, oc), dist(x2, oc));
+  real8 pc = 1.0;
+  for (int4 d = 0; d < NOrig; ++d) {
+    const real8 rcd = Rab[c * wlen(NOrig) + d];
+    if (d == c || rcd == 0.0) continue;
+    const real8 mu = (rc - segd(XOrg + 3 * wlen(d))) / rcd;
+    pc *= mu >= 1.0 ? 0.0 : bckcel(std::max(mu, -1.0));
+  }
+  return pc > 0.0 ? pio / pc : 1.0;
+}
+
 void SrfSto(int4 IO, const real8* O, int4 NSel, const real8* F, const real8* AW, const real8* G, SciSrf& S) {
   for (wlen k = 0; k < NSel; ++k) {
     const real8 g[3] = {G[k], G[NSel + k], G[2 * wlen(NSel) + k]};
@@ -313,6 +362,13 @@ SciSrf SCISrf([[maybe_unused]] int4 IPrint, bool PrtSw, int4 NAtoms, const real8
       gr(3 * wlen(nang)), xn(3 * wlen(nang));
   std::vector<char> have(nang);
   const bool warm = RPrev && wlen(RPrev->size()) == wlen(norig) * nang;
+  Vec rab(wlen(norig) * norig);
+  for (wlen a = 0; a < norig; ++a)
+    for (wlen b = 0; b < norig; ++b) {
+      real8 r2 = 0.0;
+      for (int d = 0; d < 3; ++d) r2 += (S.XOrg[3 * a + d] - S.XOrg[3 * b + d]) * (S.XOrg[3 * a + d] - S.XOrg[3 * b + d]);
+      rab[a * norig + b] = std::sqrt(r2);
+    }
   S.RRay.assign(wlen(norig) * nang, 0.0);
   for (int4 o = 1; o <= norig; ++o) {
     const real8* org = &S.XOrg[3 * wlen(o - 1)];
@@ -324,9 +380,21 @@ SciSrf SCISrf([[maybe_unused]] int4 IPrint, bool PrtSw, int4 NAtoms, const real8
     // do not come to rest near them are marched from the origin.
     std::vector<int4> cold;
     if (warm) {
-      rayfit(rf, nang, org, u.data(), &RPrev->at(wlen(o - 1) * nang), Par.RhoIso, f.data(), gr.data(), cold);
+      // Rays whose whole range of Newton's steps is outside the origin's
+      // Becke cell (the weight at most half the cut) need not settle.
+      std::vector<char> out(nang, 0);
+      const std::function<bool(int4, real8, real8)> skip = [&](int4 j, real8 R1, real8 R2) {
+        if (one || !(bckbnd(o, norig, S.XOrg.data(), rab.data(), &u[3 * wlen(j)], std::max(R1, 0.0), R2) <=
+                     0.5 * Par.SrfTol))
+          return false;
+        return out[j] = 1, true;
+      };
+      rayfit(rf, nang, org, u.data(), &RPrev->at(wlen(o - 1) * nang), Par.RhoIso, f.data(), gr.data(), cold, 0.1, 0.1,
+             &skip);
       have.assign(nang, 1);
       for (int4 j : cold) have[j] = 0;
+      for (int4 j = 0; j < nang; ++j)
+        if (out[j]) have[j] = 0;
     } else {
       for (int4 j = 0; j < nang; ++j) cold.push_back(j);
     }

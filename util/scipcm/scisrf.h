@@ -62,6 +62,18 @@ SciSrf SCISrf(int4 IPrint, bool PrtSw, int4 NAtoms, const real8* C, const real8*
 // P_a the product over the other origins b of s(mu_ab) (bckcel).
 void BckWgt(int4 IO, int4 NOrig, const real8* XOrg, int4 NF, const real8* F, real8* W);
 
+// An upper bound of BckWgt's weight of origin IO on the segment of the ray
+// along the unit vector U from that origin between the radii R1 and R2 (0
+// <= R1 <= R2); Rab (NOrig x NOrig) the distances of the origins.  Along a
+// ray from its own origin every mu_(IO,b) grows (d(r_IO - r_b)/dR = 1 - u
+// . (X - O_b)/r_b >= 0) and s falls as mu grows, so P_IO on the segment is
+// at most P_IO at R1; the weight is P_IO / sum P_c <= P_IO / P_c for the
+// origin c nearest the segment, whose P_c there is at least the product of
+// s at the largest mu_(c,d) the segment allows: r_c at most its larger
+// value at the two ends (a distance is convex along a line), r_d at least
+// the distance of O_d from the segment.  1 where no such c is found.
+real8 bckbnd(int4 IO, int4 NOrig, const real8* XOrg, const real8* Rab, const real8* U, real8 R1, real8 R2);
+
 // Appends to S the NSel points F (point by point) found from origin IO at
 // O, with their area weights AW (angular weight times |F - O|^2) and
 // density gradients G (NSel x 3): the normal n = -g/|g|, the area element

@@ -166,5 +166,39 @@ TEST_F(SciSrfTest, DensityInBatches) {
   EXPECT_EQ(h1, h2);
 }
 
+// The bound of the Becke weight on a segment of a ray from its origin lies
+// above the weight at every point of the segment, for segments near and
+// far from the origin in many directions among seven origins (two of
+// them close together), and falls below the cut of 1e-4 on the segments
+// deep in another origin's cell.
+TEST_F(SciSrfTest, BeckeWeightBoundOnARaySegment) {
+  const int no = 7;
+  const real8 xo[3 * no] = {0.0, 0.0, 0.0,  2.6, 0.0, 0.1,  1.3, 2.2, -0.2, -1.3, 2.3, 0.0,
+                            -2.6, 0.1, 0.3, 0.2, -2.0, 1.5, 0.5, -2.1, 1.0};
+  std::vector<real8> rab(no * no);
+  for (int a = 0; a < no; ++a)
+    for (int b = 0; b < no; ++b)
+      rab[a * no + b] = std::sqrt(std::pow(xo[3 * a] - xo[3 * b], 2) + std::pow(xo[3 * a + 1] - xo[3 * b + 1], 2) +
+                                  std::pow(xo[3 * a + 2] - xo[3 * b + 2], 2));
+  int below = 0;
+  for (int io = 1; io <= no; ++io)
+    for (int k = 0; k < 40; ++k) {
+      const real8 th = 0.37 + 2.9 * k / 40.0, ph = 1.7 * k;
+      const real8 u[3] = {std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th)};
+      for (real8 r1 = 0.1; r1 < 8.0; r1 += 0.45) {
+        const real8 r2 = r1 + 0.2, bnd = bckbnd(io, no, xo, rab.data(), u, r1, r2);
+        std::vector<real8> f(3 * 41), w(41);
+        for (int j = 0; j <= 40; ++j)
+          for (int d = 0; d < 3; ++d) f[3 * j + d] = xo[3 * (io - 1) + d] + (r1 + (r2 - r1) * j / 40.0) * u[d];
+        BckWgt(io, no, xo, 41, f.data(), w.data());
+        // s near 0 is 1 - f(f(f(mu))) in rounding: the weights hold the
+        // bound to rounding of the order of 1e-16.
+        for (int j = 0; j <= 40; ++j) EXPECT_LE(w[j], bnd + 1e-15) << io << " " << k << " " << r1 << " " << j;
+        below += bnd < 1e-4;
+      }
+    }
+  EXPECT_GT(below, 200);
+}
+
 }  // namespace
 }  // namespace mrv
