@@ -90,6 +90,19 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void ginv(wlen P, w
   }
 }
 
+// The couplings of a point p (at X, with normal N) and a partner q below
+// it from their inverse distance G: TPQ = D(p, q) = n_p . (r_p - r_q) /
+// r^3 and TQP = D(q, p) = -n_q . (r_p - r_q) / r^3.
+[[gnu::always_inline]] inline void cpl(const real8* Xp, const real8* Np, real8 XQ, real8 YQ, real8 ZQ, real8 NXQ,
+                                       real8 NYQ, real8 NZQ, real8 G, real8& TPQ, real8& TQP) {
+  const real8 dx = Xp[0] - XQ, dy = Xp[1] - YQ, dz = Xp[2] - ZQ;
+  const real8 t = G * G * G;
+  TPQ = (Np[0] * dx + Np[1] * dy + Np[2] * dz) * t;
+  TQP = -(NXQ * dx + NYQ * dy + NZQ * dz) * t;
+}
+
+inline real8 sum8(const real8* A) { return ((A[0] + A[1]) + (A[2] + A[3])) + ((A[4] + A[5]) + (A[6] + A[7])); }
+
 // The couplings of point P with the points Q0 .. Q0 + NQ - 1 below it,
 // TPQ(k) = D(P, q) = n_P . (r_P - r_q) / r^3 and TQP(k) = D(q, P) =
 // -n_q . (r_P - r_q) / r^3, from their inverse distances G.
@@ -97,13 +110,10 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void dpair(
     wlen P, wlen Q0, wlen NQ, const real8* __restrict X, const real8* __restrict Y, const real8* __restrict Z,
     const real8* __restrict NX, const real8* __restrict NY, const real8* __restrict NZ, const real8* __restrict G,
     real8* __restrict TPQ, real8* __restrict TQP) {
-  const real8 xp = X[P], yp = Y[P], zp = Z[P], nxp = NX[P], nyp = NY[P], nzp = NZ[P];
+  const real8 xp[3] = {X[P], Y[P], Z[P]}, np[3] = {NX[P], NY[P], NZ[P]};
   for (wlen k = 0; k < NQ; ++k) {
     const wlen q = Q0 + k;
-    const real8 dx = xp - X[q], dy = yp - Y[q], dz = zp - Z[q];
-    const real8 t = G[k] * G[k] * G[k];
-    TPQ[k] = (nxp * dx + nyp * dy + nzp * dz) * t;
-    TQP[k] = -(NX[q] * dx + NY[q] * dy + NZ[q] * dz) * t;
+    cpl(xp, np, X[q], Y[q], Z[q], NX[q], NY[q], NZ[q], G[k], TPQ[k], TQP[k]);
   }
 }
 
@@ -136,31 +146,71 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void prow(wlen P, w
 // The two products of one pass with one vector each, U1 = D V1 and U2 =
 // D^T V2, over the pairs of point P with Q0 .. Q0 + NQ - 1 below it, from
 // their inverse distances G: the couplings made once for both, eight sums
-// of each side by side.
+// of each side by side, and the inverse distances (from memory, the rest
+// from the cache) fetched ahead of their use.
 __attribute__((target_clones("avx512f", "avx2", "default"))) void dboth(
     wlen P, wlen Q0, wlen NQ, const real8* __restrict X, const real8* __restrict Y, const real8* __restrict Z,
     const real8* __restrict NX, const real8* __restrict NY, const real8* __restrict NZ, const real8* __restrict G,
     const real8* __restrict V1, real8* __restrict U1, const real8* __restrict V2, real8* __restrict U2) {
-  const real8 xp = X[P], yp = Y[P], zp = Z[P], nxp = NX[P], nyp = NY[P], nzp = NZ[P], v1p = V1[P], v2p = V2[P];
+  const real8 xp[3] = {X[P], Y[P], Z[P]}, np[3] = {NX[P], NY[P], NZ[P]}, v1p = V1[P], v2p = V2[P];
   real8 a1[8] = {}, a2[8] = {};
   auto pair = [&](wlen k, real8& s1, real8& s2) {
     const wlen q = Q0 + k;
-    const real8 dx = xp - X[q], dy = yp - Y[q], dz = zp - Z[q];
-    const real8 t = G[k] * G[k] * G[k];
-    const real8 tpq = (nxp * dx + nyp * dy + nzp * dz) * t, tqp = -(NX[q] * dx + NY[q] * dy + NZ[q] * dz) * t;
+    real8 tpq, tqp;
+    cpl(xp, np, X[q], Y[q], Z[q], NX[q], NY[q], NZ[q], G[k], tpq, tqp);
     s1 += tpq * V1[q];
     U1[q] += tqp * v1p;
     s2 += tqp * V2[q];
     U2[q] += tpq * v2p;
   };
   wlen k = 0;
-  for (; k + 8 <= NQ; k += 8)
+  for (; k + 8 <= NQ; k += 8) {
+    __builtin_prefetch(G + k + 128);
     for (int j = 0; j < 8; ++j) pair(k + j, a1[j], a2[j]);
-  real8 s1 = ((a1[0] + a1[1]) + (a1[2] + a1[3])) + ((a1[4] + a1[5]) + (a1[6] + a1[7]));
-  real8 s2 = ((a2[0] + a2[1]) + (a2[2] + a2[3])) + ((a2[4] + a2[5]) + (a2[6] + a2[7]));
+  }
+  real8 s1 = sum8(a1), s2 = sum8(a2);
   for (; k < NQ; ++k) pair(k, s1, s2);
   U1[P] += s1;
   U2[P] += s2;
+}
+
+// The same for the two points P and P + 1 over the partners Q0 .. Q0 + NQ
+// - 1 below both (their inverse distances G and H): each partner's data
+// read once for both rows.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void dboth2(
+    wlen P, wlen Q0, wlen NQ, const real8* __restrict X, const real8* __restrict Y, const real8* __restrict Z,
+    const real8* __restrict NX, const real8* __restrict NY, const real8* __restrict NZ, const real8* __restrict G,
+    const real8* __restrict H, const real8* __restrict V1, real8* __restrict U1, const real8* __restrict V2,
+    real8* __restrict U2) {
+  const wlen R = P + 1;
+  const real8 xp[3] = {X[P], Y[P], Z[P]}, np[3] = {NX[P], NY[P], NZ[P]}, v1p = V1[P], v2p = V2[P];
+  const real8 xr[3] = {X[R], Y[R], Z[R]}, nr[3] = {NX[R], NY[R], NZ[R]}, v1r = V1[R], v2r = V2[R];
+  real8 a1[8] = {}, a2[8] = {}, b1[8] = {}, b2[8] = {};
+  auto pair = [&](wlen k, real8& s1, real8& s2, real8& r1, real8& r2) {
+    const wlen q = Q0 + k;
+    const real8 xq = X[q], yq = Y[q], zq = Z[q], nxq = NX[q], nyq = NY[q], nzq = NZ[q], v1q = V1[q], v2q = V2[q];
+    real8 tpq, tqp, trq, tqr;
+    cpl(xp, np, xq, yq, zq, nxq, nyq, nzq, G[k], tpq, tqp);
+    cpl(xr, nr, xq, yq, zq, nxq, nyq, nzq, H[k], trq, tqr);
+    s1 += tpq * v1q;
+    s2 += tqp * v2q;
+    r1 += trq * v1q;
+    r2 += tqr * v2q;
+    U1[q] += tqp * v1p + tqr * v1r;
+    U2[q] += tpq * v2p + trq * v2r;
+  };
+  wlen k = 0;
+  for (; k + 8 <= NQ; k += 8) {
+    __builtin_prefetch(G + k + 128);
+    __builtin_prefetch(H + k + 128);
+    for (int j = 0; j < 8; ++j) pair(k + j, a1[j], a2[j], b1[j], b2[j]);
+  }
+  real8 s1 = sum8(a1), s2 = sum8(a2), r1 = sum8(b1), r2 = sum8(b2);
+  for (; k < NQ; ++k) pair(k, s1, s2, r1, r2);
+  U1[P] += s1;
+  U2[P] += s2;
+  U1[R] += r1;
+  U2[R] += r2;
 }
 
 void GetRFA(int4 IMem, int4 Iop, int4 N, int4 M, const real8* XSrf, const real8* NrmSrf, const real8* Z,
@@ -254,19 +304,36 @@ void DoRFA(int4, int4 Iop, int4 IMem, int4 NSub, int4 N, int4 M, const real8* XS
     // transpose (sa the one with D): both products in one pass.
     const bool both = LAct[0] && LAct[1] && NNew[0] == 1 && NNew[1] == 1 && trn[0] != trn[1];
     const int sa = trn[0] ? 1 : 0;
-    std::vector<real8> buf(3 * Chunk);
-    real8 *g = buf.data(), *tpq = g + Chunk, *tqp = tpq + Chunk;
-    for (wlen p = 1; p < n; ++p)
+    std::vector<real8> buf(4 * Chunk);
+    real8 *g = buf.data(), *tpq = g + 2 * Chunk, *tqp = tpq + Chunk;
+    // The inverse distances of row P from partner Q0 on (two rows: Chunk
+    // words each in g).
+    auto row = [&](wlen P, wlen Q0, wlen NQ, int R) -> const real8* {
+      if (IMem != 0) return A + pk(P + 1, Q0 + 1) - 1;
+      real8* w = g + R * Chunk;
+      ginv(P, Q0, NQ, x, y, z, w);
+      return w;
+    };
+    const real8 *v1 = V + ioff[sa], *v2 = V + ioff[1 - sa];
+    real8 *u1 = V + ntot + ioff[sa], *u2 = V + ntot + ioff[1 - sa];
+    wlen p = 1;
+    if (both) {
+      // Rows two at a time over the partners below both, then the pair of
+      // the two rows themselves.
+      for (; p + 1 < n; p += 2) {
+        for (wlen q0 = 0; q0 < p; q0 += Chunk) {
+          const wlen nq = std::min(Chunk, p - q0);
+          dboth2(p, q0, nq, x, y, z, nx, ny, nz, row(p, q0, nq, 0), row(p + 1, q0, nq, 1), v1, u1, v2, u2);
+        }
+        dboth(p + 1, p, 1, x, y, z, nx, ny, nz, row(p + 1, p, 1, 0), v1, u1, v2, u2);
+      }
+    }
+    for (; p < n; ++p)
       for (wlen q0 = 0; q0 < p; q0 += Chunk) {
         const wlen nq = std::min(Chunk, p - q0);
-        const real8* gp = g;
-        if (IMem == 0)
-          ginv(p, q0, nq, x, y, z, g);
-        else
-          gp = A + pk(p + 1, q0 + 1) - 1;
+        const real8* gp = row(p, q0, nq, 0);
         if (both) {
-          dboth(p, q0, nq, x, y, z, nx, ny, nz, gp, V + ioff[sa], V + ntot + ioff[sa], V + ioff[1 - sa],
-                V + ntot + ioff[1 - sa]);
+          dboth(p, q0, nq, x, y, z, nx, ny, nz, gp, v1, u1, v2, u2);
           continue;
         }
         dpair(p, q0, nq, x, y, z, nx, ny, nz, gp, tpq, tqp);

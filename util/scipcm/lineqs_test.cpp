@@ -30,8 +30,12 @@ class LinEqSTest : public DataDirs {
  protected:
   void SetUp() override {
     DataDirs::SetUp();
+    init(302);
+  }
+  // The sphere of NAng points and the factors of its equations.
+  void init(int NAng) {
     const double cen[3] = {0.2, -0.1, 0.4};
-    s = pcmsph(302, 3.0, cen);
+    s = pcmsph(NAng, 3.0, cen);
     n = s.NPts;
     // PFac: the dielectric and the conductor factors of the surface.
     const double pi = std::acos(-1.0), eps = 78.39;
@@ -191,6 +195,23 @@ TEST_F(LinEqSTest, EveryOperationAndMemoryModeGivesTheDenseSolution) {
     SCOPED_TRACE(lenv);
     int4 ndone[2];
     const std::vector<Mat> x = solve(1, 0, b, 0, n, lenv, ndone);
+    for (int k = 0; k < 2; ++k) EXPECT_LT((x[k] - ref[k]).cwiseAbs().maxCoeff(), 1e-10) << k;
+  }
+}
+
+// With more points than a block of partners (512) and an odd count of
+// rows below the first, the products made as the couplings are made (modes
+// 0 and 1: rows two at a time, then the last alone) give the dense
+// solution as the stored matrix does.
+TEST_F(LinEqSTest, ManyPointsInBlocksOfPartners) {
+  init(770);
+  ASSERT_GT(n, 513);
+  const std::vector<Mat> b = {rnd(n, 1), rnd(n, 1)};
+  const std::vector<Mat> ref = dense(0, 0, b);
+  for (int imem : {0, 1, 2}) {
+    SCOPED_TRACE("IMem " + std::to_string(imem));
+    int4 ndone[2];
+    const std::vector<Mat> x = solve(0, imem, b, 1, n, 2000000, ndone);
     for (int k = 0; k < 2; ++k) EXPECT_LT((x[k] - ref[k]).cwiseAbs().maxCoeff(), 1e-10) << k;
   }
 }
