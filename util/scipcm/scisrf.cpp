@@ -496,13 +496,11 @@ SciSrf SCISrf([[maybe_unused]] int4 IPrint, bool PrtSw, int4 NAtoms, const real8
   S.NrmSrf.swap(nr);
   const real8 twopi = 8.0 * std::atan(1.0);
   S.DSelf.resize(n);
-  for (int4 i = 1; i <= S.NPts; ++i) {
-    const real8* xs = S.XSrf.data();
-    const real8* ns = S.NrmSrf.data();
-    const real8* ws = S.WSrf.data();
-    S.DSelf[i - 1] = twopi - SolAng(1, i - 1, i, S.NPts, xs, ns, ws) - SolAng(i + 1, S.NPts, i, S.NPts, xs, ns, ws);
+  SolAll(S.NPts, S.XSrf.data(), S.NrmSrf.data(), S.WSrf.data(), S.DSelf.data());
+  for (wlen i = 0; i < n; ++i) {
+    S.DSelf[i] = twopi - S.DSelf[i];
     // Two points on top of each other leave no finite self term.
-    if (!std::isfinite(S.DSelf[i - 1])) srfbad();
+    if (!std::isfinite(S.DSelf[i])) srfbad();
   }
   if (PrtSw) {
     std::printf(" Total \"Solvent Accessible Surface Area\" of solute cavity = %s au\n", e126(S.Area).c_str());

@@ -52,6 +52,33 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) real8 SolAng(int4 I
   return s;
 }
 
+__attribute__((target_clones("avx512f", "avx2", "default"))) void SolAll(int4 N, const real8* __restrict X,
+                                                                          const real8* __restrict V,
+                                                                          const real8* __restrict W,
+                                                                          real8* __restrict D) {
+  constexpr int L = 8;
+  const wlen n = N;
+  for (wlen i = 0; i < n; ++i) D[i] = 0.0;
+  for (wlen i = 0; i < n; ++i) {
+    const real8 xi = X[i], yi = X[n + i], zi = X[2 * n + i], nx = V[i], ny = V[n + i], nz = V[2 * n + i], wi = W[i];
+    real8 a[L] = {};
+    // The pair (i, j): d = r_j - r_i and 1/|d|^3 once for both points.
+    auto pair = [&](wlen j, int k) {
+      const real8 dx = X[j] - xi, dy = X[n + j] - yi, dz = X[2 * n + j] - zi;
+      const real8 r2 = dx * dx + dy * dy + dz * dz, t = 1.0 / (r2 * std::sqrt(r2));
+      a[k] += W[j] * (dx * V[j] + dy * V[n + j] + dz * V[2 * n + j]) * t;
+      D[j] -= wi * (dx * nx + dy * ny + dz * nz) * t;
+    };
+    wlen j = i + 1;
+    for (; j + L <= n; j += L)
+      for (int k = 0; k < L; ++k) pair(j + k, k);
+    for (int k = 0; j + k < n; ++k) pair(j + k, k);
+    real8 s = 0.0;
+    for (int k = 0; k < L; ++k) s += a[k];
+    D[i] += s;
+  }
+}
+
 void BlkCpy(int4 NRow, int4 LDS, int4 LDD, int4 NCol, const real8* Src, real8* Dst) {
   for (int4 c = 0; c < NCol; ++c)
     for (int4 r = 0; r < NRow; ++r) Dst[wlen(c) * LDD + r] = Src[wlen(c) * LDS + r];

@@ -21,6 +21,12 @@ void NucFld(int4 N, const real8* X, int4 NAtoms, const real8* C, const real8* At
 // I2 < I1.  Point K itself is not skipped.
 real8 SolAng(int4 I1, int4 I2, int4 K, int4 N, const real8* X, const real8* V, const real8* W);
 
+// SolAng's sums of all N points at once, each over all the other points:
+// D(k) = sum over i != k of W_i (d_i . V_i) / |d_i|^3, d_i = X_i - X_k;
+// the distance of a pair is taken once for both of its points (the sums
+// in another order than SolAng's).
+void SolAll(int4 N, const real8* X, const real8* V, const real8* W, real8* D);
+
 // Copies the NRow x NCol block of Src (leading dimension LDS) into Dst
 // (leading dimension LDD); nothing when NRow or NCol is below 1.
 void BlkCpy(int4 NRow, int4 LDS, int4 LDD, int4 NCol, const real8* Src, real8* Dst);

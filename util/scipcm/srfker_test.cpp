@@ -74,6 +74,17 @@ TEST_F(SrfKer, SolidAngleOfASphereFromItsCentre) {
   for (int d = 0; d < 3; ++d) x[d * n + 302] = cen[d];
   EXPECT_NEAR(SolAng(1, 302, 303, n, x.data(), v.data(), w.data()), 4 * std::acos(-1.0), 1e-12);
   EXPECT_EQ(SolAng(5, 4, 303, n, x.data(), v.data(), w.data()), 0.0);
+  // All points' sums at once (the pairs taken once for both of their
+  // points) are SolAng's over the other points, for a number of points
+  // that is no multiple of the vector lanes.
+  std::vector<real8> all(n);
+  for (int k = 0; k < n; ++k) w[k] *= 1.0 + 0.01 * (k % 7);
+  SolAll(n, x.data(), v.data(), w.data(), all.data());
+  for (int k = 1; k <= n; ++k) {
+    const real8 want = SolAng(1, k - 1, k, n, x.data(), v.data(), w.data()) +
+                       SolAng(k + 1, n, k, n, x.data(), v.data(), w.data());
+    EXPECT_NEAR(all[k - 1], want, 1e-12 * (1.0 + std::abs(want))) << k;
+  }
 }
 
 TEST_F(SrfKer, BlockCopyAndSurfaceWarning) {
