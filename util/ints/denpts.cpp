@@ -230,18 +230,19 @@ void farcoef(int L, const double* D, double* C) {
   const HTab& h = HT;
   const int nT = h.ne[L], nG = L >= 1 ? h.ne[L - 1] : 0, nH = L >= 2 ? h.ne[L - 2] : 0;
   std::fill(C, C + farlen(L), 0.0);
-  // x^2 + y^2 + z^2 times a polynomial, and its Laplacian.
+  // x^2 + y^2 + z^2 times a polynomial, and its Laplacian (degrees up to L:
+  // the first nT entries).
   auto mulr2 = [&](const double* a, double* out) {
-    std::fill(out, out + NE, 0.0);
-    for (int e = 0; e < NE; ++e)
+    std::fill(out, out + nT, 0.0);
+    for (int e = 0; e < nT; ++e)
       if (a[e] != 0.0) {
         const int t = h.t[e], u = h.u[e], v = h.v[e];
         out[h.id[t + 2][u][v]] += a[e], out[h.id[t][u + 2][v]] += a[e], out[h.id[t][u][v + 2]] += a[e];
       }
   };
   auto lap = [&](const double* a, double* out) {
-    std::fill(out, out + NE, 0.0);
-    for (int e = 0; e < NE; ++e)
+    std::fill(out, out + nT, 0.0);
+    for (int e = 0; e < nT; ++e)
       if (a[e] != 0.0) {
         const int t = h.t[e], u = h.u[e], v = h.v[e];
         if (t > 1) out[h.id[t - 2][u][v]] += t * (t - 1) * a[e];
@@ -255,20 +256,24 @@ void farcoef(int L, const double* D, double* C) {
     if (l > 0) kl *= -(2.0 * l - 1.0);
     // The harmonic part: the sum over k of c_k r^(2k) Lap^k m,
     // c_k = (-1)^k / (2^k k! (2l - 1) (2l - 3) ... (2l - 2k + 1)).
-    double m[NE] = {}, cur[NE], nxt[NE], pw[NE], tmp[NE];
     const int e0 = l > 0 ? h.ne[l - 1] : 0;
-    for (int e = e0; e < h.ne[l]; ++e) m[e] = D[e];
-    for (int e = e0; e < h.ne[l]; ++e) T[e] = m[e];
-    std::copy(m, m + NE, cur);
+    for (int e = e0; e < h.ne[l]; ++e) T[e] = D[e];
+    if (l < 2) {
+      for (int e = e0; e < h.ne[l]; ++e) T[e] *= kl;
+      continue;
+    }
+    double cur[NE], nxt[NE], pw[NE], tmp[NE];
+    std::fill(cur, cur + nT, 0.0);
+    for (int e = e0; e < h.ne[l]; ++e) cur[e] = D[e];
     double ck = 1.0;
     for (int k = 1; 2 * k <= l; ++k) {
       lap(cur, nxt);
-      std::copy(nxt, nxt + NE, cur);
+      std::copy(nxt, nxt + nT, cur);
       ck *= -1.0 / (2.0 * k * (2.0 * l - 2.0 * k + 1.0));
-      std::copy(cur, cur + NE, pw);
+      std::copy(cur, cur + nT, pw);
       for (int j = 0; j < k; ++j) {
         mulr2(pw, tmp);
-        std::copy(tmp, tmp + NE, pw);
+        std::copy(tmp, tmp + nT, pw);
       }
       for (int e = e0; e < h.ne[l]; ++e) T[e] += ck * pw[e];
     }
@@ -538,7 +543,7 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) bool kernel(Kern K,
 // E[(i * (LMax + 1) + j) * NH + t].
 void hermE(int la, int lb, double p, double PA, double PB, double* E) {
   const int L1 = LMax + 1;
-  std::fill(E, E + L1 * L1 * NH, 0.0);
+  std::fill(E, E + (la * L1 + lb + 1) * NH, 0.0);  // the rows read below
   const double h = 0.5 / p;
   auto e = [&](int i, int j, int t) -> double& { return E[(i * L1 + j) * NH + t]; };
   e(0, 0, 0) = 1.0;
@@ -824,7 +829,7 @@ void denbas(int4 IOp1, int4 IOp2, int4 NB6, const real8* P, int4 NPts, const rea
       for (int i = 0; i < nm; ++i) gm[i].WL = WL.data() + WO[i];
     }
     // Their far forms (pass 202).
-    FC.assign(fock ? 0 : std::size_t(nm) * FarLen, 0.0);
+    FC.resize(fock ? 0 : std::size_t(nm) * FarLen);
     for (int i = 0; i < nm && !fock; ++i) farcoef(Lc[i], &Cum[std::size_t(i) * NE], &FC[std::size_t(i) * FarLen]);
     grploop(cen.data(), gm.data(), nm, FC.data(), Lc.data(), fock, nblk, np, XB.data(), CQ.data(), SB.data(),
             AL.data(), AO.data());
