@@ -19,8 +19,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -575,7 +577,20 @@ struct Dist {
 
 std::vector<Dist> dists() {
   std::vector<Dist> out;
-  std::map<std::array<double, 8>, int> at;
+  // Keys equal as numbers hash alike (-0 as 0).
+  struct KeyHash {
+    std::size_t operator()(const std::array<double, 8>& k) const {
+      std::size_t h = 1469598103934665603ull;
+      for (double x : k) {
+        if (x == 0.0) x = 0.0;
+        std::uint64_t b;
+        std::memcpy(&b, &x, sizeof b);
+        h = (h ^ b) * 1099511628211ull;
+      }
+      return h;
+    }
+  };
+  std::unordered_map<std::array<double, 8>, int, KeyHash> at;
   for (int I = 1; I <= B.NShell; ++I)
     for (int J = 1; J <= I; ++J) {
       const int la = B.ShellT(I), lb = B.ShellT(J);
