@@ -323,7 +323,7 @@ template <int L>
   const double* G = C + nT;
   const double* H = G + 3 * nG;
   for (int q = 0; q < BS; q += VL) {
-    vd w[3], r2, yv, rho, u[3];
+    vd w[3], r2, yv{}, rho, u[3];  // (lanes filled one by one start from zero)
     for (int d = 0; d < 3; ++d) __builtin_memcpy(&w[d], PC + d * BS + q, sizeof(vd));
     r2 = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
     for (int k = 0; k < VL; ++k) yv[k] = std::sqrt(r2[k]);
@@ -407,7 +407,7 @@ template <int N>
 // w = P - C.
 template <int N>
 [[gnu::always_inline]] inline void farr(const vd* w, vd* R) {
-  vd r2, yv, rho, B[N + 1];
+  vd r2, yv{}, rho, B[N + 1];
   r2 = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
   for (int k = 0; k < VL; ++k) yv[k] = std::sqrt(r2[k]);
   yv = 1.0 / yv;
@@ -423,23 +423,25 @@ template <int N>
 template <int N>
 [[gnu::always_inline]] inline void nearr(double p, const vd* w, vd* R) {
   const vd T = p * (w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
-  vd F[N + 1];
+  vd F[N + 1]{};
   bool allfar = true;
   for (int k = 0; k < VL; ++k) allfar = allfar && T[k] > FarT;
   if (!allfar) {
     const double* tab = boysrow(0);
     const double* et = exptab();
-    const vd t = T < FarT ? T : FarT + 0.0 * T;
     int g[VL];
-    vd gv;
-    for (int k = 0; k < VL; ++k) g[k] = static_cast<int>(t[k] * (1.0 / BoysStep) + 0.5), gv[k] = g[k];
+    vd t{}, gv{};
+    for (int k = 0; k < VL; ++k) {
+      t[k] = std::min(T[k], FarT);
+      g[k] = static_cast<int>(t[k] * (1.0 / BoysStep) + 0.5), gv[k] = g[k];
+    }
     vd pw[BoysNTay + 1];
     pw[0] = 1.0 + 0.0 * t;
     pw[1] = gv * BoysStep - t;
     for (int i = 2; i <= BoysNTay; ++i) pw[i] = pw[i - 1] * pw[1] * (1.0 / i);
-    vd v = 0.0 * t, e = 0.0 * t, eg;
+    vd v = 0.0 * t, e = 0.0 * t, eg{};
     for (int i = BoysNTay; i >= 0; --i) {
-      vd row;
+      vd row{};
       for (int k = 0; k < VL; ++k) row[k] = tab[g[k] * BoysNJ + N + i];
       v += row * pw[i], e += pw[i];
     }
@@ -449,15 +451,15 @@ template <int N>
     for (int n = N - 1; n >= 0; --n) F[n] = (2.0 * T * F[n + 1] + ex) * (1.0 / (2 * n + 1));
   }
   // Beyond FarT: F_n(T) = Gamma(n + 1/2) / (2 T^(n + 1/2)).
-  const vd ti = 1.0 / (T > FarT ? T : FarT + 0.0 * T);
-  vd s;
+  // (Lane by lane: vector conditionals here stop some compilers.)
+  vd ti{}, s{};
+  for (int k = 0; k < VL; ++k) ti[k] = 1.0 / std::max(T[k], FarT);
   for (int k = 0; k < VL; ++k) s[k] = std::sqrt(Pi * ti[k]);
   vd A = 0.5 * s;
-  const auto far = T > FarT;
-  F[0] = allfar ? A : (far ? A : F[0]);
-  for (int n = 0; n < N; ++n) {
-    A *= (n + 0.5) * ti;
-    F[n + 1] = allfar ? A : (far ? A : F[n + 1]);
+  for (int n = 0; n <= N; ++n) {
+    if (n > 0) A *= (n - 0.5) * ti;
+    for (int k = 0; k < VL; ++k)
+      if (allfar || T[k] > FarT) F[n][k] = A[k];
   }
   vd B[N + 1];
   double fac = 1.0;
