@@ -1,5 +1,7 @@
 #include "util/scipcm/getrfa.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -77,17 +79,47 @@ wlen lenrfa(int4 IMem, int4 N) {
 
 // The inverse distances of point P to the points Q0 .. Q0 + NQ - 1 (all
 // below P): G(q) = 1 / r_Pq.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void ginv(wlen P, wlen Q0, wlen NQ,
-                                                                      const real8* __restrict X,
-                                                                      const real8* __restrict Y,
-                                                                      const real8* __restrict Z,
-                                                                      real8* __restrict G) {
+__attribute__((target_clones("avx2", "default"))) void ginvsq(wlen P, wlen Q0, wlen NQ, const real8* __restrict X,
+                                                             const real8* __restrict Y, const real8* __restrict Z,
+                                                             real8* __restrict G) {
   const real8 xp = X[P], yp = Y[P], zp = Z[P];
   for (wlen k = 0; k < NQ; ++k) {
     const wlen q = Q0 + k;
     const real8 dx = xp - X[q], dy = yp - Y[q], dz = zp - Z[q];
     G[k] = 1.0 / std::sqrt(dx * dx + dy * dy + dz * dz);
   }
+}
+
+// The same with AVX-512: the processor's reciprocal square root (14 bits)
+// and two Newton steps y <- y (3/2 - r^2 y^2 / 2), which leave 1/r within
+// a few units in its last place, in a tenth of the time of a square root
+// and a division; the last NQ mod 8 as above.
+__attribute__((target("avx512f"))) void ginv512(wlen P, wlen Q0, wlen NQ, const real8* __restrict X,
+                                                const real8* __restrict Y, const real8* __restrict Z,
+                                                real8* __restrict G) {
+  const __m512d xp = _mm512_set1_pd(X[P]), yp = _mm512_set1_pd(Y[P]), zp = _mm512_set1_pd(Z[P]);
+  const __m512d half = _mm512_set1_pd(0.5), three2 = _mm512_set1_pd(1.5);
+  wlen k = 0;
+  for (; k + 8 <= NQ; k += 8) {
+    const wlen q = Q0 + k;
+    const __m512d dx = _mm512_sub_pd(xp, _mm512_loadu_pd(X + q)), dy = _mm512_sub_pd(yp, _mm512_loadu_pd(Y + q)),
+                  dz = _mm512_sub_pd(zp, _mm512_loadu_pd(Z + q));
+    const __m512d r2 = _mm512_fmadd_pd(dz, dz, _mm512_fmadd_pd(dy, dy, _mm512_mul_pd(dx, dx)));
+    const __m512d h = _mm512_mul_pd(half, r2);
+    __m512d y = _mm512_maskz_rsqrt14_pd(0xff, r2);
+    y = _mm512_mul_pd(y, _mm512_fnmadd_pd(h, _mm512_mul_pd(y, y), three2));
+    y = _mm512_mul_pd(y, _mm512_fnmadd_pd(h, _mm512_mul_pd(y, y), three2));
+    _mm512_storeu_pd(G + k, y);
+  }
+  if (k < NQ) ginvsq(P, Q0 + k, NQ - k, X, Y, Z, G + k);
+}
+
+void ginv(wlen P, wlen Q0, wlen NQ, const real8* X, const real8* Y, const real8* Z, real8* G) {
+  static const bool a512 = __builtin_cpu_supports("avx512f");
+  if (a512)
+    ginv512(P, Q0, NQ, X, Y, Z, G);
+  else
+    ginvsq(P, Q0, NQ, X, Y, Z, G);
 }
 
 // The couplings of a point p (at X, with normal N) and a partner q below
