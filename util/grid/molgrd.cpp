@@ -204,10 +204,11 @@ void aogrd(int M, const real8* XYZ, real8* F, real8* G) {
 
 namespace {
 
-// Values, gradients (and with Hs second derivatives) of one shell of type
-// L at M points, its components at F + c M, G[d] + c M, H[q] + c M: the
-// loops over the components and the axes fixed at compile time.
-template <int L, bool Hs>
+// Values (Ord 0), with gradients (Ord 1) and second derivatives (Ord 2)
+// of one shell of type L at M points, its components at F + c M, G[d] +
+// c M, H[q] + c M: the loops over the components and the axes fixed at
+// compile time.
+template <int L, int Ord>
 void shlgrd(int M, const real8* XYZ, int Np, const double* Ex, const double* Cn, const double* Ctr, const int* Px,
             const int* Py, const int* Pz, const double* Cf, real8* F, real8* const* G, real8* const* H) {
   constexpr int nc = (L + 1) * (L + 2) / 2;
@@ -222,8 +223,8 @@ void shlgrd(int M, const real8* XYZ, int Np, const double* Ex, const double* Cn,
       if (ar < 50.0) {
         const double e = Cn[p] * std::exp(-ar);
         rad += e;
-        rad2 += Ex[p] * e;
-        if (Hs) rad3 += Ex[p] * Ex[p] * e;
+        if (Ord >= 1) rad2 += Ex[p] * e;
+        if (Ord >= 2) rad3 += Ex[p] * Ex[p] * e;
       }
     }
     const double dr[3] = {-2.0 * r[0] * rad2, -2.0 * r[1] * rad2, -2.0 * r[2] * rad2};
@@ -241,6 +242,9 @@ void shlgrd(int M, const real8* XYZ, int Np, const double* Ex, const double* Cn,
     for (int c = 0; c < nc; ++c) {
       const int e[3] = {Px[c], Py[c], Pz[c]};
       const double ang = Cf[c] * pw[0][e[0]] * pw[1][e[1]] * pw[2][e[2]];
+      const long j = static_cast<long>(c) * M + k;
+      F[j] = rad * ang;
+      if constexpr (Ord == 0) continue;
       // First derivatives of the angular factor.
       double da[3];
       for (int a = 0; a < 3; ++a) {
@@ -248,10 +252,8 @@ void shlgrd(int M, const real8* XYZ, int Np, const double* Ex, const double* Cn,
         for (int b = 0; b < 3; ++b) t *= b == a ? d1[b][e[b]] : pw[b][e[b]];
         da[a] = t;
       }
-      const long j = static_cast<long>(c) * M + k;
-      F[j] = rad * ang;
       for (int a = 0; a < 3; ++a) G[a][j] = da[a] * rad + ang * dr[a];
-      if (!Hs) continue;
+      if constexpr (Ord < 2) continue;
       static const int pa[6] = {0, 1, 2, 0, 0, 1}, pb[6] = {0, 1, 2, 1, 2, 2};
       for (int q = 0; q < 6; ++q) {
         const int a = pa[q], b = pb[q];
@@ -269,43 +271,18 @@ void shlgrd(int M, const real8* XYZ, int Np, const double* Ex, const double* Cn,
   }
 }
 
-// The values alone of one shell of type L at M points, as shlgrd makes
-// them (the same arithmetic).
-template <int L>
-void shlval(int M, const real8* XYZ, int Np, const double* Ex, const double* Cn, const double* Ctr, const int* Px,
-            const int* Py, const int* Pz, const double* Cf, real8* F) {
-  constexpr int nc = (L + 1) * (L + 2) / 2;
-  for (int k = 0; k < M; ++k) {
-    const double r[3] = {XYZ[3 * k] - Ctr[0], XYZ[3 * k + 1] - Ctr[1], XYZ[3 * k + 2] - Ctr[2]};
-    const double r2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
-    double rad = 0.0;
-    for (int p = 0; p < Np; ++p) {
-      const double ar = Ex[p] * r2;
-      if (ar < 50.0) rad += Cn[p] * std::exp(-ar);
-    }
-    double pw[3][L + 1];
-    for (int a = 0; a < 3; ++a) {
-      const double x = r[a];
-      const double p4[4] = {1.0, x, x * x, x * x * x};
-      for (int n = 0; n <= L; ++n) pw[a][n] = p4[n];
-    }
-    for (int c = 0; c < nc; ++c)
-      F[static_cast<long>(c) * M + k] = rad * (Cf[c] * pw[0][Px[c]] * pw[1][Py[c]] * pw[2][Pz[c]]);
-  }
-}
-
-template <bool Hs>
+template <int Ord>
 void shlgrd(int L, int M, const real8* XYZ, int Np, const double* Ex, const double* Cn, const double* Ctr,
             const int* Px, const int* Py, const int* Pz, const double* Cf, real8* F, real8* const* G, real8* const* H) {
   switch (L) {
     case 0:
-      return shlgrd<0, Hs>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
+      return shlgrd<0, Ord>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
     case 1:
-      return shlgrd<1, Hs>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
+      return shlgrd<1, Ord>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
     case 2:
-      return shlgrd<2, Hs>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
+      return shlgrd<2, Ord>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
     default:
-      return shlgrd<3, Hs>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
+      return shlgrd<3, Ord>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
   }
 }
 
@@ -331,26 +308,18 @@ void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G,
     cn.resize(np);
     for (int p = 0; p < np; ++p) ex[p] = B.EXX(p0 + p), cn[p] = B.CN(p0 + p);
     const double ctr[3] = {B.ShellX(s), B.ShellY(s), B.ShellZ(s)};
-    if (!G) {
-      real8* f = F + first * M;
-      switch (l) {
-        case 0: shlval<0>(M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, f); break;
-        case 1: shlval<1>(M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, f); break;
-        case 2: shlval<2>(M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, f); break;
-        default: shlval<3>(M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, f); break;
-      }
-      first += nc;
-      continue;
-    }
-    real8* g[3];
-    for (int d = 0; d < 3; ++d) g[d] = G + (d * nf + first) * M;
+    real8* g[3] = {};
     real8* h[6] = {};
-    if (H) {
+    if (G)
+      for (int d = 0; d < 3; ++d) g[d] = G + (d * nf + first) * M;
+    if (G && H)
       for (int d = 0; d < 6; ++d) h[d] = H + (d * nf + first) * M;
-      shlgrd<true>(l, M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, F + first * M, g, h);
-    } else {
-      shlgrd<false>(l, M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, F + first * M, g, h);
-    }
+    if (!G)
+      shlgrd<0>(l, M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, F + first * M, g, h);
+    else if (!H)
+      shlgrd<1>(l, M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, F + first * M, g, h);
+    else
+      shlgrd<2>(l, M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, F + first * M, g, h);
     first += nc;
   }
 }

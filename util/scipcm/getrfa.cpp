@@ -167,7 +167,7 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void prow(wlen P, w
       acc[j] += A[k + j] * v[k + j];
       u[k + j] += B[k + j] * vp;
     }
-  real8 s = ((acc[0] + acc[1]) + (acc[2] + acc[3])) + ((acc[4] + acc[5]) + (acc[6] + acc[7]));
+  real8 s = sum8(acc);
   for (; k < NQ; ++k) {
     s += A[k] * v[k];
     u[k] += B[k] * vp;

@@ -256,16 +256,23 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void bckpro(int4 IO
 
 }  // namespace
 
-void BckWgt(int4 IO, int4 NOrig, const real8* XOrg, int4 NF, const real8* F, real8* W) {
-  if (NF <= 0) return;
-  const wlen n = NF, no = NOrig;
-  Vec rab(no * no), d(no * n), p(n), pio(n), sum(n);
+std::vector<real8> orgrab(int4 NOrig, const real8* XOrg) {
+  const wlen no = NOrig;
+  Vec rab(no * no);
   for (wlen a = 0; a < no; ++a)
     for (wlen b = 0; b < no; ++b) {
       const real8 dx = XOrg[3 * a] - XOrg[3 * b], dy = XOrg[3 * a + 1] - XOrg[3 * b + 1],
                   dz = XOrg[3 * a + 2] - XOrg[3 * b + 2];
       rab[a * no + b] = std::sqrt(dx * dx + dy * dy + dz * dz);
     }
+  return rab;
+}
+
+void BckWgt(int4 IO, int4 NOrig, const real8* XOrg, int4 NF, const real8* F, real8* W) {
+  if (NF <= 0) return;
+  const wlen n = NF, no = NOrig;
+  const Vec rab = orgrab(NOrig, XOrg);
+  Vec d(no * n), p(n), pio(n), sum(n);
   for (wlen a = 0; a < no; ++a)
     for (wlen j = 0; j < n; ++j) {
       const real8 dx = F[3 * j] - XOrg[3 * a], dy = F[3 * j + 1] - XOrg[3 * a + 1], dz = F[3 * j + 2] - XOrg[3 * a + 2];
@@ -362,13 +369,7 @@ SciSrf SCISrf([[maybe_unused]] int4 IPrint, bool PrtSw, int4 NAtoms, const real8
       gr(3 * wlen(nang)), xn(3 * wlen(nang));
   std::vector<char> have(nang);
   const bool warm = RPrev && wlen(RPrev->size()) == wlen(norig) * nang;
-  Vec rab(wlen(norig) * norig);
-  for (wlen a = 0; a < norig; ++a)
-    for (wlen b = 0; b < norig; ++b) {
-      real8 r2 = 0.0;
-      for (int d = 0; d < 3; ++d) r2 += (S.XOrg[3 * a + d] - S.XOrg[3 * b + d]) * (S.XOrg[3 * a + d] - S.XOrg[3 * b + d]);
-      rab[a * norig + b] = std::sqrt(r2);
-    }
+  const Vec rab = orgrab(norig, S.XOrg.data());
   S.RRay.assign(wlen(norig) * nang, 0.0);
   for (int4 o = 1; o <= norig; ++o) {
     const real8* org = &S.XOrg[3 * wlen(o - 1)];

@@ -62,6 +62,10 @@ SciSrf SCISrf(int4 IPrint, bool PrtSw, int4 NAtoms, const real8* C, const real8*
 // P_a the product over the other origins b of s(mu_ab) (bckcel).
 void BckWgt(int4 IO, int4 NOrig, const real8* XOrg, int4 NF, const real8* F, real8* W);
 
+// The distances of the NOrig origins XOrg (x, y, z of each in turn) from
+// each other, NOrig x NOrig, origin by origin.
+std::vector<real8> orgrab(int4 NOrig, const real8* XOrg);
+
 // An upper bound of BckWgt's weight of origin IO on the segment of the ray
 // along the unit vector U from that origin between the radii R1 and R2 (0
 // <= R1 <= R2); Rab (NOrig x NOrig) the distances of the origins.  Along a

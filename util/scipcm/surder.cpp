@@ -60,13 +60,8 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void bckdlv(
 void bckdlr(int4 NOrig, const real8* XOrg, wlen N, const int4* IO, const real8* X, const real8* U, real8* DLnB) {
   if (N <= 0) return;
   const wlen no = NOrig;
-  Vec rab(no * no), d(no * N), du(no * N), p(N), dp(N), sum(N), dsum(N), pio(N), dpio(N);
-  for (wlen a = 0; a < no; ++a)
-    for (wlen b = 0; b < no; ++b) {
-      real8 r2 = 0.0;
-      for (int k = 0; k < 3; ++k) r2 += (XOrg[3 * a + k] - XOrg[3 * b + k]) * (XOrg[3 * a + k] - XOrg[3 * b + k]);
-      rab[a * no + b] = std::sqrt(r2);
-    }
+  const Vec rab = orgrab(NOrig, XOrg);
+  Vec d(no * N), du(no * N), p(N), dp(N), sum(N), dsum(N), pio(N), dpio(N);
   for (wlen a = 0; a < no; ++a)
     for (wlen j = 0; j < N; ++j) {
       real8 v[3], r2 = 0.0;
