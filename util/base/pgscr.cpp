@@ -1,6 +1,7 @@
 #include "util/base/pgscr.h"
 
 #include <sys/mman.h>
+#include <sys/uio.h>
 
 #include <unistd.h>
 
@@ -23,16 +24,32 @@ PgScr::~PgScr() {
   if (heap_.empty()) ::munmap(p_, bytes_);
 }
 
-void pgfill(double* P, long N) {
-#ifdef MADV_POPULATE_WRITE
+void pgfill(double* P, long N, bool Huge) {
   if (P == nullptr || N <= 0) return;
   const auto pg = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto a = reinterpret_cast<std::uintptr_t>(P) / pg * pg;
   const auto e = reinterpret_cast<std::uintptr_t>(P + N);
+  if (Huge) ::madvise(reinterpret_cast<void*>(a), e - a, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
   ::madvise(reinterpret_cast<void*>(a), e - a, MADV_POPULATE_WRITE);
-#else
-  (void)P, (void)N;
 #endif
+}
+
+void pgcopy(double* To, const double* From, long N) {
+  long done = 0;
+  const pid_t me = ::getpid();
+  // At most 1 GB a call, so that one call's count stays far from the limit
+  // of its return value.
+  constexpr long Step = 1L << 27;
+  while (done < N) {
+    const long n = std::min(N - done, Step);
+    iovec to{To + done, static_cast<std::size_t>(n) * sizeof(double)};
+    iovec from{const_cast<double*>(From + done), to.iov_len};
+    const ssize_t got = ::process_vm_readv(me, &to, 1, &from, 1, 0);
+    if (got <= 0) break;
+    done += static_cast<long>(got) / static_cast<long>(sizeof(double));
+  }
+  std::copy(From + done, From + N, To + done);
 }
 
 }  // namespace mrv

@@ -31,7 +31,19 @@ class PgScr {
 // cost about as much again as clearing the page, seconds over the
 // gigabytes of integrals an SCF keeps in memory.  Only a hint: a kernel
 // without it leaves the faults to the writes.  Not for memory that forked
-// processes are to fill: it would clear every page in this one.
-void pgfill(double* P, long N);
+// processes are to fill: it would clear every page in this one.  Huge:
+// the range (a private mapping of its own) is first offered transparent
+// huge pages where the system gives them on request; on a virtual machine
+// whose first touch of each small page costs microseconds even once the
+// page is present, that touch is then paid once per 2 MB.
+void pgfill(double* P, long N, bool Huge = false);
+
+// Copies N words from From to To (not overlapping) through the kernel,
+// which reads the pages of From without entering them one by one in this
+// process's page tables: for pages that other processes wrote and this one
+// never touched (shared memory), several times faster than a plain copy
+// where each first touch of a small page is dear.  The rest by a plain
+// copy where the kernel copies less (or refuses the call).
+void pgcopy(double* To, const double* From, long N);
 
 }  // namespace mrv

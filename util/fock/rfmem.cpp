@@ -122,7 +122,9 @@ ApartState& apart() {
 // its last page, which can hold the next process's first rows), the shared
 // one moved aside: the rows' pages are then private memory, faulted in (and
 // given back) at the cost of private pages, where shared ones cost about
-// half as much again to map and twice as much to free.  Nothing changes
+// half as much again to map and twice as much to free, and they can be
+// huge pages, which shared memory cannot (on the development machine, a
+// virtual one, the first touch of each small page cost microseconds).  Nothing changes
 // when a step cannot be made: the process then fills and reads the shared
 // rows, as the others do.
 void goapart(const Span& O) {
@@ -146,7 +148,7 @@ void goapart(const Span& O) {
     ::munmap(q, len);
     return;
   }
-  pgfill(static_cast<real8*>(O.At), static_cast<long>(len / sizeof(real8)));
+  pgfill(static_cast<real8*>(O.At), static_cast<long>(len / sizeof(real8)), true);
   apart().Spans.push_back({O.At, len, O.Form, v});
 }
 
@@ -258,7 +260,8 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
     if (J == Gather || J == Forms) {
       // What the other processes wrote of this process's private rows,
       // from the shared rows into its own (the shared pages are given back
-      // with the rest, Release).
+      // with the rest, Release), copied through the kernel: this process
+      // never touched those shared pages.
       ApartState& ap = apart();
       for (PrivSpan& a : ap.Spans) {
         if (a.View == nullptr) continue;
@@ -270,7 +273,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
             if (ap.Mine[g]) continue;
             const auto [u0, u1] = unit(g);
             const long e0 = std::max(u0 - o, 0L), e1 = std::min(u1 - o, len);
-            if (e1 > e0) std::copy(view + e0, view + e1, at + e0);
+            if (e1 > e0) pgcopy(at + e0, view + e0, e1 - e0);
           }
         ::munmap(a.View, a.Len);
         a.View = nullptr;

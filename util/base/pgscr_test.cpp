@@ -1,0 +1,59 @@
+#include "util/base/pgscr.h"
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace mrv {
+namespace {
+
+// The copy through the kernel gives the words of a plain copy, for ranges
+// that start and end inside pages and for none at all.
+TEST(PgCopy, CopiesEveryWordOfAnyRange) {
+  std::vector<double> from(3 * 4096 + 7);
+  for (std::size_t i = 0; i < from.size(); ++i) from[i] = 0.5 + static_cast<double>(i) * 1.25e-3;
+  for (auto [first, n] : {std::pair<long, long>{0, 0}, {0, 1}, {3, 511}, {5, 3 * 4096}, {0, 3 * 4096 + 7}}) {
+    SCOPED_TRACE(testing::Message() << first << " " << n);
+    std::vector<double> to(from.size() + 2, -1.0);
+    pgcopy(to.data() + 1, from.data() + first, n);
+    EXPECT_EQ(to[0], -1.0);
+    for (long i = 0; i < n; ++i) ASSERT_EQ(to[1 + i], from[first + i]) << i;
+    EXPECT_EQ(to[1 + n], -1.0);
+  }
+}
+
+// What a forked process wrote into shared memory, which this process never
+// touched, reaches private pages asked for as huge pages (the rows of the
+// SCF's integrals kept apart in its processes).
+TEST(PgCopy, ReadsSharedPagesAnotherProcessWrote) {
+  constexpr long N = 3 << 18;  // 6 MB: whole huge pages in it
+  const std::size_t bytes = N * sizeof(double);
+  void* s = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(s, MAP_FAILED);
+  ASSERT_NE(p, MAP_FAILED);
+  auto* shared = static_cast<double*>(s);
+  auto* mine = static_cast<double*>(p);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    for (long i = 0; i < N; ++i) shared[i] = static_cast<double>(i % 1009) - 3.5;
+    ::_exit(0);
+  }
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  pgfill(mine, N, true);
+  EXPECT_EQ(mine[N - 1], 0.0);
+  pgcopy(mine, shared, N);
+  for (long i = 0; i < N; ++i) ASSERT_EQ(mine[i], static_cast<double>(i % 1009) - 3.5) << i;
+  ::munmap(s, bytes);
+  ::munmap(p, bytes);
+}
+
+}  // namespace
+}  // namespace mrv
