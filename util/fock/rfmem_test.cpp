@@ -20,6 +20,24 @@ namespace {
 
 using namespace intfix;
 
+// Reps builds on the pool from the forms at X (the second form Len words
+// after the first) of K's densities: each equals the serial fofmem's (FA,
+// FB), and the results are the same bits as those of the first process
+// count tried (First, empty before it).
+void poolbuilds(int Form, int ISpin, int NSet, const CoreCase& K, const double* X, long Len,
+                const std::vector<double>& FA, const std::vector<double>& FB, std::vector<double>& First, int Reps = 1) {
+  std::vector<double> GA(K.ntt, 7.0), GB(K.ntt, 7.0);
+  for (int rep = 0; rep < Reps; ++rep) {
+    ASSERT_TRUE(rfmfock(Form, ISpin, NSet, K.purd, K.purf, K.n, X, X + Len, K.PA.data(), K.PB.data(), GA.data(),
+                        GB.data()));
+    EXPECT_LT(maxdiff(GA, FA), 1e-12);
+    EXPECT_LT(maxdiff(GB, FB), 1e-12);
+  }
+  GA.insert(GA.end(), GB.begin(), GB.end());
+  if (First.empty()) First = GA;
+  EXPECT_EQ(GA, First);
+}
+
 // The forms made on 1 to 8 processes are those of the serial fill and
 // regraf, bit for bit; the Fock matrices from them equal the serial
 // fofmem's, and are the same bits on every process count: water and the
@@ -45,14 +63,8 @@ TEST_F(IntFix, InMemoryFormsAndBuildsOnSeveralProcesses) {
         rfmmake(np, purd, purf, 0.0, form, 2, sh.x, sh.x + len);
         EXPECT_EQ(std::memcmp(sh.x, r1.data(), sizeof(double) * len), 0);
         EXPECT_EQ(std::memcmp(sh.x + len, r2.data(), sizeof(double) * len), 0);
-        std::vector<double> GA(ntt, 7.0), GB(ntt, 7.0);
-        ASSERT_TRUE(rfmfock(form, c.ispin, c.nset, purd, purf, n, sh.x, sh.x + len, PA.data(), PB.data(), GA.data(),
-                            GB.data()));
-        EXPECT_LT(maxdiff(GA, FA), 1e-12);
-        EXPECT_LT(maxdiff(GB, FB), 1e-12);
-        GA.insert(GA.end(), GB.begin(), GB.end());
-        if (first.empty()) first = GA;
-        EXPECT_EQ(GA, first);
+        poolbuilds(form, c.ispin, c.nset, k, sh.x, len, FA, FB, first);
+        std::vector<double> GA(ntt), GB(ntt);
         // Other forms than those made: the caller builds.
         EXPECT_FALSE(rfmfock(-form, c.ispin, c.nset, purd, purf, n, sh.x, sh.x + len, PA.data(), PB.data(),
                              GA.data(), GB.data()));
@@ -93,16 +105,7 @@ TEST_F(IntFix, InMemoryBuildsFromRowsKeptApart) {
       ASSERT_NE(sh.x, nullptr);
       std::fill(sh.x, sh.x + 2 * len + 1024, 7.0);
       rfmmake(np, purd, purf, 0.0, -2, 2, sh.x, sh.x + len, 1.0, nullptr, true);
-      std::vector<double> GA(ntt, 7.0), GB(ntt, 7.0);
-      for (int rep = 0; rep < 2; ++rep) {  // the rows are read again in every build
-        ASSERT_TRUE(rfmfock(-2, c.ispin, c.nset, purd, purf, n, sh.x, sh.x + len, PA.data(), PB.data(), GA.data(),
-                            GB.data()));
-        EXPECT_LT(maxdiff(GA, FA), 1e-12);
-        EXPECT_LT(maxdiff(GB, FB), 1e-12);
-      }
-      GA.insert(GA.end(), GB.begin(), GB.end());
-      if (first.empty()) first = GA;
-      EXPECT_EQ(GA, first);
+      poolbuilds(-2, c.ispin, c.nset, k, sh.x, len, FA, FB, first, 2);  // the rows are read again in every build
       rfmend(true);
       EXPECT_TRUE(std::all_of(sh.x + 2 * len, sh.x + 2 * len + 1024, [](double v) { return v == 7.0; }));
       std::fill(sh.x, sh.x + 2 * len, 1.0);
