@@ -168,11 +168,12 @@ void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   // builds from them (rfmfock) until the SCF ends.
   A.RXFac = ksone(O) ? O.Fun.ExxFrac : 1.0;
   // On one process the fill writes every word of the forms: their pages
-  // made present at once (on several, each process's own writes map its
-  // share).
+  // made present at once, huge where the system gives them, as the rows
+  // kept apart on several processes are (on several, each process's own
+  // writes map its share).
   if (shmproc(r1) == 1) {
-    pgfill(r1, NInMem);
-    if (nform == 2) pgfill(r2, NInMem);
+    pgfill(r1, NInMem, true);
+    if (nform == 2) pgfill(r2, NInMem, true);
   }
   // Hartree-Fock reads the forms only through the builds on the processes
   // (rfmfock), unless they are printed or kept on file: each process may
