@@ -548,8 +548,9 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     if (got > 0) {
       a.LFree -= std::min(want, room);
       // The first build fills every kept unit: on one process its pages are
-      // made present at once.
-      if (shmproc(X + mdv - std::min(want, room)) == 1) pgfill(X + mdv - std::min(want, room), got);
+      // made present at once, huge where the system gives them (as the
+      // canonical store's, memint).
+      if (shmproc(X + mdv - std::min(want, room)) == 1) pgfill(X + mdv - std::min(want, room), got, true);
       if (ipsave(0) <= 1)
         std::printf(" Significant integrals kept in memory after their first build:%12ld words (%ld MB) of%12ld.\n",
                     got, got / mib, want);
