@@ -1,5 +1,6 @@
 #include "util/basis/rdwrsy.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,18 @@ RepAllRec RepAll;
 namespace {
 constexpr wlen HeadWords = 1081;  // NOpAll, RepW2 and the rotation matrices
 static_assert(offsetof(RepAllRec, IAtMap) == HeadWords * 8);
+
+// Zeroes /RepAll/: its head and the atom maps of the operations it holds.
+// The maps past those are zero already (the record starts zero, and every
+// writer sets NOpAll before it writes the maps of its operations; a count
+// out of range clears them all), so a clear touches 80 KB per operation,
+// not the 9.6 MB of all MaxOp maps, whose pages a fresh link would
+// otherwise fault in one by one.
+void repclr() {
+  const int n = RepAll.NOpAll;
+  const int ops = n >= 0 && n <= MaxOp ? n : MaxOp;
+  std::memset(&RepAll, 0, offsetof(RepAllRec, IAtMap) + sizeof(int4) * static_cast<std::size_t>(MaxAtoms) * ops);
+}
 }  // namespace
 
 void rdwrsy(int IOper) {
@@ -32,7 +45,7 @@ void rdwrsy(int IOper) {
   if (have < HeadWords)
     mrverr("No symmetry operations on the read-write file (file " + std::to_string(IRwRep) +
            "): the route has no basis step before this link.");
-  std::memset(&RepAll, 0, sizeof RepAll);
+  repclr();
   fileio(2, -IRwRep, HeadWords, &RepAll, 0);
   const wlen len = HeadWords + intowp(static_cast<wlen>(MaxAtoms) * RepAll.NOpAll);
   if (RepAll.NOpAll < 1 || RepAll.NOpAll > MaxOp || have != len)
@@ -41,7 +54,7 @@ void rdwrsy(int IOper) {
 }
 
 void repid() {
-  std::memset(&RepAll, 0, sizeof RepAll);
+  repclr();
   RepAll.NOpAll = 1;
   RepAll.Rot(1) = RepAll.Rot(5) = RepAll.Rot(9) = 1.0;
   for (int a = 1; a <= Mol.NAtoms; ++a) RepAll.IAtMap(a) = a;
