@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "runtime/chain.h"
+#include "sys/memory.h"
 #include "sys/signals.h"
 #include "sys/sysserv.h"
 #include "sys/stop.h"
@@ -16,6 +17,7 @@
 namespace mrv {
 
 int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B) {
+  heapkeep();
   setcmd(argc, argv);
   setbuild(B);
   setchain(chain);

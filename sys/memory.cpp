@@ -1,5 +1,6 @@
 #include "sys/memory.h"
 
+#include <malloc.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -87,6 +88,11 @@ void gfree() {
 }
 
 void gfree1(void* P) { std::free(P); }
+
+void heapkeep() {
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
 
 void* gmalloc(std::size_t Size) { return std::malloc(Size); }
 

@@ -44,6 +44,16 @@ real8* galloc1(long N);
 // which goes with its last process).  Safe to call twice.
 void gfree();
 void gfree1(void* P);
+// Keeps the heap's freed memory for the process's later blocks: blocks
+// under 32 MB come from the heap, and up to 256 MB freed at its top stay
+// with the process instead of going back to the system at each free.  The
+// C library otherwise gives back the top of the heap as soon as a few
+// hundred KB of it are free, so that work arrays made and dropped in every
+// SCF cycle (DIIS's products, the diagonalisation's) fault in fresh pages
+// each time; on a virtual machine where each page's first touch costs
+// microseconds that was most of their time.  A link calls it first.
+void heapkeep();
+
 // Heap block of Size bytes or null; mrv_malloc never returns null (it
 // prints "Malloc failed." and takes the abnormal stop).
 void* gmalloc(std::size_t Size);

@@ -1,6 +1,7 @@
 #include "sys/memory.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -312,6 +313,37 @@ namespace {
 // The default working memory: a quarter of the physical memory, no more than
 // what is available, never below the least working memory nor above the
 // largest size a link hands on.
+// After heapkeep a block of a few MB comes from the heap and, freed, stays
+// with the process (the next block of its size faults in no fresh pages);
+// a block past 32 MB is still a mapping of its own, given back when freed.
+// In a forked child, so that the test process's heap keeps its settings.
+TEST(HeapKeep, FreedBlocksStayWithTheProcess) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's allocator replaces the C library's heap";
+#endif
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    heapkeep();
+    int bad = 0;
+    const struct mallinfo2 m0 = ::mallinfo2();
+    void* a = std::malloc(8 << 20);
+    std::memset(a, 1, 8 << 20);
+    if (::mallinfo2().hblkhd != m0.hblkhd) bad |= 1;  // not a mapping
+    std::free(a);
+    if (::mallinfo2().keepcost < (8u << 20)) bad |= 2;  // the freed top kept
+    void* b = std::malloc(64 << 20);
+    if (::mallinfo2().hblkhd < m0.hblkhd + (64u << 20)) bad |= 4;  // a mapping
+    std::free(b);
+    if (::mallinfo2().hblkhd != m0.hblkhd) bad |= 8;  // given back
+    ::_exit(bad);
+  }
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0);
+}
+
 TEST(DefMem, AQuarterOfThePhysicalMemoryWithinTheAvailable) {
   const long long gib = 1024LL * 1024 * 1024;
   struct {
