@@ -310,9 +310,6 @@ TEST_F(Memory, GetSCMFailuresPrintAndEndTheLink) {
 namespace mrv {
 namespace {
 
-// The default working memory: a quarter of the physical memory, no more than
-// what is available, never below the least working memory nor above the
-// largest size a link hands on.
 // After heapkeep a block of a few MB comes from the heap and, freed, stays
 // with the process (the next block of its size faults in no fresh pages);
 // a block past 32 MB is still a mapping of its own, given back when freed.
@@ -344,6 +341,9 @@ TEST(HeapKeep, FreedBlocksStayWithTheProcess) {
   EXPECT_EQ(WEXITSTATUS(st), 0);
 }
 
+// The default working memory: a quarter of the physical memory, no more than
+// what is available, never below the least working memory nor above the
+// largest size a link hands on.
 TEST(DefMem, AQuarterOfThePhysicalMemoryWithinTheAvailable) {
   const long long gib = 1024LL * 1024 * 1024;
   struct {
