@@ -544,13 +544,15 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     const long np = jobnproc();
     const long room = a.LFree - li.CycWork - (prchunks(static_cast<int>(np)) + np + 8) * (4 * ntt + 64) -
                       8 * static_cast<long>(nb6) * nb6;
-    const long got = room > 0 ? erisreg(cb, X + mdv - std::min(want, room), std::min(want, room), s0) : 0;
+    const long keep = std::max(std::min(want, room), 0L);
+    real8* const kept = X + mdv - keep;
+    const long got = room > 0 ? erisreg(cb, kept, keep, s0) : 0;
     if (got > 0) {
-      a.LFree -= std::min(want, room);
+      a.LFree -= keep;
       // The first build fills every kept unit: on one process its pages are
       // made present at once, huge where the system gives them (as the
       // canonical store's, memint).
-      if (shmproc(X + mdv - std::min(want, room)) == 1) pgfill(X + mdv - std::min(want, room), got, true);
+      if (shmproc(kept) == 1) pgfill(kept, got, true);
       if (ipsave(0) <= 1)
         std::printf(" Significant integrals kept in memory after their first build:%12ld words (%ld MB) of%12ld.\n",
                     got, got / mib, want);

@@ -32,10 +32,11 @@ class PgScr {
 // gigabytes of integrals an SCF keeps in memory.  Only a hint: a kernel
 // without it leaves the faults to the writes.  Not for memory that forked
 // processes are to fill: it would clear every page in this one.  Huge:
-// the range (a private mapping of its own) is first offered transparent
-// huge pages where the system gives them on request; on a virtual machine
-// whose first touch of each small page costs microseconds even once the
-// page is present, that touch is then paid once per 2 MB.
+// the range (private memory; a range inside a larger mapping splits it) is
+// first offered transparent huge pages where the system gives them on
+// request; on a virtual machine whose first touch of each small page costs
+// microseconds even once the page is present, that touch is then paid once
+// per 2 MB.
 void pgfill(double* P, long N, bool Huge = false);
 
 // Copies N words from From to To (not overlapping) through the kernel,

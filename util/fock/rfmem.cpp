@@ -124,9 +124,9 @@ ApartState& apart() {
 // given back) at the cost of private pages, where shared ones cost about
 // half as much again to map and twice as much to free, and they can be
 // huge pages, which shared memory cannot (on the development machine, a
-// virtual one, the first touch of each small page cost microseconds).  Nothing changes
-// when a step cannot be made: the process then fills and reads the shared
-// rows, as the others do.
+// virtual one, the first touch of each small page cost microseconds).
+// Nothing changes when a step cannot be made: the process then fills and
+// reads the shared rows, as the others do.
 void goapart(const Span& O) {
   const std::size_t len = O.Whole;
   if (len == 0) return;
