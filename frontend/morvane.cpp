@@ -218,6 +218,11 @@ int runjob(int Argc, char** Argv) {
   // processes); said before they start, OpenBLAS starts no thread pool when
   // it loads, which would cost each link's start tens of milliseconds.
   ::setenv("OPENBLAS_NUM_THREADS", "1", 1);
+  // Each link's heap grows in huge pages where the system offers them: a
+  // link's records and work arrays then fault in a few 2 MB pages instead
+  // of thousands of 4 KB ones, each of which costs microseconds on a
+  // virtual machine (the static records ask for theirs, stathuge).
+  ::setenv("GLIBC_TUNABLES", linktun(std::getenv("GLIBC_TUNABLES")).c_str(), 1);
   std::string lk1;
   try {
     lk1 = getexen(1, path.c_str());
@@ -270,6 +275,12 @@ int runjob(int Argc, char** Argv) {
 }
 
 }  // namespace
+
+std::string linktun(const char* Tunables) {
+  const std::string t = Tunables ? Tunables : "";
+  if (t.find("glibc.malloc.hugetlb=") != std::string::npos) return t;
+  return t.empty() ? "glibc.malloc.hugetlb=1" : t + ":glibc.malloc.hugetlb=1";
+}
 
 int morvane(int Argc, char** Argv) {
   const int status = runjob(Argc, Argv);

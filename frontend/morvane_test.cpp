@@ -33,7 +33,7 @@ const std::string FakeDir = FAKE_L1_DIR;
 struct Lk1Run {
   pid_t pid = 0;
   std::vector<std::string> args;
-  std::string exedir, blas, copy;
+  std::string exedir, blas, tunables, copy;
 };
 
 // A script for /bin/sh -c that ends by running the front end ("$0") with the
@@ -81,6 +81,8 @@ class FrontEnd : public ::testing::Test {
         v.back().exedir = line.substr(11);
       } else if (line.rfind("blas-env ", 0) == 0) {
         v.back().blas = line.substr(9);
+      } else if (line.rfind("tunables-env ", 0) == 0) {
+        v.back().tunables = line.substr(13);
       } else if (line == "copy-begin") {
         incopy = true;
       }
@@ -150,6 +152,31 @@ TEST_F(FrontEnd, StartsLinkOneWithSingleThreadedBlas) {
     std::vector<Lk1Run> v = runs();
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].blas, "1");
+  }
+}
+
+// The links' heap grows in huge pages: the front end adds the C library's
+// tunable to the caller's, and keeps the caller's own say on it.
+TEST_F(FrontEnd, StartsLinkOneWithTheHeapInHugePages) {
+  spill(work / "job.com", "# p\n");
+  struct {
+    std::string env, seen;
+  } cases[] = {
+      {"GLIBC_TUNABLES", "glibc.malloc.hugetlb=1"},
+      {"GLIBC_TUNABLES=", "glibc.malloc.hugetlb=1"},
+      {"GLIBC_TUNABLES=glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+      {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
+      {"GLIBC_TUNABLES=glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2",
+       "glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env);
+    fs::remove(log);
+    Result r = run({Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir, c.env});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    std::vector<Lk1Run> v = runs();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].tunables, c.seen);
   }
 }
 

@@ -18,6 +18,7 @@ namespace mrv {
 
 int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B) {
   heapkeep();
+  stathuge();
   setcmd(argc, argv);
   setbuild(B);
   setchain(chain);

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -92,6 +93,19 @@ void gfree1(void* P) { std::free(P); }
 void heapkeep() {
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
+// The first byte of the program's zero-filled static data and the byte past
+// its end, from the linker.
+extern "C" char __bss_start[], _end[];
+
+void stathuge() {
+  const auto pg = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  // From the first whole page: the one before is shared with the data the
+  // program file holds.
+  const auto a = (reinterpret_cast<std::uintptr_t>(__bss_start) + pg - 1) / pg * pg;
+  const auto e = reinterpret_cast<std::uintptr_t>(_end);
+  if (e > a) ::madvise(reinterpret_cast<void*>(a), e - a, MADV_HUGEPAGE);
 }
 
 void* gmalloc(std::size_t Size) { return std::malloc(Size); }

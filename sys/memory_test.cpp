@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "sys/stop.h"
@@ -339,6 +342,41 @@ TEST(HeapKeep, FreedBlocksStayWithTheProcess) {
   ASSERT_EQ(::waitpid(pid, &st, 0), pid);
   ASSERT_TRUE(WIFEXITED(st));
   EXPECT_EQ(WEXITSTATUS(st), 0);
+}
+
+// Static data of a few MB, as a link's records are.
+char Statics[8 << 20];
+
+// The flags of the mapping that holds address A, from /proc/self/smaps
+// (empty when none holds it).
+std::string vmflags(const void* A) {
+  const auto a = reinterpret_cast<std::uintptr_t>(A);
+  std::ifstream f("/proc/self/smaps");
+  bool in = false;
+  for (std::string line; std::getline(f, line);) {
+    std::uintptr_t lo = 0, hi = 0;
+    char dash = 0;
+    std::istringstream l(line);
+    if (l >> std::hex >> lo >> dash >> hi && dash == '-') {
+      in = lo <= a && a < hi;
+    } else if (in && line.rfind("VmFlags:", 0) == 0) {
+      return line.substr(8) + " ";
+    }
+  }
+  return "";
+}
+
+// The static data asked for huge pages where the system offers them: the
+// flag sits on the mapping that holds it.
+TEST(StatHuge, TheStaticDataAskForHugePages) {
+  std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string mode;
+  std::getline(thp, mode);
+  if (mode.empty() || mode.find("[never]") != std::string::npos) GTEST_SKIP() << "no huge pages on this system";
+  stathuge();
+  const std::string flags = vmflags(Statics + sizeof Statics / 2);
+  ASSERT_FALSE(flags.empty());
+  EXPECT_NE(flags.find(" hg "), std::string::npos) << flags;
 }
 
 // The default working memory: a quarter of the physical memory, no more than

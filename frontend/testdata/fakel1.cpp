@@ -1,8 +1,8 @@
 // Stand-in for link 1 in the front end's tests.
 //
 // Appends to the file named by MRVFAKE_LOG one record per run: its process
-// id, its arguments, the MORVA_EXEDIR and OPENBLAS_NUM_THREADS it sees and the contents of the copy
-// (argv[1]).  MRVFAKE_ACTS is a comma-separated list of what run n does:
+// id, its arguments, the MORVA_EXEDIR, OPENBLAS_NUM_THREADS and
+// GLIBC_TUNABLES it sees and the contents of the copy (argv[1]).  MRVFAKE_ACTS is a comma-separated list of what run n does:
 //   ok      delete the copy, exit 0 (the default)
 //   fail    leave the copy, exit 1
 //   kill    leave the copy, die by SIGTERM
@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
   log << "exedir-env " << (exedir ? exedir : "(unset)") << "\n";
   const char* blas = std::getenv("OPENBLAS_NUM_THREADS");
   log << "blas-env " << (blas ? blas : "(unset)") << "\n";
+  const char* tun = std::getenv("GLIBC_TUNABLES");
+  log << "tunables-env " << (tun ? tun : "(unset)") << "\n";
   std::ifstream copy(argv[1]);
   std::stringstream text;
   text << copy.rdbuf();  // an empty copy leaves text empty
