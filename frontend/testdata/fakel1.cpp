@@ -2,7 +2,8 @@
 //
 // Appends to the file named by MRVFAKE_LOG one record per run: its process
 // id, its arguments, the MORVA_EXEDIR, OPENBLAS_NUM_THREADS and
-// GLIBC_TUNABLES it sees and the contents of the copy (argv[1]).  MRVFAKE_ACTS is a comma-separated list of what run n does:
+// GLIBC_TUNABLES it sees and the contents of the copy (argv[1]).
+// MRVFAKE_ACTS is a comma-separated list of what run n does:
 //   ok      delete the copy, exit 0 (the default)
 //   fail    leave the copy, exit 1
 //   kill    leave the copy, die by SIGTERM
