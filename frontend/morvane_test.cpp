@@ -139,43 +139,32 @@ TEST_F(FrontEnd, SplitsTheInputIntoJobSteps) {
   }
 }
 
-// The links run BLAS on one thread: the front end says so in the
-// environment before link 1 starts, so that OpenBLAS starts no thread pool
-// when it loads, whatever the user's environment holds.
-TEST_F(FrontEnd, StartsLinkOneWithSingleThreadedBlas) {
+// The links run BLAS on one thread and grow their heap in huge pages: the
+// front end says so in the environment before link 1 starts, so that
+// OpenBLAS starts no thread pool when it loads, whatever the user's
+// environment holds; it adds the C library's tunable to the caller's, and
+// keeps the caller's own say on that one.
+TEST_F(FrontEnd, StartsLinkOneWithSingleThreadedBlasAndTheHeapInHugePages) {
   spill(work / "job.com", "# p\n");
-  for (const std::string& env : {std::string("OPENBLAS_NUM_THREADS"), std::string("OPENBLAS_NUM_THREADS=8")}) {
-    SCOPED_TRACE(env);
+  struct {
+    std::string blas, tunables, seen;
+  } cases[] = {
+      {"OPENBLAS_NUM_THREADS", "GLIBC_TUNABLES", "glibc.malloc.hugetlb=1"},
+      {"OPENBLAS_NUM_THREADS=8", "GLIBC_TUNABLES=", "glibc.malloc.hugetlb=1"},
+      {"OPENBLAS_NUM_THREADS", "GLIBC_TUNABLES=glibc.malloc.arena_max=2",
+       "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+      {"OPENBLAS_NUM_THREADS=8", "GLIBC_TUNABLES=glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
+      {"OPENBLAS_NUM_THREADS=8", "GLIBC_TUNABLES=glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2",
+       "glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blas + " " + c.tunables);
     fs::remove(log);
-    Result r = run({Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir, env});
+    Result r = run({Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir, c.blas, c.tunables});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     std::vector<Lk1Run> v = runs();
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].blas, "1");
-  }
-}
-
-// The links' heap grows in huge pages: the front end adds the C library's
-// tunable to the caller's, and keeps the caller's own say on it.
-TEST_F(FrontEnd, StartsLinkOneWithTheHeapInHugePages) {
-  spill(work / "job.com", "# p\n");
-  struct {
-    std::string env, seen;
-  } cases[] = {
-      {"GLIBC_TUNABLES", "glibc.malloc.hugetlb=1"},
-      {"GLIBC_TUNABLES=", "glibc.malloc.hugetlb=1"},
-      {"GLIBC_TUNABLES=glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
-      {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
-      {"GLIBC_TUNABLES=glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2",
-       "glibc.malloc.hugetlb=2:glibc.malloc.arena_max=2"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.env);
-    fs::remove(log);
-    Result r = run({Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir, c.env});
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    std::vector<Lk1Run> v = runs();
-    ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].tunables, c.seen);
   }
 }
