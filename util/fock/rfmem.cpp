@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "util/base/errend.h"
@@ -40,6 +43,7 @@ struct Span {
   // The bytes from At of the whole pages that hold no row of the next
   // process (the last page of the span can hold its first rows).
   std::size_t Whole = 0;
+  int Fd = -1;  // the memory file under the mapping (byte 0 at At), or none
 };
 
 struct RfMem {
@@ -88,13 +92,25 @@ std::vector<Span> ownmaps(int N, const std::vector<int>& Cut, real8* R, long Len
     const std::uintptr_t a = first(p), b = p + 1 < N ? std::min(first(p + 1), end) : end;
     if (b <= a) continue;
     // Made apart first, then moved over the rows: a mapping that cannot be
-    // made leaves the segment's rows as they were.
-    void* q = ::mmap(nullptr, b - a, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (q == MAP_FAILED) break;
+    // made leaves the segment's rows as they were.  A memory file of its
+    // own under it where the system gives one (rows of another process's
+    // units are written through it, unitout), shared anonymous memory
+    // otherwise.
+    int fd = ::memfd_create("morvane-rows", MFD_CLOEXEC);
+    if (fd >= 0 && ::ftruncate(fd, static_cast<off_t>(b - a)) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+    void* q = ::mmap(nullptr, b - a, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_NORESERVE | (fd < 0 ? MAP_ANONYMOUS : 0),
+                     fd, 0);
+    if (q == MAP_FAILED) {
+      if (fd >= 0) ::close(fd);
+      break;
+    }
     if (::mremap(q, b - a, b - a, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(a)) == MAP_FAILED)
       mrverr("rfmmake: the rows of the integrals in memory cannot be mapped.");
     const std::uintptr_t w = p + 1 < N ? std::min(reinterpret_cast<std::uintptr_t>(at(p + 1)) / pg * pg, b) : b;
-    own.push_back({reinterpret_cast<void*>(a), b - a, p, Form, std::max(w, a) - a});
+    own.push_back({reinterpret_cast<void*>(a), b - a, p, Form, std::max(w, a) - a, fd});
   }
   return own;
 }
@@ -167,6 +183,62 @@ void endapart() {
   apart() = ApartState{};
 }
 
+// Writes Len bytes from S into the file Fd at Off; false when the system
+// takes them not all (the caller then writes them through the mapping).
+bool fileput(int Fd, const char* S, std::size_t Len, off_t Off) {
+  while (Len > 0) {
+    const ssize_t w = ::pwrite(Fd, S, Len, Off);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    S += w;
+    Len -= static_cast<std::size_t>(w);
+    Off += w;
+  }
+  return true;
+}
+
+// Puts the elements U0 to U1 - 1 of R1, made at S, in their places: where
+// they lie in a mapping of Spans with a memory file, by writing the file
+// (the kernel takes the pages a call at a time, where each first write of
+// a small page of shared memory through the mapping is a fault: 0.65 s
+// against 0.08 s for 188 MB on the development machine); in this
+// process's own private rows and wherever no such mapping lies, by a copy.
+void unitout(const std::vector<Span>& Spans, real8* R1, long U0, long U1, const real8* S) {
+  using uptr = std::uintptr_t;
+  const auto addr = [](const void* P) { return reinterpret_cast<uptr>(P); };
+  const uptr lo = addr(R1 + U0), hi = addr(R1 + U1);
+  const auto src = [&](uptr At) { return reinterpret_cast<const char*>(S) + (At - lo); };
+  for (uptr at = lo; at < hi;) {
+    uptr end = hi;
+    const Span* file = nullptr;
+    bool mem = false;
+    for (const PrivSpan& p : apart().Spans) {
+      const uptr a = addr(p.At), b = a + p.Len;
+      if (at >= a && at < b) {
+        mem = true;
+        end = std::min(end, b);
+      } else if (a > at) {
+        end = std::min(end, a);
+      }
+    }
+    if (!mem)
+      for (const Span& o : Spans) {
+        if (o.Form != 1) continue;
+        const uptr a = addr(o.At), b = a + o.Len;
+        if (at >= a && at < b) {
+          file = o.Fd >= 0 ? &o : nullptr;
+          end = std::min(end, b);
+        } else if (a > at) {
+          end = std::min(end, a);
+        }
+      }
+    if (file == nullptr ||
+        !fileput(file->Fd, src(at), end - at, static_cast<off_t>(at - addr(file->At))))
+      std::memcpy(reinterpret_cast<void*>(at), src(at), end - at);
+    at = end;
+  }
+}
+
 }  // namespace
 
 std::vector<int> rfmcuts(int IForm, int NB6, int NChunk) {
@@ -195,6 +267,8 @@ void rfmend(bool Free) {
       m.Pool->run(Release);
     } catch (...) {
     }
+  for (const Span& o : m.Own)
+    if (o.Fd >= 0) ::close(o.Fd);
   m = RfMem{};
   // The parent's private rows become working memory again however the
   // processes ended.
@@ -231,6 +305,9 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
     const long a = row0(off[G]), b = row0(off[G + 1]);
     return std::pair<long, long>{a * (a + 1) / 2, b * (b + 1) / 2};
   };
+  // The largest unit of another process's list a process makes in a buffer
+  // of its own (unitout): an eighth of a process's share of the store.
+  const long scrmax = t6 * (t6 + 1) / 2 / (8L * np);
   auto work = [=](PrPool& P, int J, int Me) {
     const int n = P.nproc();
     if (J == Release) {
@@ -300,12 +377,39 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
           if (o.Proc == Me) goapart(o);
       std::vector<char>& mine = apart().Mine;
       mine.assign(nu, 0);
+      // Under private rows what a process makes of rows not its own (a
+      // unit of another list, or the end of the last unit of its own list,
+      // which runs into the next process's rows) is made in this buffer
+      // and then put in the shared rows (unitout); with no buffer to be had,
+      // through the mappings as the process's own.
+      std::unique_ptr<real8[]> scr;
+      long nscr = 0;
+      auto buf = [&](long N) -> real8* {
+        if (nscr < N) {
+          scr.reset(new (std::nothrow) real8[static_cast<std::size_t>(N)]);
+          nscr = scr ? N : 0;
+        }
+        return scr.get();
+      };
+      // The first element of the next process's rows.
+      const long r1 = row0(cut[blk0(Me + 1, n)]), lim = Me + 1 < n ? r1 * (r1 + 1) / 2 : t6 * (t6 + 1) / 2;
       for (int d = 0; d < n; ++d) {
         const int q = (Me + d) % n;
         const long len = static_cast<long>(own[q].size());
         for (long k = P.take(q); k < len; k = P.take(q)) {
-          ericun(IPurD, IPurF, Cutoff, R1, own[q][k]);
-          mine[own[q][k]] = q == Me ? 1 : 2;
+          const int g = own[q][k];
+          const auto [u0, u1] = unit(g);
+          real8* b = nullptr;
+          if (apt && q != Me && u1 - u0 <= scrmax && (b = buf(u1 - u0)) != nullptr) {
+            ericun(IPurD, IPurF, Cutoff, b, g, u0);
+            unitout(spans, R1, u0, u1, b);
+          } else if (apt && q == Me && u1 > lim && u1 - lim <= scrmax && (b = buf(u1 - lim)) != nullptr) {
+            ericun(IPurD, IPurF, Cutoff, R1, g, 0, b, lim);
+            unitout(spans, R1, lim, u1, b);
+          } else {
+            ericun(IPurD, IPurF, Cutoff, R1, g);
+          }
+          mine[g] = q == Me ? 1 : 2;
         }
       }
       return;

@@ -57,11 +57,21 @@ CanMap canmap(const CvBas& cb, const EriSet& es) {
   return m;
 }
 
+// Where the store's element E (0-based) is written: ericun's R, First, T
+// and Split.
+struct Dest {
+  real8* R;
+  long First;
+  real8* T;
+  long Split;
+  real8* at(long E) const { return T != nullptr && E >= Split ? T + (E - Split) : R + (E - First); }
+};
+
 // Writes a block of four index lists (the kernel's order, the fourth
 // fastest; Buf null: zeros) into the store, each element once: within a
 // group (or shell) paired with itself only i >= j, and within a quartet of
 // one pair with itself only ij >= kl.
-void put(real8* R, const std::vector<long>& I1, const std::vector<double>& F1, const std::vector<long>& I2,
+void put(const Dest& R, const std::vector<long>& I1, const std::vector<double>& F1, const std::vector<long>& I2,
          const std::vector<double>& F2, const std::vector<long>& I3, const std::vector<double>& F3,
          const std::vector<long>& I4, const std::vector<double>& F4, bool Same12, bool Same34, bool Same,
          const double* Buf) {
@@ -83,7 +93,7 @@ void put(real8* R, const std::vector<long>& I1, const std::vector<double>& F1, c
           if (Same34 && k < l) continue;
           const long kl = pr(k, l);
           if (Same && kl > ij) continue;
-          R[kl <= ij ? row + kl : kl * (kl - 1) / 2 + ij - 1] = bb != nullptr ? bb[c * n4 + d] * fabc * F4[d] : 0.0;
+          *R.at(kl <= ij ? row + kl : kl * (kl - 1) / 2 + ij - 1) = bb != nullptr ? bb[c * n4 + d] * fabc * F4[d] : 0.0;
         }
       }
     }
@@ -181,7 +191,8 @@ std::vector<int> ericof(int IPurD, int IPurF) {
   return off;
 }
 
-void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G) {
+void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, real8* T, long Split) {
+  const Dest out{R, First, T, Split};
   CanSet& cs = canset(IPurD, IPurF);
   const CvBas& cb = *cs.Cb;
   EriSet& es = *cs.Es;
@@ -220,7 +231,7 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G) {
   auto direct = [&](const std::vector<long>& I1, const std::vector<double>& F1, const std::vector<long>& I2,
                     const std::vector<double>& F2, const std::vector<long>& I3, const std::vector<double>& F3,
                     const std::vector<long>& I4, const std::vector<double>& F4, bool Same12, bool Same34, bool Same,
-                    const double* Buf) { put(R, I1, F1, I2, F2, I3, F3, I4, F4, Same12, Same34, Same, Buf); };
+                    const double* Buf) { put(out, I1, F1, I2, F2, I3, F3, I4, F4, Same12, Same34, Same, Buf); };
   // With G3 below G1, the quartets (G1 G2|G3 G4) of every G4 <= G3 fill the
   // columns kl of the components k of G3 (every l <= k) in the rows of
   // the pairs ij of G1 and G2: one contiguous run of each such row, made
@@ -246,8 +257,14 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G) {
                 });
       for (long a = 0; a < n1; ++a)
         for (long b = 0; b < n2 && (g1 != g2 || b <= a); ++b) {
-          const long ij = pr(i0 + a, j0 + b);
-          ntcopy(R + ij * (ij - 1) / 2 - 1 + c0, t + (a * n2 + b) * len, len);
+          const long ij = pr(i0 + a, j0 + b), e = ij * (ij - 1) / 2 - 1 + c0;
+          const double* from = t + (a * n2 + b) * len;
+          if (T != nullptr && e < Split && e + len > Split) {
+            ntcopy(out.at(e), from, Split - e);
+            ntcopy(out.at(Split), from + (Split - e), e + len - Split);
+          } else {
+            ntcopy(out.at(e), from, len);
+          }
         }
     }
     for (int g4 = 0; g4 <= g2; ++g4) quartet(g2, g1, g4, direct);

@@ -26,8 +26,14 @@ void erican(int IPurD, int IPurF, real8 Cutoff, real8* R);
 // (0 to ericnu - 1) writes every element whose first index i (the larger
 // of the bra pair) lies in group G of the shells, that is the stored rows
 // ij of the components of G.  Units with a larger G cost more.
+// The unit's elements may be made elsewhere than in one whole store: R
+// holds the store from its element First (0-based) on, and with T the
+// elements from Split on go to T instead (element E at T[E - Split]), so
+// that a unit's rows can be made in a buffer of their own, or in two
+// pieces.
 int ericnu(int IPurD, int IPurF);
-void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G);
+void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First = 0, real8* T = nullptr,
+            long Split = 0);
 // The first Cartesian component (0-based) of each unit, and NB6 after the
 // last: unit G writes the rows of components Off[G] to Off[G + 1] - 1.
 std::vector<int> ericof(int IPurD, int IPurF);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -24,7 +25,7 @@ long pr(long i, long j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 
 // and d shells; quartets of both kernels) and cc-pVTZ (general
 // contractions, f shells).  Every element is written, over a store filled
 // with NaN first, whether computed or screened; the fill unit by unit in
-// any order gives the same store.
+// any order gives the same store, and so does each unit made apart.
 TEST_F(IntFix, CanonicalStoreHoldsEveryUniqueIntegral) {
   for (const char* bas : {"6-31G*", "cc-pVTZ"}) {
     SCOPED_TRACE(bas);
@@ -47,6 +48,21 @@ TEST_F(IntFix, CanonicalStoreHoldsEveryUniqueIntegral) {
     std::vector<double> u(len, std::numeric_limits<double>::quiet_NaN());
     for (int g = ericnu(purd, purf) - 1; g >= 0; --g) ericun(purd, purf, 1.0e-16, u.data(), g);
     EXPECT_EQ(u, r);
+    // Each unit in a buffer of just its own rows, and in two buffers split
+    // inside a row (a write outside them is caught where the tests run
+    // under the address sanitizer).
+    const std::vector<int> off = ericof(purd, purf);
+    const double qnan = std::numeric_limits<double>::quiet_NaN();
+    for (int g = 0; g < ericnu(purd, purf); ++g) {
+      const long ra = long(off[g]) * (off[g] + 1) / 2, rb = long(off[g + 1]) * (off[g + 1] + 1) / 2;
+      const long e0 = ra * (ra + 1) / 2, e1 = rb * (rb + 1) / 2, mid = e0 + (e1 - e0) / 2 + 1;
+      std::vector<double> one(e1 - e0, qnan), head(mid - e0, qnan), tail(e1 - mid, qnan);
+      ericun(purd, purf, 1.0e-16, one.data(), g, e0);
+      EXPECT_TRUE(std::equal(one.begin(), one.end(), r.begin() + e0)) << "unit " << g;
+      ericun(purd, purf, 1.0e-16, head.data(), g, e0, tail.data(), mid);
+      EXPECT_TRUE(std::equal(head.begin(), head.end(), r.begin() + e0)) << "unit " << g;
+      EXPECT_TRUE(std::equal(tail.begin(), tail.end(), r.begin() + mid)) << "unit " << g;
+    }
   }
 }
 
