@@ -232,8 +232,7 @@ void unitout(const std::vector<Span>& Spans, real8* R1, long U0, long U1, const 
           end = std::min(end, a);
         }
       }
-    if (file == nullptr ||
-        !fileput(file->Fd, src(at), end - at, static_cast<off_t>(at - addr(file->At))))
+    if (file == nullptr || !fileput(file->Fd, src(at), end - at, static_cast<off_t>(at - addr(file->At))))
       std::memcpy(reinterpret_cast<void*>(at), src(at), end - at);
     at = end;
   }

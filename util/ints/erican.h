@@ -32,8 +32,7 @@ void erican(int IPurD, int IPurF, real8 Cutoff, real8* R);
 // that a unit's rows can be made in a buffer of their own, or in two
 // pieces.
 int ericnu(int IPurD, int IPurF);
-void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First = 0, real8* T = nullptr,
-            long Split = 0);
+void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First = 0, real8* T = nullptr, long Split = 0);
 // The first Cartesian component (0-based) of each unit, and NB6 after the
 // last: unit G writes the rows of components Off[G] to Off[G + 1] - 1.
 std::vector<int> ericof(int IPurD, int IPurF);
