@@ -200,8 +200,8 @@ bool fileput(int Fd, const char* S, std::size_t Len, off_t Off) {
 // Puts the elements U0 to U1 - 1 of R1, made at S, in their places: where
 // they lie in a mapping of Spans with a memory file, by writing the file
 // (the kernel takes the pages a call at a time, where each first write of
-// a small page of shared memory through the mapping is a fault: 0.65 s
-// against 0.08 s for 188 MB on the development machine); in this
+// a small page of shared memory through the mapping is a fault: 0.59 s
+// against 0.10 s for 188 MB on the development machine); in this
 // process's own private rows and wherever no such mapping lies, by a copy.
 void unitout(const std::vector<Span>& Spans, real8* R1, long U0, long U1, const real8* S) {
   using uptr = std::uintptr_t;
@@ -390,8 +390,9 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
         }
         return scr.get();
       };
-      // The first element of the next process's rows.
-      const long r1 = row0(cut[blk0(Me + 1, n)]), lim = Me + 1 < n ? r1 * (r1 + 1) / 2 : t6 * (t6 + 1) / 2;
+      // The first element of the next process's rows (the store's end for
+      // the last process).
+      const long r1 = row0(cut[blk0(Me + 1, n)]), lim = r1 * (r1 + 1) / 2;
       for (int d = 0; d < n; ++d) {
         const int q = (Me + d) % n;
         const long len = static_cast<long>(own[q].size());
