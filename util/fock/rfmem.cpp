@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "sys/wordio.h"
 #include "util/base/errend.h"
 #include "util/base/pgscr.h"
 #include "util/base/prfrm.h"
@@ -183,26 +183,14 @@ void endapart() {
   apart() = ApartState{};
 }
 
-// Writes Len bytes from S into the file Fd at Off; false when the system
-// takes them not all (the caller then writes them through the mapping).
-bool fileput(int Fd, const char* S, std::size_t Len, off_t Off) {
-  while (Len > 0) {
-    const ssize_t w = ::pwrite(Fd, S, Len, Off);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    S += w;
-    Len -= static_cast<std::size_t>(w);
-    Off += w;
-  }
-  return true;
-}
-
 // Puts the elements U0 to U1 - 1 of R1, made at S, in their places: where
 // they lie in a mapping of Spans with a memory file, by writing the file
 // (the kernel takes the pages a call at a time, where each first write of
 // a small page of shared memory through the mapping is a fault: 0.59 s
-// against 0.10 s for 188 MB on the development machine); in this
-// process's own private rows and wherever no such mapping lies, by a copy.
+// against 0.10 s for 188 MB on the development machine; a write the
+// system refuses ends the job, as every write of the job's files does); in
+// this process's own private rows and wherever no such mapping lies, by a
+// copy.
 void unitout(const std::vector<Span>& Spans, real8* R1, long U0, long U1, const real8* S) {
   using uptr = std::uintptr_t;
   const auto addr = [](const void* P) { return reinterpret_cast<uptr>(P); };
@@ -232,7 +220,11 @@ void unitout(const std::vector<Span>& Spans, real8* R1, long U0, long U1, const 
           end = std::min(end, a);
         }
       }
-    if (file == nullptr || !fileput(file->Fd, src(at), end - at, static_cast<off_t>(at - addr(file->At))))
+    // Whole elements throughout: the mappings begin on page boundaries.
+    if (file != nullptr)
+      writwa(file->Fd, static_cast<wlen>((at - addr(file->At)) / sizeof(real8)),
+             static_cast<wlen>((end - at) / sizeof(real8)), src(at));
+    else
       std::memcpy(reinterpret_cast<void*>(at), src(at), end - at);
     at = end;
   }
