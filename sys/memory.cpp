@@ -6,6 +6,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -105,7 +106,22 @@ void stathuge() {
   // program file holds.
   const auto a = (reinterpret_cast<std::uintptr_t>(__bss_start) + pg - 1) / pg * pg;
   const auto e = reinterpret_cast<std::uintptr_t>(_end);
-  if (e > a) ::madvise(reinterpret_cast<void*>(a), e - a, MADV_HUGEPAGE);
+  if (e <= a) return;
+  ::madvise(reinterpret_cast<void*>(a), e - a, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  // The stretches before the first and after the last whole 2 MB page
+  // cannot be huge: they are made present at once, in one call each, not
+  // faulted in a 4 KB page at a time (a few hundred faults a link, each
+  // dear on a virtual machine).  The whole 2 MB pages are left to be
+  // faulted in as they are used: made present here as well, they made the
+  // four-process SCF slower (bench/README.md), likely because the processes
+  // a link forks then share them and copy them at their first writes.  A
+  // system without the call changes nothing.
+  constexpr std::uintptr_t huge = 2u << 20;
+  const std::uintptr_t h0 = std::min((a + huge - 1) / huge * huge, e), h1 = std::max(e / huge * huge, h0);
+  if (h0 > a) ::madvise(reinterpret_cast<void*>(a), h0 - a, MADV_POPULATE_WRITE);
+  if (e > h1) ::madvise(reinterpret_cast<void*>(h1), e - h1, MADV_POPULATE_WRITE);
+#endif
 }
 
 void* gmalloc(std::size_t Size) { return std::malloc(Size); }

@@ -56,8 +56,9 @@ void heapkeep();
 // Asks for huge pages under the program's static data, where the records
 // kept between calls lie (several MB each, which a link clears or reads
 // whole): they then fault in a few 2 MB pages instead of thousands of 4 KB
-// ones.  Only the whole 2 MB stretches inside it can be huge; nothing
-// changes where the system offers no huge pages.  A link calls it first.
+// ones.  Only the whole 2 MB stretches inside it can be huge: the rest, at
+// its two ends, is made present at once.  Nothing changes where the system
+// offers neither.  A link calls it first.
 void stathuge();
 
 // Heap block of Size bytes or null; mrv_malloc never returns null (it
