@@ -62,6 +62,11 @@ RfMem& cur() {
 
 // The first stored row of component c (0-based) and of the rows after it.
 long row0(int C) { return static_cast<long>(C) * (C + 1) / 2; }
+// The first element (0-based) of the canonical form's rows of component c.
+long elem0(int C) {
+  const long r = row0(C);
+  return r * (r + 1) / 2;
+}
 
 // Process P of N takes the blocks [P NChunk / N, (P + 1) NChunk / N).
 int blk0(int P, int N) { return P * NChunk / N; }
@@ -82,10 +87,8 @@ std::vector<Span> ownmaps(int N, const std::vector<int>& Cut, real8* R, long Len
   if (N < 2 || R == nullptr) return own;
   const auto pg = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto up = [&](const real8* A) { return (reinterpret_cast<std::uintptr_t>(A) + pg - 1) / pg * pg; };
-  const auto at = [&](int P) {  // process P's first element
-    const long r = row0(Cut[blk0(P, N)]);
-    return R + r * (r + 1) / 2;
-  };
+  // Process P's first element.
+  const auto at = [&](int P) { return R + elem0(Cut[blk0(P, N)]); };
   const auto first = [&](int P) { return up(at(P)); };  // rounded up to a page
   const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(R + Len) / pg * pg;
   for (int p = 0; p < N; ++p) {
@@ -198,28 +201,23 @@ void unitout(const std::vector<Span>& Spans, real8* R1, long U0, long U1, const 
   const auto src = [&](uptr At) { return reinterpret_cast<const char*>(S) + (At - lo); };
   for (uptr at = lo; at < hi;) {
     uptr end = hi;
+    // Whether At..At + Len holds at; the piece from at ends at its end, or
+    // before it where it begins after at.
+    const auto holds = [&](const void* At, std::size_t Len) {
+      const uptr a = addr(At), b = a + Len;
+      if (at >= a && at < b) {
+        end = std::min(end, b);
+        return true;
+      }
+      if (a > at) end = std::min(end, a);
+      return false;
+    };
     const Span* file = nullptr;
     bool mem = false;
-    for (const PrivSpan& p : apart().Spans) {
-      const uptr a = addr(p.At), b = a + p.Len;
-      if (at >= a && at < b) {
-        mem = true;
-        end = std::min(end, b);
-      } else if (a > at) {
-        end = std::min(end, a);
-      }
-    }
+    for (const PrivSpan& p : apart().Spans) mem = holds(p.At, p.Len) || mem;
     if (!mem)
-      for (const Span& o : Spans) {
-        if (o.Form != 1) continue;
-        const uptr a = addr(o.At), b = a + o.Len;
-        if (at >= a && at < b) {
-          file = o.Fd >= 0 ? &o : nullptr;
-          end = std::min(end, b);
-        } else if (a > at) {
-          end = std::min(end, a);
-        }
-      }
+      for (const Span& o : Spans)
+        if (o.Form == 1 && holds(o.At, o.Len)) file = o.Fd >= 0 ? &o : nullptr;
     // Whole elements throughout: the mappings begin on page boundaries.
     if (file != nullptr)
       writwa(file->Fd, static_cast<wlen>((at - addr(file->At)) / sizeof(real8)),
@@ -292,10 +290,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   const std::vector<Span> spans = m.Own;
   const bool apt = m.Apart;
   // The elements of unit G's rows.
-  auto unit = [off](int G) {
-    const long a = row0(off[G]), b = row0(off[G + 1]);
-    return std::pair<long, long>{a * (a + 1) / 2, b * (b + 1) / 2};
-  };
+  auto unit = [off](int G) { return std::pair<long, long>{elem0(off[G]), elem0(off[G + 1])}; };
   // The largest unit of another process's list a process makes in a buffer
   // of its own (unitout): an eighth of a process's share of the store.
   const long scrmax = t6 * (t6 + 1) / 2 / (8L * np);
@@ -384,7 +379,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
       };
       // The first element of the next process's rows (the store's end for
       // the last process).
-      const long r1 = row0(cut[blk0(Me + 1, n)]), lim = r1 * (r1 + 1) / 2;
+      const long lim = elem0(cut[blk0(Me + 1, n)]);
       for (int d = 0; d < n; ++d) {
         const int q = (Me + d) % n;
         const long len = static_cast<long>(own[q].size());
