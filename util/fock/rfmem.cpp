@@ -277,7 +277,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   const std::vector<int> off = ericof(IPurD, IPurF);
   const std::vector<int> cut = rfmcuts(IForm, nb6, NChunk);
   if (IForm == -2 && np > 1) {
-    const long len = t6 * (t6 + 1) / 2;
+    const long len = elem0(nb6);
     m.Own = ownmaps(np, cut, R1, len, 1);
     if (NForm == 2 && !m.Own.empty()) {
       const std::vector<Span> own2 = ownmaps(np, cut, R2, len, 2);
@@ -293,7 +293,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   auto unit = [off](int G) { return std::pair<long, long>{elem0(off[G]), elem0(off[G + 1])}; };
   // The largest unit of another process's list a process makes in a buffer
   // of its own (unitout): an eighth of a process's share of the store.
-  const long scrmax = t6 * (t6 + 1) / 2 / (8L * np);
+  const long scrmax = elem0(nb6) / (8L * np);
   auto work = [=](PrPool& P, int J, int Me) {
     const int n = P.nproc();
     if (J == Release) {
