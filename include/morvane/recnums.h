@@ -122,7 +122,7 @@ constexpr int4 IRwFB = 538;   // beta Fock matrix
 constexpr int4 IRwSAB = 540;  // overlaps of the alpha and beta orbitals
 constexpr int4 IRwW = 571;    // energy-weighted density
 constexpr int4 IRwPCM = 573;  // SCI-PCM state
-constexpr int4 IRwSrf = 562;  // SCI-PCM cavity and charges for later links
+constexpr int4 IRwSrf = 1562;  // SCI-PCM cavity and charges for later links (562 is /RepCom/)
 constexpr int4 IRwR1 = 610;   // in-memory Raffenetti integrals (file of /Munit/ word 13)
 // The two-electron integral file: segment s (1 to 4) is internal file
 // IRwI2E + s - 1 of the job's integral file (/Munit/ word 12).

@@ -23,11 +23,11 @@ using Vec = std::vector<real8>;
 std::string f168(real8 X) { return fmtF(X, 16, 8); }
 }  // namespace
 
-wlen len562(int4 Iscal, int4 NPts) { return (Iscal == 2 ? 19 : 12) * wlen(NPts) + 2; }
+wlen lenSrf(int4 Iscal, int4 NPts) { return (Iscal == 2 ? 19 : 12) * wlen(NPts) + 2; }
 
 SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, const real8* AtmChg, const real8* C,
                  int4 NB6, const real8* P, const SciSrf& S, SciPar& Par, int4 IMem, real8 Thr, bool SamePts,
-                 int4 IRec, wlen IPos, bool Wr562, real8* FockRF, wlen MDV, SciFocWork* Keep) {
+                 int4 IRec, wlen IPos, bool WrSrf, real8* FockRF, wlen MDV, SciFocWork* Keep) {
   if (Iscal != 0 && Iscal != 2) mrverr("Terms missing for scaled charges.");
   SciFocOut O;
   const wlen n = S.NPts, ntt = wlen(NB6) * (NB6 + 1) / 2;
@@ -154,9 +154,9 @@ SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, c
   denbas(6, 220, NB6, nullptr, static_cast<int4>(n), xt.data(), qd.data(), FockRF, Thr);
   tstamp(1, "After DenBas No. 2");
 
-  if (Wr562) {
+  if (WrSrf) {
     const int4 np = static_cast<int4>(n);
-    conddf(IRwSrf, len562(Iscal, np));
+    conddf(IRwSrf, lenSrf(Iscal, np));
     real8 w[2];
     bnpack(np, Par.ISurf, &w[0]);
     bnpack(Iscal, 0, &w[1]);

@@ -40,7 +40,7 @@ struct SciFocWork {
 // record IRec at IPos), EPol, the flux lines (PrtSw; " WARNING!  Serious
 // error in surface integrals." and "Surface Problems in SciFoc" when the
 // nuclear flux misses the nuclear charge by more than 1 or the charge the
-// solute's flux by more than 0.01), record IRwSrf for later links (Wr562),
+// solute's flux by more than 0.01), record IRwSrf for later links (WrSrf),
 // and in FockRF (packed, NB6, overwritten) dW/dP of W = 2 EPol = sum q V:
 // the matrix of the charges and of the point dipoles omega n at the points
 // and, for Iscal 0, the motion and turning of the surface with the density
@@ -48,10 +48,10 @@ struct SciFocWork {
 // kept by the caller (null: the call's own).
 SciFocOut SciFoc(int4 IPrint, bool PrtSw, int4 Iscal, real8 epsi, int4 NAtoms, const real8* AtmChg, const real8* C,
                  int4 NB6, const real8* P, const SciSrf& S, SciPar& Par, int4 IMem, real8 Thr, bool SamePts,
-                 int4 IRec, wlen IPos, bool Wr562, real8* FockRF, wlen MDV, SciFocWork* Keep = nullptr);
+                 int4 IRec, wlen IPos, bool WrSrf, real8* FockRF, wlen MDV, SciFocWork* Keep = nullptr);
 
 // Words of record IRwSrf for NPts points: 12 NPts + 2 (Iscal 0) or 19
 // NPts + 2 (Iscal 2).
-wlen len562(int4 Iscal, int4 NPts);
+wlen lenSrf(int4 Iscal, int4 NPts);
 
 }  // namespace mrv

@@ -128,9 +128,9 @@ namespace {
 // Fock term; the flux check passes (the flux of the nuclear field is the
 // nuclear charge within its margin, the charge the flux of the solute's
 // field; the job test checks them closely on water's SCF density),
-// and record 562 holds 12 NPts + 2 words (19 NPts + 2 with scaling) that
+// and record 1562 holds 12 NPts + 2 words (19 NPts + 2 with scaling) that
 // begin with NPts, ISurf and Iscal.
-TEST_F(SciFocTest, MemoryModesFluxAndRecord562) {
+TEST_F(SciFocTest, MemoryModesFluxAndSurfaceRecord) {
   for (int4 iscal : {0, 2}) {
     SCOPED_TRACE(iscal);
     std::vector<real8> F0, F;
@@ -154,8 +154,8 @@ TEST_F(SciFocTest, MemoryModesFluxAndRecord562) {
       for (size_t k = 0; k < F.size(); ++k) d = std::max(d, std::abs(F[k] - F0[k]));
       EXPECT_LT(d, 1e-8) << imem;
     }
-    ASSERT_EQ(itqry(IRwSrf), len562(iscal, np));
-    EXPECT_EQ(len562(iscal, np), (iscal == 2 ? 19 : 12) * np + 2);
+    ASSERT_EQ(itqry(IRwSrf), lenSrf(iscal, np));
+    EXPECT_EQ(lenSrf(iscal, np), (iscal == 2 ? 19 : 12) * np + 2);
     real8 w[2];
     fileio(2, -IRwSrf, wlen(2), w, 0);
     int4 a, b;
