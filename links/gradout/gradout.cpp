@@ -159,6 +159,16 @@ std::string frqout(int NAtoms, const real8* FC) {
   return (dd.empty() ? std::string() : ddtab(NAtoms, Mol.IAn, dd.data())) + frqtab(NAtoms, Mol.IAn, r);
 }
 
+std::string statwarn(int NAtoms, const real8* G) {
+  real8 mx = 0.0;
+  for (long i = 0; i < 3L * NAtoms; ++i) mx = std::max(mx, std::abs(G[i]));
+  if (mx <= StatGrad) return "";
+  return " The geometry is not a stationary point: the largest component of the gradient is" + fmtF(mx, 12, 6) +
+         " hartree/bohr,\n above" + fmtF(StatGrad, 9, 6) +
+         ". The frequencies and intensities below are not those of a minimum or a\n transition structure "
+         "(the translations and rotations projected out are not free motions there).\n";
+}
+
 void GrdOut(real8*) {
   drum();
   int4 sw24 = 0;
@@ -170,16 +180,16 @@ void GrdOut(real8*) {
   // analysis and the gradient.
   const int4 i10 = IOp(10);
   if (i10 < 0 || i10 > 3) mrverr("Illegal IOp(10)=" + std::to_string(i10) + ": 0, 1, 2 or 3 is wanted.");
+  std::vector<real8> fc;
   if (i10 != 0) {
     const wlen n3 = 3L * nat, ntt = n3 * (n3 + 1) / 2, len = itqry(IRwFC);
     if (len < ntt)
       mrverr("Link 716: no force constants to print (file " + std::to_string(IRwFC) + " holds " +
              std::to_string(len) + " words, not " + std::to_string(ntt) + ").");
-    std::vector<real8> fc(ntt);
+    fc.resize(ntt);
     fileio(2, -IRwFC, ntt, fc.data(), 0);
     std::printf("%s", fcstab(nat, Mol.IAn, fc.data(), i10 == 3).c_str());
     if (i10 == 1) chainx(0);
-    if (i10 == 3) std::printf("%s", frqout(nat, fc.data()).c_str());
   }
   const wlen n3 = 3L * nat, len = itqry(IRwFrc);
   if (len < n3)
@@ -187,6 +197,7 @@ void GrdOut(real8*) {
            " words, not " + std::to_string(n3) + ").");
   std::vector<real8> g(n3);
   fileio(2, -IRwFrc, n3, g.data(), 0);
+  if (i10 == 3) std::printf("%s%s", statwarn(nat, g.data()).c_str(), frqout(nat, fc.data()).c_str());
   std::printf("%s", grdtab(nat, Mol.IAn, g.data()).c_str());
   // Switch 5: the SCF ended without converging (a run that asked to go on
   // all the same): the gradient is not that of a stationary wavefunction.

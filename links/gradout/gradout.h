@@ -35,6 +35,14 @@ std::string frqtab(int NAtoms, const int4* IAn, const HarmRes& R);
 // atomic numbers IAn, the three components of the dipole in columns.
 std::string ddtab(int NAtoms, const int4* IAn, const real8* DD);
 
+// The largest gradient component (hartree/bohr) at which a geometry still
+// counts as a stationary point for the harmonic analysis (docs/gradient.md).
+constexpr real8 StatGrad = 1.0e-3;
+// The lines that say the geometry is not a stationary point when a
+// component of the gradient G (3 words an atom) exceeds StatGrad, naming
+// the largest; empty otherwise.
+std::string statwarn(int NAtoms, const real8* G);
+
 // The harmonic analysis of the complete force constants FC of /Mol/'s
 // atoms, with the dipole derivatives of record 619 when its flags say it
 // holds them, as ddtab (those derivatives, before the analysis) and frqtab

@@ -3,10 +3,13 @@
 // the force constants against central differences (1e-3 bohr) of the
 // analytic forces of CIS(Root=1) Force jobs at the displaced geometries,
 // the sum rules of translation and rotation, and the harmonic analysis
-// link 716 prints.  That singlet and the first state of the water cation
-// (UHF): the dipole derivatives against differences of the state's relaxed
-// dipole, their sum over the atoms, the infrared intensities and the
+// link 716 prints, with its line that the geometry is not a stationary
+// point; H2's first singlet at its minimum, without that line.  That
+// singlet of water and the first state of the water cation (UHF): the
+// dipole derivatives against differences of the state's relaxed dipole,
+// their sum over the atoms, the infrared intensities and the
 // polarizability the same job prints.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -113,6 +116,35 @@ TEST_F(CisFrqJob, ForceConstantsAgainstDifferencesOfTheForcesAndSumRules) {
   EXPECT_EQ(count(log, " Frequency (cm**-1)"), 1) << log;
   EXPECT_EQ(count(log, " IR intensity (km/mol)"), 1) << log;
   EXPECT_EQ(count(log, " no infrared intensities"), 0) << log;
+  // The ground state's geometry is no stationary point of the singlet: the
+  // analysis says so, naming the largest component of the gradient.
+  EXPECT_EQ(count(log, " The geometry is not a stationary point: the largest component of the gradient is    0.116435 "
+                       "hartree/bohr,\n above 0.001000."),
+            1)
+      << log;
+  EXPECT_NEAR(*std::max_element(g.begin(), g.end(), [](double a, double b) { return std::abs(a) < std::abs(b); }),
+              -0.116435, 1e-6);
+  EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+}
+
+// H2 6-31G's first singlet at its minimum, R = 2.9178 bohr (a quartic fit
+// of NWChem 7.0.2's CIS energies, tddft cis nroots 1 notriplet thresh
+// 1e-10, dft xc HFexch 1.0 convergence energy 1e-13, density 1e-10, direct,
+// geometry in bohr noautoz nocenter noautosym): no line about a
+// stationary point.  The gradient and the frequency against five-point
+// differences (h = 0.005 bohr) of those energies: dE/dR = 3.5851e-6
+// hartree/bohr, d2E/dR2 = 0.0426275 hartree/bohr**2, 1495.104 cm**-1 with
+// the reduced mass of two 1H.
+TEST_F(CisFrqJob, AtAStationaryPointTheAnalysisStandsWithoutAWarning) {
+  const std::string log = job("cisfrqh2", 0);
+  const std::vector<double> g = gradtab(log, 2);
+  ASSERT_EQ(g.size(), 6u) << log;
+  EXPECT_NEAR(g[5], 3.5851e-6, 1e-9) << log;
+  EXPECT_EQ(count(log, "stationary point"), 0) << log;
+  EXPECT_EQ(count(log, " 5 translations and rotations projected out, 1 vibrations."), 1) << log;
+  const std::size_t p = log.find(" Frequency (cm**-1)");
+  ASSERT_NE(p, std::string::npos) << log;
+  EXPECT_NEAR(std::strtod(log.c_str() + p + 20, nullptr), 1495.104, 0.01) << log;
   EXPECT_EQ(count(log, " Normal termination"), 1) << log;
 }
 
