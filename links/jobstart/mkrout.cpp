@@ -166,6 +166,19 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
              "levels of a layered model.");
     if (!p.loops.empty())
       mrverr(where + ": a route that loops (ReactionPath, LST) cannot compute a layered model in this build.");
+    // Link 120 extrapolates the energy each calculation leaves in 501,
+    // which after CIS, TDHF or TDDFT is the requested excited state's
+    // total: the layers' excited states are not matched to each other, so
+    // such a sum would be no state's energy.  The stability analysis
+    // (IOp(914/8) < 0) leaves the ground-state energy and may stay.
+    for (const auto& [group, who] : p.groups) {
+      const bool stab = std::any_of(p.iops.begin(), p.iops.end(),
+                                    [](const IOpSet& s) { return s.link == 914 && s.n == 8 && s.v < 0; });
+      if (group == "excited" && !stab)
+        mrverr("Route keyword \"" + who +
+               "\" cannot go with ONIOM(...): a layered model extrapolates the energy of one state of every "
+               "layer's system, and the excited states of the layers are not matched to each other in this build.");
+    }
     // (A level whose energy has no derivatives with Gradient is refused by
     // mkrout above, as in a plain route.)
     grad = std::find(p.added.begin(), p.added.end(), 703) != p.added.end();

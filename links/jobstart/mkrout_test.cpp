@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -539,8 +540,14 @@ TEST(Route, LayeredModelRefusals) {
       {"# ONIOM(HF/6-31G*:HF/STO-3G) ReactionPath", "a route that loops (ReactionPath, LST) cannot"},
       {"# ONIOM(HF/6-31G*:HF/STO-3G) STO-3G", "exclude each other"},
       {"# ONIOM(HF/6-31G*:HF/STO-3G) IOp(115/1=1)", "link 115 is not on the route"},
+      // The layers' excited states would be combined as if they were one.
+      {"# ONIOM(HF/6-31G*:HF/STO-3G) CIS=(Roots=3)", "Route keyword \"CIS=(Roots=3)\" cannot go with ONIOM(...)"},
+      {"# ONIOM(HF/6-31G*:HF/STO-3G) TDHF", "Route keyword \"TDHF\" cannot go with ONIOM(...)"},
   };
   for (const Case& c : cases) EXPECT_NE(errcapt([&] { route(c.route); }).find(c.msg), std::string::npos) << c.route;
+  // The stability analysis leaves the ground state's energy: it may stay.
+  const std::vector<RouteEntry> r = route("# ONIOM(HF/6-31G*:HF/STO-3G) Stability");
+  EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const RouteEntry& e) { return e.link == 914; }), 3);
 }
 
 }  // namespace mrv
