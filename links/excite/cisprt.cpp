@@ -210,7 +210,19 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
       outgw('A', 'A', A.CoefThr, A.NAE - o.NOccA + 1, A.NAE, A.NAE + 1, A.NAE + o.NVirA, v);
       outgw('B', 'B', A.CoefThr, A.NBE - o.NOccB + 1, A.NBE, A.NBE + 1, A.NBE + o.NVirB, v + nova);
     }
-    if (k + 1 == A.IRoot) {
+    // A negative root of TDHF or TDDFT is the signed square root of a
+    // negative omega**2: no excitation energy at all, but the sign that the
+    // reference is not a minimum of the SCF energy.
+    const bool imag = A.DoRPA && e < 0.0;
+    if (imag)
+      std::printf(" The root of state %d is imaginary: omega**2 = %.6E hartree**2 is negative, so the SCF reference\n"
+                  " is unstable (see Stability); the root is printed with the sign of omega**2.\n",
+                  k + 1, -e * e);
+    if (k + 1 == A.IRoot && imag) {
+      StSpin = spin;
+      std::printf(" This state was asked for, but its excitation energy is imaginary: no total energy, vector or\n"
+                  " density is stored for it.\n");
+    } else if (k + 1 == A.IRoot) {
       StSpin = spin;
       const real8 etot = e + A.ERef;
       std::printf(" This state for optimization and/or second-order correction.\n");

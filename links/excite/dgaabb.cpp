@@ -38,6 +38,20 @@ void DavCom(DavArgs& D, const DavSet& S) {
   D.ConvE = S.Thresh / 100.0;
 }
 
+void AABBAX(const AABBArgs& A, int Kind, int NVec, const real8* X, real8* AX, real8* V, wlen LenV) {
+  const CISOrb& o = *A.Orb;
+  if (A.IntMod <= 0 && A.Mat != nullptr) {  // from the stored MO-integral blocks
+    std::vector<real8> dg(o.NOccA * o.NVirA + o.NOccB * o.NVirB);
+    fileio(2, -A.F.DiagAABB, wlen(dg.size()), dg.data(), 0);
+    CISMOP(*A.Mat, dg.data(), NVec, X, AX, V, LenV);
+    return;
+  }
+  JkReq jk = A.Jk;
+  jk.X = V;
+  jk.MDV = LenV;
+  CISAX(o, jk, NVec, X, AX, 0, nullptr, Kind);
+}
+
 void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& H, real8* W, wlen LenW) {
   if (A.NAABB == 2) {
     DgInC(A, NRoots, H, W, LenW);
@@ -70,17 +84,7 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
       const wlen len = wlen(NNew) * (o.NOccA * o.NVirA + o.NOccB * o.NVirB);
       std::vector<real8> x(len), ax(len);
       fileio(2, -Basis, len, x.data(), wlen(NOld) * (len / NNew));
-      if (A.IntMod <= 0 && A.Mat != nullptr) {  // from the stored MO-integral blocks
-        std::vector<real8> dg(len / NNew);
-        fileio(2, -A.F.DiagAABB, wlen(dg.size()), dg.data(), 0);
-        CISMOP(*A.Mat, dg.data(), NNew, x.data(), ax.data(), V, LenV);
-        fileio(1, -Prod, len, ax.data(), wlen(NOld) * (len / NNew));
-        return;
-      }
-      JkReq jk = A.Jk;
-      jk.X = V;
-      jk.MDV = LenV;
-      CISAX(o, jk, NNew, x.data(), ax.data(), 0, nullptr, Kind);
+      AABBAX(A, Kind, NNew, x.data(), ax.data(), V, LenV);
       fileio(1, -Prod, len, ax.data(), wlen(NOld) * (len / NNew));
     };
   };

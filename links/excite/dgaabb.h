@@ -45,6 +45,12 @@ bool DavGo(int4 IOp47, real8 Thresh);
 struct DavArgs;
 void DavCom(DavArgs& D, const DavSet& S);
 
+// AX = M X for NVec vectors of the block, M the matrix of CISAX's Kind (0
+// A, 1 A+B, -1 A-B): through the AO basis, or from the stored MO-integral
+// blocks when A.IntMod <= 0 (A alone, or A+B of the stability analysis).
+// V/LenV the work area.
+void AABBAX(const AABBArgs& A, int Kind, int NVec, const real8* X, real8* AX, real8* V, wlen LenV);
+
 // Solves the block (from the stored vectors after a restart, which put
 // them and the previous vectors in place): on return the vector sub-file F.Vec1 (and F.Vec2)
 // holds the NRoots roots found, F.Eig their excitation energies, header

@@ -253,7 +253,10 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
       trsfr(n * msek, guess.num(), A.VecF, fr, lfree);
     }
     if (iter == A.RIter && rr && A.NFac > 1) {
-      const int4 newr = (msek + A.NFac - 1) / A.NFac;
+      // A share of the extra roots goes, never the states asked for: with
+      // fewer guesses than NFac per state (the space smaller than the
+      // roots first sought) the share alone would drop some of them.
+      const int4 newr = std::max((msek + A.NFac - 1) / A.NFac, std::min(msek, A.NWant));
       if (A.ISpin == 0) DivMsk(6, msek, newr, A.VecF, A.PrtThr, A.NOcc, A.NVir, ndim, coef.num(), fr, lfree, lam);
       msek = newr;
       if (A.Head) A.Head[A.HIdx - 1] = newr;

@@ -137,8 +137,19 @@ TEST_F(DiskDTest, TheStatesOfTheIteration) {
          a.UseDav = true;
          a.RIter = 2;
          a.NFac = 2;
+         a.NWant = 3;
        },
        3, " Iteration     3 Dimension", true},
+      // Fewer guesses than NFac per state wanted (a space smaller than the
+      // roots first sought): the reduction keeps every state wanted.
+      {"root reduction keeps the states wanted", 6,
+       [](DavArgs& a) {
+         a.UseDav = true;
+         a.RIter = 1;
+         a.NFac = 4;
+         a.NWant = 5;
+       },
+       5, " Iteration     2 Dimension", true},
       {"final collapse", 3, [](DavArgs& a) { a.FinalIt = true; }, 3,
        " Collapse Vectors for a Final Davidson Iteration.", true},
       // Without the state map only the expansion vectors can end the loop.

@@ -18,6 +18,7 @@
 #include "cisrst.h"
 #include "dagdft.h"
 #include "dgaabb.h"
+#include "dgfull.h"
 #include "lassw.h"
 #include "ststor.h"
 #include "tddft.h"
@@ -31,6 +32,7 @@
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
 #include "util/dft/getdft.h"
+#include "util/ints/cvbas.h"
 #include "util/job/chainx.h"
 #include "util/molecule/phycon.h"
 #include "util/molecule/getnop.h"
@@ -91,15 +93,35 @@ void SSDiag(real8* X) {
   GetSCM(-1, X, mdv, "SSDiag", 0);
   int4 nstates = o.NStates, iop43 = o.IOp43, iop6 = o.IOp6, maxdav = 0, nroots = 0, nfac = 1;
   bool usedav = false;
-  setmsk(o.DoStab, nstates, o.IRoot, iop43, o.IRest, nop2, nov, false, maxdav, iop6, o.NonHer, nroots, usedav,
-         nfac);
   // A closed shell solving singlets and triplets together seeks twice the
   // states and roots; ISpin 0 keeps the two kinds balanced.
   int4 ispin = iopcl == 1 ? 1 : o.IOp48;
+  // The states there are to find: of one kind of a closed shell, the
+  // excitations of one spin; of both kinds, or of an open shell, all.
+  const long nspace = iopcl == 0 && ispin != 2 ? nov / 2 : nov;
+  const std::string kind =
+      iopcl == 1 ? "" : (ispin == 1 ? " singlet" : (ispin == 3 ? " triplet" : " singlet and triplet"));
+  if (!o.DoStab && o.IRoot > nspace)
+    mrverr("The requested state " + std::to_string(o.IRoot) + " (IOp(8), Root=) does not exist: the excitation "
+           "space holds " + std::to_string(nspace) + kind + " states.");
+  setmsk(o.DoStab, nstates, o.IRoot, iop43, o.IRest, nop2, nov, false, maxdav, iop6, o.NonHer, nroots, usedav,
+         nfac);
   if (ispin == 2) {
-    nroots = static_cast<int4>(std::min<long>(2L * nroots, 2L * nov));
+    nroots *= 2;
     nstates *= 2;
     ispin = 0;
+  }
+  // Every state asked for is solved, up to the states there are.
+  nroots = static_cast<int4>(std::min<long>(nroots, nspace));
+  if (std::abs(nstates) > nspace) {
+    if (ispin == 0)
+      std::printf(" Only %ld singlet and %ld triplet states exist in the excitation space: %d of each asked for, "
+                  "all solved.\n",
+                  nspace / 2, nspace / 2, std::abs(nstates) / 2);
+    else
+      std::printf(" Only %ld%s states exist in the excitation space: %d asked for, all %ld solved.\n", nspace,
+                  kind.c_str(), std::abs(nstates), nspace);
+    nstates = static_cast<int4>(nstates < 0 ? -nspace : nspace);
   }
   // The solvers' bookkeeping (two integer arrays and a real one of MaxDav
   // entries) at the bottom of X, the free space above it.  No in-memory AO
@@ -110,9 +132,36 @@ void SSDiag(real8* X) {
   std::printf(" MDV=%10ld DFT=%c DoStab=%c Mixed=%c DoRPA=%c DoScal=%c NonHer=%c\n", mdv, o.DFT ? 'T' : 'F',
               o.DoStab ? 'T' : 'F', o.Mixed ? 'T' : 'F', o.DoRPA ? 'T' : 'F', o.DoScal ? 'T' : 'F',
               o.NonHer ? 'T' : 'F');
+  // Restart modes 1 and 2 start from 635, 3 and 4 from the transition
+  // densities of 633; any other value is a fresh run.
+  const int4 irest = o.IRest >= 1 && o.IRest <= 4 ? o.IRest : 0;
+  // The whole matrix rather than the Davidson iteration: a fresh run of the
+  // default block mode (IOp(42) = 0) whose states of a kind reach a
+  // FullShare-th of the states of that kind there are, when its matrices
+  // fit in the memory.  The matrices of a Hartree-Fock kernel come from
+  // the MO integrals, any other from products.
+  const int4 nper = ispin == 0 ? std::abs(nstates) / 2 : std::abs(nstates);
+  const bool moway = !o.DFT && nfrzo == 0 && nfrzv == 0;
+  // The options of the iteration itself (its start vectors, one pass or
+  // none, a stop at the first instability) keep it.
+  bool whole = IOp(42) == 0 && irest == 0 && o.IOp47 == 0 && o.IOp46 <= 0 && o.StabFlag != -3 &&
+               FullShare * nper >= nspace / (ispin == 0 ? 2 : 1);
+  if (whole) {
+    int4 ipd = 0, ipf = 0;
+    ilsw(2, 2, ipd);
+    ilsw(2, 16, ipf);
+    CISOrb cnt;
+    cnt.NOccA = nocca, cnt.NVirA = nvira, cnt.NOccB = noccb, cnt.NVirB = nvirb;
+    const wlen need = FulNeed(iopcl, ispin, o.NonHer, cnt, moway, nper, moway ? cvbas(ipd, ipf).N6 : 0);
+    if (need > lenfree) {
+      std::printf(" The whole matrix would need %ld words of memory, more than the %ld free: Davidson iterations.\n",
+                  long(need), lenfree);
+      whole = false;
+    }
+  }
   std::printf(" Excited states: %d %s, %d roots sought (%s), subspace of at most %d vectors; %ld excitations.\n",
-              std::abs(nstates), ispin == 0 ? "singlets and triplets" : (ispin == 3 ? "triplets" : "states"), nroots,
-              usedav ? "Davidson iterations" : "whole matrix", maxdav, nov);
+              std::abs(nstates), ispin == 0 ? "singlets and triplets" : (ispin == 3 ? "triplets" : "states"),
+              whole ? std::abs(nstates) : nroots, whole ? "whole matrix" : "Davidson iterations", maxdav, nov);
   tstamp(1, "After basic initialization");
   ReadRP(6, X + ifree - 1, lenfree);
   int imoa = 0, imob = 0;
@@ -145,9 +194,6 @@ void SSDiag(real8* X) {
   tstamp(1, "After diagonals");
 
   CISHead h;
-  // Restart modes 1 and 2 start from 635, 3 and 4 from the transition
-  // densities of 633; any other value is a fresh run.
-  const int4 irest = o.IRest >= 1 && o.IRest <= 4 ? o.IRest : 0;
   // A restart from the stored densities solves the <AA,BB> block alone;
   // the stored vectors of 635 hold no spin-flip sections to restart from.
   const int4 nab = irest >= 3 ? 0 : o.NAB, nba = irest >= 3 ? 0 : o.NBA;
@@ -287,7 +333,10 @@ void SSDiag(real8* X) {
   int4 nwant = o.IOp46 > 0 ? o.IOp46 : std::abs(nstates);
   if (o.IOp46 <= 0 && irest != 0) nwant = nroots;
   if (o.NAABB != 0) {
-    DgAABB(a, nroots, nwant, restcnt, h, X + ifree - 1, lenfree);
+    if (whole)
+      DgFull(a, moway, nper, nroots, h, X + ifree - 1, lenfree);
+    else
+      DgAABB(a, nroots, nwant, restcnt, h, X + ifree - 1, lenfree);
     CISHdW(h);
     std::array<real8, 47> e501{};
     fileio(2, -IRwEn, std::min<wlen>(itqry(IRwEn), 47), e501.data(), 0);
@@ -315,6 +364,15 @@ void SSDiag(real8* X) {
     std::vector<int4> spins(std::max(nroots, 1), 0);
     int4 nst = 0, stspin = -1;
     CISPrt(p, nroots, nst, eig.data(), spins.data(), e501, stspin, X + ifree - 1, lenfree);
+    // The requested state must be one of the states reported: its energy,
+    // vector and density are what the later steps and links take.
+    if (!o.DoStab && o.IRoot > nst)
+      mrverr("The requested state " + std::to_string(o.IRoot) + " is not among the " + std::to_string(nst) +
+             " states solved: it has no energy, vector or density.");
+    if (!o.DoStab && o.DoRPA && eig[o.IRoot - 1] < 0.0 && o.IGrad != 0)
+      mrverr("The requested state " + std::to_string(o.IRoot) +
+             " has an imaginary excitation energy (omega**2 < 0, an unstable reference): it has no gradient "
+             "terms.");
     if (o.DoStab) {
       // The verdict on the lowest root of the stability matrix A+B.
       StabArgs s;
