@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mkrout.h"
+#include "rdrout.h"
 #include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
@@ -110,6 +111,35 @@ void kweps(JobPlan& Plan, const KwTok& Tok) {
 // IsoSolv=(Iso=RHO): the isodensity value, IOp(502/73) in units of 1e-8 au.
 void kwiso(JobPlan& Plan, const KwTok& Tok) {
   Plan.iops.push_back({502, 73, kwreal(Tok, 1.0e-6, 0.1, 1.0e-8, "an isodensity value from 1e-6 to 0.1 au is wanted")});
+}
+
+// IsoSolv=(Solvent=NAME): the dielectric constant of a solvent of the
+// table, IOp(502/72) as Eps= sets it.
+void kwsolv(JobPlan& Plan, const KwTok& Tok) {
+  const KwEntry* s = kwfind(solvtab(), Tok.value);
+  if (!s) {
+    std::string msg = "a solvent of the table is wanted (";
+    for (const KwEntry& e : solvtab()) msg += std::string(&e == &solvtab().front() ? "" : ", ") + std::string(e.name);
+    const std::vector<std::string> near = kwnear(solvtab(), Tok.value);
+    bad(Tok, msg + ")" + (near.empty() ? "" : "; did you mean " + near.front() + "?"));
+  }
+  Plan.iops.insert(Plan.iops.end(), s->iops.begin(), s->iops.end());
+}
+
+// IsoSolv itself, after its options: with Read and no solvent from the
+// route (Eps= or Solvent=) the dielectric constant comes from the line, so
+// the keyword's water is taken back (IOp(502/72) = 0).
+void kwsci(JobPlan& Plan, const KwTok& Tok) {
+  bool read = false, eps = false;
+  for (const std::string& item : Tok.items) {
+    KwTok sub;
+    if (!kwsplt(item, sub)) continue;
+    std::string n = sub.name;
+    upcase(n);
+    read = read || n == "READ";
+    eps = eps || n == "EPS" || n == "SOLVENT";
+  }
+  if (read && !eps) Plan.iops.push_back({502, 72, 0});
 }
 
 // SCF=Converge=N: an RMS density change of 10**(-N), N from 1 to 20.
@@ -402,6 +432,46 @@ const std::vector<int4> CASRoad = {101, 301, 302, 401, 405};
 
 const std::vector<int4> NDORoad = {101, 302, 401, 502};
 
+const std::vector<KwEntry>& solvtab() {
+  // Name, aliases, dielectric constant (NWChem 7.0.2's COSMO table).
+  struct Solv {
+    std::string_view name;
+    std::vector<std::string_view> aliases;
+    std::string_view eps;
+  };
+  static const std::vector<KwEntry> tbl = [] {
+    const Solv s[] = {{"Water", {"H2O"}, "78.39"},
+                      {"Acetonitrile", {"CH3CN", "MeCN"}, "35.688"},
+                      {"Methanol", {"CH3OH", "MeOH"}, "32.613"},
+                      {"Ethanol", {"EtOH"}, "24.852"},
+                      {"DMSO", {"DimethylSulfoxide"}, "46.826"},
+                      {"DMF", {"DimethylFormamide"}, "37.219"},
+                      {"Acetone", {}, "20.493"},
+                      {"Dichloromethane", {"CH2Cl2"}, "8.93"},
+                      {"Chloroform", {"CHCl3"}, "4.7113"},
+                      {"THF", {"TetraHydroFuran"}, "7.4257"},
+                      {"Toluene", {}, "2.3741"},
+                      {"Benzene", {}, "2.2706"},
+                      {"Cyclohexane", {}, "2.0165"},
+                      {"Heptane", {"n-Heptane"}, "1.9113"},
+                      {"CCl4", {"CarbonTetrachloride"}, "2.228"},
+                      {"DiethylEther", {"Ether"}, "4.24"},
+                      {"Nitromethane", {"CH3NO2"}, "36.562"},
+                      {"Octanol", {"1-Octanol"}, "9.8629"},
+                      {"Pyridine", {}, "12.978"},
+                      {"Formamide", {}, "108.94"}};
+    std::vector<KwEntry> t;
+    for (const Solv& v : s)
+      t.push_back({.name = v.name,
+                   .aliases = v.aliases,
+                   .iops = {{502, 72, static_cast<int4>(std::lround(std::strtod(std::string(v.eps).c_str(), nullptr) *
+                                                                    1.0e4))}},
+                   .help = v.eps});
+    return t;
+  }();
+  return tbl;
+}
+
 const std::vector<KwEntry>& kwtab() {
   static const std::vector<KwEntry> tbl = adddft(addbas({
       // Methods.  HF is restricted for a closed shell and unrestricted
@@ -598,24 +668,48 @@ const std::vector<KwEntry>& kwtab() {
       // The SCI-PCM reaction field in the SCF: IOp(502/40) = 1000, the
       // solvent's dielectric constant in IOp(502/72) (water's, 78.39, unless
       // given), the isodensity value of the cavity in IOp(502/73) (0: the
-      // model's 0.0004 au).
+      // model's 0.0004 au), the reaction-field line after the molecule
+      // (IOp(502/74) = 1), a gas-phase SCF first (IOp(502/76) = 1).
       {.name = "IsoSolv",
        .arg = KwArg::Options,
        .iops = {{502, 40, 1000}, {502, 72, 783900}},
        .opts = {{.name = "Eps",
                  .arg = KwArg::Text,
+                 .group = "dielectric constant",
                  .act = kweps,
                  .help = "the solvent's dielectric constant (default 78.39, water)",
                  .form = "Eps=E"},
+                {.name = "Solvent",
+                 .arg = KwArg::Text,
+                 .group = "dielectric constant",
+                 .act = kwsolv,
+                 .help = "the solvent by name, its dielectric constant from the table of docs/solvation.md: Water, "
+                         "Acetonitrile, Methanol, Ethanol, DMSO, DMF, Acetone, Dichloromethane, Chloroform, THF, "
+                         "Toluene, Benzene, Cyclohexane, Heptane, CCl4, DiethylEther, Nitromethane, Octanol, Pyridine, "
+                         "Formamide",
+                 .form = "Solvent=NAME"},
                 {.name = "Iso",
                  .arg = KwArg::Text,
+                 .group = "isodensity value",
                  .act = kwiso,
                  .help = "the density value of the cavity surface in au (default 0.0004)",
-                 .form = "Iso=RHO"}},
+                 .form = "Iso=RHO"},
+                {.name = "Read",
+                 .group = "isodensity value",
+                 .iops = {{502, 74, 1}},
+                 .help = "the reaction-field line after the molecule: the dielectric constant (when the route "
+                         "gives none), the density value, the cavity's directions, the origins, no merging of close "
+                         "points and the charge scaling; origins 5 read a second line of atom numbers "
+                         "(docs/solvation.md)"},
+                {.name = "GasPhase",
+                 .iops = {{502, 76, 1}},
+                 .help = "the SCF first without the solvent, then in it from the gas-phase orbitals: the log gives "
+                         "the gas-phase energy, the energy in solution and the solvation energy in kcal/mol"}},
+       .act = kwsci,
        .bare = true,
        .help = "the SCF in a dielectric continuum whose cavity is an isodensity surface of the molecule "
                "(SCI-PCM reaction field, docs/solvation.md)",
-       .form = "IsoSolv[=(Eps=E,Iso=RHO)]"},
+       .form = "IsoSolv[=(option,...)]"},
       // Input units of the molecule: option 20 of link 101, 1 lengths in
       // bohr, 2 angles in radians.
       {.name = "Units",

@@ -144,6 +144,13 @@ extern const std::vector<int4> CASRoad;
 // The keyword table of the route.
 const std::vector<KwEntry>& kwtab();
 
+// The solvents of IsoSolv=(Solvent=NAME): each entry's name and aliases,
+// its dielectric constant as IOp(502/72) (in units of 1e-4) and, as its
+// help, the constant written out.  The constants are those of NWChem
+// 7.0.2's COSMO solvent table (water: 78.39, the keyword's default since
+// it came, where that table has 78.4).
+const std::vector<KwEntry>& solvtab();
+
 // The entry of Tbl whose name or alias is Name (without case); null when none.
 const KwEntry* kwfind(const std::vector<KwEntry>& Tbl, std::string_view Name);
 // The names and aliases of Tbl nearest to a misspelt Name (at most three,

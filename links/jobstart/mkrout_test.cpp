@@ -131,6 +131,19 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
        {101, 301, 302, 401, 502, 914, 701, 703, 716},
        {{914, 8, 2}, {914, 9, 8}, {914, 15, 1}, {914, 18, 1}, {701, 12, 6}, {703, 13, 2}}},
       {"# UHF/6-31G* Gradient CIS", {101, 301, 302, 401, 502, 914, 701, 703, 716}, {{914, 8, 0}, {914, 18, 1}}},
+      // The SCI-PCM reaction field: water unless a constant or a solvent is
+      // named; with the input line the constant comes from the line unless
+      // the route gives one (in any order of the options).
+      {"# IsoSolv", sp, {{502, 40, 1000}, {502, 72, 783900}, {502, 73, 0}, {502, 74, 0}, {502, 76, 0}}},
+      {"# IsoSolv=(Eps=2.5,Iso=0.001)", sp, {{502, 72, 25000}, {502, 73, 100000}}},
+      {"# IsoSolv=Solvent=Methanol", sp, {{502, 40, 1000}, {502, 72, 326130}}},
+      {"# isosolv(solvent=ch3cn)", sp, {{502, 72, 356880}}},
+      {"# IsoSolv=(Solvent=Formamide)", sp, {{502, 72, 1089400}}},
+      {"# IsoSolv=Read", sp, {{502, 40, 1000}, {502, 72, 0}, {502, 74, 1}}},
+      {"# IsoSolv=(Read,Eps=2.5)", sp, {{502, 72, 25000}, {502, 74, 1}}},
+      {"# IsoSolv=(Eps=2.5,Read)", sp, {{502, 72, 25000}, {502, 74, 1}}},
+      {"# IsoSolv=(Read,Solvent=DMSO)", sp, {{502, 72, 468260}, {502, 74, 1}}},
+      {"# IsoSolv=(GasPhase,Read)", sp, {{502, 72, 0}, {502, 74, 1}, {502, 76, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route);
@@ -339,6 +352,11 @@ TEST(Route, BadRoutesNameTheKeyword) {
        " Route keywords \"CIS\" and \"Hessian2E\" exclude each other: of an excited state only the forces"},
       {"# TDHF/STO-3G Gradient", " Route keywords \"TDHF\" and \"Gradient\" exclude each other"},
       {"# CIS(Root=0)", " Malformed keyword \"Root=0\" in the route: a state number from 1 to 10000 is wanted."},
+      {"# IsoSolv=(Eps=2.0,Solvent=Water)", " Route keywords \"Eps=2.0\" and \"Solvent=Water\" exclude each other."},
+      {"# IsoSolv=(Read,Iso=0.001)", " Route keywords \"Read\" and \"Iso=0.001\" exclude each other."},
+      {"# IsoSolv=Solvent=Watr", " Malformed keyword \"Solvent=Watr\" in the route: a solvent of the table"},
+      {"# IsoSolv=Solvent=Watr", "; did you mean Water?"},
+      {"# IsoSolv=Solvent=Brine", "(Water, Acetonitrile, Methanol,"},
       {"# HF/STO-3G IsoSolv Gradient",
        " Route keywords \"IsoSolv\" and \"Gradient\" exclude each other: the reaction field's terms"},
       {"# HF/STO-3G Pure Cartesian", " Route keywords \"Pure\" and \"Cartesian\" exclude each other."},

@@ -238,6 +238,14 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     // subspace in the middle of the convergence.
     if (C.NDIIS > 1 && C.Stage != 2 && O.Incr && (ncyc - C.StgBeg) % O.Period == 0)
       std::printf(" Restarting incremental Fock formation.\n");
+    // A solvent field kept over cycles (update digits above 3) that is
+    // computed again starts the DIIS subspace again: its Fock matrices
+    // belong to the old field.
+    if (A.Sci && C.NDIIS > 1 && C.Stage != 2 && O.FldUp > 3 && C.FldUpd && !C.PrevFldUpd) {
+      std::printf(" Restarting incremental Fock formation.\n");
+      C.NDIIS = -1;
+      C.Mark = C.NNonEx - 1;
+    }
     // Incremental formation: the first cycle of a stage, every Period-th
     // cycle and the final iteration build the whole density.  The full
     // scheme builds what remains of the density after its projection on the
@@ -331,11 +339,31 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     } else if (O.IPrint > 0) {
       std::printf(" 1/2 <PG(P)>=%s\n", fmtF(e2, 25, 12).c_str());
     }
-    if (A.Sci)
+    if (A.Sci) {
       // The reaction field of the solvent: half its term in each Fock
-      // matrix, its polarisation energy in the energy.
-      e2 += SCISCF(*A.Sci, O.IPrint, C.Stage, n, A.IPurD, A.IPurF, A.PA, O.RComp ? nullptr : A.PB, A.FA,
-                   O.RComp ? nullptr : A.FB, A.LFree - need);
+      // matrix, its polarisation energy in the energy.  It is computed when
+      // the cycle's update flag says so or the update digit is 3 or less;
+      // digits above 3 keep the field of the last update in the other
+      // cycles (5 averages each new field with the kept one), to first
+      // order in the density's change.
+      SciStep& st = *A.Sci;
+      const int4 d = O.FldUp;
+      real8* fb = O.RComp ? nullptr : A.FB;
+      const real8* pb = O.RComp ? nullptr : A.PB;
+      if (C.FldUpd || d <= 3) {
+        const real8 ep = SCISCF(st, O.IPrint, C.Stage, n, A.IPurD, A.IPurF, A.PA, pb, A.FA, fb, A.LFree - need);
+        if (d == 5 && st.Saved) {
+          if (ipsave(0) == 0) std::printf(" Average SCRF with previous value.\n");
+          e2 += scikep(st, n, A.PA, pb, A.FA, fb, true, ep);
+        } else {
+          e2 += ep;
+          if (d > 3) scisav(st);
+        }
+      } else {
+        if (ipsave(0) == 0) std::printf(" Recover SCRF 1e matrix.\n");
+        e2 += scikep(st, n, A.PA, pb, A.FA, fb);
+      }
+    }
     tstamp(1, "After SCRF");
 
     // Energy.

@@ -69,6 +69,9 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   if (o.Sci) {
     o.SciEps = IOp(72) / 1.0e4;
     o.SciIso = IOp(73) / 1.0e8;
+    o.SciRead = IOp(74) == 1;
+    o.SciMem = IOp(75) - 1;
+    o.SciGas = IOp(76) == 1;
   }
   o.CGSparse = IOp(49);
   o.NSave = IOp(52) == -1 ? 0 : IOp(52);
@@ -97,6 +100,13 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   if ((o.IAcc < 1 || o.IAcc > 5) && Sw.Sw4 != 1) refuse(38, "Illegal IOp(38)=" + fmtI(o.IAcc, 12) + ".");
   if ((solv || IOp(53) != 0) && !o.Sci)
     refuse(40, "Solvation models other than SCI-PCM are not available in this build.");
+  if (o.Sci && (IOp(74) < 0 || IOp(74) > 1))
+    refuse(74, "Illegal IOp(74)=" + std::to_string(IOp(74)) + ": 1 reads the reaction-field line, 0 does not.");
+  if (o.Sci && (IOp(75) < 0 || IOp(75) > 4))
+    refuse(75, "Illegal IOp(75)=" + std::to_string(IOp(75)) +
+                   ": the SCI-PCM memory mode is 0 (by the free memory) or 1 to 4 (modes 0 to 3).");
+  if (o.Sci && (IOp(76) < 0 || IOp(76) > 1))
+    refuse(76, "Illegal IOp(76)=" + std::to_string(IOp(76)) + ": 1 asks for a gas-phase SCF first, 0 does not.");
   return o;
 }
 

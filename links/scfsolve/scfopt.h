@@ -114,10 +114,16 @@ struct SCFOpt {
   // The SCI-PCM reaction field (IOp(40) = 1000: the thousands digit 1, the
   // lower digits 0), the one solvation model of this build: the solvent's
   // dielectric constant IOp(72)/10^4 and the isodensity value of the
-  // cavity IOp(73)/10^8 au (0: not given, the model's own values).
+  // cavity IOp(73)/10^8 au (0: not given, the model's own values); IOp(74)
+  // 1: the reaction-field line after the molecule; IOp(75): the memory
+  // mode of the coupling matrices, 0 by the free memory, 1 to 4 the modes
+  // 0 to 3 (refused otherwise); IOp(76) 1: a gas-phase SCF first.
   bool Sci = false;
   real8 SciEps = 0.0;
   real8 SciIso = 0.0;
+  bool SciRead = false;
+  int4 SciMem = -1;  // -1: by the free memory
+  bool SciGas = false;
   int4 CGSparse = 0;     // IOp(49): conjugate-gradient (units digit 2) and sparse (tens digit 2) SCF, refused
   int4 NSave = 0;     // IOp(52): integrals to save in memory (-1: 0; -2: as many as the memory holds)
   real8 T0 = 3000.0;  // IOp(70): starting temperature, K; 0: 3000 when IDIIS is 3 or more, else 0; -1: 1.0D6

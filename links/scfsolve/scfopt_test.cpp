@@ -24,7 +24,7 @@ std::string show(const SCFOpt& o) {
     << "\nIntKeep " << o.IntKeep << "\nFinal " << o.Final << "\nIDIIS " << o.IDIIS << "\nDIIS " << o.DIIS << "\nIOp29 "
     << o.NoMem << "\nIPrint " << o.IPrint << "\nUnitS " << o.UnitS << "\nOrbWin " << o.OrbWin << "\nChkOrb " << o.ChkOrb << "\nPeriod " << o.Period
     << "\nIncr " << o.Incr << "\nIncMem " << o.IncMem << "\nIAcc " << o.IAcc << "\nIOp39 " << o.DIISCtl << "\nFldUp "
-    << o.FldUp << "\nISolv " << o.ISolv << "\nSci " << o.Sci << " " << o.SciEps << " " << o.SciIso << "\nIOp49 " << o.CGSparse << "\nIOp52 " << o.NSave << "\nT0 " << o.T0
+    << o.FldUp << "\nISolv " << o.ISolv << "\nSci " << o.Sci << " " << o.SciEps << " " << o.SciIso << " " << o.SciRead << " " << o.SciMem << " " << o.SciGas << "\nIOp49 " << o.CGSparse << "\nIOp52 " << o.NSave << "\nT0 " << o.T0
     << "\nIOp71 " << o.AnnCyc << "\nMaxDIIS " << o.MaxDIIS << "\nFun " << o.Fun.Name << "\nExx " << o.Fun.ExxFrac
     << "\nGrid " << o.Grid << "\nErr " << o.Err << "\nErrIOp " << o.ErrIOp << "\n";
   return s.str();
@@ -367,6 +367,42 @@ TEST(SCFOpt, DecodesEachOption) {
          o.Sci = true;
          o.SciEps = 78.4;
          o.SciIso = 0.0005;
+       }},
+      {"IOp(40): SCI-PCM with the input line, a memory mode and the gas phase first",
+       {{40, 1000}, {72, 0}, {74, 1}, {75, 3}, {76, 1}},
+       {},
+       [](SCFOpt& o) {
+         o.ISolv = 1;
+         o.Sci = true;
+         o.SciRead = true;
+         o.SciMem = 2;
+         o.SciGas = true;
+       }},
+      {"IOp(40): SCI-PCM with memory mode 0",
+       {{40, 1000}, {75, 1}},
+       {},
+       [](SCFOpt& o) {
+         o.ISolv = 1;
+         o.Sci = true;
+         o.SciMem = 0;
+       }},
+      {"IOp(75) outside its range",
+       {{40, 1000}, {75, 5}},
+       {},
+       [](SCFOpt& o) {
+         o.ISolv = 1;
+         o.Sci = true;
+         o.SciMem = 4;
+         refused(o, 75,
+                 "Illegal IOp(75)=5: the SCI-PCM memory mode is 0 (by the free memory) or 1 to 4 (modes 0 to 3).");
+       }},
+      {"IOp(74) and IOp(76) outside their ranges",
+       {{40, 1000}, {74, 2}, {76, -1}},
+       {},
+       [](SCFOpt& o) {
+         o.ISolv = 1;
+         o.Sci = true;
+         refused(o, 74, "Illegal IOp(74)=2: 1 reads the reaction-field line, 0 does not.");
        }},
       {"IOp(40): SCI-PCM and a field update",
        {{40, 21000}},

@@ -9,11 +9,13 @@
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
 #include "util/basis/p2cart.h"
+#include "util/input/ffread.h"
 #include "util/print/fmtnum.h"
 #include "util/print/tstamp.h"
 #include "util/rwf/rwfile.h"
 #include "util/scipcm/getcgx.h"
 #include "util/scipcm/getdat.h"
+#include "util/scipcm/getrfa.h"
 #include "util/scipcm/scifoc.h"
 #include "util/scipcm/scisrf.h"
 
@@ -24,6 +26,18 @@ using Vec = std::vector<real8>;
 constexpr real8 KcalAu = 627.5095;  // kcal/mol in one hartree
 constexpr wlen MDV = 4000000;       // words of the point kernels
 }  // namespace
+
+int4 sciimem(int4 Mem, int4 Iscal, int4 NPts, long Free) {
+  const long nsq = long(NPts) * NPts;
+  if (Mem >= 0) {
+    const wlen need = lenrfa(Mem, NPts);
+    if (need > Free)
+      mrverr("SCI-PCM memory mode " + std::to_string(Mem) + " (IOp(75)) needs " + std::to_string(need) + " words for " +
+             std::to_string(NPts) + " points; " + std::to_string(Free) + " are free.");
+    return Mem;
+  }
+  return Iscal == 2 && 2 * nsq <= Free ? 3 : Iscal == 2 && nsq <= Free ? 2 : lenrfa(1, NPts) <= Free ? 1 : 0;
+}
 
 real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPurF, const real8* PA, const real8* PB,
              real8* FA, real8* FB, long LFree) {
@@ -38,11 +52,15 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
   SciPar par;
   par.epsi = St.Eps;
   GetDat(first ? 1 : 0, IRwPCM, 0, nat, IPhase, St.IRead, chg.data(), par);
-  if (first && St.Iso > 0.0) par.RhoIso = St.Iso;
-  // The SCF takes the unscaled charges unless the input line chose: the
-  // energy of the scaled ones is no smooth function of the density (the
-  // merging of close points jumps with it), so no variational SCF is built
-  // on them (docs/solvation.md).
+  // The lines read are the SCF's: the next link that reads input starts
+  // after them.
+  if (first && St.IRead % 2 != 0) Info(2) = static_cast<int4>(inpcnt());
+  if (first && St.Iso > 0.0 && St.IRead % 2 == 0) par.RhoIso = St.Iso;
+  // Without the input line the SCF takes the unscaled charges: with every
+  // nucleus an origin (the default) the energy of the scaled ones is no
+  // smooth function of the density (the merging of close points and their
+  // self-potentials jump with it), so no variational SCF is built on them
+  // (measured: docs/solvation.md).  The line's scaling holds as read.
   if (first && St.IRead % 2 == 0) par.Iscal = 0;
   real8 w67[2] = {-par.epsi, par.RhoIso};
   if (itqry(IRwEn) >= 7) fileio(1, -IRwEn, wlen(2), w67, 5);
@@ -77,26 +95,39 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
   const bool same = np == par.NPtsOld;
   conddf(IRwPCM, lendat(par.NOrig()) + lencgx(par.Iscal, np));
 
-  // The storage of the coupling matrices that the free memory allows.  The
-  // unscaled charges take the inverse distances (mode 1) before the square
-  // matrix: their products make the couplings from them as they go, as fast
-  // as the square matrix, twice the words, is read from memory.
+  // The storage of the coupling matrices: the mode the job asks for, or
+  // the one the free memory allows.  The unscaled charges take the inverse
+  // distances (mode 1) before the square matrix: their products make the
+  // couplings from them as they go, as fast as the square matrix, twice the
+  // words, is read from memory.
   const long base = (par.Iscal == 2 ? 48L : 30L) * np + 8L * np + 3L * par.NOrig() + 1;
   const long nsq = long(np) * np, ntri = long(np) * (np + 1) / 2;
-  const int4 imem = par.Iscal == 2 && base + 2 * nsq <= LFree   ? 3
-                    : par.Iscal == 2 && base + nsq <= LFree     ? 2
-                    : base + ntri <= LFree                      ? 1
-                                                                : 0;
+  if (LFree < base) {
+    std::printf(" Short by %10ld words \n", base - LFree);
+    mrverr("Out of memory in SCISCF");
+  }
+  const int4 imem = sciimem(St.Mem, par.Iscal, np, LFree - base);
   if (prt) {
     if (par.Iscal == 2) {
       std::printf(" Polarization charges will be scaled so the total potential\n");
       std::printf("   on the cavity surface equals zero in a conducting medium\n");
       if (par.Merge) std::printf(" Close points will be merged for conductor scaling\n");
+      if (par.ISurf > 2)
+        std::printf(
+            " Note: with several origins the scaled charges have no smooth energy (which points merge, or\n"
+            " the size of their self-potentials, jumps with the density); one origin (ISurf 2) or the\n"
+            " unscaled charges (Iscal 0) give one (docs/solvation.md).\n");
     }
     const char* mode[4] = {" The A matrix elements will be calculated on the fly ",
                            " The distance matrix will be stored in memory ", " The A matrix will be stored in memory ",
                            " The A and C matrices will both be stored in memory"};
     std::printf("%s\n", mode[imem]);
+    if (IPrint > 0) {
+      // The storage in mega-words, rounded up.
+      auto mw = [](long W) { return (W + (1L << 20) - 1) >> 20; };
+      std::printf(" Need%6ld MW to store dists%6ld MW to store one matrix%6ld MW for both.\n", mw(ntri), mw(nsq),
+                  mw(2 * nsq));
+    }
   }
   tstamp(1, "Before SCIFoc");
   const SciFocOut o = SciFoc(IPrint, prt, par.Iscal, par.epsi, nat, chg.data(), c.data(), nb6, p6.data(), s, par, imem,
@@ -109,7 +140,58 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
   }
   St.EPol = o.EPol;
   St.NPts = np;
+  St.FNew = std::move(f);
+  St.PNew = std::move(p);
   return o.EPol;
+}
+
+void scisav(SciStep& St) {
+  St.FSav = St.FNew;
+  St.PSav = St.PNew;
+  St.ESav = St.EPol;
+  St.Saved = true;
+}
+
+real8 scikep(SciStep& St, int4 N, const real8* PA, const real8* PB, real8* FA, real8* FB, bool Average, real8 ENew) {
+  const wlen ntt = wlen(N) * (N + 1) / 2;
+  // (1/2) sum over the whole matrix of F (P - P_saved), packed: the
+  // off-diagonal elements twice.
+  real8 lin = 0.0;
+  wlen k = 0;
+  for (int4 i = 0; i < N; ++i)
+    for (int4 j = 0; j <= i; ++j, ++k) {
+      const real8 dp = PA[k] + (PB ? PB[k] : PA[k]) - St.PSav[k];
+      lin += (i == j ? 0.5 : 1.0) * St.FSav[k] * dp;
+    }
+  const real8 ekeep = St.ESav + lin;
+  if (!Average) {
+    for (k = 0; k < ntt; ++k) {
+      FA[k] += 0.5 * St.FSav[k];
+      if (FB) FB[k] += 0.5 * St.FSav[k];
+    }
+    St.EPol = ekeep;
+    return ekeep;
+  }
+  for (k = 0; k < ntt; ++k) {
+    const real8 d = 0.25 * (St.FSav[k] - St.FNew[k]);
+    FA[k] += d;
+    if (FB) FB[k] += d;
+    St.FSav[k] = 0.5 * (St.FSav[k] + St.FNew[k]);
+  }
+  St.PSav = St.PNew;
+  St.ESav = St.EPol = 0.5 * (ENew + ekeep);
+  return St.EPol;
+}
+
+void gasend(const SciStep& St) {
+  if (St.GasDone)
+    std::printf(" SCI-PCM gas-phase SCF:  E = %s A.U. after %4d cycles; now the SCF in the solvent.\n",
+                fmtF(St.EGas, 16, 9).c_str(), St.GasCyc);
+  else
+    std::printf(
+        " SCI-PCM gas-phase SCF did not converge in %4d cycles: no solvation energy will be given; now the "
+        "SCF in the solvent.\n",
+        St.GasCyc);
 }
 
 void sciend(const SciStep& St, real8 ETot) {
@@ -118,6 +200,21 @@ void sciend(const SciStep& St, real8 ETot) {
   std::printf(" SCI-PCM energy of the solute in solution   = %s A.U. (the SCF energy, polarisation included)\n",
               fmtF(ETot, 16, 8).c_str());
   std::printf(" SCI-PCM energy without the polarisation    = %s A.U.\n", fmtF(ETot - St.EPol, 16, 8).c_str());
+  if (St.GasDone) {
+    const real8 d = ETot - St.EGas;
+    std::printf(" SCI-PCM energy in the gas phase            = %s A.U. (the SCF without the solvent)\n",
+                fmtF(St.EGas, 16, 8).c_str());
+    std::printf(" SCI-PCM solvation energy E(solution) - E(gas phase) = %s A.U. = %s kcal/mol\n",
+                fmtF(d, 16, 8).c_str(), fmtF(d * KcalAu, 12, 4).c_str());
+    std::printf(
+        " (the polarisation energy is half the solute-solvent interaction; the solvation energy adds the\n"
+        "  cost of polarising the solute, E(without the polarisation) - E(gas phase) = %s kcal/mol)\n",
+        fmtF((ETot - St.EPol - St.EGas) * KcalAu, 10, 4).c_str());
+  } else {
+    std::printf(
+        " (the polarisation energy is not the solvation energy E(solution) - E(gas phase): the gas phase was\n"
+        "  not computed in this job; IsoSolv=GasPhase computes it)\n");
+  }
 }
 
 }  // namespace mrv

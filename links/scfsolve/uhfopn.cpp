@@ -518,7 +518,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   a.IRwX = orthx(o, n, m);
   prfock(o);
   if (o.ISolv == 3) SetSol();
-  refuse(o, {40});
+  refuse(o, {40, 74, 75, 76});
 
   // The pass.
   a.PA = X + lay.ID - 1;
@@ -564,7 +564,26 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     a.R2 = X + lay.IR2 - 1;
     lodraf(a.ISto == 4 ? 2 : -2, li.TwoForms ? 2 : 1, ibf, a.Buf2E, n, X + lay.IR1 - 1, X + lay.IR2 - 1);
   }
-  SciStep sci{.Eps = o.SciEps, .Iso = o.SciIso};
+  SciStep sci{.Eps = o.SciEps, .Iso = o.SciIso, .IRead = o.SciRead ? 1 : 0, .Mem = o.SciMem};
+  if (o.Sci && o.SciGas) {
+    // The gas-phase SCF first (the reaction field's code is handed on in
+    // the last pass alone), then the SCF in the solvent from its orbitals
+    // in full accuracy.
+    SCFOpt og = o;
+    og.Sci = false;
+    og.FldUp = 0;
+    CycOpn(og, a);
+    int4 sw5 = 0;
+    ilsw(2, 5, sw5);
+    sci.GasDone = sw5 == 0;
+    real8 e501[47];
+    getblk(IRwEn, 47, 1, e501);
+    sci.EGas = a.E + e501[40];
+    sci.GasCyc = a.NCyc;
+    gasend(sci);
+    o.IAcc = 1;
+    o.CrRed = o.CrRMS / 100.0;
+  }
   if (o.Sci) a.Sci = &sci;
   CycOpn(o, a);
 

@@ -1,9 +1,14 @@
 // The SCF in the SCI-PCM reaction field: water HF/6-31G* in water, its
 // solvation energy against the gas-phase job, four processes, a second SCF
 // step that starts from record 573, a weaker solvent, B3LYP, and a
-// dielectric constant the keyword refuses.
+// dielectric constant the keyword refuses; the reaction-field line (one
+// origin, more directions, the scaled charges and their pruning, chosen
+// origins), the memory modes of the coupling matrices, the gas phase in
+// the same job and the field kept over cycles.
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "jobrun.h"
 
@@ -20,6 +25,32 @@ double epol(const std::string& Log) {
   const std::string key = " SCI-PCM polarisation energy (1/2) sum q V =";
   const std::size_t p = Log.find(key);
   return p == std::string::npos ? 0.0 : std::strtod(Log.c_str() + p + key.size(), nullptr);
+}
+
+// The number after Key on its first line (0 when the line is absent).
+double after(const std::string& Log, const std::string& Key) {
+  const std::size_t p = Log.find(Key);
+  return p == std::string::npos ? 0.0 : std::strtod(Log.c_str() + p + Key.size(), nullptr);
+}
+
+// The solvation energy line of IsoSolv=GasPhase, in kcal/mol.
+double dgsolv(const std::string& Log) {
+  const std::string key = " SCI-PCM solvation energy E(solution) - E(gas phase) =";
+  const std::size_t p = Log.find(key);
+  if (p == std::string::npos) return 0.0;
+  const std::size_t q = Log.find("A.U. =", p);
+  return q == std::string::npos ? 0.0 : std::strtod(Log.c_str() + q + 6, nullptr);
+}
+
+// The energies of the cycles (" E=-0.8516...D+02"), in the order of the log.
+std::vector<double> cyclee(const std::string& Log) {
+  std::vector<double> e;
+  for (std::size_t p = Log.find("\n E="); p != std::string::npos; p = Log.find("\n E=", p + 1)) {
+    std::string v = Log.substr(p + 4, 24);
+    if (const std::size_t d = v.find('D'); d != std::string::npos) v[d] = 'E';
+    e.push_back(std::strtod(v.c_str(), nullptr));
+  }
+  return e;
 }
 
 // The solvated SCF converges below the gas-phase energy by a few kcal/mol
@@ -75,6 +106,95 @@ TEST_F(SciPCMJob, SolventsAndMethods) {
   EXPECT_LT(epol(b3), 0.0) << b3;
   const std::string bad = job("pcmbad", 1);
   EXPECT_NE(bad.find("Malformed keyword \"Eps=1.0\""), std::string::npos) << bad;
+}
+
+// The reaction-field line with one origin (the centre of nuclear charge)
+// and the Part's scaled charges, the gas phase first in the same job: the
+// solvation energies of 302 and 590 directions differ by less than 0.05
+// kcal/mol; the gas-phase energy is that of the gas-phase job.  The scaled
+// charges go through the pruning (nothing to merge with one origin: every
+// direction a point of its own), pass the flux check (the nuclear flux is
+// the nuclear charge, the unscaled surface charge the solute's flux) and
+// are variational: from the third cycle on no cycle raises the energy by
+// more than the charge solver's accuracy (merged points would make it jump
+// by some 1e-5 hartree).
+TEST_F(SciPCMJob, ReactionFieldLine) {
+  const std::string o302 = job("pcmo302", 0), o590 = job("pcmo590", 0), gas = job("pcmgas", 0);
+  for (const std::string* l : {&o302, &o590}) {
+    ASSERT_EQ(dones(*l).size(), 1u) << *l;
+    EXPECT_NE(l->find(" SCI-PCM gas-phase SCF:  E ="), std::string::npos) << *l;
+    EXPECT_NEAR(after(*l, " SCI-PCM energy in the gas phase            ="), donee(gas), 1e-8) << *l;
+    EXPECT_NEAR(after(*l, " SCI-PCM energy in the gas phase            ="), after(*l, " SCI-PCM gas-phase SCF:  E ="),
+                1e-8);
+    EXPECT_LT(dgsolv(*l), -3.0) << *l;
+    EXPECT_GT(dgsolv(*l), -10.0) << *l;
+    EXPECT_NE(l->find(" Using a single origin to do surface integrals."), std::string::npos) << *l;
+    EXPECT_NE(l->find(" Polarization charges will be scaled so the total potential"), std::string::npos) << *l;
+  }
+  EXPECT_LT(std::abs(dgsolv(o590) - dgsolv(o302)), 0.05);
+  EXPECT_NEAR((donee(o302) - donee(gas)) * KcalAu, dgsolv(o302), 1e-3);
+  EXPECT_NE(o302.find("      302 points reduced to      302, PhiThr=0.030 PtThr=0.150"), std::string::npos) << o302;
+  const double fn = after(o302, " (1/(4*pi)) * flux of nuclear E-field thru cavity surface =");
+  const double fs = after(o302, " (1/(4*pi)) * flux of solute E-field thru cavity surface =");
+  const double qr = after(o302, " (1/(1-1/epsi)) * unscaled total surface polarization charge =");
+  EXPECT_NEAR(fn, 10.0, 1e-2) << o302;
+  EXPECT_NEAR(qr, fs, 1e-2) << o302;
+  EXPECT_NE(qr, 0.0) << o302;
+  // The solvated cycles follow the gas-phase ones in the log.
+  const std::vector<double> e = cyclee(o302.substr(o302.find(" Compute SCI-PCM surface.")));
+  ASSERT_GE(e.size(), 5u) << o302;
+  for (std::size_t k = 3; k < e.size(); ++k) EXPECT_LT(e[k] - e[k - 1], 1e-8) << "cycle " << k + 1;
+}
+
+// The memory modes of the coupling matrices (IOp(502/75) = 1 + mode) give
+// the energy of mode 1, the inverse distances, to 1e-9: the scaled charges
+// in modes 0 to 3 (mode 2 builds the normal-field matrix again after the
+// potential matrix has taken its place), the unscaled ones in modes 0 and
+// 2 against the mode the free memory chooses (1).
+TEST_F(SciPCMJob, MemoryModes) {
+  const char* mode[4] = {" The A matrix elements will be calculated on the fly ",
+                         " The distance matrix will be stored in memory ", " The A matrix will be stored in memory ",
+                         " The A and C matrices will both be stored in memory"};
+  std::string sm[4];
+  for (int m = 0; m < 4; ++m) {
+    sm[m] = job("pcmsm" + std::to_string(m + 1), 0);
+    EXPECT_NE(sm[m].find(mode[m]), std::string::npos) << sm[m];
+  }
+  for (int m = 0; m < 4; ++m) EXPECT_NEAR(donee(sm[m]), donee(sm[1]), 1e-9) << "mode " << m;
+  const std::string wat = job("pcmwat", 0), um0 = job("pcmum1", 0), um2 = job("pcmum3", 0);
+  EXPECT_NE(wat.find(mode[1]), std::string::npos) << wat;
+  EXPECT_NE(um0.find(mode[0]), std::string::npos) << um0;
+  EXPECT_NE(um2.find(mode[2]), std::string::npos) << um2;
+  EXPECT_NEAR(donee(um0), donee(wat), 1e-9);
+  EXPECT_NEAR(donee(um2), donee(wat), 1e-9);
+}
+
+// Origins named on a second line (the oxygen alone) and a solvent by name;
+// the line missing ends the job.
+TEST_F(SciPCMJob, ChosenOriginsAndTheLineMissing) {
+  const std::string org = job("pcmorg", 0), wat = job("pcmwat", 0);
+  EXPECT_NE(org.find(" - user-selected nuclei will be used as origins."), std::string::npos) << org;
+  EXPECT_NEAR(after(org, " Dielectric constant of solvent ="), 32.613, 1e-6) << org;
+  EXPECT_NEAR(after(org, " (1/(4*pi)) * flux of nuclear E-field thru cavity surface ="), 10.0, 1e-2) << org;
+  // Methanol polarises less than water.
+  EXPECT_LT(epol(org), 0.0) << org;
+  EXPECT_GT(epol(org), epol(wat));
+  const std::string nol = job("pcmnoln", 1);
+  EXPECT_NE(nol.find("End of File Reading Reaction Field Parameters."), std::string::npos) << nol;
+}
+
+// The field kept over cycles (the update digit of IOp(502/40)): 4 computes
+// it in the first cycle and again once the density changes by less than
+// 1000 times the criterion, 5 averages each new one with the last; both end
+// with the field computed in every cycle of a final stage and give the
+// energy of the field computed in every cycle.
+TEST_F(SciPCMJob, FieldKeptOverCycles) {
+  const std::string wat = job("pcmwat", 0), f4 = job("pcmfld4", 0), f5 = job("pcmfld5", 0);
+  EXPECT_GT(count(f4, " Recover SCRF 1e matrix."), 0) << f4;
+  EXPECT_GT(count(f5, " Average SCRF with previous value."), 0) << f5;
+  EXPECT_EQ(count(wat, " Recover SCRF 1e matrix."), 0) << wat;
+  EXPECT_NEAR(donee(f4), donee(wat), 1e-8) << f4;
+  EXPECT_NEAR(donee(f5), donee(wat), 1e-8) << f5;
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+# HF/6-31G* Units=AU IsoSolv IOp(502/40=41000)
+
+Water in water, the field kept until the density has nearly converged
+
+0 1
+O 0.0 0.0 0.222593
+H 0.0 1.427624 -0.890370
+H 0.0 -1.427624 -0.890370
+

@@ -1,0 +1,11 @@
+# HF/6-31G* Units=AU IsoSolv=(Read,GasPhase) IOp(502/33=1)
+
+Water in water, one origin, 302 directions, scaled charges, the gas phase first
+
+0 1
+O 0.0 0.0 0.222593
+H 0.0 1.427624 -0.890370
+H 0.0 -1.427624 -0.890370
+
+78.39 0.0004 302 1 2
+
