@@ -59,6 +59,20 @@ inline int caffeine() {
   return nel;
 }
 
+// Water (bohr), the geometry of the gradient jobs; returns its number of
+// electrons.
+inline int water() {
+  using mrv::Mol;
+  const double c[3][3] = {{0.0, 0.0, 0.222593}, {0.0, 1.427624, -0.890370}, {0.0, -1.427624, -0.890370}};
+  const int z[3] = {8, 1, 1};
+  Mol.NAtoms = 3;
+  for (int a = 0; a < 3; ++a) {
+    Mol.IAn[a] = z[a];
+    for (int k = 0; k < 3; ++k) Mol.C[a][k] = c[a][k];
+  }
+  return 10;
+}
+
 // The core Hamiltonian T - V of /Mol/ over the n functions of /B/,
 // diagonalised in the canonically orthogonalised basis (m functions kept).
 struct CoreH {

@@ -1,15 +1,23 @@
 // Times the Rys step of link 703 (the two-electron part of the first
-// derivatives, DPhnix) on caffeine with the core-Hamiltonian density as a
-// closed shell, on MORVA_NPROC processes sharing the working memory, as
+// derivatives, DPhnix) on caffeine (or, with "-m water" first, water) with
+// the core-Hamiltonian density as a closed shell, on MORVA_NPROC processes sharing the working memory, as
 // the link runs it.  Prints the time of each pass and the sum of the
 // absolute values of the derivatives as a check that every run did the
 // same work.
 //
-//   build/bin/d1bench [basis] [repeats] [chunks N | second | second-chunks N]
+//   build/bin/d1bench [-m water] [basis] [repeats] [chunks N | second | second-chunks N | general | compare | ialg3
+//                                         | window LO HI [general]]
 //
 // "second" times the second-derivative pass (ddphnx, the two-electron part
 // of the force constants) instead, with the sum of the absolute values of
-// its 3N(3N+1)/2 words.
+// its 3N(3N+1)/2 words.  "window LO HI" runs the first-derivative pass
+// over the quartets whose highest shell type lies from LO to HI (0 1: the
+// s and p quartets alone).  "general" runs the pass with the fast path
+// off (every quartet by the general path); "compare" runs it with the fast
+// path, then without, and prints the second time and the largest
+// difference of the derivatives.  "ialg3" runs it as IOp(703/11=3) does:
+// the quartets with a d or f shell by the general path, those of s and p
+// shells by the fast path beside them.
 //
 // With "chunks N" the chunks of a run on N processes (the Fock build's
 // units and costs, prchunks(N) chunks of decreasing cost) are run one after
@@ -49,18 +57,35 @@
 int main(int argc, char** argv) {
   using namespace mrv;
   using namespace mrvbench;
+  // "-m water" before the other arguments: water instead of caffeine.
+  bool wat = false;
+  if (argc > 2 && std::string(argv[1]) == "-m") {
+    wat = std::string(argv[2]) == "water";
+    if (!wat) {
+      std::fprintf(stderr, "d1bench: -m takes water\n");
+      return 2;
+    }
+    argv += 2;
+    argc -= 2;
+  }
   const std::string basis = argc > 1 ? argv[1] : "6-31G*";
   const int reps = argc > 2 ? std::atoi(argv[2]) : 1;
   const std::string mode = argc > 3 ? argv[3] : "";
   const bool chunks = mode == "chunks" || mode == "second-chunks";
   const bool second = mode == "second" || mode == "second-chunks";
+  const bool window = mode == "window";
+  const bool general = mode == "general" || mode == "compare" || (window && argc > 6 && std::string(argv[6]) == "general");
+  const bool ialg3 = mode == "ialg3";
+  const bool compare = mode == "compare";
   const int nch = argc > 4 && chunks ? std::atoi(argv[4]) : 0;
-  if (reps < 0 || (chunks && nch < 1) || (!mode.empty() && !chunks && mode != "second")) {
-    std::fprintf(stderr, "usage: d1bench [basis] [repeats] [chunks N | second | second-chunks N]\n");
+  const int lo = window && argc > 5 ? std::atoi(argv[4]) : 0, hi = window && argc > 5 ? std::atoi(argv[5]) : 3;
+  if (reps < 0 || (chunks && nch < 1) || (window && (argc < 6 || lo < 0 || hi < lo)) ||
+      (!mode.empty() && !chunks && !window && mode != "second" && !general && !ialg3)) {
+    std::fprintf(stderr, "usage: d1bench [basis] [repeats] [chunks N | second | second-chunks N | general | compare | ialg3 | window LO HI [general]]\n");
     return 2;
   }
   try {
-    const int nel = caffeine();
+    const int nel = wat ? water() : caffeine();
     for (int a = 0; a < Mol.NAtoms; ++a) Mol.AtmChg[a] = Mol.IAn[a];
     int purd, purf, n;
     basisset(basis, -1, -1, purd, purf, n);
@@ -84,7 +109,10 @@ int main(int argc, char** argv) {
     p.NB6 = nb6;
     p.IPurD = purd;
     p.IPurF = purf;
-    p.HiTyp = B.MaxTyp;
+    p.Fast = !general || compare;
+    p.SPFast = ialg3;
+    p.LoTyp = ialg3 ? 2 : lo;
+    p.HiTyp = std::min(hi, B.MaxTyp);
     p.Thr = 1.0e-12;
     p.X = X;
     p.MDV = mdv;
@@ -122,7 +150,8 @@ int main(int argc, char** argv) {
       std::printf("  the first chunk %.3f s, the last %.3f s\n", t[0], t[nc - 1]);
       return 0;
     }
-    std::printf("caffeine %s: %d basis functions (%s d), %d shells, %d processes\n", basis.c_str(), n,
+    std::printf("%s %s: %d basis functions (%s d), %d shells, %d processes\n", wat ? "water" : "caffeine",
+                basis.c_str(), n,
                 purd ? "Cartesian" : "pure", B.NShell, shmproc(X));
     for (int r = 0; r < reps; ++r) {
       const double a = now();
@@ -136,6 +165,17 @@ int main(int argc, char** argv) {
       double s = 0.0;
       for (double v : f) s += std::abs(v);
       std::printf("  pass %d  %8.3f s   sum |%s| = %.10f\n", r + 1, b - a, second ? "d2E" : "dE/dX", s);
+      if (compare) {
+        std::vector<double> g(f.size());
+        p.Fast = false;
+        const double c = now();
+        DPhnix(p, ev, g.data());
+        const double e = now();
+        p.Fast = true;
+        double m = 0.0;
+        for (size_t k = 0; k < f.size(); ++k) m = std::max(m, std::abs(f[k] - g[k]));
+        std::printf("  general path %8.3f s; largest difference from the fast path %.3e\n", e - c, m);
+      }
     }
     gfree();
   } catch (const ErrorEnd&) {

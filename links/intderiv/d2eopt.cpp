@@ -132,6 +132,7 @@ D2EAlg d2ealg(int4 IAlg, bool DoD2E, int4 IOp41, int4 IOp40, int4 ISCF, int4 Max
   }
   a.UseOS = IAlg >= 6 && IAlg <= 18;
   a.UsePhn = a.LoTyp >= 0 && a.HiTyp <= MaxTyp;
+  a.SPFast = IAlg == 3 || IAlg == 5 || IAlg == 11 || IAlg == 13;
   return a;
 }
 

@@ -51,6 +51,11 @@ struct D2EAlg {
   int4 IRysV = -1;                  // 1 scalar, 2 vector Rys
   bool UseOS = false;               // the Fock-derivative step runs (IAlg 6 to 18)
   bool UsePhn = false;              // the Rys step runs
+  // The row's integral methods name the d and f shells alone (IAlg 3, 5,
+  // 11, 13): the quartets of s and p shells are the fast path's, which the
+  // Rys step runs for them (and its second-derivative pass takes them too,
+  // the fast path having no second derivatives).
+  bool SPFast = false;
   // Refusals: Illegal "This is illegal." (mrverr); Lnk1e the link ends
   // after the banner (IAlg 15) or after the line " Unrecognized value for
   // IAlg=...", printed whatever ipsave says, which Line holds.

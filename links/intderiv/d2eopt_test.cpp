@@ -101,6 +101,10 @@ TEST(D2EAlgTab, RefusalsAndTheFShellWindow) {
   // 2 and 3 always run it, up to the basis's highest type.
   EXPECT_TRUE(d2ealg(2, false, 0, 0, 0, 0).UsePhn);
   EXPECT_EQ(d2ealg(3, false, 0, 0, 0, 1).HiTyp, 1);
+  // The rows that name d and f shells alone leave the s and p quartets to
+  // the fast path; the others compute them themselves.
+  for (int4 v : {2, 3, 4, 5, 6, 8, 11, 12, 13, 14, 16, 18})
+    EXPECT_EQ(d2ealg(v, false, 0, 0, 0, 3).SPFast, v == 3 || v == 5 || v == 11 || v == 13) << v;
   EXPECT_EQ(ialdin(0, false, 0, 0, 1, 3), 2);
 }
 

@@ -113,8 +113,9 @@ void D2ESPD(real8* X) {
            ") is not provided in this build: IAlg 2 (the default) computes every quartet by Rys quadrature.");
   if (a.UsePhn && a.IRysV == 2) mrverr("VRysD is not included in this version.");
   // The second derivatives of this build: the two-electron integral terms
-  // of the Rys pass, every shell type by scalar Rys quadrature.
-  if (dod2e && (a.UseOS || !a.UsePhn || a.LoTyp > 0))
+  // of the Rys pass, every shell type by scalar Rys quadrature (IAlg 3's s
+  // and p quartets included: the fast path has no second derivatives).
+  if (dod2e && (a.UseOS || !a.UsePhn || (a.LoTyp > 0 && !a.SPFast)))
     mrverr("Second derivatives need the Rys step for every shell type (IAlg=2).");
   if (o.ICutMd < 0 || o.ICutMd > 2) lnk1e(0);
   // The derivative matrices of link 1014 are those of a Hartree-Fock
@@ -389,6 +390,7 @@ void D2ESPD(real8* X) {
     p.ICutMd = 0;  // the dispatcher always runs the first-derivative pass with mode 0
     p.LoTyp = a.LoTyp;
     p.HiTyp = a.HiTyp;
+    p.SPFast = a.SPFast;
     p.ISCF = iscf;
     p.Den.ISCF = iscf == 5 ? 0 : iscf;
     p.Den.D1 = X + odens;

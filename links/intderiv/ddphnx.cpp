@@ -75,7 +75,7 @@ void ddqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
     }
     std::fill(fcq, fcq + 78, 0.0);
   };
-  qloop(P, Units, Dm, Q, 2, R, dq.data(), NQuart, [](int) {}, prim, done);
+  qloop(P, Units, Dm, Q, 2, R, dq.data(), NQuart, [](int) { return false; }, prim, done);
 }
 
 void ddphnx(const D1Pass& P, real8* FCStep) {

@@ -17,6 +17,7 @@
 #include "util/ints/cvbas.h"
 #include "util/ints/eriset.h"
 #include "util/ints/fockjs.h"
+#include "util/ints/fstd.h"
 #include "util/ints/rpolx.h"
 #include "util/print/fmtnum.h"
 
@@ -158,12 +159,23 @@ void shlset(RysCom& R, const int (&S)[4]) {
 }
 
 void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const std::vector<double>& Dm,
-            const std::vector<double>& Q, real8* FStep, long& NQuart) {
+            const std::vector<double>& Q, real8* FStep, long& NQuart, real8* Counts) {
   RysCom R;
+  FstCom F;
+  long nfast = 0;
   rysini(R, P.ICutMd, false);
   const int nc = P.NC;
   std::vector<double> dq(static_cast<size_t>(std::pow(cmplst(3) - cmpfst(3) + 1, 4)) * nc);
   std::vector<double> fxyz(9 * static_cast<size_t>(nc), 0.0);
+  // The fast path for every quartet that f0init admits.
+  auto begin = [&](int IPatt) { return P.Fast && f0init(R, F, IPatt, nfast); };
+  auto primf = [&](int IPatt, int NRoots, const double* U, const double* W, double Rho, double PreF) {
+    const double* pq = &R.IpDrv[6];
+    if (nc == 1)
+      FstDr1(R, F, IPatt, pq[0], pq[1], pq[2], Rho, PreF, NRoots, U, W, dq.data(), fxyz.data());
+    else
+      FstDrN(R, F, IPatt, pq[0], pq[1], pq[2], Rho, PreF, NRoots, U, W, R.Limit[17], nc, dq.data(), fxyz.data());
+  };
   auto prim = [&](int IPatt, int NRoots, const double* U, const double* W, double Rho, double PreF) {
     int cnt = 0;
     d2zer(R, IPatt, NRoots, cnt, U, W, 2.0 * Rho, PreF);
@@ -204,7 +216,11 @@ void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const
     }
     std::fill(fxyz.begin(), fxyz.end(), 0.0);
   };
-  qloop(P, Units, Dm, Q, 1, R, dq.data(), NQuart, [](int) {}, prim, done);
+  qloop(P, Units, Dm, Q, 1, R, dq.data(), NQuart, begin, prim, done, &F, primf);
+  if (Counts) {
+    Counts[0] += static_cast<real8>(nfast);
+    for (int k = 0; k < 30; ++k) Counts[1 + k] += F.Zzaazz[k];
+  }
 }
 
 std::vector<double> d1dmax(const D1Pass& P) {
@@ -307,12 +323,19 @@ void DPhnix(const D1Pass& P, real8& EVee, real8* FStep) {
     RysCom r;
     rysini(r, P.ICutMd, true);
   }
-  d1run(P, "DPhnix", "two-electron derivatives", nf, FStep,
+  // The parts add their fast quartets and fast-kernel calls (NFstPs)
+  // after their derivatives.
+  std::vector<real8> buf(nf + 31, 0.0);
+  d1run(P, "DPhnix", "two-electron derivatives", nf + 31, buf.data(),
         [&](const std::vector<std::array<int, 2>>& U, const std::vector<double>& Dm, const std::vector<double>& Q,
             real8* F) {
           long n = 0;
-          dphqrt(P, U, Dm, Q, F, n);
+          dphqrt(P, U, Dm, Q, F, n, F + nf);
         });
+  std::copy(buf.begin(), buf.begin() + nf, FStep);
+  const long nfast = std::lround(buf[nf]);
+  int nfstps[30];
+  for (int k = 0; k < 30; ++k) nfstps[k] = static_cast<int>(std::lround(buf[nf + 1 + k]));
   // End of the pass.
   if (P.IPrint >= 1) {
     std::printf(" TOTAL VEE%s\n", fmtF(EVee, 15, 10).c_str());
@@ -324,7 +347,14 @@ void DPhnix(const D1Pass& P, real8& EVee, real8* FStep) {
                     fmtF(v[2], 15, 8).c_str());
       }
   }
+  std::printf(" DPHNIX:  FAST PASSES=%s\n", fmtI(static_cast<int>(nfast), 8).c_str());
   rysset(-1, P.IPrint > 0 || ipsave(0) == 0 ? 1 : 0);
+  if (P.IPrint + P.IDebug != 0)
+    for (int k = 1; k <= 6; ++k) {
+      std::printf("%s", fmtI(k, 3).c_str());
+      for (int m = 0; m < 5; ++m) std::printf("%s", fmtI(nfstps[5 * (k - 1) + m], 8).c_str());
+      std::printf("\n");
+    }
 }
 
 void DPhnxn(const D1Pass& P, real8& EVee, real8* FStep) {

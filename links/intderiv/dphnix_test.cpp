@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,69 @@ TEST_F(D1Pass4, ScreeningAndTypeWindow) {
   for (int k = 0; k < 12; ++k) {
     EXPECT_NEAR(fsp[k] + fdf[k], f0[k], 1e-12) << k;
     EXPECT_GT(std::abs(fdf[k]), 1e-6) << k;
+  }
+}
+
+// The fast path (every quartet of s and p shells, the default) against the
+// general path (Fast off) for closed and open shells, with the counts of
+// the log; the s and p quartets that the fast path takes beside the d and
+// f window of IAlg 3 (SPFast) make the whole pass.
+TEST_F(D1Pass4, FastPathGivesTheGeneralPathsForces) {
+  const std::vector<double> p = rnd(7, 0.4), pa = rnd(11, 0.3), pb = rnd(13, 0.2);
+  std::vector<double> h(p.size()), za(pa.size()), zb(pb.size());
+  for (size_t k = 0; k < p.size(); ++k) h[k] = 0.5 * p[k], za[k] = 0.5 * pa[k], zb[k] = 0.5 * pb[k];
+  for (int iscf = 0; iscf < 2; ++iscf) {
+    SCOPED_TRACE(iscf);
+    D1Pass q;
+    q.ISCF = q.Den.ISCF = iscf;
+    q.Den.D1 = iscf ? pa.data() : p.data();
+    q.Den.D2 = iscf ? pb.data() : p.data();
+    q.Den.D3 = iscf ? za.data() : h.data();
+    q.Den.D4 = iscf ? zb.data() : h.data();
+    q.NAtoms = 4;
+    q.NB6 = n;
+    q.HiTyp = 3;
+    q.IPrint = 1;
+    std::vector<double> f0(12), f1(12), f3(12);
+    real8 ev = 0.0;
+    q.Fast = false;
+    testing::internal::CaptureStdout();
+    DPhnix(q, ev, f0.data());
+    const std::string gen = testing::internal::GetCapturedStdout();
+    q.Fast = true;
+    testing::internal::CaptureStdout();
+    DPhnix(q, ev, f1.data());
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(f1[k], f0[k], 1e-12) << k;
+    EXPECT_NE(gen.find(" DPHNIX:  FAST PASSES=       0\n"), std::string::npos) << gen;
+    EXPECT_EQ(out.find(" DPHNIX:  FAST PASSES=       0\n"), std::string::npos) << out;
+    // The kernel's calls by pattern (rows) and roots (columns): four atoms
+    // (pattern 1) meet, and 1 to 3 roots, (ss|ss) to (pp|pp); none with 4
+    // or 5 roots.
+    const std::size_t t = out.find("\n  1");
+    ASSERT_NE(t, std::string::npos) << out;
+    std::istringstream rows(out.substr(t + 1));
+    long c[5] = {}, p1 = 0;
+    for (int r = 1; r <= 6; ++r) {
+      int lab = 0;
+      long v[5];
+      rows >> lab >> v[0] >> v[1] >> v[2] >> v[3] >> v[4];
+      EXPECT_EQ(lab, r);
+      for (int k = 0; k < 5; ++k) c[k] += v[k];
+      if (r == 1) p1 = v[0] + v[1] + v[2];
+    }
+    EXPECT_GT(p1, 0);
+    EXPECT_GT(c[0], 0);
+    EXPECT_GT(c[2], 0);
+    EXPECT_EQ(c[3] + c[4], 0);
+    // IAlg 3: the d and f window with the s and p quartets beside it.
+    q.LoTyp = 2;
+    q.SPFast = true;
+    q.IPrint = 0;
+    testing::internal::CaptureStdout();
+    DPhnix(q, ev, f3.data());
+    testing::internal::GetCapturedStdout();
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(f3[k], f0[k], 1e-12) << k;
   }
 }
 

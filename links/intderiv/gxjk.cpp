@@ -75,7 +75,7 @@ void gxjk(int NAtoms, int NB6, int NDen, const real8* D, real8* JX, real8* KX) {
     std::fill(fe.begin(), fe.begin() + 9L * R.Limit[17], 0.0);
   };
   long nq = 0;
-  qloop(P, units, dm, q, 1, R, dq.data(), nq, [](int) {}, prim, done);
+  qloop(P, units, dm, q, 1, R, dq.data(), nq, [](int) { return false; }, prim, done);
 }
 
 }  // namespace mrv

@@ -230,7 +230,14 @@ struct D1Sym {
 struct D1Pass {
   int NC = 1;
   int ICutMd = 0;
+  // The type window: the quartets whose highest shell type lies from LoTyp
+  // to HiTyp; with SPFast also those of s and p shells alone, by the fast
+  // path (the algorithms whose other steps leave them out: IAlg 3, 11, 13).
   int LoTyp = 0, HiTyp = 3;
+  bool SPFast = false;
+  // The fast path for the quartets it admits (f0init: those of s and p
+  // shells); off, they take the general path, as for a comparison.
+  bool Fast = true;
   int ISCF = 0;
   QDenIn Den;  // the densities, over NB6 Cartesian components
   int NAtoms = 0;
@@ -300,8 +307,27 @@ void DPhnix(const D1Pass& P, real8& EVee, real8* FStep);
 // every canonical ket pair (K, L), added into FStep: the work of one part
 // of the pass.  Dm holds the shell-block maxima of the densities
 // (NShell x NShell, 0-based) and Q the Schwarz bounds (the same layout).
+// Counts (when given, 31 words) gets added the quartets that took the fast
+// path and the fast kernel's calls by root count and pattern (NFstPs).
 void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const std::vector<double>& Dm,
-            const std::vector<double>& Q, real8* FStep, long& NQuart);
+            const std::vector<double>& Q, real8* FStep, long& NQuart, real8* Counts = nullptr);
+
+// ---- The fast path -------------------------------------------------------
+
+struct FstCom;
+// FstDr1, FstDrN: one primitive quartet (Q - P, rho, the prefactor with
+// the primitives' coefficients, the NRoots roots and weights) added into
+// the nine words of FXYZ per density (NC densities of LenD words for
+// FstDrN), with the lists of f0init standing for the quartet and the
+// primitive pairs set (f0cld1, f0cld2; util/ints/fstd.h).  FstGd1, FstGdN:
+// their kernels, which count their calls in F.Zzaazz (NFstPs(n, p) at word
+// 5(p - 1) + n).  A root count outside 1 to 5 ends the link.
+void FstDr1(RysCom& R, FstCom& F, int IPatt, double PQx, double PQy, double PQz, double Rho, double PreF, int NRoots,
+            const double* URoot, const double* WRoot, const double* DQ, double* FXYZ);
+void FstDrN(RysCom& R, FstCom& F, int IPatt, double PQx, double PQy, double PQz, double Rho, double PreF, int NRoots,
+            const double* URoot, const double* WRoot, int LenD, int NC, const double* DQ, double* FXYZ);
+void FstGd1(RysCom& R, FstCom& F, int IPatt, int NRoots, const double* DQ, double* FXYZ);
+void FstGdN(RysCom& R, FstCom& F, int LenD, int NC, int IPatt, int NRoots, const double* DQ, double* FXYZ);
 
 // The shell-block maxima of the pass's densities, times the largest
 // normalisation factor of each shell's components (NShell x NShell,

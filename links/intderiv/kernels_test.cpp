@@ -1,14 +1,129 @@
-// The second-derivative kernel on an (ss|ss) quartet: its values by
-// pattern, what each pattern writes and leaves alone.
+// The primitive-quartet kernels on their smallest cases: the fast path's
+// contraction (FstGd1, FstGdN) by centre pattern and root count, its call
+// counts (NFstPs) and its list edge cases; the second-derivative kernel on
+// an (ss|ss) quartet, its values by pattern, what each pattern writes and
+// leaves alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "intderiv.h"
+#include "sys/stop.h"
+#include "util/ints/fstd.h"
 
 namespace mrv {
 namespace {
+
+// An (ss|ss) quartet's tables: g = 1, one entry (factor 2 x 0.5), every
+// root's plain and differentiated values distinct.
+struct SsFixture {
+  RysCom R;
+  FstCom F;
+  SsFixture() {
+    R.Max = {1, 1, 1, 1, 1, 1, 1};
+    F.NOuter = 1;
+    F.NInner[0] = 1;
+    F.COut[0] = 2.0;
+    F.CIn[0] = 0.5;
+    for (int r = 0; r < 5; ++r)
+      for (int d = 0; d < 3; ++d) {
+        F.G2D[d][r] = 1.0 + 0.1 * d + 0.01 * r;
+        for (int s = 0; s < 3; ++s)
+          R.Xyzip1[static_cast<size_t>(3 + 3 * s + d) * XyzSec + r] = 0.3 + s + 0.1 * d - 0.02 * r;
+      }
+    f0flat(F);
+  }
+};
+
+// Each pattern fills its slots (the first shell on each atom but the
+// fourth's) with the root sums of the differentiated table times the other
+// two, leaves the rest alone, and counts the call under its roots and
+// pattern; a pattern outside 1 to 6 fills all three and is not counted.
+TEST(FstGd1, SlotsAndCountsByPatternAndRoots) {
+  struct Case {
+    int roots, patt, word;  // word of NFstPs (0-based), -1 none
+    int slots;              // bit s - 1: slot s changed
+  };
+  const Case cases[] = {{1, 1, 0, 7}, {2, 2, 6, 5}, {3, 3, 12, 1}, {4, 4, 18, 3}, {5, 5, 24, 1},
+                        {5, 6, 29, 1}, {3, 7, -1, 7}, {2, 0, -1, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.patt);
+    SsFixture s;
+    const double dq = 3.0;
+    double f[9];
+    for (double& w : f) w = 100.0;
+    FstGd1(s.R, s.F, c.patt, c.roots, &dq, f);
+    for (int k = 0; k < 30; ++k) EXPECT_EQ(s.F.Zzaazz[k], k == c.word ? 1 : 0) << k;
+    for (int sl = 0; sl < 3; ++sl)
+      for (int q = 0; q < 3; ++q) {
+        const double w = f[3 * q + sl];
+        if (!(c.slots & (1 << sl))) {
+          EXPECT_EQ(w, 100.0) << "slot " << sl + 1 << " direction " << q;
+          continue;
+        }
+        double e = 0.0;
+        for (int r = 0; r < c.roots; ++r) {
+          double t = s.R.Xyzip1[static_cast<size_t>(3 + 3 * sl + q) * XyzSec + r];
+          for (int o = 0; o < 3; ++o)
+            if (o != q) t *= s.F.G2D[o][r];
+          e += t;
+        }
+        EXPECT_NEAR(w, 100.0 + 2.0 * 0.5 * dq * e, 1e-12) << "slot " << sl + 1 << " direction " << q;
+      }
+  }
+}
+
+TEST(FstGd1, ListEdgeCases) {
+  // No outer entry: nothing added, the call counted.
+  {
+    SsFixture s;
+    s.F.NOuter = 0;
+    f0flat(s.F);
+    double f[9] = {}, dq = 1.0;
+    FstGd1(s.R, s.F, 1, 2, &dq, f);
+    for (double w : f) EXPECT_EQ(w, 0.0);
+    EXPECT_EQ(s.F.Zzaazz[1], 1);
+  }
+  // An outer entry without inner entries moves no density position: the
+  // second entry reads the first density element.
+  {
+    SsFixture s, t;
+    s.F.NOuter = 2;
+    s.F.NInner[0] = 0;
+    s.F.NInner[1] = 1;
+    s.F.COut[1] = 2.0;
+    f0flat(s.F);
+    const double dq[2] = {3.0, 1000.0};
+    double f[9] = {}, g[9] = {};
+    FstGd1(s.R, s.F, 5, 1, dq, f);
+    FstGd1(t.R, t.F, 5, 1, dq, g);
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(f[k], g[k], 1e-14) << k;
+  }
+  // Several densities: density 2 of entry (l, m) at LenD + base(l) + m,
+  // and FstGdN with one density gives FstGd1's words.
+  {
+    SsFixture s, t, u;
+    const double dq[4] = {3.0, 0.0, 7.0, 0.0};
+    double f[18] = {}, g[9] = {}, h[9] = {};
+    FstGdN(s.R, s.F, 2, 2, 1, 3, dq, f);
+    FstGd1(t.R, t.F, 1, 3, dq + 2, g);
+    FstGdN(u.R, u.F, 2, 1, 1, 3, dq + 2, h);
+    for (int k = 0; k < 9; ++k) {
+      EXPECT_NEAR(f[9 + k], g[k], 1e-14) << k;
+      EXPECT_NEAR(h[k], g[k], 1e-14) << k;
+    }
+  }
+}
+
+// Six roots end the link before anything is added or counted.
+TEST(FstGd1, SixRootsEndTheLink) {
+  SsFixture s;
+  double f[9] = {}, dq = 1.0;
+  EXPECT_THROW(FstGd1(s.R, s.F, 1, 6, &dq, f), ErrorEnd);
+  for (double w : f) EXPECT_EQ(w, 0.0);
+  for (int k = 0; k < 30; ++k) EXPECT_EQ(s.F.Zzaazz[k], 0);
+}
 
 // (ss|ss): one element per array.  D_X = C_X I and S_XY = C_X C_Y I +
 // (dC_X/dY) I, with C and the cross terms from the Rys quantities of the

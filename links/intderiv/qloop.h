@@ -14,6 +14,7 @@
 #include "intderiv.h"
 #include "morvane/basis.h"
 #include "util/basis/purtab.h"
+#include "util/ints/fstd.h"
 #include "util/ints/rpolx.h"
 
 namespace mrv {
@@ -34,11 +35,20 @@ inline double cmpmax(int T) {
 // JOp), A the atoms of the reordered shells, JOp the symmetry operations
 // (0-based, none when the pass has no symmetry) whose images are to be
 // credited too.  DQ holds the density block (P.NC sets) during the quartet.
-// Begin(IPatt) runs once a quartet is set up, before its primitives.
-template <class BeginFn, class PrimFn, class DoneFn>
+// Begin(IPatt) runs once a quartet's shells and density block are set up,
+// before its primitives: true when the quartet takes the fast path (F
+// given, f0init's lists standing in it); then each primitive quartet goes
+// to PrimF(IPatt, NRoots, U, W, Rho, PreF) with the fast path's pairs set
+// (f0cfil, f0cld1, f0cld2), and the words of the normal path (the ket's
+// transfer data and IpDrv words 2-6 and 13-15, Alpha 3-4, geta2) are not
+// formed.
+struct NoFst {
+  void operator()(int, int, const double*, const double*, double, double) const {}
+};
+template <class BeginFn, class PrimFn, class DoneFn, class PrimFFn = NoFst>
 void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const std::vector<double>& Dm,
            const std::vector<double>& Q, int Extra, RysCom& R, real8* DQ, long& NQuart, BeginFn&& Begin, PrimFn&& Prim,
-           DoneFn&& Done) {
+           DoneFn&& Done, FstCom* F = nullptr, PrimFFn&& PrimF = NoFst{}) {
   const int nsh = B.NShell;
   const double pi = 4.0 * std::atan(1.0), c0 = 2.0 * pi * pi * std::sqrt(pi);
   double ur[RysMax], wr[RysMax];
@@ -62,9 +72,10 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
       for (int L = 1; L <= lend; ++L) {
         const real8* wk = wq;
         if (P.Strm) wq += P.Strm->NC * d2qlen(I, J, K, L, P.Strm->IPurD, P.Strm->IPurF);
-        // Type window.
+        // Type window, and the s and p quartets that the fast path takes
+        // for the algorithms whose steps leave them out.
         const int tmax = std::max({B.ShellT(I), B.ShellT(J), B.ShellT(K), B.ShellT(L)});
-        if (tmax < P.LoTyp || tmax > P.HiTyp) continue;
+        if ((tmax < P.LoTyp || tmax > P.HiTyp) && !(P.SPFast && tmax <= 1)) continue;
         // Screening: the Schwarz bound times the largest density product
         // the block is made of.
         if (P.Thr > 0.0 && !blksc) {
@@ -100,9 +111,10 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
           if (qij * qb(K, L) * m < P.Thr) continue;
         }
         ++NQuart;
-        DAsmPrep(R, P.NC, DQ);
+        const bool fast = Begin(ipatt);
+        if (!fast) DAsmPrep(R, P.NC, DQ);
         qinf(R);
-        Begin(ipatt);
+        if (fast) f0cfil(R, *F);
         const double* Ac = &R.Coordi[0];
         const double* Bc = &R.Coordi[3];
         const double* Cc = &R.Coordi[7];
@@ -144,6 +156,7 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
             for (int d = 0; d < 3; ++d) R.IpDrv[9 + d] = -2.0 * al * be * pi1 * (Ac[d] - Bc[d]);
             R.Alpha[0] = al;
             R.Alpha[1] = be;
+            if (fast) f0cld1(R, *F);
             int n = 0;
             for (int k = R.GcLoop[9]; k <= R.GcLoop[10]; ++k) {
               R.GcLoop[8] = k;
@@ -158,6 +171,17 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
                 const double rho = p * eta / (p + eta);
                 // The prefactor with the four primitives' coefficients.
                 const double pref = c0e * qi.SKL[n] * std::sqrt(1.0 / (p + eta)) / (p * eta) * cn12 * qi.CKL[n];
+                if (fast) {
+                  f0cld2(*F, n);
+                  double qp2 = 0.0;
+                  for (int d = 0; d < 3; ++d) {
+                    R.IpDrv[6 + d] = Qc[d] - Pc[d];
+                    qp2 += R.IpDrv[6 + d] * R.IpDrv[6 + d];
+                  }
+                  rpolx(nroots, rho * qp2, ur, wr);
+                  PrimF(ipatt, nroots, ur, wr, rho, pref);
+                  continue;
+                }
                 double qp2 = 0.0;
                 for (int d = 0; d < 3; ++d) {
                   getcc2(R, 3 + d, d, Qc[d] - Cc[d], Qc[d] - Dc[d], Cc[d] - Dc[d]);

@@ -182,6 +182,31 @@ TEST_F(GradJob, UnconvergedSCFIsSaid) {
   EXPECT_EQ(count(job("grdchk", 0), "did not converge"), 0);
 }
 
+// IAlg 3 (IOp(703/11=3)): the quartets with a d or f shell by Rys
+// quadrature, those of s and p shells by the fast path beside them; the
+// default's gradient (the fast path with the general path) to 1e-10, for
+// a closed and an open shell with Cartesian d functions.
+TEST_F(GradJob, IAlg3WithTheFastPathGivesTheDefaultsGradient) {
+  for (const char* ch : {"0 1", "0 2"}) {
+    SCOPED_TRACE(ch);
+    std::vector<At> m = WaterG;
+    if (ch[2] == '2') m[0].sym = "N";
+    const std::string route = std::string(ch[2] == '2' ? "UHF" : "HF") + "/6-31G* SCF=(Converge=10) Gradient";
+    const std::string a = mol("ialg2", route, ch, m), b = mol("ialg3", route + " IOp(703/11=3)", ch, m);
+    const std::vector<double> ga = grad(a, 3), gb = grad(b, 3);
+    ASSERT_EQ(ga.size(), 9u) << a;
+    ASSERT_EQ(gb.size(), 9u) << b;
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(gb[k], ga[k], 1e-10) << k;
+    EXPECT_EQ(count(b, " DF integral derivatives using scalar Rys method.\n"), 1) << b;
+    // Both take the fast path for the quartets of s and p shells.
+    for (const std::string* l : {&a, &b}) {
+      const std::size_t p = l->find(" DPHNIX:  FAST PASSES=");
+      ASSERT_NE(p, std::string::npos) << *l;
+      EXPECT_GT(std::stol(l->substr(p + 22, 8)), 0) << *l;
+    }
+  }
+}
+
 TEST_F(GradJob, WhatThisBuildRefuses) {
   std::string log = job("grdfock", 1);
   EXPECT_EQ(count(log,

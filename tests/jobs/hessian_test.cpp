@@ -90,15 +90,20 @@ TEST_F(HessJob, WaterSTO3GAgainstPsi4) {
          -0.10494040918252, 0.0, 0.99779975804494, -1.50646237752142});
 }
 
-TEST_F(HessJob, Water631GStarAgainstPsi4) {
-  check("hess631",
-        {-4.54477528503947, 0.0, -1.21588294335207, 0.0, 0.0, -2.81415664922144, 2.27238764251972, 0.0, 0.0,
+// Psi4's two-electron force constants of water in 6-31G* (Cartesian d).
+const std::vector<double> Psi4Water631 = {-4.54477528503947, 0.0, -1.21588294335207, 0.0, 0.0, -2.81415664922144, 2.27238764251972, 0.0, 0.0,
          -2.24903788844284, 0.0, 0.60794147167603, 1.24204466732917, 0.0, -0.64156209964434, 0.0, 1.21116794796312,
          1.40707832461070, 0.0, -1.22660630764615, -1.37585318269175, 2.27238764251976, 0.0, 0.0, -0.02334975407688,
          0.0, 0.0, -2.24903788844290, 0.0, 0.60794147167604, -1.24204466732920, 0.0, 0.03362062796831,
          0.01543835968303, 0.0, -0.64156209964434, 0.0, -1.21116794796314, 1.40707832461074, 0.0, -0.01543835968303,
-         -0.03122514191894, 0.0, 1.22660630764617, -1.37585318269179});
-}
+         -0.03122514191894, 0.0, 1.22660630764617, -1.37585318269179};
+
+TEST_F(HessJob, Water631GStarAgainstPsi4) { check("hess631", Psi4Water631); }
+
+// IAlg 3 (the d and f quartets by Rys quadrature): the second-derivative
+// pass takes the s and p quartets beside them, which the fast path gives
+// to the first derivatives alone; the same force constants.
+TEST_F(HessJob, IAlg3GivesTheDefaultsForceConstants) { check("hess631a3", Psi4Water631); }
 
 // Pure d functions, the pass split over two processes.
 TEST_F(HessJob, WaterCcPVDZTwoProcessesAgainstPsi4) {

@@ -142,6 +142,35 @@ void d2zer(RysCom& R, int IPatt, int NRoots, int& Count, const double* U, const 
 // The slots d2zer fills for a centre pattern (bit s - 1 for slot s).
 int d2slots(int IPatt);
 
+// The transfers of a direction's Rys recurrence g(n, m), n <= N on the
+// bra's shell 1, m <= M on the ket's shell 3 (AB = A - B, CD = C - D): to
+// ket shells 3 and 4, then to bra shells 1 and 2, into T[e1 + Off][e2 +
+// Off][e3 + Off][e4] for e1 <= X1, e2 <= X2, e1 + e2 <= N, e3 <= X3, e4 <=
+// L4 (the other words are left alone).
+template <int N, int M, int X1, int X2, int X3, int L4, int Off, class Arr>
+inline void rysxfr(const double (&g)[N + 1][M + 1], double AB, double CD, Arr& T) {
+  // Ket transfer: k[n][e3][e4].
+  double k[N + 1][X3 + 1][L4 + 1];
+  for (int n = 0; n <= N; ++n) {
+    double h[M + 1][L4 + 1];
+    for (int m = 0; m <= M; ++m) h[m][0] = g[n][m];
+    for (int e4 = 1; e4 <= L4; ++e4)
+      for (int e3 = 0; e3 <= M - e4; ++e3) h[e3][e4] = h[e3 + 1][e4 - 1] + CD * h[e3][e4 - 1];
+    for (int e3 = 0; e3 <= X3; ++e3)
+      for (int e4 = 0; e4 <= L4; ++e4) k[n][e3][e4] = h[e3][e4];
+  }
+  // Bra transfer.
+  for (int e3 = 0; e3 <= X3; ++e3)
+    for (int e4 = 0; e4 <= L4; ++e4) {
+      double h[N + 1][X2 + 1];
+      for (int n = 0; n <= N; ++n) h[n][0] = k[n][e3][e4];
+      for (int e2 = 1; e2 <= X2; ++e2)
+        for (int e1 = 0; e1 <= N - e2; ++e1) h[e1][e2] = h[e1 + 1][e2 - 1] + AB * h[e1][e2 - 1];
+      for (int e1 = 0; e1 <= X1; ++e1)
+        for (int e2 = 0; e2 <= X2 && e1 + e2 <= N; ++e2) T[e1 + Off][e2 + Off][e3 + Off][e4] = h[e1][e2];
+    }
+}
+
 // The 2D integrals of root Root and direction D (0 x, 1 y, 2 z) of the
 // primitive quartet whose recurrence coefficients geta2 left in R.A and
 // whose transfer distances A - B and C - D stand in R.Ccpq, G00 the value
@@ -166,26 +195,7 @@ inline void rys2d(const RysCom& R, int Root, int D, double G00, Arr& T) {
     g[0][m + 1] = CP * g[0][m] + m * B01 * g[0][m - 1];
     for (int n = 1; n <= N; ++n) g[n][m + 1] = CP * g[n][m] + m * B01 * g[n][m - 1] + n * B00 * g[n - 1][m];
   }
-  // Ket transfer: k[n][e3][e4].
-  double k[N + 1][X3 + 1][L4 + 1];
-  for (int n = 0; n <= N; ++n) {
-    double h[M + 1][L4 + 1];
-    for (int m = 0; m <= M; ++m) h[m][0] = g[n][m];
-    for (int e4 = 1; e4 <= L4; ++e4)
-      for (int e3 = 0; e3 <= M - e4; ++e3) h[e3][e4] = h[e3 + 1][e4 - 1] + CD * h[e3][e4 - 1];
-    for (int e3 = 0; e3 <= X3; ++e3)
-      for (int e4 = 0; e4 <= L4; ++e4) k[n][e3][e4] = h[e3][e4];
-  }
-  // Bra transfer.
-  for (int e3 = 0; e3 <= X3; ++e3)
-    for (int e4 = 0; e4 <= L4; ++e4) {
-      double h[N + 1][X2 + 1];
-      for (int n = 0; n <= N; ++n) h[n][0] = k[n][e3][e4];
-      for (int e2 = 1; e2 <= X2; ++e2)
-        for (int e1 = 0; e1 <= N - e2; ++e1) h[e1][e2] = h[e1 + 1][e2 - 1] + AB * h[e1][e2 - 1];
-      for (int e1 = 0; e1 <= X1; ++e1)
-        for (int e2 = 0; e2 <= X2 && e1 + e2 <= N; ++e2) T[e1 + Off][e2 + Off][e3 + Off][e4] = h[e1][e2];
-    }
+  rysxfr<N, M, X1, X2, X3, L4, Off>(g, AB, CD, T);
 }
 
 // The 12 x 12 second derivatives of a shell quartet over the coordinates
