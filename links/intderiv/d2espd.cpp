@@ -35,6 +35,7 @@
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
+#include "util/scf/densto.h"
 
 namespace mrv {
 
@@ -51,6 +52,42 @@ constexpr real8 SymThr = 1.0e-8, SymThrDFT = 1.0e-4;
 // A record the run needs but that no link of this build writes.
 [[noreturn]] void norec(int4 Rec, const std::string& What) {
   mrverr("Link 703 needs " + What + " (file " + std::to_string(Rec) + "), which no link of this build writes.");
+}
+
+// A density kind whose record a link of the suite writes but that this
+// build does not contract.
+[[noreturn]] void notbuilt(const std::string& What) {
+  mrverr("Link 703 does not contract " + What + " in this build.");
+}
+
+// cidngt: the alpha and beta transition densities of CI-singles state
+// IState (1-based) from link 914's state and density file (633), NBasis²
+// words each over the basis as used, into T (2 NBasis² words).  A closed
+// shell stores the alpha one alone: the beta one is the same for a
+// singlet, its negative for a triplet.  False when the file, the state or
+// its transition densities are not there, or a closed-shell state is
+// neither a singlet nor a triplet.
+bool cidngt(int4 IState, bool Open, int4 NBasis, std::vector<real8>& T) {
+  const wlen len = itqry(IRwCDn);
+  if (len < 1) return false;
+  real8 head = 0.0;
+  fileio(2, -IRwCDn, wlen(1), &head, 0);
+  int4 flags = 0, n = 0;
+  bnupak(&head, flags, n);
+  if (n < 1 || IState < 1 || IState > n || !(flags & 1) || !(flags & 4)) return false;
+  const wlen ns = Open ? 2 : 1, ntt = wlen(NBasis) * (NBasis + 1) / 2, nb2 = wlen(NBasis) * NBasis;
+  const wlen ocode = 1, oblk2 = 1 + intowp(n) + wlen(n) * ns * ntt, ost = oblk2 + wlen(IState - 1) * ns * nb2;
+  if (len < oblk2 + wlen(n) * ns * nb2) return false;
+  T.assign(2 * nb2, 0.0);
+  fileio(2, -IRwCDn, ns * nb2, T.data(), ost);
+  if (Open) return true;
+  // The spin code of the state (whole words: room for an odd count).
+  std::vector<int4> codes(2 * intowp(n));
+  fileio(2, -IRwCDn, intowp(n), codes.data(), ocode);
+  const int4 code = codes[IState - 1];
+  if (code != 0 && code != 2) return false;
+  for (wlen k = 0; k < nb2; ++k) T[nb2 + k] = code == 0 ? T[k] : -T[k];
+  return true;
 }
 
 // Reads NTT words of a density record (pure or Cartesian as the basis is
@@ -215,13 +252,28 @@ void D2ESPD(real8* X) {
     if (mcp.NGVBAd > 0) std::printf(" GVBCAS, IPairs=%s.\n", fmtI(mcp.NGVBAd, 5).c_str());
   }
   if (o.IOp41 != 0) norec(566, "the function flags of IOp(41)");
-  if (identy == 6) norec(o.IZDen == 0 ? 592 : IRw2PX, "density derivatives");
-  if (identy == 4 || identy == 5 || identy == 7) norec(identy == 7 ? 640 : 633, "CI-singles densities");
+  if (identy == 6) notbuilt("density derivatives (IOp(13)=6)");
+  if (identy == 7) norec(640, "the derivatives of CI-singles transition densities (IOp(13)=7)");
   if (o.IOp40 != 0) mrverr("Quartet selection IOp(40)=" + std::to_string(o.IOp40) + " is not provided in this build.");
+  // The generalized density (file 603, alpha then beta for two spins),
+  // which stands for the SCF density in the z-density.
+  std::vector<real8> gden;
   if (o.IZDen != 0) {
     if (ipsave(0) == 0) std::printf(" Use density number%s.\n", fmtI(o.IZDen, 2).c_str());
-    if (itqry(603) <= 0) mrverr("Requested density is not available.");
-    norec(603, "generalized densities in the layout of their writers");
+    if (iscf > 1) mrverr("Cannot handle complex or GVB generalized densities.");
+    gden.resize(static_cast<size_t>(nbas) * (nbas + 1) / 2 * (iscf == 1 ? 2 : 1));
+    if (!denget(IRwGDn, o.IZDen, wlen(gden.size()), gden.data())) mrverr("Requested density is not available.");
+  }
+  // The transition densities of a CI-singles state (file 633), whose part
+  // of the two-particle density goes beside the separable one.
+  const bool cis = identy == 4 || identy == 5;
+  std::vector<real8> tden;
+  if (cis) {
+    if (ipsave(0) == 0) std::printf(" Generate 2PDM for CIS state%s.\n", fmtI(o.IState, 3).c_str());
+    if (iscf != 0 && iscf != 1)
+      mrverr("Link 703: the densities of a CI-singles state (IOp(13)=" + std::to_string(identy) +
+             ") go with an RHF or UHF reference.");
+    if (!cidngt(o.IState, iscf == 1, nbas, tden)) mrverr("Failed to retreive CIS density.");
   }
   // An external two-particle density: its stream must hold the blocks of
   // every canonical quartet of this basis, no more and no fewer words.
@@ -302,10 +354,18 @@ void D2ESPD(real8* X) {
     // step, which would take them in the basis as used, is not built).
     p2cart(ipurd, ipurf, 1, p.data(), X + odens);
     if (nden == 2) p2cart(ipurd, ipurf, 1, p.data() + ntt, X + odensb);
-    // ZDens = Dens - Dens/2 (no generalized density).
-    for (long k = 0; k < lenmat; ++k) X[ozd + k] = 0.5 * X[odens + k];
+    // ZDens = G - Dens/2, G the generalized density or, without one,
+    // Dens itself.
+    if (!gden.empty()) {
+      p2cart(ipurd, ipurf, 1, gden.data(), X + ozd);
+      if (nden == 2) p2cart(ipurd, ipurf, 1, gden.data() + ntt, X + ozdb);
+    } else {
+      std::copy(X + odens, X + odens + lenmat, X + ozd);
+      if (nden == 2) std::copy(X + odensb, X + odensb + lenmat, X + ozdb);
+    }
+    for (long k = 0; k < lenmat; ++k) X[ozd + k] -= 0.5 * X[odens + k];
     if (nden == 2)
-      for (long k = 0; k < lenmat; ++k) X[ozdb + k] = 0.5 * X[odensb + k];
+      for (long k = 0; k < lenmat; ++k) X[ozdb + k] -= 0.5 * X[odensb + k];
     if (o.IPrint > 3) {
       ltouts(6, "Alpha z-density after subtraction:", 0, nb6, X + ozd, 0);
       ltouts(6, "Beta z-density after subtraction:", 0, nb6, X + ozdb, 0);
@@ -316,13 +376,20 @@ void D2ESPD(real8* X) {
   // The stream's blocks and the active-space density are not tested for
   // symmetry: with either, every quartet is computed.
   D1Sym sym;
-  if (sw26 == 0 && !o.NoSym && !strm && iscf != 5) {
+  // Nor are a CI-singles state's transition densities, which a state of
+  // another symmetry than the ground state's does not keep.
+  if (sw26 == 0 && !o.NoSym && !strm && !cis && iscf != 5) {
     repsym();
     std::vector<int> ops;
     const int nop1 = getnop(RepAll, ops);
     const std::vector<int> sgn = fixitr(RepAll, ops);
     std::vector<const double*> dl{X + odens};
     if (nden == 2) dl.push_back(X + odensb);
+    // A generalized density must keep the operations too.
+    if (!gden.empty()) {
+      dl.push_back(X + ozd);
+      if (nden == 2) dl.push_back(X + ozdb);
+    }
     // GVB: the density of each open-shell orbital as well.
     std::vector<std::vector<real8>> od(iscf == 4 ? nopen : 0);
     for (size_t q = 0; q < od.size(); ++q) {
@@ -413,6 +480,19 @@ void D2ESPD(real8* X) {
     p.MDV = mdv - free0;
     p.Sym = sym;
     if (strm) p.Strm = &st;
+    // A CI-singles state: its transition densities over the Cartesian
+    // components.
+    QCisIn ci;
+    std::vector<real8> t6;
+    if (cis) {
+      t6.resize(2 * static_cast<size_t>(nb6) * nb6);
+      p2carts(B, ipurd, ipurf, 2, tden.data(), t6.data());
+      ci.TA = t6.data();
+      ci.TB = t6.data() + static_cast<size_t>(nb6) * nb6;
+      ci.NB6 = nb6;
+      ci.XFac = p.Den.XFac;
+      p.Cis = &ci;
+    }
     // MCSCF: the active orbitals and the GVB-CAS matrices (628 holds G3,
     // G1, G2) over the Cartesian components.
     QActIn act;

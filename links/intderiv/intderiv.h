@@ -44,6 +44,24 @@ struct QDenIn {
 // canonical element order; Limit words 11-13 are lowered as the loop goes.
 void QDen(RysCom& R, const int (&S)[4], const QDenIn& In, real8* DQ);
 
+// The transition density of a CI-singles state (IDenTy 4, 5) over the NB6
+// Cartesian components, square, column by column: TA the alpha one, TB
+// the beta one, each T(mu,nu) = sqrt(2) sum C(mu,i) X(a,i) C(nu,a) of the
+// vector normalised over both spins (file 633's scale).  XFac as in QDenIn.
+struct QCisIn {
+  const real8 *TA = nullptr, *TB = nullptr;
+  int NB6 = 0;
+  real8 XFac = 1.0;
+};
+
+// efcis1: column 1 of DQ for the reordered quartet S gets the transition
+// part of a CI-singles state's two-particle density, in QDen's order and
+// scale: F [St_ij St_kl - XFac/4 sum over the spins (T_il T_jk + T_li T_kj +
+// T_ik T_jl + T_ki T_lj)], St the symmetric part of TA + TB.  The
+// separable part (QDen with the state's relaxed density as the generalized
+// one) is added after it.
+void efcis1(RysCom& R, const int (&S)[4], const QCisIn& In, real8* DQ);
+
 // QDenGC: the GVB-CAS part of column 1 of DQ from the three matrices G1,
 // G2, G3 (lower triangles of order NB6), S = G1 + G2 + G3: DQ = F (T + DQ),
 // T = S_ij S_kl - G1_ij G1_kl - [(S_ik S_jl - G1_ik G1_jl) + (S_il S_jk -
@@ -260,6 +278,10 @@ struct D1Pass {
   const QActIn* Act = nullptr;
   int IPairs = 0;
   const real8 *G1 = nullptr, *G2 = nullptr, *G3 = nullptr;
+  // The transition densities of a CI-singles state (IDenTy 4, 5), or
+  // null: their part of each block comes before QDen adds the separable
+  // one, and the quartets are screened by their finished block.
+  const QCisIn* Cis = nullptr;
   // The block of every quartet is all ones (one set): the pass wants the
   // derivative integrals themselves, not their contraction (gxjk).
   bool Ones = false;

@@ -122,7 +122,8 @@ TEST_F(Run703, RefusalsLeaveTheRecordsAlone) {
       {{{22, 3}},
        {},
        " Link 703: the MCSCF set-up (file 630) does not give the counts of 7 basis functions and an active space.\n"},
-      {{}, {{13, 4}}, " Link 703 needs CI-singles densities (file 633), which no link of this build writes.\n"},
+      {{}, {{13, 4}}, " Failed to retreive CIS density.\n"},
+      {{}, {{13, 6}}, " Link 703 does not contract density derivatives (IOp(13)=6) in this build.\n"},
       {{}, {{12, 1}}, " Requested density is not available.\n"},
       {{},
        {{41, 1}},
@@ -205,6 +206,64 @@ TEST_F(Run703, ZeroStreamAddsNothing) {
   }
   // The forces moved from what job() wrote.
   EXPECT_GT(std::abs(want[2] - f0[2]), 1e-3);
+}
+
+// A generalized density (IOp(12)) stands for the SCF density in the
+// z-density, G - P/2: the SCF density passed as the generalized one gives
+// the forces of the SCF density, for a closed shell and for two spins
+// (file 603 holding alpha then beta); twice it triples the link's
+// contribution, the z-density being three times P/2.  A density of
+// another length ends the link.
+TEST_F(Run703, GeneralizedDensityStandsForTheScfDensity) {
+  std::vector<double> p;
+  for (int k = 0; k < 28; ++k) p.push_back(0.1 * std::sin(k + 1.0) + (k == 0 || k == 2 || k == 5 ? 1.0 : 0.0));
+  std::vector<double> pb(p);
+  for (double& x : pb) x *= 0.7;
+  // File 603 holding density Code, L words.
+  auto gdir = [](int4 Code, const std::vector<double>& D) {
+    std::vector<double> w(2);
+    bnpack(1, -1, &w[0]);
+    bnpack(Code, static_cast<int4>(D.size()), &w[1]);
+    w.insert(w.end(), D.begin(), D.end());
+    return w;
+  };
+  std::vector<double> p2(p), ppb(p);
+  for (double& x : p2) x *= 2.0;
+  ppb.insert(ppb.end(), pb.begin(), pb.end());
+  const struct {
+    std::vector<std::pair<int, int>> sw, iop;
+    std::map<int, std::vector<double>> recs;
+    double scale;  // the link's contribution against the first run's
+  } runs[] = {
+      {{}, {}, {{IRwPT, p}}, 1.0},
+      {{}, {{12, 8}}, {{IRwPT, p}, {IRwGDn, gdir(8, p)}}, 1.0},
+      {{}, {{12, 8}}, {{IRwPT, p}, {IRwGDn, gdir(8, p2)}}, 3.0},
+      {{{1, 1}}, {}, {{IRwPA, p}, {IRwPB, pb}}, 0.0},
+      {{{1, 1}}, {{12, 5}}, {{IRwPA, p}, {IRwPB, pb}, {IRwGDn, gdir(5, ppb)}}, 0.0},
+  };
+  std::vector<double> want;
+  for (size_t r = 0; r < 5; ++r) {
+    SCOPED_TRACE(r);
+    extra = runs[r].recs;
+    job(runs[r].sw, runs[r].iop);
+    std::string out;
+    ASSERT_EQ(run(out), 0) << out;
+    std::vector<double> f(9);
+    fileio(2, -IRwFrc, 9, f.data(), 0);
+    EXPECT_GT(std::abs(f[2] - f0[2]), 1e-3);
+    if (r == 0 || r == 3) want = f;
+    const double s = r < 3 ? runs[r].scale : 1.0;
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(f[k] - f0[k], s * (want[k] - f0[k]), 1e-10) << k;
+    jobclose(UnitRWF, true);
+    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+  }
+  extra = {{IRwPT, p}, {IRwGDn, gdir(8, ppb)}};
+  job({}, {{12, 8}});
+  std::string out;
+  EXPECT_EQ(run(out), 1) << out;
+  EXPECT_NE(out.find("603"), std::string::npos) << out;
+  untouched();
+  extra.clear();
 }
 
 // A GVB wavefunction of four orbitals, two in the closed shell and two in

@@ -88,4 +88,19 @@ void QDen(RysCom& R, const int (&S)[4], const QDenIn& In, real8* DQ) {
           });
 }
 
+void efcis1(RysCom& R, const int (&S)[4], const QCisIn& In, real8* DQ) {
+  const long nb = In.NB6;
+  const real8 *ta = In.TA, *tb = In.TB;
+  // T(p, q) of a spin, p and q 1-based.
+  auto at = [nb](const real8* T, long p, long q) { return T[(q - 1) * nb + (p - 1)]; };
+  auto st = [&](long p, long q) { return 0.5 * (at(ta, p, q) + at(ta, q, p) + at(tb, p, q) + at(tb, q, p)); };
+  auto ex = [&](const real8* T, long i, long j, long k, long l) {
+    return at(T, i, l) * at(T, j, k) + at(T, l, i) * at(T, k, j) + at(T, i, k) * at(T, j, l) + at(T, k, i) * at(T, l, j);
+  };
+  const real8 x4 = 0.25 * In.XFac;
+  canloop(R, S, [&](long i, long j, long k, long l, long, long, long, long, long, long, real8 f, long n) {
+    DQ[n] = f * (st(i, j) * st(k, l) - x4 * (ex(ta, i, j, k, l) + ex(tb, i, j, k, l)));
+  });
+}
+
 }  // namespace mrv

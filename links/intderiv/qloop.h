@@ -62,7 +62,7 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
   const real8* wq = nullptr;
   // The active-space blocks of an MCSCF wavefunction.
   std::vector<real8> xhalf;
-  const bool blksc = P.Strm || P.Act;
+  const bool blksc = P.Strm || P.Act || P.Cis;
   for (const auto [I, J] : Units) {
     const double qij = qb(I, J);
     if (qij == 0.0) continue;
@@ -98,10 +98,16 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
         } else {
           if (P.Strm) strblk(*P.Strm, I, J, K, L, S, wk, R.Limit[17], DQ, sw);
           if (P.Act) qactblk(R, S, *P.Act, P.IPairs, DQ, xhalf);
-          if (P.IPairs > 0)
+          if (P.Cis) {
+            efcis1(R, S, *P.Cis, DQ);
+            QDenIn d = P.Den;
+            d.IDenTy = 5;
+            QDen(R, S, d, DQ);
+          } else if (P.IPairs > 0) {
             QDenGC(R, S, P.G3, DQ, P.G1, P.G2);
-          else
+          } else {
             QDen(R, S, P.Den, DQ);
+          }
         }
         if (P.Thr > 0.0 && blksc) {
           const long nd = static_cast<long>(R.Limit[17]) * P.NC;

@@ -103,6 +103,45 @@ TEST_F(CisFrcJob, FrozenCoreAgainstNWChem) {
   }
 }
 
+// The same forces from link 703's own densities of the state: the relaxed
+// density as the generalized one (IOp(703/12=6), density 6 of file 603)
+// and the transition densities of file 633 (IOp(703/13=4), or 5) in place
+// of the two-particle density link 914 writes (file 602): water's first
+// singlet and first triplet (the triplet with the molecule's symmetry,
+// which the CI-singles densities do not use) and the first state of the
+// NH2 doublet (UHF), to 1e-10.
+TEST_F(CisFrcJob, TheStatesDensityRecordsGiveTheSameForces) {
+  const std::vector<At> water = {{"O", {0.0, 0.0, 0.222593}}, {"H", {0.0, 1.427624, -0.890370}},
+                                 {"H", {0.0, -1.427624, -0.890370}}};
+  const std::vector<At> nh2 = {{"N", {0.0, 0.0, 0.2829}}, {"H", {0.0, 1.5266, -0.9903}}, {"H", {0.0, -1.5266, -0.9903}}};
+  const struct {
+    const char* name;
+    const char* route;
+    const char* chmul;
+    const std::vector<At>* atoms;
+    const char* iop;
+  } cases[] = {
+      {"cdsing", "HF/6-31G* CIS(Root=1) Force NoSymm", "0 1", &water, "IOp(703/12=6,703/13=4)"},
+      {"cdtrip", "HF/6-31G* CIS(Root=1,Triplets) Force", "0 1", &water, "IOp(703/12=6,703/13=5)"},
+      {"cduhf", "UHF/6-31G* CIS(Root=1) Force NoSymm", "0 2", &nh2, "IOp(703/12=6,703/13=4)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = [&](const std::string& Name, const std::string& Extra) {
+      return atjob(Name, "# " + std::string(c.route) + Extra + " Units=AU SCF=Converge=10\n\n" + Name + "\n\n" +
+                             c.chmul + "\n",
+                   *c.atoms, 6);
+    };
+    const std::string a = run(std::string(c.name) + "a", ""), b = run(std::string(c.name) + "b", " " + std::string(c.iop));
+    const std::vector<double> ga = gradtab(a, 3), gb = gradtab(b, 3);
+    ASSERT_EQ(ga.size(), 9u) << a;
+    ASSERT_EQ(gb.size(), 9u) << b;
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(gb[k], ga[k], 1e-10) << k;
+    EXPECT_EQ(count(b, " Generate 2PDM for CIS state  1.\n"), 1) << b;
+    EXPECT_EQ(count(b, " Normal termination"), 1) << b;
+  }
+}
+
 // A two-particle density larger than the link's memory (water cc-pVTZ in
 // a million words): a message and an error end before the relaxed density
 // is sought or any of its records written.
