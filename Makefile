@@ -2,24 +2,34 @@
 BUILD    ?= build
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# The programs the entry points run (tests put stand-ins in their place).
+DEPS     ?= scripts/install-deps
+CMAKE    ?= cmake
+CTEST    ?= ctest
 
 .PHONY: all deps configure check demo clean sanitize
 
 all: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
 deps:
-	scripts/install-deps
+	$(DEPS)
 
 configure:
 	@if [ ! -f $(BUILD)/build.ninja ]; then \
-	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS); \
+	  $(CMAKE) -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS); \
 	fi
 
-check: deps all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+# The packages are installed before the build is configured, under any -j:
+# a configure step that ran beside the installation would find the
+# libraries missing and keep its NOTFOUND results.  So check and demo make
+# the build only once deps has ended, in a make of their own.
+check: deps
+	$(MAKE) --no-print-directory all
+	cd $(BUILD) && $(CTEST) --output-on-failure -j $(JOBS)
 
-demo: deps all
+demo: deps
+	$(MAKE) --no-print-directory all
 	scripts/run-demo $(BUILD)
 
 # AddressSanitizer + UndefinedBehaviorSanitizer build and tests in build-asan/.
