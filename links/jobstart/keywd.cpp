@@ -221,9 +221,20 @@ std::vector<KwEntry> cisopts() {
   return t;
 }
 
-// The options of TDDFT: those of CIS and TDA, the Tamm-Dancoff form.
-std::vector<KwEntry> tdopts() {
+// The options of TDHF: those of CIS but MP2.  Its states have no forces in
+// this build, so Root keeps the energy and density of one state alone.
+std::vector<KwEntry> tdhfopts() {
   std::vector<KwEntry> t = ExcOpts();
+  for (KwEntry& o : t)
+    if (o.name == "Root")
+      o.help = "the state whose energy and density are kept: the N-th (default 1); its forces are not computed in "
+               "this build (those of a CIS state are)";
+  return t;
+}
+
+// The options of TDDFT: those of TDHF and TDA, the Tamm-Dancoff form.
+std::vector<KwEntry> tdopts() {
+  std::vector<KwEntry> t = tdhfopts();
   t.push_back({.name = "TDA",
                .iops = {{914, 70, -1}},
                .help = "the Tamm-Dancoff form (the A matrix alone, no de-excitations)"});
@@ -537,7 +548,7 @@ const std::vector<KwEntry>& kwtab() {
        .group = "excited",
        .links = {914},
        .iops = {{302, 44, 1}, {914, 70, 1}},
-       .opts = ExcOpts(),
+       .opts = tdhfopts(),
        .bare = true,
        .help = "TDHF (random-phase approximation) excited states of an RHF or UHF reference (link 914): excitation "
                "energies, oscillator strengths (length and velocity form) and leading X+Y coefficients of each state "

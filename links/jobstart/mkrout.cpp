@@ -83,6 +83,9 @@ void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string&
   Plan.sws.insert(Plan.sws.end(), E.sws.begin(), E.sws.end());
   Plan.loops.insert(Plan.loops.end(), E.loops.begin(), E.loops.end());
   if (E.arg == KwArg::Options) {
+    // An option given twice would leave one of its two values unsaid
+    // (CIS=(Roots=3,Roots=5) ran 5 states).
+    std::vector<const KwEntry*> given;
     for (const std::string& item : Tok.items) {
       KwTok sub;
       const KwEntry* o = kwfind(E.opts, item);
@@ -96,6 +99,9 @@ void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string&
         unknown("Unrecognized option \"" + item + "\" of keyword " + Owner + " in the route", sub.name, false, E.opts);
       if ((o->arg == KwArg::None) == sub.hasval || o->arg == KwArg::Options)
         malformed(Tok, "option \"" + item + "\" " + (sub.hasval ? "takes no value" : "needs a value"));
+      if (std::find(given.begin(), given.end(), o) != given.end())
+        malformed(Tok, "option \"" + std::string(o->name) + "\" is given twice");
+      given.push_back(o);
       apply(Plan, *o, sub, Owner + "=" + std::string(o->name));
     }
   }
@@ -240,7 +246,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
   plan.road = SinglePoint;
   plan.iops = SinglePointIOps;
   // The keywords as found, and the first that asks for derivatives.
-  std::vector<std::string> named;
+  std::vector<std::string> named, written;
   std::string gradkw;
   for (const KwTok& raw : Toks) {
     // A keyword spelt with parentheses of its own ("6-31G(d,p)") is tried
@@ -258,6 +264,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
     }
     apply(plan, *e, tok, std::string(e->name));
     named.emplace_back(e->name);
+    written.push_back(raw.text);
     if (gradkw.empty() && std::find(e->links.begin(), e->links.end(), 703) != e->links.end()) gradkw = e->name;
     if (e->name != "IRCMax" && e->group != "method" && e->group != "basis") plan.ircrest.push_back(raw);
     if (e->act != nullptr && e->name == "ONIOM") continue;
@@ -279,6 +286,74 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
       mrverr("Route keywords \"" + plan.ndo + "\" and \"" + gradkw +
            "\" exclude each other: the NDO methods have no gradient in this build.");
   }
+  // Combinations whose later steps have no wavefunction of the kind they
+  // work on: refused here, in the route's terms, rather than by a step that
+  // finds a record missing.  As: the keyword Kw as written (empty when the
+  // route does not name it).
+  auto as = [&](std::string_view Kw) {
+    for (std::size_t i = 0; i < named.size(); ++i)
+      if (named[i] == Kw) return written[i];
+    return std::string();
+  };
+  auto excl = [](const std::string& A, const std::string& B, const std::string& Why) {
+    mrverr("Route keywords \"" + A + "\" and \"" + B + "\" exclude each other: " + Why);
+  };
+  const std::string iso = as("IsoSolv"), stab = as("Stability"), cas = as("CASSCF"), oni = as("ONIOM");
+  if (!iso.empty() && !plan.ndo.empty())
+    excl(plan.ndo, iso,
+         "the reaction field's cavity is a surface of the density of Gaussian basis functions, which the NDO "
+         "methods do not have.");
+  if (!oni.empty()) {
+    if (!iso.empty()) excl(oni, iso, "a layered model has no reaction field in this build.");
+    if (!plan.after.empty())
+      excl(oni, stab, "the corrected wavefunction would be that of one layer's system only; run Stability alone.");
+  }
+  // The path's force constants from the input are those of its first
+  // structure, which with LST is the one the interpolation finds: no input
+  // can hold them.
+  if (const std::string lst = as("LST"), rx = as("ReactionPath"); !lst.empty() && !rx.empty())
+    if (std::any_of(plan.iops.begin(), plan.iops.end(),
+                    [](const IOpSet& x) { return x.link == 115 && x.n == 10 && x.v == 6; }))
+      excl(lst, rx,
+           "the force constants of the input would be those of the structure that LST has not found yet; "
+           "ReactionPath=CalcFC computes them at that structure.");
+  // The excited-state link works over Gaussian basis functions.
+  if (!plan.ndo.empty())
+    for (const char* kw : {"CIS", "TDHF", "TDDFT", "Stability"})
+      if (const std::string x = as(kw); !x.empty())
+        excl(plan.ndo, x,
+             "the excited states and the stability analysis of this build work over Gaussian basis functions, "
+             "which the NDO methods do not have.");
+  // Stability with IOp(914/8) of 0 or more would ask link 914 for excited
+  // states, whose transition dipoles need integrals that only the
+  // excited-state keywords have link 302 compute.
+  if (!stab.empty())
+    for (const IOpSet& u : plan.useriops)
+      if (u.link == 914 && u.n == 8 && u.v >= 0)
+        mrverr("IOp(914/8=" + std::to_string(u.v) + ") turns the stability analysis of \"" + stab +
+               "\" into excited states: IOp(914/8) stays below 0 with Stability; excited states are asked for with "
+               "CIS, TDHF or TDDFT (Root=N).");
+  // The number of states of link 914, set through its option: the bound
+  // of Roots=N (10000), which an option could otherwise pass by far.
+  for (const IOpSet& u : plan.useriops)
+    if (u.link == 914 && u.n == 41 && u.v > 10000)
+      mrverr("IOp(914/41=" + std::to_string(u.v) + "): at most 10000 excited states are solved for (as with Roots=N).");
+  // The excited-state link works on an RHF or UHF (or Kohn-Sham) reference.
+  if (const std::string ro = as("ROHF"); !ro.empty())
+    for (const char* kw : {"CIS", "TDHF", "TDDFT", "Stability"})
+      if (const std::string x = as(kw); !x.empty())
+        excl(ro, x, "the excited states and the stability analysis take an RHF or UHF reference (UHF for an "
+                    "open shell).");
+  // The MCSCF set-up takes the place of the SCF: no later step has an SCF
+  // wavefunction to start from.
+  if (!cas.empty())
+    for (std::size_t i = 0; i < named.size(); ++i) {
+      const KwEntry* k = kwfind(Tbl, named[i]);
+      if (k && !k->links.empty() && named[i] != "CASSCF")
+        excl(cas, written[i],
+             "the MCSCF set-up takes the place of the SCF, and the job ends after it, so no later step has a "
+             "wavefunction to start from.");
+    }
   // The derivative links differentiate the SCF energy alone: with a method
   // whose energy has more terms they would print the derivatives of
   // another energy.
@@ -302,6 +377,17 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
       mrverr("Route keyword \"Freq\" needs CIS: the force constants of an SCF alone are not complete in this build "
              "(Hessian2E gives their two-electron part).");
     plan.cisfrq = true;
+  }
+  // The state's relaxed density (IOp(914/18) = 1) is that of CIS on a
+  // Hartree-Fock reference: CIS beside a functional has no derivatives.
+  if ((cisgrd || plan.cisfrq) &&
+      std::any_of(plan.iops.begin(), plan.iops.end(), [](const IOpSet& s) { return s.link == 502 && s.n == 44 && s.v != 0; })) {
+    std::string fn;
+    for (const auto& [group, who] : plan.groups)
+      if (group == "method") fn = who;
+    excl(fn, as(gradkw),
+         "the forces of a CIS state are computed on a Hartree-Fock reference only in this build (CIS beside a "
+         "functional runs without them).");
   }
   if (cisgrd || plan.cisfrq)
     for (const IOpSet& s :
@@ -329,8 +415,9 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
         {"MP2", "the MP2 energy has no derivatives in this build (they would be the SCF's)."},
         {"CIS", "of an excited state only the forces (Gradient) and the force constants (Freq) are computed in this "
                 "build."},
-        {"TDHF", "the excited states have no derivatives in this build."},
-        {"TDDFT", "the excited states have no derivatives in this build."},
+        {"TDHF", "TDHF excited states have no derivatives in this build (those of a CIS state have: CIS(Root=N))."},
+        {"TDDFT", "TDDFT excited states have no derivatives in this build (those of a CIS state on a Hartree-Fock "
+                  "reference have: CIS(Root=N))."},
         {"Stability", "the stability analysis has no derivatives in this build."},
         {"IsoSolv", "the reaction field's terms of the derivatives are not in this build (they would be the "
                     "gas-phase terms of the solvated density)."},
@@ -338,7 +425,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
     for (const auto& [kw, why] : NoGrad)
       if (!((cisgrd || plan.cisfrq) && std::string_view(kw) == "CIS") &&
           std::find(named.begin(), named.end(), kw) != named.end())
-        mrverr("Route keywords \"" + std::string(kw) + "\" and \"" + gradkw + "\" exclude each other: " + why);
+        mrverr("Route keywords \"" + std::string(kw) + "\" and \"" + as(gradkw) + "\" exclude each other: " + why);
   }
   // TDDFT takes the functional of the route's SCF.
   if (std::find(named.begin(), named.end(), "TDDFT") != named.end() &&

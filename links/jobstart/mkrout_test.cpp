@@ -350,7 +350,12 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# CIS/STO-3G ReactionPath", " Route keywords \"CIS\" and \"ReactionPath\" exclude each other"},
       {"# CIS/STO-3G Hessian2E",
        " Route keywords \"CIS\" and \"Hessian2E\" exclude each other: of an excited state only the forces"},
-      {"# TDHF/STO-3G Gradient", " Route keywords \"TDHF\" and \"Gradient\" exclude each other"},
+      // TDHF and TDDFT states have none, CIS states have: the message says which.
+      {"# TDHF(Root=1)/STO-3G Force",
+       " Route keywords \"TDHF\" and \"Force\" exclude each other: TDHF excited states have no derivatives in this "
+       "build (those of a CIS state have: CIS(Root=N))."},
+      {"# B3LYP/STO-3G TDDFT Gradient",
+       " Route keywords \"TDDFT\" and \"Gradient\" exclude each other: TDDFT excited states have no derivatives"},
       {"# CIS(Root=0)", " Malformed keyword \"Root=0\" in the route: a state number from 1 to 10000 is wanted."},
       {"# IsoSolv=(Eps=2.0,Solvent=Water)", " Route keywords \"Eps=2.0\" and \"Solvent=Water\" exclude each other."},
       {"# IsoSolv=(Read,Iso=0.001)", " Route keywords \"Read\" and \"Iso=0.001\" exclude each other."},
@@ -425,6 +430,45 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# CASSCF(4,4,SetUp,1)", " Malformed keyword \"CASSCF(4,4,SetUp,1)\" in the route: CASSCF(N,n)"},
       {"# CASSCF", " Malformed keyword \"CASSCF\" in the route: it needs a value."},
       {"# HF CASSCF(2,2)", " Route keywords \"HF\" and \"CASSCF(2,2)\" exclude each other."},
+      // An option twice (one value would go unsaid), also under an alias.
+      {"# CIS=(Roots=3,Roots=5)",
+       " Malformed keyword \"CIS=(Roots=3,Roots=5)\" in the route: option \"Roots\" is given twice."},
+      {"# CIS=(NStates=3,Singlets,Roots=3)", " in the route: option \"Roots\" is given twice."},
+      // Combinations that no later step can carry out, refused in the
+      // route's terms (they ended in a step that found a record missing).
+      {"# CASSCF(2,2,SetUp) CIS",
+       " Route keywords \"CASSCF(2,2,SetUp)\" and \"CIS\" exclude each other: the MCSCF set-up takes the place of "
+       "the SCF"},
+      {"# CAS(2,2) Force", " Route keywords \"CAS(2,2)\" and \"Force\" exclude each other: the MCSCF set-up"},
+      {"# CNDO IsoSolv",
+       " Route keywords \"CNDO\" and \"IsoSolv\" exclude each other: the reaction field's cavity is a surface of "
+       "the density of Gaussian basis functions, which the NDO methods do not have."},
+      {"# ONIOM(HF/6-31G*:HF/STO-3G) IsoSolv=(Eps=2)",
+       " Route keywords \"ONIOM(HF/6-31G*:HF/STO-3G)\" and \"IsoSolv=(Eps=2)\" exclude each other: a layered "
+       "model has no reaction field in this build."},
+      {"# ONIOM(HF/6-31G*:HF/STO-3G) Stability=Correct",
+       " Route keywords \"ONIOM(HF/6-31G*:HF/STO-3G)\" and \"Stability=Correct\" exclude each other: the "
+       "corrected wavefunction would be that of one layer's system only"},
+      {"# ROHF/STO-3G Stability",
+       " Route keywords \"ROHF\" and \"Stability\" exclude each other: the excited states and the stability "
+       "analysis take an RHF or UHF reference"},
+      {"# ROHF/STO-3G TDHF", " Route keywords \"ROHF\" and \"TDHF\" exclude each other"},
+      {"# B3LYP/STO-3G CIS(Root=1) Force",
+       " Route keywords \"B3LYP\" and \"Force\" exclude each other: the forces of a CIS state are computed on a "
+       "Hartree-Fock reference only in this build"},
+      {"# PBE/STO-3G CIS Freq", " Route keywords \"PBE\" and \"Freq\" exclude each other: the forces of a CIS"},
+      {"# RHF/STO-3G LST ReactionPath=FCInput",
+       " Route keywords \"LST\" and \"ReactionPath=FCInput\" exclude each other: the force constants of the input "
+       "would be those of the structure that LST has not found yet; ReactionPath=CalcFC computes them at that "
+       "structure."},
+      {"# ZINDO CIS",
+       " Route keywords \"ZINDO\" and \"CIS\" exclude each other: the excited states and the stability analysis of "
+       "this build work over Gaussian basis functions, which the NDO methods do not have."},
+      {"# HF/STO-3G Stability IOp(914/8=50)",
+       " IOp(914/8=50) turns the stability analysis of \"Stability\" into excited states: IOp(914/8) stays below 0 "
+       "with Stability"},
+      {"# HF/STO-3G CIS IOp(914/41=2147483647)",
+       " IOp(914/41=2147483647): at most 10000 excited states are solved for (as with Roots=N)."},
       {"# CAS(2,2) CNDO", " Route keywords \"CAS(2,2)\" and \"CNDO\" exclude each other."},
   };
   for (const Case& c : cases) {
