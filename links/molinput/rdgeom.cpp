@@ -4,6 +4,7 @@
 #include "molsym.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -171,7 +172,11 @@ void RdMol() {
   const std::vector<std::unique_ptr<RedSet>> slots = redset(o);
   for (std::size_t k = 0; k < slots.size(); ++k) {
     if (k > 0) clrmol();
+    if (k > 0)
+      chgwhat("structure " + std::to_string(k + 1) + " (the route reads " + std::to_string(slots.size()) + ")",
+              "each comes with its title, a blank line, the charge and multiplicity card and the molecule cards.");
     RdStrc(o, zread, ichgl, mull, lay, *slots[k]);
+    chgwhat("", "");
     nolayr(o, lay);
     onilay(o, ichgl, mull, lay);
     if (slots[k]->On) redstr(o, *slots[k], lay);
@@ -223,12 +228,52 @@ void RdLst() {
   RdMol();
   const auto r = std::make_unique<MolRec>(Mol);
   std::printf(" The product of the linear synchronous transit:\n");
+  chgwhat("product of the linear synchronous transit",
+          "LST reads two structures, the reactant and then the product, each with its title, a blank line, the "
+          "charge and multiplicity card and the molecule cards.");
   RdMol();
+  chgwhat("", "");
+  // What may follow the product is the re-ordering list of ReadOrder (one
+  // section of cards): a title and a molecule after it (two sections or
+  // more) are a third structure, which the path would leave unread.
+  {
+    const long at = inpcnt();
+    int sections = 0;
+    bool in = false;
+    std::string line;
+    while (inprd(line) == 0) {
+      const bool blank = line.find_first_not_of(" \t\r") == std::string::npos;
+      if (!blank && !in) ++sections;
+      in = !blank;
+    }
+    if (sections >= 2)
+      mrverr("The input holds more structures after the product of the linear synchronous transit: LST reads two, "
+             "the reactant and the product.");
+    long nread = 0;
+    inpskp(at, nread);
+  }
   if (Mol.NAtoms != r->NAtoms || Mol.ICharg != r->ICharg || Mol.Multip != r->Multip)
     mrverr("The product has " + std::to_string(Mol.NAtoms) + " atoms, charge " + std::to_string(Mol.ICharg) +
            " and multiplicity " + std::to_string(Mol.Multip) + ", the reactant " + std::to_string(r->NAtoms) +
            " atoms, charge " + std::to_string(r->ICharg) + " and multiplicity " + std::to_string(r->Multip) +
            ": the two ends of a linear synchronous transit have the same atoms, charge and multiplicity.");
+  // The path interpolates the interatomic distances: between two ends
+  // with the same ones it has no length, and its "maximum" would be found
+  // at once.
+  bool same = true;
+  for (int i = 0; i < Mol.NAtoms && same; ++i) {
+    same = Mol.IAn[i] == r->IAn[i];
+    for (int j = 0; j < i && same; ++j) {
+      auto dist = [&](const MolRec& M) {
+        const real8 dx = M.C[i][0] - M.C[j][0], dy = M.C[i][1] - M.C[j][1], dz = M.C[i][2] - M.C[j][2];
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+      };
+      same = std::abs(dist(Mol) - dist(*r)) < 1e-5;
+    }
+  }
+  if (same)
+    mrverr("The reactant and the product of the linear synchronous transit are one structure (the same atoms at the "
+           "same distances): there is no path between them.");
   xwrite(IRwLSP, &Mol, MolWords);
   Mol = *r;
 }

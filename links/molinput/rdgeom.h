@@ -156,6 +156,11 @@ const TitlNt& titlnt();
 // shell, 1 open shell) and prints the pairs.
 void SetChg(int4 ISet, bool FromChk, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL);
 void GetChg(int4 ISet, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL);
+// What GetChg says when the input ends before the card: Which names the
+// structure being read ("the product of the linear synchronous transit"),
+// Needs what the route needs of the input; both empty for the molecule of
+// a job (the default).
+void chgwhat(const std::string& Which, const std::string& Needs);
 void prtchg(int NLayer, const int4* IChgL, const int4* MulL);
 
 // ------------------------------------------------------ geometry records

@@ -293,7 +293,10 @@ TEST_F(Geom, WhatThisBuildDoesNotProvide) {
     int nstr = 1;  // copies of the water input
   };
   for (const Bad& b : std::vector<Bad>{
-           {{{27, 3}, {18, 20}}, "End of file in GetChg.", 2},
+           {{{27, 3}, {18, 20}},
+            "The input has no structure 3 (the route reads 3): each comes with its title, a blank line, the charge and "
+            "multiplicity card and the molecule cards.",
+            2},
            {{{52, 2}}, " Atoms in 1 layers were specified for a 2 layer ONIOM!"},
            {{{29, 4}, {52, 2}}, " The model builder builds a molecule of one layer."},
            {{{27, 2}}, "More than one input structure requires red. int. coordinates."},
@@ -314,9 +317,11 @@ TEST_F(Geom, BadInputEndsTheLink) {
   };
   for (const Bad& b : std::vector<Bad>{
            {"Title\n\n0 1\n\n", "There are no atoms!"},
-           {"Title\n\n0 1\nO\nH 1 0.96\n", "End of file in ZSymb."},
-           {"Title\n\n", "End of file in GetChg."},
-           {"Title only\n", "End of file in GetChg."},
+           {"Title\n\n0 1\nO\nH 1 0.96\n",
+            "The input ends within the molecule cards, after line 5: a blank line must follow the last of them."},
+           {"Title\n\n", "The input has no molecule: a title section, a blank line, the charge and multiplicity card "
+                         "and the molecule cards follow the route section."},
+           {"Title only\n", "The input has no molecule:"},
            {"Title\n\n0 0\nO\n\n",
             " Charge and multiplicity card seems defective:\n Input line 3: 0 0\n Multiplicity is zero."},
            {"Title\n\n0 1\nO\nH 1 0.96\nH 1 0.96 1 104.5\n\n", "refers to center 1 more than once"},

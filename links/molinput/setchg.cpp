@@ -44,6 +44,9 @@ std::string titlhn() {
                            : " Is the blank line after the title missing?");
 }
 
+// The structure GetChg reads (chgwhat): empty for the job's molecule.
+std::string chgwhich, chgneeds;
+
 // The message for a multiplicity of 0 or below: a negative one is not
 // called zero.
 std::string mulbad(int4 M) {
@@ -76,7 +79,9 @@ void GetChg(int4 ISet, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL) {
   if (ffread() != 0) {
     std::printf(" The input ends after line %ld, where the charge and multiplicity card should follow.\n", inpcnt());
     if (!hint.empty()) std::printf("%s\n", hint.c_str());
-    mrverr("End of file in GetChg.");
+    if (!chgwhich.empty()) mrverr("The input has no " + chgwhich + ": " + chgneeds);
+    mrverr("The input has no molecule: a title section, a blank line, the charge and multiplicity card and the "
+           "molecule cards follow the route section.");
   }
   if (!hint.empty()) ffnote(hint);
   for (int i = 0; i < NLayer; ++i) {
@@ -104,6 +109,14 @@ void GetChg(int4 ISet, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL) {
     ffshow();
     mrverr(mulbad(m.I));
   }
+  // A pair beyond the model's layers would be dropped without a word.
+  if (!ffget().is(FFEnd)) {
+    ffshow();
+    const std::string n = std::to_string(NLayer);
+    mrverr("The charge and multiplicity card holds more than " + n + (NLayer == 1 ? " pair" : " pairs") +
+           " of numbers: the model has " + n + (NLayer == 1 ? " layer" : " layers") +
+           ", each with one pair, the high level's first.");
+  }
   ilsw(1, 1, MulL[NLayer - 1] > 1 ? 1 : 0);
   if (ChkBlank) {
     if (ffread() != 0) return;
@@ -112,6 +125,11 @@ void GetChg(int4 ISet, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL) {
       mrverr("Z-Matrix unexpectedly found in input stream.");
     }
   }
+}
+
+void chgwhat(const std::string& Which, const std::string& Needs) {
+  chgwhich = Which;
+  chgneeds = Needs;
 }
 
 void prtchg(int NLayer, const int4* IChgL, const int4* MulL) {

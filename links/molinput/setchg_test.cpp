@@ -73,7 +73,12 @@ TEST_F(Charge, DefectiveCards) {
            {"0 0\n", "Multiplicity is zero."},
            {"0 -2\n", "Multiplicity -2 is negative."},
            {"0 -1\n", "Multiplicity -1 is negative."},
-           {"", "End of file in GetChg."},
+           {"", " The input ends after line 0, where the charge and multiplicity card should follow.\n The input has no "
+                "molecule: a title section, a blank line, the charge and multiplicity card and the molecule cards "
+                "follow the route section.\n"},
+           // A pair beyond the layers would be dropped without a word.
+           {"0 1 0 1\n", " Input line 1: 0 1 0 1\n The charge and multiplicity card holds more than 1 pair of numbers: "
+                         "the model has 1 layer, each with one pair, the high level's first.\n"},
            // Beyond any molecule (20000 atoms of element 104): the electron
            // count would no longer fit a 4-byte integer.
            {"-2147483648 1\n", "Charge -2147483648 is out of range (-2080000 to 2080000)."},

@@ -1,5 +1,7 @@
 // Centre and value fields of a molecule card: zcentr, FndCen, ZValFd, StrpMn.
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "molinput.h"
 #include "util/base/errend.h"
@@ -75,6 +77,15 @@ void ZValFd(bool Echo, real8& Value, int4& Ref, char* SymTxt, int& Pos, int& NUn
     int sign;
     StrpMn(sym, sign);
     if (sym.empty()) fferr("FP  STR ");
+    // "nan" and "inf" read as the names of variables, which no card defines:
+    // said as what they are, numbers that are not finite.
+    std::string low = sym;
+    for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (low == "nan" || low == "inf" || low == "infinity") {
+      ffshow();
+      mrverr("\"" + F.S + "\" is not a finite number: the values of a molecule card are finite numbers or the names "
+             "of variables.");
+    }
     if (sym.size() > static_cast<std::size_t>(MaxNam)) {
       std::printf(" Symbol \"%s\" is longer than %d characters.\n", sym.c_str(), MaxNam);
       ffshow();

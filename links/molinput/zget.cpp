@@ -63,7 +63,9 @@ void ZSymb(bool Print, int& NUndef, char* SymTxt, ZMatRec& Z, char* LabTxt, cons
   NUndef = 0;
   int symPos = 0, labPos = 0;
   for (;;) {
-    if (ffread() != 0) mrverr("End of file in ZSymb.");
+    if (ffread() != 0)
+      mrverr("The input ends within the molecule cards, after line " + std::to_string(inpcnt()) +
+             ": a blank line must follow the last of them.");
 
     // The atom field: an atomic number or an atom field with the label.
     FFld F = ffget();
@@ -262,11 +264,14 @@ void zget(bool Print, bool AllowScan, int4 IOp20, const PhyConRec& PC, bool From
   }
 
   if (NUndef != 0 || ndup != 0) {
-    static const char* what[3] = {"bond length", "angle alpha", "angle beta"};
+    // The fields of a Z-matrix card, and of a Cartesian one (its first
+    // centre 0 or below).
+    static const char* what[2][3] = {{"bond length", "angle alpha", "angle beta"}, {"x", "y", "z"}};
     for (int i = 0; i < Z.NZ; ++i) {
       const int4 refs[3] = {Z.LBl[i], Z.LAlpha[i], Z.LBeta[i]};
+      const int cart = Z.IZ(i + 1, 1) <= 0 ? 1 : 0;
       for (int j = 0; j < 3; ++j)
-        if (std::abs(refs[j]) == 3000) std::printf(" Undefined symbol, %s, card%4d.\n", what[j], i + 1);
+        if (std::abs(refs[j]) == 3000) std::printf(" Undefined symbol, %s, card%4d.\n", what[cart][j], i + 1);
     }
     if (ndup != 0) mrverr("Duplicate variable definitions found.");
     lnk1e(0);

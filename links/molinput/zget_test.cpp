@@ -241,7 +241,16 @@ TEST(ZGet, ErrorsNameTheCardAndTheProblem) {
       {"C\nO 1 r\nH 1 r 2 a\nVariables:\nr 1.2\n", " Undefined symbol, angle alpha, card   3.\n"},
       {"C\nO 1 r\nH 1 1. 2 r\nVariables:\nr 1.2\n\n", " Variable   1 is used for an angle and a distance.\n"},
       // End of the input inside the molecule cards.
-      {"C\nO 1 1.2\n", " End of file in ZSymb.\n"},
+      {"C\nO 1 1.2\n", " The input ends within the molecule cards, after line 2: a blank line must follow the last of "
+                       "them.\n"},
+      {"C\nO 1 1.2", " The input ends within the molecule cards, after line 2: a blank line must follow"},
+      // "nan" and "inf" are no variables' names: they are numbers that are
+      // not finite.  A symbol of a Cartesian card is named by its axis.
+      {"O 0.0 0.0 nan\n\n", " Input line 1: O 0.0 0.0 nan\n \"nan\" is not a finite number: the values of a "
+                             "molecule card are finite numbers or the names of variables.\n"},
+      {"O 0.0 -INF 0.0\n\n", " \"-INF\" is not a finite number"},
+      {"C\nO 1 Infinity\n\n", " \"Infinity\" is not a finite number"},
+      {"O 0 0.0 0.0 zo\n\n", " Undefined symbol, z, card   1.\n"},
       // Numbers and cards out of range.
       {"C\nO 1 1.2e400\n\n", " Number \"1.2e400\" in field 3 is out of range.\n Input line 2: O 1 1.2e400\n"},
       {"C\nO 1 12345678901\n\n", " Number \"12345678901\" in field 3 is out of range.\n"},

@@ -48,6 +48,17 @@ void zsyoni(int N, bool DefBnd, const ZMatRec& Z, const ZLayer& L, bool Print) {
   F = ffget();
   if (F.is(FFEnd)) return;
   if (!F.is(FFStr)) fferr("STR END ");
+  // A link atom takes an atom's place in the systems of the layers inside
+  // its own: an atom of the high layer is in every system, and its field
+  // would be printed as a cut that no system makes.
+  if (L.LayerZ[k] == 1) {
+    std::printf(" Card %d gives a link atom (\"%s\") to an atom of the high layer: only atoms of the medium and low "
+                "layers, which a link atom replaces in the inner systems, have one.\n",
+                N, F.S.c_str());
+    if (Print) SZPrnt(2);
+    ffshow();
+    lnk1e(0);
+  }
   if (F.S.size() > LenFld) {
     std::printf(" Link-atom field of card %d is longer than %zu characters.\n", N, LenFld);
     ffshow();

@@ -61,6 +61,11 @@ TEST(ZSyOni, BadLayerFields) {
       {"H 0 1. 1. 1. L Qz", " Unknown element \"Qz\" in atom field \"Qz\".\n"},
       {"H 0 1. 1. 1. L H-1-0.123456789012345678901234567890123456",
        " Link-atom field of card 7 is longer than 40 characters.\n"},
+      // An atom of the high layer is in every system: no link atom replaces
+      // it (its field was printed as a cut that no system made).
+      {"H 0 1. 1. 1. High H 2", " Card 7 gives a link atom (\"H\") to an atom of the high layer: only atoms of the "
+                                "medium and low layers, which a link atom replaces in the inner systems, have one.\n"},
+      {"H 0 1. 1. 1. h H-H_-0.1", " Card 7 gives a link atom (\"H-H_-0.1\") to an atom of the high layer"},
   };
   for (const Case& c : cases) {
     ZFix f;
