@@ -31,16 +31,22 @@ void reafc1(int IHOp, real8* FC, real8* Work, const RxMem& M, int MKind, real8* 
     const int unit = Munit(9);
     std::printf(" Cartesian force constants read from checkpoint file:\n %s\n", jobpath(unit));
     const int f584 = filnum(IRwFrc, unit), f585 = filnum(IRwFC, unit);
-    const wlen l584 = itqry(f584);
-    if (l584 <= 0 || l584 % nat3 != 0) {
+    const wlen l584 = itqry(f584), l585 = itqry(f585);
+    // The default of the path: a checkpoint file without them is the
+    // likely case (a new file, or one of a job that computed none).
+    if (l584 <= 0 || l585 <= 0)
+      mrverr(std::string("No force constants were found on the checkpoint file ") + jobpath(unit) +
+             ": the reaction path starts from them and reads them there by default (FCCheck).  Compute them in "
+             "this job with ReactionPath=CalcFC, give them in the input with ReactionPath=FCInput, or name with "
+             "Checkpoint= the file of an earlier job that computed them for this molecule (ReactionPath=CalcFC).");
+    if (l584 % nat3 != 0) {
       std::printf(" Length of forces on CHK file is %3ld NAt3 is %3ld\n", static_cast<long>(l584), nat3);
-      lnk1e(0);
+      mrverr("The forces on the checkpoint file are those of another molecule.");
     }
     fileio(2, -f584, nat3, grad, 0);
-    const wlen l585 = itqry(f585);
     if (l585 != ntt3) {
       std::printf(" Length of force constants on CHK file is %5ld NAT3TT is %5ld\n", static_cast<long>(l585), ntt3);
-      lnk1e(0);
+      mrverr("The force constants on the checkpoint file are those of another molecule.");
     }
     fileio(2, -f585, ntt3, fx, 0);
   } else if (IHOp == 4) {

@@ -134,6 +134,14 @@ int rxpass(real8* W) {
   // first pass of link 115; the passes after it are step passes.
   const bool rst = o.Restart > 0 && s != 1;
   if (s == 1 || rst) {
+    // The path record (575) is what an earlier path's step passes leave in
+    // the checkpoint file: without it there is no path to take up (the
+    // file of a job that stopped before its path began, or of another
+    // kind of job).
+    if (rst && (Munit(9) <= 0 || !jobisopen(Munit(9)) || itqry(filnum(IRwOpt, Munit(9))) <= 0))
+      mrverr(std::string("The checkpoint file ") + (Munit(9) > 0 ? jobpath(Munit(9)) : "") +
+             " holds no reaction path to take up: ReactionPath=Restart continues the path that an earlier "
+             "ReactionPath job left there.  Run the path anew, without Restart.");
     if (rst) chkpnt(1);
     const ZRec z = rdzmat();
     if (z.Z->NVar == 0) {

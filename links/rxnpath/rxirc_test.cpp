@@ -364,8 +364,16 @@ TEST_F(RxPass, CheckpointRecordsOfTheWrongLength) {
   real8 e[47] = {};
   int j = 0;
   for (const auto& [len585, has584, line] : std::vector<std::tuple<long, bool, std::string>>{
-           {44, true, " Length of force constants on CHK file is    44 NAT3TT is    45\n"},
-           {45, false, " Length of forces on CHK file is   0 NAt3 is   9\n"}}) {
+           {44, true,
+            " Length of force constants on CHK file is    44 NAT3TT is    45\n The force constants on the checkpoint "
+            "file are those of another molecule.\n"},
+           // None there (the default's usual failure): what to do instead.
+           {45, false,
+            " No force constants were found on the checkpoint file " + rwf.path("chk") +
+                ": the reaction path starts from them and reads them there by default (FCCheck).  Compute them in "
+                "this job with ReactionPath=CalcFC, give them in the input with ReactionPath=FCInput, or name with "
+                "Checkpoint= the file of an earlier job that computed them for this molecule (ReactionPath=CalcFC).\n"},
+           {0, true, " No force constants were found on the checkpoint file "}}) {
     SetUp();
     xwrite(IRwEn, e, 47);
     putfc(UnitChk, len585);
