@@ -104,6 +104,29 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
   wlen found[22] = {};
   bool any = false;
   for (int k = 1; k <= 21; ++k) found[k] = itqry(sb(k)), any = any || found[k] > 0;
+  // A window without a pair of an occupied and a virtual orbital of one
+  // spin (He or H- in STO-3G, the H atom, Li+ or Be2+ with the core
+  // frozen) has nothing to correlate: link 802 makes no buckets, and the
+  // second-order energy is zero.
+  if (!any && nova == 0 && novb == 0) {
+    std::string why;
+    if (noa + nob == 0)
+      why = "no occupied orbital is correlated (the frozen core holds every electron)";
+    else if (nva + nvb == 0)
+      why = "the basis has no virtual orbital";
+    else
+      why = "no spin has both an occupied and a virtual orbital";
+    if (O.Dens) mrverr("The MP2 density is not formed: " + why + ", so there is nothing to correlate.");
+    std::printf(" Nothing to correlate: %s.  E2 = 0, and the MP2 energy is the SCF energy.\n", why.c_str());
+    std::vector<real8> e501(47, 0.0);
+    const wlen l501 = std::min<wlen>(itqry(IRwEn), 47);
+    if (l501 > 0) fileio(2, -IRwEn, l501, e501.data(), 0);
+    std::string lines;
+    mp2ene(MP2Sum{}, O.Amp, O.Set43, O.IUnres, int4(noa), int4(nob), mdcuto(0), e501.data(), &lines);
+    std::fputs(lines.c_str(), stdout);
+    if (O.Amp) xwrite(IRwEn, e501.data(), 47);
+    return;
+  }
   // Without a bucket the energies would be the record's old words alone.
   if (!any)
     mrverr("Link 901 finds no MO-integral buckets (files 51 to 71): link 802 runs before it, once for each run of it.");

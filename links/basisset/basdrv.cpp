@@ -1,5 +1,6 @@
 #include "basdrv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,12 +34,18 @@ void BasSet(const BasOpt& O) {
   if (Mol.NBasis > I2MaxN) {
     std::vector<RouteEntry> route;
     int cur = 0;
-    if (getrte(route, cur))
+    if (getrte(route, cur)) {
+      // MP2 asks for the conventional SCF itself: the route then names MP2,
+      // not SCF=Conventional.
+      const bool mp2 = std::any_of(route.begin(), route.end(), [](const RouteEntry& e) { return e.link == 802; });
       for (const RouteEntry& e : route)
         if (e.link == 502 && e.iop[4] == 1)
           mrverr("The integral file holds at most " + std::to_string(I2MaxN) + " basis functions, not " +
                  std::to_string(Mol.NBasis) +
-                 ": SCF=Conventional stores the integrals there (the default direct SCF does not).");
+                 (mp2 ? ": MP2 keeps the integrals there for their transformation, so this basis is too large for "
+                        "MP2 in this build."
+                      : ": SCF=Conventional stores the integrals there (the default direct SCF does not)."));
+    }
   }
   ilsw(1, 2, purd);
   ilsw(1, 16, purf);

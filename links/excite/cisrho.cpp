@@ -129,7 +129,8 @@ void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, 
 
   // Block 2: the ground-to-excited transition densities and moments.
   if (nst > 0 && itqry(IRwDip) < 3 * ntt)
-    mrverr("The transition dipoles need the dipole integrals (file " + std::to_string(IRwDip) + "), which are not there.");
+    mrverr("The transition dipoles of the excited states need the dipole integrals, which link 302 computes when "
+           "the route asks for excited states (CIS, TDHF or TDDFT); this route does not.");
   RhoExt(IOut, IRho, p0 + size1, size2, W, LW);
   if (N > 0) fileio(2, -IEig, wlen(N), Eig, 0);
   std::fputs(" Ground to excited state Transition electric dipole moments (Au):\n"

@@ -73,7 +73,9 @@ void SSDiag(real8* X) {
            ") are solved for CI singles only, not for TDHF, TDDFT or the stability analysis.");
   if (o.NStates < 0) mrverr("Guess pairs from the input (IOp(41) < 0) are not read in this build.");
   rdwrb(3, 0);
-  if (B.NShell == 0) mrverr("CIS needs a basis of Gaussian shells; the NDO methods have none.");
+  if (B.NShell == 0)
+    mrverr("The basis set on the read-write file is empty: the file is damaged, or the route's method has no "
+           "Gaussian basis functions (the NDO methods), which the excited states need.");
   if (o.DFT) nogshl("The density-functional quadrature of TDDFT");
   std::array<int4, 50> bucknr{};
   const CISFiles f = CISFNr(iopcl, o.DoStab, bucknr);

@@ -79,7 +79,9 @@ std::string fcstab(int NAtoms, const int4* IAn, const real8* FC, bool Complete) 
   s += " A complete Hessian also needs the one-electron terms (kinetic energy, nuclear\n";
   s += " attraction, energy-weighted overlap), the nuclear repulsion, the orbital\n";
   s += " response (coupled-perturbed SCF) and, for a density functional, the exchange-\n";
-  s += " correlation second derivatives; this build computes none of them.\n";
+  s += " correlation second derivatives.  This build adds the one-electron, nuclear-\n";
+  s += " repulsion and orbital-response terms only to the force constants of a CIS\n";
+  s += " state (CIS(Root=N) Freq); those of the SCF energy itself are not computed.\n";
   s += " No harmonic frequencies are computed from an incomplete Hessian.\n";
   return s;
 }

@@ -100,6 +100,13 @@ TEST(Run716, HarmonicAnalysisOfACompleteHessian) {
   const std::string s = run716(2, 3);
   EXPECT_NE(s.find(" No harmonic frequencies are computed from an incomplete Hessian."), std::string::npos) << s;
   EXPECT_EQ(s.find("Frequency"), std::string::npos) << s;
+  // The missing terms are built for a CIS state's force constants: the text
+  // says where, and that the SCF's own complete Hessian is the one missing.
+  EXPECT_NE(s.find(" repulsion and orbital-response terms only to the force constants of a CIS\n"
+                   " state (CIS(Root=N) Freq); those of the SCF energy itself are not computed.\n"),
+            std::string::npos)
+      << s;
+  EXPECT_EQ(s.find("none of them"), std::string::npos) << s;
 }
 
 }  // namespace
