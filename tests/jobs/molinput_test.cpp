@@ -41,8 +41,11 @@ TEST_F(MolJob, BadInputEndsTheJobWithItsMessage) {
     const char* name;
     const char* msg;
   };
-  for (const Bad& b : {Bad{"l101mult0", " Multiplicity is zero.\n"}, Bad{"l101short", " End of file in ZSymb.\n"},
-                       Bad{"l101qstord", " Structure 2 has C as atom 1, structure 1 H.\n"}}) {
+  for (const Bad& b :
+       {Bad{"l101mult0", " Multiplicity is zero.\n"},
+        Bad{"l101short", " The input ends within the molecule cards, after line 7: a blank line must follow the last of "
+                         "them.\n"},
+        Bad{"l101qstord", " Structure 2 has C as atom 1, structure 1 H.\n"}}) {
     SCOPED_TRACE(b.name);
     input(std::string(b.name) + ".com");
     Result r = run({Morvane, b.name});

@@ -30,7 +30,8 @@ TEST_F(Newcomer, MistakesAndTheLinesThatLeadToTheFix) {
        " The title runs to the first blank line: lines 3 to 7 were read as the title, and line 4, \"0 1\", looks "
        "like the charge and multiplicity card.\n"
        " Is the blank line after the title missing?\n"
-       " End of file in GetChg.\n"},
+       " The input has no molecule: a title section, a blank line, the charge and multiplicity card and the "
+       "molecule cards follow the route section.\n"},
       {"notitle", "# HF/STO-3G\n\n" + water,
        " The title runs to the first blank line: lines 3 to 6 were read as the title, and line 3, \"0 1\", looks "
        "like the charge and multiplicity card.\n"

@@ -1,0 +1,189 @@
+// Hostile inputs, each a whole job: input that the suite must refuse, and
+// input whose refusal must say in the user's terms what is wrong and what
+// to do (no internal routine, record or option the user never set).  Each
+// ends with its status, the link that ends it and its lines, and leaves no
+// job file behind.
+#include <cstdlib>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+class Hostile : public JobDir {};
+
+// Water, and butane in two layers (the high ethyl end's C2 cut from C3 by a
+// hydrogen link atom), as cards.
+const std::string Water = "O\nH 1 0.96\nH 1 0.96 2 104.5\n\n";
+const std::string ButLow = "C    1.69362    0.02570    0.02377  L  H  2  0.7238\n";
+std::string butane(const std::string& C3) {
+  return "C    0.01001    0.03178    0.02205  H\n"
+         "C    0.84462    1.24493    0.02988  H\n" +
+         C3 +
+         "C    2.59724    1.24516   -0.01773  L\n"
+         "H   -0.22539   -0.30381   -1.02731  H\nH    0.53196   -0.76387    0.53725  H\n"
+         "H   -0.92947    0.24380    0.49106  H\nH    0.83942    1.89924    0.85349  H\n"
+         "H    0.82946    1.89143   -0.89268  H\nH    1.76658   -0.61898   -0.88885  L\n"
+         "H    1.73295   -0.64952    0.85092  L\nH    2.78098    1.57569   -1.05162  L\n"
+         "H    2.06169    2.02472    0.54024  L\nH    3.51141    1.03764    0.54426  L\n\n";
+}
+// The two ends of the HCN <-> HNC linear synchronous transit.
+const std::string Hcn = "HCN\n\n0 1\nC\nN 1 rcn\nH 1 rch 2 180.0\nVariables:\nrcn 1.153\nrch 1.070\n\n";
+const std::string Hnc = "HNC\n\n0 1\nC\nN 1 rcn\nH 2 rnh 1 180.0\nVariables:\nrcn 1.169\nrnh 0.995\n\n";
+// Benzene: 264 functions in cc-pVTZ.
+const std::string Benzene =
+    "C 0.0 1.3915 0.0\nC 1.2051 0.69575 0.0\nC 1.2051 -0.69575 0.0\nC 0.0 -1.3915 0.0\n"
+    "C -1.2051 -0.69575 0.0\nC -1.2051 0.69575 0.0\nH 0.0 2.4715 0.0\nH 2.1404 1.23575 0.0\n"
+    "H 2.1404 -1.23575 0.0\nH 0.0 -2.4715 0.0\nH -2.1404 -1.23575 0.0\nH -2.1404 1.23575 0.0\n\n";
+
+// The end of a log (its last lines), for a failure's message.
+std::string tail(const std::string& Log) {
+  std::size_t at = Log.size();
+  for (int k = 0; k < 12 && at > 0; ++k) at = Log.rfind('\n', at - 1);
+  return at == std::string::npos ? Log : Log.substr(at);
+}
+
+struct Case {
+  const char* name;
+  std::string input;
+  const char* link;               // the link that ends it in error; null: a normal end
+  std::vector<std::string> lines;  // each once in the log
+  std::string before = {};         // a job run first in the same directory (its checkpoint)
+};
+
+TEST_F(Hostile, EachEndsAsItMustWithAMessageInTheUsersTerms) {
+  const std::vector<Case> cases = {
+      // Input that was accepted and should not be.
+      {"optwice", "# HF/STO-3G CIS=(Roots=3,Roots=5)\n\nw\n\n0 1\n" + Water, "1",
+       {" Malformed keyword \"CIS=(Roots=3,Roots=5)\" in the route: option \"Roots\" is given twice.\n"}},
+      {"onipairs", "# ONIOM(HF/STO-3G:HF/STO-3G)\n\nb\n\n0 1 0 1 0 1\n" + butane(ButLow), "101",
+       {" Input line 5: 0 1 0 1 0 1\n",
+        " The charge and multiplicity card holds more than 2 pairs of numbers: the model has 2 layers, each with one "
+        "pair, the high level's first.\n"}},
+      {"onilink", "# ONIOM(HF/STO-3G:HF/STO-3G)\n\nb\n\n0 1 0 1\n" +
+                      butane("C    1.69362    0.02570    0.02377  H  H  2  0.7238\n"),
+       "101",
+       {" Card 3 gives a link atom (\"H\") to an atom of the high layer: only atoms of the medium and low layers, "
+        "which a link atom replaces in the inner systems, have one.\n"}},
+      {"lstsame", "# RHF/STO-3G LST\n\n" + Hcn + Hcn, "101",
+       {" The reactant and the product of the linear synchronous transit are one structure (the same atoms at the "
+        "same distances): there is no path between them.\n"}},
+      {"lstthree", "# RHF/STO-3G LST\n\n" + Hcn + Hnc + Hcn, "101",
+       {" The input holds more structures after the product of the linear synchronous transit: LST reads two, the "
+        "reactant and the product.\n"}},
+      {"casscis", "# CASSCF(2,2,SetUp)/STO-3G CIS\n\nw\n\n0 1\n" + Water, "1",
+       {" Route keywords \"CASSCF(2,2,SetUp)\" and \"CIS\" exclude each other: the MCSCF set-up takes the place of "
+        "the SCF"}},
+      {"cisstates", "# HF/STO-3G CIS IOp(914/41=2147483647)\n\nw\n\n0 1\n" + Water, "1",
+       {" IOp(914/41=2147483647): at most 10000 excited states are solved for (as with Roots=N).\n"}},
+      {"rxnofc", "# HF/STO-3G ReactionPath\n\nw\n\n0 1\nO\nH 1 r\nH 1 r 2 a\n\nr 0.96\na 104.5\n\n", "115",
+       {" No force constants were found on the checkpoint file ",
+        ": the reaction path starts from them and reads them there by default (FCCheck).  Compute them in this job "
+        "with ReactionPath=CalcFC, give them in the input with ReactionPath=FCInput, or name with Checkpoint= the "
+        "file of an earlier job that computed them for this molecule (ReactionPath=CalcFC).\n"}},
+      // Refusals that named a routine, a record or an option the user never set.
+      {"ndoiso", "# CNDO IsoSolv\n\nw\n\n0 1\n" + Water, "1",
+       {" Route keywords \"CNDO\" and \"IsoSolv\" exclude each other: the reaction field's cavity is a surface of the "
+        "density of Gaussian basis functions, which the NDO methods do not have.\n"}},
+      {"oniiso", "# ONIOM(HF/STO-3G:HF/STO-3G) IsoSolv\n\nb\n\n0 1 0 1\n" + butane(ButLow), "1",
+       {" Route keywords \"ONIOM(HF/STO-3G:HF/STO-3G)\" and \"IsoSolv\" exclude each other: a layered model has no "
+        "reaction field in this build.\n"}},
+      {"onistab", "# ONIOM(HF/STO-3G:HF/STO-3G) Stability=Correct\n\nb\n\n0 1 0 1\n" + butane(ButLow), "1",
+       {" Route keywords \"ONIOM(HF/STO-3G:HF/STO-3G)\" and \"Stability=Correct\" exclude each other"}},
+      {"lstfc", "# RHF/STO-3G LST ReactionPath=FCInput\n\n" + Hcn + Hnc, "1",
+       {" Route keywords \"LST\" and \"ReactionPath=FCInput\" exclude each other: the force constants of the input "
+        "would be those of the structure that LST has not found yet"}},
+      {"routeonly", "# HF/STO-3G\n", "101",
+       {" The input has no molecule: a title section, a blank line, the charge and multiplicity card and the "
+        "molecule cards follow the route section.\n"}},
+      {"lstone", "# RHF/STO-3G LST\n\n" + Hcn, "101",
+       {" The input has no product of the linear synchronous transit: LST reads two structures, the reactant and then "
+        "the product, each with its title, a blank line, the charge and multiplicity card and the molecule cards.\n"}},
+      {"rxrst101", "# HF/STO-3G ReactionPath=Restart Checkpoint=rx101\n\nw\n\n0 1\n\n", "115",
+       {" The checkpoint file rx101.chk holds no reaction path to take up: ReactionPath=Restart continues the path "
+        "that an earlier ReactionPath job left there.  Run the path anew, without Restart.\n"},
+       // A job that stopped after link 101 leaves a checkpoint with the molecule alone.
+       "# HF/STO-3G Checkpoint=rx101 Links=(101)\n\nw\n\n0 1\nO 0.0 0.0 0.0\nH 0.0 0.0 0.96\nH 0.93 0.0 -0.24\n\n"},
+      {"rxrstcis", "# HF/STO-3G ReactionPath=Restart Checkpoint=rxcis\n\nw\n\n0 1\n\n", "115",
+       {" The checkpoint file rxcis.chk holds no reaction path to take up"},
+       "# HF/STO-3G CIS Checkpoint=rxcis\n\nw\n\n0 1\n" + Water},
+      // An empty basis record: a damaged file, or a method without Gaussians
+      // (a route of links given by hand).
+      {"ndo914", "# ZINDO Links=(101,302,401,502,914)\n\nw\n\n0 1\n" + Water, "914",
+       {" The basis set on the read-write file is empty: the file is damaged, or the route's method has no Gaussian "
+        "basis functions (the NDO methods), which the excited states need.\n"}},
+      {"rohfstab", "# ROHF/STO-3G Stability\n\nw\n\n0 3\n" + Water, "1",
+       {" Route keywords \"ROHF\" and \"Stability\" exclude each other: the excited states and the stability analysis "
+        "take an RHF or UHF reference (UHF for an open shell).\n"}},
+      {"b3cisforce", "# B3LYP/STO-3G CIS(Root=1) Force\n\nw\n\n0 1\n" + Water, "1",
+       {" Route keywords \"B3LYP\" and \"Force\" exclude each other: the forces of a CIS state are computed on a "
+        "Hartree-Fock reference only in this build (CIS beside a functional runs without them).\n"}},
+      {"stabroot", "# HF/STO-3G Stability IOp(914/8=50)\n\nw\n\n0 1\n" + Water, "1",
+       {" IOp(914/8=50) turns the stability analysis of \"Stability\" into excited states: IOp(914/8) stays below 0 "
+        "with Stability; excited states are asked for with CIS, TDHF or TDDFT (Root=N).\n"}},
+      {"nonewline", "# HF/STO-3G\n\nw\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5", "101",
+       {" The input ends within the molecule cards, after line 8: a blank line must follow the last of them.\n"}},
+      {"nan", "# HF/STO-3G\n\nw\n\n0 1\nO 0.0 0.0 nan\nH 0.0 0.0 0.96\n\n", "101",
+       {" Input line 6: O 0.0 0.0 nan\n",
+        " \"nan\" is not a finite number: the values of a molecule card are finite numbers or the names of "
+        "variables.\n"}},
+      {"inf", "# HF/STO-3G\n\nw\n\n0 1\nO 0.0 inf 0.0\nH 0.0 0.0 0.96\n\n", "101",
+       {" \"inf\" is not a finite number"}},
+      // MP2: nothing to correlate, a basis with functions removed, one too large.
+      {"mp2he", "# MP2/STO-3G\n\nHe\n\n0 1\nHe 0.0 0.0 0.0\n\n", nullptr,
+       {" Nothing to correlate: the basis has no virtual orbital.  E2 = 0, and the MP2 energy is the SCF energy.\n"}},
+      {"mp2h", "# MP2/STO-3G\n\nH\n\n0 2\nH 0.0 0.0 0.0\n\n", nullptr,
+       {" Nothing to correlate: no spin has both an occupied and a virtual orbital.  E2 = 0"}},
+      {"mp2li", "# MP2=FrozenCore 6-31G*\n\nLi+\n\n1 1\nLi 0.0 0.0 0.0\n\n", nullptr,
+       {" Nothing to correlate: no occupied orbital is correlated (the frozen core holds every electron).  E2 = 0"}},
+      {"mp2lindep", "# MP2/aug-cc-pVDZ\n\nH2 squeezed\n\n0 1\nH 0.0 0.0 0.0\nH 0.0 0.0 0.15\n\n", "802",
+       {" MP2 cannot use this basis: the check of linear dependence removed 1 of its 18 functions, and the "
+        "transformation of the integrals works over the whole basis.  A basis set with fewer diffuse functions, or a "
+        "lower threshold of the check (IOp(302/59=N)), keeps it whole.\n"}},
+      {"mp2big", "# MP2/cc-pVTZ\n\nbenzene\n\n0 1\n" + Benzene, "301",
+       {" The integral file holds at most 255 basis functions, not 264: MP2 keeps the integrals there for their "
+        "transformation, so this basis is too large for MP2 in this build.\n"}},
+      // Excited states without derivatives are named as what they are.
+      {"tdhfforce", "# HF/STO-3G TDHF(Root=1) Force\n\nw\n\n0 1\n" + Water, "1",
+       {" Route keywords \"TDHF\" and \"Force\" exclude each other: TDHF excited states have no derivatives in this "
+        "build (those of a CIS state have: CIS(Root=N)).\n"}},
+      {"tddftgrad", "# B3LYP/STO-3G TDDFT Gradient\n\nw\n\n0 1\n" + Water, "1",
+       {" Route keywords \"TDDFT\" and \"Gradient\" exclude each other: TDDFT excited states have no derivatives in "
+        "this build (those of a CIS state on a Hartree-Fock reference have: CIS(Root=N)).\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::set<std::string> left{std::string(c.name) + ".com", std::string(c.name) + ".log"};
+    if (!c.before.empty()) {
+      spill(work / "before.com", c.before);
+      run({Morvane, "before"});
+      for (const auto& e : fs::directory_iterator(work)) left.insert(e.path().filename().string());
+    }
+    spill(work / (std::string(c.name) + ".com"), c.input);
+    const Result r = run({Morvane, c.name});
+    const std::string log = slurp(work / (std::string(c.name) + ".log"));
+    EXPECT_EQ(r.status, c.link ? 1 : 0) << tail(log);
+    for (const std::string& l : c.lines) EXPECT_EQ(count(log, l), 1) << l << "\n" << tail(log);
+    if (c.link) {
+      EXPECT_EQ(count(log, " Error termination in ML" + std::string(c.link) + ", status 1.\n"), 1) << tail(log);
+      EXPECT_EQ(count(log, "Normal termination"), 0) << tail(log);
+    } else {
+      // E2 = 0: the MP2 energy is the SCF's.
+      const std::vector<Done> d = dones(log);
+      const std::size_t at = log.find(" E2=");
+      ASSERT_EQ(d.size(), 1u) << tail(log);
+      ASSERT_NE(at, std::string::npos) << tail(log);
+      std::string e = log.substr(at, log.find('\n', at) - at);
+      for (char& ch : e)
+        if (ch == 'D') ch = 'E';
+      EXPECT_EQ(std::strtod(e.c_str() + 4, nullptr), 0.0) << e;
+      EXPECT_NEAR(std::strtod(e.c_str() + e.find("EUMP2=") + 6, nullptr), d[0].e, 1e-9) << e;
+    }
+    EXPECT_EQ(listing(), left);
+    for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+  }
+}
+
+}  // namespace
+}  // namespace mrvjob
