@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +32,19 @@ int hostcount(const std::string& File) {
     if (w >> first) ++n;
   }
   return n;
+}
+
+std::string hostbad(const std::string& File) {
+  struct stat st {};
+  if (::stat(File.c_str(), &st) != 0)
+    return errno == ENOENT ? "does not exist" : std::string("cannot be read: ") + std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "is a directory, not a file";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  if (::access(File.c_str(), R_OK) != 0) return std::string("cannot be read: ") + std::strerror(errno);
+  const int n = hostcount(File);
+  if (n < 0) return "cannot be read";
+  if (n == 0) return "names no machine";
+  return {};
 }
 
 std::uint64_t newjob() {

@@ -14,6 +14,10 @@ std::string hostfile();
 // word is not a comment ('#' to the end of a line is one).  -1 when the
 // file cannot be read or is not a regular file.
 int hostcount(const std::string& File);
+// What is wrong with the host file File for a job: "" when it names a
+// machine, else the reason ("does not exist", "is a directory, not a
+// file", "cannot be read: <why>", "names no machine").
+std::string hostbad(const std::string& File);
 // A new job identity (random, never 0).
 std::uint64_t newjob();
 // The identity of this machine's running system (its boot id), or empty.

@@ -16,6 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 #include <vector>
 
 #include "kit/hosts.h"
@@ -36,10 +40,11 @@ struct Client {
   pid_t master = 0;  // the process that started the kit
   pid_t server = 0;
   std::string dir, sock;
+  std::string shm;  // Open MPI's shared-memory files (a run under mpirun)
   int wait = 0;
   int workers = 0;
   std::uint64_t job = 0;  // the identity the server knows the job's clients by
-  bool mpi = false;       // the server runs under mpirun (server: mpirun's id)
+  bool mpi = false;       // the server runs under mpirun (server: the id of mpirun's keeper)
 };
 Client C;
 
@@ -230,13 +235,133 @@ bool waitend(pid_t Pid, int Ms) {
   return false;
 }
 
+// Removes a directory this process made (mkdtemp) with what is in it;
+// nothing when Dir is empty.  Links inside are removed, never followed.
+void rmtree(const std::string& Dir) {
+  if (Dir.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(Dir, ec);
+}
+
+// A private directory for Open MPI's shared-memory files: in /dev/shm
+// where the system has it (memory, not a disk), else none ("").
+std::string shmdir() {
+  struct stat st {};
+  if (::stat("/dev/shm", &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  std::string t = "/dev/shm/mrvkit-XXXXXX";
+  if (!::mkdtemp(t.data())) return {};
+  return t;
+}
+
+// The keeper of a run under mpirun: a child of the link that starts mpirun
+// (its own child) and, once mpirun has ended, however it ended, removes the
+// run's directories: the socket's directory Dir, where Open MPI also keeps
+// its session files (TMPDIR), and Shm, its shared-memory files.  Killed
+// outright, mpirun and the processes it started can remove none of them,
+// and neither can a link killed outright: the keeper outlives both for
+// that.  It asks mpirun to end when it is asked to (TERM, INT, HUP, QUIT;
+// the link's death sends it TERM) and kills it 10 seconds later.  Ends with
+// mpirun's status (128 + the signal of a signalled one).
+[[noreturn]] void keeper(pid_t Link, std::vector<char*>& Argv, const std::string& Dir, const std::string& Shm) {
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != Link) ::_exit(127);
+  sigset_t w;
+  ::sigemptyset(&w);
+  for (int sg : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD}) ::sigaddset(&w, sg);
+  ::sigprocmask(SIG_SETMASK, &w, nullptr);
+  const pid_t me = ::getpid();
+  const pid_t m = ::fork();
+  if (m == 0) {
+    // mpirun ends its run when the keeper dies, whatever ends it.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != me) ::_exit(127);
+    ::setenv("TMPDIR", Dir.c_str(), 1);
+    ::setenv("OMPI_MCA_btl_vader_backing_directory", (Shm.empty() ? Dir : Shm).c_str(), 1);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int nul = ::open("/dev/null", O_RDONLY);
+    if (nul >= 0) ::dup2(nul, 0);
+    ::execv(Argv[0], Argv.data());
+    ::_exit(127);
+  }
+  int ws = 0;
+  if (m > 0) {
+    bool asked = false;
+    timespec t0{};
+    for (;;) {
+      if (::waitpid(m, &ws, WNOHANG) == m) break;
+      timespec tick{0, 100000000};
+      siginfo_t si;
+      const int sg = ::sigtimedwait(&w, &si, &tick);
+      timespec now{};
+      ::clock_gettime(CLOCK_MONOTONIC, &now);
+      if (sg > 0 && sg != SIGCHLD && !asked) {
+        ::kill(m, SIGTERM);
+        asked = true;
+        t0 = now;
+      }
+      if (asked && now.tv_sec - t0.tv_sec >= 10) ::kill(m, SIGKILL);
+    }
+  }
+  rmtree(Dir);
+  rmtree(Shm);
+  ::_exit(m < 0 ? 127 : WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws));
+}
+
+// The children of process Pid now.
+std::vector<pid_t> kidpids(pid_t Pid) {
+  std::vector<pid_t> v;
+  const std::string p = std::to_string(Pid);
+  std::ifstream in("/proc/" + p + "/task/" + p + "/children");
+  for (long k; in >> k;) v.push_back(static_cast<pid_t>(k));
+  return v;
+}
+
+// Whether process Pid has ended (a zombie, not yet reaped, has).
+bool ended(pid_t Pid) {
+  std::ifstream in("/proc/" + std::to_string(Pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return true;
+  const std::size_t r = line.rfind(')');
+  return r == std::string::npos || line.size() < r + 3 || line[r + 2] == 'Z' || line[r + 2] == 'X';
+}
+
+// The processes of the run on this machine that mpirun has started (the
+// kit's program; the server and the worker hosts of this machine), with
+// their rank, added to Seen as they appear.  A process of Seen that has
+// ended is returned (0: none): while the run starts, a process that ends
+// holds every other one in MPI's start for good (mpirun runs with
+// --enable-recovery), so it must be noticed here.
+pid_t startgone(pid_t Keeper, std::vector<std::pair<pid_t, int>>& Seen) {
+  for (const auto& [pid, rank] : Seen)
+    if (ended(pid)) return pid;
+  for (pid_t m : kidpids(Keeper))
+    for (pid_t k : kidpids(m)) {
+      bool known = false;
+      for (const auto& s : Seen) known = known || s.first == k;
+      if (known) continue;
+      std::ifstream cmd("/proc/" + std::to_string(k) + "/cmdline");
+      std::string c((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
+      if (c.find("mrvkit.exe") == std::string::npos) continue;
+      std::ifstream env("/proc/" + std::to_string(k) + "/environ");
+      std::string e((std::istreambuf_iterator<char>(env)), std::istreambuf_iterator<char>());
+      const std::size_t at = e.find(std::string("OMPI_COMM_WORLD_RANK="));
+      if (at == std::string::npos) continue;
+      Seen.emplace_back(k, std::atoi(e.c_str() + at + 21));
+    }
+  return 0;
+}
+
 // Starts the kit's run on the worker hosts of host file Hosts (Machines
-// machines) under mpirun: rank 0, on this machine, is the tuple server and
-// binds the socket Sock in Dir; the link connects to it as its master.
-// The mpirun's process id, or 0 after Refuse has said why.
+// machines) under mpirun, through its keeper (above): rank 0, on this
+// machine, is the tuple server and binds the socket Sock in Dir; the link
+// connects to it as its master.  Open MPI's shared-memory files go to Shm
+// (Dir when empty).  The keeper's process id, or 0 after Refuse has said
+// why.
 template <class Refuse>
-pid_t mpistart(const std::string& Hosts, int Machines, const std::string& Dir, const std::string& Sock,
-               std::uint64_t Job, int Wait, int& Fd, Refuse refuse) {
+pid_t mpistart(const std::string& Hosts, int Machines, const std::string& Dir, const std::string& Shm,
+               const std::string& Sock, std::uint64_t Job, int Wait, int& Fd, Refuse refuse) {
   const std::string mpirun = mpirunpath();
   if (mpirun.empty()) return refuse("this build has no transport across machines (built without Open MPI)"), 0;
   const std::string prog = kitprogram();
@@ -265,37 +390,42 @@ pid_t mpistart(const std::string& Hosts, int Machines, const std::string& Dir, c
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0) return refuse(std::string("fork failed: ") + std::strerror(errno)), 0;
-  if (pid == 0) {
-    // mpirun ends its run when the link dies, whatever ends it.
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != me) ::_exit(127);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    const int nul = ::open("/dev/null", O_RDONLY);
-    if (nul >= 0) ::dup2(nul, 0);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  if (pid == 0) keeper(me, argv, Dir, Shm);
+  // Ends the keeper (and so mpirun) of a run that did not start.
+  auto stop = [&] {
+    ::kill(pid, SIGTERM);
+    if (!waitend(pid, 25000)) {
+      ::kill(pid, SIGKILL);
+      waitend(pid, 10000);
+    }
+  };
   // The server binds its socket when it has started on every machine.
-  for (int i = 0; i < 120 * 50; ++i) {
+  // Looked for every 5 ms, as are the processes of the run on this
+  // machine: one that ends before the link has seen it is found by the
+  // deadline alone.
+  std::vector<std::pair<pid_t, int>> seen;
+  for (int i = 0; i < 120 * 200; ++i) {
     Fd = dial(Sock, Job);
     if (Fd >= 0) return pid;
     int ws = 0;
     if (::waitpid(pid, &ws, WNOHANG) == pid) {
       refuse("the run of the worker hosts ended at its start (mpirun's status " +
-             std::to_string(WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws)) +
-             "; its messages are above)");
+             std::to_string(WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws)) + "; its messages are above)");
       return 0;
     }
-    timespec ts{0, 20000000};
+    if (const pid_t gone = startgone(pid, seen); gone > 0) {
+      int rank = 0;
+      for (const auto& [p, r] : seen)
+        if (p == gone) rank = r;
+      stop();
+      refuse((rank == 0 ? std::string("the tuple server") : "the worker host " + std::to_string(rank)) +
+             " on this machine (process " + std::to_string(gone) + ") ended while the run started");
+      return 0;
+    }
+    timespec ts{0, 5000000};
     ::nanosleep(&ts, nullptr);
   }
-  ::kill(pid, SIGTERM);
-  if (!waitend(pid, 10000)) {
-    ::kill(pid, SIGKILL);
-    waitend(pid, 10000);
-  }
+  stop();
   refuse("the worker hosts did not start within 120 seconds");
   return 0;
 }
@@ -310,10 +440,10 @@ bool kitstart() {
   };
   // Worker hosts on other machines, when a host file names them.
   const std::string hosts = hostfile();
+  if (!hosts.empty())
+    if (const std::string bad = hostbad(hosts); !bad.empty())
+      return refuse("the host file \"" + hosts + "\" (MORVA_KITHOSTS) " + bad);
   const int machines = hosts.empty() ? 0 : hostcount(hosts);
-  if (!hosts.empty() && machines < 1)
-    return refuse("the host file \"" + hosts + "\" (MORVA_KITHOSTS) " +
-                  (machines < 0 ? "cannot be read" : "names no machine"));
   // The socket's directory: made by mkdtemp, so new, private (0700) and
   // ours; checked again without following a link before it is used.
   std::string base = "/tmp";
@@ -331,11 +461,13 @@ bool kitstart() {
   const int wait = envint("MORVA_KITWAIT");
   int cfd = -1;
   pid_t pid = 0;
+  std::string shm;
   if (machines > 0) {
-    pid = mpistart(hosts, machines, dir, sock, job, wait, cfd, refuse);
+    shm = shmdir();
+    pid = mpistart(hosts, machines, dir, shm, sock, job, wait, cfd, refuse);
     if (pid == 0) {
-      ::unlink(sock.c_str());
-      ::rmdir(dir.c_str());
+      rmtree(dir);
+      rmtree(shm);
       return false;
     }
   } else {
@@ -382,6 +514,7 @@ bool kitstart() {
   C.owner = C.master = ::getpid();
   C.server = pid;
   C.dir = dir;
+  C.shm = shm;
   C.sock = sock;
   C.wait = wait;
   C.job = job;
@@ -398,8 +531,8 @@ void kitstop() {
   ::close(C.fd);
   C.fd = -1;
   // The server ends on the closed connection; it is given ten seconds.
-  // mpirun, asked to end, ends its processes on every machine itself: it is
-  // killed only when it does not.
+  // mpirun, asked to end (through its keeper), ends its processes on every
+  // machine itself: it is killed only when it does not.
   bool gone = waitend(C.server, 10000);
   if (!gone && C.mpi) {
     ::kill(C.server, SIGTERM);
@@ -410,9 +543,10 @@ void kitstop() {
     while (::waitpid(C.server, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
-  // A server that was killed could not remove its socket.
-  ::unlink(C.sock.c_str());
-  ::rmdir(C.dir.c_str());
+  // A server that was killed could not remove its socket, nor Open MPI
+  // its files.
+  rmtree(C.dir);
+  rmtree(C.shm);
   C = Client{};
 }
 

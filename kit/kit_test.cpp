@@ -403,11 +403,16 @@ TEST(KitHosts, MachinesOfAHostFile) {
   for (const auto& c : cases) {
     testrun::spill(f, c.text);
     EXPECT_EQ(hostcount(f), c.n) << c.text;
+    // What the job start says of it: nothing when it names a machine.
+    EXPECT_EQ(hostbad(f), c.n > 0 ? "" : "names no machine") << c.text;
   }
   std::remove(f.c_str());
   EXPECT_EQ(hostcount(f), -1);
   EXPECT_EQ(hostcount("/"), -1);
   EXPECT_EQ(hostcount(""), -1);
+  EXPECT_EQ(hostbad(f), "does not exist");
+  EXPECT_EQ(hostbad("/"), "is a directory, not a file");
+  EXPECT_EQ(hostbad("/dev/null"), "is not a regular file");
 }
 
 // A host file that names no machine, or that cannot be read, stops the
@@ -424,7 +429,7 @@ TEST(KitHosts, ABadHostFileIsReportedAndLeavesTheKitOff) {
     EXPECT_FALSE(kitstart());
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "Tuple space: cannot start the kit: the host file \"" + name + "\" (MORVA_KITHOSTS) " +
-                       (name == f ? "names no machine" : "cannot be read") + ".\n");
+                       (name == f ? "names no machine" : "does not exist") + ".\n");
     EXPECT_FALSE(kiton());
   }
   testrun::spill(f, "a\nb\nc\n");

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "kit/hosts.h"
 #include "kit/kit.h"
 #include "runtime/mrvexec.h"
 #include "util/input/cmdline.h"
@@ -19,16 +20,18 @@ Build build = Build::Plain;
 void setbuild(Build B) { build = B; }
 Build getbuild() { return build; }
 
-void kitopen() {
+bool kitopen() {
   // A parallel build, or a plain one whose main installed the network
   // transport (its eval kinds are registered), runs the kit when it offers
   // workers.
-  if ((build != Build::Parallel && !kit::kitevals()) || kit::kitworkers() < 1) return;
+  // A host file named makes it start whatever it holds: one that names no
+  // machine is refused there, not run on this machine in silence.
+  if ((build != Build::Parallel && !kit::kitevals()) || (kit::kitworkers() < 1 && kit::hostfile().empty())) return true;
   // No array of the link outgrows its working memory (the command line's
   // memory word): no tuple of the job needs a larger frame.
   const long words = getcmn(1);
   kit::kitcap(words > 0 && words < (1L << 40) ? 8 * words : 0);
-  if (!kit::kitstart()) throw ErrorEnd{1, "The tuple-space kit could not start."};
+  return kit::kitstart();
 }
 void kitclose() { kit::kitstop(); }
 

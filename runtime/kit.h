@@ -17,8 +17,10 @@ Build getbuild();
 // set (MORVA_KITWORKERS 1 or more, or worker hosts named by
 // MORVA_KITHOSTS), before the job files are opened and the
 // working memory is obtained, so that the tuple server and the workers it
-// forks hold neither.  A kit that cannot start is an error end.
-void kitopen();
+// forks hold neither.  False when the kit could not start, after the kit's
+// line that says why: the link then ends in error once its job files are
+// open, so that they go by their keep flags as in any error end.
+bool kitopen();
 // Stops the kit of this link (its server and workers end) when it runs.
 void kitclose();
 // True when network workers take part in the run: the kit runs and offers

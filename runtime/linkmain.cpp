@@ -8,6 +8,7 @@
 #include "sys/signals.h"
 #include "sys/sysserv.h"
 #include "sys/stop.h"
+#include "util/base/errend.h"
 #include "util/base/prtstat.h"
 #include "util/input/cmdline.h"
 #include "util/job/chainx.h"
@@ -29,7 +30,7 @@ int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B) {
       prtstat(status, Name);
       return status;
     }
-    kitopen();
+    const bool kitok = kitopen();
     lxnames();
     // A later link opens the job files and reads /Kjob/ first: the process
     // count it holds decides whether the working memory is a shared segment.
@@ -38,6 +39,10 @@ int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B) {
       lxopen(0);
       kjobin();
     }
+    // A kit that could not start ends the link as any error does: the job
+    // files closed and deleted by their keep flags, their lengths and the
+    // time in the log.
+    if (!kitok) mrverr("The tuple-space kit could not start.");
     real8* x = initscm();
     Drv(x);
     gprterr("The link's driver returned without handing over to the next link.");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/hosts.h"
 #include "mkrout.h"
 #include "rdrout.h"
 #include "runtime/drum.h"
@@ -73,6 +74,12 @@ void chkred(const JobPlan& Plan, const std::vector<RouteEntry>& Route) {
 
 void JobStp(real8*) {
   drum();
+  // The host file of the worker hosts, checked before any link starts the
+  // kit with it, as the counts of the environment are (initscm).
+  if (const std::string hosts = kit::hostfile(); !hosts.empty())
+    if (const std::string bad = kit::hostbad(hosts); !bad.empty())
+      mrverr("Invalid host file \"MORVA_KITHOSTS=" + hosts + "\": it " + bad +
+             " (a file naming the machines of the worker hosts, one a line, is wanted).");
   std::vector<std::string> lines;
   rdrout(lines);
   Info(2) = static_cast<int4>(inpcnt());

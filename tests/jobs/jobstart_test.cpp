@@ -141,7 +141,20 @@ TEST_F(Job, CountsOfTheEnvironmentThatAreNoneEndTheJob) {
       {"MORVA_NPROC= 2", " Invalid process count \"MORVA_NPROC= 2\""},
       {"MORVA_KITWORKERS=-1", " Invalid worker count \"MORVA_KITWORKERS=-1\": a whole number from 0 to 1024."},
       {"MORVA_KITWORKERS=lots", " Invalid worker count \"MORVA_KITWORKERS=lots\""},
+      // A wait that is no number ran without a deadline.
+      {"MORVA_KITWAIT=x",
+       " Invalid wait of the kit in seconds \"MORVA_KITWAIT=x\": a whole number from 0 to 86400."},
+      {"MORVA_KITWAIT=86401", " Invalid wait of the kit in seconds \"MORVA_KITWAIT=86401\""},
+      // A host file that names no machine ran the job on this one in silence.
+      {"MORVA_KITHOSTS=" + (top / "nohosts").string(),
+       " Invalid host file \"MORVA_KITHOSTS=" + (top / "nohosts").string() +
+           "\": it does not exist (a file naming the machines of the worker hosts, one a line, is wanted)."},
+      {"MORVA_KITHOSTS=" + (top / "empty").string(), "\": it names no machine (a file naming"},
+      {"MORVA_KITHOSTS=" + (top / "comments").string(), "\": it names no machine (a file naming"},
+      {"MORVA_KITHOSTS=" + top.string(), "\": it is a directory, not a file (a file naming"},
   };
+  spill(top / "empty", "");
+  spill(top / "comments", "# the hosts\n   # none yet\n\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env);
     Result r = run({Morvane, "hfsto3g"}, {c.env});
@@ -152,7 +165,7 @@ TEST_F(Job, CountsOfTheEnvironmentThatAreNoneEndTheJob) {
     EXPECT_EQ(listing(), (std::set<std::string>{"hfsto3g.com", "hfsto3g.log"}));
   }
   // Empty is unset, and a plain count runs.
-  for (const char* env : {"MORVA_NPROC=", "MORVA_KITWORKERS=0"}) {
+  for (const char* env : {"MORVA_NPROC=", "MORVA_KITWORKERS=0", "MORVA_KITWAIT=", "MORVA_KITHOSTS="}) {
     Result r = run({Morvane, "hfsto3g"}, {env});
     EXPECT_EQ(r.status, 0) << env << ": " << slurp(work / "hfsto3g.log");
   }

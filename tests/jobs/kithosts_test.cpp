@@ -3,7 +3,9 @@
 // localhost, against the same jobs run serially.
 #include <dirent.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,7 +36,8 @@ std::vector<pid_t> running(const std::string& Text) {
 
 // A job directory with a host file naming this machine twice (two worker
 // hosts) and a temporary directory of its own for the kit's socket and
-// Open MPI's session files and shared-memory segments.
+// Open MPI's session files (the kit puts its shared-memory segments in a
+// directory of its own in /dev/shm).
 class KitHosts : public JobDir {
  protected:
   fs::path hosts = top / "hosts", tmpdir = top / "t";
@@ -53,19 +56,55 @@ class KitHosts : public JobDir {
       e.push_back("OMPI_MCA_btl=tcp,self");
       return e;
     }
-    return {"MORVA_KITHOSTS=" + hosts.string(), "TMPDIR=" + tmpdir.string(),
-            "OMPI_MCA_btl_vader_backing_directory=" + tmpdir.string(), "OMPI_ALLOW_RUN_AS_ROOT=1",
+    return {"MORVA_KITHOSTS=" + hosts.string(), "TMPDIR=" + tmpdir.string(), "OMPI_ALLOW_RUN_AS_ROOT=1",
             "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"};
   }
   // Nothing of the kit's run is left: no process of it, no socket,
-  // session directory or shared-memory file, no shared segment.
-  void nothingleft() {
+  // session directory or shared-memory file (Shm: the directory of Open
+  // MPI's segments that the job's mpirun was given, when seen), no shared
+  // segment.
+  void nothingleft(const std::string& Shm = "") {
     EXPECT_TRUE(until([&] { return running(hosts.string()).empty(); }, 30)) << "a process of the run lives";
     EXPECT_TRUE(until([&] { return running("mrvkit.exe " + tmpdir.string()).empty(); }, 30));
     EXPECT_TRUE(until([&] { return fs::is_empty(tmpdir); }, 30)) << *fs::directory_iterator(tmpdir);
+    if (!Shm.empty()) EXPECT_TRUE(until([&] { return !fs::exists(Shm); }, 30)) << Shm;
     EXPECT_TRUE(leftsegments().empty());
   }
 };
+
+// The processes of a job's kit run under mpirun, as far as they have
+// started: the link (the front end's child), mpirun (the child of its
+// keeper, the link's child), the kit's processes on this machine by rank,
+// and the directory of Open MPI's shared-memory files that mpirun was
+// given.
+struct KitRun {
+  pid_t link = 0, mpirun = 0;
+  std::map<int, pid_t> rank;
+  std::string shm;
+};
+KitRun kitrun(pid_t Fe) {
+  KitRun r;
+  r.link = childof(Fe);
+  if (r.link <= 0) return r;
+  const pid_t keeper = childof(r.link);
+  if (keeper <= 0) return r;
+  const pid_t m = childof(keeper);
+  if (m <= 0 || slurp("/proc/" + std::to_string(m) + "/cmdline").find("--hostfile") == std::string::npos) return r;
+  r.mpirun = m;
+  const std::string env = slurp("/proc/" + std::to_string(m) + "/environ");
+  const std::string key = std::string(1, '\0') + "OMPI_MCA_btl_vader_backing_directory=";
+  if (const std::size_t at = env.find(key); at != std::string::npos)
+    r.shm = env.substr(at + key.size(), env.find('\0', at + 1) - at - key.size());
+  const std::string ms = std::to_string(m);
+  std::istringstream kids(slurp("/proc/" + ms + "/task/" + ms + "/children"));
+  for (pid_t k; kids >> k;) {
+    const std::string e = slurp("/proc/" + std::to_string(k) + "/environ");
+    const std::size_t at = e.find("OMPI_COMM_WORLD_RANK=");
+    if (at != std::string::npos && slurp("/proc/" + std::to_string(k) + "/cmdline").find("mrvkit.exe") != std::string::npos)
+      r.rank[std::atoi(e.c_str() + at + 21)] = k;
+  }
+  return r;
+}
 
 // RHF, UHF and ROHF with the integrals recomputed in every cycle, and
 // B3LYP: the Fock builds and the quadrature in three parts (this process
@@ -144,6 +183,110 @@ TEST_F(KitHosts, AHostKilledOrSilentDuringACycleEndsTheJob) {
     EXPECT_EQ(count(log, " SCF Done:"), 0);
     EXPECT_EQ(count(log, "Normal termination"), 0);
     nothingleft();
+  }
+}
+
+// Runs that cannot start: mpirun ends at its start (a host that cannot be
+// reached, a host file it cannot read, mpirun refusing to run as root
+// without the permission of the environment, mpirun killed), or a worker
+// host on this machine is killed before the run has started (the other
+// processes would wait in MPI's start for good, and the link 120 seconds).
+// The link ends at once through its error end: the kit's reason, the
+// closing lines with the job's time and the file lengths, exit 1, its job
+// files deleted, nothing of the run left.
+TEST_F(KitHosts, ARunThatCannotStartEndsTheLinkThroughItsErrorEnd) {
+  input("kitkill.com");
+  enum Act { None, KillMpirun, KillHost };
+  const struct {
+    const char* what;
+    const char* hosts;  // the host file; null: this machine twice
+    bool root;          // without the environment's permission to run as root (only when the test is root)
+    Act act;
+    std::string says;
+  } cases[] = {
+      {"unreachable", "localhost\nnohost.invalid\n", false, None,
+       "the run of the worker hosts ended at its start (mpirun's status "},
+      {"garbage", "\x89PNG\r\n\x1a\n\x01garbage ### @@@\n", false, None,
+       "the run of the worker hosts ended at its start (mpirun's status "},
+      {"root", nullptr, true, None, "the run of the worker hosts ended at its start (mpirun's status "},
+      {"mpirun killed", nullptr, false, KillMpirun,
+       "the run of the worker hosts ended at its start (mpirun's status 137; its messages are above)"},
+      {"host killed", nullptr, false, KillHost, "the worker host 1 on this machine (process "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.root && ::geteuid() != 0) continue;
+    spill(hosts, c.hosts ? c.hosts : "localhost\nlocalhost\n");
+    std::vector<std::string> e = env();
+    if (c.root) e.insert(e.end(), {"OMPI_ALLOW_RUN_AS_ROOT", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM"});
+    mrv::testrun::Proc fe = start({Morvane, "kitkill"}, e);
+    std::string shm;
+    pid_t hit = 0;
+    while (!ended(fe.pid()) && (c.act == None || hit == 0)) {
+      const KitRun k = kitrun(fe.pid());
+      if (!k.shm.empty()) shm = k.shm;
+      // Killed as soon as it is there: before the run has started.  The
+      // host is stopped first (so that the run cannot start) and killed a
+      // moment later, when the link, which looks every few milliseconds,
+      // has seen it; one that ends unseen is found by the link's deadline.
+      if (c.act == KillMpirun && k.mpirun > 0 && ::kill(k.mpirun, SIGKILL) == 0) hit = k.mpirun;
+      if (c.act == KillHost && k.rank.count(1) && ::kill(k.rank.at(1), SIGSTOP) == 0) {
+        ::usleep(300000);
+        if (::kill(k.rank.at(1), SIGKILL) == 0) hit = k.rank.at(1);
+      }
+      ::usleep(1000);
+    }
+    const Result r = fe.wait(300);
+    if (c.act != None) ASSERT_GT(hit, 0) << "the process to kill was not found";
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string log = slurp(work / "kitkill.log");
+    std::string says = c.says;
+    if (c.act == KillHost) says += std::to_string(hit) + ") ended while the run started.\n";
+    EXPECT_EQ(count(log, "Tuple space: cannot start the kit: " + says), 1) << log;
+    EXPECT_EQ(count(log, " The tuple-space kit could not start.\n Error termination in ML502, status 1.\n"), 1) << log;
+    EXPECT_EQ(count(log, " Job cpu time: "), 1) << log;
+    EXPECT_EQ(count(log, " File lengths (MBytes):"), 1) << log;
+    EXPECT_EQ(count(log, " SCF Done:"), 0);
+    EXPECT_EQ(listing(), (std::set<std::string>{"kitkill.com", "kitkill.log"}));
+    nothingleft(shm);
+  }
+}
+
+// Kills of a run that has started: mpirun killed outright during the
+// SCF's first Fock build (its processes cannot remove their shared-memory
+// files and session directory), and the link killed outright while its run
+// starts (it can remove nothing of it).  The job ends with exit 1 and
+// leaves nothing: no file of the run in the temporary directory or in its
+// directory of shared-memory files, no process.
+TEST_F(KitHosts, NothingOfTheRunOutlivesMpirunOrTheLinkKilledOutright) {
+  input("kitkill.com");
+  enum Kill { Mpirun, Link };
+  for (const Kill what : {Mpirun, Link}) {
+    SCOPED_TRACE(what == Mpirun ? "mpirun during a cycle" : "the link during the start");
+    spill(hosts, "localhost\nlocalhost\n");
+    mrv::testrun::Proc fe = start({Morvane, "kitkill"}, env());
+    std::string shm;
+    pid_t hit = 0;
+    while (!ended(fe.pid()) && hit == 0) {
+      const KitRun k = kitrun(fe.pid());
+      if (!k.shm.empty()) shm = k.shm;
+      if (what == Link && k.mpirun > 0 && !shm.empty() && ::kill(k.link, SIGKILL) == 0) hit = k.link;
+      // A worker of the host of rank 1 runs: the SCF's Fock build has begun.
+      if (what == Mpirun && k.rank.count(1)) {
+        const std::string h = std::to_string(k.rank.at(1));
+        if (!slurp("/proc/" + h + "/task/" + h + "/children").empty() && ::kill(k.mpirun, SIGKILL) == 0) hit = k.mpirun;
+      }
+      ::usleep(1000);
+    }
+    const Result r = fe.wait(300);
+    ASSERT_GT(hit, 0) << "the process to kill was not found";
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_FALSE(shm.empty());
+    const std::string log = slurp(work / "kitkill.log");
+    EXPECT_EQ(count(log, " SCF Done:"), 0) << log;
+    EXPECT_EQ(count(log, "Normal termination"), 0) << log;
+    EXPECT_EQ(listing(), (std::set<std::string>{"kitkill.com", "kitkill.log"}));
+    nothingleft(shm);
   }
 }
 

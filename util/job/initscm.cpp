@@ -31,6 +31,7 @@ real8* initscm() {
   if (cmdnew()) {
     envcnt("MORVA_NPROC", 1, 1024, "process count");
     envcnt("MORVA_KITWORKERS", 0, 1024, "worker count");
+    envcnt("MORVA_KITWAIT", 0, 86400, "wait of the kit in seconds");
   }
   if (n < 0 || n > 2147483647L) mrverr("Invalid memory size \"" + getcmc(1) + "\" on the link command line.");
   MaxMem.MaxMem = static_cast<int4>(n);
