@@ -214,6 +214,10 @@ int runjob(int Argc, char** Argv) {
     }
     ::setenv("MORVA_EXEDIR", path.c_str(), 1);
   }
+  // The links know the front end by its process id (the default input
+  // copy's name holds it): a link that outlives a front end killed outright
+  // deletes that copy, as the front end would have.
+  ::setenv("MORVA_JOBPID", std::to_string(pid).c_str(), 1);
   // The links run BLAS and LAPACK on one thread (the work is spread over
   // processes); said before they start, OpenBLAS starts no thread pool when
   // it loads, which would cost each link's start tens of milliseconds.

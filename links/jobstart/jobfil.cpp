@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,20 +35,28 @@ void jobfil(const JobPlan& Plan) {
     // log does: a job that another job's checkpoint is is refused before it
     // touches the file; one made new here is locked as soon as it exists.
     long who = 0;
-    const int held = joblck(Plan.chk.c_str(), who);
+    int held = joblck(Plan.chk.c_str(), who);
+    // No such file yet: it is made here, empty (which the job-file layer
+    // takes as a new job file), and then locked like an existing one.  Jobs
+    // that start together with the same new name all come here; the whole-
+    // job lock decides among them as among jobs that find the file, so that
+    // one runs and each other one is refused with the name of the process
+    // that holds it (before, a job could find the file a moment after
+    // another had made it and stop on the other's per-link lock, a lock of
+    // no process it could name).
+    if (held == 2) {
+      const int fd = ::open(Plan.chk.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST)
+        mrverr("Unable to create the checkpoint file " + Plan.chk + ": " + std::strerror(errno) + ".");
+      if (fd >= 0) ::close(fd);
+      held = joblck(Plan.chk.c_str(), who);
+      if (held == 2) mrverr("The checkpoint file " + Plan.chk + " was removed by another process while it was made.");
+    }
     if (held == 1)
       mrverr("The checkpoint file " + Plan.chk + " is in use by another job" +
              (who > 0 ? " (process " + std::to_string(who) + ")" : std::string()) + "; this job is not run.");
     jobclose(UnitChk, SavUnx.SavChk == 0);
     jobopen(UnitChk, Plan.chk.c_str(), JobOpen::Any);
-    // A file this job has just made can be held only by a job that found it
-    // a moment ago and cannot take the per-link lock this link holds: that
-    // job ends, and the lock is this job's then.
-    if (held == 2) {
-      int k = 0;
-      while (joblck(Plan.chk.c_str(), who) == 1 && ++k < 500) ::usleep(10000);
-      if (k == 500) mrverr("The checkpoint file " + Plan.chk + " is in use by another job; this job is not run.");
-    }
     SavUnx.SavChk = 1;
     std::memset(ChkName.s, 0, sizeof ChkName.s);
     std::memcpy(ChkName.s, Plan.chk.data(), Plan.chk.size());

@@ -163,6 +163,102 @@ TEST_F(FrontEndJob, OneJobPerCheckpoint) {
   EXPECT_EQ(r.status, 0) << slurp(work / "fechk0.log");
 }
 
+// A front end killed outright just after its link has handed over to the
+// next link: the TERM its death sends waits, held, until the new link has
+// noted the job's files, and by then the link's parent is another process.
+// The link deletes the input copy under its default name with the job
+// files all the same (it knows the front end by MORVA_JOBPID).  The test
+// stops the new link as soon as it runs, kills the front end and lets the
+// link go on.  The SCF of a kit starts the kit before it notes the files,
+// which makes that wait long.
+TEST_F(FrontEndJob, AFrontEndKilledJustAfterAnExecLeavesNoInputCopy) {
+  const fs::path tmpdir = top / "t";
+  fs::create_directory(tmpdir);
+  const struct {
+    const char* input;
+    const char* link;  // the program of the link that has just started
+    int nth;           // its start that is caught
+    std::vector<std::string> env;
+  } cases[] = {
+      {"oni2bu", "l120.exe", 3, {}},
+      {"rxhcn", "l115.exe", 3, {}},
+      {"lsthcn", "l107.exe", 1, {}},
+      {"kitscf", "l502.exe", 1, {"MORVA_KITWORKERS=1", "TMPDIR=" + tmpdir.string()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    if (c.input == std::string("kitscf"))
+      spill(work / "kitscf.com", "# HF/STO-3G\n\nWater\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n");
+    else
+      input(std::string(c.input) + ".com");
+    mrv::testrun::Proc fe = start({Morvane, c.input}, c.env);
+    pid_t link = 0;
+    std::string was;
+    int seen = 0;
+    bool caught = false;
+    while (!caught && !ended(fe.pid())) {
+      if (link <= 0) link = childof(fe.pid());
+      if (link > 0) {
+        std::string comm = slurp("/proc/" + std::to_string(link) + "/comm");
+        if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+        if (comm != was && comm == c.link && ++seen == c.nth && ::kill(link, SIGSTOP) == 0) caught = true;
+        was = comm;
+      }
+      if (!caught) ::usleep(200);
+    }
+    ASSERT_TRUE(caught) << "the start of " << c.link << " was not seen";
+    ::kill(fe.pid(), SIGKILL);
+    fe.wait(300);
+    ::kill(link, SIGCONT);
+    EXPECT_TRUE(until([&] { return ended(link); }, 60)) << "the link outlived its killed front end";
+    if (!ended(link)) ::kill(link, SIGKILL);
+    EXPECT_EQ(listing(), (std::set<std::string>{std::string(c.input) + ".com", std::string(c.input) + ".log"}));
+    EXPECT_TRUE(until([&] { return fs::is_empty(tmpdir); }, 30));
+    EXPECT_TRUE(leftsegments().empty());
+    fs::remove(work / (std::string(c.input) + ".com"));
+    fs::remove(work / (std::string(c.input) + ".log"));
+  }
+}
+
+// Four jobs started together name one new checkpoint file: whichever makes
+// it, the whole-job lock decides among them, so each job either runs or is
+// refused naming the process of the job that holds the file (before, one
+// could find the file a moment after another had made it and stop on that
+// job's lock of the link, which named nobody).
+TEST_F(FrontEndJob, JobsThatStartTogetherWithOneNewCheckpoint) {
+  const std::string com = "# HF/STO-3G Checkpoint=shared\n\nWater, one of four\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n";
+  for (int round = 0; round < 9; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove(work / "shared.chk");
+    std::vector<mrv::testrun::Proc> jobs;
+    for (int i = 0; i < 4; ++i) {
+      spill(work / ("share" + std::to_string(i) + ".com"), com);
+      jobs.push_back(start({Morvane, "share" + std::to_string(i)}));
+    }
+    int ran = 0;
+    for (int i = 0; i < 4; ++i) {
+      const Result r = jobs[i].wait(300);
+      const std::string log = slurp(work / ("share" + std::to_string(i) + ".log"));
+      EXPECT_EQ(count(log, "is in use by another process"), 0) << log;
+      if (r.status == 0) {
+        ++ran;
+        continue;
+      }
+      const std::string named = " The checkpoint file shared.chk is in use by another job (process ";
+      const std::size_t at = log.find(named);
+      ASSERT_NE(at, std::string::npos) << log;
+      EXPECT_GT(std::atol(log.c_str() + at + named.size()), 0) << log;
+      EXPECT_NE(log.find("); this job is not run.\n Error termination in ML1, status 1.\n", at), std::string::npos)
+          << log;
+    }
+    EXPECT_GE(ran, 1);
+    // The file is a checkpoint of the job that ran: a later job reads it.
+    spill(work / "reread.com", "# HF/STO-3G Checkpoint=shared Guess=Read Geom=CheckPoint\n\nAgain\n\n0 1\n\n");
+    const Result r = run({Morvane, "reread"});
+    EXPECT_EQ(r.status, 0) << slurp(work / "reread.log");
+  }
+}
+
 // Job files as editors write them: a byte-order mark before the route, a
 // route line longer than 120 characters.
 TEST_F(FrontEndJob, JobFilesAsAnEditorWritesThem) {

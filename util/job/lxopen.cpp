@@ -6,6 +6,7 @@
 #include <string>
 
 #include "morvane/recnums.h"
+#include "sys/env.h"
 #include "sys/memory.h"
 #include "sys/signals.h"
 #include "sys/stop.h"
@@ -43,9 +44,13 @@ void lxnames() {
   if (!cmdnew())
     for (int i = 0; i < NJobFiles; ++i) sigfile(i, jobfiles[i].name->s, jobfiles[i].keep);
   // The input copy under the front end's default name (Mrv-<pid>.inp or
-  // Mrv-<pid>-<n>.inp, pid the front end's, this process's parent): the
-  // front end deletes it, unless it has ended by then.
-  const pid_t fe = ::getppid();
+  // Mrv-<pid>-<n>.inp, pid the front end's): the front end deletes it,
+  // unless it has ended by then.  The front end's process id comes from
+  // MORVA_JOBPID, which it sets for the links of its job: a front end
+  // killed just after a link's exec is no longer this process's parent
+  // when the link gets here.  A link started otherwise takes its parent.
+  pid_t fe = ::getppid();
+  if (const long j = get_envcnt("MORVA_JOBPID", 4194304); j > 0) fe = static_cast<pid_t>(j);
   std::string base = InpName.s;
   base = base.substr(base.find_last_of('/') + 1);
   const std::string stem = "Mrv-" + std::to_string(fe);
