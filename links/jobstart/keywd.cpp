@@ -365,7 +365,8 @@ std::vector<KwEntry> pathopts(bool All) {
                  .arg = KwArg::Int,
                  .iops = {{115, 39, 0, IOpHow::Arg}},
                  .act = kwpos,
-                 .help = "the arc length between points, N x 0.01 amu^1/2 bohr (default 10)"},
+                 .help = "the arc length between points, N x 0.01 amu^1/2 bohr (default 10), and with it the force "
+                         "threshold of a point, N/10 times the default 0.0003 (Step=10 is the default written out)"},
                 {.name = "MaxCycle",
                  .aliases = {"MaxCyc"},
                  .arg = KwArg::Int,

@@ -57,9 +57,11 @@ OptGrdRec optdef(const IOpRec& IOp, const RxOpt& O, int NVar, int MaxStp, real8&
   DXMax0 = g.R[DXMaxT];
   if (IOp(6) != 0) g.I[NStep] = IOp(6);
   g.I[NStep] = std::min(g.I[NStep], MaxStp);
-  // A step size read from the input (IOp(39) < 0) leaves the threshold
+  // The threshold follows the step size, in proportion to the default step
+  // (IOp(39) = 10, 0.1): Step=10 written out is the default left out.  A
+  // step size read from the input (IOp(39) < 0) leaves the threshold
   // alone: scaled by a negative count it could never be met.
-  if (IOp(39) > 0) g.R[ConvF] = 3.0e-4 * IOp(39);
+  if (IOp(39) > 0) g.R[ConvF] = 3.0e-5 * IOp(39);
   if (IOp(7) != 0) g.R[ConvF] = IOp(7) / 1.0e6;
   if (IOp(8) != 0) g.R[DXMaxT] = 0.01 * IOp(8);
   g.R[FSwtch] = 1.0e-4 * IOp(14);

@@ -39,6 +39,7 @@ enum Int : int {
   IAnFSv,       // the same, kept with the saved Hessian
   LinOK,        // linear search allowed at the last step (logical)
   MaxPtT,       // point count at which the side (or the path) ends
+  NPtOth,       // points of the sides finished before the current one
   IrcMxS = 14,  // the IRCMax search has started (logical)
 };
 }  // namespace og

@@ -112,9 +112,11 @@ TEST(RxOpt, ControlParameterDefaultsAndOptions) {
       {{{10, 5}}, 3, 3.0e-4, 1.0e20, 0.3, 0.3, 250.0, 1.0e-4, 0.0, 20, -1, false},
       {{{10, 4}}, 3, 3.0e-4, 1.0e20, 0.3, 0.3, 250.0, 1.0e-4, 0.0, 20, 0, false},
       {{{10, 2}}, 30, 3.0e-4, 1.0e20, 0.1, 0.1, 250.0, 1.0e-4, 0.0, 40, -1, false},
-      // IOp(39) scales the threshold, IOp(7) replaces it; a negative IOp(39)
-      // (step size from the input) leaves it.
-      {{{39, 25}}, 3, 7.5e-3, 1.0e20, 0.1, 0.1, 250.0, 1.0e-4, 0.0, 20, -1, false},
+      // IOp(39) scales the threshold with the step (the default step 0.1
+      // written out, 10, keeps the default), IOp(7) replaces it; a negative
+      // IOp(39) (step size from the input) leaves it.
+      {{{39, 10}}, 3, 3.0e-4, 1.0e20, 0.1, 0.1, 250.0, 1.0e-4, 0.0, 20, -1, false},
+      {{{39, 25}}, 3, 7.5e-4, 1.0e20, 0.1, 0.1, 250.0, 1.0e-4, 0.0, 20, -1, false},
       {{{39, 25}, {7, 50}}, 3, 5.0e-5, 1.0e20, 0.1, 0.1, 250.0, 1.0e-4, 0.0, 20, -1, false},
       {{{39, -1}}, 3, 3.0e-4, 1.0e20, 0.1, 0.1, 250.0, 1.0e-4, 0.0, 20, -1, false},
       // IOp(8) after the printed value; IOp(14), (15), (16), (17).

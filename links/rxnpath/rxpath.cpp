@@ -341,8 +341,12 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
   }
   rmsfp = std::sqrt(rmsfp / static_cast<real8>(n));
   if (IOp(33) > 0) std::printf("  FP*P=\n  %14.3E\n", dot(n, fp.data(), pu.data()));
+  // A minimum on this side needs more than three points of this side: the
+  // points of a side finished before (NPtOth) do not count, or the second
+  // side would end at its first point, where the forces are still as small
+  // as at the first point of the first.
   bool minfnd = std::sqrt(dot(n, P.frc, P.frc) / static_cast<real8>(n)) < cf && maxf < 1.5 * cf &&
-                std::min<long>(3, M.S.MaxPt) < OG.I[NPtDon];
+                std::min<long>(3, M.S.MaxPt) < OG.I[NPtDon] - OG.I[NPtOth];
   bool conv = maxfp < 1.5 * cf && rmsfp < cf;
   const std::vector<std::string> names = varnames(M, n);
 
@@ -524,8 +528,22 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
   if (IOp(35) != 1) ++OG.I[NPtDon];
   const long np = OG.I[NPtDon];
   std::printf(" Optimization completed.\n    -- Optimized point #%4ld Found.\n", np);
-  if (IOp(54) == 1 && IOp(48) != 1)
+  // The finished point is the structure of this pass's energy and forces
+  // (Old X): the step the test has just found small is not taken, so that
+  // the row of the path table holds a structure and its own energy, and the
+  // next point starts from the forces of that structure.  Its arc is that
+  // of its own radius vector, taken to the sphere.
+  if (IOp(48) != 1)
     for (long i = 0; i < n; ++i) P.x[i] -= dxl[i];
+  {
+    w = metat(P, P.x, metric);
+    for (long i = 0; i < n; ++i) d[i] = P.x[i] - P.piv[i];
+    Vec pr = mv(n, w.GMH, d.data());
+    const real8 lp = std::sqrt(dot(n, pr.data(), pr.data()));
+    if (lp > 0.0)
+      for (real8& v : pr) v *= 0.5 * step / lp;
+    arc = rcrcca(n, pr.data(), P.dir, step, radius);
+  }
   prmt(P);
   real8 e2 = 0.0;
   if (O.HasE1 && O.HasE2) fileio(2, -IRwEn, 1, &e2, 11);
@@ -612,7 +630,6 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
         ptmode = static_cast<long>(P.side[0]) == IOp(42) ? -1 : -2;
       } else if (ircs) {
         skipgf = true;
-        std::fill(dxl.begin(), dxl.end(), 0.0);
         OG.I[MaxPtT] = static_cast<int4>(np + N);
         sideend = false;
         // (A restart from the transition structure has the reaction
@@ -631,10 +648,10 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
       // Turning to the other side.
       skipgf = true;
       OG.I[MaxPtT] = static_cast<int4>(np + N);
+      OG.I[NPtOth] = static_cast<int4>(np);
       sideend = false;
       P.sdir() = 1.0;
       OG.R[RxCoor] = 0.0;
-      std::fill(dxl.begin(), dxl.end(), 0.0);
       for (long i = 0; i < n; ++i) P.frc[i] = -P.tvec[i];
       std::copy(P.hts, P.hts + P.ntt, P.hess);
       std::copy(P.xts, P.xts + n, P.x);
@@ -656,7 +673,7 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
       if (!ircs) std::copy(mwf.begin(), mwf.end(), P.dir);
       if (ptmode == -1) {
         for (long i = 0; i < n; ++i) {
-          const real8 t = dxl[i] + P.x[i] + sl * gf[i];
+          const real8 t = P.x[i] + sl * gf[i];
           P.side[1 + i] = t;
           P.side[1 + n + i] = t - 0.5 * sl * gf[i];
           P.side[1 + 2 * n + i] = P.frc[i];
@@ -669,7 +686,6 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
         continue;  // the path turns
       }
       for (long i = 0; i < n; ++i) {
-        if (IOp(48) != 1) P.x[i] += dxl[i];
         rw[P.nx + n + i] = P.dir[i];
         rw[P.nx + 2 * n + i] = gf[i];
         if (IOp(54) == 1) {
@@ -692,6 +708,8 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
           }
           for (long k = 0; k < P.ntt; ++k) swpval(P.hess[k], P.sh()[k]);
           swpval(OG.R[RxCoor], P.srx());
+          // The side taken up holds the points an earlier run found on it.
+          OG.I[NPtOth] = static_cast<int4>(np - static_cast<long>(P.side[0]));
         }
         OG.I[Conv] = 0;
         OG.I[NHist] = 0;
@@ -706,7 +724,6 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
       const real8 lf = std::sqrt(dot(n, mwd.data(), mwd.data()));
       const real8 sl = lf > 0.0 ? step / lf : 0.0;
       for (long i = 0; i < n; ++i) {
-        if (IOp(48) != 1) P.x[i] += dxl[i];
         if (IOp(54) == 1) {
           const real8 dd = P.x[i] - P.piv[i];
           P.piv[i] = P.x[i] + dd;

@@ -1,8 +1,8 @@
-! HCN <-> HNC at RHF/STO-3G with a long step (1.0 amu^1/2 bohr): the first
+! HCN <-> HNC at RHF/STO-3G with a long step (0.6 amu^1/2 bohr): the first
 ! side's next point would take the angle A below 0 (the path turns), the
 ! second side's past 180 (the path ends there, normally).  The transition
 ! structure, its energy and force constants as in rxhcn.com (Psi4 1.3.2's).
-# HF/STO-3G ReactionPath=(FCInput,Step=100,Points=10)
+# HF/STO-3G ReactionPath=(FCInput,Step=60,Points=12)
 
 HCN <-> HNC transition structure
 

@@ -106,6 +106,45 @@ std::vector<double> oldx(const std::string& Log, int K) {
   return x;
 }
 
+// NH3 inversion at RHF/STO-3G (tests/jobs/rxnh3.com): four points down
+// each side of the planar transition structure in the variables R, A, D.
+// The step written out (Step=10) follows the path of the default left
+// out; a looser force threshold (0.003, below the forces at the first
+// point of either side) still gives the second side its four points: the
+// minimum test counts the points of the side it is on.  Each row of the
+// summary is a structure and its own energy: Psi4 1.3.2 (scf_type pk,
+// e_convergence 1e-12) at the printed structures (R angstrom, A and D
+// degrees; the Z-matrix of the input), the second side the mirror image.
+TEST_F(RxPath, NH3InversionStepWrittenOutAndRowsOfTheirOwnEnergy) {
+  const struct {
+    double r, a, d, e;
+  } psi4[] = {{1.0086784, 118.2489327, 153.9684300, -55.441050792031},
+              {1.0072900, 119.0090724, 160.3062720, -55.439612146771},
+              {1.0062872, 119.5577336, 166.7917507, -55.438543423586},
+              {1.0056812, 119.8901239, 173.3742389, -55.437886568092}};
+  const std::string log = job("rxnh3", 0);
+  EXPECT_EQ(count(log, " Optimization completed."), 8) << log;
+  EXPECT_EQ(count(log, "Minimum found"), 0) << log;
+  const auto rows = summary(log);
+  ASSERT_EQ(rows.size(), 9u) << log;
+  EXPECT_NEAR(rows[4][0], -55.4376653, 1e-7);
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    for (const auto& row : {rows[k], rows[8 - k]}) {
+      EXPECT_NEAR(row[2], psi4[k].r, 2e-6);
+      EXPECT_NEAR(row[3], psi4[k].a, 2e-5);
+      EXPECT_NEAR(std::min(row[4], 360.0 - row[4]), psi4[k].d, 2e-5);
+      EXPECT_NEAR(row[0], psi4[k].e, 1e-7);
+      EXPECT_NEAR(std::fabs(row[1]), 0.1 * (4 - k), 2e-3);
+    }
+  }
+  EXPECT_EQ(summary(job("rxnh3d", 0)), rows);
+  const std::string loose = job("rxnh3c", 0);
+  EXPECT_EQ(count(loose, " Optimization completed."), 8) << loose;
+  EXPECT_EQ(count(loose, "Minimum found"), 0) << loose;
+  EXPECT_EQ(summary(loose).size(), 9u) << loose;
+}
+
 TEST_F(RxPath, HcnHncAt631GStarWithHFAndB3LYP) {
   // Psi4 1.3.2 (scf_type pk, Cartesian d, the functional on a grid of 150
   // radial shells and 974 angular points): the energy of the transition
@@ -123,8 +162,8 @@ TEST_F(RxPath, HcnHncAt631GStarWithHFAndB3LYP) {
     double x1[3], e1, x2[3], e2;  // their structures and Psi4's energies there
     double tol;
   } cases[] = {
-      {"rxhcn6", 3, -92.791953506550, -92.791953506550, -5.70208814e-02, 3, 6, {2.21593, 2.24757, 1.20767}, -92.7943999287,
-       {2.20131, 2.13214, 1.50259}, -92.7944883225, 1e-6},
+      {"rxhcn6", 3, -92.791953506550, -92.791953506550, -5.70208814e-02, 3, 6, {2.21598, 2.24819, 1.20706}, -92.7944209269,
+       {2.20132, 2.13228, 1.50213}, -92.7944732386, 1e-6},
       {"rxhcnb3", 1, -93.3428989123, -93.342899166496, -4.97320267e-02, 1, 2, {2.25478, 2.28328, 1.18839}, -93.3431450389,
        {2.24914, 2.23362, 1.28234}, -93.3431477921, 3e-6},
   };
@@ -173,12 +212,12 @@ TEST_F(RxPath, ASideEndsWhereItsNextPointWouldLeaveTheAngleRange) {
   // The summary of both sides, the angle near its ends at the last points
   // (so long a step is no accurate path: only its end is tested here).
   const auto rows = summary(log);
-  ASSERT_EQ(rows.size(), 12u) << log;
-  EXPECT_EQ(rows[8][1], 0.0);
+  ASSERT_EQ(rows.size(), 13u) << log;
+  EXPECT_EQ(rows[7][1], 0.0);
   EXPECT_LT(rows.front()[4], 10.0);
   EXPECT_GT(rows.back()[4], 150.0);
-  EXPECT_LT(rows.back()[0], rows[8][0]);
-  EXPECT_LT(rows.front()[0], rows[8][0]);
+  EXPECT_LT(rows.back()[0], rows[7][0]);
+  EXPECT_LT(rows.front()[0], rows[7][0]);
 }
 
 // IRCMax: the RHF/6-31G* (rxmax) and RHF/3-21G (rxmax3) energies along the
@@ -213,22 +252,22 @@ TEST_F(RxPath, IRCMaxFindsTheHighestPointOfTheSecondEnergy) {
        2,
        4,
        3,
-       {-0.1, 0.0, 0.1, 0.115034, 0.2},
+       {-0.1, 0.0, 0.1, 0.115796, 0.2},
        {{0, 1, {2.31092, 2.30074, 1.22380}, -92.7881221337},
         {2, 2, {2.30474, 2.24506, 1.31671}, -92.7868835879},
-        {3, 4, {2.30419, 2.24102, 1.32414}, -92.7868766254},
-        {4, 3, {2.30095, 2.22068, 1.36485}, -92.7870746249}},
-       " IRCMax Energy=      -92.786877 Rx coord=0.115194\n"},
+        {3, 4, {2.30418, 2.24103, 1.32420}, -92.7868767404},
+        {4, 3, {2.30100, 2.22101, 1.36424}, -92.7870684097}},
+       " IRCMax Energy=     -92.7868765 Rx coord=0.115937\n"},
       {"rxmax3",
        -92.2432869838,
        1,
        3,
        2,
-       {-0.2, -0.1, -0.060878, 0.0},
-       {{0, 2, {2.31340, 2.33255, 1.17921}, -92.2437114842},
+       {-0.2, -0.1, -0.060672, 0.0},
+       {{0, 2, {2.31343, 2.33299, 1.17858}, -92.2437221457},
         {1, 1, {2.31092, 2.30074, 1.22380}, -92.2432282288},
-        {2, 3, {2.30991, 2.28835, 1.24180}, -92.2431757846}},
-       " IRCMax Energy=      -92.243176 Rx coord=-0.059375\n"},
+        {2, 3, {2.30990, 2.28829, 1.24190}, -92.2431760734}},
+       " IRCMax Energy=      -92.243176 Rx coord=-0.059383\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
