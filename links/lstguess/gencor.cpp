@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "util/linalg/linalg.h"
 #include "util/linalg/newrap.h"
 #include "util/molecule/rotxyz.h"
 #include "util/print/matout.h"
@@ -44,6 +45,56 @@ void lsfcb(int4 IOut, int4 IPrint, int4 NV, real8* Block, const real8* X, real8&
   const int4 n3 = NV + 6, n = n3 / 3;
   const std::size_t t = static_cast<std::size_t>(n3) * (n3 + 1) / 2;
   LSFun1(IOut, IPrint, NV, n, Block, Block + t, Block + 2 * t + n3, Block + 2 * t + 2 * n3, X, F, G, H);
+}
+
+// The fit at a minimum of the misfit.  Newton steps stop where the
+// gradient vanishes, which a start of symmetry (a collinear chain of
+// atoms, as C-N-C between CH3NC and CH3CN) keeps on a saddle: the
+// bending that would lower the misfit has no gradient there.  So the
+// second derivatives at the end are tested; on a saddle (an eigenvalue
+// below -SadTol of the largest) the structure moves SadStp bohr along the
+// eigenvector of the lowest, to the side of the lower misfit, and the
+// search starts again, at most MaxBrk times.  A fit still on a saddle
+// fails (Ok false) with a message naming the eigenvalue.  A zero
+// eigenvalue (the free turn about the z axis when atoms 1 to 3 lie on
+// it) is no saddle.
+constexpr real8 SadTol = 1.0e-8, SadStp = 0.2;
+constexpr int MaxBrk = 3;
+
+void fitmin(int4 IOut, int4 IPrint, int4 NV, real8* R, real8* X, real8* G, real8* H, real8* Step, real8* EVal,
+            real8* EVec, real8* S1, real8* S2, bool Abs, bool& Ok) {
+  const std::size_t nn = static_cast<std::size_t>(NV) * NV;
+  for (int brk = 0;; ++brk) {
+    real8 f = 0.0;
+    lsfcb(IOut, 0, NV, R, X, f, G, H);
+    std::copy(H, H + nn, EVec);
+    syevd(NV, EVec, NV, EVal);
+    real8 big = 0.0;
+    for (int4 k = 0; k < NV; ++k) big = std::max(big, std::fabs(EVal[k]));
+    if (EVal[0] >= -SadTol * big) return;
+    if (brk == MaxBrk) {
+      std::printf(" GenCor:  the fit ended on a saddle of the misfit (%.6E, its lowest second derivative %.6E).\n", f,
+                  EVal[0]);
+      Ok = false;
+      return;
+    }
+    if (IPrint > 0)
+      std::printf(" GenCor:  the fit is on a saddle of the misfit (lowest second derivative %.6E): moved off it.\n",
+                  EVal[0]);
+    // Both ways along the lowest mode; the lower misfit is kept.
+    real8 fp = 0.0, fm = 0.0;
+    for (int4 i = 0; i < NV; ++i) S1[i] = X[i] + SadStp * EVec[i];
+    lsfcb(IOut, 0, NV, R, S1, fp, G, H);
+    for (int4 i = 0; i < NV; ++i) S1[i] = X[i] - SadStp * EVec[i];
+    lsfcb(IOut, 0, NV, R, S1, fm, G, H);
+    const real8 sg = fp < fm ? 1.0 : -1.0;
+    for (int4 i = 0; i < NV; ++i) X[i] += sg * SadStp * EVec[i];
+    newrap(IOut, IPrint + 1, NV, lsfcb, R, X, G, H, Step, EVal, EVec, S1, S2, 0.01, 0.0, 100, Abs, Ok);
+    if (!Ok) {
+      if (IPrint > 0) std::printf(" GenCor:  Newton-Raphson failed.\n");
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -190,6 +241,7 @@ void GenCor(int4 IOut, int4 IPrint, int4 N, const int4* IAn, const real8* CR, co
     lintrp(n3 - 9, P, CP + 9, CR + 9, X + 3);
     newrap(IOut, IPrint + 1, nv, lsfcb, R, X, G, H, Step, EVal, EVec, S1, S2, 0.01, 0.0, 100, Abs, Ok);
     if (!Ok && IPrint > 0) std::printf(" GenCor:  Newton-Raphson failed.\n");
+    if (Ok) fitmin(IOut, IPrint, nv, R, X, G, H, Step, EVal, EVec, S1, S2, Abs, Ok);
     unpkx(N, X, CX);
   }
   if (Ok && IPrint > 2) {

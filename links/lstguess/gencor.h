@@ -18,8 +18,11 @@ namespace mrv {
 // the distance work RC (3N(3N+1)/2) one after another from R on (the fit's
 // function finds them there); X, G, Step, EVal, S1, S2 (3N each), H and
 // EVec (3N x 3N).  DP: the derivative of the placed coordinates by P (atom
-// 2's z and atom 3's x and z; zeros beyond).  Ok false when the fit did
-// not converge (CX then from its last point).
+// 2's z and atom 3's x and z; zeros beyond).  The fit ends at a minimum
+// of the misfit: one that stops on a saddle (the start of a collinear
+// chain) is moved off it along its lowest mode and run again.  Ok false
+// when the fit did not converge, or stayed on a saddle (CX then from its
+// last point).
 void GenCor(int4 IOut, int4 IPrint, int4 N, const int4* IAn, const real8* CR, const real8* CP, real8* CX, real8 P,
             real8* R, real8* W, real8* DP, real8* Y, real8* X, real8* G, real8* H, real8* Step, real8* EVal,
             real8* EVec, real8* S1, real8* S2, bool Abs, bool& Ok);

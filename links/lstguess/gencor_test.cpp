@@ -188,16 +188,27 @@ real8 bfgs(int N, const std::vector<real8>& R, std::vector<real8>& C) {
   return f;
 }
 
+// The interpolated distances at t (N x N) and the interpolated
+// coordinates, the start of the fits.
+std::vector<real8> targets(int N, const std::vector<real8>& R, const std::vector<real8>& P, real8 T) {
+  std::vector<real8> rr(N * N, 0.0);
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j < N; ++j) rr[i * N + j] = (1 - T) * dist(R, i, j) + T * dist(P, i, j);
+  return rr;
+}
+std::vector<real8> between(const std::vector<real8>& R, const std::vector<real8>& P, real8 T) {
+  std::vector<real8> c(R.size());
+  for (std::size_t k = 0; k < c.size(); ++k) c[k] = (1 - T) * R[k] + T * P[k];
+  return c;
+}
+
 TEST(GenCor, MoreAtomsReachTheMinimumOfTheMisfit) {
   for (int n : {5, 6}) {
     const std::vector<real8> r = frame({React6.begin(), React6.begin() + 3 * n});
     const std::vector<real8> p = frame({Prod6.begin(), Prod6.begin() + 3 * n});
     for (real8 t : {0.3, 0.6}) {
-      std::vector<real8> rr(n * n, 0.0);
-      for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) rr[i * n + j] = (1 - t) * dist(r, i, j) + t * dist(p, i, j);
-      std::vector<real8> ref(3 * n);
-      for (int k = 0; k < 3 * n; ++k) ref[k] = (1 - t) * r[k] + t * p[k];
+      const std::vector<real8> rr = targets(n, r, p, t);
+      std::vector<real8> ref = between(r, p, t);
       const real8 fref = bfgs(n, rr, ref);
       Gen g(n);
       ASSERT_TRUE(g.run(r, p, t));
@@ -217,6 +228,48 @@ TEST(GenCor, MoreAtomsReachTheMinimumOfTheMisfit) {
       EXPECT_LE(worst_short, worst_long + 1e-12) << n << " atoms, p=" << t;
     }
   }
+}
+
+// CH3NC -> CH3CN, the atoms in the product's order (Cm, C, N, H, H, H;
+// bohr): C and N swap their places on the axis of both ends.  The start
+// of the fit, the interpolated coordinates, has Cm, C and N on one line
+// (C and N 0.005 angstrom apart), where the misfit has no gradient that
+// would bend the chain: a search from there stops on a saddle (misfit
+// 2e-2 against a minimum of 1e-3, Cm-N short of its target 2.02 angstrom
+// by more than 0.25 angstrom).
+std::vector<real8> methyl(real8 Z2, real8 Z3) {
+  const real8 a = 0.529177210903, ch = 1.09 / a, t = 109.5 * std::acos(-1.0) / 180.0;
+  std::vector<real8> c = {0, 0, 0, 0, 0, Z2 / a, 0, 0, Z3 / a};
+  for (int k = 0; k < 3; ++k) {
+    const real8 f = 2.0 * std::acos(-1.0) * k / 3.0;
+    c.insert(c.end(), {ch * std::sin(t) * std::cos(f), ch * std::sin(t) * std::sin(f), ch * std::cos(t)});
+  }
+  return c;
+}
+
+TEST(GenCor, ACollinearStartEndsAtTheMinimumNotTheSaddle) {
+  const int n = 6;
+  const std::vector<real8> r = frame(methyl(2.59, 1.42)), p = frame(methyl(1.46, 2.62));
+  const real8 t = 0.5;
+  const std::vector<real8> rr = targets(n, r, p, t);
+  // The reference minimiser from the interpolated start stays on the line
+  // (the saddle); started from the fit's structure, a little displaced, it
+  // comes back to the fit's misfit: the fit is at a minimum.
+  std::vector<real8> line = between(r, p, t);
+  const real8 fsad = bfgs(n, rr, line);
+  Gen g(n);
+  ASSERT_TRUE(g.run(r, p, t));
+  const real8 f = misfit(n, rr, g.cx, nullptr);
+  std::vector<real8> near = g.cx;
+  for (int k = 0; k < 3 * n; ++k) near[k] += 1e-3 * std::sin(1.0 + k);
+  EXPECT_NEAR(bfgs(n, rr, near), f, 1e-10);
+  EXPECT_GT(fsad, 1e-2);
+  EXPECT_LT(f, 0.1 * fsad);
+  EXPECT_LT(dist(line, 0, 2), rr[2] - 0.5);
+  // Cm-N near its target (2.02 angstrom; 1.50 on the saddle), the chain
+  // bent: N off the axis of Cm and C.
+  EXPECT_NEAR(dist(g.cx, 0, 2), rr[2], 0.05);
+  EXPECT_GT(std::fabs(g.cx[6]), 0.5);
 }
 
 }  // namespace

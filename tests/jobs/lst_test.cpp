@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -82,6 +83,36 @@ TEST_F(LstJob, HcnToHncGuessIsBentAndAboveTheScan) {
   const double ang = std::strtod(log.c_str() + log.find("    1 ", h) + 6, nullptr);
   EXPECT_GT(ang, 30.0);
   EXPECT_LT(ang, 150.0);
+}
+
+// CH3NC -> CH3CN (tests/jobs/lstmecn.com, the scan's one point, p = 0.5):
+// both ends put methyl C, C and N on one line, and so does the
+// interpolated start of the fit, on which the misfit has a saddle (Cm-N
+// 1.50 angstrom).  The structure computed is the fit's minimum: Cm-N and
+// Cm-C near their interpolated 2.02 and 2.025 angstrom, C-N near 1.165,
+// the chain bent.
+TEST_F(LstJob, ACollinearChainIsFittedToTheMinimumOfTheMisfit) {
+  const std::string log = job("lstmecn", 0);
+  const std::size_t f = log.rfind(" Final computed structure:\n");
+  ASSERT_NE(f, std::string::npos) << log;
+  std::size_t p = log.find("  Number  Number        X           Y           Z\n", f);
+  ASSERT_NE(p, std::string::npos) << log.substr(f);
+  p = log.find('\n', log.find('\n', p) + 1) + 1;
+  std::vector<std::vector<double>> c;
+  for (int a = 0; a < 6; ++a) {
+    double n = 0, z = 0, x[3] = {};
+    ASSERT_EQ(std::sscanf(log.c_str() + p, "%lf %lf %lf %lf %lf", &n, &z, &x[0], &x[1], &x[2]), 5);
+    c.push_back({x[0], x[1], x[2]});
+    p = log.find('\n', p) + 1;
+  }
+  auto d = [&](int i, int j) {
+    return std::sqrt(std::pow(c[i][0] - c[j][0], 2) + std::pow(c[i][1] - c[j][1], 2) + std::pow(c[i][2] - c[j][2], 2));
+  };
+  EXPECT_NEAR(d(0, 2), 2.02, 0.05);
+  EXPECT_NEAR(d(0, 1), 2.025, 0.05);
+  EXPECT_NEAR(d(1, 2), 1.165, 0.05);
+  EXPECT_GT(std::hypot(c[2][0], c[2][1]), 0.5);
+  EXPECT_NE(log.find(" Scan completed.\n"), std::string::npos);
 }
 
 TEST_F(LstJob, EndsThatDoNotMatchAreRefused) {
