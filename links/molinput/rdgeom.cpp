@@ -206,6 +206,9 @@ void RdMol() {
   // Two atoms at one place: no road after this link can compute anything
   // for the molecule (the NDO methods have no basis step to find them).
   chksam(Mol.NAtoms, &Mol.C[0][0]);
+  // Atoms far closer than any bond, which the checks above let pass: the
+  // job can run, but hardly on the molecule that was meant.
+  wrncls(Mol.NAtoms, Mol.IAn, &Mol.C[0][0], PhyCon(1));
 
   // Layer data (674) and connectivity (503).
   rdwron(1, IRwLay, Mol.NAtoms, ichgl, mull, lay.Layer.data(), lay.LnkIAn.data(), lay.LnkTyp.data(), lay.LnkBnd.data(),

@@ -27,7 +27,21 @@ TEST_F(MolJob, MoleculesRunToNormalTermination) {
     EXPECT_EQ(count(log, Normal), 1) << log;
     EXPECT_EQ(count(log, " Symbolic Z-matrix:\n"), 1) << log;
     EXPECT_EQ(count(log, " Charge =  0 Multiplicity = 1\n"), 1) << log;
+    EXPECT_EQ(count(log, " Warning: atoms"), 0) << log;
   }
+}
+
+// Two atoms far closer than any bond but not at one place (1e-5 angstrom,
+// a nuclear repulsion of 5e4 hartree): the job runs, and the log names the
+// pair at once, after the molecule.
+TEST_F(MolJob, AtomsFarCloserThanABondAreNamed) {
+  const std::string log = job("l101close", 0);
+  EXPECT_EQ(count(log, " Warning: atoms"), 1) << log;
+  EXPECT_EQ(count(log, " Warning: atoms 1 (H) and 2 (H) are 0.000010 Angstrom apart, less than 0.5 times the sum of "
+                       "their covalent radii (0.6200 Angstrom); check the molecule.\n"),
+            1)
+      << log;
+  EXPECT_LT(log.find(" Warning: atoms"), log.find(" SCF Done:")) << log;
 }
 
 TEST_F(MolJob, TheNextLinkReadsAfterTheMolecule) {

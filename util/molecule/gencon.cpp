@@ -5,6 +5,7 @@
 #include <string>
 
 #include "util/base/errend.h"
+#include "util/molecule/elements.h"
 
 namespace mrv {
 
@@ -113,6 +114,27 @@ void chksam(int NAtoms, const real8* C) {
   int a = 0, b = 0;
   if (closep(NAtoms, C, SamePl, a, b))
     mrverr("Atoms " + std::to_string(a) + " and " + std::to_string(b) + " are at the same place.");
+}
+
+std::vector<ClsPair> clspairs(int NAtoms, const int4* IAn, const real8* C, real8 ToAng) {
+  std::vector<ClsPair> p;
+  for (int b = 1; b < NAtoms; ++b)
+    for (int a = 0; a < b; ++a) {
+      const real8 lim = ClsFac * rcov(IAn[a], IAn[b]);
+      if (!(lim > 0.0)) continue;
+      const real8 dx = C[3 * b] - C[3 * a], dy = C[3 * b + 1] - C[3 * a + 1], dz = C[3 * b + 2] - C[3 * a + 2];
+      const real8 r = std::sqrt(dx * dx + dy * dy + dz * dz) * ToAng;
+      if (r < lim) p.push_back({a + 1, b + 1, r, lim});
+    }
+  return p;
+}
+
+void wrncls(int NAtoms, const int4* IAn, const real8* C, real8 ToAng) {
+  for (const ClsPair& p : clspairs(NAtoms, IAn, C, ToAng))
+    std::printf(" Warning: atoms %d (%s) and %d (%s) are %.6f Angstrom apart, less than %.1f times the sum of "
+                "their covalent radii (%.4f Angstrom); check the molecule.\n",
+                p.A, std::string(elsym(IAn[p.A - 1])).c_str(), p.B, std::string(elsym(IAn[p.B - 1])).c_str(), p.R,
+                ClsFac, p.Lim / ClsFac);
 }
 
 }  // namespace mrv

@@ -1,6 +1,8 @@
 // Bonds from the geometry: covalent radii, bonded pairs and their types.
 #pragma once
 
+#include <vector>
+
 #include "morvane/records.h"
 
 namespace mrv {
@@ -42,6 +44,24 @@ bool closep(int NAtoms, const real8* C, real8 Tol, int& A, int& B);
 // Ends the link with "Atoms A and B are at the same place." when two atoms
 // are closer than SamePl (closep).
 void chksam(int NAtoms, const real8* C);
+
+// Two atoms whose distance is below this fraction of the sum of their
+// covalent radii are too close for a molecule: the shortest bonds (triple
+// bonds, compressed transition structures) stay above 0.7 of it.
+constexpr real8 ClsFac = 0.5;
+// A pair of atoms closer than ClsFac rcov: the atom numbers A < B (from
+// 1), their distance R and the bound ClsFac rcov, in angstrom.
+struct ClsPair {
+  int A, B;
+  real8 R, Lim;
+};
+// Every pair of the NAtoms atoms (atomic numbers IAn, coordinates C in
+// bohr, ToAng angstrom per bohr) closer than ClsFac times the sum of their
+// covalent radii, in the order of closep; pairs with an element of no
+// radius are not tested.
+std::vector<ClsPair> clspairs(int NAtoms, const int4* IAn, const real8* C, real8 ToAng);
+// Prints a warning line for each pair of clspairs, naming the two atoms.
+void wrncls(int NAtoms, const int4* IAn, const real8* C, real8 ToAng);
 
 // 1 when the bond from atom I to atom J (1-based) is amide-like: I is a
 // carbon, J a nitrogen, and I has a bond of type 2 to an oxygen; else 0.

@@ -160,3 +160,39 @@ TEST(ClosePair, FirstPairBelowTheBound) {
 }
 
 }  // namespace mrv
+
+namespace mrv {
+
+TEST(ClosePair, PairsBelowHalfTheirCovalentRadii) {
+  // Angstrom per bohr 1, so that the coordinates read in angstrom.
+  const struct {
+    const char* what;
+    std::vector<int4> ian;
+    std::vector<real8> c;
+    std::vector<std::pair<int, int>> pairs;
+  } cases[] = {
+      // Two hydrogens 1e-5 apart (a mistyped coordinate), beside a carbon.
+      {"H H at 1e-5", {1, 1, 6}, {0, 0, 0, 0, 0, 1e-5, 0, 0, 3}, {{1, 2}}},
+      // The shortest bonds pass: N2 at 1.10 (0.77 of 1.42), H2 at 0.74
+      // (1.19 of 0.62), a C-H stretched down to 0.56 (0.52 of 1.07).
+      {"N2", {7, 7}, {0, 0, 0, 0, 0, 1.10}, {}},
+      {"H2", {1, 1}, {0, 0, 0, 0, 0, 0.74}, {}},
+      {"C-H at 0.56", {6, 1}, {0, 0, 0, 0, 0, 0.56}, {}},
+      // Below half: C-H at 0.53 (bound 0.535); every pair is named.
+      {"C-H at 0.53", {6, 1}, {0, 0, 0, 0, 0, 0.53}, {{1, 2}}},
+      {"three at one place", {8, 1, 1}, {0, 0, 0, 0.1, 0, 0, 0, 0.1, 0}, {{1, 2}, {1, 3}, {2, 3}}},
+      // An element without a radius (Z 100) is not tested.
+      {"no radius", {100, 1}, {0, 0, 0, 0, 0, 0.01}, {}},
+  };
+  for (const auto& t : cases) {
+    const std::vector<ClsPair> p = clspairs(static_cast<int>(t.ian.size()), t.ian.data(), t.c.data(), 1.0);
+    ASSERT_EQ(p.size(), t.pairs.size()) << t.what;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      EXPECT_EQ(p[k].A, t.pairs[k].first) << t.what;
+      EXPECT_EQ(p[k].B, t.pairs[k].second) << t.what;
+      EXPECT_NEAR(p[k].Lim, 0.5 * rcov(t.ian[p[k].A - 1], t.ian[p[k].B - 1]), 1e-15) << t.what;
+    }
+  }
+}
+
+}  // namespace mrv
