@@ -155,7 +155,8 @@ void DagDF1(const DagSet& S, int4 Grid) {
     c6[s].resize(long(nb6) * std::max(nel[s], 1));
     if (nel[s] > 0) v2cart(ipd, ipf, nel[s], s == 0 ? S.CA : S.CB, S.NBasis, c6[s].data());
   }
-  nin3su(Grid, Mol.NAtoms, Mol.IAn, &Mol.C[0][0], false, [&](int NFun, int M, const real8*, real8* F) {
+  const std::vector<int4> ian = grdian(Mol.NAtoms, Mol.IAn, Mol.IAtTyp);
+  nin3su(Grid, Mol.NAtoms, ian.data(), &Mol.C[0][0], false, [&](int NFun, int M, const real8*, real8* F) {
     // The spin densities at the batch's points from the orbital values.
     std::vector<real8> rho(2L * M, 0.0);
     for (int s = 0; s < 2; ++s)

@@ -8,6 +8,7 @@
 #include "util/base/prfrm.h"
 #include "util/basis/basisset.h"
 #include "util/basis/p2cart.h"
+#include "util/grid/molgrd.h"
 #include "util/linalg/linalg.h"
 
 namespace mrv {
@@ -61,7 +62,8 @@ void tdxcax(const TDXC& T, const CISOrb& O, int NVec, const real8* X, real8 Fac,
     o.X = W;
     o.MDV = MDV;
   }
-  const DFTRes r = CalDFx(T.F, T.Grid, Mol.NAtoms, Mol.IAn, &Mol.C[0][0], T.NB6, T.Pa.data(), T.Pb.data(), NVec,
+  const std::vector<int4> ian = grdian(Mol.NAtoms, Mol.IAn, Mol.IAtTyp);
+  const DFTRes r = CalDFx(T.F, T.Grid, Mol.NAtoms, ian.data(), &Mol.C[0][0], T.NB6, T.Pa.data(), T.Pb.data(), NVec,
                           da.data(), db.data(), T.NE, o);
   for (int v = 0; v < NVec; ++v)
     for (int s = 0; s < 2; ++s) {

@@ -26,6 +26,7 @@
 #include "util/basis/rdwrb.h"
 #include "util/basis/rdwrsy.h"
 #include "util/dft/caldft.h"
+#include "util/grid/molgrd.h"
 #include "util/job/chainx.h"
 #include "util/print/fmtnum.h"
 #include "util/print/frcout.h"
@@ -435,7 +436,8 @@ void D2ESPD(real8* X) {
       for (long i = 0, k = 0; i < nb6; ++i)
         for (long j = 0; j <= i; ++j, ++k) q[i * nb6 + j] = q[j * nb6 + i] = tr[k];
     }
-    const std::vector<real8> g = caldfrc(o.Fun, o.Grid, nat, Mol.IAn, &Mol.C[0][0], ns, nb6, sq.data(),
+    const std::vector<int4> ian = grdian(nat, Mol.IAn, Mol.IAtTyp);
+    const std::vector<real8> g = caldfrc(o.Fun, o.Grid, nat, ian.data(), &Mol.C[0][0], ns, nb6, sq.data(),
                                          ns == 2 ? sq.data() + static_cast<size_t>(nb6) * nb6 : nullptr, Mol.NE, co);
     std::copy(g.begin(), g.end(), fstep);
     // The quadrature's second derivatives are not computed: the step adds

@@ -8,6 +8,7 @@
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
 #include "util/dft/getdft.h"
+#include "util/grid/molgrd.h"
 
 namespace mrv {
 
@@ -90,7 +91,8 @@ DFTStep fofdft(const XCFun& F, int4 Code, int4 Level, int4 QWord, bool Closed, b
     o.X = X;
     o.MDV = MDV;
   }
-  const DFTRes r = CalDSu(F, lvlgrd(Level, Code), Mol.NAtoms, Mol.IAn, &Mol.C[0][0], nspin, nb6, pa.data(),
+  const std::vector<int4> ian = grdian(Mol.NAtoms, Mol.IAn, Mol.IAtTyp);
+  const DFTRes r = CalDSu(F, lvlgrd(Level, Code), Mol.NAtoms, ian.data(), &Mol.C[0][0], nspin, nb6, pa.data(),
                           Closed ? nullptr : pb.data(), 1, NE, o);
   addpur(t, N, nb6, r.Va, FA);
   if (!RComp) addpur(t, N, nb6, Closed ? r.Va : r.Vb, FB);

@@ -42,3 +42,11 @@ for name, lst in [('real', real), ('ethane', ethane), ('methane', methane)]:
         if name == 'real' and lv != 'hf/sto-3g': continue
         r[(name, lv)] = e(lv, m)
         print(name, lv, "%.12f" % r[(name, lv)])
+
+# The default factor (oni2def.com): a link atom without partner or factor
+# in the input, bonded to C2 at rcov(C-H) / rcov(C-C) of the bond (covalent
+# radii of util/molecule/gencon.cpp: H 0.31, C 0.76).
+g = (0.31 + 0.76) / (0.76 + 0.76)
+m = sysm([at[0], at[1], link(2, 1)] + at[4:9])
+for lv in ['hf/sto-3g', 'hf/3-21g']:
+    print('ethane, default factor', lv, "%.12f" % e(lv, m))

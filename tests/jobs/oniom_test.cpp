@@ -126,6 +126,42 @@ TEST_F(OniomJob, ExtrapolatedEnergiesAgainstPsi4) {
   }
 }
 
+// A link atom with neither partner nor factor in the input: bonded to the
+// nearest inner atom (C2), at the default factor rcov(C-H) / rcov(C-C) =
+// (0.31 + 0.76) / (0.76 + 0.76) = 0.703947 of the bond (the covalent radii
+// of util/molecule/gencon.cpp).  Psi4 1.3.2 energies of the ethane with
+// its link hydrogen there (tests/jobs/oniom_psi4.py, "default factor").
+TEST_F(OniomJob, TheDefaultLinkAtomFactorEndToEnd) {
+  const double eth321 = -78.696536463291, ethsto = -78.192881403312;
+  const std::string log = job("oni2def", 0);
+  EXPECT_EQ(count(log, " ONIOM: Cut between C /H      3 and C      2 factor=  0.703947\n"), 1) << log;
+  const std::vector<double> e = nums(log, " E123=", 3);
+  ASSERT_EQ(e.size(), 3u) << log;
+  EXPECT_NEAR(e[0], ethsto, 1e-9);
+  EXPECT_NEAR(e[1], eth321, 1e-9);
+  EXPECT_NEAR(e[2], RealSTO, 1e-9);
+  EXPECT_NEAR(eoni(log), eth321 + RealSTO - ethsto, 1e-9);
+}
+
+// A density-functional level: the quadrature of a layer's system covers
+// its own atoms (the link atom among them), not the point charges that
+// stand for the atoms outside it.  E(high, model) of ethanol
+// (tests/jobs/oni2dft.com, CH2OH at B3LYP/6-31G*) is the energy of the
+// model system alone (oni2dftm.com, the link hydrogen where link 120 puts
+// it) on the same grid; with grid spheres and partitions on the methyl
+// group it differed by 9.6e-7 hartree.  The gradient stays the derivative
+// of the energy: a hydrogen of the methyl group (a point charge of the
+// model) and the methyl carbon (the link atom's place).
+TEST_F(OniomJob, DensityFunctionalLayerOnItsOwnAtoms) {
+  const double model = donee(job("oni2dftm", 0));
+  ASSERT_NE(model, 0.0);
+  const std::string log = job("oni2dft", 0);
+  const std::vector<double> e = nums(log, " E123=", 3);
+  ASSERT_EQ(e.size(), 3u) << log;
+  EXPECT_NEAR(e[1], model, 1e-8);
+  fd("oni2dft", "ONIOM(B3LYP/6-31G*:HF/STO-3G) SCF=Tight", 9, {0, 19});
+}
+
 TEST_F(OniomJob, TwoLayerGradientAgainstDifferences) {
   // C1 x (high), C2 z (the link atom's partner), C3 x and y (replaced by
   // the link atom), a low hydrogen, a high hydrogen.

@@ -30,10 +30,13 @@ double bragg(int Z) {
 }
 
 BckPart::BckPart(int NAtoms, const int4* IAn, const real8* Cx)
-    : N(NAtoms), C(Cx, Cx + 3L * NAtoms), Adj(static_cast<size_t>(NAtoms) * NAtoms, 0.0), RInv(Adj.size(), 0.0),
-      Dist(NAtoms), Cel(NAtoms), DZ(3L * NAtoms), DP(3L * NAtoms), U(3L * NAtoms) {
+    : N(NAtoms), In(NAtoms), C(Cx, Cx + 3L * NAtoms), Adj(static_cast<size_t>(NAtoms) * NAtoms, 0.0),
+      RInv(Adj.size(), 0.0), Dist(NAtoms), Cel(NAtoms), DZ(3L * NAtoms), DP(3L * NAtoms), U(3L * NAtoms) {
   std::vector<double> rad(NAtoms);
-  for (int a = 0; a < NAtoms; ++a) rad[a] = bragg(IAn[a]);
+  for (int a = 0; a < NAtoms; ++a) {
+    rad[a] = bragg(IAn[a]);
+    In[a] = IAn[a] >= 1;
+  }
   // Size adjustment of the cell boundaries between atoms of unequal radii.
   for (int a = 0; a < NAtoms; ++a)
     for (int b = 0; b < NAtoms; ++b) {
@@ -54,9 +57,10 @@ double BckPart::weight(int Own, const double* R) const {
   }
   double sum = 0.0, own = 0.0;
   for (int b = 0; b < N; ++b) {
+    if (!In[b]) continue;
     double pb = 1.0;
     for (int c = 0; c < N && pb > 0.0; ++c) {
-      if (c == b || RInv[b * N + c] == 0.0) continue;
+      if (c == b || !In[c] || RInv[b * N + c] == 0.0) continue;
       const double mu = (Dist[b] - Dist[c]) * RInv[b * N + c];
       pb *= bckcel(mu + Adj[b * N + c] * (1.0 - mu * mu));
     }
@@ -87,6 +91,8 @@ void BckPart::dlnw(int Own, const double* R, double* DLnW) const {
   // point has a cell product below that: left out (as zero).
   double z = 0.0;
   for (int b = 0; b < N; ++b) {
+    Cel[b] = 0.0;
+    if (!In[b]) continue;
     double pb = 1.0;
     if (b != Own && RInv[b * N + Own] != 0.0) {
       const double mu = (Dist[b] - Dist[Own]) * RInv[b * N + Own];
@@ -95,7 +101,7 @@ void BckPart::dlnw(int Own, const double* R, double* DLnW) const {
     }
     for (int c = 0; c < N && pb > 0.0; ++c) {
       if (b != Own && c == Own) continue;
-      if (c == b || RInv[b * N + c] == 0.0) continue;
+      if (c == b || !In[c] || RInv[b * N + c] == 0.0) continue;
       const double mu = (Dist[b] - Dist[c]) * RInv[b * N + c];
       pb *= bckcel(mu + Adj[b * N + c] * (1.0 - mu * mu));
     }
@@ -108,9 +114,9 @@ void BckPart::dlnw(int Own, const double* R, double* DLnW) const {
   }
   for (int b = 0; b < N; ++b) {
     const double pb = Cel[b];
-    if (pb == 0.0 && b != Own) continue;
+    if (!In[b] || (pb == 0.0 && b != Own)) continue;
     for (int c = 0; c < N; ++c) {
-      if (c == b || RInv[b * N + c] == 0.0) continue;
+      if (c == b || !In[c] || RInv[b * N + c] == 0.0) continue;
       const double ri = RInv[b * N + c], a = Adj[b * N + c];
       const double mu = (Dist[b] - Dist[c]) * ri, nu = mu + a * (1.0 - mu * mu);
       const double s = bckcel(nu);
@@ -136,6 +142,7 @@ MolGrd molgrd(int Code, int NAtoms, const int4* IAn, const real8* C) {
   const BckPart part(NAtoms, IAn, C);
   MolGrd g;
   for (int a = 0; a < NAtoms; ++a) {
+    if (IAn[a] < 1) continue;
     const double rm = IAn[a] == 1 ? bragg(IAn[a]) : 0.5 * bragg(IAn[a]);
     for (int i = 1; i <= nrad; ++i) {
       const double th = i * pi / (nrad + 1), x = std::cos(th);
@@ -153,6 +160,13 @@ MolGrd molgrd(int Code, int NAtoms, const int4* IAn, const real8* C) {
   }
   g.Start.push_back(static_cast<long>(g.X.size()));
   return g;
+}
+
+std::vector<int4> grdian(int NAtoms, const int4* IAn, const int4* IAtTyp) {
+  std::vector<int4> z(IAn, IAn + NAtoms);
+  for (int a = 0; a < NAtoms; ++a)
+    if (IAtTyp[a] == PtChg) z[a] = 0;
+  return z;
 }
 
 int numprf() {

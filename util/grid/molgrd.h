@@ -26,8 +26,16 @@ struct MolGrd {
 // rule of the second kind, R half the Bragg-Slater radius of the element
 // (the whole radius for hydrogen).  Points of zero weight are dropped.  A
 // code with no radial shells or an angular count the data lacks ends the
-// link.
+// link.  An atom of atomic number below 1 (a point charge, grdian) has no
+// radial shells and no cell of the partition: the grid is that of the
+// other atoms alone.
 MolGrd molgrd(int Code, int NAtoms, const int4* IAn, const real8* C);
+
+// The atomic numbers the quadrature takes for the NAtoms atoms of /Mol/:
+// IAn, with 0 for the point charges of a layered model's system (atom type
+// PtChg), which carry no functions and no electrons and so have no place
+// in the grid or its partition.
+std::vector<int4> grdian(int NAtoms, const int4* IAn, const int4* IAtTyp);
 
 // Bragg-Slater radius of element Z in bohr (1.8 angstrom past krypton).
 double bragg(int Z);
@@ -55,7 +63,8 @@ inline double bckder(double Mu) {
 // their Bragg-Slater radii, as molgrd weights its points: the weight of
 // atom A at a point r is P_A(r) / sum over B of P_B(r), P_A = product over
 // B != A of bckcel(nu_AB), nu_AB = mu_AB + a_AB (1 - mu_AB^2), mu_AB =
-// (|r - R_A| - |r - R_B|) / |R_A - R_B|.
+// (|r - R_A| - |r - R_B|) / |R_A - R_B|.  Atoms of atomic number below 1
+// take no part (no cell, no factor in the others'; their derivatives 0).
 class BckPart {
  public:
   BckPart(int NAtoms, const int4* IAn, const real8* C);
@@ -68,6 +77,7 @@ class BckPart {
 
  private:
   int N;
+  std::vector<char> In;  // the atom has a cell
   std::vector<double> C, Adj, RInv;
   mutable std::vector<double> Dist, Cel, DZ, DP, U;
 };

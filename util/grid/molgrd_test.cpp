@@ -242,5 +242,37 @@ TEST_F(Grid, BlocksCoverThePartsPoints) {
   }
 }
 
+// Water beside a point charge of a layered model's system (atom type
+// PtChg, taken as atomic number 0 by grdian): the grid is water's alone,
+// point for point (the charge has no shells and no cell), and the
+// partition's weights and their derivatives are water's, those by the
+// charge's position 0.
+TEST_F(Grid, APointChargeHasNoPlaceInTheGrid) {
+  const int4 ian[4] = {8, 6, 1, 1}, typ[4] = {0, PtChg, 0, 0};
+  const double c[12] = {WatC[0], WatC[1], WatC[2], 0.3, 0.2, 2.9, WatC[3], WatC[4], WatC[5], WatC[6], WatC[7], WatC[8]};
+  const std::vector<int4> z = grdian(4, ian, typ);
+  EXPECT_EQ(z, (std::vector<int4>{8, 0, 1, 1}));
+  const MolGrd g = molgrd(20110, 4, z.data(), c), w = molgrd(20110, 3, WatZ, WatC);
+  ASSERT_EQ(g.W.size(), w.W.size());
+  for (size_t q = 0; q < g.W.size(); ++q) {
+    EXPECT_EQ(g.X[q], w.X[q]);
+    EXPECT_EQ(g.Z[q], w.Z[q]);
+    EXPECT_NEAR(g.W[q], w.W[q], 1e-15 * std::max(1.0, std::fabs(w.W[q]))) << q;
+    EXPECT_EQ(g.Own[q], w.Own[q] == 0 ? 0 : w.Own[q] + 1) << q;
+  }
+  const BckPart pc(4, z.data(), c), pw(3, WatZ, WatC);
+  const double pt[3] = {0.4, 0.3, 0.9};
+  double dc[12], dw[9];
+  pc.dlnw(2, pt, dc);
+  pw.dlnw(1, pt, dw);
+  EXPECT_NEAR(pc.weight(2, pt), pw.weight(1, pt), 1e-15);
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_NEAR(dc[d], dw[d], 1e-13);
+    EXPECT_EQ(dc[3 + d], 0.0);
+    EXPECT_NEAR(dc[6 + d], dw[3 + d], 1e-13);
+    EXPECT_NEAR(dc[9 + d], dw[6 + d], 1e-13);
+  }
+}
+
 }  // namespace
 }  // namespace mrv
