@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "rdrout.h"
+#include "util/base/digit.h"
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
 #include "util/print/upcase.h"
@@ -469,6 +470,26 @@ std::vector<RouteEntry> bldirc(const JobPlan& Plan) {
   return route;
 }
 
+namespace {
+
+// The MP2 density of link 901 (IOp(901/30) tens digit 1) is made from the
+// (ia|bc) integrals as well as the (ia|jb) of the energy: the run of link
+// 802 before it transforms up to that class (level 5, IOp(802/6) = 4),
+// whatever level the route gave it.
+void mp2den(std::vector<RouteEntry>& Route) {
+  constexpr int4 IaBc = 4;
+  for (std::size_t i = 0; i < Route.size(); ++i) {
+    if (Route[i].link != 901 || digit(Route[i].iop[29], 1) != 1) continue;
+    for (std::size_t j = i; j-- > 0;)
+      if (Route[j].link == 802) {
+        Route[j].iop[5] = std::max(Route[j].iop[5], IaBc);
+        break;
+      }
+  }
+}
+
+}  // namespace
+
 std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
   if (!Plan.oniom.empty()) return bldoni(Plan);
   if (!Plan.ircmax.empty()) return bldirc(Plan);
@@ -519,6 +540,7 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
     route.insert(first(716), {e1014, e701, e703});
   }
   for (const IOpSet& s : Plan.useriops) setiop(route, s, true);
+  mp2den(route);
   // The loops: back from the looping link to the links after link After.
   auto at = [&](int4 Link) {
     for (std::size_t i = 0; i < route.size(); ++i)

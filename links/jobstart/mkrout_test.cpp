@@ -107,7 +107,12 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       {"# UPBE Gradient", {101, 301, 302, 401, 502, 701, 703, 716}, {{502, 27, 1}, {703, 60, 4}}},
       // MP2: a conventional SCF that leaves the orbital window, links 802
       // and 901 after it.
-      {"# MP2/6-31G*", {101, 301, 302, 401, 502, 802, 901}, {{502, 5, 1}, {502, 8, 1}, {301, 5, 4}}},
+      {"# MP2/6-31G*", {101, 301, 302, 401, 502, 802, 901}, {{502, 5, 1}, {502, 8, 1}, {301, 5, 4}, {802, 6, 0}}},
+      // The MP2 density: link 802 transforms up to the (ia|bc) class it
+      // reads, whatever level the route gives it.
+      {"# MP2/6-31G IOp(901/30=10)", {101, 301, 302, 401, 502, 802, 901}, {{901, 30, 10}, {802, 6, 4}}},
+      {"# MP2/6-31G IOp(901/30=10,802/6=1)", {101, 301, 302, 401, 502, 802, 901}, {{802, 6, 4}}},
+      {"# MP2/6-31G IOp(901/30=10,802/6=5)", {101, 301, 302, 401, 502, 802, 901}, {{802, 6, 5}}},
       {"# mp2(frozencore)/STO-3G", {101, 301, 302, 401, 502, 802, 901}, {{502, 5, 1}, {502, 8, 2}, {302, 44, 0}}},
       {"# MP2=FrozenCore 6-31G IOp(901/30=10)", {101, 301, 302, 401, 502, 802, 901}, {{502, 8, 2}, {901, 30, 10}}},
       // CIS: link 914 after the SCF, the number of states and the spin;

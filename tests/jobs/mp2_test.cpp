@@ -5,6 +5,8 @@
 //   water RHF, frozen core (freeze_core true)  total -76.1966284402  correlation -0.1861473620
 //   NH2 UHF        SCF -55.5501590855  MP2 total -55.6830677801  correlation -0.1329086946
 #include <cstdlib>
+#include <cstdint>
+#include <cstring>
 
 #include "jobrun.h"
 #include "testing/refener.h"
@@ -46,6 +48,70 @@ TEST_F(Mp2Job, EnergiesOfPsi4) {
   // checked against the formulas in links/antisym/doubar_test.cpp).
   EXPECT_EQ(count(log, " (S**2,0)="), 1) << log;
   EXPECT_EQ(count(log, " E(PUHF)="), 1) << log;
+}
+
+// The MP2 density as docs/mp2.md asks for it, MP2 IOp(901/30=10): the
+// route raises link 802's transformation to the integrals the density
+// needs.  Its dipole moment, sum Z z - tr(P z) over density 8 of the
+// generalized-density directory (603) and the dipole integrals (518, kept
+// by IOp(302/44=1)), read from the job's read-write file, is the field
+// derivative of the MP2 energy: Psi4 1.3.2's MP2 energies (6-31G, mp2_type
+// conv, scf_type pk) in fields of +-1.0D-4 a.u. along z
+// (links/antisym/testdata/mp2ref.py; the same molecules in bohr).  A
+// stand-in for l901.exe runs the real link with the keep flag of the
+// read-write file (the seventh word of its command line) set, and notes
+// the file's name.
+TEST_F(Mp2Job, DensityRouteDipoleAgainstFiniteFieldEnergies) {
+  const fs::path wrap = top / "wrap", name = top / "rwfname";
+  fs::create_directory(wrap);
+  spill(wrap / "l901.exe", "#!/bin/sh\necho \"$6\" > '" + name.string() +
+                               "'\na1=$1 a2=$2 a3=$3 a4=$4 a5=$5 a6=$6\nshift 7\nexec '" + BinDir +
+                               "/l901.exe' \"$a1\" \"$a2\" \"$a3\" \"$a4\" \"$a5\" \"$a6\" 1 \"$@\"\n");
+  fs::permissions(wrap / "l901.exe", fs::perms::owner_all);
+  const std::vector<std::string> env{"MORVA_EXEDIR=" + wrap.string() + ":" + BinDir + ":" + TestLinkDir};
+  const struct {
+    const char* name;
+    double emp2, ep, em;
+    int z[3];
+    double zc[3];
+    bool open;
+  } cases[] = {
+      {"mp2denw", -76.112718604783, -76.112818894525, -76.112618361369, {8, 1, 1}, {0.222593, -0.890370, -0.890370}, false},
+      {"mp2denn", -55.609264992935, -55.609358067896, -55.609171967086, {7, 1, 1}, {0.2, -0.8, -0.8}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    input(std::string(c.name) + ".com");
+    const Result r = run({Morvane, c.name}, env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string log = slurp(work / (std::string(c.name) + ".log"));
+    EXPECT_EQ(count(log, Normal), 1) << log;
+    const std::vector<double> e = values(log, "EUMP2=");
+    ASSERT_EQ(e.size(), 1u) << log;
+    EXPECT_NEAR(e[0], c.emp2, 1e-9);
+    std::string rwf = slurp(name);
+    while (!rwf.empty() && (rwf.back() == '\n' || rwf.back() == ' ')) rwf.pop_back();
+    const std::string img = slurp(fs::path(rwf).is_absolute() ? fs::path(rwf) : work / rwf);
+    const long nb = 13, ntt = nb * (nb + 1) / 2;
+    // 603: the pair (count, -1), the pair (code 8, length), the density.
+    const std::size_t gd = recoff(img, 603);
+    std::int32_t head[4];
+    std::memcpy(head, img.data() + gd, sizeof head);
+    const std::int32_t len = c.open ? 2 * ntt : ntt;
+    EXPECT_TRUE((head[2] == 8 && head[3] == len) || (head[3] == 8 && head[2] == len)) << head[2] << " " << head[3];
+    std::vector<double> p(len), dip(3 * ntt);
+    std::memcpy(p.data(), img.data() + gd + 16, 8 * p.size());
+    std::memcpy(dip.data(), img.data() + recoff(img, 518), 8 * dip.size());
+    double mu = 0.0;
+    for (int a = 0; a < 3; ++a) mu += c.z[a] * c.zc[a];
+    for (long i = 0, k = 0; i < nb; ++i)
+      for (long j = 0; j <= i; ++j, ++k) {
+        const double pt = p[k] + (c.open ? p[ntt + k] : 0.0);
+        mu -= (i == j ? 1.0 : 2.0) * pt * dip[2 * ntt + k];
+      }
+    EXPECT_NEAR(mu, (c.ep - c.em) / 2e-4, 1e-5);
+    fs::remove(fs::path(rwf).is_absolute() ? fs::path(rwf) : work / rwf);
+  }
 }
 
 }  // namespace
