@@ -580,8 +580,8 @@ const std::vector<KwEntry>& kwtab() {
        .iops = {{914, 8, -2}},
        .opts = {{.name = "Correct",
                  .act = [](JobPlan& Plan, const KwTok&) { Plan.after.insert(Plan.after.end(), {918, 502}); },
-                 .help = "an instability found is followed (link 918: two searches along its direction) and the SCF "
-                         "runs again from the corrected orbitals (docs/reoptim.md)"}},
+                 .help = "an instability found is followed (link 918: two searches along its direction, the orbitals "
+                         "of the lower result kept) and the SCF runs again from them (docs/reoptim.md)"}},
        .bare = true,
        .help = "stability analysis of the RHF or UHF wavefunction (link 914): the lowest eigenvalues of the "
                "orbital Hessian (singlet and triplet for RHF), the verdict, and an instability's direction in "

@@ -1,5 +1,6 @@
 #include "srch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -26,12 +27,30 @@ int4 UniSrch::run() {
     return -1;
   }
   for (;;) {
-    if (++NSrch > 2) return NSave != NSym ? 1 : 0;
+    if (++NSrch > 2) {
+      if (NSave == NSym) return 0;
+      lower();
+      return 1;
+    }
     search();
     Next nx = point();
     if (nx == Next::Done) return 0;
     if (nx == Next::Fit) fit();
   }
+}
+
+// Two searches that are not symmetric: the second's result is on the MO
+// coefficients, the first's on the first-search files.  The orbitals of
+// the lower energy are kept on the MO coefficients, for the SCF that
+// follows: a second search that found nothing (its step the one the first
+// ended with, halved where the following lost its orbitals) would
+// otherwise undo what the first found.
+void UniSrch::lower() {
+  const real8 e1 = energy(false), e2 = energy(true);
+  if (!(e1 < e2)) return;
+  keep1st();
+  std::printf(" THE FIRST SEARCH ENDED LOWER (%s AGAINST%s A.U.): ITS ORBITALS ARE KEPT.\n",
+              fmtD(e1, 20, 12).c_str(), fmtD(e2, 20, 12).c_str());
 }
 
 // The start of a search.
@@ -122,6 +141,15 @@ UniSrch::Next UniSrch::point() {
   }
 }
 
+bool stalled(int4 NPts, const real8* XP) {
+  real8 lo = XP[0], hi = XP[0], gap = HUGE_VAL;
+  for (int4 i = 0; i < NPts; ++i) {
+    lo = std::min(lo, XP[i]), hi = std::max(hi, XP[i]);
+    for (int4 j = 0; j < i; ++j) gap = std::min(gap, std::abs(XP[i] - XP[j]));
+  }
+  return NPts > 1 && gap <= StallTol * (hi - lo);
+}
+
 // The fit of the search's points and the orbitals at its minimum.
 void UniSrch::fit() {
   real8 a[LDFit * LDFit] = {}, y[LDFit] = {}, xp[LDFit] = {};
@@ -155,7 +183,18 @@ void UniSrch::fit() {
     }
   }
   real8 xmin = 0.0, emin = 0.0;
-  locmin(ndeg, npts, a, y, xp, xmin, emin, o.IPrint, LDFit);
+  if (stalled(npts, xp) || !locmin(ndeg, npts, a, y, xp, xmin, emin, o.IPrint, LDFit)) {
+    // The search has converged on a point it no longer moves from (the
+    // following halves the step at each try, as where two orbitals
+    // cross): its points fix no polynomial, and the lowest of them is the
+    // minimum.
+    int4 best = 0;
+    for (int4 q = 1; q < npts; ++q)
+      if (y[q] < y[best]) best = q;
+    xmin = xp[best];
+    emin = y[best];
+    std::printf("%sTHE POINTS OF THE SEARCH HAVE CONVERGED: THE LOWEST IS KEPT.\n", std::string(21, ' ').c_str());
+  }
   std::printf("                     MINIMUM PREDICTED AT   %s        WITH%s A.U.     (%3d POINTS, DEGREE%2d)\n",
               fmtD(xmin, 20, 12).c_str(), fmtD(emin, 20, 12).c_str(), npts, ndeg);
   Lambda = xmin;

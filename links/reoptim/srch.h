@@ -15,6 +15,12 @@ namespace mrv {
 // A line of N asterisks (under a title of the link's output).
 void stars(int N);
 
+// Two of the NPts abscissae XP of a search's fit closer than StallTol
+// times their span: the points fix no polynomial (equal ones make its
+// conditions singular), the search has stopped moving.
+constexpr real8 StallTol = 1.0e-8;
+bool stalled(int4 NPts, const real8* XP);
+
 class UniSrch {
  public:
   // O the options, P the search parameters, E0 the energy at lambda = 0,
@@ -24,8 +30,9 @@ class UniSrch {
 
   // The two searches: NotSym, 0 when they came out symmetric (the MO
   // coefficients then hold the first search's result), 1 when not (the
-  // second's; the first's on the first-search files).  With the one
-  // rotation: -1, the rotated orbitals on the MO coefficients.
+  // MO coefficients hold the result of lower energy, the first's also on
+  // the first-search files).  With the one rotation: -1, the rotated
+  // orbitals on the MO coefficients.
   int4 run();
 
  protected:
@@ -57,6 +64,7 @@ class UniSrch {
 
   int i1() const { return (IPt - 1) % p.MaxPt; }
   int i2() const { return (IPt - 2) % p.MaxPt; }
+  void lower();
   void orbitals(bool Recompute);
   void search();
   Next point();

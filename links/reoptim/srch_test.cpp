@@ -113,17 +113,53 @@ TEST(UniSrch, NoDescentReducesTheStep) {
 // the circular arrays of 10 wrap, and the fit of the last 10 points
 // without the conditions at lambda = 0 keeps the last point.  A failed
 // following halves the step for the rest of the search and the next.
+// The searches are not symmetric: the MO coefficients keep the result of
+// lower energy, the first search's (lambda 1.875 against -1.75) when the
+// energy is even in lambda, the second's when a cubic term makes it fall
+// faster that way.
 TEST(UniSrch, FallingEnergyAndARetry) {
-  Model m({}, {}, 0.0, [](double l) { return -1.0 - l * l; });
-  m.retryat = 0.5;
-  const Outcome r = run(m);
-  EXPECT_EQ(r.notsym, 1);  // the second search's steps are half the first's
-  EXPECT_DOUBLE_EQ(m.tried[1], 0.5);
-  EXPECT_DOUBLE_EQ(m.tried[2], 0.375);
-  EXPECT_DOUBLE_EQ(m.tried[3], 0.5);
-  EXPECT_EQ(count(r.out, "( 10 POINTS, DEGREE 9)"), 2) << r.out;
-  EXPECT_NEAR(m.on1st, 0.25 + 13 * 0.125, 1e-9) << r.out;
-  EXPECT_NEAR(m.onmo, -14 * 0.125, 1e-9) << r.out;
+  const struct {
+    double tilt;
+    double onmo;
+    int kept1st;
+  } cases[] = {{0.0, 0.25 + 13 * 0.125, 1}, {0.1, -14 * 0.125, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tilt);
+    Model m({}, {}, 0.0, [&](double l) { return -1.0 - l * l + c.tilt * l * l * l; });
+    m.retryat = 0.5;
+    const Outcome r = run(m);
+    EXPECT_EQ(r.notsym, 1);  // the second search's steps are half the first's
+    EXPECT_DOUBLE_EQ(m.tried[1], 0.5);
+    EXPECT_DOUBLE_EQ(m.tried[2], 0.375);
+    EXPECT_DOUBLE_EQ(m.tried[3], 0.5);
+    EXPECT_EQ(count(r.out, "( 10 POINTS, DEGREE 9)"), 2) << r.out;
+    EXPECT_NEAR(m.on1st, 0.25 + 13 * 0.125, 1e-9) << r.out;
+    EXPECT_NEAR(m.onmo, c.onmo, 1e-9) << r.out;
+    EXPECT_EQ(count(r.out, " THE FIRST SEARCH ENDED LOWER ("), c.kept1st) << r.out;
+  }
+}
+
+// A search whose steps the following keeps halving (two orbitals that
+// cross past 0.125) closes in on one lambda: its points, at last equal,
+// fix no polynomial.  The lowest point is its minimum, and the search goes
+// on.
+TEST(UniSrch, AStalledSearchKeepsItsLowestPoint) {
+  Model m({}, {}, 0.0, [](double l) { return -1.0 - std::min(l, 0.125) * std::min(l, 0.125); });
+  struct Stall : Model {
+    using Model::Model;
+    bool rotate(real8 Lambda, int4 NTry, real8& Tau, real8& AMin) override {
+      if (Lambda > 0.125 && NTry < 20 && std::fabs(Tau) > 1e-13) {
+        Tau *= 0.5;
+        tried.push_back(Lambda);
+        return true;
+      }
+      return Model::rotate(Lambda, NTry, Tau, AMin);
+    }
+  } st({}, {}, 0.0, m.f);
+  const Outcome r = run(st);
+  EXPECT_EQ(count(r.out, "THE POINTS OF THE SEARCH HAVE CONVERGED: THE LOWEST IS KEPT."), 1) << r.out;
+  EXPECT_NEAR(st.on1st, 0.125, 1e-6) << r.out;
+  EXPECT_NEAR(st.onmo, 0.125, 1e-6) << r.out;
 }
 
 // The one rotation: lambda = Tau, no energy, -1.

@@ -85,6 +85,34 @@ TEST_F(ReoptJob, OneRotationFromTheCard) {
   EXPECT_NEAR(e[1].e, -0.935842328320, 1e-8);
 }
 
+// Textbook RHF -> UHF instabilities at HF/6-31G* (Cartesian d): the first
+// search of the correction closes in on a lambda it cannot pass (the
+// orbital following halves its step at every try), its last points
+// equal.  Its lowest point is its minimum; the second search, started with
+// the step the first ended with, finds nothing, and the orbitals of the
+// first, the lower, go to the UHF SCF.  N2 at 5.0 bohr then reaches the
+// broken-symmetry UHF solution that Psi4 1.3.2 follows from its stability
+// analysis (scf_type pk, puream false, reference uhf, stability_analysis
+// follow, geometry in bohr, c1): RHF -108.065804758, UHF -108.769261169.
+// C2 at 2.35 bohr (Psi4: RHF -75.379026145) goes on to its UHF SCF.
+TEST_F(ReoptJob, TheSearchesConvergeOnAPointAndTheUHFFollows) {
+  std::string log = job("stabn2", 0);
+  EXPECT_EQ(count(log, "THE POINTS OF THE SEARCH HAVE CONVERGED: THE LOWEST IS KEPT."), 1) << log;
+  EXPECT_EQ(count(log, " THE FIRST SEARCH ENDED LOWER ("), 1) << log;
+  std::vector<Done> e = dones(log);
+  ASSERT_EQ(e.size(), 2u) << log;
+  EXPECT_NEAR(e[0].e, -108.065804758, 1e-8);
+  EXPECT_NEAR(e[1].e, -108.769261169, 1e-8);
+  EXPECT_NE(log.find(" SCF Done:  E(UHF) ="), std::string::npos) << log;
+  log = job("stabc2", 0);
+  EXPECT_EQ(count(log, "THE POINTS OF THE SEARCH HAVE CONVERGED: THE LOWEST IS KEPT."), 1) << log;
+  e = dones(log);
+  ASSERT_EQ(e.size(), 2u) << log;
+  EXPECT_NEAR(e[0].e, -75.379026145, 1e-8);
+  EXPECT_LE(e[1].e, e[0].e + 1e-8);
+  EXPECT_NE(log.find(" SCF Done:  E(UHF) ="), std::string::npos) << log;
+}
+
 TEST_F(ReoptJob, AStableWavefunctionStaysAsItIs) {
   const std::string log = job("stabcors", 0);
   EXPECT_EQ(count(log, " The wavefunction is stable under the perturbations considered."), 1) << log;

@@ -31,7 +31,7 @@ real8 polder(int4 NDeg, const real8* C, real8 X) {
 
 }  // namespace
 
-void locmin(int4 NDeg, int4 NPts, const real8* A, const real8* Y, const real8* XP, real8& XMin, real8& EMin,
+bool locmin(int4 NDeg, int4 NPts, const real8* A, const real8* Y, const real8* XP, real8& XMin, real8& EMin,
             int4 IPrint, int4 LDA) {
   if (NDeg < 1 || NDeg >= LDA || NPts < 1)
     mrverr("locmin: a polynomial of degree " + std::to_string(NDeg) + " through " + std::to_string(NPts) +
@@ -43,7 +43,7 @@ void locmin(int4 NDeg, int4 NPts, const real8* A, const real8* Y, const real8* X
     for (int r = 0; r < n; ++r) a[std::size_t(j) * n + r] = A[std::size_t(j) * LDA + r];
   int info = 0;
   dgesv_(&n, &one, a.data(), &n, ipiv.data(), c.data(), &n, &info);
-  if (info != 0) mrverr("locmin: the conditions of the fit do not fix a polynomial (singular system).");
+  if (info != 0) return false;
   if (IPrint > 0) {
     std::printf(" Fitted polynomial, coefficients of x**0 .. x**%d:\n", NDeg);
     for (int j = 0; j < n; ++j) std::printf(" %24.14E\n", c[j]);
@@ -75,6 +75,7 @@ void locmin(int4 NDeg, int4 NPts, const real8* A, const real8* Y, const real8* X
     }
     x0 = x1, d0 = d1;
   }
+  return true;
 }
 
 }  // namespace mrv

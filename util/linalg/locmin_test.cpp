@@ -33,7 +33,8 @@ TEST(LocMin, FitWithDerivativeConditions) {
 }
 
 // A polynomial that keeps falling over the points: its minimum is the end;
-// on the negative side the same.  A singular system ends the link.
+// on the negative side the same.  A singular system is reported, not
+// solved; a degree beyond the conditions' rows ends the link.
 TEST(LocMin, EndsAndErrors) {
   const double xs[3] = {0.0, -0.5, -1.0};
   double a[LD * LD] = {}, y[LD] = {};
@@ -43,11 +44,14 @@ TEST(LocMin, EndsAndErrors) {
     y[r] = 2.0 + 3.0 * xs[r];  // falls towards -1
   }
   double xmin = 0.0, emin = 0.0;
-  locmin(2, 3, a, y, xs, xmin, emin, 0, LD);
+  EXPECT_TRUE(locmin(2, 3, a, y, xs, xmin, emin, 0, LD));
   EXPECT_NEAR(xmin, -1.0, 1e-14);
   EXPECT_NEAR(emin, -1.0, 1e-12);
   for (int r = 0; r < 3; ++r) a[r] = 0.0;  // no constant term: singular
-  EXPECT_NE(errcapt([&] { locmin(2, 3, a, y, xs, xmin, emin, 0, LD); }).find("singular"), std::string::npos);
+  xmin = emin = 7.0;
+  EXPECT_FALSE(locmin(2, 3, a, y, xs, xmin, emin, 0, LD));
+  EXPECT_EQ(xmin, 7.0);
+  EXPECT_EQ(emin, 7.0);
   EXPECT_NE(errcapt([&] { locmin(10, 3, a, y, xs, xmin, emin, 0, LD); }).find("degree 10"), std::string::npos);
 }
 
