@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cisax.h"
+#include "cismat.h"
 #include "morvane/records.h"
 #include "prtfmt.h"
 
@@ -20,7 +21,27 @@ struct GrdArgs {
   TFWin Win;             // the active counts of the window
   const CISOrb* Orb = nullptr;  // the orbitals of the window, for the AO product
   JkReq Jk;              // way, processes and screening of the product
+  // The MO-integral route: IntMod 0 (the singles matrices from the MO
+  // integrals of the full window, Mat) with IGrad 1 takes F from the MO
+  // integrals of link 901 (CISGrM) when its buckets of the classes
+  // (ij|ka) and (ia|bc) are there.
+  int4 IntMod = 1;
+  const MatArgs* Mat = nullptr;
 };
+
+// F of each spin over all NBsUse orbitals (leading dimension LdF; alpha
+// at FA, beta at FB) from the MO integrals of link 901 and the state's
+// vector X (alpha part, then beta part, over the full window): the blocks
+// the pieces read, F(a,b) = sum_s' sum_jc (ab|jc) T_s'(c,j) - sum_jc
+// (ac|bj) T(c,j) (double-bar buckets 15 and 18 for the same spin, 16 and
+// 17 for the other), F(j,i) = sum_s' sum_kc (ji|kc) T_s'(c,k) - sum_kc
+// (jc|ik) T(c,k) (11, 14; 12, 13), and the virtual-occupied block the
+// two-electron part of the singles matrix times X (the matrices of
+// CISMat); the occupied-virtual block is not read and stays zero.  A
+// closed shell's beta buckets are its alpha ones (16 holds its (ia|bc), 12
+// its (ij|ka)).  Returns false, with nothing formed, when a bucket needed
+// is missing or of another length.
+bool CISGrM(const MatArgs& M, int4 NBsUse, int4 LdF, const real8* X, real8* FA, real8* FB, real8* W, wlen LenW);
 
 // Reads the state's vector from records 25 and 26, forms its AO product
 // (CISAX with the vector saved), writes 631, 656 and 667.  NSing is 1 for

@@ -1,11 +1,13 @@
 #include "cismat.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "util/base/errend.h"
 #include "util/bucket/bucket.h"
 #include "util/linalg/filvec.h"
+#include "util/print/matout.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -72,6 +74,26 @@ void CISMat(const MatArgs& A, real8* W, wlen LenW) {
     std::vector<real8> z(std::max(nova, novb), 0.0);
     if (nova > 0) CISMBk(nova, f.AA, z.data(), W, LenW);
     if (open && novb > 0) CISMBk(novb, f.BB, z.data(), W, LenW);
+  }
+  // The six files of the blocks at print level 7 and up, each matrix by
+  // columns under its label (a closed shell's beta-beta and <BA> files are
+  // its alpha-alpha and <AB> ones, MatB its MatA).
+  if (A.IPrint >= 7) {
+    const struct {
+      const char* lab;
+      int file;
+      wlen rows, cols;
+    } dump[] = {{"ISS1:", f.AA, nova, nova},   {"ISS2:", f.AB, noavb, noavb},
+                {"ISS3:", f.BA, open ? nobva : noavb, open ? nobva : noavb},
+                {"ISS4:", f.BB, open ? novb : nova, open ? novb : nova},
+                {"ISS5:", f.MatA, novb, nova}, {"ISS6:", f.MatB, open ? nova : novb, open ? novb : nova}};
+    for (const auto& d : dump) {
+      const wlen len = d.rows * d.cols, have = itqry(d.file);
+      std::printf(" %s file %d, %ld words\n", d.lab, d.file, long(std::max<wlen>(have, 0)));
+      if (len < 1 || have < len || len > LenW) continue;
+      fileio(2, -d.file, len, W, 0);
+      outmat(6, 0, W, int4(d.rows), int4(d.cols), int4(d.rows));
+    }
   }
 }
 

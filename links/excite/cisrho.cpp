@@ -31,29 +31,6 @@ void puthead(int IRho, int4 Flags, long N) {
 
 }  // namespace
 
-void RhoXY(int4 NBasis, int4 NOcc, int4 NVir, const real8* X, const real8* Y, int IMO, real8* D, real8* U,
-           real8* W) {
-  const long nb = NBasis, norb = NOcc + NVir;
-  std::fill(D, D + nb * nb, 0.0);
-  std::fill(U, U + nb * nb, 0.0);
-  std::fill(W, W + nb, 0.0);
-  for (long i = 0; i < NOcc; ++i)
-    for (long j = 0; j < NOcc; ++j) {
-      real8 s = 0.0;
-      for (long a = 0; a < NVir; ++a) s -= X[j * NVir + a] * Y[i * NVir + a];
-      D[i * nb + j] = s;
-    }
-  for (long a = 0; a < NVir; ++a)
-    for (long b = 0; b < NVir; ++b) {
-      real8 s = 0.0;
-      for (long i = 0; i < NOcc; ++i) s += X[i * NVir + b] * Y[i * NVir + a];
-      D[(NOcc + a) * nb + NOcc + b] = s;
-    }
-  fileio(2, -IMO, wlen(nb * norb), U, 0);
-  matrec(D, U, W, NBasis, int4(norb), int4(norb), NBasis, 3);
-  matrec(U, D, W, NBasis, NBasis, int4(norb), NBasis, 4);
-}
-
 void RhoExt(int IOut, int IFile, wlen LenKeep, wlen LenAdd, real8* Buf, long Have) {
   if (Have < LenKeep) {
     std::fputs(fmt("(' RhoExt needs more memory. Have',I12,' need',I12)", {Have, long(LenKeep)}).c_str(), stdout);
@@ -72,11 +49,57 @@ void RhoExt(int IOut, int IFile, wlen LenKeep, wlen LenAdd, real8* Buf, long Hav
   fileio(1, -IFile, LenKeep, Buf, 0);
 }
 
+namespace {
+
+// U M U^T into D with M the matrix over the orbitals of the singles blocks
+// X and Y (NVir x NOcc): the occupied block -sum over a of X(a,j) Y(a,i),
+// at (j,i) (Pair false, RhoXY) or at (i,j) (Pair true, RhoMN), and the
+// virtual block sum over i of X(b,i) Y(a,i) at (NOcc+b, NOcc+a).
+void rhomo(bool Pair, int4 NBasis, int4 NOcc, int4 NVir, const real8* X, const real8* Y, int IMO, real8* D, real8* U,
+           real8* W) {
+  const long nb = NBasis, norb = NOcc + NVir;
+  std::fill(D, D + nb * nb, 0.0);
+  std::fill(U, U + nb * nb, 0.0);
+  std::fill(W, W + nb, 0.0);
+  for (long i = 0; i < NOcc; ++i)
+    for (long j = 0; j < NOcc; ++j) {
+      real8 s = 0.0;
+      for (long a = 0; a < NVir; ++a) s -= X[j * NVir + a] * Y[i * NVir + a];
+      D[Pair ? j * nb + i : i * nb + j] = s;
+    }
+  for (long a = 0; a < NVir; ++a)
+    for (long b = 0; b < NVir; ++b) {
+      real8 s = 0.0;
+      for (long i = 0; i < NOcc; ++i) s += X[i * NVir + b] * Y[i * NVir + a];
+      D[(NOcc + a) * nb + NOcc + b] = s;
+    }
+  fileio(2, -IMO, wlen(nb * norb), U, 0);
+  matrec(D, U, W, NBasis, int4(norb), int4(norb), NBasis, 3);
+  matrec(U, D, W, NBasis, NBasis, int4(norb), NBasis, 4);
+}
+
+}  // namespace
+
+void RhoXY(int4 NBasis, int4 NOcc, int4 NVir, const real8* X, const real8* Y, int IMO, real8* D, real8* U,
+           real8* W) {
+  rhomo(false, NBasis, NOcc, NVir, X, Y, IMO, D, U, W);
+}
+
+void RhoMN(int4 NBasis, int4 NOcc, int4 NVir, const real8* X, const real8* Y, int IMO, real8* D, real8* U,
+           real8* W) {
+  // gamma(i,j) = <m|a+_i a_j|n> = -sum over a of X(a,j) Y(a,i).
+  rhomo(true, NBasis, NOcc, NVir, X, Y, IMO, D, U, W);
+}
+
 void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, int IMOB, int IPA, int IPB, int IVec,
             int IVec2, int IRho, long NOVA, long NOVB, int4 NBasis, int4 NOccA, int4 NVirA, int4 NOccB, int4 NVirB,
             real8* Osc, real8* Dip, real8* Eig, long& N, long NSt, int IEig, real8* W, long LW) {
-  if (IDens >= 3)
-    mrverr("Transition densities among the excited states (IOp(44) >= 3) are not formed in this build.");
+  // Linear response gives no density between two of its states: the
+  // vectors X+Y (or X, Y) of two TDHF or TDDFT states make no normalised
+  // transition density of the pair.
+  if (IDens >= 3 && DoRPA)
+    mrverr("Transition densities among the excited states (IOp(44) >= 3) are formed for CI-singles states only, "
+           "not for TDHF or TDDFT.");
   // TDHF: the first vector set holds X+Y, the companion file IVec2 X-Y; the
   // transition density of both gives the length-form moments from its
   // symmetric part (X+Y), the velocity and magnetic ones from its
@@ -197,6 +220,90 @@ void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, 
   }
   std::fputs(fmt("(' Ground to excited state transition densities written to RWF ',I4)", {IRho}).c_str(), stdout);
   flags = addflag(flags, 4);
+  puthead(IRho, flags, N);
+  if (IDens < 3) return;
+
+  // Block 3: the transition densities between the excited states, pair
+  // (n, m) for n = 2..N, m = 1..n-1, and the moments of the pairs among
+  // the first NSt states (entries NSt+1, NSt+2, ... of Dip).
+  const wlen size3 = ns * nb2 * (N * (N - 1) / 2);
+  RhoExt(IOut, IRho, p0 + size1 + size2, size3, W, LW);
+  std::fputs(" Excited to excited state transition electric dipole moments (Au):\n"
+             "                              X           Y           Z          Osc.\n",
+             stdout);
+  const auto row = [](long n, long m, const real8* v, int k) {
+    std::string f = "(' States ',I3,' and ',I3,4X";
+    for (int c = 0; c < k; ++c) f += c == 0 ? ",F11.4" : ",1X,F11.4";
+    f += ")";
+    std::vector<FmtItem> a = {n, m};
+    for (int c = 0; c < k; ++c) a.push_back(v[c]);
+    std::fputs(fmt(f, a).c_str(), stdout);
+  };
+  long pair = 0, p = 0;
+  for (long n = 1; n < N; ++n)
+    for (long m = 0; m < n; ++m, ++pair) {
+      fileio(2, -IVec, wlen(NOVA), va, m * l);
+      fileio(2, -IVec, wlen(NOVA), va + NOVA, n * l);
+      fileio(2, -IVec, wlen(NOVB), vb, m * l + NOVA);
+      fileio(2, -IVec, wlen(NOVB), vb + NOVB, n * l + NOVA);
+      const wlen pos = p0 + size1 + size2 + pair * ns * nb2;
+      RhoMN(NBasis, NOccA, NVirA, va, va + NOVA, IMOA, ta, u, w);
+      if (IPrint > 1) {
+        std::printf(" \n Alpha transition density matrix between excited states%4ld and%4ld\n", n + 1, m + 1);
+        outmat(IOut, 0, ta, NBasis, NBasis, NBasis);
+      }
+      fileio(1, -IRho, wlen(nb2), ta, pos);
+      RhoMN(NBasis, NOccB, NVirB, vb, vb + NOVB, IMOB, s, u, w);
+      if (IUHF == 1) {
+        if (IPrint > 1) {
+          std::printf(" \n  Beta transition density matrix between excited states%4ld and%4ld\n", n + 1, m + 1);
+          outmat(IOut, 0, s, NBasis, NBasis, NBasis);
+        }
+        fileio(1, -IRho, wlen(nb2), s, pos + nb2);
+      }
+      if (n >= nst) continue;
+      for (long q = 0; q < nb2; ++q) s[q] += ta[q];
+      if (mag) std::copy(s, s + nb2, d);
+      fcsym(NBasis, s);
+      linear(s, s, NBasis, NBasis);
+      real8 t[3];
+      diptrc(NBasis, 3, IRwDip, s, u, t);
+      real8* e = Dip + 9 * (nst + p);
+      for (int c = 0; c < 3; ++c) e[c] = -t[c];
+      const real8 de = Eig[n] - Eig[m], f = 2.0 / 3.0 * de * (e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+      Osc[nst + p] = f;
+      const real8 v4[4] = {e[0], e[1], e[2], f};
+      row(n + 1, m + 1, v4, 4);
+      if (mag) {
+        fcasym(NBasis, d);
+        linear(d, d, NBasis, NBasis);
+        diptrc(NBasis, 6, IRwVel, d, u, e + 3);
+      }
+      ++p;
+    }
+  if (mag) {
+    std::fputs(" Excited to excited state transition velocity dipole moments (Au):\n"
+               "                              X           Y           Z          Osc.\n",
+               stdout);
+    p = 0;
+    for (long n = 1; n < nst; ++n)
+      for (long m = 0; m < n; ++m, ++p) {
+        const real8* e = Dip + 9 * (nst + p) + 3;
+        const real8 de = Eig[n] - Eig[m];
+        // Two states of one energy have no velocity-form strength.
+        const real8 fv = std::abs(de) > 1e-10 ? 2.0 / 3.0 * (e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) / de : 0.0;
+        const real8 v4[4] = {e[0], e[1], e[2], fv};
+        row(n + 1, m + 1, v4, 4);
+      }
+    std::fputs(" Excited to excited state transition magnetic dipole moments (Au):\n"
+               "                              X           Y           Z\n",
+               stdout);
+    p = 0;
+    for (long n = 1; n < nst; ++n)
+      for (long m = 0; m < n; ++m, ++p) row(n + 1, m + 1, Dip + 9 * (nst + p) + 6, 3);
+  }
+  std::fputs(fmt("(' Transition densities among all excited states written to RWF ',I4)", {IRho}).c_str(), stdout);
+  flags = addflag(flags, 8);
   puthead(IRho, flags, N);
 }
 

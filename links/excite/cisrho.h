@@ -18,6 +18,16 @@ namespace mrv {
 void RhoXY(int4 NBasis, int4 NOcc, int4 NVir, const real8* X, const real8* Y, int IMO, real8* D, real8* U,
            real8* W);
 
+// D (NBasis x NBasis) = U G U^T with G the transition density of one spin
+// between two states m and n whose singles blocks are X and Y (NVir x NOcc):
+// G(p,q) = <m|a+_p a_q|n> over the orbitals, the occupied block G(i,j) =
+// -sum over a of X(a,j) Y(a,i) and the virtual block G(NOcc+b, NOcc+a) =
+// sum over i of X(b,i) Y(a,i).  Its symmetric part is that of RhoXY; its
+// antisymmetric part, which the velocity and magnetic moments take, is
+// that of the pair.  U and W are work arrays of NBasis^2 and NBasis words.
+void RhoMN(int4 NBasis, int4 NOcc, int4 NVir, const real8* X, const real8* Y, int IMO, real8* D, real8* U,
+           real8* W);
+
 // Makes record IFile LenKeep + LenAdd words long, keeping its first LenKeep
 // words (grown where it lies when the file allows, else made anew); Buf
 // holds Have words and must take LenKeep ("RhoExt needs more memory" else).
@@ -42,8 +52,16 @@ void RhoExt(int IOut, int IFile, wlen LenKeep, wlen LenAdd, real8* Buf, long Hav
 // <0|r x grad|n>, printed in two further tables, the velocity one with the
 // strength (2/3) |v|^2 / dE.  With DoRPA (TDHF) the vectors of IVec are
 // X+Y and the companions of IVec2 (same layout) X-Y; the transition
-// densities are formed from both.  IDens >= 3 (transition densities among
-// the excited states) is refused before anything is written.
+// densities are formed from both.
+//  - block 3, IDens >= 3 (CI singles only; TDHF is refused before anything
+//    is written): for each pair of states (n, m), n = 2..N, m = 1..n-1, the
+//    alpha transition density between them (RhoMN of the vectors of m and
+//    n, square), and the beta one for an open shell; for the pairs among the
+//    first NSt states Dip entry NSt + p (p counting the pairs in that order)
+//    gets the electric moment <m|-r|n> = -tr((Ga + Gb) r), the velocity one
+//    tr(G grad) and the magnetic one tr(G r x grad) (no factor), and Osc
+//    entry NSt + p the strength (2/3) (E_n - E_m) |mu|^2; the tables are
+//    printed.  Dip and Osc then hold NSt (NSt + 1)/2 entries.
 // W holds LW words: 2 NOVA + 2 NOVB + 4 NBasis^2 + NBasis, and the
 // file's head for RhoExt ("cisrho").
 void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, int IMOB, int IPA, int IPB, int IVec,

@@ -4,6 +4,7 @@
 
 #include <Eigen/Dense>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "testing/testrwf.h"
 #include "util/ints/interi.h"
 #include "util/ints/intst.h"
+#include "util/ints/intvel.h"
 #include "util/rwf/bnpack.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/trden.h"
@@ -60,6 +62,26 @@ struct RhoWater {
   }
 };
 
+// NState random vectors of L words, normalised over both spins, their
+// elements damped along the vector (by 1 + p mod Mod); a closed shell's
+// beta half equals its alpha half (NOVA words), or its negative for the
+// states Trip names.  Vecs gets them one after the other.
+std::vector<Vec> rndstates(bool Uhf, long NOVA, long L, long NState, unsigned Seed, int Mod,
+                           const std::function<bool(long)>& Trip, std::vector<double>& Vecs) {
+  std::mt19937 gen(Seed);
+  std::normal_distribution<double> g;
+  std::vector<Vec> x;
+  for (long k = 0; k < NState; ++k) {
+    Vec v(L);
+    for (long p = 0; p < L; ++p) v(p) = g(gen) / (1 + p % Mod);
+    if (!Uhf) v.tail(NOVA) = (Trip(k) ? -1.0 : 1.0) * v.head(NOVA);
+    v.normalize();
+    x.push_back(v);
+    Vecs.insert(Vecs.end(), v.data(), v.data() + L);
+  }
+  return x;
+}
+
 int putfile(const double* A, long Len) {
   const int f = igetrw(wlen(Len), 0);
   fileio(1, -f, wlen(Len), const_cast<double*>(A), 0);
@@ -101,19 +123,9 @@ TEST(Cisrho, DensitiesTransitionDipolesAndTheStateFile) {
       if (uhf) putpacked(IRwPB, pb);
       const long nova = long(noa) * nva, novb = long(nob) * nvb, l = nova + novb, nst = 2;
       const long nstate = 3;
-      std::mt19937 gen(7 + uhf);
-      std::normal_distribution<double> g;
-      std::vector<Vec> x;
       std::vector<double> vecs;
-      for (long k = 0; k < nstate; ++k) {
-        Vec v(l);
-        for (long p = 0; p < l; ++p) v(p) = g(gen) / (1 + p % 7);
-        // A closed shell's states are singlets and triplets.
-        if (!uhf) v.tail(nova) = (k % 2 == 0 ? 1.0 : -1.0) * v.head(nova);
-        v.normalize();
-        x.push_back(v);
-        vecs.insert(vecs.end(), v.data(), v.data() + l);
-      }
+      // A closed shell's states are singlets and triplets.
+      const std::vector<Vec> x = rndstates(uhf, nova, l, nstate, 7 + uhf, 7, [](long k) { return k % 2 == 1; }, vecs);
       const int ivec = putfile(vecs.data(), long(vecs.size()));
       const std::vector<double> eig = {0.31, 0.42, 0.55};
       const int ieig = putfile(eig.data(), 3);
@@ -205,6 +217,119 @@ TEST(Cisrho, DensitiesTransitionDipolesAndTheStateFile) {
       }
       fileio(5, irho, wlen(0), nullptr, 0);
     }
+}
+
+// Block 3 (IDens 3) of a closed and an open shell: for each pair of states
+// the transition density of each spin equals C G C^T with G(i,j) = -sum_a
+// X_m(a,j) X_n(a,i) and G(b,a) = sum_i X_m(b,i) X_n(a,i) (the density
+// <m|a+_p a_q|n>), and the moments of the pairs among the first NSt states
+// are those of G formed directly over the orbitals: the electric one
+// -sum_pq G(p,q) <p|r|q> over both spins, the velocity and magnetic ones
+// sum_pq G(p,q) <p|op|q>, the strength (2/3) (E_n - E_m) |mu|^2; the flags
+// become 15 and the file grows by the pairs.  TDHF states are refused.
+TEST(Cisrho, TransitionDensitiesAmongTheExcitedStates) {
+  RhoWater w;
+  const int n = w.n, nae = 5;
+  const long ntt = long(n) * (n + 1) / 2, nb2 = long(n) * n;
+  std::vector<double> vel(6 * ntt);
+  intvel(w.purd, w.purf, vel.data());
+  xwrite(IRwVel, vel.data(), 6 * ntt);
+  std::vector<Mat> op;
+  for (int c = 0; c < 6; ++c) {
+    Mat a = Mat::Zero(n, n);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j <= i; ++j) {
+        a(i, j) = vel[c * ntt + long(i) * (i + 1) / 2 + j];
+        a(j, i) = -a(i, j);
+      }
+    op.push_back(a);
+  }
+  for (int uhf : {0, 1}) {
+    SCOPED_TRACE(uhf ? "open shell" : "closed shell");
+    const int nbe = uhf ? 4 : 5, ns = uhf ? 2 : 1;
+    const Mat& cb = uhf ? w.cb : w.ca;
+    const int noa = nae - 1, nva = n - nae - 1, nob = nbe - 1, nvb = n - nbe - 1;
+    const Mat wa = w.ca.middleCols(1, noa + nva), wb = cb.middleCols(1, nob + nvb);
+    const int imoa = putfile(wa.data(), wa.size()), imob = uhf ? putfile(wb.data(), wb.size()) : imoa;
+    putpacked(IRwPA, Mat(w.ca.leftCols(nae) * w.ca.leftCols(nae).transpose() * (uhf ? 1.0 : 2.0)));
+    if (uhf) putpacked(IRwPB, Mat(cb.leftCols(nbe) * cb.leftCols(nbe).transpose()));
+    const long nova = long(noa) * nva, novb = long(nob) * nvb, l = nova + novb, nstate = 4, nst = 3;
+    std::vector<double> vecs;
+    const std::vector<Vec> x = rndstates(uhf, nova, l, nstate, 11 + uhf, 5, [](long k) { return k == 2; }, vecs);
+    const int ivec = putfile(vecs.data(), long(vecs.size()));
+    const std::vector<double> eig = {0.31, 0.42, 0.55, 0.61};
+    const int ieig = putfile(eig.data(), nstate);
+    const long p0 = intowp(nstate) + 1, size1 = ns * ntt * nstate, size2 = nstate * ns * nb2;
+    conddf(IRwCDn, p0 + size1);
+    real8 h = 0;
+    bnpack(1, nstate, &h);
+    fileio(1, -IRwCDn, wlen(1), &h, 0);
+    const long ntr = nst * (nst + 1) / 2;
+    std::vector<double> osc(std::max(ntr, nstate), 0.0), dip(9 * ntr, 0.0), e(nstate, 0.0);
+    long nout = 0;
+    const long lw = 2 * nova + 2 * novb + 4 * nb2 + n + p0 + size1 + size2;
+    std::vector<double> work(lw);
+    testing::internal::CaptureStdout();
+    cisrho(6, 0, false, 3, uhf, imoa, imob, IRwPA, IRwPB, ivec, 0, IRwCDn, nova, novb, n, noa, nva, nob, nvb,
+           osc.data(), dip.data(), e.data(), nout, nst, ieig, work.data(), lw);
+    const std::string out = testing::internal::GetCapturedStdout();
+    h = getwords(IRwCDn, 1, 0)[0];
+    int4 flags = 0, nn = 0;
+    bnupak(&h, flags, nn);
+    EXPECT_EQ(flags, 15);
+    const long npair = nstate * (nstate - 1) / 2;
+    EXPECT_EQ(itqry(IRwCDn), p0 + size1 + size2 + npair * ns * nb2);
+    EXPECT_NE(out.find(" Excited to excited state transition electric dipole moments (Au):\n"
+                       "                              X           Y           Z          Osc.\n"
+                       " States   2 and   1    "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(" Transition densities among all excited states written to RWF  633"), std::string::npos);
+    long pair = 0, p = 0;
+    for (long nn2 = 1; nn2 < nstate; ++nn2)
+      for (long m = 0; m < nn2; ++m, ++pair) {
+        SCOPED_TRACE("states " + std::to_string(nn2 + 1) + " and " + std::to_string(m + 1));
+        double mu[9] = {};
+        for (int sp = 0; sp < 2; ++sp) {
+          const Mat& wc = sp == 0 ? wa : wb;
+          const int no = sp == 0 ? noa : nob, nv = sp == 0 ? nva : nvb;
+          const Eigen::Map<const Mat> xm(x[m].data() + (sp == 0 ? 0 : nova), nv, no);
+          const Eigen::Map<const Mat> xn(x[nn2].data() + (sp == 0 ? 0 : nova), nv, no);
+          Mat gm = Mat::Zero(no + nv, no + nv);
+          gm.topLeftCorner(no, no) = -(xn.transpose() * xm);
+          gm.bottomRightCorner(nv, nv) = xm * xn.transpose();
+          const Mat gao = wc * gm * wc.transpose();
+          if (sp == 0 || uhf) {
+            const std::vector<double> gw = getwords(IRwCDn, nb2, p0 + size1 + size2 + (pair * ns + sp) * nb2);
+            const Eigen::Map<const Mat> got(gw.data(), n, n);
+            EXPECT_LT((Mat(got) - gao).cwiseAbs().maxCoeff(), 1e-12) << "spin " << sp;
+          }
+          for (int c = 0; c < 3; ++c) mu[c] -= gao.cwiseProduct(w.r[c]).sum();
+          for (int c = 0; c < 6; ++c) mu[3 + c] += gao.cwiseProduct(op[c]).sum();
+        }
+        if (nn2 >= nst) continue;
+        const double* d = dip.data() + 9 * (nst + p);
+        for (int c = 0; c < 9; ++c) EXPECT_NEAR(d[c], mu[c], 1e-11) << "component " << c;
+        EXPECT_NEAR(osc[nst + p], 2.0 / 3.0 * (eig[nn2] - eig[m]) * (mu[0] * mu[0] + mu[1] * mu[1] + mu[2] * mu[2]),
+                    1e-12);
+        // A closed shell's singlet and triplet (state 3) have no moment.
+        if (!uhf && (nn2 == 2) != (m == 2)) {
+          for (int c = 0; c < 9; ++c) EXPECT_NEAR(d[c], 0.0, 1e-12) << "component " << c;
+        }
+        ++p;
+      }
+    fileio(5, IRwVel, wlen(0), nullptr, 0);
+    xwrite(IRwVel, vel.data(), 6 * ntt);
+    fileio(5, IRwCDn, wlen(0), nullptr, 0);
+  }
+  double d = 0;
+  long nout = 0;
+  EXPECT_NE(errcapt([&] {
+              cisrho(6, 0, true, 3, 0, 1, 1, IRwPA, IRwPB, 2, 0, IRwCDn, 1, 1, 2, 1, 1, 1, 1, &d, &d, &d, nout, 1, 2,
+                     &d, 1);
+            }).find("Transition densities among the excited states (IOp(44) >= 3) are formed for CI-singles states "
+                    "only, not for TDHF or TDDFT."),
+            std::string::npos);
 }
 
 // Water 6-31G* (Cartesian d) at O (0, 0, 0.222593), H (0, +-1.427624,
@@ -382,7 +507,7 @@ TEST(Cisrho, RestartVectorsFromTransitionDensities) {
 }
 
 // RhoExt grows the file keeping its head, or says how much memory it
-// lacks; the levels and methods not formed are refused before any work.
+// lacks.
 TEST(Cisrho, LevelsRefusedAndTooLittleMemory) {
   TestRwf rwf;
   std::vector<double> buf(4);
@@ -395,13 +520,6 @@ TEST(Cisrho, LevelsRefusedAndTooLittleMemory) {
   EXPECT_EQ(getwords(f, 5, 0), head);
   EXPECT_NE(errcapt([&] { RhoExt(6, f, 12, 3, buf.data(), 4); })
                 .find(" RhoExt needs more memory. Have           4 need          12"),
-            std::string::npos);
-  double d = 0;
-  long nout = 0;
-  EXPECT_NE(errcapt([&] {
-              cisrho(6, 0, false, 3, 0, 1, 1, IRwPA, IRwPB, 2, 0, IRwCDn, 1, 1, 2, 1, 1, 1, 1, &d, &d, &d, nout, 1, 2,
-                     &d, 1);
-            }).find("Transition densities among the excited states (IOp(44) >= 3) are not formed in this build."),
             std::string::npos);
 }
 

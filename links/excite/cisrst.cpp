@@ -1,6 +1,7 @@
 #include "cisrst.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <cstdio>
 #include <string>
@@ -14,6 +15,7 @@
 #include "util/basis/cmpbas.h"
 #include "util/input/ffread.h"
 #include "util/rwf/bnpack.h"
+#include "util/linalg/linalg.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -152,13 +154,33 @@ CISSig cissig(int4 NBasis, int4 IUHF, int4 NOccA, int4 NVirA, int4 NOccB, int4 N
   return CISSig{{NBasis, IUHF, NOccA, NVirA, NOccB, NVirB, NBsUse, 0}};
 }
 
+namespace {
+
+// Words of 636 before the orbitals, and the orbitals' words for S.
+wlen sighead() { return intowp(8) + BWords; }
+wlen sigorb(const CISSig& S) { return 2 * wlen(S.w[0]) * (S.w[2] + S.w[3]); }
+
+}  // namespace
+
+bool Sig636Orb(int K, const CISSig& S, std::vector<real8>& C) {
+  const wlen l = itqry(K);
+  if (l != sighead() + sigorb(S)) return false;
+  CISSig old;
+  fileio(2, -K, intowp(8), old.w, 0);
+  if (!std::equal(old.w, old.w + 8, S.w)) return false;
+  C.resize(sigorb(S));
+  fileio(2, -K, sigorb(S), C.data(), sighead());
+  return true;
+}
+
 void ChkSig(const CISSig& S) {
   const int k = filnum(IRwCSg, UnitChk);
-  if (!jobisopen(UnitChk) || itqry(k) != intowp(8) + BWords)
+  CISSig old;
+  if (jobisopen(UnitChk) && itqry(k) >= sighead()) fileio(2, -k, intowp(8), old.w, 0);
+  // The record as written with the orbitals of its own states, or without.
+  if (!jobisopen(UnitChk) || (itqry(k) != sighead() && itqry(k) != sighead() + sigorb(old)))
     mrverr("The excited states of the checkpoint file come without the record of their basis set (file " +
            std::to_string(IRwCSg) + "): they are not read.");
-  CISSig old;
-  fileio(2, -k, intowp(8), old.w, 0);
   auto counts = [](const CISSig& c) {
     return std::to_string(c.w[0]) + " basis functions (" + std::to_string(c.w[6]) + " in use), " +
            (c.w[1] == 1 ? "open" : "closed") + " shell, window of " + std::to_string(c.w[2]) + " and " +
@@ -206,11 +228,163 @@ int4 RstDen(const RestArgs& R, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB, i
 
 }  // namespace
 
+namespace {
+
+// The stored vectors of both sets of the <AA,BB> section carried from the
+// orbitals COld onto the present ones R.C: per spin X' = Ov^T X Oo.
+void carry(const RestArgs& R, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB, const std::vector<real8>& COld,
+           const CISHead& H) {
+  CISHead hd = H;
+  const int4 n = R.NBasis, norb = NOccA + NVirA;
+  const wlen ntt = wlen(n) * (n + 1) / 2, l1 = hd(2), nova = wlen(NOccA) * NVirA;
+  std::vector<real8> sp(ntt), sq(wlen(n) * n), sc(wlen(n) * norb), o[2];
+  xread(IRwS, sp.data(), ntt);
+  square(sp.data(), sq.data(), n, n, 0);
+  for (int s = 0; s < 2; ++s) {
+    o[s].resize(wlen(norb) * norb);
+    const real8* cn = R.C + wlen(s) * n * norb;
+    gemm('N', 'N', n, norb, n, 1.0, sq.data(), n, cn, n, 0.0, sc.data(), n);
+    gemm('T', 'N', norb, norb, n, 1.0, COld.data() + wlen(s) * n * norb, n, sc.data(), n, 0.0, o[s].data(), norb);
+  }
+  std::vector<real8> v(l1), t(l1);
+  const wlen h = intowp(10);
+  for (int set = 0; set < 2; ++set)
+    for (int4 k = 0; k < hd(1); ++k) {
+      const wlen pos = h + (set == 0 ? 0 : wlen(hd(7)) * l1) + wlen(k) * l1;
+      fileio(2, -IRwCIS, l1, v.data(), pos);
+      for (int s = 0; s < 2; ++s) {
+        const int4 no = s == 0 ? NOccA : NOccB, nv = s == 0 ? NVirA : NVirB;
+        const real8* x = v.data() + (s == 0 ? 0 : nova);
+        real8* y = v.data() + (s == 0 ? 0 : nova);
+        const real8* oo = o[s].data();
+        const real8* ov = o[s].data() + wlen(no) * norb + no;
+        // T = X Oo (NVir x NOcc), then Ov^T T.
+        gemm('N', 'N', nv, no, no, 1.0, x, nv, oo, norb, 0.0, t.data(), nv);
+        gemm('T', 'N', nv, no, nv, 1.0, ov, norb, t.data(), nv, 0.0, y, nv);
+      }
+      fileio(1, -IRwCIS, l1, v.data(), pos);
+    }
+  std::printf(" The stored vectors are carried onto the present orbitals.\n");
+}
+
+}  // namespace
+
+int4 SSKind(wlen Half, const real8* V) {
+  real8 amax = 0.0, dmax = 0.0, smax = 0.0;
+  for (wlen p = 0; p < Half; ++p) {
+    amax = std::max(amax, std::abs(V[p]));
+    dmax = std::max(dmax, std::abs(V[Half + p] - V[p]));
+    smax = std::max(smax, std::abs(V[Half + p] + V[p]));
+  }
+  const real8 tol = 1e-10 * amax;
+  if (amax > 0.0 && dmax <= tol) return 1;
+  if (amax > 0.0 && smax <= tol) return 3;
+  return 0;
+}
+
+int4 RstFit(const CISFiles& F, const RestArgs& R, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB, int4 NWant,
+            bool Chosen, CISHead& H) {
+  const wlen h = intowp(10), l1 = H(2), nova = wlen(NOccA) * NVirA;
+  const int4 c1 = H(1), w7 = H(7);
+  const bool closed = R.IUHF == 0;
+  std::vector<real8> first(wlen(c1) * l1), second(wlen(c1) * l1);
+  if (c1 > 0) {
+    fileio(2, -IRwCIS, wlen(c1) * l1, first.data(), h);
+    fileio(2, -IRwCIS, wlen(c1) * l1, second.data(), h + wlen(w7) * l1);
+  }
+  // The kinds of the stored vectors (a closed shell's), and those that fit
+  // the kind asked for.
+  int4 nk[4] = {0, 0, 0, 0};
+  std::vector<int4> kind(c1, 0), kept;
+  const char* asked = "states";
+  for (int4 k = 0; k < c1; ++k) {
+    kind[k] = closed ? SSKind(nova, first.data() + wlen(k) * l1) : 1;
+    ++nk[kind[k]];
+  }
+  auto fits = [&](int4 Kind) { return !closed || (R.ISpin == 0 ? Kind != 0 : Kind == R.ISpin); };
+  if (closed) asked = R.ISpin == 0 ? "singlets and triplets" : (R.ISpin == 3 ? "triplets" : "singlets");
+  for (int4 k = 0; k < c1; ++k) {
+    if (fits(kind[k])) {
+      kept.push_back(k);
+    } else if (Chosen) {
+      mrverr("State " + std::to_string(k + 1) + " of those chosen from the input is " +
+             (kind[k] == 1 ? "a singlet" : (kind[k] == 3 ? "a triplet" : "of neither spin kind")) +
+             ", which does not fit the " + asked + " asked for: choose stored states of that kind, or ask for " +
+             (kind[k] == 1 ? "singlets" : (kind[k] == 3 ? "triplets" : "them")) + ".");
+    }
+  }
+  // The start vectors of each kind sought: at least the roots asked for,
+  // at least the stored ones kept.
+  int4 ks = 0, kt = 0;
+  for (int4 k : kept) (kind[k] == 3 ? kt : ks)++;
+  int4 ns = 0, nt = 0;
+  if (!closed || R.ISpin == 1) {
+    ns = Chosen ? ks : std::max(NWant, ks);
+  } else if (R.ISpin == 3) {
+    nt = Chosen ? kt : std::max(NWant, kt);
+  } else {
+    ns = nt = std::max({Chosen ? 0 : NWant / 2, ks, kt});
+  }
+  // The fresh guesses of a kind that lacks vectors: its missing ones stand
+  // among the start vectors; as many as a fresh run takes at first (four
+  // for each root of the kind) go with them as extra vectors, so that the
+  // iteration meets the symmetries of the states the stored ones lack.
+  std::vector<real8> fresh, extra;
+  std::vector<real8> diff(l1);
+  int4 nfresh = 0, nextra = 0;
+  for (int4 kk : {1, 3}) {
+    const int4 nk2 = kk == 1 ? ns : nt, miss = nk2 - (kk == 1 ? ks : kt);
+    if (miss <= 0) continue;
+    xread(F.GuesAABB, diff.data(), l1);
+    std::vector<real8> v;
+    const int4 made =
+        MkCIGS(R.IUHF, closed ? kk : 1, R.NFrzO, R.NFrzV, NOccA, NOccB, NVirA, NVirB, std::max(miss, 4 * nk2), diff,
+               nullptr, v);
+    const int4 main = std::min(miss, made);
+    fresh.insert(fresh.end(), v.begin(), v.begin() + wlen(main) * l1);
+    extra.insert(extra.end(), v.begin() + wlen(main) * l1, v.end());
+    nfresh += main;
+    nextra += made - main;
+  }
+  if (closed)
+    std::printf("%5d stored states: %d singlets, %d triplets, %d of neither kind; %d fit the %s asked for, %d fresh "
+                "guesses added.\n",
+                c1, nk[1], nk[3], nk[0], int4(kept.size()), asked, nfresh);
+  else
+    std::printf("%5d stored states kept, %d fresh guesses added.\n", c1, nfresh);
+  const int4 total = int4(kept.size()) + nfresh, w = total + nextra;
+  if (total < 1) mrverr("A restart with no start vector: no stored state fits and no fresh guess can be made.");
+  // The first set: the start vectors; the second set (sized for the extra
+  // vectors too): the stored vectors' second set, the fresh guesses again,
+  // then the extra ones.
+  std::vector<real8> a(wlen(total) * l1), b(wlen(w) * l1), eig(w, 0.0);
+  for (std::size_t q = 0; q < kept.size(); ++q) {
+    std::copy_n(first.data() + wlen(kept[q]) * l1, l1, a.data() + wlen(q) * l1);
+    std::copy_n(second.data() + wlen(kept[q]) * l1, l1, b.data() + wlen(q) * l1);
+  }
+  std::copy(fresh.begin(), fresh.end(), a.begin() + wlen(kept.size()) * l1);
+  std::copy(fresh.begin(), fresh.end(), b.begin() + wlen(kept.size()) * l1);
+  std::copy(extra.begin(), extra.end(), b.begin() + wlen(total) * l1);
+  CISHead g = H;
+  g(1) = total;
+  g(7) = w;
+  g(3) = g(5) = g(8) = g(9) = 0;
+  fileio(5, IRwCIS, wlen(0), nullptr, 0);
+  conddf(IRwCIS, CISLen(g));
+  fileio(1, -IRwCIS, h, g.w, 0);
+  fileio(1, -IRwCIS, wlen(total) * l1, a.data(), h);
+  fileio(1, -IRwCIS, wlen(w) * l1, b.data(), h + wlen(w) * l1);
+  fileio(1, -IRwCIS, wlen(w), eig.data(), h + 2 * wlen(w) * l1);
+  H = g;
+  return total;
+}
+
 int4 CISRsR(const CISFiles& F, const RestArgs& R, wlen NOVTot, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB,
             int4& NStates, int4& NRoots, CISHead& H) {
-  int4 count = 0;
+  const CISSig sig = cissig(R.NBasis, R.IUHF, NOccA, NVirA, NOccB, NVirB, R.NBsUse);
   if (R.Mode == 3 || R.Mode == 4) {
-    count = RstDen(R, NOccA, NOccB, NVirA, NVirB, NRoots, H);
+    int4 nden = 0;
+    RstDen(R, NOccA, NOccB, NVirA, NVirB, nden, H);
   } else {
     if (R.Mode == 2) {
       const int k = filnum(IRwCIS, UnitChk);
@@ -231,13 +405,20 @@ int4 CISRsR(const CISFiles& F, const RestArgs& R, wlen NOVTot, int4 NOccA, int4 
     if (H(3) > 0 || H(5) > 0)
       mrverr("The stored spin-flip blocks <AB> and <BA> cannot be restarted in this build.");
     if (H(1) <= 0) mrverr("Restart File holds no <AA,BB> vectors to restart from.");
+    // The vectors onto the present orbitals, when those they were solved
+    // over are stored with them.
+    std::vector<real8> cold;
+    if (R.C != nullptr && Sig636Orb(R.Mode == 2 ? filnum(IRwCSg, UnitChk) : IRwCSg, sig, cold))
+      carry(R, NOccA, NOccB, NVirA, NVirB, cold, H);
     const int4 nnew = std::abs(R.IOp39);
     SwGues(F, R, NOccA, NOccB, NVirA, NVirB, nnew, H);
     if (H(1) <= 0) mrverr("Restart File holds no <AA,BB> vectors to restart from.");
-    NStates = NStates >= 0 ? std::max(NStates, H(1)) : -std::max(-NStates, H(1));
-    count = std::min(nnew + NRoots, H(7));
-    NRoots = H(1);
   }
+  // The start vectors of the problem asked for.
+  const int4 total = RstFit(F, R, NOccA, NOccB, NVirA, NVirB, NRoots, R.Mode <= 2 && R.IOp39 < 0, H);
+  NStates = NStates >= 0 ? std::max(NStates, total) : -std::max(-NStates, total);
+  NRoots = total;
+  const int4 count = H(7);
   const wlen e = CISLen(H), l = itqry(IRwCIS);
   if (e != l) {
     std::printf(" Inconsistent length for restart file:  is%10ld should be%10ld\n", long(l), long(e));
@@ -249,9 +430,16 @@ int4 CISRsR(const CISFiles& F, const RestArgs& R, wlen NOVTot, int4 NOccA, int4 
   return count;
 }
 
-void CISChk(const CISSig& S) {
+void CISChk(const CISSig& S, const real8* C) {
+  // What the states are over, for the check of a restart from them and
+  // for carrying their vectors onto other orbitals.
+  if (itqry(IRwCSg) > 0) fileio(5, IRwCSg, wlen(0), nullptr, 0);
+  conddf(IRwCSg, sighead() + sigorb(S));
+  fileio(1, -IRwCSg, intowp(8), const_cast<int4*>(S.w), 0);
+  fileio(1, -IRwCSg, BWords, &B, intowp(8));
+  fileio(1, -IRwCSg, sigorb(S), const_cast<real8*>(C), sighead());
   if (!jobisopen(UnitChk)) return;
-  for (int f : {IRwCIS, IRwCDn}) {
+  for (int f : {IRwCIS, IRwCDn, IRwCSg}) {
     const wlen l = itqry(f);
     if (l <= 0) continue;
     const int k = filnum(f, UnitChk);
@@ -259,12 +447,6 @@ void CISChk(const CISSig& S) {
     conddf(k, l);
     trsfr(l, f, k, nullptr, 0);
   }
-  // What the states are over, for the check of a restart from them.
-  const int k = filnum(IRwCSg, UnitChk);
-  if (itqry(k) > 0) fileio(5, k, wlen(0), nullptr, 0);
-  conddf(k, intowp(8) + BWords);
-  fileio(1, -k, intowp(8), const_cast<int4*>(S.w), 0);
-  fileio(1, -k, BWords, &B, intowp(8));
 }
 
 }  // namespace mrv

@@ -3,6 +3,8 @@
 // solved (sub-files), and the previous-vector files of the solvers.
 #pragma once
 
+#include <vector>
+
 #include "excopt.h"
 #include "morvane/records.h"
 #include "ssdiag.h"
@@ -32,6 +34,9 @@ struct RestArgs {
   bool DoRPA = false;
   int4 NBasis = 0, NBsUse = 0, MaxDav = 0;
   int IMOA = 0, IMOB = 0;  // the window's coefficient files (modes 3 and 4)
+  // The present window's orbitals, alpha then beta (NBasis x (NOcc + NVir)
+  // each): the stored vectors are carried onto them (modes 1 and 2).
+  const real8* C = nullptr;
 };
 
 // What the states stored on the checkpoint file were computed over (the
@@ -41,25 +46,66 @@ struct RestArgs {
 // a restart from the checkpoint file (modes 2 and 3) refuses states whose
 // record differs from the present job's or is missing (" ... they are not
 // read."), so that nothing is read over another molecule or basis set.
+// Behind /B/ the record holds the window's orbitals the states are over
+// (alpha then beta, NBasis x (NOccA + NVirA) each), so that a restart
+// carries the stored vectors onto its own orbitals; a record without them
+// (written before they were kept) is read as it is, its vectors taken as
+// they stand.  The same record is left on the read-write file for a
+// restart within the job step (mode 1).
 struct CISSig {
   int4 w[8] = {};  // NBasis, IUHF, NOccA, NVirA, NOccB, NVirB, NBsUse, 0
 };
 CISSig cissig(int4 NBasis, int4 IUHF, int4 NOccA, int4 NVirA, int4 NOccB, int4 NVirB, int4 NBsUse);
 void ChkSig(const CISSig& S);
+// The orbitals record K (636 or its checkpoint copy) holds behind /B/ for
+// the signature S, into C (2 NBasis (NOccA + NVirA) words); false when it
+// holds none.
+bool Sig636Orb(int K, const CISSig& S, std::vector<real8>& C);
 
 // Restart modes 1 to 4.  Modes 1 and 2: 635 (copied from the checkpoint
 // file first in mode 2) is checked against the present excitation space,
-// IOp(39) fresh guesses are added to its stored <AA,BB> vectors (SwGues),
-// or with IOp(39) < 0 the stored states named on one input line are kept
-// (RestXY).  NStates is raised to the vectors stored when it is lower.
-// Modes 3 and 4: 635 is made from the transition densities of 633 (of the
-// checkpoint file in mode 3, " MaxDav too small in CISRst." when it holds
-// more states than the solver may keep).  Then 635's sub-files are defined
-// and the previous-vector file filled with the stored vectors.  NRoots
-// becomes the vectors stored; returns the number of start vectors of the
-// second set (the restart count) the solver may take as extra vectors.
+// its vectors carried onto the present orbitals when the orbitals they
+// were solved over are stored (636: X' = Ov^T X Oo, Oo and Ov the overlaps
+// C_old^T S C of the occupied and of the virtual orbitals, so that states
+// over degenerate orbitals that the SCF turned come back as they were),
+// then IOp(39) fresh guesses are added to its stored <AA,BB> vectors
+// (SwGues), or with IOp(39) < 0 the stored states named on one input line
+// are kept (RestXY).  Modes 3 and 4: 635 is made from the transition
+// densities of 633 (of the checkpoint file in mode 3, " MaxDav too small in
+// CISRst." when it holds more states than the solver may keep), over the
+// present orbitals.  Then RstFit makes the start vectors those of the
+// problem asked for.  On entry NRoots is the number of roots the request
+// seeks (twice the states for singlets and triplets together); on return
+// NRoots and NStates are those the solver seeks, 635's sub-files are
+// defined and the previous-vector file holds the start vectors; returns
+// the number of start vectors of the second set (the restart count) the
+// solver may take as extra vectors.
 int4 CISRsR(const CISFiles& F, const RestArgs& R, wlen NOVTot, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB,
             int4& NStates, int4& NRoots, CISHead& H);
+
+// The kind of a closed shell's <AA,BB> vector (alpha part, then beta part
+// of Half words each): 1 a singlet (the halves equal), 3 a triplet (the
+// beta half the negative of the alpha one), 0 neither.
+int4 SSKind(wlen Half, const real8* V);
+
+// The start vectors of the problem asked for from the stored <AA,BB>
+// vectors of 635 (header H): a closed shell's stored vectors of the kind
+// asked for (R.ISpin 1 singlets, 3 triplets, 0 both) are kept in their
+// order, the others dropped (a line says how many of each kind fit); an
+// open shell's all fit.  Each kind sought gets max(the roots it is asked
+// for, the vectors of it kept) start vectors, fresh guesses on the lowest
+// orbital-energy differences (MkCIGS of that kind) making up what is
+// missing; both kinds the same number when they are sought together.  A
+// kind that lacks vectors gets four fresh guesses a root, those beyond
+// the missing ones as extra vectors after the second set's (header word
+// 7 counts them too), so that the iteration meets the symmetries the
+// stored states lack.
+// NWant: the roots asked for.  Chosen (IOp(39) < 0): the kept states are
+// the request, no guess is added, and a chosen state of another kind ends
+// the link naming the mismatch.  635 is rewritten with the start vectors
+// (both sets; zero eigenvalues) and H set; returns their number.
+int4 RstFit(const CISFiles& F, const RestArgs& R, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB, int4 NWant,
+            bool Chosen, CISHead& H);
 
 // Appends NNew fresh guesses to the stored vectors of the <AA,BB> section
 // of 635 (both sets; zero eigenvalues), rewriting 635 at its new length.
@@ -74,10 +120,11 @@ void SwGues(const CISFiles& F, const RestArgs& R, int4 NOccA, int4 NOccB, int4 N
 // in RestXY.").
 void RestXY(const char* Name, wlen Offset, wlen Length, int4& Count, wlen VecLen);
 
-// The copy of 635 and 633 on the checkpoint file (when one is open), with
-// the record of what the states are over (636: S, then /B/), for a restart
-// from it in a later job or job step.
-void CISChk(const CISSig& S);
+// The record of what the states are over (636: S, then /B/, then the
+// window's orbitals C, alpha then beta, 2 NBasis (NOccA + NVirA) words) on
+// the read-write file, and the copy of 635, 633 and 636 on the checkpoint
+// file (when one is open), for a restart from it in a later job or job step.
+void CISChk(const CISSig& S, const real8* C);
 
 // Writes the header over the first intowp(10) words of 635, the rest kept.
 void CISHdW(const CISHead& H);

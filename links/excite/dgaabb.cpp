@@ -1,8 +1,10 @@
 #include "dgaabb.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "cisdag.h"
 #include "cismat.h"
 #include "cisrst.h"
 #include "diskd.h"
@@ -65,7 +67,7 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
     std::vector<real8> diff(n), vecs;
     xread(A.F.GuesAABB, diff.data(), n);
     const int4 made =
-        MkCIGS(A.IUHF, A.ISpin, o.NFrzO, o.NFrzV, o.NOccA, o.NOccB, o.NVirA, o.NVirB, H(1), diff, nullptr, vecs);
+        MkCIGS(A.IUHF, A.ISpin, o.NFrzO, o.NFrzV, o.NOccA, o.NOccB, o.NVirA, o.NVirB, H(1), diff, A.Pairs, vecs);
     H(1) = made;
     fileio(1, -A.F.Vec1, wlen(made) * n, vecs.data(), 0);
   }
@@ -89,8 +91,53 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
     };
   };
   d.NonHer = A.NonHer;
-  d.Product = product(A.NonHer || A.DoStab ? 1 : 0);
+  d.Product = product(A.NonHer || A.DoStab || A.DoScal ? 1 : 0);
   if (A.NonHer) d.ProductAmB = product(-1);
+  // DoScal: with no exact exchange A-B is the diagonal D of orbital-energy
+  // differences, and D^1/2 (A+B) D^1/2 T = w^2 T holds the TDDFT roots in a
+  // Hermitian problem (T = D^-1/2 (X+Y) up to its norm); its diagonal,
+  // D^2 plus the two-electron part, preconditions with D^2.
+  std::vector<real8> sd;
+  ScrFile d2(A.DoScal ? n : 1);
+  if (A.DoScal) {
+    sd.resize(n);
+    FilEAI(o.NFrzO, o.NFrzV, o.NOccA, o.NVirA, o.EA, sd.data());
+    FilEAI(o.NFrzO, o.NFrzV, o.NOccB, o.NVirB, o.EB, sd.data() + wlen(o.NOccA) * o.NVirA);
+    std::vector<real8> dd(n);
+    for (wlen p = 0; p < n; ++p) dd[p] = sd[p] * sd[p];
+    fileio(1, -d2.num(), n, dd.data(), 0);
+    d.MatDiag = d2.num();
+    for (real8& x : sd) x = std::sqrt(x);
+    d.DoScal = true;
+    const DavProduct ab = d.Product;
+    d.Product = [ab, &sd, n](int4 NOld, int4 NNew, int Basis, int Prod, real8* V, wlen LenV) {
+      // (A+B) of the scaled vectors D^1/2 X, then D^1/2 of the products.
+      const wlen len = wlen(NNew) * n;
+      std::vector<real8> x(len);
+      fileio(2, -Basis, len, x.data(), wlen(NOld) * n);
+      ScrFile bs(len), ps(len);
+      for (wlen p = 0; p < len; ++p) x[p] *= sd[p % n];
+      fileio(1, -bs.num(), len, x.data(), 0);
+      ab(0, NNew, bs.num(), ps.num(), V, LenV);
+      fileio(2, -ps.num(), len, x.data(), 0);
+      for (wlen p = 0; p < len; ++p) x[p] *= sd[p % n];
+      fileio(1, -Prod, len, x.data(), wlen(NOld) * n);
+    };
+    // A restart's vectors are X+Y (first set): the start vectors of the
+    // scaled problem are D^-1/2 (X+Y), normalised.
+    if (!fresh) {
+      std::vector<real8> v(n);
+      for (int f : {A.F.Vec1, A.F.PrevAABB})
+        for (int4 k = 0; k < H(1); ++k) {
+          fileio(2, -f, n, v.data(), wlen(k) * n);
+          real8 nrm = 0.0;
+          for (wlen p = 0; p < n; ++p) nrm += (v[p] /= sd[p]) * v[p];
+          if (nrm > 0.0)
+            for (real8& x : v) x /= std::sqrt(nrm);
+          fileio(1, -f, n, v.data(), wlen(k) * n);
+        }
+    }
+  }
   d.VecF = A.F.Vec1;
   if (!fresh) {
     d.ExtraF = A.F.Vec2;
@@ -137,6 +184,24 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   }
   NRoots = d.MSek;
   H(1) = NRoots;
+  if (A.DoScal) {
+    // The TDDFT vectors of the scaled roots: X+Y = D^1/2 T / w^1/2 in the
+    // first set and X-Y = w^1/2 D^-1/2 T in the second, so that
+    // (X+Y).(X-Y) = 1 as the report takes them; a root with w^2 <= 0 keeps
+    // T in both.
+    std::vector<real8> t(n), r(n), l(n);
+    for (int4 k = 0; k < NRoots; ++k) {
+      fileio(2, -A.F.Vec1, n, t.data(), wlen(k) * n);
+      const real8 w = eig[k];
+      if (w <= 0.0) continue;
+      for (wlen p = 0; p < n; ++p) {
+        r[p] = sd[p] * t[p] / std::sqrt(w);
+        l[p] = std::sqrt(w) * t[p] / sd[p];
+      }
+      fileio(1, -A.F.Vec1, n, r.data(), wlen(k) * n);
+      fileio(1, -A.F.Vec2, n, l.data(), wlen(k) * n);
+    }
+  }
 }
 
 }  // namespace mrv

@@ -3,6 +3,9 @@
 // matrix formed through the AO basis.
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "cisax.h"
 #include "excopt.h"
 #include "morvane/records.h"
@@ -36,6 +39,14 @@ struct AABBArgs : DavSet {
   int4 NAABB = 3;               // the block's mode: 2 in core, else the Davidson iteration
   int4 IntMod = 1;              // 1 products through the AO basis, 0 from the stored MO-integral blocks
   const MatArgs* Mat = nullptr; // those blocks (cismat.h)
+  // DoScal (a pure functional, IOp(70) = 2): the Hermitian problem of
+  // D^1/2 (A+B) D^1/2 for the squared energies, D the orbital-energy
+  // differences.
+  bool DoScal = false;
+  // The guess pairs read from the input (a fresh run with IOp(41) < 0):
+  // (spin, occupied, virtual) counted inside the window; null: the lowest
+  // orbital-energy differences.
+  const std::vector<std::array<int4, 3>>* Pairs = nullptr;
 };
 
 // The start of a Davidson run of either solver: false (after the warning

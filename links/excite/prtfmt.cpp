@@ -48,15 +48,18 @@ void PrTFMt(int4 IOut, bool GrdFlg, int4 IRw656, int4 NBasis, int4 NBsUse, int4 
     for (long j = 0; j < NBasis; ++j)
       for (long i = 0; i < NBasis; ++i) B[j * NBasis + i] = A[i * NBasis + j];
   };
-  tcopy(G, W1);
-  fileio(2, -IRwCA, nu, W2, 0);
-  matrec(W1, W2, W3, NBasis, NBasis, NBasis, NBsUse, 1);
-  matrec(W2, W1, W3, NBasis, NBsUse, NBasis, NBsUse, 5);
-  if (uhf) {
-    tcopy(G + n2, W4);
-    fileio(2, -IRwCB, nu, W5, 0);
-    matrec(W4, W5, W3, NBasis, NBasis, NBasis, NBsUse, 1);
-    matrec(W5, W4, W3, NBasis, NBsUse, NBasis, NBsUse, 5);
+  // Without G, W1 (and W4) hold F already (the MO-integral route).
+  if (G != nullptr) {
+    tcopy(G, W1);
+    fileio(2, -IRwCA, nu, W2, 0);
+    matrec(W1, W2, W3, NBasis, NBasis, NBasis, NBsUse, 1);
+    matrec(W2, W1, W3, NBasis, NBsUse, NBasis, NBsUse, 5);
+    if (uhf) {
+      tcopy(G + n2, W4);
+      fileio(2, -IRwCB, nu, W5, 0);
+      matrec(W4, W5, W3, NBasis, NBasis, NBasis, NBsUse, 1);
+      matrec(W5, W4, W3, NBasis, NBsUse, NBasis, NBsUse, 5);
+    }
   }
   // The vectors: alpha in W2, beta in W5.
   const wlen nova = wlen(Win.NOccA) * Win.NVirA, novb = wlen(Win.NOccB) * Win.NVirB;

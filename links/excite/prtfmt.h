@@ -26,7 +26,8 @@ struct TFWin {
 // level 1 and up) and writes them to record IRw631 and, with GrdFlg, the
 // S1 pieces to record IRw656; both records must be defined at their full
 // lengths.  T holds the alpha vector (NOccA NVirA words) then the beta
-// one.  W1 to W5 are five work arrays of NBasis^2 words.
+// one.  W1 to W5 are five work arrays of NBasis^2 words.  G null: W1 (and
+// for an open shell W4) hold F already, the MO-integral route's.
 void PrTFMt(int4 IOut, bool GrdFlg, int4 IRw656, int4 NBasis, int4 NBsUse, int4 NAE, int4 IUHF, int4 IPrint,
             int4 IRw631, const TFWin& Win, const real8* G, const real8* T, real8* W1, real8* W2, real8* W3, real8* W4,
             real8* W5);

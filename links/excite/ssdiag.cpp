@@ -32,6 +32,7 @@
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
 #include "util/dft/getdft.h"
+#include "util/input/ffread.h"
 #include "util/ints/cvbas.h"
 #include "util/job/chainx.h"
 #include "util/molecule/phycon.h"
@@ -42,6 +43,23 @@
 #include "util/scf/iniorb.h"
 
 namespace mrv {
+
+std::vector<std::array<int4, 3>> rdpair(int4 NPair) {
+  std::vector<std::array<int4, 3>> t;
+  ffset(0);
+  for (int4 k = 0; k < NPair; ++k) {
+    if (ffread() != 0 || ffcard().find_first_not_of(" \t,") == std::string::npos) {
+      std::printf(" The input holds %d of the %d guess pairs (spin, occupied, virtual) that IOp(41)=%d asks for.\n", k,
+                  NPair, -NPair);
+      mrverr("MkCIGS: Too many states requested.");
+    }
+    std::array<int4, 3> p{};
+    for (int4& v : p) v = iffget(0, 0);
+    if (!ffget().is(FFEnd)) fferr(FFEnd);
+    t.push_back(p);
+  }
+  return t;
+}
 
 void SSDiag(real8* X) {
   drum();
@@ -64,14 +82,12 @@ void SSDiag(real8* X) {
   }
   const ExcOpt o = excopt(IOp, IOp(60) != 0, fun.ExxFrac);
   if (!o.Err.empty()) mrverr(o.Err);
-  if (o.DoScal) mrverr("The scaled form of TDDFT (IOp(70)=2) is not available in this build.");
   if (std::abs(o.IMP2) == 1 && (o.DFT || o.DoRPA || o.DoStab))
     mrverr("The CIS-MP2 correction (IOp(23)=" + std::to_string(o.IMP2) + ") is for CI-singles states alone.");
   if (o.DFT && o.IGrad != 0) mrverr("The gradient terms of TDDFT states (IOp(15)) are not available in this build.");
   if ((o.NAB != 0 || o.NBA != 0) && (o.DFT || o.DoRPA || o.DoStab))
     mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
            ") are solved for CI singles only, not for TDHF, TDDFT or the stability analysis.");
-  if (o.NStates < 0) mrverr("Guess pairs from the input (IOp(41) < 0) are not read in this build.");
   rdwrb(3, 0);
   if (B.NShell == 0)
     mrverr("The basis set on the read-write file is empty: the file is damaged, or the route's method has no "
@@ -108,6 +124,11 @@ void SSDiag(real8* X) {
            "space holds " + std::to_string(nspace) + kind + " states.");
   setmsk(o.DoStab, nstates, o.IRoot, iop43, o.IRest, nop2, nov, false, maxdav, iop6, o.NonHer, nroots, usedav,
          nfac);
+  // Guess pairs from the input (a negative number of states): one card
+  // each, and as many roots as pairs (a singlet and a triplet each when
+  // both are sought).
+  const int4 npair = nstates < 0 ? -nstates : 0;
+  if (npair > 0) nroots = npair;
   if (ispin == 2) {
     nroots *= 2;
     nstates *= 2;
@@ -195,6 +216,13 @@ void SSDiag(real8* X) {
   }
   tstamp(1, "After diagonals");
 
+  // The orbitals of the window and their energies.
+  const int4 norba = nocca + nvira, n = Mol.NBasis;
+  std::vector<real8> c(2L * n * norba), e(2L * norba);
+  fileio(2, -imoa, wlen(n) * norba, c.data(), 0);
+  fileio(2, -imob, wlen(n) * norba, c.data() + long(n) * norba, 0);
+  xread(orb(26), e.data(), 2L * norba);
+
   CISHead h;
   // A restart from the stored densities solves the <AA,BB> block alone;
   // the stored vectors of 635 hold no spin-flip sections to restart from.
@@ -217,6 +245,7 @@ void SSDiag(real8* X) {
     r.MaxDav = maxdav;
     r.IMOA = imoa;
     r.IMOB = imob;
+    r.C = c.data();
     restcnt = CISRsR(f, r, novtot, nocca, noccb, nvira, nvirb, nstates, nroots, h);
   } else {
     CISRst(f, o.NAABB, o.NAB, o.NBA, novtot, nocca, noccb, nvira, nvirb, nroots, h);
@@ -258,11 +287,6 @@ void SSDiag(real8* X) {
 
   // The <AA,BB> block, over the orbitals of the window, its products
   // through the JK service.
-  const int4 norba = nocca + nvira, n = Mol.NBasis;
-  std::vector<real8> c(2L * n * norba), e(2L * norba);
-  fileio(2, -imoa, wlen(n) * norba, c.data(), 0);
-  fileio(2, -imob, wlen(n) * norba, c.data() + long(n) * norba, 0);
-  xread(orb(26), e.data(), 2L * norba);
   CISOrb co;
   TDXC xc;
   if (o.DFT) {
@@ -310,6 +334,7 @@ void SSDiag(real8* X) {
   a.StabStop = o.StabFlag == -3;
   a.NonHer = o.NonHer;
   a.DoStab = o.DoStab;
+  a.DoScal = o.DoScal;
   a.F = f;
   a.Orb = &co;
   a.NAABB = o.NAABB;
@@ -329,6 +354,12 @@ void SSDiag(real8* X) {
   if (!dodir) {
     a.Jk.Way = JkWay::Stored;
     a.Jk.Ibf = &ibf;
+  }
+  // The guess pairs of a fresh run, read from the input after the molecule.
+  std::vector<std::array<int4, 3>> pairs;
+  if (npair > 0 && irest == 0) {
+    pairs = rdpair(npair);
+    a.Pairs = &pairs;
   }
   // The states that decide convergence: those asked for (both spins
   // counted when singlets and triplets are sought), or IOp(46).
@@ -415,6 +446,8 @@ void SSDiag(real8* X) {
       g.Orb = &co;
       g.Jk = a.Jk;
       g.Jk.Way = JkWay::Direct;  // the state's AO matrices are recomputed
+      g.IntMod = intmod;
+      g.Mat = &ma;
       int4 nsing = 0;
       CISGrd(g, nsing, X + ifree - 1, lenfree);
       tstamp(1, "After CISGrd");
@@ -463,7 +496,7 @@ void SSDiag(real8* X) {
   }
   CISHdW(h);
   // The results on the checkpoint file too, for a restart from it.
-  CISChk(cissig(Mol.NBasis, iopcl, nocca, nvira, noccb, nvirb, Mol.NBsUse));
+  CISChk(cissig(Mol.NBasis, iopcl, nocca, nvira, noccb, nvirb, Mol.NBsUse), c.data());
   chainx(0);
 }
 

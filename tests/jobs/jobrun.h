@@ -83,6 +83,18 @@ inline double donee(const std::string& Log) {
   return d.empty() ? 0.0 : d[0].e;
 }
 
+// The job steps of a log, each up to its " Normal termination" line.
+inline std::vector<std::string> jobsteps(const std::string& Log) {
+  std::vector<std::string> s;
+  for (std::size_t p = 0;;) {
+    const std::size_t q = Log.find(" Normal termination", p);
+    if (q == std::string::npos) break;
+    s.push_back(Log.substr(p, q - p));
+    p = q + 1;
+  }
+  return s;
+}
+
 // The excited states of link 914's report (print level 1): the
 // excitation energy (hartree) and the oscillator strength (length form)
 // of each state, <S**2> of an open shell's state and the oscillator

@@ -1,0 +1,241 @@
+// Options of link 914 in whole jobs: guess pairs read from the input, the
+// transition densities among the excited states, the scaled form of
+// TDDFT, and the stability analysis of a Kohn-Sham reference.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+class ExciteOpt : public JobDir {};
+
+// Ethylene RHF/cc-pVDZ (the geometry of cisgpr.com), one guess from the
+// input: the Davidson iteration keeps the symmetry of its guess.  On the
+// HOMO (orbital 8) to LUMO (the first virtual) pair it converges to the
+// pi -> pi* singlet, 8.335045 eV; on the HOMO to the second virtual
+// orbital (10), to the lowest singlet of that pair's symmetry, the second
+// singlet, not to the lowest one.  NWChem 7.0.2 (geometry in bohr,
+// noautoz nocenter noautosym, basis spherical cc-pvdz, dft xc hfexch 1.0
+// convergence energy 1e-10 density 1e-9 tolerances accCoul 15, tddft cis
+// notriplet nroots 6 thresh 1e-6): roots 1 (8 -> 9, 0.96826) and 2
+// (8 -> 10, -0.99593).
+TEST_F(ExciteOpt, AGuessPairFromTheInputFindsItsState) {
+  const std::string log = job("cisgpr", 0);
+  const std::vector<std::string> s = jobsteps(log);
+  ASSERT_EQ(s.size(), 2u) << log;
+  const double want[2] = {0.306307098, 0.332132733};
+  const char* pair[2] = {"       8 ->  9 ", "       8 -> 10 "};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(pair[k]);
+    EXPECT_EQ(count(s[k], "     1 initial guesses have been made.\n"), 1) << s[k];
+    const std::vector<State> st = states(s[k]);
+    ASSERT_EQ(st.size(), 1u) << s[k];
+    EXPECT_NEAR(st[0].e, want[k], 1e-8) << s[k];
+    EXPECT_NE(s[k].find(pair[k]), std::string::npos) << s[k];
+  }
+}
+
+// The input's guess pairs are checked: a pair outside the window's
+// orbitals, and fewer pairs than asked for, end the link naming it.
+TEST_F(ExciteOpt, GuessPairsOutsideTheOrbitalsOrMissingAreRefused) {
+  const std::string b = job("cisgprb", 1);
+  EXPECT_EQ(count(b, "MkCIGS: the guess pair S=1 I=5 A=3 is outside the orbitals (S 1, I from 1 to 5, A from 1 to 2)."),
+            1)
+      << b;
+  const std::string m = job("cisgprm", 1);
+  EXPECT_EQ(count(m, " The input holds 2 of the 3 guess pairs (spin, occupied, virtual) that IOp(41)=-3 asks for.\n"),
+            1)
+      << m;
+  EXPECT_EQ(count(m, "MkCIGS: Too many states requested."), 1) << m;
+}
+
+// The words of internal file Rec of the job file Image from word Pos.
+std::vector<double> chkwords(const std::string& Image, std::int32_t Rec, std::size_t Pos, std::size_t Len) {
+  std::vector<double> v(Len);
+  std::memcpy(v.data(), Image.data() + recoff(Image, Rec) + 8 * Pos, 8 * Len);
+  return v;
+}
+
+// The transition densities among ethylene's CIS singlets (IOp(914/44=3)):
+// block 3 of 633 on the checkpoint file holds, for each pair (n, m), the
+// density C G C^T with G(i,j) = -sum_a X_m(a,j) X_n(a,i) and G(b,a) =
+// sum_i X_m(b,i) X_n(a,i) of the stored vectors (alpha halves) over the
+// orbitals of 524; the tables and the 12-digit lines of the pairs follow.
+TEST_F(ExciteOpt, TransitionDensitiesAmongTheStatesAreThoseOfTheVectors) {
+  const std::string log = job("cisgam", 0);
+  EXPECT_EQ(count(log, " Excited to excited state transition electric dipole moments (Au):\n"), 1) << log;
+  EXPECT_EQ(count(log, " Transition densities among all excited states written to RWF  633"), 1) << log;
+  EXPECT_EQ(count(log, " States    2 and    1: transition dipole "), 1) << log;
+  EXPECT_EQ(count(log, " States    4 and    3: transition dipole "), 1) << log;
+  const std::string chk = slurp(work / "cisgam.chk");
+  const int n = 48, no = 8, nv = n - no, nst = 4;
+  const std::size_t nov = std::size_t(no) * nv, l = 2 * nov, ntt = std::size_t(n) * (n + 1) / 2,
+                    nb2 = std::size_t(n) * n;
+  const std::vector<double> c = chkwords(chk, 524, 0, nb2);
+  const std::vector<double> v = chkwords(chk, 635, 5, nst * l);
+  const std::size_t blk3 = 1 + (nst + 1) / 2 + nst * ntt + nst * nb2;
+  double head = 0.0;
+  std::memcpy(&head, chk.data() + recoff(chk, 633), 8);
+  std::int32_t flags = 0;
+  std::memcpy(&flags, &head, 4);
+  EXPECT_EQ(flags, 15);
+  std::size_t pair = 0;
+  double worst = 0.0;
+  for (int nn = 1; nn < nst; ++nn)
+    for (int m = 0; m < nn; ++m, ++pair) {
+      const double* xm = v.data() + m * l;
+      const double* xn = v.data() + nn * l;
+      std::vector<double> g(nb2, 0.0), t(nb2, 0.0);
+      for (int i = 0; i < no; ++i)
+        for (int j = 0; j < no; ++j) {
+          double s = 0.0;
+          for (int a = 0; a < nv; ++a) s -= xm[j * nv + a] * xn[i * nv + a];
+          g[i + j * n] = s;
+        }
+      for (int a = 0; a < nv; ++a)
+        for (int b = 0; b < nv; ++b) {
+          double s = 0.0;
+          for (int i = 0; i < no; ++i) s += xm[i * nv + b] * xn[i * nv + a];
+          g[(no + b) + (no + a) * n] = s;
+        }
+      // C G C^T over all orbitals.
+      for (int mu = 0; mu < n; ++mu)
+        for (int q = 0; q < n; ++q) {
+          double s = 0.0;
+          for (int p = 0; p < n; ++p) s += c[mu + p * n] * g[p + q * n];
+          t[mu + q * n] = s;
+        }
+      const std::vector<double> got = chkwords(chk, 633, blk3 + pair * nb2, nb2);
+      for (int mu = 0; mu < n; ++mu)
+        for (int nu = 0; nu < n; ++nu) {
+          double s = 0.0;
+          for (int q = 0; q < n; ++q) s += t[mu + q * n] * c[nu + q * n];
+          worst = std::max(worst, std::abs(got[mu + nu * n] - s));
+        }
+    }
+  EXPECT_LT(worst, 1e-12);
+}
+
+// The scaled form of TDDFT (IOp(914/70=2)) with a pure functional solves
+// D^1/2 (A+B) D^1/2 for the squared energies: the same states as the full
+// linear response (PBE, water 6-31G*), energies to 1e-8 eV and oscillator
+// strengths to 1e-8; a hybrid (B3LYP) keeps the full form (DoScal=F).
+TEST_F(ExciteOpt, TheScaledFormOfTddftGivesTheStatesOfTheFullOne) {
+  const std::string log = job("tdscal", 0);
+  const std::vector<std::string> s = jobsteps(log);
+  ASSERT_EQ(s.size(), 4u) << log;
+  EXPECT_EQ(count(s[1], "DoScal=T NonHer=F"), 1) << s[1];
+  EXPECT_EQ(count(s[3], "DoScal=F NonHer=T"), 1) << s[3];
+  for (int k : {0, 2}) {
+    SCOPED_TRACE(k == 0 ? "PBE" : "B3LYP");
+    const std::vector<State> a = states(s[k]), b = states(s[k + 1]);
+    ASSERT_EQ(a.size(), 4u) << s[k];
+    ASSERT_EQ(b.size(), a.size()) << s[k + 1];
+    for (std::size_t j = 0; j < a.size(); ++j) {
+      EXPECT_NEAR(b[j].e * 27.211386245988, a[j].e * 27.211386245988, 1e-8) << j;
+      EXPECT_NEAR(b[j].f, a[j].f, 1e-8) << j;
+    }
+  }
+}
+
+// The stability analysis of a Kohn-Sham reference takes the kernel's part
+// into its orbital Hessian: for H2 in STO-3G (one occupied and one virtual
+// orbital) the matrices are 1 x 1, A-B is the same number for the singlet
+// and the triplet, and the TDDFT energies are w^2 = (A-B)(A+B); so the
+// stability eigenvalues (A+B of the singlet and of the triplet) stand in
+// the ratio of the squared TDDFT energies, for a pure functional and a
+// hybrid alike.  Without the kernel's part they would not.
+TEST_F(ExciteOpt, AKohnShamStabilityMatrixHoldsTheKernel) {
+  const std::string log = job("stabks", 0);
+  const std::vector<std::string> s = jobsteps(log);
+  ASSERT_EQ(s.size(), 6u) << log;
+  for (int k : {0, 3}) {
+    SCOPED_TRACE(k == 0 ? "PBE" : "B3LYP");
+    const std::vector<State> ws = states(s[k]), wt = states(s[k + 1]), st = states(s[k + 2]);
+    ASSERT_EQ(ws.size(), 1u) << s[k];
+    ASSERT_EQ(wt.size(), 1u) << s[k + 1];
+    ASSERT_EQ(st.size(), 2u) << s[k + 2];
+    EXPECT_EQ(count(s[k + 2], " The wavefunction is stable under the perturbations considered."), 1) << s[k + 2];
+    // The triplet first (the lower root), then the singlet.
+    EXPECT_EQ(count(s[k + 2], "Excited State   1:   Triplet-"), 1) << s[k + 2];
+    const double rtd = wt[0].e * wt[0].e / (ws[0].e * ws[0].e), rst = st[0].e / st[1].e;
+    EXPECT_NEAR(rst, rtd, 1e-8 * rtd);
+  }
+}
+
+// The numbers of the lines from the first line Start to the line End of a
+// log (the exponent letter D read as E).
+std::vector<double> logreals(const std::string& Log, const std::string& Start, const std::string& End) {
+  std::vector<double> v;
+  const std::size_t p = Log.find(Start), q = Log.find(End, p == std::string::npos ? 0 : p);
+  if (p == std::string::npos || q == std::string::npos) return v;
+  std::string t = Log.substr(p, q - p);
+  for (char& ch : t)
+    if (ch == 'D') ch = 'E';
+  std::istringstream in(t);
+  for (std::string w; in >> w;) {
+    char* e = nullptr;
+    const double x = std::strtod(w.c_str(), &e);
+    if (e != w.c_str() && *e == '\0' && w.find_first_of(".E") != std::string::npos) v.push_back(x);
+  }
+  return v;
+}
+
+// The gradient terms of a CIS state from the MO integrals of link 901
+// (MP2 with IOp(802/6=4) before link 914, IOp(914/15=1)): the pieces C1,
+// C2, F1ij, F1ab, S1ij and S1ab of record 631 as printed at print level 2
+// (the whole record after the frozen-orbital step) equal those of the AO
+// route to the print's seven digits, for a closed-shell singlet and
+// triplet and an unrestricted doublet.
+TEST_F(ExciteOpt, TheMORouteOfTheGradientTermsGivesThoseOfTheAORoute) {
+  const std::vector<std::string> mo = jobsteps(job("cisgmo", 0)), ao = jobsteps(job("cisgao", 0));
+  ASSERT_EQ(mo.size(), 3u);
+  ASSERT_EQ(ao.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k == 2 ? "NH2 doublet" : (k == 0 ? "water singlet" : "water triplet"));
+    EXPECT_EQ(count(mo[k], " Computing gradients in MO Basis.\n"), 1) << mo[k];
+    EXPECT_EQ(count(ao[k], " Computing gradients in MO Basis.\n"), 0) << ao[k];
+    const std::vector<double> a = logreals(mo[k], " After DoFCW:\n", " After CISGrd"),
+                              b = logreals(ao[k], " After DoFCW:\n", " After CISGrd");
+    ASSERT_GT(a.size(), 100u) << mo[k];
+    ASSERT_EQ(a.size(), b.size()) << ao[k];
+    for (std::size_t j = 0; j < a.size(); ++j) EXPECT_NEAR(a[j], b[j], 2e-6 * std::max(1.0, std::abs(b[j]))) << j;
+  }
+}
+
+// The debug prints at the print levels that ask for them: link 914's dump
+// of the singles-matrix files at level 7 (the MO-integral route), and link
+// 1014's terms of the force constants at level 3 (a closed shell and an
+// open one), each under its title.
+TEST_F(ExciteOpt, DebugPrintsAtTheirPrintLevels) {
+  const std::string m = job("cisprt7", 0);
+  for (const char* lab : {" ISS1: file 2999", " ISS2: file 2998", " ISS3: file 2998", " ISS4: file 2999",
+                          " ISS5: file 2", " ISS6: file 2"})
+    EXPECT_EQ(count(m, lab), 1) << lab << "\n" << m;
+  const std::string log = job("cisfrqp", 0);
+  const std::vector<std::string> s = jobsteps(log);
+  ASSERT_EQ(s.size(), 2u) << log;
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k == 0 ? "closed shell" : "open shell");
+    std::vector<std::string> want = {" MO WxPQ alpha before SFXpq:\n", " MO WxPQ alpha:\n", " Total WxPQ:\n",
+                                     " Gx*P2-a before nuc\n", " Total Gx*P2-a\n", " gxx s1xa alpha\n",
+                                     " gxx Lai(x) alpha\n", " Alpha T in SecAOS for IX=1\n",
+                                     " Alpha F in Sc2AOS for IX=12\n", " C1x-Alpha for IX=1\n", " I(x)*T\n",
+                                     " (E(x) - H(x))*T alpha\n", " Alpha T in CISTx for IX=1\n", " IAS1xw\n"};
+    if (k == 1)
+      for (const char* b : {" MO WxPQ beta before SFXpq:\n", " MO WxPQ beta:\n", " Gx*P2-b before nuc\n",
+                            " Total Gx*P2-b\n", " gxx s1xa beta\n", " gxx Lai(x) beta\n", " IAS2xw\n"})
+        want.push_back(b);
+    for (const std::string& w : want) EXPECT_GE(count(s[k], w), 1) << w;
+  }
+}
+
+}  // namespace
+
+}  // namespace mrvjob
