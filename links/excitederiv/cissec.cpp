@@ -10,6 +10,7 @@
 #include "cisexp.h"
 #include "cisgrx.h"
 #include "dblk.h"
+#include "exdprt.h"
 #include "docisf.h"
 #include "gxx.h"
 #include "txcis.h"
@@ -267,15 +268,34 @@ void ph11gxx(SecCtx& C, real8* X, long MDV) {
     multvc(w, C.P.NFld * nttu, 2.0, X, MDV);
     if (w != gxp) freerw(w);
   }
+  // The G(x) triangles of each spin, under Title ("-a" or "-b" added).
+  auto prgx = [&](const char* Title) {
+    for (int s = 0; s <= C.IUnres; ++s) {
+      const int w = igetsf(gxp, nd * nttu, s * nd * nttu);
+      prtris((std::string(Title) + (s == 0 ? "-a" : "-b") + (C.P.NNuc > 0 && Title[0] == 'G' ? " before nuc" : ""))
+                 .c_str(),
+             w, C.NBsUse, nd, X, MDV);
+      if (w != gxp) freerw(w);
+    }
+  };
+  if (C.O.IPrint >= 3) prgx("Gx*P2");
   if (C.P.NNuc > 0) {
     const long ntt = C.NTT;
     GxPAO(C.O.IPrint, C.P.NNuc, C.P.NFld, C.NOrbAc, C.NBasis, 654, 0, IRwCA, gxp, 0, X, MDV);
     if (C.IUnres == 1)
       GxPAO(C.O.IPrint, C.P.NNuc, C.P.NFld, C.NOrbAc, C.NBasis, 654, C.P.NNuc * ntt, IRwCB, gxp, nd * nttu, X, MDV);
+    if (C.O.IPrint >= 3) prgx("Total Gx*P2");
   }
-  GxSplt(C.P.NDOF, C.IUnres, C.O.IOp17 != 0 || C.P.NNuc > 0, C.NOccA, C.NOccB, C.NVirA, C.NVirB, nttu, gxp, C.LaiA,
-         C.WxIJA, C.LaiB, C.WxIJB, X, MDV);
+  const bool fcw = C.O.IOp17 != 0 || C.P.NNuc > 0;
+  GxSplt(C.P.NDOF, C.IUnres, fcw, C.NOccA, C.NOccB, C.NVirA, C.NVirB, nttu, gxp, C.LaiA, C.WxIJA, C.LaiB, C.WxIJB, X,
+         MDV);
   freerw(gxp);
+  if (C.O.IPrint >= 1)
+    for (int s = 0; s <= C.IUnres; ++s) {
+      const int4 no = s == 0 ? C.NOccA : C.NOccB, nv = s == 0 ? C.NVirA : C.NVirB;
+      if (fcw) prtris(s == 0 ? "gxx s1xa alpha" : "gxx s1xa beta", s == 0 ? C.WxIJA : C.WxIJB, no, nd, X, MDV);
+      prblocks(s == 0 ? "gxx Lai(x) alpha" : "gxx Lai(x) beta", s == 0 ? C.LaiA : C.LaiB, nv, no, nd, X, MDV);
+    }
 }
 
 // Phase 18: the forces of the state into 584.

@@ -10,6 +10,7 @@
 #include "dblk.h"
 #include "ewdb.h"
 #include "exdio.h"
+#include "exdprt.h"
 #include "fcterm.h"
 #include "gendens.h"
 #include "morvane/recnums.h"
@@ -35,17 +36,6 @@ constexpr int R588 = 588, R590 = 590, R591 = 591, R592 = 592, R593 = 593, R649 =
 
 void scale(int F, long N, real8 S, real8* X, long MDV) {
   if (F != 0 && N > 0) multvc(F, N, S, X, MDV);
-}
-
-void prblocks(const char* Title, int F, long Rows, long Cols, long NDOF, real8* X, long MDV) {
-  std::printf(" %s\n", Title);
-  const long l = Rows * Cols;
-  if (l < 1 || l > MDV) return;
-  rpos(F, 0);
-  for (long d = 0; d < NDOF; ++d) {
-    rd(F, l, X);
-    outmat(6, 0, X, int4(Rows), int4(Cols), int4(Rows));
-  }
 }
 
 void prdxwx(const SecCtx& C, const char* Cap, real8* X, long MDV) {
@@ -223,6 +213,7 @@ void ph15trc(SecCtx& C, real8* X, long MDV) {
   W0xFxD(C.O.IPrint, 6, C.P.NDOF, C.NOccA, C.NVirA, C.OVA, C.NBsUse, C.GamOOA, C.GamVVA, C.GamVOA, R649, 0, C.WxPQ, X,
          MDV);
   scale(C.WxPQ, C.NTTU * nd, C.IUnres == 1 ? -2.0 : -1.0, X, MDV);
+  if (C.O.IPrint >= 3) prtris("MO WxPQ alpha before SFXpq:", C.WxPQ, C.NBsUse, nd, X, MDV);
   SFXpq(C.WxIJA, C.LiaA, C.WxABA, C.WxPQ, C.NOccA, C.NVirA, C.P.NDOF, -1.0, X, MDV);
   freerw(C.LiaA);
   int wb = 0;
@@ -231,10 +222,15 @@ void ph15trc(SecCtx& C, real8* X, long MDV) {
     W0xFxD(C.O.IPrint, 6, C.P.NDOF, C.NOccB, C.NVirB, C.OVB, C.NBsUse, C.GamOOB, C.GamVVB, C.GamVOB, R649,
            sq(C.NOrbAc) * nd, wb, X, MDV);
     scale(wb, C.NTTU * nd, -2.0, X, MDV);
+    if (C.O.IPrint >= 3) prtris("MO WxPQ beta before SFXpq:", wb, C.NBsUse, nd, X, MDV);
     SFXpq(C.WxIJB, C.LiaB, C.WxABB, wb, C.NOccB, C.NVirB, C.P.NDOF, -1.0, X, MDV);
     freerw(C.LiaB);
   }
   FreWx(C.IUnres, C.WxIJA, C.WxIJB, C.WxABA, C.WxABB);
+  if (C.O.IPrint >= 3) {
+    prtris("MO WxPQ alpha:", C.WxPQ, C.NBsUse, nd, X, MDV);
+    if (C.IUnres == 1) prtris("MO WxPQ beta:", wb, C.NBsUse, nd, X, MDV);
+  }
   BacDrv(C.O.IPrint, 6, C.P.NDOF, C.NBasis, C.NBsUse, C.NOrbAc, IRwCA, C.CMOx2, C.WxPQ, R659, 0, 0, X, MDV);
   if (C.IUnres == 0) {
     scale(C.WxPQ, ntt * nd, 2.0, X, MDV);
@@ -249,6 +245,7 @@ void ph15trc(SecCtx& C, real8* X, long MDV) {
     sumn(wb, C.WxPQ, ntt * nd, 1.0, X, MDV);
     freerw(wb);
   }
+  if (C.O.IPrint >= 3) prtris("Total WxPQ:", C.WxPQ, C.NBasis, nd, X, MDV);
   freerw(C.CMOx2);
   C.CMOx2 = 0;
   scale(C.IDDen, (C.IUnres + 1) * nd * ntt, -1.0, X, MDV);

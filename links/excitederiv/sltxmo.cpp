@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cisexp.h"
+#include "exdprt.h"
 #include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
@@ -67,6 +68,16 @@ void sltxmo(const TxSolve& S, real8* V, long LenV) {
       CISExp(S.NDOF, S.NOccB, S.NVirB, S.NOccBw, S.NVirBw, S.NFC, S.NFV, S.TxB, wb, V, LenV);
     } else {
       wb = wa;
+    }
+  }
+  // The state's vector and the right-hand sides over the window, at print
+  // level 1 and up (the start vectors are the solver's own, no file).
+  if (S.IPrint >= 1) {
+    prblocks("IAS1", S.AmpA, S.NVirAw, S.NOccAw, 1, V, LenV);
+    prblocks("IAS1xw", wa, S.NVirAw, S.NOccAw, S.NDOF, V, LenV);
+    if (open) {
+      prblocks("IAS2", S.AmpB, S.NVirBw, S.NOccBw, 1, V, LenV);
+      prblocks("IAS2xw", wb, S.NVirBw, S.NOccBw, S.NDOF, V, LenV);
     }
   }
   // The equations over the window's orbitals (those after the frozen core).

@@ -9,6 +9,7 @@
 #include "cisgrx.h"
 #include "exdio.h"
 #include "exdmat.h"
+#include "exdprt.h"
 #include "fcterm.h"
 #include "morvane/recnums.h"
 #include "sltxmo.h"
@@ -27,16 +28,6 @@ namespace {
 
 constexpr int R649 = 649;
 
-void prvecs(int4 IPrint, const char* Title, int F, int4 NDOF, int4 NVir, int4 NOcc) {
-  if (IPrint < 3) return;
-  std::printf(" %s\n", Title);
-  const long nov = long(NVir) * NOcc;
-  std::vector<real8> v(nov);
-  for (int d = 0; d < NDOF && nov > 0; ++d) {
-    fileio(2, -F, nov, v.data(), nov * d);
-    outmat(6, 0, v.data(), NVir, NOcc, NVir);
-  }
-}
 
 }  // namespace
 
@@ -186,8 +177,8 @@ void TxCis(const TxArgs& A, real8* V, long MDV) {
   makfx(fa);
   const std::vector<real8> en = rdneed(IRwEn, 47, "TxCis", "energies");
   const real8 omega = en[24] - en[31];
-  prvecs(A.IPrint, "I(x)*T", A.TxA, nd, A.NVirA, A.NOccA);
-  if (A.IUnres == 1) prvecs(A.IPrint, "I(x)*T beta", A.TxB, nd, A.NVirB, A.NOccB);
+  if (A.IPrint >= 3) prblocks("I(x)*T", A.TxA, A.NVirA, A.NOccA, nd, V, MDV);
+  if (A.IUnres == 1) if (A.IPrint >= 3) prblocks("I(x)*T beta", A.TxB, A.NVirB, A.NOccB, nd, V, MDV);
   // H(x) T: the Fock-derivative products of the state's vector.
   const long nova = long(A.NOccA) * A.NVirA, novb = long(A.NOccB) * A.NVirB;
   {
@@ -199,8 +190,8 @@ void TxCis(const TxArgs& A, real8* V, long MDV) {
       if (novb > 0) sumn(z.num(), A.TxB, novb * nd, -1.0, V, MDV);
     }
   }
-  prvecs(A.IPrint, "H(x)*T", A.TxA, nd, A.NVirA, A.NOccA);
-  if (A.IUnres == 1) prvecs(A.IPrint, "H(x)*T beta", A.TxB, nd, A.NVirB, A.NOccB);
+  if (A.IPrint >= 3) prblocks("H(x)*T", A.TxA, A.NVirA, A.NOccA, nd, V, MDV);
+  if (A.IUnres == 1) if (A.IPrint >= 3) prblocks("H(x)*T beta", A.TxB, A.NVirB, A.NOccB, nd, V, MDV);
   // E(x) = T . w(x), a closed shell's twice the alpha product.
   const int fe = igetrw(nd, 0);
   {
@@ -227,8 +218,8 @@ void TxCis(const TxArgs& A, real8* V, long MDV) {
   if (A.IUnres == 1) CISRHS(nd, novb, fe, A.AmpB, A.TxB, V, MDV);
   freerw(fe);
   if (A.Mode != 0) BlkDia(A.IUnres, nd, A.NFC, A.NFV, A.NOccA, A.NOccB, A.NVirA, A.NVirB, A.TxA, A.TxB, V, MDV);
-  prvecs(A.IPrint, "(E(x) - H(x))*T alpha", A.TxA, nd, A.NVirA, A.NOccA);
-  if (A.IUnres == 1) prvecs(A.IPrint, "(E(x) - H(x))*T beta", A.TxB, nd, A.NVirB, A.NOccB);
+  if (A.IPrint >= 3) prblocks("(E(x) - H(x))*T alpha", A.TxA, A.NVirA, A.NOccA, nd, V, MDV);
+  if (A.IUnres == 1) if (A.IPrint >= 3) prblocks("(E(x) - H(x))*T beta", A.TxB, A.NVirB, A.NOccB, nd, V, MDV);
   TxSolve s;
   s.IPrint = A.IPrint, s.IUnres = A.IUnres, s.Code = A.Code;
   s.NOccAw = A.NOccAw, s.NVirAw = A.NVirAw, s.NOccBw = A.NOccBw, s.NVirBw = A.NVirBw;

@@ -2,7 +2,8 @@
 // that link 1014's forces read (668): per nuclear coordinate x and spin s
 // the square J^x[Dt] - K^x[Ds^T], Ds = Cv X Co^T the transition density of
 // the state's vector (25, 26) over the spin's orbitals (524, 526) and Dt
-// the sum of both spins' (docs/records.md).
+// the sum of both spins' (docs/records.md); a vector over a window without
+// the frozen orbitals (/Orb/ of link 914) is taken as zero on them.
 #include <string>
 #include <vector>
 
@@ -21,20 +22,28 @@ void wrgtx(int4 NSpin, int4 IPurD, int4 IPurF) {
   const int4 nat = Mol.NAtoms, nb6 = getnb6(), nb = Mol.NBasis, nm = Mol.NBsUse;
   const long n3 = 3L * nat, nb2 = long(nb) * nb, nb62 = long(nb6) * nb6;
   const int4 no[2] = {Mol.NAE, NSpin == 2 ? Mol.NBE : Mol.NAE};
+  // The window of link 914's state (/Orb/): its occupied orbitals are the
+  // highest NOcc of each spin, its virtual ones the lowest NVir; the
+  // vector is zero on the frozen orbitals outside it.
+  OrbRec orb{};
+  const bool win = itqry(IRwOrb) >= intowp(28);
+  if (win) xread(IRwOrb, orb.data(), intowp(28));
   // The transition density of each spin (a closed shell's second half of
   // the vector, 26, over the alpha orbitals).
   std::vector<real8> d(2 * nb2);
   for (int s = 0; s < 2; ++s) {
     const long o = no[s], v = nm - o, ov = o * v;
+    const long wo = win ? orb(4 + 2 * s) : o, wv = win ? orb(5 + 2 * s) : v;
     const int rv = s == 0 ? IRwCISA : IRwCISB, rc = s == 0 || NSpin == 1 ? IRwCA : IRwCB;
-    if (itqry(rv) != ov)
-      mrverr("Link 703: the state's vector (file " + std::to_string(rv) + ") is not over all " + std::to_string(o) +
-             " occupied and " + std::to_string(v) +
-             " virtual orbitals: the derivative matrices of the state "
-             "(IOp(20)=2) need a window without frozen orbitals.");
+    if (wo > o || wv > v || itqry(rv) != wo * wv)
+      mrverr("Link 703: the state's vector (file " + std::to_string(rv) + ") is not over the window of " +
+             std::to_string(wo) + " occupied and " + std::to_string(wv) + " virtual orbitals (file " +
+             std::to_string(IRwOrb) + ") within the " + std::to_string(o) + " and " + std::to_string(v) + " there are.");
     if (itqry(rc) < long(nb) * nm) mrverr("Link 703: the orbitals (file " + std::to_string(rc) + ") are not there.");
-    std::vector<real8> x(ov), c(long(nb) * nm), t(nb * o);
-    fileio(2, -rv, ov, x.data(), 0);
+    std::vector<real8> xw(wo * wv), x(ov, 0.0), c(long(nb) * nm), t(nb * o);
+    fileio(2, -rv, wo * wv, xw.data(), 0);
+    for (long i = 0; i < wo; ++i)
+      for (long a = 0; a < wv; ++a) x[(o - wo + i) * v + a] = xw[i * wv + a];
     fileio(2, -rc, long(nb) * nm, c.data(), 0);
     if (ov == 0) continue;
     gemm('N', 'N', nb, o, v, 1.0, c.data() + nb * o, nb, x.data(), v, 0.0, t.data(), nb);

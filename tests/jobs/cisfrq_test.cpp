@@ -27,12 +27,42 @@ const char* const Sym[3] = {"O", "H", "H"};
 
 class CisFrqJob : public JobDir {
  protected:
-  // A CIS(Root=1) Force job of water at G; returns its log.
-  std::string force(const std::string& Name, const Geo& G) {
+  // A CIS(Root=1) Force job of water at G (6-31G*, or Route); returns its
+  // log.
+  std::string force(const std::string& Name, const Geo& G,
+                    const std::string& Route = "# HF/6-31G* CIS(Root=1) Force NoSymm Units=AU SCF=Converge=10") {
     std::vector<At> at;
     for (int a = 0; a < 3; ++a) at.push_back({Sym[a], {G[a][0], G[a][1], G[a][2]}});
-    return atjob(Name, "# HF/6-31G* CIS(Root=1) Force NoSymm Units=AU SCF=Converge=10\n\nWater 6-31G*, displaced\n\n0 1\n",
-                 at, 8);
+    return atjob(Name, Route + "\n\nWater, displaced\n\n0 1\n", at, 8);
+  }
+
+  // Translation: every row of the force constants h sums to zero over the
+  // atoms, per axis; rotation about axis w: h (w x R) = w x g atom by atom
+  // (the gradient g turns with the molecule; the geometry is not a
+  // stationary point).
+  static void sumrules(const std::vector<double>& h, const std::vector<double>& g) {
+  for (int i = 0; i < 9; ++i)
+    for (int b = 0; b < 3; ++b) {
+      double s = 0;
+      for (int a = 0; a < 3; ++a) s += h[i * 9 + 3 * a + b];
+      EXPECT_NEAR(s, 0.0, 1e-6) << i << " " << b;
+    }
+  for (int w = 0; w < 3; ++w) {
+    std::array<double, 9> v{};
+    for (int a = 0; a < 3; ++a)
+      for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        v[3 * a + i] = (w == j ? 1.0 : 0.0) * Water[a][k] - (w == k ? 1.0 : 0.0) * Water[a][j];
+      }
+    for (int a = 0; a < 3; ++a)
+      for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        double hv = 0;
+        for (int m = 0; m < 9; ++m) hv += h[(3 * a + i) * 9 + m] * v[m];
+        const double wg = (w == j ? 1.0 : 0.0) * g[3 * a + k] - (w == k ? 1.0 : 0.0) * g[3 * a + j];
+        EXPECT_NEAR(hv, wg, 1e-6) << "axis " << w << " atom " << a << " " << i;
+      }
+  }
   }
 
   // The lower triangle of link 716's " Force constants, d2E/dXdY" table
@@ -85,31 +115,7 @@ TEST_F(CisFrqJob, ForceConstantsAgainstDifferencesOfTheForcesAndSumRules) {
     ASSERT_EQ(fm.size(), 9u);
     for (int j = 0; j < 9; ++j) EXPECT_NEAR(h[k * 9 + j], (fp[j] - fm[j]) / (2 * step), 1e-4) << k << " " << j;
   }
-  // Translation: every row sums to zero over the atoms, per axis.
-  for (int i = 0; i < 9; ++i)
-    for (int b = 0; b < 3; ++b) {
-      double s = 0;
-      for (int a = 0; a < 3; ++a) s += h[i * 9 + 3 * a + b];
-      EXPECT_NEAR(s, 0.0, 1e-6) << i << " " << b;
-    }
-  // Rotation about axis w: H (w x R) = w x g atom by atom (the gradient
-  // turns with the molecule; the geometry is not a stationary point).
-  for (int w = 0; w < 3; ++w) {
-    std::array<double, 9> v{};
-    for (int a = 0; a < 3; ++a)
-      for (int i = 0; i < 3; ++i) {
-        const int j = (i + 1) % 3, k = (i + 2) % 3;
-        v[3 * a + i] = (w == j ? 1.0 : 0.0) * Water[a][k] - (w == k ? 1.0 : 0.0) * Water[a][j];
-      }
-    for (int a = 0; a < 3; ++a)
-      for (int i = 0; i < 3; ++i) {
-        const int j = (i + 1) % 3, k = (i + 2) % 3;
-        double hv = 0;
-        for (int m = 0; m < 9; ++m) hv += h[(3 * a + i) * 9 + m] * v[m];
-        const double wg = (w == j ? 1.0 : 0.0) * g[3 * a + k] - (w == k ? 1.0 : 0.0) * g[3 * a + j];
-        EXPECT_NEAR(hv, wg, 1e-6) << "axis " << w << " atom " << a << " " << i;
-      }
-  }
+  sumrules(h, g);
   // The harmonic analysis of the complete Hessian: three vibrations with
   // their infrared intensities.
   EXPECT_EQ(count(log, " 6 translations and rotations projected out, 3 vibrations."), 1) << log;
@@ -145,6 +151,33 @@ TEST_F(CisFrqJob, AtAStationaryPointTheAnalysisStandsWithoutAWarning) {
   const std::size_t p = log.find(" Frequency (cm**-1)");
   ASSERT_NE(p, std::string::npos) << log;
   EXPECT_NEAR(std::strtod(log.c_str() + p + 20, nullptr), 1495.104, 0.01) << log;
+  EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+}
+
+// The same with the oxygen 1s orbital frozen (IOp(914/10=1), water 6-31G):
+// the rows of three coordinates (O z, H y, H z) against central
+// differences of the analytic frozen-core forces, and the sum rules over
+// all of them.
+TEST_F(CisFrqJob, FrozenCoreForceConstantsAgainstDifferencesOfTheForces) {
+  const std::string log = job("cisfrqf", 0);
+  const std::vector<double> h = fctab(log, 9), g = gradtab(log, 3);
+  ASSERT_EQ(h.size(), 81u) << log;
+  ASSERT_EQ(g.size(), 9u) << log;
+  for (double v : h) ASSERT_FALSE(std::isnan(v)) << log;
+  EXPECT_GE(count(log, " Frozen-core window:  NFC=   1 NFV=   0."), 1) << log;
+  const std::string route = "# HF/6-31G CIS(Root=1) Force IOp(914/10=1) NoSymm Units=AU SCF=Converge=10";
+  const double step = 1.0e-3;
+  for (int k : {2, 4, 5}) {
+    Geo gp = Water, gm = Water;
+    gp[k / 3][k % 3] += step;
+    gm[k / 3][k % 3] -= step;
+    const std::vector<double> fp = gradtab(force("p" + std::to_string(k), gp, route), 3);
+    const std::vector<double> fm = gradtab(force("m" + std::to_string(k), gm, route), 3);
+    ASSERT_EQ(fp.size(), 9u);
+    ASSERT_EQ(fm.size(), 9u);
+    for (int j = 0; j < 9; ++j) EXPECT_NEAR(h[k * 9 + j], (fp[j] - fm[j]) / (2 * step), 1e-4) << k << " " << j;
+  }
+  sumrules(h, g);
   EXPECT_EQ(count(log, " Normal termination"), 1) << log;
 }
 

@@ -47,6 +47,31 @@ TEST_F(CisPolJob, AgainstFieldDifferencesOfTheRelaxedDipole) {
   }
 }
 
+// The frozen-core polarizability of ammonia's first singlet (6-31G, the
+// nitrogen 1s orbital frozen: IOp(914/10=1)) against second differences
+// of Psi4 1.3.2's CI-singles energy of that state in a uniform field, the
+// SCF and the frozen core in the field too (detci: reference rhf,
+// scf_type pk, e_convergence 1e-12, d_convergence 1e-10, freeze_core
+// true, ex_level 1, num_roots 4, r_convergence 1e-9, perturb_h true,
+// perturb_with dipole, perturb_dipole F along x, y, z; geometry in bohr,
+// no_reorient, no_com, symmetry c1; root 1 of the CI, excitation energy
+// 0.3219941587 hartree), -(E(+F) + E(-F) - 2 E(0))/F^2 at F = 1e-3 and
+// 2e-3 au combined (error of order F^4): xx 55.786612, yy 55.792304, zz
+// 4.861447; the off-diagonal elements vanish by the molecule's symmetry.
+TEST_F(CisPolJob, FrozenCoreAgainstFieldDifferencesOfPsi4) {
+  const std::string log = job("cispolf", 0);
+  const std::vector<double> p = poltab(log);
+  ASSERT_EQ(p.size(), 6u) << log;
+  EXPECT_NEAR(p[0], 55.786612, 1e-4 * 55.786612) << log;
+  EXPECT_NEAR(p[2], 55.792304, 1e-4 * 55.792304) << log;
+  EXPECT_NEAR(p[5], 4.861447, 1e-4 * 4.861447) << log;
+  for (int k : {1, 3, 4}) EXPECT_NEAR(p[k], 0.0, 1e-4 * 55.8) << k;
+  EXPECT_GE(count(log, " Frozen-core window:  NFC=   1 NFV=   0."), 1) << log;
+  const std::vector<State> s = states(log);
+  ASSERT_FALSE(s.empty()) << log;
+  EXPECT_NEAR(s[0].e, 0.3219941587, 1e-8) << log;
+}
+
 // Polar without CIS, or with the gradient, ends the job before any link.
 TEST_F(CisPolJob, RefusedRoutes) {
   struct Case {

@@ -1,0 +1,16 @@
+// The debug prints of link 1014's phases: per-degree blocks and triangles
+// of a scratch file, each under its title.
+#pragma once
+
+#include "morvane/records.h"
+
+namespace mrv {
+
+// NDOF Rows x Cols blocks from the start of file F under Title (nothing
+// more when one does not fit into X).
+void prblocks(const char* Title, int F, long Rows, long Cols, long NDOF, real8* X, long MDV);
+// NDOF lower triangles of order N from the start of file F under Title,
+// each with its degree (nothing more when one does not fit into X).
+void prtris(const char* Title, int F, int4 N, long NDOF, real8* X, long MDV);
+
+}  // namespace mrv
