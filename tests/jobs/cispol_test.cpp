@@ -57,7 +57,10 @@ TEST_F(CisPolJob, AgainstFieldDifferencesOfTheRelaxedDipole) {
 // no_reorient, no_com, symmetry c1; root 1 of the CI, excitation energy
 // 0.3219941587 hartree), -(E(+F) + E(-F) - 2 E(0))/F^2 at F = 1e-3 and
 // 2e-3 au combined (error of order F^4): xx 55.786612, yy 55.792304, zz
-// 4.861447; the off-diagonal elements vanish by the molecule's symmetry.
+// 4.861447; zy from -(E(+,+) - E(+,-) - E(-,+) + E(-,-))/(4 F^2) of the y
+// and z fields, 3.3e-4 (F = 2e-3, 1e-3 and 5e-4 combined; the geometry is
+// not quite C3v); xy and xz vanish by the mirror plane x -> -x.  Every
+// element within 1e-4 of the largest.
 TEST_F(CisPolJob, FrozenCoreAgainstFieldDifferencesOfPsi4) {
   const std::string log = job("cispolf", 0);
   const std::vector<double> p = poltab(log);
@@ -65,7 +68,8 @@ TEST_F(CisPolJob, FrozenCoreAgainstFieldDifferencesOfPsi4) {
   EXPECT_NEAR(p[0], 55.786612, 1e-4 * 55.786612) << log;
   EXPECT_NEAR(p[2], 55.792304, 1e-4 * 55.792304) << log;
   EXPECT_NEAR(p[5], 4.861447, 1e-4 * 4.861447) << log;
-  for (int k : {1, 3, 4}) EXPECT_NEAR(p[k], 0.0, 1e-4 * 55.8) << k;
+  for (int k : {1, 3}) EXPECT_NEAR(p[k], 0.0, 1e-4 * 55.8) << k;
+  EXPECT_NEAR(p[4], 3.3e-4, 1e-4 * 55.8) << log;
   EXPECT_GE(count(log, " Frozen-core window:  NFC=   1 NFV=   0."), 1) << log;
   const std::vector<State> s = states(log);
   ASSERT_FALSE(s.empty()) << log;
