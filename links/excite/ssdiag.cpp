@@ -165,10 +165,11 @@ void SSDiag(real8* X) {
   // the MO integrals, any other from products.
   const int4 nper = ispin == 0 ? std::abs(nstates) / 2 : std::abs(nstates);
   const bool moway = !o.DFT && nfrzo == 0 && nfrzv == 0;
-  // The options of the iteration itself (its start vectors, one pass or
-  // none, a stop at the first instability) keep it.
-  bool whole = IOp(42) == 0 && irest == 0 && o.IOp47 == 0 && o.IOp46 <= 0 && o.StabFlag != -3 &&
-               FullShare * nper >= nspace / (ispin == 0 ? 2 : 1);
+  // The options of the iteration itself (its start vectors, guess pairs
+  // among them, one pass or none, a stop at the first instability, the
+  // scaled product of a pure functional) keep it.
+  bool whole = IOp(42) == 0 && irest == 0 && npair == 0 && !o.DoScal && o.IOp47 == 0 && o.IOp46 <= 0 &&
+               o.StabFlag != -3 && FullShare * nper >= nspace / (ispin == 0 ? 2 : 1);
   if (whole) {
     int4 ipd = 0, ipf = 0;
     ilsw(2, 2, ipd);

@@ -24,14 +24,19 @@ class ExciteOpt : public JobDir {};
 // noautoz nocenter noautosym, basis spherical cc-pvdz, dft xc hfexch 1.0
 // convergence energy 1e-10 density 1e-9 tolerances accCoul 15, tddft cis
 // notriplet nroots 6 thresh 1e-6): roots 1 (8 -> 9, 0.96826) and 2
-// (8 -> 10, -0.99593).
+// (8 -> 10, -0.99593).  H2 in 6-31G (R = 1.4 bohr) has three singlets,
+// so one state asked for is a third of them, a share the whole matrix
+// would take: the guess pair keeps the iteration, which finds the sigma_g
+// -> sigma_g* state of the pair (1 -> 3), NWChem's root 2 (same settings,
+// basis cartesian 6-31g, nroots 3, thresh 1e-7), not the lowest singlet
+// (1 -> 2, 0.560008499).
 TEST_F(ExciteOpt, AGuessPairFromTheInputFindsItsState) {
   const std::string log = job("cisgpr", 0);
   const std::vector<std::string> s = jobsteps(log);
-  ASSERT_EQ(s.size(), 2u) << log;
-  const double want[2] = {0.306307098, 0.332132733};
-  const char* pair[2] = {"       8 ->  9 ", "       8 -> 10 "};
-  for (int k = 0; k < 2; ++k) {
+  ASSERT_EQ(s.size(), 3u) << log;
+  const double want[3] = {0.306307098, 0.332132733, 1.057465630};
+  const char* pair[3] = {"       8 ->  9 ", "       8 -> 10 ", "       1 ->  3 "};
+  for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(pair[k]);
     EXPECT_EQ(count(s[k], "     1 initial guesses have been made.\n"), 1) << s[k];
     const std::vector<State> st = states(s[k]);
@@ -126,14 +131,19 @@ TEST_F(ExciteOpt, TransitionDensitiesAmongTheStatesAreThoseOfTheVectors) {
 // D^1/2 (A+B) D^1/2 for the squared energies: the same states as the full
 // linear response (PBE, water 6-31G*), energies to 1e-8 eV and oscillator
 // strengths to 1e-8; a hybrid (B3LYP) keeps the full form (DoScal=F).
+// In STO-3G four states are 4 of the 10 singlets: the full form takes the
+// whole matrix, the scaled form keeps its iteration (the whole matrix
+// holds A and A+B, not the scaled product), and both give the same states.
 TEST_F(ExciteOpt, TheScaledFormOfTddftGivesTheStatesOfTheFullOne) {
   const std::string log = job("tdscal", 0);
   const std::vector<std::string> s = jobsteps(log);
-  ASSERT_EQ(s.size(), 4u) << log;
+  ASSERT_EQ(s.size(), 6u) << log;
   EXPECT_EQ(count(s[1], "DoScal=T NonHer=F"), 1) << s[1];
   EXPECT_EQ(count(s[3], "DoScal=F NonHer=T"), 1) << s[3];
-  for (int k : {0, 2}) {
-    SCOPED_TRACE(k == 0 ? "PBE" : "B3LYP");
+  EXPECT_EQ(count(s[4], "(whole matrix)"), 1) << s[4];
+  EXPECT_EQ(count(s[5], "(Davidson iterations)"), 1) << s[5];
+  for (int k : {0, 2, 4}) {
+    SCOPED_TRACE(k == 0 ? "PBE" : (k == 2 ? "B3LYP" : "PBE, STO-3G"));
     const std::vector<State> a = states(s[k]), b = states(s[k + 1]);
     ASSERT_EQ(a.size(), 4u) << s[k];
     ASSERT_EQ(b.size(), a.size()) << s[k + 1];

@@ -70,7 +70,9 @@ TEST_F(ExciteRst, TheStatesAskedForWhateverTheStoredOnesAre) {
   };
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE("step " + std::to_string(k + 1));
-    if (*want[k].line) EXPECT_EQ(count(s[k], want[k].line), 1) << s[k];
+    if (*want[k].line) {
+      EXPECT_EQ(count(s[k], want[k].line), 1) << s[k];
+    }
     const std::vector<State> got = states(s[k]);
     ASSERT_EQ(got.size(), want[k].e.size()) << s[k];
     for (std::size_t j = 0; j < got.size(); ++j) EXPECT_NEAR(got[j].e, want[k].e[j], 1e-8) << j;
