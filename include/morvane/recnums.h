@@ -89,9 +89,9 @@ constexpr int4 IRwIBF = 508;  // /IBF/, integral-file control words
 constexpr int4 IRwRep = 567;  // /RepAll/, symmetry operations
 constexpr int4 IRwSy1 = 577;  // /Sym1/, symmetry classes of the functions
 constexpr int4 IRwCls = 581;  // the symmetry class of each basis function
+constexpr int4 IRwECP = 512;  // the core potentials of the atoms
 
 // One-electron integrals (link 302).
-constexpr int4 IRwECP = 512;  // effective-core-potential data
 constexpr int4 IRwS = 514;    // overlap
 constexpr int4 IRwH = 515;    // core Hamiltonian (four packed blocks)
 constexpr int4 IRwT = 516;    // kinetic energy

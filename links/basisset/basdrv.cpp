@@ -26,7 +26,8 @@ void BasSet(const BasOpt& O) {
   if (!O.Err.empty()) mrverr(O.Err);
   int purd = 0, purf = 0;
   real8 enuc = 0.0;
-  DefBas(O.Name, O.OvrD, O.OvrF, purd, purf, enuc);
+  std::vector<AtmEcp> ecp;
+  DefBas(O.Name, O.OvrD, O.OvrF, purd, purf, enuc, &ecp);
   // A conventional SCF further on (IOp(502/5) = 1) keeps its integrals on
   // the integral file, which holds at most I2MaxN functions: a basis beyond
   // it is refused here, before any integral is computed, rather than by the
@@ -51,6 +52,9 @@ void BasSet(const BasOpt& O) {
   ilsw(1, 16, purf);
 
   rdwrb(1, 0);
+  // The core potentials for link 302 (an empty file without any, so that
+  // those of an earlier basis of the job are not taken for this one's).
+  ecpwr(ecp);
   std::vector<real8> en(47, 0.0);
   en[40] = enuc;
   xwrite(IRwEn, en.data(), 47);
@@ -70,7 +74,7 @@ void BasSet(const BasOpt& O) {
   repid();
   rdwrsy(1);
 
-  prbas(stdout, O.Name, purd, purf, enuc);
+  prbas(stdout, O.Name, purd, purf, enuc, ecp);
 }
 
 void BasDrv(real8*) {

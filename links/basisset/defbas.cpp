@@ -6,19 +6,25 @@
 #include "morvane/basis.h"
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
+#include "util/basis/ecp.h"
 #include "util/molecule/gencon.h"
 
 namespace mrv {
 
 void elcnt() {
-  long nz = 0;
+  long nz = 0, core = 0;
   for (int a = 0; a < Mol.NAtoms; ++a)
-    if (Mol.IAtTyp[a] != PtChg) nz += std::lround(Mol.AtmChg[a]);
+    if (Mol.IAtTyp[a] != PtChg) {
+      nz += std::lround(Mol.AtmChg[a]);
+      core += ecpcor(a + 1);
+    }
   const long ne = nz - Mol.ICharg;
   const long m = Mol.Multip;
   if (ne < 0 || m < 1 || m - 1 > ne || (ne + m - 1) % 2 != 0)
     mrverr("Charge " + std::to_string(Mol.ICharg) + " and multiplicity " + std::to_string(Mol.Multip) + " do not fit " +
-           std::to_string(ne) + " electrons.");
+           (core > 0 ? "the " + std::to_string(ne) + " electrons outside the " + std::to_string(core) +
+                           " core electrons of the core potentials."
+                     : std::to_string(ne) + " electrons."));
   Mol.NE = static_cast<int4>(ne);
   Mol.NAE = static_cast<int4>((ne + m - 1) / 2);
   Mol.NBE = Mol.NE - Mol.NAE;
@@ -35,20 +41,27 @@ real8 nucrep(int NAtoms, const real8* Z, const real8 (*C)[3]) {
   return e;
 }
 
-void DefBas(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPurF, real8& ENuc) {
+void DefBas(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPurF, real8& ENuc,
+            std::vector<AtmEcp>* Ecp) {
   // A point charge of a layered model's system keeps its charge and gets
   // neither functions nor electrons.
   for (int a = 0; a < Mol.NAtoms; ++a)
     if (Mol.IAtTyp[a] != PtChg) Mol.AtmChg[a] = Mol.IAn[a];
   elcnt();
   int nbas = 0;
-  basisset(Name, IOvrD, IOvrF, IPurD, IPurF, nbas);
+  basisset(Name, IOvrD, IOvrF, IPurD, IPurF, nbas, Ecp);
+  // The core of a potential is neither charge nor electrons of its atom
+  // for the rest of the job.
+  if (Ecp && !Ecp->empty()) {
+    for (const AtmEcp& u : *Ecp) Mol.AtmChg[u.Atom - 1] -= u.NCore;
+    elcnt();
+  }
   Mol.NBasis = nbas;
   Mol.NBsUse = nbas;
   ENuc = nucrep(Mol.NAtoms, Mol.AtmChg, Mol.C);
 }
 
-void prbas(std::FILE* Out, std::string_view Name, int IPurD, int IPurF, real8 ENuc) {
+void prbas(std::FILE* Out, std::string_view Name, int IPurD, int IPurF, real8 ENuc, const std::vector<AtmEcp>& Ecp) {
   long nprim = 0;
   for (int s = 1; s <= B.NShell; ++s) nprim += static_cast<long>(B.ShellN(s)) * shlfun(B.ShellT(s), IPurD, IPurF);
   const char* d = IPurD ? "Cartesian" : "pure";
@@ -60,6 +73,11 @@ void prbas(std::FILE* Out, std::string_view Name, int IPurD, int IPurF, real8 EN
   std::fprintf(Out, " Basis set %.*s with %s.\n", static_cast<int>(Name.size()), Name.data(), form.c_str());
   std::fprintf(Out, " NAtoms=%6d\n", Mol.NAtoms);
   std::fprintf(Out, " %6d basis functions, %6ld primitive Gaussians, %6d shells\n", Mol.NBasis, nprim, B.NShell);
+  if (!Ecp.empty()) {
+    long core = 0;
+    for (const AtmEcp& u : Ecp) core += u.NCore;
+    std::fprintf(Out, " %6ld core electrons replaced by core potentials\n", core);
+  }
   std::fprintf(Out, " %6d alpha electrons, %6d beta electrons\n", Mol.NAE, Mol.NBE);
   std::fprintf(Out, " The nuclear repulsion energy is %20.10f hartrees.\n", ENuc);
 }

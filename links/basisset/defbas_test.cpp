@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "morvane/basis.h"
 #include "sys/stop.h"
@@ -116,6 +117,52 @@ TEST_F(DefBasT, ElectronCountsThatDoNotFitTheMultiplicity) {
               DefBas("NoSuchBasis", -1, -1, d, f, e);
             }),
             "Charge 0 and multiplicity 2 do not fit 10 electrons.");
+}
+
+// HI in def2-SVP: iodine's core potential replaces 28 electrons, so its
+// nuclear charge is 25 for the electrons and for the nuclear repulsion
+// (Psi4 1.3.2: 8.232349841939 at 3.0368 bohr), and the charge and
+// multiplicity are checked against the 26 electrons outside the core, after
+// they passed against all 54.
+TEST_F(DefBasT, CorePotentialsTakeTheirElectronsAndCharge) {
+  auto hi = [](int mult) {
+    std::memset(&Mol, 0, sizeof Mol);
+    Mol.NAtoms = 2;
+    Mol.IAn[0] = 1, Mol.IAn[1] = 53;
+    Mol.C[1][2] = 3.0368;
+    Mol.Multip = mult;
+  };
+  hi(1);
+  int purd, purf;
+  double enuc;
+  std::vector<AtmEcp> u;
+  DefBas("def2-SVP", -1, -1, purd, purf, enuc, &u);
+  ASSERT_EQ(u.size(), 1u);
+  EXPECT_EQ(u[0].Atom, 2);
+  EXPECT_EQ(Mol.NBasis, 31);
+  EXPECT_EQ(Mol.AtmChg[0], 1.0);
+  EXPECT_EQ(Mol.AtmChg[1], 25.0);
+  EXPECT_EQ(Mol.NE, 26);
+  EXPECT_EQ(Mol.NAE, 13);
+  EXPECT_EQ(Mol.NBE, 13);
+  EXPECT_NEAR(enuc, 8.232349841939, 1e-9);
+  std::FILE* f = std::tmpfile();
+  prbas(f, "def2-SVP", purd, purf, enuc, u);
+  std::rewind(f);
+  std::string out;
+  for (int ch; (ch = std::fgetc(f)) != EOF;) out += static_cast<char>(ch);
+  std::fclose(f);
+  EXPECT_NE(out.find("     28 core electrons replaced by core potentials\n     13 alpha electrons,"), std::string::npos)
+      << out;
+  hi(29);
+  EXPECT_EQ(errmsg([] {
+              int d, f;
+              double e;
+              std::vector<AtmEcp> v;
+              DefBas("def2-SVP", -1, -1, d, f, e, &v);
+            }),
+            "Charge 0 and multiplicity 29 do not fit the 26 electrons outside the 28 core electrons of the core "
+            "potentials.");
 }
 
 TEST_F(DefBasT, AtomsAtOnePlaceEndTheLink) {

@@ -13,15 +13,18 @@
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
 #include "util/basis/basisset.h"
+#include "util/basis/ecp.h"
 #include "util/basis/rdwrb.h"
 #include "util/grid/molgrd.h"
 #include "util/ints/denbas.h"
+#include "util/ints/ecpint.h"
 #include "util/ints/intst.h"
 #include "util/ints/intvel.h"
 #include "util/job/chainx.h"
 #include "util/linalg/osymvc.h"
 #include "util/molecule/getnop.h"
 #include "util/print/fmtnum.h"
+#include "util/print/matout.h"
 #include "util/print/tstamp.h"
 #include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
@@ -259,6 +262,24 @@ void STVRun(real8* X, const STVOpt& O) {
     puttri(IRwH, N, M1, 3);
   }
   tstamp(1, "After STV Ints");
+
+  // The core potentials of the basis step: their matrix is added to each
+  // of the four blocks of 515.
+  if (O.Ecp) {
+    int4 purd = 0, purf = 0;
+    ilsw(2, 2, purd);
+    ilsw(2, 16, purf);
+    const std::vector<AtmEcp> u = ecprd();
+    const std::vector<real8> xyz = ecpxyz(u);
+    ecpint(purd, purf, u, xyz.data(), M1);
+    if (O.IPrint > 0) ltouts(iout, "ECP Integrals:", 0, N, M1, 0);
+    for (int k = 0; k < 4; ++k) {
+      gettri(IRwH, N, M2, k);
+      for (long q = 0; q < ntt; ++q) M2[q] += M1[q];
+      puttri(IRwH, N, M2, k);
+    }
+    tstamp(1, "After ECP");
+  }
 
   // The overlap: threshold loop of orthogonalising vectors, or the
   // eigenvalue check, or nothing.

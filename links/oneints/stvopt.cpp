@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "morvane/recnums.h"
 #include "util/base/digit.h"
 
 namespace mrv {
@@ -25,16 +24,17 @@ STVOpt stvopt(const IOpRec& IOp, int4 Sw49, bool ECP) {
   o.Rys = IOp(40) != 0 || (IOp(38) > 0 && digit(IOp(38), 0) == 2);
   o.IOp40 = IOp(40);
   o.IAbs = digit(IOp(36), 1);
+  o.Sparse = IOp(57) == 1;
+  o.Ecp = IOp(52) != 1 && ECP && !o.NDO;
   if (o.NDO && IOp(43) < 0)
     o.Err = "No NDO with separate point charges yet.";
   else if (o.NDO && IOp(43) > 0)
     o.Err = "Point charges (IOp(43)) are not provided with the NDO methods.";
-  else if (IOp(52) != 1 && ECP)
-    o.Err = "Effective-core-potential terms (file " + std::to_string(IRwECP) + ") are not provided.";
+  else if (o.Ecp && o.Sparse)
+    o.Err = "No sparse with ECPs yet.";
   else if (IOp(23) == 1)
     o.Err = "The IOp(23)=1 step (zaph) is not provided.";
 
-  o.Sparse = IOp(57) == 1;
   o.IOp58 = IOp(58);
   o.Ovl = IOp(32) != 0 ? IOp(32) : (o.Sparse || o.NDO) ? 2 : 4;
   o.RedAO = o.Ovl == 3 || o.Ovl == 4;

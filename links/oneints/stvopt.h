@@ -69,15 +69,19 @@ struct STVOpt {
   // IOp(44) = 1: the dipole integrals x, y, z about the origin to file 518
   // for a later link (set by the CIS keyword).  Default 0, not written.
   bool Dip = false;
+  // The core potentials of file 512 (the basis step's) join the core
+  // Hamiltonian: the file is there and IOp(52) is not 1.  Never with an NDO
+  // method, whose parameters are made for the valence electrons and which
+  // has no basis step of its own (a file 512 there is another basis's).
+  bool Ecp = false;
   // The message of the first request the link refuses, "" when none, in the
   // order the link checks them: point charges with NDO integrals (IOp(43)
-  // with IOp(41)), effective-core potentials (file 512 present and IOp(52)
-  // not 1), IOp(23) = 1.
+  // with IOp(41)), core potentials in sparse mode, IOp(23) = 1.
   std::string Err{};
 };
 
 // Decodes /IOp/ for link 302; Sw49 is switch 49 and ECP whether the
-// effective-core-potential file 512 exists.
+// core potentials' file 512 holds any.
 STVOpt stvopt(const IOpRec& IOp, int4 Sw49, bool ECP);
 
 }  // namespace mrv

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "morvane/recnums.h"
 
 namespace mrv {
 namespace {
@@ -14,7 +13,7 @@ namespace {
 TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
   const std::string ndochg = "No NDO with separate point charges yet.";
   const std::string ndoq = "Point charges (IOp(43)) are not provided with the NDO methods.";
-  const std::string ecp = "Effective-core-potential terms (file " + std::to_string(IRwECP) + ") are not provided.";
+  const std::string ecp = "No sparse with ECPs yet.";
   const std::string zaph = "The IOp(23)=1 step (zaph) is not provided.";
   struct Case {
     const char* name;
@@ -68,8 +67,14 @@ TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
       {"Rys set-up clears symmetry", {{38, 2}, {30, 1}}, 0, false, {.Rys = true}},
       {"IOp(38) ending in 1", {{38, 21}}, 0, false, {}},
       {"IOp(38) negative", {{38, -2}}, 0, false, {}},
-      {"ECP file present", {}, 0, true, {.Err = ecp}},
-      {"ECP file left alone", {{52, 1}}, 0, true, {}},
+      {"core potentials", {}, 0, true, {.Ecp = true}},
+      {"core potentials left out", {{52, 1}}, 0, true, {}},
+      {"core potentials in sparse mode",
+       {{57, 1}},
+       0,
+       true,
+       {.Ovl = 2, .RedAO = false, .Sparse = true, .Ecp = true, .Err = ecp}},
+      {"core potentials left out in sparse mode", {{57, 1}, {52, 1}}, 0, true, {.Ovl = 2, .RedAO = false, .Sparse = true}},
       {"absolute overlap", {{36, 20}}, 0, false, {.IAbs = 2}},
       {"absolute overlap with primitives, negative", {{36, -31}}, 0, false, {.IAbs = 3}},
       {"absolute overlap, tens digit 7", {{36, 72}}, 0, false, {.IAbs = 7}},
@@ -77,13 +82,17 @@ TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
       {"IOp(36) hundreds digit", {{36, 200}}, 0, false, {}},
       {"zaph", {{23, 1}}, 0, false, {.Err = zaph}},
       {"IOp(23) = 2", {{23, 2}}, 0, false, {}},
-      {"NDO with Rys",
+      {"NDO takes no core potentials",
        {{40, 1}, {41, 100000}},
        0,
        true,
-       {.NDO = true, .IXNDO = 1, .NoNuc = true, .Ovl = 2, .RedAO = false, .Rys = true, .IOp40 = 1, .Err = ecp}},
-      {"Rys set-up with ECP", {{40, 1}, {36, 20}}, 0, true, {.Rys = true, .IOp40 = 1, .IAbs = 2, .Err = ecp}},
-      {"ECP before zaph", {{36, 20}, {23, 1}}, 0, true, {.IAbs = 2, .Err = ecp}},
+       {.NDO = true, .IXNDO = 1, .NoNuc = true, .Ovl = 2, .RedAO = false, .Rys = true, .IOp40 = 1}},
+      {"Rys set-up with core potentials", {{40, 1}, {36, 20}}, 0, true, {.Rys = true, .IOp40 = 1, .IAbs = 2, .Ecp = true}},
+      {"sparse core potentials before zaph",
+       {{57, 1}, {23, 1}},
+       0,
+       true,
+       {.Ovl = 2, .RedAO = false, .Sparse = true, .Ecp = true, .Err = ecp}},
       {"absolute overlap with zaph", {{36, 20}, {23, 1}}, 0, false, {.IAbs = 2, .Err = zaph}},
       {"eigenvalue check", {{32, 1}}, 0, false, {.Ovl = 1, .RedAO = false}},
       {"no check", {{32, 2}}, 0, false, {.Ovl = 2, .RedAO = false}},
@@ -144,6 +153,7 @@ TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
     EXPECT_EQ(o.IAbs, w.IAbs);
     EXPECT_EQ(o.Sparse, w.Sparse);
     EXPECT_EQ(o.IOp58, w.IOp58);
+    EXPECT_EQ(o.Ecp, w.Ecp);
     EXPECT_EQ(o.Err, w.Err);
   }
 }

@@ -15,6 +15,7 @@
 #include "morvane/basis.h"
 #include "morvane/records.h"
 #include "util/base/errend.h"
+#include "util/basis/ecp.h"
 #include "util/molecule/elements.h"
 
 namespace mrv {
@@ -32,8 +33,8 @@ const BasSet BasSets[12] = {
     {8, "6-311G**", {"6-311G(d,p)"}, "6-311gss.gbs"},
     {9, "cc-pVTZ", {}, "cc-pvtz.gbs"},
     {10, "aug-cc-pVDZ", {}, "aug-cc-pvdz.gbs"},
-    {11, "def2-SVP", {"Def2SVP"}, "def2-svp.gbs"},
-    {12, "def2-TZVP", {"Def2TZVP"}, "def2-tzvp.gbs"},
+    {11, "def2-SVP", {"Def2SVP"}, "def2-svp.gbs", 37},
+    {12, "def2-TZVP", {"Def2TZVP"}, "def2-tzvp.gbs", 37},
 };
 
 const BasSet* bassetc(int Code) {
@@ -54,6 +55,7 @@ struct GShell {
 struct GbsFile {
   bool pure = false;                        // first line "spherical"
   std::map<int, std::vector<GShell>> elem;  // atomic number -> shells
+  std::map<int, AtmEcp> ecp;                // atomic number -> core potential (Atom 0)
 };
 
 // Atomic number of an element symbol; 0 when it is none.
@@ -91,6 +93,23 @@ int lsym(std::string t) {
   return -2;
 }
 
+// The symbol of an ECP block's header ("I-ECP"), upper case; empty when
+// the field is no such header.
+std::string ecpsym(const std::string& f) {
+  if (f.size() < 5) return {};
+  std::string u = f;
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (u.compare(u.size() - 4, 4, "-ECP") != 0) return {};
+  return u.substr(0, u.size() - 4);
+}
+
+// A whole number of a field within [Lo, Hi]; false when it is none.
+bool getint(const std::string& f, long Lo, long Hi, long& n) {
+  char* end = nullptr;
+  n = std::strtol(f.c_str(), &end, 10);
+  return !f.empty() && *end == '\0' && n >= Lo && n <= Hi;
+}
+
 GbsFile rdgbs(const std::string& path) {
   std::ifstream in(path);
   if (!in) mrverr("Cannot open basis set file " + path + ".");
@@ -98,11 +117,20 @@ GbsFile rdgbs(const std::string& path) {
   std::string line;
   int nline = 0;
   bool head = false;
-  int z = 0;  // element of the current block, 0 between blocks
-  while (std::getline(in, line)) {
-    ++nline;
-    auto w = fields(line);
-    if (w.empty() || w[0][0] == '!') continue;
+  int z = 0;          // element of the current block, 0 between blocks
+  bool fresh = false;  // the line before was the block's element line
+  // The next line with fields (comments and blank lines skipped); false at
+  // the end of the file.
+  auto next = [&](std::vector<std::string>& w) {
+    while (std::getline(in, line)) {
+      ++nline;
+      w = fields(line);
+      if (!w.empty() && w[0][0] != '!') return true;
+    }
+    return false;
+  };
+  std::vector<std::string> w;
+  while (next(w)) {
     if (!head) {
       std::string h = w[0];
       for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -120,8 +148,52 @@ GbsFile rdgbs(const std::string& path) {
     if (z == 0) {
       z = atnum(w[0]);
       if (z == 0) baddat(path, nline, "unknown element symbol");
-      g.elem[z].clear();
+      fresh = true;
       continue;
+    }
+    if (fresh && !ecpsym(w[0]).empty()) {
+      // A core potential: "XX-ECP Lmax Ncore", then the local term (of
+      // momentum Lmax) and the semi-local ones of s, p, ... up to Lmax-1,
+      // each a title line, the number of terms and one line "n a d" a term.
+      std::string sym(elsym(z));
+      for (char& c : sym) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      long lmax = 0, ncore = 0;
+      if (ecpsym(w[0]) != sym) baddat(path, nline, "core potential of another element");
+      if (w.size() < 3 || !getint(w[1], 0, EcpMaxL, lmax) || !getint(w[2], 0, z - 1, ncore))
+        baddat(path, nline, "core potential header expected (XX-ECP, highest momentum, core electrons)");
+      if (g.ecp.count(z)) baddat(path, nline, "second core potential of the element");
+      AtmEcp u;
+      u.NCore = static_cast<int4>(ncore);
+      u.LMax = static_cast<int4>(lmax);
+      auto more = [&]() {
+        if (!next(w)) baddat(path, nline, "file ends inside a core potential");
+      };
+      for (long k = 0; k <= lmax; ++k) {
+        const int4 l = static_cast<int4>(k == 0 ? lmax : k - 1);
+        long nt = 0;
+        more();  // the title of the term
+        more();
+        if (w.size() != 1 || !getint(w[0], 1, 1000, nt)) baddat(path, nline, "number of terms expected");
+        for (long t = 0; t < nt; ++t) {
+          EcpTerm e;
+          long n = 0;
+          e.L = l;
+          more();
+          if (w.size() < 3 || !getint(w[0], 0, 4, n) || !getnum(w[1], e.A) || !getnum(w[2], e.D))
+            baddat(path, nline, "power of r, exponent and coefficient expected");
+          if (e.A <= 0.0) baddat(path, nline, "exponent not positive");
+          e.N = static_cast<int4>(n);
+          u.T.push_back(e);
+        }
+      }
+      g.ecp[z] = std::move(u);
+      z = 0;
+      fresh = false;
+      continue;
+    }
+    if (fresh) {
+      g.elem[z].clear();
+      fresh = false;
     }
     // A shell: type, number of primitives, scale factor.
     int l = lsym(w[0]);
@@ -212,14 +284,19 @@ int nbasb(int IPurD, int IPurF) {
   return n;
 }
 
-std::string gbsfil(std::string_view Name) {
+const BasSet* bassetn(std::string_view Name) {
   std::string u = upname(Name);
   for (const auto& s : BasSets) {
-    if (u == upname(s.name)) return s.file;
+    if (u == upname(s.name)) return &s;
     for (const char* a : s.alias)
-      if (a && u == upname(a)) return s.file;
+      if (a && u == upname(a)) return &s;
   }
-  return {};
+  return nullptr;
+}
+
+std::string gbsfil(std::string_view Name) {
+  const BasSet* s = bassetn(Name);
+  return s ? s->file : std::string();
 }
 
 std::string gbsdir() {
@@ -241,18 +318,21 @@ GbsSum gbssum(const BasSet& Set) {
   GbsSum r;
   r.pure = g.pure;
   for (const auto& [z, shells] : g.elem)
-    if (std::all_of(shells.begin(), shells.end(), [](const GShell& s) { return s.type <= MaxL; })) r.elem.push_back(z);
+    if (std::all_of(shells.begin(), shells.end(), [](const GShell& s) { return s.type <= MaxL; }) &&
+        (Set.EcpFrom == 0 || z < Set.EcpFrom || g.ecp.count(z)))
+      r.elem.push_back(z);
   return r;
 }
 
-void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPurF, int& NBasis) {
-  std::string file = gbsfil(Name);
-  if (file.empty()) {
+void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPurF, int& NBasis,
+              std::vector<AtmEcp>* Ecp) {
+  const BasSet* set = bassetn(Name);
+  if (!set) {
     std::string known;
     for (const auto& s : BasSets) known += std::string(known.empty() ? "" : ", ") + s.name;
     mrverr("Basis set " + std::string(Name) + " is not known; the sets available are " + known + ".");
   }
-  std::string path = gbsdir() + "/" + file;
+  std::string path = gbsdir() + "/" + set->file;
   GbsFile g = rdgbs(path);
   IPurD = IOvrD >= 0 ? (IOvrD ? 1 : 0) : (g.pure ? 0 : 1);
   IPurF = IOvrF >= 0 ? (IOvrF ? 1 : 0) : (g.pure ? 0 : 1);
@@ -291,14 +371,30 @@ void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPur
     nf6 += shlfun(l, 1, 1);
     maxtyp = std::max(maxtyp, l);
   };
+  if (Ecp) Ecp->clear();
   for (int iat = 1; iat <= Mol.NAtoms; ++iat) {
     if (Mol.IAtTyp[iat - 1] == PtChg) continue;  // a point charge of a layered model's system
     int z = Mol.IAn[iat - 1];
     auto it = g.elem.find(z);
+    const std::string el =
+        z >= 1 && !elsym(z).empty() ? "element " + std::string(elsym(z)) : "atomic number " + std::to_string(z);
     if (it == g.elem.end() || it->second.empty())
-      mrverr("Basis set " + std::string(Name) + " has no functions for " +
-             (z >= 1 && !elsym(z).empty() ? "element " + std::string(elsym(z)) : "atomic number " + std::to_string(z)) +
-             " (atom " + std::to_string(iat) + ").");
+      mrverr("Basis set " + std::string(Name) + " has no functions for " + el + " (atom " + std::to_string(iat) + ").");
+    // The functions of a heavy atom in a set made for core potentials
+    // assume its core potential: without it the atom would hold every
+    // electron in functions made for the valence alone.
+    auto ie = g.ecp.find(z);
+    if (ie == g.ecp.end() && set->EcpFrom > 0 && z >= set->EcpFrom)
+      mrverr("Basis set " + std::string(Name) + " has no core potential for " + el + " (atom " + std::to_string(iat) +
+             "), and its functions from " + std::string(elsym(set->EcpFrom)) + " on are made for one.");
+    if (ie != g.ecp.end()) {
+      if (!Ecp)
+        mrverr("Basis set " + std::string(Name) + " gives " + el + " (atom " + std::to_string(iat) +
+               ") a core potential, which this step does not take.");
+      AtmEcp u = ie->second;
+      u.Atom = iat;
+      Ecp->push_back(std::move(u));
+    }
     for (const GShell& sh : it->second) {
       if (sh.type == -1) {
         addshl(iat, 0, sh.alpha, sh.c1);

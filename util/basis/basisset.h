@@ -11,21 +11,28 @@
 #include <string_view>
 #include <vector>
 
+#include "util/basis/ecp.h"
+
 namespace mrv {
 
 // One basis set the suite ships: its code (option 5 of the basis step, as
-// the route sets it), its route name and other spellings, and its file in
-// the basis directory.
+// the route sets it), its route name and other spellings, its file in the
+// basis directory, and the first element whose functions in the set are
+// made for a core potential (0 when none are).
 struct BasSet {
   int code;
   const char* name;
   const char* alias[2];
   const char* file;
+  int EcpFrom = 0;
 };
 // Every set, in the order of their codes 1, 2, ...
 extern const BasSet BasSets[12];
 // The set of a code, or nullptr when there is none.
 const BasSet* bassetc(int Code);
+// The set of a route's name (any of its spellings, case and blanks
+// ignored), or nullptr when there is none.
+const BasSet* bassetn(std::string_view Name);
 
 // The highest shell type /B/ holds: g.
 constexpr int MaxL = 4;
@@ -44,10 +51,15 @@ double dfact(int n);
 // Name.  IOvrD and IOvrF choose pure (0) or Cartesian (1) d and f functions;
 // -1 follows the first line of the basis file.  Returns in IPurD and IPurF
 // the choice made (the values for switches 2 and 16) and in NBasis the
-// number of basis functions.  An unknown name, an element the set lacks, a
-// missing or damaged file and a basis too large for /B/ end the link with a
-// message that names them.
-void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPurF, int& NBasis);
+// number of basis functions.  The core potentials the set gives the atoms
+// come back in Ecp, in the order of the atoms; a caller that passes none
+// takes no core potential, and a set that gives one ends the link.  An
+// unknown name, an element the set lacks, an element whose functions are
+// made for a core potential the file does not give, a missing or damaged
+// file and a basis too large for /B/ end the link with a message that names
+// them.
+void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPurF, int& NBasis,
+              std::vector<AtmEcp>* Ecp = nullptr);
 
 // The file name that a route's basis name maps to ("6-31gs.gbs" for
 // "6-31G(d)"), or empty when the suite has no such set.
@@ -56,8 +68,9 @@ std::string gbsfil(std::string_view Name);
 std::string gbsdir();
 // What the file of a set holds: the elements a job can use it for (atomic
 // numbers, ascending; an element with h or higher shells is left out, /B/
-// holds s to g) and whether its d and f functions are pure by default (the
-// first line "spherical").  A file that cannot be read ends the link.
+// holds s to g, and so is one whose functions are made for a core
+// potential the file does not give) and whether its d and f functions are
+// pure by default (the first line "spherical").  A file that cannot be read ends the link.
 struct GbsSum {
   std::vector<int> elem;
   bool pure = false;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "morvane/basis.h"
 #include "morvane/records.h"
@@ -196,6 +197,105 @@ TEST_F(BasisSet, GShellsOfTheTransitionMetals) {
   // The elements of the set include those with g shells.
   const GbsSum g = gbssum(*bassetc(9));
   for (int z : {21, 26, 30}) EXPECT_NE(std::find(g.elem.begin(), g.elem.end(), z), g.elem.end()) << z;
+}
+
+// The def2 sets carry the core potentials of Rb to Rn after their basis
+// blocks: iodine's, as its block in def2-svp.gbs gives it (local f term
+// first, then s, p, d), comes back for the iodine atom of HI; the elements
+// of the sets run to Rn without the lanthanides after La.
+TEST_F(BasisSet, CorePotentialsOfTheDef2Sets) {
+  for (const char* name : {"def2-SVP", "def2-TZVP"}) {
+    SCOPED_TRACE(name);
+    std::memset(&Mol, 0, sizeof Mol);
+    Mol.NAtoms = 2;
+    Mol.IAn[0] = 1, Mol.IAn[1] = 53;
+    Mol.C[1][2] = 3.0368;
+    int purd, purf, nbas;
+    std::vector<AtmEcp> u;
+    basisset(name, -1, -1, purd, purf, nbas, &u);
+    ASSERT_EQ(u.size(), 1u);
+    EXPECT_EQ(u[0].Atom, 2);
+    EXPECT_EQ(u[0].NCore, 28);
+    EXPECT_EQ(u[0].LMax, 3);
+    ASSERT_EQ(u[0].T.size(), 4u + 7u + 8u + 10u);
+    const struct {
+      int k, l;
+      double a, d;
+    } terms[] = {{0, 3, 19.45860900, -21.84204000}, {3, 3, 4.88431500, -0.32080400}, {4, 0, 40.01583500, 49.99429300},
+                 {11, 1, 15.35546600, 67.44284100}, {19, 2, 15.06890800, 35.43952900}, {28, 2, 4.88431500, 0.32080400}};
+    for (const auto& t : terms) {
+      EXPECT_EQ(u[0].T[t.k].L, t.l) << t.k;
+      EXPECT_EQ(u[0].T[t.k].N, 2) << t.k;
+      EXPECT_DOUBLE_EQ(u[0].T[t.k].A, t.a) << t.k;
+      EXPECT_DOUBLE_EQ(u[0].T[t.k].D, t.d) << t.k;
+    }
+    // A caller that takes no core potential gets none.
+    EXPECT_NE(errmsg([&] { basisset(name, -1, -1, purd, purf, nbas); }).find("element I (atom 2) a core potential"),
+              std::string::npos);
+    std::vector<int> want;
+    for (int z = 1; z <= 86; ++z)
+      if (z <= 57 || z >= 72) want.push_back(z);
+    EXPECT_EQ(gbssum(*bassetn(name)).elem, want);
+  }
+}
+
+// A set made for core potentials from Rb on without the potential of a
+// heavy element refuses the element, by name; the sets for all electrons
+// (3-21G up to Xe) need none.  Damaged potentials name their line.
+TEST_F(BasisSet, CorePotentialsMissingOrDamaged) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("mrv-ecp-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  setenv("MORVA_BASDIR", dir.c_str(), 1);
+  auto hx = [](int z) {
+    std::memset(&Mol, 0, sizeof Mol);
+    Mol.NAtoms = 2;
+    Mol.IAn[0] = 1, Mol.IAn[1] = z;
+    Mol.C[1][2] = 3.0;
+  };
+  const std::string funcs = "spherical\n****\nH 0\nS 1 1.00\n 1.0 1.0\n****\nI 0\nS 1 1.00\n 0.5 1.0\n****\n";
+  const std::string ecp = "I 0\nI-ECP 1 28\np-ul potential\n 1\n2 1.0 -2.0\ns-ul potential\n 1\n2 3.0 4.0\n";
+  int purd, purf, nbas;
+  std::vector<AtmEcp> u;
+  hx(53);
+  std::ofstream(dir / "def2-svp.gbs") << funcs;
+  EXPECT_EQ(errmsg([&] { basisset("def2-SVP", -1, -1, purd, purf, nbas, &u); }),
+            "Basis set def2-SVP has no core potential for element I (atom 2), and its functions from Rb on are made "
+            "for one.");
+  EXPECT_TRUE(gbssum(*bassetn("def2-SVP")).elem == std::vector<int>{1});
+  std::ofstream(dir / "3-21g.gbs") << "cartesian\n" + funcs.substr(10);
+  basisset("3-21G", -1, -1, purd, purf, nbas, &u);
+  EXPECT_TRUE(u.empty());
+  // The potential read back as written, after the last basis block.
+  std::ofstream(dir / "def2-svp.gbs") << funcs + ecp;
+  basisset("def2-SVP", -1, -1, purd, purf, nbas, &u);
+  ASSERT_EQ(u.size(), 1u);
+  EXPECT_EQ(u[0].LMax, 1);
+  ASSERT_EQ(u[0].T.size(), 2u);
+  EXPECT_EQ(u[0].T[0].L, 1);
+  EXPECT_EQ(u[0].T[1].L, 0);
+  EXPECT_DOUBLE_EQ(u[0].T[1].D, 4.0);
+  struct {
+    const char* text;
+    const char* what;
+  } bad[] = {
+      {"I 0\nXE-ECP 1 28\n", "line 12: core potential of another element"},
+      {"I 0\nI-ECP 1\n", "core potential header expected"},
+      {"I 0\nI-ECP 7 28\n", "core potential header expected"},
+      {"I 0\nI-ECP 1 53\n", "core potential header expected"},
+      {"I 0\nI-ECP 1 28\np-ul potential\n", "file ends inside a core potential"},
+      {"I 0\nI-ECP 1 28\np-ul potential\n 1\n2 1.0\n", "line 15: power of r, exponent and coefficient expected"},
+      {"I 0\nI-ECP 1 28\np-ul potential\n 1\n2 -1.0 2.0\n", "exponent not positive"},
+      {"I 0\nI-ECP 1 28\np-ul potential\n x\n", "number of terms expected"},
+      {"I 0\nI-ECP 1 28\np-ul potential\n 1\n2 1.0 2.0\ns-ul potential\n 1\n2 1.0 2.0\nI 0\nI-ECP 1 28\n",
+       "second core potential"},
+  };
+  for (const auto& b : bad) {
+    std::ofstream(dir / "def2-svp.gbs") << funcs + b.text;
+    const std::string m = errmsg([&] { basisset("def2-SVP", -1, -1, purd, purf, nbas, &u); });
+    EXPECT_NE(m.find(b.what), std::string::npos) << b.text << "\n" << m;
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(BasisSet, MissingOrDamagedFilesEndTheLink) {

@@ -9,6 +9,7 @@
 
 #include "morvane/recnums.h"
 #include "util/base/errend.h"
+#include "util/basis/ecp.h"
 #include "util/linalg/linalg.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
@@ -25,10 +26,40 @@ int4 ncore(int4 Z) {
   return 43;
 }
 
+namespace {
+
+// The orbitals of the chemical core of an atom of atomic number Z that lie
+// outside the NCore electrons of a core potential.  The chemical core is
+// the noble-gas core, its shells filled in the aufbau order (up to 5p for
+// 27 orbitals: 4f is not in it); the potential's core is filled shell
+// after shell (1s; 2s 2p; 3s 3p 3d; 4s 4p 4d 4f; ...), as a potential of
+// 28, 46 or 60 electrons replaces 1s to 3d, 4d or 4f.  So iodine (28) keeps
+// 4s and 4p, and gold (60, with 4f) 5s and 5p.
+int4 frzout(int4 Z, int4 NCore) {
+  struct Shl {
+    int n, l;
+  };
+  static constexpr Shl aufbau[] = {{1, 0}, {2, 0}, {2, 1}, {3, 0}, {3, 1}, {4, 0}, {3, 2}, {4, 1}, {5, 0},
+                                   {4, 2}, {5, 1}, {6, 0}, {4, 3}, {5, 2}, {6, 1}, {7, 0}, {5, 3}, {6, 2}};
+  int4 left = 2 * ncore(Z), out = 0;
+  for (const Shl& c : aufbau) {
+    if (left <= 0) break;
+    left -= 2 * (2 * c.l + 1);
+    // Whether the potential's core, filled shell by shell, holds the shell.
+    int4 before = 0;
+    for (int n = 1; n < c.n; ++n) before += 2 * n * n;
+    for (int l = 0; l < c.l; ++l) before += 2 * (2 * l + 1);
+    if (before + 2 * (2 * c.l + 1) > NCore) out += 2 * c.l + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
 int4 frzcor() {
   int4 n = 0;
   for (int4 a = 0; a < Mol.NAtoms; ++a)
-    if (Mol.AtmChg[a] > 0.5) n += ncore(Mol.IAn[a]);
+    if (Mol.AtmChg[a] > 0.5) n += frzout(Mol.IAn[a], ecpcor(a + 1));
   return n;
 }
 

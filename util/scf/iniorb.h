@@ -19,7 +19,9 @@ constexpr int4 WinFC = 1;   // the chemical core of each atom frozen
 int4 ncore(int4 Z);
 
 // The frozen core of the molecule of /Mol/: the sum of ncore over its atoms
-// (ghost centres, nuclear charge 0, have none).
+// (ghost centres, nuclear charge 0, have none), without the orbitals of the
+// cores that core potentials replace (ecpcor): iodine with its 28 core
+// electrons keeps 4s and 4p, 4 of its 18.
 int4 frzcor();
 
 // The window code IWind for an SCF of IOpCl (0 one set of orbitals, 1 alpha

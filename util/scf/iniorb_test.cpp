@@ -28,6 +28,15 @@ TEST(IniOrb, ChemicalCore) {
   EXPECT_EQ(frzcor(), 6);
   Mol.AtmChg[2] = 0.0;  // a ghost chlorine
   EXPECT_EQ(frzcor(), 1);
+  // Iodine with the 28 core electrons of its def2 potential (nuclear charge
+  // 25) keeps 4 of its 18 core orbitals, 4s and 4p, as Psi4's freeze_core;
+  // gold with 60 (1s to 4f) in its potential keeps 5s and 5p of its 27 (4f
+  // is no part of them), and xenon beside it without a potential all 18.
+  Mol.IAn[1] = 53, Mol.AtmChg[1] = 25.0;
+  Mol.IAn[2] = 79, Mol.AtmChg[2] = 19.0;
+  EXPECT_EQ(frzcor(), 1 + 4 + 4);
+  Mol.IAn[2] = 54, Mol.AtmChg[2] = 54.0;
+  EXPECT_EQ(frzcor(), 1 + 4 + 18);
 }
 
 class IniOrbFix : public ::testing::Test {

@@ -12,6 +12,8 @@
 #include "util/basis/purtab.h"
 #include "util/fock/jk.h"
 #include "util/fock/regraf.h"
+#include "util/basis/ecp.h"
+#include "util/ints/ecpint.h"
 #include "util/ints/erican.h"
 #include "util/ints/intst.h"
 #include "util/linalg/linalg.h"
@@ -234,7 +236,19 @@ std::array<int4, 4> atmcfg(int4 NEl) {
   return n;
 }
 
-AtmDen atmscf(int IPurD, int IPurF, int4 NShl, const int4* Shl, real8 Z, int4 NEl) {
+std::array<int4, 4> corecfg(int4 NCore) {
+  std::array<int4, 4> n{0, 0, 0, 0};
+  int4 left = std::max(NCore, 0);
+  for (int sh = 1; left > 0; ++sh)
+    for (int l = 0; l < std::min(sh, 4) && left > 0; ++l) {
+      const int4 k = std::min(left, 2 * (2 * l + 1));
+      n[l] += k;
+      left -= k;
+    }
+  return n;
+}
+
+AtmDen atmscf(int IPurD, int IPurF, int4 NShl, const int4* Shl, real8 Z, int4 NEl, const AtmEcp* Ecp) {
   AtmDen a;
   std::vector<long> gof(NShl + 1, 0);  // first function of each shell given
   for (int4 k = 0; k < NShl; ++k) {
@@ -256,7 +270,18 @@ AtmDen atmscf(int IPurD, int IPurF, int4 NShl, const int4* Shl, real8 Z, int4 NE
     if (l > 3) continue;
     for (int g : moms(l, iscart(l, IPurD, IPurF))) ++ngr[g];
   }
-  const std::array<int4, 4> cfg = atmcfg(NEl);
+  // With a core potential, the electrons of the atom's configuration less
+  // those of the core.
+  std::array<int4, 4> cfg = atmcfg(NEl);
+  if (Ecp && Ecp->NCore > 0) {
+    const std::array<int4, 4> all = atmcfg(NEl + Ecp->NCore), core = corecfg(Ecp->NCore);
+    int4 left = NEl;
+    for (int l = 0; l < 4; ++l) {
+      cfg[l] = std::clamp(all[l] - core[l], 0, left);
+      left -= cfg[l];
+    }
+    cfg[0] += left;
+  }
   int4 over = 0;
   for (int l = 0; l < 4; ++l) {
     nel[l] = std::min(cfg[l], 2 * (2 * l + 1) * ngr[l]);
@@ -294,6 +319,10 @@ AtmDen atmscf(int IPurD, int IPurF, int4 NShl, const int4* Shl, real8 Z, int4 NE
   const real8 xyz[3] = {0.0, 0.0, 0.0};
   intv(IPurD, IPurF, 1, &Z, xyz, v.data());
   for (wlen q = 0; q < ntt; ++q) h[q] = t[q] - v[q];
+  if (Ecp) {
+    ecpint(IPurD, IPurF, {*Ecp}, xyz, v.data());
+    for (wlen q = 0; q < ntt; ++q) h[q] += v[q];
+  }
 
   // U (n x na): the atom's functions by angular momentum, each normalised,
   // over its functions as used; the groups of 2l+1 of each momentum.
@@ -462,20 +491,27 @@ std::vector<SadAtm> sadden(int IPurD, int IPurF, int4 N, real8* P) {
     return true;
   };
 
+  // The core potentials of the basis step (file 512), each atom's at the
+  // centre of its own problem.
+  std::vector<AtmEcp> ecp(Mol.NAtoms);
+  for (AtmEcp& u : ecprd()) ecp[u.Atom - 1] = std::move(u);
+
   std::vector<SadAtm> kinds;
   for (int4 a = 0; a < Mol.NAtoms; ++a) {
     const std::vector<int4>& sh = shl[a];
     const long nel = std::lround(Mol.AtmChg[a]);
     if (sh.empty() || nel <= 0) continue;
     std::size_t kd = 0;
-    while (kd < kinds.size() && !(Mol.AtmChg[kinds[kd].Atom - 1] == Mol.AtmChg[a] && same(shl[kinds[kd].Atom - 1], sh)))
+    while (kd < kinds.size() && !(Mol.AtmChg[kinds[kd].Atom - 1] == Mol.AtmChg[a] &&
+                                  Mol.IAn[kinds[kd].Atom - 1] == Mol.IAn[a] && same(shl[kinds[kd].Atom - 1], sh)))
       ++kd;
     if (kd == kinds.size()) {
       SadAtm k;
       k.Atom = a + 1;
       k.IAn = Mol.IAn[a];
+      const AtmEcp* u = ecp[a].Atom != 0 ? &ecp[a] : nullptr;
       k.Den = atmscf(IPurD, IPurF, static_cast<int4>(sh.size()), sh.data(), Mol.AtmChg[a],
-                     static_cast<int4>(std::min(nel, 118L)));
+                     static_cast<int4>(std::min(nel, 118L - (u ? u->NCore : 0))), u);
       kinds.push_back(std::move(k));
     }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "morvane/records.h"
+#include "util/basis/ecp.h"
 
 namespace mrv {
 
@@ -16,6 +17,11 @@ namespace mrv {
 // another (Cr 3d5 4s1, Cu 3d10 4s1, Pd 4d10, La 5d1 6s2, Th 6d2 7s2, Lr
 // 7s2 7p1, ...).
 std::array<int4, 4> atmcfg(int4 NEl);
+
+// Electrons in the s, p, d and f shells of the core of NCore electrons that
+// a core potential replaces: the shells 1s; 2s 2p; 3s 3p 3d; 4s 4p 4d 4f;
+// ... filled in that order (28: 1s to 3d; 46: to 4d; 60: to 4f).
+std::array<int4, 4> corecfg(int4 NCore);
 
 // The spherically averaged density of an atom.
 struct AtmDen {
@@ -41,8 +47,12 @@ struct AtmDen {
 // momentum without electrons take no part: a spherical density has none of
 // them, and they do not change the Fock matrix of the others.  /B/ is as
 // it was on return (the atom's integrals are computed over a /B/ of its
-// own in between).
-AtmDen atmscf(int IPurD, int IPurF, int4 NShl, const int4* Shl, real8 Z, int4 NEl);
+// own in between).  With a core potential Ecp (its centre the nucleus) the
+// nucleus holds Z, the charge outside the core, and NEl electrons outside
+// it: the potential joins the core Hamiltonian, and the electrons of each
+// momentum are those of the neutral atom's configuration less the core's
+// (corecfg).
+AtmDen atmscf(int IPurD, int IPurF, int4 NShl, const int4* Shl, real8 Z, int4 NEl, const AtmEcp* Ecp = nullptr);
 
 // One kind of atom of a superposition: its first atom (1-based), atomic
 // number, and the atomic SCF made for it.
@@ -55,7 +65,8 @@ struct SadAtm {
 // basis of /B/ (N functions, d and f pure or Cartesian as IPurD and IPurF
 // say): P (packed, N(N+1)/2) holds, in the block of each atom's functions,
 // the density of the neutral atom (atmscf, NEl its nuclear charge AtmChg
-// rounded) and zero elsewhere.  Atoms with the same charge and the same
+// rounded, with the core potential of file 512 that the atom has) and zero
+// elsewhere.  Atoms of the same element with the same charge and the same
 // basis share one atomic SCF; an atom without basis functions or without
 // electrons has none.  The kinds of atom come back in the order of their
 // first atom.

@@ -12,7 +12,9 @@
 #include "morvane/basis.h"
 #include "testing/intfix.h"
 #include "testing/testmats.h"
+#include "testing/testrwf.h"
 #include "util/basis/basisset.h"
+#include "util/basis/ecp.h"
 #include "util/ints/intst.h"
 #include "util/linalg/linalg.h"
 
@@ -109,6 +111,48 @@ TEST_F(Sad, ClosedShellAtomsAreTheirRestrictedHartreeFockAtoms) {
     EXPECT_EQ(k[0].Den.NEl, c.z);
     EXPECT_NEAR(k[0].Den.E, c.e, 1e-8);
     EXPECT_NEAR(electrons(n, p), c.z, 1e-10);
+  }
+}
+
+// The cores of the def2 potentials (28, 46, 60 electrons) and of smaller
+// ones, by angular momentum.
+TEST(AtmCfg, CoresOfCorePotentials) {
+  const struct {
+    int4 ncore;
+    std::array<int4, 4> n;
+  } cases[] = {{0, {0, 0, 0, 0}},   {2, {2, 0, 0, 0}},    {10, {4, 6, 0, 0}},    {18, {6, 12, 0, 0}},
+               {28, {6, 12, 10, 0}}, {46, {8, 18, 20, 0}}, {60, {8, 18, 20, 14}}, {78, {10, 24, 30, 14}}};
+  for (const auto& c : cases) EXPECT_EQ(corecfg(c.ncore), c.n) << c.ncore;
+}
+
+// Closed-shell atoms with the core potentials of def2-SVP (Cd 4d10 5s2 and
+// Xe 5s2 5p6 outside 28 core electrons, Hg 5s2 5p6 5d10 6s2 outside 60):
+// the potential (file 512, as the basis step writes it) joins the atom's
+// core Hamiltonian and the core's electrons leave its configuration.
+// Energies from Psi4 1.3.2 (RHF, scf_type pk, puream true, def2-svp with
+// its def2 potentials).
+TEST_F(Sad, AtomsWithCorePotentials) {
+  TestRwf rwf;
+  const struct {
+    int z;
+    real8 e;
+  } cases[] = {{48, -166.846608838073}, {54, -328.298393675626}, {80, -152.550399497613}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.z);
+    atoms({{c.z, {0.3, -0.2, 1.1}}});
+    int n = 0;
+    std::vector<AtmEcp> u;
+    basisset("def2-SVP", -1, -1, purd, purf, n, &u);
+    ASSERT_EQ(u.size(), 1u);
+    Mol.AtmChg[0] = c.z - u[0].NCore;
+    ecpwr(u);
+    Vec p(ntt(n));
+    const std::vector<SadAtm> k = sadden(purd, purf, n, p.data());
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_TRUE(k[0].Den.Conv);
+    EXPECT_EQ(k[0].Den.NEl, c.z - u[0].NCore);
+    EXPECT_NEAR(k[0].Den.E, c.e, 1e-8);
+    EXPECT_NEAR(electrons(n, p), c.z - u[0].NCore, 1e-10);
   }
 }
 
