@@ -160,6 +160,10 @@ void D2ESPD(real8* X) {
   // determinant (an exchange-correlation part of F^x is not computed).
   if (o.WrDMat && (isdft || (iscf != 0 && iscf != 1)))
     mrverr("Link 703: the derivative matrices (IOp(20)=1) are for Hartree-Fock references (RHF, UHF, ROHF) only.");
+  // Nor do they hold the terms of core potentials (file 512).
+  if (o.WrDMat && itqry(IRwECP) > 0)
+    mrverr("Link 703: the derivative matrices (IOp(20)=1) lack the terms of the core potentials (file " +
+           std::to_string(IRwECP) + "), which this build does not compute.");
   // Step 5: density types and the records they need.
   const bool denderiv = identy == 6 || identy == 7;
   int4 nc = 1;

@@ -10,9 +10,11 @@
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
 #include "util/basis/basisset.h"
+#include "util/basis/ecp.h"
 #include "util/basis/p2cart.h"
 #include "util/basis/rdwrb.h"
 #include "util/ints/d1e.h"
+#include "util/ints/ecpint.h"
 #include "util/job/chainx.h"
 #include "util/print/fmtnum.h"
 #include "util/print/frcout.h"
@@ -100,7 +102,13 @@ void D1EDrv(real8*) {
     z[a] = Mol.AtmChg[a];
     for (int k = 0; k < 3; ++k) c[3 * a + k] = Mol.C[a][k];
   }
+  // The core potentials of the basis step (file 512).
+  const std::vector<AtmEcp> ecp = ecprd();
   if (add2) {
+    // Their second derivatives are not among the terms of this link.
+    if (!ecp.empty())
+      mrverr("Link 701: the second derivatives of the core potentials (file " + std::to_string(IRwECP) +
+             ") are not provided in this build.");
     std::vector<real8> fc(n3 * (n3 + 1) / 2);
     fileio(2, -IRwFC, static_cast<wlen>(fc.size()), fc.data(), 0);
     d1e2nd(p6.data(), w6.data(), nat, z.data(), c.data(), fc.data());
@@ -131,12 +139,18 @@ void D1EDrv(real8*) {
   }
   d1enuc(nat, z.data(), c.data(), gn.data());
   d1eint(p6.data(), w6.data(), nat, z.data(), c.data(), gs.data(), gt.data(), gv.data());
-  for (long k = 0; k < n3; ++k) f[k] = gn[k] + gt[k] + gv[k] + gs[k];
+  std::vector<real8> ge(n3, 0.0);
+  if (!ecp.empty()) {
+    const std::vector<real8> xyz = ecpxyz(ecp);
+    ecpgrd(ipurd, ipurf, ecp, xyz.data(), p.data(), nat, ge.data());
+  }
+  for (long k = 0; k < n3; ++k) f[k] = gn[k] + gt[k] + gv[k] + gs[k] + ge[k];
   if (iprint >= 2) {
     dmpfrc("Nuclear repulsion term of dE/dX:", nat, gn.data());
     dmpfrc("Kinetic-energy term of dE/dX:", nat, gt.data());
     dmpfrc("Nuclear-attraction term of dE/dX:", nat, gv.data());
     dmpfrc("Energy-weighted overlap term of dE/dX:", nat, gs.data());
+    if (!ecp.empty()) dmpfrc("Core-potential term of dE/dX:", nat, ge.data());
   }
   if (iprint >= 1) dmpfrc("One-electron terms of dE/dX (hartree/bohr):", nat, f.data());
   if (dod1) {

@@ -1,6 +1,7 @@
 // Jobs with the core potentials of the def2 sets (Rb to Rn): RHF and PBE
-// energies against Psi4 1.3.2 and NWChem 7.0.2, and MP2 and CIS with the
-// frozen core outside iodine's potential.
+// energies against Psi4 1.3.2 and NWChem 7.0.2, the gradient against
+// differences of the suite's own energies, and MP2 and CIS with the frozen
+// core outside iodine's potential.
 //
 // The references, in bohr, def2-SVP with pure d and f functions and the
 // def2 core potentials of the programs' own libraries:
@@ -63,6 +64,27 @@ TEST_F(EcpJob, RHFEnergiesOfOtherPrograms) {
 TEST_F(EcpJob, PBEOnTheFineGrid) {
   const std::string log = job("ecppbe", 0);
   EXPECT_NEAR(donee(log), -298.278839664471, 1e-6) << log;
+}
+
+// The gradient of HI against central differences of the suite's own
+// energies (step 1e-3 bohr along the bond), against NWChem's analytic
+// gradient (0.002203 on iodine along the bond, as it prints it: task scf
+// gradient) and against the central difference of Psi4's energies at
+// 3.0368 -+ 0.001 bohr (-297.231543643858, -297.231539238253: 0.0022028025).
+TEST_F(EcpJob, GradientAgainstDifferences) {
+  auto hi = [](double R) { return std::vector<At>{{"H", {0, 0, 0}}, {"I", {0, 0, R}}}; };
+  const std::string head = "# HF/def2-SVP SCF=(Converge=10) NoSymm Units=AU";
+  const std::string log = atjob("grad", head + " Gradient\n\nHI gradient\n\n0 1\n", hi(3.0368), 10);
+  const std::vector<double> g = gradtab(log, 2);
+  ASSERT_EQ(g.size(), 6u) << log;
+  const double h = 1e-3;
+  const double ep = donee(atjob("plus", head + "\n\nHI stretched\n\n0 1\n", hi(3.0368 + h), 10));
+  const double em = donee(atjob("minus", head + "\n\nHI compressed\n\n0 1\n", hi(3.0368 - h), 10));
+  EXPECT_NEAR(g[5], (ep - em) / (2 * h), 1e-6);
+  EXPECT_NEAR(g[5], 0.002203, 1e-6);
+  EXPECT_NEAR(g[5], 0.0022028025, 1e-6);
+  for (int d = 0; d < 3; ++d) EXPECT_NEAR(g[d] + g[3 + d], 0.0, 1e-10) << d;
+  EXPECT_EQ(count(log, " One-electron and nuclear-repulsion terms of the gradient stored (file 584).\n"), 1) << log;
 }
 
 // MP2 and CIS of HI without the 4s and 4p orbitals, the chemical core left
