@@ -2,8 +2,8 @@
 // solvation energy against the gas-phase job, four processes, a second SCF
 // step that starts from record 573, a weaker solvent, B3LYP, and a
 // dielectric constant the keyword refuses; the reaction-field line (one
-// origin, more directions, the scaled charges and their pruning, chosen
-// origins), the memory modes of the coupling matrices, the gas phase in
+// origin, more directions, the scaled charges and their pruning and
+// merging, chosen origins), the memory modes of the coupling matrices, the gas phase in
 // the same job and the field kept over cycles.
 #include <cmath>
 #include <cstdlib>
@@ -143,6 +143,31 @@ TEST_F(SciPCMJob, ReactionFieldLine) {
   // The solvated cycles follow the gas-phase ones in the log.
   const std::vector<double> e = cyclee(o302.substr(o302.find(" Compute SCI-PCM surface.")));
   ASSERT_GE(e.size(), 5u) << o302;
+  for (std::size_t k = 3; k < e.size(); ++k) EXPECT_LT(e[k] - e[k - 1], 1e-8) << "cycle " << k + 1;
+}
+
+// Close points merged for the scaled charges: a product grid of 8
+// polar angles by 40 azimuths crowds its points near the poles, a
+// conductor self-potential factor comes out negative on the whole grid,
+// and the pruning is repeated with larger thresholds until none is; the
+// SCF converges on the pruned grid to the energy of the 302-direction
+// grid within 1e-4 hartree, and no cycle from the third on raises it by
+// more than the charge solver's accuracy.
+TEST_F(SciPCMJob, PruningMergesClosePoints) {
+  const std::string pr = job("pcmprune", 0), o302 = job("pcmsm2", 0);
+  ASSERT_EQ(dones(pr).size(), 1u) << pr;
+  EXPECT_GT(count(pr, " Found negative SFact. Re-pruning solvent surface grid."), 0) << pr;
+  const std::string key = "      320 points reduced to ";
+  std::size_t p = pr.find(key + "     320, PhiThr=0.030 PtThr=0.150");
+  ASSERT_NE(p, std::string::npos) << pr;
+  p = pr.find(key, p + 1);
+  ASSERT_NE(p, std::string::npos) << pr;
+  const long nred = std::strtol(pr.c_str() + p + key.size(), nullptr, 10);
+  EXPECT_LT(nred, 320) << pr;
+  EXPECT_GT(nred, 200) << pr;
+  EXPECT_NEAR(donee(pr), donee(o302), 1e-4);
+  const std::vector<double> e = cyclee(pr);
+  ASSERT_GE(e.size(), 5u) << pr;
   for (std::size_t k = 3; k < e.size(); ++k) EXPECT_LT(e[k] - e[k - 1], 1e-8) << "cycle " << k + 1;
 }
 
