@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "kit/hosts.h"
-#include "kit/kittest.h"
 #include "kit/proto.h"
 #include "sys/stop.h"
 #include "testing/errcapt.h"
+#include "testing/kittest.h"
 
 namespace mrv::kit {
 namespace {

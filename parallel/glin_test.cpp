@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/kittest.h"
 #include "testing/errcapt.h"
+#include "testing/kittest.h"
 #include "util/formats/sequnit.h"
 
 namespace mrv {

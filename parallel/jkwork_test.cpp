@@ -9,10 +9,10 @@
 
 #include "kit/kit.h"
 #include "parallel/glin.h"
-#include "parallel/nettest.h"
 #include "testing/jkcase.h"
-#include "testing/shared.h"
 #include "testing/maxdiff.h"
+#include "testing/nettest.h"
+#include "testing/shared.h"
 #include "util/fock/jk.h"
 
 namespace mrv {

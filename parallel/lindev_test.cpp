@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "parallel/glin.h"
-#include "kit/kittest.h"
 #include "parallel/prlin.h"
 #include "sys/memory.h"
 #include "testing/errcapt.h"
+#include "testing/kittest.h"
 #include "util/base/errend.h"
 
 namespace mrv {

@@ -9,8 +9,8 @@
 #include "morvane/basis.h"
 #include "morvane/records.h"
 #include "parallel/glin.h"
-#include "kit/kittest.h"
 #include "testing/errcapt.h"
+#include "testing/kittest.h"
 #include "util/formats/sequnit.h"
 
 namespace mrv {

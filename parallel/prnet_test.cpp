@@ -10,11 +10,11 @@
 
 #include "parallel/glin.h"
 #include "parallel/lindev.h"
-#include "parallel/nettest.h"
 #include "parallel/prlin.h"
 #include "sys/stop.h"
 #include "testing/intfix.h"
 #include "testing/maxdiff.h"
+#include "testing/nettest.h"
 #include "testing/privtmp.h"
 #include "testing/raffix.h"
 #include "testing/shared.h"

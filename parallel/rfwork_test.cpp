@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "parallel/lindev.h"
-#include "parallel/nettest.h"
 #include "parallel/prnet.h"
 #include "testing/intfix.h"
 #include "testing/maxdiff.h"
+#include "testing/nettest.h"
 #include "testing/privtmp.h"
 #include "testing/raffix.h"
 #include "testing/shared.h"

@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "gel.h"
-#include "mctest.h"
 #include "testing/maxdiff.h"
+#include "testing/mctest.h"
 #include "util/input/ffread.h"
 #include "util/rwf/rwfile.h"
 

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "mctest.h"
 #include "strcpl.h"
 #include "testing/errcapt.h"
 #include "testing/maxdiff.h"
+#include "testing/mctest.h"
 #include "util/ci/strings.h"
 #include "util/rwf/rwfile.h"
 

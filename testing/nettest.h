@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "kit/kittest.h"
 #include "parallel/lindev.h"
 #include "parallel/prnet.h"
+#include "testing/kittest.h"
 #include "testing/privtmp.h"
 #include "util/base/prfrm.h"
 

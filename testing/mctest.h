@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "geltop.h"
+#include "links/mcsetup/geltop.h"
 #include "morvane/recnums.h"
 #include "sys/memory.h"
 #include "sys/stop.h"
