@@ -141,6 +141,7 @@ constexpr int4 IRwOrb = 545;   // /Orb/, the counts and file numbers of the wind
 constexpr int4 IRwOrbE = 547;  // active orbital energies, alpha then beta
 constexpr int4 IRwCIS = 635;   // link 914: header, vectors and eigenvalues of the excited states
 constexpr int4 IRwCSg = 636;   // link 914, checkpoint file only: what the stored states are over
+constexpr int4 IRwFHd = 637;   // link 502, checkpoint file only: job type, method and basis set (72 characters)
 constexpr int4 IRwCDn = 633;   // link 914: spin codes and densities of the excited states
 constexpr int4 IRwCISA = 25;   // link 914: alpha part of the requested state's vector
 constexpr int4 IRwCISB = 26;   // link 914: its beta part (open shell; closed shell the second half)

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cycopn.h"
 #include "morvane/records.h"
+#include "util/rwf/route.h"
 
 namespace mrv {
 
@@ -30,5 +32,13 @@ void SCFDrv(real8* X, long MDV, int4 IStoF = 0);
 // orbital window of the correlated links (545, 547-549) when asked; then the
 // convergence-failure rule (job switch 5).  Returns when the job goes on.
 void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label);
+
+// The second line of the formatted checkpoint file for the SCF of entry
+// Current (from 1) of the job step's Route, Label its method ("RHF",
+// "UB3LYP"): the job type ("SP"; "Force" when link 716 follows, "Freq"
+// when it prints complete force constants, "IRC" on a reaction path), the
+// method and the basis set of the last basis step before it ("ZDO" for the
+// NDO methods, which have none), as A10, A30, A30 and two blanks.
+std::string fchhed(const std::vector<RouteEntry>& Route, int Current, const std::string& Label);
 
 }  // namespace mrv

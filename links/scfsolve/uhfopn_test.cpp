@@ -775,3 +775,46 @@ TEST_F(SCF, TheSuperposedGuessMadeInTheSCFStartsTheSameSCF) {
 
 }  // namespace
 }  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// The second line of the formatted checkpoint file from the route: the job
+// type from the links after the SCF, the basis of the last basis step
+// before it (codes 4 6-31G*, 1 STO-3G), "ZDO" without one.
+TEST(FchHed, JobTypeMethodAndBasisFromTheRoute) {
+  auto e = [](int4 link, std::initializer_list<std::pair<int, int4>> iops = {}) {
+    RouteEntry r;
+    r.link = link;
+    for (auto [n, v] : iops) r.iop[n - 1] = v;
+    return r;
+  };
+  const RouteEntry b631 = e(301, {{5, 4}}), bsto = e(301, {{5, 1}});
+  struct Case {
+    std::vector<RouteEntry> route;
+    int cur;
+    const char* label;
+    const char* want;
+  } cases[] = {
+      {{e(101), b631, e(302), e(401), e(502)}, 5, "RHF", "SP        RHF                           6-31G*"},
+      {{e(101), b631, e(302), e(401), e(502), e(701), e(703), e(716)}, 5, "UB3LYP", "Force     UB3LYP                        6-31G*"},
+      {{e(101), b631, e(302), e(401), e(502), e(914), e(1014), e(701), e(703), e(716, {{10, 3}})}, 5, "RHF",
+       "Freq      RHF                           6-31G*"},
+      {{e(101), b631, e(302), e(401), e(502), e(701), e(703), e(716), e(115)}, 5, "RHF", "IRC       RHF                           6-31G*"},
+      {{e(101), e(302), e(401), e(502)}, 4, "RHF", "SP        RHF                           ZDO"},
+      // A layered model: the SCF of the second layer has the second basis.
+      {{e(101), e(120), b631, e(302), e(401), e(502), e(120), bsto, e(302), e(401), e(502), e(120)}, 11, "RHF",
+       "SP        RHF                           STO-3G"},
+      {{e(101), e(120), b631, e(302), e(401), e(502), e(120), bsto, e(302), e(401), e(502), e(120)}, 6, "RHF",
+       "SP        RHF                           6-31G*"},
+  };
+  for (const Case& c : cases) {
+    const std::string h = fchhed(c.route, c.cur, c.label);
+    std::string want = c.want;
+    want.resize(72, ' ');
+    EXPECT_EQ(h, want);
+  }
+}
+
+}  // namespace
+}  // namespace mrv

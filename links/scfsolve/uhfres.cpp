@@ -7,11 +7,13 @@
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
 #include "util/base/vecops.h"
+#include "util/basis/basisset.h"
 #include "util/linalg/linalg.h"
 #include "util/print/fmtnum.h"
 #include "util/print/matout.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
+#include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/fixpha.h"
 #include "util/scf/formw.h"
@@ -25,13 +27,50 @@ namespace {
 
 using Vec = std::vector<real8>;
 
+}  // namespace
+
+std::string fchhed(const std::vector<RouteEntry>& Route, int Current, const std::string& Label) {
+  // The job type from what the route does after the SCF.
+  std::string type = "SP";
+  for (const RouteEntry& e : Route) {
+    if (e.link == 716 && type == "SP") type = "Force";
+    if (e.link == 716 && e.iop[9] == 3) type = "Freq";
+  }
+  for (const RouteEntry& e : Route)
+    if (e.link == 115) type = "IRC";
+  // The basis set of the basis step that ran last before this SCF (a
+  // layered model has one per layer); a route without one has the NDO
+  // methods' own minimal basis.
+  std::string bas = "ZDO";
+  for (int k = 0; k < Current - 1 && k < static_cast<int>(Route.size()); ++k)
+    if (Route[k].link == 301) {
+      const BasSet* b = bassetc(Route[k].iop[4]);
+      bas = b ? b->name : "";
+    }
+  // Blank-padded fields, as the format's readers split them.
+  auto field = [](std::string t, std::size_t w) {
+    t.resize(w, ' ');
+    return t;
+  };
+  return field(type, 10) + field(Label, 30) + field(bas, 32);
+}
+
+namespace {
+
 // Copies the records the checkpoint file keeps from the read-write file,
 // with /Mol/ as it is now (997: the basis counts and electrons that the
 // readers of the orbitals need) and the basis they are over (506, which
-// link 401 compares before it takes them as a guess).
-void chkcpy() {
+// link 401 compares before it takes them as a guess), and the second line
+// of the formatted checkpoint file that chkformat makes of them (637: the
+// job type, this SCF's method and the basis set).
+void chkcpy(const std::string& Label) {
   if (SavUnx.SavChk == 0 || Munit(9) <= 1 || !jobisopen(Munit(9))) return;
   xwrite(filnum(IRwMol, Munit(9)), &Mol, MolWords);
+  std::vector<RouteEntry> route;
+  int cur = 0;
+  if (!getrte(route, cur)) route.clear();
+  const std::string head = fchhed(route, cur, Label);
+  xwrite(filnum(IRwFHd, Munit(9)), head.data(), static_cast<long>(head.size() / 8));
   for (int4 rec : {IRwEn, IRwB, IRwEig, IRwCA, IRwCB, IRwPA, IRwPB, IRwPT, IRwPS}) {
     const wlen len = itqry(rec);
     if (len <= 0) continue;
@@ -193,7 +232,7 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
     ltout(6, n, t.data());
   }
 
-  chkcpy();
+  chkcpy(Label);
   if (O.OrbWin != 0) {
     int4 nfo = 0, nfv = 0;
     iniorb(6, O.Closed ? 0 : 1, 0, O.OrbWin == 2 ? WinFC : WinAll, A.NAE, A.NBE, n, m, nfo, nfv);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "morvane/basis.h"
 #include "morvane/recnums.h"
 #include "morvane/records.h"
 #include "sys/stop.h"
@@ -29,6 +30,23 @@ namespace {
 const double WaterC[3][3] = {{0.0, 0.0, 0.2216649}, {0.0, 1.4309006, -0.8866596}, {0.0, -1.4309006, -0.8866596}};
 constexpr int NBas = 7;
 
+// A shell of a basis set: type (0 s ... 4 g), atom (from 1), its functions
+// (pure or Cartesian), exponents and coefficients.
+struct Shl {
+  int type, atom, nfun;
+  std::vector<double> exps, coefs;
+};
+
+// Water's STO-3G shells: O 1s, the 2sp pair (an s and a p shell with the
+// same exponents), H 1s on each hydrogen.  7 functions.
+const std::vector<Shl> StoWater = {
+    {0, 1, 1, {130.70932, 23.808861, 6.4436083}, {0.15432897, 0.53532814, 0.44463454}},
+    {0, 1, 1, {5.0331513, 1.1695961, 0.380389}, {-0.09996723, 0.39951283, 0.70011547}},
+    {1, 1, 3, {5.0331513, 1.1695961, 0.380389}, {0.15591627, 0.60768372, 0.39195739}},
+    {0, 2, 1, {3.42525091, 0.62391373, 0.1688554}, {0.15432897, 0.53532814, 0.44463454}},
+    {0, 3, 1, {3.42525091, 0.62391373, 0.1688554}, {0.15432897, 0.53532814, 0.44463454}},
+};
+
 // What a job leaves on its checkpoint file; each part is written only when
 // asked for.
 struct Chk {
@@ -36,6 +54,16 @@ struct Chk {
   long molwords = MolWords;
   long coefwords = NBas * NBas;
   int nbasis = NBas;  // the basis counts of the molecule record (997)
+  int nbf = NBas;     // the functions of the SCF records
+  std::vector<Shl> shells = StoWater;  // the basis set (506; none when empty)
+  double away = 0.0;  // moves the last shell off its atom along x
+  std::string head = line2("SP", "RHF", "STO-3G") + "  ";  // 637: line 2 of the file, 72 characters
+
+  static std::string line2(const char* type, const char* method, const char* basis) {
+    char b[80];
+    std::snprintf(b, sizeof b, "%-10s%-30s%-30s", type, method, basis);
+    return b;
+  }
 
   static std::vector<double> ramp(long n, double a, double b) {
     std::vector<double> v(n);
@@ -78,17 +106,42 @@ struct Chk {
       e[42] = -74.6591234567;  // word 43: energy of the structure
       e[43] = 0.7538;          // word 44: <S**2>
       put(IRwEn, e.data(), 47);
-      auto orbe = ramp(2 * NBas, -20.5, 1.25);
-      if (!open) std::copy(orbe.begin(), orbe.begin() + NBas, orbe.begin() + NBas);
-      put(IRwEig, orbe.data(), 2 * NBas);
+      auto orbe = ramp(2 * nbf, -20.5, 1.25);
+      if (!open) std::copy(orbe.begin(), orbe.begin() + nbf, orbe.begin() + nbf);
+      put(IRwEig, orbe.data(), 2 * nbf);
       auto ca = ramp(coefwords, -1.0, 0.03125);
       auto cb = open ? ramp(coefwords, 1.0, -0.0625) : ca;
       put(IRwCA, ca.data(), coefwords);
       put(IRwCB, cb.data(), coefwords);
-      put(IRwPT, ramp(NBas * (NBas + 1) / 2, 2.0, -0.125).data(), NBas * (NBas + 1) / 2);
-      std::vector<double> spin(NBas * (NBas + 1) / 2, 0.0);
+      put(IRwPT, ramp(nbf * (nbf + 1) / 2, 2.0, -0.125).data(), nbf * (nbf + 1) / 2);
+      std::vector<double> spin(nbf * (nbf + 1) / 2, 0.0);
       if (open) spin[3] = 0.875;
       put(IRwPS, spin.data(), static_cast<long>(spin.size()));
+      if (!shells.empty()) {
+        auto b = std::make_unique<BRec>();
+        std::memset(b.get(), 0, sizeof(BRec));
+        int p = 1, f = 1;
+        for (const Shl& h : shells) {
+          const int s = ++b->NShell;
+          b->ShellT(s) = h.type;
+          b->JAn(s) = h.atom;
+          b->ShellA(s) = p;
+          b->ShellN(s) = static_cast<int>(h.exps.size());
+          b->AOS(s) = f;
+          const double* at = WaterC[h.atom >= 1 && h.atom <= 3 ? h.atom - 1 : 0];
+          b->ShellX(s) = at[0] + (s == static_cast<int>(shells.size()) ? away : 0.0);
+          b->ShellY(s) = at[1];
+          b->ShellZ(s) = at[2];
+          for (std::size_t k = 0; k < h.exps.size(); ++k, ++p) {
+            b->EXX(p) = h.exps[k];
+            b->CC(p) = h.coefs[k];
+          }
+          f += h.nfun;
+          b->MaxTyp = std::max(b->MaxTyp, h.type);
+        }
+        put(IRwB, b.get(), BWords);
+      }
+      if (!head.empty()) put(IRwFHd, head.data(), static_cast<long>(head.size() / 8));
     }
     if (derivs) {
       put(IRwFrc, ramp(9, -0.01, 0.0025).data(), 9);
@@ -176,7 +229,7 @@ TEST(Chkformat, LayoutOfTheFormattedFile) {
   auto l = lines(text);
   ASSERT_GE(l.size(), 12u);
   EXPECT_EQ(l[0], "Water cation doublet");
-  EXPECT_EQ(l[1], std::string(70, ' '));
+  EXPECT_EQ(l[1], "SP        RHF                           STO-3G                        ");
   EXPECT_EQ(l[2], "Number of atoms                            I                3");
   EXPECT_EQ(l[3], "Charge                                     I                1");
   EXPECT_EQ(l[4], "Multiplicity                               I                2");
@@ -272,6 +325,9 @@ TEST(Chkformat, BadCheckpointFilesLeaveNoFormattedFile) {
       {"orbitals of the wrong size", Chk{.coefwords = 20},
        "record " + std::to_string(IRwCA) + " (alpha orbitals) holds 20 words"},
       {"orbitals that fit no number of functions", Chk{.coefwords = 50}, "do not fit together"},
+      {"a shell of no type", Chk{.shells = {{7, 1, 7, {1.0}, {1.0}}}},
+       "basis set of the checkpoint file (file " + std::to_string(IRwB) + ") is damaged at shell 1"},
+      {"a shell on no atom", Chk{.shells = {{0, 4, 7, {1.0}, {1.0}}}}, "is damaged at shell 1"},
   };
   for (auto& c : cases) {
     c.chk.write(d / "bad.chk");
@@ -292,6 +348,113 @@ TEST(Chkformat, BadCheckpointFilesLeaveNoFormattedFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("is the checkpoint file"), std::string::npos) << r.out;
   EXPECT_EQ(slurp(d / "keep.chk"), before);
+}
+
+// The basis set: water's STO-3G, whose 2sp pair is one sp shell of the file
+// (type -1, the p coefficients in their own section, zeros for the other
+// shells), each shell at its atom.
+TEST(Chkformat, TheBasisSet) {
+  TempDir d;
+  Chk{}.write(d / "b.chk");
+  ASSERT_EQ(chkformat(d, {"b.chk"}).status, 0);
+  auto s = sections(slurp(d / "b.fchk"));
+  EXPECT_EQ(s["Number of contracted shells"].v, std::vector<double>{4});
+  EXPECT_EQ(s["Number of primitive shells"].v, std::vector<double>{12});
+  EXPECT_EQ(s["Highest angular momentum"].v, std::vector<double>{1});
+  EXPECT_EQ(s["Largest degree of contraction"].v, std::vector<double>{3});
+  EXPECT_EQ(s["Shell types"].v, (std::vector<double>{0, -1, 0, 0}));
+  EXPECT_EQ(s["Number of primitives per shell"].v, (std::vector<double>{3, 3, 3, 3}));
+  EXPECT_EQ(s["Shell to atom map"].v, (std::vector<double>{1, 1, 2, 3}));
+  std::vector<double> ex, cc, pc, xyz;
+  for (int k : {0, 1, 3, 4}) {
+    ex.insert(ex.end(), StoWater[k].exps.begin(), StoWater[k].exps.end());
+    cc.insert(cc.end(), StoWater[k].coefs.begin(), StoWater[k].coefs.end());
+    const auto& p = k == 1 ? StoWater[2].coefs : std::vector<double>(3, 0.0);
+    pc.insert(pc.end(), p.begin(), p.end());
+    xyz.insert(xyz.end(), WaterC[StoWater[k].atom - 1], WaterC[StoWater[k].atom - 1] + 3);
+  }
+  auto near = [](const std::vector<double>& a, const std::vector<double>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-8 * std::abs(b[i])) << i;
+  };
+  near(s["Primitive exponents"].v, ex);
+  near(s["Contraction coefficients"].v, cc);
+  near(s["P(S=P) Contraction coefficients"].v, pc);
+  near(s["Coordinates of each shell"].v, xyz);
+  // The orbitals and the density keep the suite's order here.
+  EXPECT_EQ(s["Alpha MO coefficients"].v, Chk::ramp(NBas * NBas, -1.0, 0.03125));
+  EXPECT_EQ(s["Total SCF Density"].v, Chk::ramp(28, 2.0, -0.125));
+}
+
+// A Cartesian g shell: its 15 functions stand in the file from zzzz down to
+// xxxx, the reverse of the suite's order, in the orbitals and in the
+// density; pure g functions keep their order.  The flag of f shells says
+// which g functions the file holds.
+TEST(Chkformat, CartesianGFunctionsInTheFormatsOrder) {
+  for (int nfun : {15, 9}) {
+    SCOPED_TRACE(nfun);
+    TempDir d;
+    const int nbf = 3 + nfun;
+    Chk c{.nbasis = nbf, .nbf = nbf};
+    c.coefwords = nbf * nbf;
+    c.shells = {{0, 1, 1, {10.0}, {1.0}}, {4, 1, nfun, {1.5}, {1.0}}, {0, 2, 1, {0.5}, {1.0}}, {0, 3, 1, {0.5}, {1.0}}};
+    c.write(d / "g.chk");
+    ASSERT_EQ(chkformat(d, {"g.chk"}).status, 0);
+    auto s = sections(slurp(d / "g.fchk"));
+    EXPECT_EQ(s["Shell types"].v, (std::vector<double>{0, nfun == 15 ? 4.0 : -4.0, 0, 0}));
+    EXPECT_EQ(s["Pure/Cartesian f shells"].v, std::vector<double>{nfun == 15 ? 1.0 : 0.0});
+    // The suite's function of the file's function k.
+    auto ours = [&](int k) { return nfun == 15 && k >= 1 && k <= 15 ? 16 - k : k; };
+    const auto ca = Chk::ramp(nbf * nbf, -1.0, 0.03125), pt = Chk::ramp(nbf * (nbf + 1) / 2, 2.0, -0.125);
+    const auto& fc = s["Alpha MO coefficients"].v;
+    const auto& fp = s["Total SCF Density"].v;
+    ASSERT_EQ(fc.size(), ca.size());
+    ASSERT_EQ(fp.size(), pt.size());
+    for (int j = 0; j < nbf; ++j)
+      for (int k = 0; k < nbf; ++k) EXPECT_EQ(fc[j * nbf + k], ca[j * nbf + ours(k)]) << j << " " << k;
+    int at = 0;
+    for (int i = 0; i < nbf; ++i)
+      for (int j = 0; j <= i; ++j, ++at) {
+        const int a = std::max(ours(i), ours(j)), b = std::min(ours(i), ours(j));
+        EXPECT_EQ(fp[at], pt[a * (a + 1) / 2 + b]) << i << " " << j;
+      }
+  }
+}
+
+// A basis set that is not the molecule's: shells away from the atoms (the
+// molecule stored again at another structure since the SCF), or fewer
+// functions than the molecule counts.  Basis and SCF results are left out
+// with a remark; the molecule is written.  No basis set at all (the NDO
+// methods, an older file) leaves out only the basis sections.
+TEST(Chkformat, ABasisSetOfAnotherStructureIsLeftOut) {
+  TempDir d;
+  auto fewer = StoWater;
+  fewer.pop_back();
+  struct Case {
+    const char* what;
+    Chk chk;
+    std::string remark;
+    bool scf;
+  } cases[] = {
+      {"moved", Chk{.away = 0.5}, " The basis set of the checkpoint file has shell 5 away from atom 3 of its molecule", false},
+      {"fewer functions", Chk{.shells = fewer}, " The basis set of the checkpoint file does not belong to its molecule (7 basis functions)", false},
+      {"none", Chk{.shells = {}}, "", true},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.chk.write(d / "o.chk");
+    auto r = chkformat(d, {"o.chk"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    if (!c.remark.empty()) {
+      EXPECT_NE(r.out.find(c.remark), std::string::npos) << r.out;
+    }
+    const std::string text = slurp(d / "o.fchk");
+    auto s = sections(text);
+    EXPECT_EQ(s.count("Shell types"), 0u);
+    EXPECT_EQ(s.count("Alpha MO coefficients"), c.scf ? 1u : 0u);
+    EXPECT_EQ(lines(text)[1], c.scf ? Chk::line2("SP", "RHF", "STO-3G") : std::string(70, ' '));
+    EXPECT_EQ(s["Current cartesian coordinates"].v.size(), 9u);
+  }
 }
 
 // Open Babel reads the atoms, their coordinates, the charge and the
@@ -332,7 +495,7 @@ TEST(Chkformat, DamagedCheckpointFilesEndWithAMessage) {
   const std::filesystem::path bad = d / "bad.chk", out = d / "bad.fchk";
   Chk{.open = true, .derivs = true}.write(bad);
   const std::string image = slurp(bad);
-  const int recs[] = {IRwMol, IRwMol, IRwLbl, IRwEn, IRwEig, IRwCA, IRwCB, IRwPT, IRwPS, IRwFrc, IRwFC};
+  const int recs[] = {IRwMol, IRwMol, IRwLbl, IRwEn, IRwEig, IRwCA, IRwCB, IRwPT, IRwPS, IRwFrc, IRwFC, IRwB, IRwB, IRwFHd};
   const std::int64_t odd[] = {0, -1, 1, 3, 7, 20001, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN, 0x7ff8000000000000};
   std::mt19937_64 g(8);
   std::vector<real8> work(100000);

@@ -1,10 +1,15 @@
 #include "util/formats/fchkpn.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "morvane/basis.h"
 #include "morvane/recnums.h"
 #include "morvane/records.h"
 #include "util/base/errend.h"
@@ -20,6 +25,7 @@ namespace {
 constexpr wlen TitleWord = 20000;  // word offset of the title in IRwLbl
 constexpr int TitleLen = 400;
 constexpr int TitleOut = 72;  // longest title line written
+constexpr wlen HeadLen = 9;   // words of record IRwFHd: 72 characters
 
 struct Out {
   int unit;
@@ -44,7 +50,51 @@ struct Out {
   void head(const char* name, const char* kind, long long n) const {
     text(fmt("(A40,3X,A1,3X,'N=',I12)", {name40(name), kind, n}));
   }
+  void ints(const char* name, const std::vector<long long>& v) const {
+    head(name, "I", static_cast<long long>(v.size()));
+    text(fmt("(6I12)", fmtlist(v.data(), static_cast<long>(v.size()))));
+  }
+  void reals(const char* name, const std::vector<real8>& v) const {
+    head(name, "R", static_cast<long long>(v.size()));
+    text(fmt("(1P5E16.8)", fmtlist(v.data(), static_cast<long>(v.size()))));
+  }
 };
+
+// The values of a real section, five to a line, as they come.
+class Lines {
+ public:
+  explicit Lines(const Out& o) : out_(o) {}
+  void push(real8 v) {
+    buf_[n_++] = v;
+    if (n_ == 5) flush();
+  }
+  void flush() {
+    if (n_ > 0) out_.text(fmt("(1P5E16.8)", fmtlist(buf_, n_)));
+    n_ = 0;
+  }
+
+ private:
+  const Out& out_;
+  real8 buf_[5];
+  int n_ = 0;
+};
+
+// The basis set as the formatted file describes it: contracted shells with
+// the format's type codes (0 s, 1 p, -1 sp, 2/-2 Cartesian/pure d, 3/-3 f,
+// 4/-4 g), an s shell and the p shell after it on the same atom with the
+// same exponents written as one sp shell, and the order of the basis
+// functions in the file (perm[k]: the suite's function, from 0, that is
+// the file's function k).
+struct FBasis {
+  std::vector<long long> type, nprim, atom;
+  std::vector<real8> exps, coef, pcoef, cent;
+  bool sp = false;
+  int purd = 0, purf = 0;  // the file's flags: 0 pure, 1 Cartesian
+  int maxl = 0, maxprm = 0;
+  std::vector<long> perm;
+};
+
+int ncart(int l) { return (l + 1) * (l + 2) / 2; }
 
 class Converter {
  public:
@@ -98,6 +148,12 @@ class Converter {
   }
 
   bool scfmol(long nb, long nm) const;
+  enum class BasUse { None, Other, Ok };
+  BasUse basis(long nb, FBasis& fb) const;
+  void writebasis(const FBasis& fb) const;
+  void orbitals(const char* name, int rec, long nb, long nm, const std::vector<long>& perm) const;
+  void triangle(const char* name, int rec, long nb, const std::vector<long>& perm) const;
+  std::string header() const;
   void run();
 
  private:
@@ -139,6 +195,160 @@ bool Converter::scfmol(long nb, long nm) const {
   return false;
 }
 
+// The basis set of the checkpoint (506, the SCF's /B/) in the file's
+// terms.  None when there is no record or a basis without Gaussian shells
+// (the NDO methods); Other, with a remark, for the basis of another
+// molecule (another number of functions than NB, or shells away from the
+// atoms of 997: the molecule stored again since the SCF).  A record whose
+// shells do not hang together ends the program.
+Converter::BasUse Converter::basis(long nb, FBasis& fb) const {
+  if (len(IRwB) <= 0) return BasUse::None;
+  if (len(IRwB) != BWords)
+    mrverr("The basis set of the checkpoint file (file " + std::to_string(IRwB) + ") holds " +
+           std::to_string(len(IRwB)) + " words, not " + std::to_string(BWords) + ".");
+  auto b = std::make_unique<BRec>();
+  get(IRwB, 0, BWords, b.get());
+  const long ns = b->NShell;
+  if (ns == 0) return BasUse::None;
+  const std::string damaged = "The basis set of the checkpoint file (file " + std::to_string(IRwB) + ") is damaged";
+  if (ns < 0 || ns > MaxShl) mrverr(damaged + ": " + std::to_string(ns) + " shells.");
+  // Functions of each shell from the first function of the next; 2L+1 of
+  // a type L (d and up) are pure functions, (L+1)(L+2)/2 Cartesian ones.
+  std::vector<int> nf(ns + 1);
+  int pure[5] = {-1, -1, -1, -1, -1};
+  for (long s = 1; s <= ns; ++s) {
+    const int l = b->ShellT(s), a = b->ShellA(s), n = b->ShellN(s), at = b->JAn(s);
+    if (l < 0 || l > 4 || n < 1 || a < 1 || a > MaxPrm - n + 1 || at < 1 || at > Mol.NAtoms || b->AOS(s) < 1)
+      mrverr(damaged + " at shell " + std::to_string(s) + ".");
+    const long next = s < ns ? b->AOS(s + 1) : nb + 1;
+    nf[s] = static_cast<int>(std::clamp<long>(next - b->AOS(s), -1, 99));
+    if (s == 1 && b->AOS(1) != 1) mrverr(damaged + " at shell 1.");
+    if (nf[s] != ncart(l) && nf[s] != 2 * l + 1) {
+      if (s < ns) mrverr(damaged + " at shell " + std::to_string(s) + ".");
+      remark("The basis set of the checkpoint file does not belong to its molecule (" + std::to_string(nb) +
+             " basis functions): it is left out, and so are the SCF results.");
+      return BasUse::Other;
+    }
+    if (l >= 2) {
+      const int p = nf[s] == 2 * l + 1 ? 1 : 0;
+      if (pure[l] >= 0 && pure[l] != p) mrverr(damaged + ": pure and Cartesian shells of one type.");
+      pure[l] = p;
+    }
+  }
+  // The shells must stand on the atoms that the file gives.
+  for (long s = 1; s <= ns; ++s) {
+    const int at = b->JAn(s);
+    const real8 d = std::abs(b->ShellX(s) - Mol.C[at - 1][0]) + std::abs(b->ShellY(s) - Mol.C[at - 1][1]) +
+                    std::abs(b->ShellZ(s) - Mol.C[at - 1][2]);
+    if (!(d <= 1.0e-6)) {
+      remark("The basis set of the checkpoint file has shell " + std::to_string(s) + " away from atom " +
+             std::to_string(at) + " of its molecule: it belongs to another structure and is left out, and so "
+             "are the SCF results.");
+      return BasUse::Other;
+    }
+  }
+  // g shells follow the choice of f shells.  Without d shells the d flag
+  // is the f shells', without f and g shells the f flag is d's; pure when
+  // there are none.
+  fb.purd = pure[2] >= 0 ? 1 - pure[2] : pure[3] >= 0 ? 1 - pure[3] : 0;
+  fb.purf = pure[3] >= 0 ? 1 - pure[3] : pure[4] >= 0 ? 1 - pure[4] : fb.purd;
+
+  fb.perm.resize(nb);
+  for (long k = 0; k < nb; ++k) fb.perm[k] = k;
+  for (long s = 1; s <= ns; ++s) {
+    const int l = b->ShellT(s), a = b->ShellA(s), n = b->ShellN(s);
+    // Cartesian g functions stand in the file in the reverse of the
+    // suite's order (zzzz, yzzz, yyzz, ..., xxxx); the others in the same.
+    if (l == 4 && nf[s] == 15)
+      for (int k = 0; k < 15; ++k) fb.perm[b->AOS(s) - 1 + k] = b->AOS(s) - 1 + 14 - k;
+    fb.maxl = std::max(fb.maxl, l);
+    fb.maxprm = std::max(fb.maxprm, n);
+    // An s shell and the p shell after it with the same exponents: one sp
+    // shell of the file (its coefficients of p in the second array).
+    if (l == 1 && s > 1 && !fb.type.empty() && fb.type.back() == 0 && b->ShellT(s - 1) == 0 &&
+        b->JAn(s - 1) == b->JAn(s) && b->ShellN(s - 1) == n &&
+        std::equal(&b->EXX(a), &b->EXX(a) + n, &b->EXX(b->ShellA(s - 1)))) {
+      fb.type.back() = -1;
+      fb.sp = true;
+      std::copy(&b->CC(a), &b->CC(a) + n, fb.pcoef.end() - n);
+      continue;
+    }
+    fb.type.push_back(l >= 2 && nf[s] == 2 * l + 1 ? -l : l);
+    fb.nprim.push_back(n);
+    fb.atom.push_back(b->JAn(s));
+    fb.exps.insert(fb.exps.end(), &b->EXX(a), &b->EXX(a) + n);
+    fb.coef.insert(fb.coef.end(), &b->CC(a), &b->CC(a) + n);
+    fb.pcoef.insert(fb.pcoef.end(), n, 0.0);
+    fb.cent.insert(fb.cent.end(), {b->ShellX(s), b->ShellY(s), b->ShellZ(s)});
+  }
+  return BasUse::Ok;
+}
+
+void Converter::writebasis(const FBasis& fb) const {
+  out_.ival("Number of contracted shells", static_cast<long long>(fb.type.size()));
+  out_.ival("Number of primitive shells", static_cast<long long>(fb.exps.size()));
+  out_.ival("Pure/Cartesian d shells", fb.purd);
+  out_.ival("Pure/Cartesian f shells", fb.purf);
+  out_.ival("Highest angular momentum", fb.maxl);
+  out_.ival("Largest degree of contraction", fb.maxprm);
+  out_.ints("Shell types", fb.type);
+  out_.ints("Number of primitives per shell", fb.nprim);
+  out_.ints("Shell to atom map", fb.atom);
+  out_.reals("Primitive exponents", fb.exps);
+  out_.reals("Contraction coefficients", fb.coef);
+  if (fb.sp) out_.reals("P(S=P) Contraction coefficients", fb.pcoef);
+  out_.reals("Coordinates of each shell", fb.cent);
+}
+
+// NM orbitals of NB functions from REC, each in the file's order of the
+// functions.
+void Converter::orbitals(const char* name, int rec, long nb, long nm, const std::vector<long>& perm) const {
+  if (nb > half_) mrverr("fchkpn: too little working memory for orbitals of " + std::to_string(nb) + " functions.");
+  out_.head(name, "R", static_cast<long long>(nb) * nm);
+  Lines l(out_);
+  for (long j = 0; j < nm; ++j) {
+    get(rec, j * nb, nb, x_);
+    for (long k = 0; k < nb; ++k) l.push(x_[perm[k]]);
+  }
+  l.flush();
+}
+
+// A symmetric matrix of NB functions, stored in REC as its lower triangle
+// by rows, written in the file's order of the functions.  The order
+// changes only within a shell, so the rows of one shell (at most 15) are
+// read at a time.
+void Converter::triangle(const char* name, int rec, long nb, const std::vector<long>& perm) const {
+  if (15 * nb > half_) mrverr("fchkpn: too little working memory for a matrix of " + std::to_string(nb) + " functions.");
+  out_.head(name, "R", static_cast<long long>(nb) * (nb + 1) / 2);
+  Lines l(out_);
+  for (long lo = 0; lo < nb;) {
+    // Rows lo..hi: the functions that perm moves among themselves.
+    long hi = lo;
+    for (long k = lo; k <= hi; ++k) hi = std::max(hi, perm[k]);
+    const long off = lo * (lo + 1) / 2;
+    get(rec, off, (hi + 1) * (hi + 2) / 2 - off, x_);
+    for (long i = lo; i <= hi; ++i)
+      for (long j = 0; j <= i; ++j) {
+        const long a = std::max(perm[i], perm[j]), c = std::min(perm[i], perm[j]);
+        l.push(x_[a * (a + 1) / 2 + c - off]);
+      }
+    lo = hi + 1;
+  }
+  l.flush();
+}
+
+// Line 2: the job type, the method and the basis set (A10, A30, A30) that
+// the SCF stored beside its results; blank without them.
+std::string Converter::header() const {
+  std::string h(HeadLen * 8, ' ');
+  if (len(IRwFHd) == HeadLen) {
+    get(IRwFHd, 0, HeadLen, h.data());
+    for (char& c : h)
+      if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = ' ';
+  }
+  return h.substr(0, 70);
+}
+
 void Converter::run() {
   if (len(IRwMol) <= 0) mrverr("The checkpoint file holds no molecule (internal file " + std::to_string(IRwMol) + ").");
   present(IRwMol, MolWords, "/Mol/");
@@ -146,6 +356,20 @@ void Converter::run() {
   const long nat = Mol.NAtoms;
   if (nat <= 0 || nat > MaxAtoms) mrverr("The molecule of the checkpoint file has " + std::to_string(nat) + " atoms.");
   const long n3 = 3 * nat;
+
+  const long nb = Mol.NBasis;
+  const long nm = Mol.NBsUse > 0 ? Mol.NBsUse : nb;
+
+  // The SCF results, with the basis set they are over, when they belong to
+  // the molecule; the order of the functions in the file.
+  bool scf = scfmol(nb, nm);
+  FBasis fb;
+  const BasUse bas = scf && nb > 0 ? basis(nb, fb) : BasUse::None;
+  if (bas == BasUse::Other) scf = false;
+  if (bas != BasUse::Ok) {
+    fb.perm.resize(std::max(nb, 0L));
+    for (long k = 0; k < nb; ++k) fb.perm[k] = k;
+  }
 
   // Title and the line of job type, method and basis.
   std::string title;
@@ -157,7 +381,7 @@ void Converter::run() {
       if (static_cast<unsigned char>(c) < 32) c = ' ';
   }
   out_.text(title + "\n");
-  out_.text(fmt("(A10,A30,A30)", {"", "", ""}));
+  out_.text(scf ? header() : std::string(70, ' '));
 
   out_.ival("Number of atoms", nat);
   out_.ival("Charge", Mol.ICharg);
@@ -165,8 +389,6 @@ void Converter::run() {
   out_.ival("Number of electrons", Mol.NE);
   out_.ival("Number of alpha electrons", Mol.NAE);
   out_.ival("Number of beta electrons", Mol.NBE);
-  const long nb = Mol.NBasis;
-  const long nm = Mol.NBsUse > 0 ? Mol.NBsUse : nb;
   if (nb > 0) out_.ival("Number of basis functions", nb);
   if (Mol.NBsUse > 0) out_.ival("Number of independent functions", Mol.NBsUse);
   out_.head("Atomic numbers", "I", nat);
@@ -175,10 +397,9 @@ void Converter::run() {
   out_.text(fmt("(1P5E16.8)", fmtlist(Mol.AtmChg, nat)));
   out_.head("Current cartesian coordinates", "R", n3);
   out_.text(fmt("(1P5E16.8)", fmtlist(&Mol.C[0][0], n3)));
+  if (bas == BasUse::Ok) writebasis(fb);
 
-  // SCF results: energies, orbitals and densities, when they belong to the
-  // molecule.
-  const bool scf = scfmol(nb, nm);
+  // SCF results: energies, orbitals and densities.
   if (scf && present(IRwEn, 47, "energies")) {
     real8 e[47];
     get(IRwEn, 0, 47, e);
@@ -199,9 +420,9 @@ void Converter::run() {
     bool open = (orbe && !same(IRwEig, 0, IRwEig, nm, nm)) || (ca && cb && !same(IRwCA, 0, IRwCB, 0, nbm));
     if (orbe) reals("Alpha Orbital Energies", IRwEig, 0, nm);
     if (orbe && open) reals("Beta Orbital Energies", IRwEig, nm, nm);
-    if (ca) reals("Alpha MO coefficients", IRwCA, 0, nbm);
-    if (cb && open) reals("Beta MO coefficients", IRwCB, 0, nbm);
-    if (present(IRwPT, ntt, "total density")) reals("Total SCF Density", IRwPT, 0, ntt);
+    if (ca) orbitals("Alpha MO coefficients", IRwCA, nb, nm, fb.perm);
+    if (cb && open) orbitals("Beta MO coefficients", IRwCB, nb, nm, fb.perm);
+    if (present(IRwPT, ntt, "total density")) triangle("Total SCF Density", IRwPT, nb, fb.perm);
     if (present(IRwPS, ntt, "spin density")) {
       bool zero = true;
       for (wlen i = 0; i < ntt && zero; i += half_) {
@@ -209,7 +430,7 @@ void Converter::run() {
         get(IRwPS, i, m, x_);
         for (wlen k = 0; k < m; ++k) zero = zero && x_[k] == 0;
       }
-      if (!zero) reals("Spin SCF Density", IRwPS, 0, ntt);
+      if (!zero) triangle("Spin SCF Density", IRwPS, nb, fb.perm);
     }
   }
 

@@ -1,15 +1,18 @@
 // The formatted checkpoint file: the checkpoint's molecule and results as
 // text in the layout that chemistry programs exchange.
 //
-// Line 1 is the title, line 2 the job type, method and basis (blank fields:
-// the checkpoint does not record them).  Then named sections, one per
-// quantity: the name in 40 columns, 3 blanks, its kind (I integer, R real),
-// and either its value (I12 or 1PE22.15 after 5 blanks) or "N=" with the
+// Line 1 is the title, line 2 the job type, method and basis (A10, A30,
+// A30, as the SCF stored them).  Then named sections, one per quantity:
+// the name in 40 columns, 3 blanks, its kind (I integer, R real), and
+// either its value (I12 or 1PE22.15 after 5 blanks) or "N=" with the
 // number of values (after 3 blanks, I12), followed by the values six
 // integers (6I12) or five reals (1P5E16.8) to a line.  Coordinates are in
 // bohr, matrices are lower triangles by rows, orbital coefficients column
-// by column.  docs/records.md lists the sections and the checkpoint records
-// they come from.
+// by column.  The basis set is written in the format's terms (shell type
+// codes, sp shells, normalised contractions), and the orbitals and
+// densities over its functions in the format's order (which differs from
+// the suite's for Cartesian g functions alone).  docs/records.md lists the
+// sections and the checkpoint records they come from.
 #pragma once
 
 #include "util/rwf/rwfile.h"
@@ -20,10 +23,12 @@ namespace mrv {
 // checkpoint file on the formatted sequential unit IFUnit; remarks go to
 // unit IOut (6, standard output).  Sections whose record the checkpoint does
 // not hold are left out, and so are SCF results whose orbitals (their size
-// taken from their records) are not over the molecule's basis counts: an
-// earlier job's, left beside a molecule stored again since (remark on
-// IOut).  A checkpoint without a molecule, or a record whose length does
-// not fit the molecule, ends the program with a message.  The
+// taken from their records) are not over the molecule's basis counts, or
+// whose basis set stands elsewhere than the molecule's atoms: an earlier
+// job's, left beside a molecule stored again since (remark on IOut).  A
+// checkpoint without a molecule, or a record whose length does not fit the
+// molecule, or a basis set that does not hang together, ends the program
+// with a message.  The
 // records pass through the LX words of working memory at X.  Flag is the
 // "-c" request, which leaves the layout unchanged.
 void fchkpn(int IOut, int IUnit, int IFUnit, bool Flag, real8* X, wlen LX);

@@ -1,0 +1,201 @@
+// The formatted checkpoint file as its readers use it: the density and the
+// dipole moment evaluated from the file alone (tests/jobs/fchkread.h, a
+// reader written from the format and checked here on a file of Psi4's),
+// and the basis set's sections against Psi4's for the same molecule.
+//
+// References: Psi4 1.3.2, one input per case (fchkread.com's geometries,
+// bohr), for example water 6-31G* with Cartesian d:
+//
+//   molecule m {
+//   0 1
+//   O   0.0000000000   0.0000000000   0.2216649000
+//   H   0.0000000000   1.4309006000  -0.8866596000
+//   H   0.0000000000  -1.4309006000  -0.8866596000
+//   units bohr
+//   no_com
+//   no_reorient
+//   symmetry c1
+//   }
+//   set scf_type pk
+//   set e_convergence 1e-11
+//   set d_convergence 1e-10
+//   set basis 6-31G*
+//   set puream false
+//   set reference rhf
+//   e, wfn = energy('scf', return_wfn=True)
+//   oeprop(wfn, 'DIPOLE', title='REF')
+//   fchk(wfn, 'w631cart.fchk')
+//
+// (w631psi4.fchk beside this file is that fchk file); puream true for the
+// pure-d case, basis cc-pVTZ with puream true and false, and NH2 (0 2,
+// reference uhf, 6-31G*, puream false) at N 0.785 0.3 -0.2, H -0.483 0.3
+// 1.307, H -0.483 0.3 -1.707.  The dipoles are Psi4's "SCF DIPOLE"
+// variables (debye) divided by its psi_dipmom_au2debye, 2.541746451895026.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fchkread.h"
+#include "jobrun.h"
+
+namespace {
+
+using namespace mrvjob;
+
+struct Ref {
+  const char* chk;      // the checkpoint file of fchkread.com's step
+  const char* method;   // the method and basis of line 2
+  const char* basis;
+  double e;             // Psi4's SCF energy
+  double mu[3];         // Psi4's dipole moment, a.u.
+  int purd, purf;       // the file's Pure/Cartesian flags
+  std::vector<int> types;  // shell types the file must hold
+};
+
+const Ref Refs[] = {
+    {"w6d", "RHF", "6-31G*", -76.010504986611, {0, 0, -0.8757859309}, 1, 1, {0, -1, 2}},
+    {"w5d", "RHF", "6-31G*", -76.009108030741, {0, 0, -0.8732803166}, 0, 0, {0, -1, -2}},
+    {"nh2", "UHF", "6-31G*", -55.555965355505, {-0.8524458650, 0, 0}, 1, 1, {0, -1, 2}},
+    {"wtz", "RHF", "cc-pVTZ", -76.057127417683, {0, 0, -0.7970875460}, 0, 0, {0, 1, -2, -3}},
+    {"wtzc", "RHF", "cc-pVTZ", -76.057681024875, {0, 0, -0.7984497134}, 1, 1, {0, 1, 2, 3}},
+};
+
+class FchkJob : public JobDir {
+ protected:
+  fchkread::File fchk(const std::string& Name) {
+    const Result r = run({BinDir + "/chkformat", Name + ".chk"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    return fchkread::parse(slurp(work / (Name + ".fchk")));
+  }
+};
+
+void nearmu(const fchkread::Moments& M, const double (&Mu)[3], double Tol) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(M.mu[k], Mu[k], Tol) << "component " << k;
+}
+
+// The reader itself, on the file Psi4 wrote: its electrons and its dipole.
+TEST(FchkReader, ReadsPsi4sFile) {
+  const fchkread::File f = fchkread::parse(slurp(JobsDir + "/w631psi4.fchk"));
+  for (const fchkread::Moments& m :
+       {fchkread::bymatrix(f, "Total SCF Density"), fchkread::byorbitals(f, "Alpha MO coefficients", 5, "", 0, 2.0)}) {
+    EXPECT_NEAR(m.n, 10.0, 1e-5);
+    nearmu(m, Refs[0].mu, 1e-5);
+  }
+}
+
+// Our files: the density of the total density matrix and of the occupied
+// orbitals integrates to the electrons, and gives Psi4's dipole moment; an
+// open shell's spin density integrates to its unpaired electron.  The
+// coordinates are those of the input (NH2 stands off its standard
+// orientation, in which the log prints it).  Then the basis set's
+// sections against Psi4's file.
+TEST_F(FchkJob, TheFileAsItsReadersUseIt) {
+  const std::string log = job("fchkread", 0);
+  ASSERT_EQ(count(log, Normal), 5) << log;
+  for (const Ref& c : Refs) {
+    SCOPED_TRACE(c.chk);
+    const fchkread::File f = fchk(c.chk);
+    EXPECT_NEAR(f.val("SCF Energy"), c.e, 1e-6);
+    char line2[80];
+    std::snprintf(line2, sizeof line2, "%-10s%-30s%-30s", "SP", c.method, c.basis);
+    EXPECT_EQ(f.line2, line2);
+    EXPECT_EQ(f.val("Pure/Cartesian d shells"), c.purd);
+    EXPECT_EQ(f.val("Pure/Cartesian f shells"), c.purf);
+    for (int t : c.types) EXPECT_NE(std::find(f.at("Shell types").begin(), f.at("Shell types").end(), t), f.at("Shell types").end()) << t;
+
+    const int na = static_cast<int>(f.val("Number of alpha electrons")), nb = static_cast<int>(f.val("Number of beta electrons"));
+    const bool open = f.has("Beta MO coefficients");
+    EXPECT_EQ(open, std::string(c.method) == "UHF");
+    const fchkread::Moments p = fchkread::bymatrix(f, "Total SCF Density");
+    const fchkread::Moments o = open ? fchkread::byorbitals(f, "Alpha MO coefficients", na, "Beta MO coefficients", nb, 1.0)
+                                     : fchkread::byorbitals(f, "Alpha MO coefficients", na, "", 0, 2.0);
+    for (const fchkread::Moments& m : {p, o}) {
+      EXPECT_NEAR(m.n, na + nb, 1e-4);
+      nearmu(m, c.mu, 1e-4);
+    }
+    if (open) {
+      EXPECT_NEAR(fchkread::bymatrix(f, "Spin SCF Density", false).n, na - nb, 1e-4);
+    } else {
+      EXPECT_FALSE(f.has("Spin SCF Density"));
+    }
+  }
+  const std::vector<double> nh2 = fchk("nh2").at("Current cartesian coordinates");
+  const double in[9] = {0.785, 0.3, -0.2, -0.483, 0.3, 1.307, -0.483, 0.3, -1.707};
+  ASSERT_EQ(nh2.size(), 9u);
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(nh2[k], in[k], 1e-8) << k;
+
+  // The shell sections of water 6-31G* describe the primitives of Psi4's
+  // file: the same shells on the same atoms (an sp shell of ours is Psi4's
+  // s shell and p shell), the same exponents and the same contracted
+  // functions (the coefficients of each shell alike once normalised: Psi4
+  // writes those of the basis file, we write the normalised ones).
+  const fchkread::File ours = fchk("w6d");
+  const fchkread::File psi = fchkread::parse(slurp(JobsDir + "/w631psi4.fchk"));
+  struct Sh {
+    int type, atom;
+    std::vector<double> a, c;
+    double x[3];
+  };
+  auto shells = [](const fchkread::File& F) {
+    std::vector<Sh> r;
+    const auto& t = F.at("Shell types");
+    const auto& n = F.at("Number of primitives per shell");
+    const auto& at = F.at("Shell to atom map");
+    const auto& ex = F.at("Primitive exponents");
+    const auto& cc = F.at("Contraction coefficients");
+    const auto& xyz = F.at("Coordinates of each shell");
+    const bool sp = F.has("P(S=P) Contraction coefficients");
+    std::size_t p = 0;
+    for (std::size_t s = 0; s < t.size(); ++s) {
+      const std::size_t m = static_cast<std::size_t>(n[s]);
+      std::vector<double> a(ex.begin() + p, ex.begin() + p + m);
+      auto add = [&](int type, const std::vector<double>& all) {
+        const std::vector<double> c(all.begin() + p, all.begin() + p + m);
+        // The coefficients of normalised primitives, scaled so that the
+        // contraction is normalised.
+        double norm = 0;
+        for (std::size_t i = 0; i < m; ++i)
+          for (std::size_t j = 0; j < m; ++j)
+            norm += c[i] * c[j] * std::pow(2 * std::sqrt(a[i] * a[j]) / (a[i] + a[j]), std::abs(type) + 1.5);
+        Sh h{type, static_cast<int>(at[s]), a, c, {xyz[3 * s], xyz[3 * s + 1], xyz[3 * s + 2]}};
+        for (double& x : h.c) x /= std::sqrt(norm);
+        r.push_back(h);
+      };
+      if (t[s] == -1) {
+        add(0, cc);
+        add(1, F.at("P(S=P) Contraction coefficients"));
+      } else {
+        add(static_cast<int>(t[s]), cc);
+      }
+      EXPECT_TRUE(sp || t[s] != -1);
+      p += m;
+    }
+    return r;
+  };
+  const std::vector<Sh> a = shells(ours), b = shells(psi);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t s = 0; s < a.size(); ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(a[s].type, b[s].type);
+    EXPECT_EQ(a[s].atom, b[s].atom);
+    ASSERT_EQ(a[s].a.size(), b[s].a.size());
+    for (std::size_t i = 0; i < a[s].a.size(); ++i) {
+      EXPECT_NEAR(a[s].a[i] / b[s].a[i], 1.0, 1e-8) << i;
+      EXPECT_NEAR(a[s].c[i], b[s].c[i], 1e-7) << i;
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[s].x[k], b[s].x[k], 1e-9);
+  }
+  for (const char* n : {"Number of basis functions", "Pure/Cartesian d shells", "Highest angular momentum",
+                        "Largest degree of contraction"})
+    EXPECT_EQ(ours.val(n), psi.val(n)) << n;
+  // An sp shell counts once among the contracted shells, with its
+  // primitives once.
+  EXPECT_EQ(ours.val("Number of contracted shells"), 8);
+  EXPECT_EQ(ours.val("Number of primitive shells"), 19);
+}
+
+}  // namespace
