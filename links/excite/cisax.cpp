@@ -1,6 +1,7 @@
 #include "cisax.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "cisao.h"
@@ -8,6 +9,8 @@
 #include "tddft.h"
 #include "util/base/errend.h"
 #include "util/linalg/linalg.h"
+#include "util/print/fmtnum.h"
+#include "util/print/matout.h"
 
 namespace mrv {
 
@@ -134,6 +137,16 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
     CISXAO(O.N, O.NOccA, O.NVirA, O.CA, x, d.data() + (2 * v) * nsq);
     if (!same || hv.Kind[v] == 0) CISXAO(O.N, O.NOccB, O.NVirB, O.CB, x + nova, d.data() + (2 * v + 1) * nsq);
   }
+  // The AO matrices P of the vectors and their two-electron results F
+  // (those formed: a closed shell's singlet or triplet has its alpha one
+  // alone) at print level 5 and up.
+  auto show = [&O](char What, int V, int S, const real8* M) {
+    if (O.IPrint > 4)
+      outmts(6, std::string(1, What) + " of vector" + fmtI(V + 1, 5) + (S == 0 ? " (alpha):" : " (beta):"), M, O.N,
+             O.N, O.N);
+  };
+  for (int v = 0; v < NVec && O.IPrint > 4; ++v)
+    for (int s = 0; s < (same && hv.Kind[v] != 0 ? 1 : 2); ++s) show('P', v, s, d.data() + (2 * v + s) * nsq);
   std::vector<real8> g;
   if (stored) {
     if (Base.Ibf == nullptr) mrverr("CISAX: the stored route needs the integral file's /IBF/.");
@@ -220,6 +233,7 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
             f[m] = Kind > 0 ? 2.0 * jt[m] - ks[m] - ks[t] : ks[t] - ks[m];
           }
       if (v + 1 == ISave && GSave != nullptr) std::copy(f.begin(), f.end(), GSave + s * nsq);
+      show('F', v, s, f.data());
       const long off = v * nov + (s == 0 ? 0 : nova);
       if (s == 0)
         RdOVBk(O.N, O.NOccA, O.NVirA, O.CA, f.data(), AX + off);

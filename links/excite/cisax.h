@@ -27,6 +27,9 @@ struct CISOrb {
   // the functional's kernel (tddft.h); Hartree-Fock: 1 and none.
   real8 FacHFX = 1.0;
   const TDXC* Xc = nullptr;
+  // Print level (IOp(33)): above 4 the products print each vector's AO
+  // matrices and their two-electron results.
+  int4 IPrint = 0;
 };
 
 // AX = A X for NVec vectors X of NOVA + NOVB words (alpha part, then beta

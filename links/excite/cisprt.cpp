@@ -12,6 +12,7 @@
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
 #include "util/linalg/linalg.h"
+#include "util/print/matout.h"
 #include "util/rwf/bnpack.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/densto.h"
@@ -266,6 +267,10 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
         for (wlen q = 0; q < ntt; ++q) ps[q] += d[q];
       }
       std::printf(" Copying the excited state density for this state as the 1-particle RhoCI density.\n");
+      if (A.IPrint > 0) {
+        ltouts(6, A.IUHF == 0 ? "  CIS Density (Total):" : "  CIS Density (Alpha):", 0, nb, p.data(), 0);
+        if (A.IUHF != 0) ltouts(6, "  CIS Density (Beta):", 0, nb, p.data() + ntt, 0);
+      }
       densto(6, IRwGDn, 5, -1, wlen(p.size()), p.data(), nullptr, 0);
     }
   }

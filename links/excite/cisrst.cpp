@@ -124,7 +124,7 @@ void SwGues(const CISFiles& F, const RestArgs& R, int4 NOccA, int4 NOccB, int4 N
   if (c1 > 0 && NNew > 0) {
     std::vector<real8> diff(l1);
     xread(F.GuesAABB, diff.data(), l1);
-    nnew = MkCIGS(R.IUHF, R.ISpin, R.NFrzO, R.NFrzV, NOccA, NOccB, NVirA, NVirB, NNew, diff, nullptr, fresh);
+    nnew = MkCIGS(R.IUHF, R.ISpin, R.NFrzO, R.NFrzV, NOccA, NOccB, NVirA, NVirB, NNew, diff, nullptr, fresh, R.IPrint);
   }
   const int4 n1 = c1 > 0 ? c1 + nnew : 0;
   // The stored vectors of each set from their own places (the sections
@@ -339,7 +339,7 @@ int4 RstFit(const CISFiles& F, const RestArgs& R, int4 NOccA, int4 NOccB, int4 N
     std::vector<real8> v;
     const int4 made =
         MkCIGS(R.IUHF, closed ? kk : 1, R.NFrzO, R.NFrzV, NOccA, NOccB, NVirA, NVirB, std::max(miss, 4 * nk2), diff,
-               nullptr, v);
+               nullptr, v, R.IPrint);
     const int4 main = std::min(miss, made);
     fresh.insert(fresh.end(), v.begin(), v.begin() + wlen(main) * l1);
     extra.insert(extra.end(), v.begin() + wlen(main) * l1, v.end());

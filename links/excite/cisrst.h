@@ -33,6 +33,7 @@ struct RestArgs {
   int4 IUHF = 0, ISpin = 1, NFrzO = 0, NFrzV = 0;
   bool DoRPA = false;
   int4 NBasis = 0, NBsUse = 0, MaxDav = 0;
+  int4 IPrint = 0;         // IOp(33), for the fresh guesses added
   int IMOA = 0, IMOB = 0;  // the window's coefficient files (modes 3 and 4)
   // The present window's orbitals, alpha then beta (NBasis x (NOcc + NVir)
   // each): the stored vectors are carried onto them (modes 1 and 2).

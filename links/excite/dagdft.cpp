@@ -12,6 +12,7 @@
 #include "util/basis/p2cart.h"
 #include "util/dft/getdft.h"
 #include "util/grid/molgrd.h"
+#include "util/print/matout.h"
 #include "util/print/tstamp.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
@@ -116,6 +117,16 @@ void DagDF3(const DagSet& S, real8 Cx, const JkReq& Base, real8& ERef, real8* Di
       return mdiag(f.data(), col(rr), S.NBasis);
     };
     auto h = [&](int4 rr) { return mdiag(jm(1 - s, 0), col(rr), S.NBasis); };
+    if (S.IPrint >= 6) {
+      // G(r, m) over the list orbitals r and the density sets m (the
+      // reference, then each orbital's), and H(r) of the other spin.
+      std::vector<real8> gt(long(nlist) * k1), ht(nlist);
+      for (int4 m = 0; m < k1; ++m)
+        for (int4 rr = 1; rr <= nlist; ++rr) gt[long(m) * nlist + rr - 1] = g(rr, m);
+      for (int4 rr = 1; rr <= nlist; ++rr) ht[rr - 1] = h(rr);
+      outmts(6, s == 0 ? "J-K AA:" : "J-K BB:", gt.data(), nlist, k1, nlist);
+      outmts(6, s == 0 ? "J   BA:" : "J   AB:", ht.data(), nlist, 1, nlist);
+    }
     const int4 nh = nocc - S.NFrzO;
     for (int4 hh = 1; hh <= nh; ++hh) {
       const real8 gh0 = g(hh, 0), hh0 = h(hh), ghh = g(hh, hh);

@@ -21,6 +21,7 @@ struct DagSet {
   int4 NBasis = 0, NMO = 0;
   const real8* CA = nullptr;
   const real8* CB = nullptr;
+  int4 IPrint = 0;  // IOp(33): from 6 the tables of the Coulomb and exchange terms
 };
 
 // One spin sigma (tau the other): H and HO the packed one-electron matrices

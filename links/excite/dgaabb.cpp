@@ -67,7 +67,8 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
     std::vector<real8> diff(n), vecs;
     xread(A.F.GuesAABB, diff.data(), n);
     const int4 made =
-        MkCIGS(A.IUHF, A.ISpin, o.NFrzO, o.NFrzV, o.NOccA, o.NOccB, o.NVirA, o.NVirB, H(1), diff, A.Pairs, vecs);
+        MkCIGS(A.IUHF, A.ISpin, o.NFrzO, o.NFrzV, o.NOccA, o.NOccB, o.NVirA, o.NVirB, H(1), diff, A.Pairs, vecs,
+               A.IPrint);
     H(1) = made;
     fileio(1, -A.F.Vec1, wlen(made) * n, vecs.data(), 0);
   }

@@ -24,6 +24,7 @@ struct DavSet {
   real8 EFac = 27.211386;  // hartree to eV
   int4 MaxDav = 0, IOp6 = 200, IOp43 = 0, NFac = 1;
   bool UseDav = false, MapOn = true, EnergyOn = true;
+  int4 IPrint = 0;  // IOp(33): the guesses above 0, the in-core matrices above 5
 };
 
 struct AABBArgs : DavSet {

@@ -14,6 +14,7 @@
 #include "util/base/errend.h"
 #include "util/base/tstcor.h"
 #include "util/linalg/linalg.h"
+#include "util/print/matout.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -50,8 +51,15 @@ void DgABAB(const ABArgs& A, int4 NWant, CISHead& H, real8* W, wlen LenW) {
     real8* eig = W + n * n;
     fileio(2, -A.MatF, n * n, W, 0);
     fileio(2, -A.DiagF, n, eig, 0);
+    const std::string blk = A.Code == 3 ? "<AB|AB>" : "<BA|BA>";
+    if (A.IPrint > 5) outmts(6, blk + " matrix before diagonals:", W, int4(n), int4(n), int4(n));
     for (wlen i = 0; i < n; ++i) W[i * n + i] += eig[i];
+    if (A.IPrint > 5) outmts(6, blk + " matrix after diagonals:", W, int4(n), int4(n), int4(n));
     syevd(int4(n), W, int4(n), eig);
+    if (A.IPrint > 5) {
+      std::printf(" Eigenvectors of <AB|AB> matrix:\n");
+      matpt1(6, W, eig, int4(n), int4(n));
+    }
     fileio(1, -A.VecF, wlen(nroots) * n, W, 0);
     fileio(1, -A.EigF, wlen(nroots), eig, 0);
     H(A.Code) = nroots;
@@ -64,7 +72,7 @@ void DgABAB(const ABArgs& A, int4 NWant, CISHead& H, real8* W, wlen LenW) {
     std::vector<real8> diff(n), vecs;
     fileio(2, -A.GuesF, n, diff.data(), 0);
     // One block of NOcc x NVir pairs: an "open shell" without beta pairs.
-    nroots = MkCIGS(1, 1, 0, 0, A.NOcc, 0, A.NVir, 1, nroots, diff, nullptr, vecs);
+    nroots = MkCIGS(1, 1, 0, 0, A.NOcc, 0, A.NVir, 1, nroots, diff, nullptr, vecs, A.IPrint);
     fileio(1, -A.VecF, wlen(nroots) * n, vecs.data(), 0);
     trsfr(n * nroots, A.VecF, A.PrevF, W, LenW);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "util/base/errend.h"
+#include "util/print/matout.h"
 
 namespace mrv {
 
@@ -39,7 +40,7 @@ void MinEAI(int4 NFrzO, int4 NOccA, int4 NOccBeff, int4 NVirA, int4 NVirB, real8
 
 int4 MkCIGS(int4 IUHF, int4 ISpin, int4 NFrzO, int4 NFrzV, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB,
             int4 NRoots, std::vector<real8>& Diff, const std::vector<std::array<int4, 3>>* Triples,
-            std::vector<real8>& Vecs) {
+            std::vector<real8>& Vecs, int4 IPrint) {
   const long nova = long(NOccA) * NVirA, novb = long(NOccB) * NVirB, len = nova + novb;
   const long ld = IUHF == 0 ? len / 2 : len;
   if (ISpin == 0 && NRoots % 2 != 0) --NRoots;
@@ -51,6 +52,10 @@ int4 MkCIGS(int4 IUHF, int4 ISpin, int4 NFrzO, int4 NFrzV, int4 NOccA, int4 NOcc
   if (NRoots <= 0) return 0;
   real8* da = Diff.data();
   real8* db = IUHF == 1 ? Diff.data() + nova : da;
+  if (IPrint >= 5) {
+    outmts(6, "Alpha Guess Orbital Energies:", da, NVirA, NOccA, NVirA);
+    if (IUHF != 0 && novb > 0) outmts(6, "Beta Guess Orbital Energies:", db, NVirB, NOccB, NVirB);
+  }
   const real8 amp = IUHF == 0 ? 1.0 / std::sqrt(2.0) : 1.0;
   const int4 npass = (NRoots + nper - 1) / nper;
   std::vector<real8> v(len);
@@ -74,6 +79,7 @@ int4 MkCIGS(int4 IUHF, int4 ISpin, int4 NFrzO, int4 NFrzV, int4 NOccA, int4 NOcc
       MinEAI(NFrzO, NOccA, IUHF == 1 ? NOccB : 0, NVirA, NVirB, da, db, s, i, a);
       if (s == 0) mrverr("MkCIGS: Too many states requested.");
     }
+    if (IPrint > 0) std::printf(" MkCIGS:  K=%3d S=%1d I=%4d A=%5d.\n", k * nper + 1, s, i, a);
     // The guess of one pair; without improved virtual orbitals the virtual
     // matrices are the identity, so column A is the unit vector on A.
     std::fill(v.begin(), v.end(), 0.0);

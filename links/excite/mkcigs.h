@@ -18,9 +18,10 @@ namespace mrv {
 // alpha or 2 beta, orbitals counted from 1 inside the window); a triple
 // outside the orbitals ends the link with a message.  The NRoots guesses
 // (alpha part, then beta part of NOccA*NVirA + NOccB*NVirB words each) are
-// appended to Vecs; returns the number made.
+// appended to Vecs; returns the number made.  Print level IPrint: above 0
+// a line per pair taken, from 5 the differences as NVir x NOcc matrices.
 int4 MkCIGS(int4 IUHF, int4 ISpin, int4 NFrzO, int4 NFrzV, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB,
             int4 NRoots, std::vector<real8>& Diff, const std::vector<std::array<int4, 3>>* Triples,
-            std::vector<real8>& Vecs);
+            std::vector<real8>& Vecs, int4 IPrint = 0);
 
 }  // namespace mrv

@@ -11,17 +11,6 @@
 
 namespace mrv {
 
-namespace {
-
-
-void title(const char* T, const real8* A, int4 M, int4 N) {
-  std::printf(" %s\n", T);
-  if (M > 0 && N > 0) outmat(6, 0, A, M, N, M);
-}
-
-}  // namespace
-
-
 void indls1(int4 IUHF, int4 NAE, int4 NBE, int4 NBsUse, std::array<wlen, 4>& Off, wlen& Len) {
   Off.fill(0);
   Len = 0;
@@ -66,14 +55,10 @@ void PrTFMt(int4 IOut, bool GrdFlg, int4 IRw656, int4 NBasis, int4 NBsUse, int4 
   std::copy(T, T + nova, W2);
   if (uhf) std::copy(T + nova, T + nova + novb, W5);
   if (IPrint > 1) {
-    title("Alpha T Matrix for this state:", W2, Win.NVirA, Win.NOccA);
-    if (uhf) title("Beta T Matrix for this state:", W5, Win.NVirB, Win.NOccB);
-    std::printf(" Alpha F Matrix for this state:\n");
-    outmat(6, 0, W1, NBsUse, NBsUse, NBasis);
-    if (uhf) {
-      std::printf(" Beta F Matrix for this state:\n");
-      outmat(6, 0, W4, NBsUse, NBsUse, NBasis);
-    }
+    outmts(6, "Alpha T Matrix for this state:", W2, Win.NVirA, Win.NOccA, Win.NVirA);
+    if (uhf) outmts(6, "Beta T Matrix for this state:", W5, Win.NVirB, Win.NOccB, Win.NVirB);
+    outmts(6, "Alpha F Matrix for this state:", W1, NBsUse, NBsUse, NBasis);
+    if (uhf) outmts(6, "Beta F Matrix for this state:", W4, NBsUse, NBsUse, NBasis);
   }
   const int4 nfc = NAE - Win.NOccA, nfv = NBsUse - Win.NOrbAc - nfc;
   const int4 no[2] = {NAE, nfc + Win.NOccB}, nv[2] = {nfv + Win.NVirA, nfv + Win.NVirB};
@@ -101,7 +86,7 @@ void PrTFMt(int4 IOut, bool GrdFlg, int4 IRw656, int4 NBasis, int4 NBsUse, int4 
       const wlen sz = wlen(rows) * cols;
       if (IPrint > 0) {
         const std::string tl = std::string(names[pc]) + (s == 0 ? "-Alpha:" : "-Beta:");
-        title(tl.c_str(), W3, rows, cols);
+        outmts(6, tl, W3, rows, cols, rows);
       }
       if (sz == 0) continue;
       fileio(1, -IRw631, sz, W3, off[6 * s + pc]);

@@ -208,6 +208,7 @@ void SSDiag(real8* X) {
     ds.NOccA = nocca, ds.NOccB = noccb, ds.NVirA = nvira, ds.NVirB = nvirb;
     ds.NBasis = Mol.NBasis, ds.NMO = Mol.NBsUse;
     ds.CA = ca.data(), ds.CB = cb.data();
+    ds.IPrint = o.IPrint;
     JkReq jk;
     ilsw(2, 2, jk.IPurD);
     ilsw(2, 16, jk.IPurF);
@@ -244,6 +245,7 @@ void SSDiag(real8* X) {
     r.NBasis = Mol.NBasis;
     r.NBsUse = Mol.NBsUse;
     r.MaxDav = maxdav;
+    r.IPrint = o.IPrint;
     r.IMOA = imoa;
     r.IMOB = imob;
     r.C = c.data();
@@ -313,6 +315,7 @@ void SSDiag(real8* X) {
   co.CB = c.data() + long(n) * norba;
   co.EA = e.data();
   co.EB = e.data() + norba;
+  co.IPrint = o.IPrint;
   DavSet ds;
   ds.IOp47 = o.IOp47;
   ds.IRest = irest;
@@ -326,6 +329,7 @@ void SSDiag(real8* X) {
   ds.UseDav = usedav;
   ds.MapOn = o.IOp46 >= 0;
   ds.EnergyOn = !o.GrdFlg;
+  ds.IPrint = o.IPrint;
   AABBArgs a;
   static_cast<DavSet&>(a) = ds;
   a.IUHF = iopcl;

@@ -246,6 +246,67 @@ TEST_F(ExciteOpt, DebugPrintsAtTheirPrintLevels) {
   }
 }
 
+// The first values of the " Eigval" line after Title (the exponent letter
+// D read as E).
+std::vector<double> eigval(const std::string& Log, const std::string& Title) {
+  const std::size_t p = Log.find(Title), q = p == std::string::npos ? p : Log.find(" Eigval", p);
+  if (q == std::string::npos) return {};
+  std::string line = Log.substr(q + 7, Log.find('\n', q) - q - 7);
+  for (char& ch : line)
+    if (ch == 'D') ch = 'E';
+  std::istringstream in(line);
+  std::vector<double> v;
+  for (double x; in >> x;) v.push_back(x);
+  return v;
+}
+
+// Link 914's prints at print levels 5 and 6 (tests/jobs/cisprt6.com, water
+// and the NH2 doublet in STO-3G): the in-core matrices of <AA,BB> and <AB>
+// before and after their diagonals and their eigenvectors, whose
+// eigenvalues are the states reported (the singlets asked for among the
+// roots of <AA,BB>, the triplets in <AB>); the guesses' orbital-energy
+// differences and the pair each guess is made on (HOMO -> LUMO first);
+// the AO matrices of the trial vectors and their two-electron results,
+// both spins of an open shell; the requested state's density.
+TEST_F(ExciteOpt, PrintLevelsOfTheSolvers) {
+  const std::string log = job("cisprt6", 0);
+  const std::vector<std::string> s = jobsteps(log);
+  ASSERT_EQ(s.size(), 3u) << log;
+  for (const char* t : {" <AA,BB|AA,BB> matrix before diagonals:\n", " <AA,BB|AA,BB> matrix after diagonals:\n",
+                        " Eigenvectors of <AA,BB|AA,BB> matrix:\n", " <AB|AB> matrix before diagonals:\n",
+                        " <AB|AB> matrix after diagonals:\n", " Eigenvectors of <AB|AB> matrix:\n",
+                        "   CIS Density (Total):\n"})
+    EXPECT_EQ(count(s[0], t), 1) << t << s[0];
+  // The whole <AA,BB> matrix holds singlets and triplets (its lowest root
+  // is a triplet); the two singlets asked for are kept, those of the
+  // Davidson iteration of the second step.
+  const std::vector<State> st = states(s[0]), sd = states(s[1]);
+  const std::vector<double> ev = eigval(s[0], " Eigenvectors of <AA,BB|AA,BB> matrix:\n");
+  ASSERT_EQ(st.size(), 2u) << s[0];
+  ASSERT_EQ(sd.size(), 2u) << s[1];
+  ASSERT_EQ(ev.size(), 5u) << s[0];
+  EXPECT_EQ(count(s[0], ":   Singlet-"), 2) << s[0];
+  for (std::size_t k = 0; k < st.size(); ++k) EXPECT_NEAR(st[k].e, sd[k].e, 1e-9) << k;
+  EXPECT_NEAR(ev[1], st[0].e, 1e-6 * st[0].e);
+  // The closed shell's <AB> states are its triplets.
+  const std::vector<double> ab = eigval(s[0], " Eigenvectors of <AB|AB> matrix:\n");
+  ASSERT_FALSE(ab.empty()) << s[0];
+  EXPECT_NEAR(ab[0], ev[0], 1e-6 * ev[0]);
+  EXPECT_EQ(count(s[1], " MkCIGS:  K=  1 S=1 I=   5 A=    1.\n"), 1) << s[1];
+  for (int k : {1, 2}) {
+    SCOPED_TRACE(k == 1 ? "closed shell" : "open shell");
+    std::vector<std::string> want = {" Alpha Guess Orbital Energies:\n", " P of vector    1 (alpha):\n",
+                                     " F of vector    1 (alpha):\n"};
+    if (k == 1) want.push_back("   CIS Density (Total):\n");
+    else
+      for (const char* t : {" Beta Guess Orbital Energies:\n", " P of vector    1 (beta):\n",
+                            " F of vector    1 (beta):\n", "   CIS Density (Alpha):\n", "   CIS Density (Beta):\n"})
+        want.push_back(t);
+    for (const std::string& w : want) EXPECT_GE(count(s[k], w), 1) << w << s[k];
+    EXPECT_EQ(count(s[k], " Beta Guess Orbital Energies:\n"), k == 1 ? 0 : 1) << s[k];
+  }
+}
+
 }  // namespace
 
 }  // namespace mrvjob

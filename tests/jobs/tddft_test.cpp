@@ -96,7 +96,9 @@ TEST_F(TddftJob, FourProcessesEqualOne) {
 
 // The density-functional diagonal of the singles matrix (IOp(23) = 2) is
 // not a TDDFT job's road: it ends where the functional would be
-// evaluated, and its removed form (-2) before any work.
+// evaluated, and its removed form (-2) before any work.  At print level
+// 6 the first shows the tables of its Coulomb and exchange terms before
+// it ends.
 TEST_F(TddftJob, TheDensityFunctionalDiagonalEnds) {
   const std::pair<const char*, const char*> cases[] = {{"dagdft", "DoXCFE not up to date."},
                                                       {"dagdftr", "No AO/Direct with primitive DFT."}};
@@ -105,6 +107,8 @@ TEST_F(TddftJob, TheDensityFunctionalDiagonalEnds) {
     const std::string log = job(name, 1);
     EXPECT_EQ(count(log, std::string(" ") + msg + "\n Error termination in ML914"), 1) << log;
     EXPECT_EQ(count(log, "Excited State"), 0) << log;
+    const bool tables = std::string(name) == "dagdft";
+    for (const char* t : {" J-K AA:\n", " J   BA:\n"}) EXPECT_EQ(count(log, t), tables ? 1 : 0) << t << log;
   }
 }
 

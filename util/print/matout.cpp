@@ -55,6 +55,11 @@ void ltouts(int4 IOut, std::string_view Title, int4, int4 N, const real8* A, int
   ltout(IOut, N, A);
 }
 
+void outmts(int4 IOut, std::string_view Title, const real8* A, int4 M, int4 N, int4 LDA) {
+  std::printf(" %.*s\n", static_cast<int>(Title.size()), Title.data());
+  if (M > 0 && N > 0) outmat(IOut, 0, A, M, N, LDA);
+}
+
 void matpt1(int4, const real8* C, const real8* E, int4 N, int4 M) {
   print(
       N, M, false, [&](int4 i, int4 j) { return C[static_cast<long>(j) * N + i]; }, E);

@@ -21,6 +21,10 @@ void ltout(int4 IOut, int4 N, const real8* A);
 // calling sequence (0 or 1) and do not change the layout.
 void ltouts(int4 IOut, std::string_view Title, int4 Key, int4 N, const real8* A, int4 Key2);
 
+// outmat under a title line (" " and Title); nothing more when the matrix
+// is empty.
+void outmts(int4 IOut, std::string_view Title, const real8* A, int4 M, int4 N, int4 LDA);
+
 // Prints the M orbitals of C (N x M, column by column) in the layout of
 // outmat with a line " Eigval" of their orbital energies E (1P D14.6)
 // under the orbital numbers.

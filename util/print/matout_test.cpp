@@ -36,7 +36,7 @@ TEST(Matout, BlocksOfFiveColumnsAndALeadingDimension) {
       << out;
 }
 
-TEST(Matout, TitledTriangle) {
+TEST(Matout, TitledTriangleAndRectangle) {
   const real8 a[3] = {1.0, 0.5, -0.5};
   testing::internal::CaptureStdout();
   ltouts(6, "****** Overlap ******", 0, 2, a, 0);
@@ -45,6 +45,16 @@ TEST(Matout, TitledTriangle) {
             "                    1             2\n"
             "      1  1.000000D+00\n"
             "      2  5.000000D-01 -5.000000D-01\n");
+  // A 1 x 2 block of a leading dimension 2; an empty matrix leaves its
+  // title alone.
+  testing::internal::CaptureStdout();
+  outmts(6, "Alpha Guess Orbital Energies:", a, 1, 2, 2);
+  outmts(6, "Beta Guess Orbital Energies:", a, 0, 2, 2);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            " Alpha Guess Orbital Energies:\n"
+            "                    1             2\n"
+            "      1  1.000000D+00 -5.000000D-01\n"
+            " Beta Guess Orbital Energies:\n");
 }
 
 }  // namespace
