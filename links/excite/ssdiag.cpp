@@ -196,14 +196,17 @@ void SSDiag(real8* X) {
   tstamp(1, "After guess diagonals");
   CISEAI(o.NAABB, o.NAB, o.NBA, nfrzo, nfrzv, nocca, noccb, nvira, nvirb, f.DiagAABB, f.DiagAB, f.DiagBA,
          X + ifree - 1, lenfree);
-  if (std::abs(o.IMP2) == 2 && o.NAABB != 2) {
-    // The density-functional determinant energies on the diagonal.
+  if (std::abs(o.IMP2) == 2 && o.NAABB != 0) {
+    // The density-functional determinant energies on the diagonal (of the
+    // in-core matrix too, which takes the MO-integral route: the step
+    // would correct its diagonal, and ends at the functional's evaluation
+    // before the matrix is made).
     std::vector<real8> ca(long(Mol.NBasis) * Mol.NBsUse), cb(ca.size());
     fileio(2, -IRwCA, wlen(ca.size()), ca.data(), 0);
     fileio(2, -(iopcl == 1 ? IRwCB : IRwCA), wlen(cb.size()), cb.data(), 0);
     DagSet ds;
     ds.IOpCl = iopcl;
-    ds.IntMod = 1;
+    ds.IntMod = o.NAABB == 2 ? 0 : 1;
     ds.NAE = Mol.NAE, ds.NBE = Mol.NBE, ds.NFrzO = nfrzo, ds.NFrzV = nfrzv;
     ds.NOccA = nocca, ds.NOccB = noccb, ds.NVirA = nvira, ds.NVirB = nvirb;
     ds.NBasis = Mol.NBasis, ds.NMO = Mol.NBsUse;

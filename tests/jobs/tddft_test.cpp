@@ -96,12 +96,15 @@ TEST_F(TddftJob, FourProcessesEqualOne) {
 
 // The density-functional diagonal of the singles matrix (IOp(23) = 2) is
 // not a TDDFT job's road: it ends where the functional would be
-// evaluated, and its removed form (-2) before any work.  At print level
-// 6 the first shows the tables of its Coulomb and exchange terms before
-// it ends.
+// evaluated, and its removed form (-2) before any work, on the AO route
+// and for the in-core matrix of the MO-integral route alike (which does
+// not go on without the diagonal asked for).  At print level 6 the first
+// shows the tables of its Coulomb and exchange terms before it ends.
 TEST_F(TddftJob, TheDensityFunctionalDiagonalEnds) {
   const std::pair<const char*, const char*> cases[] = {{"dagdft", "DoXCFE not up to date."},
-                                                      {"dagdftr", "No AO/Direct with primitive DFT."}};
+                                                      {"dagdftr", "No AO/Direct with primitive DFT."},
+                                                      {"dagdfti", "DoXCFE not up to date."},
+                                                      {"dagdftj", "EIADFT removed."}};
   for (const auto& [name, msg] : cases) {
     SCOPED_TRACE(name);
     const std::string log = job(name, 1);
