@@ -221,6 +221,15 @@ std::vector<KwEntry> cisopts() {
   return t;
 }
 
+// The options of MP2: the frozen core (IOp(502/8) = 2, the window without
+// the chemical core).
+std::vector<KwEntry> mp2opts() {
+  return {{.name = "FrozenCore",
+           .aliases = {"FC"},
+           .iops = {{502, 8, 2}},
+           .help = "the chemical core of each atom left out of the correlation"}};
+}
+
 // The options of TDHF: those of CIS but MP2.  Its states have no forces in
 // this build, so Root keeps the energy and density of one state alone.
 std::vector<KwEntry> tdhfopts() {
@@ -518,14 +527,24 @@ const std::vector<KwEntry>& kwtab() {
        .group = "method",
        .links = {802, 901},
        .iops = {{502, 5, 1}, {502, 8, 1}},
-       .opts = {{.name = "FrozenCore",
-                 .iops = {{502, 8, 2}},
-                 .help = "the chemical core of each atom left out of the correlation"}},
+       .opts = mp2opts(),
        .bare = true,
        .help = "second-order Moller-Plesset energy after an RHF or UHF SCF (links 802 and 901; the SCF keeps its "
                "integrals on the integral file, at most 255 basis functions); an open shell also gets the "
-               "spin-projected PUHF and PMP2 energies (docs/mp2.md)",
-       .form = "MP2"},
+               "spin-projected PUHF and PMP2 energies (docs/mp2.md); HF, RHF or UHF beside it (RHF/6-31G* MP2) "
+               "names the reference",
+       .form = "MP2[=FrozenCore]"},
+      // MP2 of an unrestricted reference whatever the multiplicity, as UHF
+      // beside MP2.
+      {.name = "UMP2",
+       .arg = KwArg::Options,
+       .group = "method",
+       .links = {802, 901},
+       .iops = {{502, 5, 1}, {502, 8, 1}, {502, 27, 1}},
+       .opts = mp2opts(),
+       .bare = true,
+       .help = "MP2 after a UHF SCF, for a closed shell too (as UHF MP2)",
+       .form = "UMP2[=FrozenCore]"},
       // The excited-state keywords (group "excited") exclude each other: link
       // 914 runs once per job step and solves one kind of state.
       // CI singles excited states after the SCF (link 914): IOp(914/41) the
@@ -930,6 +949,43 @@ const std::vector<KwEntry>& kwtab() {
        .help = "the functionals' integration grid, NRad x 1000 + NAng: radial shells and angular points per atom "
                "(default 75302)"},
   }));
+  return tbl;
+}
+
+const std::vector<KwEntry>& lacktab() {
+  // Where the list of what the suite does not do is.
+  static constexpr std::string_view Where = " (README.md, \"What the suite does not do\").";
+  static const std::vector<KwEntry> tbl = [] {
+    const std::pair<std::vector<std::string_view>, std::string_view> w[] = {
+        {{"Opt"},
+         "geometry optimisation and transition-state searches are not part of this suite; LST guesses a transition "
+         "structure and ReactionPath follows the path down from one"},
+        {{"CCSD", "CCSD(T)", "CCD", "QCISD", "QCISD(T)", "CISD", "MP3", "MP4", "MP4(SDQ)", "MP4(SDTQ)", "EOMCCSD",
+          "CASPT2"},
+         "of the correlated methods this suite has the MP2 energy alone (MP2, UMP2), and CIS, TDHF and TDDFT for "
+         "excited states"},
+        {{"Pop", "Population"},
+         "population analysis and other properties of the density are not in the log; chkformat writes the "
+         "orbitals for programs that compute them"},
+        {{"SCRF", "PCM", "CPCM", "SMD"},
+         "the one solvent model of this suite is the SCI-PCM reaction field, IsoSolv (IsoSolv=(Solvent=Water))"},
+        {{"NMR", "Raman", "VCD", "Anharmonic"},
+         "magnetic properties and vibrational spectra beyond CIS Freq are not in this suite"},
+        {{"wB97XD", "CAM-B3LYP", "M06-2X", "TPSS", "B3PW91"},
+         "the density functionals of this suite are SVWN, BLYP, B3LYP, PBE and PBE0 (and their R and U forms)"},
+        {{"AM1", "PM3", "PM6", "PM7", "MNDO"},
+         "the semi-empirical methods of this suite are CNDO/2, INDO/2 and ZINDO/S"},
+    };
+    std::vector<KwEntry> t;
+    for (const auto& [names, why] : w)
+      for (std::string_view n : names) {
+        KwEntry e{.name = n};
+        e.refuse = why;
+        e.help = Where;
+        t.push_back(e);
+      }
+    return t;
+  }();
   return tbl;
 }
 

@@ -115,6 +115,7 @@ struct JobPlan {
   int nproc = 0;                                            // NProc= (0 not given)
   std::string chk;                                          // Checkpoint=: the checkpoint file's name (empty not given)
   std::vector<std::pair<std::string, std::string>> groups;  // group and the keyword that took it
+  std::vector<std::string> gnames;                          // the name of that keyword's entry
   std::string ndo;                                          // the NDO method's keyword as written (empty: none)
   // ONIOM(...): the method of each layer as written, the innermost (high)
   // first, and the route's other keywords, which every layer calculation
@@ -150,6 +151,12 @@ const std::vector<KwEntry>& kwtab();
 // 7.0.2's COSMO solvent table (water: 78.39, the keyword's default since
 // it came, where that table has 78.4).
 const std::vector<KwEntry>& solvtab();
+
+// Keywords that users of other programs write for what this suite does not
+// do (Opt, CCSD, Pop, SCRF, ...): each entry's refuse text says what the
+// suite has instead, and its help where the README lists what it lacks.
+// They are not route keywords: the route refuses them with that text.
+const std::vector<KwEntry>& lacktab();
 
 // The entry of Tbl whose name or alias is Name (without case); null when none.
 const KwEntry* kwfind(const std::vector<KwEntry>& Tbl, std::string_view Name);

@@ -130,6 +130,91 @@ std::string bastable() {
 
 std::vector<DocTab> doctabs() { return {{"keywords", kwtable(kwtab())}, {"basis sets", bastable()}}; }
 
+bool docblk(const std::string& Doc, const std::string& Name, std::string& Text) {
+  const std::size_t a = Doc.find("<!-- doctab " + Name + ":");
+  const std::size_t body = a == std::string::npos ? a : Doc.find('\n', a);
+  const std::size_t b = body == std::string::npos ? body : Doc.find("<!-- doctab end -->", body);
+  if (b == std::string::npos) return false;
+  Text = Doc.substr(body + 1, b - body - 1);
+  return true;
+}
+
+namespace {
+
+// The code spans (text between backquotes) of a line.
+std::vector<std::string> spans(const std::string& Line) {
+  std::vector<std::string> r;
+  for (std::size_t a = Line.find('`'); a != std::string::npos;) {
+    const std::size_t b = Line.find('`', a + 1);
+    if (b == std::string::npos) break;
+    r.push_back(Line.substr(a + 1, b - a - 1));
+    a = Line.find('`', b + 1);
+  }
+  return r;
+}
+
+bool alnum(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9'); }
+
+std::string lower(std::string_view S) {
+  std::string r(S);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+// Name stands in a code span of Text as a word of its own (not inside a
+// longer name); At0: only at a span's start.
+bool names(const std::string& Text, std::string_view Name, bool At0 = false) {
+  const std::string n = lower(Name);
+  for (const std::string& sp : spans(Text)) {
+    const std::string t = lower(sp);
+    for (std::size_t p = t.find(n); p != std::string::npos; p = At0 ? std::string::npos : t.find(n, p + 1)) {
+      const std::size_t e = p + n.size();
+      if ((At0 && p != 0) || (p > 0 && alnum(t[p - 1]))) continue;
+      if (e < t.size() && alnum(t[e])) continue;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> kwcover(const std::string& Block, const std::vector<KwEntry>& Tbl) {
+  // The table rows: the first cell, and the whole row (an escaped "\|"
+  // stays inside its cell).
+  struct Row {
+    std::string first, all;
+  };
+  std::vector<Row> rows;
+  std::size_t at = 0;
+  while (at < Block.size()) {
+    std::size_t e = Block.find('\n', at);
+    if (e == std::string::npos) e = Block.size();
+    const std::string line = Block.substr(at, e - at);
+    at = e + 1;
+    if (line.empty() || line[0] != '|') continue;
+    std::size_t end = 1;
+    while (end < line.size() && !(line[end] == '|' && line[end - 1] != '\\')) ++end;
+    rows.push_back({line.substr(1, end - 1), line});
+  }
+  std::vector<std::string> miss;
+  for (const KwEntry& k : Tbl) {
+    if (k.group == "basis") continue;
+    std::vector<const Row*> own;
+    for (const Row& r : rows)
+      if (names(r.first, k.name)) own.push_back(&r);
+    if (own.empty()) miss.emplace_back(k.name);
+    for (const KwEntry& o : k.opts) {
+      bool ok = false;
+      for (const Row* r : own) ok = ok || names(r->all, o.name);
+      for (const Row& r : rows) ok = ok || names(r.first, o.name, true);
+      if (!ok) miss.push_back(std::string(k.name) + "=" + std::string(o.name));
+    }
+  }
+  return miss;
+}
+
 std::string docfill(const std::string& Doc, const std::vector<DocTab>& Tabs, std::vector<std::string>& Changed,
                     std::vector<std::string>& Missing) {
   Changed.clear();

@@ -46,4 +46,17 @@ std::vector<DocTab> doctabs();
 std::string docfill(const std::string& Doc, const std::vector<DocTab>& Tabs, std::vector<std::string>& Changed,
                     std::vector<std::string>& Missing);
 
+// The text of Doc between the markers of block Name ("<!-- doctab Name:"
+// to "<!-- doctab end -->"); false when Doc has no such block.
+bool docblk(const std::string& Doc, const std::string& Name, std::string& Text);
+
+// The keywords and options of Tbl that a hand-written block of tables
+// (docs/input.md, "What each keyword sets": the block "covered") leaves
+// out, as "Name" or "Name=Option".  A keyword is covered when a table row
+// names it in code (between backquotes) in its first cell; an option when
+// one of its keyword's rows names it in code, or a row of its own starts
+// with it (the SCF's options).  Names are compared without case; the basis
+// sets, which have a table of their own, are not asked for.
+std::vector<std::string> kwcover(const std::string& Block, const std::vector<KwEntry>& Tbl);
+
 }  // namespace mrv

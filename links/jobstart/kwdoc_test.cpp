@@ -11,8 +11,8 @@
 namespace mrv {
 namespace {
 
-std::string readme() {
-  std::ifstream in(std::string(MORVANE_SOURCE_DIR) + "/README.md");
+std::string readme(const std::string& Name = "README.md") {
+  std::ifstream in(std::string(MORVANE_SOURCE_DIR) + "/" + Name);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
@@ -32,6 +32,36 @@ TEST(DocTab, TheReadmeTablesAreTheCodes) {
                   << "    build/bin/doctab --write README.md\n"
                   << "check what changed (git diff README.md) and commit it with the code "
                   << "(docs/conventions.md, \"Generated tables\").";
+}
+
+// docs/input.md says what each keyword sets, by hand: every keyword and
+// option of the code has its row there.
+TEST(DocTab, TheInputDocumentNamesEveryKeyword) {
+  std::string block;
+  ASSERT_TRUE(docblk(readme("docs/input.md"), "covered", block))
+      << "docs/input.md has lost the markers of its keyword tables (\"<!-- doctab covered: ...\").";
+  for (const std::string& m : kwcover(block, kwtab()))
+    ADD_FAILURE() << "docs/input.md, \"What each keyword sets\", has no row for " << m
+                  << ": say there what it sets (build/bin/doctab docs/input.md checks it).";
+}
+
+// What the check of the hand-written tables finds missing: a keyword
+// without a row, an option its rows do not name; an option with a row
+// of its own (SCF's) and names inside longer names do not count.
+TEST(DocTab, HandWrittenTablesAreCheckedByName) {
+  const std::vector<KwEntry> tbl = {{.name = "CIS", .opts = {{.name = "Roots"}, {.name = "Root"}, {.name = "MP2"}}},
+                                    {.name = "SCF", .opts = {{.name = "Tight"}, {.name = "MaxIter"}}},
+                                    {.name = "TDHF"},
+                                    {.name = "Memory"},
+                                    {.name = "HF", .group = "basis"}};
+  const std::string doc =
+      "| keyword | effect |\n|---|---|\n"
+      "| `CIS`, `CIS=(Roots=N)` | states; `MP2` the correction |\n"
+      "| `SCF=(...)` | options |\n"
+      "| `TDHFX` | not TDHF |\n"
+      "| `Memory=N[KB\\|MB]` | words |\n"
+      "\n| option | effect |\n|---|---|\n| `MaxIter=N` | cycles; `Tight` below |\n";
+  EXPECT_EQ(kwcover(doc, tbl), (std::vector<std::string>{"CIS=Root", "SCF=Tight", "TDHF"}));
 }
 
 TEST(DocTab, EveryKeywordAndOptionIsExplained) {

@@ -60,11 +60,26 @@ bool baslik(const KwTok& Raw) {
   mrverr(msg + ".");
 }
 
+// Two methods that go together: MP2 beside the SCF that is its reference,
+// as users of other programs write it (RHF/6-31G* MP2, UHF MP2; UMP2
+// beside HF or UHF).  The SCF keyword sets the reference's options, which
+// MP2 takes; a restricted open shell (ROHF) is no reference of MP2.
+bool mp2ref(std::string_view A, std::string_view B) {
+  auto is = [](std::string_view S, std::initializer_list<std::string_view> L) {
+    return std::find(L.begin(), L.end(), S) != L.end();
+  };
+  for (int k = 0; k < 2; ++k, std::swap(A, B))
+    if ((A == "MP2" && is(B, {"HF", "RHF", "UHF"})) || (A == "UMP2" && is(B, {"HF", "UHF"}))) return true;
+  return false;
+}
+
 void takegroup(JobPlan& Plan, const KwEntry& E, const KwTok& Tok) {
   if (E.group.empty()) return;
-  for (const auto& [group, who] : Plan.groups)
-    if (group == E.group) mrverr("Route keywords \"" + who + "\" and \"" + Tok.text + "\" exclude each other.");
+  for (std::size_t k = 0; k < Plan.groups.size(); ++k)
+    if (Plan.groups[k].first == E.group && !(E.group == "method" && mp2ref(Plan.gnames[k], E.name)))
+      mrverr("Route keywords \"" + Plan.groups[k].second + "\" and \"" + Tok.text + "\" exclude each other.");
   Plan.groups.emplace_back(std::string(E.group), Tok.text);
+  Plan.gnames.emplace_back(E.name);
 }
 
 // Applies entry E, written as Tok (its value already checked against E.arg).
@@ -257,6 +272,13 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
     if (!e || e->arg != KwArg::None) {
       if (!kwsplt(raw.text, tok)) malformed(raw, "it cannot be read");
       e = kwfind(Tbl, tok.name);
+      // A method or task of other programs that this suite lacks: what it
+      // has instead, and where the README lists what it does not do.
+      if (!e) {
+        const KwEntry* l = kwfind(lacktab(), raw.text);
+        if (!l) l = kwfind(lacktab(), tok.name);
+        if (l) mrverr("Route keyword \"" + raw.text + "\": " + std::string(l->refuse) + std::string(l->help));
+      }
       if (!e) unknown("Unrecognized keyword \"" + raw.text + "\" in the route", tok.name, baslik(raw), Tbl);
       if (e->arg == KwArg::None && tok.hasval) malformed(tok, "it takes no value");
       if (e->arg != KwArg::None && !tok.hasval && !e->bare) malformed(tok, "it needs a value");
@@ -376,7 +398,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
         mrverr("Route keywords \"Freq\" and \"" + std::string(kw) + "\" exclude each other: Freq gives the forces too.");
     if (!hascis)
       mrverr("Route keyword \"Freq\" needs CIS: the force constants of an SCF alone are not complete in this build "
-             "(Hessian2E gives their two-electron part).");
+             "(Hessian2E gives their two-electron part; README.md, \"What the suite does not do\").");
     plan.cisfrq = true;
   }
   // The state's relaxed density (IOp(914/18) = 1) is that of CIS on a

@@ -115,12 +115,30 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       {"# MP2/6-31G IOp(901/30=10,802/6=5)", {101, 301, 302, 401, 502, 802, 901}, {{802, 6, 5}}},
       {"# mp2(frozencore)/STO-3G", {101, 301, 302, 401, 502, 802, 901}, {{502, 5, 1}, {502, 8, 2}, {302, 44, 0}}},
       {"# MP2=FrozenCore 6-31G IOp(901/30=10)", {101, 301, 302, 401, 502, 802, 901}, {{502, 8, 2}, {901, 30, 10}}},
+      // The forms of MP2 that users write: options with "=" before the
+      // basis, FC for the frozen core, UMP2, and the reference's SCF
+      // keyword beside MP2.
+      {"# MP2=FrozenCore/6-31G*", {101, 301, 302, 401, 502, 802, 901}, {{502, 8, 2}, {301, 5, 4}}},
+      {"# MP2(FC)/6-31G*", {101, 301, 302, 401, 502, 802, 901}, {{502, 8, 2}, {301, 5, 4}, {502, 27, 0}}},
+      {"# UMP2/6-31G*", {101, 301, 302, 401, 502, 802, 901}, {{502, 5, 1}, {502, 8, 1}, {502, 27, 1}, {301, 5, 4}}},
+      {"# ump2=fc STO-3G", {101, 301, 302, 401, 502, 802, 901}, {{502, 8, 2}, {502, 27, 1}, {301, 5, 1}}},
+      {"# RHF/6-31G* MP2", {101, 301, 302, 401, 502, 802, 901}, {{502, 28, 1}, {502, 5, 1}, {301, 5, 4}}},
+      {"# UHF/STO-3G MP2(FrozenCore)", {101, 301, 302, 401, 502, 802, 901}, {{502, 27, 1}, {502, 8, 2}}},
+      {"# HF/6-31G* MP2", {101, 301, 302, 401, 502, 802, 901}, {{502, 27, 0}, {502, 28, 0}, {502, 8, 1}}},
+      {"# UMP2 HF/STO-3G", {101, 301, 302, 401, 502, 802, 901}, {{502, 27, 1}}},
       // CIS: link 914 after the SCF, the number of states and the spin;
       // link 302 stores the dipole integrals for it.
       {"# CIS/STO-3G", {101, 301, 302, 401, 502, 914}, {{914, 41, 0}, {914, 48, 0}, {914, 60, 0}, {302, 44, 1}}},
       {"# CIS=(Roots=5,Triplets)", {101, 301, 302, 401, 502, 914}, {{914, 41, 5}, {914, 48, 3}}},
       {"# cis(nstates=2,singlets)", {101, 301, 302, 401, 502, 914}, {{914, 41, 2}, {914, 48, 1}}},
       {"# CIS=(Triplets,Singlets) B3LYP", {101, 301, 302, 401, 502, 914}, {{914, 48, 2}, {914, 60, 3}}},
+      // Options with "=" before the basis, as with parentheses alone.
+      {"# CIS=(Roots=4)/6-31G*", {101, 301, 302, 401, 502, 914}, {{914, 41, 4}, {301, 5, 4}}},
+      {"# CIS(Roots=4)/6-31G*", {101, 301, 302, 401, 502, 914}, {{914, 41, 4}, {301, 5, 4}}},
+      {"# CIS=Triplets/STO-3G", {101, 301, 302, 401, 502, 914}, {{914, 48, 3}, {301, 5, 1}}},
+      {"# B3LYP TDDFT=(TDA,Roots=2)/6-31G*",
+       {101, 301, 302, 401, 502, 914},
+       {{914, 70, -1}, {914, 41, 2}, {301, 5, 4}}},
       // TDDFT of the route's functional, its grid; TDA the Tamm-Dancoff form.
       {"# PBE/6-31G* TDDFT=(Roots=5) DFTGrid=150974",
        {101, 301, 302, 401, 502, 914},
@@ -264,6 +282,8 @@ TEST(Route, OtherKeywordsFillThePlan) {
               {"Memory=1gb", 128L * 1024 * 1024}};
   for (const Mem& m : mems) EXPECT_EQ(mkrout(sptrte({std::string("# ") + m.kw}), kwtab()).memwords, m.words) << m.kw;
   EXPECT_EQ(mkrout(sptrte({"# Checkpoint=run/x.dat"}), kwtab()).chk, "run/x.dat");
+  // A keyword with "=" before a slash stays whole unless it is a method's.
+  EXPECT_EQ(mkrout(sptrte({"# HF/STO-3G IRCMax=Energy=B3LYP/6-31G*"}), kwtab()).ircmax, "B3LYP/6-31G*");
 }
 
 TEST(Route, RouteMaySpanCardsUpToABlankOne) {
@@ -323,7 +343,28 @@ TEST(Route, BadRoutesNameTheKeyword) {
        "job; a unit is probably meant: Memory=100MB."},
       {"# Memory=4", " a unit is probably meant: Memory=4MB or Memory=4GB."},
       {"# Memory=65535", " 65535 words of 8 bytes (524280 bytes) are too little for a job"},
-      {"# B3PW91/STO-3G", " Unrecognized keyword \"B3PW91\" in the route."},
+      // Methods and tasks of other programs that the suite lacks: what it
+      // has instead, and the README's list of what it does not do.
+      {"# B3PW91/STO-3G",
+       " Route keyword \"B3PW91\": the density functionals of this suite are SVWN, BLYP, B3LYP, PBE and PBE0"},
+      {"# Opt HF/6-31G*",
+       " Route keyword \"Opt\": geometry optimisation and transition-state searches are not part of this suite; "
+       "LST guesses a transition structure and ReactionPath follows the path down from one (README.md, \"What the "
+       "suite does not do\").\n"},
+      {"# HF/6-31G* opt=(ts,calcfc)", " Route keyword \"opt=(ts,calcfc)\": geometry optimisation"},
+      {"# CCSD(T)/cc-pVDZ", " Route keyword \"CCSD(T)\": of the correlated methods this suite has the MP2 energy"},
+      {"# QCISD/6-31G*", " Route keyword \"QCISD\": of the correlated methods"},
+      {"# HF/6-31G* Pop=Full", " Route keyword \"Pop=Full\": population analysis"},
+      {"# HF/6-31G* SCRF=(PCM,Solvent=Water)", " Route keyword \"SCRF=(PCM,Solvent=Water)\": the one solvent model"},
+      {"# PM3", " Route keyword \"PM3\": the semi-empirical methods of this suite are CNDO/2, INDO/2 and ZINDO/S"},
+      {"# HF/STO-3G Freq", "(Hessian2E gives their two-electron part; README.md, \"What the suite does not do\")."},
+      // MP2 beside its reference, but not beside another method or a
+      // reference it cannot take.
+      {"# RHF UMP2/STO-3G", " Route keywords \"RHF\" and \"UMP2\" exclude each other."},
+      {"# MP2 UMP2/STO-3G", " Route keywords \"MP2\" and \"UMP2\" exclude each other."},
+      {"# B3LYP/STO-3G MP2", " Route keywords \"B3LYP\" and \"MP2\" exclude each other."},
+      {"# HF MP2 UHF/STO-3G", " Route keywords \"HF\" and \"UHF\" exclude each other."},
+      {"# MP2=Full/STO-3G", " Unrecognized option \"Full\" of keyword MP2 in the route."},
       {"# B3LYP PBE/STO-3G", " Route keywords \"B3LYP\" and \"PBE\" exclude each other."},
       {"# PBE/STO-3G DFTGrid=75", " Malformed keyword \"DFTGrid=75\" in the route:"},
       {"# ROHF UHF/STO-3G", " Route keywords \"ROHF\" and \"UHF\" exclude each other."},

@@ -65,6 +65,13 @@ std::size_t findout(const std::string& Text, char C) {
   return std::string::npos;
 }
 
+// Name is a method or an excited-state keyword: what a basis set may
+// follow after a "/".
+bool methkw(const std::string& Name) {
+  const KwEntry* e = kwfind(kwtab(), Name);
+  return e && (e->group == "method" || e->group == "excited");
+}
+
 }  // namespace
 
 std::vector<KwTok> sptrte(const std::vector<std::string>& Lines) {
@@ -79,8 +86,13 @@ std::vector<KwTok> sptrte(const std::vector<std::string>& Lines) {
   for (const std::string& w : words) {
     std::size_t slash = findout(w, '/');
     std::vector<std::string> parts;
-    // A keyword spelt with a slash of its own ("ZINDO/S") is taken whole.
-    if (slash != std::string::npos && findout(w, '=') == std::string::npos && !kwfind(kwtab(), w)) {
+    // A keyword spelt with a slash of its own ("ZINDO/S") is taken whole,
+    // and so is one with "=" before the slash (Checkpoint=dir/x), unless
+    // it is a method with its options (MP2=FrozenCore/6-31G*,
+    // CIS=(Roots=4)/6-31G*): that is Method/Basis too.
+    const std::size_t eq = findout(w, '=');
+    if (slash != std::string::npos && !kwfind(kwtab(), w) &&
+        (eq == std::string::npos || (eq < slash && methkw(w.substr(0, eq))))) {
       parts = {w.substr(0, slash), w.substr(slash + 1)};
     } else {
       parts = {w};

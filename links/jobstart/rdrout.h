@@ -16,8 +16,10 @@ namespace mrv {
 void rdrout(std::vector<std::string>& Lines);
 
 // Splits the route cards into keywords: the text after the "#", cut at blanks
-// outside parentheses.  A keyword without "=" written Method/Basis gives two
-// keywords.  Ends the link on unbalanced parentheses.
+// outside parentheses.  A keyword written Method/Basis gives two keywords:
+// one without "=" outside parentheses, or a method's with its options
+// (MP2=FrozenCore/6-31G*); other keywords with "=" stay whole
+// (Checkpoint=dir/x).  Ends the link on unbalanced parentheses.
 std::vector<KwTok> sptrte(const std::vector<std::string>& Lines);
 
 // Takes one keyword apart (name, value, list items); false when it is

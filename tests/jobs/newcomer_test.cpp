@@ -1,7 +1,8 @@
 // The first mistakes of a newcomer, each with the lines of its log that
 // lead to the fix: a misspelt keyword, a basis set the build lacks, a
 // missing blank line after the title (or no title), a Cartesian card whose
-// x has no decimal point, a memory size without its unit.
+// x has no decimal point, a memory size without its unit, a task the suite
+// does not have.
 #include "jobrun.h"
 
 namespace mrvjob {
@@ -51,6 +52,12 @@ TEST_F(Newcomer, MistakesAndTheLinesThatLeadToTheFix) {
        " The first number, \"1\", has no decimal point: it is read as the number of an earlier centre (a "
        "Z-matrix card), not as x.\n"
        " For Cartesian coordinates write x as a real: \"H 1.0 0 0\".\n"},
+      // A task of other programs that the suite lacks: what it has
+      // instead, and where the README lists what it does not do.
+      {"opt", "# HF/STO-3G Opt\n\nWater\n\n" + water,
+       " Route keyword \"Opt\": geometry optimisation and transition-state searches are not part of this suite; LST "
+       "guesses a transition structure and ReactionPath follows the path down from one (README.md, \"What the suite "
+       "does not do\").\n"},
       {"memory", "# HF/STO-3G Memory=500\n\nWater\n\n" + water,
        " Malformed keyword \"Memory=500\" in the route: 500 words of 8 bytes (4000 bytes) are too little for a "
        "job; a unit is probably meant: Memory=500MB.\n"},

@@ -1,8 +1,11 @@
 // doctab: the README's generated tables (route keywords, basis sets) from
-// the code's own tables (links/jobstart/kwdoc.h).
+// the code's own tables (links/jobstart/kwdoc.h), and the check that the
+// hand-written keyword tables of docs/input.md name every keyword.
 //
-//   doctab FILE           exit 0 when the tables of FILE are the code's;
-//                         else a line per table that differs, exit 1
+//   doctab FILE           exit 0 when the tables of FILE are the code's
+//                         and its "covered" block names every keyword
+//                         and option; else a line per table that differs
+//                         or name left out, exit 1
 //   doctab --write FILE   writes the code's tables into FILE, between the
 //                         markers it already holds
 //   doctab --print        prints the tables on standard output
@@ -42,6 +45,18 @@ int run(int argc, char** argv) {
   doc << in.rdbuf();
   std::vector<std::string> changed, missing;
   const std::string out = mrv::docfill(doc.str(), tabs, changed, missing);
+  // A document with the "covered" block (docs/input.md) need not hold the
+  // generated tables; one without it must hold them all (README.md).
+  std::string block;
+  const bool covered = mrv::docblk(doc.str(), "covered", block);
+  std::vector<std::string> left;
+  if (covered) {
+    left = mrv::kwcover(block, mrv::kwtab());
+    for (const std::string& l : left)
+      std::fprintf(stderr, "doctab: the keyword tables of %s do not name %s (links/jobstart/keywd.cpp).\n",
+                   file.c_str(), l.c_str());
+    if (missing.size() == tabs.size()) missing.clear();
+  }
   for (const std::string& m : missing)
     std::fprintf(stderr, "doctab: %s has no markers of the %s table (\"<!-- doctab %s: ...\" and \"<!-- doctab end -->\").\n",
                  file.c_str(), m.c_str(), m.c_str());
@@ -49,7 +64,7 @@ int run(int argc, char** argv) {
     for (const std::string& c : changed)
       std::fprintf(stderr, "doctab: the %s table of %s is not the code's; run doctab --write %s.\n", c.c_str(),
                    file.c_str(), file.c_str());
-    return changed.empty() && missing.empty() ? 0 : 1;
+    return changed.empty() && missing.empty() && left.empty() ? 0 : 1;
   }
   if (!changed.empty()) {
     // A new file beside the old one (never one that is there already),
@@ -68,7 +83,7 @@ int run(int argc, char** argv) {
     }
     for (const std::string& c : changed) std::printf("doctab: the %s table of %s written.\n", c.c_str(), file.c_str());
   }
-  return missing.empty() ? 0 : 1;
+  return missing.empty() && left.empty() ? 0 : 1;
 }
 
 }  // namespace
