@@ -145,7 +145,9 @@ void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, 
     state(k, va, NOccA, NVirA, IMOA, pa, "Alpha density for excited state", p0 + k * ns * ntt);
     if (IUHF == 1) state(k, vb, NOccB, NVirB, IMOB, pb, "Beta density for excited state", p0 + (k * ns + 1) * ntt);
   }
-  if (ipsave(0) == 0) std::fputs(fmt("(' 1PDM for each excited state written to RWF',I5)", {IRho}).c_str(), stdout);
+  // Where the densities went is the link's bookkeeping: from print level 1.
+  if (ipsave(0) == 0 && IPrint > 0)
+    std::fputs(fmt("(' 1PDM for each excited state written to RWF',I5)", {IRho}).c_str(), stdout);
   flags = addflag(flags, 2);
   puthead(IRho, flags, N);
   if (IDens < 2) return;

@@ -142,7 +142,8 @@ TEST(Cisrho, DensitiesTransitionDipolesAndTheStateFile) {
       const long lw = 2 * nova + 2 * novb + 4 * nb2 + n;
       std::vector<double> work(lw);
       testing::internal::CaptureStdout();
-      cisrho(6, 0, false, idens, uhf, imoa, imob, IRwPA, IRwPB, ivec, 0, irho, nova, novb, n, noa, nva, nob, nvb,
+      // Print level 1: the line of where the densities went.
+      cisrho(6, 1, false, idens, uhf, imoa, imob, IRwPA, IRwPB, ivec, 0, irho, nova, novb, n, noa, nva, nob, nvb,
              osc.data(), dip.data(), e.data(), nout, nst, ieig, work.data(), lw);
       const std::string out = testing::internal::GetCapturedStdout();
       EXPECT_EQ(nout, nstate);

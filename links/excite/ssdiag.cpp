@@ -152,9 +152,17 @@ void SSDiag(real8* X) {
   const long ip2 = intowp(maxdav) + 1, ip3 = ip2 + maxdav, ifree = ip3 + intowp(maxdav);
   const long lenfree = mdv - ifree + 1;
   if (lenfree <= 0) mrverr("Link 914 needs more than " + std::to_string(mdv) + " words of memory for its set-up.");
-  std::printf(" MDV=%10ld DFT=%c DoStab=%c Mixed=%c DoRPA=%c DoScal=%c NonHer=%c\n", mdv, o.DFT ? 'T' : 'F',
-              o.DoStab ? 'T' : 'F', o.Mixed ? 'T' : 'F', o.DoRPA ? 'T' : 'F', o.DoScal ? 'T' : 'F',
-              o.NonHer ? 'T' : 'F');
+  // The method's flags are the link's own bookkeeping: from print level 1.
+  if (o.IPrint > 0)
+    std::printf(" MDV=%10ld DFT=%c DoStab=%c Mixed=%c DoRPA=%c DoScal=%c NonHer=%c\n", mdv, o.DFT ? 'T' : 'F',
+                o.DoStab ? 'T' : 'F', o.Mixed ? 'T' : 'F', o.DoRPA ? 'T' : 'F', o.DoScal ? 'T' : 'F',
+                o.NonHer ? 'T' : 'F');
+  // A Kohn-Sham reference makes the states TDDFT's whatever the keyword
+  // (CIS beside a functional too): the log says which problem is solved.
+  if (o.DFT && !o.DoStab)
+    std::printf(o.DoRPA ? " Kohn-Sham reference: TDDFT states, the full linear response (TDDFT=TDA gives the "
+                          "Tamm-Dancoff form).\n"
+                        : " Kohn-Sham reference: TDDFT states in the Tamm-Dancoff form.\n");
   // Restart modes 1 and 2 start from 635, 3 and 4 from the transition
   // densities of 633; any other value is a fresh run.
   const int4 irest = o.IRest >= 1 && o.IRest <= 4 ? o.IRest : 0;

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "jobstp.h"
 #include "morvane/recnums.h"
+#include "morvane/version.h"
 #include "sys/env.h"
 #include "sys/wordio.h"
 #include "util/base/errend.h"
@@ -19,6 +21,16 @@
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
+
+void prthdr(int NProc, long Words) {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') std::strcpy(host, "an unnamed host");
+  const std::time_t now = std::time(nullptr);
+  char date[64] = "an unknown date";
+  if (const std::tm* t = std::localtime(&now)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S %Z", t);
+  std::printf(" Morvane %s (commit %s), %s on %s: %d process%s, working memory %ld MB.\n", MrvVersion, mrvcommit(),
+              date, host, NProc, NProc == 1 ? "" : "es", Words / (128L * 1024));
+}
 
 void jobfil(const JobPlan& Plan) {
   // The checkpoint file: a scratch file of the job unless the route names
@@ -75,12 +87,7 @@ void jobfil(const JobPlan& Plan) {
   xwrite(IRwMun, &Munit, intowp(MunitRec::size));
 
   // Memory and processors: the request goes to every later link of the job.
-  if (Plan.memwords > 0) {
-    MaxMem.MemNxt = static_cast<int4>(Plan.memwords);
-  } else if (cmdnew()) {
-    const MemDefault& m = newmem();
-    std::printf(" Working memory %ld words (%ld MB): %s.\n", m.Words, m.Words / (128L * 1024), m.Why.c_str());
-  }
+  if (Plan.memwords > 0) MaxMem.MemNxt = static_cast<int4>(Plan.memwords);
   Kjob.KjMem = MaxMem.MemNxt;
   // The process count of the parallel steps: the route's NProc=, else the
   // environment's MORVA_NPROC, read here alone; every later link takes it
@@ -95,6 +102,12 @@ void jobfil(const JobPlan& Plan) {
   }
   Kjob.KjCPU = cputim(0);
   fileio(1, -IRwKjb, intowp(8) + 1, &Kjob, 0);
+  prthdr(Kjob.KjNPrc, Kjob.KjMem > 0 ? Kjob.KjMem : newmem().Words);
+  // The default memory of a new job, and where it came from.
+  if (Plan.memwords <= 0 && cmdnew()) {
+    const MemDefault& m = newmem();
+    std::printf(" Working memory %ld words (%ld MB): %s.\n", m.Words, m.Words / (128L * 1024), m.Why.c_str());
+  }
 
   for (const SwSet& s : Plan.sws) ilsw(1, s.sw, s.v);
 }

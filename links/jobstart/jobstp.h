@@ -17,4 +17,9 @@ void JobStp(real8* X);
 // processor requests, the memory handed to the next link, and the switches.
 void jobfil(const JobPlan& Plan);
 
+// The log's header line of a job step: the suite's version and the commit
+// it was built from, the date and host, the processes of the parallel
+// steps and the working memory of each link (Words, in MB).
+void prthdr(int NProc, long Words);
+
 }  // namespace mrv

@@ -481,7 +481,9 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
         " Integrals recomputed in every cycle: in memory they would take%12ld words (%ld MB), more than the%12ld"
         " words (%ld MB) at hand.\n",
         inmem + li.CycWork, (inmem + li.CycWork) / mib, mdv, mdv / mib);
-  if (ipsave(0) == 0) {
+  // The memory layout's words are the link's bookkeeping: from print
+  // level 1 (the line above says what the integrals take).
+  if (ipsave(0) == 0 && o.IPrint > 0) {
     const long mdvb = mdv - lay.IBuf2E + 1;
     std::printf(" IEnd=%10ld IEndB=%10ld NGot=%10ld MDV=%10ld\n LenX=%10ld\n", lay.IEnd, lay.IEndB, mdv, mdvb,
                 mdvb - 2 * intowp(lay.NWIIB));

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "morvane/recnums.h"
+#include "orbeps.h"
 #include "uhfopn.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
@@ -217,6 +218,10 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
     for (int4 i = A.NBE; i < m; ++i) eo[m + i] -= shift;
     putblk(IRwEig, m, 2, eo.data());
   }
+
+  // The orbital energies (unshifted) and the HOMO-LUMO gap: one set for a
+  // closed shell and a restricted open shell, two for UHF.
+  if (ipsave(0) <= 1 || O.IPrint > 0) orbeps(stdout, !O.Closed && !O.RO, A.NAE, A.NBE, m, eo.data());
 
   // Energy-weighted density.
   real8 wfac = 1.0;

@@ -18,8 +18,14 @@ real8 cputim(int);
 // or more: the stamps of the links (Level 1) are not part of the log at the
 // default level 0.
 void tstamp(int Level, std::string_view Label);
-// Prints the CPU time of the job step since CPU0 (seconds from cputim):
+// Wall-clock seconds since the process started: since link 1 of the job
+// step, whose process every later link takes over.  0 when the system
+// does not say (no /proc).
+real8 walltm();
+// Prints the CPU time of the job step since CPU0 (seconds from cputim)
+// and, beside it, the wall-clock time (walltm):
 // " Job cpu time:  D days  H hours  M minutes  S.s seconds."
+// " Elapsed time:  D days  H hours  M minutes  S.s seconds."
 void prttim(std::FILE* Out, real8 CPU0);
 
 }  // namespace mrv

@@ -1,9 +1,12 @@
 #include "util/print/tstamp.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <cstdio>
+#include <string>
 
 namespace mrv {
 namespace {
@@ -29,6 +32,35 @@ TEST(Tstamp, CpuTimeCountsTheChildrenWaitedFor) {
   int st = 0;
   ASSERT_EQ(waitpid(pid, &st, 0), pid);
   EXPECT_GE(cputim(0) - before, 0.29);
+}
+
+// The wall time runs from the process's own start: a process that has
+// spent 0.1 s of CPU has been running at least as long, and a child
+// started after that has been running for less.  The job step's timing
+// prints it beside the CPU time.
+TEST(Tstamp, WallTimeRunsFromTheProcessStart) {
+  volatile double x = 0.0;
+  const double t0 = owncpu();
+  while (owncpu() - t0 < 0.1) x = x + 1.0;
+  const double w = walltm();
+  EXPECT_GE(w, owncpu() - 0.01);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) _exit(walltm() < w ? 0 : 1);
+  int st = 0;
+  ASSERT_EQ(waitpid(pid, &st, 0), pid);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  prttim(f, cputim(0));
+  std::rewind(f);
+  char line[2][128] = {};
+  ASSERT_NE(std::fgets(line[0], sizeof line[0], f), nullptr);
+  ASSERT_NE(std::fgets(line[1], sizeof line[1], f), nullptr);
+  std::fclose(f);
+  EXPECT_STREQ(line[0], " Job cpu time:   0 days  0 hours  0 minutes  0.0 seconds.\n");
+  EXPECT_EQ(std::string(line[1]).substr(0, 43), " Elapsed time:   0 days  0 hours  0 minutes");
 }
 
 }  // namespace
