@@ -2,6 +2,8 @@
 // and the log of the water example at the default print level.
 #include "jobrun.h"
 
+#include <algorithm>
+
 namespace mrvjob {
 
 namespace {
@@ -34,7 +36,9 @@ TEST_F(Example, EveryExampleIsRun) {
     if (e.path().extension() == ".com") have.insert(e.path().stem().string());
   EXPECT_EQ(have, (std::set<std::string>{"water", "dft-formaldehyde", "open-shell", "checkpoint", "nproc",
                                          "ndo-benzene", "zmatrix-ammonia", "redundant-hooh", "model-acetamide",
-                                         "gradient-formaldehyde"}));
+                                         "gradient-formaldehyde", "mp2-water", "cis-water", "tddft-water",
+                                         "stability-h2", "scipcm-water", "oniom-butane", "rxpath-hcn", "lst-hcn",
+                                         "casscf-water", "cis-restart"}));
 }
 
 TEST_F(Example, WaterHartreeFock) {
@@ -122,9 +126,11 @@ TEST_F(Example, TheDefaultLogOfWater) {
            " Using DIIS extrapolation.\n", " Closed shell SCF:\n",
            " Requested convergence on RMS density matrix=1.00D-08 within  64 cycles.\n",
            " Requested convergence on MAX density matrix=1.00D-06.\n", " Two-electron integral symmetry not used.\n",
-           " Keep R1 integrals in memory in canonical form, NReq=", " IEnd=", " LenX=",
+           " Keep R1 integrals in memory in canonical form, NReq=", " Morvane 7 (commit ", " process, working memory ",
            " Cycle   1  Pass 1  IDiag 1:\n E=-", " Cycle  10  Pass 1  IDiag 1:\n",
-           " RMSDP=", " SCF Done:  E(RHF) =", "             Convg  =", " File lengths (MBytes):", Normal.c_str()}) {
+           " RMSDP=", " SCF Done:  E(RHF) =", "             Convg  =",
+           " Orbital energies (hartree), the lowest 8 virtual ones of a set (Print=2 prints all):\n",
+           " Job cpu time:", " Elapsed time:", " File lengths (MBytes):", Normal.c_str()}) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
   // Every link announces itself; the cycles print their energy and density
@@ -134,6 +140,13 @@ TEST_F(Example, TheDefaultLogOfWater) {
   EXPECT_EQ(count(log, " RMSDP="), 10) << log;
   EXPECT_EQ(count(log, "  CPU "), 0) << log;
   EXPECT_EQ(count(log, " DIIS: error="), 0) << log;
+  // The orbital energies and the gap: Psi4 1.3.2's water HF/6-31G*
+  // (links/scfsolve/orbeps_test.cpp has its input), to the digits printed.
+  EXPECT_EQ(count(log, " occupied        -20.56093   -1.34037   -0.70537   -0.57053   -0.49772\n"), 1) << log;
+  EXPECT_EQ(count(log, " HOMO -0.49772, LUMO 0.21015 hartree: gap 0.70787 hartree (19.262 eV).\n"), 1) << log;
+  // The links' memory bookkeeping waits for Print=1.
+  for (const char* line : {" IEnd=", " LenX="})
+    EXPECT_EQ(count(log, line), 0) << line;
 
   // Print=1 brings the stamps back: the start of every link after link 1
   // (which reads the route only after its own start) and every step of
@@ -145,7 +158,108 @@ TEST_F(Example, TheDefaultLogOfWater) {
   EXPECT_EQ(run({Morvane, "water"}).status, 0);
   const std::string p1 = slurp(work / "water.log");
   EXPECT_EQ(count(p1, " Top of link"), 5) << p1;
+  for (const char* line : {" IEnd=", " LenX="}) EXPECT_GE(count(p1, line), 1) << line;
   EXPECT_EQ(count(p1, " Start of iteration.  CPU"), 11) << p1;
+}
+
+// The excited states of the report: kind and excitation energy in eV of
+// each " Excited State" line.
+std::vector<std::pair<std::string, double>> exstates(const std::string& Log) {
+  std::vector<std::pair<std::string, double>> s;
+  for (std::size_t p = Log.find(" Excited State "); p != std::string::npos; p = Log.find(" Excited State ", p + 1)) {
+    int k = 0;
+    char kind[16] = {};
+    double ev = 0.0;
+    if (std::sscanf(Log.c_str() + p, " Excited State %d: %15[A-Za-z]-%*s %lf eV", &k, kind, &ev) == 3)
+      s.emplace_back(kind, ev);
+  }
+  return s;
+}
+
+// 1 hartree in eV (CODATA 2018), for references given in hartree.
+constexpr double HartreeEV = 27.211386245988;
+
+TEST_F(Example, WaterMP2FrozenCore) {
+  const std::string log = example("mp2-water");
+  // Psi4 1.3.2 (tests/jobs/mp2_test.cpp has the input): -76.1966284402.
+  const std::size_t p = log.find("EUMP2=");
+  ASSERT_NE(p, std::string::npos) << log;
+  std::string v = log.substr(p + 6, 30);
+  std::replace(v.begin(), v.end(), 'D', 'E');
+  EXPECT_NEAR(std::strtod(v.c_str(), nullptr), -76.1966284402, 1e-9) << log;
+}
+
+TEST_F(Example, WaterCISSingletsAndTriplets) {
+  const std::string log = example("cis-water");
+  const auto s = exstates(log);
+  ASSERT_EQ(s.size(), 6u) << log;
+  // NWChem 7.0.2 (tests/jobs/excite_test.cpp has the input): the lowest
+  // triplet 0.316991038 and singlet 0.352497127 hartree.
+  EXPECT_EQ(s[0].first, "Triplet");
+  EXPECT_NEAR(s[0].second, 0.316991038 * HartreeEV, 6e-5);
+  EXPECT_EQ(s[1].first, "Singlet");
+  EXPECT_NEAR(s[1].second, 0.352497127 * HartreeEV, 6e-5);
+  EXPECT_EQ(count(log, " Total Energy, E(CIS) ="), 1) << log;
+}
+
+TEST_F(Example, WaterTDDFTSaysWhatItSolves) {
+  const std::string log = example("tddft-water");
+  EXPECT_EQ(count(log, " Kohn-Sham reference: TDDFT states, the full linear response"), 1) << log;
+  const auto s = exstates(log);
+  ASSERT_EQ(s.size(), 3u) << log;
+  // NWChem 7.0.2's B3LYP singlet on a finer grid (tests/jobs/tddft_test.cpp):
+  // 0.294826008 hartree; the default grid is within 1e-4 eV of it.
+  EXPECT_NEAR(s[0].second, 0.294826008 * HartreeEV, 2e-4) << log;
+}
+
+TEST_F(Example, StretchedH2CorrectedToUHF) {
+  const std::string log = example("stability-h2");
+  EXPECT_EQ(count(log, " The wavefunction has an RHF -> UHF instability."), 1) << log;
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 2u) << log;
+  EXPECT_LT(d[1].e, d[0].e - 0.1) << log;
+}
+
+TEST_F(Example, WaterInWaterWithTheGasPhase) {
+  const std::string log = example("scipcm-water");
+  // The gas phase first: Psi4 1.3.2's RHF energy at this geometry,
+  // -76.0104810782 (tests/jobs/mp2_test.cpp has the input).
+  EXPECT_EQ(count(log, " SCI-PCM gas-phase SCF:  E =    -76.010481078 A.U."), 1) << log;
+  EXPECT_EQ(count(log, " SCF Done:"), 1) << log;
+  EXPECT_EQ(count(log, " SCI-PCM solvation energy E(solution) - E(gas phase) ="), 1) << log;
+}
+
+TEST_F(Example, ButaneTwoLayersWithGradient) {
+  const std::string log = example("oniom-butane");
+  EXPECT_EQ(count(log, " ONIOM: extrapolated energy ="), 1) << log;
+  EXPECT_EQ(count(log, " Gradient of the energy, dE/dX (hartree/bohr)\n"), 1) << log;
+}
+
+TEST_F(Example, HCNReactionPathFromComputedForceConstants) {
+  const std::string log = example("rxpath-hcn");
+  EXPECT_EQ(count(log, "SUMMARY OF REACTION PATH FOLLOWING"), 1) << log;
+  EXPECT_EQ(count(log, " TOTAL NUMBER OF POINTS:      4\n"), 1) << log;
+}
+
+TEST_F(Example, HCNToHNCLinearSynchronousTransit) {
+  const std::string log = example("lst-hcn");
+  EXPECT_EQ(count(log, " LST path maximum found.\n"), 1) << log;
+}
+
+TEST_F(Example, WaterActiveSpaceSetUp) {
+  const std::string log = example("casscf-water");
+  EXPECT_EQ(count(log, " MCSCF set-up done; the route asks for the set-up alone"), 1) << log;
+}
+
+TEST_F(Example, CISRestartedFromTheCheckpointFile) {
+  const std::string log = example("cis-restart");
+  const std::size_t p = log.find(" Restoring state from the checkpoint file.\n");
+  ASSERT_NE(p, std::string::npos) << log;
+  const auto a = exstates(log.substr(0, p)), b = exstates(log.substr(p));
+  ASSERT_EQ(a.size(), 5u) << log;
+  ASSERT_EQ(b.size(), 5u) << log;
+  for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(b[k], a[k]) << k;
+  EXPECT_TRUE(fs::exists(work / "cis-restart.chk"));
 }
 
 }  // namespace
