@@ -219,16 +219,29 @@ TEST_F(NdoJob, ZindoSAtomsAgainstClosedForms) {
   EXPECT_NEAR(d[2].e, (-2 * 8.11 - 4.79) / ev, 1e-9);
 }
 
-// Closed shells with the new elements converge: TiCl4 (tetrahedral, Ti-Cl
-// 2.179 A), MgF2 (linear, 1.77 A), ZnCl2, Fe(CO)5 and [CuCl2]-.  (Their
-// orbital energies are compared with an independent program in
-// util/ndo/ndoref_test.cpp.)
-TEST_F(NdoJob, ZindoSMetalClosedShellsConverge) {
-  const std::string log = job("ndozinmet", 0);
-  EXPECT_EQ(dones(log).size(), 5u) << log;
-  EXPECT_EQ(count(log, " Normal termination of Morvane"), 5) << log;
-  EXPECT_EQ(count(log, "Convergence failure"), 0) << log;
-  EXPECT_EQ(count(log, " Generate ZINDO/S integrals.\n"), 5) << log;
+// Closed shells of the ZINDO/S elements beyond H, C, N, O and S converge
+// through the links: TiCl4 (tetrahedral, Ti-Cl 2.179 A), MgF2 (linear,
+// 1.77 A), ZnCl2, Fe(CO)5 and [CuCl2]-; and one molecule for each of Li,
+// Be, B, Na, Al, Si, P, K, Ca, Br, Y to Rh, Ag, I and Au (LiF, BeF2, BF3,
+// NaCl, AlCl3, SiH4, PH3, KCl, CaF2, HBr, YCl3, ZrCl4, [NbCl6]-, MoF6,
+// [TcF6]+, RuO4, [RhCl6]3-, [AgCl2]-, I2, [AuCl2]-).  (Their orbital
+// energies are compared with an independent program in
+// util/ndo/ndoref_test.cpp, the same molecules but for [RuCl6]4- in place
+// of RuO4, whose oxygen that program does not share; the tetraanion's
+// SCF from the core guess takes some 200 cycles.)
+TEST_F(NdoJob, ZindoSClosedShellsConverge) {
+  struct {
+    const char* name;
+    int jobs;
+  } cases[] = {{"ndozinmet", 5}, {"ndozinnew", 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    EXPECT_EQ(dones(log).size(), static_cast<std::size_t>(c.jobs)) << log;
+    EXPECT_EQ(count(log, " Normal termination of Morvane"), c.jobs) << log;
+    EXPECT_EQ(count(log, "Convergence failure"), 0) << log;
+    EXPECT_EQ(count(log, " Generate ZINDO/S integrals.\n"), c.jobs) << log;
+  }
 }
 
 // A distorted TiCl4 (closed shell) and a distorted high-spin FeCl4-
@@ -262,7 +275,7 @@ TEST_F(NdoJob, ZindoSMetalsInvariantAndOpenShells) {
 
 // Refused: an element the method has no parameters for (the element and
 // the method named), a basis set named with an NDO method, a direct SCF,
-// ZINDO/1 (no parameters in this build) and potassium in ZINDO/S.
+// ZINDO/1 (no parameters in this build) and gallium in ZINDO/S.
 TEST_F(NdoJob, WhatIsRefused) {
   std::string log = job("ndobad", 1);
   EXPECT_NE(log.find(" ZDOMap failed for IXNDO 1 -- possible missing parameters.\n"
@@ -291,7 +304,7 @@ TEST_F(NdoJob, WhatIsRefused) {
       << log;
   log = job("ndozins", 1);
   EXPECT_NE(log.find(" Generate ZINDO/S integrals.\n ZDOMap failed for IXNDO 4 -- possible missing parameters.\n"
-                     " No ZINDO/S parameters for element K (atom 1).\n"),
+                     " No ZINDO/S parameters for element Ga (atom 1).\n"),
             std::string::npos)
       << log;
 }

@@ -152,11 +152,13 @@ void filzcr(int4 IXNDO, int4 NAtoms, const int4* IAn, const real8* C, const NDOM
       us = u(0, pa.EnS, cfg);
       up = u(1, pa.EnP, cp);
     } else {
-      const real8 w1 = 1.0 - pa.W2, c1[3] = {2.0, 0.0, za - 2.0}, c2[3] = {1.0, 0.0, za - 1.0};
-      const real8 p1[3] = {1.0, 1.0, za - 2.0}, p2[3] = {0.0, 1.0, za - 1.0};
-      us = w1 * u(0, pa.EnS, c1) + pa.W2 * u(0, pa.EnS2, c2);
-      up = w1 * u(1, pa.EnP, p1) + pa.W2 * u(1, pa.EnP2, p2);
-      ud = w1 * u(2, pa.EnD, c1) + pa.W2 * u(2, pa.EnD2, c2);
+      // d^n s^0 has no s electron: the s and p levels average the first
+      // two configurations alone, the d level all three.
+      const real8 c1[3] = {2.0, 0.0, za - 2.0}, c2[3] = {1.0, 0.0, za - 1.0}, c3[3] = {0.0, 0.0, za};
+      const real8 p1[3] = {1.0, 1.0, za - 2.0}, p2[3] = {0.0, 1.0, za - 1.0}, w12 = pa.W1 + pa.W2;
+      us = (pa.W1 * u(0, pa.EnS, c1) + pa.W2 * u(0, pa.EnS2, c2)) / w12;
+      up = (pa.W1 * u(1, pa.EnP, p1) + pa.W2 * u(1, pa.EnP2, p2)) / w12;
+      ud = pa.W1 * u(2, pa.EnD, c1) + pa.W2 * u(2, pa.EnD2, c2) + pa.W3 * u(2, pa.EnD3, c3);
     }
     // The attraction of the other cores: a metal's core charge sits in its
     // s and d shells as in the averaged configuration.
@@ -166,7 +168,8 @@ void filzcr(int4 IXNDO, int4 NAtoms, const int4* IAn, const real8* C, const NDOM
       const real8 zb = ndocrq(IAn[b]);
       const long ab = a + static_cast<long>(NAtoms) * b, ba = b + static_cast<long>(NAtoms) * a;
       if (ndonbf(IAn[b]) == 9) {
-        const real8 nsb = 2.0 - ndopar(IXNDO, IAn[b])->W2, ndb = zb - nsb;
+        const NDOPar& pb = *ndopar(IXNDO, IAn[b]);
+        const real8 nsb = 2.0 * pb.W1 + pb.W2, ndb = zb - nsb;
         v += nsb * GammaSS[pk(a, b)] + ndb * GammaSD[ab];
         if (hasd) vd += nsb * GammaSD[ba] + ndb * GammaDD[pk(a, b)];
       } else {

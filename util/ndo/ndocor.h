@@ -12,7 +12,8 @@ namespace mrv {
 
 // The minimal valence basis of the atoms: per atom its first and last
 // function (1-based) and per function its type (1 s or p, 2 d).  Order on an
-// atom: s; px, py, pz (Z >= 3); dz2, dxz, dyz, dx2-y2, dxy (Z >= 19).
+// atom: s; px, py, pz (Z >= 3); dz2, dxz, dyz, dx2-y2, dxy (where ndonbf
+// gives 9).
 struct NDOMap {
   std::vector<int4> First, Last, Type;
   int4 NBZDO = 0;
@@ -71,15 +72,17 @@ void zdocor(int4 IXNDO, int4 NAtoms, const int4* IAn, const real8* C, const NDOM
 //   A(d,d) = F0dd - 2 (F2dd + F4dd)/63
 // (F0, F0sd, F0dd the diagonals of GammaSS, GammaSD, GammaDD).  Main-group
 // atoms: s^Ns p^Np, Ns = min(Z_A, 2), Np = Z_A - Ns.  Atoms with d
-// functions: the average, with the element's weights, of d^(Z_A-2) s^2
-// and d^(Z_A-1) s^1, each with its own ionisation potentials.  I_p of an
-// atom without p electrons (s^2 of Mg and Zn, the metals) is that of the
-// configuration with one s electron promoted to p.
+// functions: the average, with the element's weights W1, W2, W3, of
+// d^(Z_A-2) s^2, d^(Z_A-1) s^1 and d^Z_A s^0, each with its own ionisation
+// potentials; U_s and U_p average the first two alone (weights W1 and W2
+// over W1 + W2), the third having no s electron.  I_p of an atom without
+// p electrons (s^1 of Li, Na, K; s^2 of Be, Mg, Zn; the metals) is that of
+// the configuration with one s electron promoted to p.
 //
 // V_B(mu) = Z_B gamma(mu, s of B) for a main-group atom B; the core of an
 // atom with d functions sits in its s and d shells as in the averaged
-// configuration: (2 - W2) gamma(mu, s of B) + (Z_B - 2 + W2) gamma(mu, d
-// of B).  The gammas come from GammaSS, GammaSD and GammaDD (the last two
+// configuration: N_s gamma(mu, s of B) + (Z_B - N_s) gamma(mu, d of B),
+// N_s = 2 W1 + W2.  The gammas come from GammaSS, GammaSD and GammaDD (the last two
 // may be null without d functions).  eV parameters divided by EvHar.
 void filzcr(int4 IXNDO, int4 NAtoms, const int4* IAn, const real8* C, const NDOMap& Map, const real8* GammaSS,
             const real8* GammaSD, const real8* GammaDD, real8 EvHar, real8 SigW, real8 PiW, real8* H);

@@ -215,13 +215,19 @@ TEST(NdoCor, MapRefusesElementsOutsideTheTables) {
       {2, 17, "No INDO/2 parameters for element Cl (atom 2)."},
       // No ZINDO/1 parameters at all: the first atom is refused.
       {3, 6, "No ZINDO/1 parameters for element H (atom 1)."},
-      // ZINDO/S: H, C, N, O, F, Mg, S, Cl and Sc to Zn.
-      {4, 3, "No ZINDO/S parameters for element Li (atom 2)."},
+      // ZINDO/S: H to Ca and Sc to Zn but for He, Ne and Ar; Br, Y to Rh, Ag,
+      // I and Au.
       {4, 2, "No ZINDO/S parameters for element He (atom 2)."},
-      {4, 11, "No ZINDO/S parameters for element Na (atom 2)."},
-      {4, 19, "No ZINDO/S parameters for element K (atom 2)."},
+      {4, 10, "No ZINDO/S parameters for element Ne (atom 2)."},
+      {4, 18, "No ZINDO/S parameters for element Ar (atom 2)."},
       {4, 31, "No ZINDO/S parameters for element Ga (atom 2)."},
-      {4, 35, "No ZINDO/S parameters for element Br (atom 2)."},
+      {4, 36, "No ZINDO/S parameters for element Kr (atom 2)."},
+      {4, 38, "No ZINDO/S parameters for element Sr (atom 2)."},
+      {4, 46, "No ZINDO/S parameters for element Pd (atom 2)."},
+      {4, 48, "No ZINDO/S parameters for element Cd (atom 2)."},
+      {4, 54, "No ZINDO/S parameters for element Xe (atom 2)."},
+      {4, 78, "No ZINDO/S parameters for element Pt (atom 2)."},
+      {4, 80, "No ZINDO/S parameters for element Hg (atom 2)."},
       {1, 0, "No CNDO/2 parameters for element Bq (atom 2)."},
   };
   for (const auto& k : cases) {

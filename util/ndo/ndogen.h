@@ -30,8 +30,8 @@ void ndo1c(int4 IFirst, int4 ILast, real8 F0, real8 G1sp, real8 F2pp, const NDOP
 // IFirst (s, px, py, pz, dz2, dxz, dyz, dx2-y2, dxy as Z has them), with F0,
 // F0sd, F0dd and the Slater-Condon parameters SC = F2pp, G1sp, F2pd, F2dd,
 // F4dd, G1pd, G2sd, G3pd: the (s s|s s) integral; 16 integrals for an
-// atom with s and p functions (Z >= 3); all 120 for one with d functions
-// (Z >= 19 but for zinc and cadmium, whose d shell is in the core).
+// atom with s and p functions; all 120 for one with d functions (ndonbf:
+// not K, nor zinc and the elements after it in its row and below).
 void zdo1c(int4 IFirst, int4 Z, real8 F0, real8 F0sd, real8 F0dd, const real8 SC[8], const NDOPut& Put);
 
 }  // namespace mrv

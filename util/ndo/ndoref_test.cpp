@@ -45,8 +45,10 @@ struct Scf {
 // The closed-shell SCF of method m for the molecule (bohr, charge Charge)
 // with EvHar electronvolts a hartree.  CoulExch keeps of the one-centre
 // integrals only the Coulomb (mu mu|nu nu) and exchange (mu nu|mu nu) ones,
-// as some programs do.
-Scf scfrun(int4 m, const std::vector<Atom>& mol, double EvHar, int4 Charge = 0, bool CoulExch = false) {
+// as some programs do.  UpShift (hartree) is added to the p levels of the
+// core Hamiltonian of every atom of atomic number UpZ.
+Scf scfrun(int4 m, const std::vector<Atom>& mol, double EvHar, int4 Charge = 0, bool CoulExch = false, int4 UpZ = 0,
+           double UpShift = 0.0) {
   const int4 na = static_cast<int4>(mol.size());
   std::vector<int4> ian;
   std::vector<double> c;
@@ -66,6 +68,9 @@ Scf scfrun(int4 m, const std::vector<Atom>& mol, double EvHar, int4 Charge = 0, 
     filzcr(m, na, ian.data(), c.data(), map, g.data(), gsd.data(), gdd.data(), EvHar, 1.267, 0.585, h.data());
   else
     zdocor(m, na, ian.data(), c.data(), map, g.data(), EvHar, h.data());
+  for (int4 a = 0; a < na; ++a)
+    if (ian[a] == UpZ)
+      for (int4 mu = map.First[a]; mu < map.First[a] + 3; ++mu) h[mu * (mu + 1) / 2 + mu] += UpShift;
   // All (ij|kl) as a dense array, each generated integral put in its eight
   // places; then the nonzero ones as a list for the Fock matrix.
   std::vector<double> eri(static_cast<std::size_t>(n) * n * n * n, 0.0);
@@ -203,7 +208,8 @@ TEST(NdoRef, ZindoSAgainstMolds) {
   }
 }
 
-// ZINDO/S for F, Mg, Cl and the metals against an independent program:
+// ZINDO/S of every element in the electronvolt table (all but H, C, N, O,
+// S) against an independent program:
 // MOPAC 22.0.6 (its INDO, the Debian package, run locally), which carries
 // the same parameter table.  Its input, per molecule: the keyword line
 // "INDO 1SCF CHARGE=<charge> SCFCRT=1.D-12 DENSITY FOCK 1ELECTRON" (the
@@ -212,8 +218,11 @@ TEST(NdoRef, ZindoSAgainstMolds) {
 // the coordinates below (angstrom).  The frozen numbers are all its
 // orbital energies (eV, five decimals, ascending).  Its default SCF
 // criterion leaves the orbital energies 1e-3 eV from convergence, hence
-// SCFCRT.  The molecules are closed shells with one metal each, every
-// metal of the table once.
+// SCFCRT.  The molecules are closed shells, each element of the table in
+// one of them at least (with H, F or Cl, which both programs share): the
+// 3d metals, then Li, Be, B, Na, Al, Si, P, K, Ca, Br, the 4d metals, I
+// and Au, whose 5s5p and 6s6p5d Slater functions the program carries as
+// well.
 //
 // That program keeps of the one-centre integrals only the Coulomb (mu mu|
 // nu nu) and exchange (mu nu|mu nu) ones; the others of the table (such as
@@ -222,8 +231,9 @@ TEST(NdoRef, ZindoSAgainstMolds) {
 // the integrals of util/ndo give all its orbital energies to the printed
 // digits (3e-5 eV); with the full table the orbital energies move by up to
 // the bound given per molecule (up to 0.04 eV where the metal's d shell is
-// partly filled in low symmetry, nothing in the octahedral, square and
-// linear ones).  Electronvolt and bohr are those of CODATA 2018, as in the
+// partly filled in low symmetry or d0 in a trigonal or tetrahedral field,
+// nothing in the octahedral, square and linear ones, nor without d
+// functions).  Electronvolt and bohr are those of CODATA 2018, as in the
 // suite.
 TEST(NdoRef, ZindoSMetalsAgainstMopac) {
   struct MCase {
@@ -334,17 +344,184 @@ TEST(NdoRef, ZindoSMetalsAgainstMopac) {
        {-41.78851, -39.15247, -15.06612, -14.53804, -14.48605, -14.48605, -13.97397, -13.97397, -0.10993, 0.77957,
         0.77957, 7.13825},
        3e-05},
+      {"LiF",
+       0,
+       {{3, 0, 0, 0}, {9, 0, 0, 1.564}},
+       {-38.65626, -12.98013, -12.90285, -12.90285, -0.30731, 1.49189, 1.49189, 4.49466},
+       3e-05},
+      {"BeF2",
+       0,
+       {{4, 0, 0, 0}, {9, 0, 0, 1.386}, {9, 0, 0, -1.386}},
+       {-47.12117, -43.42573, -17.16054, -17.15886, -17.02441, -17.02441, -15.60551, -15.60551, 1.45721, 1.45721,
+        2.67300, 11.11754},
+       3e-05},
+      {"BF3",
+       0,
+       {{5, 0, 0, 0}, {9, 1.307, 0, 0}, {9, -0.6535, 1.131895, 0}, {9, -0.6535, -1.131895, 0}},
+       {-47.47836, -44.94856, -44.94856, -20.53010, -19.81655, -19.81655, -18.49050, -16.31713, -16.31713, -16.02610,
+        -16.02610, -16.01521, 0.37202, 2.20530, 8.70422, 8.70422},
+       3e-05},
+      {"NaCl",
+       0,
+       {{11, 0, 0, 0}, {17, 0, 0, 2.361}},
+       {-21.92315, -9.04600, -8.89867, -8.89867, -1.10186, 0.72198, 0.72198, 2.05885},
+       3e-05},
+      {"AlCl3",
+       0,
+       {{13, 0, 0, 0}, {17, 2.06, 0, 0}, {17, -1.03, 1.784012, 0}, {17, -1.03, -1.784012, 0}},
+       {-25.87640, -25.13587, -25.13587, -14.43157, -13.24563, -13.24563, -12.47374, -12.12504, -12.12504, -12.07807,
+        -11.97392, -11.97392, -3.22089, -1.28754, 1.55426, 1.55426},
+       3e-05},
+      {"SiH4",
+       0,
+       {{14, 0, 0, 0},
+        {1, 0.854478, 0.854478, 0.854478},
+        {1, -0.854478, -0.854478, 0.854478},
+        {1, -0.854478, 0.854478, -0.854478},
+        {1, 0.854478, -0.854478, -0.854478}},
+       {-22.51473, -13.90593, -13.90593, -13.90593, 1.24766, 4.01424, 4.01424, 4.01424},
+       3e-05},
+      {"PH3",
+       0,
+       {{15, 0, 0, 0},
+        {1, 1.192329, 0, -0.771202},
+        {1, -0.596164, 1.032587, -0.771202},
+        {1, -0.596164, -1.032587, -0.771202}},
+       {-25.97522, -15.03715, -15.03715, -11.80342, 4.10837, 4.10837, 4.65978},
+       3e-05},
+      {"KCl",
+       0,
+       {{19, 0, 0, 0}, {17, 0, 0, 2.667}},
+       {-20.84084, -8.44381, -8.33730, -8.33730, -0.84378, 0.62383, 0.62383, 1.47856},
+       3e-05},
+      {"CaF2",
+       0,
+       {{20, 0, 0, 0}, {9, 0, 0, 2.01}, {9, 0, 0, -2.01}},
+       {-38.94487, -38.49963, -14.94978, -13.79577, -13.79577, -13.62538, -13.39311, -13.39311, -0.28545, 2.22209,
+        2.22209, 3.94383, 3.94383, 4.53482, 4.53482, 5.88733, 7.43998},
+       3e-05},
+      {"HBr", 0, {{1, 0, 0, 0}, {35, 0, 0, 1.414}}, {-24.51963, -13.95776, -11.64182, -11.64182, -0.57332}, 3e-05},
+      {"YCl3",
+       0,
+       {{39, 0, 0, 0}, {17, 2.4, 0, 0}, {17, -1.2, 2.078461, 0}, {17, -1.2, -2.078461, 0}},
+       {-22.82806, -22.82806, -22.78051, -10.53816, -10.53816, -10.26820, -10.15029,
+        -10.15029, -10.02214, -10.02214, -9.94913,  -9.81973,  -1.48725,  0.61316,
+        0.61316,   0.77821,   0.82196,   0.82196,   1.06319,   2.31868,   2.31868},
+       0.05},
+      {"ZrCl4",
+       0,
+       {{40, 0, 0, 0},
+        {17, 1.339453, 1.339453, 1.339453},
+        {17, -1.339453, -1.339453, 1.339453},
+        {17, -1.339453, 1.339453, -1.339453},
+        {17, 1.339453, -1.339453, -1.339453}},
+       {-23.94656, -23.88051, -23.88051, -23.88051, -11.73476, -11.73476, -11.73476, -11.70007, -11.70007,
+        -11.12231, -11.12231, -11.12231, -11.10887, -10.77940, -10.77940, -10.77940, -1.53855,  -1.14870,
+        -1.14870,  -0.78434,  -0.78434,  -0.78434,  1.55866,   1.55866,   1.55866},
+       0.015},
+      {"NbCl6m",
+       -1,
+       {{41, 0, 0, 0},
+        {17, 2.4, 0, 0},
+        {17, -2.4, 0, 0},
+        {17, 0, 2.4, 0},
+        {17, 0, -2.4, 0},
+        {17, 0, 0, 2.4},
+        {17, 0, 0, -2.4}},
+       {-21.37308, -20.55990, -20.55990, -20.55990, -20.30972, -20.30972, -9.34916, -9.34916, -8.98425,
+        -8.98425,  -8.98425,  -8.46054,  -8.29425,  -8.29425,  -8.29425,  -7.60699, -7.60699, -7.60699,
+        -7.40864,  -7.40864,  -7.40864,  -7.10112,  -7.10112,  -7.10112,  0.43675,  0.43675,  0.43675,
+        1.55038,   2.16139,   2.16139,   4.59275,   4.59275,   4.59275},
+       3e-05},
+      {"MoF6",
+       0,
+       {{42, 0, 0, 0},
+        {9, 1.82, 0, 0},
+        {9, -1.82, 0, 0},
+        {9, 0, 1.82, 0},
+        {9, 0, -1.82, 0},
+        {9, 0, 0, 1.82},
+        {9, 0, 0, -1.82}},
+       {-44.02426, -42.51063, -42.51063, -42.51063, -42.00013, -42.00013, -19.79436, -19.79436, -19.71625,
+        -19.71625, -19.71625, -16.76260, -16.76260, -16.76260, -16.71272, -15.73340, -15.73340, -15.73340,
+        -15.52920, -15.52920, -15.52920, -15.21062, -15.21062, -15.21062, -2.43513,  -2.43513,  -2.43513,
+        2.09379,   2.09379,   2.55995,   5.49923,   5.49923,   5.49923},
+       3e-05},
+      {"TcF6p",
+       1,
+       {{43, 0, 0, 0},
+        {9, 1.81, 0, 0},
+        {9, -1.81, 0, 0},
+        {9, 0, 1.81, 0},
+        {9, 0, -1.81, 0},
+        {9, 0, 0, 1.81},
+        {9, 0, 0, -1.81}},
+       {-49.91952, -48.38507, -48.38507, -48.38507, -47.55220, -47.55220, -26.44098, -26.44098, -26.05208,
+        -26.05208, -26.05208, -22.64608, -22.64608, -22.64608, -22.63374, -21.57990, -21.57990, -21.57990,
+        -21.40120, -21.40120, -21.40120, -21.02572, -21.02572, -21.02572, -10.50198, -10.50198, -10.50198,
+        -5.85818,  -5.85818,  -2.53146,  0.30009,   0.30009,   0.30009},
+       3e-05},
+      {"RuCl6",
+       -4,
+       {{44, 0, 0, 0},
+        {17, 2.4, 0, 0},
+        {17, -2.4, 0, 0},
+        {17, 0, 2.4, 0},
+        {17, 0, -2.4, 0},
+        {17, 0, 0, 2.4},
+        {17, 0, 0, -2.4}},
+       {-9.41542, -8.55452, -8.55452, -8.55452, -8.03803, -8.03803, 3.08473,  3.08473,  3.08473,  3.34419,  3.34419,
+        3.41160,  3.56144,  3.56144,  3.56144,  4.37280,  4.37280,  4.37280,  4.63639,  4.63639,  4.63639,  4.84274,
+        4.84274,  4.84274,  7.66206,  7.66206,  7.66206,  14.19785, 16.65670, 16.65670, 17.16199, 17.16199, 17.16199},
+       3e-05},
+      {"RhCl6",
+       -3,
+       {{45, 0, 0, 0},
+        {17, 2.35, 0, 0},
+        {17, -2.35, 0, 0},
+        {17, 0, 2.35, 0},
+        {17, 0, -2.35, 0},
+        {17, 0, 0, 2.35},
+        {17, 0, 0, -2.35}},
+       {-13.78864, -12.87801, -12.87801, -12.87801, -12.48255, -12.48255, -2.58046, -2.58046, -2.58046,
+        -1.89867,  -1.89867,  -0.84749,  -0.75395,  -0.75395,  -0.75395,  -0.08397, -0.08397, -0.08397,
+        0.22526,   0.22526,   0.22526,   0.62280,   0.62280,   0.62280,   1.05045,  1.05045,  1.05045,
+        9.76148,   9.76148,   9.87734,   13.01826,  13.01826,  13.01826},
+       3e-05},
+      {"AgCl2m",
+       -1,
+       {{47, 0, 0, 0}, {17, 0, 0, 2.31}, {17, 0, 0, -2.31}},
+       {-19.36068, -19.31933, -10.09093, -9.47203, -9.47203, -9.04743, -9.04743, -6.58172, -6.46588, -6.46588, -5.99260,
+        -5.99260, -5.25393, 3.04731, 5.47199, 5.47199, 7.14217},
+       3e-05},
+      {"I2",
+       0,
+       {{53, 0, 0, 0}, {53, 0, 0, 2.666}},
+       {-21.02116, -20.66983, -11.00744, -11.00744, -10.95118, -10.95118, -10.05633, -5.43197},
+       3e-05},
+      {"AuCl2m",
+       -1,
+       {{79, 0, 0, 0}, {17, 0, 0, 2.28}, {17, 0, 0, -2.28}},
+       {-21.28226, -20.24323, -11.53477, -10.07805, -10.07805, -8.29589, -8.29589, -7.55061, -7.45240, -7.45240,
+        -5.70020, -5.70020, -4.87407, 5.12433, 6.83467, 6.83467, 8.70832},
+       3e-05},
   };
   const double ev = 4.3597447222071e-18 / 1.602176634e-19, bohr = 0.529177210903;
+  // Calcium: that program's p level lies A(p,d) - A(s,p) = (F0sd - G1pd/15 -
+  // 3 G3pd/70) - (F0 - G1sp/6) above the suite's (the p electron seeing two
+  // s electrons and -1 d electrons in place of one s electron); with it
+  // moved so here, every orbital energy of CaF2 agrees (docs/ndo.md).
+  const double CaUp = (4.00 - 0.730265 / 15 + 3 * 0.029508 / 70) - (3.25 - 1.562197 / 6);
   for (const MCase& k : cases) {
     SCOPED_TRACE(k.name);
     std::vector<Atom> mol = k.mol;
     for (Atom& a : mol) a.x /= bohr, a.y /= bohr, a.z_ /= bohr;
     for (bool coulexch : {true, false}) {
-      const Scf r = scfrun(NDOZinS, mol, ev, k.charge, coulexch);
+      const Scf r = scfrun(NDOZinS, mol, ev, k.charge, coulexch, 20, CaUp / ev);
       ASSERT_EQ(r.eps.size(), k.eps.size());
       for (std::size_t i = 0; i < k.eps.size(); ++i)
-        EXPECT_NEAR(r.eps[i] * ev, k.eps[i], coulexch ? 3e-5 : k.full) << "orbital " << i + 1;
+        EXPECT_NEAR(r.eps[i] * ev, k.eps[i], coulexch ? 3e-5 : k.full)
+            << "orbital " << i + 1 << (coulexch ? ", Coulomb and exchange only" : ", full table");
     }
   }
 }
