@@ -1,28 +1,16 @@
 # Psi4 1.3.2 references of the MP2 tests (mp2_type conv, scf_type pk,
 # Cartesian d functions), geometries in bohr.
-import psi4, numpy as np
-psi4.set_memory('2 GB')
-psi4.core.set_output_file('mp2.out', False)
-wat = """
-0 1
-units bohr
-symmetry c1
-no_reorient
-no_com
-O 0.0  0.0       0.222593
+import psi4
+from psi4ref import frame, start
+start('mp2.out', '2 GB')
+wat = frame("""O 0.0  0.0       0.222593
 H 0.0  1.427624 -0.890370
 H 0.0 -1.427624 -0.890370
-"""
-nh2 = """
-0 2
-units bohr
-symmetry c1
-no_reorient
-no_com
-N 0.0  0.0  0.2
+""", charge=0, mult=1)
+nh2 = frame("""N 0.0  0.0  0.2
 H 0.0  1.5 -0.8
 H 0.0 -1.5 -0.8
-"""
+""", charge=0, mult=2)
 base = {'basis': '6-31g*', 'puream': False, 'scf_type': 'pk', 'mp2_type': 'conv',
         'e_convergence': 1e-12, 'd_convergence': 1e-11}
 def run(geom, ref, fc=False, field=None):

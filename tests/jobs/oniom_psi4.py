@@ -3,8 +3,8 @@
 # MP2 conventional with every electron correlated; the link atoms placed as
 # the inputs say (factor 0.7238 of the bond from the inner atom).
 import numpy as np, psi4
-psi4.set_memory('2 GB')
-psi4.core.set_output_file('ref.out', False)
+from psi4ref import frame, start
+start('ref.out', '2 GB')
 psi4.set_options({'scf_type': 'pk', 'mp2_type': 'conv', 'e_convergence': 1e-11, 'd_convergence': 1e-10,
                   'puream': False, 'freeze_core': False})
 B = 0.529177210903
@@ -27,8 +27,7 @@ for s, p in at: print("%s %.8f %.8f %.8f" % (s, *p))
 g = 0.7238
 def link(i, p): return ('H', at[p][1] + g * (at[i][1] - at[p][1]))
 def sysm(lst):
-    return psi4.geometry("0 1\nunits bohr\nsymmetry c1\nno_reorient\nno_com\n" +
-                         "\n".join("%s %.12f %.12f %.12f" % (s, *p) for s, p in lst))
+    return psi4.geometry(frame("\n".join("%s %.12f %.12f %.12f" % (s, *p) for s, p in lst), charge=0, mult=1))
 real = at
 ethane = [at[0], at[1], link(2, 1)] + at[4:9]           # C1 C2 (H on C3) H5-H9
 methane = [at[0], link(1, 0)] + at[4:7]                 # C1 (H on C2) H5-H7

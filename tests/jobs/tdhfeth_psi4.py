@@ -1,25 +1,20 @@
-# Reference of exstates_test.cpp (run as "psi4 tdhfeth_psi4.py", Psi4
-# 1.3.2): the TDHF (RPA) triplets of ethylene RHF/STO-3G (the geometry of
+# Reference of exstates_test.cpp (Psi4 1.3.2, run as testing/psi4ref.py
+# says): the TDHF (RPA) triplets of ethylene RHF/STO-3G (the geometry of
 # tdhfeth.com) from Psi4's SCF orbitals and MO integrals: A-B and A+B of
 # the triplets, w^2 the eigenvalues of (A-B)^1/2 (A+B) (A-B)^1/2, printed
 # with the signed roots sign(w^2) sqrt|w^2|.
 import numpy as np
 import psi4
+from psi4ref import frame, start
 
-psi4.core.set_output_file("tdhfeth_psi4.log", False)
-psi4.set_memory("500 MB")
-mol = psi4.geometry("""
-units angstrom
-nocom
-noreorient
-symmetry c1
-C 0.0 0.0 0.669500
+start("tdhfeth_psi4.log", "500 MB")
+mol = psi4.geometry(frame("""C 0.0 0.0 0.669500
 C 0.0 0.0 -0.669500
 H 0.0 0.928926 1.232077
 H 0.0 -0.928926 1.232077
 H 0.0 0.928926 -1.232077
 H 0.0 -0.928926 -1.232077
-""")
+""", units="angstrom"))
 psi4.set_options({"basis": "sto-3g", "scf_type": "pk", "e_convergence": 1e-12, "d_convergence": 1e-10})
 e, wfn = psi4.energy("scf", return_wfn=True)
 mints = psi4.core.MintsHelper(wfn.basisset())

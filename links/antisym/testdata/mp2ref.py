@@ -4,27 +4,15 @@
 # MP2 energies in a field of +-1.0D-4 a.u. along z (perturb_dipole), whose
 # difference quotient is the MP2 dipole moment.
 import psi4, numpy as np
-psi4.set_memory('1 GB')
-psi4.core.set_output_file('mp2ref.out', False)
-geoms = {'water': """
-0 1
-units bohr
-symmetry c1
-no_reorient
-no_com
-O 0.0  0.0       0.222593
+from psi4ref import frame, start
+start('mp2ref.out', '1 GB')
+geoms = {'water': frame("""O 0.0  0.0       0.222593
 H 0.0  1.427624 -0.890370
 H 0.0 -1.427624 -0.890370
-""", 'nh2': """
-0 2
-units bohr
-symmetry c1
-no_reorient
-no_com
-N 0.0  0.0  0.2
+""", charge=0, mult=1), 'nh2': frame("""N 0.0  0.0  0.2
 H 0.0  1.5 -0.8
 H 0.0 -1.5 -0.8
-"""}
+""", charge=0, mult=2)}
 def run(name, field=None):
     psi4.core.clean()
     psi4.core.clean_options()

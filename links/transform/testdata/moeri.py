@@ -4,17 +4,12 @@
 # Output: per basis, the coefficients C(mu, p) column by column and the
 # unique MO integrals (pq|rs), p>=q, r>=s, pq>=rs, in that loop order.
 import psi4, numpy as np
-psi4.set_memory('1 GB')
-psi4.core.set_output_file('moeri.out', False)
-mol = psi4.geometry("""
-units bohr
-symmetry c1
-no_reorient
-no_com
-O 0.0  0.0       0.222593
+from psi4ref import frame, start
+start('moeri.out', '1 GB')
+mol = psi4.geometry(frame("""O 0.0  0.0       0.222593
 H 0.0  1.427624 -0.890370
 H 0.0 -1.427624 -0.890370
-""")
+"""))
 for bas in ['sto-3g', '6-31g']:
     psi4.core.clean()
     psi4.set_options({'basis': bas, 'puream': False, 'scf_type': 'pk',
