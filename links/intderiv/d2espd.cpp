@@ -146,14 +146,14 @@ void D2ESPD(real8* X) {
   if (a.Stop == D2EAlg::Refuse::Lnk1e) lnk1e(0);
   // What this build does not provide ends the run here, before anything is
   // read or written.
-  if (a.UseOS)
-    mrverr("The Fock-derivative step (IAlg=" + std::to_string(ialg) +
-           ") is not provided in this build: IAlg 2 (the default) computes every quartet by Rys quadrature.");
   if (a.UsePhn && a.IRysV == 2) mrverr("VRysD is not included in this version.");
   // The second derivatives of this build: the two-electron integral terms
   // of the Rys pass, every shell type by scalar Rys quadrature (IAlg 3's s
   // and p quartets included: the fast path has no second derivatives).
-  if (dod2e && (a.UseOS || !a.UsePhn || (a.LoTyp > 0 && !a.SPFast)))
+  if (dod2e && a.UseOS)
+    mrverr("The Fock-derivative step (IAlg=" + std::to_string(ialg) +
+           ") gives no second derivatives in this build: IAlg 2 (the default) computes them by Rys quadrature.");
+  if (dod2e && (!a.UsePhn || (a.LoTyp > 0 && !a.SPFast)))
     mrverr("Second derivatives need the Rys step for every shell type (IAlg=2).");
   if (o.ICutMd < 0 || o.ICutMd > 2) lnk1e(0);
   // The derivative matrices of link 1014 are those of a Hartree-Fock
@@ -417,10 +417,58 @@ void D2ESPD(real8* X) {
       for (int a = 1; a <= nat; ++a) sym.IAtMap.push_back(RepAll.IAtMap(a + MaxAtoms * ops[g]));
     }
   }
+  // A CI-singles state: its transition densities over the Cartesian
+  // components.
+  const real8 xfac = isdft ? o.Fun.ExxFrac : 1.0;
+  QCisIn ci;
+  std::vector<real8> t6;
+  if (cis) {
+    t6.resize(2 * static_cast<size_t>(nb6) * nb6);
+    p2carts(B, ipurd, ipurf, 2, tden.data(), t6.data());
+    ci.TA = t6.data();
+    ci.TB = t6.data() + static_cast<size_t>(nb6) * nb6;
+    ci.NB6 = nb6;
+    ci.XFac = xfac;
+  }
   // Step 8: the totals.
   std::fill(ftot, ftot + nat3 * nc, 0.0);
   if (dod2e) std::fill(fctot, fctot + nat3tt, 0.0);
   const long free0 = top;
+  // Step 9: the Fock-derivative step, over the quartets its methods take
+  // (those with a d or f shell for IAlg 11 and 13, those without an f
+  // shell for 16 and 18, every quartet otherwise).
+  if (a.UseOS) {
+    if (identy == 2 || identy == 3 || identy == 4 || iscf > 1)
+      mrverr("Cannot use Complex, GVB, MCSCF, or 2PDM with Didar.");
+    int4 icntrl = a.ICntrl;
+    if (o.ICutMd == 1) icntrl += 10;
+    if (identy == 5) icntrl += 3000;
+    if (o.IPrint > 0) std::printf(" ICntrl=%s.\n", fmtI(icntrl, 5).c_str());
+    // The derivative matrices are formed whole: 2 x 3N squares per density
+    // and the densities' squares, within the job's memory.
+    const long nsq = static_cast<long>(nb6) * nb6, ndf = (iscf == 1 ? 2 : 1) + (cis ? 2 : 0);
+    const long need = (2 * nat3 + 2) * ndf * nsq;
+    if (need > mdv - free0)
+      mrverr("Link 703: the Fock-derivative step (IAlg=" + std::to_string(ialg) + ") needs " + std::to_string(need) +
+             " words for its derivative matrices, more than the " + std::to_string(mdv - free0) +
+             " words of memory left: the job needs more memory (Memory=), or IAlg 2 (the default).");
+    tstamp(1, "Start of the Fock-derivative step.");
+    FofIn f;
+    f.NAtoms = nat;
+    f.NB6 = nb6;
+    f.ISCF = iscf;
+    f.D1 = X + odens;
+    f.D2 = X + odensb;
+    f.D3 = X + ozd;
+    f.D4 = X + ozdb;
+    f.XFac = xfac;
+    if (cis) f.TA = ci.TA, f.TB = ci.TB;
+    f.LoTyp = ialg == 11 || ialg == 13 ? 2 : 0;
+    f.HiTyp = ialg == 16 || ialg == 18 ? 2 : 3;
+    std::fill(fstep, fstep + nat3, 0.0);
+    fofdir(f, fstep);
+    prsumf(o.IPrint, dod1, dod2e, "FoFDir", nat, ftot, fctot, fstep, fcstep, nat3tt);
+  }
   // Step 10: the density-functional step.
   if (isdft) {
     tstamp(1, "Start of the exchange-correlation step.");
@@ -455,8 +503,9 @@ void D2ESPD(real8* X) {
     }
     prsumf(o.IPrint, dod1, dod2e, "CalDFT", nat, ftot, fctot, fstep, fcstep, nat3tt);
   }
-  // Step 11: the Rys step.
-  if (a.UsePhn) {
+  // Step 11: the Rys step (for IAlg 11 and 13, the s and p quartets that
+  // the Fock-derivative step leaves out, by the fast path).
+  if (a.UsePhn || (a.UseOS && a.SPFast)) {
     tstamp(1, "Start of the Rys step.");
     D1Pass p;
     p.NC = nc;
@@ -471,7 +520,7 @@ void D2ESPD(real8* X) {
     p.Den.D3 = X + ozd;
     p.Den.D4 = X + ozdb;
     p.Den.IDenTy = identy;
-    p.Den.XFac = isdft ? o.Fun.ExxFrac : 1.0;
+    p.Den.XFac = xfac;
     p.Den.AtmChg = Mol.AtmChg;
     p.NAtoms = nat;
     p.IPrint = o.IPrint;
@@ -486,19 +535,7 @@ void D2ESPD(real8* X) {
     p.MDV = mdv - free0;
     p.Sym = sym;
     if (strm) p.Strm = &st;
-    // A CI-singles state: its transition densities over the Cartesian
-    // components.
-    QCisIn ci;
-    std::vector<real8> t6;
-    if (cis) {
-      t6.resize(2 * static_cast<size_t>(nb6) * nb6);
-      p2carts(B, ipurd, ipurf, 2, tden.data(), t6.data());
-      ci.TA = t6.data();
-      ci.TB = t6.data() + static_cast<size_t>(nb6) * nb6;
-      ci.NB6 = nb6;
-      ci.XFac = p.Den.XFac;
-      p.Cis = &ci;
-    }
+    if (cis) p.Cis = &ci;
     // MCSCF: the active orbitals and the GVB-CAS matrices (628 holds G3,
     // G1, G2) over the Cartesian components.
     QActIn act;

@@ -461,6 +461,62 @@ TEST_F(D1Pass4, GxJKTracesEqualTheRysPass) {
   }
 }
 
+// The Fock-derivative step (fofdir) against the Rys pass of the same
+// densities, over shells of every type: a closed shell, two spins, and
+// two spins with a CI-singles state's transition densities (the pass's
+// efcis1 part), each with a hybrid's share of exchange; the step's type
+// windows (s and p alone, d and f; up to d, f alone) add up to the whole.
+TEST_F(D1Pass4, FockDerivativeStepEqualsTheRysPass) {
+  const std::vector<double> pa = rnd(21, 0.3), pb = rnd(23, 0.2), za = rnd(25, 0.25), zb = rnd(27, 0.15);
+  const std::vector<double> ta = sqr(n, 29, 0.2, false), tb = sqr(n, 31, 0.1, false);
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    D1Pass q;
+    q.NAtoms = 4;
+    q.NB6 = n;
+    q.ISCF = q.Den.ISCF = c == 0 ? 0 : 1;
+    q.Den.D1 = pa.data();
+    q.Den.D2 = pb.data();
+    q.Den.D3 = za.data();
+    q.Den.D4 = zb.data();
+    q.Den.XFac = 0.2;
+    QCisIn ci;
+    ci.TA = ta.data();
+    ci.TB = tb.data();
+    ci.NB6 = n;
+    ci.XFac = 0.2;
+    if (c == 2) q.Cis = &ci;
+    std::vector<double> want(12);
+    real8 ev = 0.0;
+    testing::internal::CaptureStdout();
+    DPhnix(q, ev, want.data());
+    testing::internal::GetCapturedStdout();
+    FofIn f;
+    f.NAtoms = 4;
+    f.NB6 = n;
+    f.ISCF = q.ISCF;
+    f.D1 = pa.data();
+    f.D2 = pb.data();
+    f.D3 = za.data();
+    f.D4 = zb.data();
+    f.XFac = 0.2;
+    if (c == 2) f.TA = ta.data(), f.TB = tb.data();
+    double big = 0.0;
+    for (const auto& w : {std::vector<std::array<int, 2>>{{0, 3}}, std::vector<std::array<int, 2>>{{0, 1}, {2, 3}},
+                          std::vector<std::array<int, 2>>{{0, 2}, {3, 3}}}) {
+      std::vector<double> got(12, 0.0), part(12);
+      for (const auto& [lo, hi] : w) {
+        f.LoTyp = lo, f.HiTyp = hi;
+        fofdir(f, part.data());
+        for (int k = 0; k < 12; ++k) got[k] += part[k];
+      }
+      for (int k = 0; k < 12; ++k) EXPECT_NEAR(got[k], want[k], 1e-10) << w.size() << " " << k;
+    }
+    for (double v : want) big = std::max(big, std::abs(v));
+    EXPECT_GT(big, 0.1);
+  }
+}
+
 // The scratch lengths of the second-derivative pass by the highest shell
 // type, and the placing of the 30 arrays.
 TEST(DDLen, LengthsByHighestShellType) {

@@ -16,7 +16,7 @@
 
 namespace mrv {
 
-void gxjk(int NAtoms, int NB6, int NDen, const real8* D, real8* JX, real8* KX) {
+void gxjk(int NAtoms, int NB6, int NDen, const real8* D, real8* JX, real8* KX, int LoTyp, int HiTyp) {
   if (B.MaxTyp > 3) mrverr("MaxTyp>3 in gxjk.");
   const long nb2 = static_cast<long>(NB6) * NB6, n3 = 3L * NAtoms;
   std::fill(JX, JX + n3 * NDen * nb2, 0.0);
@@ -24,7 +24,8 @@ void gxjk(int NAtoms, int NB6, int NDen, const real8* D, real8* JX, real8* KX) {
   D1Pass P;
   P.NAtoms = NAtoms;
   P.NB6 = NB6;
-  P.HiTyp = 3;
+  P.LoTyp = LoTyp;
+  P.HiTyp = HiTyp;
   P.Ones = true;
   const int nsh = B.NShell;
   std::vector<std::array<int, 2>> units;

@@ -374,7 +374,29 @@ std::vector<std::vector<std::array<int, 2>>> d1units(const EriSet& Es);
 // their atoms; squares of NB6^2 words at ((x NDen) + m) NB6^2, overwritten
 // (KX null: not computed).  Every canonical quartet through the Rys
 // first-derivative assembly (DAsmE), serially.
-void gxjk(int NAtoms, int NB6, int NDen, const real8* D, real8* JX, real8* KX);
+// The quartets whose highest shell type lies from LoTyp to HiTyp alone.
+void gxjk(int NAtoms, int NB6, int NDen, const real8* D, real8* JX, real8* KX, int LoTyp = 0, int HiTyp = 3);
+
+// The Fock-derivative step of link 703: the derivative Coulomb and
+// exchange matrices (gxjk) of the z-densities Z over the quartets whose
+// highest shell type lies from LoTyp to HiTyp, contracted with the
+// densities D into the gradient's NAtoms x 3 words of FStep (overwritten):
+// a closed shell (ISCF 0, D1 = D, D3 = Z) D J^x[Z] - XFac/2 D K^x[Z]; two
+// spins (ISCF 1, D2 and D4 the beta ones) (Da + Db) J^x[Za + Zb] - XFac
+// (Da K^x[Za] + Db K^x[Zb]): the separable two-particle density of QDen.
+// With a CI-singles state's transition densities TA, TB (NB6 x NB6
+// squares) their part as efcis1 forms it is added: S J^x[TA + TB]/2 -
+// XFac/2 sum over the spins of T K^x[T], S the symmetric part of TA + TB.
+// The densities D1 to D4 are packed lower triangles over the NB6
+// Cartesian components.
+struct FofIn {
+  int NAtoms = 0, NB6 = 0, ISCF = 0;
+  const real8 *D1 = nullptr, *D2 = nullptr, *D3 = nullptr, *D4 = nullptr;
+  const real8 *TA = nullptr, *TB = nullptr;
+  real8 XFac = 1.0;
+  int LoTyp = 0, HiTyp = 3;
+};
+void fofdir(const FofIn& In, real8* FStep);
 
 // wrdmat: records 588 (S^x), 589 (H^x) and 590 (F^x, alpha then beta) of
 // the SCF densities P (NSpin packed triangles in the basis as used: the

@@ -124,6 +124,9 @@ TEST_F(CisFrcJob, TheStatesDensityRecordsGiveTheSameForces) {
       {"cdsing", "HF/6-31G* CIS(Root=1) Force NoSymm", "0 1", &water, "IOp(703/12=6,703/13=4)"},
       {"cdtrip", "HF/6-31G* CIS(Root=1,Triplets) Force", "0 1", &water, "IOp(703/12=6,703/13=5)"},
       {"cduhf", "UHF/6-31G* CIS(Root=1) Force NoSymm", "0 2", &nh2, "IOp(703/12=6,703/13=4)"},
+      // The same densities through the Fock-derivative step.
+      {"cdfof", "HF/6-31G* CIS(Root=1) Force NoSymm", "0 1", &water, "IOp(703/11=6,703/12=6,703/13=5)"},
+      {"cdfofu", "UHF/6-31G* CIS(Root=1) Force NoSymm", "0 2", &nh2, "IOp(703/11=12,703/12=6,703/13=5)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,6 +143,16 @@ TEST_F(CisFrcJob, TheStatesDensityRecordsGiveTheSameForces) {
     EXPECT_EQ(count(b, " Generate 2PDM for CIS state  1.\n"), 1) << b;
     EXPECT_EQ(count(b, " Normal termination"), 1) << b;
   }
+}
+
+// The Fock-derivative step takes no external two-particle density: the
+// road of CIS(Root=1) Force (file 602) with IOp(703/11=6) is refused
+// before the forces are written.
+TEST_F(CisFrcJob, FockDerivativeStepRefusesTheStream) {
+  const std::string log = job("cisfofs", 1);
+  EXPECT_EQ(count(log, " Cannot use Complex, GVB, MCSCF, or 2PDM with Didar.\n"), 1) << log;
+  EXPECT_EQ(count(log, " Error termination in ML703"), 1) << log;
+  EXPECT_EQ(count(log, "Gradient of the energy"), 0) << log;
 }
 
 // A two-particle density larger than the link's memory (water cc-pVTZ in

@@ -207,13 +207,83 @@ TEST_F(GradJob, IAlg3WithTheFastPathGivesTheDefaultsGradient) {
   }
 }
 
+// The Fock-derivative algorithms (IOp(703/11) = 6, 8, 11, 12, 13, 14, 16):
+// the derivative Coulomb and exchange matrices of the z-density contracted
+// with the density, over every quartet, or those with a d or f shell (11,
+// 13: the s and p quartets by the fast path), or those without an f shell
+// (16: the f quartets by Rys quadrature; cc-pVTZ has them), give the
+// default's gradient: NH2OH (RHF, and B3LYP with its share of exact
+// exchange) and the HCO radical (UHF).  The default leaves out the
+// quartets whose Schwarz bound times their largest density product is
+// below 1e-12, which moves its gradient here by up to 1.25e-10; the step
+// takes every quartet of its types (against the Rys pass without
+// screening it agrees to 1e-10, links/intderiv/dphnix_test.cpp), so the
+// words agree to 2e-10.
+TEST_F(GradJob, FockDerivativeAlgorithmsGiveTheDefaultsGradient) {
+  const std::vector<At> nh2oh = {{"N", {0.0, 0.0, 0.0}},
+                                 {"O", {0.0, 0.0, 2.74}},
+                                 {"H", {1.75, 0.0, 3.25}},
+                                 {"H", {-0.60, 1.56, -0.60}},
+                                 {"H", {-0.60, -1.56, -0.60}}};
+  const std::vector<At> hco = {{"C", {0.0, 0.0, 0.0}}, {"O", {0.0, 0.0, 2.22}}, {"H", {1.85, 0.0, -0.95}}};
+  const struct {
+    const char* name;
+    const char* route;
+    const char* chmul;
+    const std::vector<At>* atoms;
+  } cases[] = {
+      {"fofrhf", "HF/6-31G*", "0 1", &nh2oh},
+      {"fofb3", "B3LYP/6-31G*", "0 1", &nh2oh},
+      {"fofuhf", "UHF/6-31G*", "0 2", &hco},
+      {"foftz", "UHF/cc-pVTZ", "0 2", &hco},
+  };
+  const struct {
+    int ialg;
+    const char* banner;
+  } algs[] = {
+      {6, " Integral derivatives from FoFDir, Rys(SPDF).\n"},
+      {8, " Integral derivatives from FoFDir, HGP(SP) Rys(DF).\n"},
+      {11, " Integral derivatives from FoFDir, HGP(D) Rys(F).\n"},
+      {12, " Integral derivatives from FoFDir, HGP(SPDF).\n"},
+      {13, " Integral derivatives from FoFDir, HGP(DF).\n"},
+      {14, " Integral derivatives from FoFDir, DIDAR(SPDF).\n"},
+      {16, " Integral derivatives from FoFDir,\n DIDAR(SPD) Scalar Rys(F).\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int na = static_cast<int>(c.atoms->size());
+    const std::string route = std::string(c.route) + " SCF=(Converge=10) Gradient";
+    const std::string ref = mol(c.name, route, c.chmul, *c.atoms);
+    const std::vector<double> g0 = grad(ref, na);
+    ASSERT_EQ(static_cast<int>(g0.size()), 3 * na) << ref;
+    for (const auto& a : algs) {
+      // cc-pVTZ for the f quartets of IAlg 16 alone.
+      if ((std::string(c.name) == "foftz") != (a.ialg == 16)) continue;
+      SCOPED_TRACE(a.ialg);
+      const std::string log =
+          mol(c.name + std::to_string(a.ialg), route + " IOp(703/11=" + std::to_string(a.ialg) + ")", c.chmul, *c.atoms);
+      const std::vector<double> g = grad(log, na);
+      ASSERT_EQ(g.size(), g0.size()) << log;
+      for (int k = 0; k < 3 * na; ++k) EXPECT_NEAR(g[k], g0[k], 2e-10) << k;
+      EXPECT_EQ(count(log, a.banner), 1) << log;
+    }
+  }
+}
+
 TEST_F(GradJob, WhatThisBuildRefuses) {
   std::string log = job("grdfock", 1);
   EXPECT_EQ(count(log,
-                  " Integral derivatives from FoFDir, DIDAR(SPDF).\n The Fock-derivative step (IAlg=14) is not "
-                  "provided in this build: IAlg 2 (the default) computes every quartet by Rys quadrature.\n"),
+                  " Integral derivatives from FoFDir, DIDAR(SPDF).\n The Fock-derivative step (IAlg=14) gives no "
+                  "second derivatives in this build: IAlg 2 (the default) computes them by Rys quadrature.\n"),
             1)
       << log;
+  // The Fock-derivative step's matrices larger than the memory left.
+  log = job("grdfocm", 1);
+  EXPECT_EQ(count(log, " Link 703: the Fock-derivative step (IAlg=6) needs 84500 words for its derivative matrices, "
+                       "more than the "),
+            1)
+      << log;
+  EXPECT_EQ(count(log, "Gradient of the energy"), 0) << log;
   log = job("grdsec", 1);
   // Second derivatives with a link 701 that did not begin record 585.
   EXPECT_EQ(count(log, " Link 703: the force constants (file 585) hold 0 words, not 45: the one-electron derivative "
