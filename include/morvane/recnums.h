@@ -81,6 +81,12 @@ constexpr int4 IRwGrdL[NGrdRec] = {501, 584, 585, 619, 512, 522, 524, 525, 526, 
                                    564, 568, 569, 597, 603, 630, 635, 998, 670, 687, 0};
 constexpr int4 IRwSvd = 689;  // carried from the checkpoint file with its structure
 constexpr int4 IRwSym = 598;  // point group, operations and atom maps, standard orientation
+// The orbital symmetry of link 502 (defsym, util/scf/orbsym.h), also read
+// by link 914: the character table and operations that label the orbitals
+// and states (/RepCom/, morvane/repcom.h), and the count of the maps of the
+// basis functions under them (/Maps/).
+constexpr int4 IRwRepC = 562;
+constexpr int4 IRwMaps = 559;
 
 // Basis set-up (link 301).
 constexpr int4 IRwEn = 501;   // energy record, 47 reals
@@ -152,7 +158,8 @@ constexpr int4 IRwInst = 1560;  // link 914: the instability record (counts, cur
 constexpr int4 IRwInsV = 1561;  // link 914: the instability vector (real parts, then imaginary ones)
 constexpr int4 IRwCSrA = 554;  // link 918: alpha orbitals of its first search
 constexpr int4 IRwCSrB = 556;  // link 918: beta orbitals of its first search
-constexpr int4 IRwSymA = 563;  // irreducible representation of each alpha orbital (not written in this build)
+constexpr int4 IRwSymA = 563;  // irreducible representation of each alpha orbital (NBasis integers, 0 none)
+constexpr int4 IRwSymB = 564;  // the same for the beta orbitals (unrestricted wavefunctions)
 constexpr int4 IRwCAct = 548;  // active orbital coefficients, alpha then (open shell) beta
 constexpr int4 IRwSAct = 549;  // overlaps of the active alpha and beta orbitals (open shell)
 constexpr int4 IRwGDn = 603;   // generalized-density directory

@@ -412,13 +412,31 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     const real8* ea = eprev;
     const real8* eb = eprev + m;
     if (ncyc > 1) getblk(IRwEig, m, 2, eprev);
-    const int4 isch = occsch(O.IDIIS - 3, ncyc, A.NAE, m, ea, eb);
+    // With orbital symmetry the occupations are the blocks' own: no
+    // smearing by energies across them.
+    const int4 isch = A.NOrbBk.size() > 1 ? 0 : occsch(O.IDIIS - 3, ncyc, A.NAE, m, ea, eb);
     t = anneal(t, O.T0, O.AnnCyc, ncyc, isch);
     auto diag = [&](int4 irwf, int4 irwc, wlen ipe, int4 irwp, int4 nocc, const char* label, bool alpha) {
-      int4 nsym = 1, norb[1] = {m}, nocbk[1] = {nocc};
-      DgFock(6, O.IPrint, 0, O.UnitS, O.RComp, vshift, C.IDiag, 0, 0, true, nsym, n, m, nocc, A.IRwX, irwf, irwc, irwc,
-             0, IRwEig, ipe, irwp, 0, norb, nocbk, false, nullptr, 1.0e-6, label, ncyc, isch, alpha, O.T0, t, efa, occ,
-             hist, v1, v2, coef, eorb, 0, scr);
+      // With orbital symmetry the working orbitals (in the order of the
+      // blocks) are the getsoc file's, the final ones irwc's.
+      std::vector<int4> norb{m}, nocbk{nocc};
+      int4 irww = irwc;
+      wlen ipw = 0;
+      if (A.IRwSOC != 0) {
+        norb = A.NOrbBk;
+        nocbk = alpha ? A.NOccA : A.NOccB;
+        irww = A.IRwSOC;
+        ipw = alpha ? 0 : wlen(n) * m;
+      }
+      int4 nsym = int4(norb.size());
+      DgFock(6, O.IPrint, 0, O.UnitS, O.RComp, vshift, C.IDiag, 0, 0, true, nsym, n, m, nocc, A.IRwX, irwf, irwc, irww,
+             ipw, IRwEig, ipe, irwp, 0, norb.data(), nocbk.data(), false, nullptr, 1.0e-6, label, ncyc, isch, alpha,
+             O.T0, t, efa, occ, hist, v1, v2, coef, eorb, 0, scr);
+      if (A.IRwSOC != 0 && nsym == 1 && A.NOrbBk.size() > 1) {
+        A.NOrbBk = {m};
+        A.NOccA = {A.NAE};
+        A.NOccB = {A.NBE};
+      }
       if (t > 0.0 && isch > 0)
         for (int4 i = 0; i < m; ++i)
           if (occ[i] > 1.0e-10 && occ[i] < 1.0 - 1.0e-10) smeared = true;

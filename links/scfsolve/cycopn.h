@@ -1,6 +1,8 @@
 // The SCF cycle.
 #pragma once
 
+#include <vector>
+
 #include "morvane/records.h"
 #include "scfopt.h"
 #include "sciscf.h"
@@ -38,6 +40,13 @@ struct CycArg {
   // Records: the three extrapolation scratch files, the orthogonalising
   // vectors (0 when not used).
   int4 IRwExP = 0, IRwExA = 0, IRwExB = 0, IRwX = 0;
+  // Orbital symmetry in use (getsoc): the working orbitals by blocks of
+  // the representations (alpha, then beta at word N M for an unrestricted
+  // wavefunction), 0 when not used; the orbitals of each block and the
+  // occupied ones of each spin.  A Fock matrix that breaks the blocks
+  // leaves one block.
+  int4 IRwSOC = 0;
+  std::vector<int4> NOrbBk, NOccA, NOccB;
   // Work areas: densities and Fock matrices (NTT each; with RComp the beta
   // ones are not used), the core Hamiltonian (2 NTT), and the free memory
   // from Free on (LFree words).

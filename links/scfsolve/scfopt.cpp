@@ -50,6 +50,7 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   o.DIIS = o.IDIIS != 1;
   o.Extrap = o.DIIS ? 2 : IOp(11);
   o.NoMem = IOp(29);
+  o.SymFin = IOp(30) != 0 ? IOp(30) : Sw.Sw26 != 0 ? 2 : 1;
   o.IPrint = IOp(34) != 0 ? 3 : IOp(33);
   o.UnitS = IOp(35) == 1;
   o.OrbWin = IOp(8);

@@ -64,6 +64,10 @@ struct SCFOpt {
   // operation (both digits below that), -1 not used (tens digit 2 or more,
   // or switch 26).
   int4 OrbSym = 0;
+  // IOp(30): 1 the final orbitals are symmetrised (when the densities have
+  // the molecule's symmetry), any other value not; 0 means 1, or 2 with
+  // switch 26.
+  int4 SymFin = 1;
   int4 DiagCh = 1;   // IOp(16): the diagonaliser (0: 1; negative: pseudo-diagonalisation)
   int4 Renorm = 0;  // IOp(17) hundreds digit: renormalise the densities, 1 in the first cycle, 2 in every cycle
   // IOp(17) tens digit: how the symmetry of the two-electron integrals is

@@ -19,7 +19,7 @@ std::string show(const SCFOpt& o) {
   s << "RO " << o.RO << "\nClosed " << o.Closed << "\nRComp " << o.RComp << "\nDirect " << o.Direct << "\nICntrl "
     << o.ICntrl << "\nIncDig " << o.IncDig << "\nPrtDir " << o.PrtDir << "\nSPCut " << o.SPCut << "\nCrRMS " << o.CrRMS
     << "\nCrE " << o.CrE << "\nIOp41 " << o.MaxRule << "\nCrMax " << o.CrMax << "\nMaxCyc " << o.MaxCyc << "\nVShift "
-    << o.VShift << "\nIOp11 " << o.Extrap << "\nIOp13 " << o.GoOn << "\nIOp14u " << o.Annil << "\nStopJ " << o.StopJ << "\nOrbSym " << o.OrbSym
+    << o.VShift << "\nIOp11 " << o.Extrap << "\nIOp13 " << o.GoOn << "\nIOp14u " << o.Annil << "\nStopJ " << o.StopJ << "\nOrbSym " << o.OrbSym << "\nIOp30 " << o.SymFin
     << "\nIOp16 " << o.DiagCh << "\nIOp17h " << o.Renorm << "\nJSym2E " << o.JSym2E << "\nIntTyp " << o.IntTyp
     << "\nIntKeep " << o.IntKeep << "\nFinal " << o.Final << "\nIDIIS " << o.IDIIS << "\nDIIS " << o.DIIS << "\nIOp29 "
     << o.NoMem << "\nIPrint " << o.IPrint << "\nUnitS " << o.UnitS << "\nOrbWin " << o.OrbWin << "\nChkOrb " << o.ChkOrb << "\nPeriod " << o.Period
@@ -53,6 +53,7 @@ SCFOpt single() {
   o.GoOn = 0;
   o.Annil = 0;
   o.OrbSym = 0;
+  o.SymFin = 1;
   o.DiagCh = 1;
   o.Renorm = 0;
   o.JSym2E = 3;
@@ -273,7 +274,9 @@ TEST(SCFOpt, DecodesEachOption) {
       {"IOp(15) = 2", {{15, 2}}, {}, [](SCFOpt& o) { o.OrbSym = 1; }},
       {"IOp(15) = 10", {{15, 10}}, {}, [](SCFOpt& o) { o.OrbSym = 1; }},
       {"IOp(15) = 22", {{15, 22}}, {}, [](SCFOpt& o) { o.OrbSym = -1; }},
-      {"switch 26", {{15, 10}}, {.Sw26 = 1}, [](SCFOpt& o) { o.OrbSym = -1; }},
+      {"switch 26", {{15, 10}}, {.Sw26 = 1}, [](SCFOpt& o) { o.OrbSym = -1, o.SymFin = 2; }},
+      {"IOp(30) = 2", {{30, 2}}, {}, [](SCFOpt& o) { o.SymFin = 2; }},
+      {"IOp(30) = 1 with switch 26", {{30, 1}}, {.Sw26 = 1}, [](SCFOpt& o) { o.OrbSym = -1; }},
       {"IOp(16)", {{16, -4}}, {}, [](SCFOpt& o) { o.DiagCh = -4; }},
       {"IOp(17) hundreds digit",
        {{17, 210}},

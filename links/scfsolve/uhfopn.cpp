@@ -351,11 +351,13 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   if (o.PrtDir) std::printf(" A Direct SCF calculation will be performed.\n");
   refuse(o, {5});
   ilsw(1, 4, 0);
-  // The suite handles molecules without point-group symmetry (one
-  // operation).
+  // Orbital symmetry in the cycle: on request (IOp(15)), or when the
+  // molecule's operations reach the Fock and density routines (never in
+  // this build: getnop gives one operation, the integrals are made
+  // without symmetry).
   int4 nop1 = 0, nop2 = 0;
   getnop(nop1, nop2);
-  if (o.OrbSym == 1 || (o.OrbSym == 0 && nop2 > 1)) mrverr("Orbital symmetry is not available in this build.");
+  const bool orbsym = o.OrbSym == 1 || (o.OrbSym == 0 && nop2 > 1);
 
   // Molecule-dependent defaults, the criteria.
   CycArg a = cycarg(n, m, nae, nbe, ipurd, ipurf);
@@ -518,6 +520,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   a.IRwExA = igetrz(2 * ntt, 0);
   a.IRwExB = igetrz(2 * ntt, 0);
   a.IRwX = orthx(o, n, m);
+  if (orbsym) getsoc(o, a);
   prfock(o);
   if (o.ISolv == 3) SetSol();
   refuse(o, {40, 74, 75, 76});
@@ -598,7 +601,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     getblk(IRwEn, 47, 1, e501);
     sciend(sci, e501[31]);
   }
-  for (int4 f : {a.IRwExP, a.IRwExA, a.IRwExB, a.IRwX}) freerw(f);
+  for (int4 f : {a.IRwExP, a.IRwExA, a.IRwExB, a.IRwX, a.IRwSOC}) freerw(f);
 }
 
 }  // namespace mrv

@@ -24,6 +24,15 @@ void UHFOpn(real8* X);
 // tests that compare whole SCF runs over the Fock builders.
 void SCFDrv(real8* X, long MDV, int4 IStoF = 0);
 
+// Orbital symmetry for the cycle: the guess orbitals (524, 526 and the
+// energies of 522) symmetrised (absymo) and put in blocks of the
+// representations into a scratch file (A.IRwSOC), with the orbitals and the
+// occupied ones of each block (A.NOrbBk, A.NOccA, A.NOccB).  Nothing is
+// used, and a line says why, when the guess orbitals do not all belong to
+// a representation or fill part of a degenerate set; nothing either for a
+// molecule without symmetry to use.
+void getsoc(const SCFOpt& O, CycArg& A);
+
 // The results of the SCF (from the options O, the cycle's A and the
 // records it left; Label the method of the " SCF Done:" line):
 // total and spin densities (532, 534), <S**2>, the virial ratio, the

@@ -19,6 +19,7 @@
 #include "util/scf/fixpha.h"
 #include "util/scf/formw.h"
 #include "util/scf/iniorb.h"
+#include "util/scf/orbsym.h"
 #include "util/scf/spin.h"
 #include "util/scf/virial.h"
 
@@ -72,12 +73,80 @@ void chkcpy(const std::string& Label) {
   if (!getrte(route, cur)) route.clear();
   const std::string head = fchhed(route, cur, Label);
   xwrite(filnum(IRwFHd, Munit(9)), head.data(), static_cast<long>(head.size() / 8));
-  for (int4 rec : {IRwEn, IRwB, IRwEig, IRwCA, IRwCB, IRwPA, IRwPB, IRwPT, IRwPS}) {
+  for (int4 rec : {IRwEn, IRwB, IRwEig, IRwCA, IRwCB, IRwPA, IRwPB, IRwPT, IRwPS, IRwRepC, IRwMaps, IRwSymA, IRwSymB}) {
     const wlen len = itqry(rec);
-    if (len <= 0) continue;
+    if (len <= 0) {
+      // The orbital labels of an earlier structure do not stay beside
+      // these orbitals.
+      const int4 f = filnum(rec, Munit(9));
+      wlen z = 0;
+      if (itqry(f) > 0) fileio(5, f, z, nullptr, 0);
+      continue;
+    }
     Vec buf(static_cast<std::size_t>(len));
     fileio(2, -rec, len, buf.data(), 0);
     xwrite(filnum(rec, Munit(9)), buf.data(), len);
+  }
+}
+
+// The symmetry of the final orbitals: the table and operations that label
+// them (562, 559), on request (IOp(30) = 1) the orbitals symmetrised when
+// the densities have the molecule's symmetry, and the representation of
+// every orbital (563, and 564 for two sets).  Without symmetry to label the
+// records go.  Lab receives the labels of the alpha and beta orbitals.
+void symres(const SCFOpt& O, int4 N, int4 M, Vec& CA, Vec& CB, const Vec& EO, std::vector<std::string>& LabA,
+            std::vector<std::string>& LabB) {
+  OrbSym os;
+  if (!defsym(os) || !rdmap(os) || os.NBasis != N) {
+    nosym();
+    return;
+  }
+  wrrepc(os);
+  const wlen ntt = wlen(N) * (N + 1) / 2;
+  Vec s(ntt, 0.0);
+  if (O.UnitS)
+    for (int4 i = 0; i < N; ++i) s[wlen(i) * (i + 1) / 2 + i] = 1.0;
+  else
+    gettri(IRwS, N, s.data());
+  if (O.SymFin == 1) {
+    Vec pa(ntt), pb;
+    gettri(IRwPA, N, pa.data());
+    std::vector<const real8*> p{pa.data()};
+    if (!O.Closed && !O.RComp) {
+      pb.resize(ntt);
+      gettri(IRwPB, N, pb.data());
+      p.push_back(pb.data());
+    }
+    // The quadrature grids and the cavity have no symmetry of their own.
+    const real8 thr = (!O.Fun.Ids.empty() || O.Sci) ? 1.0e-4 : 1.0e-7;
+    if (pchek4(os, p, thr)) {
+      absymo(os, M, CA.data(), EO.data(), s.data());
+      if (!O.Closed) absymo(os, M, CB.data(), EO.data() + M, s.data());
+    } else {
+      std::printf(" Density matrix is not symmetric, so final MOs not symmetrized.\n");
+    }
+  }
+  auto label = [&](const Vec& C, const real8* E, int4 Rec, const char* Spin, std::vector<std::string>& Lab) {
+    const std::vector<int4> l = symasg(os, M, C.data(), E, s.data());
+    wrolab(Rec, N, M, l);
+    int none = 0;
+    Lab.clear();
+    for (int4 k : l) {
+      Lab.push_back(replab(os.T, k));
+      none += k == 0;
+    }
+    if (none > 0)
+      std::printf(" Orbital symmetry: %d of %d %sorbitals belong to no irreducible representation of %s.\n", none, M,
+                  Spin, os.T.Group.c_str());
+  };
+  label(CA, EO.data(), IRwSymA, O.Closed ? "" : "alpha ", LabA);
+  if (O.Closed) {
+    if (itqry(IRwSymB) > 0) {
+      wlen z = 0;
+      fileio(5, IRwSymB, z, nullptr, 0);
+    }
+  } else {
+    label(CB, EO.data() + M, IRwSymB, "beta ", LabB);
   }
 }
 
@@ -95,12 +164,14 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
   Vec ca(nm), cb(nm), eo(2 * wlen(m));
   getblk(IRwCA, n, m, ca.data());
   getblk(IRwEig, m, 2, eo.data());
+  if (!O.Closed) getblk(IRwCB, n, m, cb.data());
+  std::vector<std::string> laba, labb;
+  symres(O, n, m, ca, cb, eo, laba, labb);
   if (O.Closed) {
     cb = ca;
     std::copy(eo.begin(), eo.begin() + m, eo.begin() + m);
     putblk(IRwEig, m, 2, eo.data());
-  } else {
-    getblk(IRwCB, n, m, cb.data());
+    labb = laba;
   }
   fixpha(n, m, ca.data());
   fixpha(n, m, cb.data());
@@ -188,9 +259,9 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
 
   if (O.IPrint > 1) {
     std::printf(" Alpha MOs:\n");
-    matpt1(6, ca.data(), eo.data(), n, m);
+    matpt1(6, ca.data(), eo.data(), n, m, laba.empty() ? nullptr : &laba);
     std::printf(" Beta  MOs:\n");
-    matpt1(6, cb.data(), eo.data() + m, n, m);
+    matpt1(6, cb.data(), eo.data() + m, n, m, labb.empty() ? nullptr : &labb);
   }
   if (O.IPrint > 2) {
     std::printf(" Alpha density matrix:\n");

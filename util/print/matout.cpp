@@ -23,10 +23,16 @@ void header(int4 j0, int4 j1) {
 // Element (i, j), 0-based, of the matrix being printed; Eig, when given,
 // the values printed under the column numbers.
 template <class At>
-void print(int4 M, int4 N, bool lower, At at, const real8* Eig = nullptr) {
+void print(int4 M, int4 N, bool lower, At at, const real8* Eig = nullptr,
+           const std::vector<std::string>* Lab = nullptr) {
   for (int4 j0 = 0; j0 < N; j0 += PerBlock) {
     const int4 j1 = std::min(N, j0 + PerBlock);
     header(j0, j1);
+    if (Lab) {
+      std::fputs(" Sym   ", stdout);
+      for (int4 j = j0; j < j1; ++j) std::printf("%14.14s", (*Lab)[j].c_str());
+      std::fputc('\n', stdout);
+    }
     if (Eig) {
       std::fputs(" Eigval", stdout);
       for (int4 j = j0; j < j1; ++j) putnum(Eig[j]);
@@ -60,9 +66,9 @@ void outmts(int4 IOut, std::string_view Title, const real8* A, int4 M, int4 N, i
   if (M > 0 && N > 0) outmat(IOut, 0, A, M, N, LDA);
 }
 
-void matpt1(int4, const real8* C, const real8* E, int4 N, int4 M) {
+void matpt1(int4, const real8* C, const real8* E, int4 N, int4 M, const std::vector<std::string>* Lab) {
   print(
-      N, M, false, [&](int4 i, int4 j) { return C[static_cast<long>(j) * N + i]; }, E);
+      N, M, false, [&](int4 i, int4 j) { return C[static_cast<long>(j) * N + i]; }, E, Lab);
 }
 
 }  // namespace mrv

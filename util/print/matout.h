@@ -1,7 +1,9 @@
 // Printing of matrices in the log.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "morvane/records.h"
 
@@ -27,7 +29,8 @@ void outmts(int4 IOut, std::string_view Title, const real8* A, int4 M, int4 N, i
 
 // Prints the M orbitals of C (N x M, column by column) in the layout of
 // outmat with a line " Eigval" of their orbital energies E (1P D14.6)
-// under the orbital numbers.
-void matpt1(int4 IOut, const real8* C, const real8* E, int4 N, int4 M);
+// under the orbital numbers, and before it, when Lab is given (one text per
+// orbital), a line " Sym" of their symmetry labels.
+void matpt1(int4 IOut, const real8* C, const real8* E, int4 N, int4 M, const std::vector<std::string>* Lab = nullptr);
 
 }  // namespace mrv

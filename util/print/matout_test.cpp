@@ -57,5 +57,24 @@ TEST(Matout, TitledTriangleAndRectangle) {
             " Beta Guess Orbital Energies:\n");
 }
 
+// Orbitals under their numbers, symmetry labels (when given) and energies.
+TEST(Matout, OrbitalsWithLabelsAndEnergies) {
+  const real8 c[4] = {1.0, 0.0, 0.5, -0.5}, e[2] = {-0.5, 0.25};
+  const std::vector<std::string> lab{"A1", "B2"};
+  testing::internal::CaptureStdout();
+  matpt1(6, c, e, 2, 2, &lab);
+  matpt1(6, c, e, 2, 2);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "                    1             2\n"
+            " Sym               A1            B2\n"
+            " Eigval -5.000000D-01  2.500000D-01\n"
+            "      1  1.000000D+00  5.000000D-01\n"
+            "      2  0.000000D+00 -5.000000D-01\n"
+            "                    1             2\n"
+            " Eigval -5.000000D-01  2.500000D-01\n"
+            "      1  1.000000D+00  5.000000D-01\n"
+            "      2  0.000000D+00 -5.000000D-01\n");
+}
+
 }  // namespace
 }  // namespace mrv

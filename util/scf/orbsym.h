@@ -1,0 +1,99 @@
+// The symmetry of the orbitals: the character table and operations that
+// label them (internal file 562, /RepCom/), the count of the maps of the
+// basis functions under the operations (559, /Maps/), the irreducible
+// representation of every orbital (563 alpha, 564 beta), the test of the
+// densities' symmetry and the symmetrisation of the orbitals.  Link 502
+// makes them from its final orbitals (defsym); link 914 assigns the orbital
+// records again (ReadRP).  docs/symmetry.md has the conventions.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "morvane/repcom.h"
+#include "morvane/types.h"
+#include "util/symm/chartab.h"
+
+namespace mrv {
+
+struct OrbSym {
+  ChrTab T;     // the table of the labels
+  int NOp = 1;  // operations of the labelling group
+  real8 Cen[3] = {0, 0, 0};
+  std::vector<real8> Rot;  // 9 per operation, column by column, in the frame of /Mol/
+  std::vector<int> Cls;    // the class of each operation (from 0)
+  std::vector<int> Rep;    // one operation of each class
+  // The maps of the basis functions (rdmap): the image of each shell under
+  // each operation, and the matrices of the functions of a shell of each
+  // type (rows the functions of the image shell).
+  int NBasis = 0;
+  int NShell = 0;
+  std::vector<int> ShlImg;             // [k * NShell + s], shells from 0
+  std::vector<std::vector<real8>> TL;  // [k * 5 + L], nf x nf, column by column
+  std::vector<int> NFun;               // functions of a shell of type L
+};
+
+// The molecule's symmetry for its orbitals, from /Mol/ (the operations of
+// link 101's record 598 while they hold for the atoms, else those symm finds
+// now): false when there is none to label (NoSymm, C1).
+bool defsym(OrbSym& O);
+
+// The maps of the basis functions of /B/ (the basis as used, pure d and f
+// as switches 2 and 16 say) under the operations of O: false when /B/ has no
+// Gaussian shells or does not have the symmetry of the operations.
+bool rdmap(OrbSym& O);
+
+// /RepCom/ and /Maps/ of O, written (wrrepc) and read back (rdrepc: false
+// when either is missing or not of this layout).  rdrepc leaves the maps to
+// rdmap.
+void wrrepc(const OrbSym& O);
+bool rdrepc(OrbSym& O);
+
+// Y = R_k X for NV vectors over the basis (N x NV, column by column): each
+// function's coefficients carried to the image of its shell.
+void opvec(const OrbSym& O, int K, int NV, const real8* X, real8* Y);
+
+// D_c = C^T S R_c C (NOrb x NOrb, column by column) for the representative
+// operation of each class c, one after another: the representation that the
+// orbitals C (N x NOrb) span, exact for orthonormal orbitals of the
+// molecule's symmetry.  S is packed.
+std::vector<real8> orbrep(const OrbSym& O, int NOrb, const real8* C, const real8* S);
+
+// The representation (from 1; 0 for none) of each of the M orbitals C (N x
+// M) of energies E: sets of consecutive orbitals (at most five, degenerate
+// within DegTol) that the operations carry into themselves and that span
+// one representation of the table, possibly several times.  An orbital of
+// a broken symmetry, or of an accidental degeneracy that mixes two
+// representations, gets 0.
+std::vector<int4> symasg(const OrbSym& O, int M, const real8* C, const real8* E, const real8* S);
+
+// True when the packed densities P are carried into themselves by every
+// operation within Thr (largest element).
+bool pchek4(const OrbSym& O, const std::vector<const real8*>& P, real8 Thr);
+
+// Symmetrises the orbitals C (N x M) of energies E: each orbital of a set
+// that symasg finds is projected on its representation, a degenerate set
+// that holds several representations (the two orbitals of an E of D6h in
+// its D2h labels, an accidental degeneracy) is turned within itself into
+// orbitals of one representation each; then the M orbitals are
+// orthonormalised symmetrically over S (packed).  Orbitals of no set stay.
+void absymo(const OrbSym& O, int M, real8* C, const real8* E, const real8* S);
+
+// The label of representation K (from 1) of R, "?" for none.
+std::string replab(const RepComRec& R, int4 K);
+std::string replab(const ChrTab& T, int4 K);
+
+// Stores the labels of the M orbitals in record Rec (NBasis integers, the
+// orbitals beyond M 0).
+void wrolab(int4 Rec, int NBasis, int M, const std::vector<int4>& Lab);
+
+// The labels of the orbitals of record 563 (Beta false) or 564 (Beta true;
+// 563 when there is no 564, a closed shell), NBasis of them as 562 names
+// them ("A1", "E'", "?" for none): what a print of the orbital energies
+// needs.  Empty when the records are missing (no symmetry, NoSymm).
+std::vector<std::string> rdolab(int NBasis, bool Beta);
+
+// Removes 562, 559, 563 and 564 (a molecule without symmetry to label).
+void nosym();
+
+}  // namespace mrv
