@@ -6,12 +6,12 @@
 
 namespace mrv {
 
-// The symmetry number of every orbital for the report (records 563 and
-// 564), from the symmetry maps (559) and the character table of the point
-// group.  No link of this build writes those two (the record number 562
-// that holds the character table elsewhere is the SCI-PCM record here), so
-// nothing is assigned and the report says that the symmetry of its states
-// could not be determined.  W and LW are the work array.
+// The symmetry number of every orbital for the report (records 563 and,
+// for an open shell, 564), from the character table and operations of the
+// point group (562, /RepCom/) and the maps of the basis functions (559,
+// /Maps/) that the SCF wrote.  Without them (no symmetry, NoSymm) nothing
+// is done and the report says that the symmetry of its states could not
+// be determined.  LW is the length of the work array W ("ReadRP").
 void ReadRP(int IOut, real8* W, long LW);
 
 // The files of the alpha and beta orbital coefficients (NBasis x NOrbAc,

@@ -9,6 +9,7 @@
 #include "lassw.h"
 #include "morvane/recnums.h"
 #include "morvane/records.h"
+#include "symssw.h"
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
 #include "util/linalg/linalg.h"
@@ -163,6 +164,12 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
   real8* v = W;
   real8* v0 = W + l;  // the vector as solved, for the records of the requested state
   const bool sameab = o.NOccA == o.NOccB && o.NVirA == o.NVirB;
+  // The orbital symmetry records of the two spins (563 serves both for a
+  // closed shell) and the blocks of the vectors over the window's orbitals.
+  const std::vector<ExcBlk> blk{{o.NOccA, o.NVirA, A.IMOA, A.IMOA, 0, o.NOccA},
+                                {o.NOccB, o.NVirB, A.IMOB, A.IMOB, 0, o.NOccB}};
+  const int4 recb = A.IUHF == 1 ? IRwSymB : IRwSymA;
+  ExcSym syma(nb, IRwSymA, IRwSymA, blk, A.F.Vec1, NRoots, Eig), symb(nb, recb, recb, blk, A.F.Vec1, NRoots, Eig);
   for (int4 k = 0; k < NRoots; ++k) {
     fileio(2, -A.F.Vec1, l, v, wlen(k) * l);
     std::copy(v, v + l, v0);
@@ -185,20 +192,30 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
     else if (spin == SpinMixed)
       t += " ?Spin  ";
     t += "-";
+    bool beta = false;
     if (iocc == 0) {
       int4 s2 = 0;
       LASSW(6, A.PrtThr, 0, iocc, ivir, s2, o.NOccA, o.NVirA, v);
       if (iocc == 0 && novb > 0) {
         LASSW(6, A.PrtThr, 0, iocc, ivir, s2, o.NOccB, o.NVirB, v + nova);
+        beta = iocc != 0;
       }
       if (iocc == 0) {
         std::printf(" CIS wavefunction symmetry could not be determined.\n");
         continue;
       }
     }
-    // No orbital symmetry records in this build: the label stays open.
-    if (itqry(IRwSymA) < 1) std::printf(" CIS wavefunction symmetry could not be determined.\n");
-    t += "?Sym  ";
+    // The leading pair as MO numbers of its spin, and its symmetry.
+    ExcSym& sym = beta ? symb : syma;
+    const int4 off = beta ? A.NBE - o.NOccB : A.NAE - o.NOccA;
+    std::string lab;
+    if (!sym.ok())
+      std::printf(" CIS wavefunction symmetry could not be determined.\n");
+    else
+      lab = sym.label(k, iocc + off, ivir + off);
+    if (lab.empty()) lab = "?Sym";
+    if (lab.size() < 3) lab.resize(3, ' ');
+    t += lab + "  ";
     char num[64];
     if (ev < 100.0) t += ' ';
     if (ev < 10.0) t += ' ';

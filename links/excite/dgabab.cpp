@@ -11,6 +11,7 @@
 #include "lassw.h"
 #include "mkcigs.h"
 #include "morvane/recnums.h"
+#include "symssw.h"
 #include "util/base/errend.h"
 #include "util/base/tstcor.h"
 #include "util/linalg/linalg.h"
@@ -101,12 +102,17 @@ void DgABAB(const ABArgs& A, int4 NWant, CISHead& H, real8* W, wlen LenW) {
   H(A.Code) = d.MSek;
 }
 
-void CISPt1(int4 IUHF, int4 IPrint, int4 NEFrom, int4 NETo, int4 NOccFrom, int4 NVirTo, int EigF, int VecF,
-            char LFrom, char LTo, int4& NRoots, real8 CoefThr, real8 PrtThr, real8 ConvA, real8 ConvB) {
+void CISPt1(int4 IUHF, int4 IPrint, int4 NEFrom, int4 NETo, int4 NOccFrom, int4 NVirTo, int EigF, int VecF, char LFrom,
+            char LTo, int4& NRoots, real8 CoefThr, real8 PrtThr, real8 ConvA, real8 ConvB, int IMOFrom, int IMOTo,
+            int4 NOccTo) {
   const wlen n = wlen(NOccFrom) * NVirTo;
   NRoots = std::min<int4>(NRoots, int4(n));
   std::vector<real8> v(n), e(std::max(NRoots, 1));
   if (NRoots > 0) fileio(2, -EigF, wlen(NRoots), e.data(), 0);
+  // The orbital symmetry records of the two spins (563 alone for a closed
+  // shell).
+  auto rec = [IUHF](char L) { return IUHF == 1 && L == 'B' ? IRwSymB : IRwSymA; };
+  ExcSym sym(Mol.NBasis, rec(LFrom), rec(LTo), {{NOccFrom, NVirTo, IMOFrom, IMOTo, 0, NOccTo}}, VecF, NRoots, e.data());
   for (int4 k = 0; k < NRoots; ++k) {
     fileio(2, -VecF, n, v.data(), wlen(k) * n);
     const real8 lam = std::abs(e[k]) >= 1e-10 ? ConvB / e[k] : 0.0;
@@ -114,9 +120,14 @@ void CISPt1(int4 IUHF, int4 IPrint, int4 NEFrom, int4 NETo, int4 NOccFrom, int4 
     std::string line = IUHF == 0 ? " Triplet-" : " ";
     int4 iocc = 0, ivir = 0, spin = 0;
     LASSW(6, PrtThr, 0, iocc, ivir, spin, NOccFrom, NVirTo, v.data());
-    // No orbital symmetries in this build (records 563 and 564).
-    std::printf(" CIS wavefunction symmetry could not be determined.\n");
-    line += "?Sym";
+    std::string lab;
+    if (!sym.ok())
+      std::printf(" CIS wavefunction symmetry could not be determined.\n");
+    else if (iocc > 0)
+      lab = sym.label(k, iocc + NEFrom - NOccFrom, NETo + ivir - NOccFrom);
+    if (lab.empty()) lab = "?Sym";
+    if (lab.size() < 3) lab.resize(3, ' ');
+    line += lab;
     std::printf("%s\n", line.c_str());
     outgw(LFrom, LTo, CoefThr, NEFrom - NOccFrom + 1, NEFrom, NETo + 1, NETo + NVirTo, v.data());
   }

@@ -22,12 +22,16 @@ struct ABArgs : DavSet {
 void DgABAB(const ABArgs& A, int4 NWant, CISHead& H, real8* W, wlen LenW);
 
 // The report of a spin-flip block: per root its energy (eV) and
-// wavelength, "Triplet" for a closed shell, the symmetry (not known in
-// this build) and the coefficients at least CoefThr in size, occupied
-// orbitals NEFrom - NOccFrom + 1 .. NEFrom of the spin LFrom, virtual
-// NETo + 1 .. NETo + NVirTo of LTo.  At print level 1 and up one line per
-// root with the energy in hartree to twelve decimals.
-void CISPt1(int4 IUHF, int4 IPrint, int4 NEFrom, int4 NETo, int4 NOccFrom, int4 NVirTo, int EigF, int VecF,
-            char LFrom, char LTo, int4& NRoots, real8 CoefThr, real8 PrtThr, real8 ConvA, real8 ConvB);
+// wavelength, "Triplet" for a closed shell, the symmetry and the
+// coefficients at least CoefThr in size, occupied orbitals NEFrom -
+// NOccFrom + 1 .. NEFrom of the spin LFrom, virtual NETo + 1 .. NETo +
+// NVirTo of LTo.  At print level 1 and up one line per root with the energy
+// in hartree to twelve decimals.  IMOFrom and IMOTo are the window's
+// orbitals of the two spins (NOccTo occupied ones of LTo before its
+// virtual ones), for the symmetry of a state whose leading pair does not
+// give it.
+void CISPt1(int4 IUHF, int4 IPrint, int4 NEFrom, int4 NETo, int4 NOccFrom, int4 NVirTo, int EigF, int VecF, char LFrom,
+            char LTo, int4& NRoots, real8 CoefThr, real8 PrtThr, real8 ConvA, real8 ConvB, int IMOFrom, int IMOTo,
+            int4 NOccTo);
 
 }  // namespace mrv

@@ -507,7 +507,8 @@ void SSDiag(real8* X) {
                 stars.c_str());
     int4 nr = h(code);
     CISPt1(iopcl, o.IPrint, ab ? Mol.NAE : Mol.NBE, ab ? Mol.NBE : Mol.NAE, b.NOcc, b.NVir, b.EigF, b.VecF,
-           ab ? 'A' : 'B', ab ? 'B' : 'A', nr, o.CoefThr, o.PrtThr, conva, convb);
+           ab ? 'A' : 'B', ab ? 'B' : 'A', nr, o.CoefThr, o.PrtThr, conva, convb, ab ? imoa : imob, ab ? imob : imoa,
+           ab ? noccb : nocca);
     tstamp(1, ab ? "After <AB> diagonalization" : "After <BA> diagonalization");
   }
   CISHdW(h);

@@ -20,7 +20,17 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
     std::vector<State> want;
     int singlets, triplets, open;  // states reported of each spin code
     std::vector<double> fv;        // velocity-form strengths of the states, NWChem's 7 decimals
+    std::vector<std::string> labs = {};  // the states' symmetry labels, when checked
   };
+  // Water's labels (C2v in the yz plane): Psi4 1.3.2's DETCI singles of
+  // each irrep at the same geometry (bohr; symmetry c2v, no_reorient,
+  // no_com, puream false, scf_type pk; ex_level 1, reference_sym h; the
+  // triplets with s 1.0 and ms0 false): singlets B1 0.3524971273, A2
+  // 0.4207846742, A1 0.4558043728, B2 0.5267893540, B2 0.5728074983;
+  // triplets B1 0.3169910375, A1 0.3946153903, A2 0.3971891818, B2
+  // 0.4555186534, B2 0.5188451253.
+  const std::vector<std::string> watsl{"B1", "A2", "A1", "B2", "B2"}, wattl{"B1", "A1", "A2", "B2", "B2"},
+      watbl{"B1", "B1", "A1", "A2", "A2", "B2", "A1", "B2", "B2", "B2"};
   // NWChem 7.0.2, `tddft` with `cis` (the singlets, the triplets of the
   // closed shell; the doublet's states of the unrestricted reference, input
   // in the comment of cisnh2 below); water's singlets also checked by a
@@ -44,18 +54,21 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
         {0.526789355, 0.1058737328},
         {0.572807499, 0.4301160932}},
        5, 0, 0,
-       {0.0838971, 0.0, 0.1311181, 0.0475377, 0.3656539}},
+       {0.0838971, 0.0, 0.1311181, 0.0475377, 0.3656539},
+       watsl},
       {"ciswatt", -76.010481078, 1e-7, 1e-7,
        {{0.316991038, 0.0}, {0.394615391, 0.0}, {0.397189183, 0.0}, {0.455518654, 0.0}, {0.518845126, 0.0}},
        0, 5, 0,
-       {0, 0, 0, 0, 0}},
+       {0, 0, 0, 0, 0},
+       wattl},
       // Both kinds together, in order of energy.
       {"ciswatb", -76.010481078, 1e-8, 1e-7,
        watboth,
        5, 5, 0,
-       watbothfv},
+       watbothfv,
+       watbl},
       // The same from the integral file of a conventional SCF.
-      {"ciswatc", -76.010481078, 1e-8, 1e-7, watboth, 5, 5, 0, watbothfv},
+      {"ciswatc", -76.010481078, 1e-8, 1e-7, watboth, 5, 5, 0, watbothfv, watbl},
       // TDHF singlets: NWChem 7.0.2 as above, tddft without cis
       // (notriplet, nroots 5, thresh 1e-7, maxvecs 2000); the energies
       // also those of a tighter NWChem run.
@@ -109,9 +122,18 @@ TEST_F(ExciteJob, EnergiesAndStrengthsAgainstNWChem) {
       EXPECT_NEAR(got[k].s2, c.want[k].s2, c.want[k].s2 < 0.0 ? 0.0 : 3e-4) << k;
       EXPECT_NEAR(got[k].fv, c.fv.at(k), 1e-6) << k;
     }
-    EXPECT_EQ(count(log, ":   Singlet-?Sym"), c.singlets) << log;
-    EXPECT_EQ(count(log, ":   Triplet-?Sym"), c.triplets) << log;
-    EXPECT_EQ(count(log, ":   ?Spin  -?Sym"), c.open) << log;
+    EXPECT_EQ(count(log, ":   Singlet-"), c.singlets) << log;
+    EXPECT_EQ(count(log, ":   Triplet-"), c.triplets) << log;
+    EXPECT_EQ(count(log, ":   ?Spin  -"), c.open) << log;
+    // Every state of these symmetric molecules has its label.
+    EXPECT_EQ(count(log, "?Sym"), 0) << log;
+    for (std::size_t k = 0; k < c.labs.size(); ++k) {
+      char head[32];
+      std::snprintf(head, sizeof head, " Excited State %3d:   ", int(k + 1));
+      const std::size_t p = log.find(head);
+      ASSERT_NE(p, std::string::npos) << head;
+      EXPECT_EQ(log.substr(p + 30, c.labs[k].size() + 1), c.labs[k] + " ") << log.substr(p, 60);
+    }
     EXPECT_EQ(count(log, " Excited states from <AA,BB:AA,BB> singles matrix:"), 1) << log;
     EXPECT_EQ(count(log, " This state for optimization and/or second-order correction."), 1) << log;
     EXPECT_EQ(count(log, " Normal termination"), 1) << log;
@@ -183,7 +205,15 @@ TEST_F(ExciteJob, SpinFlipBlocksFromTheMOIntegrals) {
     ASSERT_GE(ab.size(), 5u) << log;
     for (std::size_t k = 0; k < 5; ++k) EXPECT_NEAR(ab[k], trip[k].e, 1e-9) << k;
     EXPECT_EQ(count(log, " Excited state   1 :     8.62577 eV   143.73704 nm\n"), 1) << log;
-    EXPECT_EQ(count(log, " Triplet-?Sym"), ab.size()) << log;
+    // The labels of the triplets (their DETCI irreps in the test above).
+    EXPECT_EQ(count(log, " Triplet-"), ab.size()) << log;
+    EXPECT_EQ(count(log, " Triplet-B1 \n      5A ->  6B "), 1) << log;
+    std::size_t at = 0;
+    for (const char* l : {" Triplet-B1 \n", " Triplet-A1 \n", " Triplet-A2 \n", " Triplet-B2 \n", " Triplet-B2 \n"}) {
+      at = log.find(l, at);
+      ASSERT_NE(at, std::string::npos) << l << log;
+      ++at;
+    }
     EXPECT_EQ(count(log, " Normal termination"), 1) << log;
   }
   const std::string dav = job("sfnh2", 0), inc = job("sfnh2i", 0);
@@ -241,7 +271,9 @@ TEST_F(ExciteJob, StabilityOfH2AgainstPsi4) {
     SCOPED_TRACE(c.name);
     const std::string log = job(c.name, 0);
     double e1 = 0.0, e2 = 0.0;
-    const std::size_t p1 = log.find(" Excited State   1:   Triplet-?Sym"), p2 = log.find(" Excited State   2:   Singlet-?Sym");
+    // H2 in D2h: sigma_g -> sigma_u is B1u.
+    const std::size_t p1 = log.find(" Excited State   1:   Triplet-B1U"),
+                      p2 = log.find(" Excited State   2:   Singlet-B1U");
     ASSERT_NE(p1, std::string::npos) << log;
     ASSERT_NE(p2, std::string::npos) << log;
     ASSERT_EQ(std::sscanf(log.c_str() + p1 + 35, "%lf", &e1), 1);
@@ -267,12 +299,12 @@ TEST_F(ExciteJob, TheReportLinesOfWater) {
   // Energies in eV and nm, strengths to 4 decimals, the leading pair with
   // its alpha coefficient (of either sign); the requested root's total
   // energy.
-  EXPECT_EQ(count(log, " Excited State   1:   Singlet-?Sym    9.5919 eV  129.26 nm  f=0.0171\n"
+  EXPECT_EQ(count(log, " Excited State   1:   Singlet-B1     9.5919 eV  129.26 nm  f=0.0171\n"
                        "       5 ->  6        "),
             1)
       << log;
   EXPECT_EQ(count(log, "0.70116\n This state for optimization"), 1) << log;
-  EXPECT_EQ(count(log, " Excited State   5:   Singlet-?Sym   15.5869 eV   79.54 nm  f=0.4301\n"), 1) << log;
+  EXPECT_EQ(count(log, " Excited State   5:   Singlet-B2    15.5869 eV   79.54 nm  f=0.4301\n"), 1) << log;
   EXPECT_EQ(count(log, " Total Energy, E(CIS) = -7.565798395"), 1) << log;
   EXPECT_EQ(count(log, " Ground to excited state Transition electric dipole moments (Au):\n"
                        "       state          X           Y           Z          Osc.\n"),

@@ -136,7 +136,8 @@ TEST_F(ExStatesJob, AnImaginaryRootIsNamedAndHasNoTotalEnergy) {
     const std::vector<State> got = states(log);
     ASSERT_GE(got.size(), 3u) << log;
     for (std::size_t k = 0; k < std::min(got.size(), want.size()); ++k) EXPECT_NEAR(got[k].e, want[k], 1e-8) << k;
-    EXPECT_EQ(count(log, " Excited State   1:   Triplet-?Sym    -3.6812 eV"), 1) << log;
+    // The unstable triplet is pi (b3u) -> pi* (b2g) of D2h: B1U.
+    EXPECT_EQ(count(log, " Excited State   1:   Triplet-B1U    -3.6812 eV"), 1) << log;
     EXPECT_EQ(count(log, " The root of state 1 is imaginary: omega**2 = -1.830088E-02 hartree**2 is negative, so the "
                          "SCF reference\n is unstable (see Stability)"),
               1)

@@ -105,8 +105,10 @@ void GShellJob::gstates(const char* Name, const std::vector<State>& Want, int Si
     EXPECT_NEAR(got[k].f, Want[k].f, 1e-7) << k;
     EXPECT_NEAR(got[k].fv, Want[k].fv, 1e-7) << k;
   }
-  EXPECT_EQ(count(log, ":   Singlet-?Sym"), Singlets) << log;
-  EXPECT_EQ(count(log, ":   Triplet-?Sym"), Triplets) << log;
+  EXPECT_EQ(count(log, ":   Singlet-"), Singlets) << log;
+  EXPECT_EQ(count(log, ":   Triplet-"), Triplets) << log;
+  // Every state labelled (C*v in its C2v labels).
+  EXPECT_EQ(count(log, "?Sym"), 0) << log;
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
 }
 

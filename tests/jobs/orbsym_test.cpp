@@ -1,11 +1,15 @@
-// The symmetry labels of orbitals in whole jobs, against Psi4 1.3.2 in the
-// same orientation (its labels in D2h and its subgroups; for the full
-// groups, C3v and D3h, the labels of their subgroups that Psi4 uses).
+// The symmetry labels of orbitals and excited states in whole jobs, against
+// Psi4 1.3.2 in the same orientation (its labels in D2h and its subgroups;
+// for the full groups, C3v and D3h, the labels of their subgroups that
+// Psi4 uses), and NoSymm, a C1 molecule and a broken symmetry.
 //
 // The Psi4 inputs: the molecule of the job in the same units and
 // coordinates, "symmetry X", "no_reorient", "no_com"; "set scf_type pk",
 // "set e_convergence 1e-12", "set d_convergence 1e-10", the basis, "set
-// puream false" where the job says Cartesian; energy('scf').
+// puream false" where the job says Cartesian; energy('scf').  The excited
+// states: DETCI's singles, one irrep after another ("set ex_level 1", "set
+// num_roots N", "set reference_sym h", energy('detci'), each root's total
+// energy less the SCF's).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -186,6 +190,70 @@ TEST_F(OrbSymJob, MethylRadicalUHFPairs) {
   EXPECT_NEAR(donee(log), -39.5589018790, 1e-8);
 }
 
+// Excited singlets: "Singlet-" and the label of the state's representation
+// in Psi4's DETCI singles of each irrep, at Psi4's excitation energies.
+struct StateRef {
+  const char* lab;
+  double e;  // hartree
+};
+void stlabels(const std::string& Log, const std::vector<StateRef>& Want) {
+  const std::vector<State> got = states(Log);
+  ASSERT_EQ(got.size(), Want.size()) << Log;
+  for (std::size_t k = 0; k < Want.size(); ++k) {
+    EXPECT_NEAR(got[k].e, Want[k].e, 2e-7) << k;
+    char head[64];
+    std::snprintf(head, sizeof head, " Excited State %3d:   Singlet-%-3s ", int(k + 1), Want[k].lab);
+    EXPECT_EQ(count(Log, head), 1) << head << "\n" << Log;
+  }
+  EXPECT_EQ(count(Log, "could not be determined"), 0) << Log;
+}
+
+// Ethylene, cc-pVDZ, the C=C bond along z and the molecule in the yz
+// plane (angstrom: C 0 0 +-0.6695, H 0 +-0.9289 +-1.2321): the bright
+// pi -> pi* singlet at 8.3350 eV is B1u (pi b3u -> pi* b2g).
+TEST_F(OrbSymJob, EthyleneStates) {
+  stlabels(job("osymeth", 0), {{"B1U", 0.3063072360},
+                               {"B3U", 0.3321328407},
+                               {"B1G", 0.3430547570},
+                               {"B1G", 0.3541580455},
+                               {"B2G", 0.3725652141}});
+}
+
+// Ammonia, 6-31G* Cartesian (C3v, an H in the yz plane): its E pairs and
+// its A1 and A2 states.  Psi4 labels them in Cs (the yz mirror): an E
+// state is an A' and an A" root at one energy, an A1 state an A' root
+// alone, an A2 state an A" root alone (the A2 state's leading pair is
+// between two degenerate e orbitals: its label comes from its vector).
+TEST_F(OrbSymJob, AmmoniaStates) {
+  // Psi4's roots: A' 0.3329799595; A" 0.4061551541 and A' 0.4061551721;
+  // A' 0.5351574857 and A" 0.5351574919; A" 0.6139751888; A'
+  // 0.6278233746 and A" 0.6278233761; A' 0.6834905917.
+  stlabels(job("osymnh3", 0), {{"A1", 0.3329799595},
+                               {"E", 0.4061551541},
+                               {"E", 0.4061551721},
+                               {"E", 0.5351574857},
+                               {"E", 0.5351574919},
+                               {"A2", 0.6139751888},
+                               {"E", 0.6278233746},
+                               {"E", 0.6278233761},
+                               {"A1", 0.6834905917}});
+}
+
+// NoSymm and a molecule of no symmetry keep the report without labels:
+// every state says its symmetry could not be determined, and no orbital
+// gets a label.
+TEST_F(OrbSymJob, NoSymmAndC1HaveNoLabels) {
+  for (const char* name : {"osymnos", "osymc1"}) {
+    SCOPED_TRACE(name);
+    const std::string log = job(name, 0);
+    EXPECT_EQ(count(log, " CIS wavefunction symmetry could not be determined.\n Excited State "), 3) << log;
+    EXPECT_EQ(count(log, "-?Sym   "), 3) << log;
+    EXPECT_EQ(count(log, " Sym   "), 0) << log;
+    EXPECT_EQ(count(log, "Making orbital integer symmetry"), 0) << log;
+    EXPECT_EQ(count(log, Normal), 1) << log;
+  }
+}
+
 // H2 stretched to 4.0 bohr: the UHF after the correction of its RHF
 // instability has alpha and beta densities without the inversion of D2h;
 // the symmetrisation is refused and every orbital said to belong to no
@@ -201,6 +269,9 @@ TEST_F(OrbSymJob, ABrokenSymmetryIsReported) {
                   " Orbital symmetry: 2 of 2 beta orbitals belong to no irreducible representation of D2H.\n"),
             1)
       << log;
+  // The RHF before it has the symmetry: its stability eigenvectors are
+  // labelled.
+  EXPECT_EQ(count(log, "Triplet-B1U"), 1) << log;
 }
 
 // Orbital symmetry in the SCF (IOp(502/15=10)): ammonia's orbitals kept in

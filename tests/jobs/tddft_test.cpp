@@ -70,8 +70,10 @@ TEST_P(TddftRef, EnergiesAndStrengthsAgainstNWChem) {
     EXPECT_NEAR(got[k].e, c.want[k].e, c.tole) << k;
     EXPECT_NEAR(got[k].f, c.want[k].f, c.tolf) << k;
   }
-  EXPECT_EQ(count(log, ":   Singlet-?Sym"), c.singlets) << log;
-  EXPECT_EQ(count(log, ":   ?Spin  -?Sym"), c.open) << log;
+  EXPECT_EQ(count(log, ":   Singlet-"), c.singlets) << log;
+  EXPECT_EQ(count(log, ":   ?Spin  -"), c.open) << log;
+  // Every state labelled (water and NH2 are C2v).
+  EXPECT_EQ(count(log, "?Sym"), 0) << log;
   EXPECT_EQ(count(log, " Normal termination"), 1) << log;
 }
 
