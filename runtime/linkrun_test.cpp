@@ -5,7 +5,6 @@
 #include <sys/prctl.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -143,11 +142,6 @@ TEST_F(LinkRun, ChainOfTwoLinksHandsRecordsOver) {
   EXPECT_EQ(r.out.find(" Top of link 9001."), std::string::npos);
   EXPECT_NE(r.out.find(" (Enter "), std::string::npos);
   EXPECT_NE(r.out.find(" Job cpu time:"), std::string::npos);
-  // The peak memory follows the CPU time, as a count of megabytes.
-  const size_t peak = r.out.find(" Peak memory: ");
-  ASSERT_NE(peak, std::string::npos) << r.out;
-  EXPECT_GT(peak, r.out.find(" Job cpu time:"));
-  EXPECT_GT(std::atol(r.out.c_str() + peak + 14), 0) << r.out.substr(peak, 100);
   // Only the last link ends the route: one lengths line, then the end line.
   EXPECT_EQ(count(r.out, " File lengths (MBytes):  RWF="), 1) << r.out;
   size_t at = r.out.find(" File lengths (MBytes):  RWF=");

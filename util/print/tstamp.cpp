@@ -4,7 +4,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -70,20 +69,6 @@ void dhms(std::FILE* Out, const char* Label, real8 T) {
 void prttim(std::FILE* Out, real8 CPU0) {
   dhms(Out, "Job cpu time:", cputim(0) - CPU0);
   dhms(Out, "Elapsed time:", walltm());
-}
-
-long peakmb() {
-  struct rusage self, kids;
-  getrusage(RUSAGE_SELF, &self);
-  getrusage(RUSAGE_CHILDREN, &kids);
-  // Kilobytes, the largest of this process (every link it has been so far:
-  // the count survives the hand-over) and of its ended children.
-  return (std::max(self.ru_maxrss, kids.ru_maxrss) + 1023) / 1024;
-}
-
-void prtpeak(std::FILE* Out, long ReqWords) {
-  std::fprintf(Out, " Peak memory: %ld MB resident in the largest process of the job so far (%ld MB of working memory given).\n",
-               peakmb(), ReqWords / 131072);
 }
 
 }  // namespace mrv

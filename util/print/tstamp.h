@@ -27,13 +27,5 @@ real8 walltm();
 // " Job cpu time:  D days  H hours  M minutes  S.s seconds."
 // " Elapsed time:  D days  H hours  M minutes  S.s seconds."
 void prttim(std::FILE* Out, real8 CPU0);
-// The largest resident memory in MB of the job's processes so far: of the
-// links of this process (the count survives the hand-over to the next
-// link) and of the parallel workers that have ended.
-long peakmb();
-// Prints " Peak memory: M MB resident in the largest process of the job so
-// far (W MB of working memory given)." with ReqWords the working memory
-// handed to the links, in words.
-void prtpeak(std::FILE* Out, long ReqWords);
 
 }  // namespace mrv
