@@ -162,6 +162,24 @@ void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, 
              "       state          X           Y           Z          Osc.\n",
              stdout);
   const real8 r2 = std::sqrt(2.0);
+  // The moments of the transition density whose alpha part is in ta and
+  // beta part in s (s is overwritten): the electric dipole from the
+  // symmetric part into e[0..2], and with mag the velocity and magnetic
+  // moments from the antisymmetric part into e[3..8], each divided by Scale.
+  const auto moments = [&](real8* e, real8 Scale) {
+    for (long q = 0; q < nb2; ++q) s[q] += ta[q];
+    if (mag) std::copy(s, s + nb2, d);
+    fcsym(NBasis, s);
+    linear(s, s, NBasis, NBasis);
+    real8 t[3];
+    diptrc(NBasis, 3, IRwDip, s, u, t);
+    for (int c = 0; c < 3; ++c) e[c] = -t[c] / Scale;
+    if (!mag) return;
+    fcasym(NBasis, d);
+    linear(d, d, NBasis, NBasis);
+    diptrc(NBasis, 6, IRwVel, d, u, e + 3);
+    for (int c = 3; c < 9; ++c) e[c] /= Scale;
+  };
   for (long k = 0; k < N; ++k) {
     fileio(2, -IVec, wlen(NOVA), va, k * l);
     fileio(2, -IVec, wlen(NOVB), vb, k * l + NOVA);
@@ -185,23 +203,10 @@ void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, 
       fileio(1, -IRho, wlen(nb2), s, pos + nb2);
     }
     if (k >= nst) continue;
-    for (long m = 0; m < nb2; ++m) s[m] += ta[m];
-    if (mag) std::copy(s, s + nb2, d);
-    fcsym(NBasis, s);
-    linear(s, s, NBasis, NBasis);
-    real8 t[3];
-    diptrc(NBasis, 3, IRwDip, s, u, t);
     real8* e = Dip + 9 * k;
-    for (int c = 0; c < 3; ++c) e[c] = -t[c] / r2;
+    moments(e, r2);
     Osc[k] = 2.0 / 3.0 * Eig[k] * (e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
     std::fputs(fmt("(7X,I3,4X,F11.4,1X,F11.4,1X,F11.4,1X,F11.4)", {k + 1, e[0], e[1], e[2], Osc[k]}).c_str(), stdout);
-    if (mag) {
-      // The velocity and magnetic moments from the antisymmetric part.
-      fcasym(NBasis, d);
-      linear(d, d, NBasis, NBasis);
-      diptrc(NBasis, 6, IRwVel, d, u, e + 3);
-      for (int c = 3; c < 9; ++c) e[c] /= r2;
-    }
   }
   if (mag) {
     std::fputs(" Ground to excited state transition velocity dipole Moments (Au):\n"
@@ -264,23 +269,12 @@ void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, 
         fileio(1, -IRho, wlen(nb2), s, pos + nb2);
       }
       if (n >= nst) continue;
-      for (long q = 0; q < nb2; ++q) s[q] += ta[q];
-      if (mag) std::copy(s, s + nb2, d);
-      fcsym(NBasis, s);
-      linear(s, s, NBasis, NBasis);
-      real8 t[3];
-      diptrc(NBasis, 3, IRwDip, s, u, t);
       real8* e = Dip + 9 * (nst + p);
-      for (int c = 0; c < 3; ++c) e[c] = -t[c];
+      moments(e, 1.0);
       const real8 de = Eig[n] - Eig[m], f = 2.0 / 3.0 * de * (e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
       Osc[nst + p] = f;
       const real8 v4[4] = {e[0], e[1], e[2], f};
       row(n + 1, m + 1, v4, 4);
-      if (mag) {
-        fcasym(NBasis, d);
-        linear(d, d, NBasis, NBasis);
-        diptrc(NBasis, 6, IRwVel, d, u, e + 3);
-      }
       ++p;
     }
   if (mag) {

@@ -30,7 +30,7 @@ bool same(const M3& A, const M3& B, real8 Tol) { return (A - B).cwiseAbs().maxCo
 
 // A table in the making: the group's generators, one operation of each
 // class in the order of the columns, and the rows.
-struct Spec {
+struct Draft {
   std::vector<M3> Gen;
   std::vector<M3> Rep;
   std::vector<std::string> Lab;
@@ -54,8 +54,8 @@ std::string enum1(int J, int NE) {
 // The cyclic group of the operation G of order M (Cn, or S2n with n even):
 // classes E, G^k with G^-k (k = 1 .. M/2); A, B (M even), and the pairs E_j
 // of complex representations, characters 2 cos(2 pi j k / M).
-Spec cyclic(const M3& G, int M) {
-  Spec s;
+Draft cyclic(const M3& G, int M) {
+  Draft s;
   s.Gen = {G};
   M3 p = M3::Identity();
   for (int k = 0; k <= M / 2; ++k) {
@@ -81,8 +81,8 @@ Spec cyclic(const M3& G, int M) {
 // Dnd with n even on its S2n axis): classes E, G^k with G^-k (k = 1 .. M/2),
 // the class of V and, for M even, that of G V; A1, A2, B1, B2 (M even; B1
 // symmetric under V) and E_j with characters 2 cos(2 pi j k / M).
-Spec dihedral(const M3& G, int M, const M3& V) {
-  Spec s;
+Draft dihedral(const M3& G, int M, const M3& V) {
+  Draft s;
   s.Gen = {G, V};
   M3 p = M3::Identity();
   for (int k = 0; k <= M / 2; ++k) {
@@ -116,8 +116,8 @@ Spec dihedral(const M3& G, int M, const M3& V) {
 // The direct product with the group {E, H} (H the inversion or the
 // horizontal mirror): the classes H times each class after the classes;
 // each representation twice, with the suffixes Even and Odd.
-Spec dirprod(const Spec& S, const M3& H, const std::string& Even, const std::string& Odd) {
-  Spec r;
+Draft dirprod(const Draft& S, const M3& H, const std::string& Even, const std::string& Odd) {
+  Draft r;
   r.Gen = S.Gen;
   r.Gen.push_back(H);
   r.Rep = S.Rep;
@@ -130,11 +130,11 @@ Spec dirprod(const Spec& S, const M3& H, const std::string& Even, const std::str
     }
   return r;
 }
-Spec withi(const Spec& S) { return dirprod(S, Inv, "G", "U"); }
-Spec withsh(const Spec& S) { return dirprod(S, refl(Za), "'", "\""); }
+Draft withi(const Draft& S) { return dirprod(S, Inv, "G", "U"); }
+Draft withsh(const Draft& S) { return dirprod(S, refl(Za), "'", "\""); }
 
-Spec c1() {
-  Spec s;
+Draft c1() {
+  Draft s;
   s.Rep = {M3::Identity()};
   s.row("A", {1});
   return s;
@@ -142,8 +142,8 @@ Spec c1() {
 
 // D2: the three two-fold axes, B1 symmetric under C2(z), B2 under C2(y),
 // B3 under C2(x).
-Spec d2() {
-  Spec s;
+Draft d2() {
+  Draft s;
   s.Gen = {rot(Za, 2), rot(Xa, 2)};
   s.Rep = {M3::Identity(), rot(Za, 2), rot(Ya, 2), rot(Xa, 2)};
   s.row("A", {1, 1, 1, 1});
@@ -154,11 +154,11 @@ Spec d2() {
 }
 
 // C2v: the two-fold axis z; B1 symmetric under the xz plane, B2 under yz.
-Spec c2v() { return dihedral(rot(Za, 2), 2, refl(Ya)); }
+Draft c2v() { return dihedral(rot(Za, 2), 2, refl(Ya)); }
 
 // The cubic and icosahedral rotation groups and Td.
-Spec tgrp() {
-  Spec s;
+Draft tgrp() {
+  Draft s;
   const V3 d(1, 1, 1);
   s.Gen = {rot(Za, 2), rot(d, 3)};
   s.Rep = {M3::Identity(), rot(d, 3), rot(Za, 2)};
@@ -169,8 +169,8 @@ Spec tgrp() {
 }
 // Classes E, 8C3, 3C2 (the four-fold axes' squares), then six operations of
 // the second kind: C4 (O) or S4 (Td), then C2' (O) or the mirrors (Td).
-Spec ogrp(bool Td) {
-  Spec s;
+Draft ogrp(bool Td) {
+  Draft s;
   const V3 d(1, 1, 1);
   const M3 g4 = Td ? imp(Za, 4) : rot(Za, 4);
   s.Gen = {g4, rot(d, 3)};
@@ -185,8 +185,8 @@ Spec ogrp(bool Td) {
 // Two-fold axes along x, y and z; the five-fold axis (0, 1, phi) of an
 // icosahedron with vertices (0, +-1, +-phi) and their cyclic permutations,
 // or (Variant 1) the orientation turned by 90 degrees about z.
-Spec igrp(int Variant) {
-  Spec s;
+Draft igrp(int Variant) {
+  Draft s;
   const V3 d(1, 1, 1), a5 = Variant == 0 ? V3(0, 1, Phi) : V3(-1, 0, Phi);
   s.Gen = {rot(Za, 2), rot(d, 3), rot(a5, 5)};
   s.Rep = {M3::Identity(), rot(a5, 5), rot(a5, 5, 2), rot(d, 3), rot(Za, 2)};
@@ -199,7 +199,7 @@ Spec igrp(int Variant) {
 }
 
 // The table of the group named G (symm's names), false when there is none.
-bool spec(const std::string& G, int Variant, Spec& S) {
+bool draft(const std::string& G, int Variant, Draft& S) {
   if (Variant != 0 && G != "I" && G != "IH") return false;
   if (G == "C1")
     S = c1();
@@ -289,8 +289,8 @@ int find(const std::vector<M3>& G, const M3& A, real8 Tol) {
 }  // namespace
 
 bool chtab(const std::string& Group, int Variant, ChrTab& T, std::vector<real8>& Ops, std::vector<int>& OpCls) {
-  Spec s;
-  if (!spec(Group, Variant, s)) return false;
+  Draft s;
+  if (!draft(Group, Variant, s)) return false;
   const std::vector<M3> g = closure(s.Gen);
   if (g.empty()) return false;
   const int h = static_cast<int>(g.size()), nc = static_cast<int>(s.Rep.size());
