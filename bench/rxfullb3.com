@@ -1,7 +1,7 @@
 ! HCN <-> HNC at B3LYP/6-31G*: the whole reaction path from the transition
 ! structure to the minima (step 0.1 amu^1/2 bohr, up to 60 points a side),
 ! with the structure's energy and Cartesian force constants after the
-! molecule (Psi4 1.3.2's, as in tests/jobs/rxhcnb3.com).  HNC and HCN are
+! molecule (Psi4 1.3.2's, as in tests/jobs/rxnpath/rxhcnb3.com).  HNC and HCN are
 ! linear, at the ends of the angle A (0 and 180 degrees): a side ends where
 ! its next point would pass that end, or where the forces vanish.  Too long
 ! for a test (37 s at RHF, 160 s at B3LYP); its figures are in

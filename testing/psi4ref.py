@@ -1,5 +1,5 @@
 # The set-up shared by the Psi4 scripts that made the tests' reference
-# numbers (tests/jobs/*_psi4.py, links/*/testdata/*.py): Psi4's memory and
+# numbers (tests/jobs/*/*_psi4.py, links/*/testdata/*.py): Psi4's memory and
 # output file, and a molecule kept in the frame its input gives (no
 # symmetry, no reorientation, no shift to the centre of mass), so that
 # coordinates, orbitals and integrals compare with ours atom by atom.  Each
@@ -7,7 +7,7 @@
 #
 # Run a script in a scratch directory (it writes its files there), with
 # this folder on Python's path:
-#   PYTHONPATH=<source>/testing psi4 <source>/tests/jobs/mp2wat_psi4.py
+#   PYTHONPATH=<source>/testing psi4 <source>/tests/jobs/mp2/mp2wat_psi4.py
 # (or python3 in place of psi4 where Python imports psi4 itself).
 import psi4
 

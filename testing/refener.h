@@ -4,7 +4,7 @@
 // Every value is from Psi4 1.3.2 (scf_type pk, C1, guess core,
 // e_convergence 1e-11, d_convergence 1e-9; reference rhf, uhf or rohf), 6-31G*
 // with Cartesian d functions, at the geometries (bohr) of
-// links/scfsolve/uhfopn_test.cpp and tests/jobs/scfref.com:
+// links/scfsolve/uhfopn_test.cpp and tests/jobs/scf/scfref.com:
 //   H2    H 0 0 0; H 0 0 1.4
 //   HeH+  He 0 0 0; H 0 0 1.4632
 //   H2O   O 0 0 -0.124038860; H 0 +-1.431430901 0.984293362

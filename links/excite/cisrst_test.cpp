@@ -1,7 +1,7 @@
 // The restart modes that read the read-write file (1: its 635; 4: its 633)
 // against those that read the checkpoint copies (2 and 3): the same start
 // for the solver, the stored states themselves.  (A job step reaches the
-// checkpoint modes only; tests/jobs/excite_test.cpp has those in whole
+// checkpoint modes only; tests/jobs/excite/excite_test.cpp has those in whole
 // jobs, converging in their first iteration.)
 #include "cisrst.h"
 

@@ -304,7 +304,7 @@ TEST(ZVariables, SymmetricMolecules) {
   }
 }
 
-// The Z-matrix that tests/jobs/symh2o2z.com gives the SCF (whose energy
+// The Z-matrix that tests/jobs/symm/symh2o2z.com gives the SCF (whose energy
 // equals that of the Cartesian input symh2o2c.com) is the one generated
 // here: its rows, shared variables and values (measured on the Cartesian
 // coordinates by a separate script).

@@ -168,6 +168,20 @@ struct At {
   double c[3];
 };
 
+// The path of the file Name (an input, a reference file) under tests/jobs,
+// in whichever folder of it the file lives: the folders group the inputs
+// by subject, and a name is used once in the whole tree, so a test names
+// its inputs alone.  A name found twice, or nowhere, fails the test.
+inline std::string jobfile(const std::string& Name) {
+  std::vector<fs::path> found;
+  for (const auto& e : fs::recursive_directory_iterator(JobsDir))
+    if (e.path().filename() == Name && e.is_regular_file()) found.push_back(e.path());
+  if (found.size() == 1) return found[0].string();
+  ADD_FAILURE() << Name << (found.empty() ? ": no such file under " : ": more than one file of the name under ")
+                << JobsDir;
+  return JobsDir + "/" + Name;
+}
+
 // A job directory: every test runs its jobs in a fresh one.
 class JobDir : public ::testing::Test {
  protected:
@@ -182,7 +196,7 @@ class JobDir : public ::testing::Test {
 
   // Copies the input Name from tests/jobs into the work directory as As.
   void input(const std::string& Name, const std::string& As = "") {
-    fs::copy_file(JobsDir + "/" + Name, work / (As.empty() ? Name : As));
+    fs::copy_file(jobfile(Name), work / (As.empty() ? Name : As));
   }
 
   // Starts Args in the work directory with MORVA_EXEDIR naming the programs

@@ -11,7 +11,7 @@
 // (the basis is orthonormal) written here, give the total energy that
 // MolDS prints as "Electronic energy(SCF)" (which includes the core
 // repulsion), in eV with seven digits.  The jobs then check the road from
-// the same integrals through link 502 (tests/jobs/ndo_test.cpp).
+// the same integrals through link 502 (tests/jobs/ndo/ndo_test.cpp).
 #include <gtest/gtest.h>
 
 #include <array>

@@ -94,9 +94,9 @@ TEST(Cphf, WaterPolarizabilityAgainstPsi4) {
 }
 
 // The coupling matrices of water 6-31G* at the geometry of the link-914
-// tests (tests/jobs/ciswat.com): A of the singlets and of the triplets
+// tests (tests/jobs/excite/ciswat.com): A of the singlets and of the triplets
 // gives NWChem 7.0.2's CIS excitation energies, (A - B)(A + B) the square
-// of its TDHF ones (tests/jobs/excite_test.cpp); each matrix is symmetric
+// of its TDHF ones (tests/jobs/excite/excite_test.cpp); each matrix is symmetric
 // and the unrestricted A is the closed-shell one on both spins.
 TEST(Cphf, CouplingMatricesGiveNWChemExcitationEnergies) {
   TestRwf rwf;

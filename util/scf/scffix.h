@@ -44,7 +44,7 @@ std::pair<Eigen::MatrixXd, Eigen::MatrixXd> fockab(int PurD, int PurF, const Eig
 // functions), the one-electron operator h + sum_k Field[k] r_k.
 Scf uscf(int PurD, int PurF, int N, int NA, int NB, const double* Field = nullptr);
 
-// Water and the NH2 doublet of the CIS job tests (tests/jobs/ciswat.com,
+// Water and the NH2 doublet of the CIS job tests (tests/jobs/excite/ciswat.com,
 // cisnh2.com; bohr), and their SCF in 6-31G* (optionally in a field).
 inline const intfix::Mol3 CisWat{
     "H2O", {8, 1, 1}, {{0, 0, 0.222593}, {0, 1.427624, -0.890370}, {0, -1.427624, -0.890370}}, 5, 5};

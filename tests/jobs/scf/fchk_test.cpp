@@ -79,7 +79,7 @@ void nearmu(const fchkread::Moments& M, const double (&Mu)[3], double Tol) {
 
 // The reader itself, on the file Psi4 wrote: its electrons and its dipole.
 TEST(FchkReader, ReadsPsi4sFile) {
-  const fchkread::File f = fchkread::parse(slurp(JobsDir + "/w631psi4.fchk"));
+  const fchkread::File f = fchkread::parse(slurp(jobfile("w631psi4.fchk")));
   for (const fchkread::Moments& m :
        {fchkread::bymatrix(f, "Total SCF Density"), fchkread::byorbitals(f, "Alpha MO coefficients", 5, "", 0, 2.0)}) {
     EXPECT_NEAR(m.n, 10.0, 1e-5);
@@ -134,7 +134,7 @@ TEST_F(FchkJob, TheFileAsItsReadersUseIt) {
   // functions (the coefficients of each shell alike once normalised: Psi4
   // writes those of the basis file, we write the normalised ones).
   const fchkread::File ours = fchk("w6d");
-  const fchkread::File psi = fchkread::parse(slurp(JobsDir + "/w631psi4.fchk"));
+  const fchkread::File psi = fchkread::parse(slurp(jobfile("w631psi4.fchk")));
   struct Sh {
     int type, atom;
     std::vector<double> a, c;

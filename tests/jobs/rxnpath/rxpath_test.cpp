@@ -106,7 +106,7 @@ std::vector<double> oldx(const std::string& Log, int K) {
   return x;
 }
 
-// NH3 inversion at RHF/STO-3G (tests/jobs/rxnh3.com): four points down
+// NH3 inversion at RHF/STO-3G (tests/jobs/rxnpath/rxnh3.com): four points down
 // each side of the planar transition structure in the variables R, A, D.
 // The step written out (Step=10) follows the path of the default left
 // out; a looser force threshold (0.003, below the forces at the first
@@ -430,10 +430,10 @@ TEST_F(RxPath, BothSidesFollowTheSteepestDescentPathOfAnAnalyticSurface) {
   }
 }
 
-// The Cartesian force constants that tests/jobs/rxhcn.com gives (Psi4's),
+// The Cartesian force constants that tests/jobs/rxnpath/rxhcn.com gives (Psi4's),
 // the 45 numbers after its forces, in fields of 12 columns.
 std::vector<double> psi4fc() {
-  std::istringstream in(slurp(JobsDir + "/rxhcn.com"));
+  std::istringstream in(slurp(jobfile("rxhcn.com")));
   std::vector<double> v;
   std::string line;
   int cards = 0;

@@ -181,7 +181,7 @@ constexpr double HartreeEV = 27.211386245988;
 
 TEST_F(Example, WaterMP2FrozenCore) {
   const std::string log = example("mp2-water");
-  // Psi4 1.3.2 (tests/jobs/mp2_test.cpp has the input): -76.1966284402.
+  // Psi4 1.3.2 (tests/jobs/mp2/mp2_test.cpp has the input): -76.1966284402.
   const std::size_t p = log.find("EUMP2=");
   ASSERT_NE(p, std::string::npos) << log;
   std::string v = log.substr(p + 6, 30);
@@ -193,7 +193,7 @@ TEST_F(Example, WaterCISSingletsAndTriplets) {
   const std::string log = example("cis-water");
   const auto s = exstates(log);
   ASSERT_EQ(s.size(), 6u) << log;
-  // NWChem 7.0.2 (tests/jobs/excite_test.cpp has the input): the lowest
+  // NWChem 7.0.2 (tests/jobs/excite/excite_test.cpp has the input): the lowest
   // triplet 0.316991038 and singlet 0.352497127 hartree.
   EXPECT_EQ(s[0].first, "Triplet");
   EXPECT_NEAR(s[0].second, 0.316991038 * HartreeEV, 6e-5);
@@ -207,7 +207,7 @@ TEST_F(Example, WaterTDDFTSaysWhatItSolves) {
   EXPECT_EQ(count(log, " Kohn-Sham reference: TDDFT states, the full linear response"), 1) << log;
   const auto s = exstates(log);
   ASSERT_EQ(s.size(), 3u) << log;
-  // NWChem 7.0.2's B3LYP singlet on a finer grid (tests/jobs/tddft_test.cpp):
+  // NWChem 7.0.2's B3LYP singlet on a finer grid (tests/jobs/excite/tddft_test.cpp):
   // 0.294826008 hartree; the default grid is within 1e-4 eV of it.
   EXPECT_NEAR(s[0].second, 0.294826008 * HartreeEV, 2e-4) << log;
 }
@@ -223,7 +223,7 @@ TEST_F(Example, StretchedH2CorrectedToUHF) {
 TEST_F(Example, WaterInWaterWithTheGasPhase) {
   const std::string log = example("scipcm-water");
   // The gas phase first: Psi4 1.3.2's RHF energy at this geometry,
-  // -76.0104810782 (tests/jobs/mp2_test.cpp has the input).
+  // -76.0104810782 (tests/jobs/mp2/mp2_test.cpp has the input).
   EXPECT_EQ(count(log, " SCI-PCM gas-phase SCF:  E =    -76.010481078 A.U."), 1) << log;
   EXPECT_EQ(count(log, " SCF Done:"), 1) << log;
   EXPECT_EQ(count(log, " SCI-PCM solvation energy E(solution) - E(gas phase) ="), 1) << log;

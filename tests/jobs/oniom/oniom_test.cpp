@@ -1,5 +1,5 @@
 // Layered (ONIOM) models: the extrapolated energy against layer energies
-// from Psi4 (tests/jobs/oniom_psi4.py) combined here, the gradient against
+// from Psi4 (tests/jobs/oniom/oniom_psi4.py) combined here, the gradient against
 // central differences of the extrapolated energy, and what the route refuses.
 #include <cstdio>
 #include <fstream>
@@ -47,7 +47,7 @@ class OniomJob : public JobDir {
   // Comp (atom * 3 + direction) of the molecule moved by D angstrom, run
   // as As; its log.
   std::string moved(const std::string& Name, const std::string& Route, int Comp, double D, const std::string& As) {
-    std::ifstream in(JobsDir + "/" + Name + ".com");
+    std::ifstream in(jobfile(Name + ".com"));
     std::ofstream out(work / (As + ".com"));
     std::string line;
     int blank = 0, atom = -1;
@@ -130,7 +130,7 @@ TEST_F(OniomJob, ExtrapolatedEnergiesAgainstPsi4) {
 // nearest inner atom (C2), at the default factor rcov(C-H) / rcov(C-C) =
 // (0.31 + 0.76) / (0.76 + 0.76) = 0.703947 of the bond (the covalent radii
 // of util/molecule/gencon.cpp).  Psi4 1.3.2 energies of the ethane with
-// its link hydrogen there (tests/jobs/oniom_psi4.py, "default factor").
+// its link hydrogen there (tests/jobs/oniom/oniom_psi4.py, "default factor").
 TEST_F(OniomJob, TheDefaultLinkAtomFactorEndToEnd) {
   const double eth321 = -78.696536463291, ethsto = -78.192881403312;
   const std::string log = job("oni2def", 0);
@@ -146,7 +146,7 @@ TEST_F(OniomJob, TheDefaultLinkAtomFactorEndToEnd) {
 // A density-functional level: the quadrature of a layer's system covers
 // its own atoms (the link atom among them), not the point charges that
 // stand for the atoms outside it.  E(high, model) of ethanol
-// (tests/jobs/oni2dft.com, CH2OH at B3LYP/6-31G*) is the energy of the
+// (tests/jobs/oniom/oni2dft.com, CH2OH at B3LYP/6-31G*) is the energy of the
 // model system alone (oni2dftm.com, the link hydrogen where link 120 puts
 // it) on the same grid; with grid spheres and partitions on the methyl
 // group it differed by 9.6e-7 hartree.  The gradient stays the derivative

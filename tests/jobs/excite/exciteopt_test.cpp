@@ -260,7 +260,7 @@ std::vector<double> eigval(const std::string& Log, const std::string& Title) {
   return v;
 }
 
-// Link 914's prints at print levels 5 and 6 (tests/jobs/cisprt6.com, water
+// Link 914's prints at print levels 5 and 6 (tests/jobs/excite/cisprt6.com, water
 // and the NH2 doublet in STO-3G): the in-core matrices of <AA,BB> and <AB>
 // before and after their diagonals and their eigenvectors, whose
 // eigenvalues are the states reported (the singlets asked for among the

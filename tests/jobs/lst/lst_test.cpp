@@ -85,7 +85,7 @@ TEST_F(LstJob, HcnToHncGuessIsBentAndAboveTheScan) {
   EXPECT_LT(ang, 150.0);
 }
 
-// CH3NC -> CH3CN (tests/jobs/lstmecn.com, the scan's one point, p = 0.5):
+// CH3NC -> CH3CN (tests/jobs/lst/lstmecn.com, the scan's one point, p = 0.5):
 // both ends put methyl C, C and N on one line, and so does the
 // interpolated start of the fit, on which the misfit has a saddle (Cm-N
 // 1.50 angstrom).  The structure computed is the fit's minimum: Cm-N and
