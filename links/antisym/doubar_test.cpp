@@ -14,9 +14,9 @@
 #include <fstream>
 #include <map>
 
-#include "links/transform/trntest.h"
 #include "mp2ker.h"
 #include "testing/errcapt.h"
+#include "testing/trntest.h"
 #include "util/ints/intst.h"
 #include "util/scf/densto.h"
 #include "util/scf/spin.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "gstest.h"
 #include "morvane/recnums.h"
 #include "sys/stop.h"
+#include "testing/gstest.h"
 #include "testing/testrwf.h"
 #include "util/linalg/linalg.h"
 #include "util/rwf/rwfile.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "coregs.h"
-#include "gstest.h"
 #include "morvane/recnums.h"
 #include "sys/stop.h"
 #include "testing/errcapt.h"
+#include "testing/gstest.h"
 #include "testing/testrwf.h"
 #include "util/basis/cmpbas.h"
 #include "util/basis/rdwrb.h"

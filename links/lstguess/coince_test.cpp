@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lstfix_test.h"
 #include "testing/errcapt.h"
+#include "testing/lstfix.h"
 #include "util/input/ffread.h"
 
 namespace mrv {

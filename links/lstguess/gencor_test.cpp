@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "coince.h"
-#include "lstfix_test.h"
+#include "testing/lstfix.h"
 
 namespace mrv {
 namespace {

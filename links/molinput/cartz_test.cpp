@@ -1,4 +1,4 @@
-#include "gfix_test.h"
+#include "testing/gfix.h"
 
 namespace mrv {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "gfix_test.h"
 #include "testing/errcapt.h"
+#include "testing/gfix.h"
 
 namespace mrv {
 namespace {

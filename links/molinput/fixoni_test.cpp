@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gfix_test.h"
 #include "testing/errcapt.h"
+#include "testing/gfix.h"
 #include "util/molecule/rdwron.h"
 
 namespace mrv {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gfix_test.h"
+#include "testing/gfix.h"
 #include "util/molecule/svstep.h"
 #include "util/print/fmtnum.h"
 

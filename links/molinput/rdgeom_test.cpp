@@ -2,8 +2,8 @@
 #include <cmath>
 #include <memory>
 
-#include "gfix_test.h"
 #include "morvane/zmat.h"
+#include "testing/gfix.h"
 #include "util/rwf/ilsw.h"
 
 namespace mrv {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <random>
 
-#include "gfix_test.h"
 #include "morvane/zmat.h"
+#include "testing/gfix.h"
 
 namespace mrv {
 namespace {

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "gfix_test.h"
+#include "testing/gfix.h"
 #include "util/print/strout.h"
 
 namespace mrv {

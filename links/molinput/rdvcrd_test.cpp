@@ -2,7 +2,7 @@
 // the replacement values of a stored Z-matrix.
 #include <gtest/gtest.h>
 
-#include "zfix_test.h"
+#include "testing/zfix.h"
 
 namespace mrv {
 

@@ -1,7 +1,7 @@
 // The echo line builder.
 #include <gtest/gtest.h>
 
-#include "zfix_test.h"
+#include "testing/zfix.h"
 
 namespace mrv {
 

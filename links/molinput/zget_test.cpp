@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "zfix_test.h"
+#include "testing/zfix.h"
 
 namespace mrv {
 

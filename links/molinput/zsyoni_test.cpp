@@ -1,7 +1,7 @@
 // Layer fields at the end of molecule cards, read through zget.
 #include <gtest/gtest.h>
 
-#include "zfix_test.h"
+#include "testing/zfix.h"
 
 namespace mrv {
 

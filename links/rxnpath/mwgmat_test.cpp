@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "rxfix_test.h"
 #include "testing/errcapt.h"
+#include "testing/rxfix.h"
 #include "testing/testrwf.h"
 #include "util/molecule/formb1.h"
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "morvane/recnums.h"
-#include "rxfix_test.h"
 #include "rxopt.h"
 #include "subvr1.h"
 #include "testing/errcapt.h"
+#include "testing/rxfix.h"
 #include "testing/testrwf.h"
 
 namespace mrv {

@@ -13,11 +13,11 @@
 
 #include "morvane/recnums.h"
 #include "mwgmat.h"
-#include "rxfix_test.h"
 #include "rxopt.h"
 #include "rxrec.h"
 #include "sys/memory.h"
 #include "testing/errcapt.h"
+#include "testing/rxfix.h"
 #include "testing/testrwf.h"
 #include "util/input/ffread.h"
 #include "util/linalg/linalg.h"

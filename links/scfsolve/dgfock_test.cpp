@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "links/guess/coregs.h"
-#include "links/guess/gstest.h"
 #include "morvane/recnums.h"
 #include "sys/stop.h"
+#include "testing/gstest.h"
 #include "testing/testrwf.h"
 #include "util/linalg/linalg.h"
 

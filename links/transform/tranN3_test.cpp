@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "links/transform/trntest.h"
 #include "testing/errcapt.h"
+#include "testing/trntest.h"
 
 namespace mrv {
 namespace {

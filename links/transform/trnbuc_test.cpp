@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "links/transform/trntest.h"
+#include "testing/trntest.h"
 
 namespace mrv {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <set>
 
-#include "links/transform/trntest.h"
+#include "testing/trntest.h"
 #include "util/ints/intst.h"
 
 namespace mrv {

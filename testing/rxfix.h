@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "links/rxnpath/rxmem.h"
 #include "morvane/recnums.h"
 #include "morvane/zmat.h"
-#include "rxmem.h"
 #include "util/molecule/elements.h"
 #include "util/molecule/subvar.h"
 #include "util/molecule/ztoc.h"

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "links/molinput/rdgeom.h"
 #include "morvane/recnums.h"
-#include "rdgeom.h"
 #include "testing/errcapt.h"
 #include "testing/testrwf.h"
 #include "util/input/ffread.h"
