@@ -75,13 +75,14 @@ std::string fcstab(int NAtoms, const int4* IAn, const real8* FC, bool Complete) 
   s += " -------------------------------------------------------------------------\n";
   if (Complete) return s;
   s += " These are not the force constants of the energy: they hold only the second\n";
-  s += " derivatives of the two-electron integrals contracted with the SCF density.\n";
-  s += " A complete Hessian also needs the one-electron terms (kinetic energy, nuclear\n";
-  s += " attraction, energy-weighted overlap), the nuclear repulsion, the orbital\n";
-  s += " response (coupled-perturbed SCF) and, for a density functional, the exchange-\n";
-  s += " correlation second derivatives.  This build adds the one-electron, nuclear-\n";
-  s += " repulsion and orbital-response terms only to the force constants of a CIS\n";
-  s += " state (CIS(Root=N) Freq); those of the SCF energy itself are not computed.\n";
+  s += " derivatives of the two-electron integrals contracted with the SCF density\n";
+  s += " and, for a density functional, those of the exchange-correlation energy at\n";
+  s += " that density.  A complete Hessian also needs the one-electron terms (kinetic\n";
+  s += " energy, nuclear attraction, energy-weighted overlap), the nuclear repulsion\n";
+  s += " and the orbital response (coupled-perturbed SCF).  This build adds the\n";
+  s += " one-electron, nuclear-repulsion and orbital-response terms only to the force\n";
+  s += " constants of a CIS state (CIS(Root=N) Freq); those of the SCF energy itself\n";
+  s += " are not computed.\n";
   s += " No harmonic frequencies are computed from an incomplete Hessian.\n";
   return s;
 }

@@ -489,18 +489,14 @@ void D2ESPD(real8* X) {
         for (long j = 0; j <= i; ++j, ++k) q[i * nb6 + j] = q[j * nb6 + i] = tr[k];
     }
     const std::vector<int4> ian = grdian(nat, Mol.IAn, Mol.IAtTyp);
-    const std::vector<real8> g = caldfrc(o.Fun, o.Grid, nat, ian.data(), &Mol.C[0][0], ns, nb6, sq.data(),
-                                         ns == 2 ? sq.data() + static_cast<size_t>(nb6) * nb6 : nullptr, Mol.NE, co);
+    // With second derivatives the quadrature gives those of Exc at the
+    // density held fixed too, in the layout of record 585.
+    std::vector<real8> fc;
+    const std::vector<real8> g =
+        caldfrc(o.Fun, o.Grid, nat, ian.data(), &Mol.C[0][0], ns, nb6, sq.data(),
+                ns == 2 ? sq.data() + static_cast<size_t>(nb6) * nb6 : nullptr, Mol.NE, co, dod2e ? &fc : nullptr);
     std::copy(g.begin(), g.end(), fstep);
-    // The quadrature's second derivatives are not computed: the step adds
-    // nothing to the force constants, and says so.
-    if (dod2e) {
-      std::fill(fcstep, fcstep + nat3tt, 0.0);
-      std::printf(
-          " The exchange-correlation second derivatives are not computed in this build: the force\n"
-          " constants of file %d lack them.\n",
-          IRwFC);
-    }
+    if (dod2e) std::copy(fc.begin(), fc.end(), fcstep);
     prsumf(o.IPrint, dod1, dod2e, "CalDFT", nat, ftot, fctot, fstep, fcstep, nat3tt);
   }
   // Step 11: the Rys step (for IAlg 11 and 13, the s and p quartets that

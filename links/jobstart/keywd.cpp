@@ -810,12 +810,14 @@ const std::vector<KwEntry>& kwtab() {
                "state's relaxed response included (docs/excitederiv.md)"},
       // The two-electron part of the force constants with the gradient:
       // link 701 begins record 585 at zero, link 703 adds the second
-      // derivatives of the two-electron integrals, link 716 prints them with
+      // derivatives of the two-electron integrals (and of the
+      // exchange-correlation energy), link 716 prints them with
       // what a complete Hessian still needs.
       {.name = "Hessian2E",
        .links = {701, 703, 716},
        .iops = {{701, 10, 2}, {703, 10, 2}, {716, 10, 2}},
-       .help = "the gradient and the two-electron part of the force constants (hartree/bohr**2); not a "
+       .help = "the gradient and the two-electron part of the force constants (hartree/bohr**2), with a "
+               "density functional's exchange-correlation second derivatives at the SCF density; not a "
                "complete Hessian: its other terms are not computed (docs/gradient.md)"},
       // The second derivatives of a CIS state: the state's gradient road
       // (link 703 also storing the derivative matrices of the SCF and the

@@ -48,19 +48,27 @@ const GridCache& gridof(int Code, int NAtoms, const int4* IAn, const real8* C, i
 // matter there (their numbers Idx among the NB6 Cartesian components),
 // their values F (M x NU, points down a column), gradients (three such
 // matrices, x, y, z; Gd points at each) and, when asked, second
-// derivatives Hes (xx, yy, zz, xy, xz, yz).  F and Gd point into Phi and
+// derivatives Hes (xx, yy, zz, xy, xz, yz) and third derivatives Thd (in
+// the order of Thd3, util/grid/molgrd.h).  F and Gd point into Phi and
 // Grd, or into the values kept between calls (BlkKeep).
 struct XcBlk {
   int M = 0, NU = 0;
-  std::vector<double> XYZ = std::vector<double>(3 * MaxBlk), W = std::vector<double>(MaxBlk), Phi, Grd, Hes;
+  std::vector<double> XYZ = std::vector<double>(3 * MaxBlk), W = std::vector<double>(MaxBlk), Phi, Grd, Hes, Thd;
   std::vector<size_t> Idx;
   std::vector<int> Sh, Fun, Use;
   const double* F = nullptr;
   const double* Gd[3] = {nullptr, nullptr, nullptr};
 };
-// Fills K for block B of the cached grid; false when no function reaches
-// the block.
-bool blkval(const GridCache& GC, size_t B, bool Hess, XcBlk& K);
+// Fills K for block B of the cached grid (with Hess the second derivatives,
+// with Thd the second and third); false when no function reaches the block.
+bool blkval(const GridCache& GC, size_t B, bool Hess, XcBlk& K, bool Thd = false);
+
+// rho and grad rho of the NB x NB symmetric density P over the block's
+// functions: T = F D (D the NU x NU part of P over the block's functions),
+// Rho = sum T F, DRho (x, y, z, M each) = 2 sum T grad F (the gradient
+// only for a GGA).  D and T are work arrays.
+void blkrho(const XcBlk& K, int NB, const real8* P, bool GGA, std::vector<double>& D, std::vector<double>& T,
+            double* Rho, double* DRho);
 
 // The basis values and gradients of the blocks kept from one call to the
 // next (they do not change while the grid, the basis and the division into

@@ -107,11 +107,11 @@ void blkpts(const GridCache& GC, size_t Bk, XcBlk& K, double* Cen, double& Rad) 
 
 }  // namespace
 
-bool blkval(const GridCache& GC, size_t Bk, bool Hess, XcBlk& K) {
+bool blkval(const GridCache& GC, size_t Bk, bool Hess, XcBlk& K, bool Thd) {
   double cen[3], rad;
   blkpts(GC, Bk, K, cen, rad);
   const int m = K.M;
-  std::vector<double>&xyz = K.XYZ, &phi = K.Phi, &grd = K.Grd, &hes = K.Hes;
+  std::vector<double>&xyz = K.XYZ, &phi = K.Phi, &grd = K.Grd, &hes = K.Hes, &thd = K.Thd;
   std::vector<int>&sh = K.Sh, &fun = K.Fun, &use = K.Use;
   // The shells that may reach the block, their functions' numbers.
   sh.clear(), fun.clear();
@@ -125,9 +125,11 @@ bool blkval(const GridCache& GC, size_t Bk, bool Hess, XcBlk& K) {
   if (nf == 0) return false;
   phi.resize(static_cast<size_t>(nf) * m);
   grd.resize(3 * static_cast<size_t>(nf) * m);
-  const bool hs = Hess;
+  const bool hs = Hess || Thd;
   if (hs) hes.resize(6 * static_cast<size_t>(nf) * m);
-  aogrds(m, xyz.data(), static_cast<int>(sh.size()), sh.data(), phi.data(), grd.data(), hs ? hes.data() : nullptr);
+  if (Thd) thd.resize(10 * static_cast<size_t>(nf) * m);
+  aogrds(m, xyz.data(), static_cast<int>(sh.size()), sh.data(), phi.data(), grd.data(), hs ? hes.data() : nullptr,
+         Thd ? thd.data() : nullptr);
   // Functions that matter on this block, packed to the front: phi and
   // the gradient components as m x nu matrices (points down a column).
   use.clear();
@@ -158,6 +160,11 @@ bool blkval(const GridCache& GC, size_t Bk, bool Hess, XcBlk& K) {
         for (int jj = 0; jj < nu; ++jj)
           std::copy_n(&hes[(static_cast<size_t>(e) * nf + use[jj]) * m], m,
                       &hes[(static_cast<size_t>(e) * nu + jj) * m]);
+    if (Thd)
+      for (int e = 0; e < 10; ++e)
+        for (int jj = 0; jj < nu; ++jj)
+          std::copy_n(&thd[(static_cast<size_t>(e) * nf + use[jj]) * m], m,
+                      &thd[(static_cast<size_t>(e) * nu + jj) * m]);
   }
   K.NU = nu;
   K.F = phi.data();

@@ -32,7 +32,8 @@ struct DFTRes {
   std::vector<double> Va;  // NB*NB potential matrix (alpha, or the closed shell's)
   std::vector<double> Vb;  // NB*NB beta potential (NSpin 2)
   double Tol = 1.0e-4;     // relative error of NElec the grid is trusted to
-  std::vector<double> Frc; // IDeriv -1: dExc/dX, 3 words an atom (hartree/bohr)
+  std::vector<double> Frc; // IDeriv -1 and -2: dExc/dX, 3 words an atom (hartree/bohr)
+  std::vector<double> FC;  // IDeriv -2: d2Exc/dXdY, lower triangle by rows (hartree/bohr**2)
 };
 
 // Integrates the functional F over the grid of code Code (NRad*1000 + NAng)
@@ -51,6 +52,16 @@ struct DFTRes {
 // shells alone, so that the parts' results add up to the whole.
 DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
               const real8* Pb, int IDeriv, int IPart = 0, int NPart = 1);
+
+// The second derivatives of Exc with respect to the nuclear coordinates
+// (FC, the lower triangle of the 3N x 3N matrix by rows) of the density
+// matrices as they are (as caldft takes them), on the grid as caldft's
+// forces differentiate it: the basis functions moving with their atoms,
+// the points with the atom whose shells hold them, the partition weights
+// with every atom (BckPart::d2lnw), so that FC is the derivative of caldft's
+// forces.  Frc is not formed.  Parts as caldft.
+DFTRes caldd2(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
+              const real8* Pb, int IPart = 0, int NPart = 1);
 
 // Symmetry of a quadrature run: what the caller allows and asks for, and
 // what the molecule offers.  The work modes of the derivative runs enter
@@ -135,13 +146,14 @@ struct CalDIn {
   const real8* C = nullptr;
   int NSpin = 1, NB = 0;
   const real8 *Pa = nullptr, *Pb = nullptr;
-  int IDeriv = 0;  // 2: the kernel with the perturbed densities (caldfx)
+  int IDeriv = 0;  // 2: the kernel with the perturbed densities (caldfx); -2 forces and force constants
   int NMat = 0;
   const real8 *P1a = nullptr, *P1b = nullptr;
 };
 // Words of one part's results: Ex, Ec, then the lower triangles of the
 // potential matrices (IDeriv 1; two with NSpin 2), or the NAtoms atoms'
-// forces (IDeriv -1), or the NMat alpha and the NMat beta kernel
+// forces (IDeriv -1; with IDeriv -2 followed by the lower triangle of the
+// force constants), or the NMat alpha and the NMat beta kernel
 // contractions (IDeriv 2).
 long caldnfoc(int NB, int NSpin, int IDeriv, int NAtoms, int NMat = 0);
 // Part P of N of the quadrature In: its results (caldnfoc words) over Out,
@@ -172,9 +184,11 @@ DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
 // total density; 2: Pa and Pb the alpha and beta ones) over the NB6
 // Cartesian components, on the grid of Code, in O.NProc parts over the
 // shared memory O.X (as CalDSu); the integrated density is checked against
-// NE electrons.
+// NE electrons.  With FC, also the second derivatives (caldd2) into *FC,
+// the lower triangle of the 3N x 3N matrix by rows (hartree/bohr**2).
 std::vector<real8> caldfrc(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB,
-                           const real8* Pa, const real8* Pb, int NE, const CalDOpt& O);
+                           const real8* Pa, const real8* Pb, int NE, const CalDOpt& O,
+                           std::vector<real8>* FC = nullptr);
 
 // The kernel contractions of caldfx in O.NProc parts, as CalDSu (the
 // perturbed-density work: no symmetry): the parts' sums, part 0 first;

@@ -174,6 +174,63 @@ TEST_F(DFT, ForcesAreTheEnergyDerivative) {
     }
 }
 
+// The exchange-correlation force constants are the derivatives of the
+// forces: central differences (step 1e-4 bohr, both sides) of caldft's
+// forces of the same density matrix with the atoms, their functions and the
+// grid moved, within 1e-6 in every element.  The grid's points move with
+// their atom and its partition weights with every atom, on both sides of
+// the comparison.  Water in 6-31G* (d functions), made-up densities, LDA, a
+// GGA and a hybrid's GGA part, closed and open shells; every row sums to
+// zero along each axis (a translation moves nothing), and the parts of a
+// split add up to the whole.
+TEST_F(DFT, ForceConstantsAreTheForceDerivative) {
+  for (const char* name : {"SVWN", "PBE", "B3LYP"})
+    for (int ns : {1, 2}) {
+      SCOPED_TRACE(std::string(name) + (ns == 1 ? " closed" : " open"));
+      water();
+      const int nb = getnb6();
+      const XCFun f = xcfun(name);
+      std::vector<double> pa = density(nb, 5, 0.37), pb = density(nb, 4, 0.61);
+      if (ns == 1)
+        for (size_t i = 0; i < pa.size(); ++i) pa[i] += pb[i];
+      std::vector<double> c(WatC, WatC + 9);
+      const int code = 50194;
+      const DFTRes r = caldd2(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data());
+      ASSERT_EQ(r.FC.size(), 45u);
+      auto fc = [&](int i, int j) { return i >= j ? r.FC[i * (i + 1) / 2 + j] : r.FC[j * (j + 1) / 2 + i]; };
+      const double h = 1e-4;
+      auto move = [&](int a, int d, double x) {
+        c[3 * a + d] += x;
+        Mol.C[a][d] += x;
+        for (int s = 1; s <= B.NShell; ++s)
+          if (B.JAn(s) == a + 1) (d == 0 ? B.ShellX(s) : d == 1 ? B.ShellY(s) : B.ShellZ(s)) += x;
+      };
+      double big = 0.0;
+      for (int a = 0; a < 3; ++a)
+        for (int d = 0; d < 3; ++d) {
+          move(a, d, h);
+          const std::vector<double> fp = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), -1).Frc;
+          move(a, d, -2 * h);
+          const std::vector<double> fm = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), -1).Frc;
+          move(a, d, h);
+          for (int j = 0; j < 9; ++j) {
+            const double fd = (fp[j] - fm[j]) / (2 * h);
+            big = std::max(big, std::abs(fd));
+            EXPECT_NEAR(fc(3 * a + d, j), fd, 1e-6) << "coordinate " << 3 * a + d << ", " << j;
+          }
+        }
+      EXPECT_GT(big, 1e-2);  // the block is not trivially small
+      for (int i = 0; i < 9; ++i)
+        for (int d = 0; d < 3; ++d) EXPECT_NEAR(fc(i, d) + fc(i, 3 + d) + fc(i, 6 + d), 0.0, 1e-10) << i << " " << d;
+      std::vector<double> sum(45, 0.0);
+      for (int p = 0; p < 3; ++p) {
+        const DFTRes q = caldd2(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), p, 3);
+        for (int k = 0; k < 45; ++k) sum[k] += q.FC[k];
+      }
+      for (int k = 0; k < 45; ++k) EXPECT_NEAR(sum[k], r.FC[k], 1e-11);
+    }
+}
+
 // The parts of the driver add up to the whole quadrature, whatever their
 // number; the integrated density of a density matrix for ten electrons on
 // a grid too coarse for it ends the link with the two warning lines.

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "util/base/errend.h"
 #include "util/base/prfrm.h"
@@ -37,9 +38,13 @@ long caldmem(int Code, int NAtoms, int NB, int NSpin, int IDeriv, int NMat) {
   const long nrad = Code / 1000, nang = Code % 1000, ns = NSpin == 2 ? 2 : 1, nb = NB;
   const long grid = 4 * NAtoms * nrad * nang + NAtoms * nrad + 1;
   // Forces also keep the second derivatives of the functions and their
-  // products with the densities.
-  const long batch = nang * (nb * (5 + ns + (IDeriv == -1 ? 9 : 0)) + 13 + 7 * ns);
-  const long mats = IDeriv == 2 ? 2 * (NMat + 1) * nb * nb : (IDeriv >= 1 ? ns * nb * nb : 0);
+  // products with the densities; force constants the third derivatives,
+  // the gradient products of each spin, a block's first-order quantities
+  // over the coordinates and three 3N x 3N matrices.
+  const long n3 = 3L * NAtoms;
+  const long batch = nang * (nb * (5 + ns + (IDeriv <= -1 ? 9 : 0) + (IDeriv == -2 ? 16 + 3 * ns : 0)) + 13 + 7 * ns);
+  long mats = IDeriv == 2 ? 2 * (NMat + 1) * nb * nb : (IDeriv >= 1 ? ns * nb * nb : 0);
+  if (IDeriv == -2) mats = 3 * n3 * n3 + 2L * MaxBlk * (1 + 4 * ns) * n3 + 9 * nb * nb + 6L * MaxBlk * nb;
   return grid + batch + mats;
 }
 
@@ -82,6 +87,7 @@ void putres(const DFTRes& R, int NB, real8* Out) {
       for (int i = 0; i < NB; ++i)
         for (int j = 0; j <= i; ++j) Out[k++] = (*v)[o + static_cast<size_t>(i) * NB + j];
   for (double f : R.Frc) Out[k++] = f;
+  for (double f : R.FC) Out[k++] = f;
 }
 
 void getres(const real8* In, int NB, DFTRes& R) {
@@ -95,6 +101,7 @@ void getres(const real8* In, int NB, DFTRes& R) {
         for (int j = 0; j <= i; ++j, ++k)
           (*v)[o + static_cast<size_t>(i) * NB + j] = (*v)[o + static_cast<size_t>(j) * NB + i] = In[k];
   for (double& f : R.Frc) f = In[k++];
+  for (double& f : R.FC) f = In[k++];
 }
 
 }  // namespace
@@ -102,14 +109,18 @@ void getres(const real8* In, int NB, DFTRes& R) {
 long caldnfoc(int NB, int NSpin, int IDeriv, int NAtoms, int NMat) {
   const long ntt = static_cast<long>(NB) * (NB + 1) / 2;
   if (IDeriv == 2) return 2 + 2L * NMat * ntt;
-  return 2 + (IDeriv >= 1 ? (NSpin == 2 ? 2 : 1) * ntt : 0) + (IDeriv == -1 ? 3L * NAtoms : 0);
+  const long n3 = 3L * NAtoms;
+  return 2 + (IDeriv >= 1 ? (NSpin == 2 ? 2 : 1) * ntt : 0) + (IDeriv <= -1 ? n3 : 0) +
+         (IDeriv == -2 ? n3 * (n3 + 1) / 2 : 0);
 }
 
 void caldpart(const CalDIn& In, int P, int N, real8* Out, real8* Status, real8* Tol) {
-  const DFTRes r = In.IDeriv == 2 ? caldfx(*In.F, In.Code, In.NAtoms, In.IAn, In.C, In.NB, In.Pa, In.Pb, In.NMat,
-                                           In.P1a, In.P1b, P, N)
-                                    : caldft(*In.F, In.Code, In.NAtoms, In.IAn, In.C, In.NSpin, In.NB, In.Pa, In.Pb,
-                                             In.IDeriv, P, N);
+  DFTRes r = In.IDeriv == 2 ? caldfx(*In.F, In.Code, In.NAtoms, In.IAn, In.C, In.NB, In.Pa, In.Pb, In.NMat, In.P1a,
+                                     In.P1b, P, N)
+                            : caldft(*In.F, In.Code, In.NAtoms, In.IAn, In.C, In.NSpin, In.NB, In.Pa, In.Pb,
+                                     In.IDeriv == -2 ? -1 : In.IDeriv, P, N);
+  if (In.IDeriv == -2)
+    r.FC = caldd2(*In.F, In.Code, In.NAtoms, In.IAn, In.C, In.NSpin, In.NB, In.Pa, In.Pb, P, N).FC;
   putres(r, In.NB, Out);
   if (Tol != nullptr) *Tol = r.Tol;
   *Status = r.NElec;  // last: a part is complete once its status is set
@@ -141,13 +152,14 @@ DFTRes caldrun(const CalDIn& In, int NE, const CalDOpt& O) {
     sum.Va.assign(static_cast<size_t>(NB) * NB, 0.0);
     if (ns == 2) sum.Vb.assign(static_cast<size_t>(NB) * NB, 0.0);
   }
-  if (IDeriv == -1) sum.Frc.assign(3L * NAtoms, 0.0);
+  if (IDeriv <= -1) sum.Frc.assign(3L * NAtoms, 0.0);
+  if (IDeriv == -2) sum.FC.assign(3L * NAtoms * (3L * NAtoms + 1) / 2, 0.0);
   const long nfoc = caldnfoc(NB, ns, IDeriv, NAtoms, In.NMat);
   std::vector<real8> res(nfoc, 0.0);
   real8 integral = 0.0, tol = 0.0;
   // The basis values kept between calls: in what the parts' scratch leaves
   // of the working memory, or as the caller says.
-  if (IDeriv != -1) {
+  if (IDeriv >= 0) {
     long keep = O.Keep;
     if (keep == 0 && O.X != nullptr)
       keep = std::max(0L, O.MDV - O.NProc * (caldmem(Code, NAtoms, NB, ns, IDeriv, In.NMat) + nfoc + 16));
@@ -224,8 +236,10 @@ DFTRes CalDFx(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
 }
 
 std::vector<real8> caldfrc(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB,
-                           const real8* Pa, const real8* Pb, int NE, const CalDOpt& O) {
-  return CalDSu(F, Code, NAtoms, IAn, C, NSpin, NB, Pa, Pb, -1, NE, O).Frc;
+                           const real8* Pa, const real8* Pb, int NE, const CalDOpt& O, std::vector<real8>* FC) {
+  DFTRes r = CalDSu(F, Code, NAtoms, IAn, C, NSpin, NB, Pa, Pb, FC != nullptr ? -2 : -1, NE, O);
+  if (FC != nullptr) *FC = std::move(r.FC);
+  return r.Frc;
 }
 
 DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,

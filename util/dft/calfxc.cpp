@@ -23,11 +23,6 @@ bool xchasfxc(const XCFun& F) {
   return !F.Ids.empty();
 }
 
-namespace {
-
-// rho and grad rho of the NB x NB symmetric density P over the block's
-// functions: t = phi P, rho = sum t phi, grad rho = 2 sum t grad phi (the
-// gradient only for a GGA).  D and T are work arrays.
 void blkrho(const XcBlk& K, int NB, const real8* P, bool GGA, std::vector<double>& D, std::vector<double>& T,
             double* Rho, double* DRho) {
   const int m = K.M, nu = K.NU;
@@ -57,7 +52,6 @@ void blkrho(const XcBlk& K, int NB, const real8* P, bool GGA, std::vector<double
   }
 }
 
-}  // namespace
 
 DFTRes caldfx(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NB, const real8* Pa,
               const real8* Pb, int NMat, const real8* P1a, const real8* P1b, int IPart, int NPart) {

@@ -76,14 +76,42 @@ void BckPart::dlnw(int Own, const double* R, double* DLnW) const {
   // and R_C alone:
   //   dmu/dR_B = -u_B / R_BC - mu (R_B - R_C) / R_BC^2,
   //   dmu/dR_C =  u_C / R_BC + mu (R_B - R_C) / R_BC^2, u_X = (r - R_X) / |r - R_X|.
+  const double z = cells(Own, R);
+  if (z - Cel[Own] <= 1.0e-14 * z) {
+    std::fill(DLnW, DLnW + 3 * N, 0.0);
+    return;
+  }
+  std::fill(DZ.begin(), DZ.end(), 0.0);
+  std::fill(DP.begin(), DP.end(), 0.0);
+  for (int b = 0; b < N; ++b) {
+    const double pb = Cel[b];
+    if (!In[b] || (pb == 0.0 && b != Own)) continue;
+    for (int c = 0; c < N; ++c) {
+      if (c == b || !In[c] || RInv[b * N + c] == 0.0) continue;
+      const double ri = RInv[b * N + c], a = Adj[b * N + c];
+      const double mu = (Dist[b] - Dist[c]) * ri, nu = mu + a * (1.0 - mu * mu);
+      const double s = bckcel(nu);
+      if (s <= 0.0) continue;  // at the cell's edge s' vanishes with s
+      const double f = bckder(nu) / s * (1.0 - 2.0 * a * mu);
+      for (int d = 0; d < 3; ++d) {
+        const double rbc = (C[3 * b + d] - C[3 * c + d]) * ri * ri * mu;
+        const double db = f * (-U[3 * b + d] * ri - rbc), dc = f * (U[3 * c + d] * ri + rbc);
+        DZ[3 * b + d] += pb * db;
+        DZ[3 * c + d] += pb * dc;
+        if (b == Own) DP[3 * b + d] += db, DP[3 * c + d] += dc;
+      }
+    }
+  }
+  for (int k = 0; k < 3 * N; ++k) DLnW[k] = DP[k] - (z > 0.0 ? DZ[k] / z : 0.0);
+}
+
+double BckPart::cells(int Own, const double* R) const {
   for (int b = 0; b < N; ++b) {
     const double dx = R[0] - C[3 * b], dy = R[1] - C[3 * b + 1], dz = R[2] - C[3 * b + 2];
     Dist[b] = std::sqrt(dx * dx + dy * dy + dz * dz);
     const double ri = Dist[b] > 0.0 ? 1.0 / Dist[b] : 0.0;
     U[3 * b] = dx * ri, U[3 * b + 1] = dy * ri, U[3 * b + 2] = dz * ri;
   }
-  std::fill(DZ.begin(), DZ.end(), 0.0);
-  std::fill(DP.begin(), DP.end(), 0.0);
   // The cell products first: where the other atoms' cells hold less than
   // 1e-14 of the point, its weight is 1 to that and its derivatives are of
   // that order (each factor's derivative falls with the factor).
@@ -108,30 +136,109 @@ void BckPart::dlnw(int Own, const double* R, double* DLnW) const {
     Cel[b] = pb;
     z += pb;
   }
-  if (z - Cel[Own] <= 1.0e-14 * z) {
-    std::fill(DLnW, DLnW + 3 * N, 0.0);
-    return;
-  }
+  return z;
+}
+
+namespace {
+
+// Becke's cell function's second derivative d2s/dMu2, through the three
+// steps f(x) = 1.5 x - 0.5 x^3 (f' = 1.5 - 1.5 x^2, f'' = -3 x).
+double bckdd(double Mu) {
+  const double x0 = Mu, x1 = 1.5 * x0 - 0.5 * x0 * x0 * x0, x2 = 1.5 * x1 - 0.5 * x1 * x1 * x1;
+  auto f1 = [](double x) { return 1.5 - 1.5 * x * x; };
+  const double a = f1(x0), b = f1(x1), c = f1(x2);
+  return -0.5 * (-3.0 * x2 * b * b * a * a + c * (-3.0 * x1) * a * a + c * b * (-3.0 * x0));
+}
+
+}  // namespace
+
+bool BckPart::d2lnw(int Own, const double* R, double* DLnW, double* D2LnW) const {
+  // ln w = ln P_own - ln Z, Z = sum of P_B, ln P_B = sum over C of
+  // L_BC = ln s(nu_BC); L_BC moves with R_B and R_C alone (the point held
+  // fixed), so its derivatives are 6-vectors and 6 x 6 blocks:
+  //   L' = s'/s nu_mu mu',  L'' = (s''/s - (s'/s)^2) nu_mu^2 - 2a s'/s) mu' mu'^T + s'/s nu_mu mu'',
+  // nu_mu = 1 - 2 a mu; with n = |r - R_B| - |r - R_C|, q = 1/R_BC:
+  //   mu' = q n' + n q',  mu'' = q n'' + n' q'^T + q' n'^T + n q'',
+  //   n' = (-u_B, u_C),  n'' = diag((1 - u_B u_B^T)/|r - R_B|, -(1 - u_C u_C^T)/|r - R_C|),
+  //   q' = -q^2 (e, -e),  q'' = 2 q^3 (e, -e)(e, -e)^T - q^3 [[K, -K], [-K, K]],
+  // e = (R_B - R_C) q, K = 1 - e e^T.  Then
+  //   d2 ln Z = sum_B P_B (d2 ln P_B + d ln P_B d ln P_B^T) / Z - d ln Z d ln Z^T.
+  const int n3 = 3 * N;
+  std::fill(DLnW, DLnW + n3, 0.0);
+  std::fill(D2LnW, D2LnW + static_cast<size_t>(n3) * n3, 0.0);
+  const double z = cells(Own, R);
+  if (z - Cel[Own] <= 1.0e-14 * z) return false;
+  const size_t nn = static_cast<size_t>(n3) * n3;
+  D2Z.assign(nn, 0.0);
+  D2P.assign(nn, 0.0);
+  GB.resize(n3);
+  std::fill(DZ.begin(), DZ.end(), 0.0);
+  std::fill(DP.begin(), DP.end(), 0.0);
+  std::vector<int> touched;
   for (int b = 0; b < N; ++b) {
     const double pb = Cel[b];
     if (!In[b] || (pb == 0.0 && b != Own)) continue;
+    std::fill(GB.begin(), GB.end(), 0.0);
+    touched.clear();
+    touched.push_back(b);
     for (int c = 0; c < N; ++c) {
       if (c == b || !In[c] || RInv[b * N + c] == 0.0) continue;
-      const double ri = RInv[b * N + c], a = Adj[b * N + c];
-      const double mu = (Dist[b] - Dist[c]) * ri, nu = mu + a * (1.0 - mu * mu);
+      const double q = RInv[b * N + c], a = Adj[b * N + c];
+      const double nd = Dist[b] - Dist[c], mu = nd * q, nu = mu + a * (1.0 - mu * mu);
       const double s = bckcel(nu);
-      if (s <= 0.0) continue;  // at the cell's edge s' vanishes with s
-      const double f = bckder(nu) / s * (1.0 - 2.0 * a * mu);
+      if (s <= 0.0) continue;
+      touched.push_back(c);
+      const double g1 = bckder(nu) / s, g2 = bckdd(nu) / s - g1 * g1, num = 1.0 - 2.0 * a * mu;
+      double e[3], np[6], qp[6], mp[6], mpp[6][6];
       for (int d = 0; d < 3; ++d) {
-        const double rbc = (C[3 * b + d] - C[3 * c + d]) * ri * ri * mu;
-        const double db = f * (-U[3 * b + d] * ri - rbc), dc = f * (U[3 * c + d] * ri + rbc);
-        DZ[3 * b + d] += pb * db;
-        DZ[3 * c + d] += pb * dc;
-        if (b == Own) DP[3 * b + d] += db, DP[3 * c + d] += dc;
+        e[d] = (C[3 * b + d] - C[3 * c + d]) * q;
+        np[d] = -U[3 * b + d], np[3 + d] = U[3 * c + d];
+        qp[d] = -q * q * e[d], qp[3 + d] = q * q * e[d];
+      }
+      for (int i = 0; i < 6; ++i) mp[i] = q * np[i] + nd * qp[i];
+      const double rb = 1.0 / Dist[b], rc = 1.0 / Dist[c];
+      for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) {
+          const int di = i % 3, dj = j % 3, bi = i / 3, bj = j / 3;
+          const double dl = di == dj ? 1.0 : 0.0;
+          double npp = 0.0;
+          if (bi == bj) npp = bi == 0 ? (dl - U[3 * b + di] * U[3 * b + dj]) * rb : -(dl - U[3 * c + di] * U[3 * c + dj]) * rc;
+          const double sg = bi == bj ? 1.0 : -1.0;
+          const double qpp = 2.0 * q * q * q * sg * e[di] * e[dj] - q * q * q * sg * (dl - e[di] * e[dj]);
+          mpp[i][j] = q * npp + np[i] * qp[j] + qp[i] * np[j] + nd * qpp;
+        }
+      const double c2 = g2 * num * num - 2.0 * a * g1, c1 = g1 * num;
+      const int at[2] = {b, c};
+      for (int i = 0; i < 6; ++i) {
+        const int ri = 3 * at[i / 3] + i % 3;
+        GB[ri] += c1 * mp[i];
+        for (int j = 0; j < 6; ++j) {
+          const int rj = 3 * at[j / 3] + j % 3;
+          const double v = c2 * mp[i] * mp[j] + c1 * mpp[i][j];
+          D2Z[static_cast<size_t>(ri) * n3 + rj] += pb * v;
+          if (b == Own) D2P[static_cast<size_t>(ri) * n3 + rj] += v;
+        }
       }
     }
+    // The outer product of d ln P_B, over the atoms it moves with.
+    for (int x : touched)
+      for (int y : touched)
+        for (int d = 0; d < 3; ++d)
+          for (int f = 0; f < 3; ++f)
+            D2Z[static_cast<size_t>(3 * x + d) * n3 + 3 * y + f] += pb * GB[3 * x + d] * GB[3 * y + f];
+    for (int x : touched)
+      for (int d = 0; d < 3; ++d) {
+        DZ[3 * x + d] += pb * GB[3 * x + d];
+        if (b == Own) DP[3 * x + d] = GB[3 * x + d];
+      }
   }
-  for (int k = 0; k < 3 * N; ++k) DLnW[k] = DP[k] - (z > 0.0 ? DZ[k] / z : 0.0);
+  for (int i = 0; i < n3; ++i) DLnW[i] = DP[i] - DZ[i] / z;
+  for (int i = 0; i < n3; ++i)
+    for (int j = 0; j < n3; ++j) {
+      const size_t ij = static_cast<size_t>(i) * n3 + j;
+      D2LnW[ij] = D2P[ij] - D2Z[ij] / z + DZ[i] * DZ[j] / (z * z);
+    }
+  return true;
 }
 
 MolGrd molgrd(int Code, int NAtoms, const int4* IAn, const real8* C) {
@@ -218,20 +325,21 @@ void aogrd(int M, const real8* XYZ, real8* F, real8* G) {
 
 namespace {
 
-// Values (Ord 0), with gradients (Ord 1) and second derivatives (Ord 2)
-// of one shell of type L at M points, its components at F + c M, G[d] +
-// c M, H[q] + c M: the loops over the components and the axes fixed at
-// compile time.
+// Values (Ord 0), with gradients (Ord 1), second derivatives (Ord 2) and
+// third derivatives (Ord 3) of one shell of type L at M points, its
+// components at F + c M, G[d] + c M, H[q] + c M, T[q] + c M: the loops over
+// the components and the axes fixed at compile time.
 template <int L, int Ord>
 void shlgrd(int M, const real8* XYZ, int Np, const double* Ex, const double* Cn, const double* Ctr, const int* Px,
-            const int* Py, const int* Pz, const double* Cf, real8* F, real8* const* G, real8* const* H) {
+            const int* Py, const int* Pz, const double* Cf, real8* F, real8* const* G, real8* const* H,
+            real8* const* T) {
   constexpr int nc = (L + 1) * (L + 2) / 2;
   for (int k = 0; k < M; ++k) {
     const double r[3] = {XYZ[3 * k] - Ctr[0], XYZ[3 * k + 1] - Ctr[1], XYZ[3 * k + 2] - Ctr[2]};
     const double r2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
     // The radial factor R = rad with dR/dx = -2 x rad2 and d2R/dx dy =
     // 4 x y rad3 - 2 delta rad2.
-    double rad = 0.0, rad2 = 0.0, rad3 = 0.0;
+    double rad = 0.0, rad2 = 0.0, rad3 = 0.0, rad4 = 0.0;
     for (int p = 0; p < Np; ++p) {
       const double ar = Ex[p] * r2;
       if (ar < 50.0) {
@@ -239,11 +347,12 @@ void shlgrd(int M, const real8* XYZ, int Np, const double* Ex, const double* Cn,
         rad += e;
         if (Ord >= 1) rad2 += Ex[p] * e;
         if (Ord >= 2) rad3 += Ex[p] * Ex[p] * e;
+        if (Ord >= 3) rad4 += Ex[p] * Ex[p] * Ex[p] * e;
       }
     }
     const double dr[3] = {-2.0 * r[0] * rad2, -2.0 * r[1] * rad2, -2.0 * r[2] * rad2};
-    // Powers x^n with their first and second derivatives, n up to L.
-    double pw[3][L + 1], d1[3][L + 1], d2[3][L + 1];
+    // Powers x^n with their first, second and third derivatives, n up to L.
+    double pw[3][L + 1], d1[3][L + 1], d2[3][L + 1], d3[3][L + 1];
     for (int a = 0; a < 3; ++a) {
       const double x = r[a];
       const double p4[4] = {1.0, x, x * x, x * x * x};
@@ -251,6 +360,7 @@ void shlgrd(int M, const real8* XYZ, int Np, const double* Ex, const double* Cn,
         pw[a][n] = p4[n];
         d1[a][n] = n >= 1 ? n * p4[n - 1] : 0.0;
         d2[a][n] = n >= 2 ? n * (n - 1) * p4[n - 2] : 0.0;
+        d3[a][n] = n >= 3 ? n * (n - 1) * (n - 2) * p4[n - 3] : 0.0;
       }
     }
     for (int c = 0; c < nc; ++c) {
@@ -281,28 +391,64 @@ void shlgrd(int M, const real8* XYZ, int Np, const double* Ex, const double* Cn,
         const double rab = 4.0 * r[a] * r[b] * rad3 - (a == b ? 2.0 * rad2 : 0.0);
         H[q][j] = daa * rad + da[a] * dr[b] + da[b] * dr[a] + ang * rab;
       }
+      if constexpr (Ord < 3) continue;
+      // The product rule over the angular factor A and the radial one R:
+      // d_abc (A R) sums A's derivatives by each subset of the axes a, b, c
+      // times R's by the rest.  A's by a count of each axis is separable:
+      const double* const dn[4] = {&pw[0][0], &d1[0][0], &d2[0][0], &d3[0][0]};
+      auto adr = [&](const int* n) {  // n: derivatives along x, y, z
+        double v = Cf[c];
+        for (int t = 0; t < 3; ++t) v *= dn[n[t]][t * (L + 1) + e[t]];
+        return v;
+      };
+      // R's derivatives by a list of axes: -2 x rad2; 4 x y rad3 - 2 delta
+      // rad2; -8 x y z rad4 + 4 (delta_ab z + delta_ac y + delta_bc x) rad3.
+      auto rdr = [&](int n, const int* ax) {
+        if (n == 0) return rad;
+        if (n == 1) return -2.0 * r[ax[0]] * rad2;
+        if (n == 2) return 4.0 * r[ax[0]] * r[ax[1]] * rad3 - (ax[0] == ax[1] ? 2.0 * rad2 : 0.0);
+        return -8.0 * r[ax[0]] * r[ax[1]] * r[ax[2]] * rad4 +
+               4.0 * rad3 *
+                   ((ax[0] == ax[1] ? r[ax[2]] : 0.0) + (ax[0] == ax[2] ? r[ax[1]] : 0.0) +
+                    (ax[1] == ax[2] ? r[ax[0]] : 0.0));
+      };
+      for (int q = 0; q < 10; ++q) {
+        const int* ax = Thd3[q];
+        double v = 0.0;
+        for (int sub = 0; sub < 8; ++sub) {
+          int n[3] = {0, 0, 0}, rest[3], nr = 0;
+          for (int i = 0; i < 3; ++i)
+            if (sub >> i & 1)
+              ++n[ax[i]];
+            else
+              rest[nr++] = ax[i];
+          v += adr(n) * rdr(nr, rest);
+        }
+        T[q][j] = v;
+      }
     }
   }
 }
 
 template <int Ord>
 void shlgrd(int L, int M, const real8* XYZ, int Np, const double* Ex, const double* Cn, const double* Ctr,
-            const int* Px, const int* Py, const int* Pz, const double* Cf, real8* F, real8* const* G, real8* const* H) {
+            const int* Px, const int* Py, const int* Pz, const double* Cf, real8* F, real8* const* G, real8* const* H,
+            real8* const* T) {
   switch (L) {
     case 0:
-      return shlgrd<0, Ord>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
+      return shlgrd<0, Ord>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H, T);
     case 1:
-      return shlgrd<1, Ord>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
+      return shlgrd<1, Ord>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H, T);
     case 2:
-      return shlgrd<2, Ord>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
+      return shlgrd<2, Ord>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H, T);
     default:
-      return shlgrd<3, Ord>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H);
+      return shlgrd<3, Ord>(M, XYZ, Np, Ex, Cn, Ctr, Px, Py, Pz, Cf, F, G, H, T);
   }
 }
 
 }  // namespace
 
-void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G, real8* H) {
+void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G, real8* H, real8* T) {
   long nf = 0;
   for (int i = 0; i < NSh; ++i) nf += (B.ShellT(Sh[i]) + 1) * (B.ShellT(Sh[i]) + 2) / 2;
   long first = 0;
@@ -324,16 +470,21 @@ void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G,
     const double ctr[3] = {B.ShellX(s), B.ShellY(s), B.ShellZ(s)};
     real8* g[3] = {};
     real8* h[6] = {};
+    real8* t[10] = {};
     if (G)
       for (int d = 0; d < 3; ++d) g[d] = G + (d * nf + first) * M;
     if (G && H)
       for (int d = 0; d < 6; ++d) h[d] = H + (d * nf + first) * M;
+    if (G && H && T)
+      for (int d = 0; d < 10; ++d) t[d] = T + (d * nf + first) * M;
     if (!G)
-      shlgrd<0>(l, M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, F + first * M, g, h);
+      shlgrd<0>(l, M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, F + first * M, g, h, t);
     else if (!H)
-      shlgrd<1>(l, M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, F + first * M, g, h);
+      shlgrd<1>(l, M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, F + first * M, g, h, t);
+    else if (!T)
+      shlgrd<2>(l, M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, F + first * M, g, h, t);
     else
-      shlgrd<2>(l, M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, F + first * M, g, h);
+      shlgrd<3>(l, M, XYZ, np, ex.data(), cn.data(), ctr, px, py, pz, cf, F + first * M, g, h, t);
     first += nc;
   }
 }

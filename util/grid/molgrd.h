@@ -74,12 +74,19 @@ class BckPart {
   // positions of the atoms, the point held fixed: DLnW(3A + d) for atom A,
   // direction d.  Only meaningful where the weight is not zero.
   void dlnw(int Own, const double* R, double* DLnW) const;
+  // The same with the second derivatives D2LnW (3N x 3N, row 3A + d,
+  // column 3B + e).  false, with both zero, where the other atoms' cells
+  // hold less than 1e-14 of the point (the weight is 1 to that).
+  bool d2lnw(int Own, const double* R, double* DLnW, double* D2LnW) const;
 
  private:
   int N;
   std::vector<char> In;  // the atom has a cell
   std::vector<double> C, Adj, RInv;
-  mutable std::vector<double> Dist, Cel, DZ, DP, U;
+  mutable std::vector<double> Dist, Cel, DZ, DP, U, D2Z, D2P, GB;
+  // Dist, U and the cell products Cel of the point for dlnw and d2lnw;
+  // their sum.
+  double cells(int Own, const double* R) const;
 };
 
 // Number of primitive functions of /B/: the Cartesian components of each
@@ -105,8 +112,20 @@ void aogrd(int M, const real8* XYZ, real8* F, real8* G);
 // where its exponent times r^2 stays below 50 (its factor exp(-50) then
 // lies far below any screening threshold).
 // With H, also the second derivatives H((d*NF + j)*M + k), d = 0 .. 5 for
-// xx, yy, zz, xy, xz, yz; with G null, the values alone (H not read).
-void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G, real8* H = nullptr);
+// xx, yy, zz, xy, xz, yz; with H and T, also the third derivatives
+// T((d*NF + j)*M + k), d = 0 .. 9 along the axes Thd3[d]; with G null, the
+// values alone (H and T not read).
+void aogrds(int M, const real8* XYZ, int NSh, const int* Sh, real8* F, real8* G, real8* H = nullptr,
+            real8* T = nullptr);
+
+// The ten third derivatives by their axes (0 x, 1 y, 2 z): xxx, yyy, zzz,
+// xxy, xxz, xyy, yyz, xzz, yzz, xyz; Thd3Of[a][b][c] the number of the one
+// along a, b, c in any order.
+inline constexpr int Thd3[10][3] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {0, 0, 1}, {0, 0, 2},
+                                    {0, 1, 1}, {1, 1, 2}, {0, 2, 2}, {1, 2, 2}, {0, 1, 2}};
+inline constexpr int Thd3Of[3][3][3] = {{{0, 3, 4}, {3, 5, 9}, {4, 9, 7}},
+                                        {{3, 5, 9}, {5, 1, 6}, {9, 6, 8}},
+                                        {{4, 9, 7}, {9, 6, 8}, {7, 8, 2}}};
 
 // The points of batches IPart, IPart + NPart, IPart + 2 NPart, ... of G,
 // gathered into spatially compact blocks of at most MaxPts points

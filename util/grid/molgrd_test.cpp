@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -119,8 +120,36 @@ TEST_F(Grid, ShellValuesAndGradients) {
     sh.push_back(s);
     nf += (B.ShellT(s) + 1) * (B.ShellT(s) + 2) / 2;
   }
-  std::vector<double> f(static_cast<size_t>(nf) * m), g(3 * f.size()), hs(6 * f.size());
+  std::vector<double> f(static_cast<size_t>(nf) * m), g(3 * f.size()), hs(6 * f.size()), th(10 * f.size());
   aogrds(m, xyz.data(), static_cast<int>(sh.size()), sh.data(), f.data(), g.data(), hs.data());
+  // With the third derivatives the rest is the same, and those are central
+  // differences of the second derivatives along their last axis.
+  {
+    std::vector<double> f3(f.size()), g3(g.size()), h3(hs.size());
+    aogrds(m, xyz.data(), static_cast<int>(sh.size()), sh.data(), f3.data(), g3.data(), h3.data(), th.data());
+    EXPECT_EQ(f3, f);
+    EXPECT_EQ(g3, g);
+    EXPECT_EQ(h3, hs);
+    static const int h2[3][3] = {{0, 3, 4}, {3, 1, 5}, {4, 5, 2}};
+    const double hh = 1e-5;
+    std::vector<double> fp(f.size()), gp(g.size()), hp(hs.size()), fq(f.size()), gq(g.size()), hq(hs.size());
+    for (int q = 0; q < 10; ++q) {
+      const int a = Thd3[q][0], b = Thd3[q][1], c = Thd3[q][2];
+      EXPECT_EQ(Thd3Of[a][b][c], q);
+      EXPECT_EQ(Thd3Of[c][a][b], q);
+      EXPECT_EQ(Thd3Of[b][c][a], q);
+      std::vector<double> p = xyz, r = xyz;
+      for (int k = 0; k < m; ++k) p[3 * k + c] += hh, r[3 * k + c] -= hh;
+      aogrds(m, p.data(), static_cast<int>(sh.size()), sh.data(), fp.data(), gp.data(), hp.data());
+      aogrds(m, r.data(), static_cast<int>(sh.size()), sh.data(), fq.data(), gq.data(), hq.data());
+      for (int jj = 0; jj < nf; ++jj)
+        for (int k = 0; k < m; ++k) {
+          const size_t i = (static_cast<size_t>(h2[a][b]) * nf + jj) * m + k;
+          EXPECT_NEAR(th[(static_cast<size_t>(q) * nf + jj) * m + k], (hp[i] - hq[i]) / (2 * hh), 2e-6)
+              << q << " " << jj << " " << k;
+        }
+    }
+  }
   // The second derivatives are central differences of the gradients.
   {
     static const int pa[6] = {0, 1, 2, 0, 0, 1}, pb[6] = {0, 1, 2, 1, 2, 2};
@@ -247,6 +276,56 @@ TEST_F(Grid, BlocksCoverThePartsPoints) {
 // point for point (the charge has no shells and no cell), and the
 // partition's weights and their derivatives are water's, those by the
 // charge's position 0.
+// The second derivatives of the logarithm of a Becke weight are four-point
+// central differences (step 1e-4 bohr) of its first derivatives, at points in the
+// cells of each atom, near the boundaries between them (where the
+// size-adjusted cell functions change fastest) and far out, for a molecule of
+// three kinds of atom; d2lnw's first derivatives are dlnw's.  Points where
+// the owner's weight is below 1e-4 are left out: there a cell function
+// 1/2 (1 - f(f(f(mu)))) near zero loses digits to the cancellation, in the
+// weight as in its derivatives.  Deep in a cell the weight is 1 and both
+// are zero.
+TEST_F(Grid, BeckeWeightSecondDerivatives) {
+  const int4 ian[4] = {8, 6, 1, 1};
+  const double c0[12] = {0.0, 0.0, 0.0, 2.3, 0.1, -0.2, -0.6, 1.7, 0.3, 2.9, -1.2, 1.4};
+  const double pts[][3] = {{0.9, 0.1, -0.1}, {1.2, 0.0, 0.0}, {-0.3, 0.9, 0.2}, {2.6, -0.6, 0.6},
+                           {1.6, 0.9, 0.4},  {-1.5, 2.5, 1.0}, {4.0, 3.0, -2.0}, {1.4, -0.5, 0.6}};
+  const double h = 1e-4;
+  int checked = 0;
+  for (const auto& pt : pts)
+    for (int own = 0; own < 4; ++own) {
+      const BckPart p(4, ian, c0);
+      if (p.weight(own, pt) < 1e-4) continue;
+      double d1[12], d2[144], ref[12];
+      const bool moves = p.d2lnw(own, pt, d1, d2);
+      p.dlnw(own, pt, ref);
+      for (int i = 0; i < 12; ++i) EXPECT_NEAR(d1[i], ref[i], 1e-12 * std::max(1.0, std::fabs(ref[i])));
+      if (!moves) continue;
+      for (int j = 0; j < 12; ++j) {
+        // Four points: 8 (g(h) - g(-h)) - (g(2h) - g(-2h)) over 12 h.
+        double gs[4][12];
+        const double at[4] = {h, -h, 2 * h, -2 * h};
+        for (int q = 0; q < 4; ++q) {
+          double cq[12];
+          std::copy(c0, c0 + 12, cq);
+          cq[j] += at[q];
+          BckPart(4, ian, cq).dlnw(own, pt, gs[q]);
+        }
+        for (int i = 0; i < 12; ++i) {
+          const double fd = (8.0 * (gs[0][i] - gs[1][i]) - (gs[2][i] - gs[3][i])) / (12 * h);
+          EXPECT_NEAR(d2[i * 12 + j], fd, 1e-6 * std::max(1.0, std::fabs(fd)))
+              << "point " << pt[0] << " " << pt[1] << " " << pt[2] << " owner " << own << " " << i << " " << j;
+        }
+      }
+      ++checked;
+    }
+  EXPECT_GE(checked, 8);
+  double d1[12], d2[144];
+  const double deep[3] = {0.01, 0.0, 0.0};
+  EXPECT_FALSE(BckPart(4, ian, c0).d2lnw(0, deep, d1, d2));
+  EXPECT_EQ(*std::max_element(d2, d2 + 144), 0.0);
+}
+
 TEST_F(Grid, APointChargeHasNoPlaceInTheGrid) {
   const int4 ian[4] = {8, 6, 1, 1}, typ[4] = {0, PtChg, 0, 0};
   const double c[12] = {WatC[0], WatC[1], WatC[2], 0.3, 0.2, 2.9, WatC[3], WatC[4], WatC[5], WatC[6], WatC[7], WatC[8]};

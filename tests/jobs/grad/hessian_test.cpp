@@ -19,6 +19,7 @@
 // The "Coulomb Hessian" plus the "Exchange Hessian" of its output is the
 // two-electron part; 6-31G* the same (puream false: Cartesian d), cc-pVDZ
 // with puream true.  Lower triangles by rows over O, H(+y), H(-y), x y z.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -141,6 +142,65 @@ TEST_F(HessJob, SymmetryGivesTheResultsWithout) {
     ASSERT_EQ(gb.size(), ga.size());
     for (size_t k = 0; k < fa.size(); ++k) EXPECT_NEAR(fa[k], fb[k], 1.01e-10) << "force constant " << k;
     for (size_t k = 0; k < ga.size(); ++k) EXPECT_NEAR(ga[k], gb[k], 1.01e-12) << "gradient " << k;
+  }
+}
+
+// A lower triangle of order N as link 703 prints a step's contribution
+// (ltout: blocks of five columns, numbers as 1P D14.6), after the line
+// Title; empty when there is none.
+std::vector<double> ltblk(const std::string& Log, const std::string& Title, int N) {
+  const std::size_t p = Log.find(" " + Title + "\n");
+  if (p == std::string::npos) return {};
+  std::istringstream in(Log.substr(p));
+  std::string line;
+  std::getline(in, line);
+  std::vector<double> t(static_cast<size_t>(N) * (N + 1) / 2, NAN);
+  for (int j0 = 0; j0 < N; j0 += 5) {
+    std::getline(in, line);  // the column numbers
+    for (int i = j0; i < N && std::getline(in, line); ++i) {
+      for (char& c : line)
+        if (c == 'D') c = 'E';
+      std::istringstream f(line);
+      int row;
+      f >> row;
+      double v;
+      for (int j = j0; j < std::min(N, j0 + 5) && j <= i && f >> v; ++j) t[static_cast<size_t>(i) * (i + 1) / 2 + j] = v;
+    }
+  }
+  return t;
+}
+
+// A density functional's force constants gain the exchange-correlation
+// second derivatives at the SCF density (the density-functional step's
+// block, whose agreement with differences of its forces is
+// util/dft/caldft_test.cpp's): water RB3LYP and the NH2 doublet UPBE in
+// 6-31G.  The printed total is the Rys step's block plus that one, every
+// row of it sums to zero along each axis, and on two processes (the
+// quadrature's parts forked) the force constants are the same to the last
+// printed decimal.
+TEST_F(HessJob, DensityFunctionalsAddTheExchangeCorrelationBlock) {
+  for (const char* name : {"hessxc", "hessxcu"}) {
+    SCOPED_TRACE(name);
+    const std::string one = job(name, 0), two = job(std::string(name) + "2", 0);
+    EXPECT_EQ(count(one, "exchange-correlation second derivatives are not computed"), 0) << one;
+    EXPECT_EQ(count(two, " Parallel step CalDSu (exchange-correlation quadrature):"), 1) << two;
+    const std::vector<double> f1 = fcs(one, 3), f2 = fcs(two, 3);
+    const std::vector<double> xc = ltblk(one, "CalDFT contribution to the force constants:", 9),
+                              rys = ltblk(one, "Rys contribution to the force constants:", 9);
+    ASSERT_EQ(f1.size(), 45u) << one;
+    ASSERT_EQ(f2.size(), 45u) << two;
+    ASSERT_EQ(xc.size(), 45u) << one;
+    ASSERT_EQ(rys.size(), 45u) << one;
+    double big = 0.0;
+    for (int k = 0; k < 45; ++k) {
+      EXPECT_NEAR(f2[k], f1[k], 1.01e-10) << "word " << k;
+      EXPECT_NEAR(f1[k], xc[k] + rys[k], 1e-6 * (std::fabs(xc[k]) + std::fabs(rys[k])) + 1e-10) << "word " << k;
+      big = std::max(big, std::fabs(xc[k]));
+    }
+    EXPECT_GT(big, 1e-2);
+    auto at = [&](int i, int j) { return i >= j ? xc[i * (i + 1) / 2 + j] : xc[j * (j + 1) / 2 + i]; };
+    for (int i = 0; i < 9; ++i)
+      for (int d = 0; d < 3; ++d) EXPECT_NEAR(at(i, d) + at(i, 3 + d) + at(i, 6 + d), 0.0, 1e-5) << i << " " << d;
   }
 }
 
