@@ -183,7 +183,9 @@ TEST_F(HessJob, DensityFunctionalsAddTheExchangeCorrelationBlock) {
     SCOPED_TRACE(name);
     const std::string one = job(name, 0), two = job(std::string(name) + "2", 0);
     EXPECT_EQ(count(one, "exchange-correlation second derivatives are not computed"), 0) << one;
-    EXPECT_EQ(count(two, " Parallel step CalDSu (exchange-correlation quadrature):"), 1) << two;
+    // The SCF's quadrature and link 703's, each in parts.
+    EXPECT_EQ(count(two, " Parallel step CalDSu (exchange-correlation quadrature):"), 2) << two;
+    EXPECT_EQ(count(two, " Parallel step CalDSu (exchange-correlation quadrature): 1 run on 2 processes."), 1) << two;
     const std::vector<double> f1 = fcs(one, 3), f2 = fcs(two, 3);
     const std::vector<double> xc = ltblk(one, "CalDFT contribution to the force constants:", 9),
                               rys = ltblk(one, "Rys contribution to the force constants:", 9);
