@@ -101,11 +101,17 @@ TEST(Run716, HarmonicAnalysisOfACompleteHessian) {
   EXPECT_NE(s.find(" No harmonic frequencies are computed from an incomplete Hessian."), std::string::npos) << s;
   EXPECT_EQ(s.find("Frequency"), std::string::npos) << s;
   // The missing terms are built for a CIS state's force constants: the text
-  // says where, and that the SCF's own complete Hessian is the one missing.
-  EXPECT_NE(s.find(" repulsion and orbital-response terms only to the force constants of a CIS\n"
-                   " state (CIS(Root=N) Freq); those of the SCF energy itself are not computed.\n"),
+  // says where, and that the SCF's own complete Hessian is the one missing;
+  // a density functional's exchange-correlation block is among what the
+  // record holds, not among what it lacks.
+  EXPECT_NE(s.find(" one-electron, nuclear-repulsion and orbital-response terms only to the force\n"
+                   " constants of a CIS state (CIS(Root=N) Freq); those of the SCF energy itself\n"
+                   " are not computed.\n"),
             std::string::npos)
       << s;
+  EXPECT_NE(s.find(" and, for a density functional, those of the exchange-correlation energy at\n"), std::string::npos)
+      << s;
+  EXPECT_EQ(s.find("correlation second derivatives"), std::string::npos) << s;
   EXPECT_EQ(s.find("none of them"), std::string::npos) << s;
 }
 
