@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "morvane/records.h"
+#include "util/dft/caldft.h"
 #include "util/grid/molgrd.h"
 
 // BLAS through its Fortran entry points (OpenBLAS, one thread per process).
@@ -101,6 +102,11 @@ class BlkKeep {
   size_t Kept = 0;  // blocks readable (reading) or written so far (writing)
   bool Read = false, Full = false;
 };
+
+// The checks of a quadrature routine's arguments (Who names it in the
+// messages): a density over the NB6 Cartesian components of /B/, a
+// functional, part IPart of NPart.
+void caldarg(const char* Who, const XCFun& F, int NB, int IPart, int NPart);
 
 // A libxc functional initialised for the run and freed with it.
 struct XCHandle {

@@ -47,14 +47,9 @@ void addfree(int N3, int O, std::vector<double>& Hf, std::vector<double>& H) {
 
 }  // namespace
 
-DFTRes caldd2(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB,
-              const real8* Pa, const real8* Pb, int IPart, int NPart) {
-  if (NB != getnb6())
-    mrverr("caldft: the density has " + std::to_string(NB) + " functions, the basis " + std::to_string(getnb6()) +
-           " Cartesian ones.");
-  if (F.Ids.empty()) mrverr("caldft: no functional.");
-  if (NPart < 1 || IPart < 0 || IPart >= NPart)
-    mrverr("caldft: part " + std::to_string(IPart) + " of " + std::to_string(NPart) + ".");
+DFTRes caldd2(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
+              const real8* Pb, int IPart, int NPart) {
+  caldarg("caldd2", F, NB, IPart, NPart);
   const int ns = NSpin == 2 ? 2 : 1, n3 = 3 * NAtoms;
   // The functionals whole (a mixture through libxc's own sum): the second
   // derivatives need no split into exchange and correlation.
@@ -63,9 +58,9 @@ DFTRes caldd2(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
     xc.push_back(std::make_unique<XCHandle>(id, ns));
     const int fam = xc.back()->F.info->family;
     if (fam != XC_FAMILY_LDA && fam != XC_FAMILY_GGA && fam != XC_FAMILY_HYB_GGA && fam != XC_FAMILY_HYB_LDA)
-      mrverr("caldft: functional " + std::to_string(id) + " is neither LDA nor GGA.");
+      mrverr("caldd2: functional " + std::to_string(id) + " is neither LDA nor GGA.");
     if ((xc.back()->F.info->flags & XC_FLAGS_HAVE_FXC) == 0)
-      mrverr("caldft: libxc has no second derivatives of functional " + std::to_string(id) + ".");
+      mrverr("caldd2: libxc has no second derivatives of functional " + std::to_string(id) + ".");
   }
   const bool gga = F.GGA;
   const GridCache& gc = gridof(Code, NAtoms, IAn, C, IPart, NPart);
@@ -85,9 +80,9 @@ DFTRes caldd2(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
   const int nv = gga ? 4 : 1, nq = 1 + ns * nv;
   const int nr = ns == 1 ? 1 : 2, nsg = ns == 1 ? 1 : 3, nr2 = ns == 1 ? 1 : 3, nrs = ns == 1 ? 1 : 6;
   XcBlk kb;
-  std::vector<double> d, t[2], u[2][3], rho(2 * MaxBlk), drho(6 * MaxBlk), xr(2 * MaxBlk), xs(3 * MaxBlk),
-      zk(MaxBlk), vr(2 * MaxBlk), vs(3 * MaxBlk), v2r(3 * MaxBlk), v2rs(6 * MaxBlk), v2s(6 * MaxBlk), zk1(MaxBlk),
-      vr1(2 * MaxBlk), vs1(3 * MaxBlk), v2r1(3 * MaxBlk), v2rs1(6 * MaxBlk), v2s1(6 * MaxBlk), q, mq, ga, la, rab;
+  std::vector<double> d, t[2], u[2][3], rho(2 * MaxBlk), drho(6 * MaxBlk), xr(2 * MaxBlk), xs(3 * MaxBlk), zk(MaxBlk),
+      vr(2 * MaxBlk), vs(3 * MaxBlk), v2r(3 * MaxBlk), v2rs(6 * MaxBlk), v2s(6 * MaxBlk), zk1(MaxBlk), vr1(2 * MaxBlk),
+      vs1(3 * MaxBlk), v2r1(3 * MaxBlk), v2rs1(6 * MaxBlk), v2s1(6 * MaxBlk), q, mq, ga, la, rab;
   std::vector<double> fden(MaxBlk), gv(6 * MaxBlk);
   std::vector<char> wd(MaxBlk);
   std::vector<int> grp;
@@ -253,8 +248,9 @@ DFTRes caldd2(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
             for (int a = 0; a < 3; ++a)
               for (int bb = 0; bb < 3; ++bb) {
                 // R_ab(ii, jj) is column jj, row ii of the column-major nu x nu.
-                const double qab = rab[(a * 3 + bb) * static_cast<size_t>(nu) * nu + static_cast<size_t>(jj) * nu + ii] +
-                                   rab[(bb * 3 + a) * static_cast<size_t>(nu) * nu + static_cast<size_t>(ii) * nu + jj];
+                const double qab =
+                    rab[(a * 3 + bb) * static_cast<size_t>(nu) * nu + static_cast<size_t>(jj) * nu + ii] +
+                    rab[(bb * 3 + a) * static_cast<size_t>(nu) * nu + static_cast<size_t>(ii) * nu + jj];
                 Hf[static_cast<size_t>(3 * ca + a) * n3 + 3 * da + bb] += pij * qab;
               }
           }

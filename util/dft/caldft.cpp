@@ -365,17 +365,22 @@ XCFun xcfun(const std::string& Name) {
   return f;
 }
 
+void caldarg(const char* Who, const XCFun& F, int NB, int IPart, int NPart) {
+  const std::string w(Who);
+  if (NB != getnb6())
+    mrverr(w + ": the density has " + std::to_string(NB) + " functions, the basis " + std::to_string(getnb6()) +
+           " Cartesian ones.");
+  if (F.Ids.empty()) mrverr(w + ": no functional.");
+  if (NPart < 1 || IPart < 0 || IPart >= NPart)
+    mrverr(w + ": part " + std::to_string(IPart) + " of " + std::to_string(NPart) + ".");
+}
+
 DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
               const real8* Pb, int IDeriv, int IPart, int NPart) {
   if (IDeriv < -1 || IDeriv > 1)
     mrverr("caldft: functional derivatives of order " + std::to_string(IDeriv) + " are not available.");
   const bool frc = IDeriv == -1;
-  if (NB != getnb6())
-    mrverr("caldft: the density has " + std::to_string(NB) + " functions, the basis " + std::to_string(getnb6()) +
-           " Cartesian ones.");
-  if (F.Ids.empty()) mrverr("caldft: no functional.");
-  if (NPart < 1 || IPart < 0 || IPart >= NPart)
-    mrverr("caldft: part " + std::to_string(IPart) + " of " + std::to_string(NPart) + ".");
+  caldarg("caldft", F, NB, IPart, NPart);
   const int ns = NSpin == 2 ? 2 : 1;
   std::vector<std::unique_ptr<XCHandle>> xc;
   for (int id : F.Ids) xc.push_back(std::make_unique<XCHandle>(id, ns));

@@ -26,6 +26,39 @@ using namespace xcmols;
 
 void water() { mol631(WatZ, WatC); }
 
+// Water with made-up densities over its basis (closed shell: Pa the total
+// density), at coordinates C that move atom A along D by X with its
+// functions (the grid follows the coordinates handed to the quadrature).
+struct MovWat {
+  int NB = 0;
+  std::vector<double> Pa, Pb, C;
+  explicit MovWat(int NSpin) : C(WatC, WatC + 9) {
+    water();
+    NB = getnb6();
+    Pa = density(NB, 5, 0.37), Pb = density(NB, 4, 0.61);
+    if (NSpin == 1)
+      for (size_t i = 0; i < Pa.size(); ++i) Pa[i] += Pb[i];
+  }
+  void move(int A, int D, double X) {
+    C[3 * A + D] += X;
+    Mol.C[A][D] += X;
+    for (int s = 1; s <= B.NShell; ++s)
+      if (B.JAn(s) == A + 1) (D == 0 ? B.ShellX(s) : D == 1 ? B.ShellY(s) : B.ShellZ(s)) += X;
+  }
+};
+
+// Run(F, NSpin, W) for LDA (SVWN), a GGA (PBE) and a hybrid's GGA part
+// (B3LYP), closed and open shells, on water made afresh.
+template <class Fn>
+void eachxc(Fn Run) {
+  for (const char* name : {"SVWN", "PBE", "B3LYP"})
+    for (int ns : {1, 2}) {
+      SCOPED_TRACE(std::string(name) + (ns == 1 ? " closed" : " open"));
+      MovWat mw(ns);
+      Run(xcfun(name), ns, mw);
+    }
+}
+
 // One normalised s Gaussian of exponent a doubly occupied: density
 // 2 (2a/pi)^(3/2) exp(-2a r^2), two electrons; Slater exchange
 // -(3/4)(3/pi)^(1/3) times the integral of rho^(4/3) in closed form, and
@@ -132,46 +165,34 @@ TEST_F(DFT, PotentialIsTheEnergyDerivative) {
 // too.  LDA, a GGA and a hybrid's GGA part, closed and open shells; the
 // forces add up to zero, and the parts of a split add up to the whole.
 TEST_F(DFT, ForcesAreTheEnergyDerivative) {
-  for (const char* name : {"SVWN", "PBE", "B3LYP"})
-    for (int ns : {1, 2}) {
-      SCOPED_TRACE(std::string(name) + (ns == 1 ? " closed" : " open"));
-      water();
-      const int nb = getnb6();
-      const XCFun f = xcfun(name);
-      std::vector<double> pa = density(nb, 5, 0.37), pb = density(nb, 4, 0.61);
-      if (ns == 1)
-        for (size_t i = 0; i < pa.size(); ++i) pa[i] += pb[i];
-      std::vector<double> c(WatC, WatC + 9);
-      const int code = 40110;
-      const DFTRes r = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), -1);
-      ASSERT_EQ(r.Frc.size(), 9u);
-      const double h = 1e-3;
-      auto move = [&](int a, int d, double x) {
-        c[3 * a + d] += x;
-        Mol.C[a][d] += x;
-        for (int s = 1; s <= B.NShell; ++s)
-          if (B.JAn(s) == a + 1) (d == 0 ? B.ShellX(s) : d == 1 ? B.ShellY(s) : B.ShellZ(s)) += x;
-      };
-      for (int a = 0; a < 3; ++a)
-        for (int d = 0; d < 3; ++d) {
-          double e[4];
-          const double at[4] = {2 * h, h, -h, -2 * h};
-          for (int k = 0; k < 4; ++k) {
-            move(a, d, at[k]);
-            e[k] = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), 0).Exc;
-            move(a, d, -at[k]);
-          }
-          const double fd = (8.0 * (e[1] - e[2]) - (e[0] - e[3])) / (12.0 * h);
-          EXPECT_NEAR(r.Frc[3 * a + d], fd, 2e-8) << "atom " << a + 1 << " direction " << d;
+  eachxc([](const XCFun& f, int ns, MovWat& mw) {
+    const int nb = mw.NB;
+    std::vector<double>&pa = mw.Pa, &pb = mw.Pb, &c = mw.C;
+    const int code = 40110;
+    const DFTRes r = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), -1);
+    ASSERT_EQ(r.Frc.size(), 9u);
+    const double h = 1e-3;
+    auto move = [&](int a, int d, double x) { mw.move(a, d, x); };
+    for (int a = 0; a < 3; ++a)
+      for (int d = 0; d < 3; ++d) {
+        double e[4];
+        const double at[4] = {2 * h, h, -h, -2 * h};
+        for (int k = 0; k < 4; ++k) {
+          move(a, d, at[k]);
+          e[k] = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), 0).Exc;
+          move(a, d, -at[k]);
         }
-      for (int d = 0; d < 3; ++d) EXPECT_NEAR(r.Frc[d] + r.Frc[3 + d] + r.Frc[6 + d], 0.0, 1e-12);
-      std::vector<double> sum(9, 0.0);
-      for (int p = 0; p < 3; ++p) {
-        const DFTRes q = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), -1, p, 3);
-        for (int k = 0; k < 9; ++k) sum[k] += q.Frc[k];
+        const double fd = (8.0 * (e[1] - e[2]) - (e[0] - e[3])) / (12.0 * h);
+        EXPECT_NEAR(r.Frc[3 * a + d], fd, 2e-8) << "atom " << a + 1 << " direction " << d;
       }
-      for (int k = 0; k < 9; ++k) EXPECT_NEAR(sum[k], r.Frc[k], 1e-12);
+    for (int d = 0; d < 3; ++d) EXPECT_NEAR(r.Frc[d] + r.Frc[3 + d] + r.Frc[6 + d], 0.0, 1e-12);
+    std::vector<double> sum(9, 0.0);
+    for (int p = 0; p < 3; ++p) {
+      const DFTRes q = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), -1, p, 3);
+      for (int k = 0; k < 9; ++k) sum[k] += q.Frc[k];
     }
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(sum[k], r.Frc[k], 1e-12);
+  });
 }
 
 // The exchange-correlation force constants are the derivatives of the
@@ -184,51 +205,39 @@ TEST_F(DFT, ForcesAreTheEnergyDerivative) {
 // zero along each axis (a translation moves nothing), and the parts of a
 // split add up to the whole.
 TEST_F(DFT, ForceConstantsAreTheForceDerivative) {
-  for (const char* name : {"SVWN", "PBE", "B3LYP"})
-    for (int ns : {1, 2}) {
-      SCOPED_TRACE(std::string(name) + (ns == 1 ? " closed" : " open"));
-      water();
-      const int nb = getnb6();
-      const XCFun f = xcfun(name);
-      std::vector<double> pa = density(nb, 5, 0.37), pb = density(nb, 4, 0.61);
-      if (ns == 1)
-        for (size_t i = 0; i < pa.size(); ++i) pa[i] += pb[i];
-      std::vector<double> c(WatC, WatC + 9);
-      const int code = 50194;
-      const DFTRes r = caldd2(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data());
-      ASSERT_EQ(r.FC.size(), 45u);
-      auto fc = [&](int i, int j) { return i >= j ? r.FC[i * (i + 1) / 2 + j] : r.FC[j * (j + 1) / 2 + i]; };
-      const double h = 1e-4;
-      auto move = [&](int a, int d, double x) {
-        c[3 * a + d] += x;
-        Mol.C[a][d] += x;
-        for (int s = 1; s <= B.NShell; ++s)
-          if (B.JAn(s) == a + 1) (d == 0 ? B.ShellX(s) : d == 1 ? B.ShellY(s) : B.ShellZ(s)) += x;
-      };
-      double big = 0.0;
-      for (int a = 0; a < 3; ++a)
-        for (int d = 0; d < 3; ++d) {
-          move(a, d, h);
-          const std::vector<double> fp = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), -1).Frc;
-          move(a, d, -2 * h);
-          const std::vector<double> fm = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), -1).Frc;
-          move(a, d, h);
-          for (int j = 0; j < 9; ++j) {
-            const double fd = (fp[j] - fm[j]) / (2 * h);
-            big = std::max(big, std::abs(fd));
-            EXPECT_NEAR(fc(3 * a + d, j), fd, 1e-6) << "coordinate " << 3 * a + d << ", " << j;
-          }
+  eachxc([](const XCFun& f, int ns, MovWat& mw) {
+    const int nb = mw.NB;
+    std::vector<double>&pa = mw.Pa, &pb = mw.Pb, &c = mw.C;
+    const int code = 50194;
+    const DFTRes r = caldd2(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data());
+    ASSERT_EQ(r.FC.size(), 45u);
+    auto fc = [&](int i, int j) { return i >= j ? r.FC[i * (i + 1) / 2 + j] : r.FC[j * (j + 1) / 2 + i]; };
+    const double h = 1e-4;
+    auto move = [&](int a, int d, double x) { mw.move(a, d, x); };
+    double big = 0.0;
+    for (int a = 0; a < 3; ++a)
+      for (int d = 0; d < 3; ++d) {
+        move(a, d, h);
+        const std::vector<double> fp = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), -1).Frc;
+        move(a, d, -2 * h);
+        const std::vector<double> fm = caldft(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), -1).Frc;
+        move(a, d, h);
+        for (int j = 0; j < 9; ++j) {
+          const double fd = (fp[j] - fm[j]) / (2 * h);
+          big = std::max(big, std::abs(fd));
+          EXPECT_NEAR(fc(3 * a + d, j), fd, 1e-6) << "coordinate " << 3 * a + d << ", " << j;
         }
-      EXPECT_GT(big, 1e-2);  // the block is not trivially small
-      for (int i = 0; i < 9; ++i)
-        for (int d = 0; d < 3; ++d) EXPECT_NEAR(fc(i, d) + fc(i, 3 + d) + fc(i, 6 + d), 0.0, 1e-10) << i << " " << d;
-      std::vector<double> sum(45, 0.0);
-      for (int p = 0; p < 3; ++p) {
-        const DFTRes q = caldd2(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), p, 3);
-        for (int k = 0; k < 45; ++k) sum[k] += q.FC[k];
       }
-      for (int k = 0; k < 45; ++k) EXPECT_NEAR(sum[k], r.FC[k], 1e-11);
+    EXPECT_GT(big, 1e-2);  // the block is not trivially small
+    for (int i = 0; i < 9; ++i)
+      for (int d = 0; d < 3; ++d) EXPECT_NEAR(fc(i, d) + fc(i, 3 + d) + fc(i, 6 + d), 0.0, 1e-10) << i << " " << d;
+    std::vector<double> sum(45, 0.0);
+    for (int p = 0; p < 3; ++p) {
+      const DFTRes q = caldd2(f, code, 3, WatZ, c.data(), ns, nb, pa.data(), pb.data(), p, 3);
+      for (int k = 0; k < 45; ++k) sum[k] += q.FC[k];
     }
+    for (int k = 0; k < 45; ++k) EXPECT_NEAR(sum[k], r.FC[k], 1e-11);
+  });
 }
 
 // The parts of the driver add up to the whole quadrature, whatever their

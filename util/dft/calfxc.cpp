@@ -55,12 +55,7 @@ void blkrho(const XcBlk& K, int NB, const real8* P, bool GGA, std::vector<double
 
 DFTRes caldfx(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NB, const real8* Pa,
               const real8* Pb, int NMat, const real8* P1a, const real8* P1b, int IPart, int NPart) {
-  if (NB != getnb6())
-    mrverr("caldfx: the density has " + std::to_string(NB) + " functions, the basis " + std::to_string(getnb6()) +
-           " Cartesian ones.");
-  if (F.Ids.empty()) mrverr("caldfx: no functional.");
-  if (NPart < 1 || IPart < 0 || IPart >= NPart)
-    mrverr("caldfx: part " + std::to_string(IPart) + " of " + std::to_string(NPart) + ".");
+  caldarg("caldfx", F, NB, IPart, NPart);
   std::vector<std::unique_ptr<XCHandle>> xc;
   for (int id : F.Ids) {
     xc.push_back(std::make_unique<XCHandle>(id, 2));
