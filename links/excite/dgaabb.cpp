@@ -66,6 +66,12 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   if (fresh) {
     std::vector<real8> diff(n), vecs;
     xread(A.F.GuesAABB, diff.data(), n);
+    // The Hermitian iteration of one kind of state that reduces its roots
+    // starts from a few more guesses than the states wanted, not from NFac
+    // times as many: the products of the extra roots' first corrections
+    // were most of a run's products, and the states found are the same.
+    if (A.UseDav && A.NFac > 1 && !A.NonHer && !A.DoStab && A.ISpin != 0 && A.Pairs == nullptr && NWant > 0)
+      H(1) = NGuess(A.IUHF, o.NFrzO, o.NFrzV, o.NOccA, o.NOccB, o.NVirA, o.NVirB, diff, NWant, H(1));
     const int4 made =
         MkCIGS(A.IUHF, A.ISpin, o.NFrzO, o.NFrzV, o.NOccA, o.NOccB, o.NVirA, o.NVirB, H(1), diff, A.Pairs, vecs,
                A.IPrint);

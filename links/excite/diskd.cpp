@@ -242,7 +242,11 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     if (!done && nh) {
       trsfr(n * msek, rvec.num(), A.VecF, fr, lfree);
     } else if (!done) {
-      if (fix) FixSSV(6, A.PrtThr, n, nritz, ritz.num(), fr, lfree);
+      // Elements are dropped below the orthogonalisation threshold, well
+      // below the convergence threshold: an element near PrtThr dropped in
+      // one iteration and kept in the next would change the vector by
+      // about PrtThr, and the map would never find the root converged.
+      if (fix) FixSSV(6, thr2, n, nritz, ritz.num(), fr, lfree);
       int4 kept = 0;
       ortvec(1.0, thr2, n, nritz, 0, ritz.num(), guess.num(), 0, kept, keep, fr, lfree);
       if (kept != nritz) {

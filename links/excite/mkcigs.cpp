@@ -105,4 +105,21 @@ int4 MkCIGS(int4 IUHF, int4 ISpin, int4 NFrzO, int4 NFrzV, int4 NOccA, int4 NOcc
   return made;
 }
 
+int4 NGuess(int4 IUHF, int4 NFrzO, int4 NFrzV, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB,
+            const std::vector<real8>& Diff, int4 NWant, int4 NMax) {
+  std::vector<real8> d;
+  auto take = [&](int4 NOcc, int4 NVir, const real8* D) {
+    for (int4 i = NFrzO; i < NOcc; ++i)
+      for (int4 a = 0; a < NVir - NFrzV; ++a) d.push_back(D[long(i) * NVir + a]);
+  };
+  take(NOccA, NVirA, Diff.data());
+  if (IUHF == 1) take(NOccB, NVirB, Diff.data() + long(NOccA) * NVirA);
+  std::sort(d.begin(), d.end());
+  long n = std::min<long>(long(NWant) + 2, long(d.size()));
+  // Differences of symmetry-equivalent pairs agree to rounding.
+  constexpr real8 Tie = 1.0e-8;
+  while (n > 0 && n < long(d.size()) && d[n] - d[n - 1] <= Tie) ++n;
+  return static_cast<int4>(std::min<long>(n, NMax));
+}
+
 }  // namespace mrv
