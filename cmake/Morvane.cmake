@@ -1,12 +1,15 @@
 # Helpers shared by every area of the build.
 #
 # mrv_library(<name> [DEPS <targets>...] [TEST_DEPS <targets>...]
-#             [ALONE <files>...])
+#             [ALONE <files>...] [PARTS <subfolders>...])
 #   A static library from every *.cpp of the current directory except the
 #   tests (*_test.cpp) and main.cpp, and, when tests exist, a test program
 #   <name>_test from every *_test.cpp of the directory, registered with CTest.
 #   The library's files compile in batches (below); ALONE names files that
-#   compile by themselves.
+#   compile by themselves.  PARTS names subfolders of a large link, one
+#   concern each: each subfolder's *.cpp make an object library
+#   <name>_<part> whose objects go into the static library, and its tests a
+#   test program <name>_<part>_test of their own.
 #
 # mrv_program(<output-name> [SOURCES <files>...] DEPS <targets>...)
 #   An executable in build/bin, listed in the global property
@@ -52,12 +55,43 @@ endfunction()
 # include directories compiles alone anyway.
 set(MRV_LIB_BATCH 8)
 
+# mrv_test_program(<target> <library> <testdata dir> <test deps> <files>...):
+# a test program of a library's tests, registered with CTest.
+function(mrv_test_program tgt lib data deps)
+  add_executable(${tgt} ${ARGN})
+  set_target_properties(${tgt} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${tgt} PRIVATE ${lib} ${deps} GTest::gtest GTest::gmock GTest::gtest_main)
+  mrv_test_pch(${tgt})
+  target_compile_definitions(${tgt} PRIVATE
+    MORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    MORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    MORVANE_TEST_DATA_DIR="${data}")
+  gtest_discover_tests(${tgt} DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "MORVA_EXEDIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
 function(mrv_library name)
-  cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS;ALONE;PARTS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   list(FILTER srcs EXCLUDE REGEX "(_test|/main)\\.cpp$")
-  add_library(${name} STATIC ${srcs})
+  set(partobjs)
+  foreach(part ${A_PARTS})
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${part})
+    file(GLOB psrcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(FILTER psrcs EXCLUDE REGEX "_test\\.cpp$")
+    if(psrcs)
+      add_library(${name}_${part} OBJECT ${psrcs})
+      set_target_properties(${name}_${part} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MRV_LIB_BATCH})
+      target_include_directories(${name}_${part} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
+      if(A_DEPS)
+        target_link_libraries(${name}_${part} PUBLIC ${A_DEPS})
+      endif()
+      list(APPEND partobjs $<TARGET_OBJECTS:${name}_${part}>)
+    endif()
+  endforeach()
+  add_library(${name} STATIC ${srcs} ${partobjs})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MRV_LIB_BATCH})
   foreach(f ${A_ALONE})
     set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -69,18 +103,15 @@ function(mrv_library name)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   endif()
   if(tests)
-    add_executable(${name}_test ${tests})
-    set_target_properties(${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${name}_test PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    mrv_test_pch(${name}_test)
-    target_compile_definitions(${name}_test PRIVATE
-      MORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      MORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-      MORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/testdata")
-    gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 60
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "MORVA_EXEDIR=${CMAKE_BINARY_DIR}/bin")
+    mrv_test_program(${name}_test ${name} ${CMAKE_CURRENT_SOURCE_DIR}/testdata "${A_TEST_DEPS}" ${tests})
   endif()
+  foreach(part ${A_PARTS})
+    file(GLOB ptests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${part}/*_test.cpp)
+    if(ptests)
+      mrv_test_program(${name}_${part}_test ${name} ${CMAKE_CURRENT_SOURCE_DIR}/${part}/testdata
+                       "${A_TEST_DEPS}" ${ptests})
+    endif()
+  endforeach()
 endfunction()
 
 function(mrv_program out)

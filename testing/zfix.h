@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "links/molinput/molinput.h"
+#include "links/molinput/zmatrix/molinput.h"
 #include "testing/errcapt.h"
 #include "util/input/ffread.h"
 #include "util/print/text.h"

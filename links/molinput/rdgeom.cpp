@@ -1,7 +1,7 @@
 // The driver of link 101: RdGeom, RdMol, wrchk.
 #include "rdgeom.h"
 
-#include "molsym.h"
+#include "links/molinput/symmetry/molsym.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "fixoni.h"
+#include "links/molinput/oniom/fixoni.h"
+#include "links/molinput/paths/rdpth3.h"
 #include "morvane/recnums.h"
-#include "rdpth3.h"
 #include "runtime/drum.h"
 #include "util/base/digit.h"
 #include "util/base/errend.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "molinput.h"
+#include "links/molinput/redundant/redin.h"
+#include "links/molinput/zmatrix/molinput.h"
 #include "molopt.h"
 #include "morvane/records.h"
 #include "morvane/zmat.h"
-#include "redin.h"
 
 namespace mrv {
 

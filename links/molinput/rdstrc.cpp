@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "intstp.h"
-#include "makzmt.h"
-#include "mbld.h"
+#include "links/molinput/autozmat/makzmt.h"
+#include "links/molinput/modelbuilder/mbld.h"
+#include "links/molinput/paths/intstp.h"
 #include "morvane/recnums.h"
 #include "rdgeom.h"
 #include "util/base/errend.h"

@@ -35,7 +35,7 @@ TEST_F(SymJob, NoSymmPrintsTheStoichiometryAlone) {
 
 // Hydrogen peroxide (C2) from Cartesian coordinates and from the Z-matrix
 // that the generator of link 101 makes of them (its two O-H bonds and two
-// angles sharing one variable each; links/molinput/zauto_test.cpp): one
+// angles sharing one variable each; links/molinput/autozmat/zauto_test.cpp): one
 // geometry, one energy.
 TEST_F(SymJob, AZMatrixWithSharedVariablesGivesTheEnergyOfItsGeometry) {
   const double ec = donee(job("symh2o2c", 0)), ez = donee(job("symh2o2z", 0));

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "mbld.h"
+#include "links/molinput/modelbuilder/mbld.h"
 #include "testing/errcapt.h"
 #include "util/input/ffread.h"
 #include "util/molecule/ztoc.h"

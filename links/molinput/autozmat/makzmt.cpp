@@ -7,7 +7,7 @@
 #include <string>
 
 #include "eldum.h"
-#include "rdgeom.h"
+#include "links/molinput/rdgeom.h"
 #include "util/base/errend.h"
 #include "util/molecule/elements.h"
 #include "util/molecule/ztoc.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "rdgeom.h"
+#include "links/molinput/rdgeom.h"
 #include "util/molecule/subvar.h"
 
 namespace mrv {

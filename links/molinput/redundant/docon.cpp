@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
+#include "links/molinput/rdgeom.h"
 #include "morvane/recnums.h"
-#include "rdgeom.h"
 #include "util/base/digit.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "molinput.h"
+#include "links/molinput/zmatrix/molinput.h"
 #include "redin.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "molopt.h"
-#include "rdgeom.h"
-#include "redin.h"
+#include "links/molinput/molopt.h"
+#include "links/molinput/rdgeom.h"
+#include "links/molinput/redundant/redin.h"
 
 namespace mrv {
 

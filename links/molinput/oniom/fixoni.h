@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "molinput.h"
-#include "molopt.h"
-#include "rdgeom.h"
+#include "links/molinput/molopt.h"
+#include "links/molinput/rdgeom.h"
+#include "links/molinput/zmatrix/molinput.h"
 #include "util/rwf/route.h"
 
 namespace mrv {

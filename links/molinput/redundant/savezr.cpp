@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "links/molinput/rdgeom.h"
 #include "morvane/recnums.h"
-#include "rdgeom.h"
 #include "util/base/errend.h"
 #include "util/molecule/subvar.h"
 #include "util/redund/redund.h"

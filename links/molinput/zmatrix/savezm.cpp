@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
+#include "links/molinput/rdgeom.h"
 #include "morvane/recnums.h"
-#include "rdgeom.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
 #include "util/molecule/subvar.h"

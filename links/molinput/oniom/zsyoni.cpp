@@ -1,7 +1,7 @@
 // zsyoni: the layer fields at the end of a molecule card.
 #include <cstdio>
 
-#include "molinput.h"
+#include "links/molinput/zmatrix/molinput.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
 #include "util/molecule/elements.h"
