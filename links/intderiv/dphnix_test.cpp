@@ -376,9 +376,10 @@ double dot(const double* A, const double* B, long N) {
   return s;
 }
 
-// A symmetric and a non-symmetric density at once, against central
-// differences (step 1e-4 bohr) of J and K; every element's sum over the
-// atoms is zero.
+// A symmetric and a non-symmetric density at once, against four-point
+// central differences (step 1e-3 bohr: 8 (f(h) - f(-h)) - (f(2h) - f(-2h))
+// over 12 h, whose error falls as h^4) of J and K; every element's sum
+// over the atoms is zero.
 TEST_F(D1Pass4, GxJKAgainstDifferencesOfJAndK) {
   const long n2 = static_cast<long>(n) * n;
   const std::vector<double> d0 = sqr(n, 7, 0.4, true), d1 = sqr(n, 9, 0.3, false);
@@ -386,26 +387,29 @@ TEST_F(D1Pass4, GxJKAgainstDifferencesOfJAndK) {
   d.insert(d.end(), d1.begin(), d1.end());
   std::vector<double> jx(12 * 2 * n2), kx(jx.size());
   gxjk(4, n, 2, d.data(), jx.data(), kx.data());
-  const double h = 1e-4;
+  const double h = 1e-3;
   double worst = 0.0, big = 0.0;
   for (int a = 0; a < 4; ++a)
     for (int c = 0; c < 3; ++c) {
       const long x = 3L * a + c;
       for (int m = 0; m < 2; ++m) {
         const std::vector<double>& dm = m == 0 ? d0 : d1;
-        move(a, c, h);
-        const std::vector<double> p = jk(n, dm);
-        move(a, c, -2 * h);
-        const std::vector<double> q = jk(n, dm);
-        move(a, c, h);
+        std::vector<double> v[4];
+        const double at[4] = {h, -h, 2 * h, -2 * h};
+        for (int q = 0; q < 4; ++q) {
+          move(a, c, at[q]);
+          v[q] = jk(n, dm);
+          move(a, c, -at[q]);
+        }
+        auto fd = [&](long k) { return (8.0 * (v[0][k] - v[1][k]) - (v[2][k] - v[3][k])) / (12.0 * h); };
         for (long k = 0; k < n2; ++k) {
-          const double fj = (p[k] - q[k]) / (2 * h), fk = (p[n2 + k] - q[n2 + k]) / (2 * h);
+          const double fj = fd(k), fk = fd(n2 + k);
           worst = std::max({worst, std::abs(jx[(x * 2 + m) * n2 + k] - fj), std::abs(kx[(x * 2 + m) * n2 + k] - fk)});
           big = std::max({big, std::abs(fj), std::abs(fk)});
         }
       }
     }
-  EXPECT_LT(worst, 1e-6);
+  EXPECT_LT(worst, 1e-10);
   EXPECT_GT(big, 0.1);
   for (int c = 0; c < 3; ++c)
     for (long k = 0; k < 2 * n2; ++k) {
