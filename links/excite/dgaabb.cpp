@@ -12,6 +12,7 @@
 #include "mkcigs.h"
 #include "morvane/recnums.h"
 #include "util/base/ipsave.h"
+#include "util/dft/caldft.h"
 #include "util/fock/jk.h"
 #include "util/rwf/rwfile.h"
 
@@ -173,6 +174,7 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   {
     // The processes of the products live over the iterations.
     JkKeep keep;
+    CalDKeep xckeep;
     DiskD(d, eig.data(), W, LenW);
   }
   // A followed state that moved goes back under the index it had, with

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "util/base/vecops.h"
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
+#include "util/dft/caldft.h"
 #include "util/fock/fofclo.h"
 #include "util/fock/prsmsu.h"
 #include "util/fock/rfmem.h"
@@ -570,6 +572,9 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     lodraf(a.ISto == 4 ? 2 : -2, li.TwoForms ? 2 : 1, ibf, a.Buf2E, n, X + lay.IR1 - 1, X + lay.IR2 - 1);
   }
   SciStep sci{.Eps = o.SciEps, .Iso = o.SciIso, .IRead = o.SciRead ? 1 : 0, .Mem = o.SciMem};
+  // The quadrature's processes live over the cycles.
+  std::optional<CalDKeep> xckeep;
+  if (dft) xckeep.emplace();
   if (o.Sci && o.SciGas) {
     // The gas-phase SCF first (the reaction field's code is handed on in
     // the last pass alone), then the SCF in the solvent from its orbitals
@@ -591,6 +596,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   }
   if (o.Sci) a.Sci = &sci;
   CycOpn(o, a);
+  xckeep.reset();
 
   // The method of the label: the wavefunction's letters and HF or the
   // functional.

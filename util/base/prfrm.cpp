@@ -139,7 +139,21 @@ bool prqueue(const PrFrame& F, int N, real8* X, long MDV, real8* FA, real8* FB) 
   return true;
 }
 
+void sayred(const PrFrame& F, int N, int NPart) {
+  std::printf(" %s:  requested number of processors reduced to:%4d ShMem%4d Tuples.\n", F.Name, N, NPart);
+}
+
 }  // namespace
+
+int prnloc(const PrFrame& F, long MDV, bool Say) {
+  PrWant w;
+  w.NProc = F.NProc;
+  w.RegLen = 1 + F.NFoc * (F.DoBeta ? 2 : 1);
+  const PrPlan plan = prplan(w);
+  int npart = 1, n = 1;
+  if (prparts(plan, MDV, w.RegLen, npart, n, F.Scratch) < plan.Try && Say) sayred(F, n, npart);
+  return n;
+}
 
 void prnetset(const PrNet* Net) { net = Net; }
 const PrNet* prnetget() { return net; }
@@ -198,8 +212,7 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
   };
   int npart = 1, n = 1;
   const int tried = prparts(plan, MDV, reg, npart, n, F.Scratch);
-  if (tried < plan.Try)
-    std::printf(" %s:  requested number of processors reduced to:%4d ShMem%4d Tuples.\n", F.Name, n, npart);
+  if (tried < plan.Try) sayred(F, n, npart);
   prcount(F.Name, F.What, n * npart);
   // A share of a larger split (a network part's) must run all its parts:
   // fewer would leave parts of the split out of the sums.

@@ -94,6 +94,12 @@ struct PrFrame {
   QueueFn Queue;
 };
 void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const PartFn& Part);
+// The local processes prfrm gives a run of F over MDV words when no network
+// part nor the sub-process takes parts: F.NProc, reduced as prfrm reduces
+// it, with its line when Say.  A driver that runs its parts on processes of
+// its own (PrPool) takes its count from here, so that the count and the
+// log do not depend on which way the parts run.
+int prnloc(const PrFrame& F, long MDV, bool Say);
 
 // The line that reports part P as failed, its number in a field of Width
 // digits (stars when it does not fit).

@@ -85,6 +85,9 @@ void blkrho(const XcBlk& K, int NB, const real8* P, bool GGA, std::vector<double
 void caldkeep(long Words, int NPart, int Code, int NAtoms, const int4* IAn, const real8* C);
 // Words the valid slices hold (their heads included), all parts together.
 long caldkused();
+// The number of the current setting of the kept values: it changes with the
+// mapping, the grid, the atoms or the basis.
+long caldkgen();
 
 // One part's access to its slice, block after block from the first.
 class BlkKeep {

@@ -275,6 +275,8 @@ long caldkused() {
   return w;
 }
 
+long caldkgen() { return keepmap().Gen; }
+
 BlkKeep::BlkKeep(int Code, int NAtoms, const int4* IAn, const real8* C, int IPart, int NPart) {
   const KeepMap& k = keepmap();
   if (k.Own == nullptr || k.NPart != NPart || k.Code != Code ||

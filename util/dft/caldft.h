@@ -200,6 +200,24 @@ std::vector<real8> caldfrc(const XCFun& F, int Code, int NAtoms, const int4* IAn
 DFTRes CalDFx(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NB, const real8* Pa,
               const real8* Pb, int NMat, const real8* P1a, const real8* P1b, int NE, const CalDOpt& O);
 
+// While a CalDKeep lives, the forked parts of CalDSu and CalDFx stay from
+// one call to the next (an SCF's cycles, a response run's kernel
+// contractions): forked by the first call of a setting (functional, grid,
+// atoms, basis, process count), they wait for the later calls, the inputs
+// and results passing through a mapping of their own.  A part forked
+// afresh for every call would read its kept basis values through page
+// faults again in every call, and make its blocks of the grid again.  The
+// parts, their sums and the log are those of the forked parts (the forces,
+// the network parts and the sub-process always take the frame).  The
+// processes end with the last CalDKeep, or when the setting changes.
+class CalDKeep {
+ public:
+  CalDKeep();
+  ~CalDKeep();
+  CalDKeep(const CalDKeep&) = delete;
+  CalDKeep& operator=(const CalDKeep&) = delete;
+};
+
 // The same with NPart parts in this process.
 DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
               const real8* Pb, int IDeriv, int NE, int NPart = 1);

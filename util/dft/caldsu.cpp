@@ -1,11 +1,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "util/base/errend.h"
 #include "util/base/prfrm.h"
+#include "util/base/prpool.h"
 #include "util/dft/caldblk.h"
 #include "util/dft/caldft.h"
 #include "util/print/fmtnum.h"
@@ -128,6 +132,142 @@ void caldpart(const CalDIn& In, int P, int N, real8* Out, real8* Status, real8* 
 
 namespace {
 
+// ---- The processes kept over calls (CalDKeep).
+
+// A run of the kept processes, at the start of the pool's shared words: the
+// sizes, and where the inputs and the children's regions lie (word offsets
+// into the shared words; -1 none).  A region is a status word and NFoc
+// result words, Step words apart.
+struct PoolJob {
+  int IDeriv = 0, NSpin = 1, NB = 0, NMat = 0, N = 1;
+  long NFoc = 0, Pa = -1, Pb = -1, P1a = -1, P1b = -1, Reg = 0, Step = 0;
+};
+
+// The pool and what its children were forked with: they integrate the
+// functional F on the grid of Code around the atoms as they were then,
+// with the basis values kept for the setting Gen.
+struct CalDPool {
+  std::unique_ptr<PrPool> Pool;
+  int Keep = 0;  // the CalDKeep objects alive
+  XCFun F;
+  int Code = -1, NAtoms = 0, N = 0;
+  std::vector<int4> IAn;
+  std::vector<real8> C;
+  long Gen = -1, Words = 0;
+  // The parent's part of the current run: its results, status and tolerance.
+  real8 *Out = nullptr, *St = nullptr, *Tol = nullptr;
+};
+CalDPool& cpool() {
+  static CalDPool p;
+  return p;
+}
+
+void poolwork(PrPool& P, int, int Me) {
+  static_assert(std::is_trivially_copyable_v<PoolJob>);
+  PoolJob jb;
+  std::memcpy(static_cast<void*>(&jb), P.mem(), sizeof jb);
+  const CalDPool& k = cpool();  // in a child: as it was when the child was forked
+  const real8* m = P.mem();
+  auto at = [m](long o) { return o < 0 ? nullptr : m + o; };
+  const CalDIn in{&k.F, k.Code,  k.NAtoms, k.IAn.data(), k.C.data(), jb.NSpin, jb.NB,
+                  at(jb.Pa), at(jb.Pb), jb.IDeriv, jb.NMat, at(jb.P1a), at(jb.P1b)};
+  if (Me == 0) {
+    caldpart(in, 0, jb.N, k.Out, k.St, k.Tol);
+    return;
+  }
+  real8* r = P.mem() + jb.Reg + (Me - 1) * jb.Step;
+  try {
+    caldpart(in, Me, jb.N, r + 1, r, nullptr);
+  } catch (...) {
+    *r = -1.0;  // the parent reports the part as failed
+  }
+}
+
+void poolend() {
+  CalDPool& k = cpool();
+  k.Pool.reset();
+  k.Gen = -1;
+}
+
+// The parts on the kept processes, as the frame would run them on forked
+// children (the same division, the same sums in the same order): false,
+// having done nothing, when no CalDKeep lives, for the forces and force
+// constants, when network parts or the sub-process may take parts, or when
+// fewer than two local processes would run.
+bool poolrun(const CalDIn& In, const CalDOpt& O, long NFoc, real8* Res, real8& Integral, real8& Tol) {
+  CalDPool& k = cpool();
+  if (k.Keep == 0 || O.X == nullptr || In.IDeriv < 0 || O.NProc < 2 || prnetuse()) return false;
+  const int ns = In.NSpin == 2 ? 2 : 1;
+  PrFrame f = caldfrm(O.NProc, NFoc, caldmem(In.Code, In.NAtoms, In.NB, ns, In.IDeriv, In.NMat), &Integral);
+  const int n = prnloc(f, O.MDV, false);
+  if (n < 2) return false;
+  auto up8 = [](long W) { return (W + 7) / 8 * 8; };
+  const long nsq = static_cast<long>(In.NB) * In.NB;
+  PoolJob jb;
+  jb.IDeriv = In.IDeriv, jb.NSpin = In.NSpin, jb.NB = In.NB, jb.NMat = In.NMat, jb.N = n, jb.NFoc = NFoc;
+  long w = up8((sizeof jb + 7) / 8);
+  auto place = [&](const real8* A, long Len, long& Off) {
+    if (A != nullptr) Off = w, w += up8(Len);
+  };
+  place(In.Pa, nsq, jb.Pa);
+  place(ns == 2 ? In.Pb : nullptr, nsq, jb.Pb);
+  place(In.IDeriv == 2 ? In.P1a : nullptr, In.NMat * nsq, jb.P1a);
+  place(In.IDeriv == 2 ? In.P1b : nullptr, In.NMat * nsq, jb.P1b);
+  jb.Reg = w;
+  jb.Step = up8(1 + NFoc + 16);
+  w += (n - 1) * jb.Step;
+  const long gen = caldkgen();
+  const bool same = k.Pool && k.Pool->live() && k.N == n && k.Words >= w && k.Gen == gen && k.F.Ids == In.F->Ids &&
+                    k.Code == In.Code && k.NAtoms == In.NAtoms &&
+                    std::equal(In.IAn, In.IAn + In.NAtoms, k.IAn.begin(), k.IAn.end()) &&
+                    std::equal(In.C, In.C + 3 * In.NAtoms, k.C.begin(), k.C.end());
+  if (!same) {
+    poolend();
+    k.F = *In.F;
+    k.Code = In.Code, k.NAtoms = In.NAtoms, k.N = n;
+    k.IAn.assign(In.IAn, In.IAn + In.NAtoms);
+    k.C.assign(In.C, In.C + 3 * In.NAtoms);
+    // The whole grid is made before the fork, so that the children inherit
+    // it and make only the blocks of their parts; room for a larger run
+    // of the same setting (more perturbed densities) comes with the pool.
+    gridof(In.Code, In.NAtoms, In.IAn, In.C, 0, n);
+    k.Words = w + w / 2;
+    k.Pool = std::make_unique<PrPool>(n, k.Words, poolwork);
+    if (k.Pool->nproc() != n) {
+      poolend();
+      return false;
+    }
+    k.Gen = gen;
+  }
+  real8* m = k.Pool->mem();
+  std::memcpy(static_cast<void*>(m), &jb, sizeof jb);
+  auto copy = [m](const real8* A, long Len, long Off) {
+    if (Off >= 0) std::copy(A, A + Len, m + Off);
+  };
+  copy(In.Pa, nsq, jb.Pa);
+  copy(In.Pb, nsq, jb.Pb);
+  copy(In.P1a, In.NMat * nsq, jb.P1a);
+  copy(In.P1b, In.NMat * nsq, jb.P1b);
+  for (int p = 1; p < n; ++p) m[jb.Reg + (p - 1) * jb.Step] = -1.0;
+  prnloc(f, O.MDV, true);
+  prcount(f.Name, f.What, n);
+  real8 st = -1.0;
+  k.Out = Res, k.St = &st, k.Tol = &Tol;
+  k.Pool->run(0);
+  if (st == -1.0) mrverr(f.MainFail);
+  Integral = st;
+  for (int p = 1; p < n; ++p) {
+    const real8* r = m + jb.Reg + (p - 1) * jb.Step;
+    if (*r == -1.0) {
+      std::printf("%s\n", prfail(p, f.Width, f.ChildLine).c_str());
+      mrverr(f.ChildFail);
+    }
+    Integral += *r;
+    for (long i = 0; i < NFoc; ++i) Res[i] += r[1 + i];
+  }
+  return true;
+}
+
 // The driver's run over the inputs In.
 DFTRes caldrun(const CalDIn& In, int NE, const CalDOpt& O) {
   const int Code = In.Code, NAtoms = In.NAtoms, NSpin = In.NSpin, NB = In.NB, IDeriv = In.IDeriv;
@@ -186,7 +326,7 @@ DFTRes caldrun(const CalDIn& In, int NE, const CalDOpt& O) {
       integral += st;
       for (long i = 0; i < nfoc; ++i) res[i] += one[i];
     }
-  } else {
+  } else if (!poolrun(in, O, nfoc, res.data(), integral, tol)) {
     // In a parallel build the frame may also run parts on the kit's workers
     // and part 0 in the sub-process (work type 3, parallel/caldwork.h).
     PrFrame f = caldfrm(O.NProc, nfoc, caldmem(Code, NAtoms, NB, ns, IDeriv, In.NMat), &integral);
@@ -209,6 +349,11 @@ DFTRes caldrun(const CalDIn& In, int NE, const CalDOpt& O) {
 }
 
 }  // namespace
+
+CalDKeep::CalDKeep() { ++cpool().Keep; }
+CalDKeep::~CalDKeep() {
+  if (--cpool().Keep == 0) poolend();
+}
 
 DFTRes CalDSu(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8* C, int NSpin, int NB, const real8* Pa,
               const real8* Pb, int IDeriv, int NE, const CalDOpt& O) {

@@ -1,9 +1,12 @@
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -387,6 +390,86 @@ TEST_F(CalDSuMol, KeptValuesGiveTheComputedQuadrature) {
     o.Keep = 0;
     expsame(run(pa, pb, o), o1, 0.0);
     EXPECT_EQ(caldkused(), 0);
+  }
+}
+
+// The children of this process now (their count).
+int children() {
+  int n = 0;
+  std::ifstream t("/proc/self/task/" + std::to_string(::getpid()) + "/children");
+  for (long pid; t >> pid;) ++n;
+  return n;
+}
+
+// While a CalDKeep lives the forked parts stay from call to call: the
+// results equal the same parts run one after another here to the last bit,
+// for new densities, for a kernel of more perturbed densities than the
+// first (a larger run of the same processes), for moved atoms and another
+// basis (new processes of the new setting); the processes wait between the
+// calls and end with the CalDKeep.
+TEST_F(CalDSuMol, KeptProcessesGiveTheForkedQuadrature) {
+  Shared sh(4000000);
+  ASSERT_NE(sh.x, nullptr);
+  const int code = 30110;
+  for (const auto& c : XCCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> pa, pb;
+    const int nb = casemol(c, pa, pb);
+    const std::vector<double> qa = density(nb, 4, 0.53), qb = density(nb, 3, 0.29);
+    std::vector<double> q2a = qa, q2b = qb;
+    q2a.insert(q2a.end(), pa.begin(), pa.end());
+    q2b.insert(q2b.end(), pb.begin(), pb.end());
+    std::vector<double> moved(c.c, c.c + 9);
+    moved[5] += 0.1;
+    const XCFun f = xcfun(c.fun);
+    const double* pbs = c.nspin == 2 ? pb.data() : nullptr;
+    const double* qbs = c.nspin == 2 ? qb.data() : nullptr;
+    for (int np : {2, 3}) {
+      SCOPED_TRACE(std::to_string(np) + " parts");
+      CalDOpt o;
+      o.NProc = np;
+      o.X = sh.x, o.MDV = sh.n;
+      const int before = children();
+      {
+        CalDKeep keep;
+        // The same calls, in this process (np parts) and on the kept ones.
+        const std::function<DFTRes(int)> call[] = {
+            [&](int n) { return CalDSu(f, code, 3, c.z, c.c, c.nspin, nb, pa.data(), pbs, 1, 0, n); },
+            [&](int n) { return CalDSu(f, code, 3, c.z, c.c, c.nspin, nb, qa.data(), qbs, 1, 0, n); },
+            [&](int n) {
+              CalDOpt h;
+              h.NProc = n;
+              return CalDFx(f, code, 3, c.z, c.c, nb, pa.data(), pb.data(), 1, qa.data(), qb.data(), 0, h);
+            },
+            [&](int n) {
+              CalDOpt h;
+              h.NProc = n;
+              return CalDFx(f, code, 3, c.z, c.c, nb, pa.data(), pb.data(), 2, q2a.data(), q2b.data(), 0, h);
+            },
+            [&](int n) { return CalDSu(f, code, 3, c.z, moved.data(), c.nspin, nb, pa.data(), pbs, 1, 0, n); },
+        };
+        const std::function<DFTRes()> kept[] = {
+            [&] { return CalDSu(f, code, 3, c.z, c.c, c.nspin, nb, pa.data(), pbs, 1, 0, o); },
+            [&] { return CalDSu(f, code, 3, c.z, c.c, c.nspin, nb, qa.data(), qbs, 1, 0, o); },
+            [&] { return CalDFx(f, code, 3, c.z, c.c, nb, pa.data(), pb.data(), 1, qa.data(), qb.data(), 0, o); },
+            [&] { return CalDFx(f, code, 3, c.z, c.c, nb, pa.data(), pb.data(), 2, q2a.data(), q2b.data(), 0, o); },
+            [&] { return CalDSu(f, code, 3, c.z, moved.data(), c.nspin, nb, pa.data(), pbs, 1, 0, o); },
+        };
+        for (int k = 0; k < 5; ++k) {
+          SCOPED_TRACE(k);
+          DFTRes r;
+          EXPECT_EQ(stdoutof([&] { r = kept[k](); }), "");
+          expsame(r, call[k](np), 0.0);
+          EXPECT_EQ(children(), before + np - 1);
+        }
+        // Another basis: the values kept for the old one are not read.
+        for (auto& e : B.EXX.v) e *= 1.01;
+        expsame(kept[0](), call[0](np), 0.0);
+        expsame(kept[0](), call[0](np), 0.0);
+        for (auto& e : B.EXX.v) e /= 1.01;
+      }
+      EXPECT_EQ(children(), before);
+    }
   }
 }
 
