@@ -45,7 +45,7 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
 
   bool err = false;
   if (nextlk == LnkEnd) {
-    prttim(stdout, Kjob.KjCPU);
+    prttim(stdout, Kjob.KjCPU, Kjob.KjMem);
     Kjob.KjCPU = cputim(0);
     int4 sw27 = 0;
     ilsw(2, 27, sw27);
@@ -67,7 +67,7 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
     }
   } else {
     if (nextlk == 1) {
-      prttim(stdout, Kjob.KjCPU);
+      prttim(stdout, Kjob.KjCPU, Kjob.KjMem);
       Kjob.KjCPU = cputim(0);
     }
     fileio(1, -IRwNxt, intowp(2), &TmpRte, 0);

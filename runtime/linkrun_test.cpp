@@ -5,6 +5,7 @@
 #include <sys/prctl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -142,6 +143,16 @@ TEST_F(LinkRun, ChainOfTwoLinksHandsRecordsOver) {
   EXPECT_EQ(r.out.find(" Top of link 9001."), std::string::npos);
   EXPECT_NE(r.out.find(" (Enter "), std::string::npos);
   EXPECT_NE(r.out.find(" Job cpu time:"), std::string::npos);
+  // The peak memory shares the CPU time's line: megabytes of the largest
+  // process, and the working memory given (70000 words: 0 MB).
+  {
+    const size_t cpu = r.out.find(" Job cpu time:");
+    const std::string line = r.out.substr(cpu, r.out.find('\n', cpu) - cpu);
+    const size_t peak = line.find(" seconds.  Peak memory: ");
+    ASSERT_NE(peak, std::string::npos) << line;
+    EXPECT_GT(std::atol(line.c_str() + peak + 24), 0) << line;
+    EXPECT_NE(line.find(" MB (working memory      0 MB)."), std::string::npos) << line;
+  }
   // Only the last link ends the route: one lengths line, then the end line.
   EXPECT_EQ(count(r.out, " File lengths (MBytes):  RWF="), 1) << r.out;
   size_t at = r.out.find(" File lengths (MBytes):  RWF=");

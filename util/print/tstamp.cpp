@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -54,20 +55,31 @@ real8 walltm() {
 
 namespace {
 
-void dhms(std::FILE* Out, const char* Label, real8 T) {
+void dhms(std::FILE* Out, const char* Label, real8 T, const char* Tail = "") {
   if (T < 0) T = 0;
   long whole = static_cast<long>(T);
   int days = static_cast<int>(whole / 86400);
   int hours = static_cast<int>(whole % 86400 / 3600);
   int minutes = static_cast<int>(whole % 3600 / 60);
   real8 seconds = T - static_cast<real8>(whole - whole % 60);
-  std::fprintf(Out, " %s %3d days %2d hours %2d minutes %4.1f seconds.\n", Label, days, hours, minutes, seconds);
+  std::fprintf(Out, " %s %3d days %2d hours %2d minutes %4.1f seconds.%s\n", Label, days, hours, minutes, seconds, Tail);
 }
 
 }  // namespace
 
-void prttim(std::FILE* Out, real8 CPU0) {
-  dhms(Out, "Job cpu time:", cputim(0) - CPU0);
+long peakmb() {
+  struct rusage self {}, kids {};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &kids);
+  return (std::max(self.ru_maxrss, kids.ru_maxrss) + 1023) / 1024;  // kilobytes to MB
+}
+
+void prttim(std::FILE* Out, real8 CPU0, long MemWords) {
+  char tail[96] = "";
+  if (MemWords >= 0)
+    std::snprintf(tail, sizeof tail, "  Peak memory: %6ld MB (working memory %6ld MB).", peakmb(),
+                  MemWords / (1024 * 1024 / 8));
+  dhms(Out, "Job cpu time:", cputim(0) - CPU0, tail);
   dhms(Out, "Elapsed time:", walltm());
 }
 
