@@ -287,6 +287,34 @@ TEST(PrQueueFrame, FixedPartsWhereTheQueueCannotRun) {
   }
 }
 
+// The local count a driver with processes of its own takes (prnloc) is
+// the count of the frame's parts for the same run, reduced by the same
+// memory (its line printed only when asked for): every part's scratch and
+// each child's region with its spare words.
+TEST(PrPlan, TheLocalCountIsTheFramesCount) {
+  Shared sh(4096);
+  const long scr = 100, reg = 1 + 10 + 16;
+  for (long mdv : {4096L, 3 * scr + 2 * reg, 3 * scr + 2 * reg - 1, 2 * scr + reg, 2 * scr + reg - 1, 0L}) {
+    SCOPED_TRACE(mdv);
+    PrFrame f;
+    f.NProc = 3;
+    f.NFoc = 10;
+    f.Scratch = scr;
+    std::vector<real8> FA(10);
+    testing::internal::CaptureStdout();
+    prfrm(f, sh.x, mdv, FA.data(), nullptr, [](int, int, real8*, real8*, real8* st) { *st = DidDone; });
+    const std::string framed = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    const int n = prnloc(f, mdv, false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(prnloc(f, mdv, true), n);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), framed);
+    EXPECT_EQ(framed.empty(), n == 3);
+    EXPECT_EQ(n, mdv >= 3 * scr + 2 * reg ? 3 : mdv >= 2 * scr + reg ? 2 : 1);
+  }
+}
+
 // A process of the queued form that fails, as the parts' (prsmsu_test):
 // killed while building a chunk, ended by an error, returning without its
 // completion value, killed after it; each stops the link naming it, and the
