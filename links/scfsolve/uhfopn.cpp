@@ -179,8 +179,11 @@ void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   }
   // Hartree-Fock reads the forms only through the builds on the processes
   // (rfmfock), unless they are printed or kept on file: each process may
-  // then keep its rows in memory of its own.
-  const bool apart = O.Fun.Ids.empty() && A.ISto == 3 && O.IPrint <= 5 && O.IntKeep != 1 && O.IntKeep != 2;
+  // then keep its rows in memory of its own.  So does closed-shell
+  // Kohn-Sham with the one form that holds its share of exchange (ksone);
+  // the others build J and K apart from both forms in this process.
+  const bool apart = (O.Fun.Ids.empty() || ksone(O)) && A.ISto == 3 && O.IPrint <= 5 && O.IntKeep != 1 &&
+                     O.IntKeep != 2;
   rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2, A.RXFac, Raw, apart);
   if (O.IPrint > 5 && A.ISto == 3) {
     const int4 tt = Li.NB6 * (Li.NB6 + 1) / 2;
