@@ -292,7 +292,14 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
 
   // The orbital energies (unshifted) and the HOMO-LUMO gap: one set for a
   // closed shell and a restricted open shell, two for UHF.
-  if (ipsave(0) <= 1 || O.IPrint > 0) orbeps(stdout, !O.Closed && !O.RO, A.NAE, A.NBE, m, eo.data());
+  // Each energy beside its orbital's symmetry label when the molecule has
+  // symmetry to label (alpha then beta for two sets).
+  if (ipsave(0) <= 1 || O.IPrint > 0) {
+    const bool two = !O.Closed && !O.RO;
+    std::vector<std::string> lab = laba;
+    if (two && !lab.empty()) lab.insert(lab.end(), labb.begin(), labb.end());
+    orbeps(stdout, two, A.NAE, A.NBE, m, eo.data(), lab);
+  }
 
   // Energy-weighted density.
   real8 wfac = 1.0;

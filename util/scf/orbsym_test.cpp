@@ -201,7 +201,9 @@ TEST_F(OrbSymTest, CoreOrbitalsOfManyGroups) {
     // A degenerate set of the labels' group shares its label (benzene's
     // pairs are two representations of D2h).
     for (int p = 0; p + 1 < n; ++p)
-      if (std::abs(e[p + 1] - e[p]) < 1e-9 && o.T.Dim[lab[p] - 1] > 1) EXPECT_EQ(lab[p], lab[p + 1]) << p;
+      if (std::abs(e[p + 1] - e[p]) < 1e-9 && o.T.Dim[lab[p] - 1] > 1) {
+        EXPECT_EQ(lab[p], lab[p + 1]) << p;
+      }
   }
 }
 
@@ -229,7 +231,9 @@ TEST_F(OrbSymTest, ABrokenSymmetrySaysSo) {
   EXPECT_EQ(m[a], 0);
   EXPECT_EQ(m[b], 0);
   for (int p = 0; p < n; ++p)
-    if (p != a && p != b && p != b + 1) EXPECT_EQ(m[p], lab[p]) << p;
+    if (p != a && p != b && p != b + 1) {
+      EXPECT_EQ(m[p], lab[p]) << p;
+    }
   std::vector<double> pk(n * (n + 1) / 2), pb(pk.size());
   for (int i = 0; i < n; ++i)
     for (int j = 0; j <= i; ++j)

@@ -141,8 +141,13 @@ TEST_F(Example, TheDefaultLogOfWater) {
   EXPECT_EQ(count(log, "  CPU "), 0) << log;
   EXPECT_EQ(count(log, " DIIS: error="), 0) << log;
   // The orbital energies and the gap: Psi4 1.3.2's water HF/6-31G*
-  // (links/scfsolve/orbeps_test.cpp has its input), to the digits printed.
-  EXPECT_EQ(count(log, " occupied        -20.56093   -1.34037   -0.70537   -0.57053   -0.49772\n"), 1) << log;
+  // (links/scfsolve/orbeps_test.cpp has its input), to the digits printed,
+  // each after its label (Psi4's 1a1 2a1 1b2 3a1 1b1 with the molecule in
+  // the yz plane, as the standard orientation puts it).
+  EXPECT_EQ(count(log, " occupied          A1  -20.56093    A1   -1.34037    B2   -0.70537    A1   -0.57053    B1"
+                       "   -0.49772\n"),
+            1)
+      << log;
   EXPECT_EQ(count(log, " HOMO -0.49772, LUMO 0.21015 hartree: gap 0.70787 hartree (19.262 eV).\n"), 1) << log;
   // The links' memory bookkeeping waits for Print=1.
   for (const char* line : {" IEnd=", " LenX="})

@@ -54,6 +54,26 @@ std::vector<Orb> orbs(const std::string& Log, const std::string& Header, int NOr
   return o;
 }
 
+// The labelled energies of the row Row (" occupied", " alpha virt.", ...)
+// of the orbital-energy summary at the default print level: label and
+// energy pairs, eight to a line.
+std::vector<Orb> sumrow(const std::string& Log, const std::string& Row) {
+  std::vector<Orb> o;
+  std::size_t p = Log.find("\n Orbital energies (hartree)");
+  if (p == std::string::npos || (p = Log.find("\n" + Row + " ", p)) == std::string::npos) return o;
+  p += 1 + Row.size();
+  for (;;) {
+    const std::size_t e = Log.find('\n', p);
+    std::istringstream ls(Log.substr(p, e - p));
+    Orb x;
+    while (ls >> x.lab >> x.e) o.push_back(x);
+    // A continuation line begins with blanks where the row's name stands.
+    if (e == std::string::npos || Log.compare(e + 1, Row.size() + 1, std::string(Row.size() + 1, ' ')) != 0) break;
+    p = e + 1;
+  }
+  return o;
+}
+
 // Psi4's labels and energies, with its labels in capitals.
 std::vector<Orb> psi4(std::initializer_list<Orb> L) {
   std::vector<Orb> o(L);
@@ -128,6 +148,10 @@ TEST_F(OrbSymJob, WaterOrbitals) {
   for (Orb& o : want) o.lab.erase(0, o.lab.find_first_not_of("0123456789"));
   same(orbs(log, " Alpha MOs:", 19), want);
   same(orbs(log, " Beta  MOs:", 19), want);
+  // The summary at the default level: the five occupied and the lowest
+  // eight virtual orbitals with the same labels.
+  same(sumrow(log, " occupied"), std::vector<Orb>(want.begin(), want.begin() + 5));
+  same(sumrow(log, " virtual"), std::vector<Orb>(want.begin() + 5, want.begin() + 13));
   EXPECT_EQ(count(log, "could not be determined"), 0) << log;
   EXPECT_EQ(count(log, "Orbital symmetry:"), 0) << log;
   // The checkpoint file's 563: A1 A1 B2 A1 B1 ... (C2v's irreps 1 to 4
@@ -186,6 +210,18 @@ TEST_F(OrbSymJob, MethylRadicalUHFPairs) {
     same(ours, ref, corr);
     EXPECT_EQ(ours[2].lab, "E'");
     EXPECT_EQ(ours[3].lab, "E'");
+    // The summary's rows of this spin carry the labels of the MO print.
+    const bool al = head[1] == 'A';
+    const int nocc = al ? 5 : 4;
+    const std::vector<Orb> occ = sumrow(log, al ? " alpha occ." : " beta occ.");
+    const std::vector<Orb> vir = sumrow(log, al ? " alpha virt." : " beta virt.");
+    ASSERT_EQ(occ.size(), static_cast<std::size_t>(nocc));
+    ASSERT_EQ(vir.size(), 8u);
+    for (int k = 0; k < nocc + 8; ++k) {
+      const Orb& o = k < nocc ? occ[k] : vir[k - nocc];
+      EXPECT_EQ(o.lab, ours[k].lab) << k;
+      EXPECT_NEAR(o.e, ours[k].e, 1e-5) << k;
+    }
   }
   EXPECT_NEAR(donee(log), -39.5589018790, 1e-8);
 }
