@@ -154,6 +154,35 @@ constexpr int4 IRwCISB = 26;   // link 914: its beta part (open shell; closed sh
 constexpr int4 IRwCGr = 631;   // link 914: CIS gradient record (C1, C2, F1ij, F1ab, S1ij, S1ab of each spin)
 constexpr int4 IRwCS1 = 656;   // link 914: the S1ij and S1ab pieces of each spin
 constexpr int4 IRwCAO = 667;   // link 914: the AO two-electron product of the requested state
+// Link 914's scratch files on the read-write file, shared by its phases
+// (CISFNr): the singles matrices of the MO route, the vectors, eigenvalues,
+// diagonals, guess diagonals and previous vectors of each block, and the
+// solver files of /BuckNr/ words 41-43.
+constexpr int4 IRwSsAA = 2999;   // alpha-alpha singles matrix (also beta-beta of a closed shell)
+constexpr int4 IRwSsAB = 2998;   // <AB> singles matrix (also <BA> of a closed shell)
+constexpr int4 IRwSsBA = 2997;   // <BA> singles matrix of an open shell
+constexpr int4 IRwSsBB = 2996;   // beta-beta singles matrix of an open shell
+constexpr int4 IRwSsMB = 2995;   // beta-alpha coupling of an open shell (MatB)
+constexpr int4 IRwSsMA = 2994;   // alpha-beta coupling of the stability analysis (MatA)
+constexpr int4 IRwSsV1 = 2993;   // <AA,BB> vectors, first set (a sub-file of 635 after the solve)
+constexpr int4 IRwSsVAB = 2992;  // <AB> vectors
+constexpr int4 IRwSsVBA = 2991;  // <BA> vectors
+constexpr int4 IRwSsEig = 2990;  // <AA,BB> eigenvalues
+constexpr int4 IRwSsEAB = 2989;  // <AB> eigenvalues
+constexpr int4 IRwSsEBA = 2988;  // <BA> eigenvalues
+constexpr int4 IRwSsDg = 2987;   // true diagonal of <AA,BB>
+constexpr int4 IRwSsDAB = 2986;  // true diagonal of <AB>
+constexpr int4 IRwSsDBA = 2985;  // true diagonal of <BA>
+constexpr int4 IRwSsPv = 2984;   // previous vectors of the <AA,BB> solve
+constexpr int4 IRwSsPAB = 2983;  // previous vectors of the <AB> solve
+constexpr int4 IRwSsPBA = 2982;  // previous vectors of the <BA> solve
+constexpr int4 IRwSsB41 = 2981;  // /BuckNr/ word 41, handed to the solvers
+constexpr int4 IRwSsB42 = 2980;  // /BuckNr/ word 42
+constexpr int4 IRwSsB43 = 2979;  // /BuckNr/ word 43
+constexpr int4 IRwSsGs = 2978;   // guess diagonal of <AA,BB>
+constexpr int4 IRwSsGAB = 2977;  // guess diagonal of <AB>
+constexpr int4 IRwSsGBA = 2976;  // guess diagonal of <BA>
+constexpr int4 IRwSsV2 = 2975;   // <AA,BB> vectors, second set
 constexpr int4 IRwInst = 1560;  // link 914: the instability record (counts, curvature, new switch 1)
 constexpr int4 IRwInsV = 1561;  // link 914: the instability vector (real parts, then imaginary ones)
 constexpr int4 IRwCSrA = 554;  // link 918: alpha orbitals of its first search

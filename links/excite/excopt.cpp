@@ -56,23 +56,30 @@ ExcOpt excopt(const IOpRec& IOp, bool DFT, real8 FacHFX) {
     o.Err = "Relaxed-density option IOp(18)=" + std::to_string(IOp(18)) + " is neither 0 nor 1.";
   else if (o.IRelax == 1 && (o.DoStab || o.DoRPA || o.DFT))
     o.Err = "The relaxed density IOp(18)=1 is for the CIS states of a Hartree-Fock reference only.";
+  else if (std::abs(o.IMP2) == 1 && (o.DFT || o.DoRPA || o.DoStab))
+    o.Err = "The CIS-MP2 correction (IOp(23)=" + std::to_string(o.IMP2) + ") is for CI-singles states alone.";
+  else if (o.DFT && o.IGrad != 0)
+    o.Err = "The gradient terms of TDDFT states (IOp(15)) are not available in this build.";
+  else if ((o.NAB != 0 || o.NBA != 0) && (o.DFT || o.DoRPA || o.DoStab))
+    o.Err = "The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
+            ") are solved for CI singles only, not for TDHF, TDDFT or the stability analysis.";
   return o;
 }
 
 CISFiles CISFNr(int4 IOpCl, bool DoStab, std::array<int4, 50>& BuckNr) {
   for (int k = 1; k <= 31; ++k) BuckNr[k - 1] = k;
   BuckNr[31] = 0;
-  BuckNr[40] = 2981;
-  BuckNr[41] = 2980;
-  BuckNr[42] = 2979;
+  BuckNr[40] = IRwSsB41;
+  BuckNr[41] = IRwSsB42;
+  BuckNr[42] = IRwSsB43;
   CISFiles f;
   const bool open = IOpCl != 0;
-  f.AA = 2999;
-  f.AB = 2998;
-  f.BA = open ? 2997 : 2998;
-  f.BB = open ? 2996 : 2999;
-  f.MatA = DoStab ? 2994 : BuckNr[1];
-  f.MatB = open ? 2995 : f.MatA;
+  f.AA = IRwSsAA;
+  f.AB = IRwSsAB;
+  f.BA = open ? IRwSsBA : IRwSsAB;
+  f.BB = open ? IRwSsBB : IRwSsAA;
+  f.MatA = DoStab ? IRwSsMA : BuckNr[1];
+  f.MatB = open ? IRwSsMB : f.MatA;
   return f;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "morvane/recnums.h"
 #include "morvane/records.h"
 
 namespace mrv {
@@ -54,14 +55,15 @@ ExcOpt excopt(const IOpRec& IOp, bool DFT, real8 FacHFX);
 
 // The file numbers the phases share, for a closed (IOpCl 0) or open shell
 // and DoStab, and /BuckNr/ (words 1-31 their own number, 32 zero, 41-43
-// 2981, 2980, 2979; the others as given).
+// 2981, 2980, 2979; the others as given).  The numbers are named in
+// morvane/recnums.h (IRwSs...).
 struct CISFiles {
-  int4 AA = 2999, AB = 2998, BA = 2998, BB = 2999, MatA = 2, MatB = 2;
-  int4 Vec1 = 2993, Vec2 = 2975, Eig = 2990;
-  int4 VecAB = 2992, EigAB = 2989, VecBA = 2991, EigBA = 2988;
-  int4 DiagAABB = 2987, DiagAB = 2986, DiagBA = 2985;
-  int4 GuesAABB = 2978, GuesAB = 2977, GuesBA = 2976;
-  int4 PrevAABB = 2984, PrevAB = 2983, PrevBA = 2982;
+  int4 AA = IRwSsAA, AB = IRwSsAB, BA = IRwSsAB, BB = IRwSsAA, MatA = 2, MatB = 2;
+  int4 Vec1 = IRwSsV1, Vec2 = IRwSsV2, Eig = IRwSsEig;
+  int4 VecAB = IRwSsVAB, EigAB = IRwSsEAB, VecBA = IRwSsVBA, EigBA = IRwSsEBA;
+  int4 DiagAABB = IRwSsDg, DiagAB = IRwSsDAB, DiagBA = IRwSsDBA;
+  int4 GuesAABB = IRwSsGs, GuesAB = IRwSsGAB, GuesBA = IRwSsGBA;
+  int4 PrevAABB = IRwSsPv, PrevAB = IRwSsPAB, PrevBA = IRwSsPBA;
 };
 CISFiles CISFNr(int4 IOpCl, bool DoStab, std::array<int4, 50>& BuckNr);
 

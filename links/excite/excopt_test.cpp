@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace mrv {
 namespace {
 
@@ -131,6 +135,33 @@ TEST(ExcOpt, RefusedValues) {
   EXPECT_EQ(excopt(iop, false, 0).Err, only);
   iop(8) = 0;
   EXPECT_EQ(excopt(iop, true, 0.2).Err, only);
+}
+
+// Options that each stand but not together: the CIS-MP2 correction, the
+// gradient terms and the spin-flip blocks refused beside a method that
+// lacks them, and allowed with CI singles of a Hartree-Fock reference.
+TEST(ExcOpt, RefusedCombinations) {
+  const std::string mp2 = "The CIS-MP2 correction (IOp(23)=1) is for CI-singles states alone.",
+                    mp2m = "The CIS-MP2 correction (IOp(23)=-1) is for CI-singles states alone.",
+                    grad = "The gradient terms of TDDFT states (IOp(15)) are not available in this build.",
+                    flip = "The spin-flip blocks <AB> and <BA> (IOp(42)=33) are solved for CI singles only, not "
+                           "for TDHF, TDDFT or the stability analysis.";
+  struct Combo {
+    std::vector<std::pair<int, int4>> set;  // (n, IOp(n))
+    bool dft;
+    std::string err;
+  } cases[] = {
+      {{{23, 1}}, false, ""},          {{{23, 1}}, true, mp2},          {{{23, -1}, {70, 1}}, false, mp2m},
+      {{{23, 1}, {8, -1}}, false, mp2}, {{{23, 2}}, true, ""},           {{{15, 1}}, false, ""},
+      {{{15, 1}}, true, grad},          {{{42, 33}}, false, ""},         {{{42, 33}}, true, flip},
+      {{{42, 33}, {70, 1}}, false, flip}, {{{42, 33}, {8, -1}}, false, flip},
+  };
+  for (const Combo& c : cases) {
+    IOpRec iop{};
+    for (const auto& [n, v] : c.set) iop(n) = v;
+    EXPECT_EQ(excopt(iop, c.dft, 0.2).Err, c.err) << "IOp(" << c.set[0].first << ")=" << c.set[0].second
+                                                  << (c.dft ? " with a functional" : "");
+  }
 }
 
 TEST(CISFNr, ClosedOpenAndStability) {

@@ -82,12 +82,6 @@ void SSDiag(real8* X) {
   }
   const ExcOpt o = excopt(IOp, IOp(60) != 0, fun.ExxFrac);
   if (!o.Err.empty()) mrverr(o.Err);
-  if (std::abs(o.IMP2) == 1 && (o.DFT || o.DoRPA || o.DoStab))
-    mrverr("The CIS-MP2 correction (IOp(23)=" + std::to_string(o.IMP2) + ") is for CI-singles states alone.");
-  if (o.DFT && o.IGrad != 0) mrverr("The gradient terms of TDDFT states (IOp(15)) are not available in this build.");
-  if ((o.NAB != 0 || o.NBA != 0) && (o.DFT || o.DoRPA || o.DoStab))
-    mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
-           ") are solved for CI singles only, not for TDHF, TDDFT or the stability analysis.");
   rdwrb(3, 0);
   if (B.NShell == 0)
     mrverr("The basis set on the read-write file is empty: the file is damaged, or the route's method has no "
