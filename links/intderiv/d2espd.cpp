@@ -36,6 +36,7 @@
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
+#include "util/rwf/savdp.h"
 #include "util/scf/densto.h"
 
 namespace mrv {
@@ -53,12 +54,6 @@ constexpr real8 SymThr = 1.0e-8, SymThrDFT = 1.0e-4;
 // A record the run needs but that no link of this build writes.
 [[noreturn]] void norec(int4 Rec, const std::string& What) {
   mrverr("Link 703 needs " + What + " (file " + std::to_string(Rec) + "), which no link of this build writes.");
-}
-
-// A density kind whose record a link of the suite writes but that this
-// build does not contract.
-[[noreturn]] void notbuilt(const std::string& What) {
-  mrverr("Link 703 does not contract " + What + " in this build.");
 }
 
 // cidngt: the alpha and beta transition densities of CI-singles state
@@ -257,7 +252,31 @@ void D2ESPD(real8* X) {
     if (mcp.NGVBAd > 0) std::printf(" GVBCAS, IPairs=%s.\n", fmtI(mcp.NGVBAd, 5).c_str());
   }
   if (o.IOp41 != 0) norec(566, "the function flags of IOp(41)");
-  if (identy == 6) notbuilt("density derivatives (IOp(13)=6)");
+  // Density derivatives: the NC derivative matrices of the SCF density
+  // (file 592, link 1014's orbital response: the field components first,
+  // then the nuclear coordinates; alpha sets then beta sets), each
+  // contracted with the derivative integrals and the SCF density.
+  std::vector<real8> dxden;
+  if (identy == 6) {
+    // The blocks of a generalized density's derivatives would come whole
+    // from file 650.
+    if (o.IZDen != 0)
+      norec(IRw2PX, "the two-particle density derivatives of a generalized density (IOp(13)=6 with IOp(12)=" +
+                        std::to_string(o.IZDen) + ")");
+    if (isdft)
+      mrverr("Link 703: density derivatives (IOp(13)=6) lack the exchange-correlation part of a density "
+             "functional in this build: Hartree-Fock references only.");
+    if (iscf != 0 && iscf != 1)
+      mrverr("Link 703: density derivatives (IOp(13)=6) go with an RHF or UHF reference.");
+    const long ntt0 = static_cast<long>(nbas) * (nbas + 1) / 2, need = (iscf == 1 ? 2L : 1L) * nc * ntt0;
+    const wlen have = itqry(IRwDPx);
+    if (have != need)
+      mrverr("Link 703: the density derivatives (file " + std::to_string(IRwDPx) + ") hold " + std::to_string(have) +
+             " words, not the " + std::to_string(need) + " of " + std::to_string(nc) + " perturbations" +
+             (iscf == 1 ? " of two spins" : "") + " over " + std::to_string(nbas) + " basis functions.");
+    dxden.resize(need);
+    fileio(2, -IRwDPx, need, dxden.data(), 0);
+  }
   if (identy == 7) norec(640, "the derivatives of CI-singles transition densities (IOp(13)=7)");
   if (o.IOp40 != 0) mrverr("Quartet selection IOp(40)=" + std::to_string(o.IOp40) + " is not provided in this build.");
   // The generalized density (file 603, alpha then beta for two spins),
@@ -383,7 +402,9 @@ void D2ESPD(real8* X) {
   D1Sym sym;
   // Nor are a CI-singles state's transition densities, which a state of
   // another symmetry than the ground state's does not keep.
-  if (sw26 == 0 && !o.NoSym && !strm && !cis && iscf != 5) {
+  // Nor are the density derivatives, which the operations carry into one
+  // another rather than keep.
+  if (sw26 == 0 && !o.NoSym && !strm && !cis && iscf != 5 && identy != 6) {
     repsym();
     std::vector<int> ops;
     const int nop1 = getnop(RepAll, ops);
@@ -430,6 +451,16 @@ void D2ESPD(real8* X) {
     ci.NB6 = nb6;
     ci.XFac = xfac;
   }
+  // The density derivatives over the Cartesian components.
+  std::vector<real8> dx6;
+  QDxIn dxin;
+  if (identy == 6) {
+    dx6.resize(static_cast<size_t>(nden) * nc * lenmat);
+    p2cart(ipurd, ipurf, nden * nc, dxden.data(), dx6.data());
+    dxin.DA = dx6.data();
+    dxin.DB = nden == 2 ? dx6.data() + static_cast<size_t>(nc) * lenmat : nullptr;
+    dxin.Len = lenmat;
+  }
   // Step 8: the totals.
   std::fill(ftot, ftot + nat3 * nc, 0.0);
   if (dod2e) std::fill(fctot, fctot + nat3tt, 0.0);
@@ -465,9 +496,21 @@ void D2ESPD(real8* X) {
     if (cis) f.TA = ci.TA, f.TB = ci.TB;
     f.LoTyp = ialg == 11 || ialg == 13 ? 2 : 0;
     f.HiTyp = ialg == 16 || ialg == 18 ? 2 : 3;
-    std::fill(fstep, fstep + nat3, 0.0);
-    fofdir(f, fstep);
-    prsumf(o.IPrint, dod1, dod2e, "FoFDir", nat, ftot, fctot, fstep, fcstep, nat3tt);
+    if (identy == 6) {
+      // Each perturbation's derivative density against the SCF density:
+      // the step's form is bilinear and symmetric in its two densities.
+      f.D3 = f.D1;
+      f.D4 = f.D2;
+      for (int c = 0; c < nc; ++c) {
+        f.D1 = dxin.DA + c * dxin.Len;
+        f.D2 = dxin.DB ? dxin.DB + c * dxin.Len : f.D1;
+        fofdir(f, fstep + c * nat3);
+      }
+    } else {
+      std::fill(fstep, fstep + nat3, 0.0);
+      fofdir(f, fstep);
+    }
+    prsumf(o.IPrint, dod1, dod2e, "FoFDir", nat * nc, ftot, fctot, fstep, fcstep, nat3tt);
   }
   // Step 10: the density-functional step.
   if (isdft) {
@@ -532,6 +575,7 @@ void D2ESPD(real8* X) {
     p.Sym = sym;
     if (strm) p.Strm = &st;
     if (cis) p.Cis = &ci;
+    if (identy == 6) p.Dx = &dxin;
     // MCSCF: the active orbitals and the GVB-CAS matrices (628 holds G3,
     // G1, G2) over the Cartesian components.
     QActIn act;
@@ -582,7 +626,29 @@ void D2ESPD(real8* X) {
       mrverr("Link 703: the force constants (file " + std::to_string(IRwFC) + ") hold " + std::to_string(len) +
              " words, not " + std::to_string(nat3tt) + ": the one-electron derivative step must run first.");
   }
-  if (dod1) {
+  // Density derivatives: the NC sets are derivatives of the gradient by
+  // the perturbations, so they go to the dipole derivatives (619; a field
+  // set is -d2E/dF dx, the dipole being -dE/dF) and the force constants
+  // (585), record 584 left as it was.
+  if (dod1 && identy == 6) {
+    const long nf = o.FldDer ? 3 : 0;
+    if (o.FldDer) {
+      // Field component fastest, as 619 holds them.
+      std::vector<real8> dd(3 * nat3), buf(3 * nat3);
+      for (long c = 0; c < 3; ++c)
+        for (long x = 0; x < nat3; ++x) dd[c + 3 * x] = -ftot[c * nat3 + x];
+      savdpi(6, o.IPrint, true, false, static_cast<int4>(nat3), 3, dd.data(), buf.data(), buf.data());
+    }
+    if (o.NucDer) {
+      std::vector<real8> buf(nat3tt);
+      savdpi(6, o.IPrint, false, true, static_cast<int4>(nat3), static_cast<int4>(nat3), ftot + nf * nat3, buf.data(),
+             buf.data());
+    }
+    if (ipsave(0) == 0)
+      std::printf(" The contractions with the density derivatives added to%s%s%s.\n",
+                  o.FldDer ? " the dipole derivatives (file 619)" : "", o.FldDer && o.NucDer ? " and" : "",
+                  o.NucDer ? " the force constants (file 585)" : "");
+  } else if (dod1) {
     const wlen len = itqry(IRwFrc);
     if (len < nat3)
       mrverr("Link 703: the forces (file " + std::to_string(IRwFrc) + ") hold " + std::to_string(len) + " words, not " +

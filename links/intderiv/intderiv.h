@@ -62,6 +62,22 @@ struct QCisIn {
 // one) is added after it.
 void efcis1(RysCom& R, const int (&S)[4], const QCisIn& In, real8* DQ);
 
+// The derivatives of the SCF density by NC perturbations (IDenTy 6), lower
+// triangles of order NB6 over the Cartesian components, set c at c Len:
+// DA the alpha (a closed shell's total) ones, DB the beta ones (null for a
+// closed shell).
+struct QDxIn {
+  const real8 *DA = nullptr, *DB = nullptr;
+  long Len = 0;
+};
+
+// efillz: column c (LenD rows) of DQ for each of the NC perturbations gets
+// the derivative of the separable block QDen forms for the SCF density P
+// (In.D1, and In.D2 for two spins): QDen's form is bilinear and symmetric
+// in the density and the z-density, the block of P that of (P, P/2), so
+// its derivative is QDen of (P^c, P).
+void efillz(RysCom& R, const int (&S)[4], const QDenIn& In, const QDxIn& Dx, int NC, int LenD, real8* DQ);
+
 // QDenGC: the GVB-CAS part of column 1 of DQ from the three matrices G1,
 // G2, G3 (lower triangles of order NB6), S = G1 + G2 + G3: DQ = F (T + DQ),
 // T = S_ij S_kl - G1_ij G1_kl - [(S_ik S_jl - G1_ik G1_jl) + (S_il S_jk -
@@ -282,6 +298,10 @@ struct D1Pass {
   // null: their part of each block comes before QDen adds the separable
   // one, and the quartets are screened by their finished block.
   const QCisIn* Cis = nullptr;
+  // The derivatives of the SCF density (IDenTy 6), or null: the NC columns
+  // of each block are efillz's, and the quartets are screened by their
+  // finished block.
+  const QDxIn* Dx = nullptr;
   // The block of every quartet is all ones (one set): the pass wants the
   // derivative integrals themselves, not their contraction (gxjk).
   bool Ones = false;

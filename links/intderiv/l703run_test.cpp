@@ -123,7 +123,18 @@ TEST_F(Run703, RefusalsLeaveTheRecordsAlone) {
        {},
        " Link 703: the MCSCF set-up (file 630) does not give the counts of 7 basis functions and an active space.\n"},
       {{}, {{13, 4}}, " Failed to retreive CIS density.\n"},
-      {{}, {{13, 6}}, " Link 703 does not contract density derivatives (IOp(13)=6) in this build.\n"},
+      {{},
+       {{13, 6}},
+       " Link 703: the density derivatives (file 592) hold 0 words, not the 336 of 12 perturbations over 7 basis "
+       "functions.\n"},
+      {{},
+       {{13, 6}, {12, 2}},
+       " Link 703 needs the two-particle density derivatives of a generalized density (IOp(13)=6 with IOp(12)=2) "
+       "(file 650), which no link of this build writes.\n"},
+      {{},
+       {{13, 6}, {60, 3}},
+       " Link 703: density derivatives (IOp(13)=6) lack the exchange-correlation part of a density functional in "
+       "this build: Hartree-Fock references only.\n"},
       {{}, {{12, 1}}, " Requested density is not available.\n"},
       {{},
        {{41, 1}},
@@ -605,6 +616,114 @@ TEST_F(Run703, DerivativeMatricesOfTheTransitionDensity) {
     }
   }
   bas = "STO-3G", ovrd = 1;
+  extra.clear();
+}
+
+// Density derivatives (IOp(13) = 6): each of the NC derivative matrices
+// Q_c of file 592 is contracted with the derivative integrals and the SCF
+// density P.  The link's two-electron gradient g(P) is quadratic in P, so
+// its derivative along Q_c is exactly (g(P + Q_c) - g(P - Q_c))/2, which
+// plain runs of the link give.  The nuclear sets go symmetrised into the
+// force constants of 585, the field sets negated into the dipole
+// derivatives of 619 (a dipole is -dE/dF), and 584 stays as it was.  A
+// closed shell and two spins (592 the alpha sets, then the beta sets), the
+// Rys step (IAlg 2, its fast path taking the s and p quartets) and the
+// Fock-derivative step (IAlg 12), STO-3G and pure-d 6-31G*; the densities
+// and their derivatives are arbitrary symmetric matrices.
+TEST_F(Run703, DensityDerivativesAreDerivativesOfTheForces) {
+  const long n3 = 9;
+  const struct {
+    const char* bas;
+    int ovrd, nb, ns, iop15, ialg;
+  } cases[] = {
+      {"STO-3G", 1, 7, 1, 11, 2},
+      {"STO-3G", 1, 7, 2, 1, 2},
+      {"6-31G*", 0, 18, 1, 11, 12},
+      {"6-31G*", 0, 18, 2, 10, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.bas) + (c.ns == 1 ? " closed shell" : " open shell") + " IOp(15)=" +
+                 std::to_string(c.iop15) + " IAlg=" + std::to_string(c.ialg));
+    bas = c.bas;
+    ovrd = c.ovrd;
+    const long ntt = static_cast<long>(c.nb) * (c.nb + 1) / 2;
+    const bool fld = c.iop15 / 10 != 0, nuc = c.iop15 % 10 != 0;
+    const int nc = (fld ? 3 : 0) + (nuc ? 9 : 0);
+    // P (per spin) and the sets Q (per set, then per spin).
+    std::vector<double> p[2], q;
+    for (int s = 0; s < c.ns; ++s)
+      for (int i = 0; i < c.nb; ++i)
+        for (int j = 0; j <= i; ++j) {
+          const double k = static_cast<double>(p[s].size());
+          p[s].push_back((s == 0 ? 0.2 * std::sin(k + 1.0) : 0.15 * std::cos(2.0 * k)) + (i == j ? 0.5 : 0.0));
+        }
+    for (int s = 0; s < c.ns; ++s)
+      for (int d = 0; d < nc; ++d)
+        for (long k = 0; k < ntt; ++k) q.push_back(0.1 * std::cos(0.37 * (d + 1) * (k + 1) + s));
+    auto dens = [&](double Sign, int D) {
+      std::map<int, std::vector<double>> r;
+      std::vector<double> w[2];
+      for (int s = 0; s < c.ns; ++s) {
+        w[s] = p[s];
+        if (D >= 0)
+          for (long k = 0; k < ntt; ++k) w[s][k] += Sign * q[(static_cast<long>(s) * nc + D) * ntt + k];
+      }
+      if (c.ns == 1) r[IRwPT] = w[0];
+      if (c.ns == 2) r[IRwPA] = w[0], r[IRwPB] = w[1];
+      return r;
+    };
+    const std::vector<std::pair<int, int>> sw = c.ns == 2 ? std::vector<std::pair<int, int>>{{1, 1}}
+                                                          : std::vector<std::pair<int, int>>{};
+    // The reference: the link's contribution to 584 at P + Q_d and P - Q_d.
+    std::vector<std::vector<double>> ref(nc, std::vector<double>(n3));
+    for (int d = 0; d < nc; ++d)
+      for (double sg : {1.0, -1.0}) {
+        extra = dens(sg, d);
+        job(sw, {{11, c.ialg}});
+        std::string out;
+        ASSERT_EQ(run(out), 0) << out;
+        std::vector<double> f(n3);
+        fileio(2, -IRwFrc, n3, f.data(), 0);
+        for (long x = 0; x < n3; ++x) ref[d][x] += 0.5 * sg * (f[x] - f0[x]);
+        jobclose(UnitRWF, true);
+        jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+      }
+    extra = dens(0.0, -1);
+    extra[IRwDPx] = q;
+    job(sw, {{11, c.ialg}, {13, 6}, {15, c.iop15}});
+    std::string out;
+    ASSERT_EQ(run(out), 0) << out;
+    EXPECT_NE(out.find(" ... and contract with" + std::string(nc < 10 ? "   " : "  ") + std::to_string(nc) +
+                       " density derivatives."),
+              std::string::npos)
+        << out;
+    std::vector<double> f(n3), fc(45);
+    fileio(2, -IRwFrc, n3, f.data(), 0);
+    EXPECT_EQ(f, f0);
+    fileio(2, -IRwFC, 45, fc.data(), 0);
+    const int nf = fld ? 3 : 0;
+    for (long w = 0; w < n3; ++w)
+      for (long j = 0; j <= w; ++j) {
+        const double want = nuc ? 0.5 * (ref[nf + j][w] + ref[nf + w][j]) : 0.0;
+        EXPECT_NEAR(fc[w * (w + 1) / 2 + j] - fc0[w * (w + 1) / 2 + j], want, 1e-10) << w << " " << j;
+      }
+    if (fld) {
+      std::vector<double> dd(3 * n3);
+      ASSERT_GE(itqry(IRwPrp), 4 + 3 * n3);
+      fileio(2, -IRwPrp, 3 * n3, dd.data(), 4);
+      for (long x = 0; x < n3; ++x)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(dd[k + 3 * x], -ref[k][x], 1e-10) << k << " " << x;
+    } else {
+      EXPECT_EQ(itqry(IRwPrp), 0);
+    }
+    // The contractions are not small beside the tolerance.
+    double big = 0.0;
+    for (const auto& r : ref)
+      for (double x : r) big = std::max(big, std::abs(x));
+    EXPECT_GT(big, 1e-2);
+    jobclose(UnitRWF, true);
+    jobopen(UnitRWF, (dir + "/rwf").c_str(), JobOpen::New);
+  }
   extra.clear();
 }
 

@@ -88,6 +88,18 @@ void QDen(RysCom& R, const int (&S)[4], const QDenIn& In, real8* DQ) {
           });
 }
 
+void efillz(RysCom& R, const int (&S)[4], const QDenIn& In, const QDxIn& Dx, int NC, int LenD, real8* DQ) {
+  QDenIn d = In;
+  d.D3 = In.D1;
+  d.D4 = In.D2;
+  d.IDenTy = 1;
+  for (int c = 0; c < NC; ++c) {
+    d.D1 = Dx.DA + c * Dx.Len;
+    d.D2 = Dx.DB ? Dx.DB + c * Dx.Len : d.D1;
+    QDen(R, S, d, DQ + static_cast<long>(c) * LenD);
+  }
+}
+
 void efcis1(RysCom& R, const int (&S)[4], const QCisIn& In, real8* DQ) {
   const long nb = In.NB6;
   const real8 *ta = In.TA, *tb = In.TB;

@@ -62,7 +62,7 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
   const real8* wq = nullptr;
   // The active-space blocks of an MCSCF wavefunction.
   std::vector<real8> xhalf;
-  const bool blksc = P.Strm || P.Act || P.Cis;
+  const bool blksc = P.Strm || P.Act || P.Cis || P.Dx;
   for (const auto [I, J] : Units) {
     const double qij = qb(I, J);
     if (qij == 0.0) continue;
@@ -98,7 +98,9 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
         } else {
           if (P.Strm) strblk(*P.Strm, I, J, K, L, S, wk, R.Limit[17], DQ, sw);
           if (P.Act) qactblk(R, S, *P.Act, P.IPairs, DQ, xhalf);
-          if (P.Cis) {
+          if (P.Dx) {
+            efillz(R, S, P.Den, *P.Dx, P.NC, R.Limit[17], DQ);
+          } else if (P.Cis) {
             efcis1(R, S, *P.Cis, DQ);
             QDenIn d = P.Den;
             d.IDenTy = 5;
