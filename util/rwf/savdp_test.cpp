@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <cmath>
 #include <vector>
 
 #include "morvane/recnums.h"
@@ -13,11 +13,10 @@
 namespace mrv {
 namespace {
 
+// N arbitrary values of one pattern per Seed.
 std::vector<real8> rnd(long N, unsigned Seed) {
-  std::mt19937 g(Seed);
-  std::uniform_real_distribution<real8> u(-1.0, 1.0);
   std::vector<real8> v(N);
-  for (real8& x : v) x = u(g);
+  for (long k = 0; k < N; ++k) v[k] = std::sin(1.7 * Seed + 0.9 * k);
   return v;
 }
 
