@@ -10,24 +10,24 @@
 #include "cisdag.h"
 #include "cisgrd.h"
 #include "cismat.h"
-#include "cisrel.h"
-#include "dgabab.h"
 #include "cismo.h"
 #include "cismp2.h"
 #include "cisprt.h"
+#include "cisrel.h"
 #include "cisrst.h"
 #include "dagdft.h"
 #include "dgaabb.h"
+#include "dgabab.h"
 #include "dgfull.h"
-#include "lassw.h"
-#include "ststor.h"
-#include "tddft.h"
 #include "excopt.h"
+#include "lassw.h"
 #include "mkcigs.h"
 #include "morvane/basis.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
+#include "ststor.h"
 #include "sys/memory.h"
+#include "tddft.h"
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
@@ -35,8 +35,8 @@
 #include "util/input/ffread.h"
 #include "util/ints/cvbas.h"
 #include "util/job/chainx.h"
-#include "util/molecule/phycon.h"
 #include "util/molecule/getnop.h"
+#include "util/molecule/phycon.h"
 #include "util/print/tstamp.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
@@ -61,94 +61,177 @@ std::vector<std::array<int4, 3>> rdpair(int4 NPair) {
   return t;
 }
 
-void SSDiag(real8* X) {
+namespace {
+
+// What the phases of one run of the link share: the options, the reference,
+// the orbital window, the state counts, the memory plan and the solver
+// settings.  It lives for one call of SSDiag; the solver arguments keep
+// pointers to its members, so it is never copied.
+struct SSRun {
+  SSRun() = default;
+  SSRun(const SSRun&) = delete;
+  SSRun& operator=(const SSRun&) = delete;
+
+  real8* X = nullptr;          // the work array
+  real8 evPerHartree = 0.0;    // excitation energy in eV per hartree
+  real8 nmTimesHartree = 0.0;  // divided by an energy in hartree: the wavelength in nm
+  int4 shellKind = 0;          // switch 1: 0 closed shell, 1 open shell
+  XCFun functional;            // the Kohn-Sham reference's functional, empty for Hartree-Fock
+  ExcOpt opt;                  // the decoded options
+  std::array<int4, 50> bucketFiles{};
+  CISFiles files;  // the scratch files the phases share
+
+  // The excitation window.
+  int4 symOps = 1;  // the symmetry operations the states are classified by
+  int4 frozenOcc = 0, frozenVir = 0;
+  OrbRec orb{};
+  int4 occA = 0, virA = 0, occB = 0, virB = 0;
+  long vecLength = 0;  // one stored <AA,BB> vector, alpha part then beta part
+  long pairCount = 0;  // the excitations of the window
+
+  // The states and the memory plan.
+  long memWords = 0;                       // all of the working memory
+  int4 nStates = 0;                        // the states asked for (negative: guess pairs from the input)
+  int4 nRoots = 0;                         // the roots the solver seeks
+  int4 subspaceMax = 0, maxDav = 0;        // the largest subspace asked for; the bound that sizes the bookkeeping
+  int4 collapseIter = 0, rootDivisor = 1;  // from that iteration on, the roots sought are divided by this
+  bool useDav = false;
+  int4 spinSel = 0;     // 1 singlets (or an open shell's states), 3 triplets, 0 singlets and triplets together
+  long stateSpace = 0;  // the states of the kind sought that the window holds
+  std::string kindLabel;
+  int4 guessPairs = 0;  // guess pairs read from the input
+  long freeStart = 0, freeLen = 0;
+  int4 restartMode = 0;
+  int4 statesPerKind = 0;    // the states asked for of each spin kind
+  bool moWay = false;        // the whole matrix from the MO integrals
+  bool wholeMatrix = false;  // the whole matrix rather than the Davidson iteration
+
+  // Orbital files and orbitals.
+  int imoA = 0, imoB = 0;
+  int4 windowOrbs = 0, nBasis = 0;
+  std::vector<real8> coef, orbEnergy;
+
+  // Restart and the results header of 635.
+  CISHead head;
+  int4 flipAB = 0, flipBA = 0;  // the spin-flip block modes after the restart's limits
+  int4 restartCount = 0;
+
+  // The integral route and the solvers' settings.
+  MatArgs mat;
+  int4 intMod = 1;
+  CISOrb window;
+  TDXC xc;
+  DavSet dav;
+  AABBArgs aabb;
+  IBFRec ibf{};
+  std::vector<std::array<int4, 3>> pairs;
+  int4 nWant = 0;
+  int4 rootSpin = -1;  // the spin of the requested root, from the report
+
+  real8* freeMem() const { return X + freeStart - 1; }
+};
+
+// Restores the records, reads the reference kind and the functional,
+// decodes the options and assigns the scratch files.
+void ssStart(SSRun& r) {
   drum();
-  // Excitation energies in eV per hartree; divided by an energy in hartree,
-  // ConvB gives the wavelength in nm.
-  const real8 conva = PhyCon(PcHartree) * PhyCon(PcLight) / (10.0 * PhyCon(PcCharge));
-  const real8 convb = 1.0e7 * PhyCon(PcLight) * PhyCon(PcPlanck) / PhyCon(PcHartree);
+  // Excitation energies in eV per hartree; the second factor divided by an
+  // energy in hartree gives the wavelength in nm.
+  r.evPerHartree = PhyCon(PcHartree) * PhyCon(PcLight) / (10.0 * PhyCon(PcCharge));
+  r.nmTimesHartree = 1.0e7 * PhyCon(PcLight) * PhyCon(PcPlanck) / PhyCon(PcHartree);
   int4 sw1 = 0, sw22 = 0;
   ilsw(2, 1, sw1);
   ilsw(2, 22, sw22);
   // A restricted open shell (switch 22) has no singles matrix of this form.
   if ((sw1 != 0 && sw1 != 1) || sw22 == 1) mrverr("Only RHF or UHF in CIS.");
-  const int4 iopcl = sw1;
+  r.shellKind = sw1;
   // The functional of a Kohn-Sham reference (IOp(60), the SCF's code) and
   // its grid (IOp(61), 0 the default).
-  XCFun fun;
   if (IOp(60) != 0) {
     if (IOp(60) < 1 || IOp(60) > 5) mrverr("Unrecognized density functional IOp(60)=" + std::to_string(IOp(60)) + ".");
-    fun = xcfun(DFTNames[IOp(60) - 1]);
+    r.functional = xcfun(DFTNames[IOp(60) - 1]);
   }
-  const ExcOpt o = excopt(IOp, IOp(60) != 0, fun.ExxFrac);
-  if (!o.Err.empty()) mrverr(o.Err);
+  r.opt = excopt(IOp, IOp(60) != 0, r.functional.ExxFrac);
+  if (!r.opt.Err.empty()) mrverr(r.opt.Err);
   rdwrb(3, 0);
   if (B.NShell == 0)
-    mrverr("The basis set on the read-write file is empty: the file is damaged, or the route's method has no "
-           "Gaussian basis functions (the NDO methods), which the excited states need.");
-  if (o.DFT) nogshl("The density-functional quadrature of TDDFT");
-  std::array<int4, 50> bucknr{};
-  const CISFiles f = CISFNr(iopcl, o.DoStab, bucknr);
+    mrverr(
+        "The basis set on the read-write file is empty: the file is damaged, or the route's method has no "
+        "Gaussian basis functions (the NDO methods), which the excited states need.");
+  if (r.opt.DFT) nogshl("The density-functional quadrature of TDDFT");
+  r.files = CISFNr(r.shellKind, r.opt.DoStab, r.bucketFiles);
+}
 
-  int4 nop = 1, nop2 = 1;
-  getnop(nop, nop2);
-  int4 nfrzo = 0, nfrzv = 0;
-  iniorb(6, iopcl, 0, o.IWind == 1 ? WinFC : WinAll, Mol.NAE, Mol.NBE, Mol.NBasis, Mol.NBsUse, nfrzo, nfrzv);
-  OrbRec orb{};
-  xread(IRwOrb, orb.data(), intowp(28));
-  const int4 nocca = orb(4), nvira = orb(5), noccb = orb(6), nvirb = orb(7);
-  if (nocca < 1 || nvira < 1) mrverr("CIS needs occupied and virtual orbitals; the window has none of one kind.");
-  const long novtot = long(orb(9)) + orb(12);
-  const long nov = long(nocca - nfrzo) * (nvira - nfrzv) + long(noccb - nfrzo) * (nvirb - nfrzv);
+// The orbital window: its counts, the frozen orbitals and the size of the
+// excitation space.
+void ssWindow(SSRun& r) {
+  int4 nop = 1;
+  getnop(nop, r.symOps);
+  iniorb(6, r.shellKind, 0, r.opt.IWind == 1 ? WinFC : WinAll, Mol.NAE, Mol.NBE, Mol.NBasis, Mol.NBsUse, r.frozenOcc,
+         r.frozenVir);
+  xread(IRwOrb, r.orb.data(), intowp(28));
+  r.occA = r.orb(4), r.virA = r.orb(5), r.occB = r.orb(6), r.virB = r.orb(7);
+  if (r.occA < 1 || r.virA < 1) mrverr("CIS needs occupied and virtual orbitals; the window has none of one kind.");
+  r.vecLength = long(r.orb(9)) + r.orb(12);
+  r.pairCount =
+      long(r.occA - r.frozenOcc) * (r.virA - r.frozenVir) + long(r.occB - r.frozenOcc) * (r.virB - r.frozenVir);
+}
 
-  long mdv = 0;
-  GetSCM(-1, X, mdv, "SSDiag", 0);
-  int4 nstates = o.NStates, iop43 = o.IOp43, iop6 = o.IOp6, maxdav = 0, nroots = 0, nfac = 1;
-  bool usedav = false;
+// The memory, the numbers of states and roots, the layout of the work
+// array and the choice between the whole matrix and the iteration.
+void ssStates(SSRun& r) {
+  const ExcOpt& o = r.opt;
+  GetSCM(-1, r.X, r.memWords, "SSDiag", 0);
+  r.nStates = o.NStates, r.collapseIter = o.IOp43, r.subspaceMax = o.IOp6;
   // A closed shell solving singlets and triplets together seeks twice the
   // states and roots; ISpin 0 keeps the two kinds balanced.
-  int4 ispin = iopcl == 1 ? 1 : o.IOp48;
+  r.spinSel = r.shellKind == 1 ? 1 : o.IOp48;
   // The states there are to find: of one kind of a closed shell, the
   // excitations of one spin; of both kinds, or of an open shell, all.
-  const long nspace = iopcl == 0 && ispin != 2 ? nov / 2 : nov;
-  const std::string kind =
-      iopcl == 1 ? "" : (ispin == 1 ? " singlet" : (ispin == 3 ? " triplet" : " singlet and triplet"));
-  if (!o.DoStab && o.IRoot > nspace)
-    mrverr("The requested state " + std::to_string(o.IRoot) + " (IOp(8), Root=) does not exist: the excitation "
-           "space holds " + std::to_string(nspace) + kind + " states.");
-  setmsk(o.DoStab, nstates, o.IRoot, iop43, o.IRest, nop2, nov, false, maxdav, iop6, o.NonHer, nroots, usedav,
-         nfac);
+  r.stateSpace = r.shellKind == 0 && r.spinSel != 2 ? r.pairCount / 2 : r.pairCount;
+  r.kindLabel =
+      r.shellKind == 1 ? "" : (r.spinSel == 1 ? " singlet" : (r.spinSel == 3 ? " triplet" : " singlet and triplet"));
+  if (!o.DoStab && o.IRoot > r.stateSpace)
+    mrverr("The requested state " + std::to_string(o.IRoot) +
+           " (IOp(8), Root=) does not exist: the excitation "
+           "space holds " +
+           std::to_string(r.stateSpace) + r.kindLabel + " states.");
+  setmsk(o.DoStab, r.nStates, o.IRoot, r.collapseIter, o.IRest, r.symOps, r.pairCount, false, r.maxDav, r.subspaceMax,
+         o.NonHer, r.nRoots, r.useDav, r.rootDivisor);
   // Guess pairs from the input (a negative number of states): one card
   // each, and as many roots as pairs (a singlet and a triplet each when
   // both are sought).
-  const int4 npair = nstates < 0 ? -nstates : 0;
-  if (npair > 0) nroots = npair;
-  if (ispin == 2) {
-    nroots *= 2;
-    nstates *= 2;
-    ispin = 0;
+  r.guessPairs = r.nStates < 0 ? -r.nStates : 0;
+  if (r.guessPairs > 0) r.nRoots = r.guessPairs;
+  if (r.spinSel == 2) {
+    r.nRoots *= 2;
+    r.nStates *= 2;
+    r.spinSel = 0;
   }
   // Every state asked for is solved, up to the states there are.
-  nroots = static_cast<int4>(std::min<long>(nroots, nspace));
-  if (std::abs(nstates) > nspace) {
-    if (ispin == 0)
-      std::printf(" Only %ld singlet and %ld triplet states exist in the excitation space: %d of each asked for, "
-                  "all solved.\n",
-                  nspace / 2, nspace / 2, std::abs(nstates) / 2);
+  r.nRoots = static_cast<int4>(std::min<long>(r.nRoots, r.stateSpace));
+  if (std::abs(r.nStates) > r.stateSpace) {
+    if (r.spinSel == 0)
+      std::printf(
+          " Only %ld singlet and %ld triplet states exist in the excitation space: %d of each asked for, "
+          "all solved.\n",
+          r.stateSpace / 2, r.stateSpace / 2, std::abs(r.nStates) / 2);
     else
-      std::printf(" Only %ld%s states exist in the excitation space: %d asked for, all %ld solved.\n", nspace,
-                  kind.c_str(), std::abs(nstates), nspace);
-    nstates = static_cast<int4>(nstates < 0 ? -nspace : nspace);
+      std::printf(" Only %ld%s states exist in the excitation space: %d asked for, all %ld solved.\n", r.stateSpace,
+                  r.kindLabel.c_str(), std::abs(r.nStates), r.stateSpace);
+    r.nStates = static_cast<int4>(r.nStates < 0 ? -r.stateSpace : r.stateSpace);
   }
   // The solvers' bookkeeping (two integer arrays and a real one of MaxDav
   // entries) at the bottom of X, the free space above it.  No in-memory AO
   // integral sets are kept: the JK service chooses its own storage.
-  const long ip2 = intowp(maxdav) + 1, ip3 = ip2 + maxdav, ifree = ip3 + intowp(maxdav);
-  const long lenfree = mdv - ifree + 1;
-  if (lenfree <= 0) mrverr("Link 914 needs more than " + std::to_string(mdv) + " words of memory for its set-up.");
+  const long ip2 = intowp(r.maxDav) + 1, ip3 = ip2 + r.maxDav;
+  r.freeStart = ip3 + intowp(r.maxDav);
+  r.freeLen = r.memWords - r.freeStart + 1;
+  if (r.freeLen <= 0)
+    mrverr("Link 914 needs more than " + std::to_string(r.memWords) + " words of memory for its set-up.");
   // The method's flags are the link's own bookkeeping: from print level 1.
   if (o.IPrint > 0)
-    std::printf(" MDV=%10ld DFT=%c DoStab=%c Mixed=%c DoRPA=%c DoScal=%c NonHer=%c\n", mdv, o.DFT ? 'T' : 'F',
+    std::printf(" MDV=%10ld DFT=%c DoStab=%c Mixed=%c DoRPA=%c DoScal=%c NonHer=%c\n", r.memWords, o.DFT ? 'T' : 'F',
                 o.DoStab ? 'T' : 'F', o.Mixed ? 'T' : 'F', o.DoRPA ? 'T' : 'F', o.DoScal ? 'T' : 'F',
                 o.NonHer ? 'T' : 'F');
   // A Kohn-Sham reference makes the states TDDFT's whatever the keyword
@@ -159,45 +242,58 @@ void SSDiag(real8* X) {
                         : " Kohn-Sham reference: TDDFT states in the Tamm-Dancoff form.\n");
   // Restart modes 1 and 2 start from 635, 3 and 4 from the transition
   // densities of 633; any other value is a fresh run.
-  const int4 irest = o.IRest >= 1 && o.IRest <= 4 ? o.IRest : 0;
+  r.restartMode = o.IRest >= 1 && o.IRest <= 4 ? o.IRest : 0;
   // The whole matrix rather than the Davidson iteration: a fresh run of the
   // default block mode (IOp(42) = 0) whose states of a kind reach a
   // FullShare-th of the states of that kind there are, when its matrices
   // fit in the memory.  The matrices of a Hartree-Fock kernel come from
   // the MO integrals, any other from products.
-  const int4 nper = ispin == 0 ? std::abs(nstates) / 2 : std::abs(nstates);
-  const bool moway = !o.DFT && nfrzo == 0 && nfrzv == 0;
+  r.statesPerKind = r.spinSel == 0 ? std::abs(r.nStates) / 2 : std::abs(r.nStates);
+  r.moWay = !o.DFT && r.frozenOcc == 0 && r.frozenVir == 0;
   // The options of the iteration itself (its start vectors, guess pairs
   // among them, one pass or none, a stop at the first instability, the
   // scaled product of a pure functional) keep it.
-  bool whole = IOp(42) == 0 && irest == 0 && npair == 0 && !o.DoScal && o.IOp47 == 0 && o.IOp46 <= 0 &&
-               o.StabFlag != -3 && FullShare * nper >= nspace / (ispin == 0 ? 2 : 1);
-  if (whole) {
+  r.wholeMatrix = IOp(42) == 0 && r.restartMode == 0 && r.guessPairs == 0 && !o.DoScal && o.IOp47 == 0 &&
+                  o.IOp46 <= 0 && o.StabFlag != -3 &&
+                  FullShare * r.statesPerKind >= r.stateSpace / (r.spinSel == 0 ? 2 : 1);
+  if (r.wholeMatrix) {
     int4 ipd = 0, ipf = 0;
     ilsw(2, 2, ipd);
     ilsw(2, 16, ipf);
     CISOrb cnt;
-    cnt.NOccA = nocca, cnt.NVirA = nvira, cnt.NOccB = noccb, cnt.NVirB = nvirb;
-    const wlen need = FulNeed(iopcl, ispin, o.NonHer, cnt, moway, nper, moway ? cvbas(ipd, ipf).N6 : 0);
-    if (need > lenfree) {
+    cnt.NOccA = r.occA, cnt.NVirA = r.virA, cnt.NOccB = r.occB, cnt.NVirB = r.virB;
+    const wlen need =
+        FulNeed(r.shellKind, r.spinSel, o.NonHer, cnt, r.moWay, r.statesPerKind, r.moWay ? cvbas(ipd, ipf).N6 : 0);
+    if (need > r.freeLen) {
       std::printf(" The whole matrix would need %ld words of memory, more than the %ld free: Davidson iterations.\n",
-                  long(need), lenfree);
-      whole = false;
+                  long(need), r.freeLen);
+      r.wholeMatrix = false;
     }
   }
   std::printf(" Excited states: %d %s, %d roots sought (%s), subspace of at most %d vectors; %ld excitations.\n",
-              std::abs(nstates), ispin == 0 ? "singlets and triplets" : (ispin == 3 ? "triplets" : "states"),
-              whole ? std::abs(nstates) : nroots, whole ? "whole matrix" : "Davidson iterations", maxdav, nov);
+              std::abs(r.nStates), r.spinSel == 0 ? "singlets and triplets" : (r.spinSel == 3 ? "triplets" : "states"),
+              r.wholeMatrix ? std::abs(r.nStates) : r.nRoots, r.wholeMatrix ? "whole matrix" : "Davidson iterations",
+              r.maxDav, r.pairCount);
   tstamp(1, "After basic initialization");
-  ReadRP(6, X + ifree - 1, lenfree);
-  int imoa = 0, imob = 0;
-  CISMO(o.IWind, iopcl, Mol.NBasis, orb(3), orb(1), imoa, imob, X + ifree - 1, lenfree);
+}
 
-  CISEAI(o.NAABB, o.NAB, o.NBA, nfrzo, nfrzv, nocca, noccb, nvira, nvirb, f.GuesAABB, f.GuesAB, f.GuesBA,
-         X + ifree - 1, lenfree);
+// The orbital symmetries for the report and the files of the window's MO
+// coefficients.
+void ssOrbFiles(SSRun& r) {
+  ReadRP(6, r.freeMem(), r.freeLen);
+  CISMO(r.opt.IWind, r.shellKind, Mol.NBasis, r.orb(3), r.orb(1), r.imoA, r.imoB, r.freeMem(), r.freeLen);
+}
+
+// The diagonals of the singles matrix: the guess ones, then the true ones
+// (with the density-functional determinant energies when asked for).
+void ssDiagonals(SSRun& r) {
+  const ExcOpt& o = r.opt;
+  const CISFiles& f = r.files;
+  CISEAI(o.NAABB, o.NAB, o.NBA, r.frozenOcc, r.frozenVir, r.occA, r.occB, r.virA, r.virB, f.GuesAABB, f.GuesAB,
+         f.GuesBA, r.freeMem(), r.freeLen);
   tstamp(1, "After guess diagonals");
-  CISEAI(o.NAABB, o.NAB, o.NBA, nfrzo, nfrzv, nocca, noccb, nvira, nvirb, f.DiagAABB, f.DiagAB, f.DiagBA,
-         X + ifree - 1, lenfree);
+  CISEAI(o.NAABB, o.NAB, o.NBA, r.frozenOcc, r.frozenVir, r.occA, r.occB, r.virA, r.virB, f.DiagAABB, f.DiagAB,
+         f.DiagBA, r.freeMem(), r.freeLen);
   if (std::abs(o.IMP2) == 2 && o.NAABB != 0) {
     // The density-functional determinant energies on the diagonal (of the
     // in-core matrix too, which takes the MO-integral route: the step
@@ -205,151 +301,171 @@ void SSDiag(real8* X) {
     // before the matrix is made).
     std::vector<real8> ca(long(Mol.NBasis) * Mol.NBsUse), cb(ca.size());
     fileio(2, -IRwCA, wlen(ca.size()), ca.data(), 0);
-    fileio(2, -(iopcl == 1 ? IRwCB : IRwCA), wlen(cb.size()), cb.data(), 0);
+    fileio(2, -(r.shellKind == 1 ? IRwCB : IRwCA), wlen(cb.size()), cb.data(), 0);
     DagSet ds;
-    ds.IOpCl = iopcl;
+    ds.IOpCl = r.shellKind;
     ds.IntMod = o.NAABB == 2 ? 0 : 1;
-    ds.NAE = Mol.NAE, ds.NBE = Mol.NBE, ds.NFrzO = nfrzo, ds.NFrzV = nfrzv;
-    ds.NOccA = nocca, ds.NOccB = noccb, ds.NVirA = nvira, ds.NVirB = nvirb;
+    ds.NAE = Mol.NAE, ds.NBE = Mol.NBE, ds.NFrzO = r.frozenOcc, ds.NFrzV = r.frozenVir;
+    ds.NOccA = r.occA, ds.NOccB = r.occB, ds.NVirA = r.virA, ds.NVirB = r.virB;
     ds.NBasis = Mol.NBasis, ds.NMO = Mol.NBsUse;
     ds.CA = ca.data(), ds.CB = cb.data();
     ds.IPrint = o.IPrint;
     JkReq jk;
     ilsw(2, 2, jk.IPurD);
     ilsw(2, 16, jk.IPurF);
-    jk.X = X + ifree - 1;
-    jk.MDV = lenfree;
+    jk.X = r.freeMem();
+    jk.MDV = r.freeLen;
     DagDFT(ds, o.IMP2 == -2, o.IOp17, IOp(61) != 0 ? IOp(61) : DefGrid, jk, f.DiagAABB);
   }
   tstamp(1, "After diagonals");
+}
 
+// The window's orbitals and energies, then the results file 635: fresh, or
+// restarted from 635 or 633.
+void ssRestart(SSRun& r) {
+  const ExcOpt& o = r.opt;
   // The orbitals of the window and their energies.
-  const int4 norba = nocca + nvira, n = Mol.NBasis;
-  std::vector<real8> c(2L * n * norba), e(2L * norba);
-  fileio(2, -imoa, wlen(n) * norba, c.data(), 0);
-  fileio(2, -imob, wlen(n) * norba, c.data() + long(n) * norba, 0);
-  xread(orb(26), e.data(), 2L * norba);
+  r.windowOrbs = r.occA + r.virA, r.nBasis = Mol.NBasis;
+  const int4 n = r.nBasis, norba = r.windowOrbs;
+  r.coef.assign(2L * n * norba, 0.0);
+  r.orbEnergy.assign(2L * norba, 0.0);
+  fileio(2, -r.imoA, wlen(n) * norba, r.coef.data(), 0);
+  fileio(2, -r.imoB, wlen(n) * norba, r.coef.data() + long(n) * norba, 0);
+  xread(r.orb(26), r.orbEnergy.data(), 2L * norba);
 
-  CISHead h;
   // A restart from the stored densities solves the <AA,BB> block alone;
   // the stored vectors of 635 hold no spin-flip sections to restart from.
-  const int4 nab = irest >= 3 ? 0 : o.NAB, nba = irest >= 3 ? 0 : o.NBA;
-  if (irest != 0 && (nab != 0 || nba != 0))
-    mrverr("A restart of the spin-flip blocks <AB> and <BA> from 635 (IOp(49) = 1 or 2) is not available in this "
-           "build.");
-  int4 restcnt = 0;
-  if (irest != 0) {
-    RestArgs r;
-    r.Mode = irest;
-    r.IOp39 = o.IOp39;
-    r.IUHF = iopcl;
-    r.ISpin = ispin;
-    r.NFrzO = nfrzo;
-    r.NFrzV = nfrzv;
-    r.DoRPA = o.DoRPA;
-    r.NBasis = Mol.NBasis;
-    r.NBsUse = Mol.NBsUse;
-    r.MaxDav = maxdav;
-    r.IPrint = o.IPrint;
-    r.IMOA = imoa;
-    r.IMOB = imob;
-    r.C = c.data();
-    restcnt = CISRsR(f, r, novtot, nocca, noccb, nvira, nvirb, nstates, nroots, h);
+  r.flipAB = r.restartMode >= 3 ? 0 : o.NAB, r.flipBA = r.restartMode >= 3 ? 0 : o.NBA;
+  if (r.restartMode != 0 && (r.flipAB != 0 || r.flipBA != 0))
+    mrverr(
+        "A restart of the spin-flip blocks <AB> and <BA> from 635 (IOp(49) = 1 or 2) is not available in this "
+        "build.");
+  if (r.restartMode != 0) {
+    RestArgs ra;
+    ra.Mode = r.restartMode;
+    ra.IOp39 = o.IOp39;
+    ra.IUHF = r.shellKind;
+    ra.ISpin = r.spinSel;
+    ra.NFrzO = r.frozenOcc;
+    ra.NFrzV = r.frozenVir;
+    ra.DoRPA = o.DoRPA;
+    ra.NBasis = Mol.NBasis;
+    ra.NBsUse = Mol.NBsUse;
+    ra.MaxDav = r.maxDav;
+    ra.IPrint = o.IPrint;
+    ra.IMOA = r.imoA;
+    ra.IMOB = r.imoB;
+    ra.C = r.coef.data();
+    r.restartCount = CISRsR(r.files, ra, r.vecLength, r.occA, r.occB, r.virA, r.virB, r.nStates, r.nRoots, r.head);
   } else {
-    CISRst(f, o.NAABB, o.NAB, o.NBA, novtot, nocca, noccb, nvira, nvirb, nroots, h);
+    CISRst(r.files, o.NAABB, o.NAB, o.NBA, r.vecLength, r.occA, r.occB, r.virA, r.virB, r.nRoots, r.head);
   }
   tstamp(1, "After restart initialization");
+}
 
+// The integral route and, where the MO integrals serve, the singles
+// matrices built from them.
+void ssMatrix(SSRun& r) {
+  const ExcOpt& o = r.opt;
   // The integral route: the singles matrices from the MO integrals link
   // 901 left, when its buckets are there for this excitation window and
   // neither a functional, TDHF nor the units digit 1 of IOp(42) asks for
   // the AO basis; otherwise the products go through the AO basis.
-  MatArgs ma;
+  MatArgs& ma = r.mat;
   ma.IPrint = o.IPrint;
-  ma.IOpCl = iopcl;
+  ma.IOpCl = r.shellKind;
   ma.DoStab = o.DoStab;
-  ma.NAABB = o.NAABB, ma.NAB = nab, ma.NBA = nba;
-  ma.BuckNr = &bucknr;
-  ma.F = f;
-  ma.NOccA = nocca, ma.NOccB = noccb, ma.NVirA = nvira, ma.NVirB = nvirb;
+  ma.NAABB = o.NAABB, ma.NAB = r.flipAB, ma.NBA = r.flipBA;
+  ma.BuckNr = &r.bucketFiles;
+  ma.F = r.files;
+  ma.NOccA = r.occA, ma.NOccB = r.occB, ma.NVirA = r.virA, ma.NVirB = r.virB;
   {
-    const wlen mx = std::max({wlen(nocca) * nvira, wlen(noccb) * nvirb, wlen(nocca) * nvirb, wlen(noccb) * nvira});
+    const wlen mx =
+        std::max({wlen(r.occA) * r.virA, wlen(r.occB) * r.virB, wlen(r.occA) * r.virB, wlen(r.occB) * r.virA});
     ma.NSq = mx * mx;
   }
-  const bool mopres = nfrzo == 0 && nfrzv == 0 && MOPres(ma);
-  const int4 intmod = o.NAABB == 1 || !mopres || o.DFT || o.DoRPA ? 1 : 0;
+  const bool mopres = r.frozenOcc == 0 && r.frozenVir == 0 && MOPres(ma);
+  r.intMod = o.NAABB == 1 || !mopres || o.DFT || o.DoRPA ? 1 : 0;
   if (o.NAABB == 2 && o.NonHer) mrverr("No TDKS with ICDiag.");
-  if (o.NAABB == 2 && intmod == 1)
-    mrverr("The in-core solution of the <AA,BB> block (IOp(42)=2) needs its singles matrix from the MO integrals of "
-           "link 901 (MP2 with IOp(802/6) of at least 1), which this job step has not left.");
+  if (o.NAABB == 2 && r.intMod == 1)
+    mrverr(
+        "The in-core solution of the <AA,BB> block (IOp(42)=2) needs its singles matrix from the MO integrals of "
+        "link 901 (MP2 with IOp(802/6) of at least 1), which this job step has not left.");
   // The spin-flip blocks always take their matrices from the MO integrals.
-  const bool flipmo = (nab != 0 && nab != 1) || (nba != 0 && nba != 1);
+  const bool flipmo = (r.flipAB != 0 && r.flipAB != 1) || (r.flipBA != 0 && r.flipBA != 1);
   if (flipmo && !mopres)
     mrverr("The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
            ") need their matrices from the MO integrals of link 901 (MP2 with IOp(802/6) of at least 1), which "
            "this job step has not left.");
-  if (intmod <= 0 || flipmo) {
-    CISMat(ma, X + ifree - 1, lenfree);
+  if (r.intMod <= 0 || flipmo) {
+    CISMat(ma, r.freeMem(), r.freeLen);
     tstamp(1, "After CI matrix generation");
   }
+}
 
+// The settings of the solvers: the window's orbitals (with the functional's
+// kernel of a Kohn-Sham reference), the iteration, the AO-integral route
+// and the guess pairs from the input.
+void ssSolverSetup(SSRun& r) {
+  const ExcOpt& o = r.opt;
+  const int4 n = r.nBasis, norba = r.windowOrbs;
   // The <AA,BB> block, over the orbitals of the window, its products
   // through the JK service.
-  CISOrb co;
-  TDXC xc;
+  CISOrb& co = r.window;
   if (o.DFT) {
     // The reference's occupied orbitals for the ground-state densities.
     std::vector<real8> ca(long(n) * Mol.NBsUse), cb(long(n) * Mol.NBsUse);
     fileio(2, -IRwCA, wlen(n) * Mol.NBsUse, ca.data(), 0);
-    fileio(2, -(iopcl == 1 ? IRwCB : IRwCA), wlen(n) * Mol.NBsUse, cb.data(), 0);
+    fileio(2, -(r.shellKind == 1 ? IRwCB : IRwCA), wlen(n) * Mol.NBsUse, cb.data(), 0);
     co.N = n;
-    co.NOccA = nocca, co.NVirA = nvira, co.NOccB = noccb, co.NVirB = nvirb;
-    co.CA = c.data();
-    co.CB = c.data() + long(n) * norba;
+    co.NOccA = r.occA, co.NVirA = r.virA, co.NOccB = r.occB, co.NVirB = r.virB;
+    co.CA = r.coef.data();
+    co.CB = r.coef.data() + long(n) * norba;
     int4 ipd = 0, ipf = 0;
     ilsw(2, 2, ipd);
     ilsw(2, 16, ipf);
-    xc = tdxcset(fun, IOp(61) != 0 ? IOp(61) : DefGrid, ipd, ipf, co, Mol.NAE, Mol.NBE, ca.data(), cb.data());
-    co.FacHFX = fun.ExxFrac;
-    co.Xc = &xc;
+    r.xc =
+        tdxcset(r.functional, IOp(61) != 0 ? IOp(61) : DefGrid, ipd, ipf, co, Mol.NAE, Mol.NBE, ca.data(), cb.data());
+    co.FacHFX = r.functional.ExxFrac;
+    co.Xc = &r.xc;
   }
   co.N = n;
-  co.NOccA = nocca, co.NVirA = nvira, co.NOccB = noccb, co.NVirB = nvirb;
-  co.NFrzO = nfrzo, co.NFrzV = nfrzv;
-  co.CA = c.data();
-  co.CB = c.data() + long(n) * norba;
-  co.EA = e.data();
-  co.EB = e.data() + norba;
+  co.NOccA = r.occA, co.NVirA = r.virA, co.NOccB = r.occB, co.NVirB = r.virB;
+  co.NFrzO = r.frozenOcc, co.NFrzV = r.frozenVir;
+  co.CA = r.coef.data();
+  co.CB = r.coef.data() + long(n) * norba;
+  co.EA = r.orbEnergy.data();
+  co.EB = r.orbEnergy.data() + norba;
   co.IPrint = o.IPrint;
-  DavSet ds;
+  DavSet& ds = r.dav;
   ds.IOp47 = o.IOp47;
-  ds.IRest = irest;
+  ds.IRest = r.restartMode;
   ds.Thresh = o.Thresh;
   ds.PrtThr = o.PrtThr;
-  ds.EFac = conva;
-  ds.MaxDav = maxdav;
-  ds.IOp6 = iop6;
-  ds.IOp43 = iop43;
-  ds.NFac = nfac;
-  ds.UseDav = usedav;
+  ds.EFac = r.evPerHartree;
+  ds.MaxDav = r.maxDav;
+  ds.IOp6 = r.subspaceMax;
+  ds.IOp43 = r.collapseIter;
+  ds.NFac = r.rootDivisor;
+  ds.UseDav = r.useDav;
   ds.MapOn = o.IOp46 >= 0;
   ds.EnergyOn = !o.GrdFlg;
   ds.IPrint = o.IPrint;
-  AABBArgs a;
+  AABBArgs& a = r.aabb;
   static_cast<DavSet&>(a) = ds;
-  a.IUHF = iopcl;
-  a.ISpin = ispin;
+  a.IUHF = r.shellKind;
+  a.ISpin = r.spinSel;
   a.IRoot = o.IRoot;
   a.FinalIt = o.FinalIt;
   a.StabStop = o.StabFlag == -3;
   a.NonHer = o.NonHer;
   a.DoStab = o.DoStab;
   a.DoScal = o.DoScal;
-  a.F = f;
+  a.F = r.files;
   a.Orb = &co;
   a.NAABB = o.NAABB;
-  a.IntMod = intmod;
-  a.Mat = &ma;
+  a.IntMod = r.intMod;
+  a.Mat = &r.mat;
   ilsw(2, 2, a.Jk.IPurD);
   ilsw(2, 16, a.Jk.IPurF);
   a.Jk.Way = JkWay::Direct;
@@ -358,157 +474,203 @@ void SSDiag(real8* X) {
   // word 26 entries) unless IOp(16) asks for them to be recomputed; with
   // no file they are recomputed, and so are they for TDDFT (the file's
   // passes serve full exchange alone).
-  IBFRec ibf{};
-  if (itqry(IRwIBF) >= intowp(30)) xread(IRwIBF, ibf.data(), intowp(30));
-  const bool dodir = o.IDir != 0 || ibf(26) <= 0 || o.DFT;
+  if (itqry(IRwIBF) >= intowp(30)) xread(IRwIBF, r.ibf.data(), intowp(30));
+  const bool dodir = o.IDir != 0 || r.ibf(26) <= 0 || o.DFT;
   if (!dodir) {
     a.Jk.Way = JkWay::Stored;
-    a.Jk.Ibf = &ibf;
+    a.Jk.Ibf = &r.ibf;
   }
   // The guess pairs of a fresh run, read from the input after the molecule.
-  std::vector<std::array<int4, 3>> pairs;
-  if (npair > 0 && irest == 0) {
-    pairs = rdpair(npair);
-    a.Pairs = &pairs;
+  if (r.guessPairs > 0 && r.restartMode == 0) {
+    r.pairs = rdpair(r.guessPairs);
+    a.Pairs = &r.pairs;
   }
   // The states that decide convergence: those asked for (both spins
   // counted when singlets and triplets are sought), or IOp(46).
-  int4 nwant = o.IOp46 > 0 ? o.IOp46 : std::abs(nstates);
-  if (o.IOp46 <= 0 && irest != 0) nwant = nroots;
-  if (o.NAABB != 0) {
-    if (whole)
-      DgFull(a, moway, nper, nroots, h, X + ifree - 1, lenfree);
-    else
-      DgAABB(a, nroots, nwant, restcnt, h, X + ifree - 1, lenfree);
-    CISHdW(h);
-    std::array<real8, 47> e501{};
-    fileio(2, -IRwEn, std::min<wlen>(itqry(IRwEn), 47), e501.data(), 0);
-    std::vector<real8> eig(std::max(nroots, 1));
-    fileio(2, -f.Eig, wlen(nroots), eig.data(), 0);
-    PrtArgs p;
-    p.IUHF = iopcl;
-    p.IPrint = o.IPrint;
-    p.IOp44 = o.IOp44;
-    p.DoRPA = o.DoRPA;
-    p.IRoot = o.IRoot;
-    p.NStates = nstates;
-    p.MaxDav = maxdav;
-    p.NAE = Mol.NAE;
-    p.NBE = Mol.NBE;
-    p.Orb = &co;
-    p.IMOA = imoa;
-    p.IMOB = imob;
-    p.PrtThr = o.PrtThr;
-    p.CoefThr = o.CoefThr;
-    p.ERef = e501[31];
-    p.ConvA = conva;
-    p.ConvB = convb;
-    p.F = f;
-    std::vector<int4> spins(std::max(nroots, 1), 0);
-    int4 nst = 0, stspin = -1;
-    CISPrt(p, nroots, nst, eig.data(), spins.data(), e501, stspin, X + ifree - 1, lenfree);
-    // The requested state must be one of the states reported: its energy,
-    // vector and density are what the later steps and links take.
-    if (!o.DoStab && o.IRoot > nst)
-      mrverr("The requested state " + std::to_string(o.IRoot) + " is not among the " + std::to_string(nst) +
-             " states solved: it has no energy, vector or density.");
-    if (!o.DoStab && o.DoRPA && eig[o.IRoot - 1] < 0.0 && o.IGrad != 0)
-      mrverr("The requested state " + std::to_string(o.IRoot) +
-             " has an imaginary excitation energy (omega**2 < 0, an unstable reference): it has no gradient "
-             "terms.");
-    if (o.DoStab) {
-      // The verdict on the lowest root of the stability matrix A+B.
-      StabArgs s;
-      s.Eig = nroots > 0 ? eig[0] : 0.0;
-      s.Stab1 = nroots < 1 || s.Eig >= -o.PrtThr;
-      s.Stab2 = iopcl == 0 && nroots > 0 && spins[0] != SpinSing;
-      s.StoreInst = o.StabFlag != 0;
-      s.IOpCl = iopcl;
-      s.NBasis = n;
-      s.NBsUse = Mol.NBsUse;
-      s.NOccA = nocca, s.NVirA = nvira, s.NOccB = noccb, s.NVirB = nvirb;
-      s.PrtThr = o.PrtThr;
-      s.VecF = f.Vec1;
-      ststor(s, X + ifree - 1, lenfree);
-    }
-    if (std::abs(o.IMP2) == 1) {
-      // The CIS-MP2 correction of the requested root, its vector from 25 and 26.
-      const long nova = long(nocca) * nvira, novb = long(noccb) * nvirb;
-      if (itqry(IRwCISA) < nova || itqry(IRwCISB) < novb)
-        mrverr("CIS-MP2: the vector of the requested state (records 25 and 26) is missing.");
-      std::vector<real8> v(nova + novb);
-      fileio(2, -IRwCISA, nova, v.data(), 0);
-      fileio(2, -IRwCISB, novb, v.data() + nova, 0);
-      cismp2(o.IMP2, o.IRoot, iopcl, stspin, co, v.data(), conva, convb, e501, lenfree);
-    }
-    fileio(1, -IRwEn, wlen(47), e501.data(), 0);
-    tstamp(1, "After <AA;BB> diagonalization");
-    if (o.IGrad != 0) {
-      // The gradient terms of the requested root (records 631, 656, 667).
-      GrdArgs g;
-      g.IUHF = iopcl;
-      g.IGrad = o.IGrad;
-      g.GrdFlg = o.GrdFlg;
-      g.NAE = Mol.NAE, g.NBE = Mol.NBE, g.NBasis = n, g.NBsUse = Mol.NBsUse;
-      g.IPrint = o.IPrint;
-      g.StSpin = stspin;
-      g.Win = TFWin{nocca, nvira, noccb, nvirb, orb(3)};
-      g.Orb = &co;
-      g.Jk = a.Jk;
-      g.Jk.Way = JkWay::Direct;  // the state's AO matrices are recomputed
-      g.IntMod = intmod;
-      g.Mat = &ma;
-      int4 nsing = 0;
-      CISGrd(g, nsing, X + ifree - 1, lenfree);
-      tstamp(1, "After CISGrd");
-    }
-    if (o.IRelax == 1) {
-      // The relaxed density of the requested root and what the gradient
-      // links read for its forces (603, 571, 602).
-      RelArgs r;
-      r.IUHF = iopcl;
-      r.NAE = Mol.NAE, r.NBE = Mol.NBE, r.NBasis = n, r.NBsUse = Mol.NBsUse;
-      r.NOccA = nocca, r.NVirA = nvira, r.NOccB = noccb, r.NVirB = nvirb;
-      r.IPrint = o.IPrint;
-      r.Jk = a.Jk;
-      r.Jk.Way = JkWay::Direct;
-      CISRel(r, X + ifree - 1, lenfree);
-      tstamp(1, "After CISRel");
-    }
+  r.nWant = o.IOp46 > 0 ? o.IOp46 : std::abs(r.nStates);
+  if (o.IOp46 <= 0 && r.restartMode != 0) r.nWant = r.nRoots;
+}
+
+// The <AA,BB> block solved, by the whole matrix or the iteration.
+void ssSolveSameSpin(SSRun& r) {
+  if (r.wholeMatrix)
+    DgFull(r.aabb, r.moWay, r.statesPerKind, r.nRoots, r.head, r.freeMem(), r.freeLen);
+  else
+    DgAABB(r.aabb, r.nRoots, r.nWant, r.restartCount, r.head, r.freeMem(), r.freeLen);
+  CISHdW(r.head);
+}
+
+// The <AA,BB> states reported and checked against the requested state,
+// then the stability verdict, the CIS-MP2 correction and the energies of
+// 501.
+void ssReportSameSpin(SSRun& r) {
+  const ExcOpt& o = r.opt;
+  const CISFiles& f = r.files;
+  std::array<real8, 47> e501{};
+  fileio(2, -IRwEn, std::min<wlen>(itqry(IRwEn), 47), e501.data(), 0);
+  std::vector<real8> eig(std::max(r.nRoots, 1));
+  fileio(2, -f.Eig, wlen(r.nRoots), eig.data(), 0);
+  PrtArgs p;
+  p.IUHF = r.shellKind;
+  p.IPrint = o.IPrint;
+  p.IOp44 = o.IOp44;
+  p.DoRPA = o.DoRPA;
+  p.IRoot = o.IRoot;
+  p.NStates = r.nStates;
+  p.MaxDav = r.maxDav;
+  p.NAE = Mol.NAE;
+  p.NBE = Mol.NBE;
+  p.Orb = &r.window;
+  p.IMOA = r.imoA;
+  p.IMOB = r.imoB;
+  p.PrtThr = o.PrtThr;
+  p.CoefThr = o.CoefThr;
+  p.ERef = e501[31];
+  p.ConvA = r.evPerHartree;
+  p.ConvB = r.nmTimesHartree;
+  p.F = f;
+  std::vector<int4> spins(std::max(r.nRoots, 1), 0);
+  int4 nst = 0;
+  CISPrt(p, r.nRoots, nst, eig.data(), spins.data(), e501, r.rootSpin, r.freeMem(), r.freeLen);
+  // The requested state must be one of the states reported: its energy,
+  // vector and density are what the later steps and links take.
+  if (!o.DoStab && o.IRoot > nst)
+    mrverr("The requested state " + std::to_string(o.IRoot) + " is not among the " + std::to_string(nst) +
+           " states solved: it has no energy, vector or density.");
+  if (!o.DoStab && o.DoRPA && eig[o.IRoot - 1] < 0.0 && o.IGrad != 0)
+    mrverr("The requested state " + std::to_string(o.IRoot) +
+           " has an imaginary excitation energy (omega**2 < 0, an unstable reference): it has no gradient "
+           "terms.");
+  if (o.DoStab) {
+    // The verdict on the lowest root of the stability matrix A+B.
+    StabArgs s;
+    s.Eig = r.nRoots > 0 ? eig[0] : 0.0;
+    s.Stab1 = r.nRoots < 1 || s.Eig >= -o.PrtThr;
+    s.Stab2 = r.shellKind == 0 && r.nRoots > 0 && spins[0] != SpinSing;
+    s.StoreInst = o.StabFlag != 0;
+    s.IOpCl = r.shellKind;
+    s.NBasis = r.nBasis;
+    s.NBsUse = Mol.NBsUse;
+    s.NOccA = r.occA, s.NVirA = r.virA, s.NOccB = r.occB, s.NVirB = r.virB;
+    s.PrtThr = o.PrtThr;
+    s.VecF = f.Vec1;
+    ststor(s, r.freeMem(), r.freeLen);
   }
-  // The spin-flip blocks: <AB> (alpha occupied to beta virtual), then <BA>.
+  if (std::abs(o.IMP2) == 1) {
+    // The CIS-MP2 correction of the requested root, its vector from 25 and 26.
+    const long nova = long(r.occA) * r.virA, novb = long(r.occB) * r.virB;
+    if (itqry(IRwCISA) < nova || itqry(IRwCISB) < novb)
+      mrverr("CIS-MP2: the vector of the requested state (records 25 and 26) is missing.");
+    std::vector<real8> v(nova + novb);
+    fileio(2, -IRwCISA, nova, v.data(), 0);
+    fileio(2, -IRwCISB, novb, v.data() + nova, 0);
+    cismp2(o.IMP2, o.IRoot, r.shellKind, r.rootSpin, r.window, v.data(), r.evPerHartree, r.nmTimesHartree, e501,
+           r.freeLen);
+  }
+  fileio(1, -IRwEn, wlen(47), e501.data(), 0);
+  tstamp(1, "After <AA;BB> diagonalization");
+}
+
+// The gradient terms and the relaxed density of the requested root.
+void ssStateTerms(SSRun& r) {
+  const ExcOpt& o = r.opt;
+  if (o.IGrad != 0) {
+    // The gradient terms of the requested root (records 631, 656, 667).
+    GrdArgs g;
+    g.IUHF = r.shellKind;
+    g.IGrad = o.IGrad;
+    g.GrdFlg = o.GrdFlg;
+    g.NAE = Mol.NAE, g.NBE = Mol.NBE, g.NBasis = r.nBasis, g.NBsUse = Mol.NBsUse;
+    g.IPrint = o.IPrint;
+    g.StSpin = r.rootSpin;
+    g.Win = TFWin{r.occA, r.virA, r.occB, r.virB, r.orb(3)};
+    g.Orb = &r.window;
+    g.Jk = r.aabb.Jk;
+    g.Jk.Way = JkWay::Direct;  // the state's AO matrices are recomputed
+    g.IntMod = r.intMod;
+    g.Mat = &r.mat;
+    int4 nsing = 0;
+    CISGrd(g, nsing, r.freeMem(), r.freeLen);
+    tstamp(1, "After CISGrd");
+  }
+  if (o.IRelax == 1) {
+    // The relaxed density of the requested root and what the gradient
+    // links read for its forces (603, 571, 602).
+    RelArgs rel;
+    rel.IUHF = r.shellKind;
+    rel.NAE = Mol.NAE, rel.NBE = Mol.NBE, rel.NBasis = r.nBasis, rel.NBsUse = Mol.NBsUse;
+    rel.NOccA = r.occA, rel.NVirA = r.virA, rel.NOccB = r.occB, rel.NVirB = r.virB;
+    rel.IPrint = o.IPrint;
+    rel.Jk = r.aabb.Jk;
+    rel.Jk.Way = JkWay::Direct;
+    CISRel(rel, r.freeMem(), r.freeLen);
+    tstamp(1, "After CISRel");
+  }
+}
+
+// The spin-flip blocks: <AB> (alpha occupied to beta virtual), then <BA>,
+// each solved and reported.
+void ssSpinFlip(SSRun& r) {
+  const ExcOpt& o = r.opt;
+  const CISFiles& f = r.files;
   for (int4 code : {3, 5}) {
-    const int4 mode = code == 3 ? nab : nba;
+    const int4 mode = code == 3 ? r.flipAB : r.flipBA;
     if (mode == 0) continue;
     const bool ab = code == 3;
     ABArgs b;
-    static_cast<DavSet&>(b) = ds;
+    static_cast<DavSet&>(b) = r.dav;
     b.Code = code;
     b.Mode = mode;
-    b.IUHF = iopcl;
-    b.NOcc = ab ? nocca : noccb;
-    b.NVir = ab ? nvirb : nvira;
+    b.IUHF = r.shellKind;
+    b.NOcc = ab ? r.occA : r.occB;
+    b.NVir = ab ? r.virB : r.virA;
     b.MatF = ab ? f.AB : f.BA;
     b.DiagF = ab ? f.DiagAB : f.DiagBA;
     b.GuesF = ab ? f.GuesAB : f.GuesBA;
     b.VecF = ab ? f.VecAB : f.VecBA;
     b.EigF = ab ? f.EigAB : f.EigBA;
     b.PrevF = ab ? f.PrevAB : f.PrevBA;
-    DgABAB(b, nwant, h, X + ifree - 1, lenfree);
-    CISHdW(h);
+    DgABAB(b, r.nWant, r.head, r.freeMem(), r.freeLen);
+    CISHdW(r.head);
     const std::string stars(71, '*');
     std::printf(" %s\n Excited States from <%s> singles matrix:\n %s\n", stars.c_str(), ab ? "AB:AB" : "BA:BA",
                 stars.c_str());
-    int4 nr = h(code);
-    CISPt1(iopcl, o.IPrint, ab ? Mol.NAE : Mol.NBE, ab ? Mol.NBE : Mol.NAE, b.NOcc, b.NVir, b.EigF, b.VecF,
-           ab ? 'A' : 'B', ab ? 'B' : 'A', nr, o.CoefThr, o.PrtThr, conva, convb, ab ? imoa : imob, ab ? imob : imoa,
-           ab ? noccb : nocca);
+    int4 nr = r.head(code);
+    CISPt1(r.shellKind, o.IPrint, ab ? Mol.NAE : Mol.NBE, ab ? Mol.NBE : Mol.NAE, b.NOcc, b.NVir, b.EigF, b.VecF,
+           ab ? 'A' : 'B', ab ? 'B' : 'A', nr, o.CoefThr, o.PrtThr, r.evPerHartree, r.nmTimesHartree,
+           ab ? r.imoA : r.imoB, ab ? r.imoB : r.imoA, ab ? r.occB : r.occA);
     tstamp(1, ab ? "After <AB> diagonalization" : "After <BA> diagonalization");
   }
-  CISHdW(h);
+}
+
+// The last header of 635, the results on the checkpoint file, the next link.
+void ssFinish(SSRun& r) {
+  CISHdW(r.head);
   // The results on the checkpoint file too, for a restart from it.
-  CISChk(cissig(Mol.NBasis, iopcl, nocca, nvira, noccb, nvirb, Mol.NBsUse), c.data());
+  CISChk(cissig(Mol.NBasis, r.shellKind, r.occA, r.virA, r.occB, r.virB, Mol.NBsUse), r.coef.data());
   chainx(0);
+}
+
+}  // namespace
+
+void SSDiag(real8* X) {
+  SSRun run;
+  run.X = X;
+  ssStart(run);
+  ssWindow(run);
+  ssStates(run);
+  ssOrbFiles(run);
+  ssDiagonals(run);
+  ssRestart(run);
+  ssMatrix(run);
+  ssSolverSetup(run);
+  if (run.opt.NAABB != 0) {
+    ssSolveSameSpin(run);
+    ssReportSameSpin(run);
+    ssStateTerms(run);
+  }
+  ssSpinFlip(run);
+  ssFinish(run);
 }
 
 }  // namespace mrv
