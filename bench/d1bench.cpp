@@ -6,7 +6,7 @@
 // same work.
 //
 //   build/bin/d1bench [-m water] [basis] [repeats] [chunks N | second | second-chunks N | general | compare | ialg3
-//                                         | window LO HI [general]]
+//                                         | noprim | primcmp | window LO HI [general]]
 //
 // "second" times the second-derivative pass (ddphnx, the two-electron part
 // of the force constants) instead, with the sum of the absolute values of
@@ -17,7 +17,11 @@
 // path, then without, and prints the second time and the largest
 // difference of the derivatives.  "ialg3" runs it as IOp(703/11=3) does:
 // the quartets with a d or f shell by the general path, those of s and p
-// shells by the fast path beside them.
+// shells by the fast path beside them.  The first-derivative pass leaves
+// out the primitive quartets below the link's bound (D1PThr) as the link
+// does; "noprim" runs it with every primitive quartet, "primcmp" with the
+// bound, then without, and prints the second time and the largest
+// difference of the derivatives.
 //
 // With "chunks N" the chunks of a run on N processes (the Fock build's
 // units and costs, prchunks(N) chunks of decreasing cost) are run one after
@@ -77,11 +81,12 @@ int main(int argc, char** argv) {
   const bool general = mode == "general" || mode == "compare" || (window && argc > 6 && std::string(argv[6]) == "general");
   const bool ialg3 = mode == "ialg3";
   const bool compare = mode == "compare";
+  const bool noprim = mode == "noprim", primcmp = mode == "primcmp";
   const int nch = argc > 4 && chunks ? std::atoi(argv[4]) : 0;
   const int lo = window && argc > 5 ? std::atoi(argv[4]) : 0, hi = window && argc > 5 ? std::atoi(argv[5]) : 3;
   if (reps < 0 || (chunks && nch < 1) || (window && (argc < 6 || lo < 0 || hi < lo)) ||
-      (!mode.empty() && !chunks && !window && mode != "second" && !general && !ialg3)) {
-    std::fprintf(stderr, "usage: d1bench [basis] [repeats] [chunks N | second | second-chunks N | general | compare | ialg3 | window LO HI [general]]\n");
+      (!mode.empty() && !chunks && !window && mode != "second" && !general && !ialg3 && !noprim && !primcmp)) {
+    std::fprintf(stderr, "usage: d1bench [basis] [repeats] [chunks N | second | second-chunks N | general | compare | ialg3 | noprim | primcmp | window LO HI [general]]\n");
     return 2;
   }
   try {
@@ -114,6 +119,7 @@ int main(int argc, char** argv) {
     p.LoTyp = ialg3 ? 2 : lo;
     p.HiTyp = std::min(hi, B.MaxTyp);
     p.Thr = 1.0e-12;
+    p.PThr = noprim || second ? 0.0 : D1PThr;
     p.X = X;
     p.MDV = mdv;
     std::vector<double> f(second ? nat3 * (nat3 + 1) / 2 : nat3);
@@ -165,16 +171,20 @@ int main(int argc, char** argv) {
       double s = 0.0;
       for (double v : f) s += std::abs(v);
       std::printf("  pass %d  %8.3f s   sum |%s| = %.10f\n", r + 1, b - a, second ? "d2E" : "dE/dX", s);
-      if (compare) {
+      if (compare || primcmp) {
         std::vector<double> g(f.size());
-        p.Fast = false;
+        D1Pass q = p;
+        if (compare) q.Fast = false;
+        if (primcmp) q.PThr = 0.0;
         const double c = now();
-        DPhnix(p, ev, g.data());
+        DPhnix(q, ev, g.data());
         const double e = now();
-        p.Fast = true;
         double m = 0.0;
         for (size_t k = 0; k < f.size(); ++k) m = std::max(m, std::abs(f[k] - g[k]));
-        std::printf("  general path %8.3f s; largest difference from the fast path %.3e\n", e - c, m);
+        if (compare)
+          std::printf("  general path %8.3f s; largest difference from the fast path %.3e\n", e - c, m);
+        else
+          std::printf("  every primitive quartet %8.3f s; largest difference %.3e\n", e - c, m);
       }
     }
     gfree();

@@ -609,7 +609,11 @@ void D2ESPD(real8* X) {
       // The screening's density bounds do not see the open shells.
       p.Thr = 0.0;
     }
-    if (dod1) DPhnxn(p, *evee, fstep);
+    if (dod1) {
+      D1Pass p1 = p;
+      p1.PThr = D1PThr;
+      DPhnxn(p1, *evee, fstep);
+    }
     if (dod2e) {
       std::fill(fcstep, fcstep + nat3tt, 0.0);
       p.ICutMd = o.ICutD2;

@@ -52,6 +52,22 @@ class D1Pass4 : public DataDirs {
       for (int j = 0; j <= i; ++j, ++k) p[k] = u(g) + (i == j ? Scale : 0.0);
     return p;
   }
+  // A pass over every shell type: a closed shell (ISCF 0) of density P and
+  // z-density H, or two spins (ISCF 1) of densities Pa, Pb and z-densities
+  // Za, Zb.
+  D1Pass pass(int ISCF, const double* P, const double* H, const double* Pa, const double* Pb, const double* Za,
+              const double* Zb) const {
+    D1Pass q;
+    q.ISCF = q.Den.ISCF = ISCF;
+    q.Den.D1 = ISCF ? Pa : P;
+    q.Den.D2 = ISCF ? Pb : P;
+    q.Den.D3 = ISCF ? Za : H;
+    q.Den.D4 = ISCF ? Zb : H;
+    q.NAtoms = 4;
+    q.NB6 = n;
+    q.HiTyp = 3;
+    return q;
+  }
   double at(const std::vector<double>& P, int i, int j) const {
     return i >= j ? P[static_cast<size_t>(i) * (i + 1) / 2 + j] : P[static_cast<size_t>(j) * (j + 1) / 2 + i];
   }
@@ -278,15 +294,7 @@ TEST_F(D1Pass4, FastPathGivesTheGeneralPathsForces) {
   for (size_t k = 0; k < p.size(); ++k) h[k] = 0.5 * p[k], za[k] = 0.5 * pa[k], zb[k] = 0.5 * pb[k];
   for (int iscf = 0; iscf < 2; ++iscf) {
     SCOPED_TRACE(iscf);
-    D1Pass q;
-    q.ISCF = q.Den.ISCF = iscf;
-    q.Den.D1 = iscf ? pa.data() : p.data();
-    q.Den.D2 = iscf ? pb.data() : p.data();
-    q.Den.D3 = iscf ? za.data() : h.data();
-    q.Den.D4 = iscf ? zb.data() : h.data();
-    q.NAtoms = 4;
-    q.NB6 = n;
-    q.HiTyp = 3;
+    D1Pass q = pass(iscf, p.data(), h.data(), pa.data(), pb.data(), za.data(), zb.data());
     q.IPrint = 1;
     std::vector<double> f0(12), f1(12), f3(12);
     real8 ev = 0.0;
@@ -329,6 +337,58 @@ TEST_F(D1Pass4, FastPathGivesTheGeneralPathsForces) {
     testing::internal::GetCapturedStdout();
     for (int k = 0; k < 12; ++k) EXPECT_NEAR(f3[k], f0[k], 1e-12) << k;
   }
+}
+
+// The primitive quartets' bound: at the link's value it leaves the forces
+// of the unscreened pass, on the fast and the general path, closed and open
+// shell; a coarse bound moves them, a finer one less; and the bound is
+// relative to the quartet's density block, so that scaling the densities
+// by c and the bound by c^2 (the blocks are quadratic) leaves out the same
+// primitive quartets and scales the forces by c^2.
+TEST_F(D1Pass4, PrimitiveBoundKeepsTheForces) {
+  const std::vector<double> p = rnd(7, 0.4), pa = rnd(11, 0.3), pb = rnd(13, 0.2);
+  const double c = 1e-3;
+  std::vector<double> h(p.size()), za(pa.size()), zb(pb.size());
+  for (size_t k = 0; k < p.size(); ++k) h[k] = 0.5 * p[k], za[k] = 0.5 * pa[k], zb[k] = 0.5 * pb[k];
+  auto scaled = [c](std::vector<double> v) {
+    for (double& x : v) x *= c;
+    return v;
+  };
+  const std::vector<double> ps = scaled(p), hs = scaled(h), pas = scaled(pa), pbs = scaled(pb), zas = scaled(za),
+                            zbs = scaled(zb);
+  for (int iscf = 0; iscf < 2; ++iscf)
+    for (bool fast : {true, false}) {
+      SCOPED_TRACE(std::to_string(iscf) + (fast ? " fast" : " general"));
+      D1Pass q = pass(iscf, p.data(), h.data(), pa.data(), pb.data(), za.data(), zb.data());
+      q.Fast = fast;
+      auto run = [&](const D1Pass& Q) {
+        std::vector<double> f(12, 0.0);
+        real8 ev = 0.0;
+        DPhnix(Q, ev, f.data());
+        return f;
+      };
+      auto dev = [](const std::vector<double>& A, const std::vector<double>& B) {
+        double m = 0.0;
+        for (size_t k = 0; k < A.size(); ++k) m = std::max(m, std::abs(A[k] - B[k]));
+        return m;
+      };
+      const std::vector<double> f0 = run(q);
+      q.PThr = D1PThr;
+      EXPECT_LT(dev(run(q), f0), 1e-12);
+      q.PThr = 1e-4;
+      const double coarse = dev(run(q), f0);
+      q.PThr = 1e-6;
+      const double fine = dev(run(q), f0);
+      EXPECT_GT(coarse, 1e-6);
+      EXPECT_LT(fine, 0.1 * coarse);
+      // The densities scaled by c, the bound by c^2.
+      const std::vector<double> f1 = run(q);
+      q = pass(iscf, ps.data(), hs.data(), pas.data(), pbs.data(), zas.data(), zbs.data());
+      q.Fast = fast;
+      q.PThr = 1e-6 * c * c;
+      const std::vector<double> f2 = run(q);
+      for (int k = 0; k < 12; ++k) EXPECT_NEAR(f2[k], c * c * f1[k], 1e-12 * c * c * std::max(1.0, std::abs(f1[k]))) << k;
+    }
 }
 
 // The derivative Coulomb and exchange matrices (gxjk) of the same quartets:

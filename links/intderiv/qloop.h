@@ -111,13 +111,17 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
             QDen(R, S, P.Den, DQ);
           }
         }
-        if (P.Thr > 0.0 && blksc) {
+        // The block's largest element, for the block screening and the
+        // primitive quartets' bound.
+        double dqm = 0.0;
+        if ((P.Thr > 0.0 && blksc) || P.PThr > 0.0) {
           const long nd = static_cast<long>(R.Limit[17]) * P.NC;
-          double m = 0.0;
-          for (long e = 0; e < nd; ++e) m = std::max(m, std::abs(DQ[e]));
-          for (int s = 0; s < 4; ++s) m *= cmpmax(R.STypes[s]);
-          if (qij * qb(K, L) * m < P.Thr) continue;
+          for (long e = 0; e < nd; ++e) dqm = std::max(dqm, std::abs(DQ[e]));
+          for (int s = 0; s < 4; ++s) dqm *= cmpmax(R.STypes[s]);
         }
+        if (P.Thr > 0.0 && blksc && qij * qb(K, L) * dqm < P.Thr) continue;
+        // A primitive quartet is left out when its prefactor is below pcut.
+        const double pcut = P.PThr > 0.0 ? P.PThr / std::max(dqm, 1.0e-300) : 0.0;
         ++NQuart;
         const bool fast = Begin(ipatt);
         if (!fast) DAsmPrep(R, P.NC, DQ);
@@ -179,6 +183,7 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
                 const double rho = p * eta / (p + eta);
                 // The prefactor with the four primitives' coefficients.
                 const double pref = c0e * qi.SKL[n] * std::sqrt(1.0 / (p + eta)) / (p * eta) * cn12 * qi.CKL[n];
+                if (std::abs(pref) < pcut) continue;
                 if (fast) {
                   f0cld2(*F, n);
                   double qp2 = 0.0;
