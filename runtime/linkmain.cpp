@@ -17,7 +17,7 @@
 
 namespace mrv {
 
-int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B) {
+int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B, WorkMem M) {
   heapkeep();
   stathuge();
   setcmd(argc, argv);
@@ -43,7 +43,7 @@ int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B) {
     // files closed and deleted by their keep flags, their lengths and the
     // time in the log.
     if (!kitok) mrverr("The tuple-space kit could not start.");
-    real8* x = initscm();
+    real8* x = initscm(M == WorkMem::Shared);
     Drv(x);
     gprterr("The link's driver returned without handing over to the next link.");
     throw ErrorEnd{1, "driver returned"};

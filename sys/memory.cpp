@@ -39,11 +39,11 @@ int NProc = 1;          // processes of the parallel steps (setnproc)
 void setnproc(int N) { NProc = N > 1 ? N : 1; }
 int jobnproc() { return NProc; }
 
-real8* galloc(long N, int WordLen, int /*Spare*/) {
+real8* galloc(long N, int WordLen, int /*Spare*/, bool Shared) {
   if (WordLen != 8) throw ErrorEnd{1, "galloc: word length not 8"};
   if (Base) gfree();
   std::size_t bytes = static_cast<std::size_t>(N + 2) * 8;
-  if (jobnproc() <= 1) {
+  if (jobnproc() <= 1 || !Shared) {
     Raw = std::malloc(bytes);
     if (!Raw) gperror("malloc failed.");
     SegId = -1;

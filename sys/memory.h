@@ -35,9 +35,15 @@ int jobnproc();
 
 // Obtains the working memory of N + 2 words (WordLen must be 8; Spare is
 // not read) and returns its first word: heap memory when jobnproc() is at
-// most 1, otherwise a new private segment (see above).  MORVA_MEMKEY is not
-// read: no segment made elsewhere, even one of this user, is ever attached.
-real8* galloc(long N, int WordLen, int Spare = 0);
+// most 1 or Shared is false, otherwise a new private segment (see above).
+// A program without parallel steps asks for heap memory whatever the
+// process count: the heap's large blocks get huge pages (the front end's
+// glibc.malloc.hugetlb=1), which a segment does not where the system keeps
+// shared memory in small pages, and a link that walks gigabytes of it
+// across rows (a transpose) runs several times slower in small pages.
+// MORVA_MEMKEY is not read: no segment made elsewhere, even one of this
+// user, is ever attached.
+real8* galloc(long N, int WordLen, int Spare = 0, bool Shared = true);
 // A separate heap block of N + 2 words, not remembered by the layer.
 real8* galloc1(long N);
 // Releases the block held (freeing heap memory, detaching a shared segment,

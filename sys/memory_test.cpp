@@ -56,6 +56,18 @@ TEST_F(Memory, HeapWhenNprocUnsetZeroOrOne) {
   }
 }
 
+// A program without parallel steps keeps heap memory on several processes.
+TEST_F(Memory, OwnMemoryIsHeapWhateverTheProcessCount) {
+  setnproc(4);
+  real8* x = galloc(100, 8, 0, false);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(memsegid(), -1);
+  EXPECT_EQ(memwords(), 102);
+  x[101] = 1.0;
+  gfree();
+  EXPECT_EQ(membase(), nullptr);
+}
+
 TEST_F(Memory, SharedSegmentIsMarkedForRemovalAtOnceAndSharedWithForkedChildren) {
   setnproc(2);
   real8* x = galloc(1000, 8);

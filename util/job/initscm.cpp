@@ -24,7 +24,7 @@ void envcnt(const char* Name, long Min, long Max, const char* What) {
 
 }  // namespace
 
-real8* initscm() {
+real8* initscm(bool Shared) {
   long n = getcmn(1);
   if (n < 0 && cmdnew())
     mrverr("Invalid memory size \"" + newmem().Why + "\": N words, or N followed by KB, MB or GB.");
@@ -36,7 +36,7 @@ real8* initscm() {
   if (n < 0 || n > 2147483647L) mrverr("Invalid memory size \"" + getcmc(1) + "\" on the link command line.");
   MaxMem.MaxMem = static_cast<int4>(n);
   MaxMem.MemNxt = static_cast<int4>(n);
-  return galloc(n, 8);
+  return galloc(n, 8, 0, Shared);
 }
 
 }  // namespace mrv

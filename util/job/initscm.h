@@ -10,7 +10,9 @@ namespace mrv {
 // word (getcmn(1)): the front end's form gives newmem(); a later link
 // gets the MemNxt of the link before it.  Sets MaxMem and MemNxt to it.
 // At the job's start (cmdnew) a MORVA_MEMORY, MORVA_NPROC or
-// MORVA_KITWORKERS that is not a size or a count ends the link.
-real8* initscm();
+// MORVA_KITWORKERS that is not a size or a count ends the link.  Shared
+// false: the memory stays the process's own whatever the process count
+// (galloc), for a program without parallel steps.
+real8* initscm(bool Shared = true);
 
 }  // namespace mrv
