@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "morvane/iops/l914.h"
+
 namespace mrv {
 
 int4 SetBlk(int4, int4 IOp42) { return IOp42 < 0 ? -IOp42 : (IOp42 > 0 ? IOp42 : 3); }
@@ -11,22 +13,22 @@ int4 SetBlk(int4, int4 IOp42) { return IOp42 < 0 ? -IOp42 : (IOp42 > 0 ? IOp42 :
 ExcOpt excopt(const IOpRec& IOp, bool DFT, real8 FacHFX) {
   ExcOpt o;
   o.IOp6 = IOp(6) == 0 ? 200 : IOp(6);
-  o.IRoot = IOp(8) == 0 ? 1 : IOp(8);
+  o.IRoot = IOp(l914::Root) == 0 ? 1 : IOp(l914::Root);
   o.DoStab = o.IRoot < 0;
-  o.StabFlag = (IOp(8) == -2 || IOp(8) == -3) ? IOp(8) : 0;
-  o.IGrad = IOp(15);
-  o.Thresh = IOp(9) > 0 ? std::pow(10.0, -IOp(9)) : (IOp(15) != 0 ? 1e-6 : 1e-4);
+  o.StabFlag = (IOp(l914::Root) == -2 || IOp(l914::Root) == -3) ? IOp(l914::Root) : 0;
+  o.IGrad = IOp(l914::GradTerms);
+  o.Thresh = IOp(l914::Conver) > 0 ? std::pow(10.0, -IOp(l914::Conver)) : (IOp(l914::GradTerms) != 0 ? 1e-6 : 1e-4);
   o.PrtThr = std::min(o.Thresh, 1e-4);
   o.IWind = IOp(10);
-  o.GrdFlg = IOp(10) > 0 || IOp(15) == 2;
-  o.IRelax = IOp(18);
+  o.GrdFlg = IOp(10) > 0 || IOp(l914::GradTerms) == 2;
+  o.IRelax = IOp(l914::Relax);
   o.IDir = IOp(16);
   o.IOp17 = IOp(17) == 0 ? -5 : IOp(17);
-  o.IMP2 = IOp(23);
-  o.IPrint = IOp(33);
+  o.IMP2 = IOp(l914::MP2);
+  o.IPrint = IOp(lall::Print);
   o.IOp39 = IOp(39);
   o.CoefThr = IOp(40) == 0 ? 0.1 : std::pow(10.0, -IOp(40));
-  o.NStates = IOp(41);
+  o.NStates = IOp(l914::NStates);
   o.IBlk = SetBlk(0, IOp(42));
   o.NAABB = o.IBlk % 10;
   o.NAB = (o.IBlk % 100) / 10;
@@ -35,25 +37,25 @@ ExcOpt excopt(const IOpRec& IOp, bool DFT, real8 FacHFX) {
   o.IOp44 = IOp(44) != 0 ? IOp(44) : (o.DoStab ? -1 : 2);
   o.IOp46 = IOp(46);
   o.IOp47 = IOp(47);
-  o.IOp48 = IOp(48) != 0 ? IOp(48) : (o.DoStab ? 2 : 1);
+  o.IOp48 = IOp(l914::Spin) != 0 ? IOp(l914::Spin) : (o.DoStab ? 2 : 1);
   o.IRest = std::abs(IOp(49)) % 10;
   o.IVO = (std::abs(IOp(49)) / 10) % 10;
   if (o.IVO == 0) o.IVO = 2;
-  o.IOp70 = IOp(70);
+  o.IOp70 = IOp(l914::Response);
   o.FinalIt = IOp(71) == 1;
   o.DFT = DFT;
   o.Mixed = DFT && FacHFX != 0.0;
   // IOp(70) = -1: the Tamm-Dancoff form of TDDFT (no RPA with a functional).
-  o.DoRPA = (DFT && !o.DoStab && IOp(70) != -1) || IOp(70) == 1;
-  o.DoScal = IOp(70) == 2 && DFT && o.DoRPA && !o.Mixed;
+  o.DoRPA = (DFT && !o.DoStab && IOp(l914::Response) != -1) || IOp(l914::Response) == 1;
+  o.DoScal = IOp(l914::Response) == 2 && DFT && o.DoRPA && !o.Mixed;
   o.NonHer = o.DoRPA && !o.DoScal;
-  if (IOp(9) < 0)
-    o.Err = "Convergence threshold IOp(9)=" + std::to_string(IOp(9)) + " is negative.";
+  if (IOp(l914::Conver) < 0)
+    o.Err = "Convergence threshold IOp(9)=" + std::to_string(IOp(l914::Conver)) + " is negative.";
   else if (o.IOp48 < 1 || o.IOp48 > 3)
-    o.Err = "Spin selection IOp(48)=" + std::to_string(IOp(48)) +
+    o.Err = "Spin selection IOp(48)=" + std::to_string(IOp(l914::Spin)) +
             " is none of 1 (singlets), 2 (singlets and triplets) and 3 (triplets).";
   else if (o.IRelax != 0 && o.IRelax != 1)
-    o.Err = "Relaxed-density option IOp(18)=" + std::to_string(IOp(18)) + " is neither 0 nor 1.";
+    o.Err = "Relaxed-density option IOp(18)=" + std::to_string(IOp(l914::Relax)) + " is neither 0 nor 1.";
   else if (o.IRelax == 1 && (o.DoStab || o.DoRPA || o.DFT))
     o.Err = "The relaxed density IOp(18)=1 is for the CIS states of a Hartree-Fock reference only.";
   else if (std::abs(o.IMP2) == 1 && (o.DFT || o.DoRPA || o.DoStab))

@@ -23,6 +23,7 @@
 #include "lassw.h"
 #include "mkcigs.h"
 #include "morvane/basis.h"
+#include "morvane/iops/l914.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "ststor.h"
@@ -147,11 +148,12 @@ void ssStart(SSRun& r) {
   r.shellKind = sw1;
   // The functional of a Kohn-Sham reference (IOp(60), the SCF's code) and
   // its grid (IOp(61), 0 the default).
-  if (IOp(60) != 0) {
-    if (IOp(60) < 1 || IOp(60) > 5) mrverr("Unrecognized density functional IOp(60)=" + std::to_string(IOp(60)) + ".");
-    r.functional = xcfun(DFTNames[IOp(60) - 1]);
+  if (IOp(l914::Functional) != 0) {
+    if (IOp(l914::Functional) < 1 || IOp(l914::Functional) > 5)
+      mrverr("Unrecognized density functional IOp(60)=" + std::to_string(IOp(l914::Functional)) + ".");
+    r.functional = xcfun(DFTNames[IOp(l914::Functional) - 1]);
   }
-  r.opt = excopt(IOp, IOp(60) != 0, r.functional.ExxFrac);
+  r.opt = excopt(IOp, IOp(l914::Functional) != 0, r.functional.ExxFrac);
   if (!r.opt.Err.empty()) mrverr(r.opt.Err);
   rdwrb(3, 0);
   if (B.NShell == 0)
@@ -315,7 +317,7 @@ void ssDiagonals(SSRun& r) {
     ilsw(2, 16, jk.IPurF);
     jk.X = r.freeMem();
     jk.MDV = r.freeLen;
-    DagDFT(ds, o.IMP2 == -2, o.IOp17, IOp(61) != 0 ? IOp(61) : DefGrid, jk, f.DiagAABB);
+    DagDFT(ds, o.IMP2 == -2, o.IOp17, IOp(l914::Grid) != 0 ? IOp(l914::Grid) : DefGrid, jk, f.DiagAABB);
   }
   tstamp(1, "After diagonals");
 }
@@ -424,8 +426,8 @@ void ssSolverSetup(SSRun& r) {
     int4 ipd = 0, ipf = 0;
     ilsw(2, 2, ipd);
     ilsw(2, 16, ipf);
-    r.xc =
-        tdxcset(r.functional, IOp(61) != 0 ? IOp(61) : DefGrid, ipd, ipf, co, Mol.NAE, Mol.NBE, ca.data(), cb.data());
+    r.xc = tdxcset(r.functional, IOp(l914::Grid) != 0 ? IOp(l914::Grid) : DefGrid, ipd, ipf, co, Mol.NAE, Mol.NBE,
+                   ca.data(), cb.data());
     co.FacHFX = r.functional.ExxFrac;
     co.Xc = &r.xc;
   }

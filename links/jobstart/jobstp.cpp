@@ -11,6 +11,8 @@
 
 #include "kit/hosts.h"
 #include "mkrout.h"
+#include "morvane/iops/l101.h"
+#include "morvane/iops/l401.h"
 #include "rdrout.h"
 #include "runtime/drum.h"
 #include "sys/exelookup.h"
@@ -38,8 +40,8 @@ void chkexe(const std::vector<RouteEntry>& Route) {
   for (const RouteEntry& e : Route) getexen(e.link);
 }
 
-// A route that reads from the checkpoint file (Guess=Read: IOp(401/5) = 1;
-// Geom=CheckPoint: IOp(101/29) units digit 2, 3, 6 or 7) needs one that an
+// A route that reads from the checkpoint file (Guess=Read: l401::Source = 1;
+// Geom=CheckPoint: l101::Source units digit 2, 3, 6 or 7) needs one that an
 // earlier job wrote.  A named file that does not exist, or no name at all
 // in a new job (whose checkpoint is a new, empty scratch file), is refused
 // here, before the job makes any file: the link that reads would fail
@@ -47,9 +49,9 @@ void chkexe(const std::vector<RouteEntry>& Route) {
 void chkred(const JobPlan& Plan, const std::vector<RouteEntry>& Route) {
   bool guess = false, geom = false;
   for (const RouteEntry& e : Route) {
-    if (e.link == 401 && e.iop[4] == 1) guess = true;
+    if (e.link == 401 && rteiop(e, l401::Source) == 1) guess = true;
     if (e.link == 101) {
-      const int w = digit(e.iop[28], 0);
+      const int w = digit(rteiop(e, l101::Source), 0);
       if (w == 2 || w == 3 || w == 6 || w == 7) geom = true;
     }
   }

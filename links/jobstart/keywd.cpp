@@ -7,6 +7,19 @@
 #include <string>
 
 #include "mkrout.h"
+#include "morvane/iops/l101.h"
+#include "morvane/iops/l1014.h"
+#include "morvane/iops/l107.h"
+#include "morvane/iops/l115.h"
+#include "morvane/iops/l301.h"
+#include "morvane/iops/l302.h"
+#include "morvane/iops/l401.h"
+#include "morvane/iops/l405.h"
+#include "morvane/iops/l502.h"
+#include "morvane/iops/l701.h"
+#include "morvane/iops/l703.h"
+#include "morvane/iops/l716.h"
+#include "morvane/iops/l914.h"
 #include "rdrout.h"
 #include "sys/memory.h"
 #include "util/base/errend.h"
@@ -19,7 +32,7 @@
 namespace mrv {
 
 const std::vector<int4> SinglePoint = {101, 301, 302, 401, 502};
-const std::vector<IOpSet> SinglePointIOps = {{502, 5, 2}};
+const std::vector<IOpSet> SinglePointIOps = {{l502::Fock, 2}};
 
 namespace {
 
@@ -83,7 +96,7 @@ void kwiop(JobPlan& Plan, const KwTok& Tok) {
         !kwint(item.substr(slash + 1, eq - slash - 1), n) || !kwint(item.substr(eq + 1), v) || l < 1 || l > 9999 ||
         n < 1 || n > 100)
       bad(Tok, "\"" + item + "\" is not L/n=v with a link L and an option n from 1 to 100");
-    Plan.useriops.push_back(IOpSet{static_cast<int4>(l), static_cast<int4>(n), static_cast<int4>(v)});
+    Plan.useriops.push_back(IOpSet::user(static_cast<int4>(l), static_cast<int4>(n), static_cast<int4>(v)));
   }
 }
 
@@ -103,18 +116,19 @@ int4 kwreal(const KwTok& Tok, real8 Lo, real8 Hi, real8 Unit, const std::string&
   return static_cast<int4>(std::lround(v / Unit));
 }
 
-// IsoSolv=(Eps=E): the dielectric constant, IOp(502/72) in units of 1e-4.
+// IsoSolv=(Eps=E): the dielectric constant, l502::SciEps in units of 1e-4.
 void kweps(JobPlan& Plan, const KwTok& Tok) {
-  Plan.iops.push_back({502, 72, kwreal(Tok, 1.0001, 200000.0, 1.0e-4, "a dielectric constant above 1 is wanted")});
+  Plan.iops.push_back({l502::SciEps, kwreal(Tok, 1.0001, 200000.0, 1.0e-4, "a dielectric constant above 1 is wanted")});
 }
 
-// IsoSolv=(Iso=RHO): the isodensity value, IOp(502/73) in units of 1e-8 au.
+// IsoSolv=(Iso=RHO): the isodensity value, l502::SciIso in units of 1e-8 au.
 void kwiso(JobPlan& Plan, const KwTok& Tok) {
-  Plan.iops.push_back({502, 73, kwreal(Tok, 1.0e-6, 0.1, 1.0e-8, "an isodensity value from 1e-6 to 0.1 au is wanted")});
+  Plan.iops.push_back(
+      {l502::SciIso, kwreal(Tok, 1.0e-6, 0.1, 1.0e-8, "an isodensity value from 1e-6 to 0.1 au is wanted")});
 }
 
 // IsoSolv=(Solvent=NAME): the dielectric constant of a solvent of the
-// table, IOp(502/72) as Eps= sets it.
+// table, l502::SciEps as Eps= sets it.
 void kwsolv(JobPlan& Plan, const KwTok& Tok) {
   const KwEntry* s = kwfind(solvtab(), Tok.value);
   if (!s) {
@@ -128,7 +142,7 @@ void kwsolv(JobPlan& Plan, const KwTok& Tok) {
 
 // IsoSolv itself, after its options: with Read and no solvent from the
 // route (Eps= or Solvent=) the dielectric constant comes from the line, so
-// the keyword's water is taken back (IOp(502/72) = 0).
+// the keyword's water is taken back (l502::SciEps = 0).
 void kwsci(JobPlan& Plan, const KwTok& Tok) {
   bool read = false, eps = false;
   for (const std::string& item : Tok.items) {
@@ -139,7 +153,7 @@ void kwsci(JobPlan& Plan, const KwTok& Tok) {
     read = read || n == "READ";
     eps = eps || n == "EPS" || n == "SOLVENT";
   }
-  if (read && !eps) Plan.iops.push_back({502, 72, 0});
+  if (read && !eps) Plan.iops.push_back({l502::SciEps, 0});
 }
 
 // SCF=Converge=N: an RMS density change of 10**(-N), N from 1 to 20.
@@ -154,22 +168,22 @@ void kwroots(JobPlan&, const KwTok& Tok) {
   if (!kwint(Tok.value, n) || n < 1 || n > 10000) bad(Tok, "a number of states from 1 to 10000 is wanted");
 }
 
-// CIS=(Root=N): the requested state, IOp(914/8).
+// CIS=(Root=N): the requested state, l914::Root.
 void kwroot(JobPlan&, const KwTok& Tok) {
   long n = 0;
   if (!kwint(Tok.value, n) || n < 1 || n > 10000) bad(Tok, "a state number from 1 to 10000 is wanted");
 }
 
 // CIS=Singlets and CIS=Triplets: the closed-shell spin selection of link
-// 914, IOp(914/48) = 1 singlets, 3 triplets, 2 both (when both are named).
+// 914, l914::Spin = 1 singlets, 3 triplets, 2 both (when both are named).
 void kwspin(JobPlan& Plan, const KwTok& Tok) {
   const int4 mine = Tok.name.size() > 0 && (Tok.name[0] == 'T' || Tok.name[0] == 't') ? 3 : 1;
   for (IOpSet& s : Plan.iops)
-    if (s.link == 914 && s.n == 48) {
+    if (s.is(l914::Spin)) {
       if (s.v != mine) s.v = 2;
       return;
     }
-  Plan.iops.push_back({914, 48, mine});
+  Plan.iops.push_back({l914::Spin, mine});
 }
 
 // SCF=LevelShift=N: N millihartree, 0 or more, or -1 for none at all.
@@ -185,48 +199,47 @@ void kwpos(JobPlan&, const KwTok& Tok) {
 }
 
 std::vector<IOpSet> NDOIOps(int4 IXNDO) {
-  return {{302, 41, 100000 * IXNDO}, {302, 25, 2}, {401, 5, 2}, {502, 5, 1}, {502, 35, 1}};
+  return {{l302::NDO, 100000 * IXNDO}, {l302::NDOInts, 2}, {l401::Source, 2}, {l502::Fock, 1}, {l502::UnitS, 1}};
 }
 
-// The options of the excited-state keywords CIS and TDHF: IOp(914/41) the
-// number of states, IOp(914/48) the spin selection of a closed shell.
+// The options of the excited-state keywords CIS and TDHF: l914::NStates the
+// number of states, l914::Spin the spin selection of a closed shell.
 std::vector<KwEntry> ExcOpts() {
-  return {{.name = "Roots",
-           .aliases = {"NStates"},
-           .arg = KwArg::Int,
-           .iops = {{914, 41, 0, IOpHow::Arg}},
-           .act = kwroots,
-           .help = "N excited states (default 3)",
-           .form = "Roots=N"},
-          {.name = "Root",
-           .arg = KwArg::Int,
-           .iops = {{914, 8, 0, IOpHow::Arg}},
-           .act = kwroot,
-           .help = "the state whose energy, density and (with Gradient) forces are kept: the N-th (default 1)",
-           .form = "Root=N"},
-          {.name = "Singlets",
-           .act = kwspin,
-           .help = "singlet states of a closed shell (the default; with Triplets both)"},
-          {.name = "Triplets", .act = kwspin, .help = "triplet states of a closed shell (with Singlets both)"}};
+  return {
+      {.name = "Roots",
+       .aliases = {"NStates"},
+       .arg = KwArg::Int,
+       .iops = {{l914::NStates, 0, IOpHow::Arg}},
+       .act = kwroots,
+       .help = "N excited states (default 3)",
+       .form = "Roots=N"},
+      {.name = "Root",
+       .arg = KwArg::Int,
+       .iops = {{l914::Root, 0, IOpHow::Arg}},
+       .act = kwroot,
+       .help = "the state whose energy, density and (with Gradient) forces are kept: the N-th (default 1)",
+       .form = "Root=N"},
+      {.name = "Singlets", .act = kwspin, .help = "singlet states of a closed shell (the default; with Triplets both)"},
+      {.name = "Triplets", .act = kwspin, .help = "triplet states of a closed shell (with Singlets both)"}};
 }
 
 // The options of CIS: those of the excited states and MP2, the CIS-MP2
-// correction of the requested state (IOp(914/23) = 1).
+// correction of the requested state (l914::MP2 = 1).
 std::vector<KwEntry> cisopts() {
   std::vector<KwEntry> t = ExcOpts();
   t.push_back({.name = "MP2",
-               .iops = {{914, 23, 1}},
+               .iops = {{l914::MP2, 1}},
                .help = "the second-order (CIS-MP2) correction of the requested state (small molecules: the "
                        "integrals are transformed in memory)"});
   return t;
 }
 
-// The options of MP2: the frozen core (IOp(502/8) = 2, the window without
+// The options of MP2: the frozen core (l502::Window = 2, the window without
 // the chemical core).
 std::vector<KwEntry> mp2opts() {
   return {{.name = "FrozenCore",
            .aliases = {"FC"},
-           .iops = {{502, 8, 2}},
+           .iops = {{l502::Window, 2}},
            .help = "the chemical core of each atom left out of the correlation"}};
 }
 
@@ -245,7 +258,7 @@ std::vector<KwEntry> tdhfopts() {
 std::vector<KwEntry> tdopts() {
   std::vector<KwEntry> t = tdhfopts();
   t.push_back({.name = "TDA",
-               .iops = {{914, 70, -1}},
+               .iops = {{l914::Response, -1}},
                .help = "the Tamm-Dancoff form (the A matrix alone, no de-excitations)"});
   return t;
 }
@@ -260,7 +273,7 @@ std::vector<KwEntry> addbas(std::vector<KwEntry> T) {
     T.push_back(KwEntry{.name = S.name,
                         .aliases = std::move(aliases),
                         .group = "basis",
-                        .iops = {{301, 5, S.code}},
+                        .iops = {{l301::Basis, S.code}},
                         .help = "the basis set, by a name of the table of basis sets"});
   }
   return T;
@@ -294,25 +307,27 @@ std::vector<KwEntry> adddft(std::vector<KwEntry> T) {
   for (int4 k = 0; k < 5; ++k) {
     T.push_back(KwEntry{.name = names[k][0],
                         .group = "method",
-                        .iops = {{502, 44, k + 1}, {703, 60, k + 1}, {914, 60, k + 1}},
+                        .iops = {{l502::Functional, k + 1}, {l703::Functional, k + 1}, {l914::Functional, k + 1}},
                         .help = "Kohn-Sham density functional theory with this functional (docs/dft.md); restricted "
                                 "for a closed shell and unrestricted otherwise, as HF"});
-    T.push_back(KwEntry{.name = names[k][1],
-                        .group = "method",
-                        .iops = {{502, 44, k + 1}, {703, 60, k + 1}, {914, 60, k + 1}, {502, 28, 1}},
-                        .help = "the functional with a restricted wavefunction whatever the multiplicity, as RHF"});
-    T.push_back(KwEntry{.name = names[k][2],
-                        .group = "method",
-                        .iops = {{502, 44, k + 1}, {703, 60, k + 1}, {914, 60, k + 1}, {502, 27, 1}},
-                        .help = "the functional with an unrestricted wavefunction, as UHF"});
+    T.push_back(KwEntry{
+        .name = names[k][1],
+        .group = "method",
+        .iops = {{l502::Functional, k + 1}, {l703::Functional, k + 1}, {l914::Functional, k + 1}, {l502::Restr, 1}},
+        .help = "the functional with a restricted wavefunction whatever the multiplicity, as RHF"});
+    T.push_back(KwEntry{
+        .name = names[k][2],
+        .group = "method",
+        .iops = {{l502::Functional, k + 1}, {l703::Functional, k + 1}, {l914::Functional, k + 1}, {l502::Unrestr, 1}},
+        .help = "the functional with an unrestricted wavefunction, as UHF"});
   }
   return T;
 }
 
 // CASSCF(N,n) and CASSCF(N,n,SetUp): the MCSCF set-up of an active space of
 // N electrons in n orbitals, link 405 after the guess in place of the SCF,
-// IOp(405/17) = N and IOp(405/18) = n; SetUp asks for the set-up alone
-// (IOp(405/48) = 1), after which the job ends normally.  The MCSCF
+// l405::NElec = N and l405::NOrb = n; SetUp asks for the set-up alone
+// (l405::SetUpOnly = 1), after which the job ends normally.  The MCSCF
 // iterations are not part of the suite: without SetUp link 405 ends the job
 // in error after the set-up.
 void kwcas(JobPlan& Plan, const KwTok& Tok) {
@@ -328,9 +343,9 @@ void kwcas(JobPlan& Plan, const KwTok& Tok) {
     setup = true;
   }
   Plan.road = CASRoad;
-  Plan.iops.push_back({405, 17, static_cast<int4>(ne)});
-  Plan.iops.push_back({405, 18, static_cast<int4>(no)});
-  if (setup) Plan.iops.push_back({405, 48, 1});
+  Plan.iops.push_back({l405::NElec, static_cast<int4>(ne)});
+  Plan.iops.push_back({l405::NOrb, static_cast<int4>(no)});
+  if (setup) Plan.iops.push_back({l405::SetUpOnly, 1});
 }
 
 // ONIOM(High:Low) and ONIOM(High:Medium:Low): a layered model of two or
@@ -356,7 +371,7 @@ void kwoni(JobPlan& Plan, const KwTok& Tok) {
   if (lev.size() < 2 || lev.size() > 3 || empty)
     bad(Tok, "two or three levels are wanted, the high level first: ONIOM(HF/6-31G*:HF/STO-3G)");
   Plan.oniom = lev;
-  Plan.iops.push_back({101, 52, static_cast<int4>(lev.size())});
+  Plan.iops.push_back({l101::Layers, static_cast<int4>(lev.size())});
 }
 
 // The options of the reaction path (ReactionPath and IRCMax): points,
@@ -364,65 +379,66 @@ void kwoni(JobPlan& Plan, const KwTok& Tok) {
 // Restart and CalcFC (whose passes the energy of a second method at every
 // point would not follow) with All only.
 std::vector<KwEntry> pathopts(bool All) {
-  std::vector<KwEntry> o = {{.name = "Points",
-                 .arg = KwArg::Int,
-                 .iops = {{115, 42, 0, IOpHow::Arg}},
-                 .act = kwpos,
-                 .help = "N points on each side of the path (default 6; at most 200 for both sides, 400 for one)"},
-                {.name = "Step",
-                 .aliases = {"StepSize"},
-                 .arg = KwArg::Int,
-                 .iops = {{115, 39, 0, IOpHow::Arg}},
-                 .act = kwpos,
-                 .help = "the arc length between points, N x 0.01 amu^1/2 bohr (default 10), and with it the force "
-                         "threshold of a point, N/10 times the default 0.0003 (Step=10 is the default written out)"},
-                {.name = "MaxCycle",
-                 .aliases = {"MaxCyc"},
-                 .arg = KwArg::Int,
-                 .iops = {{115, 6, 0, IOpHow::Arg}},
-                 .act = kwpos,
-                 .help = "at most N steps to find each point (default the larger of 20 and the variables + 10)"},
-                {.name = "Forward",
-                 .group = "direction",
-                 .iops = {{115, 22, 1}},
-                 .help = "one side only, along the transition vector as found (its largest component positive)"},
-                {.name = "Reverse",
-                 .group = "direction",
-                 .iops = {{115, 22, 2}},
-                 .help = "one side only, against the transition vector"},
-                {.name = "FCCheck",
-                 .group = "force constants",
-                 .iops = {{115, 10, 5}},
-                 .help = "the Cartesian forces and force constants an earlier job left in the checkpoint file "
-                         "(Checkpoint=), with its energy (the default)"},
-                {.name = "FCInput",
-                 .group = "force constants",
-                 .iops = {{115, 10, 6}},
-                 .help = "the energy, the Cartesian forces and force constants read after the molecule "
-                         "(docs/rxnpath.md)"},
-                {.name = "Restart",
-                 .iops = {{115, 35, 2}, {101, 29, 2}},
-                 .help = "take up the path of an earlier job where it stopped, from its checkpoint file "
-                         "(Checkpoint=): the molecule and the path's state; the input holds the title, the charge "
-                         "and multiplicity"},
-                {.name = "CalcFC",
-                 .group = "force constants",
-                 .iops = {{115, 10, 4}},
-                 .help = "the Cartesian force constants computed first, by central differences of the gradient (6 "
-                         "gradients per atom), and kept in the checkpoint file"},
-                {.name = "HessInput",
-                 .group = "force constants",
-                 .iops = {{115, 10, 1}},
-                 .help = "the energy and the second derivatives of the Z-matrix variables read after the molecule, "
-                         "a lower triangle"},
-                {.name = "HessPairs",
-                 .group = "force constants",
-                 .iops = {{115, 10, 2}},
-                 .help = "the energy and second derivatives of pairs of variables read after the molecule"},
-                {.name = "HessDiag",
-                 .group = "force constants",
-                 .iops = {{115, 10, 8}},
-                 .help = "diagonal second derivatives: those given with the variables, 1.0 for the others"}};
+  std::vector<KwEntry> o = {
+      {.name = "Points",
+       .arg = KwArg::Int,
+       .iops = {{l115::Points, 0, IOpHow::Arg}},
+       .act = kwpos,
+       .help = "N points on each side of the path (default 6; at most 200 for both sides, 400 for one)"},
+      {.name = "Step",
+       .aliases = {"StepSize"},
+       .arg = KwArg::Int,
+       .iops = {{l115::Step, 0, IOpHow::Arg}},
+       .act = kwpos,
+       .help = "the arc length between points, N x 0.01 amu^1/2 bohr (default 10), and with it the force "
+               "threshold of a point, N/10 times the default 0.0003 (Step=10 is the default written out)"},
+      {.name = "MaxCycle",
+       .aliases = {"MaxCyc"},
+       .arg = KwArg::Int,
+       .iops = {{l115::MaxCyc, 0, IOpHow::Arg}},
+       .act = kwpos,
+       .help = "at most N steps to find each point (default the larger of 20 and the variables + 10)"},
+      {.name = "Forward",
+       .group = "direction",
+       .iops = {{l115::Direction, 1}},
+       .help = "one side only, along the transition vector as found (its largest component positive)"},
+      {.name = "Reverse",
+       .group = "direction",
+       .iops = {{l115::Direction, 2}},
+       .help = "one side only, against the transition vector"},
+      {.name = "FCCheck",
+       .group = "force constants",
+       .iops = {{l115::FCSource, 5}},
+       .help = "the Cartesian forces and force constants an earlier job left in the checkpoint file "
+               "(Checkpoint=), with its energy (the default)"},
+      {.name = "FCInput",
+       .group = "force constants",
+       .iops = {{l115::FCSource, 6}},
+       .help = "the energy, the Cartesian forces and force constants read after the molecule "
+               "(docs/rxnpath.md)"},
+      {.name = "Restart",
+       .iops = {{l115::Restart, 2}, {l101::Source, 2}},
+       .help = "take up the path of an earlier job where it stopped, from its checkpoint file "
+               "(Checkpoint=): the molecule and the path's state; the input holds the title, the charge "
+               "and multiplicity"},
+      {.name = "CalcFC",
+       .group = "force constants",
+       .iops = {{l115::FCSource, 4}},
+       .help = "the Cartesian force constants computed first, by central differences of the gradient (6 "
+               "gradients per atom), and kept in the checkpoint file"},
+      {.name = "HessInput",
+       .group = "force constants",
+       .iops = {{l115::FCSource, 1}},
+       .help = "the energy and the second derivatives of the Z-matrix variables read after the molecule, "
+               "a lower triangle"},
+      {.name = "HessPairs",
+       .group = "force constants",
+       .iops = {{l115::FCSource, 2}},
+       .help = "the energy and second derivatives of pairs of variables read after the molecule"},
+      {.name = "HessDiag",
+       .group = "force constants",
+       .iops = {{l115::FCSource, 8}},
+       .help = "diagonal second derivatives: those given with the variables, 1.0 for the others"}};
   if (!All) std::erase_if(o, [](const KwEntry& E) { return E.name == "Restart" || E.name == "CalcFC"; });
   return o;
 }
@@ -485,8 +501,8 @@ const std::vector<KwEntry>& solvtab() {
     for (const Solv& v : s)
       t.push_back({.name = v.name,
                    .aliases = v.aliases,
-                   .iops = {{502, 72, static_cast<int4>(std::lround(std::strtod(std::string(v.eps).c_str(), nullptr) *
-                                                                    1.0e4))}},
+                   .iops = {{l502::SciEps,
+                             static_cast<int4>(std::lround(std::strtod(std::string(v.eps).c_str(), nullptr) * 1.0e4))}},
                    .help = v.eps});
     return t;
   }();
@@ -505,11 +521,11 @@ const std::vector<KwEntry>& kwtab() {
                "method when the route names none"},
       {.name = "RHF",
        .group = "method",
-       .iops = {{502, 28, 1}},
+       .iops = {{l502::Restr, 1}},
        .help = "restricted Hartree-Fock whatever the multiplicity: a restricted open shell for an open shell"},
       {.name = "UHF",
        .group = "method",
-       .iops = {{502, 27, 1}},
+       .iops = {{l502::Unrestr, 1}},
        .help = "unrestricted Hartree-Fock (two sets of orbitals), for a closed shell too"},
       // A restricted open shell: switch 22 (the SCF clears switch 1, which
       // link 101 sets for an open shell, so that the pair reads switch 1 =
@@ -520,13 +536,13 @@ const std::vector<KwEntry>& kwtab() {
        .help = "restricted open-shell Hartree-Fock (one set of orbitals; for a singlet the closed-shell RHF)"},
       // Second-order Moller-Plesset energy: a conventional SCF (the
       // transformation reads its integral file) that leaves the orbital
-      // window (IOp(502/8): 1 every orbital, 2 the chemical core frozen),
+      // window (l502::Window: 1 every orbital, 2 the chemical core frozen),
       // then links 802 and 901.  RHF for a closed shell, UHF otherwise.
       {.name = "MP2",
        .arg = KwArg::Options,
        .group = "method",
        .links = {802, 901},
-       .iops = {{502, 5, 1}, {502, 8, 1}},
+       .iops = {{l502::Fock, 1}, {l502::Window, 1}},
        .opts = mp2opts(),
        .bare = true,
        .help = "second-order Moller-Plesset energy after an RHF or UHF SCF (links 802 and 901; the SCF keeps its "
@@ -540,34 +556,34 @@ const std::vector<KwEntry>& kwtab() {
        .arg = KwArg::Options,
        .group = "method",
        .links = {802, 901},
-       .iops = {{502, 5, 1}, {502, 8, 1}, {502, 27, 1}},
+       .iops = {{l502::Fock, 1}, {l502::Window, 1}, {l502::Unrestr, 1}},
        .opts = mp2opts(),
        .bare = true,
        .help = "MP2 after a UHF SCF, for a closed shell too (as UHF MP2)",
        .form = "UMP2[=FrozenCore]"},
       // The excited-state keywords (group "excited") exclude each other: link
       // 914 runs once per job step and solves one kind of state.
-      // CI singles excited states after the SCF (link 914): IOp(914/41) the
-      // number of states (0: the link's default, 3), IOp(914/48) the spin
-      // selection of a closed shell; IOp(302/44) = 1 the dipole integrals
+      // CI singles excited states after the SCF (link 914): l914::NStates the
+      // number of states (0: the link's default, 3), l914::Spin the spin
+      // selection of a closed shell; l302::Dipole = 1 the dipole integrals
       // (file 518) that link 914 reads.
       {.name = "CIS",
        .arg = KwArg::Options,
        .group = "excited",
        .links = {914},
-       .iops = {{302, 44, 1}},
+       .iops = {{l302::Dipole, 1}},
        .opts = cisopts(),
        .bare = true,
        .help = "CI-singles excited states of an RHF or UHF reference (link 914): excitation energies, oscillator "
                "strengths, leading coefficients and (open shell) <S**2> of each state (docs/excite.md)",
        .form = "CIS[=(Roots=N,Root=N,Singlets,Triplets,MP2)]"},
       // TDHF (random-phase approximation) excited states after the SCF:
-      // link 914 with IOp(914/70) = 1, the states and spins as CIS.
+      // link 914 with l914::Response = 1, the states and spins as CIS.
       {.name = "TDHF",
        .arg = KwArg::Options,
        .group = "excited",
        .links = {914},
-       .iops = {{302, 44, 1}, {914, 70, 1}},
+       .iops = {{l302::Dipole, 1}, {l914::Response, 1}},
        .opts = tdhfopts(),
        .bare = true,
        .help = "TDHF (random-phase approximation) excited states of an RHF or UHF reference (link 914): excitation "
@@ -576,12 +592,12 @@ const std::vector<KwEntry>& kwtab() {
        .form = "TDHF[=(Roots=N,Root=N,Singlets,Triplets)]"},
       // TDDFT excited states of a Kohn-Sham reference (the functional named
       // in the route): link 914, the states and spins as CIS; TDA the
-      // Tamm-Dancoff form (IOp(914/70) = -1).
+      // Tamm-Dancoff form (l914::Response = -1).
       {.name = "TDDFT",
        .arg = KwArg::Options,
        .group = "excited",
        .links = {914},
-       .iops = {{302, 44, 1}},
+       .iops = {{l302::Dipole, 1}},
        .opts = tdopts(),
        .bare = true,
        .help = "TDDFT excited states of the Kohn-Sham reference of the route's functional (link 914): excitation "
@@ -589,16 +605,19 @@ const std::vector<KwEntry>& kwtab() {
                "state, full linear response or, with TDA, the Tamm-Dancoff form (docs/excite.md)",
        .form = "TDDFT[=(Roots=N,Root=N,Singlets,Triplets,TDA)]"},
       // The stability analysis of the SCF wavefunction (link 914 with
-      // IOp(914/8) = -2: the instability direction stored).
+      // l914::Root = -2: the instability direction stored).
       // Correct: link 918 follows and corrects the wavefunction along the
       // instability, then the SCF runs again from the corrected orbitals.
       {.name = "Stability",
        .arg = KwArg::Options,
        .group = "excited",
        .links = {914},
-       .iops = {{914, 8, -2}},
+       .iops = {{l914::Root, -2}},
        .opts = {{.name = "Correct",
-                 .act = [](JobPlan& Plan, const KwTok&) { Plan.after.insert(Plan.after.end(), {918, 502}); },
+                 .act =
+                     [](JobPlan& Plan, const KwTok&) {
+                       Plan.after.insert(Plan.after.end(), {918, 502});
+                     },
                  .help = "an instability found is followed (link 918: two searches along its direction, the orbitals "
                          "of the lower result kept) and the SCF runs again from them (docs/reoptim.md)"}},
        .bare = true,
@@ -606,7 +625,7 @@ const std::vector<KwEntry>& kwtab() {
                "orbital Hessian (singlet and triplet for RHF), the verdict, and an instability's direction in "
                "records 1560 and 1561 (docs/excite.md)",
        .form = "Stability[=Correct]"},
-      // NDO methods: IOp(302/41) hundred-thousands digit the method, IOp(302/25)
+      // NDO methods: l302::NDO hundred-thousands digit the method, l302::NDOInts
       // = 2 its two-electron integrals onto the integral file; the guess from
       // the core Hamiltonian; a conventional SCF with the unit overlap.
       {.name = "CNDO",
@@ -648,11 +667,11 @@ const std::vector<KwEntry>& kwtab() {
       // pure, 2 Cartesian.
       {.name = "Pure",
        .group = "functions",
-       .iops = {{301, 6, 1}, {301, 7, 1}},
+       .iops = {{l301::PureD, 1}, {l301::PureF, 1}},
        .help = "pure (spherical) d, f and g functions, 5, 7 and 9, whatever the basis set's default"},
       {.name = "Cartesian",
        .group = "functions",
-       .iops = {{301, 6, 2}, {301, 7, 2}},
+       .iops = {{l301::PureD, 2}, {l301::PureF, 2}},
        .help = "Cartesian d, f and g functions, 6, 10 and 15, whatever the basis set's default"},
       // SCF options (link 502): cycles, criterion, level shift, direct SCF,
       // stored integrals (conventional), final iteration, DIIS, integrals
@@ -662,48 +681,50 @@ const std::vector<KwEntry>& kwtab() {
        .opts = {{.name = "MaxIter",
                  .aliases = {"MaxCycle", "MaxCyc"},
                  .arg = KwArg::Int,
-                 .iops = {{502, 7, 0, IOpHow::Arg}},
+                 .iops = {{l502::MaxCyc, 0, IOpHow::Arg}},
                  .act = kwmaxit,
                  .help = "at most N cycles (default 64)"},
                 {.name = "Converge",
                  .aliases = {"Conver"},
                  .arg = KwArg::Int,
-                 .iops = {{502, 6, 0, IOpHow::Arg}},
+                 .iops = {{l502::Conver, 0, IOpHow::Arg}},
                  .act = kwconv,
                  .help = "converged when the RMS change of the density is below 10^-N (default 8)"},
                 {.name = "LevelShift",
                  .aliases = {"VShift"},
                  .arg = KwArg::Int,
-                 .iops = {{502, 10, 0, IOpHow::Arg}},
+                 .iops = {{l502::Shift, 0, IOpHow::Arg}},
                  .act = kwshft,
                  .help = "the virtual orbitals shifted up by N millihartree from the second cycle on; -1 none"},
-                {.name = "Tight", .iops = {{502, 6, 8}}, .help = "the criterion 10^-8 (the default)"},
+                {.name = "Tight", .iops = {{l502::Conver, 8}}, .help = "the criterion 10^-8 (the default)"},
                 {.name = "Direct",
-                 .iops = {{502, 5, 2}},
+                 .iops = {{l502::Fock, 2}},
                  .help = "no integral file (the default): the two-electron integrals kept in memory when they fit, "
                          "else computed again in every cycle"},
-                {.name = "NoFinal", .iops = {{502, 20, 0}}, .help = "no extra full-accuracy cycle after convergence"},
-                {.name = "NoDIIS", .iops = {{502, 22, 1}}, .help = "no DIIS extrapolation"},
+                {.name = "NoFinal",
+                 .iops = {{l502::Final, 0}},
+                 .help = "no extra full-accuracy cycle after convergence"},
+                {.name = "NoDIIS", .iops = {{l502::DIIS, 1}}, .help = "no DIIS extrapolation"},
                 // Stored integrals: computed once onto the integral file.
                 {.name = "Conventional",
-                 .iops = {{502, 5, 1}},
+                 .iops = {{l502::Fock, 1}},
                  .help = "the two-electron integrals computed once onto the job's integral file (at most 255 basis "
                          "functions)"},
                 // The integrals in memory (canonical Raffenetti forms),
                 // or the link ends when they do not fit.
                 {.name = "InMemory",
                  .aliases = {"InCore"},
-                 .iops = {{502, 19, 3}},
+                 .iops = {{l502::IntStore, 3}},
                  .help = "the two-electron integrals kept in memory, or the job ends when they do not fit"}},
        .help = "options of the SCF; several in parentheses: SCF=(MaxIter=128,Tight)"},
-      // The SCI-PCM reaction field in the SCF: IOp(502/40) = 1000, the
-      // solvent's dielectric constant in IOp(502/72) (water's, 78.39, unless
-      // given), the isodensity value of the cavity in IOp(502/73) (0: the
+      // The SCI-PCM reaction field in the SCF: l502::Solvent = 1000, the
+      // solvent's dielectric constant in l502::SciEps (water's, 78.39, unless
+      // given), the isodensity value of the cavity in l502::SciIso (0: the
       // model's 0.0004 au), the reaction-field line after the molecule
-      // (IOp(502/74) = 1), a gas-phase SCF first (IOp(502/76) = 1).
+      // (l502::SciRead = 1), a gas-phase SCF first (l502::SciGas = 1).
       {.name = "IsoSolv",
        .arg = KwArg::Options,
-       .iops = {{502, 40, 1000}, {502, 72, 783900}},
+       .iops = {{l502::Solvent, 1000}, {l502::SciEps, 783900}},
        .opts = {{.name = "Eps",
                  .arg = KwArg::Text,
                  .group = "dielectric constant",
@@ -727,13 +748,13 @@ const std::vector<KwEntry>& kwtab() {
                  .form = "Iso=RHO"},
                 {.name = "Read",
                  .group = "isodensity value",
-                 .iops = {{502, 74, 1}},
+                 .iops = {{l502::SciRead, 1}},
                  .help = "the reaction-field line after the molecule: the dielectric constant (when the route "
                          "gives none), the density value, the cavity's directions, the origins, no merging of close "
                          "points and the charge scaling; origins 5 read a second line of atom numbers "
                          "(docs/solvation.md)"},
                 {.name = "GasPhase",
-                 .iops = {{502, 76, 1}},
+                 .iops = {{l502::SciGas, 1}},
                  .help = "the SCF first without the solvent, then in it from the gas-phase orbitals: the log gives "
                          "the gas-phase energy, the energy in solution and the solvation energy in kcal/mol"}},
        .act = kwsci,
@@ -745,10 +766,10 @@ const std::vector<KwEntry>& kwtab() {
       // bohr, 2 angles in radians.
       {.name = "Units",
        .arg = KwArg::Options,
-       .opts = {{.name = "Ang", .iops = {{101, 20, 1, IOpHow::Clear}}, .help = "lengths in ångström (the default)"},
-                {.name = "AU", .iops = {{101, 20, 1, IOpHow::Or}}, .help = "lengths in bohr"},
-                {.name = "Deg", .iops = {{101, 20, 2, IOpHow::Clear}}, .help = "angles in degrees (the default)"},
-                {.name = "Rad", .iops = {{101, 20, 2, IOpHow::Or}}, .help = "angles in radians"}},
+       .opts = {{.name = "Ang", .iops = {{l101::Units, 1, IOpHow::Clear}}, .help = "lengths in ångström (the default)"},
+                {.name = "AU", .iops = {{l101::Units, 1, IOpHow::Or}}, .help = "lengths in bohr"},
+                {.name = "Deg", .iops = {{l101::Units, 2, IOpHow::Clear}}, .help = "angles in degrees (the default)"},
+                {.name = "Rad", .iops = {{l101::Units, 2, IOpHow::Or}}, .help = "angles in radians"}},
        .help = "units of the molecule's lengths and angles: Units=(AU,Rad)"},
       // Where the molecule comes from: option 29 of link 101, units digit
       // 2 the checkpoint file (its Z-matrix, else its Cartesians), 4 and 5
@@ -757,17 +778,17 @@ const std::vector<KwEntry>& kwtab() {
        .arg = KwArg::Options,
        .opts = {{.name = "CheckPoint",
                  .group = "geometry source",
-                 .iops = {{101, 29, 2}},
+                 .iops = {{l101::Source, 2}},
                  .help = "the molecule from the checkpoint file of an earlier job (Checkpoint=); the input then "
                          "holds the title, the charge and multiplicity and a blank line"},
                 {.name = "ModelA",
                  .group = "geometry source",
-                 .iops = {{101, 29, 4}},
+                 .iops = {{l101::Source, 4}},
                  .help = "the molecule built from atoms and bonds by the model builder, bond orders perceived "
                          "(docs/model.md)"},
                 {.name = "ModelB",
                  .group = "geometry source",
-                 .iops = {{101, 29, 5}},
+                 .iops = {{l101::Source, 5}},
                  .help = "the model builder with every bond length from the covalent radii"}},
        .help = "where the molecule comes from"},
       // Redundant internal coordinates for the molecule: option 18 of link
@@ -776,10 +797,10 @@ const std::vector<KwEntry>& kwtab() {
       {.name = "Coord",
        .arg = KwArg::Options,
        .opts = {{.name = "Redundant",
-                 .iops = {{101, 18, 20}},
+                 .iops = {{l101::Redund, 20}},
                  .help = "redundant internal coordinates generated from the geometry (docs/redundant.md)"},
                 {.name = "RedEdit",
-                 .iops = {{101, 18, 120}},
+                 .iops = {{l101::Redund, 120}},
                  .help = "the same, with cards after the molecule that add, remove, freeze or set coordinates"}},
        .help = "the molecule's internal coordinates"},
       // The initial guess: option 5 of link 401, 0 (the default) the
@@ -787,9 +808,9 @@ const std::vector<KwEntry>& kwtab() {
       // from the checkpoint file, 2 the core Hamiltonian.
       {.name = "Guess",
        .arg = KwArg::Options,
-       .opts = {{.name = "Core", .iops = {{401, 5, 2}}, .help = "the orbitals of the core Hamiltonian"},
+       .opts = {{.name = "Core", .iops = {{l401::Source, 2}}, .help = "the orbitals of the core Hamiltonian"},
                 {.name = "Read",
-                 .iops = {{401, 5, 1}},
+                 .iops = {{l401::Source, 1}},
                  .help = "the orbitals of an earlier job from the checkpoint file (Checkpoint=), same basis set"}},
        .help = "the SCF's starting orbitals; without it, from the superposition of atomic densities"},
       // The energy and its first derivatives: after the SCF the
@@ -805,7 +826,7 @@ const std::vector<KwEntry>& kwtab() {
       // (docs/excitederiv.md, "Polarizability of a state").
       {.name = "Polar",
        .links = {1014},
-       .iops = {{914, 9, 8}, {914, 15, 2}, {914, 18, 1}, {1014, 13, 10}},
+       .iops = {{l914::Conver, 8}, {l914::GradTerms, 2}, {l914::Relax, 1}, {l1014::Degrees, 10}},
        .help = "with CIS, the static polarizability of the requested excited state (bohr**3), analytic, the "
                "state's relaxed response included (docs/excitederiv.md)"},
       // The two-electron part of the force constants with the gradient:
@@ -815,7 +836,7 @@ const std::vector<KwEntry>& kwtab() {
       // what a complete Hessian still needs.
       {.name = "Hessian2E",
        .links = {701, 703, 716},
-       .iops = {{701, 10, 2}, {703, 10, 2}, {716, 10, 2}},
+       .iops = {{l701::Mode, 2}, {l703::Mode, 2}, {l716::Mode, 2}},
        .help = "the gradient and the two-electron part of the force constants (hartree/bohr**2), with a "
                "density functional's exchange-correlation second derivatives at the SCF density; not a "
                "complete Hessian: its other terms are not computed (docs/gradient.md)"},
@@ -850,7 +871,7 @@ const std::vector<KwEntry>& kwtab() {
       // Print level of every link of the road (option 33).
       {.name = "Print",
        .arg = KwArg::Int,
-       .iops = {{0, 33, 0, IOpHow::Arg}},
+       .iops = {{lall::Print, 0, IOpHow::Arg}},
        .help = "print level of every link: 0 the default log; from 1 the CPU-time stamps of the steps and more"},
       {.name = "IOp",
        .arg = KwArg::List,
@@ -887,7 +908,7 @@ const std::vector<KwEntry>& kwtab() {
        .arg = KwArg::Options,
        .group = "reaction path",
        .links = {701, 703, 716, 115},
-       .iops = {{115, 58, 1}},
+       .iops = {{l115::IRCMax, 1}},
        .loops = {{.link = 115, .after = 101, .jump = 0, .maxrun = 2}},
        .opts = ircopts(),
        .act = kwirc,
@@ -903,27 +924,27 @@ const std::vector<KwEntry>& kwtab() {
       {.name = "LST",
        .arg = KwArg::Options,
        .links = {107},
-       .iops = {{107, 38, 1}, {101, 28, 1}},
+       .iops = {{l107::NewSearch, 1}, {l101::Product, 1}},
        .sws = {{26, 1}},
        .loops = {{.link = 107, .after = 101, .jump = 0, .maxrun = 1}},
        .opts = {{.name = "Scan",
-                 .iops = {{107, 5, 1}},
+                 .iops = {{l107::Scan, 1}},
                  .help = "the energies along the path at p = 1/(N+1), 2/(N+1), ... (N = MaxSteps) in place of the "
                          "search for its maximum"},
                 {.name = "MaxSteps",
                  .aliases = {"MaxStep"},
                  .arg = KwArg::Int,
-                 .iops = {{107, 6, 0, IOpHow::Arg}},
+                 .iops = {{l107::MaxSteps, 0, IOpHow::Arg}},
                  .act = kwpos,
                  .help = "at most N steps of the search (default 20), or N points of the scan (default 9)"},
                 {.name = "SameOrder",
                  .group = "atom order",
-                 .iops = {{107, 22, 1}},
+                 .iops = {{l107::Order, 1}},
                  .help = "the product's atoms are the reactant's in the same order (the default pairs them by "
                          "element and distance)"},
                 {.name = "ReadOrder",
                  .group = "atom order",
-                 .iops = {{107, 22, 2}},
+                 .iops = {{l107::Order, 2}},
                  .help = "for each product atom the number of its reactant atom, read after the product "
                          "(docs/lst.md)"}},
        .bare = true,
@@ -946,7 +967,7 @@ const std::vector<KwEntry>& kwtab() {
       // The integration grid of the density functionals: option 42 of the SCF.
       {.name = "DFTGrid",
        .arg = KwArg::Int,
-       .iops = {{502, 42, 0, IOpHow::Arg}, {703, 61, 0, IOpHow::Arg}, {914, 61, 0, IOpHow::Arg}},
+       .iops = {{l502::Grid, 0, IOpHow::Arg}, {l703::Grid, 0, IOpHow::Arg}, {l914::Grid, 0, IOpHow::Arg}},
        .act = kwgrid,
        .help = "the functionals' integration grid, NRad x 1000 + NAng: radial shells and angular points per atom "
                "(default 75302)"},

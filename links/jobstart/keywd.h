@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "morvane/iops/iopid.h"
 #include "morvane/records.h"
 
 namespace mrv {
@@ -27,12 +28,20 @@ enum class IOpHow {
   Arg,    // IOp(n) = the keyword's number (Name=N); v unused
 };
 
-// Option n of link L (L = 0: every link of the road).
+// Option n of link L (L = 0: every link of the road).  A keyword names the
+// option by its constant in the link's header (morvane/iops/l<L>.h), which
+// the link's decoder reads by the same name; only the user's IOp(L/n=v)
+// gives bare numbers (user()).
 struct IOpSet {
   int4 link = 0;
   int4 n = 0;
   int4 v = 0;
   IOpHow how = IOpHow::Set;
+  constexpr IOpSet() = default;
+  constexpr IOpSet(IOpId Id, int4 V, IOpHow How = IOpHow::Set) : link(Id.link), n(Id.n), v(V), how(How) {}
+  static constexpr IOpSet user(int4 Link, int4 N, int4 V) { return IOpSet({Link, N}, V); }
+  // The option Id, whatever its value.
+  constexpr bool is(IOpId Id) const { return link == Id.link && n == Id.n; }
 };
 
 // Job switch sw (read and set through ilsw) set to v.

@@ -7,6 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "morvane/iops/l1014.h"
+#include "morvane/iops/l115.h"
+#include "morvane/iops/l120.h"
+#include "morvane/iops/l502.h"
+#include "morvane/iops/l701.h"
+#include "morvane/iops/l703.h"
+#include "morvane/iops/l716.h"
+#include "morvane/iops/l802.h"
+#include "morvane/iops/l901.h"
+#include "morvane/iops/l914.h"
 #include "rdrout.h"
 #include "util/base/digit.h"
 #include "util/base/errend.h"
@@ -192,10 +202,10 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
     // which after CIS, TDHF or TDDFT is the requested excited state's
     // total: the layers' excited states are not matched to each other, so
     // such a sum would be no state's energy.  The stability analysis
-    // (IOp(914/8) < 0) leaves the ground-state energy and may stay.
+    // (l914::Root < 0) leaves the ground-state energy and may stay.
     for (const auto& [group, who] : p.groups) {
-      const bool stab = std::any_of(p.iops.begin(), p.iops.end(),
-                                    [](const IOpSet& s) { return s.link == 914 && s.n == 8 && s.v < 0; });
+      const bool stab =
+          std::any_of(p.iops.begin(), p.iops.end(), [](const IOpSet& s) { return s.is(l914::Root) && s.v < 0; });
       if (group == "excited" && !stab)
         mrverr("Route keyword \"" + who +
                "\" cannot go with ONIOM(...): a layered model extrapolates the energy of one state of every "
@@ -223,9 +233,9 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
   auto l120 = [&](int Step, int Save, bool First) {
     RouteEntry e;
     e.link = 120;
-    e.iop[51] = nl;
-    e.iop[52] = 10 * Save + Step;
-    if (First) e.iop[37] = 1;
+    rteiop(e, l120::Layers) = nl;
+    rteiop(e, l120::Step) = 10 * Save + Step;
+    if (First) rteiop(e, l120::Assign) = 1;
     std::vector<RouteEntry> one{e};
     for (const IOpSet& s : Plan.iops)
       if (s.link == 0 || s.link == 120) setiop(one, s, false);
@@ -236,7 +246,7 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
     // The grid points come from the checkpoint file: one run of link 120
     // restores them and combines.
     RouteEntry e = l120(grad ? 5 : 4, 0, false);
-    e.iop[34] = 1;
+    rteiop(e, l120::Restart) = 1;
     route.push_back(e);
   }
   for (std::size_t k = 0; k < (Plan.onirst ? 0 : calc.size()); ++k) {
@@ -336,7 +346,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
   // can hold them.
   if (const std::string lst = as("LST"), rx = as("ReactionPath"); !lst.empty() && !rx.empty())
     if (std::any_of(plan.iops.begin(), plan.iops.end(),
-                    [](const IOpSet& x) { return x.link == 115 && x.n == 10 && x.v == 6; }))
+                    [](const IOpSet& x) { return x.is(l115::FCSource) && x.v == 6; }))
       excl(lst, rx,
            "the force constants of the input would be those of the structure that LST has not found yet; "
            "ReactionPath=CalcFC computes them at that structure.");
@@ -347,19 +357,19 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
         excl(plan.ndo, x,
              "the excited states and the stability analysis of this build work over Gaussian basis functions, "
              "which the NDO methods do not have.");
-  // Stability with IOp(914/8) of 0 or more would ask link 914 for excited
+  // Stability with l914::Root of 0 or more would ask link 914 for excited
   // states, whose transition dipoles need integrals that only the
   // excited-state keywords have link 302 compute.
   if (!stab.empty())
     for (const IOpSet& u : plan.useriops)
-      if (u.link == 914 && u.n == 8 && u.v >= 0)
+      if (u.is(l914::Root) && u.v >= 0)
         mrverr("IOp(914/8=" + std::to_string(u.v) + ") turns the stability analysis of \"" + stab +
                "\" into excited states: IOp(914/8) stays below 0 with Stability; excited states are asked for with "
                "CIS, TDHF or TDDFT (Root=N).");
   // The number of states of link 914, set through its option: the bound
   // of Roots=N (10000), which an option could otherwise pass by far.
   for (const IOpSet& u : plan.useriops)
-    if (u.link == 914 && u.n == 41 && u.v > 10000)
+    if (u.is(l914::NStates) && u.v > 10000)
       mrverr("IOp(914/41=" + std::to_string(u.v) + "): at most 10000 excited states are solved for (as with Roots=N).");
   // The excited-state link works on an RHF or UHF (or Kohn-Sham) reference.
   if (const std::string ro = as("ROHF"); !ro.empty())
@@ -401,10 +411,10 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
              "(Hessian2E gives their two-electron part; README.md, \"What the suite does not do\").");
     plan.cisfrq = true;
   }
-  // The state's relaxed density (IOp(914/18) = 1) is that of CIS on a
+  // The state's relaxed density (l914::Relax = 1) is that of CIS on a
   // Hartree-Fock reference: CIS beside a functional has no derivatives.
-  if ((cisgrd || plan.cisfrq) &&
-      std::any_of(plan.iops.begin(), plan.iops.end(), [](const IOpSet& s) { return s.link == 502 && s.n == 44 && s.v != 0; })) {
+  if ((cisgrd || plan.cisfrq) && std::any_of(plan.iops.begin(), plan.iops.end(),
+                                             [](const IOpSet& s) { return s.is(l502::Functional) && s.v != 0; })) {
     std::string fn;
     for (const auto& [group, who] : plan.groups)
       if (group == "method") fn = who;
@@ -413,8 +423,8 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
          "functional runs without them).");
   }
   if (cisgrd || plan.cisfrq)
-    for (const IOpSet& s :
-         std::initializer_list<IOpSet>{{914, 9, 8}, {914, 15, 1}, {914, 18, 1}, {701, 12, 6}, {703, 13, 2}})
+    for (const IOpSet& s : std::initializer_list<IOpSet>{
+             {l914::Conver, 8}, {l914::GradTerms, 1}, {l914::Relax, 1}, {l701::Density, 6}, {l703::Density, 2}})
       plan.iops.push_back(s);
   // Polar: the polarizability of a CIS state (link 1014's field
   // derivatives); no other method has it in this build.
@@ -431,7 +441,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
                "\" exclude each other: only the polarizability of a CIS state is computed in this build.");
   }
   if (plan.cisfrq)
-    for (const IOpSet& s : std::initializer_list<IOpSet>{{914, 15, 2}, {703, 20, 2}, {716, 10, 3}})
+    for (const IOpSet& s : std::initializer_list<IOpSet>{{l914::GradTerms, 2}, {l703::DerMat, 2}, {l716::Mode, 3}})
       plan.iops.push_back(s);
   if (!gradkw.empty()) {
     static const std::pair<const char*, const char*> NoGrad[] = {
@@ -453,7 +463,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
   // TDDFT takes the functional of the route's SCF.
   if (std::find(named.begin(), named.end(), "TDDFT") != named.end() &&
       std::none_of(plan.iops.begin(), plan.iops.end(),
-                   [](const IOpSet& s) { return s.link == 502 && s.n == 44 && s.v != 0; }))
+                   [](const IOpSet& s) { return s.is(l502::Functional) && s.v != 0; }))
     mrverr("Route keyword \"TDDFT\" needs a density functional in the route (TDHF for Hartree-Fock).");
   return plan;
 }
@@ -481,7 +491,7 @@ std::vector<RouteEntry> bldirc(const JobPlan& Plan) {
   // The energy entry: link 115 with the path's options and IOp(48) = 2, once
   // per pass of the loop, before the path's own links.
   RouteEntry x = route.back();
-  x.iop[47] = 2;
+  rteiop(x, l115::Mode) = 2;
   x.next0 = x.next1 = 0;
   x.maxrun = 0;
   er.push_back(x);
@@ -494,17 +504,17 @@ std::vector<RouteEntry> bldirc(const JobPlan& Plan) {
 
 namespace {
 
-// The MP2 density of link 901 (IOp(901/30) tens digit 1) is made from the
+// The MP2 density of link 901 (l901::Density tens digit 1) is made from the
 // (ia|bc) integrals as well as the (ia|jb) of the energy: the run of link
-// 802 before it transforms up to that class (level 5, IOp(802/6) = 4),
+// 802 before it transforms up to that class (level 5, l802::Level = 4),
 // whatever level the route gave it.
 void mp2den(std::vector<RouteEntry>& Route) {
   constexpr int4 IaBc = 4;
   for (std::size_t i = 0; i < Route.size(); ++i) {
-    if (Route[i].link != 901 || digit(Route[i].iop[29], 1) != 1) continue;
+    if (Route[i].link != 901 || digit(rteiop(Route[i], l901::Density), 1) != 1) continue;
     for (std::size_t j = i; j-- > 0;)
       if (Route[j].link == 802) {
-        Route[j].iop[5] = std::max(Route[j].iop[5], IaBc);
+        rteiop(Route[j], l802::Level) = std::max(rteiop(Route[j], l802::Level), IaBc);
         break;
       }
   }
@@ -541,7 +551,7 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
   for (std::size_t i = 0; i < road.size(); ++i) route[i].link = road[i];
   for (const IOpSet& s : Plan.iops) setiop(route, s, false);
   // CIS with Freq: before link 716, link 1014 for the state of link 914
-  // (IOp(1014/28) = IOp(914/8); IOp(13) = 11, the field and the nuclear
+  // (l1014::State = l914::Root; IOp(13) = 11, the field and the nuclear
   // degrees: force constants, dipole derivatives and polarizability), then
   // link 701 adding the one-electron and nuclear second derivatives of the
   // state's densities and the dipole derivatives' dipole-integral and
@@ -554,11 +564,11 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
     };
     RouteEntry e1014, e701 = *first(701), e703 = *first(703);
     e1014.link = 1014;
-    e1014.iop[27] = first(914)->iop[7];
-    e1014.iop[12] = 11;
-    e701.iop[9] = 3;
-    e703.iop[19] = 0;
-    e703.iop[9] = 1;
+    rteiop(e1014, l1014::State) = rteiop(*first(914), l914::Root);
+    rteiop(e1014, l1014::Degrees) = 11;
+    rteiop(e701, l701::Mode) = 3;
+    rteiop(e703, l703::DerMat) = 0;
+    rteiop(e703, l703::Mode) = 1;
     route.insert(first(716), {e1014, e701, e703});
   }
   for (const IOpSet& s : Plan.useriops) setiop(route, s, true);

@@ -8,6 +8,10 @@
 
 namespace mrv {
 
+// Option Id of the route entry E, an entry of Id's link.
+inline int4& rteiop(RouteEntry& E, IOpId Id) { return E.iop[Id.n - 1]; }
+inline int4 rteiop(const RouteEntry& E, IOpId Id) { return E.iop[Id.n - 1]; }
+
 // Applies the keywords, in order, through the table Tbl to a plan that
 // starts with the single-point road.  Ends the link with a message that names
 // the first unknown, malformed, refused or conflicting keyword.

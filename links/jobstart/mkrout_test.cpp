@@ -548,14 +548,16 @@ TEST(Route, AControlCharacterInTheRouteEndsTheLink) {
 
 TEST(Route, TheTableCanBeExtended) {
   // A later issue's keyword: a link of its own and an option taken from the
-  // keyword's number, with an option list of its own.
+  // keyword's number, with an option list of its own.  Its options are
+  // named as a link's header names them.
+  constexpr IOpId PopPrint{601, 33}, PopLevel{601, 7};
   std::vector<KwEntry> tbl = kwtab();
   tbl.push_back({.name = "Pop",
                  .arg = KwArg::Options,
                  .links = {601},
-                 .opts = {{.name = "Full", .iops = {{601, 33, 1}}},
+                 .opts = {{.name = "Full", .iops = {{PopPrint, 1}}},
                           {.name = "NBO", .refuse = "Pop=NBO is not available."},
-                          {.name = "Level", .arg = KwArg::Int, .iops = {{601, 7, 0, IOpHow::Arg}}}}});
+                          {.name = "Level", .arg = KwArg::Int, .iops = {{PopLevel, 0, IOpHow::Arg}}}}});
   std::vector<RouteEntry> r = bldrte(mkrout(sptrte({"# HF/STO-3G Pop=(Full,Level=3)"}), tbl));
   EXPECT_EQ(links(r), (std::vector<int4>{101, 301, 302, 401, 502, 601}));
   EXPECT_EQ(iop(r, 601, 33), 1);

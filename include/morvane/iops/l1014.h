@@ -1,0 +1,17 @@
+// Link 1014, the second derivatives of a CIS excited state.
+// The options of link 1014 that the job start's keywords and route builder
+// set: each name's option, its values and the keywords that set it
+// (morvane/iops/iopid.h says how the names are used).
+#pragma once
+
+#include "morvane/iops/iopid.h"
+
+namespace mrv::l1014 {
+
+// The degrees differentiated: units digit the nuclei, tens digit the
+// field (0: 11, both).  Polar sets 10 (the field alone), Freq 11.
+constexpr IOpId Degrees{1014, 13};
+// The excited state (0: the first): Freq copies link 914's Root.
+constexpr IOpId State{1014, 28};
+
+}  // namespace mrv::l1014

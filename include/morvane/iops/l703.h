@@ -1,0 +1,26 @@
+// Link 703, the two-electron integral derivatives.
+// The options of link 703 that the job start's keywords and route builder
+// set: each name's option, its values and the keywords that set it
+// (morvane/iops/iopid.h says how the names are used).
+#pragma once
+
+#include "morvane/iops/iopid.h"
+
+namespace mrv::l703 {
+
+// What the run computes: 0 the gradient, 1 the two-electron force
+// constants alone (the second run of CIS Freq), 2 both (Hessian2E).
+constexpr IOpId Mode{703, 10};
+// The density contracted, units digit (0: 1, the SCF's); CIS with
+// Gradient or Freq sets 2, the state's two-particle density.
+constexpr IOpId Density{703, 13};
+// 1: the derivative matrices of the SCF stored (588-590), 2 also those of
+// the CIS state's densities (CIS Freq).
+constexpr IOpId DerMat{703, 20};
+// The density functional, 1 to 5 in the order of DFTNames (0: none).  The
+// functional keywords.
+constexpr IOpId Functional{703, 60};
+// The functional's grid, NRad*1000 + NAng (0: the default).  DFTGrid=N.
+constexpr IOpId Grid{703, 61};
+
+}  // namespace mrv::l703

@@ -1,0 +1,16 @@
+// Link 802, the four-index transformation.
+// The options of link 802 that the job start's keywords and route builder
+// set: each name's option, its values and the keywords that set it
+// (morvane/iops/iopid.h says how the names are used).
+#pragma once
+
+#include "morvane/iops/iopid.h"
+
+namespace mrv::l802 {
+
+// The transformation level less 1, the integral classes made; the route
+// raises it to 4, the (ia|bc) class, before a run of link 901 that makes
+// the MP2 density.
+constexpr IOpId Level{802, 6};
+
+}  // namespace mrv::l802

@@ -1,0 +1,15 @@
+// Link 901, the antisymmetrised integrals and the MP2 energy.
+// The options of link 901 that the job start's keywords and route builder
+// set: each name's option, its values and the keywords that set it
+// (morvane/iops/iopid.h says how the names are used).
+#pragma once
+
+#include "morvane/iops/iopid.h"
+
+namespace mrv::l901 {
+
+// Tens digit 1: the MP2 density, which needs link 802's (ia|bc) class (the
+// route builder reads it to raise link 802's Level).
+constexpr IOpId Density{901, 30};
+
+}  // namespace mrv::l901
