@@ -1,5 +1,6 @@
 #include "basopt.h"
 
+#include "morvane/iops/l301.h"
 #include "util/basis/basisset.h"
 
 namespace mrv {
@@ -11,7 +12,7 @@ const char* basnam(int ICode) {
 
 BasOpt basopt(const IOpRec& IOp) {
   BasOpt o;
-  o.Code = IOp(5);
+  o.Code = IOp(l301::Basis);
   o.Name = basnam(o.Code);
   if (o.Name.empty()) {
     o.Err = o.Code == 0 ? "No basis set: the route names none."
@@ -20,12 +21,12 @@ BasOpt basopt(const IOpRec& IOp) {
   }
   // IOp 0, 1, 2 are DefBas's -1, 0, 1.
   const struct {
-    int n;
+    IOpId opt;
     const char* what;
     int& ovr;
-  } df[] = {{6, "d", o.OvrD}, {7, "f", o.OvrF}};
+  } df[] = {{l301::PureD, "d", o.OvrD}, {l301::PureF, "f", o.OvrF}};
   for (const auto& c : df) {
-    const int4 v = IOp(c.n);
+    const int4 v = IOp(c.opt);
     if (v < 0 || v > 2) {
       o.Err = std::string("Illegal choice of ") + c.what + " functions, IOp=" + std::to_string(v) + ".";
       return o;

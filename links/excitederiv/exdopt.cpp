@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "morvane/iops/l1014.h"
+
 namespace mrv {
 
 ExdOpt exdopt(const IOpRec& IOp) {
@@ -9,7 +11,7 @@ ExdOpt exdopt(const IOpRec& IOp) {
   o.IOp7 = IOp(7);
   o.IOp8 = IOp(8) == 0 ? 2 : IOp(8);
   o.Method = IOp(12) == 0 ? 5 : IOp(12);
-  const int4 i13 = IOp(13) == 0 ? 11 : IOp(13);
+  const int4 i13 = IOp(l1014::Degrees) == 0 ? 11 : IOp(l1014::Degrees);
   o.DoNuc = i13 % 10 >= 1;
   o.DoFld = (i13 % 100) / 10 >= 1;
   o.IOp16 = IOp(16);
@@ -17,10 +19,10 @@ ExdOpt exdopt(const IOpRec& IOp) {
   o.ForceDir = IOp(20) % 10 == 2;
   o.GxOpt = (IOp(20) % 1000) / 10;
   o.IOrbTp = IOp(23) % 10 == 0 ? 3 : IOp(23) % 10;
-  o.IState = IOp(28) == 0 ? 1 : IOp(28);
+  o.IState = IOp(l1014::State) == 0 ? 1 : IOp(l1014::State);
   o.IOp29 = IOp(29);
   o.NoSym = IOp(31) != 0;
-  o.IPrint = IOp(33);
+  o.IPrint = IOp(lall::Print);
   o.IPrtLv = std::max(o.IPrint - 1, 0);
   return o;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "morvane/iops/l716.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "util/base/errend.h"
@@ -181,7 +182,7 @@ void GrdOut(real8*) {
   // IOp(10): 0 the gradient, 1 the two-electron part of the force
   // constants, 2 both, 3 complete force constants, their harmonic
   // analysis and the gradient.
-  const int4 i10 = IOp(10);
+  const int4 i10 = IOp(l716::Mode);
   if (i10 < 0 || i10 > 3) mrverr("Illegal IOp(10)=" + std::to_string(i10) + ": 0, 1, 2 or 3 is wanted.");
   std::vector<real8> fc;
   if (i10 != 0) {

@@ -1,12 +1,13 @@
 #include "gesopt.h"
 
+#include "morvane/iops/l401.h"
 #include "util/print/fmtnum.h"
 
 namespace mrv {
 
 GesOpt gesopt(const IOpRec& IOp) {
   GesOpt o;
-  switch (IOp(5)) {
+  switch (IOp(l401::Source)) {
     case 0:
       break;
     case 1:
@@ -16,7 +17,7 @@ GesOpt gesopt(const IOpRec& IOp) {
       o.From = GesOpt::Src::Core;
       break;
     default:
-      o.Err = "Illegal IOp(5)=" + fmtI(IOp(5), 12) + ".";
+      o.Err = "Illegal IOp(5)=" + fmtI(IOp(l401::Source), 12) + ".";
   }
   return o;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "morvane/iops/l703.h"
 #include "util/dft/getdft.h"
 #include "util/print/fmtnum.h"
 
@@ -12,7 +13,7 @@ D2EOpt d2eopt(const IOpRec& IOp) {
   auto err = [&](const std::string& s) {
     if (o.Err.empty()) o.Err = s;
   };
-  o.IOp10 = IOp(10);
+  o.IOp10 = IOp(l703::Mode);
   o.DoD1 = o.IOp10 == 0 || o.IOp10 == 2;
   o.DoD2E = o.IOp10 == 1 || o.IOp10 == 2;
   // Any other value would run the steps and write neither record: a run
@@ -20,7 +21,7 @@ D2EOpt d2eopt(const IOpRec& IOp) {
   if (o.IOp10 < 0 || o.IOp10 > 2) err("Illegal IOp(10)=" + fmtI(o.IOp10, 0) + ": 0, 1 or 2 is wanted.");
   o.IAlg = IOp(11);
   o.IZDen = IOp(12);
-  o.IDenTy = IOp(13) % 10;
+  o.IDenTy = IOp(l703::Density) % 10;
   if (o.IDenTy == 0) o.IDenTy = 1;
   o.Add3000 = o.IDenTy == 5;
   o.IState = IOp(14) == 0 ? 1 : IOp(14);
@@ -31,16 +32,17 @@ D2EOpt d2eopt(const IOpRec& IOp) {
   o.ICutD2 = (IOp(18) % 1000) / 100;
   o.IOp19 = IOp(19);
   o.NoSym = IOp(30) != 0;
-  o.IPrint = IOp(33);
+  o.IPrint = IOp(lall::Print);
   o.IOp34 = IOp(34);
   o.IOp41 = IOp(41);
   o.IOp40 = IOp(40) == 0 && o.IOp41 != 0 ? 3 : IOp(40);
   o.FMMOff = IOp(63) != 0;
-  o.WrDMat = IOp(20) == 1 || IOp(20) == 2;
-  o.WrGTx = IOp(20) == 2;
-  if (IOp(20) < 0 || IOp(20) > 2) err("Illegal IOp(20)=" + fmtI(IOp(20), 0) + ": 0, 1 or 2 is wanted.");
+  o.WrDMat = IOp(l703::DerMat) == 1 || IOp(l703::DerMat) == 2;
+  o.WrGTx = IOp(l703::DerMat) == 2;
+  if (IOp(l703::DerMat) < 0 || IOp(l703::DerMat) > 2)
+    err("Illegal IOp(20)=" + fmtI(IOp(l703::DerMat), 0) + ": 0, 1 or 2 is wanted.");
   // The density functional.
-  const int4 code = IOp(60), grid = IOp(61);
+  const int4 code = IOp(l703::Functional), grid = IOp(l703::Grid);
   if (code < 0 || code > static_cast<int4>(std::size(DFTNames)))
     err("Unrecognized density functional IOp(60)=" + fmtI(code, 0) + ".");
   else if (code > 0)

@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "morvane/iops/l107.h"
+
 namespace mrv {
 
 LstOpt lstopt(const IOpRec& IOp, int4 Sw21) {
   LstOpt o;
-  o.Scan = IOp(5) != 0;
-  o.MaxStep = IOp(6) != 0 ? IOp(6) : (o.Scan ? 9 : 20);
+  o.Scan = IOp(l107::Scan) != 0;
+  o.MaxStep = IOp(l107::MaxSteps) != 0 ? IOp(l107::MaxSteps) : (o.Scan ? 9 : 20);
   o.Abs = IOp(9) == 0;
-  o.Map = IOp(22);
-  o.IPrint = IOp(33);
+  o.Map = IOp(l107::Order);
+  o.IPrint = IOp(lall::Print);
   if (Sw21 == 0) o.IPrint = std::max(o.IPrint, 1);
   if (IOp(34) > 0) o.IPrint = std::max(o.IPrint, IOp(34) + 1);
   o.Chk = IOp(35) != 0 ? 1 : IOp(36) == 0 ? 0 : -1;
-  o.New = IOp(38) != 0;
+  o.New = IOp(l107::NewSearch) != 0;
   return o;
 }
 

@@ -1,5 +1,6 @@
 #include "mcopt.h"
 
+#include "morvane/iops/l405.h"
 #include "util/base/digit.h"
 #include "util/print/fmtnum.h"
 
@@ -17,7 +18,7 @@ void fault(McOpt& O, McOpt::End E, std::string Msg) {
 
 McOpt mcopt(const IOpRec& IOp, int4 Multip, int4 NAE, int4 NBasis, int4 NBsUse) {
   McOpt O;
-  const int4 N = IOp(17), n = IOp(18), M = Multip;
+  const int4 N = IOp(l405::NElec), n = IOp(l405::NOrb), M = Multip;
   O.N = N, O.n = n, O.M = M;
   // The active space: a doubly occupied rows, b open shells, c empty orbitals.
   O.IPalA = (N - M + 1) / 2;
@@ -41,10 +42,10 @@ McOpt mcopt(const IOpRec& IOp, int4 Multip, int4 NAE, int4 NBasis, int4 NBsUse) 
   C.NDiagW = IOp(23);
   C.NRowW = IOp(24);
   C.NCorW = IOp(29);
-  O.IPrtL = IOp(33);
+  O.IPrtL = IOp(lall::Print);
   O.NGVBAd = IOp(45);
   O.IKeep = IOp(72);
-  O.SetUpOnly = IOp(48) == McSetUpOnly;
+  O.SetUpOnly = IOp(l405::SetUpOnly) == McSetUpOnly;
 
   // Direct matrix elements and the default CSF basis: without IOp(43) and
   // IOp(46), more than 8 active orbitals take the strings route.

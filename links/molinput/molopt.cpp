@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "morvane/iops/l101.h"
 #include "util/base/digit.h"
 
 namespace mrv {
@@ -11,23 +12,23 @@ std::string unsupp(const std::string& What) { return What + "\n Unsupported mole
 
 MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
   MolOpt o;
-  const int src = digit(IOp(29), 0);
+  const int src = digit(IOp(l101::Source), 0);
   o.Where = src == 1 ? 0 : src;
   o.Cart = src == 1;
   o.FromChk = src == 2 || src == 3 || src == 6 || src == 7;
-  const int frz = digit(IOp(29), 3);
+  const int frz = digit(IOp(l101::Source), 3);
   o.ReadFrz = frz == 1;
   o.Unfrz = frz == 2 || frz == 5;
-  o.ConVar = digit(IOp(29), 4) <= 1;
-  o.CartV = digit(IOp(29), 5) == 1;
-  o.ModPrt = digit(IOp(29), 1);
-  o.GenChk = digit(IOp(29), 2) == 2;
-  o.IOp20 = IOp(20);
+  o.ConVar = digit(IOp(l101::Source), 4) <= 1;
+  o.CartV = digit(IOp(l101::Source), 5) == 1;
+  o.ModPrt = digit(IOp(l101::Source), 1);
+  o.GenChk = digit(IOp(l101::Source), 2) == 2;
+  o.IOp20 = IOp(l101::Units);
   o.TetChk = IOp(24) == 0 || IOp(24) == 1;
   o.IOp32 = IOp(32);
-  o.IOp33 = IOp(33);
+  o.IOp33 = IOp(lall::Print);
   o.IOp34 = IOp(34);
-  o.NLayer = digit(IOp(52), 0) == 0 ? 1 : digit(IOp(52), 0);
+  o.NLayer = digit(IOp(l101::Layers), 0) == 0 ? 1 : digit(IOp(l101::Layers), 0);
   o.Con = IOp(57);
   o.ConChk = o.FromChk || digit(o.Con, 0) == 4;
   o.Scan = IOp(60) == 1;
@@ -35,16 +36,16 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
   o.ChkUnit = ChkUnit;
   o.ChkOpen = ChkOpen;
 
-  const int red = digit(IOp(18), 1);
+  const int red = digit(IOp(l101::Redund), 1);
   const bool redOn = red == 2 || red == 3 || red == 5;
   o.RedOn = redOn;
   o.FastTr = red == 5 && IOp(42) == 0;
-  o.Edits = redOn && (digit(IOp(18), 2) > 0 || o.Where == 6);
-  o.NoGen = digit(IOp(18), 5) > 0;
-  o.NoFrz = digit(IOp(18), 6) != 1;
+  o.Edits = redOn && (digit(IOp(l101::Redund), 2) > 0 || o.Where == 6);
+  o.NoGen = digit(IOp(l101::Redund), 5) > 0;
+  o.NoFrz = digit(IOp(l101::Redund), 6) != 1;
   o.MaxRed = IOp(47) > 0 && IOp(47) <= MaxMRd ? IOp(47) : 50000;
   o.NStruct = std::clamp(digit(IOp(27), 0), 1, 4);
-  o.Prod = IOp(28) == 1;
+  o.Prod = IOp(l101::Product) == 1;
   o.Frac = (digit(IOp(27), 1) == 0 ? 5 : digit(IOp(27), 1)) / 10.0;
   o.PathMd = redOn && IOp(42) != 0;
   if (o.PathMd) {
@@ -56,7 +57,7 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
   }
   const bool multi = o.NStruct > 1;
   if (red == 4 || red >= 6)
-    o.Err = "IOp(18)=" + std::to_string(IOp(18)) + ": the tens digit " + std::to_string(red) +
+    o.Err = "IOp(18)=" + std::to_string(IOp(l101::Redund)) + ": the tens digit " + std::to_string(red) +
             " means nothing (0 or 1 no redundant internal coordinates, 2, 3 or 5 redundant ones).";
   else if (IOp(47) < 0 || IOp(47) > MaxMRd)
     o.Err = "IOp(47)=" + std::to_string(IOp(47)) + ": the room for redundant internal coordinates is 1 to " +

@@ -13,6 +13,7 @@
 
 #include "links/molinput/oniom/fixoni.h"
 #include "links/molinput/paths/rdpth3.h"
+#include "morvane/iops/l101.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "util/base/digit.h"
@@ -92,7 +93,7 @@ void zmcart(const MolOpt& O) {
 // that the edits of one structure never land on another's coordinates.
 std::vector<std::unique_ptr<RedSet>> redset(const MolOpt& O) {
   const bool chk = (O.Where == 2 || O.Where == 6 || O.Where == 7) && itqry(filnum(IRwRed, O.ChkUnit)) > 0;
-  const bool on = O.RedOn || (chk && digit(IOp(18), 1) == 0);
+  const bool on = O.RedOn || (chk && digit(IOp(l101::Redund), 1) == 0);
   std::vector<std::unique_ptr<RedSet>> slots;
   for (int k = 0; k < (on ? O.NStruct : 1); ++k) {
     slots.push_back(std::make_unique<RedSet>(on ? O.MaxRed : 1));
@@ -150,7 +151,7 @@ void molcon(const MolOpt& O, int FCon) {
 
 void RdGeom(real8*) {
   drum();
-  if (IOp(28) == 1)
+  if (IOp(l101::Product) == 1)
     RdLst();
   else
     RdMol();

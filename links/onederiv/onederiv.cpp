@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "morvane/basis.h"
+#include "morvane/iops/l701.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "util/base/errend.h"
@@ -46,13 +47,13 @@ void D1EDrv(real8*) {
   int4 sw24 = 0;
   ilsw(2, 24, sw24);
   if (sw24 == -1) chainx(0);
-  const int4 iprint = IOp(33);
+  const int4 iprint = IOp(lall::Print);
   // IOp(10): 0 the gradient, 1 the force constants, 2 both: for the force
   // constants it begins record 585 at zero for link 703 to add to (the
   // two-electron part alone).  3: the one-electron and nuclear-repulsion
   // second derivatives added to the force constants an earlier link began
   // in 585; no gradient.
-  const int4 i10 = IOp(10);
+  const int4 i10 = IOp(l701::Mode);
   if (i10 < 0 || i10 > 3) mrverr("Illegal IOp(10)=" + std::to_string(i10) + ": 0, 1, 2 or 3 is wanted.");
   const bool dod1 = i10 == 0 || i10 == 2, dod2 = i10 == 1 || i10 == 2, add2 = i10 == 3;
   if (add2 && itqry(IRwFC) < 3L * Mol.NAtoms * (3L * Mol.NAtoms + 1) / 2)
@@ -74,7 +75,7 @@ void D1EDrv(real8*) {
   // IOp(12) = n: the total density is density n of the directory 603 (the
   // relaxed density of an excited state, code 6; alpha then beta for an
   // open shell) in place of the SCF's.
-  const int4 izden = IOp(12);
+  const int4 izden = IOp(l701::Density);
   std::vector<real8> p;
   if (izden == 0) {
     p = need(IRwPT, ntt, "total density");

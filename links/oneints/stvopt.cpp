@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "morvane/iops/l302.h"
 #include "util/base/digit.h"
 
 namespace mrv {
@@ -16,10 +17,10 @@ real8 tenpow(int4 n) { return std::pow(10.0, -static_cast<real8>(n)); }
 
 STVOpt stvopt(const IOpRec& IOp, int4 Sw49, bool ECP) {
   STVOpt o;
-  o.IXNDO = digit(IOp(41), 5);
+  o.IXNDO = digit(IOp(l302::NDO), 5);
   o.NDO = o.IXNDO != 0;
-  o.NDO2E = IOp(25) > 1;
-  o.NoNuc = IOp(41) != 0;
+  o.NDO2E = IOp(l302::NDOInts) > 1;
+  o.NoNuc = IOp(l302::NDO) != 0;
   // A negative IOp(38) never asks for the Rys set-up.
   o.Rys = IOp(40) != 0 || (IOp(38) > 0 && digit(IOp(38), 0) == 2);
   o.IOp40 = IOp(40);
@@ -38,7 +39,7 @@ STVOpt stvopt(const IOpRec& IOp, int4 Sw49, bool ECP) {
   o.IOp58 = IOp(58);
   o.Ovl = IOp(32) != 0 ? IOp(32) : (o.Sparse || o.NDO) ? 2 : 4;
   o.RedAO = o.Ovl == 3 || o.Ovl == 4;
-  o.IPrint = IOp(34) >= 2 ? std::max(IOp(33), IOp(34)) : IOp(33);
+  o.IPrint = IOp(34) >= 2 ? std::max(IOp(lall::Print), IOp(34)) : IOp(lall::Print);
   o.Cutoff = IOp(29) > 0 ? tenpow(IOp(29)) : 1.0e-13;
   o.Sw49 = Sw49;
   o.Thresh = IOp(59) != 0 ? tenpow(IOp(59)) : 1.0e-4;
@@ -47,7 +48,7 @@ STVOpt stvopt(const IOpRec& IOp, int4 Sw49, bool ECP) {
   o.Chg = IOp(43) != 0;
   o.ChgApart = IOp(43) < 0;
   o.Sym = IOp(30) == 1 && !o.Rys;
-  o.Dip = IOp(44) == 1;
+  o.Dip = IOp(l302::Dipole) == 1;
   return o;
 }
 

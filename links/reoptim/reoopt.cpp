@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "morvane/iops/iopid.h"
 #include "util/base/errend.h"
 #include "util/input/fxread.h"
 
@@ -15,7 +16,7 @@ ReoOpt reoopt(const IOpRec& IOp) {
   o.OneRot = IOp(14) >= 2;
   o.NoRed = IOp(17) != 0;
   o.PrtJ = IOp(31) != 0;
-  o.IPrint = IOp(33);
+  o.IPrint = IOp(lall::Print);
   o.IPrt34 = IOp(34);
   return o;
 }

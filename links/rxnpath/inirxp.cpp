@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "morvane/iops/l115.h"
 #include "morvane/recnums.h"
 #include "morvane/zmat.h"
 #include "mwgmat.h"
@@ -89,7 +90,7 @@ void inirxp(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
   ilsw(2, 23, ircst);
   real8* side = M.r(M.L.SideBk);
   std::fill(side, side + M.S.LSide, 0.0);
-  side[0] = IOp(42);
+  side[0] = IOp(l115::Points);
   if (nvar < 1) {
     std::printf(" NVar =%4d Out of valid range in L115.\n", nvar);
     lnk1e(0);
@@ -125,7 +126,7 @@ void inirxp(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
 
   // 5: the source of the second derivatives.
   if (O.SrcBad) {
-    std::printf(" Option 10 out of range in L115, IOp(10)=%6d.\n", IOp(10));
+    std::printf(" Option 10 out of range in L115, IOp(10)=%6d.\n", IOp(l115::FCSource));
     lnk1e(0);
   }
   if (O.SrcWarn) {
@@ -149,7 +150,7 @@ void inirxp(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
       fileio(2, -IRwEn, 47, e, 0);
       tb[0] = e[42];
       const int fc = filnum(IRwEn, Munit(9));
-      if ((IOp(55) == 1 || IOp(58) == 0) && Munit(9) > 0 && jobisopen(Munit(9)) && itqry(fc) > 0)
+      if ((IOp(55) == 1 || IOp(l115::IRCMax) == 0) && Munit(9) > 0 && jobisopen(Munit(9)) && itqry(fc) > 0)
         fileio(2, -fc, 1, tb, 42);
     }
     real8* fc = M.r(M.L.FCVar);

@@ -7,6 +7,7 @@
 
 #include "fdfc.h"
 #include "inirxp.h"
+#include "morvane/iops/l115.h"
 #include "morvane/recnums.h"
 #include "mwgmat.h"
 #include "pushpt.h"
@@ -159,12 +160,12 @@ int rxpass(real8* W) {
     if (rst) {
       og.I[MaxPtT] = o.MaxPtT;
       real8* side = m.r(m.L.SideBk);
-      if (static_cast<int4>(side[0]) != IOp(42)) {
+      if (static_cast<int4>(side[0]) != IOp(l115::Points)) {
         real8& cnt = side[5 * m.S.NVar + m.S.NTT + 3];
         cnt += 1.0;
         std::printf(" Restart Attempt # %3d\n", static_cast<int>(cnt));
       }
-      if (IOp(6) != 0) og.I[NStep] = IOp(6);
+      if (IOp(l115::MaxCyc) != 0) og.I[NStep] = IOp(l115::MaxCyc);
       steps(og, m.S.MaxStp);
       if (og.I[NStep] > m.S.MaxStp) lnk1e(0);
       // The gradient the route computed first is in the frame link 101
@@ -182,11 +183,11 @@ int rxpass(real8* W) {
     } else {
       // The force constants of source 4 were made once, at the transition
       // structure: none come with the later points.
-      gr.IFlag = o.Source == 4 ? 0 : IOp(10);
+      gr.IFlag = o.Source == 4 ? 0 : IOp(l115::FCSource);
       if (gr.IFlag != 4 && gr.IFlag != 7) std::copy(m.r(m.L.Hess), m.r(m.L.Hess) + m.S.NTT, m.r(m.L.FCVar));
       wrgrd(gr, m, m.S.NVar, m.S.NTT);
       wrirc(og, m);
-      if (IOp(36) == 0 && IOp(48) != 2) chkpnt(0);
+      if (IOp(36) == 0 && IOp(l115::Mode) != 2) chkpnt(0);
     }
     // The common part of the step and restart passes.  The energy of the
     // point is the SCF's (501 word 43).
@@ -210,13 +211,13 @@ int rxpass(real8* W) {
     // a path of three points or fewer (Points=1) ends as any other.
     const bool conv = og.I[Conv] != 0 || IOp(18) != 0;
     og.I[Conv] = conv ? LTrue : 0;
-    if (conv || IOp(30) != 0 || IOp(48) == 3) {
-      if (!(IOp(30) != 0 || IOp(48) == 3)) std::copy(m.r(m.L.Hess), m.r(m.L.Hess) + m.S.NTT, m.r(m.L.FCVar));
+    if (conv || IOp(30) != 0 || IOp(l115::Mode) == 3) {
+      if (!(IOp(30) != 0 || IOp(l115::Mode) == 3)) std::copy(m.r(m.L.Hess), m.r(m.L.Hess) + m.S.NTT, m.r(m.L.FCVar));
       wrgrd(gr, m, m.S.NVar, m.S.NTT);
       wrirc(og, m);
     }
     banner();
-    const bool on = conv || (goon && (IOp(48) == 3 || IOp(30) != 0));
+    const bool on = conv || (goon && (IOp(l115::Mode) == 3 || IOp(30) != 0));
     udzsub(m.r(m.L.X), static_cast<int>(m.S.NVar));
     wrgrd(gr, m, m.S.NVar, m.S.NTT);
     wrirc(og, m);
@@ -242,7 +243,7 @@ int rxpass(real8* W) {
   // up the state the first pass left.
   if (s == 2 && itqry(IRwOpt) == m.L.L575) rdirc(og, m);
   *m.r(m.L.StepSz) = step;
-  if (IOp(48) != 2) inirxp(IOp, o, og, gr, m, step);
+  if (IOp(l115::Mode) != 2) inirxp(IOp, o, og, gr, m, step);
   int4 s23 = 0;
   ilsw(2, 23, s23);
   const long n3 = 3L * Mol.NAtoms;
@@ -259,7 +260,7 @@ int rxpass(real8* W) {
   if (fdmade) m.r(m.L.PathTb)[0] = ets;
   if (itqry(IRwOpt) != m.L.L575) conddf(IRwOpt, m.L.L575);
   real8* tb = m.r(m.L.PathTb);
-  if (o.HasE1) tb[2] = IOp(48) == 2 ? e1 : rdircw(m, 3);
+  if (o.HasE1) tb[2] = IOp(l115::Mode) == 2 ? e1 : rdircw(m, 3);
   if (o.HasE2) tb[3] = e2;
   wrirc(og, m);
   wrgrd(gr, m, m.S.NVar, m.S.NTT);

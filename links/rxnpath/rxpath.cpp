@@ -11,6 +11,7 @@
 #include "hupd.h"
 #include "inirxp.h"
 #include "irctab.h"
+#include "morvane/iops/l115.h"
 #include "morvane/recnums.h"
 #include "morvane/zmat.h"
 #include "mwgmat.h"
@@ -108,7 +109,8 @@ void summary(const Path& P, const OptGrdRec& OG, const IOpRec& IOp, const RxOpt&
   const ZRec z = rdzmat();
   std::vector<bool> len(P.n);
   for (long v = 0; v < P.n; ++v) len[v] = islen(*z.Z, static_cast<int>(v + 1));
-  const SumTab t = sumtab(P.tb, P.n, P.nx, 3, OG.I[NPtDon], IOp(22), len, varnames(P.M, P.n), PhyCon(1), false);
+  const SumTab t =
+      sumtab(P.tb, P.n, P.nx, 3, OG.I[NPtDon], IOp(l115::Direction), len, varnames(P.M, P.n), PhyCon(1), false);
   (void)O;
   irctab(t, OG.I[IrcMxS] != 0, static_cast<long>(P.gcount()), OG.I[NPtDon]);
 }
@@ -151,7 +153,8 @@ void ircmax(const Path& P, OptGrdRec& OG, const IOpRec& IOp, const RxOpt& O) {
       // side of rho*, a mass-weighted length Delta as the first point of a
       // side.  Row 0 keeps the transition vector in the variables.  The
       // sign of the reaction coordinate 0 tells the next point its side.
-      const bool neg1 = O.BothSd || IOp(22) == 2 || IOp(22) == 6;  // the first side's sign is negative
+      const bool neg1 =
+          O.BothSd || IOp(l115::Direction) == 2 || IOp(l115::Direction) == 6;  // the first side's sign is negative
       const real8 sg = (f.RStar < 0.0) == neg1 ? 1.0 : -1.0;
       const MwMet w = metat(P, P.xts, O.Metric);
       const Vec mwd = mv(P.n, w.GMH, P.tvec);
@@ -266,7 +269,7 @@ const char* convgd(real8 V, real8 T) { return V < T ? "YES" : " NO"; }
 
 void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, const RxMem& M, bool& GoOn) {
   GoOn = false;
-  if (IOp(48) == 2) {
+  if (IOp(l115::Mode) == 2) {
     cpcmen(static_cast<int>(M.S.NVar), M, static_cast<int>(M.S.NExtra), static_cast<int>(M.S.NPer), IOp(55),
            OG.I[NPtDon]);
     return;
@@ -278,7 +281,7 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
   const int metric = O.Metric;
 
   // 2, 3.
-  if (IOp(35) != 1) ++OG.I[IStpNo];
+  if (IOp(l115::Restart) != 1) ++OG.I[IStpNo];
   bool sidedone = false, sideend = false, bz = false;
   Gr.NVar = nvar;
   if (OG.I[NNegEv] == 0)
@@ -340,7 +343,7 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
     maxf = std::max(maxf, std::fabs(P.frc[i]));
   }
   rmsfp = std::sqrt(rmsfp / static_cast<real8>(n));
-  if (IOp(33) > 0) std::printf("  FP*P=\n  %14.3E\n", dot(n, fp.data(), pu.data()));
+  if (IOp(lall::Print) > 0) std::printf("  FP*P=\n  %14.3E\n", dot(n, fp.data(), pu.data()));
   // A minimum on this side needs more than three points of this side: the
   // points of a side finished before (NPtOth) do not count, or the second
   // side would end at its first point, where the forces are still as small
@@ -362,7 +365,7 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
   // 7, 8: the history and the second derivatives.
   Vec dxl(n, 0.0), dxq(n, 0.0);
   bool erose = false;
-  if (IOp(35) != 1) erose = pushpt(nvar, OG.I[NNegEv], Gr, OG, M);
+  if (IOp(l115::Restart) != 1) erose = pushpt(nvar, OG.I[NNegEv], Gr, OG, M);
   if (IOp(5) != 0) erose = false;
   if (Gr.IFlag != 4 && OG.I[NHist] == 1) std::printf(" Second derivative matrix not updated -- first step.\n");
   if (Gr.IFlag != 4 && OG.I[NHist] > 1) {
@@ -452,7 +455,7 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
     const real8 old = P.x[i] - dxl[i];
     P.x[i] = old;
     tot[i] = dxl[i] + dxq[i];
-    if (IOp(48) != 1) P.x[i] += tot[i];
+    if (IOp(l115::Mode) != 1) P.x[i] += tot[i];
     rowv[i] = {old, fp[i], dxl[i], dxq[i], tot[i], P.x[i]};
     rms += tot[i] * tot[i];
     mx = std::max(mx, std::fabs(tot[i]));
@@ -469,9 +472,9 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
   de /= OG.R[EScal];
 
   // 14: the test.
-  conv = (mx < 6.0 * cf && rms < 4.0 * cf && conv && (nneg == OG.I[NNegEv] || IOp(11) == 1)) || IOp(48) == 1;
+  conv = (mx < 6.0 * cf && rms < 4.0 * cf && conv && (nneg == OG.I[NNegEv] || IOp(11) == 1)) || IOp(l115::Mode) == 1;
   GoOn = conv;
-  if ((O.IrcMax && IOp(48) == 3) || IOp(30) == 1) conv = false;
+  if ((O.IrcMax && IOp(l115::Mode) == 3) || IOp(30) == 1) conv = false;
 
   // 15: the prints.
   std::printf(" Variable       Old X    -DE/DX   Delta X   Delta X   Delta X     New X\n");
@@ -525,7 +528,7 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
 
   // Stage 2: the point is finished.
   OG.I[Conv] = LTrue;
-  if (IOp(35) != 1) ++OG.I[NPtDon];
+  if (IOp(l115::Restart) != 1) ++OG.I[NPtDon];
   const long np = OG.I[NPtDon];
   std::printf(" Optimization completed.\n    -- Optimized point #%4ld Found.\n", np);
   // The finished point is the structure of this pass's energy and forces
@@ -533,7 +536,7 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
   // the row of the path table holds a structure and its own energy, and the
   // next point starts from the forces of that structure.  Its arc is that
   // of its own radius vector, taken to the sphere.
-  if (IOp(48) != 1)
+  if (IOp(l115::Mode) != 1)
     for (long i = 0; i < n; ++i) P.x[i] -= dxl[i];
   {
     w = metat(P, P.x, metric);
@@ -547,12 +550,12 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
   prmt(P);
   real8 e2 = 0.0;
   if (O.HasE1 && O.HasE2) fileio(2, -IRwEn, 1, &e2, 11);
-  if (IOp(35) != 1) OG.R[RxCoor] += arc;
+  if (IOp(l115::Restart) != 1) OG.R[RxCoor] += arc;
   std::printf("  RADIUS OF CURVATURE = %10.5f\n", radius);
   std::printf("  NET REACTION COORDINATE UP TO THIS POINT = %10.5f\n", OG.R[RxCoor]);
   std::printf("  # OF POINTS ALONG THE PATH =%3ld\n", np);
   std::printf("  # OF STEPS = %3d\n", OG.I[IStpNo]);
-  if (IOp(35) != 1) P.gcount() += OG.I[IStpNo];
+  if (IOp(l115::Restart) != 1) P.gcount() += OG.I[IStpNo];
   real8* rw = P.row(np);
   rw[0] = Gr.E;
   rw[1] = OG.R[RxCoor];
@@ -562,11 +565,12 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
     rw[P.nx + n + i] = 0.0;
     rw[P.nx + 2 * n + i] = 0.0;
   }
-  const long N = IOp(42) == 0 ? 6 : IOp(42), N2 = 2 * N;
+  const long N = IOp(l115::Points) == 0 ? 6 : IOp(l115::Points), N2 = 2 * N;
   long sidelim = N;
   const bool bothsd = O.BothSd;
   if (O.IrcMx1 && OG.I[IrcMxS] == 0 && rw[2] < P.row(np - 1)[2]) minfnd = true;
-  if (bothsd && static_cast<long>(P.side[0]) != IOp(42)) sidelim = static_cast<long>(P.side[0]) + IOp(42);
+  if (bothsd && static_cast<long>(P.side[0]) != IOp(l115::Points))
+    sidelim = static_cast<long>(P.side[0]) + IOp(l115::Points);
   if (minfnd) {
     std::printf(" Minimum found on this side of the potential \n");
     sidedone = sideend = true;
@@ -581,7 +585,7 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
       OG.I[MaxPtT] = static_cast<int4>(np);
     }
   }
-  if (IOp(22) == 2 || IOp(22) == 6) rw[1] = -rw[1];
+  if (IOp(l115::Direction) == 2 || IOp(l115::Direction) == 6) rw[1] = -rw[1];
   if (bothsd && P.sdir() == 0.0) rw[1] = -rw[1];
 
   bool stage3 = false;
@@ -625,9 +629,10 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
         // The first side is done by its count: its continuation is kept,
         // then the path turns.
         OG.I[MaxPtT] = static_cast<int4>(np + N);
-        if (static_cast<long>(P.side[0]) != IOp(42)) OG.I[MaxPtT] = static_cast<int4>(np + IOp(42) - P.side[0]);
+        if (static_cast<long>(P.side[0]) != IOp(l115::Points))
+          OG.I[MaxPtT] = static_cast<int4>(np + IOp(l115::Points) - P.side[0]);
         P.sdir() = P.sdir() == 0.0 ? 1.0 : 0.0;
-        ptmode = static_cast<long>(P.side[0]) == IOp(42) ? -1 : -2;
+        ptmode = static_cast<long>(P.side[0]) == IOp(l115::Points) ? -1 : -2;
       } else if (ircs) {
         skipgf = true;
         OG.I[MaxPtT] = static_cast<int4>(np + N);
@@ -661,7 +666,7 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
       OG.I[Conv] = 0;
       OG.I[NHist] = 0;
       OG.I[NNegEv] = IOp(5);
-      OG.I[DbgPr] = IOp(33) != 0 || IOp(34) != 0 ? LTrue : 0;
+      OG.I[DbgPr] = IOp(lall::Print) != 0 || IOp(34) != 0 ? LTrue : 0;
     }
     if (!skipgf) {
       // Along G F from the finished point.
@@ -714,7 +719,7 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
         OG.I[Conv] = 0;
         OG.I[NHist] = 0;
         OG.I[NNegEv] = IOp(5);
-        OG.I[DbgPr] = IOp(33) != 0 || IOp(34) != 0 ? LTrue : 0;
+        OG.I[DbgPr] = IOp(lall::Print) != 0 || IOp(34) != 0 ? LTrue : 0;
       }
     } else {
       // After turning (or in the IRCMax search): along the forces.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "morvane/iops/l502.h"
 #include "util/base/digit.h"
 #include "util/print/fmtnum.h"
 #include "util/scf/scfacc.h"
@@ -11,17 +12,17 @@ namespace mrv {
 SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   SCFOpt o;
 
-  o.RO = (Sw.Sw22 == 1 && (Sw.Sw1 == 0 || Sw.Sw1 == 1)) || (IOp(28) == 1 && Sw.Sw1 == 1);
-  o.Closed = !o.RO && Sw.Sw1 == 0 && Sw.Sw22 == 0 && IOp(27) != 1;
+  o.RO = (Sw.Sw22 == 1 && (Sw.Sw1 == 0 || Sw.Sw1 == 1)) || (IOp(l502::Restr) == 1 && Sw.Sw1 == 1);
+  o.Closed = !o.RO && Sw.Sw1 == 0 && Sw.Sw22 == 0 && IOp(l502::Unrestr) != 1;
   o.RComp = o.Closed && IOp(12) == 1;
 
-  o.Direct = digit(IOp(5), 0) >= 2;
-  o.ICntrl = digits(IOp(5), 1) % 10000;
-  o.IncDig = digits(IOp(5), 5);
-  o.PrtDir = o.Direct && IOp(33) > 0;
+  o.Direct = digit(IOp(l502::Fock), 0) >= 2;
+  o.ICntrl = digits(IOp(l502::Fock), 1) % 10000;
+  o.IncDig = digits(IOp(l502::Fock), 5);
+  o.PrtDir = o.Direct && IOp(lall::Print) > 0;
 
   o.SPCut = IOp(32) == 1;
-  o.CrRMS = (o.SPCut && IOp(6) == 0) ? 1.0e-4 : scfacc(IOp(6));
+  o.CrRMS = (o.SPCut && IOp(l502::Conver) == 0) ? 1.0e-4 : scfacc(IOp(l502::Conver));
   o.CrE = o.SPCut ? 0.5 * o.CrRMS : 0.0;
   o.MaxRule = IOp(41) == 0 ? 2 : IOp(41);
   if (o.MaxRule >= 1)
@@ -32,9 +33,9 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
     o.CrMax = 100.0;
   else
     o.CrMax = 0.0;  // refused below
-  o.MaxCyc = IOp(7) > 0 ? IOp(7) : 64;
+  o.MaxCyc = IOp(l502::MaxCyc) > 0 ? IOp(l502::MaxCyc) : 64;
 
-  o.VShift = IOp(10);
+  o.VShift = IOp(l502::Shift);
   o.GoOn = IOp(13);
   o.Annil = digit(IOp(14), 0);
   o.StopJ = digit(IOp(14), 1) == 1;
@@ -43,17 +44,17 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   o.DiagCh = IOp(16) == 0 ? 1 : IOp(16);
   o.Renorm = digit(IOp(17), 2);
   o.JSym2E = digit(IOp(17), 1) == 0 ? 3 : digit(IOp(17), 1);
-  o.IntTyp = IOp(19) < 0 ? -digit(IOp(19), 0) : digit(IOp(19), 0);
-  o.IntKeep = digits(IOp(19), 1);
-  o.Final = IOp(20) == 1;
-  o.IDIIS = IOp(22) == 0 ? (o.RO ? 2 : 3) : IOp(22);
+  o.IntTyp = IOp(l502::IntStore) < 0 ? -digit(IOp(l502::IntStore), 0) : digit(IOp(l502::IntStore), 0);
+  o.IntKeep = digits(IOp(l502::IntStore), 1);
+  o.Final = IOp(l502::Final) == 1;
+  o.IDIIS = IOp(l502::DIIS) == 0 ? (o.RO ? 2 : 3) : IOp(l502::DIIS);
   o.DIIS = o.IDIIS != 1;
   o.Extrap = o.DIIS ? 2 : IOp(11);
   o.NoMem = IOp(29);
   o.SymFin = IOp(30) != 0 ? IOp(30) : Sw.Sw26 != 0 ? 2 : 1;
-  o.IPrint = IOp(34) != 0 ? 3 : IOp(33);
-  o.UnitS = IOp(35) == 1;
-  o.OrbWin = IOp(8);
+  o.IPrint = IOp(34) != 0 ? 3 : IOp(lall::Print);
+  o.UnitS = IOp(l502::UnitS) == 1;
+  o.OrbWin = IOp(l502::Window);
   o.ChkOrb = IOp(36) == 1 || (IOp(36) == 0 && o.Direct);
   o.Incr = (o.IncDig == 0 && o.Direct) || o.IncDig == 2;
   o.Period = 20;
@@ -63,16 +64,16 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   o.IncMem = IOp(37) > 0 || o.IncDig == 2;
   o.IAcc = IOp(38) == 0 ? 1 : IOp(38);
   o.DIISCtl = IOp(39);
-  const bool solv = digits(IOp(40), 0) % 10000 != 0;
-  o.FldUp = digits(IOp(40), 4);
-  o.ISolv = solv ? digit(IOp(40), 3) : IOp(53) != 0 ? 2 : 0;
-  o.Sci = digits(IOp(40), 0) % 10000 == 1000 && IOp(53) == 0;
+  const bool solv = digits(IOp(l502::Solvent), 0) % 10000 != 0;
+  o.FldUp = digits(IOp(l502::Solvent), 4);
+  o.ISolv = solv ? digit(IOp(l502::Solvent), 3) : IOp(53) != 0 ? 2 : 0;
+  o.Sci = digits(IOp(l502::Solvent), 0) % 10000 == 1000 && IOp(53) == 0;
   if (o.Sci) {
-    o.SciEps = IOp(72) / 1.0e4;
-    o.SciIso = IOp(73) / 1.0e8;
-    o.SciRead = IOp(74) == 1;
+    o.SciEps = IOp(l502::SciEps) / 1.0e4;
+    o.SciIso = IOp(l502::SciIso) / 1.0e8;
+    o.SciRead = IOp(l502::SciRead) == 1;
     o.SciMem = IOp(75) - 1;
-    o.SciGas = IOp(76) == 1;
+    o.SciGas = IOp(l502::SciGas) == 1;
   }
   o.CGSparse = IOp(49);
   o.NSave = IOp(52) == -1 ? 0 : IOp(52);
@@ -87,11 +88,13 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
     o.Err = Msg;
   };
   if (o.CrRMS == 0.0)
-    refuse(6, IOp(6) < 0 ? "Illegal SCF convergence criterion IOp(6)=" + std::to_string(IOp(6)) + "."
-                         : "Illegal SCF convergence criterion 10**(-" + std::to_string(IOp(6)) + ").");
-  if (o.OrbWin < 0 || o.OrbWin > 2) refuse(8, "Illegal orbital window IOp(8)=" + std::to_string(IOp(8)) + ".");
+    refuse(6, IOp(l502::Conver) < 0
+                  ? "Illegal SCF convergence criterion IOp(6)=" + std::to_string(IOp(l502::Conver)) + "."
+                  : "Illegal SCF convergence criterion 10**(-" + std::to_string(IOp(l502::Conver)) + ").");
+  if (o.OrbWin < 0 || o.OrbWin > 2)
+    refuse(8, "Illegal orbital window IOp(8)=" + std::to_string(IOp(l502::Window)) + ".");
   if (o.MaxRule < -2) refuse(41, "Unrecognized value for IOp(41)=" + fmtI(IOp(41), 12) + ".");
-  const DFTSet d = getdft({IOp(51), IOp(42), IOp(44), IOp(45), IOp(46), IOp(47), IOp(25)});
+  const DFTSet d = getdft({IOp(51), IOp(l502::Grid), IOp(l502::Functional), IOp(45), IOp(46), IOp(47), IOp(25)});
   o.Fun = d.Fun;
   o.Grid = d.Grid;
   if (d.ErrIOp != 0) refuse(d.ErrIOp, d.Err);
@@ -101,13 +104,15 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   if ((o.IAcc < 1 || o.IAcc > 5) && Sw.Sw4 != 1) refuse(38, "Illegal IOp(38)=" + fmtI(o.IAcc, 12) + ".");
   if ((solv || IOp(53) != 0) && !o.Sci)
     refuse(40, "Solvation models other than SCI-PCM are not available in this build.");
-  if (o.Sci && (IOp(74) < 0 || IOp(74) > 1))
-    refuse(74, "Illegal IOp(74)=" + std::to_string(IOp(74)) + ": 1 reads the reaction-field line, 0 does not.");
+  if (o.Sci && (IOp(l502::SciRead) < 0 || IOp(l502::SciRead) > 1))
+    refuse(74,
+           "Illegal IOp(74)=" + std::to_string(IOp(l502::SciRead)) + ": 1 reads the reaction-field line, 0 does not.");
   if (o.Sci && (IOp(75) < 0 || IOp(75) > 4))
     refuse(75, "Illegal IOp(75)=" + std::to_string(IOp(75)) +
                    ": the SCI-PCM memory mode is 0 (by the free memory) or 1 to 4 (modes 0 to 3).");
-  if (o.Sci && (IOp(76) < 0 || IOp(76) > 1))
-    refuse(76, "Illegal IOp(76)=" + std::to_string(IOp(76)) + ": 1 asks for a gas-phase SCF first, 0 does not.");
+  if (o.Sci && (IOp(l502::SciGas) < 0 || IOp(l502::SciGas) > 1))
+    refuse(76,
+           "Illegal IOp(76)=" + std::to_string(IOp(l502::SciGas)) + ": 1 asks for a gas-phase SCF first, 0 does not.");
   return o;
 }
 

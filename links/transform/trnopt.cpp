@@ -1,17 +1,18 @@
 #include "trnopt.h"
+#include "morvane/iops/l802.h"
 
 namespace mrv {
 
 TrnOpt trnopt(const IOpRec& IOp) {
   TrnOpt o;
-  o.ITrLev = IOp(6) + 1;
-  if (o.ITrLev < 1) o.Err = "Transformation level IOp(6)=" + std::to_string(IOp(6)) + " is below 0.";
+  o.ITrLev = IOp(l802::Level) + 1;
+  if (o.ITrLev < 1) o.Err = "Transformation level IOp(6)=" + std::to_string(IOp(l802::Level)) + " is below 0.";
   o.ChkConv = IOp(7) == 0;
   o.ClnInt = IOp(8) == 1;
   o.Force80 = IOp(9) > 0;
   o.MaxMat = IOp(9) < 0 ? -IOp(9) : 0;
   o.LdOrb = IOp(28);
-  o.IPrint = IOp(33);
+  o.IPrint = IOp(lall::Print);
   return o;
 }
 

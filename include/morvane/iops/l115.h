@@ -17,7 +17,7 @@ constexpr IOpId MaxCyc{115, 6};
 // (FCInput), 8 diagonal ones (HessDiag).
 constexpr IOpId FCSource{115, 10};
 // The direction: 0 both sides, 1 forward only (Forward), 2 reverse only
-// (Reverse).
+// (Reverse); the link's other values in links/rxnpath/rxopt.h.
 constexpr IOpId Direction{115, 22};
 // Restart from the checkpoint file: 2 the path's state taken up where it
 // stopped (ReactionPath=Restart), 1 also its counters kept.
