@@ -202,31 +202,42 @@ std::vector<IOpSet> NDOIOps(int4 IXNDO) {
   return {{l302::NDO, 100000 * IXNDO}, {l302::NDOInts, 2}, {l401::Source, 2}, {l502::Fock, 1}, {l502::UnitS, 1}};
 }
 
-// The options of the excited-state keywords CIS and TDHF: l914::NStates the
-// number of states, l914::Spin the spin selection of a closed shell.
-std::vector<KwEntry> ExcOpts() {
-  return {
-      {.name = "Roots",
-       .aliases = {"NStates"},
-       .arg = KwArg::Int,
-       .iops = {{l914::NStates, 0, IOpHow::Arg}},
-       .act = kwroots,
-       .help = "N excited states (default 3)",
-       .form = "Roots=N"},
-      {.name = "Root",
-       .arg = KwArg::Int,
-       .iops = {{l914::Root, 0, IOpHow::Arg}},
-       .act = kwroot,
-       .help = "the state whose energy, density and (with Gradient) forces are kept: the N-th (default 1)",
-       .form = "Root=N"},
-      {.name = "Singlets", .act = kwspin, .help = "singlet states of a closed shell (the default; with Triplets both)"},
-      {.name = "Triplets", .act = kwspin, .help = "triplet states of a closed shell (with Singlets both)"}};
+// The help of the options that CIS, TDHF and TDDFT share (the number of
+// states, the requested state, the spins of a closed shell): each keyword
+// gives its own, which says what its states are.
+struct ExcHelp {
+  std::string_view roots, root, singlets, triplets;
+};
+
+// The options shared by the excited-state keywords, with the help H:
+// Roots=N the number of states, Root=N the requested state, Singlets and
+// Triplets the spin selection of a closed shell.
+std::vector<KwEntry> excopts(const ExcHelp& H) {
+  return {{.name = "Roots",
+           .aliases = {"NStates"},
+           .arg = KwArg::Int,
+           .iops = {{l914::NStates, 0, IOpHow::Arg}},
+           .act = kwroots,
+           .help = H.roots,
+           .form = "Roots=N"},
+          {.name = "Root",
+           .arg = KwArg::Int,
+           .iops = {{l914::Root, 0, IOpHow::Arg}},
+           .act = kwroot,
+           .help = H.root,
+           .form = "Root=N"},
+          {.name = "Singlets", .act = kwspin, .help = H.singlets},
+          {.name = "Triplets", .act = kwspin, .help = H.triplets}};
 }
 
 // The options of CIS: those of the excited states and MP2, the CIS-MP2
 // correction of the requested state (l914::MP2 = 1).
 std::vector<KwEntry> cisopts() {
-  std::vector<KwEntry> t = ExcOpts();
+  std::vector<KwEntry> t =
+      excopts({.roots = "N CI-singles excited states (default 3)",
+               .root = "the state whose energy, density and (with Gradient) forces are kept: the N-th (default 1)",
+               .singlets = "singlet states of a closed shell (the default; with Triplets both)",
+               .triplets = "triplet states of a closed shell (with Singlets both)"});
   t.push_back({.name = "MP2",
                .iops = {{l914::MP2, 1}},
                .help = "the second-order (CIS-MP2) correction of the requested state (small molecules: the "
@@ -243,20 +254,26 @@ std::vector<KwEntry> mp2opts() {
            .help = "the chemical core of each atom left out of the correlation"}};
 }
 
-// The options of TDHF: those of CIS but MP2.  Its states have no forces in
-// this build, so Root keeps the energy and density of one state alone.
+// The options of TDHF: those of the excited states.  Its states have no
+// forces in this build, so Root keeps the energy and density of one state
+// alone.
 std::vector<KwEntry> tdhfopts() {
-  std::vector<KwEntry> t = ExcOpts();
-  for (KwEntry& o : t)
-    if (o.name == "Root")
-      o.help = "the state whose energy and density are kept: the N-th (default 1); its forces are not computed in "
-               "this build (those of a CIS state are)";
-  return t;
+  return excopts({.roots = "N TDHF excited states (default 3)",
+                  .root = "the state whose energy and density are kept: the N-th (default 1); its forces are not "
+                          "computed in this build (those of a CIS state are)",
+                  .singlets = "singlet TDHF states of a closed shell (the default; with Triplets both)",
+                  .triplets = "triplet TDHF states of a closed shell (with Singlets both)"});
 }
 
-// The options of TDDFT: those of TDHF and TDA, the Tamm-Dancoff form.
+// The options of TDDFT: those of the excited states and TDA, the
+// Tamm-Dancoff form.  Its states have no forces in this build either.
 std::vector<KwEntry> tdopts() {
-  std::vector<KwEntry> t = tdhfopts();
+  std::vector<KwEntry> t =
+      excopts({.roots = "N TDDFT excited states (default 3)",
+               .root = "the state whose energy and density are kept: the N-th (default 1); its forces are not "
+                       "computed in this build (those of a CIS state on a Hartree-Fock reference are)",
+               .singlets = "singlet TDDFT states of a closed shell (the default; with Triplets both)",
+               .triplets = "triplet TDDFT states of a closed shell (with Singlets both)"});
   t.push_back({.name = "TDA",
                .iops = {{l914::Response, -1}},
                .help = "the Tamm-Dancoff form (the A matrix alone, no de-excitations)"});
