@@ -10,15 +10,16 @@
 #include "cisexp.h"
 #include "cisgrx.h"
 #include "dblk.h"
-#include "exdprt.h"
 #include "docisf.h"
+#include "exdprt.h"
 #include "gxx.h"
-#include "txcis.h"
+#include "morvane/iops/l1014.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "secphase.h"
 #include "strdd.h"
 #include "sys/memory.h"
+#include "txcis.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
@@ -403,7 +404,7 @@ bool secsetup(SecCtx& C, real8* X, long MDV) {
   C.P = exdplan(C.O, C.NAtoms);
   std::printf(" This link is doing%6d degrees of freedom\n", C.P.NDOF);
   if (C.P.NDOF == 0) {
-    std::printf(" No derivatives asked for (IOp(13)=%d): no property is changed.\n", IOp(13));
+    std::printf(" No derivatives asked for (IOp(13)=%d): no property is changed.\n", IOp(l1014::Degrees));
     return false;
   }
   if (ipsave(0) <= 1) orbprint(C.O.IOrbTp);

@@ -108,4 +108,32 @@ TEST(IOpNames, TheJobStartSetsAndTheLinkReadsEachName) {
   }
 }
 
+// A link reads a named option by its name: IOp(41) in link 914's code (its
+// messages and comments aside) is the bridge bypassed.
+TEST(IOpNames, NoLinkReadsANamedOptionByItsNumber) {
+  const std::map<int, std::string> dir = folders();
+  std::map<int, std::set<int>> named;
+  for (const Name& x : names()) named[x.link].insert(x.n);
+  const std::regex str(R"("([^"\\]|\\.)*")"), comment("//.*"), bare(R"(\bIOp\((\d+)\))");
+  for (const auto& [link, folder] : dir) {
+    if (!named.contains(link)) continue;
+    for (const auto& e : fs::recursive_directory_iterator(Top / "links" / folder)) {
+      const std::string n = e.path().filename().string(), x = e.path().extension().string();
+      if (!e.is_regular_file() || (x != ".cpp" && x != ".h") || n.find("_test") != std::string::npos) continue;
+      std::istringstream in(slurp(e.path()));
+      int no = 0;
+      for (std::string line; std::getline(in, line);) {
+        ++no;
+        const std::string code = std::regex_replace(std::regex_replace(line, str, "\"\""), comment, "");
+        for (std::sregex_iterator m(code.begin(), code.end(), bare), end; m != end; ++m) {
+          const int k = std::stoi((*m)[1]);
+          EXPECT_FALSE(named[link].contains(k) || named[0].contains(k))
+              << e.path().lexically_relative(Top).string() << ":" << no << " reads IOp(" << k
+              << ") by its number; its name is in include/morvane/iops/";
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
