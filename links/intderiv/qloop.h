@@ -127,6 +127,15 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
         if (!fast) DAsmPrep(R, P.NC, DQ);
         qinf(R);
         if (fast) f0cfil(R, *F);
+        // The ket pairs' largest factor of the prefactor, 1/sqrt(p + eta)
+        // taken as 1/sqrt(eta): a bra pair whose bound with it is below
+        // pcut has no primitive quartet at or above it.
+        double ketmax = 0.0;
+        if (pcut > 0.0)
+          for (int n = 0; n < R.QInf.N; ++n) {
+            const double eta = R.QInf.Eta[n];
+            ketmax = std::max(ketmax, std::abs(R.QInf.SKL[n] * R.QInf.CKL[n]) / (eta * std::sqrt(eta)));
+          }
         const double* Ac = &R.Coordi[0];
         const double* Bc = &R.Coordi[3];
         const double* Cc = &R.Coordi[7];
@@ -154,6 +163,7 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
             qi.X = x;
             if (x >= R.DfCuts[2]) continue;
             const double e = std::exp(-x), c0e = c0 * e, s = e * c2 * c1;
+            if (std::abs(c0e * cn12) * pi1 * ketmax < pcut) continue;
             qi.E = e;
             qi.S = s;
             const int bcls = s < R.DfCuts[1] ? 2 : s < R.DfCuts[0] ? 1 : 0;
