@@ -155,7 +155,7 @@ SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
 // are copied to file 610 for the later links (the stability analysis reads
 // them back).
 void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8* X, CycArg& A,
-            const std::function<void(const real8*)>& Raw = nullptr) {
+            const std::function<void(const RfmRow&)>& Raw = nullptr) {
   real8* r1 = X + Lay.IR1 - 1;
   real8* r2 = X + Lay.IR2 - 1;
   A.R1 = r1;
@@ -503,8 +503,8 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   // later links.
   a.CartMem = o.Direct || (a.ISto == 3 && ityp == 0);
   if (filemem && a.ISto == 3 && a.CartMem) {
-    memint(o, li, lay, ninmem, X, a, [&](const real8* R) {
-      wri2c(n, I2Cut, I2NWIIB, R, ibf);
+    memint(o, li, lay, ninmem, X, a, [&](const RfmRow& Row) {
+      wri2c(n, I2Cut, I2NWIIB, Row, ibf);
       stored();
     });
   } else {

@@ -10,6 +10,11 @@
 
 namespace mrv {
 
+// The integrals handed over by rfmmake: Row(First, Count) points at the
+// elements First to First + Count - 1 (0-based) of the canonical store, at
+// most one stored row (NB6(NB6+1)/2 elements), valid until the next call.
+using RfmRow = std::function<const real8*(long First, long Count)>;
+
 // Fills R1 (and R2 when NForm is 2) with the Raffenetti forms of the
 // integrals over the Cartesian components in the form IForm (-2 canonical,
 // 2 square), as erican followed by regraf, on NProc processes (R1 and R2
@@ -19,16 +24,17 @@ namespace mrv {
 // count, so the forms do not depend on it.  XFac is the share of exchange
 // R1 holds (regraf.h): 0 leaves R1 the integrals themselves, the Coulomb
 // form of a functional without exact exchange.
-// Raw, when given, is called in this process with the integrals
-// themselves at R1 (canonical form, all processes' work done) before the
-// forms are made of them (the conventional SCF's integral file is written
-// from them).
+// Raw, when given, is called once in this process with the integrals
+// themselves (canonical form, all processes' work done) before the forms
+// are made of them (the conventional SCF's integral file is written from
+// them): it reads them through its argument.
 // Apart: the caller reads the forms only through rfmfock (and rfmfock must
 // then make every build of them): on several processes each may keep its
 // rows of the canonical form in private memory, which costs less to map and
-// to give back than shared memory; this process then sees only its own.
+// to give back than shared memory; this process then sees only its own
+// (Raw's argument still reads every row).
 void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2,
-             real8 XFac = 1.0, const std::function<void(const real8*)>& Raw = nullptr, bool Apart = false);
+             real8 XFac = 1.0, const std::function<void(const RfmRow&)>& Raw = nullptr, bool Apart = false);
 
 // fofmem (fofmem.h, the same arguments and results) from the forms that
 // rfmmake made last at R1, on its processes: the supermatrix products in

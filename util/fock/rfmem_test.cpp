@@ -1,10 +1,16 @@
 #include "util/fock/rfmem.h"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +25,7 @@ namespace mrv {
 namespace {
 
 using namespace intfix;
+using RawFn = std::function<void(const RfmRow&)>;
 
 // Reps builds on the pool from the forms at X (the second form Len words
 // after the first) of K's densities: each equals the serial fofmem's (FA,
@@ -81,12 +88,68 @@ TEST_F(IntFix, InMemoryFormsAndBuildsOnSeveralProcesses) {
   }
 }
 
+// The N words at X are shared working memory: a forked child's writes to
+// them reach this process.
+void sharedagain(double* X, long N) {
+  std::fill(X, X + N, 1.0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (long i = 0; i < N; i += 256) X[i] = 2.0;
+    ::_exit(0);
+  }
+  ASSERT_GT(pid, 0);
+  ::waitpid(pid, nullptr, 0);
+  long seen = 0;
+  for (long i = 0; i < N; i += 256) seen += X[i] == 2.0;
+  EXPECT_EQ(seen, (N + 255) / 256);
+}
+
+// The integrals themselves as the direct builder computes them, in the
+// canonical order of the store.
+std::vector<double> rawref(const CoreCase& K) {
+  std::vector<double> r(rflen(-2, K.n6), 0.0);
+  fofdir(600, 0, 1, K.purd, K.purf, K.n, nullptr, nullptr, 0.0, 1.0, r.data(), nullptr);
+  return r;
+}
+
 // Rows kept apart (each process's in memory of its own, what another
 // process filled of them gathered after the fill): the Fock matrices are
 // the serial fofmem's and the same bits on every process count, and when
 // the integrals are given up the parent's rows are shared working memory
-// again (a child's write to them reaches the parent), the words beside the
-// forms untouched.
+// again, the words beside the forms untouched.  With Raw the integrals are
+// also handed over (the conventional SCF writes its integral file from
+// them): the call reads every process's rows, once, bit for bit the
+// serial integrals, before the forms are made.
+void keptapart(const CoreCase& K, int ISpin, int NSet, bool Raw) {
+  const auto& [purd, purf, n, n6, ntt, PA, PB] = K;
+  const auto [r1, r2, FA, FB] = rafref(-2, ISpin, NSet, K);
+  const std::vector<double> raw = Raw ? rawref(K) : std::vector<double>{};
+  const long len = rflen(-2, n6);
+  std::vector<double> first;
+  for (int np : {1, 2, 3, 8}) {
+    SCOPED_TRACE("processes " + std::to_string(np));
+    Shared sh(2 * len + 1024);
+    ASSERT_NE(sh.x, nullptr);
+    std::fill(sh.x, sh.x + 2 * len + 1024, 7.0);
+    int calls = 0;
+    // Row by row, as the integral file is written.
+    const auto check = [&](const RfmRow& Row) {
+      ++calls;
+      const long tt = long(n6) * (n6 + 1) / 2;
+      long bad = 0;
+      for (long ij = 1, e = 0; ij <= tt; e += ij, ++ij)
+        bad += std::memcmp(Row(e, ij), raw.data() + e, sizeof(double) * ij) != 0;
+      EXPECT_EQ(bad, 0);
+    };
+    rfmmake(np, purd, purf, 0.0, -2, 2, sh.x, sh.x + len, 1.0, Raw ? RawFn(check) : RawFn(), true);
+    EXPECT_EQ(calls, Raw ? 1 : 0);
+    poolbuilds(-2, ISpin, NSet, K, sh.x, len, FA, FB, first, 2);  // the rows are read again in every build
+    rfmend(true);
+    EXPECT_TRUE(std::all_of(sh.x + 2 * len, sh.x + 2 * len + 1024, [](double v) { return v == 7.0; }));
+    sharedagain(sh.x, 2 * len);
+  }
+}
+
 TEST_F(IntFix, InMemoryBuildsFromRowsKeptApart) {
   struct {
     const Mol3* mol;
@@ -94,33 +157,58 @@ TEST_F(IntFix, InMemoryBuildsFromRowsKeptApart) {
   } cases[] = {{&H2O, 0, 2}, {&NH2, 1, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mol->name);
-    const CoreCase k = corecase(*c.mol, "6-31G*", -1);
-    const auto& [purd, purf, n, n6, ntt, PA, PB] = k;
-    const auto [r1, r2, FA, FB] = rafref(-2, c.ispin, c.nset, k);
-    const long len = rflen(-2, n6);
-    std::vector<double> first;
-    for (int np : {1, 2, 3, 8}) {
-      SCOPED_TRACE("processes " + std::to_string(np));
-      Shared sh(2 * len + 1024);
-      ASSERT_NE(sh.x, nullptr);
-      std::fill(sh.x, sh.x + 2 * len + 1024, 7.0);
-      rfmmake(np, purd, purf, 0.0, -2, 2, sh.x, sh.x + len, 1.0, nullptr, true);
-      poolbuilds(-2, c.ispin, c.nset, k, sh.x, len, FA, FB, first, 2);  // the rows are read again in every build
-      rfmend(true);
-      EXPECT_TRUE(std::all_of(sh.x + 2 * len, sh.x + 2 * len + 1024, [](double v) { return v == 7.0; }));
-      std::fill(sh.x, sh.x + 2 * len, 1.0);
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        for (long i = 0; i < 2 * len; i += 256) sh.x[i] = 2.0;
-        ::_exit(0);
-      }
-      ASSERT_GT(pid, 0);
-      ::waitpid(pid, nullptr, 0);
-      long seen = 0;
-      for (long i = 0; i < 2 * len; i += 256) seen += sh.x[i] == 2.0;
-      EXPECT_EQ(seen, (2 * len + 255) / 256);
-    }
+    keptapart(corecase(*c.mol, "6-31G*", -1), c.ispin, c.nset, false);
   }
+}
+
+// Makes process_vm_readv fail with EPERM in this process and its
+// children; false where the system does not take the filter.
+bool denyreads() {
+  sock_filter f[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_process_vm_readv, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog prog{static_cast<unsigned short>(sizeof(f) / sizeof(f[0])), f};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
+}
+
+TEST_F(IntFix, InMemoryIntegralsHandedOverFromRowsKeptApart) {
+  struct {
+    const Mol3* mol;
+    int ispin, nset;
+  } cases[] = {{&H2O, 0, 2}, {&NH2, 1, 2}};
+  bool filtered = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mol->name);
+    const CoreCase k = corecase(*c.mol, "6-31G*", -1);
+    {
+      SCOPED_TRACE("read from the processes");
+      keptapart(k, c.ispin, c.nset, true);
+    }
+    // The same where the system refuses one process's reads of another's
+    // memory (a filter on the call, in a child of the test): the rows then
+    // reach the parent through the memory files under them.  A failed
+    // expectation there gives the child's exit status.
+    const bool failed = ::testing::Test::HasFailure();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (!denyreads()) ::_exit(77);
+      keptapart(k, c.ispin, c.nset, true);
+      ::_exit(::testing::Test::HasFailure() && !failed ? 1 : 0);
+    }
+    ASSERT_GT(pid, 0);
+    int st = 0;
+    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st)) << st;
+    if (WEXITSTATUS(st) == 77) {
+      filtered = false;
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "through the memory files";
+  }
+  if (!filtered) GTEST_SKIP() << "the system takes no filter of system calls: the memory files' path not run";
 }
 
 // The blocks of the products: consecutive, covering the components, each

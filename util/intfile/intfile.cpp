@@ -487,16 +487,26 @@ void wri2e(int4 IPurD, int4 IPurF, int4 N, real8 Cutoff, int4 NWIIB, IBFRec& Ibf
 }
 
 void wri2c(int4 N, real8 Cutoff, int4 NWIIB, const real8* R, IBFRec& Ibf) {
+  wri2c(N, Cutoff, NWIIB, [R](long First, long) { return R + First; }, Ibf);
+}
+
+void wri2c(int4 N, real8 Cutoff, int4 NWIIB, const std::function<const real8*(long First, long Count)>& Row,
+           IBFRec& Ibf) {
   IntWri w(Ibf, I2Reg, N, {filnum(IRwI2E, Munit(12))}, NWIIB, 1 << 30);
   const real8 thr = Cutoff > 0.0 ? Cutoff : 1.0e-14;
-  const real8* v = R;
+  long e = 0;
   for (int4 i = 1; i <= N; ++i)
-    for (int4 j = 1; j <= i; ++j)
+    for (int4 j = 1; j <= i; ++j) {
+      // Row ij: (ij|kl) for kl = 1 to ij.
+      const long ij = long(i) * (i - 1) / 2 + j;
+      const real8* v = Row(e, ij);
+      e += ij;
       for (int4 k = 1; k <= i; ++k) {
         const int4 lmax = k == i ? j : k;
         for (int4 l = 1; l <= lmax; ++l, ++v)
           if (std::abs(*v) >= thr) w.add(i, j, k, l, *v);
       }
+    }
   w.close();
   putint(IRwIBF, Ibf.data(), 30);
 }

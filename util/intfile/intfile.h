@@ -162,6 +162,11 @@ void wri2e(int4 IPurD, int4 IPurF, int4 N, real8 Cutoff, int4 NWIIB, IBFRec& Ibf
 // (1-based pair numbers; erican's layout): each whose magnitude reaches
 // Cutoff, in canonical order.
 void wri2c(int4 N, real8 Cutoff, int4 NWIIB, const real8* R, IBFRec& Ibf);
+// The same with the store read a row at a time: Row(First, Count) points
+// at its elements First to First + Count - 1 (0-based; the Count = ij
+// elements of row ij, in order), valid until the next call.
+void wri2c(int4 N, real8 Cutoff, int4 NWIIB, const std::function<const real8*(long First, long Count)>& Row,
+           IBFRec& Ibf);
 
 // The collector of a step that makes its integrals one at a time (the
 // semi-empirical integrals of link 302): Op -1 opens the integral file as
