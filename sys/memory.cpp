@@ -24,7 +24,8 @@ namespace mrv {
 namespace {
 
 real8* Base = nullptr;  // first word of the working memory
-void* Raw = nullptr;    // what malloc or shmat returned
+void* Raw = nullptr;    // what mmap (its aligned part) or shmat returned
+std::size_t RawLen = 0; // bytes mapped at Raw (heap memory)
 long Words = 0;         // words held
 int SegId = -1;         // shared segment, -1 for heap memory
 int NProc = 1;          // processes of the parallel steps (setnproc)
@@ -43,9 +44,28 @@ real8* galloc(long N, int WordLen, int /*Spare*/, bool Shared) {
   if (WordLen != 8) throw ErrorEnd{1, "galloc: word length not 8"};
   if (Base) gfree();
   std::size_t bytes = static_cast<std::size_t>(N + 2) * 8;
+  std::size_t lead = 0;
   if (jobnproc() <= 1 || !Shared) {
-    Raw = std::malloc(bytes);
-    if (!Raw) gperror("malloc failed.");
+    // A mapping of its own that starts on a 2 MB boundary, asked for huge
+    // pages: a link's first touch of each 2 MB of it is then one fault, the
+    // first 2 MB included, where the block malloc gave started 16 bytes
+    // past an arbitrary page and its first, partial 2 MB faulted in a 4 KB
+    // page at a time (up to 512 faults in every link of a many-step job,
+    // each dear on a virtual machine).  The block still starts 16 bytes
+    // past the boundary, the offset from a page malloc gave it, so that
+    // every array carved from it has the alignment it had.  Only what is
+    // touched takes memory, as before.
+    lead = 16;
+    const std::size_t huge = std::size_t{2} << 20, page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t len = (lead + bytes + page - 1) / page * page, span = len + huge;
+    void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) gperror("malloc failed.");
+    const auto at = reinterpret_cast<std::uintptr_t>(p), a = (at + huge - 1) / huge * huge;
+    if (a > at) ::munmap(p, a - at);
+    if (at + span > a + len) ::munmap(reinterpret_cast<void*>(a + len), at + span - (a + len));
+    Raw = reinterpret_cast<void*>(a);
+    RawLen = len;
+    ::madvise(Raw, RawLen, MADV_HUGEPAGE);
     SegId = -1;
   } else {
     // A private segment, marked for removal as soon as it is attached: the
@@ -65,8 +85,8 @@ real8* galloc(long N, int WordLen, int /*Spare*/, bool Shared) {
     SegId = id;
   }
   set_abt_free(gfree);
-  // malloc and shmat return blocks aligned far beyond 8 bytes.
-  Base = static_cast<real8*>(Raw);
+  // mmap and shmat return blocks aligned far beyond 8 bytes.
+  Base = reinterpret_cast<real8*>(static_cast<char*>(Raw) + lead);
   Words = N + 2;
   return Base;
 }
@@ -82,9 +102,10 @@ void gfree() {
     if (Raw && shmdt(Raw) != 0) std::perror("shmdt failed.");
     SegId = -1;
   } else if (Raw) {
-    std::free(Raw);
+    ::munmap(Raw, RawLen);
   }
   Raw = nullptr;
+  RawLen = 0;
   Base = nullptr;
   Words = 0;
 }

@@ -1,7 +1,9 @@
 // Working memory of a link process.
 //
-// A process holds one block of 8-byte words for its whole life: heap memory,
-// or a System V shared-memory segment when its parallel steps run on 2 or
+// A process holds one block of 8-byte words for its whole life: a private
+// anonymous mapping that starts on a 2 MB boundary and is asked for huge
+// pages (so that it faults in 2 MB at a time from its first word), or a
+// System V shared-memory segment when its parallel steps run on 2 or
 // more processes (jobnproc; so that the forked workers of a parallel step
 // share it).  The segment is private
 // to the process that makes it and is marked for removal as soon as it is
@@ -34,19 +36,19 @@ void setnproc(int N);
 int jobnproc();
 
 // Obtains the working memory of N + 2 words (WordLen must be 8; Spare is
-// not read) and returns its first word: heap memory when jobnproc() is at
-// most 1 or Shared is false, otherwise a new private segment (see above).
-// A program without parallel steps asks for heap memory whatever the
-// process count: the heap's large blocks get huge pages (the front end's
-// glibc.malloc.hugetlb=1), which a segment does not where the system keeps
+// not read) and returns its first word: a mapping of its own, the first
+// word 16 bytes past a 2 MB boundary, when jobnproc() is at most 1 or
+// Shared is false, otherwise a new private segment (see above).  A program
+// without parallel steps asks for the mapping whatever the process count:
+// it gets huge pages, which a segment does not where the system keeps
 // shared memory in small pages, and a link that walks gigabytes of it
-// across rows (a transpose) runs several times slower in small pages.
-// MORVA_MEMKEY is not read: no segment made elsewhere, even one of this
-// user, is ever attached.
+// across rows (a transpose) runs several times slower in small pages.  A
+// mapping that cannot be had prints "malloc failed."  MORVA_MEMKEY is not
+// read: no segment made elsewhere, even one of this user, is ever attached.
 real8* galloc(long N, int WordLen, int Spare = 0, bool Shared = true);
 // A separate heap block of N + 2 words, not remembered by the layer.
 real8* galloc1(long N);
-// Releases the block held (freeing heap memory, detaching a shared segment,
+// Releases the block held (unmapping it, or detaching a shared segment,
 // which goes with its last process).  Safe to call twice.
 void gfree();
 void gfree1(void* P);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +67,36 @@ TEST_F(Memory, OwnMemoryIsHeapWhateverTheProcessCount) {
   x[101] = 1.0;
   gfree();
   EXPECT_EQ(membase(), nullptr);
+}
+
+// One process's block is a mapping of its own that starts 16 bytes past a
+// 2 MB boundary (whole huge pages from its first word; the offset from a
+// page the arrays carved from it always had), usable to its last word,
+// reads as zeros, and is gone when released or replaced.
+TEST_F(Memory, HeapBlockStartsPastA2MBBoundaryAndIsUnmappedWhenFreed) {
+  const long page = sysconf(_SC_PAGESIZE);
+  auto mapped = [&](const void* p) {
+    unsigned char v = 0;
+    void* a = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(p) / page * page);
+    return mincore(a, 1, &v) == 0;
+  };
+  for (long n : {100L, 3L << 20}) {
+    real8* x = galloc(n, 8);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(x) % (2u << 20), 16u) << n;
+    EXPECT_EQ(x[0], 0.0);
+    EXPECT_EQ(x[n + 1], 0.0);
+    x[0] = 1.0;
+    x[n + 1] = 2.0;  // the last word
+    const real8* last = x + n + 1;
+    EXPECT_TRUE(mapped(last));
+    real8* y = galloc(n, 8);  // a new block replaces the old
+    EXPECT_EQ(y[0], 0.0);
+    gfree();
+    EXPECT_FALSE(mapped(y)) << n;
+    EXPECT_FALSE(mapped(y + n + 1)) << n;
+    gfree();  // twice is harmless
+  }
 }
 
 TEST_F(Memory, SharedSegmentIsMarkedForRemovalAtOnceAndSharedWithForkedChildren) {
@@ -269,10 +300,17 @@ TEST_F(Memory, TheTraceIsTheSameWhereverTheBlockLies) {
   IOp(1) = 512;
   std::string out[2];
   const real8* at[2];
-  void* spacer = nullptr;  // held, so that the second block cannot take the place of the first
+  void* spacer = MAP_FAILED;  // held, so that the second block cannot take the place of the first
+  const auto spacerlen = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   for (int k = 0; k < 2; ++k) {
+    if (k == 1) {
+      gfree();
+      const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+      void* was = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(at[0]) / page * page);
+      spacer = mmap(was, spacerlen, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+      ASSERT_NE(spacer, MAP_FAILED);
+    }
     real8* x = galloc(20000 + 1000 * k, 8);
-    if (k == 0) spacer = std::malloc(400000);
     at[k] = x;
     testing::internal::CaptureStdout();
     long got = 0;
@@ -280,7 +318,7 @@ TEST_F(Memory, TheTraceIsTheSameWhereverTheBlockLies) {
     out[k] = testing::internal::GetCapturedStdout();
     EXPECT_EQ(got, 20000 - 17);
   }
-  std::free(spacer);
+  munmap(spacer, spacerlen);
   EXPECT_NE(at[0], at[1]);
   EXPECT_EQ(out[0], " GetSCM:  Allocation for Trace:  \nCore=17 Need=-1 MrvSpace=0 MaxMem=20000.\n");
   EXPECT_EQ(out[1], out[0]);

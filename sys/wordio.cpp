@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +88,26 @@ wlen transfer(int Fd, wlen Pos, wlen N, Io io, const char* Verb) {
   return done;
 }
 
+// Makes the whole pages of a read's buffer present before the read, in one
+// call, where the system offers it: a link reads its records (several MB
+// each, a few per link) into memory it has not touched yet, and the kernel
+// then faulted it in a 4 KB page at a time in the middle of the copy, each
+// fault dear on a virtual machine.  Reads under 64 KB are left alone, and
+// a buffer the call cannot populate (not writable, not mapped) is left to
+// the read, which reports what fails.
+void prefault(char* p, wlen N) {
+#ifdef MADV_POPULATE_WRITE
+  if (N < 8192) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto a = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+  const auto e = (reinterpret_cast<std::uintptr_t>(p) + static_cast<std::uintptr_t>(N) * 8) / page * page;
+  if (e > a) ::madvise(reinterpret_cast<void*>(a), e - a, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)N;
+#endif
+}
+
 // Zero filler for NtrExt1: one block of at least 64 file-system blocks,
 // obtained once and kept, so an extension allocates nothing per call.
 const char* zero_filler(std::size_t bytes) {
@@ -160,6 +182,7 @@ int openwa(const char* Path, int Mode) {
 
 wlen readwa(int Fd, wlen Pos, wlen N, void* Buf) {
   char* p = static_cast<char*>(Buf);
+  prefault(p, N);
   return transfer(
       Fd, Pos, N, [&](long long at, std::size_t n, long long off) { return ::pread(Fd, p + at, n, off); }, "read");
 }

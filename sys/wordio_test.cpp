@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -149,6 +150,41 @@ TEST_F(WordIO, ShortTransfersStopWithTheirMessages) {
     EXPECT_EQ(err, out);
     closwa(full);
   }
+}
+
+// A large read lands in memory that was never touched, whole and exact,
+// whatever the buffer's offset from a page; into memory that cannot be
+// written it still fails with the system's reason, the buffer untouched.
+TEST_F(WordIO, LargeReadsIntoFreshOrReadOnlyMemory) {
+  const std::string f = path("big.rwf");
+  int fd = openwa(f.c_str(), 1);
+  const wlen n = 40000;  // 320000 bytes: above the size whose pages are made present first
+  std::vector<double> a(n);
+  for (wlen i = 0; i < n; ++i) a[i] = 0.25 * i - 7.0;
+  ASSERT_EQ(writwa(fd, 3, n, a.data()), n * 8);
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE)), len = (n + 2) * 8 + 2 * page;
+  for (const std::size_t lead : {std::size_t{0}, std::size_t{8}, page - 8}) {
+    void* m = mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(m, MAP_FAILED);
+    auto* b = reinterpret_cast<double*>(static_cast<char*>(m) + lead);
+    b[n] = 99.0;  // the word after the read stays as it was
+    EXPECT_EQ(readwa(fd, 3, n, b), n * 8);
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b)) << "lead " << lead;
+    EXPECT_EQ(b[n], 99.0);
+    munmap(m, len);
+  }
+  void* ro = mmap(nullptr, len, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(ro, MAP_FAILED);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(readwa(fd, 3, n, ro), ErrorEnd);
+  const std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "Unable to read file " + f + " (0 of 320000 bytes at byte 24): Bad address.\n");
+  const auto* z = static_cast<const double*>(ro);
+  EXPECT_TRUE(std::all_of(z, z + n, [](double v) { return v == 0.0; }));
+  munmap(ro, len);
+  closwa(fd);
 }
 
 // Every failure says in one line what failed, on which file and why.

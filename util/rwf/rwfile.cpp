@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -725,10 +726,23 @@ struct Buffer {
   wlen n;
 };
 
-Buffer copy_buffer(real8* Work, wlen LWork) {
+// The buffer of a copy or fill of N words: the caller's work array when it
+// gives one, else the process's own, grown on demand to at most 1 Mi words.
+// Its words are not cleared: every use writes a piece before it moves it.
+// A copy of a record of a few MB then touches only as much fresh memory as
+// it moves, not 8 MB of zeros in every link that copies one (the
+// checkpoint's copies did that in each step of a many-step job).
+Buffer copy_buffer(real8* Work, wlen LWork, wlen N) {
   if (Work && LWork > 0) return {Work, LWork};
-  static std::vector<real8> own(1 << 20);
-  return {own.data(), static_cast<wlen>(own.size())};
+  static std::unique_ptr<real8[]> own;
+  static wlen have = 0;
+  const wlen want = std::clamp<wlen>(N, 1, wlen{1} << 20);
+  if (want > have) {
+    own.reset();
+    own = std::make_unique_for_overwrite<real8[]>(static_cast<std::size_t>(want));
+    have = want;
+  }
+  return {own.get(), have};
 }
 
 }  // namespace
@@ -940,7 +954,7 @@ void inibuc(int IFile, wlen Len, real8 Val, real8* Work, wlen LWork) {
   if (Val == 0.0 && !std::signbit(Val)) {
     zero_region(*t.c, e.off + t.off, Len);
   } else {
-    Buffer b = copy_buffer(Work, LWork);
+    Buffer b = copy_buffer(Work, LWork, Len);
     std::fill(b.p, b.p + std::min(b.n, Len), Val);
     for (wlen done = 0; done < Len; done += b.n) writwa(t.c->fd, e.off + t.off + done, std::min(b.n, Len - done), b.p);
   }
@@ -948,7 +962,7 @@ void inibuc(int IFile, wlen Len, real8 Val, real8* Work, wlen LWork) {
 }
 
 void trsfr(wlen N, int From, int To, real8* Work, wlen LWork) {
-  Buffer b = copy_buffer(Work, LWork);
+  Buffer b = copy_buffer(Work, LWork, N);
   for (wlen done = 0; done < N; done += b.n) {
     wlen k = std::min(b.n, N - done);
     fileio(2, -std::abs(From), k, b.p, done);
@@ -957,7 +971,7 @@ void trsfr(wlen N, int From, int To, real8* Work, wlen LWork) {
 }
 
 void fcopy(int From, int To, wlen N, real8* Work, wlen LWork) {
-  Buffer b = copy_buffer(Work, LWork);
+  Buffer b = copy_buffer(Work, LWork, N);
   for (wlen done = 0; done < N; done += b.n) {
     wlen k = std::min(b.n, N - done);
     fileio(2, std::abs(From), k, b.p, 0);

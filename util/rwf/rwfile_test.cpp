@@ -521,6 +521,19 @@ TEST_F(RWFile, CopiesBetweenFiles) {
   double work[7];
   trsfr(1000, 31, 32, work, 7);  // a small borrowed buffer: many passes
   EXPECT_EQ(read(32, 1000), filled(31, 1000));
+  // Without a borrowed buffer the layer's own serves, sized to the copy: a
+  // small copy, then larger ones and fills that need it grown, each exact
+  // (its words are never cleared, so a stale piece would show here).
+  trsfr(10, 31, 34, nullptr, 0);
+  EXPECT_EQ(read(34, 10), filled(31, 10));
+  write(35, filled(35, 3000));
+  trsfr(3000, 35, 36, nullptr, 0);
+  EXPECT_EQ(read(36, 3000), filled(35, 3000));
+  inibuc(37, 2000, -1.5, nullptr, 0);
+  EXPECT_EQ(read(37, 2000), std::vector<double>(2000, -1.5));
+  trsfr(1000, 31, 36, nullptr, 0);
+  EXPECT_EQ(read(36, 1000), filled(31, 1000));
+  EXPECT_EQ(read(36, 2000, 1000), filled(35, 2000, 1000));
   fileio(2, -31, 0, nullptr, 100);
   fileio(1, -33, 0, nullptr, 5);
   fcopy(31, 33, 50, nullptr, 0);
