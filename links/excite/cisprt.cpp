@@ -105,7 +105,7 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
   tstcor(2 * l, LenW, "CISPrt-1");
   // The transition properties: one entry per state reported, and with the
   // densities among the excited states (IOp(44) >= 3) one per pair of them.
-  const wlen ntr = A.IOp44 >= 3 ? wlen(NSt) * (NSt + 1) / 2 : wlen(NSt);
+  const wlen ntr = A.TransProps >= 3 ? wlen(NSt) * (NSt + 1) / 2 : wlen(NSt);
   std::vector<real8> f(std::max<wlen>({wlen(NRoots), ntr, 1}), 0.0);
   // The state and density file: its header word (the spin codes to come,
   // NRoots states) now, the densities from cisrho, the spin codes last.
@@ -118,11 +118,11 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
     fileio(1, -IRwCDn, wlen(1), &w1, 0);
   }
   std::vector<real8> dip(9 * std::max<wlen>(ntr, 1), 0.0), e(std::max(NRoots, 1));
-  if (A.IOp44 >= 0) {
+  if (A.TransProps >= 0) {
     long nout = 0;
     std::printf(" \n");
-    cisrho(6, A.IPrint, A.DoRPA, A.IOp44, A.IUHF, A.IMOA, A.IMOB, IRwPA, IRwPB, A.F.Vec1, A.F.Vec2, IRwCDn, nova, novb,
-           nb, o.NOccA, o.NVirA, o.NOccB, o.NVirB, f.data(), dip.data(), e.data(), nout, NSt, A.F.Eig, W, LenW);
+    cisrho(6, A.IPrint, A.DoRPA, A.TransProps, A.IUHF, A.IMOA, A.IMOB, IRwPA, IRwPB, A.F.Vec1, A.F.Vec2, IRwCDn, nova,
+           novb, nb, o.NOccA, o.NVirA, o.NOccB, o.NVirB, f.data(), dip.data(), e.data(), nout, NSt, A.F.Eig, W, LenW);
   }
   // The same to full precision on request (print level 1 and up): the
   // energies, with the oscillator strengths 0 where no transition property
@@ -131,7 +131,7 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
   if (A.IPrint >= 1) {
     for (int4 k = 0; k < NSt; ++k)
       std::printf(" State %4d: excitation energy %19.12E hartree, oscillator strength %19.12E\n", k + 1, Eig[k], f[k]);
-    if (A.IOp44 >= 2 && itqry(IRwVel) > 0)
+    if (A.TransProps >= 2 && itqry(IRwVel) > 0)
       for (int4 k = 0; k < NSt; ++k) {
         const real8* v = dip.data() + 9 * wlen(k) + 3;
         std::printf(" State %4d: velocity-form oscillator strength %19.12E\n", k + 1,

@@ -16,7 +16,7 @@ namespace mrv {
 struct PrtArgs {
   int4 IUHF = 0;
   int4 IPrint = 0;       // IOp(33)
-  int4 IOp44 = 2;        // transition properties when 0 or more
+  int4 TransProps = 2;   // IOp(44): transition properties when 0 or more
   bool DoRPA = false;    // TDHF states: E(RPA), the first vector set X+Y
   int4 IRoot = 1;        // the requested state
   int4 NStates = 3;      // states reported

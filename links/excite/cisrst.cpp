@@ -107,7 +107,7 @@ void RestXY(const char* Name, wlen Offset, wlen Length, int4& Count, wlen VecLen
 void SwGues(const CISFiles& F, const RestArgs& R, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB, int4 NNew,
             CISHead& H) {
   const wlen h = intowp(10), l1 = H(2);
-  if (R.IOp39 < 0) {
+  if (R.RestartVecs < 0) {
     // The stored states named on the input, each section on its line; the
     // length of 635 and the sizes of its sections stay.
     const wlen len1 = (2 * l1 + 1) * H(7), len2 = (wlen(H(4)) + 1) * H(8), len3 = (wlen(H(6)) + 1) * H(9);
@@ -410,12 +410,12 @@ int4 CISRsR(const CISFiles& F, const RestArgs& R, wlen NOVTot, int4 NOccA, int4 
     std::vector<real8> cold;
     if (R.C != nullptr && Sig636Orb(R.Mode == 2 ? filnum(IRwCSg, UnitChk) : IRwCSg, sig, cold))
       carry(R, NOccA, NOccB, NVirA, NVirB, cold, H);
-    const int4 nnew = std::abs(R.IOp39);
+    const int4 nnew = std::abs(R.RestartVecs);
     SwGues(F, R, NOccA, NOccB, NVirA, NVirB, nnew, H);
     if (H(1) <= 0) mrverr("Restart File holds no <AA,BB> vectors to restart from.");
   }
   // The start vectors of the problem asked for.
-  const int4 total = RstFit(F, R, NOccA, NOccB, NVirA, NVirB, NRoots, R.Mode <= 2 && R.IOp39 < 0, H);
+  const int4 total = RstFit(F, R, NOccA, NOccB, NVirA, NVirB, NRoots, R.Mode <= 2 && R.RestartVecs < 0, H);
   NStates = NStates >= 0 ? std::max(NStates, total) : -std::max(-NStates, total);
   NRoots = total;
   const int4 count = H(7);

@@ -28,8 +28,8 @@ void CISRst(const CISFiles& F, int4 NAABB, int4 NAB, int4 NBA, wlen NOVTot, int4
 struct RestArgs {
   int4 Mode = 0;     // 1: 635 of the read-write file; 2: of the checkpoint file;
                      // 3: 633 of the checkpoint file; 4: 633 of the read-write file
-  int4 IOp39 = 0;    // fresh guesses added to the stored vectors (>= 0), or
-                     // the stored states chosen from the input (< 0)
+  int4 RestartVecs = 0;  // IOp(39): fresh guesses added to the stored vectors (>= 0), or
+                         // the stored states chosen from the input (< 0)
   int4 IUHF = 0, ISpin = 1, NFrzO = 0, NFrzV = 0;
   bool DoRPA = false;
   int4 NBasis = 0, NBsUse = 0, MaxDav = 0;

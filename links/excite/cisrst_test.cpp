@@ -101,7 +101,7 @@ struct Stored {
     CISChk(cissig(n, 0, no, nv, no, nv, n), cc.data());
     cnow = cc;
 
-    r.IOp39 = 0;
+    r.RestartVecs = 0;
     r.IUHF = 0, r.ISpin = 1;
     r.NBasis = n, r.NBsUse = n, r.MaxDav = 20;
     r.IMOA = r.IMOB = imo;
@@ -206,7 +206,7 @@ TEST(CISRsR, TheStartVectorsAreThoseOfTheProblemAskedFor) {
   TestRwf t(true);
   Stored s;
   s.r.ISpin = 3;
-  s.r.IOp39 = -1;
+  s.r.RestartVecs = -1;
   inptxt("2\n");
   EXPECT_NE(errcapt([&] { s.run(2, 3, false); })
                 .find("State 1 of those chosen from the input is a singlet, which does not fit the triplets asked for"),

@@ -18,8 +18,8 @@
 
 namespace mrv {
 
-bool DavGo(int4 IOp47, real8 Thresh) {
-  if (IOp47 == 1) {
+bool DavGo(int4 GuessMode, real8 Thresh) {
+  if (GuessMode == 1) {
     std::printf(" ***WARNING States NOT converged!! Guess Only.\n");
     return false;
   }
@@ -29,11 +29,11 @@ bool DavGo(int4 IOp47, real8 Thresh) {
 
 void DavCom(DavArgs& D, const DavSet& S) {
   D.EFac = S.EFac;
-  D.MaxMI = S.IOp6;
+  D.MaxMI = S.MaxSubspace;
   D.ConvIn = S.Thresh;
   D.PrtThr = S.PrtThr;
   D.UseDav = S.UseDav;
-  D.RIter = S.IOp43;
+  D.RIter = S.ReduceIter;
   D.NFac = S.NFac;
   D.MaxDav = S.MaxDav;
   D.MapOn = S.MapOn;
@@ -82,7 +82,7 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   if (fresh) trsfr(n * H(1), A.F.Vec1, A.F.PrevAABB, W, LenW);
   CISHdW(H);
   NRoots = H(1);
-  if (!DavGo(A.IOp47, A.Thresh)) return;
+  if (!DavGo(A.GuessMode, A.Thresh)) return;
   DavArgs d;
   DavCom(d, A);
   d.Mode = 1;
@@ -164,7 +164,7 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   d.Res1 = A.F.Vec1;
   d.Res2 = A.F.Vec2;
   d.ResE = A.F.Eig;
-  d.OnePass = A.IOp47 == 2;
+  d.OnePass = A.GuessMode == 2;
   d.StabStop = A.StabStop;
   d.Followed = A.IRoot;
   d.Follow = A.IRest != 0;

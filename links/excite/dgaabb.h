@@ -18,11 +18,14 @@ struct MatArgs;
 // The Davidson settings the same-spin and spin-flip solvers share, set
 // once by the driver.
 struct DavSet {
-  int4 IOp47 = 0;         // 1 guesses kept, 2 one iteration only
+  int4 GuessMode = 0;     // IOp(47): 1 guesses kept, 2 one iteration only
   int4 IRest = 0;         // the restart digit (a state that moves is followed when not 0)
   real8 Thresh = 1e-4, PrtThr = 1e-4;
   real8 EFac = 27.211386;  // hartree to eV
-  int4 MaxDav = 0, IOp6 = 200, IOp43 = 0, NFac = 1;
+  int4 MaxDav = 0;
+  int4 MaxSubspace = 200;  // IOp(6): largest subspace of the iteration
+  int4 ReduceIter = 0;     // IOp(43): iteration of the root reduction
+  int4 NFac = 1;
   bool UseDav = false, MapOn = true, EnergyOn = true;
   int4 IPrint = 0;  // IOp(33): the guesses above 0, the in-core matrices above 5
 };
@@ -53,7 +56,7 @@ struct AABBArgs : DavSet {
 // The start of a Davidson run of either solver: false (after the warning
 // line) when the guesses are to stand as the result (IOp(47) = 1), else
 // the threshold line and true; then the settings both solvers share.
-bool DavGo(int4 IOp47, real8 Thresh);
+bool DavGo(int4 GuessMode, real8 Thresh);
 struct DavArgs;
 void DavCom(DavArgs& D, const DavSet& S);
 

@@ -79,7 +79,7 @@ void DgABAB(const ABArgs& A, int4 NWant, CISHead& H, real8* W, wlen LenW) {
   }
   H(A.Code) = nroots;
   if (A.IRest != 0 && NWant <= 0) NWant = nroots;
-  if (!DavGo(A.IOp47, A.Thresh)) return;
+  if (!DavGo(A.GuessMode, A.Thresh)) return;
   DavArgs d;
   DavCom(d, A);
   d.Mode = 0;

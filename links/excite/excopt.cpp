@@ -12,7 +12,7 @@ int4 SetBlk(int4, int4 IOp42) { return IOp42 < 0 ? -IOp42 : (IOp42 > 0 ? IOp42 :
 
 ExcOpt excopt(const IOpRec& IOp, bool DFT, real8 FacHFX) {
   ExcOpt o;
-  o.IOp6 = IOp(6) == 0 ? 200 : IOp(6);
+  o.MaxSubspace = IOp(6) == 0 ? 200 : IOp(6);
   o.IRoot = IOp(l914::Root) == 0 ? 1 : IOp(l914::Root);
   o.DoStab = o.IRoot < 0;
   o.StabFlag = (IOp(l914::Root) == -2 || IOp(l914::Root) == -3) ? IOp(l914::Root) : 0;
@@ -23,25 +23,25 @@ ExcOpt excopt(const IOpRec& IOp, bool DFT, real8 FacHFX) {
   o.GrdFlg = IOp(10) > 0 || IOp(l914::GradTerms) == 2;
   o.IRelax = IOp(l914::Relax);
   o.IDir = IOp(16);
-  o.IOp17 = IOp(17) == 0 ? -5 : IOp(17);
+  o.DiagFunc = IOp(17) == 0 ? -5 : IOp(17);
   o.IMP2 = IOp(l914::MP2);
   o.IPrint = IOp(lall::Print);
-  o.IOp39 = IOp(39);
+  o.RestartVecs = IOp(39);
   o.CoefThr = IOp(40) == 0 ? 0.1 : std::pow(10.0, -IOp(40));
   o.NStates = IOp(l914::NStates);
   o.IBlk = SetBlk(0, IOp(42));
   o.NAABB = o.IBlk % 10;
   o.NAB = (o.IBlk % 100) / 10;
   o.NBA = (o.IBlk % 1000) / 100;
-  o.IOp43 = IOp(43);
-  o.IOp44 = IOp(44) != 0 ? IOp(44) : (o.DoStab ? -1 : 2);
-  o.IOp46 = IOp(46);
-  o.IOp47 = IOp(47);
-  o.IOp48 = IOp(l914::Spin) != 0 ? IOp(l914::Spin) : (o.DoStab ? 2 : 1);
+  o.ReduceIter = IOp(43);
+  o.TransProps = IOp(44) != 0 ? IOp(44) : (o.DoStab ? -1 : 2);
+  o.StateMap = IOp(46);
+  o.GuessMode = IOp(47);
+  o.SpinSel = IOp(l914::Spin) != 0 ? IOp(l914::Spin) : (o.DoStab ? 2 : 1);
   o.IRest = std::abs(IOp(49)) % 10;
   o.IVO = (std::abs(IOp(49)) / 10) % 10;
   if (o.IVO == 0) o.IVO = 2;
-  o.IOp70 = IOp(l914::Response);
+  o.ResponseForm = IOp(l914::Response);
   o.FinalIt = IOp(71) == 1;
   o.DFT = DFT;
   o.Mixed = DFT && FacHFX != 0.0;
@@ -51,7 +51,7 @@ ExcOpt excopt(const IOpRec& IOp, bool DFT, real8 FacHFX) {
   o.NonHer = o.DoRPA && !o.DoScal;
   if (IOp(l914::Conver) < 0)
     o.Err = "Convergence threshold IOp(9)=" + std::to_string(IOp(l914::Conver)) + " is negative.";
-  else if (o.IOp48 < 1 || o.IOp48 > 3)
+  else if (o.SpinSel < 1 || o.SpinSel > 3)
     o.Err = "Spin selection IOp(48)=" + std::to_string(IOp(l914::Spin)) +
             " is none of 1 (singlets), 2 (singlets and triplets) and 3 (triplets).";
   else if (o.IRelax != 0 && o.IRelax != 1)

@@ -12,7 +12,7 @@
 namespace mrv {
 
 struct ExcOpt {
-  int4 IOp6 = 200;     // largest subspace of the iteration (0 means 200)
+  int4 MaxSubspace = 200;  // IOp(6): largest subspace of the iteration (0 means 200)
   int4 IRoot = 1;      // IOp(8): the requested root (0 means 1); negative: stability analysis
   bool DoStab = false;  // IOp(8) < 0
   int4 StabFlag = 0;   // IOp(8) = -2 or -3: the instability is stored (-3 also stops the iteration)
@@ -23,22 +23,22 @@ struct ExcOpt {
   bool GrdFlg = false;  // IOp(10) > 0 or IOp(15) = 2
   int4 IRelax = 0;     // IOp(18) = 1: the relaxed density of the requested root for its forces (CISRel)
   int4 IDir = 0;       // IOp(16): AO integrals (0 automatic, -6 in memory demanded, -3 forbidden)
-  int4 IOp17 = -5;     // IOp(17), 0 means -5: handed to the functional's diagonal step
+  int4 DiagFunc = -5;  // IOp(17), 0 means -5: handed to the functional's diagonal step
   int4 IMP2 = 0;       // IOp(23)
   int4 IPrint = 0;     // IOp(33)
-  int4 IOp39 = 0;      // restart: vectors added (>= 0) or chosen from input (< 0)
+  int4 RestartVecs = 0;  // IOp(39), restart: vectors added (>= 0) or chosen from input (< 0)
   real8 CoefThr = 0.1;  // 10**-IOp(40), 0 means 0.1: coefficients printed above it
   int4 NStates = 0;    // IOp(41)
   int4 IBlk = 3;       // SetBlk of IOp(42)
   int4 NAABB = 3, NAB = 0, NBA = 0;  // its digits: <AA,BB>, <AB>, <BA> modes
-  int4 IOp43 = 0;      // iteration of the root reduction (completed by setmsk)
-  int4 IOp44 = 2;      // transition properties, 0 means -1 for stability, else 2
-  int4 IOp46 = 0;      // state mapping, number of start vectors
-  int4 IOp47 = 0;      // 1 guesses kept, 2 one iteration only
-  int4 IOp48 = 1;      // closed-shell spin selection, 0 means 2 for stability, else 1
+  int4 ReduceIter = 0;  // IOp(43): iteration of the root reduction (completed by setmsk)
+  int4 TransProps = 2;  // IOp(44): transition properties, 0 means -1 for stability, else 2
+  int4 StateMap = 0;   // IOp(46): state mapping, number of start vectors
+  int4 GuessMode = 0;  // IOp(47): 1 guesses kept, 2 one iteration only
+  int4 SpinSel = 1;    // IOp(48): closed-shell spin selection, 0 means 2 for stability, else 1
   int4 IRest = 0;      // IOp(49) units digit: restart mode
   int4 IVO = 2;        // IOp(49) tens digit, 0 means 2: improved virtual orbitals
-  int4 IOp70 = 0;      // 1 RPA without a functional, 2 scaled RPA, -1 Tamm-Dancoff with a functional
+  int4 ResponseForm = 0;  // IOp(70): 1 RPA without a functional, 2 scaled RPA, -1 Tamm-Dancoff with a functional
   bool FinalIt = false;  // IOp(71) = 1
   // Method flags, in the order of their rules.
   bool DFT = false, Mixed = false, DoRPA = false, DoScal = false, NonHer = false;

@@ -13,11 +13,11 @@ TEST(SetMsk, StateAndRootCounts) {
   struct Case {
     const char* what;
     bool stab;
-    int4 n, iroot, iop43, irest, nop;
+    int4 n, iroot, reduceIter, irest, nop;
     long nov;
     bool nonher;
     // results
-    int4 n_out, iop43_out, maxdav, iop6, nroots;
+    int4 n_out, reduceIterOut, maxdav, maxSubspace, nroots;
     bool usedav;
     int4 nfac;
   };
@@ -38,13 +38,14 @@ TEST(SetMsk, StateAndRootCounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    int4 n = c.n, iop43 = c.iop43, iop6 = 200, maxdav = 0, nroots = 0, nfac = 0;
+    int4 n = c.n, reduceIter = c.reduceIter, maxSubspace = 200, maxdav = 0, nroots = 0, nfac = 0;
     bool usedav = false;
-    setmsk(c.stab, n, c.iroot, iop43, c.irest, c.nop, c.nov, false, maxdav, iop6, c.nonher, nroots, usedav, nfac);
+    setmsk(c.stab, n, c.iroot, reduceIter, c.irest, c.nop, c.nov, false, maxdav, maxSubspace, c.nonher, nroots, usedav,
+           nfac);
     EXPECT_EQ(n, c.n_out);
-    EXPECT_EQ(iop43, c.iop43_out);
+    EXPECT_EQ(reduceIter, c.reduceIterOut);
     EXPECT_EQ(maxdav, c.maxdav);
-    EXPECT_EQ(iop6, c.iop6);
+    EXPECT_EQ(maxSubspace, c.maxSubspace);
     EXPECT_EQ(nroots, c.nroots);
     EXPECT_EQ(usedav, c.usedav);
     EXPECT_EQ(nfac, c.nfac);
@@ -52,9 +53,9 @@ TEST(SetMsk, StateAndRootCounts) {
 }
 
 TEST(SetMsk, TakeAllAsksForTheWholeSpace) {
-  int4 n = 0, iop43 = 0, iop6 = 200, maxdav = 0, nroots = 0, nfac = 0;
+  int4 n = 0, reduceIter = 0, maxSubspace = 200, maxdav = 0, nroots = 0, nfac = 0;
   bool usedav = true;
-  setmsk(false, n, 1, iop43, 0, 1, 7, true, maxdav, iop6, false, nroots, usedav, nfac);
+  setmsk(false, n, 1, reduceIter, 0, 1, 7, true, maxdav, maxSubspace, false, nroots, usedav, nfac);
   EXPECT_EQ(n, 7);
   EXPECT_EQ(nroots, 7);
   EXPECT_FALSE(usedav);
@@ -66,7 +67,7 @@ TEST(ExcOpt, BlocksDefaultsAndMethodFlags) {
     std::vector<std::pair<int, int4>> iop;
     bool dft;
     real8 fachfx;
-    int4 iblk, naabb, nab, nba, iroot, iop44, iop48;
+    int4 iblk, naabb, nab, nba, iroot, transProps, spinSel;
     bool stab, rpa, scal, nonher;
     real8 thresh;
   };
@@ -99,8 +100,8 @@ TEST(ExcOpt, BlocksDefaultsAndMethodFlags) {
     EXPECT_EQ(o.NAB, c.nab);
     EXPECT_EQ(o.NBA, c.nba);
     EXPECT_EQ(o.IRoot, c.iroot);
-    EXPECT_EQ(o.IOp44, c.iop44);
-    EXPECT_EQ(o.IOp48, c.iop48);
+    EXPECT_EQ(o.TransProps, c.transProps);
+    EXPECT_EQ(o.SpinSel, c.spinSel);
     EXPECT_EQ(o.DoStab, c.stab);
     EXPECT_EQ(o.DoRPA, c.rpa);
     EXPECT_EQ(o.DoScal, c.scal);

@@ -184,10 +184,10 @@ void ssWindow(SSRun& r) {
 void ssStates(SSRun& r) {
   const ExcOpt& o = r.opt;
   GetSCM(-1, r.X, r.memWords, "SSDiag", 0);
-  r.nStates = o.NStates, r.collapseIter = o.IOp43, r.subspaceMax = o.IOp6;
+  r.nStates = o.NStates, r.collapseIter = o.ReduceIter, r.subspaceMax = o.MaxSubspace;
   // A closed shell solving singlets and triplets together seeks twice the
   // states and roots; ISpin 0 keeps the two kinds balanced.
-  r.spinSel = r.shellKind == 1 ? 1 : o.IOp48;
+  r.spinSel = r.shellKind == 1 ? 1 : o.SpinSel;
   // The states there are to find: of one kind of a closed shell, the
   // excitations of one spin; of both kinds, or of an open shell, all.
   r.stateSpace = r.shellKind == 0 && r.spinSel != 2 ? r.pairCount / 2 : r.pairCount;
@@ -255,8 +255,8 @@ void ssStates(SSRun& r) {
   // The options of the iteration itself (its start vectors, guess pairs
   // among them, one pass or none, a stop at the first instability, the
   // scaled product of a pure functional) keep it.
-  r.wholeMatrix = IOp(42) == 0 && r.restartMode == 0 && r.guessPairs == 0 && !o.DoScal && o.IOp47 == 0 &&
-                  o.IOp46 <= 0 && o.StabFlag != -3 &&
+  r.wholeMatrix = IOp(42) == 0 && r.restartMode == 0 && r.guessPairs == 0 && !o.DoScal && o.GuessMode == 0 &&
+                  o.StateMap <= 0 && o.StabFlag != -3 &&
                   FullShare * r.statesPerKind >= r.stateSpace / (r.spinSel == 0 ? 2 : 1);
   if (r.wholeMatrix) {
     int4 ipd = 0, ipf = 0;
@@ -317,7 +317,7 @@ void ssDiagonals(SSRun& r) {
     ilsw(2, 16, jk.IPurF);
     jk.X = r.freeMem();
     jk.MDV = r.freeLen;
-    DagDFT(ds, o.IMP2 == -2, o.IOp17, IOp(l914::Grid) != 0 ? IOp(l914::Grid) : DefGrid, jk, f.DiagAABB);
+    DagDFT(ds, o.IMP2 == -2, o.DiagFunc, IOp(l914::Grid) != 0 ? IOp(l914::Grid) : DefGrid, jk, f.DiagAABB);
   }
   tstamp(1, "After diagonals");
 }
@@ -345,7 +345,7 @@ void ssRestart(SSRun& r) {
   if (r.restartMode != 0) {
     RestArgs ra;
     ra.Mode = r.restartMode;
-    ra.IOp39 = o.IOp39;
+    ra.RestartVecs = o.RestartVecs;
     ra.IUHF = r.shellKind;
     ra.ISpin = r.spinSel;
     ra.NFrzO = r.frozenOcc;
@@ -440,17 +440,17 @@ void ssSolverSetup(SSRun& r) {
   co.EB = r.orbEnergy.data() + norba;
   co.IPrint = o.IPrint;
   DavSet& ds = r.dav;
-  ds.IOp47 = o.IOp47;
+  ds.GuessMode = o.GuessMode;
   ds.IRest = r.restartMode;
   ds.Thresh = o.Thresh;
   ds.PrtThr = o.PrtThr;
   ds.EFac = r.evPerHartree;
   ds.MaxDav = r.maxDav;
-  ds.IOp6 = r.subspaceMax;
-  ds.IOp43 = r.collapseIter;
+  ds.MaxSubspace = r.subspaceMax;
+  ds.ReduceIter = r.collapseIter;
   ds.NFac = r.rootDivisor;
   ds.UseDav = r.useDav;
-  ds.MapOn = o.IOp46 >= 0;
+  ds.MapOn = o.StateMap >= 0;
   ds.EnergyOn = !o.GrdFlg;
   ds.IPrint = o.IPrint;
   AABBArgs& a = r.aabb;
@@ -489,8 +489,8 @@ void ssSolverSetup(SSRun& r) {
   }
   // The states that decide convergence: those asked for (both spins
   // counted when singlets and triplets are sought), or IOp(46).
-  r.nWant = o.IOp46 > 0 ? o.IOp46 : std::abs(r.nStates);
-  if (o.IOp46 <= 0 && r.restartMode != 0) r.nWant = r.nRoots;
+  r.nWant = o.StateMap > 0 ? o.StateMap : std::abs(r.nStates);
+  if (o.StateMap <= 0 && r.restartMode != 0) r.nWant = r.nRoots;
 }
 
 // The <AA,BB> block solved, by the whole matrix or the iteration.
@@ -515,7 +515,7 @@ void ssReportSameSpin(SSRun& r) {
   PrtArgs p;
   p.IUHF = r.shellKind;
   p.IPrint = o.IPrint;
-  p.IOp44 = o.IOp44;
+  p.TransProps = o.TransProps;
   p.DoRPA = o.DoRPA;
   p.IRoot = o.IRoot;
   p.NStates = r.nStates;
