@@ -23,11 +23,11 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
   o.CartV = digit(IOp(l101::Source), 5) == 1;
   o.ModPrt = digit(IOp(l101::Source), 1);
   o.GenChk = digit(IOp(l101::Source), 2) == 2;
-  o.IOp20 = IOp(l101::Units);
+  o.Units = IOp(l101::Units);
   o.TetChk = IOp(24) == 0 || IOp(24) == 1;
-  o.IOp32 = IOp(32);
-  o.IOp33 = IOp(lall::Print);
-  o.IOp34 = IOp(34);
+  o.TitleErr = IOp(32);
+  o.IPrint = IOp(lall::Print);
+  o.ChargeFmt = IOp(34);
   o.NLayer = digit(IOp(l101::Layers), 0) == 0 ? 1 : digit(IOp(l101::Layers), 0);
   o.Con = IOp(57);
   o.ConChk = o.FromChk || digit(o.Con, 0) == 4;

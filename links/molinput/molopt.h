@@ -46,17 +46,17 @@ struct MolOpt {
   // IOp(20): units of the input, also switch 14: lengths in bohr when odd
   // (else angstrom), angles in radians when IOp(20) mod 4 is 2 or 3 (else
   // degrees); default 0.
-  int4 IOp20 = 0;
+  int4 Units = 0;
   // IOp(24): 0 (the default) or 1 angles close to tetrahedral are replaced
   // by the exact value; any other value, not.
   bool TetChk = true;
   // IOp(32): non-zero, the title is written to standard error as well;
   // default 0.
-  int4 IOp32 = 0;
+  int4 TitleErr = 0;
   // IOp(33): print level, 2 or more prints the connectivity; default 0.
-  int4 IOp33 = 0;
+  int4 IPrint = 0;
   // IOp(34): free-format set-up value of the charge card (ffset); default 0.
-  int4 IOp34 = 0;
+  int4 ChargeFmt = 0;
   // IOp(52) units digit: layers of the model, 0 (the default) one.
   int NLayer = 1;
   // IOp(57): the connectivity.  Units digit 0 (the default) from the

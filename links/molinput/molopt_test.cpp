@@ -15,10 +15,10 @@ namespace mrv {
 namespace {
 
 auto fields(const MolOpt& o) {
-  return std::tie(o.Where, o.Cart, o.FromChk, o.ReadFrz, o.Unfrz, o.ConVar, o.CartV, o.IOp20, o.TetChk, o.IOp32,
-                  o.IOp33, o.IOp34, o.NLayer, o.Con, o.ConChk, o.Scan, o.ChkUnit, o.ChkOpen, o.Err, o.RedOn, o.FastTr,
-                  o.Edits, o.NoGen, o.NoFrz, o.MaxRed, o.NStruct, o.Frac, o.Step, o.PathMd, o.CopyFst, o.ModPrt,
-                  o.GenChk, o.Prod);
+  return std::tie(o.Where, o.Cart, o.FromChk, o.ReadFrz, o.Unfrz, o.ConVar, o.CartV, o.Units, o.TetChk, o.TitleErr,
+                  o.IPrint, o.ChargeFmt, o.NLayer, o.Con, o.ConChk, o.Scan, o.ChkUnit, o.ChkOpen, o.Err, o.RedOn,
+                  o.FastTr, o.Edits, o.NoGen, o.NoFrz, o.MaxRed, o.NStruct, o.Frac, o.Step, o.PathMd, o.CopyFst,
+                  o.ModPrt, o.GenChk, o.Prod);
 }
 
 TEST(MolOpt, SettingsGiveFields) {
@@ -72,10 +72,10 @@ TEST(MolOpt, SettingsGiveFields) {
       {{{20, 3}, {32, 1}, {33, 2}, {34, 5}},
        true,
        [](MolOpt& o) {
-         o.IOp20 = 3;
-         o.IOp32 = 1;
-         o.IOp33 = 2;
-         o.IOp34 = 5;
+         o.Units = 3;
+         o.TitleErr = 1;
+         o.IPrint = 2;
+         o.ChargeFmt = 5;
        }},
       {{{24, 1}}, true, none},
       {{{24, 2}}, true, [](MolOpt& o) { o.TetChk = false; }},

@@ -59,7 +59,7 @@ void clrmol() {
 // before the refusals of the options: a refused job leaves the read-write
 // file as it always did.
 void newmol(const MolOpt& O) {
-  ilsw(1, 14, O.IOp20);
+  ilsw(1, 14, O.Units);
   delfil(IRwGRd);
   clrmol();
 }
@@ -116,9 +116,9 @@ void redstr(const MolOpt& O, RedSet& R, LayArr& L) {
   if (R.GenDrv) {
     std::vector<int4> iz(ZMat.NZ);
     for (int n = 1; n <= ZMat.NZ; ++n) iz[n - 1] = ZMat.IZ(n, 1);
-    genitr(O.IOp33, R.NoFrz, ZMat.NZ, iz.data(), ZMat.IAnZ, O.NLayer, L.Layer.data(), L.LnkBnd.data(), L.LnkIAn.data(),
+    genitr(O.IPrint, R.NoFrz, ZMat.NZ, iz.data(), ZMat.IAnZ, O.NLayer, L.Layer.data(), L.LnkBnd.data(), L.LnkIAn.data(),
            R.ITRead.data(), R.FrzAt.data());
-    gencor(O.IOp33, R, R.ITRead.data());
+    gencor(O.IPrint, R, R.ITRead.data());
   }
   if (O.Edits || O.Where == 6) addred(Mol.NAtoms, PhyCon(1), R.lst(), R.CStr.data());
 }
@@ -130,7 +130,7 @@ void redsav(const MolOpt& O, RedSet& R, bool& ZRead, int4* Keep) {
   ZMat.NVar = 0;
   UseStr(1, R.MaxRed, R.IAnStr.data(), R.CStr.data());
   ZRead = false;
-  if (O.FastTr) wrg671(O.IOp33, R);
+  if (O.FastTr) wrg671(O.IPrint, R);
   SaveZR(O.ReadFrz, O.Unfrz, R, Keep);
 }
 
@@ -144,7 +144,7 @@ void molcon(const MolOpt& O, int FCon) {
   int maxb = 0;
   std::vector<int4> nbond, ibond;
   std::vector<real8> order;
-  DoCon(O.IOp33, mode, FCon, IRwCon, Mol.NAtoms, Mol.IAn, &Mol.C[0][0], PhyCon(1), maxb, nbond, ibond, order);
+  DoCon(O.IPrint, mode, FCon, IRwCon, Mol.NAtoms, Mol.IAn, &Mol.C[0][0], PhyCon(1), maxb, nbond, ibond, order);
 }
 
 }  // namespace

@@ -87,9 +87,9 @@ void rdzmtc(int IChk) {
 void redstp(const MolOpt& O, RedSet& R) {
   if (O.Step == 0) return;
   std::vector<real8> q(R.Val.begin(), R.Val.begin() + R.Cnt[0]);
-  if (R.Cnt[0] <= 0 || !IntStp(O.IOp33, O.Step, O.ChkUnit, R.Cnt[0], q.data())) return;
+  if (R.Cnt[0] <= 0 || !IntStp(O.IPrint, O.Step, O.ChkUnit, R.Cnt[0], q.data())) return;
   int4 ierr = 0;
-  newred(6, O.IOp33, Mol.NAtoms, R.Cnt[0], R.Cnt[1], R.Cnt[2], R.Cnt[3], R.IRed.data(), q.data(), &Mol.C[0][0], ierr,
+  newred(6, O.IPrint, Mol.NAtoms, R.Cnt[0], R.Cnt[1], R.Cnt[2], R.Cnt[3], R.IRed.data(), q.data(), &Mol.C[0][0], ierr,
          PhyCon(1));
   if (ierr != 0) mrverr("The structure of the saved step could not be built from its coordinates.");
   redval(-1, &Mol.C[0][0], R.IRed.data(), R.Val.data(), R.Cnt[0], R.Cnt[1], R.Cnt[2], R.Cnt[3]);
@@ -104,11 +104,11 @@ void redstp(const MolOpt& O, RedSet& R) {
 void model(const MolOpt& O, int4* IChgL, int4* MulL) {
   const int imod = O.Where - 4;
   std::printf(" Model %c used to generate z-matrix:\n", imod == 0 ? 'A' : 'B');
-  const int pl = O.IOp33 + O.ModPrt + O.IOp34 + 1;
-  SetChg(O.IOp34, false, false, O.NLayer, IChgL, MulL);
+  const int pl = O.IPrint + O.ModPrt + O.ChargeFmt + 1;
+  SetChg(O.ChargeFmt, false, false, O.NLayer, IChgL, MulL);
   std::vector<int4> ian(MBMaxAt, 0), keep(MBMaxAt, 0);
   int4 nat = 0, endflg = 0;
-  mbld2(imod, pl, O.IOp20, nat, ian.data(), endflg, keep.data());
+  mbld2(imod, pl, O.Units, nat, ian.data(), endflg, keep.data());
   if (pl >= 3)
     for (int i = 0; i < nat; i += 50) {
       std::string line(" Keep=");
@@ -116,7 +116,7 @@ void model(const MolOpt& O, int4* IChgL, int4* MulL) {
       std::printf("%s\n", line.c_str());
     }
   std::vector<real8> c(3 * MBMaxAt, 0.0);
-  mbld3(imod, pl, O.IOp20, PhyCon(1), nat, ian.data(), c.data(), keep.data(), &ZMat.IZv[0][0], ZMat.BL, ZMat.Alpha,
+  mbld3(imod, pl, O.Units, PhyCon(1), nat, ian.data(), c.data(), keep.data(), &ZMat.IZv[0][0], ZMat.BL, ZMat.Alpha,
         ZMat.Beta, ZMat.IAnZ, endflg);
   int n = nat;
   for (int i = 0; i < n; ++i) ZMat.BL[i] /= PhyCon(1);
@@ -146,7 +146,7 @@ void ptzsym(real8 ToAng) { zprint(ZMat, ZSubst, ToAng); }
 void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, RedSet& R) {
   const int where = O.Where, ichk = O.ChkUnit;
   const real8 toang = PhyCon(1);
-  rdtitl(ichk, where == 7, O.IOp32);
+  rdtitl(ichk, where == 7, O.TitleErr);
   const bool chkz = (where == 2 || where == 6 || where == 7) && itqry(filnum(IRwZ, ichk)) >= LenZ;
   ZRead = false;
   auto layers = [&] {
@@ -158,9 +158,9 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, Re
   if (where == 0) {
     // The molecule cards of the input.
     std::printf(" Symbolic Z-matrix:\n");
-    SetChg(O.IOp34, false, false, O.NLayer, IChgL, MulL);
+    SetChg(O.ChargeFmt, false, false, O.NLayer, IChgL, MulL);
     std::vector<char> sym(LenSym, ' '), lab(LenLab, ' ');
-    zget(true, O.Scan, O.IOp20, PhyCon, true, O.ConVar, ZMat, ZSubst, sym.data(), lab.data(), L.lay());
+    zget(true, O.Scan, O.Units, PhyCon, true, O.ConVar, ZMat, ZSubst, sym.data(), lab.data(), L.lay());
     ZRead = true;
   } else if (R.ChkRed) {
     // The redundant internal coordinates of the checkpoint file, with its
@@ -169,7 +169,7 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, Re
     prtnam(ichk);
     rdmolc(ichk);
     layers();
-    SetChg(O.IOp34, where == 7, true, O.NLayer, IChgL, MulL);
+    SetChg(O.ChargeFmt, where == 7, true, O.NLayer, IChgL, MulL);
     rdred(filnum(IRwRed, ichk), R);
     redstp(O, R);
     if (chkz && itqry(filnum(IRwZS, ichk)) > 0)
@@ -185,20 +185,20 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, Re
     rdzmtc(ichk);
     // A saved step's variables move the atoms: the coordinates are made
     // again from the Z-matrix (below).
-    const bool stp = ZMat.NVar > 0 && O.Step != 0 && IntStp(O.IOp33, O.Step, ichk, ZMat.NVar, ZSubst.ZVals);
+    const bool stp = ZMat.NVar > 0 && O.Step != 0 && IntStp(O.IPrint, O.Step, ichk, ZMat.NVar, ZSubst.ZVals);
     for (int k = 0; k < MaxVar; ++k) {
       if (ZSubst.ZFlags[k] > 0) ZSubst.ZFlags[k] = 0;
       ZSubst.ZSteps[k] = 0.0;
     }
     layers();
-    SetChg(O.IOp34, where == 7, true, O.NLayer, IChgL, MulL);
+    SetChg(O.ChargeFmt, where == 7, true, O.NLayer, IChgL, MulL);
     // New values of the variables move the atoms: the coordinates are made
     // again from the Z-matrix (the driver converts it when /Mol/ holds no
     // atoms), so that /Mol/, the Z-matrix stored in 507 and the one printed
     // describe the same structure.  Flags and steps alone leave the
     // checkpoint's coordinates as they are.  With redundant internal
     // coordinates the cards that follow edit those instead.
-    if (stp || (where == 6 && !R.On && newvar(O.IOp20, toang, ZSubst, ZMat))) Mol.NAtoms = 0;
+    if (stp || (where == 6 && !R.On && newvar(O.Units, toang, ZSubst, ZMat))) Mol.NAtoms = 0;
     ptzsym(toang);
     ZRead = true;
   } else if (where == 2 || where == 3 || where == 6 || where == 7) {
@@ -207,9 +207,9 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, Re
     std::printf(" Cartesian coordinates read from the checkpoint file:\n");
     prtnam(ichk);
     rdmolc(ichk);
-    if (O.Step != 0) IntStp(O.IOp33, O.Step, ichk, 3 * Mol.NAtoms, &Mol.C[0][0]);
+    if (O.Step != 0) IntStp(O.IPrint, O.Step, ichk, 3 * Mol.NAtoms, &Mol.C[0][0]);
     layers();
-    SetChg(O.IOp34, where == 7, true, O.NLayer, IChgL, MulL);
+    SetChg(O.ChargeFmt, where == 7, true, O.NLayer, IChgL, MulL);
     CartZ(Mol.AtmChg);
     ptzsym(toang);
   } else if (where == 4 || where == 5) {
@@ -220,7 +220,7 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, Re
     lnk1e(0);
   }
   R.NoFrz = R.ChkRed ? R.NoFrz : O.NoFrz;
-  if (R.On && !R.ChkRed) redsts(O.IOp33, R);
+  if (R.On && !R.ChkRed) redsts(O.IPrint, R);
 }
 
 }  // namespace mrv

@@ -31,20 +31,20 @@ struct MBFix {
   int4 NAtoms = 0, EndFlg = 0;
   std::string out;
 
-  void stages(const std::string& In, int IMod, int IOp20, int IPrint) {
+  void stages(const std::string& In, int IMod, int Units, int IPrint) {
     inptxt(In);
     ffset(0);
     EndFlg = 0;
-    mbld2(IMod, IPrint, IOp20, NAtoms, IAn.data(), EndFlg, Keep.data());
-    mbld3(IMod, IPrint, IOp20, MbA0, NAtoms, IAn.data(), C.data(), Keep.data(), Ref.data(), BL.data(), Alpha.data(),
+    mbld2(IMod, IPrint, Units, NAtoms, IAn.data(), EndFlg, Keep.data());
+    mbld3(IMod, IPrint, Units, MbA0, NAtoms, IAn.data(), C.data(), Keep.data(), Ref.data(), BL.data(), Alpha.data(),
           Beta.data(), IAnZ.data(), EndFlg);
   }
   // Both stages on In, which must succeed.
-  void build(const std::string& In, int IMod = 0, int IOp20 = 0, int IPrint = 1) {
+  void build(const std::string& In, int IMod = 0, int Units = 0, int IPrint = 1) {
     testing::internal::CaptureStdout();
     bool ended = false;
     try {
-      stages(In, IMod, IOp20, IPrint);
+      stages(In, IMod, Units, IPrint);
     } catch (const ErrorEnd&) {
       ended = true;
     }
@@ -52,8 +52,8 @@ struct MBFix {
     ASSERT_FALSE(ended) << "error end on\n" << In << "output:\n" << out;
   }
   // Both stages on In, which must end the link; the output.
-  std::string fail(const std::string& In, int IMod = 0, int IOp20 = 0) {
-    return errcapt([&] { stages(In, IMod, IOp20, 1); });
+  std::string fail(const std::string& In, int IMod = 0, int Units = 0) {
+    return errcapt([&] { stages(In, IMod, Units, 1); });
   }
 
   int ref(int Row, int K) const { return Ref[(K - 1) * MBMaxAt + Row - 1]; }

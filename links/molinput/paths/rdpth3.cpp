@@ -191,7 +191,7 @@ RedSet& RdPth3(const MolOpt& O, const std::vector<std::unique_ptr<RedSet>>& S, s
   else if (O.PathMd && (O.CopyFst || ns == 1))
     std::copy(s1.CStr.begin(), s1.CStr.end(), t.CStr.begin());
   else {
-    GTrans(O.IOp33, n, s1.CStr.data(), t.CStr.data(), t.lst(), O.Frac, t.Ends[0].data(), t.Ends[ns - 1].data());
+    GTrans(O.IPrint, n, s1.CStr.data(), t.CStr.data(), t.lst(), O.Frac, t.Ends[0].data(), t.Ends[ns - 1].data());
     chkint(n, t.IAnStr.data(), t.CStr.data(), PhyCon(1));
   }
   redval(-1, t.CStr.data(), t.IRed.data(), t.Val.data(), nred, nb, na, nd);

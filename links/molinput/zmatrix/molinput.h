@@ -82,7 +82,7 @@ bool newvar(int4 IOp20, real8 PhyCon1, ZSubstRec& S, const ZMatRec& Z);
 // Factors from the input units to bohr (Lf) and radians (Af) by IOp(20):
 // lengths are in bohr when IOp(20) is odd, angles in radians when IOp(20)
 // mod 4 is 2 or 3.
-void unitfc(int4 IOp20, real8 PhyCon1, real8& Lf, real8& Af);
+void unitfc(int4 Units, real8 PhyCon1, real8& Lf, real8& Af);
 
 // One centre field of card NCard: a label of an earlier card or a centre
 // number; with AllowFP a real (ICenter -2, X the x coordinate); with

@@ -52,9 +52,9 @@ void cartnt() {
 
 }  // namespace
 
-void unitfc(int4 IOp20, real8 PhyCon1, real8& Lf, real8& Af) {
-  Lf = (IOp20 % 2 != 0) ? 1.0 : 1.0 / PhyCon1;
-  Af = (((IOp20 % 4) + 4) % 4 >= 2) ? 1.0 : std::atan(1.0) / 45.0;
+void unitfc(int4 Units, real8 PhyCon1, real8& Lf, real8& Af) {
+  Lf = (Units % 2 != 0) ? 1.0 : 1.0 / PhyCon1;
+  Af = (((Units % 4) + 4) % 4 >= 2) ? 1.0 : std::atan(1.0) / 45.0;
 }
 
 void ZSymb(bool Print, int& NUndef, char* SymTxt, ZMatRec& Z, char* LabTxt, const ZLayer& L) {
