@@ -77,7 +77,7 @@ void sparse(const STVOpt& O, int4 N, int4 NChg, const real8* ChgDat, int4 ISym, 
   if (O.Rys) {
     if (ipsave(0) <= 1) std::printf(" One-electron integrals computed using Rys.\n");
     long nitems = 0;
-    STVOld(O.NoNuc, O.IOp40, N, na, Mol.AtmChg, &Mol.C[0][0], nullptr, nullptr, nullptr, O.IPrint, IRwS, IRwH, IRwT,
+    STVOld(O.NoNuc, O.RysMode, N, na, Mol.AtmChg, &Mol.C[0][0], nullptr, nullptr, nullptr, O.IPrint, IRwS, IRwH, IRwT,
            LChg, NChg, ChgDat, CenQ, CenXYZ, true, O.ZThr, nitems, MFree / 4, Free);
     s = unpklt(N, nitems, Free, 1, O.ZThr);
     t = unpklt(N, nitems, Free, 2, O.ZThr);
@@ -106,7 +106,7 @@ void sparse(const STVOpt& O, int4 N, int4 NChg, const real8* ChgDat, int4 ISym, 
   }
   STVSpr(iout, O.IPrint, s, t, v);
   tstamp(1, "After STV Ints");
-  ChoOvl(iout, O.IPrint, IRwS, N, O.ZThr2, O.Ovl != 2, O.IOp58);
+  ChoOvl(iout, O.IPrint, IRwS, N, O.ZThr2, O.Ovl != 2, O.CholOrder);
   tstamp(1, "After Cholesky.");
 }
 
@@ -225,7 +225,7 @@ void STVRun(real8* X, const STVOpt& O) {
   if (sepchg && O.Rys) {
     // The charges alone (no atoms): H - T of that pass is their potential
     // in the sign of H.
-    STVOld(O.NoNuc, O.IOp40, N, 0, Mol.AtmChg, &Mol.C[0][0], M1, M2, M3, O.IPrint, IRwS, IRwH, IRwT, LChg, nchg,
+    STVOld(O.NoNuc, O.RysMode, N, 0, Mol.AtmChg, &Mol.C[0][0], M1, M2, M3, O.IPrint, IRwS, IRwH, IRwT, LChg, nchg,
            X + ichg, cenq, cenxyz, false, 0.0, nitems, 0, nullptr);
     for (long k = 0; k < ntt; ++k) M1[k] = M3[k] - M2[k];
     nchg = 0;
@@ -243,7 +243,7 @@ void STVRun(real8* X, const STVOpt& O) {
 
   if (O.Rys) {
     if (ipsave(0) <= 1) std::printf(" One-electron integrals computed using Rys.\n");
-    STVOld(O.NoNuc, O.IOp40, N, NA, Mol.AtmChg, &Mol.C[0][0], M1, M2, M3, O.IPrint, IRwS, IRwH, IRwT, LChg, nchg,
+    STVOld(O.NoNuc, O.RysMode, N, NA, Mol.AtmChg, &Mol.C[0][0], M1, M2, M3, O.IPrint, IRwS, IRwH, IRwT, LChg, nchg,
            X + ichg, cenq, cenxyz, false, 0.0, nitems, 0, nullptr);
   } else {
     if (ipsave(0) <= 1) std::printf(" One-electron integrals computed using DIDAR.\n");

@@ -23,7 +23,7 @@ STVOpt stvopt(const IOpRec& IOp, int4 Sw49, bool ECP) {
   o.NoNuc = IOp(l302::NDO) != 0;
   // A negative IOp(38) never asks for the Rys set-up.
   o.Rys = IOp(40) != 0 || (IOp(38) > 0 && digit(IOp(38), 0) == 2);
-  o.IOp40 = IOp(40);
+  o.RysMode = IOp(40);
   o.IAbs = digit(IOp(36), 1);
   o.Sparse = IOp(57) == 1;
   o.Ecp = IOp(52) != 1 && ECP && !o.NDO;
@@ -36,7 +36,7 @@ STVOpt stvopt(const IOpRec& IOp, int4 Sw49, bool ECP) {
   else if (IOp(23) == 1)
     o.Err = "The IOp(23)=1 step (zaph) is not provided.";
 
-  o.IOp58 = IOp(58);
+  o.CholOrder = IOp(58);
   o.Ovl = IOp(32) != 0 ? IOp(32) : (o.Sparse || o.NDO) ? 2 : 4;
   o.RedAO = o.Ovl == 3 || o.Ovl == 4;
   o.IPrint = IOp(34) >= 2 ? std::max(IOp(lall::Print), IOp(34)) : IOp(lall::Print);

@@ -47,18 +47,18 @@ struct STVOpt {
   bool ChgApart = false;
   // IOp(40) not 0 or IOp(38) ending in 2: the integrals over shell pairs
   // on the Rys set-up in place of the basis-density engine (never with
-  // symmetry).  IOp40 is handed to that path.  Default the engine.
+  // symmetry).  RysMode, its value, is handed to that path.  Default the engine.
   bool Rys = false;
-  int4 IOp40 = 0;
+  int4 RysMode = 0;
   // IOp(57) = 1: sparse storage.  The matrices go to the sparse storage
   // (docs/records.md), elements not above ZThr dropped; the overlap is
   // conditioned by its sparse Cholesky factor (elements of the factor and
   // its inverse not above ZThr2 dropped) under the ordering of the units
-  // digit of IOp(58) (IOp58).  Default 0, dense.
+  // digit of IOp(58) (CholOrder).  Default 0, dense.
   bool Sparse = false;
   real8 ZThr = 1.0e-12;
   real8 ZThr2 = 1.0e-14;
-  int4 IOp58 = 0;
+  int4 CholOrder = 0;
   // IOp(36), the tens digit of its magnitude: the absolute overlap, 2 over
   // the contracted functions, 3 over the primitives as well (any other
   // digit of 2 or more: the contracted functions).  Default 0, none.

@@ -61,8 +61,8 @@ TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
        false,
        {.NDO = true, .IXNDO = 1, .NoNuc = true, .Ovl = 2, .RedAO = false, .Chg = true, .Err = ndoq}},
       {"no NDO from the digit above", {{41, 1000000}}, 0, false, {.NoNuc = true}},
-      {"Rys set-up from IOp(40)", {{40, 1}}, 0, false, {.Rys = true, .IOp40 = 1}},
-      {"Rys set-up from IOp(40), negative", {{40, -3}}, 0, false, {.Rys = true, .IOp40 = -3}},
+      {"Rys set-up from IOp(40)", {{40, 1}}, 0, false, {.Rys = true, .RysMode = 1}},
+      {"Rys set-up from IOp(40), negative", {{40, -3}}, 0, false, {.Rys = true, .RysMode = -3}},
       {"Rys set-up from IOp(38)", {{38, 12}}, 0, false, {.Rys = true}},
       {"Rys set-up clears symmetry", {{38, 2}, {30, 1}}, 0, false, {.Rys = true}},
       {"IOp(38) ending in 1", {{38, 21}}, 0, false, {}},
@@ -86,8 +86,12 @@ TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
        {{40, 1}, {41, 100000}},
        0,
        true,
-       {.NDO = true, .IXNDO = 1, .NoNuc = true, .Ovl = 2, .RedAO = false, .Rys = true, .IOp40 = 1}},
-      {"Rys set-up with core potentials", {{40, 1}, {36, 20}}, 0, true, {.Rys = true, .IOp40 = 1, .IAbs = 2, .Ecp = true}},
+       {.NDO = true, .IXNDO = 1, .NoNuc = true, .Ovl = 2, .RedAO = false, .Rys = true, .RysMode = 1}},
+      {"Rys set-up with core potentials",
+       {{40, 1}, {36, 20}},
+       0,
+       true,
+       {.Rys = true, .RysMode = 1, .IAbs = 2, .Ecp = true}},
       {"sparse core potentials before zaph",
        {{57, 1}, {23, 1}},
        0,
@@ -126,7 +130,7 @@ TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
        {{57, 1}, {58, 21}},
        0,
        false,
-       {.Ovl = 2, .RedAO = false, .Sparse = true, .IOp58 = 21}},
+       {.Ovl = 2, .RedAO = false, .Sparse = true, .CholOrder = 21}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,10 +153,10 @@ TEST(STVOpt, DecodesEachOptionAndRefusesWhatTheLinkDoesNotProvideInOrder) {
     EXPECT_EQ(o.ChgApart, w.ChgApart);
     EXPECT_EQ(o.Sym, w.Sym);
     EXPECT_EQ(o.Rys, w.Rys);
-    EXPECT_EQ(o.IOp40, w.IOp40);
+    EXPECT_EQ(o.RysMode, w.RysMode);
     EXPECT_EQ(o.IAbs, w.IAbs);
     EXPECT_EQ(o.Sparse, w.Sparse);
-    EXPECT_EQ(o.IOp58, w.IOp58);
+    EXPECT_EQ(o.CholOrder, w.CholOrder);
     EXPECT_EQ(o.Ecp, w.Ecp);
     EXPECT_EQ(o.Err, w.Err);
   }
