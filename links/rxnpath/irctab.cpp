@@ -75,7 +75,7 @@ void irctab(const SumTab& T, bool IrcMxS, long GCount, long NPtDon) {
   std::printf("%s\n", Rule.c_str());
 }
 
-IrcFit ircfit(const real8* PathTb, long NVar, long NExtra, long NPer, long NPtDon, int4 IOp79) {
+IrcFit ircfit(const real8* PathTb, long NVar, long NExtra, long NPer, long NPtDon, int4 TolDiv) {
   IrcFit f;
   const long ncol = NPer * NVar + NExtra;
   auto rho = [&](long k) { return PathTb[k * ncol + 1]; };
@@ -144,7 +144,7 @@ IrcFit ircfit(const real8* PathTb, long NVar, long NExtra, long NPer, long NPtDo
     sum += d * d;
   }
   f.DRms = NVar > 0 ? std::sqrt(sum) / static_cast<real8>(NVar) : 0.0;
-  f.TRms = IOp79 != 0 ? 0.001 / IOp79 : 0.0006;
+  f.TRms = TolDiv != 0 ? 0.001 / TolDiv : 0.0006;
   f.TMax = 1.5 * f.TRms;
   f.Conv = f.DMax < f.TMax && f.DRms < f.TRms;
   // The usable point nearest below |RStar| on its side of the transition

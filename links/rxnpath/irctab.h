@@ -39,13 +39,14 @@ void irctab(const SumTab& T, bool IrcMxS, long GCount, long NPtDon);
 // reaction coordinate, the parabola's maximum (EStar at RStar), the
 // geometry's distance from the interpolated one (DMax, DRms) against the
 // thresholds (TMax, TRms: 0.0009 and 0.0006, or 1.5 and 1 times 0.001 /
-// IOp79), and the point q to restart from with the step Delta.
+// TolDiv when TolDiv, IOp(79), is not 0), and the point q to restart from
+// with the step Delta.
 struct IrcFit {
   long b = 0, a = 0, e = 0, q = 0;
   real8 EStar = 0.0, RStar = 0.0, DMax = 0.0, DRms = 0.0, TMax = 0.0, TRms = 0.0, Delta = 0.0;
   bool Fit = false;  // false: the three points do not make a parabola; EStar, RStar those of b
   bool Conv = false;
 };
-IrcFit ircfit(const real8* PathTb, long NVar, long NExtra, long NPer, long NPtDon, int4 IOp79);
+IrcFit ircfit(const real8* PathTb, long NVar, long NExtra, long NPer, long NPtDon, int4 TolDiv);
 
 }  // namespace mrv

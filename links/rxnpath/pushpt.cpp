@@ -46,13 +46,13 @@ bool pushpt(int NVar, int4 NNegEv, const GrdntRec& Gr, OptGrdRec& OG, const RxMe
   return (NNegEv != 0 && f2 < f1) || (NNegEv == 0 && eh[1] + et < eh[0] - et);
 }
 
-void cpcmen(int NVar, const RxMem& M, int NExtra, int NPer, int4 IOp55, int4 NPtDon) {
+void cpcmen(int NVar, const RxMem& M, int NExtra, int NPer, int4 SameRow, int4 NPtDon) {
   real8 e = 0.0;
   fileio(2, -IRwEn, 1, &e, 42);
   const long ncol = static_cast<long>(NPer) * NVar + NExtra;
   real8* tb = M.r(M.L.PathTb);
   long row = NPtDon;
-  if (IOp55 == 0) {
+  if (SameRow == 0) {
     row = NPtDon + 1;
     std::fill(tb + row * ncol, tb + (row + 1) * ncol, 0.0);
   }

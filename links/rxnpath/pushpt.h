@@ -28,8 +28,9 @@ bool pushpt(int NVar, int4 NNegEv, const GrdntRec& Gr, OptGrdRec& OG, const RxMe
 
 // The energy entry of a second method (a link-115 instance with IOp(48) =
 // 2): word 43 of record 501 into column 3 of the path table, in a new row
-// (NPtDon + 1, cleared first) when IOp55 is 0, else in row NPtDon.
-void cpcmen(int NVar, const RxMem& M, int NExtra, int NPer, int4 IOp55, int4 NPtDon);
+// (NPtDon + 1, cleared first) when SameRow, IOp(55), is 0, else in row
+// NPtDon.
+void cpcmen(int NVar, const RxMem& M, int NExtra, int NPer, int4 SameRow, int4 NPtDon);
 
 // The Cartesian displacement of the real atoms (cards of atomic number not
 // -1), three components each in card order and zeros up to 3 NZ, into CZ,
