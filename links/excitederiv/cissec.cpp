@@ -229,7 +229,7 @@ void ph2tx(SecCtx& C, real8* X, long MDV) {
   a.IPrint = C.O.IPrint, a.IUnres = C.IUnres, a.Code = C.Code;
   a.NOccA = C.NOccA, a.NVirA = C.NVirA, a.NOccB = C.NOccB, a.NVirB = C.NVirB;
   a.NOccAw = C.NOccAw, a.NVirAw = C.NVirAw, a.NOccBw = C.NOccBw, a.NVirBw = C.NVirBw;
-  a.NFC = C.NFC, a.NFV = C.NFV, a.Mode = C.O.IOp17;
+  a.NFC = C.NFC, a.NFV = C.NFV, a.Mode = C.O.FrozenCore;
   a.NDOF = C.P.NDOF, a.NFld = C.P.NFld, a.NAE = C.NAE, a.NBE = C.NBE, a.NBasis = C.NBasis, a.NBsUse = C.NBsUse;
   a.AmpA = C.AmpSA, a.AmpB = C.AmpSB, a.TxA = C.TxA, a.TxB = C.TxB, a.SqF = C.SqF;
   a.GScale = std::sqrt(2.0);
@@ -287,7 +287,7 @@ void ph11gxx(SecCtx& C, real8* X, long MDV) {
       GxPAO(C.O.IPrint, C.P.NNuc, C.P.NFld, C.NOrbAc, C.NBasis, 654, C.P.NNuc * ntt, IRwCB, gxp, nd * nttu, X, MDV);
     if (C.O.IPrint >= 3) prgx("Total Gx*P2");
   }
-  const bool fcw = C.O.IOp17 != 0 || C.P.NNuc > 0;
+  const bool fcw = C.O.FrozenCore != 0 || C.P.NNuc > 0;
   GxSplt(C.P.NDOF, C.IUnres, fcw, C.NOccA, C.NOccB, C.NVirA, C.NVirB, nttu, gxp, C.LaiA, C.WxIJA, C.LaiB, C.WxIJB, X,
          MDV);
   freerw(gxp);
@@ -377,7 +377,7 @@ bool phaseruns(const Phase& Ph, const ExdPlan& P) {
 void secphases(SecCtx& C, real8* X, long MDV, int From, int To) {
   for (const Phase& ph : Phases) {
     if (ph.N < From || ph.N > To) continue;
-    const bool runs = ph.When == 4 ? (C.O.IOp17 != 0 || C.P.NNuc > 0) : phaseruns(ph, C.P);
+    const bool runs = ph.When == 4 ? (C.O.FrozenCore != 0 || C.P.NNuc > 0) : phaseruns(ph, C.P);
     if (!runs) continue;
     if (ph.N == 17) tstamp(1, "Update perm. rwfs");
     ph.Fn(C, X, MDV);
@@ -415,8 +415,8 @@ bool secsetup(SecCtx& C, real8* X, long MDV) {
   if (C.IUnres != 0 && C.IUnres != 1) mrverr("Link 1014 takes an RHF or UHF reference.");
   C.NFC = C.NAE - C.Orb(4);
   C.NFV = C.NBsUse - C.Orb(3) - C.NFC;
-  const FCMode fm = fcmode(C.O.IOp17, C.NFC, C.NFV, C.O.IOrbTp);
-  C.O.IOp17 = fm.IOp17;
+  const FCMode fm = fcmode(C.O.FrozenCore, C.NFC, C.NFV, C.O.IOrbTp);
+  C.O.FrozenCore = fm.FrozenCore;
   C.NTT = long(C.NBasis) * (C.NBasis + 1) / 2;
   C.NTTU = long(C.NBsUse) * (C.NBsUse + 1) / 2;
   C.NB2 = long(C.NBasis) * C.NBasis;
@@ -443,9 +443,9 @@ bool secsetup(SecCtx& C, real8* X, long MDV) {
     C.NOccBw = C.Orb(6);
     C.NVirBw = C.Orb(7);
   };
-  if (C.O.IOp17 != 0) {
+  if (C.O.FrozenCore != 0) {
     if (!fm.Err.empty()) mrverr(fm.Err);
-    if (C.O.IOp17 == 4) {
+    if (C.O.FrozenCore == 4) {
       savewin();
       const int4 nva = C.NBsUse - C.NAE, nvb = C.NBsUse - C.NBE;
       std::printf(" Frozen orbitals handled with amplitudes over full window.\n");
@@ -458,16 +458,16 @@ bool secsetup(SecCtx& C, real8* X, long MDV) {
         C.AmpB = C.AmpA;
       }
     }
-    if (C.O.IOp17 == 2) std::printf(" Use MO integrals over full window.\n");
+    if (C.O.FrozenCore == 2) std::printf(" Use MO integrals over full window.\n");
     WinSave ws;
-    if (C.O.IOp17 != 3)
+    if (C.O.FrozenCore != 3)
       for (int r : {IRwOrb, IRwOrbE, int(IRwCAct), int(IRwSAct)}) ws.save(r);
     ldorb(C.IUnres, 0, 0, C.NAE, C.NBE, C.NBasis, C.NBsUse);
     xread(IRwOrb, C.Orb.data(), intowp(28));
-    if (C.O.IOp17 != 3) ws.restore();
+    if (C.O.FrozenCore != 3) ws.restore();
     if (ipsave(0) == 0) std::printf(" Frozen-core window:  NFC=%4d NFV=%4d.\n", C.NFC, C.NFV);
   }
-  if (C.O.IOp17 != 4) savewin();
+  if (C.O.FrozenCore != 4) savewin();
   C.NOrbAc = C.Orb(3);
   C.NOccA = C.Orb(4);
   C.NVirA = C.Orb(5);

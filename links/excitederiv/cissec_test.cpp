@@ -83,7 +83,7 @@ TEST(SecSetup, RecordsAndAccumulatorsFollowIOp13) {
     EXPECT_EQ(c.DxIJB, c.DxIJA);  // closed shell: one set of block files
     EXPECT_EQ(c.Code, 2);         // a triplet: its own beta response vectors
     EXPECT_NE(c.TxB, c.TxA);
-    EXPECT_EQ(c.O.IOp17, 0);
+    EXPECT_EQ(c.O.FrozenCore, 0);
     EXPECT_EQ(c.AmpA, IRwCISA);
   }
 }
@@ -108,7 +108,7 @@ TEST(SecSetup, FrozenCoreExpandsTheAmplitudes) {
   std::vector<real8> x(4000);
   SecCtx c;
   ASSERT_TRUE(secsetup(c, x.data(), long(x.size())));
-  EXPECT_EQ(c.O.IOp17, 4);
+  EXPECT_EQ(c.O.FrozenCore, 4);
   EXPECT_EQ(c.NFC, 1);
   EXPECT_EQ(c.NOccAw, 2);  // the amplitude window as 914 left it
   EXPECT_EQ(c.NOccA, 3);   // the full window of the phases
@@ -136,7 +136,7 @@ TEST(SecSetup, FrozenCoreModesTwoAndThree) {
     std::vector<real8> x(4000);
     SecCtx c;
     ASSERT_TRUE(secsetup(c, x.data(), long(x.size())));
-    EXPECT_EQ(c.O.IOp17, mode);
+    EXPECT_EQ(c.O.FrozenCore, mode);
     EXPECT_EQ(c.AmpA, IRwCISA);
     EXPECT_EQ(c.NOccAw, 3);  // saved after the widening
     OrbRec o{};

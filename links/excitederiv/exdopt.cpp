@@ -8,19 +8,19 @@ namespace mrv {
 
 ExdOpt exdopt(const IOpRec& IOp) {
   ExdOpt o;
-  o.IOp7 = IOp(7);
-  o.IOp8 = IOp(8) == 0 ? 2 : IOp(8);
+  o.ScfAcc = IOp(7);
+  o.RespOpt = IOp(8) == 0 ? 2 : IOp(8);
   o.Method = IOp(12) == 0 ? 5 : IOp(12);
   const int4 i13 = IOp(l1014::Degrees) == 0 ? 11 : IOp(l1014::Degrees);
   o.DoNuc = i13 % 10 >= 1;
   o.DoFld = (i13 % 100) / 10 >= 1;
-  o.IOp16 = IOp(16);
-  o.IOp17 = IOp(17);
+  o.ZeroThr = IOp(16);
+  o.FrozenCore = IOp(17);
   o.ForceDir = IOp(20) % 10 == 2;
   o.GxOpt = (IOp(20) % 1000) / 10;
   o.IOrbTp = IOp(23) % 10 == 0 ? 3 : IOp(23) % 10;
   o.IState = IOp(l1014::State) == 0 ? 1 : IOp(l1014::State);
-  o.IOp29 = IOp(29);
+  o.GxCtl = IOp(29);
   o.NoSym = IOp(31) != 0;
   o.IPrint = IOp(lall::Print);
   o.IPrtLv = std::max(o.IPrint - 1, 0);
@@ -46,8 +46,8 @@ ExdPlan exdplan(const ExdOpt& O, int4 NAtoms) {
 
 FCMode fcmode(int4 IOp17, int4 NFC, int4 NFV, int4 IOrbTp) {
   FCMode m;
-  m.IOp17 = IOp17 == 0 && (NFC > 0 || NFV > 0) ? 4 : IOp17;
-  if (m.IOp17 != 0 && (IOrbTp == 1 || IOrbTp == 4)) m.Err = " CisSec: bad mix of FC and IOrbTp.";
+  m.FrozenCore = IOp17 == 0 && (NFC > 0 || NFV > 0) ? 4 : IOp17;
+  if (m.FrozenCore != 0 && (IOrbTp == 1 || IOrbTp == 4)) m.Err = " CisSec: bad mix of FC and IOrbTp.";
   return m;
 }
 

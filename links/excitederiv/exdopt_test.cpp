@@ -48,7 +48,7 @@ TEST(ExdOpt, DegreesOfFreedomAccumulatorsAndRecordsFollowIOp13) {
 
 TEST(ExdOpt, DefaultsAndDigits) {
   const ExdOpt d = exdopt(iop({}));
-  EXPECT_EQ(d.IOp8, 2);
+  EXPECT_EQ(d.RespOpt, 2);
   EXPECT_EQ(d.Method, 5);
   EXPECT_EQ(d.IOrbTp, 3);
   EXPECT_EQ(d.IState, 1);
@@ -56,7 +56,7 @@ TEST(ExdOpt, DefaultsAndDigits) {
   EXPECT_FALSE(d.ForceDir);
   EXPECT_EQ(d.IPrtLv, 0);
   const ExdOpt o = exdopt(iop({{8, 7}, {12, 3}, {20, 1352}, {23, 14}, {28, 4}, {31, 1}, {33, 3}}));
-  EXPECT_EQ(o.IOp8, 7);
+  EXPECT_EQ(o.RespOpt, 7);
   EXPECT_EQ(o.Method, 3);
   EXPECT_TRUE(o.ForceDir);  // units digit 2
   EXPECT_EQ(o.GxOpt, 35);   // (1352 mod 1000) div 10
@@ -79,7 +79,7 @@ TEST(ExdOpt, FrozenCoreMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.iop17 << " " << c.nfc << " " << c.nfv << " " << c.iorbtp);
     const FCMode m = fcmode(c.iop17, c.nfc, c.nfv, c.iorbtp);
-    EXPECT_EQ(m.IOp17, c.want);
+    EXPECT_EQ(m.FrozenCore, c.want);
     EXPECT_EQ(m.Err, c.err ? " CisSec: bad mix of FC and IOrbTp." : "");
   }
 }

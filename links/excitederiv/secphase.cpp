@@ -39,7 +39,7 @@ void scale(int F, long N, real8 S, real8* X, long MDV) {
 }
 
 void prdxwx(const SecCtx& C, const char* Cap, real8* X, long MDV) {
-  PrDxWx(6, Cap, C.IUnres, C.O.IOp17 != 0 || C.P.NNuc > 0, C.P.NDOF, C.NOccA, C.NOccB, C.NVirA, C.NVirB, C.DxIJA,
+  PrDxWx(6, Cap, C.IUnres, C.O.FrozenCore != 0 || C.P.NNuc > 0, C.P.NDOF, C.NOccA, C.NOccB, C.NVirA, C.NVirB, C.DxIJA,
          C.DxABA, C.DxIJB, C.DxABB, C.WxIJA, C.WxABA, C.WxIJB, C.WxABB, X, MDV);
 }
 
@@ -199,7 +199,7 @@ void ph15trc(SecCtx& C, real8* X, long MDV) {
   if (MDV <= ne) tstcor(ne + 1, MDV, "CisSec");
   real8* e = X + MDV - ne;
   const long mw = MDV - ne;
-  const int erec = C.O.IOp17 != 0 ? IRwEig : IRwOrbE;
+  const int erec = C.O.FrozenCore != 0 ? IRwEig : IRwOrbE;
   rpos(erec, 0);
   rd(erec, ne, e);
   W0xEDx(e, C.P.NDOF, C.NOccA, C.NVirA, C.Orb(14), C.Orb(18), C.DxIJA, C.DxABA, 0, C.WxIJA, C.WxABA, C.LiaA, X, mw);

@@ -13,12 +13,12 @@ D2EOpt d2eopt(const IOpRec& IOp) {
   auto err = [&](const std::string& s) {
     if (o.Err.empty()) o.Err = s;
   };
-  o.IOp10 = IOp(l703::Mode);
-  o.DoD1 = o.IOp10 == 0 || o.IOp10 == 2;
-  o.DoD2E = o.IOp10 == 1 || o.IOp10 == 2;
+  o.DerivMode = IOp(l703::Mode);
+  o.DoD1 = o.DerivMode == 0 || o.DerivMode == 2;
+  o.DoD2E = o.DerivMode == 1 || o.DerivMode == 2;
   // Any other value would run the steps and write neither record: a run
   // that stores nothing must not end as if it had.
-  if (o.IOp10 < 0 || o.IOp10 > 2) err("Illegal IOp(10)=" + fmtI(o.IOp10, 0) + ": 0, 1 or 2 is wanted.");
+  if (o.DerivMode < 0 || o.DerivMode > 2) err("Illegal IOp(10)=" + fmtI(o.DerivMode, 0) + ": 0, 1 or 2 is wanted.");
   o.IAlg = IOp(11);
   o.IZDen = IOp(12);
   o.IDenTy = IOp(l703::Density) % 10;
@@ -30,12 +30,12 @@ D2EOpt d2eopt(const IOpRec& IOp) {
   o.FldDer = (i15 / 10) % 10 >= 1;
   o.ICutMd = (IOp(18) % 100) / 10;
   o.ICutD2 = (IOp(18) % 1000) / 100;
-  o.IOp19 = IOp(19);
+  o.QuadCtl = IOp(19);
   o.NoSym = IOp(30) != 0;
   o.IPrint = IOp(lall::Print);
-  o.IOp34 = IOp(34);
-  o.IOp41 = IOp(41);
-  o.IOp40 = IOp(40) == 0 && o.IOp41 != 0 ? 3 : IOp(40);
+  o.DebugLvl = IOp(34);
+  o.FuncFlags = IOp(41);
+  o.QuartetSel = IOp(40) == 0 && o.FuncFlags != 0 ? 3 : IOp(40);
   o.FMMOff = IOp(63) != 0;
   o.WrDMat = IOp(l703::DerMat) == 1 || IOp(l703::DerMat) == 2;
   o.WrGTx = IOp(l703::DerMat) == 2;

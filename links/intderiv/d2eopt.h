@@ -11,27 +11,28 @@
 namespace mrv {
 
 struct D2EOpt {
-  int4 IOp10 = 0;       // 0 first, 1 second derivatives, 2 both
-  bool DoD1 = true;     // IOp(10) 0 or 2
-  bool DoD2E = false;   // IOp(10) 1 or 2
-  int4 IAlg = 0;        // IOp(11); 0: the library's default (ialdin)
-  int4 IZDen = 0;       // IOp(12): generalized density number, 0 none
-  int4 IDenTy = 1;      // IOp(13) mod 10, 0 taken as 1
-  bool Add3000 = false; // IDenTy 5
-  int4 IState = 1;      // IOp(14), 0 taken as 1
-  bool NucDer = false;  // IOp(15) (0 taken as 11): units digit >= 1
-  bool FldDer = false;  // tens digit >= 1
-  int4 ICutMd = 0;      // IOp(18) tens digit
-  int4 ICutD2 = 0;      // IOp(18) hundreds digit: the cutoff set of the second-derivative pass
-  int4 IOp19 = 0;       // control word of the quadrature
-  bool NoSym = false;   // IOp(30) != 0
-  int4 IPrint = 0;      // IOp(33)
-  int4 IOp34 = 0;
-  int4 IOp40 = 0;       // quartet selection; 3 when IOp(41) != 0 and IOp(40) = 0
-  int4 IOp41 = 0;
-  bool FMMOff = false;  // IOp(63) != 0
-  bool WrDMat = false;  // IOp(20) = 1 or 2: the derivative matrices 588, 589, 590 written
-  bool WrGTx = false;   // IOp(20) = 2: and those of the CIS state's transition and relaxed difference densities (668, 654)
+  int4 DerivMode = 0;    // IOp(10): 0 first, 1 second derivatives, 2 both
+  bool DoD1 = true;      // IOp(10) 0 or 2
+  bool DoD2E = false;    // IOp(10) 1 or 2
+  int4 IAlg = 0;         // IOp(11); 0: the library's default (ialdin)
+  int4 IZDen = 0;        // IOp(12): generalized density number, 0 none
+  int4 IDenTy = 1;       // IOp(13) mod 10, 0 taken as 1
+  bool Add3000 = false;  // IDenTy 5
+  int4 IState = 1;       // IOp(14), 0 taken as 1
+  bool NucDer = false;   // IOp(15) (0 taken as 11): units digit >= 1
+  bool FldDer = false;   // tens digit >= 1
+  int4 ICutMd = 0;       // IOp(18) tens digit
+  int4 ICutD2 = 0;       // IOp(18) hundreds digit: the cutoff set of the second-derivative pass
+  int4 QuadCtl = 0;      // IOp(19): control word of the quadrature
+  bool NoSym = false;    // IOp(30) != 0
+  int4 IPrint = 0;       // IOp(33)
+  int4 DebugLvl = 0;     // IOp(34): debug print of the Rys step
+  int4 QuartetSel = 0;   // IOp(40): quartet selection; 3 when IOp(41) != 0 and IOp(40) = 0
+  int4 FuncFlags = 0;    // IOp(41): the function flags (record 566)
+  bool FMMOff = false;   // IOp(63) != 0
+  bool WrDMat = false;   // IOp(20) = 1 or 2: the derivative matrices 588, 589, 590 written
+  bool WrGTx =
+      false;  // IOp(20) = 2: and those of the CIS state's transition and relaxed difference densities (668, 654)
   // The density functional (IOp(60) its code: 0 none, 1 to 5 in the order
   // of DFTNames; IOp(61) the grid code, 0 the default; IOp(62) no setting).
   XCFun Fun;

@@ -142,7 +142,7 @@ TEST(D2EOpt, OptionsAndSwitches) {
     EXPECT_EQ(o.ICutMd, c.icut);
     EXPECT_EQ(o.NucDer, c.nuc);
     EXPECT_EQ(o.FldDer, c.fld);
-    EXPECT_EQ(o.IOp40, c.iop40);
+    EXPECT_EQ(o.QuartetSel, c.iop40);
     EXPECT_EQ(o.Err, c.err);
   }
   // The cutoff set of the second-derivative pass: the hundreds digit.

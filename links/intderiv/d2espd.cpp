@@ -128,9 +128,9 @@ void D2ESPD(real8* X) {
   long mdv = 0;
   GetSCM(-1, X, mdv, "D2ESPD", 0);
   const bool isdft = !o.Fun.Ids.empty();
-  const int4 ialg = o.IAlg != 0 ? o.IAlg : ialdin(o.IOp40, dod2e, o.IOp41, iscf, identy, B.MaxTyp);
+  const int4 ialg = o.IAlg != 0 ? o.IAlg : ialdin(o.QuartetSel, dod2e, o.FuncFlags, iscf, identy, B.MaxTyp);
   // Step 4: the algorithm table.
-  const D2EAlg a = d2ealg(ialg, dod2e, o.IOp41, o.IOp40, iscf, B.MaxTyp);
+  const D2EAlg a = d2ealg(ialg, dod2e, o.FuncFlags, o.QuartetSel, iscf, B.MaxTyp);
   if (!a.Line.empty()) {
     std::printf("%s\n", a.Line.c_str());
     lnk1e(0);
@@ -199,7 +199,7 @@ void D2ESPD(real8* X) {
       if (k < 1 || k > ngshl)
         mrverr("Link 703: the GVB data (file " + std::to_string(IRwGVB) + ") put an orbital in shell " +
                std::to_string(k) + " of " + std::to_string(ngshl) + ".");
-    if (o.IOp34 > 0) {
+    if (o.DebugLvl > 0) {
       std::printf(" F=");
       for (int k = 0; k < ngshl; ++k) std::printf("%s%s", fmtE(gvbf[k], 13, 6).c_str(), k % 5 == 4 ? "\n   " : "");
       std::printf("\n");
@@ -251,7 +251,7 @@ void D2ESPD(real8* X) {
     for (long v = 1; v <= npr + 1; ++v) indtri.push_back(static_cast<int>(v * (v - 1) / 2));
     if (mcp.NGVBAd > 0) std::printf(" GVBCAS, IPairs=%s.\n", fmtI(mcp.NGVBAd, 5).c_str());
   }
-  if (o.IOp41 != 0) norec(566, "the function flags of IOp(41)");
+  if (o.FuncFlags != 0) norec(566, "the function flags of IOp(41)");
   // Density derivatives: the NC derivative matrices of the SCF density
   // (file 592, link 1014's orbital response: the field components first,
   // then the nuclear coordinates; alpha sets then beta sets), each
@@ -278,7 +278,7 @@ void D2ESPD(real8* X) {
     fileio(2, -IRwDPx, need, dxden.data(), 0);
   }
   if (identy == 7) norec(640, "the derivatives of CI-singles transition densities (IOp(13)=7)");
-  if (o.IOp40 != 0) mrverr("Quartet selection IOp(40)=" + std::to_string(o.IOp40) + " is not provided in this build.");
+  if (o.QuartetSel != 0) mrverr("Quartet selection IOp(40)=" + std::to_string(o.QuartetSel) + " is not provided in this build.");
   // The generalized density (file 603, alpha then beta for two spins),
   // which stands for the SCF density in the z-density.
   std::vector<real8> gden;
@@ -563,12 +563,12 @@ void D2ESPD(real8* X) {
     p.Den.AtmChg = Mol.AtmChg;
     p.NAtoms = nat;
     p.IPrint = o.IPrint;
-    p.IDebug = o.IOp34;
+    p.IDebug = o.DebugLvl;
     p.IFrzAt = ifrzat;
     p.NB6 = nb6;
     p.IPurD = ipurd;
     p.IPurF = ipurf;
-    p.IOp40 = o.IOp40;
+    p.QuartetSel = o.QuartetSel;
     p.Thr = D1Thr;
     p.X = X + free0;
     p.MDV = mdv - free0;

@@ -284,7 +284,7 @@ struct D1Pass {
   const int4* IFrzAt = nullptr;  // odd: the atom is frozen (null: none)
   int NB6 = 0;
   int IPurD = 1, IPurF = 1;  // the basis as used (for the screening set-up)
-  int IOp40 = 0;
+  int QuartetSel = 0;        // IOp(40): the quartet selection
   // Quartets whose Schwarz bound times the largest density product they
   // meet is below Thr are left out (0: none).
   real8 Thr = 0.0;
