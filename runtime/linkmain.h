@@ -21,8 +21,8 @@ using Driver = void (*)(real8* X);
 
 // Whether the link's working memory is shared with the processes its
 // parallel steps fork (a segment when the job runs on several processes),
-// or stays its own (heap memory in huge pages: a link without parallel
-// steps; sys/memory.h, galloc).
+// or stays its own (a private mapping in huge pages: a link without
+// parallel steps; sys/memory.h, galloc).
 enum class WorkMem { Shared, Own };
 
 int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B = Build::Plain, WorkMem M = WorkMem::Shared);
