@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "intderiv.h"
@@ -32,12 +33,20 @@ void ddzt(const RysCom& R, int Cent, int Fold, int NRoots, const double* WRoot, 
   constexpr int S4 = L4 + 1, S3 = (L3 + 1) * S4, S2 = (L2 + 1) * S3, BLK = (L1 + 1) * S2;
   const double a1 = 2.0 * R.Alpha[0], a2 = 2.0 * R.Alpha[1], a3 = 2.0 * R.Alpha[2];
   const bool hb = (Cent & 2) || Fold == 1, hc = (Cent & 4) || Fold == 2;
+  // t[e1 + 2][e2 + 2][e3 + 2][e4], e1 <= L1 + 2, e2 <= L2 + 2, e1 + e2 <= N,
+  // e3 <= L3 + 2, e4 <= L4; the two planes below power 0 of shells 1 to 3
+  // are never written and stay zero, so the lowering terms need no test.
+  // Each thread makes the set of these shell types at its first quartet of
+  // them (zeroed): a static array of all 256 combinations (1.4 MB) would be
+  // cleared at the start of every process that loads this code.
+  struct TSet {
+    double v[L1 + 5][L2 + 5][L3 + 5][L4 + 1];
+  };
+  static thread_local std::unique_ptr<TSet> ts;
+  if (!ts) ts = std::make_unique<TSet>();
+  auto& t = ts->v;
   for (int r = 0; r < NRoots; ++r) {
     for (int d = 0; d < 3; ++d) {
-      // t[e1 + 2][e2 + 2][e3 + 2][e4], e1 <= L1 + 2, e2 <= L2 + 2, e1 + e2 <= N,
-      // e3 <= L3 + 2, e4 <= L4; the two planes below power 0 of shells 1 to
-      // 3 are never written and stay zero, so the lowering terms need no test.
-      static thread_local double t[L1 + 5][L2 + 5][L3 + 5][L4 + 1] = {};
       rys2d<N, M, L1 + 2, L2 + 2, L3 + 2, L4, 2>(R, r, d, d == 2 ? PreF * WRoot[r] : 1.0, t);
       const size_t o = static_cast<size_t>(r) * BLK;
       double* x0 = W.A(d) + o;
