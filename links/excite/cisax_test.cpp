@@ -260,7 +260,8 @@ TEST(CISAX, DavidsonRootsEqualTheDenseDiagonalisation) {
 }
 
 // Batches of 1, 7 and 1030 vectors (the stored route's block of 1024
-// matrices crossed): direct on one and four processes, in memory and from
+// matrices crossed): direct on one and four processes, in memory (with and
+// without the antisymmetric exchange form R3 that link 914 keeps) and from
 // the integral file give the same products (1e-12), each vector as when it
 // is multiplied alone; for an open shell and for a closed one with
 // singlets, triplets and vectors of neither kind (the stored route's
@@ -271,6 +272,12 @@ TEST(CISAX, EveryWayAndProcessCountGivesTheSameBatch) {
   const Spin a = window(w.ca, w.ea, 0, 5, w.n - 5), b = window(w.cb, w.eb, 0, 4, w.n - 4);
   std::vector<double> r1, r2;
   intfix::rafforms(-2, w.purd, w.purf, w.n, getnb6(), r1, r2);
+  // The three forms link 914 keeps (R3 the antisymmetric exchange form).
+  const int n6 = getnb6();
+  const long t6 = long(n6) * (n6 + 1) / 2;
+  std::vector<double> f1(t6 * (t6 + 1) / 2), f2(f1.size()), f3(f1.size());
+  fofdir(600, 0, 1, w.purd, w.purf, w.n, nullptr, nullptr, 0.0, 1.0, f1.data(), nullptr);
+  regraf(-2, 2, n6, f1.data(), f2.data(), 1.0, f3.data());
   IBFRec ibf{};
   {
     IntWri iw(ibf, I2Reg, w.n, {3001}, 4096, 1 << 20);
@@ -302,9 +309,13 @@ TEST(CISAX, EveryWayAndProcessCountGivesTheSameBatch) {
         const char* name;
         JkWay way;
         int np;
+        bool anti = false;
       };
       for (const Case& c : {Case{"direct, 4 processes", JkWay::Direct, 4}, Case{"in memory", JkWay::InMem, 1},
-                            Case{"in memory, 4 processes", JkWay::InMem, 4}, Case{"stored", JkWay::Stored, 1}}) {
+                            Case{"in memory, 4 processes", JkWay::InMem, 4},
+                            Case{"in memory with R3", JkWay::InMem, 1, true},
+                            Case{"in memory with R3, 4 processes", JkWay::InMem, 4, true},
+                            Case{"stored", JkWay::Stored, 1}}) {
         SCOPED_TRACE(c.name);
         JkReq r = direct(w);
         r.Way = c.way;
@@ -312,8 +323,9 @@ TEST(CISAX, EveryWayAndProcessCountGivesTheSameBatch) {
         r.X = sh.x;
         r.MDV = sh.n;
         r.IForm = -2;
-        r.R1 = r1.data();
-        r.R2 = r2.data();
+        r.R1 = c.anti ? f1.data() : r1.data();
+        r.R2 = c.anti ? f2.data() : r2.data();
+        r.R3 = c.anti ? f3.data() : nullptr;
         r.Ibf = &ibf;
         std::vector<double> y(nvec * nov, 7.0);
         CISAX(o, r, nvec, x.data(), y.data());

@@ -32,6 +32,11 @@
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
+#include "util/base/pgscr.h"
+#include "util/fock/prmraf.h"
+#include "util/fock/regraf.h"
+#include "util/ints/erican.h"
+#include "util/base/prfrm.h"
 #include "util/dft/getdft.h"
 #include "util/input/ffread.h"
 #include "util/ints/cvbas.h"
@@ -493,13 +498,70 @@ void ssSolverSetup(SSRun& r) {
   if (o.StateMap <= 0 && r.restartMode != 0) r.nWant = r.nRoots;
 }
 
+// The AO products from the integrals in memory: the three forms R1, R2
+// and R3 (util/fock/regraf.h) over the Cartesian components, filled once
+// at the top of the free memory, each product then three supermatrix
+// products of the batch instead of a direct build that recomputes every
+// integral.  Taken when the products go through the AO basis and neither
+// read the SCF's integral file nor are asked to be recomputed (IOp(16) 0),
+// and when the forms leave the solver ProdReserve words and more; IOp(16) =
+// -6 demands them, -3 (or any other non-zero value) recomputes the
+// integrals.  Left to the direct build by default: a job whose products
+// may go to the kit's workers or the sub-process (prnetuse), which the
+// direct build spreads over and the forms in this process's memory would
+// not reach; and the stability analysis, whose lowest root's vector link
+// 918 follows by its sign, which is arbitrary: rounding in the last digits
+// of the products can flip it and send the searches another way than the
+// direct products do.  Returns the words taken (0: the products stay
+// direct or stored).
+constexpr long ProdReserve = 1L << 24;
+long ssProdForms(SSRun& r) {
+  const ExcOpt& o = r.opt;
+  AABBArgs& a = r.aabb;
+  const bool prods = o.NAABB != 2 && a.IntMod > 0 && !(r.wholeMatrix && r.moWay);
+  if (!prods || (o.IDir != 0 && o.IDir != -6) || (a.Jk.Way != JkWay::Direct && o.IDir != -6)) return 0;
+  if (o.IDir == 0 && (o.DoStab || prnetuse())) return 0;
+  const int nb6 = cvbas(a.Jk.IPurD, a.Jk.IPurF).N6;
+  const long len = rflen(-2, nb6), need = 3 * len;
+  const long reserve = ProdReserve + 4L * (r.maxDav + 1) * r.pairCount;
+  if (need + reserve > r.freeLen) {
+    if (o.IDir == -6)
+      mrverr("The AO integrals in memory (IOp(16)=-6) need " + std::to_string(need + reserve) +
+             " words of memory, more than the " + std::to_string(r.freeLen) + " free.");
+    return 0;
+  }
+  real8* r1 = r.freeMem() + (r.freeLen - need);
+  real8 *r2 = r1 + len, *r3 = r2 + len;
+  if (shmproc(r1) == 1) pgfill(r1, need, true);
+  erican(a.Jk.IPurD, a.Jk.IPurF, 0.0, r1);
+  regraf(-2, 2, nb6, r1, r2, 1.0, r3);
+  a.Jk.Way = JkWay::InMem;
+  a.Jk.IForm = -2;
+  a.Jk.Cart = true;
+  a.Jk.R1 = r1, a.Jk.R2 = r2, a.Jk.R3 = r3;
+  a.Jk.RXFac = 1.0;
+  r.freeLen -= need;
+  std::printf(" AO integrals in memory for the products: 3 forms of %ld words (%.0f MB).\n", len,
+              need * 8.0 / 1048576.0);
+  tstamp(1, "After the integrals in memory");
+  return need;
+}
+
 // The <AA,BB> block solved, by the whole matrix or the iteration.
 void ssSolveSameSpin(SSRun& r) {
+  const long forms = ssProdForms(r);
   if (r.wholeMatrix)
     DgFull(r.aabb, r.moWay, r.statesPerKind, r.nRoots, r.head, r.freeMem(), r.freeLen);
   else
     DgAABB(r.aabb, r.nRoots, r.nWant, r.restartCount, r.head, r.freeMem(), r.freeLen);
   CISHdW(r.head);
+  // The forms are given back to the later steps, which recompute what
+  // they need.
+  if (forms > 0) {
+    r.freeLen += forms;
+    r.aabb.Jk.Way = JkWay::Direct;
+    r.aabb.Jk.R1 = r.aabb.Jk.R2 = r.aabb.Jk.R3 = nullptr;
+  }
 }
 
 // The <AA,BB> states reported and checked against the requested state,

@@ -208,6 +208,113 @@ Each fileach(const JkReq& R, int N, int IPart, int NPart) {
   };
 }
 
+// ---- The JK form from the three forms R1, R2 and R3 (regraf.h).
+
+// The batch as vectors over the pairs k >= l of the M functions of the
+// forms (T = M(M+1)/2 each, column by column of T x NDen): S the symmetric
+// parts, the off-diagonal elements twice (each pair stands for both
+// orders), A the antisymmetric parts below the diagonal.
+struct PairVecs {
+  long M = 0, T = 0;
+  bool AnyS = false, AnyA = false;
+  std::vector<real8> S, A;
+};
+
+PairVecs mkpairs(const JkReq& R, int N, const real8* P) {
+  PairVecs v;
+  const int nd = R.NDen;
+  const long nsq = static_cast<long>(N) * N;
+  // The parts over the basis as used: NDen symmetric squares, then NDen
+  // antisymmetric ones.
+  std::vector<real8> q(2 * nd * nsq, 0.0);
+  for (int d = 0; d < nd; ++d) {
+    const real8* p = P + d * nsq;
+    real8 *qs = q.data() + d * nsq, *qa = q.data() + (nd + d) * nsq;
+    for (long j = 0; j < N; ++j)
+      for (long i = 0; i < N; ++i) {
+        const real8 a = p[j * N + i], b = p[i * N + j];
+        if (R.Herm != JkAnti) qs[j * N + i] = 0.5 * (a + b);
+        if (R.Herm != JkSym) qa[j * N + i] = 0.5 * (a - b);
+      }
+  }
+  std::vector<real8> q6;
+  const real8* src = q.data();
+  v.M = N;
+  if (R.Cart) {
+    const BRec& bs = basof(R);
+    int n6 = 0;
+    for (int s = 1; s <= bs.NShell; ++s) n6 += shlfun(bs.ShellT(s), 1, 1);
+    v.M = n6;
+    q6.assign(2 * nd * static_cast<size_t>(n6) * n6, 0.0);
+    p2carts(bs, R.IPurD, R.IPurF, 2 * nd, q.data(), q6.data());
+    src = q6.data();
+  }
+  const long M = v.M, m2 = M * M, T = M * (M + 1) / 2;
+  v.T = T;
+  v.S.assign(T * nd, 0.0);
+  v.A.assign(T * nd, 0.0);
+  for (int d = 0; d < nd; ++d) {
+    const real8 *s = src + d * m2, *a = src + (nd + d) * m2;
+    real8 *vs = v.S.data() + d * T, *va = v.A.data() + d * T;
+    for (long k = 0, p = 0; k < M; ++k)
+      for (long l = 0; l <= k; ++l, ++p) {
+        vs[p] = (k == l ? 1.0 : 2.0) * s[l * M + k];
+        va[p] = k == l ? 0.0 : a[l * M + k];
+        v.AnyS = v.AnyS || vs[p] != 0.0;
+        v.AnyA = v.AnyA || va[p] != 0.0;
+      }
+  }
+  return v;
+}
+
+// Part IPart of NPart of J and K (either null when not wanted; NDen squares
+// over the basis as used each, overwritten) from the rows of the forms that rfrows gives
+// the part:
+//   R1 s + R2 s / 4 = J(S),  R2 s / 2 = K(S),  R3 a = K(A) below the
+//   diagonal (its negative above it), J(A) = 0.
+// The parts' results add up to the whole.
+void formjk(const JkReq& R, const PairVecs& V, int IPart, int NPart, real8* J, real8* K) {
+  const int nd = R.NDen;
+  const long T = V.T, M = V.M, m2 = M * M;
+  const RowBlk b = rfrows(R.IForm, T, IPart, NPart);
+  const bool y1 = J != nullptr && V.AnyS, y2 = V.AnyS, y3 = K != nullptr && V.AnyA;
+  std::vector<real8> g1(y1 ? T * nd : 0, 0.0), g2(y2 ? T * nd : 0, 0.0), g3(y3 ? T * nd : 0, 0.0);
+  if (y1) supmmr(R.IForm, T, R.R1, 1.0, nd, V.S.data(), g1.data(), b.First, b.Last);
+  if (y2) supmmr(R.IForm, T, R.R2, 1.0, nd, V.S.data(), g2.data(), b.First, b.Last);
+  if (y3) supmmr(R.IForm, T, R.R3, 1.0, nd, V.A.data(), g3.data(), b.First, b.Last);
+  std::vector<real8> sq(nd * m2);
+  auto back = [&](real8* Out) {
+    if (R.Cart)
+      f2pures(basof(R), R.IPurD, R.IPurF, nd, sq.data(), Out);
+    else
+      std::copy(sq.begin(), sq.end(), Out);
+  };
+  if (J != nullptr) {
+    for (int d = 0; d < nd; ++d) {
+      real8* o = sq.data() + d * m2;
+      for (long k = 0, p = d * T; k < M; ++k)
+        for (long l = 0; l <= k; ++l, ++p) {
+          const real8 v = (y1 ? g1[p] : 0.0) + (y2 ? 0.25 * g2[p] : 0.0);
+          o[l * M + k] = v;
+          o[k * M + l] = v;
+        }
+    }
+    back(J);
+  }
+  if (K != nullptr) {
+    for (int d = 0; d < nd; ++d) {
+      real8* o = sq.data() + d * m2;
+      for (long k = 0, p = d * T; k < M; ++k)
+        for (long l = 0; l <= k; ++l, ++p) {
+          const real8 s = y2 ? 0.5 * g2[p] : 0.0, a = y3 && k != l ? g3[p] : 0.0;
+          o[l * M + k] = s + a;
+          o[k * M + l] = s - a;
+        }
+    }
+    back(K);
+  }
+}
+
 // ---- The direct way's processes kept over requests (JkKeep).
 
 // What a run of the pool builds: the request's batch, laid out by the
@@ -479,9 +586,18 @@ void jkform(const JkReq& R, real8* J, real8* K) {
       if (R.Ibf == nullptr) mrverr("jkserve: no integral file in the request.");
       if ((*R.Ibf)(1) > 0) mrverr("jkserve: Coulomb and exchange apart need regular integrals on the integral file.");
     }
-    const Parts pp = mkparts(R, n, P, cart, K != nullptr);
+    // With the antisymmetric exchange form, the batch's supermatrix
+    // products; otherwise every unique integral contracted in turn.
+    const bool forms = R.Way == JkWay::InMem && R.R3 != nullptr;
+    if (forms && R.RXFac != 1.0) mrverr("jkserve: the Raffenetti forms hold another share of exchange.");
+    const PairVecs pv = forms ? mkpairs(R, n, P) : PairVecs{};
+    const Parts pp = forms ? Parts{} : mkparts(R, n, P, cart, K != nullptr);
     const long nj = J != nullptr ? nd * nsq : 0, nk = K != nullptr ? nd * nsq : 0;
     auto part = [&](int p, int k, real8* Out) {
+      if (forms) {
+        formjk(R, pv, p, k, J != nullptr ? Out : nullptr, K != nullptr ? Out + nj : nullptr);
+        return;
+      }
       const Each ev = R.Way == JkWay::InMem ? memeach(R, pp.M, p, k) : fileach(R, n, p, k);
       contract(R, pp, n, cart, ev, J != nullptr ? Out : nullptr, K != nullptr ? Out + nj : nullptr);
     };

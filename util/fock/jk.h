@@ -89,10 +89,17 @@ struct JkReq {
   // closed shell's Fock form needs R1 alone.  RXFac: the share of exchange
   // R1 holds (regraf's XFac); a closed shell's Fock form whose share (0
   // for Coul) is that one is R1's product alone, whatever the other form.
+  // R3: the antisymmetric exchange form of regraf (Hartree-Fock R1 and
+  // R2 beside it, RXFac 1, the forms over the Cartesian components).  With
+  // it the JK form is three supermatrix products of the whole batch (J and
+  // K of the symmetric parts from R1 and R2, K of the antisymmetric parts
+  // from R3), each form read once a request; without it every unique
+  // integral is rebuilt from R1 and R2 and contracted one by one.
   int IForm = -2;
   bool Cart = true;
   const real8* R1 = nullptr;
   const real8* R2 = nullptr;
+  const real8* R3 = nullptr;
   real8 RXFac = 1.0;
   // Stored: /IBF/ of the file, two buffers of /IBF/ word 29 integers, and
   // the read mode of the Fock passes (i2fock: below 2 the file is read, 1

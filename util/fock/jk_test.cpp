@@ -63,16 +63,30 @@ void refjk(const std::vector<double>& Eri, int N, int NDen, const std::vector<do
 }
 
 // The ways of the table: direct, the two in-memory forms over the Cartesian
-// components, the stored file; each on one and on four processes.
+// components (with and without the antisymmetric exchange form), the
+// stored file; each on one and on four processes.
 struct Way {
   const char* name;
   JkWay way;
   int form;
+  bool anti = false;  // with the antisymmetric exchange form R3
 };
 const Way Ways[] = {{"direct", JkWay::Direct, 0},
                     {"in memory, canonical", JkWay::InMem, -2},
                     {"in memory, square", JkWay::InMem, 2},
+                    {"in memory with R3, canonical", JkWay::InMem, -2, true},
+                    {"in memory with R3, square", JkWay::InMem, 2, true},
                     {"stored", JkWay::Stored, 0}};
+
+// The three forms R1, R2 and R3 over the Cartesian components in form Form.
+void antiforms(int Form, int PurD, int PurF, int N, int NB6, std::vector<double>& R1, std::vector<double>& R2,
+               std::vector<double>& R3) {
+  const long tt = long(NB6) * (NB6 + 1) / 2;
+  const long len = Form == 2 ? tt * tt : tt * (tt + 1) / 2;
+  R1.assign(len, 0.0), R2.assign(len, 0.0), R3.assign(len, 5.0);
+  fofdir(600, 0, 1, PurD, PurF, N, nullptr, nullptr, 0.0, 1.0, R1.data(), nullptr);
+  regraf(Form, 2, NB6, R1.data(), R2.data(), 1.0, R3.data());
+}
 
 // Water, 6-31G* (19 functions): for batches of 1, 2, 7 and 40 random
 // densities of each symmetry kind, J and K of every way on one and on four
@@ -86,9 +100,16 @@ TEST(JkServ, WaterEveryWayAndProcessCountGivesTheFullTensorContraction) {
   const long nsq = static_cast<long>(n) * n;
   std::vector<double> eri(nsq * nsq);
   interi(purd, purf, eri.data());
-  std::vector<double> rc1, rc2, rs1, rs2;
+  std::vector<double> rc1, rc2, rs1, rs2, ac1, ac2, ac3, as1, as2, as3;
   rafforms(-2, purd, purf, n, n6, rc1, rc2);
   rafforms(2, purd, purf, n, n6, rs1, rs2);
+  antiforms(-2, purd, purf, n, n6, ac1, ac2, ac3);
+  antiforms(2, purd, purf, n, n6, as1, as2, as3);
+  // The first two forms are regraf's without R3, bit for bit.
+  EXPECT_EQ(ac1, rc1);
+  EXPECT_EQ(ac2, rc2);
+  EXPECT_EQ(as1, rs1);
+  EXPECT_EQ(as2, rs2);
   IBFRec ibf{};
   {
     IntWri w(ibf, I2Reg, n, {3001}, 4096, 1 << 20);
@@ -116,6 +137,7 @@ TEST(JkServ, WaterEveryWayAndProcessCountGivesTheFullTensorContraction) {
           r.IForm = w.form;
           r.R1 = w.form == 2 ? rs1.data() : rc1.data();
           r.R2 = w.form == 2 ? rs2.data() : rc2.data();
+          if (w.anti) r.R3 = w.form == 2 ? as3.data() : ac3.data();
           r.Ibf = &ibf;
           r.NProc = np;
           r.X = sh.x;

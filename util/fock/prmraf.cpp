@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "util/fock/fofmem.h"
 
 extern "C" {
+void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k, const double* alpha,
+            const double* a, const int* lda, const double* b, const int* ldb, const double* beta, double* c,
+            const int* ldc, std::size_t, std::size_t);
 double ddot_(const int* n, const double* x, const int* incx, const double* y, const int* incy);
 void daxpy_(const int* n, const double* a, const double* x, const int* incx, double* y, const int* incy);
 }
@@ -101,6 +105,44 @@ void supmvr(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8*
       daxpy_(&n, &xi, row, &one, y, &one);
     }
     y[i] += Fac * s + row[i] * xi;
+  }
+}
+
+void supmmr(int IForm, long T, const real8* R, real8 Fac, int NV, const real8* X, real8* Y, long First, long Last) {
+  if (NV <= 0 || Last <= First) return;
+  const int nv = NV, ld = static_cast<int>(T);
+  const double one = 1.0;
+  if (IForm == 2) {
+    // Rows First to Last - 1 of the square form, each T long, are the
+    // columns of a T x (Last - First) matrix.
+    const int m = static_cast<int>(Last - First);
+    dgemm_("T", "N", &m, &nv, &ld, &Fac, R + First * T, &ld, X, &ld, &one, Y + First, &ld, 1, 1);
+    return;
+  }
+  // A block of rows r0 to r1 - 1, each stored row i (R(i, 0..i)) a column
+  // of the rectangle B (r1 x nb), zeros below: Y(r0..) += B^T X(0..r1),
+  // then with the diagonal cleared Y(0..r1) += B X(r0..r1).  Blocks of
+  // about a million words stay in the cache between the two products.
+  constexpr long BlkWords = 1L << 20;
+  std::vector<real8> b;
+  for (long r0 = First; r0 < Last;) {
+    // nb rows ending at r0 + nb: (r0 + nb) nb words.
+    const double q = static_cast<double>(r0);
+    const long nb = std::clamp(static_cast<long>((std::sqrt(q * q + 4.0 * BlkWords) - q) / 2.0), 8L, Last - r0);
+    const long r1 = std::min(r0 + nb, Last);
+    const long rows = r1 - r0;
+    b.resize(static_cast<size_t>(r1 * rows));
+    for (long c = 0; c < rows; ++c) {
+      const long i = r0 + c;
+      real8* col = b.data() + c * r1;
+      std::copy(R + i * (i + 1) / 2, R + i * (i + 1) / 2 + i + 1, col);
+      std::fill(col + i + 1, col + r1, 0.0);
+    }
+    const int m = static_cast<int>(rows), k = static_cast<int>(r1);
+    dgemm_("T", "N", &m, &nv, &k, &Fac, b.data(), &k, X, &ld, &one, Y + r0, &ld, 1, 1);
+    for (long c = 0; c < rows; ++c) b[c * r1 + r0 + c] = 0.0;
+    dgemm_("N", "N", &k, &nv, &m, &Fac, b.data(), &k, X + r0, &ld, &one, Y, &ld, 1, 1);
+    r0 = r1;
   }
 }
 

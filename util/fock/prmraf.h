@@ -30,6 +30,15 @@ void supmvp(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8*
 // only y(First) to y(Last - 1).  Each element of R is read once.
 void supmvr(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8* y, long First, long Last);
 
+// supmvr for NV vectors at once: Y += Fac R X, X and Y T x NV column by
+// column (leading dimension T), over the rows [First, Last) as supmvr
+// takes them.  The canonical rows go in blocks, each unpacked into a
+// rectangle of its own, through two of the library's matrix products (the
+// rows themselves, then the elements below the diagonal for the columns
+// they stand for), so that each element of R is read from memory once for
+// all the vectors.
+void supmmr(int IForm, long T, const real8* R, real8 Fac, int NV, const real8* X, real8* Y, long First, long Last);
+
 // fofmem's build around a product supplied by the caller: Prod(ND, D6, G6)
 // gets the ND weighted densities over the Cartesian components (T6 =
 // NB6(NB6+1)/2 each: the total density, and for an open shell the spin

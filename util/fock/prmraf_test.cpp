@@ -100,6 +100,40 @@ TEST(Prmraf, PartProductsAddUpToTheProduct) {
   }
 }
 
+// Several vectors at once (supmmr) give each vector's supmv product, in
+// both forms, over the parts' rows added up: on order 7 (one block of
+// rows) and on order 2500, where the canonical rows go in blocks of a
+// million words (the rows' blocks ending inside a part and the diagonal
+// of each block).
+TEST(Prmraf, ProductsOfSeveralVectorsAreEachVectorsProduct) {
+  for (long t : {7L, 2500L}) {
+    const int nv = 5;
+    std::vector<double> sq(t * t), can(t * (t + 1) / 2), x(t * nv);
+    for (long i = 0; i < t; ++i) {
+      for (int v = 0; v < nv; ++v) x[v * t + i] = std::cos(1.0 + i + 0.37 * v);
+      for (long j = 0; j <= i; ++j) {
+        const double e = std::sin(0.3 * i + 1.7 * j + 0.1);
+        sq[i * t + j] = sq[j * t + i] = e;
+        can[i * (i + 1) / 2 + j] = e;
+      }
+    }
+    for (int form : {2, -2}) {
+      const double* r = form == 2 ? sq.data() : can.data();
+      std::vector<double> whole(t * nv);
+      for (int v = 0; v < nv; ++v) supmv(form, t, r, 0.25, x.data() + v * t, whole.data() + v * t);
+      for (int np : {1, 3}) {
+        SCOPED_TRACE("order " + std::to_string(t) + " form " + std::to_string(form) + " parts " + std::to_string(np));
+        std::vector<double> sum(t * nv, 0.0);
+        for (int p = 0; p < np; ++p) {
+          const RowBlk b = rfrows(form, t, p, np);
+          supmmr(form, t, r, 0.25, nv, x.data(), sum.data(), b.First, b.Last);
+        }
+        EXPECT_LT(maxdiff(sum, whole), 1e-11);
+      }
+    }
+  }
+}
+
 // H2O/6-31G* (Cartesian d) and the NH2 doublet with the core-Hamiltonian
 // densities: the parts of the in-memory build, each completing with its
 // status, add up to fofmem, closed and open shell, in both forms.

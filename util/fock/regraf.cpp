@@ -17,8 +17,9 @@ void cansq(long T, real8* R) {
 
 }  // namespace
 
-void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac) {
+void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac, real8* R3) {
   const bool two = NForm == 2;
+  if (R3 != nullptr && !two) R3 = nullptr;
   const real8 q = 0.25 * XFac;
   // Every canonical element belongs to one set of four indices i >= j >= k >=
   // l and one of its three pairings; the forms of the three follow from the
@@ -40,6 +41,13 @@ void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFa
       R2[p2] = x1 + x3;
       R2[p3] = x1 + x2;
     }
+    // (ij|kl) pairs ik with jl and il with jk; (ik|jl) pairs ij with kl and
+    // il with kj; (il|jk) pairs ij with lk and ik with lj.
+    if (R3 != nullptr) {
+      R3[p1] = x2 - x3;
+      R3[p2] = x1 - x3;
+      R3[p3] = x1 - x2;
+    }
   };
   for (long i = I0 + 1; i <= I1 && i <= NB6; ++i) {
     const long ii = i * (i - 1) / 2;
@@ -60,12 +68,13 @@ void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFa
   }
 }
 
-void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2, real8 XFac) {
-  regrafi(NForm, NB6, R1, R2, 0, NB6, XFac);
+void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2, real8 XFac, real8* R3) {
+  regrafi(NForm, NB6, R1, R2, 0, NB6, XFac, R3);
   if (IForm == 2) {
     const long T = static_cast<long>(NB6) * (NB6 + 1) / 2;
     cansq(T, R1);
     if (NForm == 2) cansq(T, R2);
+    if (NForm == 2 && R3 != nullptr) cansq(T, R3);
   }
 }
 

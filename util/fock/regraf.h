@@ -17,13 +17,20 @@ namespace mrv {
 // pairs.  R1 (and R2) must have the room of their form.  With XFac, R1
 // holds that share of the exchange, (ij|kl) - XFac [(ik|jl) + (il|jk)]/4
 // (a closed-shell hybrid's Fock matrix from one form; 1 the Hartree-Fock
-// form above, bit for bit).
-void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2, real8 XFac = 1.0);
+// form above, bit for bit).  With R3 (NForm 2; the room of the form, its
+// old contents not read) also the antisymmetric exchange form
+//   R3(ij,kl) = (ik|jl) - (il|jk),
+// zero where i = j or k = l: for an antisymmetric density A over the pairs
+// k > l, a(kl) = A(k,l), K(A)(i,j) = sum over k,l of (ik|jl) A(k,l) is
+// (R3 a)(ij) for i > j (and its negative at (j,i)), a supermatrix product
+// that R1 and R2, which hold only the sum of the two exchange integrals,
+// cannot give.
+void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2, real8 XFac = 1.0, real8* R3 = nullptr);
 
 // The canonical forms of the elements whose first index i (the largest of
 // the four) lies in I0 + 1 to I1: the stored rows of those i, which no
 // other range reads or writes, so that ranges may be done on different
 // processes.  regraf with IForm -2 is the range 0 to NB6.
-void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac = 1.0);
+void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac = 1.0, real8* R3 = nullptr);
 
 }  // namespace mrv
