@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "morvane/recnums.h"
+#include "mwgmat.h"
 #include "util/base/errend.h"
-#include "util/molecule/udzsub.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 
@@ -42,7 +42,7 @@ void move(long k, real8 Dx) { Mol.C[k / 3][k % 3] += Dx; }
 }  // namespace
 
 void fdstart(const real8* X, int NVar, real8 ETs) {
-  udzsub(X, NVar);
+  setzv(X, NVar);
   FdRec f;
   const long n3 = 3L * Mol.NAtoms;
   f.h = FdStep;
@@ -115,7 +115,7 @@ bool fdpass(const real8* X, int NVar, real8& ETs) {
     xwrite(filnum(IRwFrc, Munit(9)), g0.data(), n3);
   }
   std::printf(" Cartesian force constants by central differences complete (%ld gradients).\n", 2 * n3);
-  udzsub(X, NVar);
+  setzv(X, NVar);
   return false;
 }
 

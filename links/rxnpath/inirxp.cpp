@@ -18,7 +18,6 @@
 #include "util/input/fxread.h"
 #include "util/linalg/linalg.h"
 #include "util/molecule/elements.h"
-#include "util/molecule/udzsub.h"
 #include "util/print/fmtnum.h"
 #include "util/print/text.h"
 #include "util/rwf/ilsw.h"
@@ -313,7 +312,7 @@ void inirxp(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
       for (long j = 0; j < n; ++j) dir[i] += gm[i + n * j] * d[j];
     }
   }
-  udzsub(x, nvar);
+  setzv(x, nvar);
 
   // 18.  The set-up is complete: whatever pass it took, the path now
   // steps (switch 23 left at 2 would start the set-up again and again).

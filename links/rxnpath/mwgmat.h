@@ -67,11 +67,35 @@ MwMet mwmet(long n, const real8* G, const real8* Gv, const real8* Gl, const real
 MwMet mwmet(long n, const real8* G, const real8* F);
 
 // The Z-matrix and its variables as stored on the read-write file (507,
-// 570), the variables' values put into the cards.
+// 570), the variables' values put into the cards.  Only the used part of
+// each record is read (the cards 1..NZ, the variables 1..NVar, the names up
+// to the end of their text); the rest of the buffers reads as zeros.  The
+// buffers are the link's own and shared by every ZRec: a call of rdzmat
+// updates what earlier ones returned.
 struct ZRec {
-  ZMatRec* Z;
-  ZSubstRec* S;
+  const ZMatRec* Z;
+  const ZSubstRec* S;
 };
 ZRec rdzmat();
+
+// While a ZScope lives (one pass of the link), rdzmat reads the records once
+// and keeps them: the link changes them only through setzv and zrestore,
+// which keep the copy in step.  Outside a scope every call reads them anew.
+class ZScope {
+ public:
+  ZScope();
+  ~ZScope();
+  ZScope(const ZScope&) = delete;
+  ZScope& operator=(const ZScope&) = delete;
+};
+
+// The variables' values X (NVar) into the stored records (udzsub: 570's
+// values, 507's cards, /Mol/'s coordinates); the copy rdzmat keeps takes
+// them at its next call.
+void setzv(const real8* X, int NVar);
+
+// The path's records taken from the checkpoint file (chkpnt(1)); the copy
+// rdzmat keeps is dropped.  Returns chkpnt's count of records.
+int zrestore();
 
 }  // namespace mrv

@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "testing/errcapt.h"
 #include "testing/rxfix.h"
 #include "testing/testrwf.h"
 #include "util/molecule/formb1.h"
+#include "util/rwf/chkpnt.h"
 
 namespace mrv {
 namespace {
@@ -234,6 +241,157 @@ TEST(Mwgmat, AVariableThatMovesNoAtomEndsTheLink) {
   std::vector<real8> mass = b.masses(), f(9, 0.0);
   const std::string out = errcapt([&] { mwgmat(3, w.m, f.data(), 0, mass.data()); });
   EXPECT_NE(out.find("The G matrix of the Z-matrix variables has the eigenvalue"), std::string::npos) << out;
+}
+
+// The records as stored, read whole, with the values put into the cards:
+// what rdzmat gives in their used part.
+struct Whole {
+  std::unique_ptr<ZMatRec> z = std::make_unique<ZMatRec>();
+  std::unique_ptr<ZSubstRec> s = std::make_unique<ZSubstRec>();
+  Whole() {
+    xread(IRwZ, z.get(), LenZ);
+    xread(IRwZS, s.get(), LenS);
+    subvar(z->NZ, z->LBl, z->LAlpha, z->LBeta, z->NVar, s->ZVals, z->BL, z->Alpha, z->Beta);
+  }
+};
+
+// R equals W in the used part (cards 1..NZ, variables 1..NVar, the names to
+// the end of their text, bit for bit) and is zero past it.
+void sameused(const ZRec& R, const Whole& W) {
+  const ZMatRec &a = *R.Z, &b = *W.z;
+  const ZSubstRec &p = *R.S, &q = *W.s;
+  ASSERT_EQ(a.NZ, b.NZ);
+  ASSERT_EQ(a.NVar, b.NVar);
+  const int nz = a.NZ, nv = a.NVar;
+  for (int i = 0; i < MaxZ; ++i) {
+    const bool u = i < nz;
+    EXPECT_EQ(a.IAnZ[i], u ? b.IAnZ[i] : 0) << i;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(a.IZv[k][i], u ? b.IZv[k][i] : 0) << i << " " << k;
+    EXPECT_EQ(a.BL[i], u ? b.BL[i] : 0.0) << i;
+    EXPECT_EQ(a.Alpha[i], u ? b.Alpha[i] : 0.0) << i;
+    EXPECT_EQ(a.Beta[i], u ? b.Beta[i] : 0.0) << i;
+    EXPECT_EQ(a.LBl[i], u ? b.LBl[i] : 0) << i;
+    EXPECT_EQ(a.LAlpha[i], u ? b.LAlpha[i] : 0) << i;
+    EXPECT_EQ(a.LBeta[i], u ? b.LBeta[i] : 0) << i;
+    EXPECT_EQ(a.IAtTyZ[i], u ? b.IAtTyZ[i] : 0) << i;
+    EXPECT_EQ(a.ZChg[i], u ? b.ZChg[i] : 0.0) << i;
+  }
+  for (int v = 0; v < MaxVar; ++v) {
+    const bool u = v < nv;
+    EXPECT_EQ(p.ZVals[v], u ? q.ZVals[v] : 0.0) << v;
+    EXPECT_EQ(p.ZFlags[v], u ? q.ZFlags[v] : 0) << v;
+    EXPECT_EQ(p.ZSteps[v], u ? q.ZSteps[v] : 0.0) << v;
+  }
+  std::vector<std::string> na, nb;
+  std::string item;
+  for (int pos = 0; getb(p.ZNames, LenNam, pos, item) == DelItm;) na.push_back(item);
+  for (int pos = 0; getb(q.ZNames, LenNam, pos, item) == DelItm;) nb.push_back(item);
+  EXPECT_EQ(na, nb);
+  EXPECT_EQ(static_cast<int>(na.size()), nv);
+}
+
+// A chain of N carbons as Z-matrix cards, every value a variable with a
+// name of L characters (past MaxNam: a text longer than the first read of
+// the names takes), flags, steps, atom types and charges set.
+ZBuild chain(int N, int L) {
+  ZBuild b;
+  auto nm = [L](char c, int i) {
+    std::string s = std::string(1, c) + std::to_string(i);
+    return s + std::string(L - s.size(), 'x');
+  };
+  for (int i = 1; i <= N; ++i) {
+    ZV r, a, d;
+    if (i >= 2) r = b.var(nm('R', i), 2.9 + 0.01 * i);
+    if (i >= 3) a = b.var(nm('A', i), (110.0 + i) * Deg);
+    if (i >= 4) d = b.var(nm('D', i), (i % 2 ? 60.0 : -60.0) * Deg);
+    b.card(6, i >= 2 ? i - 1 : 0, r, i >= 3 ? i - 2 : 0, a, i >= 4 ? i - 3 : 0, d);
+    b.z->IAtTyZ[i - 1] = 100 + i;
+    b.z->ZChg[i - 1] = 0.25 * i;
+  }
+  for (int v = 0; v < b.z->NVar; ++v) {
+    b.s->ZFlags[v] = v % 3 == 0 ? -1 : 0;
+    b.s->ZSteps[v] = 0.5 + v;
+  }
+  return b;
+}
+
+TEST(ZRecRead, TheUsedPartOfTheStoredRecordsAndNothingOfAnEarlierOne) {
+  // Z-matrices stored in turn on one file, larger before smaller: each read
+  // gives the stored used part, and nothing of the cards, variables or
+  // names of the one before stays past it.
+  TestRwf rwf;
+  for (auto mk : {+[] { return chain(40, MaxNam + 4); }, +[] { return peroxide(); }, +[] { return chain(7, MaxNam); }, +[] {
+         return ammonia();
+       }}) {
+    ZBuild b = mk();
+    b.store();
+    const ZRec r = rdzmat();
+    sameused(r, Whole());
+  }
+}
+
+TEST(ZRecRead, AScopeReadsOnceAndKeepsItsCopyInStepWithTheRecords) {
+  TestRwf rwf{true};
+  const int4 chk = Munit(9);
+  Munit(9) = UnitChk;
+  ZBuild nh3 = ammonia();
+  nh3.store();
+  ASSERT_EQ(chkpnt(0), 2);  // 507 and 570 into the checkpoint file
+  ZBuild h2o2 = peroxide();
+  h2o2.store();
+  {
+    const ZScope scope;
+    const ZRec r = rdzmat();
+    sameused(r, Whole());
+    // A record changed behind the copy's back is not seen while the scope
+    // lives: the copy is what the pass read.
+    const Whole before;
+    {
+      ZBuild other = chain(5, MaxNam);
+      xwrite(IRwZS, other.s.get(), LenS);
+      sameused(rdzmat(), before);
+      xwrite(IRwZS, h2o2.s.get(), LenS);
+    }
+    // setzv: the stored records and the copy take the new values alike,
+    // at the copy's next read, also from values that are the copy's own.
+    std::vector<real8> x = h2o2.vals();
+    for (std::size_t k = 0; k < x.size(); ++k) x[k] *= 1.01;
+    setzv(x.data(), static_cast<int>(x.size()));
+    EXPECT_EQ(r.S->ZVals[0], before.s->ZVals[0]);  // not before the next rdzmat
+    sameused(rdzmat(), Whole());
+    EXPECT_EQ(r.S->ZVals[0], x[0]);
+    std::vector<real8> y(r.S->ZVals, r.S->ZVals + x.size());
+    y[1] = 2.0;
+    setzv(y.data(), static_cast<int>(y.size()));
+    setzv(r.S->ZVals, static_cast<int>(y.size()));  // back to x, from the copy itself
+    sameused(rdzmat(), Whole());
+    EXPECT_EQ(r.S->ZVals[1], x[1]);
+    // zrestore: the checkpoint file's Z-matrix (ammonia), the copy dropped.
+    EXPECT_EQ(zrestore(), 2);
+    sameused(rdzmat(), Whole());
+    EXPECT_EQ(r.Z->NZ, nh3.z->NZ);
+  }
+  // After the scope every call reads anew.
+  h2o2.store();
+  sameused(rdzmat(), Whole());
+  EXPECT_EQ(rdzmat().Z->NZ, h2o2.z->NZ);
+  Munit(9) = chk;
+}
+
+TEST(ZRecRead, TheLinkChangesTheRecordsOnlyThroughTheKeepersOfTheCopy) {
+  // udzsub and chkpnt(1) rewrite 507 and 570: called past setzv and
+  // zrestore they would leave rdzmat's copy stale in a pass.
+  const std::regex bad(R"(\budzsub\s*\(|\bchkpnt\s*\(\s*1|\bxwrite\s*\(\s*IRwZS?\b|fileio\s*\(\s*1\s*,\s*-?IRwZS?\b)");
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(MORVANE_SOURCE_DIR) + "/links/rxnpath")) {
+    const std::string f = e.path().filename().string();
+    if (e.path().extension() != ".cpp" || f.find("_test") != std::string::npos || f == "mwgmat.cpp") continue;
+    std::ifstream in(e.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(std::regex_search(text, bad)) << f;
+    ++files;
+  }
+  EXPECT_GT(files, 5);
 }
 
 }  // namespace

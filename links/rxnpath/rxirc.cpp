@@ -21,7 +21,6 @@
 #include "util/input/ffread.h"
 #include "util/input/fxread.h"
 #include "util/job/chainx.h"
-#include "util/molecule/udzsub.h"
 #include "util/rwf/chkpnt.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
@@ -89,6 +88,8 @@ long rxruns(long NInit, long NVar, long NStep, long MaxPtT, long NIRCMx) {
 
 int rxpass(real8* W) {
   using namespace og;
+  // The Z-matrix records are read once in the pass and kept (rdzmat).
+  const ZScope zs;
   int4 s = 0;
   ilsw(2, 23, s);
   const RxOpt o = rxopt(IOp);
@@ -143,7 +144,7 @@ int rxpass(real8* W) {
       mrverr(std::string("The checkpoint file ") + (Munit(9) > 0 ? jobpath(Munit(9)) : "") +
              " holds no reaction path to take up: ReactionPath=Restart continues the path that an earlier "
              "ReactionPath job left there.  Run the path anew, without Restart.");
-    if (rst) chkpnt(1);
+    if (rst) zrestore();
     const ZRec z = rdzmat();
     if (z.Z->NVar == 0) {
       nothing(IOp(30) == 1);
@@ -173,7 +174,7 @@ int rxpass(real8* W) {
       // the Z-matrix and the route computes it again; the step follows in
       // the next pass.
       passlim(m, og, o);
-      udzsub(m.r(m.L.X), static_cast<int>(m.S.NVar));
+      setzv(m.r(m.L.X), static_cast<int>(m.S.NVar));
       wrgrd(gr, m, m.S.NVar, m.S.NTT);
       wrirc(og, m);
       std::printf(" The path is taken up from the checkpoint file at point%4d, step%4d.\n", og.I[NPtDon] + 1,
@@ -218,7 +219,7 @@ int rxpass(real8* W) {
     }
     banner();
     const bool on = conv || (goon && (IOp(l115::Mode) == 3 || IOp(30) != 0));
-    udzsub(m.r(m.L.X), static_cast<int>(m.S.NVar));
+    setzv(m.r(m.L.X), static_cast<int>(m.S.NVar));
     wrgrd(gr, m, m.S.NVar, m.S.NTT);
     wrirc(og, m);
     return on ? 1 : 0;

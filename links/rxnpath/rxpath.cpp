@@ -19,7 +19,6 @@
 #include "util/base/errend.h"
 #include "util/linalg/linalg.h"
 #include "util/molecule/subvar.h"
-#include "util/molecule/udzsub.h"
 #include "util/print/text.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
@@ -68,7 +67,7 @@ struct Path {
 // mwgmat with the current second derivatives.
 MwMet metat(const Path& P, const real8* Y, int Metric) {
   const long n = P.n;
-  udzsub(Y, static_cast<int>(n));
+  setzv(Y, static_cast<int>(n));
   Vec hsq(n * n);
   std::copy(P.hess, P.hess + P.ntt, P.M.r(P.M.L.HScr));
   if (n > 0) square(P.M.r(P.M.L.HScr), hsq.data(), static_cast<int4>(n), static_cast<int4>(n), 0);
@@ -229,20 +228,24 @@ void cartrec(const Path& P, const ZMatRec& Z) {
 // below, or an angle outside (0, pi), is reported; true when one is.
 bool badz(const real8* Y, long NVar) {
   const ZRec z = rdzmat();
-  ZMatRec& Z = *z.Z;
-  subvar(Z.NZ, Z.LBl, Z.LAlpha, Z.LBeta, static_cast<int>(NVar), Y, Z.BL, Z.Alpha, Z.Beta);
+  const ZMatRec& Z = *z.Z;
+  // The trial values go into copies of the cards' values: the stored
+  // Z-matrix keeps its own.
+  const long nz = std::max(Z.NZ, 1);
+  std::vector<real8> bl(Z.BL, Z.BL + nz), al(Z.Alpha, Z.Alpha + nz), be(Z.Beta, Z.Beta + nz);
+  subvar(Z.NZ, Z.LBl, Z.LAlpha, Z.LBeta, static_cast<int>(NVar), Y, bl.data(), al.data(), be.data());
   const real8 pi = 4.0 * std::atan(1.0);
   for (int i = 1; i <= Z.NZ; ++i) {
     if (Z.IZ(i, 1) <= 0) continue;
-    if (i > 1 && Z.BL[i - 1] <= 0.0) {
+    if (i > 1 && bl[i - 1] <= 0.0) {
       std::printf("   BOND LENGTH ON Z-MATRIX CARD NUMBER%4d IS NOT POSITIVE. \n", i);
-      std::printf("  BONDLENGTH IS = %10.5f\n", Z.BL[i - 1] * PhyCon(1));
+      std::printf("  BONDLENGTH IS = %10.5f\n", bl[i - 1] * PhyCon(1));
       return true;
     }
-    if (i > 2 && (Z.Alpha[i - 1] <= 0.0 || Z.Alpha[i - 1] >= pi)) {
+    if (i > 2 && (al[i - 1] <= 0.0 || al[i - 1] >= pi)) {
       std::printf(" ERROR ON Z-MATRIX CARD NUMBER %4d\n", i);
       std::printf(" ANGLE ALPHA IS OUTSIDE THE VALID RANGE OF 0 TO 180.\n");
-      std::printf("  ANGLE ALPHA OUT OF RANGE IS = %10.5f\n", Z.Alpha[i - 1] * 45.0 / std::atan(1.0));
+      std::printf("  ANGLE ALPHA OUT OF RANGE IS = %10.5f\n", al[i - 1] * 45.0 / std::atan(1.0));
       return true;
     }
   }
@@ -294,7 +297,7 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
   std::printf(" All quantities printed in internal units (Hartrees-Bohrs-Radians)\n");
 
   // 4: the forces on the variables.
-  udzsub(P.x, nvar);
+  setzv(P.x, nvar);
   std::fill(P.frc, P.frc + n, 0.0);
   const ZRec zr = rdzmat();
   const ZMatRec& Z = *zr.Z;
@@ -745,7 +748,7 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
     // 7, 8: the new structure.
     OG.I[IStpNo] = 0;
     bz = badz(P.x, n);
-    if (!bz) udzsub(P.x, nvar);
+    if (!bz) setzv(P.x, nvar);
     if (bz && OG.I[MaxPtT] == N2 && bothsd && np < N) {
       std::printf(" OPTIMIZATION STOPPED AND RESTARTED IN THE OPPOSITE   DIRECTION IF POSSIBLE. \n");
       sidelim = np;
