@@ -138,6 +138,7 @@ void TranN3(real8* A) {
   t.X = A + i60 - 1;
   t.MDV = mdv;
   t.IFHT = ifht;
+  t.NProc = std::max(1, jobnproc());
   long nmat = mdv / nttt;
   if (o.MaxMat > 0) nmat = std::min<long>(nmat, o.MaxMat);
   // The AO integrals in memory in canonical order, when they fit with

@@ -11,12 +11,19 @@
 // product per AO pair P.  After it, record (ij|P) of orbital m lies at
 // ((j-jlo)*NB + m-first)*NTT + P-1, jlo the first j of the batch: each
 // record is contiguous.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "trntrn.h"
 #include "util/base/errend.h"
+#include "util/base/pgscr.h"
+#include "util/base/prfrm.h"
+#include "util/base/prpool.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -107,6 +114,149 @@ int quart2(TrnArg& A, int Spin, int B0, long nb) {
   return jlo;
 }
 
+// The third and fourth quarters of the orbitals Lo..Hi of a batch b0.. of
+// spin Spin whose second quarter (from jlo) is in A.X, sent to Out.
+void quart34(const TrnArg& A, int Spin, int B0, int Lo, int Hi, int Jlo, Q34Work& W, BkSink& Out) {
+  const SpCase same{Spin, Spin};
+  const SpCase cases[2] = {same, SpCase{Spin, 1 - Spin}};
+  const long nb = Hi - B0 + 1;
+  for (int i = Lo; i <= Hi; ++i) {
+    if (jrange(A.ITrLev, A.D, same, i).n() == 0) continue;
+    for (int c = 0; c < (A.Open ? 2 : 1); ++c) {
+      const Range jc = jrange(A.ITrLev, A.D, cases[c], i);
+      for (int j = jc.f; j <= jc.l; ++j)
+        q34(A, cases[c], i, j, A.X + (long(j - Jlo) * nb + (i - B0)) * A.NTT, 1, W, Out);
+    }
+  }
+}
+
+// Memory of a process of its own for a part of a batch: a private mapping
+// in huge pages where the system gives them, made present in one call
+// (each process clears its own pages, side by side).
+class OwnMem {
+ public:
+  explicit OwnMem(long N) : bytes_(std::size_t(std::max(N, 1L)) * sizeof(real8)) {
+    void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+      mrverr("Link 802 could not map " + std::to_string(bytes_ >> 20) +
+             " MB for a process's part of a batch of orbitals.");
+    p_ = static_cast<real8*>(p);
+    pgfill(p_, long(bytes_ / sizeof(real8)), true);
+  }
+  ~OwnMem() { ::munmap(p_, bytes_); }
+  OwnMem(const OwnMem&) = delete;
+  OwnMem& operator=(const OwnMem&) = delete;
+  real8* data() { return p_; }
+
+ private:
+  std::size_t bytes_;
+  real8* p_ = nullptr;
+};
+
+}  // namespace
+
+std::vector<int> trsplit(const TrnArg& A, int Spin, int B0, int B1, int NProc) {
+  const int nb = B1 - B0 + 1, np = std::max(1, std::min(NProc, nb));
+  const long n = A.N, ntt = A.NTT;
+  const int jlo = jrange(A.ITrLev, A.D, SpCase{Spin, Spin}, B0).f;
+  const long nj = std::max(0, A.D.NA - jlo + 1);
+  // The cost of an orbital in multiplications: its first quarter (one
+  // symmetric N x N matrix a pair) and second quarter (N x NJ a pair), and
+  // the third and fourth quarters of its records.
+  std::vector<double> cum(nb + 1, 0.0);
+  const SpCase same{Spin, Spin};
+  const SpCase cases[2] = {same, SpCase{Spin, 1 - Spin}};
+  for (int k = 0; k < nb; ++k) {
+    const int i = B0 + k;
+    double c = double(ntt) * double(n) * double(n + nj);
+    if (jrange(A.ITrLev, A.D, same, i).n() > 0)
+      for (int cs = 0; cs < (A.Open ? 2 : 1); ++cs) {
+        const Range jc = jrange(A.ITrLev, A.D, cases[cs], i);
+        for (int j = jc.f; j <= jc.l; ++j) c += double(krange(A.ITrLev, A.D, cases[cs], i, j).n()) * n * (n + A.D.NA);
+      }
+    cum[k + 1] = cum[k] + c;
+  }
+  std::vector<int> first(np + 1);
+  first[0] = B0;
+  first[np] = B1 + 1;
+  for (int p = 1; p < np; ++p) {
+    const double want = cum[nb] * p / np;
+    int k = int(std::lower_bound(cum.begin(), cum.end(), want) - cum.begin());
+    // The orbital whose cost the boundary cuts goes where the cut is nearer.
+    if (k > 0 && want - cum[k - 1] < cum[k] - want) --k;
+    first[p] = std::clamp(B0 + k, first[p - 1] + 1, B1 + 1 - (np - p));
+  }
+  return first;
+}
+
+BkSink::Lens trcount(const TrnArg& A, int Spin, int Lo, int Hi) {
+  BkSink::Lens c{};
+  const SpCase same{Spin, Spin};
+  const SpCase cases[2] = {same, SpCase{Spin, 1 - Spin}};
+  std::vector<Run> r;
+  for (int i = Lo; i <= Hi; ++i) {
+    if (jrange(A.ITrLev, A.D, same, i).n() == 0) continue;
+    for (int cs = 0; cs < (A.Open ? 2 : 1); ++cs) {
+      const Range jc = jrange(A.ITrLev, A.D, cases[cs], i);
+      for (int j = jc.f; j <= jc.l; ++j) {
+        const Range kr = krange(A.ITrLev, A.D, cases[cs], i, j);
+        for (int k = kr.f; k <= kr.l; ++k) {
+          r.clear();
+          runs(A.ITrLev, A.D, cases[cs], i, j, k, r);
+          for (const Run& u : r) c[u.Bk] += u.L1 - u.L0 + 1;
+        }
+      }
+    }
+  }
+  return c;
+}
+
+namespace {
+
+// The batch b0..b1 of spin Spin, its buckets' values sent to Out.  On
+// several processes the batch's orbitals are split into contiguous parts of
+// about equal cost (trsplit); each process forms its part's first and
+// second quarters in memory of its own (the parent in A.X) and writes the
+// values of its orbitals into their stretches of the buckets, which follow
+// each other in the buckets' order as the orbitals do (trcount).  Every
+// value is the one a single process makes (each orbital's sums do not
+// depend on the others of its batch).
+void runbatch(TrnArg& A, int Spin, int B0, int B1, Q34Work& W, BkSink& Out) {
+  const std::vector<int> first = trsplit(A, Spin, B0, B1, A.NProc);
+  const int np = int(first.size()) - 1;
+  if (np <= 1) {
+    const int jlo = batch(A, Spin, B0, B1, B0 == 1 && Spin == 0 && A.IPrint > 0);
+    quart34(A, Spin, B0, B0, B1, jlo, W, Out);
+    return;
+  }
+  std::vector<BkSink::Lens> from(np + 1);
+  from[0] = Out.at();
+  for (int p = 0; p < np; ++p) {
+    const BkSink::Lens c = trcount(A, Spin, first[p], first[p + 1] - 1);
+    for (int b = 1; b <= 21; ++b) from[p + 1][b] = from[p][b] + c[b];
+  }
+  Out.skip(from[0]);  // what is staged goes to the file before the fork
+  PrPool pool(np, 1, [&](PrPool&, int, int Proc) {
+    TrnArg a = A;
+    const int lo = first[Proc], hi = first[Proc + 1] - 1;
+    std::unique_ptr<OwnMem> own;
+    if (Proc > 0) {
+      own = std::make_unique<OwnMem>(long(hi - lo + 1) * A.NTTT);
+      a.X = own->data();
+      a.MDV = long(hi - lo + 1) * A.NTTT;
+    }
+    Q34Work w;
+    BkSink out(from[Proc], from[Proc + 1]);
+    const int jlo = batch(a, Spin, lo, hi, false);
+    quart34(a, Spin, lo, lo, hi, jlo, w, out);
+    out.close();
+  });
+  pool.run(0);
+  prcount("TrBat", "integral transformation", pool.nproc());
+  if (B0 == 1 && Spin == 0 && A.IPrint > 0) aoline(A);
+  Out.skip(from[np]);
+}
+
 void trbat(TrnArg& A, const char* Name) {
   if (!A.Open) std::printf(" RHF INTEGRAL TRANSFORMATION:\n");
   if (A.ITrLev > 6) lnk1e();
@@ -129,24 +279,14 @@ void trbat(TrnArg& A, const char* Name) {
   Q34Work w;
   int npass = 0;
   for (int s = 0; s < (A.Open ? 2 : 1); ++s) {
-    const SpCase same{s, s};
-    const SpCase cases[2] = {same, SpCase{s, 1 - s}};
     const Range ir = irange(A.ITrLev, A.D, s);
-    int b0 = 1, b1 = 0, jlo = 1;
+    int b1 = 0;
     for (int i = ir.f; i <= ir.l; ++i) {
-      if (jrange(A.ITrLev, A.D, same, i).n() == 0) continue;
-      if (i > b1) {
-        b0 = b1 + 1;
-        b1 = std::min(ir.l, b1 + nper);
-        ++npass;
-        jlo = batch(A, s, b0, b1, i == 1 && A.IPrint > 0);
-      }
-      const long nb = b1 - b0 + 1;
-      for (int c = 0; c < (A.Open ? 2 : 1); ++c) {
-        const Range jc = jrange(A.ITrLev, A.D, cases[c], i);
-        for (int j = jc.f; j <= jc.l; ++j)
-          q34(A, cases[c], i, j, A.X + (long(j - jlo) * nb + (i - b0)) * A.NTT, 1, w, out);
-      }
+      if (i <= b1 || jrange(A.ITrLev, A.D, SpCase{s, s}, i).n() == 0) continue;
+      const int b0 = b1 + 1;
+      b1 = std::min(ir.l, b1 + nper);
+      ++npass;
+      runbatch(A, s, b0, b1, w, out);
     }
   }
   out.close();

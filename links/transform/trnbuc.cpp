@@ -127,24 +127,26 @@ void runs(int ITrLev, const TrDims& D, SpCase S, int I, int J, int K, std::vecto
   }
 }
 
-BkSink::BkSink(const std::array<wlen, 22>& Len, wlen Stage) : len_(Len), stage_(std::max<wlen>(Stage, 1)) {
+BkSink::BkSink(const Lens& Len, wlen Stage) : end_(Len), stage_(std::max<wlen>(Stage, 1)) {
   for (int b = 1; b <= 21; ++b)
-    if (len_[b] > 0) defbuc(IRwSBar + b, len_[b]);
+    if (end_[b] > 0) defbuc(IRwSBar + b, end_[b]);
 }
+
+BkSink::BkSink(const Lens& From, const Lens& To, wlen Stage) : end_(To), pos_(From), stage_(std::max<wlen>(Stage, 1)) {}
 
 void BkSink::flush(int Bk) {
   std::vector<real8>& v = buf_[Bk];
   if (v.empty()) return;
-  fileio(1, IRwSBar + Bk, wlen(v.size()), v.data(), 0);
-  done_[Bk] += wlen(v.size());
+  fileio(1, -(IRwSBar + Bk), wlen(v.size()), v.data(), pos_[Bk]);
+  pos_[Bk] += wlen(v.size());
   v.clear();
 }
 
 void BkSink::put(int Bk, const real8* V, int N, long Stride) {
   if (N <= 0) return;
-  if (Bk < 1 || Bk > 21 || done_[Bk] + wlen(buf_[Bk].size()) + N > len_[Bk])
+  if (Bk < 1 || Bk > 21 || pos_[Bk] + wlen(buf_[Bk].size()) + N > end_[Bk])
     mrverr("Bucket " + std::to_string(Bk) + " of the MO integrals would exceed its length of " +
-           std::to_string(Bk >= 1 && Bk <= 21 ? len_[Bk] : 0) + " words.");
+           std::to_string(Bk >= 1 && Bk <= 21 ? end_[Bk] : 0) + " words.");
   std::vector<real8>& v = buf_[Bk];
   if (v.capacity() == 0) v.reserve(stage_);
   for (int n = 0; n < N; ++n) {
@@ -153,12 +155,28 @@ void BkSink::put(int Bk, const real8* V, int N, long Stride) {
   }
 }
 
+BkSink::Lens BkSink::at() const {
+  Lens a{};
+  for (int b = 1; b <= 21; ++b) a[b] = pos_[b] + wlen(buf_[b].size());
+  return a;
+}
+
+void BkSink::skip(const Lens& At) {
+  for (int b = 1; b <= 21; ++b) {
+    flush(b);
+    if (At[b] < pos_[b] || At[b] > end_[b])
+      mrverr("Bucket " + std::to_string(b) + " of the MO integrals cannot continue at word " + std::to_string(At[b]) +
+             ": it is at word " + std::to_string(pos_[b]) + " of " + std::to_string(end_[b]) + ".");
+    pos_[b] = At[b];
+  }
+}
+
 void BkSink::close() {
   for (int b = 1; b <= 21; ++b) {
     flush(b);
-    if (done_[b] != len_[b])
-      mrverr("Bucket " + std::to_string(b) + " of the MO integrals holds " + std::to_string(done_[b]) +
-             " values, not its length of " + std::to_string(len_[b]) + ".");
+    if (pos_[b] != end_[b])
+      mrverr("Bucket " + std::to_string(b) + " of the MO integrals holds " + std::to_string(pos_[b]) +
+             " values, not its length of " + std::to_string(end_[b]) + ".");
   }
 }
 

@@ -68,23 +68,35 @@ struct Run {
 void runs(int ITrLev, const TrDims& D, SpCase S, int I, int J, int K, std::vector<Run>& Out);
 
 // The buckets being written: each keeps its values in a staging buffer
-// and appends them to its internal file (fileio with a positive number,
-// each transfer after the last) when the buffer is full or at the end.
-// Buckets of length 0 are not defined and never receive a value.
+// and writes them to its internal file at the place they belong (fileio
+// with a negative number) when the buffer is full or at the end.  Buckets
+// of length 0 are not defined and never receive a value.
 class BkSink {
  public:
-  // Defines (defbuc) every bucket of Len with a length above 0.
-  explicit BkSink(const std::array<wlen, 22>& Len, wlen Stage = 32768);
+  using Lens = std::array<wlen, 22>;
+  // Defines (defbuc) every bucket of Len with a length above 0; the values
+  // fill each from its start to its length.
+  explicit BkSink(const Lens& Len, wlen Stage = 32768);
+  // A stretch of buckets already defined: bucket b receives the values from
+  // word From[b] up to To[b] (one process's part of the buckets, whose
+  // other parts other processes write).
+  BkSink(const Lens& From, const Lens& To, wlen Stage = 32768);
   // Appends N values, Stride apart in V, to bucket Bk.
   void put(int Bk, const real8* V, int N, long Stride = 1);
+  // Where each bucket's next value goes (what is staged counted).
+  Lens at() const;
+  // Writes what is staged, then continues every bucket at word At[b]
+  // (between where it is and its end): the words between were written by
+  // other processes.
+  void skip(const Lens& At);
   // Writes what is staged and checks that each bucket received exactly its
-  // length (an error end naming the bucket otherwise).
+  // values up to its end (an error end naming the bucket otherwise).
   void close();
 
  private:
   void flush(int Bk);
-  std::array<wlen, 22> len_{};
-  std::array<wlen, 22> done_{};
+  Lens end_{};
+  Lens pos_{};
   std::array<std::vector<real8>, 22> buf_;
   wlen stage_;
 };

@@ -32,6 +32,10 @@ struct TrnArg {
   // or none: they fill it from the file once and take every batch's first
   // quarter from it (q1tri) instead of a pass over the file.
   real8* Tri = nullptr;
+  // Processes of the batch routines: each batch's orbitals are split
+  // among them, each process forming its orbitals' integrals in memory of
+  // its own and writing their stretches of the buckets (trbat.cpp).
+  int NProc = 1;
 
   // Column p (1-based) of spin Spin.
   const real8* col(int Spin, int P) const { return CMO + (long(Spin) * D.NA + P - 1) * N; }
@@ -155,6 +159,15 @@ void TrCl80(TrnArg& A);
 void TrOp80(TrnArg& A);
 void TrClos(TrnArg& A);
 void TrOpen(TrnArg& A);
+
+// The split of the batch B0..B1 of spin Spin among NProc processes (at
+// most one a orbital): the first orbital of each process's contiguous part
+// and B1 + 1 after them, the parts of about equal cost (the multiplications
+// of their four quarters).
+std::vector<int> trsplit(const TrnArg& A, int Spin, int B0, int B1, int NProc);
+// The values the first-index orbitals Lo..Hi of spin Spin send to each
+// bucket (the counts of the runs q34 writes).
+BkSink::Lens trcount(const TrnArg& A, int Spin, int Lo, int Hi);
 
 // The storage-mode check of a routine (IBF word 2 must be 1): TrCl80 ends
 // with its own message, the others print " Mode value" and the mode.

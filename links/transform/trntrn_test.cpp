@@ -117,15 +117,23 @@ TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
     long mdv;
     int nmat;
     bool tri = false;
+    int nproc = 1;
   };
-  const Form forms[] = {{false, 5 * nttt, 5},       {false, nttt, 1},      {true, ntt, 0}, {true, 2 * ntt + 5, 0},
-                        {true, nttt, 0},            {false, 5 * nttt, 5, true}, {false, nttt, 1, true}};
+  // The batch routine on several processes too: 2 and 3 processes share a
+  // batch of 5 orbitals, 8 processes more than its orbitals, and batches of
+  // 3 orbitals (two of them, the second of 2) on 2 and 4 processes.
+  const Form forms[] = {{false, 5 * nttt, 5},       {false, nttt, 1},          {true, ntt, 0},
+                        {true, 2 * ntt + 5, 0},     {true, nttt, 0},           {false, 5 * nttt, 5, true},
+                        {false, nttt, 1, true},     {false, 5 * nttt, 5, false, 2}, {false, 5 * nttt, 5, false, 3},
+                        {false, 5 * nttt, 5, false, 8}, {false, 3 * nttt, 3, false, 2}, {false, 3 * nttt, 3, false, 4},
+                        {false, 5 * nttt, 5, true, 3},  {false, 3 * nttt, 3, true, 4}};
   for (int lev = 1; lev <= 5; ++lev)
     for (std::size_t f = 0; f < std::size(forms); ++f) {
       SCOPED_TRACE(testing::Message() << "level " << lev << " form " << f);
       dropbuckets();
       TrnArg a = arg(lev, forms[f].mdv, forms[f].nmat);
       if (forms[f].tri) holdtri(a);
+      a.NProc = forms[f].nproc;
       testing::internal::CaptureStdout();
       forms[f].b80 ? TrCl80(a) : TrClos(a);
       const std::string log = testing::internal::GetCapturedStdout();
@@ -188,19 +196,26 @@ TEST_F(TrnTrn, OpenShellBucketsAreTheTransformedIntegrals) {
       long mdv;
       int nmat;
       bool tri = false;
+      int nproc = 1;
     };
     // NOA 5, NOB 3: NMat 6 keeps the saved block in memory (5 orbitals a
     // pass still take one pass a spin), NMat 3 and 1 on disk; the last two
     // take the first quarter from the integrals held in memory (equal to
     // the others to rounding only).
-    const Form forms[] = {{false, 6 * nttt, 6}, {false, 3 * nttt, 3},       {false, nttt, 1},
-                          {true, 2 * ntt, 0},   {false, 6 * nttt, 6, true}, {false, nttt, 1, true}};
+    // On several processes: the alpha batch of 5 and the beta batch of 3
+    // shared by 2 and by 4 processes, and batches of 3 (of 2 with the
+    // saved block's slice) on 3 processes.
+    const Form forms[] = {{false, 6 * nttt, 6},          {false, 3 * nttt, 3},       {false, nttt, 1},
+                          {true, 2 * ntt, 0},            {false, 6 * nttt, 6, true}, {false, nttt, 1, true},
+                          {false, 6 * nttt, 6, false, 2}, {false, 6 * nttt, 6, false, 4}, {false, 3 * nttt, 3, false, 3},
+                          {false, 6 * nttt, 6, true, 4}};
     for (std::size_t f = 0; f < std::size(forms); ++f) {
       if (forms[f].b80 && lev == 6) continue;
       SCOPED_TRACE(testing::Message() << "level " << lev << " form " << f);
       dropbuckets();
       TrnArg a = arg(lev, forms[f].mdv, forms[f].nmat);
       if (forms[f].tri) holdtri(a);
+      a.NProc = forms[f].nproc;
       ASSERT_TRUE(a.Open);
       testing::internal::CaptureStdout();
       try {
@@ -237,6 +252,67 @@ TEST_F(TrnTrn, OpenShellBucketsAreTheTransformedIntegrals) {
       }
       EXPECT_LT(dmax, 1e-10);
     }
+  }
+}
+
+}  // namespace
+}  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// The split of a batch among processes: contiguous parts, none empty, that
+// cover the batch, at most one a orbital; the parts' costs level (the
+// later orbitals of an MP2 batch have fewer records to finish, so the
+// parts grow along the batch); and the counts of the buckets' values,
+// added over the first-index orbitals of both spins, are the buckets'
+// lengths at every level (which places each process's stretch).
+TEST(TrnSplit, PartsCoverTheBatchAndTheCountsAddUpToTheBuckets) {
+  struct Case {
+    int n, na, noa, nob, lev, b0, b1, nproc;
+  };
+  const Case cases[] = {{194, 194, 41, 41, 1, 1, 41, 4},  {194, 194, 41, 41, 1, 1, 41, 2}, {30, 28, 5, 5, 3, 1, 5, 8},
+                        {30, 28, 5, 3, 6, 4, 9, 3},       {30, 28, 5, 3, 2, 2, 2, 4},      {50, 50, 12, 10, 4, 1, 12, 5},
+                        {50, 50, 12, 12, 1, 7, 12, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "n " << c.n << " level " << c.lev << " batch " << c.b0 << "-" << c.b1 << " on "
+                                    << c.nproc);
+    TrnArg a;
+    a.ITrLev = c.lev;
+    a.N = c.n;
+    a.NTT = long(c.n) * (c.n + 1) / 2;
+    a.D.NA = c.na;
+    a.D.NO[0] = c.noa;
+    a.D.NO[1] = c.nob;
+    a.Open = c.noa != c.nob;
+    const std::vector<int> f = trsplit(a, 0, c.b0, c.b1, c.nproc);
+    const int np = std::min(c.nproc, c.b1 - c.b0 + 1);
+    ASSERT_EQ(int(f.size()), np + 1);
+    EXPECT_EQ(f.front(), c.b0);
+    EXPECT_EQ(f.back(), c.b1 + 1);
+    for (int p = 0; p < np; ++p) EXPECT_LT(f[p], f[p + 1]) << p;
+    if (c.lev == 1 && c.nproc == 4) {
+      // 41 occupied orbitals of C10H22: the first part the smallest.
+      EXPECT_LT(f[1] - f[0], f[4] - f[3]);
+    }
+    const auto len = bklens(c.lev, a.Open, a.D);
+    BkSink::Lens sum{};
+    for (int s = 0; s < (a.Open ? 2 : 1); ++s) {
+      const Range ir = irange(c.lev, a.D, s);
+      for (int i = ir.f; i <= ir.l; ++i) {
+        const BkSink::Lens one = trcount(a, s, i, i);
+        for (int b = 1; b <= 21; ++b) sum[b] += one[b];
+      }
+      // The count of a range is the sum of its orbitals'.
+      const BkSink::Lens all = trcount(a, s, ir.f, ir.l);
+      BkSink::Lens each{};
+      for (int i = ir.f; i <= ir.l; ++i) {
+        const BkSink::Lens one = trcount(a, s, i, i);
+        for (int b = 1; b <= 21; ++b) each[b] += one[b];
+      }
+      EXPECT_EQ(all, each) << "spin " << s;
+    }
+    for (int b = 1; b <= 21; ++b) EXPECT_EQ(sum[b], len[b]) << "bucket " << b;
   }
 }
 

@@ -141,7 +141,8 @@ TEST_F(Mp2Job, ConventionalSCFInMemoryWritesTheFileForTheTransformation) {
 // over Cartesian functions writes the file from them; formaldehyde
 // 6-31G* (34 functions) on 1, 2 and 4 processes and with the file computed
 // for itself (the SCF reading it in every cycle, IOp(502/19=1)): the same
-// integrals on the file, the same energies to every printed digit, and
+// integrals on the file, the same energies to every printed digit (link
+// 802's orbitals split among the processes too), and
 // Psi4's (mp2ch2o_psi4.in: SCF -113.8652781577, MP2 total
 // -114.1745813044, correlation -0.3093031467).
 TEST_F(Mp2Job, IntegralFileWrittenFromTheSCFsMemory) {
@@ -159,6 +160,9 @@ TEST_F(Mp2Job, IntegralFileWrittenFromTheSCFsMemory) {
     ASSERT_NE(at, std::string::npos) << k;
   }
   EXPECT_EQ(log.find(" Keep R1 integrals in memory in canonical form", at), std::string::npos);
+  // Link 802 splits its batch of 8 occupied orbitals among the processes.
+  EXPECT_EQ(count(log, " Parallel step TrBat (integral transformation): 1 run on 2 processes."), 1) << log;
+  EXPECT_EQ(count(log, " Parallel step TrBat (integral transformation): 1 run on 4 processes."), 1) << log;
   const std::vector<Done> scf = dones(log);
   const std::vector<double> e = values(log, "EUMP2=");
   const std::vector<double> e2 = values(log, "E2=");
