@@ -11,10 +11,16 @@
 // product per AO pair P.  After it, record (ij|P) of orbital m lies at
 // ((j-jlo)*NB + m-first)*NTT + P-1, jlo the first j of the batch: each
 // record is contiguous.
+#include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,16 +38,23 @@ namespace {
 
 int quart2(TrnArg& A, int Spin, int B0, long nb);
 
-// One pass for the batch b0..b1 of spin Spin: the first and second quarters.
-// Returns jlo.
-int batch(TrnArg& A, int Spin, int B0, int B1, bool Line) {
-  const long n = A.N, ntt = A.NTT, nb = B1 - B0 + 1;
-  real8* x = A.X;
+// The coefficients of the batch B0..B1 with its orbitals fastest.
+std::vector<real8> batchct(const TrnArg& A, int Spin, int B0, int B1) {
+  const long n = A.N, nb = B1 - B0 + 1;
   std::vector<real8> ct(n * nb);
   for (long m = 0; m < nb; ++m) {
     const real8* c = A.col(Spin, B0 + int(m));
     for (long mu = 0; mu < n; ++mu) ct[mu * nb + m] = c[mu];
   }
+  return ct;
+}
+
+// One pass for the batch b0..b1 of spin Spin: the first and second quarters.
+// Returns jlo.
+int batch(TrnArg& A, int Spin, int B0, int B1, bool Line) {
+  const long ntt = A.NTT, nb = B1 - B0 + 1;
+  real8* x = A.X;
+  const std::vector<real8> ct = batchct(A, Spin, B0, B1);
   if (A.Tri != nullptr) {
     q1tri(A, nb, ct.data(), x);
     if (Line) aoline(A);
@@ -155,7 +168,7 @@ class OwnMem {
 
 }  // namespace
 
-std::vector<int> trsplit(const TrnArg& A, int Spin, int B0, int B1, int NProc) {
+std::vector<int> trsplit(const TrnArg& A, int Spin, int B0, int B1, int NProc, bool Whole) {
   const int nb = B1 - B0 + 1, np = std::max(1, std::min(NProc, nb));
   const long n = A.N, ntt = A.NTT;
   const int jlo = jrange(A.ITrLev, A.D, SpCase{Spin, Spin}, B0).f;
@@ -168,7 +181,7 @@ std::vector<int> trsplit(const TrnArg& A, int Spin, int B0, int B1, int NProc) {
   const SpCase cases[2] = {same, SpCase{Spin, 1 - Spin}};
   for (int k = 0; k < nb; ++k) {
     const int i = B0 + k;
-    double c = double(ntt) * double(n) * double(n + nj);
+    double c = Whole ? double(ntt) * double(n) * double(n + nj) : 0.0;
     if (jrange(A.ITrLev, A.D, same, i).n() > 0)
       for (int cs = 0; cs < (A.Open ? 2 : 1); ++cs) {
         const Range jc = jrange(A.ITrLev, A.D, cases[cs], i);
@@ -213,6 +226,104 @@ BkSink::Lens trcount(const TrnArg& A, int Spin, int Lo, int Hi) {
 
 namespace {
 
+// A memory file for the records of a batch, closed when it goes; -1 when
+// the system gives none.
+struct MemFile {
+  int Fd = -1;
+  explicit MemFile(long Words) {
+    Fd = int(::syscall(SYS_memfd_create, "mrv-trbat", 1u /* MFD_CLOEXEC */));
+    if (Fd >= 0 && ::ftruncate(Fd, off_t(Words) * off_t(sizeof(real8))) != 0) {
+      ::close(Fd);
+      Fd = -1;
+    }
+  }
+  ~MemFile() {
+    if (Fd >= 0) ::close(Fd);
+  }
+  MemFile(const MemFile&) = delete;
+  MemFile& operator=(const MemFile&) = delete;
+};
+
+// N words between memory and the memory file at word At, all of them or an
+// error end.
+void mfio(bool Write, int Fd, real8* V, long N, long At) {
+  char* b = reinterpret_cast<char*>(V);
+  std::size_t left = std::size_t(N) * sizeof(real8);
+  off_t pos = off_t(At) * off_t(sizeof(real8));
+  while (left > 0) {
+    const ssize_t k = Write ? ::pwrite(Fd, b, left, pos) : ::pread(Fd, b, left, pos);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0)
+      mrverr(std::string("Link 802 could not ") + (Write ? "write" : "read") + " the records of a batch " +
+             (Write ? "to" : "from") + " its memory file: " + (k < 0 ? std::strerror(errno) : "end of file") + ".");
+    b += k, left -= std::size_t(k), pos += k;
+  }
+}
+
+// The batch B0..B1 from the AO integrals in memory on NP processes, split
+// twice.  First by AO pairs: each process forms the first and second
+// quarters of every orbital of the batch for its own pairs (the rows it
+// gathers from the triangle are its pairs' alone), a piece of pairs at a
+// time in memory of its own, and writes each record's piece (ij|P) to its
+// place in a memory file of the batch's records, each record one run of
+// NTT words.  Then by orbitals (trsplit on the records' work): each process
+// reads its orbitals' records and makes their third and fourth quarters
+// into its stretches of the buckets (From).  Each pair's sums are the same
+// whichever process forms them.
+void pairsplit(TrnArg& A, int Spin, int B0, int B1, int NP, int Fd, long NJ, const std::vector<int>& First,
+               const std::vector<BkSink::Lens>& From) {
+  const long n = A.N, ntt = A.NTT, nb = B1 - B0 + 1;
+  const int jlo = A.D.NA - int(NJ) + 1;
+  const int nparts = int(First.size()) - 1;
+  PrPool pool(NP, 1, [&](PrPool& Pl, int Job, int Proc) {
+    const int nproc = Pl.nproc();  // fewer than NP when a fork was refused
+    if (Job == 0) {
+      const long p0 = ntt * Proc / nproc, p1 = ntt * (Proc + 1) / nproc;
+      // Pieces of about a quarter of the process's pairs (a multiple of
+      // the 64 the gathering takes at once): their records' pieces are
+      // written as they are made.
+      const long piece = std::max<long>(64, ((p1 - p0 + 3) / 4 + 63) / 64 * 64);
+      std::unique_ptr<OwnMem> own;
+      real8* x = A.X;
+      if (Proc > 0) {
+        own = std::make_unique<OwnMem>(nb * n * std::min(piece, p1 - p0));
+        x = own->data();
+      }
+      const std::vector<real8> ct = batchct(A, Spin, B0, B1);
+      for (long q0 = p0; q0 < p1; q0 += piece) {
+        const long q1 = std::min(p1, q0 + piece), np = q1 - q0;
+        q1tri(A, nb, ct.data(), x, q0, q1);
+        TrnArg a = A;
+        a.NTT = np;
+        a.X = x;
+        quart2(a, Spin, B0, nb);
+        for (long m = 0; m < nb; ++m)
+          for (long j = 0; j < NJ; ++j) mfio(true, Fd, x + (j * nb + m) * np, np, (m * NJ + j) * ntt + q0);
+      }
+      return;
+    }
+    TrnArg a = A;
+    std::vector<real8> rec(NJ * ntt);
+    a.X = rec.data();
+    Q34Work w;
+    for (int part = Proc; part < nparts; part += nproc) {
+      BkSink out(From[part], From[part + 1]);
+      for (int i = First[part]; i < First[part + 1]; ++i) {
+        mfio(false, Fd, rec.data(), NJ * ntt, (i - B0) * NJ * ntt);
+        // The records read go back to the system at once, each process
+        // freeing its own, side by side (not all at the end in one).
+        ::fallocate(Fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t((i - B0) * NJ * ntt) * off_t(sizeof(real8)),
+                    off_t(NJ * ntt) * off_t(sizeof(real8)));
+        quart34(a, Spin, i, i, i, jlo, w, out);
+      }
+      out.close();
+    }
+  });
+  pool.run(0);
+  pool.run(1);
+  prcount("TrBat", "integral transformation", pool.nproc());
+}
+
 // The batch b0..b1 of spin Spin, its buckets' values sent to Out.  On
 // several processes the batch's orbitals are split into contiguous parts of
 // about equal cost (trsplit); each process forms its part's first and
@@ -222,7 +333,17 @@ namespace {
 // value is the one a single process makes (each orbital's sums do not
 // depend on the others of its batch).
 void runbatch(TrnArg& A, int Spin, int B0, int B1, Q34Work& W, BkSink& Out) {
-  const std::vector<int> first = trsplit(A, Spin, B0, B1, A.NProc);
+  const int jlo = jrange(A.ITrLev, A.D, SpCase{Spin, Spin}, B0).f;
+  const long nj = A.D.NA - jlo + 1, nb = B1 - B0 + 1;
+  // From the integrals in memory the batch is split by pairs first (each
+  // process gathers only its pairs' rows), when there are records and
+  // the memory file of them can be made.
+  std::unique_ptr<MemFile> mf;
+  if (A.Tri != nullptr && A.NProc > 1 && nj > 0 && A.NTT >= A.NProc) {
+    mf = std::make_unique<MemFile>(nb * nj * A.NTT);
+    if (mf->Fd < 0) mf.reset();
+  }
+  const std::vector<int> first = trsplit(A, Spin, B0, B1, A.NProc, mf == nullptr);
   const int np = int(first.size()) - 1;
   if (np <= 1) {
     const int jlo = batch(A, Spin, B0, B1, B0 == 1 && Spin == 0 && A.IPrint > 0);
@@ -236,20 +357,30 @@ void runbatch(TrnArg& A, int Spin, int B0, int B1, Q34Work& W, BkSink& Out) {
     for (int b = 1; b <= 21; ++b) from[p + 1][b] = from[p][b] + c[b];
   }
   Out.skip(from[0]);  // what is staged goes to the file before the fork
-  PrPool pool(np, 1, [&](PrPool&, int, int Proc) {
-    TrnArg a = A;
-    const int lo = first[Proc], hi = first[Proc + 1] - 1;
-    std::unique_ptr<OwnMem> own;
-    if (Proc > 0) {
-      own = std::make_unique<OwnMem>(long(hi - lo + 1) * A.NTTT);
-      a.X = own->data();
-      a.MDV = long(hi - lo + 1) * A.NTTT;
+  if (mf != nullptr) {
+    pairsplit(A, Spin, B0, B1, A.NProc, mf->Fd, nj, first, from);
+    if (B0 == 1 && Spin == 0 && A.IPrint > 0) aoline(A);
+    Out.skip(from[np]);
+    return;
+  }
+  PrPool pool(np, 1, [&](PrPool& Pl, int, int Proc) {
+    // A process takes every nproc-th part: all of them are made when a
+    // fork was refused too.
+    for (int part = Proc; part < np; part += Pl.nproc()) {
+      TrnArg a = A;
+      const int lo = first[part], hi = first[part + 1] - 1;
+      std::unique_ptr<OwnMem> own;
+      if (Proc > 0) {
+        own = std::make_unique<OwnMem>(long(hi - lo + 1) * A.NTTT);
+        a.X = own->data();
+        a.MDV = long(hi - lo + 1) * A.NTTT;
+      }
+      Q34Work w;
+      BkSink out(from[part], from[part + 1]);
+      const int jlo = batch(a, Spin, lo, hi, false);
+      quart34(a, Spin, lo, lo, hi, jlo, w, out);
+      out.close();
     }
-    Q34Work w;
-    BkSink out(from[Proc], from[Proc + 1]);
-    const int jlo = batch(a, Spin, lo, hi, false);
-    quart34(a, Spin, lo, lo, hi, jlo, w, out);
-    out.close();
   });
   pool.run(0);
   prcount("TrBat", "integral transformation", pool.nproc());

@@ -33,8 +33,10 @@ void aotri(TrnArg& A) {
       [](long, long, real8, real8) {});
 }
 
-void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X) {
+void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X, long P0, long P1) {
   const long n = A.N, ntt = A.NTT;
+  if (P1 < 0) P1 = ntt;
+  const long ld = (P1 - P0) * NB;
   const real8* t = A.Tri;
   // The whole rows of a block of pairs: (P|Q) for Q <= P lies in row P,
   // for Q > P in row Q, where the block's pairs are one contiguous run.
@@ -42,8 +44,8 @@ void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X) {
   // asked of memory a few rows ahead.
   constexpr long PB = 64, Ahead = 8;
   std::vector<real8> w(PB * ntt), s(n * n);
-  for (long p0 = 0; p0 < ntt; p0 += PB) {
-    const long p1 = std::min(ntt, p0 + PB);
+  for (long p0 = P0; p0 < P1; p0 += PB) {
+    const long p1 = std::min(P1, p0 + PB);
     for (long p = p0; p < p1; ++p) {
       const real8* r = t + p * (p + 1) / 2;
       std::copy(r, r + p + 1, w.data() + (p - p0) * ntt);
@@ -62,8 +64,8 @@ void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X) {
       const real8* wp = w.data() + (p - p0) * ntt;
       for (long nu = 0; nu < n; ++nu) std::copy(wp + nu * (nu + 1) / 2, wp + nu * (nu + 1) / 2 + nu + 1, s.data() + nu * n);
       // Element (P, nu) of orbital m: sum over mu of Ct(mu, m) S(mu, nu),
-      // the columns nu of the result NTT*NB words apart in the batch.
-      symm('R', 'U', int4(NB), int4(n), 1.0, s.data(), int4(n), Ct, int4(NB), 0.0, X + p * NB, int4(ntt * NB));
+      // the columns nu of the result (P1 - P0)*NB words apart.
+      symm('R', 'U', int4(NB), int4(n), 1.0, s.data(), int4(n), Ct, int4(NB), 0.0, X + (p - P0) * NB, int4(ld));
     }
   }
 }

@@ -127,8 +127,9 @@ long trilen(long NTT);
 void aotri(TrnArg& A);
 // The first quarter of a batch of NB orbitals from A.Tri: X(P, nu, m) =
 // sum over mu of (mu nu|P) Ct[mu*NB + m], every element written, in the
-// batch layout of the routines (trbat.cpp).
-void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X);
+// batch layout of the routines (trbat.cpp), for the pairs P0 to P1 - 1
+// (P1 < 0: to the last), as if they were all the pairs.
+void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X, long P0 = 0, long P1 = -1);
 
 // The second quarter of NP consecutive AO pairs of a batch from their rows
 // packed at Xp (pair p, index nu: Xp[(p*N + nu)*MP + m], m = 0..MP-1, zero
@@ -164,7 +165,9 @@ void TrOpen(TrnArg& A);
 // most one a orbital): the first orbital of each process's contiguous part
 // and B1 + 1 after them, the parts of about equal cost (the multiplications
 // of their four quarters).
-std::vector<int> trsplit(const TrnArg& A, int Spin, int B0, int B1, int NProc);
+// Third and fourth quarters alone (Whole false): the orbitals' records made
+// by others.
+std::vector<int> trsplit(const TrnArg& A, int Spin, int B0, int B1, int NProc, bool Whole = true);
 // The values the first-index orbitals Lo..Hi of spin Spin send to each
 // bucket (the counts of the runs q34 writes).
 BkSink::Lens trcount(const TrnArg& A, int Spin, int Lo, int Hi);
