@@ -70,19 +70,30 @@ TEST(Prmraf, TheCanonicalSplitBalancesTheElements) {
   }
 }
 
+// A symmetric supermatrix of order T in the square and the canonical form,
+// and NV vectors for it (T x NV, column by column).
+struct SupCase {
+  std::vector<double> sq, can, x;
+};
+SupCase supcase(long T, int NV) {
+  SupCase c{std::vector<double>(T * T), std::vector<double>(T * (T + 1) / 2), std::vector<double>(T * NV)};
+  for (long i = 0; i < T; ++i) {
+    for (int v = 0; v < NV; ++v) c.x[v * T + i] = std::cos(1.0 + i + 0.37 * v);
+    for (long j = 0; j <= i; ++j) {
+      const double e = std::sin(0.3 * i + 1.7 * j + 0.1);
+      c.sq[i * T + j] = c.sq[j * T + i] = e;
+      c.can[i * (i + 1) / 2 + j] = e;
+    }
+  }
+  return c;
+}
+
 // The parts' products add up to the whole product in both forms, with more
 // parts than rows as well.
 TEST(Prmraf, PartProductsAddUpToTheProduct) {
   const long t = 7;
-  std::vector<double> sq(t * t), can(t * (t + 1) / 2), x(t);
-  for (long i = 0; i < t; ++i) {
-    x[i] = std::cos(1.0 + i);
-    for (long j = 0; j <= i; ++j) {
-      const double v = std::sin(0.3 * i + 1.7 * j + 0.1);
-      sq[i * t + j] = sq[j * t + i] = v;
-      can[i * (i + 1) / 2 + j] = v;
-    }
-  }
+  const SupCase sc = supcase(t, 1);
+  const std::vector<double>&sq = sc.sq, &can = sc.can, &x = sc.x;
   for (int form : {2, -2}) {
     const double* r = form == 2 ? sq.data() : can.data();
     std::vector<double> whole(t), y(t);
@@ -108,15 +119,8 @@ TEST(Prmraf, PartProductsAddUpToTheProduct) {
 TEST(Prmraf, ProductsOfSeveralVectorsAreEachVectorsProduct) {
   for (long t : {7L, 2500L}) {
     const int nv = 5;
-    std::vector<double> sq(t * t), can(t * (t + 1) / 2), x(t * nv);
-    for (long i = 0; i < t; ++i) {
-      for (int v = 0; v < nv; ++v) x[v * t + i] = std::cos(1.0 + i + 0.37 * v);
-      for (long j = 0; j <= i; ++j) {
-        const double e = std::sin(0.3 * i + 1.7 * j + 0.1);
-        sq[i * t + j] = sq[j * t + i] = e;
-        can[i * (i + 1) / 2 + j] = e;
-      }
-    }
+    const SupCase sc = supcase(t, nv);
+    const std::vector<double>&sq = sc.sq, &can = sc.can, &x = sc.x;
     for (int form : {2, -2}) {
       const double* r = form == 2 ? sq.data() : can.data();
       std::vector<double> whole(t * nv);
