@@ -9,6 +9,7 @@
 // costs only the root sums.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "intderiv.h"
 #include "util/basis/basisset.h"
@@ -156,15 +157,32 @@ void dasmx(RysCom& R, int NC, int IPatt, int NRoots, real8* FXYZ) {
 
 }  // namespace
 
-void DAsmPrep(RysCom& R, int NC, const real8* DQ) {
+namespace {
+
+// The walk of DAsmPrep for one kind of shell quartet: the positions and
+// normalisation factors of its component quartets and the loop bounds the
+// walk leaves in Limit words 11-13.  They depend only on the four shell
+// types, their first components and which shells are the same (Limit words
+// 1, 4 and 5 zero), so each kind is walked once and kept.
+struct PrepSet {
+  bool Made = false;
+  int First[4] = {};
+  int End[3] = {};
+  std::vector<int> Pos;
+  std::vector<double> F;
+  // The component quartets grouped by position, per direction (ElGroups).
+  std::vector<int> Beg[3], Oth[3], Perm[3];
+};
+
+void walk(RysCom& R, PrepSet& P) {
   const Pow& p = pw();
   int* lim = R.Limit.data();
   const int m2 = R.Max[1], m3 = R.Max[2], m4 = R.Max[3];
   const int s4 = m4, s3 = m3 * m4, s2 = m2 * m3 * m4;
   const int last4 = R.Order[68 + m4 - 1];
   const long lend = lim[17];
-  R.ElPos.resize(3 * static_cast<size_t>(lend));
-  R.ElW.resize(static_cast<size_t>(lend) * NC);
+  P.Pos.resize(3 * static_cast<size_t>(lend));
+  P.F.resize(static_cast<size_t>(lend));
   int n = 0;
   // The canonical loop: the order in which the density block is stored.
   for (int i = lim[5]; i <= lim[9]; ++i) {
@@ -176,14 +194,93 @@ void DAsmPrep(RysCom& R, int NC, const real8* DQ) {
         if (lim[3] == 0) lim[12] = k;
         if (lim[4] == 0 && k == i) lim[12] = j;
         for (int l = lim[8]; l <= lim[12]; ++l, ++n) {
-          int* e = &R.ElPos[3 * static_cast<size_t>(n)];
+          int* e = &P.Pos[3 * static_cast<size_t>(n)];
           e[0] = p.x[i] * s2 + p.x[j] * s3 + p.x[k] * s4 + p.x[l];
           e[1] = p.y[i] * s2 + p.y[j] * s3 + p.y[k] * s4 + p.y[l];
           e[2] = p.z[i] * s2 + p.z[j] * s3 + p.z[k] * s4 + p.z[l];
-          const double f = p.f[i] * p.f[j] * p.f[k] * p.f[l];
-          for (int c = 0; c < NC; ++c) R.ElW[static_cast<size_t>(n) * NC + c] = f * DQ[n + c * lend];
+          P.F[n] = p.f[i] * p.f[j] * p.f[k] * p.f[l];
         }
       }
+  }
+  P.Pos.resize(3 * static_cast<size_t>(n));
+  P.F.resize(static_cast<size_t>(n));
+  // Grouped by position along each direction, in the canonical order within
+  // a group (a counting sort).
+  const int blk = R.Max[0] * s2;
+  for (int d = 0; d < 3; ++d) {
+    const int o1 = d == 0 ? 1 : 0, o2 = d == 2 ? 1 : 2;
+    std::vector<int>& beg = P.Beg[d];
+    beg.assign(static_cast<size_t>(blk) + 1, 0);
+    for (int e = 0; e < n; ++e) ++beg[P.Pos[3 * static_cast<size_t>(e) + d] + 1];
+    for (int e = 0; e < blk; ++e) beg[e + 1] += beg[e];
+    std::vector<int> next(beg.begin(), beg.end() - 1);
+    P.Oth[d].resize(2 * static_cast<size_t>(n));
+    P.Perm[d].resize(static_cast<size_t>(n));
+    for (int e = 0; e < n; ++e) {
+      const int* q = &P.Pos[3 * static_cast<size_t>(e)];
+      const int m = next[q[d]]++;
+      P.Oth[d][2 * static_cast<size_t>(m)] = q[o1];
+      P.Oth[d][2 * static_cast<size_t>(m) + 1] = q[o2];
+      P.Perm[d][m] = e;
+    }
+  }
+  for (int s = 0; s < 4; ++s) P.First[s] = lim[5 + s];
+  for (int w = 0; w < 3; ++w) P.End[w] = lim[10 + w];
+  P.Made = true;
+}
+
+// The kept walks, by kind: 4^4 type classes times the three sameness
+// flags; made on first use.
+PrepSet* prepset(const RysCom& R) {
+  static thread_local std::vector<PrepSet> sets;
+  const int* lim = R.Limit.data();
+  for (int s = 0; s < 4; ++s)
+    if (R.Max[s] < 1 || R.Max[s] > 4) return nullptr;
+  if (sets.empty()) sets.resize(256 * 8);
+  const int cls = 64 * (R.Max[0] - 1) + 16 * (R.Max[1] - 1) + 4 * (R.Max[2] - 1) + (R.Max[3] - 1);
+  const int same = (lim[0] == 0 ? 1 : 0) | (lim[3] == 0 ? 2 : 0) | (lim[4] == 0 ? 4 : 0);
+  return &sets[8 * static_cast<size_t>(cls) + same];
+}
+
+ElGroups& groups() {
+  static thread_local ElGroups g;
+  return g;
+}
+
+}  // namespace
+
+const ElGroups& elgroups() { return groups(); }
+
+void DAsmPrep(RysCom& R, int NC, const real8* DQ) {
+  int* lim = R.Limit.data();
+  const long lend = lim[17];
+  PrepSet one;
+  PrepSet* ps = prepset(R);
+  if (ps == nullptr) ps = &one;
+  if (!ps->Made || !std::equal(ps->First, ps->First + 4, lim + 5)) walk(R, *ps);
+  for (int w = 0; w < 3; ++w) lim[10 + w] = ps->End[w];
+  const int n = static_cast<int>(ps->F.size());
+  R.ElPos.assign(ps->Pos.begin(), ps->Pos.end());
+  R.ElW.resize(static_cast<size_t>(n) * NC);
+  const double* f = ps->F.data();
+  double* w = R.ElW.data();
+  if (NC == 1) {
+    for (int e = 0; e < n; ++e) w[e] = f[e] * DQ[e];
+    // The weights in each direction's grouped order.
+    ElGroups& g = groups();
+    g.Blk = R.Max[0] * R.Max[1] * R.Max[2] * R.Max[3];
+    g.Ok = ps != &one;
+    for (int d = 0; d < 3 && g.Ok; ++d) {
+      g.Beg[d] = ps->Beg[d].data();
+      g.Oth[d] = ps->Oth[d].data();
+      g.W[d].resize(static_cast<size_t>(n));
+      const int* pm = ps->Perm[d].data();
+      for (int m = 0; m < n; ++m) g.W[d][m] = w[pm[m]];
+    }
+  } else {
+    groups().Ok = false;
+    for (int e = 0; e < n; ++e)
+      for (int c = 0; c < NC; ++c) w[static_cast<size_t>(e) * NC + c] = f[e] * DQ[e + c * lend];
   }
   R.NEl = n;
 }

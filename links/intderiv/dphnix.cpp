@@ -177,6 +177,10 @@ void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const
       FstDrN(R, F, IPatt, pq[0], pq[1], pq[2], Rho, PreF, NRoots, U, W, R.Limit[17], nc, dq.data(), fxyz.data());
   };
   auto prim = [&](int IPatt, int NRoots, const double* U, const double* W, double Rho, double PreF) {
+    if (nc == 1 && P.Fused) {
+      DFuse1(R, IPatt, NRoots, W, PreF, fxyz.data());
+      return;
+    }
     int cnt = 0;
     d2zer(R, IPatt, NRoots, cnt, U, W, 2.0 * Rho, PreF);
     if (nc == 1)

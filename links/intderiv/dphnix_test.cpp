@@ -5,6 +5,7 @@
 // screening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -337,6 +338,38 @@ TEST_F(D1Pass4, FastPathGivesTheGeneralPathsForces) {
     testing::internal::GetCapturedStdout();
     for (int k = 0; k < 12; ++k) EXPECT_NEAR(f3[k], f0[k], 1e-12) << k;
   }
+}
+
+// The fused kernel of the general path (the default) against the 2D sets
+// and root sums one after the other (Fused off): every shell type from s
+// to f and every centre pattern meet in the fixture, contracted STO-3G
+// shells beside one-primitive d and f shells; closed and open shells, each
+// quartet alone by the general path (Fast off) and with the fast path
+// beside it, with and without the primitive quartets' bound.
+TEST_F(D1Pass4, FusedKernelGivesTheTwoStepForces) {
+  const std::vector<double> p = rnd(7, 0.4), pa = rnd(11, 0.3), pb = rnd(13, 0.2);
+  std::vector<double> h(p.size()), za(pa.size()), zb(pb.size());
+  for (size_t k = 0; k < p.size(); ++k) h[k] = 0.5 * p[k], za[k] = 0.5 * pa[k], zb[k] = 0.5 * pb[k];
+  for (int iscf = 0; iscf < 2; ++iscf)
+    for (bool fast : {false, true})
+      for (double pthr : {0.0, D1PThr}) {
+        SCOPED_TRACE(std::to_string(iscf) + (fast ? " fast" : " general") + (pthr > 0.0 ? " bound" : ""));
+        D1Pass q = pass(iscf, p.data(), h.data(), pa.data(), pb.data(), za.data(), zb.data());
+        q.Fast = fast;
+        q.PThr = pthr;
+        std::vector<double> f0(12), f1(12);
+        real8 ev = 0.0;
+        q.Fused = false;
+        DPhnix(q, ev, f0.data());
+        q.Fused = true;
+        DPhnix(q, ev, f1.data());
+        double big = 0.0;
+        for (int k = 0; k < 12; ++k) {
+          EXPECT_NEAR(f1[k], f0[k], 1e-12 * std::max(1.0, std::abs(f0[k]))) << k;
+          big = std::max(big, std::abs(f0[k]));
+        }
+        EXPECT_GT(big, 1e-3);
+      }
 }
 
 // The primitive quartets' bound: at the link's value it leaves the forces

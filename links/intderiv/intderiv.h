@@ -209,6 +209,28 @@ void DAsmN(RysCom& R, int NC, int IPatt, int NRoots, real8* FXYZ);
 // the n-th one in the canonical order, times its weight of DAsmPrep (one
 // set): with a block of ones, the derivative integrals themselves.
 void DAsmE(RysCom& R, int IPatt, int NRoots, real8* FE);
+// DFuse1: d2zer and DAsm1 of one primitive quartet in one step (one density
+// set; the quartet's roots, weights W and prefactor PreF as for d2zer, the
+// weights of DAsmPrep): each root's plain 2D sets are contracted with the
+// weights first, per position of the sets, and the derivative sets meet
+// those sums, so that a component quartet costs three products a root in
+// place of up to twelve.  The same sums as DAsm1 to rounding.  NRoots must
+// be the first-derivative count of the class, (sum of the types + 1)/2 + 1.
+void DFuse1(RysCom& R, int IPatt, int NRoots, const double* W, double PreF, real8* FXYZ);
+// The component quartets of the last DAsmPrep with one density set grouped
+// by their position along each direction d (0 x, 1 y, 2 z): entries
+// Beg[d][e] to Beg[d][e + 1] - 1 lie at position e of d's sets; entry m at
+// positions Oth[d][2m] and Oth[d][2m + 1] of the other two directions' sets
+// (in the order x, y, z) with weight W[d][m].  Ok false: not made (several
+// density sets, or a shell type beyond f).
+struct ElGroups {
+  bool Ok = false;
+  int Blk = 0;
+  const int* Beg[3] = {};
+  const int* Oth[3] = {};
+  std::vector<double> W[3];
+};
+const ElGroups& elgroups();
 
 // The lengths of the 30 work arrays of the second-derivative pass and their
 // total (MaxTyp 0 to 4), and their starts from Next + 1.
@@ -277,6 +299,11 @@ struct D1Pass {
   // The fast path for the quartets it admits (f0init: those of s and p
   // shells); off, they take the general path, as for a comparison.
   bool Fast = true;
+  // The general path's primitive quartets through DFuse1 (one density set:
+  // the 2D sets and the sums in one step, the density contracted per root
+  // before the derivative sets); off, through d2zer and DAsm1, as before,
+  // for a comparison.  Several density sets always take d2zer and DAsmN.
+  bool Fused = true;
   int ISCF = 0;
   QDenIn Den;  // the densities, over NB6 Cartesian components
   int NAtoms = 0;

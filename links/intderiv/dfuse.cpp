@@ -1,0 +1,134 @@
+// The general path's first-derivative sums of one primitive quartet in one
+// step (DFuse1): the 2D integrals of every root, the density contracted
+// with them per root before the derivative tables, and the derivative sums.
+//
+// The sums of DAsm1 are, for the derivative along x of slot s,
+//   F(s, x) = sum_r sum_n w_n X_s[ex_n] Y[ey_n] Z[ez_n]
+// over the component quartets n (positions ex, ey, ez in the 2D sets) and
+// the roots r.  The walk over n is the costly part: DAsm1 loads and
+// multiplies up to nine derivative values per component quartet and root.
+// Here each root's plain sets are contracted with the weights first,
+//   V_x[e] = sum_{n: ex_n = e} w_n Y[ey_n] Z[ez_n]   (and V_y, V_z alike),
+// three products a component quartet and root, and the derivative sets
+// then meet V over the distinct positions alone (a few dozen, against
+// hundreds of component quartets for the d shells).  The component
+// quartets come grouped by position (DAsmPrep's ElGroups, made once per
+// kind of shell quartet), so that each V is summed in registers rather
+// than added to in memory, and the roots of a position lie side by side,
+// so that a component quartet's roots are handled together.  The number of roots and the tables' sizes follow from
+// the four shell types, so one body is compiled for each class.
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "intderiv.h"
+#include "util/base/errend.h"
+#include "util/ints/rysd.h"
+
+namespace mrv {
+
+namespace {
+
+template <int L1, int L2, int L3, int L4>
+void dfuse(RysCom& R, int IPatt, int NRoots, const double* W, double PreF, real8* FXYZ) {
+  // The roots of a first-derivative quartet: (sum of the types + 1)/2 + 1.
+  constexpr int NR = (L1 + L2 + L3 + L4 + 1) / 2 + 1;
+  constexpr int N = L1 + L2 + 1, M = L3 + L4 + 1;
+  constexpr int S4 = L4 + 1, S3 = (L3 + 1) * S4, S2 = (L2 + 1) * S3, BLK = (L1 + 1) * S2;
+  if (NRoots != NR) mrverr("DFuse1: a quartet of this class has another number of roots.");
+  const double a1 = 2.0 * R.Alpha[0], a2 = 2.0 * R.Alpha[1], a3 = 2.0 * R.Alpha[2];
+  const int slots = d2slots(IPatt);
+  const bool s1 = slots & 1, s2 = slots & 2, s3 = slots & 4, p3 = IPatt == 3, p6 = IPatt == 6;
+  // Plain sets P[d][pos][r] and derivative sets D[s][d][pos][r].
+  double P[3][BLK][NR];
+  double D[3][3][BLK][NR];
+  for (int r = 0; r < NR; ++r)
+    for (int d = 0; d < 3; ++d) {
+      double t[L1 + 2][L2 + 2][L3 + 2][L4 + 1];
+      rys2d<N, M, L1 + 1, L2 + 1, L3 + 1, L4, 0>(R, r, d, d == 2 ? PreF * W[r] : 1.0, t);
+      for (int e1 = 0; e1 <= L1; ++e1)
+        for (int e2 = 0; e2 <= L2; ++e2)
+          for (int e3 = 0; e3 <= L3; ++e3)
+            for (int e4 = 0; e4 <= L4; ++e4) {
+              const int pos = e1 * S2 + e2 * S3 + e3 * S4 + e4;
+              P[d][pos][r] = t[e1][e2][e3][e4];
+              // d/dA of (x - A)^e exp(-alpha (x - A)^2): 2 alpha e+1 - e e-1.
+              const double d3 = a3 * t[e1][e2][e3 + 1][e4] - (e3 ? e3 * t[e1][e2][e3 - 1][e4] : 0.0);
+              const double d2 = a2 * t[e1][e2 + 1][e3][e4] - (e2 ? e2 * t[e1][e2 - 1][e3][e4] : 0.0);
+              if (s1) {
+                double v = a1 * t[e1 + 1][e2][e3][e4] - (e1 ? e1 * t[e1 - 1][e2][e3][e4] : 0.0);
+                if (p3) v += d3;
+                if (p6) v += d2;
+                D[0][d][pos][r] = v;
+              }
+              if (s2) D[1][d][pos][r] = d2;
+              if (s3) D[2][d][pos][r] = d3;
+            }
+    }
+  // The weights contracted with the plain sets of the other two directions,
+  // position by position along each direction, and the derivative sets of
+  // that position against the sums.  Two partial sums a position keep the
+  // additions of its entries from waiting on one another.
+  const ElGroups& G = elgroups();
+  double f[3][3] = {};
+  for (int d = 0; d < 3; ++d) {
+    const double(*A)[NR] = P[d == 0 ? 1 : 0];
+    const double(*C)[NR] = P[d == 2 ? 1 : 2];
+    const int* beg = G.Beg[d];
+    const int* oth = G.Oth[d];
+    const double* w = G.W[d].data();
+    for (int e = 0; e < BLK; ++e) {
+      int m = beg[e];
+      const int end = beg[e + 1];
+      if (m == end) continue;
+      double v0[NR] = {}, v1[NR] = {};
+      for (; m + 1 < end; m += 2) {
+        const double q0 = w[m], q1 = w[m + 1];
+        const double *a0 = A[oth[2 * m]], *c0 = C[oth[2 * m + 1]];
+        const double *a1 = A[oth[2 * m + 2]], *c1 = C[oth[2 * m + 3]];
+        for (int r = 0; r < NR; ++r) {
+          v0[r] += q0 * (a0[r] * c0[r]);
+          v1[r] += q1 * (a1[r] * c1[r]);
+        }
+      }
+      if (m < end) {
+        const double q0 = w[m];
+        const double *a0 = A[oth[2 * m]], *c0 = C[oth[2 * m + 1]];
+        for (int r = 0; r < NR; ++r) v0[r] += q0 * (a0[r] * c0[r]);
+      }
+      for (int r = 0; r < NR; ++r) v0[r] += v1[r];
+      for (int sl = 0; sl < 3; ++sl) {
+        if (!(slots & (1 << sl))) continue;
+        double t = 0.0;
+        for (int r = 0; r < NR; ++r) t += D[sl][d][e][r] * v0[r];
+        f[sl][d] += t;
+      }
+    }
+  }
+  for (int sl = 0; sl < 3; ++sl)
+    if (slots & (1 << sl))
+      for (int d = 0; d < 3; ++d) FXYZ[sl + 3 * d] += f[sl][d];
+}
+
+using DFn = void (*)(RysCom&, int, int, const double*, double, real8*);
+
+template <int... I>
+constexpr std::array<DFn, 256> dftab(std::integer_sequence<int, I...>) {
+  return {&dfuse<I / 64, (I / 16) % 4, (I / 4) % 4, I % 4>...};
+}
+constexpr std::array<DFn, 256> DFTab = dftab(std::make_integer_sequence<int, 256>{});
+
+}  // namespace
+
+void DFuse1(RysCom& R, int IPatt, int NRoots, const double* W, double PreF, real8* FXYZ) {
+  if (!elgroups().Ok) {
+    int cnt = 0;
+    d2zer(R, IPatt, NRoots, cnt, nullptr, W, 0.0, PreF);
+    DAsm1(R, IPatt, cnt, FXYZ);
+    return;
+  }
+  const int l1 = R.Max[0] - 1, l2 = R.Max[1] - 1, l3 = R.Max[2] - 1, l4 = R.Max[3] - 1;
+  DFTab[64 * l1 + 16 * l2 + 4 * l3 + l4](R, IPatt, NRoots, W, PreF, FXYZ);
+}
+
+}  // namespace mrv
