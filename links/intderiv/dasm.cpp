@@ -170,8 +170,6 @@ struct PrepSet {
   int End[3] = {};
   std::vector<int> Pos;
   std::vector<double> F;
-  // The component quartets grouped by position, per direction (ElGroups).
-  std::vector<int> Beg[3], Oth[3], Perm[3];
 };
 
 void walk(RysCom& R, PrepSet& P) {
@@ -204,26 +202,6 @@ void walk(RysCom& R, PrepSet& P) {
   }
   P.Pos.resize(3 * static_cast<size_t>(n));
   P.F.resize(static_cast<size_t>(n));
-  // Grouped by position along each direction, in the canonical order within
-  // a group (a counting sort).
-  const int blk = R.Max[0] * s2;
-  for (int d = 0; d < 3; ++d) {
-    const int o1 = d == 0 ? 1 : 0, o2 = d == 2 ? 1 : 2;
-    std::vector<int>& beg = P.Beg[d];
-    beg.assign(static_cast<size_t>(blk) + 1, 0);
-    for (int e = 0; e < n; ++e) ++beg[P.Pos[3 * static_cast<size_t>(e) + d] + 1];
-    for (int e = 0; e < blk; ++e) beg[e + 1] += beg[e];
-    std::vector<int> next(beg.begin(), beg.end() - 1);
-    P.Oth[d].resize(2 * static_cast<size_t>(n));
-    P.Perm[d].resize(static_cast<size_t>(n));
-    for (int e = 0; e < n; ++e) {
-      const int* q = &P.Pos[3 * static_cast<size_t>(e)];
-      const int m = next[q[d]]++;
-      P.Oth[d][2 * static_cast<size_t>(m)] = q[o1];
-      P.Oth[d][2 * static_cast<size_t>(m) + 1] = q[o2];
-      P.Perm[d][m] = e;
-    }
-  }
   for (int s = 0; s < 4; ++s) P.First[s] = lim[5 + s];
   for (int w = 0; w < 3; ++w) P.End[w] = lim[10 + w];
   P.Made = true;
@@ -242,14 +220,7 @@ PrepSet* prepset(const RysCom& R) {
   return &sets[8 * static_cast<size_t>(cls) + same];
 }
 
-ElGroups& groups() {
-  static thread_local ElGroups g;
-  return g;
-}
-
 }  // namespace
-
-const ElGroups& elgroups() { return groups(); }
 
 void DAsmPrep(RysCom& R, int NC, const real8* DQ) {
   int* lim = R.Limit.data();
@@ -266,19 +237,7 @@ void DAsmPrep(RysCom& R, int NC, const real8* DQ) {
   double* w = R.ElW.data();
   if (NC == 1) {
     for (int e = 0; e < n; ++e) w[e] = f[e] * DQ[e];
-    // The weights in each direction's grouped order.
-    ElGroups& g = groups();
-    g.Blk = R.Max[0] * R.Max[1] * R.Max[2] * R.Max[3];
-    g.Ok = ps != &one;
-    for (int d = 0; d < 3 && g.Ok; ++d) {
-      g.Beg[d] = ps->Beg[d].data();
-      g.Oth[d] = ps->Oth[d].data();
-      g.W[d].resize(static_cast<size_t>(n));
-      const int* pm = ps->Perm[d].data();
-      for (int m = 0; m < n; ++m) g.W[d][m] = w[pm[m]];
-    }
   } else {
-    groups().Ok = false;
     for (int e = 0; e < n; ++e)
       for (int c = 0; c < NC; ++c) w[static_cast<size_t>(e) * NC + c] = f[e] * DQ[e + c * lend];
   }

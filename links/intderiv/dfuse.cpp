@@ -11,11 +11,9 @@
 //   V_x[e] = sum_{n: ex_n = e} w_n Y[ey_n] Z[ez_n]   (and V_y, V_z alike),
 // three products a component quartet and root, and the derivative sets
 // then meet V over the distinct positions alone (a few dozen, against
-// hundreds of component quartets for the d shells).  The component
-// quartets come grouped by position (DAsmPrep's ElGroups, made once per
-// kind of shell quartet), so that each V is summed in registers rather
-// than added to in memory, and the roots of a position lie side by side,
-// so that a component quartet's roots are handled together.  The number of roots and the tables' sizes follow from
+// hundreds of component quartets for the d shells).  The roots of a
+// position lie side by side, so the walk handles a component quartet's
+// roots together.  The number of roots and the tables' sizes follow from
 // the four shell types, so one body is compiled for each class.
 #include <array>
 #include <cstddef>
@@ -65,49 +63,30 @@ void dfuse(RysCom& R, int IPatt, int NRoots, const double* W, double PreF, real8
               if (s3) D[2][d][pos][r] = d3;
             }
     }
-  // The weights contracted with the plain sets of the other two directions,
-  // position by position along each direction, and the derivative sets of
-  // that position against the sums.  Two partial sums a position keep the
-  // additions of its entries from waiting on one another.
-  const ElGroups& G = elgroups();
-  double f[3][3] = {};
-  for (int d = 0; d < 3; ++d) {
-    const double(*A)[NR] = P[d == 0 ? 1 : 0];
-    const double(*C)[NR] = P[d == 2 ? 1 : 2];
-    const int* beg = G.Beg[d];
-    const int* oth = G.Oth[d];
-    const double* w = G.W[d].data();
-    for (int e = 0; e < BLK; ++e) {
-      int m = beg[e];
-      const int end = beg[e + 1];
-      if (m == end) continue;
-      double v0[NR] = {}, v1[NR] = {};
-      for (; m + 1 < end; m += 2) {
-        const double q0 = w[m], q1 = w[m + 1];
-        const double *a0 = A[oth[2 * m]], *c0 = C[oth[2 * m + 1]];
-        const double *a1 = A[oth[2 * m + 2]], *c1 = C[oth[2 * m + 3]];
-        for (int r = 0; r < NR; ++r) {
-          v0[r] += q0 * (a0[r] * c0[r]);
-          v1[r] += q1 * (a1[r] * c1[r]);
-        }
-      }
-      if (m < end) {
-        const double q0 = w[m];
-        const double *a0 = A[oth[2 * m]], *c0 = C[oth[2 * m + 1]];
-        for (int r = 0; r < NR; ++r) v0[r] += q0 * (a0[r] * c0[r]);
-      }
-      for (int r = 0; r < NR; ++r) v0[r] += v1[r];
-      for (int sl = 0; sl < 3; ++sl) {
-        if (!(slots & (1 << sl))) continue;
-        double t = 0.0;
-        for (int r = 0; r < NR; ++r) t += D[sl][d][e][r] * v0[r];
-        f[sl][d] += t;
-      }
+  // The weights contracted with the plain sets, root by root.
+  double V[3][BLK][NR] = {};
+  const int* pos = R.ElPos.data();
+  const double* w = R.ElW.data();
+  for (int n = 0; n < R.NEl; ++n, pos += 3) {
+    const int ex = pos[0], ey = pos[1], ez = pos[2];
+    const double q = w[n];
+    for (int r = 0; r < NR; ++r) {
+      const double x = P[0][ex][r], y = P[1][ey][r], z = P[2][ez][r];
+      V[0][ex][r] += q * (y * z);
+      V[1][ey][r] += q * (x * z);
+      V[2][ez][r] += q * (x * y);
     }
   }
-  for (int sl = 0; sl < 3; ++sl)
-    if (slots & (1 << sl))
-      for (int d = 0; d < 3; ++d) FXYZ[sl + 3 * d] += f[sl][d];
+  // The derivative sets against them.
+  for (int s = 0; s < 3; ++s) {
+    if (!(slots & (1 << s))) continue;
+    for (int d = 0; d < 3; ++d) {
+      double f = 0.0;
+      for (int e = 0; e < BLK; ++e)
+        for (int r = 0; r < NR; ++r) f += D[s][d][e][r] * V[d][e][r];
+      FXYZ[s + 3 * d] += f;
+    }
+  }
 }
 
 using DFn = void (*)(RysCom&, int, int, const double*, double, real8*);
@@ -121,12 +100,6 @@ constexpr std::array<DFn, 256> DFTab = dftab(std::make_integer_sequence<int, 256
 }  // namespace
 
 void DFuse1(RysCom& R, int IPatt, int NRoots, const double* W, double PreF, real8* FXYZ) {
-  if (!elgroups().Ok) {
-    int cnt = 0;
-    d2zer(R, IPatt, NRoots, cnt, nullptr, W, 0.0, PreF);
-    DAsm1(R, IPatt, cnt, FXYZ);
-    return;
-  }
   const int l1 = R.Max[0] - 1, l2 = R.Max[1] - 1, l3 = R.Max[2] - 1, l4 = R.Max[3] - 1;
   DFTab[64 * l1 + 16 * l2 + 4 * l3 + l4](R, IPatt, NRoots, W, PreF, FXYZ);
 }

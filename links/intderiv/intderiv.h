@@ -217,20 +217,6 @@ void DAsmE(RysCom& R, int IPatt, int NRoots, real8* FE);
 // place of up to twelve.  The same sums as DAsm1 to rounding.  NRoots must
 // be the first-derivative count of the class, (sum of the types + 1)/2 + 1.
 void DFuse1(RysCom& R, int IPatt, int NRoots, const double* W, double PreF, real8* FXYZ);
-// The component quartets of the last DAsmPrep with one density set grouped
-// by their position along each direction d (0 x, 1 y, 2 z): entries
-// Beg[d][e] to Beg[d][e + 1] - 1 lie at position e of d's sets; entry m at
-// positions Oth[d][2m] and Oth[d][2m + 1] of the other two directions' sets
-// (in the order x, y, z) with weight W[d][m].  Ok false: not made (several
-// density sets, or a shell type beyond f).
-struct ElGroups {
-  bool Ok = false;
-  int Blk = 0;
-  const int* Beg[3] = {};
-  const int* Oth[3] = {};
-  std::vector<double> W[3];
-};
-const ElGroups& elgroups();
 
 // The lengths of the 30 work arrays of the second-derivative pass and their
 // total (MaxTyp 0 to 4), and their starts from Next + 1.
