@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,8 +15,8 @@
 #include "util/molecule/formb1.h"
 #include "util/molecule/subvar.h"
 #include "util/molecule/udzsub.h"
+#include "util/molecule/zrecio.h"
 #include "util/molecule/ztoc.h"
-#include "util/print/text.h"
 #include "util/rwf/chkpnt.h"
 #include "util/rwf/rwfile.h"
 
@@ -91,72 +90,7 @@ int Scopes = 0;           // ZScopes alive
 bool Held = false;        // the buffers hold the stored records (inside a scope)
 bool Pend = false;        // values set by setzv not yet put into SBuf
 std::vector<real8> PVal;  // those values
-// The parts of the buffers the last read filled: cards, variables, bytes of
-// the names.
-int UsedZ = 0, UsedV = 0;
-long UsedN = 0;
-
-// N words at word Pos of internal file F into A.
-void rdpart(int F, wlen Pos, wlen N, void* A) {
-  if (N > 0) fileio(2, -F, N, A, Pos);
-}
-
-// Words of an int4 or real8 column of N entries.
-wlen icol(long N) { return intowp(N); }
-
-// Reads the used part of 507 and 570 into Z and S, after clearing what the
-// previous read filled.  Records of another length, or with counts out of
-// range, are read whole (a short one ends the link in xread, as ever).
-void rdzrec(ZMatRec& Z, ZSubstRec& S) {
-  constexpr wlen W = 8;
-  std::fill(Z.IAnZ, Z.IAnZ + UsedZ, 0);
-  for (auto& c : Z.IZv) std::fill(c, c + UsedZ, 0);
-  for (real8* c : {Z.BL, Z.Alpha, Z.Beta, Z.ZChg}) std::fill(c, c + UsedZ, 0.0);
-  for (int4* c : {Z.LBl, Z.LAlpha, Z.LBeta, Z.IAtTyZ}) std::fill(c, c + UsedZ, 0);
-  std::fill(S.ZNames, S.ZNames + UsedN, '\0');
-  std::fill(S.ZVals, S.ZVals + UsedV, 0.0);
-  std::fill(S.ZFlags, S.ZFlags + UsedV, 0);
-  std::fill(S.ZSteps, S.ZSteps + UsedV, 0.0);
-  int4 cnt[4] = {};
-  const bool sized = itqry(IRwZ) == LenZ && itqry(IRwZS) == LenS;
-  if (sized) rdpart(IRwZ, offsetof(ZMatRec, NZ) / W, 2, cnt);
-  const int nz = cnt[0], nv = cnt[1];
-  if (!sized || nz < 0 || nz > MaxZ || nv < 0 || nv > MaxVar) {
-    xread(IRwZ, &Z, LenZ);
-    xread(IRwZS, &S, LenS);
-    UsedZ = MaxZ;
-    UsedV = MaxVar;
-    UsedN = LenNam;
-    return;
-  }
-  std::memcpy(&Z.NZ, cnt, sizeof cnt);
-  rdpart(IRwZ, offsetof(ZMatRec, IAnZ) / W, icol(nz), Z.IAnZ);
-  for (int k = 0; k < 4; ++k) rdpart(IRwZ, offsetof(ZMatRec, IZv) / W + k * icol(MaxZ), icol(nz), Z.IZv[k]);
-  rdpart(IRwZ, offsetof(ZMatRec, BL) / W, nz, Z.BL);
-  rdpart(IRwZ, offsetof(ZMatRec, Alpha) / W, nz, Z.Alpha);
-  rdpart(IRwZ, offsetof(ZMatRec, Beta) / W, nz, Z.Beta);
-  rdpart(IRwZ, offsetof(ZMatRec, LBl) / W, icol(nz), Z.LBl);
-  rdpart(IRwZ, offsetof(ZMatRec, LAlpha) / W, icol(nz), Z.LAlpha);
-  rdpart(IRwZ, offsetof(ZMatRec, LBeta) / W, icol(nz), Z.LBeta);
-  rdpart(IRwZ, offsetof(ZMatRec, IAtTyZ) / W, icol(nz), Z.IAtTyZ);
-  rdpart(IRwZ, offsetof(ZMatRec, ZChg) / W, nz, Z.ZChg);
-  rdpart(IRwZS, offsetof(ZSubstRec, ZVals) / W, nv, S.ZVals);
-  rdpart(IRwZS, offsetof(ZSubstRec, ZFlags) / W, icol(nv), S.ZFlags);
-  rdpart(IRwZS, offsetof(ZSubstRec, ZSteps) / W, nv, S.ZSteps);
-  // The names: first as much as NVar names of full length take, then, when
-  // the text's end is not in it, the rest of the area.
-  const long guess = std::min<long>(LenNam, 2L + static_cast<long>(nv) * (MaxNam + 1) + W);
-  wlen got = (guess + W - 1) / W;
-  rdpart(IRwZS, 0, got, S.ZNames);
-  auto ends = [&](long n) { return std::find(S.ZNames + 1, S.ZNames + n, static_cast<char>(DelEnd)) != S.ZNames + n; };
-  if (!ends(std::min<long>(LenNam, got * W))) {
-    rdpart(IRwZS, got, LenNam / W - got, S.ZNames + got * W);
-    got = LenNam / W;
-  }
-  UsedZ = nz;
-  UsedV = nv;
-  UsedN = std::min<long>(LenNam, got * W);
-}
+ZUsed Used;              // what the last read filled of the buffers
 
 }  // namespace
 
@@ -164,7 +98,8 @@ ZRec rdzmat() {
   if (!ZBuf) ZBuf = std::make_unique<ZMatRec>();
   if (!SBuf) SBuf = std::make_unique<ZSubstRec>();
   if (!Held) {
-    rdzrec(*ZBuf, *SBuf);
+    clzrec(*ZBuf, *SBuf, Used);
+    Used = rdzrec(*ZBuf, *SBuf);
     Held = Scopes > 0;
     Pend = false;
   } else if (Pend) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +18,8 @@
 #include "testing/rxfix.h"
 #include "testing/testrwf.h"
 #include "util/molecule/formb1.h"
+#include "util/molecule/udzsub.h"
+#include "util/molecule/zrecio.h"
 #include "util/rwf/chkpnt.h"
 
 namespace mrv {
@@ -378,10 +383,149 @@ TEST(ZRecRead, AScopeReadsOnceAndKeepsItsCopyInStepWithTheRecords) {
   Munit(9) = chk;
 }
 
+// The stored records, whole and as long as they are on the file.
+struct Image {
+  std::vector<char> z, s;
+};
+Image image() {
+  Image m;
+  m.z.resize(8 * itqry(IRwZ));
+  m.s.resize(8 * itqry(IRwZS));
+  xread(IRwZ, m.z.data(), itqry(IRwZ));
+  xread(IRwZS, m.s.data(), itqry(IRwZS));
+  return m;
+}
+void put(const Image& M) {
+  xwrite(IRwZ, M.z.data(), static_cast<wlen>(M.z.size() / 8));
+  xwrite(IRwZS, M.s.data(), static_cast<wlen>(M.s.size() / 8));
+}
+
+// The records rewritten whole with the values X, as udzsub did: read whole,
+// the values put into 570 and the cards, both written whole.
+void udzwhole(const std::vector<real8>& X) {
+  auto z = std::make_unique<ZMatRec>();
+  auto s = std::make_unique<ZSubstRec>();
+  xread(IRwZ, z.get(), LenZ);
+  xread(IRwZS, s.get(), LenS);
+  std::copy(X.begin(), X.end(), s->ZVals);
+  subvar(z->NZ, z->LBl, z->LAlpha, z->LBeta, z->NVar, s->ZVals, z->BL, z->Alpha, z->Beta);
+  xwrite(IRwZS, s.get(), LenS);
+  xwrite(IRwZ, z.get(), LenZ);
+}
+
+// First byte at which A and B differ, or -1.
+long firstdiff(const std::vector<char>& A, const std::vector<char>& B) {
+  if (A.size() != B.size()) return static_cast<long>(std::min(A.size(), B.size()));
+  const auto m = std::mismatch(A.begin(), A.end(), B.begin());
+  return m.first == A.end() ? -1 : static_cast<long>(m.first - A.begin());
+}
+
+// Water with constant values alone: no variables.
+ZBuild water() {
+  ZBuild b;
+  b.card(8);
+  b.card(1, 1, {1.81});
+  b.card(1, 1, {1.81}, 2, {104.5 * Deg});
+  return b;
+}
+
+TEST(ZRecWrite, UdzsubLeavesTheRecordsAsTheWholeRewriteAndTouchesOnlyTheValues) {
+  // Each Z-matrix is stored, then given new values once through the whole
+  // rewrite and once through udzsub from the same stored records: the two
+  // files must agree byte for byte, and udzsub's must equal the stored one
+  // outside the values and the cards' bond lengths and angles of the used
+  // part.  Junk past the used part (words no writer of today leaves there)
+  // shows a write that strays or a rewrite from a buffer that was not read.
+  struct Case {
+    const char* what;
+    ZBuild (*mk)();
+    bool junk;   // non-zero words past the used part of every column
+    long extra;  // 570 longer than its layout by so many words: rewritten whole
+  };
+  const Case cases[] = {
+      {"ammonia, a dummy and a negated variable", +[] { return ammonia(); }, false, 0},
+      {"no variables", +[] { return water(); }, false, 0},
+      {"40 cards, names past the first read of the text", +[] { return chain(40, MaxNam + 4); }, false, 0},
+      {"7 cards, junk past the used part", +[] { return chain(7, MaxNam); }, true, 0},
+      {"peroxide, junk past the used part", +[] { return peroxide(); }, true, 0},
+      {"peroxide, 570 of another length", +[] { return peroxide(); }, true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestRwf rwf;
+    ZBuild b = c.mk();
+    const int nz = b.z->NZ, nv = b.z->NVar;
+    if (c.junk) {
+      for (int i = nz; i < nz + 5; ++i) {
+        b.z->IAnZ[i] = 9;
+        b.z->IZv[2][i] = 3;
+        b.z->BL[i] = b.z->Alpha[i] = b.z->Beta[i] = b.z->ZChg[i] = 1.5 + i;
+        b.z->LBl[i] = b.z->LBeta[i] = b.z->IAtTyZ[i] = i;
+      }
+      for (int v = nv; v < nv + 5; ++v) {
+        b.s->ZVals[v] = b.s->ZSteps[v] = 2.5 + v;
+        b.s->ZFlags[v] = 7;
+      }
+      std::fill(b.s->ZNames + LenNam - 100, b.s->ZNames + LenNam, 'q');
+    }
+    b.store();
+    if (c.extra > 0) {
+      conddf(IRwZS, LenS + c.extra);
+      const std::vector<real8> tail(c.extra, 4.25);
+      fileio(1, -IRwZS, c.extra, const_cast<real8*>(tail.data()), LenS);
+    }
+    std::vector<real8> x = b.vals();
+    for (int v = 0; v < nv; ++v) x[v] *= 1.0 + 0.002 * (v % 5 + 1);
+
+    const Image stored = image();
+    {
+      // Read into buffers of junk and written back unchanged, the records
+      // stay as stored: no word past what was read reaches the file.
+      auto z = std::make_unique<ZMatRec>();
+      auto s = std::make_unique<ZSubstRec>();
+      std::memset(z.get(), 0x5a, sizeof(ZMatRec));
+      std::memset(s.get(), 0x5a, sizeof(ZSubstRec));
+      const ZUsed u = rdzrec(*z, *s);
+      EXPECT_EQ(u.Whole, c.extra > 0);
+      wrzval(*z, *s, u);
+      const Image same = image();
+      EXPECT_EQ(firstdiff(same.z, stored.z), -1);
+      EXPECT_EQ(firstdiff(same.s, c.extra > 0 ? std::vector<char>(stored.s.begin(), stored.s.begin() + 8 * LenS) : stored.s), -1);
+      put(stored);
+    }
+    udzwhole(x);
+    const Image want = image();
+    put(stored);
+    ASSERT_EQ(firstdiff(image().s, stored.s), -1);
+    udzsub(x.data(), nv);
+    const Image got = image();
+    EXPECT_EQ(firstdiff(got.z, want.z), -1);
+    EXPECT_EQ(firstdiff(got.s, want.s), -1);
+    if (c.extra > 0) continue;  // rewritten whole, as the whole rewrite does
+
+    // Outside the values written, udzsub's records are the stored ones.
+    auto outside = [](const Image& A, const Image& B, int NZ, int NV) {
+      Image a = A, b = B;
+      for (Image* m : {&a, &b}) {
+        std::fill_n(m->s.begin() + offsetof(ZSubstRec, ZVals), 8 * NV, 0);
+        for (std::size_t off : {offsetof(ZMatRec, BL), offsetof(ZMatRec, Alpha), offsetof(ZMatRec, Beta)})
+          std::fill_n(m->z.begin() + off, 8 * NZ, 0);
+      }
+      return firstdiff(a.z, b.z) == -1 && firstdiff(a.s, b.s) == -1;
+    };
+    EXPECT_TRUE(outside(got, stored, nz, nv));
+    if (nv > 0) {
+      EXPECT_NE(firstdiff(got.s, stored.s), -1);  // the values did change
+    }
+    const ZRec r = rdzmat();
+    for (int v = 0; v < nv; ++v) EXPECT_EQ(r.S->ZVals[v], x[v]) << v;
+  }
+}
+
 TEST(ZRecRead, TheLinkChangesTheRecordsOnlyThroughTheKeepersOfTheCopy) {
-  // udzsub and chkpnt(1) rewrite 507 and 570: called past setzv and
+  // udzsub, wrzval and chkpnt(1) rewrite 507 and 570: called past setzv and
   // zrestore they would leave rdzmat's copy stale in a pass.
-  const std::regex bad(R"(\budzsub\s*\(|\bchkpnt\s*\(\s*1|\bxwrite\s*\(\s*IRwZS?\b|fileio\s*\(\s*1\s*,\s*-?IRwZS?\b)");
+  const std::regex bad(R"(\budzsub\s*\(|\bchkpnt\s*\(\s*1|\bxwrite\s*\(\s*IRwZS?\b|fileio\s*\(\s*1\s*,\s*-?IRwZS?\b|\bwrzval\s*\()");
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(std::string(MORVANE_SOURCE_DIR) + "/links/rxnpath")) {
     const std::string f = e.path().filename().string();

@@ -8,16 +8,18 @@
 #include "morvane/zmat.h"
 #include "util/base/errend.h"
 #include "util/molecule/subvar.h"
+#include "util/molecule/zrecio.h"
 #include "util/molecule/ztoc.h"
-#include "util/rwf/rwfile.h"
 
 namespace mrv {
 
 void udzsub(const real8* X, int NVar) {
-  auto z = std::make_unique<ZMatRec>();
-  auto s = std::make_unique<ZSubstRec>();
-  xread(IRwZ, z.get(), LenZ);
-  xread(IRwZS, s.get(), LenS);
+  // Only the used part of the records is read and written back (zrecio.h):
+  // the buffers are left uninitialised past it, so that the pages of the
+  // 3 MB they span are touched only where a card or variable lies.
+  std::unique_ptr<ZMatRec> z(new ZMatRec);
+  std::unique_ptr<ZSubstRec> s(new ZSubstRec);
+  const ZUsed u = rdzrec(*z, *s);
   if (NVar < 0 || NVar > MaxVar || NVar != z->NVar)
     mrverr("udzsub: " + std::to_string(NVar) + " values for a Z-matrix of " + std::to_string(z->NVar) + " variables.");
   for (int k = 0; k < NVar; ++k) s->ZVals[k] = X[k];
@@ -30,8 +32,7 @@ void udzsub(const real8* X, int NVar) {
   if (nat != Mol.NAtoms)
     mrverr("udzsub: the Z-matrix places " + std::to_string(nat) + " atoms, the molecule has " +
            std::to_string(Mol.NAtoms) + ".");
-  xwrite(IRwZS, s.get(), LenS);
-  xwrite(IRwZ, z.get(), LenZ);
+  wrzval(*z, *s, u);
   for (int i = 0; i < nat; ++i)
     for (int k = 0; k < 3; ++k) Mol.C[i][k] = c[3 * i + k];
 }

@@ -7,7 +7,8 @@
 namespace mrv {
 
 // Puts the NVar values X into the stored Z-matrix: the values of /ZSubst/
-// (internal file 570) and the cards of /ZMat/ (507), both rewritten, and the
+// (internal file 570) and the cards' values of /ZMat/ (507), rewritten in
+// place (zrecio.h: the rest of both records stays as stored), and the
 // Cartesian coordinates of the atoms (ztoc, dummy centres left out) into
 // /Mol/, which chainx stores for the following links.  The coordinates are
 // in the frame the Z-matrix gives (ztoc's).  A structure ztoc cannot place,
