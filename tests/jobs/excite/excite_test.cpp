@@ -336,6 +336,35 @@ TEST_F(ExciteJob, KitWorkersGiveTheStatesOfTheSerialJob) {
   }
 }
 
+// The products from the integrals in memory with the JK service's parts
+// on two and four processes (the forms in this process's private memory,
+// the parts forked for each product reading them there): the states of the
+// one-process job, and no shared segment left.
+TEST_F(ExciteJob, InMemoryProductsOnSeveralProcessesGiveTheStatesOfOne) {
+  const std::string one = job("ciswat", 0);
+  EXPECT_EQ(count(one, " AO integrals in memory for the products: 3 forms of "), 1) << one;
+  const std::vector<State> serial = states(one);
+  ASSERT_EQ(serial.size(), 5u) << one;
+  for (const char* np : {"2", "4"}) {
+    SCOPED_TRACE(np);
+    const Result r = run({Morvane, "ciswat"}, {std::string("MORVA_NPROC=") + np});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = slurp(work / "ciswat.log");
+    EXPECT_EQ(count(log, " AO integrals in memory for the products: 3 forms of "), 1) << log;
+    EXPECT_EQ(count(log, std::string(" Parallel step JkServ (Coulomb and exchange from the integrals in memory): ")), 1)
+        << log;
+    EXPECT_EQ(count(log, std::string(" runs on ") + np + " processes."), count(log, " Parallel step ")) << log;
+    const std::vector<State> par = states(log);
+    ASSERT_EQ(par.size(), serial.size()) << log;
+    for (std::size_t k = 0; k < par.size(); ++k) {
+      EXPECT_NEAR(par[k].e, serial[k].e, 1e-9) << k;
+      EXPECT_NEAR(par[k].f, serial[k].f, 1e-9) << k;
+    }
+    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+    EXPECT_TRUE(leftsegments().empty());
+  }
+}
+
 TEST_F(ExciteJob, ASecondStepRestartsFromTheStoredStatesInOneIteration) {
   // Step 1 solves and leaves its states on the checkpoint file; step 2
   // (Guess=Read, IOp(914/49=2), the default threshold) starts from them:
