@@ -50,15 +50,9 @@ void dfuse(RysCom& R, int IPatt, int NRoots, const double* W, double PreF, real8
             for (int e4 = 0; e4 <= L4; ++e4) {
               const int pos = e1 * S2 + e2 * S3 + e3 * S4 + e4;
               P[d][pos][r] = t[e1][e2][e3][e4];
-              // d/dA of (x - A)^e exp(-alpha (x - A)^2): 2 alpha e+1 - e e-1.
-              const double d3 = a3 * t[e1][e2][e3 + 1][e4] - (e3 ? e3 * t[e1][e2][e3 - 1][e4] : 0.0);
-              const double d2 = a2 * t[e1][e2 + 1][e3][e4] - (e2 ? e2 * t[e1][e2 - 1][e3][e4] : 0.0);
-              if (s1) {
-                double v = a1 * t[e1 + 1][e2][e3][e4] - (e1 ? e1 * t[e1 - 1][e2][e3][e4] : 0.0);
-                if (p3) v += d3;
-                if (p6) v += d2;
-                D[0][d][pos][r] = v;
-              }
+              double v, d2, d3;
+              rysder(t, e1, e2, e3, e4, a1, a2, a3, s1, p3, p6, v, d2, d3);
+              if (s1) D[0][d][pos][r] = v;
               if (s2) D[1][d][pos][r] = d2;
               if (s3) D[2][d][pos][r] = d3;
             }

@@ -159,15 +159,9 @@ void d2zt(RysCom& R, int Slots, int IPatt, int NRoots, const double* W, double P
             for (int e4 = 0; e4 <= L4; ++e4) {
               const int pos = e1 * S2 + e2 * S3 + e3 * S4 + e4;
               x0[pos] = t[e1][e2][e3][e4];
-              // d/dA of (x - A)^e exp(-alpha (x - A)^2): 2 alpha e+1 - e e-1.
-              const double d3 = a3 * t[e1][e2][e3 + 1][e4] - (e3 ? e3 * t[e1][e2][e3 - 1][e4] : 0.0);
-              const double d2 = a2 * t[e1][e2 + 1][e3][e4] - (e2 ? e2 * t[e1][e2 - 1][e3][e4] : 0.0);
-              if (s1) {
-                double v = a1 * t[e1 + 1][e2][e3][e4] - (e1 ? e1 * t[e1 - 1][e2][e3][e4] : 0.0);
-                if (p3) v += d3;
-                if (p6) v += d2;
-                x1[pos] = v;
-              }
+              double v, d2, d3;
+              rysder(t, e1, e2, e3, e4, a1, a2, a3, s1, p3, p6, v, d2, d3);
+              if (s1) x1[pos] = v;
               if (s2) x2[pos] = d2;
               if (s3) x3[pos] = d3;
             }

@@ -198,6 +198,25 @@ inline void rys2d(const RysCom& R, int Root, int D, double G00, Arr& T) {
   rysxfr<N, M, X1, X2, X3, L4, Off>(g, AB, CD, T);
 }
 
+// The first-derivative values at powers (e1, e2, e3, e4) of a 2D set T whose
+// shells 1 to 3 run one power beyond their types: d/dA of
+// (x - A)^e exp(-alpha (x - A)^2) is 2 alpha (x - A)^(e+1) - e (x - A)^(e-1),
+// A1 to A3 the shells' exponents doubled.  D2 and D3 are shells 2 and 3's;
+// D1, made only when Want1, is shell 1's with shell 3's added when Add3 and
+// shell 2's when Add2 (centre patterns 3 and 6, whose slot 1 is the atom
+// of shells 1 and 3, or of shells 1 and 2).
+template <class Arr>
+inline void rysder(const Arr& T, int e1, int e2, int e3, int e4, double A1, double A2, double A3, bool Want1,
+                   bool Add3, bool Add2, double& D1, double& D2, double& D3) {
+  D3 = A3 * T[e1][e2][e3 + 1][e4] - (e3 ? e3 * T[e1][e2][e3 - 1][e4] : 0.0);
+  D2 = A2 * T[e1][e2 + 1][e3][e4] - (e2 ? e2 * T[e1][e2 - 1][e3][e4] : 0.0);
+  if (Want1) {
+    D1 = A1 * T[e1 + 1][e2][e3][e4] - (e1 ? e1 * T[e1 - 1][e2][e3][e4] : 0.0);
+    if (Add3) D1 += D3;
+    if (Add2) D1 += D2;
+  }
+}
+
 // The 12 x 12 second derivatives of a shell quartet over the coordinates
 // x A, x B, x C, x D, y A, ..., z D of its four centres, as the upper
 // triangle by rows in 78 words: element (r, s), r <= s (1-based), at word
