@@ -342,7 +342,7 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
     if (keep2 == 0) mattrn(noa, nva, nob, nvb, 2, db(2), s1, mdvb / 2, w);
     keep2 = 0;
     exchn3(O.Amp, s1, db(23), e, int4(na), int4(noa), int4(nva), int4(nob), int4(nvb), O.IUnres, orb(27), orb(28),
-           O.IPrint, w, mdvb, sum);
+           O.IPrint, w, mdvb, sum, std::max(1, jobnproc()));
     freerw(s1);
   }
   if (keep2 != 0) freerw(keep2);

@@ -437,5 +437,94 @@ TEST_F(Mp2Fix, DensityDipoleAgainstFiniteFieldMP2Energies) {
   }
 }
 
+// exchn3's split of the alpha occupied orbitals: contiguous runs, at most
+// one process an orbital (more processes than orbitals), one for none.
+TEST(Ex3Split, ContiguousRunsAtMostOneProcessAnOrbital) {
+  struct Case {
+    int4 noa;
+    int np;
+    std::vector<int4> want;
+  };
+  const Case cases[] = {{5, 1, {0, 5}},       {5, 2, {0, 2, 5}},    {7, 3, {0, 2, 4, 7}}, {5, 8, {0, 1, 2, 3, 4, 5}},
+                        {1, 4, {0, 1}},       {0, 3, {0, 0}},       {4, 0, {0, 4}},       {31, 4, {0, 7, 15, 23, 31}}};
+  for (const Case& c : cases) EXPECT_EQ(ex3split(c.noa, c.np), c.want) << c.noa << " orbitals, " << c.np << " processes";
+}
+
+// The mixed-spin pair sums on 1 to 8 processes (the alpha occupied orbitals
+// split among them; a work area of a few words makes every process read
+// its rows in many pieces): the sums against the ones formed here from the
+// integrals, the unrestricted spin sums too; the amplitudes and the sums
+// the same bits on every process count.
+TEST_F(Mp2Fix, MixedSpinSumsAreTheSameBitsOnAnyProcessCount) {
+  const int4 noa = 5, nva = 4, nob = 3, nvb = 6, na = noa + nva;
+  const wlen len = wlen(noa) * nva * nob * nvb, lsab = wlen(na) * na;
+  const int in = 60, amp = 61, fsab = 62;
+  std::vector<real8> v(len), sab(lsab), e(2 * na);
+  for (wlen k = 0; k < len; ++k) v[k] = std::sin(0.37 * k + 0.1) * 0.05;
+  for (wlen k = 0; k < lsab; ++k) sab[k] = std::cos(0.11 * k) * 0.9;
+  for (int4 p = 0; p < na; ++p) {
+    e[p] = p < noa ? -1.5 + 0.2 * p : 0.3 + 0.25 * (p - noa);
+    e[na + p] = p < nob ? -1.4 + 0.3 * p : 0.2 + 0.15 * (p - nob);
+  }
+  fileio(1, -in, len, v.data(), 0);
+  fileio(1, -fsab, lsab, sab.data(), 0);
+  // The sums formed here, term by term in one order.
+  MP2Sum ref;
+  long double spin = 0;
+  wlen k = 0;
+  for (int4 i = 0; i < noa; ++i)
+    for (int4 j = 0; j < nob; ++j)
+      for (int4 a = 0; a < nva; ++a)
+        for (int4 b = 0; b < nvb; ++b, ++k) {
+          const real8 d = e[noa + a] + e[na + nob + b] - e[i] - e[na + j];
+          const real8 t = v[k] / d, s12 = sab[wlen(nob + b) * na + i] * sab[wlen(j) * na + noa + a];
+          ref.Norm += t * t;
+          ref.E2 -= v[k] * t;
+          spin += s12 * t;
+          ref.Proj -= s12 * v[k];
+        }
+  ref.Spin = real8(2 * spin);
+  for (int4 unres : {0, 1}) {
+    SCOPED_TRACE(unres);
+    MP2Sum one;
+    std::vector<real8> amp1;
+    struct Run {
+      int np;
+      wlen work;
+    };
+    for (const Run r : {Run{1, 4096}, Run{1, 7}, Run{2, 4096}, Run{2, 7}, Run{3, 11}, Run{4, 4096}, Run{8, 5}}) {
+      SCOPED_TRACE(testing::Message() << r.np << " processes, " << r.work << " words");
+      fileio(5, amp, 0, nullptr, 0);
+      defbuc(amp, len);
+      std::vector<real8> w(r.work + lsab);
+      MP2Sum s;
+      exchn3(true, in, amp, e.data(), na, noa, nva, nob, nvb, unres, fsab, lsab, 0, w.data(), wlen(w.size()), s, r.np);
+      std::vector<real8> got(len);
+      fileio(2, -amp, len, got.data(), 0);
+      for (wlen q = 0; q < len; ++q) {
+        const int4 i = int4(q / (wlen(nob) * nva * nvb)), j = int4(q / (wlen(nva) * nvb) % nob);
+        const int4 a = int4(q / nvb % nva), b = int4(q % nvb);
+        const real8 d = e[noa + a] + e[na + nob + b] - e[i] - e[na + j];
+        ASSERT_EQ(got[q], -(v[q] / d)) << q;
+      }
+      EXPECT_NEAR(s.Norm, ref.Norm, 1e-14 * std::abs(ref.Norm));
+      EXPECT_NEAR(s.E2, ref.E2, 1e-14 * std::abs(ref.E2));
+      EXPECT_NEAR(s.Spin, unres ? ref.Spin : 0.0, 1e-13);
+      EXPECT_NEAR(s.Proj, unres ? ref.Proj : 0.0, 1e-13);
+      if (r.np == 1 && r.work == 4096) {
+        one = s;
+        amp1 = got;
+        continue;
+      }
+      EXPECT_EQ(got, amp1);
+      EXPECT_EQ(s.Norm, one.Norm);
+      EXPECT_EQ(s.E2, one.E2);
+      EXPECT_EQ(s.Spin, one.Spin);
+      EXPECT_EQ(s.Proj, one.Proj);
+    }
+  }
+  for (int f : {in, amp, fsab}) fileio(5, f, 0, nullptr, 0);
+}
+
 }  // namespace
 }  // namespace mrv

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "morvane/records.h"
 
@@ -33,9 +34,16 @@ void SSPair(bool Amp, int4 NO, int4 NV, int In, int Out, int AmpF, const real8* 
 // alpha energies (NOrbAc), then the beta ones.  An unrestricted reference
 // (IUnres 1) also adds the spin sums with the alpha-beta overlaps of
 // IFSAB (LSAB words, placed at the end of Work) and prints them with
-// IPrint above 1.  Work: more than LSAB words.
+// IPrint above 1.  Work: more than LSAB words.  On NProc processes (a
+// pool forked for the call) the alpha occupied orbitals I are split among
+// them (ex3split); each orbital's sums are added in the order of I, so the
+// sums are the same bits on any number of processes.
 void exchn3(bool Amp, int In, int AmpF, const real8* E, int4 NOrbAc, int4 NOA, int4 NVA, int4 NOB, int4 NVB,
-            int4 IUnres, int IFSAB, wlen LSAB, int4 IPrint, real8* Work, wlen N, MP2Sum& S);
+            int4 IUnres, int IFSAB, wlen LSAB, int4 IPrint, real8* Work, wlen N, MP2Sum& S, int NProc = 1);
+// The split of exchn3's NOA alpha occupied orbitals among NProc processes:
+// the first orbital of each process's contiguous run, then NOA (at most
+// one process an orbital, and one process when NOA is 0).
+std::vector<int4> ex3split(int4 NOA, int NProc);
 
 // The antisymmetrisers: the packed single-bar bucket In of one spin to its
 // double-bar form Out (defined by the caller), through the scratch files

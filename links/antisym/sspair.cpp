@@ -7,6 +7,8 @@
 
 #include "mp2ker.h"
 #include "util/base/errend.h"
+#include "util/base/prfrm.h"
+#include "util/base/prpool.h"
 #include "util/print/matout.h"
 #include "util/rwf/rwfile.h"
 
@@ -57,8 +59,65 @@ void SSPair(bool Amp, int4 NO, int4 NV, int In, int Out, int AmpF, const real8* 
   flush();
 }
 
+namespace {
+
+// The mixed-spin sums of the alpha occupied orbitals I0..I1-1, each a row
+// of NOB NVA NVB values of In (the amplitudes written back over it to AmpF
+// with Amp), read L words at a time into Buf.  Each row's own sums go to
+// Out[4 i] to Out[4 i + 3] (Norm, E2, the spin sum, Proj), so that the
+// totals, added row by row, do not depend on which process made a row.
+void ex3rows(bool Amp, int In, int AmpF, const real8* EA, const real8* EB, int4 NOrbAc, int4 NOA, int4 NVA, int4 NOB,
+             int4 NVB, const real8* Sab, int4 I0, int4 I1, real8* Buf, wlen L, real8* Out) {
+  const wlen row = wlen(NOB) * NVA * NVB;
+  wlen remaining = row * (I1 - I0), pos = row * I0, m = 0, k = 0;
+  auto take = [&] {
+    m = std::min(L, remaining);
+    remaining -= m;
+    fileio(2, -In, m, Buf, pos);
+    k = 0;
+  };
+  take();
+  for (int4 i = I0; i < I1; ++i) {
+    real8 norm = 0.0, e2 = 0.0, spin = 0.0, proj = 0.0;
+    for (int4 j = 0; j < NOB; ++j)
+      for (int4 a = 0; a < NVA; ++a)
+        for (int4 bb = 0; bb < NVB; ++bb) {
+          const real8 d = EA[NOA + a] + EB[NOB + bb] - EA[i] - EB[j];
+          if (k == m) {
+            if (Amp) fileio(1, -AmpF, m, Buf, pos);
+            pos += m;
+            take();
+          }
+          const real8 v = Buf[k];
+          const real8 t = v / d;
+          norm += t * t;
+          e2 -= v * t;
+          Buf[k] = -t;
+          if (Sab) {
+            // S(p, q) at (q-1)*NOrbAc + p: alpha p, beta q.
+            const real8 s1 = Sab[wlen(NOB + bb) * NOrbAc + i], s2 = Sab[wlen(j) * NOrbAc + NOA + a];
+            spin += s1 * s2 * t;
+            proj -= s1 * s2 * v;
+          }
+          ++k;
+        }
+    real8* o = Out + 4 * wlen(i);
+    o[0] = norm, o[1] = e2, o[2] = spin, o[3] = proj;
+  }
+  if (Amp && m > 0) fileio(1, -AmpF, m, Buf, pos);
+}
+
+}  // namespace
+
+std::vector<int4> ex3split(int4 NOA, int NProc) {
+  const int np = std::max(1, std::min<int>(NProc, std::max<int4>(NOA, 1)));
+  std::vector<int4> first(np + 1);
+  for (int p = 0; p <= np; ++p) first[p] = int4(wlen(NOA) * p / np);
+  return first;
+}
+
 void exchn3(bool Amp, int In, int AmpF, const real8* E, int4 NOrbAc, int4 NOA, int4 NVA, int4 NOB, int4 NVB,
-            int4 IUnres, int IFSAB, wlen LSAB, int4 IPrint, real8* Work, wlen N, MP2Sum& S) {
+            int4 IUnres, int IFSAB, wlen LSAB, int4 IPrint, real8* Work, wlen N, MP2Sum& S, int NProc) {
   if (NOA <= 0 || NOB <= 0 || NVA <= 0 || NVB <= 0) return;
   wlen b = 0;
   fileio(22, 1, b, nullptr, 0);
@@ -81,40 +140,47 @@ void exchn3(bool Amp, int In, int AmpF, const real8* E, int4 NOrbAc, int4 NOA, i
   }
   const real8* ea = E;
   const real8* eb = E + NOrbAc;
-  wlen remaining = wlen(NOA) * NVA * NOB * NVB, pos = 0, m = 0, k = 0;
-  auto take = [&] {
-    m = std::min(l, remaining);
-    remaining -= m;
-    fileio(2, -In, m, Work, pos);
-    k = 0;
-  };
-  take();
+  std::vector<real8> rows(4 * wlen(NOA), 0.0);
+  const int np = int(ex3split(NOA, NProc).size()) - 1;
+  if (np <= 1) {
+    ex3rows(Amp, In, AmpF, ea, eb, NOrbAc, NOA, NVA, NOB, NVB, sab, 0, NOA, Work, l, rows.data());
+  } else {
+    // On several processes each takes a contiguous run of the alpha
+    // occupied orbitals (rows of equal cost), reading and writing its own
+    // stretch of the files; the children in memory of their own (a smaller
+    // buffer: the rows stream through it), the parent in Work.  The rows'
+    // sums come back through the pool's shared words.  A pool with fewer
+    // processes than asked (a fork refused) splits the rows among those it
+    // has.
+    const wlen lown = std::min(l, std::max(b, b * ((wlen(1) << 20) / b)));
+    PrPool pool(np, 4 * wlen(NOA), [&](PrPool& P, int, int Proc) {
+      const std::vector<int4> first = ex3split(NOA, P.nproc());
+      if (Proc + 1 >= int(first.size())) return;
+      const int4 lo = first[Proc], hi = first[Proc + 1];
+      if (lo >= hi) return;
+      std::vector<real8> own;
+      real8* buf = Work;
+      wlen len = l;
+      if (Proc > 0) {
+        len = std::min(lown, wlen(hi - lo) * NOB * NVA * NVB);
+        own.resize(len);
+        buf = own.data();
+      }
+      ex3rows(Amp, In, AmpF, ea, eb, NOrbAc, NOA, NVA, NOB, NVB, sab, lo, hi, buf, len, P.mem());
+    });
+    pool.run(0);
+    prcount("Exchn3", "MP2 pair sums", pool.nproc());
+    std::copy(pool.mem(), pool.mem() + 4 * wlen(NOA), rows.begin());
+  }
   real8 spin = 0.0;
-  for (int4 i = 0; i < NOA; ++i)
-    for (int4 j = 0; j < NOB; ++j)
-      for (int4 a = 0; a < NVA; ++a)
-        for (int4 bb = 0; bb < NVB; ++bb) {
-          const real8 d = ea[NOA + a] + eb[NOB + bb] - ea[i] - eb[j];
-          if (k == m) {
-            if (Amp) fileio(1, -AmpF, m, Work, pos);
-            pos += m;
-            take();
-          }
-          const real8 v = Work[k];
-          const real8 t = v / d;
-          S.Norm += t * t;
-          S.E2 -= v * t;
-          Work[k] = -t;
-          if (sab) {
-            // S(p, q) at (q-1)*NOrbAc + p: alpha p, beta q.
-            const real8 s1 = sab[wlen(NOB + bb) * NOrbAc + i], s2 = sab[wlen(j) * NOrbAc + NOA + a];
-            spin += s1 * s2 * t;
-            S.Proj -= s1 * s2 * v;
-          }
-          ++k;
-        }
+  for (int4 i = 0; i < NOA; ++i) {
+    const real8* o = rows.data() + 4 * wlen(i);
+    S.Norm += o[0];
+    S.E2 += o[1];
+    spin += o[2];
+    S.Proj += o[3];
+  }
   S.Spin += 2.0 * spin;
-  if (Amp) fileio(1, -AmpF, m, Work, pos);
 }
 
 }  // namespace mrv

@@ -142,8 +142,8 @@ TEST_F(Mp2Job, ConventionalSCFInMemoryWritesTheFileForTheTransformation) {
 // 6-31G* (34 functions) on 1, 2 and 4 processes and with the file computed
 // for itself (the SCF reading it in every cycle, IOp(502/19=1)): the same
 // integrals on the file, the same energies to every printed digit (link
-// 802's orbitals split among the processes too), and
-// Psi4's (mp2ch2o_psi4.in: SCF -113.8652781577, MP2 total
+// 802's orbitals and link 901's pair sums split among the processes too),
+// and Psi4's (mp2ch2o_psi4.in: SCF -113.8652781577, MP2 total
 // -114.1745813044, correlation -0.3093031467).
 TEST_F(Mp2Job, IntegralFileWrittenFromTheSCFsMemory) {
   const std::string log = job("mp2ch2o", 0);
@@ -163,6 +163,9 @@ TEST_F(Mp2Job, IntegralFileWrittenFromTheSCFsMemory) {
   // Link 802 splits its batch of 8 occupied orbitals among the processes.
   EXPECT_EQ(count(log, " Parallel step TrBat (integral transformation): 1 run on 2 processes."), 1) << log;
   EXPECT_EQ(count(log, " Parallel step TrBat (integral transformation): 1 run on 4 processes."), 1) << log;
+  // Link 901 splits the mixed-spin pair sums' occupied orbitals too.
+  EXPECT_EQ(count(log, " Parallel step Exchn3 (MP2 pair sums): 1 run on 2 processes."), 1) << log;
+  EXPECT_EQ(count(log, " Parallel step Exchn3 (MP2 pair sums): 1 run on 4 processes."), 1) << log;
   const std::vector<Done> scf = dones(log);
   const std::vector<double> e = values(log, "EUMP2=");
   const std::vector<double> e2 = values(log, "E2=");
