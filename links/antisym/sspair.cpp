@@ -147,8 +147,10 @@ void exchn3(bool Amp, int In, int AmpF, const real8* E, int4 NOrbAc, int4 NOA, i
   } else {
     // On several processes each takes a contiguous run of the alpha
     // occupied orbitals (rows of equal cost), reading and writing its own
-    // stretch of the files; the children in memory of their own (a smaller
-    // buffer: the rows stream through it), the parent in Work.  The rows'
+    // stretch of the files through a buffer of its own (the rows stream
+    // through it).  The parent does not read into Work: the fork makes its
+    // pages copy-on-write, and writing them then copies every huge page it
+    // touches (that cost 0.3 to 0.4 s a run on two processes).  The rows'
     // sums come back through the pool's shared words.  A pool with fewer
     // processes than asked (a fork refused) splits the rows among those it
     // has.
@@ -158,15 +160,8 @@ void exchn3(bool Amp, int In, int AmpF, const real8* E, int4 NOrbAc, int4 NOA, i
       if (Proc + 1 >= int(first.size())) return;
       const int4 lo = first[Proc], hi = first[Proc + 1];
       if (lo >= hi) return;
-      std::vector<real8> own;
-      real8* buf = Work;
-      wlen len = l;
-      if (Proc > 0) {
-        len = std::min(lown, wlen(hi - lo) * NOB * NVA * NVB);
-        own.resize(len);
-        buf = own.data();
-      }
-      ex3rows(Amp, In, AmpF, ea, eb, NOrbAc, NOA, NVA, NOB, NVB, sab, lo, hi, buf, len, P.mem());
+      std::vector<real8> own(std::min(lown, wlen(hi - lo) * NOB * NVA * NVB));
+      ex3rows(Amp, In, AmpF, ea, eb, NOrbAc, NOA, NVA, NOB, NVB, sab, lo, hi, own.data(), wlen(own.size()), P.mem());
     });
     pool.run(0);
     prcount("Exchn3", "MP2 pair sums", pool.nproc());
