@@ -341,13 +341,19 @@ TEST_F(ExciteJob, KitWorkersGiveTheStatesOfTheSerialJob) {
 // the parts forked for each product reading them there): the states of the
 // one-process job, and no shared segment left.
 TEST_F(ExciteJob, InMemoryProductsOnSeveralProcessesGiveTheStatesOfOne) {
-  const std::string one = job("ciswat", 0);
+  // The forms leave the solver 2^24 words and more: the memory asked for
+  // here, whatever the run's environment gives the jobs.
+  const std::string mem = "MORVA_MEMORY=512MB";
+  input("ciswat.com");
+  const Result r1 = run({Morvane, "ciswat"}, {mem});
+  EXPECT_EQ(r1.status, 0) << r1.err;
+  const std::string one = slurp(work / "ciswat.log");
   EXPECT_EQ(count(one, " AO integrals in memory for the products: 3 forms of "), 1) << one;
   const std::vector<State> serial = states(one);
   ASSERT_EQ(serial.size(), 5u) << one;
   for (const char* np : {"2", "4"}) {
     SCOPED_TRACE(np);
-    const Result r = run({Morvane, "ciswat"}, {std::string("MORVA_NPROC=") + np});
+    const Result r = run({Morvane, "ciswat"}, {std::string("MORVA_NPROC=") + np, mem});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string log = slurp(work / "ciswat.log");
     EXPECT_EQ(count(log, " AO integrals in memory for the products: 3 forms of "), 1) << log;
