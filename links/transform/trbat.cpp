@@ -143,29 +143,6 @@ void quart34(const TrnArg& A, int Spin, int B0, int Lo, int Hi, int Jlo, Q34Work
   }
 }
 
-// Memory of a process of its own for a part of a batch: a private mapping
-// in huge pages where the system gives them, made present in one call
-// (each process clears its own pages, side by side).
-class OwnMem {
- public:
-  explicit OwnMem(long N) : bytes_(std::size_t(std::max(N, 1L)) * sizeof(real8)) {
-    void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-      mrverr("Link 802 could not map " + std::to_string(bytes_ >> 20) +
-             " MB for a process's part of a batch of orbitals.");
-    p_ = static_cast<real8*>(p);
-    pgfill(p_, long(bytes_ / sizeof(real8)), true);
-  }
-  ~OwnMem() { ::munmap(p_, bytes_); }
-  OwnMem(const OwnMem&) = delete;
-  OwnMem& operator=(const OwnMem&) = delete;
-  real8* data() { return p_; }
-
- private:
-  std::size_t bytes_;
-  real8* p_ = nullptr;
-};
-
 }  // namespace
 
 std::vector<int> trsplit(const TrnArg& A, int Spin, int B0, int B1, int NProc, bool Whole) {
@@ -283,10 +260,10 @@ void pairsplit(TrnArg& A, int Spin, int B0, int B1, int NP, int Fd, long NJ, con
       // the 64 the gathering takes at once): their records' pieces are
       // written as they are made.
       const long piece = std::max<long>(64, ((p1 - p0 + 3) / 4 + 63) / 64 * 64);
-      std::unique_ptr<OwnMem> own;
+      std::unique_ptr<PgScr> own;
       real8* x = A.X;
       if (Proc > 0) {
-        own = std::make_unique<OwnMem>(nb * n * std::min(piece, p1 - p0));
+        own = std::make_unique<PgScr>(nb * n * std::min(piece, p1 - p0), true);
         x = own->data();
       }
       const std::vector<real8> ct = batchct(A, Spin, B0, B1);
@@ -369,9 +346,9 @@ void runbatch(TrnArg& A, int Spin, int B0, int B1, Q34Work& W, BkSink& Out) {
     for (int part = Proc; part < np; part += Pl.nproc()) {
       TrnArg a = A;
       const int lo = first[part], hi = first[part + 1] - 1;
-      std::unique_ptr<OwnMem> own;
+      std::unique_ptr<PgScr> own;
       if (Proc > 0) {
-        own = std::make_unique<OwnMem>(long(hi - lo + 1) * A.NTTT);
+        own = std::make_unique<PgScr>(long(hi - lo + 1) * A.NTTT, true);
         a.X = own->data();
         a.MDV = long(hi - lo + 1) * A.NTTT;
       }

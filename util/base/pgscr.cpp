@@ -7,15 +7,25 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
+#include <string>
+
+#include "util/base/errend.h"
 
 namespace mrv {
 
-PgScr::PgScr(long N) : bytes_(static_cast<std::size_t>(std::max(N, 1L)) * sizeof(double)) {
-  void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+PgScr::PgScr(long N, bool Huge) : bytes_(static_cast<std::size_t>(std::max(N, 1L)) * sizeof(double)) {
+  const int populate = Huge ? 0 : MAP_POPULATE;
+  void* p = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
   if (p != MAP_FAILED) {
     p_ = static_cast<double*>(p);
+    if (Huge) pgfill(p_, static_cast<long>(bytes_ / sizeof(double)), true);
   } else {
-    heap_.assign(bytes_ / sizeof(double), 0.0);
+    try {
+      heap_.assign(bytes_ / sizeof(double), 0.0);
+    } catch (const std::bad_alloc&) {
+      mrverr("No memory for " + std::to_string(bytes_ >> 20) + " MB of scratch (neither a mapping nor the heap).");
+    }
     p_ = heap_.data();
   }
 }

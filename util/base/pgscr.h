@@ -10,10 +10,13 @@ namespace mrv {
 // child of a parallel build, scratch from the heap lies on pages shared with
 // the parent, and the first write to each costs a copy-on-write fault; a
 // fresh mapping filled in one call costs one system call instead of a fault
-// per page.  Heap memory when no mapping can be had.
+// per page.  Huge: the mapping is first offered transparent huge pages
+// where the system gives them on request (pgfill), for scratch of hundreds
+// of megabytes that each process clears side by side.  Heap memory when no
+// mapping can be had.
 class PgScr {
  public:
-  explicit PgScr(long N);
+  explicit PgScr(long N, bool Huge = false);
   ~PgScr();
   PgScr(const PgScr&) = delete;
   PgScr& operator=(const PgScr&) = delete;
