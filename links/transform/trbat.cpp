@@ -14,17 +14,14 @@
 #include <fcntl.h>
 #include <linux/falloc.h>
 #include <sys/mman.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "sys/wordio.h"
 #include "trntrn.h"
 #include "util/base/errend.h"
 #include "util/base/pgscr.h"
@@ -208,7 +205,7 @@ namespace {
 struct MemFile {
   int Fd = -1;
   explicit MemFile(long Words) {
-    Fd = int(::syscall(SYS_memfd_create, "mrv-trbat", 1u /* MFD_CLOEXEC */));
+    Fd = ::memfd_create("mrv-trbat", MFD_CLOEXEC);
     if (Fd >= 0 && ::ftruncate(Fd, off_t(Words) * off_t(sizeof(real8))) != 0) {
       ::close(Fd);
       Fd = -1;
@@ -220,22 +217,6 @@ struct MemFile {
   MemFile(const MemFile&) = delete;
   MemFile& operator=(const MemFile&) = delete;
 };
-
-// N words between memory and the memory file at word At, all of them or an
-// error end.
-void mfio(bool Write, int Fd, real8* V, long N, long At) {
-  char* b = reinterpret_cast<char*>(V);
-  std::size_t left = std::size_t(N) * sizeof(real8);
-  off_t pos = off_t(At) * off_t(sizeof(real8));
-  while (left > 0) {
-    const ssize_t k = Write ? ::pwrite(Fd, b, left, pos) : ::pread(Fd, b, left, pos);
-    if (k < 0 && errno == EINTR) continue;
-    if (k <= 0)
-      mrverr(std::string("Link 802 could not ") + (Write ? "write" : "read") + " the records of a batch " +
-             (Write ? "to" : "from") + " its memory file: " + (k < 0 ? std::strerror(errno) : "end of file") + ".");
-    b += k, left -= std::size_t(k), pos += k;
-  }
-}
 
 // The batch B0..B1 from the AO integrals in memory on NP processes, split
 // twice.  First by AO pairs: each process forms the first and second
@@ -275,7 +256,7 @@ void pairsplit(TrnArg& A, int Spin, int B0, int B1, int NP, int Fd, long NJ, con
         a.X = x;
         quart2(a, Spin, B0, nb);
         for (long m = 0; m < nb; ++m)
-          for (long j = 0; j < NJ; ++j) mfio(true, Fd, x + (j * nb + m) * np, np, (m * NJ + j) * ntt + q0);
+          for (long j = 0; j < NJ; ++j) writwa(Fd, (m * NJ + j) * ntt + q0, np, x + (j * nb + m) * np);
       }
       return;
     }
@@ -286,7 +267,7 @@ void pairsplit(TrnArg& A, int Spin, int B0, int B1, int NP, int Fd, long NJ, con
     for (int part = Proc; part < nparts; part += nproc) {
       BkSink out(From[part], From[part + 1]);
       for (int i = First[part]; i < First[part + 1]; ++i) {
-        mfio(false, Fd, rec.data(), NJ * ntt, (i - B0) * NJ * ntt);
+        readwa(Fd, (i - B0) * NJ * ntt, NJ * ntt, rec.data());
         // The records read go back to the system at once, each process
         // freeing its own, side by side (not all at the end in one).
         ::fallocate(Fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t((i - B0) * NJ * ntt) * off_t(sizeof(real8)),

@@ -221,47 +221,23 @@ struct PairVecs {
 };
 
 PairVecs mkpairs(const JkReq& R, int N, const real8* P) {
+  const Parts pp = mkparts(R, N, P, R.Cart, true);
   PairVecs v;
   const int nd = R.NDen;
-  const long nsq = static_cast<long>(N) * N;
-  // The parts over the basis as used: NDen symmetric squares, then NDen
-  // antisymmetric ones.
-  std::vector<real8> q(2 * nd * nsq, 0.0);
-  for (int d = 0; d < nd; ++d) {
-    const real8* p = P + d * nsq;
-    real8 *qs = q.data() + d * nsq, *qa = q.data() + (nd + d) * nsq;
-    for (long j = 0; j < N; ++j)
-      for (long i = 0; i < N; ++i) {
-        const real8 a = p[j * N + i], b = p[i * N + j];
-        if (R.Herm != JkAnti) qs[j * N + i] = 0.5 * (a + b);
-        if (R.Herm != JkSym) qa[j * N + i] = 0.5 * (a - b);
-      }
-  }
-  std::vector<real8> q6;
-  const real8* src = q.data();
-  v.M = N;
-  if (R.Cart) {
-    const BRec& bs = basof(R);
-    int n6 = 0;
-    for (int s = 1; s <= bs.NShell; ++s) n6 += shlfun(bs.ShellT(s), 1, 1);
-    v.M = n6;
-    q6.assign(2 * nd * static_cast<size_t>(n6) * n6, 0.0);
-    p2carts(bs, R.IPurD, R.IPurF, 2 * nd, q.data(), q6.data());
-    src = q6.data();
-  }
-  const long M = v.M, m2 = M * M, T = M * (M + 1) / 2;
+  const long M = pp.M, m2 = M * M, T = M * (M + 1) / 2;
+  v.M = M;
   v.T = T;
   v.S.assign(T * nd, 0.0);
   v.A.assign(T * nd, 0.0);
-  for (int d = 0; d < nd; ++d) {
-    const real8 *s = src + d * m2, *a = src + (nd + d) * m2;
-    real8 *vs = v.S.data() + d * T, *va = v.A.data() + d * T;
+  for (int t = 0; t < pp.NS + pp.NA; ++t) {
+    const bool sym = t < pp.NS;
+    const real8* q = pp.D.data() + t * m2;
+    real8* o = (sym ? v.S.data() : v.A.data()) + (sym ? t : pp.Anti[t - pp.NS]) * T;
+    bool& any = sym ? v.AnyS : v.AnyA;
     for (long k = 0, p = 0; k < M; ++k)
       for (long l = 0; l <= k; ++l, ++p) {
-        vs[p] = (k == l ? 1.0 : 2.0) * s[l * M + k];
-        va[p] = k == l ? 0.0 : a[l * M + k];
-        v.AnyS = v.AnyS || vs[p] != 0.0;
-        v.AnyA = v.AnyA || va[p] != 0.0;
+        o[p] = k == l ? (sym ? q[l * M + k] : 0.0) : (sym ? 2.0 : 1.0) * q[l * M + k];
+        any = any || o[p] != 0.0;
       }
   }
   return v;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,11 +14,9 @@
 #include "util/basis/basisset.h"
 #include "util/basis/p2cart.h"
 #include "util/fock/fofmem.h"
+#include "util/linalg/linalg.h"
 
 extern "C" {
-void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k, const double* alpha,
-            const double* a, const int* lda, const double* b, const int* ldb, const double* beta, double* c,
-            const int* ldc, std::size_t, std::size_t);
 double ddot_(const int* n, const double* x, const int* incx, const double* y, const int* incy);
 void daxpy_(const int* n, const double* a, const double* x, const int* incx, double* y, const int* incy);
 }
@@ -110,13 +107,11 @@ void supmvr(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8*
 
 void supmmr(int IForm, long T, const real8* R, real8 Fac, int NV, const real8* X, real8* Y, long First, long Last) {
   if (NV <= 0 || Last <= First) return;
-  const int nv = NV, ld = static_cast<int>(T);
-  const double one = 1.0;
+  const int4 ld = static_cast<int4>(T);
   if (IForm == 2) {
     // Rows First to Last - 1 of the square form, each T long, are the
     // columns of a T x (Last - First) matrix.
-    const int m = static_cast<int>(Last - First);
-    dgemm_("T", "N", &m, &nv, &ld, &Fac, R + First * T, &ld, X, &ld, &one, Y + First, &ld, 1, 1);
+    gemm('T', 'N', static_cast<int4>(Last - First), NV, ld, Fac, R + First * T, ld, X, ld, 1.0, Y + First, ld);
     return;
   }
   // A block of rows r0 to r1 - 1, each stored row i (R(i, 0..i)) a column
@@ -138,10 +133,10 @@ void supmmr(int IForm, long T, const real8* R, real8 Fac, int NV, const real8* X
       std::copy(R + i * (i + 1) / 2, R + i * (i + 1) / 2 + i + 1, col);
       std::fill(col + i + 1, col + r1, 0.0);
     }
-    const int m = static_cast<int>(rows), k = static_cast<int>(r1);
-    dgemm_("T", "N", &m, &nv, &k, &Fac, b.data(), &k, X, &ld, &one, Y + r0, &ld, 1, 1);
+    const int4 m = static_cast<int4>(rows), k = static_cast<int4>(r1);
+    gemm('T', 'N', m, NV, k, Fac, b.data(), k, X, ld, 1.0, Y + r0, ld);
     for (long c = 0; c < rows; ++c) b[c * r1 + r0 + c] = 0.0;
-    dgemm_("N", "N", &k, &nv, &m, &Fac, b.data(), &k, X + r0, &ld, &one, Y, &ld, 1, 1);
+    gemm('N', 'N', k, NV, m, Fac, b.data(), k, X + r0, ld, 1.0, Y, ld);
     r0 = r1;
   }
 }
