@@ -47,6 +47,24 @@ void QDen(RysCom& R, const int (&S)[4], const QDenIn& In, real8* DQ) {
   const int atI = B.JAn(S[0]), atK = B.JAn(S[2]);
   const real8 z1 = In.AtmChg ? In.AtmChg[atI - 1] : 0.0, z3 = In.AtmChg ? In.AtmChg[atK - 1] : 0.0;
   const int4* fl = In.IFnFlg;
+  // The usual case, a closed or open shell written afresh with no frozen
+  // functions, in a loop of its own: the tests of the general one per
+  // element took a third of the block's time.
+  if (fl == nullptr && In.IDenTy == 1 && isc == 0) {
+    canloop(R, S, [&](long, long, long, long, long ij, long kl, long ik, long jk, long jl, long il, real8 f, long n) {
+      DQ[n] = f * (d1[ij] * d3[kl] + d3[ij] * d1[kl] -
+                   x4 * (d1[ik] * d3[jl] + d3[ik] * d1[jl] + d1[jk] * d3[il] + d3[jk] * d1[il]));
+    });
+    return;
+  }
+  if (fl == nullptr && In.IDenTy == 1 && isc == 1) {
+    canloop(R, S, [&](long, long, long, long, long ij, long kl, long ik, long jk, long jl, long il, real8 f, long n) {
+      DQ[n] = f * ((d1[ij] + d2[ij]) * (d3[kl] + d4[kl]) + (d3[ij] + d4[ij]) * (d1[kl] + d2[kl]) -
+                   x2 * (d1[ik] * d3[jl] + d3[ik] * d1[jl] + d1[jk] * d3[il] + d3[jk] * d1[il] + d2[ik] * d4[jl] +
+                         d4[ik] * d2[jl] + d2[jk] * d4[il] + d4[jk] * d2[il]));
+    });
+    return;
+  }
   canloop(R, S,
           [&](long i, long j, long k, long l, long ij, long kl, long ik, long jk, long jl, long il, real8 f, long n) {
             real8 v;
