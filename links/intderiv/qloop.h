@@ -52,6 +52,7 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
   const int nsh = B.NShell;
   const double pi = 4.0 * std::atan(1.0), c0 = 2.0 * pi * pi * std::sqrt(pi);
   double ur[RysMax], wr[RysMax];
+  std::vector<double> kf(R.QInf.Eta.size());
   int jop[8];
   auto dmax = [&](int a, int b) { return Dm[static_cast<size_t>(a - 1) * nsh + (b - 1)]; };
   auto qb = [&](int a, int b) { return Q[static_cast<size_t>(a - 1) * nsh + (b - 1)]; };
@@ -130,12 +131,17 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
         // The ket pairs' largest factor of the prefactor, 1/sqrt(p + eta)
         // taken as 1/sqrt(eta): a bra pair whose bound with it is below
         // pcut has no primitive quartet at or above it.
+        // Per ket pair also the square of its factor without 1/sqrt(p +
+        // eta), kf: a primitive quartet below pcut is passed over on the
+        // squares, before the prefactor's root and divisions are formed.
         double ketmax = 0.0;
         if (pcut > 0.0)
           for (int n = 0; n < R.QInf.N; ++n) {
-            const double eta = R.QInf.Eta[n];
-            ketmax = std::max(ketmax, std::abs(R.QInf.SKL[n] * R.QInf.CKL[n]) / (eta * std::sqrt(eta)));
+            const double eta = R.QInf.Eta[n], k = R.QInf.SKL[n] * R.QInf.CKL[n] / eta;
+            ketmax = std::max(ketmax, std::abs(k) / std::sqrt(eta));
+            kf[n] = k * k;
           }
+        const double pcut2 = pcut * pcut;
         const double* Ac = &R.Coordi[0];
         const double* Bc = &R.Coordi[3];
         const double* Cc = &R.Coordi[7];
@@ -164,6 +170,7 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
             if (x >= R.DfCuts[2]) continue;
             const double e = std::exp(-x), c0e = c0 * e, s = e * c2 * c1;
             if (std::abs(c0e * cn12) * pi1 * ketmax < pcut) continue;
+            const double bf = c0e * cn12 * pi1, bf2 = bf * bf;
             qi.E = e;
             qi.S = s;
             const int bcls = s < R.DfCuts[1] ? 2 : s < R.DfCuts[0] ? 1 : 0;
@@ -188,6 +195,7 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
                 R.GcLoop[12] = l;
                 if (bcls + qi.Cls[n] >= 2) continue;
                 const double eta = qi.Eta[n];
+                if (bf2 * kf[n] < pcut2 * (p + eta)) continue;
                 qi.EtaCur = eta;
                 const double Qc[3] = {qi.Qx[n], qi.Qy[n], qi.Qz[n]};
                 const double rho = p * eta / (p + eta);
