@@ -407,7 +407,7 @@ TEST_F(D1Pass4, PrimitiveBoundKeepsTheForces) {
       };
       const std::vector<double> f0 = run(q);
       q.PThr = D1PThr;
-      EXPECT_LT(dev(run(q), f0), 1e-12);
+      EXPECT_LT(dev(run(q), f0), 1e-11);
       q.PThr = 1e-4;
       const double coarse = dev(run(q), f0);
       q.PThr = 1e-6;

@@ -268,9 +268,10 @@ struct D1Sym {
 };
 
 // The primitive quartets' bound of link 703's first-derivative pass
-// (D1Pass::PThr): on caffeine RHF/6-31G* it leaves out three tenths of the
-// primitive quartets and moves no force by more than 4e-11 hartree/bohr.
-inline constexpr real8 D1PThr = 1.0e-15;
+// (D1Pass::PThr): on caffeine RHF/6-31G* it moves no force by more than
+// 3e-9 hartree/bohr against the unscreened pass (1.0e-15, the bound before,
+// moved them by 4e-11 and left out fewer primitive quartets; docs/gradient.md).
+inline constexpr real8 D1PThr = 1.0e-13;
 
 // What the Rys step hands the first-derivative pass (the arguments of the
 // dispatcher that this build uses).
