@@ -35,15 +35,20 @@ inline constexpr double FunCut = 1e-10, RhoCut = 1e-14;
 
 // The grid of the last call and its blocks, kept while the grid code, the
 // atoms and the division into parts stay the same (an SCF asks for the
-// same grid in every cycle).
+// same grid in every cycle).  With Part, a grid to be made holds only the
+// batches of part IPart of NPart (molgrd): a process that runs one part
+// over several calls (the kept processes of CalDSu) makes only its own
+// share of the partition's weights.  G is the whole grid (GNPart 1) or
+// that of part GPart of GNPart.
 struct GridCache {
-  int Code = -1, NAtoms = -1, IPart = -1, NPart = -1;
+  int Code = -1, NAtoms = -1, IPart = -1, NPart = -1, GPart = 0, GNPart = 1;
   std::vector<int4> IAn;
   std::vector<real8> C;
   MolGrd G;
   GrdBlk Blk;
 };
-const GridCache& gridof(int Code, int NAtoms, const int4* IAn, const real8* C, int IPart, int NPart);
+const GridCache& gridof(int Code, int NAtoms, const int4* IAn, const real8* C, int IPart, int NPart,
+                        bool Part = false);
 
 // The basis on one block: its M points and weights, the NU functions that
 // matter there (their numbers Idx among the NB6 Cartesian components),
@@ -83,6 +88,15 @@ void blkrho(const XcBlk& K, int NB, const real8* P, bool GGA, std::vector<double
 // later ones.  A slice is marked valid only once its part has gone through
 // all its blocks, so that a part that failed leaves nothing to read.
 void caldkeep(long Words, int NPart, int Code, int NAtoms, const int4* IAn, const real8* C);
+// In a child that lives over the calls (CalDKeep) and runs part IPart:
+// its slice becomes private memory of its own, in huge pages where the
+// system gives them, unless its shared slice already holds values of the
+// current setting.  Only that child reads the slice again, and a first
+// write of a 4 KB page of shared memory costs a page fault (the system
+// gives shared memory no huge pages): caffeine's 1.4 GB of the values of
+// three children took 380,000 of them.  The parent (caldkused, caldkeep) does not see a
+// private slice.
+void caldkpriv(int IPart);
 // Words the valid slices hold (their heads included), all parts together.
 long caldkused();
 // The number of the current setting of the kept values: it changes with the

@@ -19,13 +19,17 @@
 
 namespace mrv {
 
-const GridCache& gridof(int Code, int NAtoms, const int4* IAn, const real8* C, int IPart, int NPart) {
+const GridCache& gridof(int Code, int NAtoms, const int4* IAn, const real8* C, int IPart, int NPart, bool Part) {
   static GridCache gc;
+  // The cached grid serves a part when it is whole or was made for that part.
   const bool same = gc.Code == Code && gc.NAtoms == NAtoms && std::equal(IAn, IAn + NAtoms, gc.IAn.begin()) &&
-                    std::equal(C, C + 3 * NAtoms, gc.C.begin());
+                    std::equal(C, C + 3 * NAtoms, gc.C.begin()) &&
+                    (gc.GNPart == 1 || (gc.GPart == IPart && gc.GNPart == NPart));
   if (!same) {
     gc.Code = -1;  // invalid until the new grid is complete
-    gc.G = molgrd(Code, NAtoms, IAn, C);
+    const bool part = Part && NPart > 1;
+    gc.G = part ? molgrd(Code, NAtoms, IAn, C, IPart, NPart) : molgrd(Code, NAtoms, IAn, C);
+    gc.GPart = part ? IPart : 0, gc.GNPart = part ? NPart : 1;
     gc.IAn.assign(IAn, IAn + NAtoms);
     gc.C.assign(C, C + 3 * NAtoms);
     gc.NAtoms = NAtoms;
@@ -193,19 +197,23 @@ std::vector<double> basfp() {
 // every 4 KB); the forked parts' slices are shared with their children.
 // Gen numbers the settings: a slice is valid when its first word holds the
 // current one.
+// A kept child (caldkpriv) holds its own part's slice in private memory of
+// its own, Priv, in place of its shared one.
 struct KeepMap {
-  double *Own = nullptr, *Shr = nullptr;
+  double *Own = nullptr, *Shr = nullptr, *Priv = nullptr;
   long Words = 0, Slice = 0;
-  int NPart = 0, Code = -1;
+  int NPart = 0, Code = -1, PrivPart = -1;
   long Gen = 0;
   std::vector<int4> IAn;
   std::vector<real8> C;
   std::vector<double> Bas;
-  double* slice(int P) const { return P == 0 ? Own : Shr + (P - 1) * Slice; }
+  double* slice(int P) const { return P == 0 ? Own : P == PrivPart ? Priv : Shr + (P - 1) * Slice; }
   void unmap() {
-    if (Own != nullptr) munmap(Own, static_cast<size_t>(Slice) * sizeof(double));
-    if (Shr != nullptr) munmap(Shr, static_cast<size_t>(NPart - 1) * Slice * sizeof(double));
-    Own = Shr = nullptr, Words = Slice = 0;
+    const size_t sb = static_cast<size_t>(Slice) * sizeof(double);
+    if (Own != nullptr) munmap(Own, sb);
+    if (Shr != nullptr) munmap(Shr, (NPart - 1) * sb);
+    if (Priv != nullptr) munmap(Priv, sb);
+    Own = Shr = Priv = nullptr, Words = Slice = 0, PrivPart = -1;
   }
   ~KeepMap() { unmap(); }
 };
@@ -263,6 +271,20 @@ void caldkeep(long Words, int NPart, int Code, int NAtoms, const int4* IAn, cons
     k.Bas = std::move(bas);
     ++k.Gen;
   }
+}
+
+void caldkpriv(int IPart) {
+  KeepMap& k = keepmap();
+  if (k.Shr == nullptr || IPart < 1 || IPart >= k.NPart || k.PrivPart == IPart) return;
+  // Values the shared slice already holds for this setting are read there.
+  if (k.slice(IPart)[0] == static_cast<double>(k.Gen)) return;
+  const size_t sb = static_cast<size_t>(k.Slice) * sizeof(double);
+  void* p = mmap(nullptr, sb, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return;  // the shared slice serves
+  madvise(p, sb, MADV_HUGEPAGE);
+  if (k.Priv != nullptr) munmap(k.Priv, sb);
+  k.Priv = static_cast<double*>(p), k.PrivPart = IPart;
+  k.Priv[0] = -1.0;  // nothing valid yet
 }
 
 long caldkused() {

@@ -171,12 +171,16 @@ void poolwork(PrPool& P, int, int Me) {
   auto at = [m](long o) { return o < 0 ? nullptr : m + o; };
   const CalDIn in{&k.F, k.Code,  k.NAtoms, k.IAn.data(), k.C.data(), jb.NSpin, jb.NB,
                   at(jb.Pa), at(jb.Pb), jb.IDeriv, jb.NMat, at(jb.P1a), at(jb.P1b)};
+  // Each process makes the grid of its own part, in its first call.
   if (Me == 0) {
+    gridof(k.Code, k.NAtoms, k.IAn.data(), k.C.data(), 0, jb.N, true);
     caldpart(in, 0, jb.N, k.Out, k.St, k.Tol);
     return;
   }
   real8* r = P.mem() + jb.Reg + (Me - 1) * jb.Step;
+  caldkpriv(Me);
   try {
+    gridof(k.Code, k.NAtoms, k.IAn.data(), k.C.data(), Me, jb.N, true);
     caldpart(in, Me, jb.N, r + 1, r, nullptr);
   } catch (...) {
     *r = -1.0;  // the parent reports the part as failed
@@ -227,10 +231,9 @@ bool poolrun(const CalDIn& In, const CalDOpt& O, long NFoc, real8* Res, real8& I
     k.Code = In.Code, k.NAtoms = In.NAtoms, k.N = n;
     k.IAn.assign(In.IAn, In.IAn + In.NAtoms);
     k.C.assign(In.C, In.C + 3 * In.NAtoms);
-    // The whole grid is made before the fork, so that the children inherit
-    // it and make only the blocks of their parts; room for a larger run
-    // of the same setting (more perturbed densities) comes with the pool.
-    gridof(In.Code, In.NAtoms, In.IAn, In.C, 0, n);
+    // Room for a larger run of the same setting (more perturbed densities)
+    // comes with the pool.  The grid is each process's own: a part's
+    // process makes its part's batches in its first call (poolwork).
     k.Words = w + w / 2;
     k.Pool = std::make_unique<PrPool>(n, k.Words, poolwork);
     if (k.Pool->nproc() != n) {

@@ -241,7 +241,7 @@ bool BckPart::d2lnw(int Own, const double* R, double* DLnW, double* D2LnW) const
   return true;
 }
 
-MolGrd molgrd(int Code, int NAtoms, const int4* IAn, const real8* C) {
+MolGrd molgrd(int Code, int NAtoms, const int4* IAn, const real8* C, int IPart, int NPart) {
   const int nrad = Code / 1000, nang = Code % 1000;
   if (nrad < 1) mrverr("Grid code " + std::to_string(Code) + " has no radial shells.");
   const LebRule& leb = lebedev(nang);
@@ -255,7 +255,9 @@ MolGrd molgrd(int Code, int NAtoms, const int4* IAn, const real8* C) {
       const double th = i * pi / (nrad + 1), x = std::cos(th);
       const double r = rm * (1.0 + x) / (1.0 - x);
       const double wr = pi / (nrad + 1) * std::sin(th) * 2.0 * rm / ((1.0 - x) * (1.0 - x)) * r * r;
+      const bool mine = static_cast<long>(g.Start.size()) % NPart == IPart;  // batch b = Start's length
       g.Start.push_back(static_cast<long>(g.X.size()));
+      if (!mine) continue;
       for (size_t k = 0; k < leb.X.size(); ++k) {
         const double pt[3] = {C[3 * a] + r * leb.X[k], C[3 * a + 1] + r * leb.Y[k], C[3 * a + 2] + r * leb.Z[k]};
         const double w = wr * leb.W[k] * part.weight(a, pt);

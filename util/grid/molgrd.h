@@ -28,8 +28,11 @@ struct MolGrd {
 // code with no radial shells or an angular count the data lacks ends the
 // link.  An atom of atomic number below 1 (a point charge, grdian) has no
 // radial shells and no cell of the partition: the grid is that of the
-// other atoms alone.
-MolGrd molgrd(int Code, int NAtoms, const int4* IAn, const real8* C);
+// other atoms alone.  With NPart > 1 only the batches IPart, IPart + NPart,
+// ... get their points (those of the whole grid, in its order), the others
+// stay empty: the grid of one part of the quadrature (grdblk), each part's
+// made by its own process.
+MolGrd molgrd(int Code, int NAtoms, const int4* IAn, const real8* C, int IPart = 0, int NPart = 1);
 
 // The atomic numbers the quadrature takes for the NAtoms atoms of /Mol/:
 // IAn, with 0 for the point charges of a layered model's system (atom type

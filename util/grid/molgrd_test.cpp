@@ -271,6 +271,42 @@ TEST_F(Grid, BlocksCoverThePartsPoints) {
   }
 }
 
+// The grid of one part (molgrd's IPart of NPart) is the whole grid's
+// batches of that part, point for point and bit for bit, with the other
+// batches empty, so that its blocks are the whole grid's blocks of the
+// part: a point charge among the atoms (no radial shells) does not shift
+// the numbering of the batches.
+TEST_F(Grid, APartsGridIsTheWholeGridsBatchesOfThePart) {
+  const int4 z[4] = {8, 0, 1, 1};
+  const double c[12] = {WatC[0], WatC[1], WatC[2], 1.5, -2.0, 0.7, WatC[3], WatC[4], WatC[5], WatC[6], WatC[7], WatC[8]};
+  const MolGrd g = molgrd(20110, 4, z, c);
+  for (int np : {2, 3}) {
+    for (int ip = 0; ip < np; ++ip) {
+      SCOPED_TRACE(std::to_string(ip) + " of " + std::to_string(np));
+      const MolGrd p = molgrd(20110, 4, z, c, ip, np);
+      ASSERT_EQ(p.Start.size(), g.Start.size());
+      for (size_t bt = 0; bt + 1 < g.Start.size(); ++bt) {
+        const long n = p.Start[bt + 1] - p.Start[bt];
+        if (static_cast<int>(bt % np) != ip) {
+          EXPECT_EQ(n, 0) << bt;
+          continue;
+        }
+        ASSERT_EQ(n, g.Start[bt + 1] - g.Start[bt]) << bt;
+        for (long k = 0; k < n; ++k) {
+          const long q = p.Start[bt] + k, r = g.Start[bt] + k;
+          EXPECT_TRUE(p.X[q] == g.X[r] && p.Y[q] == g.Y[r] && p.Z[q] == g.Z[r] && p.W[q] == g.W[r] &&
+                      p.Own[q] == g.Own[r])
+              << bt << " " << k;
+        }
+      }
+      const GrdBlk bp = grdblk(p, ip, np, 50), bg = grdblk(g, ip, np, 50);
+      ASSERT_EQ(bp.BStart, bg.BStart);
+      for (size_t k = 0; k < bp.Idx.size(); ++k)
+        EXPECT_TRUE(p.X[bp.Idx[k]] == g.X[bg.Idx[k]] && p.W[bp.Idx[k]] == g.W[bg.Idx[k]]) << k;
+    }
+  }
+}
+
 // Water beside a point charge of a layered model's system (atom type
 // PtChg, taken as atomic number 0 by grdian): the grid is water's alone,
 // point for point (the charge has no shells and no cell), and the
