@@ -37,6 +37,7 @@
 #include "util/base/pgscr.h"
 #include "util/fock/prmraf.h"
 #include "util/fock/regraf.h"
+#include "util/fock/rfmem.h"
 #include "util/ints/erican.h"
 #include "util/base/prfrm.h"
 #include "util/dft/getdft.h"
@@ -534,6 +535,8 @@ struct FormsMap {
   FormsMap(const FormsMap&) = delete;
   FormsMap& operator=(const FormsMap&) = delete;
   ~FormsMap() {
+    // The processes that hold the forms' rows end first.
+    rfxend();
     if (At != nullptr) ::munmap(At, Len);
   }
 };
@@ -541,14 +544,15 @@ long ssProdForms(SSRun& r, FormsMap& Own) {
   const ExcOpt& o = r.opt;
   AABBArgs& a = r.aabb;
   const bool prods = o.NAABB != 2 && a.IntMod > 0 && !(r.wholeMatrix && r.moWay);
-  if (!prods || (o.IDir != 0 && o.IDir != -6) || (a.Jk.Way != JkWay::Direct && o.IDir != -6)) return 0;
+  const bool demand = o.IDir == -6 || o.IDir == -5;
+  if (!prods || (o.IDir != 0 && !demand) || (a.Jk.Way != JkWay::Direct && !demand)) return 0;
   if (o.IDir == 0 && (o.DoStab || prnetuse())) return 0;
   const int nb6 = cvbas(a.Jk.IPurD, a.Jk.IPurF).N6;
   const long len = rflen(-2, nb6), need = 3 * len;
   const long reserve = ProdReserve + 4L * (r.maxDav + 1) * r.pairCount;
   if (need + reserve > r.freeLen) {
-    if (o.IDir == -6)
-      mrverr("The AO integrals in memory (IOp(16)=-6) need " + std::to_string(need + reserve) +
+    if (demand)
+      mrverr("The AO integrals in memory (IOp(16)=" + std::to_string(o.IDir) + ") need " + std::to_string(need + reserve) +
              " words of memory, more than the " + std::to_string(r.freeLen) + " free.");
     return 0;
   }
@@ -562,9 +566,15 @@ long ssProdForms(SSRun& r, FormsMap& Own) {
     }
   }
   real8 *r2 = r1 + len, *r3 = r2 + len;
-  if (Own.At != nullptr || shmproc(r1) == 1) pgfill(r1, need, true);
-  erican(a.Jk.IPurD, a.Jk.IPurF, 0.0, r1);
-  regraf(-2, 2, nb6, r1, r2, 1.0, r3);
+  if (Own.At != nullptr && o.IDir != -5) {
+    // Filled and kept by the job's processes, each its rows in its own
+    // copy of the mapping, which this process never writes beyond its own.
+    rfxmake(shmproc(r.freeMem()), a.Jk.IPurD, a.Jk.IPurF, r1, r2, r3);
+  } else {
+    if (Own.At != nullptr || shmproc(r1) == 1) pgfill(r1, need, true);
+    erican(a.Jk.IPurD, a.Jk.IPurF, 0.0, r1);
+    regraf(-2, 2, nb6, r1, r2, 1.0, r3);
+  }
   a.Jk.Way = JkWay::InMem;
   a.Jk.IForm = -2;
   a.Jk.Cart = true;

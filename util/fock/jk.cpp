@@ -252,12 +252,18 @@ PairVecs mkpairs(const JkReq& R, int N, const real8* P) {
 void formjk(const JkReq& R, const PairVecs& V, int IPart, int NPart, real8* J, real8* K) {
   const int nd = R.NDen;
   const long T = V.T, M = V.M, m2 = M * M;
-  const RowBlk b = rfrows(R.IForm, T, IPart, NPart);
   const bool y1 = J != nullptr && V.AnyS, y2 = V.AnyS, y3 = K != nullptr && V.AnyA;
   std::vector<real8> g1(y1 ? T * nd : 0, 0.0), g2(y2 ? T * nd : 0, 0.0), g3(y3 ? T * nd : 0, 0.0);
-  if (y1) supmmr(R.IForm, T, R.R1, 1.0, nd, V.S.data(), g1.data(), b.First, b.Last);
-  if (y2) supmmr(R.IForm, T, R.R2, 1.0, nd, V.S.data(), g2.data(), b.First, b.Last);
-  if (y3) supmmr(R.IForm, T, R.R3, 1.0, nd, V.A.data(), g3.data(), b.First, b.Last);
+  if (rfxhas(R.R1)) {
+    // The forms' rows lie apart in the processes that made them: the
+    // products are made there, whatever part this is.
+    rfxprod(nd, V.S.data(), V.A.data(), y1, y2, y3, g1.data(), g2.data(), g3.data());
+  } else {
+    const RowBlk b = rfrows(R.IForm, T, IPart, NPart);
+    if (y1) supmmr(R.IForm, T, R.R1, 1.0, nd, V.S.data(), g1.data(), b.First, b.Last);
+    if (y2) supmmr(R.IForm, T, R.R2, 1.0, nd, V.S.data(), g2.data(), b.First, b.Last);
+    if (y3) supmmr(R.IForm, T, R.R3, 1.0, nd, V.A.data(), g3.data(), b.First, b.Last);
+  }
   std::vector<real8> sq(nd * m2);
   auto back = [&](real8* Out) {
     if (R.Cart)
@@ -579,7 +585,15 @@ void jkform(const JkReq& R, real8* J, real8* K) {
     };
     const char* what = R.Way == JkWay::InMem ? "Coulomb and exchange from the integrals in memory"
                                              : "Coulomb and exchange from the integral file";
-    if (np <= 1) {
+    if (forms && rfxhas(R.R1)) {
+      // The products on the processes that hold the forms (rfxmake), one
+      // part here.
+      prcount("JkServ", "Coulomb and exchange from the forms on the processes that made them", rfxnproc());
+      std::vector<real8> out(nj + nk);
+      part(0, 1, out.data());
+      if (Jq != nullptr) std::copy(out.begin(), out.begin() + nj, Jq);
+      if (Kq != nullptr) std::copy(out.begin() + nj, out.end(), Kq);
+    } else if (np <= 1) {
       if (R.X != nullptr) prcount("JkServ", what, 1);
       std::vector<real8> out(nj + nk);
       part(0, 1, out.data());

@@ -570,4 +570,130 @@ bool rfmfock(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
   return true;
 }
 
+// ---- Link 914's three forms on the processes that made them (rfxmake).
+
+namespace {
+
+// Runs of the forms' pool.
+enum XJob { XFill = 1, XProd = 2 };
+// The vectors a product run takes: a larger batch goes in slices.
+constexpr int XCap = 16;
+
+struct RfX {
+  std::unique_ptr<PrPool> Pool;
+  real8 *R1 = nullptr, *R2 = nullptr, *R3 = nullptr;
+  long T6 = 0;
+  std::vector<int> Off;  // the units' first components (ericof)
+};
+RfX& xcur() {
+  static RfX x;
+  return x;
+}
+
+// The first unit of each of N processes' runs of units, the units' count
+// after the last: boundaries of units nearest to shares 1/N of the
+// canonical form's elements (the fill, the forms and the products all cost
+// about in proportion to them).
+std::vector<int> xunits(const std::vector<int>& Off, int N) {
+  const int nu = static_cast<int>(Off.size()) - 1;
+  const long double all = elem0(Off[nu]);
+  std::vector<int> u(N + 1, nu);
+  u[0] = 0;
+  for (int p = 1, g = 0; p < N; ++p) {
+    const long double want = all * p / N;
+    while (g < nu && elem0(Off[g]) < want) ++g;
+    int b = g;
+    if (g > u[p - 1] && want - elem0(Off[g - 1]) < elem0(Off[g]) - want) b = g - 1;
+    u[p] = std::max(b, u[p - 1]);
+  }
+  return u;
+}
+
+}  // namespace
+
+void rfxend() { xcur() = RfX{}; }
+
+bool rfxhas(const real8* R1) {
+  const RfX& x = xcur();
+  return x.Pool && x.R1 == R1;
+}
+
+int rfxnproc() { return xcur().Pool ? xcur().Pool->nproc() : 0; }
+
+void rfxmake(int NProc, int IPurD, int IPurF, real8* R1, real8* R2, real8* R3) {
+  rfxend();
+  RfX& x = xcur();
+  const int nb6 = getnb6();
+  const long t6 = row0(nb6);
+  // The integrals' set-up made here, once, and inherited by the children.
+  const std::vector<int> off = ericof(IPurD, IPurF);
+  auto work = [=](PrPool& P, int J, int Me) {
+    const std::vector<int> u = xunits(off, P.nproc());
+    const int c0 = off[u[Me]], c1 = off[u[Me + 1]];
+    if (c1 <= c0) return;
+    if (J == XFill) {
+      // This process's rows of the three forms made present in its own
+      // pages at once, then filled and turned into their forms.
+      const long e0 = elem0(c0), e1 = elem0(c1);
+      for (real8* r : {R1, R2, R3}) pgfill(r + e0, e1 - e0, true);
+      for (int g = u[Me]; g < u[Me + 1]; ++g) ericun(IPurD, IPurF, 0.0, R1, g);
+      regrafi(2, nb6, R1, R2, c0, c1, 1.0, R3);
+      return;
+    }
+    // The products of this process's rows: its results (as far as its
+    // last row, which the canonical form's products reach) in its place
+    // of the pool's words.
+    real8* w = P.mem();
+    const int nd = static_cast<int>(w[0]);
+    const real8* s = w + Head;
+    const real8* a = s + XCap * t6;
+    real8* y = w + Head + (2 + 3L * Me) * XCap * t6;
+    const long r0 = row0(c0), r1 = row0(c1);
+    const real8* rf[3] = {R1, R2, R3};
+    for (int f = 0; f < 3; ++f) {
+      if (w[1 + f] == 0.0) continue;
+      real8* yf = y + f * XCap * t6;
+      for (int d = 0; d < nd; ++d) std::fill(yf + d * t6, yf + d * t6 + r1, 0.0);
+      supmmr(-2, t6, rf[f], 1.0, nd, f == 2 ? a : s, yf, r0, r1);
+    }
+  };
+  x.Pool = std::make_unique<PrPool>(std::max(NProc, 1), Head + (2 + 3L * std::max(NProc, 1)) * XCap * t6, work);
+  x.Pool->run(XFill);
+  x.R1 = R1, x.R2 = R2, x.R3 = R3;
+  x.T6 = t6;
+  x.Off = off;
+}
+
+void rfxprod(int ND, const real8* S, const real8* A, bool Y1, bool Y2, bool Y3, real8* G1, real8* G2, real8* G3) {
+  RfX& x = xcur();
+  if (!x.Pool) mrverr("Logic error in rfxprod: no forms on processes.");
+  const long t6 = x.T6;
+  const int n = x.Pool->nproc();
+  const std::vector<int> u = xunits(x.Off, n);
+  real8* w = x.Pool->mem();
+  real8* g[3] = {G1, G2, G3};
+  const bool y[3] = {Y1, Y2, Y3};
+  for (int d0 = 0; d0 < ND; d0 += XCap) {
+    const int nd = std::min(XCap, ND - d0);
+    w[0] = nd;
+    for (int f = 0; f < 3; ++f) w[1 + f] = y[f] ? 1.0 : 0.0;
+    if (Y1 || Y2) std::copy(S + d0 * t6, S + (d0 + nd) * t6, w + Head);
+    if (Y3) std::copy(A + d0 * t6, A + (d0 + nd) * t6, w + Head + XCap * t6);
+    x.Pool->run(XProd);
+    // The processes' parts added in their order, each as far as its last row.
+    for (int f = 0; f < 3; ++f) {
+      if (!y[f]) continue;
+      real8* o = g[f] + d0 * t6;
+      std::fill(o, o + nd * t6, 0.0);
+      for (int p = 0; p < n; ++p) {
+        if (u[p + 1] <= u[p]) continue;
+        const long r1 = row0(x.Off[u[p + 1]]);
+        const real8* yp = w + Head + (2 + 3L * p + f) * XCap * t6;
+        for (int d = 0; d < nd; ++d)
+          for (long i = 0; i < r1; ++i) o[d * t6 + i] += yp[d * t6 + i];
+      }
+    }
+  }
+}
+
 }  // namespace mrv

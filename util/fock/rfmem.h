@@ -59,4 +59,31 @@ void rfmend(bool Free = false);
 // elements of the form IForm each.
 std::vector<int> rfmcuts(int IForm, int NB6, int NChunk);
 
+// The three forms R1, R2 and R3 of regraf (Hartree-Fock share, R3 the
+// antisymmetric exchange form) over the Cartesian components in canonical
+// form, made and kept on NProc processes for the JK service's products of
+// a link's iteration (link 914's Davidson products): R1, R2 and R3 must lie
+// in a private mapping of this process that nothing has written yet.  Each
+// process takes a run of the integrals' units (ericun), whole stored rows
+// of about a share 1/NProc of the elements, fills them (erican's elements)
+// and makes their forms (regrafi) in its own copy of the mapping, huge
+// pages where the system gives them, and keeps them: no process ever holds
+// or reads another's rows, so nothing is copied, shared or faulted in twice,
+// and the fill and every product run side by side.  The forms' elements
+// are those of erican and regraf on one process.  Ends the processes of
+// the last rfxmake first.
+void rfxmake(int NProc, int IPurD, int IPurF, real8* R1, real8* R2, real8* R3);
+// Whether R1 is where rfxmake left its forms (its rows then lie apart in
+// its processes, and only rfxprod reads them).
+bool rfxhas(const real8* R1);
+// The processes of rfxmake (0 when none).
+int rfxnproc();
+// The products of rfxmake's forms with ND vectors over the T component
+// pairs (T x ND, column by column): G1 = R1 S, G2 = R2 S, G3 = R3 A (each
+// overwritten, only those whose Y is set), every process the rows of its
+// units, the processes' parts added in their order.
+void rfxprod(int ND, const real8* S, const real8* A, bool Y1, bool Y2, bool Y3, real8* G1, real8* G2, real8* G3);
+// Ends the processes of rfxmake (their rows go with them).
+void rfxend();
+
 }  // namespace mrv
