@@ -4,6 +4,7 @@
 // report's lines, and the refusals.
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include "jobrun.h"
 
@@ -336,10 +337,13 @@ TEST_F(ExciteJob, KitWorkersGiveTheStatesOfTheSerialJob) {
   }
 }
 
-// The products from the integrals in memory with the JK service's parts
-// on two and four processes (the forms in this process's private memory,
-// the parts forked for each product reading them there): the states of the
-// one-process job, and no shared segment left.
+// The products from the integrals in memory on two and four processes, by
+// either path: the forms filled and kept by the job's processes, each its
+// own rows, and the products made there (the default; four processes
+// leave one without rows of water's few units); or the forms filled in this
+// process's private memory and read there by the JK service's parts forked
+// for each product (IOp(914/16=-5)).  Each gives the states of the
+// one-process job, and leaves no shared segment.
 TEST_F(ExciteJob, InMemoryProductsOnSeveralProcessesGiveTheStatesOfOne) {
   // The forms leave the solver 2^24 words and more: the memory asked for
   // here, whatever the run's environment gives the jobs.
@@ -351,23 +355,36 @@ TEST_F(ExciteJob, InMemoryProductsOnSeveralProcessesGiveTheStatesOfOne) {
   EXPECT_EQ(count(one, " AO integrals in memory for the products: 3 forms of "), 1) << one;
   const std::vector<State> serial = states(one);
   ASSERT_EQ(serial.size(), 5u) << one;
-  for (const char* np : {"2", "4"}) {
-    SCOPED_TRACE(np);
-    const Result r = run({Morvane, "ciswat"}, {std::string("MORVA_NPROC=") + np, mem});
-    EXPECT_EQ(r.status, 0) << r.err;
-    const std::string log = slurp(work / "ciswat.log");
-    EXPECT_EQ(count(log, " AO integrals in memory for the products: 3 forms of "), 1) << log;
-    EXPECT_EQ(count(log, std::string(" Parallel step JkServ (Coulomb and exchange from the integrals in memory): ")), 1)
-        << log;
-    EXPECT_EQ(count(log, std::string(" runs on ") + np + " processes."), count(log, " Parallel step ")) << log;
-    const std::vector<State> par = states(log);
-    ASSERT_EQ(par.size(), serial.size()) << log;
-    for (std::size_t k = 0; k < par.size(); ++k) {
-      EXPECT_NEAR(par[k].e, serial[k].e, 1e-9) << k;
-      EXPECT_NEAR(par[k].f, serial[k].f, 1e-9) << k;
+  const std::string com = slurp(work / "ciswat.com");
+  struct Path {
+    const char* iop;   // added to the route
+    const char* step;  // the JK service's parallel step
+  };
+  const Path paths[] = {
+      {"", "Coulomb and exchange from the forms on the processes that made them"},
+      {" IOp(914/16=-5)", "Coulomb and exchange from the integrals in memory"},
+  };
+  for (const Path& p : paths) {
+    std::string text = com;
+    text.insert(text.find('\n'), p.iop);
+    std::ofstream(work / "ciswat.com") << text;
+    for (const char* np : {"2", "4"}) {
+      SCOPED_TRACE(std::string(np) + p.iop);
+      const Result r = run({Morvane, "ciswat"}, {std::string("MORVA_NPROC=") + np, mem});
+      EXPECT_EQ(r.status, 0) << r.err;
+      const std::string log = slurp(work / "ciswat.log");
+      EXPECT_EQ(count(log, " AO integrals in memory for the products: 3 forms of "), 1) << log;
+      EXPECT_EQ(count(log, std::string(" Parallel step JkServ (") + p.step + "): "), 1) << log;
+      EXPECT_EQ(count(log, std::string(" runs on ") + np + " processes."), count(log, " Parallel step ")) << log;
+      const std::vector<State> par = states(log);
+      ASSERT_EQ(par.size(), serial.size()) << log;
+      for (std::size_t k = 0; k < par.size(); ++k) {
+        EXPECT_NEAR(par[k].e, serial[k].e, 1e-9) << k;
+        EXPECT_NEAR(par[k].f, serial[k].f, 1e-9) << k;
+      }
+      EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+      EXPECT_TRUE(leftsegments().empty());
     }
-    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
-    EXPECT_TRUE(leftsegments().empty());
   }
 }
 
