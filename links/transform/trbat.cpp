@@ -200,8 +200,8 @@ BkSink::Lens trcount(const TrnArg& A, int Spin, int Lo, int Hi) {
 
 namespace {
 
-// A memory file for the records of a batch, closed when it goes; -1 when
-// the system gives none.
+// A memory file for a process's pieces of the records of a batch, closed
+// when it goes; -1 when the system gives none.
 struct MemFile {
   int Fd = -1;
   explicit MemFile(long Words) {
@@ -219,59 +219,73 @@ struct MemFile {
 };
 
 // The batch B0..B1 from the AO integrals in memory on NP processes, split
-// twice.  First by AO pairs: each process forms the first and second
-// quarters of every orbital of the batch for its own pairs (the rows it
-// gathers from the triangle are its pairs' alone), a piece of pairs at a
-// time in memory of its own, and writes each record's piece (ij|P) to its
-// place in a memory file of the batch's records, each record one run of
-// NTT words.  Then by orbitals (trsplit on the records' work): each process
-// reads its orbitals' records and makes their third and fourth quarters
-// into its stretches of the buckets (From).  Each pair's sums are the same
-// whichever process forms them.
-void pairsplit(TrnArg& A, int Spin, int B0, int B1, int NP, int Fd, long NJ, const std::vector<int>& First,
-               const std::vector<BkSink::Lens>& From) {
-  const long n = A.N, ntt = A.NTT, nb = B1 - B0 + 1;
+// twice.  First by AO pairs: the processes take pieces of A.PairPiece
+// pairs as they free up (the gathering of a piece's rows costs more for
+// the first pairs, whose rows run across the whole triangle, and a process
+// of a loaded machine may lag), form the first and second quarters of every
+// orbital of the batch for the piece's pairs in memory of their own, and
+// write the piece's part of each record (ij|P) to a memory file of their
+// own (Fd[proc]; one file for all would let one process write at a time,
+// the file's lock held for each write), at the piece's place in the
+// orbital's stretch of the file, and the piece's process to the pool's
+// shared words.  Then by orbitals (trsplit on the records' work): each
+// process reads its orbitals' records piece by piece from the files that
+// hold them and makes their third and fourth quarters into its stretches
+// of the buckets (From).  Each pair's sums are the same whichever process
+// forms them.
+void pairsplit(TrnArg& A, int Spin, int B0, int B1, int NP, const std::vector<int>& Fd, long NJ,
+               const std::vector<int>& First, const std::vector<BkSink::Lens>& From) {
+  const long n = A.N, ntt = A.NTT, nb = B1 - B0 + 1, piece = A.PairPiece;
+  const long npiece = (ntt + piece - 1) / piece, orbw = npiece * NJ * piece;
   const int jlo = A.D.NA - int(NJ) + 1;
   const int nparts = int(First.size()) - 1;
-  PrPool pool(NP, 1, [&](PrPool& Pl, int Job, int Proc) {
+  PrPool pool(NP, npiece, [&](PrPool& Pl, int Job, int Proc) {
     const int nproc = Pl.nproc();  // fewer than NP when a fork was refused
+    real8* owner = Pl.mem();
     if (Job == 0) {
-      const long p0 = ntt * Proc / nproc, p1 = ntt * (Proc + 1) / nproc;
-      // Pieces of about a quarter of the process's pairs (a multiple of
-      // the 64 the gathering takes at once): their records' pieces are
-      // written as they are made.
-      const long piece = std::max<long>(64, ((p1 - p0 + 3) / 4 + 63) / 64 * 64);
       std::unique_ptr<PgScr> own;
       real8* x = A.X;
+      const long xlen = nb * n * std::min(piece, ntt);
       if (Proc > 0) {
-        own = std::make_unique<PgScr>(nb * n * std::min(piece, p1 - p0), true);
+        own = std::make_unique<PgScr>(xlen, true);
         x = own->data();
       }
       const std::vector<real8> ct = batchct(A, Spin, B0, B1);
-      for (long q0 = p0; q0 < p1; q0 += piece) {
-        const long q1 = std::min(p1, q0 + piece), np = q1 - q0;
+      std::vector<real8> st(NJ * std::min(piece, ntt));
+      for (long k = Pl.take(); k < npiece; k = Pl.take()) {
+        const long q0 = k * piece, q1 = std::min(ntt, q0 + piece), np = q1 - q0;
         q1tri(A, nb, ct.data(), x, q0, q1);
         TrnArg a = A;
         a.NTT = np;
         a.X = x;
         quart2(a, Spin, B0, nb);
-        for (long m = 0; m < nb; ++m)
-          for (long j = 0; j < NJ; ++j) writwa(Fd, (m * NJ + j) * ntt + q0, np, x + (j * nb + m) * np);
+        // Orbital m's piece: its records' parts one after another.
+        for (long m = 0; m < nb; ++m) {
+          for (long j = 0; j < NJ; ++j) std::copy_n(x + (j * nb + m) * np, np, st.data() + j * np);
+          writwa(Fd[Proc], m * orbw + k * NJ * piece, NJ * np, st.data());
+        }
+        owner[k] = real8(Proc);
       }
       return;
     }
     TrnArg a = A;
-    std::vector<real8> rec(NJ * ntt);
+    std::vector<real8> rec(NJ * ntt), st(NJ * std::min(piece, ntt));
     a.X = rec.data();
     Q34Work w;
     for (int part = Proc; part < nparts; part += nproc) {
       BkSink out(From[part], From[part + 1]);
       for (int i = First[part]; i < First[part + 1]; ++i) {
-        readwa(Fd, (i - B0) * NJ * ntt, NJ * ntt, rec.data());
+        const long m = i - B0;
+        for (long k = 0; k < npiece; ++k) {
+          const long q0 = k * piece, np = std::min(ntt, q0 + piece) - q0;
+          readwa(Fd[int(owner[k])], m * orbw + k * NJ * piece, NJ * np, st.data());
+          for (long j = 0; j < NJ; ++j) std::copy_n(st.data() + j * np, np, rec.data() + j * ntt + q0);
+        }
         // The records read go back to the system at once, each process
         // freeing its own, side by side (not all at the end in one).
-        ::fallocate(Fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t((i - B0) * NJ * ntt) * off_t(sizeof(real8)),
-                    off_t(NJ * ntt) * off_t(sizeof(real8)));
+        for (int f : Fd)
+          ::fallocate(f, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(m * orbw) * off_t(sizeof(real8)),
+                      off_t(orbw) * off_t(sizeof(real8)));
         quart34(a, Spin, i, i, i, jlo, w, out);
       }
       out.close();
@@ -294,14 +308,20 @@ void runbatch(TrnArg& A, int Spin, int B0, int B1, Q34Work& W, BkSink& Out) {
   const int jlo = jrange(A.ITrLev, A.D, SpCase{Spin, Spin}, B0).f;
   const long nj = A.D.NA - jlo + 1, nb = B1 - B0 + 1;
   // From the integrals in memory the batch is split by pairs first (each
-  // process gathers only its pairs' rows), when there are records and
-  // the memory file of them can be made.
-  std::unique_ptr<MemFile> mf;
-  if (A.Tri != nullptr && A.NProc > 1 && nj > 0 && A.NTT >= A.NProc) {
-    mf = std::make_unique<MemFile>(nb * nj * A.NTT);
-    if (mf->Fd < 0) mf.reset();
+  // process gathers only its pieces' rows), when there are records and a
+  // memory file for each process can be made.
+  std::vector<std::unique_ptr<MemFile>> mf;
+  std::vector<int> fd;
+  if (A.Tri != nullptr && A.NProc > 1 && nj > 0) {
+    const long words = nb * ((A.NTT + A.PairPiece - 1) / A.PairPiece) * nj * A.PairPiece;
+    for (int p = 0; p < A.NProc; ++p) {
+      mf.push_back(std::make_unique<MemFile>(words));
+      if (mf.back()->Fd < 0) break;
+      fd.push_back(mf.back()->Fd);
+    }
+    if (int(fd.size()) < A.NProc) mf.clear(), fd.clear();
   }
-  const std::vector<int> first = trsplit(A, Spin, B0, B1, A.NProc, mf == nullptr);
+  const std::vector<int> first = trsplit(A, Spin, B0, B1, A.NProc, mf.empty());
   const int np = int(first.size()) - 1;
   if (np <= 1) {
     const int jlo = batch(A, Spin, B0, B1, B0 == 1 && Spin == 0 && A.IPrint > 0);
@@ -315,8 +335,8 @@ void runbatch(TrnArg& A, int Spin, int B0, int B1, Q34Work& W, BkSink& Out) {
     for (int b = 1; b <= 21; ++b) from[p + 1][b] = from[p][b] + c[b];
   }
   Out.skip(from[0]);  // what is staged goes to the file before the fork
-  if (mf != nullptr) {
-    pairsplit(A, Spin, B0, B1, A.NProc, mf->Fd, nj, first, from);
+  if (!mf.empty()) {
+    pairsplit(A, Spin, B0, B1, A.NProc, fd, nj, first, from);
     if (B0 == 1 && Spin == 0 && A.IPrint > 0) aoline(A);
     Out.skip(from[np]);
     return;

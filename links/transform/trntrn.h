@@ -36,6 +36,11 @@ struct TrnArg {
   // among them, each process forming its orbitals' integrals in memory of
   // its own and writing their stretches of the buckets (trbat.cpp).
   int NProc = 1;
+  // AO pairs a piece of the split by pairs from the integrals in memory on
+  // several processes (trbat.cpp; the tests take fewer, for several pieces
+  // of a small basis).  The pieces, and so the sums, are the same on any
+  // number of processes.
+  long PairPiece = 256;
 
   // Column p (1-based) of spin Spin.
   const real8* col(int Spin, int P) const { return CMO + (long(Spin) * D.NA + P - 1) * N; }

@@ -118,15 +118,23 @@ TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
     int nmat;
     bool tri = false;
     int nproc = 1;
+    long piece = 0;  // pairs a piece of the split by pairs (0: the routine's own)
   };
   // The batch routine on several processes too: 2 and 3 processes share a
   // batch of 5 orbitals, 8 processes more than its orbitals, and batches of
-  // 3 orbitals (two of them, the second of 2) on 2 and 4 processes.
+  // 3 orbitals (two of them, the second of 2) on 2 and 4 processes.  From
+  // the integrals in memory the split by pairs in pieces of 8 of the 91
+  // pairs (the last of 3), taken by 2, 3 and 4 processes and by 8, more
+  // processes than orbitals: the same pieces give the same bits on any
+  // number of processes.
   const Form forms[] = {{false, 5 * nttt, 5},       {false, nttt, 1},          {true, ntt, 0},
                         {true, 2 * ntt + 5, 0},     {true, nttt, 0},           {false, 5 * nttt, 5, true},
                         {false, nttt, 1, true},     {false, 5 * nttt, 5, false, 2}, {false, 5 * nttt, 5, false, 3},
                         {false, 5 * nttt, 5, false, 8}, {false, 3 * nttt, 3, false, 2}, {false, 3 * nttt, 3, false, 4},
-                        {false, 5 * nttt, 5, true, 3},  {false, 3 * nttt, 3, true, 4}};
+                        {false, 5 * nttt, 5, true, 3},  {false, 3 * nttt, 3, true, 4},
+                        {false, 5 * nttt, 5, true, 2, 8}, {false, 5 * nttt, 5, true, 3, 8}, {false, 5 * nttt, 5, true, 4, 8},
+                        {false, 5 * nttt, 5, true, 8, 8}, {false, 3 * nttt, 3, true, 4, 8}};
+  std::vector<std::vector<real8>> pieced[2];  // the buckets of the first form of pieces of 8, by batch size
   for (int lev = 1; lev <= 5; ++lev)
     for (std::size_t f = 0; f < std::size(forms); ++f) {
       SCOPED_TRACE(testing::Message() << "level " << lev << " form " << f);
@@ -134,6 +142,7 @@ TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
       TrnArg a = arg(lev, forms[f].mdv, forms[f].nmat);
       if (forms[f].tri) holdtri(a);
       a.NProc = forms[f].nproc;
+      if (forms[f].piece > 0) a.PairPiece = forms[f].piece;
       testing::internal::CaptureStdout();
       forms[f].b80 ? TrCl80(a) : TrClos(a);
       const std::string log = testing::internal::GetCapturedStdout();
@@ -157,7 +166,16 @@ TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
           ASSERT_EQ(got.size(), first[b].size()) << "bucket " << b;
           for (std::size_t k = 0; k < got.size(); ++k) ASSERT_NEAR(got[k], first[b][k], 1e-13) << "bucket " << b;
         }
+        if (forms[f].piece > 0) {
+          std::vector<std::vector<real8>>& same = pieced[forms[f].nmat == 5 ? 0 : 1];
+          if (same.empty()) same.assign(22, {});
+          if (same[b].empty())
+            same[b] = got;
+          else
+            ASSERT_TRUE(got == same[b]) << "bucket " << b << ": other bits on " << forms[f].nproc << " processes";
+        }
       }
+      if (f + 1 == std::size(forms)) pieced[0].clear(), pieced[1].clear();
     }
 }
 
@@ -197,6 +215,7 @@ TEST_F(TrnTrn, OpenShellBucketsAreTheTransformedIntegrals) {
       int nmat;
       bool tri = false;
       int nproc = 1;
+      long piece = 0;
     };
     // NOA 5, NOB 3: NMat 6 keeps the saved block in memory (5 orbitals a
     // pass still take one pass a spin), NMat 3 and 1 on disk; the last two
@@ -204,11 +223,12 @@ TEST_F(TrnTrn, OpenShellBucketsAreTheTransformedIntegrals) {
     // the others to rounding only).
     // On several processes: the alpha batch of 5 and the beta batch of 3
     // shared by 2 and by 4 processes, and batches of 3 (of 2 with the
-    // saved block's slice) on 3 processes.
+    // saved block's slice) on 3 processes; from the integrals in memory on
+    // 3 processes, split by pairs in pieces of 8.
     const Form forms[] = {{false, 6 * nttt, 6},          {false, 3 * nttt, 3},       {false, nttt, 1},
                           {true, 2 * ntt, 0},            {false, 6 * nttt, 6, true}, {false, nttt, 1, true},
                           {false, 6 * nttt, 6, false, 2}, {false, 6 * nttt, 6, false, 4}, {false, 3 * nttt, 3, false, 3},
-                          {false, 6 * nttt, 6, true, 4}};
+                          {false, 6 * nttt, 6, true, 4},  {false, 6 * nttt, 6, true, 3, 8}};
     for (std::size_t f = 0; f < std::size(forms); ++f) {
       if (forms[f].b80 && lev == 6) continue;
       SCOPED_TRACE(testing::Message() << "level " << lev << " form " << f);
@@ -216,6 +236,7 @@ TEST_F(TrnTrn, OpenShellBucketsAreTheTransformedIntegrals) {
       TrnArg a = arg(lev, forms[f].mdv, forms[f].nmat);
       if (forms[f].tri) holdtri(a);
       a.NProc = forms[f].nproc;
+      if (forms[f].piece > 0) a.PairPiece = forms[f].piece;
       ASSERT_TRUE(a.Open);
       testing::internal::CaptureStdout();
       try {
