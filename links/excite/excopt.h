@@ -22,8 +22,13 @@ struct ExcOpt {
   int4 IGrad = 0;      // IOp(15): densities and gradient terms of the requested root
   bool GrdFlg = false;  // IOp(10) > 0 or IOp(15) = 2
   int4 IRelax = 0;     // IOp(18) = 1: the relaxed density of the requested root for its forces (CISRel)
-  int4 IDir = 0;       // IOp(16): AO integrals (0 automatic, -6 in memory demanded, -5 the same filled in
-                       // this process with parts forked for each product, -3 forbidden)
+  int4 IDir = 0;       // IOp(16): AO integrals (0 automatic, -6 in memory demanded, -3 forbidden, other
+                       // values recomputed directly)
+  // On several processes the in-memory forms are filled and kept by the job's
+  // processes, which make the products too; false fills them in this process
+  // and the JK service forks its parts for each product (the path before,
+  // kept selectable in the code; no route option sets it; docs/excite.md).
+  bool FormsOnPool = true;
   int4 DiagFunc = -5;  // IOp(17), 0 means -5: handed to the functional's diagonal step
   int4 IMP2 = 0;       // IOp(23)
   int4 IPrint = 0;     // IOp(33)

@@ -544,7 +544,7 @@ long ssProdForms(SSRun& r, FormsMap& Own) {
   const ExcOpt& o = r.opt;
   AABBArgs& a = r.aabb;
   const bool prods = o.NAABB != 2 && a.IntMod > 0 && !(r.wholeMatrix && r.moWay);
-  const bool demand = o.IDir == -6 || o.IDir == -5;
+  const bool demand = o.IDir == -6;
   if (!prods || (o.IDir != 0 && !demand) || (a.Jk.Way != JkWay::Direct && !demand)) return 0;
   if (o.IDir == 0 && (o.DoStab || prnetuse())) return 0;
   const int nb6 = cvbas(a.Jk.IPurD, a.Jk.IPurF).N6;
@@ -566,7 +566,7 @@ long ssProdForms(SSRun& r, FormsMap& Own) {
     }
   }
   real8 *r2 = r1 + len, *r3 = r2 + len;
-  if (Own.At != nullptr && o.IDir != -5) {
+  if (Own.At != nullptr && o.FormsOnPool) {
     // Filled and kept by the job's processes, each its rows in its own
     // copy of the mapping, which this process never writes beyond its own.
     rfxmake(shmproc(r.freeMem()), a.Jk.IPurD, a.Jk.IPurF, r1, r2, r3);

@@ -337,12 +337,11 @@ TEST_F(ExciteJob, KitWorkersGiveTheStatesOfTheSerialJob) {
   }
 }
 
-// The products from the integrals in memory on two and four processes, by
-// either path: the forms filled and kept by the job's processes, each its
-// own rows, and the products made there (the default; four processes
-// leave one without rows of water's few units); or the forms filled in this
-// process's private memory and read there by the JK service's parts forked
-// for each product (IOp(914/16=-5)).  Each gives the states of the
+// The products from the integrals in memory on two and four processes: the
+// forms filled and kept by the job's processes, each its own rows, and the
+// products made there (four processes leave one without rows of water's
+// few units).  IOp(914/16) other than 0, -6 and -3 asks for the direct
+// products: no forms, the same states.  Each gives the states of the
 // one-process job, and leaves no shared segment.
 TEST_F(ExciteJob, InMemoryProductsOnSeveralProcessesGiveTheStatesOfOne) {
   // The forms leave the solver 2^24 words and more: the memory asked for
@@ -358,11 +357,12 @@ TEST_F(ExciteJob, InMemoryProductsOnSeveralProcessesGiveTheStatesOfOne) {
   const std::string com = slurp(work / "ciswat.com");
   struct Path {
     const char* iop;   // added to the route
+    int forms;         // the log's forms lines
     const char* step;  // the JK service's parallel step
   };
   const Path paths[] = {
-      {"", "Coulomb and exchange from the forms on the processes that made them"},
-      {" IOp(914/16=-5)", "Coulomb and exchange from the integrals in memory"},
+      {"", 1, "Coulomb and exchange from the forms on the processes that made them"},
+      {" IOp(914/16=-5)", 0, nullptr},
   };
   for (const Path& p : paths) {
     std::string text = com;
@@ -373,8 +373,8 @@ TEST_F(ExciteJob, InMemoryProductsOnSeveralProcessesGiveTheStatesOfOne) {
       const Result r = run({Morvane, "ciswat"}, {std::string("MORVA_NPROC=") + np, mem});
       EXPECT_EQ(r.status, 0) << r.err;
       const std::string log = slurp(work / "ciswat.log");
-      EXPECT_EQ(count(log, " AO integrals in memory for the products: 3 forms of "), 1) << log;
-      EXPECT_EQ(count(log, std::string(" Parallel step JkServ (") + p.step + "): "), 1) << log;
+      EXPECT_EQ(count(log, " AO integrals in memory for the products: 3 forms of "), p.forms) << log;
+      if (p.step != nullptr) EXPECT_EQ(count(log, std::string(" Parallel step JkServ (") + p.step + "): "), 1) << log;
       EXPECT_EQ(count(log, std::string(" runs on ") + np + " processes."), count(log, " Parallel step ")) << log;
       const std::vector<State> par = states(log);
       ASSERT_EQ(par.size(), serial.size()) << log;
