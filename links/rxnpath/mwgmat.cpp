@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -84,8 +85,21 @@ void zprint(const ZMatRec& Z) {
   }
 }
 
-std::unique_ptr<ZMatRec> ZBuf;
-std::unique_ptr<ZSubstRec> SBuf;
+// The kept copies start zero without being written: calloc hands fresh
+// pages of the heap over as the system gives them, so that of the 3 MB the
+// records span only the pages a read fills are touched (the memset of a
+// value-initialised buffer faulted in all of them, some 700 pages a pass).
+struct Freer {
+  void operator()(void* P) const { std::free(P); }
+};
+template <class T>
+std::unique_ptr<T, Freer> zeroed() {
+  void* p = std::calloc(1, sizeof(T));
+  if (!p) mrverr("Malloc failed: no memory for the kept Z-matrix records.");
+  return std::unique_ptr<T, Freer>(static_cast<T*>(p));
+}
+std::unique_ptr<ZMatRec, Freer> ZBuf;
+std::unique_ptr<ZSubstRec, Freer> SBuf;
 int Scopes = 0;           // ZScopes alive
 bool Held = false;        // the buffers hold the stored records (inside a scope)
 bool Pend = false;        // values set by setzv not yet put into SBuf
@@ -95,8 +109,8 @@ ZUsed Used;              // what the last read filled of the buffers
 }  // namespace
 
 ZRec rdzmat() {
-  if (!ZBuf) ZBuf = std::make_unique<ZMatRec>();
-  if (!SBuf) SBuf = std::make_unique<ZSubstRec>();
+  if (!ZBuf) ZBuf = zeroed<ZMatRec>();
+  if (!SBuf) SBuf = zeroed<ZSubstRec>();
   if (!Held) {
     clzrec(*ZBuf, *SBuf, Used);
     Used = rdzrec(*ZBuf, *SBuf);

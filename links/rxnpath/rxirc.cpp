@@ -154,7 +154,9 @@ int rxpass(real8* W) {
     const RxMem m = paths(W, o, *z.Z);
     long got = 0;
     GetSCM(m.L.E, W, got, rst ? "RXIRC2" : "RXIRC3", 0);
-    std::fill(W, W + m.L.E, 0.0);
+    // Block 1 comes whole from 575 but for its idle words, which nothing
+    // reads: only block 2 is cleared.
+    std::fill(W + m.L.L1, W + m.L.E, 0.0);
     chk575(m, rst ? " from the checkpoint file" : "");
     rdgrd(gr, m, m.S.NVar, m.S.NTT);
     rdirc(og, m);
@@ -233,8 +235,11 @@ int rxpass(real8* W) {
   long got = 0;
   GetSCM(m.L.E, W, got, "RXIRC1", 0);
   // The arrays start cleared: what a pass leaves unset is stored as 0, the
-  // same from run to run.
-  std::fill(W, W + m.L.E, 0.0);
+  // same from run to run.  The idle words of block 1 (rxrec.h) are stored
+  // as zeros without passing through the memory.
+  const Idle idle = idle575(m);
+  std::fill(W, W + idle.At, 0.0);
+  std::fill(W + idle.At + idle.Len, W + m.L.E, 0.0);
   real8 e1 = 0.0, e2 = 0.0;
   if (o.HasE1) fileio(2, -IRwEn, 1, &e1, 42);
   if (o.HasE2) fileio(2, -IRwEn, 1, &e2, 11);
@@ -242,7 +247,8 @@ int rxpass(real8* W) {
   gr.NVar = static_cast<int4>(m.S.NVar);
   // The pass after second derivatives or stored forces were awaited takes
   // up the state the first pass left.
-  if (s == 2 && itqry(IRwOpt) == m.L.L575) rdirc(og, m);
+  const bool taken = s == 2 && itqry(IRwOpt) == m.L.L575;
+  if (taken) rdirc(og, m);
   *m.r(m.L.StepSz) = step;
   if (IOp(l115::Mode) != 2) inirxp(IOp, o, og, gr, m, step);
   int4 s23 = 0;
@@ -260,6 +266,7 @@ int rxpass(real8* W) {
   // went on.
   if (fdmade) m.r(m.L.PathTb)[0] = ets;
   if (itqry(IRwOpt) != m.L.L575) conddf(IRwOpt, m.L.L575);
+  if (!taken) clridl(m);
   real8* tb = m.r(m.L.PathTb);
   if (o.HasE1) tb[2] = IOp(l115::Mode) == 2 ? e1 : rdircw(m, 3);
   if (o.HasE2) tb[3] = e2;

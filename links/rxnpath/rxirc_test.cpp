@@ -250,12 +250,23 @@ TEST_F(RxPass, TransitionVectorPivotAndFirstPointFromInputForceConstants) {
 
   const RxMem m = mem();
   OptGrdRec og{};
-  // Record 575 read back into other memory gives the pass's state.
+  // Record 575 read back into other memory gives the pass's state; its
+  // idle words are not read (they stay as the memory had them) and are
+  // stored as the cleared arrays of a first pass, zeros.
   std::vector<real8> w2(m.L.E + 8, -7.0);
   RxMem m2 = m;
   m2.W = w2.data();
   rdirc(og, m2);
-  for (long k = 0; k < m.L.L1; ++k) ASSERT_EQ(w2[k], W[k]) << "word " << k << " of block 1";
+  const Idle idle = idle575(m);
+  ASSERT_GT(idle.Len, 0);
+  for (long k = 0; k < m.L.L1; ++k) {
+    const bool idl = k >= idle.At && k < idle.At + idle.Len;
+    ASSERT_EQ(w2[k], idl ? -7.0 : W[k]) << "word " << k << " of block 1";
+  }
+  std::vector<real8> rec(itqry(IRwOpt));
+  ASSERT_EQ(static_cast<long>(rec.size()), m.L.L575);
+  xread(IRwOpt, rec.data(), m.L.L575);
+  for (long k = idle.At; k < idle.At + idle.Len; ++k) ASSERT_EQ(rec[24 + k], 0.0) << "idle word " << k;
   EXPECT_EQ(*m2.r(m.L.StepSz), 0.1);
   for (int p = 0; p < 3; ++p) EXPECT_EQ(m2.r(m.L.ZMass)[p], amass(b.z->IAnZ[p]));
   EXPECT_EQ(og.I[og::NHist], -1);
@@ -549,6 +560,44 @@ TEST_F(RxPass, AStepPassWithoutForcesStoresThePathAndEnds) {
   GrdntRec gr;
   fileio(2, -IRwGrd, 2, &gr, 0);
   EXPECT_EQ(gr.IFlag, 6);
+}
+
+TEST_F(RxPass, TheIdleWordsOf575AreZerosAfterAFirstPassAndAsTheFileHeldThemAfterAStep) {
+  // The idle words of 575 (rxrec.h) pass through no memory.  A first pass
+  // stores them as zeros whatever an earlier record of 575 held (of the
+  // same length, longer or shorter: a redefinition keeps the first words);
+  // a step pass, which once read them and wrote them back unchanged,
+  // leaves them as the file holds them, on the checkpoint's copy too.
+  const RxMem m = mem();
+  const Idle idle = idle575(m);
+  auto idlewords = [&](int F) {
+    std::vector<real8> rec(itqry(F));
+    xread(F, rec.data(), static_cast<wlen>(rec.size()));
+    return std::vector<real8>(rec.begin() + 24 + idle.At, rec.begin() + 24 + idle.At + idle.Len);
+  };
+  for (const long len : {m.L.L575, m.L.L575 + 100, 24 + idle.At + idle.Len / 2}) {
+    SCOPED_TRACE(len);
+    const std::vector<real8> junk(len, 3.25);
+    xwrite(IRwOpt, junk.data(), len);
+    int4 zero = 0;
+    ilsw(3, 0, zero);  // switch 23 back to the path's start
+    inpcls();
+    int j = 0;
+    pass({{10, 6}}, ts.input(), j);
+    ASSERT_EQ(itqry(IRwOpt), m.L.L575);
+    EXPECT_EQ(idlewords(IRwOpt), std::vector<real8>(idle.Len, 0.0));
+  }
+  std::vector<real8> mark(idle.Len);
+  for (long k = 0; k < idle.Len; ++k) mark[k] = 0.5 + k;
+  fileio(1, -IRwOpt, idle.Len, mark.data(), 24 + idle.At);
+  IOp = IOpRec{};
+  IOp(10) = 6;
+  std::vector<real8> e(47, 0.0);  // the SCF's energy record
+  conddf(IRwEn, 47);
+  fileio(1, -IRwEn, 47, e.data(), 0);
+  errcapt([&] { rxpass(W); });  // it ends wanting the forces, after storing the path
+  EXPECT_EQ(idlewords(IRwOpt), mark);
+  EXPECT_EQ(idlewords(filnum(IRwOpt, UnitChk)), mark);
 }
 
 TEST_F(RxPass, ControlParametersFromTheInputAndTheExpertSwitch) {
