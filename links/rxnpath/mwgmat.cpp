@@ -1,9 +1,10 @@
 #include "mwgmat.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -85,21 +86,24 @@ void zprint(const ZMatRec& Z) {
   }
 }
 
-// The kept copies start zero without being written: calloc hands fresh
-// pages of the heap over as the system gives them, so that of the 3 MB the
-// records span only the pages a read fills are touched (the memset of a
-// value-initialised buffer faulted in all of them, some 700 pages a pass).
+// The kept copies live in an anonymous mapping of their own: its pages
+// are zero and come in as they are first touched, so that of the 3 MB the
+// records span only the pages the used part lies on are faulted in.  A
+// value-initialised buffer, or calloc from the heap (which clears what it
+// does not take fresh from the system), cleared all of them, some 500 to
+// 700 pages at every pass.
+template <class T>
 struct Freer {
-  void operator()(void* P) const { std::free(P); }
+  void operator()(T* P) const { ::munmap(P, sizeof(T)); }
 };
 template <class T>
-std::unique_ptr<T, Freer> zeroed() {
-  void* p = std::calloc(1, sizeof(T));
-  if (!p) mrverr("Malloc failed: no memory for the kept Z-matrix records.");
-  return std::unique_ptr<T, Freer>(static_cast<T*>(p));
+std::unique_ptr<T, Freer<T>> zeroed() {
+  void* p = ::mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) mrverr("No memory for the kept Z-matrix records.");
+  return std::unique_ptr<T, Freer<T>>(static_cast<T*>(p));
 }
-std::unique_ptr<ZMatRec, Freer> ZBuf;
-std::unique_ptr<ZSubstRec, Freer> SBuf;
+std::unique_ptr<ZMatRec, Freer<ZMatRec>> ZBuf;
+std::unique_ptr<ZSubstRec, Freer<ZSubstRec>> SBuf;
 int Scopes = 0;           // ZScopes alive
 bool Held = false;        // the buffers hold the stored records (inside a scope)
 bool Pend = false;        // values set by setzv not yet put into SBuf
