@@ -374,7 +374,9 @@ TEST_F(ExciteJob, InMemoryProductsOnSeveralProcessesGiveTheStatesOfOne) {
       EXPECT_EQ(r.status, 0) << r.err;
       const std::string log = slurp(work / "ciswat.log");
       EXPECT_EQ(count(log, " AO integrals in memory for the products: 3 forms of "), p.forms) << log;
-      if (p.step != nullptr) EXPECT_EQ(count(log, std::string(" Parallel step JkServ (") + p.step + "): "), 1) << log;
+      if (p.step != nullptr) {
+        EXPECT_EQ(count(log, std::string(" Parallel step JkServ (") + p.step + "): "), 1) << log;
+      }
       EXPECT_EQ(count(log, std::string(" runs on ") + np + " processes."), count(log, " Parallel step ")) << log;
       const std::vector<State> par = states(log);
       ASSERT_EQ(par.size(), serial.size()) << log;
