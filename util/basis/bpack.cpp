@@ -19,36 +19,6 @@ int bnprim() { return bnprim(B); }
 long bnint(int NShell) { return 2 + 8L * NShell; }
 long bnreal(int NShell, int NPrim) { return 4L * NPrim + 3L * NShell; }
 
-namespace {
-
-// The per-shell integer blocks, in their order in the array.
-template <class R, class F>
-void intblocks(R& B, F f) {
-  f(B.JAn, 0);
-  f(B.ShellA, 0);
-  f(B.ShellN, 0);
-  f(B.ShellT, 0);
-  f(B.ShlSub, 0);
-  f(B.ShellC, 0);
-  f(B.AOS, 0);
-  f(B.AOS, MaxShl);
-}
-template <class R, class F>
-void primblocks(R& B, F f) {
-  f(B.EXX);
-  f(B.CC);
-  f(B.CN);
-  f(B.CX);
-}
-template <class R, class F>
-void shellblocks(R& B, F f) {
-  f(B.ShellX);
-  f(B.ShellY);
-  f(B.ShellZ);
-}
-
-}  // namespace
-
 void bpack(std::vector<int4>& IB, std::vector<real8>& RB) { bpack(B, IB, RB); }
 
 void bpack(const BRec& B, std::vector<int4>& IB, std::vector<real8>& RB) {
@@ -58,14 +28,14 @@ void bpack(const BRec& B, std::vector<int4>& IB, std::vector<real8>& RB) {
   IB[0] = ns;
   IB[1] = B.MaxTyp;
   long k = 2;
-  intblocks(B, [&](auto& a, int off) {
+  bintcols(B, [&](auto& a, int off) {
     for (int s = 1; s <= ns; ++s) IB[k++] = a(off + s);
   });
   k = 0;
-  primblocks(B, [&](auto& a) {
+  bprimcols(B, [&](auto& a) {
     for (int p = 1; p <= np; ++p) RB[k++] = a(p);
   });
-  shellblocks(B, [&](auto& a) {
+  bshellcols(B, [&](auto& a) {
     for (int s = 1; s <= ns; ++s) RB[k++] = a(s);
   });
 }
@@ -83,14 +53,14 @@ void bunpack(const std::vector<int4>& IB, const std::vector<real8>& RB, BRec& B)
   B.NShell = ns;
   B.MaxTyp = IB[1];
   long k = 2;
-  intblocks(B, [&](auto& a, int off) {
+  bintcols(B, [&](auto& a, int off) {
     for (int s = 1; s <= ns; ++s) a(off + s) = IB[k++];
   });
   k = 0;
-  primblocks(B, [&](auto& a) {
+  bprimcols(B, [&](auto& a) {
     for (int p = 1; p <= np; ++p) a(p) = RB[k++];
   });
-  shellblocks(B, [&](auto& a) {
+  bshellcols(B, [&](auto& a) {
     for (int s = 1; s <= ns; ++s) a(s) = RB[k++];
   });
 }

@@ -5,11 +5,10 @@
 
 #include <vector>
 
+#include "morvane/basis.h"
 #include "morvane/types.h"
 
 namespace mrv {
-
-struct BRec;
 
 // Primitives in use: the highest ShellA + ShellN - 1 over the shells.
 int bnprim();
@@ -17,6 +16,35 @@ int bnprim(const BRec& Bs);
 // Lengths of the arrays of a basis of NShell shells and NPrim primitives.
 long bnint(int NShell);
 long bnreal(int NShell, int NPrim);
+// The columns of /B/ that travel, in their order in the arrays: f(block,
+// offset) for each per-shell integer block (AOS twice, its two halves),
+// f(block) for each per-primitive and each per-shell real block.  R is
+// BRec or const BRec.
+template <class R, class F>
+void bintcols(R& B, F f) {
+  f(B.JAn, 0);
+  f(B.ShellA, 0);
+  f(B.ShellN, 0);
+  f(B.ShellT, 0);
+  f(B.ShlSub, 0);
+  f(B.ShellC, 0);
+  f(B.AOS, 0);
+  f(B.AOS, MaxShl);
+}
+template <class R, class F>
+void bprimcols(R& B, F f) {
+  f(B.EXX);
+  f(B.CC);
+  f(B.CN);
+  f(B.CX);
+}
+template <class R, class F>
+void bshellcols(R& B, F f) {
+  f(B.ShellX);
+  f(B.ShellY);
+  f(B.ShellZ);
+}
+
 // The integers: NShell, MaxTyp, then per shell JAn, ShellA, ShellN,
 // ShellT, ShlSub, ShellC, AOS and the Cartesian AOS, as blocks of NShell;
 // the reals: EXX, CC, CN, CX (NPrim each) and ShellX, ShellY, ShellZ.

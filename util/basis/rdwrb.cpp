@@ -1,7 +1,7 @@
 #include "util/basis/rdwrb.h"
 
-#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "morvane/basis.h"
@@ -14,37 +14,25 @@ namespace mrv {
 
 namespace {
 
-// A column of /B/: its first byte in the record, the size of an entry and
-// whether it runs over the shells (else over the primitives).
-struct Col {
-  std::size_t off;
-  int size;
-  bool shell;
-};
+// Reads the first N entries (Size bytes each) of the column of /B/ at P
+// from its place in the record: whole words, so that an odd count of
+// 4-byte integers takes the next entry too.
+void rdcol(void* P, int Size, long N) {
+  const auto at = static_cast<wlen>((static_cast<char*>(P) - reinterpret_cast<char*>(&B)) / 8);
+  fileio(2, -IRwB, Size == 4 ? intowp(N) : N, P, at);
+}
 
-// The columns of the used part, as bpack ships them: the per-shell
-// integers (ShellC's first half, AOS's two halves), the centres, and the
-// four primitive arrays.
-constexpr Col cols[] = {
-    {offsetof(BRec, JAn), 4, true},       {offsetof(BRec, ShellA), 4, true},
-    {offsetof(BRec, ShellN), 4, true},    {offsetof(BRec, ShellT), 4, true},
-    {offsetof(BRec, ShlSub), 4, true},    {offsetof(BRec, ShellC), 4, true},
-    {offsetof(BRec, AOS), 4, true},       {offsetof(BRec, AOS) + 4 * MaxShl, 4, true},
-    {offsetof(BRec, ShellX), 8, true},    {offsetof(BRec, ShellY), 8, true},
-    {offsetof(BRec, ShellZ), 8, true},    {offsetof(BRec, EXX), 8, false},
-    {offsetof(BRec, CC), 8, false},       {offsetof(BRec, CN), 8, false},
-    {offsetof(BRec, CX), 8, false}};
+// Clears the entries that the column at P held past the N a read filled,
+// up to the N0 it held before.
+void clrcol(void* P, int Size, long N, long N0) {
+  const long n = Size == 4 ? 2 * intowp(N) : N;
+  if (N0 > n) std::memset(static_cast<char*>(P) + n * Size, 0, static_cast<std::size_t>(N0 - n) * Size);
+}
 
-char* at(const Col& C) { return reinterpret_cast<char*>(&B) + C.off; }
-
-// Entries of column C that a read of N entries fills: whole words, so an
-// odd count of 4-byte integers takes the next entry too.
-long filled(const Col& C, long N) { return C.size == 4 ? 2 * intowp(N) : N; }
-
-// The used part of /B/ from the record: its last word (NShell, MaxTyp),
-// the shell columns, then the primitive columns as far as the shells
-// reach.  Returns false, having read nothing of the columns, when the
-// counts are out of range.
+// The used part of /B/ from the record, the columns bpack ships: its last
+// word (NShell, MaxTyp), the shell columns, then the primitive columns as
+// far as the shells reach.  Returns false, having read nothing of the
+// columns, when the counts are out of range.
 bool rdused() {
   constexpr wlen last = BWords - 1;
   static_assert(offsetof(BRec, NShell) == last * 8);
@@ -53,19 +41,17 @@ bool rdused() {
   fileio(2, -IRwB, 1, &B.NShell, last);
   const int ns = B.NShell;
   if (ns < 0 || ns > MaxShl) return false;
-  for (const Col& c : cols)
-    if (c.shell) fileio(2, -IRwB, c.size == 4 ? intowp(ns) : ns, at(c), static_cast<wlen>(c.off / 8));
+  bintcols(B, [&](auto& a, int off) { rdcol(a.data() + off, 4, ns); });
+  bshellcols(B, [&](auto& a) { rdcol(a.data(), 8, ns); });
   const int np = bnprim(B);
   if (np < 0 || np > MaxPrm) return false;
-  for (const Col& c : cols)
-    if (!c.shell) fileio(2, -IRwB, np, at(c), static_cast<wlen>(c.off / 8));
+  bprimcols(B, [&](auto& a) { rdcol(a.data(), 8, np); });
   // What the basis held before past the new one's end, so that /B/ is the
   // record as a whole read leaves it (zero past the used part, as every
   // writer of /B/ leaves it).
-  for (const Col& c : cols) {
-    const long n = filled(c, c.shell ? ns : np), n0 = c.shell ? ns0 : np0;
-    if (n0 > n) std::fill(at(c) + n * c.size, at(c) + n0 * c.size, '\0');
-  }
+  bintcols(B, [&](auto& a, int off) { clrcol(a.data() + off, 4, ns, ns0); });
+  bshellcols(B, [&](auto& a) { clrcol(a.data(), 8, ns, ns0); });
+  bprimcols(B, [&](auto& a) { clrcol(a.data(), 8, np, np0); });
   return true;
 }
 

@@ -585,16 +585,14 @@ void jkform(const JkReq& R, real8* J, real8* K) {
     };
     const char* what = R.Way == JkWay::InMem ? "Coulomb and exchange from the integrals in memory"
                                              : "Coulomb and exchange from the integral file";
-    if (forms && rfxhas(R.R1)) {
-      // The products on the processes that hold the forms (rfxmake), one
-      // part here.
-      prcount("JkServ", "Coulomb and exchange from the forms on the processes that made them", rfxnproc());
-      std::vector<real8> out(nj + nk);
-      part(0, 1, out.data());
-      if (Jq != nullptr) std::copy(out.begin(), out.begin() + nj, Jq);
-      if (Kq != nullptr) std::copy(out.begin() + nj, out.end(), Kq);
-    } else if (np <= 1) {
-      if (R.X != nullptr) prcount("JkServ", what, 1);
+    // The forms of rfxmake are multiplied on the processes that hold them:
+    // one part here.
+    const bool kept = forms && rfxhas(R.R1);
+    if (kept || np <= 1) {
+      if (kept)
+        prcount("JkServ", "Coulomb and exchange from the forms on the processes that made them", rfxnproc());
+      else if (R.X != nullptr)
+        prcount("JkServ", what, 1);
       std::vector<real8> out(nj + nk);
       part(0, 1, out.data());
       if (Jq != nullptr) std::copy(out.begin(), out.begin() + nj, Jq);
