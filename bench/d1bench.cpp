@@ -6,7 +6,8 @@
 // same work.
 //
 //   build/bin/d1bench [-m water] [basis] [repeats] [chunks N | second | second-chunks N | general | compare | ialg3
-//                                         | noprim | primcmp | unfused | fusecmp | window LO HI [general | unfused]]
+//                                         | noprim | primcmp | unfused | fusecmp | nosp | spcmp
+//                                         | window LO HI [general | unfused]]
 //
 // "second" times the second-derivative pass (ddphnx, the two-electron part
 // of the force constants) instead, with the sum of the absolute values of
@@ -25,7 +26,11 @@
 // go through the fused kernel (DFuse1) as in the link; "unfused" runs them
 // through the 2D sets and the root sums one after the other (d2zer, DAsm1),
 // as before, and "fusecmp" runs the pass fused, then unfused, and prints the
-// second time and the largest difference of the derivatives.
+// second time and the largest difference of the derivatives.  The fast path
+// takes an s shell and the p shell after it with the same exponents as one
+// sp slot, as in the link; "nosp" runs it with each shell by itself, and
+// "spcmp" runs the pass with sp slots, then without, and prints the second
+// time and the largest difference of the derivatives.
 //
 // With "chunks N" the chunks of a run on N processes (the Fock build's
 // units and costs, prchunks(N) chunks of decreasing cost) are run one after
@@ -88,12 +93,13 @@ int main(int argc, char** argv) {
   const bool noprim = mode == "noprim", primcmp = mode == "primcmp";
   const bool unfused = mode == "unfused" || (window && argc > 6 && std::string(argv[6]) == "unfused"),
              fusecmp = mode == "fusecmp";
+  const bool nosp = mode == "nosp", spcmp = mode == "spcmp";
   const int nch = argc > 4 && chunks ? std::atoi(argv[4]) : 0;
   const int lo = window && argc > 5 ? std::atoi(argv[4]) : 0, hi = window && argc > 5 ? std::atoi(argv[5]) : 3;
   if (reps < 0 || (chunks && nch < 1) || (window && (argc < 6 || lo < 0 || hi < lo)) ||
       (!mode.empty() && !chunks && !window && mode != "second" && !general && !ialg3 && !noprim && !primcmp && !unfused &&
-                           !fusecmp)) {
-    std::fprintf(stderr, "usage: d1bench [basis] [repeats] [chunks N | second | second-chunks N | general | compare | ialg3 | noprim | primcmp | unfused | fusecmp | window LO HI [general | unfused]]\n");
+                           !fusecmp && !nosp && !spcmp)) {
+    std::fprintf(stderr, "usage: d1bench [basis] [repeats] [chunks N | second | second-chunks N | general | compare | ialg3 | noprim | primcmp | unfused | fusecmp | nosp | spcmp | window LO HI [general | unfused]]\n");
     return 2;
   }
   try {
@@ -123,6 +129,7 @@ int main(int argc, char** argv) {
     p.IPurF = purf;
     p.Fast = !general || compare;
     p.Fused = !unfused;
+    p.SPMerge = !nosp;
     p.SPFast = ialg3;
     p.LoTyp = ialg3 ? 2 : lo;
     p.HiTyp = std::min(hi, B.MaxTyp);
@@ -179,12 +186,13 @@ int main(int argc, char** argv) {
       double s = 0.0;
       for (double v : f) s += std::abs(v);
       std::printf("  pass %d  %8.3f s   sum |%s| = %.10f\n", r + 1, b - a, second ? "d2E" : "dE/dX", s);
-      if (compare || primcmp || fusecmp) {
+      if (compare || primcmp || fusecmp || spcmp) {
         std::vector<double> g(f.size());
         D1Pass q = p;
         if (compare) q.Fast = false;
         if (primcmp) q.PThr = 0.0;
         if (fusecmp) q.Fused = false;
+        if (spcmp) q.SPMerge = false;
         const double c = now();
         DPhnix(q, ev, g.data());
         const double e = now();
@@ -192,6 +200,8 @@ int main(int argc, char** argv) {
         for (size_t k = 0; k < f.size(); ++k) m = std::max(m, std::abs(f[k] - g[k]));
         if (compare)
           std::printf("  general path %8.3f s; largest difference from the fast path %.3e\n", e - c, m);
+        else if (spcmp)
+          std::printf("  each shell by itself %8.3f s; largest difference from the sp slots %.3e\n", e - c, m);
         else if (fusecmp)
           std::printf("  unfused %8.3f s; largest difference from the fused kernel %.3e\n", e - c, m);
         else

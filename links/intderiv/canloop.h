@@ -21,20 +21,25 @@ inline void canloop(RysCom& R, const int (&S)[4], Fn&& F) {
   int f0[4];
   for (int s = 0; s < 4; ++s) f0[s] = B.AOS(MaxShl + S[s]) - 1;
   const int* ord = R.Order.data();
+  // An sp slot (R.SPMrg) numbers its components s, x, y, z from its first
+  // function on: offsets 0 to 3 in place of /Order/'s 0, 0, 1, 2.
+  static constexpr int SPOrd[4] = {0, 1, 2, 3};
+  const int* o[4];
+  for (int s = 0; s < 4; ++s) o[s] = R.SPMrg[s] ? SPOrd : ord;
   long n = 0;
   for (int ic = lim[5]; ic <= lim[9]; ++ic) {
     if (lim[0] == 0) lim[10] = ic;
     if (lim[4] == 0) lim[11] = ic;
-    const long i = f0[0] + ord[ic - 1] + 1;
+    const long i = f0[0] + o[0][ic - 1] + 1;
     for (int jc = lim[6]; jc <= lim[10]; ++jc) {
-      const long j = f0[1] + ord[jc - 1] + 1, ij = tri(i, j);
+      const long j = f0[1] + o[1][jc - 1] + 1, ij = tri(i, j);
       for (int kc = lim[7]; kc <= lim[11]; ++kc) {
         lim[12] = ord[68 + R.Max[3] - 1];
         if (lim[3] == 0) lim[12] = kc;
         if (lim[4] == 0 && kc == ic) lim[12] = jc;
-        const long k = f0[2] + ord[kc - 1] + 1, ik = tri(i, k), jk = tri(j, k);
+        const long k = f0[2] + o[2][kc - 1] + 1, ik = tri(i, k), jk = tri(j, k);
         for (int lc = lim[8]; lc <= lim[12]; ++lc, ++n) {
-          const long l = f0[3] + ord[lc - 1] + 1, kl = tri(k, l), jl = tri(j, l), il = tri(i, l);
+          const long l = f0[3] + o[3][lc - 1] + 1, kl = tri(k, l), jl = tri(j, l), il = tri(i, l);
           real8 f = 0.5;
           if (i != j) f *= 2.0;
           if (k != l) f *= 2.0;

@@ -138,16 +138,14 @@ void shlset(RysCom& R, const int (&S)[4]) {
     R.Limit[5 + s] = R.Order[56 + 4 * B.ShlSub(sh) + t];
     R.Limit[9 + s] = R.Order[68 + t];
     R.Limit[13 + s] = R.Limit[9 + s] - R.Limit[5 + s] + 1;
+    R.SPMrg[s] = 0;
   }
-  R.Max[4] = R.STypes[0] + R.STypes[1] + 1;
-  R.Max[5] = R.STypes[2] + R.STypes[3] + 1;
-  R.Max[6] = R.STypes[0] + R.STypes[1] + R.STypes[2] + R.STypes[3] + 1;
+  shlmax(R);
   R.Limit[0] = std::abs(S[0] - S[1]);
   R.Limit[1] = std::abs(S[0] - S[2]);
   R.Limit[2] = std::abs(S[1] - S[3]);
   R.Limit[3] = std::abs(S[2] - S[3]);
   R.Limit[4] = R.Limit[1] + R.Limit[2];
-  R.Limit[17] = R.Limit[13] * R.Limit[14] * R.Limit[15] * R.Limit[16];
   double ab2 = 0.0, cd2 = 0.0;
   for (int d = 0; d < 3; ++d) {
     const double ab = R.Coordi[d] - R.Coordi[3 + d], cd = R.Coordi[7 + d] - R.Coordi[10 + d];
@@ -156,6 +154,26 @@ void shlset(RysCom& R, const int (&S)[4]) {
   }
   R.Coordi[6] = ab2;
   R.Coordi[13] = cd2;
+}
+
+void shlmax(RysCom& R) {
+  R.Max[4] = R.STypes[0] + R.STypes[1] + 1;
+  R.Max[5] = R.STypes[2] + R.STypes[3] + 1;
+  R.Max[6] = R.STypes[0] + R.STypes[1] + R.STypes[2] + R.STypes[3] + 1;
+  R.Limit[17] = R.Limit[13] * R.Limit[14] * R.Limit[15] * R.Limit[16];
+}
+
+void shlsp(RysCom& R, int Mask) {
+  for (int s = 0; s < 4; ++s) {
+    if (!(Mask & (1 << s))) continue;
+    R.STypes[s] = 1;
+    R.Max[s] = 2;
+    R.Limit[5 + s] = cmpfst(0);
+    R.Limit[9 + s] = cmplst(1);
+    R.Limit[13 + s] = cmplst(1) - cmpfst(0) + 1;
+    R.SPMrg[s] = 1;
+  }
+  shlmax(R);
 }
 
 void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const std::vector<double>& Dm,

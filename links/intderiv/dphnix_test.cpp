@@ -21,6 +21,7 @@
 #include "morvane/recnums.h"
 #include "testing/testrwf.h"
 #include "util/ints/d2walk.h"
+#include "util/ints/fstd.h"
 #include "util/ints/interi.h"
 #include "util/rwf/rwfile.h"
 
@@ -611,6 +612,89 @@ TEST_F(D1Pass4, FockDerivativeStepEqualsTheRysPass) {
     }
     for (double v : want) big = std::max(big, std::abs(v));
     EXPECT_GT(big, 0.1);
+  }
+}
+
+// sp slots (D1Pass::SPMerge, the default): the fast path's s and p quartets
+// with each s shell and the p shell after it of the same exponents taken
+// as one sp slot give the forces of every shell quartet by itself, with
+// the link's screening and without, for closed and open shells: water and
+// HCN in 6-31G* (whose valence s and p shells share their exponents, and
+// whose d shells meet them on the general path), and water with the
+// exponents of one p shell moved by 1 %, which must stay two shells.
+class D1SPSlots : public DataDirs {};
+
+TEST_F(D1SPSlots, GiveTheForcesOfTheShellsByThemselves) {
+  struct Case {
+    const char* Name;
+    std::vector<int4> Z;
+    std::vector<double> C;
+    bool MoveP;  // the last sp pair's p exponents times 1.01
+    int Pairs;   // the s and p shells taken as sp slots
+  };
+  const std::vector<double> wat = {0.02, -0.01, 0.12, 1.45, 0.05, -0.95, -1.42, 0.11, -0.99};
+  const Case cases[] = {
+      {"water", {8, 1, 1}, wat, false, 2},
+      {"HCN", {1, 6, 7}, {0.05, -0.02, -2.0, 0.0, 0.01, 0.0, 0.03, -0.01, 2.18}, false, 4},
+      {"water, one p shell's exponents moved", {8, 1, 1}, wat, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int nat = static_cast<int>(c.Z.size());
+    molbas(nat, c.Z.data(), c.C.data(), "6-31G*");
+    for (int a = 0; a < nat; ++a) Mol.AtmChg[a] = c.Z[a];
+    if (c.MoveP) {
+      const std::vector<int> u = f0spun();
+      int s = B.NShell;
+      while (s > 0 && u[s] <= 0) --s;
+      ASSERT_GT(s, 0);
+      for (int k = 0; k < B.ShellN(u[s]); ++k) B.EXX(B.ShellA(u[s]) + k) *= 1.01;
+    }
+    const std::vector<int> u = f0spun();
+    EXPECT_EQ(std::count_if(u.begin(), u.end(), [](int v) { return v > 0; }), c.Pairs);
+    const int n = getnb6();
+    auto rnd = [n](unsigned Seed, double Scale) {
+      std::mt19937 g(Seed);
+      std::uniform_real_distribution<double> d(-Scale, Scale);
+      std::vector<double> p(static_cast<size_t>(n) * (n + 1) / 2);
+      for (int i = 0, k = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j, ++k) p[k] = d(g) + (i == j ? Scale : 0.0);
+      return p;
+    };
+    const std::vector<double> pa = rnd(3, 0.3), pb = rnd(5, 0.2), za = rnd(17, 0.15), zb = rnd(19, 0.1);
+    for (int iscf = 0; iscf < 2; ++iscf)
+      for (bool screen : {true, false}) {
+        SCOPED_TRACE(std::to_string(iscf) + (screen ? " screened" : " every quartet"));
+        D1Pass q;
+        q.ISCF = q.Den.ISCF = iscf;
+        q.Den.D1 = pa.data(), q.Den.D2 = pb.data(), q.Den.D3 = za.data(), q.Den.D4 = zb.data();
+        q.NAtoms = nat;
+        q.NB6 = n;
+        q.Thr = screen ? 1.0e-12 : 0.0;
+        q.PThr = screen ? D1PThr : 0.0;
+        auto run = [&](bool Sp, long& NFast) {
+          q.SPMerge = Sp;
+          std::vector<double> f(3 * nat, 0.0);
+          real8 ev = 0.0;
+          testing::internal::CaptureStdout();
+          DPhnix(q, ev, f.data());
+          const std::string out = testing::internal::GetCapturedStdout();
+          const std::size_t at = out.find(" DPHNIX:  FAST PASSES=");
+          NFast = at == std::string::npos ? -1 : std::stol(out.substr(at + 22, 8));
+          return f;
+        };
+        long n1 = 0, n0 = 0;
+        const std::vector<double> f1 = run(true, n1), f0 = run(false, n0);
+        double big = 0.0;
+        for (int k = 0; k < 3 * nat; ++k) {
+          EXPECT_NEAR(f1[k], f0[k], 1e-12 * std::max(1.0, std::abs(f0[k]))) << k;
+          big = std::max(big, std::abs(f0[k]));
+        }
+        EXPECT_GT(big, 0.01);
+        // The sp slots take fewer quartets to the fast path.
+        EXPECT_GT(n0, n1);
+        EXPECT_GT(n1, 0);
+      }
   }
 }
 

@@ -52,7 +52,10 @@ inline void fsums(const double* const (&X)[12], const FstCom& F, int G, int IX, 
 // EFac: IXOut(l) + IXIn(m) ..., COut(l) CIn(m)); the density element of
 // an entry is the next of the block, since the inner entries of each outer
 // entry follow those of the one before.
-template <int NR, int SL, bool One>
+// With Grp (one density, sp slots) each entry's weight takes the factor
+// of its group (FstCom GF, EGrp): the coefficients of the sp slots'
+// primitives, s or p as the entry's components are.
+template <int NR, int SL, bool One, bool Grp = false>
 void fstgd(const RysCom& R, const FstCom& F, int LenD, int NC, const double* DQ, double* FXYZ) {
   const int g = R.Max[0] * R.Max[1] * R.Max[2] * R.Max[3];
   const double* X[12];
@@ -65,7 +68,8 @@ void fstgd(const RysCom& R, const FstCom& F, int LenD, int NC, const double* DQ,
     if constexpr (One) {
       // One density: the sums of the quartet are kept here and added at
       // its end.
-      const double w = c * DQ[e];
+      double w = c * DQ[e];
+      if constexpr (Grp) w *= F.GF[F.EGrp[e]];
       for (int sl = 0; sl < 3; ++sl)
         if (SL & (1 << sl))
           for (int q = 0; q < 3; ++q) f[sl][q] += w * s[sl][q];
@@ -85,20 +89,26 @@ void fstgd(const RysCom& R, const FstCom& F, int LenD, int NC, const double* DQ,
         for (int q = 0; q < 3; ++q) FXYZ[3 * q + sl] += f[sl][q];
 }
 
-template <int SL, bool One>
-void fstgdr(const RysCom& R, const FstCom& F, int NRoots, int LenD, int NC, const double* DQ, double* FXYZ) {
+template <int SL, bool One, bool Grp>
+void fstgdg(const RysCom& R, const FstCom& F, int NRoots, int LenD, int NC, const double* DQ, double* FXYZ) {
   switch (NRoots) {
     case 1:
-      return fstgd<1, SL, One>(R, F, LenD, NC, DQ, FXYZ);
+      return fstgd<1, SL, One, Grp>(R, F, LenD, NC, DQ, FXYZ);
     case 2:
-      return fstgd<2, SL, One>(R, F, LenD, NC, DQ, FXYZ);
+      return fstgd<2, SL, One, Grp>(R, F, LenD, NC, DQ, FXYZ);
     case 3:
-      return fstgd<3, SL, One>(R, F, LenD, NC, DQ, FXYZ);
+      return fstgd<3, SL, One, Grp>(R, F, LenD, NC, DQ, FXYZ);
     case 4:
-      return fstgd<4, SL, One>(R, F, LenD, NC, DQ, FXYZ);
+      return fstgd<4, SL, One, Grp>(R, F, LenD, NC, DQ, FXYZ);
     default:
-      return fstgd<5, SL, One>(R, F, LenD, NC, DQ, FXYZ);
+      return fstgd<5, SL, One, Grp>(R, F, LenD, NC, DQ, FXYZ);
   }
+}
+template <int SL, bool One>
+void fstgdr(const RysCom& R, const FstCom& F, int NRoots, int LenD, int NC, const double* DQ, double* FXYZ) {
+  if constexpr (One)
+    if (F.GF) return fstgdg<SL, true, true>(R, F, NRoots, LenD, NC, DQ, FXYZ);
+  fstgdg<SL, One, false>(R, F, NRoots, LenD, NC, DQ, FXYZ);
 }
 
 template <bool One>

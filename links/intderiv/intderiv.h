@@ -291,6 +291,16 @@ struct D1Pass {
   // before the derivative sets); off, through d2zer and DAsm1, as before,
   // for a comparison.  Several density sets always take d2zer and DAsmN.
   bool Fused = true;
+  // The quartets of s and p shells on the fast path with each s shell whose
+  // p shell follows it with the same exponents and centre (6-31G*'s
+  // valence shells) taken with that p shell as one sp slot: one quartet
+  // and one set of roots and tables for every primitive quartet that the
+  // s and p choices share, the primitives' s and p coefficients applied
+  // per component quartet (f0spun, FstCom GF).  Off, each shell quartet by
+  // itself, as for a comparison.  Only for a pass of QDen's blocks (no
+  // stream, active space, transition or derivative densities, block of
+  // ones) whose type window takes every s and p quartet.
+  bool SPMerge = true;
   int ISCF = 0;
   QDenIn Den;  // the densities, over NB6 Cartesian components
   int NAtoms = 0;
@@ -355,6 +365,13 @@ void rysini(RysCom& R, int ICutMd, bool Print);
 // The shell set-up of the reordered quartet S (1-based shells of /B/) in
 // the blocks: centres, primitive ranges, types, component bounds.
 void shlset(RysCom& R, const int (&S)[4]);
+// shlsp: the slots of Mask (bit s for slot s) of the quartet shlset set up,
+// each an s shell whose p shell follows it with the same exponents and
+// centre, made sp slots: type 1 with the components s, x, y, z (R.SPMrg).
+// shlmax: the words of the types' sums and the block's length from the
+// four shells' types and counts.
+void shlsp(RysCom& R, int Mask);
+void shlmax(RysCom& R);
 
 // The reordering of a canonical quartet (I, J, K, L) and its centre
 // pattern: the pair on one atom goes to the ket, a bra shell on an atom of

@@ -15,6 +15,7 @@
 #include "morvane/basis.h"
 #include "util/basis/purtab.h"
 #include "util/ints/fstd.h"
+#include "util/base/errend.h"
 #include "util/ints/rpolx.h"
 
 namespace mrv {
@@ -42,6 +43,179 @@ inline double cmpmax(int T) {
 // (f0cfil, f0cld1, f0cld2), and the words of the normal path (the ket's
 // transfer data and IpDrv words 2-6 and 13-15, Alpha 3-4, geta2) are not
 // formed.
+// The canonical elements of the quartet set up in R (canloop's count):
+// the bra's component pairs, triangular when shells 1 and 2 are the same,
+// the ket's alike, and the pairs of pairs triangular when the bra and the
+// ket are the same.
+inline long dqcount(const RysCom& R) {
+  const int* lim = R.Limit.data();
+  const long n1 = lim[13], n2 = lim[14], n3 = lim[15], n4 = lim[16];
+  const long nb = lim[0] == 0 ? n1 * (n1 + 1) / 2 : n1 * n2, nk = lim[3] == 0 ? n3 * (n3 + 1) / 2 : n3 * n4;
+  return lim[4] == 0 ? nb * (nb + 1) / 2 : nb * nk;
+}
+
+// One quartet of s and p shells with sp slots (qloop, D1Pass::SPMerge):
+// the reordered quartet S of the sp slots' s shells (Slot the place of
+// each in the loop's I, J, K, L, UM the loop's shells that are sp slots),
+// every s and p choice of its sp slots in one block and one primitive
+// loop.  A choice of the sp slots (a group: bit s for a p component of
+// slot s) stands for the shell quartet that the loop would have taken for
+// it, and keeps that quartet's screening: a choice whose quartet the
+// Schwarz bound leaves out gets the factor 0, and a primitive quartet is
+// left out of a group by the group's own bound (its coefficients and the
+// largest element of its part of the block), so the pass adds what the
+// shell quartets would have added, to rounding.
+template <class QB, class DM, class BeginFn, class PrimFFn>
+void spquart(const D1Pass& P, RysCom& R, FstCom& F, const int (&S)[4], const int (&Slot)[4], int UM, int IPatt,
+             QB&& qb, DM&& dmax, const std::vector<int>& spu, int Extra, real8* DQ, std::vector<double>& ck,
+             long& NQuart, BeginFn&& Begin, PrimFFn&& PrimF) {
+  const double pi = 4.0 * std::atan(1.0), c0 = 2.0 * pi * pi * std::sqrt(pi);
+  // The choices in the reordered slots' bits whose shell quartets the
+  // screening keeps.
+  int ms = 0;
+  for (int s = 0; s < 4; ++s)
+    if (UM & (1 << Slot[s])) ms |= 1 << s;
+  int nkeep = 0, klist[16];
+  for (int g = 0; g < 16; ++g) {
+    if ((g & ms) != g) continue;
+    int v[4];
+    for (int s = 0; s < 4; ++s) v[s] = (g & (1 << s)) ? spu[S[s]] : S[s];
+    const double q12 = qb(v[0], v[1]), q34 = qb(v[2], v[3]);
+    if (q12 == 0.0 || q34 == 0.0) continue;
+    if (P.Thr > 0.0) {
+      const double d = std::max({dmax(v[0], v[1]) * dmax(v[2], v[3]), dmax(v[0], v[2]) * dmax(v[1], v[3]),
+                                 dmax(v[0], v[3]) * dmax(v[1], v[2])});
+      if (q12 * q34 * d < P.Thr) continue;
+    }
+    klist[nkeep++] = g;
+  }
+  if (nkeep == 0) return;
+  shlset(R, S);
+  shlsp(R, ms);
+  const int nroots = (R.Max[6] - 1 + Extra) / 2 + 1;
+  QDen(R, S, P.Den, DQ);
+  if (!Begin(IPatt)) mrverr("An sp quartet that the fast path does not take.");
+  // Each group's largest element of the block and its primitive bound.
+  double dg[16] = {}, pc[16] = {};
+  for (int e = 0; e < F.NEnt; ++e) dg[F.EGrp[e]] = std::max(dg[F.EGrp[e]], std::abs(DQ[e]));
+  double pcut = P.PThr > 0.0 ? 1.0e300 : 0.0;
+  for (int k = 0; k < nkeep; ++k) {
+    const int g = klist[k];
+    pc[g] = P.PThr > 0.0 ? P.PThr / std::max(dg[g], 1.0e-300) : 0.0;
+    pcut = std::min(pcut, pc[g]);
+  }
+  ++NQuart;
+  qinf(R);
+  f0cfil(R, F);
+  // The primitives' coefficients of the p shells of the sp slots are at
+  // the same offset from the s shells'.
+  int dp[4] = {};
+  for (int s = 0; s < 4; ++s)
+    if (ms & (1 << s)) dp[s] = B.ShellA(spu[S[s]]) - B.ShellA(S[s]);
+  // The ket pairs' coefficients by the choices of slots 3 and 4, their
+  // largest and the bound's factors of the ket pairs as qloop forms them.
+  RysCom::QInfo& qi = R.QInf;
+  ck.resize(4 * static_cast<size_t>(qi.N));
+  std::vector<double> kf(static_cast<size_t>(qi.N), 0.0);
+  double ketmax = 0.0;
+  {
+    int n = 0;
+    for (int k = R.GcLoop[9]; k <= R.GcLoop[10]; ++k)
+      for (int l = R.GcLoop[13]; l <= R.GcLoop[14]; ++l, ++n) {
+        const double k0 = B.CN(k), k1 = B.CN(k + dp[2]), l0 = B.CN(l), l1 = B.CN(l + dp[3]);
+        double* c = &ck[4 * static_cast<size_t>(n)];
+        c[0] = k0 * l0, c[1] = k1 * l0, c[2] = k0 * l1, c[3] = k1 * l1;
+        const double cm = std::max({std::abs(c[0]), std::abs(c[1]), std::abs(c[2]), std::abs(c[3])});
+        if (pcut > 0.0) {
+          const double eta = qi.Eta[n], kk = qi.SKL[n] * cm / eta;
+          ketmax = std::max(ketmax, kk / std::sqrt(eta));
+          kf[n] = kk * kk;
+        }
+      }
+  }
+  const double pcut2 = pcut * pcut;
+  double gf[16] = {};
+  F.GF = gf;
+  double ur[RysMax], wr[RysMax];
+  const double* Ac = &R.Coordi[0];
+  const double* Bc = &R.Coordi[3];
+  const double ab2 = R.Coordi[6];
+  for (int i = R.GcLoop[1]; i <= R.GcLoop[2]; ++i) {
+    R.GcLoop[0] = i;
+    const double al = B.EXX(i);
+    R.IpDrv[15] = 2.0 * al;
+    const double i0 = B.CN(i), i1 = B.CN(i + dp[0]);
+    for (int j = R.GcLoop[5]; j <= R.GcLoop[6]; ++j) {
+      R.GcLoop[4] = j;
+      const double be = B.EXX(j);
+      R.IpDrv[16] = 2.0 * be;
+      const double j0 = B.CN(j), j1 = B.CN(j + dp[1]);
+      const double cb[4] = {i0 * j0, i1 * j0, i0 * j1, i1 * j1};
+      const double cbm = std::max({std::abs(cb[0]), std::abs(cb[1]), std::abs(cb[2]), std::abs(cb[3])});
+      const double p = al + be, pi1 = 1.0 / p, x = al * be * ab2 * pi1;
+      qi.P = p;
+      qi.P2I = 0.5 * pi1;
+      qi.X = x;
+      if (x >= R.DfCuts[2]) continue;
+      const double e = std::exp(-x), c0e = c0 * e;
+      if (std::abs(c0e) * cbm * pi1 * ketmax < pcut) continue;
+      const double bf = c0e * cbm * pi1, bf2 = bf * bf;
+      const double s = e * std::max(std::abs(i0), std::abs(i1)) * std::max(std::abs(j0), std::abs(j1));
+      qi.E = e;
+      qi.S = s;
+      const int bcls = s < R.DfCuts[1] ? 2 : s < R.DfCuts[0] ? 1 : 0;
+      double Pc[3];
+      for (int d = 0; d < 3; ++d) {
+        Pc[d] = (al * Ac[d] + be * Bc[d]) * pi1;
+        getcc2(R, d, d, Pc[d] - Ac[d], Pc[d] - Bc[d], Ac[d] - Bc[d]);
+      }
+      R.IpDrv[0] = 0.5 * pi1;
+      R.IpDrv[2] = al * pi1;
+      R.IpDrv[3] = be * pi1;
+      for (int d = 0; d < 3; ++d) R.IpDrv[9 + d] = -2.0 * al * be * pi1 * (Ac[d] - Bc[d]);
+      R.Alpha[0] = al;
+      R.Alpha[1] = be;
+      f0cld1(R, F);
+      int n = 0;
+      for (int k = R.GcLoop[9]; k <= R.GcLoop[10]; ++k) {
+        R.GcLoop[8] = k;
+        R.IpDrv[17] = 2.0 * B.EXX(k);
+        for (int l = R.GcLoop[13]; l <= R.GcLoop[14]; ++l, ++n) {
+          R.GcLoop[12] = l;
+          if (bcls + qi.Cls[n] >= 2) continue;
+          const double eta = qi.Eta[n];
+          if (bf2 * kf[n] < pcut2 * (p + eta)) continue;
+          qi.EtaCur = eta;
+          // The prefactor without the coefficients; each group's with them
+          // against the group's bound.
+          const double pb = c0e * qi.SKL[n] * std::sqrt(1.0 / (p + eta)) / (p * eta);
+          const double* c = &ck[4 * static_cast<size_t>(n)];
+          bool any = false;
+          for (int q = 0; q < nkeep; ++q) {
+            const int g = klist[q];
+            const double v = cb[g & 3] * c[g >> 2];
+            const bool in = !(std::abs(pb * v) < pc[g]);
+            gf[g] = in ? v : 0.0;
+            any = any || in;
+          }
+          if (!any) continue;
+          f0cld2(F, n);
+          const double Qc[3] = {qi.Qx[n], qi.Qy[n], qi.Qz[n]};
+          double qp2 = 0.0;
+          for (int d = 0; d < 3; ++d) {
+            R.IpDrv[6 + d] = Qc[d] - Pc[d];
+            qp2 += R.IpDrv[6 + d] * R.IpDrv[6 + d];
+          }
+          const double rho = p * eta / (p + eta);
+          rpolx(nroots, rho * qp2, ur, wr);
+          PrimF(IPatt, nroots, ur, wr, rho, pb);
+        }
+      }
+    }
+  }
+  F.GF = nullptr;
+}
+
 struct NoFst {
   void operator()(int, int, const double*, const double*, double, double) const {}
 };
@@ -64,9 +238,17 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
   // The active-space blocks of an MCSCF wavefunction.
   std::vector<real8> xhalf;
   const bool blksc = P.Strm || P.Act || P.Cis || P.Dx;
+  // sp slots (D1Pass::SPMerge): spu[s] the p shell that goes with s shell s
+  // as one sp slot, -1 for such a p shell (f0spun).  A quartet of s and p
+  // shells with a p shell of an sp slot is left to the quartet of the sp
+  // slots' s shells, which takes every s and p choice of its sp slots.
+  const bool spm = F && P.Fast && P.SPMerge && !blksc && !P.Ones && P.IPairs == 0 && P.NC == 1 &&
+                   ((P.LoTyp == 0 && P.HiTyp >= 1) || P.SPFast);
+  const std::vector<int> spu = spm ? f0spun() : std::vector<int>();
+  std::vector<double> ck;
   for (const auto [I, J] : Units) {
     const double qij = qb(I, J);
-    if (qij == 0.0) continue;
+    if (qij == 0.0 && !(spm && (spu[I] > 0 || spu[J] > 0))) continue;
     if (P.Strm) wq = strseg(*P.Strm, I, J, sw);
     for (int K = 1; K <= I; ++K) {
       const int lend = K == I ? J : K;
@@ -77,9 +259,22 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
         // for the algorithms whose steps leave them out.
         const int tmax = std::max({B.ShellT(I), B.ShellT(J), B.ShellT(K), B.ShellT(L)});
         if ((tmax < P.LoTyp || tmax > P.HiTyp) && !(P.SPFast && tmax <= 1)) continue;
+        // The shells of I, J, K, L that are s shells of sp slots (bits 0 to
+        // 3).
+        int um = 0;
+        if (spm && tmax <= 1) {
+          const int sh[4] = {I, J, K, L};
+          bool pm = false;
+          for (int s = 0; s < 4; ++s) {
+            if (spu[sh[s]] < 0) pm = true;
+            if (spu[sh[s]] > 0) um |= 1 << s;
+          }
+          if (pm) continue;
+        }
+        if (um == 0 && qij == 0.0) continue;
         // Screening: the Schwarz bound times the largest density product
-        // the block is made of.
-        if (P.Thr > 0.0 && !blksc) {
+        // the block is made of (of each s and p choice for sp slots, below).
+        if (P.Thr > 0.0 && !blksc && um == 0) {
           const double d = std::max({dmax(I, J) * dmax(K, L), dmax(I, K) * dmax(J, L), dmax(I, L) * dmax(J, K)});
           if (qij * qb(K, L) * d < P.Thr) continue;
         }
@@ -87,11 +282,16 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
         if (P.IFrzAt && (P.IFrzAt[B.JAn(I) - 1] & 1) && (P.IFrzAt[B.JAn(J) - 1] & 1) && (P.IFrzAt[B.JAn(K) - 1] & 1) &&
             (P.IFrzAt[B.JAn(L) - 1] & 1))
           continue;
-        int S[4], A[4];
-        const int ipatt = reordq(I, J, K, L, S, A);
+        int S[4], A[4], sl[4];
+        const int ipatt = reordq(I, J, K, L, S, A, sl);
         if (ipatt == 8) continue;
         int nop = 0;
         if (P.Sym.Use && symshl(P.NAtoms, P.Sym.NOp1, P.Sym.IAtMap, A, jop, nop)) continue;
+        if (um != 0) {
+          spquart(P, R, *F, S, sl, um, ipatt, qb, dmax, spu, Extra, DQ, ck, NQuart, Begin, PrimF);
+          Done(S, A, ipatt, jop, nop);
+          continue;
+        }
         shlset(R, S);
         const int nroots = (R.Max[6] - 1 + Extra) / 2 + 1;
         if (P.Ones) {
@@ -114,10 +314,13 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
         }
         // The block's largest element, for the block screening and the
         // primitive quartets' bound.
+        // Only the canonical elements: the words after them hold what an
+        // earlier quartet left, which must not move the bound.
         double dqm = 0.0;
         if ((P.Thr > 0.0 && blksc) || P.PThr > 0.0) {
-          const long nd = static_cast<long>(R.Limit[17]) * P.NC;
-          for (long e = 0; e < nd; ++e) dqm = std::max(dqm, std::abs(DQ[e]));
+          const long nd = dqcount(R);
+          for (int c = 0; c < P.NC; ++c)
+            for (long e = 0; e < nd; ++e) dqm = std::max(dqm, std::abs(DQ[static_cast<long>(c) * R.Limit[17] + e]));
           for (int s = 0; s < 4; ++s) dqm *= cmpmax(R.STypes[s]);
         }
         if (P.Thr > 0.0 && blksc && qij * qb(K, L) * dqm < P.Thr) continue;

@@ -118,6 +118,7 @@ bool f0init(RysCom& R, FstCom& F, int IPatt, long& NFast) {
       F.IYIn[n] = ipowy(k) * s4 + ipowy(l);
       F.IZIn[n] = ipowz(k) * s4 + ipowz(l);
       F.CIn[n] = 1.0;  // cmpnrm(k) cmpnrm(l): 1 for s and p components
+      F.IGIn[n] = static_cast<unsigned char>((R.SPMrg[2] && k > 1 ? 4 : 0) | (R.SPMrg[3] && l > 1 ? 8 : 0));
     }
   // The outer list; with the pairs equal an outer entry's inner entries end
   // at its own pair.
@@ -129,6 +130,7 @@ bool f0init(RysCom& R, FstCom& F, int IPatt, long& NFast) {
       F.IYOut[m] = ipowy(i) * s2 + ipowy(j) * s3;
       F.IZOut[m] = ipowz(i) * s2 + ipowz(j) * s3;
       F.COut[m] = 1.0;  // cmpnrm(i) cmpnrm(j)
+      F.IGOut[m] = static_cast<unsigned char>((R.SPMrg[0] && i > 1 ? 1 : 0) | (R.SPMrg[1] && j > 1 ? 2 : 0));
       F.NInner[m] = lim[4] == 0 ? m + 1 : n;
     }
   F.NOuter = m;
@@ -191,6 +193,23 @@ constexpr FstCol GKet[4] = {&gket<0>, &gket<1>, &gket<2>, &gket<3>};
 
 }  // namespace
 
+std::vector<int> f0spun() {
+  const int nsh = B.NShell;
+  std::vector<int> u(static_cast<size_t>(nsh) + 1, 0);
+  for (int s = 1; s < nsh; ++s) {
+    const int p = s + 1;
+    if (B.ShellT(s) != 0 || B.ShellT(p) != 1 || u[s] != 0) continue;
+    if (B.JAn(s) != B.JAn(p) || B.ShellN(s) != B.ShellN(p) || B.AOS(MaxShl + p) != B.AOS(MaxShl + s) + 1) continue;
+    if (B.ShellX(s) != B.ShellX(p) || B.ShellY(s) != B.ShellY(p) || B.ShellZ(s) != B.ShellZ(p)) continue;
+    bool same = true;
+    for (int k = 0; k < B.ShellN(s); ++k) same = same && B.EXX(B.ShellA(s) + k) == B.EXX(B.ShellA(p) + k);
+    if (!same) continue;
+    u[s] = p;
+    u[p] = -1;
+  }
+  return u;
+}
+
 void f0flat(FstCom& F) {
   // The entries in the kernels' order: inner entries 1 to NInner(l) of
   // each outer entry l.
@@ -202,6 +221,7 @@ void f0flat(FstCom& F) {
       F.EPos[3 * e + 1] = F.IYOut[l] + F.IYIn[k];
       F.EPos[3 * e + 2] = F.IZOut[l] + F.IZIn[k];
       F.EFac[e] = F.COut[l] * F.CIn[k];
+      F.EGrp[e] = F.IGOut[l] | F.IGIn[k];
     }
   F.NEnt = e;
 }

@@ -55,9 +55,18 @@ struct FstCom {
   // order the kernels walk them (outer ascending, inner ascending), with
   // their offsets (x, y, z) and factors: the walk of the kernels without
   // the lists' nesting.  NEnt entries.
+  // An sp slot (RysCom SPMrg) makes up to 16 outer and 16 inner entries.
   int NEnt = 0;
-  std::array<int, 3 * 100> EPos{};
-  std::array<double, 100> EFac{};
+  std::array<int, 3 * 256> EPos{};
+  std::array<double, 256> EFac{};
+  // With sp slots: the group of each entry, bit s set when slot s is an sp
+  // slot and the entry's component of it is a p component; GF (when not
+  // null) the 16 factors of the groups for the current primitive quartet
+  // (the s and p primitives' coefficients of the sp slots, 0 for a group
+  // left out), which the one-density kernel applies per entry.
+  std::array<unsigned char, 256> EGrp{};
+  std::array<unsigned char, 100> IGOut{}, IGIn{};
+  const double* GF = nullptr;
   // The quartet's class routine and the columns f02ctr and f03ctr form
   // (the bra's powers to NBF, the ket's to NKF); the current bra pair (P - A, A - B,
   // 1/(2p), the exponents of shells 1 and 2, the Hermite coefficients
@@ -91,6 +100,12 @@ struct FstCom {
 // (bench/README.md); then the index lists and factors stand in F for it,
 // and NFast is counted.  IPatt is the quartet's centre pattern.
 bool f0init(RysCom& R, FstCom& F, int IPatt, long& NFast);
+// f0spun: per shell of /B/ (1-based, word 0 unused), the p shell that
+// follows an s shell with the same atom, centre, primitive count and
+// exponents and whose functions follow the s shell's, or 0; a p shell so
+// taken gets -1.  The fast path may take such an s and p shell as one sp
+// slot.
+std::vector<int> f0spun();
 // f0flat: the entries of the lists NOuter, NInner and the offsets and
 // factors one after another into NEnt, EPos, EFac (f0init calls it; an
 // outer entry with NInner 0 or less adds none).

@@ -65,6 +65,11 @@ struct RysCom {
   // 1 |S1 - S2|, 2 |S1 - S3|, 3 |S2 - S4|, 4 |S3 - S4|, 5 = 2 + 3; 6-9 first
   // component, 10-13 last component, 14-17 counts of shells 1-4; 18 LenD.
   std::array<int, 19> Limit{};
+  // 1 for a slot that stands for an s shell and the p shell after it with
+  // the same exponents and centre (components s, x, y, z over the s
+  // shell's function and the p shell's three that follow it), else 0: set
+  // by the pass with the quartet's shells.
+  std::array<int, 4> SPMrg{};
   // The ket-pair table (qinf) and the bra pair of the current primitives.
   struct QInfo {
     std::vector<double> Eta, Qx, Qy, Qz, SKL;  // QInfMax each
