@@ -170,6 +170,8 @@ struct PrepSet {
   int End[3] = {};
   std::vector<int> Pos;
   std::vector<double> F;
+  // The group of each (RysCom ElG).
+  std::vector<unsigned char> G;
 };
 
 void walk(RysCom& R, PrepSet& P) {
@@ -181,6 +183,8 @@ void walk(RysCom& R, PrepSet& P) {
   const long lend = lim[17];
   P.Pos.resize(3 * static_cast<size_t>(lend));
   P.F.resize(static_cast<size_t>(lend));
+  P.G.resize(static_cast<size_t>(lend));
+  const int* sp = R.SPMrg.data();
   int n = 0;
   // The canonical loop: the order in which the density block is stored.
   for (int i = lim[5]; i <= lim[9]; ++i) {
@@ -197,27 +201,31 @@ void walk(RysCom& R, PrepSet& P) {
           e[1] = p.y[i] * s2 + p.y[j] * s3 + p.y[k] * s4 + p.y[l];
           e[2] = p.z[i] * s2 + p.z[j] * s3 + p.z[k] * s4 + p.z[l];
           P.F[n] = p.f[i] * p.f[j] * p.f[k] * p.f[l];
+          P.G[n] = static_cast<unsigned char>((sp[0] && i > 1 ? 1 : 0) | (sp[1] && j > 1 ? 2 : 0) |
+                                              (sp[2] && k > 1 ? 4 : 0) | (sp[3] && l > 1 ? 8 : 0));
         }
       }
   }
   P.Pos.resize(3 * static_cast<size_t>(n));
   P.F.resize(static_cast<size_t>(n));
+  P.G.resize(static_cast<size_t>(n));
   for (int s = 0; s < 4; ++s) P.First[s] = lim[5 + s];
   for (int w = 0; w < 3; ++w) P.End[w] = lim[10 + w];
   P.Made = true;
 }
 
 // The kept walks, by kind: 4^4 type classes times the three sameness
-// flags; made on first use.
+// flags times the sp slots (RysCom SPMrg); made on first use.
 PrepSet* prepset(const RysCom& R) {
   static thread_local std::vector<PrepSet> sets;
   const int* lim = R.Limit.data();
   for (int s = 0; s < 4; ++s)
     if (R.Max[s] < 1 || R.Max[s] > 4) return nullptr;
-  if (sets.empty()) sets.resize(256 * 8);
+  if (sets.empty()) sets.resize(256 * 8 * 16);
   const int cls = 64 * (R.Max[0] - 1) + 16 * (R.Max[1] - 1) + 4 * (R.Max[2] - 1) + (R.Max[3] - 1);
   const int same = (lim[0] == 0 ? 1 : 0) | (lim[3] == 0 ? 2 : 0) | (lim[4] == 0 ? 4 : 0);
-  return &sets[8 * static_cast<size_t>(cls) + same];
+  const int sp = (R.SPMrg[0] ? 1 : 0) | (R.SPMrg[1] ? 2 : 0) | (R.SPMrg[2] ? 4 : 0) | (R.SPMrg[3] ? 8 : 0);
+  return &sets[16 * (8 * static_cast<size_t>(cls) + same) + sp];
 }
 
 }  // namespace
@@ -232,6 +240,7 @@ void DAsmPrep(RysCom& R, int NC, const real8* DQ) {
   for (int w = 0; w < 3; ++w) lim[10 + w] = ps->End[w];
   const int n = static_cast<int>(ps->F.size());
   R.ElPos.assign(ps->Pos.begin(), ps->Pos.end());
+  R.ElG.assign(ps->G.begin(), ps->G.end());
   R.ElW.resize(static_cast<size_t>(n) * NC);
   const double* f = ps->F.data();
   double* w = R.ElW.data();

@@ -65,10 +65,14 @@ inline long dqcount(const RysCom& R) {
 // left out of a group by the group's own bound (its coefficients and the
 // largest element of its part of the block), so the pass adds what the
 // shell quartets would have added, to rounding.
-template <class QB, class DM, class BeginFn, class PrimFFn>
+// Fast: the quartet's shells are s and p shells, on the fast path
+// (PrimF, the groups' factors in FstCom GF); else on the general path
+// (Prim through the fused kernel, the groups' factors applied to the
+// weights of DAsmPrep per primitive quartet).
+template <class QB, class DM, class BeginFn, class PrimFn, class PrimFFn>
 void spquart(const D1Pass& P, RysCom& R, FstCom& F, const int (&S)[4], const int (&Slot)[4], int UM, int IPatt,
-             QB&& qb, DM&& dmax, const std::vector<int>& spu, int Extra, real8* DQ, std::vector<double>& ck,
-             long& NQuart, BeginFn&& Begin, PrimFFn&& PrimF) {
+             bool Fast, QB&& qb, DM&& dmax, const std::vector<int>& spu, int Extra, real8* DQ,
+             std::vector<double>& ck, long& NQuart, BeginFn&& Begin, PrimFn&& Prim, PrimFFn&& PrimF) {
   const double pi = 4.0 * std::atan(1.0), c0 = 2.0 * pi * pi * std::sqrt(pi);
   // The choices in the reordered slots' bits whose shell quartets the
   // screening keeps.
@@ -94,10 +98,21 @@ void spquart(const D1Pass& P, RysCom& R, FstCom& F, const int (&S)[4], const int
   shlsp(R, ms);
   const int nroots = (R.Max[6] - 1 + Extra) / 2 + 1;
   QDen(R, S, P.Den, DQ);
-  if (!Begin(IPatt)) mrverr("An sp quartet that the fast path does not take.");
-  // Each group's largest element of the block and its primitive bound.
+  // Each group's largest element of the block (each component's
+  // normalisation included) and its primitive bound.
   double dg[16] = {}, pc[16] = {};
-  for (int e = 0; e < F.NEnt; ++e) dg[F.EGrp[e]] = std::max(dg[F.EGrp[e]], std::abs(DQ[e]));
+  std::vector<double> w0;
+  if (Fast) {
+    if (!Begin(IPatt)) mrverr("An sp quartet that the fast path does not take.");
+    for (int e = 0; e < F.NEnt; ++e) dg[F.EGrp[e]] = std::max(dg[F.EGrp[e]], std::abs(DQ[e]));
+  } else {
+    DAsmPrep(R, 1, DQ);
+    for (int e = 0; e < R.NEl; ++e) dg[R.ElG[e]] = std::max(dg[R.ElG[e]], std::abs(DQ[e]));
+    double cm = 1.0;
+    for (int s = 0; s < 4; ++s) cm *= cmpmax(R.STypes[s]);
+    for (double& v : dg) v *= cm;
+    w0.assign(R.ElW.begin(), R.ElW.begin() + R.NEl);
+  }
   double pcut = P.PThr > 0.0 ? 1.0e300 : 0.0;
   for (int k = 0; k < nkeep; ++k) {
     const int g = klist[k];
@@ -106,7 +121,7 @@ void spquart(const D1Pass& P, RysCom& R, FstCom& F, const int (&S)[4], const int
   }
   ++NQuart;
   qinf(R);
-  f0cfil(R, F);
+  if (Fast) f0cfil(R, F);
   // The primitives' coefficients of the p shells of the sp slots are at
   // the same offset from the s shells'.
   int dp[4] = {};
@@ -135,10 +150,12 @@ void spquart(const D1Pass& P, RysCom& R, FstCom& F, const int (&S)[4], const int
   }
   const double pcut2 = pcut * pcut;
   double gf[16] = {};
-  F.GF = gf;
+  if (Fast) F.GF = gf;
   double ur[RysMax], wr[RysMax];
   const double* Ac = &R.Coordi[0];
   const double* Bc = &R.Coordi[3];
+  const double* Cc = &R.Coordi[7];
+  const double* Dc = &R.Coordi[10];
   const double ab2 = R.Coordi[6];
   for (int i = R.GcLoop[1]; i <= R.GcLoop[2]; ++i) {
     R.GcLoop[0] = i;
@@ -175,11 +192,12 @@ void spquart(const D1Pass& P, RysCom& R, FstCom& F, const int (&S)[4], const int
       for (int d = 0; d < 3; ++d) R.IpDrv[9 + d] = -2.0 * al * be * pi1 * (Ac[d] - Bc[d]);
       R.Alpha[0] = al;
       R.Alpha[1] = be;
-      f0cld1(R, F);
+      if (Fast) f0cld1(R, F);
       int n = 0;
       for (int k = R.GcLoop[9]; k <= R.GcLoop[10]; ++k) {
         R.GcLoop[8] = k;
-        R.IpDrv[17] = 2.0 * B.EXX(k);
+        const double ga = B.EXX(k);
+        R.IpDrv[17] = 2.0 * ga;
         for (int l = R.GcLoop[13]; l <= R.GcLoop[14]; ++l, ++n) {
           R.GcLoop[12] = l;
           if (bcls + qi.Cls[n] >= 2) continue;
@@ -199,16 +217,37 @@ void spquart(const D1Pass& P, RysCom& R, FstCom& F, const int (&S)[4], const int
             any = any || in;
           }
           if (!any) continue;
-          f0cld2(F, n);
           const double Qc[3] = {qi.Qx[n], qi.Qy[n], qi.Qz[n]};
+          const double rho = p * eta / (p + eta);
           double qp2 = 0.0;
+          if (Fast) {
+            f0cld2(F, n);
+            for (int d = 0; d < 3; ++d) {
+              R.IpDrv[6 + d] = Qc[d] - Pc[d];
+              qp2 += R.IpDrv[6 + d] * R.IpDrv[6 + d];
+            }
+            rpolx(nroots, rho * qp2, ur, wr);
+            PrimF(IPatt, nroots, ur, wr, rho, pb);
+            continue;
+          }
           for (int d = 0; d < 3; ++d) {
+            getcc2(R, 3 + d, d, Qc[d] - Cc[d], Qc[d] - Dc[d], Cc[d] - Dc[d]);
             R.IpDrv[6 + d] = Qc[d] - Pc[d];
             qp2 += R.IpDrv[6 + d] * R.IpDrv[6 + d];
           }
-          const double rho = p * eta / (p + eta);
           rpolx(nroots, rho * qp2, ur, wr);
-          PrimF(IPatt, nroots, ur, wr, rho, pb);
+          const double de = B.EXX(l);
+          R.IpDrv[1] = R.CFact[0] / eta;
+          R.IpDrv[4] = ga / eta;
+          R.IpDrv[5] = de / eta;
+          for (int d = 0; d < 3; ++d) R.IpDrv[12 + d] = -2.0 * ga * de / eta * (Cc[d] - Dc[d]);
+          R.Alpha[2] = ga;
+          R.Alpha[3] = de;
+          geta2(R, nroots, ur);
+          double* w = R.ElW.data();
+          const unsigned char* eg = R.ElG.data();
+          for (int e = 0; e < R.NEl; ++e) w[e] = w0[e] * gf[eg[e]];
+          Prim(IPatt, nroots, ur, wr, rho, pb);
         }
       }
     }
@@ -242,13 +281,16 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
   // as one sp slot, -1 for such a p shell (f0spun).  A quartet of s and p
   // shells with a p shell of an sp slot is left to the quartet of the sp
   // slots' s shells, which takes every s and p choice of its sp slots.
-  const bool spm = F && P.Fast && P.SPMerge && !blksc && !P.Ones && P.IPairs == 0 && P.NC == 1 &&
-                   ((P.LoTyp == 0 && P.HiTyp >= 1) || P.SPFast);
-  const std::vector<int> spu = spm ? f0spun() : std::vector<int>();
+  // On the fast path when the type window takes every s and p quartet; on
+  // the general path (the quartets with a d or f shell, whose s and p
+  // choices have the same highest type) with the fused kernel.
+  const bool sp1 = F && P.SPMerge && !blksc && !P.Ones && P.IPairs == 0 && P.NC == 1;
+  const bool spm = sp1 && P.Fast && ((P.LoTyp == 0 && P.HiTyp >= 1) || P.SPFast), spg = sp1 && P.Fused;
+  const std::vector<int> spu = spm || spg ? f0spun() : std::vector<int>();
   std::vector<double> ck;
   for (const auto [I, J] : Units) {
     const double qij = qb(I, J);
-    if (qij == 0.0 && !(spm && (spu[I] > 0 || spu[J] > 0))) continue;
+    if (qij == 0.0 && !((spm || spg) && (spu[I] > 0 || spu[J] > 0))) continue;
     if (P.Strm) wq = strseg(*P.Strm, I, J, sw);
     for (int K = 1; K <= I; ++K) {
       const int lend = K == I ? J : K;
@@ -262,7 +304,7 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
         // The shells of I, J, K, L that are s shells of sp slots (bits 0 to
         // 3).
         int um = 0;
-        if (spm && tmax <= 1) {
+        if ((spm && tmax <= 1) || (spg && tmax >= 2)) {
           const int sh[4] = {I, J, K, L};
           bool pm = false;
           for (int s = 0; s < 4; ++s) {
@@ -288,7 +330,7 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
         int nop = 0;
         if (P.Sym.Use && symshl(P.NAtoms, P.Sym.NOp1, P.Sym.IAtMap, A, jop, nop)) continue;
         if (um != 0) {
-          spquart(P, R, *F, S, sl, um, ipatt, qb, dmax, spu, Extra, DQ, ck, NQuart, Begin, PrimF);
+          spquart(P, R, *F, S, sl, um, ipatt, tmax <= 1, qb, dmax, spu, Extra, DQ, ck, NQuart, Begin, Prim, PrimF);
           Done(S, A, ipatt, jop, nop);
           continue;
         }

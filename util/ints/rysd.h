@@ -94,6 +94,10 @@ struct RysCom {
   std::vector<int> ElPos;
   std::vector<double> ElW;
   int NEl = 0;
+  // With sp slots (SPMrg): the group of each component quartet, bit s set
+  // when slot s is an sp slot and the quartet's component of it is a p
+  // component (set by the pass).
+  std::vector<unsigned char> ElG;
 
   RysCom();
 };
