@@ -13,7 +13,8 @@
 #
 # mrv_program(<output-name> [SOURCES <files>...] DEPS <targets>...)
 #   An executable in build/bin, listed in the global property
-#   MORVANE_PROGRAMS.
+#   MORVANE_PROGRAMS.  A link program (l<N>.exe) is linked with its outside
+#   libraries in it (MORVANE_STATIC_LINKS, below).
 
 # The test programs share one precompiled header of the test framework:
 # parsing it is most of the time a test file takes to compile.
@@ -114,6 +115,23 @@ function(mrv_library name)
   endforeach()
 endfunction()
 
+# The link programs (l<N>.exe) are linked with the libraries they use from
+# outside (OpenBLAS, libint2, libxc, CHOLMOD, pugixml, the C++ run-time) in
+# them rather than shared, and at a fixed address (cmake/staticlink says
+# how): a job runs hundreds of links one after another, and with the
+# libraries shared the dynamic loader's relocations, its copy-on-write
+# faults and mprotect calls were a third of a many-step job's system time
+# and a sixth of its user time (bench/README.md, "Many-step jobs IV").  Off,
+# the links are linked as the other programs are; the sanitizer build needs
+# its run-time shared, so there it is off by default.
+if(MORVANE_SANITIZE)
+  set(_mrv_static_default OFF)
+else()
+  set(_mrv_static_default ON)
+endif()
+option(MORVANE_STATIC_LINKS "Link the link programs with their libraries in them, at a fixed address"
+       ${_mrv_static_default})
+
 function(mrv_program out)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT A_SOURCES)
@@ -125,6 +143,10 @@ function(mrv_program out)
   set_target_properties(${tgt} PROPERTIES OUTPUT_NAME ${out})
   target_include_directories(${tgt} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
   target_link_libraries(${tgt} PRIVATE ${A_DEPS})
+  if(MORVANE_STATIC_LINKS AND out MATCHES "^l[0-9]+\\.exe$")
+    set_target_properties(${tgt} PROPERTIES CXX_LINKER_LAUNCHER "sh;${CMAKE_SOURCE_DIR}/cmake/staticlink")
+    set_property(TARGET ${tgt} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/staticlink)
+  endif()
   # The whole-job tests depend on every program (tests/CMakeLists.txt).
   set_property(GLOBAL APPEND PROPERTY MORVANE_PROGRAMS ${tgt})
 endfunction()

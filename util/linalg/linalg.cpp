@@ -26,6 +26,7 @@ void dsyevd_(const char* jobz, const char* uplo, const int* n, double* a, const 
 void dgemv_(const char* t, const int* m, const int* n, const double* alpha, const double* a, const int* lda,
             const double* x, const int* incx, const double* beta, double* y, const int* incy, std::size_t);
 void openblas_set_num_threads(int);
+void gotoblas_init(void);
 void dstev_(const char* jobz, const int* n, double* d, double* e, double* z, const int* ldz, double* work, int* info,
             std::size_t);
 void dsyevr_(const char* jobz, const char* range, const char* uplo, const int* n, double* a, const int* lda,
@@ -39,8 +40,17 @@ namespace mrv {
 namespace {
 
 // The suite spreads work over forked processes; BLAS and LAPACK run on one
-// thread in each process (set once, when the program starts).
-const int blasone = (openblas_set_num_threads(1), 1);
+// thread in each process (set once, when the program starts).  This runs
+// before the program's other static initialisers, and OpenBLAS is made
+// ready first: in a link program with OpenBLAS linked in statically its own
+// initialiser would otherwise run after the program's (they run in the
+// order of the objects on the link line), and setting the thread count of
+// an OpenBLAS not yet initialised starts a thread on its unset state.  Its
+// initialiser does nothing when it has already run.
+__attribute__((constructor(101))) void blasone() {
+  gotoblas_init();
+  openblas_set_num_threads(1);
+}
 
 using Vec = std::vector<real8>;
 
