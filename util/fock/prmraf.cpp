@@ -168,8 +168,8 @@ void prmraf(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const r
 }
 
 void rfbuild(int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB, real8* FA,
-             real8* FB, const RfProd& Prod) {
-  const int n6 = getnb6();
+             real8* FB, const RfProd& Prod, bool Pure) {
+  const int n6 = Pure ? N : getnb6();
   const long ntt = static_cast<long>(N) * (N + 1) / 2, t6 = static_cast<long>(n6) * (n6 + 1) / 2;
   const int nd = ISpin + 1;
   // Total (and spin) density, to the Cartesian components.
@@ -182,11 +182,17 @@ void rfbuild(int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, 
       d[ntt + i] = PA[i] - PB[i];
     }
   }
-  p2cart(IPurD, IPurF, nd, d.data(), d6.data());
+  if (Pure)
+    d6 = d;
+  else
+    p2cart(IPurD, IPurF, nd, d.data(), d6.data());
   for (int k = 0; k < nd; ++k) weight(n6, d6.data() + k * t6);
   // J(P) - K(P)/2 of the total density, and K/2 of the spin density.
   Prod(nd, d6.data(), g6.data());
-  f2pure(IPurD, IPurF, nd, g6.data(), g.data());
+  if (Pure)
+    g = g6;
+  else
+    f2pure(IPurD, IPurF, nd, g6.data(), g.data());
   if (ISpin == 0) {
     std::copy(g.begin(), g.begin() + ntt, FA);
     if (NSet == 2 && FB != nullptr) std::copy(g.begin(), g.begin() + ntt, FB);

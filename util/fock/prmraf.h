@@ -44,9 +44,11 @@ void supmmr(int IForm, long T, const real8* R, real8 Fac, int NV, const real8* X
 // NB6(NB6+1)/2 each: the total density, and for an open shell the spin
 // density) and writes G6 = R1 D6 (and, for an open shell, after it
 // 0.25 R2 D6(spin)).  The results go to FA and FB as fofmem's.
+// Pure: the forms are over the N functions themselves, and D6 and G6 over
+// them (T = N(N+1)/2 each), with nothing taken across.
 using RfProd = std::function<void(int ND, const real8* D6, real8* G6)>;
 void rfbuild(int ISpin, int NSet, int IPurD, int IPurF, int N, const real8* PA, const real8* PB, real8* FA,
-             real8* FB, const RfProd& Prod);
+             real8* FB, const RfProd& Prod, bool Pure = false);
 
 // Part IPart (0 to NPart - 1) of fofmem's build, with fofmem's arguments
 // (fofmem.h): FA (and FB where fofmem writes it) are overwritten with the

@@ -53,6 +53,7 @@ struct RfMem {
   std::unique_ptr<PrPool> Pool;
   std::vector<Span> Own;  // the processes' mappings (ownmaps)
   bool Apart = false;     // each process's rows private to it (rfmmake's Apart)
+  bool Pure = false;      // the store over the functions of the basis as used (rfmmake's Pure)
   const real8* R1 = nullptr;
   int IForm = -2, NForm = 1, NB6 = 0;
   long T6 = 0;
@@ -335,16 +336,17 @@ void rfmend(bool Free) {
 }
 
 void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2, real8 XFac,
-             const std::function<void(const RfmRow&)>& Raw, bool Apart) {
+             const std::function<void(const RfmRow&)>& Raw, bool Apart, bool Pure) {
   rfmend();
   RfMem& m = cur();
-  const int nb6 = getnb6();
-  const long t6 = row0(nb6);
-  const int np = std::max(NProc, 1);
   // The set-up of the integrals is made once, here, and inherited by the
   // children.
   const int nu = ericnu(IPurD, IPurF);
-  const std::vector<int> off = ericof(IPurD, IPurF);
+  const std::vector<int> off = ericof(IPurD, IPurF, Pure);
+  // The store's indices: the Cartesian components, or the functions (Pure).
+  const int nb6 = Pure ? off.back() : getnb6();
+  const long t6 = row0(nb6);
+  const int np = std::max(NProc, 1);
   const std::vector<int> cut = rfmcuts(IForm, nb6, NChunk);
   if (IForm == -2 && np > 1) {
     const long len = elem0(nb6);
@@ -488,13 +490,13 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
           const auto [u0, u1] = unit(g);
           real8* b = nullptr;
           if (apt && q != Me && u1 - u0 <= scrmax && (b = buf(u1 - u0)) != nullptr) {
-            ericun(IPurD, IPurF, Cutoff, b, g, u0);
+            ericun(IPurD, IPurF, Cutoff, b, g, u0, nullptr, 0, Pure);
             unitout(spans, R1, u0, u1, b);
           } else if (apt && q == Me && u1 > lim && u1 - lim <= scrmax && (b = buf(u1 - lim)) != nullptr) {
-            ericun(IPurD, IPurF, Cutoff, R1, g, 0, b, lim);
+            ericun(IPurD, IPurF, Cutoff, R1, g, 0, b, lim, Pure);
             unitout(spans, R1, lim, u1, b);
           } else {
-            ericun(IPurD, IPurF, Cutoff, R1, g);
+            ericun(IPurD, IPurF, Cutoff, R1, g, 0, nullptr, 0, Pure);
           }
           mine[g] = q == Me ? 1 : 2;
         }
@@ -536,6 +538,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   else if (forms)
     m.Pool->run(Forms);
   m.R1 = R1;
+  m.Pure = Pure;
   m.IForm = IForm;
   m.NForm = NForm;
   m.NB6 = nb6;
@@ -547,9 +550,12 @@ bool rfmfock(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
              const real8* PA, const real8* PB, real8* FA, real8* FB) {
   RfMem& m = cur();
   if (!m.Pool || m.R1 != R1) return false;
-  if (m.IForm != IForm || m.NB6 != getnb6() || prnetuse() || (ISpin == 1 && (m.NForm != 2 || R2 == nullptr))) {
-    // Rows kept apart in the processes cannot be read here.
+  if (m.IForm != IForm || m.NB6 != (m.Pure ? N : getnb6()) || prnetuse() ||
+      (ISpin == 1 && (m.NForm != 2 || R2 == nullptr))) {
+    // Rows kept apart in the processes cannot be read here, nor forms over
+    // the functions by the builds over the components.
     if (m.Apart) mrverr("Logic error in rfmfock: the integrals in memory lie apart in its processes.");
+    if (m.Pure) mrverr("Logic error in rfmfock: the integrals in memory are over the functions, not the components.");
     return false;
   }
   const long t6 = m.T6;
@@ -566,7 +572,7 @@ bool rfmfock(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
       for (int d = 0; d < ND; ++d)
         for (long i = r0; i < r1; ++i) G6[d * t6 + i] += y[d * t6 + i];
     }
-  });
+  }, m.Pure);
   return true;
 }
 

@@ -33,8 +33,16 @@ using RfmRow = std::function<const real8*(long First, long Count)>;
 // rows of the canonical form in private memory, which costs less to map and
 // to give back than shared memory; this process then sees only its own
 // (Raw's argument still reads every row).
+// Pure: the integrals and their forms over the N functions of the basis as
+// used (erican's Pure) instead of the NB6 components, every length above
+// with N for NB6 (R1 and R2 then need rflen(IForm, N) words each, Raw's
+// rows are over the functions); rfmfock builds from them with the
+// functions' densities directly.  Only for a caller that reads the forms
+// through rfmfock alone (the other builds take them as over the
+// components).
 void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2,
-             real8 XFac = 1.0, const std::function<void(const RfmRow&)>& Raw = nullptr, bool Apart = false);
+             real8 XFac = 1.0, const std::function<void(const RfmRow&)>& Raw = nullptr, bool Apart = false,
+             bool Pure = false);
 
 // fofmem (fofmem.h, the same arguments and results) from the forms that
 // rfmmake made last at R1, on its processes: the supermatrix products in

@@ -161,6 +161,40 @@ TEST_F(IntFix, InMemoryBuildsFromRowsKeptApart) {
   }
 }
 
+// The store over the functions (Pure: pure d and f of cc-pVTZ, f shells
+// from libint2 beside the suite's kernel) against the forms over the
+// Cartesian components: the Fock matrices from it equal the serial
+// fofmem's over the components (their J and K taken across to the
+// functions) for water's closed shell and the NH2 doublet, rows shared or
+// kept apart, and are the same bits on every process count.  The store
+// holds rflen over the functions, and the words after it are not written.
+TEST_F(IntFix, InMemoryStoreOverTheFunctions) {
+  struct {
+    const Mol3* mol;
+    int ispin, nset;
+  } cases[] = {{&H2O, 0, 2}, {&NH2, 1, 2}};
+  for (const auto& c : cases) {
+    const CoreCase k = corecase(*c.mol, "cc-pVTZ", 0);
+    ASSERT_LT(k.n, k.n6);
+    const auto [r1, r2, FA, FB] = rafref(-2, c.ispin, c.nset, k);
+    const long len = rflen(-2, k.n);
+    for (bool apart : {false, true}) {
+      SCOPED_TRACE(std::string(c.mol->name) + (apart ? " rows apart" : " rows shared"));
+      std::vector<double> first;
+      for (int np : {1, 2, 3}) {
+        SCOPED_TRACE("processes " + std::to_string(np));
+        Shared sh(2 * len + 1024);
+        ASSERT_NE(sh.x, nullptr);
+        std::fill(sh.x, sh.x + 2 * len + 1024, 7.0);
+        rfmmake(np, k.purd, k.purf, 0.0, -2, 2, sh.x, sh.x + len, 1.0, RawFn(), apart, true);
+        poolbuilds(-2, c.ispin, c.nset, k, sh.x, len, FA, FB, first, 2);
+        rfmend(true);
+        EXPECT_TRUE(std::all_of(sh.x + 2 * len, sh.x + 2 * len + 1024, [](double v) { return v == 7.0; }));
+      }
+    }
+  }
+}
+
 // Makes process_vm_readv fail with EPERM in this process and its
 // children; false where the system does not take the filter.
 bool denyreads() {

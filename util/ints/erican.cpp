@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "util/base/errend.h"
 #include "util/ints/cvbas.h"
 #include "util/ints/eriset.h"
 
@@ -23,18 +24,65 @@ inline long pr(long i, long j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 
 // shell s is component Idx[s][r] (1-based, suite numbering over the NB6)
 // scaled by Fc[s][r]; the same per group of shells (the shells' components
 // one after another, as erios gives them).
+// Over the functions of the basis as used (Pure): a kernel's block is first
+// taken across to the functions with the conversion blocks of its four
+// shells or groups (X, GX: a group's the block-diagonal of its shells'),
+// and Idx and GIdx number the functions (suite numbering over the N, every
+// Fc 1).  GOff and GN are the first index (0-based) and the indices of
+// each group in the store's numbering.
+
+// A conversion block Cv (NC components x NF functions) by its non-zero
+// elements: function f is the sum over k from Beg[f] to Beg[f + 1] - 1 of
+// W[k] times component At[k] (ascending).  One: Cv is the identity (s and
+// p shells, and groups of them), and a block is taken across as it is.
+struct CvSparse {
+  int NC = 0, NF = 0;
+  bool One = true;
+  std::vector<int> Beg, At;
+  std::vector<double> W;
+};
+
+// The non-zero elements of Cv (NC x NF, row-major), column by column.
+CvSparse cvsparse(const std::vector<double>& Cv, int NC, int NF) {
+  CvSparse x;
+  x.NC = NC, x.NF = NF;
+  x.Beg.push_back(0);
+  for (int f = 0; f < NF; ++f) {
+    for (int c = 0; c < NC; ++c) {
+      const double v = Cv[static_cast<std::size_t>(c) * NF + f];
+      if (v == 0.0) continue;
+      x.At.push_back(c);
+      x.W.push_back(v);
+      if (c != f || v != 1.0) x.One = false;
+    }
+    x.Beg.push_back(static_cast<int>(x.At.size()));
+    if (x.Beg[f + 1] - x.Beg[f] != 1) x.One = false;
+  }
+  if (NC != NF) x.One = false;
+  return x;
+}
+
 struct CanMap {
   std::vector<std::vector<long>> Idx, GIdx;
   std::vector<std::vector<double>> Fc, GFc;
+  bool Pure = false;
+  std::vector<CvSparse> X, GX;
+  std::vector<int> GOff, GN;
 };
 
-CanMap canmap(const CvBas& cb, const EriSet& es) {
+CanMap canmap(const CvBas& cb, const EriSet& es, bool Pure) {
   CanMap m;
+  m.Pure = Pure;
   const int nsh = cb.NSh;
   m.Idx.resize(nsh);
   m.Fc.resize(nsh);
   for (int s = 0; s < nsh; ++s) {
     const int nc = cb.NC[s];
+    if (Pure) {
+      for (int f = 0; f < cb.NF[s]; ++f) m.Idx[s].push_back(cb.Off[s] + f + 1);
+      m.Fc[s].assign(cb.NF[s], 1.0);
+      continue;
+    }
     const std::vector<double> cv = cvblk(cb.L[s], false);
     m.Idx[s].resize(nc);
     m.Fc[s].resize(nc);
@@ -54,7 +102,80 @@ CanMap canmap(const CvBas& cb, const EriSet& es) {
       m.GIdx[g].insert(m.GIdx[g].end(), m.Idx[s].begin(), m.Idx[s].end());
       m.GFc[g].insert(m.GFc[g].end(), m.Fc[s].begin(), m.Fc[s].end());
     }
+  if (!Pure) {
+    m.GOff = es.GOff6;
+    m.GN = es.GNC;
+    return m;
+  }
+  for (int s = 0; s < nsh; ++s) m.X.push_back(cvsparse(cb.Cv[s], cb.NC[s], cb.NF[s]));
+  m.GX.resize(ng);
+  m.GOff.resize(ng);
+  m.GN.resize(ng);
+  for (int g = 0; g < ng; ++g) {
+    const OSGrp& gr = es.Grp[g];
+    int nf = 0;
+    for (int k = 0; k < gr.NSub; ++k) nf += cb.NF[gr.First + k];
+    m.GOff[g] = cb.Off[gr.First];
+    m.GN[g] = nf;
+    // The store's rows of a unit are those of its group's functions: the
+    // groups' functions must follow one another as their components do.
+    if (m.GOff[g] != (g == 0 ? 0 : m.GOff[g - 1] + m.GN[g - 1]))
+      mrverr("erican: the functions of the basis do not follow its groups of shells in order.");
+    std::vector<double> w(static_cast<std::size_t>(es.GNC[g]) * nf, 0.0);
+    for (int k = 0, c0 = 0; k < gr.NSub; ++k) {
+      const int s = gr.First + k, f0 = cb.Off[s] - m.GOff[g];
+      if (f0 < 0 || f0 + cb.NF[s] > nf)
+        mrverr("erican: the functions of the basis do not follow its groups of shells in order.");
+      for (int c = 0; c < cb.NC[s]; ++c)
+        for (int f = 0; f < cb.NF[s]; ++f) w[static_cast<std::size_t>(c0 + c) * nf + f0 + f] = cb.Cv[s][c * cb.NF[s] + f];
+      c0 += cb.NC[s];
+    }
+    m.GX[g] = cvsparse(w, es.GNC[g], nf);
+  }
   return m;
+}
+
+// The kernel's block Buf over the components of four shells or groups
+// (the fourth fastest) taken to their functions with their conversion
+// blocks X, one index after another in place of its components (an
+// identity block skipped), in T1 or T2; Buf itself where every block is
+// the identity.
+const double* tofun(const double* Buf, const CvSparse* const X[4], std::vector<double>& T1, std::vector<double>& T2) {
+  long dim[4], most = 1;
+  for (int q = 0; q < 4; ++q) dim[q] = X[q]->NC, most *= std::max(X[q]->NC, X[q]->NF);
+  if (static_cast<long>(T1.size()) < most) T1.resize(static_cast<std::size_t>(most));
+  if (static_cast<long>(T2.size()) < most) T2.resize(static_cast<std::size_t>(most));
+  const double* src = Buf;
+  for (int q = 0; q < 4; ++q) {
+    const CvSparse& x = *X[q];
+    if (x.One) continue;
+    long pre = 1, post = 1;
+    for (int r = 0; r < q; ++r) pre *= dim[r];
+    for (int r = q + 1; r < 4; ++r) post *= dim[r];
+    double* dst = src == T1.data() ? T2.data() : T1.data();
+    for (long p = 0; p < pre; ++p) {
+      const double* in = src + p * x.NC * post;
+      double* out = dst + p * x.NF * post;
+      for (int f = 0; f < x.NF; ++f, out += post) {
+        const int b = x.Beg[f], e = x.Beg[f + 1];
+        if (b == e) {
+          std::fill(out, out + post, 0.0);
+          continue;
+        }
+        const double w0 = x.W[b];
+        const double* i0 = in + x.At[b] * post;
+        for (long k = 0; k < post; ++k) out[k] = i0[k] * w0;
+        for (int t = b + 1; t < e; ++t) {
+          const double w = x.W[t];
+          const double* it = in + x.At[t] * post;
+          for (long k = 0; k < post; ++k) out[k] += it[k] * w;
+        }
+      }
+    }
+    dim[q] = x.NF;
+    src = dst;
+  }
+  return src;
 }
 
 // Where the store's element E (0-based) is written: ericun's R, First, T
@@ -167,14 +288,15 @@ struct CanSet {
   long Gen = -1;
 };
 
-CanSet& canset(int IPurD, int IPurF) {
-  static CanSet s;
+CanSet& canset(int IPurD, int IPurF, bool Pure) {
+  static CanSet made[2];
+  CanSet& s = made[Pure ? 1 : 0];
   const CvBas& cb = cvbas(IPurD, IPurF);
   EriSet& es = eriset(cb);
   if (s.Gen != cb.Gen || s.Es != &es) {
     s.Cb = &cb;
     s.Es = &es;
-    s.Map = canmap(cb, es);
+    s.Map = canmap(cb, es, Pure);
     s.Gen = cb.Gen;
   }
   return s;
@@ -182,18 +304,18 @@ CanSet& canset(int IPurD, int IPurF) {
 
 }  // namespace
 
-int ericnu(int IPurD, int IPurF) { return static_cast<int>(canset(IPurD, IPurF).Es->Grp.size()); }
+int ericnu(int IPurD, int IPurF) { return static_cast<int>(canset(IPurD, IPurF, false).Es->Grp.size()); }
 
-std::vector<int> ericof(int IPurD, int IPurF) {
-  const CanSet& s = canset(IPurD, IPurF);
-  std::vector<int> off(s.Es->GOff6);
-  off.push_back(s.Cb->N6);
+std::vector<int> ericof(int IPurD, int IPurF, bool Pure) {
+  const CanSet& s = canset(IPurD, IPurF, Pure);
+  std::vector<int> off(s.Map.GOff);
+  off.push_back(Pure ? s.Cb->N : s.Cb->N6);
   return off;
 }
 
-void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, real8* T, long Split) {
+void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, real8* T, long Split, bool Pure) {
   const Dest out{R, First, T, Split};
-  CanSet& cs = canset(IPurD, IPurF);
+  CanSet& cs = canset(IPurD, IPurF, Pure);
   const CvBas& cb = *cs.Cb;
   EriSet& es = *cs.Es;
   const CanMap& m = cs.Map;
@@ -203,6 +325,8 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, rea
   e.setprec(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * thr));
   const double prec = e.prec();
   std::vector<double> blk(es.MaxBlk);
+  // Scratch of the blocks taken to the functions (Pure).
+  thread_local std::vector<double> f1, f2;
   const int g1 = G;
   // The block of the quartet of groups (g1 g2|g3 g4) handed to Sink as put
   // takes it: Sink(I1, F1, ..., Same12, Same34, Same, Buf), Buf null for
@@ -214,9 +338,17 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, rea
     if (osown(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4])) {
       // Two pairs of the suite's kernel: the whole block of the four groups at once.
       const bool on = q > 0.0 && q >= thr;
-      if (on) erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
+      const double* b = nullptr;
+      if (on) {
+        erios(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4], prec, blk.data());
+        b = blk.data();
+        if (m.Pure) {
+          const CvSparse* x[4] = {&m.GX[g1], &m.GX[g2], &m.GX[g3], &m.GX[g4]};
+          b = tofun(b, x, f1, f2);
+        }
+      }
       Sink(m.GIdx[g1], m.GFc[g1], m.GIdx[g2], m.GFc[g2], m.GIdx[g3], m.GFc[g3], m.GIdx[g4], m.GFc[g4], g1 == g2,
-           g3 == g4, same, on ? blk.data() : nullptr);
+           g3 == g4, same, b);
       return;
     }
     // Shell by shell through libint2: each unique shell quartet of the
@@ -224,6 +356,10 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, rea
     eachsq(es, g1, g2, g3, g4, [&](int s1, int s2, int s3, int s4) {
       const double qs = es.Q[s1 * nsh + s2], q34 = es.Q[s3 * nsh + s4];
       const double* buf = qs == 0.0 || q34 == 0.0 || qs * q34 < thr ? nullptr : e.two(s1, s2, s3, s4);
+      if (m.Pure && buf != nullptr) {
+        const CvSparse* x[4] = {&m.X[s1], &m.X[s2], &m.X[s3], &m.X[s4]};
+        buf = tofun(buf, x, f1, f2);
+      }
       Sink(m.Idx[s1], m.Fc[s1], m.Idx[s2], m.Fc[s2], m.Idx[s3], m.Fc[s3], m.Idx[s4], m.Fc[s4], s1 == s2, s3 == s4,
            s1 == s3 && s2 == s4, buf);
     });
@@ -237,12 +373,12 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, rea
   // the pairs ij of G1 and G2: one contiguous run of each such row, made
   // whole in a tile that stays in the cache and then streamed to the
   // store (stores that do not fetch the lines first).
-  const long i0 = es.GOff6[g1] + 1, n1 = es.GNC[g1];
+  const long i0 = m.GOff[g1] + 1, n1 = m.GN[g1];
   thread_local std::vector<double> tile;
   for (int g2 = 0; g2 <= g1; ++g2) {
-    const long j0 = es.GOff6[g2] + 1, n2 = es.GNC[g2];
+    const long j0 = m.GOff[g2] + 1, n2 = m.GN[g2];
     for (int g3 = 0; g3 < g1; ++g3) {
-      const long k0 = es.GOff6[g3] + 1, k1 = k0 + es.GNC[g3];
+      const long k0 = m.GOff[g3] + 1, k1 = k0 + m.GN[g3];
       const long c0 = pr(k0, 1), len = pr(k1 - 1, k1 - 1) - c0 + 1;
       double* const t = scratch(tile, static_cast<std::size_t>(n1 * n2 * len));
       std::fill(t, t + n1 * n2 * len, 0.0);

@@ -31,10 +31,18 @@ void erican(int IPurD, int IPurF, real8 Cutoff, real8* R);
 // elements from Split on go to T instead (element E at T[E - Split]), so
 // that a unit's rows can be made in a buffer of their own, or in two
 // pieces.
+// Pure: the store over the N functions of the basis as used instead (pure
+// d and f where IPurD and IPurF make them so), laid out the same way with
+// N for NB6: each kernel's block is taken across to the functions (cvbas's
+// conversion blocks) before it is written, so that a basis with pure
+// functions keeps (N/NB6)**4 of the words (0.6 for cc-pVTZ), and a Fock
+// build contracts the functions' density directly.
 int ericnu(int IPurD, int IPurF);
-void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First = 0, real8* T = nullptr, long Split = 0);
+void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First = 0, real8* T = nullptr, long Split = 0,
+            bool Pure = false);
 // The first Cartesian component (0-based) of each unit, and NB6 after the
-// last: unit G writes the rows of components Off[G] to Off[G + 1] - 1.
-std::vector<int> ericof(int IPurD, int IPurF);
+// last: unit G writes the rows of components Off[G] to Off[G + 1] - 1
+// (Pure: the first function of each unit, and N after the last).
+std::vector<int> ericof(int IPurD, int IPurF, bool Pure = false);
 
 }  // namespace mrv
