@@ -79,7 +79,8 @@ long nreqsq(const SCFOpt& O, const SCFLayIn& In, const SCFLay& L) {
 long nreqcn(const SCFOpt& O, const SCFLayIn& In, const SCFLay& L) {
   if (noinmem(O, In)) return -1;
   if (O.NSave > 0) return O.NSave;
-  const long tt = static_cast<long>(In.NB6) * (In.NB6 + 1) / 2;
+  const long ns = In.NSto > 0 ? In.NSto : In.NB6;
+  const long tt = ns * (ns + 1) / 2;
   return L.IMin + 14 + (In.TwoForms ? tt * (tt + 1) : tt * (tt + 1) / 2);
 }
 
@@ -130,7 +131,8 @@ int4 intsto(const SCFOpt& O, const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MD
   const bool conv = IntTyp == 0 && !O.Direct && In.MemConv && In.NBufF > 2 &&
                     ncn > 0 && ncn + In.CycWork + 2 * intowp(In.NWIIB) <= MDV;
   if (ncn > 0 && ncn + In.CycWork <= MDV && (IntTyp < 0 || (IntTyp == 0 && O.Direct) || IntTyp == 3 || conv)) {
-    NInMem = O.NSave > 0 ? O.NSave : tt * (tt + 1) / 2;
+    const long ns = In.NSto > 0 ? In.NSto : In.NB6, ts = ns * (ns + 1) / 2;
+    NInMem = O.NSave > 0 ? O.NSave : ts * (ts + 1) / 2;
     if (ipsave(0) <= 1) {
       if (O.NSave > 0)
         std::printf(" Save up to%12ld integrals in memory.\n", NInMem);

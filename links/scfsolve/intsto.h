@@ -34,6 +34,10 @@ struct SCFLayIn {
   // two buffers it keeps them there in canonical form when they fit.
   bool MemConv = false;
   long CycWork = 0;  // words the cycle takes after IEnd besides the areas
+  // The indices of the canonical in-memory store: the N functions where
+  // link 502 keeps the integrals over them (pure d and f, rfmmake's Pure),
+  // 0 for the NB6 Cartesian components.
+  int4 NSto = 0;
 };
 
 // The layout of the work array for storage method 1.

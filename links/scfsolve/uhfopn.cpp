@@ -138,6 +138,22 @@ void accmod(SCFOpt& O) {
 // Hartree-Fock ones (both).
 bool ksone(const SCFOpt& O) { return !O.Fun.Ids.empty() && O.Closed && !O.RComp && O.IntKeep == 0 && O.NSave <= 0; }
 
+// Whether the canonical in-memory store is kept over the N functions of
+// the basis as used rather than the NB6 Cartesian components (rfmmake's
+// Pure): where the basis has pure d or f functions and the forms are read
+// only by the builds on the SCF's processes (rfmfock), as for apart rows
+// (memint).  It holds (N/NB6)**4 of the words (0.6 for cc-pVTZ), so the
+// fill writes, the forms and every product read that much less, and a
+// store that would not fit over the components may fit over the functions.
+// The forms printed (IOp(33) > 5) or copied to file 610 for later links
+// (IOp(19) tens digit 1 or 2), and a functional's two forms read in this
+// process, stay over the components, as link 914 and the JK service read
+// them.
+bool purmem(const SCFOpt& O, int4 N, int4 NB6) {
+  return N < NB6 && O.NSave <= 0 && (O.Fun.Ids.empty() || ksone(O)) && O.IPrint <= 5 && O.IntKeep != 1 &&
+         O.IntKeep != 2 && !prnetuse();
+}
+
 // The inputs of the work-array layout and of the storage choice.
 SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
   return {.N = N,
@@ -184,7 +200,12 @@ void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   // the others build J and K apart from both forms in this process.
   const bool apart = (O.Fun.Ids.empty() || ksone(O)) && A.ISto == 3 && O.IPrint <= 5 && O.IntKeep != 1 &&
                      O.IntKeep != 2;
-  rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2, A.RXFac, Raw, apart);
+  // Over the functions where the storage choice sized the store so (purmem).
+  const bool pure = A.ISto == 3 && Li.NSto > 0 && Li.NSto < Li.NB6;
+  if (pure && ipsave(0) <= 1)
+    std::printf(" The integrals in memory are over the%5d basis functions, not the%5d Cartesian components.\n", Li.NSto,
+                Li.NB6);
+  rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2, A.RXFac, Raw, apart, pure);
   if (O.IPrint > 5 && A.ISto == 3) {
     const int4 tt = Li.NB6 * (Li.NB6 + 1) / 2;
     ltouts(6, "Raffenetti 1 integrals:", 0, tt, r1, 1);
@@ -402,6 +423,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   IBFRec ibf{};
   const bool ownints = B.NShell == 0;
   SCFLayIn li = layin(o, n, m, nb6, nae);
+  if (purmem(o, n, nb6)) li.NSto = n;
   li.MemConv = !ownints && !dft && o.NSave <= 0 && IStoF == 0;
   // Where the default request will keep the integrals in memory in
   // canonical form (the functions being the Cartesian components, the

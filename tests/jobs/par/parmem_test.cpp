@@ -57,6 +57,37 @@ TEST_F(ParMemJob, InMemorySCFEnergiesDoNotDependOnTheProcessCount) {
   EXPECT_TRUE(leftsegments().empty());
 }
 
+// RHF of water and UHF of the NH2 doublet in cc-pVTZ (pure d and f) keep
+// their integrals in memory over the functions, on 1, 2 and 4 processes;
+// the same jobs with the forms copied to file 610 (IOp(19) tens digit 1)
+// keep them over the Cartesian components.  Both give the water energy of
+// the SCF tests (testing/refener.h) and agree with each other, and every
+// process count gives the same digits and cycles as one.
+TEST_F(ParMemJob, StoreOverThePureFunctionsOnEveryProcessCount) {
+  input("parpure.com");
+  const double water = mrv::refener("H2O", "cc-pVTZ", "RHF").e;
+  std::vector<Done> serial;
+  for (const char* np : {"1", "2", "4"}) {
+    SCOPED_TRACE(std::string("MORVA_NPROC=") + np);
+    const Result r = run({Morvane, "parpure"}, {std::string("MORVA_NPROC=") + np});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = slurp(work / "parpure.log");
+    EXPECT_EQ(count(log, " integrals in memory in canonical form, NReq="), 4) << log;
+    EXPECT_EQ(count(log, " The integrals in memory are over the   58 basis functions, not the   65 Cartesian"), 2) << log;
+    const std::vector<Done> d = dones(log);
+    ASSERT_EQ(d.size(), 4u) << log;
+    EXPECT_NEAR(d[0].e, water, 1e-9);
+    EXPECT_NEAR(d[1].e, d[0].e, 1e-9);
+    EXPECT_NEAR(d[3].e, d[2].e, 1e-9);
+    if (serial.empty()) serial = d;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(d[i].e, serial[i].e) << i;
+      EXPECT_EQ(d[i].cycles, serial[i].cycles) << i;
+    }
+  }
+  EXPECT_TRUE(leftsegments().empty());
+}
+
 // Closed-shell B3LYP of water keeps its integrals in memory in one form
 // (the functional's share of exchange in it) by default, and every Fock
 // build from it runs on the processes asked for: the energy of Psi4 1.3.2
