@@ -128,8 +128,12 @@ void q1acc(long NC, const long* Off, const int4* Mu, const real8* V, long NB, co
 // The words of the unique AO integrals of NTT pairs in canonical order,
 // (PQ) for P >= Q at P(P-1)/2 + Q (1-based pair numbers).
 long trilen(long NTT);
-// Fills A.Tri from the integral file of A.Ibf (one pass; storage mode 1).
-void aotri(TrnArg& A);
+// Fills A.Tri from the integral file of A.Ibf (storage mode 1), the same
+// bits on any number of processes: on A.NProc processes when the file's
+// buffers hold stretches of the triangle one after the other (a file in
+// canonical order), else in one pass.  Returns the processes that filled
+// it (1 for the pass).
+int aotri(TrnArg& A);
 // The first quarter of a batch of NB orbitals from A.Tri: X(P, nu, m) =
 // sum over mu of (mu nu|P) Ct[mu*NB + m], every element written, in the
 // batch layout of the routines (trbat.cpp), for the pairs P0 to P1 - 1

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <set>
 
+#include "testing/errcapt.h"
 #include "testing/trntest.h"
 #include "util/ints/intst.h"
 
@@ -52,6 +53,90 @@ TEST_F(TrnTrn, TheAOStreamReconstructsTheAOIntegralsFromAMultiSegmentFile) {
           dmax = std::max(dmax, std::abs(x[(long(mu) * n + nu) * ntt + aopair(la + 1, si + 1) - 1] - want));
         }
   EXPECT_LT(dmax, 1e-12);
+}
+
+// The triangle of the AO integrals held in memory holds every unique
+// integral once, and the same bits on any number of processes.  Files:
+// in canonical order, as the SCF writes it from its memory (buffers of 21
+// entries over four segments, runs of them taken by the processes); in
+// the order of the integral step (the buffers' stretches overlap: the
+// pass on one process); with one label twice, in one buffer (the two
+// values added there) and in two buffers far apart (the pass).  A count
+// that the file does not hold ends the link as on one process.
+TEST_F(TrnTrn, TheTriangleHoldsEachIntegralOnceOnAnyNumberOfProcesses) {
+  molecule(WatZ, WatC, "6-31G", 5, 5);
+  std::vector<double> eri(long(n) * n * n * n);
+  interi(1, 1, eri.data());
+  struct Ent {
+    int i, j, k, l;
+    double v;
+  };
+  std::vector<Ent> canon;
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= i; ++j)
+      for (int k = 1; k <= i; ++k)
+        for (int l = 1; l <= (k == i ? j : k); ++l) {
+          const double v = eri[((long(i - 1) * n + j - 1) * n + k - 1) * n + l - 1];
+          if (std::abs(v) >= 1e-12) canon.push_back({i, j, k, l, v});
+        }
+  std::vector<double> eye(long(n) * n, 0.0);
+  for (int i = 0; i < n; ++i) eye[long(i) * n + i] = 1.0;
+  orbitals(eye, nullptr);
+  const int twice = 40;  // the entry given twice
+  struct Case {
+    const char* what;
+    bool canonical;
+    int again;  // entries after which the entry `twice` comes again (-1: never)
+    int procs;  // processes that fill it on several
+  };
+  const Case cases[] = {{"canonical order", true, -1, 0},
+                        {"the integral step's order", false, -1, 1},
+                        {"a label twice in one buffer", true, twice + 1, 0},
+                        {"a label twice in two buffers", true, int(canon.size()), 1}};
+  std::vector<int4> units;
+  for (int s = 0; s < 4; ++s) units.push_back(IRwI2E + s);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.canonical) {
+      IntWri w(ibf, I2Reg, n, units, 64, 30);
+      for (int e = 0; e <= int(canon.size()); ++e) {
+        if (e == c.again) w.add(canon[twice].i, canon[twice].j, canon[twice].k, canon[twice].l, canon[twice].v);
+        if (e < int(canon.size())) w.add(canon[e].i, canon[e].j, canon[e].k, canon[e].l, canon[e].v);
+      }
+      w.close();
+    } else {
+      intfile(64, 30);
+    }
+    ASSERT_GT(ibf(24), 3 * 30) << "four segments";
+    std::vector<real8> one;
+    for (int np : {1, 2, 3, 4, 8}) {
+      SCOPED_TRACE(np);
+      TrnArg a = arg(1, 1);
+      holdtri(a);
+      a.NProc = np;
+      const int got = aotri(a);
+      EXPECT_EQ(got, np == 1 || c.procs == 1 ? 1 : np);
+      EXPECT_EQ(a.Ibf(25), a.Ibf(26));
+      if (np == 1) {
+        one = tri;
+        for (std::size_t e = 0; e < canon.size(); ++e) {
+          const Ent& x = canon[e];
+          const long p = aopair(x.i, x.j) - 1, q = aopair(x.k, x.l) - 1;
+          const double want = (c.again >= 0 && int(e) == twice ? 2 : 1) * x.v;
+          ASSERT_NEAR(one[p * (p + 1) / 2 + q], want, 1e-12) << x.i << x.j << x.k << x.l;
+        }
+      } else {
+        ASSERT_TRUE(tri == one) << "other bits than on one process";
+      }
+    }
+    if (c.canonical && c.again < 0) {
+      ibf(26) += 1;
+      TrnArg a = arg(1, 1);
+      holdtri(a);
+      a.NProc = 4;
+      EXPECT_NE(errcapt([&] { aotri(a); }).find(" Bad integral count:"), std::string::npos);
+    }
+  }
 }
 
 // Every element of buckets 1, 4, 5, 11, 15 and 19 at levels 1 to 6 is

@@ -18,6 +18,34 @@ inline real8 i2val(const int4* P) {
   return v;
 }
 
+// The regular entries of one buffer, whose control word is at Ctl and
+// whose group counts labscf put in Ibf words 13 and 14, in the order every
+// pass takes them: the first group (four distinct indices) to Gen(I, J, K,
+// L, V) as written, then the second to Coi(I, J, K, code, V) from its last
+// written entry to its first.  False at the first label outside the basis
+// of order N (the entries before it handed on).
+template <class FG, class FC>
+bool i2regs(const IBFRec& Ibf, const int4* Ctl, int4 N, FG&& Gen, FC&& Coi) {
+  auto inb = [N](int4 a) { return a >= 1 && a <= N; };
+  Packed pk;
+  for (int4 r = 0; r < Ibf(13); ++r) {
+    const int4* e = Ctl + Ibf(21) + r * Ibf(28);
+    pk.LabPk = e[0];
+    unpck1(pk);
+    if (!inb(pk.IPk) || !inb(pk.JPk) || !inb(pk.KPk) || !inb(pk.LPk)) return false;
+    Gen(pk.IPk, pk.JPk, pk.KPk, pk.LPk, i2val(e + 1));
+  }
+  for (int4 r = Ibf(14) - 1; r >= 0; --r) {
+    const int4* e = Ctl + Ibf(22) - r * Ibf(28);
+    pk.LabPk = e[0];
+    unpck2(pk);
+    const bool kidx = pk.LPk != 3 && pk.LPk != 6 && pk.LPk != 7;
+    if (!inb(pk.IPk) || (pk.LPk != 7 && !inb(pk.JPk)) || (kidx && !inb(pk.KPk))) return false;
+    Coi(pk.IPk, pk.JPk, pk.KPk, pk.LPk, i2val(e + 1));
+  }
+  return true;
+}
+
 // One pass over the file Ibf describes, through the two buffers of Buf
 // (2 intowp(/IBF/ word 29) words): each regular entry of the first group
 // (four distinct indices) to Gen(I, J, K, L, V), of the second to Coi(I, J,
@@ -47,7 +75,6 @@ void i2pass(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, FG&& Gen, FC&& Coi, FR
   int4 last = 0;
   const int4* ib = Buf;
   Packed pk;
-  auto inb = [N](int4 a) { return a >= 1 && a <= N; };
   while (last == 0) {
     if (rd) iwait(unit);
     cur = std::abs(cur - 2) + 1;
@@ -73,23 +100,8 @@ void i2pass(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, FG&& Gen, FC&& Coi, FR
     }
     const int4 c = Ibf(15) - 1;  // 0-based control word
     if (!raf) {
-      for (int4 r = 0; r < Ibf(13); ++r) {
-        const int4* e = ib + c + Ibf(21) + r * Ibf(28);
-        pk.LabPk = e[0];
-        unpck1(pk);
-        if (!inb(pk.IPk) || !inb(pk.JPk) || !inb(pk.KPk) || !inb(pk.LPk)) i2badl();
-        Gen(pk.IPk, pk.JPk, pk.KPk, pk.LPk, i2val(e + 1));
-      }
-      Ibf(25) += Ibf(13);
-      for (int4 r = Ibf(14) - 1; r >= 0; --r) {
-        const int4* e = ib + c + Ibf(22) - r * Ibf(28);
-        pk.LabPk = e[0];
-        unpck2(pk);
-        const bool kidx = pk.LPk != 3 && pk.LPk != 6 && pk.LPk != 7;
-        if (!inb(pk.IPk) || (pk.LPk != 7 && !inb(pk.JPk)) || (kidx && !inb(pk.KPk))) i2badl();
-        Coi(pk.IPk, pk.JPk, pk.KPk, pk.LPk, i2val(e + 1));
-      }
-      Ibf(25) += Ibf(14);
+      if (!i2regs(Ibf, ib + c, N, Gen, Coi)) i2badl();
+      Ibf(25) += Ibf(13) + Ibf(14);
     } else {
       for (int4 k = 0; k < Ibf(13); ++k) {
         pk.LabPk = ib[c + 1 + k];

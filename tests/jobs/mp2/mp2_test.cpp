@@ -160,7 +160,10 @@ TEST_F(Mp2Job, IntegralFileWrittenFromTheSCFsMemory) {
     ASSERT_NE(at, std::string::npos) << k;
   }
   EXPECT_EQ(log.find(" Keep R1 integrals in memory in canonical form", at), std::string::npos);
-  // Link 802 splits its batch of 8 occupied orbitals among the processes.
+  // Link 802 reads the file, in canonical order, into memory on the
+  // processes, and splits its batch of 8 occupied orbitals among them.
+  EXPECT_EQ(count(log, " Parallel step AOTri (AO integrals into memory): 1 run on 2 processes."), 1) << log;
+  EXPECT_EQ(count(log, " Parallel step AOTri (AO integrals into memory): 1 run on 4 processes."), 1) << log;
   EXPECT_EQ(count(log, " Parallel step TrBat (integral transformation): 1 run on 2 processes."), 1) << log;
   EXPECT_EQ(count(log, " Parallel step TrBat (integral transformation): 1 run on 4 processes."), 1) << log;
   // Link 901 splits the mixed-spin pair sums' occupied orbitals too.
