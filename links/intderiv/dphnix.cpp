@@ -182,6 +182,7 @@ void dphqrt(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const
   FstCom F;
   long nfast = 0;
   rysini(R, P.ICutMd, false);
+  F.Fuse = P.Fused;
   const int nc = P.NC;
   std::vector<double> dq(static_cast<size_t>(std::pow(cmplst(3) - cmpfst(3) + 1, 4)) * nc);
   std::vector<double> fxyz(9 * static_cast<size_t>(nc), 0.0);

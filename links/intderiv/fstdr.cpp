@@ -89,8 +89,59 @@ void fstgd(const RysCom& R, const FstCom& F, int LenD, int NC, const double* DQ,
         for (int q = 0; q < 3; ++q) FXYZ[3 * q + sl] += f[sl][q];
 }
 
+// The one-density kernel with the density taken first (FstCom Fuse, as
+// the general path's fused kernel does): each root's plain tables are
+// contracted with the entries' weights per position,
+//   V_x[ex] = sum over the entries at ex of w Y[ey] Z[ez]   (V_y, V_z alike),
+// three products an entry and root, and the slots' derivative tables meet
+// V over the positions alone (16 a root for (pp|pp), against up to 256
+// entries).  The same sums as fstgd to rounding.
+template <int NR, int SL, bool Grp>
+void fstgv(const RysCom& R, const FstCom& F, const double* DQ, double* FXYZ) {
+  const int g = R.Max[0] * R.Max[1] * R.Max[2] * R.Max[3], ng = g * NR;
+  double V[3][16 * 5];
+  for (int d = 0; d < 3; ++d)
+    for (int k = 0; k < ng; ++k) V[d][k] = 0.0;
+  const double *px = F.G2D[0], *py = F.G2D[1], *pz = F.G2D[2];
+  const int* pos = F.EPos.data();
+  for (int e = 0; e < F.NEnt; ++e, pos += 3) {
+    double q = F.EFac[e] * DQ[e];
+    if constexpr (Grp) q *= F.GF[F.EGrp[e]];
+    const int ix = pos[0], iy = pos[1], iz = pos[2];
+    for (int r = 0; r < NR; ++r) {
+      const int o = r * g;
+      const double x = px[ix + o], y = py[iy + o], z = pz[iz + o];
+      V[0][ix + o] += q * (y * z);
+      V[1][iy + o] += q * (x * z);
+      V[2][iz + o] += q * (x * y);
+    }
+  }
+  for (int s = 0; s < 3; ++s) {
+    if (!(SL & (1 << s))) continue;
+    for (int d = 0; d < 3; ++d) {
+      const double* t = &R.Xyzip1[static_cast<size_t>(3 + 3 * s + d) * XyzSec];
+      double f = 0.0;
+      for (int k = 0; k < ng; ++k) f += t[k] * V[d][k];
+      FXYZ[3 * d + s] += f;
+    }
+  }
+}
+
 template <int SL, bool One, bool Grp>
 void fstgdg(const RysCom& R, const FstCom& F, int NRoots, int LenD, int NC, const double* DQ, double* FXYZ) {
+  if constexpr (One)
+    if (F.Fuse && R.Max[0] * R.Max[1] * R.Max[2] * R.Max[3] <= 16) switch (NRoots) {
+        case 1:
+          return fstgv<1, SL, Grp>(R, F, DQ, FXYZ);
+        case 2:
+          return fstgv<2, SL, Grp>(R, F, DQ, FXYZ);
+        case 3:
+          return fstgv<3, SL, Grp>(R, F, DQ, FXYZ);
+        case 4:
+          return fstgv<4, SL, Grp>(R, F, DQ, FXYZ);
+        default:
+          return fstgv<5, SL, Grp>(R, F, DQ, FXYZ);
+      }
   switch (NRoots) {
     case 1:
       return fstgd<1, SL, One, Grp>(R, F, LenD, NC, DQ, FXYZ);

@@ -67,6 +67,10 @@ struct FstCom {
   std::array<unsigned char, 256> EGrp{};
   std::array<unsigned char, 100> IGOut{}, IGIn{};
   const double* GF = nullptr;
+  // The one-density kernel takes the density first, per position of the
+  // tables (links/intderiv, D1Pass::Fused); off, it sums each entry's
+  // products root by root, as before.
+  bool Fuse = true;
   // The quartet's class routine and the columns f02ctr and f03ctr form
   // (the bra's powers to NBF, the ket's to NKF); the current bra pair (P - A, A - B,
   // 1/(2p), the exponents of shells 1 and 2, the Hermite coefficients
