@@ -979,10 +979,47 @@ void fcopy(int From, int To, wlen N, real8* Work, wlen LWork) {
   }
 }
 
+namespace {
+
+// A whole-file copy that the system makes from one job file to the other
+// itself (copy_file_range), from the page cache to the page cache, not out
+// into a buffer of this process and back: what cpyfil copies are the
+// checkpoint's records at every pass of a many-step job, megabytes each.
+// False where the system cannot copy between these files (another file
+// system, a file system without it) or stops short: the caller then copies
+// the whole through a buffer, whose reads and writes report any failure.
+// From and To are whole files on job files, To already N words long.
+bool kcopy(int From, int To, wlen N) {
+  const Target f = resolve(From), t = resolve(To);
+  if (N <= 0 || f.window || t.window || !f.exists || !t.exists || f.len < N || t.len < N) return false;
+  const wlen src = f.c->recs[f.file].off, dst = t.c->recs[t.file].off;
+  if (f.c == t.c && src < dst + N && dst < src + N) return false;  // the same file
+  off_t in = static_cast<off_t>(src) * 8, out = static_cast<off_t>(dst) * 8;
+  std::size_t left = static_cast<std::size_t>(N) * 8;
+  while (left > 0) {
+    const ssize_t k = ::copy_file_range(f.c->fd, &in, t.c->fd, &out, left, 0);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    left -= static_cast<std::size_t>(k);
+  }
+  trace(2, " fileio: copied %ld words of file %d to file %d in the system.", (long)N, decode(From).key,
+        decode(To).key);
+  return true;
+}
+
+}  // namespace
+
 void cpyfil(int From, int To, real8* Work, wlen LWork) {
   Target t = resolve(From);
   if (!t.exists) fail("cpyfil: file %d does not exist.", decode(From).key);
   conddf(To, t.len);
+  // A lent buffer asks for the copy through it.
+  if (!(Work && LWork > 0) && kcopy(From, To, t.len)) {
+    // The positions as trsfr leaves them: From read and To written to the end.
+    fileio(2, -std::abs(From), wlen{0}, nullptr, t.len);
+    fileio(1, -std::abs(To), wlen{0}, nullptr, t.len);
+    return;
+  }
   trsfr(t.len, From, To, Work, LWork);
 }
 

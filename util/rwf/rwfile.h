@@ -153,7 +153,9 @@ void defbuc(int IFile, wlen Len);
 void inibuc(int IFile, wlen Len, real8 Val, real8* Work, wlen LWork);
 // Copies: N words from the start of From to the start of To; N words from
 // the read position of From to the write position of To; the whole of From
-// into To (To made the same length).  Work/LWork may lend a buffer.
+// into To (To made the same length).  Work/LWork may lend a buffer;
+// cpyfil without one has the system copy between job files
+// (copy_file_range), where it can, not through a buffer of the process.
 void trsfr(wlen N, int From, int To, real8* Work, wlen LWork);
 void fcopy(int From, int To, wlen N, real8* Work, wlen LWork);
 void cpyfil(int From, int To, real8* Work, wlen LWork);

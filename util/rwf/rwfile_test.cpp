@@ -541,6 +541,54 @@ TEST_F(RWFile, CopiesBetweenFiles) {
   EXPECT_EQ(read(33, 5), std::vector<double>(5, 0.0));
 }
 
+// cpyfil without a buffer has the system copy the record from file to file;
+// with a lent buffer it copies through it.  Both give the same record, the
+// same length and the same positions after, from the checkpoint file to the
+// read-write file and back and within one file, onto a record that is
+// absent, shorter or longer, and for records of a few words to several
+// pages (the checkpoint's copies of a reaction path's records are MB).
+TEST_F(RWFile, CpyfilCopiesInTheSystemAsThroughABuffer) {
+  jobopen(UnitRWF, rwf.c_str(), JobOpen::New);
+  jobopen(UnitChk, chk.c_str(), JobOpen::Any);
+  struct Case {
+    int from_unit, to_unit;
+    wlen len, before;  // the source's length, the target's before (-1 absent)
+  };
+  const Case cases[] = {
+      {UnitChk, UnitRWF, 3, -1},      {UnitChk, UnitRWF, 700000, 5},  {UnitRWF, UnitChk, 700000, 900000},
+      {UnitRWF, UnitRWF, 513, -1},    {UnitRWF, UnitRWF, 4096, 8192}, {UnitChk, UnitChk, 1, 1},
+      {UnitRWF, UnitChk, 1500000, -1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("case " + std::to_string(n));
+    const int src = filnum(700 + n, c.from_unit);
+    write(src, filled(src, c.len));
+    double work[5] = {};
+    std::vector<double> got[2];
+    wlen end[2];
+    for (int lent = 0; lent < 2; ++lent) {
+      const int dst = filnum(800 + 2 * n + lent, c.to_unit);
+      if (c.before >= 0) write(dst, filled(9, c.before));
+      cpyfil(src, dst, lent ? work : nullptr, lent ? 5 : 0);
+      got[lent] = read(dst, itqry(dst));
+      // The write position is at the end: a sequential write lengthens the
+      // record by its words.
+      fileio(1, dst, wlen{1}, work, 0);
+      end[lent] = itqry(dst);
+    }
+    EXPECT_EQ(got[0], filled(src, c.len));
+    EXPECT_EQ(got[0], got[1]);
+    EXPECT_EQ(end[0], c.len + 1);
+    EXPECT_EQ(end[0], end[1]);
+    ++n;
+  }
+  jobclose(UnitChk, false);
+  jobopen(UnitChk, chk.c_str(), JobOpen::Any);  // what the system copied is on the file
+  EXPECT_EQ(read(filnum(800, UnitRWF), 3), filled(filnum(700, UnitChk), 3));
+  EXPECT_EQ(read(filnum(812, UnitChk), 1500000), filled(filnum(706, UnitRWF), 1500000));
+}
+
 // A writer killed in the middle of its work leaves every record it wrote
 // before intact and the job file readable.
 TEST_F(RWFile, KilledWriterLeavesEarlierRecordsIntact) {
