@@ -5,6 +5,7 @@
 // leaves alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -101,7 +102,9 @@ TEST(FstGd1, ListEdgeCases) {
     for (int k = 0; k < 9; ++k) EXPECT_NEAR(f[k], g[k], 1e-14) << k;
   }
   // Several densities: density 2 of entry (l, m) at LenD + base(l) + m,
-  // and FstGdN with one density gives FstGd1's words.
+  // and FstGdN with one density gives FstGd1's words, to rounding (the
+  // one-density kernel contracts the density per table position first, so
+  // it sums in another order).
   {
     SsFixture s, t, u;
     const double dq[4] = {3.0, 0.0, 7.0, 0.0};
@@ -110,8 +113,9 @@ TEST(FstGd1, ListEdgeCases) {
     FstGd1(t.R, t.F, 1, 3, dq + 2, g);
     FstGdN(u.R, u.F, 2, 1, 1, 3, dq + 2, h);
     for (int k = 0; k < 9; ++k) {
-      EXPECT_NEAR(f[9 + k], g[k], 1e-14) << k;
-      EXPECT_NEAR(h[k], g[k], 1e-14) << k;
+      const double tol = 1e-14 * std::max(1.0, std::abs(g[k]));
+      EXPECT_NEAR(f[9 + k], g[k], tol) << k;
+      EXPECT_NEAR(h[k], g[k], tol) << k;
     }
   }
 }
