@@ -54,6 +54,50 @@ inline long dqcount(const RysCom& R) {
   return lim[4] == 0 ? nb * (nb + 1) / 2 : nb * nk;
 }
 
+// The bra primitive pair's words of a primitive quartet (exponents Al, Be
+// on centres A, B; Pi1 = 1/(Al+Be)): the pair's centre Pc, its transfer
+// data (getcc2) and IpDrv words 1, 3, 4 and 10-12, Alpha 1-2.
+inline void brapr(RysCom& R, double Al, double Be, double Pi1, const double* A, const double* B, double (&Pc)[3]) {
+  for (int d = 0; d < 3; ++d) {
+    Pc[d] = (Al * A[d] + Be * B[d]) * Pi1;
+    getcc2(R, d, d, Pc[d] - A[d], Pc[d] - B[d], A[d] - B[d]);
+  }
+  R.IpDrv[0] = 0.5 * Pi1;
+  R.IpDrv[2] = Al * Pi1;
+  R.IpDrv[3] = Be * Pi1;
+  for (int d = 0; d < 3; ++d) R.IpDrv[9 + d] = -2.0 * Al * Be * Pi1 * (A[d] - B[d]);
+  R.Alpha[0] = Al;
+  R.Alpha[1] = Be;
+}
+
+// The separation of the ket pair's centre Qc from the bra's Pc (IpDrv
+// words 7-9), and its square, the Rys argument's distance.  With Ket (the
+// general path) the ket pair's transfer data on centres C, D as well.
+inline double qpsep(RysCom& R, const double (&Qc)[3], const double (&Pc)[3], const double* C, const double* D,
+                    bool Ket) {
+  double qp2 = 0.0;
+  for (int d = 0; d < 3; ++d) {
+    if (Ket) getcc2(R, 3 + d, d, Qc[d] - C[d], Qc[d] - D[d], C[d] - D[d]);
+    R.IpDrv[6 + d] = Qc[d] - Pc[d];
+    qp2 += R.IpDrv[6 + d] * R.IpDrv[6 + d];
+  }
+  return qp2;
+}
+
+// The ket primitive pair's words on the general path (exponents Ga, De on
+// centres C, D, Eta = Ga+De): IpDrv words 2, 5, 6 and 13-15, Alpha 3-4,
+// and the roots' 2D factors (geta2).
+inline void ketpr(RysCom& R, int NRoots, const double* U, double Ga, double De, double Eta, const double* C,
+                  const double* D) {
+  R.IpDrv[1] = R.CFact[0] / Eta;
+  R.IpDrv[4] = Ga / Eta;
+  R.IpDrv[5] = De / Eta;
+  for (int d = 0; d < 3; ++d) R.IpDrv[12 + d] = -2.0 * Ga * De / Eta * (C[d] - D[d]);
+  R.Alpha[2] = Ga;
+  R.Alpha[3] = De;
+  geta2(R, NRoots, U);
+}
+
 // One quartet of s and p shells with sp slots (qloop, D1Pass::SPMerge):
 // the reordered quartet S of the sp slots' s shells (Slot the place of
 // each in the loop's I, J, K, L, UM the loop's shells that are sp slots),
@@ -182,16 +226,7 @@ void spquart(const D1Pass& P, RysCom& R, FstCom& F, const int (&S)[4], const int
       qi.S = s;
       const int bcls = s < R.DfCuts[1] ? 2 : s < R.DfCuts[0] ? 1 : 0;
       double Pc[3];
-      for (int d = 0; d < 3; ++d) {
-        Pc[d] = (al * Ac[d] + be * Bc[d]) * pi1;
-        getcc2(R, d, d, Pc[d] - Ac[d], Pc[d] - Bc[d], Ac[d] - Bc[d]);
-      }
-      R.IpDrv[0] = 0.5 * pi1;
-      R.IpDrv[2] = al * pi1;
-      R.IpDrv[3] = be * pi1;
-      for (int d = 0; d < 3; ++d) R.IpDrv[9 + d] = -2.0 * al * be * pi1 * (Ac[d] - Bc[d]);
-      R.Alpha[0] = al;
-      R.Alpha[1] = be;
+      brapr(R, al, be, pi1, Ac, Bc, Pc);
       if (Fast) f0cld1(R, F);
       int n = 0;
       for (int k = R.GcLoop[9]; k <= R.GcLoop[10]; ++k) {
@@ -219,31 +254,13 @@ void spquart(const D1Pass& P, RysCom& R, FstCom& F, const int (&S)[4], const int
           if (!any) continue;
           const double Qc[3] = {qi.Qx[n], qi.Qy[n], qi.Qz[n]};
           const double rho = p * eta / (p + eta);
-          double qp2 = 0.0;
+          if (Fast) f0cld2(F, n);
+          rpolx(nroots, rho * qpsep(R, Qc, Pc, Cc, Dc, !Fast), ur, wr);
           if (Fast) {
-            f0cld2(F, n);
-            for (int d = 0; d < 3; ++d) {
-              R.IpDrv[6 + d] = Qc[d] - Pc[d];
-              qp2 += R.IpDrv[6 + d] * R.IpDrv[6 + d];
-            }
-            rpolx(nroots, rho * qp2, ur, wr);
             PrimF(IPatt, nroots, ur, wr, rho, pb);
             continue;
           }
-          for (int d = 0; d < 3; ++d) {
-            getcc2(R, 3 + d, d, Qc[d] - Cc[d], Qc[d] - Dc[d], Cc[d] - Dc[d]);
-            R.IpDrv[6 + d] = Qc[d] - Pc[d];
-            qp2 += R.IpDrv[6 + d] * R.IpDrv[6 + d];
-          }
-          rpolx(nroots, rho * qp2, ur, wr);
-          const double de = B.EXX(l);
-          R.IpDrv[1] = R.CFact[0] / eta;
-          R.IpDrv[4] = ga / eta;
-          R.IpDrv[5] = de / eta;
-          for (int d = 0; d < 3; ++d) R.IpDrv[12 + d] = -2.0 * ga * de / eta * (Cc[d] - Dc[d]);
-          R.Alpha[2] = ga;
-          R.Alpha[3] = de;
-          geta2(R, nroots, ur);
+          ketpr(R, nroots, ur, ga, B.EXX(l), eta, Cc, Dc);
           double* w = R.ElW.data();
           const unsigned char* eg = R.ElG.data();
           for (int e = 0; e < R.NEl; ++e) w[e] = w0[e] * gf[eg[e]];
@@ -420,16 +437,7 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
             qi.S = s;
             const int bcls = s < R.DfCuts[1] ? 2 : s < R.DfCuts[0] ? 1 : 0;
             double Pc[3];
-            for (int d = 0; d < 3; ++d) {
-              Pc[d] = (al * Ac[d] + be * Bc[d]) * pi1;
-              getcc2(R, d, d, Pc[d] - Ac[d], Pc[d] - Bc[d], Ac[d] - Bc[d]);
-            }
-            R.IpDrv[0] = 0.5 * pi1;
-            R.IpDrv[2] = al * pi1;
-            R.IpDrv[3] = be * pi1;
-            for (int d = 0; d < 3; ++d) R.IpDrv[9 + d] = -2.0 * al * be * pi1 * (Ac[d] - Bc[d]);
-            R.Alpha[0] = al;
-            R.Alpha[1] = be;
+            brapr(R, al, be, pi1, Ac, Bc, Pc);
             if (fast) f0cld1(R, *F);
             int n = 0;
             for (int k = R.GcLoop[9]; k <= R.GcLoop[10]; ++k) {
@@ -447,32 +455,13 @@ void qloop(const D1Pass& P, const std::vector<std::array<int, 2>>& Units, const 
                 // The prefactor with the four primitives' coefficients.
                 const double pref = c0e * qi.SKL[n] * std::sqrt(1.0 / (p + eta)) / (p * eta) * cn12 * qi.CKL[n];
                 if (std::abs(pref) < pcut) continue;
+                if (fast) f0cld2(*F, n);
+                rpolx(nroots, rho * qpsep(R, Qc, Pc, Cc, Dc, !fast), ur, wr);
                 if (fast) {
-                  f0cld2(*F, n);
-                  double qp2 = 0.0;
-                  for (int d = 0; d < 3; ++d) {
-                    R.IpDrv[6 + d] = Qc[d] - Pc[d];
-                    qp2 += R.IpDrv[6 + d] * R.IpDrv[6 + d];
-                  }
-                  rpolx(nroots, rho * qp2, ur, wr);
                   PrimF(ipatt, nroots, ur, wr, rho, pref);
                   continue;
                 }
-                double qp2 = 0.0;
-                for (int d = 0; d < 3; ++d) {
-                  getcc2(R, 3 + d, d, Qc[d] - Cc[d], Qc[d] - Dc[d], Cc[d] - Dc[d]);
-                  R.IpDrv[6 + d] = Qc[d] - Pc[d];
-                  qp2 += R.IpDrv[6 + d] * R.IpDrv[6 + d];
-                }
-                rpolx(nroots, rho * qp2, ur, wr);
-                const double de = B.EXX(l);
-                R.IpDrv[1] = R.CFact[0] / eta;
-                R.IpDrv[4] = ga / eta;
-                R.IpDrv[5] = de / eta;
-                for (int d = 0; d < 3; ++d) R.IpDrv[12 + d] = -2.0 * ga * de / eta * (Cc[d] - Dc[d]);
-                R.Alpha[2] = ga;
-                R.Alpha[3] = de;
-                geta2(R, nroots, ur);
+                ketpr(R, nroots, ur, ga, B.EXX(l), eta, Cc, Dc);
                 Prim(ipatt, nroots, ur, wr, rho, pref);
               }
             }
