@@ -147,4 +147,62 @@ const CvBas& cvbas(const BRec& B, int IPurD, int IPurF) {
 
 const CvBas& cvbas(int IPurD, int IPurF) { return cvbas(B, IPurD, IPurF); }
 
+// The non-zero elements of Cv (NC x NF, row-major), column by column.
+CvSparse cvsparse(const std::vector<double>& Cv, int NC, int NF) {
+  CvSparse x;
+  x.NC = NC, x.NF = NF;
+  x.Beg.push_back(0);
+  for (int f = 0; f < NF; ++f) {
+    for (int c = 0; c < NC; ++c) {
+      const double v = Cv[static_cast<std::size_t>(c) * NF + f];
+      if (v == 0.0) continue;
+      x.At.push_back(c);
+      x.W.push_back(v);
+      if (c != f || v != 1.0) x.One = false;
+    }
+    x.Beg.push_back(static_cast<int>(x.At.size()));
+    if (x.Beg[f + 1] - x.Beg[f] != 1) x.One = false;
+  }
+  if (NC != NF) x.One = false;
+  return x;
+}
+
+const double* tofun(const double* Buf, const CvSparse* const X[4], std::vector<double>& T1, std::vector<double>& T2) {
+  long dim[4], most = 1;
+  for (int q = 0; q < 4; ++q) dim[q] = X[q]->NC, most *= std::max(X[q]->NC, X[q]->NF);
+  if (static_cast<long>(T1.size()) < most) T1.resize(static_cast<std::size_t>(most));
+  if (static_cast<long>(T2.size()) < most) T2.resize(static_cast<std::size_t>(most));
+  const double* src = Buf;
+  for (int q = 0; q < 4; ++q) {
+    const CvSparse& x = *X[q];
+    if (x.One) continue;
+    long pre = 1, post = 1;
+    for (int r = 0; r < q; ++r) pre *= dim[r];
+    for (int r = q + 1; r < 4; ++r) post *= dim[r];
+    double* dst = src == T1.data() ? T2.data() : T1.data();
+    for (long p = 0; p < pre; ++p) {
+      const double* in = src + p * x.NC * post;
+      double* out = dst + p * x.NF * post;
+      for (int f = 0; f < x.NF; ++f, out += post) {
+        const int b = x.Beg[f], e = x.Beg[f + 1];
+        if (b == e) {
+          std::fill(out, out + post, 0.0);
+          continue;
+        }
+        const double w0 = x.W[b];
+        const double* i0 = in + x.At[b] * post;
+        for (long k = 0; k < post; ++k) out[k] = i0[k] * w0;
+        for (int t = b + 1; t < e; ++t) {
+          const double w = x.W[t];
+          const double* it = in + x.At[t] * post;
+          for (long k = 0; k < post; ++k) out[k] += it[k] * w;
+        }
+      }
+    }
+    dim[q] = x.NF;
+    src = dst;
+  }
+  return src;
+}
+
 }  // namespace mrv

@@ -71,4 +71,27 @@ std::vector<double> cvblk(int L, bool Pure);
 void cvout(const CvBas& C, int S1, int S2, const double* X, long RS, long CS, double* Y);
 void cvin(const CvBas& C, int S1, int S2, const double* X, long RS, long CS, double* Y);
 
+// A conversion block Cv (NC components x NF functions) by its non-zero
+// elements: function f is the sum over k from Beg[f] to Beg[f + 1] - 1 of
+// W[k] times component At[k] (ascending).  One: Cv is the identity (s and
+// p shells, and groups of them), and a block is taken across as it is.
+struct CvSparse {
+  int NC = 0, NF = 0;
+  bool One = true;
+  std::vector<int> Beg, At;
+  std::vector<double> W;
+};
+
+// The non-zero elements of Cv (NC x NF, row-major), column by column.
+CvSparse cvsparse(const std::vector<double>& Cv, int NC, int NF);
+
+// A block Buf over the components of four shells or groups (the fourth
+// fastest) taken to their functions with their conversion blocks X, one
+// index after another in place of its components (an identity block
+// skipped), in T1 or T2 (grown as needed); Buf itself where every block is
+// the identity.  Each function's sum runs over its non-zero components in
+// ascending order, so a block comes out with the bits of the dense sums
+// that skip zero terms.
+const double* tofun(const double* Buf, const CvSparse* const X[4], std::vector<double>& T1, std::vector<double>& T2);
+
 }  // namespace mrv
