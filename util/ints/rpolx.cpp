@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,17 +90,15 @@ constexpr double TBig = 80.0;
 // by coefficient, the 2N values side by side (Clenshaw's sum then runs on
 // all of them at once).
 constexpr int CInv = 2, CNInt = static_cast<int>(TBig) * CInv, CDeg = 15;
-struct ChebTab {
-  std::vector<double> C;  // (interval, coefficient, value)
-};
 
-// The expansions of the N-root rule, made from rysref at the Chebyshev
-// points of every interval.
-ChebTab mkcheb(int N) {
+}  // namespace
+
+// Made from rysref at the Chebyshev points of every interval.
+std::vector<double> ryscheb(int N) {
+  if (N < 1 || N > RysMax) mrverr("rpolx: no Rys rule of " + std::to_string(N) + " roots.");
   constexpr int np = CDeg + 1;
   const double pi = std::acos(-1.0);
-  ChebTab t;
-  t.C.assign(static_cast<size_t>(CNInt) * 2 * N * np, 0.0);
+  std::vector<double> C(static_cast<size_t>(CNInt) * 2 * N * np, 0.0);
   double x[np];
   for (int k = 0; k < np; ++k) x[k] = std::cos(pi * (k + 0.5) / np);
   std::vector<double> val(static_cast<size_t>(np) * 2 * N);
@@ -112,16 +109,28 @@ ChebTab mkcheb(int N) {
       for (int j = 0; j < np; ++j) {
         double s = 0.0;
         for (int k = 0; k < np; ++k) s += val[k * 2 * N + v] * std::cos(pi * j * (k + 0.5) / np);
-        t.C[(static_cast<size_t>(iv) * np + j) * 2 * N + v] = (j == 0 ? 1.0 : 2.0) * s / np;
+        C[(static_cast<size_t>(iv) * np + j) * 2 * N + v] = (j == 0 ? 1.0 : 2.0) * s / np;
       }
   }
-  return t;
+  return C;
 }
 
-const ChebTab& chebtab(int N) {
-  static std::array<std::unique_ptr<ChebTab>, RysMax + 1> tabs;
-  if (!tabs[N]) tabs[N] = std::make_unique<ChebTab>(mkcheb(N));
-  return *tabs[N];
+#ifdef MRV_RYSTAB
+#include "rystab.inc"
+const double* rystab(int N) { return N >= 1 && N <= RysMax ? RysTab[N] : nullptr; }
+#else
+const double* rystab(int) { return nullptr; }
+#endif
+
+namespace {
+
+// The expansions of the N-root rule: the tables made when the suite was
+// built, else made here on first use.
+const double* chebtab(int N) {
+  if (const double* t = rystab(N)) return t;
+  static std::array<std::vector<double>, RysMax + 1> tabs;
+  if (tabs[N].empty()) tabs[N] = ryscheb(N);
+  return tabs[N].data();
 }
 
 // Clenshaw's sum of the NV values side by side (NV known at compile time).
@@ -153,7 +162,7 @@ void rpolx(int N, double T, double* U, double* W) {
   const int iv = std::min(static_cast<int>(T * CInv), CNInt - 1);
   // x in [-1, 1] over the interval.
   const double x = 2.0 * (T * CInv - iv) - 1.0;
-  const double* c = &chebtab(N).C[static_cast<size_t>(iv) * 2 * N * np];
+  const double* c = chebtab(N) + static_cast<size_t>(iv) * 2 * N * np;
   double v[2 * RysMax];
   switch (N) {
     case 1:

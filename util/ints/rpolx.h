@@ -2,6 +2,8 @@
 // Gauss-Hermite points.
 #pragma once
 
+#include <vector>
+
 namespace mrv {
 
 // Most roots of a Rys quadrature: the second derivatives of a quartet of f
@@ -21,6 +23,15 @@ constexpr int HerMax = 2 * RysMax;
 // above from the half-range Hermite rule, which the weight's tail beyond
 // t = 1 (below exp(-80)) no longer changes.
 void rpolx(int N, double T, double* U, double* W);
+
+// The Chebyshev expansions rpolx sums for the N-root rule, made afresh from
+// rysref (about 5 ms a root).  The programs hold them made once, when the
+// suite is built (rystab; a test compares the two to the bit), since a link
+// that made them at its start would spend tens of milliseconds on them.
+std::vector<double> ryscheb(int N);
+// The built-in expansions of the N-root rule, or null in a program built
+// without them (the one that makes them): rpolx then makes them on first use.
+const double* rystab(int N);
 
 // The same rule by the slow reference procedure for T up to 60: the
 // recurrence of the orthogonal polynomials of the weight (Stieltjes'

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace mrv {
@@ -54,6 +55,21 @@ TEST(Rpolx, SumsAreTheBoysFunction) {
         EXPECT_LT(std::fabs(static_cast<double>((s - f) / f)), 1e-14 + 4e-15 * m) << "m=" << m;
       }
     }
+}
+
+// The expansions the programs hold built in are the ones rpolx would make
+// from rysref, to the bit, for every rule (a table written or read back
+// with a digit lost, or left over from another build, shows here).
+TEST(Rpolx, BuiltInExpansionsAreTheMadeOnes) {
+  for (int n = 1; n <= RysMax; ++n) {
+    const double* t = rystab(n);
+    ASSERT_NE(t, nullptr) << "N=" << n;
+    const std::vector<double> c = ryscheb(n);
+    for (std::size_t i = 0; i < c.size(); ++i)
+      ASSERT_EQ(std::memcmp(&t[i], &c[i], sizeof(double)), 0) << "N=" << n << " word " << i;
+  }
+  EXPECT_EQ(rystab(0), nullptr);
+  EXPECT_EQ(rystab(RysMax + 1), nullptr);
 }
 
 // The expansions between the points they were made from: every rule
