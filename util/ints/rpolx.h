@@ -25,7 +25,7 @@ constexpr int HerMax = 2 * RysMax;
 void rpolx(int N, double T, double* U, double* W);
 
 // The Chebyshev expansions rpolx sums for the N-root rule, made afresh from
-// rysref (about 5 ms a root).  The programs hold them made once, when the
+// rysref (a few milliseconds a root).  The programs hold them made once, when the
 // suite is built (rystab; a test compares the two to the bit), since a link
 // that made them at its start would spend tens of milliseconds on them.
 std::vector<double> ryscheb(int N);
