@@ -14,7 +14,8 @@
 //   build/bin/eribench [benzene | scandium | caffeine] [repeats] [all | prim | fill]
 //
 // "fill" times instead the whole canonical store of the SCF's integrals in
-// memory (erican, caffeine 6-31G*: 2.7 GB): CPU and wall seconds into
+// memory (erican, caffeine 6-31G*: 2.7 GB; benzene over its 264 cc-pVTZ
+// functions, as link 502 keeps it: 4.7 GB): CPU and wall seconds into
 // fresh pages (their first-touch faults included) and again into the same.
 //
 // The basis directory is found as for any program of the suite (MORVA_BASDIR
@@ -80,18 +81,24 @@ int main(int argc, char** argv) {
   if (fill) {
     // The canonical store of the SCF's integrals in memory (erican, the
     // default bound): into fresh pages (their first-touch faults included)
-    // and again into the same pages.
-    const long t6 = static_cast<long>(cb.N6) * (cb.N6 + 1) / 2, len = t6 * (t6 + 1) / 2;
-    std::printf("%s: %d Cartesian components, store of %ld MB; seconds, the least of %d\n", mol.c_str(), cb.N6,
-                len / 131072, reps);
+    // and again into the same pages.  Over the functions where the basis
+    // has pure ones (ericun's Pure, as link 502 keeps it).
+    const bool pure = cb.N < cb.N6;
+    const long nb = pure ? cb.N : cb.N6, t6 = nb * (nb + 1) / 2, len = t6 * (t6 + 1) / 2;
+    std::printf("%s: %ld %s, store of %ld MB; seconds, the least of %d\n", mol.c_str(), nb,
+                pure ? "functions" : "Cartesian components", len / 131072, reps);
+    auto store = [&](double* St) {
+      if (!pure) return erican(purd, purf, 0.0, St);
+      for (int g = 0; g < ericnu(purd, purf); ++g) ericun(purd, purf, 0.0, St, g, 0, nullptr, 0, true);
+    };
     double cf = 0.0, wf = 0.0, ca = 0.0, wa = 0.0, sum = 0.0;
     for (int r = 0; r < reps; ++r) {
       const std::unique_ptr<double[]> st(new double[len]);  // untouched pages
       double c0 = cpunow(), w0 = now();
-      erican(purd, purf, 0.0, st.get());
+      store(st.get());
       const double c1 = cpunow() - c0, w1 = now() - w0;
       c0 = cpunow(), w0 = now();
-      erican(purd, purf, 0.0, st.get());
+      store(st.get());
       const double c2 = cpunow() - c0, w2 = now() - w0;
       for (long x = 0; x < len; x += 4099) sum += st.get()[x];
       cf = r == 0 ? c1 : std::min(cf, c1), wf = r == 0 ? w1 : std::min(wf, w1);
