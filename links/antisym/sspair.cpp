@@ -7,6 +7,7 @@
 
 #include "mp2ker.h"
 #include "util/base/errend.h"
+#include "util/base/pgscr.h"
 #include "util/base/prfrm.h"
 #include "util/base/prpool.h"
 #include "util/print/matout.h"
@@ -160,8 +161,12 @@ void exchn3(bool Amp, int In, int AmpF, const real8* E, int4 NOrbAc, int4 NOA, i
       if (Proc + 1 >= int(first.size())) return;
       const int4 lo = first[Proc], hi = first[Proc + 1];
       if (lo >= hi) return;
-      std::vector<real8> own(std::min(lown, wlen(hi - lo) * NOB * NVA * NVB));
-      ex3rows(Amp, In, AmpF, ea, eb, NOrbAc, NOA, NVA, NOB, NVB, sab, lo, hi, own.data(), wlen(own.size()), P.mem());
+      // The buffer is a mapping of its own made present in one call: heap
+      // pages are shared with the other processes after the fork, and each
+      // first write to one would cost a copy-on-write fault.
+      const wlen len = std::min(lown, wlen(hi - lo) * NOB * NVA * NVB);
+      PgScr own(len);
+      ex3rows(Amp, In, AmpF, ea, eb, NOrbAc, NOA, NVA, NOB, NVB, sab, lo, hi, own.data(), len, P.mem());
     });
     pool.run(0);
     prcount("Exchn3", "MP2 pair sums", pool.nproc());

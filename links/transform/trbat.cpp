@@ -242,35 +242,40 @@ void pairsplit(TrnArg& A, int Spin, int B0, int B1, int NP, const std::vector<in
   PrPool pool(NP, npiece, [&](PrPool& Pl, int Job, int Proc) {
     const int nproc = Pl.nproc();  // fewer than NP when a fork was refused
     real8* owner = Pl.mem();
+    // Each process's work arrays are a mapping of its own made present in
+    // one call: arrays from the heap lie on pages that the fork left shared
+    // (copy-on-write) between the parent and every child, and each first
+    // write to one of them, in the parent too, cost a fault, a page copy
+    // and a flush of the other processors' address caches.
+    const long stlen = NJ * std::min(piece, ntt);
     if (Job == 0) {
-      std::unique_ptr<PgScr> own;
-      real8* x = A.X;
-      const long xlen = nb * n * std::min(piece, ntt);
-      if (Proc > 0) {
-        own = std::make_unique<PgScr>(xlen, true);
-        x = own->data();
-      }
+      const long xlen = Proc > 0 ? nb * n * std::min(piece, ntt) : 0, q1w = q1work(A);
+      PgScr own(xlen + q1w + stlen, true);
+      real8* x = Proc > 0 ? own.data() : A.X;
+      real8* const q1 = own.data() + xlen;
+      real8* const st = q1 + q1w;
       const std::vector<real8> ct = batchct(A, Spin, B0, B1);
-      std::vector<real8> st(NJ * std::min(piece, ntt));
       for (long k = Pl.take(); k < npiece; k = Pl.take()) {
-        const long q0 = k * piece, q1 = std::min(ntt, q0 + piece), np = q1 - q0;
-        q1tri(A, nb, ct.data(), x, q0, q1);
+        const long q0 = k * piece, q1e = std::min(ntt, q0 + piece), np = q1e - q0;
+        q1tri(A, nb, ct.data(), x, q0, q1e, q1);
         TrnArg a = A;
         a.NTT = np;
         a.X = x;
         quart2(a, Spin, B0, nb);
         // Orbital m's piece: its records' parts one after another.
         for (long m = 0; m < nb; ++m) {
-          for (long j = 0; j < NJ; ++j) std::copy_n(x + (j * nb + m) * np, np, st.data() + j * np);
-          writwa(Fd[Proc], m * orbw + k * NJ * piece, NJ * np, st.data());
+          for (long j = 0; j < NJ; ++j) std::copy_n(x + (j * nb + m) * np, np, st + j * np);
+          writwa(Fd[Proc], m * orbw + k * NJ * piece, NJ * np, st);
         }
         owner[k] = real8(Proc);
       }
       return;
     }
     TrnArg a = A;
-    std::vector<real8> rec(NJ * ntt), st(NJ * std::min(piece, ntt));
-    a.X = rec.data();
+    PgScr own(NJ * ntt + stlen, true);
+    real8* const rec = own.data();
+    real8* const st = rec + NJ * ntt;
+    a.X = rec;
     Q34Work w;
     for (int part = Proc; part < nparts; part += nproc) {
       BkSink out(From[part], From[part + 1]);
@@ -278,8 +283,8 @@ void pairsplit(TrnArg& A, int Spin, int B0, int B1, int NP, const std::vector<in
         const long m = i - B0;
         for (long k = 0; k < npiece; ++k) {
           const long q0 = k * piece, np = std::min(ntt, q0 + piece) - q0;
-          readwa(Fd[int(owner[k])], m * orbw + k * NJ * piece, NJ * np, st.data());
-          for (long j = 0; j < NJ; ++j) std::copy_n(st.data() + j * np, np, rec.data() + j * ntt + q0);
+          readwa(Fd[int(owner[k])], m * orbw + k * NJ * piece, NJ * np, st);
+          for (long j = 0; j < NJ; ++j) std::copy_n(st + j * np, np, rec + j * ntt + q0);
         }
         // The records read go back to the system at once, each process
         // freeing its own, side by side (not all at the end in one).

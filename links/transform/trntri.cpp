@@ -170,7 +170,14 @@ int aotri(TrnArg& A) {
   return 1;
 }
 
-void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X, long P0, long P1) {
+namespace {
+// The pairs of a block of q1tri.
+constexpr long Q1PB = 64;
+}  // namespace
+
+long q1work(const TrnArg& A) { return Q1PB * A.NTT + A.N * A.N; }
+
+void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X, long P0, long P1, real8* W) {
   const long n = A.N, ntt = A.NTT;
   if (P1 < 0) P1 = ntt;
   const long ld = (P1 - P0) * NB;
@@ -179,13 +186,15 @@ void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X, long P0, long P1
   // for Q > P in row Q, where the block's pairs are one contiguous run.
   // Each such run lies in a row of its own, far from the last: it is
   // asked of memory a few rows ahead.
-  constexpr long PB = 64, Ahead = 8;
-  std::vector<real8> w(PB * ntt), s(n * n);
+  constexpr long PB = Q1PB, Ahead = 8;
+  std::vector<real8> own(W == nullptr ? q1work(A) : 0);
+  real8* const w = W != nullptr ? W : own.data();
+  real8* const s = w + PB * ntt;
   for (long p0 = P0; p0 < P1; p0 += PB) {
     const long p1 = std::min(P1, p0 + PB);
     for (long p = p0; p < p1; ++p) {
       const real8* r = t + p * (p + 1) / 2;
-      std::copy(r, r + p + 1, w.data() + (p - p0) * ntt);
+      std::copy(r, r + p + 1, w + (p - p0) * ntt);
     }
     for (long q = p0 + 1; q < ntt; ++q) {
       if (q + Ahead < ntt) {
@@ -198,11 +207,11 @@ void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X, long P0, long P1
     }
     for (long p = p0; p < p1; ++p) {
       // Column nu of S holds (mu nu|P) for mu <= nu (its upper triangle).
-      const real8* wp = w.data() + (p - p0) * ntt;
-      for (long nu = 0; nu < n; ++nu) std::copy(wp + nu * (nu + 1) / 2, wp + nu * (nu + 1) / 2 + nu + 1, s.data() + nu * n);
+      const real8* wp = w + (p - p0) * ntt;
+      for (long nu = 0; nu < n; ++nu) std::copy(wp + nu * (nu + 1) / 2, wp + nu * (nu + 1) / 2 + nu + 1, s + nu * n);
       // Element (P, nu) of orbital m: sum over mu of Ct(mu, m) S(mu, nu),
       // the columns nu of the result (P1 - P0)*NB words apart.
-      symm('R', 'U', int4(NB), int4(n), 1.0, s.data(), int4(n), Ct, int4(NB), 0.0, X + (p - P0) * NB, int4(ld));
+      symm('R', 'U', int4(NB), int4(n), 1.0, s, int4(n), Ct, int4(NB), 0.0, X + (p - P0) * NB, int4(ld));
     }
   }
 }

@@ -137,8 +137,10 @@ int aotri(TrnArg& A);
 // The first quarter of a batch of NB orbitals from A.Tri: X(P, nu, m) =
 // sum over mu of (mu nu|P) Ct[mu*NB + m], every element written, in the
 // batch layout of the routines (trbat.cpp), for the pairs P0 to P1 - 1
-// (P1 < 0: to the last), as if they were all the pairs.
-void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X, long P0 = 0, long P1 = -1);
+// (P1 < 0: to the last), as if they were all the pairs.  W, when given,
+// is its work area of q1work(A) words (else it takes its own from the heap).
+void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X, long P0 = 0, long P1 = -1, real8* W = nullptr);
+long q1work(const TrnArg& A);
 
 // The second quarter of NP consecutive AO pairs of a batch from their rows
 // packed at Xp (pair p, index nu: Xp[(p*N + nu)*MP + m], m = 0..MP-1, zero
