@@ -43,13 +43,17 @@ void bpack(const BRec& B, std::vector<int4>& IB, std::vector<real8>& RB) {
 void bunpack(const std::vector<int4>& IB, const std::vector<real8>& RB) { bunpack(IB, RB, B); }
 
 void bunpack(const std::vector<int4>& IB, const std::vector<real8>& RB, BRec& B) {
+  std::memset(static_cast<void*>(&B), 0, sizeof B);
+  bput(IB, RB, B);
+}
+
+void bput(const std::vector<int4>& IB, const std::vector<real8>& RB, BRec& B) {
   const int ns = IB.empty() ? -1 : IB[0];
   const long nr = static_cast<long>(RB.size()) - 3L * ns;
   if (ns < 0 || ns > MaxShl || static_cast<long>(IB.size()) != bnint(ns) || nr < 0 || nr % 4 != 0 || nr / 4 > MaxPrm)
     mrverr("bunpack: the basis arrays do not describe a basis (" + std::to_string(IB.size()) + " integers, " +
            std::to_string(RB.size()) + " reals).");
   const int np = static_cast<int>(nr / 4);
-  std::memset(static_cast<void*>(&B), 0, sizeof B);
   B.NShell = ns;
   B.MaxTyp = IB[1];
   long k = 2;
@@ -63,6 +67,14 @@ void bunpack(const std::vector<int4>& IB, const std::vector<real8>& RB, BRec& B)
   bshellcols(B, [&](auto& a) {
     for (int s = 1; s <= ns; ++s) a(s) = RB[k++];
   });
+}
+
+void bclear(BRec& B, int NShell, int NPrim) {
+  B.NShell = 0;
+  B.MaxTyp = 0;
+  bintcols(B, [&](auto& a, int off) { std::fill_n(&a(off + 1), NShell, 0); });
+  bprimcols(B, [&](auto& a) { std::fill_n(&a(1), NPrim, 0.0); });
+  bshellcols(B, [&](auto& a) { std::fill_n(&a(1), NShell, 0.0); });
 }
 
 }  // namespace mrv

@@ -56,5 +56,12 @@ void bpack(const BRec& Bs, std::vector<int4>& IB, std::vector<real8>& RB);
 void bunpack(const std::vector<int4>& IB, const std::vector<real8>& RB);
 // The same into the record Bs.
 void bunpack(const std::vector<int4>& IB, const std::vector<real8>& RB, BRec& Bs);
+// The arrays' basis written into its places in Bs (its counts, the shells
+// 1..NShell and the primitives 1..NPrim of the columns), every other word of
+// Bs left as it is; arrays of the wrong lengths end the link.
+void bput(const std::vector<int4>& IB, const std::vector<real8>& RB, BRec& Bs);
+// Clears the counts of Bs and the shells 1..NShell and primitives 1..NPrim
+// of its columns, the part of it that a basis of that size fills.
+void bclear(BRec& Bs, int NShell, int NPrim);
 
 }  // namespace mrv

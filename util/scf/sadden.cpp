@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "morvane/basis.h"
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
+#include "util/basis/bpack.h"
 #include "util/basis/purtab.h"
 #include "util/fock/jk.h"
 #include "util/fock/regraf.h"
@@ -46,30 +46,55 @@ inline real8& pk(real8* M, long r, long c) { return r >= c ? M[r * (r + 1) / 2 +
 inline bool iscart(int l, int IPurD, int IPurF) { return l >= 2 && !shlpur(l, IPurD, IPurF); }
 
 // Keeps /B/ and puts it back when it goes out of scope, error ends included.
+// Only the part a basis fills is kept and put back (the shells 1..NShell and
+// the primitives they reach, a few KB): the atom's basis in between is
+// written within that part (its shells and primitives are some of the
+// molecule's), so every other word of /B/ is never touched and stays as it
+// was.  A copy of the whole record (2.96 MB) and its clearing for every kind
+// of atom were most of link 401's page faults.
 class BKeep {
  public:
-  BKeep() : saved_(std::make_unique<BRec>(B)) {}
-  ~BKeep() { B = *saved_; }
+  BKeep() { bpack(B, ib_, rb_); }
+  ~BKeep() {
+    bclear(B, B.NShell, bnprim(B));
+    bput(ib_, rb_, B);
+  }
   BKeep(const BKeep&) = delete;
   BKeep& operator=(const BKeep&) = delete;
-  const BRec& old() const { return *saved_; }
 
  private:
-  std::unique_ptr<BRec> saved_;
+  std::vector<int4> ib_;
+  std::vector<real8> rb_;
 };
 
-// /B/ made of the shells Shl (1-based) of O, centred at the origin, its
-// functions numbered for IPurD and IPurF.
-void atmbas(const BRec& O, int IPurD, int IPurF, const std::vector<int4>& Shl) {
-  std::memset(static_cast<void*>(&B), 0, sizeof B);
+// /B/ made of its own shells Shl (1-based), centred at the origin, its
+// functions numbered for IPurD and IPurF: the shells and their primitives
+// are taken out first, then the part of /B/ the molecule's basis filled is
+// cleared and the atom's basis written from its start.
+void atmbas(int IPurD, int IPurF, const std::vector<int4>& Shl) {
+  struct Shl1 {
+    int4 l;
+    std::vector<real8> exx, cc, cn;
+  };
+  std::vector<Shl1> g;
+  for (int4 s : Shl) {
+    Shl1 h{B.ShellT(s), {}, {}, {}};
+    for (int4 p = 1; p <= B.ShellN(s); ++p) {
+      const int4 q = B.ShellA(s) + p - 1;
+      h.exx.push_back(B.EXX(q));
+      h.cc.push_back(B.CC(q));
+      h.cn.push_back(B.CN(q));
+    }
+    g.push_back(std::move(h));
+  }
+  bclear(B, B.NShell, bnprim(B));
   int4 prim = 0, f = 0, f6 = 0;
-  for (std::size_t i = 0; i < Shl.size(); ++i) {
-    const int4 k = static_cast<int4>(i) + 1, s = Shl[i], np = O.ShellN(s), l = O.ShellT(s);
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    const int4 k = static_cast<int4>(i) + 1, np = static_cast<int4>(g[i].exx.size()), l = g[i].l;
     for (int4 p = 1; p <= np; ++p) {
-      const int4 q = O.ShellA(s) + p - 1;
-      B.EXX(prim + p) = O.EXX(q);
-      B.CC(prim + p) = O.CC(q);
-      B.CN(prim + p) = O.CN(q);
+      B.EXX(prim + p) = g[i].exx[p - 1];
+      B.CC(prim + p) = g[i].cc[p - 1];
+      B.CN(prim + p) = g[i].cn[p - 1];
     }
     B.ShellA(k) = prim + 1;
     B.ShellN(k) = np;
@@ -311,7 +336,7 @@ AtmDen atmscf(int IPurD, int IPurF, int4 NShl, const int4* Shl, real8 Z, int4 NE
   }
 
   BKeep keep;
-  atmbas(keep.old(), IPurD, IPurF, use);
+  atmbas(IPurD, IPurF, use);
   const int4 n = nbasb(IPurD, IPurF);
   const wlen ntt = ntri(n);
   Vec s(ntt), t(ntt), v(ntt), h(ntt);

@@ -224,12 +224,17 @@ TEST_F(Sad, OpenShellAtomsHoldAllTheirElectrons) {
 }
 
 // Water in 6-31G* (Cartesian d): one atomic SCF for each kind, each atom's
-// density in its own block, the same as the atom's alone; /B/ as it was.
+// density in its own block, the same as the atom's alone; /B/ as it was,
+// the words past the part its basis fills too (the atoms' bases are put
+// in that part alone, and only it is put back).
 TEST_F(Sad, WaterIsTheSumOfItsAtoms) {
   intfix::setmol(intfix::H2O);
   int n = 0;
   basisset("6-31G*", -1, -1, purd, purf, n);
   ASSERT_EQ(n, 19);
+  B.EXX(MaxPrm) = 0.5;
+  B.JAn(MaxShl) = 3;
+  B.AOS(2 * MaxShl) = 7;
   const auto b0 = std::make_unique<BRec>(B);
   Vec p(ntt(n));
   const std::vector<SadAtm> k = sadden(purd, purf, n, p.data());
