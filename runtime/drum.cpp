@@ -16,6 +16,7 @@
 #include "util/print/strout.h"
 #include "util/print/tstamp.h"
 #include "util/rwf/ilsw.h"
+#include "util/rwf/molrec.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -32,7 +33,7 @@ void drum() {
   fixstdin();
   if (!lxopened()) lxopen(0);  // the link frame opens them before the working memory
 
-  const wlen lmunit = intowp(20), liop = intowp(100), linfo = intowp(200), lmol = MolWords;
+  const wlen lmunit = intowp(20), liop = intowp(100), linfo = intowp(200);
   if (itqry(IRwPhy) > 0) xread(IRwPhy, &PhyCon, 30);
   if (itqry(IRwMun) > 0) xread(IRwMun, &Munit, lmunit);
   if (itqry(IRwIOp) > 0)
@@ -47,7 +48,7 @@ void drum() {
       std::printf(" %13d%13d%13d%13d%13d\n", IOp(i), IOp(i + 1), IOp(i + 2), IOp(i + 3), IOp(i + 4));
   }
   ffset(IOp(34));
-  if (itqry(IRwMol) > 0) xread(IRwMol, &Mol, lmol);
+  rdmol();
 
   if (itqry(IRwInf) <= 0) {
     if (prt) std::printf(" /Info/ is not present on the read-write file.\n");

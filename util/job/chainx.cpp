@@ -8,6 +8,7 @@
 #include "util/base/errend.h"
 #include "util/base/prfrm.h"
 #include "util/rwf/ilsw.h"
+#include "util/rwf/molrec.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 
@@ -41,7 +42,7 @@ void chainx(int J) {
 
   // What the parallel steps of this link ran on (with NProc=N).
   prtally();
-  xwrite(IRwMol, &Mol, MolWords);
+  wrmol();
   xwrite(IRwInf, &Info, intowp(InfoRec::size));
   int4 unused = 0;
   ilsw(5, IRwSw, unused);
