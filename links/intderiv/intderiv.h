@@ -37,6 +37,10 @@ struct QDenIn {
   // (leading dimension IPr), as newfjk forms them.
   int NOpen = 0, IPr = 1, NB6 = 0;
   const real8 *FOpen = nullptr, *AOpen = nullptr, *BOpen = nullptr, *CGVB = nullptr;
+  // The closed-shell block from the densities' shell-pair blocks gathered
+  // first (the default); false walks the packed triangles element by
+  // element, as before.  The same values.
+  bool Gather = true;
 };
 
 // QDen: column 1 of DQ for the reordered quartet S1..S4 (1-based shells of

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -162,6 +163,43 @@ TEST_F(ActBlk, QActGCReadsTheCasBlockAndFourElementsOfEachPair) {
         EXPECT_NEAR(dq[e], v, 1e-12) << e;
       }
     }
+  }
+}
+
+// The closed-shell block gathered from the densities' shell-pair blocks
+// (QDenIn::Gather) is the element-by-element walk over the triangles bit
+// for bit, and leaves the loop words as it does: quartets with repeated
+// shells (the degeneracies), d shells, and sp slots (an s shell and the p
+// shell after it taken as one slot).
+TEST_F(ActBlk, QDenGatheredBlockIsTheTriangleWalks) {
+  const long ntt = static_cast<long>(nb6) * (nb6 + 1) / 2;
+  const std::vector<double> d1 = rnd(ntt), d3 = rnd(ntt);
+  const int d = shl(2), p = shl(1), t = shl(0), sv = p - 1;
+  ASSERT_EQ(B.ShellT(sv), 0);
+  struct Case {
+    int S[4];
+    int SP;  // the slots taken as sp slots (bit s)
+  };
+  const Case cases[] = {{{d, d, d, d}, 0}, {{d, p, t, d}, 0}, {{p, d, p, d}, 0}, {{d, d, p, p}, 0},
+                        {{p, p, p, p}, 0}, {{t, t, t, t}, 0}, {{sv, sv, sv, sv}, 15}, {{d, sv, sv, t}, 6},
+                        {{sv, t, d, sv}, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.S[0] << " " << c.S[1] << " " << c.S[2] << " " << c.S[3] << " sp " << c.SP);
+    shlset(R, c.S);
+    shlsp(R, c.SP);
+    const int n = R.Limit[17];
+    QDenIn in;
+    in.D1 = in.D2 = d1.data();
+    in.D3 = in.D4 = d3.data();
+    in.XFac = 0.8;
+    std::vector<double> walk(n, 7.0), gath(n, 7.0);
+    in.Gather = false;
+    QDen(R, c.S, in, walk.data());
+    const std::array<int, 19> lw = R.Limit;
+    in.Gather = true;
+    QDen(R, c.S, in, gath.data());
+    EXPECT_EQ(R.Limit, lw);
+    for (int e = 0; e < n; ++e) EXPECT_EQ(gath[e], walk[e]) << e;
   }
 }
 

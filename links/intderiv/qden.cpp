@@ -37,6 +37,77 @@ real8 qdgvb(const QDenIn& In, const real8* d, long i, long j, long k, long l, lo
   return g0 + g1 + g2;
 }
 
+// The closed-shell block (ISCF 0, written afresh, no frozen functions)
+// from small square blocks of the two densities gathered first: for each
+// of the six shell pairs of the quartet (12, 34, 13, 24, 14, 23) the
+// elements of its components, D1 and D3 side by side.  The canonical walk
+// then reads them by component, the last slot's innermost and contiguous,
+// instead of forming six triangle positions and reading the packed
+// triangles at them per element.  The same values as canloop's walk, in
+// the same order; Limit words 11-13 are left as canloop leaves them.
+void qdgath(RysCom& R, const int (&S)[4], const real8* d1, const real8* d3, real8 x4, real8* DQ) {
+  int* lim = R.Limit.data();
+  static constexpr int SPOrd[4] = {0, 1, 2, 3};
+  // The basis functions (1-based) of each slot's components, by component
+  // number less the slot's first.
+  constexpr int NC = 10;
+  long fn[4][NC];
+  int c0[4], nc[4];
+  for (int s = 0; s < 4; ++s) {
+    const int* o = R.SPMrg[s] ? SPOrd : R.Order.data();
+    const long f0 = B.AOS(MaxShl + S[s]) - 1;
+    c0[s] = lim[5 + s];
+    nc[s] = lim[9 + s] - lim[5 + s] + 1;
+    for (int c = 0; c < nc[s]; ++c) fn[s][c] = f0 + o[c0[s] + c - 1] + 1;
+  }
+  // G[p][a][b][0] D1 and [1] D3 of pair p's functions a, b.
+  static constexpr int PA[6] = {0, 2, 0, 1, 0, 1}, PB[6] = {1, 3, 2, 3, 3, 2};
+  real8 G[6][NC][NC][2];
+  for (int p = 0; p < 6; ++p) {
+    const int a = PA[p], b = PB[p];
+    for (int u = 0; u < nc[a]; ++u)
+      for (int v = 0; v < nc[b]; ++v) {
+        const long t = tri(fn[a][u], fn[b][v]);
+        G[p][u][v][0] = d1[t];
+        G[p][u][v][1] = d3[t];
+      }
+  }
+  const int last4 = R.Order[68 + R.Max[3] - 1];
+  long n = 0;
+  for (int ic = lim[5]; ic <= lim[9]; ++ic) {
+    if (lim[0] == 0) lim[10] = ic;
+    if (lim[4] == 0) lim[11] = ic;
+    const int u = ic - c0[0];
+    const long i = fn[0][u];
+    for (int jc = lim[6]; jc <= lim[10]; ++jc) {
+      const int v = jc - c0[1];
+      const long j = fn[1][v];
+      const real8 a12 = G[0][u][v][0], c12 = G[0][u][v][1];
+      const real8 fij = i != j ? 1.0 : 0.5;
+      for (int kc = lim[7]; kc <= lim[11]; ++kc) {
+        lim[12] = last4;
+        if (lim[3] == 0) lim[12] = kc;
+        if (lim[4] == 0 && kc == ic) lim[12] = jc;
+        const int w = kc - c0[2];
+        const long k = fn[2][w];
+        const real8 a13 = G[2][u][w][0], c13 = G[2][u][w][1], a23 = G[5][v][w][0], c23 = G[5][v][w][1];
+        const real8(*g34)[2] = G[1][w];
+        const real8(*g24)[2] = G[3][v];
+        const real8(*g14)[2] = G[4][u];
+        const int l0 = lim[8] - c0[3], l1 = lim[12] - c0[3];
+        for (int x = l0; x <= l1; ++x, ++n) {
+          const long l = fn[3][x];
+          real8 f = fij;
+          if (k != l) f *= 2.0;
+          if (!((i == k && j == l) || (i == l && j == k))) f *= 2.0;
+          DQ[n] = f * (a12 * g34[x][1] + c12 * g34[x][0] -
+                       x4 * (a13 * g24[x][1] + c13 * g24[x][0] + a23 * g14[x][1] + c23 * g14[x][0]));
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void QDen(RysCom& R, const int (&S)[4], const QDenIn& In, real8* DQ) {
@@ -50,6 +121,10 @@ void QDen(RysCom& R, const int (&S)[4], const QDenIn& In, real8* DQ) {
   // The usual case, a closed or open shell written afresh with no frozen
   // functions, in a loop of its own: the tests of the general one per
   // element took a third of the block's time.
+  if (fl == nullptr && In.IDenTy == 1 && isc == 0 && In.Gather) {
+    qdgath(R, S, d1, d3, x4, DQ);
+    return;
+  }
   if (fl == nullptr && In.IDenTy == 1 && isc == 0) {
     canloop(R, S, [&](long, long, long, long, long ij, long kl, long ik, long jk, long jl, long il, real8 f, long n) {
       DQ[n] = f * (d1[ij] * d3[kl] + d3[ij] * d1[kl] -
