@@ -99,29 +99,40 @@ void fstgd(const RysCom& R, const FstCom& F, int LenD, int NC, const double* DQ,
 template <int NR, int SL, bool Grp>
 void fstgv(const RysCom& R, const FstCom& F, const double* DQ, double* FXYZ) {
   const int g = R.Max[0] * R.Max[1] * R.Max[2] * R.Max[3], ng = g * NR;
-  double V[3][16 * 5];
-  for (int d = 0; d < 3; ++d)
-    for (int k = 0; k < ng; ++k) V[d][k] = 0.0;
+  // Two banks of V, taken in turn by the entries: consecutive entries often
+  // share a position, and one bank would chain each update on the store of
+  // the one before.
+  double V[2][3][16 * 5];
+  for (int b = 0; b < 2; ++b)
+    for (int d = 0; d < 3; ++d)
+      for (int k = 0; k < ng; ++k) V[b][d][k] = 0.0;
   const double *px = F.G2D[0], *py = F.G2D[1], *pz = F.G2D[2];
   const int* pos = F.EPos.data();
-  for (int e = 0; e < F.NEnt; ++e, pos += 3) {
+  auto add = [&](double (&Vb)[3][16 * 5], int e, const int* ps) {
     double q = F.EFac[e] * DQ[e];
     if constexpr (Grp) q *= F.GF[F.EGrp[e]];
-    const int ix = pos[0], iy = pos[1], iz = pos[2];
+    const int ix = ps[0], iy = ps[1], iz = ps[2];
     for (int r = 0; r < NR; ++r) {
       const int o = r * g;
       const double x = px[ix + o], y = py[iy + o], z = pz[iz + o];
-      V[0][ix + o] += q * (y * z);
-      V[1][iy + o] += q * (x * z);
-      V[2][iz + o] += q * (x * y);
+      const double qx = q * x;
+      Vb[0][ix + o] += q * (y * z);
+      Vb[1][iy + o] += qx * z;
+      Vb[2][iz + o] += qx * y;
     }
+  };
+  int e = 0;
+  for (; e + 1 < F.NEnt; e += 2, pos += 6) {
+    add(V[0], e, pos);
+    add(V[1], e + 1, pos + 3);
   }
+  if (e < F.NEnt) add(V[0], e, pos);
   for (int s = 0; s < 3; ++s) {
     if (!(SL & (1 << s))) continue;
     for (int d = 0; d < 3; ++d) {
       const double* t = &R.Xyzip1[static_cast<size_t>(3 + 3 * s + d) * XyzSec];
       double f = 0.0;
-      for (int k = 0; k < ng; ++k) f += t[k] * V[d][k];
+      for (int k = 0; k < ng; ++k) f += t[k] * (V[0][d][k] + V[1][d][k]);
       FXYZ[3 * d + s] += f;
     }
   }
