@@ -57,38 +57,18 @@ void dfuse(RysCom& R, int IPatt, int NRoots, const double* W, double PreF, real8
               if (s3) D[2][d][pos][r] = d3;
             }
     }
-  // The weights contracted with the plain sets, root by root.  Two banks
-  // of V, taken in turn by the component quartets: consecutive quartets
-  // often share a position, and one bank would chain each update on the
-  // store of the one before.
-  double V[2][3][BLK][NR] = {};
+  // The weights contracted with the plain sets, root by root.
+  double V[3][BLK][NR] = {};
   const int* pos = R.ElPos.data();
   const double* w = R.ElW.data();
-  const int nel = R.NEl;
-  int n = 0;
-  for (; n + 1 < nel; n += 2, pos += 6) {
-#pragma GCC unroll 2
-    for (int b = 0; b < 2; ++b) {
-      const int ex = pos[3 * b], ey = pos[3 * b + 1], ez = pos[3 * b + 2];
-      const double q = w[n + b];
-      for (int r = 0; r < NR; ++r) {
-        const double x = P[0][ex][r], y = P[1][ey][r], z = P[2][ez][r];
-        const double qx = q * x;
-        V[b][0][ex][r] += q * (y * z);
-        V[b][1][ey][r] += qx * z;
-        V[b][2][ez][r] += qx * y;
-      }
-    }
-  }
-  if (n < nel) {
+  for (int n = 0; n < R.NEl; ++n, pos += 3) {
     const int ex = pos[0], ey = pos[1], ez = pos[2];
     const double q = w[n];
     for (int r = 0; r < NR; ++r) {
       const double x = P[0][ex][r], y = P[1][ey][r], z = P[2][ez][r];
-      const double qx = q * x;
-      V[0][0][ex][r] += q * (y * z);
-      V[0][1][ey][r] += qx * z;
-      V[0][2][ez][r] += qx * y;
+      V[0][ex][r] += q * (y * z);
+      V[1][ey][r] += q * (x * z);
+      V[2][ez][r] += q * (x * y);
     }
   }
   // The derivative sets against them.
@@ -97,7 +77,7 @@ void dfuse(RysCom& R, int IPatt, int NRoots, const double* W, double PreF, real8
     for (int d = 0; d < 3; ++d) {
       double f = 0.0;
       for (int e = 0; e < BLK; ++e)
-        for (int r = 0; r < NR; ++r) f += D[s][d][e][r] * (V[0][d][e][r] + V[1][d][e][r]);
+        for (int r = 0; r < NR; ++r) f += D[s][d][e][r] * V[d][e][r];
       FXYZ[s + 3 * d] += f;
     }
   }
