@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -65,6 +67,45 @@ Operator lbop(LbOp Op) {
   }
 }
 
+// The engine of an operator and its sizes (most primitives of a shell,
+// highest shell type) is made once in each thread and shared by every LbEng
+// of that operator and sizes the thread makes.  Making an engine clears
+// libint2's data of every primitive quartet it can meet, MaxNP^4 entries of
+// 904 bytes for the Coulomb operator (1.2 MB at six primitives), fresh pages
+// at each make; the kept Schwarz set-ups of eriset each hold an engine, so
+// a link that sets up several bases of the same sizes (the atomic guess:
+// one for every kind of atom) faulted that memory in for each.  An engine
+// keeps nothing of one block for the next but its precision, which each
+// LbEng keeps for itself and puts back on the engine before it computes,
+// so a shared engine's blocks are a new engine's to the bit.  Engines of
+// point charges (the charges are state of their own) are never shared;
+// MORVA_ENGFRESH=1 gives every LbEng an engine of its own, as before.
+struct EngKey {
+  LbOp Op;
+  int NP, L;
+  bool operator==(const EngKey&) const = default;
+};
+
+bool engown(LbOp Op) {
+  const char* f = std::getenv("MORVA_ENGFRESH");
+  return Op == LbOp::Pot || (f != nullptr && std::strcmp(f, "1") == 0);
+}
+
+Engine* engmake(const CvBas& C, LbOp Op) {
+  lbinit();
+  return new Engine(lbop(Op), C.MaxNP, C.MaxL, 0);
+}
+
+// This thread's shared engine of C's sizes and the operator Op.
+Engine& engshared(const CvBas& C, LbOp Op) {
+  thread_local std::vector<std::pair<EngKey, std::unique_ptr<Engine>>> made;
+  const EngKey k{Op, C.MaxNP, C.MaxL};
+  for (auto& m : made)
+    if (m.first == k) return *m.second;
+  made.emplace_back(k, engmake(C, Op));
+  return *made.back().second;
+}
+
 }  // namespace
 
 // An LbEng holds its engine through a pointer and is never moved or
@@ -72,9 +113,17 @@ Operator lbop(LbOp Op) {
 // engine it replaces.
 struct LbEng::Impl {
   std::vector<Shell> sh;
-  Engine e;
+  std::unique_ptr<Engine> own;  // an engine of its own, or none: the thread's shared one
+  Engine& e;
+  double prec = std::numeric_limits<double>::epsilon();  // a new engine's
   std::vector<ShellPair> sp;  // pair data for (s1, s2), s2 <= s1, at s1(s1+1)/2 + s2
-  Impl(const CvBas& C, LbOp Op) : sh(lbshl(C)), e(lbop(Op), C.MaxNP, C.MaxL, 0) {}
+  Impl(const CvBas& C, LbOp Op)
+      : sh(lbshl(C)), own(engown(Op) ? engmake(C, Op) : nullptr), e(own ? *own : engshared(C, Op)) {}
+  // The engine with this LbEng's precision.
+  Engine& use() {
+    if (e.precision() != prec) e.set_precision(prec);
+    return e;
+  }
 };
 
 LbEng::LbEng(const CvBas& C, LbOp Op) : P(std::make_unique<Impl>(C, Op)) {}
@@ -86,9 +135,12 @@ void LbEng::charges(int NCen, const double* Q, const double* XYZ) {
   P->e.set_params(q);
 }
 
-void LbEng::setprec(double Prec) { P->e.set_precision(Prec); }
+void LbEng::setprec(double Prec) {
+  P->prec = Prec;
+  P->use();
+}
 
-double LbEng::prec() const { return P->e.precision(); }
+double LbEng::prec() const { return P->prec; }
 
 void LbEng::pairs(const std::vector<std::vector<int>>& KL) {
   const int nsh = static_cast<int>(P->sh.size());
@@ -103,18 +155,20 @@ void LbEng::pairs(const std::vector<std::vector<int>>& KL) {
 // of every two-body variant, which instantiates all of them here (most of
 // this file's compile time); the one-body operators need none of them.
 const double* LbEng::one(int S1, int S2, int K) {
-  P->e.compute1(P->sh[S1], P->sh[S2]);
-  return P->e.results()[K];
+  Engine& e = P->use();
+  e.compute1(P->sh[S1], P->sh[S2]);
+  return e.results()[K];
 }
 
 const double* LbEng::two(int S1, int S2, int S3, int S4) {
   const std::vector<Shell>& sh = P->sh;
+  Engine& e = P->use();
   if (P->sp.empty())
-    P->e.compute2<Operator::coulomb, BraKet::xx_xx, 0>(sh[S1], sh[S2], sh[S3], sh[S4]);
+    e.compute2<Operator::coulomb, BraKet::xx_xx, 0>(sh[S1], sh[S2], sh[S3], sh[S4]);
   else
-    P->e.compute2<Operator::coulomb, BraKet::xx_xx, 0>(sh[S1], sh[S2], sh[S3], sh[S4], &P->sp[S1 * (S1 + 1) / 2 + S2],
-                                                       &P->sp[S3 * (S3 + 1) / 2 + S4]);
-  return P->e.results()[0];
+    e.compute2<Operator::coulomb, BraKet::xx_xx, 0>(sh[S1], sh[S2], sh[S3], sh[S4], &P->sp[S1 * (S1 + 1) / 2 + S2],
+                                                    &P->sp[S3 * (S3 + 1) / 2 + S4]);
+  return e.results()[0];
 }
 
 }  // namespace mrv
