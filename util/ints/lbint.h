@@ -20,10 +20,14 @@ enum class LbOp {
   Dip,   // the overlap (component 0) and the dipole x, y, z (1 to 3) about the origin
 };
 
-// One engine of libint2 over the shells of C (shells numbered from 0).  A
+// One engine of libint2 over the shells of C (shells numbered from 0).  The
+// LbEngs of one operator and C's sizes (MaxNP, MaxL) that a thread makes
+// share one libint2 engine, each with its own precision (lbint.cpp); those
+// of LbOp::Pot, or all with MORVA_ENGFRESH=1, have one of their own.  A
 // block comes back in libint2's component order, the function of the first
-// shell slowest, and lives until the engine's next call; a null block is
-// one libint2 found to vanish.
+// shell slowest, and lives until the next call of an LbEng of the same
+// operator and sizes in the thread; a null block is one libint2 found to
+// vanish.
 class LbEng {
  public:
   LbEng(const CvBas& C, LbOp Op);
