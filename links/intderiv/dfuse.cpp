@@ -17,6 +17,7 @@
 // the four shell types, so one body is compiled for each class.
 #include <array>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "intderiv.h"
@@ -57,28 +58,41 @@ void dfuse(RysCom& R, int IPatt, int NRoots, const double* W, double PreF, real8
               if (s3) D[2][d][pos][r] = d3;
             }
     }
-  // The weights contracted with the plain sets, root by root.
+  // The weights contracted with the plain sets, root by root; with sp
+  // slots each weight takes its group's factor as it is read (RysCom ElGF).
   double V[3][BLK][NR] = {};
-  const int* pos = R.ElPos.data();
-  const double* w = R.ElW.data();
-  for (int n = 0; n < R.NEl; ++n, pos += 3) {
-    const int ex = pos[0], ey = pos[1], ez = pos[2];
-    const double q = w[n];
-    for (int r = 0; r < NR; ++r) {
-      const double x = P[0][ex][r], y = P[1][ey][r], z = P[2][ez][r];
-      V[0][ex][r] += q * (y * z);
-      V[1][ey][r] += q * (x * z);
-      V[2][ez][r] += q * (x * y);
+  auto vsum = [&](auto grp) {
+    const int* pos = R.ElPos.data();
+    const double* w = R.ElW.data();
+    const double* gf = R.ElGF;
+    const unsigned char* eg = R.ElG.data();
+    for (int n = 0; n < R.NEl; ++n, pos += 3) {
+      const int ex = pos[0], ey = pos[1], ez = pos[2];
+      double q = w[n];
+      if constexpr (decltype(grp)::value) q *= gf[eg[n]];
+      for (int r = 0; r < NR; ++r) {
+        const double x = P[0][ex][r], y = P[1][ey][r], z = P[2][ez][r];
+        V[0][ex][r] += q * (y * z);
+        V[1][ey][r] += q * (x * z);
+        V[2][ez][r] += q * (x * y);
+      }
     }
-  }
-  // The derivative sets against them.
+  };
+  if (R.ElGF)
+    vsum(std::true_type{});
+  else
+    vsum(std::false_type{});
+  // The derivative sets against them, a sum per root added at the end: one
+  // running sum made each product wait for the addition before it.
   for (int s = 0; s < 3; ++s) {
     if (!(slots & (1 << s))) continue;
     for (int d = 0; d < 3; ++d) {
-      double f = 0.0;
+      double f[NR] = {};
       for (int e = 0; e < BLK; ++e)
-        for (int r = 0; r < NR; ++r) f += D[s][d][e][r] * V[d][e][r];
-      FXYZ[s + 3 * d] += f;
+        for (int r = 0; r < NR; ++r) f[r] += D[s][d][e][r] * V[d][e][r];
+      double t = 0.0;
+      for (int r = 0; r < NR; ++r) t += f[r];
+      FXYZ[s + 3 * d] += t;
     }
   }
 }

@@ -98,6 +98,22 @@ inline void ketpr(RysCom& R, int NRoots, const double* U, double Ga, double De, 
   geta2(R, NRoots, U);
 }
 
+// The largest |DQ[e]| of each group G[e] (0 to 15) into Dg, which holds
+// zeros or earlier values.  Two banks that the entries take in turn:
+// consecutive entries mostly share a group, and one bank chained each
+// update on the store of the one before.  The largest values do not depend
+// on the order they are taken in.
+inline void grpmax(const unsigned char* G, const double* DQ, int N, double* Dg) {
+  double b[2][16] = {};
+  int e = 0;
+  for (; e + 1 < N; e += 2) {
+    b[0][G[e]] = std::max(b[0][G[e]], std::abs(DQ[e]));
+    b[1][G[e + 1]] = std::max(b[1][G[e + 1]], std::abs(DQ[e + 1]));
+  }
+  if (e < N) b[0][G[e]] = std::max(b[0][G[e]], std::abs(DQ[e]));
+  for (int g = 0; g < 16; ++g) Dg[g] = std::max({Dg[g], b[0][g], b[1][g]});
+}
+
 // One quartet of s and p shells with sp slots (qloop, D1Pass::SPMerge):
 // the reordered quartet S of the sp slots' s shells (Slot the place of
 // each in the loop's I, J, K, L, UM the loop's shells that are sp slots),
@@ -111,8 +127,8 @@ inline void ketpr(RysCom& R, int NRoots, const double* U, double Ga, double De, 
 // shell quartets would have added, to rounding.
 // Fast: the quartet's shells are s and p shells, on the fast path
 // (PrimF, the groups' factors in FstCom GF); else on the general path
-// (Prim through the fused kernel, the groups' factors applied to the
-// weights of DAsmPrep per primitive quartet).
+// (Prim through the fused kernel, the groups' factors in RysCom ElGF,
+// applied by the kernel to DAsmPrep's weights as it reads them).
 template <class QB, class DM, class BeginFn, class PrimFn, class PrimFFn>
 void spquart(const D1Pass& P, RysCom& R, FstCom& F, const int (&S)[4], const int (&Slot)[4], int UM, int IPatt,
              bool Fast, QB&& qb, DM&& dmax, const std::vector<int>& spu, int Extra, real8* DQ,
@@ -145,17 +161,15 @@ void spquart(const D1Pass& P, RysCom& R, FstCom& F, const int (&S)[4], const int
   // Each group's largest element of the block (each component's
   // normalisation included) and its primitive bound.
   double dg[16] = {}, pc[16] = {};
-  std::vector<double> w0;
   if (Fast) {
     if (!Begin(IPatt)) mrverr("An sp quartet that the fast path does not take.");
-    for (int e = 0; e < F.NEnt; ++e) dg[F.EGrp[e]] = std::max(dg[F.EGrp[e]], std::abs(DQ[e]));
+    grpmax(F.EGrp.data(), DQ, F.NEnt, dg);
   } else {
     DAsmPrep(R, 1, DQ);
-    for (int e = 0; e < R.NEl; ++e) dg[R.ElG[e]] = std::max(dg[R.ElG[e]], std::abs(DQ[e]));
+    grpmax(R.ElG.data(), DQ, R.NEl, dg);
     double cm = 1.0;
     for (int s = 0; s < 4; ++s) cm *= cmpmax(R.STypes[s]);
     for (double& v : dg) v *= cm;
-    w0.assign(R.ElW.begin(), R.ElW.begin() + R.NEl);
   }
   double pcut = P.PThr > 0.0 ? 1.0e300 : 0.0;
   for (int k = 0; k < nkeep; ++k) {
@@ -194,7 +208,10 @@ void spquart(const D1Pass& P, RysCom& R, FstCom& F, const int (&S)[4], const int
   }
   const double pcut2 = pcut * pcut;
   double gf[16] = {};
-  if (Fast) F.GF = gf;
+  if (Fast)
+    F.GF = gf;
+  else
+    R.ElGF = gf;
   double ur[RysMax], wr[RysMax];
   const double* Ac = &R.Coordi[0];
   const double* Bc = &R.Coordi[3];
@@ -261,15 +278,13 @@ void spquart(const D1Pass& P, RysCom& R, FstCom& F, const int (&S)[4], const int
             continue;
           }
           ketpr(R, nroots, ur, ga, B.EXX(l), eta, Cc, Dc);
-          double* w = R.ElW.data();
-          const unsigned char* eg = R.ElG.data();
-          for (int e = 0; e < R.NEl; ++e) w[e] = w0[e] * gf[eg[e]];
           Prim(IPatt, nroots, ur, wr, rho, pb);
         }
       }
     }
   }
   F.GF = nullptr;
+  R.ElGF = nullptr;
 }
 
 struct NoFst {

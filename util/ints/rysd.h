@@ -98,6 +98,11 @@ struct RysCom {
   // when slot s is an sp slot and the quartet's component of it is a p
   // component (set by the pass).
   std::vector<unsigned char> ElG;
+  // With sp slots on the general path: the groups' factors of the current
+  // primitive quartet (set by the pass, null otherwise).  The fused kernel
+  // takes weight n as ElW[n] ElGF[ElG[n]], so that the weights of DAsmPrep
+  // need not be rescaled per primitive quartet.
+  const double* ElGF = nullptr;
 
   RysCom();
 };
