@@ -9,11 +9,10 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <utility>
 
+#include "sys/env.h"
 
 namespace mrv {
 
@@ -86,10 +85,7 @@ struct EngKey {
   bool operator==(const EngKey&) const = default;
 };
 
-bool engown(LbOp Op) {
-  const char* f = std::getenv("MORVA_ENGFRESH");
-  return Op == LbOp::Pot || (f != nullptr && std::strcmp(f, "1") == 0);
-}
+bool engown(LbOp Op) { return Op == LbOp::Pot || get_envint("MORVA_ENGFRESH") == 1; }
 
 Engine* engmake(const CvBas& C, LbOp Op) {
   lbinit();

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
 
 #include "morvane/recnums.h"
 #include "morvane/records.h"
+#include "sys/env.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -17,10 +16,7 @@ namespace {
 // record was read whole: the store is whole then).
 int4 nread = -1;
 
-bool whole() {
-  const char* e = std::getenv("MORVA_MOLWHOLE");
-  return e && std::strcmp(e, "1") == 0;
-}
+bool whole() { return get_envint("MORVA_MOLWHOLE") == 1; }
 
 // Word of the record at which P lies.
 wlen wordat(const void* P) {
