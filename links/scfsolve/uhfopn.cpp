@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/gesorb.h"
+#include "util/scf/orbsym.h"
 
 namespace mrv {
 
@@ -170,7 +172,31 @@ SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
 // only when asked for.  With IOp(19) tens digit 1 or 2 the canonical forms
 // are copied to file 610 for the later links (the stability analysis reads
 // them back).
-void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8* X, CycArg& A,
+// The skeleton of the integrals under the molecule's symmetry for the
+// builds from memory (rfmmake's Sym), from the operations of its orbital
+// symmetry (defsym; none with NoSymm): the densities are tested against
+// them as tightly as the cycle's own symmetry check is loose, since a
+// density without the symmetry must not be built from the skeleton.
+constexpr real8 SymPos = 1.0e-8;   // bohr: the shells' centres images of each other within this
+constexpr real8 SymDens = 1.0e-8;  // the densities' largest change under an operation
+std::optional<RfmSym> fillsym(const CycArg& A) {
+  auto os = std::make_shared<OrbSym>();
+  if (!defsym(*os) || !rdmap(*os)) return std::nullopt;
+  RfmSym s;
+  s.Fill = erisym(A.IPurD, A.IPurF, os->NOp, os->Rot.data(), os->Cen, SymPos);
+  if (s.Fill.NOp < 2) return std::nullopt;
+  s.Inv = [os](const real8* PA, const real8* PB) {
+    std::vector<const real8*> p{PA};
+    if (PB != nullptr) p.push_back(PB);
+    return pchek4(*os, p, SymDens);
+  };
+  s.Avg = [os](real8* F) { symfoc(*os, F); };
+  return s;
+}
+
+// Returns whether the integrals were made as the skeleton under symmetry
+// (Sym: IOp(17) allows it).
+bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8* X, CycArg& A, bool Sym,
             const std::function<void(const RfmRow&)>& Raw = nullptr) {
   real8* r1 = X + Lay.IR1 - 1;
   real8* r2 = X + Lay.IR2 - 1;
@@ -180,7 +206,7 @@ void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   O.IAcc = 1;
   O.CrRed = O.CrRMS / 100.0;
   if (!O.IncMem) O.Incr = false;
-  if (O.NSave != 0) return;
+  if (O.NSave != 0) return false;
   const int4 nform = Li.TwoForms ? 2 : 1;
   // Computed on the job's processes, which stay for the cycles' Fock
   // builds from them (rfmfock) until the SCF ends.
@@ -205,7 +231,15 @@ void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   if (pure && ipsave(0) <= 1)
     std::printf(" The integrals in memory are over the%5d basis functions, not the%5d Cartesian components.\n", Li.NSto,
                 Li.NB6);
-  rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2, A.RXFac, Raw, apart, pure);
+  // Hartree-Fock's integrals read only by the builds on the processes are
+  // made as the skeleton under the molecule's symmetry where it has one:
+  // about a share 1/NOp of them computed (docs/scfconv.md).  Not for a
+  // functional, whose grid has no symmetry of its own (its densities would
+  // lack the symmetry by the grid's noise).
+  std::optional<RfmSym> sym;
+  if (Sym && apart && !Raw && O.Fun.Ids.empty() && A.ISto == 3 && !prnetuse()) sym = fillsym(A);
+  rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2, A.RXFac, Raw, apart, pure,
+          sym ? &*sym : nullptr);
   if (O.IPrint > 5 && A.ISto == 3) {
     const int4 tt = Li.NB6 * (Li.NB6 + 1) / 2;
     ltouts(6, "Raffenetti 1 integrals:", 0, tt, r1, 1);
@@ -217,6 +251,7 @@ void memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
     putblk(rec, NInMem, 1, r1);
     if (nform == 2) putblk(rec, NInMem, 1, r2, NInMem);
   }
+  return sym.has_value();
 }
 
 // The records of the cycle from those of the guess: a guess of one set of
@@ -472,7 +507,11 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   // A file this SCF writes from memory (below) carries none, as wri2e's.
   const IntSym isym = intsym(filemem ? 0 : getint(IRwIBF, 30)[29], o.JSym2E);
   if (isym.Line.empty()) mrverr("Illegal value of JSym2E in UHFOpn.");
-  if (ipsave(0) == 0) std::printf("%s\n", isym.Line.c_str());
+  // The integrals this SCF keeps in memory may be made under the
+  // molecule's symmetry (memint) where IOp(17) leaves it to the SCF or asks
+  // for symmetrised Fock matrices; the line follows the choice.
+  const bool symok = isym.JSym2E == 0 && (o.JSym2E == 1 || o.JSym2E == 3);
+  bool symused = false;
 
   // Work array and integral storage.
   li.NWIIB = filemem ? I2NWIIB : ibf(29);
@@ -525,7 +564,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   // later links.
   a.CartMem = o.Direct || (a.ISto == 3 && ityp == 0);
   if (filemem && a.ISto == 3 && a.CartMem) {
-    memint(o, li, lay, ninmem, X, a, [&](const RfmRow& Row) {
+    memint(o, li, lay, ninmem, X, a, false, [&](const RfmRow& Row) {
       wri2c(n, I2Cut, I2NWIIB, Row, ibf);
       stored();
     });
@@ -535,8 +574,11 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
       wri2e(ipurd, ipurf, n, I2Cut, I2NWIIB, ibf);
       stored();
     }
-    if (a.ISto >= 3 && a.CartMem) memint(o, li, lay, ninmem, X, a);
+    if (a.ISto >= 3 && a.CartMem) symused = memint(o, li, lay, ninmem, X, a, symok);
   }
+  if (ipsave(0) == 0)
+    std::printf("%s\n", symused ? " Two-electron integral symmetry used by symmetrizing Fock matrices."
+                                 : isym.Line.c_str());
 
   if (sadhere) sadorb(o, a, sw, lay, o.Direct ? 0 : 2 * intowp(ibf(29)), X, mdv);
 

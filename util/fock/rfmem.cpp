@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,6 +15,7 @@
 
 #include "sys/wordio.h"
 #include "util/base/errend.h"
+#include "util/base/ipsave.h"
 #include "util/base/pgscr.h"
 #include "util/base/prfrm.h"
 #include "util/base/prpool.h"
@@ -58,6 +60,10 @@ struct RfMem {
   int IForm = -2, NForm = 1, NB6 = 0;
   long T6 = 0;
   std::vector<int> Cut;
+  // The skeleton under symmetry (rfmmake's Sym), and what makes the whole
+  // integrals again should a density lack the symmetry.
+  std::shared_ptr<const RfmSym> Sym;
+  std::function<void()> Whole;
 };
 RfMem& cur() {
   static RfMem m;
@@ -336,9 +342,14 @@ void rfmend(bool Free) {
 }
 
 void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2, real8 XFac,
-             const std::function<void(const RfmRow&)>& Raw, bool Apart, bool Pure) {
+             const std::function<void(const RfmRow&)>& Raw, bool Apart, bool Pure, const RfmSym* Sym) {
   rfmend();
   RfMem& m = cur();
+  if (Sym != nullptr && (Raw || !Apart || !Sym->Inv || !Sym->Avg))
+    mrverr("Logic error in rfmmake: the skeleton of the integrals is read through rfmfock alone.");
+  const std::shared_ptr<const RfmSym> sym =
+      Sym != nullptr && Sym->Fill.NOp > 1 ? std::make_shared<const RfmSym>(*Sym) : nullptr;
+  const EriSym* fsym = sym ? &sym->Fill : nullptr;
   // The set-up of the integrals is made once, here, and inherited by the
   // children.
   const int nu = ericnu(IPurD, IPurF);
@@ -490,13 +501,13 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
           const auto [u0, u1] = unit(g);
           real8* b = nullptr;
           if (apt && q != Me && u1 - u0 <= scrmax && (b = buf(u1 - u0)) != nullptr) {
-            ericun(IPurD, IPurF, Cutoff, b, g, u0, nullptr, 0, Pure);
+            ericun(IPurD, IPurF, Cutoff, b, g, u0, nullptr, 0, Pure, fsym);
             unitout(spans, R1, u0, u1, b);
           } else if (apt && q == Me && u1 > lim && u1 - lim <= scrmax && (b = buf(u1 - lim)) != nullptr) {
-            ericun(IPurD, IPurF, Cutoff, R1, g, 0, b, lim, Pure);
+            ericun(IPurD, IPurF, Cutoff, R1, g, 0, b, lim, Pure, fsym);
             unitout(spans, R1, lim, u1, b);
           } else {
-            ericun(IPurD, IPurF, Cutoff, R1, g, 0, nullptr, 0, Pure);
+            ericun(IPurD, IPurF, Cutoff, R1, g, 0, nullptr, 0, Pure, fsym);
           }
           mine[g] = q == Me ? 1 : 2;
         }
@@ -539,6 +550,9 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
     m.Pool->run(Forms);
   m.R1 = R1;
   m.Pure = Pure;
+  m.Sym = sym;
+  if (sym)
+    m.Whole = [=] { rfmmake(NProc, IPurD, IPurF, Cutoff, IForm, NForm, R1, R2, XFac, nullptr, Apart, Pure); };
   m.IForm = IForm;
   m.NForm = NForm;
   m.NB6 = nb6;
@@ -556,7 +570,16 @@ bool rfmfock(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
     // the functions by the builds over the components.
     if (m.Apart) mrverr("Logic error in rfmfock: the integrals in memory lie apart in its processes.");
     if (m.Pure) mrverr("Logic error in rfmfock: the integrals in memory are over the functions, not the components.");
+    if (m.Sym) mrverr("Logic error in rfmfock: the integrals in memory are the skeleton under symmetry.");
     return false;
+  }
+  if (m.Sym && !m.Sym->Inv(PA, ISpin == 1 ? PB : nullptr)) {
+    // The skeleton gives the Fock matrices of densities of the molecule's
+    // symmetry only.
+    if (ipsave(0) <= 1)
+      std::printf(" The density does not have the molecule's symmetry: the integrals in memory are made again whole.\n");
+    const std::function<void()> whole = m.Whole;
+    whole();
   }
   const long t6 = m.T6;
   prcount("PrRfSu", "Fock build from the integrals in memory", m.Pool->nproc());
@@ -573,6 +596,10 @@ bool rfmfock(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
         for (long i = r0; i < r1; ++i) G6[d * t6 + i] += y[d * t6 + i];
     }
   }, m.Pure);
+  if (m.Sym) {
+    m.Sym->Avg(FA);
+    if (NSet == 2 && FB != nullptr) m.Sym->Avg(FB);
+  }
   return true;
 }
 

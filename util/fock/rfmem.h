@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "morvane/records.h"
+#include "util/ints/erican.h"
 
 namespace mrv {
 
@@ -40,9 +41,21 @@ using RfmRow = std::function<const real8*(long First, long Count)>;
 // functions' densities directly.  Only for a caller that reads the forms
 // through rfmfock alone (the other builds take them as over the
 // components).
+// Sym: the integrals made as the skeleton under the molecule's symmetry
+// (erican.h's EriSym, about a share 1/NOp of them computed) instead; only
+// with Apart and without Raw.  Every build then tests the densities with
+// Inv and averages its Fock matrices over the operations with Avg, so that
+// they are those of the whole integrals; the first build whose densities
+// Inv finds without the symmetry prints so and makes the whole integrals
+// again (as without Sym) before it builds.
+struct RfmSym {
+  EriSym Fill;                                                // the groups' images
+  std::function<bool(const real8* PA, const real8* PB)> Inv;  // the densities (PB null for one) have the symmetry
+  std::function<void(real8* F)> Avg;                          // F (packed, N functions) := mean of D^T F D
+};
 void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2,
              real8 XFac = 1.0, const std::function<void(const RfmRow&)>& Raw = nullptr, bool Apart = false,
-             bool Pure = false);
+             bool Pure = false, const RfmSym* Sym = nullptr);
 
 // fofmem (fofmem.h, the same arguments and results) from the forms that
 // rfmmake made last at R1, on its processes: the supermatrix products in

@@ -5,8 +5,11 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -239,7 +242,8 @@ std::vector<int> ericof(int IPurD, int IPurF, bool Pure) {
   return off;
 }
 
-void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, real8* T, long Split, bool Pure) {
+void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, real8* T, long Split, bool Pure,
+            const EriSym* Sym) {
   const Dest out{R, First, T, Split};
   CanSet& cs = canset(IPurD, IPurF, Pure);
   const CvBas& cb = *cs.Cb;
@@ -252,8 +256,17 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, rea
   const double prec = e.prec();
   std::vector<double> blk(es.MaxBlk);
   // Scratch of the blocks taken to the functions (Pure).
-  thread_local std::vector<double> f1, f2;
+  thread_local std::vector<double> f1, f2, fw;
   const int g1 = G;
+  if (Sym != nullptr && Sym->NOp > 0 && Sym->NG != ng) mrverr("erican: the symmetry maps are of another basis.");
+  const bool sym = Sym != nullptr && Sym->NOp > 1;
+  // A block times the skeleton's factor W of its quartet (N reals).
+  auto times = [&](const double* B, long N, int W) -> const double* {
+    if (W == 1 || B == nullptr) return B;
+    double* o = scratch(fw, static_cast<std::size_t>(N));
+    for (long x = 0; x < N; ++x) o[x] = W * B[x];
+    return o;
+  };
   // The block of the quartet of groups (g1 g2|g3 g4) handed to Sink as put
   // takes it: Sink(I1, F1, ..., Same12, Same34, Same, Buf), Buf null for
   // zeros; once for the whole block from the suite's kernel, or once per
@@ -261,6 +274,14 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, rea
   auto quartet = [&](int g2, int g3, int g4, auto&& Sink) {
     const bool same = g1 == g3 && g2 == g4;
     const double q = es.GQ[g1 * ng + g2] * es.GQ[g3 * ng + g4];
+    // Under symmetry only the quartets of one set of four groups of each
+    // set of images are made (times their number); the others are zeros.
+    const int w = sym && q > 0.0 && q >= thr ? eriswt(*Sym, g1, g2, g3, g4) : 1;
+    if (w == 0) {
+      Sink(m.GIdx[g1], m.GFc[g1], m.GIdx[g2], m.GFc[g2], m.GIdx[g3], m.GFc[g3], m.GIdx[g4], m.GFc[g4], g1 == g2,
+           g3 == g4, same, nullptr);
+      return;
+    }
     if (osown(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4])) {
       // Two pairs of the suite's kernel: the whole block of the four groups at once.
       const bool on = q > 0.0 && q >= thr;
@@ -272,6 +293,8 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, rea
           const CvSparse* x[4] = {&m.GX[g1], &m.GX[g2], &m.GX[g3], &m.GX[g4]};
           b = tofun(b, x, f1, f2);
         }
+        b = times(b, static_cast<long>(m.GIdx[g1].size() * m.GIdx[g2].size() * m.GIdx[g3].size() * m.GIdx[g4].size()),
+                  w);
       }
       Sink(m.GIdx[g1], m.GFc[g1], m.GIdx[g2], m.GFc[g2], m.GIdx[g3], m.GFc[g3], m.GIdx[g4], m.GFc[g4], g1 == g2,
            g3 == g4, same, b);
@@ -286,6 +309,7 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, rea
         const CvSparse* x[4] = {&m.X[s1], &m.X[s2], &m.X[s3], &m.X[s4]};
         buf = tofun(buf, x, f1, f2);
       }
+      buf = times(buf, static_cast<long>(m.Idx[s1].size() * m.Idx[s2].size() * m.Idx[s3].size() * m.Idx[s4].size()), w);
       Sink(m.Idx[s1], m.Fc[s1], m.Idx[s2], m.Fc[s2], m.Idx[s3], m.Fc[s3], m.Idx[s4], m.Fc[s4], s1 == s2, s3 == s4,
            s1 == s3 && s2 == s4, buf);
     });
@@ -334,6 +358,96 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, rea
   // The streamed stores are seen by every process before the unit counts
   // as done.
   _mm_sfence();
+}
+
+EriSym erisym(int IPurD, int IPurF, int NOp, const real8* Rot, const real8* Cen, real8 Tol) {
+  const CanSet& cs = canset(IPurD, IPurF, false);
+  const CvBas& cb = *cs.Cb;
+  const EriSet& es = *cs.Es;
+  const int nsh = cb.NSh, ng = static_cast<int>(es.Grp.size());
+  EriSym out;
+  if (NOp < 1) return out;
+  // The centres of the shells in order of first appearance, each centre's
+  // shells in order, and each shell's place among them.
+  std::vector<std::array<double, 3>> cen;
+  std::vector<std::vector<int>> shl;
+  std::vector<int> at(nsh), pos(nsh);
+  for (int s = 0; s < nsh; ++s) {
+    int c = 0;
+    while (c < static_cast<int>(cen.size()) && cen[c] != cb.O[s]) ++c;
+    if (c == static_cast<int>(cen.size())) {
+      cen.push_back(cb.O[s]);
+      shl.emplace_back();
+    }
+    at[s] = c;
+    pos[s] = static_cast<int>(shl[c].size());
+    shl[c].push_back(s);
+  }
+  const int nc = static_cast<int>(cen.size());
+  std::vector<int> gof(nsh, -1);
+  for (int g = 0; g < ng; ++g)
+    for (int k = 0; k < es.Grp[g].NSub; ++k) gof[es.Grp[g].First + k] = g;
+  std::vector<int> img(static_cast<std::size_t>(NOp) * ng);
+  for (int k = 0; k < NOp; ++k) {
+    const real8* r = Rot + 9 * k;
+    // The image centre of each centre.
+    std::vector<int> cimg(nc, -1);
+    for (int c = 0; c < nc; ++c) {
+      double y[3];
+      for (int i = 0; i < 3; ++i) {
+        y[i] = Cen[i];
+        for (int j = 0; j < 3; ++j) y[i] += r[i + 3 * j] * (cen[c][j] - Cen[j]);
+      }
+      for (int d = 0; d < nc && cimg[c] < 0; ++d)
+        if (std::abs(cen[d][0] - y[0]) <= Tol && std::abs(cen[d][1] - y[1]) <= Tol && std::abs(cen[d][2] - y[2]) <= Tol)
+          cimg[c] = d;
+      if (cimg[c] < 0 || shl[cimg[c]].size() != shl[c].size()) return out;
+    }
+    // The image shell of each shell, the same shell in every respect.
+    std::vector<int> simg(nsh);
+    for (int s = 0; s < nsh; ++s) {
+      const int t = shl[cimg[at[s]]][pos[s]];
+      if (cb.L[t] != cb.L[s] || cb.NF[t] != cb.NF[s] || cb.Alpha[t] != cb.Alpha[s] || cb.Coef[t] != cb.Coef[s])
+        return out;
+      simg[s] = t;
+    }
+    for (int g = 0; g < ng; ++g) {
+      const OSGrp& a = es.Grp[g];
+      const int h = gof[simg[a.First]];
+      if (h < 0 || es.Grp[h].First != simg[a.First] || es.Grp[h].NSub != a.NSub) return out;
+      for (int j = 1; j < a.NSub; ++j)
+        if (simg[a.First + j] != es.Grp[h].First + j) return out;
+      img[static_cast<std::size_t>(k) * ng + g] = h;
+    }
+  }
+  out.NOp = NOp;
+  out.NG = ng;
+  out.GImg = std::move(img);
+  return out;
+}
+
+int eriswt(const EriSym& S, int G1, int G2, int G3, int G4) {
+  // The set of four groups, sorted in descending order.
+  auto key = [](int A, int B, int C, int D) {
+    std::array<int, 4> k{A, B, C, D};
+    std::sort(k.begin(), k.end(), std::greater<int>());
+    return k;
+  };
+  const std::array<int, 4> own = key(G1, G2, G3, G4);
+  // The distinct images so far (an operation group has at most 120
+  // operations; the sets are few).
+  std::array<std::array<int, 4>, 120> seen;
+  int ns = 0;
+  const int ng = S.NG;
+  for (int k = 0; k < S.NOp; ++k) {
+    const int* m = S.GImg.data() + static_cast<std::size_t>(k) * ng;
+    const std::array<int, 4> im = key(m[G1], m[G2], m[G3], m[G4]);
+    if (im > own) return 0;
+    bool again = false;
+    for (int i = 0; i < ns && !again; ++i) again = seen[i] == im;
+    if (!again && ns < static_cast<int>(seen.size())) seen[ns++] = im;
+  }
+  return ns;
 }
 
 void erican(int IPurD, int IPurF, real8 Cutoff, real8* R) {

@@ -37,12 +37,45 @@ void erican(int IPurD, int IPurF, real8 Cutoff, real8* R);
 // conversion blocks) before it is written, so that a basis with pure
 // functions keeps (N/NB6)**4 of the words (0.6 for cc-pVTZ), and a Fock
 // build contracts the functions' density directly.
+// Sym, when given (erisym), makes the skeleton of the integrals under the
+// molecule's symmetry instead: of each set of quartets whose four groups of
+// shells the operations carry into one another, only those of one set of
+// four groups are made (the others are stored as zeros), multiplied by the
+// number of such sets.  A Fock matrix built from the skeleton with a
+// density that has the molecule's symmetry is the full one once averaged
+// over the operations (each D^T F D, D the functions' matrix of the
+// operation).  Whole sets of four groups are kept or dropped, so that the
+// three pairings of one set (which the Raffenetti forms combine) always
+// carry the same factor.
+struct EriSym;
 int ericnu(int IPurD, int IPurF);
 void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First = 0, real8* T = nullptr, long Split = 0,
-            bool Pure = false);
+            bool Pure = false, const EriSym* Sym = nullptr);
 // The first Cartesian component (0-based) of each unit, and NB6 after the
 // last: unit G writes the rows of components Off[G] to Off[G + 1] - 1
 // (Pure: the first function of each unit, and N after the last).
 std::vector<int> ericof(int IPurD, int IPurF, bool Pure = false);
+
+// The images of the groups of shells of ericun under the operations of the
+// molecule's symmetry.
+struct EriSym {
+  int NOp = 0;            // operations, the identity first (0: none to use)
+  int NG = 0;             // groups of shells
+  std::vector<int> GImg;  // the image of group g under operation k at k NG + g
+};
+
+// The groups' images under NOp operations (Rot: 9 reals per operation,
+// column by column; an atom at x goes to Cen + R (x - Cen)), in the basis of
+// ericun for IPurD, IPurF.  NOp 0 in the result when an operation does not
+// carry every shell onto a shell of the same type, exponents and
+// coefficients at the image of its centre (within Tol bohr) in the same
+// place among that centre's shells, or not every group onto a group.
+EriSym erisym(int IPurD, int IPurF, int NOp, const real8* Rot, const real8* Cen, real8 Tol);
+
+// The factor of the quartet of groups (G1 G2|G3 G4) in the skeleton: 0 when
+// its set of four groups is not the one its images' sets are represented
+// by (the largest, sorted in descending order and compared in turn), else
+// the number of distinct sets among its images.
+int eriswt(const EriSym& S, int G1, int G2, int G3, int G4);
 
 }  // namespace mrv

@@ -81,5 +81,31 @@ TEST_F(IntFix, CanonicalStoreHoldsEveryUniqueIntegral) {
   }
 }
 
+// The factors of the skeleton: groups 0 and 1 on two atoms that an
+// operation exchanges (group 2 on the atom between them, its own image);
+// each set of four groups of an orbit is made once, in its largest sorted
+// form, times the orbit's size, and the three pairings of one set alike.
+TEST(EriSym, EachSetOfFourGroupsOnceTimesItsImages) {
+  EriSym s;
+  s.NOp = 2;
+  s.NG = 3;
+  s.GImg = {0, 1, 2, 1, 0, 2};
+  struct {
+    int g[4];
+    int w;
+  } cases[] = {
+      {{1, 1, 1, 1}, 2}, {{0, 0, 0, 0}, 0},  // (11|11) stands for (00|00)
+      {{1, 0, 1, 0}, 1}, {{1, 1, 0, 0}, 1},  // its own image
+      {{1, 0, 0, 0}, 0}, {{1, 1, 1, 0}, 2},  // (10|00) is made as (11|10)
+      {{1, 0, 1, 1}, 2}, {{2, 1, 1, 0}, 2},  // another pairing of the same set; (21|10) and (20|01)
+      {{2, 1, 2, 1}, 2}, {{2, 0, 2, 0}, 0}, {{2, 2, 2, 2}, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(eriswt(s, c.g[0], c.g[1], c.g[2], c.g[3]), c.w) << c.g[0] << c.g[1] << c.g[2] << c.g[3];
+  // Without operations beyond the identity every quartet counts once.
+  s.NOp = 1;
+  EXPECT_EQ(eriswt(s, 1, 0, 0, 0), 1);
+}
+
 }  // namespace
 }  // namespace mrv

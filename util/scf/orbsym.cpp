@@ -360,6 +360,49 @@ bool pchek4(const OrbSym& O, const std::vector<const real8*>& P, real8 Thr) {
   return true;
 }
 
+void symfoc(const OrbSym& O, real8* F) {
+  const int n = O.NBasis;
+  const std::size_t nn = static_cast<std::size_t>(n) * n;
+  Vec sq(nn), w(nn), acc(nn, 0.0);
+  square(F, sq.data(), n, n, 0);
+  for (int k = 0; k < O.NOp; ++k) {
+    const int* img = O.ShlImg.data() + static_cast<std::size_t>(k) * O.NShell;
+    // W = F D: column (t, b) of W is the sum over d of F's column (image of
+    // t, d) times D's element (d, b).
+    for (int t = 0; t < O.NShell; ++t) {
+      const int l = B.ShellT(t + 1), nf = O.NFun[l];
+      const long c0 = B.AOS(t + 1) - 1, u0 = B.AOS(img[t] + 1) - 1;
+      const real8* m = O.TL[static_cast<std::size_t>(k) * NTyp + l].data();
+      for (int b = 0; b < nf; ++b) {
+        real8* wc = w.data() + (c0 + b) * n;
+        std::fill(wc, wc + n, 0.0);
+        for (int d = 0; d < nf; ++d) {
+          const real8 x = m[d + nf * b];
+          if (x == 0.0) continue;
+          const real8* fc = sq.data() + (u0 + d) * n;
+          for (int i = 0; i < n; ++i) wc[i] += x * fc[i];
+        }
+      }
+    }
+    // acc += D^T W: row (s, a) is the sum over c of D's element (c, a)
+    // times W's row (image of s, c).
+    for (int s = 0; s < O.NShell; ++s) {
+      const int l = B.ShellT(s + 1), nf = O.NFun[l];
+      const long r0 = B.AOS(s + 1) - 1, u0 = B.AOS(img[s] + 1) - 1;
+      const real8* m = O.TL[static_cast<std::size_t>(k) * NTyp + l].data();
+      for (int a = 0; a < nf; ++a)
+        for (int c = 0; c < nf; ++c) {
+          const real8 x = m[c + nf * a];
+          if (x == 0.0) continue;
+          for (int j = 0; j < n; ++j) acc[(r0 + a) + j * n] += x * w[(u0 + c) + j * n];
+        }
+    }
+  }
+  const real8 f = 1.0 / O.NOp;
+  for (int i = 0, ij = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j, ++ij) F[ij] = f * 0.5 * (acc[i + j * n] + acc[j + i * n]);
+}
+
 void absymo(const OrbSym& O, int M, real8* C, const real8* E, const real8* S) {
   const int n = O.NBasis;
   const std::size_t nm = static_cast<std::size_t>(n) * M;

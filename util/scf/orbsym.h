@@ -71,6 +71,12 @@ std::vector<int4> symasg(const OrbSym& O, int M, const real8* C, const real8* E,
 // operation within Thr (largest element).
 bool pchek4(const OrbSym& O, const std::vector<const real8*>& P, real8 Thr);
 
+// F (packed, N x N) := the mean over the operations of D_k^T F D_k, D_k the
+// functions' matrix of operation k (opvec): a Fock matrix built from the
+// skeleton of the integrals (erican.h's EriSym) made whole.  D_k^T and not
+// D_k^-1, which differ for Cartesian d and f functions.
+void symfoc(const OrbSym& O, real8* F);
+
 // Symmetrises the orbitals C (N x M) of energies E: each orbital of a set
 // that symasg finds is projected on its representation, a degenerate set
 // that holds several representations (the two orbitals of an E of D6h in

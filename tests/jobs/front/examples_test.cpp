@@ -125,7 +125,7 @@ TEST_F(Example, TheDefaultLogOfWater) {
            " NBasis=    19 RedAO= T  NBF=    19\n", " NBsUse=    19 1.00D-04 NBFU=    19\n",
            " Using DIIS extrapolation.\n", " Closed shell SCF:\n",
            " Requested convergence on RMS density matrix=1.00D-08 within  64 cycles.\n",
-           " Requested convergence on MAX density matrix=1.00D-06.\n", " Two-electron integral symmetry not used.\n",
+           " Requested convergence on MAX density matrix=1.00D-06.\n", " Two-electron integral symmetry used by symmetrizing Fock matrices.\n",
            " Keep R1 integrals in memory in canonical form, NReq=", " Morvane 7 (commit ", " process, working memory ",
            " Cycle   1  Pass 1  IDiag 1:\n E=-", " Cycle  10  Pass 1  IDiag 1:\n",
            " RMSDP=", " SCF Done:  E(RHF) =", "             Convg  =",

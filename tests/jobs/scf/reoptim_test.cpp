@@ -95,6 +95,10 @@ TEST_F(ReoptJob, OneRotationFromTheCard) {
 // analysis (scf_type pk, puream false, reference uhf, stability_analysis
 // follow, geometry in bohr, c1): RHF -108.065804758, UHF -108.769261169.
 // C2 at 2.35 bohr (Psi4: RHF -75.379026145) goes on to its UHF SCF.
+// The N2 job makes its integrals whole (IOp(502/17=20)): where the
+// searches go turns on the last digits of the RHF orbitals, and with the
+// integrals' skeleton under D2h (the default) the first search stops at a
+// small lambda from which the UHF returns to the RHF solution.
 TEST_F(ReoptJob, TheSearchesConvergeOnAPointAndTheUHFFollows) {
   std::string log = job("stabn2", 0);
   EXPECT_EQ(count(log, "THE POINTS OF THE SEARCH HAVE CONVERGED: THE LOWEST IS KEPT."), 1) << log;

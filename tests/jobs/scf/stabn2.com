@@ -1,4 +1,4 @@
-# HF/6-31G* Stability=Correct Units=AU
+# HF/6-31G* Stability=Correct Units=AU IOp(502/17=20)
 
 N2 at 5.0 bohr: an RHF -> UHF instability, the searches of the correction
 closing in on the lambda where the following loses its orbitals

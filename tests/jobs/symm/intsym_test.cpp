@@ -1,0 +1,101 @@
+// The integrals in memory made as their skeleton under the molecule's
+// symmetry (the default for Hartree-Fock) against the whole integrals
+// (IOp(502/17=20)): the same SCF, cycle by cycle, for Cartesian d functions
+// under a three-fold axis (whose functions' matrices are not orthogonal),
+// an open shell (two forms), pure functions under D2h, several processes,
+// and a density without the symmetry (H2's UHF after the correction of its
+// RHF's instability), which makes the integrals whole again.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+class IntSymJob : public JobDir {};
+
+// The energies of every SCF cycle of a log (" E=" lines, 15 digits).
+std::vector<double> cycles(const std::string& Log) {
+  std::vector<double> e;
+  for (std::size_t p = 0; (p = Log.find("\n E=", p)) != std::string::npos; ++p) {
+    std::string v = Log.substr(p + 4, 24);
+    for (char& c : v)
+      if (c == 'D') c = 'E';
+    e.push_back(std::strtod(v.c_str(), nullptr));
+  }
+  return e;
+}
+
+const std::vector<At> Nh3 = {{"N", {0.0, 0.0, 0.1}},
+                             {"H", {0.0, 0.94, -0.27}},
+                             {"H", {0.814064, -0.47, -0.27}},
+                             {"H", {-0.814064, -0.47, -0.27}}};
+const std::vector<At> Ch3 = {{"C", {0.0, 0.0, 0.0}},
+                             {"H", {1.079, 0.0, 0.0}},
+                             {"H", {-0.5395, 0.934441, 0.0}},
+                             {"H", {-0.5395, -0.934441, 0.0}}};
+const std::vector<At> Bz = {
+    {"C", {1.397, 0.0, 0.0}},  {"C", {0.6985, 1.209837, 0.0}},   {"C", {-0.6985, 1.209837, 0.0}},
+    {"C", {-1.397, 0.0, 0.0}}, {"C", {-0.6985, -1.209837, 0.0}}, {"C", {0.6985, -1.209837, 0.0}},
+    {"H", {2.481, 0.0, 0.0}},  {"H", {1.2405, 2.148609, 0.0}},   {"H", {-1.2405, 2.148609, 0.0}},
+    {"H", {-2.481, 0.0, 0.0}}, {"H", {-1.2405, -2.148609, 0.0}}, {"H", {1.2405, -2.148609, 0.0}}};
+const std::vector<At> H2 = {{"H", {0.0, 0.0, 0.0}}, {"H", {0.0, 0.0, 4.0}}};
+
+}  // namespace
+
+TEST_F(IntSymJob, TheSkeletonGivesTheWholeIntegralsSCF) {
+  const std::string used = " Two-electron integral symmetry used by symmetrizing Fock matrices.\n";
+  const std::string whole = " Two-electron integral symmetry not used.\n";
+  const std::string again =
+      " The density does not have the molecule's symmetry: the integrals in memory are made again whole.\n";
+  struct {
+    const char* name;
+    const char* route;
+    const std::vector<At>* atoms;
+    const char* charge;
+    const char* nproc;  // MORVA_NPROC, or null for one process
+    bool broken;        // the UHF's guess density (from the RHF's instability) lacks the symmetry
+  } cases[] = {
+      {"isnh3", "HF/6-31G* Cartesian", &Nh3, "0 1", nullptr, false},
+      {"isch3", "UHF/6-31G* Cartesian", &Ch3, "0 2", nullptr, false},
+      {"isbz", "HF/cc-pVDZ", &Bz, "0 1", nullptr, false},
+      {"isbz2", "HF/cc-pVDZ", &Bz, "0 1", "MORVA_NPROC=2", false},
+      {"ish2", "HF/STO-3G Stability=Correct Units=AU", &H2, "0 1", nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> env;
+    if (c.nproc != nullptr) env.push_back(c.nproc);
+    std::vector<double> e[2];
+    for (int w = 0; w < 2; ++w) {
+      const std::string name = std::string(c.name) + (w == 0 ? "s" : "w");
+      const std::string head = std::string("# ") + c.route + " SCF=Converge=10" + (w == 1 ? " IOp(502/17=20)" : "") +
+                               "\n\nIntegral symmetry\n\n" + c.charge + "\n";
+      {
+        std::ofstream f(work / (name + ".com"));
+        f << head;
+        char buf[200];
+        for (const At& a : *c.atoms) {
+          std::snprintf(buf, sizeof buf, "%s %.6f %.6f %.6f\n", a.sym, a.c[0], a.c[1], a.c[2]);
+          f << buf;
+        }
+        f << "\n";
+      }
+      const Result r = run({Morvane, name}, env);
+      ASSERT_EQ(r.status, 0) << r.err;
+      const std::string log = slurp(work / (name + ".log"));
+      EXPECT_EQ(count(log, w == 0 ? used : whole), c.broken ? 2 : 1) << log;
+      EXPECT_EQ(count(log, again), w == 0 && c.broken ? 1 : 0) << log;
+      e[w] = cycles(log);
+    }
+    // The same cycles to the last digits: the skeleton's Fock matrices are
+    // the whole integrals' where the densities have the symmetry.
+    ASSERT_EQ(e[0].size(), e[1].size());
+    for (std::size_t k = 0; k < e[0].size(); ++k) EXPECT_NEAR(e[0][k], e[1][k], 1e-10) << "cycle " << k + 1;
+  }
+}
+
+}  // namespace mrvjob
