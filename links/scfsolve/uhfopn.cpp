@@ -235,9 +235,11 @@ bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   // made as the skeleton under the molecule's symmetry where it has one:
   // about a share 1/NOp of them computed (docs/scfconv.md).  Not for a
   // functional, whose grid has no symmetry of its own (its densities would
-  // lack the symmetry by the grid's noise).
+  // lack the symmetry by the grid's noise), nor with a solvent, whose
+  // cavity's points need not have it either (the integrals would be made
+  // again whole once its field is on).
   std::optional<RfmSym> sym;
-  if (Sym && apart && !Raw && O.Fun.Ids.empty() && A.ISto == 3 && !prnetuse()) sym = fillsym(A);
+  if (Sym && apart && !Raw && O.Fun.Ids.empty() && O.ISolv == 0 && A.ISto == 3 && !prnetuse()) sym = fillsym(A);
   rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2, A.RXFac, Raw, apart, pure,
           sym ? &*sym : nullptr);
   if (O.IPrint > 5 && A.ISto == 3) {
