@@ -174,9 +174,10 @@ SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
 // them back).
 // The skeleton of the integrals under the molecule's symmetry for the
 // builds from memory (rfmmake's Sym), from the operations of its orbital
-// symmetry (defsym; none with NoSymm): the densities are tested against
-// them as tightly as the cycle's own symmetry check is loose, since a
-// density without the symmetry must not be built from the skeleton.
+// symmetry (defsym; none with NoSymm).  The densities are tested against
+// them more tightly than the cycle's own check of their symmetry (1.0D-7),
+// since a density without the symmetry must not be built from the
+// skeleton.
 constexpr real8 SymPos = 1.0e-8;   // bohr: the shells' centres images of each other within this
 constexpr real8 SymDens = 1.0e-8;  // the densities' largest change under an operation
 std::optional<RfmSym> fillsym(const CycArg& A) {
@@ -233,7 +234,7 @@ bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
                 Li.NB6);
   // Hartree-Fock's integrals read only by the builds on the processes are
   // made as the skeleton under the molecule's symmetry where it has one:
-  // about a share 1/NOp of them computed (docs/scfconv.md).  Not for a
+  // about a share 1/NOp of them computed (docs/conventions.md).  Not for a
   // functional, whose grid has no symmetry of its own (its densities would
   // lack the symmetry by the grid's noise), nor with a solvent, whose
   // cavity's points need not have it either (the integrals would be made
