@@ -4,7 +4,8 @@
 // under a three-fold axis (whose functions' matrices are not orthogonal),
 // an open shell (two forms), pure functions under D2h, several processes,
 // and a density without the symmetry (H2's UHF after the correction of its
-// RHF's instability), which makes the integrals whole again.
+// RHF's instability), which makes the integrals whole again.  The jobs set
+// their memory: the skeleton is made where the integrals fit in memory.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -72,8 +73,8 @@ TEST_F(IntSymJob, TheSkeletonGivesTheWholeIntegralsSCF) {
     std::vector<double> e[2];
     for (int w = 0; w < 2; ++w) {
       const std::string name = std::string(c.name) + (w == 0 ? "s" : "w");
-      const std::string head = std::string("# ") + c.route + " SCF=Converge=10" + (w == 1 ? " IOp(502/17=20)" : "") +
-                               "\n\nIntegral symmetry\n\n" + c.charge + "\n";
+      const std::string head = std::string("# ") + c.route + " SCF=Converge=10 Memory=400MB" +
+                               (w == 1 ? " IOp(502/17=20)" : "") + "\n\nIntegral symmetry\n\n" + c.charge + "\n";
       {
         std::ofstream f(work / (name + ".com"));
         f << head;
