@@ -107,5 +107,38 @@ TEST(EriSym, EachSetOfFourGroupsOnceTimesItsImages) {
   EXPECT_EQ(eriswt(s, 1, 0, 0, 0), 1);
 }
 
+// The groups' images under water's two-fold axis (z, through the oxygen):
+// the oxygen's groups their own, each hydrogen's those of the other, in
+// the same place; none where the centre is off the axis by more than the
+// tolerance, or for an operation that is not a symmetry of the molecule.
+TEST_F(IntFix, TheGroupsImagesOnlyUnderExactOperations) {
+  int purd = 0, purf = 0;
+  basis(H2O, "6-31G*", 1, purd, purf);
+  const double e[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  auto ops = [&](std::initializer_list<double> R) {
+    std::vector<double> r(e, e + 9);
+    r.insert(r.end(), R);
+    return r;
+  };
+  const std::vector<double> c2z = ops({-1, 0, 0, 0, -1, 0, 0, 0, 1}), c2y = ops({-1, 0, 0, 0, 1, 0, 0, 0, -1});
+  const double on[3] = {0, 0, 0.3}, off[3] = {1.0e-6, 0, 0.3};
+  const EriSym s = erisym(purd, purf, 2, c2z.data(), on, 1.0e-8);
+  ASSERT_EQ(s.NOp, 2);
+  const int ng = s.NG;
+  ASSERT_EQ(ng, ericnu(purd, purf));
+  int fixed = 0;
+  for (int g = 0; g < ng; ++g) {
+    EXPECT_EQ(s.GImg[g], g);
+    const int h = s.GImg[ng + g];
+    EXPECT_EQ(s.GImg[ng + h], g);  // an involution
+    fixed += h == g;
+  }
+  const int nh = (ng - fixed) / 2;  // the groups of one hydrogen
+  EXPECT_GT(nh, 0);
+  EXPECT_EQ(fixed + 2 * nh, ng);
+  EXPECT_EQ(erisym(purd, purf, 2, c2z.data(), off, 1.0e-8).NOp, 0);
+  EXPECT_EQ(erisym(purd, purf, 2, c2y.data(), on, 1.0e-8).NOp, 0);
+}
+
 }  // namespace
 }  // namespace mrv
