@@ -361,46 +361,42 @@ bool pchek4(const OrbSym& O, const std::vector<const real8*>& P, real8 Thr) {
 }
 
 void symfoc(const OrbSym& O, real8* F) {
-  const int n = O.NBasis;
+  const long n = O.NBasis;
   const std::size_t nn = static_cast<std::size_t>(n) * n;
-  Vec sq(nn), w(nn), acc(nn, 0.0);
-  square(F, sq.data(), n, n, 0);
+  Vec sq(nn), w(nn), z(nn), acc(nn, 0.0);
+  square(F, sq.data(), static_cast<int4>(n), static_cast<int4>(n), 0);
   for (int k = 0; k < O.NOp; ++k) {
     const int* img = O.ShlImg.data() + static_cast<std::size_t>(k) * O.NShell;
-    // W = F D: column (t, b) of W is the sum over d of F's column (image of
-    // t, d) times D's element (d, b).
-    for (int t = 0; t < O.NShell; ++t) {
-      const int l = B.ShellT(t + 1), nf = O.NFun[l];
-      const long c0 = B.AOS(t + 1) - 1, u0 = B.AOS(img[t] + 1) - 1;
-      const real8* m = O.TL[static_cast<std::size_t>(k) * NTyp + l].data();
-      for (int b = 0; b < nf; ++b) {
-        real8* wc = w.data() + (c0 + b) * n;
-        std::fill(wc, wc + n, 0.0);
-        for (int d = 0; d < nf; ++d) {
-          const real8 x = m[d + nf * b];
-          if (x == 0.0) continue;
-          const real8* fc = sq.data() + (u0 + d) * n;
-          for (int i = 0; i < n; ++i) wc[i] += x * fc[i];
+    // Y = A D (n x n, column by column): column (t, b) of Y is the sum over
+    // d of A's column (image of t, d) times D's element (d, b).
+    auto right = [&](const Vec& A, Vec& Y) {
+      for (int t = 0; t < O.NShell; ++t) {
+        const int l = B.ShellT(t + 1), nf = O.NFun[l];
+        const long c0 = B.AOS(t + 1) - 1, u0 = B.AOS(img[t] + 1) - 1;
+        const real8* m = O.TL[static_cast<std::size_t>(k) * NTyp + l].data();
+        for (int b = 0; b < nf; ++b) {
+          real8* y = Y.data() + (c0 + b) * n;
+          std::fill(y, y + n, 0.0);
+          for (int d = 0; d < nf; ++d) {
+            const real8 x = m[d + nf * b];
+            if (x == 0.0) continue;
+            const real8* a = A.data() + (u0 + d) * n;
+            for (long i = 0; i < n; ++i) y[i] += x * a[i];
+          }
         }
       }
-    }
-    // acc += D^T W: row (s, a) is the sum over c of D's element (c, a)
-    // times W's row (image of s, c).
-    for (int s = 0; s < O.NShell; ++s) {
-      const int l = B.ShellT(s + 1), nf = O.NFun[l];
-      const long r0 = B.AOS(s + 1) - 1, u0 = B.AOS(img[s] + 1) - 1;
-      const real8* m = O.TL[static_cast<std::size_t>(k) * NTyp + l].data();
-      for (int a = 0; a < nf; ++a)
-        for (int c = 0; c < nf; ++c) {
-          const real8 x = m[c + nf * a];
-          if (x == 0.0) continue;
-          for (int j = 0; j < n; ++j) acc[(r0 + a) + j * n] += x * w[(u0 + c) + j * n];
-        }
-    }
+    };
+    // D^T F D as (D^T (F D)): F D, transposed (F is symmetric, so that is
+    // D^T F), times D.
+    right(sq, w);
+    trspn2(static_cast<int4>(n), w.data());
+    right(w, z);
+    for (std::size_t i = 0; i < nn; ++i) acc[i] += z[i];
   }
   const real8 f = 1.0 / O.NOp;
-  for (int i = 0, ij = 0; i < n; ++i)
-    for (int j = 0; j <= i; ++j, ++ij) F[ij] = f * 0.5 * (acc[i + j * n] + acc[j + i * n]);
+  long ij = 0;
+  for (long i = 0; i < n; ++i)
+    for (long j = 0; j <= i; ++j, ++ij) F[ij] = f * 0.5 * (acc[i + j * n] + acc[j + i * n]);
 }
 
 void absymo(const OrbSym& O, int M, real8* C, const real8* E, const real8* S) {
