@@ -57,37 +57,21 @@ TEST_F(IntSymJob, TheSkeletonGivesTheWholeIntegralsSCF) {
     const char* route;
     const std::vector<At>* atoms;
     const char* charge;
-    const char* nproc;  // MORVA_NPROC, or null for one process
-    bool broken;        // the UHF's guess density (from the RHF's instability) lacks the symmetry
+    bool broken;  // the UHF's guess density (from the RHF's instability) lacks the symmetry
   } cases[] = {
-      {"isnh3", "HF/6-31G* Cartesian", &Nh3, "0 1", nullptr, false},
-      {"isch3", "UHF/6-31G* Cartesian", &Ch3, "0 2", nullptr, false},
-      {"isbz", "HF/cc-pVDZ", &Bz, "0 1", nullptr, false},
-      {"isbz2", "HF/cc-pVDZ", &Bz, "0 1", "MORVA_NPROC=2", false},
-      {"ish2", "HF/STO-3G Stability=Correct Units=AU", &H2, "0 1", nullptr, true},
+      {"isnh3", "HF/6-31G* Cartesian", &Nh3, "0 1", false},
+      {"isch3", "UHF/6-31G* Cartesian", &Ch3, "0 2", false},
+      {"isbz", "HF/cc-pVDZ", &Bz, "0 1", false},
+      {"isbz2", "HF/cc-pVDZ NProc=2", &Bz, "0 1", false},
+      {"ish2", "HF/STO-3G Stability=Correct Units=AU", &H2, "0 1", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> env;
-    if (c.nproc != nullptr) env.push_back(c.nproc);
     std::vector<double> e[2];
     for (int w = 0; w < 2; ++w) {
-      const std::string name = std::string(c.name) + (w == 0 ? "s" : "w");
       const std::string head = std::string("# ") + c.route + " SCF=Converge=10 Memory=400MB" +
                                (w == 1 ? " IOp(502/17=20)" : "") + "\n\nIntegral symmetry\n\n" + c.charge + "\n";
-      {
-        std::ofstream f(work / (name + ".com"));
-        f << head;
-        char buf[200];
-        for (const At& a : *c.atoms) {
-          std::snprintf(buf, sizeof buf, "%s %.6f %.6f %.6f\n", a.sym, a.c[0], a.c[1], a.c[2]);
-          f << buf;
-        }
-        f << "\n";
-      }
-      const Result r = run({Morvane, name}, env);
-      ASSERT_EQ(r.status, 0) << r.err;
-      const std::string log = slurp(work / (name + ".log"));
+      const std::string log = atjob(std::string(c.name) + (w == 0 ? "s" : "w"), head, *c.atoms, 6);
       EXPECT_EQ(count(log, w == 0 ? used : whole), c.broken ? 2 : 1) << log;
       EXPECT_EQ(count(log, again), w == 0 && c.broken ? 1 : 0) << log;
       e[w] = cycles(log);
