@@ -212,14 +212,6 @@ bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   // Computed on the job's processes, which stay for the cycles' Fock
   // builds from them (rfmfock) until the SCF ends.
   A.RXFac = ksone(O) ? O.Fun.ExxFrac : 1.0;
-  // On one process the fill writes every word of the forms: their pages
-  // made present at once, huge where the system gives them, as the rows
-  // kept apart on several processes are (on several, each process's own
-  // writes map its share).
-  if (shmproc(r1) == 1) {
-    pgfill(r1, NInMem, true);
-    if (nform == 2) pgfill(r2, NInMem, true);
-  }
   // Hartree-Fock reads the forms only through the builds on the processes
   // (rfmfock), unless they are printed or kept on file: each process may
   // then keep its rows in memory of its own.  So does closed-shell
@@ -241,6 +233,15 @@ bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   // again whole once its field is on).
   std::optional<RfmSym> sym;
   if (Sym && apart && !Raw && O.Fun.Ids.empty() && O.ISolv == 0 && A.ISto == 3 && !prnetuse()) sym = fillsym(A);
+  // On one process the fill writes every word of the forms: their pages
+  // made present at once, huge where the system gives them, as the rows
+  // kept apart on several processes are (on several, each process's own
+  // writes map its share).  The skeleton's are made present by rfmmake,
+  // those of the rows it makes alone.
+  if (shmproc(r1) == 1 && !sym) {
+    pgfill(r1, NInMem, true);
+    if (nform == 2) pgfill(r2, NInMem, true);
+  }
   rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2, A.RXFac, Raw, apart, pure,
           sym ? &*sym : nullptr);
   if (O.IPrint > 5 && A.ISto == 3) {

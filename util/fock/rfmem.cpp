@@ -81,6 +81,20 @@ long elem0(int C) {
 // Process P of N takes the blocks [P NChunk / N, (P + 1) NChunk / N).
 int blk0(int P, int N) { return P * NChunk / N; }
 
+// F(A, B) for each run [A, B) of components in [C0, C1) whose rows are
+// made and read (Skip[c] unset; every component when Skip is empty).
+template <class Fn>
+void liveruns(const std::vector<char>& Skip, int C0, int C1, const Fn& F) {
+  const auto off = [&](int C) { return C < static_cast<int>(Skip.size()) && Skip[C]; };
+  for (int a = C0; a < C1;) {
+    while (a < C1 && off(a)) ++a;
+    int b = a;
+    while (b < C1 && !off(b)) ++b;
+    if (b > a) F(a, b);
+    a = b;
+  }
+}
+
 // Gives the rows of each process's blocks of the canonical form at R (Len
 // words) a shared mapping of its own in place of the working memory's
 // (whole pages inside R; what was there is not kept: the fill writes every
@@ -158,8 +172,10 @@ ApartState& apart() {
 // huge pages, which shared memory cannot (on the development machine, a
 // virtual one, the first touch of each small page cost microseconds).
 // Nothing changes when a step cannot be made: the process then fills and
-// reads the shared rows, as the others do.
-void goapart(const Span& O) {
+// reads the shared rows, as the others do.  Base is the start of the form
+// the span lies in; the rows of components that Skip leaves out are not
+// made present (nothing writes or reads them).
+void goapart(const Span& O, const real8* Base, const std::vector<char>& Skip) {
   const std::size_t len = O.Whole;
   if (len == 0) return;
   void* v = ::mmap(nullptr, len, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -180,7 +196,12 @@ void goapart(const Span& O) {
     ::munmap(q, len);
     return;
   }
-  pgfill(static_cast<real8*>(O.At), static_cast<long>(len / sizeof(real8)), true);
+  auto* at = static_cast<real8*>(O.At);
+  const long n = static_cast<long>(len / sizeof(real8)), o = at - Base;
+  liveruns(Skip, 0, static_cast<int>(Skip.size()), [&](int A, int B) {
+    const long e0 = std::max(elem0(A) - o, 0L), e1 = std::min(elem0(B) - o, n);
+    if (e1 > e0) pgfill(at + e0, e1 - e0, true);
+  });
   apart().Spans.push_back({O.At, len, O.Form, v});
 }
 
@@ -307,19 +328,22 @@ void handraw(PrPool& P, const std::vector<Span>& Spans, long Flags, const real8*
 
 }  // namespace
 
-std::vector<int> rfmcuts(int IForm, int NB6, int NChunk) {
+std::vector<int> rfmcuts(int IForm, int NB6, int NChunk, const std::vector<char>& Skip) {
   const long t = row0(NB6);
-  // Elements of the rows before component c.
-  auto upto = [&](int c) {
-    const long double r = row0(c);
-    return IForm == 2 ? r * t : r * (r + 1) / 2;
-  };
-  const long double all = upto(NB6);
+  // Elements of the rows before component c, those of the components Skip
+  // leaves out not counted.
+  std::vector<long double> upto(NB6 + 1, 0.0L);
+  for (int c = 0; c < NB6; ++c) {
+    const long double r0 = row0(c), r1 = row0(c + 1);
+    const long double e = IForm == 2 ? (r1 - r0) * t : (r1 * (r1 + 1) - r0 * (r0 + 1)) / 2;
+    upto[c + 1] = upto[c] + (c < static_cast<int>(Skip.size()) && Skip[c] ? 0.0L : e);
+  }
+  const long double all = upto[NB6];
   std::vector<int> cut(NChunk + 1, NB6);
   cut[0] = 0;
   int c = 0;
   for (int k = 1; k < NChunk; ++k) {
-    while (c < NB6 && upto(c) * NChunk < all * k) ++c;
+    while (c < NB6 && upto[c] * NChunk < all * k) ++c;
     cut[k] = c;
   }
   return cut;
@@ -358,7 +382,22 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   const int nb6 = Pure ? off.back() : getnb6();
   const long t6 = row0(nb6);
   const int np = std::max(NProc, 1);
-  const std::vector<int> cut = rfmcuts(IForm, nb6, NChunk);
+  // The skeleton's units whose rows hold nothing (eriliv) are neither made
+  // nor read, so their pages are never touched: for benzene under D2h about
+  // half of the store.  The blocks of the products share the rest.
+  std::vector<char> live(nu, 1), skip(nb6, 0);
+  if (fsym != nullptr && IForm == -2) {
+    live = eriliv(*fsym);
+    for (int g = 0; g < nu; ++g)
+      if (!live[g]) std::fill(skip.begin() + off[g], skip.begin() + off[g + 1], 1);
+  }
+  const std::vector<int> cut = rfmcuts(IForm, nb6, NChunk, skip);
+  // On one process the caller leaves the pages of the skeleton's store to
+  // be made present here, those of the rows made alone.
+  if (Sym != nullptr && np == 1)
+    for (real8* r : {R1, NForm == 2 ? R2 : nullptr})
+      if (r != nullptr)
+        liveruns(skip, 0, nb6, [&](int A, int B) { pgfill(r + elem0(A), elem0(B) - elem0(A), true); });
   if (IForm == -2 && np > 1) {
     const long len = elem0(nb6);
     m.Own = ownmaps(np, cut, R1, len, 1);
@@ -442,7 +481,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
         const long len = static_cast<long>(a.Len / sizeof(real8)), o = at - R1;
         if (a.Form == 1)
           for (int g = 0; g < nu; ++g) {
-            if (ap.Mine[g]) continue;
+            if (ap.Mine[g] || !live[g]) continue;
             const auto [u0, u1] = unit(g);
             const long e0 = std::max(u0 - o, 0L), e1 = std::min(u1 - o, len);
             if (e1 > e0) pgcopy(at + e0, view + e0, e1 - e0);
@@ -455,7 +494,8 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
           for (std::size_t s = 0; s < spans.size(); ++s)
             if (a.Form == 1 && spans[s].Form == 1 && spans[s].At == a.At) P.mem()[flags + s] = ::getpid();
       if (J == Gather || J == Hand) return;
-      for (int c = blk0(Me, n); c < blk0(Me + 1, n); ++c) regrafi(NForm, nb6, R1, R2, cut[c], cut[c + 1], XFac);
+      for (int c = blk0(Me, n); c < blk0(Me + 1, n); ++c)
+        liveruns(skip, cut[c], cut[c + 1], [&](int A, int B) { regrafi(NForm, nb6, R1, R2, A, B, XFac); });
       return;
     }
     if (J == Fill) {
@@ -466,14 +506,14 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
       std::vector<std::vector<int>> own(n);
       for (int g = nu - 1, q = n - 1; g >= 0; --g) {
         while (q > 0 && off[g] < cut[blk0(q, n)]) --q;
-        own[q].push_back(g);
+        if (live[g]) own[q].push_back(g);
       }
       // Private rows: the process's spans of the form(s) made private
       // before it writes them; what the others fill of its list lands in
       // the shared rows, and is copied over after the fill (Forms, Gather).
       if (apt && n == np)
         for (const Span& o : spans)
-          if (o.Proc == Me) goapart(o);
+          if (o.Proc == Me) goapart(o, o.Form == 1 ? R1 : R2, skip);
       std::vector<char>& mine = apart().Mine;
       mine.assign(nu, 0);
       // Under private rows what a process makes of rows not its own (a
@@ -523,11 +563,11 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
       const long y0 = IForm == 2 ? r0 : 0;
       real8* y = w + Head + 2 * t6 * (1 + c);
       std::fill(y + y0, y + r1, 0.0);
-      supmvr(IForm, t6, R1, 1.0, d6, y, r0, r1);
-      if (nd == 2) {
-        std::fill(y + t6 + y0, y + t6 + r1, 0.0);
-        supmvr(IForm, t6, R2, 0.25, d6 + t6, y + t6, r0, r1);
-      }
+      if (nd == 2) std::fill(y + t6 + y0, y + t6 + r1, 0.0);
+      liveruns(skip, cut[c], cut[c + 1], [&](int A, int B) {
+        supmvr(IForm, t6, R1, 1.0, d6, y, row0(A), row0(B));
+        if (nd == 2) supmvr(IForm, t6, R2, 0.25, d6 + t6, y + t6, row0(A), row0(B));
+      });
     }
   };
   m.Pool = std::make_unique<PrPool>(np, flags + static_cast<long>(spans.size()), work);
@@ -552,7 +592,15 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   m.Pure = Pure;
   m.Sym = sym;
   if (sym)
-    m.Whole = [=] { rfmmake(NProc, IPurD, IPurF, Cutoff, IForm, NForm, R1, R2, XFac, nullptr, Apart, Pure); };
+    m.Whole = [=] {
+      // Every row written now: on one process their pages made present at
+      // once, as the caller does for a store without the skeleton.
+      if (np == 1) {
+        pgfill(R1, elem0(nb6), true);
+        if (NForm == 2) pgfill(R2, elem0(nb6), true);
+      }
+      rfmmake(NProc, IPurD, IPurF, Cutoff, IForm, NForm, R1, R2, XFac, nullptr, Apart, Pure);
+    };
   m.IForm = IForm;
   m.NForm = NForm;
   m.NB6 = nb6;

@@ -47,7 +47,10 @@ using RfmRow = std::function<const real8*(long First, long Count)>;
 // Inv and averages its Fock matrices over the operations with Avg, so that
 // they are those of the whole integrals; the first build whose densities
 // Inv finds without the symmetry prints so and makes the whole integrals
-// again (as without Sym) before it builds.
+// again (as without Sym) before it builds.  The rows that hold nothing in
+// the skeleton (erican.h's eriliv) are never written or read; on one
+// process rfmmake itself makes present the pages of the rows it writes
+// (the caller makes present none of the store).
 struct RfmSym {
   EriSym Fill;                                                // the groups' images
   std::function<bool(const real8* PA, const real8* PB)> Inv;  // the densities (PB null for one) have the symmetry
@@ -77,8 +80,9 @@ void rfmend(bool Free = false);
 // The first Cartesian component (0-based) of each of the NChunk blocks of
 // the products, NB6 after the last: block c holds the stored rows of the
 // components Cut[c] to Cut[c + 1] - 1, about a share 1/NChunk of the
-// elements of the form IForm each.
-std::vector<int> rfmcuts(int IForm, int NB6, int NChunk);
+// elements of the form IForm each.  The rows of the components c whose
+// Skip[c] is set are not counted (nothing is read of them).
+std::vector<int> rfmcuts(int IForm, int NB6, int NChunk, const std::vector<char>& Skip = {});
 
 // The three forms R1, R2 and R3 of regraf (Hartree-Fock share, R3 the
 // antisymmetric exchange form) over the Cartesian components in canonical

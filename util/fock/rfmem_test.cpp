@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "testing/raffix.h"
 #include "testing/shared.h"
 #include "util/fock/prmraf.h"
+#include "util/fock/regraf.h"
+#include "util/ints/erican.h"
 
 namespace mrv {
 namespace {
@@ -195,6 +199,66 @@ TEST_F(IntFix, InMemoryStoreOverTheFunctions) {
   }
 }
 
+// The skeleton under water's two-fold axis (and NH2's, both forms, open
+// shell): the rows of the units that hold nothing in it (eriliv, the first
+// hydrogen's) are neither written nor read.  Over a store filled with NaN
+// first, on one process those rows are NaN still after the fill and two
+// builds and every other row is written; on every process count the Fock
+// matrices (not averaged over the operations here) equal the serial
+// fofmem's from the skeleton stored whole, its empty rows as zeros, the
+// same bits each time.
+TEST_F(IntFix, SkeletonRowsThatHoldNothingAreNeitherWrittenNorRead) {
+  struct {
+    const Mol3* mol;
+    int ispin;
+  } cases[] = {{&H2O, 0}, {&NH2, 1}};
+  const double ops[18] = {1, 0, 0, 0, 1, 0, 0, 0, 1, -1, 0, 0, 0, -1, 0, 0, 0, 1}, cen[3] = {0, 0, 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mol->name);
+    const CoreCase k = corecase(*c.mol, "6-31G*", -1);
+    const auto& [purd, purf, n, n6, ntt, PA, PB] = k;
+    RfmSym sym;
+    sym.Fill = erisym(purd, purf, 2, ops, cen, 1.0e-8);
+    ASSERT_EQ(sym.Fill.NOp, 2);
+    sym.Inv = [](const double*, const double*) { return true; };
+    sym.Avg = [](double*) {};
+    const std::vector<char> live = eriliv(sym.Fill);
+    const std::vector<int> off = ericof(purd, purf);
+    const long len = rflen(-2, n6);
+    RafRef ref;
+    ref.r1.assign(len, 0.0), ref.r2.assign(len, 0.0);
+    for (int g = 0; g < ericnu(purd, purf); ++g) ericun(purd, purf, 0.0, ref.r1.data(), g, 0, nullptr, 0, false, &sym.Fill);
+    regraf(-2, 2, n6, ref.r1.data(), ref.r2.data());
+    ref.FA.resize(ntt), ref.FB.resize(ntt);
+    fofmem(-2, c.ispin, 2, purd, purf, n, ref.r1.data(), ref.r2.data(), PA.data(), PB.data(), ref.FA.data(),
+           ref.FB.data());
+    std::vector<double> first;
+    for (int np : {1, 2, 3}) {
+      SCOPED_TRACE("processes " + std::to_string(np));
+      Shared sh(2 * len);
+      ASSERT_NE(sh.x, nullptr);
+      std::fill(sh.x, sh.x + 2 * len, std::numeric_limits<double>::quiet_NaN());
+      rfmmake(np, purd, purf, 0.0, -2, 2, sh.x, sh.x + len, 1.0, RawFn(), true, false, &sym);
+      poolbuilds(-2, c.ispin, 2, k, sh.x, len, ref.FA, ref.FB, first, 2);
+      if (np == 1) {
+        // Rows apart are seen by their own processes alone: the store is
+        // read here on one process.
+        long kept = 0, made = 0, dead = 0;
+        for (std::size_t g = 0; g < live.size(); ++g) {
+          const long e0 = rflen(-2, off[g]), e1 = rflen(-2, off[g + 1]);
+          for (int f = 0; f < 2; ++f)
+            for (long e = e0; e < e1; ++e) (live[g] ? made : kept) += std::isnan(sh.x[f * len + e]) == !live[g];
+          dead += live[g] ? 0 : 2 * (e1 - e0);
+        }
+        EXPECT_GT(dead, 0);
+        EXPECT_EQ(kept, dead);
+        EXPECT_EQ(made, 2 * len - dead);
+      }
+      rfmend(true);
+    }
+  }
+}
+
 // Makes process_vm_readv fail with EPERM in this process and its
 // children; false where the system does not take the filter.
 bool denyreads() {
@@ -265,6 +329,25 @@ TEST(RfmCuts, BlocksShareTheElements) {
       const double all = upto(nb6), big = upto(nb6) - upto(nb6 - 1);
       for (int b = 0; b < 32; ++b) EXPECT_LE(upto(cut[b + 1]) - upto(cut[b]), all / 32 + big) << b;
     }
+  // Components whose rows are left out count nothing: the blocks share the
+  // rest (here every block but the last ends before the left-out rows).
+  const int nb6 = 300;
+  std::vector<char> skip(nb6, 0);
+  std::fill(skip.begin() + 200, skip.end(), 1);
+  const std::vector<int> cut = rfmcuts(-2, nb6, 32, skip);
+  auto elems = [&](int a, int b) {
+    double e = 0;
+    for (int c = a; c < b; ++c) {
+      const double r0 = double(c) * (c + 1) / 2, r1 = double(c + 1) * (c + 2) / 2;
+      e += skip[c] ? 0.0 : (r1 * (r1 + 1) - r0 * (r0 + 1)) / 2;
+    }
+    return e;
+  };
+  const double all = elems(0, nb6), big = elems(199, 200);  // the largest component counted
+  EXPECT_EQ(cut.front(), 0);
+  EXPECT_EQ(cut.back(), nb6);
+  for (int b = 0; b < 32; ++b) EXPECT_LE(elems(cut[b], cut[b + 1]), all / 32 + big) << b;
+  EXPECT_LE(cut[31], 200);
 }
 
 }  // namespace

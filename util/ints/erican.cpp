@@ -450,6 +450,14 @@ int eriswt(const EriSym& S, int G1, int G2, int G3, int G4) {
   return ns;
 }
 
+std::vector<char> eriliv(const EriSym& S) {
+  std::vector<char> live(S.NG, 1);
+  for (int k = 1; k < S.NOp; ++k)
+    for (int g = 0; g < S.NG; ++g)
+      if (S.GImg[static_cast<std::size_t>(k) * S.NG + g] > g) live[g] = 0;
+  return live;
+}
+
 void erican(int IPurD, int IPurF, real8 Cutoff, real8* R) {
   const int nu = ericnu(IPurD, IPurF);
   for (int g = 0; g < nu; ++g) ericun(IPurD, IPurF, Cutoff, R, g);

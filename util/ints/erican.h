@@ -78,4 +78,11 @@ EriSym erisym(int IPurD, int IPurF, int NOp, const real8* Rot, const real8* Cen,
 // the number of distinct sets among its images.
 int eriswt(const EriSym& S, int G1, int G2, int G3, int G4);
 
+// Whether each group's unit of ericun (the stored rows of its components)
+// holds anything in the skeleton: 0 where an operation carries the group
+// to a later one, since every quartet of the unit has it for its largest
+// group and then an image set that sorts higher (eriswt 0).  Such rows are
+// all zeros; a caller that never reads them need not make them.
+std::vector<char> eriliv(const EriSym& S);
+
 }  // namespace mrv

@@ -102,9 +102,12 @@ TEST(EriSym, EachSetOfFourGroupsOnceTimesItsImages) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(eriswt(s, c.g[0], c.g[1], c.g[2], c.g[3]), c.w) << c.g[0] << c.g[1] << c.g[2] << c.g[3];
+  // Group 0 is carried to group 1: its unit holds nothing.
+  EXPECT_EQ(eriliv(s), (std::vector<char>{0, 1, 1}));
   // Without operations beyond the identity every quartet counts once.
   s.NOp = 1;
   EXPECT_EQ(eriswt(s, 1, 0, 0, 0), 1);
+  EXPECT_EQ(eriliv(s), (std::vector<char>{1, 1, 1}));
 }
 
 // The groups' images under water's two-fold axis (z, through the oxygen):
@@ -136,6 +139,18 @@ TEST_F(IntFix, TheGroupsImagesOnlyUnderExactOperations) {
   const int nh = (ng - fixed) / 2;  // the groups of one hydrogen
   EXPECT_GT(nh, 0);
   EXPECT_EQ(fixed + 2 * nh, ng);
+  // The units that hold nothing are the first hydrogen's: every quartet
+  // whose largest group is one of them has no factor, and each other unit
+  // has one that has.
+  const std::vector<char> live = eriliv(s);
+  for (int g1 = 0; g1 < ng; ++g1) {
+    int made = 0;
+    for (int g2 = 0; g2 <= g1; ++g2)
+      for (int g3 = 0; g3 <= g1; ++g3)
+        for (int g4 = 0; g4 <= g3; ++g4) made += eriswt(s, g1, g2, g3, g4) > 0;
+    EXPECT_EQ(made > 0, live[g1] != 0) << g1;
+    EXPECT_EQ(live[g1] == 0, s.GImg[ng + g1] > g1) << g1;
+  }
   EXPECT_EQ(erisym(purd, purf, 2, c2z.data(), off, 1.0e-8).NOp, 0);
   EXPECT_EQ(erisym(purd, purf, 2, c2y.data(), on, 1.0e-8).NOp, 0);
 }
