@@ -427,27 +427,28 @@ EriSym erisym(int IPurD, int IPurF, int NOp, const real8* Rot, const real8* Cen,
 }
 
 int eriswt(const EriSym& S, int G1, int G2, int G3, int G4) {
-  // The set of four groups, sorted in descending order.
+  // The set of four groups, sorted in descending order (a network of five
+  // exchanges: this is called for every quartet of groups of the fill).
   auto key = [](int A, int B, int C, int D) {
-    std::array<int, 4> k{A, B, C, D};
-    std::sort(k.begin(), k.end(), std::greater<int>());
-    return k;
+    if (A < B) std::swap(A, B);
+    if (C < D) std::swap(C, D);
+    if (A < C) std::swap(A, C);
+    if (B < D) std::swap(B, D);
+    if (B < C) std::swap(B, C);
+    return std::array<int, 4>{A, B, C, D};
   };
   const std::array<int, 4> own = key(G1, G2, G3, G4);
-  // The distinct images so far (an operation group has at most 120
-  // operations; the sets are few).
-  std::array<std::array<int, 4>, 120> seen;
-  int ns = 0;
+  // The operations form a group, so the distinct images number the
+  // operations over those that leave the set as it is.
+  int fixed = 0;
   const int ng = S.NG;
   for (int k = 0; k < S.NOp; ++k) {
     const int* m = S.GImg.data() + static_cast<std::size_t>(k) * ng;
     const std::array<int, 4> im = key(m[G1], m[G2], m[G3], m[G4]);
     if (im > own) return 0;
-    bool again = false;
-    for (int i = 0; i < ns && !again; ++i) again = seen[i] == im;
-    if (!again && ns < static_cast<int>(seen.size())) seen[ns++] = im;
+    fixed += im == own;
   }
-  return ns;
+  return fixed > 0 ? S.NOp / fixed : 0;
 }
 
 std::vector<char> eriliv(const EriSym& S) {

@@ -59,7 +59,7 @@ std::vector<int> ericof(int IPurD, int IPurF, bool Pure = false);
 // The images of the groups of shells of ericun under the operations of the
 // molecule's symmetry.
 struct EriSym {
-  int NOp = 0;            // operations, the identity first (0: none to use)
+  int NOp = 0;            // operations of a group, the identity first (0: none to use)
   int NG = 0;             // groups of shells
   std::vector<int> GImg;  // the image of group g under operation k at k NG + g
 };
