@@ -80,8 +80,8 @@ long nreqcn(const SCFOpt& O, const SCFLayIn& In, const SCFLay& L) {
   if (noinmem(O, In)) return -1;
   if (O.NSave > 0) return O.NSave;
   const long ns = In.NSto > 0 ? In.NSto : In.NB6;
-  const long tt = ns * (ns + 1) / 2;
-  return L.IMin + 14 + (In.TwoForms ? tt * (tt + 1) : tt * (tt + 1) / 2);
+  const long tt = ns * (ns + 1) / 2, len = In.NSkel > 0 ? In.NSkel : tt * (tt + 1) / 2;
+  return L.IMin + 14 + (In.TwoForms ? 2 : 1) * len;
 }
 
 namespace {
@@ -132,7 +132,7 @@ int4 intsto(const SCFOpt& O, const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MD
                     ncn > 0 && ncn + In.CycWork + 2 * intowp(In.NWIIB) <= MDV;
   if (ncn > 0 && ncn + In.CycWork <= MDV && (IntTyp < 0 || (IntTyp == 0 && O.Direct) || IntTyp == 3 || conv)) {
     const long ns = In.NSto > 0 ? In.NSto : In.NB6, ts = ns * (ns + 1) / 2;
-    NInMem = O.NSave > 0 ? O.NSave : ts * (ts + 1) / 2;
+    NInMem = O.NSave > 0 ? O.NSave : In.NSkel > 0 ? In.NSkel : ts * (ts + 1) / 2;
     if (ipsave(0) <= 1) {
       if (O.NSave > 0)
         std::printf(" Save up to%12ld integrals in memory.\n", NInMem);

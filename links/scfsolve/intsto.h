@@ -38,6 +38,10 @@ struct SCFLayIn {
   // link 502 keeps the integrals over them (pure d and f, rfmmake's Pure),
   // 0 for the NB6 Cartesian components.
   int4 NSto = 0;
+  // The words of one canonical form where link 502 keeps the skeleton of
+  // the integrals under the molecule's symmetry, its rows that hold
+  // nothing left out (rfmslen), 0 for the whole store.
+  long NSkel = 0;
 };
 
 // The layout of the work array for storage method 1.

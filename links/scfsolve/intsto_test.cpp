@@ -108,6 +108,24 @@ TEST(IntSto, StorageChoice) {
   EXPECT_EQ(c.method, 3);
   EXPECT_EQ(c.log, " Keep R1 and R2 integrals in memory in canonical form, NReq=" + i12(l.IMin + 14 + 2 * one) + ".\n");
   EXPECT_EQ(c.lay.IR2, c.lay.IR1 + one);
+
+  // The skeleton under symmetry: its words decide and place the forms (one
+  // form and two), and a memory that holds them but not the whole forms
+  // keeps them.
+  for (const bool tf : {false, true}) {
+    SCOPED_TRACE(tf ? "skeleton, two forms" : "skeleton, one form");
+    LayCase sk = in;
+    sk.l.TwoForms = tf;
+    sk.l.NSkel = one / 3;
+    const long nf = tf ? 2 : 1, need = nreqcn(sk.o, sk.l, l);
+    EXPECT_EQ(need, l.IMin + 14 + nf * sk.l.NSkel);
+    c = choose(sk, 0, need + sk.l.CycWork);
+    EXPECT_EQ(c.method, 3);
+    EXPECT_EQ(c.ninmem, sk.l.NSkel);
+    EXPECT_EQ(c.lay.IR2, tf ? c.lay.IR1 + sk.l.NSkel : c.lay.IR1);
+    EXPECT_EQ(c.lay.IEnd, need);
+    EXPECT_EQ(choose(sk, 0, need + sk.l.CycWork - 1).method, 1);
+  }
   // A count of integrals to save (IOp(52)).
   LayCase sav = in;
   sav.o.NSave = 1000;

@@ -192,13 +192,27 @@ std::optional<RfmSym> fillsym(const CycArg& A) {
     return pchek4(*os, p, SymDens);
   };
   s.Avg = [os](real8* F) { symfoc(*os, F); };
+  s.Img = [os](int K, bool Back, const real8* P, real8* Q) { symimg(*os, K, Back, P, Q); };
   return s;
 }
 
-// Returns whether the integrals were made as the skeleton under symmetry
-// (Sym: IOp(17) allows it).
-bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8* X, CycArg& A, bool Sym,
-            const std::function<void(const RfmRow&)>& Raw = nullptr) {
+// Whether the Hartree-Fock integrals that this SCF keeps in memory in
+// canonical form are read only by the builds on its processes, so that
+// each process may keep its rows in memory of its own (rfmmake's Apart),
+// and the skeleton under symmetry may be made (not for a functional,
+// whose grid has no symmetry of its own, so that its densities would lack
+// the symmetry by the grid's noise; nor with a solvent, whose cavity's
+// points need not have it; nor where the integrals are printed, kept on
+// file or handed to the integral file).
+bool skelok(const SCFOpt& O, bool Raw) {
+  return O.Fun.Ids.empty() && O.ISolv == 0 && O.IPrint <= 5 && O.IntKeep != 1 && O.IntKeep != 2 && O.NSave == 0 &&
+         !Raw && !prnetuse();
+}
+
+// Sym: the skeleton under symmetry (fillsym) for which the storage was
+// sized (SCFLayIn's NSkel), made when the storage is canonical in memory.
+bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8* X, CycArg& A,
+            const RfmSym* Sym, const std::function<void(const RfmRow&)>& Raw = nullptr) {
   real8* r1 = X + Lay.IR1 - 1;
   real8* r2 = X + Lay.IR2 - 1;
   A.R1 = r1;
@@ -226,13 +240,10 @@ bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
                 Li.NB6);
   // Hartree-Fock's integrals read only by the builds on the processes are
   // made as the skeleton under the molecule's symmetry where it has one:
-  // about a share 1/NOp of them computed (docs/conventions.md).  Not for a
-  // functional, whose grid has no symmetry of its own (its densities would
-  // lack the symmetry by the grid's noise), nor with a solvent, whose
-  // cavity's points need not have it either (the integrals would be made
-  // again whole once its field is on).
-  std::optional<RfmSym> sym;
-  if (Sym && apart && !Raw && O.Fun.Ids.empty() && O.ISolv == 0 && A.ISto == 3 && !prnetuse()) sym = fillsym(A);
+  // about a share 1/NOp of them computed (docs/conventions.md).
+  const RfmSym* sym = A.ISto == 3 ? Sym : nullptr;
+  if (sym != nullptr && (!apart || !skelok(O, static_cast<bool>(Raw))))
+    mrverr("Logic error in memint: the store was sized for the skeleton of the integrals.");
   // On one process the fill writes every word of the forms: their pages
   // made present at once, huge where the system gives them, as the rows
   // kept apart on several processes are (on several, each process's own
@@ -242,8 +253,7 @@ bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
     pgfill(r1, NInMem, true);
     if (nform == 2) pgfill(r2, NInMem, true);
   }
-  rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2, A.RXFac, Raw, apart, pure,
-          sym ? &*sym : nullptr);
+  rfmmake(shmproc(r1), A.IPurD, A.IPurF, cut, A.ISto == 4 ? 2 : -2, nform, r1, r2, A.RXFac, Raw, apart, pure, sym);
   if (O.IPrint > 5 && A.ISto == 3) {
     const int4 tt = Li.NB6 * (Li.NB6 + 1) / 2;
     ltouts(6, "Raffenetti 1 integrals:", 0, tt, r1, 1);
@@ -255,7 +265,7 @@ bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
     putblk(rec, NInMem, 1, r1);
     if (nform == 2) putblk(rec, NInMem, 1, r2, NInMem);
   }
-  return sym.has_value();
+  return sym != nullptr;
 }
 
 // The records of the cycle from those of the guess: a guess of one set of
@@ -532,6 +542,12 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     ityp = IStoF;
     os.Direct = IStoF != 4;
   }
+  // The skeleton under symmetry where the integrals may be computed into
+  // memory (memint) and read only by the builds on the processes: the
+  // storage is sized for the rows that hold something in it (rfmslen).
+  std::optional<RfmSym> skel;
+  if (symok && !filemem && (o.Direct || ityp == 0) && skelok(o, false)) skel = fillsym(a);
+  if (skel) li.NSkel = rfmslen(ipurd, ipurf, li.NSto > 0 && li.NSto < nb6, skel->Fill);
   const long inmem = nreqcn(os, li, lay);  // words of the integrals in memory with the areas before them
   // Kohn-Sham: a conventional SCF forms the Coulomb matrix from the file
   // (which holds no share of exact exchange, and no second set for RComp);
@@ -568,7 +584,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   // later links.
   a.CartMem = o.Direct || (a.ISto == 3 && ityp == 0);
   if (filemem && a.ISto == 3 && a.CartMem) {
-    memint(o, li, lay, ninmem, X, a, false, [&](const RfmRow& Row) {
+    memint(o, li, lay, ninmem, X, a, nullptr, [&](const RfmRow& Row) {
       wri2c(n, I2Cut, I2NWIIB, Row, ibf);
       stored();
     });
@@ -578,7 +594,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
       wri2e(ipurd, ipurf, n, I2Cut, I2NWIIB, ibf);
       stored();
     }
-    if (a.ISto >= 3 && a.CartMem) symused = memint(o, li, lay, ninmem, X, a, symok);
+    if (a.ISto >= 3 && a.CartMem) symused = memint(o, li, lay, ninmem, X, a, skel ? &*skel : nullptr);
   }
   if (ipsave(0) == 0)
     std::printf("%s\n", symused ? " Two-electron integral symmetry used by symmetrizing Fock matrices."

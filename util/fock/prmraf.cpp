@@ -82,7 +82,7 @@ void supmvp(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8*
 // Each row through the library's dot product and update (as its packed
 // product does it, column by column of the upper triangle): the second
 // pass over a row finds it in the cache.
-void supmvr(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8* y, long First, long Last) {
+void supmvr(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8* y, long First, long Last, long Off) {
   const int one = 1;
   if (IForm == 2) {
     // Row i of the square form lies at i T.
@@ -93,7 +93,7 @@ void supmvr(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8*
   // Stored row i of the packed triangle holds R(i, 0..i): each element
   // below the diagonal also stands for R(j, i).
   for (long i = First; i < Last; ++i) {
-    const real8* row = R + i * (i + 1) / 2;
+    const real8* row = R + (i * (i + 1) / 2 - Off);
     const real8 xi = Fac * x[i];
     const int n = static_cast<int>(i);
     real8 s = 0.0;

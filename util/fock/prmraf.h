@@ -27,8 +27,11 @@ void supmvp(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8*
 // y += Fac R x over the rows [First, Last) of the supermatrix R of order T
 // in the form IForm: in the canonical form each stored row i also adds to
 // y(j) for j < i (y up to Last is read and written), in the square form
-// only y(First) to y(Last - 1).  Each element of R is read once.
-void supmvr(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8* y, long First, long Last);
+// only y(First) to y(Last - 1).  Each element of R is read once.  A
+// canonical R may hold the store from its element Off on (element E at
+// E - Off).
+void supmvr(int IForm, long T, const real8* R, real8 Fac, const real8* x, real8* y, long First, long Last,
+            long Off = 0);
 
 // supmvr for NV vectors at once: Y += Fac R X, X and Y T x NV column by
 // column (leading dimension T), over the rows [First, Last) as supmvr

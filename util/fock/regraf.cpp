@@ -17,7 +17,7 @@ void cansq(long T, real8* R) {
 
 }  // namespace
 
-void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac, real8* R3) {
+void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac, real8* R3, long First) {
   const bool two = NForm == 2;
   if (R3 != nullptr && !two) R3 = nullptr;
   const real8 q = 0.25 * XFac;
@@ -32,6 +32,7 @@ void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFa
   // that where two of the three coincide (j = k, k = l) the last write is
   // the same.
   auto set = [&](long p1, long p2, long p3) {
+    p1 -= First, p2 -= First, p3 -= First;
     const real8 x1 = R1[p1], x2 = R1[p2], x3 = R1[p3];
     R1[p1] = x1 - q * (x2 + x3);
     R1[p2] = x2 - q * (x1 + x3);

@@ -30,7 +30,9 @@ void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2, real8 XFac = 1.
 // The canonical forms of the elements whose first index i (the largest of
 // the four) lies in I0 + 1 to I1: the stored rows of those i, which no
 // other range reads or writes, so that ranges may be done on different
-// processes.  regraf with IForm -2 is the range 0 to NB6.
-void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac = 1.0, real8* R3 = nullptr);
+// processes.  regraf with IForm -2 is the range 0 to NB6.  R1 (R2, R3)
+// may hold the store from its element First on (element E at E - First).
+void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac = 1.0, real8* R3 = nullptr,
+             long First = 0);
 
 }  // namespace mrv

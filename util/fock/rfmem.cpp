@@ -60,10 +60,10 @@ struct RfMem {
   int IForm = -2, NForm = 1, NB6 = 0;
   long T6 = 0;
   std::vector<int> Cut;
-  // The skeleton under symmetry (rfmmake's Sym), and what makes the whole
-  // integrals again should a density lack the symmetry.
+  // The skeleton under symmetry (rfmmake's Sym), and whether a density
+  // without the symmetry has been said.
   std::shared_ptr<const RfmSym> Sym;
-  std::function<void()> Whole;
+  bool Said = false;
 };
 RfMem& cur() {
   static RfMem m;
@@ -96,7 +96,7 @@ void liveruns(const std::vector<char>& Skip, int C0, int C1, const Fn& F) {
 }
 
 // Gives the rows of each process's blocks of the canonical form at R (Len
-// words) a shared mapping of its own in place of the working memory's
+// words; component c's rows from word At[c] on) a shared mapping of its own in place of the working memory's
 // (whole pages inside R; what was there is not kept: the fill writes every
 // element).  With one segment under the whole store the last process out
 // freed all its pages alone when the link ended (0.6 s for caffeine's
@@ -106,13 +106,14 @@ void liveruns(const std::vector<char>& Skip, int C0, int C1, const Fn& F) {
 // shared with the children forked after them as the segment is, so every
 // process sees every row as before.  None when a mapping cannot be made
 // (the segment's rows stay).
-std::vector<Span> ownmaps(int N, const std::vector<int>& Cut, real8* R, long Len, int Form) {
+std::vector<Span> ownmaps(int N, const std::vector<int>& Cut, const std::vector<long>& At, real8* R, long Len,
+                          int Form) {
   std::vector<Span> own;
   if (N < 2 || R == nullptr) return own;
   const auto pg = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto up = [&](const real8* A) { return (reinterpret_cast<std::uintptr_t>(A) + pg - 1) / pg * pg; };
   // Process P's first element.
-  const auto at = [&](int P) { return R + elem0(Cut[blk0(P, N)]); };
+  const auto at = [&](int P) { return R + At[Cut[blk0(P, N)]]; };
   const auto first = [&](int P) { return up(at(P)); };  // rounded up to a page
   const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(R + Len) / pg * pg;
   for (int p = 0; p < N; ++p) {
@@ -173,9 +174,10 @@ ApartState& apart() {
 // virtual one, the first touch of each small page cost microseconds).
 // Nothing changes when a step cannot be made: the process then fills and
 // reads the shared rows, as the others do.  Base is the start of the form
-// the span lies in; the rows of components that Skip leaves out are not
-// made present (nothing writes or reads them).
-void goapart(const Span& O, const real8* Base, const std::vector<char>& Skip) {
+// the span lies in, component c's rows from its word At[c] on; the rows of
+// components that Skip leaves out are not made present (nothing writes or
+// reads them).
+void goapart(const Span& O, const real8* Base, const std::vector<char>& Skip, const std::vector<long>& At) {
   const std::size_t len = O.Whole;
   if (len == 0) return;
   void* v = ::mmap(nullptr, len, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -199,7 +201,7 @@ void goapart(const Span& O, const real8* Base, const std::vector<char>& Skip) {
   auto* at = static_cast<real8*>(O.At);
   const long n = static_cast<long>(len / sizeof(real8)), o = at - Base;
   liveruns(Skip, 0, static_cast<int>(Skip.size()), [&](int A, int B) {
-    const long e0 = std::max(elem0(A) - o, 0L), e1 = std::min(elem0(B) - o, n);
+    const long e0 = std::max(At[A] - o, 0L), e1 = std::min(At[B] - o, n);
     if (e1 > e0) pgfill(at + e0, e1 - e0, true);
   });
   apart().Spans.push_back({O.At, len, O.Form, v});
@@ -349,6 +351,15 @@ std::vector<int> rfmcuts(int IForm, int NB6, int NChunk, const std::vector<char>
   return cut;
 }
 
+long rfmslen(int IPurD, int IPurF, bool Pure, const EriSym& Sym) {
+  const std::vector<int> off = ericof(IPurD, IPurF, Pure);
+  const std::vector<char> live = Sym.NOp > 1 ? eriliv(Sym) : std::vector<char>(off.size() - 1, 1);
+  long len = 0;
+  for (std::size_t g = 0; g + 1 < off.size(); ++g)
+    if (live[g]) len += elem0(off[g + 1]) - elem0(off[g]);
+  return len;
+}
+
 void rfmend(bool Free) {
   RfMem& m = cur();
   // A process that fails to give its pages back is no error of the job:
@@ -369,7 +380,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
              const std::function<void(const RfmRow&)>& Raw, bool Apart, bool Pure, const RfmSym* Sym) {
   rfmend();
   RfMem& m = cur();
-  if (Sym != nullptr && (Raw || !Apart || !Sym->Inv || !Sym->Avg))
+  if (Sym != nullptr && (Raw || !Apart || IForm != -2 || !Sym->Inv || !Sym->Avg || !Sym->Img))
     mrverr("Logic error in rfmmake: the skeleton of the integrals is read through rfmfock alone.");
   const std::shared_ptr<const RfmSym> sym =
       Sym != nullptr && Sym->Fill.NOp > 1 ? std::make_shared<const RfmSym>(*Sym) : nullptr;
@@ -392,17 +403,23 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
       if (!live[g]) std::fill(skip.begin() + off[g], skip.begin() + off[g + 1], 1);
   }
   const std::vector<int> cut = rfmcuts(IForm, nb6, NChunk, skip);
+  // Where each component's rows begin in the store: the rows left out take
+  // no room (the skeleton's store holds its live rows alone, rfmslen).
+  std::vector<long> at(nb6 + 1, 0);
+  for (int c = 0; c < nb6; ++c) at[c + 1] = at[c] + (skip[c] ? 0 : elem0(c + 1) - elem0(c));
+  // A run [A, B) of live components is stored from at[A] on: its elements'
+  // numbers over the whole store less this.
+  const auto gap = [at](int A) { return elem0(A) - at[A]; };
   // On one process the caller leaves the pages of the skeleton's store to
-  // be made present here, those of the rows made alone.
+  // be made present here.
   if (Sym != nullptr && np == 1)
     for (real8* r : {R1, NForm == 2 ? R2 : nullptr})
-      if (r != nullptr)
-        liveruns(skip, 0, nb6, [&](int A, int B) { pgfill(r + elem0(A), elem0(B) - elem0(A), true); });
+      if (r != nullptr) pgfill(r, at[nb6], true);
   if (IForm == -2 && np > 1) {
-    const long len = elem0(nb6);
-    m.Own = ownmaps(np, cut, R1, len, 1);
+    const long len = at[nb6];
+    m.Own = ownmaps(np, cut, at, R1, len, 1);
     if (NForm == 2 && !m.Own.empty()) {
-      const std::vector<Span> own2 = ownmaps(np, cut, R2, len, 2);
+      const std::vector<Span> own2 = ownmaps(np, cut, at, R2, len, 2);
       m.Own.insert(m.Own.end(), own2.begin(), own2.end());
     }
   }
@@ -418,11 +435,11 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   // The words of the spans in the pool's words (Hand): the id of the
   // process whose private pages hold the span's rows, or 0.
   const long flags = Head + 2 * t6 * (1 + NChunk);
-  // The elements of unit G's rows.
-  auto unit = [off](int G) { return std::pair<long, long>{elem0(off[G]), elem0(off[G + 1])}; };
+  // The words of unit G's rows in the store.
+  auto unit = [off, at](int G) { return std::pair<long, long>{at[off[G]], at[off[G + 1]]}; };
   // The largest unit of another process's list a process makes in a buffer
   // of its own (unitout): an eighth of a process's share of the store.
-  const long scrmax = elem0(nb6) / (8L * np);
+  const long scrmax = at[nb6] / (8L * np);
   auto work = [=](PrPool& P, int J, int Me) {
     const int n = P.nproc();
     if (J == Release) {
@@ -495,7 +512,8 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
             if (a.Form == 1 && spans[s].Form == 1 && spans[s].At == a.At) P.mem()[flags + s] = ::getpid();
       if (J == Gather || J == Hand) return;
       for (int c = blk0(Me, n); c < blk0(Me + 1, n); ++c)
-        liveruns(skip, cut[c], cut[c + 1], [&](int A, int B) { regrafi(NForm, nb6, R1, R2, A, B, XFac); });
+        liveruns(skip, cut[c], cut[c + 1],
+                 [&](int A, int B) { regrafi(NForm, nb6, R1, R2, A, B, XFac, nullptr, gap(A)); });
       return;
     }
     if (J == Fill) {
@@ -513,7 +531,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
       // the shared rows, and is copied over after the fill (Forms, Gather).
       if (apt && n == np)
         for (const Span& o : spans)
-          if (o.Proc == Me) goapart(o, o.Form == 1 ? R1 : R2, skip);
+          if (o.Proc == Me) goapart(o, o.Form == 1 ? R1 : R2, skip, at);
       std::vector<char>& mine = apart().Mine;
       mine.assign(nu, 0);
       // Under private rows what a process makes of rows not its own (a
@@ -532,22 +550,25 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
       };
       // The first element of the next process's rows (the store's end for
       // the last process).
-      const long lim = elem0(cut[blk0(Me + 1, n)]);
+      const long lim = at[cut[blk0(Me + 1, n)]];
       for (int d = 0; d < n; ++d) {
         const int q = (Me + d) % n;
         const long len = static_cast<long>(own[q].size());
         for (long k = P.take(q); k < len; k = P.take(q)) {
           const int g = own[q][k];
+          // Words u0 to u1 of the store; element E of the whole store at
+          // word E - s.
           const auto [u0, u1] = unit(g);
+          const long s = gap(off[g]);
           real8* b = nullptr;
           if (apt && q != Me && u1 - u0 <= scrmax && (b = buf(u1 - u0)) != nullptr) {
-            ericun(IPurD, IPurF, Cutoff, b, g, u0, nullptr, 0, Pure, fsym);
+            ericun(IPurD, IPurF, Cutoff, b, g, u0 + s, nullptr, 0, Pure, fsym);
             unitout(spans, R1, u0, u1, b);
           } else if (apt && q == Me && u1 > lim && u1 - lim <= scrmax && (b = buf(u1 - lim)) != nullptr) {
-            ericun(IPurD, IPurF, Cutoff, R1, g, 0, b, lim, Pure, fsym);
+            ericun(IPurD, IPurF, Cutoff, R1, g, s, b, lim + s, Pure, fsym);
             unitout(spans, R1, lim, u1, b);
           } else {
-            ericun(IPurD, IPurF, Cutoff, R1, g, 0, nullptr, 0, Pure, fsym);
+            ericun(IPurD, IPurF, Cutoff, R1, g, s, nullptr, 0, Pure, fsym);
           }
           mine[g] = q == Me ? 1 : 2;
         }
@@ -565,8 +586,8 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
       std::fill(y + y0, y + r1, 0.0);
       if (nd == 2) std::fill(y + t6 + y0, y + t6 + r1, 0.0);
       liveruns(skip, cut[c], cut[c + 1], [&](int A, int B) {
-        supmvr(IForm, t6, R1, 1.0, d6, y, row0(A), row0(B));
-        if (nd == 2) supmvr(IForm, t6, R2, 0.25, d6 + t6, y + t6, row0(A), row0(B));
+        supmvr(IForm, t6, R1, 1.0, d6, y, row0(A), row0(B), gap(A));
+        if (nd == 2) supmvr(IForm, t6, R2, 0.25, d6 + t6, y + t6, row0(A), row0(B), gap(A));
       });
     }
   };
@@ -591,16 +612,6 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   m.R1 = R1;
   m.Pure = Pure;
   m.Sym = sym;
-  if (sym)
-    m.Whole = [=] {
-      // Every row written now: on one process their pages made present at
-      // once, as the caller does for a store without the skeleton.
-      if (np == 1) {
-        pgfill(R1, elem0(nb6), true);
-        if (NForm == 2) pgfill(R2, elem0(nb6), true);
-      }
-      rfmmake(NProc, IPurD, IPurF, Cutoff, IForm, NForm, R1, R2, XFac, nullptr, Apart, Pure);
-    };
   m.IForm = IForm;
   m.NForm = NForm;
   m.NB6 = nb6;
@@ -621,33 +632,58 @@ bool rfmfock(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
     if (m.Sym) mrverr("Logic error in rfmfock: the integrals in memory are the skeleton under symmetry.");
     return false;
   }
-  if (m.Sym && !m.Sym->Inv(PA, ISpin == 1 ? PB : nullptr)) {
-    // The skeleton gives the Fock matrices of densities of the molecule's
-    // symmetry only.
-    if (ipsave(0) <= 1)
-      std::printf(" The density does not have the molecule's symmetry: the integrals in memory are made again whole.\n");
-    const std::function<void()> whole = m.Whole;
-    whole();
-  }
   const long t6 = m.T6;
   prcount("PrRfSu", "Fock build from the integrals in memory", m.Pool->nproc());
-  rfbuild(ISpin, NSet, IPurD, IPurF, N, PA, PB, FA, FB, [&](int ND, const real8* D6, real8* G6) {
-    real8* w = m.Pool->mem();
-    w[0] = ND;
-    std::copy(D6, D6 + ND * t6, w + Head);
-    m.Pool->run(Product);
-    std::fill(G6, G6 + ND * t6, 0.0);
-    for (int c = 0; c < NChunk; ++c) {
-      const long r0 = IForm == 2 ? row0(m.Cut[c]) : 0, r1 = row0(m.Cut[c + 1]);
-      const real8* y = w + Head + 2 * t6 * (1 + c);
-      for (int d = 0; d < ND; ++d)
-        for (long i = r0; i < r1; ++i) G6[d * t6 + i] += y[d * t6 + i];
-    }
-  }, m.Pure);
-  if (m.Sym) {
+  const auto build = [&](const real8* A, const real8* B, real8* GA, real8* GB) {
+    rfbuild(ISpin, NSet, IPurD, IPurF, N, A, B, GA, GB, [&](int ND, const real8* D6, real8* G6) {
+      real8* w = m.Pool->mem();
+      w[0] = ND;
+      std::copy(D6, D6 + ND * t6, w + Head);
+      m.Pool->run(Product);
+      std::fill(G6, G6 + ND * t6, 0.0);
+      for (int c = 0; c < NChunk; ++c) {
+        const long r0 = IForm == 2 ? row0(m.Cut[c]) : 0, r1 = row0(m.Cut[c + 1]);
+        const real8* y = w + Head + 2 * t6 * (1 + c);
+        for (int d = 0; d < ND; ++d)
+          for (long i = r0; i < r1; ++i) G6[d * t6 + i] += y[d * t6 + i];
+      }
+    }, m.Pure);
+  };
+  if (!m.Sym) {
+    build(PA, PB, FA, FB);
+    return true;
+  }
+  if (m.Sym->Inv(PA, ISpin == 1 ? PB : nullptr)) {
+    build(PA, PB, FA, FB);
     m.Sym->Avg(FA);
     if (NSet == 2 && FB != nullptr) m.Sym->Avg(FB);
+    return true;
   }
+  // A density without the molecule's symmetry: the whole integrals' Fock
+  // matrices are the mean over the operations k of D_k^T G(D_k P D_k^T)
+  // D_k, G the build from the skeleton, a build for each image.
+  if (!m.Said && ipsave(0) <= 1)
+    std::printf(" The density does not have the molecule's symmetry: its Fock matrices are built from its images"
+                " under the %d operations.\n", m.Sym->Fill.NOp);
+  m.Said = true;
+  const long ntt = static_cast<long>(N) * (N + 1) / 2;
+  const int h = m.Sym->Fill.NOp;
+  const bool two = NSet == 2 && FB != nullptr;
+  std::vector<real8> pa(ntt), pb(PB != nullptr ? ntt : 0), ga(ntt), gb(ntt), t(ntt), sa(ntt, 0.0), sb(ntt, 0.0);
+  for (int k = 0; k < h; ++k) {
+    m.Sym->Img(k, false, PA, pa.data());
+    if (PB != nullptr) m.Sym->Img(k, false, PB, pb.data());
+    build(pa.data(), PB != nullptr ? pb.data() : nullptr, ga.data(), gb.data());
+    m.Sym->Img(k, true, ga.data(), t.data());
+    for (long i = 0; i < ntt; ++i) sa[i] += t[i];
+    if (two) {
+      m.Sym->Img(k, true, gb.data(), t.data());
+      for (long i = 0; i < ntt; ++i) sb[i] += t[i];
+    }
+  }
+  for (long i = 0; i < ntt; ++i) FA[i] = sa[i] / h;
+  if (two)
+    for (long i = 0; i < ntt; ++i) FB[i] = sb[i] / h;
   return true;
 }
 

@@ -10,10 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -201,13 +199,13 @@ TEST_F(IntFix, InMemoryStoreOverTheFunctions) {
 
 // The skeleton under water's two-fold axis (and NH2's, both forms, open
 // shell): the rows of the units that hold nothing in it (eriliv, the first
-// hydrogen's) are neither written nor read.  Over a store filled with NaN
-// first, on one process those rows are NaN still after the fill and two
-// builds and every other row is written; on every process count the Fock
-// matrices (not averaged over the operations here) equal the serial
-// fofmem's from the skeleton stored whole, its empty rows as zeros, the
-// same bits each time.
-TEST_F(IntFix, SkeletonRowsThatHoldNothingAreNeitherWrittenNorRead) {
+// hydrogen's) are left out of the store, which holds rfmslen words a form.
+// On one process the store is the live rows of the skeleton's forms made
+// whole, in order, bit for bit, and the words after it are not written; on
+// every process count the Fock matrices (not averaged over the operations
+// here) equal the serial fofmem's from the skeleton stored whole, its
+// empty rows as zeros, the same bits each time.
+TEST_F(IntFix, SkeletonStoreHoldsTheRowsThatHoldSomething) {
   struct {
     const Mol3* mol;
     int ispin;
@@ -222,9 +220,10 @@ TEST_F(IntFix, SkeletonRowsThatHoldNothingAreNeitherWrittenNorRead) {
     ASSERT_EQ(sym.Fill.NOp, 2);
     sym.Inv = [](const double*, const double*) { return true; };
     sym.Avg = [](double*) {};
+    sym.Img = [](int, bool, const double*, double*) { ADD_FAILURE() << "a density without the symmetry"; };
     const std::vector<char> live = eriliv(sym.Fill);
     const std::vector<int> off = ericof(purd, purf);
-    const long len = rflen(-2, n6);
+    const long len = rflen(-2, n6), slen = rfmslen(purd, purf, false, sym.Fill);
     RafRef ref;
     ref.r1.assign(len, 0.0), ref.r2.assign(len, 0.0);
     for (int g = 0; g < ericnu(purd, purf); ++g) ericun(purd, purf, 0.0, ref.r1.data(), g, 0, nullptr, 0, false, &sym.Fill);
@@ -232,29 +231,26 @@ TEST_F(IntFix, SkeletonRowsThatHoldNothingAreNeitherWrittenNorRead) {
     ref.FA.resize(ntt), ref.FB.resize(ntt);
     fofmem(-2, c.ispin, 2, purd, purf, n, ref.r1.data(), ref.r2.data(), PA.data(), PB.data(), ref.FA.data(),
            ref.FB.data());
+    // The live rows of the whole forms, in order.
+    std::vector<double> want;
+    for (const std::vector<double>* r : {&ref.r1, &ref.r2})
+      for (std::size_t g = 0; g < live.size(); ++g)
+        if (live[g]) want.insert(want.end(), r->begin() + rflen(-2, off[g]), r->begin() + rflen(-2, off[g + 1]));
+    EXPECT_LT(slen, len);
+    ASSERT_EQ(long(want.size()), 2 * slen);
     std::vector<double> first;
     for (int np : {1, 2, 3}) {
       SCOPED_TRACE("processes " + std::to_string(np));
-      Shared sh(2 * len);
+      Shared sh(2 * slen + 1024);
       ASSERT_NE(sh.x, nullptr);
-      std::fill(sh.x, sh.x + 2 * len, std::numeric_limits<double>::quiet_NaN());
-      rfmmake(np, purd, purf, 0.0, -2, 2, sh.x, sh.x + len, 1.0, RawFn(), true, false, &sym);
-      poolbuilds(-2, c.ispin, 2, k, sh.x, len, ref.FA, ref.FB, first, 2);
-      if (np == 1) {
-        // Rows apart are seen by their own processes alone: the store is
-        // read here on one process.
-        long kept = 0, made = 0, dead = 0;
-        for (std::size_t g = 0; g < live.size(); ++g) {
-          const long e0 = rflen(-2, off[g]), e1 = rflen(-2, off[g + 1]);
-          for (int f = 0; f < 2; ++f)
-            for (long e = e0; e < e1; ++e) (live[g] ? made : kept) += std::isnan(sh.x[f * len + e]) == !live[g];
-          dead += live[g] ? 0 : 2 * (e1 - e0);
-        }
-        EXPECT_GT(dead, 0);
-        EXPECT_EQ(kept, dead);
-        EXPECT_EQ(made, 2 * len - dead);
-      }
+      std::fill(sh.x, sh.x + 2 * slen + 1024, 7.0);
+      rfmmake(np, purd, purf, 0.0, -2, 2, sh.x, sh.x + slen, 1.0, RawFn(), true, false, &sym);
+      poolbuilds(-2, c.ispin, 2, k, sh.x, slen, ref.FA, ref.FB, first, 2);
+      // Rows apart are seen by their own processes alone: the store is
+      // read here on one process.
+      if (np == 1) EXPECT_EQ(std::memcmp(sh.x, want.data(), sizeof(double) * want.size()), 0);
       rfmend(true);
+      EXPECT_TRUE(std::all_of(sh.x + 2 * slen, sh.x + 2 * slen + 1024, [](double v) { return v == 7.0; }));
     }
   }
 }

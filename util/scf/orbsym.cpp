@@ -360,43 +360,73 @@ bool pchek4(const OrbSym& O, const std::vector<const real8*>& P, real8 Thr) {
   return true;
 }
 
+namespace {
+
+// Z := D_k^T A D_k (A symmetric, n x n square; W scratch of the same size).
+void dtad(const OrbSym& O, int K, const Vec& A, Vec& W, Vec& Z) {
+  const long n = O.NBasis;
+  const int* img = O.ShlImg.data() + static_cast<std::size_t>(K) * O.NShell;
+  // Y = A D (n x n, column by column): column (t, b) of Y is the sum over
+  // d of A's column (image of t, d) times D's element (d, b).
+  auto right = [&](const Vec& X, Vec& Y) {
+    for (int t = 0; t < O.NShell; ++t) {
+      const int l = B.ShellT(t + 1), nf = O.NFun[l];
+      const long c0 = B.AOS(t + 1) - 1, u0 = B.AOS(img[t] + 1) - 1;
+      const real8* m = O.TL[static_cast<std::size_t>(K) * NTyp + l].data();
+      for (int b = 0; b < nf; ++b) {
+        real8* y = Y.data() + (c0 + b) * n;
+        std::fill(y, y + n, 0.0);
+        for (int d = 0; d < nf; ++d) {
+          const real8 x = m[d + nf * b];
+          if (x == 0.0) continue;
+          const real8* a = X.data() + (u0 + d) * n;
+          for (long i = 0; i < n; ++i) y[i] += x * a[i];
+        }
+      }
+    }
+  };
+  // D^T A D as (D^T (A D)): A D, transposed (A is symmetric, so that is
+  // D^T A), times D.
+  right(A, W);
+  trspn2(static_cast<int4>(n), W.data());
+  right(W, Z);
+}
+
+// F (packed) := Fac times the symmetric part of Z (n x n square).
+void packsym(long N, const Vec& Z, real8 Fac, real8* F) {
+  long ij = 0;
+  for (long i = 0; i < N; ++i)
+    for (long j = 0; j <= i; ++j, ++ij) F[ij] = Fac * 0.5 * (Z[i + j * N] + Z[j + i * N]);
+}
+
+}  // namespace
+
 void symfoc(const OrbSym& O, real8* F) {
   const long n = O.NBasis;
   const std::size_t nn = static_cast<std::size_t>(n) * n;
   Vec sq(nn), w(nn), z(nn), acc(nn, 0.0);
   square(F, sq.data(), static_cast<int4>(n), static_cast<int4>(n), 0);
   for (int k = 0; k < O.NOp; ++k) {
-    const int* img = O.ShlImg.data() + static_cast<std::size_t>(k) * O.NShell;
-    // Y = A D (n x n, column by column): column (t, b) of Y is the sum over
-    // d of A's column (image of t, d) times D's element (d, b).
-    auto right = [&](const Vec& A, Vec& Y) {
-      for (int t = 0; t < O.NShell; ++t) {
-        const int l = B.ShellT(t + 1), nf = O.NFun[l];
-        const long c0 = B.AOS(t + 1) - 1, u0 = B.AOS(img[t] + 1) - 1;
-        const real8* m = O.TL[static_cast<std::size_t>(k) * NTyp + l].data();
-        for (int b = 0; b < nf; ++b) {
-          real8* y = Y.data() + (c0 + b) * n;
-          std::fill(y, y + n, 0.0);
-          for (int d = 0; d < nf; ++d) {
-            const real8 x = m[d + nf * b];
-            if (x == 0.0) continue;
-            const real8* a = A.data() + (u0 + d) * n;
-            for (long i = 0; i < n; ++i) y[i] += x * a[i];
-          }
-        }
-      }
-    };
-    // D^T F D as (D^T (F D)): F D, transposed (F is symmetric, so that is
-    // D^T F), times D.
-    right(sq, w);
-    trspn2(static_cast<int4>(n), w.data());
-    right(w, z);
+    dtad(O, k, sq, w, z);
     for (std::size_t i = 0; i < nn; ++i) acc[i] += z[i];
   }
-  const real8 f = 1.0 / O.NOp;
-  long ij = 0;
-  for (long i = 0; i < n; ++i)
-    for (long j = 0; j <= i; ++j, ++ij) F[ij] = f * 0.5 * (acc[i + j * n] + acc[j + i * n]);
+  packsym(n, acc, 1.0 / O.NOp, F);
+}
+
+void symimg(const OrbSym& O, int K, bool Back, const real8* P, real8* Q) {
+  const int n = O.NBasis;
+  const std::size_t nn = static_cast<std::size_t>(n) * n;
+  Vec sq(nn), w(nn), z(nn);
+  square(P, sq.data(), n, n, 0);
+  if (Back) {
+    dtad(O, K, sq, w, z);
+  } else {
+    // D P D^T as D (D P)^T, P symmetric.
+    opvec(O, K, n, sq.data(), w.data());
+    trspn2(n, w.data());
+    opvec(O, K, n, w.data(), z.data());
+  }
+  packsym(n, z, 1.0, Q);
 }
 
 void absymo(const OrbSym& O, int M, real8* C, const real8* E, const real8* S) {

@@ -77,6 +77,13 @@ bool pchek4(const OrbSym& O, const std::vector<const real8*>& P, real8 Thr);
 // D_k^-1, which differ for Cartesian d and f functions.
 void symfoc(const OrbSym& O, real8* F);
 
+// Q (packed) := D_K P D_K^T, or D_K^T P D_K with Back, P packed (N x N,
+// symmetric).  A Fock matrix of the whole integrals for any density P is
+// the mean over the operations k of D_k^T G(D_k P D_k^T) D_k, G the build
+// from the skeleton (symfoc is that mean for a density of the molecule's
+// symmetry, which every D_k P D_k^T leaves as it is).
+void symimg(const OrbSym& O, int K, bool Back, const real8* P, real8* Q);
+
 // Symmetrises the orbitals C (N x M) of energies E: each orbital of a set
 // that symasg finds is projected on its representation, a degenerate set
 // that holds several representations (the two orbitals of an E of D6h in

@@ -16,8 +16,12 @@
 #include "morvane/basis.h"
 #include "morvane/recnums.h"
 #include "testing/intfix.h"
+#include "testing/raffix.h"
 #include "testing/testrwf.h"
 #include "util/basis/basisset.h"
+#include "util/fock/fofmem.h"
+#include "util/fock/regraf.h"
+#include "util/ints/erican.h"
 #include "util/ints/intst.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
@@ -243,6 +247,49 @@ TEST_F(OrbSymTest, ABrokenSymmetrySaysSo) {
       }
   EXPECT_TRUE(pchek4(o, {pk.data()}, 1e-10));
   EXPECT_FALSE(pchek4(o, {pk.data(), pb.data()}, 1e-4));
+}
+
+// The whole integrals' Fock matrix of a density without the molecule's
+// symmetry from their skeleton (ammonia 6-31G*, Cartesian d under the
+// three-fold axis, whose functions' matrices are not orthogonal): the mean
+// over the operations k of D_k^T G(D_k P D_k^T) D_k, G the build from the
+// skeleton's forms, equals the build from the whole integrals' forms; and
+// symfoc is the mean of a Fock matrix's images taken back.
+TEST_F(OrbSymTest, TheSkeletonBuildsADensityWithoutTheSymmetry) {
+  const OsCase nh3{"NH3 6-31G* Cartesian", std::vector<Atom>{{7, {0, 0, 0.2}}} + osring(1, 1.77, -0.51, 3), "6-31G*",
+                   1, "C3V"};
+  setup(nh3);
+  OrbSym o;
+  ASSERT_TRUE(defsym(o) && rdmap(o));
+  ASSERT_EQ(getnb6(), n);
+  const EriSym es = erisym(pd, pf, o.NOp, o.Rot.data(), o.Cen, 1.0e-8);
+  ASSERT_EQ(es.NOp, 6);
+  std::vector<double> w1, w2;
+  intfix::rafforms(-2, pd, pf, n, n, w1, w2);
+  std::vector<double> k1(w1.size(), 0.0), k2(w1.size(), 0.0);
+  for (int g = 0; g < ericnu(pd, pf); ++g) ericun(pd, pf, 0.0, k1.data(), g, 0, nullptr, 0, false, &es);
+  regraf(-2, 2, n, k1.data(), k2.data());
+  const long ntt = long(n) * (n + 1) / 2;
+  std::mt19937 gen(11);
+  std::uniform_real_distribution<double> u(-0.5, 0.5);
+  std::vector<double> p(ntt), fw(ntt), fw2(ntt), pk(ntt), g(ntt), g2(ntt), t(ntt), fs(ntt, 0.0), fa(ntt, 0.0);
+  for (double& x : p) x = u(gen);
+  EXPECT_FALSE(pchek4(o, {p.data()}, 1e-3));
+  fofmem(-2, 0, 1, pd, pf, n, w1.data(), w2.data(), p.data(), p.data(), fw.data(), fw2.data());
+  for (int k = 0; k < o.NOp; ++k) {
+    symimg(o, k, false, p.data(), pk.data());
+    fofmem(-2, 0, 1, pd, pf, n, k1.data(), k2.data(), pk.data(), pk.data(), g.data(), g2.data());
+    symimg(o, k, true, g.data(), t.data());
+    for (long i = 0; i < ntt; ++i) fs[i] += t[i] / o.NOp;
+    symimg(o, k, true, fw.data(), t.data());
+    for (long i = 0; i < ntt; ++i) fa[i] += t[i] / o.NOp;
+  }
+  double big = 0.0, dif = 0.0;
+  for (long i = 0; i < ntt; ++i) big = std::max(big, std::abs(fw[i])), dif = std::max(dif, std::abs(fs[i] - fw[i]));
+  EXPECT_GT(big, 0.1);
+  EXPECT_LT(dif, 1e-10);
+  symfoc(o, fw.data());
+  for (long i = 0; i < ntt; ++i) EXPECT_NEAR(fa[i], fw[i], 1e-12) << i;
 }
 
 // Orbitals with a little noise come back to the molecule's symmetry,
