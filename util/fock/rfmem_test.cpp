@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,28 @@ TEST_F(IntFix, InMemoryBuildsFromRowsKeptApart) {
   }
 }
 
+// The builds from the store that Make(np, X) makes on np = 1 to 3
+// processes in shared memory (two forms of Len words at X, filled with 7s
+// first), two each: they equal the serial FA and FB and are the same bits
+// on every count.  Look(np, X) sees the store before the integrals are
+// given up; the 1024 words after the forms are never written.
+void storebuilds(const CoreCase& K, int ISpin, int NSet, long Len, const std::vector<double>& FA,
+                 const std::vector<double>& FB, const std::function<void(int, double*)>& Make,
+                 const std::function<void(int, const double*)>& Look = nullptr) {
+  std::vector<double> first;
+  for (int np : {1, 2, 3}) {
+    SCOPED_TRACE("processes " + std::to_string(np));
+    Shared sh(2 * Len + 1024);
+    ASSERT_NE(sh.x, nullptr);
+    std::fill(sh.x, sh.x + 2 * Len + 1024, 7.0);
+    Make(np, sh.x);
+    poolbuilds(-2, ISpin, NSet, K, sh.x, Len, FA, FB, first, 2);
+    if (Look) Look(np, sh.x);
+    rfmend(true);
+    EXPECT_TRUE(std::all_of(sh.x + 2 * Len, sh.x + 2 * Len + 1024, [](double v) { return v == 7.0; }));
+  }
+}
+
 // The store over the functions (Pure: pure d and f of cc-pVTZ, f shells
 // from libint2 beside the suite's kernel) against the forms over the
 // Cartesian components: the Fock matrices from it equal the serial
@@ -182,17 +205,9 @@ TEST_F(IntFix, InMemoryStoreOverTheFunctions) {
     const long len = rflen(-2, k.n);
     for (bool apart : {false, true}) {
       SCOPED_TRACE(std::string(c.mol->name) + (apart ? " rows apart" : " rows shared"));
-      std::vector<double> first;
-      for (int np : {1, 2, 3}) {
-        SCOPED_TRACE("processes " + std::to_string(np));
-        Shared sh(2 * len + 1024);
-        ASSERT_NE(sh.x, nullptr);
-        std::fill(sh.x, sh.x + 2 * len + 1024, 7.0);
-        rfmmake(np, k.purd, k.purf, 0.0, -2, 2, sh.x, sh.x + len, 1.0, RawFn(), apart, true);
-        poolbuilds(-2, c.ispin, c.nset, k, sh.x, len, FA, FB, first, 2);
-        rfmend(true);
-        EXPECT_TRUE(std::all_of(sh.x + 2 * len, sh.x + 2 * len + 1024, [](double v) { return v == 7.0; }));
-      }
+      storebuilds(k, c.ispin, c.nset, len, FA, FB, [&](int NP, double* X) {
+        rfmmake(NP, k.purd, k.purf, 0.0, -2, 2, X, X + len, 1.0, RawFn(), apart, true);
+      });
     }
   }
 }
@@ -238,20 +253,14 @@ TEST_F(IntFix, SkeletonStoreHoldsTheRowsThatHoldSomething) {
         if (live[g]) want.insert(want.end(), r->begin() + rflen(-2, off[g]), r->begin() + rflen(-2, off[g + 1]));
     EXPECT_LT(slen, len);
     ASSERT_EQ(long(want.size()), 2 * slen);
-    std::vector<double> first;
-    for (int np : {1, 2, 3}) {
-      SCOPED_TRACE("processes " + std::to_string(np));
-      Shared sh(2 * slen + 1024);
-      ASSERT_NE(sh.x, nullptr);
-      std::fill(sh.x, sh.x + 2 * slen + 1024, 7.0);
-      rfmmake(np, purd, purf, 0.0, -2, 2, sh.x, sh.x + slen, 1.0, RawFn(), true, false, &sym);
-      poolbuilds(-2, c.ispin, 2, k, sh.x, slen, ref.FA, ref.FB, first, 2);
-      // Rows apart are seen by their own processes alone: the store is
-      // read here on one process.
-      if (np == 1) EXPECT_EQ(std::memcmp(sh.x, want.data(), sizeof(double) * want.size()), 0);
-      rfmend(true);
-      EXPECT_TRUE(std::all_of(sh.x + 2 * slen, sh.x + 2 * slen + 1024, [](double v) { return v == 7.0; }));
-    }
+    storebuilds(
+        k, c.ispin, 2, slen, ref.FA, ref.FB,
+        [&](int NP, double* X) { rfmmake(NP, purd, purf, 0.0, -2, 2, X, X + slen, 1.0, RawFn(), true, false, &sym); },
+        [&](int NP, const double* X) {
+          // Rows apart are seen by their own processes alone: the store is
+          // read here on one process.
+          if (NP == 1) EXPECT_EQ(std::memcmp(X, want.data(), sizeof(double) * want.size()), 0);
+        });
   }
 }
 
