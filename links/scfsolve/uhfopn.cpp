@@ -247,8 +247,8 @@ bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   // On one process the fill writes every word of the forms: their pages
   // made present at once, huge where the system gives them, as the rows
   // kept apart on several processes are (on several, each process's own
-  // writes map its share).  The skeleton's are made present by rfmmake,
-  // those of the rows it makes alone.
+  // writes map its share).  The skeleton's store is made present by
+  // rfmmake.
   if (shmproc(r1) == 1 && !sym) {
     pgfill(r1, NInMem, true);
     if (nform == 2) pgfill(r2, NInMem, true);

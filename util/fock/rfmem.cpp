@@ -96,9 +96,9 @@ void liveruns(const std::vector<char>& Skip, int C0, int C1, const Fn& F) {
 }
 
 // Gives the rows of each process's blocks of the canonical form at R (Len
-// words; component c's rows from word At[c] on) a shared mapping of its own in place of the working memory's
-// (whole pages inside R; what was there is not kept: the fill writes every
-// element).  With one segment under the whole store the last process out
+// words; component c's rows from word At[c] on) a shared mapping of its
+// own in place of the working memory's (whole pages inside R; what was
+// there is not kept: the fill writes every element).  With one segment under the whole store the last process out
 // freed all its pages alone when the link ended (0.6 s for caffeine's
 // 2.7 GB, while every other step ran on all processes); each mapping's
 // pages can be given back by its own process side by side (rfmend), and
