@@ -165,13 +165,6 @@ SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
           .CycWork = cycwrk(N, M, O.Closed ? 0 : 1)};
 }
 
-// The integrals into memory (storage methods 3 and 4), once: computed over
-// the Cartesian components and arranged in their Raffenetti forms at IR1
-// and IR2 of the work array X.  The in-memory build is exact, so the
-// accuracy modes have nothing to reduce, and incremental formation stays
-// only when asked for.  With IOp(19) tens digit 1 or 2 the canonical forms
-// are copied to file 610 for the later links (the stability analysis reads
-// them back).
 // The skeleton of the integrals under the molecule's symmetry for the
 // builds from memory (rfmmake's Sym), from the operations of its orbital
 // symmetry (defsym; none with NoSymm).  The densities are tested against
@@ -196,21 +189,28 @@ std::optional<RfmSym> fillsym(const CycArg& A) {
   return s;
 }
 
-// Whether the Hartree-Fock integrals that this SCF keeps in memory in
-// canonical form are read only by the builds on its processes, so that
-// each process may keep its rows in memory of its own (rfmmake's Apart),
-// and the skeleton under symmetry may be made (not for a functional,
-// whose grid has no symmetry of its own, so that its densities would lack
-// the symmetry by the grid's noise; nor with a solvent, whose cavity's
-// points need not have it; nor where the integrals are printed, kept on
-// file or handed to the integral file).
-bool skelok(const SCFOpt& O, bool Raw) {
+// Whether the integrals this SCF keeps in memory may be made as their
+// skeleton under symmetry: Hartree-Fock's, read only by the builds on its
+// processes.  Not for a functional, whose grid has no symmetry of its own
+// (its densities would lack the symmetry by the grid's noise); nor with a
+// solvent, whose cavity's points need not have it; nor where the
+// integrals are printed, kept on file (skelok) or handed to the integral
+// file (memint's Raw).
+bool skelok(const SCFOpt& O) {
   return O.Fun.Ids.empty() && O.ISolv == 0 && O.IPrint <= 5 && O.IntKeep != 1 && O.IntKeep != 2 && O.NSave == 0 &&
-         !Raw && !prnetuse();
+         !prnetuse();
 }
 
+// The integrals into memory (storage methods 3 and 4), once: computed over
+// the Cartesian components and arranged in their Raffenetti forms at IR1
+// and IR2 of the work array X.  The in-memory build is exact, so the
+// accuracy modes have nothing to reduce, and incremental formation stays
+// only when asked for.  With IOp(19) tens digit 1 or 2 the canonical forms
+// are copied to file 610 for the later links (the stability analysis reads
+// them back).
 // Sym: the skeleton under symmetry (fillsym) for which the storage was
-// sized (SCFLayIn's NSkel), made when the storage is canonical in memory.
+// sized (SCFLayIn's NSkel), made when the storage is canonical in memory;
+// returns whether it was.
 bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8* X, CycArg& A,
             const RfmSym* Sym, const std::function<void(const RfmRow&)>& Raw = nullptr) {
   real8* r1 = X + Lay.IR1 - 1;
@@ -242,7 +242,7 @@ bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   // made as the skeleton under the molecule's symmetry where it has one:
   // about a share 1/NOp of them computed (docs/conventions.md).
   const RfmSym* sym = A.ISto == 3 ? Sym : nullptr;
-  if (sym != nullptr && (!apart || !skelok(O, static_cast<bool>(Raw))))
+  if (sym != nullptr && (!apart || Raw || !skelok(O)))
     mrverr("Logic error in memint: the store was sized for the skeleton of the integrals.");
   // On one process the fill writes every word of the forms: their pages
   // made present at once, huge where the system gives them, as the rows
@@ -546,7 +546,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   // memory (memint) and read only by the builds on the processes: the
   // storage is sized for the rows that hold something in it (rfmslen).
   std::optional<RfmSym> skel;
-  if (symok && !filemem && (o.Direct || ityp == 0) && skelok(o, false)) skel = fillsym(a);
+  if (symok && !filemem && (o.Direct || ityp == 0) && skelok(o)) skel = fillsym(a);
   if (skel) li.NSkel = rfmslen(ipurd, ipurf, li.NSto > 0 && li.NSto < nb6, skel->Fill);
   const long inmem = nreqcn(os, li, lay);  // words of the integrals in memory with the areas before them
   // Kohn-Sham: a conventional SCF forms the Coulomb matrix from the file

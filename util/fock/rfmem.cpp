@@ -81,6 +81,27 @@ long elem0(int C) {
 // Process P of N takes the blocks [P NChunk / N, (P + 1) NChunk / N).
 int blk0(int P, int N) { return P * NChunk / N; }
 
+// Whether each component's rows are left out of the store (Off: ericof's
+// units): those of the units that hold nothing in the skeleton Sym
+// (eriliv), none without one.
+std::vector<char> skipped(const std::vector<int>& Off, const EriSym* Sym) {
+  std::vector<char> skip(Off.back(), 0);
+  if (Sym == nullptr) return skip;
+  const std::vector<char> live = eriliv(*Sym);
+  for (std::size_t g = 0; g + 1 < Off.size(); ++g)
+    if (!live[g]) std::fill(skip.begin() + Off[g], skip.begin() + Off[g + 1], 1);
+  return skip;
+}
+
+// The word where each component's rows begin in the canonical store, the
+// store's length after the last: the rows left out (Skip) take no room.
+std::vector<long> starts(const std::vector<char>& Skip) {
+  const int n = static_cast<int>(Skip.size());
+  std::vector<long> at(n + 1, 0);
+  for (int c = 0; c < n; ++c) at[c + 1] = at[c] + (Skip[c] ? 0 : elem0(c + 1) - elem0(c));
+  return at;
+}
+
 // F(A, B) for each run [A, B) of components in [C0, C1) whose rows are
 // made and read (Skip[c] unset; every component when Skip is empty).
 template <class Fn>
@@ -173,11 +194,8 @@ ApartState& apart() {
 // huge pages, which shared memory cannot (on the development machine, a
 // virtual one, the first touch of each small page cost microseconds).
 // Nothing changes when a step cannot be made: the process then fills and
-// reads the shared rows, as the others do.  Base is the start of the form
-// the span lies in, component c's rows from its word At[c] on; the rows of
-// components that Skip leaves out are not made present (nothing writes or
-// reads them).
-void goapart(const Span& O, const real8* Base, const std::vector<char>& Skip, const std::vector<long>& At) {
+// reads the shared rows, as the others do.
+void goapart(const Span& O) {
   const std::size_t len = O.Whole;
   if (len == 0) return;
   void* v = ::mmap(nullptr, len, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -198,12 +216,7 @@ void goapart(const Span& O, const real8* Base, const std::vector<char>& Skip, co
     ::munmap(q, len);
     return;
   }
-  auto* at = static_cast<real8*>(O.At);
-  const long n = static_cast<long>(len / sizeof(real8)), o = at - Base;
-  liveruns(Skip, 0, static_cast<int>(Skip.size()), [&](int A, int B) {
-    const long e0 = std::max(At[A] - o, 0L), e1 = std::min(At[B] - o, n);
-    if (e1 > e0) pgfill(at + e0, e1 - e0, true);
-  });
+  pgfill(static_cast<real8*>(O.At), static_cast<long>(len / sizeof(real8)), true);
   apart().Spans.push_back({O.At, len, O.Form, v});
 }
 
@@ -352,12 +365,7 @@ std::vector<int> rfmcuts(int IForm, int NB6, int NChunk, const std::vector<char>
 }
 
 long rfmslen(int IPurD, int IPurF, bool Pure, const EriSym& Sym) {
-  const std::vector<int> off = ericof(IPurD, IPurF, Pure);
-  const std::vector<char> live = Sym.NOp > 1 ? eriliv(Sym) : std::vector<char>(off.size() - 1, 1);
-  long len = 0;
-  for (std::size_t g = 0; g + 1 < off.size(); ++g)
-    if (live[g]) len += elem0(off[g + 1]) - elem0(off[g]);
-  return len;
+  return starts(skipped(ericof(IPurD, IPurF, Pure), &Sym)).back();
 }
 
 void rfmend(bool Free) {
@@ -394,19 +402,12 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   const long t6 = row0(nb6);
   const int np = std::max(NProc, 1);
   // The skeleton's units whose rows hold nothing (eriliv) are neither made
-  // nor read, so their pages are never touched: for benzene under D2h about
-  // half of the store.  The blocks of the products share the rest.
-  std::vector<char> live(nu, 1), skip(nb6, 0);
-  if (fsym != nullptr && IForm == -2) {
-    live = eriliv(*fsym);
-    for (int g = 0; g < nu; ++g)
-      if (!live[g]) std::fill(skip.begin() + off[g], skip.begin() + off[g + 1], 1);
-  }
+  // nor read, and the store holds the other rows alone (rfmslen): for
+  // benzene under D2h about half of the words.  The blocks of the products
+  // share the rows that are read.
+  const std::vector<char> skip = skipped(off, IForm == -2 ? fsym : nullptr);
   const std::vector<int> cut = rfmcuts(IForm, nb6, NChunk, skip);
-  // Where each component's rows begin in the store: the rows left out take
-  // no room (the skeleton's store holds its live rows alone, rfmslen).
-  std::vector<long> at(nb6 + 1, 0);
-  for (int c = 0; c < nb6; ++c) at[c + 1] = at[c] + (skip[c] ? 0 : elem0(c + 1) - elem0(c));
+  const std::vector<long> at = starts(skip);
   // A run [A, B) of live components is stored from at[A] on: its elements'
   // numbers over the whole store less this.
   const auto gap = [at](int A) { return elem0(A) - at[A]; };
@@ -498,7 +499,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
         const long len = static_cast<long>(a.Len / sizeof(real8)), o = at - R1;
         if (a.Form == 1)
           for (int g = 0; g < nu; ++g) {
-            if (ap.Mine[g] || !live[g]) continue;
+            if (ap.Mine[g]) continue;
             const auto [u0, u1] = unit(g);
             const long e0 = std::max(u0 - o, 0L), e1 = std::min(u1 - o, len);
             if (e1 > e0) pgcopy(at + e0, view + e0, e1 - e0);
@@ -524,14 +525,14 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
       std::vector<std::vector<int>> own(n);
       for (int g = nu - 1, q = n - 1; g >= 0; --g) {
         while (q > 0 && off[g] < cut[blk0(q, n)]) --q;
-        if (live[g]) own[q].push_back(g);
+        if (!skip[off[g]]) own[q].push_back(g);
       }
       // Private rows: the process's spans of the form(s) made private
       // before it writes them; what the others fill of its list lands in
       // the shared rows, and is copied over after the fill (Forms, Gather).
       if (apt && n == np)
         for (const Span& o : spans)
-          if (o.Proc == Me) goapart(o, o.Form == 1 ? R1 : R2, skip, at);
+          if (o.Proc == Me) goapart(o);
       std::vector<char>& mine = apart().Mine;
       mine.assign(nu, 0);
       // Under private rows what a process makes of rows not its own (a

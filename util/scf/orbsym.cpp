@@ -344,15 +344,26 @@ std::vector<int4> symasg(const OrbSym& O, int M, const real8* C, const real8* E,
   return lab;
 }
 
+namespace {
+
+// Z := D_k A D_k^T (A symmetric, n x n square; W scratch of the same size),
+// as D_k (D_k A)^T.
+void dadt(const OrbSym& O, int K, const Vec& A, Vec& W, Vec& Z) {
+  const int n = O.NBasis;
+  opvec(O, K, n, A.data(), W.data());
+  trspn2(n, W.data());
+  opvec(O, K, n, W.data(), Z.data());
+}
+
+}  // namespace
+
 bool pchek4(const OrbSym& O, const std::vector<const real8*>& P, real8 Thr) {
   const int n = O.NBasis;
   Vec sq(static_cast<std::size_t>(n) * n), y(sq.size()), w(sq.size());
   for (const real8* p : P) {
     square(p, sq.data(), n, n, 0);
     for (int c = 1; c < O.T.NCls; ++c) {
-      opvec(O, O.Rep[c], n, sq.data(), y.data());
-      trspn2(n, y.data());
-      opvec(O, O.Rep[c], n, y.data(), w.data());
+      dadt(O, O.Rep[c], sq, y, w);
       for (std::size_t i = 0; i < sq.size(); ++i)
         if (std::abs(w[i] - sq[i]) > Thr) return false;
     }
@@ -418,14 +429,10 @@ void symimg(const OrbSym& O, int K, bool Back, const real8* P, real8* Q) {
   const std::size_t nn = static_cast<std::size_t>(n) * n;
   Vec sq(nn), w(nn), z(nn);
   square(P, sq.data(), n, n, 0);
-  if (Back) {
+  if (Back)
     dtad(O, K, sq, w, z);
-  } else {
-    // D P D^T as D (D P)^T, P symmetric.
-    opvec(O, K, n, sq.data(), w.data());
-    trspn2(n, w.data());
-    opvec(O, K, n, w.data(), z.data());
-  }
+  else
+    dadt(O, K, sq, w, z);
   packsym(n, z, 1.0, Q);
 }
 
