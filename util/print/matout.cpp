@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "util/print/fmtnum.h"
 
@@ -12,12 +13,23 @@ namespace {
 constexpr int4 PerBlock = 5;
 
 // x as 1P D14.6.
-void putnum(real8 x) { std::fputs(fmtD(x, 14, 6, 1).c_str(), stdout); }
+void putnum(std::string& Out, real8 x) { Out += fmtD(x, 14, 6, 1); }
 
-void header(int4 j0, int4 j1) {
-  std::fputs("       ", stdout);
-  for (int4 j = j0; j < j1; ++j) std::printf("%14d", j + 1);
-  std::fputc('\n', stdout);
+void putint(std::string& Out, const char* Fmt, long V) {
+  char b[32];
+  const int n = std::snprintf(b, sizeof b, Fmt, V);
+  Out.append(b, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+// The lines gathered in Out to the log, when they reach Least bytes.  The
+// log is line-buffered: a call per line made a system call of every line
+// (22 thousand for the one-electron matrices of a 230-function molecule at
+// print level 1, a second of the link's time), where a call of several
+// lines that fit in the stream's buffer (BUFSIZ, 8 KB) makes one.
+void putout(std::string& Out, std::size_t Least) {
+  if (Out.empty() || Out.size() < Least) return;
+  std::fputs(Out.c_str(), stdout);
+  Out.clear();
 }
 
 // Element (i, j), 0-based, of the matrix being printed; Eig, when given,
@@ -25,24 +37,33 @@ void header(int4 j0, int4 j1) {
 template <class At>
 void print(int4 M, int4 N, bool lower, At at, const real8* Eig = nullptr,
            const std::vector<std::string>* Lab = nullptr) {
+  std::string out;
   for (int4 j0 = 0; j0 < N; j0 += PerBlock) {
     const int4 j1 = std::min(N, j0 + PerBlock);
-    header(j0, j1);
+    out += "       ";
+    for (int4 j = j0; j < j1; ++j) putint(out, "%14ld", j + 1);
+    out += '\n';
     if (Lab) {
-      std::fputs(" Sym   ", stdout);
-      for (int4 j = j0; j < j1; ++j) std::printf("%14.14s", (*Lab)[j].c_str());
-      std::fputc('\n', stdout);
+      out += " Sym   ";
+      char b[16];
+      for (int4 j = j0; j < j1; ++j) {
+        std::snprintf(b, sizeof b, "%14.14s", (*Lab)[j].c_str());
+        out += b;
+      }
+      out += '\n';
     }
     if (Eig) {
-      std::fputs(" Eigval", stdout);
-      for (int4 j = j0; j < j1; ++j) putnum(Eig[j]);
-      std::fputc('\n', stdout);
+      out += " Eigval";
+      for (int4 j = j0; j < j1; ++j) putnum(out, Eig[j]);
+      out += '\n';
     }
     for (int4 i = lower ? j0 : 0; i < M; ++i) {
-      std::printf(" %6d", i + 1);
-      for (int4 j = j0; j < j1 && (!lower || j <= i); ++j) putnum(at(i, j));
-      std::fputc('\n', stdout);
+      putint(out, " %6ld", i + 1);
+      for (int4 j = j0; j < j1 && (!lower || j <= i); ++j) putnum(out, at(i, j));
+      out += '\n';
+      putout(out, 6000);
     }
+    putout(out, 0);
   }
 }
 
