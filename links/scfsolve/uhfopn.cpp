@@ -1,6 +1,7 @@
 #include "uhfopn.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -212,7 +213,7 @@ bool skelok(const SCFOpt& O) {
 // sized (SCFLayIn's NSkel), made when the storage is canonical in memory;
 // returns whether it was.
 bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8* X, CycArg& A,
-            const RfmSym* Sym, const std::function<void(const RfmRow&)>& Raw = nullptr) {
+            const RfmSym* Sym, const RfmRaw* Raw = nullptr) {
   real8* r1 = X + Lay.IR1 - 1;
   real8* r2 = X + Lay.IR2 - 1;
   A.R1 = r1;
@@ -584,10 +585,31 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   // later links.
   a.CartMem = o.Direct || (a.ISto == 3 && ityp == 0);
   if (filemem && a.ISto == 3 && a.CartMem) {
-    memint(o, li, lay, ninmem, X, a, nullptr, [&](const RfmRow& Row) {
+    // The integral file from them: by this process, or, where each
+    // process keeps its rows apart, by each from its own rows in the
+    // buffers this process would have made.
+    RfmRaw raw;
+    std::array<real8, 4> plan{};
+    raw.Rows = [&](const RfmRow& Row) {
       wri2c(n, I2Cut, I2NWIIB, Row, ibf);
       stored();
-    });
+    };
+    raw.Count = [&](int C0, int C1, const real8* R) { return wri2cn(C0, C1, I2Cut, R); };
+    raw.Plan = [&](long Total, real8* Plan) {
+      wri2co(n, I2NWIIB, Total, ibf, Plan);
+      std::copy(Plan, Plan + plan.size(), plan.begin());
+    };
+    raw.Put = [&](int C0, int C1, const real8* R, long Before, long Mine, const real8* Plan, real8* Out) {
+      wri2cp(I2NWIIB, I2Cut, C0, C1, R, Before, Mine, Plan, Out);
+    };
+    raw.End = [&](const std::vector<long>& Before, const std::vector<long>& Mine,
+                  const std::vector<const real8*>& Out) {
+      wri2ce(I2NWIIB, plan.data(), Before, Mine, Out, ibf);
+      stored();
+    };
+    raw.NPlan = long(plan.size());
+    raw.NOut = wri2cw(I2NWIIB);
+    memint(o, li, lay, ninmem, X, a, nullptr, &raw);
   } else {
     if (filemem) {
       // (Not reached: the storage was chosen as foreseen.)

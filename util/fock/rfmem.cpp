@@ -33,10 +33,11 @@ namespace {
 // reads the same rows in every build.
 constexpr int NChunk = 32;
 // Runs of the pool.
-enum Job { Fill = 1, Forms = 2, Product = 3, Release = 4, Gather = 5, Hand = 6, Spill = 7, Drop = 8 };
+enum Job { Fill = 1, Forms = 2, Product = 3, Release = 4, Gather = 5, Count = 6, Put = 7 };
 // The pool's shared words: ND at 0, the densities at Head, each block's
-// products after them (2 T6 words a block), then a word for each span of
-// the processes' rows (Hand).
+// products after them (2 T6 words a block), then the words of the
+// integrals handed over on the processes (rfmmake's RfmRaw): its plan, and
+// for each process its count and its results.
 constexpr long Head = 16;
 
 // A range of the store with a shared mapping of its own.
@@ -177,9 +178,6 @@ struct PrivSpan {
 struct ApartState {
   std::vector<PrivSpan> Spans;
   std::vector<char> Mine;  // the units this process filled: 1 of its list, 2 of another's
-  // The memory files this process wrote its private rows into (Spill) and
-  // their lengths, given back once the parent has read them (Drop).
-  std::vector<std::pair<int, std::size_t>> Spilt;
 };
 ApartState& apart() {
   static ApartState a;
@@ -277,70 +275,6 @@ void unitout(const std::vector<Span>& Spans, real8* R1, long U0, long U1, const 
   }
 }
 
-// Hands the integrals themselves at R1 (NB6 components, rows kept apart,
-// the fill done) to Raw in this process, the parent of pool P, a row at a
-// time.  Each process first completes its private rows as the gathering
-// does and puts its process id in the word of its span (Hand); the rows
-// that lie in another process's private pages are then copied from it
-// through the kernel into a buffer of one row, the rest read in place.
-// The others' rows are not copied into this process whole (on the
-// development machine, a virtual one, the first touch of fresh memory is
-// dear), nor read through shared mappings (4 KB pages, each first touch
-// dear again).  Where the system refuses the copy (a filter on system
-// calls, a stricter ptrace policy), every process writes its private rows
-// into the memory file under them (Spill), read here through the shared
-// mappings, and those pages go back to the system after the call (Drop).
-void handraw(PrPool& P, const std::vector<Span>& Spans, long Flags, const real8* R1, int NB6,
-             const std::function<void(const RfmRow&)>& Raw) {
-  real8* st = P.mem() + Flags;
-  for (std::size_t s = 0; s < Spans.size(); ++s) st[s] = 0.0;
-  P.run(Hand);
-  std::vector<real8> buf(static_cast<std::size_t>(row0(NB6)));
-  using uptr = std::uintptr_t;
-  const auto addr = [](const void* A) { return reinterpret_cast<uptr>(A); };
-  bool spilt = false;
-  const auto row = [&](long First, long Count) -> const real8* {
-    const uptr lo = addr(R1 + First), hi = addr(R1 + First + Count);
-    // Whether a piece lies in another process's private rows.
-    bool far = false;
-    for (std::size_t s = 0; s < Spans.size() && !far; ++s)
-      far = st[s] > 0.0 && addr(Spans[s].At) < hi && addr(Spans[s].At) + Spans[s].Whole > lo;
-    if (!far) return R1 + First;
-    auto* to = reinterpret_cast<char*>(buf.data());
-    for (uptr at = lo; at < hi;) {
-      uptr end = hi;
-      pid_t pid = 0;
-      for (std::size_t s = 0; s < Spans.size(); ++s) {
-        if (st[s] <= 0.0) continue;
-        const uptr a = addr(Spans[s].At), b = a + Spans[s].Whole;
-        if (at >= a && at < b) {
-          end = std::min(end, b);
-          pid = static_cast<pid_t>(st[s]);
-        } else if (a > at) {
-          end = std::min(end, a);
-        }
-      }
-      const std::size_t len = end - at;
-      if (pid != 0) {
-        iovec loc{to + (at - lo), len}, rem{reinterpret_cast<void*>(at), len};
-        if (::process_vm_readv(pid, &loc, 1, &rem, 1, 0) != static_cast<ssize_t>(len)) {
-          // Refused: the rows into the memory files, read in place.
-          P.run(Spill);
-          spilt = true;
-          for (std::size_t s = 0; s < Spans.size(); ++s) st[s] = 0.0;
-          return R1 + First;
-        }
-      } else {
-        std::memcpy(to + (at - lo), reinterpret_cast<const void*>(at), len);
-      }
-      at = end;
-    }
-    return buf.data();
-  };
-  Raw(row);
-  if (spilt) P.run(Drop);
-}
-
 }  // namespace
 
 std::vector<int> rfmcuts(int IForm, int NB6, int NChunk, const std::vector<char>& Skip) {
@@ -385,7 +319,7 @@ void rfmend(bool Free) {
 }
 
 void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2, real8 XFac,
-             const std::function<void(const RfmRow&)>& Raw, bool Apart, bool Pure, const RfmSym* Sym) {
+             const RfmRaw* Raw, bool Apart, bool Pure, const RfmSym* Sym) {
   rfmend();
   RfMem& m = cur();
   if (Sym != nullptr && (Raw || !Apart || IForm != -2 || !Sym->Inv || !Sym->Avg || !Sym->Img))
@@ -426,16 +360,18 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   }
   // Rows private to each process where the caller reads the forms only
   // through rfmfock, and every build is made on the pool.  The integrals
-  // themselves handed over (Raw) are then read from the processes
-  // (handraw), which needs the memory files under the rows should the
-  // system refuse that.
-  m.Apart = Apart && !m.Own.empty() && !prnetuse() &&
-            (!Raw || std::all_of(m.Own.begin(), m.Own.end(), [](const Span& o) { return o.Fd >= 0; }));
+  // themselves handed over (Raw) are then read by each process, its own.
+  m.Apart = Apart && !m.Own.empty() && !prnetuse();
   const std::vector<Span> spans = m.Own;
   const bool apt = m.Apart;
-  // The words of the spans in the pool's words (Hand): the id of the
-  // process whose private pages hold the span's rows, or 0.
-  const long flags = Head + 2 * t6 * (1 + NChunk);
+  if (Raw && (apt ? !Raw->Count || !Raw->Plan || !Raw->Put || !Raw->End : !Raw->Rows))
+    mrverr("Logic error in rfmmake: the integrals are handed over by each process where it keeps its rows apart, by "
+           "this one where it sees them all.");
+  // The pool's words of the integrals handed over: the plan, then each
+  // process's count and results.
+  const long hand = Head + 2 * t6 * (1 + NChunk), nplan = Raw && apt ? Raw->NPlan : 0,
+             nout = Raw && apt ? Raw->NOut : 0;
+  const auto slot = [hand, nplan, nout](int P) { return hand + nplan + P * (1 + nout); };
   // The words of unit G's rows in the store.
   auto unit = [off, at](int G) { return std::pair<long, long>{at[off[G]], at[off[G + 1]]}; };
   // The largest unit of another process's list a process makes in a buffer
@@ -467,26 +403,17 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
       }
       return;
     }
-    if (J == Spill || J == Drop) {
-      // The private rows into the memory files under them for the parent
-      // (Spill), and those files' pages back to the system once it has
-      // read them (Drop).
-      ApartState& ap = apart();
-      if (J == Drop) {
-        for (const auto& [fd, len] : ap.Spilt)
-          ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(len));
-        ap.Spilt.clear();
-        return;
-      }
-      for (const PrivSpan& a : ap.Spans)
-        for (const Span& o : spans)
-          if (Me > 0 && a.Form == 1 && o.Form == 1 && o.At == a.At) {
-            writwa(o.Fd, 0, static_cast<wlen>(a.Len / sizeof(real8)), a.At);
-            ap.Spilt.emplace_back(o.Fd, a.Len);
-          }
+    if (J == Put) {
+      // This process's rows handed over (each process sees its own rows
+      // whole since the counting run), after the counts of those before.
+      real8* w = P.mem();
+      long before = 0;
+      for (int p = 0; p < Me; ++p) before += static_cast<long>(w[slot(p)]);
+      Raw->Put(cut[blk0(Me, n)], cut[blk0(Me + 1, n)], R1, before, static_cast<long>(w[slot(Me)]), w + hand,
+               w + slot(Me) + 1);
       return;
     }
-    if (J == Gather || J == Forms || J == Hand) {
+    if (J == Gather || J == Forms || J == Count) {
       // What the other processes wrote of this process's private rows,
       // from the shared rows into its own (the shared pages are given back
       // with the rest, Release), copied through the kernel: this process
@@ -507,11 +434,9 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
         ::munmap(a.View, a.Len);
         a.View = nullptr;
       }
-      if (J == Hand && Me > 0)
-        for (const PrivSpan& a : ap.Spans)
-          for (std::size_t s = 0; s < spans.size(); ++s)
-            if (a.Form == 1 && spans[s].Form == 1 && spans[s].At == a.At) P.mem()[flags + s] = ::getpid();
-      if (J == Gather || J == Hand) return;
+      if (J == Count)
+        P.mem()[slot(Me)] = static_cast<real8>(Raw->Count(cut[blk0(Me, n)], cut[blk0(Me + 1, n)], R1));
+      if (J == Gather || J == Count) return;
       for (int c = blk0(Me, n); c < blk0(Me + 1, n); ++c)
         liveruns(skip, cut[c], cut[c + 1],
                  [&](int A, int B) { regrafi(NForm, nb6, R1, R2, A, B, XFac, nullptr, gap(A)); });
@@ -592,17 +517,32 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
       });
     }
   };
-  m.Pool = std::make_unique<PrPool>(np, flags + static_cast<long>(spans.size()), work);
+  m.Pool = std::make_unique<PrPool>(np, slot(np), work);
   m.Pool->run(Fill);
   const bool forms = IForm != 2 && (XFac != 0.0 || NForm == 2);
   if (Raw && IForm != -2) mrverr("rfmmake: the integrals themselves are handed over in canonical form only.");
   if (Raw && m.Apart) {
-    handraw(*m.Pool, spans, flags, R1, nb6, Raw);
+    // Each process hands over its own rows (they are completed at the
+    // start of the counting run): no process reads another's.
+    PrPool& p = *m.Pool;
+    p.run(Count);
+    const int n = p.nproc();
+    std::vector<long> before(n), own(n);
+    std::vector<const real8*> out(n);
+    for (long q = 0, sum = 0; q < n; ++q) {
+      before[q] = sum;
+      own[q] = static_cast<long>(p.mem()[slot(q)]);
+      out[q] = p.mem() + slot(q) + 1;
+      sum += own[q];
+    }
+    Raw->Plan(n > 0 ? before[n - 1] + own[n - 1] : 0, p.mem() + hand);
+    p.run(Put);
+    Raw->End(before, own, out);
   } else {
     // Private rows are completed at the start of the forms' run, or in a
     // run of their own.
     if (m.Apart && !forms) m.Pool->run(Gather);
-    if (Raw) Raw([R1](long First, long) { return R1 + First; });
+    if (Raw) Raw->Rows([R1](long First, long) { return R1 + First; });
   }
   // The square form is spread out from the canonical one in one process;
   // the Coulomb form alone is the integrals as they are.

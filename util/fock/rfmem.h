@@ -16,6 +16,29 @@ namespace mrv {
 // most one stored row (NB6(NB6+1)/2 elements), valid until the next call.
 using RfmRow = std::function<const real8*(long First, long Count)>;
 
+// The integrals themselves handed over by rfmmake.  Where this process sees
+// every row, Rows reads them all through its argument.  Where each process
+// keeps its rows apart (rfmmake's Apart on several processes), each reads
+// its own instead, those of the components C0 to C1 - 1 of the canonical
+// store at R (read in place, R as Row's), in two runs:
+//   Count(C0, C1, R), in each process: a count of what its rows give;
+//   Plan(Total, Plan), in this process, with the sum of the counts: what
+//     the second run needs, in NPlan words;
+//   Put(C0, C1, R, Before, Mine, Plan, Out), in each process: its rows
+//     again, with the counts of the processes before it and its own, the
+//     plan, and NOut words of its own for what it gives back;
+//   End(Before, Mine, Out), in this process, with every process's.
+struct RfmRaw {
+  std::function<void(const RfmRow&)> Rows;
+  std::function<long(int C0, int C1, const real8* R)> Count;
+  std::function<void(long Total, real8* Plan)> Plan;
+  std::function<void(int C0, int C1, const real8* R, long Before, long Mine, const real8* Plan, real8* Out)> Put;
+  std::function<void(const std::vector<long>& Before, const std::vector<long>& Mine,
+                     const std::vector<const real8*>& Out)>
+      End;
+  long NPlan = 0, NOut = 0;
+};
+
 // Fills R1 (and R2 when NForm is 2) with the Raffenetti forms of the
 // integrals over the Cartesian components in the form IForm (-2 canonical,
 // 2 square), as erican followed by regraf, on NProc processes (R1 and R2
@@ -25,19 +48,18 @@ using RfmRow = std::function<const real8*(long First, long Count)>;
 // count, so the forms do not depend on it.  XFac is the share of exchange
 // R1 holds (regraf.h): 0 leaves R1 the integrals themselves, the Coulomb
 // form of a functional without exact exchange.
-// Raw, when given, is called once in this process with the integrals
-// themselves (canonical form, all processes' work done) before the forms
-// are made of them (the conventional SCF's integral file is written from
-// them): it reads them through its argument.
+// Raw, when given, hands the integrals themselves over (canonical form, all
+// processes' work done) before the forms are made of them (the
+// conventional SCF's integral file is written from them), as RfmRaw says.
 // Apart: the caller reads the forms only through rfmfock (and rfmfock must
 // then make every build of them): on several processes each may keep its
 // rows of the canonical form in private memory, which costs less to map and
 // to give back than shared memory; this process then sees only its own
-// (Raw's argument still reads every row).
+// (Raw is then read by each process, its own rows).
 // Pure: the integrals and their forms over the N functions of the basis as
 // used (erican's Pure) instead of the NB6 components, every length above
 // with N for NB6 (R1 and R2 then need rflen(IForm, N) words each, Raw's
-// rows are over the functions); rfmfock builds from them with the
+// rows and components are the functions); rfmfock builds from them with the
 // functions' densities directly.  Only for a caller that reads the forms
 // through rfmfock alone (the other builds take them as over the
 // components).
@@ -65,7 +87,7 @@ struct RfmSym {
 // indices without a group beyond the identity).
 long rfmslen(int IPurD, int IPurF, bool Pure, const EriSym& Sym);
 void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2,
-             real8 XFac = 1.0, const std::function<void(const RfmRow&)>& Raw = nullptr, bool Apart = false,
+             real8 XFac = 1.0, const RfmRaw* Raw = nullptr, bool Apart = false,
              bool Pure = false, const RfmSym* Sym = nullptr);
 
 // fofmem (fofmem.h, the same arguments and results) from the forms that

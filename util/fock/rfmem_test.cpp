@@ -28,7 +28,6 @@ namespace mrv {
 namespace {
 
 using namespace intfix;
-using RawFn = std::function<void(const RfmRow&)>;
 
 // Reps builds on the pool from the forms at X (the second form Len words
 // after the first) of K's densities: each equals the serial fofmem's (FA,
@@ -121,8 +120,8 @@ std::vector<double> rawref(const CoreCase& K) {
 // the integrals are given up the parent's rows are shared working memory
 // again, the words beside the forms untouched.  With Raw the integrals are
 // also handed over (the conventional SCF writes its integral file from
-// them): the call reads every process's rows, once, bit for bit the
-// serial integrals, before the forms are made.
+// them): every row once, bit for bit the serial integrals, before the
+// forms are made.
 void keptapart(const CoreCase& K, int ISpin, int NSet, bool Raw) {
   const auto& [purd, purf, n, n6, ntt, PA, PB] = K;
   const auto [r1, r2, FA, FB] = rafref(-2, ISpin, NSet, K);
@@ -134,18 +133,47 @@ void keptapart(const CoreCase& K, int ISpin, int NSet, bool Raw) {
     Shared sh(2 * len + 1024);
     ASSERT_NE(sh.x, nullptr);
     std::fill(sh.x, sh.x + 2 * len + 1024, 7.0);
+    // The integrals handed over as the integral file is written from them:
+    // row by row in this process on one, each process its own rows on
+    // several (each copies them into Got at their place); the processes'
+    // rows tile the store in their order.
+    const long tt = long(n6) * (n6 + 1) / 2, ne = tt * (tt + 1) / 2;
+    const auto elem0 = [](long C) { return C * (C + 1) / 2 * (C * (C + 1) / 2 + 1) / 2; };
+    Shared got(ne);
+    ASSERT_NE(got.x, nullptr);
+    std::fill(got.x, got.x + ne, 7.0);
     int calls = 0;
-    // Row by row, as the integral file is written.
-    const auto check = [&](const RfmRow& Row) {
+    RfmRaw hand;
+    hand.Rows = [&](const RfmRow& Row) {
       ++calls;
-      const long tt = long(n6) * (n6 + 1) / 2;
-      long bad = 0;
-      for (long ij = 1, e = 0; ij <= tt; e += ij, ++ij)
-        bad += std::memcmp(Row(e, ij), raw.data() + e, sizeof(double) * ij) != 0;
-      EXPECT_EQ(bad, 0);
+      for (long ij = 1, e = 0; ij <= tt; e += ij, ++ij) std::memcpy(got.x + e, Row(e, ij), sizeof(double) * ij);
     };
-    rfmmake(np, purd, purf, 0.0, -2, 2, sh.x, sh.x + len, 1.0, Raw ? RawFn(check) : RawFn(), true);
+    hand.Count = [&](int C0, int C1, const real8*) { return elem0(C1) - elem0(C0); };
+    hand.Plan = [&](long Total, real8* Plan) {
+      ++calls;
+      EXPECT_EQ(Total, ne);
+      Plan[0] = 0.5;
+    };
+    hand.Put = [&](int C0, int C1, const real8* R, long Before, long Mine, const real8* Plan, real8* Out) {
+      Out[0] = C0, Out[1] = C1;
+      if (Plan[0] == 0.5 && Before == elem0(C0) && Mine == elem0(C1) - elem0(C0))
+        std::memcpy(got.x + Before, R + Before, sizeof(double) * Mine);
+    };
+    hand.End = [&](const std::vector<long>& Before, const std::vector<long>& Mine,
+                   const std::vector<const real8*>& Out) {
+      ASSERT_EQ(Out.size(), std::size_t(np));
+      for (int p = 0; p < np; ++p) {
+        EXPECT_EQ(Out[p][0], p == 0 ? 0.0 : Out[p - 1][1]);
+        EXPECT_EQ(Before[p], elem0(long(Out[p][0])));
+        EXPECT_EQ(Mine[p], elem0(long(Out[p][1])) - Before[p]);
+      }
+      EXPECT_EQ(Out[np - 1][1], n6);
+    };
+    hand.NPlan = 1;
+    hand.NOut = 2;
+    rfmmake(np, purd, purf, 0.0, -2, 2, sh.x, sh.x + len, 1.0, Raw ? &hand : nullptr, true);
     EXPECT_EQ(calls, Raw ? 1 : 0);
+    if (Raw) EXPECT_EQ(std::memcmp(got.x, raw.data(), sizeof(double) * ne), 0);
     poolbuilds(-2, ISpin, NSet, K, sh.x, len, FA, FB, first, 2);  // the rows are read again in every build
     rfmend(true);
     EXPECT_TRUE(std::all_of(sh.x + 2 * len, sh.x + 2 * len + 1024, [](double v) { return v == 7.0; }));
@@ -206,7 +234,7 @@ TEST_F(IntFix, InMemoryStoreOverTheFunctions) {
     for (bool apart : {false, true}) {
       SCOPED_TRACE(std::string(c.mol->name) + (apart ? " rows apart" : " rows shared"));
       storebuilds(k, c.ispin, c.nset, len, FA, FB, [&](int NP, double* X) {
-        rfmmake(NP, k.purd, k.purf, 0.0, -2, 2, X, X + len, 1.0, RawFn(), apart, true);
+        rfmmake(NP, k.purd, k.purf, 0.0, -2, 2, X, X + len, 1.0, nullptr, apart, true);
       });
     }
   }
@@ -255,7 +283,7 @@ TEST_F(IntFix, SkeletonStoreHoldsTheRowsThatHoldSomething) {
     ASSERT_EQ(long(want.size()), 2 * slen);
     storebuilds(
         k, c.ispin, 2, slen, ref.FA, ref.FB,
-        [&](int NP, double* X) { rfmmake(NP, purd, purf, 0.0, -2, 2, X, X + slen, 1.0, RawFn(), true, false, &sym); },
+        [&](int NP, double* X) { rfmmake(NP, purd, purf, 0.0, -2, 2, X, X + slen, 1.0, nullptr, true, false, &sym); },
         [&](int NP, const double* X) {
           // Rows apart are seen by their own processes alone: the store is
           // read here on one process.
@@ -286,14 +314,11 @@ TEST_F(IntFix, InMemoryIntegralsHandedOverFromRowsKeptApart) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mol->name);
     const CoreCase k = corecase(*c.mol, "6-31G*", -1);
-    {
-      SCOPED_TRACE("read from the processes");
-      keptapart(k, c.ispin, c.nset, true);
-    }
-    // The same where the system refuses one process's reads of another's
-    // memory (a filter on the call, in a child of the test): the rows then
-    // reach the parent through the memory files under them.  A failed
-    // expectation there gives the child's exit status.
+    keptapart(k, c.ispin, c.nset, true);
+    // The same where the system refuses the reads of memory through the
+    // kernel (a filter on the call, in a child of the test): the private
+    // rows are then completed by plain copies.  A failed expectation there
+    // gives the child's exit status.
     const bool failed = ::testing::Test::HasFailure();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -309,9 +334,9 @@ TEST_F(IntFix, InMemoryIntegralsHandedOverFromRowsKeptApart) {
       filtered = false;
       continue;
     }
-    EXPECT_EQ(WEXITSTATUS(st), 0) << "through the memory files";
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "with the reads through the kernel refused";
   }
-  if (!filtered) GTEST_SKIP() << "the system takes no filter of system calls: the memory files' path not run";
+  if (!filtered) GTEST_SKIP() << "the system takes no filter of system calls: the plain copies' path not run";
 }
 
 // The blocks of the products: consecutive, covering the components, each

@@ -16,6 +16,7 @@
 #include "util/ints/eriuni.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
+#include "sys/wordio.h"
 
 namespace mrv {
 
@@ -42,6 +43,12 @@ int4 rafoff(int4 Cap) { return (Cap + 2) / 2; }
 inline long ix(long a, long b) { return a >= b ? a * (a - 1) / 2 + b - 1 : b * (b - 1) / 2 + a - 1; }
 
 
+
+// The control word of a buffer: the file's last (Last), N1 and N2 entries
+// in its two groups.
+int4 ctlword(bool Last, int4 N1, int4 N2) {
+  return asint((Last ? 1u : 0u) | uint32_t(N1) << 1 | uint32_t(N2) << 16);
+}
 
 // Read positions of the segments (words into their internal files).
 std::map<int4, wlen>& rdpos() {
@@ -189,8 +196,30 @@ void i2cnt(const IBFRec& Ibf) {
   lnk1e();
 }
 
-IntWri::IntWri(IBFRec& Ibf, int4 Format, int4 N, const std::vector<int4>& Units, int4 NWIIB, int4 BufSeg)
-    : Ibf_(Ibf), Units_(Units), BufSeg_(BufSeg) {
+namespace {
+
+// The regular integral (ij|kl) = V into the buffer B of the layout of Ibf,
+// whose groups hold N1 and N2 entries (counted on).
+void regput(int4* B, const IBFRec& Ibf, int4& N1, int4& N2, int4 i, int4 j, int4 k, int4 l, real8 V) {
+  int4 I, J, K, L;
+  int4* e = nullptr;
+  if (i2list(i, j, k, l, I, J, K, L)) {
+    e = B + Ibf(21) + 3 * N1++;
+    e[0] = labgen(I, J, K, L);
+  } else {
+    e = B + Ibf(22) - 3 * N2++;
+    e[0] = labcoi(I, J, K, L);
+  }
+  std::memcpy(e + 1, &V, sizeof V);
+}
+
+}  // namespace
+
+namespace {
+
+// /IBF/ for a file of the given format in Units with NWIIB-integer buffers
+// and BufSeg buffers per segment, before its first buffer.
+void i2lay(IBFRec& Ibf, int4 Format, int4 N, const std::vector<int4>& Units, int4 NWIIB, int4 BufSeg) {
   const bool raf = Format == I2RafF || Format == I2RafP;
   if (Format != I2Reg && !raf) mrverr("IntWri: unknown integral format " + std::to_string(Format) + ".");
   if (N > (raf ? I2MaxNRaf : I2MaxN))
@@ -208,20 +237,28 @@ IntWri::IntWri(IBFRec& Ibf, int4 Format, int4 N, const std::vector<int4>& Units,
   Ibf(17) = 1 + NWIIB;
   Ibf(28) = 3;
   Ibf(29) = NWIIB;
-  Cap_ = i2cap(Ibf);
+  const int4 cap = i2cap(Ibf);
   if (raf) {
-    Ibf(19) = (Ibf(16) - 1) / 2 + rafoff(Cap_);
-    Ibf(20) = (Ibf(17) - 1) / 2 + rafoff(Cap_);
+    Ibf(19) = (Ibf(16) - 1) / 2 + rafoff(cap);
+    Ibf(20) = (Ibf(17) - 1) / 2 + rafoff(cap);
   } else {
     Ibf(21) = 1;
-    Ibf(22) = 1 + (Cap_ - 1) * 3;
+    Ibf(22) = 1 + (cap - 1) * 3;
   }
+}
+
+}  // namespace
+
+IntWri::IntWri(IBFRec& Ibf, int4 Format, int4 N, const std::vector<int4>& Units, int4 NWIIB, int4 BufSeg)
+    : Ibf_(Ibf), Units_(Units), BufSeg_(BufSeg) {
+  i2lay(Ibf, Format, N, Units, NWIIB, BufSeg);
+  Cap_ = i2cap(Ibf);
   Buf_.assign(NWIIB, 0);
   conddf(Units_[0], 0);
 }
 
 void IntWri::flush(bool Last) {
-  Buf_[0] = asint((Last ? 1u : 0u) | uint32_t(N1_) << 1 | uint32_t(N2_) << 16);
+  Buf_[0] = ctlword(Last, N1_, N2_);
   if (NInSeg_ == BufSeg_) {
     if (++Seg_ >= int4(Units_.size()))
       mrverr("The integral file needs more than " + std::to_string(Units_.size()) + " segments of " +
@@ -243,16 +280,7 @@ void IntWri::flush(bool Last) {
 void IntWri::add(int4 i, int4 j, int4 k, int4 l, real8 V) {
   if (Ibf_(1) != 0) mrverr("IntWri: a regular integral on a Raffenetti file.");
   if (Full_) flush(false);
-  int4 I, J, K, L;
-  int4* e = nullptr;
-  if (i2list(i, j, k, l, I, J, K, L)) {
-    e = Buf_.data() + Ibf_(21) + 3 * N1_++;
-    e[0] = labgen(I, J, K, L);
-  } else {
-    e = Buf_.data() + Ibf_(22) - 3 * N2_++;
-    e[0] = labcoi(I, J, K, L);
-  }
-  std::memcpy(e + 1, &V, sizeof V);
+  regput(Buf_.data(), Ibf_, N1_, N2_, i, j, k, l, V);
   ++NTot_;
   Full_ = N1_ + N2_ == Cap_;
 }
@@ -490,12 +518,20 @@ void wri2c(int4 N, real8 Cutoff, int4 NWIIB, const real8* R, IBFRec& Ibf) {
   wri2c(N, Cutoff, NWIIB, [R](long First, long) { return R + First; }, Ibf);
 }
 
-void wri2c(int4 N, real8 Cutoff, int4 NWIIB, const std::function<const real8*(long First, long Count)>& Row,
-           IBFRec& Ibf) {
-  IntWri w(Ibf, I2Reg, N, {filnum(IRwI2E, Munit(12))}, NWIIB, 1 << 30);
-  const real8 thr = Cutoff > 0.0 ? Cutoff : 1.0e-14;
-  long e = 0;
-  for (int4 i = 1; i <= N; ++i)
+namespace {
+
+// The smallest magnitude kept on the file from the store.
+real8 keepcut(real8 Cutoff) { return Cutoff > 0.0 ? Cutoff : 1.0e-14; }
+
+// Put(i, j, k, l, V) for each integral of magnitude at least Thr in the
+// rows of the functions I0 + 1 to I1 (1-based) of the store in canonical
+// order, in that order; Row(First, Count) points at the store's elements
+// First to First + Count - 1.
+template <class RowFn, class PutFn>
+void rowents(int4 I0, int4 I1, real8 Thr, const RowFn& Row, const PutFn& Put) {
+  const long r0 = long(I0) * (I0 + 1) / 2;
+  long e = r0 * (r0 + 1) / 2;
+  for (int4 i = I0 + 1; i <= I1; ++i)
     for (int4 j = 1; j <= i; ++j) {
       // Row ij: (ij|kl) for kl = 1 to ij.
       const long ij = long(i) * (i - 1) / 2 + j;
@@ -504,10 +540,133 @@ void wri2c(int4 N, real8 Cutoff, int4 NWIIB, const std::function<const real8*(lo
       for (int4 k = 1; k <= i; ++k) {
         const int4 lmax = k == i ? j : k;
         for (int4 l = 1; l <= lmax; ++l, ++v)
-          if (std::abs(*v) >= thr) w.add(i, j, k, l, *v);
+          if (std::abs(*v) >= Thr) Put(i, j, k, l, *v);
       }
     }
+}
+
+// The integral file's one segment.
+int4 i2unit() { return filnum(IRwI2E, Munit(12)); }
+
+}  // namespace
+
+void wri2c(int4 N, real8 Cutoff, int4 NWIIB, const std::function<const real8*(long First, long Count)>& Row,
+           IBFRec& Ibf) {
+  IntWri w(Ibf, I2Reg, N, {i2unit()}, NWIIB, 1 << 30);
+  rowents(0, N, keepcut(Cutoff), Row, [&w](int4 i, int4 j, int4 k, int4 l, real8 V) { w.add(i, j, k, l, V); });
   w.close();
+  putint(IRwIBF, Ibf.data(), 30);
+}
+
+long wri2cn(int4 I0, int4 I1, real8 Cutoff, const real8* R) {
+  long n = 0;
+  rowents(I0, I1, keepcut(Cutoff), [R](long First, long) { return R + First; },
+          [&n](int4, int4, int4, int4, real8) { ++n; });
+  return n;
+}
+
+void wri2co(int4 N, int4 NWIIB, long Total, IBFRec& Ibf, real8* Plan) {
+  const int4 unit = i2unit();
+  // The writer sets /IBF/ and empties the segment as wri2c's does.
+  IntWri w(Ibf, I2Reg, N, {unit}, NWIIB, 1 << 30);
+  const long cap = i2cap(Ibf), nbuf = std::max(1L, (Total + cap - 1) / cap);
+  conddf(unit, nbuf * (NWIIB / 2));
+  wlen word = 0;
+  const int fd = fileat(unit, 0, word);
+  Plan[0] = real8(Total);
+  Plan[1] = real8(nbuf);
+  Plan[2] = real8(fd);
+  Plan[3] = real8(word);
+}
+
+namespace {
+
+// The layout of the buffers of the file wri2co opened, and whose they are:
+// buffer B holds entries B Cap to (B + 1) Cap - 1 of Total, and a process
+// whose entries are Before to Before + Mine - 1 writes it when it holds
+// some and they are all its own.
+struct I2Split {
+  IBFRec Ibf{};
+  long Cap = 0, Total = 0, NBuf = 0;
+  I2Split(int4 NWIIB, const real8* Plan) {
+    i2lay(Ibf, I2Reg, 0, {i2unit()}, NWIIB, 1 << 30);
+    Cap = i2cap(Ibf);
+    Total = Plan == nullptr ? 0 : long(Plan[0]);
+    NBuf = Plan == nullptr ? 0 : long(Plan[1]);
+  }
+  bool own(long B, long Before, long Mine) const {
+    const long lo = B * Cap, hi = std::min(lo + Cap, Total);
+    return hi > lo && lo >= Before && hi <= Before + Mine;
+  }
+};
+
+}  // namespace
+
+long wri2cw(int4 NWIIB) { return 2 + 2 * 5 * I2Split(NWIIB, nullptr).Cap; }
+
+void wri2cp(int4 NWIIB, real8 Cutoff, int4 I0, int4 I1, const real8* R, long Before, long Mine, const real8* Plan,
+            real8* Out) {
+  const I2Split sp(NWIIB, Plan);
+  const int fd = int(Plan[2]);
+  const wlen word = wlen(Plan[3]), words = NWIIB / 2;
+  std::vector<int4> buf(NWIIB, 0);
+  int4 n1 = 0, n2 = 0;
+  // The entries of the buffers shared with the processes before and after
+  // (the first and the last this process has a part of): i, j, k, l, V.
+  real8* piece[2] = {Out + 2, Out + 2 + 5 * sp.Cap};
+  Out[0] = Out[1] = 0.0;
+  const long head = Before / sp.Cap;
+  long g = Before;
+  rowents(I0, I1, keepcut(Cutoff), [R](long First, long) { return R + First; },
+          [&](int4 i, int4 j, int4 k, int4 l, real8 V) {
+            const long b = g / sp.Cap;
+            if (sp.own(b, Before, Mine)) {
+              regput(buf.data(), sp.Ibf, n1, n2, i, j, k, l, V);
+              if ((g + 1) % sp.Cap == 0 || g + 1 == sp.Total) {
+                buf[0] = ctlword(b == sp.NBuf - 1, n1, n2);
+                writwa(fd, word + b * words, words, buf.data());
+                std::fill(buf.begin(), buf.end(), 0);
+                n1 = n2 = 0;
+              }
+            } else {
+              const int s = b == head ? 0 : 1;
+              real8* e = piece[s] + 5 * long(Out[s]);
+              e[0] = i, e[1] = j, e[2] = k, e[3] = l, e[4] = V;
+              Out[s] += 1.0;
+            }
+            ++g;
+          });
+  if (g != Before + Mine) mrverr("wri2cp: the rows hold other integrals than they were counted to hold.");
+}
+
+void wri2ce(int4 NWIIB, const real8* Plan, const std::vector<long>& Before, const std::vector<long>& Mine,
+            const std::vector<const real8*>& Out, IBFRec& Ibf) {
+  const I2Split sp(NWIIB, Plan);
+  const int4 unit = i2unit();
+  const wlen words = NWIIB / 2;
+  const std::size_t np = Before.size();
+  std::vector<int4> buf(NWIIB, 0);
+  for (long b = 0; b < sp.NBuf; ++b) {
+    bool owned = false;
+    for (std::size_t p = 0; p < np && !owned; ++p) owned = sp.own(b, Before[p], Mine[p]);
+    if (owned) continue;
+    // The processes' parts of the buffer, in their order.
+    std::fill(buf.begin(), buf.end(), 0);
+    int4 n1 = 0, n2 = 0;
+    for (std::size_t p = 0; p < np; ++p) {
+      if (Mine[p] == 0) continue;
+      const long first = Before[p] / sp.Cap, last = (Before[p] + Mine[p] - 1) / sp.Cap;
+      const int s = b == first ? 0 : b == last ? 1 : -1;
+      if (s < 0) continue;
+      const real8* e = Out[p] + 2 + 5 * sp.Cap * s;
+      for (long q = 0; q < long(Out[p][s]); ++q, e += 5)
+        regput(buf.data(), sp.Ibf, n1, n2, int4(e[0]), int4(e[1]), int4(e[2]), int4(e[3]), e[4]);
+    }
+    buf[0] = ctlword(b == sp.NBuf - 1, n1, n2);
+    fileio(1, -unit, words, buf.data(), b * words);
+  }
+  Ibf(24) = int4(sp.NBuf);
+  Ibf(26) = int4(sp.Total);
   putint(IRwIBF, Ibf.data(), 30);
 }
 

@@ -168,6 +168,29 @@ void wri2c(int4 N, real8 Cutoff, int4 NWIIB, const real8* R, IBFRec& Ibf);
 void wri2c(int4 N, real8 Cutoff, int4 NWIIB, const std::function<const real8*(long First, long Count)>& Row,
            IBFRec& Ibf);
 
+// The same file written by the processes that hold the store, each from
+// its own rows, those of the functions I0 + 1 to I1 (0 <= I0 <= I1 <= N)
+// of the store R in its memory (R as wri2c's; its rows read in place), in
+// the buffers wri2c makes, word for word:
+//   wri2cn, in each process: the entries its rows make;
+//   wri2co, in this process, with their sum Total: opens the file as wri2c
+//     does, makes its segment hold every buffer, and says in Plan (4
+//     words: Total, the buffers, the job file's descriptor and the word
+//     the segment starts at) where they go;
+//   wri2cp, in each process, with the entries of the processes before it
+//     (Before) and its own (Mine): writes the buffers that hold its entries
+//     alone, and puts in Out (wri2cw(NWIIB) words) its entries of the two
+//     buffers it may share with the processes before and after it;
+//   wri2ce, in this process, with every process's Before, Mine and Out:
+//     writes the shared buffers and completes /IBF/, stored in 508.
+long wri2cn(int4 I0, int4 I1, real8 Cutoff, const real8* R);
+void wri2co(int4 N, int4 NWIIB, long Total, IBFRec& Ibf, real8* Plan);
+long wri2cw(int4 NWIIB);
+void wri2cp(int4 NWIIB, real8 Cutoff, int4 I0, int4 I1, const real8* R, long Before, long Mine, const real8* Plan,
+            real8* Out);
+void wri2ce(int4 NWIIB, const real8* Plan, const std::vector<long>& Before, const std::vector<long>& Mine,
+            const std::vector<const real8*>& Out, IBFRec& Ibf);
+
 // The collector of a step that makes its integrals one at a time (the
 // semi-empirical integrals of link 302): Op -1 opens the integral file as
 // wri2e does (regular format, order N, NWIIB-integer buffers), 1 adds the

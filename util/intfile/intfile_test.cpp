@@ -274,5 +274,63 @@ TEST(IntFile, FileFromTheIntegralsInCanonicalOrder) {
   EXPECT_EQ(got, want);
 }
 
+// The file written in parts, as the processes that hold the store write
+// it (each its own rows, the buffers shared at their borders put together
+// after), is wri2c's, word for word, with its /IBF/: every split of 7
+// functions' rows into three parts (parts empty, inside one buffer, ending
+// on a buffer's border), with values left out in patterns, none, or all
+// (an empty file: one empty last buffer).
+TEST(IntFile, FileWrittenInPartsIsTheFileOfOneProcess) {
+  TestRwf rwf;
+  const int4 n = 7, nwiib = 16;
+  const long ntt = n * (n + 1) / 2, len = ntt * (ntt + 1) / 2;
+  const int4 unit = filnum(IRwI2E, Munit(12));
+  const auto segment = [&] {
+    std::vector<double> w(static_cast<std::size_t>(itqry(unit)));
+    if (!w.empty()) fileio(2, -unit, wlen(w.size()), w.data(), 0);
+    return w;
+  };
+  int onborder = 0, whole = 0;
+  for (int pat : {5, 7, 0, -1}) {
+    std::vector<double> r(len);
+    for (long at = 0; at < len; ++at) {
+      const bool cut = pat < 0 || (pat > 0 && at % pat == 3);
+      r[at] = cut ? 0.9e-12 : (at % 3 == 0 ? -1.0 : 1.0) * (1.0 + at) / 8.0;
+    }
+    IBFRec one{};
+    wri2c(n, 1e-12, nwiib, r.data(), one);
+    const std::vector<double> want = segment();
+    const long cap = (nwiib - 1) / 3;
+    whole += one(26) > 0 && one(26) % cap == 0;
+    for (int4 a = 0; a <= n; ++a)
+      for (int4 b = a; b <= n; ++b) {
+        SCOPED_TRACE("pattern " + std::to_string(pat) + ", parts at " + std::to_string(a) + " and " +
+                     std::to_string(b));
+        const int4 cuts[4] = {0, a, b, n};
+        std::vector<long> before(3), mine(3);
+        for (int p = 0; p < 3; ++p) {
+          mine[p] = wri2cn(cuts[p], cuts[p + 1], 1e-12, r.data());
+          before[p] = p == 0 ? 0 : before[p - 1] + mine[p - 1];
+          onborder += p > 0 && before[p] % cap == 0 && before[p] > 0 && before[p] < one(26);
+        }
+        IBFRec ibf{};
+        double plan[4];
+        wri2co(n, nwiib, before[2] + mine[2], ibf, plan);
+        std::vector<std::vector<double>> out(3, std::vector<double>(wri2cw(nwiib), -1.0));
+        for (int p = 0; p < 3; ++p)
+          wri2cp(nwiib, 1e-12, cuts[p], cuts[p + 1], r.data(), before[p], mine[p], plan, out[p].data());
+        wri2ce(nwiib, plan, before, mine, {out[0].data(), out[1].data(), out[2].data()}, ibf);
+        EXPECT_EQ(segment(), want);
+        EXPECT_TRUE(std::equal(ibf.v, ibf.v + 30, one.v));
+        std::vector<int4> w = getint(IRwIBF, 30);
+        EXPECT_TRUE(std::equal(w.begin(), w.end(), ibf.data()));
+      }
+  }
+  // The splits met a part that starts on a buffer's border, and a file
+  // whose last buffer is full.
+  EXPECT_GT(onborder, 0);
+  EXPECT_GT(whole, 0);
+}
+
 }  // namespace
 }  // namespace mrv

@@ -858,6 +858,14 @@ void conddf(int IFile, wlen Len) {
   define(IFile, Len);
 }
 
+int fileat(int IFile, wlen Off, wlen& Word) {
+  const Target t = resolve(IFile);
+  if (!t.exists || Off < 0 || Off > t.len)
+    fail("fileat: word %ld of file %d is not in it.", (long)Off, decode(IFile).key);
+  Word = t.c->recs[t.file].off + t.off + Off;
+  return t.c->fd;
+}
+
 void xread(int IFile, void* A, wlen N) { fileio(2, -std::abs(IFile), N, A, 0); }
 
 void xwrite(int IFile, const void* A, wlen N) {

@@ -85,6 +85,13 @@ void fileio(int IOper, int IFile, wlen& Len, void* Buf, wlen IPos);
 void fileio(int IOper, int IFile, const wlen& Len, void* Buf, wlen IPos);
 void fileio(int IOper, int IFile, int4& Len, void* Buf, wlen IPos);
 
+// The job file's descriptor and the word of it (Word) at which word Off of
+// the internal file IFile lies; its words lie one after another there.  For
+// a process forked before IFile was defined, whose copy of the directory
+// does not know it, that writes into it with the word I/O (sys/wordio.h):
+// such writes change neither its place nor its length.  IFile must exist
+// and reach word Off.
+int fileat(int IFile, wlen Off, wlen& Word);
 // Length of the internal file in words; 0 when it does not exist.
 wlen itqry(int IFile);
 void tquery(int IFile, wlen& Len);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "sys/stop.h"
+#include "sys/wordio.h"
 
 namespace mrv {
 namespace {
@@ -442,6 +443,46 @@ TEST_F(RWFile, SubFilesWindowsAndSecondNames) {
   EXPECT_EQ(b, filled(1109, 10, 30));
   write(1109, filled(1, 10), 40);  // the second name follows the file's length
   EXPECT_EQ(itqry(1110), 50);
+}
+
+// Where a file's words lie in the job file: a child forked before the file
+// was defined writes into it there, and the file reads them back with its
+// place and length kept, the file beside it untouched; a word past a
+// file's end, or a file that does not exist, ends the link.
+TEST_F(RWFile, WordsWrittenWhereFileatSaysTheyLie) {
+  jobopen(UnitRWF, rwf.c_str(), JobOpen::New);
+  write(1201, filled(1201, 300));
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    long at[2];
+    const bool got = ::read(fds[0], at, sizeof at) == static_cast<ssize_t>(sizeof at);
+    const std::vector<double> v = filled(1202, 90, 10);
+    ::_exit(got && writwa(static_cast<int>(at[0]), at[1] + 10, 90, v.data()) == 720 ? 0 : 1);
+  }
+  ASSERT_GT(pid, 0);
+  conddf(1202, 100);
+  wlen word = -1;
+  const long at[2] = {fileat(1202, 0, word), 0};
+  const long msg[2] = {at[0], word};
+  ASSERT_EQ(::write(fds[1], msg, sizeof msg), static_cast<ssize_t>(sizeof msg));
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+  EXPECT_EQ(itqry(1202), 100);
+  EXPECT_EQ(read(1202, 90, 10), filled(1202, 90, 10));
+  EXPECT_EQ(read(1202, 10), std::vector<double>(10, 0.0));
+  EXPECT_EQ(read(1201, 300), filled(1201, 300));
+  wlen w2 = 0;
+  EXPECT_EQ(fileat(1202, 100, w2), at[0]);
+  EXPECT_EQ(w2, word + 100);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(fileat(1202, 101, w2), ErrorEnd);
+  EXPECT_THROW(fileat(1203, 0, w2), ErrorEnd);
+  testing::internal::GetCapturedStdout();
+  ::close(fds[0]);
+  ::close(fds[1]);
 }
 
 TEST_F(RWFile, ScratchNumbersAreFreshAndReadAsZeros) {
