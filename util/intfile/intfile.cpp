@@ -213,10 +213,6 @@ void regput(int4* B, const IBFRec& Ibf, int4& N1, int4& N2, int4 i, int4 j, int4
   std::memcpy(e + 1, &V, sizeof V);
 }
 
-}  // namespace
-
-namespace {
-
 // /IBF/ for a file of the given format in Units with NWIIB-integer buffers
 // and BufSeg buffers per segment, before its first buffer.
 void i2lay(IBFRec& Ibf, int4 Format, int4 N, const std::vector<int4>& Units, int4 NWIIB, int4 BufSeg) {
@@ -567,9 +563,11 @@ long wri2cn(int4 I0, int4 I1, real8 Cutoff, const real8* R) {
 
 void wri2co(int4 N, int4 NWIIB, long Total, IBFRec& Ibf, real8* Plan) {
   const int4 unit = i2unit();
-  // The writer sets /IBF/ and empties the segment as wri2c's does.
-  IntWri w(Ibf, I2Reg, N, {unit}, NWIIB, 1 << 30);
+  // /IBF/ as wri2c's writer sets it; the segment emptied, then as long as
+  // every buffer (its words read as zeros until they are written).
+  i2lay(Ibf, I2Reg, N, {unit}, NWIIB, 1 << 30);
   const long cap = i2cap(Ibf), nbuf = std::max(1L, (Total + cap - 1) / cap);
+  conddf(unit, 0);
   conddf(unit, nbuf * (NWIIB / 2));
   wlen word = 0;
   const int fd = fileat(unit, 0, word);
