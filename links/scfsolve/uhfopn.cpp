@@ -589,7 +589,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     // process keeps its rows apart, by each from its own rows in the
     // buffers this process would have made.
     RfmRaw raw;
-    std::array<real8, 4> plan{};
+    std::array<real8, 3> plan{};
     raw.Rows = [&](const RfmRow& Row) {
       wri2c(n, I2Cut, I2NWIIB, Row, ibf);
       stored();

@@ -372,6 +372,12 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   const long hand = Head + 2 * t6 * (1 + NChunk), nplan = Raw && apt ? Raw->NPlan : 0,
              nout = Raw && apt ? Raw->NOut : 0;
   const auto slot = [hand, nplan, nout](int P) { return hand + nplan + P * (1 + nout); };
+  // The counts of the processes before process P, from the pool's words W.
+  const auto upto = [slot](const real8* W, int P) {
+    long sum = 0;
+    for (int p = 0; p < P; ++p) sum += static_cast<long>(W[slot(p)]);
+    return sum;
+  };
   // The words of unit G's rows in the store.
   auto unit = [off, at](int G) { return std::pair<long, long>{at[off[G]], at[off[G + 1]]}; };
   // The largest unit of another process's list a process makes in a buffer
@@ -407,9 +413,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
       // This process's rows handed over (each process sees its own rows
       // whole since the counting run), after the counts of those before.
       real8* w = P.mem();
-      long before = 0;
-      for (int p = 0; p < Me; ++p) before += static_cast<long>(w[slot(p)]);
-      Raw->Put(cut[blk0(Me, n)], cut[blk0(Me + 1, n)], R1, before, static_cast<long>(w[slot(Me)]), w + hand,
+      Raw->Put(cut[blk0(Me, n)], cut[blk0(Me + 1, n)], R1, upto(w, Me), static_cast<long>(w[slot(Me)]), w + hand,
                w + slot(Me) + 1);
       return;
     }
@@ -527,15 +531,15 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
     PrPool& p = *m.Pool;
     p.run(Count);
     const int n = p.nproc();
+    const real8* w = p.mem();
     std::vector<long> before(n), own(n);
     std::vector<const real8*> out(n);
-    for (long q = 0, sum = 0; q < n; ++q) {
-      before[q] = sum;
-      own[q] = static_cast<long>(p.mem()[slot(q)]);
-      out[q] = p.mem() + slot(q) + 1;
-      sum += own[q];
+    for (int q = 0; q < n; ++q) {
+      before[q] = upto(w, q);
+      own[q] = static_cast<long>(w[slot(q)]);
+      out[q] = w + slot(q) + 1;
     }
-    Raw->Plan(n > 0 ? before[n - 1] + own[n - 1] : 0, p.mem() + hand);
+    Raw->Plan(upto(w, n), p.mem() + hand);
     p.run(Put);
     Raw->End(before, own, out);
   } else {

@@ -561,36 +561,20 @@ long wri2cn(int4 I0, int4 I1, real8 Cutoff, const real8* R) {
   return n;
 }
 
-void wri2co(int4 N, int4 NWIIB, long Total, IBFRec& Ibf, real8* Plan) {
-  const int4 unit = i2unit();
-  // /IBF/ as wri2c's writer sets it; the segment emptied, then as long as
-  // every buffer (its words read as zeros until they are written).
-  i2lay(Ibf, I2Reg, N, {unit}, NWIIB, 1 << 30);
-  const long cap = i2cap(Ibf), nbuf = std::max(1L, (Total + cap - 1) / cap);
-  conddf(unit, 0);
-  conddf(unit, nbuf * (NWIIB / 2));
-  wlen word = 0;
-  const int fd = fileat(unit, 0, word);
-  Plan[0] = real8(Total);
-  Plan[1] = real8(nbuf);
-  Plan[2] = real8(fd);
-  Plan[3] = real8(word);
-}
-
 namespace {
 
-// The layout of the buffers of the file wri2co opened, and whose they are:
-// buffer B holds entries B Cap to (B + 1) Cap - 1 of Total, and a process
-// whose entries are Before to Before + Mine - 1 writes it when it holds
-// some and they are all its own.
+// The layout of the buffers of a file of Total entries from the store (N
+// functions at most; 0 leaves that unchecked), and whose they are: buffer
+// B holds entries B Cap to (B + 1) Cap - 1, the last of NBuf buffers
+// (one, empty, for no entries), and a process whose entries are Before to
+// Before + Mine - 1 writes it when it holds some and they are all its own.
 struct I2Split {
   IBFRec Ibf{};
   long Cap = 0, Total = 0, NBuf = 0;
-  I2Split(int4 NWIIB, const real8* Plan) {
-    i2lay(Ibf, I2Reg, 0, {i2unit()}, NWIIB, 1 << 30);
+  I2Split(int4 N, int4 NWIIB, long T) : Total(T) {
+    i2lay(Ibf, I2Reg, N, {i2unit()}, NWIIB, 1 << 30);
     Cap = i2cap(Ibf);
-    Total = Plan == nullptr ? 0 : long(Plan[0]);
-    NBuf = Plan == nullptr ? 0 : long(Plan[1]);
+    NBuf = std::max(1L, (Total + Cap - 1) / Cap);
   }
   bool own(long B, long Before, long Mine) const {
     const long lo = B * Cap, hi = std::min(lo + Cap, Total);
@@ -600,13 +584,28 @@ struct I2Split {
 
 }  // namespace
 
-long wri2cw(int4 NWIIB) { return 2 + 2 * 5 * I2Split(NWIIB, nullptr).Cap; }
+void wri2co(int4 N, int4 NWIIB, long Total, IBFRec& Ibf, real8* Plan) {
+  const int4 unit = i2unit();
+  // /IBF/ as wri2c's writer sets it; the segment emptied, then as long as
+  // every buffer (its words read as zeros until they are written).
+  const I2Split sp(N, NWIIB, Total);
+  Ibf = sp.Ibf;
+  conddf(unit, 0);
+  conddf(unit, sp.NBuf * (NWIIB / 2));
+  wlen word = 0;
+  const int fd = fileat(unit, 0, word);
+  Plan[0] = real8(Total);
+  Plan[1] = real8(fd);
+  Plan[2] = real8(word);
+}
+
+long wri2cw(int4 NWIIB) { return 2 + 2 * 5 * I2Split(0, NWIIB, 0).Cap; }
 
 void wri2cp(int4 NWIIB, real8 Cutoff, int4 I0, int4 I1, const real8* R, long Before, long Mine, const real8* Plan,
             real8* Out) {
-  const I2Split sp(NWIIB, Plan);
-  const int fd = int(Plan[2]);
-  const wlen word = wlen(Plan[3]), words = NWIIB / 2;
+  const I2Split sp(0, NWIIB, long(Plan[0]));
+  const int fd = int(Plan[1]);
+  const wlen word = wlen(Plan[2]), words = NWIIB / 2;
   std::vector<int4> buf(NWIIB, 0);
   int4 n1 = 0, n2 = 0;
   // The entries of the buffers shared with the processes before and after
@@ -639,7 +638,7 @@ void wri2cp(int4 NWIIB, real8 Cutoff, int4 I0, int4 I1, const real8* R, long Bef
 
 void wri2ce(int4 NWIIB, const real8* Plan, const std::vector<long>& Before, const std::vector<long>& Mine,
             const std::vector<const real8*>& Out, IBFRec& Ibf) {
-  const I2Split sp(NWIIB, Plan);
+  const I2Split sp(0, NWIIB, long(Plan[0]));
   const int4 unit = i2unit();
   const wlen words = NWIIB / 2;
   const std::size_t np = Before.size();

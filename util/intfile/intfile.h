@@ -174,9 +174,9 @@ void wri2c(int4 N, real8 Cutoff, int4 NWIIB, const std::function<const real8*(lo
 // the buffers wri2c makes, word for word:
 //   wri2cn, in each process: the entries its rows make;
 //   wri2co, in this process, with their sum Total: opens the file as wri2c
-//     does, makes its segment hold every buffer, and says in Plan (4
-//     words: Total, the buffers, the job file's descriptor and the word
-//     the segment starts at) where they go;
+//     does, makes its segment hold every buffer, and says in Plan (3
+//     words: Total, the job file's descriptor and the word the segment
+//     starts at) where they go;
 //   wri2cp, in each process, with the entries of the processes before it
 //     (Before) and its own (Mine): writes the buffers that hold its entries
 //     alone, and puts in Out (wri2cw(NWIIB) words) its entries of the two

@@ -314,7 +314,7 @@ TEST(IntFile, FileWrittenInPartsIsTheFileOfOneProcess) {
           onborder += p > 0 && before[p] % cap == 0 && before[p] > 0 && before[p] < one(26);
         }
         IBFRec ibf{};
-        double plan[4];
+        double plan[3];
         wri2co(n, nwiib, before[2] + mine[2], ibf, plan);
         std::vector<std::vector<double>> out(3, std::vector<double>(wri2cw(nwiib), -1.0));
         for (int p = 0; p < 3; ++p)

@@ -15,17 +15,11 @@ constexpr int4 PerBlock = 5;
 // x as 1P D14.6.
 void putnum(std::string& Out, real8 x) { Out += fmtD(x, 14, 6, 1); }
 
-void putint(std::string& Out, const char* Fmt, long V) {
-  char b[32];
-  const int n = std::snprintf(b, sizeof b, Fmt, V);
-  Out.append(b, static_cast<std::size_t>(std::max(n, 0)));
-}
-
 // The lines gathered in Out to the log, when they reach Least bytes.  The
 // log is line-buffered: a call per line made a system call of every line
 // (22 thousand for the one-electron matrices of a 230-function molecule at
-// print level 1, a second of the link's time), where a call of several
-// lines that fit in the stream's buffer (BUFSIZ, 8 KB) makes one.
+// print level 1), where a call of several lines that fit in the stream's
+// buffer (BUFSIZ, 8 KB) makes one.
 void putout(std::string& Out, std::size_t Least) {
   if (Out.empty() || Out.size() < Least) return;
   std::fputs(Out.c_str(), stdout);
@@ -41,15 +35,11 @@ void print(int4 M, int4 N, bool lower, At at, const real8* Eig = nullptr,
   for (int4 j0 = 0; j0 < N; j0 += PerBlock) {
     const int4 j1 = std::min(N, j0 + PerBlock);
     out += "       ";
-    for (int4 j = j0; j < j1; ++j) putint(out, "%14ld", j + 1);
+    for (int4 j = j0; j < j1; ++j) out += fmtI(j + 1, 14);
     out += '\n';
     if (Lab) {
       out += " Sym   ";
-      char b[16];
-      for (int4 j = j0; j < j1; ++j) {
-        std::snprintf(b, sizeof b, "%14.14s", (*Lab)[j].c_str());
-        out += b;
-      }
+      for (int4 j = j0; j < j1; ++j) out += fmtA((*Lab)[j], 14);
       out += '\n';
     }
     if (Eig) {
@@ -58,7 +48,7 @@ void print(int4 M, int4 N, bool lower, At at, const real8* Eig = nullptr,
       out += '\n';
     }
     for (int4 i = lower ? j0 : 0; i < M; ++i) {
-      putint(out, " %6ld", i + 1);
+      out += ' ' + fmtI(i + 1, 6);
       for (int4 j = j0; j < j1 && (!lower || j <= i); ++j) putnum(out, at(i, j));
       out += '\n';
       putout(out, 6000);
