@@ -17,9 +17,22 @@
 
 namespace mrv {
 
-int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B, WorkMem M) {
-  heapkeep();
+namespace {
+
+// The heap and the static data are set up before the program's other
+// static initialisers run (libint2's tables and their exit handlers,
+// libecpint's tables of element names, among them), so that what those
+// write already lies in stretches marked for huge pages or made present: a
+// 2 MB stretch they touched first in 4 KB pages would stay in 4 KB pages
+// for the rest of the link.
+[[gnu::constructor(101)]] void memfirst() {
   stathuge();
+  heapkeep();
+}
+
+}  // namespace
+
+int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B, WorkMem M) {
   setcmd(argc, argv);
   setbuild(B);
   setchain(chain);

@@ -115,6 +115,38 @@ void gfree1(void* P) { std::free(P); }
 void heapkeep() {
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  // The heap grows by 24 MB past what a block needs: a link's later blocks
+  // then come from stretches already marked below, not from small steps
+  // that no huge page can cover.  Less than 32 MB, so that a block of 32 MB
+  // or more still does not fit in the free top and is a mapping of its own.
+  constexpr std::size_t pad = std::size_t{24} << 20, huge = std::size_t{2} << 20;
+  ::mallopt(M_TOP_PAD, static_cast<int>(pad));
+  const auto brk0 = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  const std::size_t top = ::mallinfo2().keepcost;  // free bytes at the heap's top
+  if (brk0 == std::uintptr_t(-1) || top > brk0) return;
+  const std::uintptr_t from = brk0 - top;
+  if (top < pad / 2) {
+    // A block a little longer than the free top makes the heap grow now;
+    // freed, it goes back to the top.  Its end, where the top's new head is
+    // written, lies short of the next 2 MB boundary: the whole stretches past
+    // it stay untouched until the link uses them.
+    std::size_t room = (brk0 + huge - 1) / huge * huge - brk0;
+    if (room == 0) room = huge;
+    // (volatile: a block made and freed unused is otherwise left out)
+    void* volatile block = std::malloc(top + room - 256);
+    std::free(block);
+  }
+  const auto brk1 = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  const auto pg = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t lo = (from + pg - 1) / pg * pg;
+  if (brk1 > lo) ::madvise(reinterpret_cast<void*>(lo), brk1 - lo, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  // The free stretch before the first 2 MB boundary cannot be huge (the heap
+  // starts at an arbitrary page): it is made present in one call, not
+  // faulted in a 4 KB page at a time as the link's first blocks fill it.
+  const std::uintptr_t edge = (lo + huge - 1) / huge * huge;
+  if (brk1 > edge && edge > lo) ::madvise(reinterpret_cast<void*>(lo), edge - lo, MADV_POPULATE_WRITE);
+#endif
 }
 
 // The first byte of the program's zero-filled static data and the byte past

@@ -59,14 +59,18 @@ void gfree1(void* P);
 // hundred KB of it are free, so that work arrays made and dropped in every
 // SCF cycle (DIIS's products, the diagonalisation's) fault in fresh pages
 // each time; on a virtual machine where each page's first touch costs
-// microseconds that was most of their time.  A link calls it first.
+// microseconds that was most of their time.  The heap is also made to
+// reach 24 MB past its top at once, that stretch is marked for huge pages
+// (its whole 2 MB pages then fault in one at a time, not 4 KB ones), and the
+// free part before its first 2 MB boundary is made present in one call.  A
+// link calls it (and stathuge) before its other static initialisers run.
 void heapkeep();
 // Asks for huge pages under the program's static data, where the records
 // kept between calls lie (several MB each, which a link clears or reads
 // whole): they then fault in a few 2 MB pages instead of thousands of 4 KB
 // ones.  Only the whole 2 MB stretches inside it can be huge: the rest, at
 // its two ends, is made present at once.  Nothing changes where the system
-// offers neither.  A link calls it first.
+// offers neither.  A link calls it before its other static initialisers.
 void stathuge();
 
 // Heap block of Size bytes or null; mrv_malloc never returns null (it

@@ -363,10 +363,15 @@ TEST_F(Memory, GetSCMFailuresPrintAndEndTheLink) {
 namespace mrv {
 namespace {
 
+std::string vmflags(const void* A);
+bool thpoff();
+
 // After heapkeep a block of a few MB comes from the heap and, freed, stays
 // with the process (the next block of its size faults in no fresh pages);
 // a block past 32 MB is still a mapping of its own, given back when freed.
-// In a forked child, so that the test process's heap keeps its settings.
+// The heap reaches well past its top, and that stretch is marked for huge
+// pages.  In a forked child, so that the test process's heap keeps its
+// settings.
 TEST(HeapKeep, FreedBlocksStayWithTheProcess) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the address sanitizer's allocator replaces the C library's heap";
@@ -377,6 +382,8 @@ TEST(HeapKeep, FreedBlocksStayWithTheProcess) {
     heapkeep();
     int bad = 0;
     const struct mallinfo2 m0 = ::mallinfo2();
+    if (m0.keepcost < (12u << 20)) bad |= 16;  // the top grown ahead
+    if (!thpoff() && vmflags(static_cast<char*>(::sbrk(0)) - 1).find(" hg ") == std::string::npos) bad |= 32;
     void* a = std::malloc(8 << 20);
     std::memset(a, 1, 8 << 20);
     if (::mallinfo2().hblkhd != m0.hblkhd) bad |= 1;  // not a mapping
@@ -416,13 +423,18 @@ std::string vmflags(const void* A) {
   return "";
 }
 
-// The static data asked for huge pages where the system offers them: the
-// flag sits on the mapping that holds it.
-TEST(StatHuge, TheStaticDataAskForHugePages) {
+// Whether the system offers no huge pages.
+bool thpoff() {
   std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
   std::string mode;
   std::getline(thp, mode);
-  if (mode.empty() || mode.find("[never]") != std::string::npos) GTEST_SKIP() << "no huge pages on this system";
+  return mode.empty() || mode.find("[never]") != std::string::npos;
+}
+
+// The static data asked for huge pages where the system offers them: the
+// flag sits on the mapping that holds it.
+TEST(StatHuge, TheStaticDataAskForHugePages) {
+  if (thpoff()) GTEST_SKIP() << "no huge pages on this system";
   stathuge();
   const std::string flags = vmflags(Statics + sizeof Statics / 2);
   ASSERT_FALSE(flags.empty());
