@@ -27,32 +27,19 @@ constexpr int MaxM = 12, NTay = 8, NJ = MaxM + NTay + 1;
 constexpr double BoysH = 0.1, TMax = 60.0, TMax12 = 80.0;
 constexpr int NGrid = 801;
 
-struct BoysTab {
-  double F[NGrid][NJ];
-  BoysTab() {
-    for (int k = 0; k < NGrid; ++k) {
-      const long double t = static_cast<long double>(k) * BoysH;
-      // F_(NJ-1)(t) from its series, then the stable downward recurrence.
-      const int m = NJ - 1;
-      long double term = 1.0L / (2 * m + 1), sum = term;
-      for (int i = 0; i < 5000 && term > 1.0e-22L * sum; ++i) {
-        term *= 2.0L * t / (2 * m + 2 * i + 3);
-        sum += term;
-      }
-      const long double ex = std::exp(-t);
-      long double f = ex * sum;
-      F[k][m] = static_cast<double>(f);
-      for (int j = m - 1; j >= 0; --j) {
-        f = (2.0L * t * f + ex) / (2 * j + 1);
-        F[k][j] = static_cast<double>(f);
-      }
-    }
-  }
-};
+#ifdef MRV_RYSTAB
+#include "boystab.inc"
+#endif
 
-const BoysTab& boystab() {
-  static const BoysTab tab;
-  return tab;
+// The table the suite was built with (boystab.inc, made by rysgen), else
+// the one made here on first use: the same values to the bit.
+const double* boystab() {
+#ifdef MRV_RYSTAB
+  return BoysTab;
+#else
+  static const std::vector<double> tab = boysmake();
+  return tab.data();
+#endif
 }
 static_assert(NJ == BoysNJ && NTay == BoysNTay && NGrid == BoysNGrid && BoysH == BoysStep);
 
@@ -64,7 +51,7 @@ inline void boyspf(int L, double T, double Pf, double* F) {
     double pw[NTay + 1];
     pw[0] = Pf;
     for (int i = 1; i <= NTay; ++i) pw[i] = pw[i - 1] * d * (1.0 / i);
-    const double* row = boystab().F[g];
+    const double* row = boystab() + g * NJ;
     for (int m = 0; m <= L; ++m) {
       double v = 0.0;
       for (int i = NTay; i >= 0; --i) v += row[m + i] * pw[i];
@@ -93,8 +80,8 @@ inline void boyspf2(int L, const double* T, const double* Pf, V2* F) {
   V2 pw[NTay + 1];
   pw[0] = V2{Pf[0], Pf[1]};
   for (int i = 1; i <= NTay; ++i) pw[i] = pw[i - 1] * d * (1.0 / i);
-  const double* r0 = boystab().F[g0];
-  const double* r1 = boystab().F[g1];
+  const double* r0 = boystab() + g0 * NJ;
+  const double* r1 = boystab() + g1 * NJ;
   for (int m = 0; m <= L; ++m) {
     V2 v = {0.0, 0.0};
     for (int i = NTay; i >= 0; --i) v += V2{r0[m + i], r1[m + i]} * pw[i];
@@ -541,7 +528,7 @@ int osnf(const OSShl& S) {
 
 void boysf(int MMax, double T, double* F) { boyspf(std::min(MMax, MaxM), T, 1.0, F); }
 
-const double* boysrow(int g) { return boystab().F[g]; }
+const double* boysrow(int g) { return boystab() + g * NJ; }
 
 int oskey(const OSPair& P) { return P.Made ? 2 * P.NP + (P.La.size() > 1 ? 1 : 0) : -1; }
 

@@ -96,5 +96,8 @@ void boysf(int MMax, double T, double* F);
 constexpr int BoysNJ = 21, BoysNTay = 8, BoysNGrid = 801;
 constexpr double BoysStep = 0.1;
 const double* boysrow(int g);
+// That table made from the series (BoysNGrid rows of BoysNJ values): the
+// suite is built with it (rysgen), so that no link makes it at its start.
+std::vector<double> boysmake();
 
 }  // namespace mrv

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "util/ints/cvbas.h"
@@ -33,6 +34,17 @@ TEST(Boys, AgreesWithTheSeries) {
         EXPECT_NEAR(f[m], ref, 2e-15 * ref) << "m=" << m << " T=" << t << " up to " << mmax;
       }
     }
+}
+
+// The table the programs hold built in is the one boysmake makes, to the
+// bit (a table written or read back with a digit lost, or left over from
+// another build, shows here).
+TEST(Boys, BuiltInTableIsTheMadeOne) {
+  const std::vector<double> made = boysmake();
+  ASSERT_EQ(made.size(), static_cast<std::size_t>(BoysNGrid) * BoysNJ);
+  for (int g = 0; g < BoysNGrid; ++g)
+    ASSERT_EQ(std::memcmp(boysrow(g), made.data() + static_cast<std::size_t>(g) * BoysNJ, BoysNJ * sizeof(double)), 0)
+        << "row " << g;
 }
 
 // Groups of shells on three centres (one pair of them 0.9 bohr apart, the
