@@ -14,6 +14,7 @@
 
 namespace {
 
+// C as the array Name of exact hexadecimal literals, four to a line.
 void lits(std::FILE* F, const char* Name, const std::vector<double>& C) {
   std::fprintf(F, "static constexpr double %s[%zu] = {\n", Name, C.size());
   for (std::size_t i = 0; i < C.size(); ++i) std::fprintf(F, "%a,%c", C[i], i % 4 == 3 ? '\n' : ' ');
