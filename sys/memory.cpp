@@ -29,6 +29,7 @@ std::size_t RawLen = 0; // bytes mapped at Raw (heap memory)
 long Words = 0;         // words held
 int SegId = -1;         // shared segment, -1 for heap memory
 int NProc = 1;          // processes of the parallel steps (setnproc)
+constexpr std::size_t HugeBytes = std::size_t{2} << 20;  // a huge page
 
 [[noreturn]] void end_link(const std::string& what) {
   logok();
@@ -56,7 +57,7 @@ real8* galloc(long N, int WordLen, int /*Spare*/, bool Shared) {
     // every array carved from it has the alignment it had.  Only what is
     // touched takes memory, as before.
     lead = 16;
-    const std::size_t huge = std::size_t{2} << 20, page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t huge = HugeBytes, page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t len = (lead + bytes + page - 1) / page * page, span = len + huge;
     void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) gperror("malloc failed.");
@@ -112,6 +113,32 @@ void gfree() {
 
 void gfree1(void* P) { std::free(P); }
 
+namespace {
+
+// Asks for huge pages on the bytes Lo to Hi, from Lo's first whole page.
+// The stretches before the first and, with Tail, after the last whole 2 MB
+// page cannot be huge: they are made present at once, in one call each, not
+// faulted in a 4 KB page at a time (a few hundred faults a link, each dear
+// on a virtual machine).  The whole 2 MB pages are left to be faulted in as
+// they are used: made present here as well, they made the four-process SCF
+// slower (bench/README.md), likely because the processes a link forks then
+// share them and copy them at their first writes.  A system without the
+// calls changes nothing.
+void hugeadv(std::uintptr_t Lo, std::uintptr_t Hi, bool Tail) {
+  const auto pg = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t a = (Lo + pg - 1) / pg * pg;
+  if (Hi <= a) return;
+  ::madvise(reinterpret_cast<void*>(a), Hi - a, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  const std::uintptr_t h0 = std::min((a + HugeBytes - 1) / HugeBytes * HugeBytes, Hi),
+                       h1 = std::max(Hi / HugeBytes * HugeBytes, h0);
+  if (h0 > a) ::madvise(reinterpret_cast<void*>(a), h0 - a, MADV_POPULATE_WRITE);
+  if (Tail && Hi > h1) ::madvise(reinterpret_cast<void*>(h1), Hi - h1, MADV_POPULATE_WRITE);
+#endif
+}
+
+}  // namespace
+
 void heapkeep() {
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
@@ -119,7 +146,7 @@ void heapkeep() {
   // then come from stretches already marked below, not from small steps
   // that no huge page can cover.  Less than 32 MB, so that a block of 32 MB
   // or more still does not fit in the free top and is a mapping of its own.
-  constexpr std::size_t pad = std::size_t{24} << 20, huge = std::size_t{2} << 20;
+  constexpr std::size_t pad = std::size_t{24} << 20;
   ::mallopt(M_TOP_PAD, static_cast<int>(pad));
   const auto brk0 = reinterpret_cast<std::uintptr_t>(::sbrk(0));
   const std::size_t top = ::mallinfo2().keepcost;  // free bytes at the heap's top
@@ -130,23 +157,15 @@ void heapkeep() {
     // freed, it goes back to the top.  Its end, where the top's new head is
     // written, lies short of the next 2 MB boundary: the whole stretches past
     // it stay untouched until the link uses them.
-    std::size_t room = (brk0 + huge - 1) / huge * huge - brk0;
-    if (room == 0) room = huge;
+    std::size_t room = (brk0 + HugeBytes - 1) / HugeBytes * HugeBytes - brk0;
+    if (room == 0) room = HugeBytes;
     // (volatile: a block made and freed unused is otherwise left out)
     void* volatile block = std::malloc(top + room - 256);
     std::free(block);
   }
-  const auto brk1 = reinterpret_cast<std::uintptr_t>(::sbrk(0));
-  const auto pg = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const std::uintptr_t lo = (from + pg - 1) / pg * pg;
-  if (brk1 > lo) ::madvise(reinterpret_cast<void*>(lo), brk1 - lo, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-  // The free stretch before the first 2 MB boundary cannot be huge (the heap
-  // starts at an arbitrary page): it is made present in one call, not
-  // faulted in a 4 KB page at a time as the link's first blocks fill it.
-  const std::uintptr_t edge = (lo + huge - 1) / huge * huge;
-  if (brk1 > edge && edge > lo) ::madvise(reinterpret_cast<void*>(lo), edge - lo, MADV_POPULATE_WRITE);
-#endif
+  // The free stretch before the first 2 MB boundary cannot be huge (the
+  // heap starts at an arbitrary page): it is made present at once.
+  hugeadv(from, reinterpret_cast<std::uintptr_t>(::sbrk(0)), false);
 }
 
 // The first byte of the program's zero-filled static data and the byte past
@@ -154,27 +173,9 @@ void heapkeep() {
 extern "C" char __bss_start[], _end[];
 
 void stathuge() {
-  const auto pg = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   // From the first whole page: the one before is shared with the data the
   // program file holds.
-  const auto a = (reinterpret_cast<std::uintptr_t>(__bss_start) + pg - 1) / pg * pg;
-  const auto e = reinterpret_cast<std::uintptr_t>(_end);
-  if (e <= a) return;
-  ::madvise(reinterpret_cast<void*>(a), e - a, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-  // The stretches before the first and after the last whole 2 MB page
-  // cannot be huge: they are made present at once, in one call each, not
-  // faulted in a 4 KB page at a time (a few hundred faults a link, each
-  // dear on a virtual machine).  The whole 2 MB pages are left to be
-  // faulted in as they are used: made present here as well, they made the
-  // four-process SCF slower (bench/README.md), likely because the processes
-  // a link forks then share them and copy them at their first writes.  A
-  // system without the call changes nothing.
-  constexpr std::uintptr_t huge = 2u << 20;
-  const std::uintptr_t h0 = std::min((a + huge - 1) / huge * huge, e), h1 = std::max(e / huge * huge, h0);
-  if (h0 > a) ::madvise(reinterpret_cast<void*>(a), h0 - a, MADV_POPULATE_WRITE);
-  if (e > h1) ::madvise(reinterpret_cast<void*>(h1), e - h1, MADV_POPULATE_WRITE);
-#endif
+  hugeadv(reinterpret_cast<std::uintptr_t>(__bss_start), reinterpret_cast<std::uintptr_t>(_end), true);
 }
 
 void* gmalloc(std::size_t Size) { return std::malloc(Size); }
