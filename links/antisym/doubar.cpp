@@ -54,6 +54,45 @@ void CutBuc(int F, wlen Len, real8* Work, wlen N) {
   }
 }
 
+// A closed shell's (IA|JB) in the order the pair sums read it, Tr(I, J, A,
+// B) (B fastest), made in memory from the packed single-bar bucket F (the
+// pairs p = (I, A) <= q = (J, B), q fastest), read through Buf.
+void ovtran(int F, wlen NO, wlen NV, real8* Tr, real8* Buf, wlen LBuf) {
+  const wlen n = NO * NV, total = n * (n + 1) / 2;
+  wlen i = 0, a = 0, j = 0, b = 0;  // p = (i, a), q = (j, b)
+  for (wlen x0 = 0; x0 < total; x0 += LBuf) {
+    const wlen m = std::min(LBuf, total - x0);
+    fileio(2, -F, m, Buf, x0);
+    for (wlen x = 0; x < m; ++x) {
+      const real8 v = Buf[x];
+      Tr[((i * NO + j) * NV + a) * NV + b] = v;
+      Tr[((j * NO + i) * NV + b) * NV + a] = v;
+      if (++b == NV) b = 0, ++j;
+      if (j == NO) {
+        if (++a == NV) a = 0, ++i;
+        j = i, b = a;
+      }
+    }
+  }
+}
+
+// Writes the square (IA|JB), rows (I, A) by columns (J, B), to the bucket
+// F from Tr (as ovtran made it), whole rows at a time through Buf (at
+// least NO NV words), its values below the cut-off set to 0.
+void ovsquare(const real8* Tr, wlen NO, wlen NV, int F, real8* Buf, wlen LBuf) {
+  const wlen n = NO * NV, rows = LBuf / n;
+  const real8 thr = mdcuto(0);
+  for (wlen r0 = 0; r0 < n; r0 += rows) {
+    const wlen r1 = std::min(n, r0 + rows);
+    for (wlen r = r0; r < r1; ++r) {
+      const wlen i = r / NV, a = r % NV;
+      for (wlen j = 0; j < NO; ++j) std::copy_n(Tr + ((i * NO + j) * NV + a) * NV, NV, Buf + (r - r0) * n + j * NV);
+    }
+    ipopvc(long((r1 - r0) * n), Buf, thr, Buf);
+    fileio(1, -F, (r1 - r0) * n, Buf, r0 * n);
+  }
+}
+
 // DifCpy: A = A - B (n = (NO NV)**2 words), then copied to Out.
 void DifCpy(wlen NO, wlen NV, int FA, int FB, int Out, real8* Work, wlen N) {
   const wlen n = NO * NV * NO * NV;
@@ -88,7 +127,7 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
   MP2Sum sum;
   const int4 nbasis = Mol.NBasis;
   const wlen lfix = 2 * wlen(nbasis) + intowp(nbasis + 1);
-  const wlen mdvb = MDV - lfix;
+  wlen mdvb = MDV - lfix;
   if (mdvb < 16) mrverr("DOUBAR needs more working memory: " + std::to_string(MDV) + " words.");
   real8* e = X;
   int4* ioff = reinterpret_cast<int4*>(X + 2 * wlen(nbasis));
@@ -166,6 +205,9 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
     size[24] = size[3];
   }
   if (!O.Amp) size[22] = size[23] = size[24] = 0;
+  // Buckets whose values below the cut-off were set to 0 as they were
+  // written: the cut-off pass at the end skips them.
+  bool cut[32] = {};
   auto define = [&](int K) {
     if (size[K] > 0) defbuc(db(K), size[K]);
     return size[K] > 0;
@@ -218,6 +260,19 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
     freerw(s2);
   }
 
+  // A closed shell's MP2 block in memory: the mixed pairs (IA|JB) are made
+  // in the working memory, in the order the pair sums read them, from the
+  // packed single-bar bucket; the same-spin and mixed-spin sums read them
+  // there, and the square bucket 2 is written once at the end.  The file
+  // path writes the square, a transposed copy, and reads that copy twice
+  // (four times the block's size through the page cache).  Taken when the
+  // block and a row of it fit beside the rest of the link's work, and no
+  // block that needs the whole work area runs between (methods beyond MP2
+  // make those).
+  const bool inmem = !unres && size[2] > 0 && !has(1) && size[7] == 0 && size[12] == 0 && size[11] == 0 &&
+                     size[6] == 0 && size[4] == 0 && mdvb - novov >= std::max(2 * nva * nva, nova);
+  real8* tr = nullptr;
+
   // Blocks with one virtual pair index.
   if (size[15] > 0) {
     anti(15, nva * nva * nva * noa,
@@ -243,7 +298,14 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
   }
   if (size[2] > 0) {
     define(2);
-    if (!unres) {
+    if (inmem) {
+      tr = w;
+      w += novov;
+      mdvb -= novov;
+      if (O.IPrint >= 1) std::printf(" The mixed (IA|JB) block held in memory: %ld words.\n", long(novov));
+      ovtran(sb(5), noa, nva, tr, w, mdvb);
+      del(sb(5));
+    } else if (!unres) {
       expsym(1, nova, sb(5), db(2), w, mdvb);
       del(sb(5));
     } else {
@@ -266,16 +328,22 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
     define(D5);
     define(D1);
     if (O.Amp) define(DAmp);
-    const int s1 = igetrw(nov * nov, 0), s2 = igetrw(nov * nov, 0);
-    int square = s1;
-    if (!Alpha || unres)
-      expsym(1, nov, sb(SB5), s1, w, mdvb);
-    else
-      square = db(2);
+    // With the block in memory (tr) no scratch file is made.
+    int s1 = 0, s2 = 0, square = 0;
+    if (!tr) {
+      s1 = igetrw(nov * nov, 0), s2 = igetrw(nov * nov, 0);
+      square = s1;
+      if (!Alpha || unres)
+        expsym(1, nov, sb(SB5), s1, w, mdvb);
+      else
+        square = db(2);
+    }
     if (size[D1] > 0) {
-      mattrn(NO, NV, NO, NV, 2, square, s2, mdvb / 2, w);
+      if (!tr) mattrn(NO, NV, NO, NV, 2, square, s2, mdvb / 2, w);
       const MP2Sum before = sum;
-      SSPair(O.Amp, int4(NO), int4(NV), s2, db(D1), db(DAmp), ES, ioff, w, mdvb, sum);
+      SSPair(O.Amp, int4(NO), int4(NV), s2, db(D1), db(DAmp), ES, ioff, w, mdvb, sum, tr);
+      cut[D1] = true;
+      if (O.Amp) cut[DAmp] = true;
       if (!unres) {
         sum.Norm += sum.Norm - before.Norm;
         sum.E2 += sum.E2 - before.E2;
@@ -294,6 +362,7 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
       }
       del(sb(B1));
     }
+    if (tr) return;
     freerw(s1);
     if (keep)
       keep2 = s2;
@@ -338,12 +407,26 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
   // Mixed-spin MP2 block.
   if (size[2] > 0) {
     if (O.Amp) define(23);
-    const int s1 = keep2 != 0 ? keep2 : igetrw(novb * nova, 0);
-    if (keep2 == 0) mattrn(noa, nva, nob, nvb, 2, db(2), s1, mdvb / 2, w);
-    keep2 = 0;
-    exchn3(O.Amp, s1, db(23), e, int4(na), int4(noa), int4(nva), int4(nob), int4(nvb), O.IUnres, orb(27), orb(28),
-           O.IPrint, w, mdvb, sum, std::max(1, jobnproc()));
-    freerw(s1);
+    cut[23] = O.Amp;
+    const int np = std::max(1, jobnproc());
+    if (tr) {
+      exchn3(O.Amp, 0, db(23), e, int4(na), int4(noa), int4(nva), int4(nob), int4(nvb), O.IUnres, orb(27), orb(28),
+             O.IPrint, w, mdvb, sum, np, tr);
+      // The sums are made: the square goes to its bucket, cut off, and the
+      // working memory is whole again.
+      ovsquare(tr, noa, nva, db(2), w, mdvb);
+      cut[2] = true;
+      w = tr;
+      mdvb += novov;
+      tr = nullptr;
+    } else {
+      const int s1 = keep2 != 0 ? keep2 : igetrw(novb * nova, 0);
+      if (keep2 == 0) mattrn(noa, nva, nob, nvb, 2, db(2), s1, mdvb / 2, w);
+      keep2 = 0;
+      exchn3(O.Amp, s1, db(23), e, int4(na), int4(noa), int4(nva), int4(nob), int4(nvb), O.IUnres, orb(27), orb(28),
+             O.IPrint, w, mdvb, sum, np);
+      freerw(s1);
+    }
   }
   if (keep2 != 0) freerw(keep2);
 
@@ -362,7 +445,7 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
     const wlen len = itqry(db(k));
     if (len == 0) continue;
     list.push_back(k);
-    CutBuc(db(k), len, w, mdvb);
+    if (!cut[k]) CutBuc(db(k), len, w, mdvb);
   }
   if (O.IPrint >= 1)
     for (std::size_t k = 0; k < list.size(); k += 21) {

@@ -112,9 +112,9 @@ class Mp2Fix : public TrnFix {
     sbar();
   }
   TrDims dims() const { return TrDims{n, {Mol.NAE, open ? Mol.NBE : Mol.NAE}}; }
-  // The single-bar buckets of level 6.
-  void sbar() {
-    const auto len = bklens(6, open, dims());
+  // The single-bar buckets of level Lev (6: every block; 1: MP2's).
+  void sbar(int Lev = 6) {
+    const auto len = bklens(Lev, open, dims());
     for (int b = 1; b <= 21; ++b) {
       fileio(5, IRwSBar + b, 0, nullptr, 0);
       if (len[b] == 0) continue;
@@ -350,6 +350,47 @@ TEST_F(Mp2Fix, TheRowByRowFallbackGivesTheSameBuckets) {
   }
 }
 
+// A closed shell's mixed block held in memory (the least work area that
+// takes it: the block and a row of it beside it) and through the scratch
+// files (one word less): the same buckets and the same energies, to the bit.
+TEST_F(Mp2Fix, TheMixedBlockInMemoryGivesTheFilePathsBucketsAndEnergies) {
+  setup("water");
+  sbar(1);
+  std::vector<real8> e501(47);
+  fileio(2, -IRwEn, 47, e501.data(), 0);
+  const wlen nv = n - Mol.NAE, nova = wlen(Mol.NAE) * nv;
+  const wlen least = 2 * wlen(n) + intowp(n + 1) + nova * nova + std::max(2 * nv * nv, nova);
+  const std::string line = " The mixed (IA|JB) block held in memory: " + std::to_string(nova * nova) + " words.";
+  const std::string mem = run(false, least);
+  EXPECT_NE(mem.find(line), std::string::npos) << mem;
+  EXPECT_NEAR(value(mem, "EUMP2="), ref.emp2, 1e-9) << mem;
+  std::map<int, std::vector<double>> held;
+  for (int k = 1; k <= 40; ++k) held[k] = file(k), fileio(5, k, 0, nullptr, 0);
+  sbar(1);
+  xwrite(IRwEn, e501.data(), 47);
+  const std::string disk = run(false, least - 1);
+  EXPECT_EQ(disk.find(" block held in memory"), std::string::npos) << disk;
+  for (int k = 1; k <= 40; ++k) {
+    const std::vector<double> got = file(k);
+    ASSERT_EQ(got.size(), held[k].size()) << "bucket " << k;
+    EXPECT_TRUE(got.empty() || std::memcmp(got.data(), held[k].data(), got.size() * sizeof(double)) == 0)
+        << "bucket " << k;
+  }
+  EXPECT_FALSE(held[2].empty());
+  EXPECT_FALSE(held[23].empty());
+  // The energy lines, every digit.
+  auto energies = [](const std::string& Log) {
+    std::string out;
+    for (std::size_t p = Log.find("E2"); p != std::string::npos; p = Log.find("E2", Log.find('\n', p))) {
+      const std::size_t b = Log.rfind('\n', p) + 1;
+      out += Log.substr(b, Log.find('\n', p) - b) + "\n";
+    }
+    return out;
+  };
+  EXPECT_NE(energies(mem).find("EUMP2"), std::string::npos) << mem;
+  EXPECT_EQ(energies(mem), energies(disk));
+}
+
 // The spin projection of the unrestricted reference from the published
 // formulas: with the alpha-beta overlaps <p|q> of the orbitals, the double
 // excitations I->A (alpha), j->b (beta) of first-order coefficients
@@ -452,15 +493,17 @@ TEST(Ex3Split, ContiguousRunsAtMostOneProcessAnOrbital) {
 
 // The mixed-spin pair sums on 1 to 8 processes (the alpha occupied orbitals
 // split among them; a work area of a few words makes every process read
-// its rows in many pieces): the sums against the ones formed here from the
-// integrals, the unrestricted spin sums too; the amplitudes and the sums
-// the same bits on every process count.
+// its rows in many pieces), from the file or from memory: the sums against
+// the ones formed here from the integrals, the unrestricted spin sums too;
+// the amplitudes (those below the cut-off written as 0) and the sums the
+// same bits on every process count.
 TEST_F(Mp2Fix, MixedSpinSumsAreTheSameBitsOnAnyProcessCount) {
   const int4 noa = 5, nva = 4, nob = 3, nvb = 6, na = noa + nva;
   const wlen len = wlen(noa) * nva * nob * nvb, lsab = wlen(na) * na;
   const int in = 60, amp = 61, fsab = 62;
   std::vector<real8> v(len), sab(lsab), e(2 * na);
   for (wlen k = 0; k < len; ++k) v[k] = std::sin(0.37 * k + 0.1) * 0.05;
+  v[7] = 3.0e-13;  // its amplitude is below the cut-off: written as 0
   for (wlen k = 0; k < lsab; ++k) sab[k] = std::cos(0.11 * k) * 0.9;
   for (int4 p = 0; p < na; ++p) {
     e[p] = p < noa ? -1.5 + 0.2 * p : 0.3 + 0.25 * (p - noa);
@@ -491,21 +534,26 @@ TEST_F(Mp2Fix, MixedSpinSumsAreTheSameBitsOnAnyProcessCount) {
     struct Run {
       int np;
       wlen work;
+      bool mem;  // the values read from memory, not from the file
     };
-    for (const Run r : {Run{1, 4096}, Run{1, 7}, Run{2, 4096}, Run{2, 7}, Run{3, 11}, Run{4, 4096}, Run{8, 5}}) {
-      SCOPED_TRACE(testing::Message() << r.np << " processes, " << r.work << " words");
+    for (const Run r : {Run{1, 4096, false}, Run{1, 7, false}, Run{2, 4096, false}, Run{2, 7, false}, Run{3, 11, false},
+                        Run{4, 4096, false}, Run{8, 5, false}, Run{1, 4096, true}, Run{1, 7, true}, Run{3, 11, true},
+                        Run{4, 4096, true}}) {
+      SCOPED_TRACE(testing::Message() << r.np << " processes, " << r.work << " words" << (r.mem ? ", memory" : ""));
       fileio(5, amp, 0, nullptr, 0);
       defbuc(amp, len);
       std::vector<real8> w(r.work + lsab);
       MP2Sum s;
-      exchn3(true, in, amp, e.data(), na, noa, nva, nob, nvb, unres, fsab, lsab, 0, w.data(), wlen(w.size()), s, r.np);
+      exchn3(true, r.mem ? 0 : in, amp, e.data(), na, noa, nva, nob, nvb, unres, fsab, lsab, 0, w.data(),
+             wlen(w.size()), s, r.np, r.mem ? v.data() : nullptr);
       std::vector<real8> got(len);
       fileio(2, -amp, len, got.data(), 0);
       for (wlen q = 0; q < len; ++q) {
         const int4 i = int4(q / (wlen(nob) * nva * nvb)), j = int4(q / (wlen(nva) * nvb) % nob);
         const int4 a = int4(q / nvb % nva), b = int4(q % nvb);
         const real8 d = e[noa + a] + e[na + nob + b] - e[i] - e[na + j];
-        ASSERT_EQ(got[q], -(v[q] / d)) << q;
+        const real8 t = -(v[q] / d);
+        ASSERT_EQ(got[q], std::abs(t) < 1e-12 ? 0.0 : t) << q;
       }
       EXPECT_NEAR(s.Norm, ref.Norm, 1e-14 * std::abs(ref.Norm));
       EXPECT_NEAR(s.E2, ref.E2, 1e-14 * std::abs(ref.E2));

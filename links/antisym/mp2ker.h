@@ -25,9 +25,11 @@ struct MP2Sum {
 // t = -V/D, D = e(NO+A) + e(NO+B) - e(I) - e(J), to AmpF (files already
 // defined).  Nothing when NO or NV is below 2.  Work: at least 2 NV**2
 // words (a smaller area ends the link).  Off is the integer area of row
-// offsets (not needed; kept for the calling sequence).
+// offsets (not needed; kept for the calling sequence).  With Mem the rows
+// are read from there, not from In.  The values written below the cut-off
+// (mdcuto) are set to 0.
 void SSPair(bool Amp, int4 NO, int4 NV, int In, int Out, int AmpF, const real8* E, int4* Off, real8* Work, wlen N,
-            MP2Sum& S);
+            MP2Sum& S, const real8* Mem = nullptr);
 
 // Mixed-spin pairs: In holds NOVOV values (I, j, A, b), b fastest, v =
 // (IA|jb); the amplitudes -v/D in the same order to AmpF with Amp.  E: the
@@ -37,9 +39,12 @@ void SSPair(bool Amp, int4 NO, int4 NV, int In, int Out, int AmpF, const real8* 
 // IPrint above 1.  Work: more than LSAB words.  On NProc processes (a
 // pool forked for the call) the alpha occupied orbitals I are split among
 // them (ex3split); each orbital's sums are added in the order of I, so the
-// sums are the same bits on any number of processes.
+// sums are the same bits on any number of processes.  With Mem the values
+// are read from there (the processes share it), not from In.  The
+// amplitudes below the cut-off (mdcuto) are written as 0.
 void exchn3(bool Amp, int In, int AmpF, const real8* E, int4 NOrbAc, int4 NOA, int4 NVA, int4 NOB, int4 NVB,
-            int4 IUnres, int IFSAB, wlen LSAB, int4 IPrint, real8* Work, wlen N, MP2Sum& S, int NProc = 1);
+            int4 IUnres, int IFSAB, wlen LSAB, int4 IPrint, real8* Work, wlen N, MP2Sum& S, int NProc = 1,
+            const real8* Mem = nullptr);
 // The split of exchn3's NOA alpha occupied orbitals among NProc processes:
 // the first orbital of each process's contiguous run, then NOA (at most
 // one process an orbital, and one process when NOA is 0).

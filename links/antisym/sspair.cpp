@@ -7,16 +7,18 @@
 
 #include "mp2ker.h"
 #include "util/base/errend.h"
+#include "util/base/mdcuto.h"
 #include "util/base/pgscr.h"
 #include "util/base/prfrm.h"
 #include "util/base/prpool.h"
+#include "util/bucket/bucket.h"
 #include "util/print/matout.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
 
 void SSPair(bool Amp, int4 NO, int4 NV, int In, int Out, int AmpF, const real8* E, int4*, real8* Work, wlen N,
-            MP2Sum& S) {
+            MP2Sum& S, const real8* Mem) {
   if (NO < 2 || NV < 2) return;
   const wlen nv2 = wlen(NV) * NV, half = N / 2, rmax = half / nv2;
   if (rmax < 1)
@@ -26,11 +28,18 @@ void SSPair(bool Amp, int4 NO, int4 NV, int In, int Out, int AmpF, const real8* 
   fileio(1, -Out, 0, nullptr, 0);
   if (Amp) fileio(1, -AmpF, 0, nullptr, 0);
   const wlen last = wlen(NO) * NO - NO;  // row of the pair (NO-1, NO)
-  wlen r0 = 1, r1 = 0, cnt = 0;          // loaded rows r0..r1 (1-based)
+  const real8 thr = mdcuto(0);
+  wlen r0 = 1, r1 = 0, cnt = 0;  // loaded rows r0..r1 (1-based)
+  // Both buckets are final here: their values below the cut-off are set
+  // to 0 as they are written, so that the link's cut-off pass skips them.
   auto flush = [&] {
     if (cnt == 0) return;
+    ipopvc(long(cnt), v, thr, v);
     fileio(1, Out, cnt, v, 0);
-    if (Amp) fileio(1, AmpF, cnt, t, 0);
+    if (Amp) {
+      ipopvc(long(cnt), t, thr, t);
+      fileio(1, AmpF, cnt, t, 0);
+    }
     cnt = 0;
   };
   for (int4 i = 1; i < NO; ++i)
@@ -39,11 +48,11 @@ void SSPair(bool Amp, int4 NO, int4 NV, int In, int Out, int AmpF, const real8* 
       if (row > r1) {
         flush();
         const wlen r = std::min(last - row + 1, rmax);
-        fileio(2, -In, r * nv2, v, (row - 1) * nv2);
+        if (!Mem) fileio(2, -In, r * nv2, v, (row - 1) * nv2);
         r0 = row;
         r1 = row + r - 1;
       }
-      const real8* x = v + (row - r0) * nv2;
+      const real8* x = Mem ? Mem + (row - 1) * nv2 : v + (row - r0) * nv2;
       const real8 eij = E[i - 1] + E[j - 1];
       for (int4 a = 0; a < NV - 1; ++a)
         for (int4 b = a + 1; b < NV; ++b) {
@@ -67,15 +76,28 @@ namespace {
 // with Amp), read L words at a time into Buf.  Each row's own sums go to
 // Out[4 i] to Out[4 i + 3] (Norm, E2, the spin sum, Proj), so that the
 // totals, added row by row, do not depend on which process made a row.
+// With Mem the rows are read from there (In unused) and Buf holds only the
+// amplitudes.
 void ex3rows(bool Amp, int In, int AmpF, const real8* EA, const real8* EB, int4 NOrbAc, int4 NOA, int4 NVA, int4 NOB,
-             int4 NVB, const real8* Sab, int4 I0, int4 I1, real8* Buf, wlen L, real8* Out) {
+             int4 NVB, const real8* Sab, int4 I0, int4 I1, real8* Buf, wlen L, real8* Out, const real8* Mem) {
   const wlen row = wlen(NOB) * NVA * NVB;
+  const real8 thr = mdcuto(0);
   wlen remaining = row * (I1 - I0), pos = row * I0, m = 0, k = 0;
+  const real8* src = Buf;
   auto take = [&] {
     m = std::min(L, remaining);
     remaining -= m;
-    fileio(2, -In, m, Buf, pos);
+    if (Mem)
+      src = Mem + pos;
+    else
+      fileio(2, -In, m, Buf, pos);
     k = 0;
+  };
+  // The amplitudes are final: their values below the cut-off are set to 0
+  // as they are written, so that the link's cut-off pass skips them.
+  auto put = [&] {
+    ipopvc(long(m), Buf, thr, Buf);
+    fileio(1, -AmpF, m, Buf, pos);
   };
   take();
   for (int4 i = I0; i < I1; ++i) {
@@ -85,11 +107,11 @@ void ex3rows(bool Amp, int In, int AmpF, const real8* EA, const real8* EB, int4 
         for (int4 bb = 0; bb < NVB; ++bb) {
           const real8 d = EA[NOA + a] + EB[NOB + bb] - EA[i] - EB[j];
           if (k == m) {
-            if (Amp) fileio(1, -AmpF, m, Buf, pos);
+            if (Amp) put();
             pos += m;
             take();
           }
-          const real8 v = Buf[k];
+          const real8 v = src[k];
           const real8 t = v / d;
           norm += t * t;
           e2 -= v * t;
@@ -105,7 +127,7 @@ void ex3rows(bool Amp, int In, int AmpF, const real8* EA, const real8* EB, int4 
     real8* o = Out + 4 * wlen(i);
     o[0] = norm, o[1] = e2, o[2] = spin, o[3] = proj;
   }
-  if (Amp && m > 0) fileio(1, -AmpF, m, Buf, pos);
+  if (Amp && m > 0) put();
 }
 
 }  // namespace
@@ -118,7 +140,8 @@ std::vector<int4> ex3split(int4 NOA, int NProc) {
 }
 
 void exchn3(bool Amp, int In, int AmpF, const real8* E, int4 NOrbAc, int4 NOA, int4 NVA, int4 NOB, int4 NVB,
-            int4 IUnres, int IFSAB, wlen LSAB, int4 IPrint, real8* Work, wlen N, MP2Sum& S, int NProc) {
+            int4 IUnres, int IFSAB, wlen LSAB, int4 IPrint, real8* Work, wlen N, MP2Sum& S, int NProc,
+            const real8* Mem) {
   if (NOA <= 0 || NOB <= 0 || NVA <= 0 || NVB <= 0) return;
   wlen b = 0;
   fileio(22, 1, b, nullptr, 0);
@@ -144,7 +167,7 @@ void exchn3(bool Amp, int In, int AmpF, const real8* E, int4 NOrbAc, int4 NOA, i
   std::vector<real8> rows(4 * wlen(NOA), 0.0);
   const int np = int(ex3split(NOA, NProc).size()) - 1;
   if (np <= 1) {
-    ex3rows(Amp, In, AmpF, ea, eb, NOrbAc, NOA, NVA, NOB, NVB, sab, 0, NOA, Work, l, rows.data());
+    ex3rows(Amp, In, AmpF, ea, eb, NOrbAc, NOA, NVA, NOB, NVB, sab, 0, NOA, Work, l, rows.data(), Mem);
   } else {
     // On several processes each takes a contiguous run of the alpha
     // occupied orbitals (rows of equal cost), reading and writing its own
@@ -166,7 +189,7 @@ void exchn3(bool Amp, int In, int AmpF, const real8* E, int4 NOrbAc, int4 NOA, i
       // first write to one would cost a copy-on-write fault.
       const wlen len = std::min(lown, wlen(hi - lo) * NOB * NVA * NVB);
       PgScr own(len);
-      ex3rows(Amp, In, AmpF, ea, eb, NOrbAc, NOA, NVA, NOB, NVB, sab, lo, hi, own.data(), len, P.mem());
+      ex3rows(Amp, In, AmpF, ea, eb, NOrbAc, NOA, NVA, NOB, NVB, sab, lo, hi, own.data(), len, P.mem(), Mem);
     });
     pool.run(0);
     prcount("Exchn3", "MP2 pair sums", pool.nproc());
