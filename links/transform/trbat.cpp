@@ -148,18 +148,27 @@ std::vector<int> trsplit(const TrnArg& A, int Spin, int B0, int B1, int NProc, b
   const int jlo = jrange(A.ITrLev, A.D, SpCase{Spin, Spin}, B0).f;
   const long nj = std::max(0, A.D.NA - jlo + 1);
   // The cost of an orbital in multiplications: its first quarter (one
-  // symmetric N x N matrix a pair) and second quarter (N x NJ a pair), and
-  // the third and fourth quarters of its records.
+  // symmetric N x N matrix a pair) and second quarter (N x NJ a pair), or,
+  // when others made them, its NJ records gathered (about 64 multiplications
+  // a word: read from the memory files and copied); and the third and
+  // fourth quarters of its records, each record first unpacked to a square
+  // and packed again for the product (about 48 N**2 whatever the number of
+  // k).  Measured on C10H22's 41 occupied orbitals, the last orbital's
+  // records cost 0.4 of the first's, not the 1/41 of their multiplications
+  // alone.
   std::vector<double> cum(nb + 1, 0.0);
   const SpCase same{Spin, Spin};
   const SpCase cases[2] = {same, SpCase{Spin, 1 - Spin}};
   for (int k = 0; k < nb; ++k) {
     const int i = B0 + k;
-    double c = Whole ? double(ntt) * double(n) * double(n + nj) : 0.0;
+    double c = Whole ? double(ntt) * double(n) * double(n + nj) : 64.0 * double(nj) * double(ntt);
     if (jrange(A.ITrLev, A.D, same, i).n() > 0)
       for (int cs = 0; cs < (A.Open ? 2 : 1); ++cs) {
         const Range jc = jrange(A.ITrLev, A.D, cases[cs], i);
-        for (int j = jc.f; j <= jc.l; ++j) c += double(krange(A.ITrLev, A.D, cases[cs], i, j).n()) * n * (n + A.D.NA);
+        for (int j = jc.f; j <= jc.l; ++j) {
+          const int nk = krange(A.ITrLev, A.D, cases[cs], i, j).n();
+          if (nk > 0) c += 48.0 * n * n + double(nk) * n * (n + A.D.NA);
+        }
       }
     cum[k + 1] = cum[k] + c;
   }

@@ -400,6 +400,12 @@ TEST(TrnSplit, PartsCoverTheBatchAndTheCountsAddUpToTheBuckets) {
     if (c.lev == 1 && c.nproc == 4) {
       // 41 occupied orbitals of C10H22: the first part the smallest.
       EXPECT_LT(f[1] - f[0], f[4] - f[3]);
+      // Their records made by others (the pair pieces), each orbital's
+      // gathering and its records' unpacking cost alike: the last part
+      // less than twice the first (counted by the products alone it was
+      // 20 orbitals against 6, and took half as long again as any other).
+      const std::vector<int> g = trsplit(a, 0, c.b0, c.b1, c.nproc, false);
+      EXPECT_LT(g[4] - g[3], 2 * (g[1] - g[0])) << g[1] - g[0] << " and " << g[4] - g[3];
     }
     const auto len = bklens(c.lev, a.Open, a.D);
     BkSink::Lens sum{};
