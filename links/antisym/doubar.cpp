@@ -264,11 +264,11 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
   // in the working memory, in the order the pair sums read them, from the
   // packed single-bar bucket; the same-spin and mixed-spin sums read them
   // there, and the square bucket 2 is written once at the end.  The file
-  // path writes the square, a transposed copy, and reads that copy twice
-  // (four times the block's size through the page cache).  Taken when the
-  // block and a row of it fit beside the rest of the link's work, and no
-  // block that needs the whole work area runs between (methods beyond MP2
-  // make those).
+  // path writes the square, reads it back into a transposed copy, and
+  // reads that copy twice (the block five times through the page cache).
+  // Taken when the block and a row of it fit beside the rest of the link's
+  // work, and no block that needs the whole work area runs between
+  // (methods beyond MP2 make those).
   const bool inmem = !unres && size[2] > 0 && !has(1) && size[7] == 0 && size[12] == 0 && size[11] == 0 &&
                      size[6] == 0 && size[4] == 0 && mdvb - novov >= std::max(2 * nva * nva, nova);
   real8* tr = nullptr;
