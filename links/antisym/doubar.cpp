@@ -408,10 +408,17 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
   if (size[2] > 0) {
     if (O.Amp) define(23);
     cut[23] = O.Amp;
-    const int np = std::max(1, jobnproc());
+    // On the file the sums read the transposed copy (kept from the same-
+    // spin step, or made here); with the block in memory, the block.
+    int s1 = 0;
+    if (!tr) {
+      s1 = keep2 != 0 ? keep2 : igetrw(novb * nova, 0);
+      if (keep2 == 0) mattrn(noa, nva, nob, nvb, 2, db(2), s1, mdvb / 2, w);
+      keep2 = 0;
+    }
+    exchn3(O.Amp, s1, db(23), e, int4(na), int4(noa), int4(nva), int4(nob), int4(nvb), O.IUnres, orb(27), orb(28),
+           O.IPrint, w, mdvb, sum, std::max(1, jobnproc()), tr);
     if (tr) {
-      exchn3(O.Amp, 0, db(23), e, int4(na), int4(noa), int4(nva), int4(nob), int4(nvb), O.IUnres, orb(27), orb(28),
-             O.IPrint, w, mdvb, sum, np, tr);
       // The sums are made: the square goes to its bucket, cut off, and the
       // working memory is whole again.
       ovsquare(tr, noa, nva, db(2), w, mdvb);
@@ -420,11 +427,6 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
       mdvb += novov;
       tr = nullptr;
     } else {
-      const int s1 = keep2 != 0 ? keep2 : igetrw(novb * nova, 0);
-      if (keep2 == 0) mattrn(noa, nva, nob, nvb, 2, db(2), s1, mdvb / 2, w);
-      keep2 = 0;
-      exchn3(O.Amp, s1, db(23), e, int4(na), int4(noa), int4(nva), int4(nob), int4(nvb), O.IUnres, orb(27), orb(28),
-             O.IPrint, w, mdvb, sum, np);
       freerw(s1);
     }
   }
