@@ -613,27 +613,40 @@ void wri2cp(int4 NWIIB, real8 Cutoff, int4 I0, int4 I1, const real8* R, long Bef
   real8* piece[2] = {Out + 2, Out + 2 + 5 * sp.Cap};
   Out[0] = Out[1] = 0.0;
   const long head = Before / sp.Cap;
-  long g = Before;
+  const auto miscounted = [] { mrverr("wri2cp: the rows hold other integrals than they were counted to hold."); };
+  // Entry g (over the whole file) goes to buffer b, which ends before entry
+  // end; the buffer, its end and whose it is are found once a buffer, not
+  // by a division an entry.
+  long g = Before, end = Before, b = 0;
+  bool owned = false;
+  int s = 0;
   rowents(I0, I1, keepcut(Cutoff), [R](long First, long) { return R + First; },
           [&](int4 i, int4 j, int4 k, int4 l, real8 V) {
-            const long b = g / sp.Cap;
-            if (sp.own(b, Before, Mine)) {
+            if (g == end) {
+              // More entries than counted would run past the buffers and
+              // the pieces this process was given.
+              if (g >= Before + Mine) miscounted();
+              b = g / sp.Cap;
+              end = std::min(b * sp.Cap + sp.Cap, sp.Total);
+              owned = sp.own(b, Before, Mine);
+              s = b == head ? 0 : 1;
+            }
+            if (owned) {
               regput(buf.data(), sp.Ibf, n1, n2, i, j, k, l, V);
-              if ((g + 1) % sp.Cap == 0 || g + 1 == sp.Total) {
+              if (g + 1 == end) {
                 buf[0] = ctlword(b == sp.NBuf - 1, n1, n2);
                 writwa(fd, word + b * words, words, buf.data());
                 std::fill(buf.begin(), buf.end(), 0);
                 n1 = n2 = 0;
               }
             } else {
-              const int s = b == head ? 0 : 1;
               real8* e = piece[s] + 5 * long(Out[s]);
               e[0] = i, e[1] = j, e[2] = k, e[3] = l, e[4] = V;
               Out[s] += 1.0;
             }
             ++g;
           });
-  if (g != Before + Mine) mrverr("wri2cp: the rows hold other integrals than they were counted to hold.");
+  if (g != Before + Mine) miscounted();
 }
 
 void wri2ce(int4 NWIIB, const real8* Plan, const std::vector<long>& Before, const std::vector<long>& Mine,

@@ -13,6 +13,7 @@
 #include "morvane/recnums.h"
 #include "testing/errcapt.h"
 #include "testing/testrwf.h"
+#include "util/base/errend.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
 
@@ -330,6 +331,30 @@ TEST(IntFile, FileWrittenInPartsIsTheFileOfOneProcess) {
   // whose last buffer is full.
   EXPECT_GT(onborder, 0);
   EXPECT_GT(whole, 0);
+}
+
+TEST(IntFile, PartCountedWrongEndsTheLink) {
+  // A part handed a count other than its rows make ends the link, before
+  // the entries past its count run over the pieces it was given (room for
+  // one buffer's entries each: 5 here).  The part is the rows of the
+  // first 5 functions, the others' rows after them.
+  TestRwf rwf;
+  const int4 n = 7, nwiib = 16;
+  const long ntt = n * (n + 1) / 2, len = ntt * (ntt + 1) / 2;
+  std::vector<double> r(len);
+  for (long at = 0; at < len; ++at) r[at] = (1.0 + at) / 8.0;
+  const long mine = wri2cn(0, 5, 1e-12, r.data()), rest = wri2cn(5, n, 1e-12, r.data());
+  for (long off : {-1L, 1L, -7L}) {
+    SCOPED_TRACE("count off by " + std::to_string(off));
+    IBFRec ibf{};
+    double plan[3];
+    wri2co(n, nwiib, mine + rest + off, ibf, plan);
+    // The pieces' words, then a guard that must stay untouched.
+    const long words = wri2cw(nwiib);
+    std::vector<double> out(words + 64, -1.0);
+    EXPECT_THROW(wri2cp(nwiib, 1e-12, 0, 5, r.data(), 0, mine + off, plan, out.data()), ErrorEnd);
+    EXPECT_TRUE(std::all_of(out.begin() + words, out.end(), [](double x) { return x == -1.0; }));
+  }
 }
 
 }  // namespace
