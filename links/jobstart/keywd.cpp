@@ -978,7 +978,8 @@ const std::vector<KwEntry>& kwtab() {
        .act = kwoni,
        .help = "a layered model of two or three layers: each level (method and basis, the high level first) on its "
                "layer's system with hydrogen link atoms, combined into the extrapolated energy and, with Gradient, "
-               "its gradient (docs/oniom.md); Restart combines again the layers an earlier job left in the "
+               "its gradient (with Hessian2E also the two-electron part of its force constants; docs/oniom.md); "
+               "Restart combines again the layers an earlier job left in the "
                "checkpoint file (with Geom=CheckPoint)",
        .form = "ONIOM(High:[Medium:]Low[,Restart])"},
       // The integration grid of the density functionals: option 42 of the SCF.

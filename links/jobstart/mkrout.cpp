@@ -179,7 +179,7 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
   const int nl = static_cast<int>(Plan.oniom.size());
   // The plan of each level: the route's other keywords and the level's own.
   std::vector<std::vector<RouteEntry>> sub;
-  bool grad = false;
+  bool grad = false, hess = false;
   JobPlan rest = mkrout(Plan.onirest, kwtab());
   for (const std::string& lev : Plan.oniom) {
     std::vector<KwTok> toks = Plan.onirest;
@@ -214,6 +214,9 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
     // (A level whose energy has no derivatives with Gradient is refused by
     // mkrout above, as in a plain route.)
     grad = std::find(p.added.begin(), p.added.end(), 703) != p.added.end();
+    // Hessian2E: every level leaves the two-electron part of its force
+    // constants in 585, which the last run of link 120 combines too.
+    hess = std::any_of(p.iops.begin(), p.iops.end(), [](const IOpSet& s) { return s.is(l703::Mode) && s.v == 2; });
     p.useriops.clear();
     std::vector<RouteEntry> r = bldrte(p);
     // Link 101 runs once, before the layers; the gradient's print and
@@ -242,10 +245,13 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
     return one[0];
   };
   const std::vector<OniCalc> calc = onicalc(nl);
+  // The combination: the energy (4), the gradient (5), the force constants
+  // too (6).
+  const int comb = hess ? 6 : grad ? 5 : 4;
   if (Plan.onirst) {
     // The grid points come from the checkpoint file: one run of link 120
     // restores them and combines.
-    RouteEntry e = l120(grad ? 5 : 4, 0, false);
+    RouteEntry e = l120(comb, 0, false);
     rteiop(e, l120::Restart) = 1;
     route.push_back(e);
   }
@@ -254,7 +260,7 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
     const std::vector<RouteEntry>& r = sub[calc[k].level];
     route.insert(route.end(), r.begin(), r.end());
   }
-  if (!Plan.onirst) route.push_back(l120(grad ? 5 : 4, static_cast<int>(calc.size()), false));
+  if (!Plan.onirst) route.push_back(l120(comb, static_cast<int>(calc.size()), false));
   if (grad) {
     RouteEntry e;
     e.link = 716;

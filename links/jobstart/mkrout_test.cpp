@@ -592,6 +592,13 @@ TEST(Route, LayeredModelRoads) {
         502, 701, 703, 120, 301, 302, 401, 502, 701, 703, 120, 716},
        {91, 11, 22, 35},
        {1, 4, 1}},
+      // The force constants' two-electron part of every level, combined
+      // by the last run of link 120 (step 6) before link 716 prints them.
+      {"# ONIOM(B3LYP/6-31G*:HF/STO-3G) Hessian2E",
+       {101, 120, 301, 302, 401, 502, 701, 703, 120, 301, 302, 401,
+        502, 701, 703, 120, 301, 302, 401, 502, 701, 703, 120, 716},
+       {91, 11, 22, 36},
+       {1, 4, 1}},
       {"# ONIOM(MP2/6-31G*:HF/STO-3G)",
        {101, 120, 301, 302, 401, 502, 120, 301, 302, 401, 502, 802, 901, 120, 301, 302, 401, 502, 120},
        {91, 11, 22, 34},
@@ -624,6 +631,7 @@ TEST(Route, LayeredModelRoads) {
   EXPECT_EQ(links(rr), (std::vector<int4>{101, 120, 716}));
   EXPECT_EQ(iop(rr, 120, 35), 1);
   EXPECT_EQ(iop(rr, 120, 53), 5);
+  EXPECT_EQ(iop(route("# ONIOM(HF/6-31G*:HF/STO-3G,restart) Hessian2E Geom=CheckPoint"), 120, 53), 6);
   // Options of the route reach every level; IOp(L/n=v) every run of L.
   const std::vector<RouteEntry> r = route("# ONIOM(HF/6-31G*:HF/STO-3G) SCF=MaxIter=77 Print=1 IOp(120/33=2)");
   for (const RouteEntry& e : r) {

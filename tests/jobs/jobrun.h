@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +142,39 @@ inline std::vector<double> gradtab(const std::string& Log, int NAtoms) {
     g.insert(g.end(), {x, y, z});
   }
   return g;
+}
+
+// The force constants of a log (link 716's table, " Force constants" or
+// " Two-electron part of the force constants", in blocks of five columns):
+// the lower triangle by rows over the 3 NAtoms coordinates, as record 585
+// holds it; empty when there is no such table.
+inline std::vector<double> fcstri(const std::string& Log, int NAtoms) {
+  const int n = 3 * NAtoms;
+  std::size_t p = Log.find(" Two-electron part of the force constants, d2E/dXdY (hartree/bohr**2)\n");
+  if (p == std::string::npos) p = Log.find(" Force constants, d2E/dXdY (hartree/bohr**2)\n");
+  if (p == std::string::npos) return {};
+  std::vector<double> fc(static_cast<size_t>(n) * (n + 1) / 2, NAN);
+  std::istringstream in(Log.substr(p));
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  int c0 = 0;
+  while (std::getline(in, line) && line.rfind(" ---", 0) != 0) {
+    std::istringstream f(line);
+    int a = 0;
+    std::string sym, ax;
+    if (line.rfind(" Coord", 0) == 0) {
+      std::string w;
+      f >> w >> a >> sym >> ax;
+      c0 = 3 * (a - 1) + (ax[0] - 'x');
+      continue;
+    }
+    f >> a >> sym >> ax;
+    const int i = 3 * (a - 1) + (ax[0] - 'x');
+    double v;
+    for (int j = c0; j <= i && f >> v; ++j) fc[static_cast<size_t>(i) * (i + 1) / 2 + j] = v;
+  }
+  return fc;
 }
 
 // The rows "n x y z" of NAtoms atoms on the lines after the line Header of

@@ -33,41 +33,9 @@ namespace {
 
 class HessJob : public JobDir {
  protected:
-  // The printed triangle of the force constants (3 NAtoms coordinates), or
-  // nothing.
-  static std::vector<double> fcs(const std::string& Log, int NAtoms) {
-    const int n = 3 * NAtoms;
-    std::vector<double> fc(static_cast<size_t>(n) * (n + 1) / 2, NAN);
-    const std::size_t p = Log.find(" Two-electron part of the force constants, d2E/dXdY (hartree/bohr**2)\n");
-    if (p == std::string::npos) return {};
-    std::istringstream in(Log.substr(p));
-    std::string line;
-    std::getline(in, line);
-    std::getline(in, line);
-    int c0 = 0;
-    while (std::getline(in, line) && line.rfind(" ---", 0) != 0) {
-      std::istringstream f(line);
-      if (line.rfind(" Coord", 0) == 0) {
-        std::string w;
-        f >> w;
-        int a;
-        std::string sym, ax;
-        f >> a >> sym >> ax;
-        c0 = 3 * (a - 1) + (ax[0] - 'x');
-        continue;
-      }
-      int a;
-      std::string sym, ax;
-      f >> a >> sym >> ax;
-      const int i = 3 * (a - 1) + (ax[0] - 'x');
-      double v;
-      for (int j = c0; j <= i && f >> v; ++j) fc[static_cast<size_t>(i) * (i + 1) / 2 + j] = v;
-    }
-    return fc;
-  }
   void check(const std::string& Name, const std::vector<double>& Ref) {
     const std::string log = job(Name, 0);
-    const std::vector<double> fc = fcs(log, 3);
+    const std::vector<double> fc = fcstri(log, 3);
     ASSERT_EQ(fc.size(), 45u) << log;
     for (int k = 0; k < 45; ++k) EXPECT_NEAR(fc[k], Ref[k], 1e-8) << Name << " word " << k;
     // Translation moves nothing: every row sums to zero along each axis.
@@ -135,7 +103,7 @@ TEST_F(HessJob, SymmetryGivesTheResultsWithout) {
               1)
         << a;
     EXPECT_EQ(count(b, "symmetry operations"), 0);
-    const std::vector<double> fa = fcs(a, c.atoms), fb = fcs(b, c.atoms), ga = gradtab(a, c.atoms),
+    const std::vector<double> fa = fcstri(a, c.atoms), fb = fcstri(b, c.atoms), ga = gradtab(a, c.atoms),
                               gb = gradtab(b, c.atoms);
     ASSERT_EQ(fa.size(), fb.size());
     ASSERT_EQ(ga.size(), 3u * c.atoms);
@@ -186,7 +154,7 @@ TEST_F(HessJob, DensityFunctionalsAddTheExchangeCorrelationBlock) {
     // The SCF's quadrature and link 703's, each in parts.
     EXPECT_EQ(count(two, " Parallel step CalDSu (exchange-correlation quadrature):"), 2) << two;
     EXPECT_EQ(count(two, " Parallel step CalDSu (exchange-correlation quadrature): 1 run on 2 processes."), 1) << two;
-    const std::vector<double> f1 = fcs(one, 3), f2 = fcs(two, 3);
+    const std::vector<double> f1 = fcstri(one, 3), f2 = fcstri(two, 3);
     const std::vector<double> xc = ltblk(one, "CalDFT contribution to the force constants:", 9),
                               rys = ltblk(one, "Rys contribution to the force constants:", 9);
     ASSERT_EQ(f1.size(), 45u) << one;

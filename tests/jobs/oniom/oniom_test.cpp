@@ -1,6 +1,8 @@
 // Layered (ONIOM) models: the extrapolated energy against layer energies
 // from Psi4 (tests/jobs/oniom/oniom_psi4.py) combined here, the gradient against
 // central differences of the extrapolated energy, and what the route refuses.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -170,6 +172,50 @@ TEST_F(OniomJob, TwoLayerGradientAgainstDifferences) {
 
 TEST_F(OniomJob, ThreeLayerGradientAgainstDifferences) {
   fd("oni3bu", "ONIOM(HF/6-31G*:HF/3-21G:HF/STO-3G)", 14, {2, 3, 7, 9, 23, 40});
+}
+
+// Hessian2E: the two-electron part of the layered model's force constants
+// is that of the layers combined, J^T (H(high, model) - H(low, model)) J +
+// H(low, real), not the last layer's alone.  The layers are whole jobs of
+// their own (onih2ehm.com, onih2elm.com: the model methane with its link
+// hydrogen at 0.75 of the C-O bond; onih2elr.com: the methanol); J, written
+// out here, takes the model's coordinates from the real ones: the model's
+// atoms 1-4 are the real atoms 1-4, its link hydrogen moves with 0.75 of
+// the oxygen's displacement and 0.25 of the carbon's.
+TEST_F(OniomJob, Hessian2ECombinesTheLayers) {
+  const std::string log = job("onih2e", 0);
+  EXPECT_EQ(count(log, " ONIOM: calculating second derivatives.\n"), 1) << log;
+  // The matrices as full squares, by rows.
+  auto square = [](const std::vector<double>& T, int N) {
+    std::vector<double> h(static_cast<size_t>(N) * N);
+    for (int i = 0; i < N; ++i)
+      for (int j = 0; j <= i; ++j) h[i * N + j] = h[j * N + i] = T[static_cast<size_t>(i) * (i + 1) / 2 + j];
+    return h;
+  };
+  const std::vector<double> oni = fcstri(log, 6), real = fcstri(job("onih2elr", 0), 6),
+                            hi = fcstri(job("onih2ehm", 0), 5), lo = fcstri(job("onih2elm", 0), 5);
+  ASSERT_EQ(oni.size(), 171u) << log;
+  ASSERT_EQ(real.size(), 171u);
+  ASSERT_EQ(hi.size(), 120u);
+  ASSERT_EQ(lo.size(), 120u);
+  const std::vector<double> o = square(oni, 18), r = square(real, 18), h = square(hi, 15), l = square(lo, 15);
+  double jac[15][18] = {};
+  for (int k = 0; k < 12; ++k) jac[k][k] = 1.0;
+  for (int a = 0; a < 3; ++a) {
+    jac[12 + a][12 + a] = 0.75;
+    jac[12 + a][a] = 0.25;
+  }
+  double far = 0.0;
+  for (int i = 0; i < 18; ++i)
+    for (int j = 0; j < 18; ++j) {
+      double want = r[i * 18 + j];
+      for (int p = 0; p < 15; ++p)
+        for (int q = 0; q < 15; ++q) want += jac[p][i] * (h[p * 15 + q] - l[p * 15 + q]) * jac[q][j];
+      EXPECT_NEAR(o[i * 18 + j], want, 1e-9) << "coordinates " << i << ", " << j;
+      far = std::max(far, std::abs(o[i * 18 + j] - r[i * 18 + j]));
+    }
+  // The high level changes the matrix: a test that the layers enter at all.
+  EXPECT_GT(far, 0.05);
 }
 
 // The grid points go to the checkpoint file as they are saved; a restart
