@@ -116,6 +116,10 @@ D2EAlg d2ealg(int4 IAlg, bool DoD2E, int4 IOp41, int4 IOp40, int4 ISCF, int4 Max
     case 15:
       a.Banner = {" Integral derivatives from FoFDir, DIDAR(DF)."};
       a.Stop = D2EAlg::Refuse::Lnk1e;
+      // Its Fock-derivative step takes the quartets with a d or f shell
+      // alone and the row has no Rys step for the others.
+      a.Line = " IAlg=15 leaves the quartets of s and p shells to no step, so it gives no derivatives: IAlg 13 "
+               "(the same with those quartets by the Rys step) or 14 (every quartet) computes them.";
       break;
     case 16:
       a.Banner = {" Integral derivatives from FoFDir,", " DIDAR(SPD) Scalar Rys(F)."};

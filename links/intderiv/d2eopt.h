@@ -58,8 +58,8 @@ struct D2EAlg {
   // the fast path having no second derivatives).
   bool SPFast = false;
   // Refusals: Illegal "This is illegal." (mrverr); Lnk1e the link ends
-  // after the banner (IAlg 15) or after the line " Unrecognized value for
-  // IAlg=...", printed whatever ipsave says, which Line holds.
+  // after the banner and the line Line, printed whatever ipsave says: the
+  // reason of IAlg 15, or " Unrecognized value for IAlg=..." (no banner).
   enum class Refuse { None, Illegal, Lnk1e };
   Refuse Stop = Refuse::None;
   std::string Line;

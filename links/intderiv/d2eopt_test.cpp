@@ -64,7 +64,11 @@ TEST(D2EAlgTab, EveryRowOfTheTable) {
     EXPECT_EQ(a.UseOS, r.useos);
     EXPECT_EQ(a.UsePhn, r.usephn);
     EXPECT_EQ(a.Stop, r.stop);
-    EXPECT_EQ(a.Line, "");
+    // IAlg 15 ends the link, and says why after its banner.
+    EXPECT_EQ(a.Line, r.ialg != 15 ? ""
+                                    : " IAlg=15 leaves the quartets of s and p shells to no step, so it gives no "
+                                      "derivatives: IAlg 13 (the same with those quartets by the Rys step) or 14 "
+                                      "(every quartet) computes them.");
   }
   // Any other value: the line, whatever the print suppression, then lnk1e.
   for (int4 v : {0, 1, 7, 9, 17, 19, -2}) {

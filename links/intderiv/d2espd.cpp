@@ -131,12 +131,13 @@ void D2ESPD(real8* X) {
   const int4 ialg = o.IAlg != 0 ? o.IAlg : ialdin(o.QuartetSel, dod2e, o.FuncFlags, iscf, identy, B.MaxTyp);
   // Step 4: the algorithm table.
   const D2EAlg a = d2ealg(ialg, dod2e, o.FuncFlags, o.QuartetSel, iscf, B.MaxTyp);
+  if (ipsave(0) == 0)
+    for (const std::string& l : a.Banner) std::printf("%s\n", l.c_str());
+  // The reason of a row that ends the link, printed whatever ipsave says.
   if (!a.Line.empty()) {
     std::printf("%s\n", a.Line.c_str());
     lnk1e(0);
   }
-  if (ipsave(0) == 0)
-    for (const std::string& l : a.Banner) std::printf("%s\n", l.c_str());
   if (a.Stop == D2EAlg::Refuse::Illegal) mrverr("This is illegal.");
   if (a.Stop == D2EAlg::Refuse::Lnk1e) lnk1e(0);
   // What this build does not provide ends the run here, before anything is

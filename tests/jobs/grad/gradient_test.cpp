@@ -271,12 +271,17 @@ TEST_F(GradJob, FockDerivativeAlgorithmsGiveTheDefaultsGradient) {
 }
 
 TEST_F(GradJob, WhatThisBuildRefuses) {
+  // IAlg 15 leaves the quartets of s and p shells to no step: the banner,
+  // the reason and the error end, nothing stored.
   std::string log = job("grdfock", 1);
   EXPECT_EQ(count(log,
-                  " Integral derivatives from FoFDir, DIDAR(SPDF).\n The Fock-derivative step (IAlg=14) gives no "
-                  "second derivatives in this build: IAlg 2 (the default) computes them by Rys quadrature.\n"),
+                  " Integral derivatives from FoFDir, DIDAR(DF).\n IAlg=15 leaves the quartets of s and p shells to "
+                  "no step, so it gives no derivatives: IAlg 13 (the same with those quartets by the Rys step) or 14 "
+                  "(every quartet) computes them.\n"),
             1)
       << log;
+  EXPECT_EQ(count(log, "Error termination in ML703"), 1) << log;
+  EXPECT_EQ(count(log, "Gradient of the energy"), 0) << log;
   // The Fock-derivative step's matrices larger than the memory left.
   log = job("grdfocm", 1);
   EXPECT_EQ(count(log, " Link 703: the Fock-derivative step (IAlg=6) needs 84500 words for its derivative matrices, "

@@ -1,6 +1,6 @@
-# HF/STO-3G Hessian2E Units=AU IOp(703/11=14)
+# HF/STO-3G Gradient Units=AU IOp(703/11=15)
 
-Water: the Fock-derivative algorithm of link 703 gives no force constants
+Water: the Fock-derivative algorithm for the d and f shells alone (IAlg 15) ends link 703 and says why
 
 0 1
 O 0.0 0.0 0.222593
