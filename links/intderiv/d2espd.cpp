@@ -145,11 +145,10 @@ void D2ESPD(real8* X) {
   if (a.UsePhn && a.IRysV == 2) mrverr("VRysD is not included in this version.");
   // The second derivatives of this build: the two-electron integral terms
   // of the Rys pass, every shell type by scalar Rys quadrature (IAlg 3's s
-  // and p quartets included: the fast path has no second derivatives).
-  if (dod2e && a.UseOS)
-    mrverr("The Fock-derivative step (IAlg=" + std::to_string(ialg) +
-           ") gives no second derivatives in this build: IAlg 2 (the default) computes them by Rys quadrature.");
-  if (dod2e && (!a.UsePhn || (a.LoTyp > 0 && !a.SPFast)))
+  // and p quartets included: the fast path has no second derivatives), or
+  // of the Fock-derivative step over its quartets and the Rys step over
+  // the f quartets it leaves (IAlg 14, 16, 18).
+  if (dod2e && !a.UseOS && (!a.UsePhn || (a.LoTyp > 0 && !a.SPFast)))
     mrverr("Second derivatives need the Rys step for every shell type (IAlg=2).");
   if (o.ICutMd < 0 || o.ICutMd > 2) lnk1e(0);
   // The derivative matrices of link 1014 are those of a Hartree-Fock
@@ -375,8 +374,8 @@ void D2ESPD(real8* X) {
       getden(IRwPA, ntt, p.data());
       getden(IRwPB, ntt, p.data() + ntt);
     }
-    // Over the Cartesian components for the Rys step (the Fock-derivative
-    // step, which would take them in the basis as used, is not built).
+    // Over the Cartesian components, as both the Fock-derivative step and
+    // the Rys step take them.
     p2cart(ipurd, ipurf, 1, p.data(), X + odens);
     if (nden == 2) p2cart(ipurd, ipurf, 1, p.data() + ntt, X + odensb);
     // ZDens = G - Dens/2, G the generalized density or, without one,
@@ -466,6 +465,73 @@ void D2ESPD(real8* X) {
   std::fill(ftot, ftot + nat3 * nc, 0.0);
   if (dod2e) std::fill(fctot, fctot + nat3tt, 0.0);
   const long free0 = top;
+  // What the Rys passes take: the densities over the Cartesian components,
+  // the symmetry, the screening, the type window of the row (the
+  // Fock-derivative step's second derivatives run the same pass over its
+  // own window).
+  D1Pass p;
+  p.NC = nc;
+  p.ICutMd = 0;  // the dispatcher always runs the first-derivative pass with mode 0
+  p.LoTyp = a.LoTyp;
+  p.HiTyp = a.HiTyp;
+  p.SPFast = a.SPFast;
+  p.ISCF = iscf;
+  p.Den.ISCF = iscf == 5 ? 0 : iscf;
+  p.Den.D1 = X + odens;
+  p.Den.D2 = X + odensb;
+  p.Den.D3 = X + ozd;
+  p.Den.D4 = X + ozdb;
+  p.Den.IDenTy = identy;
+  p.Den.XFac = xfac;
+  p.Den.AtmChg = Mol.AtmChg;
+  p.NAtoms = nat;
+  p.IPrint = o.IPrint;
+  p.IDebug = o.DebugLvl;
+  p.IFrzAt = ifrzat;
+  p.NB6 = nb6;
+  p.IPurD = ipurd;
+  p.IPurF = ipurf;
+  p.QuartetSel = o.QuartetSel;
+  p.Thr = D1Thr;
+  p.X = X + free0;
+  p.MDV = mdv - free0;
+  p.Sym = sym;
+  if (strm) p.Strm = &st;
+  if (cis) p.Cis = &ci;
+  if (identy == 6) p.Dx = &dxin;
+  // MCSCF: the active orbitals and the GVB-CAS matrices (628 holds G3,
+  // G1, G2) over the Cartesian components.
+  QActIn act;
+  std::vector<real8> cact6, g6;
+  if (iscf == 5) {
+    cact6.resize(static_cast<size_t>(nb6) * mcp.NActO);
+    v2cart(ipurd, ipurf, mcp.NActO, cact.data(), nbas, cact6.data());
+    act.IndTri = indtri.data();
+    act.P2Act = p2act.data();
+    act.CAct = cact6.data();
+    act.NAct = mcp.NActO;
+    act.NB6 = nb6;
+    p.Act = &act;
+    p.IPairs = mcp.NGVBAd;
+    if (p.IPairs > 0) {
+      g6.resize(3 * static_cast<size_t>(lenmat));
+      p2cart(ipurd, ipurf, 3, gmat.data(), g6.data());
+      p.G3 = g6.data();
+      p.G1 = g6.data() + lenmat;
+      p.G2 = g6.data() + 2 * lenmat;
+    }
+  }
+  if (iscf == 4) {
+    p.Den.NOpen = nopen;
+    p.Den.IPr = ipr;
+    p.Den.NB6 = nb6;
+    p.Den.FOpen = gfo.data();
+    p.Den.AOpen = gao.data();
+    p.Den.BOpen = gbo.data();
+    p.Den.CGVB = cgvb6.data();
+    // The screening's density bounds do not see the open shells.
+    p.Thr = 0.0;
+  }
   // Step 9: the Fock-derivative step, over the quartets its methods take
   // (those with a d or f shell for IAlg 11 and 13, those without an f
   // shell for 16 and 18, every quartet otherwise).
@@ -475,41 +541,60 @@ void D2ESPD(real8* X) {
     int4 icntrl = a.ICntrl;
     if (o.ICutMd == 1) icntrl += 10;
     if (identy == 5) icntrl += 3000;
+    if (dod2e) icntrl += 10000;
     if (o.IPrint > 0) std::printf(" ICntrl=%s.\n", fmtI(icntrl, 5).c_str());
-    // The derivative matrices are formed whole: 2 x 3N squares per density
-    // and the densities' squares, within the job's memory.
+    const int4 lotyp = ialg == 11 || ialg == 13 ? 2 : 0, hityp = ialg == 16 || ialg == 18 ? 2 : 3;
+    // The derivative matrices of the forces are formed whole: 2 x 3N
+    // squares per density and the densities' squares, within the job's
+    // memory.
     const long nsq = static_cast<long>(nb6) * nb6, ndf = (iscf == 1 ? 2 : 1) + (cis ? 2 : 0);
     const long need = (2 * nat3 + 2) * ndf * nsq;
-    if (need > mdv - free0)
+    if (dod1 && need > mdv - free0)
       mrverr("Link 703: the Fock-derivative step (IAlg=" + std::to_string(ialg) + ") needs " + std::to_string(need) +
              " words for its derivative matrices, more than the " + std::to_string(mdv - free0) +
              " words of memory left: the job needs more memory (Memory=), or IAlg 2 (the default).");
     tstamp(1, "Start of the Fock-derivative step.");
-    FofIn f;
-    f.NAtoms = nat;
-    f.NB6 = nb6;
-    f.ISCF = iscf;
-    f.D1 = X + odens;
-    f.D2 = X + odensb;
-    f.D3 = X + ozd;
-    f.D4 = X + ozdb;
-    f.XFac = xfac;
-    if (cis) f.TA = ci.TA, f.TB = ci.TB;
-    f.LoTyp = ialg == 11 || ialg == 13 ? 2 : 0;
-    f.HiTyp = ialg == 16 || ialg == 18 ? 2 : 3;
-    if (identy == 6) {
-      // Each perturbation's derivative density against the SCF density:
-      // the step's form is bilinear and symmetric in its two densities.
-      f.D3 = f.D1;
-      f.D4 = f.D2;
-      for (int c = 0; c < nc; ++c) {
-        f.D1 = dxin.DA + c * dxin.Len;
-        f.D2 = dxin.DB ? dxin.DB + c * dxin.Len : f.D1;
-        fofdir(f, fstep + c * nat3);
+    if (dod1) {
+      FofIn f;
+      f.NAtoms = nat;
+      f.NB6 = nb6;
+      f.ISCF = iscf;
+      f.D1 = X + odens;
+      f.D2 = X + odensb;
+      f.D3 = X + ozd;
+      f.D4 = X + ozdb;
+      f.XFac = xfac;
+      if (cis) f.TA = ci.TA, f.TB = ci.TB;
+      f.LoTyp = lotyp;
+      f.HiTyp = hityp;
+      if (identy == 6) {
+        // Each perturbation's derivative density against the SCF density:
+        // the step's form is bilinear and symmetric in its two densities.
+        f.D3 = f.D1;
+        f.D4 = f.D2;
+        for (int c = 0; c < nc; ++c) {
+          f.D1 = dxin.DA + c * dxin.Len;
+          f.D2 = dxin.DB ? dxin.DB + c * dxin.Len : f.D1;
+          fofdir(f, fstep + c * nat3);
+        }
+      } else {
+        std::fill(fstep, fstep + nat3, 0.0);
+        fofdir(f, fstep);
       }
-    } else {
-      std::fill(fstep, fstep + nat3, 0.0);
-      fofdir(f, fstep);
+    }
+    // The second derivatives of the step's contraction, the densities
+    // against the second derivatives of the Coulomb and exchange matrices
+    // of the z-densities (and of a state's transition densities), are the
+    // second-derivative pass over the step's quartets: its block of each
+    // quartet is that contraction's separable two-particle density.
+    if (dod2e) {
+      std::fill(fcstep, fcstep + nat3tt, 0.0);
+      D1Pass q = p;
+      q.LoTyp = lotyp;
+      q.HiTyp = hityp;
+      q.SPFast = false;
+      q.ICutMd = o.ICutD2;
+      ddphnx(q, fcstep);
     }
     prsumf(o.IPrint, dod1, dod2e, "FoFDir", nat * nc, ftot, fctot, fstep, fcstep, nat3tt);
   }
@@ -547,69 +632,6 @@ void D2ESPD(real8* X) {
   // the Fock-derivative step leaves out, by the fast path).
   if (a.UsePhn || (a.UseOS && a.SPFast)) {
     tstamp(1, "Start of the Rys step.");
-    D1Pass p;
-    p.NC = nc;
-    p.ICutMd = 0;  // the dispatcher always runs the first-derivative pass with mode 0
-    p.LoTyp = a.LoTyp;
-    p.HiTyp = a.HiTyp;
-    p.SPFast = a.SPFast;
-    p.ISCF = iscf;
-    p.Den.ISCF = iscf == 5 ? 0 : iscf;
-    p.Den.D1 = X + odens;
-    p.Den.D2 = X + odensb;
-    p.Den.D3 = X + ozd;
-    p.Den.D4 = X + ozdb;
-    p.Den.IDenTy = identy;
-    p.Den.XFac = xfac;
-    p.Den.AtmChg = Mol.AtmChg;
-    p.NAtoms = nat;
-    p.IPrint = o.IPrint;
-    p.IDebug = o.DebugLvl;
-    p.IFrzAt = ifrzat;
-    p.NB6 = nb6;
-    p.IPurD = ipurd;
-    p.IPurF = ipurf;
-    p.QuartetSel = o.QuartetSel;
-    p.Thr = D1Thr;
-    p.X = X + free0;
-    p.MDV = mdv - free0;
-    p.Sym = sym;
-    if (strm) p.Strm = &st;
-    if (cis) p.Cis = &ci;
-    if (identy == 6) p.Dx = &dxin;
-    // MCSCF: the active orbitals and the GVB-CAS matrices (628 holds G3,
-    // G1, G2) over the Cartesian components.
-    QActIn act;
-    std::vector<real8> cact6, g6;
-    if (iscf == 5) {
-      cact6.resize(static_cast<size_t>(nb6) * mcp.NActO);
-      v2cart(ipurd, ipurf, mcp.NActO, cact.data(), nbas, cact6.data());
-      act.IndTri = indtri.data();
-      act.P2Act = p2act.data();
-      act.CAct = cact6.data();
-      act.NAct = mcp.NActO;
-      act.NB6 = nb6;
-      p.Act = &act;
-      p.IPairs = mcp.NGVBAd;
-      if (p.IPairs > 0) {
-        g6.resize(3 * static_cast<size_t>(lenmat));
-        p2cart(ipurd, ipurf, 3, gmat.data(), g6.data());
-        p.G3 = g6.data();
-        p.G1 = g6.data() + lenmat;
-        p.G2 = g6.data() + 2 * lenmat;
-      }
-    }
-    if (iscf == 4) {
-      p.Den.NOpen = nopen;
-      p.Den.IPr = ipr;
-      p.Den.NB6 = nb6;
-      p.Den.FOpen = gfo.data();
-      p.Den.AOpen = gao.data();
-      p.Den.BOpen = gbo.data();
-      p.Den.CGVB = cgvb6.data();
-      // The screening's density bounds do not see the open shells.
-      p.Thr = 0.0;
-    }
     if (dod1) {
       D1Pass p1 = p;
       p1.PThr = D1PThr;

@@ -71,8 +71,12 @@ TEST_F(HessJob, Water631GStarAgainstPsi4) { check("hess631", Psi4Water631); }
 
 // IAlg 3 (the d and f quartets by Rys quadrature): the second-derivative
 // pass takes the s and p quartets beside them, which the fast path gives
-// to the first derivatives alone; the same force constants.
-TEST_F(HessJob, IAlg3GivesTheDefaultsForceConstants) { check("hess631a3", Psi4Water631); }
+// to the first derivatives alone; IAlg 14: the Fock-derivative step's
+// second derivatives, with the molecule's symmetry (C2v); the same force
+// constants.
+TEST_F(HessJob, IAlg3And14GiveTheDefaultsForceConstants) {
+  for (const char* name : {"hess631a3", "hess631a14"}) check(name, Psi4Water631);
+}
 
 // Pure d functions, the pass split over two processes.
 TEST_F(HessJob, WaterCcPVDZTwoProcessesAgainstPsi4) {
@@ -136,6 +140,96 @@ std::vector<double> ltblk(const std::string& Log, const std::string& Title, int 
     }
   }
   return t;
+}
+
+// HOF in 6-31G* (Cartesian d), bohr, and Psi4 1.3.2's two-electron force
+// constants of its RHF (hof_psi4.py; lower triangle by rows over H, O, F).
+const std::vector<At> HOF = {{"H", {0.0, 0.0, 0.0}}, {"O", {1.8330, 0.0, 0.0}}, {"F", {2.4280, 2.5790, 0.0}}};
+const std::vector<double> Psi4HOF631 = {
+    0.31714252774111,  0.41164814767296,  -2.96600430425677, 0.0,
+    0.0,               -2.95496599350835, -0.10293477793875, -0.34001174804336,
+    0.0,               -4.73047564532928, -0.23183992659383, 2.95719413633847,
+    0.0,               2.26623133176297,  0.11681580821170,  0.0,
+    0.0,               2.90696655316950,  0.0,               0.0,
+    -7.75334073153337, -0.21420774980238, -0.07163639962961, 0.0,
+    4.83341042326798,  -2.03439140516916, 0.0,               -4.61920267346566,
+    -0.17980822107914, 0.00881016791830,  0.0,               -1.92621958371963,
+    -3.07400994455016, 0.0,               2.10602780479870,  3.06519977663192,
+    0.0,               0.0,               0.04799944033884,  0.0,
+    0.0,               4.84637417836387,  0.0,               0.0,
+    -4.89437361870267};
+
+// The Fock-derivative algorithms with second derivatives (IOp(703/11) =
+// 14, 16, and 18 without f shells): the step's second derivatives over
+// its quartets give the default's force constants (IAlg 2) to 1e-9, and
+// its forces the default's gradient to 5e-10 (the default leaves out the
+// quartets and primitive quartets below its bounds in the first
+// derivatives, the step does not: 2.4e-10 here): HOF by RHF (the
+// default's table against Psi4 to 1e-8), the HOF cation's doublet by UHF
+// and HOF by B3LYP (whose exchange-correlation block the
+// density-functional step adds to both), without symmetry; and HF in
+// cc-pVTZ, whose f quartets IAlg 16 leaves to the Rys step: the two
+// steps' blocks are both there and add up to the total.  The step's
+// control word shows the second derivatives (+10000).
+TEST_F(HessJob, FockDerivativeStepGivesTheDefaultsForceConstants) {
+  const std::vector<At> hf = {{"F", {0.0, 0.0, 0.0}}, {"H", {0.0, 0.3, 1.7}}};
+  const struct {
+    const char* name;
+    const char* route;
+    const char* chmul;
+    const std::vector<At>* atoms;
+    std::vector<int> algs;
+  } cases[] = {
+      {"hofrhf", "HF/6-31G*", "0 1", &HOF, {14, 16, 18}},
+      {"hofuhf", "UHF/6-31G*", "1 2", &HOF, {14, 16}},
+      {"hofb3", "B3LYP/6-31G*", "0 1", &HOF, {14, 16}},
+      {"hftz", "HF/cc-pVTZ", "0 1", &hf, {16}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int na = static_cast<int>(c.atoms->size()), n3 = 3 * na, ntt = n3 * (n3 + 1) / 2;
+    auto run = [&](const std::string& Name, const std::string& Route) {
+      const std::string head = "# " + Route + " Hessian2E SCF=(Converge=10) NoSymm Units=AU\n\n" + Name + "\n\n";
+      return atjob(Name, head + c.chmul + "\n", *c.atoms, 4);
+    };
+    const std::string ref = run(c.name, c.route);
+    const std::vector<double> fc0 = fcs(ref, na), g0 = gradtab(ref, na);
+    ASSERT_EQ(static_cast<int>(fc0.size()), ntt) << ref;
+    ASSERT_EQ(static_cast<int>(g0.size()), n3) << ref;
+    if (c.atoms == &HOF && std::string(c.route) == "HF/6-31G*") {
+      for (int k = 0; k < ntt; ++k) EXPECT_NEAR(fc0[k], Psi4HOF631[k], 1e-8) << "word " << k;
+    }
+    for (int ialg : c.algs) {
+      SCOPED_TRACE(ialg);
+      const std::string alg = std::to_string(ialg);
+      const std::string log = run(c.name + alg, std::string(c.route) + " IOp(703/11=" + alg + ",703/33=2)");
+      const std::vector<double> fc = fcs(log, na), g = gradtab(log, na);
+      ASSERT_EQ(static_cast<int>(fc.size()), ntt) << log;
+      ASSERT_EQ(static_cast<int>(g.size()), n3) << log;
+      for (int k = 0; k < ntt; ++k) EXPECT_NEAR(fc[k], fc0[k], 1e-9) << "word " << k;
+      for (int k = 0; k < n3; ++k) EXPECT_NEAR(g[k], g0[k], 5e-10) << "gradient " << k;
+      EXPECT_EQ(count(log, ialg == 14 ? " Integral derivatives from FoFDir, DIDAR(SPDF).\n"
+                                      : " Integral derivatives from FoFDir,\n DIDAR(SPD) " +
+                                            std::string(ialg == 16 ? "Scalar" : "Vector") + " Rys(F).\n"),
+                1)
+          << log;
+      EXPECT_EQ(count(log, ialg == 14 ? " ICntrl=12127.\n" : " ICntrl=12128.\n"), 1) << log;
+      // The steps' blocks: the Fock-derivative step's always, the Rys
+      // step's for the f quartets alone.
+      const std::vector<double> fof = ltblk(log, "FoFDir contribution to the force constants:", n3),
+                                rys = ltblk(log, "Rys contribution to the force constants:", n3);
+      ASSERT_EQ(static_cast<int>(fof.size()), ntt) << log;
+      const bool fsh = c.atoms == &hf;
+      ASSERT_EQ(rys.size(), fsh ? fof.size() : 0u) << log;
+      if (!fsh) continue;
+      double big = 0.0;
+      for (int k = 0; k < ntt; ++k) {
+        EXPECT_NEAR(fof[k] + rys[k], fc[k], 1e-6 * (std::fabs(fof[k]) + std::fabs(rys[k])) + 1e-10) << "word " << k;
+        big = std::max(big, std::fabs(rys[k]));
+      }
+      EXPECT_GT(big, 1e-3);
+    }
+  }
 }
 
 // A density functional's force constants gain the exchange-correlation
