@@ -193,7 +193,7 @@ TEST_F(HessJob, FockDerivativeStepGivesTheDefaultsForceConstants) {
       return atjob(Name, head + c.chmul + "\n", *c.atoms, 4);
     };
     const std::string ref = run(c.name, c.route);
-    const std::vector<double> fc0 = fcs(ref, na), g0 = gradtab(ref, na);
+    const std::vector<double> fc0 = fcstri(ref, na), g0 = gradtab(ref, na);
     ASSERT_EQ(static_cast<int>(fc0.size()), ntt) << ref;
     ASSERT_EQ(static_cast<int>(g0.size()), n3) << ref;
     if (c.atoms == &HOF && std::string(c.route) == "HF/6-31G*") {
@@ -203,7 +203,7 @@ TEST_F(HessJob, FockDerivativeStepGivesTheDefaultsForceConstants) {
       SCOPED_TRACE(ialg);
       const std::string alg = std::to_string(ialg);
       const std::string log = run(c.name + alg, std::string(c.route) + " IOp(703/11=" + alg + ",703/33=2)");
-      const std::vector<double> fc = fcs(log, na), g = gradtab(log, na);
+      const std::vector<double> fc = fcstri(log, na), g = gradtab(log, na);
       ASSERT_EQ(static_cast<int>(fc.size()), ntt) << log;
       ASSERT_EQ(static_cast<int>(g.size()), n3) << log;
       for (int k = 0; k < ntt; ++k) EXPECT_NEAR(fc[k], fc0[k], 1e-9) << "word " << k;
