@@ -976,8 +976,8 @@ const std::vector<KwEntry>& kwtab() {
        .group = "method",
        .sws = {{26, 1}},
        .act = kwoni,
-       .help = "a layered model of two or three layers: each level (method and basis, the high level first) on its "
-               "layer's system with hydrogen link atoms, combined into the extrapolated energy and, with Gradient, "
+       .help = "a layered model of two or three layers: each level (method and basis, the high level first; an "
+               "excited state, CIS or TDHF, at the high level alone) on its layer's system with hydrogen link atoms, combined into the extrapolated energy and, with Gradient, "
                "its gradient (with Hessian2E also the two-electron part of its force constants; docs/oniom.md); "
                "Restart combines again the layers an earlier job left in the "
                "checkpoint file (with Geom=CheckPoint)",

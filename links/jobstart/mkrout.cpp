@@ -180,8 +180,28 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
   // The plan of each level: the route's other keywords and the level's own.
   std::vector<std::vector<RouteEntry>> sub;
   bool grad = false, hess = false;
-  JobPlan rest = mkrout(Plan.onirest, kwtab());
-  for (const std::string& lev : Plan.oniom) {
+  const JobPlan rest = mkrout(Plan.onirest, kwtab());
+  // Stability (l914::Root < 0) leaves the ground state's energy.
+  auto excited = [](const JobPlan& P) -> std::string {
+    const bool stab =
+        std::any_of(P.iops.begin(), P.iops.end(), [](const IOpSet& s) { return s.is(l914::Root) && s.v < 0; });
+    for (const auto& [group, who] : P.groups)
+      if (group == "excited" && !stab) return who;
+    return {};
+  };
+  // Link 120 extrapolates the energy each calculation leaves in 501, which
+  // after CIS or TDHF is the requested excited state's total.  At the high
+  // level alone that is the layered model of the state: its energy on the
+  // model system, the environment's at the lower levels' ground state.  In
+  // a lower level the states of two systems would be combined as one, and
+  // they are not matched to each other.
+  if (const std::string x = excited(rest); !x.empty())
+    mrverr("Route keyword \"" + x +
+           "\" cannot go with ONIOM(...): it would ask every level for an excited state, and the excited states "
+           "of the layers' systems are not matched to each other in this build; an excited state is computed at "
+           "the high level alone, written in it: ONIOM(CIS=(Root=1)/6-31G*:HF/STO-3G).");
+  for (std::size_t li = 0; li < Plan.oniom.size(); ++li) {
+    const std::string& lev = Plan.oniom[li];
     std::vector<KwTok> toks = Plan.onirest;
     for (const KwTok& t : sptrte({"#" + lev})) toks.push_back(t);
     JobPlan p = mkrout(toks, kwtab());
@@ -198,19 +218,10 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
              "levels of a layered model.");
     if (!p.loops.empty())
       mrverr(where + ": a route that loops (ReactionPath, LST) cannot compute a layered model in this build.");
-    // Link 120 extrapolates the energy each calculation leaves in 501,
-    // which after CIS, TDHF or TDDFT is the requested excited state's
-    // total: the layers' excited states are not matched to each other, so
-    // such a sum would be no state's energy.  The stability analysis
-    // (l914::Root < 0) leaves the ground-state energy and may stay.
-    for (const auto& [group, who] : p.groups) {
-      const bool stab =
-          std::any_of(p.iops.begin(), p.iops.end(), [](const IOpSet& s) { return s.is(l914::Root) && s.v < 0; });
-      if (group == "excited" && !stab)
-        mrverr("Route keyword \"" + who +
-               "\" cannot go with ONIOM(...): a layered model extrapolates the energy of one state of every "
-               "layer's system, and the excited states of the layers are not matched to each other in this build.");
-    }
+    if (const std::string x = excited(p); li > 0 && !x.empty())
+      mrverr(where + ": an excited state (\"" + x +
+             "\") is computed at the high level alone; the lower levels compute the ground state of their "
+             "systems, whose excited states would not be matched to the high level's.");
     // (A level whose energy has no derivatives with Gradient is refused by
     // mkrout above, as in a plain route.)
     grad = std::find(p.added.begin(), p.added.end(), 703) != p.added.end();
@@ -412,6 +423,11 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
     for (const char* kw : {"Gradient", "Hessian2E"})
       if (std::find(named.begin(), named.end(), kw) != named.end())
         mrverr("Route keywords \"Freq\" and \"" + std::string(kw) + "\" exclude each other: Freq gives the forces too.");
+    if (!oni.empty())
+      excl(oni, as("Freq"),
+           "the force constants of a layered model combine those of all its levels, and this build computes "
+           "complete force constants of a CIS excited state only, not those of the ground state of a lower level "
+           "(Hessian2E combines the levels' two-electron part).");
     if (!hascis)
       mrverr("Route keyword \"Freq\" needs CIS: the force constants of an SCF alone are not complete in this build "
              "(Hessian2E gives their two-electron part; README.md, \"What the suite does not do\").");
@@ -435,6 +451,13 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
   // Polar: the polarizability of a CIS state (link 1014's field
   // derivatives); no other method has it in this build.
   if (std::find(named.begin(), named.end(), "Polar") != named.end()) {
+    // The polarizability of a layered model would combine those of its
+    // levels, and this build has that of a CIS state alone: the ground
+    // states of the lower levels have none.
+    if (!oni.empty())
+      excl(oni, as("Polar"),
+           "the polarizability of a layered model combines those of all its levels, and this build computes the "
+           "polarizability of a CIS excited state only, not that of the ground state of a lower level.");
     if (std::find(named.begin(), named.end(), "CIS") == named.end())
       mrverr("Route keyword \"Polar\" needs CIS: only the polarizability of a CIS excited state is computed in this "
              "build.");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "morvane/iops/l302.h"
+#include "morvane/iops/l701.h"
 #include "rdrout.h"
 #include "testing/errcapt.h"
 #include "util/input/ffread.h"
@@ -661,8 +663,32 @@ TEST(Route, LayeredModelRefusals) {
       // The layers' excited states would be combined as if they were one.
       {"# ONIOM(HF/6-31G*:HF/STO-3G) CIS=(Roots=3)", "Route keyword \"CIS=(Roots=3)\" cannot go with ONIOM(...)"},
       {"# ONIOM(HF/6-31G*:HF/STO-3G) TDHF", "Route keyword \"TDHF\" cannot go with ONIOM(...)"},
+      // An excited state at a lower level: refused; at the high level it is
+      // the layered model of the state.
+      {"# ONIOM(HF/6-31G*:CIS/STO-3G)",
+       "Level \"CIS/STO-3G\" of ONIOM(...): an excited state (\"CIS\") is computed at the high level alone"},
+      {"# ONIOM(CIS/6-31G*:TDHF/3-21G:HF/STO-3G)", "Level \"TDHF/3-21G\" of ONIOM(...): an excited state"},
+      // The ground states of the lower levels have no polarizability.
+      {"# ONIOM(CIS=(Root=1)/6-31G*:HF/STO-3G) Polar",
+       "Route keywords \"ONIOM(CIS=(Root=1)/6-31G*:HF/STO-3G)\" and \"Polar\" exclude each other: the "
+       "polarizability of a layered model"},
+      {"# ONIOM(CIS=(Root=1)/6-31G*:HF/STO-3G) Freq",
+       "Route keywords \"ONIOM(CIS=(Root=1)/6-31G*:HF/STO-3G)\" and \"Freq\" exclude each other: the force "
+       "constants of a layered model"},
   };
   for (const Case& c : cases) EXPECT_NE(errcapt([&] { route(c.route); }).find(c.msg), std::string::npos) << c.route;
+  // The layered model of an excited state: link 914 and the state's
+  // densities for the gradient on the high level's calculation alone.
+  const std::vector<RouteEntry> x = route("# ONIOM(CIS=(Root=1)/6-31G*:HF/STO-3G) Gradient");
+  EXPECT_EQ(links(x), (std::vector<int4>{101, 120, 301, 302, 401, 502, 701, 703, 120, 301, 302, 401, 502, 914, 701, 703,
+                                          120, 301, 302, 401, 502, 701, 703, 120, 716}));
+  std::vector<int4> dens701, dip302;
+  for (const RouteEntry& e : x) {
+    if (e.link == 701) dens701.push_back(e.iop[l701::Density.n - 1]);
+    if (e.link == 302) dip302.push_back(e.iop[l302::Dipole.n - 1]);
+  }
+  EXPECT_EQ(dens701, (std::vector<int4>{0, 6, 0}));
+  EXPECT_EQ(dip302, (std::vector<int4>{0, 1, 0}));
   // The stability analysis leaves the ground state's energy: it may stay.
   const std::vector<RouteEntry> r = route("# ONIOM(HF/6-31G*:HF/STO-3G) Stability");
   EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const RouteEntry& e) { return e.link == 914; }), 3);

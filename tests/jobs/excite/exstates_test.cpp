@@ -164,9 +164,8 @@ TEST_F(ExStatesJob, RefusedBeforeAnyStateIsReported) {
       {"tdhfethg",
        "The requested state 1 has an imaginary excitation energy (omega**2 < 0, an unstable reference): it has no "
        "gradient terms."},
-      // A layered model of CIS: before any link runs.
-      {"onicis", "Route keyword \"CIS\" cannot go with ONIOM(...): a layered model extrapolates the energy of one "
-                 "state of every layer's system"},
+      // CIS for every level of a layered model: before any link runs.
+      {"onicis", "Route keyword \"CIS\" cannot go with ONIOM(...): it would ask every level for an excited state"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -45,6 +45,17 @@ class OniomJob : public JobDir {
  protected:
   static double eoni(const std::string& Log) { return lastnum(Log, " ONIOM: extrapolated energy = "); }
 
+  // A two-layer job's printed grid-point energies (" E123=") against E1,
+  // E2, E3 and its extrapolated energy against E2 + E3 - E1, within Tol.
+  static void e123(const std::string& Log, double E1, double E2, double E3, double Tol) {
+    const std::vector<double> e = nums(Log, " E123=", 3);
+    ASSERT_EQ(e.size(), 3u) << Log;
+    EXPECT_NEAR(e[0], E1, Tol);
+    EXPECT_NEAR(e[1], E2, Tol);
+    EXPECT_NEAR(e[2], E3, Tol);
+    EXPECT_NEAR(eoni(Log), E2 + E3 - E1, Tol);
+  }
+
   // The input Name of tests/jobs with the route Route and coordinate
   // Comp (atom * 3 + direction) of the molecule moved by D angstrom, run
   // as As; its log.
@@ -137,12 +148,7 @@ TEST_F(OniomJob, TheDefaultLinkAtomFactorEndToEnd) {
   const double eth321 = -78.696536463291, ethsto = -78.192881403312;
   const std::string log = job("oni2def", 0);
   EXPECT_EQ(count(log, " ONIOM: Cut between C /H      3 and C      2 factor=  0.703947\n"), 1) << log;
-  const std::vector<double> e = nums(log, " E123=", 3);
-  ASSERT_EQ(e.size(), 3u) << log;
-  EXPECT_NEAR(e[0], ethsto, 1e-9);
-  EXPECT_NEAR(e[1], eth321, 1e-9);
-  EXPECT_NEAR(e[2], RealSTO, 1e-9);
-  EXPECT_NEAR(eoni(log), eth321 + RealSTO - ethsto, 1e-9);
+  e123(log, ethsto, eth321, RealSTO, 1e-9);
 }
 
 // A density-functional level: the quadrature of a layer's system covers
@@ -216,6 +222,56 @@ TEST_F(OniomJob, Hessian2ECombinesTheLayers) {
     }
   // The high level changes the matrix: a test that the layers enter at all.
   EXPECT_GT(far, 0.05);
+}
+
+// The layered model of an excited state: the state at the high level on
+// the model system, the lower levels' ground states.  Acetaldehyde with
+// the formyl group high (oniexc.com: the first CIS singlet with its
+// forces; onitdh.com: the second TDHF state), against its layers run as
+// jobs of their own: the model formaldehyde with its link hydrogen at 0.72
+// of the C-C bond at the high level (oniexchm.com, onitdhm.com) and at the
+// low level (oniexclm.com), and the acetaldehyde at the low level
+// (oniexclr.com).  E = E(state, model) + E(real) - E(model); the gradient
+// J^T (G(state, model) - G(model)) + G(real), with J written out here: the
+// model's atoms are the real atoms 1-4, its link hydrogen (atom 1) moving
+// with 0.72 of the methyl carbon's displacement and 0.28 of the carbonyl
+// carbon's (atom 2).
+TEST_F(OniomJob, ExcitedStateAtTheHighLevel) {
+  const std::string lm = job("oniexclm", 0), lr = job("oniexclr", 0);
+  const double elm = donee(lm), elr = donee(lr);
+  ASSERT_NE(elm, 0.0);
+  ASSERT_NE(elr, 0.0);
+  struct Case {
+    const char* job;
+    const char* model;  // the high level's job
+    const char* label;  // its state's total energy
+  };
+  for (const Case& c : {Case{"oniexc", "oniexchm", " Total Energy, E(CIS) = "},
+                        Case{"onitdh", "onitdhm", " Total Energy, E(RPA) = "}}) {
+    SCOPED_TRACE(c.job);
+    const std::string log = job(c.job, 0), hm = job(c.model, 0);
+    const double ehm = lastnum(hm, c.label);
+    ASSERT_NE(ehm, 0.0) << hm;
+    e123(log, elm, ehm, elr, 2e-9);
+    EXPECT_EQ(count(log, " Normal termination"), 1);
+    if (std::string(c.job) != "oniexc") continue;
+    const std::vector<double> go = gradtab(log, 7), gr = gradtab(lr, 7), gh = gradtab(hm, 4), gl = gradtab(lm, 4);
+    ASSERT_EQ(go.size(), 21u) << log;
+    ASSERT_EQ(gr.size(), 21u);
+    ASSERT_EQ(gh.size(), 12u);
+    ASSERT_EQ(gl.size(), 12u);
+    double jac[12][21] = {};
+    for (int k = 3; k < 12; ++k) jac[k][k] = 1.0;
+    for (int a = 0; a < 3; ++a) {
+      jac[a][a] = 0.72;
+      jac[a][3 + a] = 0.28;
+    }
+    for (int i = 0; i < 21; ++i) {
+      double want = gr[i];
+      for (int p = 0; p < 12; ++p) want += jac[p][i] * (gh[p] - gl[p]);
+      EXPECT_NEAR(go[i], want, 1e-10) << "coordinate " << i;
+    }
+  }
 }
 
 // The grid points go to the checkpoint file as they are saved; a restart
