@@ -58,6 +58,33 @@ TEST_F(EcpJob, RHFEnergiesOfOtherPrograms) {
   EXPECT_EQ(count(log, " The nuclear repulsion energy is         8.2323498419 hartrees.\n"), 1) << log;
 }
 
+// The larger cores: caesium's 46 electrons, gold's and lead's 60
+// (ecpheavy.com: CsF at 4.45 bohr, AuH at 2.88, PbO at 3.63).  CsF against
+// Psi4 1.3.2 and NWChem 7.0.2, which agree to 5e-9; AuH and PbO against
+// NWChem alone, since Psi4 1.3.2's core-potential integrals of hafnium to
+// radon are off by 3e-5 to 5e-4 in the energy (docs/oneints.md).
+TEST_F(EcpJob, CoresOfFortySixAndSixtyElectrons) {
+  const std::string log = job("ecpheavy", 0);
+  const std::vector<Done> d = dones(log);
+  const struct {
+    const char* mol;
+    double ref;
+    const char* core;
+  } cases[] = {
+      {"CsF", -119.242490023267, "     46 core electrons replaced by core potentials\n"},
+      {"AuH", -135.342568105695, "     60 core electrons replaced by core potentials\n"},
+      {"PbO", -266.566826535339, "     60 core electrons replaced by core potentials\n"},
+  };
+  ASSERT_EQ(d.size(), std::size(cases)) << log;
+  for (std::size_t k = 0; k < d.size(); ++k) {
+    SCOPED_TRACE(cases[k].mol);
+    EXPECT_NEAR(d[k].e, cases[k].ref, 1e-8);
+  }
+  EXPECT_NEAR(d[0].e, -119.242490027750, 1e-8);  // Psi4
+  EXPECT_EQ(count(log, cases[0].core), 1) << log;
+  EXPECT_EQ(count(log, cases[1].core), 2) << log;
+}
+
 // PBE on HI on the grid of 150 radial shells and 974 points: Psi4's energy
 // on its grid of 250 and 1202 (on 150 and 974 it gives -298.278839410532,
 // so the grids agree to about 2.5e-7).
