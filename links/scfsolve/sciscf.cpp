@@ -139,6 +139,9 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
     if (FB) FB[k] += 0.5 * f[k];
   }
   St.EPol = o.EPol;
+  St.FNuc = o.Fnuc;
+  St.ZNuc = 0.0;
+  for (int4 a = 0; a < nat; ++a) St.ZNuc += chg[a];
   St.NPts = np;
   St.FNew = std::move(f);
   St.PNew = std::move(p);
@@ -183,6 +186,22 @@ real8 scikep(SciStep& St, int4 N, const real8* PA, const real8* PB, real8* FA, r
   return St.EPol;
 }
 
+void sciflx(real8 FNuc, real8 ZNuc) {
+  // By Gauss's law the nuclear field's flux through a closed surface is the
+  // charge inside; a cavity whose rays are too sparse for the surface's
+  // shape misses it, and its charges and energy are off with it (acetate
+  // in 6-31+G*: 31.21 for 31 on 302 directions from its three origins, and
+  // a solvation energy 0.3 kcal/mol too low).  The SCF's own stop is at
+  // a difference of 1; a miss of more than 0.1 % is worth a word.
+  if (!(std::abs(FNuc - ZNuc) > 1.0e-3 * std::abs(ZNuc))) return;
+  std::printf(
+      " Warning: the flux of the nuclear field through the cavity, %.4f, misses the %.4f nuclear charge inside\n"
+      " it by %.2f %%: the surface is too coarse for this molecule and the reaction field's energy is off with\n"
+      " it.  A finer surface: IsoSolv=Read with more directions on the reaction-field line (NAng2 = 590 or\n"
+      " 1202), or one origin (origin method 2) (docs/solvation.md).\n",
+      FNuc, ZNuc, 100.0 * std::abs(FNuc - ZNuc) / std::abs(ZNuc));
+}
+
 void gasend(const SciStep& St) {
   if (St.GasDone)
     std::printf(" SCI-PCM gas-phase SCF:  E = %s A.U. after %4d cycles; now the SCF in the solvent.\n",
@@ -195,6 +214,7 @@ void gasend(const SciStep& St) {
 }
 
 void sciend(const SciStep& St, real8 ETot) {
+  sciflx(St.FNuc, St.ZNuc);
   std::printf(" SCI-PCM polarisation energy (1/2) sum q V = %s A.U. = %s kcal/mol\n", fmtF(St.EPol, 16, 8).c_str(),
               fmtF(St.EPol * KcalAu, 12, 4).c_str());
   std::printf(" SCI-PCM energy of the solute in solution   = %s A.U. (the SCF energy, polarisation included)\n",

@@ -18,6 +18,8 @@ struct SciStep {
   int4 Mem = -1;              // the memory mode of the coupling matrices, 0 to 3 (-1: by the free memory)
   int4 NCall = 0;             // calls so far
   real8 EPol = 0.0;           // the polarisation energy of the last call
+  real8 FNuc = 0.0;           // (1/(4 pi)) times the nuclear field's flux through the last call's cavity
+  real8 ZNuc = 0.0;           // the nuclear charge that cavity encloses
   int4 NPts = 0;              // the surface points of the last call
   std::vector<real8> RRay{};  // the radii of the last call's cavity rays (its start in the next)
   SciFocWork Work{};          // the reaction field's work arrays, kept from call to call
@@ -86,5 +88,9 @@ void gasend(const SciStep& St);
 // solvation energy: that also holds the cost of polarising the solute,
 // E(without the polarisation) - E(gas phase), which is positive.
 void sciend(const SciStep& St, real8 ETot);
+
+// The warning of a cavity whose nuclear flux FNuc misses the enclosed
+// nuclear charge ZNuc by more than 0.1 % (nothing otherwise).
+void sciflx(real8 FNuc, real8 ZNuc);
 
 }  // namespace mrv

@@ -208,6 +208,21 @@ TEST_F(SciPCMJob, ChosenOriginsAndTheLineMissing) {
   EXPECT_NE(nol.find("End of File Reading Reaction Field Parameters."), std::string::npos) << nol;
 }
 
+// A cavity too coarse for the molecule: acetate's nuclear flux on the
+// default 302 directions from its three origins is 31.21 for a charge of
+// 31, which the SCF lets pass (its stop is at 1) but the log now warns of;
+// on 1202 directions it is 30.999 and the log is quiet.
+TEST_F(SciPCMJob, CoarseCavityIsNamed) {
+  const std::string coarse = job("pcmace", 0), fine = job("pcmace2", 0);
+  const std::string warn = " Warning: the flux of the nuclear field through the cavity, ";
+  EXPECT_EQ(count(coarse, warn), 1) << coarse;
+  EXPECT_NEAR(after(coarse, warn), 31.2, 0.05) << coarse;
+  EXPECT_NE(coarse.find(" misses the 31.0000 nuclear charge inside\n"), std::string::npos) << coarse;
+  EXPECT_NE(coarse.find("IsoSolv=Read with more directions"), std::string::npos) << coarse;
+  EXPECT_EQ(count(fine, warn), 0) << fine;
+  EXPECT_EQ(count(fine, "SCF Done:"), 1) << fine;
+}
+
 // The field kept over cycles (the update digit of IOp(502/40)): 4 computes
 // it in the first cycle and again once the density changes by less than
 // 1000 times the criterion, 5 averages each new one with the last; both end
