@@ -85,23 +85,36 @@ void chkspn(const char* Name, const char* Label, wlen Expected, int4 Count, int4
 
 }  // namespace
 
-void RestXY(const char* Name, wlen Offset, wlen Length, int4& Count, wlen VecLen) {
-  if (Length == 0) return;
+void RestXY(const char* Name, wlen Offset, int4 NSets, int4 Reserved, int4& Count, wlen VecLen) {
+  if (Reserved == 0) return;
   ffset(0);
   if (ffread() != 0 || ffcard().find_first_not_of(" \t,") == std::string::npos) return;
-  std::vector<real8> kept, v(VecLen);
-  int4 k = 0;
+  std::vector<int4> pick;
   for (int4 e = iffget(-1, -1); e > 0; e = iffget(-1, -1)) {
     if (e > Count) mrverr("State number out of range in RestXY.");
-    fileio(2, -IRwCIS, VecLen, v.data(), Offset + wlen(e - 1) * VecLen);
-    kept.insert(kept.end(), v.begin(), v.end());
-    ++k;
+    pick.push_back(e);
   }
+  const int4 k = int4(pick.size());
   Count = k;
-  if (k > 0) {
-    fileio(1, -IRwCIS, wlen(k) * VecLen, kept.data(), Offset);
-    std::printf("%6d states chosen for %s\n", k, Name);
+  if (k == 0) return;
+  // Every vector set of the section and its eigenvalues, in the order
+  // named: a set left as it was would hand the solver the states not
+  // chosen (as extra vectors of the restart).
+  std::vector<real8> kept(wlen(k) * VecLen), v(VecLen);
+  for (int4 set = 0; set < NSets; ++set) {
+    const wlen at = Offset + wlen(set) * Reserved * VecLen;
+    for (int4 q = 0; q < k; ++q) {
+      fileio(2, -IRwCIS, VecLen, v.data(), at + wlen(pick[q] - 1) * VecLen);
+      std::copy(v.begin(), v.end(), kept.begin() + wlen(q) * VecLen);
+    }
+    fileio(1, -IRwCIS, wlen(k) * VecLen, kept.data(), at);
   }
+  const wlen ate = Offset + wlen(NSets) * Reserved * VecLen;
+  std::vector<real8> e(Reserved), ek(k);
+  fileio(2, -IRwCIS, wlen(Reserved), e.data(), ate);
+  for (int4 q = 0; q < k; ++q) ek[q] = e[pick[q] - 1];
+  fileio(1, -IRwCIS, wlen(k), ek.data(), ate);
+  std::printf("%6d states chosen for %s\n", k, Name);
 }
 
 void SwGues(const CISFiles& F, const RestArgs& R, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB, int4 NNew,
@@ -110,10 +123,10 @@ void SwGues(const CISFiles& F, const RestArgs& R, int4 NOccA, int4 NOccB, int4 N
   if (R.RestartVecs < 0) {
     // The stored states named on the input, each section on its line; the
     // length of 635 and the sizes of its sections stay.
-    const wlen len1 = (2 * l1 + 1) * H(7), len2 = (wlen(H(4)) + 1) * H(8), len3 = (wlen(H(6)) + 1) * H(9);
-    RestXY("AABB", h, len1, H(1), l1);
-    RestXY("AB", h + len1, len2, H(3), H(4));
-    RestXY("BA", h + len1 + len2, len3, H(5), H(6));
+    const wlen len1 = (2 * l1 + 1) * H(7), len2 = (wlen(H(4)) + 1) * H(8);
+    RestXY("AABB", h, 2, H(7), H(1), l1);
+    RestXY("AB", h + len1, 1, H(8), H(3), H(4));
+    RestXY("BA", h + len1 + len2, 1, H(9), H(5), H(6));
     CISHdW(H);
     return;
   }
@@ -416,7 +429,10 @@ int4 CISRsR(const CISFiles& F, const RestArgs& R, wlen NOVTot, int4 NOccA, int4 
   }
   // The start vectors of the problem asked for.
   const int4 total = RstFit(F, R, NOccA, NOccB, NVirA, NVirB, NRoots, R.Mode <= 2 && R.RestartVecs < 0, H);
-  NStates = NStates >= 0 ? std::max(NStates, total) : -std::max(-NStates, total);
+  // The states reported are those asked for (more start vectors than
+  // that are roots sought, not states); states chosen from the input are
+  // the request themselves.
+  if (R.Mode <= 2 && R.RestartVecs < 0) NStates = NStates >= 0 ? total : -total;
   NRoots = total;
   const int4 count = H(7);
   const wlen e = CISLen(H), l = itqry(IRwCIS);

@@ -113,13 +113,14 @@ int4 RstFit(const CISFiles& F, const RestArgs& R, int4 NOccA, int4 NOccB, int4 N
 void SwGues(const CISFiles& F, const RestArgs& R, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB, int4 NNew,
             CISHead& H);
 
-// Keeps the stored states of a section of 635 (Offset, Length words, Count
-// vectors of VecLen) that the next input line names, in its order (the
-// first vector set only); Count becomes their number.  An absent section
-// reads no line; the input at its end (or a blank line) leaves the section
-// as it was; a number above Count ends the link ("State number out of range
-// in RestXY.").
-void RestXY(const char* Name, wlen Offset, wlen Length, int4& Count, wlen VecLen);
+// Keeps the stored states of a section of 635 (at word Offset: NSets sets
+// of Reserved vectors of VecLen words, then Reserved eigenvalues; Count of
+// them stored) that the next input line names, in its order, in every set
+// and in the eigenvalues; Count becomes their number.  An absent section
+// (Reserved 0) reads no line; the input at its end (or a blank line) leaves
+// the section as it was; a number above Count ends the link ("State number
+// out of range in RestXY.").
+void RestXY(const char* Name, wlen Offset, int4 NSets, int4 Reserved, int4& Count, wlen VecLen);
 
 // The record of what the states are over (636: S, then /B/, then the
 // window's orbitals C, alpha then beta, 2 NBasis (NOccA + NVirA) words) on

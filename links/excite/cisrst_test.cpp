@@ -162,7 +162,8 @@ TEST(CISRsR, ReadWriteFileModesRestartAsTheCheckpointModes) {
 // The stored singlets against the states a restart asks for: kept when
 // they fit, dropped when not, fresh guesses of the kind asked for making
 // up the roots sought (both kinds in equal numbers when they are sought
-// together); the stored vectors kept stand first, as stored.
+// together); the stored vectors kept stand first, as stored; the states
+// to report stay those asked for.
 TEST(CISRsR, TheStartVectorsAreThoseOfTheProblemAskedFor) {
   // Water STO-3G has 10 pairs: a kind that lacks vectors gets fresh
   // guesses on all of them (four a root, at most the pairs), the missing
@@ -182,7 +183,9 @@ TEST(CISRsR, TheStartVectorsAreThoseOfTheProblemAskedFor) {
     const Stored::Out o = s.run(2, c.roots);
     EXPECT_EQ(o.nroots, c.total);
     EXPECT_EQ(o.count, c.count);
-    EXPECT_GE(o.nstates, c.total);
+    // The states reported stay those asked for, however many start
+    // vectors there are.
+    EXPECT_EQ(o.nstates, c.roots);
     int4 ns = 0, nt = 0;
     for (int4 k = 0; k < c.total; ++k) {
       const int4 kind = SSKind(s.nov, o.rec.data() + intowp(10) + k * s.novtot);

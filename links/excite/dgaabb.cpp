@@ -166,8 +166,6 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   d.ResE = A.F.Eig;
   d.OnePass = A.GuessMode == 2;
   d.StabStop = A.StabStop;
-  d.Followed = A.IRoot;
-  d.Follow = A.IRest != 0;
   d.NWant = NWant;
   d.FinalIt = A.FinalIt;
   std::vector<real8> eig(NRoots);
@@ -177,20 +175,10 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
     CalDKeep xckeep;
     DiskD(d, eig.data(), W, LenW);
   }
-  // A followed state that moved goes back under the index it had, with
-  // its vector of both sets and its eigenvalue.
-  const int4 from = d.Followed, to = A.IRoot;
-  if (d.Follow && from != to && from >= 1 && to >= 1 && from <= d.MSek && to <= d.MSek) {
-    std::vector<real8> u(n), v(n);
-    for (int f : {A.F.Vec1, A.F.Vec2}) {
-      fileio(2, -f, n, u.data(), wlen(from - 1) * n);
-      fileio(2, -f, n, v.data(), wlen(to - 1) * n);
-      fileio(1, -f, n, u.data(), wlen(to - 1) * n);
-      fileio(1, -f, n, v.data(), wlen(from - 1) * n);
-    }
-    std::swap(eig[from - 1], eig[to - 1]);
-    fileio(1, -A.F.Eig, wlen(d.MSek), eig.data(), 0);
-  }
+  // The states stay in the order of their energies, a restart's as a fresh
+  // run's: the requested root is the IRoot-th lowest whether or not the
+  // iteration started from stored states (the state map still says which
+  // stored state each one continues).
   NRoots = d.MSek;
   H(1) = NRoots;
   if (A.DoScal) {

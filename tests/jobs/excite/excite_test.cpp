@@ -455,9 +455,9 @@ TEST_F(ExciteJob, RestartsFromTheStoredDensitiesAndTdhfVectorsConvergeAtOnce) {
   }
 }
 
-// IOp(914/39=-1): the input line "2 1" keeps the stored states 2 and 1 in
-// this order, and the restarted states follow it: state 2 of the first
-// step is state 1 now.
+// IOp(914/39=-1): the input line "2 1" keeps the stored states 2 and 1,
+// and the restarted states are those two, numbered by energy as a fresh
+// run numbers them.
 TEST_F(ExciteJob, ARestartKeepsTheStoredStatesTheInputNames) {
   const std::string log = job("cisrsx", 0);
   EXPECT_EQ(count(log, "     2 states chosen for AABB\n"), 1) << log;
@@ -466,8 +466,8 @@ TEST_F(ExciteJob, ARestartKeepsTheStoredStatesTheInputNames) {
   const std::vector<State> a = states(log.substr(0, p)), b = states(log.substr(p));
   ASSERT_EQ(a.size(), 5u) << log;
   ASSERT_EQ(b.size(), 2u) << log;
-  EXPECT_NEAR(b[0].e, a[1].e, 1e-9);
-  EXPECT_NEAR(b[1].e, a[0].e, 1e-9);
+  EXPECT_NEAR(b[0].e, a[0].e, 1e-9);
+  EXPECT_NEAR(b[1].e, a[1].e, 1e-9);
   EXPECT_EQ(count(log, " Normal termination"), 2) << log;
 }
 

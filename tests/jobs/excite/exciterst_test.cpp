@@ -108,6 +108,122 @@ TEST_F(ExciteRst, StoredStatesOverTurnedOrbitalsAreCarriedOntoTheNewOnes) {
   }
 }
 
+// The number after Key in Log, a D exponent read as E (NAN when Key is not
+// there).
+double numd(const std::string& Log, const std::string& Key) {
+  const std::size_t p = Log.find(Key);
+  if (p == std::string::npos) return NAN;
+  std::string v = Log.substr(p + Key.size(), 40);
+  for (char& c : v)
+    if (c == 'D') c = 'E';
+  return std::strtod(v.c_str(), nullptr);
+}
+
+// The spin and spatial label of each state line (" Excited State   1:
+// Singlet-A2 ...": "Singlet-A2").
+std::vector<std::string> kinds(const std::string& Log) {
+  std::vector<std::string> l;
+  const std::string key = " Excited State ";
+  for (std::size_t p = Log.find(key); p != std::string::npos; p = Log.find(key, p + 1)) {
+    const std::size_t a = Log.find_first_not_of(' ', Log.find(':', p) + 1), e = Log.find(' ', Log.find('-', a));
+    l.push_back(Log.substr(a, e - a));
+  }
+  return l;
+}
+
+// A restart numbers its states by energy as a fresh run does, so that
+// Root=N names the same state with or without it: each step of cisrsn.com
+// against the singlets and triplets of a fresh run (NWChem's, above), the
+// requested state's total energy, its forces and its CIS-MP2 energy
+// against those of fresh steps.  Restarted, the stored singlet was kept as
+// state 1 ahead of a lower triplet, and the forces and the correction
+// were the singlet's.  Two states asked for from three stored are two
+// states reported.
+TEST_F(ExciteRst, ARestartNumbersItsStatesByEnergyAsAFreshRunDoes) {
+  const std::string log = job("cisrsn", 0);
+  const std::vector<std::string> s = jobsteps(log);
+  ASSERT_EQ(s.size(), 8u) << log;
+  const std::vector<double> both = {WatTrip[0], WatSing[0], WatTrip[1], WatTrip[2], WatSing[1], WatSing[2]};
+  const std::vector<std::string> bothk = {"Triplet-B1", "Singlet-B1", "Triplet-A1",
+                                          "Triplet-A2", "Singlet-A2", "Singlet-A1"};
+  struct Want {
+    std::vector<double> e;
+    std::vector<std::string> k;
+    int root;
+  };
+  const Want want[] = {
+      {{WatSing[0], WatSing[1], WatSing[2]}, {"Singlet-B1", "Singlet-A2", "Singlet-A1"}, 1},
+      {{WatSing[0], WatSing[1]}, {"Singlet-B1", "Singlet-A2"}, 1},
+      {both, bothk, 1},  // from the stored singlets, with forces
+      {both, bothk, 2},  // from the stored densities
+      {{WatTrip[0], WatTrip[1], WatTrip[2]}, {"Triplet-B1", "Triplet-A1", "Triplet-A2"}, 2},
+      {both, bothk, 1},  // from the stored triplets, CIS-MP2
+      {both, bothk, 1},  // fresh, with forces
+      {both, bothk, 1},  // fresh, CIS-MP2
+  };
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    SCOPED_TRACE("step " + std::to_string(k + 1));
+    const std::vector<State> got = states(s[k]);
+    ASSERT_EQ(got.size(), want[k].e.size()) << s[k];
+    for (std::size_t j = 0; j < got.size(); ++j) EXPECT_NEAR(got[j].e, want[k].e[j], 1e-8) << j;
+    EXPECT_EQ(kinds(s[k]), want[k].k) << s[k];
+    EXPECT_NEAR(numd(s[k], " Total Energy, E(CIS) = "), donee(s[k]) + want[k].e[want[k].root - 1], 1e-8) << s[k];
+  }
+  const std::vector<double> g = gradtab(s[2], 3), f = gradtab(s[6], 3);
+  ASSERT_EQ(g.size(), 9u) << s[2];
+  ASSERT_EQ(f.size(), 9u) << s[6];
+  for (std::size_t j = 0; j < 9; ++j) EXPECT_NEAR(g[j], f[j], 1e-7) << j;
+  EXPECT_NEAR(numd(s[5], " E(CIS-MP2)= "), numd(s[7], " E(CIS-MP2)= "), 1e-7);
+}
+
+// The states chosen on a restart (IOp(914/39=-1), the input's card) are
+// the states returned: from formaldehyde's four stored states (A2, B1, A1,
+// B2), "3 1" gives the A2 and A1 states in the order of their energies,
+// then "2" of those two the A1 alone; from three states of the NH2
+// doublet, "2 1" gives the two lowest with the lowest as the requested
+// state.  The stored states not chosen came back before (the second
+// vector set kept its order and served as extra vectors), and a chosen
+// order stood for the states' numbers.  Psi4's whole matrices
+// (cislow_psi4.py, the inputs of cislow_test.cpp).
+TEST_F(ExciteRst, TheStatesChosenOnARestartAreTheStatesReturned) {
+  struct Step {
+    std::vector<double> e;
+    std::vector<std::string> k;
+    const char* chosen;
+  };
+  struct Case {
+    const char* name;
+    double scf;
+    std::vector<Step> steps;  // after the first
+  };
+  const double a2 = 0.171095317, a1 = 0.377135958, n1 = 0.101742239, n2 = 0.270750206;
+  const Case cases[] = {
+      {"cisrsc",
+       -113.8653165254,
+       {{{a2, a1}, {"Singlet-A2", "Singlet-A1"}, "     2 states chosen for AABB\n"},
+        {{a1}, {"Singlet-A1"}, "     1 states chosen for AABB\n"}}},
+      {"cisrsu", -55.5551241564, {{{n1, n2}, {"?Spin  -A1", "?Spin  -B2"}, "     2 states chosen for AABB\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    const std::vector<std::string> s = jobsteps(log);
+    ASSERT_EQ(s.size(), c.steps.size() + 1) << log;
+    for (std::size_t k = 0; k < c.steps.size(); ++k) {
+      SCOPED_TRACE("step " + std::to_string(k + 2));
+      const Step& w = c.steps[k];
+      const std::string& t = s[k + 1];
+      EXPECT_EQ(count(t, w.chosen), 1) << t;
+      EXPECT_NEAR(donee(t), c.scf, 1e-8) << t;
+      const std::vector<State> got = states(t);
+      ASSERT_EQ(got.size(), w.e.size()) << t;
+      for (std::size_t j = 0; j < got.size(); ++j) EXPECT_NEAR(got[j].e, w.e[j], 1e-7) << j;
+      EXPECT_EQ(kinds(t), w.k) << t;
+      EXPECT_NEAR(numd(t, " Total Energy, E(CIS) = "), c.scf + w.e[0], 1e-7) << t;
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace mrvjob
