@@ -67,12 +67,9 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   if (fresh) {
     std::vector<real8> diff(n), vecs;
     xread(A.F.GuesAABB, diff.data(), n);
-    // The Hermitian iteration of one kind of state that reduces its roots
-    // starts from a few more guesses than the states wanted, not from NFac
-    // times as many: the products of the extra roots' first corrections
-    // were most of a run's products, and the states found are the same.
-    if (A.UseDav && A.NFac > 1 && !A.NonHer && !A.DoStab && A.ISpin != 0 && A.Pairs == nullptr && NWant > 0)
-      H(1) = NGuess(A.IUHF, o.NFrzO, o.NFrzV, o.NOccA, o.NOccB, o.NVirA, o.NVirB, diff, NWant, H(1));
+    // NFac guesses a state (the roots first sought), never fewer: the
+    // iteration keeps the symmetry of its guesses, so a state of a
+    // representation that no guess carries is never found.
     const int4 made =
         MkCIGS(A.IUHF, A.ISpin, o.NFrzO, o.NFrzV, o.NOccA, o.NOccB, o.NVirA, o.NVirB, H(1), diff, A.Pairs, vecs,
                A.IPrint);

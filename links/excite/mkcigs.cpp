@@ -36,19 +36,31 @@ void MinEAI(int4 NFrzO, int4 NOccA, int4 NOccBeff, int4 NVirA, int4 NVirB, real8
   if (S == 2) DB[long(I - 1) * NVirB + A - 1] = Used;
 }
 
+// Guesses per pair: a singlet and a triplet for a closed shell seeking
+// both kinds, else one.
+int4 GsPer(int4 IUHF, int4 ISpin) { return (ISpin != 3 ? 1 : 0) + (IUHF == 0 && ISpin != 1 ? 1 : 0); }
+
 }  // namespace
+
+int4 NMkGs(int4 IUHF, int4 ISpin, int4 NFrzO, int4 NFrzV, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB,
+           int4 NRoots) {
+  const long nova = long(NOccA) * NVirA, novb = long(NOccB) * NVirB, len = nova + novb;
+  const long ld = IUHF == 0 ? len / 2 : len;
+  if (ISpin == 0 && NRoots % 2 != 0) --NRoots;
+  const int4 nper = GsPer(IUHF, ISpin);
+  long nact = long(NVirA - NFrzV) * (NOccA - NFrzO);
+  if (NOccB > 0 && (IUHF == 1 || nper == 2)) nact += long(NVirB - NFrzV) * (NOccB - NFrzO);
+  NRoots = static_cast<int4>(std::min<long>({NRoots, ld * nper, nact}));
+  if (nper == 2 && NRoots % 2 != 0) --NRoots;
+  return std::max(NRoots, 0);
+}
 
 int4 MkCIGS(int4 IUHF, int4 ISpin, int4 NFrzO, int4 NFrzV, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB,
             int4 NRoots, std::vector<real8>& Diff, const std::vector<std::array<int4, 3>>* Triples,
             std::vector<real8>& Vecs, int4 IPrint) {
   const long nova = long(NOccA) * NVirA, novb = long(NOccB) * NVirB, len = nova + novb;
-  const long ld = IUHF == 0 ? len / 2 : len;
-  if (ISpin == 0 && NRoots % 2 != 0) --NRoots;
-  const int4 nper = (ISpin != 3 ? 1 : 0) + (IUHF == 0 && ISpin != 1 ? 1 : 0);
-  long nact = long(NVirA - NFrzV) * (NOccA - NFrzO);
-  if (NOccB > 0 && (IUHF == 1 || nper == 2)) nact += long(NVirB - NFrzV) * (NOccB - NFrzO);
-  NRoots = static_cast<int4>(std::min<long>({NRoots, ld * nper, nact}));
-  if (nper == 2 && NRoots % 2 != 0) --NRoots;
+  const int4 nper = GsPer(IUHF, ISpin);
+  NRoots = NMkGs(IUHF, ISpin, NFrzO, NFrzV, NOccA, NOccB, NVirA, NVirB, NRoots);
   if (NRoots <= 0) return 0;
   real8* da = Diff.data();
   real8* db = IUHF == 1 ? Diff.data() + nova : da;
@@ -103,23 +115,6 @@ int4 MkCIGS(int4 IUHF, int4 ISpin, int4 NFrzO, int4 NFrzV, int4 NOccA, int4 NOcc
   }
   std::printf(" %5d initial guesses have been made.\n", made);
   return made;
-}
-
-int4 NGuess(int4 IUHF, int4 NFrzO, int4 NFrzV, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB,
-            const std::vector<real8>& Diff, int4 NWant, int4 NMax) {
-  std::vector<real8> d;
-  auto take = [&](int4 NOcc, int4 NVir, const real8* D) {
-    for (int4 i = NFrzO; i < NOcc; ++i)
-      for (int4 a = 0; a < NVir - NFrzV; ++a) d.push_back(D[long(i) * NVir + a]);
-  };
-  take(NOccA, NVirA, Diff.data());
-  if (IUHF == 1) take(NOccB, NVirB, Diff.data() + long(NOccA) * NVirA);
-  std::sort(d.begin(), d.end());
-  long n = std::min<long>(long(NWant) + 2, long(d.size()));
-  // Differences of symmetry-equivalent pairs agree to rounding.
-  constexpr real8 Tie = 1.0e-8;
-  while (n > 0 && n < long(d.size()) && d[n] - d[n - 1] <= Tie) ++n;
-  return static_cast<int4>(std::min<long>(n, NMax));
 }
 
 }  // namespace mrv

@@ -24,13 +24,11 @@ int4 MkCIGS(int4 IUHF, int4 ISpin, int4 NFrzO, int4 NFrzV, int4 NOccA, int4 NOcc
             int4 NRoots, std::vector<real8>& Diff, const std::vector<std::array<int4, 3>>* Triples,
             std::vector<real8>& Vecs, int4 IPrint = 0);
 
-// The guesses of a fresh Davidson run of one kind of state (not singlets
-// and triplets together) that wants NWant states: the pairs of the NWant + 2
-// lowest differences of Diff (laid out as for MkCIGS, the pairs below
-// NFrzO and above NVir - NFrzV left out), and with them every pair whose
-// difference equals the last one taken (a degenerate set is never split),
-// at most NMax.
-int4 NGuess(int4 IUHF, int4 NFrzO, int4 NFrzV, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB,
-            const std::vector<real8>& Diff, int4 NWant, int4 NMax);
+// The number of guesses MkCIGS makes for NRoots roots: NRoots, one fewer
+// when singlets and triplets are sought together (ISpin 0) and it is odd,
+// at most the pairs of the window outside the frozen orbitals (both kinds
+// of each for ISpin 0).
+int4 NMkGs(int4 IUHF, int4 ISpin, int4 NFrzO, int4 NFrzV, int4 NOccA, int4 NOccB, int4 NVirA, int4 NVirB,
+           int4 NRoots);
 
 }  // namespace mrv

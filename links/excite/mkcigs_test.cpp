@@ -129,36 +129,5 @@ TEST(MkCIGS, OpenShellFrozenOrbitalsTiesAndTriples) {
             std::string::npos);
 }
 
-// The guesses of a run of one kind of state: two more than the states
-// wanted, a degenerate set at the cut taken whole, the frozen pairs left
-// out, the beta pairs of an open shell counted, the cap kept.
-TEST(NGuess, TwoMoreThanWantedWithDegenerateSetsWhole) {
-  // Closed shell, 3 occupied x 4 virtual; the differences of the pairs
-  // (occupied i, virtual a) at i*4 + a.
-  const std::vector<real8> d{0.9, 0.5, 0.7, 0.7, 0.6, 0.3, 0.8, 1.1, 0.4, 0.7, 1.2, 1.3};
-  struct Case {
-    const char* name;
-    int4 iuhf, nfrzo, nfrzv, nocca, noccb, nvira, nvirb;
-    std::vector<real8> diff;
-    int4 want, cap, n;
-  };
-  const Case cases[] = {
-      {"two more", 0, 0, 0, 3, 3, 4, 4, d, 1, 20, 3},
-      // 0.3 0.4 0.5 0.6 | 0.7 0.7 0.7: the fifth is one of three equal ones.
-      {"degenerate set at the cut", 0, 0, 0, 3, 3, 4, 4, d, 3, 20, 7},
-      {"cap", 0, 0, 0, 3, 3, 4, 4, d, 3, 6, 6},
-      {"all pairs", 0, 0, 0, 3, 3, 4, 4, d, 11, 20, 12},
-      // Frozen: occupied 1 and virtual 4 out: 0.6 0.3 0.8 0.4 0.7 1.2 left.
-      {"frozen pairs left out", 0, 1, 1, 3, 3, 4, 4, d, 3, 20, 5},
-      // Open shell: alpha 1 x 2 (0.5, 0.2), beta 1 x 2 (0.5 + 1e-10, 0.9):
-      // the alpha and beta 0.5 are one degenerate set.
-      {"open shell", 1, 0, 0, 1, 1, 2, 2, {0.5, 0.2, 0.5 + 1e-10, 0.9}, 0, 20, 3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(NGuess(c.iuhf, c.nfrzo, c.nfrzv, c.nocca, c.noccb, c.nvira, c.nvirb, c.diff, c.want, c.cap), c.n);
-  }
-}
-
 }  // namespace
 }  // namespace mrv

@@ -280,10 +280,20 @@ void ssStates(SSRun& r) {
       r.wholeMatrix = false;
     }
   }
-  std::printf(" Excited states: %d %s, %d roots sought (%s), subspace of at most %d vectors; %ld excitations.\n",
+  // The start of the iteration: the guesses of a fresh run (one a root
+  // sought), or the stored states of a restart.
+  std::string from;
+  if (!r.wholeMatrix && r.restartMode != 0)
+    from = " from the stored states";
+  else if (!r.wholeMatrix && o.NAABB != 2)
+    from = " from " +
+           std::to_string(NMkGs(r.shellKind, r.spinSel, r.frozenOcc, r.frozenVir, r.occA, r.occB, r.virA, r.virB,
+                                r.nRoots)) +
+           " guesses";
+  std::printf(" Excited states: %d %s, %d roots sought%s (%s), subspace of at most %d vectors; %ld excitations.\n",
               std::abs(r.nStates), r.spinSel == 0 ? "singlets and triplets" : (r.spinSel == 3 ? "triplets" : "states"),
-              r.wholeMatrix ? std::abs(r.nStates) : r.nRoots, r.wholeMatrix ? "whole matrix" : "Davidson iterations",
-              r.maxDav, r.pairCount);
+              r.wholeMatrix ? std::abs(r.nStates) : r.nRoots, from.c_str(),
+              r.wholeMatrix ? "whole matrix" : "Davidson iterations", r.maxDav, r.pairCount);
   tstamp(1, "After basic initialization");
 }
 
