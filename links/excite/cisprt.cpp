@@ -170,6 +170,10 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
                                 {o.NOccB, o.NVirB, A.IMOB, A.IMOB, 0, o.NOccB}};
   const int4 recb = A.IUHF == 1 ? IRwSymB : IRwSymA;
   ExcSym syma(nb, IRwSymA, IRwSymA, blk, A.F.Vec1, NRoots, Eig), symb(nb, recb, recb, blk, A.F.Vec1, NRoots, Eig);
+  if (A.IUHF == 1) {
+    syma.ground(A.NAE, A.NBE);
+    symb.ground(A.NAE, A.NBE);
+  }
   for (int4 k = 0; k < NRoots; ++k) {
     fileio(2, -A.F.Vec1, l, v, wlen(k) * l);
     std::copy(v, v + l, v0);

@@ -27,7 +27,7 @@ void nodet() { std::printf(" Excited state symmetry could not be determined.\n")
 }  // namespace
 
 int symssw(int4 IOcc, int4 IVir, const int4* LabO, const int4* LabV, const RepComRec& R, int4* Work, std::string& Lab,
-           bool Quiet) {
+           bool Quiet, const real8* Gnd) {
   Lab.clear();
   const int4 p = LabO[IOcc - 1], q = LabV[IVir - 1];
   if (p < 1 || p > RepMxIrr || q < 1 || q > RepMxIrr || p > R.NIrr || q > R.NIrr) {
@@ -39,7 +39,7 @@ int symssw(int4 IOcc, int4 IVir, const int4* LabO, const int4* LabV, const RepCo
   // and eight-fold groups.
   real8 prod[RepMxOp];
   for (int i = 0; i < R.NOp; ++i) {
-    prod[i] = R.Chi[q - 1][i] * R.Chi[p - 1][i];
+    prod[i] = R.Chi[q - 1][i] * R.Chi[p - 1][i] * (Gnd ? Gnd[i] : 1.0);
     Work[i] = static_cast<int4>(std::lround(prod[i]));
   }
   for (int k = 0; k < R.NIrr; ++k) {
@@ -52,6 +52,43 @@ int symssw(int4 IOcc, int4 IVir, const int4* LabO, const int4* LabV, const RepCo
   }
   if (!Quiet) nodet();
   return 2;
+}
+
+bool gndchr(const RepComRec& R, int4 NA, const int4* LabA, int4 NB, const int4* LabB, real8* G) {
+  std::vector<int4> na(R.NIrr, 0), nb(R.NIrr, 0);
+  auto tally = [&R](int4 N, const int4* Lab, std::vector<int4>& C) {
+    for (int4 i = 0; i < N; ++i) {
+      if (Lab[i] < 1 || Lab[i] > R.NIrr) return false;
+      ++C[Lab[i] - 1];
+    }
+    return true;
+  };
+  if (!tally(NA, LabA, na) || !tally(NB, LabB, nb)) return false;
+  std::fill(G, G + R.NOp, 1.0);
+  for (int k = 0; k < R.NIrr; ++k) {
+    const int4 d = std::max<int4>(R.Dim[k], 1), n = na[k] + nb[k];
+    if (d == 1) {
+      for (int i = 0; i < R.NOp; ++i)
+        for (int4 j = 0; j < n; ++j) G[i] *= R.Chi[k][i];
+    } else if (na[k] % d != 0 || nb[k] % d != 0 || (n / d) % 2 != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void ExcSym::ground(int4 NAE, int4 NBE) {
+  if (!ok_) return;
+  const wlen lw = intowp(nb_);
+  std::vector<int4> la(2 * static_cast<std::size_t>(lw), 0), lb(la.size(), 0);
+  if (itqry(IRwSymA) < lw || itqry(IRwSymB) < lw || NAE > nb_ || NBE > nb_) {
+    gndbad_ = true;
+    return;
+  }
+  fileio(2, -IRwSymA, lw, la.data(), 0);
+  fileio(2, -IRwSymB, lw, lb.data(), 0);
+  gnd_.assign(RepMxOp, 1.0);
+  gndbad_ = !gndchr(rc_, NAE, la.data(), NBE, lb.data(), gnd_.data());
 }
 
 ExcSym::ExcSym(int4 NBasis, int4 RecO, int4 RecV, const std::vector<ExcBlk>& Blk, int VecF, int4 NRoots,
@@ -69,12 +106,12 @@ ExcSym::ExcSym(int4 NBasis, int4 RecO, int4 RecV, const std::vector<ExcBlk>& Blk
 
 std::string ExcSym::label(int4 K, int4 IOcc, int4 IVir) {
   std::string lab;
-  if (IOcc < 1 || IVir < 1 || IOcc > nb_ || IVir > nb_) {
+  if (IOcc < 1 || IVir < 1 || IOcc > nb_ || IVir > nb_ || gndbad_) {
     nodet();
     return lab;
   }
   int4 work[RepMxOp];
-  const int r = symssw(IOcc, IVir, labo_.data(), labv_.data(), rc_, work, lab, true);
+  const int r = symssw(IOcc, IVir, labo_.data(), labv_.data(), rc_, work, lab, true, gnd_.empty() ? nullptr : gnd_.data());
   if (r == 0) return lab;
   // Two degenerate orbitals: their product holds several representations,
   // and the state's vector says which.
@@ -147,6 +184,7 @@ bool ExcSym::vecsym(int4 K, std::string& Lab) {
       }
     }
     if (f < d * (1.0 - InvTolS)) return false;
+    if (!gnd_.empty()) chi[c] *= gnd_[c];
   }
   const std::vector<real8> m = chtred(T, chi.data());
   int k1r = -1, cnt = 0;
