@@ -97,9 +97,7 @@ void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, 
   // Linear response gives no density between two of its states: the
   // vectors X+Y (or X, Y) of two TDHF or TDDFT states make no normalised
   // transition density of the pair.
-  if (IDens >= 3 && DoRPA)
-    mrverr("Transition densities among the excited states (IOp(44) >= 3) are formed for CI-singles states only, "
-           "not for TDHF or TDDFT.");
+  if (IDens >= 3 && DoRPA) mrverr(RhoRPA);
   // TDHF: the first vector set holds X+Y, the companion file IVec2 X-Y; the
   // transition density of both gives the length-form moments from its
   // symmetric part (X+Y), the velocity and magnetic ones from its

@@ -63,7 +63,11 @@ void RhoExt(int IOut, int IFile, wlen LenKeep, wlen LenAdd, real8* Buf, long Hav
 //    entry NSt + p the strength (2/3) (E_n - E_m) |mu|^2; the tables are
 //    printed.  Dip and Osc then hold NSt (NSt + 1)/2 entries.
 // W holds LW words: 2 NOVA + 2 NOVB + 4 NBasis^2 + NBasis, and the
-// file's head for RhoExt ("cisrho").
+// file's head for RhoExt ("cisrho").  The options refuse block 3 of TDHF
+// and TDDFT before any solve (RhoRPA, excopt); cisrho refuses it too.
+inline constexpr const char* RhoRPA =
+    "Transition densities among the excited states (IOp(44) >= 3) are formed for CI-singles states only, not for "
+    "TDHF or TDDFT.";
 void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, int IMOB, int IPA, int IPB, int IVec,
             int IVec2, int IRho, long NOVA, long NOVB, int4 NBasis, int4 NOccA, int4 NVirA, int4 NOccB, int4 NVirB,
             real8* Osc, real8* Dip, real8* Eig, long& N, long NSt, int IEig, real8* W, long LW);

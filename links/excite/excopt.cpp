@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cisrho.h"
 #include "morvane/iops/l914.h"
 
 namespace mrv {
@@ -62,6 +63,8 @@ ExcOpt excopt(const IOpRec& IOp, bool DFT, real8 FacHFX) {
     o.Err = "The CIS-MP2 correction (IOp(23)=" + std::to_string(o.IMP2) + ") is for CI-singles states alone.";
   else if (o.DFT && o.IGrad != 0)
     o.Err = "The gradient terms of TDDFT states (IOp(15)) are not available in this build.";
+  else if (o.TransProps >= 3 && o.DoRPA)
+    o.Err = RhoRPA;
   else if ((o.NAB != 0 || o.NBA != 0) && (o.DFT || o.DoRPA || o.DoStab))
     o.Err = "The spin-flip blocks <AB> and <BA> (IOp(42)=" + std::to_string(o.IBlk) +
             ") are solved for CI singles only, not for TDHF, TDDFT or the stability analysis.";

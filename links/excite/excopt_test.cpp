@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "cisrho.h"
+
 namespace mrv {
 namespace {
 
@@ -139,14 +141,16 @@ TEST(ExcOpt, RefusedValues) {
 }
 
 // Options that each stand but not together: the CIS-MP2 correction, the
-// gradient terms and the spin-flip blocks refused beside a method that
-// lacks them, and allowed with CI singles of a Hartree-Fock reference.
+// gradient terms, the densities between excited states and the spin-flip
+// blocks refused beside a method that lacks them, and allowed with CI
+// singles of a Hartree-Fock reference.
 TEST(ExcOpt, RefusedCombinations) {
   const std::string mp2 = "The CIS-MP2 correction (IOp(23)=1) is for CI-singles states alone.",
                     mp2m = "The CIS-MP2 correction (IOp(23)=-1) is for CI-singles states alone.",
                     grad = "The gradient terms of TDDFT states (IOp(15)) are not available in this build.",
                     flip = "The spin-flip blocks <AB> and <BA> (IOp(42)=33) are solved for CI singles only, not "
-                           "for TDHF, TDDFT or the stability analysis.";
+                           "for TDHF, TDDFT or the stability analysis.",
+                    trden = RhoRPA;
   struct Combo {
     std::vector<std::pair<int, int4>> set;  // (n, IOp(n))
     bool dft;
@@ -156,6 +160,10 @@ TEST(ExcOpt, RefusedCombinations) {
       {{{23, 1}, {8, -1}}, false, mp2}, {{{23, 2}}, true, ""},           {{{15, 1}}, false, ""},
       {{{15, 1}}, true, grad},          {{{42, 33}}, false, ""},         {{{42, 33}}, true, flip},
       {{{42, 33}, {70, 1}}, false, flip}, {{{42, 33}, {8, -1}}, false, flip},
+      // Densities between excited states: CI singles (and the Tamm-Dancoff
+      // form of TDDFT) only, refused before the solve.
+      {{{44, 3}}, false, ""},           {{{44, 3}, {70, 1}}, false, trden}, {{{44, 4}}, true, trden},
+      {{{44, 3}, {70, -1}}, true, ""},
   };
   for (const Combo& c : cases) {
     IOpRec iop{};

@@ -444,6 +444,14 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
          "the forces of a CIS state are computed on a Hartree-Fock reference only in this build (CIS beside a "
          "functional runs without them).");
   }
+  // The CIS-MP2 correction is an energy alone: beside it the forces and
+  // force constants would be those of the CIS state under the corrected
+  // energy.
+  if ((cisgrd || plan.cisfrq) && std::any_of(plan.iops.begin(), plan.iops.end(),
+                                             [](const IOpSet& s) { return s.is(l914::MP2) && s.v != 0; }))
+    excl("MP2", as(gradkw),
+         "the CIS-MP2 correction (CIS=MP2) has no derivatives in this build; those of the CIS state itself are "
+         "computed without MP2.");
   if (cisgrd || plan.cisfrq)
     for (const IOpSet& s : std::initializer_list<IOpSet>{
              {l914::Conver, 8}, {l914::GradTerms, 1}, {l914::Relax, 1}, {l701::Density, 6}, {l703::Density, 2}})

@@ -402,6 +402,12 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# TDHF(Root=1)/STO-3G Force",
        " Route keywords \"TDHF\" and \"Force\" exclude each other: TDHF excited states have no derivatives in this "
        "build (those of a CIS state have: CIS(Root=N))."},
+      // The CIS-MP2 correction has none either: not the CIS state's forces
+      // under its energy.
+      {"# CIS(MP2)/STO-3G Force",
+       " Route keywords \"MP2\" and \"Force\" exclude each other: the CIS-MP2 correction (CIS=MP2) has no "
+       "derivatives in this build; those of the CIS state itself are computed without MP2."},
+      {"# CIS=(Root=2,MP2)/STO-3G Freq", " Route keywords \"MP2\" and \"Freq\" exclude each other: the CIS-MP2"},
       {"# B3LYP/STO-3G TDDFT Gradient",
        " Route keywords \"TDDFT\" and \"Gradient\" exclude each other: TDDFT excited states have no derivatives"},
       {"# CIS(Root=0)", " Malformed keyword \"Root=0\" in the route: a state number from 1 to 10000 is wanted."},

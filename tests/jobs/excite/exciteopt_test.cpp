@@ -1,6 +1,7 @@
 // Options of link 914 in whole jobs: guess pairs read from the input, the
 // transition densities among the excited states, the scaled form of
-// TDDFT, and the stability analysis of a Kohn-Sham reference.
+// TDDFT, the stability analysis of a Kohn-Sham reference, and requests a
+// method does not have.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -72,6 +73,39 @@ std::vector<double> chkwords(const std::string& Image, std::int32_t Rec, std::si
 // density C G C^T with G(i,j) = -sum_a X_m(a,j) X_n(a,i) and G(b,a) =
 // sum_i X_m(b,i) X_n(a,i) of the stored vectors (alpha halves) over the
 // orbitals of 524; the tables and the 12-digit lines of the pairs follow.
+// Requests a method does not have are refused before any work on them:
+// the densities between TDHF states (IOp(914/44=3)) before the solve (it
+// ended the link after it, the states solved for nothing), the forces
+// beside the CIS-MP2 correction by the route (they were the CIS state's,
+// printed under the corrected energy).
+TEST_F(ExciteOpt, RequestsAMethodDoesNotHaveAreRefusedBeforeTheWork) {
+  struct Case {
+    const char* name;
+    const char* msg;
+    int scf;  // SCF Done lines
+  };
+  const Case cases[] = {
+      {"tdhfd3",
+       " Transition densities among the excited states (IOp(44) >= 3) are formed for CI-singles states only, not "
+       "for TDHF or TDDFT.\n",
+       1},
+      {"cismp2fr",
+       " Route keywords \"MP2\" and \"Force\" exclude each other: the CIS-MP2 correction (CIS=MP2) has no "
+       "derivatives in this build; those of the CIS state itself are computed without MP2.\n",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 1);
+    EXPECT_EQ(count(log, c.msg), 1) << log;
+    EXPECT_EQ(count(log, " SCF Done:"), c.scf) << log;
+    EXPECT_EQ(count(log, " Excited states: "), 0) << log;
+    EXPECT_EQ(count(log, " diagonalised"), 0) << log;
+    EXPECT_EQ(count(log, " Iteration "), 0) << log;
+    EXPECT_EQ(count(log, " Gradient of the energy"), 0) << log;
+  }
+}
+
 TEST_F(ExciteOpt, TransitionDensitiesAmongTheStatesAreThoseOfTheVectors) {
   const std::string log = job("cisgam", 0);
   EXPECT_EQ(count(log, " Excited to excited state transition electric dipole moments (Au):\n"), 1) << log;
