@@ -14,6 +14,25 @@ namespace {
 
 real8 signedRoot(real8 x) { return std::copysign(std::sqrt(std::abs(x)), x); }
 
+// The size of the degenerate set of new root J (energies within 1e-5 of
+// its own, by Energy of the eigenvalues) when J's vector lies in the span
+// of the previous vectors of that set to within Conv (Ov(j, i) = new j .
+// old i; 1 - the sum of their squares is the square of the part outside);
+// 0 when J is alone or leaves that span.
+template <class Energy>
+int4 degset(int4 J, int4 M, const real8* Eig, const real8* Old, const real8* Ov, Energy energy, real8 Conv) {
+  constexpr real8 tol = 1.0e-5;
+  const real8 e = energy(Eig[J]);
+  int4 nnew = 0;
+  for (int4 k = 0; k < M; ++k)
+    if (std::abs(energy(Eig[k]) - e) <= tol) ++nnew;
+  if (nnew < 2) return 0;
+  real8 in = 0.0;
+  for (int4 i = 0; i < M; ++i)
+    if (std::abs(energy(Old[i]) - e) <= tol) in += Ov[wlen(J) * M + i] * Ov[wlen(J) * M + i];
+  return std::sqrt(std::max(0.0, 1.0 - in)) <= Conv ? nnew : 0;
+}
+
 }  // namespace
 
 int4 CISMap(const CISMapArgs& A, int4& MSek, const real8* Eig, std::vector<int4>& Map, std::vector<char>& Flags,
@@ -26,6 +45,10 @@ int4 CISMap(const CISMapArgs& A, int4& MSek, const real8* Eig, std::vector<int4>
   const int4 followed0 = Followed;
   bool lower = false;
   int4 nmap = m;
+  // The previous eigenvalues: the states the new ones continue.
+  std::vector<real8> old(std::max<int4>(m, 1), 0.0);
+  if (m > 0) fileio(2, -A.EigF, wlen(m), old.data(), 0);
+  auto energy = [&](real8 x) { return A.SqrtE ? signedRoot(x) : x; };
   if (A.MapOn) {
     converged = 1;
     tstcor(wlen(m) * m + 2 * n + m + 1, LenW, "CISMap");
@@ -68,6 +91,15 @@ int4 CISMap(const CISMapArgs& A, int4& MSek, const real8* Eig, std::vector<int4>
       for (wlen k = 0; k < n; ++k) delta = std::max(delta, std::abs(std::abs(vn[k]) - std::abs(vo[k])));
       if (delta <= A.Conv) {
         if (ipsave(0) == 0) std::printf(" Root %6d has converged.\n", j + 1);
+      } else if (const int4 nset = degset(j, m, Eig, old.data(), ov, energy, A.Conv); nset > 1) {
+        // A root of a degenerate set: any rotation within the set is as
+        // good a vector, so it is compared with the set's previous span,
+        // whose complement bounds every element of the difference.  Only
+        // the report changes; the root keeps its flag and gets its
+        // residual as any other, so the iteration is the same.
+        if (ipsave(0) == 0) std::printf(" Root %6d has converged within its degenerate set of %d roots.\n", j + 1, nset);
+        Flags[j] = 1;
+        converged = 0;
       } else {
         if (ipsave(0) == 0) std::printf(" Root %6d not converged, maximum delta is %20.15f\n", j + 1, delta);
         Flags[j] = 1;
@@ -77,8 +109,6 @@ int4 CISMap(const CISMapArgs& A, int4& MSek, const real8* Eig, std::vector<int4>
     lower = converged == 1;
   }
   // Energies and their changes against the states they continue.
-  std::vector<real8> old(std::max<int4>(m, 1), 0.0);
-  if (m > 0) fileio(2, -A.EigF, wlen(m), old.data(), 0);
   real8 maxde = -1.0e6;
   if (ipsave(0) == 0) std::printf(" Excitation Energies [eV] at current iteration:\n");
   for (int4 i = 0; i < m; ++i) {

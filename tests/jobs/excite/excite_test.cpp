@@ -313,6 +313,24 @@ TEST_F(ExciteJob, TheReportLinesOfWater) {
       << log;
 }
 
+// A degenerate pair (ammonia's E states, cisdeg.com): its two vectors turn
+// within their plane from one iteration to the next, so their elements
+// differ while the pair has converged.  The roots' report names them
+// converged within their set, so no "not converged" line stands before the
+// convergence that ends the iterations.
+TEST_F(ExciteJob, ADegeneratePairIsReportedConverged) {
+  const std::string log = job("cisdeg", 0);
+  const std::size_t end = log.find(" Convergence on energies");
+  ASSERT_NE(end, std::string::npos) << log;
+  const std::size_t last = log.rfind(" Iteration ", end);
+  ASSERT_NE(last, std::string::npos) << log;
+  const std::string final = log.substr(last, end - last);
+  EXPECT_EQ(count(final, " not converged"), 0) << final;
+  EXPECT_EQ(count(final, " has converged within its degenerate set of 2 roots.\n"), 2) << final;
+  // The pair itself: two E states of one energy.
+  EXPECT_EQ(count(log, "Singlet-E     11.0759 eV"), 2) << log;
+}
+
 // The products' Coulomb and exchange builds in parts on two of the kit's
 // local workers (MORVA_KITWORKERS): the same states as the serial jobs, a
 // closed shell's singlets and triplets together and the NH2 doublet, and
