@@ -181,6 +181,10 @@ void ph14pol(SecCtx& C, real8* X, long MDV) {
         if (std::fabs(pol[i + 3 * j] - pol[j + 3 * i]) > diff) diff = std::fabs(pol[i + 3 * j] - pol[j + 3 * i]), imax = i + 1, jmax = j + 1;
     std::printf(" FXYZ IMax=%3d JMax=%3d DiffMx=%s\n", imax, jmax, fmtD(diff, 15, 8).c_str());
   }
+  // The traces give d mu_k / dF_l at a fixed Z vector, which is not
+  // symmetric in k and l; the polarizability is its symmetric part (the
+  // interchange term that completes it is symmetrised as it is added).
+  fcsym(3, pol);
   real8 p6[6], acc[6];
   linear(pol, p6, 3, 3);
   rpos(C.IFPol, 0);

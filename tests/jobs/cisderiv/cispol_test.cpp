@@ -47,6 +47,34 @@ TEST_F(CisPolJob, AgainstFieldDifferencesOfTheRelaxedDipole) {
   }
 }
 
+// Off-diagonal elements that no symmetry makes vanish (the planes of HOF
+// and of the HCO radical hold x and y): HOF's first singlet (RHF) and
+// HCO's first state (UHF), 6-31G*, against second differences of Psi4
+// 1.3.2's CI-singles energies of those states in a uniform field
+// (cispolx_psi4.py: Psi4's SCF in the field, the CI-singles matrix over its
+// MO integrals diagonalised whole; F = 1e-3 and 2e-3 au combined; HOF's
+// energies equal detci's), and the polarizability that HOF's Freq job
+// prints (and stores) the same.  The traces of the relaxed density's
+// derivatives alone are not symmetric: their lower triangle gave yx =
+// 4.89163 for HOF.
+TEST_F(CisPolJob, OffDiagonalsAgainstFieldDifferencesOfPsi4Energies) {
+  // xx, yx, yy, zx, zy, zz
+  const double hof[6] = {8.368142, 4.524366, 17.636397, 0.0, 0.0, 4.051581};
+  const double hco[6] = {14.994462, -1.339420, 9.303643, 0.0, 0.0, 6.212175};
+  struct Case {
+    const char* job;
+    const double* ref;
+  };
+  for (const Case& c : {Case{"cispolhof", hof}, Case{"cisfrqhof", hof}, Case{"cispolhco", hco}}) {
+    SCOPED_TRACE(c.job);
+    const std::string log = job(c.job, 0);
+    const std::vector<double> p = poltab(log);
+    ASSERT_EQ(p.size(), 6u) << log;
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(p[k], c.ref[k], 1e-5) << k;
+    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+  }
+}
+
 // The frozen-core polarizability of ammonia's first singlet (6-31G, the
 // nitrogen 1s orbital frozen: IOp(914/10=1)) against second differences
 // of Psi4 1.3.2's CI-singles energy of that state in a uniform field, the
