@@ -33,14 +33,24 @@ void cisdgw(const DgwArgs& A) {
   std::vector<real8> c[2];
   c[0] = rdneed(IRwCA, nb * nm, "cisdgw", "alpha orbitals");
   c[1] = nsp == 2 ? rdneed(IRwCB, nb * nm, "cisdgw", "beta orbitals") : c[0];
-  const std::vector<real8> xa = rdneed(A.AmpA, long(A.NAE) * (nm - A.NAE), "cisdgw", "alpha part of the state's vector");
-  const std::vector<real8> xb = rdneed(A.AmpB, long(A.NBE) * (nm - A.NBE), "cisdgw", "beta part of the state's vector");
+  // The vector over the window: the frozen core columns and the frozen
+  // virtual rows left out.
+  const auto window = [&](int Amp, int NO, const char* What) {
+    const long nv = nm - NO, nvw = nv - A.NFV;
+    const std::vector<real8> x = rdneed(Amp, long(NO) * nv, "cisdgw", What);
+    std::vector<real8> w;
+    for (long i = A.NFC; i < NO; ++i) w.insert(w.end(), x.begin() + i * nv, x.begin() + i * nv + nvw);
+    return w;
+  };
+  const std::vector<real8> xa = window(A.AmpA, A.NAE, "alpha part of the state's vector");
+  const std::vector<real8> xb = window(A.AmpB, A.NBE, "beta part of the state's vector");
   CisRlxIn in;
   in.ISpin = nsp == 2 ? 1 : A.Code == 2 ? -1 : 0;
   in.NBasis = A.NBasis;
   in.NOA = A.NAE, in.NVA = A.NBsUse - A.NAE, in.NOB = A.NBE, in.NVB = A.NBsUse - A.NBE;
   in.CA = c[0].data(), in.CB = c[1].data();
   in.EA = e.data(), in.EB = e.data() + (nsp == 2 ? nm : 0);
+  in.NFC = A.NFC, in.NFV = A.NFV;
   in.XA = xa.data(), in.XB = xb.data();
   in.Conv = 1.0e-9;
   in.IPrint = A.IPrint >= 2 ? 1 : 0;

@@ -24,6 +24,11 @@ struct DgwArgs {
   int4 Code = 0;     // the state's multiplicity code (2: a closed shell's triplet)
   int4 NBasis = 0, NBsUse = 0, NAE = 0, NBE = 0;
   int AmpA = 0, AmpB = 0;  // the state's vector over every orbital (NVir x NOcc per spin)
+  // The frozen core and virtual orbitals of the state's window (the
+  // vector is zero on them): the relaxed density then holds the
+  // frozen-active blocks that keep the orbitals canonical, and its Z vector
+  // and energy-weighted density their terms.
+  int4 NFC = 0, NFV = 0;
   int4 IPrint = 0;
   JkReq Jk;
 };

@@ -163,6 +163,7 @@ void ph0cmo(SecCtx& C, real8* X, long MDV) {
   g.Code = C.Code;
   g.NBasis = C.NBasis, g.NBsUse = C.NBsUse, g.NAE = C.NAE, g.NBE = C.NBE;
   g.AmpA = C.AmpA, g.AmpB = C.AmpB;
+  if (C.O.FrozenCore != 0) g.NFC = C.NFC, g.NFV = C.NFV;
   g.IPrint = C.O.IPrint;
   g.Jk = a.Jk;
   cisdgw(g);

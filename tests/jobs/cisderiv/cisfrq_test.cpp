@@ -8,10 +8,13 @@
 // singlet of water and the first state of the water cation (UHF): the
 // dipole derivatives against differences of the state's relaxed dipole,
 // their sum over the atoms, the infrared intensities and the
-// polarizability the same job prints.
+// polarizability the same job prints.  CH2NH's first singlet with a frozen
+// core: its force constants, dipole derivatives and polarizability against
+// differences.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -38,31 +41,68 @@ class CisFrqJob : public JobDir {
 
   // Translation: every row of the force constants h sums to zero over the
   // atoms, per axis; rotation about axis w: h (w x R) = w x g atom by atom
-  // (the gradient g turns with the molecule; the geometry is not a
+  // (the gradient g turns with the molecule; the geometry R is not a
   // stationary point).
-  static void sumrules(const std::vector<double>& h, const std::vector<double>& g) {
-  for (int i = 0; i < 9; ++i)
-    for (int b = 0; b < 3; ++b) {
-      double s = 0;
-      for (int a = 0; a < 3; ++a) s += h[i * 9 + 3 * a + b];
-      EXPECT_NEAR(s, 0.0, 1e-6) << i << " " << b;
+  static void sumrules(const std::vector<double>& h, const std::vector<double>& g,
+                       const std::vector<std::array<double, 3>>& R) {
+    const int na = int(R.size()), n3 = 3 * na;
+    for (int i = 0; i < n3; ++i)
+      for (int b = 0; b < 3; ++b) {
+        double s = 0;
+        for (int a = 0; a < na; ++a) s += h[i * n3 + 3 * a + b];
+        EXPECT_NEAR(s, 0.0, 1e-6) << i << " " << b;
+      }
+    for (int w = 0; w < 3; ++w) {
+      std::vector<double> v(n3, 0.0);
+      for (int a = 0; a < na; ++a)
+        for (int i = 0; i < 3; ++i) {
+          const int j = (i + 1) % 3, k = (i + 2) % 3;
+          v[3 * a + i] = (w == j ? 1.0 : 0.0) * R[a][k] - (w == k ? 1.0 : 0.0) * R[a][j];
+        }
+      for (int a = 0; a < na; ++a)
+        for (int i = 0; i < 3; ++i) {
+          const int j = (i + 1) % 3, k = (i + 2) % 3;
+          double hv = 0;
+          for (int m = 0; m < n3; ++m) hv += h[(3 * a + i) * n3 + m] * v[m];
+          const double wg = (w == j ? 1.0 : 0.0) * g[3 * a + k] - (w == k ? 1.0 : 0.0) * g[3 * a + j];
+          EXPECT_NEAR(hv, wg, 1e-6) << "axis " << w << " atom " << a << " " << i;
+        }
     }
-  for (int w = 0; w < 3; ++w) {
-    std::array<double, 9> v{};
-    for (int a = 0; a < 3; ++a)
-      for (int i = 0; i < 3; ++i) {
-        const int j = (i + 1) % 3, k = (i + 2) % 3;
-        v[3 * a + i] = (w == j ? 1.0 : 0.0) * Water[a][k] - (w == k ? 1.0 : 0.0) * Water[a][j];
-      }
-    for (int a = 0; a < 3; ++a)
-      for (int i = 0; i < 3; ++i) {
-        const int j = (i + 1) % 3, k = (i + 2) % 3;
-        double hv = 0;
-        for (int m = 0; m < 9; ++m) hv += h[(3 * a + i) * 9 + m] * v[m];
-        const double wg = (w == j ? 1.0 : 0.0) * g[3 * a + k] - (w == k ? 1.0 : 0.0) * g[3 * a + j];
-        EXPECT_NEAR(hv, wg, 1e-6) << "axis " << w << " atom " << a << " " << i;
-      }
   }
+  static void sumrules(const std::vector<double>& h, const std::vector<double>& g) {
+    sumrules(h, g, std::vector<std::array<double, 3>>(Water.begin(), Water.end()));
+  }
+
+  // The rows of link 716's " Dipole derivatives, dMu/dX (atomic units)"
+  // table (N3 coordinates, three components each), one after the other.
+  static std::vector<double> ddtab(const std::string& Log, int N3) {
+    std::vector<double> d;
+    const std::size_t p = Log.find(" Dipole derivatives, dMu/dX (atomic units)\n");
+    if (p == std::string::npos) return d;
+    std::istringstream in(Log.substr(p));
+    std::string line;
+    for (int k = 0; k < 3; ++k) std::getline(in, line);
+    for (int i = 0; i < N3 && std::getline(in, line); ++i) {
+      std::istringstream f(line);
+      int atom = 0;
+      std::string sym, ax;
+      double x, y, z;
+      f >> atom >> sym >> ax >> x >> y >> z;
+      d.insert(d.end(), {x, y, z});
+    }
+    return d;
+  }
+
+  // The six words after " Polarizability of the excited state (bohr**3):".
+  static std::vector<double> poltab(const std::string& Log) {
+    std::vector<double> p(6, 0.0);
+    const std::size_t a = Log.find(" Polarizability of the excited state (bohr**3):\n");
+    if (a == std::string::npos ||
+        std::sscanf(Log.c_str() + a,
+                    " Polarizability of the excited state (bohr**3):\n   xx=%lf yx=%lf yy=%lf\n   zx=%lf zy=%lf zz=%lf",
+                    &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]) != 6)
+      return {};
+    return p;
   }
 
   // The lower triangle of link 716's " Force constants, d2E/dXdY" table
@@ -215,22 +255,7 @@ TEST_F(CisFrqJob, DipoleDerivativesAgainstDifferencesOfTheRelaxedDipole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.job);
     const std::string log = job(c.job, 0);
-    std::vector<double> d;  // the 9 rows of three components
-    const std::size_t p = log.find(" Dipole derivatives, dMu/dX (atomic units)\n");
-    ASSERT_NE(p, std::string::npos) << log;
-    {
-      std::istringstream in(log.substr(p));
-      std::string line;
-      for (int k = 0; k < 3; ++k) std::getline(in, line);
-      for (int i = 0; i < 9 && std::getline(in, line); ++i) {
-        std::istringstream f(line);
-        int atom = 0;
-        std::string sym, ax;
-        double x, y, z;
-        f >> atom >> sym >> ax >> x >> y >> z;
-        d.insert(d.end(), {x, y, z});
-      }
-    }
+    const std::vector<double> d = ddtab(log, 9);  // the 9 rows of three components
     ASSERT_EQ(d.size(), 27u) << log;
     for (int k = 0; k < 27; ++k) EXPECT_NEAR(d[k], c.ref[k], 1e-4) << "coordinate " << k / 3 << " component " << k % 3;
     for (int b = 0; b < 3; ++b)
@@ -266,18 +291,72 @@ TEST_F(CisFrqJob, DipoleDerivativesAgainstDifferencesOfTheRelaxedDipole) {
       EXPECT_NEAR(ir[q], i, 1e-3 * i + 1e-3) << "mode " << q + 1;
     }
     if (c.pol[2] != 0.0) {
-      const std::size_t a = log.find(" Polarizability of the excited state (bohr**3):\n");
-      ASSERT_NE(a, std::string::npos) << log;
-      double pl[6];
-      ASSERT_EQ(std::sscanf(log.c_str() + a,
-                            " Polarizability of the excited state (bohr**3):\n   xx=%lf yx=%lf yy=%lf\n   zx=%lf "
-                            "zy=%lf zz=%lf",
-                            &pl[0], &pl[1], &pl[2], &pl[3], &pl[4], &pl[5]),
-                6);
+      const std::vector<double> pl = poltab(log);
+      ASSERT_EQ(pl.size(), 6u) << log;
       for (int k = 0; k < 6; ++k) EXPECT_NEAR(pl[k], c.pol[k], 1e-4) << k;
     }
     EXPECT_EQ(count(log, " Normal termination"), 1) << log;
   }
+}
+
+// CH2NH 6-31G's first singlet with the carbon and nitrogen 1s orbitals
+// frozen (IOp(914/10=1), cisfrqm.com), whose relaxed density holds the
+// frozen-active blocks that keep the orbitals canonical (the Z vector and
+// the energy-weighted density take their terms).  The force constants
+// against central differences (1e-3 and 2e-3 bohr combined) of the
+// analytic frozen-core forces of CIS(Root=1) Force IOp(914/10=1) jobs at
+// the displaced geometries (SCF=Converge=12, IOp(914/9=10)), four rows
+// (C x, N y, H4 x, H5 z), and the sum rules over all of them; the dipole
+// derivatives and the polarizability against differences of Psi4 1.3.2's
+// frozen-core CI-singles energies in a field and at displaced geometries
+// (cisfrqm_psi4.py).  Without those blocks in the state's terms of link
+// 1014 (655, 659) H(C x, N x) was -0.757831 against -0.758339, the dipole
+// derivatives 3e-3 off and the polarizability 7e-4.
+TEST_F(CisFrqJob, FrozenCoreSecondDerivativesAgainstDifferences) {
+  const std::vector<std::array<double, 3>> geo = {{0.0, 0.0, 0.0},
+                                                  {2.4056213566, 0.0, 0.0},
+                                                  {3.0826387029, 1.8107651461, 0.0},
+                                                  {-1.0205464965, 1.7892084754, 0.0},
+                                                  {-1.1726028025, -1.6934535091, 0.0}};
+  struct Row {
+    int coord;
+    double h[15];
+  };
+  const Row rows[] = {
+      {0,
+       {1.0053631, 0.0260195, 0.0, -0.7583387, -0.0318998, 0.0, -0.0201526, 0.0092186, 0.0, -0.0892557, 0.1251614, 0.0,
+        -0.1376161, -0.1284997, 0.0}},
+      {4,
+       {-0.0318998, -0.0533703, 0.0, 0.1525090, 0.3886693, 0.0, -0.1065680, -0.3422910, 0.0, 0.0236102, 0.0027543, 0.0,
+        -0.0376514, 0.0042376, 0.0}},
+      {9,
+       {-0.0892557, 0.1191796, 0.0, -0.0421237, 0.0236102, 0.0, -0.0005086, 0.0025120, 0.0, 0.1262940, -0.1287351, 0.0,
+        0.0055940, -0.0165667, 0.0}},
+      {14, {0.0, 0.0, -0.0189146, 0.0, 0.0, 0.0122219, 0.0, 0.0, -0.0070844, 0.0, 0.0, 0.0070050, 0.0, 0.0, 0.0067721}},
+  };
+  // d mu_k / d X_i, a row per coordinate (C x, C y, ..., H5 z).
+  const double dd[45] = {-0.4608824, 0.1019193,  0.0, 0.0831048,  0.0039452,  0.0, 0.0, 0.0, -0.8252830,
+                         -0.3260427, -0.0444727, 0.0, 0.1864945,  -0.2550898, 0.0, 0.0, 0.0, -0.2167111,
+                         0.3669574,  0.0173196,  0.0, -0.1402964, 0.2377657,  0.0, 0.0, 0.0, 0.4003608,
+                         0.2392569,  -0.0154158, 0.0, -0.0796684, 0.0294158,  0.0, 0.0, 0.0, 0.2849793,
+                         0.1807109,  -0.0593504, 0.0, -0.0496345, -0.0160369, 0.0, 0.0, 0.0, 0.3566541};
+  const double pol[6] = {25.0461887, 0.7585972, 14.9811512, 0.0, 0.0, 6.2404531};
+  const std::string log = job("cisfrqm", 0);
+  EXPECT_GE(count(log, " Frozen-core window:  NFC=   2 NFV=   0."), 1) << log;
+  const std::vector<double> h = fctab(log, 15), g = gradtab(log, 5);
+  ASSERT_EQ(h.size(), 225u) << log;
+  ASSERT_EQ(g.size(), 15u) << log;
+  for (double v : h) ASSERT_FALSE(std::isnan(v)) << log;
+  for (const Row& r : rows)
+    for (int j = 0; j < 15; ++j) EXPECT_NEAR(h[r.coord * 15 + j], r.h[j], 1e-6) << r.coord << " " << j;
+  sumrules(h, g, geo);
+  const std::vector<double> d = ddtab(log, 15);
+  ASSERT_EQ(d.size(), 45u) << log;
+  for (int k = 0; k < 45; ++k) EXPECT_NEAR(d[k], dd[k], 1e-5) << "coordinate " << k / 3 << " component " << k % 3;
+  const std::vector<double> p = poltab(log);
+  ASSERT_EQ(p.size(), 6u) << log;
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(p[k], pol[k], 1e-5) << k;
+  EXPECT_EQ(count(log, " Normal termination"), 1) << log;
 }
 
 }  // namespace
