@@ -24,6 +24,7 @@ ExdOpt exdopt(const IOpRec& IOp) {
   o.NoSym = IOp(31) != 0;
   o.IPrint = IOp(lall::Print);
   o.IPrtLv = std::max(o.IPrint - 1, 0);
+  o.PxBy703 = IOp(l1014::PxBy703) != 0;
   return o;
 }
 

@@ -25,6 +25,10 @@ struct ExdOpt {
   bool NoSym = false;     // IOp(31) != 0 switches symmetry off
   int4 IPrint = 0;        // IOp(33)
   int4 IPrtLv = 0;        // max(IPrint - 1, 0): print level of the property stores
+  // IOp(40) non-zero: the two-electron term of the SCF density derivatives (592
+  // with the derivative integrals and the SCF density) is left to a run of
+  // link 703 after this link (IOp(703/13=6)).
+  bool PxBy703 = false;
 };
 
 ExdOpt exdopt(const IOpRec& IOp);

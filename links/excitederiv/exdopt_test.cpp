@@ -55,7 +55,8 @@ TEST(ExdOpt, DefaultsAndDigits) {
   EXPECT_FALSE(d.NoSym);
   EXPECT_FALSE(d.ForceDir);
   EXPECT_EQ(d.IPrtLv, 0);
-  const ExdOpt o = exdopt(iop({{8, 7}, {12, 3}, {20, 1352}, {23, 14}, {28, 4}, {31, 1}, {33, 3}}));
+  EXPECT_FALSE(d.PxBy703);
+  const ExdOpt o = exdopt(iop({{8, 7}, {12, 3}, {20, 1352}, {23, 14}, {28, 4}, {31, 1}, {33, 3}, {40, 1}}));
   EXPECT_EQ(o.RespOpt, 7);
   EXPECT_EQ(o.Method, 3);
   EXPECT_TRUE(o.ForceDir);  // units digit 2
@@ -64,6 +65,7 @@ TEST(ExdOpt, DefaultsAndDigits) {
   EXPECT_EQ(o.IState, 4);
   EXPECT_TRUE(o.NoSym);
   EXPECT_EQ(o.IPrtLv, 2);
+  EXPECT_TRUE(o.PxBy703);
 }
 
 // Frozen orbitals make IOp(17) = 0 into 4; with any frozen-core mode the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bacdrv.h"
@@ -15,6 +16,7 @@
 #include "gendens.h"
 #include "morvane/recnums.h"
 #include "strdd.h"
+#include "util/base/errend.h"
 #include "util/base/tstcor.h"
 #include "util/bucket/bucket.h"
 #include "util/linalg/filvec.h"
@@ -254,6 +256,24 @@ void ph15trc(SecCtx& C, real8* X, long MDV) {
   C.CMOx2 = 0;
   scale(C.IDDen, (C.IUnres + 1) * nd * ntt, -1.0, X, MDV);
 
+  // With a run of link 703 after this link that contracts the SCF density
+  // derivatives (IOp(40)), the two-electron part of their DxFy trace, 592
+  // with G^y[P] = F^y - H^y (590 less 589, each spin), is its term and
+  // is taken out again here.
+  int gy = 0;
+  if (C.O.PxBy703) {
+    const long n = long(nat3) * ntt;
+    if (itqry(IRwHx) < n)
+      mrverr("CisSec: the core-Hamiltonian derivatives (file " + std::to_string(IRwHx) + ") are not there.");
+    gy = igetrw((C.IUnres + 1) * n, 0);
+    for (int s = 0; s <= C.IUnres; ++s) {
+      const int g = igetsf(gy, n, s * n), f = igetsf(R590, n, s * n);
+      sumn3(n, f, IRwHx, g, 1.0, -1.0, X, MDV);
+      if (g != gy) freerw(g);
+      if (f != R590) freerw(f);
+    }
+  }
+
   // DipD (9N), the force-constant square, a buffer of 3N NDOF words, then
   // the work space of the traces.
   const long ldd = 3 * nat3, lfc = nat3 * nat3, lbuf = std::max({nat3 * nd, C.P.NTT3, ldd});
@@ -278,6 +298,10 @@ void ph15trc(SecCtx& C, real8* X, long MDV) {
   const real8 f = C.IUnres == 0 ? 0.5 : 1.0;
   TrcXY(0, C.P.NFld, true, C.P.NDOF, C.P.NAt3, C.NBasis, ntt, nblk, dipd, fc, C.WxPQ, R588, 1.0, -1.0, work);
   TrcXY(C.IUnres, C.P.NFld, true, C.P.NDOF, C.P.NAt3, C.NBasis, ntt, nblk, dipd, fc, C.IDDen, R590, 1.0, -1.0, work);
+  if (gy != 0) {
+    TrcXY(C.IUnres, C.P.NFld, true, C.P.NDOF, C.P.NAt3, C.NBasis, ntt, nblk, dipd, fc, R592, gy, 1.0, -1.0, work);
+    freerw(gy);
+  }
   if (C.O.IPrint >= 2) std::printf(" WxSy, DxFy and PxGxD\n");
   TrcXY(C.IUnres, C.P.NFld, true, C.P.NDOF, C.P.NAt3, C.NBasis, ntt, nblk, dipd, fc, R592, R654, -f, f, work);
   tstamp(1, "2nd derivatives");

@@ -20,11 +20,11 @@ D2EOpt d2eopt(const IOpRec& IOp) {
   // that stores nothing must not end as if it had.
   if (o.DerivMode < 0 || o.DerivMode > 2) err("Illegal IOp(10)=" + fmtI(o.DerivMode, 0) + ": 0, 1 or 2 is wanted.");
   o.IAlg = IOp(11);
-  o.IZDen = IOp(12);
+  o.IZDen = IOp(l703::GenDen);
   o.IDenTy = IOp(l703::Density) % 10;
   if (o.IDenTy == 0) o.IDenTy = 1;
   o.Add3000 = o.IDenTy == 5;
-  o.IState = IOp(14) == 0 ? 1 : IOp(14);
+  o.IState = IOp(l703::State) == 0 ? 1 : IOp(l703::State);
   const int4 i15 = IOp(15) == 0 ? 11 : IOp(15);
   o.NucDer = i15 % 10 >= 1;
   o.FldDer = (i15 / 10) % 10 >= 1;

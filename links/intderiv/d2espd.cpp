@@ -270,10 +270,14 @@ void D2ESPD(real8* X) {
       mrverr("Link 703: density derivatives (IOp(13)=6) go with an RHF or UHF reference.");
     const long ntt0 = static_cast<long>(nbas) * (nbas + 1) / 2, need = (iscf == 1 ? 2L : 1L) * nc * ntt0;
     const wlen have = itqry(IRwDPx);
+    // Link 1014 writes them, on the road of a CIS state's force constants.
     if (have != need)
       mrverr("Link 703: the density derivatives (file " + std::to_string(IRwDPx) + ") hold " + std::to_string(have) +
              " words, not the " + std::to_string(need) + " of " + std::to_string(nc) + " perturbations" +
-             (iscf == 1 ? " of two spins" : "") + " over " + std::to_string(nbas) + " basis functions.");
+             (iscf == 1 ? " of two spins" : "") + " over " + std::to_string(nbas) + " basis functions." +
+             (have == 0 ? "  They are written by link 1014, on the road of CIS(Root=N) Freq, where IOp(703/13=6) "
+                          "goes to a run of link 703 after it."
+                        : ""));
     dxden.resize(need);
     fileio(2, -IRwDPx, need, dxden.data(), 0);
   }

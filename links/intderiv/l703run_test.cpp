@@ -126,7 +126,8 @@ TEST_F(Run703, RefusalsLeaveTheRecordsAlone) {
       {{},
        {{13, 6}},
        " Link 703: the density derivatives (file 592) hold 0 words, not the 336 of 12 perturbations over 7 basis "
-       "functions.\n"},
+       "functions.  They are written by link 1014, on the road of CIS(Root=N) Freq, where IOp(703/13=6) goes to a run "
+       "of link 703 after it.\n"},
       {{},
        {{13, 6}, {12, 2}},
        " Link 703 needs the two-particle density derivatives of a generalized density (IOp(13)=6 with IOp(12)=2) "

@@ -116,6 +116,10 @@ struct JobPlan {
   // CIS with Freq: after the state's gradient road, link 1014 and the
   // one- and two-electron second-derivative runs of links 701 and 703.
   bool cisfrq = false;
+  // CIS with Gradient or Freq: the forces of a CIS state, for which link
+  // 703 contracts the state's two-particle density (bldrte refuses user's
+  // options that give it another).
+  bool cisgrd = false;
   std::vector<IOpSet> iops;                                 // options from the keywords, in route order
   std::vector<IOpSet> useriops;                             // IOp(L/n=v), applied last
   std::vector<SwSet> sws;                                   // switches

@@ -452,7 +452,8 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
     excl("MP2", as(gradkw),
          "the CIS-MP2 correction (CIS=MP2) has no derivatives in this build; those of the CIS state itself are "
          "computed without MP2.");
-  if (cisgrd || plan.cisfrq)
+  plan.cisgrd = cisgrd || plan.cisfrq;
+  if (plan.cisgrd)
     for (const IOpSet& s : std::initializer_list<IOpSet>{
              {l914::Conver, 8}, {l914::GradTerms, 1}, {l914::Relax, 1}, {l701::Density, 6}, {l703::Density, 2}})
       plan.iops.push_back(s);
@@ -557,6 +558,68 @@ void mp2den(std::vector<RouteEntry>& Route) {
   }
 }
 
+// The densities link 703 contracts on the road of a CIS state's forces
+// (Freq: their derivatives too) are the state's two-particle density: link
+// 914's (IOp(703/13) = 2, the road's, the generalized density IOp(703/12)
+// then none or the state's relaxed one, 6), or the state's transition
+// densities beside its relaxed density (IOp(703/13) = 4 or 5 with
+// IOp(703/12) = 6 and IOp(703/14) the road's state); on the road of the
+// force constants also the derivatives of the SCF density (IOp(703/13) =
+// 6), which link 1014 writes (file 592), on a run after it.  A user's
+// option that gives link 703 any other density would make it print or
+// store the derivatives of no energy: the job ends here, before any link
+// runs, naming the option.
+void cisd2e(const std::vector<RouteEntry>& Route, const std::string& Road) {
+  int4 root = 1, px1014 = 0;
+  bool seen1014 = false, px703 = false;
+  for (const RouteEntry& e : Route) {
+    if (e.link == 914) root = std::max(1, rteiop(e, l914::Root));
+    if (e.link == 1014) seen1014 = true, px1014 = rteiop(e, l1014::PxBy703);
+    if (e.link != 703) continue;
+    px703 = px703 || (seen1014 && rteiop(e, l703::Density) % 10 == 6);
+    const int4 i13 = rteiop(e, l703::Density), ty = i13 % 10 == 0 ? 1 : i13 % 10, gd = rteiop(e, l703::GenDen),
+               st = rteiop(e, l703::State) == 0 ? 1 : rteiop(e, l703::State);
+    const auto iop = [](IOpId Id, int4 V) {
+      return "IOp(" + std::to_string(Id.link) + "/" + std::to_string(Id.n) + "=" + std::to_string(V) + ")";
+    };
+    std::string why;
+    if (ty == 2 && gd != 0 && gd != 6)
+      why = iop(l703::GenDen, gd) + " puts density " + std::to_string(gd) +
+            " in the place of the state's relaxed density (6)";
+    else if ((ty == 4 || ty == 5) && gd != 6)
+      why = iop(l703::Density, i13) + " without " + iop(l703::GenDen, 6) +
+            " takes the state's transition densities beside the SCF density, not its relaxed density";
+    else if ((ty == 4 || ty == 5) && st != root)
+      why = iop(l703::State, st) + " takes the transition densities of state " + std::to_string(st) +
+            " beside the relaxed density of state " + std::to_string(root);
+    else if (ty == 6 && !seen1014)
+      why = iop(l703::Density, i13) +
+            " takes the derivatives of the SCF density (file 592), which link 1014 writes on the road of the force "
+            "constants (CIS(Root=N) Freq), where the option goes to a run of link 703 after it";
+    else if (ty == 6 && gd != 0)
+      why = iop(l703::GenDen, gd) + " beside " + iop(l703::Density, i13) +
+            " asks for the derivatives of a generalized density, which no link of this build writes";
+    else if (ty != 2 && ty != 4 && ty != 5 && ty != 6)
+      why = iop(l703::Density, i13) + (ty == 1   ? " takes the SCF's two-particle density"
+                                       : ty == 3 ? " adds the separable two-particle density to the state's, "
+                                                   "which holds it already"
+                                                 : " takes no density of the state");
+    if (!why.empty())
+      mrverr("The densities of link 703 contradict the road of a CIS state's " + Road + ": " + why +
+             ".  The state's forces take its two-particle density: " + iop(l703::Density, 2) + " (the road's), or " +
+             iop(l703::Density, 4) + " or 5 with " + iop(l703::GenDen, 6) + " and " + iop(l703::State, root) + ".");
+  }
+  // Link 1014 leaves the term of the SCF density's derivatives to link 703
+  // exactly when a run of link 703 after it contracts them.
+  if (seen1014 && (px1014 != 0) != px703)
+    mrverr("The densities of link 703 contradict the road of a CIS state's " + Road + ": IOp(1014/" +
+           std::to_string(l1014::PxBy703.n) + "=" + std::to_string(px1014) +
+           (px703 ? ") makes link 1014 contract the SCF density's derivatives (file 592) that the run of link 703 "
+                    "after it contracts (IOp(703/13=6)): they would count twice."
+                  : ") leaves the SCF density's derivatives (file 592) to a run of link 703 after link 1014, and "
+                    "there is none (IOp(703/13=6) adds it)."));
+}
+
 }  // namespace
 
 std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
@@ -595,20 +658,45 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
   // nuclear-charge terms (IOp(10) = 3) and
   // link 703 those of its two-particle density (IOp(10) = 1), each with
   // the options of its first run.
+  // The user's IOp(703/13=6), the contraction of the SCF density's
+  // derivatives (file 592, which link 1014 writes), goes to a run of link
+  // 703 of its own after the others (first derivatives: the derivatives of
+  // the gradient along each density derivative), and to it alone; link
+  // 1014 then leaves that term to it (l1014::PxBy703).
+  const auto pxiop = [](const IOpSet& S) { return S.is(l703::Density) && S.v % 10 == 6; };
+  std::size_t px = 0;  // the entry of that run (0: none)
   if (Plan.cisfrq) {
     const auto first = [&](int4 L) {
       return std::find_if(route.begin(), route.end(), [L](const RouteEntry& e) { return e.link == L; });
     };
-    RouteEntry e1014, e701 = *first(701), e703 = *first(703);
+    RouteEntry e1014, e701 = *first(701), e703 = *first(703), e703x = e703;
     e1014.link = 1014;
     rteiop(e1014, l1014::State) = rteiop(*first(914), l914::Root);
     rteiop(e1014, l1014::Degrees) = 11;
     rteiop(e701, l701::Mode) = 3;
     rteiop(e703, l703::DerMat) = 0;
     rteiop(e703, l703::Mode) = 1;
-    route.insert(first(716), {e1014, e701, e703});
+    std::vector<RouteEntry> add{e1014, e701, e703};
+    if (std::any_of(Plan.useriops.begin(), Plan.useriops.end(), pxiop)) {
+      rteiop(add[0], l1014::PxBy703) = 1;
+      rteiop(e703x, l703::DerMat) = 0;
+      rteiop(e703x, l703::Mode) = 0;
+      add.push_back(e703x);
+    }
+    const std::size_t at = static_cast<std::size_t>(first(716) - route.begin());
+    route.insert(route.begin() + static_cast<long>(at), add.begin(), add.end());
+    if (add.size() == 4) px = at + 3;
   }
-  for (const IOpSet& s : Plan.useriops) setiop(route, s, true);
+  for (const IOpSet& s : Plan.useriops) {
+    if (px != 0 && s.is(l703::Density)) {
+      std::vector<RouteEntry> one{route[px]};
+      setiop(one, s, true);
+      route[px] = one[0];
+      continue;
+    }
+    setiop(route, s, true);
+  }
+  if (Plan.cisgrd) cisd2e(route, Plan.cisfrq ? "force constants" : "forces");
   mp2den(route);
   // The loops: back from the looping link to the links after link After.
   auto at = [&](int4 Link) {

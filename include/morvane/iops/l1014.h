@@ -13,5 +13,11 @@ namespace mrv::l1014 {
 constexpr IOpId Degrees{1014, 13};
 // The excited state (0: the first): Freq copies link 914's Root.
 constexpr IOpId State{1014, 28};
+// Non-zero: the derivatives of the SCF density (file 592) are contracted with
+// the two-electron derivative integrals and the SCF density by a run of
+// link 703 after this link (IOp(703/13=6)), which adds them to the force
+// constants and dipole derivatives; this link leaves that term out.  The
+// route of CIS Freq sets it with the user's IOp(703/13=6).
+constexpr IOpId PxBy703{1014, 40};
 
 }  // namespace mrv::l1014

@@ -11,9 +11,19 @@ namespace mrv::l703 {
 // What the run computes: 0 the gradient, 1 the two-electron force
 // constants alone (the second run of CIS Freq), 2 both (Hessian2E).
 constexpr IOpId Mode{703, 10};
+// The generalized density (of the directory 603) that stands for the SCF
+// density in the z-density, 0 none; a CIS state's relaxed density is 6.
+// The job start checks it on the roads of a CIS state's forces.
+constexpr IOpId GenDen{703, 12};
 // The density contracted, units digit (0: 1, the SCF's); CIS with
-// Gradient or Freq sets 2, the state's two-particle density.
+// Gradient or Freq sets 2, the state's two-particle density.  6, the
+// derivatives of the SCF density of file 592, which link 1014 writes: a
+// user's IOp(703/13=6) on the route of CIS Freq goes to a run of its own
+// after link 1014 (and only there).
 constexpr IOpId Density{703, 13};
+// The CI-singles state of the densities of types 4, 5 and 7 (0: 1).  The
+// job start checks it on the roads of a CIS state's forces.
+constexpr IOpId State{703, 14};
 // 1: the derivative matrices of the SCF stored (588-590), 2 also those of
 // the CIS state's densities (CIS Freq).
 constexpr IOpId DerMat{703, 20};

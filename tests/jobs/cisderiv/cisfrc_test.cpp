@@ -166,6 +166,62 @@ TEST_F(CisFrcJob, TwoParticleDensityTooLargeForTheMemory) {
   EXPECT_EQ(count(log, " Error termination in ML914"), 1) << log;
 }
 
+// Options that give link 703 densities other than the state's on the
+// road of its forces or force constants would make it print (or store) the
+// derivatives of no energy (IOp(703/13=1) beside the relaxed density gave
+// a gradient 0.11 hartree/bohr off): the job ends before any link runs
+// after the job start, with the option named.
+TEST_F(CisFrcJob, DensitiesThatContradictTheRoadAreRefused) {
+  const struct {
+    const char* route;
+    const char* msg;
+  } cases[] = {
+      {"CIS(Root=1) Force IOp(703/13=1)", "forces: IOp(703/13=1) takes the SCF's two-particle density."},
+      {"CIS(Root=1) Force IOp(703/12=6,703/13=1)", "forces: IOp(703/13=1) takes the SCF's two-particle density."},
+      {"CIS(Root=1) Force IOp(703/13=3)", "IOp(703/13=3) adds the separable two-particle density to the state's"},
+      {"CIS(Root=1) Force IOp(703/13=4)", "IOp(703/13=4) without IOp(703/12=6) takes the state's transition densities"},
+      {"CIS(Root=1) Force IOp(703/12=6,703/13=5,703/14=2)",
+       "IOp(703/14=2) takes the transition densities of state 2 beside the relaxed density of state 1."},
+      {"CIS(Root=1) Force IOp(703/12=2)", "IOp(703/12=2) puts density 2 in the place of the state's relaxed density"},
+      {"CIS(Root=1) Force IOp(703/13=6)",
+       "IOp(703/13=6) takes the derivatives of the SCF density (file 592), which link 1014 writes on the road of the "
+       "force constants (CIS(Root=N) Freq)"},
+      {"CIS(Root=1) Freq IOp(703/13=1)", "force constants: IOp(703/13=1) takes the SCF's two-particle density."},
+      {"CIS(Root=1) Freq IOp(1014/40=1)",
+       "IOp(1014/40=1) leaves the SCF density's derivatives (file 592) to a run of link 703 after link 1014, and "
+       "there is none"},
+      {"CIS(Root=1) Freq IOp(703/13=6) IOp(1014/40=0)", "they would count twice."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.route);
+    std::FILE* f = std::fopen((work / "bad.com").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "# HF/STO-3G %s NoSymm\n\nrefused\n\n0 1\nO 0.0 0.0 0.12\nH 0.0 0.76 -0.47\nH 0.0 -0.76 -0.47\n\n",
+                 c.route);
+    std::fclose(f);
+    const Result r = run({Morvane, "bad"});
+    EXPECT_NE(r.status, 0);
+    const std::string log = slurp(work / "bad.log");
+    EXPECT_EQ(count(log, " The densities of link 703 contradict the road of a CIS state's "), 1) << log;
+    EXPECT_NE(log.find(c.msg), std::string::npos) << log;
+    EXPECT_EQ(count(log, "(Enter"), 1) << log;  // link 1 alone
+  }
+  // What agrees with the road runs: the state's relaxed density named, or
+  // its transition densities beside it.
+  for (const char* iop : {"IOp(703/12=6)", "IOp(703/12=6,703/13=4,703/14=1)"}) {
+    SCOPED_TRACE(iop);
+    std::FILE* f = std::fopen((work / "good.com").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f,
+                 "# HF/STO-3G CIS(Root=1) Force NoSymm %s\n\nagrees\n\n0 1\nO 0.0 0.0 0.12\nH 0.0 0.76 -0.47\nH 0.0 "
+                 "-0.76 -0.47\n\n",
+                 iop);
+    std::fclose(f);
+    EXPECT_EQ(run({Morvane, "good"}).status, 0);
+    EXPECT_EQ(count(slurp(work / "good.log"), " Normal termination"), 1);
+  }
+}
+
 }  // namespace
 
 }  // namespace mrvjob

@@ -359,5 +359,35 @@ TEST_F(CisFrqJob, FrozenCoreSecondDerivativesAgainstDifferences) {
   EXPECT_EQ(count(log, " Normal termination"), 1) << log;
 }
 
+// The contraction of the SCF density's derivatives by link 703
+// (IOp(703/13=6); file 592, which link 1014 writes): on the road of CIS
+// Freq the option goes to a run of link 703 of its own after link 1014,
+// which leaves that term to it, and the force constants and dipole
+// derivatives are those of the default road, to the printed digits: HOF
+// 6-31G*'s first singlet and the water cation's first state (UHF).
+TEST_F(CisFrqJob, DensityDerivativesContractedByLink703GiveTheDefaultRoadsNumbers) {
+  struct Case {
+    const char *dflt, *px;
+  };
+  for (const Case& c : {Case{"cisfrqhof", "cisfrqhofx"}, Case{"cisfrqc", "cisfrqcx"}}) {
+    SCOPED_TRACE(c.px);
+    const std::string a = job(c.dflt, 0), b = job(c.px, 0);
+    const std::vector<double> ha = fctab(a, 9), hb = fctab(b, 9), da = ddtab(a, 9), db = ddtab(b, 9);
+    ASSERT_EQ(ha.size(), 81u) << a;
+    ASSERT_EQ(hb.size(), 81u) << b;
+    ASSERT_EQ(da.size(), 27u) << a;
+    ASSERT_EQ(db.size(), 27u) << b;
+    for (int k = 0; k < 81; ++k) EXPECT_NEAR(hb[k], ha[k], 2e-10) << k;
+    for (int k = 0; k < 27; ++k) EXPECT_NEAR(db[k], da[k], 2e-10) << k;
+    // Link 703 three times, the last run (after link 1014) contracting the
+    // 3 field and 9 nuclear derivatives alone.
+    EXPECT_EQ(count(b, "/l703.exe)\n"), 3) << b;
+    EXPECT_EQ(count(b, " ... and contract with  12 density derivatives.\n"), 1) << b;
+    EXPECT_LT(b.find("/l1014.exe)\n"), b.find(" ... and contract with")) << b;
+    EXPECT_EQ(count(a, "/l703.exe)\n"), 2) << a;
+    EXPECT_EQ(count(b, " Normal termination"), 1) << b;
+  }
+}
+
 }  // namespace
 }  // namespace mrvjob
