@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cispoltab.h"
 #include "jobrun.h"
 
 namespace mrvjob {
@@ -91,18 +92,6 @@ class CisFrqJob : public JobDir {
       d.insert(d.end(), {x, y, z});
     }
     return d;
-  }
-
-  // The six words after " Polarizability of the excited state (bohr**3):".
-  static std::vector<double> poltab(const std::string& Log) {
-    std::vector<double> p(6, 0.0);
-    const std::size_t a = Log.find(" Polarizability of the excited state (bohr**3):\n");
-    if (a == std::string::npos ||
-        std::sscanf(Log.c_str() + a,
-                    " Polarizability of the excited state (bohr**3):\n   xx=%lf yx=%lf yy=%lf\n   zx=%lf zy=%lf zz=%lf",
-                    &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]) != 6)
-      return {};
-    return p;
   }
 
   // The lower triangle of link 716's " Force constants, d2E/dXdY" table

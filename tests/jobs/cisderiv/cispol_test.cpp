@@ -4,6 +4,7 @@
 // dipole in a uniform field; the routes that Polar refuses.
 #include <cstdio>
 
+#include "cispoltab.h"
 #include "jobrun.h"
 
 namespace mrvjob {
@@ -12,16 +13,15 @@ namespace {
 
 class CisPolJob : public JobDir {
  protected:
-  // The six words after " Polarizability of the excited state (bohr**3):".
-  static std::vector<double> poltab(const std::string& Log) {
-    std::vector<double> p(6, 0.0);
-    const std::size_t at = Log.find(" Polarizability of the excited state (bohr**3):\n");
-    if (at == std::string::npos) return {};
-    if (std::sscanf(Log.c_str() + at, " Polarizability of the excited state (bohr**3):\n   xx=%lf yx=%lf yy=%lf\n   zx=%lf "
-                                      "zy=%lf zz=%lf",
-                    &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]) != 6)
-      return {};
-    return p;
+  // Runs Job and checks its polarizability against Ref (xx, yx, yy, zx,
+  // zy, zz) to Tol; returns the log.
+  std::string polnear(const char* Job, const double* Ref, double Tol) {
+    const std::string log = job(Job, 0);
+    const std::vector<double> p = poltab(log);
+    EXPECT_EQ(p.size(), 6u) << log;
+    for (std::size_t k = 0; k < p.size(); ++k) EXPECT_NEAR(p[k], Ref[k], Tol) << k;
+    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+    return log;
   }
 };
 
@@ -38,12 +38,8 @@ TEST_F(CisPolJob, AgainstFieldDifferencesOfTheRelaxedDipole) {
   for (const Case& c : {Case{"cispolw", {3.00067859, 0.0, 81.82391522, 0.0, 0.0, 4.55890222}},
                         Case{"cispoln", {1.95346859, 0.0, 8.59403028, 0.0, 0.0, 6.68384682}}}) {
     SCOPED_TRACE(c.job);
-    const std::string log = job(c.job, 0);
-    const std::vector<double> p = poltab(log);
-    ASSERT_EQ(p.size(), 6u) << log;
-    for (int k = 0; k < 6; ++k) EXPECT_NEAR(p[k], c.ref[k], 1e-4) << k;
+    const std::string log = polnear(c.job, c.ref, 1e-4);
     EXPECT_EQ(count(log, " Interchange theorem applied."), 1) << log;
-    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
   }
 }
 
@@ -67,11 +63,7 @@ TEST_F(CisPolJob, OffDiagonalsAgainstFieldDifferencesOfPsi4Energies) {
   };
   for (const Case& c : {Case{"cispolhof", hof}, Case{"cisfrqhof", hof}, Case{"cispolhco", hco}}) {
     SCOPED_TRACE(c.job);
-    const std::string log = job(c.job, 0);
-    const std::vector<double> p = poltab(log);
-    ASSERT_EQ(p.size(), 6u) << log;
-    for (int k = 0; k < 6; ++k) EXPECT_NEAR(p[k], c.ref[k], 1e-5) << k;
-    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+    polnear(c.job, c.ref, 1e-5);
   }
 }
 
