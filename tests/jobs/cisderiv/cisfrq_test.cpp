@@ -94,36 +94,17 @@ class CisFrqJob : public JobDir {
     return d;
   }
 
-  // The lower triangle of link 716's " Force constants, d2E/dXdY" table
-  // (blocks of five columns), as a full 3N-square matrix by rows.
+  // Link 716's force constants (fcstri, the lower triangle by rows) as a
+  // full 3N-square matrix by rows.
   static std::vector<double> fctab(const std::string& Log, int N3) {
-    std::vector<double> h(N3 * N3, NAN);
-    const std::size_t p = Log.find(" Force constants, d2E/dXdY (hartree/bohr**2)\n");
-    if (p == std::string::npos) return {};
-    std::istringstream in(Log.substr(p));
-    std::string line;
-    for (int k = 0; k < 2; ++k) std::getline(in, line);
-    int col0 = 0;
-    while (std::getline(in, line) && line.rfind(" ---", 0) != 0) {
-      std::istringstream f(line);
-      if (line.rfind(" Coord", 0) == 0) {
-        std::string w;
-        f >> w >> col0;
-        col0 = 3 * (col0 - 1);
-        f >> w >> w;
-        if (w == "y") ++col0;
-        if (w == "z") col0 += 2;
-        continue;
-      }
-      int atom = 0;
-      std::string sym, ax;
-      f >> atom >> sym >> ax;
-      const int i = 3 * (atom - 1) + int(std::string("xyz").find(ax));
-      double v = 0;
-      for (int j = col0; f >> v; ++j) h[i * N3 + j] = h[j * N3 + i] = v;
-    }
+    const std::vector<double> t = fcstri(Log, N3 / 3);
+    if (t.empty()) return {};
+    std::vector<double> h(N3 * N3);
+    for (int i = 0; i < N3; ++i)
+      for (int j = 0; j <= i; ++j) h[i * N3 + j] = h[j * N3 + i] = t[i * (i + 1) / 2 + j];
     return h;
   }
+
 };
 
 TEST_F(CisFrqJob, ForceConstantsAgainstDifferencesOfTheForcesAndSumRules) {
