@@ -166,8 +166,11 @@ TEST_F(CisFrqJob, AtAStationaryPointTheAnalysisStandsWithoutAWarning) {
 
 // The same with the oxygen 1s orbital frozen (IOp(914/10=1), water 6-31G):
 // the rows of three coordinates (O z, H y, H z) against central
-// differences of the analytic frozen-core forces, and the sum rules over
-// all of them.
+// differences of the analytic frozen-core forces at 1e-3 and 2e-3 bohr
+// combined (error of order h^4), to 3e-7 (8e-8 seen), and the sum rules
+// over all of them.  Central differences at one step (errors of 2e-6) and
+// 1e-4 hid force constants that missed the frozen-active blocks of the
+// relaxed density (1.2e-6 off here, 5e-4 in CH2NH below).
 TEST_F(CisFrqJob, FrozenCoreForceConstantsAgainstDifferencesOfTheForces) {
   const std::string log = job("cisfrqf", 0);
   const std::vector<double> h = fctab(log, 9), g = gradtab(log, 3);
@@ -176,16 +179,21 @@ TEST_F(CisFrqJob, FrozenCoreForceConstantsAgainstDifferencesOfTheForces) {
   for (double v : h) ASSERT_FALSE(std::isnan(v)) << log;
   EXPECT_GE(count(log, " Frozen-core window:  NFC=   1 NFV=   0."), 1) << log;
   const std::string route = "# HF/6-31G CIS(Root=1) Force IOp(914/10=1) NoSymm Units=AU SCF=Converge=10";
-  const double step = 1.0e-3;
-  for (int k : {2, 4, 5}) {
+  // The central difference of the forces along coordinate K at step S.
+  const auto diff = [&](int K, double S, const std::string& Tag) {
     Geo gp = Water, gm = Water;
-    gp[k / 3][k % 3] += step;
-    gm[k / 3][k % 3] -= step;
-    const std::vector<double> fp = gradtab(force("p" + std::to_string(k), gp, route), 3);
-    const std::vector<double> fm = gradtab(force("m" + std::to_string(k), gm, route), 3);
-    ASSERT_EQ(fp.size(), 9u);
-    ASSERT_EQ(fm.size(), 9u);
-    for (int j = 0; j < 9; ++j) EXPECT_NEAR(h[k * 9 + j], (fp[j] - fm[j]) / (2 * step), 1e-4) << k << " " << j;
+    gp[K / 3][K % 3] += S;
+    gm[K / 3][K % 3] -= S;
+    const std::vector<double> fp = gradtab(force("p" + Tag + std::to_string(K), gp, route), 3);
+    const std::vector<double> fm = gradtab(force("m" + Tag + std::to_string(K), gm, route), 3);
+    std::vector<double> d(9, std::nan(""));
+    if (fp.size() == 9 && fm.size() == 9)
+      for (int j = 0; j < 9; ++j) d[j] = (fp[j] - fm[j]) / (2 * S);
+    return d;
+  };
+  for (int k : {2, 4, 5}) {
+    const std::vector<double> d1 = diff(k, 1.0e-3, "a"), d2 = diff(k, 2.0e-3, "b");
+    for (int j = 0; j < 9; ++j) EXPECT_NEAR(h[k * 9 + j], (4 * d1[j] - d2[j]) / 3, 3e-7) << k << " " << j;
   }
   sumrules(h, g);
   EXPECT_EQ(count(log, " Normal termination"), 1) << log;

@@ -69,27 +69,22 @@ TEST_F(CisPolJob, OffDiagonalsAgainstFieldDifferencesOfPsi4Energies) {
 
 // The frozen-core polarizability of ammonia's first singlet (6-31G, the
 // nitrogen 1s orbital frozen: IOp(914/10=1)) against second differences
-// of Psi4 1.3.2's CI-singles energy of that state in a uniform field, the
-// SCF and the frozen core in the field too (detci: reference rhf,
-// scf_type pk, e_convergence 1e-12, d_convergence 1e-10, freeze_core
-// true, ex_level 1, num_roots 4, r_convergence 1e-9, perturb_h true,
-// perturb_with dipole, perturb_dipole F along x, y, z; geometry in bohr,
-// no_reorient, no_com, symmetry c1; root 1 of the CI, excitation energy
-// 0.3219941587 hartree), -(E(+F) + E(-F) - 2 E(0))/F^2 at F = 1e-3 and
-// 2e-3 au combined (error of order F^4): xx 55.786612, yy 55.792304, zz
-// 4.861447; zy from -(E(+,+) - E(+,-) - E(-,+) + E(-,-))/(4 F^2) of the y
-// and z fields, 3.3e-4 (F = 2e-3, 1e-3 and 5e-4 combined; the geometry is
-// not quite C3v); xy and xz vanish by the mirror plane x -> -x.  Every
-// element within 1e-4 of the largest.
+// of the CI-singles energy of that state in a uniform field over Psi4
+// 1.3.2's SCF in the field, the core frozen in the field too
+// (cispolf_psi4.py; F = 5e-4, 1e-3 and 2e-3 au combined; excitation
+// energy 0.3219941587 hartree): zy is small but not zero (the geometry is
+// not quite C3v), xy and xz vanish by the mirror plane x -> -x.  Every
+// element within 5e-5: yy, zz and zy agree to 1e-6, xx is 2.8e-5 above.
+// Without the frozen-active blocks of the state's relaxed density in link
+// 1014's terms, xx, yy and zy were 7.4e-4, 5.1e-4 and 4.0e-3 off, which a
+// tolerance of 1e-4 of the largest element let through.
 TEST_F(CisPolJob, FrozenCoreAgainstFieldDifferencesOfPsi4) {
+  // xx, yx, yy, zx, zy, zz
+  const double ref[6] = {55.786595, 0.0, 55.792310, 0.0, 0.000319, 4.861475};
   const std::string log = job("cispolf", 0);
   const std::vector<double> p = poltab(log);
   ASSERT_EQ(p.size(), 6u) << log;
-  EXPECT_NEAR(p[0], 55.786612, 1e-4 * 55.786612) << log;
-  EXPECT_NEAR(p[2], 55.792304, 1e-4 * 55.792304) << log;
-  EXPECT_NEAR(p[5], 4.861447, 1e-4 * 4.861447) << log;
-  for (int k : {1, 3}) EXPECT_NEAR(p[k], 0.0, 1e-4 * 55.8) << k;
-  EXPECT_NEAR(p[4], 3.3e-4, 1e-4 * 55.8) << log;
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(p[k], ref[k], 5e-5) << k;
   EXPECT_GE(count(log, " Frozen-core window:  NFC=   1 NFV=   0."), 1) << log;
   const std::vector<State> s = states(log);
   ASSERT_FALSE(s.empty()) << log;
