@@ -1,4 +1,4 @@
-# Reference of cisfrq_test.cpp (Psi4 1.3.2, run as testing/psi4ref.py
+# Reference of cisfrq_test.cpp (Psi4 1.3.2, run as cisfield.py
 # says): the first singlet of CH2NH in 6-31G with the carbon and nitrogen
 # 1s orbitals frozen (the geometry of cisfrqm.com), its energy in a
 # uniform electric field F at displaced geometries, from Psi4's SCF in the
@@ -13,6 +13,7 @@
 #   X = 1e-3 bohr); their sum over the atoms is the charge, zero.
 import numpy as np
 import psi4
+from cisfield import polarizability, singlet
 from psi4ref import frame, start
 
 start("cisfrqm_psi4.log", "1 GB")
@@ -29,18 +30,7 @@ def energy(geo, field):
     psi4.set_options({"basis": "6-31g", "scf_type": "pk", "e_convergence": 1e-13, "d_convergence": 1e-13,
                       "perturb_h": True, "perturb_with": "dipole", "perturb_dipole": list(field)})
     e, wfn = psi4.energy("scf", molecule=mol, return_wfn=True)
-    mints = psi4.core.MintsHelper(wfn.basisset())
-    no = wfn.nalpha()
-    C, eps = wfn.Ca().to_array(), wfn.epsilon_a().to_array()
-    Co, Cv = C[:, NFC:no], C[:, no:]
-    na, nv = no - NFC, Cv.shape[1]
-    n = na * nv
-    m = psi4.core.Matrix.from_array
-    ovov = mints.mo_eri(m(Co), m(Cv), m(Co), m(Cv)).to_array()
-    oovv = mints.mo_eri(m(Co), m(Co), m(Cv), m(Cv)).to_array()
-    D = np.diag([eps[no + a] - eps[NFC + i] for i in range(na) for a in range(nv)])
-    A = D + 2 * ovov.reshape(n, n) - oovv.transpose(0, 2, 1, 3).reshape(n, n)
-    return e + np.linalg.eigvalsh(A)[0]
+    return e + singlet(wfn, NFC)
 
 
 def E(dx=None, f=(0.0, 0.0, 0.0)):
@@ -61,20 +51,7 @@ def fld(k, h):
 
 
 # The polarizability.
-pol = np.zeros((3, 3))
-for k in range(3):
-    d = [-(E(f=fld(k, h)) + E(f=fld(k, -h)) - 2 * E0) / h**2 for h in (1e-3, 2e-3)]
-    pol[k, k] = (4 * d[0] - d[1]) / 3
-    for l in range(k):
-        o = []
-        for h in (1e-3, 2e-3):
-            s = 0.0
-            for sk, sl, sg in ((1, 1, 1), (1, -1, -1), (-1, 1, -1), (-1, -1, 1)):
-                s += sg * E(f=fld(k, sk * h) + fld(l, sl * h))
-            o.append(-s / (4 * h**2))
-        pol[k, l] = pol[l, k] = (4 * o[0] - o[1]) / 3
-print("polarizability xx yx yy zx zy zz: %.7f %.7f %.7f %.7f %.7f %.7f" %
-      (pol[0, 0], pol[1, 0], pol[1, 1], pol[2, 0], pol[2, 1], pol[2, 2]), flush=True)
+polarizability(lambda f: E(f=f), E0, (1e-3, 2e-3))
 
 # The dipole derivatives, d2E/dF_k dX_i.
 dd = np.zeros((15, 3))

@@ -1,4 +1,4 @@
-# Reference of cispol_test.cpp (Psi4 1.3.2, run as testing/psi4ref.py
+# Reference of cispol_test.cpp (Psi4 1.3.2, run as cisfield.py
 # says): the energy of the first CI-singles state of HOF (RHF, a singlet)
 # and of the HCO radical (UHF) in 6-31G* in a uniform electric field, from
 # Psi4's SCF in the field (perturb_h, perturb_with dipole) and a CI-singles
@@ -12,6 +12,7 @@
 # density, else the differences carry errors of 1e-5.
 import numpy as np
 import psi4
+from cisfield import polarizability, singlet
 from psi4ref import frame, start
 
 start("cispolx_psi4.log", "1 GB")
@@ -37,36 +38,26 @@ def cis(name, field):
     e, wfn = psi4.energy("scf", molecule=mol, return_wfn=True)
     mints = psi4.core.MintsHelper(wfn.basisset())
     if ref == "rhf":
-        no = wfn.nalpha()
-        C, eps = wfn.Ca().to_array(), wfn.epsilon_a().to_array()
-        Co, Cv = C[:, :no], C[:, no:]
+        return e, singlet(wfn)
+    blocks = []
+    for C, eps, no in ((wfn.Ca().to_array(), wfn.epsilon_a().to_array(), wfn.nalpha()),
+                       (wfn.Cb().to_array(), wfn.epsilon_b().to_array(), wfn.nbeta())):
+        blocks.append((C[:, :no], C[:, no:], eps, no))
+    dims = [b[3] * b[1].shape[1] for b in blocks]
+    A = np.zeros((sum(dims), sum(dims)))
+    off = [0, dims[0]]
+    for s, (Co, Cv, eps, no) in enumerate(blocks):
         nv = Cv.shape[1]
         n = no * nv
-        ovov = mo(mints, Co, Cv, Co, Cv)
-        oovv = mo(mints, Co, Co, Cv, Cv)
         D = np.diag([eps[no + a] - eps[i] for i in range(no) for a in range(nv)])
-        A = D + 2 * ovov.reshape(n, n) - oovv.transpose(0, 2, 1, 3).reshape(n, n)
-    else:
-        blocks = []
-        for C, eps, no in ((wfn.Ca().to_array(), wfn.epsilon_a().to_array(), wfn.nalpha()),
-                           (wfn.Cb().to_array(), wfn.epsilon_b().to_array(), wfn.nbeta())):
-            blocks.append((C[:, :no], C[:, no:], eps, no))
-        dims = [b[3] * b[1].shape[1] for b in blocks]
-        A = np.zeros((sum(dims), sum(dims)))
-        off = [0, dims[0]]
-        for s, (Co, Cv, eps, no) in enumerate(blocks):
-            nv = Cv.shape[1]
-            n = no * nv
-            D = np.diag([eps[no + a] - eps[i] for i in range(no) for a in range(nv)])
-            A[off[s]:off[s] + n, off[s]:off[s] + n] = (D + mo(mints, Co, Cv, Co, Cv).reshape(n, n)
-                                                       - mo(mints, Co, Co, Cv, Cv).transpose(0, 2, 1, 3).reshape(n, n))
-        Coa, Cva, _, _ = blocks[0]
-        Cob, Cvb, _, _ = blocks[1]
-        ab = mo(mints, Coa, Cva, Cob, Cvb).reshape(dims[0], dims[1])
-        A[:dims[0], dims[0]:] = ab
-        A[dims[0]:, :dims[0]] = ab.T
-    w = np.linalg.eigvalsh(A)
-    return e, w[0], w[1]
+        A[off[s]:off[s] + n, off[s]:off[s] + n] = (D + mo(mints, Co, Cv, Co, Cv).reshape(n, n)
+                                                   - mo(mints, Co, Co, Cv, Cv).transpose(0, 2, 1, 3).reshape(n, n))
+    Coa, Cva, _, _ = blocks[0]
+    Cob, Cvb, _, _ = blocks[1]
+    ab = mo(mints, Coa, Cva, Cob, Cvb).reshape(dims[0], dims[1])
+    A[:dims[0], dims[0]:] = ab
+    A[dims[0]:, :dims[0]] = ab.T
+    return e, np.linalg.eigvalsh(A)[0]
 
 
 def detci(name, field):
@@ -82,36 +73,14 @@ def detci(name, field):
 
 
 def energy(name, f):
-    e, w, w2 = cis(name, f)
+    e, w = cis(name, f)
     return e + w
 
 
 for name in ("hof", "hco"):
-    e0, w0, w1 = cis(name, (0.0, 0.0, 0.0))
-    print("%s E(SCF) %.10f w1 %.10f w2 %.10f E(CIS) %.10f" % (name, e0, w0, w1, e0 + w0))
+    e0, w0 = cis(name, (0.0, 0.0, 0.0))
+    print("%s E(SCF) %.10f w1 %.10f E(CIS) %.10f" % (name, e0, w0, e0 + w0))
     if name == "hof":
         for f in ((0.0, 0.0, 0.0), (0.002, -0.001, 0.0)):
             print("%s detci %s %.10f mine %.10f" % (name, f, detci(name, f), energy(name, f)))
-    E0 = e0 + w0
-    pol = np.zeros((3, 3))
-    for k in range(3):
-        def diag(h):
-            u = np.zeros(3)
-            u[k] = h
-            return -(energy(name, u) + energy(name, -u) - 2 * E0) / h**2
-        for h in (1e-3, 2e-3):
-            print("%s diag %d h %g %.8f" % (name, k, h, diag(h)))
-        pol[k, k] = (4 * diag(1e-3) - diag(2e-3)) / 3
-        for l in range(k):
-            def off(h):
-                s = 0.0
-                for sk, sl, sg in ((1, 1, 1), (1, -1, -1), (-1, 1, -1), (-1, -1, 1)):
-                    u = np.zeros(3)
-                    u[k], u[l] = sk * h, sl * h
-                    s += sg * energy(name, u)
-                return -s / (4 * h**2)
-            for h in (1e-3, 2e-3):
-                print("%s off %d %d h %g %.8f" % (name, k, l, h, off(h)))
-            pol[k, l] = pol[l, k] = (4 * off(1e-3) - off(2e-3)) / 3
-    print("%s polarizability xx yx yy zx zy zz: %.6f %.6f %.6f %.6f %.6f %.6f" %
-          (name, pol[0, 0], pol[1, 0], pol[1, 1], pol[2, 0], pol[2, 1], pol[2, 2]))
+    polarizability(lambda f: energy(name, f), e0 + w0, (1e-3, 2e-3), name + " ")
