@@ -340,9 +340,10 @@ TEST_F(CisFrqJob, FrozenCoreSecondDerivativesAgainstDifferences) {
 // The contraction of the SCF density's derivatives by link 703
 // (IOp(703/13=6); file 592, which link 1014 writes): on the road of CIS
 // Freq the option goes to a run of link 703 of its own after link 1014,
-// which leaves that term to it, and the force constants and dipole
-// derivatives are those of the default road, to the printed digits: HOF
-// 6-31G*'s first singlet and the water cation's first state (UHF).
+// which leaves that term to it, and the force constants, dipole
+// derivatives and forces are those of the default road, to the printed
+// digits: HOF 6-31G*'s first singlet and the water cation's first state
+// (UHF).
 TEST_F(CisFrqJob, DensityDerivativesContractedByLink703GiveTheDefaultRoadsNumbers) {
   struct Case {
     const char *dflt, *px;
@@ -357,6 +358,11 @@ TEST_F(CisFrqJob, DensityDerivativesContractedByLink703GiveTheDefaultRoadsNumber
     ASSERT_EQ(db.size(), 27u) << b;
     for (int k = 0; k < 81; ++k) EXPECT_NEAR(hb[k], ha[k], 2e-10) << k;
     for (int k = 0; k < 27; ++k) EXPECT_NEAR(db[k], da[k], 2e-10) << k;
+    // The run after link 1014 leaves the state's forces alone.
+    const std::vector<double> ga = gradtab(a, 3), gb = gradtab(b, 3);
+    ASSERT_EQ(ga.size(), 9u) << a;
+    ASSERT_EQ(gb.size(), 9u) << b;
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(gb[k], ga[k], 2e-12) << k;
     // Link 703 three times, the last run (after link 1014) contracting the
     // 3 field and 9 nuclear derivatives alone.
     EXPECT_EQ(count(b, "/l703.exe)\n"), 3) << b;
