@@ -5,9 +5,9 @@
 
 namespace mrv {
 
-DbrOpt dbropt(const IOpRec& IOp, int4 Sw1, int4 Sw3, int4 Sw21, int4 Sw22) {
+DbrOpt dbropt(const IOpRec& IOp, int4 Sw1, int4 Sw3, int4 Sw21, int4 Sw22, bool Two) {
   DbrOpt o;
-  o.IUnres = Sw1 != 0 || Sw22 == 1 ? 1 : 0;
+  o.IUnres = Sw1 != 0 || Sw22 == 1 || Two ? 1 : 0;
   o.RO = Sw22 == 1;
   o.Amp = Sw3 == 0;
   o.F40 = o.IUnres == 0 && IOp(8) != 11;

@@ -6,7 +6,8 @@
 namespace mrv {
 
 struct DbrOpt {
-  // Switch 1 (0 closed shell), or switch 22 = 1 with switch 1 = 0: an
+  // Switch 1 (0 closed shell), or switch 22 = 1 with switch 1 = 0, or a
+  // window of two sets of orbitals (the UHF of a closed shell): an
   // unrestricted reference (IUnres 1).
   int4 IUnres = 0;
   bool RO = false;      // switch 22 = 1: the SCF was a restricted open shell
@@ -18,7 +19,8 @@ struct DbrOpt {
   bool MemLine = true;  // switch 21 is 0: the memory line is printed
 };
 
-// Decodes /IOp/ of link 901 and switches 1, 3, 21 and 22.
-DbrOpt dbropt(const IOpRec& IOp, int4 Sw1, int4 Sw3, int4 Sw21, int4 Sw22);
+// Decodes /IOp/ of link 901 and switches 1, 3, 21 and 22; Two: the orbital
+// window holds two sets of orbitals (orbtwo).
+DbrOpt dbropt(const IOpRec& IOp, int4 Sw1, int4 Sw3, int4 Sw21, int4 Sw22, bool Two);
 
 }  // namespace mrv

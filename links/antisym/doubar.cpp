@@ -18,6 +18,7 @@
 #include "util/print/fmtnum.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
+#include "util/scf/iniorb.h"
 
 namespace mrv {
 
@@ -110,7 +111,9 @@ void DOUBAR(real8* X) {
   ilsw(2, 3, sw3);
   ilsw(2, 21, sw21);
   ilsw(2, 22, sw22);
-  const DbrOpt o = dbropt(IOp, sw1, sw3, sw21, sw22);
+  OrbRec orb{};
+  if (itqry(IRwOrb) >= intowp(28)) xread(IRwOrb, orb.data(), intowp(28));
+  const DbrOpt o = dbropt(IOp, sw1, sw3, sw21, sw22, orbtwo(orb));
   long mdv = 0;
   GetSCM(-1, X, mdv, "DOUBAR", 0);
   dbrrun(o, X, mdv);

@@ -78,7 +78,6 @@ void TranN3(real8* A) {
   int4 sw1 = 0, sw22 = 0, sw5 = 0;
   ilsw(2, 1, sw1);
   ilsw(2, 22, sw22);
-  const int4 iopcl = sw1 != 0 || sw22 == 1 ? 1 : 0;
   if (o.ChkConv) {
     ilsw(2, 5, sw5);
     if (sw5 != 0) {
@@ -92,6 +91,10 @@ void TranN3(real8* A) {
   if (itqry(IRwIBF) < intowp(30)) mrverr("The integral-file record /IBF/ (file " + s(IRwIBF) + ") is missing.");
   OrbRec orb{};
   xread(IRwOrb, orb.data(), intowp(28));
+  // Two sets of orbitals: an open shell, or the UHF of a closed shell
+  // (switches 1 and 22 as for RHF), whose window holds alpha and beta
+  // orbitals as any UHF's does.
+  const int4 iopcl = sw1 != 0 || sw22 == 1 || orbtwo(orb) ? 1 : 0;
   if (o.LdOrb != 0) {
     const int4 nfc = Mol.NAE - orb(4);
     const int4 nfv = o.LdOrb > 0 ? Mol.NBsUse - o.LdOrb - nfc : Mol.NBsUse - orb(3) - nfc;

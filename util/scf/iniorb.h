@@ -43,4 +43,9 @@ void iniorb(int IOut, int4 IOpCl, int4 Key, int4 IWind, int4 NAE, int4 NBE, int4
 // /Orb/ end the link with a message naming them; nothing is written then.
 void ldorb(int4 IOpCl, int4 NFC, int4 NFV, int4 NAE, int4 NBE, int4 NBasis, int4 NBsUse);
 
+// True when the window /Orb/ holds two sets of orbitals, alpha then beta:
+// ldorb wrote it for an SCF of two sets (UHF, a closed shell's too, or a
+// restricted open shell), and word 27 names their overlap file (549).
+inline bool orbtwo(const OrbRec& Orb) { return Orb(27) != 0; }
+
 }  // namespace mrv

@@ -4,6 +4,7 @@
 //   water RHF      SCF -76.0104810782  MP2 total -76.1990299830  correlation -0.1885489048
 //   water RHF, frozen core (freeze_core true)  total -76.1966284402  correlation -0.1861473620
 //   NH2 UHF        SCF -55.5501590855  MP2 total -55.6830677801  correlation -0.1329086946
+// and water UHF-MP2 (reference uhf, ump2wat_psi4.py): the water RHF numbers.
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
@@ -48,6 +49,38 @@ TEST_F(Mp2Job, EnergiesOfPsi4) {
   // checked against the formulas in links/antisym/doubar_test.cpp).
   EXPECT_EQ(count(log, " (S**2,0)="), 1) << log;
   EXPECT_EQ(count(log, " E(PUHF)="), 1) << log;
+}
+
+// The UHF of a closed shell (UMP2, UMP2=FC, UHF beside MP2): its orbital
+// window holds two sets of orbitals, which links 802 and 901 take as an
+// unrestricted reference (the switches are those of a closed shell), and
+// the energies are the RMP2 ones (Psi4 1.3.2's UHF-MP2 of ump2wat_psi4.py,
+// equal to those of mp2wat_psi4.py above).  A singlet's spin expectation
+// values are 0, and its spin projection changes no energy.
+TEST_F(Mp2Job, UHFOfAClosedShellGivesTheRMP2Energies) {
+  const std::string log = job("ump2wat", 0);
+  EXPECT_EQ(count(log, Normal), 3) << log;
+  EXPECT_EQ(count(log, " SCF Done:  E(UHF)"), 3) << log;
+  EXPECT_EQ(count(log, " Frozen-core window:  NFC=   1 NFV=   0."), 1) << log;
+  const std::vector<Done> scf = dones(log);
+  const std::vector<double> e = values(log, "EUMP2="), s0 = values(log, "(S**2,0)="), s1 = values(log, "(S**2,1)="),
+                            epuhf = values(log, "E(PUHF)="), epmp2 = values(log, "E(PMP2)=");
+  ASSERT_EQ(scf.size(), 3u) << log;
+  ASSERT_EQ(e.size(), 3u) << log;
+  ASSERT_EQ(s0.size(), 3u) << log;
+  ASSERT_EQ(s1.size(), 3u) << log;
+  ASSERT_EQ(epuhf.size(), 3u) << log;
+  ASSERT_EQ(epmp2.size(), 3u) << log;
+  const double total[3] = {-76.1990299830, -76.1966284402, -76.1990299830};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(scf[k].e, -76.0104810782, 1e-9);
+    EXPECT_NEAR(e[k], total[k], 1e-9);
+    EXPECT_NEAR(s0[k], 0.0, 1e-9);
+    EXPECT_NEAR(s1[k], 0.0, 1e-9);
+    EXPECT_NEAR(epuhf[k], scf[k].e, 1e-9);
+    EXPECT_NEAR(epmp2[k], e[k], 1e-9);
+  }
 }
 
 // The MP2 density as docs/mp2.md asks for it, MP2 IOp(901/30=10): the
