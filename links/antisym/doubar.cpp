@@ -102,6 +102,15 @@ void DifCpy(wlen NO, wlen NV, int FA, int FB, int Out, real8* Work, wlen N) {
   trsfr(n, FA, Out, Work, N);
 }
 
+// What the checkpoint file keeps of this run, when it is kept: the energy
+// record (501), so that the formatted checkpoint's "Total Energy" is the
+// MP2 energy and its "SCF Energy" still the SCF's.
+void chksav() {
+  const int u = Munit(9);
+  if (SavUnx.SavChk == 0 || u <= 1 || !jobisopen(u)) return;
+  cpyfil(IRwEn, filnum(IRwEn, u), nullptr, 0);
+}
+
 }  // namespace
 
 void DOUBAR(real8* X) {
@@ -166,7 +175,10 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
     std::string lines;
     mp2ene(MP2Sum{}, O.Amp, O.Set43, O.IUnres, int4(noa), int4(nob), mdcuto(0), e501.data(), &lines);
     std::fputs(lines.c_str(), stdout);
-    if (O.Amp) xwrite(IRwEn, e501.data(), 47);
+    if (O.Amp) {
+      xwrite(IRwEn, e501.data(), 47);
+      chksav();
+    }
     return;
   }
   // Without a bucket the energies would be the record's old words alone.
@@ -460,6 +472,7 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
     }
 
   if (O.Dens) UCMP2D(O.IPrint, O.IUnres, nbasis, e, w, mdvb);
+  if (O.Amp) chksav();
 }
 
 MP2Ene mp2ene(const MP2Sum& S, bool Amp, bool Set43, int4 IUnres, int4 NOA, int4 NOB, real8 Cut, real8* E,

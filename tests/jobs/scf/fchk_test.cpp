@@ -31,6 +31,12 @@
 // reference uhf, 6-31G*, puream false) at N 0.785 0.3 -0.2, H -0.483 0.3
 // 1.307, H -0.483 0.3 -1.707.  The dipoles are Psi4's "SCF DIPOLE"
 // variables (debye) divided by its psi_dipmom_au2debye, 2.541746451895026.
+//
+// The MP2 jobs of fchkmp2.com: Psi4 1.3.2 (fchkmp2_psi4.py: 6-31G* with
+// Cartesian d, mp2_type conv, scf_type pk, the geometries in bohr):
+//
+//   water  SCF -76.009835813564  MP2 -76.198725300118
+//   nh2    SCF -55.551321637165  MP2 -55.684318797396
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +77,19 @@ class FchkJob : public JobDir {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     return fchkread::parse(slurp(work / (Name + ".fchk")));
   }
+};
+
+// An MP2 job's checkpoint file and its energies.
+struct Mp2Ref {
+  const char* chk;
+  double scf, mp2;
+};
+
+const Mp2Ref Mp2Refs[] = {
+    {"mp2w", -76.009835813564, -76.198725300118},
+    // The same water as a UHF: the same numbers.
+    {"mp2u", -76.009835813564, -76.198725300118},
+    {"mp2n", -55.551321637165, -55.684318797396},
 };
 
 void nearmu(const fchkread::Moments& M, const double (&Mu)[3], double Tol) {
@@ -196,6 +215,25 @@ TEST_F(FchkJob, TheFileAsItsReadersUseIt) {
   // primitives once.
   EXPECT_EQ(ours.val("Number of contracted shells"), 8);
   EXPECT_EQ(ours.val("Number of primitive shells"), 19);
+}
+
+// The formatted file of an MP2 job: "Total Energy" the MP2 energy, "SCF
+// Energy" the SCF's.  The closed shell, its UHF and the open shell, then a
+// checkpoint file whose MP2 job step is followed by an SCF alone (its
+// energies the SCF's) and one by MP2 again.
+TEST_F(FchkJob, TheMP2Energy) {
+  const std::string log = job("fchkmp2", 0);
+  ASSERT_EQ(count(log, Normal), 7) << log;
+  for (const Mp2Ref& c : Mp2Refs) {
+    SCOPED_TRACE(c.chk);
+    const fchkread::File f = fchk(c.chk);
+    EXPECT_NEAR(f.val("SCF Energy"), c.scf, 1e-9);
+    EXPECT_NEAR(f.val("Total Energy"), c.mp2, 1e-9);
+  }
+  const fchkread::File s = fchk("mp2s");
+  EXPECT_NEAR(s.val("SCF Energy"), Mp2Refs[0].scf, 1e-9);
+  EXPECT_NEAR(s.val("Total Energy"), Mp2Refs[0].scf, 1e-9);
+  EXPECT_NEAR(fchk("mp2t").val("Total Energy"), Mp2Refs[0].mp2, 1e-9);
 }
 
 }  // namespace
