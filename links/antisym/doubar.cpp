@@ -103,12 +103,19 @@ void DifCpy(wlen NO, wlen NV, int FA, int FB, int Out, real8* Work, wlen N) {
 }
 
 // What the checkpoint file keeps of this run, when it is kept: the energy
-// record (501), so that the formatted checkpoint's "Total Energy" is the
-// MP2 energy and its "SCF Energy" still the SCF's.
-void chksav() {
+// record (501: the formatted checkpoint's "Total Energy" is then the MP2
+// energy, its "SCF Energy" still the SCF's) and, when the run made it, the
+// MP2 density (603).  A directory left there by an earlier run goes
+// without one: it belongs to the energies of that run.
+void chksav(bool Dens) {
   const int u = Munit(9);
   if (SavUnx.SavChk == 0 || u <= 1 || !jobisopen(u)) return;
   cpyfil(IRwEn, filnum(IRwEn, u), nullptr, 0);
+  const int gd = filnum(IRwGDn, u);
+  if (Dens)
+    cpyfil(IRwGDn, gd, nullptr, 0);
+  else if (itqry(gd) > 0)
+    del(gd);
 }
 
 }  // namespace
@@ -177,7 +184,7 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
     std::fputs(lines.c_str(), stdout);
     if (O.Amp) {
       xwrite(IRwEn, e501.data(), 47);
-      chksav();
+      chksav(false);
     }
     return;
   }
@@ -472,7 +479,7 @@ void dbrrun(const DbrOpt& O, real8* X, wlen MDV) {
     }
 
   if (O.Dens) UCMP2D(O.IPrint, O.IUnres, nbasis, e, w, mdvb);
-  if (O.Amp) chksav();
+  if (O.Amp) chksav(O.Dens);
 }
 
 MP2Ene mp2ene(const MP2Sum& S, bool Amp, bool Set43, int4 IUnres, int4 NOA, int4 NOB, real8 Cut, real8* E,

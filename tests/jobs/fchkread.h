@@ -335,14 +335,15 @@ struct Moments {
   std::array<double, 3> mu{};
 };
 
-// Rho(values of the functions at a point) -> the density there.
+// Rho(values of the functions at a point) -> the density there; the grid
+// of NRad radial shells and NTheta by 2 NTheta directions.
 template <class Rho>
-Moments integrate(const File& F, Rho&& rho, bool Nuclei = true) {
+Moments integrate(const File& F, Rho&& rho, bool Nuclei = true, int NRad = 60, int NTheta = 16) {
   const Basis b = basis(F);
   const auto at = atoms(F);
   Moments m;
   std::vector<double> v;
-  for (const Point& p : grid(at)) {
+  for (const Point& p : grid(at, NRad, NTheta)) {
     values(b, p.x, p.y, p.z, v);
     const double d = rho(v) * p.w;
     m.n += d;
@@ -360,7 +361,7 @@ Moments integrate(const File& F, Rho&& rho, bool Nuclei = true) {
 
 // The density of a section that holds a symmetric matrix as its lower
 // triangle by rows ("Total SCF Density", "Spin SCF Density").
-inline Moments bymatrix(const File& F, const std::string& Name, bool Nuclei = true) {
+inline Moments bymatrix(const File& F, const std::string& Name, bool Nuclei = true, int NRad = 60, int NTheta = 16) {
   const auto& P = F.at(Name);
   return integrate(
       F,
@@ -374,7 +375,7 @@ inline Moments bymatrix(const File& F, const std::string& Name, bool Nuclei = tr
         }
         return r;
       },
-      Nuclei);
+      Nuclei, NRad, NTheta);
 }
 
 // The density of the occupied orbitals: the first NOcc of a section of

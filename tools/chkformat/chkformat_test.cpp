@@ -19,6 +19,7 @@
 #include "util/formats/fchkpn.h"
 #include "util/formats/sequnit.h"
 #include "util/rwf/rwfile.h"
+#include "util/scf/densto.h"
 
 namespace mrv {
 
@@ -51,6 +52,11 @@ const std::vector<Shl> StoWater = {
 // asked for.
 struct Chk {
   bool mol = true, title = true, scf = true, open = false, derivs = false;
+  // Link 901's results: the MP2 energy in 501 (words 33 and 43) and its
+  // density, density 8 of the directory 603, of mp2len words (0: the
+  // molecule's, NTT for one set of orbitals and 2 NTT for two).
+  bool mp2 = false;
+  long mp2len = 0;
   long molwords = MolWords;
   long coefwords = NBas * NBas;
   int nbasis = NBas;  // the basis counts of the molecule record (997)
@@ -105,7 +111,14 @@ struct Chk {
       e[31] = -74.6591234567;  // word 32: SCF energy
       e[42] = -74.6591234567;  // word 43: energy of the structure
       e[43] = 0.7538;          // word 44: <S**2>
+      if (mp2) e[32] = e[42] = -74.8123456789;  // words 33 and 43: EUMP2
       put(IRwEn, e.data(), 47);
+      if (mp2) {
+        const long ntt = nbf * (nbf + 1) / 2, l = mp2len > 0 ? mp2len : (open ? 2 : 1) * ntt;
+        auto p = ramp(l, 0.5, 0.01);
+        for (long k = ntt; k < l; ++k) p[k] = 0.25 - 0.005 * (k - ntt);
+        densto(6, filnum(IRwGDn, UnitChk), 8, -1, l, p.data(), nullptr, 0);
+      }
       auto orbe = ramp(2 * nbf, -20.5, 1.25);
       if (!open) std::copy(orbe.begin(), orbe.begin() + nbf, orbe.begin() + nbf);
       put(IRwEig, orbe.data(), 2 * nbf);
@@ -285,6 +298,50 @@ TEST(Chkformat, OpenShellAndAbsentSections) {
   EXPECT_EQ(s.count("Alpha MO coefficients"), 0u);
 }
 
+// Link 901's energy and density: "Total Energy" the MP2 energy, "SCF
+// Energy" the SCF's, and density 8 of 603 as "Total MP2 Density" (one
+// set of orbitals: the total density; two: alpha and beta added).  A
+// directory beside an energy record without an MP2 energy (an SCF run
+// later with the same file sets word 33 to 0) is left out; a density of
+// another length than the molecule's ends the program.
+TEST(Chkformat, TheMP2EnergyAndDensity) {
+  TempDir d;
+  const long ntt = NBas * (NBas + 1) / 2;
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open);
+    Chk{.open = open, .mp2 = true}.write(d / "m.chk");
+    ASSERT_EQ(chkformat(d, {"m.chk"}).status, 0);
+    auto s = sections(slurp(d / "m.fchk"));
+    EXPECT_EQ(s["SCF Energy"].v, std::vector<double>{-74.6591234567});
+    EXPECT_EQ(s["Total Energy"].v, std::vector<double>{-74.8123456789});
+    const auto& p = s["Total MP2 Density"].v;
+    ASSERT_EQ(p.size(), std::size_t(ntt));
+    for (long k = 0; k < ntt; ++k) EXPECT_NEAR(p[k], 0.5 + 0.01 * k + (open ? 0.25 - 0.005 * k : 0.0), 1e-12) << k;
+  }
+  // The same directory beside the energy record of a later SCF.
+  {
+    Chk c{.mp2 = true};
+    c.write(d / "s.chk");
+    std::vector<double> e(47, 0.0);
+    e[31] = e[42] = -74.6591234567;
+    jobopen(UnitChk, (d / "s.chk").c_str(), JobOpen::Old);
+    c.put(IRwEn, e.data(), 47);
+    jobclose(UnitChk, false);
+    ASSERT_EQ(chkformat(d, {"s.chk"}).status, 0);
+    auto s = sections(slurp(d / "s.fchk"));
+    EXPECT_EQ(s.count("Total MP2 Density"), 0u);
+    EXPECT_EQ(s["Total Energy"].v, std::vector<double>{-74.6591234567});
+  }
+  Chk{.mp2 = true, .mp2len = ntt + 1}.write(d / "bad.chk");
+  auto r = chkformat(d, {"bad.chk"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Checkpoint record 603 (the MP2 density) holds a density of 29 words; the molecule needs 28, or "
+                       "56 for two sets of orbitals."),
+            std::string::npos)
+      << r.out;
+  EXPECT_FALSE(std::filesystem::exists(d / "bad.fchk"));
+}
+
 // The molecule stored again after the SCF: link 101 of a later job that
 // stopped before the basis step (NBasis 0), or a molecule of another size,
 // beside the SCF records of the earlier job.  The orbitals, densities and
@@ -458,11 +515,11 @@ TEST(Chkformat, ABasisSetOfAnotherStructureIsLeftOut) {
 }
 
 // Open Babel reads the atoms, their coordinates, the charge and the
-// multiplicity of the formatted file.
+// multiplicity of the formatted file (an MP2 job's, with its density).
 TEST(Chkformat, OpenBabelReadsTheFormattedFile) {
   if (!have_obabel()) GTEST_SKIP() << "obabel (Debian package openbabel) is not installed";
   TempDir d;
-  Chk{}.write(d / "w.chk");
+  Chk{.mp2 = true}.write(d / "w.chk");
   ASSERT_EQ(chkformat(d, {"w.chk"}).status, 0);
   std::string cmd =
       "cd '" + d.path().string() + "' && LD_PRELOAD='" + OBCHARGE_LIB + "' obabel w.fchk -oxyz -O w.xyz 2> ob.err";
@@ -493,9 +550,10 @@ TEST(Chkformat, OpenBabelReadsTheFormattedFile) {
 TEST(Chkformat, DamagedCheckpointFilesEndWithAMessage) {
   TempDir d;
   const std::filesystem::path bad = d / "bad.chk", out = d / "bad.fchk";
-  Chk{.open = true, .derivs = true}.write(bad);
+  Chk{.open = true, .derivs = true, .mp2 = true}.write(bad);
   const std::string image = slurp(bad);
-  const int recs[] = {IRwMol, IRwMol, IRwLbl, IRwEn, IRwEig, IRwCA, IRwCB, IRwPT, IRwPS, IRwFrc, IRwFC, IRwB, IRwB, IRwFHd};
+  const int recs[] = {IRwMol, IRwMol, IRwLbl, IRwEn, IRwEig, IRwCA, IRwCB,  IRwPT,
+                      IRwPS,  IRwFrc, IRwFC,  IRwB,  IRwB,   IRwFHd, IRwGDn};
   const std::int64_t odd[] = {0, -1, 1, 3, 7, 20001, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN, 0x7ff8000000000000};
   std::mt19937_64 g(8);
   std::vector<real8> work(100000);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "util/formats/sequnit.h"
 #include "util/print/fmtnum.h"
 #include "util/print/strout.h"
+#include "util/scf/densto.h"
 #include "util/scf/orbsiz.h"
 
 namespace mrv {
@@ -153,6 +155,9 @@ class Converter {
   void writebasis(const FBasis& fb) const;
   void orbitals(const char* name, int rec, long nb, long nm, const std::vector<long>& perm) const;
   void triangle(const char* name, int rec, long nb, const std::vector<long>& perm) const;
+  void triangle(const char* name, long nb, const std::vector<long>& perm,
+                const std::function<void(wlen, wlen, real8*)>& rows) const;
+  void mp2den(long nb, const std::vector<long>& perm) const;
   std::string header() const;
   void run();
 
@@ -318,6 +323,12 @@ void Converter::orbitals(const char* name, int rec, long nb, long nm, const std:
 // changes only within a shell, so the rows of one shell (at most 15) are
 // read at a time.
 void Converter::triangle(const char* name, int rec, long nb, const std::vector<long>& perm) const {
+  triangle(name, nb, perm, [&](wlen off, wlen n, real8* to) { get(rec, off, n, to); });
+}
+
+// The same, the N words of the triangle from word OFF put at TO by ROWS.
+void Converter::triangle(const char* name, long nb, const std::vector<long>& perm,
+                         const std::function<void(wlen, wlen, real8*)>& rows) const {
   if (15 * nb > half_) mrverr("fchkpn: too little working memory for a matrix of " + std::to_string(nb) + " functions.");
   out_.head(name, "R", static_cast<long long>(nb) * (nb + 1) / 2);
   Lines l(out_);
@@ -326,7 +337,7 @@ void Converter::triangle(const char* name, int rec, long nb, const std::vector<l
     long hi = lo;
     for (long k = lo; k <= hi; ++k) hi = std::max(hi, perm[k]);
     const long off = lo * (lo + 1) / 2;
-    get(rec, off, (hi + 1) * (hi + 2) / 2 - off, x_);
+    rows(off, (hi + 1) * (hi + 2) / 2 - off, x_);
     for (long i = lo; i <= hi; ++i)
       for (long j = 0; j <= i; ++j) {
         const long a = std::max(perm[i], perm[j]), c = std::min(perm[i], perm[j]);
@@ -335,6 +346,24 @@ void Converter::triangle(const char* name, int rec, long nb, const std::vector<l
     lo = hi + 1;
   }
   l.flush();
+}
+
+// The MP2 density of link 901 (density 8 of the directory 603) as the
+// total density, alpha and beta added for two sets of orbitals.
+void Converter::mp2den(long nb, const std::vector<long>& perm) const {
+  const int rec = filnum(IRwGDn, iunit_);
+  const wlen ntt = wlen(nb) * (nb + 1) / 2, l = denlen(rec, 8);
+  if (l < 0) return;
+  if (l != ntt && l != 2 * ntt)
+    mrverr("Checkpoint record " + std::to_string(IRwGDn) + " (the MP2 density) holds a density of " +
+           std::to_string(l) + " words; the molecule needs " + std::to_string(ntt) + ", or " +
+           std::to_string(2 * ntt) + " for two sets of orbitals.");
+  std::vector<real8> p(l);
+  denget(rec, 8, l, p.data());
+  if (l == 2 * ntt)
+    for (wlen k = 0; k < ntt; ++k) p[k] += p[ntt + k];
+  triangle("Total MP2 Density", nb, perm,
+           [&](wlen off, wlen n, real8* to) { std::copy(p.begin() + off, p.begin() + off + n, to); });
 }
 
 // Line 2: the job type, the method and the basis set (A10, A30, A30) that
@@ -400,8 +429,8 @@ void Converter::run() {
   if (bas == BasUse::Ok) writebasis(fb);
 
   // SCF results: energies, orbitals and densities.
+  real8 e[47] = {};
   if (scf && present(IRwEn, 47, "energies")) {
-    real8 e[47];
     get(IRwEn, 0, 47, e);
     if (e[31] != 0) {
       out_.rval("SCF Energy", e[31]);
@@ -432,6 +461,10 @@ void Converter::run() {
       }
       if (!zero) triangle("Spin SCF Density", IRwPS, nb, fb.perm);
     }
+    // Link 901 keeps its density beside its energies (word 33, EUMP2),
+    // which an SCF run later with the same file sets to 0: a density of
+    // other orbitals than these is left out.
+    if (e[32] != 0) mp2den(nb, fb.perm);
   }
 
   // Derivatives of the energy with respect to the nuclear coordinates.

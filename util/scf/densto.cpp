@@ -68,4 +68,10 @@ bool denget(int IRec, int4 Code, wlen Len, real8* P) {
   return false;
 }
 
+wlen denlen(int IRec, int4 Code) {
+  for (const Entry& e : load(IRec))
+    if (e.code == Code) return wlen(e.v.size());
+  return -1;
+}
+
 }  // namespace mrv

@@ -24,4 +24,8 @@ void densto(int IOut, int IRec, int4 Code, int4 Kind, wlen Len, const real8* P, 
 // the record and both lengths.
 bool denget(int IRec, int4 Code, wlen Len, real8* P);
 
+// The length in words of density Code of the directory IRec, -1 when the
+// directory or the density is not there.
+wlen denlen(int IRec, int4 Code);
+
 }  // namespace mrv

@@ -33,6 +33,8 @@ TEST(Densto, StoreReadReplace) {
   EXPECT_EQ(std::vector<real8>(p.begin(), p.begin() + 6), c);
   ASSERT_TRUE(denget(IRwGDn, 8, 12, p.data()));
   EXPECT_EQ(p, b);
+  EXPECT_EQ(denlen(IRwGDn, 5), 6);
+  EXPECT_EQ(denlen(IRwGDn, 8), 12);
   std::vector<real8> all(itqry(IRwGDn));
   ASSERT_EQ(all.size(), 1u + 1 + 12 + 1 + 6);
   xread(IRwGDn, all.data(), wlen(all.size()));
@@ -55,6 +57,7 @@ TEST(Densto, AbsentDensity) {
   TestRwf rwf;
   std::vector<real8> p(3, 42.0);
   EXPECT_FALSE(denget(IRwGDn, 5, 3, p.data()));
+  EXPECT_EQ(denlen(IRwGDn, 5), -1);
   real8 w = 0;
   bnpack(0, -1, &w);
   xwrite(IRwGDn, &w, 1);
@@ -62,6 +65,7 @@ TEST(Densto, AbsentDensity) {
   const std::vector<real8> d = {1, 2, 3};
   densto(6, IRwGDn, 8, -1, 3, d.data(), nullptr, 0);
   EXPECT_FALSE(denget(IRwGDn, 5, 3, p.data()));
+  EXPECT_EQ(denlen(IRwGDn, 5), -1);
   EXPECT_EQ(p, std::vector<real8>(3, 42.0));
 }
 

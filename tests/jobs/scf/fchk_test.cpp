@@ -33,10 +33,19 @@
 // variables (debye) divided by its psi_dipmom_au2debye, 2.541746451895026.
 //
 // The MP2 jobs of fchkmp2.com: Psi4 1.3.2 (fchkmp2_psi4.py: 6-31G* with
-// Cartesian d, mp2_type conv, scf_type pk, the geometries in bohr):
+// Cartesian d, mp2_type conv, scf_type pk, the geometries in bohr), the
+// SCF and MP2 energies and the MP2 energies in fields of +-1.0D-4 a.u.
+// along x, y and z, whose difference quotient (E(+F) - E(-F)) / 2.0D-4 is
+// the MP2 dipole moment:
 //
 //   water  SCF -76.009835813564  MP2 -76.198725300118
+//     x  -76.198729325917 -76.198721305194
+//     y  -76.198721131926 -76.198729534347
+//     z  -76.198812949026 -76.198637703764
 //   nh2    SCF -55.551321637165  MP2 -55.684318797396
+//     x  -55.684323038391 -55.684314606642
+//     y  -55.684314256335 -55.684323418958
+//     z  -55.684400836683 -55.684236816358
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,17 +88,32 @@ class FchkJob : public JobDir {
   }
 };
 
-// An MP2 job's checkpoint file and its energies.
+// An MP2 job's checkpoint file: its energies, and the field derivatives
+// of the MP2 energy (E(+F), E(-F) along x, y, z) for its density's dipole.
 struct Mp2Ref {
   const char* chk;
   double scf, mp2;
+  double field[3][2];
+  int ne;
 };
 
 const Mp2Ref Mp2Refs[] = {
-    {"mp2w", -76.009835813564, -76.198725300118},
-    // The same water as a UHF: the same numbers.
-    {"mp2u", -76.009835813564, -76.198725300118},
-    {"mp2n", -55.551321637165, -55.684318797396},
+    {"mp2w",
+     -76.009835813564,
+     -76.198725300118,
+     {{-76.198729325917, -76.198721305194}, {-76.198721131926, -76.198729534347}, {-76.198812949026, -76.198637703764}},
+     10},
+    // The same water as a UHF (its density of two sets): the same numbers.
+    {"mp2u",
+     -76.009835813564,
+     -76.198725300118,
+     {{-76.198729325917, -76.198721305194}, {-76.198721131926, -76.198729534347}, {-76.198812949026, -76.198637703764}},
+     10},
+    {"mp2n",
+     -55.551321637165,
+     -55.684318797396,
+     {{-55.684323038391, -55.684314606642}, {-55.684314256335, -55.684323418958}, {-55.684400836683, -55.684236816358}},
+     9},
 };
 
 void nearmu(const fchkread::Moments& M, const double (&Mu)[3], double Tol) {
@@ -218,10 +242,15 @@ TEST_F(FchkJob, TheFileAsItsReadersUseIt) {
 }
 
 // The formatted file of an MP2 job: "Total Energy" the MP2 energy, "SCF
-// Energy" the SCF's.  The closed shell, its UHF and the open shell, then a
-// checkpoint file whose MP2 job step is followed by an SCF alone (its
-// energies the SCF's) and one by MP2 again.
-TEST_F(FchkJob, TheMP2Energy) {
+// Energy" the SCF's, and the MP2 density of IOp(901/30=10) as "Total MP2
+// Density", whose dipole moment over a finer grid than the default (80
+// radial shells, 24 by 48 directions: these densities' moments to about
+// 1e-8) is the field derivative of the MP2 energy.  The closed shell (its
+// total density), its UHF and the open shell (alpha and beta added), then
+// the two checkpoint files whose MP2 density belongs to an earlier job
+// step: one followed by an SCF alone (its energy record the SCF's), one by
+// MP2 without the density.  Neither writes the earlier density.
+TEST_F(FchkJob, TheMP2EnergyAndDensity) {
   const std::string log = job("fchkmp2", 0);
   ASSERT_EQ(count(log, Normal), 7) << log;
   for (const Mp2Ref& c : Mp2Refs) {
@@ -229,11 +258,25 @@ TEST_F(FchkJob, TheMP2Energy) {
     const fchkread::File f = fchk(c.chk);
     EXPECT_NEAR(f.val("SCF Energy"), c.scf, 1e-9);
     EXPECT_NEAR(f.val("Total Energy"), c.mp2, 1e-9);
+    ASSERT_TRUE(f.has("Total MP2 Density"));
+    const fchkread::Moments mp2 = fchkread::bymatrix(f, "Total MP2 Density", true, 80, 24),
+                            scf = fchkread::bymatrix(f, "Total SCF Density", true, 80, 24);
+    EXPECT_NEAR(mp2.n, c.ne, 1e-7);
+    double away = 0;
+    for (int k = 0; k < 3; ++k) {
+      const double ff = (c.field[k][0] - c.field[k][1]) / 2e-4;
+      EXPECT_NEAR(mp2.mu[k], ff, 1e-7) << "component " << k;
+      away += (scf.mu[k] - ff) * (scf.mu[k] - ff);
+    }
+    // The SCF density's dipole stands well away from it.
+    EXPECT_GT(std::sqrt(away), 3e-3);
   }
-  const fchkread::File s = fchk("mp2s");
+  const fchkread::File s = fchk("mp2s"), t = fchk("mp2t");
+  EXPECT_FALSE(s.has("Total MP2 Density"));
   EXPECT_NEAR(s.val("SCF Energy"), Mp2Refs[0].scf, 1e-9);
   EXPECT_NEAR(s.val("Total Energy"), Mp2Refs[0].scf, 1e-9);
-  EXPECT_NEAR(fchk("mp2t").val("Total Energy"), Mp2Refs[0].mp2, 1e-9);
+  EXPECT_FALSE(t.has("Total MP2 Density"));
+  EXPECT_NEAR(t.val("Total Energy"), Mp2Refs[0].mp2, 1e-9);
 }
 
 }  // namespace
