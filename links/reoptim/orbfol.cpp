@@ -34,36 +34,38 @@ void orbfol1(Rotor& R) {
   }
 }
 
-bool orbfol2(int4 N, const real8* U, real8* V, int4* IMap, real8* Sgn, int4 NTry, real8& Tau, real8& AMin) {
-  const wlen n = N;
+bool orbfol2(int4 N, int4 NOcc, const real8* U, const real8* V, int4* IMap, real8* Sgn, int4 NTry, real8& Tau,
+             real8& AMin) {
+  const wlen n = N, no = std::clamp<wlen>(NOcc, 0, n);
+  // Each column's weight on the eigenvectors of its own kind (the NOcc
+  // lowest for an occupied one, the others for a virtual one).
+  std::vector<real8> d(n * n);
+  for (wlen r = 0; r < n; ++r)
+    for (wlen q = 0; q < n; ++q) d[r * n + q] = sprod(N, U + r * n, V + q * n);
+  real8 low = 1.0e16;
+  for (wlen r = 0; r < n; ++r) {
+    const wlen lo = r < no ? 0 : no, hi = r < no ? no : n;
+    real8 w = 0.0;
+    for (wlen q = lo; q < hi; ++q) w += d[r * n + q] * d[r * n + q];
+    low = std::min(low, w);
+  }
+  AMin = std::min(AMin, low);
+  if (low < FolThr && NTry <= MaxTry) {
+    Tau *= TryFac;
+    return true;
+  }
+  // Within its kind each column takes the eigenvector of largest overlap
+  // not yet taken (the first of equal ones), or the first left.
   std::vector<bool> taken(n, false);
   for (wlen r = 0; r < n; ++r) {
-    wlen best = n;
-    real8 big = 0.0, dot = 0.0;
-    for (wlen q = 0; q < n; ++q) {
-      const real8 d = sprod(N, U + r * n, V + q * n);
-      if (d * d > big) big = d * d, best = q, dot = d;
-    }
-    AMin = std::min(AMin, big);
-    if (big < FolThr) {
-      if (NTry <= MaxTry) {
-        Tau *= TryFac;
-        return true;
-      }
-      // The point is taken as it stands: the columns left follow in order.
-      wlen q = 0;
-      for (wlen rr = r; rr < n; ++rr) {
-        while (taken[q]) ++q;
-        taken[q] = true;
-        IMap[rr] = int4(q);
-        Sgn[rr] = 1.0;
-      }
-      return false;
-    }
-    std::fill(V + best * n, V + best * n + n, 0.0);
+    const wlen lo = r < no ? 0 : no, hi = r < no ? no : n;
+    wlen best = hi;
+    real8 big = -1.0;
+    for (wlen q = lo; q < hi; ++q)
+      if (!taken[q] && d[r * n + q] * d[r * n + q] > big) big = d[r * n + q] * d[r * n + q], best = q;
     taken[best] = true;
     IMap[r] = int4(best);
-    Sgn[r] = dot < 0.0 ? -1.0 : 1.0;
+    Sgn[r] = d[r * n + best] < 0.0 ? -1.0 : 1.0;
   }
   return false;
 }
@@ -78,10 +80,9 @@ bool rotate(Rotor& R, real8 Lambda, int4 NTry, real8& Tau, real8& AMin) {
       for (wlen c = 0; c < wlen(R.NOcc[s]); ++c) h[pk(r, c)] *= Lambda;
     R.V[s].assign(n * n, 0.0);
     diagd(h.data(), R.V[s].data(), R.EOrb.data() + s * n, R.N, nullptr, nullptr, R.N, 0);
-    std::vector<real8> v = R.V[s];
     R.IMap[s].assign(n, 0);
     R.Sgn[s].assign(n, 1.0);
-    if (orbfol2(R.N, R.U[s].data(), v.data(), R.IMap[s].data(), R.Sgn[s].data(), NTry, Tau, AMin)) return true;
+    if (orbfol2(R.N, R.NOcc[s], R.U[s].data(), R.V[s].data(), R.IMap[s].data(), R.Sgn[s].data(), NTry, Tau, AMin)) return true;
   }
   return false;
 }

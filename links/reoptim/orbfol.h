@@ -46,14 +46,20 @@ struct Rotor {
 // Mode 1: U = 1 for every spin space.
 void orbfol1(Rotor& R);
 
-// Mode 2 for one spin space: column R of U (N x N) is followed by the
-// first column Q of the eigenvectors V with the largest squared overlap
-// (|U_R . V_Q|^2); AMin takes the smallest best overlap.  A column Q taken
-// is cleared in V.  An overlap below FolThr at try NTry <= MaxTry halves Tau
-// and returns true (a retry); at a later try the matching of the space
-// ends there and the columns not yet taken follow the rest in order, so
-// that IMap stays a permutation.  Sgn(R) is the sign of U_R . V_Q.
-bool orbfol2(int4 N, const real8* U, real8* V, int4* IMap, real8* Sgn, int4 NTry, real8& Tau, real8& AMin);
+// Mode 2 for one spin space: column R of U (N x N) is followed by an
+// eigenvector of V of its own kind: the NOcc lowest for an occupied
+// column (R < NOcc), the others for a virtual one.  The eigenvalues of
+// H(lambda) keep the NOcc occupied ones below the virtual ones at every
+// lambda, so the occupied space is the span of the NOcc lowest
+// eigenvectors, and orbitals that cross within their kind leave the
+// wavefunction as it is.  The step is too large when a column's weight on
+// its kind (the sum of its squared overlaps with those eigenvectors) is
+// below FolThr: at try NTry <= MaxTry, Tau is halved and true returned (a
+// retry); AMin takes the smallest weight.  Otherwise each column, in
+// order, takes the eigenvector of its kind with the largest squared
+// overlap not yet taken (the first of equal ones), so that IMap is a
+// permutation; Sgn(R) is the sign of U_R . V_Q.  V is not changed.
+bool orbfol2(int4 N, int4 NOcc, const real8* U, const real8* V, int4* IMap, real8* Sgn, int4 NTry, real8& Tau, real8& AMin);
 
 // H(lambda) of every spin space not skipped, diagonalised and matched
 // (orbfol2).  True: a retry was asked for (Tau halved), the point is to be

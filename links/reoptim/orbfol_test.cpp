@@ -14,39 +14,58 @@ namespace {
 
 using Mat = Eigen::MatrixXd;
 
-// Column R of U followed by the eigenvector columns: a column taken is not
-// taken again, a poor overlap halves Tau (retry) up to try 20 and is
-// accepted after it, the map a permutation.
+// Column R of U followed by the eigenvectors of its own kind (the NOcc =
+// 2 lowest for an occupied column): a column taken is not taken again.
+// Occupied orbitals that mix among themselves (a crossing inside the
+// occupied space, which leaves the wavefunction as it is) are followed
+// however far they turn; an occupied orbital that turns into the virtual
+// space halves Tau (a retry) up to try 20 and is accepted after it, the
+// map a permutation of each kind.  A is the smallest weight of a column on
+// its kind.
 TEST(OrbFol, Matching) {
   const real8 r = std::sqrt(0.5);
-  // U = 1 (3 x 3); V: column 0 = (r, r, 0), column 1 = (r, -r, 0), column 2 = (0, 0, -1).
-  const std::vector<real8> u = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  const std::vector<real8> v0 = {r, r, 0, r, -r, 0, 0, 0, -1};
-  int4 map[3] = {-1, -1, -1};
-  real8 sgn[3] = {};
-  // Overlaps of 0.5: below 0.75.
-  std::vector<real8> v = v0;
-  real8 tau = 0.4, amin = 1.0e16;
-  EXPECT_TRUE(orbfol2(3, u.data(), v.data(), map, sgn, 20, tau, amin));
-  EXPECT_DOUBLE_EQ(tau, 0.2);
-  EXPECT_NEAR(amin, 0.5, 1e-15);
-  // Try 21: taken as it stands, every column once.
-  v = v0, tau = 0.4, amin = 1.0e16;
-  EXPECT_FALSE(orbfol2(3, u.data(), v.data(), map, sgn, 21, tau, amin));
-  EXPECT_DOUBLE_EQ(tau, 0.4);
-  EXPECT_EQ(map[0], 0);
-  EXPECT_EQ(map[1], 1);
-  EXPECT_EQ(map[2], 2);
-  // Clear matches, one with a sign: column 2 of U takes column 2 of V
-  // with sign -1.
-  const std::vector<real8> v2 = {0, 1, 0, 1, 0, 0, 0, 0, -1};
-  v = v2, tau = 0.4, amin = 1.0e16;
-  EXPECT_FALSE(orbfol2(3, u.data(), v.data(), map, sgn, 1, tau, amin));
-  EXPECT_EQ(map[0], 1);
-  EXPECT_EQ(map[1], 0);
-  EXPECT_EQ(map[2], 2);
-  EXPECT_EQ(sgn[2], -1.0);
-  EXPECT_DOUBLE_EQ(amin, 1.0);
+  const std::vector<real8> u = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const struct {
+    const char* what;
+    std::vector<real8> v;  // the eigenvectors, column by column
+    int4 ntry;
+    bool retry;
+    real8 amin;
+    int4 map[4];
+    real8 sgn[4];
+  } cases[] = {
+      {"occupied 1 and 2 mixed half and half",
+       {r, r, 0, 0, r, -r, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1},
+       1,
+       false,
+       1.0,
+       {0, 1, 2, 3},
+       {1, -1, 1, -1}},
+      {"occupied 2 and virtual 3 mixed", {1, 0, 0, 0, 0, r, r, 0, 0, -r, r, 0, 0, 0, 0, 1}, 20, true, 0.5, {}, {}},
+      {"the same at try 21", {1, 0, 0, 0, 0, r, r, 0, 0, -r, r, 0, 0, 0, 0, 1}, 21, false, 0.5, {0, 1, 2, 3}, {1, 1, 1, 1}},
+      {"swapped within each kind",
+       {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0},
+       1,
+       false,
+       1.0,
+       {1, 0, 3, 2},
+       {1, 1, 1, -1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<real8> v = c.v;
+    int4 map[4] = {-1, -1, -1, -1};
+    real8 sgn[4] = {};
+    real8 tau = 0.4, amin = 1.0e16;
+    EXPECT_EQ(orbfol2(4, 2, u.data(), v.data(), map, sgn, c.ntry, tau, amin), c.retry);
+    EXPECT_DOUBLE_EQ(tau, c.retry ? 0.2 : 0.4);
+    EXPECT_NEAR(amin, c.amin, 1e-15);
+    if (c.retry) continue;
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(map[k], c.map[k]) << k;
+      EXPECT_EQ(sgn[k], c.sgn[k]) << k;
+    }
+  }
 }
 
 // The Hartree-Fock energy of orbitals from the full integral tensor:

@@ -39,7 +39,11 @@ void getsoc(const SCFOpt& O, CycArg& A);
 // " SCF Done:" lines, the energy record 501, the unshifted orbital energies
 // (522), the energy-weighted density (571), the checkpoint copies, the
 // orbital window of the correlated links (545, 547-549) when asked; then the
-// convergence-failure rule (job switch 5).  Returns when the job goes on.
+// convergence-failure rule (job switch 5) and, after a correction of an
+// unstable wavefunction (switch 8, set by link 918; cleared here), the
+// rule that the SCF ends more than CorTol below the energy the unstable
+// wavefunction had (501 as found).  Returns when the job goes on.
+constexpr real8 CorTol = 1.0e-6;
 void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label);
 
 // The second line of the formatted checkpoint file for the SCF of entry

@@ -159,6 +159,15 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
   Vec e501(47, 0.0);
   getblk(IRwEn, 47, 1, e501.data());
   const real8 etot = A.E + e501[40];
+  // The SCF after a correction of an unstable wavefunction (link 918 sets
+  // switch 8 at its end and leaves 501 as the SCF before it wrote it): an
+  // energy not below the unstable one's has lost what the correction was
+  // for.
+  int4 sw8 = 0;
+  ilsw(2, 8, sw8);
+  const real8 eunst = e501[31];
+  const bool uncorr = sw8 != 0 && !(etot < eunst - CorTol);
+  if (sw8 != 0) ilsw(1, 8, 0);
 
   // Orbitals: a closed shell holds one set, copied to the beta records.
   Vec ca(nm), cb(nm), eo(2 * wlen(m));
@@ -323,6 +332,11 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
   int4 isw5 = 0;
   ilsw(2, 5, isw5);
   if (isw5 != 0 && O.GoOn != 1) mrverr("Convergence failure -- run terminated.");
+  if (uncorr) {
+    std::printf(" The SCF after the correction ends at %s A.U., not below the unstable wavefunction's %s A.U.\n",
+                fmtF(etot, 16, 9).c_str(), fmtF(eunst, 16, 9).c_str());
+    mrverr("The correction of the unstable wavefunction failed -- run terminated.");
+  }
 }
 
 }  // namespace mrv

@@ -85,36 +85,51 @@ TEST_F(ReoptJob, OneRotationFromTheCard) {
   EXPECT_NEAR(e[1].e, -0.935842328320, 1e-8);
 }
 
-// Textbook RHF -> UHF instabilities at HF/6-31G* (Cartesian d): the first
-// search of the correction closes in on a lambda it cannot pass (the
-// orbital following halves its step at every try), its last points
-// equal.  Its lowest point is its minimum; the second search, started with
-// the step the first ended with, finds nothing, and the orbitals of the
-// first, the lower, go to the UHF SCF.  N2 at 5.0 bohr then reaches the
-// broken-symmetry UHF solution that Psi4 1.3.2 follows from its stability
-// analysis (scf_type pk, puream false, reference uhf, stability_analysis
-// follow, geometry in bohr, c1): RHF -108.065804758, UHF -108.769261169.
-// C2 at 2.35 bohr (Psi4: RHF -75.379026145) goes on to its UHF SCF.
-// The N2 job makes its integrals whole (IOp(502/17=20)): where the
-// searches go turns on the last digits of the RHF orbitals, and with the
-// integrals' skeleton under D2h (the default) the first search stops at a
-// small lambda from which the UHF returns to the RHF solution.
-TEST_F(ReoptJob, TheSearchesConvergeOnAPointAndTheUHFFollows) {
-  std::string log = job("stabn2", 0);
-  EXPECT_EQ(count(log, "THE POINTS OF THE SEARCH HAVE CONVERGED: THE LOWEST IS KEPT."), 1) << log;
-  EXPECT_EQ(count(log, " THE FIRST SEARCH ENDED LOWER ("), 1) << log;
-  std::vector<Done> e = dones(log);
+// Textbook RHF -> UHF instabilities at HF/6-31G* (Cartesian d), with the
+// molecule's symmetry and without: the correction follows the instability
+// to the broken-symmetry UHF.  Where two occupied (or two virtual)
+// orbitals of the rotation cross, the searches go on through the crossing.
+// References (stab_psi4.in): Psi4 1.3.2's RHF and its UHF from the
+// instability followed.  C2 ends lower than Psi4's following,
+// at a UHF that Psi4 started from these orbitals converges to and finds
+// stable (stabc2_psi4.in: -75.4994801161, <S**2> 1.6935, lowest
+// eigenvalue 0.171).
+TEST_F(ReoptJob, StretchedBondsReachTheBrokenSymmetryUHF) {
+  const struct {
+    const char* el;
+    double r, erhf, euhf, s2;
+  } cases[] = {{"N", 4.5, -108.1492123025, -108.7664155919, 2.9452},
+               {"N", 5.0, -108.0658047577, -108.7692611692, 2.9833},
+               {"F", 4.0, -198.5079212996, -198.7271186525, 0.9789},
+               {"C", 2.35, -75.3790261451, -75.4994801161, 1.6935}};
+  for (const auto& c : cases)
+    for (const char* sym : {"", " NoSymm"}) {
+      const std::string name = std::string("stab") + c.el + std::to_string(int(c.r * 100)) + (*sym ? "n" : "s");
+      SCOPED_TRACE(name);
+      const std::string log =
+          atjob(name, std::string("# HF/6-31G* Stability=Correct Units=AU") + sym + "\n\n" + name + "\n\n0 1\n",
+                {{c.el, {0.0, 0.0, 0.0}}, {c.el, {0.0, 0.0, c.r}}}, 2);
+      const std::vector<Done> e = dones(log);
+      ASSERT_EQ(e.size(), 2u) << log;
+      EXPECT_NEAR(e[0].e, c.erhf, 1e-8);
+      EXPECT_NEAR(e[1].e, c.euhf, 1e-7) << log;
+      const std::size_t s2 = log.rfind("S**2   =");
+      ASSERT_NE(s2, std::string::npos) << log;
+      EXPECT_NEAR(std::atof(log.c_str() + s2 + 8), c.s2, 2e-4);
+      EXPECT_EQ(count(log, "HAVE CONVERGED"), 0) << log;
+    }
+}
+
+// A correction whose SCF returns to the energy it started from has
+// failed: one rotation of 0.001 along N2's instability, from which the
+// UHF goes back to the RHF, ends the job with a message.
+TEST_F(ReoptJob, ACorrectionBackAtItsStartFails) {
+  const std::string log = job("stabfail", 1);
+  const std::vector<Done> e = dones(log);
   ASSERT_EQ(e.size(), 2u) << log;
-  EXPECT_NEAR(e[0].e, -108.065804758, 1e-8);
-  EXPECT_NEAR(e[1].e, -108.769261169, 1e-8);
-  EXPECT_NE(log.find(" SCF Done:  E(UHF) ="), std::string::npos) << log;
-  log = job("stabc2", 0);
-  EXPECT_EQ(count(log, "THE POINTS OF THE SEARCH HAVE CONVERGED: THE LOWEST IS KEPT."), 1) << log;
-  e = dones(log);
-  ASSERT_EQ(e.size(), 2u) << log;
-  EXPECT_NEAR(e[0].e, -75.379026145, 1e-8);
-  EXPECT_LE(e[1].e, e[0].e + 1e-8);
-  EXPECT_NE(log.find(" SCF Done:  E(UHF) ="), std::string::npos) << log;
+  EXPECT_NEAR(e[1].e, e[0].e, 1e-6);
+  EXPECT_EQ(count(log, " The correction of the unstable wavefunction failed -- run terminated."), 1) << log;
+  EXPECT_EQ(count(log, "Normal termination"), 0) << log;
 }
 
 TEST_F(ReoptJob, AStableWavefunctionStaysAsItIs) {
