@@ -12,6 +12,7 @@
 #include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/job/chainx.h"
+#include "morvane/iops/l502.h"
 #include "morvane/recnums.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
@@ -21,14 +22,29 @@ namespace mrv {
 
 namespace {
 
+// The route's entry that runs after this link, null when there is none.
+const RouteEntry* nextent(std::vector<RouteEntry>& Route) {
+  int cur = 0;
+  if (!getrte(Route, cur) || cur <= 0 || cur > static_cast<int>(Route.size())) return nullptr;
+  const int next = Route[cur - 1].next0;
+  return next > 0 && next <= static_cast<int>(Route.size()) ? &Route[next - 1] : nullptr;
+}
+
 // Whether the link that runs after this one is the SCF (link 502): then the
 // guess of the superposed atoms leaves its Fock build to the SCF.
 bool scfnext() {
   std::vector<RouteEntry> route;
-  int cur = 0;
-  if (!getrte(route, cur) || cur <= 0 || cur > static_cast<int>(route.size())) return false;
-  const int next = route[cur - 1].next0;
-  return next > 0 && next <= static_cast<int>(route.size()) && route[next - 1].link == 502;
+  const RouteEntry* e = nextent(route);
+  return e && e->link == 502;
+}
+
+// Whether the SCF that runs after this link is asked for an unrestricted
+// wavefunction whatever the multiplicity (UHF, or a U functional, for a
+// closed shell): it takes two sets of orbitals.
+bool uhfnext() {
+  std::vector<RouteEntry> route;
+  const RouteEntry* e = nextent(route);
+  return e && e->link == 502 && e->iop[l502::Unrestr - 1] == 1;
 }
 
 }  // namespace
@@ -47,10 +63,15 @@ void GesDrv(real8* X) {
   // A superposed density an earlier guess left to the SCF is not this one.
   if (itqry(IRwGesP) > 0) conddf(IRwGesP, 0);
   switch (o.From) {
-    case GesOpt::Src::Read:
-      RdGues(n, m, nae, nbe, two, rohf == 1);
-      std::printf(" Initial guess read from the checkpoint file (%s).\n", spin);
+    case GesOpt::Src::Read: {
+      // An unrestricted SCF of a closed shell takes the alpha and beta
+      // orbitals of an unrestricted checkpoint (a broken-symmetry singlet).
+      const bool rdtwo = two || uhfnext();
+      RdGues(n, m, nae, nbe, rdtwo, rohf == 1);
+      std::printf(" Initial guess read from the checkpoint file (%s).\n",
+                  rdtwo ? "alpha and beta orbitals" : "closed shell");
       break;
+    }
     case GesOpt::Src::Core:
       WrGues(n, m, nae, nbe, two);
       std::printf(" Initial guess from the core Hamiltonian (%s).\n", spin);

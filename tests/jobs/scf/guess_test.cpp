@@ -2,8 +2,8 @@
 // densities) where the core guess ends in an excited state; the core guess
 // alone; and the orbitals of an earlier job read from the checkpoint file
 // (Guess=Read): the same molecule, another geometry, another charge and
-// spin, a restricted open shell; nothing to read; orbitals over another
-// basis set.
+// spin, a restricted open shell, a broken-symmetry singlet; nothing to
+// read; orbitals over another basis set.
 #include <cstdlib>
 
 #include "jobrun.h"
@@ -110,6 +110,23 @@ TEST_F(GuessJob, OrbitalsReadFromTheCheckpointFile) {
       << pure;
   EXPECT_EQ(count(pure, " Error termination in ML401, status 1.\n"), 1) << pure;
   EXPECT_EQ(count(pure, "l502.exe"), 0) << pure;
+}
+
+// An unrestricted SCF of a closed shell reads both sets of a
+// broken-symmetry singlet's orbitals: N2 at 5.0 bohr (HF/6-31G*, Cartesian
+// d), corrected along its instability to the UHF of Psi4 1.3.2
+// (-108.7692611692, <S**2> 2.9833; tests/jobs/scf/stab_psi4.in), then a
+// UHF from its checkpoint stays there at once.
+TEST_F(GuessJob, AClosedShellUHFReadsBothSets) {
+  const std::string log = job("gsrdbs", 0);
+  EXPECT_EQ(count(log, " Initial guess read from the checkpoint file (alpha and beta orbitals).\n"), 1) << log;
+  EXPECT_EQ(count(log, " One set of orbitals for both spins.\n"), 0) << log;
+  const std::vector<Done> d = dones(log);
+  ASSERT_EQ(d.size(), 3u) << log;
+  EXPECT_NEAR(d[1].e, -108.7692611692, 1e-8);
+  EXPECT_NEAR(d[2].e, -108.7692611692, 1e-8);
+  EXPECT_LE(d[2].cycles, 2);
+  EXPECT_EQ(count(log, "             S**2   =   2.9833\n"), 2) << log;
 }
 
 TEST_F(GuessJob, NoOrbitalsToRead) {
