@@ -94,8 +94,10 @@ void chkcpy(const std::string& Label) {
 // the densities have the molecule's symmetry, and the representation of
 // every orbital (563, and 564 for two sets).  Without symmetry to label the
 // records go.  Lab receives the labels of the alpha and beta orbitals.
-void symres(const SCFOpt& O, int4 N, int4 M, Vec& CA, Vec& CB, const Vec& EO, std::vector<std::string>& LabA,
-            std::vector<std::string>& LabB) {
+// Orbitals symmetrised take their densities along (528, 530): the
+// densities stored are those of the orbitals stored.
+void symres(const SCFOpt& O, int4 N, int4 M, int4 NAE, int4 NBE, Vec& CA, Vec& CB, const Vec& EO,
+            std::vector<std::string>& LabA, std::vector<std::string>& LabB) {
   OrbSym os;
   if (!defsym(os) || !rdmap(os) || os.NBasis != N) {
     nosym();
@@ -122,6 +124,16 @@ void symres(const SCFOpt& O, int4 N, int4 M, Vec& CA, Vec& CB, const Vec& EO, st
     if (pchek4(os, p, thr)) {
       absymo(os, M, CA.data(), EO.data(), s.data());
       if (!O.Closed) absymo(os, M, CB.data(), EO.data() + M, s.data());
+      // The orbitals moved by as much as the threshold (a functional's
+      // quadrature grid breaks the symmetry by some 1e-6): the densities
+      // are formed again from them.
+      formpsa(6, true, 0, N, M, NAE, 0.0, nullptr, 0.0, nullptr, nullptr, CA.data(), pa.data(), nullptr);
+      puttri(IRwPA, N, pa.data());
+      if (!O.Closed && !O.RComp) {
+        formpsa(6, true, 0, N, M, NBE, 0.0, nullptr, 0.0, nullptr, nullptr, O.RO ? CA.data() : CB.data(), pb.data(),
+                nullptr);
+        puttri(IRwPB, N, pb.data());
+      }
     } else {
       std::printf(" Density matrix is not symmetric, so final MOs not symmetrized.\n");
     }
@@ -175,7 +187,7 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
   getblk(IRwEig, m, 2, eo.data());
   if (!O.Closed) getblk(IRwCB, n, m, cb.data());
   std::vector<std::string> laba, labb;
-  symres(O, n, m, ca, cb, eo, laba, labb);
+  symres(O, n, m, A.NAE, A.NBE, ca, cb, eo, laba, labb);
   if (O.Closed) {
     cb = ca;
     std::copy(eo.begin(), eo.begin() + m, eo.begin() + m);

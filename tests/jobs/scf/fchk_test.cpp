@@ -280,3 +280,54 @@ TEST_F(FchkJob, TheMP2EnergyAndDensity) {
 }
 
 }  // namespace
+
+// The densities of the file are those of its orbitals: Total SCF Density =
+// Ca Ca^T + Cb Cb^T over the occupied ones (2 Ca Ca^T for a closed shell),
+// Spin SCF Density the difference, to 1e-8.  Kohn-Sham on C3v ammonia and
+// its cation, whose quadrature grid has not their symmetry: the final
+// orbitals are symmetrised after the last cycle, and the densities the
+// cycle left differed from theirs by 2.5e-6 and 7.6e-7.
+TEST_F(FchkJob, TheDensitiesAreThoseOfTheOrbitals) {
+  const struct {
+    const char* name;
+    const char* route;
+    const char* charge;
+    std::vector<At> atoms;
+  } cases[] = {
+      {"ksnh3", "RB3LYP", "0 1",
+       {{"N", {0.0, 0.0, 0.1}}, {"H", {0.0, 0.94, -0.27}}, {"H", {0.814, -0.47, -0.27}}, {"H", {-0.814, -0.47, -0.27}}}},
+      {"ksnh3p", "UB3LYP", "1 2",
+       {{"N", {0.0, 0.0, 0.1}}, {"H", {0.0, 0.94, -0.27}}, {"H", {0.814, -0.47, -0.27}}, {"H", {-0.814, -0.47, -0.27}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = atjob(c.name,
+                                  std::string("# ") + c.route + "/6-311G** Checkpoint=" + c.name + "\n\n" + c.name +
+                                      "\n\n" + c.charge + "\n",
+                                  c.atoms, 4);
+    ASSERT_EQ(count(log, Normal), 1) << log;
+    const fchkread::File f = fchk(c.name);
+    const int n = static_cast<int>(f.val("Number of basis functions"));
+    const int m = static_cast<int>(f.val("Number of independent functions"));
+    const int na = static_cast<int>(f.val("Number of alpha electrons"));
+    const int nb = static_cast<int>(f.val("Number of beta electrons"));
+    const bool open = f.has("Beta MO coefficients");
+    EXPECT_EQ(open, c.route[0] == 'U');
+    const std::vector<double>& ca = f.at("Alpha MO coefficients");
+    const std::vector<double>& cb = f.at(open ? "Beta MO coefficients" : "Alpha MO coefficients");
+    const std::vector<double>& pt = f.at("Total SCF Density");
+    ASSERT_EQ(ca.size(), static_cast<std::size_t>(n) * m);
+    ASSERT_EQ(pt.size(), static_cast<std::size_t>(n) * (n + 1) / 2);
+    double big = 0.0, bigs = 0.0;
+    for (int i = 0, ij = 0; i < n; ++i)
+      for (int j = 0; j <= i; ++j, ++ij) {
+        double a = 0.0, b = 0.0;
+        for (int k = 0; k < na; ++k) a += ca[k * n + i] * ca[k * n + j];
+        for (int k = 0; k < nb; ++k) b += cb[k * n + i] * cb[k * n + j];
+        big = std::max(big, std::abs(pt[ij] - a - b));
+        if (open) bigs = std::max(bigs, std::abs(f.at("Spin SCF Density")[ij] - (a - b)));
+      }
+    EXPECT_LT(big, 1e-8);
+    EXPECT_LT(bigs, 1e-8);
+  }
+}
