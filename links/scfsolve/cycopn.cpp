@@ -90,6 +90,135 @@ JkReq fockreq(const SCFOpt& O, const CycArg& A, int4 ISpin, real8 Cut, real8* X,
   return q;
 }
 
+// Where the highest occupied orbital and the lowest virtual one tie (their
+// energies within TieTol of each other and no third orbital with them), any
+// combination of the two is as much the lowest as the other, and which one
+// the diagonaliser returns is an accident of the last digits.  Two atoms far
+// apart (H2 at 50 bohr) tie their bonding and antibonding orbitals; the
+// diagonaliser may return an orbital on one atom, whose density is the
+// ionic H-...H+ and whose Fock matrix puts the other atom's orbital half a
+// hartree lower: the SCF then swings from one atom to the other.  The pair
+// is turned to its combination of lowest energy, and the density formed
+// again from it.  The closed-shell Hartree-Fock energy of the combination
+// phi = cos(t) i + sin(t) a, the other occupied orbitals held, is
+//   E(t) = const + sum_k x_k L_k + sum_kl x_k x_l Q_kl,
+// x = (cos2, sin2, 2 cos sin), D = (i i^T, a a^T, (i a^T + a i^T)/2),
+// L_k = 2 tr(D_k (h + G(Pc))), Q_kl = tr(D_k G(D_l)), G(D) = 2 J(D) - K(D)
+// and Pc the density of the other occupied orbitals: four Fock builds.
+// Returns whether the pair was turned.
+bool tiepair(const CycArg& A, const JkReq& Req, const real8* H, const real8* E) {
+  const int4 n = A.N, m = A.M, no = A.NAE;
+  if (no < 1 || no >= m) return false;
+  if (std::abs(E[no] - E[no - 1]) > TieTol) return false;
+  if ((no >= 2 && E[no - 1] - E[no - 2] <= TieTol) || (no + 1 < m && E[no + 1] - E[no] <= TieTol)) return false;
+  const wlen ntt = wlen(n) * (n + 1) / 2;
+  std::vector<real8> c(wlen(n) * m);
+  getblk(IRwCA, n, m, c.data());
+  const real8* ci = c.data() + wlen(no - 1) * n;
+  const real8* ca = c.data() + wlen(no) * n;
+  // The densities: Pc, then D_ii, D_aa, D_ia.
+  std::vector<real8> d(4 * ntt, 0.0), g(4 * ntt, 0.0);
+  for (int4 p = 0; p < n; ++p)
+    for (int4 q = 0; q <= p; ++q) {
+      const wlen pq = wlen(p) * (p + 1) / 2 + q;
+      for (int4 k = 0; k < no - 1; ++k) d[pq] += c[wlen(k) * n + p] * c[wlen(k) * n + q];
+      d[ntt + pq] = ci[p] * ci[q];
+      d[2 * ntt + pq] = ca[p] * ca[q];
+      d[3 * ntt + pq] = 0.5 * (ci[p] * ca[q] + ca[p] * ci[q]);
+    }
+  for (int k = 0; k < 4; ++k) {
+    if (k == 0 && no == 1) continue;
+    JkReq q = Req;
+    q.PA = d.data() + k * ntt;
+    q.PB = nullptr;
+    jkserve(q, g.data() + k * ntt, nullptr);
+  }
+  std::vector<real8> fc(ntt);
+  for (wlen i = 0; i < ntt; ++i) fc[i] = H[i] + g[i];
+  real8 l[3], qm[3][3];
+  for (int k = 0; k < 3; ++k) {
+    l[k] = 2.0 * scftrc(d.data() + (k + 1) * ntt, fc.data(), n, 1);
+    for (int j = 0; j < 3; ++j) qm[k][j] = scftrc(d.data() + (k + 1) * ntt, g.data() + (j + 1) * ntt, n, 1);
+  }
+  auto energy = [&](real8 t) {
+    const real8 x[3] = {std::cos(t) * std::cos(t), std::sin(t) * std::sin(t), 2.0 * std::cos(t) * std::sin(t)};
+    real8 e = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      e += x[k] * l[k];
+      for (int j = 0; j < 3; ++j) e += x[k] * x[j] * qm[k][j];
+    }
+    return e;
+  };
+  // The angle of lowest energy on a grid of a tenth of a degree (E(t) has
+  // the period pi), then refined by golden sections about it.
+  constexpr int NGrid = 1800;
+  const real8 pi = std::acos(-1.0), h = pi / NGrid;
+  real8 best = 0.0, ebest = energy(0.0);
+  for (int k = 1; k < NGrid; ++k)
+    if (const real8 e = energy(k * h); e < ebest) ebest = e, best = k * h;
+  real8 lo = best - h, hi = best + h;
+  const real8 gr = 0.5 * (std::sqrt(5.0) - 1.0);
+  for (int it = 0; it < 60; ++it) {
+    const real8 t1 = hi - gr * (hi - lo), t2 = lo + gr * (hi - lo);
+    if (energy(t1) < energy(t2))
+      hi = t2;
+    else
+      lo = t1;
+  }
+  const real8 t = 0.5 * (lo + hi);
+  if (!(energy(t) < energy(0.0) - 1.0e-12)) return false;
+  const real8 cs = std::cos(t), sn = std::sin(t);
+  std::vector<real8> pa(ntt);
+  for (int4 p = 0; p < n; ++p) {
+    const real8 x = ci[p], y = ca[p];
+    c[wlen(no - 1) * n + p] = cs * x + sn * y;
+    c[wlen(no) * n + p] = -sn * x + cs * y;
+  }
+  for (int4 p = 0; p < n; ++p)
+    for (int4 q = 0; q <= p; ++q) {
+      const wlen pq = wlen(p) * (p + 1) / 2 + q;
+      pa[pq] = d[pq] + c[wlen(no - 1) * n + p] * c[wlen(no - 1) * n + q];
+    }
+  putblk(IRwCA, n, m, c.data());
+  puttri(IRwPA, n, pa.data());
+  return true;
+}
+
+// The highest eigenvalue of the occupied block of C^T F C and the lowest
+// of the virtual block, C the N x M orbitals of record IRwC (the NOcc
+// occupied first) and F the packed Fock matrix.
+void crossck(int4 N, int4 M, int4 NOcc, const real8* F, int4 IRwC, real8& Hi, real8& Lo) {
+  std::vector<real8> c(wlen(N) * M), r(wlen(M) * (M + 1) / 2);
+  getblk(IRwC, N, M, c.data());
+  vfvmul(0, 0, 0, 0, N, M, N, F, c.data(), r.data(), r.data(), nullptr);
+  // The occupied block leads the packed rows; the virtual one is taken out.
+  const int4 nv = M - NOcc;
+  std::vector<real8> v(wlen(nv) * (nv + 1) / 2), vec(wlen(std::max(NOcc, nv)) * std::max(NOcc, nv)),
+      e(std::max(NOcc, nv));
+  for (int4 i = 0; i < nv; ++i)
+    for (int4 j = 0; j <= i; ++j) v[wlen(i) * (i + 1) / 2 + j] = r[wlen(NOcc + i) * (NOcc + i + 1) / 2 + NOcc + j];
+  diagd(r.data(), vec.data(), e.data(), NOcc, nullptr, nullptr, NOcc, 0);
+  Hi = e[NOcc - 1];
+  diagd(v.data(), vec.data(), e.data(), nv, nullptr, nullptr, nv, 0);
+  Lo = e[0];
+}
+
+// The orbitals of record IRwC (N x M) turned to the eigenvectors of their
+// C^T F C in ascending order: their energies to record IRwEig at word
+// IPosE, the density of the NOcc lowest to IRwP.
+void relow(int4 N, int4 M, int4 NOcc, const real8* F, int4 IRwC, wlen IPosE, int4 IRwP) {
+  std::vector<real8> c(wlen(N) * M), r(wlen(M) * (M + 1) / 2), v(wlen(M) * M), e(M), c2(wlen(N) * M),
+      p(wlen(N) * (N + 1) / 2);
+  getblk(IRwC, N, M, c.data());
+  vfvmul(0, 0, 0, 0, N, M, N, F, c.data(), r.data(), r.data(), nullptr);
+  diagd(r.data(), v.data(), e.data(), M, nullptr, nullptr, M, 0);
+  matmpy(N, M, M, c.data(), v.data(), c2.data());
+  putblk(IRwC, N, M, c2.data());
+  fileio(1, -IRwEig, M, e.data(), IPosE);
+  formpsa(6, true, 0, N, M, NOcc, 0.0, nullptr, 0.0, nullptr, nullptr, c2.data(), p.data(), nullptr);
+  puttri(IRwP, N, p.data());
+}
+
 }  // namespace
 
 long cycwrk(int4 N, int4 M, int4 ISpin) {
@@ -152,6 +281,13 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
   bool smeared = false;  // the last density had fractional occupations
   bool smprev = false;   // so had the one before it (that of the last energy)
   bool rstdis = false;   // DIIS starts again in the next cycle (after the smearing was ended)
+  // The Fock matrices of the last density, before extrapolation.
+  std::vector<real8> flast(wlen(ispin + 1) * ntt);
+  const std::vector<int4> occa0 = A.NOccA, occb0 = A.NOccB;
+  // Times the SCF went on from the lowest orbitals after converging on
+  // others.
+  constexpr int MaxLow = 3;
+  int nlow = 0;
 
   for (;;) {
     // Density change, convergence test and extrapolation.
@@ -195,7 +331,35 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
       failed = true;
       break;
     }
-    if (out == CycOut::Converged) break;
+    if (out == CycOut::Converged) {
+      // Converged, but are the occupied orbitals the lowest of the Fock
+      // matrix of their density?  The extrapolated matrix they come from
+      // can say so where they are not (two atoms far apart: the pair of
+      // one atom, H-...H+, whose Fock matrix puts the other atom's orbital
+      // far below).  Where they are not, the SCF goes on from the lowest
+      // orbitals of that matrix, a few times;
+      // orbitals of the blocks of orbital symmetry, and a restricted open
+      // shell's (which answer to the combined matrix), are left as they
+      // are and judged at the end.
+      bool low = true;
+      if (!O.RO && A.IRwSOC == 0 && nlow < MaxLow)
+        for (int4 sp = 0; sp <= ispin; ++sp) {
+          const int4 nocc = sp == 0 ? A.NAE : A.NBE;
+          real8 hi = 0.0, lo = 0.0;
+          if (nocc >= 1 && nocc < m) crossck(n, m, nocc, flast.data() + sp * ntt, sp == 0 ? IRwCA : IRwCB, hi, lo);
+          if (hi > lo + CrossTol) low = false;
+        }
+      if (low) break;
+      ++nlow;
+      std::printf(" The occupied orbitals are not the lowest of the Fock matrix of their density: the SCF goes on from the lowest.\n");
+      for (int4 sp = 0; sp <= ispin; ++sp)
+        relow(n, m, sp == 0 ? A.NAE : A.NBE, flast.data() + sp * ntt, sp == 0 ? IRwCA : IRwCB, sp == 0 ? 0 : m,
+              sp == 0 ? IRwPA : IRwPB);
+      // The next iteration measures the change from these densities and
+      // starts the DIIS subspace again.
+      C.Mark = C.NNonEx;
+      continue;
+    }
 
     // Densities and their one-electron energy.
     gettri(IRwPA, n, A.PA);
@@ -375,6 +539,8 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     if (ncyc == 1) A.EFirst = e;
     puttri(IRwFA, n, A.FA);
     if (!O.RComp) puttri(IRwFB, n, A.FB);
+    std::copy(A.FA, A.FA + ntt, flast.begin());
+    if (ispin == 1) std::copy(A.FB, A.FB + ntt, flast.begin() + ntt);
     if (O.IPrint > 2) {
       prtri("Alpha Fock matrix:", n, A.FA);
       if (!O.RComp) prtri("Beta Fock matrix:", n, A.FB);
@@ -429,9 +595,12 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
         ipw = alpha ? 0 : wlen(n) * m;
       }
       int4 nsym = int4(norb.size());
-      DgFock(6, O.IPrint, 0, O.UnitS, O.RComp, vshift, C.IDiag, 0, 0, true, nsym, n, m, nocc, A.IRwX, irwf, irwc, irww,
+      DgFock(6, O.IPrint, 0, O.UnitS, O.RComp, vshift, C.IDiag, O.KeepOcc ? 0 : 1, 0, true, nsym, n, m, nocc, A.IRwX,
+             irwf, irwc, irww,
              ipw, IRwEig, ipe, irwp, 0, norb.data(), nocbk.data(), false, nullptr, 1.0e-6, label, ncyc, isch, alpha,
              O.T0, t, efa, occ, hist, v1, v2, coef, eorb, 0, scr);
+      // The occupied orbitals of each block as the aufbau chose them.
+      if (A.IRwSOC != 0 && nsym > 1) (alpha ? A.NOccA : A.NOccB) = nocbk;
       if (A.IRwSOC != 0 && nsym == 1 && A.NOrbBk.size() > 1) {
         A.NOrbBk = {m};
         A.NOccA = {A.NAE};
@@ -445,6 +614,17 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     smeared = false;
     if (O.Closed) {
       diag(IRwFA, IRwCA, 0, IRwPA, A.NAE, "Alpha", true);
+      // A tie at the Fermi level of a Hartree-Fock closed shell with whole
+      // occupations, without orbital symmetry (whose blocks keep the two
+      // apart): the pair's combination of lowest energy.
+      // The Fock matrices of the DIIS subspace belong to the density the
+      // pair left: the subspace starts again with the next cycle's.
+      if (O.Fun.Ids.empty() && !A.Sci && A.IRwSOC == 0 && !(t > 0.0 && isch > 0) && !O.UnitS &&
+          tiepair(A, fockreq(O, A, 0, fcutof(O, C, ncyc, rms), A.Free + need, A.LFree - need), ha, eorb)) {
+        C.Mark = C.NNonEx;
+        if (O.IPrint > 0)
+          std::printf(" The highest occupied and lowest virtual orbitals tie: their combination of lowest energy is occupied.\n");
+      }
     } else if (O.RO) {
       // One set of orbitals: the beta density from its NBE lowest, and the
       // same orbitals and energies stored for beta.
@@ -474,6 +654,22 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
   A.NCyc = failed ? ncyc : ncyc - 1;
   A.RMS = rms;
   if (!failed) {
+    // Are the occupied orbitals the lowest of the Fock matrix of the last
+    // density?  (The extrapolated matrix the orbitals come from can say
+    // they are where they are not.)  A restricted open shell's orbitals
+    // answer to the combined matrix and are left out.
+    A.CrossSpin = -1;
+    for (int4 sp = 0; sp <= ispin && !O.RO; ++sp) {
+      const int4 nocc = sp == 0 ? A.NAE : A.NBE;
+      if (nocc < 1 || nocc >= m) continue;
+      real8 hi = 0.0, lo = 0.0;
+      crossck(n, m, nocc, flast.data() + sp * ntt, sp == 0 ? IRwCA : IRwCB, hi, lo);
+      if (hi > lo + CrossTol && A.CrossSpin < 0) A.CrossSpin = sp, A.CrossOcc = hi, A.CrossVir = lo;
+    }
+    if (A.IRwSOC != 0 && A.NOrbBk.size() > 1 && (A.NOccA != occa0 || A.NOccB != occb0)) {
+      A.EndOccA = A.NOccA;
+      A.EndOccB = A.NOccB;
+    }
     ilsw(1, 5, 0);
     gettri(IRwPA, n, A.PA);
     if (!O.RComp) {

@@ -64,7 +64,24 @@ struct CycArg {
   // iteration that failed counts too.
   int4 NCyc = 0;
   int4 VShLast = 0;  // level shift of the last diagonalisation, millihartree (0 in the first cycle)
+  // After convergence, the orbitals against the Fock matrix of the last
+  // density (before extrapolation): the spin (0 alpha or closed shell, 1
+  // beta) whose highest occupied orbital lies more than CrossTol above its
+  // lowest virtual one, -1 when none does (or after a failure, or for a
+  // restricted open shell), and those two energies.
+  int4 CrossSpin = -1;
+  real8 CrossOcc = 0.0, CrossVir = 0.0;
+  // The occupied orbitals of each block at the end, when orbital symmetry
+  // chose them anew and they are not the guess's (empty otherwise).
+  std::vector<int4> EndOccA, EndOccB;
 };
+
+// Energies within TieTol hartree tie (the highest occupied and the lowest
+// virtual orbital of a closed shell, cycopn.cpp); a highest occupied
+// orbital more than CrossTol above the lowest virtual one makes the
+// occupation of the converged SCF not the lowest.
+constexpr real8 TieTol = 1.0e-6;
+constexpr real8 CrossTol = 1.0e-5;
 
 // One pass of the SCF cycle on the records 514, 515, 522, 524, 526, 528,
 // 530 (read) and 522-538 (written): iterates until the density change meets

@@ -28,6 +28,23 @@ void MOFock(int4 N, int4 M, int4 NSym, const int4* NOccBk, const int4* NOrbBk, i
   }
 }
 
+bool aufblk(int4 NSym, const int4* NOrbBk, int4* NOccBk, const real8* E, real8 Tol) {
+  bool changed = false;
+  for (;;) {
+    int4 khi = -1, klo = -1;
+    real8 ehi = 0.0, elo = 0.0;
+    for (int4 k = 0, off = 0; k < NSym; off += NOrbBk[k++]) {
+      if (NOccBk[k] > 0 && (khi < 0 || E[off + NOccBk[k] - 1] > ehi)) khi = k, ehi = E[off + NOccBk[k] - 1];
+      if (NOccBk[k] < NOrbBk[k] && (klo < 0 || E[off + NOccBk[k]] < elo)) klo = k, elo = E[off + NOccBk[k]];
+    }
+    // Each change lowers the sum of the occupied energies by more than Tol.
+    if (khi < 0 || klo < 0 || khi == klo || !(ehi > elo + Tol)) return changed;
+    --NOccBk[khi];
+    ++NOccBk[klo];
+    changed = true;
+  }
+}
+
 namespace {
 
 // Spreads the M x M matrix A (leading dimension M) to leading dimension LD >= M
@@ -97,6 +114,7 @@ void DgFock(int4 IOut, int4 IPrint, int4 I3, bool LFull, bool RComp, int4 VShift
     }
   }
 
+  if (I8 == 1 && NSym > 1 && IDiag == 1 && Rotate && !(VShift == 0 && LFull)) aufblk(NSym, NOrbBk, NOccBk, E, AufTol);
   fileio(1, -IRwC, nm, Coef, IPosC);
   if (NSym > 1) unpers(IOut, IPrint, I3, I8, I9, NSym, NOrbBk, NOccBk, N, M, Coef, E, V2, Scr, Scr + N);
   if (IRwCF != IRwC) fileio(1, -IRwCF, nm, Coef, 0);

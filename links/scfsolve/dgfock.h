@@ -29,6 +29,11 @@ namespace mrv {
 // turns symmetry off: NSym becomes 1 and NOrbBk(1), NOccBk(1) (and IBlk3(1)
 // when LBlk3) the sums over the blocks.
 //
+// I8 = 1 with more than one block, IDiag = 1 and Rotate: the occupied
+// orbitals of the blocks are chosen anew from the new orbital energies, the
+// lowest over all blocks (aufblk, NOccBk changed); any other value keeps
+// NOccBk as given.
+//
 // Occupation settings: IOcc > 0 switches Fermi smearing on at the temperature
 // T (kelvin); EFermi and Occ (M words) receive the Fermi level and the
 // occupation numbers (efermi); T0 and Hist (3 words) pass through.
@@ -40,6 +45,17 @@ void DgFock(int4 IOut, int4 IPrint, int4 I3, bool LFull, bool RComp, int4 VShift
             int4 IRwE, wlen IPosE, int4 IRwP, int4 I23, int4* NOrbBk, int4* NOccBk, bool LBlk3, int4* IBlk3,
             real8 SymThr, std::string_view Label, int4 ICyc, int4 IOcc, bool Alpha, real8 T0, real8 T, real8& EFermi,
             real8* Occ, const real8* Hist, real8* V1, real8* V2, real8* Coef, real8* E, int4 ICtl, real8* Scr);
+
+// Aufbau across the symmetry blocks.  E holds the orbital energies block
+// by block, ascending within each block (NOrbBk(k) orbitals in block k, of
+// which the first NOccBk(k) are occupied).  Starting from the occupation
+// given, the highest occupied orbital and the lowest virtual one change
+// places while the first lies more than Tol above the second, so that the
+// occupied orbitals become the lowest over all blocks and orbitals that
+// tie keep their occupation.  NOccBk is changed in place (its sum stays);
+// returns whether anything changed.
+constexpr real8 AufTol = 1.0e-6;
+bool aufblk(int4 NSym, const int4* NOrbBk, int4* NOccBk, const real8* E, real8 Tol);
 
 // The Fock matrix of record IRwF in the basis of the M orbitals of record IRwC
 // (word IPosC, N x M): on return F holds C^T F C (packed, order M) with

@@ -377,5 +377,31 @@ TEST_F(DgFockTest, FermiSmearingSharesTheElectronsOfNearlyDegenerateLevels) {
   EXPECT_NEAR(p[5], c.occ[2], 1e-12);
 }
 
+// Aufbau across the blocks: the highest occupied orbital changes places
+// with the lowest virtual one of another block while it lies above it by
+// more than the tolerance; orbitals that tie keep their occupation.
+TEST(AufBlk, TheLowestOrbitalsOfAllBlocksAreOccupied) {
+  const struct {
+    const char* what;
+    std::vector<int4> norb, occ;
+    Vec e;  // block by block, ascending within each
+    std::vector<int4> want;
+    bool changed;
+  } cases[] = {
+      {"already the lowest", {3, 2}, {2, 1}, {-2.0, -1.0, 0.5, -1.5, 0.2}, {2, 1}, false},
+      {"one electron pair moves", {3, 2}, {2, 1}, {-2.0, -0.3, 0.5, -1.5, -0.6}, {1, 2}, true},
+      {"two pairs move from one block", {4, 3, 1}, {3, 0, 1}, {-3.0, -0.2, -0.1, 0.4, -1.0, -0.9, 0.3, -0.5}, {1, 2, 1},
+       true},
+      {"a tie within the tolerance keeps the guess's", {2, 2}, {1, 0}, {-0.5, 0.1, -0.5 - 1.0e-9, 0.2}, {1, 0}, false},
+      {"a block full and one empty", {2, 2}, {2, 0}, {-1.0, -0.1, -0.8, 0.1}, {1, 1}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int4> occ = c.occ;
+    EXPECT_EQ(aufblk(int4(c.norb.size()), c.norb.data(), occ.data(), c.e.data(), AufTol), c.changed);
+    EXPECT_EQ(occ, c.want);
+  }
+}
+
 }  // namespace
 }  // namespace mrv

@@ -41,6 +41,7 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   o.StopJ = digit(IOp(14), 1) == 1;
   const int4 sym = digit(IOp(15), 1);
   o.OrbSym = (Sw.Sw26 != 0 || sym >= 2) ? -1 : (sym == 1 || digit(IOp(15), 0) >= 2) ? 1 : 0;
+  o.KeepOcc = digit(IOp(15), 2) == 1;
   o.DiagCh = IOp(16) == 0 ? 1 : IOp(16);
   o.Renorm = digit(IOp(17), 2);
   o.JSym2E = digit(IOp(17), 1) == 0 ? 3 : digit(IOp(17), 1);

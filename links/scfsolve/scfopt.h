@@ -64,6 +64,11 @@ struct SCFOpt {
   // operation (both digits below that), -1 not used (tens digit 2 or more,
   // or switch 26).
   int4 OrbSym = 0;
+  // IOp(15) hundreds digit 1: with orbital symmetry, each representation
+  // keeps the guess's count of occupied orbitals to the end; any other
+  // value: the occupied orbitals are the lowest over all representations
+  // (aufbau), chosen again at every diagonalisation.
+  bool KeepOcc = false;
   // IOp(30): 1 the final orbitals are symmetrised (when the densities have
   // the molecule's symmetry), any other value not; 0 means 1, or 2 with
   // switch 26.

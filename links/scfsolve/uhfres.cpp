@@ -260,6 +260,20 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
                 fmtD(ee, 19, 12, 1).c_str());
   }
 
+  // The occupation of the representations, where the aufbau changed the
+  // guess's.
+  if (!A.EndOccA.empty()) {
+    const bool two = !O.Closed || A.NAE != A.NBE;
+    std::string line = " Occupied orbitals of each representation at the end:";
+    if (two) line += " alpha";
+    for (int4 o : A.EndOccA) line += " " + std::to_string(o);
+    if (two) {
+      line += ", beta";
+      for (int4 o : A.EndOccB) line += " " + std::to_string(o);
+    }
+    std::printf("%s.\n", line.c_str());
+  }
+
   // Spin annihilation.
   real8 s2a = 0.0, s4 = 0.0;
   if (!O.Closed) annil(6, O.Annil, A.NAE, A.NBE, n, 0, ca.data(), cb.data(), sp, s2a, s4);
@@ -344,6 +358,19 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
   int4 isw5 = 0;
   ilsw(2, 5, isw5);
   if (isw5 != 0 && O.GoOn != 1) mrverr("Convergence failure -- run terminated.");
+  if (A.CrossSpin >= 0) {
+    // The SCF converged on orbitals whose occupied ones are not the lowest
+    // of their own Fock matrix: an excited configuration, reported as
+    // such; the job goes on only where the user kept the occupation of
+    // each representation.
+    const char* sp = O.Closed ? "" : A.CrossSpin == 0 ? " alpha" : " beta";
+    std::printf(" The occupied%s orbitals are not the lowest: the highest occupied lies at %s hartree, the lowest virtual at %s.\n",
+                sp, fmtF(A.CrossOcc, 10, 5).c_str(), fmtF(A.CrossVir, 10, 5).c_str());
+    if (O.KeepOcc && A.IRwSOC != 0)
+      std::printf(" Each representation kept the guess's count of occupied orbitals, as asked.\n");
+    else
+      mrverr("The SCF converged to an occupation that is not the lowest -- run terminated.");
+  }
   if (uncorr) {
     std::printf(" The SCF after the correction ends at %s A.U., not below the unstable wavefunction's %s A.U.\n",
                 fmtF(etot, 16, 9).c_str(), fmtF(eunst, 16, 9).c_str());

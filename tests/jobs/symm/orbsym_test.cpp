@@ -315,8 +315,11 @@ TEST_F(OrbSymJob, ABrokenSymmetryIsReported) {
 // molecule (C3v in its Cs labels, -56.18418713650706); benzene from the
 // core Hamiltonian's orbitals, whose occupation of the representations of
 // D2h is not the ground state's (Psi4's occupation there: AG 6, B1G 3,
-// B2G 1, B3G 1, B1U 1, B2U 4, B3U 5), keeps that occupation to the end,
-// above the ground state's energy (Psi4, -227.89060060464794).
+// B2G 1, B3G 1, B1U 1, B2U 4, B3U 5), asked to keep that occupation
+// (IOp(502/15=110)), keeps it to the end, above the ground state's energy
+// (Psi4, -227.89060060464794), and the log says that its occupied orbitals
+// are not the lowest (without the request it reaches the ground state:
+// tests/jobs/scf/occup_test.cpp).
 TEST_F(OrbSymJob, OrbitalSymmetryInTheCycle) {
   const std::string nh3 = job("osymsoc", 0);
   EXPECT_EQ(count(nh3, " Orbital symmetry used (C3V), orbitals: A1 9 E 12; occupied 3 2.\n"), 1) << nh3;
@@ -335,6 +338,7 @@ TEST_F(OrbSymJob, OrbitalSymmetryInTheCycle) {
   EXPECT_EQ(n, (std::map<std::string, int>{
                    {"AG", 5}, {"B1G", 4}, {"B2G", 1}, {"B3G", 1}, {"B1U", 1}, {"B2U", 4}, {"B3U", 5}}));
   EXPECT_GT(donee(bz), -227.89060060464794 + 1.0);
+  EXPECT_EQ(count(bz, " Each representation kept the guess's count of occupied orbitals, as asked.\n"), 1) << bz;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-# HF/STO-3G Guess=Core SCF=Converge=10 IOp(502/15=10) IOp(502/33=2)
+# HF/STO-3G Guess=Core SCF=Converge=10 IOp(502/15=110) IOp(502/33=2)
 
-Benzene from the core Hamiltonian's orbitals, their occupation of each representation kept
+Benzene from the core Hamiltonian's orbitals, their occupation of each representation kept as asked
 
 0 1
 C  1.3970 0.0 0.0
