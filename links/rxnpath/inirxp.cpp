@@ -89,7 +89,9 @@ void inirxp(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
   ilsw(2, 23, ircst);
   real8* side = M.r(M.L.SideBk);
   std::fill(side, side + M.S.LSide, 0.0);
-  side[0] = IOp(l115::Points);
+  // Word 1: the points per side of the run that began the path (the
+  // default 6 written out, as the step counts it).
+  side[0] = IOp(l115::Points) == 0 ? 6 : IOp(l115::Points);
   if (nvar < 1) {
     std::printf(" NVar =%4d Out of valid range in L115.\n", nvar);
     lnk1e(0);

@@ -68,7 +68,8 @@ void passlim(const RxMem& M, const OptGrdRec& OG, const RxOpt& O) {
   std::vector<RouteEntry> r;
   int cur = 0;
   if (!getrte(r, cur) || cur <= 0) return;
-  rtelim(static_cast<int4>(rxruns(r[cur - 1].nrun, M.S.NVar, OG.I[og::NStep], O.MaxPtT, O.NIRCMx)));
+  const long pts = OG.I[og::NPtSd] > 0 ? 2L * OG.I[og::NPtSd] : O.MaxPtT;
+  rtelim(static_cast<int4>(rxruns(r[cur - 1].nrun, M.S.NVar, OG.I[og::NStep], pts, O.NIRCMx)));
 }
 
 int nothing(bool Quiet) {
@@ -161,13 +162,18 @@ int rxpass(real8* W) {
     rdgrd(gr, m, m.S.NVar, m.S.NTT);
     rdirc(og, m);
     if (rst) {
-      og.I[MaxPtT] = o.MaxPtT;
+      // The path goes on with its own points per side unless the restart
+      // names another count (Points=): without it, the path a job began
+      // with Points=4 would be taken on with the default 6.
       real8* side = m.r(m.L.SideBk);
-      if (static_cast<int4>(side[0]) != IOp(l115::Points)) {
+      const int4 was = npside(og, side[0]);
+      const int4 now = IOp(l115::Points) != 0 ? IOp(l115::Points) : was;
+      if (now != was) {
         real8& cnt = side[5 * m.S.NVar + m.S.NTT + 3];
         cnt += 1.0;
         std::printf(" Restart Attempt # %3d\n", static_cast<int>(cnt));
       }
+      rstside(og, m, now);
       if (IOp(l115::MaxCyc) != 0) og.I[NStep] = IOp(l115::MaxCyc);
       steps(og, m.S.MaxStp);
       if (og.I[NStep] > m.S.MaxStp) lnk1e(0);

@@ -52,6 +52,7 @@ OptGrdRec optdef(const IOpRec& IOp, const RxOpt& O, int NVar, int MaxStp, real8&
   g.I[NStep] = std::max(NVar + 10, 20);
   g.I[DbgPr] = IOp(lall::Print) != 0 || IOp(34) != 0 ? LTrue : 0;
   g.I[MaxPtT] = O.MaxPtT;
+  g.I[NPtSd] = O.MaxPtT / 2;
   const real8 r[10] = {0.0003, 1.0, 0.1, 0.6, 0.0015, 0.07, 250.0, 0.0001, 0.0005, 0.0};
   for (int k = 0; k < 10; ++k) g.R[k] = r[k];
   if (O.Triple) g.R[DXMaxT] *= 3.0;
@@ -76,6 +77,12 @@ OptGrdRec optdef(const IOpRec& IOp, const RxOpt& O, int NVar, int MaxStp, real8&
   g.R[EScal] = 1.0;
   g.R[RxCoor] = 0.0;
   return g;
+}
+
+int4 npside(const OptGrdRec& OG, real8 Side0) {
+  if (OG.I[og::NPtSd] > 0) return OG.I[og::NPtSd];
+  const int4 s = static_cast<int4>(Side0);
+  return s > 0 ? s : 6;
 }
 
 void expert(OptGrdRec& OG) {

@@ -40,7 +40,8 @@ enum Int : int {
   LinOK,        // linear search allowed at the last step (logical)
   MaxPtT,       // point count at which the side (or the path) ends
   NPtOth,       // points of the sides finished before the current one
-  IrcMxS = 14,  // the IRCMax search has started (logical)
+  NPtSd,        // points per side that the path follows (Points=, 6 by default)
+  IrcMxS,       // the IRCMax search has started (logical)
 };
 }  // namespace og
 
@@ -99,6 +100,11 @@ RxOpt rxopt(const IOpRec& IOp);
 // (the value the log shows); PrtF tells whether the force limit is to be
 // printed (set from IOp(15), or IOp(33) > 0).
 OptGrdRec optdef(const IOpRec& IOp, const RxOpt& O, int NVar, int MaxStp, real8& DXMax0, bool& PrtF);
+
+// The points per side of the path in OG (NPtSd).  A path record written
+// before that word was kept has 0 there: its count is then word 1 of the
+// side bookkeeping, Side0 (the Points= it began with, 0 the default 6).
+int4 npside(const OptGrdRec& OG, real8 Side0);
 
 // The expert switch (IOp(21) not 0): trust radius and largest eigenvalue
 // times 10, smallest eigenvalue divided by 10.

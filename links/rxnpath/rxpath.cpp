@@ -270,6 +270,34 @@ const char* convgd(real8 V, real8 T) { return V < T ? "YES" : " NO"; }
 
 }  // namespace
 
+void rstside(OptGrdRec& OG, const RxMem& M, int4 N) {
+  const Path P(M);
+  const long oth = OG.I[NPtOth];
+  // The first side, not yet left: followed as if the path had begun with N
+  // points a side.  A first side that holds N points or more already ends
+  // at its next point (and the other side has as many).
+  if (oth == 0) N = std::max<int4>(N, OG.I[NPtDon] + 1);
+  OG.I[NPtSd] = N;
+  if (oth == 0) {
+    P.side[0] = static_cast<real8>(N);
+    OG.I[MaxPtT] = static_cast<int4>(2 * N);
+    return;
+  }
+  // The first side ended by its count with fewer points than N, its
+  // continuation kept: once this side has its N points, the first is taken
+  // up again (side bookkeeping word 1 its count, MaxPtT 2 N).  Otherwise
+  // this side ends at its N points.
+  bool cont = false;
+  for (long i = 0; i < P.n && !cont; ++i) cont = P.side[1 + i] != 0.0;
+  if (P.sdir() != 0.0 && cont && oth < N) {
+    P.side[0] = static_cast<real8>(oth);
+    OG.I[MaxPtT] = static_cast<int4>(2 * N);
+  } else {
+    P.side[0] = static_cast<real8>(N);
+    OG.I[MaxPtT] = static_cast<int4>(oth + N);
+  }
+}
+
 void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, const RxMem& M, bool& GoOn) {
   GoOn = false;
   if (IOp(l115::Mode) == 2) {
@@ -568,12 +596,17 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
     rw[P.nx + n + i] = 0.0;
     rw[P.nx + 2 * n + i] = 0.0;
   }
-  const long N = IOp(l115::Points) == 0 ? 6 : IOp(l115::Points), N2 = 2 * N;
+  // The points per side: the path's own count (Points= of the job that
+  // began it, or of a restart that changed it), not this run's option, which
+  // a restart may leave out.
+  const long N = npside(OG, P.side[0]), N2 = 2 * N;
   long sidelim = N;
   const bool bothsd = O.BothSd;
+  // The first side, not yet left (the first side taken up again by a later
+  // run has points of the other side before it).
+  const bool first = P.sdir() == 0.0 && OG.I[NPtOth] == 0;
   if (O.IrcMx1 && OG.I[IrcMxS] == 0 && rw[2] < P.row(np - 1)[2]) minfnd = true;
-  if (bothsd && static_cast<long>(P.side[0]) != IOp(l115::Points))
-    sidelim = static_cast<long>(P.side[0]) + IOp(l115::Points);
+  if (bothsd && static_cast<long>(P.side[0]) != N) sidelim = static_cast<long>(P.side[0]) + N;
   if (minfnd) {
     std::printf(" Minimum found on this side of the potential \n");
     sidedone = sideend = true;
@@ -581,7 +614,7 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
   // A side that ends: the first turns to the second; a minimum on the
   // second side ends the path.
   if (sidedone) {
-    if ((N < np || N2 <= OG.I[MaxPtT]) && (np <= N || (sideend && P.scnt() == 0.0)) && P.sdir() == 0.0) {
+    if ((N < np || N2 <= OG.I[MaxPtT]) && (np <= N || (sideend && P.scnt() == 0.0)) && first) {
       sidelim = np;
       P.scnt() = 1.0;
     } else {
@@ -632,10 +665,9 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
         // The first side is done by its count: its continuation is kept,
         // then the path turns.
         OG.I[MaxPtT] = static_cast<int4>(np + N);
-        if (static_cast<long>(P.side[0]) != IOp(l115::Points))
-          OG.I[MaxPtT] = static_cast<int4>(np + IOp(l115::Points) - P.side[0]);
+        if (static_cast<long>(P.side[0]) != N) OG.I[MaxPtT] = static_cast<int4>(np + N - P.side[0]);
         P.sdir() = P.sdir() == 0.0 ? 1.0 : 0.0;
-        ptmode = static_cast<long>(P.side[0]) == IOp(l115::Points) ? -1 : -2;
+        ptmode = static_cast<long>(P.side[0]) == N ? -1 : -2;
       } else if (ircs) {
         skipgf = true;
         OG.I[MaxPtT] = static_cast<int4>(np + N);

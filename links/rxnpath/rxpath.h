@@ -20,4 +20,11 @@ namespace mrv {
 // switch 27), GoOn when the point was finished.
 void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, const RxMem& M, bool& GoOn);
 
+// A restart's side bookkeeping: the path goes on with N points a side
+// (OG NPtSd).  On the first side, not yet left, it is followed as if the
+// path had begun with N; on the other side, that side ends at N points
+// (MaxPtT), after which a first side that ended by its count with fewer
+// points is taken up again.
+void rstside(OptGrdRec& OG, const RxMem& M, int4 N);
+
 }  // namespace mrv

@@ -346,6 +346,90 @@ TEST_F(RxPath, AStoppedPathTakenUpFromItsCheckpoint) {
   EXPECT_NEAR(0.5 * (rows[5][0] + rows[7][0]) - rows[6][0], 0.5 * -5.90017428e-02 * 0.01, 2e-6);
 }
 
+// The totals that close a path's summary: its gradients and its points.
+std::string totals(const std::string& Log) {
+  const std::size_t p = Log.find("  TOTAL NUMBER OF GRADIENT CALCULATIONS:");
+  if (p == std::string::npos) return "";
+  const std::size_t e = Log.find("  AVERAGE NUMBER", p);
+  return Log.substr(p, e - p);
+}
+
+// A path stopped after any point of either side and taken up again from
+// its checkpoint file gives the summary of one job: its rows (the
+// structures, their energies and reaction coordinates) and its totals.
+// The path of rxsrst.com (the analytic surface of rxsurf.com, 4 points a
+// side) is stopped by a stand-in for link 9115 that kills itself at its
+// K-th run (the first at the transition structure, then two per point),
+// so that the stop falls after a known point.  The restart (rxsrst2.com)
+// leaves Points= out (the path's own count, not the default 6), names the
+// same count, or names 6: the path then has 6 points a side, as one job
+// with Points=6 (a first side that ended by its count is taken up again).
+TEST_F(RxPath, ARestartAfterAnyPointGivesThePathOfOneJob) {
+  const fs::path wrap = top / "stop";
+  fs::create_directory(wrap);
+  spill(wrap / "l9115.exe", "#!/bin/sh\nn=$(cat count 2>/dev/null || echo 0)\nn=$((n + 1))\necho $n > count\n"
+                            "[ $n -eq \"$STOPAT\" ] && kill -9 $$\nexec '" +
+                                TestLinkDir + "/l9115.exe' \"$@\"\n");
+  fs::permissions(wrap / "l9115.exe", fs::perms::owner_all);
+  const std::string exe = "MORVA_EXEDIR=" + wrap.string() + ":" + BinDir + ":" + TestLinkDir;
+  input("rxsrst.com");
+  input("rxsrst2.com");
+  const std::string base = slurp(work / "rxsrst.com"), rst = slurp(work / "rxsrst2.com");
+  auto edit = [](std::string Text, const std::string& From, const std::string& To) {
+    const std::size_t p = Text.find(From);
+    EXPECT_NE(p, std::string::npos) << From;
+    if (p != std::string::npos) Text.replace(p, From.size(), To);
+    return Text;
+  };
+  auto jobof = [&](const std::string& Name, const std::string& Text, const std::vector<std::string>& Env) {
+    spill(work / (Name + ".com"), Text);
+    run({Morvane, Name}, Env);
+    return slurp(work / (Name + ".log"));
+  };
+  // One job each, with 4 and with 6 points a side.
+  const std::string one[2] = {
+      jobof("rxsone4", edit(base, "Checkpoint=rxsrst", "Checkpoint=rxsone4"), {}),
+      jobof("rxsone6", edit(edit(base, "Checkpoint=rxsrst", "Checkpoint=rxsone6"), "Points=4", "Points=6"), {})};
+  ASSERT_EQ(summary(one[0]).size(), 9u) << one[0];
+  ASSERT_EQ(summary(one[1]).size(), 13u) << one[1];
+  const struct {
+    int stop;            // the run of link 9115 that is killed
+    const char* points;  // Points= of the restart ("" none)
+    int one;             // the job it must equal: 0 four points a side, 1 six
+    const char* at;      // the point and step it takes up
+  } cases[] = {
+      {5, "", 0, "point   2, step   1"},    // after point 1 of the first side
+      {10, "4", 0, "point   4, step   2"},  // within the first side's last point
+      {12, "", 0, "point   5, step   2"},   // the first point of the second side
+      {16, "", 0, "point   7, step   2"},   // within the last point
+      {14, "6", 1, "point   6, step   2"},  // the second side to 6, then the first taken up again
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stop) + " Points=" + c.points);
+    fs::remove(work / "count");
+    fs::remove(work / "rxsrst.chk");
+    const Result r = run({Morvane, "rxsrst"}, {exe, "STOPAT=" + std::to_string(c.stop)});
+    EXPECT_NE(r.status, 0);
+    const std::string stopped = slurp(work / "rxsrst.log");
+    ASSERT_EQ(count(stopped, Normal), 0) << stopped;
+    const std::string text = *c.points ? edit(rst, "ReactionPath=Restart",
+                                              std::string("ReactionPath=(Restart,Points=") + c.points + ")")
+                                       : rst;
+    const std::string log = jobof("rxsrst2", text, {});
+    EXPECT_EQ(count(log, Normal), 1) << log;
+    EXPECT_NE(log.find(std::string(" The path is taken up from the checkpoint file at ") + c.at + ".\n"),
+              std::string::npos)
+        << log;
+    const auto rows = summary(log), want = summary(one[c.one]);
+    ASSERT_EQ(rows.size(), want.size()) << log;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      ASSERT_EQ(rows[k].size(), want[k].size()) << k;
+      for (std::size_t j = 0; j < rows[k].size(); ++j) EXPECT_NEAR(rows[k][j], want[k][j], 2e-7) << k << " " << j;
+    }
+    EXPECT_EQ(totals(log), totals(one[c.one]));
+  }
+}
+
 // The path on an analytic surface (tests/links/l9115.cpp, the stand-in for
 // the energy links): V(r1, r2) of the C-H and C-O bonds at a constant angle
 // of 110 degrees, whose G matrix is constant, so that the mass-weighted
