@@ -133,8 +133,10 @@ IrcFit ircfit(const real8* PathTb, long NVar, long NExtra, long NPer, long NPtDo
   // The geometry at the maximum, by the same parabola of each variable.
   const real8 t = f.RStar;
   real8 sum = 0.0;
+  f.XStar.resize(std::max(NVar, 0L));
   for (long i = 0; i < NVar; ++i) {
-    real8 xs = x(f.b)[i];
+    real8& xs = f.XStar[i];
+    xs = x(f.b)[i];
     if (f.Fit)
       xs = x(f.a)[i] * (t - rb) * (t - re) / ((ra - rb) * (ra - re)) +
            x(f.b)[i] * (t - ra) * (t - re) / ((rb - ra) * (rb - re)) +

@@ -43,6 +43,9 @@ void irctab(const SumTab& T, bool IrcMxS, long GCount, long NPtDon);
 // with the step Delta.
 struct IrcFit {
   long b = 0, a = 0, e = 0, q = 0;
+  // The structure at the maximum: each variable's parabola through points
+  // a, b and e at RStar (without a fit, the variables of b).
+  std::vector<real8> XStar;
   real8 EStar = 0.0, RStar = 0.0, DMax = 0.0, DRms = 0.0, TMax = 0.0, TRms = 0.0, Delta = 0.0;
   bool Fit = false;  // false: the three points do not make a parabola; EStar, RStar those of b
   bool Conv = false;

@@ -130,7 +130,9 @@ void ircmax(const Path& P, OptGrdRec& OG, const IOpRec& IOp, const RxOpt& O) {
   if (const auto k = es.find('E'); k != std::string::npos) es[k] = 'D';
   std::printf("Predicted change in energy=%s\n", es.c_str());
   if (f.Conv) {
-    prmt(P);
+    // The structure of the energy reported: the parabola's maximum, not the
+    // point the search found last.
+    prmtbl(static_cast<int>(P.n), P.M.c(P.M.L.VarNam), 8 * P.M.S.NHs, f.XStar.data(), P.hess);
     OG.I[Conv] = LTrue;
   } else {
     OG.I[Conv] = 0;

@@ -308,6 +308,52 @@ TEST_F(RxPath, IRCMaxFindsTheHighestPointOfTheSecondEnergy) {
   }
 }
 
+// The values of the variables in the table (name, value in angstrom or
+// degrees, second derivative) printed first after the text Key.
+std::vector<double> params(const std::string& Log, const std::string& Key) {
+  std::vector<double> v;
+  std::size_t p = Log.find(Key);
+  if (p != std::string::npos) p = Log.find(" Variables (angstrom, degrees)", p);
+  if (p == std::string::npos) return v;
+  p = Log.find('\n', Log.find('\n', p) + 1) + 1;
+  for (;;) {
+    const std::size_t e = Log.find('\n', p);
+    std::istringstream in(Log.substr(p, e - p));
+    std::string name;
+    double x = 0.0, h = 0.0;
+    if (!(in >> name >> x >> h)) break;
+    v.push_back(x);
+    p = e + 1;
+  }
+  return v;
+}
+
+// IRCMax prints, under " IRCMax Converged?", the structure of the energy
+// it reports: the variables at the parabola's maximum, not those of the
+// point the search found last.  PH3 inversion (rxmaxp.com): the RHF/6-31G*
+// energy falls on both sides of the RHF/3-21G transition structure, so the
+// maximum is the planar transition structure itself, whose second energy
+// is Psi4 1.3.2's (ph3_psi4.in), while the point found last is the first
+// of the second side.
+TEST_F(RxPath, IRCMaxPrintsTheStructureOfItsMaximum) {
+  const std::string log = job("rxmaxp", 0);
+  EXPECT_EQ(count(log, Normal), 1) << log;
+  EXPECT_NE(log.find(" IRCMax Energy=     -342.387548 Rx coord=0.000000\n"), std::string::npos) << log;
+  const std::vector<double> x = params(log, "IRCMax Converged?");
+  ASSERT_EQ(x.size(), 3u) << log;
+  EXPECT_NEAR(x[0], 1.3803757410, 1e-6);  // R, angstrom
+  EXPECT_NEAR(x[1], 120.0, 1e-6);         // A, degrees
+  EXPECT_NEAR(x[2], 180.0, 1e-6);         // D
+  const std::vector<double> last = params(log, "    -- Optimized point #   3 Found.");
+  ASSERT_EQ(last.size(), 3u) << log;
+  EXPECT_GT(last[2], 185.0);
+  // The transition structure's row: its second energy (column 3).
+  const auto rows = summary(log);
+  ASSERT_EQ(rows.size(), 4u) << log;
+  EXPECT_EQ(rows[1][1], 0.0);
+  EXPECT_NEAR(rows[1][2], -342.3875481370, 1e-7);
+}
+
 // A path stopped (SIGTERM to the front end) after its third point and taken
 // up again from its checkpoint file by another job: the second job goes on
 // from the last finished point and ends the path as one job would.
