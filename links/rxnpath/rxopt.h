@@ -41,7 +41,9 @@ enum Int : int {
   MaxPtT,       // point count at which the side (or the path) ends
   NPtOth,       // points of the sides finished before the current one
   NPtSd,        // points per side that the path follows (Points=, 6 by default)
-  IrcMxS,       // the IRCMax search has started (logical)
+  // Integer word 15 in the stored record: its place is fixed, so that a path
+  // record written before the words around it were used reads the same.
+  IrcMxS = 14,  // the IRCMax search has started (logical)
 };
 }  // namespace og
 
