@@ -84,7 +84,8 @@ int nothing(bool Quiet) {
 }  // namespace
 
 long rxruns(long NInit, long NVar, long NStep, long MaxPtT, long NIRCMx) {
-  return NInit + 1 + (MaxPtT + NIRCMx + 1) * (NStep + 1) + 2 * NVar + 2;
+  // Each side may seek MaxHalf + 1 points again whose energy rose.
+  return NInit + 1 + (MaxPtT + NIRCMx + 1 + 2 * (og::MaxHalf + 1)) * (NStep + 1) + 2 * NVar + 2;
 }
 
 int rxpass(real8* W) {

@@ -19,8 +19,9 @@ int rxpass(real8* W);
 // path's sizes are known: the NInit initialisation passes made, one more
 // for second derivatives the route supplies, then up to NStep + 1 passes for
 // each of the MaxPtT points of the path and NIRCMx IRCMax points and the
-// transition structure, and 2 NVar + 2 for second derivatives estimated
-// numerically.
+// transition structure and the points each side may seek again when its
+// energy rose (og::MaxHalf + 1 a side), and 2 NVar + 2 for second
+// derivatives estimated numerically.
 long rxruns(long NInit, long NVar, long NStep, long MaxPtT, long NIRCMx);
 
 }  // namespace mrv

@@ -44,7 +44,12 @@ enum Int : int {
   // Integer word 15 in the stored record: its place is fixed, so that a path
   // record written before the words around it were used reads the same.
   IrcMxS = 14,  // the IRCMax search has started (logical)
+  NHalf,        // halvings of the step on the current side (a point rose or fell short)
+  SdLast,       // the row of the current side's last point (0 at the side's start)
 };
+// The step of a side is halved at most this many times; a point that rises
+// or falls short once more ends the side.
+constexpr int MaxHalf = 5;
 }  // namespace og
 
 // True and false of the logical words: -1 and 0.

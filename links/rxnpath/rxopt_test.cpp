@@ -177,8 +177,17 @@ TEST(RxOpt, SizesAndTheRestartRecord) {
   EXPECT_GT(l.E3, l.E);
   EXPECT_EQ(rxsize(60, 30, 400, 0, 2).MaxStp, 120);
   // The passes the link allows itself: 2 initialisation passes, 21 for
-  // each of 12 points, the transition structure and 2 NVar + 2.
-  EXPECT_EQ(rxruns(1, 3, 20, 12, 0), 1 + 1 + 13 * 21 + 8);
+  // each of 12 points, the transition structure and the 2 (MaxHalf + 1)
+  // points sought again on the two sides, and 2 NVar + 2.
+  EXPECT_EQ(rxruns(1, 3, 20, 12, 0), 1 + 1 + (13 + 12) * 21 + 8);
+  // /OptGrd/ as 575 stores it: the IRCMax flag is integer word 15 (records
+  // of earlier builds hold it there), the words the path added since take
+  // the free words 14, 16 and 17, within the 20 integers.
+  EXPECT_EQ(og::IrcMxS + 1, 15);
+  EXPECT_EQ(og::NPtSd + 1, 14);
+  EXPECT_EQ(og::NHalf + 1, 16);
+  EXPECT_EQ(og::SdLast + 1, 17);
+  EXPECT_LE(og::SdLast + 1, static_cast<int>(sizeof(OptGrdRec{}.I) / sizeof(int4)));
 }
 
 }  // namespace

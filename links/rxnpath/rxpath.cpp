@@ -148,6 +148,7 @@ void ircmax(const Path& P, OptGrdRec& OG, const IOpRec& IOp, const RxOpt& O) {
     // constrained step takes the step size Delta (the hypersphere of radius
     // Delta / 2 about the pivot), and its reaction coordinate grows by it.
     *P.M.r(P.M.L.StepSz) = f.Delta;
+    OG.I[NHalf] = 0;
     if (f.q == 0) {
       // From the transition structure: along the transition vector (the
       // first side's direction) or against it (the second side's), the
@@ -310,7 +311,10 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
   const Path P(M);
   const long n = P.n;
   const int nvar = static_cast<int>(n);
-  const real8 step = *M.r(M.L.StepSz), cf = OG.R[ConvF];
+  // The arc of this side's points: the path's step, halved each time a
+  // point of the side was not kept (NHalf, below).
+  const real8 step0 = *M.r(M.L.StepSz), step = step0 * std::ldexp(1.0, -std::max(OG.I[NHalf], 0));
+  const real8 cf = OG.R[ConvF];
   const int metric = O.Metric;
 
   // 2, 3.
@@ -561,9 +565,6 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
 
   // Stage 2: the point is finished.
   OG.I[Conv] = LTrue;
-  if (IOp(l115::Restart) != 1) ++OG.I[NPtDon];
-  const long np = OG.I[NPtDon];
-  std::printf(" Optimization completed.\n    -- Optimized point #%4ld Found.\n", np);
   // The finished point is the structure of this pass's energy and forces
   // (Old X): the step the test has just found small is not taken, so that
   // the row of the path table holds a structure and its own energy, and the
@@ -580,23 +581,76 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
       for (real8& v : pr) v *= 0.5 * step / lp;
     arc = rcrcca(n, pr.data(), P.dir, step, radius);
   }
-  prmt(P);
-  real8 e2 = 0.0;
-  if (O.HasE1 && O.HasE2) fileio(2, -IRwEn, 1, &e2, 11);
-  if (IOp(l115::Restart) != 1) OG.R[RxCoor] += arc;
-  std::printf("  RADIUS OF CURVATURE = %10.5f\n", radius);
-  std::printf("  NET REACTION COORDINATE UP TO THIS POINT = %10.5f\n", OG.R[RxCoor]);
-  std::printf("  # OF POINTS ALONG THE PATH =%3ld\n", np);
-  std::printf("  # OF STEPS = %3d\n", OG.I[IStpNo]);
-  if (IOp(l115::Restart) != 1) P.gcount() += OG.I[IStpNo];
+  // A side descends from the transition structure to a minimum.  Past the
+  // minimum the point of the sphere is no point of the path: its energy
+  // rises above that of the side's last point, or it falls back towards
+  // that point (an arc below half the step: the near side of the sphere,
+  // where the force perpendicular to the radius vanishes too).  Such a
+  // point is not kept, and it is sought again from the last point with
+  // half the step.  Once the step has been halved MaxHalf times, a point
+  // that rises or falls short again ends the side at its last point, the
+  // lowest.
+  const long last = OG.I[SdLast];
+  const bool down = IOp(5) == 0 && OG.I[IrcMxS] == 0 && IOp(l115::Mode) == 0 && IOp(l115::Restart) != 1;
+  bool keep = true;
+  if (down && last > 0 && last == OG.I[NPtDon]) {
+    const real8* lr = P.row(last);
+    const bool rose = Gr.E > lr[0], shrt = arc < 0.5 * step;
+    if (rose || shrt) {
+      P.gcount() += OG.I[IStpNo];
+      if (rose)
+        std::printf(" The energy rose above that of point%4ld (%16.10f): the point is not kept.\n", last, lr[0]);
+      else
+        std::printf(" The arc of the point (%10.7f) is below half the step: the point is not kept.\n", arc);
+      if (OG.I[NHalf] < MaxHalf) {
+        ++OG.I[NHalf];
+        const real8 h = step0 * std::ldexp(1.0, -OG.I[NHalf]);
+        std::printf(" The step is halved to %10.7f and taken again from point%4ld.\n", h, last);
+        // Along G F of the last point (kept in its row with the
+        // mass-weighted force, the path's direction), the arc h.
+        const real8 *dir = lr + P.nx + n, *gf = lr + P.nx + 2 * n;
+        const real8 lm = std::sqrt(dot(n, dir, dir)), sl = lm > 0.0 ? h / lm : 0.0;
+        for (long i = 0; i < n; ++i) {
+          P.x[i] = lr[P.nx + i] + sl * gf[i];
+          P.piv[i] = P.x[i] - 0.5 * sl * gf[i];
+          P.dir[i] = dir[i];
+        }
+        OG.I[Conv] = 0;
+        OG.I[NHist] = 0;
+        OG.I[IStpNo] = 0;
+        OG.I[NNegEv] = IOp(5);
+        setzv(P.x, nvar);
+        return;
+      }
+      std::printf(" The step has collapsed (%10.7f): the side ends at point%4ld.\n", step, last);
+      for (long i = 0; i < n; ++i) P.x[i] = lr[P.nx + i];
+      keep = false;
+      minfnd = true;
+    }
+  }
+  if (keep && IOp(l115::Restart) != 1) ++OG.I[NPtDon];
+  const long np = OG.I[NPtDon];
   real8* rw = P.row(np);
-  rw[0] = Gr.E;
-  rw[1] = OG.R[RxCoor];
-  if (P.nx >= 4) rw[3] = e2;
-  for (long i = 0; i < n; ++i) {
-    rw[P.nx + i] = P.x[i];
-    rw[P.nx + n + i] = 0.0;
-    rw[P.nx + 2 * n + i] = 0.0;
+  if (keep) {
+    std::printf(" Optimization completed.\n    -- Optimized point #%4ld Found.\n", np);
+    prmt(P);
+    real8 e2 = 0.0;
+    if (O.HasE1 && O.HasE2) fileio(2, -IRwEn, 1, &e2, 11);
+    if (IOp(l115::Restart) != 1) OG.R[RxCoor] += arc;
+    std::printf("  RADIUS OF CURVATURE = %10.5f\n", radius);
+    std::printf("  NET REACTION COORDINATE UP TO THIS POINT = %10.5f\n", OG.R[RxCoor]);
+    std::printf("  # OF POINTS ALONG THE PATH =%3ld\n", np);
+    std::printf("  # OF STEPS = %3d\n", OG.I[IStpNo]);
+    if (IOp(l115::Restart) != 1) P.gcount() += OG.I[IStpNo];
+    rw[0] = Gr.E;
+    rw[1] = OG.R[RxCoor];
+    if (P.nx >= 4) rw[3] = e2;
+    for (long i = 0; i < n; ++i) {
+      rw[P.nx + i] = P.x[i];
+      rw[P.nx + n + i] = 0.0;
+      rw[P.nx + 2 * n + i] = 0.0;
+    }
+    OG.I[SdLast] = static_cast<int4>(np);
   }
   // The points per side: the path's own count (Points= of the job that
   // began it, or of a restart that changed it), not this run's option, which
@@ -623,8 +677,8 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
       OG.I[MaxPtT] = static_cast<int4>(np);
     }
   }
-  if (IOp(l115::Direction) == 2 || IOp(l115::Direction) == 6) rw[1] = -rw[1];
-  if (bothsd && P.sdir() == 0.0) rw[1] = -rw[1];
+  if (keep && (IOp(l115::Direction) == 2 || IOp(l115::Direction) == 6)) rw[1] = -rw[1];
+  if (keep && bothsd && P.sdir() == 0.0) rw[1] = -rw[1];
 
   bool stage3 = false;
   if (!(OG.I[IrcMxS] != 0 && O.IrcMax)) {
@@ -691,6 +745,8 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
       skipgf = true;
       OG.I[MaxPtT] = static_cast<int4>(np + N);
       OG.I[NPtOth] = static_cast<int4>(np);
+      OG.I[NHalf] = 0;
+      OG.I[SdLast] = 0;
       sideend = false;
       P.sdir() = 1.0;
       OG.R[RxCoor] = 0.0;
@@ -711,7 +767,9 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
       w = metat(P, P.x, metric);
       const Vec gf = mv(n, w.G, P.frc), mwf = mv(n, w.GH, P.frc);
       const real8 lm = std::sqrt(dot(n, mwf.data(), mwf.data()));
-      const real8 sl = lm > 0.0 ? step / lm : 0.0;
+      // The side goes on with its step; a continuation kept for a side
+      // taken up later starts with the path's step, as that side will.
+      const real8 sl = lm > 0.0 ? (ptmode == 0 ? step : step0) / lm : 0.0;
       if (!ircs) std::copy(mwf.begin(), mwf.end(), P.dir);
       if (ptmode == -1) {
         for (long i = 0; i < n; ++i) {
@@ -752,6 +810,8 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
           swpval(OG.R[RxCoor], P.srx());
           // The side taken up holds the points an earlier run found on it.
           OG.I[NPtOth] = static_cast<int4>(np - static_cast<long>(P.side[0]));
+          OG.I[NHalf] = 0;
+          OG.I[SdLast] = 0;
         }
         OG.I[Conv] = 0;
         OG.I[NHist] = 0;
@@ -764,7 +824,9 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
       // A step S in the path's metric: |G^-1/2 (X - XTS)| = S.
       const Vec mwd = mv(n, w.GMH, P.frc);
       const real8 lf = std::sqrt(dot(n, mwd.data(), mwd.data()));
-      const real8 sl = lf > 0.0 ? step / lf : 0.0;
+      // The new side starts with the path's step, not the halved step of
+      // the side it leaves.
+      const real8 sl = lf > 0.0 ? step0 / lf : 0.0;
       for (long i = 0; i < n; ++i) {
         if (IOp(54) == 1) {
           const real8 dd = P.x[i] - P.piv[i];

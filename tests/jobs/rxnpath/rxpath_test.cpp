@@ -220,6 +220,86 @@ TEST_F(RxPath, ASideEndsWhereItsNextPointWouldLeaveTheAngleRange) {
   EXPECT_LT(rows.front()[0], rows[7][0]);
 }
 
+// The rows of one side of a summary, from the transition structure (row T)
+// outwards (Dir -1 towards the first row, +1 towards the last).
+std::vector<std::vector<double>> side(const std::vector<std::vector<double>>& Rows, int T, int Dir) {
+  std::vector<std::vector<double>> s;
+  for (int k = T; k >= 0 && k < static_cast<int>(Rows.size()); k += Dir) s.push_back(Rows[k]);
+  return s;
+}
+
+// A side that goes down to its minimum: the energy falls from each point to
+// the next, no two points lie closer than MinArc along the path (no points
+// pile up where the step collapses), and its last point lies within 1e-5
+// hartree of the minimum EMin.
+void downtomin(const std::vector<std::vector<double>>& Side, double MinArc, double EMin) {
+  ASSERT_GE(Side.size(), 2u);
+  for (std::size_t k = 1; k < Side.size(); ++k) {
+    EXPECT_LT(Side[k][0], Side[k - 1][0]) << k;
+    EXPECT_GT(std::fabs(Side[k][1] - Side[k - 1][1]), MinArc) << k;
+  }
+  EXPECT_LT(Side.back()[0] - EMin, 1e-5);
+  EXPECT_GE(Side.back()[0] - EMin, -1e-9);
+}
+
+// Past its minimum a side's next point is no point of the path: its energy
+// rises above the last point's, or it falls back towards the last point
+// (the near side of the sphere about the pivot, where the force across the
+// radius vanishes too).  It is not kept and is sought again with half the
+// step, so that the side ends at its minimum.  The analytic surface of
+// rxsurf.com down both sides (rxsmin.com, step 0.3 amu^1/2 bohr): its
+// minima lie at V = -1.0625 hartree exactly.  The second side, after the
+// first has halved its step, is the path of a job that follows that side
+// alone (Forward): nothing of the first side's halving is carried over.
+TEST_F(RxPath, ASideEndsAtItsMinimumWithoutPassingIt) {
+  const std::string log = job("rxsmin", 0);
+  EXPECT_EQ(count(log, Normal), 1) << log;
+  EXPECT_EQ(count(log, "Minimum found on this side of the potential"), 2) << log;
+  EXPECT_GE(count(log, "the point is not kept."), 2) << log;
+  const auto rows = summary(log);
+  ASSERT_GE(rows.size(), 7u) << log;
+  int t = 0;
+  while (t < static_cast<int>(rows.size()) && rows[t][1] != 0.0) ++t;
+  ASSERT_LT(t, static_cast<int>(rows.size())) << log;
+  {
+    SCOPED_TRACE("first side");
+    downtomin(side(rows, t, -1), 0.03, -1.0625);
+  }
+  {
+    SCOPED_TRACE("second side");
+    downtomin(side(rows, t, 1), 0.03, -1.0625);
+  }
+  std::string fwd = slurp(jobfile("rxsmin.com"));
+  const std::size_t p = fwd.find("Step=30)");
+  ASSERT_NE(p, std::string::npos);
+  fwd.replace(p, 8, "Step=30,Forward)");
+  spill(work / "rxsminf.com", fwd);
+  run({Morvane, "rxsminf"});
+  const auto one = summary(slurp(work / "rxsminf.log"));
+  const auto two = side(rows, t, 1);
+  ASSERT_EQ(one.size(), two.size());
+  for (std::size_t k = 0; k < one.size(); ++k)
+    for (std::size_t j = 0; j < one[k].size(); ++j) EXPECT_NEAR(two[k][j], one[k][j], 2e-7) << k << " " << j;
+}
+
+// The inversion of PH3 at RHF/3-21G from the planar transition structure
+// (rxph3.com, step 0.2 amu^1/2 bohr): past the minimum the side's points
+// rose and fell back (before, they piled up at 95.1 degrees, 4e-5 hartree
+// above the minimum, to the end of the 30 points).  The side ends within
+// 1e-5 hartree of Psi4 1.3.2's minimum (ph3_psi4.in: -340.7045194116, the
+// angle H-P-H 96.07 degrees).
+TEST_F(RxPath, ThePH3InversionEndsAtItsMinimum) {
+  const std::string log = job("rxph3", 0);
+  EXPECT_EQ(count(log, Normal), 1) << log;
+  EXPECT_EQ(count(log, "Minimum found on this side of the potential"), 1) << log;
+  const auto rows = summary(log);
+  ASSERT_GE(rows.size(), 5u) << log;
+  EXPECT_EQ(rows[0][1], 0.0);
+  EXPECT_NEAR(rows[0][0], -340.6558629, 1e-7);
+  downtomin(rows, 0.03, -340.7045194116);
+  EXPECT_NEAR(rows.back()[3], 96.07, 0.3);
+}
+
 // IRCMax: the RHF/6-31G* (rxmax) and RHF/3-21G (rxmax3) energies along the
 // RHF/STO-3G path of HCN <-> HNC.  6-31G*: the second energy falls on the
 // first side's first point (the side ends: " Minimum found"), rises to the
@@ -410,6 +490,9 @@ std::string totals(const std::string& Log) {
 // leaves Points= out (the path's own count, not the default 6), names the
 // same count, or names 6: the path then has 6 points a side, as one job
 // with Points=6 (a first side that ended by its count is taken up again).
+// The path of rxsmin.com (down to the minima, its step halved near them)
+// is stopped after a point was not kept on either side: the restart seeks
+// it again with the halved step, as the one job did.
 TEST_F(RxPath, ARestartAfterAnyPointGivesThePathOfOneJob) {
   const fs::path wrap = top / "stop";
   fs::create_directory(wrap);
@@ -420,7 +503,8 @@ TEST_F(RxPath, ARestartAfterAnyPointGivesThePathOfOneJob) {
   const std::string exe = "MORVA_EXEDIR=" + wrap.string() + ":" + BinDir + ":" + TestLinkDir;
   input("rxsrst.com");
   input("rxsrst2.com");
-  const std::string base = slurp(work / "rxsrst.com"), rst = slurp(work / "rxsrst2.com");
+  input("rxsmin.com");
+  const std::string rst = slurp(work / "rxsrst2.com");
   auto edit = [](std::string Text, const std::string& From, const std::string& To) {
     const std::size_t p = Text.find(From);
     EXPECT_NE(p, std::string::npos) << From;
@@ -432,16 +516,21 @@ TEST_F(RxPath, ARestartAfterAnyPointGivesThePathOfOneJob) {
     run({Morvane, Name}, Env);
     return slurp(work / (Name + ".log"));
   };
-  // One job each, with 4 and with 6 points a side.
-  const std::string one[2] = {
-      jobof("rxsone4", edit(base, "Checkpoint=rxsrst", "Checkpoint=rxsone4"), {}),
-      jobof("rxsone6", edit(edit(base, "Checkpoint=rxsrst", "Checkpoint=rxsone6"), "Points=4", "Points=6"), {})};
+  // The stopped paths (with the checkpoint file of rxsrst2.com), and one
+  // job each with 4 and with 6 points a side, and down to the minima.
+  const std::string base[2] = {slurp(work / "rxsrst.com"),
+                               edit(slurp(work / "rxsmin.com"), "Units=AU", "Units=AU Checkpoint=rxsrst")};
+  const std::string one[3] = {
+      jobof("rxsone4", edit(base[0], "Checkpoint=rxsrst", "Checkpoint=rxsone4"), {}),
+      jobof("rxsone6", edit(edit(base[0], "Checkpoint=rxsrst", "Checkpoint=rxsone6"), "Points=4", "Points=6"), {}),
+      jobof("rxsonem", edit(base[1], "Checkpoint=rxsrst", "Checkpoint=rxsonem"), {})};
   ASSERT_EQ(summary(one[0]).size(), 9u) << one[0];
   ASSERT_EQ(summary(one[1]).size(), 13u) << one[1];
+  ASSERT_GE(count(one[2], "the point is not kept."), 2) << one[2];
   const struct {
     int stop;            // the run of link 9115 that is killed
     const char* points;  // Points= of the restart ("" none)
-    int one;             // the job it must equal: 0 four points a side, 1 six
+    int one;             // the job it must equal: 0 four points a side, 1 six, 2 down to the minima
     const char* at;      // the point and step it takes up
   } cases[] = {
       {5, "", 0, "point   2, step   1"},    // after point 1 of the first side
@@ -449,11 +538,14 @@ TEST_F(RxPath, ARestartAfterAnyPointGivesThePathOfOneJob) {
       {12, "", 0, "point   5, step   2"},   // the first point of the second side
       {16, "", 0, "point   7, step   2"},   // within the last point
       {14, "6", 1, "point   6, step   2"},  // the second side to 6, then the first taken up again
+      {37, "", 2, "point  12, step   1"},   // the first side's point 12 sought again with half the step
+      {80, "", 2, "point  25, step   2"},   // the second side's point 25 sought again
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.stop) + " Points=" + c.points);
     fs::remove(work / "count");
     fs::remove(work / "rxsrst.chk");
+    spill(work / "rxsrst.com", base[c.one / 2]);
     const Result r = run({Morvane, "rxsrst"}, {exe, "STOPAT=" + std::to_string(c.stop)});
     EXPECT_NE(r.status, 0);
     const std::string stopped = slurp(work / "rxsrst.log");
