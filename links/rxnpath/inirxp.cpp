@@ -173,6 +173,14 @@ void inirxp(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
       const std::string what = "the energy of the transition structure";
       tb[0] = fxreal(fxcard(what), 1, 24, 0, what);
     }
+    // The diagonal given with the variables comes without an energy: the
+    // transition structure's is the one the route has just computed there
+    // (501, word 43), so that its row of the path holds its energy too.
+    if (src == 8 && ircst != 2 && itqry(IRwEn) >= 47) {
+      real8 e[47];
+      fileio(2, -IRwEn, 47, e, 0);
+      tb[0] = e[42];
+    }
     if (src == 1 && ircst != 2) {
       std::vector<real8> v(ntt);
       fxreals(ntt, 8, 10, 0, v.data(), "the second derivatives of the variables");

@@ -450,7 +450,9 @@ TEST_F(RxPass, SecondDerivativesOfTheVariablesFromTheInput) {
   // IOp(10) = 1: the energy and the lower triangle of the variables (8 to a
   // card in 10 columns); 2: (I, J, value) cards up to I = 0; 8: the
   // diagonal given with the variables, 1.0 where none is.  A variable
-  // flagged 2 or 3 with a given value of 1.0D-6 or less gets 0.005.
+  // flagged 2 or 3 with a given value of 1.0D-6 or less gets 0.005.  The
+  // energy of the transition structure: the input's, or for 8 (which reads
+  // none) the one the route computed there (501).
   const std::string e = "          -91.5648510209\n";
   const struct {
     int4 src;
@@ -474,6 +476,9 @@ TEST_F(RxPass, SecondDerivativesOfTheVariablesFromTheInput) {
       b.s->ZSteps[2] = 1.0e-7;
       b.store();
     }
+    real8 scf[47] = {};
+    scf[42] = -91.5648510001;
+    xwrite(IRwEn, scf, 47);
     int j = 0;
     // A direction from the input (IOp(22) = 4) keeps an indefinite or
     // singular matrix from mattering.
@@ -481,7 +486,7 @@ TEST_F(RxPass, SecondDerivativesOfTheVariablesFromTheInput) {
     const RxMem m = mem();
     for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(m.r(m.L.Hess)[k], c.hess[k]) << "IOp(10) = " << c.src << " word " << k;
     for (int k = 0; k < 6; ++k) EXPECT_EQ(m.r(m.L.HessTS)[k], m.r(m.L.Hess)[k]);
-    if (c.src != 8) { EXPECT_DOUBLE_EQ(m.r(m.L.PathTb)[0], -91.5648510209); }
+    EXPECT_DOUBLE_EQ(m.r(m.L.PathTb)[0], c.src == 8 ? -91.5648510001 : -91.5648510209) << c.src;
     TearDown();
   }
   SetUp();
