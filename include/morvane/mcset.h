@@ -66,7 +66,7 @@ struct GelWtRec {
   int4 IPalA, IPalB, IPalC;
   int4 NGenTot;         // generator entries written to item 1201
   int4 NOrbA;           // active orbitals
-  int4 NPrGen[80][80];  // entries by orbital pair: NPrGen[j-1][i-1] is the Part's (i,j), first index fastest
+  int4 NPrGen[80][80];  // entries by orbital pair: NPrGen[j-1][i-1] is the pair (i,j), first index fastest
   int4 IPrtL;           // print level
   int4 NWtGen;          // weights
   int4& prgen(int i, int j) { return NPrGen[j - 1][i - 1]; }

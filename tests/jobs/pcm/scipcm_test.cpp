@@ -109,7 +109,7 @@ TEST_F(SciPCMJob, SolventsAndMethods) {
 }
 
 // The reaction-field line with one origin (the centre of nuclear charge)
-// and the Part's scaled charges, the gas phase first in the same job: the
+// and the scaled charges, the gas phase first in the same job: the
 // solvation energies of 302 and 590 directions differ by less than 0.05
 // kcal/mol; the gas-phase energy is that of the gas-phase job.  The scaled
 // charges go through the pruning (nothing to merge with one origin: every
