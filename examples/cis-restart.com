@@ -17,6 +17,8 @@ H 0.0 -1.427624 -0.890370
 ! iteration of link 914 from the stored states (IOp(914/49=2), the
 ! option of link 914 that reads them from the checkpoint file): the log
 ! says " Restoring state from the checkpoint file." and the iteration
+! starts from the five converged states, so it ends in fewer iterations
+! (2 here, against 4 in step 1) with the same five states and energies.
 # HF/6-31G* CIS=(Roots=5) Units=AU Checkpoint=cis-restart Guess=Read IOp(914/49=2)
 
 Water, CIS singlets restarted from the states of the first step

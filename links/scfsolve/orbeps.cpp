@@ -26,16 +26,16 @@ void row(std::FILE* Out, const char* Label, const real8* E, const std::string* L
 }  // namespace
 
 void orbeps(std::FILE* Out, bool Two, int4 NAE, int4 NBE, int4 NOrb, const real8* E,
-            const std::vector<std::string>& Labels) {
+            const std::vector<std::string>& Labels, int4 MaxVir) {
   if (NOrb <= 0) return;
   const std::string* lab = Labels.size() >= static_cast<std::size_t>(NOrb) * (Two ? 2 : 1) ? Labels.data() : nullptr;
-  // The virtual orbitals of one set from NOcc on: the lowest MaxVirEps.
+  // The virtual orbitals of one set from NOcc on: the lowest MaxVir.
   auto virt = [&](const char* Label, const real8* S, const std::string* L, int4 NOcc) {
-    row(Out, Label, S, L, NOcc, std::min(NOrb, NOcc + MaxVirEps));
+    row(Out, Label, S, L, NOcc, std::min(NOrb, NOcc + MaxVir));
   };
-  if (NOrb - std::min(NAE, NBE) > MaxVirEps)
+  if (NOrb - std::min(NAE, NBE) > MaxVir)
     std::fprintf(Out, " Orbital energies (hartree), the lowest %d virtual ones of a set (Print=2 prints all):\n",
-                 MaxVirEps);
+                 MaxVir);
   else
     std::fputs(" Orbital energies (hartree):\n", Out);
   real8 homo = -HUGE_VAL, lumo = HUGE_VAL;

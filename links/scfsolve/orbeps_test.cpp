@@ -10,9 +10,10 @@
 namespace mrv {
 namespace {
 
-std::string print(bool Two, int4 NAE, int4 NBE, const std::vector<real8>& E, const std::vector<std::string>& L = {}) {
+std::string print(bool Two, int4 NAE, int4 NBE, const std::vector<real8>& E, const std::vector<std::string>& L = {},
+                  int4 MaxVir = MaxVirEps) {
   std::FILE* f = std::tmpfile();
-  orbeps(f, Two, NAE, NBE, static_cast<int4>(Two ? E.size() / 2 : E.size()), E.data(), L);
+  orbeps(f, Two, NAE, NBE, static_cast<int4>(Two ? E.size() / 2 : E.size()), E.data(), L, MaxVir);
   std::string out(static_cast<std::size_t>(std::ftell(f)), '\0');
   std::rewind(f);
   out.resize(std::fread(out.data(), 1, out.size(), f));
@@ -57,6 +58,15 @@ TEST(OrbEps, SetsRowsAndTheGap) {
             " occupied         -1.00000   -0.90000   -0.80000   -0.70000   -0.60000   -0.50000   -0.40000   -0.30000\n"
             "                  -0.20000   -0.10000\n"
             " virtual           0.00000    0.10000    0.20000    0.30000    0.40000    0.50000    0.60000    0.70000\n"
+            " HOMO -0.10000, LUMO 0.00000 hartree: gap 0.10000 hartree (2.721 eV).\n");
+  // Print=2 asks for every virtual orbital: all of them, and the heading
+  // no longer speaks of a cut.
+  EXPECT_EQ(print(false, 10, 10, e, {}, 20),
+            " Orbital energies (hartree):\n"
+            " occupied         -1.00000   -0.90000   -0.80000   -0.70000   -0.60000   -0.50000   -0.40000   -0.30000\n"
+            "                  -0.20000   -0.10000\n"
+            " virtual           0.00000    0.10000    0.20000    0.30000    0.40000    0.50000    0.60000    0.70000\n"
+            "                   0.80000    0.90000\n"
             " HOMO -0.10000, LUMO 0.00000 hartree: gap 0.10000 hartree (2.721 eV).\n");
   // No virtual orbital: no gap.
   EXPECT_EQ(print(false, 2, 2, {-1.0, -0.5}).find("HOMO"), std::string::npos);

@@ -333,7 +333,7 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
     const bool two = !O.Closed && !O.RO;
     std::vector<std::string> lab = laba;
     if (two && !lab.empty()) lab.insert(lab.end(), labb.begin(), labb.end());
-    orbeps(stdout, two, A.NAE, A.NBE, m, eo.data(), lab);
+    orbeps(stdout, two, A.NAE, A.NBE, m, eo.data(), lab, O.IPrint >= 2 ? m : MaxVirEps);
   }
 
   // Energy-weighted density.

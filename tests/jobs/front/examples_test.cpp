@@ -3,6 +3,10 @@
 #include "jobrun.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <sstream>
 
 namespace mrvjob {
 
@@ -99,16 +103,54 @@ TEST_F(Example, AmmoniaZMatrixWithSymmetry) {
   EXPECT_EQ(count(log, " Framework group  C3V[C3(N),3SG(H)]\n Deg. of freedom     2\n"), 1) << log;
 }
 
+// The standard orientation's atoms (angstrom) of a log's last table.
+std::vector<std::array<double, 3>> stdori(const std::string& Log) {
+  std::vector<std::array<double, 3>> x;
+  const std::size_t p = Log.rfind("Standard orientation:");
+  if (p == std::string::npos) return x;
+  std::istringstream in(Log.substr(p));
+  std::string line;
+  for (int k = 0; k < 5; ++k) std::getline(in, line);
+  int n = 0, z = 0;
+  std::array<double, 3> r{};
+  while (std::getline(in, line) && std::sscanf(line.c_str(), "%d %d %lf %lf %lf", &n, &z, &r[0], &r[1], &r[2]) == 5)
+    x.push_back(r);
+  return x;
+}
+
+// The dihedral is set and nothing else moves: the bonds and angles of the
+// log's standard orientation are those of the input.
 TEST_F(Example, HydrogenPeroxideRedundantEdits) {
   const std::string log = example("redundant-hooh");
   EXPECT_EQ(count(log, " Coordinate has been modified. New value =   90.0000\n"), 1) << log;
-  EXPECT_EQ(count(log, " Adding R(    1,    4)\n"), 1) << log;
+  const auto x = stdori(log);
+  ASSERT_EQ(x.size(), 4u) << log;
+  auto sub = [&](int a, int b) { return std::array<double, 3>{x[a][0] - x[b][0], x[a][1] - x[b][1], x[a][2] - x[b][2]}; };
+  auto dot = [](const std::array<double, 3>& u, const std::array<double, 3>& v) {
+    return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+  };
+  auto dist = [&](int a, int b) { return std::sqrt(dot(sub(a, b), sub(a, b))); };
+  auto angle = [&](int a, int b, int c) {
+    return std::acos(dot(sub(a, b), sub(c, b)) / (dist(a, b) * dist(c, b))) * 180.0 / std::numbers::pi;
+  };
+  EXPECT_NEAR(dist(0, 1), 0.967, 2e-5) << log;
+  EXPECT_NEAR(dist(2, 3), 0.967, 2e-5) << log;
+  EXPECT_NEAR(dist(1, 2), 1.456, 2e-5) << log;
+  EXPECT_NEAR(angle(0, 1, 2), 102.3, 1e-3) << log;
+  EXPECT_NEAR(angle(1, 2, 3), 102.3, 1e-3) << log;
+  // The dihedral itself: the two O-H bonds at right angles across O-O.
+  const auto b = sub(2, 1);
+  auto across = [&](const std::array<double, 3>& u) {
+    const double f = dot(u, b) / dot(b, b);
+    return std::array<double, 3>{u[0] - f * b[0], u[1] - f * b[1], u[2] - f * b[2]};
+  };
+  EXPECT_NEAR(dot(across(sub(0, 1)), across(sub(3, 2))), 0.0, 1e-5) << log;
 }
 
 TEST_F(Example, AcetamideFromTheModelBuilder) {
   const std::string log = example("model-acetamide");
   EXPECT_EQ(count(log, " Model A used to generate z-matrix:"), 1) << log;
-  EXPECT_EQ(count(log, " Stoichiometry    C2H5NO"), 1) << log;
+  EXPECT_EQ(count(log, " Stoichiometry    C2H5NO"), 1) << log;  // the methyl and N-H hydrogens made
 }
 
 // The water log at the default print level: every line the suite's steps
@@ -238,6 +280,12 @@ TEST_F(Example, ButaneTwoLayersWithGradient) {
   const std::string log = example("oniom-butane");
   EXPECT_EQ(count(log, " ONIOM: extrapolated energy ="), 1) << log;
   EXPECT_EQ(count(log, " Gradient of the energy, dE/dX (hartree/bohr)\n"), 1) << log;
+  // A sane structure: its largest gradient component is about 0.013
+  // hartree/bohr, as the comment says (a C-C-C angle of 69 degrees gave
+  // 0.33).
+  const std::size_t p = log.find(" Largest component ");
+  ASSERT_NE(p, std::string::npos) << log;
+  EXPECT_NEAR(std::strtod(log.c_str() + p + 19, nullptr), 0.013, 0.001) << log;
 }
 
 TEST_F(Example, HCNReactionPathFromComputedForceConstants) {
@@ -264,6 +312,9 @@ TEST_F(Example, CISRestartedFromTheCheckpointFile) {
   ASSERT_EQ(a.size(), 5u) << log;
   ASSERT_EQ(b.size(), 5u) << log;
   for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(b[k], a[k]) << k;
+  // The restarted step starts from the converged states, so it takes
+  // fewer iterations than step 1 (as the comment says).
+  EXPECT_LT(count(log.substr(p), " Iteration "), count(log.substr(0, p), " Iteration ")) << log;
   EXPECT_TRUE(fs::exists(work / "cis-restart.chk"));
 }
 
