@@ -16,6 +16,7 @@
 #include "morvane/iops/l1014.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
+#include "scfpol.h"
 #include "secphase.h"
 #include "strdd.h"
 #include "sys/memory.h"
@@ -387,7 +388,7 @@ void secphases(SecCtx& C, real8* X, long MDV, int From, int To) {
 
 bool secsetup(SecCtx& C, real8* X, long MDV) {
   C.O = exdopt(IOp);
-  if (C.O.Method != 5) {
+  if (C.O.Method != l1014::MethodCIS) {
     std::printf(" 2nd Derivatives for Method =%4d not implemented in link 1014.\n", C.O.Method);
     lnk1e(0);
   }
@@ -537,9 +538,13 @@ void CisSec(real8* X) {
   long mdv = 0;
   GetSCM(-1, X, mdv, "CisSec", 0);
   rdwrb(3, 0);
-  nogshl("The second derivatives of a CIS state (link 1014)");
-  SecCtx c;
-  if (secsetup(c, X, mdv)) secphases(c, X, mdv, 0, 19);
+  if (exdopt(IOp).Method == l1014::MethodSCF) {
+    scfpol(X, mdv);
+  } else {
+    nogshl("The second derivatives of a CIS state (link 1014)");
+    SecCtx c;
+    if (secsetup(c, X, mdv)) secphases(c, X, mdv, 0, 19);
+  }
   chainx(0);
 }
 

@@ -10,7 +10,7 @@ ExdOpt exdopt(const IOpRec& IOp) {
   ExdOpt o;
   o.ScfAcc = IOp(7);
   o.RespOpt = IOp(8) == 0 ? 2 : IOp(8);
-  o.Method = IOp(12) == 0 ? 5 : IOp(12);
+  o.Method = IOp(l1014::Method) == 0 ? l1014::MethodCIS : IOp(l1014::Method);
   const int4 i13 = IOp(l1014::Degrees) == 0 ? 11 : IOp(l1014::Degrees);
   o.DoNuc = i13 % 10 >= 1;
   o.DoFld = (i13 % 100) / 10 >= 1;

@@ -12,7 +12,7 @@ namespace mrv {
 struct ExdOpt {
   int4 ScfAcc = 0;        // IOp(7): the SCF accuracy code (scfacc)
   int4 RespOpt = 2;       // IOp(8): handed to the response step (0 means 2)
-  int4 Method = 5;        // IOp(12), 0 means 5 (CIS, the only method)
+  int4 Method = 5;        // IOp(12), 0 means 5: a CIS state; 1 the SCF (its polarizability alone)
   bool DoNuc = true;      // IOp(13) units digit >= 1 (0 means 11: both)
   bool DoFld = true;      // IOp(13) tens digit >= 1
   int4 ZeroThr = 0;       // IOp(16): 0 the zero threshold mdcuto(0); n: 10**-n

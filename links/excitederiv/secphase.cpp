@@ -325,11 +325,16 @@ void ph16pol(SecCtx& C, real8*, long) {
     ltout(6, 3, p);
   }
   // The state's polarizability as 619 now holds it, at every print level.
+  prpol("excited state", C.P.NAt3);
+}
+
+void prpol(const char* Whose, int4 NAt3) {
   real8 t[6];
-  fileio(2, -IRwPrp, 6, t, 3L * C.P.NAt3 + 4);
-  std::printf(" Polarizability of the excited state (bohr**3):\n   xx=%15.8f yx=%15.8f yy=%15.8f\n   zx=%15.8f "
-              "zy=%15.8f zz=%15.8f\n",
-              t[0], t[1], t[2], t[3], t[4], t[5]);
+  fileio(2, -IRwPrp, 6, t, 3L * NAt3 + 4);
+  std::printf(
+      " Polarizability of the %s (bohr**3):\n   xx=%15.8f yx=%15.8f yy=%15.8f\n   zx=%15.8f "
+      "zy=%15.8f zz=%15.8f\n",
+      Whose, t[0], t[1], t[2], t[3], t[4], t[5]);
 }
 
 void ph19dip(SecCtx& C, real8* X, long MDV) {
@@ -338,13 +343,17 @@ void ph19dip(SecCtx& C, real8* X, long MDV) {
   if (!denget(IRwGDn, 6, u, X)) mrverr(" CisSec: the CIS density (code 6 of file 603) is not there.");
   if (C.IUnres == 1)
     for (long k = 0; k < C.NTT; ++k) X[k] += X[C.NTT + k];
+  stodip(C.NBasis, X, C.O.IPrint);
+}
+
+void stodip(int4 NBasis, const real8* P, int4 IPrint) {
   real8 d[3];
-  diptrc(C.NBasis, 3, IRwDip, X, X + u, d);
+  diptrc(NBasis, 3, IRwDip, P, nullptr, d);
   for (real8& v : d) v = -v;
-  for (int a = 0; a < C.NAtoms; ++a)
+  for (int a = 0; a < Mol.NAtoms; ++a)
     for (int k = 0; k < 3; ++k) d[k] += Mol.AtmChg[a] * Mol.C[a][k];
-  putdip(C.P.NAt3, d);
-  if (C.O.IPrint > 0)
+  putdip(3 * Mol.NAtoms, d);
+  if (IPrint > 0)
     std::printf(" Computed dipole moment (without fudge factor):\n X=%s   Y=%s   Z=%s\n", fmtD(d[0], 20, 13).c_str(),
                 fmtD(d[1], 20, 13).c_str(), fmtD(d[2], 20, 13).c_str());
 }

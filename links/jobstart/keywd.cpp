@@ -840,12 +840,15 @@ const std::vector<KwEntry>& kwtab() {
                "file (docs/gradient.md); with CIS the forces of the requested state (docs/excite.md)"},
       // The polarizability of a CIS state: link 914 keeps the state's terms
       // (667, density 6 of 603), link 1014 its field derivatives
-      // (docs/excitederiv.md, "Polarizability of a state").
+      // (docs/excitederiv.md, "Polarizability of a state"); without CIS that
+      // of the Hartree-Fock ground state, link 1014's SCF road (mkrout.cpp
+      // sets l1014::Method).  Both trace with the dipole integrals (518).
       {.name = "Polar",
        .links = {1014},
-       .iops = {{l914::Conver, 8}, {l914::GradTerms, 2}, {l914::Relax, 1}, {l1014::Degrees, 10}},
-       .help = "with CIS, the static polarizability of the requested excited state (bohr**3), analytic, the "
-               "state's relaxed response included (docs/excitederiv.md)"},
+       .iops = {{l302::Dipole, 1}, {l914::Conver, 8}, {l914::GradTerms, 2}, {l914::Relax, 1}, {l1014::Degrees, 10}},
+       .help = "the static polarizability (bohr**3), analytic, and the dipole: of the Hartree-Fock (RHF or UHF) "
+               "ground state, or with CIS of the requested excited state, its relaxed response included; with "
+               "ONIOM that of the layered model (docs/excitederiv.md, docs/oniom.md)"},
       // The two-electron part of the force constants with the gradient:
       // link 701 begins record 585 at zero, link 703 adds the second
       // derivatives of the two-electron integrals (and of the
@@ -977,8 +980,10 @@ const std::vector<KwEntry>& kwtab() {
        .sws = {{26, 1}},
        .act = kwoni,
        .help = "a layered model of two or three layers: each level (method and basis, the high level first; an "
-               "excited state, CIS or TDHF, at the high level alone) on its layer's system with hydrogen link atoms, combined into the extrapolated energy and, with Gradient, "
-               "its gradient (with Hessian2E also the two-electron part of its force constants; docs/oniom.md); "
+               "excited state, CIS or TDHF, at the high level alone) on its layer's system with hydrogen link atoms, "
+               "combined into the extrapolated energy and, with Gradient, "
+               "its gradient (with Hessian2E also the two-electron part of its force constants; with Polar its "
+               "polarizability and dipole; docs/oniom.md); "
                "Restart combines again the layers an earlier job left in the "
                "checkpoint file (with Geom=CheckPoint)",
        .form = "ONIOM(High:[Medium:]Low[,Restart])"},

@@ -179,7 +179,7 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
   const int nl = static_cast<int>(Plan.oniom.size());
   // The plan of each level: the route's other keywords and the level's own.
   std::vector<std::vector<RouteEntry>> sub;
-  bool grad = false, hess = false;
+  bool grad = false, hess = false, polar = false;
   const JobPlan rest = mkrout(Plan.onirest, kwtab());
   // Stability (l914::Root < 0) leaves the ground state's energy.
   auto excited = [](const JobPlan& P) -> std::string {
@@ -228,6 +228,9 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
     // Hessian2E: every level leaves the two-electron part of its force
     // constants in 585, which the last run of link 120 combines too.
     hess = std::any_of(p.iops.begin(), p.iops.end(), [](const IOpSet& s) { return s.is(l703::Mode) && s.v == 2; });
+    // Polar: every level leaves its polarizability and dipole in 619 (link
+    // 1014), which the last run combines with the force constants' step.
+    polar = std::find(p.added.begin(), p.added.end(), 1014) != p.added.end();
     p.useriops.clear();
     std::vector<RouteEntry> r = bldrte(p);
     // Link 101 runs once, before the layers; the gradient's print and
@@ -257,8 +260,8 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan) {
   };
   const std::vector<OniCalc> calc = onicalc(nl);
   // The combination: the energy (4), the gradient (5), the force constants
-  // too (6).
-  const int comb = hess ? 6 : grad ? 5 : 4;
+  // and the electric properties too (6).
+  const int comb = hess || polar ? 6 : grad ? 5 : 4;
   if (Plan.onirst) {
     // The grid points come from the checkpoint file: one run of link 120
     // restores them and combines.
@@ -458,25 +461,45 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
              {l914::Conver, 8}, {l914::GradTerms, 1}, {l914::Relax, 1}, {l701::Density, 6}, {l703::Density, 2}})
       plan.iops.push_back(s);
   // Polar: the polarizability of a CIS state (link 1014's field
-  // derivatives); no other method has it in this build.
-  if (std::find(named.begin(), named.end(), "Polar") != named.end()) {
-    // The polarizability of a layered model would combine those of its
-    // levels, and this build has that of a CIS state alone: the ground
-    // states of the lower levels have none.
-    if (!oni.empty())
-      excl(oni, as("Polar"),
-           "the polarizability of a layered model combines those of all its levels, and this build computes the "
-           "polarizability of a CIS excited state only, not that of the ground state of a lower level.");
-    if (std::find(named.begin(), named.end(), "CIS") == named.end())
-      mrverr("Route keyword \"Polar\" needs CIS: only the polarizability of a CIS excited state is computed in this "
-             "build.");
+  // derivatives of the state) or, without CIS, that of the Hartree-Fock
+  // ground state (link 1014's SCF road, l1014::Method); no other method has
+  // one in this build.  With ONIOM every level computes its own and link
+  // 120 combines them.
+  if (const std::string pol = as("Polar"); !pol.empty()) {
+    const char* only =
+        "only the polarizability of a CIS state or of the Hartree-Fock (RHF or UHF) ground state is "
+        "computed in this build.";
     if (!gradkw.empty())
       mrverr("Route keywords \"Polar\" and \"" + gradkw +
-             "\" exclude each other: link 1014 computes the state's polarizability alone in this build.");
+             "\" exclude each other: link 1014 computes the polarizability alone in this build.");
     for (const char* kw : {"TDHF", "TDDFT", "Stability"})
       if (std::find(named.begin(), named.end(), kw) != named.end())
-        mrverr("Route keywords \"Polar\" and \"" + std::string(kw) +
-               "\" exclude each other: only the polarizability of a CIS state is computed in this build.");
+        mrverr("Route keywords \"Polar\" and \"" + std::string(kw) + "\" exclude each other: " + only);
+    // The response of a Kohn-Sham reference needs its exchange-correlation
+    // kernel, which the field response of link 1014 has not; a CIS state's
+    // relaxed density is that of a Hartree-Fock reference.
+    if (std::any_of(plan.iops.begin(), plan.iops.end(),
+                    [](const IOpSet& s) { return s.is(l502::Functional) && s.v != 0; })) {
+      std::string fn;
+      for (const auto& [group, who] : plan.groups)
+        if (group == "method") fn = who;
+      excl(fn, pol,
+           "the response of a density functional's SCF to a field is not computed in this build; that of "
+           "Hartree-Fock is (HF Polar, or CIS beside HF).");
+    }
+    for (const char* kw : {"MP2", "UMP2"})
+      if (const std::string x = as(kw); !x.empty())
+        excl(x, pol, "the MP2 polarizability is not computed in this build (it would be the SCF's).");
+    if (const std::string ro = as("ROHF"); !ro.empty())
+      excl(ro, pol, "the polarizability of a restricted open shell is not computed in this build (that of UHF is).");
+    if (!plan.ndo.empty())
+      excl(plan.ndo, pol,
+           "the field response of link 1014 works over Gaussian basis functions, which the NDO methods do not have.");
+    if (!iso.empty())
+      excl(iso, pol,
+           "the reaction field's response to the field is not in this build: the polarizability would be "
+           "that of the molecule in a frozen reaction field.");
+    if (!hascis) plan.iops.push_back({l1014::Method, l1014::MethodSCF});
   }
   if (plan.cisfrq)
     for (const IOpSet& s : std::initializer_list<IOpSet>{{l914::GradTerms, 2}, {l703::DerMat, 2}, {l716::Mode, 3}})

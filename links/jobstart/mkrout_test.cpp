@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "morvane/iops/l1014.h"
+#include "morvane/iops/l120.h"
 #include "morvane/iops/l302.h"
 #include "morvane/iops/l701.h"
 #include "rdrout.h"
@@ -156,6 +158,13 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
        {101, 301, 302, 401, 502, 914, 701, 703, 716},
        {{914, 8, 2}, {914, 9, 8}, {914, 15, 1}, {914, 18, 1}, {701, 12, 6}, {703, 13, 2}}},
       {"# UHF/6-31G* Gradient CIS", {101, 301, 302, 401, 502, 914, 701, 703, 716}, {{914, 8, 0}, {914, 18, 1}}},
+      // Polar: the polarizability of a CIS state (link 1014's method 0,
+      // CIS) or, without CIS, that of the SCF (method 1), both with the
+      // dipole integrals and the field degrees alone.
+      {"# CIS(Root=1)/6-31G* Polar",
+       {101, 301, 302, 401, 502, 914, 1014},
+       {{1014, 12, 0}, {1014, 13, 10}, {302, 44, 1}, {914, 18, 1}}},
+      {"# UHF/6-31G* Polar", {101, 301, 302, 401, 502, 1014}, {{1014, 12, 1}, {1014, 13, 10}, {302, 44, 1}}},
       // The SCI-PCM reaction field: water unless a constant or a solvent is
       // named; with the input line the constant comes from the line unless
       // the route gives one (in any order of the options).
@@ -674,10 +683,9 @@ TEST(Route, LayeredModelRefusals) {
       {"# ONIOM(HF/6-31G*:CIS/STO-3G)",
        "Level \"CIS/STO-3G\" of ONIOM(...): an excited state (\"CIS\") is computed at the high level alone"},
       {"# ONIOM(CIS/6-31G*:TDHF/3-21G:HF/STO-3G)", "Level \"TDHF/3-21G\" of ONIOM(...): an excited state"},
-      // The ground states of the lower levels have no polarizability.
-      {"# ONIOM(CIS=(Root=1)/6-31G*:HF/STO-3G) Polar",
-       "Route keywords \"ONIOM(CIS=(Root=1)/6-31G*:HF/STO-3G)\" and \"Polar\" exclude each other: the "
-       "polarizability of a layered model"},
+      // A TDHF state has no polarizability, nor has a functional's SCF.
+      {"# ONIOM(TDHF=(Root=1)/6-31G*:HF/STO-3G) Polar", "Route keywords \"Polar\" and \"TDHF\" exclude each other"},
+      {"# ONIOM(CIS=(Root=1)/6-31G*:B3LYP/STO-3G) Polar", "Route keywords \"B3LYP\" and \"Polar\" exclude each other"},
       {"# ONIOM(CIS=(Root=1)/6-31G*:HF/STO-3G) Freq",
        "Route keywords \"ONIOM(CIS=(Root=1)/6-31G*:HF/STO-3G)\" and \"Freq\" exclude each other: the force "
        "constants of a layered model"},
@@ -695,6 +703,21 @@ TEST(Route, LayeredModelRefusals) {
   }
   EXPECT_EQ(dens701, (std::vector<int4>{0, 6, 0}));
   EXPECT_EQ(dip302, (std::vector<int4>{0, 1, 0}));
+  // Polar: every level's link 1014, the SCF's road (l1014::Method 1) at
+  // the lower levels and the state's (0: CIS) at the high one, with the
+  // dipole integrals; the last run of link 120 combines the electric
+  // properties (step 6).
+  const std::vector<RouteEntry> p = route("# ONIOM(CIS=(Root=1)/6-31G*:HF/STO-3G) Polar");
+  EXPECT_EQ(links(p), (std::vector<int4>{101, 120, 301, 302, 401, 502, 1014, 120, 301, 302, 401, 502, 914, 1014, 120,
+                                          301, 302, 401, 502, 1014, 120}));
+  std::vector<int4> meth, dipp;
+  for (const RouteEntry& e : p) {
+    if (e.link == 1014) meth.push_back(e.iop[l1014::Method.n - 1]);
+    if (e.link == 302) dipp.push_back(e.iop[l302::Dipole.n - 1]);
+  }
+  EXPECT_EQ(meth, (std::vector<int4>{l1014::MethodSCF, 0, l1014::MethodSCF}));
+  EXPECT_EQ(dipp, (std::vector<int4>{1, 1, 1}));
+  EXPECT_EQ(p.back().iop[l120::Step.n - 1], 36);
   // The stability analysis leaves the ground state's energy: it may stay.
   const std::vector<RouteEntry> r = route("# ONIOM(HF/6-31G*:HF/STO-3G) Stability");
   EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const RouteEntry& e) { return e.link == 914; }), 3);

@@ -133,8 +133,12 @@ void derivs(const OnOpt& O, Grid& G, const LayDat& L) {
     return v;
   };
 
-  std::printf(" ONIOM: calculating first derivatives.\n");
-  {
+  // Each kind of result is combined when the real system's grid point
+  // holds it (a Polar job's levels compute no gradient or force
+  // constants); then every grid point must hold it.
+  const int last = ng;
+  if (G.len[last][1] > 0) {
+    std::printf(" ONIOM: calculating first derivatives.\n");
     std::vector<real8> a(n3), d(n3), w(n3);
     const char* what = "gradient";
     if (O.NLayer == 2) {
@@ -153,10 +157,10 @@ void derivs(const OnOpt& O, Grid& G, const LayDat& L) {
   }
   if (O.Step < 6) return;
 
-  std::printf(" ONIOM: calculating second derivatives.\n");
-  real8 s[3];
-  scales(O, s);
-  {
+  if (G.len[last][2] > 0) {
+    std::printf(" ONIOM: calculating second derivatives.\n");
+    real8 s[3];
+    scales(O, s);
     const char* what = "force constants";
     std::vector<real8> a(nt), t(nt);
     auto comb = [&](int Hi, real8 SHi, int Lo, real8 SLo) {
@@ -184,8 +188,8 @@ void derivs(const OnOpt& O, Grid& G, const LayDat& L) {
     }
   }
 
-  // Electric properties, when the real system's grid point holds them.
-  const int last = ng, ref = O.NLayer == 2 ? 1 : 3;
+  // Electric properties.
+  const int ref = O.NLayer == 2 ? 1 : 3;
   const long lp = G.len[3][3];
   if (lp < 2 || G.len[last][3] <= 0) return;
   const char* what = "electric properties";
@@ -320,6 +324,13 @@ void Oniom(real8*) {
     GridPt(2, o.Restore, lens);
     std::printf(" ONIOM: restoring gridpoint%s\n", fmtI(o.Restore, 2).c_str());
   }
+  // The calculation of the new system starts without the gradient, force
+  // constants and electric properties of the one before (saved above):
+  // link 1014 adds its polarizability to what 619 holds, and a record the
+  // new calculation does not write would otherwise be saved again as its.
+  if (o.Step >= 1 && o.Step <= o.NLayer)
+    for (int r : {IRwFrc, IRwFC, IRwPrp})
+      if (itqry(r) > 0) fileio(5, r, 0, nullptr, 0);
 
   if (combine && o.Step >= 4) {
     Grid g;

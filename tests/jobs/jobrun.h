@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -175,6 +176,33 @@ inline std::vector<double> fcstri(const std::string& Log, int NAtoms) {
     for (int j = c0; j <= i && f >> v; ++j) fc[static_cast<size_t>(i) * (i + 1) / 2 + j] = v;
   }
   return fc;
+}
+
+// The first N reals after Label in Log, over as many lines as they take,
+// read in the exponent form with D (D15.8, D20.13; numbers may touch, and
+// words such as "Y=" between them are passed over); empty when Label is not
+// there or fewer follow.
+inline std::vector<double> dnums(const std::string& Log, const std::string& Label, int N) {
+  const std::size_t at = Log.find(Label);
+  if (at == std::string::npos) return {};
+  std::string t = Log.substr(at + Label.size());
+  for (std::size_t k = 0; k + 1 < t.size(); ++k)
+    if (t[k] == 'D' && (t[k + 1] == '+' || t[k + 1] == '-')) t[k] = 'E';
+  std::vector<double> v;
+  const char* c = t.c_str();
+  auto starts = [](const char* q) {
+    const char* d = (*q == '-' || *q == '+') ? q + 1 : q;
+    return std::isdigit(static_cast<unsigned char>(*d)) ||
+           (*d == '.' && std::isdigit(static_cast<unsigned char>(d[1])));
+  };
+  while (static_cast<int>(v.size()) < N) {
+    while (*c && !starts(c)) ++c;
+    if (!*c) return {};
+    char* end = nullptr;
+    v.push_back(std::strtod(c, &end));
+    c = end;
+  }
+  return v;
 }
 
 // The rows "n x y z" of NAtoms atoms on the lines after the line Header of

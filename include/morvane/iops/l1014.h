@@ -8,6 +8,11 @@
 
 namespace mrv::l1014 {
 
+// The method (0: 5, a CIS state).  1: the Hartree-Fock (RHF or UHF)
+// ground state's polarizability and dipole alone (Polar without CIS).
+constexpr IOpId Method{1014, 12};
+constexpr int4 MethodCIS = 5, MethodSCF = 1;
+
 // The degrees differentiated: units digit the nuclei, tens digit the
 // field (0: 11, both).  Polar sets 10 (the field alone), Freq 11.
 constexpr IOpId Degrees{1014, 13};

@@ -17,7 +17,7 @@ constexpr IOpId Assign{120, 38};
 constexpr IOpId Layers{120, 52};
 // Units digit the step (1 to the layers: that layer's system; 4 the
 // energy, 5 the gradient too (Gradient), 6 the force constants and
-// electric properties too (Hessian2E)), tens digit the grid point saved
+// electric properties too (Hessian2E, Polar)), tens digit the grid point saved
 // (9 also copying 997 to 684 first).  The route builder sets it run by run.
 constexpr IOpId Step{120, 53};
 

@@ -1,7 +1,8 @@
-// The polarizability of a CIS state in whole jobs (CIS(Root=1) Polar:
-// links 914 and 1014): water 6-31G*'s first singlet and the NH2 doublet's
+// The polarizability in whole jobs: of a CIS state (CIS(Root=1) Polar:
+// links 914 and 1014), water 6-31G*'s first singlet and the NH2 doublet's
 // first state (UHF), against central differences of the state's relaxed
-// dipole in a uniform field; the routes that Polar refuses.
+// dipole in a uniform field; of the Hartree-Fock ground state (HF Polar,
+// link 1014's SCF road) against Psi4's; the routes that Polar refuses.
 #include <cstdio>
 
 #include "cispoltab.h"
@@ -91,16 +92,74 @@ TEST_F(CisPolJob, FrozenCoreAgainstFieldDifferencesOfPsi4) {
   EXPECT_NEAR(s[0].e, 0.3219941587, 1e-8) << log;
 }
 
-// Polar without CIS, or with the gradient, ends the job before any link.
+// The Hartree-Fock polarizability (HF Polar, link 1014's SCF road) of
+// water and HOF (RHF) and of the NH2 doublet (UHF), 6-31G*, against Psi4
+// 1.3.2's SCF dipoles in a uniform field, central differences combined
+// (scfpol_psi4.py beside this file; its asymmetry below 1e-9); the dipole
+// that goes to 619 (printed with IOp(1014/33=1)) against Psi4's electronic
+// dipole plus the nuclei's sum of Z R.
+TEST_F(CisPolJob, HartreeFockAgainstFieldDifferencesOfPsi4) {
+  struct Case {
+    const char* job;
+    double ref[6];  // xx, yx, yy, zx, zy, zz
+    double mu[3];
+  };
+  for (const Case& c :
+       {Case{"scfpolw", {2.76883318, 0.0, 6.86475844, 0.0, 0.0, 4.97621297}, {0.0, 0.0, -0.8783001495 + 0.000004}},
+        Case{"scfpolh",
+             {7.32876131, 2.53640715, 11.58983893, 0.0, 0.0, 3.75716328},
+             {-37.3596635911 + 36.516, -23.4639485261 + 23.211, 0.0}},
+        Case{"scfpoln", {4.58566390, 0.0, 10.18890883, 0.0, 0.0, 7.50032957}, {0.0, 0.0, -0.8477941986 - 0.0003}}}) {
+    SCOPED_TRACE(c.job);
+    const std::string log = job(c.job, 0);
+    const std::vector<double> p = poltab(log, "ground state");
+    ASSERT_EQ(p.size(), 6u) << log;
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(p[k], c.ref[k], 1e-5) << k;
+    const std::vector<double> d = dnums(log, " Computed dipole moment (without fudge factor):\n X=", 3);
+    ASSERT_EQ(d.size(), 3u) << log;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[k], c.mu[k], 1e-7) << k;
+    EXPECT_EQ(count(log, " Incrementing Polarizabilities"), 1) << log;
+    EXPECT_EQ(count(log, "l1014.exe)"), 1) << log;  // the SCF's road: no link 914
+    EXPECT_EQ(count(log, "l914.exe)"), 0) << log;
+    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+  }
+}
+
+// RHF on an open shell is a restricted open shell, which only link 1014
+// learns: it ends the job with a message naming UHF.
+TEST_F(CisPolJob, RestrictedOpenShellEndsLink1014) {
+  std::FILE* f = std::fopen((work / "rohfpol.com").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fprintf(f, "# RHF/STO-3G Polar NoSymm\n\nOH, a restricted open shell\n\n0 2\nO 0.0 0.0 0.0\nH 0.0 0.0 0.97\n\n");
+  std::fclose(f);
+  const Result r = run({Morvane, "rohfpol"});
+  EXPECT_NE(r.status, 0);
+  const std::string log = slurp(work / "rohfpol.log");
+  EXPECT_NE(log.find("The polarizability of a restricted open-shell (ROHF) wavefunction is not computed in this "
+                     "build: that of UHF is (UHF Polar)."),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(count(log, " Incrementing Polarizabilities"), 0) << log;
+}
+
+// Polar with a method that has no polarizability here, or with the
+// gradient, ends the job before any link.
 TEST_F(CisPolJob, RefusedRoutes) {
   struct Case {
     const char* route;
     const char* msg;
   };
   for (const Case& c :
-       {Case{"# HF/STO-3G Polar", "Route keyword \"Polar\" needs CIS"},
-        Case{"# HF/STO-3G CIS(Root=1) Polar Force", "Route keywords \"Polar\" and \"Gradient\" exclude each other"},
-        Case{"# HF/STO-3G TDHF CIS Polar", "exclude each other"}}) {
+       {Case{"# HF/STO-3G CIS(Root=1) Polar Force", "Route keywords \"Polar\" and \"Gradient\" exclude each other"},
+        Case{"# HF/STO-3G TDHF CIS Polar", "exclude each other"},
+        Case{"# B3LYP/STO-3G Polar",
+             "Route keywords \"B3LYP\" and \"Polar\" exclude each other: the response of a "
+             "density functional's SCF"},
+        Case{"# B3LYP/STO-3G CIS(Root=1) Polar", "Route keywords \"B3LYP\" and \"Polar\" exclude each other"},
+        Case{"# MP2/STO-3G Polar", "Route keywords \"MP2\" and \"Polar\" exclude each other: the MP2 polarizability"},
+        Case{"# ROHF/STO-3G Polar", "Route keywords \"ROHF\" and \"Polar\" exclude each other"},
+        Case{"# CNDO Polar", "Route keywords \"CNDO\" and \"Polar\" exclude each other"},
+        Case{"# HF/STO-3G IsoSolv Polar", "Route keywords \"IsoSolv\" and \"Polar\" exclude each other"}}) {
     SCOPED_TRACE(c.route);
     std::FILE* f = std::fopen((work / "bad.com").c_str(), "w");
     ASSERT_NE(f, nullptr);

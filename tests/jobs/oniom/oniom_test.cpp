@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cisderiv/cispoltab.h"
 #include "jobrun.h"
 
 namespace mrvjob {
@@ -272,6 +273,41 @@ TEST_F(OniomJob, ExcitedStateAtTheHighLevel) {
       EXPECT_NEAR(go[i], want, 1e-10) << "coordinate " << i;
     }
   }
+}
+
+// The polarizability and dipole of the layered model of an excited state
+// (onipol.com: the acetaldehyde of oniexc.com, Polar): the first CIS
+// singlet's at the high level on the model system (onipolhm.com), the
+// Hartree-Fock ground state's at the low level on the model (onipollm.com)
+// and real systems (onipollr.com), run as jobs of their own and combined
+// here, alpha = alpha(state, model) + alpha(real) - alpha(model) and the
+// dipoles alike (neither is a derivative along the coordinates, so the link
+// atoms do not enter).  Each calculation of the layered job starts without
+// the record of electric properties of the one before: the state's
+// polarizability is its own, not added to the low level's.
+TEST_F(OniomJob, PolarizabilityOfAnExcitedStateAtTheHighLevel) {
+  const std::string log = job("onipol", 0), hm = job("onipolhm", 0), lm = job("onipollm", 0), lr = job("onipollr", 0);
+  const std::vector<double> ph = poltab(hm, "excited state"), pm = poltab(lm, "ground state"),
+                            pr = poltab(lr, "ground state");
+  ASSERT_EQ(ph.size(), 6u) << hm;
+  ASSERT_EQ(pm.size(), 6u) << lm;
+  ASSERT_EQ(pr.size(), 6u) << lr;
+  const std::string dip = " Computed dipole moment (without fudge factor):\n";
+  const std::vector<double> dh = dnums(hm, dip, 3), dm = dnums(lm, dip, 3), dr = dnums(lr, dip, 3);
+  ASSERT_EQ(dh.size(), 3u) << hm;
+  ASSERT_EQ(dm.size(), 3u) << lm;
+  ASSERT_EQ(dr.size(), 3u) << lr;
+  // The layers' prints within the layered job are the jobs' own.
+  EXPECT_EQ(poltab(log, "excited state"), ph) << log;
+  const std::vector<double> d = dnums(log, " ONIOM: Dipole        =", 3), p = dnums(log, " ONIOM: Polarizability=", 6);
+  ASSERT_EQ(d.size(), 3u) << log;
+  ASSERT_EQ(p.size(), 6u) << log;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[k], dh[k] + dr[k] - dm[k], 1e-8) << "dipole " << k;
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(p[k], ph[k] + pr[k] - pm[k], 2e-7) << "polarizability " << k;
+  EXPECT_GT(p[0] - pr[0], 5.0);  // the state's polarizability exceeds the ground state's
+  EXPECT_EQ(count(log, " ONIOM: Dipole moment (Debye):\n"), 1) << log;
+  EXPECT_EQ(count(log, " ONIOM: calculating first derivatives."), 0) << log;
+  EXPECT_EQ(count(log, " Normal termination"), 1) << log;
 }
 
 // The grid points go to the checkpoint file as they are saved; a restart

@@ -1,0 +1,9 @@
+# HF/6-31G* Polar NoSymm Units=AU IOp(1014/33=1) SCF=Converge=10
+
+Water 6-31G*, the Hartree-Fock polarizability
+
+0 1
+O 0.0  0.0       0.222593
+H 0.0  1.427624 -0.890370
+H 0.0 -1.427624 -0.890370
+
