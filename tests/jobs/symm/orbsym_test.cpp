@@ -148,10 +148,10 @@ TEST_F(OrbSymJob, WaterOrbitals) {
   for (Orb& o : want) o.lab.erase(0, o.lab.find_first_not_of("0123456789"));
   same(orbs(log, " Alpha MOs:", 19), want);
   same(orbs(log, " Beta  MOs:", 19), want);
-  // The summary at the default level: the five occupied and the lowest
-  // eight virtual orbitals with the same labels.
+  // The summary: the five occupied and (Print=2) every virtual orbital
+  // with the same labels.
   same(sumrow(log, " occupied"), std::vector<Orb>(want.begin(), want.begin() + 5));
-  same(sumrow(log, " virtual"), std::vector<Orb>(want.begin() + 5, want.begin() + 13));
+  same(sumrow(log, " virtual"), std::vector<Orb>(want.begin() + 5, want.end()));
   EXPECT_EQ(count(log, "could not be determined"), 0) << log;
   EXPECT_EQ(count(log, "Orbital symmetry:"), 0) << log;
   // The checkpoint file's 563: A1 A1 B2 A1 B1 ... (C2v's irreps 1 to 4
@@ -216,8 +216,8 @@ TEST_F(OrbSymJob, MethylRadicalUHFPairs) {
     const std::vector<Orb> occ = sumrow(log, al ? " alpha occ." : " beta occ.");
     const std::vector<Orb> vir = sumrow(log, al ? " alpha virt." : " beta virt.");
     ASSERT_EQ(occ.size(), static_cast<std::size_t>(nocc));
-    ASSERT_EQ(vir.size(), 8u);
-    for (int k = 0; k < nocc + 8; ++k) {
+    ASSERT_EQ(vir.size(), static_cast<std::size_t>(21 - nocc));  // Print=2: every virtual orbital
+    for (int k = 0; k < 21; ++k) {
       const Orb& o = k < nocc ? occ[k] : vir[k - nocc];
       EXPECT_EQ(o.lab, ours[k].lab) << k;
       EXPECT_NEAR(o.e, ours[k].e, 1e-5) << k;
