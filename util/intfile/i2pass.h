@@ -55,11 +55,14 @@ bool i2regs(const IBFRec& Ibf, const int4* Ctl, int4 N, FG&& Gen, FC&& Coi) {
 // reader has its own message).  IRMode below 2
 // reads the file (and becomes 2 when it was 1); 2 or more takes the two
 // buffers as they stand.  /IBF/ words 5, 13 to 15, 18, 24 and 25 are the
-// reader's own, in Ibf.
+// reader's own, in Ibf.  A file of the skeleton under symmetry (/IBF/ word
+// 30) ends the link (i2skel) unless Opt says the reader takes it; Opt's
+// fast kernels are offered each buffer before its entries are handed on.
 template <class FG, class FC, class FR>
 void i2pass(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, FG&& Gen, FC&& Coi, FR&& Raf,
-            void (*Cnt)(const IBFRec&) = i2cnt) {
+            void (*Cnt)(const IBFRec&) = i2cnt, const I2Opt& Opt = {}) {
   const bool raf = Ibf(1) > 0;
+  if (Ibf(30) != 0 && !Opt.Skel) i2skel();
   if (Ibf(2) == 2) lnk1e();
   const bool rd = IRMode < 2;
   const long ntt = long(N) * (N + 1) / 2;
@@ -100,8 +103,19 @@ void i2pass(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, FG&& Gen, FC&& Coi, FR
     }
     const int4 c = Ibf(15) - 1;  // 0-based control word
     if (!raf) {
-      if (!i2regs(Ibf, ib + c, N, Gen, Coi)) i2badl();
+      // The first group to the fast kernel, the rest handed on.
+      if (Opt.Reg && Ibf(13) > 0 && Opt.Reg(ib + c, last)) {
+        const int4 n1 = Ibf(13);
+        Ibf(13) = 0;
+        const bool ok = i2regs(Ibf, ib + c, N, Gen, Coi);
+        Ibf(13) = n1;
+        if (!ok) i2badl();
+      } else if (!i2regs(Ibf, ib + c, N, Gen, Coi)) {
+        i2badl();
+      }
       Ibf(25) += Ibf(13) + Ibf(14);
+    } else if (Opt.Raf && Ibf(13) > 0 && Opt.Raf(ib + c, last)) {
+      Ibf(25) += Ibf(13);
     } else {
       for (int4 k = 0; k < Ibf(13); ++k) {
         pk.LabPk = ib[c + 1 + k];

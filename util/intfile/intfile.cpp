@@ -13,6 +13,7 @@
 
 #include "morvane/recnums.h"
 #include "util/base/errend.h"
+#include "util/ints/erican.h"
 #include "util/ints/eriuni.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
@@ -190,11 +191,28 @@ void i2badl() {
   lnk1e();
 }
 
-void i2cnt(const IBFRec& Ibf) {
-  if (Ibf(25) == Ibf(26)) return;
-  std::printf(" Bad integral count:  is%10d should be%10d\n", Ibf(25), Ibf(26));
+void i2cnt(const IBFRec& Ibf) { i2cnt(Ibf, Ibf(26)); }
+
+void i2cnt(const IBFRec& Ibf, long Expect) {
+  if (Ibf(25) == Expect) return;
+  std::printf(" Bad integral count:  is%10d should be%10ld\n", Ibf(25), Expect);
   lnk1e();
 }
+
+void i2skel() {
+  std::printf(
+      " The integral file holds the skeleton of the integrals under the molecule's symmetry, which this step cannot"
+      " read.\n");
+  lnk1e();
+}
+
+bool raf0op(int4, int4, int4, const int4*, const real8*, const real8*, real8*, real8*) { return false; }
+
+bool raf2op(real8*, const real8*, real8*, const real8*, int4, const int4*, const IBFRec&, int4, bool, const int4*) {
+  return false;
+}
+
+bool assmok(int4) { return true; }
 
 namespace {
 
@@ -411,18 +429,48 @@ struct RegCtr {
 
 
 void i2fock(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, const real8* D1, const real8* D2, real8* G1, real8* G2,
-            bool Coul) {
+            bool Coul, const I2Opt& Opt) {
   if (Ibf(1) > 0 && Coul) mrverr("The Coulomb matrix alone needs regular integrals on the integral file.");
   const RegCtr rc{D1, D2, G1, G2, Coul};
+  const bool expand = Ibf(1) > 0 && Opt.Map != nullptr;
+  const long ntt = long(N) * (N + 1) / 2;
+  if (expand && Opt.NOp < 1) mrverr("i2fock: an expansion over no operations.");
+  const int4 more = expand ? Opt.NOp - 1 : 0;  // images of each entry besides itself
+  auto one = [&](long p, long q, real8 VP, real8 VK) {
+    G1[p - 1] += VP * D1[q - 1];
+    G1[q - 1] += VP * D1[p - 1];
+    G2[p - 1] += VK * D2[q - 1];
+    G2[q - 1] += VK * D2[p - 1];
+  };
+  // An expansion's count is checked after the pass, NOp times the file's.
+  void (*cnt)(const IBFRec&) = i2cnt;
+  if (expand) cnt = [](const IBFRec&) {};
+  I2Opt o = Opt;
+  if (more > 0 && Opt.Raf) {
+    // A buffer the kernel took counts with its images.
+    o.Raf = [&Ibf, &Opt, more](const int4* Ctl, int4 Last) {
+      if (!Opt.Raf(Ctl, Last)) return false;
+      Ibf(25) += Ibf(13) * more;
+      return true;
+    };
+  }
   i2pass(
       Ibf, Buf, IRMode, N, [&rc](long I, long J, long K, long L, real8 V) { rc.gen(I, J, K, L, V); },
       [&rc](long I, long J, long K, int4 Code, real8 V) { rc.coi(I, J, K, Code, V); },
       [&](long p, long q, real8 VP, real8 VK) {
-        G1[p - 1] += VP * D1[q - 1];
-        G1[q - 1] += VP * D1[p - 1];
-        G2[p - 1] += VK * D2[q - 1];
-        G2[q - 1] += VK * D2[p - 1];
-      });
+        one(p, q, VP, VK);
+        for (int4 op = 2; op <= Opt.NOp && more > 0; ++op) {
+          const int4* m = Opt.Map + long(op - 1) * ntt;
+          const long a = m[p - 1], b = m[q - 1];
+          const long pa = std::abs(a), pb = std::abs(b);
+          if (pa < 1 || pa > ntt || pb < 1 || pb > ntt) i2badl();
+          const real8 f = (a < 0) != (b < 0) ? -1.0 : 1.0;
+          one(pa, pb, f * VP, f * VK);
+        }
+        Ibf(25) += more;
+      },
+      cnt, o);
+  if (expand) i2cnt(Ibf, long(Ibf(26)) * Opt.NOp);
 }
 
 void i2can(bool Gen, int4 I, int4 J, int4 K, int4 L, int4& i, int4& j, int4& k, int4& l) {
@@ -470,7 +518,8 @@ void i2can(bool Gen, int4 I, int4 J, int4 K, int4 L, int4& i, int4& j, int4& k, 
   }
 }
 
-void i2each(IBFRec& Ibf, int4* Buf, int4 N, const std::function<void(int4, int4, int4, int4, real8)>& Put) {
+void i2each(IBFRec& Ibf, int4* Buf, int4 N, const std::function<void(int4, int4, int4, int4, real8)>& Put,
+            bool Skel) {
   if (Ibf(1) > 0) mrverr("The integrals one by one need regular integrals on the integral file.");
   int4 mode = 0;
   auto one = [&Put](bool Gen, long I, long J, long K, long L, real8 V) {
@@ -481,7 +530,7 @@ void i2each(IBFRec& Ibf, int4* Buf, int4 N, const std::function<void(int4, int4,
   i2pass(
       Ibf, Buf, mode, N, [&](long I, long J, long K, long L, real8 V) { one(true, I, J, K, L, V); },
       [&](long I, long J, long K, int4 Code, real8 V) { one(false, I, J, K, Code, V); },
-      [](long, long, real8, real8) {});
+      [](long, long, real8, real8) {}, i2cnt, I2Opt{.Skel = Skel});
 }
 
 void rafcmb(long NTT, real8* D1, real8* D2, int4 N) {
@@ -503,10 +552,13 @@ void rafrec(long NTT, real8* G1, real8* G2) {
   }
 }
 
-void wri2e(int4 IPurD, int4 IPurF, int4 N, real8 Cutoff, int4 NWIIB, IBFRec& Ibf) {
+void wri2e(int4 IPurD, int4 IPurF, int4 N, real8 Cutoff, int4 NWIIB, IBFRec& Ibf, const EriSym* Sym) {
   IntWri w(Ibf, I2Reg, N, {filnum(IRwI2E, Munit(12))}, NWIIB, 1 << 30);
-  eriuni(IPurD, IPurF, Cutoff, [&w](int i, int j, int k, int l, real8 v) { w.add(i, j, k, l, v); });
+  const bool skel = Sym != nullptr && Sym->NOp > 1;
+  eriuni(IPurD, IPurF, Cutoff, [&w](int i, int j, int k, int l, real8 v) { w.add(i, j, k, l, v); },
+         skel ? Sym : nullptr);
   w.close();
+  Ibf(30) = skel ? 1 : 0;
   putint(IRwIBF, Ibf.data(), 30);
 }
 

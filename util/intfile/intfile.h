@@ -18,6 +18,11 @@
 //     P-type value (ij|kl) - [(ik|jl) + (il|jk)]/4 and the K-type value
 //     (ik|jl) + (il|jk) (/IBF/ word 1 = 2 reals per label), both halved
 //     when the two pairs are the same.
+// /IBF/ word 30 set (1) marks a file of the skeleton of the integrals under
+// the molecule's symmetry (wri2e's Sym): a Fock matrix built from it with
+// a density of the symmetry is the whole integrals' once averaged over the
+// operations (fsymm, util/fock/fsymm.h).  Only the readers that say they
+// take it (I2Opt::Skel) read such a file; the others end the link.
 // The full layout, with the /IBF/ words, is in docs/records.md ("The
 // two-electron integral file").
 #pragma once
@@ -93,10 +98,49 @@ void iwait(int4 Unit);
 
 // The error ends of a pass: a label outside the basis (" Integral label out
 // of range in the integral file."), and a count of entries read (/IBF/ word
-// 25) other than the file's (word 26): " Bad integral count:  is N should
-// be M" (nothing when they agree).
+// 25) other than the file's (word 26), or than Expect: " Bad integral
+// count:  is N should be M" (nothing when they agree).
 [[noreturn]] void i2badl();
 void i2cnt(const IBFRec& Ibf);
+void i2cnt(const IBFRec& Ibf, long Expect);
+
+// What a pass does beyond handing on its entries.
+struct I2Opt {
+  // The reader takes a file of the skeleton under symmetry (/IBF/ word 30
+  // set); a reader that does not ends the link at the start of its pass
+  // (i2skel).
+  bool Skel = false;
+  // The fast kernels a buffer is offered to first (raf0op, raf2op): Reg
+  // the first group of a regular buffer, Raf a Raffenetti buffer, with the
+  // buffer's control word and its end flag; true when the kernel contracted
+  // those entries itself (they count as read), false to have the pass hand
+  // them on.
+  std::function<bool(const int4* Ctl, int4 Last)> Reg, Raf;
+  // Raffenetti entries expanded over the operations (i2fock): NOp
+  // operations and the map of the pairs, NTT x NOp integers, entry (p, o)
+  // at Map[(o - 1) NTT + p - 1] the pair (1-based) that operation o carries
+  // pair p to, negative when the integral changes sign; null for none.
+  int4 NOp = 1;
+  const int4* Map = nullptr;
+};
+
+// The end of a reader that cannot take a file of the skeleton under
+// symmetry: " The integral file holds the skeleton of the integrals under
+// the molecule's symmetry, which this step cannot read." and the error end.
+[[noreturn]] void i2skel();
+
+// The library's fast kernels of the file, offered every buffer by the
+// stored Fock build (I2Opt): raf0op the first group of a regular buffer,
+// raf2op a Raffenetti buffer (once per operation of an expansion, then for
+// the identity), each true when it contracted the entries itself; assmok(0)
+// whether the fast Raffenetti kernel may be used.  This build has no fast
+// kernel: raf0op and raf2op answer false (the portable loops contract the
+// entries), assmok true.
+bool raf0op(int4 N, int4 Last, int4 NEnt, const int4* First, const real8* D1, const real8* D2, real8* G1,
+            real8* G2);
+bool raf2op(real8* G1, const real8* D1, real8* G2, const real8* D2, int4 NEnt, const int4* Ctl, const IBFRec& Ibf,
+            int4 Last, bool Expand, const int4* MapCol);
+bool assmok(int4 I);
 
 // The writer: Open starts a file of the given format in Units (1 to 4
 // segment file numbers) with NWIIB-integer buffers (even, at least 16) and
@@ -137,13 +181,21 @@ class IntWri {
 // entries that differs from /IBF/ word 26 (a file that ended early, or a
 // foreign one) ends the link with " Bad integral count:", a label outside
 // the basis with "Integral label out of range in the integral file.".
+// Opt: a file of the skeleton under symmetry taken as it stands (the
+// caller averages the results), the fast kernels offered each buffer, and
+// Raffenetti entries expanded over the operations of Opt's map: each
+// entry's pairs carried by every operation 2 to NOp contracted as well
+// (a negative map entry flips the sign of both values, two cancel), every
+// image counted, NOp times /IBF/ word 26 expected.
 void i2fock(IBFRec& Ibf, int4* Buf, int4& IRMode, int4 N, const real8* D1, const real8* D2, real8* G1, real8* G2,
-            bool Coul = false);
+            bool Coul = false, const I2Opt& Opt = {});
 
 // One pass over a file of regular integrals (read from the file), every
 // integral handed to Put(i, j, k, l, V) in canonical order; the count and
-// labels are checked as by i2fock.
-void i2each(IBFRec& Ibf, int4* Buf, int4 N, const std::function<void(int4, int4, int4, int4, real8)>& Put);
+// labels are checked as by i2fock.  Skel: the reader takes a file of the
+// skeleton under symmetry.
+void i2each(IBFRec& Ibf, int4* Buf, int4 N, const std::function<void(int4, int4, int4, int4, real8)>& Put,
+            bool Skel = false);
 
 // The densities for a Raffenetti pass: D1 = 2(a + b) and D2 = 2(a - b)
 // off the diagonal, a + b and a - b on it (a = D1, b = D2 before); and the
@@ -155,8 +207,11 @@ void rafrec(long NTT, real8* G1, real8* G2);
 // (eriuni, cutoff Cutoff) of the basis as used (IPurD, IPurF) in the
 // regular format, one segment (IRwI2E of the job's integral file, /Munit/
 // word 12) with buffers of NWIIB integers; /IBF/ is stored in 508.  A basis
-// above I2MaxN functions ends the link with a message.
-void wri2e(int4 IPurD, int4 IPurF, int4 N, real8 Cutoff, int4 NWIIB, IBFRec& Ibf);
+// above I2MaxN functions ends the link with a message.  Sym (erisym, more
+// than one operation): the skeleton of the integrals under those
+// operations instead (eriuni's Sym), /IBF/ word 30 = 1.
+struct EriSym;
+void wri2e(int4 IPurD, int4 IPurF, int4 N, real8 Cutoff, int4 NWIIB, IBFRec& Ibf, const EriSym* Sym = nullptr);
 // The same file from the unique integrals of the N functions held in
 // memory in canonical order, (ij|kl) for ij >= kl at ij(ij-1)/2 + kl
 // (1-based pair numbers; erican's layout): each whose magnitude reaches

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 #include "testing/errcapt.h"
 #include "testing/testrwf.h"
 #include "util/base/errend.h"
+#include "util/intfile/i2pass.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
 
@@ -201,6 +203,103 @@ TEST(IntFile, DamagedFilesEndTheLink) {
     int4 mode = 0;
     const std::string out = errcapt([&] { i2fock(ibf, ib, mode, n, d.data(), d.data(), g1.data(), g2.data()); });
     EXPECT_NE(out.find(c.msg), std::string::npos) << out;
+  }
+}
+
+// A file marked as the skeleton of the integrals under symmetry (/IBF/
+// word 30): every reader that does not say it takes it (the Fock pass, the
+// integrals one by one, the Coulomb matrix) ends the link before it reads
+// a buffer; one that does reads it whole.
+TEST(IntFile, SkeletonFileReadOnlyByTheReadersThatTakeIt) {
+  TestRwf rwf;
+  const int n = 4;
+  const long ntt = n * (n + 1) / 2;
+  IBFRec ibf{};
+  IntWri w(ibf, I2Reg, n, {3001}, 40, 100);
+  wrall(w, randeri(n));
+  w.close();
+  ibf(30) = 1;
+  std::vector<double> d(ntt, 0.1), g1(ntt), g2(ntt), buf(40);
+  int4* ib = reinterpret_cast<int4*>(buf.data());
+  const std::string msg =
+      " The integral file holds the skeleton of the integrals under the molecule's symmetry, which this step cannot"
+      " read.\n";
+  const std::function<void()> readers[] = {
+      [&] {
+        int4 mode = 0;
+        i2fock(ibf, ib, mode, n, d.data(), d.data(), g1.data(), g2.data());
+      },
+      [&] {
+        int4 mode = 0;
+        i2fock(ibf, ib, mode, n, d.data(), d.data(), g1.data(), g2.data(), true);
+      },
+      [&] { i2each(ibf, ib, n, [](int4, int4, int4, int4, real8) {}); },
+  };
+  for (const auto& r : readers) {
+    ibf(25) = -1;
+    EXPECT_EQ(errcapt(r), msg);
+    EXPECT_EQ(ibf(25), -1);  // nothing read
+  }
+  long k = 0;
+  i2each(ibf, ib, n, [&k](int4, int4, int4, int4, real8) { ++k; }, true);
+  EXPECT_EQ(k, ibf(26));
+}
+
+// The fast kernels offered each buffer: a regular buffer's first group
+// that a kernel takes is not handed on, its second group is, and both
+// count; a Raffenetti buffer a kernel takes is not handed on and counts.
+// A kernel that declines leaves the whole pass as it was.
+TEST(IntFile, FastKernelsTakeOrLeaveABuffer) {
+  TestRwf rwf;
+  const int n = 5;
+  const long ntt = n * (n + 1) / 2;
+  const Eri e = randeri(n);
+  for (int4 fmt : {I2Reg, I2RafF}) {
+    SCOPED_TRACE(fmt);
+    IBFRec ibf{};
+    IntWri w(ibf, fmt, n, {3001}, 40, 100);
+    if (fmt == I2Reg) {
+      wrall(w, e);
+    } else {
+      for (int4 p = 1; p <= ntt; ++p)
+        for (int4 q = 1; q <= p; ++q) w.addraf(p, q, 0.01 * p, 0.001 * q);
+    }
+    w.close();
+    std::vector<double> d1(ntt, 0.3), d2(ntt, 0.2), g1(ntt), g2(ntt), h1(ntt), h2(ntt), buf(40);
+    int4* ib = reinterpret_cast<int4*>(buf.data());
+    int4 mode = 0;
+    i2fock(ibf, ib, mode, n, d1.data(), d2.data(), g1.data(), g2.data());
+    long offered = 0, gen = 0, coi = 0, rafs = 0;
+    for (bool take : {false, true}) {
+      SCOPED_TRACE(take);
+      I2Opt o;
+      o.Reg = [&](const int4* Ctl, int4) {
+        EXPECT_EQ(Ctl[0] >> 1 & 0x7fff, ibf(13));
+        ++offered;
+        return take;
+      };
+      o.Raf = o.Reg;
+      std::fill(h1.begin(), h1.end(), 0.0);
+      std::fill(h2.begin(), h2.end(), 0.0);
+      offered = 0;
+      i2fock(ibf, ib, mode, n, d1.data(), d2.data(), h1.data(), h2.data(), false, o);
+      EXPECT_EQ(ibf(25), ibf(26));
+      EXPECT_GT(offered, 2);
+      if (!take) {
+        EXPECT_EQ(h1, g1);
+        EXPECT_EQ(h2, g2);
+      }
+      gen = coi = rafs = 0;
+      i2pass(
+          ibf, ib, mode, n, [&](long, long, long, long, real8) { ++gen; },
+          [&](long, long, long, int4, real8) { ++coi; }, [&](long, long, real8, real8) { ++rafs; }, i2cnt, o);
+      if (fmt == I2Reg) {
+        EXPECT_EQ(gen == 0, take);
+        EXPECT_GT(coi, 0);
+      } else {
+        EXPECT_EQ(rafs == 0, take);
+      }
+    }
   }
 }
 

@@ -7,7 +7,9 @@
 #include <limits>
 #include <vector>
 
+#include "util/base/errend.h"
 #include "util/ints/cvbas.h"
+#include "util/ints/erican.h"
 #include "util/ints/eriset.h"
 
 namespace mrv {
@@ -53,10 +55,13 @@ void shlput(const CvBas& Cb, const std::vector<CvSparse>& X, int S1, int S2, int
 
 }  // namespace
 
-void eriuni(int IPurD, int IPurF, real8 Cutoff, const std::function<void(int, int, int, int, real8)>& Put) {
+void eriuni(int IPurD, int IPurF, real8 Cutoff, const std::function<void(int, int, int, int, real8)>& Put,
+            const EriSym* Sym) {
   const CvBas& cb = cvbas(IPurD, IPurF);
   EriSet& es = eriset(cb);
   const int nsh = cb.NSh, ng = static_cast<int>(es.Grp.size());
+  const bool sym = Sym != nullptr && Sym->NOp > 1;
+  if (sym && Sym->NG != ng) mrverr("eriuni: the symmetry maps are of another basis.");
   const double thr = Cutoff > 0.0 ? Cutoff : 1.0e-14;
   LbEng& e = *es.Coul;
   e.setprec(std::max(std::numeric_limits<double>::epsilon(), 1.0e-3 * thr));
@@ -71,6 +76,10 @@ void eriuni(int IPurD, int IPurF, real8 Cutoff, const std::function<void(int, in
   for (int g1 = 0; g1 < ng; ++g1) {
     eachgq(g1, [&](int g2, int g3, int g4) {
       if (es.GQ[g1 * ng + g2] * es.GQ[g3 * ng + g4] < thr) return;
+      // The skeleton's factor of the quartet (0: represented by another).
+      const int w = sym ? eriswt(*Sym, g1, g2, g3, g4) : 1;
+      if (w == 0) return;
+      const auto put = [&Put, w](int i, int j, int k, int l, real8 v) { Put(i, j, k, l, w * v); };
       const bool own = osown(es.GSp[g1 * (g1 + 1) / 2 + g2], es.GSp[g3 * (g3 + 1) / 2 + g4]);
       const int n2 = es.GNC[g2], n3 = es.GNC[g3], n4 = es.GNC[g4];
       bool done = false;  // the group block computed (on the first shell quartet that needs it)
@@ -79,7 +88,7 @@ void eriuni(int IPurD, int IPurF, real8 Cutoff, const std::function<void(int, in
         if (qs == 0.0 || q34 == 0.0 || qs * q34 < thr) return;
         if (!own) {
           const double* buf = e.two(s1, s2, s3, s4);
-          if (buf != nullptr) shlput(cb, xs, s1, s2, s3, s4, buf, thr, t1, t2, Put);
+          if (buf != nullptr) shlput(cb, xs, s1, s2, s3, s4, buf, thr, t1, t2, put);
           return;
         }
         if (!done) {
@@ -98,7 +107,7 @@ void eriuni(int IPurD, int IPurF, real8 Cutoff, const std::function<void(int, in
               const double* x = blk.data() + ((long(o1 + a) * n2 + o2 + b) * n3 + o3 + c) * n4 + o4;
               o = std::copy(x, x + c4, o);
             }
-        shlput(cb, xs, s1, s2, s3, s4, sub.data(), thr, t1, t2, Put);
+        shlput(cb, xs, s1, s2, s3, s4, sub.data(), thr, t1, t2, put);
       });
     });
   }

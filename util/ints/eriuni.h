@@ -18,6 +18,12 @@ namespace mrv {
 // Quartets of groups that osown gives the suite's own kernel (erios.h; an
 // sp shell of the basis file or a general contraction one group, as erican
 // takes them) come from that kernel, the rest from libint2.
-void eriuni(int IPurD, int IPurF, real8 Cutoff, const std::function<void(int, int, int, int, real8)>& Put);
+// Sym, when given (erisym, NOp above 1), lists the skeleton of the
+// integrals under the molecule's symmetry instead, as erican makes it:
+// only the quartets of groups whose set of four groups represents its
+// images (the others are not computed), each integral times eriswt's factor.
+struct EriSym;
+void eriuni(int IPurD, int IPurF, real8 Cutoff, const std::function<void(int, int, int, int, real8)>& Put,
+            const EriSym* Sym = nullptr);
 
 }  // namespace mrv
