@@ -84,6 +84,7 @@ JkReq fockreq(const SCFOpt& O, const CycArg& A, int4 ISpin, real8 Cut, real8* X,
   q.Ibf = A.Ibf;
   q.Buf = A.Buf2E;
   q.IRMode = const_cast<int4*>(&A.IRMode);
+  q.Sym = A.I2Sym;
   q.NProc = mem ? 1 : 0;
   q.X = X;
   q.MDV = MDV;

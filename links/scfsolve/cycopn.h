@@ -7,6 +7,7 @@
 #include "scfopt.h"
 #include "sciscf.h"
 #include "util/dft/caldft.h"
+#include "util/fock/fsymm.h"
 
 namespace mrv {
 
@@ -37,6 +38,9 @@ struct CycArg {
   IBFRec* Ibf = nullptr;
   int4* Buf2E = nullptr;
   int4 IRMode = 0;
+  // The symmetry under which the file holds the skeleton of the integrals
+  // (/IBF/ word 30 = 1), null for a file of them all.
+  const SkelSym* I2Sym = nullptr;
   // Records: the three extrapolation scratch files, the orthogonalising
   // vectors (0 when not used).
   int4 IRwExP = 0, IRwExA = 0, IRwExB = 0, IRwX = 0;

@@ -41,6 +41,7 @@
 #include "util/print/matout.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
+#include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/gesorb.h"
 #include "util/scf/orbsym.h"
@@ -174,10 +175,10 @@ SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
 // skeleton.
 constexpr real8 SymPos = 1.0e-8;   // bohr: the shells' centres images of each other within this
 constexpr real8 SymDens = 1.0e-8;  // the densities' largest change under an operation
-std::optional<RfmSym> fillsym(const CycArg& A) {
+std::optional<SkelSym> fillsym(const CycArg& A) {
   auto os = std::make_shared<OrbSym>();
   if (!defsym(*os) || !rdmap(*os)) return std::nullopt;
-  RfmSym s;
+  SkelSym s;
   s.Fill = erisym(A.IPurD, A.IPurF, os->NOp, os->Rot.data(), os->Cen, SymPos);
   if (s.Fill.NOp < 2) return std::nullopt;
   s.Inv = [os](const real8* PA, const real8* PB) {
@@ -185,7 +186,6 @@ std::optional<RfmSym> fillsym(const CycArg& A) {
     if (PB != nullptr) p.push_back(PB);
     return pchek4(*os, p, SymDens);
   };
-  s.Avg = [os](real8* F) { symfoc(*os, F); };
   s.Img = [os](int K, bool Back, const real8* P, real8* Q) { symimg(*os, K, Back, P, Q); };
   return s;
 }
@@ -202,6 +202,20 @@ bool skelok(const SCFOpt& O) {
          !prnetuse();
 }
 
+// Whether a link of the job step's route reads the integral file after the
+// SCF: the transformation (802), the MP2 density (901), the excited states
+// (914) and their second derivatives (1014).  They read every integral,
+// so the SCF leaves them the whole integrals; each of them would end the
+// link on a file of the skeleton rather than read it (i2skel).
+bool i2later() {
+  std::vector<RouteEntry> route;
+  int cur = 0;
+  if (!getrte(route, cur)) return false;
+  for (const RouteEntry& e : route)
+    if (e.link == 802 || e.link == 901 || e.link == 914 || e.link == 1014) return true;
+  return false;
+}
+
 // The integrals into memory (storage methods 3 and 4), once: computed over
 // the Cartesian components and arranged in their Raffenetti forms at IR1
 // and IR2 of the work array X.  The in-memory build is exact, so the
@@ -213,7 +227,7 @@ bool skelok(const SCFOpt& O) {
 // sized (SCFLayIn's NSkel), made when the storage is canonical in memory;
 // returns whether it was.
 bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8* X, CycArg& A,
-            const RfmSym* Sym, const RfmRaw* Raw = nullptr) {
+            const SkelSym* Sym, const RfmRaw* Raw = nullptr) {
   real8* r1 = X + Lay.IR1 - 1;
   real8* r2 = X + Lay.IR2 - 1;
   A.R1 = r1;
@@ -242,7 +256,7 @@ bool memint(SCFOpt& O, const SCFLayIn& Li, const SCFLay& Lay, long NInMem, real8
   // Hartree-Fock's integrals read only by the builds on the processes are
   // made as the skeleton under the molecule's symmetry where it has one:
   // about a share 1/NOp of them computed (docs/conventions.md).
-  const RfmSym* sym = A.ISto == 3 ? Sym : nullptr;
+  const SkelSym* sym = A.ISto == 3 ? Sym : nullptr;
   if (sym != nullptr && (!apart || Raw || !skelok(O)))
     mrverr("Logic error in memint: the store was sized for the skeleton of the integrals.");
   // On one process the fill writes every word of the forms: their pages
@@ -497,6 +511,17 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     filemem = ntt * (ntt + 1) / 2 > 2L * i2cap(cap) && ncn > 0 &&
               ncn + lm.CycWork + 2 * intowp(I2NWIIB) <= mdv;
   }
+  // A conventional SCF writes the skeleton of the integrals under the
+  // molecule's symmetry to the file (a share about 1/NOp of them, /IBF/
+  // word 30 = 1), which its Fock builds from the file make whole, where
+  // IOp(17) leaves integral symmetry to the SCF or asks for symmetrised
+  // Fock matrices, as it does for the integrals it keeps in memory (skelok),
+  // and where no later link of the route reads the file (i2later).  A file
+  // written from the integrals in memory (filemem) stays whole, as they
+  // are.
+  const bool symreq = o.JSym2E == 1 || o.JSym2E == 3;
+  std::optional<SkelSym> i2sym;
+  if (!o.Direct && !ownints && !filemem && symreq && skelok(o) && !i2later()) i2sym = fillsym(a);
   if (ownints && o.Direct)
     mrverr(
         "The basis has no Gaussian functions to compute integrals from: its two-electron integrals are on the "
@@ -507,26 +532,29 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     if (ibf(29) <= 0 || ibf(2) != I2Reg)
       mrverr("The basis has no Gaussian functions and the integral file holds no two-electron integrals for it.");
   } else if (!o.Direct && !filemem) {
-    wri2e(ipurd, ipurf, n, I2Cut, I2NWIIB, ibf);
+    wri2e(ipurd, ipurf, n, I2Cut, I2NWIIB, ibf, i2sym ? &i2sym->Fill : nullptr);
   }
   auto stored = [&ibf] {
     if (ipsave(0) == 0)
       std::printf(" Two-electron integrals stored:%12d integrals in%8d buffers.\n", ibf(26), ibf(24));
   };
   if (!o.Direct && !filemem) stored();
+  if (i2sym && ipsave(0) == 0)
+    std::printf(" The integral file holds their skeleton under the%3d operations of the molecule's symmetry.\n",
+                i2sym->Fill.NOp);
 
   // Two-electron integral symmetry: used as IOp(17) says only when the
-  // integrals come with symmetry data (/IBF/ word 30).  The integrals are
-  // recomputed over the whole basis, so the Fock matrices need no
-  // symmetry of the integrals to be complete.
-  // A file this SCF writes from memory (below) carries none, as wri2e's.
+  // integrals come with symmetry data (/IBF/ word 30: the file of the
+  // skeleton this SCF has just written).  A file this SCF writes from
+  // memory (below) carries none.
   const IntSym isym = intsym(filemem ? 0 : getint(IRwIBF, 30)[29], o.JSym2E);
   if (isym.Line.empty()) mrverr("Illegal value of JSym2E in UHFOpn.");
   // The integrals this SCF keeps in memory may be made under the
   // molecule's symmetry (memint) where IOp(17) leaves it to the SCF or asks
-  // for symmetrised Fock matrices; the line follows the choice.
-  const bool symok = isym.JSym2E == 0 && (o.JSym2E == 1 || o.JSym2E == 3);
-  bool symused = false;
+  // for symmetrised Fock matrices; the line follows the choice.  Every
+  // build from a file of the skeleton symmetrises its Fock matrices.
+  const bool symok = symreq && (isym.JSym2E == 0 || i2sym);
+  bool symused = i2sym.has_value();
 
   // Work array and integral storage.
   li.NWIIB = filemem ? I2NWIIB : ibf(29);
@@ -546,8 +574,8 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   // The skeleton under symmetry where the integrals may be computed into
   // memory (memint) and read only by the builds on the processes: the
   // storage is sized for the rows that hold something in it (rfmslen).
-  std::optional<RfmSym> skel;
-  if (symok && !filemem && (o.Direct || ityp == 0) && skelok(o)) skel = fillsym(a);
+  std::optional<SkelSym> skel;
+  if (symok && !filemem && (o.Direct || ityp == 0) && skelok(o)) skel = i2sym ? i2sym : fillsym(a);
   if (skel) li.NSkel = rfmslen(ipurd, ipurf, li.NSto > 0 && li.NSto < nb6, skel->Fill);
   const long inmem = nreqcn(os, li, lay);  // words of the integrals in memory with the areas before them
   // Kohn-Sham: a conventional SCF forms the Coulomb matrix from the file
@@ -616,7 +644,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
       wri2e(ipurd, ipurf, n, I2Cut, I2NWIIB, ibf);
       stored();
     }
-    if (a.ISto >= 3 && a.CartMem) symused = memint(o, li, lay, ninmem, X, a, skel ? &*skel : nullptr);
+    if (a.ISto >= 3 && a.CartMem && memint(o, li, lay, ninmem, X, a, skel ? &*skel : nullptr)) symused = true;
   }
   if (ipsave(0) == 0)
     std::printf("%s\n", symused ? " Two-electron integral symmetry used by symmetrizing Fock matrices."
@@ -647,6 +675,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   const long lbuf = o.Direct ? 0 : 2 * intowp(ibf(29));
   tstcor(lay.IEnd + lbuf, mdv, "UHFOPN");
   a.Ibf = &ibf;
+  a.I2Sym = i2sym ? &*i2sym : nullptr;
   a.Buf2E = o.Direct ? nullptr : reinterpret_cast<int4*>(X + lay.IEnd);
   a.IRMode = a.ISto == 2 ? 1 : 0;
   a.Free = X + lay.IEnd + lbuf;

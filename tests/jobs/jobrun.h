@@ -79,6 +79,18 @@ inline std::size_t recoff(const std::string& Image, std::int32_t Rec) {
   return 0;
 }
 
+// The energies of every SCF cycle of a log (" E=" lines, 15 digits).
+inline std::vector<double> ecycles(const std::string& Log) {
+  std::vector<double> e;
+  for (std::size_t p = 0; (p = Log.find("\n E=", p)) != std::string::npos; ++p) {
+    std::string v = Log.substr(p + 4, 24);
+    for (char& c : v)
+      if (c == 'D') c = 'E';
+    e.push_back(std::strtod(v.c_str(), nullptr));
+  }
+  return e;
+}
+
 // The energy of the first " SCF Done:" line (0 when there is none).
 inline double donee(const std::string& Log) {
   const std::vector<Done> d = dones(Log);

@@ -11,6 +11,7 @@
 #include "testing/intfix.h"
 #include "testing/testrwf.h"
 #include "testing/maxdiff.h"
+#include "util/fock/denfix.h"
 #include "util/fock/fofdir.h"
 #include "util/fock/fofmem.h"
 #include "util/fock/regraf.h"
@@ -22,15 +23,8 @@ namespace {
 
 using namespace intfix;
 
-long pr(long i, long j) { return i >= j ? i * (i - 1) / 2 + j : j * (j - 1) / 2 + i; }
-
-std::vector<double> randden(long NTT, unsigned Seed) {
-  std::mt19937 g(Seed);
-  std::uniform_real_distribution<double> u(-0.5, 0.5);
-  std::vector<double> d(NTT);
-  for (double& x : d) x = u(g);
-  return d;
-}
+using denfix::pr;
+using denfix::randden;
 
 // Writes the integral file of the basis in /B/ in the given format on the
 // internal files 3001 ... of the test's read-write file.  The Raffenetti

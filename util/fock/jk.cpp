@@ -621,6 +621,24 @@ void jkform(const JkReq& R, real8* J, real8* K) {
 
 // ---- The Fock form: the SCF's builders.
 
+// Whether the request's integral file holds the skeleton under symmetry
+// (/IBF/ word 30), which needs the symmetry it was made under.
+bool skel(const JkReq& R) {
+  if (R.Ibf == nullptr || (*R.Ibf)(30) == 0) return false;
+  if (R.Sym == nullptr) mrverr("jkserve: the integral file holds the skeleton under symmetry, and no symmetry was given.");
+  return true;
+}
+
+// FoFOpn's symmetry for the request: the file's, where it holds the skeleton.
+FoFSym fofsym(const JkReq& R) {
+  FoFSym s;
+  if (skel(R)) {
+    s.NOp = R.Sym->Fill.NOp;
+    s.Sym = R.Sym;
+  }
+  return s;
+}
+
 void fockform(const JkReq& R, real8* FA, real8* FB) {
   if (R.Bas != nullptr && R.Bas != &B) mrverr("jkserve: the Fock form is built over the job's basis.");
   const int n = R.N;
@@ -648,10 +666,10 @@ void fockform(const JkReq& R, real8* FA, real8* FB) {
       if (FB != nullptr) std::copy(FA, FA + ntt, FB);
     } else if (R.ISpin == 0) {
       const std::vector<real8> t = total();
-      fofclo(*R.Ibf, R.Buf, *R.IRMode, n, t.data(), FA, FB);
+      fofclo(*R.Ibf, R.Buf, *R.IRMode, n, t.data(), FA, FB, R.Sym);
     } else {
       std::vector<real8> d1(R.PA, R.PA + ntt), d2(R.PB, R.PB + ntt);
-      FoFOpn(6, n, *R.Ibf, d1.data(), d2.data(), FA, FB, R.Buf, 0, *R.IRMode);
+      FoFOpn(6, n, *R.Ibf, d1.data(), d2.data(), FA, FB, R.Buf, 0, *R.IRMode, 0, nullptr, nullptr, fofsym(R));
     }
     return;
   }
@@ -696,10 +714,11 @@ void fockform(const JkReq& R, real8* FA, real8* FB) {
       // The forms over the functions, made from the file (lodraf).
       if (R.ISpin == 0) {
         const std::vector<real8> t = total();
-        fofclm(R.IForm, n, R.R1, t.data(), FA, FB);
+        fofclm(R.IForm, n, R.R1, t.data(), FA, FB, skel(R) ? R.Sym : nullptr);
       } else {
         std::vector<real8> d1(R.PA, R.PA + ntt), d2(R.PB, R.PB + ntt);
-        FoFOpn(6, n, *R.Ibf, d1.data(), d2.data(), FA, FB, R.Buf, 0, *R.IRMode, R.IForm == 2 ? 4 : 3, R.R1, R.R2);
+        FoFOpn(6, n, *R.Ibf, d1.data(), d2.data(), FA, FB, R.Buf, 0, *R.IRMode, R.IForm == 2 ? 4 : 3, R.R1, R.R2,
+               fofsym(R));
       }
       return;
     }

@@ -10,6 +10,7 @@
 
 #include "morvane/records.h"
 #include "util/base/prfrm.h"
+#include "util/fock/fsymm.h"
 #include "util/ints/fockjs.h"
 
 namespace mrv {
@@ -107,6 +108,11 @@ struct JkReq {
   IBFRec* Ibf = nullptr;
   int4* Buf = nullptr;
   int4* IRMode = nullptr;
+  // A file of the skeleton under symmetry (/IBF/ word 30 = 1): the
+  // symmetry it was made under, with which the Fock form's builds from the
+  // file, and from the forms lodraf made of it (InMem, Cart false), are
+  // made whole (fskel).  The JK form is not served from such a file.
+  const SkelSym* Sym = nullptr;
 
   // ---- The processes: NProc local processes sharing the MDV words at X
   // (0: the job's count, as the drivers take it, shmproc(X)); the direct

@@ -63,8 +63,7 @@ struct RfMem {
   std::vector<int> Cut;
   // The skeleton under symmetry (rfmmake's Sym), and whether a density
   // without the symmetry has been said.
-  std::shared_ptr<const RfmSym> Sym;
-  bool Said = false;
+  std::shared_ptr<const SkelSym> Sym;
 };
 RfMem& cur() {
   static RfMem m;
@@ -319,13 +318,13 @@ void rfmend(bool Free) {
 }
 
 void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2, real8 XFac,
-             const RfmRaw* Raw, bool Apart, bool Pure, const RfmSym* Sym) {
+             const RfmRaw* Raw, bool Apart, bool Pure, const SkelSym* Sym) {
   rfmend();
   RfMem& m = cur();
-  if (Sym != nullptr && (Raw || !Apart || IForm != -2 || !Sym->Inv || !Sym->Avg || !Sym->Img))
+  if (Sym != nullptr && (Raw || !Apart || IForm != -2 || !Sym->Inv || !Sym->Img))
     mrverr("Logic error in rfmmake: the skeleton of the integrals is read through rfmfock alone.");
-  const std::shared_ptr<const RfmSym> sym =
-      Sym != nullptr && Sym->Fill.NOp > 1 ? std::make_shared<const RfmSym>(*Sym) : nullptr;
+  const std::shared_ptr<const SkelSym> sym =
+      Sym != nullptr && Sym->Fill.NOp > 1 ? std::make_shared<const SkelSym>(*Sym) : nullptr;
   const EriSym* fsym = sym ? &sym->Fill : nullptr;
   // The set-up of the integrals is made once, here, and inherited by the
   // children.
@@ -598,37 +597,7 @@ bool rfmfock(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
     build(PA, PB, FA, FB);
     return true;
   }
-  if (m.Sym->Inv(PA, ISpin == 1 ? PB : nullptr)) {
-    build(PA, PB, FA, FB);
-    m.Sym->Avg(FA);
-    if (NSet == 2 && FB != nullptr) m.Sym->Avg(FB);
-    return true;
-  }
-  // A density without the molecule's symmetry: the whole integrals' Fock
-  // matrices are the mean over the operations k of D_k^T G(D_k P D_k^T)
-  // D_k, G the build from the skeleton, a build for each image.
-  if (!m.Said && ipsave(0) <= 1)
-    std::printf(" The density does not have the molecule's symmetry: its Fock matrices are built from its images"
-                " under the %d operations.\n", m.Sym->Fill.NOp);
-  m.Said = true;
-  const long ntt = static_cast<long>(N) * (N + 1) / 2;
-  const int h = m.Sym->Fill.NOp;
-  const bool two = NSet == 2 && FB != nullptr;
-  std::vector<real8> pa(ntt), pb(PB != nullptr ? ntt : 0), ga(ntt), gb(ntt), t(ntt), sa(ntt, 0.0), sb(ntt, 0.0);
-  for (int k = 0; k < h; ++k) {
-    m.Sym->Img(k, false, PA, pa.data());
-    if (PB != nullptr) m.Sym->Img(k, false, PB, pb.data());
-    build(pa.data(), PB != nullptr ? pb.data() : nullptr, ga.data(), gb.data());
-    m.Sym->Img(k, true, ga.data(), t.data());
-    for (long i = 0; i < ntt; ++i) sa[i] += t[i];
-    if (two) {
-      m.Sym->Img(k, true, gb.data(), t.data());
-      for (long i = 0; i < ntt; ++i) sb[i] += t[i];
-    }
-  }
-  for (long i = 0; i < ntt; ++i) FA[i] = sa[i] / h;
-  if (two)
-    for (long i = 0; i < ntt; ++i) FB[i] = sb[i] / h;
+  fskel(*m.Sym, N, PA, ISpin == 1 ? PB : nullptr, FA, FB, NSet == 2 && FB != nullptr, build);
   return true;
 }
 

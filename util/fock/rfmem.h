@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "morvane/records.h"
+#include "util/fock/fsymm.h"
 #include "util/ints/erican.h"
 
 namespace mrv {
@@ -70,25 +71,16 @@ struct RfmRaw {
 // which then holds rfmslen words for each form, each component's rows
 // after those of the last live component before it; on one process
 // rfmmake itself makes present the pages of the store (the caller makes
-// none present).  Every build tests the densities with Inv and averages
-// its Fock matrices over the operations with Avg, so that they are those
-// of the whole integrals.  A build whose densities Inv finds without the
-// symmetry (the first such prints so) is the mean over the operations k
-// of Img(k, true) of the build of the densities' images Img(k, false).
-struct RfmSym {
-  EriSym Fill;                                                // the groups' images
-  std::function<bool(const real8* PA, const real8* PB)> Inv;  // the densities (PB null for one) have the symmetry
-  std::function<void(real8* F)> Avg;                          // F (packed, N functions) := mean of D^T F D
-  // Q := D_K P D_K^T, or D_K^T P D_K with Back (packed, N functions).
-  std::function<void(int K, bool Back, const real8* P, real8* Q)> Img;
-};
+// none present).  Every build makes its Fock matrices those of the whole
+// integrals (fskel, fsymm.h): averaged over the operations, or built from
+// the images of densities without the symmetry.
 // The words of one form of rfmmake's canonical store for Sym: those of
 // the rows that hold something in the skeleton (rflen over the store's
 // indices without a group beyond the identity).
 long rfmslen(int IPurD, int IPurF, bool Pure, const EriSym& Sym);
 void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm, real8* R1, real8* R2,
              real8 XFac = 1.0, const RfmRaw* Raw = nullptr, bool Apart = false,
-             bool Pure = false, const RfmSym* Sym = nullptr);
+             bool Pure = false, const SkelSym* Sym = nullptr);
 
 // fofmem (fofmem.h, the same arguments and results) from the forms that
 // rfmmake made last at R1, on its processes: the supermatrix products in

@@ -245,8 +245,8 @@ TEST_F(IntFix, InMemoryStoreOverTheFunctions) {
 // hydrogen's) are left out of the store, which holds rfmslen words a form.
 // On one process the store is the live rows of the skeleton's forms made
 // whole, in order, bit for bit, and the words after it are not written; on
-// every process count the Fock matrices (not averaged over the operations
-// here) equal the serial fofmem's from the skeleton stored whole, its
+// every process count the Fock matrices (their average over the operations
+// taken as the identity here) equal the serial fofmem's from the skeleton stored whole, its
 // empty rows as zeros, the same bits each time.
 TEST_F(IntFix, SkeletonStoreHoldsTheRowsThatHoldSomething) {
   struct {
@@ -258,12 +258,16 @@ TEST_F(IntFix, SkeletonStoreHoldsTheRowsThatHoldSomething) {
     SCOPED_TRACE(c.mol->name);
     const CoreCase k = corecase(*c.mol, "6-31G*", -1);
     const auto& [purd, purf, n, n6, ntt, PA, PB] = k;
-    RfmSym sym;
+    SkelSym sym;
     sym.Fill = erisym(purd, purf, 2, ops, cen, 1.0e-8);
     ASSERT_EQ(sym.Fill.NOp, 2);
     sym.Inv = [](const double*, const double*) { return true; };
-    sym.Avg = [](double*) {};
-    sym.Img = [](int, bool, const double*, double*) { ADD_FAILURE() << "a density without the symmetry"; };
+    // The average taken back as it stands (the operations' matrices as the
+    // identity), so that the builds are the skeleton's own.
+    sym.Img = [ntt](int, bool Back, const double* P, double* Q) {
+      if (!Back) ADD_FAILURE() << "a density without the symmetry";
+      std::copy(P, P + ntt, Q);
+    };
     const std::vector<char> live = eriliv(sym.Fill);
     const std::vector<int> off = ericof(purd, purf);
     const long len = rflen(-2, n6), slen = rfmslen(purd, purf, false, sym.Fill);

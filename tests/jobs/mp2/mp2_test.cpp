@@ -153,7 +153,9 @@ TEST_F(Mp2Job, DensityRouteDipoleAgainstFiniteFieldEnergies) {
 // keeps the integrals, computed, in memory for its cycles and still writes
 // the file for the later links: water 6-311G** (pure d, 52,492 integrals in
 // 3 buffers) against the same SCF reading the file in every cycle
-// (IOp(502/19=1)), Psi4's RHF, and the MP2 energy from that file (Psi4
+// (IOp(502/19=1)), Psi4's RHF, and the MP2 energy from that file (the
+// SCF-only steps keep every integral on the file, IOp(502/17=20), which
+// would otherwise hold their skeleton under C2v, docs/symmetry.md; Psi4
 // 1.3.2, the geometry of the job in bohr, puream true, scf_type pk,
 // mp2_type conv, no frozen core: -76.28279345740921).
 TEST_F(Mp2Job, ConventionalSCFInMemoryWritesTheFileForTheTransformation) {

@@ -20,18 +20,6 @@ namespace {
 
 class IntSymJob : public JobDir {};
 
-// The energies of every SCF cycle of a log (" E=" lines, 15 digits).
-std::vector<double> cycles(const std::string& Log) {
-  std::vector<double> e;
-  for (std::size_t p = 0; (p = Log.find("\n E=", p)) != std::string::npos; ++p) {
-    std::string v = Log.substr(p + 4, 24);
-    for (char& c : v)
-      if (c == 'D') c = 'E';
-    e.push_back(std::strtod(v.c_str(), nullptr));
-  }
-  return e;
-}
-
 const std::vector<At> Nh3 = {{"N", {0.0, 0.0, 0.1}},
                              {"H", {0.0, 0.94, -0.27}},
                              {"H", {0.814064, -0.47, -0.27}},
@@ -81,7 +69,7 @@ TEST_F(IntSymJob, TheSkeletonGivesTheWholeIntegralsSCF) {
       EXPECT_EQ(count(log, w == 0 ? used : whole), c.broken ? 2 : 1) << log;
       EXPECT_EQ(count(log, again), w == 0 && c.broken ? 1 : 0) << log;
       EXPECT_EQ(count(log, kept), c.broken ? 2 : 1) << log;
-      e[w] = cycles(log);
+      e[w] = ecycles(log);
     }
     // The same cycles to the last digits: the skeleton's Fock matrices are
     // the whole integrals' where the densities have the symmetry.
