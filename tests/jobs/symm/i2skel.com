@@ -145,3 +145,25 @@ H 0.0 0.94 -0.27
 H 0.814064 -0.47 -0.27
 H -0.814064 -0.47 -0.27
 
+--LINK1--
+# UHF/6-31G* Cartesian SCF=(Conventional,Converge=10)
+
+Ammonia cation UHF, C3v, the skeleton on the file
+
+1 2
+N 0.0 0.0 0.1
+H 0.0 0.94 -0.27
+H 0.814064 -0.47 -0.27
+H -0.814064 -0.47 -0.27
+
+--LINK1--
+# UHF/6-31G* Cartesian SCF=(Conventional,Converge=10) IOp(502/17=20)
+
+Ammonia cation UHF, C3v, every integral on the file
+
+1 2
+N 0.0 0.0 0.1
+H 0.0 0.94 -0.27
+H 0.814064 -0.47 -0.27
+H -0.814064 -0.47 -0.27
+

@@ -55,12 +55,13 @@ void skpair(const std::vector<std::string>& Steps, int K, double Ref) {
 // RHF water (C2v; the file kept in its two buffers, the closed-shell
 // build), UHF NH2 (C2v; read in every cycle, the open-shell build), ROHF
 // CH2 (C2v), RHF ammonia (C3v, Cartesian d) and methane (Td, 24
-// operations), and the Raffenetti forms made of the file in memory (UHF
-// NH2 canonical, RHF ammonia square).
+// operations), the Raffenetti forms made of the file in memory (UHF
+// NH2 canonical, RHF ammonia square), and the open-shell build under a
+// group that is not Abelian (UHF ammonia cation, C3v, Cartesian d).
 TEST_F(I2SkelJob, TheSkeletonOnTheFileGivesTheWholeIntegralsSCF) {
   const std::string log = job("i2skel", 0);
   const std::vector<std::string> st = jobsteps(log);
-  ASSERT_EQ(st.size(), 14u) << log;
+  ASSERT_EQ(st.size(), 16u) << log;
   EXPECT_EQ(count(st[0], " Two-electron integrals will be kept in memory, NGetB="), 1) << st[0];
   EXPECT_EQ(count(st[2], " Two-electron integrals will be kept in memory"), 0) << st[2];
   EXPECT_EQ(count(st[10], " Keep R1 and R2 integrals in memory in canonical form"), 1) << st[10];
@@ -68,10 +69,11 @@ TEST_F(I2SkelJob, TheSkeletonOnTheFileGivesTheWholeIntegralsSCF) {
   EXPECT_EQ(count(st[6], " The integral file holds their skeleton under the  6 operations"), 1) << st[6];
   EXPECT_EQ(count(st[8], " The integral file holds their skeleton under the 24 operations"), 1) << st[8];
   using mrv::refener;
-  const double ref[7] = {refener("H2O", "6-31G*", "RHF").e, refener("NH2", "6-31G*", "UHF").e,
+  EXPECT_EQ(count(st[14], " The integral file holds their skeleton under the  6 operations"), 1) << st[14];
+  const double ref[8] = {refener("H2O", "6-31G*", "RHF").e, refener("NH2", "6-31G*", "UHF").e,
                          refener("CH2", "6-31G*", "ROHF").e, -56.1841871365, -40.1950725214,
-                         refener("NH2", "6-31G*", "UHF").e, -56.1841871365};
-  for (int k = 0; k < 7; ++k) skpair(st, k, ref[k]);
+                         refener("NH2", "6-31G*", "UHF").e, -56.1841871365, -55.8452514424};
+  for (int k = 0; k < 8; ++k) skpair(st, k, ref[k]);
 }
 
 // A density without the molecule's symmetry (H2 at 4.0 bohr from the
