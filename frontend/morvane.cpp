@@ -261,12 +261,7 @@ int runjob(int Argc, char** Argv) {
       return 1;
     }
     const LinkEnd end = runlk1(args, dir);
-    if (end.status != -1 && WIFSIGNALED(end.status)) {
-      const int sig = WTERMSIG(end.status);
-      std::printf(" Job step ended by signal %d (%s)", sig, ::strsignal(sig));
-      if (end.link > 0) std::printf(" in link %d", end.link);
-      std::printf(".\n");
-    }
+    if (const std::string how = endhow(end); !how.empty()) std::printf("%s\n", how.c_str());
     if (stpsig() != 0) std::printf("%s\n", stpmsg(stpsig()).c_str());
     ok = end.status != -1 && WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0 && stpsig() == 0 && logok();
     std::string full;

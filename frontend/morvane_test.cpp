@@ -443,20 +443,28 @@ TEST_F(FrontEnd, ReportsALogPipeWithoutReader) {
   EXPECT_TRUE(listing(work).empty());
 }
 
-// A link that dies by a signal leaves its job files: the front end deletes
+// A link that dies by a signal, or exits with a status that no end of its
+// own gives (a library's exit, a program that cannot be loaded: neither 0
+// nor the 1 of its error end), leaves its job files: the front end deletes
 // them, says so in the log, runs no further step and exits with status 1.
-TEST_F(FrontEnd, CleansUpAfterALinkKilledByASignal) {
+TEST_F(FrontEnd, CleansUpAfterALinkThatEndsWithoutItsOwnEnd) {
   spill(work / "job.com", "# p\n--LINK1--\n# q\n");
   fs::create_directory(work / "scr");
-  for (const Death& d : Deaths) {
-    SCOPED_TRACE(d.name);
+  struct Case {
+    std::string act, line;
+  };
+  std::vector<Case> cases;
+  for (const Death& d : Deaths) cases.push_back({"sig" + std::to_string(d.sig), endline(d, 1)});
+  for (int st : {3, 127, 255})
+    cases.push_back({"exit" + std::to_string(st), " Job step ended with status " + std::to_string(st) + " in link 1.\n"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.act);
     fs::remove(log);
-    Result r =
-        run({Morvane, "-scrdir=scr", "job"}, {"MORVA_EXEDIR=" + FakeDir, "MRVFAKE_ACTS=sig" + std::to_string(d.sig)});
+    Result r = run({Morvane, "-scrdir=scr", "job"}, {"MORVA_EXEDIR=" + FakeDir, "MRVFAKE_ACTS=" + c.act});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(runs().size(), 1u);
     const std::string text = slurp(work / "job.log");
-    EXPECT_NE(text.find(endline(d, 1)), std::string::npos) << text;
+    EXPECT_NE(text.find(c.line), std::string::npos) << text;
     EXPECT_EQ(listing(work), (std::set<std::string>{"job.com", "job.log", "scr"}));
   }
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "sys/signals.h"
 #include "util/input/fixnam.h"
 #include "util/job/jobxf.h"
 #include "util/input/prsarg.h"
@@ -150,6 +151,26 @@ void dropfil(const std::vector<FileSeen>& Before) {
     if (dropping(f)) ::unlink(f.name.c_str());
 }
 
+bool outside(const LinkEnd& End) {
+  if (End.status == -1) return false;
+  return WIFSIGNALED(End.status) || (WIFEXITED(End.status) && WEXITSTATUS(End.status) > 1);
+}
+
+std::string endhow(const LinkEnd& End) {
+  if (!outside(End)) return {};
+  std::string how;
+  if (WIFSIGNALED(End.status)) {
+    const int sig = WTERMSIG(End.status);
+    const char* name = ::strsignal(sig);
+    how = "by signal " + std::to_string(sig) + " (" + (name ? name : "unknown") + ")";
+  } else {
+    how = "with status " + std::to_string(WEXITSTATUS(End.status));
+  }
+  std::string line = stepln(how, End.link);
+  line.pop_back();  // the line end
+  return line;
+}
+
 LinkEnd runlk1(const std::vector<std::string>& Args, const std::string& Dir) {
   LinkEnd end;
   std::vector<char*> argv;
@@ -212,10 +233,11 @@ LinkEnd runlk1(const std::vector<std::string>& Args, const std::string& Dir) {
   while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
   if (r == pid) end.status = status;
-  if ((r == pid && WIFSIGNALED(status)) || stopsig != 0) {
-    // A link killed outright leaves the files it made beside the job files
-    // (listed in the read-write file); they go with a read-write file that
-    // is about to be deleted.
+  if (outside(end) || stopsig != 0) {
+    // A link killed outright (or ended by an exit that its runtime did not
+    // see) leaves the files it made beside the job files (listed in the
+    // read-write file); they go with a read-write file that is about to be
+    // deleted.
     if (dropping(before.front())) jobxgone(before.front().name);
     dropfil(before);
   }

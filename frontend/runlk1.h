@@ -63,11 +63,25 @@ struct LinkEnd {
   int link = 0;     // the link that was running at its end (0 unknown)
 };
 
+// True when the link ended without an end of its own: killed by a signal
+// it does not catch, or with an exit status other than the 0 of a normal
+// end and the 1 of an error end (a program that could not be loaded, an
+// exit of a library inside the link).  A link's own ends, its error end and
+// its handler of the signals it catches, close or delete its job files by
+// their keep flags and say in the log how the step ended; after any other
+// end nobody did.
+bool outside(const LinkEnd& End);
+// The log's line for such an end: " Job step ended by signal 9 (Killed) in
+// link 502." or " Job step ended with status 3 in link 101." (without " in
+// link N" when the link is not known); empty for a link's own end.
+std::string endhow(const LinkEnd& End);
+
 // Runs the program Args[0] with the argument vector Args (no shell in
 // between) as link 1 of a job step whose scratch directory is Dir (ending
-// with the directory delimiter), and waits for it.  When the link dies by a
-// signal, or the front end received a stop signal meanwhile, the step's job
-// files (jobnam) that the step made are deleted, as an ending link would.
+// with the directory delimiter), and waits for it.  When the link ends
+// without an end of its own (outside), or the front end received a stop
+// signal meanwhile, the step's job files (jobnam) that the step made are
+// deleted, as an ending link would.
 // A process that cannot be started gives status -1, with a message on
 // standard error.
 LinkEnd runlk1(const std::vector<std::string>& Args, const std::string& Dir);

@@ -9,6 +9,7 @@
 #include "kit/kit.h"
 #include "runtime/mrvexec.h"
 #include "util/input/cmdline.h"
+#include "sys/signals.h"
 #include "sys/stop.h"
 
 namespace mrv {
@@ -47,6 +48,7 @@ void kitexit(int Status) {
   if (build == Build::Parallel && lexec() != 0) Status = 1;
   if (!logok()) Status = 1;  // a lost line of the log is a failed step
   std::fflush(nullptr);
+  sigown();
   std::exit(Status);
 }
 

@@ -1,7 +1,11 @@
 #include "runtime/linkmain.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "runtime/chain.h"
 #include "sys/memory.h"
@@ -32,12 +36,33 @@ namespace {
 
 }  // namespace
 
+int lnkno(const char* Program, const char* Name) {
+  // Digits alone, 1 to 9999.
+  auto num = [](std::string_view D) {
+    if (D.empty() || D.size() > 4 || D.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+    return std::atoi(std::string(D).c_str());
+  };
+  if (Program) {
+    std::string_view p(Program);
+    if (const std::size_t slash = p.rfind('/'); slash != std::string_view::npos) p.remove_prefix(slash + 1);
+    if (p.size() > 5 && p.front() == 'l' && p.ends_with(".exe"))
+      if (const int n = num(p.substr(1, p.size() - 5)); n > 0) return n;
+  }
+  if (Name && std::string_view(Name).starts_with("ML")) return num(std::string_view(Name).substr(2));
+  return 0;
+}
+
 int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B, WorkMem M) {
   setcmd(argc, argv);
   setbuild(B);
   setchain(chain);
   IO = IORec{5, 6, 7};
   gtrap();
+  // The link's number, for the line in the log of a job step that ends in
+  // it without its own end (a signal it catches, an exit it does not see
+  // coming).
+  siglink(lnkno(argc > 0 ? argv[0] : nullptr, Name));
+  sigexit();
   try {
     if (int status = gsetjmp(); status != 0) {
       prtstat(status, Name);

@@ -25,6 +25,12 @@ using Driver = void (*)(real8* X);
 // parallel steps; sys/memory.h, galloc).
 enum class WorkMem { Shared, Own };
 
+// The number of the link a program is: from the program's file name
+// "l<N>.exe" (what the front end reads from the process, so that both name
+// the same link), else from the main program's name "ML<N>"; 0 when
+// neither says.
+int lnkno(const char* Program, const char* Name);
+
 int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B = Build::Plain, WorkMem M = WorkMem::Shared);
 
 }  // namespace mrv

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -341,32 +342,37 @@ TEST_F(LinkRun, SigtermEndsTheLinkCleanly) {
 
 // However a link is stopped by a signal it can take, at work or between
 // two links, it deletes the job files of keep flag 0, leaves no segment,
-// says which signal it was and ends with status 1, the input copy kept.
+// says which signal it was (on standard error, and in the log the front
+// end's line for a link killed outright, naming the link) and ends with
+// status 1, the input copy kept.
 TEST_F(LinkRun, FatalSignalsLeaveNoJobFileAndNoSegment) {
   struct Case {
     const char* what;
     std::string input;
     int sig;
     const char* wrap;  // program sending the signal as it starts, or none
+    int link;          // the link the signal ends (its program l<N>.exe)
   };
   const Case cases[] = {
-      {"HUP at work", "%route 9002/11=1 9001\na\nb\n", SIGHUP, nullptr},
-      {"INT at work", "%route 9002/11=2 9001\na\nb\n", SIGINT, nullptr},
-      {"QUIT at work", "%route 9002/11=3\na\n", SIGQUIT, nullptr},
-      {"ABRT at work", "%route 9002/11=6\na\n", SIGABRT, nullptr},
-      {"FPE at work", "%route 9002/11=8\na\n", SIGFPE, nullptr},
-      {"TERM at work", "%route 9002/11=15 9001\na\nb\n", SIGTERM, nullptr},
-      {"XFSZ at work", "%route 9002/11=25\na\n", SIGXFSZ, nullptr},
-      {"a write through a null pointer", "%route 9002/12=1\na\n", SIGSEGV, nullptr},
-      {"a stack overflow", "%route 9002/12=2\na\n", SIGSEGV, nullptr},
-      {"HUP in the job start, the files made", "%route 9002 %sig=1\na\n", SIGHUP, nullptr},
-      {"TERM in the job start, the files made", "%route 9002 %sig=15\na\n", SIGTERM, nullptr},
-      {"TERM as the next link starts", "%route 9002 9001\na\nb\n", SIGTERM, "l9002.exe"},
-      {"INT as the next link starts", "%route 9002 9001\na\nb\n", SIGINT, "l9001.exe"},
-      {"HUP as the next link starts", "%route 9002 9001\na\nb\n", SIGHUP, "l9002.exe"},
-      {"XFSZ as the next link starts", "%route 9002 9001\na\nb\n", SIGXFSZ, "l9002.exe"},
-      {"TERM as the next link starts after a parallel build", "%route 9003 9002\na\nb\n", SIGTERM, "l9002.exe"},
-      {"TERM as link 1 of the next job step starts", "%route 9002\na\n--Link1--\n%route 9002\nb\n", SIGTERM, "l1.exe"},
+      {"HUP at work", "%route 9002/11=1 9001\na\nb\n", SIGHUP, nullptr, 9002},
+      {"INT at work", "%route 9002/11=2 9001\na\nb\n", SIGINT, nullptr, 9002},
+      {"QUIT at work", "%route 9002/11=3\na\n", SIGQUIT, nullptr, 9002},
+      {"ABRT at work", "%route 9002/11=6\na\n", SIGABRT, nullptr, 9002},
+      {"FPE at work", "%route 9002/11=8\na\n", SIGFPE, nullptr, 9002},
+      {"TERM at work", "%route 9002/11=15 9001\na\nb\n", SIGTERM, nullptr, 9002},
+      {"XFSZ at work", "%route 9002/11=25\na\n", SIGXFSZ, nullptr, 9002},
+      {"a write through a null pointer", "%route 9002/12=1\na\n", SIGSEGV, nullptr, 9002},
+      {"a stack overflow", "%route 9002/12=2\na\n", SIGSEGV, nullptr, 9002},
+      {"HUP in the job start, the files made", "%route 9002 %sig=1\na\n", SIGHUP, nullptr, 9001},
+      {"TERM in the job start, the files made", "%route 9002 %sig=15\na\n", SIGTERM, nullptr, 9001},
+      {"TERM as the next link starts", "%route 9002 9001\na\nb\n", SIGTERM, "l9002.exe", 9002},
+      {"INT as the next link starts", "%route 9002 9001\na\nb\n", SIGINT, "l9001.exe", 9001},
+      {"HUP as the next link starts", "%route 9002 9001\na\nb\n", SIGHUP, "l9002.exe", 9002},
+      {"XFSZ as the next link starts", "%route 9002 9001\na\nb\n", SIGXFSZ, "l9002.exe", 9002},
+      {"TERM as the next link starts after a parallel build", "%route 9003 9002\na\nb\n", SIGTERM, "l9002.exe",
+       9002},
+      {"TERM as link 1 of the next job step starts", "%route 9002\na\n--Link1--\n%route 9002\nb\n", SIGTERM, "l1.exe",
+       9001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -378,7 +384,42 @@ TEST_F(LinkRun, FatalSignalsLeaveNoJobFileAndNoSegment) {
     Job r = start();
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.err.find("Received signal:" + std::to_string(c.sig) + "\n"), std::string::npos) << r.err;
+    const std::string line = " Job step ended by signal " + std::to_string(c.sig) + " (" + ::strsignal(c.sig) +
+                             ") in link " + std::to_string(c.link) + ".\n";
+    const std::string limit = " A file of the job reached the file-size limit of the process (ulimit -f).\n";
+    EXPECT_TRUE(r.out.ends_with(c.sig == SIGXFSZ ? line + limit : line)) << r.out;
+    EXPECT_EQ(r.err.find(line + limit) != std::string::npos, c.sig == SIGXFSZ) << r.err;
     EXPECT_TRUE(scratch_files().empty()) << r.out;
+    EXPECT_TRUE(segments_of(r.pid).empty());
+    EXPECT_TRUE(fs::exists(copy()));
+  }
+}
+
+// A link that ends through exit() without its own end (a library inside
+// it that gives up) ends the job step as a signal does: the line in the
+// log, the job files deleted by their keep flags (the read-write file of
+// flag 1 stays), the input copy kept, status 1.
+TEST_F(LinkRun, AnExitInsideALinkEndsTheStepAsASignalDoes) {
+  const struct {
+    std::string input;
+    int status;
+    std::set<std::string> left;
+  } cases[] = {
+      {"%route 9002/16=1,17=3 9001\na\nb\n", 3, {}},
+      {"%route 9002/16=1,17=0 9001\na\nb\n", 0, {}},
+      {"%route 9002/16=1,17=1 9001 %sav=0010000\na\nb\n", 1, {".rwf"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    fs::remove_all(scr);
+    fs::create_directories(scr);
+    input(c.input);
+    Job r = start();
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_TRUE(r.out.ends_with(" Job step ended with status " + std::to_string(c.status) + " in link 9002.\n"))
+        << r.out;
+    EXPECT_EQ(r.out.find("Test link 9001"), std::string::npos) << r.out;
+    EXPECT_EQ(scratch_files(), c.left) << r.out;
     EXPECT_TRUE(segments_of(r.pid).empty());
     EXPECT_TRUE(fs::exists(copy()));
   }
@@ -404,6 +445,10 @@ TEST_F(LinkRun, FileSizeLimitLeavesNoJobFile) {
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_NE(r.out.find(" Writing 4000000 words."), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("Received signal:25\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" Job step ended by signal 25 (File size limit exceeded) in link 9002.\n A file of the job "
+                       "reached the file-size limit of the process (ulimit -f).\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_TRUE(scratch_files().empty());
   EXPECT_TRUE(fs::exists(copy()));
 }

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "morvane/records.h"
 
@@ -46,6 +50,28 @@ volatile pid_t copy_fe = 0;
 // Stack of the handler: a stack overflow leaves none on the ordinary one.
 alignas(16) char altstack[64 * 1024];
 
+// What XFSZ says after the line of the signal.
+constexpr char XfszLine[] = " A file of the job reached the file-size limit of the process (ulimit -f).\n";
+
+// The log's line for each fatal signal (siglink), and the link it names.
+char endmsg[NSIG][192];
+std::size_t endlen[NSIG];
+int linkno = 0;
+
+// The exit check (sigexit): the process that registered it, and whether
+// its exit is the runtime's own end.
+pid_t exitpid = 0;
+bool ownend = false;
+
+void put(int Fd, const char* Text, std::size_t N) {
+  while (N > 0) {
+    const ssize_t w = write(Fd, Text, N);
+    if (w <= 0) return;
+    Text += w;
+    N -= static_cast<std::size_t>(w);
+  }
+}
+
 extern "C" void on_fatal(int s) {
   // "Received signal:<s>" built without stdio.
   char msg[40] = "Received signal:";
@@ -59,13 +85,59 @@ extern "C" void on_fatal(int s) {
   } while (v && k < 11);
   while (k) msg[n++] = digits[--k];
   msg[n++] = '\n';
-  ssize_t w = write(2, msg, n);
-  (void)w;
+  put(2, msg, static_cast<std::size_t>(n));
+  if (s > 0 && s < NSIG && endlen[s] > 0) {
+    put(1, endmsg[s], endlen[s]);
+    if (s == SIGXFSZ) {
+      put(1, XfszLine, sizeof XfszLine - 1);
+      put(2, endmsg[s], endlen[s]);
+      put(2, XfszLine, sizeof XfszLine - 1);
+    }
+  }
+  dropjob();
+  _exit(1);
+}
+
+extern "C" void on_exit_chk(int Status, void*) {
+  if (ownend || getpid() != exitpid) return;
+  std::fflush(stdout);
+  const std::string l = stepln("with status " + std::to_string(Status), linkno);
+  std::fputs(l.c_str(), stdout);
+  std::fflush(nullptr);
   dropjob();
   _exit(1);
 }
 
 }  // namespace
+
+std::string stepln(const std::string& How, int Link) {
+  std::string l = " Job step ended " + How;
+  if (Link > 0) l += " in link " + std::to_string(Link);
+  return l + ".\n";
+}
+
+void siglink(int Link) {
+  linkno = Link;
+  for (int s : fatal) {
+    const char* name = ::strsignal(s);
+    const std::string l = stepln("by signal " + std::to_string(s) + " (" + (name ? name : "unknown") + ")", Link);
+    endlen[s] = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    const std::size_t n = std::min(l.size(), sizeof endmsg[s]);
+    std::memcpy(endmsg[s], l.data(), n);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    endlen[s] = n;
+  }
+}
+
+void sigexit() {
+  static bool registered = false;
+  exitpid = getpid();
+  ownend = false;
+  if (!registered) registered = ::on_exit(on_exit_chk, nullptr) == 0;
+}
+
+void sigown() { ownend = true; }
 
 void gtrap() {
   stack_t st{};
@@ -77,6 +149,9 @@ void gtrap() {
   sa.sa_handler = on_fatal;
   sigemptyset(&sa.sa_mask);
   for (int s : fatal) sigaddset(&sa.sa_mask, s);  // no second fatal signal inside the handler
+  // A log that is a pipe without reader fails the handler's write instead
+  // of ending the process before the job files go.
+  sigaddset(&sa.sa_mask, SIGPIPE);
   sa.sa_flags = SA_ONSTACK;
   for (int s : fatal) {
     struct sigaction old {};

@@ -21,6 +21,8 @@
 
 #include <signal.h>
 
+#include <string>
+
 #include "morvane/types.h"
 
 namespace mrv {
@@ -30,6 +32,30 @@ namespace mrv {
 // and SIGXFSZ.  A signal that the process was started with ignored (as
 // nohup or a background start does) stays ignored.
 void gtrap();
+// The log's line of a job step that ended in a link without an end of its
+// own: How ("by signal 15 (Terminated)", "with status 3"), then " in link
+// N" unless Link is 0, and the line end.
+std::string stepln(const std::string& How, int Link);
+// The link the process runs (0 not known), for the line the handler writes
+// to the log, standard output, before the job files go: the front end's
+// line for a link killed outright, " Job step ended by signal 15
+// (Terminated) in link 502." (without " in link N" for link 0).  For XFSZ
+// a second line follows, " A file of the job reached the file-size limit
+// of the process (ulimit -f).", and both go to standard error as well,
+// since the file at the limit may be the log itself.  The lines are made
+// here, so that the handler only writes them.
+void siglink(int Link);
+// Registers the check of how the process exits.  An exit that does not come
+// through the runtime's own normal end (sigown) - a library's exit(), a
+// return from main - ends the job step as a signal does: the line " Job
+// step ended with status 3 in link 101." to the log, the job files of keep
+// flag 0 deleted (dropjob), the input copy kept, status 1.  The error end
+// and the handler leave through _exit and are not seen; nor is a forked
+// process of the link.
+void sigexit();
+// The process is ending through the runtime's own normal end: the exit
+// check lets it go.
+void sigown();
 // Restores the system's default action for signal Sig.
 void gignore(int Sig);
 // Worker scratch-directory set-up: nothing to do.

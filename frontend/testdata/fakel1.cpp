@@ -10,6 +10,8 @@
 //   gone3   delete the copy, exit 3
 //   sigN    make the job files as link 1 names them, leave the copy, die by
 //           signal N (no core file)
+//   exitN   make the job files, leave the copy, exit with status N (as a
+//           library's exit or a program that cannot be loaded ends)
 //   wait    make the job files, print " fake link 1 waits", wait for a signal
 //   fill    write to standard output up to the file-size limit, delete the
 //           copy, exit 0
@@ -83,6 +85,11 @@ int main(int argc, char** argv) {
   if (act.rfind("sig", 0) == 0) {
     jobfiles(argc, argv);
     std::raise(std::atoi(act.c_str() + 3));
+  }
+  if (act.rfind("exit", 0) == 0) {
+    jobfiles(argc, argv);
+    std::fflush(nullptr);
+    ::_exit(std::atoi(act.c_str() + 4));
   }
   if (act == "wait") {
     jobfiles(argc, argv);

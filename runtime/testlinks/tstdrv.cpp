@@ -163,6 +163,7 @@ void tstdrv(real8* X) {
   if (IOp(11) > 0) kill(getpid(), IOp(11));
   if (IOp(12) == 1) segv();
   if (IOp(12) == 2) overflow(1);
+  if (IOp(16) == 1) std::exit(IOp(17));
   if (IOp(15) > 0) rtelim(IOp(15));
   if (IOp(7) != 0) MaxMem.MemNxt = IOp(7);
   if (IOp(8) != 0) chain(IOp(8), 0);

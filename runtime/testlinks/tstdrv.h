@@ -23,6 +23,7 @@
 //             waits for the status of part 1, then
 //   IOp(11) n: sends itself signal n, then
 //   IOp(12) 1: writes through a null pointer; 2: overflows its stack;
+//   IOp(16) 1: ends through exit(IOp(17)), as a library inside a link may;
 //   IOp(15) n > 0: sets the pass limit of its route entry to n (rtelim);
 //   IOp(7) not 0: MemNxt = IOp(7);
 //   IOp(8) not 0: chain(IOp(8), 0) directly instead of chainx;

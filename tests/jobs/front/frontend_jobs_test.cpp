@@ -63,11 +63,39 @@ TEST_F(FrontEndJob, ALinkKilledByASignal) {
     ::kill(link, d.sig);
     const Result r = fe.wait(300);
     stopped(r, link);
-    // A link that catches the signal ends in error by itself instead.
+    // A link that catches the signal says the same in the log itself.
     const std::string log = slurp(logf);
-    EXPECT_TRUE(log.find(endline(d, 9002)) != std::string::npos ||
-                r.err.find("Received signal:" + std::to_string(d.sig)) != std::string::npos)
-        << log << r.err;
+    EXPECT_EQ(count(log, endline(d, 9002)), 1) << log << r.err;
+  }
+}
+
+// A link that exits with a status of its own, without its error end (a
+// program that cannot be loaded, stood in for by a script; a library's
+// exit inside the test link): the log says so, naming the link, and no job
+// file stays.
+TEST_F(FrontEndJob, ALinkThatExitsWithoutItsErrorEnd) {
+  const fs::path own = top / "own";
+  fs::create_directory(own);
+  spill(own / "l9004.exe", "#!/bin/sh\nexit 3\n");
+  fs::permissions(own / "l9004.exe", fs::perms::owner_all);
+  const struct {
+    const char* name;
+    std::string input, line;
+  } cases[] = {
+      {"script", "# Links=(9004)\n\nA link that exits 3\n", " Job step ended with status 3 in link 9004.\n"},
+      {"libexit", "# Links=(9002) IOp(9002/16=1,9002/17=3)\n\nA library's exit(3)\n",
+       " Job step ended with status 3 in link 9002.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    spill(work / (std::string(c.name) + ".com"), c.input);
+    const Result r = run({Morvane, c.name}, {"MORVA_EXEDIR=" + own.string() + ":" + BinDir + ":" + TestLinkDir});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string log = slurp(work / (std::string(c.name) + ".log"));
+    EXPECT_EQ(count(log, c.line), 1) << log;
+    EXPECT_EQ(count(log, Normal), 0) << log;
+    EXPECT_EQ(listing(), (std::set<std::string>{std::string(c.name) + ".com", std::string(c.name) + ".log"}));
+    for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
   }
 }
 
