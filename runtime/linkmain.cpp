@@ -81,7 +81,7 @@ int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B, Work
     // files closed and deleted by their keep flags, their lengths and the
     // time in the log.
     if (!kitok) mrverr("The tuple-space kit could not start.");
-    real8* x = initscm(M == WorkMem::Shared);
+    real8* x = initscm(M == WorkMem::Shared, M == WorkMem::Later ? LaterWords : 0);
     Drv(x);
     gprterr("The link's driver returned without handing over to the next link.");
     throw ErrorEnd{1, "driver returned"};

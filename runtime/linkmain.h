@@ -23,7 +23,12 @@ using Driver = void (*)(real8* X);
 // parallel steps fork (a segment when the job runs on several processes),
 // or stays its own (a private mapping in huge pages: a link without
 // parallel steps; sys/memory.h, galloc).
-enum class WorkMem { Shared, Own };
+// Later: the link takes a small block of its own at its start (LaterWords)
+// and the job's block itself once it knows its size (link 1, after the
+// route's Memory=: util/job/initscm.h, memjob), so that a job's memory
+// that cannot be had is refused with the route in hand.
+enum class WorkMem { Shared, Own, Later };
+inline constexpr long LaterWords = 1L << 20;
 
 // The number of the link a program is: from the program's file name
 // "l<N>.exe" (what the front end reads from the process, so that both name

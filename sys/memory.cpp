@@ -36,6 +36,44 @@ constexpr std::size_t HugeBytes = std::size_t{2} << 20;  // a huge page
   throw ErrorEnd{1, what};
 }
 
+// The most bytes, in whole MB, that this process can map now (up to Max):
+// what an address-space limit (ulimit -v) leaves it.
+long mapmax(long MaxMB) {
+  long lo = 0, hi = MaxMB;
+  while (lo < hi) {
+    const long mid = lo + (hi - lo + 1) / 2;
+    void* p = ::mmap(nullptr, static_cast<std::size_t>(mid) << 20, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                     -1, 0);
+    if (p == MAP_FAILED) {
+      hi = mid - 1;
+    } else {
+      ::munmap(p, static_cast<std::size_t>(mid) << 20);
+      lo = mid;
+    }
+  }
+  return lo;
+}
+
+// The working memory of Words words could not be had (errno says why):
+// how much was asked, how much the process could have, and how to ask for
+// less, on standard output and standard error; then the stop of gperror
+// with What ("malloc failed.", "shmget failed.", "shmat failed.").
+[[noreturn]] void memfail(const char* What, long Words) {
+  const int err = errno;
+  const long mb = (Words * 8 + (1L << 20) - 1) >> 20;
+  std::string msg = " The working memory of " + std::to_string(Words) + " words (" + std::to_string(mb) +
+                    " MB) could not be obtained: " + std::strerror(err) + ".";
+  const long can = std::min(mapmax(mb), mb);
+  if (can < mb)
+    msg += "  This process can map about " + std::to_string(can) + " MB in all (an address-space limit, ulimit -v).";
+  // Half of that leaves the link room for the rest it needs.
+  msg += "  Ask for less with Memory= in the route (or MORVA_MEMORY): Memory=" + std::to_string(std::max(1L, can / 2)) +
+         "MB, for one.";
+  gprterr(msg.c_str());
+  errno = err;
+  gperror(What);
+}
+
 }  // namespace
 
 void setnproc(int N) { NProc = N > 1 ? N : 1; }
@@ -60,7 +98,7 @@ real8* galloc(long N, int WordLen, int /*Spare*/, bool Shared) {
     const std::size_t huge = HugeBytes, page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t len = (lead + bytes + page - 1) / page * page, span = len + huge;
     void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) gperror("malloc failed.");
+    if (p == MAP_FAILED) memfail("malloc failed.", N + 2);
     const auto at = reinterpret_cast<std::uintptr_t>(p), a = (at + huge - 1) / huge * huge;
     if (a > at) ::munmap(p, a - at);
     if (at + span > a + len) ::munmap(reinterpret_cast<void*>(a + len), at + span - (a + len));
@@ -74,13 +112,13 @@ real8* galloc(long N, int WordLen, int /*Spare*/, bool Shared) {
     // happens.  No signal may come between the two.
     SigHold hold;
     int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | IPC_EXCL | 0600);
-    if (id < 0) gperror("shmget failed.");
+    if (id < 0) memfail("shmget failed.", N + 2);
     void* p = shmat(id, nullptr, 0);
     int err = errno;
     shmctl(id, IPC_RMID, nullptr);
     if (p == reinterpret_cast<void*>(-1)) {
       errno = err;
-      gperror("shmat failed.");
+      memfail("shmat failed.", N + 2);
     }
     Raw = p;
     SegId = id;

@@ -4,11 +4,13 @@
 #include <malloc.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -55,6 +57,67 @@ TEST_F(Memory, HeapWhenNprocUnsetZeroOrOne) {
     gfree();
     EXPECT_EQ(membase(), nullptr);
   }
+}
+
+// A block the process cannot map (an address-space limit, ulimit -v) ends
+// the link with how much was asked, how much the process can have and a
+// size to ask for instead, before the "malloc failed." of the stop.  In a
+// forked child, whose limit leaves the test process alone.
+TEST(GAlloc, ABlockBeyondTheAddressSpaceLimitSaysHowToAskForLess) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  char out[] = "/tmp/mrvmemXXXXXX";
+  const int fd = ::mkstemp(out);
+  ASSERT_GE(fd, 0);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    // The address space now, read from the process, and 512 MB more.
+    long vm = 0;
+    std::ifstream st("/proc/self/status");
+    for (std::string l; std::getline(st, l);)
+      if (l.rfind("VmSize:", 0) == 0) vm = std::atol(l.c_str() + 7);
+    struct rlimit lim {};
+    lim.rlim_cur = lim.rlim_max = static_cast<rlim_t>(vm + 512 * 1024) * 1024;
+    if (vm <= 0 || ::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(2);
+    try {
+      galloc(1L << 30, 8, 0, false);
+    } catch (const ErrorEnd&) {
+      std::fflush(nullptr);
+      ::_exit(7);
+    }
+    ::_exit(3);
+  }
+  int ws = 0;
+  ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+  ::close(fd);
+  std::ifstream f(out);
+  std::stringstream text;
+  text << f.rdbuf();
+  std::remove(out);
+  ASSERT_TRUE(WIFEXITED(ws));
+  EXPECT_EQ(WEXITSTATUS(ws), 7) << text.str();
+  const std::string t = text.str();
+  EXPECT_NE(t.find(" The working memory of 1073741826 words (8193 MB) could not be obtained: Cannot allocate "
+                   "memory.  This process can map about "),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find(" MB in all (an address-space limit, ulimit -v).  Ask for less with Memory= in the route (or "
+                   "MORVA_MEMORY): Memory="),
+            std::string::npos)
+      << t;
+  // What the process can map lies under the 512 MB left it, and half of
+  // it is proposed.
+  const std::size_t at = t.find("can map about ");
+  const long can = at == std::string::npos ? 0 : std::atol(t.c_str() + at + 14);
+  EXPECT_GT(can, 256);
+  EXPECT_LE(can, 512);
+  EXPECT_NE(t.find("Memory=" + std::to_string(can / 2) + "MB, for one.\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("malloc failed.\n"), std::string::npos) << t;
 }
 
 // A program without parallel steps keeps heap memory on several processes.

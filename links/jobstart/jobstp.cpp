@@ -21,6 +21,7 @@
 #include "util/input/cmdline.h"
 #include "util/input/ffread.h"
 #include "util/job/chainx.h"
+#include "util/job/initscm.h"
 #include "util/rwf/route.h"
 
 namespace mrv {
@@ -91,6 +92,9 @@ void JobStp(real8*) {
   chkexe(route);
   chkred(plan, route);
   jobfil(plan);
+  // The job's working memory, now that the route has said how much: a size
+  // this process cannot have is refused here, before any later link runs.
+  memjob();
   putrte(route);
   chainx(0);
 }

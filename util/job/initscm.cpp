@@ -24,7 +24,7 @@ void envcnt(const char* Name, long Min, long Max, const char* What) {
 
 }  // namespace
 
-real8* initscm(bool Shared) {
+real8* initscm(bool Shared, long Cap) {
   long n = getcmn(1);
   if (n < 0 && cmdnew())
     mrverr("Invalid memory size \"" + newmem().Why + "\": N words, or N followed by KB, MB or GB.");
@@ -34,9 +34,17 @@ real8* initscm(bool Shared) {
     envcnt("MORVA_KITWAIT", 0, 86400, "wait of the kit in seconds");
   }
   if (n < 0 || n > 2147483647L) mrverr("Invalid memory size \"" + getcmc(1) + "\" on the link command line.");
-  MaxMem.MaxMem = static_cast<int4>(n);
   MaxMem.MemNxt = static_cast<int4>(n);
+  if (Cap > 0 && n > Cap) n = Cap;
+  MaxMem.MaxMem = static_cast<int4>(n);
   return galloc(n, 8, 0, Shared);
+}
+
+real8* memjob(bool Shared) {
+  setnproc(Kjob.KjNPrc);
+  real8* x = galloc(MaxMem.MemNxt, 8, 0, Shared);
+  MaxMem.MaxMem = MaxMem.MemNxt;
+  return x;
 }
 
 }  // namespace mrv

@@ -298,6 +298,50 @@ TEST_F(FrontEndJob, JobFilesAsAnEditorWritesThem) {
   }
 }
 
+// A job under an address-space limit (ulimit -v) smaller than the working
+// memory it asks for: link 1 says how much was asked and how to ask for
+// less, and the route's Memory= lets the job run, since link 1 takes its
+// memory after reading it.  Before, link 1 ended with " malloc failed."
+// alone, before the route was read.
+TEST_F(FrontEndJob, AnAddressSpaceLimitAndTheRoutesMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  const std::string mol = "\nH2\n\n0 1\nH 0.0 0.0 0.0\nH 0.0 0.0 0.74\n\n";
+  const struct {
+    const char* name;
+    std::string route;
+    int status;
+  } cases[] = {
+      {"memask", "# HF/STO-3G", 1},
+      {"memless", "# HF/STO-3G Memory=100MB", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    spill(work / (std::string(c.name) + ".com"), c.route + "\n" + mol);
+    const Result r = run({"/bin/sh", "-c", "ulimit -v 2000000 && exec \"$0\" \"$1\"", Morvane, c.name},
+                         {"MORVA_MEMORY=4GB"});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    const std::string log = slurp(work / (std::string(c.name) + ".log"));
+    if (c.status == 0) {
+      EXPECT_EQ(count(log, Normal), 1) << log;
+      EXPECT_EQ(dones(log).size(), 1u) << log;
+    } else {
+      EXPECT_EQ(count(log, " The working memory of 536870914 words (4097 MB) could not be obtained: Cannot allocate "
+                           "memory.  This process can map about "),
+                1)
+          << log;
+      EXPECT_EQ(count(log, " MB in all (an address-space limit, ulimit -v).  Ask for less with Memory= in the route "
+                           "(or MORVA_MEMORY): Memory="),
+                1)
+          << log;
+      EXPECT_EQ(count(log, " Error termination in ML1"), 1) << log;
+    }
+    EXPECT_EQ(listing(), (std::set<std::string>{std::string(c.name) + ".com", std::string(c.name) + ".log"}));
+    for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+  }
+}
+
 }  // namespace
 
 }  // namespace mrvjob
