@@ -61,18 +61,21 @@ void kwmem(JobPlan& Plan, const KwTok& Tok) {
     bad(Tok, std::to_string(words) + " words of 8 bytes (" + std::to_string(8 * words) +
                  " bytes) are too little for a job; a unit is probably meant: " + alt);
   }
+  kwonce(Plan, Tok.text, "the working memory", std::to_string(words));
   Plan.memwords = words;
 }
 
 void kwnproc(JobPlan& Plan, const KwTok& Tok) {
   long n = 0;
   if (!kwint(Tok.value, n) || n < 1 || n > 1024) bad(Tok, "a number of processes from 1 to 1024 is wanted");
+  kwonce(Plan, Tok.text, "the number of processes", std::to_string(n));
   Plan.nproc = static_cast<int>(n);
 }
 
 void kwchk(JobPlan& Plan, const KwTok& Tok) {
   std::string full;
   if (tstfil(Tok.value, ".chk", full) == 2) bad(Tok, "not a file name");
+  kwonce(Plan, Tok.text, "the checkpoint file", full);
   Plan.chk = full;
 }
 
@@ -84,6 +87,9 @@ void kwlinks(JobPlan& Plan, const KwTok& Tok) {
       bad(Tok, "\"" + item + "\" is not the number of a link that can run after link 1");
     Plan.links.push_back(static_cast<int4>(l));
   }
+  std::string road;
+  for (int4 l : Plan.links) road += std::to_string(l) + ",";
+  kwonce(Plan, Tok.text, "the road of links (Links=)", road);
   Plan.haslinks = true;
 }
 
@@ -96,14 +102,17 @@ void kwiop(JobPlan& Plan, const KwTok& Tok) {
         !kwint(item.substr(slash + 1, eq - slash - 1), n) || !kwint(item.substr(eq + 1), v) || l < 1 || l > 9999 ||
         n < 1 || n > 100)
       bad(Tok, "\"" + item + "\" is not L/n=v with a link L and an option n from 1 to 100");
+    const std::string iop = "IOp(" + std::to_string(l) + "/" + std::to_string(n) + ")";
+    kwonce(Plan, "IOp(" + item + ")", iop, std::to_string(v), "user " + iop);
     Plan.useriops.push_back(IOpSet::user(static_cast<int4>(l), static_cast<int4>(n), static_cast<int4>(v)));
   }
 }
 
-// SCF=MaxIter=N: at least one cycle.
+// SCF=MaxIter=N: at least one cycle, at most MaxSCFCyc.
 void kwmaxit(JobPlan&, const KwTok& Tok) {
   long n = 0;
-  if (!kwint(Tok.value, n) || n < 1) bad(Tok, "a positive number of cycles is wanted");
+  if (!kwint(Tok.value, n) || n < 1 || n > MaxSCFCyc)
+    bad(Tok, "a number of cycles from 1 to " + std::to_string(MaxSCFCyc) + " is wanted (" + std::string(MaxSCFWhy) + ")");
 }
 
 // A real number of the route, the whole text: in [Lo, Hi], stored in units
@@ -700,7 +709,7 @@ const std::vector<KwEntry>& kwtab() {
                  .arg = KwArg::Int,
                  .iops = {{l502::MaxCyc, 0, IOpHow::Arg}},
                  .act = kwmaxit,
-                 .help = "at most N cycles (default 64)"},
+                 .help = "at most N cycles (default 64; N up to 2000)"},
                 {.name = "Converge",
                  .aliases = {"Conver"},
                  .arg = KwArg::Int,

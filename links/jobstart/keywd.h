@@ -141,7 +141,26 @@ struct JobPlan {
   // IRCMax itself).
   std::string ircmax;
   std::vector<KwTok> ircrest;
+  // The settings the keywords have given so far (kwonce, mkrout.h): what
+  // the setting is, its value, the keyword that gave it as written, which
+  // keyword of the route that was (ntok when it was applied) and whether it
+  // was the keyword's own default.
+  struct Given {
+    std::string what, value, kw;
+    int tok = 0;
+    bool weak = false;
+  };
+  std::vector<Given> given;
+  int ntok = 0;  // the keywords of the route applied so far
 };
+
+// The most SCF cycles a route asks for (SCF=MaxIter=N, IOp(502/7)): the SCF
+// sets (N+1)**2 words of its working memory aside for the history of its
+// cycles, 32 MB at this bound; 30000 cycles would take 7 GB, and the
+// largest number overflows.  MaxSCFWhy says so in a refusal.
+inline constexpr int4 MaxSCFCyc = 2000;
+inline constexpr std::string_view MaxSCFWhy =
+    "the SCF sets (N+1)**2 words of its memory aside for the history of its cycles";
 
 // The road of a single point: molecule, basis, one-electron integrals,
 // guess, SCF.

@@ -37,6 +37,22 @@ bool kwint(const std::string& Text, long& Val) {
   return true;
 }
 
+void kwonce(JobPlan& Plan, const std::string& Kw, const std::string& What, const std::string& Val,
+            const std::string& Key, bool Weak) {
+  const std::string key = Key.empty() ? What : Key;
+  for (JobPlan::Given& g : Plan.given) {
+    if (g.what != key) continue;
+    // A keyword's own default and what its options make of it, in one
+    // keyword as written, are one setting.
+    if (g.value != Val && (g.tok != Plan.ntok || (!g.weak && !Weak)))
+      mrverr("Route keywords \"" + g.kw + "\" and \"" + Kw + "\" exclude each other: they give " + What +
+             " two values; give one of them.");
+    g = {key, Val, Kw, Plan.ntok, Weak};
+    return;
+  }
+  Plan.given.push_back({key, Val, Kw, Plan.ntok, Weak});
+}
+
 namespace {
 
 [[noreturn]] void malformed(const KwTok& Tok, const std::string& Why) {
@@ -92,13 +108,41 @@ void takegroup(JobPlan& Plan, const KwEntry& E, const KwTok& Tok) {
   Plan.gnames.emplace_back(E.name);
 }
 
-// Applies entry E, written as Tok (its value already checked against E.arg).
-void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string& Owner) {
+// The option S that keyword Kw (as written) sets, for kwonce (Weak: a
+// default of the keyword, which its own options may change): one setting
+// per option and, for options that set or clear bits (Units), one per bit.
+// Scope, the keyword's name, keeps the settings of one keyword apart from
+// another's (MP2 and SCF=Direct set one option two ways; other checks
+// judge such pairs).
+void iopset(JobPlan& Plan, const IOpSet& S, const std::string& Kw, std::string_view Scope, bool Weak) {
+  const std::string iop = S.link == 0 ? "IOp(" + std::to_string(S.n) + ") of every link"
+                                      : "IOp(" + std::to_string(S.link) + "/" + std::to_string(S.n) + ")";
+  const std::string key = std::string(Scope) + " " + iop;
+  if (S.how == IOpHow::Set || S.how == IOpHow::Arg) {
+    kwonce(Plan, Kw, iop, std::to_string(S.v), key, Weak);
+    return;
+  }
+  for (int b = 0; b < 31; ++b)
+    if ((S.v >> b) & 1) kwonce(Plan, Kw, iop, S.how == IOpHow::Or ? "1" : "0", key + " bit " + std::to_string(b), Weak);
+}
+
+// Applies entry E, written as Tok (its value already checked against E.arg);
+// Top: E is a keyword of the route, not one of its options.
+void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string& Owner, bool Top = false) {
   if (!E.refuse.empty()) mrverr(std::string(E.refuse));
   takegroup(Plan, E, Tok);
   long num = 0;
   if (E.arg == KwArg::Int && !kwint(Tok.value, num)) malformed(Tok, "a whole number is wanted");
   Plan.added.insert(Plan.added.end(), E.links.begin(), E.links.end());
+  // What a keyword of the route sets itself, against what the same keyword
+  // set before: its value (Print=1 Print=2), or the defaults that its
+  // options change (IsoSolv's water).
+  const bool weak = E.arg != KwArg::Int && E.arg != KwArg::Text;
+  auto own = [&](std::size_t From) {
+    if (Top)
+      for (std::size_t k = From; k < Plan.iops.size(); ++k) iopset(Plan, Plan.iops[k], Tok.text, E.name, weak);
+  };
+  const std::size_t first = Plan.iops.size();
   for (IOpSet s : E.iops) {
     if (s.how == IOpHow::Arg) {
       s.v = static_cast<int4>(num);
@@ -106,6 +150,7 @@ void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string&
     }
     Plan.iops.push_back(s);
   }
+  own(first);
   Plan.sws.insert(Plan.sws.end(), E.sws.begin(), E.sws.end());
   Plan.loops.insert(Plan.loops.end(), E.loops.begin(), E.loops.end());
   if (E.arg == KwArg::Options) {
@@ -128,10 +173,18 @@ void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string&
       if (std::find(given.begin(), given.end(), o) != given.end())
         malformed(Tok, "option \"" + std::string(o->name) + "\" is given twice");
       given.push_back(o);
+      const std::size_t before = Plan.iops.size();
       apply(Plan, *o, sub, Owner + "=" + std::string(o->name));
+      // What the option sets, against what the keyword's other options (in
+      // this keyword or another of its name) set: SCF=(Tight,Converge=4),
+      // Units=Ang Units=AU.
+      for (std::size_t k = before; k < Plan.iops.size(); ++k)
+        iopset(Plan, Plan.iops[k], Tok.name + "=" + item, E.name, false);
     }
   }
+  const std::size_t last = Plan.iops.size();
   if (E.act) E.act(Plan, Tok);
+  own(last);
 }
 
 // Sets option S on the entries of its link (every entry for link 0); Must:
@@ -315,7 +368,8 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
       if ((e->arg == KwArg::Int || e->arg == KwArg::Text) && tok.items.size() != 1)
         malformed(tok, "it takes a single value");
     }
-    apply(plan, *e, tok, std::string(e->name));
+    ++plan.ntok;
+    apply(plan, *e, tok, std::string(e->name), true);
     named.emplace_back(e->name);
     written.push_back(raw.text);
     if (gradkw.empty() && std::find(e->links.begin(), e->links.end(), 703) != e->links.end()) gradkw = e->name;
@@ -391,6 +445,11 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
   for (const IOpSet& u : plan.useriops)
     if (u.is(l914::NStates) && u.v > 10000)
       mrverr("IOp(914/41=" + std::to_string(u.v) + "): at most 10000 excited states are solved for (as with Roots=N).");
+  // The cycle limit of the SCF, its bound as SCF=MaxIter=N's.
+  for (const IOpSet& u : plan.useriops)
+    if (u.is(l502::MaxCyc) && u.v > MaxSCFCyc)
+      mrverr("IOp(502/7=" + std::to_string(u.v) + "): at most " + std::to_string(MaxSCFCyc) +
+             " SCF cycles (as with SCF=MaxIter=N): " + std::string(MaxSCFWhy) + ".");
   // The excited-state link works on an RHF or UHF (or Kohn-Sham) reference.
   if (const std::string ro = as("ROHF"); !ro.empty())
     for (const char* kw : {"CIS", "TDHF", "TDDFT", "Stability"})

@@ -45,6 +45,18 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan);
 // docs/rxnpath.md.
 std::vector<RouteEntry> bldirc(const JobPlan& Plan);
 
+// Keyword Kw (as written) gives the setting What (as the refusal names it:
+// "the checkpoint file", "IOp(101/20)") the value Val.  The same setting
+// given another value before ends the link, since one of the two would go
+// unsaid: " Route keywords "Checkpoint=a" and "Checkpoint=b" exclude each
+// other: they give the checkpoint file two values; give one of them."  The
+// same value again is no harm, and neither is a keyword's own default
+// (Weak) changed by its options in the same keyword as written
+// (IsoSolv=(Eps=2)).  Key tells settings of one name apart that are not
+// one (empty: What itself).
+void kwonce(JobPlan& Plan, const std::string& Kw, const std::string& What, const std::string& Val,
+            const std::string& Key = {}, bool Weak = false);
+
 // A whole number from Text (an optional sign and digits, within int4);
 // false when Text is not one.
 bool kwint(const std::string& Text, long& Val);

@@ -64,7 +64,15 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       {"# Links=(101, 302, 101)", {101, 302, 101}, {}},
       {"# Units=AU HF/STO-3G Links=(101)", {101}, {{101, 20, 1}}},
       {"# Units=(AU,Rad)", sp, {{101, 20, 3}}},
-      {"# Units=(Rad,AU,Ang)", sp, {{101, 20, 2}}},
+      // A keyword or option given again with the same value is no harm;
+      // options of two keywords are another matter (MP2 with the SCF's).
+      {"# Units=AU Units=(Rad,AU)", sp, {{101, 20, 3}}},
+      {"# Units=(AU,Deg) Units=AU", sp, {{101, 20, 1}}},
+      {"# SCF=Tight SCF=(Converge=8,MaxIter=99)", sp, {{502, 6, 8}, {502, 7, 99}}},
+      {"# Guess=Read guess(read) Print=1 Print=1", sp, {{401, 5, 1}, {502, 33, 1}}},
+      {"# IOp(502/7=5,502/7=5) IOp(502/7=5)", sp, {{502, 7, 5}}},
+      {"# IsoSolv IsoSolv=(Eps=2)", sp, {{502, 72, 20000}}},
+      {"# MP2 SCF=Conventional", {101, 301, 302, 401, 502, 802, 901}, {{502, 5, 1}}},
       {"# units(deg)", sp, {{101, 20, 0}}},
       {"# Coord=Redundant", sp, {{101, 18, 20}}},
       {"# coord(rededit)", sp, {{101, 18, 120}}},
@@ -93,8 +101,6 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       {"# HF", sp, {{401, 5, 0}}},
       {"# Guess=Read", sp, {{401, 5, 1}}},
       {"# Guess=Core", sp, {{401, 5, 2}}},
-      {"# guess(read) Guess=Core", sp, {{401, 5, 2}}},
-      {"# Guess=Core guess(read)", sp, {{401, 5, 1}}},
       {"# Guess=Read Links=(101,301,302,401)", {101, 301, 302, 401}, {{401, 5, 1}}},
       // The MCSCF set-up in place of the SCF.
       {"# CASSCF(6,6)/6-31G*", {101, 301, 302, 401, 405}, {{301, 5, 4}, {405, 17, 6}, {405, 18, 6}, {405, 48, 0}}},
@@ -435,7 +441,15 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# CNDO Pure", " Route keywords \"CNDO\" and \"Pure\" exclude each other: the NDO method uses its own"},
       {"# Cartesian ZINDO", " Route keywords \"ZINDO\" and \"Cartesian\" exclude each other: the NDO method"},
       {"# SCF=(Foo)", " Unrecognized option \"Foo\" of keyword SCF in the route."},
-      {"# SCF=(MaxIter=0)", " Malformed keyword \"MaxIter=0\" in the route: a positive number of cycles is wanted."},
+      // The cycle limit, whose history the SCF keeps, (N+1)**2 words.
+      {"# SCF=(MaxIter=0)", " Malformed keyword \"MaxIter=0\" in the route: a number of cycles from 1 to 2000 is wanted"},
+      {"# SCF=MaxIter=30000",
+       " Malformed keyword \"MaxIter=30000\" in the route: a number of cycles from 1 to 2000 is wanted (the SCF sets "
+       "(N+1)**2 words of its memory aside for the history of its cycles)."},
+      {"# SCF=MaxCycle=2147483647", " Malformed keyword \"MaxCycle=2147483647\" in the route: a number of cycles"},
+      {"# HF/STO-3G IOp(502/7=2001)",
+       " IOp(502/7=2001): at most 2000 SCF cycles (as with SCF=MaxIter=N): the SCF sets (N+1)**2 words of its memory "
+       "aside for the history of its cycles."},
       {"# SCF=Converge=21", " Malformed keyword \"Converge=21\" in the route: a whole number N from 1 to 20"},
       {"# SCF=LevelShift=-2", " Malformed keyword \"LevelShift=-2\" in the route: a level shift in millihartree"},
       {"# SCF=MaxIter=x", " Malformed keyword \"MaxIter=x\" in the route: a whole number is wanted."},
@@ -493,6 +507,38 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# CASSCF(4,4,SetUp,1)", " Malformed keyword \"CASSCF(4,4,SetUp,1)\" in the route: CASSCF(N,n)"},
       {"# CASSCF", " Malformed keyword \"CASSCF\" in the route: it needs a value."},
       {"# HF CASSCF(2,2)", " Route keywords \"HF\" and \"CASSCF(2,2)\" exclude each other."},
+      // A keyword or option given twice with two values, and options of a
+      // keyword that set one thing two ways: one value would go unsaid.
+      {"# Units=Ang Units=AU",
+       " Route keywords \"Units=Ang\" and \"Units=AU\" exclude each other: they give IOp(101/20) two values; give one "
+       "of them."},
+      {"# Units=(Rad,AU,Ang)", " Route keywords \"Units=AU\" and \"Units=Ang\" exclude each other: they give IOp(101/20)"},
+      {"# Guess=Core guess(read)", " Route keywords \"Guess=Core\" and \"guess=read\" exclude each other: they give "
+                                   "IOp(401/5) two values"},
+      {"# SCF=(Tight,Converge=4)",
+       " Route keywords \"SCF=Tight\" and \"SCF=Converge=4\" exclude each other: they give IOp(502/6) two values"},
+      {"# SCF=Tight HF scf=conver=6", " Route keywords \"SCF=Tight\" and \"scf=conver=6\" exclude each other"},
+      {"# SCF=(Direct,Conventional)",
+       " Route keywords \"SCF=Direct\" and \"SCF=Conventional\" exclude each other: they give IOp(502/5) two values"},
+      {"# LST=(MaxSteps=5) LST=MaxSteps=6", " Route keywords \"LST=MaxSteps=5\" and \"LST=MaxSteps=6\" exclude"},
+      {"# Checkpoint=a Checkpoint=b",
+       " Route keywords \"Checkpoint=a\" and \"Checkpoint=b\" exclude each other: they give the checkpoint file two "
+       "values; give one of them."},
+      {"# NProc=1 NProc=2", " Route keywords \"NProc=1\" and \"NProc=2\" exclude each other: they give the number of "
+                            "processes two values"},
+      {"# Memory=1GB Memory=2GB", " Route keywords \"Memory=1GB\" and \"Memory=2GB\" exclude each other: they give "
+                                  "the working memory two values"},
+      {"# Print=1 Print=2", " Route keywords \"Print=1\" and \"Print=2\" exclude each other: they give IOp(33) of "
+                            "every link two values"},
+      {"# B3LYP DFTGrid=75302 DFTGrid=99590", " Route keywords \"DFTGrid=75302\" and \"DFTGrid=99590\" exclude"},
+      {"# Links=(101,502) Links=(101,301)",
+       " Route keywords \"Links=(101,502)\" and \"Links=(101,301)\" exclude each other: they give the road of links"},
+      {"# IOp(502/7=1,502/7=2)",
+       " Route keywords \"IOp(502/7=1)\" and \"IOp(502/7=2)\" exclude each other: they give IOp(502/7) two values"},
+      {"# IOp(502/7=1) Print=1 IOp(502/7=2)", " Route keywords \"IOp(502/7=1)\" and \"IOp(502/7=2)\" exclude"},
+      // A keyword's own default does not undo what its options said before.
+      {"# IsoSolv=(Eps=2) IsoSolv",
+       " Route keywords \"IsoSolv=Eps=2\" and \"IsoSolv\" exclude each other: they give IOp(502/72) two values"},
       // An option twice (one value would go unsaid), also under an alias.
       {"# CIS=(Roots=3,Roots=5)",
        " Malformed keyword \"CIS=(Roots=3,Roots=5)\" in the route: option \"Roots\" is given twice."},
