@@ -236,17 +236,23 @@ int runjob(int Argc, char** Argv) {
   }
 
   bool first = true, more = false, ok = true;
-  long nline = 0;
+  // The job's input, read whole while the first step's copy exists: a
+  // faulty card anywhere stops the job before any step runs.
+  std::vector<std::string> cards;
+  std::size_t at = 0;
+  bool readin = false;
   int left = 0;  // 0 copy gone, 1 copy left behind, 2 its name unreadable
   do {
     std::FILE* cp = mkcopy(stem, copy);
     if (!cp) return 1;
     if (!usercopy) stpcopy(copy);
-    int bad;
-    {
+    int bad = 0;
+    if (!readin) {
       StopOpen open;
-      bad = cpystp(stdin, cp, stdout, first, more, nline);
+      bad = rdjob(stdin, stdout, cards);
+      readin = true;
     }
+    if (!bad) cpystp(cards, at, cp, first, more);
     if (std::fclose(cp) != 0 && !bad) {
       std::printf(" Unable to write input copy \"%s\": %s.\n", copy.c_str(), std::strerror(errno));
       bad = 1;

@@ -376,6 +376,37 @@ TEST_F(FrontEnd, RefusesBadNamesAndInputs) {
   EXPECT_FALSE(fs::exists(top / "target"));
 }
 
+// The whole input is read before the first step runs: a card that would
+// leave later steps unread (a misspelt separator) or that no link can read
+// (too long) stops the job, whichever step it is in, with no step run and
+// no copy left.
+TEST_F(FrontEnd, RefusesAFaultyCardOfAnyStepBeforeTheFirstRuns) {
+  const struct {
+    const char* what;
+    std::string input, msg;
+  } cases[] = {
+      {"a separator with a hyphen", "# p\n\nt\n--LINK-1--\n# q\n",
+       " Input line 4, \"--LINK-1--\", is no step separator: did you mean --Link1--?\n"},
+      {"with blanks, in the third step", "# p\n--Link1--\n# q\n -- link1 --\n# r\n",
+       " Input line 4, \" -- link1 --\", is no step separator: did you mean --Link1--?\n"},
+      {"with an underscore", "--link_1\n# p\n", " Input line 1, \"--link_1\", is no step separator"},
+      {"a line too long in the third step", "# p\n--Link1--\n# q\n--Link1--\n" + std::string(1025, 'x') + "\n",
+       " Input line 5 is longer than 1024 characters:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(log);
+    spill(work / "job.com", c.input);
+    Result r = run({Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(runs().empty());
+    const std::string text = slurp(work / "job.log");
+    EXPECT_NE(text.find(c.msg), std::string::npos) << text;
+    EXPECT_EQ(listing(work), (std::set<std::string>{"job.com", "job.log"}));
+    fs::remove(work / "job.log");
+  }
+}
+
 TEST_F(FrontEnd, NamesWithShellCharactersAreJustNames) {
   const std::string name = "my job 'q' \"d\";$(touch pwned)`touch pwned2`";
   const std::string scr = "scr dir;$(touch pwned3)";

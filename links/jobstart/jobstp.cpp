@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "inpend.h"
 #include "kit/hosts.h"
 #include "mkrout.h"
 #include "morvane/iops/l101.h"
@@ -89,6 +90,10 @@ void JobStp(real8*) {
   prtrte(lines);
   const JobPlan plan = mkrout(sptrte(lines), kwtab());
   const std::vector<RouteEntry> route = bldrte(plan);
+  // Input that no link of the route reads (a misspelt --Link1-- line and
+  // the step after it, a section for a keyword left out) is refused now,
+  // not left unread in silence.
+  chkend(route);
   chkexe(route);
   chkred(plan, route);
   jobfil(plan);

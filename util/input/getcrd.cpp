@@ -1,5 +1,10 @@
 #include "util/input/getcrd.h"
 
+#include <cctype>
+
+#include "util/print/text.h"
+#include "util/print/upcase.h"
+
 namespace mrv {
 
 bool getlin(std::FILE* In, std::string& Line) {
@@ -19,6 +24,26 @@ int getcrd(std::FILE* In, std::string& Card, int MaxLen) {
   std::size_t last = Card.find_last_not_of(' ');
   Card.resize(last == std::string::npos ? 0 : last + 1);
   return Card.size() > static_cast<std::size_t>(MaxLen) ? -1 : 1;
+}
+
+bool islk1(const std::string& Card) {
+  std::string key = Card.substr(0, 10);
+  key.resize(10, ' ');
+  upcase(key);
+  return key == "--LINK1-- ";
+}
+
+bool lk1near(const std::string& Card, bool Near) {
+  if (islk1(Card)) return false;
+  std::string alnum, text;
+  for (char c : Card) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == ' ' || c == '\t') continue;
+    text += static_cast<char>(std::toupper(u));
+    if (std::isalnum(u)) alnum += static_cast<char>(std::toupper(u));
+  }
+  if (alnum == "LINK1" && text != alnum) return true;
+  return Near && text.starts_with("--") && strdst(text, "--LINK1--") <= 2;
 }
 
 }  // namespace mrv

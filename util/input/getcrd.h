@@ -18,4 +18,15 @@ bool getlin(std::FILE* In, std::string& Line);
 // it; nothing of the input is dropped silently).
 int getcrd(std::FILE* In, std::string& Card, int MaxLen);
 
+// True when Card separates job steps: its first ten columns read
+// "--LINK1-- " in any letter case (text after column 10 is allowed).
+bool islk1(const std::string& Card);
+// True when Card is no step separator but looks like a misspelt one.
+// Close: its letters and digits are LINK1 alone, in any case, with other
+// characters around or between them ("--LINK-1--", "-- Link1 --",
+// "--Link_1", " --LINK1--" with a blank before it).  With Near as well:
+// a card that starts with "--" and is at most two characters from
+// "--LINK1--" ("--LNIK1--", "--LINK1--x").
+bool lk1near(const std::string& Card, bool Near = false);
+
 }  // namespace mrv

@@ -33,6 +33,41 @@ TEST(Getcrd, ReportsACardLongerThanTheLimit) {
   std::fclose(f);
 }
 
+// Step separators, and the cards that only look like one: those whose
+// letters and digits are LINK1 alone are taken for a misspelt separator
+// anywhere; those near "--LINK1--" in spelling only where no link reads
+// them (Near).
+TEST(Getcrd, TellsStepSeparatorsFromMisspeltOnes) {
+  const struct {
+    const char* card;
+    bool sep, close, near;
+  } cases[] = {
+      {"--Link1--", true, false, false},
+      {"--link1-- second step", true, false, false},
+      {"--LINK1--", true, false, false},
+      {"--LINK-1--", false, true, true},
+      {"-- Link1 --", false, true, true},
+      {" --LINK1--", false, true, true},
+      {"--Link_1", false, true, true},
+      {"==LINK1==", false, true, true},
+      {"--LNIK1--", false, false, true},
+      {"--LINK1--x", false, false, true},
+      {"--LINK2--", false, false, true},
+      // Titles and cards that only share the word.
+      {"Link 1", false, false, false},
+      {"link1", false, false, false},
+      {"-- water, link 1 of the chain --", false, false, false},
+      {"--", false, false, false},
+      {"", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.card);
+    EXPECT_EQ(islk1(c.card), c.sep);
+    EXPECT_EQ(lk1near(c.card), c.close);
+    EXPECT_EQ(lk1near(c.card, true), c.near);
+  }
+}
+
 TEST(Upcase, TurnsLettersOnly) {
   std::string s = "--link1-- abz{}09 ";
   upcase(s);

@@ -13,8 +13,8 @@
 #include "util/base/errend.h"
 #include "util/input/cmdline.h"
 #include "util/input/ffread.h"
+#include "util/input/getcrd.h"
 #include "util/job/jobxf.h"
-#include "util/print/upcase.h"
 
 namespace mrv {
 
@@ -128,10 +128,7 @@ bool chklk1(int) {
   if (inpskp(Info(2) > 0 ? Info(2) : 0, nread) != 0) return false;
   std::string card;
   while (inprd(card) == 0) {
-    std::string key = card.substr(0, 10);
-    key.resize(10, ' ');
-    upcase(key);
-    if (key == "--LINK1-- ") {
+    if (islk1(card)) {
       Info(2) = static_cast<int4>(inpcnt());
       return true;
     }

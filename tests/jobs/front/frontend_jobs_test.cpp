@@ -298,6 +298,50 @@ TEST_F(FrontEndJob, JobFilesAsAnEditorWritesThem) {
   }
 }
 
+// Input that no step reads stops the job before anything is computed: a
+// misspelt step separator (the front end finds those that read LINK1 and
+// nothing else anywhere in the input, before the first step; link 1 finds
+// the others), or a card after the last section the route reads.  Before,
+// the steps after a "--LINK-1--" were dropped and the job ended well.
+TEST_F(FrontEndJob, InputNoStepReadsStopsTheJobBeforeItRuns) {
+  const std::string step = "# HF/STO-3G\n\nH2\n\n0 1\nH 0.0 0.0 0.0\nH 0.0 0.0 0.74\n\n";
+  const struct {
+    const char* name;
+    std::string input;
+    std::string line;  // once in the log
+    int steps;         // the job steps that ran to their end
+  } cases[] = {
+      {"sepdash", step + "--LINK-1--\n" + step,
+       " Input line 9, \"--LINK-1--\", is no step separator: did you mean --Link1--?\n", 0},
+      {"sepblank", step + "--Link1--\n" + step + "-- Link1 --\n" + step,
+       " Input line 18, \"-- Link1 --\", is no step separator: did you mean --Link1--?\n", 0},
+      {"sepnear", step + "--LNIK1--\n" + step,
+       " Input line 9, \"--LNIK1--\", is no step separator: did you mean --Link1--?  As it stands, no link of this "
+       "route reads it or what follows.\n",
+       0},
+      {"leftover", step + "H 0.0 0.0 2.0\n\n",
+       " Input line 9, \"H 0.0 0.0 2.0\", is read by no link of this route: it follows the last section the route "
+       "reads.  A keyword that reads it may be missing from the route, or a --Link1-- line before it.\n",
+       0},
+      {"secondstep", step + "--Link1--\n" + step + "junk\n",
+       " Input line 9, \"junk\", is read by no link of this route", 1},
+      // What the route reads, blank lines after it and a proper separator run.
+      {"tworight", step + "\n \n--link1--\n" + step + "\n", Normal, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    spill(work / (std::string(c.name) + ".com"), c.input);
+    const Result r = run({Morvane, c.name});
+    EXPECT_EQ(r.status, c.steps == 2 ? 0 : 1) << r.err;
+    const std::string log = slurp(work / (std::string(c.name) + ".log"));
+    EXPECT_EQ(count(log, c.line), c.steps == 2 ? 2 : 1) << log;
+    EXPECT_EQ(dones(log).size(), static_cast<std::size_t>(c.steps)) << log;
+    EXPECT_EQ(count(log, Normal), c.steps) << log;
+    EXPECT_EQ(listing(), (std::set<std::string>{std::string(c.name) + ".com", std::string(c.name) + ".log"}));
+    for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+  }
+}
+
 // A job under an address-space limit (ulimit -v) smaller than the working
 // memory it asks for: link 1 says how much was asked and how to ask for
 // less, and the route's Memory= lets the job run, since link 1 takes its
