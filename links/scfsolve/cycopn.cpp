@@ -188,10 +188,17 @@ bool tiepair(const CycArg& A, const JkReq& Req, const real8* H, const real8* E) 
 // The highest eigenvalue of the occupied block of C^T F C and the lowest
 // of the virtual block, C the N x M orbitals of record IRwC (the NOcc
 // occupied first) and F the packed Fock matrix.
+// The orbitals C (N x M) of record IRwC into C, and C^T F C packed into R.
+void mofock(int4 N, int4 M, const real8* F, int4 IRwC, std::vector<real8>& C, std::vector<real8>& R) {
+  C.resize(wlen(N) * M);
+  R.resize(wlen(M) * (M + 1) / 2);
+  getblk(IRwC, N, M, C.data());
+  vfvmul(0, 0, 0, 0, N, M, N, F, C.data(), R.data(), R.data(), nullptr);
+}
+
 void crossck(int4 N, int4 M, int4 NOcc, const real8* F, int4 IRwC, real8& Hi, real8& Lo) {
-  std::vector<real8> c(wlen(N) * M), r(wlen(M) * (M + 1) / 2);
-  getblk(IRwC, N, M, c.data());
-  vfvmul(0, 0, 0, 0, N, M, N, F, c.data(), r.data(), r.data(), nullptr);
+  std::vector<real8> c, r;
+  mofock(N, M, F, IRwC, c, r);
   // The occupied block leads the packed rows; the virtual one is taken out.
   const int4 nv = M - NOcc;
   std::vector<real8> v(wlen(nv) * (nv + 1) / 2), vec(wlen(std::max(NOcc, nv)) * std::max(NOcc, nv)),
@@ -208,16 +215,29 @@ void crossck(int4 N, int4 M, int4 NOcc, const real8* F, int4 IRwC, real8& Hi, re
 // C^T F C in ascending order: their energies to record IRwEig at word
 // IPosE, the density of the NOcc lowest to IRwP.
 void relow(int4 N, int4 M, int4 NOcc, const real8* F, int4 IRwC, wlen IPosE, int4 IRwP) {
-  std::vector<real8> c(wlen(N) * M), r(wlen(M) * (M + 1) / 2), v(wlen(M) * M), e(M), c2(wlen(N) * M),
-      p(wlen(N) * (N + 1) / 2);
-  getblk(IRwC, N, M, c.data());
-  vfvmul(0, 0, 0, 0, N, M, N, F, c.data(), r.data(), r.data(), nullptr);
+  std::vector<real8> c, r, v(wlen(M) * M), e(M), c2(wlen(N) * M), p(wlen(N) * (N + 1) / 2);
+  mofock(N, M, F, IRwC, c, r);
   diagd(r.data(), v.data(), e.data(), M, nullptr, nullptr, M, 0);
   matmpy(N, M, M, c.data(), v.data(), c2.data());
   putblk(IRwC, N, M, c2.data());
   fileio(1, -IRwEig, M, e.data(), IPosE);
   formpsa(6, true, 0, N, M, NOcc, 0.0, nullptr, 0.0, nullptr, nullptr, c2.data(), p.data(), nullptr);
   puttri(IRwP, N, p.data());
+}
+
+// The first spin (0 alpha, 1 beta) of the SCF's NSpin+1 sets whose highest
+// occupied orbital lies more than CrossTol above its lowest virtual one in
+// the Fock matrix FLast of their density (both energies to Hi and Lo); -1
+// when every set has its lowest orbitals occupied.
+int4 crossspin(int4 N, int4 M, int4 NSpin, int4 NAE, int4 NBE, const real8* FLast, real8& Hi, real8& Lo) {
+  const wlen ntt = wlen(N) * (N + 1) / 2;
+  for (int4 sp = 0; sp <= NSpin; ++sp) {
+    const int4 nocc = sp == 0 ? NAE : NBE;
+    if (nocc < 1 || nocc >= M) continue;
+    crossck(N, M, nocc, FLast + sp * ntt, sp == 0 ? IRwCA : IRwCB, Hi, Lo);
+    if (Hi > Lo + CrossTol) return sp;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -289,6 +309,10 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
   // others.
   constexpr int MaxLow = 3;
   int nlow = 0;
+  // The crossing found when the last convergence was judged: -2 not
+  // judged there (the end judges it).
+  int4 cross = -2;
+  real8 crhi = 0.0, crlo = 0.0;
 
   for (;;) {
     // Density change, convergence test and extrapolation.
@@ -342,15 +366,11 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
       // orbitals of the blocks of orbital symmetry, and a restricted open
       // shell's (which answer to the combined matrix), are left as they
       // are and judged at the end.
-      bool low = true;
+      cross = -2;
       if (!O.RO && A.IRwSOC == 0 && nlow < MaxLow)
-        for (int4 sp = 0; sp <= ispin; ++sp) {
-          const int4 nocc = sp == 0 ? A.NAE : A.NBE;
-          real8 hi = 0.0, lo = 0.0;
-          if (nocc >= 1 && nocc < m) crossck(n, m, nocc, flast.data() + sp * ntt, sp == 0 ? IRwCA : IRwCB, hi, lo);
-          if (hi > lo + CrossTol) low = false;
-        }
-      if (low) break;
+        cross = crossspin(n, m, ispin, A.NAE, A.NBE, flast.data(), crhi, crlo);
+      if (cross < 0) break;
+      cross = -2;  // the orbitals change: the end judges them again
       ++nlow;
       std::printf(" The occupied orbitals are not the lowest of the Fock matrix of their density: the SCF goes on from the lowest.\n");
       for (int4 sp = 0; sp <= ispin; ++sp)
@@ -659,14 +679,9 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     // density?  (The extrapolated matrix the orbitals come from can say
     // they are where they are not.)  A restricted open shell's orbitals
     // answer to the combined matrix and are left out.
-    A.CrossSpin = -1;
-    for (int4 sp = 0; sp <= ispin && !O.RO; ++sp) {
-      const int4 nocc = sp == 0 ? A.NAE : A.NBE;
-      if (nocc < 1 || nocc >= m) continue;
-      real8 hi = 0.0, lo = 0.0;
-      crossck(n, m, nocc, flast.data() + sp * ntt, sp == 0 ? IRwCA : IRwCB, hi, lo);
-      if (hi > lo + CrossTol && A.CrossSpin < 0) A.CrossSpin = sp, A.CrossOcc = hi, A.CrossVir = lo;
-    }
+    if (cross == -2 && !O.RO) cross = crossspin(n, m, ispin, A.NAE, A.NBE, flast.data(), crhi, crlo);
+    A.CrossSpin = cross < 0 ? -1 : cross;
+    if (A.CrossSpin >= 0) A.CrossOcc = crhi, A.CrossVir = crlo;
     if (A.IRwSOC != 0 && A.NOrbBk.size() > 1 && (A.NOccA != occa0 || A.NOccB != occb0)) {
       A.EndOccA = A.NOccA;
       A.EndOccB = A.NOccB;
