@@ -109,6 +109,42 @@ inline std::vector<std::string> jobsteps(const std::string& Log) {
   return s;
 }
 
+// An atom of a log's orientation table: atomic number and coordinates.
+struct Atom {
+  int z;
+  double x[3];
+};
+
+// The atoms of the last standard orientation of a log (angstrom).
+inline std::vector<Atom> orient(const std::string& Log) {
+  std::vector<Atom> a;
+  const std::size_t p = Log.rfind("Standard orientation:");
+  if (p == std::string::npos) return a;
+  std::istringstream in(Log.substr(p));
+  std::string line;
+  for (int k = 0; k < 5 && std::getline(in, line); ++k) {
+  }
+  while (std::getline(in, line) && line.find("---") == std::string::npos) {
+    std::istringstream f(line);
+    int n = 0;
+    Atom at{};
+    f >> n >> at.z >> at.x[0] >> at.x[1] >> at.x[2];
+    a.push_back(at);
+  }
+  return a;
+}
+
+inline double dist(const Atom& A, const Atom& B) {
+  return std::hypot(A.x[0] - B.x[0], A.x[1] - B.x[1], A.x[2] - B.x[2]);
+}
+
+// The angle A-B-C in degrees.
+inline double angle(const Atom& A, const Atom& B, const Atom& C) {
+  double d = 0;
+  for (int x = 0; x < 3; ++x) d += (A.x[x] - B.x[x]) * (C.x[x] - B.x[x]);
+  return std::acos(d / (dist(A, B) * dist(C, B))) * 180.0 / 3.14159265358979323846;
+}
+
 // The excited states of link 914's report (print level 1): the
 // excitation energy (hartree) and the oscillator strength (length form)
 // of each state, <S**2> of an open shell's state and the oscillator

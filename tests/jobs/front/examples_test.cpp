@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <numbers>
-#include <sstream>
 
 namespace mrvjob {
 
@@ -103,48 +100,31 @@ TEST_F(Example, AmmoniaZMatrixWithSymmetry) {
   EXPECT_EQ(count(log, " Framework group  C3V[C3(N),3SG(H)]\n Deg. of freedom     2\n"), 1) << log;
 }
 
-// The standard orientation's atoms (angstrom) of a log's last table.
-std::vector<std::array<double, 3>> stdori(const std::string& Log) {
-  std::vector<std::array<double, 3>> x;
-  const std::size_t p = Log.rfind("Standard orientation:");
-  if (p == std::string::npos) return x;
-  std::istringstream in(Log.substr(p));
-  std::string line;
-  for (int k = 0; k < 5; ++k) std::getline(in, line);
-  int n = 0, z = 0;
-  std::array<double, 3> r{};
-  while (std::getline(in, line) && std::sscanf(line.c_str(), "%d %d %lf %lf %lf", &n, &z, &r[0], &r[1], &r[2]) == 5)
-    x.push_back(r);
-  return x;
-}
-
 // The dihedral is set and nothing else moves: the bonds and angles of the
 // log's standard orientation are those of the input.
 TEST_F(Example, HydrogenPeroxideRedundantEdits) {
   const std::string log = example("redundant-hooh");
   EXPECT_EQ(count(log, " Coordinate has been modified. New value =   90.0000\n"), 1) << log;
-  const auto x = stdori(log);
+  const std::vector<Atom> x = orient(log);
   ASSERT_EQ(x.size(), 4u) << log;
-  auto sub = [&](int a, int b) { return std::array<double, 3>{x[a][0] - x[b][0], x[a][1] - x[b][1], x[a][2] - x[b][2]}; };
+  EXPECT_NEAR(dist(x[0], x[1]), 0.967, 2e-5) << log;
+  EXPECT_NEAR(dist(x[2], x[3]), 0.967, 2e-5) << log;
+  EXPECT_NEAR(dist(x[1], x[2]), 1.456, 2e-5) << log;
+  EXPECT_NEAR(angle(x[0], x[1], x[2]), 102.3, 1e-3) << log;
+  EXPECT_NEAR(angle(x[1], x[2], x[3]), 102.3, 1e-3) << log;
+  // The dihedral itself: the two O-H bonds at right angles across O-O.
+  auto sub = [](const Atom& A, const Atom& B) {
+    return std::array<double, 3>{A.x[0] - B.x[0], A.x[1] - B.x[1], A.x[2] - B.x[2]};
+  };
   auto dot = [](const std::array<double, 3>& u, const std::array<double, 3>& v) {
     return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
   };
-  auto dist = [&](int a, int b) { return std::sqrt(dot(sub(a, b), sub(a, b))); };
-  auto angle = [&](int a, int b, int c) {
-    return std::acos(dot(sub(a, b), sub(c, b)) / (dist(a, b) * dist(c, b))) * 180.0 / std::numbers::pi;
-  };
-  EXPECT_NEAR(dist(0, 1), 0.967, 2e-5) << log;
-  EXPECT_NEAR(dist(2, 3), 0.967, 2e-5) << log;
-  EXPECT_NEAR(dist(1, 2), 1.456, 2e-5) << log;
-  EXPECT_NEAR(angle(0, 1, 2), 102.3, 1e-3) << log;
-  EXPECT_NEAR(angle(1, 2, 3), 102.3, 1e-3) << log;
-  // The dihedral itself: the two O-H bonds at right angles across O-O.
-  const auto b = sub(2, 1);
+  const auto b = sub(x[2], x[1]);
   auto across = [&](const std::array<double, 3>& u) {
     const double f = dot(u, b) / dot(b, b);
     return std::array<double, 3>{u[0] - f * b[0], u[1] - f * b[1], u[2] - f * b[2]};
   };
-  EXPECT_NEAR(dot(across(sub(0, 1)), across(sub(3, 2))), 0.0, 1e-5) << log;
+  EXPECT_NEAR(dot(across(sub(x[0], x[1])), across(sub(x[3], x[2]))), 0.0, 1e-5) << log;
 }
 
 TEST_F(Example, AcetamideFromTheModelBuilder) {
