@@ -19,15 +19,16 @@ namespace fs = std::filesystem;
 // not match itself.
 const std::vector<std::regex>& refused() {
   static const std::string P = std::string("P") + "art";
+  static const std::string Sp = std::string("sp") + "ec";
   static const std::vector<std::regex> r = {
       // "the ...'s report", "its ...s give", "... 6.102" of that word.
       std::regex("\\b(the|The|its|of its|their|as the) " + P + "s?\\b"),
       std::regex("\\b" + P + "s?'s?\\s"),
       std::regex("\\b" + P + "s? [0-9]+\\.[0-9]+"),
       // The document itself, "per" it, a routine it leaves out.
-      std::regex(std::string("\\bspeci") + "fication\\b(?! must be either)"),
-      std::regex(std::string("\\bper ") + "spec\\b"),
-      std::regex(std::string("routines? not ") + "specified"),
+      std::regex("\\b" + Sp + "ification\\b(?! must be either)"),
+      std::regex("\\bper " + Sp + "\\b"),
+      std::regex("routines? not " + Sp + "ified"),
       std::regex(std::string("\\bpiece-") + "0[0-9]"),
   };
   return r;
@@ -73,7 +74,8 @@ TEST(Words, TheTreeSpeaksOfTheSuiteAlone) {
 // that resemble them pass.
 TEST(Words, ThePhrasesAndTheirNeighbours) {
   const std::string P = std::string("P") + "art";
-  const std::string S = std::string("speci") + "fication";
+  const std::string Sp = std::string("sp") + "ec";
+  const std::string S = Sp + "ification";
   struct Case {
     std::string line;
     bool refused;
@@ -83,7 +85,7 @@ TEST(Words, ThePhrasesAndTheirNeighbours) {
       {"(the " + P + "s' print of the increment)", true},
       {"as in " + P + " 6.102", true},
       {"Where the " + S + " leaves a choice", true},
-      {"library routine not spec" + std::string("ified: zaph"), true},
+      {"library routine not " + Sp + "ified: zaph", true},
       {"the parts run side by side", false},
       {"struct Parts {", false},
       {"runs part Part of Total in the sub-process", false},
