@@ -239,6 +239,17 @@ int NtrTru(int Fd, wlen N) {
   return 0;
 }
 
+void ntrend(int Fd, wlen Pos, wlen N, const char* Verb) {
+  const long long off = byte_offset(Pos);
+  if (off < 0 || N <= 0) return;
+  struct stat st;
+  if (::fstat(Fd, &st) != 0) fail("get the size of " + file(Fd), errno);
+  if (!S_ISREG(st.st_mode) || off <= st.st_size) return;
+  fail(std::string(Verb) + " " + file(Fd) + " (0 of " + std::to_string(N * 8) + " bytes at byte " +
+           std::to_string(off) + ")",
+       "the file ends too soon, at byte " + std::to_string(st.st_size) + " (it was cut short)");
+}
+
 int closwa(int Fd) {
   const std::string f = file(Fd);
   names().erase(Fd);

@@ -39,6 +39,14 @@ wlen ntrsiz(int Fd);
 wlen ntrbks(int Fd);
 // Sets the file size to 8N bytes (shorter or longer; new bytes read as 0).
 int NtrTru(int Fd, wlen N);
+// Before N words are written (Verb "write") or added (Verb "extend") at
+// word Pos of a file whose writer knows it to reach that word: stops, as a
+// short read does, when the regular file now ends before it:
+//   Unable to write file /scr/Mrv-4711.rwf (0 of 32 bytes at byte 81920): the file ends too soon, at byte 40960 (it was cut short).
+// Another program cut it short, and the system would fill the words between
+// with a hole that reads as zeros, where the file held words that a later
+// read would take for what was written there.
+void ntrend(int Fd, wlen Pos, wlen N, const char* Verb);
 // Releases the lock, then closes.
 int closwa(int Fd);
 // Asynchronous transfers are done synchronously: nothing to start or wait for.

@@ -238,6 +238,54 @@ TEST_F(WordIO, FailuresNameTheFileAndTheReason) {
   }
 }
 
+// A file another program cut short (truncate) under the writer's open
+// descriptor: a write or an extension from past its new end stops, since
+// the system would make the words between a hole that reads as zeros; from
+// its end or inside it nothing stops.
+TEST_F(WordIO, AFileCutShortIsNotWrittenPastItsEnd) {
+  const std::string f = path("cut.rwf");
+  int fd = openwa(f.c_str(), 1);
+  std::vector<double> a(100, 1.5);
+  writwa(fd, 0, 100, a.data());
+  ASSERT_EQ(::truncate(f.c_str(), 40 * 8 + 4), 0);
+  struct Case {
+    wlen pos, n;
+    const char* verb;
+    std::string line;  // "" nothing stops
+  };
+  const std::string tail = ": the file ends too soon, at byte 324 (it was cut short).\n";
+  const Case cases[] = {
+      {80, 2, "write", "Unable to write file " + f + " (0 of 16 bytes at byte 640)" + tail},
+      {100, 50, "extend", "Unable to extend file " + f + " (0 of 400 bytes at byte 800)" + tail},
+      {41, 1, "write", "Unable to write file " + f + " (0 of 8 bytes at byte 328)" + tail},
+      {40, 10, "write", ""},  // from inside its last, partial word
+      {10, 5, "write", ""},
+      {80, 0, "write", ""},  // nothing to write
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pos) + " " + c.verb);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    bool stopped = false;
+    try {
+      ntrend(fd, c.pos, c.n, c.verb);
+    } catch (const ErrorEnd&) {
+      stopped = true;
+    }
+    const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stopped, !c.line.empty());
+    EXPECT_EQ(out, c.line);
+    EXPECT_EQ(err, c.line);
+  }
+  EXPECT_EQ(size(f), 324);  // the checks never change the file
+  closwa(fd);
+  int null = openwa("/dev/null", 2);  // no regular file: no end to check
+  if (null >= 0) {
+    ntrend(null, 1000, 1, "write");
+    closwa(null);
+  }
+}
+
 TEST_F(WordIO, OffsetsBeyondTwoGigabytes) {
   std::string f = path("big.rwf");
   int fd = openwa(f.c_str(), 1);

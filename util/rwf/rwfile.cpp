@@ -180,15 +180,28 @@ const char* zero_block() {
   return z.data();
 }
 
+// Writes n words at word off of the job file.  The container keeps the
+// file as long as its extents reach, so a write never starts past its end
+// unless another program cut the file short: then the write would leave a
+// hole there, and the words of the internal files that lay in it would read
+// as zeros.  It stops instead ("the file ends too soon").
+void put(Container& c, wlen off, wlen n, const void* buf) {
+  ntrend(c.fd, off, n, "write");
+  writwa(c.fd, off, n, buf);
+}
+
 // Makes words [off, off+n) read as zeros (they lie inside the file).
 void zero_region(Container& c, wlen off, wlen n) {
   if (n <= 0) return;
   if (::fallocate(c.fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off * 8, n * 8) == 0) return;
   const wlen chunk = (1 << 20) / 8;
-  for (wlen done = 0; done < n; done += chunk) writwa(c.fd, off + done, std::min(chunk, n - done), zero_block());
+  for (wlen done = 0; done < n; done += chunk) put(c, off + done, std::min(chunk, n - done), zero_block());
 }
 
+// Sets the file's length.  It grows from the length the container knows,
+// never from a shorter one (put).
 void set_phys(Container& c, wlen words) {
+  if (words > c.phys) ntrend(c.fd, c.phys, words - c.phys, "extend");
   NtrTru(c.fd, words);
   c.phys = words;
 }
@@ -202,7 +215,7 @@ void write_entry(Container& c, long long slot, int num, const Extent& e) {
     d.cap = e.cap;
     d.check = entry_check(num, e.off, e.len, e.cap);
   }
-  writwa(c.fd, slot / 8, EntryBytes / 8, &d);
+  put(c, slot / 8, EntryBytes / 8, &d);
 }
 
 // Space of `cap` words that reads as zeros.
@@ -253,9 +266,9 @@ long long take_slot(Container& c) {
     DiskDirHead h{};
     std::memcpy(h.magic, DirMagic, 8);
     h.self = off * 8;
-    writwa(c.fd, off, EntryBytes / 8, &h);
+    put(c, off, EntryBytes / 8, &h);
     std::int64_t link = off * 8;
-    writwa(c.fd, (c.dirblocks.back() + 8) / 8, 1, &link);
+    put(c, (c.dirblocks.back() + 8) / 8, 1, &link);
     c.dirblocks.push_back(off * 8);
     for (int i = EntriesPerBlock; i >= 1; --i) c.freeslots.push_back(off * 8 + i * EntryBytes);
   }
@@ -282,7 +295,7 @@ void copy_words(Container& c, wlen from, wlen to, wlen n) {
   for (wlen done = 0; done < n; done += chunk) {
     wlen k = std::min(chunk, n - done);
     readwa(c.fd, from + done, k, buf.data());
-    writwa(c.fd, to + done, k, buf.data());
+    put(c, to + done, k, buf.data());
   }
 }
 
@@ -377,7 +390,7 @@ void init_container(Container& c) {
   DiskDirHead h{};
   std::memcpy(h.magic, DirMagic, 8);
   h.self = PageBytes;
-  writwa(c.fd, PageWords, EntryBytes / 8, &h);
+  put(c, PageWords, EntryBytes / 8, &h);
   DiskHeader hd{};
   std::memcpy(hd.magic, HeadMagic, 8);
   hd.version = Version;
@@ -389,7 +402,7 @@ void init_container(Container& c) {
     hd.maker[0] = m.pid;
     hd.maker[1] = m.start;
   }
-  writwa(c.fd, 0, sizeof hd / 8, &hd);
+  put(c, 0, sizeof hd / 8, &hd);
   c.dirblocks = {PageBytes};
   c.freeslots.clear();
   for (int i = EntriesPerBlock; i >= 1; --i) c.freeslots.push_back(PageBytes + i * EntryBytes);
@@ -691,7 +704,7 @@ void transfer(int IOper, int IFile, wlen Len, void* Buf, wlen IPos) {
       fail("fileio: write of %ld words at word %ld of sub-file %d goes past its %ld words.", (long)Len, (long)start,
            nm.key, (long)t.len);
     Extent& e = cover(t, t.off + start + Len);
-    writwa(t.c->fd, e.off + t.off + start, Len, Buf);
+    put(*t.c, e.off + t.off + start, Len, Buf);
   } else {
     if (!t.exists) fail("fileio: file %d does not exist (read of %ld words).", nm.key, (long)Len);
     wlen have = t.window ? std::min(t.len, t.c->recs[t.file].len - t.off) : t.len;
@@ -964,7 +977,7 @@ void inibuc(int IFile, wlen Len, real8 Val, real8* Work, wlen LWork) {
   } else {
     Buffer b = copy_buffer(Work, LWork, Len);
     std::fill(b.p, b.p + std::min(b.n, Len), Val);
-    for (wlen done = 0; done < Len; done += b.n) writwa(t.c->fd, e.off + t.off + done, std::min(b.n, Len - done), b.p);
+    for (wlen done = 0; done < Len; done += b.n) put(*t.c, e.off + t.off + done, std::min(b.n, Len - done), b.p);
   }
   positions.erase(nm.key);
 }
@@ -1002,6 +1015,9 @@ bool kcopy(int From, int To, wlen N) {
   if (N <= 0 || f.window || t.window || !f.exists || !t.exists || f.len < N || t.len < N) return false;
   const wlen src = f.c->recs[f.file].off, dst = t.c->recs[t.file].off;
   if (f.c == t.c && src < dst + N && dst < src + N) return false;  // the same file
+  // Nor into a file cut short before the target (put): the buffered copy's
+  // write says so.
+  if (ntrsiz(t.c->fd) < dst) return false;
   off_t in = static_cast<off_t>(src) * 8, out = static_cast<off_t>(dst) * 8;
   std::size_t left = static_cast<std::size_t>(N) * 8;
   while (left > 0) {

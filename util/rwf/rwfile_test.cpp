@@ -12,12 +12,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "sys/stop.h"
 #include "sys/wordio.h"
+#include "testing/errcapt.h"
 
 namespace mrv {
 namespace {
@@ -628,6 +630,53 @@ TEST_F(RWFile, CpyfilCopiesInTheSystemAsThroughABuffer) {
   jobopen(UnitChk, chk.c_str(), JobOpen::Any);  // what the system copied is on the file
   EXPECT_EQ(read(filnum(800, UnitRWF), 3), filled(filnum(700, UnitChk), 3));
   EXPECT_EQ(read(filnum(812, UnitChk), 1500000), filled(filnum(706, UnitRWF), 1500000));
+}
+
+// A job file that another program cuts short (truncate) while a link holds
+// it open: nothing the link does afterwards makes the file grow back over
+// the cut with a hole, whose words would read as zeros in place of the
+// records that lay there; it stops with the file layer's message.  Words
+// that were never written (a record defined and read before any write)
+// still read as zeros.
+TEST_F(RWFile, AFileCutShortIsRefusedNeverReadAsZeros) {
+  constexpr wlen n = 3000;
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool stops;
+  };
+  double work[8] = {};
+  const Case cases[] = {
+      {"a write into a record past the cut", [&] { write(3, filled(3, 10)); }, true},
+      {"a write into the cut part of a record", [&] { write(2, filled(2, 10), 2000); }, true},
+      {"a new record", [&] { conddf(5, 100); }, true},
+      {"a record that grows", [&] { fileio(20, 4, wlen{5000}, nullptr, 0); }, true},
+      {"a copy into a record past the cut", [&] { cpyfil(1, 3, nullptr, 0); }, true},
+      {"a record filled with a value", [&] { inibuc(3, n, 2.0, work, 8); }, true},
+      {"a read of the cut part", [&] { read(2, n); }, true},
+      {"a write before the cut", [&] { write(1, filled(7, 10)); }, false},
+      {"a read before the cut", [&] { EXPECT_EQ(read(1, 10, 20), filled(1, 10, 20)); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    jobopen(UnitRWF, rwf.c_str(), JobOpen::New);
+    for (int f = 1; f <= 3; ++f) write(f, filled(f, n));
+    conddf(4, 2000);  // defined, never written: it reads as zeros
+    EXPECT_EQ(read(4, 2000), std::vector<double>(2000, 0.0));
+    const wlen first = 2 * 512, cut = first + 4 * 1024 + 500;  // inside file 2
+    ASSERT_EQ(::truncate(rwf.c_str(), cut * 8), 0);
+    if (c.stops) {
+      const std::string out = errcapt(c.act);
+      EXPECT_NE(out.find("the file ends too soon"), std::string::npos) << out;
+      EXPECT_NE(out.find(rwf), std::string::npos) << out;
+    } else {
+      c.act();
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(rwf.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, cut * 8) << "the file grew back over its cut";
+    jobclose(UnitRWF, true);
+  }
 }
 
 // A writer killed in the middle of its work leaves every record it wrote

@@ -73,6 +73,31 @@ TEST_F(DamagedJob, ACheckpointNameThatLeadsToNoJobFileIsRefused) {
                                               "dmlink.log", "dmnotes.txt", "dmfifo.com", "dmfifo.log", "dmfifo.chk"}));
 }
 
+// The read-write file cut short by another program (truncate) while its
+// link runs: the link's next record would grow the file back over the cut
+// with a hole, whose words read as zeros where records lay.  The job ends
+// with the file layer's message instead and leaves no job file behind.
+TEST_F(DamagedJob, AReadWriteFileCutShortUnderItsLinkEndsTheJob) {
+  input("dmcut.com");
+  mrv::testrun::Proc fe = start({Morvane, "dmcut"});
+  const fs::path logf = work / "dmcut.log";
+  ASSERT_TRUE(until([&] { return slurp(logf).find(" Waiting.\n") != std::string::npos; })) << slurp(logf);
+  fs::path rwf;
+  for (const auto& e : fs::directory_iterator(work))
+    if (e.path().extension() == ".rwf") rwf = e.path();
+  ASSERT_FALSE(rwf.empty());
+  const auto size = fs::file_size(rwf);
+  fs::resize_file(rwf, size / 2);
+  const Result r = fe.wait(300);
+  EXPECT_EQ(r.status, 1);
+  const std::string log = slurp(logf);
+  EXPECT_EQ(count(log, "the file ends too soon, at byte " + std::to_string(size / 2) + " (it was cut short).\n"), 1)
+      << log;
+  EXPECT_EQ(count(log, " Error termination in ML9002, status 1.\n"), 1) << log;
+  EXPECT_EQ(count(log, " Normal termination"), 0) << log;
+  EXPECT_EQ(listing(), (std::set<std::string>{"dmcut.com", "dmcut.log"}));
+}
+
 // A checkpoint file of an earlier job that another process holds, or whose
 // directory is damaged: the job that names it ends in link 1 and leaves it
 // as it was.  The same file, its basis set damaged (the first primitive of
