@@ -28,6 +28,7 @@
 #include "util/print/text.h"
 #include "util/print/upcase.h"
 #include "util/rwf/route.h"
+#include "util/scipcm/getdat.h"
 
 namespace mrv {
 
@@ -125,15 +126,17 @@ int4 kwreal(const KwTok& Tok, real8 Lo, real8 Hi, real8 Unit, const std::string&
   return static_cast<int4>(std::lround(v / Unit));
 }
 
-// IsoSolv=(Eps=E): the dielectric constant, l502::SciEps in units of 1e-4.
+// IsoSolv=(Eps=E): the dielectric constant, l502::SciEps in units of 1e-4
+// (so from 1.0001: 1 would divide by zero in the charge equations).
 void kweps(JobPlan& Plan, const KwTok& Tok) {
-  Plan.iops.push_back({l502::SciEps, kwreal(Tok, 1.0001, 200000.0, 1.0e-4, "a dielectric constant above 1 is wanted")});
+  Plan.iops.push_back(
+      {l502::SciEps, kwreal(Tok, SciEpsMin, SciEpsMax, 1.0e-4, "a dielectric constant from 1.0001 to 200000 is wanted")});
 }
 
 // IsoSolv=(Iso=RHO): the isodensity value, l502::SciIso in units of 1e-8 au.
 void kwiso(JobPlan& Plan, const KwTok& Tok) {
   Plan.iops.push_back(
-      {l502::SciIso, kwreal(Tok, 1.0e-6, 0.1, 1.0e-8, "an isodensity value from 1e-6 to 0.1 au is wanted")});
+      {l502::SciIso, kwreal(Tok, SciIsoMin, SciIsoMax, 1.0e-8, "an isodensity value from 1e-6 to 0.1 au is wanted")});
 }
 
 // IsoSolv=(Solvent=NAME): the dielectric constant of a solvent of the

@@ -463,6 +463,10 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# Memory=-5MB", " Malformed keyword \"Memory=-5MB\" in the route: a positive amount of memory"},
       {"# Memory=100TB", " Malformed keyword \"Memory=100TB\" in the route: a positive amount of memory"},
       {"# Memory=64GB", " Malformed keyword \"Memory=64GB\" in the route: more than 2147483647 words."},
+      // The dielectric constant's range said, not only its lower end.
+      {"# HF/STO-3G IsoSolv=Eps=1.00001",
+       " Malformed keyword \"Eps=1.00001\" in the route: a dielectric constant from 1.0001 to 200000 is wanted."},
+      {"# HF/STO-3G IsoSolv=Eps=1e308", " a dielectric constant from 1.0001 to 200000 is wanted."},
       {"# NProc=0", " Malformed keyword \"NProc=0\" in the route: a number of processes from 1 to 1024"},
       {"# Print=x", " Malformed keyword \"Print=x\" in the route: a whole number is wanted."},
       {"# Links=(101,x)", " Malformed keyword \"Links=(101,x)\" in the route: \"x\" is not the number of a link"},

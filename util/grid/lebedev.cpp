@@ -101,6 +101,22 @@ const LebRule& lebedev(int NAng) {
   return kept.emplace(NAng, std::move(r)).first->second;
 }
 
+const std::vector<int>& lebnums() {
+  static std::vector<int> nums;
+  if (!nums.empty()) return nums;
+  const std::string path = grddir() + "/lebedev.tsv";
+  std::ifstream in(path);
+  if (!in) mrverr("Unable to read the angular grids " + path + ".");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const int np = static_cast<int>(std::strtol(line.c_str(), nullptr, 10));
+    if (np > 0 && std::find(nums.begin(), nums.end(), np) == nums.end()) nums.push_back(np);
+  }
+  std::sort(nums.begin(), nums.end());
+  return nums;
+}
+
 void angqad(int NAng1, int NAng2, double* U, double* W) {
   if (NAng1 < 1 || NAng2 < 1)
     mrverr("angqad: invalid angular grid " + std::to_string(NAng1) + " x " + std::to_string(NAng2) + ".");

@@ -16,6 +16,9 @@ struct LebRule {
 // data does not hold, or a missing or damaged file, ends the link with a
 // message that names it.
 const LebRule& lebedev(int NAng);
+// The point counts of the rules the data holds, ascending (read once per
+// process; a missing file ends the link as lebedev does).
+const std::vector<int>& lebnums();
 
 // Angular quadrature on the unit sphere of NAng1 * NAng2 directions: the
 // Lebedev rule of that many points when NAng1 or NAng2 is 1, otherwise the

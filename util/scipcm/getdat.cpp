@@ -1,9 +1,14 @@
 #include "util/scipcm/getdat.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "util/base/errend.h"
+#include "util/grid/lebedev.h"
 #include "util/input/ffread.h"
 #include "util/rwf/bnpack.h"
 #include "util/rwf/rwfile.h"
@@ -22,6 +27,90 @@ std::string gtext(real8 X) {
 // error.
 void rfcard() {
   if (ffread() != 0) mrverr("End of File Reading Reaction Field Parameters.");
+}
+
+// A field of the reaction-field line out of range: the line, and what its
+// field Num (What, given as Value) should be.
+[[noreturn]] void badfld(int Num, const std::string& What, const std::string& Value, const std::string& Want) {
+  ffshow();
+  mrverr("The reaction-field line gives " + What + " " + Value + " in its field " + std::to_string(Num) + ": " + Want +
+         " is wanted.");
+}
+
+// The fields of the line (IsoSolv=Read) over the defaults in P: the
+// dielectric constant first when Eps (the job gives none), each field
+// checked as it is read.  An absent field keeps its default.
+void rdline(SciPar& P, bool Eps, bool& NoMerge) {
+  constexpr real8 none = -1.0e300;
+  constexpr int4 nonei = INT32_MIN;
+  int num = 0;
+  if (Eps) {
+    ++num;
+    const real8 e = rffget(-1, none);
+    if (e == none) {
+      ffshow();
+      mrverr("The reaction-field line gives no dielectric constant (its field 1), and the route none (IsoSolv=Eps=E "
+             "or Solvent=NAME).");
+    }
+    if (!(e >= SciEpsMin && e <= SciEpsMax))
+      badfld(num, "the dielectric constant", gtext(e), "a value from " + gtext(SciEpsMin) + " to " + gtext(SciEpsMax));
+    P.epsi = e;
+  }
+  const real8 rho = rffget(-1, none);
+  ++num;
+  if (rho != none) {
+    if (!(rho >= SciIsoMin && rho <= SciIsoMax))
+      badfld(num, "the isodensity value", gtext(rho),
+             "a value from " + gtext(SciIsoMin) + " to " + gtext(SciIsoMax) + " au");
+    P.RhoIso = rho;
+  }
+  const int fang2 = ++num, fang1 = ++num;
+  const int4 n2 = iffget(-1, nonei), n1 = iffget(-1, nonei);
+  if (n2 != nonei) {
+    if (n2 < 1) badfld(fang2, "the count NAng2", std::to_string(n2), "a count from 1");
+    P.NAng2 = n2;
+  }
+  if (n1 != nonei) {
+    if (n1 < 1) badfld(fang1, "the count NAng1", std::to_string(n1), "a count from 1");
+    P.NAng1 = n1;
+  }
+  // NAng1 * NAng2 directions from each origin: a Lebedev rule when one of
+  // them is 1, else NAng1 polar by NAng2 azimuthal angles.
+  const long dirs = long(P.NAng1) * P.NAng2;
+  auto field = [](int4 Given, int Num) { return Given == nonei ? " (its default)" : " (field " + std::to_string(Num) + ")"; };
+  const std::string pair = "The reaction-field line gives NAng2 " + std::to_string(P.NAng2) + field(n2, fang2) +
+                           " and NAng1 " + std::to_string(P.NAng1) + field(n1, fang1);
+  const std::vector<int>& rules = lebnums();
+  if (dirs > SciMaxDir) {
+    ffshow();
+    mrverr(pair + ", " + std::to_string(dirs) + " directions from each origin: at most " + std::to_string(SciMaxDir) +
+           " are wanted.");
+  }
+  if ((P.NAng1 == 1 || P.NAng2 == 1) && std::find(rules.begin(), rules.end(), int(dirs)) == rules.end()) {
+    std::string list;
+    for (int r : rules) list += (list.empty() ? "" : ", ") + std::to_string(r);
+    ffshow();
+    mrverr(pair + ": with one of them 1, the other is the points of a Lebedev rule (" + list + ").");
+  }
+  const int4 isurf = iffget(-1, nonei);
+  ++num;
+  if (isurf != nonei) {
+    if (isurf < 2 || isurf > 5) {
+      ffshow();
+      std::printf(" The reaction-field line gives the origin method %d in its field %d: 2, 3, 4 or 5 is wanted.\n",
+                  isurf, num);
+      mrverr("Invalid ISurf in GetDat (SCIPCM)");
+    }
+    P.ISurf = isurf;
+  }
+  NoMerge = lffget(-1, NoMerge);
+  ++num;
+  const int4 iscal = iffget(-1, nonei);
+  ++num;
+  if (iscal != nonei) {
+    if (iscal != 0 && iscal != 2) badfld(num, "the scaling method", std::to_string(iscal), "0 (none) or 2 (scaled)");
+    P.Iscal = iscal;
+  }
 }
 
 }  // namespace
@@ -76,13 +165,7 @@ void GetDat(int4 INew, int4 IRec, int4 IInp, int4 NAtoms, int4 IPhase, int4 IRea
   if (IRead % 2 != 0) {
     ffset(IInp);
     rfcard();
-    if (P.epsi == 0.0) P.epsi = rffget(-1, P.epsi);
-    P.RhoIso = rffget(-1, P.RhoIso);
-    P.NAng2 = iffget(-1, P.NAng2);
-    P.NAng1 = iffget(-1, P.NAng1);
-    P.ISurf = iffget(-1, P.ISurf);
-    nomerge = lffget(-1, nomerge);
-    P.Iscal = iffget(-1, P.Iscal);
+    rdline(P, P.epsi == 0.0, nomerge);
   }
   // A dielectric constant of 1 (or none) would divide by zero in the
   // charge equations; a density value of 0 or below has no surface.

@@ -9,6 +9,14 @@
 
 namespace mrv {
 
+// The ranges of the parameters a job gives, by the route (IsoSolv=Eps=,
+// Iso=) or on the input line alike: the dielectric constant, the
+// isodensity value (au), and the directions from one origin (NAng1 *
+// NAng2, at most as many as the largest Lebedev rule of data/grids).
+constexpr real8 SciEpsMin = 1.0001, SciEpsMax = 200000.0;
+constexpr real8 SciIsoMin = 1.0e-6, SciIsoMax = 0.1;
+constexpr long SciMaxDir = 5810;
+
 // The parameters, with their defaults.
 struct SciPar {
   int4 Iscal = 2;          // charge scaling: 0 none, 2 scaled to zero total potential in a conductor
@@ -45,7 +53,12 @@ struct SciPar {
 // "There are no non-H solvent origins.", "There are no solvent origins.",
 // "Invalid ISurf in GetDat (SCIPCM)", and an atom number outside the
 // molecule, a dielectric constant not above 1 or a density value not above
-// 0, each with a message that names it.
+// 0, each with a message that names it.  Each field of the line is checked
+// as it is read, within the ranges above (the counts from 1; one count 1
+// and the other the points of a Lebedev rule, or both above 1; the origin
+// method 2 to 5; the scaling method 0 or 2): a field out of range ends the
+// link with the line shown and a message that names the field, its place
+// on the line and what is wanted.
 void GetDat(int4 INew, int4 IRec, int4 IInp, int4 NAtoms, int4 IPhase, int4 IRead, const real8* AtmChg, SciPar& P);
 
 // Writes words 1 to 8 and the origin list of record IRec (the header that

@@ -84,11 +84,36 @@ TEST(GetDat, BadInputEndsTheLink) {
       {"0.0004 302 1 5\n0 0 0\n", 3, Water, 2.0, "There are no solvent origins."},
       {"0.0004 302 1 5\n2 4\n", 3, Water, 2.0, "Invalid solvent origin 4 in GetDat (SCIPCM)"},
       {"0.0004 302 1 5\n-1\n", 3, Water, 2.0, "Invalid solvent origin -1 in GetDat (SCIPCM)"},
-      {"0.0004 302 1 7\n", 3, Water, 2.0, "Invalid ISurf in GetDat (SCIPCM)"},
+      {"0.0004 302 1 7\n", 3, Water, 2.0,
+       " The reaction-field line gives the origin method 7 in its field 4: 2, 3, 4 or 5 is wanted.\n"
+       " Invalid ISurf in GetDat (SCIPCM)"},
       {"0.0004 302 1 3 maybe\n", 3, Water, 2.0, "maybe"},
-      {"\n", 3, Water, 0.0, "Invalid dielectric constant 0 in GetDat (SCIPCM)"},
-      {"1.0\n", 3, Water, 0.0, "Invalid dielectric constant 1 in GetDat (SCIPCM)"},
-      {"-0.0004\n", 3, Water, 2.0, "Invalid isodensity value -0.0004 in GetDat (SCIPCM)"},
+      // Each field in the range the route's options take, named by its
+      // place on the line (one further when the line gives the dielectric
+      // constant).
+      {"\n", 3, Water, 0.0,
+       "The reaction-field line gives no dielectric constant (its field 1), and the route none (IsoSolv=Eps=E or "
+       "Solvent=NAME)."},
+      {"1.0\n", 3, Water, 0.0,
+       "The reaction-field line gives the dielectric constant 1 in its field 1: a value from 1.0001 to 200000 is "
+       "wanted."},
+      {"1e308\n", 3, Water, 0.0, "the dielectric constant 1e+308 in its field 1: a value from 1.0001"},
+      {"-0.0004\n", 3, Water, 2.0,
+       "The reaction-field line gives the isodensity value -0.0004 in its field 1: a value from 1e-06 to 0.1 au is "
+       "wanted."},
+      {"78.39 1e-12\n", 3, Water, 0.0, "the isodensity value 1e-12 in its field 2: a value from 1e-06 to 0.1 au"},
+      {"302 -1 3\n", 3, Water, 78.39, "the isodensity value 302 in its field 1:"},
+      {"0.0004 -1 3\n", 3, Water, 78.39, "the count NAng2 -1 in its field 2: a count from 1 is wanted."},
+      {"78.39 0.0004 302 0\n", 3, Water, 0.0, "the count NAng1 0 in its field 4: a count from 1 is wanted."},
+      {"78.39 0.0004 302 99999\n", 3, Water, 0.0,
+       "The reaction-field line gives NAng2 302 (field 3) and NAng1 99999 (field 4), 30199698 directions from each "
+       "origin: at most 5810 are wanted."},
+      {"0.0004 1 5811\n", 3, Water, 78.39, "NAng2 1 (field 2) and NAng1 5811 (field 3), 5811 directions"},
+      {"0.0004 7\n", 3, Water, 78.39,
+       "The reaction-field line gives NAng2 7 (field 2) and NAng1 1 (its default): with one of them 1, the other is "
+       "the points of a Lebedev rule (6, 14, 26, "},
+      {"0.0004 302 1 3 F 1\n", 3, Water, 78.39, "the scaling method 1 in its field 6: 0 (none) or 2 (scaled) is wanted."},
+      {"0.0004 302 1 3 F -2\n", 3, Water, 78.39, "the scaling method -2 in its field 6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -97,6 +122,28 @@ TEST(GetDat, BadInputEndsTheLink) {
     p.epsi = c.epsi;
     const std::string out = errcapt([&] { GetDat(1, 573, 0, c.natoms, 0, 1, c.chg, p); });
     EXPECT_NE(out.find(c.msg), std::string::npos) << out;
+  }
+}
+
+// The edges of the ranges are taken: the line's fields reach as far as the
+// route's options.
+TEST(GetDat, FieldsAtTheEdgesOfTheirRanges) {
+  const struct {
+    const char* input;
+    int4 nang2, nang1;
+  } cases[] = {
+      {"1.0001 1e-6 6 1 3 F 0\n", 6, 1},
+      {"200000 0.1 1 5810 3 F 2\n", 1, 5810},
+      {"78.39 0.0004 5 1162 3 F 2\n", 5, 1162},  // a product rule of 5810 directions
+      {"78.39 0.0004 2 2\n", 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    inptxt(c.input);
+    SciPar p;
+    GetDat(1, 573, 0, 3, 0, 1, Water, p);
+    EXPECT_EQ(p.NAng2, c.nang2);
+    EXPECT_EQ(p.NAng1, c.nang1);
   }
 }
 
