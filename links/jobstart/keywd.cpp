@@ -1,6 +1,7 @@
 #include "keywd.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -46,11 +47,40 @@ constexpr long MinWords = 65536;
   mrverr("Malformed keyword \"" + Tok.text + "\" in the route: " + Why + ".");
 }
 
+// The least memory a job runs with: link 302 alone takes 10000 words for
+// the smallest molecule (one H atom in STO-3G), so no job runs with less
+// than 128 KB.
+constexpr long MinJob = 16384;
+
+// What is wrong with the value of Memory= that memsiz cannot read (Why -1)
+// or finds beyond a job's memory (-2): its unit, a number that is not
+// whole, or its size.
+std::string memwhy(const std::string& Text, long Why) {
+  const std::string most = std::to_string(INT_MAX) + " words of 8 bytes, the most a job takes (just under 16GB)";
+  std::string num = Text, unit;
+  while (!num.empty() && std::isalpha(static_cast<unsigned char>(num.back()))) {
+    unit.insert(unit.begin(), static_cast<char>(std::toupper(static_cast<unsigned char>(num.back()))));
+    num.pop_back();
+  }
+  if (!num.empty() && !unit.empty() && unit != "KB" && unit != "MB" && unit != "GB")
+    return "\"" + unit + "\" is no unit of memory: KB, MB or GB is wanted (units of 1024), and at most " + most;
+  char* end = nullptr;
+  const double v = num.empty() ? 0.0 : std::strtod(num.c_str(), &end);
+  if (Why == -1 && end == num.c_str() + num.size() && v > 0.0 && v != std::floor(v)) {
+    std::string w = "a whole number " + (unit.empty() ? std::string("of words") : "of " + unit) + " is wanted";
+    const double lower = v * 1024.0;
+    if (unit != "KB" && !unit.empty() && lower == std::floor(lower) && lower < 1e15)
+      w += " (" + std::to_string(static_cast<long long>(lower)) + (unit == "GB" ? "MB" : "KB") + " for " + Text + ")";
+    return w;
+  }
+  if (Why == -2) return "more than " + most;
+  return "a positive amount of memory is wanted (words, or KB, MB, GB)";
+}
+
 // Memory=N, N words, or N followed by KB, MB or GB (binary units of 1024).
 void kwmem(JobPlan& Plan, const KwTok& Tok) {
   const long words = memsiz(Tok.value);
-  if (words == -2) bad(Tok, "more than " + std::to_string(INT_MAX) + " words");
-  if (words < 1) bad(Tok, "a positive amount of memory is wanted (words, or KB, MB, GB)");
+  if (words < 1) bad(Tok, memwhy(Tok.value, words));
   // A number without a unit is words of 8 bytes: below MinWords it is too
   // little for any job, and a size in megabytes or gigabytes was meant.
   const char last = Tok.value.empty() ? ' ' : Tok.value.back();
@@ -62,6 +92,9 @@ void kwmem(JobPlan& Plan, const KwTok& Tok) {
     bad(Tok, std::to_string(words) + " words of 8 bytes (" + std::to_string(8 * words) +
                  " bytes) are too little for a job; a unit is probably meant: " + alt);
   }
+  if (words < MinJob)
+    bad(Tok, std::to_string(words) + " words of 8 bytes (" + std::to_string(8 * words) +
+                 " bytes) are too little for any job: at least 128KB is wanted");
   kwonce(Plan, Tok.text, "the working memory", std::to_string(words));
   Plan.memwords = words;
 }

@@ -601,6 +601,11 @@ std::vector<RouteEntry> bldirc(const JobPlan& Plan) {
   // road of an SCF alone.
   if (p.road != SinglePoint || !p.added.empty() || !p.ndo.empty())
     mrverr(where + ": only an SCF energy (HF or a density functional) can be searched along the path in this build.");
+  // Its basis is its own: the route's is not taken over (link 301 of its
+  // road would find none).
+  if (std::none_of(p.groups.begin(), p.groups.end(), [](const auto& G) { return G.first == "basis"; }))
+    mrverr(where + ", names no basis set: the second method is Method/Basis, IRCMax=(Energy=" + Plan.ircmax +
+           "/6-31G*).");
   p.useriops.clear();
   std::vector<RouteEntry> er = bldrte(p);
   std::erase_if(er, [](const RouteEntry& e) { return e.link == 101; });

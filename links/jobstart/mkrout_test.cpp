@@ -294,7 +294,7 @@ TEST(Route, OtherKeywordsFillThePlan) {
     long words;
   } mems[] = {{"Memory=1000000", 1000000},
               {"Memory=65536", 65536},  // the least number of words without a unit
-              {"memory=8kb", 1024},
+              {"memory=128kb", 16384},  // the least any job takes
               {"Memory=10MB", 10L * 1024 * 128},
               {"Memory=1gb", 128L * 1024 * 1024}};
   for (const Mem& m : mems) EXPECT_EQ(mkrout(sptrte({std::string("# ") + m.kw}), kwtab()).memwords, m.words) << m.kw;
@@ -461,8 +461,23 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# Memory=", " Malformed keyword \"Memory=\" in the route: it cannot be read."},
       {"# Memory=lots", " Malformed keyword \"Memory=lots\" in the route: a positive amount of memory"},
       {"# Memory=-5MB", " Malformed keyword \"Memory=-5MB\" in the route: a positive amount of memory"},
-      {"# Memory=100TB", " Malformed keyword \"Memory=100TB\" in the route: a positive amount of memory"},
-      {"# Memory=64GB", " Malformed keyword \"Memory=64GB\" in the route: more than 2147483647 words."},
+      // What is wrong with a size: its unit, a number that is not whole, too
+      // much, or too little for any job.
+      {"# Memory=100TB",
+       " Malformed keyword \"Memory=100TB\" in the route: \"TB\" is no unit of memory: KB, MB or GB is wanted (units "
+       "of 1024), and at most 2147483647 words of 8 bytes, the most a job takes (just under 16GB)."},
+      {"# Memory=10tb", " \"TB\" is no unit of memory"},
+      {"# Memory=1.5GB", " Malformed keyword \"Memory=1.5GB\" in the route: a whole number of GB is wanted (1536MB for "
+                         "1.5GB)."},
+      {"# Memory=0.5mb", " a whole number of MB is wanted (512KB for 0.5mb)."},
+      {"# Memory=2.5", " a whole number of words is wanted."},
+      {"# Memory=64GB",
+       " Malformed keyword \"Memory=64GB\" in the route: more than 2147483647 words of 8 bytes, the most a job takes "
+       "(just under 16GB)."},
+      {"# Memory=1KB",
+       " Malformed keyword \"Memory=1KB\" in the route: 128 words of 8 bytes (1024 bytes) are too little for any job: "
+       "at least 128KB is wanted."},
+      {"# Memory=127KB", " 16256 words of 8 bytes (130048 bytes) are too little for any job"},
       // The dielectric constant's range said, not only its lower end.
       {"# HF/STO-3G IsoSolv=Eps=1.00001",
        " Malformed keyword \"Eps=1.00001\" in the route: a dielectric constant from 1.0001 to 200000 is wanted."},
@@ -488,6 +503,10 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# HF/STO-3G IRCMax=(Energy=MP2/6-31G*)",
        " The second method of IRCMax, \"MP2/6-31G*\": only an SCF energy (HF or a density functional) can be"},
       {"# HF/STO-3G IRCMax=(Energy=CNDO)", " The second method of IRCMax, \"CNDO\": only an SCF energy"},
+      {"# HF/STO-3G IRCMax=(Energy=HF)",
+       " The second method of IRCMax, \"HF\", names no basis set: the second method is Method/Basis, "
+       "IRCMax=(Energy=HF/6-31G*)."},
+      {"# HF/STO-3G IRCMax=(Energy=B3LYP,Points=4)", " The second method of IRCMax, \"B3LYP\", names no basis set"},
       {"# HF/STO-3G IRCMax=(Energy=HF/6-31G*,Restart)", " Unrecognized option \"Restart\" of keyword IRCMax"},
       {"# HF/STO-3G IRCMax=(Energy=HF/6-31G*,CalcFC)", " Unrecognized option \"CalcFC\" of keyword IRCMax"},
       {"# HF/STO-3G ReactionPath IRCMax=(Energy=HF/6-31G*)",

@@ -111,8 +111,11 @@ bool getint(const std::string& f, long Lo, long Hi, long& n) {
 }
 
 GbsFile rdgbs(const std::string& path) {
+  errno = 0;
   std::ifstream in(path);
-  if (!in) mrverr("Cannot open basis set file " + path + ".");
+  // The system's reason: a missing file is not the only one (too many open
+  // files, no permission).
+  if (!in) mrverr("Cannot open basis set file " + path + (errno ? ": " + std::string(std::strerror(errno)) : "") + ".");
   GbsFile g;
   std::string line;
   int nline = 0;

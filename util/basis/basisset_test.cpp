@@ -1,6 +1,8 @@
 #include "util/basis/basisset.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -307,7 +309,24 @@ TEST_F(BasisSet, MissingOrDamagedFilesEndTheLink) {
   h2o();
   std::string m = errmsg([&] { basisset("STO-3G", -1, -1, purd, purf, nbas); });
   EXPECT_NE(m.find("Cannot open basis set file"), std::string::npos) << m;
-  EXPECT_NE(m.find("sto-3g.gbs"), std::string::npos) << m;
+  EXPECT_NE(m.find("sto-3g.gbs: No such file or directory."), std::string::npos) << m;
+  // The file is there but no descriptor is left: the message gives the
+  // system's reason, not a missing file.
+  std::ofstream(dir / "sto-3g.gbs") << "cartesian\n****\n";
+  {
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> fds;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) fds.push_back(fd);
+    m = errmsg([&] { basisset("STO-3G", -1, -1, purd, purf, nbas); });
+    for (int fd : fds) ::close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+  }
+  EXPECT_NE(m.find("sto-3g.gbs: Too many open files."), std::string::npos) << m;
+  fs::remove(dir / "sto-3g.gbs");
 
   struct {
     const char* text;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "sys/stop.h"
@@ -227,6 +228,27 @@ int classify(const std::string& S, int4& I, real8& X) {
   return 0;
 }
 
+// The dash of another alphabet in S that a word processor or a copy from a
+// document puts where "-" was meant (U+2212 minus sign, U+2010 to U+2014
+// hyphens and dashes, U+FE63 and U+FF0D), as its code point and name; an
+// empty name when S holds none.
+struct Dash {
+  const char* utf8;
+  const char* code;
+  const char* name;
+};
+Dash dashin(std::string_view S) {
+  static const Dash dashes[] = {
+      {"\xE2\x88\x92", "U+2212", "minus sign"},       {"\xE2\x80\x90", "U+2010", "hyphen"},
+      {"\xE2\x80\x91", "U+2011", "non-breaking hyphen"}, {"\xE2\x80\x92", "U+2012", "figure dash"},
+      {"\xE2\x80\x93", "U+2013", "en dash"},          {"\xE2\x80\x94", "U+2014", "em dash"},
+      {"\xEF\xB9\xA3", "U+FE63", "small hyphen-minus"}, {"\xEF\xBC\x8D", "U+FF0D", "fullwidth hyphen-minus"},
+  };
+  for (const Dash& d : dashes)
+    if (S.find(d.utf8) != std::string_view::npos) return d;
+  return {"", "", ""};
+}
+
 }  // namespace
 
 std::string_view fftype(std::string_view S, int4& I, real8& X) {
@@ -247,6 +269,17 @@ FFld ffget() {
   while (Pos < Card.size() && !issep(Card[Pos])) ++Pos;
   F.S = Card.substr(b, Pos - b);
   F.Num = ++NFld;
+  // No field of a card holds such a dash: it reads as a name (an undefined
+  // symbol) where a negative number was meant.
+  if (const Dash d = dashin(F.S); *d.utf8) {
+    std::string ascii = F.S;
+    for (std::size_t at; (at = ascii.find(d.utf8)) != std::string::npos;) ascii.replace(at, std::strlen(d.utf8), "-");
+    ffshow();
+    std::printf(" Field %d, \"%s\", holds the character %s (%s) where \"-\" is meant: write it with the \"-\" of "
+                "the keyboard, \"%s\".\n",
+                F.Num, F.S.c_str(), d.code, d.name, ascii.c_str());
+    lnk1e(0);
+  }
   int k = classify(F.S, F.I, F.X);
   if (k < 0) {
     std::printf(" Number \"%s\" in field %d is out of range.\n", F.S.c_str(), F.Num);

@@ -145,6 +145,14 @@ TEST(FFRead, ErrorsNameTheFieldAndTheCard) {
       {"H 1.5\n", 2, 3, " Field 2 \"1.5\" (FP) is not accepted here.\n"},
       {"H 99999999999\n", 1, 4, " Number \"99999999999\" in field 2 is out of range.\n"},
       {"H 1.0e999\n", 1, 4, " Number \"1.0e999\" in field 2 is out of range.\n"},
+      // A dash of another alphabet where "-" is meant (copied from a
+      // document): named, with the field as it should be written.
+      {"H 0.0 \xE2\x88\x92" "0.757 0.587\n", 2, 4,
+       " Field 3, \"\xE2\x88\x92" "0.757\", holds the character U+2212 (minus sign) where \"-\" is meant: write it with "
+       "the \"-\" of the keyboard, \"-0.757\".\n"},
+      {"H 1 \xE2\x80\x93" "r\n", 2, 4, " holds the character U+2013 (en dash) where \"-\" is meant"},
+      {"H 1.0e\xEF\xBC\x8D" "5\n", 1, 4, "U+FF0D (fullwidth hyphen-minus) where \"-\" is meant: write it with the \"-\" "
+                                   "of the keyboard, \"1.0e-5\".\n"},
   };
   for (const Case& c : cases) {
     inptxt(c.input);
