@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "defbas.h"
+#include "morvane/iops/l701.h"
+#include "morvane/iops/l703.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "util/base/errend.h"
@@ -13,6 +15,7 @@
 #include "util/basis/rdwrsy.h"
 #include "util/intfile/intfile.h"
 #include "util/job/chainx.h"
+#include "util/molecule/elements.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/route.h"
@@ -46,6 +49,26 @@ void BasSet(const BasOpt& O) {
                  (mp2 ? ": MP2 keeps the integrals there for their transformation, so this basis is too large for "
                         "MP2 in this build."
                       : ": SCF=Conventional stores the integrals there (the default direct SCF does not)."));
+    }
+  }
+  // The core potentials have no second derivatives in this build: a route
+  // that adds them to the force constants (link 701, IOp(10) = 3) or writes
+  // the derivative matrices of the excited states (link 703, IOp(20)) is
+  // refused here, before the SCF and the excited states run for nothing.
+  if (!ecp.empty()) {
+    std::vector<RouteEntry> route;
+    int cur = 0;
+    if (getrte(route, cur) && std::any_of(route.begin(), route.end(), [](const RouteEntry& e) {
+          return (e.link == 701 && e.iop[l701::Mode.n - 1] == 3) ||
+                 (e.link == 703 && (e.iop[l703::DerMat.n - 1] == 1 || e.iop[l703::DerMat.n - 1] == 2));
+        })) {
+      std::string on;
+      for (const AtmEcp& a : ecp)
+        on += (on.empty() ? "" : ", ") + std::string(elsym(Mol.IAn[a.Atom - 1])) + " (atom " + std::to_string(a.Atom) +
+              ")";
+      mrverr("The basis set " + O.Name + " puts core potentials on " + on +
+             ", and the second derivatives of an excited state (CIS with Freq) take none in this build: an "
+             "all-electron basis set is wanted for them.");
     }
   }
   ilsw(1, 2, purd);

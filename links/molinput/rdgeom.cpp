@@ -14,6 +14,7 @@
 #include "links/molinput/oniom/fixoni.h"
 #include "links/molinput/paths/rdpth3.h"
 #include "morvane/iops/l101.h"
+#include "morvane/iops/l115.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "util/base/digit.h"
@@ -24,6 +25,7 @@
 #include "util/molecule/rdwron.h"
 #include "util/molecule/ztoc.h"
 #include "util/rwf/ilsw.h"
+#include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -147,14 +149,38 @@ void molcon(const MolOpt& O, int FCon) {
   DoCon(O.IPrint, mode, FCon, IRwCon, Mol.NAtoms, Mol.IAn, &Mol.C[0][0], PhyCon(1), maxb, nbond, ibond, order);
 }
 
+// A reaction path (link 115 on the route, unless IOp(30) = 1 lets it pass
+// on quietly) moves the variables of a Z-matrix: a molecule that has none
+// is refused here, before the SCF runs for a path that cannot start.  A
+// path taken up again (ReactionPath=Restart) brings its own Z-matrix from
+// the checkpoint file, and link 115 checks it.
+void chkpth() {
+  std::vector<RouteEntry> r;
+  int cur = 0;
+  if (!getrte(r, cur)) return;
+  if (std::none_of(r.begin(), r.end(), [](const RouteEntry& E) {
+        return E.link == 115 && E.iop[29] != 1 && E.iop[l115::Restart.n - 1] == 0;
+      }))
+    return;
+  if (itqry(IRwZ) > 0 && ZMat.NVar > 0) return;
+  const std::string why = Mol.NAtoms == 1 ? "a single atom has none"
+                                          : "its cards give every coordinate as a number: Cartesian coordinates, or a "
+                                            "Z-matrix of constants";
+  mrverr("A reaction path follows the variables of a Z-matrix, and this molecule has none (" + why +
+         "): give it as a Z-matrix whose bonds and angles the path moves by names, with their values in a section "
+         "after it.");
+}
+
 }  // namespace
 
 void RdGeom(real8*) {
   drum();
-  if (IOp(l101::Product) == 1)
+  if (IOp(l101::Product) == 1) {
     RdLst();
-  else
+  } else {
     RdMol();
+    chkpth();
+  }
   Info(2) = static_cast<int4>(inpcnt());
   chainx(0);
 }

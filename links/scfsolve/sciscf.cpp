@@ -49,6 +49,17 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
     chg[a] = Mol.AtmChg[a];
     for (int k = 0; k < 3; ++k) c[3 * a + k] = Mol.C[a][k];
   }
+  // The cavity is a surface of the molecule's electron density: without an
+  // electron (H2 with charge 2) there is none, and the surface builder would
+  // find no origin inside it.
+  if (first) {
+    real8 z = 0.0;
+    for (int4 a = 0; a < nat; ++a) z += chg[a];
+    if (z - Mol.ICharg < 0.5)
+      mrverr("IsoSolv: the molecule has no electrons (nuclear charge " + std::to_string(std::lround(z)) + ", charge " +
+             std::to_string(Mol.ICharg) +
+             "), so there is no electron density whose isodensity surface would be its cavity in the solvent.");
+  }
   SciPar par;
   par.epsi = St.Eps;
   GetDat(first ? 1 : 0, IRwPCM, 0, nat, IPhase, St.IRead, chg.data(), par);

@@ -82,6 +82,25 @@ TEST_F(Hostile, EachEndsAsItMustWithAMessageInTheUsersTerms) {
         ": the reaction path starts from them and reads them there by default (FCCheck).  Compute them in this job "
         "with ReactionPath=CalcFC, give them in the input with ReactionPath=FCInput, or name with Checkpoint= the "
         "file of an earlier job that computed them for this molecule (ReactionPath=CalcFC).\n"}},
+      // A reaction path on a molecule without Z-matrix variables: refused
+      // with the molecule, before the SCF.
+      {"rxatom", "# HF/STO-3G ReactionPath\n\nHe\n\n0 1\nHe\n\n", "101",
+       {" A reaction path follows the variables of a Z-matrix, and this molecule has none (a single atom has none): "
+        "give it as a Z-matrix whose bonds and angles the path moves by names, with their values in a section after "
+        "it.\n"}},
+      {"rxcart", "# HF/STO-3G ReactionPath\n\nw\n\n0 1\nO 0.0 0.0 0.0\nH 0.0 0.757 0.587\nH 0.0 -0.757 0.587\n\n",
+       "101",
+       {" A reaction path follows the variables of a Z-matrix, and this molecule has none (its cards give every "
+        "coordinate as a number: Cartesian coordinates, or a Z-matrix of constants): give it as a Z-matrix whose "
+        "bonds and angles the path moves by names, with their values in a section after it.\n"}},
+      {"rxconst", "# HF/STO-3G IRCMax=(Energy=HF/STO-3G)\n\nw\n\n0 1\n" + Water, "101",
+       {" and this molecule has none (its cards give every coordinate as a number: "}},
+      {"pcmbare", "# HF/6-31G IsoSolv\n\nH2 2+\n\n2 1\nH\nH 1 0.74\n\n", "502",
+       {" IsoSolv: the molecule has no electrons (nuclear charge 2, charge 2), so there is no electron density whose "
+        "isodensity surface would be its cavity in the solvent.\n"}},
+      {"ecpcisfreq", "# HF/def2-SVP CIS Freq\n\nHI\n\n0 1\nH\nI 1 1.61\n\n", "301",
+       {" The basis set def2-SVP puts core potentials on I (atom 2), and the second derivatives of an excited state "
+        "(CIS with Freq) take none in this build: an all-electron basis set is wanted for them.\n"}},
       // Refusals that named a routine, a record or an option the user never set.
       {"ndoiso", "# CNDO IsoSolv\n\nw\n\n0 1\n" + Water, "1",
        {" Route keywords \"CNDO\" and \"IsoSolv\" exclude each other: the reaction field's cavity is a surface of the "
