@@ -97,13 +97,15 @@ TEST(Coince, Failures) {
        {6, 6, 1},
        {6, 1, 1},
        "",
-       " Mapping Error in Coince\n Atom     2 Reactant type=  0 Product type=  6\n"},
+       " The ends of the path do not have the same atoms: product atom 2 (C) has no reactant atom of its element to be "
+       "paired with.\n Mapping Error in Coince\n Atom     2 Reactant type=  0 Product type=  6\n"},
       {"another element by the same order",
        1,
        {8, 1, 1},
        {8, 1, 9},
        "",
-       " Mapping Error in Coince\n Atom     3 Reactant type=  9 Product type=  1\n"},
+       " The input order of the atoms pairs product atom 3 (H) with reactant atom 3 (F): paired atoms are of one "
+       "element.\n Mapping Error in Coince\n Atom     3 Reactant type=  9 Product type=  1\n"},
       {"a mode that pairs nothing",
        3,
        {8, 1, 1},
@@ -121,7 +123,9 @@ TEST(Coince, Failures) {
        {8, 1, 1},
        {8, 1, 1},
        "1 2 2\n",
-       " Mapping Error in Coince\n Atom     2 Reactant type=  1 Product type=  1\n Back map=    3 Forward map=    2\n"},
+       " The re-ordering map of the input pairs reactant atom 2 with more than one product atom: each reactant atom "
+       "appears in it once.\n Mapping Error in Coince\n Atom     2 Reactant type=  1 Product type=  1\n Back map=    3 "
+       "Forward map=    2\n"},
       {"a list that ends early", 2, {8, 1, 1}, {8, 1, 1}, "1 2\n", " The re-ordering map ended after 2 of 3 atoms.\n"},
   };
   for (const auto& c : cases) {

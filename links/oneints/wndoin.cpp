@@ -29,7 +29,9 @@ void WNDOIn(int4 IXNDO, bool Do2E) {
   NDOMap map;
   std::string why;
   if (!zdomap(IXNDO, na, Mol.IAn, map, why)) {
-    std::printf(" ZDOMap failed for IXNDO%2d -- possible missing parameters.\n %s\n", IXNDO, why.c_str());
+    // What is missing, in the input's terms (the element and its atom),
+    // comes first; the map's own line after it.
+    std::printf(" %s\n ZDOMap failed for IXNDO%2d -- possible missing parameters.\n", why.c_str(), IXNDO);
     lnk1e();
   }
   // The basis is the method's own: NBasis comes from the map unless a basis

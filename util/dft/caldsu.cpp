@@ -52,13 +52,19 @@ long caldmem(int Code, int NAtoms, int NB, int NSpin, int IDeriv, int NMat) {
   return grid + batch + mats;
 }
 
-void caldchk(int NE, int NElCor, real8 Integral, real8 Tol) {
+void caldchk(int NE, int NElCor, real8 Integral, real8 Tol, int Code) {
   if (NE <= 0) return;
   const double t = static_cast<double>(NE) + NElCor, rel = std::abs(t - Integral) / t;
   // A comparison with a NaN is false: a NaN integral or tolerance fails.
   if (Tol >= rel) return;
   std::printf(" Warning!  Spurious integrated density:\n");
   std::printf(" NE=%5d NElCor=%5d Integral=%11.5f Tolerance=%s\n", NE, NElCor, Integral, fmtD(Tol, 8, 2, 1).c_str());
+  // What the input can do about it: a grid too coarse for the density is
+  // what a finite integral so far off says.
+  if (Code > 0 && std::isfinite(Integral))
+    std::printf(" The integration grid DFTGrid=%d (%d radial shell%s of %d points an atom) is too coarse for this "
+                "density: a finer grid is wanted (the default is DFTGrid=75302).\n",
+                Code, Code / 1000, Code / 1000 == 1 ? "" : "s", Code % 1000);
   mrverr("Consistency failure #2 in CalDSu.");
 }
 
@@ -347,7 +353,7 @@ DFTRes caldrun(const CalDIn& In, int NE, const CalDOpt& O) {
   sum.Exc = sum.Ex + sum.Ec;
   sum.NElec = integral;
   sum.Tol = tol;
-  caldchk(NE, 0, integral, tol);
+  caldchk(NE, 0, integral, tol, Code);
   return sum;
 }
 

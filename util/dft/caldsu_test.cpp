@@ -145,6 +145,7 @@ TEST(CalDSu, DensityCheck) {
     int ne, nelcor;
     double integral, tol;
     const char* out;  // nullptr: passes
+    int code = 0;     // the grid's, which a finite integral off names
   } cs[] = {
       {10, 0, 10.0000005, 1e-7, nullptr},
       {10, 0, 9.9999995, 1e-7, nullptr},
@@ -161,14 +162,26 @@ TEST(CalDSu, DensityCheck) {
       {10, 0, 10.0, nan, "Consistency failure #2 in CalDSu."},
       {0, 0, nan, nan, nullptr},
       {-1, 0, 3.0, 1e-4, nullptr},
+      {10, 0, 9.9427, 1e-4,
+       " Warning!  Spurious integrated density:\n NE=   10 NElCor=    0 Integral=    9.94270 Tolerance=1.00D-04\n"
+       " The integration grid DFTGrid=1006 (1 radial shell of 6 points an atom) is too coarse for this density: a "
+       "finer grid is wanted (the default is DFTGrid=75302).\n"
+       " Consistency failure #2 in CalDSu.\n",
+       1006},
+      {2, 0, 1.99127, 1e-4, "DFTGrid=20026 (20 radial shells of 26 points an atom) is too coarse", 20026},
+      {10, 0, 10.0, 1e-4, nullptr, 1006},
+      {10, 0, nan, 1e-4,
+       " Warning!  Spurious integrated density:\n NE=   10 NElCor=    0 Integral=        nan Tolerance=1.00D-04\n"
+       " Consistency failure #2 in CalDSu.\n",
+       75302},
   };
   for (const auto& c : cs) {
     SCOPED_TRACE(std::to_string(c.ne) + " " + std::to_string(c.integral));
     if (c.out == nullptr) {
-      EXPECT_EQ(stdoutof([&] { caldchk(c.ne, c.nelcor, c.integral, c.tol); }), "");
+      EXPECT_EQ(stdoutof([&] { caldchk(c.ne, c.nelcor, c.integral, c.tol, c.code); }), "");
       continue;
     }
-    const std::string out = errcapt([&] { caldchk(c.ne, c.nelcor, c.integral, c.tol); });
+    const std::string out = errcapt([&] { caldchk(c.ne, c.nelcor, c.integral, c.tol, c.code); });
     if (std::string(c.out).front() == ' ')
       EXPECT_EQ(out, c.out);
     else

@@ -60,12 +60,16 @@ TEST_F(DFTJob, HybridWithStoredIntegralsIsRefused) {
 }
 
 // Three radial shells of six points cannot hold the density of water:
-// the integrated density is reported against the electron count and the
-// link ends.
+// the integrated density is reported against the electron count, the grid
+// is named as too coarse, and the link ends.
 TEST_F(DFTJob, SpuriousIntegratedDensityEndsTheLink) {
   const std::string log = job("dftcoarse", 1);
   EXPECT_EQ(count(log, " Warning!  Spurious integrated density:\n NE=   10 NElCor=    0 Integral="), 1) << log;
-  EXPECT_EQ(count(log, " Tolerance=1.00D-04\n Consistency failure #2 in CalDSu.\n"), 1) << log;
+  EXPECT_EQ(count(log, " Tolerance=1.00D-04\n The integration grid DFTGrid=3006 (3 radial shells of 6 points an atom) "
+                       "is too coarse for this density: a finer grid is wanted (the default is DFTGrid=75302).\n"
+                       " Consistency failure #2 in CalDSu.\n"),
+            1)
+      << log;
   EXPECT_EQ(count(log, " SCF Done"), 0) << log;
 }
 

@@ -278,8 +278,8 @@ TEST_F(NdoJob, ZindoSMetalsInvariantAndOpenShells) {
 // ZINDO/1 (no parameters in this build) and gallium in ZINDO/S.
 TEST_F(NdoJob, WhatIsRefused) {
   std::string log = job("ndobad", 1);
-  EXPECT_NE(log.find(" ZDOMap failed for IXNDO 1 -- possible missing parameters.\n"
-                     " No CNDO/2 parameters for element K (atom 1).\n"),
+  EXPECT_NE(log.find(" No CNDO/2 parameters for element K (atom 1).\n"
+                     " ZDOMap failed for IXNDO 1 -- possible missing parameters.\n"),
             std::string::npos)
       << log;
   // Atoms at one place: link 101 ends the job (there is no basis step to
@@ -298,13 +298,13 @@ TEST_F(NdoJob, WhatIsRefused) {
   EXPECT_NE(log.find("which a direct SCF does not read (SCF=Conventional)."), std::string::npos) << log;
   EXPECT_EQ(donee(log), 0.0);
   log = job("ndozin", 1);
-  EXPECT_NE(log.find(" Generate ZINDO/1 integrals.\n ZDOMap failed for IXNDO 3 -- possible missing parameters.\n"
-                     " No ZINDO/1 parameters for element H (atom 1).\n"),
+  EXPECT_NE(log.find(" Generate ZINDO/1 integrals.\n No ZINDO/1 parameters for element H (atom 1).\n"
+                     " ZDOMap failed for IXNDO 3 -- possible missing parameters.\n"),
             std::string::npos)
       << log;
   log = job("ndozins", 1);
-  EXPECT_NE(log.find(" Generate ZINDO/S integrals.\n ZDOMap failed for IXNDO 4 -- possible missing parameters.\n"
-                     " No ZINDO/S parameters for element Ga (atom 1).\n"),
+  EXPECT_NE(log.find(" Generate ZINDO/S integrals.\n No ZINDO/S parameters for element Ga (atom 1).\n"
+                     " ZDOMap failed for IXNDO 4 -- possible missing parameters.\n"),
             std::string::npos)
       << log;
 }
