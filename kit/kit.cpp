@@ -102,8 +102,18 @@ int conn() {
   return C.fd;
 }
 
+// The connection closed under the caller.  A worker's leads to the process
+// that forked it (on a worker host, the host; else the server): it cannot
+// tell which has ended, and the master, which waits on the server, names
+// the one that did.  So a worker says only what it knows.
+[[noreturn]] void closed() {
+  if (C.worker && C.owner == ::getpid())
+    fail("worker process " + std::to_string(::getpid()) + " lost its connection to the kit; it ends.");
+  fail("the server has ended.");
+}
+
 void request(std::uint8_t Op, std::string_view Body) {
-  if (!sendframe(conn(), Op, Body)) fail("the server has ended.");
+  if (!sendframe(conn(), Op, Body)) closed();
 }
 
 }  // namespace
@@ -554,7 +564,7 @@ void outv(std::string_view Name, const Field* F, std::size_t NF) { request(OpOut
 
 bool getv(int Op, std::string_view Name, const Field* F, std::size_t NF) {
   int fd = conn();
-  if (!sendframe(fd, static_cast<std::uint8_t>(Op), encode(Name, F, NF, true))) fail("the server has ended.");
+  if (!sendframe(fd, static_cast<std::uint8_t>(Op), encode(Name, F, NF, true))) closed();
   // The server enforces the deadline; this one only guards against a
   // server that stopped answering.
   if (C.wait > 0) {
@@ -566,7 +576,7 @@ bool getv(int Op, std::string_view Name, const Field* F, std::size_t NF) {
   }
   std::uint8_t code = 0;
   std::string body;
-  if (!readframe(fd, code, body)) fail("the server has ended.");
+  if (!readframe(fd, code, body)) closed();
   std::string name = trimmed(Name);
   switch (code) {
     case Found: {

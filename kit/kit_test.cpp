@@ -217,6 +217,36 @@ TEST_F(Kit, AnAbandonedRoutineDepositsTheErrorStatus) {
   EXPECT_EQ(st, KitErr);
 }
 
+// A worker whose connection closes under it (its worker host or the server
+// was killed) says so in its own terms and ends: it cannot tell which
+// ended, and "the server has ended" from it would mislead when the master
+// goes on to name a lost host.
+TEST(KitWorker, AWorkerThatLosesItsConnectionSaysSoInItsOwnTerms) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
+    int sv[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) ::_exit(2);
+    ::close(sv[0]);
+    runworker(sv[1], echo, 1, 2, 3);
+  }
+  ::close(out[1]);
+  std::string text;
+  char b[256];
+  for (ssize_t n; (n = ::read(out[0], b, sizeof b)) > 0;) text.append(b, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int ws = 0;
+  ASSERT_EQ(::waitpid(pid, &ws, 0), pid);
+  EXPECT_TRUE(WIFEXITED(ws) && WEXITSTATUS(ws) == 0);
+  const std::string line =
+      "Tuple space: worker process " + std::to_string(pid) + " lost its connection to the kit; it ends.\n";
+  EXPECT_NE(text.find(line), std::string::npos) << text;
+  EXPECT_EQ(text.find("the server has ended"), std::string::npos) << text;
+}
+
 TEST_F(Kit, AForkedChildOfTheMasterUsesAConnectionOfItsOwn) {
   int4 v = 0;
   out("from master", {I(1)});

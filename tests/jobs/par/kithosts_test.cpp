@@ -180,6 +180,9 @@ TEST_F(KitHosts, AHostKilledOrSilentDuringACycleEndsTheJob) {
     const std::string log = slurp(work / "kitkill.log");
     EXPECT_EQ(count(log, "Tuple space: the worker host 1 on machine "), 1) << log;
     EXPECT_EQ(count(log, "(process " + std::to_string(hit) + ") " + c.says + "; no tuple \""), 1) << log;
+    // The worker the host had forked finds its connection closed: it says
+    // so, and not that the server (which names the host) has ended.
+    EXPECT_EQ(count(log, "the server has ended"), 0) << log;
     EXPECT_EQ(count(log, " SCF Done:"), 0);
     EXPECT_EQ(count(log, "Normal termination"), 0);
     nothingleft();
