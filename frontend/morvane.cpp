@@ -200,10 +200,11 @@ int runjob(int Argc, char** Argv) {
   // The executable of link 1: from the command line's directory, else from
   // MORVA_EXEDIR, else from the front end's own directory, which then becomes
   // MORVA_EXEDIR for every link of the job.
-  std::string path = exe;
+  std::string path = exe, from = std::string(1, sw) + "exedir=" + exe;
   if (path.empty()) {
     const char* env = std::getenv("MORVA_EXEDIR");
     if (env && *env) path = env;
+    from = "MORVA_EXEDIR=" + path;
   }
   if (path.empty()) {
     path = selfdir();
@@ -212,7 +213,19 @@ int runjob(int Argc, char** Argv) {
       std::fflush(stdout);
       return 1;
     }
+    from = "the front end's own directory, " + path;
     ::setenv("MORVA_EXEDIR", path.c_str(), 1);
+  }
+  // The directory where the link programs were looked for, named as the
+  // user gave it (the command line's option or the environment variable).
+  if (std::string found; findexe("l1.exe", path.c_str(), found) == 0) {
+    const std::string msg = " No executable for file l1.exe in " + from +
+                            ": name the directory of the suite's link programs (l1.exe, l101.exe, ...; build/bin "
+                            "of a build).\n";
+    std::fputs(msg.c_str(), stdout);
+    std::fputs(msg.c_str(), stderr);
+    std::fflush(stdout);
+    return 1;
   }
   // The links know the front end by its process id (the default input
   // copy's name holds it): a link that outlives a front end killed outright

@@ -334,15 +334,26 @@ TEST_F(FrontEnd, RefusesBadNamesAndInputs) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    const char* msg;  // on standard output
+    std::string msg;  // on standard output
     bool inlog;       // the message is in job.log / long.log, not on standard output
+    std::string exedir = FakeDir;  // MORVA_EXEDIR
   } cases[] = {
       {"missing input", {"nosuch"}, " Unable to open input file \"nosuch.com\".\n", false},
       {"unparsable input name", {".com"}, " Unable to parse input file name \".com\".\n", false},
       {"unparsable output name", {"job", std::string(1100, 'o')}, " Unable to parse output file name \"ooo", false},
       {"unknown option", {"-x", "job"}, " Unknown option \"-x\".\n", false},
       {"output over the input", {"job", "job.com"}, " Output file would overwrite the input file", false},
-      {"no link 1", {"-exedir=" + (top / "none").string(), "job"}, "No executable for file l1.exe.", true},
+      // The directory without the link programs is named as it was given.
+      {"no link 1",
+       {"-exedir=" + (top / "none").string(), "job"},
+       " No executable for file l1.exe in -exedir=" + (top / "none").string() +
+           ": name the directory of the suite's link programs (l1.exe, l101.exe, ...; build/bin of a build).\n",
+       true},
+      {"no link 1 in MORVA_EXEDIR",
+       {"job"},
+       " No executable for file l1.exe in MORVA_EXEDIR=" + (top / "none").string() + ": name the directory",
+       true,
+       (top / "none").string()},
       {"a line too long", {"long"}, " Input line 2 is longer than 1024 characters:", true},
       {"an existing copy is not overwritten",
        {"job", "job.log", "old"},
@@ -359,7 +370,7 @@ TEST_F(FrontEnd, RefusesBadNamesAndInputs) {
     std::set<std::string> before = listing(work);
     std::vector<std::string> args{Morvane};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    Result r = run(args, {"MORVA_EXEDIR=" + FakeDir});
+    Result r = run(args, {"MORVA_EXEDIR=" + c.exedir});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(runs().empty());
     std::string where = r.out;

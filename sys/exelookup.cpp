@@ -104,7 +104,7 @@ std::string getexen(int Link, const char* Path) {
   }
   std::snprintf(line, sizeof line, "No executable for file %s.\n", file);
   gprterr(line);
-  std::string msg = "Search path MORVA_EXEDIR is \"" + path + "\"\n";
+  std::string msg = "Search path MORVA_EXEDIR is \"" + path + "\"";
   gperror(msg.c_str());
 }
 

@@ -57,8 +57,12 @@ TEST_F(ExeLookup, NotFoundNamesBareFileAndWholePath) {
   std::string out = testing::internal::GetCapturedStdout();
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("No executable for file l502.exe.\n\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("Search path MORVA_EXEDIR is \"" + path + "\"\n\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Search path MORVA_EXEDIR is \"" + path + "\"\n"), std::string::npos) << out;
   EXPECT_NE(err.find("No executable for file l502.exe."), std::string::npos);
+  // The system's reason stands on the search path's line, not on one of
+  // its own.
+  EXPECT_NE(err.find("Search path MORVA_EXEDIR is \"" + path + "\": No such file or directory\n"), std::string::npos)
+      << err;
 }
 
 TEST_F(ExeLookup, EmptyEntryIsTheCurrentDirectory) {

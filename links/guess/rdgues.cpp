@@ -119,7 +119,8 @@ void RdGues(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, bool Restricted) {
   if (n0 != N || m0 != M)
     mrverr("Guess=Read: the orbitals of the checkpoint file are over " + std::to_string(n0) + " basis functions (" +
            std::to_string(m0) + " in use); this job has " + std::to_string(N) + " (" + std::to_string(M) +
-           " in use).  The basis set or the molecule differs: use Guess=Core.");
+           " in use).  Guess=Read takes the orbitals of the same basis set and molecule: leave it out for the default "
+           "guess.");
   const int fbas = filnum(IRwB, ichk);
   if (itqry(fbas) == BWords) {
     auto old = std::make_unique<BRec>();
@@ -130,7 +131,8 @@ void RdGues(int4 N, int4 M, int4 NAE, int4 NBE, bool Open, bool Restricted) {
     rdwrb(3, 0);
     if (const int4 k = CmpBas(*old, B); k != 0)
       mrverr("Guess=Read: the orbitals of the checkpoint file are over another basis set (shell " + std::to_string(k) +
-             " differs).  The basis set or the molecule differs: use Guess=Core.");
+             " differs).  Guess=Read takes the orbitals of the same basis set and molecule: leave it out for the "
+             "default guess.");
   } else {
     std::printf(" The checkpoint file holds no basis set: only the numbers of functions are compared.\n");
   }

@@ -328,7 +328,8 @@ TEST_F(RdGuesTest, MissingOrUnfitOrbitalsAreRefused) {
   putchk(w.c, w.c);
   out = errcapt([&] { RdGues(n + 1, n + 1, 5, 5, false, false); });
   EXPECT_NE(out.find(" Guess=Read: the orbitals of the checkpoint file are over 7 basis functions (7 in use); this"
-                     " job has 8 (8 in use).  The basis set or the molecule differs: use Guess=Core.\n"),
+                     " job has 8 (8 in use).  Guess=Read takes the orbitals of the same basis set and molecule: leave "
+                     "it out for the default guess.\n"),
             std::string::npos)
       << out;
   out = errcapt([&] { RdGues(n, n - 1, 5, 5, false, false); });
@@ -341,9 +342,11 @@ TEST_F(RdGuesTest, MissingOrUnfitOrbitalsAreRefused) {
   rdwrb(1, 0);
   xwrite(filnum(IRwB, UnitChk), old.get(), BWords);
   out = errcapt([&] { RdGues(n, n, 5, 5, false, false); });
-  EXPECT_NE(out.find(" Guess=Read: the orbitals of the checkpoint file are over another basis set (shell 1 differs)."
-                     "  The basis set or the molecule differs: use Guess=Core.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find(
+          " Guess=Read: the orbitals of the checkpoint file are over another basis set (shell 1 differs)."
+          "  Guess=Read takes the orbitals of the same basis set and molecule: leave it out for the default guess.\n"),
+      std::string::npos)
       << out;
   // The same basis set is accepted without the note.
   xwrite(filnum(IRwB, UnitChk), cur.get(), BWords);

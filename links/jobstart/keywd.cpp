@@ -1066,6 +1066,16 @@ const std::vector<KwEntry>& lacktab() {
          "the density functionals of this suite are SVWN, BLYP, B3LYP, PBE and PBE0 (and their R and U forms)"},
         {{"AM1", "PM3", "PM6", "PM7", "MNDO"},
          "the semi-empirical methods of this suite are CNDO/2, INDO/2 and ZINDO/S"},
+        {{"EmpiricalDispersion", "B3LYP-D3", "B3LYP-D3BJ", "B97-D", "B97-D3", "wB97X-D", "wB97X-D3", "PBE-D3",
+          "PBE0-D3"},
+         "empirical dispersion corrections are not part of this suite; its density functionals are SVWN, BLYP, "
+         "B3LYP, PBE and PBE0 (and their R and U forms), without one"},
+        {{"Counterpoise"},
+         "counterpoise corrections are not part of this suite, which has no ghost atoms (basis functions without a "
+         "nucleus); each fragment can be computed as a job of its own, in its own basis set"},
+        {{"Scan"},
+         "scans of the energy over Z-matrix variables are not part of this suite; LST=Scan computes the energies "
+         "along the linear synchronous transit path between two structures"},
     };
     std::vector<KwEntry> t;
     for (const auto& [names, why] : w)

@@ -101,6 +101,7 @@ struct KwTok {
   std::string value;               // after '=' (without the parentheses of a list)
   std::vector<std::string> items;  // the value split at commas (a list, or one item)
   bool basis = false;              // written after the "/" of Method/Basis
+  int line = 0;                    // the route line it stands on, from 0
 };
 
 // What the route asks of the job step, collected keyword by keyword.

@@ -71,17 +71,30 @@ bool baslik(const KwTok& Raw) {
 }
 
 // The line of an unknown keyword (or option Name of keyword Owner):
-// the sets of this build for a basis set, else the near names of Tbl.
-[[noreturn]] void unknown(const std::string& What, const std::string& Name, bool Basis,
-                          const std::vector<KwEntry>& Tbl) {
+// the sets of this build for a basis set, else the near names of Tbl,
+// else the names of Tbl that the word starts with ("Angstrom" for Ang),
+// else Else, when not empty: the likely reason.
+[[noreturn]] void unknown(const std::string& What, const std::string& Name, bool Basis, const std::vector<KwEntry>& Tbl,
+                          const std::string& Else = "") {
   std::string msg = What;
+  std::vector<std::string> near;
+  if (!Basis) near = kwnear(Tbl, Name);
+  if (!Basis && near.empty())
+    for (const KwEntry& e : Tbl) {
+      std::string n(e.name), w(Name);
+      upcase(n);
+      upcase(w);
+      if (n.size() >= 2 && w.size() > n.size() && w.starts_with(n) && near.size() < 3) near.emplace_back(e.name);
+    }
   if (Basis) {
     msg += ": this build has no basis set of that name; its sets are ";
     for (const BasSet& b : BasSets) msg += std::string(b.code == 1 ? "" : ", ") + b.name;
-  } else if (const std::vector<std::string> near = kwnear(Tbl, Name); !near.empty()) {
+  } else if (!near.empty()) {
     msg += ": did you mean ";
     for (std::size_t i = 0; i < near.size(); ++i) msg += (i == 0 ? "" : i + 1 == near.size() ? " or " : ", ") + near[i];
     mrverr(msg + "?");
+  } else if (!Else.empty()) {
+    msg += ": " + Else;
   }
   mrverr(msg + ".");
 }
@@ -166,6 +179,11 @@ void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string&
         if (!kwsplt(item, sub)) malformed(Tok, "option \"" + item + "\" cannot be read");
         o = kwfind(E.opts, sub.name);
       }
+      // A bare number where the keyword counts states (CIS=5): the count
+      // is its option Roots.
+      if (!o && !item.empty() && item.find_first_not_of("0123456789") == std::string::npos && kwfind(E.opts, "Roots"))
+        mrverr("Unrecognized option \"" + item + "\" of keyword " + Owner +
+               " in the route: the number of states is its option Roots, " + Owner + "=(Roots=" + item + ").");
       if (!o)
         unknown("Unrecognized option \"" + item + "\" of keyword " + Owner + " in the route", sub.name, false, E.opts);
       if ((o->arg == KwArg::None) == sub.hasval || o->arg == KwArg::Options)
@@ -362,7 +380,14 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
         if (!l) l = kwfind(lacktab(), tok.name);
         if (l) mrverr("Route keyword \"" + raw.text + "\": " + std::string(l->refuse) + std::string(l->help));
       }
-      if (!e) unknown("Unrecognized keyword \"" + raw.text + "\" in the route", tok.name, baslik(raw), Tbl);
+      // A word on a later line of the route that is no keyword: the title
+      // run on into the route, which ends at the first blank line.
+      if (!e)
+        unknown("Unrecognized keyword \"" + raw.text + "\" in the route", tok.name, baslik(raw), Tbl,
+                raw.line > 0 ? "line " + std::to_string(raw.line + 1) +
+                                   " of the route seems to be the title; the route ends at a blank line, and the "
+                                   "title follows it"
+                             : "");
       if (e->arg == KwArg::None && tok.hasval) malformed(tok, "it takes no value");
       if (e->arg != KwArg::None && !tok.hasval && !e->bare) malformed(tok, "it needs a value");
       if ((e->arg == KwArg::Int || e->arg == KwArg::Text) && tok.items.size() != 1)

@@ -1,5 +1,7 @@
 #include "rdrout.h"
 
+#include <algorithm>
+
 #include "keywd.h"
 
 #include "util/base/errend.h"
@@ -76,14 +78,21 @@ bool methkw(const std::string& Name) {
 
 std::vector<KwTok> sptrte(const std::vector<std::string>& Lines) {
   std::string text;
+  std::vector<std::size_t> starts;  // where each line starts in text
   for (std::size_t i = 0; i < Lines.size(); ++i) {
     text += ' ';
+    starts.push_back(text.size());
     text += i == 0 ? Lines[i].substr(1) : Lines[i];
   }
   std::vector<std::string> words;
   if (!cutout(text, " \t", words)) mrverr("Unbalanced parentheses in the route.");
   std::vector<KwTok> toks;
+  std::size_t at = 0;
   for (const std::string& w : words) {
+    // The line of the word: the words stand in text in their order.
+    if (const std::size_t f = text.find(w, at); f != std::string::npos) at = f;
+    const int line = static_cast<int>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+    at += w.size();
     std::size_t slash = findout(w, '/');
     std::vector<std::string> parts;
     // A keyword spelt with a slash of its own ("ZINDO/S") is taken whole,
@@ -101,6 +110,7 @@ std::vector<KwTok> sptrte(const std::vector<std::string>& Lines) {
       KwTok t;
       t.text = parts[k];
       t.basis = k == 1;
+      t.line = std::max(line, 0);
       toks.push_back(t);
     }
   }

@@ -21,6 +21,7 @@
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
 #include "util/job/chainx.h"
+#include "util/molecule/elements.h"
 #include "util/molecule/gencon.h"
 #include "util/molecule/rdwron.h"
 #include "util/molecule/ztoc.h"
@@ -53,6 +54,29 @@ void clrmol() {
   std::fill(ZSubst.ZVals, ZSubst.ZVals + MaxVar, 0.0);
   std::fill(ZSubst.ZFlags, ZSubst.ZFlags + MaxVar, 0);
   std::fill(ZSubst.ZSteps, ZSubst.ZSteps + MaxVar, 0.0);
+}
+
+// Under Units=AU every length of the input is read in bohr.  Lengths
+// written in angstrom then come out at 0.53 of what was meant: bonds at
+// about half the sum of the covalent radii (O-H 0.96 bohr, 0.51 Angstrom),
+// which the close-contact warning, at half that sum, lets pass.  A pair
+// below AuFac of it says so once, naming the closest pair in both units:
+// the shortest real bonds stay above 0.7 of the sum.
+constexpr real8 AuFac = 0.7;
+
+void wrnau(int NAtoms, const int4* IAn, const real8* C, real8 ToAng) {
+  const std::vector<ClsPair> p = clspairs(NAtoms, IAn, C, ToAng, AuFac);
+  if (p.empty()) return;
+  const ClsPair* m = &p[0];
+  for (const ClsPair& q : p)
+    if (q.R / q.Lim < m->R / m->Lim) m = &q;
+  std::printf(
+      " Warning: Units=AU reads the coordinates in bohr, and atoms %d (%s) and %d (%s) are then %.4f bohr "
+      "(%.4f Angstrom) apart, %.2f times the sum of their covalent radii",
+      m->A, std::string(elsym(IAn[m->A - 1])).c_str(), m->B, std::string(elsym(IAn[m->B - 1])).c_str(), m->R / ToAng,
+      m->R, AuFac * m->R / m->Lim);
+  if (p.size() > 1) std::printf(" (%zu pairs are below %.1f times that sum)", p.size(), AuFac);
+  std::printf(".\n Are the numbers in Angstrom?  Then leave Units=AU out: Angstrom is the default.\n");
 }
 
 // The start of the molecule: switch 14 gets the units of the input, the G
@@ -236,6 +260,7 @@ void RdMol() {
   // Atoms far closer than any bond, which the checks above let pass: the
   // job can run, but hardly on the molecule that was meant.
   wrncls(Mol.NAtoms, Mol.IAn, &Mol.C[0][0], PhyCon(1));
+  if ((o.Units & 1) != 0 && !o.FromChk) wrnau(Mol.NAtoms, Mol.IAn, &Mol.C[0][0], PhyCon(1));
 
   // Layer data (674) and connectivity (503).
   rdwron(1, IRwLay, Mol.NAtoms, ichgl, mull, lay.Layer.data(), lay.LnkIAn.data(), lay.LnkTyp.data(), lay.LnkBnd.data(),

@@ -116,11 +116,11 @@ void chksam(int NAtoms, const real8* C) {
     mrverr("Atoms " + std::to_string(a) + " and " + std::to_string(b) + " are at the same place.");
 }
 
-std::vector<ClsPair> clspairs(int NAtoms, const int4* IAn, const real8* C, real8 ToAng) {
+std::vector<ClsPair> clspairs(int NAtoms, const int4* IAn, const real8* C, real8 ToAng, real8 Fac) {
   std::vector<ClsPair> p;
   for (int b = 1; b < NAtoms; ++b)
     for (int a = 0; a < b; ++a) {
-      const real8 lim = ClsFac * rcov(IAn[a], IAn[b]);
+      const real8 lim = Fac * rcov(IAn[a], IAn[b]);
       if (!(lim > 0.0)) continue;
       const real8 dx = C[3 * b] - C[3 * a], dy = C[3 * b + 1] - C[3 * a + 1], dz = C[3 * b + 2] - C[3 * a + 2];
       const real8 r = std::sqrt(dx * dx + dy * dy + dz * dz) * ToAng;

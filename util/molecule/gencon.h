@@ -49,17 +49,18 @@ void chksam(int NAtoms, const real8* C);
 // covalent radii are too close for a molecule: the shortest bonds (triple
 // bonds, compressed transition structures) stay above 0.7 of it.
 constexpr real8 ClsFac = 0.5;
-// A pair of atoms closer than ClsFac rcov: the atom numbers A < B (from
-// 1), their distance R and the bound ClsFac rcov, in angstrom.
+// A pair of atoms closer than a fraction of rcov: the atom numbers A < B
+// (from 1), their distance R and the bound (the fraction times rcov), in
+// angstrom.
 struct ClsPair {
   int A, B;
   real8 R, Lim;
 };
 // Every pair of the NAtoms atoms (atomic numbers IAn, coordinates C in
-// bohr, ToAng angstrom per bohr) closer than ClsFac times the sum of their
+// bohr, ToAng angstrom per bohr) closer than Fac times the sum of their
 // covalent radii, in the order of closep; pairs with an element of no
 // radius are not tested.
-std::vector<ClsPair> clspairs(int NAtoms, const int4* IAn, const real8* C, real8 ToAng);
+std::vector<ClsPair> clspairs(int NAtoms, const int4* IAn, const real8* C, real8 ToAng, real8 Fac = ClsFac);
 // Prints a warning line for each pair of clspairs, naming the two atoms.
 void wrncls(int NAtoms, const int4* IAn, const real8* C, real8 ToAng);
 

@@ -266,12 +266,22 @@ void zget(bool Print, bool AllowScan, int4 IOp20, const PhyConRec& PC, bool From
   if (NUndef != 0 || ndup != 0) {
     // The fields of a Z-matrix card, and of a Cartesian one (its first
     // centre 0 or below).
+    // The symbol as written comes from the card's three items of SymTxt,
+    // in the order BndAll reads them.
     static const char* what[2][3] = {{"bond length", "angle alpha", "angle beta"}, {"x", "y", "z"}};
+    int pos = 0;
     for (int i = 0; i < Z.NZ; ++i) {
       const int4 refs[3] = {Z.LBl[i], Z.LAlpha[i], Z.LBeta[i]};
       const int cart = Z.IZ(i + 1, 1) <= 0 ? 1 : 0;
-      for (int j = 0; j < 3; ++j)
-        if (std::abs(refs[j]) == 3000) std::printf(" Undefined symbol, %s, card%4d.\n", what[cart][j], i + 1);
+      for (int j = 0; j < 3; ++j) {
+        std::string sym;
+        getb(SymTxt, LenSym, pos, sym);
+        if (std::abs(refs[j]) == 3000)
+          std::printf(
+              " Undefined symbol \"%s\" (the %s of card %d): no variable or constant of that name follows "
+              "the molecule.\n",
+              sym.c_str(), what[cart][j], i + 1);
+      }
     }
     if (ndup != 0) mrverr("Duplicate variable definitions found.");
     lnk1e(0);

@@ -218,7 +218,9 @@ TEST(ZGet, ErrorsNameTheCardAndTheProblem) {
       {"1.5\n\n", " Field 1 \"1.5\" is FP: INT or STR expected.\n"},
       {"N -1 1.0 y 3.0\n\n", " Field 4 \"y\" is STR: FP expected.\n"},
       // A number mistyped ("9O." for "90.") is a symbol that is never defined.
-      {"C\nO 1 1.2\nH 1 1. 2 9O.\n\n", " Undefined symbol, angle alpha, card   3.\n"},
+      {"C\nO 1 1.2\nH 1 1. 2 9O.\n\n",
+       " Undefined symbol \"9O.\" (the angle alpha of card 3): no variable or constant of that name follows the "
+       "molecule.\n"},
       // The label of card 1 is "8", but "8" in a centre field is a number.
       {"8\nH 1 1.\nH 1 1. 2 90.\nH 8 1. 2 90. 3 0.\n\n", " Center 8 referred to on card 4 is not defined before it.\n"},
       // The molecule cards end with a blank card or a Variables card, not
@@ -229,28 +231,36 @@ TEST(ZGet, ErrorsNameTheCardAndTheProblem) {
       {"C\nO 1 r\nVariables:\nrlongername13 1.2\n\n",
        " Variable name \"rlongername13\" is longer than 12 characters.\n"},
       {"C\nO 1 r\nVariables:\nr 1.2\ns 1.0\n\n", " Symbol \"s\" not found in Z-matrix.\n Input line 5: s 1.0\n"},
-      {"C\nO 1 r\nH 1 r 2 a\nVariables:\nr 1.2\n\n", " Undefined symbol, angle alpha, card   3.\n"},
+      {"C\nO 1 r\nH 1 r 2 a\nVariables:\nr 1.2\n\n",
+       " Undefined symbol \"a\" (the angle alpha of card 3): no variable or constant of that name follows the "
+       "molecule.\n"},
       {"C\nO 1 r\nH 1 1.0 2 a\nH 1 1.0 2 b 3 d\nVariables:\nr 1.2\na 90.\nd 0.\n\n",
-       " Undefined symbol, angle alpha, card   4.\n"},
+       " Undefined symbol \"b\" (the angle alpha of card 4): no variable or constant of that name follows the "
+       "molecule.\n"},
       {"C\nO 1 r\nVariables:\nr 1.2 F 0.1 9\n\n", " Field 5 \"9\" is one field too many.\n"},
       {"C\nO 1 r\nVariables:\nr abc\n\n", " Field 2 \"abc\" is STR: FP expected.\n"},
       {"C\nO 1 r\nVariables:\nr 1.2 Q\n\n", " Field 3 \"Q\" is STR: INT expected.\n"},
       {"C\nO 1 r\nVariables:\nr 1.2 7\n\n", " Flag code 7 of variable r is out of range (-1 to 3).\n"},
       {"C\nO 1 r\nVariables:\nr 1.2 S -2\n\n", " The number of scan steps -2 is out of range (0 to 99999).\n"},
       {"C\nO 1 r\nVariables:\nr 1.2 F x\n\n", " Field 4 \"x\" is STR: FP expected.\n"},
-      {"C\nO 1 r\nH 1 r 2 a\nVariables:\nr 1.2\n", " Undefined symbol, angle alpha, card   3.\n"},
+      {"C\nO 1 r\nH 1 r 2 a\nVariables:\nr 1.2\n",
+       " Undefined symbol \"a\" (the angle alpha of card 3): no variable or constant of that name follows the "
+       "molecule.\n"},
       {"C\nO 1 r\nH 1 1. 2 r\nVariables:\nr 1.2\n\n", " Variable   1 is used for an angle and a distance.\n"},
       // End of the input inside the molecule cards.
-      {"C\nO 1 1.2\n", " The input ends within the molecule cards, after line 2: a blank line must follow the last of "
-                       "them.\n"},
+      {"C\nO 1 1.2\n",
+       " The input ends within the molecule cards, after line 2: a blank line must follow the last of "
+       "them.\n"},
       {"C\nO 1 1.2", " The input ends within the molecule cards, after line 2: a blank line must follow"},
       // "nan" and "inf" are no variables' names: they are numbers that are
       // not finite.  A symbol of a Cartesian card is named by its axis.
-      {"O 0.0 0.0 nan\n\n", " Input line 1: O 0.0 0.0 nan\n \"nan\" is not a finite number: the values of a "
-                             "molecule card are finite numbers or the names of variables.\n"},
+      {"O 0.0 0.0 nan\n\n",
+       " Input line 1: O 0.0 0.0 nan\n \"nan\" is not a finite number: the values of a "
+       "molecule card are finite numbers or the names of variables.\n"},
       {"O 0.0 -INF 0.0\n\n", " \"-INF\" is not a finite number"},
       {"C\nO 1 Infinity\n\n", " \"Infinity\" is not a finite number"},
-      {"O 0 0.0 0.0 zo\n\n", " Undefined symbol, z, card   1.\n"},
+      {"O 0 0.0 0.0 zo\n\n",
+       " Undefined symbol \"zo\" (the z of card 1): no variable or constant of that name follows the molecule.\n"},
       // Numbers and cards out of range.
       {"C\nO 1 1.2e400\n\n", " Number \"1.2e400\" in field 3 is out of range.\n Input line 2: O 1 1.2e400\n"},
       {"C\nO 1 12345678901\n\n", " Number \"12345678901\" in field 3 is out of range.\n"},
@@ -285,7 +295,10 @@ TEST(ZGet, DuplicateDefinitionDoesNotHideAnUndefinedSymbol) {
   ZFix f;
   std::string out = f.fail("C\nO 1 r\nH 1 1.0 2 a\nVariables:\nr 1.2\nr 1.3\n\n");
   EXPECT_NE(out.find(" Symbol \"r\" is defined more than once.\n Input line 6: r 1.3\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(" Undefined symbol, angle alpha, card   3.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" Undefined symbol \"a\" (the angle alpha of card 3): no variable or constant of that name "
+                     "follows the molecule.\n"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find(" Duplicate variable definitions found.\n"), std::string::npos) << out;
   // A variable defined again as a constant is a duplicate as well, and the
   // constants section is read while symbols are left.

@@ -1,8 +1,9 @@
 // The first mistakes of a newcomer, each with the lines of its log that
 // lead to the fix: a misspelt keyword, a basis set the build lacks, a
-// missing blank line after the title (or no title), a Cartesian card whose
-// x has no decimal point, a memory size without its unit, a task the suite
-// does not have.
+// missing blank line after the title (or no title, or none after the
+// route), a Cartesian card whose x has no decimal point, a memory size
+// without its unit, a count or unit written the way of other programs, an
+// undefined variable, a task the suite does not have.
 #include "jobrun.h"
 
 namespace mrvjob {
@@ -61,6 +62,38 @@ TEST_F(Newcomer, MistakesAndTheLinesThatLeadToTheFix) {
       {"memory", "# HF/STO-3G Memory=500\n\nWater\n\n" + water,
        " Malformed keyword \"Memory=500\" in the route: 500 words of 8 bytes (4000 bytes) are too little for a "
        "job; a unit is probably meant: Memory=500MB.\n"},
+      // The number of states written as the keyword's value.
+      {"cisfive", "# HF/STO-3G CIS=5\n\nWater\n\n" + water,
+       " Unrecognized option \"5\" of keyword CIS in the route: the number of states is its option Roots, "
+       "CIS=(Roots=5).\n"},
+      // A unit spelt out.
+      {"angstrom", "# HF/STO-3G Units=Angstrom\n\nWater\n\n" + water,
+       " Unrecognized option \"Angstrom\" of keyword Units in the route: did you mean Ang?\n"},
+      // No blank line between the route and the title.
+      {"titleroute", "# HF/STO-3G\nWater molecule\n\n" + water,
+       " Unrecognized keyword \"Water\" in the route: line 2 of the route seems to be the title; the route ends "
+       "at a blank line, and the title follows it.\n"},
+      // A variable the molecule uses but no card defines: the symbol as
+      // written.
+      {"undefvar", "# HF/STO-3G\n\nWater\n\n0 1\nO\nH 1 r\nH 1 r 2 a\n\nr 0.96\n\n",
+       " Undefined symbol \"a\" (the angle alpha of card 3): no variable or constant of that name follows the "
+       "molecule.\n"},
+      // Tasks and models of other programs that the suite lacks.
+      {"dispersion", "# B3LYP-D3/6-31G*\n\nWater\n\n" + water,
+       " Route keyword \"B3LYP-D3\": empirical dispersion corrections are not part of this suite; its density "
+       "functionals are SVWN, BLYP, B3LYP, PBE and PBE0 (and their R and U forms), without one (README.md, \"What "
+       "the suite does not do\").\n"},
+      {"wb97xd", "# wB97X-D/6-31G*\n\nWater\n\n" + water, " Route keyword \"wB97X-D\": empirical dispersion"},
+      {"gd3", "# B3LYP/6-31G* EmpiricalDispersion=GD3\n\nWater\n\n" + water,
+       " Route keyword \"EmpiricalDispersion=GD3\": empirical dispersion"},
+      {"counterpoise", "# HF/STO-3G Counterpoise=2\n\nWater\n\n" + water,
+       " Route keyword \"Counterpoise=2\": counterpoise corrections are not part of this suite, which has no ghost "
+       "atoms (basis functions without a nucleus); each fragment can be computed as a job of its own, in its own "
+       "basis set (README.md, \"What the suite does not do\").\n"},
+      {"scan", "# HF/STO-3G Scan\n\nWater\n\n" + water,
+       " Route keyword \"Scan\": scans of the energy over Z-matrix variables are not part of this suite; LST=Scan "
+       "computes the energies along the linear synchronous transit path between two structures (README.md, \"What the "
+       "suite does not do\").\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -31,17 +31,35 @@ TEST_F(MolJob, MoleculesRunToNormalTermination) {
   }
 }
 
-// Two atoms far closer than any bond but not at one place (1e-5 angstrom,
-// a nuclear repulsion of 5e4 hartree): the job runs, and the log names the
-// pair at once, after the molecule.
+// Atoms closer than a bond allows: the job runs, and the log names the pair
+// at once, after the molecule.  Two atoms far closer than any bond but not
+// at one place (1e-5 angstrom, a nuclear repulsion of 5e4 hartree); and
+// under Units=AU, numbers written in angstrom, which put O and H 0.957924
+// bohr (0.506906 angstrom) apart, 0.5226 of the sum of their covalent radii
+// (0.66 + 0.31 angstrom): bonds at about half their length, which the first
+// warning lets pass.  The same water written in bohr gets no warning.
 TEST_F(MolJob, AtomsFarCloserThanABondAreNamed) {
-  const std::string log = job("l101close", 0);
-  EXPECT_EQ(count(log, " Warning: atoms"), 1) << log;
-  EXPECT_EQ(count(log, " Warning: atoms 1 (H) and 2 (H) are 0.000010 Angstrom apart, less than 0.5 times the sum of "
-                       "their covalent radii (0.6200 Angstrom); check the molecule.\n"),
-            1)
-      << log;
-  EXPECT_LT(log.find(" Warning: atoms"), log.find(" SCF Done:")) << log;
+  struct Case {
+    const char* name;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"l101close",
+       " Warning: atoms 1 (H) and 2 (H) are 0.000010 Angstrom apart, less than 0.5 times the sum of their covalent "
+       "radii (0.6200 Angstrom); check the molecule.\n"},
+      {"l101auang",
+       " Warning: Units=AU reads the coordinates in bohr, and atoms 1 (O) and 2 (H) are then 0.9579 bohr (0.5069 "
+       "Angstrom) apart, 0.52 times the sum of their covalent radii (2 pairs are below 0.7 times that sum).\n"
+       " Are the numbers in Angstrom?  Then leave Units=AU out: Angstrom is the default.\n"},
+      {"l101aubohr", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    EXPECT_EQ(count(log, " Warning:"), c.warning.empty() ? 0 : 1) << log;
+    if (c.warning.empty()) continue;
+    EXPECT_EQ(count(log, c.warning), 1) << log;
+    EXPECT_LT(log.find(" Warning:"), log.find(" SCF Done:")) << log;
+  }
 }
 
 TEST_F(MolJob, TheNextLinkReadsAfterTheMolecule) {

@@ -105,7 +105,8 @@ TEST_F(GuessJob, OrbitalsReadFromTheCheckpointFile) {
   const std::string pure = job("gspure", 1);
   EXPECT_EQ(count(pure,
                   " Guess=Read: the orbitals of the checkpoint file are over 19 basis functions (19 in use); this"
-                  " job has 18 (18 in use).  The basis set or the molecule differs: use Guess=Core.\n"),
+                  " job has 18 (18 in use).  Guess=Read takes the orbitals of the same basis set and molecule: leave "
+                  "it out for the default guess.\n"),
             1)
       << pure;
   EXPECT_EQ(count(pure, " Error termination in ML401, status 1.\n"), 1) << pure;
@@ -171,10 +172,12 @@ TEST_F(GuessJob, NoCheckpointToReadIsRefusedAtTheStart) {
 TEST_F(GuessJob, OrbitalsOverAnotherBasisSetAreRefused) {
   const std::string log = job("gsbasis", 1);
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 1) << log;
-  EXPECT_EQ(count(log,
-                  " Guess=Read: the orbitals of the checkpoint file are over another basis set (shell 1 differs)."
-                  "  The basis set or the molecule differs: use Guess=Core.\n"),
-            1)
+  EXPECT_EQ(
+      count(
+          log,
+          " Guess=Read: the orbitals of the checkpoint file are over another basis set (shell 1 differs)."
+          "  Guess=Read takes the orbitals of the same basis set and molecule: leave it out for the default guess.\n"),
+      1)
       << log;
   EXPECT_EQ(count(log, "NBasis=    13"), 2) << log;
 }
