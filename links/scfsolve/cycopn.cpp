@@ -517,6 +517,7 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
           fofdft(O.Fun, O.Grid, lvl, dftqwd(IOp(48), relax), O.Closed, O.RComp, n, A.IPurD, A.IPurF, A.PA, A.PB, A.FA,
                  O.RComp ? nullptr : A.FB, A.NAE + A.NBE, A.Free + need, A.LFree - need);
       e2 += d.Ex + d.Ec;
+      A.NElec = d.NElec;
       tstamp(1, "After DFT XC");
       if (O.IPrint > 0)
         std::printf(" Ex=%s Ec=%s\n 1/2 <PJ(P)> + E(ex) + E(corr)=%s\n", fmtF(d.Ex, 25, 12).c_str(),

@@ -62,6 +62,7 @@ struct CycArg {
   real8 RMS = 0.0;     // the last RMS density change
   real8 E = 0.0;       // electronic energy
   real8 E2 = 0.0;      // two-electron energy of the last cycle
+  real8 NElec = 0.0;   // the density integrated over the grid in the last Kohn-Sham cycle
   real8 E1 = 0.0;      // one-electron energy
   real8 EFirst = 0.0;  // energy of the first cycle
   // Cycles: those completed after convergence; after a failure the

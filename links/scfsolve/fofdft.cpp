@@ -1,5 +1,7 @@
 #include "fofdft.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "morvane/basis.h"
@@ -7,6 +9,7 @@
 #include "util/base/prfrm.h"
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
+#include "util/dft/caldblk.h"
 #include "util/dft/getdft.h"
 #include "util/grid/molgrd.h"
 
@@ -96,7 +99,30 @@ DFTStep fofdft(const XCFun& F, int4 Code, int4 Level, int4 QWord, bool Closed, b
                           Closed ? nullptr : pb.data(), 1, NE, o);
   addpur(t, N, nb6, r.Va, FA);
   if (!RComp) addpur(t, N, nb6, Closed ? r.Va : r.Vb, FB);
-  return {r.Ex, r.Ec};
+  return {r.Ex, r.Ec, r.NElec};
+}
+
+std::string dftset(const XCFun& F, int4 Code) {
+  std::string s = " Kohn-Sham SCF with the functional " + F.Name + ":";
+  char num[32];
+  auto term = [&](real8 W, const std::string& What) {
+    std::snprintf(num, sizeof num, "%s %.4f ", s.back() == ':' ? "" : " +", W);
+    s += num + What;
+  };
+  if (F.ExxFrac != 0.0) term(F.ExxFrac, "exact (Hartree-Fock) exchange");
+  // A mixture (the hybrids) by its components and their weights.
+  for (int id : F.Ids) {
+    XCHandle h(id, 1);
+    if (h.F.n_func_aux > 0)
+      for (int i = 0; i < h.F.n_func_aux; ++i) term(h.F.mix_coef[i], h.F.func_aux[i]->info->name);
+    else
+      term(1.0, h.F.info->name);
+  }
+  s += " (libxc).\n";
+  std::snprintf(num, sizeof num, "%d", static_cast<int>(Code));
+  s += " Integration grid: " + std::to_string(Code / 1000) + " radial shells x " + std::to_string(Code % 1000) +
+       " angular points per atom (DFTGrid=" + num + "), the atoms' parts by Becke's partition.\n";
+  return s;
 }
 
 }  // namespace mrv

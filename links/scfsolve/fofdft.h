@@ -1,6 +1,8 @@
 // The exchange-correlation step of the Kohn-Sham Fock formation.
 #pragma once
 
+#include <string>
+
 #include "morvane/records.h"
 #include "util/dft/caldft.h"
 
@@ -8,7 +10,13 @@ namespace mrv {
 
 struct DFTStep {
   real8 Ex = 0.0, Ec = 0.0;
+  real8 NElec = 0.0;  // the density integrated over the grid (electrons)
 };
+
+// The functional's make-up and the grid, for the SCF's settings in the
+// log: the exact-exchange share and each libxc component with its weight,
+// then the grid of code Code (NRad*1000 + NAng).
+std::string dftset(const XCFun& F, int4 Code);
 
 // Adds the exchange-correlation matrices of functional F to the packed
 // Fock matrices FA (and FB unless RComp) of order N and returns the

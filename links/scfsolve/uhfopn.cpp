@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "dosol.h"
+#include "fofdft.h"
 #include "intsto.h"
 #include "moldef.h"
 #include "morvane/basis.h"
+#include "morvane/iops/l302.h"
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
-#include "sys/memory.h"
 #include "scfopt.h"
+#include "sys/memory.h"
+#include "util/base/digit.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
 #include "util/base/pgscr.h"
@@ -37,6 +40,7 @@
 #include "util/job/chainx.h"
 #include "util/linalg/linalg.h"
 #include "util/molecule/getnop.h"
+#include "util/ndo/ndopar.h"
 #include "util/print/fmtnum.h"
 #include "util/print/matout.h"
 #include "util/rwf/ilsw.h"
@@ -49,6 +53,18 @@
 namespace mrv {
 
 namespace {
+
+// The NDO method of the one-electron step (link 302) that ran last before
+// this SCF; "" when none computed NDO integrals.
+std::string ndoscf() {
+  std::vector<RouteEntry> r;
+  int cur = 0;
+  std::string name;
+  if (!getrte(r, cur)) return name;
+  for (int k = 0; k < cur - 1 && k < static_cast<int>(r.size()); ++k)
+    if (r[k].link == 302) name = ndoname(digit(r[k].iop[l302::NDO - 1], 5));
+  return name;
+}
 
 // The integral file of a conventional SCF: integrals below I2Cut are left
 // out (the direct build screens its quartets at the same level), and a
@@ -460,6 +476,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   refuse(o, {49});
   if (o.DIIS && ipsave(0) == 0) std::printf(" Using DIIS extrapolation.\n");
   prcrit(o);
+  if (!o.Fun.Ids.empty() && (ipsave(0) == 0 || o.IPrint > 0)) std::fputs(dftset(o.Fun, o.Grid).c_str(), stdout);
   refuse(o, {38});
   accmod(o);
   if (o.UnitS) std::printf(" Overlap will be assumed to be unity.\n");
@@ -739,7 +756,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   // The method of the label: the wavefunction's letters and HF or the
   // functional.
   const std::string label = std::string(o.Closed ? "R" : o.RO ? "RO" : "U") + (dft ? o.Fun.Name : "HF");
-  UHFRes(o, a, label);
+  UHFRes(o, a, label, B.NShell == 0 ? ndoscf() : "");
   if (o.Sci) {
     real8 e501[47];
     getblk(IRwEn, 47, 1, e501);

@@ -43,8 +43,17 @@ void getsoc(const SCFOpt& O, CycArg& A);
 // unstable wavefunction (switch 8, set by link 918; cleared here), the
 // rule that the SCF ends more than CorTol below the energy the unstable
 // wavefunction had (501 as found).  Returns when the job goes on.
+// Ndo, the name of an NDO method ("CNDO/2"), names the method in the log's
+// " SCF Done:" line (Label's letters and the name; the formatted checkpoint
+// file keeps Label) and leaves out the virial ratio and the kinetic and
+// potential energies, which the NDO methods' valence-only Hamiltonian does
+// not define.
 constexpr real8 CorTol = 1.0e-6;
-void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label);
+void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const std::string& Ndo = "");
+// The lines that end an SCF that did not converge, before its error end:
+// what may bring it to convergence, in route keywords, from the options
+// the cycle ran with (O as the driver adjusted it).
+std::string cnvadv(const SCFOpt& O);
 
 // The second line of the formatted checkpoint file for the SCF of entry
 // Current (from 1) of the job step's Route, Label its method ("RHF",

@@ -290,6 +290,9 @@ TEST_F(SCF, ConvergenceFailure) {
     EXPECT_EQ(log.find("Convergence failure -- run terminated.") != std::string::npos, iop13 == 0);
     if (iop13 == 0) {
       EXPECT_EQ(log.substr(log.size() - 40), " Convergence failure -- run terminated.\n");
+      EXPECT_NE(log.find(" The SCF did not converge in 3 cycles."), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log.find(" The SCF did not converge"), std::string::npos) << log;
     }
     int4 sw5 = 0;
     ilsw(2, 5, sw5);
@@ -300,6 +303,36 @@ TEST_F(SCF, ConvergenceFailure) {
       EXPECT_EQ(itqry(filnum(r, UnitChk)), itqry(r)) << r;
     jobclose(UnitChk, true);
     SavUnx.SavChk = 0;
+  }
+}
+
+// The advice after a convergence failure follows the options the cycle ran
+// with: twice its cycles (128 at least), a level shift of 250 millihartree
+// or twice the one in use, DIIS back when it was turned off.
+TEST(SCFAdvice, FollowsTheOptionsTheCycleRanWith) {
+  struct Case {
+    int4 maxcyc, vshift;
+    bool diis;
+    std::vector<std::string> has, hasnot;
+  } cases[] = {
+      {64,
+       0,
+       true,
+       {" The SCF did not converge in 64 cycles.", "SCF=(MaxIter=128);", "   a level shift of",
+        "SCF=(LevelShift=250) (0.250 hartree)", "Guess=Core"},
+       {"NoDIIS", "larger"}},
+      {200, 200, true, {"SCF=(MaxIter=400);", "   a larger level shift", "SCF=(LevelShift=400) (0.400 hartree)"}, {}},
+      {3, 0, false, {"SCF=(MaxIter=128);", "   the DIIS extrapolation, which SCF=NoDIIS turned off;\n"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maxcyc);
+    SCFOpt o;
+    o.MaxCyc = c.maxcyc;
+    o.VShift = c.vshift;
+    o.DIIS = c.diis;
+    const std::string s = cnvadv(o);
+    for (const std::string& h : c.has) EXPECT_NE(s.find(h), std::string::npos) << h << "\n" << s;
+    for (const std::string& h : c.hasnot) EXPECT_EQ(s.find(h), std::string::npos) << h << "\n" << s;
   }
 }
 

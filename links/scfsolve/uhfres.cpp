@@ -164,7 +164,7 @@ void symres(const SCFOpt& O, int4 N, int4 M, int4 NAE, int4 NBE, Vec& CA, Vec& C
 
 }  // namespace
 
-void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
+void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const std::string& Ndo) {
   const int4 n = A.N, m = A.M;
   const wlen ntt = wlen(n) * (n + 1) / 2, nm = wlen(n) * m;
 
@@ -249,12 +249,21 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
   real8 ratio = 0.0, ke = 0.0;
   virial(n, pt.data(), t.data(), etot, ratio, ke);
 
-  std::printf(" SCF Done:  E(%s) = %s A.U. after %s cycles\n", Label.c_str(), fmtG(etot, 19, 12).c_str(),
+  const std::string shown = Ndo.empty() ? Label : Label.substr(0, Label.size() - 2) + Ndo;
+  std::printf(" SCF Done:  E(%s) = %s A.U. after %s cycles\n", shown.c_str(), fmtG(etot, 19, 12).c_str(),
               fmtI(A.NCyc, 4).c_str());
-  std::printf("             Convg  = %s            -V/T = %s\n", fmtD(A.RMS, 13, 4).c_str(),
-              fmtF(ratio, 7, 4).c_str());
+  if (Ndo.empty())
+    std::printf("             Convg  = %s            -V/T = %s\n", fmtD(A.RMS, 13, 4).c_str(),
+                fmtF(ratio, 7, 4).c_str());
+  else
+    std::printf("             Convg  = %s\n", fmtD(A.RMS, 13, 4).c_str());
   std::printf("             S**2   =  %s\n", fmtF(s2, 7, 4).c_str());
-  if (ipsave(0) == 0) {
+  // A Kohn-Sham SCF: the density integrated over the grid, against the
+  // electron count, says how well the grid holds the density.
+  if (!O.Fun.Ids.empty())
+    std::printf(" Integrated electron density: %s (%d electrons)\n", fmtF(A.NElec, 12, 6).c_str(),
+                static_cast<int>(A.NAE + A.NBE));
+  if (ipsave(0) == 0 && Ndo.empty()) {
     const real8 pe = A.E1 - ke, ee = A.E - ke - pe;
     std::printf(" KE=%s PE=%s EE=%s\n", fmtD(ke, 19, 12, 1).c_str(), fmtD(pe, 19, 12, 1).c_str(),
                 fmtD(ee, 19, 12, 1).c_str());
@@ -357,7 +366,10 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
   }
   int4 isw5 = 0;
   ilsw(2, 5, isw5);
-  if (isw5 != 0 && O.GoOn != 1) mrverr("Convergence failure -- run terminated.");
+  if (isw5 != 0 && O.GoOn != 1) {
+    std::fputs(cnvadv(O).c_str(), stdout);
+    mrverr("Convergence failure -- run terminated.");
+  }
   if (A.CrossSpin >= 0) {
     // The SCF converged on orbitals whose occupied ones are not the lowest
     // of their own Fock matrix: an excited configuration, reported as
@@ -376,6 +388,24 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label) {
                 fmtF(etot, 16, 9).c_str(), fmtF(eunst, 16, 9).c_str());
     mrverr("The correction of the unstable wavefunction failed -- run terminated.");
   }
+}
+
+std::string cnvadv(const SCFOpt& O) {
+  std::string s = " The SCF did not converge in " + std::to_string(O.MaxCyc) +
+                  " cycles.  What may bring it to convergence, one change at a time:\n";
+  s += "   more cycles, SCF=(MaxIter=" + std::to_string(std::max(2 * O.MaxCyc, 128)) + ");\n";
+  if (!O.DIIS) s += "   the DIIS extrapolation, which SCF=NoDIIS turned off;\n";
+  // A level shift (millihartree) keeps occupied and virtual orbitals from
+  // trading places from one cycle to the next; one in use is doubled.
+  const int4 shift = O.VShift > 0 ? 2 * O.VShift : 250;
+  s += "   " + std::string(O.VShift > 0 ? "a larger level shift" : "a level shift") +
+       " of the virtual orbitals, which damps oscillations, SCF=(LevelShift=" + std::to_string(shift) + ") (" +
+       fmtF(shift / 1000.0, 5, 3) + " hartree);\n";
+  s +=
+      "   another starting guess, Guess=Core, or Guess=Read with Checkpoint= naming the checkpoint file of a converged "
+      "job of this molecule in this basis set (another charge or multiplicity, or HF before a density "
+      "functional).\n";
+  return s;
 }
 
 }  // namespace mrv

@@ -31,6 +31,13 @@ class NdoJob : public JobDir {
     EXPECT_NEAR(d[0].e, EH2, 1e-9);
     EXPECT_NEAR(d[1].e, EH2, 1e-9);
     EXPECT_NEAR(d[2].e, EH, 1e-9);
+    // The SCF's lines name the method, and leave out the kinetic energy
+    // and the virial ratio, which a valence-only Hamiltonian does not
+    // define.
+    const std::string m = Gen.substr(0, Gen.find_last_not_of(' ') + 1);
+    EXPECT_EQ(count(Log, " SCF Done:  E(R" + m + ") ="), 1) << Log;
+    EXPECT_EQ(count(Log, " SCF Done:  E(U" + m + ") ="), 2) << Log;
+    EXPECT_EQ(count(Log, "E(RHF)") + count(Log, "E(UHF)") + count(Log, " KE=") + count(Log, "-V/T"), 0) << Log;
   }
 };
 
@@ -64,7 +71,6 @@ TEST_F(NdoJob, HydrogenMoleculeAndAtomAgainstClosedForms) {
   const double eh2 = h11 + f11 + h12 + f12 + 1 / r, eh = -7.176 / ev - f0 / 2;
   std::string log;
   ASSERT_NO_FATAL_FAILURE(h2job("ndoh2", "CNDO/2 ", eh2, eh, log));
-  EXPECT_NE(log.find(" SCF Done:  E(UHF)"), std::string::npos) << log;
 }
 
 // H2 at R = 1.4 bohr and the hydrogen atom in ZINDO/S, by hand.  As for

@@ -106,13 +106,20 @@ TEST_F(SCFJob, IncrementalRestartsKeepTheDIISSubspace) {
 }
 
 // Not converged in three cycles: the cycle's line, the results all the
-// same (in the checkpoint file too), then the failure message and exit
-// status 1.
+// same (in the checkpoint file too), then what may help, in route
+// keywords, the failure message and exit status 1.
 TEST_F(SCFJob, ConvergenceFailureEndsTheJob) {
   const std::string log = job("scffail", 1);
   const std::size_t a = log.find("\n >>>>>>>>>> Convergence criterion not met.\n");
   const std::size_t b = log.find(" SCF Done:  E(UHF) =");
-  const std::size_t c = log.find(" Convergence failure -- run terminated.\n");
+  const std::size_t c = log.find(
+      " The SCF did not converge in 3 cycles.  What may bring it to convergence, one change at a time:\n"
+      "   more cycles, SCF=(MaxIter=128);\n"
+      "   a level shift of the virtual orbitals, which damps oscillations, SCF=(LevelShift=250) (0.250 hartree);\n"
+      "   another starting guess, Guess=Core, or Guess=Read with Checkpoint= naming the checkpoint file of a "
+      "converged job of this molecule in this basis set (another charge or multiplicity, or HF before a density "
+      "functional).\n"
+      " Convergence failure -- run terminated.\n");
   ASSERT_NE(a, std::string::npos) << log;
   ASSERT_NE(b, std::string::npos) << log;
   ASSERT_NE(c, std::string::npos) << log;
