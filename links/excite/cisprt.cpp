@@ -98,7 +98,10 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
   const wlen nova = wlen(o.NOccA) * o.NVirA, novb = wlen(o.NOccB) * o.NVirB, l = nova + novb;
   std::printf(" \n");
   stars();
-  std::printf(" Excited states from <AA,BB:AA,BB> singles matrix:\n");
+  // The stability matrix's eigenvalues are second derivatives of the SCF
+  // energy, not excitation energies: no wavelength, no oscillator strength.
+  std::printf(A.DoStab ? " Stability analysis using <AA,BB:AA,BB> singles matrix:\n"
+                       : " Excited states from <AA,BB:AA,BB> singles matrix:\n");
   stars();
   NRoots = static_cast<int4>(std::min<wlen>({wlen(NRoots), l, wlen(A.MaxDav)}));
   NSt = std::min(NRoots, std::abs(A.NStates));
@@ -160,7 +163,8 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
     gemm('N', 'N', nb, m, nb, 1.0, sq.data(), nb, cb.data(), nb, 0.0, t.data(), nb);
     gemm('T', 'N', m, m, nb, 1.0, ca.data(), nb, t.data(), nb, 0.0, pab.data(), m);
   }
-  std::printf(" \n Excitation energies and oscillator strengths:\n");
+  std::printf(A.DoStab ? " \n Eigenvectors of the stability matrix:\n"
+                       : " \n Excitation energies and oscillator strengths:\n");
   real8* v = W;
   real8* v0 = W + l;  // the vector as solved, for the records of the requested state
   const bool sameab = o.NOccA == o.NOccB && o.NVirA == o.NVirB;
@@ -185,7 +189,7 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
     const real8 e = Eig[k];
     const real8 lam = std::abs(e) >= ZeroE ? A.ConvB / e : 0.0;
     const real8 ev = e * A.ConvA;
-    std::string t = "Excited State ";
+    std::string t = A.DoStab ? "Eigenvector " : "Excited State ";
     if (k + 1 < 10) t += ' ';
     if (k + 1 < 100) t += ' ';
     t += std::to_string(k + 1) + ":  ";
@@ -221,15 +225,21 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
     if (lab.size() < 3) lab.resize(3, ' ');
     t += lab + "  ";
     char num[64];
-    if (ev < 100.0) t += ' ';
-    if (ev < 10.0) t += ' ';
-    std::snprintf(num, sizeof num, "%.4f eV ", ev);
-    t += num;
-    if (lam < 1000.0) t += ' ';
-    if (lam < 100.0) t += ' ';
-    if (lam < 10.0) t += ' ';
-    std::snprintf(num, sizeof num, "%.2f nm  f=%.4f", lam, f[k]);
-    t += num;
+    if (A.DoStab) {
+      // The eigenvalue in hartree.
+      std::snprintf(num, sizeof num, "Eigenvalue=%s%.7f", e >= 0.0 ? " " : "", e);
+      t += num;
+    } else {
+      if (ev < 100.0) t += ' ';
+      if (ev < 10.0) t += ' ';
+      std::snprintf(num, sizeof num, "%.4f eV ", ev);
+      t += num;
+      if (lam < 1000.0) t += ' ';
+      if (lam < 100.0) t += ' ';
+      if (lam < 10.0) t += ' ';
+      std::snprintf(num, sizeof num, "%.2f nm  f=%.4f", lam, f[k]);
+      t += num;
+    }
     if (A.IUHF == 1) {
       const real8 s2 = CISS2(A.NAE, A.NBE, m, pab.data(), o.NOccA, o.NVirA, o.NOccB, o.NVirB, v0);
       std::snprintf(num, sizeof num, "  <S**2>=%.3f", s2);
@@ -259,7 +269,10 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
       StSpin = spin;
       const real8 etot = e + A.ERef;
       std::printf(" This state for optimization and/or second-order correction.\n");
-      if (ipsave(0) == 0) std::printf(" Total Energy, E(%s) = %19.12E\n", A.DoRPA ? "RPA" : "CIS", etot);
+      // The method by its name: TDDFT on a Kohn-Sham reference (its
+      // Tamm-Dancoff form without the de-excitations), else TDHF's RPA or CIS.
+      const char* meth = A.DFT ? (A.DoRPA ? "TDDFT" : "TDDFT-TDA") : A.DoRPA ? "RPA" : "CIS";
+      if (ipsave(0) == 0) std::printf(" Total Energy, E(%s) = %19.12E\n", meth, etot);
       E501[24] = etot;
       E501[42] = etot;
       E501[41] = 1.0;

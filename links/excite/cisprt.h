@@ -18,6 +18,8 @@ struct PrtArgs {
   int4 IPrint = 0;       // IOp(33)
   int4 TransProps = 2;   // IOp(44): transition properties when 0 or more
   bool DoRPA = false;    // TDHF states: E(RPA), the first vector set X+Y
+  bool DoStab = false;   // the eigenvectors of the stability matrix, not excited states
+  bool DFT = false;      // a Kohn-Sham reference: TDDFT states, E(TDDFT) or E(TDDFT-TDA)
   int4 IRoot = 1;        // the requested state
   int4 NStates = 3;      // states reported
   int4 MaxDav = 0;

@@ -630,6 +630,8 @@ void ssReportSameSpin(SSRun& r) {
   p.IPrint = o.IPrint;
   p.TransProps = o.TransProps;
   p.DoRPA = o.DoRPA;
+  p.DoStab = o.DoStab;
+  p.DFT = o.DFT;
   p.IRoot = o.IRoot;
   p.NStates = r.nStates;
   p.MaxDav = r.maxDav;

@@ -256,7 +256,7 @@ TEST_F(ExciteJob, TdhfReport) {
 }
 
 // The stability of H2's RHF wavefunction in STO-3G: the eigenvalues of
-// the stability matrix (eV lines, 4 decimals) against Psi4 1.3.2's
+// the stability matrix (hartree, 7 decimals) against Psi4 1.3.2's
 // stability_analysis check (scf_type pk, geometry in bohr, c1; its lowest
 // triplet (RHF->UHF) and singlet (RHF->RHF) eigenvalues, 6 decimals) and
 // the verdict.
@@ -266,21 +266,26 @@ TEST_F(ExciteJob, StabilityOfH2AgainstPsi4) {
     double trip, sing;  // Psi4, hartree
     const char* verdict;
   };
-  const double ev = 27.211386;
   for (const Case& c : {Case{"stabh2", 0.403649, 1.128680, " The wavefunction is stable under the perturbations considered."},
                         Case{"stabh2u", -0.431378, 0.629135, " The wavefunction has an RHF -> UHF instability."}}) {
     SCOPED_TRACE(c.name);
     const std::string log = job(c.name, 0);
     double e1 = 0.0, e2 = 0.0;
-    // H2 in D2h: sigma_g -> sigma_u is B1u.
-    const std::size_t p1 = log.find(" Excited State   1:   Triplet-B1U"),
-                      p2 = log.find(" Excited State   2:   Singlet-B1U");
+    // H2 in D2h: sigma_g -> sigma_u is B1u.  The lines of the stability
+    // matrix's eigenvectors give the eigenvalue in hartree, with no
+    // wavelength or oscillator strength, which belong to excitations.
+    const std::size_t p1 = log.find(" Eigenvector   1:   Triplet-B1U  Eigenvalue="),
+                      p2 = log.find(" Eigenvector   2:   Singlet-B1U  Eigenvalue=");
     ASSERT_NE(p1, std::string::npos) << log;
     ASSERT_NE(p2, std::string::npos) << log;
-    ASSERT_EQ(std::sscanf(log.c_str() + p1 + 35, "%lf", &e1), 1);
-    ASSERT_EQ(std::sscanf(log.c_str() + p2 + 35, "%lf", &e2), 1);
-    EXPECT_NEAR(e1, c.trip * ev, 2e-4);
-    EXPECT_NEAR(e2, c.sing * ev, 2e-4);
+    ASSERT_EQ(std::sscanf(log.c_str() + p1 + 44, "%lf", &e1), 1);
+    ASSERT_EQ(std::sscanf(log.c_str() + p2 + 44, "%lf", &e2), 1);
+    EXPECT_NEAR(e1, c.trip, 2e-6);
+    EXPECT_NEAR(e2, c.sing, 2e-6);
+    EXPECT_EQ(count(log, " Stability analysis using <AA,BB:AA,BB> singles matrix:\n"), 1) << log;
+    EXPECT_EQ(count(log, " Eigenvectors of the stability matrix:\n"), 1) << log;
+    EXPECT_EQ(count(log, "Excited State"), 0) << log;
+    EXPECT_EQ(count(log, " nm"), 0) << log;
     EXPECT_EQ(count(log, c.verdict), 1) << log;
     EXPECT_EQ(count(log, " Normal termination"), 1) << log;
   }

@@ -207,7 +207,7 @@ TEST_F(ExciteOpt, AKohnShamStabilityMatrixHoldsTheKernel) {
     ASSERT_EQ(st.size(), 2u) << s[k + 2];
     EXPECT_EQ(count(s[k + 2], " The wavefunction is stable under the perturbations considered."), 1) << s[k + 2];
     // The triplet first (the lower root), then the singlet.
-    EXPECT_EQ(count(s[k + 2], "Excited State   1:   Triplet-"), 1) << s[k + 2];
+    EXPECT_EQ(count(s[k + 2], "Eigenvector   1:   Triplet-"), 1) << s[k + 2];
     const double rtd = wt[0].e * wt[0].e / (ws[0].e * ws[0].e), rst = st[0].e / st[1].e;
     EXPECT_NEAR(rst, rtd, 1e-8 * rtd);
   }

@@ -88,9 +88,9 @@ TEST_F(ExStatesJob, EveryStateAskedForAgainstNWChem) {
       {"tdhfalld", -75.983831195566, 1e-7, TdhfWat631g, 1, "RPA", " Iteration     1 Dimension    40"},
       {"tdhfr4", -74.963148388334, 1e-8, first(TdhfWatSto, 4), 4, "RPA", whole},
       {"tdhfr4d", -74.963148388334, 1e-8, first(TdhfWatSto, 4), 4, "RPA", " Iteration     1 Dimension    10"},
-      {"tdb3all", -75.312704641139, 1e-6, TddftWatSto, 1, "RPA",
+      {"tdb3all", -75.312704641139, 1e-6, TddftWatSto, 1, "TDDFT",
        " The whole matrix of the singlets, order 10, diagonalised (from the products of its basis vectors)."},
-      {"tdb3alld", -75.312704641139, 1e-6, TddftWatSto, 1, "RPA", " Iteration     1 Dimension    10"},
+      {"tdb3alld", -75.312704641139, 1e-6, TddftWatSto, 1, "TDDFT", " Iteration     1 Dimension    10"},
       // More states asked for than there are: all there are, and a line.
       {"tdhfcap", -74.963148388334, 1e-8, TdhfWatSto, 1, "RPA",
        " Only 10 singlet states exist in the excitation space: 12 asked for, all 10 solved."},

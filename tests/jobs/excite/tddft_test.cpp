@@ -15,6 +15,7 @@ struct Case {
   double scf, tole, tolf;
   std::vector<State> want;
   int singlets, open;  // states reported of each spin code
+  const char* method;  // of the first state's total energy, E(...)
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -27,37 +28,57 @@ class TddftRef : public TddftJob, public testing::WithParamInterface<Case> {};
 // (6), notriplet (closed shell), thresh 1e-7 (1e-6 for PBE), and cis for the
 // Tamm-Dancoff form.  Its total energies and "Dipole Oscillator Strength".
 const Case Cases[] = {
-    {"tdb3wat", -76.408740746, 1e-7, 1e-6,
+    {"tdb3wat",
+     -76.408740746,
+     1e-7,
+     1e-6,
      {{0.294826008, 0.0144014972},
       {0.370215836, 0.0},
       {0.388027184, 0.0935914954},
       {0.469387422, 0.0741108777},
       {0.540630230, 0.3844591097}},
-     5, 0},
-    {"tdb3tda", -76.408740746, 1e-7, 1e-6,
+     5,
+     0,
+     "TDDFT"},
+    {"tdb3tda",
+     -76.408740746,
+     1e-7,
+     1e-6,
      {{0.295993974, 0.0138966202},
       {0.370442689, 0.0},
       {0.390879953, 0.1024605308},
       {0.471991827, 0.0820974136},
       {0.542879983, 0.4365203439}},
-     5, 0},
-    {"tdpbewat", -76.321869009, 1e-7, 1e-6,
+     5,
+     0,
+     "TDDFT-TDA"},
+    {"tdpbewat",
+     -76.321869009,
+     1e-7,
+     1e-6,
      {{0.285289346, 0.0143565580},
       {0.362543158, 0.0},
       {0.376611237, 0.0933297879},
       {0.460984580, 0.0757029823},
       {0.536148208, 0.3725484818}},
-     5, 0},
+     5,
+     0,
+     "TDDFT"},
     // The unrestricted doublet (NWChem's density converged to 1e-9 as
     // well, thresh 1e-6): within 1.4e-6 hartree, not closer (docs/excite.md).
-    {"tdb3nh2", -55.872175140, 2e-6, 2e-6,
+    {"tdb3nh2",
+     -55.872175140,
+     2e-6,
+     2e-6,
      {{0.094639771, 0.0032793992},
       {0.242041302, 0.0},
       {0.300641919, 0.0027299282},
       {0.307998994, 0.0076726180},
       {0.343694135, 0.1051086314},
       {0.350343126, 0.0026678419}},
-     0, 6},
+     0,
+     6,
+     "TDDFT"},
 };
 
 TEST_P(TddftRef, EnergiesAndStrengthsAgainstNWChem) {
@@ -72,6 +93,9 @@ TEST_P(TddftRef, EnergiesAndStrengthsAgainstNWChem) {
   }
   EXPECT_EQ(count(log, ":   Singlet-"), c.singlets) << log;
   EXPECT_EQ(count(log, ":   ?Spin  -"), c.open) << log;
+  // The total energy of the state asked for (the first) names the method.
+  EXPECT_EQ(count(log, std::string(" Total Energy, E(") + c.method + ") = "), 1) << log;
+  EXPECT_EQ(count(log, "E(RPA)") + count(log, "E(CIS)"), 0) << log;
   // Every state labelled (water and NH2 are C2v).
   EXPECT_EQ(count(log, "?Sym"), 0) << log;
   EXPECT_EQ(count(log, " Normal termination"), 1) << log;
