@@ -332,8 +332,8 @@ void prpol(const char* Whose, int4 NAt3) {
   real8 t[6];
   fileio(2, -IRwPrp, 6, t, 3L * NAt3 + 4);
   std::printf(
-      " Polarizability of the %s (bohr**3):\n   xx=%15.8f yx=%15.8f yy=%15.8f\n   zx=%15.8f "
-      "zy=%15.8f zz=%15.8f\n",
+      " Polarizability of the %s (bohr**3), in the input orientation:\n"
+      "   xx=%15.8f yx=%15.8f yy=%15.8f\n   zx=%15.8f zy=%15.8f zz=%15.8f\n",
       Whose, t[0], t[1], t[2], t[3], t[4], t[5]);
 }
 

@@ -22,7 +22,7 @@ void ph16pol(SecCtx& C, real8* X, long MDV);
 void ph19dip(SecCtx& C, real8* X, long MDV);
 
 // The polarizability 619 holds, under " Polarizability of the " Whose
-// " (bohr**3):", at every print level.
+// " (bohr**3), in the input orientation:", at every print level.
 void prpol(const char* Whose, int4 NAt3);
 // The dipole of the total density P (a lower triangle) and the nuclei's
 // charges (/Mol/) into 619 (it replaces the dipole there), printed with

@@ -23,7 +23,7 @@ namespace mrv {
 std::string grdtab(int NAtoms, const int4* IAn, const real8* G) {
   std::string s;
   s += " -------------------------------------------------------------------------\n";
-  s += " Gradient of the energy, dE/dX (hartree/bohr)\n";
+  s += " Gradient of the energy, dE/dX (hartree/bohr), in the input orientation\n";
   s += " Center  Atom            dE/dX               dE/dY               dE/dZ\n";
   s += " -------------------------------------------------------------------------\n";
   double mx = 0.0, ss = 0.0;
@@ -59,8 +59,8 @@ std::string fcstab(int NAtoms, const int4* IAn, const real8* FC, bool Complete) 
   auto lab = [&](int i) { return crdlab(IAn, i); };
   std::string s;
   s += " -------------------------------------------------------------------------\n";
-  s += Complete ? " Force constants, d2E/dXdY (hartree/bohr**2)\n"
-                : " Two-electron part of the force constants, d2E/dXdY (hartree/bohr**2)\n";
+  s += Complete ? " Force constants, d2E/dXdY (hartree/bohr**2), in the input orientation\n"
+                : " Two-electron part of the force constants, d2E/dXdY (hartree/bohr**2), in the input orientation\n";
   s += " -------------------------------------------------------------------------\n";
   for (int c0 = 0; c0 < n; c0 += 5) {
     const int c1 = std::min(n, c0 + 5);
@@ -120,7 +120,7 @@ std::string frqtab(int NAtoms, const int4* IAn, const HarmRes& R) {
     }
   }
   s += " -------------------------------------------------------------------------\n";
-  s += " Normal modes: Cartesian displacements, normalised to 1.\n";
+  s += " Normal modes: Cartesian displacements in the input orientation, normalised to 1.\n";
   if (R.IRInt.empty()) s += " No dipole derivatives (file 619): no infrared intensities.\n";
   return s;
 }
@@ -129,7 +129,7 @@ std::string ddtab(int NAtoms, const int4* IAn, const real8* DD) {
   const int n = 3 * NAtoms;
   std::string s;
   s += " -------------------------------------------------------------------------\n";
-  s += " Dipole derivatives, dMu/dX (atomic units)\n";
+  s += " Dipole derivatives, dMu/dX (atomic units), in the input orientation\n";
   s += " -------------------------------------------------------------------------\n";
   s += " Coord                  dMu(x)          dMu(y)          dMu(z)\n";
   for (int i = 0; i < n; ++i) {

@@ -72,7 +72,7 @@ TEST(Run716, HarmonicAnalysisOfACompleteHessian) {
   for (int flags : {3, 1, -1}) {
     SCOPED_TRACE(flags);
     const std::string s = run716(3, flags);
-    EXPECT_NE(s.find(" Force constants, d2E/dXdY (hartree/bohr**2)"), std::string::npos) << s;
+    EXPECT_NE(s.find(" Force constants, d2E/dXdY (hartree/bohr**2), in the input orientation"), std::string::npos) << s;
     EXPECT_NE(s.find(" 6 translations and rotations projected out, 3 vibrations."), std::string::npos) << s;
     const std::vector<double> frq = row(s, " Frequency (cm**-1)"), ir = row(s, " IR intensity (km/mol)");
     ASSERT_EQ(frq.size(), 3u) << s;
@@ -85,7 +85,7 @@ TEST(Run716, HarmonicAnalysisOfACompleteHessian) {
     }
     EXPECT_EQ(s.find(" No dipole derivatives (file 619): no infrared intensities.") != std::string::npos, flags != 3);
     // The dipole derivatives as 619 holds them, a row per coordinate.
-    const size_t dd = s.find(" Dipole derivatives, dMu/dX (atomic units)");
+    const size_t dd = s.find(" Dipole derivatives, dMu/dX (atomic units), in the input orientation");
     EXPECT_EQ(dd != std::string::npos, flags == 3);
     if (flags == 3)
       for (int i = 0; i < 9; ++i) {
@@ -94,7 +94,8 @@ TEST(Run716, HarmonicAnalysisOfACompleteHessian) {
         ASSERT_EQ(d.size(), 3u) << s;
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[k], h2ofreq::DD[k + 3 * i], 1e-10) << i << " " << k;
       }
-    EXPECT_NE(s.find(" Gradient of the energy, dE/dX (hartree/bohr)"), std::string::npos) << s;
+    EXPECT_NE(s.find(" Gradient of the energy, dE/dX (hartree/bohr), in the input orientation"), std::string::npos)
+        << s;
   }
   // The two-electron part alone: no frequencies.
   const std::string s = run716(2, 3);

@@ -174,10 +174,11 @@ inline std::vector<State> states(const std::string& Log) {
 }
 
 // The gradient table of a log (" Gradient of the energy, dE/dX
-// (hartree/bohr)", link 716): 3 words an atom; empty when there is none.
+// (hartree/bohr), in the input orientation", link 716): 3 words an atom;
+// empty when there is none.
 inline std::vector<double> gradtab(const std::string& Log, int NAtoms) {
   std::vector<double> g;
-  const std::size_t p = Log.find(" Gradient of the energy, dE/dX (hartree/bohr)\n");
+  const std::size_t p = Log.find(" Gradient of the energy, dE/dX (hartree/bohr), in the input orientation\n");
   if (p == std::string::npos) return g;
   std::istringstream in(Log.substr(p));
   std::string line;
@@ -199,8 +200,9 @@ inline std::vector<double> gradtab(const std::string& Log, int NAtoms) {
 // holds it; empty when there is no such table.
 inline std::vector<double> fcstri(const std::string& Log, int NAtoms) {
   const int n = 3 * NAtoms;
-  std::size_t p = Log.find(" Two-electron part of the force constants, d2E/dXdY (hartree/bohr**2)\n");
-  if (p == std::string::npos) p = Log.find(" Force constants, d2E/dXdY (hartree/bohr**2)\n");
+  std::size_t p =
+      Log.find(" Two-electron part of the force constants, d2E/dXdY (hartree/bohr**2), in the input orientation\n");
+  if (p == std::string::npos) p = Log.find(" Force constants, d2E/dXdY (hartree/bohr**2), in the input orientation\n");
   if (p == std::string::npos) return {};
   std::vector<double> fc(static_cast<size_t>(n) * (n + 1) / 2, NAN);
   std::istringstream in(Log.substr(p));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "morvane/records.h"
+#include "util/rwf/route.h"
 #include "util/symm/symm.h"
 #include "util/symm/symrec.h"
 
@@ -26,17 +27,39 @@ int nofree(int NAtoms, bool Linear) {
   return 3 * NAtoms - (Linear ? 5 : 6);
 }
 
+// The table of the atoms at C (bohr, x, y, z of each atom in turn) in
+// angstrom, under the title Title ("Standard", "Input").
+void prori(const char* Title, const real8* C) {
+  const std::string dash(69, '-');
+  std::printf("                         %s orientation:\n", Title);
+  std::printf(" %s\n Center     Atomic                   Coordinates (Angstroms)\n", dash.c_str());
+  std::printf(" Number     Number              X           Y           Z\n %s\n", dash.c_str());
+  for (int i = 0; i < Mol.NAtoms; ++i)
+    std::printf(" %6d %10d       %12.6f%12.6f%12.6f\n", i + 1, Mol.IAn[i], C[3 * i] * PhyCon(1),
+                C[3 * i + 1] * PhyCon(1), C[3 * i + 2] * PhyCon(1));
+  std::printf(" %s\n", dash.c_str());
+}
+
 void prstd(const SymRes& S) {
   std::vector<real8> c(3 * static_cast<std::size_t>(S.NAtoms));
   stdori(S, &Mol.C[0][0], c.data());
-  const std::string dash(69, '-');
-  std::printf("                         Standard orientation:\n");
-  std::printf(" %s\n Center     Atomic                   Coordinates (Angstroms)\n", dash.c_str());
-  std::printf(" Number     Number              X           Y           Z\n %s\n", dash.c_str());
-  for (int i = 0; i < S.NAtoms; ++i)
-    std::printf(" %6d %10d       %12.6f%12.6f%12.6f\n", i + 1, Mol.IAn[i], c[3 * i] * PhyCon(1),
-                c[3 * i + 1] * PhyCon(1), c[3 * i + 2] * PhyCon(1));
-  std::printf(" %s\n", dash.c_str());
+  prori("Standard", c.data());
+}
+
+// The molecule as the later links hold it (/Mol/: the input's frame,
+// symmetrised), when a link of the route prints results in that frame:
+// the gradient, force constants and normal modes (716), a state's
+// polarizability (1014).  Printed before the standard orientation, which
+// stays the last table of the log.
+void prinp() {
+  std::vector<RouteEntry> r;
+  int cur = 0;
+  if (!getrte(r, cur)) return;
+  for (std::size_t k = std::max(cur, 0); k < r.size(); ++k)
+    if (r[k].link == 716 || r[k].link == 1014) {
+      prori("Input", &Mol.C[0][0]);
+      return;
+    }
 }
 
 }  // namespace
@@ -53,6 +76,7 @@ void molsym(bool NoSym) {
   if (NoSym || s.NoSym) {
     std::printf(" Stoichiometry    %s\n", s.Stoich.c_str());
     if (NoSym) std::printf(" Symmetry turned off by external request.\n");
+    prinp();
     r.NOp = 1;
     r.NoSym = 1;
     r.Order = 1;
@@ -85,6 +109,7 @@ void molsym(bool NoSym) {
     std::printf(" Framework group  %s\n", s.Frame.c_str());
     std::printf(" Deg. of freedom %5d\n", r.NDOF);
     std::printf(" Full point group                 %-7s NOp %3d\n", s.PGrp.c_str(), s.NOp);
+    prinp();
     prstd(s);
   }
   putt(r.Stoich, SymLenT, s.Stoich);

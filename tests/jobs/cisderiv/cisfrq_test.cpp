@@ -74,11 +74,12 @@ class CisFrqJob : public JobDir {
     sumrules(h, g, std::vector<std::array<double, 3>>(Water.begin(), Water.end()));
   }
 
-  // The rows of link 716's " Dipole derivatives, dMu/dX (atomic units)"
-  // table (N3 coordinates, three components each), one after the other.
+  // The rows of link 716's " Dipole derivatives, dMu/dX (atomic units), in
+  // the input orientation" table (N3 coordinates, three components each),
+  // one after the other.
   static std::vector<double> ddtab(const std::string& Log, int N3) {
     std::vector<double> d;
-    const std::size_t p = Log.find(" Dipole derivatives, dMu/dX (atomic units)\n");
+    const std::size_t p = Log.find(" Dipole derivatives, dMu/dX (atomic units), in the input orientation\n");
     if (p == std::string::npos) return d;
     std::istringstream in(Log.substr(p));
     std::string line;

@@ -85,9 +85,33 @@ TEST_F(Example, TwoProcessesSayWhatTheyRanOn) {
   EXPECT_EQ(count(log, " Parallel step CalDSu (exchange-correlation quadrature):"), 1) << log;
 }
 
+// The gradient in the frame of the Z-matrix, which the log prints as the
+// input orientation: C at the origin, O on +z, the hydrogens in the xz
+// plane.  Against Psi4 1.3.2 in the same frame (gradh2co_psi4.in; its
+// hydrogens in the yz plane, so its dE/dY is the example's dE/dX): dE/dY
+// vanishes and dE/dZ of C is negative, as the example's comment says.
 TEST_F(Example, FormaldehydeGradient) {
   const std::string log = example("gradient-formaldehyde");
-  EXPECT_EQ(count(log, " Gradient of the energy, dE/dX (hartree/bohr)\n"), 1) << log;
+  EXPECT_EQ(count(log, " Gradient of the energy, dE/dX (hartree/bohr), in the input orientation\n"), 1) << log;
+  const std::size_t in = log.find("                         Input orientation:\n");
+  ASSERT_NE(in, std::string::npos) << log;
+  EXPECT_LT(in, log.find("                         Standard orientation:\n")) << log;
+  EXPECT_NE(log.find("      1          6           0.000000    0.000000    0.000000\n"
+                     "      2          8           0.000000    0.000000    1.210000\n",
+                     in),
+            std::string::npos)
+      << log.substr(in, 800);
+  const std::vector<double> g = gradtab(log, 4);
+  ASSERT_EQ(g.size(), 12u) << log;
+  const double psi[4][2] = {{0.0, -0.013040951948},
+                            {0.0, 0.002758307975},
+                            {-0.003557617427, 0.005141076881},
+                            {0.003557617427, 0.005141076881}};
+  for (int a = 0; a < 4; ++a) {
+    EXPECT_NEAR(g[3 * a], psi[a][0], 3e-5) << a;
+    EXPECT_NEAR(g[3 * a + 1], 0.0, 1e-10) << a;
+    EXPECT_NEAR(g[3 * a + 2], psi[a][1], 3e-5) << a;
+  }
 }
 
 TEST_F(Example, BenzeneCNDO) {
@@ -259,7 +283,7 @@ TEST_F(Example, WaterInWaterWithTheGasPhase) {
 TEST_F(Example, ButaneTwoLayersWithGradient) {
   const std::string log = example("oniom-butane");
   EXPECT_EQ(count(log, " ONIOM: extrapolated energy ="), 1) << log;
-  EXPECT_EQ(count(log, " Gradient of the energy, dE/dX (hartree/bohr)\n"), 1) << log;
+  EXPECT_EQ(count(log, " Gradient of the energy, dE/dX (hartree/bohr), in the input orientation\n"), 1) << log;
   // A sane structure: its largest gradient component is about 0.013
   // hartree/bohr, as the comment says (a C-C-C angle of 69 degrees gave
   // 0.33).

@@ -46,7 +46,7 @@ TEST_F(RxPath, BothSidesOfHcnHncFromTheTransitionStructure) {
   const std::vector<Done> d = dones(log);
   ASSERT_EQ(d.size(), 25u) << log;
   EXPECT_NEAR(d[0].e, -91.564851020899, 2e-8);
-  EXPECT_EQ(count(log, " Gradient of the energy, dE/dX (hartree/bohr)"), 25) << log;
+  EXPECT_EQ(count(log, " Gradient of the energy, dE/dX (hartree/bohr), in the input orientation"), 25) << log;
   EXPECT_NE(log.find(" Forces and force constants read from input stream."), std::string::npos);
   EXPECT_EQ(count(log, " Optimization completed."), 12);
   EXPECT_EQ(count(log, " Searching in the other side of the path\n"), 1);
