@@ -34,6 +34,7 @@ constexpr int4 IRwZS = 570;   // /ZSubst/, the Z-matrix variables
 constexpr int4 IRwOpt = 575;  // saved optimisation or path step
 constexpr int4 IRwLST = 587;  // structure interpolation (link 107)
 constexpr int4 IRwLSP = 588;  // the product structure of an interpolation, a /Mol/ image (link 101)
+constexpr int4 IRwLSS = 599;  // the points of an interpolation's scan: path parameter and energy (link 107)
 // The derivative matrices of the SCF wavefunction per nuclear coordinate
 // (link 703 with IOp(20) = 1, for link 1014): S^x, H^x and the Fock-type
 // F^x of each spin.  588 is also IRwLSP: the two meanings must not meet

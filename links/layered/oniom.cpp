@@ -97,6 +97,16 @@ void energy(const OnOpt& O, const Grid& G, real8* E501) {
     std::printf("        %s%s\n", fmtF(e[5], 20, 12).c_str(), fmtF(e[6], 20, 12).c_str());
     std::printf(" EInt=%s\n", fmtF(eint, 20, 12).c_str());
   }
+  // Each grid point's energy by what it is: a level on a layer's system
+  // (docs/oniom.md gives the order).
+  static const char* const two[] = {"low level on the model system", "high level on the model system",
+                                    "low level on the real system"};
+  static const char* const three[] = {"low level on the model system",           "medium level on the model system",
+                                      "low level on the intermediate system",    "high level on the model system",
+                                      "medium level on the intermediate system", "low level on the real system"};
+  for (int k = 1; k <= ng; ++k)
+    std::printf(" ONIOM: E%d =%s hartree, the %s\n", k, fmtF(e[k], 20, 12).c_str(),
+                O.NLayer == 2 ? two[k - 1] : three[k - 1]);
   std::printf(" ONIOM: extrapolated energy = %s\n", fmtF(etot, 20, 12).c_str());
   E501[42] = etot;
 }

@@ -221,7 +221,36 @@ void allocp(const LstMem& M) {
   store(A, false);
 }
 
-void scan(Pass& A);
+void scan(Pass& A, const real8* E);
+
+// kcal/mol per hartree.
+real8 kcalh() { return PhyCon(5) * PhyCon(8) / (1000.0 * PhyCon(6)); }
+
+// A point of the scan, path parameter P and energy E, added to the list
+// that the summary at its end prints (IRwLSS, two words a point).
+void scanpt(real8 P, real8 E) {
+  const wlen n = std::max<wlen>(itqry(IRwLSS), 0);
+  std::vector<real8> v(n + 2);
+  if (n > 0) xread(IRwLSS, v.data(), n);
+  v[n] = P;
+  v[n + 1] = E;
+  xwrite(IRwLSS, v.data(), n + 2);
+}
+
+// The summary of the scan: the reactant, each point and the product, their
+// energies and those relative to the reactant's.
+void scansum(const LstRec& H) {
+  std::vector<real8> v(std::max<wlen>(itqry(IRwLSS), 0));
+  if (!v.empty()) xread(IRwLSS, v.data(), static_cast<wlen>(v.size()));
+  std::printf(" Summary of the scan of the linear synchronous transit path (p = 0 the reactant, 1 the product):\n");
+  std::printf("      Point        p      Energy (hartree)   E - E(reactant) (kcal/mol)\n");
+  auto row = [&](const std::string& Name, real8 P, real8 E) {
+    std::printf(" %10s %8.4f %21.10f %18.4f\n", Name.c_str(), P, E, (E - H.ER) * kcalh());
+  };
+  row("reactant", 0.0, H.ER);
+  for (std::size_t k = 0; k + 1 < v.size(); k += 2) row(std::to_string(k / 2 + 1), v[k], v[k + 1]);
+  row("product", 1.0, H.EP);
+}
 
 // State 2: the product's energy and coordinates, the atoms paired and both
 // ends turned into the frame of the path; the first trial or scan point.
@@ -242,14 +271,15 @@ void scan(Pass& A);
   A.H.P[0] = 0.0;
   if (A.O.Scan) {
     A.H.State = 4;
-    scan(A);
+    if (itqry(IRwLSS) > 0) fileio(5, IRwLSS, 0L, nullptr, 0);  // the points of an earlier scan
+    scan(A, nullptr);
   }
   A.H.State = 3;
   A.H.E[0] = A.H.ER;
   A.H.P[0] = 0.0;
   A.H.E[2] = A.H.EP;
   A.H.P[2] = 1.0;
-  const real8 de = (A.H.EP - A.H.ER) * PhyCon(5) * PhyCon(8) / (1000.0 * PhyCon(6));
+  const real8 de = (A.H.EP - A.H.ER) * kcalh();
   A.H.P[1] = lstp0(de);
   std::printf(" Delta E = %8.2f KCal/Mole.  LST max guess: %6.3f\n", de, A.H.P[1]);
   gen(A, A.H.P[1]);
@@ -304,11 +334,14 @@ void scan(Pass& A);
   done();
 }
 
-// State 4: the next point of the scan, or its end.
-void scan(Pass& A) {
+// State 4: the energy E of the point just computed (none before the first),
+// then the next point of the scan, or its end with the summary.
+void scan(Pass& A, const real8* E) {
   LstRec& h = A.H;
+  if (E) scanpt(h.P[0], *E);
   if (h.Step >= A.O.MaxStep) {
     std::printf(" Scan completed.\n");
+    scansum(h);
     done();
   }
   h.P[0] += 1.0 / (A.O.MaxStep + 1);
@@ -375,7 +408,7 @@ void lst(real8* W) {
     case 3:
       trial(a, e);
     case 4:
-      scan(a);
+      scan(a, &e);
       break;
     default:
       lnk1e(0);

@@ -49,6 +49,27 @@ TEST_F(LstJob, ScanVisitsEvenlySpacedPoints) {
   for (int k = 0; k < 7; ++k) EXPECT_NEAR(p[k], want[k], 1e-8) << k;
   EXPECT_NE(log.find(" LST scan with path parameter:  0.8\n"), std::string::npos);
   EXPECT_NE(log.find(" Scan completed.\n"), std::string::npos);
+  // The summary: the stand-in's E(p) at the ends and the four points, and
+  // the energies relative to the reactant's in kcal/mol.
+  const std::size_t s = log.find(" Summary of the scan of the linear synchronous transit path");
+  ASSERT_NE(s, std::string::npos) << log;
+  std::istringstream in(log.substr(s));
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  const double pts[] = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0}, kcal = 627.5094740631;
+  for (int k = 0; k < 6; ++k) {
+    ASSERT_TRUE(std::getline(in, line)) << log;
+    std::istringstream f(line);
+    std::string name;
+    double pk = 0, e = 0, rel = 0;
+    f >> name >> pk >> e >> rel;
+    EXPECT_EQ(name, k == 0 ? "reactant" : k == 5 ? "product" : std::to_string(k)) << line;
+    const double p = pts[k], want = -1.0 + 0.01 * p + 0.5 * p * (1 - p) * (1 - p);
+    EXPECT_NEAR(pk, p, 1e-8) << line;
+    EXPECT_NEAR(e, want, 1e-8) << line;
+    EXPECT_NEAR(rel, (want + 1.0) * kcal, 1e-3) << line;
+  }
   // IOp(101/29) = 1 keeps no Z-matrix (507): the structures in Cartesian
   // coordinates alone.
   EXPECT_EQ(log.find("\n Z-matrix:\n"), std::string::npos);

@@ -135,6 +135,21 @@ TEST_F(OniomJob, ExtrapolatedEnergiesAgainstPsi4) {
       const std::vector<double>& l = c.layers;
       EXPECT_NEAR(lastnum(log, " EInt="), l[0] - l[1] - l[2] + l[4], 1e-9);
     }
+    // A line per grid point names its energy: a level on a layer's system.
+    const std::vector<std::string> what =
+        two ? std::vector<std::string>{"low level on the model system", "high level on the model system",
+                                       "low level on the real system"}
+            : std::vector<std::string>{"low level on the model system",           "medium level on the model system",
+                                       "low level on the intermediate system",    "high level on the model system",
+                                       "medium level on the intermediate system", "low level on the real system"};
+    for (std::size_t k = 0; k < c.layers.size(); ++k) {
+      const std::string key = " ONIOM: E" + std::to_string(k + 1) + " =";
+      const std::size_t p = log.find(key);
+      ASSERT_NE(p, std::string::npos) << log;
+      EXPECT_NEAR(std::strtod(log.c_str() + p + key.size(), nullptr), c.layers[k], 1e-9) << key;
+      const std::string line = log.substr(p, log.find('\n', p) - p);
+      EXPECT_TRUE(line.ends_with(" hartree, the " + what[k])) << line;
+    }
     EXPECT_EQ(count(log, " ONIOM: Cut between C /H      3 and C      2 factor=  0.723800\n"), 1) << log;
     EXPECT_EQ(count(log, " Normal termination"), 1);
   }
