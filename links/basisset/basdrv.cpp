@@ -35,41 +35,31 @@ void BasSet(const BasOpt& O) {
   // the integral file, which holds at most I2MaxN functions: a basis beyond
   // it is refused here, before any integral is computed, rather than by the
   // SCF after the one-electron integrals and the guess.
-  if (Mol.NBasis > I2MaxN) {
-    std::vector<RouteEntry> route;
-    int cur = 0;
-    if (getrte(route, cur)) {
-      // MP2 asks for the conventional SCF itself: the route then names MP2,
-      // not SCF=Conventional.
-      const bool mp2 = std::any_of(route.begin(), route.end(), [](const RouteEntry& e) { return e.link == 802; });
-      for (const RouteEntry& e : route)
-        if (e.link == 502 && e.iop[4] == 1)
-          mrverr("The integral file holds at most " + std::to_string(I2MaxN) + " basis functions, not " +
-                 std::to_string(Mol.NBasis) +
-                 (mp2 ? ": MP2 keeps the integrals there for their transformation, so this basis is too large for "
-                        "MP2 in this build."
-                      : ": SCF=Conventional stores the integrals there (the default direct SCF does not)."));
-    }
+  if (Mol.NBasis > I2MaxN && rtehas([](const RouteEntry& e) { return e.link == 502 && e.iop[4] == 1; })) {
+    // MP2 asks for the conventional SCF itself: the route then names MP2,
+    // not SCF=Conventional.
+    const bool mp2 = rtehas([](const RouteEntry& e) { return e.link == 802; });
+    mrverr("The integral file holds at most " + std::to_string(I2MaxN) + " basis functions, not " +
+           std::to_string(Mol.NBasis) +
+           (mp2 ? ": MP2 keeps the integrals there for their transformation, so this basis is too large for "
+                  "MP2 in this build."
+                : ": SCF=Conventional stores the integrals there (the default direct SCF does not)."));
   }
   // The core potentials have no second derivatives in this build: a route
   // that adds them to the force constants (link 701, IOp(10) = 3) or writes
   // the derivative matrices of the excited states (link 703, IOp(20)) is
   // refused here, before the SCF and the excited states run for nothing.
-  if (!ecp.empty()) {
-    std::vector<RouteEntry> route;
-    int cur = 0;
-    if (getrte(route, cur) && std::any_of(route.begin(), route.end(), [](const RouteEntry& e) {
-          return (e.link == 701 && e.iop[l701::Mode.n - 1] == 3) ||
-                 (e.link == 703 && (e.iop[l703::DerMat.n - 1] == 1 || e.iop[l703::DerMat.n - 1] == 2));
-        })) {
-      std::string on;
-      for (const AtmEcp& a : ecp)
-        on += (on.empty() ? "" : ", ") + std::string(elsym(Mol.IAn[a.Atom - 1])) + " (atom " + std::to_string(a.Atom) +
-              ")";
-      mrverr("The basis set " + O.Name + " puts core potentials on " + on +
-             ", and the second derivatives of an excited state (CIS with Freq) take none in this build: an "
-             "all-electron basis set is wanted for them.");
-    }
+  if (!ecp.empty() && rtehas([](const RouteEntry& e) {
+        return (e.link == 701 && e.iop[l701::Mode.n - 1] == 3) ||
+               (e.link == 703 && (e.iop[l703::DerMat.n - 1] == 1 || e.iop[l703::DerMat.n - 1] == 2));
+      })) {
+    std::string on;
+    for (const AtmEcp& a : ecp)
+      on += (on.empty() ? "" : ", ") + std::string(elsym(Mol.IAn[a.Atom - 1])) + " (atom " + std::to_string(a.Atom) +
+            ")";
+    mrverr("The basis set " + O.Name + " puts core potentials on " + on +
+           ", and the second derivatives of an excited state (CIS with Freq) take none in this build: an "
+           "all-electron basis set is wanted for them.");
   }
   ilsw(1, 2, purd);
   ilsw(1, 16, purf);

@@ -179,12 +179,7 @@ void molcon(const MolOpt& O, int FCon) {
 // path taken up again (ReactionPath=Restart) brings its own Z-matrix from
 // the checkpoint file, and link 115 checks it.
 void chkpth() {
-  std::vector<RouteEntry> r;
-  int cur = 0;
-  if (!getrte(r, cur)) return;
-  if (std::none_of(r.begin(), r.end(), [](const RouteEntry& E) {
-        return E.link == 115 && E.iop[29] != 1 && E.iop[l115::Restart.n - 1] == 0;
-      }))
+  if (!rtehas([](const RouteEntry& E) { return E.link == 115 && E.iop[29] != 1 && E.iop[l115::Restart.n - 1] == 0; }))
     return;
   if (itqry(IRwZ) > 0 && ZMat.NVar > 0) return;
   const std::string why = Mol.NAtoms == 1 ? "a single atom has none"

@@ -224,12 +224,7 @@ bool skelok(const SCFOpt& O) {
 // so the SCF leaves them the whole integrals; each of them would end the
 // link on a file of the skeleton rather than read it (i2skel).
 bool i2later() {
-  std::vector<RouteEntry> route;
-  int cur = 0;
-  if (!getrte(route, cur)) return false;
-  for (const RouteEntry& e : route)
-    if (e.link == 802 || e.link == 901 || e.link == 914 || e.link == 1014) return true;
-  return false;
+  return rtehas([](const RouteEntry& e) { return e.link == 802 || e.link == 901 || e.link == 914 || e.link == 1014; });
 }
 
 // The integrals into memory (storage methods 3 and 4), once: computed over

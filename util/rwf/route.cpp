@@ -1,5 +1,6 @@
 #include "util/rwf/route.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -182,6 +183,14 @@ bool getrte(std::vector<RouteEntry>& Route, int& Current) {
     for (int k = 0; k < 100; ++k) e.iop[k] = w[Opt + k];
   }
   return true;
+}
+
+bool rtehas(const std::function<bool(const RouteEntry&)>& Pred, bool After) {
+  std::vector<RouteEntry> r;
+  int cur = 0;
+  if (!getrte(r, cur)) return false;
+  const auto from = r.begin() + (After ? std::clamp(cur, 0, static_cast<int>(r.size())) : 0);
+  return std::any_of(from, r.end(), Pred);
 }
 
 void setrte(int Current) {

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ void putrte(const std::vector<RouteEntry>& Route);
 // Current the entry now running (0 before the first).  False when there is
 // no route record.
 bool getrte(std::vector<RouteEntry>& Route, int& Current);
+// Whether an entry of the job step's route satisfies Pred: any entry, or
+// with After only those after the entry now running.  False when there is
+// no route record.
+bool rtehas(const std::function<bool(const RouteEntry&)>& Pred, bool After = false);
 // Moves the route to entry Current (0 before the first, or the end of the
 // route), counting one more run of that entry.
 void setrte(int Current);

@@ -83,5 +83,26 @@ TEST(Route, RunsAreCountedAndTheLimitSetByTheRunningEntry) {
   EXPECT_EQ(r[1].maxrun, 3);
 }
 
+// The question of a link about the route: any entry, or only those after
+// the one running; no route, no entry.
+TEST(Route, AnEntryOfTheRouteOrOfItsRestIsFound) {
+  TestRwf rwf;
+  auto is = [](int4 L) { return [L](const RouteEntry& E) { return E.link == L; }; };
+  EXPECT_FALSE(rtehas(is(101)));
+  putrte(rte({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));  // links 101, 102, 103
+  for (int4 l : {101, 102, 103}) {
+    EXPECT_TRUE(rtehas(is(l))) << l;
+    EXPECT_TRUE(rtehas(is(l), true)) << l;  // before the first entry all follow
+  }
+  EXPECT_FALSE(rtehas(is(104)));
+  setrte(2);
+  EXPECT_TRUE(rtehas(is(101)));
+  EXPECT_FALSE(rtehas(is(101), true));
+  EXPECT_FALSE(rtehas(is(102), true));  // the running entry is not after itself
+  EXPECT_TRUE(rtehas(is(103), true));
+  setrte(3);
+  EXPECT_FALSE(rtehas(is(103), true));
+}
+
 }  // namespace
 }  // namespace mrv

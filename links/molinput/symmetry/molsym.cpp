@@ -52,14 +52,7 @@ void prstd(const SymRes& S) {
 // polarizability (1014).  Printed before the standard orientation, which
 // stays the last table of the log.
 void prinp() {
-  std::vector<RouteEntry> r;
-  int cur = 0;
-  if (!getrte(r, cur)) return;
-  for (std::size_t k = std::max(cur, 0); k < r.size(); ++k)
-    if (r[k].link == 716 || r[k].link == 1014) {
-      prori("Input", &Mol.C[0][0]);
-      return;
-    }
+  if (rtehas([](const RouteEntry& E) { return E.link == 716 || E.link == 1014; }, true)) prori("Input", &Mol.C[0][0]);
 }
 
 }  // namespace
