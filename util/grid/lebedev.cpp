@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -70,16 +71,28 @@ std::string grddir() {
   return exe.substr(0, exe.rfind('/')) + "/../../data/grids";
 }
 
+namespace {
+
+// Calls Line with each line of the angular grids' file that is not empty
+// or a comment; Path gets the file's name.  A file that cannot be read
+// ends the link.
+void lebfile(std::string& Path, const std::function<void(const std::string&)>& Line) {
+  Path = grddir() + "/lebedev.tsv";
+  std::ifstream in(Path);
+  if (!in) mrverr("Unable to read the angular grids " + Path + ".");
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] != '#') Line(line);
+}
+
+}  // namespace
+
 const LebRule& lebedev(int NAng) {
   static std::map<int, LebRule> kept;
   if (auto it = kept.find(NAng); it != kept.end()) return it->second;
-  const std::string path = grddir() + "/lebedev.tsv";
-  std::ifstream in(path);
-  if (!in) mrverr("Unable to read the angular grids " + path + ".");
+  std::string path;
   LebRule r;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
+  lebfile(path, [&](const std::string& line) {
     // Three integers and three reals, read by strtol and strtod (a string
     // stream a line took most of a small job's reading of the file).
     const char* q = line.c_str();
@@ -93,7 +106,7 @@ const LebRule& lebedev(int NAng) {
     const long np = iv[0], code = iv[2];
     const double a = rv[0], b = rv[1], v = rv[2];
     if (np == NAng) orbit(code, a, b, v, r);
-  }
+  });
   if (r.X.empty()) mrverr("The angular grids " + path + " hold no rule of " + std::to_string(NAng) + " points.");
   if (static_cast<int>(r.X.size()) != NAng)
     mrverr("The angular grids " + path + ": the rule of " + std::to_string(NAng) + " points has " +
@@ -104,15 +117,11 @@ const LebRule& lebedev(int NAng) {
 const std::vector<int>& lebnums() {
   static std::vector<int> nums;
   if (!nums.empty()) return nums;
-  const std::string path = grddir() + "/lebedev.tsv";
-  std::ifstream in(path);
-  if (!in) mrverr("Unable to read the angular grids " + path + ".");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
+  std::string path;
+  lebfile(path, [&](const std::string& line) {
     const int np = static_cast<int>(std::strtol(line.c_str(), nullptr, 10));
     if (np > 0 && std::find(nums.begin(), nums.end(), np) == nums.end()) nums.push_back(np);
-  }
+  });
   std::sort(nums.begin(), nums.end());
   return nums;
 }
