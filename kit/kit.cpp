@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -50,8 +52,11 @@ Client C;
 
 EvalFn evtab[9] = {};
 
-// The cap of a client's frame that the next server takes (kitcap).
-std::uint32_t framecap = MaxFrame;
+// The cap of a message that the next server takes (kitcap).
+std::uint64_t framecap = MaxMsg;
+// The cap of the running kit, for the messages of this process: the
+// master's from kitstart, a worker's from the process that forked it.
+std::uint64_t runcap = MaxMsg;
 
 int envint(const char* Name) {
   long v = get_envint(Name);
@@ -118,16 +123,24 @@ void request(std::uint8_t Op, std::string_view Body) {
 
 }  // namespace
 
-bool sendframe(int Fd, std::uint8_t Code, std::string_view Body) {
-  std::uint32_t len = static_cast<std::uint32_t>(Body.size() + 1);
+namespace {
+// Writes one frame, its body made of Parts.
+bool sendpieces(int Fd, std::uint8_t Code, const std::vector<std::string_view>& Parts) {
+  std::size_t body = 0;
+  for (std::string_view p : Parts) body += p.size();
+  std::uint32_t len = static_cast<std::uint32_t>(body + 1);
   char head[5];
   std::memcpy(head, &len, 4);
   head[4] = static_cast<char>(Code);
-  iovec v[2] = {{head, 5}, {const_cast<char*>(Body.data()), Body.size()}};
+  std::vector<iovec> v;
+  v.reserve(Parts.size() + 1);
+  v.push_back({head, 5});
+  for (std::string_view p : Parts)
+    if (!p.empty()) v.push_back({const_cast<char*>(p.data()), p.size()});
   msghdr m{};
-  m.msg_iov = v;
-  m.msg_iovlen = 2;
-  std::size_t left = 5 + Body.size();
+  m.msg_iov = v.data();
+  m.msg_iovlen = v.size();
+  std::size_t left = 5 + body;
   while (left > 0) {
     ssize_t n = ::sendmsg(Fd, &m, MSG_NOSIGNAL);
     if (n < 0) {
@@ -146,6 +159,92 @@ bool sendframe(int Fd, std::uint8_t Code, std::string_view Body) {
     }
   }
   return true;
+}
+}  // namespace
+
+bool frames(std::uint8_t Code, const std::vector<std::string_view>& Parts,
+            const std::function<bool(std::uint8_t, const std::vector<std::string_view>&)>& Each) {
+  std::uint64_t total = 0;
+  for (std::string_view p : Parts) total += p.size();
+  if (total <= FrameBody) return Each(Code, Parts);
+  // The next N bytes of the parts, appended to F as views.
+  std::vector<std::string_view> f;
+  std::size_t pi = 0, off = 0;
+  auto next = [&](std::uint64_t N) {
+    while (N > 0 && pi < Parts.size()) {
+      const std::string_view p = Parts[pi];
+      const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(N, p.size() - off));
+      if (k > 0) f.push_back(p.substr(off, k));
+      off += k;
+      N -= k;
+      if (off == p.size()) {
+        ++pi;
+        off = 0;
+      }
+    }
+  };
+  char head[8];
+  std::memcpy(head, &total, 8);
+  f.assign(1, std::string_view(head, 8));
+  next(FrameBody - 8);
+  std::uint64_t left = total - (FrameBody - 8);
+  if (!Each(More, f)) return false;
+  for (; left > FrameBody; left -= FrameBody) {
+    f.clear();
+    next(FrameBody);
+    if (!Each(More, f)) return false;
+  }
+  f.clear();
+  next(left);
+  return Each(Code, f);
+}
+
+bool sendparts(int Fd, std::uint8_t Code, const std::vector<std::string_view>& Parts) {
+  return frames(Code, Parts, [&](std::uint8_t C, const std::vector<std::string_view>& B) { return sendpieces(Fd, C, B); });
+}
+
+bool sendframe(int Fd, std::uint8_t Code, std::string_view Body) { return sendparts(Fd, Code, {Body}); }
+
+int Joiner::add(std::uint8_t Code, std::string_view F, std::uint64_t Cap) {
+  if (want == 0) {
+    if (Code != More) {
+      body.assign(F.data(), F.size());
+      return 1;
+    }
+    std::uint64_t n = 0;
+    if (F.size() < 8) return -1;
+    std::memcpy(&n, F.data(), 8);
+    F.remove_prefix(8);
+    if (n <= FrameBody || n > Cap || F.size() >= n) return -1;
+    want = n;
+    got = 0;
+    skip = false;
+    name.clear();
+    body.clear();
+    try {
+      body.reserve(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+      skip = true;
+      name = std::string(tname(F));
+      std::string().swap(body);
+    }
+  }
+  got += F.size();
+  if (got > want || (Code == More && got == want)) return -1;
+  const bool first = got == F.size();
+  if (!skip) body.append(F);
+  if (Code != More) {
+    if (got != want) return -1;
+    want = 0;
+    if (!skip) return 1;
+  }
+  return skip && first ? 2 : 0;
+}
+
+std::string nomem(std::string_view Name, std::uint64_t Bytes) {
+  return "the server had no memory for the tuple \"" + trimmed(Name) + "\" of " + std::to_string(Bytes) +
+         " bytes (run the job without the kit's workers, MORVA_KITWORKERS=0, or with less working memory, "
+         "Memory= or MORVA_MEMORY)";
 }
 
 namespace {
@@ -175,16 +274,130 @@ bool takesome(int Fd, std::string& In) {
   return true;
 }
 
-bool readframe(int Fd, std::uint8_t& Code, std::string& Body) {
-  char head[5];
-  if (!readall(Fd, head, 5)) return false;
-  std::uint32_t len = 0;
-  std::memcpy(&len, head, 4);
-  if (len < 1 || len > MaxFrame) return false;
-  Code = static_cast<std::uint8_t>(head[4]);
-  Body.resize(len - 1);
-  return readall(Fd, Body.data(), len - 1);
-}
+namespace {
+
+// Takes a tuple as its bytes arrive and stores its fields into the formal
+// fields of F as receive does (wire.h), an array's data straight from the
+// frames into the caller's array: a long tuple is never held whole in the
+// receiving process.  It checks what parse checks.
+class Taker {
+ public:
+  Taker(const Field* F, std::size_t NF) : f_(F), nf_(NF) {}
+  void feed(std::string_view B) {
+    while (!B.empty() && !bad_) {
+      if (st_ == St::Data) {
+        data(B);
+      } else if (st_ == St::Done) {
+        bad_ = true;
+      } else {
+        const std::size_t k = std::min(B.size(), need_ - head_.size());
+        head_.append(B.data(), k);
+        B.remove_prefix(k);
+        if (head_.size() == need_) step();
+      }
+    }
+  }
+  bool done() const { return !bad_ && st_ == St::Done; }
+
+ private:
+  enum class St { NameLen, Name, Count, Head, Value, Data, Done };
+  const Field* f_;
+  std::size_t nf_;
+  St st_ = St::NameLen;
+  std::size_t need_ = 2;  // bytes of the stage's head_
+  std::string head_;
+  bool bad_ = false;
+  std::uint16_t count_ = 0;
+  std::size_t i_ = 0;  // the field being read
+  std::uint64_t left_ = 0, room_ = 0;
+  char* dst_ = nullptr;
+
+  void next(St S, std::size_t Need) {
+    st_ = S;
+    need_ = Need;
+    head_.clear();
+  }
+  // The next field, or the end.
+  void field() {
+    if (i_ == count_)
+      next(St::Done, 0);
+    else
+      next(St::Head, 6);
+  }
+  const Field* formal() const { return i_ < nf_ && f_[i_].formal ? &f_[i_] : nullptr; }
+  void step() {
+    switch (st_) {
+      case St::NameLen: {
+        std::uint16_t ln = 0;
+        std::memcpy(&ln, head_.data(), 2);
+        return ln == 0 ? next(St::Count, 2) : next(St::Name, ln);
+      }
+      case St::Name:
+        return next(St::Count, 2);
+      case St::Count:
+        std::memcpy(&count_, head_.data(), 2);
+        i_ = 0;
+        return field();
+      case St::Head: {
+        const auto ty = static_cast<std::uint8_t>(head_[0]);
+        const auto isformal = static_cast<std::uint8_t>(head_[1]);
+        int4 n = 0;
+        std::memcpy(&n, head_.data() + 2, 4);
+        const std::size_t size = tysize(ty);
+        const bool arr = ty == static_cast<std::uint8_t>(Ty::IntArr) || ty == static_cast<std::uint8_t>(Ty::LogArr) ||
+                         ty == static_cast<std::uint8_t>(Ty::RealArr);
+        if (size == 0 || isformal > 1 || n < 0 || (!arr && n != 1)) {
+          bad_ = true;
+          return;
+        }
+        if (isformal == 1) {
+          ++i_;
+          return field();
+        }
+        if (!arr) return next(St::Value, size);
+        const Field* f = formal();
+        if (f != nullptr && f->got != nullptr) *f->got = n;
+        left_ = static_cast<std::uint64_t>(n) * size;
+        room_ = f != nullptr && tysize(static_cast<std::uint8_t>(f->ty)) == size
+                    ? static_cast<std::uint64_t>(std::min(n, std::max(f->n, int4{0}))) * size
+                    : 0;
+        dst_ = f != nullptr ? static_cast<char*>(f->dst) : nullptr;
+        next(St::Data, 0);
+        if (left_ == 0) {
+          ++i_;
+          field();
+        }
+        return;
+      }
+      case St::Value: {
+        const Field* f = formal();
+        if (f != nullptr && (f->ty == Ty::Int || f->ty == Ty::Real) && tysize(static_cast<std::uint8_t>(f->ty)) == need_)
+          std::memcpy(f->dst, head_.data(), need_);
+        ++i_;
+        return field();
+      }
+      default:
+        return;
+    }
+  }
+  void data(std::string_view& B) {
+    const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(B.size(), left_));
+    const std::size_t c = static_cast<std::size_t>(std::min<std::uint64_t>(k, room_));
+    if (c > 0) {
+      std::memcpy(dst_, B.data(), c);
+      dst_ += c;
+      room_ -= c;
+    }
+    left_ -= k;
+    B.remove_prefix(k);
+    if (left_ == 0) {
+      ++i_;
+      field();
+    }
+  }
+};
+
+}  // namespace
 
 std::string hello(std::uint64_t Job) {
   std::string b(12, '\0');
@@ -227,10 +440,7 @@ bool kitworker() { return C.on && C.worker && C.owner == ::getpid(); }
 const std::string& kitdir() { return C.dir; }
 int kitserver() { return C.on ? C.server : 0; }
 
-void kitcap(long Bytes) {
-  framecap = Bytes < 1 || Bytes > static_cast<long>(MaxFrame) - 65536 ? MaxFrame
-                                                                      : static_cast<std::uint32_t>(Bytes + 65536);
-}
+void kitcap(long Bytes) { framecap = Bytes < 1 ? MaxMsg : static_cast<std::uint64_t>(Bytes) + 65536; }
 
 namespace {
 
@@ -518,6 +728,7 @@ bool kitstart() {
     ::close(lfd);
   }
   const int workers = kitworkers();
+  runcap = framecap;
   C.on = true;
   C.worker = false;
   C.fd = cfd;
@@ -560,11 +771,30 @@ void kitstop() {
   C = Client{};
 }
 
-void outv(std::string_view Name, const Field* F, std::size_t NF) { request(OpOut, encode(Name, F, NF, false)); }
+namespace {
+// Sends a tuple or template straight from the caller's arrays.  One longer
+// than the job's cap would end the connection at the server: it is refused
+// here, with its size and what avoids it.
+void sendtuple(int Op, std::string_view Name, const Field* F, std::size_t NF, bool Template) {
+  std::string own;
+  std::vector<std::string_view> parts;
+  encparts(Name, F, NF, Template, own, parts);
+  std::uint64_t bytes = 0;
+  for (std::string_view p : parts) bytes += p.size();
+  if (bytes > runcap)
+    fail("the tuple \"" + trimmed(Name) + "\" of " + std::to_string(bytes) +
+         " bytes is larger than the kit carries for this job, " + std::to_string(runcap) +
+         " bytes (the working memory and 65536 bytes); give the job more working memory (Memory= or "
+         "MORVA_MEMORY) or run it without the kit's workers (MORVA_KITWORKERS=0).");
+  if (!sendparts(conn(), static_cast<std::uint8_t>(Op), parts)) closed();
+}
+}  // namespace
+
+void outv(std::string_view Name, const Field* F, std::size_t NF) { sendtuple(OpOut, Name, F, NF, false); }
 
 bool getv(int Op, std::string_view Name, const Field* F, std::size_t NF) {
-  int fd = conn();
-  if (!sendframe(fd, static_cast<std::uint8_t>(Op), encode(Name, F, NF, true))) closed();
+  sendtuple(Op, Name, F, NF, true);
+  const int fd = conn();
   // The server enforces the deadline; this one only guards against a
   // server that stopped answering.
   if (C.wait > 0) {
@@ -574,9 +804,36 @@ bool getv(int Op, std::string_view Name, const Field* F, std::size_t NF) {
     }
     if (r == 0) fail("no answer from the server in " + std::to_string(C.wait + 10) + " seconds.");
   }
+  // The reply.  A long one (a tuple of several frames) is taken into the
+  // formal fields as its frames arrive.
   std::uint8_t code = 0;
   std::string body;
-  if (!readframe(fd, code, body)) closed();
+  Taker take(F, NF);
+  std::uint64_t want = 0, got = 0;
+  for (;;) {
+    char head[5];
+    if (!readall(fd, head, 5)) closed();
+    std::uint32_t len = 0;
+    std::memcpy(&len, head, 4);
+    if (len < 1 || len > FrameBody + 1) closed();
+    code = static_cast<std::uint8_t>(head[4]);
+    body.resize(len - 1);
+    if (!readall(fd, body.data(), len - 1)) closed();
+    if (want == 0 && code != More) break;  // a reply of one frame
+    std::string_view b = body;
+    if (want == 0) {
+      if (b.size() < 8) closed();
+      std::memcpy(&want, b.data(), 8);
+      b.remove_prefix(8);
+      if (want <= FrameBody || want > runcap) closed();
+    }
+    got += b.size();
+    if (got > want || (code == More && got == want)) closed();
+    take.feed(b);
+    if (code == More) continue;
+    if (got != want || code != Found || !take.done()) fail("a malformed tuple \"" + trimmed(Name) + "\" arrived.");
+    return true;
+  }
   std::string name = trimmed(Name);
   switch (code) {
     case Found: {
@@ -614,6 +871,7 @@ void eval(std::string_view Name, int Kind, int A1, int A2, int A3) {
 }
 
 void runworker(int Fd, EvalFn Fn, int A1, int A2, int A3) {
+  runcap = framecap;  // the cap its server (or host) was given
   C.on = true;
   C.worker = true;
   C.fd = Fd;

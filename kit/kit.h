@@ -63,9 +63,11 @@ void kitevreg(int Kind, EvalFn Fn);
 bool kitevals();
 
 // The largest array (bytes) a tuple of this job carries: the server that
-// kitstart forks then refuses a frame beyond it and its header (65536
-// bytes more; at most 1 GiB in all), ending that client's connection
-// before anything of the size is allocated.  0 or less: 1 GiB.
+// kitstart forks then refuses a message beyond it and its header (65536
+// bytes more), ending that client's connection at the message's first
+// frame, before anything of its size is allocated; the kit's processes
+// refuse to send one (an error end that names the tuple, its size and the
+// settings that avoid it).  0 or less: 16 GiB (MaxMsg, proto.h).
 void kitcap(long Bytes);
 // Starts the server.  False, with a line on standard output and standard
 // error, when it cannot (the directory, socket or fork failed).

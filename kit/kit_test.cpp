@@ -24,7 +24,11 @@ namespace mrv::kit {
 namespace {
 
 // Eval kinds of these tests.
-enum { KEcho = 1, KDie = 2, KAbandon = 3, KSleep = 4, KOrphan = 5 };
+enum { KEcho = 1, KDie = 2, KAbandon = 3, KSleep = 4, KOrphan = 5, KLong = 6 };
+
+// A real array of a little more than three frames.
+constexpr int4 LongN = static_cast<int4>(3 * FrameBody / sizeof(real8) + 7);
+real8 longval(int I) { return 1.0 / (I + 1) - 0.25 * I; }
 
 // Reads the input ("in", ?x) and answers ("res", A1, x * A2); returns A3.
 int echo(int A1, int A2, int A3) {
@@ -32,6 +36,20 @@ int echo(int A1, int A2, int A3) {
   rd("in", {fI(x)});
   out("res", {I(A1), I(x * A2), I(::getpid())});
   return A3;
+}
+// Reads ("long", array), checks every element and answers ("long back",
+// count, the array reversed); returns the elements found wrong.
+int longer(int, int, int) {
+  std::vector<real8> a(LongN + 1, 0.0), b(LongN);
+  int4 n = 0;
+  rd("long", {fRA(a.data(), LongN + 1, n)});
+  int bad = n == LongN ? 0 : 1;
+  for (int i = 0; i < LongN; ++i) {
+    bad += a[i] != longval(i);
+    b[LongN - 1 - i] = a[i];
+  }
+  out("long back", {I(n), RA(b.data(), LongN)});
+  return bad;
 }
 int die(int, int, int) {
   ::kill(::getpid(), SIGKILL);
@@ -63,6 +81,7 @@ struct Reg {
     kitevreg(KAbandon, abandon);
     kitevreg(KSleep, sleeper);
     kitevreg(KOrphan, orphan);
+    kitevreg(KLong, longer);
   }
 } reg;
 
@@ -97,6 +116,24 @@ TEST_F(Kit, OutInRdAndTheNonWaitingForms) {
   EXPECT_TRUE(inp("S", {I(1), fI(v)}));
   EXPECT_EQ(v, 10);
   EXPECT_FALSE(rdp("S", {fI(v), fI(v)}));
+}
+
+// A tuple longer than a frame crosses in several, every way: out by the
+// master, matched by a template that carries it (itself several frames),
+// read by a worker, whose answer as long comes back to the master.
+TEST_F(Kit, ATupleLongerThanAFrameCrossesWholeEveryWay) {
+  std::vector<real8> a(LongN), got(LongN + 1, 0.0);
+  for (int i = 0; i < LongN; ++i) a[i] = longval(i);
+  out("long", {RA(a.data(), LongN)});
+  eval("long done", KLong, 0, 0, 0);
+  int4 n = 0, status = -9;
+  in("long done", {fI(status)});
+  EXPECT_EQ(status, 0) << "elements the worker found wrong";
+  in("long back", {fI(n), fRA(got.data(), LongN + 1, n)});
+  ASSERT_EQ(n, LongN);
+  for (int i = 0; i < LongN; ++i) ASSERT_EQ(got[i], a[LongN - 1 - i]) << i;
+  EXPECT_TRUE(inp("long", {RA(a.data(), LongN)})) << "a template of several frames matches by value";
+  EXPECT_FALSE(rdp("long", {fRA(got.data(), 1, n)}));
 }
 
 TEST_F(Kit, ArraysTravelWithTheirCountsAndAreCopiedAtTheOut) {
@@ -344,6 +381,30 @@ TEST_F(KitCapped, AFrameBeyondTheCapOrHalfSentHoldsNothingUp) {
   ::close(half);
   out("y", {I(8)});
   EXPECT_TRUE(testrun::until([&] { return rdp("y", {fI(v)}); }));
+}
+
+// A tuple beyond the job's cap is refused by its sender, with its size and
+// the settings that avoid it; the kit goes on.  (Before, the server cut
+// the master off and ended: "the server has ended.")
+TEST_F(KitCapped, ATupleBeyondTheCapIsNamedWithTheSettingsThatAvoidIt) {
+  std::vector<real8> a(2 << 17, 1.0);  // 2 MiB
+  const std::string msg = errcapt([&] { out("too long", {RA(a.data(), 2 << 17)}); });
+  EXPECT_NE(msg.find("Tuple space: the tuple \"too long\" of 2097170 bytes is larger than the kit carries for this "
+                     "job, 1114112 bytes (the working memory and 65536 bytes); give the job more working memory "
+                     "(Memory= or MORVA_MEMORY) or run it without the kit's workers (MORVA_KITWORKERS=0)."),
+            std::string::npos)
+      << msg;
+  int4 v = 0;
+  out("after", {I(5)});
+  in("after", {fI(v)});
+  EXPECT_EQ(v, 5);
+  std::vector<real8> b(1 << 17, 2.0);  // 1 MiB and the header: within the cap, in two frames
+  out("within", {RA(b.data(), 1 << 17)});
+  int4 n = 0;
+  std::vector<real8> c(1 << 17, 0.0);
+  in("within", {fRA(c.data(), 1 << 17, n)});
+  EXPECT_EQ(n, 1 << 17);
+  EXPECT_EQ(c, b);
 }
 
 // A client of the same user is served only after a Hello with the wire's

@@ -53,6 +53,7 @@ struct Conn {
   bool ended = false;    // a remote worker has ended (normal: by itself, status 0)
   bool endok = false;
   std::string in;  // bytes of requests received and not yet handled
+  Joiner join;     // the frames of a long request
   pid_t pid = 0;       // a worker's process id (0 for other clients)
   long born = 0;       // when a local worker was started (wall-clock seconds)
   std::string result;  // a worker's result tuple name
@@ -77,7 +78,7 @@ struct Server {
   int lfd = -1;
   std::string dir, sock;
   int wait = 0;
-  std::uint32_t cap = MaxFrame;  // the largest frame a client may send
+  std::uint64_t cap = MaxMsg;  // the longest message a client may send
   std::uint64_t job = 0;
   pid_t master = 0;
   Remote* remote = nullptr;
@@ -110,7 +111,14 @@ struct Server {
 
   void reply(int fd, std::uint8_t code, std::string_view body = {}) {
     if (fd < 0) {
-      if (remote) remote->send(fd, code, body);
+      // A remote worker's host passes every frame on as it is.
+      if (remote)
+        frames(code, {body}, [&](std::uint8_t C, const std::vector<std::string_view>& B) {
+          std::string f;
+          for (std::string_view p : B) f.append(p);
+          remote->send(fd, C, f);
+          return true;
+        });
       return;
     }
     if (!sendframe(fd, code, body))
@@ -146,8 +154,10 @@ struct Server {
     if (!taken) space[std::string(tv.name)].push_back(std::move(t));
   }
 
-  // Looks for a tuple matching Templ; takes it when Take.
-  bool lookup(const std::string& templ, bool take, std::string& got) {
+  // Looks for a tuple matching Templ and sends it to Fd; takes it when
+  // Take.  A tuple that stays is sent from where it lies (no copy of a
+  // large one).
+  bool lookup(int fd, const std::string& templ, bool take) {
     TupleView pv;
     if (!parse(templ, pv)) return false;
     auto s = space.find(pv.name);
@@ -156,11 +166,12 @@ struct Server {
       TupleView tv;
       if (parse(*it, tv) && match(tv, pv)) {
         if (take) {
-          got = std::move(*it);
+          std::string got = std::move(*it);
           s->second.erase(it);
           if (s->second.empty()) space.erase(s);
+          reply(fd, Found, got);
         } else {
-          got = *it;
+          reply(fd, Found, *it);
         }
         return true;
       }
@@ -277,8 +288,7 @@ struct Server {
       case OpRdp: {
         TupleView pv;
         if (!parse(body, pv)) return reply(c.fd, Bad);
-        std::string got;
-        if (lookup(body, op == OpIn || op == OpInp, got)) return reply(c.fd, Found, got);
+        if (lookup(c.fd, body, op == OpIn || op == OpInp)) return;
         if (op == OpInp || op == OpRdp) return reply(c.fd, None);
         if (failed && c.master) return reply(c.fd, Lost, why);
         Wait w{c.fd, op, std::move(body), Clock::now() + std::chrono::seconds(wait), wait > 0};
@@ -350,29 +360,53 @@ struct Server {
     }
   }
 
+  // One frame of client C: a whole request is handled.  A request the
+  // server has no memory for is read to its end and dropped, and the
+  // master's waits say so.  False when the connection is to end (a frame
+  // before the Hello that is not one, a malformed frame, a request beyond
+  // the cap).
+  bool frame(Conn& c, std::uint8_t op, std::string_view piece) {
+    if (!c.greeted && op == More) return false;
+    const int r = c.join.add(op, piece, cap);
+    if (r < 0) return false;
+    if (r == 2) {
+      if (why.empty()) why = nomem(c.join.name, c.join.want);
+      failed = true;
+      failwaits();
+    }
+    if (r != 1) return true;
+    const bool ok = handle(c, op, c.join.body);
+    // A long template that was answered at once leaves its room behind.
+    if (c.join.body.capacity() > FrameBody) std::string().swap(c.join.body);
+    return ok;
+  }
+
   // Takes what a client has sent, without waiting for more, and handles
   // every request it completes: a client that stops in the middle of one
   // holds up nobody, and holds only what it sent.  False when the client
-  // has gone, or announces a frame beyond the cap (or of no length).
+  // has gone, or sends a frame beyond the frame's size (or of no length),
+  // or a request beyond the cap.
   bool take(Conn& c) {
     // What has arrived, up to 4 MiB a turn, so that one client's large
-    // frame does not keep the others waiting either.
+    // request does not keep the others waiting either.
     const bool gone = !takesome(c.fd, c.in);  // the client has closed, or its connection failed
-    // The whole requests first: a worker's last word comes just before it
+    // The whole frames first: a worker's last word comes just before it
     // closes.
     const int fd = c.fd;
-    while (c.in.size() >= 5) {
+    std::size_t at = 0;
+    while (c.in.size() - at >= 5) {
       std::uint32_t len = 0;
-      std::memcpy(&len, c.in.data(), 4);
-      if (len < 1 || len > cap) return false;
-      if (c.in.size() < 4 + static_cast<std::size_t>(len)) break;
-      const auto op = static_cast<std::uint8_t>(c.in[4]);
-      std::string body = c.in.substr(5, len - 1);
-      c.in.erase(0, 4 + static_cast<std::size_t>(len));
-      if (!handle(c, op, body)) return false;
+      std::memcpy(&len, c.in.data() + at, 4);
+      if (len < 1 || len > FrameBody + 1) return false;
+      if (c.in.size() - at < 4 + static_cast<std::size_t>(len)) break;
+      const auto op = static_cast<std::uint8_t>(c.in[at + 4]);
+      const std::string_view piece(c.in.data() + at + 5, len - 1);
+      at += 4 + static_cast<std::size_t>(len);
+      if (!frame(c, op, piece)) return false;
       // The request may have ended the connection (a reply that failed).
       if (find(fd) != &c) return true;
     }
+    c.in.erase(0, at);
     return !gone;
   }
 
@@ -397,8 +431,9 @@ struct Server {
         waits.remove_if([&](const Wait& w) { return w.fd == c->fd; });
         continue;
       }
-      if (e.body.size() + 1 > cap) continue;
-      handle1(*c, e.op, e.body);
+      // A frame beyond the frame's size (the host checks it) is dropped,
+      // and a malformed run of frames with it.
+      if (e.body.size() > FrameBody || !frame(*c, e.op, e.body)) c->join = Joiner{};
     }
   }
 
@@ -492,13 +527,13 @@ struct Server {
 
 }  // namespace
 
-void serve(int ListenFd, const std::string& Dir, const std::string& Sock, int WaitSec, std::uint32_t FrameCap,
+void serve(int ListenFd, const std::string& Dir, const std::string& Sock, int WaitSec, std::uint64_t FrameCap,
            std::uint64_t Job, int Master, Remote* R) {
   Server s;
   s.job = Job;
   s.master = Master;
   s.remote = R;
-  s.cap = FrameCap < 1 || FrameCap > MaxFrame ? MaxFrame : FrameCap;
+  s.cap = FrameCap < 1 ? MaxMsg : FrameCap;
   s.lfd = ListenFd;
   s.dir = Dir;
   s.sock = Sock;

@@ -37,38 +37,63 @@ bool isarr(std::uint8_t T) { return T == 3 || T == 4 || T == 5; }
 
 }  // namespace
 
-std::string encode(std::string_view Name, const Field* F, std::size_t NF, bool Template) {
-  std::string s;
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < NF; ++i)
-    if (isarr(static_cast<std::uint8_t>(F[i].ty)) && !F[i].formal && F[i].n > 0)
-      bytes += F[i].n * tysize(static_cast<std::uint8_t>(F[i].ty));
-  s.reserve(8 + Name.size() + 8 * NF + bytes);
-  put(s, static_cast<std::uint16_t>(Name.size()));
-  s.append(Name);
-  put(s, static_cast<std::uint16_t>(NF));
+void encparts(std::string_view Name, const Field* F, std::size_t NF, bool Template, std::string& Own,
+              std::vector<std::string_view>& Parts) {
+  // An array's data is a piece of its own; the pieces of Own are cut
+  // when it is complete.
+  Own.clear();
+  Own.reserve(4 + Name.size() + 14 * NF);
+  struct Cut {
+    std::size_t own;  // Own's length before the array
+    const char* data;
+    std::size_t bytes;
+  };
+  std::vector<Cut> cuts;
+  put(Own, static_cast<std::uint16_t>(Name.size()));
+  Own.append(Name);
+  put(Own, static_cast<std::uint16_t>(NF));
   for (std::size_t i = 0; i < NF; ++i) {
     const Field& f = F[i];
     bool formal = Template && f.formal;
-    put(s, static_cast<std::uint8_t>(f.ty));
-    put(s, static_cast<std::uint8_t>(formal ? 1 : 0));
+    put(Own, static_cast<std::uint8_t>(f.ty));
+    put(Own, static_cast<std::uint8_t>(formal ? 1 : 0));
     switch (f.ty) {
       case Ty::Int:
-        put(s, int4{1});
-        if (!formal) put(s, f.formal ? *static_cast<const int4*>(f.dst) : f.iv);
+        put(Own, int4{1});
+        if (!formal) put(Own, f.formal ? *static_cast<const int4*>(f.dst) : f.iv);
         break;
       case Ty::Real:
-        put(s, int4{1});
-        if (!formal) put(s, f.formal ? *static_cast<const real8*>(f.dst) : f.rv);
+        put(Own, int4{1});
+        if (!formal) put(Own, f.formal ? *static_cast<const real8*>(f.dst) : f.rv);
         break;
       default: {
         const void* from = f.formal ? f.dst : f.src;
         int4 n = std::max(f.n, int4{0});
-        put(s, formal ? int4{0} : n);
-        if (!formal && n > 0) s.append(static_cast<const char*>(from), n * tysize(static_cast<std::uint8_t>(f.ty)));
+        put(Own, formal ? int4{0} : n);
+        if (!formal && n > 0)
+          cuts.push_back({Own.size(), static_cast<const char*>(from),
+                          static_cast<std::size_t>(n) * tysize(static_cast<std::uint8_t>(f.ty))});
       }
     }
   }
+  Parts.clear();
+  std::size_t at = 0;
+  for (const Cut& c : cuts) {
+    if (c.own > at) Parts.emplace_back(Own.data() + at, c.own - at);
+    Parts.emplace_back(c.data, c.bytes);
+    at = c.own;
+  }
+  if (Own.size() > at) Parts.emplace_back(Own.data() + at, Own.size() - at);
+}
+
+std::string encode(std::string_view Name, const Field* F, std::size_t NF, bool Template) {
+  std::string own, s;
+  std::vector<std::string_view> parts;
+  encparts(Name, F, NF, Template, own, parts);
+  std::size_t bytes = 0;
+  for (std::string_view p : parts) bytes += p.size();
+  s.reserve(bytes);
+  for (std::string_view p : parts) s.append(p);
   return s;
 }
 

@@ -70,6 +70,11 @@ inline Field fRA(real8* A, int4 Room, int4& Got) {
 // Encodes a tuple (every field taken as actual) or a template (formal
 // fields as formal).
 std::string encode(std::string_view Name, const Field* F, std::size_t NF, bool Template);
+// The same bytes as pieces, in order: the arrays' data are views of the
+// caller's arrays (nothing of them is copied), the rest lies in Own, which
+// must outlive the pieces.
+void encparts(std::string_view Name, const Field* F, std::size_t NF, bool Template, std::string& Own,
+              std::vector<std::string_view>& Parts);
 
 // A decoded tuple or template; views into the bytes it was parsed from.
 struct FieldView {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "kit/proto.h"
+
 namespace mrv::kit {
 namespace {
 
@@ -70,6 +72,53 @@ TEST(KitWire, MalformedBytesAreRefused) {
   std::string badtype = good;
   badtype[2 + 4 + 2] = 9;  // the first field's type byte
   EXPECT_FALSE(parse(badtype, v));
+}
+
+}  // namespace
+}  // namespace mrv::kit
+
+namespace mrv::kit {
+namespace {
+
+// The frames of a message: one frame up to FrameBody bytes, else frames of
+// at most FrameBody bytes that join back into the message (split anywhere
+// across the parts it is made of); a joiner refuses a message beyond its
+// cap at the first frame, and runs of frames that do not add up.
+TEST(KitFrames, ALongMessageSplitsIntoFramesAndJoinsBack) {
+  std::string a(FrameBody + 5, 'a'), b(2 * FrameBody - 3, 'b');
+  for (std::size_t i = 0; i < b.size(); i += 997) b[i] = static_cast<char>(i);
+  for (const std::vector<std::string_view>& parts :
+       {std::vector<std::string_view>{"short"}, std::vector<std::string_view>{std::string_view(a).substr(0, FrameBody)},
+        std::vector<std::string_view>{"head", a, "", b, "tail"}}) {
+    std::string whole;
+    for (std::string_view p : parts) whole.append(p);
+    std::vector<std::pair<std::uint8_t, std::string>> fr;
+    ASSERT_TRUE(frames(Found, parts, [&](std::uint8_t C, const std::vector<std::string_view>& B) {
+      std::string f;
+      for (std::string_view p : B) f.append(p);
+      fr.emplace_back(C, f);
+      return true;
+    }));
+    EXPECT_EQ(fr.size(), whole.size() <= FrameBody ? 1u : (whole.size() + 8 + FrameBody - 1) / FrameBody);
+    Joiner j;
+    for (std::size_t k = 0; k < fr.size(); ++k) {
+      EXPECT_LE(fr[k].second.size(), FrameBody);
+      EXPECT_EQ(fr[k].first, k + 1 < fr.size() ? More : static_cast<std::uint8_t>(Found));
+      EXPECT_EQ(j.add(fr[k].first, fr[k].second, MaxMsg), k + 1 < fr.size() ? 0 : 1) << k;
+    }
+    EXPECT_EQ(j.body, whole);
+    if (fr.size() < 2) continue;
+    // Beyond the cap: refused at the first frame.
+    Joiner small;
+    EXPECT_EQ(small.add(fr[0].first, fr[0].second, whole.size() - 1), -1);
+    // A last frame too early, or a frame too many.
+    Joiner early;
+    EXPECT_EQ(early.add(fr[0].first, fr[0].second, MaxMsg), 0);
+    EXPECT_EQ(early.add(Found, fr[1].second.substr(0, 10), MaxMsg), -1);
+    Joiner over;
+    for (std::size_t k = 0; k + 1 < fr.size(); ++k) EXPECT_EQ(over.add(More, fr[k].second, MaxMsg), 0);
+    EXPECT_EQ(over.add(More, fr.back().second + std::string(FrameBody, 'x'), MaxMsg), -1);
+  }
 }
 
 }  // namespace

@@ -237,7 +237,6 @@ struct HostRun {
     bool closed = false;
   };
   Net net;
-  std::uint32_t cap = MaxFrame;
   std::map<int, Worker> w;
   Clock::time_point seen = Clock::now(), beat = Clock::now();
 
@@ -295,7 +294,7 @@ struct HostRun {
     while (x.in.size() >= 5) {
       std::uint32_t len = 0;
       std::memcpy(&len, x.in.data(), 4);
-      if (len < 1 || len > cap) return false;
+      if (len < 1 || len > FrameBody + 1) return false;
       if (x.in.size() < 4 + static_cast<std::size_t>(len)) break;
       std::string p;
       put32(p, Id);
@@ -399,11 +398,12 @@ int mpikit(int argc, char** argv) {
   const std::uint64_t job = std::strtoull(argv[2], nullptr, 16);
   const int master = std::atoi(argv[3]), wait = std::atoi(argv[5]);
   const long cap = std::atol(argv[6]);
+  // The workers forked here take the server's messages within the same cap.
+  kitcap(cap > 65536 ? cap - 65536 : 0);
   const std::string here = machineid();
   if (rank != 0) {
     HostRun h;
     h.net.job = job;
-    h.cap = cap > 0 && cap <= static_cast<long>(MaxFrame) ? static_cast<std::uint32_t>(cap) : MaxFrame;
     h.run(here);
   }
   // The server: on the job's machine, in the directory the link made.
@@ -427,7 +427,7 @@ int mpikit(int argc, char** argv) {
   hub.host.resize(static_cast<std::size_t>(size));
   hub.beat = hub.looked = Clock::now();
   for (auto& h : hub.host) h.seen = Clock::now();
-  serve(lfd, dir, sock, wait, static_cast<std::uint32_t>(cap > 0 ? cap : MaxFrame), job, master, &hub);
+  serve(lfd, dir, sock, wait, cap > 0 ? static_cast<std::uint64_t>(cap) : MaxMsg, job, master, &hub);
 }
 
 }  // namespace mrv::kit
