@@ -149,6 +149,30 @@ TEST_F(KitHosts, TheSCFAndDFTEnergiesOfTheSerialJobs) {
   nothingleft();
 }
 
+// Water/aug-cc-pVDZ's integrals kept in memory, a supermatrix of about
+// 3.4 of the kit's frames, shipped to the worker hosts (over TCP): the
+// hosts pass the frames on, and the job ends with the serial energy to
+// 1e-10 (par_test.cpp runs the same on this machine's workers).
+TEST_F(KitHosts, IntegralsLongerThanAFrameCrossToTheHosts) {
+  input("kitlong.com");
+  std::vector<double> e;
+  for (const bool net : {false, true}) {
+    SCOPED_TRACE(net ? "worker hosts" : "serial");
+    std::vector<std::string> en = net ? env(true) : std::vector<std::string>{};
+    en.push_back("MORVA_MEMORY=256MB");
+    const Result r = run({Morvane, "kitlong"}, en);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = slurp(work / "kitlong.log");
+    if (net) EXPECT_EQ(count(log, " runs on 3 processes."), 1) << log;
+    const std::vector<Done> d = dones(log);
+    ASSERT_EQ(d.size(), 1u) << log;
+    e.push_back(d[0].e);
+  }
+  EXPECT_NEAR(e[0], mrv::refener("H2O", "aug-cc-pVDZ", "RHF").e, 1e-8);
+  EXPECT_NEAR(e[1], e[0], 1e-10);
+  nothingleft();
+}
+
 // Methanol: the test SIGKILLs the worker host of rank 1 once it runs a
 // worker (the SCF's first Fock build has started; the processes talk over
 // TCP), or stops it (SIGSTOP, as a machine that has died answers nothing).  The job ends with the

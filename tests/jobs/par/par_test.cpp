@@ -66,6 +66,41 @@ TEST_F(ParJob, SignificantIntegralsKeptInMemoryOnAnyProcessCount) {
   EXPECT_TRUE(leftsegments().empty());
 }
 
+// Water/aug-cc-pVDZ keeps its integrals in memory: the supermatrix shipped
+// to each of the kit's two workers (MORVA_KITWORKERS) holds 447,931 words,
+// about 3.4 frames of the kit (1 MiB).  It crosses in several frames, and
+// the job ends with the energy of the job on two shared-memory processes
+// and on one, to 1e-10, and that of Psi4 1.3.2 (testing/refener.h).
+// (Before, a tuple crossed as one frame, and one beyond the kit's largest,
+// 1 GiB, as benzene/aug-cc-pVDZ's, ended the job in its first cycle with
+// "Tuple space: the server has ended.")
+TEST_F(ParJob, TheKitCarriesIntegralsLongerThanAFrame) {
+  input("kitlong.com");
+  const std::vector<std::vector<std::string>> envs = {
+      {"MORVA_NPROC=1"}, {"MORVA_NPROC=2"}, {"MORVA_NPROC=2", "MORVA_KITWORKERS=2"}};
+  std::vector<double> e;
+  for (const auto& env : envs) {
+    SCOPED_TRACE(env.back());
+    std::vector<std::string> en = env;
+    en.push_back("MORVA_MEMORY=256MB");
+    const Result r = run({Morvane, "kitlong"}, en);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = slurp(work / "kitlong.log");
+    if (env.size() == 2) {
+      EXPECT_EQ(count(log, " Parallel step PrRfSu (Fock build from the integrals in memory): "), 1) << log;
+      EXPECT_EQ(count(log, " runs on 3 processes."), 1) << log;  // this one and the two workers
+    }
+    EXPECT_EQ(count(log, "Tuple space"), 0) << log;
+    const std::vector<Done> d = dones(log);
+    ASSERT_EQ(d.size(), 1u) << log;
+    e.push_back(d[0].e);
+  }
+  EXPECT_NEAR(e[0], mrv::refener("H2O", "aug-cc-pVDZ", "RHF").e, 1e-8);
+  EXPECT_NEAR(e[1], e[0], 1e-10);
+  EXPECT_NEAR(e[2], e[0], 1e-10);
+  EXPECT_TRUE(leftsegments().empty());
+}
+
 // NProc= in the route sets the count for the job.
 TEST_F(ParJob, NProcInTheRoute) {
   const std::string log = job("parnp4", 0);
