@@ -43,4 +43,31 @@ void sortss(int IOut, real8 Thr, int4 NOcc, int4 NVir, int IFile, long Offset, l
 void DivMsk(int IOut, long NIn, long NOut, int IVec, real8 Thr, int4 NOcc, int4 NVir, long LSub, int ICoef,
             real8* V, long LV, real8* Eig = nullptr);
 
+// Separates the singlets and triplets of a closed shell solved together
+// whose excitation energies coincide.  Within an eigenvalue shared by a
+// singlet and a triplet any combination of the two is an eigenvector, and
+// the solvers may return such a mixture, which has no spin.  Since the
+// spin operator commutes with the singles matrix, the singlet part
+// (alpha + beta)/2 and the triplet part (alpha - beta)/2 of a vector of
+// that eigenvalue are eigenvectors themselves.  The NVec vectors of Vec1
+// (L = 2 NOVA words each; the right vectors X+Y of a non-Hermitian run)
+// and of Vec2 (their left vectors X-Y, or their copies) with the
+// eigenvalues Eig are taken in runs of energies within Tol of the next;
+// the vectors of a run that are of neither kind (the smaller of the two
+// parts' squared norms above Mix of their sum) are rotated among
+// themselves so that each is of one kind (the eigenvectors of the
+// singlet part's overlap over the vectors' own overlap: share 1 a
+// singlet, 0 a triplet), made exactly of it, and normalised again
+// ((X+Y).(X-Y) = 1 for a non-Hermitian run, unit length otherwise),
+// singlets first; a run with one such vector keeps its larger part.
+// Their eigenvalues become the mean of the run's, weighted by what each
+// new vector takes of the old ones.  Returns the number of vectors changed.
+//
+// The energy window (hartree) and the share of the smaller spin part that
+// SplitSS takes.  A vector of one kind from the solvers carries rounding
+// of its other part alone; a mixture within an eigenvalue shared by a
+// singlet and a triplet carries shares of any size.
+constexpr real8 SSDegTol = 1.0e-6, SSDegMix = 1.0e-10;
+long SplitSS(real8 Tol, real8 Mix, long L, long NVec, int Vec1, int Vec2, real8* Eig);
+
 }  // namespace mrv

@@ -267,5 +267,74 @@ TEST(CisSep, ClosedShellRitzVectorsStaySeparatedWithTheirEigenvalues) {
   }
 }
 
+// SplitSS on a run of a singlet and a triplet of one energy returned as two
+// mixtures (and a third state of another energy, a mixture alone): the
+// pair comes back as the singlet and the triplet themselves (up to sign),
+// singlet first, at their energy; the lone mixture keeps its larger part.
+// Hermitian vectors (the second set a copy) stay orthonormal; the right and
+// left vectors of a non-Hermitian run, scaled apart and rotated alike,
+// stay biorthonormal.  A pure vector between them is not touched.
+TEST(SplitSS, ASingletTripletPairSeparatedEachExactlyOfItsKind) {
+  TestRwf rwf;
+  const long nova = 4, l = 2 * nova;
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  // Orthonormal singlet s, triplet t (of other spatial parts), singlet s2.
+  auto kind = [&](bool Sing, const Vec& Sp) {
+    Vec v(l);
+    v << Sp, (Sing ? 1.0 : -1.0) * Sp;
+    return Vec(v / v.norm());
+  };
+  Vec a(nova), b(nova), c(nova);
+  for (long k = 0; k < nova; ++k) a(k) = u(gen), b(k) = u(gen), c(k) = u(gen);
+  b -= b.dot(a) / a.dot(a) * a;
+  c -= c.dot(a) / a.dot(a) * a + c.dot(b) / b.dot(b) * b;
+  const Vec s = kind(true, a), t = kind(false, b), s2 = kind(true, b), t2 = kind(false, c);
+  const double th = 0.6, ph = 0.3;
+  for (const bool rpa : {false, true}) {
+    SCOPED_TRACE(rpa ? "non-Hermitian" : "Hermitian");
+    // Right vectors scaled by f, left ones by 1/f: (X+Y).(X-Y) = 1.
+    const double fs = rpa ? 1.3 : 1.0, ft = rpa ? 0.8 : 1.0;
+    auto both = [&](double Cs, const Vec& S, double Ct, const Vec& T, bool Right) {
+      return Vec(Cs * (Right ? fs : 1.0 / fs) * S + Ct * (Right ? ft : 1.0 / ft) * T);
+    };
+    std::vector<std::vector<double>> r, lv;
+    auto add = [&](const Vec& R, const Vec& L) {
+      r.emplace_back(R.data(), R.data() + l);
+      lv.emplace_back(L.data(), L.data() + l);
+    };
+    add(both(std::cos(th), s, std::sin(th), t, true), both(std::cos(th), s, std::sin(th), t, false));
+    add(both(-std::sin(th), s, std::cos(th), t, true), both(-std::sin(th), s, std::cos(th), t, false));
+    add(s2, s2);
+    add(std::cos(ph) * t2 + std::sin(ph) * s, std::cos(ph) * t2 + std::sin(ph) * s);
+    std::vector<double> eig = {0.3, 0.3, 0.3 + 5e-7, 0.5};
+    const int f1 = putvecs(r), f2 = putvecs(lv);
+    EXPECT_EQ(SplitSS(1e-6, 1e-10, l, 4, f1, f2, eig.data()), 3);
+    std::vector<Vec> x(4), y(4);
+    for (int k = 0; k < 4; ++k) {
+      x[k] = Eigen::Map<const Vec>(getvec(f1, l, k).data(), l);
+      y[k] = Eigen::Map<const Vec>(getvec(f2, l, k).data(), l);
+    }
+    EXPECT_NEAR(std::abs(x[0].dot(s)), fs, 1e-12);
+    EXPECT_NEAR(std::abs(x[1].dot(t)), ft, 1e-12);
+    EXPECT_NEAR(std::abs(x[3].dot(t2)), 1.0, 1e-12);
+    for (int k : {0, 1, 3}) {
+      const bool sing = k == 0;
+      for (long p = 0; p < nova; ++p) EXPECT_EQ(x[k](nova + p), sing ? x[k](p) : -x[k](p)) << k << " " << p;
+    }
+    EXPECT_TRUE(x[2] == s2);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_NEAR(x[i].dot(y[j]), i == j ? 1.0 : 0.0, 1e-12) << i << " " << j;
+    EXPECT_NEAR(eig[0], 0.3, 1e-15);
+    EXPECT_NEAR(eig[1], 0.3, 1e-15);
+    EXPECT_EQ(eig[2], 0.3 + 5e-7);
+    EXPECT_NEAR(eig[3], 0.5, 1e-15);
+    // Nothing of neither kind left: a second pass changes nothing.
+    EXPECT_EQ(SplitSS(1e-6, 1e-10, l, 4, f1, f2, eig.data()), 0);
+    freerw(f1);
+    freerw(f2);
+  }
+}
+
 }  // namespace
 }  // namespace mrv

@@ -17,6 +17,7 @@
 #include "cisprt.h"
 #include "cisrel.h"
 #include "cisrst.h"
+#include "cissep.h"
 #include "dagdft.h"
 #include "dgaabb.h"
 #include "dgabab.h"
@@ -606,6 +607,18 @@ void ssSolveSameSpin(SSRun& r) {
   else
     DgAABB(r.aabb, r.nRoots, r.nWant, r.restartCount, r.head, r.freeMem(), r.freeLen);
   CISHdW(r.head);
+  // Singlets and triplets of a closed shell solved together: a singlet and
+  // a triplet of one energy may come back mixed, a vector of no spin; each
+  // is made one of the pair.
+  if (r.shellKind == 0 && r.spinSel == 0 && r.nRoots > 0) {
+    std::vector<real8> eig(r.nRoots);
+    fileio(2, -r.files.Eig, wlen(r.nRoots), eig.data(), 0);
+    const long n = SplitSS(SSDegTol, SSDegMix, r.vecLength, r.nRoots, r.files.Vec1, r.files.Vec2, eig.data());
+    if (n > 0) {
+      fileio(1, -r.files.Eig, wlen(r.nRoots), eig.data(), 0);
+      std::printf(" %ld states of equal energy and mixed spin separated into singlets and triplets.\n", n);
+    }
+  }
   // The forms are given back to the later steps, which recompute what
   // they need.
   if (forms > 0) {
