@@ -30,10 +30,15 @@ struct CpMoIn {
   // Within the occupied and within the virtual block: 1 non-canonical
   // (U_pq = -1/2 Sx_pq), 4 non-canonical over p < q (U_pq = -Sx_pq for
   // p < q, 0 for p > q), anything else canonical (the derivative Fock
-  // matrix stays diagonal; pairs of equal energies within DegTol take the
-  // non-canonical value).
+  // matrix stays diagonal; pairs of energies within DegTol take the
+  // non-canonical value).  The canonical rotation of a pair divides its
+  // Fock element by the pair's splitting: a few 1e-6 hartree (a molecule
+  // slightly off its symmetry) make it huge, and the rounding and
+  // convergence errors of what it multiplies reached the polarizability
+  // of a CIS state (4e-5 in ammonia's).  Every later term takes the
+  // derivative Fock matrix whole, so either value of a pair is exact.
   int IOrbTp = 3;
-  real8 DegTol = 1.0e-6;
+  real8 DegTol = 1.0e-3;
   real8 Conv = 0.0;  // of the occupied-virtual equations (cphf's default)
   int MaxIt = 0;
   int IPrint = 0;

@@ -68,28 +68,46 @@ TEST_F(CisPolJob, OffDiagonalsAgainstFieldDifferencesOfPsi4Energies) {
   }
 }
 
-// The frozen-core polarizability of ammonia's first singlet (6-31G, the
-// nitrogen 1s orbital frozen: IOp(914/10=1)) against second differences
-// of the CI-singles energy of that state in a uniform field over Psi4
-// 1.3.2's SCF in the field, the core frozen in the field too
-// (cispolf_psi4.py; F = 5e-4, 1e-3 and 2e-3 au combined; excitation
-// energy 0.3219941587 hartree): zy is small but not zero (the geometry is
-// not quite C3v), xy and xz vanish by the mirror plane x -> -x.  Every
-// element within 5e-5: yy, zz and zy agree to 1e-6, xx is 2.8e-5 above.
-// Without the frozen-active blocks of the state's relaxed density in link
-// 1014's terms, xx, yy and zy were 7.4e-4, 5.1e-4 and 4.0e-3 off, which a
+// Ammonia's first singlet (6-31G) at a geometry 3e-5 bohr from C3v, so
+// that its e pair of occupied orbitals is split by a few 1e-6 hartree: the
+// frozen-core polarizability (the nitrogen 1s orbital frozen:
+// IOp(914/10=1)) against second differences of the CI-singles energy of
+// that state in a uniform field over Psi4 1.3.2's SCF in the field, the
+// core frozen in the field too (cispolf_psi4.py; F = 5e-4, 1e-3 and 2e-3
+// au combined; excitation energy 0.3219941587 hartree), and the one with
+// all electrons likewise (the same file and fields, the Richardson levels
+// agreeing to 5e-7): zy is small but not zero (the geometry is not quite
+// C3v), xy and xz vanish by the mirror plane x -> -x.  The rotation
+// between the two orbitals of the pair, taken from the canonical
+// condition, divided a Fock element by their splitting: xx came out 2.8e-5
+// (frozen core) and 4.2e-5 (all electrons) above the differences.  Without
+// the frozen-active blocks of the state's relaxed density in link 1014's
+// terms, xx, yy and zy were 7.4e-4, 5.1e-4 and 4.0e-3 off, which a
 // tolerance of 1e-4 of the largest element let through.
-TEST_F(CisPolJob, FrozenCoreAgainstFieldDifferencesOfPsi4) {
-  // xx, yx, yy, zx, zy, zz
-  const double ref[6] = {55.786595, 0.0, 55.792310, 0.0, 0.000319, 4.861475};
-  const std::string log = job("cispolf", 0);
-  const std::vector<double> p = poltab(log);
-  ASSERT_EQ(p.size(), 6u) << log;
-  for (int k = 0; k < 6; ++k) EXPECT_NEAR(p[k], ref[k], 5e-5) << k;
-  EXPECT_GE(count(log, " Frozen-core window:  NFC=   1 NFV=   0."), 1) << log;
-  const std::vector<State> s = states(log);
-  ASSERT_FALSE(s.empty()) << log;
-  EXPECT_NEAR(s[0].e, 0.3219941587, 1e-8) << log;
+TEST_F(CisPolJob, NearlyDegenerateOrbitalsAgainstFieldDifferencesOfPsi4) {
+  struct Case {
+    const char* job;
+    double ref[6];  // xx, yx, yy, zx, zy, zz
+    double tol, omega;
+    bool frozen;
+  };
+  for (const Case& c : {Case{"cispolf", {55.786595, 0.0, 55.792310, 0.0, 0.000319, 4.861475}, 1e-6, 0.3219941587, true},
+                        Case{"cispola", {55.8001161, 0.0, 55.8058344, 0.0, 0.0003187, 4.8622480}, 1e-6, 0.0, false}}) {
+    SCOPED_TRACE(c.job);
+    const std::string log = job(c.job, 0);
+    const std::vector<double> p = poltab(log);
+    ASSERT_EQ(p.size(), 6u) << log;
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(p[k], c.ref[k], c.tol) << k;
+    if (c.frozen)
+      EXPECT_GE(count(log, " Frozen-core window:  NFC=   1 NFV=   0."), 1) << log;
+    else
+      EXPECT_EQ(count(log, " Frozen-core window:"), 0) << log;
+    if (c.omega > 0.0) {
+      const std::vector<State> s = states(log);
+      ASSERT_FALSE(s.empty()) << log;
+      EXPECT_NEAR(s[0].e, c.omega, 1e-8) << log;
+    }
+  }
 }
 
 // The Hartree-Fock polarizability (HF Polar, link 1014's SCF road) of
