@@ -448,6 +448,11 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     ilsw(1, 1, 0);
     ilsw(1, 22, 1);
   }
+  // Switch 1 says what this SCF is, not what the multiplicity suggested:
+  // an unrestricted SCF of a singlet (UHF, a U functional) leaves alpha and
+  // beta orbitals of their own, which the links after it (excited states,
+  // stability, the correlated methods) must take as an open shell.
+  if (!o.Closed && !o.RO && sw.Sw1 == 0) ilsw(1, 1, 1);
   if (!o.Closed && nae < nbe) mrverr("The SCF needs at least as many alpha as beta electrons.");
   if (o.PrtDir) std::printf(" A Direct SCF calculation will be performed.\n");
   refuse(o, {5});
