@@ -137,6 +137,7 @@ struct SSRun {
   std::vector<std::array<int4, 3>> pairs;
   int4 nWant = 0;
   int4 rootSpin = -1;  // the spin of the requested root, from the report
+  bool stable = false;  // the stability analysis found the wavefunction stable
 
   real8* freeMem() const { return X + freeStart - 1; }
 };
@@ -685,6 +686,7 @@ void ssReportSameSpin(SSRun& r) {
     s.PrtThr = o.PrtThr;
     s.VecF = f.Vec1;
     ststor(s, r.freeMem(), r.freeLen);
+    r.stable = s.Stab1;
   }
   if (std::abs(o.IMP2) == 1) {
     // The CIS-MP2 correction of the requested root, its vector from 25 and 26.
@@ -773,12 +775,14 @@ void ssSpinFlip(SSRun& r) {
   }
 }
 
-// The last header of 635, the results on the checkpoint file, the next link.
+// The last header of 635, the results on the checkpoint file, the next link:
+// a stable wavefunction leaves the correction loop of Stability=Correct
+// (chainx(1); the route's other successor), any other outcome goes on.
 void ssFinish(SSRun& r) {
   CISHdW(r.head);
   // The results on the checkpoint file too, for a restart from it.
   CISChk(cissig(Mol.NBasis, r.shellKind, r.occA, r.virA, r.occB, r.virB, Mol.NBsUse), r.coef.data());
-  chainx(0);
+  chainx(r.opt.DoStab && r.stable ? 1 : 0);
 }
 
 }  // namespace

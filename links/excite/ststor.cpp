@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "lassw.h"
 #include "morvane/recnums.h"
 #include "util/rwf/bnpack.h"
+#include "util/base/errend.h"
 #include "util/rwf/ilsw.h"
+#include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -22,6 +25,13 @@ void ststor(const StabArgs& A, real8*, wlen) {
   std::printf(A.Stab2 ? " The wavefunction has an RHF -> UHF instability.\n"
                       : " The wavefunction has an internal instability.\n");
   if (!A.StoreInst) return;
+  // In the correction loop (Stability=Correct) the analysis runs once more
+  // than the corrections it may ask for: an instability on its last run is
+  // one the corrections have not removed, and the job must not end on it
+  // as if it were the wavefunction asked for.
+  if (RouteEntry e; rtenow(e) && e.maxrun > 0 && e.nrun >= e.maxrun)
+    mrverr("The wavefunction is still unstable after " + std::to_string(e.nrun - 1) +
+           " corrections, the most that Stability=Correct makes -- run terminated.");
   int4 newscf = A.IOpCl;
   if (A.Stab2) {
     newscf = 1;

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "morvane/recnums.h"
+#include "sys/stop.h"
 #include "testing/testrwf.h"
 #include "util/rwf/ilsw.h"
+#include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -105,6 +107,39 @@ TEST(ststor, InternalInstabilityKeepsTheReference) {
   EXPECT_EQ(itqry(IRwCB), 0);
   EXPECT_EQ(itqry(IRwEig), 4);
   EXPECT_EQ(itqry(IRwInsV), 4);
+}
+
+// In the correction loop of Stability=Correct (the analysis's entry with a
+// pass limit, the SCF after the correction going back to it) an instability
+// found on the last run the limit allows ends the link in error; on an
+// earlier run, or when the wavefunction is stable, the link goes on.
+TEST(ststor, TheLastRunOfTheCorrectionLoopEndsOnAnInstability) {
+  for (int4 runs : {1, 2, 3}) {
+    for (bool stable : {false, true}) {
+      Fixture f;
+      std::vector<RouteEntry> r(3);
+      r[0].link = 914, r[0].next1 = RouteEnd, r[0].maxrun = 3;
+      r[1].link = 918;
+      r[2].link = 502, r[2].next0 = r[2].next1 = 1;
+      putrte(r);
+      for (int4 k = 0; k < runs; ++k) setrte(1);
+      testing::internal::CaptureStdout();
+      std::string msg;
+      try {
+        ststor(f.args(stable, false), nullptr, 0);
+      } catch (const ErrorEnd& e) {
+        msg = e.message;
+      }
+      testing::internal::GetCapturedStdout();
+      if (runs == 3 && !stable)
+        EXPECT_EQ(msg,
+                  "The wavefunction is still unstable after 2 corrections, the most that Stability=Correct makes -- "
+                  "run terminated.");
+      else
+        EXPECT_EQ(msg, "") << runs << " " << stable;
+      EXPECT_EQ(Fixture::sw(6), stable ? 1 : 2);
+    }
+  }
 }
 
 }  // namespace

@@ -669,7 +669,9 @@ const std::vector<KwEntry>& kwtab() {
       // The stability analysis of the SCF wavefunction (link 914 with
       // l914::Root = -2: the instability direction stored).
       // Correct: link 918 follows and corrects the wavefunction along the
-      // instability, then the SCF runs again from the corrected orbitals.
+      // instability, then the SCF runs again from the corrected orbitals
+      // and the analysis again on its result, until it is stable (at most
+      // StabMaxCor corrections).
       {.name = "Stability",
        .arg = KwArg::Options,
        .group = "excited",
@@ -679,9 +681,11 @@ const std::vector<KwEntry>& kwtab() {
                  .act =
                      [](JobPlan& Plan, const KwTok&) {
                        Plan.after.insert(Plan.after.end(), {918, 502});
+                       Plan.stabcor = StabMaxCor;
                      },
                  .help = "an instability found is followed (link 918: two searches along its direction, the orbitals "
-                         "of the lower result kept) and the SCF runs again from them (docs/reoptim.md)"}},
+                         "of the lower result kept), the SCF runs again from them and the analysis again on its "
+                         "result, until the wavefunction is stable (at most 5 corrections; docs/reoptim.md)"}},
        .bare = true,
        .help = "stability analysis of the RHF or UHF wavefunction (link 914): the lowest eigenvalues of the "
                "orbital Hessian (singlet and triplet for RHF), the verdict, and an instability's direction in "

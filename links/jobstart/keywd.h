@@ -112,6 +112,10 @@ struct JobPlan {
   // order and repeating links of the road: Stability=Correct's link 918
   // and the SCF again, from the corrected orbitals.
   std::vector<int4> after;
+  // Stability=Correct: the most corrections of the wavefunction (0: no
+  // correction asked).  The SCF after link 918 goes back to the analysis
+  // (link 914), which leaves that loop once the wavefunction is stable.
+  int4 stabcor = 0;
   std::vector<int4> links;  // Links=(...) when given: the road itself
   bool haslinks = false;
   // CIS with Freq: after the state's gradient road, link 1014 and the
@@ -154,6 +158,11 @@ struct JobPlan {
   std::vector<Given> given;
   int ntok = 0;  // the keywords of the route applied so far
 };
+
+// The most corrections Stability=Correct makes: the analysis runs at most
+// once more than that in a job step, and an instability it still finds on
+// its last run ends the job step in error.
+inline constexpr int4 StabMaxCor = 5;
 
 // The most SCF cycles a route asks for (SCF=MaxIter=N, IOp(502/7)): the SCF
 // sets (N+1)**2 words of its working memory aside for the history of its

@@ -732,6 +732,26 @@ void cisd2e(const std::vector<RouteEntry>& Route, const std::string& Road) {
                     "there is none (IOp(703/13=6) adds it)."));
 }
 
+
+// The correction loop of Stability=Correct: the road ends with the
+// analysis's links 918 and 502, and the SCF after the correction goes back
+// to the analysis (link 914), so that each corrected wavefunction is
+// analysed again.  The analysis leaves the loop with chainx(1) when the
+// wavefunction is stable (to the entry after the loop, here the end of the
+// route) and goes on to link 918 with chainx(0) when it is not; its pass
+// limit, MaxCor + 1 runs, bounds the corrections, and link 914 ends the job
+// step in error when its last run still finds an instability.
+void stabrte(std::vector<RouteEntry>& Route, int4 MaxCor) {
+  const int4 n = static_cast<int4>(Route.size());
+  if (n < 3 || Route[n - 2].link != 918 || Route[n - 1].link != 502) return;
+  int4 a = 0;  // the analysis: the last run of link 914 before link 918
+  for (int4 i = n - 2; i >= 1 && a == 0; --i)
+    if (Route[i - 1].link == 914) a = i;
+  if (a == 0) return;
+  Route[a - 1].next1 = RouteEnd;
+  Route[a - 1].maxrun = MaxCor + 1;
+  Route[n - 1].next0 = Route[n - 1].next1 = a;
+}
 }  // namespace
 
 std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
@@ -831,6 +851,7 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
     (l.jump == 0 ? r.next0 : r.next1) = a + 1;
     r.maxrun = l.maxrun;
   }
+  if (Plan.stabcor > 0 && !Plan.haslinks) stabrte(route, Plan.stabcor);
   return route;
 }
 

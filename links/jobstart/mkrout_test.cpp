@@ -244,6 +244,30 @@ TEST(Route, ReactionPathLoopsBackToTheEnergyLinks) {
   }
 }
 
+TEST(Route, StabilityCorrectLoopsUntilTheWavefunctionIsStable) {
+  // The SCF after the correction goes back to the analysis (entry 6); the
+  // analysis leaves on chainx(1) to the end, and runs at most once more
+  // than the corrections allowed.  The plain analysis makes no loop.
+  for (const char* rt : {"# HF/6-31G Stability=Correct", "# UHF stability(correct) NoSymm"}) {
+    SCOPED_TRACE(rt);
+    const std::vector<RouteEntry> r = route(rt);
+    ASSERT_EQ(links(r), (std::vector<int4>{101, 301, 302, 401, 502, 914, 918, 502}));
+    EXPECT_EQ(r[5].next0, 0);
+    EXPECT_EQ(r[5].next1, RouteEnd);
+    EXPECT_EQ(r[5].maxrun, StabMaxCor + 1);
+    EXPECT_EQ(r[7].next0, 6);
+    EXPECT_EQ(r[7].next1, 6);
+    for (std::size_t k : {0u, 1u, 2u, 3u, 4u, 6u, 7u}) EXPECT_EQ(r[k].maxrun, 0) << k;
+    EXPECT_EQ(rtechk(r), "");
+  }
+  const std::vector<RouteEntry> r = route("# HF/6-31G Stability");
+  for (const RouteEntry& e : r) {
+    EXPECT_EQ(e.next0, 0);
+    EXPECT_EQ(e.next1, 0);
+    EXPECT_EQ(e.maxrun, 0);
+  }
+}
+
 TEST(Route, IRCMaxRunsTheSecondMethodAndTheEnergyEntryBeforeThePath) {
   // The second method's road after link 101 (its basis and functional),
   // the energy entry (link 115, IOp(48) = 2, the path's options), then the

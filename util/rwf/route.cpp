@@ -193,6 +193,14 @@ bool rtehas(const std::function<bool(const RouteEntry&)>& Pred, bool After) {
   return std::any_of(from, r.end(), Pred);
 }
 
+bool rtenow(RouteEntry& Entry) {
+  std::vector<RouteEntry> r;
+  int cur = 0;
+  if (!getrte(r, cur) || cur < 1 || cur > static_cast<int>(r.size())) return false;
+  Entry = r[cur - 1];
+  return true;
+}
+
 void setrte(int Current) {
   std::vector<int4> rec = rdrte();
   if (rec.empty()) mrverr("No route on the read-write file.");

@@ -68,6 +68,9 @@ bool getrte(std::vector<RouteEntry>& Route, int& Current);
 // with After only those after the entry now running.  False when there is
 // no route record.
 bool rtehas(const std::function<bool(const RouteEntry&)>& Pred, bool After = false);
+// The entry now running, with its runs so far (this one counted) and its
+// pass limit; false when there is no route or no entry is running.
+bool rtenow(RouteEntry& Entry);
 // Moves the route to entry Current (0 before the first, or the end of the
 // route), counting one more run of that entry.
 void setrte(int Current);

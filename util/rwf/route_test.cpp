@@ -76,8 +76,16 @@ TEST(Route, RunsAreCountedAndTheLimitSetByTheRunningEntry) {
   EXPECT_EQ(r[0].nrun, 1);
   EXPECT_EQ(r[1].nrun, 2);
   EXPECT_EQ(r[1].maxrun, 40);
-  // A new route of the next job step starts its counts afresh.
+  // The entry now running, as the link that runs it sees it.
+  RouteEntry now;
+  ASSERT_TRUE(rtenow(now));
+  EXPECT_EQ(now.link, 102);
+  EXPECT_EQ(now.nrun, 2);
+  EXPECT_EQ(now.maxrun, 40);
+  // A new route of the next job step starts its counts afresh, before any
+  // entry runs.
   putrte(rte({{0, 0, 0}, {1, End, 3}}));
+  EXPECT_FALSE(rtenow(now));
   ASSERT_TRUE(getrte(r, cur));
   EXPECT_EQ(r[1].nrun, 0);
   EXPECT_EQ(r[1].maxrun, 3);

@@ -69,6 +69,10 @@ TEST_F(ReoptJob, StretchedH2GoesToTheUHFSolution) {
   const double ep = Psi4Pt[4][1];
   EXPECT_NEAR(cycle1(log), ep, 1e-10);
   EXPECT_LT(ep, e[0].e - 0.25);  // below the RHF electronic energy (nuclear repulsion 0.25)
+  // The corrected wavefunction is analysed again, found stable, and the
+  // job ends after the one correction.
+  EXPECT_EQ(count(log, " The wavefunction is stable under the perturbations considered."), 1) << log;
+  EXPECT_LT(log.find(" SCF Done:", log.find(" SECOND ORDER CORRECTION")), log.find(" The wavefunction is stable"));
   EXPECT_EQ(count(log, " Normal termination"), 1) << log;
 }
 
@@ -120,6 +124,37 @@ TEST_F(ReoptJob, StretchedBondsReachTheBrokenSymmetryUHF) {
     }
 }
 
+// The UHF that the first correction of the O2 singlet reaches (6-31G,
+// 2.2866 bohr: E -149.484348081, <S**2> 0.556) has an internal instability
+// of its own: it is analysed and corrected again, with the molecule's
+// symmetry and without, until the analysis finds it stable, at Psi4's
+// UHF (stabo2_psi4.py: RHF -149.4612758015, UHF -149.5172605482, <S**2>
+// 1.011567, the lowest eigenvalue of its orbital Hessian zero, the
+// rotation about the bond).  Before, the job ended normally on the
+// unstable UHF of the first correction.
+TEST_F(ReoptJob, TheCorrectionGoesOnUntilTheWavefunctionIsStable) {
+  const std::string log = job("stabo2", 0);
+  const std::vector<std::string> s = jobsteps(log);
+  ASSERT_EQ(s.size(), 2u) << log;
+  for (const std::string& st : s) {
+    EXPECT_EQ(count(st, " The wavefunction has an RHF -> UHF instability."), 1) << st;
+    EXPECT_EQ(count(st, " The wavefunction has an internal instability."), 1) << st;
+    EXPECT_EQ(count(st, " SECOND ORDER CORRECTION OF THE WAVEFUNCTION"), 2) << st;
+    EXPECT_EQ(count(st, " The wavefunction is stable under the perturbations considered."), 1) << st;
+    const std::vector<Done> e = dones(st);
+    ASSERT_EQ(e.size(), 3u) << st;
+    EXPECT_NEAR(e[0].e, -149.4612758015, 1e-8);
+    EXPECT_LT(e[1].e, e[0].e);
+    EXPECT_LT(e[2].e, e[1].e - 0.01);
+    EXPECT_NEAR(e[2].e, -149.5172605482, 1e-8) << st;
+    const std::size_t s2 = st.rfind("S**2   =");
+    ASSERT_NE(s2, std::string::npos) << st;
+    EXPECT_NEAR(std::atof(st.c_str() + s2 + 8), 1.0116, 1e-4);
+    // The verdict of stability comes after the last SCF.
+    EXPECT_GT(st.find(" The wavefunction is stable"), st.rfind(" SCF Done:"));
+  }
+}
+
 // A correction whose SCF returns to the energy it started from has
 // failed: one rotation of 0.001 along N2's instability, from which the
 // UHF goes back to the RHF, ends the job with a message.
@@ -132,14 +167,15 @@ TEST_F(ReoptJob, ACorrectionBackAtItsStartFails) {
   EXPECT_EQ(count(log, "Normal termination"), 0) << log;
 }
 
+// A wavefunction stable at the first analysis leaves the correction loop
+// there: no correction, no second SCF.
 TEST_F(ReoptJob, AStableWavefunctionStaysAsItIs) {
   const std::string log = job("stabcors", 0);
   EXPECT_EQ(count(log, " The wavefunction is stable under the perturbations considered."), 1) << log;
-  EXPECT_EQ(count(log, "link 918 leaves the orbitals unchanged."), 1) << log;
+  EXPECT_EQ(count(log, "l918.exe"), 0) << log;
   EXPECT_EQ(count(log, " SECOND ORDER CORRECTION"), 0) << log;
-  const std::vector<Done> e = dones(log);
-  ASSERT_EQ(e.size(), 2u) << log;
-  EXPECT_NEAR(e[1].e, e[0].e, 1e-10);
+  EXPECT_EQ(dones(log).size(), 1u) << log;
+  EXPECT_EQ(count(log, " Normal termination"), 1) << log;
 }
 
 }  // namespace
