@@ -136,7 +136,7 @@ struct SSRun {
   IBFRec ibf{};
   std::vector<std::array<int4, 3>> pairs;
   int4 nWant = 0;
-  int4 rootSpin = -1;  // the spin of the requested root, from the report
+  int4 rootSpin = -1;   // the spin of the requested root, from the report
   bool stable = false;  // the stability analysis found the wavefunction stable
 
   real8* freeMem() const { return X + freeStart - 1; }

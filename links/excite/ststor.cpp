@@ -7,8 +7,8 @@
 
 #include "lassw.h"
 #include "morvane/recnums.h"
-#include "util/rwf/bnpack.h"
 #include "util/base/errend.h"
+#include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"

@@ -23,10 +23,11 @@ struct StabArgs {
 // Prints the verdict and sets switch 6 (1 stable, 2 unstable).  Unstable
 // with StoreInst on the last run its route allows (the correction loop of
 // Stability=Correct at its pass limit), the link ends in error: the
-// wavefunction is still unstable.  Otherwise unstable with StoreInst: for RHF -> UHF switch 1 becomes 1, 524 is copied to 526,
-// 522 holds its energies twice and 603 the pair (0, -1); the lowest root's
-// vector (elements at or below PrtThr cleared) goes to 1561, its counts and
-// the curvature 2 Eig to 1560.
+// wavefunction is still unstable.  Otherwise unstable with StoreInst: for
+// RHF -> UHF switch 1 becomes 1, 524 is copied to 526, 522 holds its
+// energies twice and 603 the pair (0, -1); the lowest root's vector
+// (elements at or below PrtThr cleared) goes to 1561, its counts and the
+// curvature 2 Eig to 1560.
 void ststor(const StabArgs& A, real8* W, wlen LW);
 
 }  // namespace mrv

@@ -732,7 +732,6 @@ void cisd2e(const std::vector<RouteEntry>& Route, const std::string& Road) {
                     "there is none (IOp(703/13=6) adds it)."));
 }
 
-
 // The correction loop of Stability=Correct: the road ends with the
 // analysis's links 918 and 502, and the SCF after the correction goes back
 // to the analysis (link 914), so that each corrected wavefunction is
@@ -752,6 +751,7 @@ void stabrte(std::vector<RouteEntry>& Route, int4 MaxCor) {
   Route[a - 1].maxrun = MaxCor + 1;
   Route[n - 1].next0 = Route[n - 1].next1 = a;
 }
+
 }  // namespace
 
 std::vector<RouteEntry> bldrte(const JobPlan& Plan) {

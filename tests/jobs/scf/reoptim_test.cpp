@@ -131,14 +131,18 @@ TEST_F(ReoptJob, StretchedBondsReachTheBrokenSymmetryUHF) {
 // UHF (stabo2_psi4.py: RHF -149.4612758015, UHF -149.5172605482, <S**2>
 // 1.011567, the lowest eigenvalue of its orbital Hessian zero, the
 // rotation about the bond).  Before, the job ended normally on the
-// unstable UHF of the first correction.
+// unstable UHF of the first correction.  Asked for a UHF from the start,
+// the SCF's UHF (the RHF) is analysed as the UHF it is: an internal
+// instability, not an RHF -> UHF one, and the same path after it.
 TEST_F(ReoptJob, TheCorrectionGoesOnUntilTheWavefunctionIsStable) {
   const std::string log = job("stabo2", 0);
   const std::vector<std::string> s = jobsteps(log);
-  ASSERT_EQ(s.size(), 2u) << log;
-  for (const std::string& st : s) {
-    EXPECT_EQ(count(st, " The wavefunction has an RHF -> UHF instability."), 1) << st;
-    EXPECT_EQ(count(st, " The wavefunction has an internal instability."), 1) << st;
+  ASSERT_EQ(s.size(), 3u) << log;
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    const std::string& st = s[k];
+    SCOPED_TRACE(k == 0 ? "HF" : k == 1 ? "HF NoSymm" : "UHF");
+    EXPECT_EQ(count(st, " The wavefunction has an RHF -> UHF instability."), k < 2 ? 1 : 0) << st;
+    EXPECT_EQ(count(st, " The wavefunction has an internal instability."), k < 2 ? 1 : 2) << st;
     EXPECT_EQ(count(st, " SECOND ORDER CORRECTION OF THE WAVEFUNCTION"), 2) << st;
     EXPECT_EQ(count(st, " The wavefunction is stable under the perturbations considered."), 1) << st;
     const std::vector<Done> e = dones(st);
