@@ -23,3 +23,39 @@ def frame(atoms, units='bohr', charge=None, mult=None):
     units Units, with a charge and multiplicity line when Charge is given."""
     head = '' if charge is None else '%d %d\n' % (charge, mult)
     return head + 'units %s\nsymmetry c1\nno_reorient\nno_com\n' % units + atoms
+
+
+def mo(mints, a, b, c, d):
+    """The MO integrals (ab|cd) over the orbital blocks a, b, c, d (numpy)."""
+    m = psi4.core.Matrix.from_array
+    return mints.mo_eri(m(a), m(b), m(c), m(d)).to_array()
+
+
+def umatrices(wfn):
+    """The whole unrestricted matrices A and B of linear response over the
+    orbitals of the UHF wfn, alpha excitations first: A same spin
+    D + (ia|jb) - (ij|ab), opposite spin (ia|jb); B same spin
+    (ia|jb) - (ib|ja), opposite spin (ia|jb).  A is the CI-singles matrix,
+    A+B the orbital Hessian of the stability analysis."""
+    import numpy as np
+    mints = psi4.core.MintsHelper(wfn.basisset())
+    blk = []
+    for C, eps, n in ((wfn.Ca().to_array(), wfn.epsilon_a().to_array(), wfn.nalpha()),
+                      (wfn.Cb().to_array(), wfn.epsilon_b().to_array(), wfn.nbeta())):
+        blk.append((C[:, :n], C[:, n:], eps, n))
+    size = [b[3] * b[1].shape[1] for b in blk]
+    A = np.zeros((sum(size), sum(size)))
+    B = np.zeros_like(A)
+    off = [0, size[0]]
+    for s, (Co, Cv, eps, n) in enumerate(blk):
+        nv = Cv.shape[1]
+        A[off[s]:off[s] + size[s], off[s]:off[s] + size[s]] = np.diag(
+            [eps[n + a] - eps[i] for i in range(n) for a in range(nv)]) - mo(
+                mints, Co, Co, Cv, Cv).transpose(0, 2, 1, 3).reshape(size[s], size[s])
+        B[off[s]:off[s] + size[s], off[s]:off[s] + size[s]] -= mo(mints, Co, Cv, Co, Cv).transpose(
+            0, 3, 2, 1).reshape(size[s], size[s])
+        for t, (Co2, Cv2, _, _) in enumerate(blk):
+            iajb = mo(mints, Co, Cv, Co2, Cv2).reshape(size[s], size[t])
+            A[off[s]:off[s] + size[s], off[t]:off[t] + size[t]] += iajb
+            B[off[s]:off[s] + size[s], off[t]:off[t] + size[t]] += iajb
+    return A, B

@@ -17,44 +17,14 @@
 #     A+B 0.016210321 0.016210321 0.314654191
 import numpy as np
 import psi4
-from psi4ref import frame, start
+from psi4ref import frame, start, umatrices
 
 start("uhfsing_psi4.log", "2 GB")
 EV = 27.211386245988  # hartree in eV (CODATA 2018); the printed hartree values are what the tests use
 
 
-def mo(mints, a, b, c, d):
-    m = psi4.core.Matrix.from_array
-    return mints.mo_eri(m(a), m(b), m(c), m(d)).to_array()
-
-
-def matrices(wfn):
-    mints = psi4.core.MintsHelper(wfn.basisset())
-    blk = []
-    for C, eps, n in ((wfn.Ca().to_array(), wfn.epsilon_a().to_array(), wfn.nalpha()),
-                      (wfn.Cb().to_array(), wfn.epsilon_b().to_array(), wfn.nbeta())):
-        blk.append((C[:, :n], C[:, n:], eps, n))
-    size = [b[3] * b[1].shape[1] for b in blk]
-    A = np.zeros((sum(size), sum(size)))
-    B = np.zeros_like(A)
-    off = [0, size[0]]
-    for s, (Co, Cv, eps, n) in enumerate(blk):
-        nv = Cv.shape[1]
-        no = Co.shape[1]
-        A[off[s]:off[s] + size[s], off[s]:off[s] + size[s]] = np.diag(
-            [eps[n + a] - eps[i] for i in range(n) for a in range(nv)]) - mo(
-                mints, Co, Co, Cv, Cv).transpose(0, 2, 1, 3).reshape(size[s], size[s])
-        B[off[s]:off[s] + size[s], off[s]:off[s] + size[s]] -= mo(mints, Co, Cv, Co, Cv).transpose(
-            0, 3, 2, 1).reshape(size[s], size[s])
-        for t, (Co2, Cv2, _, _) in enumerate(blk):
-            iajb = mo(mints, Co, Cv, Co2, Cv2).reshape(size[s], size[t])
-            A[off[s]:off[s] + size[s], off[t]:off[t] + size[t]] += iajb
-            B[off[s]:off[s] + size[s], off[t]:off[t] + size[t]] += iajb
-    return A, B
-
-
 def report(name, e, wfn, n):
-    A, B = matrices(wfn)
+    A, B = umatrices(wfn)
     w = np.linalg.eigvalsh(A)
     st = np.linalg.eigvalsh(A + B)
     rpa = np.sort(np.sqrt(np.linalg.eigvals((A - B) @ (A + B)).real.astype(complex)).real)

@@ -10,36 +10,9 @@
 #   UHF -149.5172605482  <S**2> 1.011567  A+B 0.000000000 0.073538284
 import numpy as np
 import psi4
-from psi4ref import frame, start
+from psi4ref import frame, start, umatrices
 
 start("stabo2_psi4.log", "2 GB")
-
-
-def mo(mints, a, b, c, d):
-    m = psi4.core.Matrix.from_array
-    return mints.mo_eri(m(a), m(b), m(c), m(d)).to_array()
-
-
-def hessian(wfn):
-    """The unrestricted A+B: same spin D + 2(ia|jb) - (ij|ab) - (ib|ja), opposite spin 2(ia|jb)."""
-    mints = psi4.core.MintsHelper(wfn.basisset())
-    blk = []
-    for C, eps, n in ((wfn.Ca().to_array(), wfn.epsilon_a().to_array(), wfn.nalpha()),
-                      (wfn.Cb().to_array(), wfn.epsilon_b().to_array(), wfn.nbeta())):
-        blk.append((C[:, :n], C[:, n:], eps, n))
-    size = [b[3] * b[1].shape[1] for b in blk]
-    H = np.zeros((sum(size), sum(size)))
-    off = [0, size[0]]
-    for s, (Co, Cv, eps, n) in enumerate(blk):
-        nv = Cv.shape[1]
-        H[off[s]:off[s] + size[s], off[s]:off[s] + size[s]] = np.diag(
-            [eps[n + a] - eps[i] for i in range(n) for a in range(nv)]) - mo(
-                mints, Co, Co, Cv, Cv).transpose(0, 2, 1, 3).reshape(size[s], size[s]) - mo(
-                    mints, Co, Cv, Co, Cv).transpose(0, 3, 2, 1).reshape(size[s], size[s])
-        for t, (Co2, Cv2, _, _) in enumerate(blk):
-            H[off[s]:off[s] + size[s], off[t]:off[t] + size[t]] += 2 * mo(mints, Co, Cv, Co2, Cv2).reshape(
-                size[s], size[t])
-    return np.linalg.eigvalsh(H)
 
 
 mol = psi4.geometry(frame("O 0 0 0\nO 0 0 2.2866\n"))
@@ -49,4 +22,5 @@ erhf, rwfn = psi4.energy("scf", molecule=mol, return_wfn=True)
 psi4.set_options({"reference": "uhf", "guess": "read", "stability_analysis": "follow", "max_attempts": 20})
 rwfn.to_file(rwfn.get_scratch_filename(180))
 euhf, wfn = psi4.energy("scf", molecule=mol, return_wfn=True)
-print("o2 RHF %.10f UHF %.10f A+B %s" % (erhf, euhf, " ".join("%.9f" % x for x in hessian(wfn)[:2])))
+A, B = umatrices(wfn)
+print("o2 RHF %.10f UHF %.10f A+B %s" % (erhf, euhf, " ".join("%.9f" % x for x in np.linalg.eigvalsh(A + B)[:2])))
