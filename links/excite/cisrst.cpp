@@ -338,21 +338,22 @@ int4 RstFit(const CISFiles& F, const RestArgs& R, int4 NOccA, int4 NOccB, int4 N
   } else {
     ns = nt = std::max({Chosen ? 0 : NWant / 2, ks, kt});
   }
-  // The fresh guesses of a kind that lacks vectors: its missing ones stand
-  // among the start vectors; as many as a fresh run takes at first (four
-  // for each root of the kind) go with them as extra vectors, so that the
-  // iteration meets the symmetries of the states the stored ones lack.
+  // The fresh guesses of each kind sought: those of a fresh run (as many
+  // as the roots it seeks of that kind, or the vectors of it kept when
+  // they are more), so that the iteration meets every
+  // symmetry a fresh run does whatever the stored states cover.  The
+  // missing start vectors are the lowest of them, the others go with them
+  // as extra vectors.
   std::vector<real8> fresh, extra;
   std::vector<real8> diff(l1);
   int4 nfresh = 0, nextra = 0;
   for (int4 kk : {1, 3}) {
-    const int4 nk2 = kk == 1 ? ns : nt, miss = nk2 - (kk == 1 ? ks : kt);
-    if (miss <= 0) continue;
+    const int4 nk2 = kk == 1 ? ns : nt, miss = std::max(0, nk2 - (kk == 1 ? ks : kt));
+    if (nk2 <= 0 || Chosen) continue;
     xread(F.GuesAABB, diff.data(), l1);
     std::vector<real8> v;
     const int4 made =
-        MkCIGS(R.IUHF, closed ? kk : 1, R.NFrzO, R.NFrzV, NOccA, NOccB, NVirA, NVirB, std::max(miss, 4 * nk2), diff,
-               nullptr, v, R.IPrint);
+        MkCIGS(R.IUHF, closed ? kk : 1, R.NFrzO, R.NFrzV, NOccA, NOccB, NVirA, NVirB, nk2, diff, nullptr, v, R.IPrint);
     const int4 main = std::min(miss, made);
     fresh.insert(fresh.end(), v.begin(), v.begin() + wlen(main) * l1);
     extra.insert(extra.end(), v.begin() + wlen(main) * l1, v.end());

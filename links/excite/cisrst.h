@@ -93,15 +93,15 @@ int4 SSKind(wlen Half, const real8* V);
 // vectors of 635 (header H): a closed shell's stored vectors of the kind
 // asked for (R.ISpin 1 singlets, 3 triplets, 0 both) are kept in their
 // order, the others dropped (a line says how many of each kind fit); an
-// open shell's all fit.  Each kind sought gets max(the roots it is asked
-// for, the vectors of it kept) start vectors, fresh guesses on the lowest
-// orbital-energy differences (MkCIGS of that kind) making up what is
-// missing; both kinds the same number when they are sought together.  A
-// kind that lacks vectors gets four fresh guesses a root, those beyond
-// the missing ones as extra vectors after the second set's (header word
-// 7 counts them too), so that the iteration meets the symmetries the
-// stored states lack.
-// NWant: the roots asked for.  Chosen (IOp(39) < 0): the kept states are
+// open shell's all fit.  Each kind sought gets max(the roots a fresh run
+// seeks of it, the vectors of it kept) start vectors, and the guesses of
+// a fresh run of that kind (MkCIGS on the lowest orbital-energy
+// differences) as well: the lowest of them make up the missing start
+// vectors, the others follow the second set's as extra vectors (header
+// word 7 counts them too), so that the iteration meets every symmetry a
+// fresh run does whatever the stored states cover; both kinds the same
+// number when they are sought together.
+// NWant: the roots a fresh run seeks (both kinds together).  Chosen (IOp(39) < 0): the kept states are
 // the request, no guess is added, and a chosen state of another kind ends
 // the link naming the mismatch.  635 is rewritten with the start vectors
 // (both sets; zero eigenvalues) and H set; returns their number.

@@ -165,17 +165,18 @@ TEST(CISRsR, ReadWriteFileModesRestartAsTheCheckpointModes) {
 // together); the stored vectors kept stand first, as stored; the states
 // to report stay those asked for.
 TEST(CISRsR, TheStartVectorsAreThoseOfTheProblemAskedFor) {
-  // Water STO-3G has 10 pairs: a kind that lacks vectors gets fresh
-  // guesses on all of them (four a root, at most the pairs), the missing
-  // ones among the start vectors and the others as extra vectors.
+  // Water STO-3G has 10 pairs: each kind sought gets as many fresh
+  // guesses as its start vectors (the roots asked for of it, or the
+  // stored ones kept when more), as a fresh run would, the missing ones
+  // among the start vectors and the others as extra vectors.
   struct Case {
     int4 ispin, roots;      // asked for (roots: twice the states for both kinds)
     int4 total, kept;       // start vectors, the stored ones among them
     int4 singlets, triplets;
     int4 count;             // the second set: the start vectors and the extra ones
   };
-  for (const Case& c : {Case{1, 3, 3, 3, 3, 0, 3}, Case{1, 5, 5, 3, 5, 0, 13}, Case{1, 2, 3, 3, 3, 0, 3},
-                        Case{3, 3, 3, 0, 0, 3, 10}, Case{0, 6, 6, 3, 3, 3, 13}, Case{0, 2, 6, 3, 3, 3, 13}}) {
+  for (const Case& c : {Case{1, 3, 3, 3, 3, 0, 6}, Case{1, 5, 5, 3, 5, 0, 8}, Case{1, 2, 3, 3, 3, 0, 6},
+                        Case{3, 3, 3, 0, 0, 3, 3}, Case{0, 6, 6, 3, 3, 3, 9}, Case{0, 2, 6, 3, 3, 3, 9}}) {
     SCOPED_TRACE("spin " + std::to_string(c.ispin) + ", " + std::to_string(c.roots) + " roots");
     TestRwf t(true);
     Stored s;
@@ -238,12 +239,12 @@ TEST(CISRsR, StoredVectorsAreCarriedOntoTurnedOrbitals) {
   for (int k = 0; k < 3; ++k)
     for (int set = 0; set < 2; ++set) {
       const Eigen::Map<const Mat> xo(s.x.col(k).data(), nv, no);
-      const Eigen::Map<const Mat> xn(o.rec.data() + intowp(10) + (set * 3 + k) * s.novtot, nv, no);
+      const Eigen::Map<const Mat> xn(o.rec.data() + intowp(10) + (set * o.count + k) * s.novtot, nv, no);
       const Mat before = s.c.rightCols(nv) * xo * s.c.leftCols(no).transpose();
       const Mat after = cn.rightCols(nv) * xn * cn.leftCols(no).transpose();
       EXPECT_LT((after - before).cwiseAbs().maxCoeff(), 1e-12) << "state " << k + 1 << " set " << set;
       // Both halves alike: still a singlet.
-      EXPECT_EQ(SSKind(s.nov, o.rec.data() + intowp(10) + (set * 3 + k) * s.novtot), 1);
+      EXPECT_EQ(SSKind(s.nov, o.rec.data() + intowp(10) + (set * o.count + k) * s.novtot), 1);
     }
   for (std::size_t q = 0; q < 3 * std::size_t(s.novtot); ++q) EXPECT_EQ(o.prev[q], o.rec[intowp(10) + q]);
 }

@@ -105,22 +105,36 @@ void sortss(int, real8 Thr, int4 NOcc, int4 NVir, int IFile, long Offset, long N
 }
 
 void DivMsk(int, long NIn, long NOut, int IVec, real8 Thr, int4 NOcc, int4 NVir, long LSub, int ICoef, real8* V,
-            long LV, real8* Eig) {
+            long LV, real8* Eig, bool Rest) {
   const long L = 2 * long(NOcc) * NVir;
   tstcor(L + LSub, LV, "DivMsk");
   real8* c = V + L;
-  long nsing = 0, ntrip = 0, nunk = 0, kept = 0;
-  for (long k = 0; k < NIn && nsing + ntrip + nunk < NOut; ++k) {
+  long nsing = 0, ntrip = 0, nunk = 0, kept = 0, nrest = 0;
+  ScrFile rest(Rest ? NIn * L : 1), restc(Rest ? NIn * LSub : 1);
+  std::vector<real8> reste;
+  for (long k = 0; k < NIn && (Rest || nsing + ntrip + nunk < NOut); ++k) {
     fileio(2, -IVec, wlen(L), V, k * L);
     fileio(2, -ICoef, wlen(LSub), c, k * LSub);
-    int4 io = 0, iv = 0, kind = SpinNone;
-    LASSW(6, Thr, 1, io, iv, kind, NOcc, NVir, V);
-    if (kind == SpinSing || kind == SpinTrip) {
-      long& n = kind == SpinSing ? nsing : ntrip;
-      if (n >= (NOut - nunk + 1) / 2) continue;
-      ++n;
-    } else {
-      ++nunk;
+    bool keep = nsing + ntrip + nunk < NOut;
+    if (keep) {
+      int4 io = 0, iv = 0, kind = SpinNone;
+      LASSW(6, Thr, 1, io, iv, kind, NOcc, NVir, V);
+      if (kind == SpinSing || kind == SpinTrip) {
+        long& n = kind == SpinSing ? nsing : ntrip;
+        keep = n < (NOut - nunk + 1) / 2;
+        if (keep) ++n;
+      } else {
+        ++nunk;
+      }
+    }
+    if (!keep) {
+      if (Rest) {
+        fileio(1, -rest.num(), wlen(L), V, nrest * L);
+        fileio(1, -restc.num(), wlen(LSub), c, nrest * LSub);
+        if (Eig != nullptr) reste.push_back(Eig[k]);
+        ++nrest;
+      }
+      continue;
     }
     fileio(1, -IVec, wlen(L), V, kept * L);
     fileio(1, -ICoef, wlen(LSub), c, kept * LSub);
@@ -132,6 +146,13 @@ void DivMsk(int, long NIn, long NOut, int IVec, real8 Thr, int4 NOcc, int4 NVir,
                    .c_str(),
                stdout);
     lnk1e();
+  }
+  for (long k = 0; k < nrest; ++k) {
+    fileio(2, -rest.num(), wlen(L), V, k * L);
+    fileio(2, -restc.num(), wlen(LSub), c, k * LSub);
+    fileio(1, -IVec, wlen(L), V, (kept + k) * L);
+    fileio(1, -ICoef, wlen(LSub), c, (kept + k) * LSub);
+    if (Eig != nullptr) Eig[kept + k] = reste[std::size_t(k)];
   }
 }
 

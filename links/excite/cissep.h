@@ -40,8 +40,11 @@ void sortss(int IOut, real8 Thr, int4 NOcc, int4 NVir, int IFile, long Offset, l
 // are compacted the same way, so that the k-th value kept still belongs to
 // the k-th vector kept.  Fewer than NOut kept ends the link with a line of
 // the counts.  V holds LV words, at least 2 NOcc NVir + LSub ("DivMsk").
+// With Rest the vectors not kept are not dropped: they follow the NOut kept
+// on both files (and in Eig), in their order, so that the first NIn are
+// reordered rather than compacted.
 void DivMsk(int IOut, long NIn, long NOut, int IVec, real8 Thr, int4 NOcc, int4 NVir, long LSub, int ICoef,
-            real8* V, long LV, real8* Eig = nullptr);
+            real8* V, long LV, real8* Eig = nullptr, bool Rest = false);
 
 // Separates the singlets and triplets of a closed shell solved together
 // whose excitation energies coincide.  Within an eigenvalue shared by a

@@ -96,7 +96,6 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
   // and left vectors (room for a whole subspace of them).
   const wlen nvl = nh ? std::min<wlen>(n, std::max(e, 2 * msek)) * n : 1;
   ScrFile prodm(nh ? f * n : 1), lcoef(nh ? e2 : 1), rvec(nvl), lvec(nvl);
-  std::vector<real8> lam2(nh ? e : 0);
   int diag = A.MatDiag;
   if (A.Mode == 0) {
     GetDag(n, A.MatDiag, dfile.num(), fr, lfree);
@@ -118,7 +117,7 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     msek = nnew;
   }
   if (msek < 1) mrverr("DiskD: no start vector survives the orthogonalisation.");
-  ScrFile resid(nsets * msek * n), newv(nsets * msek * n), axf(msek * n), xf(msek * n);
+  ScrFile resid(nsets * msek * n), newv(nsets * msek * n), axf(msek * n), xf(msek * n), allres(nsets * msek * n);
   std::vector<int4> map;
   std::vector<char> flags(msek, 1);
   // The subspace matrices held over the iterations (leading dimension e):
@@ -181,6 +180,10 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     }
     ndim = nold + nnew;
     std::printf(" Iteration%6d Dimension%6d\n", iter, ndim);
+    // The states wanted, the NW lowest; with singlets and triplets
+    // together their balanced choice (as many of each kind), put ahead of
+    // the other roots, each part in the order of its energies.
+    const int4 nw = std::min(msek, A.NWant > 0 ? A.NWant : msek);
     fixfil(prod.num(), nold * n, nnew * n, fr, lfree);
     if (nh) fixfil(prodm.num(), nold * n, nnew * n, fr, lfree);
     for (int4 i = nold; i < ndim; ++i) {
@@ -223,6 +226,11 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
         DivMsk(6, nsub, msek, lvec.num(), A.PrtThr, A.NOcc, A.NVir, ndim, lcoef.num(), fr, lfree, lamc.data());
         BiOrth(6, ndim, msek, msek, n, lcoef.num(), coef.num(), basis.num(), lam, prod.num(), rvec.num(), lvec.num(),
                fr, lfree);
+        if (nw < msek) {
+          std::vector<real8> lamc2(lam, lam + msek);
+          DivMsk(6, msek, nw, rvec.num(), A.PrtThr, A.NOcc, A.NVir, ndim, coef.num(), fr, lfree, lam, true);
+          DivMsk(6, msek, nw, lvec.num(), A.PrtThr, A.NOcc, A.NVir, ndim, lcoef.num(), fr, lfree, lamc2.data(), true);
+        }
       }
     } else if (ndim == 1) {
       lam[0] = sub[0];
@@ -253,18 +261,65 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
         std::printf(" Orthogonalize current: ORTVEC returned%6d roots\n", kept);
         lnk1e();
       }
-      if (A.ISpin == 0) DivMsk(6, nsub, msek, guess.num(), A.PrtThr, A.NOcc, A.NVir, ndim, coef.num(), fr, lfree, lam);
+      if (A.ISpin == 0) {
+        DivMsk(6, nsub, msek, guess.num(), A.PrtThr, A.NOcc, A.NVir, ndim, coef.num(), fr, lfree, lam);
+        if (nw < msek)
+          DivMsk(6, msek, nw, guess.num(), A.PrtThr, A.NOcc, A.NVir, ndim, coef.num(), fr, lfree, lam, true);
+      }
       trsfr(n * msek, guess.num(), A.VecF, fr, lfree);
     }
-    if (iter == A.RIter && rr && A.NFac > 1) {
-      // A share of the extra roots goes, never the states asked for: with
-      // fewer guesses than NFac per state (the space smaller than the
-      // roots first sought) the share alone would drop some of them.
-      const int4 newr = std::max((msek + A.NFac - 1) / A.NFac, std::min(msek, A.NWant));
-      if (A.ISpin == 0) DivMsk(6, msek, newr, A.VecF, A.PrtThr, A.NOcc, A.NVir, ndim, coef.num(), fr, lfree, lam);
-      msek = newr;
-      if (A.Head) A.Head[A.HIdx - 1] = newr;
+    // The residuals of every root sought, r_k = M y_k - lambda_k x_k with
+    // y_k the basis combined with column k of CY, x_k with column k of CX
+    // (of both sets for the non-Hermitian problem: (A+B) R_k - w_k L_k and
+    // (A-B) L_k - w'_k R_k, the energies the expectation values of the
+    // paired vectors), on file allres at k (and msek + k), with the larger
+    // norm of each root's pair.  The roots above the states wanted are
+    // judged by them.
+    std::vector<real8> rnorm(msek, 0.0), lamr(lam, lam + msek), laml(nh ? msek : 0);
+    auto residuals = [&](int cy, int pf, int cx, const real8* lv, int4 set) {
+      matca2(ndim, msek, n, cx, basis.num(), xf.num(), fr, lfree);
+      matca2(ndim, msek, n, cy, pf, axf.num(), fr, lfree);
+      real8* ax = fr;
+      real8* x = fr + n;
+      for (int4 k = 0; k < msek; ++k) {
+        rdv(axf.num(), n, ax, wlen(k) * n);
+        rdv(xf.num(), n, x, wlen(k) * n);
+        real8 s = 0.0;
+        for (wlen i = 0; i < n; ++i) {
+          ax[i] -= lv[k] * x[i];
+          s += ax[i] * ax[i];
+        }
+        rnorm[k] = std::max(rnorm[k], std::sqrt(s));
+        wrv(allres.num(), n, ax, (wlen(set) * msek + k) * n);
+      }
+    };
+    if (nh) {
+      NHLam(ndim, msek, n, coef.num(), prod.num(), rvec.num(), lamr.data(), fr, lfree);
+      residuals(coef.num(), prod.num(), lcoef.num(), lamr.data(), 0);
+      NHLam(ndim, msek, n, lcoef.num(), prodm.num(), lvec.num(), laml.data(), fr, lfree);
+      residuals(lcoef.num(), prodm.num(), coef.num(), laml.data(), 1);
+    } else {
+      residuals(coef.num(), prod.num(), coef.num(), lam, 0);
     }
+    // The roots above the NW lowest that may yet come below them: not
+    // converged (the residual above the threshold) and within their
+    // residual's norm of the highest of the NW (a Hermitian matrix has an
+    // eigenvalue within |r| of each Ritz value).  Every root sought is
+    // expanded until iteration RIter; from then on those above the states
+    // wanted only while they are within that margin, the others staying
+    // in the subspace (a root whose Ritz value falls comes back among the
+    // roots expanded), and the roots are reduced to the states wanted only
+    // when these have converged and no such root is left.
+    real8 top = lamr[0];
+    for (int4 k = 1; k < nw; ++k) top = std::max(top, lamr[k]);
+    std::vector<char> near(msek, 0);
+    int4 nnear = 0;
+    for (int4 k = nw; k < msek; ++k)
+      if (rnorm[k] > conv && lamr[k] - rnorm[k] <= top) {
+        near[k] = 1;
+        ++nnear;
+      }
+    const bool reduced = !rr || A.NFac <= 1 || iter >= A.RIter;
     CISMapArgs m;
     m.EFac = A.EFac;
     m.Conv = conv;
@@ -274,14 +329,28 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     m.EigF = A.EigF;
     m.OnePass = A.OnePass;
     m.MapOn = A.MapOn;
-    m.NWant = A.NWant > 0 ? A.NWant : msek;
+    m.NWant = nw;
     m.Iter = iter;
     m.Follow = A.Follow;
     m.SqrtE = A.DoScal || nh;
     m.SkipCon = skipcon;
     m.EnergyOn = A.EnergyOn;
     m.ConvE = A.ConvE;
-    converged = CISMap(m, msek, lam, map, flags, A.Followed, fr, lfree) == 1;
+    int4 ms = msek;
+    converged = CISMap(m, ms, lam, map, flags, A.Followed, fr, lfree) == 1;
+    if (nh) std::copy(lamr.begin(), lamr.end(), lam);
+    if (converged && nnear > 0 && !A.OnePass) {
+      // The states wanted have converged, but a root above them may still
+      // come below the highest: the iteration goes on.
+      if (ipsave(0) == 0)
+        for (int4 k = nw; k < msek; ++k)
+          if (near[k])
+            std::printf(" Root %6d lies within its residual (%9.2E) of the states wanted: iterations go on.\n", k + 1,
+                        rnorm[k]);
+      converged = false;
+    } else {
+      msek = ms;
+    }
     if (A.StabStop && lam[0] < -0.01) {
       std::printf(" Cease iterating as an instability has been found.\n");
       converged = true;
@@ -293,34 +362,18 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
       collapse();
       continue;
     }
-    // The residuals of the roots still flagged, r_k = M y_k - lambda_k x_k
-    // with y_k the basis combined with column k of CY, x_k with column k of
-    // CX, appended to the residual file with their eigenvalues.
+    // The roots still flagged below NW, and above it those not converged
+    // (before the reduction) or within the margin (after it), get new
+    // vectors from their residuals.
     int4 nconv = 0;
-    auto residuals = [&](int cy, int pf, int cx, const real8* lv) {
-      matca2(ndim, msek, n, cx, basis.num(), xf.num(), fr, lfree);
-      matca2(ndim, msek, n, cy, pf, axf.num(), fr, lfree);
-      real8* ax = fr;
-      real8* x = fr + n;
+    for (int4 set = 0; set < nsets; ++set)
       for (int4 k = 0; k < msek; ++k) {
-        if (!flags[k]) continue;
-        rdv(axf.num(), n, ax, wlen(k) * n);
-        rdv(xf.num(), n, x, wlen(k) * n);
-        for (wlen i = 0; i < n; ++i) ax[i] -= lv[k] * x[i];
-        wrv(resid.num(), n, ax, wlen(nconv) * n);
-        keep[nconv++] = lv[k];
+        const bool want = k < nw ? flags[k] != 0 : (reduced ? near[k] != 0 : rnorm[k] > conv);
+        if (!want) continue;
+        rdv(allres.num(), n, fr, (wlen(set) * msek + k) * n);
+        wrv(resid.num(), n, fr, wlen(nconv) * n);
+        keep[nconv++] = set == 0 ? lamr[k] : laml[k];
       }
-    };
-    if (nh) {
-      // (A+B) R_k - w_k L_k and (A-B) L_k - w'_k R_k, the energies the
-      // expectation values of the paired vectors.
-      NHLam(ndim, msek, n, coef.num(), prod.num(), rvec.num(), lam, fr, lfree);
-      residuals(coef.num(), prod.num(), lcoef.num(), lam);
-      NHLam(ndim, msek, n, lcoef.num(), prodm.num(), lvec.num(), lam2.data(), fr, lfree);
-      residuals(lcoef.num(), prodm.num(), coef.num(), lam2.data());
-    } else {
-      residuals(coef.num(), prod.num(), coef.num(), lam);
-    }
     genq(nconv, newv.num(), resid.num(), diag, n, keep, fr);
     if (fix) FixSSV(6, thr2, n, nconv, newv.num(), fr, lfree);
     nnew = 0;
@@ -338,6 +391,9 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     if (ipsave(0) <= 1) std::printf(" Collapse Vectors for a Final Davidson Iteration.\n");
     collapse();
   }
+  // The states wanted are the roots returned, however the iteration ended
+  // (on the vectors, on the energies, or with no new vector left).
+  if (A.NWant > 0) msek = std::min(msek, A.NWant);
   // The results: the current Ritz vectors twice (right and left sets of
   // the Hermitian problem) and their eigenvalues.
   for (int4 k = 0; k < msek; ++k)

@@ -88,11 +88,14 @@ CISFiles CISFNr(int4 IOpCl, bool DoStab, std::array<int4, 50>& BuckNr) {
   return f;
 }
 
-void setmsk(bool DoStab, int4& NStates, int4 IRoot, int4& IOp43, int4 IRest, int4 NOp, long NOV, bool TakeAll,
+void setmsk(bool DoStab, int4& NStates, int4 IRoot, int4& IOp43, int4 NOp, long NOV, bool TakeAll,
             int4& MaxDav, int4& IOp6, bool NonHer, int4& NRoots, bool& UseDav, int4& NFac) {
   long n = NStates;
   if (TakeAll && n == 0) n = NOV;
-  UseDav = n <= NOV / 2 && (IOp43 > 0 || (IOp43 == 0 && IRest == 0));
+  // A restart seeks the roots a fresh run seeks (its start vectors are the
+  // stored states and the fresh run's guesses), so that it finds the same
+  // states.
+  UseDav = n <= NOV / 2 && IOp43 >= 0;
   if (IOp43 == 0 && UseDav) IOp43 = NonHer ? 1 : 2;
   NFac = n >= 0 && UseDav ? std::max(NOp, 4) : 1;
   const long root = std::max<long>(IRoot, 1);

@@ -75,11 +75,11 @@ CISFiles CISFNr(int4 IOpCl, bool DoStab, std::array<int4, 50>& BuckNr);
 
 // The state and root counts of a run.  N (NStates in and out) is the
 // number of states asked for (negative: guesses from input), NOV the size
-// of the excitation space, IRoot the requested root, IRest the restart
-// digit, NOp the symmetry operations.  Completes IOp43 and IOp6 and gives
+// of the excitation space, IRoot the requested root, NOp the symmetry
+// operations; a restart seeks the roots a fresh run does.  Completes IOp43 and IOp6 and gives
 // MaxDav, NRoots, UseDav (Davidson iterations rather than the whole
 // matrix) and NFac (the factor of extra roots sought at first).
-void setmsk(bool DoStab, int4& NStates, int4 IRoot, int4& IOp43, int4 IRest, int4 NOp, long NOV, bool TakeAll,
+void setmsk(bool DoStab, int4& NStates, int4 IRoot, int4& IOp43, int4 NOp, long NOV, bool TakeAll,
             int4& MaxDav, int4& IOp6, bool NonHer, int4& NRoots, bool& UseDav, int4& NFac);
 
 }  // namespace mrv

@@ -15,7 +15,7 @@ TEST(SetMsk, StateAndRootCounts) {
   struct Case {
     const char* what;
     bool stab;
-    int4 n, iroot, reduceIter, irest, nop;
+    int4 n, iroot, reduceIter, nop;
     long nov;
     bool nonher;
     // results
@@ -24,25 +24,25 @@ TEST(SetMsk, StateAndRootCounts) {
     int4 nfac;
   };
   const Case cases[] = {
-      {"NOV 100, 10 states, 8 operations: Davidson with 8 x 10 roots", false, 10, 1, 0, 0, 8, 100, false, 10, 2, 320,
+      {"NOV 100, 10 states, 8 operations: Davidson with 8 x 10 roots", false, 10, 1, 0, 8, 100, false, 10, 2, 320,
        200, 80, true, 8},
-      {"non-Hermitian: root reduction at iteration 1", false, 10, 1, 0, 0, 8, 100, true, 10, 1, 320, 200, 80, true, 8},
-      {"NOV 5, 3 states: the whole matrix", false, 3, 1, 0, 0, 1, 5, false, 3, 0, 200, 200, 3, false, 1},
-      {"stability, no states asked: 3", true, 0, -1, 0, 0, 1, 100, false, 3, 2, 200, 200, 12, true, 4},
-      {"excitations, no states asked, root 5: 5", false, 0, 5, 0, 0, 1, 100, false, 5, 2, 200, 200, 20, true, 4},
-      {"states raised to the requested root", false, 2, 4, 0, 0, 1, 100, false, 4, 2, 200, 200, 16, true, 4},
-      {"negative count keeps NFac 1 and its sign", false, -3, 1, 0, 0, 8, 100, false, -3, 2, 200, 200, 3, true, 1},
-      {"a restart without IOp(43): no Davidson", false, 3, 1, 0, 1, 1, 100, false, 3, 0, 200, 200, 3, false, 1},
-      {"a restart with IOp(43) given", false, 3, 1, 5, 1, 1, 100, false, 3, 5, 200, 200, 12, true, 4},
-      {"more roots than pairs: NFac from the division", false, 20, 1, 0, 0, 8, 50, false, 20, 2, 200, 200, 50, true, 3},
-      {"all states: NRoots NOV", false, 60, 1, 0, 0, 1, 50, false, 60, 0, 200, 200, 50, false, 1},
-      {"large subspace raised by the roots", false, 100, 1, 0, 0, 1, 1000, false, 100, 2, 1600, 800, 400, true, 4},
+      {"non-Hermitian: root reduction at iteration 1", false, 10, 1, 0, 8, 100, true, 10, 1, 320, 200, 80, true, 8},
+      {"NOV 5, 3 states: the whole matrix", false, 3, 1, 0, 1, 5, false, 3, 0, 200, 200, 3, false, 1},
+      {"stability, no states asked: 3", true, 0, -1, 0, 1, 100, false, 3, 2, 200, 200, 12, true, 4},
+      {"excitations, no states asked, root 5: 5", false, 0, 5, 0, 1, 100, false, 5, 2, 200, 200, 20, true, 4},
+      {"states raised to the requested root", false, 2, 4, 0, 1, 100, false, 4, 2, 200, 200, 16, true, 4},
+      {"negative count keeps NFac 1 and its sign", false, -3, 1, 0, 8, 100, false, -3, 2, 200, 200, 3, true, 1},
+      {"3 states, one operation: 4 x 3 roots", false, 3, 1, 0, 1, 100, false, 3, 2, 200, 200, 12, true, 4},
+      {"IOp(43) given: the reduction at that iteration", false, 3, 1, 5, 1, 100, false, 3, 5, 200, 200, 12, true, 4},
+      {"more roots than pairs: NFac from the division", false, 20, 1, 0, 8, 50, false, 20, 2, 200, 200, 50, true, 3},
+      {"all states: NRoots NOV", false, 60, 1, 0, 1, 50, false, 60, 0, 200, 200, 50, false, 1},
+      {"large subspace raised by the roots", false, 100, 1, 0, 1, 1000, false, 100, 2, 1600, 800, 400, true, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     int4 n = c.n, reduceIter = c.reduceIter, maxSubspace = 200, maxdav = 0, nroots = 0, nfac = 0;
     bool usedav = false;
-    setmsk(c.stab, n, c.iroot, reduceIter, c.irest, c.nop, c.nov, false, maxdav, maxSubspace, c.nonher, nroots, usedav,
+    setmsk(c.stab, n, c.iroot, reduceIter, c.nop, c.nov, false, maxdav, maxSubspace, c.nonher, nroots, usedav,
            nfac);
     EXPECT_EQ(n, c.n_out);
     EXPECT_EQ(reduceIter, c.reduceIterOut);
@@ -57,7 +57,7 @@ TEST(SetMsk, StateAndRootCounts) {
 TEST(SetMsk, TakeAllAsksForTheWholeSpace) {
   int4 n = 0, reduceIter = 0, maxSubspace = 200, maxdav = 0, nroots = 0, nfac = 0;
   bool usedav = true;
-  setmsk(false, n, 1, reduceIter, 0, 1, 7, true, maxdav, maxSubspace, false, nroots, usedav, nfac);
+  setmsk(false, n, 1, reduceIter, 1, 7, true, maxdav, maxSubspace, false, nroots, usedav, nfac);
   EXPECT_EQ(n, 7);
   EXPECT_EQ(nroots, 7);
   EXPECT_FALSE(usedav);

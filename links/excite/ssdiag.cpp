@@ -208,7 +208,7 @@ void ssStates(SSRun& r) {
            " (IOp(8), Root=) does not exist: the excitation "
            "space holds " +
            std::to_string(r.stateSpace) + r.kindLabel + " states.");
-  setmsk(o.DoStab, r.nStates, o.IRoot, r.collapseIter, o.IRest, r.symOps, r.pairCount, false, r.maxDav, r.subspaceMax,
+  setmsk(o.DoStab, r.nStates, o.IRoot, r.collapseIter, r.symOps, r.pairCount, false, r.maxDav, r.subspaceMax,
          o.NonHer, r.nRoots, r.useDav, r.rootDivisor);
   // Guess pairs from the input (a negative number of states): one card
   // each, and as many roots as pairs (a singlet and a triplet each when
@@ -296,6 +296,16 @@ void ssStates(SSRun& r) {
               std::abs(r.nStates), r.spinSel == 0 ? "singlets and triplets" : (r.spinSel == 3 ? "triplets" : "states"),
               r.wholeMatrix ? std::abs(r.nStates) : r.nRoots, from.c_str(),
               r.wholeMatrix ? "whole matrix" : "Davidson iterations", r.maxDav, r.pairCount);
+  // What the iteration does with the roots beyond the states wanted.
+  const int4 want = o.StateMap > 0 ? o.StateMap : std::abs(r.nStates);
+  if (!r.wholeMatrix && o.NAABB != 2 && r.nRoots > want)
+    std::printf(" The %d roots are iterated until the lowest %d have converged and no other root lies within its "
+                "residual of them%s.\n",
+                r.nRoots, want,
+                r.useDav && r.rootDivisor > 1 ? ("; those above them are expanded up to iteration " +
+                                                 std::to_string(r.collapseIter) + ", then while within that margin")
+                                                    .c_str()
+                                              : "");
   tstamp(1, "After basic initialization");
 }
 
@@ -508,9 +518,9 @@ void ssSolverSetup(SSRun& r) {
     a.Pairs = &r.pairs;
   }
   // The states that decide convergence: those asked for (both spins
-  // counted when singlets and triplets are sought), or IOp(46).
+  // counted when singlets and triplets are sought; on a restart as in a
+  // fresh run, or the states chosen from the input), or IOp(46).
   r.nWant = o.StateMap > 0 ? o.StateMap : std::abs(r.nStates);
-  if (o.StateMap <= 0 && r.restartMode != 0) r.nWant = r.nRoots;
 }
 
 // The AO products from the integrals in memory: the three forms R1, R2

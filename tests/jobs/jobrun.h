@@ -173,6 +173,24 @@ inline std::vector<State> states(const std::string& Log) {
   return s;
 }
 
+// The energies (eV) each Davidson iteration of a step prints, in order.
+inline std::vector<std::vector<double>> davits(const std::string& Step) {
+  std::vector<std::vector<double>> it;
+  const std::string head = " Excitation Energies [eV] at current iteration:\n";
+  for (std::size_t p = Step.find(head); p != std::string::npos; p = Step.find(head, p + 1)) {
+    std::vector<double> e;
+    std::size_t q = p + head.size();
+    int k = 0;
+    double v = 0.0;
+    while (std::sscanf(Step.c_str() + q, " Root %d :%lf", &k, &v) == 2) {
+      e.push_back(v);
+      q = Step.find('\n', q) + 1;
+    }
+    it.push_back(e);
+  }
+  return it;
+}
+
 // The gradient table of a log (" Gradient of the energy, dE/dX
 // (hartree/bohr), in the input orientation", link 716): 3 words an atom;
 // empty when there is none.

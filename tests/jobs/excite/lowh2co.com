@@ -1,0 +1,43 @@
+# B3LYP/6-31G TDDFT=(Roots=1) SCF=Converge=10 IOp(914/33=1)
+
+Formaldehyde B3LYP/6-31G (C2v), the 1 lowest TDDFT singlets
+
+0 1
+C 0.0 0.0 -0.5293920
+O 0.0 0.0  0.6758180
+H 0.0 0.9374040 -1.1092810
+H 0.0 -0.9374040 -1.1092810
+
+--LINK1--
+# B3LYP/6-31G TDDFT=(Roots=3) SCF=Converge=10 IOp(914/33=1)
+
+Formaldehyde B3LYP/6-31G (C2v), the 3 lowest TDDFT singlets
+
+0 1
+C 0.0 0.0 -0.5293920
+O 0.0 0.0  0.6758180
+H 0.0 0.9374040 -1.1092810
+H 0.0 -0.9374040 -1.1092810
+
+--LINK1--
+# B3LYP/6-31G TDDFT=(Roots=5) SCF=Converge=10 IOp(914/33=1)
+
+Formaldehyde B3LYP/6-31G (C2v), the 5 lowest TDDFT singlets
+
+0 1
+C 0.0 0.0 -0.5293920
+O 0.0 0.0  0.6758180
+H 0.0 0.9374040 -1.1092810
+H 0.0 -0.9374040 -1.1092810
+
+--LINK1--
+# B3LYP/6-31G TDDFT=(Roots=14) SCF=Converge=10 IOp(914/33=1)
+
+Formaldehyde B3LYP/6-31G (C2v), the 14 lowest TDDFT singlets
+
+0 1
+C 0.0 0.0 -0.5293920
+O 0.0 0.0  0.6758180
+H 0.0 0.9374040 -1.1092810
+H 0.0 -0.9374040 -1.1092810
+
