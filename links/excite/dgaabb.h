@@ -24,7 +24,7 @@ struct DavSet {
   real8 EFac = 27.211386;  // hartree to eV
   int4 MaxDav = 0;
   int4 MaxSubspace = 200;  // IOp(6): largest subspace of the iteration
-  int4 ReduceIter = 0;     // IOp(43): iteration of the root reduction
+  int4 ReduceIter = 0;     // IOp(43): from then on the roots above the states wanted expand within their margin
   int4 NFac = 1;
   bool UseDav = false, MapOn = true, EnergyOn = true;
   int4 IPrint = 0;  // IOp(33): the guesses above 0, the in-core matrices above 5

@@ -30,7 +30,10 @@ struct DavArgs {
   int PrevF = 0;          // the previous vectors (kept by CISMap)
   int EigF = 0;           // the previous eigenvalues
   int4 MSek = 1;          // roots sought (in/out)
-  bool UseDav = false;    // root reduction at iteration RIter by NFac
+  // With UseDav and NFac > 1, the roots above the NWant lowest are all
+  // expanded up to iteration RIter, then only while within their
+  // residual of the highest of them (the roots kept until these converge).
+  bool UseDav = false;
   int4 RIter = 0, NFac = 1;
   int4 ISpin = 1;         // 0: singlets and triplets of a closed shell together, kept balanced
   bool Closed = false;    // closed shell, mode 1: vectors kept exactly singlet or triplet

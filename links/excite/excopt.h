@@ -37,7 +37,8 @@ struct ExcOpt {
   int4 NStates = 0;    // IOp(41)
   int4 IBlk = 3;       // SetBlk of IOp(42)
   int4 NAABB = 3, NAB = 0, NBA = 0;  // its digits: <AA,BB>, <AB>, <BA> modes
-  int4 ReduceIter = 0;  // IOp(43): iteration of the root reduction (completed by setmsk)
+  int4 ReduceIter = 0;  // IOp(43): the iteration from which the roots above the states wanted are expanded
+                        // only within their margin (completed by setmsk)
   int4 TransProps = 2;  // IOp(44): transition properties, 0 means -1 for stability, else 2
   int4 StateMap = 0;   // IOp(46): state mapping, number of start vectors
   int4 GuessMode = 0;  // IOp(47): 1 guesses kept, 2 one iteration only
