@@ -670,10 +670,10 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
   for (int4 f : {irwip, irwif, irwcmb, irwsav})
     if (f != 0) freerw(f);
 
-  // The count: after convergence the last, incomplete iteration is not
-  // counted; after a failure it is (MaxCyc + 1 when the cycle limit was
-  // exceeded).
-  A.NCyc = failed ? ncyc : ncyc - 1;
+  // The count of cycles run: the last iteration, which only judged the
+  // previous cycle's density (converged, over the cycle limit, diverged),
+  // is not counted.
+  A.NCyc = ncyc - 1;
   A.RMS = rms;
   if (!failed) {
     // Are the occupied orbitals the lowest of the Fock matrix of the last

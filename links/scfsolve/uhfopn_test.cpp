@@ -285,8 +285,12 @@ TEST_F(SCF, ConvergenceFailure) {
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(ended, iop13 == 0);
     EXPECT_NE(log.find("\n >>>>>>>>>> Convergence criterion not met.\n"), std::string::npos) << log;
-    EXPECT_NE(log.find(" SCF Done:  E(UHF) ="), std::string::npos);
-    EXPECT_NE(log.find("after    4 cycles"), std::string::npos);  // the cycle that found the limit exceeded counts
+    // No result: the energy reached, said to be none, after the three
+    // cycles that ran, and no orbital energies.
+    EXPECT_EQ(log.find(" SCF Done"), std::string::npos) << log;
+    EXPECT_NE(log.find(" SCF not converged:  E(UHF) ="), std::string::npos) << log;
+    EXPECT_NE(log.find("after    3 cycles (the last cycle's energy, no result)\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Orbital energies"), std::string::npos) << log;
     EXPECT_EQ(log.find("Convergence failure -- run terminated.") != std::string::npos, iop13 == 0);
     if (iop13 == 0) {
       EXPECT_EQ(log.substr(log.size() - 40), " Convergence failure -- run terminated.\n");
@@ -835,6 +839,11 @@ TEST(FchHed, JobTypeMethodAndBasisFromTheRoute) {
        "Freq      RHF                           6-31G*"},
       {{e(101), b631, e(302), e(401), e(502), e(701), e(703), e(716), e(115)}, 5, "RHF", "IRC       RHF                           6-31G*"},
       {{e(101), e(302), e(401), e(502)}, 4, "RHF", "SP        RHF                           ZDO"},
+      // MP2 after the SCF is the job's method; an MP2 of a later SCF is not.
+      {{e(101), b631, e(302), e(401), e(502), e(801), e(802), e(901)}, 5, "RHF", "SP        RMP2                          6-31G*"},
+      {{e(101), b631, e(302), e(401), e(502), e(802), e(901)}, 5, "UHF", "SP        UMP2                          6-31G*"},
+      {{e(101), b631, e(302), e(401), e(502), e(120), e(401), e(502), e(802), e(901)}, 5, "RHF",
+       "SP        RHF                           6-31G*"},
       // A layered model: the SCF of the second layer has the second basis.
       {{e(101), e(120), b631, e(302), e(401), e(502), e(120), bsto, e(302), e(401), e(502), e(120)}, 11, "RHF",
        "SP        RHF                           STO-3G"},

@@ -49,12 +49,17 @@ std::string fchhed(const std::vector<RouteEntry>& Route, int Current, const std:
       const BasSet* b = bassetc(Route[k].iop[4]);
       bas = b ? b->name : "";
     }
+  // The method: MP2 (link 901) after this SCF and before the next one
+  // makes it the job's method, over this SCF's kind of orbitals.
+  std::string method = Label;
+  for (int k = Current; k < static_cast<int>(Route.size()) && Route[k].link != 502; ++k)
+    if (Route[k].link == 901 && (Label == "RHF" || Label == "UHF")) method = Label.substr(0, 1) + "MP2";
   // Blank-padded fields, as the format's readers split them.
   auto field = [](std::string t, std::size_t w) {
     t.resize(w, ' ');
     return t;
   };
-  return field(type, 10) + field(Label, 30) + field(bas, 32);
+  return field(type, 10) + field(method, 30) + field(bas, 32);
 }
 
 namespace {
@@ -249,9 +254,20 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
   real8 ratio = 0.0, ke = 0.0;
   virial(n, pt.data(), t.data(), etot, ratio, ke);
 
+  // Switch 5: the SCF did not converge.  Its last energy and orbitals
+  // are kept in the records and the checkpoint file (a later job may start
+  // from them), but the log gives no result: no " SCF Done" line and no
+  // orbital energies, only the energy reached and the cycles run.
+  int4 isw5 = 0;
+  ilsw(2, 5, isw5);
+  const bool failed = isw5 != 0;
   const std::string shown = Ndo.empty() ? Label : Label.substr(0, Label.size() - 2) + Ndo;
-  std::printf(" SCF Done:  E(%s) = %s A.U. after %s cycles\n", shown.c_str(), fmtG(etot, 19, 12).c_str(),
-              fmtI(A.NCyc, 4).c_str());
+  if (failed)
+    std::printf(" SCF not converged:  E(%s) = %s A.U. after %s cycles (the last cycle's energy, no result)\n",
+                shown.c_str(), fmtG(etot, 19, 12).c_str(), fmtI(A.NCyc, 4).c_str());
+  else
+    std::printf(" SCF Done:  E(%s) = %s A.U. after %s cycles\n", shown.c_str(), fmtG(etot, 19, 12).c_str(),
+                fmtI(A.NCyc, 4).c_str());
   if (Ndo.empty())
     std::printf("             Convg  = %s            -V/T = %s\n", fmtD(A.RMS, 13, 4).c_str(),
                 fmtF(ratio, 7, 4).c_str());
@@ -260,10 +276,10 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
   std::printf("             S**2   =  %s\n", fmtF(s2, 7, 4).c_str());
   // A Kohn-Sham SCF: the density integrated over the grid, against the
   // electron count, says how well the grid holds the density.
-  if (!O.Fun.Ids.empty())
+  if (!failed && !O.Fun.Ids.empty())
     std::printf(" Integrated electron density: %s (%d electrons)\n", fmtF(A.NElec, 12, 6).c_str(),
                 static_cast<int>(A.NAE + A.NBE));
-  if (ipsave(0) == 0 && Ndo.empty()) {
+  if (!failed && ipsave(0) == 0 && Ndo.empty()) {
     const real8 pe = A.E1 - ke, ee = A.E - ke - pe;
     std::printf(" KE=%s PE=%s EE=%s\n", fmtD(ke, 19, 12, 1).c_str(), fmtD(pe, 19, 12, 1).c_str(),
                 fmtD(ee, 19, 12, 1).c_str());
@@ -271,7 +287,7 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
 
   // The occupation of the representations, where the aufbau changed the
   // guess's.
-  if (!A.EndOccA.empty()) {
+  if (!failed && !A.EndOccA.empty()) {
     const bool two = !O.Closed || A.NAE != A.NBE;
     std::string line = " Occupied orbitals of each representation at the end:";
     if (two) line += " alpha";
@@ -326,7 +342,7 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
 
   // The stored virtual orbital energies without the level shift, when the
   // last diagonalisation applied one (not in the first cycle: a cycle limit
-  // of 1 leaves them unshifted, though the count after the failure is 2).
+  // of 1 leaves them unshifted).
   if (A.VShLast != 0) {
     const real8 shift = A.VShLast / 1000.0;
     for (int4 i = A.NAE; i < m; ++i) eo[i] -= shift;
@@ -338,7 +354,7 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
   // closed shell and a restricted open shell, two for UHF.
   // Each energy beside its orbital's symmetry label when the molecule has
   // symmetry to label (alpha then beta for two sets).
-  if (ipsave(0) <= 1 || O.IPrint > 0) {
+  if (!failed && (ipsave(0) <= 1 || O.IPrint > 0)) {
     const bool two = !O.Closed && !O.RO;
     std::vector<std::string> lab = laba;
     if (two && !lab.empty()) lab.insert(lab.end(), labb.begin(), labb.end());
@@ -364,9 +380,7 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
     int4 nfo = 0, nfv = 0;
     iniorb(6, O.Closed ? 0 : 1, 0, O.OrbWin == 2 ? WinFC : WinAll, A.NAE, A.NBE, n, m, nfo, nfv);
   }
-  int4 isw5 = 0;
-  ilsw(2, 5, isw5);
-  if (isw5 != 0 && O.GoOn != 1) {
+  if (failed && O.GoOn != 1) {
     std::fputs(cnvadv(O).c_str(), stdout);
     mrverr("Convergence failure -- run terminated.");
   }

@@ -271,6 +271,15 @@ TEST_F(FchkJob, TheMP2EnergyAndDensity) {
     // The SCF density's dipole stands well away from it.
     EXPECT_GT(std::sqrt(away), 3e-3);
   }
+  // The second line names the job's method: MP2 over the SCF's kind of
+  // orbitals, the SCF alone where the last step ran no MP2.
+  const auto method = [](const fchkread::File& F) {
+    std::string m = F.line2.size() >= 40 ? F.line2.substr(10, 30) : "";
+    return m.substr(0, m.find(' '));
+  };
+  for (const auto& [chk, want] : {std::pair{"mp2w", "RMP2"}, {"mp2n", "UMP2"}, {"mp2u", "UMP2"}, {"mp2s", "RHF"},
+                                  {"mp2t", "RMP2"}})
+    EXPECT_EQ(method(fchk(chk)), want) << chk;
   const fchkread::File s = fchk("mp2s"), t = fchk("mp2t");
   EXPECT_FALSE(s.has("Total MP2 Density"));
   EXPECT_NEAR(s.val("SCF Energy"), Mp2Refs[0].scf, 1e-9);

@@ -105,13 +105,15 @@ TEST_F(SCFJob, IncrementalRestartsKeepTheDIISSubspace) {
   EXPECT_LE(cycles, 12) << log.substr(done, 80);
 }
 
-// Not converged in three cycles: the cycle's line, the results all the
-// same (in the checkpoint file too), then what may help, in route
-// keywords, the failure message and exit status 1.
+// Not converged in three cycles: the cycle's line, the energy reached
+// said to be no result (no " SCF Done" line, no orbital energies) after
+// the three cycles that ran, the orbitals kept in the checkpoint file for
+// a later start, then what may help, in route keywords, the failure
+// message and exit status 1.
 TEST_F(SCFJob, ConvergenceFailureEndsTheJob) {
   const std::string log = job("scffail", 1);
   const std::size_t a = log.find("\n >>>>>>>>>> Convergence criterion not met.\n");
-  const std::size_t b = log.find(" SCF Done:  E(UHF) =");
+  const std::size_t b = log.find(" SCF not converged:  E(UHF) =");
   const std::size_t c = log.find(
       " The SCF did not converge in 3 cycles.  What may bring it to convergence, one change at a time:\n"
       "   more cycles, SCF=(MaxIter=128);\n"
@@ -126,10 +128,12 @@ TEST_F(SCFJob, ConvergenceFailureEndsTheJob) {
   EXPECT_LT(a, b);
   EXPECT_LT(b, c);
   EXPECT_EQ(count(log, " Normal termination"), 0) << log;
-  // The count takes in the cycle that found the limit exceeded.
-  EXPECT_NE(log.find("after    4 cycles"), std::string::npos);
+  EXPECT_EQ(count(log, " SCF Done"), 0) << log;
+  EXPECT_EQ(count(log, "Orbital energies"), 0) << log;
+  EXPECT_EQ(count(log, "HOMO"), 0) << log;
+  EXPECT_NE(log.find(" A.U. after    3 cycles (the last cycle's energy, no result)\n", b), std::string::npos) << log;
   const std::string f = fchk("fail");
-  EXPECT_NEAR(scalar(f, "SCF Energy"), donee(log), 1e-9);
+  EXPECT_NEAR(scalar(f, "SCF Energy"), std::strtod(log.c_str() + b + 29, nullptr), 1e-9);
   EXPECT_FALSE(array(f, "Beta MO coefficients").empty());
   EXPECT_TRUE(leftsegments().empty());
 }
