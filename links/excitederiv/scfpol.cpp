@@ -65,7 +65,7 @@ void scfpol(real8* X, long MDV) {
   linear(pol, p6, 3, 3);
   addpol(3 * Mol.NAtoms, p6);
   const std::vector<real8> pt = rdneed(IRwPT, ntt, "Link 1014", "total density of the SCF");
-  stodip(nb, pt.data(), o.IPrint);
+  stodip(nb, pt.data(), o.IPrint, "ground state");
   prpol("ground state", 3 * Mol.NAtoms);
 }
 

@@ -343,16 +343,19 @@ void ph19dip(SecCtx& C, real8* X, long MDV) {
   if (!denget(IRwGDn, 6, u, X)) mrverr(" CisSec: the CIS density (code 6 of file 603) is not there.");
   if (C.IUnres == 1)
     for (long k = 0; k < C.NTT; ++k) X[k] += X[C.NTT + k];
-  stodip(C.NBasis, X, C.O.IPrint);
+  stodip(C.NBasis, X, C.O.IPrint, "excited state");
 }
 
-void stodip(int4 NBasis, const real8* P, int4 IPrint) {
+void stodip(int4 NBasis, const real8* P, int4 IPrint, const char* Whose) {
   real8 d[3];
   diptrc(NBasis, 3, IRwDip, P, nullptr, d);
   for (real8& v : d) v = -v;
   for (int a = 0; a < Mol.NAtoms; ++a)
     for (int k = 0; k < 3; ++k) d[k] += Mol.AtmChg[a] * Mol.C[a][k];
   putdip(3 * Mol.NAtoms, d);
+  std::printf(" Dipole moment of the %s (atomic units, e*bohr), in the input orientation:\n"
+              "   X=%15.8f   Y=%15.8f   Z=%15.8f   Tot=%15.8f\n",
+              Whose, d[0], d[1], d[2], std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
   if (IPrint > 0)
     std::printf(" Computed dipole moment (without fudge factor):\n X=%s   Y=%s   Z=%s\n", fmtD(d[0], 20, 13).c_str(),
                 fmtD(d[1], 20, 13).c_str(), fmtD(d[2], 20, 13).c_str());

@@ -25,8 +25,10 @@ void ph19dip(SecCtx& C, real8* X, long MDV);
 // " (bohr**3), in the input orientation:", at every print level.
 void prpol(const char* Whose, int4 NAt3);
 // The dipole of the total density P (a lower triangle) and the nuclei's
-// charges (/Mol/) into 619 (it replaces the dipole there), printed with
-// IPrint > 0.
-void stodip(int4 NBasis, const real8* P, int4 IPrint);
+// charges (/Mol/) into 619 (it replaces the dipole there), printed under
+// " Dipole moment of the " Whose " (atomic units, e*bohr), in the input
+// orientation:" at every print level, and as the unlabelled components
+// with IPrint > 0.
+void stodip(int4 NBasis, const real8* P, int4 IPrint, const char* Whose);
 
 }  // namespace mrv

@@ -3,7 +3,9 @@
 // first state (UHF), against central differences of the state's relaxed
 // dipole in a uniform field; of the Hartree-Fock ground state (HF Polar,
 // link 1014's SCF road) against Psi4's; the routes that Polar refuses.
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "cispoltab.h"
 #include "jobrun.h"
@@ -41,6 +43,20 @@ TEST_F(CisPolJob, AgainstFieldDifferencesOfTheRelaxedDipole) {
     SCOPED_TRACE(c.job);
     const std::string log = polnear(c.job, c.ref, 1e-4);
     EXPECT_EQ(count(log, " Interchange theorem applied."), 1) << log;
+    // The state's relaxed dipole, printed at the default print level with
+    // its units and frame.
+    const std::vector<double> d =
+        dnums(log, " Dipole moment of the excited state (atomic units, e*bohr), in the input orientation:\n", 4);
+    ASSERT_EQ(d.size(), 4u) << log;
+    if (std::string(c.job) == "cispolw") {
+      // Water's first singlet: Psi4 1.3.2's dE/dF of the state's energy in
+      // a uniform field (cisdip_psi4.py beside this file).
+      EXPECT_NEAR(d[0], 0.0, 1e-8);
+      EXPECT_NEAR(d[1], 0.0, 1e-8);
+      EXPECT_NEAR(d[2], 0.206114455, 2e-6);
+    }
+    EXPECT_NEAR(d[3], std::hypot(d[0], d[1], d[2]), 1e-7);
+    EXPECT_EQ(count(log, "                         Input orientation:\n"), 1) << log;
   }
 }
 
@@ -114,7 +130,8 @@ TEST_F(CisPolJob, NearlyDegenerateOrbitalsAgainstFieldDifferencesOfPsi4) {
 // water and HOF (RHF) and of the NH2 doublet (UHF), 6-31G*, against Psi4
 // 1.3.2's SCF dipoles in a uniform field, central differences combined
 // (scfpol_psi4.py beside this file; its asymmetry below 1e-9); the dipole
-// that goes to 619 (printed with IOp(1014/33=1)) against Psi4's electronic
+// that goes to 619, printed at every print level with its units and frame
+// (and with IOp(1014/33=1) also unlabelled), against Psi4's electronic
 // dipole plus the nuclei's sum of Z R.
 TEST_F(CisPolJob, HartreeFockAgainstFieldDifferencesOfPsi4) {
   struct Case {
@@ -133,9 +150,18 @@ TEST_F(CisPolJob, HartreeFockAgainstFieldDifferencesOfPsi4) {
     const std::vector<double> p = poltab(log, "ground state");
     ASSERT_EQ(p.size(), 6u) << log;
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(p[k], c.ref[k], 1e-5) << k;
-    const std::vector<double> d = dnums(log, " Computed dipole moment (without fudge factor):\n X=", 3);
-    ASSERT_EQ(d.size(), 3u) << log;
+    const std::vector<double> d =
+        dnums(log, " Dipole moment of the ground state (atomic units, e*bohr), in the input orientation:\n", 4);
+    ASSERT_EQ(d.size(), 4u) << log;
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[k], c.mu[k], 1e-7) << k;
+    EXPECT_NEAR(d[3], std::hypot(c.mu[0], c.mu[1], c.mu[2]), 1e-7);
+    // The unlabelled components of IOp(1014/33=1) alone, the same numbers.
+    const std::vector<double> raw = dnums(log, " Computed dipole moment (without fudge factor):\n X=", 3);
+    if (std::string(c.job) == "scfpolw") EXPECT_TRUE(raw.empty()) << log;
+    else {
+      ASSERT_EQ(raw.size(), 3u) << log;
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(raw[k], d[k], 6e-9) << k;  // d has 8 decimals
+    }
     EXPECT_EQ(count(log, " Incrementing Polarizabilities"), 1) << log;
     EXPECT_EQ(count(log, "l1014.exe)"), 1) << log;  // the SCF's road: no link 914
     EXPECT_EQ(count(log, "l914.exe)"), 0) << log;

@@ -1,4 +1,4 @@
-# HF/6-31G* Polar NoSymm Units=AU IOp(1014/33=1) SCF=Converge=10
+# HF/6-31G* Polar NoSymm Units=AU SCF=Converge=10
 
 Water 6-31G*, the Hartree-Fock polarizability
 
