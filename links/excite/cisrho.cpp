@@ -156,6 +156,11 @@ void cisrho(int IOut, int4 IPrint, bool DoRPA, int4 IDens, int4 IUHF, int IMOA, 
            "the route asks for excited states (CIS, TDHF or TDDFT); this route does not.");
   RhoExt(IOut, IRho, p0 + size1, size2, W, LW);
   if (N > 0) fileio(2, -IEig, wlen(N), Eig, 0);
+  // The dipole and velocity integrals are over the molecule as the links
+  // hold it, the input orientation that link 101 prints: not the standard
+  // orientation of the symmetry labels.
+  std::fputs(" The transition moments below are in the input orientation (link 101's \"Input orientation\").\n",
+             stdout);
   std::fputs(" Ground to excited state Transition electric dipole moments (Au):\n"
              "       state          X           Y           Z          Osc.\n",
              stdout);

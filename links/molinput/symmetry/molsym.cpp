@@ -48,11 +48,13 @@ void prstd(const SymRes& S) {
 
 // The molecule as the later links hold it (/Mol/: the input's frame,
 // symmetrised), when a link of the route prints results in that frame:
-// the gradient, force constants and normal modes (716), a state's
-// polarizability (1014).  Printed before the standard orientation, which
-// stays the last table of the log.
+// the transition moments of the excited states (914), the gradient, force
+// constants and normal modes (716), a state's polarizability and dipole
+// (1014).  Printed before the standard orientation, which stays the last
+// table of the log.
 void prinp() {
-  if (rtehas([](const RouteEntry& E) { return E.link == 716 || E.link == 1014; }, true)) prori("Input", &Mol.C[0][0]);
+  if (rtehas([](const RouteEntry& E) { return E.link == 914 || E.link == 716 || E.link == 1014; }, true))
+    prori("Input", &Mol.C[0][0]);
 }
 
 }  // namespace
