@@ -71,7 +71,15 @@ void prbas(std::FILE* Out, std::string_view Name, int IPurD, int IPurF, real8 EN
   std::string form = IPurD == IPurF ? std::string(d) + (B.MaxTyp >= 4 ? " d, f and g functions" : " d and f functions")
                                     : std::string(d) + " d and " + f + fg;
   std::fprintf(Out, " Basis set %.*s with %s.\n", static_cast<int>(Name.size()), Name.data(), form.c_str());
-  std::fprintf(Out, " NAtoms=%6d\n", Mol.NAtoms);
+  // A layer's system of a layered model keeps the atoms outside it as
+  // point charges, without basis functions.
+  int pts = 0;
+  for (int i = 0; i < Mol.NAtoms; ++i) pts += Mol.IAtTyp[i] == PtChg;
+  if (pts == 0)
+    std::fprintf(Out, " NAtoms=%6d\n", Mol.NAtoms);
+  else
+    std::fprintf(Out, " NAtoms=%6d (%d with basis functions, %d point charge%s)\n", Mol.NAtoms, Mol.NAtoms - pts, pts,
+                 pts == 1 ? "" : "s");
   std::fprintf(Out, " %6d basis functions, %6ld primitive Gaussians, %6d shells\n", Mol.NBasis, nprim, B.NShell);
   if (!Ecp.empty()) {
     long core = 0;

@@ -33,6 +33,34 @@ std::string sym2(int Z) {
   return s;
 }
 
+// The atoms of the system of layer K (Mol as MkLayer made it from the
+// real system, whose atomic numbers are RealIAn): each with its number in
+// the real system, and a link atom with the atom it stands in for and its
+// partner.  The atoms of the layers outside the system stay in the
+// molecule as point charges (of zero without embedding): they are
+// counted, not listed.
+void prlay(int K, bool Embed, const std::vector<int4>& RealIAn, const LayDat& L) {
+  const int nat = Mol.NAtoms;
+  std::vector<int4> map(nat, 0);
+  LnkMap(nat, L.Layer.data(), L.IAnMod.data(), L.LiAtom.data(), K, map.data());
+  int in = 0, links = 0;
+  for (int i = 0; i < nat; ++i)
+    if (Mol.IAtTyp[i] != PtChg) ++in, links += map[i] != 0;
+  std::printf(" ONIOM: the system of layer %d: %d atoms (%d of the real system, %d link atom%s); the other %d are "
+              "point charges%s.  In Angstrom:\n",
+              K, in, in - links, links, links == 1 ? "" : "s", nat - in, Embed ? "" : " of zero");
+  std::printf("  Center  Element          X           Y           Z\n");
+  for (int i = 0; i < nat; ++i) {
+    if (Mol.IAtTyp[i] == PtChg) continue;
+    std::string line = "  " + fmtI(i + 1, 6) + "     " + sym2(Mol.IAn[i]) + "    ";
+    for (int a = 0; a < 3; ++a) line += fmtF(Mol.C[i][a] * PhyCon(1), 12, 6);
+    if (map[i] != 0)
+      line += "   link atom for " + std::string(elsym(RealIAn[i])) + " " + std::to_string(i + 1) + ", bonded to " +
+              std::string(elsym(RealIAn[map[i] - 1])) + " " + std::to_string(map[i]);
+    std::printf("%s\n", line.c_str());
+  }
+}
+
 template <class T>
 void prarr(const char* Label, const T* A, long N) {
   std::printf(" %s", Label);
@@ -322,7 +350,9 @@ void Oniom(real8*) {
 
   if (o.Step >= 1 && o.Step <= o.NLayer) {
     std::printf(" ONIOM: generating new system at layer%s\n", fmtI(o.Step, 2).c_str());
+    const std::vector<int4> real(Mol.IAn, Mol.IAn + Mol.NAtoms);
     MkLayer(o.Step, o.Embed, Mol, L);
+    prlay(o.Step, o.Embed, real, L);
   }
 
   if (o.Save > 0) {
