@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,18 @@ void prthdr(int NProc, long Words) {
   if (const std::tm* t = std::localtime(&now)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S %Z", t);
   std::printf(" Morvane %s (commit %s), %s on %s: %d process%s, working memory %ld MB.\n", MrvVersion, mrvcommit(),
               date, host, NProc, NProc == 1 ? "" : "es", Words / (128L * 1024));
+  // More processes than the cores this process may run on: they take
+  // turns on the cores, so the parallel steps go no faster than with one
+  // process a core, and usually slower.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int cores = CPU_COUNT(&set);
+    if (cores > 0 && NProc > cores)
+      std::printf(" Note: %d processes for the parallel steps, but %d core%s to run them on: beyond %d they only take "
+                  "turns; NProc=%d (or fewer) runs as fast or faster.\n",
+                  NProc, cores, cores == 1 ? "" : "s", cores, cores);
+  }
 }
 
 void jobfil(const JobPlan& Plan) {

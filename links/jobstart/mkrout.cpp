@@ -70,6 +70,20 @@ bool baslik(const KwTok& Raw) {
          u.starts_with("AUG-") || u.starts_with("DEF2");
 }
 
+// What an option that other programs spell otherwise is written here:
+// Units=Bohr is Units=AU.  Empty for any other.
+std::string optalias(const std::string& Owner, const std::string& Name) {
+  static const struct {
+    const char *kw, *word, *ours, *what;
+  } tab[] = {{"UNITS", "BOHR", "Units=AU", "lengths in bohr"}};
+  std::string k = Owner, w = Name;
+  upcase(k);
+  upcase(w);
+  for (const auto& a : tab)
+    if (k == a.kw && w == a.word) return std::string(a.what) + " are " + a.ours;
+  return {};
+}
+
 // The line of an unknown keyword (or option Name of keyword Owner):
 // the sets of this build for a basis set, else the near names of Tbl,
 // else the names of Tbl that the word starts with ("Angstrom" for Ang),
@@ -115,8 +129,17 @@ bool mp2ref(std::string_view A, std::string_view B) {
 void takegroup(JobPlan& Plan, const KwEntry& E, const KwTok& Tok) {
   if (E.group.empty()) return;
   for (std::size_t k = 0; k < Plan.groups.size(); ++k)
-    if (Plan.groups[k].first == E.group && !(E.group == "method" && mp2ref(Plan.gnames[k], E.name)))
-      mrverr("Route keywords \"" + Plan.groups[k].second + "\" and \"" + Tok.text + "\" exclude each other.");
+    if (Plan.groups[k].first == E.group && !(E.group == "method" && mp2ref(Plan.gnames[k], E.name))) {
+      // A restricted open shell beside MP2: the reference MP2 takes.
+      const std::string a = Plan.gnames[k], b(E.name);
+      const bool rohfmp2 = (a == "ROHF" && (b == "MP2" || b == "UMP2")) || (b == "ROHF" && (a == "MP2" || a == "UMP2"));
+      const std::string why =
+          rohfmp2 ? ": MP2 takes an RHF or UHF reference, not a restricted open shell; for an open shell give UHF MP2 "
+                    "(or UMP2), which also prints the spin-projected PMP2 energy"
+                  : "";
+      mrverr("Route keywords \"" + Plan.groups[k].second + "\" and \"" + Tok.text + "\" exclude each other" + why +
+             ".");
+    }
   Plan.groups.emplace_back(std::string(E.group), Tok.text);
   Plan.gnames.emplace_back(E.name);
 }
@@ -185,7 +208,8 @@ void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string&
         mrverr("Unrecognized option \"" + item + "\" of keyword " + Owner +
                " in the route: the number of states is its option Roots, " + Owner + "=(Roots=" + item + ").");
       if (!o)
-        unknown("Unrecognized option \"" + item + "\" of keyword " + Owner + " in the route", sub.name, false, E.opts);
+        unknown("Unrecognized option \"" + item + "\" of keyword " + Owner + " in the route", sub.name, false, E.opts,
+                optalias(Owner, sub.name));
       if ((o->arg == KwArg::None) == sub.hasval || o->arg == KwArg::Options)
         malformed(Tok, "option \"" + item + "\" " + (sub.hasval ? "takes no value" : "needs a value"));
       if (std::find(given.begin(), given.end(), o) != given.end())
@@ -380,6 +404,11 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
         if (!l) l = kwfind(lacktab(), tok.name);
         if (l) mrverr("Route keyword \"" + raw.text + "\": " + std::string(l->refuse) + std::string(l->help));
       }
+      // A comma between keywords ("HF/STO-3G, NoSymm"), as some programs
+      // take it: the keyword carries it.
+      if (!e && !raw.text.empty() && raw.text.back() == ',')
+        mrverr("Unrecognized keyword \"" + raw.text + "\" in the route: route keywords are separated by blanks, not "
+               "commas; write \"" + raw.text.substr(0, raw.text.size() - 1) + "\" and a blank before the next one.");
       // A word on a later line of the route that is no keyword: the title
       // run on into the route, which ends at the first blank line.
       if (!e)

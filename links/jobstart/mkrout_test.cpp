@@ -402,6 +402,17 @@ TEST(Route, BadRoutesNameTheKeyword) {
       // MP2 beside its reference, but not beside another method or a
       // reference it cannot take.
       {"# RHF UMP2/STO-3G", " Route keywords \"RHF\" and \"UMP2\" exclude each other."},
+      {"# ROHF MP2/STO-3G",
+       " Route keywords \"ROHF\" and \"MP2\" exclude each other: MP2 takes an RHF or UHF reference, not a restricted "
+       "open shell; for an open shell give UHF MP2 (or UMP2), which also prints the spin-projected PMP2 energy."},
+      {"# UMP2 ROHF/STO-3G",
+       " Route keywords \"UMP2\" and \"ROHF\" exclude each other: MP2 takes an RHF or UHF reference, not a "
+       "restricted open shell; for an open shell give UHF MP2 (or UMP2), which also prints the spin-projected PMP2 "
+       "energy."},
+      {"# HF/STO-3G, NoSymm",
+       " Unrecognized keyword \"STO-3G,\" in the route: route keywords are separated by blanks, not commas; write "
+       "\"STO-3G\" and a blank before the next one."},
+      {"# HF/STO-3G Units=Bohr", " Unrecognized option \"Bohr\" of keyword Units in the route: lengths in bohr are Units=AU."},
       {"# MP2 UMP2/STO-3G", " Route keywords \"MP2\" and \"UMP2\" exclude each other."},
       {"# B3LYP/STO-3G MP2", " Route keywords \"B3LYP\" and \"MP2\" exclude each other."},
       {"# HF MP2 UHF/STO-3G", " Route keywords \"HF\" and \"UHF\" exclude each other."},
@@ -414,7 +425,7 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# HF/6-31G* TDDFT=(Roots=3)",
        "Route keyword \"TDDFT\" needs a density functional in the route (TDHF for Hartree-Fock)."},
       {"# HF/6-31G* Stability CIS=(Roots=3)", " Route keywords \"Stability\" and \"CIS=(Roots=3)\" exclude each other."},
-      {"# ROHF MP2/STO-3G", " Route keywords \"ROHF\" and \"MP2\" exclude each other."},
+      {"# ROHF MP2/STO-3G", " Route keywords \"ROHF\" and \"MP2\" exclude each other: MP2 takes an RHF or UHF"},
       {"# MP2=Full", " Unrecognized option \"Full\" of keyword MP2 in the route."},
       {"# HF UHF", " Route keywords \"HF\" and \"UHF\" exclude each other."},
       {"# HF/STO-3G 6-31G*", " Route keywords \"STO-3G\" and \"6-31G*\" exclude each other."},

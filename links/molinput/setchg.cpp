@@ -1,4 +1,5 @@
 // Charge and multiplicity: SetChg, GetChg, prtchg.
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -98,6 +99,15 @@ void GetChg(int4 ISet, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL) {
       continue;
     }
     std::printf(" Charge and multiplicity card seems defective:\n");
+    // An element symbol where the charge should be: the charge and
+    // multiplicity card left out, the molecule's first card in its place.
+    if (q.is(FFStr) && !q.S.empty()) {
+      std::size_t nl = 0;
+      while (nl < q.S.size() && std::isalpha(static_cast<unsigned char>(q.S[nl]))) ++nl;
+      if (nl > 0 && elnum(std::string_view(q.S).substr(0, nl)) != NoElem)
+        ffnote(" The card after the title's blank line gives the charge and the multiplicity (\"0 1\"), and the "
+               "molecule follows it; \"" + q.S + "\" is an atom.  Is the charge and multiplicity card missing?");
+    }
     if (!q.is(FFInt)) {
       std::printf(" Charge is bogus.\n");
       fferr("INT ", q);

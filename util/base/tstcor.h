@@ -1,6 +1,7 @@
 // Memory check of a step.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace mrv {
@@ -9,7 +10,16 @@ namespace mrv {
 // hand, with the lines
 //   " Out of memory in <Label>:"
 //   " Need=<Need> words, Have=<Have> words."
+// and the line of memadv for the job's working memory (/MaxMem/).
 // Nothing happens when Need <= Have.
 void tstcor(long Need, long Have, std::string_view Label);
+
+// The line that says, in megabytes, how much a step that needs Need words
+// lacks of the Have it has, and the Memory= that gives it (the working
+// memory of Total words grown by the shortfall and a tenth, rounded up to
+// whole megabytes): " The step needs 0.2 MB more than the 1.0 MB left to
+// it (the working memory is 1.0 MB): give Memory=2MB or more on the
+// route."  Empty when nothing lacks or Total is unknown (not positive).
+std::string memadv(long Need, long Have, long Total);
 
 }  // namespace mrv

@@ -1,5 +1,6 @@
 #include "util/molecule/gencon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -127,6 +128,35 @@ std::vector<ClsPair> clspairs(int NAtoms, const int4* IAn, const real8* C, real8
       if (r < lim) p.push_back({a + 1, b + 1, r, lim});
     }
   return p;
+}
+
+std::string wrnlng(int NAtoms, const int4* IAn, const real8* C, real8 ToAng) {
+  if (NAtoms < 2) return {};
+  int ma = 0, mb = 0;
+  real8 mr = 0.0, mratio = 1e300;
+  for (int a = 0; a < NAtoms; ++a) {
+    // This atom's nearest neighbour, relative to the covalent radii.
+    real8 best = 1e300, bestr = 0.0;
+    int bb = -1;
+    for (int b = 0; b < NAtoms; ++b) {
+      if (b == a) continue;
+      const real8 lim = rcov(IAn[a], IAn[b]);
+      if (!(lim > 0.0)) return {};
+      const real8 dx = C[3 * b] - C[3 * a], dy = C[3 * b + 1] - C[3 * a + 1], dz = C[3 * b + 2] - C[3 * a + 2];
+      const real8 r = std::sqrt(dx * dx + dy * dy + dz * dz) * ToAng;
+      if (r / lim < best) best = r / lim, bestr = r, bb = b;
+    }
+    if (!(best >= LongLo && best <= LongHi)) return {};
+    if (best < mratio) mratio = best, mr = bestr, ma = std::min(a, bb) + 1, mb = std::max(a, bb) + 1;
+  }
+  char line[400];
+  std::snprintf(line, sizeof line,
+                " Warning: no two atoms are bonded: every atom's nearest neighbour is %.1f to %.1f times the sum of "
+                "their covalent radii away, the closest atoms %d (%s) and %d (%s) %.4f Angstrom (%.2f times).\n"
+                " Are the numbers in bohr?  Then give Units=AU: without it they are read in Angstrom.\n",
+                LongLo, LongHi, ma, std::string(elsym(IAn[ma - 1])).c_str(), mb,
+                std::string(elsym(IAn[mb - 1])).c_str(), mr, mratio);
+  return line;
 }
 
 void wrncls(int NAtoms, const int4* IAn, const real8* C, real8 ToAng) {

@@ -1,6 +1,7 @@
 // Bonds from the geometry: covalent radii, bonded pairs and their types.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "morvane/records.h"
@@ -63,6 +64,15 @@ struct ClsPair {
 std::vector<ClsPair> clspairs(int NAtoms, const int4* IAn, const real8* C, real8 ToAng, real8 Fac = ClsFac);
 // Prints a warning line for each pair of clspairs, naming the two atoms.
 void wrncls(int NAtoms, const int4* IAn, const real8* C, real8 ToAng);
+
+// Numbers in bohr read as angstrom (Units=AU left out) make every bond
+// 1.89 times too long.  When every atom's nearest neighbour lies between
+// LongLo and LongHi times the sum of their covalent radii (no atom
+// bonded, none far away), the line of the warning naming the closest
+// pair in both units; empty otherwise (fewer than two atoms, an element of
+// no radius, or any atom bonded or isolated).
+inline constexpr real8 LongLo = 1.5, LongHi = 2.5;
+std::string wrnlng(int NAtoms, const int4* IAn, const real8* C, real8 ToAng);
 
 // 1 when the bond from atom I to atom J (1-based) is amide-like: I is a
 // carbon, J a nitrogen, and I has a bond of type 2 to an oxygen; else 0.

@@ -196,3 +196,43 @@ TEST(ClosePair, PairsBelowHalfTheirCovalentRadii) {
 }
 
 }  // namespace mrv
+
+namespace mrv {
+
+// Bohr numbers read as angstrom: every atom's nearest neighbour 1.5 to 2.5
+// times the sum of the covalent radii away warns once, naming the closest
+// pair; a molecule with one bond, an atom far from the rest, or an atom
+// alone does not.
+TEST(LongBonds, EveryAtomUnbondedAtTheBohrFactor) {
+  const struct {
+    const char* what;
+    std::vector<int4> ian;
+    std::vector<real8> c;  // angstrom (ToAng 1)
+    const char* closest;   // "" for no warning
+  } cases[] = {
+      // Water's bohr coordinates read as angstrom: O-H 1.81 against 0.97.
+      {"water in bohr", {8, 1, 1}, {0, 0, 0.2226, 0, 1.4276, -0.8904, 0, -1.4276, -0.8904},
+       "the closest atoms 1 (O) and 2 (H) 1.8102 Angstrom (1.87 times)"},
+      {"water in angstrom", {8, 1, 1}, {0, 0, 0.1178, 0, 0.7555, -0.4712, 0, -0.7555, -0.4712}, ""},
+      // One bond left: a dissociating H off methanol-like fragment.
+      {"one bond", {6, 8, 1}, {0, 0, 0, 0, 0, 1.43, 0, 0, 4.0}, ""},
+      // Far apart (10 angstrom): a dissociated pair, not bohr numbers.
+      {"H2 at 10", {1, 1}, {0, 0, 0, 0, 0, 10.0}, ""},
+      {"H2 in bohr", {1, 1}, {0, 0, 0, 0, 0, 1.4}, "the closest atoms 1 (H) and 2 (H) 1.4000 Angstrom (2.26 times)"},
+      {"one atom", {8}, {0, 0, 0}, ""},
+      {"a dummy", {8, 0}, {0, 0, 0, 0, 0, 1.8}, ""},
+  };
+  for (const auto& t : cases) {
+    const std::string w = wrnlng(static_cast<int>(t.ian.size()), t.ian.data(), t.c.data(), 1.0);
+    if (*t.closest == 0) {
+      EXPECT_EQ(w, "") << t.what;
+    } else {
+      EXPECT_NE(w.find(t.closest), std::string::npos) << t.what << "\n" << w;
+      EXPECT_NE(w.find(" Are the numbers in bohr?  Then give Units=AU: without it they are read in Angstrom.\n"),
+                std::string::npos)
+          << w;
+    }
+  }
+}
+
+}  // namespace mrv

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "molinput.h"
 #include "util/base/errend.h"
@@ -96,6 +97,19 @@ bool RdVCrd(bool AllowScan, std::string& Name, bool& HaveVal, real8& Value, bool
           fferr("INT ");
       }
     }
+  } else if (Flag.is(FFFp)) {
+    // A real where the flag goes: a force constant or step written without
+    // the letter that says what it is.
+    const std::string& card = ffcard();
+    const auto f = fffields(card);
+    std::string fix = card;
+    if (f.size() >= 3) fix.insert(f[2].first, "H ");
+    while (!fix.empty() && (fix.back() == '\n' || fix.back() == '\r' || fix.back() == ' ')) fix.pop_back();
+    std::printf(" Variable %s: field 3 \"%s\" is a number where its flag goes (a letter F, H, D, A, T or S, or a "
+                "code).  A second derivative after the value needs the flag H before it, as in \"%s\".\n",
+                Name.c_str(), Flag.S.c_str(), fix.c_str());
+    ffshow();
+    lnk1e(0);
   } else {
     fferr("INT ");
   }

@@ -43,6 +43,19 @@ void zcentr(bool Echo, bool AllowEnd, bool AllowFP, int4& ICenter, const char* L
     if (Echo) SZPrnt(1, X, 2);
   } else if (F.is(FFEnd) && AllowEnd) {
     ICenter = 1;
+  } else if (F.is(FFEnd) && (F.Num == 4 || F.Num == 6)) {
+    // A card that stops after its distance (field 4) or its angle (field
+    // 6): the reference atom and value it still needs.
+    if (F.Num == 4)
+      std::printf(" Card %d ends after its distance: an atom after the second needs a second reference atom and "
+                  "the angle to it, as in \"H 1 0.96 2 104.5\".\n",
+                  NCard);
+    else
+      std::printf(" Card %d ends after its angle: an atom after the third needs a third reference atom and the "
+                  "dihedral angle to it, as in \"H 2 0.96 1 105.0 3 120.0\".\n",
+                  NCard);
+    ffshow();
+    lnk1e(0);
   } else {
     std::printf(" Center specification must be either integer or string.\n");
     fferr("");

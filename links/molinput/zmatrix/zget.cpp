@@ -111,6 +111,18 @@ void ZSymb(bool Print, int& NUndef, char* SymTxt, ZMatRec& Z, char* LabTxt, cons
         ffshow();
         lnk1e(0);
       }
+      // A card "name value" after cards with symbols still undefined: the
+      // variables' section, run on into the Z-matrix without the blank
+      // line that separates them.
+      if (NUndef > 0) {
+        const std::string& card = ffcard();
+        const auto f = fffields(card);
+        int4 iv = 0;
+        real8 xv = 0.0;
+        if (f.size() == 2 && fftype(std::string_view(card).substr(f[1].first, f[1].second), iv, xv) != "STR ")
+          ffnote(" This looks like a variable of the Z-matrix: its variables follow a blank line after the last "
+                 "atom's card.  Is that blank line missing?");
+      }
       msubst(text, Z.IAnZ[k], Z.IAtTyZ[k], Z.ZChg[k]);
     }
 

@@ -4,6 +4,11 @@
 // route), a Cartesian card whose x has no decimal point, a memory size
 // without its unit, a count or unit written the way of other programs, an
 // undefined variable, a task the suite does not have.
+#include <sched.h>
+
+#include <set>
+#include <string>
+
 #include "jobrun.h"
 
 namespace mrvjob {
@@ -78,6 +83,34 @@ TEST_F(Newcomer, MistakesAndTheLinesThatLeadToTheFix) {
       {"undefvar", "# HF/STO-3G\n\nWater\n\n0 1\nO\nH 1 r\nH 1 r 2 a\n\nr 0.96\n\n",
        " Undefined symbol \"a\" (the angle alpha of card 3): no variable or constant of that name follows the "
        "molecule.\n"},
+      // The Z-matrix's variables without the blank line before them.
+      {"zblank", "# HF/STO-3G\n\nWater\n\n0 1\nO\nH 1 roh\nH 1 roh 2 a\nroh 0.96\na 104.5\n\n",
+       " Unknown element \"roh\" in atom field \"roh\".\n"
+       " Input line 9: roh 0.96\n"
+       " This looks like a variable of the Z-matrix: its variables follow a blank line after the last atom's card.  Is "
+       "that blank line missing?\n"},
+      // A fourth atom's card without its dihedral.
+      {"zdihedral", "# HF/STO-3G\n\nHydrogen peroxide\n\n0 1\nO\nO 1 1.4\nH 1 0.96 2 105.0\nH 2 0.96 1 105.0\n\n",
+       " Card 4 ends after its angle: an atom after the third needs a third reference atom and the dihedral angle to "
+       "it, as in \"H 2 0.96 1 105.0 3 120.0\".\n"
+       " Input line 9: H 2 0.96 1 105.0\n"},
+      // No charge and multiplicity card: the first atom in its place.
+      {"nocharge", "# HF/STO-3G\n\nWater\n\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n",
+       " Is the charge and multiplicity card missing?\n"},
+      // A comma after a keyword, a unit named as other programs name it,
+      // MP2 over a restricted open shell.
+      {"comma", "# HF/STO-3G, NoSymm\n\nWater\n\n" + water,
+       " Unrecognized keyword \"STO-3G,\" in the route: route keywords are separated by blanks, not commas; write "
+       "\"STO-3G\" and a blank before the next one.\n"},
+      {"bohr", "# HF/STO-3G Units=Bohr\n\nWater\n\n" + water,
+       " Unrecognized option \"Bohr\" of keyword Units in the route: lengths in bohr are Units=AU.\n"},
+      {"rohfmp2", "# ROHF MP2/STO-3G\n\nWater\n\n" + water,
+       " Route keywords \"ROHF\" and \"MP2\" exclude each other: MP2 takes an RHF or UHF reference, not a restricted "
+       "open shell; for an open shell give UHF MP2 (or UMP2), which also prints the spin-projected PMP2 energy.\n"},
+      // A second derivative given with a variable but without its flag.
+      {"hessdiag", "# HF/STO-3G ReactionPath=HessDiag\n\nWater\n\n0 1\nO\nH 1 r\nH 1 r 2 a\n\nr 0.96 0.5\na 104.5\n\n",
+       " Variable r: field 3 \"0.5\" is a number where its flag goes (a letter F, H, D, A, T or S, or a code).  A "
+       "second derivative after the value needs the flag H before it, as in \"r 0.96 H 0.5\".\n"},
       // Tasks and models of other programs that the suite lacks.
       {"dispersion", "# B3LYP-D3/6-31G*\n\nWater\n\n" + water,
        " Route keyword \"B3LYP-D3\": empirical dispersion corrections are not part of this suite; its density "
@@ -107,6 +140,68 @@ TEST_F(Newcomer, MistakesAndTheLinesThatLeadToTheFix) {
   std::set<std::string> left;
   for (const Case& c : cases) left.insert({std::string(c.name) + ".com", std::string(c.name) + ".log"});
   EXPECT_EQ(listing(), left);
+}
+
+// Mistakes that leave a job that runs: a warning or note says what was
+// probably meant.  Water's coordinates in bohr read as angstrom (every
+// bond 1.87 times the covalent radii); triplets asked of a doublet's
+// states; more processes than cores.
+TEST_F(Newcomer, NotesOnAJobThatRunsAllTheSame) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+  const int cores = CPU_COUNT(&set);
+  const std::string many = std::to_string(cores + 1);
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string lines;
+  } cases[] = {
+      {"bohrnums", "# HF/STO-3G\n\nWater in bohr\n\n0 1\nO 0.0 0.0 0.2226\nH 0.0 1.4276 -0.8904\nH 0.0 -1.4276 -0.8904\n\n",
+       " Warning: no two atoms are bonded: every atom's nearest neighbour is 1.5 to 2.5 times the sum of their "
+       "covalent radii away, the closest atoms 1 (O) and 2 (H) 1.8102 Angstrom (1.87 times).\n"
+       " Are the numbers in bohr?  Then give Units=AU: without it they are read in Angstrom.\n"},
+      {"tripdoublet",
+       "# UHF/STO-3G CIS=(Triplets,Roots=2)\n\nNH2\n\n0 2\nN 0.0 0.0 0.14\nH 0.0 0.8 -0.5\nH 0.0 -0.8 -0.5\n\n",
+       " Note: triplets asked of the excited states, but the molecule is an open shell (multiplicity 2), whose states "
+       "are neither singlets nor triplets: the lowest states are computed, each with its <S**2>.\n"},
+      {"nproc", "# HF/STO-3G NProc=" + many + "\n\nWater\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n",
+       " Note: " + many + " processes for the parallel steps, but " + std::to_string(cores) + " core" +
+           (cores == 1 ? "" : "s") + " to run them on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    spill(work / (std::string(c.name) + ".com"), c.input);
+    const Result r = run({Morvane, c.name});
+    EXPECT_EQ(r.status, 0);
+    const std::string log = slurp(work / (std::string(c.name) + ".log"));
+    EXPECT_EQ(count(log, c.lines), 1) << log;
+    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+  }
+  // A molecule that is right gets none of them.
+  const std::string log = job("hfsto3g", 0);
+  EXPECT_EQ(count(log, " Note:"), 0) << log;
+  EXPECT_EQ(count(log, "no two atoms are bonded"), 0) << log;
+}
+
+// A step short of memory says how much it lacks and what Memory= gives
+// it; the job run again with that memory gets past the step.
+TEST_F(Newcomer, OutOfMemoryNamesTheMemoryToGive) {
+  const std::string water = "0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n";
+  spill(work / "mp2short.com", "# MP2/6-31G* Memory=1MB\n\nWater\n\n" + water);
+  EXPECT_NE(run({Morvane, "mp2short"}).status, 0);
+  const std::string log = slurp(work / "mp2short.log");
+  const std::size_t p = log.find(" Out of memory in ");
+  ASSERT_NE(p, std::string::npos) << log;
+  const std::string step = log.substr(p + 18, log.find(':', p) - p - 18);
+  const std::size_t g = log.find(" give Memory=", p);
+  ASSERT_NE(g, std::string::npos) << log;
+  EXPECT_NE(log.find(" The step needs ", p), std::string::npos) << log;
+  const std::string mem = log.substr(g + 13, log.find(' ', g + 13) - g - 13);
+  spill(work / "mp2more.com", "# MP2/6-31G* Memory=" + mem + "\n\nWater\n\n" + water);
+  run({Morvane, "mp2more"});
+  const std::string more = slurp(work / "mp2more.log");
+  EXPECT_EQ(count(more, " Out of memory in " + step + ":"), 0) << more;
 }
 
 }  // namespace
