@@ -3,6 +3,7 @@
 // <-> HNC's transition structure, the summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -280,6 +281,44 @@ TEST_F(RxPath, ASideEndsAtItsMinimumWithoutPassingIt) {
   ASSERT_EQ(one.size(), two.size());
   for (std::size_t k = 0; k < one.size(); ++k)
     for (std::size_t j = 0; j < one[k].size(); ++j) EXPECT_NEAR(two[k][j], one[k][j], 2e-7) << k << " " << j;
+}
+
+// Which way each side goes, on the analytic surface of rxsmin.com, whose
+// transition vector is the first variable, R1, alone (the second
+// derivatives -0.1 of R1 and 0.5 of R2): Forward follows it as found, its
+// largest component positive (R1 grows), its points at positive reaction
+// coordinates; Reverse against it (R1 shrinks), at negative ones.  Both
+// sides follow the Reverse side first (negative coordinates), then the
+// Forward side, as docs/rxnpath.md says.
+TEST_F(RxPath, ForwardFollowsTheTransitionVectorAndReverseGoesAgainstIt) {
+  const std::string both = slurp(jobfile("rxsmin.com"));
+  const std::size_t p = both.find("Step=30)");
+  ASSERT_NE(p, std::string::npos);
+  for (const auto& [opt, sign] : {std::pair{"Forward", 1.0}, {"Reverse", -1.0}}) {
+    SCOPED_TRACE(opt);
+    std::string one = both;
+    one.replace(p, 8, std::string("Step=30,") + opt + ")");
+    spill(work / (std::string("rxdir") + opt + ".com"), one);
+    run({Morvane, std::string("rxdir") + opt});
+    auto rows = summary(slurp(work / (std::string("rxdir") + opt + ".log")));
+    ASSERT_GE(rows.size(), 3u);
+    // In order of the reaction coordinate; the transition structure at 0
+    // (R1 = 2 bohr, 1.0583544 angstrom).
+    std::sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) { return sign * a[1] < sign * b[1]; });
+    EXPECT_EQ(rows[0][1], 0.0);
+    EXPECT_NEAR(rows[0][2], 1.0583544, 1e-6);
+    // R1 grows (Forward) or shrinks (Reverse) from the first point on (near
+    // the minimum the path may bend back a little).
+    for (std::size_t k = 1; k < rows.size(); ++k) EXPECT_GT(sign * rows[k][1], 0.0) << k;
+    for (std::size_t k = 1; k < 4; ++k) EXPECT_GT(sign * (rows[k][2] - rows[k - 1][2]), 0.0) << k;
+    EXPECT_GT(sign * (rows.back()[2] - rows[0][2]), 0.5);
+  }
+  // Both sides: the first printed rows (the first side followed) are the
+  // Reverse side's.
+  const auto rows = summary(job("rxsmin", 0));
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_LT(rows.front()[1], 0.0);
+  EXPECT_LT(rows.front()[2], 1.0583544);
 }
 
 // The inversion of PH3 at RHF/3-21G from the planar transition structure
