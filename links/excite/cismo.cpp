@@ -23,7 +23,7 @@ void ReadRP(int, real8*, long LW) {
   // NAtoms + 1.
   const long nb = Mol.NBasis, m = Mol.NBsUse;
   tstcor(2 * nb * nb + 2 * nb + 8 * nb + intowp(2 * nb) + intowp(3 * nb) + intowp(Mol.NAtoms + 1), LW, "ReadRP");
-  if (ipsave(0) == 0) std::printf(" Making orbital integer symmetry assigments:\n");
+  if (ipsave(0) == 0) std::printf(" Making orbital integer symmetry assignments:\n");
   // /RepCom/ and /Maps/ as the SCF left them, the maps of the basis.
   OrbSym os;
   MapsRec maps{};
