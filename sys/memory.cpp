@@ -14,10 +14,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "sys/env.h"
 #include "sys/signals.h"
 #include "sys/stop.h"
+
+// The buffer of the BLAS library (OpenBLAS), where the program has one:
+// weak, so that a program without it links and finds them null.
+extern "C" {
+void* blas_memory_alloc(int) __attribute__((weak));
+void blas_memory_free(void*) __attribute__((weak));
+}
 
 namespace mrv {
 
@@ -54,24 +62,75 @@ long mapmax(long MaxMB) {
   return lo;
 }
 
-// The working memory of Words words could not be had (errno says why):
+// The BLAS library's buffer, taken once in a process (blasroom).
+constexpr long BlasMB = 128;  // OpenBLAS's work buffer: 128 MB on this build
+constexpr long HeapMB = 64;   // what the link's own heap may still need
+bool BlasTaken = false;
+
+// The working memory of Words words could not be had (errno says why), or
+// not with Beside MB more that the link needs beside it (what Why says):
 // how much was asked, how much the process could have, and how to ask for
-// less, on standard output and standard error; then the stop of gperror
-// with What ("malloc failed.", "shmget failed.", "shmat failed.").
-[[noreturn]] void memfail(const char* What, long Words) {
+// less, once, on standard output and standard error; then the link's error
+// end (What, "malloc failed.", "shmget failed." or "shmat failed.", names
+// the failed call to the caller).
+// The Memory= proposed leaves Beside MB beside it; where not even a
+// working memory of 1 MB would fit, the limit must go up instead.
+[[noreturn]] void memfail(const char* What, long Words, long Beside = 0, const std::string& Why = {}) {
   const int err = errno;
-  const long mb = (Words * 8 + (1L << 20) - 1) >> 20;
-  std::string msg = " The working memory of " + std::to_string(Words) + " words (" + std::to_string(mb) +
-                    " MB) could not be obtained: " + std::strerror(err) + ".";
-  const long can = std::min(mapmax(mb), mb);
-  if (can < mb)
+  const long mb = (Words * 8 + (1L << 20) - 1) >> 20, need = mb + Beside;
+  std::string msg = " The working memory of " + std::to_string(Words) + " words (" + std::to_string(mb) + " MB)";
+  if (!Why.empty()) msg += ", with the " + std::to_string(Beside) + " MB that the link needs beside it (" + Why + "),";
+  msg += " could not be obtained: " + std::string(std::strerror(err)) + ".";
+  const long can = std::min(mapmax(need), need);
+  if (can < need)
     msg += "  This process can map about " + std::to_string(can) + " MB in all (an address-space limit, ulimit -v).";
-  // Half of that leaves the link room for the rest it needs.
-  msg += "  Ask for less with Memory= in the route (or MORVA_MEMORY): Memory=" + std::to_string(std::max(1L, can / 2)) +
-         "MB, for one.";
+  // Half of what is left beside the rest leaves the link room for what
+  // else it needs.
+  if (const long ask = (can - Beside) / 2; ask >= 1)
+    msg += "  Ask for less with Memory= in the route (or MORVA_MEMORY): Memory=" + std::to_string(ask) +
+           "MB, for one.";
+  else
+    msg += "  That leaves no room for a working memory: raise the limit by " + std::to_string(need - can) +
+           " MB or more.";
   gprterr(msg.c_str());
-  errno = err;
-  gperror(What);
+  end_link(What);
+}
+
+// The BLAS library's buffer is there and not yet taken.
+bool blasbuf() { return !BlasTaken && blas_memory_alloc != nullptr && blas_memory_free != nullptr; }
+
+// What the link needs beside its working memory (blasroom), in MB.
+long besidemb(long RoomMB) { return (blasbuf() ? BlasMB : 0) + HeapMB + std::max(0L, RoomMB); }
+
+// With the working memory held, room for what the link needs beside it:
+// the BLAS library's buffer, which the library maps at its first call that
+// needs it and, where it cannot, tries to map again for ever (a link under
+// an address-space limit, ulimit -v, then spins without end), and HeapMB
+// for the link's own heap.  The buffer is taken here, once the room is
+// there, so that no later call of the library maps one; the forked workers
+// of a link inherit it.  RoomMB more is asked for where the job's later
+// links, larger programs, must fit as well.  False, with nothing taken and
+// what was asked for in Beside (MB) and Why, when the room is not there.
+bool blasroom(long RoomMB, long& Beside, std::string& Why) {
+  const bool blas = blasbuf();
+  Beside = besidemb(RoomMB);
+  const std::size_t bytes = static_cast<std::size_t>(Beside) << 20;
+  void* p = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) {
+    std::vector<std::string> what;
+    if (blas) what.push_back("the linear-algebra library's buffer of " + std::to_string(BlasMB) + " MB");
+    what.push_back("room for its heap");
+    if (RoomMB > 0) what.push_back("the larger programs of the later links");
+    for (std::size_t i = 0; i < what.size(); ++i)
+      Why += (i == 0 ? "" : i + 1 == what.size() ? " and " : ", ") + what[i];
+    return false;
+  }
+  ::munmap(p, bytes);
+  if (blas) {
+    blas_memory_free(blas_memory_alloc(0));
+    BlasTaken = true;
+  }
+  return true;
 }
 
 }  // namespace
@@ -79,7 +138,7 @@ long mapmax(long MaxMB) {
 void setnproc(int N) { NProc = N > 1 ? N : 1; }
 int jobnproc() { return NProc; }
 
-real8* galloc(long N, int WordLen, int /*Spare*/, bool Shared) {
+real8* galloc(long N, int WordLen, int /*Spare*/, bool Shared, long RoomMB) {
   if (WordLen != 8) throw ErrorEnd{1, "galloc: word length not 8"};
   if (Base) gfree();
   std::size_t bytes = static_cast<std::size_t>(N + 2) * 8;
@@ -98,7 +157,7 @@ real8* galloc(long N, int WordLen, int /*Spare*/, bool Shared) {
     const std::size_t huge = HugeBytes, page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t len = (lead + bytes + page - 1) / page * page, span = len + huge;
     void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) memfail("malloc failed.", N + 2);
+    if (p == MAP_FAILED) memfail("malloc failed.", N + 2, besidemb(RoomMB));
     const auto at = reinterpret_cast<std::uintptr_t>(p), a = (at + huge - 1) / huge * huge;
     if (a > at) ::munmap(p, a - at);
     if (at + span > a + len) ::munmap(reinterpret_cast<void*>(a + len), at + span - (a + len));
@@ -112,16 +171,24 @@ real8* galloc(long N, int WordLen, int /*Spare*/, bool Shared) {
     // happens.  No signal may come between the two.
     SigHold hold;
     int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | IPC_EXCL | 0600);
-    if (id < 0) memfail("shmget failed.", N + 2);
+    if (id < 0) memfail("shmget failed.", N + 2, besidemb(RoomMB));
     void* p = shmat(id, nullptr, 0);
     int err = errno;
     shmctl(id, IPC_RMID, nullptr);
     if (p == reinterpret_cast<void*>(-1)) {
       errno = err;
-      memfail("shmat failed.", N + 2);
+      memfail("shmat failed.", N + 2, besidemb(RoomMB));
     }
     Raw = p;
     SegId = id;
+  }
+  long beside = 0;
+  if (std::string why; !blasroom(RoomMB, beside, why)) {
+    const char* what = SegId == -1 ? "malloc failed." : "shmat failed.";
+    const int err = errno;
+    gfree();
+    errno = err;
+    memfail(what, N + 2, beside, why);
   }
   set_abt_free(gfree);
   // mmap and shmat return blocks aligned far beyond 8 bytes.

@@ -42,10 +42,19 @@ int jobnproc();
 // without parallel steps asks for the mapping whatever the process count:
 // it gets huge pages, which a segment does not where the system keeps
 // shared memory in small pages, and a link that walks gigabytes of it
-// across rows (a transpose) runs several times slower in small pages.  A
-// mapping that cannot be had prints "malloc failed."  MORVA_MEMKEY is not
-// read: no segment made elsewhere, even one of this user, is ever attached.
-real8* galloc(long N, int WordLen, int Spare = 0, bool Shared = true);
+// across rows (a transpose) runs several times slower in small pages.
+// The process must also have room beside the block for the BLAS library's
+// buffer (128 MB, in a program that has the library; the library maps it
+// at its first call that needs it and, where it cannot, tries again for
+// ever) and 64 MB of heap, and RoomMB more (link 1's check of the job's
+// memory, for the larger programs of the later links): the buffer is taken
+// here, once, so that no later call of the library maps it.  A block, or that room, that cannot
+// be had (an address-space limit, ulimit -v) ends the link with one
+// message, on standard output and standard error: how much was asked, how
+// much the process can map and a Memory= to ask for instead.
+// MORVA_MEMKEY is not read: no segment made elsewhere, even one of this
+// user, is ever attached.
+real8* galloc(long N, int WordLen, int Spare = 0, bool Shared = true, long RoomMB = 0);
 // A separate heap block of N + 2 words, not remembered by the layer.
 real8* galloc1(long N);
 // Releases the block held (unmapping it, or detaching a shared segment,

@@ -61,7 +61,7 @@ TEST_F(Memory, HeapWhenNprocUnsetZeroOrOne) {
 
 // A block the process cannot map (an address-space limit, ulimit -v) ends
 // the link with how much was asked, how much the process can have and a
-// size to ask for instead, before the "malloc failed." of the stop.  In a
+// size to ask for instead, once: no "malloc failed." after it.  In a
 // forked child, whose limit leaves the test process alone.
 TEST(GAlloc, ABlockBeyondTheAddressSpaceLimitSaysHowToAskForLess) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -111,13 +111,21 @@ TEST(GAlloc, ABlockBeyondTheAddressSpaceLimitSaysHowToAskForLess) {
             std::string::npos)
       << t;
   // What the process can map lies under the 512 MB left it, and half of
-  // it is proposed.
+  // what is left beside the heap's room (and the linear-algebra library's
+  // buffer, in a program that has the library) is proposed.
   const std::size_t at = t.find("can map about ");
   const long can = at == std::string::npos ? 0 : std::atol(t.c_str() + at + 14);
   EXPECT_GT(can, 256);
   EXPECT_LE(can, 512);
-  EXPECT_NE(t.find("Memory=" + std::to_string(can / 2) + "MB, for one.\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("malloc failed.\n"), std::string::npos) << t;
+  const std::size_t mem = t.find("(or MORVA_MEMORY): Memory=");
+  const long ask = mem == std::string::npos ? 0 : std::atol(t.c_str() + mem + 26);
+  EXPECT_TRUE(ask == (can - 64) / 2 || ask == (can - 192) / 2) << t;
+  EXPECT_NE(t.find("Memory=" + std::to_string(ask) + "MB, for one.\n"), std::string::npos) << t;
+  EXPECT_EQ(t.find("malloc failed."), std::string::npos) << t;
+  // Once on standard output and once on standard error (one file here).
+  EXPECT_EQ(t.find("The working memory", t.find("The working memory", t.find("The working memory") + 1) + 1),
+            std::string::npos)
+      << t;
 }
 
 // A program without parallel steps keeps heap memory on several processes.

@@ -42,7 +42,9 @@ real8* initscm(bool Shared, long Cap) {
 
 real8* memjob(bool Shared) {
   setnproc(Kjob.KjNPrc);
-  real8* x = galloc(MaxMem.MemNxt, 8, 0, Shared);
+  // The later links are larger programs than link 1 (up to some 60 MB
+  // more of code and static data): the job's memory must leave them room.
+  real8* x = galloc(MaxMem.MemNxt, 8, 0, Shared, LinkRoomMB);
   MaxMem.MaxMem = MaxMem.MemNxt;
   return x;
 }

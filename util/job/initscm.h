@@ -25,6 +25,10 @@ real8* initscm(bool Shared = true, long Cap = 0);
 // size the process cannot have (an address-space limit, ulimit -v) ends
 // the job step there, with galloc's lines saying how much was asked and
 // how to ask for less, before any later link starts.
+// The process must also have room for LinkRoomMB more beside what galloc
+// asks (the later links' larger programs), so that the job's memory that
+// link 1 lets through fits them as well.
+inline constexpr long LinkRoomMB = 64;
 real8* memjob(bool Shared = true);
 
 }  // namespace mrv

@@ -380,8 +380,77 @@ TEST_F(FrontEndJob, AnAddressSpaceLimitAndTheRoutesMemory) {
                 1)
           << log;
       EXPECT_EQ(count(log, " Error termination in ML1"), 1) << log;
+      // One message, in the log and on standard error: no " malloc
+      // failed." of the call after it.
+      EXPECT_EQ(count(log, "malloc failed"), 0) << log;
+      EXPECT_EQ(count(r.err, "malloc failed"), 0) << r.err;
+      EXPECT_EQ(count(r.err, " The working memory of "), 1) << r.err;
     }
     EXPECT_EQ(listing(), (std::set<std::string>{std::string(c.name) + ".com", std::string(c.name) + ".log"}));
+    for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+  }
+}
+
+// Under an address-space limit that leaves room for the working memory
+// but not for what a link needs beside it (the linear-algebra library's
+// buffer of 128 MB, which the library maps at its first call that needs it
+// and, where it cannot, tries to map again for ever; room for the link's
+// heap and for the later links' larger programs): link 1 ends the job with
+// the check's message, which says what to do, and a Memory= it proposes
+// runs the job.  Before, the job spun for ever in link 302 (the overlap's
+// diagonalisation); the wait here is bounded, so that a hang fails the
+// test.
+TEST_F(FrontEndJob, AnAddressSpaceLimitCountsTheLinearAlgebraBuffer) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+  const std::string mol = "\nWater\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n";
+  auto limited = [&](const std::string& Name, const char* Limit, const std::string& Memory) {
+    spill(work / (Name + ".com"), "# HF/STO-3G Memory=" + Memory + "\n" + mol);
+    mrv::testrun::Proc fe =
+        start({"/bin/sh", "-c", std::string("ulimit -v ") + Limit + " && exec \"$0\" \"$1\"", Morvane, Name});
+    return fe.wait(120);
+  };
+  const struct {
+    const char* name;
+    const char* limit;
+    const char* memory;
+    const char* head;  // the message's start
+    const char* tail;  // what it says to do
+  } cases[] = {
+      // The working memory fits, the buffer and the rest beside it do not.
+      {"asbuf", "300000", "100MB", " The working memory of 13107202 words (101 MB), with the ",
+       " MB in all (an address-space limit, ulimit -v).  That leaves no room for a working memory: raise the limit "
+       "by "},
+      // The working memory itself does not fit: the Memory= proposed
+      // leaves room for the rest.
+      {"asbig", "600000", "400MB", " The working memory of 52428802 words (401 MB) could not be obtained: ",
+       " MB in all (an address-space limit, ulimit -v).  Ask for less with Memory= in the route (or MORVA_MEMORY): "
+       "Memory="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = limited(c.name, c.limit, c.memory);
+    EXPECT_FALSE(r.timedout) << "the job hung under the limit";
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string log = slurp(work / (std::string(c.name) + ".log"));
+    EXPECT_EQ(count(log, c.head), 1) << log;
+    EXPECT_EQ(count(log, "  This process can map about "), 1) << log;
+    EXPECT_EQ(count(log, c.tail), 1) << log;
+    EXPECT_EQ(count(log, " Error termination in ML1"), 1) << log;
+    EXPECT_EQ(count(log, "malloc failed"), 0) << log;
+    EXPECT_EQ(count(r.err, " The working memory of "), 1) << r.err;
+    EXPECT_EQ(listing(), (std::set<std::string>{std::string(c.name) + ".com", std::string(c.name) + ".log"}));
+    if (std::string(c.name) == "asbig") {
+      // The size proposed runs the job under the same limit.
+      const std::size_t at = log.find("Memory=", log.find("(or MORVA_MEMORY)"));
+      ASSERT_NE(at, std::string::npos) << log;
+      const std::string memory = log.substr(at + 7, log.find(',', at) - at - 7);
+      const Result ok = limited("asfit", c.limit, memory);
+      EXPECT_FALSE(ok.timedout) << "the job hung under the limit";
+      EXPECT_EQ(ok.status, 0) << ok.err << slurp(work / "asfit.log");
+      EXPECT_EQ(count(slurp(work / "asfit.log"), Normal), 1);
+    }
     for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
   }
 }
