@@ -69,7 +69,8 @@ std::FILE* mkcopy(const std::string& Stem, std::string& Copy) {
 // the first one's log as it is.  The lock (flock) belongs to the open log,
 // which every link of the job inherits as its standard output: it holds
 // until the last of them has ended, even one that outlives the front end.
-// A record lock on the log names the front end's process to a second job.
+// A record lock on the log names the front end's process to a second job,
+// and one of the link's (runlk1) the link's, once the front end is gone.
 // False after a message on standard error.
 bool openlog(const std::string& OutName) {
   int fd = ::open(OutName.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
@@ -78,12 +79,9 @@ bool openlog(const std::string& OutName) {
     return false;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    struct flock who {};
-    who.l_type = F_WRLCK;
-    who.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_GETLK, &who) == 0 && who.l_type != F_UNLCK)
+    if (const long who = logwho(fd); who > 0)
       std::fprintf(stderr, " Output file \"%s\" is being written by another job (process %ld); this job is not run.\n",
-                   OutName.c_str(), static_cast<long>(who.l_pid));
+                   OutName.c_str(), who);
     else
       std::fprintf(stderr, " Output file \"%s\" is being written by another job; this job is not run.\n",
                    OutName.c_str());
@@ -105,10 +103,7 @@ bool openlog(const std::string& OutName) {
   ::close(fd);
   // Taken on descriptor 1, since closing any descriptor of the file drops a
   // record lock; it ends with the front end.
-  struct flock me {};
-  me.l_type = F_WRLCK;
-  me.l_whence = SEEK_SET;
-  ::fcntl(1, F_SETLK, &me);
+  loglock(LogByFe);
   return true;
 }
 
@@ -282,7 +277,8 @@ int runjob(int Argc, char** Argv) {
     const LinkEnd end = runlk1(args, dir);
     if (const std::string how = endhow(end); !how.empty()) std::printf("%s\n", how.c_str());
     if (stpsig() != 0) std::printf("%s\n", stpmsg(stpsig()).c_str());
-    ok = end.status != -1 && WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0 && stpsig() == 0 && logok();
+    ok = end.status != -1 && WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0 && !end.unended && stpsig() == 0 &&
+         logok();
     std::string full;
     left = tstfil(copy, "", full);
   } while (left == 0 && ok && more);

@@ -487,8 +487,10 @@ TEST_F(FrontEnd, ReportsALogPipeWithoutReader) {
 
 // A link that dies by a signal, or exits with a status that no end of its
 // own gives (a library's exit, a program that cannot be loaded: neither 0
-// nor the 1 of its error end), leaves its job files: the front end deletes
-// them, says so in the log, runs no further step and exits with status 1.
+// nor the 1 of its error end; or 0 with the input copy still there, which
+// the step's normal end deletes), leaves its job files: the front end
+// deletes them, says so in the log, runs no further step and exits with
+// status 1.
 TEST_F(FrontEnd, CleansUpAfterALinkThatEndsWithoutItsOwnEnd) {
   spill(work / "job.com", "# p\n--LINK1--\n# q\n");
   fs::create_directory(work / "scr");
@@ -497,7 +499,7 @@ TEST_F(FrontEnd, CleansUpAfterALinkThatEndsWithoutItsOwnEnd) {
   };
   std::vector<Case> cases;
   for (const Death& d : Deaths) cases.push_back({"sig" + std::to_string(d.sig), endline(d, 1)});
-  for (int st : {3, 127, 255})
+  for (int st : {0, 3, 127, 255})
     cases.push_back({"exit" + std::to_string(st), " Job step ended with status " + std::to_string(st) + " in link 1.\n"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.act);

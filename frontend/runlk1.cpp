@@ -85,8 +85,7 @@ std::string selfdir() {
 }
 
 std::string stpmsg(int Sig) {
-  const char* name = ::strsignal(Sig);
-  return " Job stopped by signal " + std::to_string(Sig) + " (" + (name ? name : "unknown") + ").";
+  return " Job stopped " + sigby(Sig) + ".";
 }
 
 void stpset() {
@@ -125,6 +124,27 @@ int stpsig() { return stopsig; }
 StopOpen::StopOpen() { sigprocmask(SIG_UNBLOCK, &stopset, nullptr); }
 StopOpen::~StopOpen() { sigprocmask(SIG_BLOCK, &stopset, nullptr); }
 
+void loglock(int Byte) {
+  struct flock me {};
+  me.l_type = F_WRLCK;
+  me.l_whence = SEEK_SET;
+  me.l_start = Byte;
+  me.l_len = 1;
+  ::fcntl(1, F_SETLK, &me);
+}
+
+long logwho(int Fd) {
+  for (const int byte : {LogByFe, LogByLink}) {
+    struct flock who {};
+    who.l_type = F_WRLCK;
+    who.l_whence = SEEK_SET;
+    who.l_start = byte;
+    who.l_len = 1;
+    if (::fcntl(Fd, F_GETLK, &who) == 0 && who.l_type != F_UNLCK && who.l_pid > 0) return who.l_pid;
+  }
+  return 0;
+}
+
 std::vector<FileSeen> seefil(const std::vector<std::string>& Names) {
   std::vector<FileSeen> seen;
   for (const std::string& n : Names) {
@@ -153,20 +173,13 @@ void dropfil(const std::vector<FileSeen>& Before) {
 
 bool outside(const LinkEnd& End) {
   if (End.status == -1) return false;
-  return WIFSIGNALED(End.status) || (WIFEXITED(End.status) && WEXITSTATUS(End.status) > 1);
+  return WIFSIGNALED(End.status) || (WIFEXITED(End.status) && WEXITSTATUS(End.status) > 1) ||
+         (End.unended && WIFEXITED(End.status) && WEXITSTATUS(End.status) == 0);
 }
 
 std::string endhow(const LinkEnd& End) {
   if (!outside(End)) return {};
-  std::string how;
-  if (WIFSIGNALED(End.status)) {
-    const int sig = WTERMSIG(End.status);
-    const char* name = ::strsignal(sig);
-    how = "by signal " + std::to_string(sig) + " (" + (name ? name : "unknown") + ")";
-  } else {
-    how = "with status " + std::to_string(WEXITSTATUS(End.status));
-  }
-  std::string line = stepln(how, End.link);
+  std::string line = stepln(endby(End.status), End.link);
   line.pop_back();  // the line end
   return line;
 }
@@ -194,6 +207,10 @@ LinkEnd runlk1(const std::vector<std::string>& Args, const std::string& Dir) {
     // across the exec from link to link, so whichever link runs stops as
     // for TERM.  A front end gone before the setting took is seen at once.
     if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != fe) ::_exit(1);
+    // The link's lock on the log (a record lock stays across exec): a
+    // second job refused while a link outlives a killed front end names
+    // the link.
+    loglock(LogByLink);
     if (installed) {
       for (int s : stops)
         if (caught[s]) sigaction(s, &oldact[s], nullptr);
@@ -233,6 +250,11 @@ LinkEnd runlk1(const std::vector<std::string>& Args, const std::string& Dir) {
   while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
   if (r == pid) end.status = status;
+  // The normal end of a step deletes its input copy; an exit with 0 that
+  // left it came before the step's end.
+  struct stat cst;
+  end.unended = r == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && Args.size() > 1 &&
+                ::lstat(Args[1].c_str(), &cst) == 0;
   if (outside(end) || stopsig != 0) {
     // A link killed outright (or ended by an exit that its runtime did not
     // see) leaves the files it made beside the job files (listed in the

@@ -43,6 +43,17 @@ class StopOpen {
   StopOpen& operator=(const StopOpen&) = delete;
 };
 
+// The record locks on the log (standard output) that name the processes
+// writing it to a second job (the lock that refuses it is the log's flock,
+// which every process of the job holds): byte LogByFe is the front end's,
+// byte LogByLink that of the link process of the step, which keeps it
+// across the exec from link to link.  loglock takes the lock on byte Byte
+// of standard output; logwho returns the process holding the front end's
+// lock on the file open at Fd, else the link's, else 0.
+inline constexpr int LogByFe = 0, LogByLink = 1;
+void loglock(int Byte);
+long logwho(int Fd);
+
 // What was at the names of a step's job files before its link started.
 struct FileSeen {
   std::string name;
@@ -59,14 +70,17 @@ void dropfil(const std::vector<FileSeen>& Before);
 
 // How a job step's link ended.
 struct LinkEnd {
-  int status = -1;  // wait status; -1 when no process could be started
-  int link = 0;     // the link that was running at its end (0 unknown)
+  int status = -1;      // wait status; -1 when no process could be started
+  int link = 0;         // the link that was running at its end (0 unknown)
+  bool unended = false; // an exit with 0 that left the input copy: no normal end
 };
 
 // True when the link ended without an end of its own: killed by a signal
-// it does not catch, or with an exit status other than the 0 of a normal
+// it does not catch, with an exit status other than the 0 of a normal
 // end and the 1 of an error end (a program that could not be loaded, an
-// exit of a library inside the link).  A link's own ends, its error end and
+// exit of a library inside the link), or with 0 but without the step's
+// normal end, which deletes the input copy (a link program that a library
+// or a script ends with 0 before it hands over).  A link's own ends, its error end and
 // its handler of the signals it catches, close or delete its job files by
 // their keep flags and say in the log how the step ended; after any other
 // end nobody did.
@@ -77,8 +91,9 @@ bool outside(const LinkEnd& End);
 std::string endhow(const LinkEnd& End);
 
 // Runs the program Args[0] with the argument vector Args (no shell in
-// between) as link 1 of a job step whose scratch directory is Dir (ending
-// with the directory delimiter), and waits for it.  When the link ends
+// between; Args[1] the step's input copy) as link 1 of a job step whose
+// scratch directory is Dir (ending with the directory delimiter), and
+// waits for it.  When the link ends
 // without an end of its own (outside), or the front end received a stop
 // signal meanwhile, the step's job files (jobnam) that the step made are
 // deleted, as an ending link would.

@@ -1,6 +1,8 @@
 #include "sys/signals.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +60,9 @@ char endmsg[NSIG][192];
 std::size_t endlen[NSIG];
 int linkno = 0;
 
+// The forked workers (sigkid), killed by the handler; 0 a free slot.
+volatile sig_atomic_t kidpid[SigKids] = {};
+
 // The exit check (sigexit): the process that registered it, and whether
 // its exit is the runtime's own end.
 pid_t exitpid = 0;
@@ -73,6 +78,8 @@ void put(int Fd, const char* Text, std::size_t N) {
 }
 
 extern "C" void on_fatal(int s) {
+  for (int i = 0; i < SigKids; ++i)
+    if (const pid_t k = kidpid[i]; k > 0) kill(k, SIGKILL);
   // "Received signal:<s>" built without stdio.
   char msg[40] = "Received signal:";
   int n = 16;
@@ -116,11 +123,20 @@ std::string stepln(const std::string& How, int Link) {
   return l + ".\n";
 }
 
+std::string sigby(int Sig) {
+  const char* name = ::strsignal(Sig);
+  return "by signal " + std::to_string(Sig) + " (" + (name ? name : "unknown") + ")";
+}
+
+std::string endby(int WaitStatus) {
+  if (WIFSIGNALED(WaitStatus)) return sigby(WTERMSIG(WaitStatus));
+  return "with status " + std::to_string(WEXITSTATUS(WaitStatus));
+}
+
 void siglink(int Link) {
   linkno = Link;
   for (int s : fatal) {
-    const char* name = ::strsignal(s);
-    const std::string l = stepln("by signal " + std::to_string(s) + " (" + (name ? name : "unknown") + ")", Link);
+    const std::string l = stepln(sigby(s), Link);
     endlen[s] = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     const std::size_t n = std::min(l.size(), sizeof endmsg[s]);
@@ -158,6 +174,33 @@ void gtrap() {
     if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     sigaction(s, &sa, nullptr);
   }
+}
+
+void sigkid(pid_t Pid) {
+  for (int i = 0; i < SigKids; ++i)
+    if (kidpid[i] == 0) {
+      kidpid[i] = Pid;
+      return;
+    }
+}
+
+void sigunkid(pid_t Pid) {
+  for (int i = 0; i < SigKids; ++i)
+    if (kidpid[i] == Pid) kidpid[i] = 0;
+}
+
+void sigworker() {
+  for (int i = 0; i < SigKids; ++i) kidpid[i] = 0;
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  for (int s : fatal) {
+    struct sigaction old {};
+    if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(s, &dfl, nullptr);
+  }
+  struct rlimit nocore {};
+  ::setrlimit(RLIMIT_CORE, &nocore);
 }
 
 void gignore(int Sig) {

@@ -36,6 +36,11 @@ void gtrap();
 // own: How ("by signal 15 (Terminated)", "with status 3"), then " in link
 // N" unless Link is 0, and the line end.
 std::string stepln(const std::string& How, int Link);
+// How a process ended, in the log's words: "by signal 9 (Killed)" for one
+// that a signal ended (sigby), "with status 3" for an exit, from its wait
+// status.
+std::string sigby(int Sig);
+std::string endby(int WaitStatus);
 // The link the process runs (0 not known), for the line the handler writes
 // to the log, standard output, before the job files go: the front end's
 // line for a link killed outright, " Job step ended by signal 15
@@ -56,6 +61,22 @@ void sigexit();
 // The process is ending through the runtime's own normal end: the exit
 // check lets it go.
 void sigown();
+// The forked workers of the process (mdfork), which the handler kills
+// (KILL) before it ends the process, so that they stop at once and not only
+// once the process has ended (their parent-death signal comes after the
+// system has taken the process's memory down, seconds for a large working
+// memory): sigkid notes process Pid (at most SigKids at a time), sigunkid
+// forgets it once it is reaped (before its number can be another's).
+constexpr int SigKids = 256;
+void sigkid(pid_t Pid);
+void sigunkid(pid_t Pid);
+// A forked worker of a link (mdfork): the fatal signals the handler takes
+// get back the system's default action (those the process was started with
+// ignored stay ignored), so that a worker ended by one dies by it and its
+// parent can say which; no core file is written, as none was while the
+// handler took them.  A worker deletes no job file and writes no log, and
+// notes no worker of its parent's.
+void sigworker();
 // Restores the system's default action for signal Sig.
 void gignore(int Sig);
 // Worker scratch-directory set-up: nothing to do.

@@ -10,6 +10,7 @@
 
 #include "sys/env.h"
 #include "sys/memory.h"
+#include "sys/signals.h"
 #include "util/base/errend.h"
 #include "util/base/mdfork.h"
 #include "util/print/fmtnum.h"
@@ -29,9 +30,11 @@ struct Tally {
 std::vector<Tally> tallies;
 
 // " Process number   p did not complete successfully." (or the driver's
-// own end of the line) and the error end.
-[[noreturn]] void partfail(const PrFrame& F, int P) {
+// own end of the line), how its process ended when End (its wait status)
+// says it did not exit with 0 (prhow), and the error end.
+[[noreturn]] void partfail(const PrFrame& F, int P, int End = 0) {
   std::printf("%s\n", prfail(P, F.Width, F.ChildLine).c_str());
+  prhow(P, F.Width, End);
   if (F.ChildFail) mrverr(F.ChildFail);
   lnk1e(0);
 }
@@ -67,15 +70,15 @@ std::vector<int> forkkids(int N, const std::function<void(int)>& Child) {
   return forked;
 }
 
-// Waits for the children of Forked: for each process 0 to N - 1 whether it
-// ended by exit 0 (true for those that were not forked).  A child killed or
-// failed after it stored its completion value has not completed either:
-// its status word alone cannot tell.
-std::vector<bool> joinkids(int N, const std::vector<int>& Forked) {
-  std::vector<bool> ok, exited(N, true);
-  mdjoin(static_cast<int>(Forked.size()), &ok);
-  for (std::size_t k = 0; k < ok.size(); ++k) exited[Forked[k]] = ok[k];
-  return exited;
+// Waits for the children of Forked: for each process 0 to N - 1 its wait
+// status (0, an exit with 0, for those that were not forked).  A child
+// killed or failed after it stored its completion value has not completed
+// either: its status word alone cannot tell.
+std::vector<int> joinkids(int N, const std::vector<int>& Forked) {
+  std::vector<int> ends, all(N, 0);
+  mdjoin(static_cast<int>(Forked.size()), &ends);
+  for (std::size_t k = 0; k < ends.size(); ++k) all[Forked[k]] = ends[k];
+  return all;
 }
 
 // The queued form of the frame (PrFrame::Chunks) on N processes: X holds
@@ -122,9 +125,9 @@ bool prqueue(const PrFrame& F, int N, real8* X, long MDV, real8* FA, real8* FB) 
     mdkill();
     throw;
   }
-  const std::vector<bool> exited = joinkids(N, forked);
+  const std::vector<int> ends = joinkids(N, forked);
   for (int p = 1; p < N; ++p)
-    if (X[p] != DidDone || !exited[p]) partfail(F, p);
+    if (X[p] != DidDone || ends[p] != 0) partfail(F, p, ends[p]);
   // Every process has completed, so every chunk has been taken and built.
   for (int c = 0; c < K; ++c)
     if (*region(c) != DidDone) mrverr(std::string("Logic error in ") + F.Name + ".");
@@ -267,7 +270,7 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
     mdkill();
     throw;
   }
-  const std::vector<bool> exited = joinkids(n, forked);
+  const std::vector<int> ends = joinkids(n, forked);
   if (F.Integral) *F.Integral = st;
   // One part's status and results into the caller's.
   auto add = [&](real8 Status, const real8* A, const real8* B) {
@@ -279,7 +282,7 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
   };
   for (int p = 1; p < n; ++p) {
     const real8* b = base(p);
-    if (!done(*b) || !exited[p]) partfail(F, p);
+    if (!done(*b) || ends[p] != 0) partfail(F, p, ends[p]);
     add(*b, b + 1, b + 1 + F.NFoc);
   }
   // The network parts, each the sum of its own local parts, received in
@@ -298,6 +301,11 @@ void prfrm(const PrFrame& F, real8* X, long MDV, real8* FA, real8* FB, const Par
 }
 
 std::string prfail(int P, int Width, const char* Tail) { return " Process number" + fmtI(P, Width) + Tail; }
+
+void prhow(int P, int Width, int End) {
+  if (End == 0 || End == -1) return;
+  std::printf("%s\n", prfail(P, Width, (" ended " + endby(End) + ".").c_str()).c_str());
+}
 
 void prcount(const char* Name, const char* What, int Procs) {
   auto t = std::find_if(tallies.begin(), tallies.end(), [&](const Tally& x) { return x.name == Name; });

@@ -104,6 +104,11 @@ int prnloc(const PrFrame& F, long MDV, bool Say);
 // The line that reports part P as failed, its number in a field of Width
 // digits (stars when it does not fit).
 std::string prfail(int P, int Width, const char* Tail = " did not complete successfully.");
+// After that line, how the part's process ended, from its wait status End,
+// when it did not exit with 0: " Process number   1 ended by signal 9
+// (Killed)." or " Process number   1 ended with status 3." (nothing for
+// End 0, or -1: not known).
+void prhow(int P, int Width, int End);
 
 // Shared-memory processes for a build over X: the process count of the
 // job (jobnproc, from /Kjob/), and 1 when X is not inside the shared

@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "sys/signals.h"
 #include "util/base/errend.h"
 #include "util/base/mdfork.h"
 #include "util/base/prfrm.h"
@@ -89,6 +90,7 @@ void PrPool::end() {
     int st = 0;
     while (::waitpid(C_->Pid[k], &st, 0) < 0 && errno == EINTR) {
     }
+    sigunkid(C_->Pid[k]);
   }
   ::sem_destroy(&C_->Done);
   ::munmap(C_, Bytes_);
@@ -129,8 +131,10 @@ void PrPool::run(int Job) {
     for (int k = 1; k < N_; ++k) {
       int st = 0;
       if (C_->State[k].load() == 0 && ::waitpid(C_->Pid[k], &st, WNOHANG) == C_->Pid[k]) {
+        sigunkid(C_->Pid[k]);
         C_->Pid[k] = C_->Pid[N_ - 1];  // reaped: end() must not wait for it
         std::printf("%s\n", prfail(k, 3).c_str());
+        prhow(k, 3, st);
         const int n = N_;
         N_ = n - 1;
         end();

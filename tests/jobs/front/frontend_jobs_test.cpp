@@ -71,13 +71,16 @@ TEST_F(FrontEndJob, ALinkKilledByASignal) {
 
 // A link that exits with a status of its own, without its error end (a
 // program that cannot be loaded, stood in for by a script; a library's
-// exit inside the test link): the log says so, naming the link, and no job
+// exit inside the test link; a program that exits with 0 before the step
+// has ended, a script again): the log says so, naming the link, and no job
 // file stays.
 TEST_F(FrontEndJob, ALinkThatExitsWithoutItsErrorEnd) {
   const fs::path own = top / "own";
   fs::create_directory(own);
   spill(own / "l9004.exe", "#!/bin/sh\nexit 3\n");
   fs::permissions(own / "l9004.exe", fs::perms::owner_all);
+  spill(own / "l9005.exe", "#!/bin/sh\nexit 0\n");
+  fs::permissions(own / "l9005.exe", fs::perms::owner_all);
   const struct {
     const char* name;
     std::string input, line;
@@ -85,6 +88,9 @@ TEST_F(FrontEndJob, ALinkThatExitsWithoutItsErrorEnd) {
       {"script", "# Links=(9004)\n\nA link that exits 3\n", " Job step ended with status 3 in link 9004.\n"},
       {"libexit", "# Links=(9002) IOp(9002/16=1,9002/17=3)\n\nA library's exit(3)\n",
        " Job step ended with status 3 in link 9002.\n"},
+      {"zero", "# Links=(9005)\n\nA link that exits 0 before its end\n", " Job step ended with status 0 in link 9005.\n"},
+      {"zeroafter", "# Links=(9002,9005)\n\nA link that exits 0 after one that handed over\n",
+       " Job step ended with status 0 in link 9005.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,6 +164,28 @@ TEST_F(FrontEndJob, AFrontEndKilledOutrightStopsItsLink) {
   input("fechk.com");
   const Result r = run({Morvane, "fechk"});
   EXPECT_EQ(r.status, 0) << slurp(work / "fechk.log");
+}
+
+// A front end killed outright whose link runs on (it was started with TERM
+// ignored, as a job under nohup -p or a shell's trap may be, so the parent-
+// death signal does not stop it): a second job on the same log is refused,
+// naming the link's process, which still writes the log.
+TEST_F(FrontEndJob, ALinkThatOutlivesItsFrontEndIsNamedToTheNextJob) {
+  fs::remove(logf);
+  input("fewait.com");
+  mrv::testrun::Proc first = start({"/bin/sh", "-c", "trap '' TERM && exec \"$0\" \"$1\"", Morvane, "fewait"});
+  ASSERT_TRUE(until([&] { return slurp(logf).find(" Waiting.\n") != std::string::npos; })) << slurp(logf);
+  const pid_t link = childof(first.pid());
+  ASSERT_GT(link, 0);
+  ::kill(first.pid(), SIGKILL);
+  first.wait(300);
+  const Result r = run({Morvane, "fewait"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, " Output file \"fewait.log\" is being written by another job (process " + std::to_string(link) +
+                       "); this job is not run.\n");
+  EXPECT_FALSE(ended(link));
+  ::kill(link, SIGKILL);
+  EXPECT_TRUE(until([&] { return ended(link); }));
 }
 
 // Four jobs name the checkpoint file of a running one: each is refused by
