@@ -201,10 +201,13 @@ TEST(CalDSu, AFailedPartEndsTheLink) {
     int bad, how;  // how: 0 killed, 1 returns, 2 error end
     const char* out;
   } cs[] = {
-      {"child killed", 2, 0, " Process number  2 failed to complete.\n Consistency failure #1 in CalDSu.\n"},
+      {"child killed", 2, 0,
+       " Process number  2 failed to complete.\n Process number  2 ended by signal 9 (Killed).\n Consistency failure #1 in "
+       "CalDSu.\n"},
       {"child without its density", 1, 1,
        " Process number  1 failed to complete.\n Consistency failure #1 in CalDSu.\n"},
-      {"child's error end", 3, 2, " Process number  3 failed to complete.\n Consistency failure #1 in CalDSu.\n"},
+      {"child's error end", 3, 2,
+       " Process number  3 failed to complete.\n Process number  3 ended with status 1.\n Consistency failure #1 in CalDSu.\n"},
       {"parent without its density", 0, 1, " Process 0 failed to complete !\n"},
   };
   for (const auto& c : cs) {

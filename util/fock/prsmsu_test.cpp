@@ -143,10 +143,12 @@ TEST(Prfrm, AFailedChildStopsTheLink) {
     int nproc;
     const char* line;
   } cases[] = {
-      {"killed", 2, 0, 4, 4, " Process number   2 did not complete successfully.\n"},
+      {"killed", 2, 0, 4, 4,
+       " Process number   2 did not complete successfully.\n Process number   2 ended by signal 9 (Killed).\n"},
       {"no completion", 1, 1, 4, 3, " Process number   1 did not complete successfully.\n"},
-      {"error end", 3, 2, 3, 4, " Process number  3 did not complete successfully.\n"},
-      {"killed after its completion value", 2, 3, 4, 3, " Process number   2 did not complete successfully.\n"},
+      {"error end", 3, 2, 3, 4, " Process number  3 did not complete successfully.\n Process number  3 ended with status 1.\n"},
+      {"killed after its completion value", 2, 3, 4, 3,
+       " Process number   2 did not complete successfully.\n Process number   2 ended by signal 9 (Killed).\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
