@@ -334,7 +334,8 @@ TEST_F(LinkRun, NegativeMemNxtEndsTheJobNormally) {
 TEST_F(LinkRun, SigtermEndsTheLinkCleanly) {
   Job r = stopped("%route 9002/6=30 %sav=0020000\nalpha\n", SIGTERM);
   EXPECT_EQ(r.status, 1) << r.out << r.err;
-  EXPECT_NE(r.err.find("Received signal:15\n"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.ends_with(" Job step ended by signal 15 (Terminated) in link 9002.\n")) << r.out;
+  EXPECT_EQ(r.err.find("Received signal"), std::string::npos) << r.err;
   EXPECT_TRUE(segments_of(r.pid).empty());
   EXPECT_TRUE(fs::exists(copy()));
   EXPECT_EQ(scratch_files(), (std::set<std::string>{".rwf"}));
@@ -342,8 +343,8 @@ TEST_F(LinkRun, SigtermEndsTheLinkCleanly) {
 
 // However a link is stopped by a signal it can take, at work or between
 // two links, it deletes the job files of keep flag 0, leaves no segment,
-// says which signal it was (on standard error, and in the log the front
-// end's line for a link killed outright, naming the link) and ends with
+// says which signal it was (in the log the front end's line for a link
+// killed outright, naming the link; for XFSZ on standard error too) and ends with
 // status 1, the input copy kept.
 TEST_F(LinkRun, FatalSignalsLeaveNoJobFileAndNoSegment) {
   struct Case {
@@ -383,7 +384,8 @@ TEST_F(LinkRun, FatalSignalsLeaveNoJobFileAndNoSegment) {
     input(c.input);
     Job r = start();
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find("Received signal:" + std::to_string(c.sig) + "\n"), std::string::npos) << r.err;
+    // The documented lines alone: no bare signal number beside them.
+    EXPECT_EQ(r.err.find("Received signal"), std::string::npos) << r.err;
     const std::string line = " Job step ended by signal " + std::to_string(c.sig) + " (" + ::strsignal(c.sig) +
                              ") in link " + std::to_string(c.link) + ".\n";
     const std::string limit = " A file of the job reached the file-size limit of the process (ulimit -f).\n";
@@ -444,7 +446,7 @@ TEST_F(LinkRun, FileSizeLimitLeavesNoJobFile) {
   Job r = start("ulimit -f 8192; exec \"$0\" \"$@\"");
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_NE(r.out.find(" Writing 4000000 words."), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("Received signal:25\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Received signal"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(" Job step ended by signal 25 (File size limit exceeded) in link 9002.\n A file of the job "
                        "reached the file-size limit of the process (ulimit -f).\n"),
             std::string::npos)

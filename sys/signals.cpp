@@ -80,19 +80,9 @@ void put(int Fd, const char* Text, std::size_t N) {
 extern "C" void on_fatal(int s) {
   for (int i = 0; i < SigKids; ++i)
     if (const pid_t k = kidpid[i]; k > 0) kill(k, SIGKILL);
-  // "Received signal:<s>" built without stdio.
-  char msg[40] = "Received signal:";
-  int n = 16;
-  char digits[12];
-  int k = 0;
-  unsigned v = static_cast<unsigned>(s);
-  do {
-    digits[k++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v && k < 11);
-  while (k) msg[n++] = digits[--k];
-  msg[n++] = '\n';
-  put(2, msg, static_cast<std::size_t>(n));
+  // The log's line of the signal (made when the link started, siglink);
+  // for XFSZ standard error gets it too, since the file at the limit may
+  // be the log.
   if (s > 0 && s < NSIG && endlen[s] > 0) {
     put(1, endmsg[s], endlen[s]);
     if (s == SIGXFSZ) {

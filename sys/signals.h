@@ -1,8 +1,8 @@
 // Fatal signals, the job files they delete, the error re-entry point and the
 // worker scratch set-up.
 //
-// The fatal-signal handler does only async-signal-safe work: it writes
-// "Received signal:<n>" to standard error with write(2), deletes the job
+// The fatal-signal handler does only async-signal-safe work: it writes the
+// link's line for the signal (siglink) to the log with write(2), deletes the job
 // files noted below whose keep flag (/SavUnx/) is 0, as an error end does,
 // and ends the process with _exit(1).  The input copy stays, so the front
 // end sees the failure; when the front end has ended (killed outright: the

@@ -307,7 +307,8 @@ TEST_F(SCFJob, AJobStoppedDuringTheSCF) {
   const std::string log = slurp(logf);
   EXPECT_EQ(count(log, " SCF Done"), 0) << log;
   EXPECT_EQ(count(log, " Normal termination"), 0) << log;
-  EXPECT_NE((r.out + r.err).find("Received signal:15"), std::string::npos) << r.out << r.err << "\n-- log:\n" << log;
+  EXPECT_NE(log.find(" Job step ended by signal 15 (Terminated) in link 502.\n"), std::string::npos) << log;
+  EXPECT_EQ((r.out + r.err).find("Received signal"), std::string::npos) << r.out << r.err;
   EXPECT_TRUE(leftsegments().empty()) << slurp("/proc/sysvipc/shm");
 }
 
