@@ -407,6 +407,41 @@ TEST(Chkformat, BadCheckpointFilesLeaveNoFormattedFile) {
   EXPECT_EQ(slurp(d / "keep.chk"), before);
 }
 
+// The checkpoint file is the tool's input, which it never writes: an empty
+// file is refused as it is (not made a job file of 8192 bytes), and a file
+// without write permission is read (as root too, who could write it) with
+// its bytes and mode unchanged.
+TEST(Chkformat, TheCheckpointFileIsNeverWritten) {
+  namespace fs = std::filesystem;
+  TempDir d;
+  Chk{}.write(d / "good.chk");
+  spill(d / "empty.chk", "");
+  const struct {
+    const char* name;
+    fs::perms mode;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"empty", fs::perms(0644), 1, " The job file empty.chk is empty: it holds nothing to read.\n"},
+      {"empty", fs::perms(0444), 1, " The job file empty.chk is empty: it holds nothing to read.\n"},
+      {"good", fs::perms(0444), 0, " Write formatted file good.fchk\n"},
+      {"good", fs::perms(0644), 0, " Write formatted file good.fchk\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(c.mode)));
+    const fs::path chk = d / (std::string(c.name) + ".chk"), fchk = d / (std::string(c.name) + ".fchk");
+    fs::permissions(chk, c.mode);
+    const std::string before = slurp(chk);
+    const ProgResult r = chkformat(d, {std::string(c.name) + ".chk"});
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_EQ(slurp(chk), before);
+    EXPECT_EQ(fs::status(chk).permissions(), c.mode);
+    EXPECT_EQ(fs::exists(fchk), c.status == 0);
+    fs::remove(fchk);
+  }
+}
+
 // The basis set: water's STO-3G, whose 2sp pair is one sp shell of the file
 // (type -1, the p coefficients in their own section, zeros for the other
 // shells), each shell at its atom.

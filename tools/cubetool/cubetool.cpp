@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sys/stop.h"
 #include "util/base/errend.h"
 #include "util/base/vecops.h"
 #include "util/formats/sequnit.h"
@@ -73,28 +74,35 @@ std::string F16x3(const double* x) { return F16(x[0]) + F16(x[1]) + F16(x[2]); }
 
 }  // namespace
 
-int OpnCub(int unit, bool input, const char* label) {
+CubFile AskCub(bool input, const char* label) {
   prompt((std::string(label) + "? ").c_str());
-  std::string name = trimmed(answer().substr(0, LName));
+  CubFile f;
+  f.name = trimmed(answer().substr(0, LName));
   prompt(input ? "Is it formatted [no,yes,old]?  " : "Should it be formatted [no,yes,old]?  ");
   std::string a = answer();
-  int form = formcode(a.empty() ? ' ' : a[0]);
+  f.form = formcode(a.empty() ? ' ' : a[0]);
   if (!input) {
     // Replacing an input by the output would destroy it before it is read.
     struct stat st;
-    if (::stat(name.c_str(), &st) == 0)
+    if (::stat(f.name.c_str(), &st) == 0)
       for (int u : {1, 2}) {
         unsigned long dev, ino;
         if (seqid(u, dev, ino) && dev == st.st_dev && ino == st.st_ino)
-          mrverr("Output file " + name + " is one of the input files.");
+          mrverr("Output file " + f.name + " is one of the input files.");
       }
   }
-  if (!seqopn(unit, name, form != CubUnf, input ? SeqStatus::Old : SeqStatus::New))
-    mrverr("Cannot open file " + name + ": " + std::strerror(errno) + ".");
-  const char* kind = form == CubUnf ? "unformatted" : form == CubOld ? "formatted" : "special";
-  say(std::string("Opened ") + kind + " file " + name + ".");
-  return form;
+  return f;
 }
+
+int OpnCub(int unit, bool input, const CubFile& F) {
+  if (!seqopn(unit, F.name, F.form != CubUnf, input ? SeqStatus::Old : SeqStatus::New))
+    mrverr("Cannot open file " + F.name + ": " + std::strerror(errno) + ".");
+  const char* kind = F.form == CubUnf ? "unformatted" : F.form == CubOld ? "formatted" : "special";
+  say(std::string("Opened ") + kind + " file " + F.name + ".");
+  return F.form;
+}
+
+int OpnCub(int unit, bool input, const char* label) { return OpnCub(unit, input, AskCub(input, label)); }
 
 std::string cattl(std::string_view a, std::string_view b, std::string_view sep, int lim) {
   std::string ta = trimmed(a), tb = trimmed(b);
@@ -213,7 +221,9 @@ void cubetool() {
 
   int fa = OpnCub(1, true, two ? "First input" : "Input file");
   int fb = two ? OpnCub(2, true, "Second input") : CubUnf;
-  int fo = out ? OpnCub(3, false, "Output file") : CubUnf;
+  // The output is asked for here and made only once the inputs are found
+  // to go together: a refusal leaves no file behind.
+  const CubFile of = out ? AskCub(false, "Output file") : CubFile{};
   double scale = 1.0;
   if (act == "SC") {
     prompt("Scale factor? ");
@@ -243,47 +253,65 @@ void cubetool() {
     prtitl(B);
     O.Title1 = cattl(A.Title1, B.Title1, " || ", 76);
     O.Title2 = cattl(A.Title2, B.Title2, act == "AD" ? " + " : " - ", 77);
-    if (A.NAtoms != B.NAtoms || A.N1 != B.N1 || A.N2 != B.N2 || A.N3 != B.N3) {
+    // Values of grids of different shapes belong to different points:
+    // combining them point by point would give meaningless numbers.
+    if (A.N1 != B.N1 || A.N2 != B.N2 || A.N3 != B.N3) {
+      auto pts = [](const CubHdr& H) {
+        return std::to_string(H.N1) + " x " + std::to_string(H.N2) + " x " + std::to_string(H.N3);
+      };
+      mrverr("The grids of the two files differ in size (" + pts(A) + " points against " + pts(B) +
+             "); they cannot be combined.");
+    }
+    if (A.NAtoms != B.NAtoms) {
       say("Warning:  Mismatch in files:");
       say("NAtomA=" + fmtI(A.NAtoms, 5) + " NAtomB=" + fmtI(B.NAtoms, 5));
       say("N1A=   " + fmtI(A.N1, 5) + " N1B=   " + fmtI(B.N1, 5));
       say("N2A=   " + fmtI(A.N2, 5) + " N2B=   " + fmtI(B.N2, 5));
       say("N3A=   " + fmtI(A.N3, 5) + " N3B=   " + fmtI(B.N3, 5));
     }
-    // Values of grids of different shapes belong to different points:
-    // combining them point by point would give meaningless numbers.
-    if (A.N1 != B.N1 || A.N2 != B.N2 || A.N3 != B.N3)
-      mrverr("The grids of the two files differ in size; they cannot be combined.");
   }
 
   const long n = static_cast<long>(A.N3) * A.NVal;
   if (n > MaxRec)
     mrverr("A record of " + std::to_string(n) + " values is more than the " + std::to_string(MaxRec) + " allowed.");
-  if (out) {
-    for (int k = 0; k < O.NVal && O.LMO; ++k) O.MOs[k] = k + 1;
-    cubhed(fo == CubUnf ? 3 : -3, O);
-  }
-
+  const int fo = out ? OpnCub(3, false, of) : CubUnf;
   const double dv = cubvol(A);
   std::vector<double> va(n), vb(two ? n : 0);
   CubSta sa, sb, so;
-  for (int i = 1; i <= A.N1; ++i) {
-    for (int j = 1; j <= A.N2; ++j) {
-      RdCub(fa, 1, n, va.data());
-      cubsta(A, i, j, va.data(), sa);
-      if (two) {
-        RdCub(fb, 2, n, vb.data());
-        cubsta(B, i, j, vb.data(), sb);
-      }
-      if (act == "AD")
-        aadd(n, va.data(), vb.data(), va.data());
-      else if (two)
-        asub(n, va.data(), vb.data(), va.data());
-      else if (act == "SC")
-        ascale(n, scale, va.data(), va.data());
-      if (out) WrCub(fo, 3, n, va.data());
-      if (keepo) cubsta(A, i, j, va.data(), so);
+  try {
+    if (out) {
+      for (int k = 0; k < O.NVal && O.LMO; ++k) O.MOs[k] = k + 1;
+      cubhed(fo == CubUnf ? 3 : -3, O);
     }
+    for (int i = 1; i <= A.N1; ++i) {
+      for (int j = 1; j <= A.N2; ++j) {
+        RdCub(fa, 1, n, va.data());
+        cubsta(A, i, j, va.data(), sa);
+        if (two) {
+          RdCub(fb, 2, n, vb.data());
+          cubsta(B, i, j, vb.data(), sb);
+        }
+        if (act == "AD")
+          aadd(n, va.data(), vb.data(), va.data());
+        else if (two)
+          asub(n, va.data(), vb.data(), va.data());
+        else if (act == "SC")
+          ascale(n, scale, va.data(), va.data());
+        if (out) WrCub(fo, 3, n, va.data());
+        if (keepo) cubsta(A, i, j, va.data(), so);
+      }
+    }
+    if (out) seqcls(3);
+  } catch (const ErrorEnd&) {
+    // An output cut short is worse than none.
+    if (out) {
+      try {
+        seqcls(3);
+      } catch (const ErrorEnd&) {
+      }
+      std::remove(of.name.c_str());
+    }
+    throw;
   }
 
   prsums("A", sa, dv, true);
@@ -296,7 +324,6 @@ void cubetool() {
 
   seqcls(1);
   if (two) seqcls(2);
-  if (out) seqcls(3);
 }
 
 }  // namespace mrv

@@ -17,9 +17,18 @@ constexpr int CubOld = 1;  // formatted, (6F12.6)
 constexpr int CubBig = 2;  // formatted, (3D23.16)
 constexpr int CubStd = 3;  // formatted, ((6(1PE13.5))): the common layout
 
-// Asks for the name of a cube file ("LABEL? ") and for its form, opens it on
-// UNIT (an existing file to read when INPUT, else a file written anew) and
-// returns its form code.
+// A cube file named in the dialogue: its name and form code.
+struct CubFile {
+  std::string name;
+  int form = CubUnf;
+};
+// Asks for the name of a cube file ("LABEL? ") and for its form; an output
+// (not INPUT) that names an open input file is refused.
+CubFile AskCub(bool input, const char* label);
+// Opens F on UNIT (an existing file to read when INPUT, else a file written
+// anew), says so, and returns its form code.
+int OpnCub(int unit, bool input, const CubFile& F);
+// Both: asks for the file and opens it.
 int OpnCub(int unit, bool input, const char* label);
 // One record of N grid values, read or written in form FORM on UNIT.
 void RdCub(int form, int unit, long n, double* v);

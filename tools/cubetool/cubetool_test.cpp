@@ -249,17 +249,24 @@ TEST(Cubetool, MismatchedCubes) {
   spill(d / "big.cube", Gauss{.n = 4}.text());
   spill(d / "atoms.cube", Gauss{.n = 3, .natoms = 2}.text());
 
+  // Refused: no output file is made, and one that was there stays as it was.
   auto r = cubetool(d, "a\nplain.cube\ny\norb.cube\ny\nx.cube\ny\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("\n Mis-match between cubes, MOAB=FT NValAB=  1  2\n"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(d / "x.cube"));
 
   r = cubetool(d, "su\nplain.cube\ny\nbig.cube\ny\nx.cube\ny\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("Warning:  Mismatch in files:\nNAtomA=    1 NAtomB=    1\nN1A=       3 N1B=       4\n"
-                       "N2A=       3 N2B=       4\nN3A=       3 N3B=       4\n"),
-            std::string::npos)
+  EXPECT_TRUE(
+      r.out.ends_with("\n The grids of the two files differ in size (3 x 3 x 3 points against 4 x 4 x 4); "
+                      "they cannot be combined.\n"))
       << r.out;
-  EXPECT_NE(r.out.find("cannot be combined"), std::string::npos);
+  EXPECT_EQ(r.out.find("Mismatch"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(d / "x.cube"));
+  spill(d / "kept.cube", "the user's file\n");
+  r = cubetool(d, "su\nplain.cube\ny\nbig.cube\ny\nkept.cube\ny\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(slurp(d / "kept.cube"), "the user's file\n");
 
   // Different atoms over the same grid: a warning, and the sum is made.
   r = cubetool(d, "a\nplain.cube\ny\natoms.cube\ny\nx.cube\ny\n");
@@ -286,6 +293,11 @@ TEST(Cubetool, FileFailuresEndWithAMessage) {
   r = cubetool(d, "p\nshort.cube\ny\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("Bad grid values in short.cube"), std::string::npos) << r.out;
+  // A copy that fails midway leaves no output cut short.
+  r = cubetool(d, "c\nshort.cube\ny\ncut.cube\ny\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Bad grid values in short.cube"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(d / "cut.cube"));
 
   r = cubetool(d, "p\ng.cube\n");  // the input ends in the dialogue
   EXPECT_EQ(r.status, 1);

@@ -7,6 +7,7 @@
 #include "util/formats/sequnit.h"
 #include "util/input/cmdline.h"
 #include "util/input/fixnam.h"
+#include "util/rwf/jobread.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -28,7 +29,7 @@ std::string starck(int IUnit, int K, std::string_view Default) {
   if (name.empty()) mrverr(IUnit > 0 ? "No checkpoint file named." : "No formatted file named.");
   if (IUnit > 0) {
     name = completed(name, ".chk");
-    jobopen(IUnit, name.c_str(), JobOpen::Old);
+    jobread(IUnit, name.c_str());
     return name;
   }
   name = completed(name, ".fchk");

@@ -10,7 +10,8 @@ namespace mrv {
 // argument is absent or empty), completes it with the default extension of
 // its kind when its last component has no "." (".chk" for a checkpoint file,
 // ".fchk" for a formatted one) and opens it: IUnit > 0 as the existing
-// checkpoint job file on unit code IUnit; IUnit < 0 as a new formatted file
+// checkpoint job file on unit code IUnit, read-only (a tool never writes
+// its input; an empty file is refused); IUnit < 0 as a new formatted file
 // on sequential unit -IUnit, which must not be the checkpoint file itself.
 // Returns the completed name.  No name at all, or a file that cannot be
 // opened, ends the program with a message.

@@ -37,6 +37,7 @@
 
 #include "sys/stop.h"
 #include "util/base/errend.h"
+#include "util/rwf/jobread.h"
 
 namespace mrv {
 
@@ -476,9 +477,9 @@ Maker file_maker(const Container& c) {
 // Opens and locks the existing file Path (St its status).  Anything but a
 // regular file is refused before it is opened, so that a pipe or a device
 // is never opened (nor waited on).
-int open_existing(const char* Path, const struct stat& St) {
+int open_existing(const char* Path, const struct stat& St, bool ReadOnly) {
   if (!S_ISREG(St.st_mode)) fail("The file %s is not a job file of this suite (not a regular file).", Path);
-  const int fd = openwa(Path, 2);
+  const int fd = openwa(Path, ReadOnly ? 5 : 2);
   if (fd < 0) {
     if (errno == EWOULDBLOCK) fail("The job file %s is in use by another process.", Path);
     fail("Unable to open job file %s: %s.", Path, std::strerror(errno));
@@ -514,7 +515,10 @@ int create_file(const char* Path) {
 
 }  // namespace
 
-void jobopen(int IUnit, const char* Path, JobOpen How) {
+namespace {
+
+// jobopen, and with ReadOnly jobread.
+void openjob(int IUnit, const char* Path, JobOpen How, bool ReadOnly) {
   if (IUnit < 1 || IUnit > MaxUnit) fail("jobopen: unit %d is not a job-file unit.", IUnit);
   if (units.count(IUnit)) fail("jobopen: unit %d is already open on %s.", IUnit, units[IUnit].path.c_str());
   for (auto& [u, c] : units)
@@ -523,12 +527,13 @@ void jobopen(int IUnit, const char* Path, JobOpen How) {
   c.path = Path;
   struct stat st;
   const bool exists = (How == JobOpen::New ? ::lstat(Path, &st) : ::stat(Path, &st)) == 0;
-  if (!exists && (errno != ENOENT || How == JobOpen::Old))
+  const bool ronly = ReadOnly;
+  if (!exists && (errno != ENOENT || How == JobOpen::Old || ronly))
     fail("Unable to open job file %s: %s.", Path, std::strerror(errno));
   if (exists) {
     if (S_ISLNK(st.st_mode))
       fail("The job file %s is a symbolic link: a new job file is never made through one.", Path);
-    c.fd = open_existing(Path, st);
+    c.fd = open_existing(Path, st, ronly);
   } else {
     c.fd = create_file(Path);
     c.mine = true;
@@ -543,7 +548,9 @@ void jobopen(int IUnit, const char* Path, JobOpen How) {
       if (!c.mine) fail("The job file %s already exists and was not made by this job: it is left as it is.", Path);
       set_phys(c, 0);
     }
-    if (c.phys == 0 && (empty || c.mine)) {
+    // A file opened to be read is read as it is: an empty one holds nothing.
+    if (ronly && empty) fail("The job file %s is empty: it holds nothing to read.", Path);
+    if (c.phys == 0 && (empty || c.mine) && !ronly) {
       init_container(c);
     } else {
       load_container(c);
@@ -560,6 +567,12 @@ void jobopen(int IUnit, const char* Path, JobOpen How) {
   set_abt_close(&jobcloseall);
   trace(1, " jobopen: unit %d on %s.", IUnit, Path);
 }
+
+}  // namespace
+
+void jobopen(int IUnit, const char* Path, JobOpen How) { openjob(IUnit, Path, How, false); }
+
+void jobread(int IUnit, const char* Path) { openjob(IUnit, Path, JobOpen::Old, true); }
 
 bool jobisopen(int IUnit) { return units.count(IUnit) != 0; }
 
