@@ -123,11 +123,6 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
       std::printf(" Polarization charges will be scaled so the total potential\n");
       std::printf("   on the cavity surface equals zero in a conducting medium\n");
       if (par.Merge) std::printf(" Close points will be merged for conductor scaling\n");
-      if (par.ISurf > 2)
-        std::printf(
-            " Note: with several origins the scaled charges have no smooth energy (which points merge, or\n"
-            " the size of their self-potentials, jumps with the density); one origin (ISurf 2) or the\n"
-            " unscaled charges (Iscal 0) give one (docs/solvation.md).\n");
     }
     const char* mode[4] = {" The A matrix elements will be calculated on the fly ",
                            " The distance matrix will be stored in memory ", " The A matrix will be stored in memory ",

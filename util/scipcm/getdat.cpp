@@ -40,7 +40,9 @@ void rfcard() {
 // The fields of the line (IsoSolv=Read) over the defaults in P: the
 // dielectric constant first when Eps (the job gives none), each field
 // checked as it is read.  An absent field keeps its default.
-void rdline(SciPar& P, bool Eps, bool& NoMerge) {
+// The fields of the origin method and of the scaling are numbered in
+// FSurf and FScal (0 when the line leaves the scaling out).
+void rdline(SciPar& P, bool Eps, bool& NoMerge, int& FSurf, int& FScal) {
   constexpr real8 none = -1.0e300;
   constexpr int4 nonei = INT32_MIN;
   int num = 0;
@@ -93,7 +95,7 @@ void rdline(SciPar& P, bool Eps, bool& NoMerge) {
     mrverr(pair + ": with one of them 1, the other is the points of a Lebedev rule (" + list + ").");
   }
   const int4 isurf = iffget(-1, nonei);
-  ++num;
+  FSurf = ++num;
   if (isurf != nonei) {
     if (isurf < 2 || isurf > 5) {
       ffshow();
@@ -107,6 +109,7 @@ void rdline(SciPar& P, bool Eps, bool& NoMerge) {
   ++num;
   const int4 iscal = iffget(-1, nonei);
   ++num;
+  FScal = iscal == nonei ? 0 : num;
   if (iscal != nonei) {
     if (iscal != 0 && iscal != 2) badfld(num, "the scaling method", std::to_string(iscal), "0 (none) or 2 (scaled)");
     P.Iscal = iscal;
@@ -162,10 +165,11 @@ void GetDat(int4 INew, int4 IRec, int4 IInp, int4 NAtoms, int4 IPhase, int4 IRea
   P.NAng1 = d.NAng1;
   P.ISurf = d.ISurf;
   P.Iscal = d.Iscal;
+  int fsurf = 0, fscal = 0;
   if (IRead % 2 != 0) {
     ffset(IInp);
     rfcard();
-    rdline(P, P.epsi == 0.0, nomerge);
+    rdline(P, P.epsi == 0.0, nomerge, fsurf, fscal);
   }
   // A dielectric constant of 1 (or none) would divide by zero in the
   // charge equations; a density value of 0 or below has no surface.
@@ -203,6 +207,28 @@ void GetDat(int4 INew, int4 IRec, int4 IInp, int4 NAtoms, int4 IPhase, int4 IRea
       mrverr("Invalid ISurf in GetDat (SCIPCM)");
   }
   P.Merge = !nomerge;
+  // The scaled charges have no smooth energy with several origins (which
+  // points merge, and the sign of their self-potentials, jump with the
+  // density: docs/solvation.md), and the SCF on them oscillates without
+  // end.  A line that leaves the scaling out gets the unscaled charges
+  // then; one that asks for the scaled charges is refused with the
+  // remedies.
+  if (IRead % 2 != 0 && P.Iscal == 2 && P.NOrig() > 1) {
+    if (fscal == 0) {
+      P.Iscal = 0;
+    } else {
+      const std::string which = P.ISurf == 3   ? "every nucleus"
+                                : P.ISurf == 4 ? "every nucleus but hydrogen"
+                                               : "the atoms of the second line";
+      mrverr("The reaction-field line asks for the scaled charges (scaling method 2, field " + std::to_string(fscal) +
+             ") with " + std::to_string(P.NOrig()) + " origins (origin method " + std::to_string(P.ISurf) + ", " +
+             which +
+             "): the scaled charges of several origins have no smooth energy, and the SCF does not converge on "
+             "them.  Give one origin (origin method 2, or 5 with one atom, in field " +
+             std::to_string(fsurf) + ") or the unscaled charges (scaling method 0 in field " + std::to_string(fscal) +
+             ").");
+    }
+  }
 }
 
 void PutDat(int4 IRec, const SciPar& P, int4 NPts) {

@@ -58,7 +58,10 @@ struct SciPar {
 // and the other the points of a Lebedev rule, or both above 1; the origin
 // method 2 to 5; the scaling method 0 or 2): a field out of range ends the
 // link with the line shown and a message that names the field, its place
-// on the line and what is wanted.
+// on the line and what is wanted.  The line's scaling, when it leaves it
+// out, is 2 with one origin and 0 with several; the scaled charges asked for
+// with several origins, which have no smooth energy, are refused with the
+// remedies (one origin, or the unscaled charges).
 void GetDat(int4 INew, int4 IRec, int4 IInp, int4 NAtoms, int4 IPhase, int4 IRead, const real8* AtmChg, SciPar& P);
 
 // Writes words 1 to 8 and the origin list of record IRec (the header that

@@ -32,14 +32,20 @@ TEST(GetDat, InputLinesToParameters) {
     return p;
   };
   const std::vector<Case> cases = {
-      {"\n", 78.39, 1, 0, par([](SciPar& p) { p.epsi = 78.39, p.IOrig = {1, 2, 3}; })},
-      {"0.001 194\n", 5.0, 1, 0, par([](SciPar& p) { p.epsi = 5.0, p.RhoIso = 0.001, p.NAng2 = 194, p.IOrig = {1, 2, 3}; })},
+      // The line's scaling, left out, is 0 with several origins, 2 with one.
+      {"\n", 78.39, 1, 0, par([](SciPar& p) { p.epsi = 78.39, p.IOrig = {1, 2, 3}, p.Iscal = 0; })},
+      {"0.001 194\n", 5.0, 1, 0,
+       par([](SciPar& p) { p.epsi = 5.0, p.RhoIso = 0.001, p.NAng2 = 194, p.IOrig = {1, 2, 3}, p.Iscal = 0; })},
+      {"0.001 194 1 2\n", 5.0, 1, 0,
+       par([](SciPar& p) { p.epsi = 5.0, p.RhoIso = 0.001, p.NAng2 = 194, p.ISurf = 2, p.IOrig = {1}; })},
       {"78.39, 0.0005, 110, 1, 2, T, 0\n", 0.0, 1, 1, par([](SciPar& p) {
          p.epsi = 78.39, p.RhoIso = 0.0005, p.NAng2 = 110, p.ISurf = 2, p.Merge = false, p.Iscal = 0, p.NSrfIt = 25;
          p.IOrig = {1};
        })},
       {"2.0 0.0004 302 1 4\n", 0.0, 1, 0, par([](SciPar& p) { p.epsi = 2.0, p.ISurf = 4, p.IOrig = {1}; })},
-      {"2.0 0.0004 302 1 5 F\n0 3 1\n", 0.0, 1, 0, par([](SciPar& p) { p.epsi = 2.0, p.ISurf = 5, p.IOrig = {3, 1}; })},
+      {"2.0 0.0004 302 1 5 F\n0 3 1\n", 0.0, 1, 0,
+       par([](SciPar& p) { p.epsi = 2.0, p.ISurf = 5, p.IOrig = {3, 1}, p.Iscal = 0; })},
+      {"2.0 0.0004 302 1 5 F 2\n0 3 0\n", 0.0, 1, 0, par([](SciPar& p) { p.epsi = 2.0, p.ISurf = 5, p.IOrig = {3}; })},
       {"0.1 1 1 1 1 1 1\n", 10.0, 0, 0, par([](SciPar& p) { p.epsi = 10.0, p.IOrig = {1, 2, 3}; })},
   };
   for (const Case& c : cases) {
@@ -114,6 +120,14 @@ TEST(GetDat, BadInputEndsTheLink) {
        "the points of a Lebedev rule (6, 14, 26, "},
       {"0.0004 302 1 3 F 1\n", 3, Water, 78.39, "the scaling method 1 in its field 6: 0 (none) or 2 (scaled) is wanted."},
       {"0.0004 302 1 3 F -2\n", 3, Water, 78.39, "the scaling method -2 in its field 6"},
+      // The scaled charges asked for with several origins.
+      {"0.0004 302 1 3 F 2\n", 3, Water, 78.39,
+       "The reaction-field line asks for the scaled charges (scaling method 2, field 6) with 3 origins (origin "
+       "method 3, every nucleus): the scaled charges of several origins have no smooth energy, and the SCF does not "
+       "converge on them.  Give one origin (origin method 2, or 5 with one atom, in field 4) or the unscaled charges "
+       "(scaling method 0 in field 6)."},
+      {"78.39 0.0004 302 1 5 F 2\n1 2 0\n", 3, Water, 0.0,
+       "scaled charges (scaling method 2, field 7) with 2 origins (origin method 5, the atoms of the second line)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -133,8 +147,8 @@ TEST(GetDat, FieldsAtTheEdgesOfTheirRanges) {
     int4 nang2, nang1;
   } cases[] = {
       {"1.0001 1e-6 6 1 3 F 0\n", 6, 1},
-      {"200000 0.1 1 5810 3 F 2\n", 1, 5810},
-      {"78.39 0.0004 5 1162 3 F 2\n", 5, 1162},  // a product rule of 5810 directions
+      {"200000 0.1 1 5810 2 F 2\n", 1, 5810},
+      {"78.39 0.0004 5 1162 2 F 2\n", 5, 1162},  // a product rule of 5810 directions
       {"78.39 0.0004 2 2\n", 2, 2},
   };
   for (const auto& c : cases) {

@@ -208,6 +208,28 @@ TEST_F(SciPCMJob, ChosenOriginsAndTheLineMissing) {
   EXPECT_NE(nol.find("End of File Reading Reaction Field Parameters."), std::string::npos) << nol;
 }
 
+// The scaled charges go with one origin only: with several they have no
+// smooth energy, and the SCF on them did not converge for methanol or
+// acetonitrile.  A line that leaves the scaling out with every nucleus an
+// origin gets the unscaled charges, as a job without the line does (the
+// same energy); one that asks for the scaled charges with several origins
+// is refused when it is read, with the remedies.
+TEST_F(SciPCMJob, TheScaledChargesGoWithOneOrigin) {
+  const std::string wat = job("pcmwat", 0), defl = job("pcmdefl", 0);
+  EXPECT_EQ(count(defl, " Polarization charges will be scaled"), 0) << defl;
+  EXPECT_NEAR(donee(defl), donee(wat), 1e-8) << defl;
+  const std::string scal = job("pcmscal3", 1);
+  EXPECT_EQ(count(scal,
+                  " The reaction-field line asks for the scaled charges (scaling method 2, field 6) with 3 "
+                  "origins (origin method 3, every nucleus): the scaled charges of several origins have no "
+                  "smooth energy, and the SCF does not converge on them.  Give one origin (origin method 2, or 5 "
+                  "with one atom, in field 4) or the unscaled charges (scaling method 0 in field 6).\n"
+                  " Error termination in ML502"),
+            1)
+      << scal;
+  EXPECT_EQ(count(scal, " SCF Done"), 0) << scal;
+}
+
 // A cavity too coarse for the molecule: acetate's nuclear flux on the
 // default 302 directions from its three origins is 31.21 for a charge of
 // 31, which the SCF lets pass (its stop is at 1) but the log now warns of;
