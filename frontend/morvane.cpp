@@ -214,9 +214,12 @@ int runjob(int Argc, char** Argv) {
   // The directory where the link programs were looked for, named as the
   // user gave it (the command line's option or the environment variable).
   if (std::string found; findexe("l1.exe", path.c_str(), found) == 0) {
-    const std::string msg = " No executable for file l1.exe in " + from +
-                            ": name the directory of the suite's link programs (l1.exe, l101.exe, ...; build/bin "
-                            "of a build).\n";
+    const std::string why = noexe("l1.exe", path.c_str());
+    const std::string msg =
+        !why.empty() ? why + "\n"
+                     : " No executable for file l1.exe in " + from +
+                           ": name the directory of the suite's link programs (l1.exe, l101.exe, ...; build/bin "
+                           "of a build).\n";
     std::fputs(msg.c_str(), stdout);
     std::fputs(msg.c_str(), stderr);
     std::fflush(stdout);

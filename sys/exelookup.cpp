@@ -102,10 +102,29 @@ std::string getexen(int Link, const char* Path) {
     }
     return exe;
   }
+  // A program that is there but cannot be run is named as such: the
+  // system's "No such file or directory" would send the user looking for
+  // a file that exists.
+  if (const std::string why = noexe(file, path.c_str()); !why.empty()) gfail(why);
   std::snprintf(line, sizeof line, "No executable for file %s.\n", file);
   gprterr(line);
   std::string msg = "Search path MORVA_EXEDIR is \"" + path + "\"";
   gperror(msg.c_str());
+}
+
+std::string noexe(const char* Name, const char* Path) {
+  std::string found;
+  if (Path && *Path)
+    each_entry(Path, [&](std::string_view e) {
+      std::string c = join(e, Name);
+      struct stat st;
+      if (::stat(c.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || isexe(c.c_str())) return false;
+      found = c;
+      return true;
+    });
+  if (found.empty()) return found;
+  return " The link program " + found + " is not executable: its execute permission is not set (chmod +x " + found +
+         ").";
 }
 
 int envfil(const char* VarName, const char* File, int Mode, std::string& Dst) {

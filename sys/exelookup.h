@@ -12,12 +12,17 @@
 namespace mrv {
 
 // Full path of the executable of Link.  No return when none is found (the
-// failure lines and the stop with the system's error text).  Path null:
+// failure lines and the stop with the system's error text; a program that is
+// there without its execute permission is named, with one line, instead).  Path null:
 // the cached search path or MORVA_EXEDIR.
 std::string getexen(int Link, const char* Path = nullptr);
 // 1 when Name is executable in some directory of Path (Dst the full path),
 // else 0 (also for an absent or empty Path).
 int findexe(const char* Name, const char* Path, std::string& Dst);
+// The message for the first directory entry of Path that holds Name as a
+// regular file the process cannot execute (its execute bit not set): " The
+// link program DIR/Name is not executable: ...", else "".
+std::string noexe(const char* Name, const char* Path);
 // True when the file exists and the execute bit that applies to the process
 // is set: the owner's when the effective user owns it, else the group's when
 // the effective group is the file's group, else the others'.

@@ -6,14 +6,15 @@
 
 #include "coregs.h"
 #include "gesopt.h"
+#include "morvane/iops/l502.h"
+#include "morvane/recnums.h"
 #include "rdgues.h"
 #include "runtime/drum.h"
 #include "sadgs.h"
 #include "sys/memory.h"
 #include "util/base/errend.h"
+#include "util/basis/nobasis.h"
 #include "util/job/chainx.h"
-#include "morvane/iops/l502.h"
-#include "morvane/recnums.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
@@ -53,7 +54,7 @@ void GesDrv(real8* X) {
   drum();
   const GesOpt o = gesopt(IOp);
   const int4 n = Mol.NBasis, m = Mol.NBsUse, nae = Mol.NAE, nbe = Mol.NBE;
-  if (n <= 0 || m <= 0 || m > n) mrverr("No basis set for the guess (NBasis or NBsUse unset).");
+  if (n <= 0 || m <= 0 || m > n) nobasis();
   if (!o.Err.empty()) mrverr(o.Err);
   int4 open = 0, rohf = 0;
   ilsw(2, 1, open);

@@ -66,12 +66,19 @@ struct Cur {
     while (card(f) && !f.empty()) {
     }
   }
+  // The index of the first title section found empty (its first card
+  // blank: a blank line too many after the route or the structure before
+  // it), -1 when none.
+  long empty = -1;
   // Title cards: up to a card of blanks and control characters alone.
   void title() {
     std::string s;
+    const std::size_t at = p;
     while (next(s))
-      if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= 32 || c == 127; }))
+      if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= 32 || c == 127; })) {
+        if (p == at + 1 && empty < 0) empty = static_cast<long>(at);
         break;
+      }
   }
   // The molecule cards, up to a blank card or a "Variables" card, then,
   // when they name symbols, the variables up to a blank card or a
@@ -170,8 +177,8 @@ void rd502(const std::vector<RouteEntry>& R, Cur& C) {
 
 }  // namespace
 
-long inpend(const std::vector<RouteEntry>& Route, const std::vector<std::string>& Lines, long First,
-            std::string& Card) {
+long inpend(const std::vector<RouteEntry>& Route, const std::vector<std::string>& Lines, long First, std::string& Card,
+            long* Empty) {
   // The molecule is read once, by link 101 (a route without it, or with it
   // twice, is not followed).
   if (std::count_if(Route.begin(), Route.end(), [](const RouteEntry& e) { return e.link == 101; }) != 1) return 0;
@@ -223,6 +230,7 @@ long inpend(const std::vector<RouteEntry>& Route, const std::vector<std::string>
   for (std::size_t i = c.p; i < Lines.size(); ++i)
     if (!fields(Lines[i]).empty()) {
       Card = Lines[i];
+      if (Empty) *Empty = c.empty < 0 ? 0 : First + c.empty;
       return First + static_cast<long>(i);
     }
   return 0;
@@ -236,12 +244,20 @@ void chkend(const std::vector<RouteEntry>& Route) {
   long nread = 0;
   inpskp(at, nread);
   std::string card;
-  const long n = inpend(Route, lines, at + 1, card);
+  long empty = 0;
+  const long n = inpend(Route, lines, at + 1, card, &empty);
   if (n == 0) return;
   if (lk1near(card, true))
     mrverr("Input line " + std::to_string(n) + ", \"" + card +
            "\", is no step separator: did you mean --Link1--?  As it stands, no link of this route reads it or what "
            "follows.");
+  // An empty title shifts every section after it by one: the line left over
+  // is then the symptom, and the blank line the cause.
+  if (empty > 0)
+    mrverr("Input line " + std::to_string(empty) +
+           " is blank where a title is wanted: the title section is empty, or a blank line too many stands before "
+           "it, and every section after it is read one section early.  A title of one line or more is wanted, with "
+           "one blank line before it and one after it.");
   mrverr("Input line " + std::to_string(n) + ", \"" + card +
          "\", is read by no link of this route: it follows the last section the route reads.  A keyword that "
          "reads it may be missing from the route, or a --Link1-- line before it.");

@@ -19,14 +19,18 @@ namespace mrv {
 // Card.  A route that holds a link, or an option of a link, whose reading
 // is not followed here (the optimisation-flags card, masses and force
 // constants of link 115, the restart cards of link 914, link 405, a link
-// of another number) gives 0: nothing is checked.
-long inpend(const std::vector<RouteEntry>& Route, const std::vector<std::string>& Lines, long First,
-            std::string& Card);
+// of another number) gives 0: nothing is checked.  With such a line, Empty
+// (when given) gets the number of the first blank line that stood where a
+// title should begin (an empty title section), else 0.
+long inpend(const std::vector<RouteEntry>& Route, const std::vector<std::string>& Lines, long First, std::string& Card,
+            long* Empty = nullptr);
 
 // Link 1's check: reads the rest of the job step's input from where it
 // stands and ends the link when inpend finds a line that no link reads,
 // naming it (with "did you mean --Link1--?" for a misspelt step
-// separator); the input is put back where it stood.
+// separator), or naming the blank line of an empty title section before
+// it, which put every later section out of step; the input is put back
+// where it stood.
 void chkend(const std::vector<RouteEntry>& Route);
 
 }  // namespace mrv

@@ -25,6 +25,7 @@
 #include "sys/memory.h"
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
+#include "util/input/cmdline.h"
 #include "util/input/tstfil.h"
 #include "util/print/text.h"
 #include "util/print/upcase.h"
@@ -38,63 +39,14 @@ const std::vector<IOpSet> SinglePointIOps = {{l502::Fock, 2}};
 
 namespace {
 
-// The least memory Memory= takes as a number of words without a unit
-// (512 KB).  Every size in megabytes up to the largest a link takes (16384
-// MB) lies below it, so a unit left out is caught.
-constexpr long MinWords = 65536;
-
 [[noreturn]] void bad(const KwTok& Tok, const std::string& Why) {
   mrverr("Malformed keyword \"" + Tok.text + "\" in the route: " + Why + ".");
 }
 
-// The least memory a job runs with: link 302 alone takes 10000 words for
-// the smallest molecule (one H atom in STO-3G), so no job runs with less
-// than 128 KB.
-constexpr long MinJob = 16384;
-
-// What is wrong with the value of Memory= that memsiz cannot read (Why -1)
-// or finds beyond a job's memory (-2): its unit, a number that is not
-// whole, or its size.
-std::string memwhy(const std::string& Text, long Why) {
-  const std::string most = std::to_string(INT_MAX) + " words of 8 bytes, the most a job takes (just under 16GB)";
-  std::string num = Text, unit;
-  while (!num.empty() && std::isalpha(static_cast<unsigned char>(num.back()))) {
-    unit.insert(unit.begin(), static_cast<char>(std::toupper(static_cast<unsigned char>(num.back()))));
-    num.pop_back();
-  }
-  if (!num.empty() && !unit.empty() && unit != "KB" && unit != "MB" && unit != "GB")
-    return "\"" + unit + "\" is no unit of memory: KB, MB or GB is wanted (units of 1024), and at most " + most;
-  char* end = nullptr;
-  const double v = num.empty() ? 0.0 : std::strtod(num.c_str(), &end);
-  if (Why == -1 && end == num.c_str() + num.size() && v > 0.0 && v != std::floor(v)) {
-    std::string w = "a whole number " + (unit.empty() ? std::string("of words") : "of " + unit) + " is wanted";
-    const double lower = v * 1024.0;
-    if (unit != "KB" && !unit.empty() && lower == std::floor(lower) && lower < 1e15)
-      w += " (" + std::to_string(static_cast<long long>(lower)) + (unit == "GB" ? "MB" : "KB") + " for " + Text + ")";
-    return w;
-  }
-  if (Why == -2) return "more than " + most;
-  return "a positive amount of memory is wanted (words, or KB, MB, GB)";
-}
-
 // Memory=N, N words, or N followed by KB, MB or GB (binary units of 1024).
 void kwmem(JobPlan& Plan, const KwTok& Tok) {
+  if (const std::string why = memwhy("Memory", Tok.value); !why.empty()) bad(Tok, why);
   const long words = memsiz(Tok.value);
-  if (words < 1) bad(Tok, memwhy(Tok.value, words));
-  // A number without a unit is words of 8 bytes: below MinWords it is too
-  // little for any job, and a size in megabytes or gigabytes was meant.
-  const char last = Tok.value.empty() ? ' ' : Tok.value.back();
-  if (last >= '0' && last <= '9' && words < MinWords) {
-    std::string n = Tok.value;
-    if (n.front() == '+') n.erase(0, 1);
-    std::string alt = "Memory=" + n + "MB";
-    if (words <= 16) alt += " or Memory=" + n + "GB";
-    bad(Tok, std::to_string(words) + " words of 8 bytes (" + std::to_string(8 * words) +
-                 " bytes) are too little for a job; a unit is probably meant: " + alt);
-  }
-  if (words < MinJob)
-    bad(Tok, std::to_string(words) + " words of 8 bytes (" + std::to_string(8 * words) +
-                 " bytes) are too little for any job: at least 128KB is wanted");
   kwonce(Plan, Tok.text, "the working memory", std::to_string(words));
   Plan.memwords = words;
 }

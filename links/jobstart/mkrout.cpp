@@ -388,6 +388,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
   plan.iops = SinglePointIOps;
   // The keywords as found, and the first that asks for derivatives.
   std::vector<std::string> named, written;
+  std::vector<bool> valued;  // each keyword written with a value
   std::string gradkw;
   for (const KwTok& raw : Toks) {
     // A keyword spelt with parentheses of its own ("6-31G(d,p)") is tried
@@ -422,10 +423,23 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
       if ((e->arg == KwArg::Int || e->arg == KwArg::Text) && tok.items.size() != 1)
         malformed(tok, "it takes a single value");
     }
+    // A keyword given twice: the same word twice, a group's keyword (one
+    // method, one kind of excited states), or a keyword of options once
+    // without them, would be taken once, or as one of the two; only the
+    // options of one keyword in several words (SCF=Tight SCF=Direct) add up.
+    for (std::size_t k = 0; k < named.size(); ++k)
+      if (named[k] == e->name &&
+          (e->arg == KwArg::None || !e->group.empty() || (e->arg == KwArg::Options && (!valued[k] || !tok.hasval)))) {
+        if (written[k] == raw.text) mrverr("Route keyword \"" + raw.text + "\" is given twice: give it once.");
+        mrverr("Route keyword \"" + std::string(e->name) + "\" is given twice, as \"" + written[k] + "\" and \"" +
+               raw.text + "\": give it once" +
+               (e->arg == KwArg::Options ? ", with all its options in one list." : "."));
+      }
     ++plan.ntok;
     apply(plan, *e, tok, std::string(e->name), true);
     named.emplace_back(e->name);
     written.push_back(raw.text);
+    valued.push_back(tok.hasval);
     if (gradkw.empty() && std::find(e->links.begin(), e->links.end(), 703) != e->links.end()) gradkw = e->name;
     if (e->name != "IRCMax" && e->group != "method" && e->group != "basis") plan.ircrest.push_back(raw);
     if (e->act != nullptr && e->name == "ONIOM") continue;
@@ -504,6 +518,36 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
     if (u.is(l502::MaxCyc) && u.v > MaxSCFCyc)
       mrverr("IOp(502/7=" + std::to_string(u.v) + "): at most " + std::to_string(MaxSCFCyc) +
              " SCF cycles (as with SCF=MaxIter=N): " + std::string(MaxSCFWhy) + ".");
+  // The transformation level of link 802: the integral classes from
+  // (ia|jb), the MP2 energy's, to (ab|cd); above them the link would end
+  // without a reason of its own.
+  for (const IOpSet& u : plan.useriops)
+    if (u.is(l802::Level) && (u.v < 0 || u.v > l802::MaxLevel))
+      mrverr("IOp(802/6=" + std::to_string(u.v) +
+             "): the transformation level runs from 0, the (ia|jb) integrals "
+             "of the MP2 energy, to " +
+             std::to_string(l802::MaxLevel) + ", the (ab|cd) integrals.");
+  // The MP2 density (l901::Density tens digit 1) is formed over every
+  // orbital: with a frozen core (l502::Window 2) link 901 would refuse it
+  // only after the whole MP2 energy.
+  for (const IOpSet& u : plan.useriops) {
+    if (!u.is(l901::Density) || digit(u.v, 1) != 1) continue;
+    int4 win = 0;
+    std::string who;
+    for (const std::vector<IOpSet>* set : {&plan.iops, &plan.useriops})
+      for (const IOpSet& w : *set)
+        if (w.is(l502::Window)) {
+          win = w.v;
+          who = set == &plan.useriops ? "IOp(502/8=" + std::to_string(w.v) + ")" : "";
+        }
+    if (win != 2) break;
+    if (who.empty())
+      for (const char* kw : {"MP2", "UMP2"})
+        if (const std::string x = as(kw); !x.empty()) who = x;
+    excl(who, "IOp(901/30=" + std::to_string(u.v) + ")",
+         "the MP2 density is formed with every orbital correlated, and the frozen core leaves the core orbitals "
+         "out; run MP2 without FrozenCore for the density.");
+  }
   // The excited-state link works on an RHF or UHF (or Kohn-Sham) reference.
   if (const std::string ro = as("ROHF"); !ro.empty())
     for (const char* kw : {"CIS", "TDHF", "TDDFT", "Stability"})

@@ -71,7 +71,6 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       {"# SCF=Tight SCF=(Converge=8,MaxIter=99)", sp, {{502, 6, 8}, {502, 7, 99}}},
       {"# Guess=Read guess(read) Print=1 Print=1", sp, {{401, 5, 1}, {502, 33, 1}}},
       {"# IOp(502/7=5,502/7=5) IOp(502/7=5)", sp, {{502, 7, 5}}},
-      {"# IsoSolv IsoSolv=(Eps=2)", sp, {{502, 72, 20000}}},
       {"# MP2 SCF=Conventional", {101, 301, 302, 401, 502, 802, 901}, {{502, 5, 1}}},
       {"# units(deg)", sp, {{101, 20, 0}}},
       {"# Coord=Redundant", sp, {{101, 18, 20}}},
@@ -124,7 +123,6 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
       {"# MP2/6-31G IOp(901/30=10,802/6=1)", {101, 301, 302, 401, 502, 802, 901}, {{802, 6, 4}}},
       {"# MP2/6-31G IOp(901/30=10,802/6=5)", {101, 301, 302, 401, 502, 802, 901}, {{802, 6, 5}}},
       {"# mp2(frozencore)/STO-3G", {101, 301, 302, 401, 502, 802, 901}, {{502, 5, 1}, {502, 8, 2}, {302, 44, 0}}},
-      {"# MP2=FrozenCore 6-31G IOp(901/30=10)", {101, 301, 302, 401, 502, 802, 901}, {{502, 8, 2}, {901, 30, 10}}},
       // The forms of MP2 that users write: options with "=" before the
       // basis, FC for the frozen core, UMP2, and the reference's SCF
       // keyword beside MP2.
@@ -594,9 +592,22 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# IOp(502/7=1,502/7=2)",
        " Route keywords \"IOp(502/7=1)\" and \"IOp(502/7=2)\" exclude each other: they give IOp(502/7) two values"},
       {"# IOp(502/7=1) Print=1 IOp(502/7=2)", " Route keywords \"IOp(502/7=1)\" and \"IOp(502/7=2)\" exclude"},
-      // A keyword's own default does not undo what its options said before.
+      // A keyword given twice, once without its options: one of the two
+      // would be taken (as a keyword of no options, or one of a group, twice).
       {"# IsoSolv=(Eps=2) IsoSolv",
-       " Route keywords \"IsoSolv=Eps=2\" and \"IsoSolv\" exclude each other: they give IOp(502/72) two values"},
+       " Route keyword \"IsoSolv\" is given twice, as \"IsoSolv=(Eps=2)\" and \"IsoSolv\": give it once, with all its "
+       "options in one list."},
+      {"# IsoSolv IsoSolv=(Eps=2)", " Route keyword \"IsoSolv\" is given twice, as \"IsoSolv\" and \"IsoSolv=(Eps=2)\""},
+      {"# HF/STO-3G Gradient Gradient", " Route keyword \"Gradient\" is given twice: give it once."},
+      {"# HF/STO-3G CIS CIS", " Route keyword \"CIS\" is given twice: give it once."},
+      // The MP2 density with a frozen core: refused here, not by link 901
+      // after the whole MP2 energy; so is a transformation level no class has.
+      {"# MP2=FrozenCore 6-31G IOp(901/30=10)",
+       " Route keywords \"MP2=FrozenCore\" and \"IOp(901/30=10)\" exclude each other: the MP2 density is formed with "
+       "every orbital correlated"},
+      {"# MP2/6-31G IOp(901/30=10,502/8=2)", " Route keywords \"IOp(502/8=2)\" and \"IOp(901/30=10)\" exclude"},
+      {"# MP2/6-31G IOp(802/6=-1)", " IOp(802/6=-1): the transformation level runs from 0"},
+      {"# MP2/6-31G IOp(802/6=6)", " IOp(802/6=6): the transformation level runs from 0"},
       // An option twice (one value would go unsaid), also under an alias.
       {"# CIS=(Roots=3,Roots=5)",
        " Malformed keyword \"CIS=(Roots=3,Roots=5)\" in the route: option \"Roots\" is given twice."},

@@ -112,24 +112,17 @@ void Coince(int4 IOut, int4 IPrint, real8 ToAng, int4 N, int4 Map, const int4* I
     const int back = pr(rp(i)), fwd = rp(pr(i));
     if (k < 1 || zr != IAnP[i - 1] || back != i || fwd != i) {
       // What is wrong with the two ends or the map, in the input's terms,
-      // before the check's own lines.
+      // is the whole message.
       const std::string p = "product atom " + std::to_string(i) + " (" + std::string(elsym(IAnP[i - 1])) + ")";
       if (k < 1)
-        std::printf(" The ends of the path do not have the same atoms: %s has no reactant atom of its element to be "
-                    "paired with.\n",
-                    p.c_str());
-      else if (zr != IAnP[i - 1])
-        std::printf(" The %s pairs %s with reactant atom %d (%s): paired atoms are of one element.\n",
-                    Map == 2 ? "re-ordering map of the input" : "input order of the atoms", p.c_str(), k,
-                    std::string(elsym(zr)).c_str());
-      else
-        std::printf(" The re-ordering map of the input pairs reactant atom %d with more than one product atom: each "
-                    "reactant atom appears in it once.\n",
-                    k);
-      std::printf(" Mapping Error in Coince\n");
-      std::printf(" Atom %5d Reactant type=%3d Product type=%3d\n", i, zr, IAnP[i - 1]);
-      std::printf(" Back map=%5d Forward map=%5d\n", back, fwd);
-      lnk1e(0);
+        mrverr("The ends of the path do not have the same atoms: " + p +
+               " has no reactant atom of its element to be paired with.");
+      if (zr != IAnP[i - 1])
+        mrverr("The " + std::string(Map == 2 ? "re-ordering map of the input" : "input order of the atoms") +
+               " pairs " + p + " with reactant atom " + std::to_string(k) + " (" + std::string(elsym(zr)) +
+               "): paired atoms are of one element.");
+      mrverr("The re-ordering map of the input pairs reactant atom " + std::to_string(k) +
+             " with more than one product atom: each reactant atom appears in it once.");
     }
     const int to = MapRP[i - 1], org = MapPR[0];
     for (int u = 0; u < 3; ++u) CR[3 * (to - 1) + u] = Scr[3 * (i - 1) + u] - Scr[3 * (org - 1) + u];

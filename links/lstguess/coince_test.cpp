@@ -98,20 +98,21 @@ TEST(Coince, Failures) {
        {6, 1, 1},
        "",
        " The ends of the path do not have the same atoms: product atom 2 (C) has no reactant atom of its element to be "
-       "paired with.\n Mapping Error in Coince\n Atom     2 Reactant type=  0 Product type=  6\n"},
+       "paired with.\n"},
       {"another element by the same order",
        1,
        {8, 1, 1},
        {8, 1, 9},
        "",
        " The input order of the atoms pairs product atom 3 (H) with reactant atom 3 (F): paired atoms are of one "
-       "element.\n Mapping Error in Coince\n Atom     3 Reactant type=  9 Product type=  1\n"},
+       "element.\n"},
       {"a mode that pairs nothing",
        3,
        {8, 1, 1},
        {8, 1, 1},
        "",
-       " Mapping Error in Coince\n Atom     1 Reactant type=  0 Product type=  8\n Back map=    0 Forward map=    0\n"},
+       " The ends of the path do not have the same atoms: product atom 1 (O) has no reactant atom of its element to be "
+       "paired with.\n"},
       {"a list entry out of range",
        2,
        {8, 1, 1},
@@ -124,8 +125,7 @@ TEST(Coince, Failures) {
        {8, 1, 1},
        "1 2 2\n",
        " The re-ordering map of the input pairs reactant atom 2 with more than one product atom: each reactant atom "
-       "appears in it once.\n Mapping Error in Coince\n Atom     2 Reactant type=  1 Product type=  1\n Back map=    3 "
-       "Forward map=    2\n"},
+       "appears in it once.\n"},
       {"a list that ends early", 2, {8, 1, 1}, {8, 1, 1}, "1 2\n", " The re-ordering map ended after 2 of 3 atoms.\n"},
   };
   for (const auto& c : cases) {
@@ -137,6 +137,7 @@ TEST(Coince, Failures) {
              pr.data());
     });
     EXPECT_NE(out.find(c.expect), std::string::npos) << c.what << ":\n" << out;
+    EXPECT_EQ(out.find("Coince"), std::string::npos) << c.what << ":\n" << out;
     // Nothing moved before the failing atom's check.
     EXPECT_EQ(cr[0], Water[0]) << c.what;
     inpcls();

@@ -28,12 +28,9 @@ void WNDOIn(int4 IXNDO, bool Do2E) {
   const int4 na = Mol.NAtoms;
   NDOMap map;
   std::string why;
-  if (!zdomap(IXNDO, na, Mol.IAn, map, why)) {
-    // What is missing, in the input's terms (the element and its atom),
-    // comes first; the map's own line after it.
-    std::printf(" %s\n ZDOMap failed for IXNDO%2d -- possible missing parameters.\n", why.c_str(), IXNDO);
-    lnk1e();
-  }
+  // What is missing, in the input's terms (the element, its atom and the
+  // method), is the whole message.
+  if (!zdomap(IXNDO, na, Mol.IAn, map, why)) mrverr(why);
   // The basis is the method's own: NBasis comes from the map unless a basis
   // step set one, which must then agree.
   if (Mol.NBasis != 0 && Mol.NBasis != map.NBZDO) {

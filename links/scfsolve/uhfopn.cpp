@@ -29,6 +29,7 @@
 #include "util/base/tstcor.h"
 #include "util/base/vecops.h"
 #include "util/basis/basisset.h"
+#include "util/basis/nobasis.h"
 #include "util/basis/rdwrb.h"
 #include "util/dft/caldft.h"
 #include "util/fock/fofclo.h"
@@ -423,7 +424,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     }
   } rfmguard;
   const int4 n = Mol.NBasis, m = Mol.NBsUse, nae = Mol.NAE, nbe = Mol.NBE;
-  if (n <= 0 || m <= 0 || m > n) mrverr("The SCF has no basis set (NBasis or NBsUse unset).");
+  if (n <= 0 || m <= 0 || m > n) nobasis();
   if (nae > m || nbe > m) mrverr("The SCF has more electrons of one spin than orbitals.");
   rdwrb(3, 0);
   // A basis without Gaussian shells (the NDO methods) counts its functions

@@ -7,6 +7,9 @@ TrnOpt trnopt(const IOpRec& IOp) {
   TrnOpt o;
   o.ITrLev = IOp(l802::Level) + 1;
   if (o.ITrLev < 1) o.Err = "Transformation level IOp(6)=" + std::to_string(IOp(l802::Level)) + " is below 0.";
+  if (o.ITrLev > l802::MaxLevel + 1)
+    o.Err = "Transformation level IOp(6)=" + std::to_string(IOp(l802::Level)) + " is above " +
+            std::to_string(l802::MaxLevel) + ".";
   o.ChkConv = IOp(7) == 0;
   o.ClnInt = IOp(8) == 1;
   o.Force80 = IOp(9) > 0;

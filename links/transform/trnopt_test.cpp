@@ -16,7 +16,7 @@ TEST(TrnOpt, LevelsBatchLimitsAndTheRefusedNegativeLevel) {
   const Case cases[] = {
       {6, 0, 1, true, false, false, 0, 0, ""},
       {6, 5, 6, true, false, false, 0, 0, ""},
-      {6, 7, 8, true, false, false, 0, 0, ""},  // refused later by the routines
+      {6, 6, 7, true, false, false, 0, 0, "Transformation level IOp(6)=6 is above 5."},
       {6, -1, 0, true, false, false, 0, 0, "Transformation level IOp(6)=-1 is below 0."},
       {7, 1, 1, false, false, false, 0, 0, ""},
       {8, 1, 1, true, true, false, 0, 0, ""},

@@ -1,3 +1,4 @@
+#include "util/basis/nobasis.h"
 #include "util/basis/rdwrb.h"
 
 #include <cstddef>
@@ -63,11 +64,15 @@ void rdwrb(int IOper, int) {
     return;
   }
   if (IOper != 2 && IOper != 3) mrverr("rdwrb: illegal operation " + std::to_string(IOper) + ".");
-  if (itqry(IRwB) != BWords)
-    mrverr("No basis set on the read-write file (file " + std::to_string(IRwB) +
-           "): the route has no basis step before this link.");
+  if (itqry(IRwB) != BWords) nobasis();
   if (IOper == 3 && rdused()) return;
   xread(IRwB, &B, BWords);
+}
+
+void nobasis() {
+  mrverr(
+      "The read-write file holds no basis set: the links that read the molecule and the basis set (101 and 301) "
+      "run before this one, and this road of links (Links=) leaves them out, or the file is damaged.");
 }
 
 }  // namespace mrv

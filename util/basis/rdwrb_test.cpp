@@ -17,12 +17,14 @@ namespace {
 
 TEST(Rdwrb, TheBasisRecordSurvivesTheReadWriteFile) {
   TestRwf rwf;
-  // Restoring before any basis step is an error end with a message.
+  // Restoring before any basis step is an error end with a message in the
+  // user's terms (no internal file number).
   try {
     rdwrb(3, 0);
     ADD_FAILURE() << "no error end";
   } catch (const ErrorEnd& e) {
-    EXPECT_NE(e.message.find("(file " + std::to_string(IRwB) + ")"), std::string::npos) << e.message;
+    EXPECT_NE(e.message.find("The read-write file holds no basis set"), std::string::npos) << e.message;
+    EXPECT_EQ(e.message.find(std::to_string(IRwB)), std::string::npos) << e.message;
   }
   std::memset(&B, 0, sizeof B);
   B.NShell = 2;

@@ -122,8 +122,9 @@ long caldmem(int Code, int NAtoms, int NB, int NSpin, int IDeriv, int NMat = 0);
 // is not a number) prints " Warning!  Spurious integrated density:" and
 // " NE=... NElCor=... Integral=... Tolerance=..." and ends the link
 // ("Consistency failure #2 in CalDSu.").  NE not above 0: no check.  With
-// the grid's Code (NRad * 1000 + NAng) a finite integral off adds a line
-// before the end that names the grid, DFTGrid=Code, as too coarse.
+// the grid's Code (NRad * 1000 + NAng) a finite integral off ends the link
+// with a message that names the grid, DFTGrid=Code, as too coarse, in place
+// of that line.
 void caldchk(int NE, int NElCor, real8 Integral, real8 Tol, int Code = 0);
 
 // How the quadrature driver runs.

@@ -61,10 +61,13 @@ void caldchk(int NE, int NElCor, real8 Integral, real8 Tol, int Code) {
   std::printf(" NE=%5d NElCor=%5d Integral=%11.5f Tolerance=%s\n", NE, NElCor, Integral, fmtD(Tol, 8, 2, 1).c_str());
   // What the input can do about it: a grid too coarse for the density is
   // what a finite integral so far off says.
-  if (Code > 0 && std::isfinite(Integral))
-    std::printf(" The integration grid DFTGrid=%d (%d radial shell%s of %d points an atom) is too coarse for this "
-                "density: a finer grid is wanted (the default is DFTGrid=75302).\n",
-                Code, Code / 1000, Code / 1000 == 1 ? "" : "s", Code % 1000);
+  // That line is then the link's error end, alone.
+  if (Code > 0 && std::isfinite(Integral)) {
+    const int nrad = Code / 1000;
+    mrverr("The integration grid DFTGrid=" + std::to_string(Code) + " (" + std::to_string(nrad) + " radial shell" +
+           (nrad == 1 ? "" : "s") + " of " + std::to_string(Code % 1000) +
+           " points an atom) is too coarse for this density: a finer grid is wanted (the default is DFTGrid=75302).");
+  }
   mrverr("Consistency failure #2 in CalDSu.");
 }
 

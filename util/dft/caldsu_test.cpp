@@ -165,8 +165,7 @@ TEST(CalDSu, DensityCheck) {
       {10, 0, 9.9427, 1e-4,
        " Warning!  Spurious integrated density:\n NE=   10 NElCor=    0 Integral=    9.94270 Tolerance=1.00D-04\n"
        " The integration grid DFTGrid=1006 (1 radial shell of 6 points an atom) is too coarse for this density: a "
-       "finer grid is wanted (the default is DFTGrid=75302).\n"
-       " Consistency failure #2 in CalDSu.\n",
+       "finer grid is wanted (the default is DFTGrid=75302).\n",
        1006},
       {2, 0, 1.99127, 1e-4, "DFTGrid=20026 (20 radial shells of 26 points an atom) is too coarse", 20026},
       {10, 0, 10.0, 1e-4, nullptr, 1006},

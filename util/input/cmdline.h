@@ -21,11 +21,18 @@ namespace mrv {
 
 // Working memory of the first link of a job step when the command line does
 // not name one: MORVA_MEMORY when it is set (words, or KB, MB, GB), else the
-// machine's default (defmem, sys/memory.h); settled once per
-// process.  Words is -1 (not a size) or -2 (too large) for a MORVA_MEMORY
-// that cannot be used.  The job start hands the job's own request (Memory=)
-// on to the later links through MemNxt.
+// machine's default (defmem, sys/memory.h); settled once per process.
+// Words is -1 for a MORVA_MEMORY that cannot be used (memwhy).  The job
+// start hands the job's own request (Memory=) on to the later links through
+// MemNxt.
 const MemDefault& newmem();
+
+// What is wrong with Text as a job's working memory, given as Name=Text
+// (the route's Memory=, the environment's MORVA_MEMORY: one check serves
+// both), in the user's terms: no size (memsiz, sys/memory.h), too large, a
+// number of words so small that a unit was surely meant, or less than any
+// job runs with (128KB).  Empty when the size can be used.
+std::string memwhy(const std::string& Name, const std::string& Text);
 
 // Keeps the command line for the routines below (the main program's first
 // step).

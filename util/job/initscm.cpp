@@ -27,7 +27,8 @@ void envcnt(const char* Name, long Min, long Max, const char* What) {
 real8* initscm(bool Shared, long Cap) {
   long n = getcmn(1);
   if (n < 0 && cmdnew())
-    mrverr("Invalid memory size \"" + newmem().Why + "\": N words, or N followed by KB, MB or GB.");
+    mrverr("Invalid memory size \"" + newmem().Why + "\": " + memwhy("MORVA_MEMORY", std::getenv("MORVA_MEMORY")) +
+           ".");
   if (cmdnew()) {
     envcnt("MORVA_NPROC", 1, 1024, "process count");
     envcnt("MORVA_KITWORKERS", 0, 1024, "worker count");

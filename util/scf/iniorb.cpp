@@ -1,3 +1,4 @@
+#include "util/basis/nobasis.h"
 #include "util/scf/iniorb.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ void need(int Rec, wlen Need) {
 
 void ldorb(int4 IOpCl, int4 NFC, int4 NFV, int4 NAE, int4 NBE, int4 NBasis, int4 NBsUse) {
   const long n = NBasis, m = NBsUse;
-  if (n <= 0 || m <= 0 || m > n) mrverr("The orbital window needs a basis (NBasis or NBsUse unset).");
+  if (n <= 0 || m <= 0 || m > n) nobasis();
   if (NFC < 0 || NFV < 0 || NFC > NBE || NFC > NAE || NAE > m - NFV || NBE > m - NFV || NBE > NAE)
     mrverr("The orbital window without " + std::to_string(NFC) + " core and " + std::to_string(NFV) +
            " virtual orbitals does not hold " + std::to_string(NAE) + " alpha and " + std::to_string(NBE) +

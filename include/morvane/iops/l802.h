@@ -12,5 +12,7 @@ namespace mrv::l802 {
 // raises it to 4, the (ia|bc) class, before a run of link 901 that makes
 // the MP2 density.
 constexpr IOpId Level{802, 6};
+// Its largest value: 5, the (ab|cd) class.
+constexpr int MaxLevel = 5;
 
 }  // namespace mrv::l802

@@ -91,11 +91,14 @@ TEST_F(DFTJob, HybridWithStoredIntegralsIsRefused) {
 TEST_F(DFTJob, SpuriousIntegratedDensityEndsTheLink) {
   const std::string log = job("dftcoarse", 1);
   EXPECT_EQ(count(log, " Warning!  Spurious integrated density:\n NE=   10 NElCor=    0 Integral="), 1) << log;
-  EXPECT_EQ(count(log, " Tolerance=1.00D-04\n The integration grid DFTGrid=3006 (3 radial shells of 6 points an atom) "
-                       "is too coarse for this density: a finer grid is wanted (the default is DFTGrid=75302).\n"
-                       " Consistency failure #2 in CalDSu.\n"),
+  EXPECT_EQ(count(log,
+                  " Tolerance=1.00D-04\n The integration grid DFTGrid=3006 (3 radial shells of 6 points an atom) "
+                  "is too coarse for this density: a finer grid is wanted (the default is DFTGrid=75302).\n"
+                  " Error termination in ML502"),
             1)
       << log;
+  // The grid's line is the message, once: no internal line after it.
+  EXPECT_EQ(count(log, "Consistency failure"), 0) << log;
   EXPECT_EQ(count(log, " SCF Done"), 0) << log;
 }
 

@@ -50,6 +50,8 @@ struct Case {
   const char* link;               // the link that ends it in error; null: a normal end
   std::vector<std::string> lines;  // each once in the log
   std::string before = {};         // a job run first in the same directory (its checkpoint)
+  std::vector<std::string> env = {};     // the job's environment ("NAME=value")
+  std::vector<std::string> absent = {};  // internal lines that must not follow the message
 };
 
 TEST_F(Hostile, EachEndsAsItMustWithAMessageInTheUsersTerms) {
@@ -170,6 +172,46 @@ TEST_F(Hostile, EachEndsAsItMustWithAMessageInTheUsersTerms) {
       {"tddftgrad", "# B3LYP/STO-3G TDDFT Gradient\n\nw\n\n0 1\n" + Water, "1",
        {" Route keywords \"TDDFT\" and \"Gradient\" exclude each other: TDDFT excited states have no derivatives in "
         "this build (those of a CIS state on a Hartree-Fock reference have: CIS(Root=N)).\n"}},
+      // One message in the user's terms, once: no internal line after it.
+      {"memenv", "# HF/STO-3G\n\nw\n\n0 1\n" + Water, "1",
+       {" Invalid memory size \"MORVA_MEMORY=1KB\": 128 words of 8 bytes (1024 bytes) are too little for any job: at "
+        "least 128KB is wanted.\n"},
+       {}, {"MORVA_MEMORY=1KB"}, {"Out of memory", "STVDrv"}},
+      {"memenvw", "# HF/STO-3G\n\nw\n\n0 1\n" + Water, "1",
+       {" Invalid memory size \"MORVA_MEMORY=1000\": 1000 words of 8 bytes (8000 bytes) are too little for a job; a "
+        "unit is probably meant: MORVA_MEMORY=1000MB.\n"},
+       {}, {"MORVA_MEMORY=1000"}},
+      {"links502", "# HF/STO-3G Links=(502)\n\nw\n\n0 1\n" + Water, "502",
+       {" The read-write file holds no basis set: the links that read the molecule and the basis set (101 and 301) "
+        "run before this one, and this road of links (Links=) leaves them out, or the file is damaged.\n"},
+       {}, {}, {"NBsUse"}},
+      {"grid1006", "# B3LYP/STO-3G DFTGrid=1006\n\nw\n\n0 1\n" + Water, "502",
+       {" The integration grid DFTGrid=1006 (1 radial shell of 6 points an atom) is too coarse for this density: a "
+        "finer grid is wanted (the default is DFTGrid=75302).\n Error termination in ML502"},
+       {}, {}, {"CalDSu"}},
+      {"iop802", "# MP2/STO-3G IOp(802/6=6)\n\nw\n\n0 1\n" + Water, "1",
+       {" IOp(802/6=6): the transformation level runs from 0, the (ia|jb) integrals of the MP2 energy, to 5, the "
+        "(ab|cd) integrals.\n"}},
+      {"gradtwice", "# HF/STO-3G Gradient Gradient\n\nw\n\n0 1\n" + Water, "1",
+       {" Route keyword \"Gradient\" is given twice: give it once.\n"}},
+      {"hesstwice", "# HF/STO-3G Hessian2E Hessian2E\n\nw\n\n0 1\n" + Water, "1",
+       {" Route keyword \"Hessian2E\" is given twice: give it once.\n"}},
+      {"cistwice", "# HF/STO-3G CIS CIS\n\nw\n\n0 1\n" + Water, "1",
+       {" Route keyword \"CIS\" is given twice: give it once.\n"}},
+      {"isotwice", "# HF/STO-3G IsoSolv IsoSolv=Eps=2\n\nw\n\n0 1\n" + Water, "1",
+       {" Route keyword \"IsoSolv\" is given twice, as \"IsoSolv\" and \"IsoSolv=Eps=2\": give it once, with all its "
+        "options in one list.\n"}},
+      // An empty title: the blank line named, not the line it left over.
+      {"notitle", "# HF/STO-3G\n\n\nw\n\n0 1\n" + Water, "1",
+       {" Input line 3 is blank where a title is wanted: the title section is empty, or a blank line too many stands "
+        "before it, and every section after it is read one section early.  A title of one line or more is wanted, "
+        "with one blank line before it and one after it.\n"},
+       {}, {}, {"is read by no link"}},
+      // Refused at the route, not after the whole MP2 energy.
+      {"mp2fcden", "# MP2(FrozenCore)/STO-3G IOp(901/30=10)\n\nw\n\n0 1\n" + Water, "1",
+       {" Route keywords \"MP2(FrozenCore)\" and \"IOp(901/30=10)\" exclude each other: the MP2 density is formed "
+        "with every orbital correlated, and the frozen core leaves the core orbitals out; run MP2 without "
+        "FrozenCore for the density.\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,10 +222,11 @@ TEST_F(Hostile, EachEndsAsItMustWithAMessageInTheUsersTerms) {
       for (const auto& e : fs::directory_iterator(work)) left.insert(e.path().filename().string());
     }
     spill(work / (std::string(c.name) + ".com"), c.input);
-    const Result r = run({Morvane, c.name});
+    const Result r = run({Morvane, c.name}, c.env);
     const std::string log = slurp(work / (std::string(c.name) + ".log"));
     EXPECT_EQ(r.status, c.link ? 1 : 0) << tail(log);
     for (const std::string& l : c.lines) EXPECT_EQ(count(log, l), 1) << l << "\n" << tail(log);
+    for (const std::string& l : c.absent) EXPECT_EQ(count(log + r.err, l), 0) << l << "\n" << tail(log) << r.err;
     if (c.link) {
       EXPECT_EQ(count(log, " Error termination in ML" + std::string(c.link) + ", status 1.\n"), 1) << tail(log);
       EXPECT_EQ(count(log, "Normal termination"), 0) << tail(log);
@@ -202,6 +245,37 @@ TEST_F(Hostile, EachEndsAsItMustWithAMessageInTheUsersTerms) {
     EXPECT_EQ(listing(), left);
     for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
   }
+}
+
+// A link program without its execute permission is named as such, once,
+// and not as a file that does not exist: link 1 refuses the route before
+// any link runs (l502.exe), and the front end a link 1 it cannot start.
+TEST_F(Hostile, ALinkProgramThatCannotBeRunIsNamed) {
+  for (const char* prog : {"l502.exe", "l1.exe"}) {
+    SCOPED_TRACE(prog);
+    const fs::path bin = top / "bin";
+    fs::remove_all(bin);
+    fs::create_directory(bin);
+    for (const auto& e : fs::directory_iterator(BinDir))
+      if (e.path().filename() != prog) fs::create_symlink(e.path(), bin / e.path().filename());
+    spill(bin / prog, "#!/bin/sh\nexit 0\n");
+    fs::permissions(bin / prog, fs::perms(0644));
+    spill(work / "noexe.com", "# HF/STO-3G\n\nw\n\n0 1\n" + Water);
+    const Result r = run({Morvane, "noexe"}, {"MORVA_EXEDIR=" + bin.string()});
+    const std::string there = (bin / prog).string(), log = slurp(work / "noexe.log");
+    const std::string line = " The link program " + there +
+                             " is not executable: its execute permission is not set (chmod +x " + there + ").\n";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(count(log + r.out, line), 1) << log << r.out;
+    EXPECT_EQ(count(r.err, line), 1) << r.err;
+    for (const char* raw : {"No such file", "Search path", "No executable"})
+      EXPECT_EQ(count(log + r.out + r.err, raw), 0) << raw << "\n" << log << r.out << r.err;
+    std::set<std::string> left = listing();
+    left.erase("noexe.log");
+    EXPECT_EQ(left, std::set<std::string>{"noexe.com"});
+    for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+  }
+  EXPECT_TRUE(leftsegments().empty());
 }
 
 }  // namespace

@@ -141,8 +141,12 @@ TEST_F(LstJob, EndsThatDoNotMatchAreRefused) {
     const char* name;
     const char* line;
   } cases[] = {
-      {"lstbelem", " Mapping Error in Coince\n Atom     3 Reactant type=  0 Product type=  9\n"},
-      {"lstbmap", " Mapping Error in Coince\n Atom     1 Reactant type=  6 Product type=  6\n"},
+      {"lstbelem",
+       " The ends of the path do not have the same atoms: product atom 3 (F) has no reactant atom of its element to "
+       "be paired with.\n Error termination in ML107"},
+      {"lstbmap",
+       " The re-ordering map of the input pairs reactant atom 1 with more than one product atom: each reactant atom "
+       "appears in it once.\n Error termination in ML107"},
       {"lstbcnt", " The product has 5 atoms, charge 0 and multiplicity 1, the reactant 3 atoms"},
       // One variable for both bonds of the product's Z-matrix: the
       // structure between the ends has two lengths.
@@ -152,6 +156,8 @@ TEST_F(LstJob, EndsThatDoNotMatchAreRefused) {
     const std::string log = job(c.name, 1);
     EXPECT_NE(log.find(c.line), std::string::npos) << c.name << ":\n" << log;
     EXPECT_EQ(log.find("Normal termination"), std::string::npos) << c.name;
+    // The message in the input's terms alone, no internal lines after it.
+    EXPECT_EQ(log.find("Coince"), std::string::npos) << c.name << ":\n" << log;
   }
 }
 

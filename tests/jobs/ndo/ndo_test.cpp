@@ -280,13 +280,11 @@ TEST_F(NdoJob, ZindoSMetalsInvariantAndOpenShells) {
 }
 
 // Refused: an element the method has no parameters for (the element and
-// the method named), a basis set named with an NDO method, a direct SCF,
+// the method named, and no internal line after them), a basis set named with an NDO method, a direct SCF,
 // ZINDO/1 (no parameters in this build) and gallium in ZINDO/S.
 TEST_F(NdoJob, WhatIsRefused) {
   std::string log = job("ndobad", 1);
-  EXPECT_NE(log.find(" No CNDO/2 parameters for element K (atom 1).\n"
-                     " ZDOMap failed for IXNDO 1 -- possible missing parameters.\n"),
-            std::string::npos)
+  EXPECT_NE(log.find(" No CNDO/2 parameters for element K (atom 1).\n Error termination in ML302"), std::string::npos)
       << log;
   // Atoms at one place: link 101 ends the job (there is no basis step to
   // find them), before any cycle of "E= NaN" or an energy of 5.3D+08.
@@ -305,14 +303,15 @@ TEST_F(NdoJob, WhatIsRefused) {
   EXPECT_EQ(donee(log), 0.0);
   log = job("ndozin", 1);
   EXPECT_NE(log.find(" Generate ZINDO/1 integrals.\n No ZINDO/1 parameters for element H (atom 1).\n"
-                     " ZDOMap failed for IXNDO 3 -- possible missing parameters.\n"),
+                     " Error termination in ML302"),
             std::string::npos)
       << log;
   log = job("ndozins", 1);
   EXPECT_NE(log.find(" Generate ZINDO/S integrals.\n No ZINDO/S parameters for element Ga (atom 1).\n"
-                     " ZDOMap failed for IXNDO 4 -- possible missing parameters.\n"),
+                     " Error termination in ML302"),
             std::string::npos)
       << log;
+  EXPECT_EQ(count(log, "ZDOMap"), 0) << log;
 }
 
 }  // namespace
