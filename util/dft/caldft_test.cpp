@@ -266,7 +266,11 @@ TEST_F(DFT, PartsAddUpAndTheDensityIsChecked) {
             std::string::npos)
       << out;
   EXPECT_NE(out.find("Tolerance=1.00D-04"), std::string::npos) << out;
-  EXPECT_NE(out.find("Consistency failure #2 in CalDSu."), std::string::npos) << out;
+  // The grid is named as the cause, alone: no internal line after it.
+  EXPECT_NE(out.find(" The integration grid DFTGrid=3006 (3 radial shells of 6 points an atom) is too coarse"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Consistency failure"), std::string::npos) << out;
 }
 
 // The grid is kept between calls only while the code and the atoms stay
