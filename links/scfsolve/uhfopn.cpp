@@ -50,6 +50,7 @@
 #include "util/rwf/rwfile.h"
 #include "util/scf/gesorb.h"
 #include "util/scf/orbsym.h"
+#include "util/symm/symm.h"
 
 namespace mrv {
 
@@ -186,17 +187,21 @@ SCFLayIn layin(const SCFOpt& O, int4 N, int4 M, int4 NB6, int4 NAE) {
 
 // The skeleton of the integrals under the molecule's symmetry for the
 // builds from memory (rfmmake's Sym), from the operations of its orbital
-// symmetry (defsym; none with NoSymm).  The densities are tested against
-// them more tightly than the cycle's own check of their symmetry (1.0D-7),
-// since a density without the symmetry must not be built from the
-// skeleton.
-constexpr real8 SymPos = 1.0e-8;   // bohr: the shells' centres images of each other within this
+// symmetry (defsym; none with NoSymm).  Only for a molecule exactly
+// symmetric (the shells' centres images of each other to the rounding,
+// symext, as link 101 makes them): the skeleton stands for the integrals
+// of every quartet it leaves out, and a geometry symmetric only to 1e-10
+// bohr moves the energy by 1e-8 hartree.  The densities are tested
+// against them more tightly than the cycle's own check of their symmetry
+// (1.0D-7), since a density without the symmetry must not be built from
+// the skeleton; one that passes is built as its mean over the operations
+// (fskel).
 constexpr real8 SymDens = 1.0e-8;  // the densities' largest change under an operation
 std::optional<SkelSym> fillsym(const CycArg& A) {
   auto os = std::make_shared<OrbSym>();
   if (!defsym(*os) || !rdmap(*os)) return std::nullopt;
   SkelSym s;
-  s.Fill = erisym(A.IPurD, A.IPurF, os->NOp, os->Rot.data(), os->Cen, SymPos);
+  s.Fill = erisym(A.IPurD, A.IPurF, os->NOp, os->Rot.data(), os->Cen, symext(Mol.NAtoms, os->Cen, &Mol.C[0][0]));
   if (s.Fill.NOp < 2) return std::nullopt;
   s.Inv = [os](const real8* PA, const real8* PB) {
     std::vector<const real8*> p{PA};

@@ -9,23 +9,46 @@
 
 namespace mrv {
 
-void fsymm(int4 N, const real8* G, int4 NOp, const SkelSym& S, real8* Out) {
+namespace {
+
+// Out := the mean over the operations k = 0 .. NOp - 1 of the images of X,
+// D_k^T X D_k with Back, D_k X D_k^T without (packed, N functions; Out may
+// be X).
+void opmean(const SkelSym& S, int4 NOp, bool Back, int4 N, const real8* X, real8* Out) {
   if (NOp < 1 || NOp > S.Fill.NOp || !S.Img)
     mrverr("fsymm: " + std::to_string(NOp) + " operations of a symmetry of " + std::to_string(S.Fill.NOp) + ".");
   const long ntt = long(N) * (N + 1) / 2;
   std::vector<real8> acc(ntt, 0.0), t(ntt);
   for (int4 k = 0; k < NOp; ++k) {
-    S.Img(k, true, G, t.data());
+    S.Img(k, Back, X, t.data());
     for (long i = 0; i < ntt; ++i) acc[i] += t[i];
   }
   for (long i = 0; i < ntt; ++i) Out[i] = acc[i] / NOp;
 }
 
+}  // namespace
+
+void fsymm(int4 N, const real8* G, int4 NOp, const SkelSym& S, real8* Out) { opmean(S, NOp, true, N, G, Out); }
+
+void pmean(const SkelSym& S, int4 N, const real8* P, real8* Out) { opmean(S, S.Fill.NOp, false, N, P, Out); }
+
 void fskel(const SkelSym& S, int4 N, const real8* PA, const real8* PB, real8* FA, real8* FB, bool Two,
            const SkelBuild& Build) {
   const int4 h = S.Fill.NOp;
+  const long ntt = long(N) * (N + 1) / 2;
   if (S.Inv(PA, PB)) {
-    Build(PA, PB, FA, FB);
+    // A density that passes the test has the symmetry to the test's
+    // threshold, not exactly, and the skeleton's build is the whole
+    // integrals' only for a density of the symmetry: its error is of the
+    // first order in what is left (1e-8 to 1e-7 hartree on benzene's
+    // first cycle after the images).  The density's mean over the operations is
+    // exactly symmetric, and its Fock matrix gives the energy of the
+    // density itself to the second order in that rest (the rest is
+    // orthogonal to every matrix of the symmetry).
+    std::vector<real8> pa(ntt), pb(PB != nullptr ? ntt : 0);
+    pmean(S, N, PA, pa.data());
+    if (PB != nullptr) pmean(S, N, PB, pb.data());
+    Build(pa.data(), PB != nullptr ? pb.data() : nullptr, FA, FB);
     fsymm(N, FA, h, S, FA);
     if (Two) fsymm(N, FB, h, S, FB);
     return;
@@ -37,7 +60,6 @@ void fskel(const SkelSym& S, int4 N, const real8* PA, const real8* PB, real8* FA
     std::printf(" The density does not have the molecule's symmetry: its Fock matrices are built from its images"
                 " under the %d operations.\n", h);
   S.Said = true;
-  const long ntt = long(N) * (N + 1) / 2;
   std::vector<real8> pa(ntt), pb(PB != nullptr ? ntt : 0), ga(ntt), gb(ntt), t(ntt), sa(ntt, 0.0), sb(ntt, 0.0);
   for (int4 k = 0; k < h; ++k) {
     S.Img(k, false, PA, pa.data());

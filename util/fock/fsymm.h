@@ -31,12 +31,17 @@ struct SkelSym {
 // skeleton with a density of the symmetry made the whole integrals'.
 void fsymm(int4 N, const real8* G, int4 NOp, const SkelSym& S, real8* Out);
 
+// Out := the mean over the operations of the images D_k P D_k^T of the
+// density P (packed, N functions; Out may be P): its part of the symmetry.
+void pmean(const SkelSym& S, int4 N, const real8* P, real8* Out);
+
 // A build from the skeleton: the results GA (and GB) of the densities PA
 // (and PB, null for one), as the builder gives them.
 using SkelBuild = std::function<void(const real8* PA, const real8* PB, real8* GA, real8* GB)>;
 
 // FA (and FB when Two) of the whole integrals from Build: densities of the
-// symmetry (S.Inv) are built once and the results averaged (fsymm); others
+// symmetry (S.Inv) are built once, as their mean over the operations
+// (pmean), and the results averaged (fsymm); others
 // give the mean over the operations k of D_k^T G(D_k P D_k^T) D_k, G a
 // build of their images, and the first such build of S prints " The
 // density does not have the molecule's symmetry: its Fock matrices are

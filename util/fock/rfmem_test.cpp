@@ -262,12 +262,10 @@ TEST_F(IntFix, SkeletonStoreHoldsTheRowsThatHoldSomething) {
     sym.Fill = erisym(purd, purf, 2, ops, cen, 1.0e-8);
     ASSERT_EQ(sym.Fill.NOp, 2);
     sym.Inv = [](const double*, const double*) { return true; };
-    // The average taken back as it stands (the operations' matrices as the
-    // identity), so that the builds are the skeleton's own.
-    sym.Img = [ntt](int, bool Back, const double* P, double* Q) {
-      if (!Back) ADD_FAILURE() << "a density without the symmetry";
-      std::copy(P, P + ntt, Q);
-    };
+    // The density's mean over the operations and the average taken back
+    // as they stand (the operations' matrices as the identity), so that
+    // the builds are the skeleton's own.
+    sym.Img = [ntt](int, bool, const double* P, double* Q) { std::copy(P, P + ntt, Q); };
     const std::vector<char> live = eriliv(sym.Fill);
     const std::vector<int> off = ericof(purd, purf);
     const long len = rflen(-2, n6), slen = rfmslen(purd, purf, false, sym.Fill);

@@ -12,6 +12,7 @@
 #include "util/linalg/linalg.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
+#include "util/symm/symm.h"
 #include "util/symm/symrec.h"
 
 namespace mrv {
@@ -59,13 +60,8 @@ bool holds(const SymRes& S) {
     for (int i = 0; i < S.NAtoms; ++i) {
       const int j = S.eqv(i, k) - 1;
       if (j < 0 || j >= S.NAtoms || Mol.IAn[j] != Mol.IAn[i]) return false;
-      for (int a = 0; a < 3; ++a) {
-        real8 y = S.Cen[a];
-        for (int b = 0; b < 3; ++b) y += S.rot(k, a, b) * (Mol.C[i][b] - S.Cen[b]);
-        if (std::abs(y - Mol.C[j][a]) > PosTol) return false;
-      }
     }
-  return true;
+  return symoff(S.NAtoms, S.NOp, S.Rot.data(), S.IEqv.data(), S.Cen, &Mol.C[0][0]) <= PosTol;
 }
 
 // The matrix (nf x nf, column by column) of the functions of a shell of type

@@ -647,12 +647,11 @@ void symcor(SymRes& S, real8* C) {
   std::vector<std::vector<int>> perm(S.NOp, std::vector<int>(n));
   for (int k = 0; k < S.NOp; ++k)
     for (int i = 0; i < n; ++i) perm[k][i] = S.eqv(i, k) - 1;
-  // A geometry symmetric already (to SymExact) stays as it is, bit for bit:
-  // a molecule read back from the checkpoint file is the one stored.
-  real8 off = 0;
-  for (int k = 0; k < S.NOp; ++k)
-    for (int i = 0; i < n; ++i) off = std::max(off, (R[k] * p[i] - p[perm[k][i]]).cwiseAbs().maxCoeff());
-  if (off <= SymExact) return;
+  // A geometry exactly symmetric already stays as it is, bit for bit: a
+  // molecule read back from the checkpoint file is the one stored.  One
+  // symmetric only to within a looser bound (an input of ten decimals
+  // whose three-fold images miss by 5e-11 bohr) is made exact.
+  if (symoff(n, S.NOp, S.Rot.data(), S.IEqv.data(), S.Cen, C) <= symext(n, S.Cen, C)) return;
   if (S.Order == 0) {
     // On the axis; a centrosymmetric molecule also symmetric about the centre.
     const V3 z(S.Orient[6], S.Orient[7], S.Orient[8]);
@@ -685,6 +684,27 @@ void symcor(SymRes& S, real8* C) {
     for (int c = 0; c < 3; ++c) C[3 * i + c] = p[i](c) + cen(c);
   for (int k = 0; k < S.NOp; ++k)
     for (int m = 0; m < 9; ++m) S.Rot[9 * k + m] = R[k](m % 3, m / 3);
+}
+
+real8 symoff(int NAtoms, int NOp, const real8* Rot, const int4* IEqv, const real8* Cen, const real8* C) {
+  real8 off = 0;
+  for (int k = 0; k < NOp; ++k)
+    for (int i = 0; i < NAtoms; ++i) {
+      const int j = IEqv[static_cast<std::size_t>(k) * NAtoms + i] - 1;
+      for (int a = 0; a < 3; ++a) {
+        real8 y = Cen[a];
+        for (int b = 0; b < 3; ++b) y += Rot[9 * k + a + 3 * b] * (C[3 * i + b] - Cen[b]);
+        off = std::max(off, std::abs(y - C[3 * j + a]));
+      }
+    }
+  return off;
+}
+
+real8 symext(int NAtoms, const real8* Cen, const real8* C) {
+  real8 r = 1.0;
+  for (int i = 0; i < NAtoms; ++i)
+    for (int a = 0; a < 3; ++a) r = std::max(r, std::abs(C[3 * i + a] - Cen[a]));
+  return SymExact * r;
 }
 
 void stdori(const SymRes& S, const real8* C, real8* CStd) {

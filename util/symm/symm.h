@@ -19,9 +19,14 @@ namespace mrv {
 // The default tolerance of symm, in bohr: an operation is a symmetry when
 // every atom's image lies within it of an atom of the same element.
 constexpr real8 SymTolD = 2.0e-3;
-// symcor leaves a geometry whose images lie this close (bohr) to their
-// partners as it is.
-constexpr real8 SymExact = 1.0e-10;
+// A geometry is exactly symmetric when the images of its atoms lie within
+// SymExact times the largest distance of an atom from the centre (1 bohr at
+// least) of their partners: the rounding of the coordinates and of the
+// operations, and no more.  The skeleton of the two-electron integrals
+// is exact only for such a geometry (its energy moves by some 300 hartree
+// per bohr of asymmetry for CF3+), so symcor makes every geometry that is
+// not exact so, and leaves one that is as it is, bit for bit.
+constexpr real8 SymExact = 1.0e-14;
 // The most operations a group has (Ih).
 constexpr int SymMxOp = 120;
 
@@ -63,8 +68,17 @@ void symm(int NAtoms, int ICharg, int Multip, const int4* IAn, const real8* ZNuc
 // Makes C exactly symmetric under the operations of S (each atom the mean
 // of the images of its partners), and the operations exact for the result.
 // A linear molecule is put on its axis.  Nothing with NoSym or NOp 1, nor
-// when the geometry is symmetric to SymExact already.
+// when the geometry is exactly symmetric already (symoff within symext).
 void symcor(SymRes& S, real8* C);
+
+// The largest distance (bohr, in any coordinate) of an image of an atom at
+// C under the NOp operations Rot (9 reals each, column by column, about the
+// centre Cen) from its partner IEqv (NAtoms per operation, from 1).
+real8 symoff(int NAtoms, int NOp, const real8* Rot, const int4* IEqv, const real8* Cen, const real8* C);
+
+// The largest symoff of an exactly symmetric geometry at C about Cen:
+// SymExact times the largest distance of an atom from Cen, 1 bohr at least.
+real8 symext(int NAtoms, const real8* Cen, const real8* C);
 
 // The coordinates of C in the standard orientation of S.
 void stdori(const SymRes& S, const real8* C, real8* CStd);

@@ -203,18 +203,10 @@ Arr arrays(const Mol& M) {
 // Largest distance between the image of an atom under an operation and the
 // atom the map names (bohr); -1 when the map joins different elements.
 double worst(const SymRes& S, const Arr& A) {
-  double w = 0;
   for (int k = 0; k < S.NOp; ++k)
-    for (int i = 0; i < S.NAtoms; ++i) {
-      const int j = S.eqv(i, k) - 1;
-      if (A.z[i] != A.z[j]) return -1;
-      for (int r = 0; r < 3; ++r) {
-        double y = S.Cen[r];
-        for (int c = 0; c < 3; ++c) y += S.rot(k, r, c) * (A.c[3 * i + c] - S.Cen[c]);
-        w = std::max(w, std::abs(y - A.c[3 * j + r]));
-      }
-    }
-  return w;
+    for (int i = 0; i < S.NAtoms; ++i)
+      if (A.z[i] != A.z[S.eqv(i, k) - 1]) return -1;
+  return symoff(S.NAtoms, S.NOp, S.Rot.data(), S.IEqv.data(), S.Cen, A.c.data());
 }
 
 // The totally symmetric vibrations by the characters of the operations:
@@ -271,6 +263,12 @@ TEST(Symm, NearlySymmetricGeometriesAreFoundAndSymmetrised) {
     std::vector<double> before = a.c;
     symcor(s, a.c.data());
     EXPECT_LT(worst(s, a), 1e-10);
+    const int na = static_cast<int>(c.mol.size());
+    EXPECT_LE(worst(s, a), symext(na, s.Cen, a.c.data()));
+    // Exactly symmetric now: a second pass leaves it bit for bit.
+    const std::vector<double> once = a.c;
+    symcor(s, a.c.data());
+    EXPECT_EQ(a.c, once);
     const std::size_t n = c.mol.size();
     auto dist = [](const std::vector<double>& X, std::size_t I, std::size_t J) {
       return std::hypot(X[3 * I] - X[3 * J], X[3 * I + 1] - X[3 * J + 1], X[3 * I + 2] - X[3 * J + 2]);
@@ -283,6 +281,27 @@ TEST(Symm, NearlySymmetricGeometriesAreFoundAndSymmetrised) {
     symm(static_cast<int>(c.mol.size()), 0, 1, a.z.data(), a.zn.data(), a.c.data(), 1e-8, t);
     EXPECT_EQ(t.PGrp, c.pg);
   }
+}
+
+// Coordinates given to ten decimals in bohr (CF3, C3v): the three-fold
+// images miss their partners by 7e-11 bohr, well inside any tolerance of
+// the search, yet the integrals' skeleton needs the rounding alone; symcor
+// makes them exact, moving no atom by more than that.
+TEST(Symm, TenDecimalsAreMadeExact) {
+  Arr a;
+  a.z = {6, 9, 9, 9};
+  a.zn = {6, 9, 9, 9};
+  a.c = {0, 0, 0.6047123599, 2.3810549170, 0, -0.2078698737, -1.1905274585, 2.0620540460, -0.2078698737,
+         -1.1905274585, -2.0620540460, -0.2078698737};
+  SymRes s;
+  symm(4, 0, 2, a.z.data(), a.zn.data(), a.c.data(), 0.0, s);
+  ASSERT_EQ(s.PGrp, "C3V");
+  EXPECT_GT(worst(s, a), 1e-11);
+  const std::vector<double> before = a.c;
+  symcor(s, a.c.data());
+  EXPECT_LE(worst(s, a), symext(4, s.Cen, a.c.data()));
+  EXPECT_LT(worst(s, a), 1e-14);
+  for (std::size_t i = 0; i < a.c.size(); ++i) EXPECT_NEAR(a.c[i], before[i], 1e-10);
 }
 
 TEST(Symm, ATightToleranceSeesTheNoise) {

@@ -85,9 +85,11 @@ void molsym(bool NoSym) {
   } else {
     if (s.NOp > 1) {
       symcor(s, &Mol.C[0][0]);
-      // The centre, the axes and the operations of the symmetrised molecule.
+      // The centre, the axes and the operations of the symmetrised molecule
+      // (found at a tolerance far above its rounding and far below the
+      // distances that tell its atoms apart).
       SymRes t;
-      symm(n, Mol.ICharg, Mol.Multip, Mol.IAn, zn.data(), &Mol.C[0][0], SymExact * 100, t);
+      symm(n, Mol.ICharg, Mol.Multip, Mol.IAn, zn.data(), &Mol.C[0][0], 1.0e-8, t);
       if (t.PGrp == s.PGrp && t.NOp == s.NOp) s = t;
     }
     r.NOp = s.NOp;

@@ -1,0 +1,131 @@
+# HF/6-31G* Units=AU SCF=(Conver=10)
+
+CF3+ RHF, D3h, ten decimals in bohr: the skeleton in memory
+
+1 1
+C  0.0 0.0 0.6047123599
+F  2.3810549170 0.0 -0.2078698737
+F -1.1905274585 2.0620540460 -0.2078698737
+F -1.1905274585 -2.0620540460 -0.2078698737
+
+--LINK1--
+# HF/6-31G* Units=AU SCF=(Conventional,Conver=10) IOp(502/19=1)
+
+CF3+ RHF, D3h, ten decimals in bohr: the skeleton on the integral file
+
+1 1
+C  0.0 0.0 0.6047123599
+F  2.3810549170 0.0 -0.2078698737
+F -1.1905274585 2.0620540460 -0.2078698737
+F -1.1905274585 -2.0620540460 -0.2078698737
+
+--LINK1--
+# HF/6-31G* Units=AU SCF=(Conver=10) NoSymm
+
+CF3+ RHF, D3h, ten decimals in bohr: without symmetry
+
+1 1
+C  0.0 0.0 0.6047123599
+F  2.3810549170 0.0 -0.2078698737
+F -1.1905274585 2.0620540460 -0.2078698737
+F -1.1905274585 -2.0620540460 -0.2078698737
+
+--LINK1--
+# UHF/6-31G* Units=AU SCF=(Conver=10)
+
+CF3 UHF, D3h, ten decimals in bohr: the skeleton in memory
+
+0 2
+C  0.0 0.0 0.6047123599
+F  2.3810549170 0.0 -0.2078698737
+F -1.1905274585 2.0620540460 -0.2078698737
+F -1.1905274585 -2.0620540460 -0.2078698737
+
+--LINK1--
+# UHF/6-31G* Units=AU SCF=(Conventional,Conver=10) IOp(502/19=1)
+
+CF3 UHF, D3h, ten decimals in bohr: the skeleton on the integral file
+
+0 2
+C  0.0 0.0 0.6047123599
+F  2.3810549170 0.0 -0.2078698737
+F -1.1905274585 2.0620540460 -0.2078698737
+F -1.1905274585 -2.0620540460 -0.2078698737
+
+--LINK1--
+# UHF/6-31G* Units=AU SCF=(Conver=10) NoSymm
+
+CF3 UHF, D3h, ten decimals in bohr: without symmetry
+
+0 2
+C  0.0 0.0 0.6047123599
+F  2.3810549170 0.0 -0.2078698737
+F -1.1905274585 2.0620540460 -0.2078698737
+F -1.1905274585 -2.0620540460 -0.2078698737
+
+--LINK1--
+# UHF/6-31G* Units=AU SCF=(Conver=10)
+
+CH3 UHF, planar D3h, ten decimals in bohr: the skeleton in memory
+
+0 2
+C  0.0 0.0 0.0
+H  2.0413000000 0.0 0.0
+H -1.0206500000 1.7678176567 0.0
+H -1.0206500000 -1.7678176567 0.0
+
+--LINK1--
+# UHF/6-31G* Units=AU SCF=(Conventional,Conver=10) IOp(502/19=1)
+
+CH3 UHF, planar D3h, ten decimals in bohr: the skeleton on the integral file
+
+0 2
+C  0.0 0.0 0.0
+H  2.0413000000 0.0 0.0
+H -1.0206500000 1.7678176567 0.0
+H -1.0206500000 -1.7678176567 0.0
+
+--LINK1--
+# UHF/6-31G* Units=AU SCF=(Conver=10) NoSymm
+
+CH3 UHF, planar D3h, ten decimals in bohr: without symmetry
+
+0 2
+C  0.0 0.0 0.0
+H  2.0413000000 0.0 0.0
+H -1.0206500000 1.7678176567 0.0
+H -1.0206500000 -1.7678176567 0.0
+
+--LINK1--
+# HF/6-31G* Units=AU SCF=(Conver=10)
+
+NH3 RHF, C3v, ten decimals in bohr: the skeleton in memory
+
+0 1
+N  0.0 0.0 0.2100000000
+H  1.7721000000 0.0 -0.4900000000
+H -0.8860500000 1.5346836180 -0.4900000000
+H -0.8860500000 -1.5346836180 -0.4900000000
+
+--LINK1--
+# HF/6-31G* Units=AU SCF=(Conventional,Conver=10) IOp(502/19=1)
+
+NH3 RHF, C3v, ten decimals in bohr: the skeleton on the integral file
+
+0 1
+N  0.0 0.0 0.2100000000
+H  1.7721000000 0.0 -0.4900000000
+H -0.8860500000 1.5346836180 -0.4900000000
+H -0.8860500000 -1.5346836180 -0.4900000000
+
+--LINK1--
+# HF/6-31G* Units=AU SCF=(Conver=10) NoSymm
+
+NH3 RHF, C3v, ten decimals in bohr: without symmetry
+
+0 1
+N  0.0 0.0 0.2100000000
+H  1.7721000000 0.0 -0.4900000000
+H -0.8860500000 1.5346836180 -0.4900000000
+H -0.8860500000 -1.5346836180 -0.4900000000
+
