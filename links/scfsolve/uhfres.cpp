@@ -97,7 +97,8 @@ void chkcpy(const std::string& Label) {
 // The symmetry of the final orbitals: the table and operations that label
 // them (562, 559), on request (IOp(30) = 1) the orbitals symmetrised when
 // the densities have the molecule's symmetry, and the representation of
-// every orbital (563, and 564 for two sets).  Without symmetry to label the
+// every orbital (563, and 564 for two sets; those of the alpha orbitals
+// also for the MCSCF set-up, 606, wrosy).  Without symmetry to label the
 // records go.  Lab receives the labels of the alpha and beta orbitals.
 // Orbitals symmetrised take their densities along (528, 530): the
 // densities stored are those of the orbitals stored.
@@ -155,8 +156,10 @@ void symres(const SCFOpt& O, int4 N, int4 M, int4 NAE, int4 NBE, Vec& CA, Vec& C
     if (none > 0)
       std::printf(" Orbital symmetry: %d of %d %sorbitals belong to no irreducible representation of %s.\n", none, M,
                   Spin, os.T.Group.c_str());
+    return l;
   };
-  label(CA, EO.data(), IRwSymA, O.Closed ? "" : "alpha ", LabA);
+  // The MCSCF set-up selects its configurations by the alpha orbitals' labels.
+  wrosy(os.T, M, label(CA, EO.data(), IRwSymA, O.Closed ? "" : "alpha ", LabA));
   if (O.Closed) {
     if (itqry(IRwSymB) > 0) {
       wlen z = 0;

@@ -10,7 +10,9 @@
 #include "util/basis/basisset.h"
 #include "util/basis/purtab.h"
 #include "util/linalg/linalg.h"
+#include "morvane/recnums.h"
 #include "util/rwf/ilsw.h"
+#include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
 #include "util/symm/symm.h"
 #include "util/symm/symrec.h"
@@ -601,8 +603,41 @@ std::vector<std::string> rdolab(int NBasis, bool Beta) {
   return lab;
 }
 
+bool wrosy(const ChrTab& T, int M, const std::vector<int4>& Lab) {
+  // The product of representations i and j (from 0) is i XOR j when their
+  // characters multiply so in every class.
+  bool xorprd = T.NIrr >= 1 && T.NIrr <= 8 && (T.NIrr & (T.NIrr - 1)) == 0;
+  for (int i = 0; xorprd && i < T.NIrr; ++i)
+    for (int j = 0; xorprd && j < T.NIrr; ++j)
+      for (int c = 0; xorprd && c < T.NCls; ++c)
+        xorprd = std::abs(T.chi(i, c) * T.chi(j, c) - T.chi(i ^ j, c)) < 1.0e-8;
+  const bool all = M >= 1 && static_cast<int>(Lab.size()) >= M &&
+                   std::all_of(Lab.begin(), Lab.begin() + M, [&](int4 K) { return K >= 1 && K <= T.NIrr; });
+  if (!xorprd || !all) {
+    if (itqry(IRwOSy) > 0) {
+      wlen z = 0;
+      fileio(5, IRwOSy, z, nullptr, 0);
+    }
+    return false;
+  }
+  std::vector<int4> v(2 * static_cast<std::size_t>(intowp(M)), 0);
+  std::copy(Lab.begin(), Lab.begin() + M, v.begin());
+  xwrite(IRwOSy, v.data(), intowp(M));
+  Sym1Rec s{};
+  if (itqry(IRwSy1) >= intowp(50)) {
+    xread(IRwSy1, s.data(), intowp(50));
+  } else {
+    s(2) = 1;
+    s(3) = Mol.NBasis;
+    s(11) = M;
+  }
+  s(1) = T.NIrr;
+  putint(IRwSy1, s.data(), 50);
+  return true;
+}
+
 void nosym() {
-  for (int4 r : {IRwRepC, IRwMaps, IRwSymA, IRwSymB})
+  for (int4 r : {IRwRepC, IRwMaps, IRwSymA, IRwSymB, IRwOSy})
     if (itqry(r) > 0) {
       wlen z = 0;
       fileio(5, r, z, nullptr, 0);

@@ -106,7 +106,20 @@ void wrolab(int4 Rec, int NBasis, int M, const std::vector<int4>& Lab);
 // needs.  Empty when the records are missing (no symmetry, NoSymm).
 std::vector<std::string> rdolab(int NBasis, bool Beta);
 
-// Removes 562, 559, 563 and 564 (a molecule without symmetry to label).
+// The representation of each of the M orbitals (Lab, from 1) for the
+// configuration selection of the MCSCF set-up (link 405): record 606 (M
+// 4-byte integers in orbital order) and the number of representations in
+// /Sym1/ word 1 (577, where link 405 reads it).  Link 405 forms products of
+// representations as those of D2h and its subgroups, numbered so that the
+// product of i and j is ((i-1) XOR (j-1)) + 1 (util/symm/irrmul.h): the
+// records are written when the characters of T multiply so (T is C1, Cs,
+// Ci, C2, C2v, C2h, D2 or D2h, whose tables are in that order) and every
+// orbital has a representation; otherwise 606 is removed.  True when
+// written.
+bool wrosy(const ChrTab& T, int M, const std::vector<int4>& Lab);
+
+// Removes 562, 559, 563, 564 and 606 (a molecule without symmetry to
+// label).
 void nosym();
 
 }  // namespace mrv
