@@ -472,7 +472,8 @@ std::vector<KwEntry> ircopts() {
                               .arg = KwArg::Text,
                               .act = kwircen,
                               .help = "the method and basis of the energy whose highest point is sought, as on a "
-                                      "route (Energy=B3LYP/6-31G*); the route's other keywords hold for it too",
+                                      "route (Energy=B3LYP/6-31G*): an SCF energy, or MP2 (Energy=MP2/6-31G*, "
+                                      "MP2(FrozenCore)); the route's other keywords hold for it too",
                               .form = "Energy=Method/Basis"});
   return o;
 }

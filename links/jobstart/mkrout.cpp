@@ -695,10 +695,16 @@ std::vector<RouteEntry> bldirc(const JobPlan& Plan) {
     mrverr("Route keywords \"IRCMax\" and \"Links\" exclude each other: IRCMax builds the road of both methods.");
   if (!p.ircmax.empty() || !p.oniom.empty() || p.haslinks)
     mrverr(where + ", cannot be a layered model or a road of its own.");
-  // The search takes the SCF's energy of each point (word 43 of 501): the
-  // road of an SCF alone.
-  if (p.road != SinglePoint || !p.added.empty() || !p.ndo.empty())
-    mrverr(where + ": only an SCF energy (HF or a density functional) can be searched along the path in this build.");
+  // The search takes the energy of each point from word 43 of 501, which
+  // the SCF writes and link 901 then overwrites with the MP2 energy: the
+  // road of an SCF alone, or of an SCF and MP2 (links 802 and 901, which
+  // MP2 and UMP2 add).
+  const bool mp2 = !p.added.empty() && std::all_of(p.added.begin(), p.added.end(), [](int4 L) {
+    return L == 802 || L == 901;
+  });
+  if (p.road != SinglePoint || (!p.added.empty() && !mp2) || !p.ndo.empty())
+    mrverr(where + ": only an SCF energy (HF or a density functional) or an MP2 energy can be searched along the "
+                   "path in this build.");
   // Its basis is its own: the route's is not taken over (link 301 of its
   // road would find none).
   if (std::none_of(p.groups.begin(), p.groups.end(), [](const auto& G) { return G.first == "basis"; }))

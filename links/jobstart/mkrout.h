@@ -38,10 +38,11 @@ std::vector<RouteEntry> bldoni(const JobPlan& Plan);
 
 // The route of IRCMax (Plan.ircmax not empty; bldrte hands it over): the
 // road of the path (ReactionPath's, the route's method) with, after link 101,
-// the road of the second method (301, 302, 401, 502: its energy only) and a
-// run of link 115 that enters that energy into the path (IOp(48) = 2); the
-// path's loop goes back to the second method's first link.  A second method
-// that is not an SCF energy ends the link with a message.
+// the road of the second method (301, 302, 401, 502, and 802, 901 for MP2:
+// its energy only) and a run of link 115 that enters that energy into the
+// path (IOp(48) = 2); the path's loop goes back to the second method's first
+// link.  A second method that is neither an SCF nor an MP2 energy ends the
+// link with a message.
 // docs/rxnpath.md.
 std::vector<RouteEntry> bldirc(const JobPlan& Plan);
 

@@ -298,6 +298,26 @@ TEST(Route, IRCMaxRunsTheSecondMethodAndTheEnergyEntryBeforeThePath) {
   EXPECT_EQ(u[13].iop[78], 2);
 }
 
+// An MP2 second energy: its SCF keeps the integrals on the integral file
+// (IOp(502/5) = 1) and leaves the orbital window (IOp(502/8), 2 with the
+// frozen core), links 802 and 901 follow it, and the energy entry then
+// takes link 901's energy; the path's SCF stays direct.
+TEST(Route, IRCMaxWithAnMP2SecondEnergyRunsLinks802And901) {
+  for (const auto& [kw, window] : {std::pair{"MP2/6-31G*", 1}, {"MP2(FrozenCore)/6-31G*", 2}}) {
+    SCOPED_TRACE(kw);
+    const std::vector<RouteEntry> r = route(std::string("# HF/6-31G* IRCMax=(Energy=") + kw + ",FCInput)");
+    EXPECT_EQ(links(r),
+              (std::vector<int4>{101, 301, 302, 401, 502, 802, 901, 115, 301, 302, 401, 502, 701, 703, 716, 115}));
+    EXPECT_EQ(r[4].iop[4], 1);
+    EXPECT_EQ(r[4].iop[7], window);
+    EXPECT_EQ(r[11].iop[4], 2);
+    EXPECT_EQ(r[11].iop[7], 0);
+    EXPECT_EQ(r[7].iop[47], 2);
+    EXPECT_EQ(r[15].next0, 2);
+    EXPECT_EQ(rtechk(r), "");
+  }
+}
+
 TEST(Route, OtherKeywordsFillThePlan) {
   JobPlan p = mkrout(sptrte({"# HF/STO-3G NoSymm Memory=2GB NProc=4 Checkpoint=water"}), kwtab());
   EXPECT_EQ(p.memwords, 2L * 1024 * 1024 * 1024 / 8);
@@ -533,8 +553,9 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# HF/STO-3G IRCMax=(FCInput)",
        " Malformed keyword \"IRCMax=(FCInput)\" in the route: the second method is wanted: "
        "IRCMax=(Energy=B3LYP/6-31G*)."},
-      {"# HF/STO-3G IRCMax=(Energy=MP2/6-31G*)",
-       " The second method of IRCMax, \"MP2/6-31G*\": only an SCF energy (HF or a density functional) can be"},
+      {"# HF/STO-3G IRCMax=(Energy=CIS/6-31G*)",
+       " The second method of IRCMax, \"CIS/6-31G*\": only an SCF energy (HF or a density functional) or an MP2 "
+       "energy can be searched along the path in this build."},
       {"# HF/STO-3G IRCMax=(Energy=CNDO)", " The second method of IRCMax, \"CNDO\": only an SCF energy"},
       {"# HF/STO-3G IRCMax=(Energy=HF)",
        " The second method of IRCMax, \"HF\", names no basis set: the second method is Method/Basis, "

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <fstream>
+#include <string_view>
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
@@ -471,6 +474,154 @@ TEST_F(RxPath, IRCMaxPrintsTheStructureOfItsMaximum) {
   ASSERT_EQ(rows.size(), 4u) << log;
   EXPECT_EQ(rows[1][1], 0.0);
   EXPECT_NEAR(rows[1][2], -342.3875481370, 1e-7);
+}
+
+// The rows of the last IRCMax summary, all columns: energy, reaction
+// coordinate, second energy, then the variables of the second block of
+// columns appended to those of the first.
+std::vector<std::vector<double>> irsum(const std::string& Log) {
+  std::vector<std::vector<double>> rows;
+  std::size_t p = Log.rfind("SUMMARY OF IRCMax REACTION PATH FOLLOWING");
+  if (p == std::string::npos) return rows;
+  p = Log.find('\n', Log.find("ENERGY", p)) + 1;
+  for (int block = 0; block < 2; ++block) {
+    for (std::size_t r = 0;; ++r) {
+      const std::size_t e = Log.find('\n', p);
+      std::istringstream in(Log.substr(p, e - p));
+      int k = 0;
+      if (!(in >> k)) break;
+      if (block == 0) rows.emplace_back();
+      if (r >= rows.size()) return {};
+      for (double v; in >> v;) rows[r].push_back(v);
+      p = e + 1;
+    }
+    p = Log.find('\n', p) + 1;  // the heading of the second block
+  }
+  return rows;
+}
+
+// The total MP2 energies of the " E2= ... EUMP2= ..." lines, in order.
+std::vector<double> eump2(const std::string& Log) {
+  std::vector<double> e;
+  for (std::size_t p = Log.find("EUMP2="); p != std::string::npos; p = Log.find("EUMP2=", p + 1)) {
+    std::string v;
+    std::istringstream(Log.substr(p + 6, 40)) >> v;
+    std::replace(v.begin(), v.end(), 'D', 'E');
+    e.push_back(std::atof(v.c_str()));
+  }
+  return e;
+}
+
+// IRCMax with an MP2 second energy: the MP2/6-31G* energy, all electrons
+// (rxmaxmp2) and with the core frozen (rxmaxfc), along the RHF/6-31G*
+// path of HNO <-> HON from its transition structure (Psi4 1.3.2's, with
+// its force constants; rxmaxmp2_psi4.in).  The second energy falls on the
+// first side's first point, rises along the second side to its second
+// point and falls at its third; the search takes the path up twice near
+// the maximum (reaction coordinate 0.18).  Every point's MP2 energy
+// (EUMP2 of the pass at its structure, the value its row of the summary
+// shows) is that of a single-point MP2 job at the structure of the row,
+// within the 8 decimals of EUMP2 and the 7 of the row's structure
+// (1.5e-8); the single-point energies at the structures of this path are
+// Psi4's conventional MP2 (1e-8).  The maximum is reported as in the SCF
+// case: its interpolated structure, whose MP2 energy Psi4 puts 3e-7 below
+// the interpolated one (6 printed decimals).
+TEST_F(RxPath, IRCMaxWithAnMP2SecondEnergy) {
+  struct Pt {
+    double rc, x[3], e;  // reaction coordinate, RNO, RNH (angstrom), A (degrees), Psi4's MP2 energy there
+  };
+  const struct {
+    const char* name;
+    const char* method;
+    std::vector<Pt> pts;
+    const char* emax;
+    double xmax[3], psimax;
+  } cases[] = {
+      {"rxmaxmp2",
+       "MP2/6-31G*",
+       {{-0.0999733, {1.2707726, 1.1764216, 55.2457787}, -130.0060549271},
+        {0.0000000, {1.2725764, 1.2050504, 52.9423513}, -130.0005284566},
+        {0.0999704, {1.2741656, 1.2367363, 50.7341197}, -129.9972236626},
+        {0.1820412, {1.2752842, 1.2644556, 49.0285891}, -129.9963845305},
+        {0.1846283, {1.2753187, 1.2653309, 48.9748518}, -129.9963832498},
+        {0.1999411, {1.2755058, 1.2708060, 48.6673413}, -129.9964223530},
+        {0.2999132, {1.2765879, 1.3071601, 46.7454550}, -129.9979304376}},
+       " IRCMax Energy=     -129.996383 Rx coord=0.184791\n",
+       {1.275321, 1.265387, 48.971479},
+       -129.9963832817},
+      {"rxmaxfc",
+       "MP2(FrozenCore)/6-31G*",
+       {{-0.0999733, {1.2707726, 1.1764216, 55.2457787}, -130.0005652218},
+        {0.0000000, {1.2725764, 1.2050504, 52.9423513}, -129.9950431094},
+        {0.0999704, {1.2741656, 1.2367363, 50.7341197}, -129.9917427185},
+        {0.1818891, {1.2752823, 1.2644024, 49.0316854}, -129.9909070119},
+        {0.1844590, {1.2753165, 1.2652716, 48.9782985}, -129.9909057228},
+        {0.1999411, {1.2755058, 1.2708060, 48.6673413}, -129.9909455133},
+        {0.2999132, {1.2765879, 1.3071601, 46.7454550}, -129.9924571488}},
+       " IRCMax Energy=     -129.990906 Rx coord=0.184639\n",
+       {1.275319, 1.265333, 48.974580},
+       -129.9909057371},
+  };
+  // A job of one MP2 single point a structure (RNO, RNH, A), one step each.
+  const auto single = [&](const std::string& Name, const std::string& Method,
+                          const std::vector<std::array<double, 3>>& X) {
+    {
+      std::ofstream f(work / (Name + ".com"));
+      for (std::size_t k = 0; k < X.size(); ++k) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "N\nO 1 %.7f\nH 1 %.7f 2 %.7f\n\n", X[k][0], X[k][1], X[k][2]);
+        f << (k ? "--LINK1--\n" : "") << "# " << Method << "\n\nHNO, point " << k << "\n\n0 1\n" << buf;
+      }
+    }
+    const Result r = run({Morvane, Name});
+    EXPECT_EQ(r.status, 0) << Name << ": " << r.err;
+    return eump2(slurp(work / (Name + ".log")));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    EXPECT_EQ(count(log, Normal), 1) << log;
+    EXPECT_EQ(count(log, " Minimum found on this side of the potential \n"), 2) << log;
+    EXPECT_EQ(count(log, "IRCMax TRANSITION STATE OPTIMIZATION"), 3) << log;
+    const std::vector<double> e = eump2(log);
+    const auto rows = irsum(log);
+    ASSERT_EQ(rows.size(), c.pts.size()) << log;
+    // Every point: its structure, and the MP2 energy of the pass at it
+    // (the EUMP2 that the row's 7 decimals show).
+    std::vector<double> path;
+    std::vector<std::array<double, 3>> xs, xpsi;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      SCOPED_TRACE(k);
+      ASSERT_EQ(rows[k].size(), 6u) << log;
+      EXPECT_NEAR(rows[k][1], c.pts[k].rc, 2e-6);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(rows[k][3 + i], c.pts[k].x[i], 2e-6) << i;
+      ASSERT_FALSE(e.empty()) << log;
+      double best = e[0];
+      for (double v : e)
+        if (std::abs(v - rows[k][2]) < std::abs(best - rows[k][2])) best = v;
+      ASSERT_NEAR(best, rows[k][2], 6e-8);
+      path.push_back(best);
+      xs.push_back({rows[k][3], rows[k][4], rows[k][5]});
+      xpsi.push_back({c.pts[k].x[0], c.pts[k].x[1], c.pts[k].x[2]});
+    }
+    const std::vector<double> sp = single(std::string(c.name) + "sp", c.method, xs);
+    const std::vector<double> ref = xpsi == xs ? sp : single(std::string(c.name) + "ps", c.method, xpsi);
+    ASSERT_EQ(sp.size(), rows.size());
+    ASSERT_EQ(ref.size(), rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      EXPECT_NEAR(path[k], sp[k], 1.5e-8) << k;
+      EXPECT_NEAR(ref[k], c.pts[k].e, 1e-8) << k;
+    }
+    // The maximum: converged, its energy and interpolated structure.
+    EXPECT_NE(log.find(c.emax), std::string::npos) << log;
+    const std::size_t f = log.rfind("IRCMax TRANSITION STATE OPTIMIZATION");
+    EXPECT_EQ(count(log.substr(f), "     yes\n"), 2) << log;
+    const std::vector<double> x = params(log.substr(f), "IRCMax Converged?");
+    ASSERT_EQ(x.size(), 3u) << log;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(x[i], c.xmax[i], 2e-6) << i;
+    const double emax = std::atof(c.emax + std::string_view(c.emax).find('-'));
+    EXPECT_NEAR(emax, c.psimax, 1e-6);
+  }
 }
 
 // A path stopped (SIGTERM to the front end) after its third point and taken
