@@ -193,6 +193,19 @@ TEST_F(McJob, TheSymmetryOfTheSCFOrbitalsSelectsTheConfigurations) {
   }
 }
 
+// A group whose irreps do not multiply as those of D2h and its subgroups
+// (ammonia, C3v: A1 and E) leaves no irreps for the set-up: every orbital
+// is then of irrep 1, and keeping irrep 1 keeps every configuration.
+TEST_F(McJob, OrbitalsOfADegenerateIrrepAreNotSelected) {
+  const std::string log = job("mcsymn", 0);
+  const std::vector<std::string> lab = scflabs(log);
+  ASSERT_EQ(lab.size(), 8u) << log;
+  EXPECT_EQ(std::count(lab.begin(), lab.end(), "E"), 4) << log;
+  EXPECT_EQ(after(log, "IRREP. LABELS FOR ORBITALS"), (std::vector<int>{1, 1, 1, 1})) << log;
+  EXPECT_EQ(count(log, "IRREPS TO BE RETAINED = 1\n"), 1) << log;
+  EXPECT_EQ(count(log, "          NO OF BASIS FUNCTIONS =        20 NO TO BE DELETED =    0\n"), 1) << log;
+}
+
 }  // namespace
 
 }  // namespace mrvjob
