@@ -24,7 +24,9 @@
 #include "util/ints/erican.h"
 #include "util/ints/intst.h"
 #include "util/rwf/ilsw.h"
+#include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
+#include "util/symm/irrmul.h"
 
 namespace mrv {
 namespace {
@@ -406,6 +408,72 @@ TEST_F(OrbSymTest, NoSymmetryToLabel) {
          1,
          "C1"});
   EXPECT_FALSE(defsym(o));
+}
+
+// The irreps for the MCSCF set-up (record 606, /Sym1/ word 1): written for
+// the groups whose irreps multiply as util/symm/irrmul.h numbers them
+// (D2h and its subgroups, in the order of their tables), removed for the
+// others and when an orbital has no irrep.
+TEST(OrbSymSetUp, IrrepsForTheSetUpOfD2hAndItsSubgroups) {
+  TestRwf rwf;
+  Sym1Rec s1{};
+  s1(1) = 1, s1(2) = 1, s1(3) = 10, s1(11) = 10;
+  putint(IRwSy1, s1.data(), 50);
+  std::vector<int4> mt(100, 0);
+  getmt(mt.data());
+  const auto read606 = [](int M) {
+    std::vector<int4> v(2 * static_cast<std::size_t>(intowp(M)), 0);
+    if (itqry(IRwOSy) != intowp(M)) return std::vector<int4>{};
+    xread(IRwOSy, v.data(), intowp(M));
+    v.resize(M);
+    return v;
+  };
+  for (const char* g : {"C1", "CS", "CI", "C2", "C2V", "C2H", "D2", "D2H"}) {
+    SCOPED_TRACE(g);
+    ChrTab t;
+    std::vector<real8> ops;
+    std::vector<int> cls;
+    ASSERT_TRUE(chtab(g, 0, t, ops, cls));
+    // The product of irreps i and j by their characters is getmt's.
+    for (int i = 0; i < t.NIrr; ++i)
+      for (int j = 0; j < t.NIrr; ++j) {
+        int k = 0;
+        for (int c = 0; c < t.NIrr; ++c) {
+          bool same = true;
+          for (int x = 0; x < t.NCls; ++x) same = same && std::abs(t.chi(i, x) * t.chi(j, x) - t.chi(c, x)) < 1e-8;
+          if (same) k = c + 1;
+        }
+        EXPECT_EQ(k, mt[i + 8 * j]) << i << " " << j;
+      }
+    std::vector<int4> lab(10);
+    for (int k = 0; k < 10; ++k) lab[k] = 1 + (3 * k) % t.NIrr;
+    EXPECT_TRUE(wrosy(t, 10, lab));
+    EXPECT_EQ(read606(10), lab);
+    xread(IRwSy1, s1.data(), intowp(50));
+    EXPECT_EQ(s1(1), t.NIrr);
+    EXPECT_EQ(s1(3), 10);
+    EXPECT_EQ(s1(11), 10);
+  }
+  for (const char* g : {"C3V", "D3H", "TD", "C4V", "C3", "S4", "OH"}) {
+    SCOPED_TRACE(g);
+    ChrTab t;
+    std::vector<real8> ops;
+    std::vector<int> cls;
+    ASSERT_TRUE(chtab(g, 0, t, ops, cls));
+    ASSERT_GT(itqry(IRwOSy), 0);
+    EXPECT_FALSE(wrosy(t, 10, std::vector<int4>(10, 1)));
+    EXPECT_EQ(itqry(IRwOSy), 0);
+    ASSERT_TRUE(wrosy(ChrTab{}, 10, std::vector<int4>(10, 1)));
+  }
+  // An orbital of no irrep.
+  ChrTab t;
+  std::vector<real8> ops;
+  std::vector<int> cls;
+  ASSERT_TRUE(chtab("C2V", 0, t, ops, cls));
+  std::vector<int4> lab(10, 2);
+  lab[7] = 0;
+  EXPECT_FALSE(wrosy(t, 10, lab));
+  EXPECT_EQ(itqry(IRwOSy), 0);
 }
 
 }  // namespace
