@@ -670,7 +670,9 @@ const std::vector<KwEntry>& kwtab() {
        .group = "method",
        .iops = NDOIOps(4),
        .act = kwndo,
-       .help = "the semi-empirical ZINDO/S method, parametrised for spectra (docs/ndo.md)"},
+       .help = "the semi-empirical ZINDO/S method (docs/ndo.md): its ground-state SCF only; its parameters are "
+               "those made for spectra, but the excited states (`ZINDO CIS`) are refused, link 914 working over "
+               "Gaussian basis functions"},
       // The MCSCF set-up of an active space (link 405).
       {.name = "CASSCF",
        .aliases = {"CAS"},

@@ -342,8 +342,7 @@ TEST(SCFAdvice, FollowsTheOptionsTheCycleRanWith) {
 
 // A cycle limit of 1: its one diagonalisation had no level shift (the shift
 // starts with the second cycle), so the stored orbital energies are those of
-// the Fock matrix, as without a shift, though the count after the failure
-// is 2.
+// the Fock matrix, as without a shift; the one cycle that ran is counted.
 TEST_F(SCF, OneCycleWithALevelShift) {
   Vec eo[2];
   for (int k : {0, 1}) {
@@ -353,7 +352,8 @@ TEST_F(SCF, OneCycleWithALevelShift) {
     IOp(10) = k == 0 ? 0 : 300;
     const std::string log = run();
     EXPECT_NE(log.find(" >>>>>>>>>> Convergence criterion not met.\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("after    2 cycles"), std::string::npos) << log;
+    EXPECT_NE(log.find(" SCF not converged:  E(RHF) ="), std::string::npos) << log;
+    EXPECT_NE(log.find("after    1 cycles"), std::string::npos) << log;
     eo[k] = rec(IRwEig, 14);
   }
   EXPECT_EQ(eo[0], eo[1]);

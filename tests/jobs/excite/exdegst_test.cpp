@@ -47,10 +47,14 @@ TEST_F(DegSpinJob, ThePairIsASingletAndATriplet) {
     co2 = {t[0].e, t[1].e, t[2].e, s[0].e, t[3].e};
   }
   const std::vector<Case> cases = {
+      // The two components of a degenerate pair of states (a Pi state's
+      // two D2h representations) come in either order, and the last state
+      // asked for may be either component of its pair: "|" separates the
+      // labels either of which is right.
       {"cisstp",
        c2h2,
-       {"Triplet-B1U", "Triplet-AU", "Triplet-B1U", "Singlet-AU", "Triplet-AU", "Singlet-AU", "Singlet-B1U",
-        "Singlet-B2G"},
+       {"Triplet-B1U", "Triplet-AU", "Triplet-B1U", "Singlet-AU", "Triplet-AU", "Singlet-AU|Singlet-B1U",
+        "Singlet-AU|Singlet-B1U", "Singlet-B2G|Singlet-B3G"},
        2},
       {"cisstpn",
        c2h2,
@@ -59,8 +63,8 @@ TEST_F(DegSpinJob, ThePairIsASingletAndATriplet) {
        -1},
       {"tdstco2",
        co2,
-       {"Triplet-B1U", "Triplet-AU", "Triplet-B1U", "Singlet-AU", "Triplet-AU", "Singlet-AU", "Singlet-B1U",
-        "Singlet-B3G"},
+       {"Triplet-B1U", "Triplet-AU", "Triplet-B1U", "Singlet-AU", "Triplet-AU", "Singlet-AU|Singlet-B1U",
+        "Singlet-AU|Singlet-B1U", "Singlet-B2G|Singlet-B3G"},
        2},
   };
   for (const Case& c : cases) {
@@ -79,7 +83,14 @@ TEST_F(DegSpinJob, ThePairIsASingletAndATriplet) {
     ASSERT_EQ(lines.size(), c.labels.size()) << log;
     for (std::size_t k = 0; k < s.size(); ++k) {
       if (k < c.e.size()) EXPECT_NEAR(s[k].e, c.e[k], 2e-7) << k;
-      EXPECT_NE(lines[k].find(std::string(":   ") + c.labels[k] + " "), std::string::npos) << lines[k];
+      std::string any = c.labels[k];
+      bool found = false;
+      for (std::size_t a = 0, b; a <= any.size(); a = b + 1) {
+        b = any.find('|', a);
+        if (b == std::string::npos) b = any.size();
+        found = found || lines[k].find(":   " + any.substr(a, b - a) + " ") != std::string::npos;
+      }
+      EXPECT_TRUE(found) << lines[k] << " is none of " << any;
     }
     // The pair: one energy.
     EXPECT_NEAR(s[3].e, s[4].e, 1e-10) << log;
