@@ -49,7 +49,10 @@ double after(const std::string& Log, const std::string& Key) {
 // NWChem's.  Before, butadiene's third CIS singlet was the Au state at
 // 9.3667 eV in place of the Ag one at 9.3384, its TDHF runs missed the Ag
 // state at 8.80 eV, and glyoxal's third was the Au state 5.4e-6 hartree
-// above the bright Bu one (f = 0.514).
+// above the bright Bu one (f = 0.514).  Thiophene's B3LYP/6-31G TDDFT
+// (lowthio, C2v) with one state: the bright B2 state at 6.1564 eV (f =
+// 0.103), which the ten-state run puts lowest; before, the one state was
+// the A1 state 0.047 eV above it.
 TEST_F(LowRootsJob, RootsNAreTheLowestNOfARunWithManyMore) {
   struct Case {
     const char* name;
@@ -60,13 +63,14 @@ TEST_F(LowRootsJob, RootsNAreTheLowestNOfARunWithManyMore) {
   const Case cases[] = {
       {"lowbutc", {1, 3, 5, 14}, &ButCis, 1e-7},   {"lowbutt", {1, 3, 5, 14}, &ButRpa, 1e-7},
       {"lowgly", {3, 3, 1, 5, 14}, &GlyCis, 1e-7},  {"lowh2co", {1, 3, 5, 14}, nullptr, 0.0},
-      {"lowh2cot", {1, 3, 5, 14}, nullptr, 0.0},
+      {"lowh2cot", {1, 3, 5, 14}, nullptr, 0.0},  {"lowthio", {1, 10}, nullptr, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string log = job(c.name, 0);
     const std::vector<std::string> s = jobsteps(log);
     ASSERT_EQ(s.size(), c.n.size()) << log;
+    if (std::string(c.name) == "lowthio") EXPECT_EQ(count(s[0], " Excited State   1:   Singlet-B2 "), 1) << s[0];
     const std::vector<State> many = states(s.back());
     ASSERT_EQ(many.size(), std::size_t(c.n.back())) << s.back();
     if (c.ref != nullptr)
