@@ -261,21 +261,13 @@ void RdMol() {
   // Singlets or triplets asked of the excited states of an open shell,
   // whose states are neither: link 914 computes the lowest states of the
   // unrestricted reference, each with its <S**2>.
-  if (Mol.Multip > 1) {
-    const int4 spin = [] {
-      int4 v = 0;
-      rtehas([&](const RouteEntry& E) {
-        if (E.link == l914::Spin.link && E.iop[l914::Spin.n - 1] != 0) v = E.iop[l914::Spin.n - 1];
-        return false;
-      });
-      return v;
-    }();
-    if (spin == 1 || spin == 3)
-      std::printf(" Note: %s asked of the excited states, but the molecule is an open shell (multiplicity %d), "
-                  "whose states are neither singlets nor triplets: the lowest states are computed, each with its "
-                  "<S**2>.\n",
-                  spin == 1 ? "singlets" : "triplets", static_cast<int>(Mol.Multip));
-  }
+  if (Mol.Multip > 1)
+    for (const int4 spin : {1, 3})
+      if (rtehas([spin](const RouteEntry& E) { return E.link == l914::Spin.link && E.iop[l914::Spin.n - 1] == spin; }))
+        std::printf(" Note: %s asked of the excited states, but the molecule is an open shell (multiplicity %d), "
+                    "whose states are neither singlets nor triplets: the lowest states are computed, each with its "
+                    "<S**2>.\n",
+                    spin == 1 ? "singlets" : "triplets", static_cast<int>(Mol.Multip));
 
   // Layer data (674) and connectivity (503).
   rdwron(1, IRwLay, Mol.NAtoms, ichgl, mull, lay.Layer.data(), lay.LnkIAn.data(), lay.LnkTyp.data(), lay.LnkBnd.data(),

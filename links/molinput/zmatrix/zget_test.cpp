@@ -217,8 +217,8 @@ TEST(ZGet, ErrorsNameTheCardAndTheProblem) {
       {"C\nO 1 1.2\nH 1 1.0 2 90.\nH 1 1.0 2 90.\n\n",
        " Card 4 ends after its angle: an atom after the third needs a third reference atom and the dihedral angle to "
        "it, as in \"H 2 0.96 1 105.0 3 120.0\".\n Input line 4: H 1 1.0 2 90.\n"},
-      // Any other field where a reference goes: the kinds it may be.
-      {"C\nO 1 1.2\nH 1 1.0 2.5 90.\n\n", " Center specification must be either integer or string.\n"},
+      // A real where a reference goes: the field is named.
+      {"C\nO 1 1.2\nH 1 1.0 2.5 90.\n\n", " Field 4 \"2.5\" (FP) is not accepted here.\n Input line 3: H 1 1.0 2.5 90.\n"},
       {"C\nO 1 1.2 2 90.\n\n", " Unexpected field after the coordinates of card 2.\n Field 4 \"2\" is INT"},
       {"C\nO 1 1.2\nH 1 1. 2 90.\nH 1 1. 2 90. 3 0. High\n\n", " Field 8 \"High\" is STR: INT or END expected.\n"},
       {"C\nO 1 1.2\nH 1 1. 2 90.\nH 1 1. 2 90. 3 0. 2\n\n", " The fourth integer of card 4 must be -1, 0 or 1.\n"},

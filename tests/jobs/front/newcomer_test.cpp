@@ -15,7 +15,16 @@ namespace mrvjob {
 
 namespace {
 
-class Newcomer : public JobDir {};
+class Newcomer : public JobDir {
+ protected:
+  // Runs the input Input as job Name (Name.com in the work directory),
+  // checks its exit status and returns its log.
+  std::string runinput(const std::string& Name, const std::string& Input, int Status) {
+    spill(work / (Name + ".com"), Input);
+    EXPECT_EQ(run({Morvane, Name}).status, Status);
+    return slurp(work / (Name + ".log"));
+  }
+};
 
 TEST_F(Newcomer, MistakesAndTheLinesThatLeadToTheFix) {
   const std::string water = "0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n";
@@ -130,10 +139,7 @@ TEST_F(Newcomer, MistakesAndTheLinesThatLeadToTheFix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    spill(work / (std::string(c.name) + ".com"), c.input);
-    const Result r = run({Morvane, c.name});
-    EXPECT_EQ(r.status, 1);
-    const std::string log = slurp(work / (std::string(c.name) + ".log"));
+    const std::string log = runinput(c.name, c.input, 1);
     EXPECT_NE(log.find(c.lines), std::string::npos) << log;
   }
   // Each mistake ends its job before any file of it is left.
@@ -171,10 +177,7 @@ TEST_F(Newcomer, NotesOnAJobThatRunsAllTheSame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    spill(work / (std::string(c.name) + ".com"), c.input);
-    const Result r = run({Morvane, c.name});
-    EXPECT_EQ(r.status, 0);
-    const std::string log = slurp(work / (std::string(c.name) + ".log"));
+    const std::string log = runinput(c.name, c.input, 0);
     EXPECT_EQ(count(log, c.lines), 1) << log;
     EXPECT_EQ(count(log, " Normal termination"), 1) << log;
   }
