@@ -521,8 +521,22 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   // hold.  A file that turns out to fit two buffers (widely spread
   // molecules) then leaves the integrals in memory as they are, where the
   // file would have been read into memory once.
+  // A conventional SCF writes the skeleton of the integrals under the
+  // molecule's symmetry to the file (a share about 1/NOp of them, /IBF/
+  // word 30 = 1), which its Fock builds from the file make whole, where
+  // IOp(17) leaves integral symmetry to the SCF or asks for symmetrised
+  // Fock matrices, as it does for the integrals it keeps in memory (skelok),
+  // and where no later link of the route reads the file (i2later).  The
+  // skeleton is then computed twice, for the file and for memory (about
+  // 2/NOp of the integrals), and the cycles build from the skeleton's
+  // store, rather than every integral computed once into memory and the
+  // file written from them (filemem): that store is whole, as the file of
+  // the later links must be, so only without the skeleton.
+  const bool symreq = o.JSym2E == 1 || o.JSym2E == 3;
+  std::optional<SkelSym> i2sym;
+  if (!o.Direct && !ownints && symreq && skelok(o) && !i2later()) i2sym = fillsym(a);
   bool filemem = false;
-  if (li.MemConv && !o.Direct && o.IntTyp == 0 && nb6 == n && !(o.SPCut && o.IAcc == 2)) {
+  if (!i2sym && li.MemConv && !o.Direct && o.IntTyp == 0 && nb6 == n && !(o.SPCut && o.IAcc == 2)) {
     IBFRec cap{};
     cap(29) = I2NWIIB;
     cap(28) = 3;
@@ -534,17 +548,6 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     filemem = ntt * (ntt + 1) / 2 > 2L * i2cap(cap) && ncn > 0 &&
               ncn + lm.CycWork + 2 * intowp(I2NWIIB) <= mdv;
   }
-  // A conventional SCF writes the skeleton of the integrals under the
-  // molecule's symmetry to the file (a share about 1/NOp of them, /IBF/
-  // word 30 = 1), which its Fock builds from the file make whole, where
-  // IOp(17) leaves integral symmetry to the SCF or asks for symmetrised
-  // Fock matrices, as it does for the integrals it keeps in memory (skelok),
-  // and where no later link of the route reads the file (i2later).  A file
-  // written from the integrals in memory (filemem) stays whole, as they
-  // are.
-  const bool symreq = o.JSym2E == 1 || o.JSym2E == 3;
-  std::optional<SkelSym> i2sym;
-  if (!o.Direct && !ownints && !filemem && symreq && skelok(o) && !i2later()) i2sym = fillsym(a);
   if (ownints && o.Direct)
     mrverr(
         "The basis has no Gaussian functions to compute integrals from: its two-electron integrals are on the "

@@ -76,6 +76,33 @@ TEST_F(I2SkelJob, TheSkeletonOnTheFileGivesTheWholeIntegralsSCF) {
   for (int k = 0; k < 8; ++k) skpair(st, k, ref[k]);
 }
 
+// Every integral too many for the file's two buffers, so that the cycles
+// build from integrals computed into memory: with a Cartesian basis (and
+// one without d functions, whose functions are the Cartesian components)
+// the file and the store are the skeleton, as with pure d, and the whole
+// integrals only when asked for.  RHF ammonia (C3v) and UHF ammonia cation
+// (C3v), whose skeleton then fits the two buffers, RHF formaldehyde (C2v)
+// and RHF benzene (D6h, under D2h's operations), whose skeleton's store is
+// kept in memory, each against every integral (IOp(502/17=20)), and
+// Psi4's energies (i2skelc_psi4.py).
+TEST_F(I2SkelJob, TheSkeletonOnTheFileWithTheIntegralsInMemory) {
+  const std::string log = job("i2skelc", 0);
+  const std::vector<std::string> st = jobsteps(log);
+  ASSERT_EQ(st.size(), 8u) << log;
+  const std::string canon = " integrals in memory in canonical form", bufs = " will be kept in memory, NGetB=";
+  const struct {
+    const char* ops;
+    const std::string& kept;
+  } skel[4] = {{"  6 operations", bufs}, {"  6 operations", bufs}, {"  4 operations", canon}, {"  8 operations", canon}};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(count(st[2 * k], Skel + skel[k].ops), 1) << st[2 * k];
+    EXPECT_EQ(count(st[2 * k], skel[k].kept), 1) << st[2 * k];
+    EXPECT_EQ(count(st[2 * k + 1], canon), 1) << st[2 * k + 1];
+  }
+  const double ref[4] = {-56.1953194886, -55.8568984253, -113.8649673614, -230.6242633378};
+  for (int k = 0; k < 4; ++k) skpair(st, k, ref[k]);
+}
+
 // A density without the molecule's symmetry (H2 at 4.0 bohr from the
 // broken-symmetry orbitals of the corrected RHF, D2h): its Fock matrices
 // built from its images over the skeleton's file, the same cycles as from
