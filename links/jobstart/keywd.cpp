@@ -726,11 +726,16 @@ const std::vector<KwEntry>& kwtab() {
                  .iops = {{l502::Final, 0}},
                  .help = "no extra full-accuracy cycle after convergence"},
                 {.name = "NoDIIS", .iops = {{l502::DIIS, 1}}, .help = "no DIIS extrapolation"},
-                // Stored integrals: computed once onto the integral file.
+                // Stored integrals: computed onto the integral file.
                 {.name = "Conventional",
                  .iops = {{l502::Fock, 1}},
-                 .help = "the two-electron integrals computed once onto the job's integral file (at most 255 basis "
-                         "functions)"},
+                 .help = "the two-electron integrals computed onto the job's integral file (at most 255 basis "
+                         "functions), their skeleton under the molecule's symmetry unless a later link reads the "
+                         "file; the cycles build from the same integrals in memory when they fit, else read the file "
+                         "in every cycle.  It pays where the integrals do not fit in memory (coronene 6-31G with 1 GB: "
+                         "a fifth of the default SCF's time, which computes them again in every cycle); where they "
+                         "fit, the default SCF takes about half its time at the same memory (bench/README.md, "
+                         "\"Conventional SCF of coronene\")"},
                 // The integrals in memory (canonical Raffenetti forms),
                 // or the link ends when they do not fit.
                 {.name = "InMemory",
