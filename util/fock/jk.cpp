@@ -249,10 +249,12 @@ PairVecs mkpairs(const JkReq& R, int N, const real8* P) {
 //   R1 s + R2 s / 4 = J(S),  R2 s / 2 = K(S),  R3 a = K(A) below the
 //   diagonal (its negative above it), J(A) = 0.
 // The parts' results add up to the whole.
-void formjk(const JkReq& R, const PairVecs& V, int IPart, int NPart, real8* J, real8* K) {
+// With Clo (a closed shell's G form, K null): J receives 2 R1 s = 2 J(S) -
+// RXFac K(S), R1's product alone.
+void formjk(const JkReq& R, const PairVecs& V, int IPart, int NPart, real8* J, real8* K, bool Clo = false) {
   const int nd = R.NDen;
   const long T = V.T, M = V.M, m2 = M * M;
-  const bool y1 = J != nullptr && V.AnyS, y2 = V.AnyS, y3 = K != nullptr && V.AnyA;
+  const bool y1 = J != nullptr && V.AnyS, y2 = V.AnyS && !Clo, y3 = K != nullptr && V.AnyA;
   std::vector<real8> g1(y1 ? T * nd : 0, 0.0), g2(y2 ? T * nd : 0, 0.0), g3(y3 ? T * nd : 0, 0.0);
   if (rfxhas(R.R1)) {
     // The forms' rows lie apart in the processes that made them: the
@@ -276,7 +278,7 @@ void formjk(const JkReq& R, const PairVecs& V, int IPart, int NPart, real8* J, r
       real8* o = sq.data() + d * m2;
       for (long k = 0, p = d * T; k < M; ++k)
         for (long l = 0; l <= k; ++l, ++p) {
-          const real8 v = (y1 ? g1[p] : 0.0) + (y2 ? 0.25 * g2[p] : 0.0);
+          const real8 v = Clo ? (y1 ? 2.0 * g1[p] : 0.0) : (y1 ? g1[p] : 0.0) + (y2 ? 0.25 * g2[p] : 0.0);
           o[l * M + k] = v;
           o[k * M + l] = v;
         }
@@ -462,7 +464,13 @@ bool poolrun(const JkReq& R, const CvBas& Cb, int NProc, int NChunk, const real8
 
 // ---- The JK form.
 
-void jkform(const JkReq& R, real8* J, real8* K) {
+// How the in-memory way serves a batch: Plain as the JK form says (the
+// supermatrix products with R3, else every unique integral in turn); Sym a
+// symmetric batch by the products of R1 and R2 (R3 not needed); CloR1 a
+// closed shell's G form, J receiving 2 R1 s (K null).
+enum class JkHow { Plain, Sym, CloR1 };
+
+void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain) {
   if (R.NDen < 1 || R.P == nullptr) mrverr("jkserve: no densities in the request.");
   if (R.Herm != JkNon && R.Herm != JkSym && R.Herm != JkAnti)
     mrverr("jkserve: illegal density symmetry " + std::to_string(R.Herm) + ".");
@@ -560,7 +568,7 @@ void jkform(const JkReq& R, real8* J, real8* K) {
   } else {
     bool cart = false;
     if (R.Way == JkWay::InMem) {
-      if (R.R1 == nullptr || R.R2 == nullptr)
+      if (R.R1 == nullptr || (R.R2 == nullptr && How != JkHow::CloR1))
         mrverr("jkserve: Coulomb and exchange apart from the integrals in memory need both Raffenetti forms.");
       if (R.IForm != 2 && R.IForm != -2) mrverr("jkserve: illegal integral form " + std::to_string(R.IForm) + ".");
       cart = R.Cart;
@@ -570,14 +578,15 @@ void jkform(const JkReq& R, real8* J, real8* K) {
     }
     // With the antisymmetric exchange form, the batch's supermatrix
     // products; otherwise every unique integral contracted in turn.
-    const bool forms = R.Way == JkWay::InMem && R.R3 != nullptr;
-    if (forms && R.RXFac != 1.0) mrverr("jkserve: the Raffenetti forms hold another share of exchange.");
+    const bool forms = R.Way == JkWay::InMem && (R.R3 != nullptr || (How != JkHow::Plain && R.Herm == JkSym));
+    if (forms && R.RXFac != 1.0 && How != JkHow::CloR1)
+      mrverr("jkserve: the Raffenetti forms hold another share of exchange.");
     const PairVecs pv = forms ? mkpairs(R, n, P) : PairVecs{};
     const Parts pp = forms ? Parts{} : mkparts(R, n, P, cart, K != nullptr);
     const long nj = J != nullptr ? nd * nsq : 0, nk = K != nullptr ? nd * nsq : 0;
     auto part = [&](int p, int k, real8* Out) {
       if (forms) {
-        formjk(R, pv, p, k, J != nullptr ? Out : nullptr, K != nullptr ? Out + nj : nullptr);
+        formjk(R, pv, p, k, J != nullptr ? Out : nullptr, K != nullptr ? Out + nj : nullptr, How == JkHow::CloR1);
         return;
       }
       const Each ev = R.Way == JkWay::InMem ? memeach(R, pp.M, p, k) : fileach(R, n, p, k);
@@ -616,6 +625,34 @@ void jkform(const JkReq& R, real8* J, real8* K) {
       if (J != nullptr) linear(jsq.data() + d * nsq, J + d * ntt, n, n);
       if (K != nullptr) linear(ksq.data() + d * nsq, K + d * ntt, n, n);
     }
+  }
+}
+
+// ---- The G form: the two-electron parts of symmetric densities.
+
+void gform(const JkReq& R, real8* G) {
+  if (G == nullptr) return;
+  if (R.Herm != JkSym) mrverr("jkserve: the G form takes symmetric densities.");
+  if (R.ISpin != 0 && R.ISpin != 1) mrverr("jkserve: illegal spin count " + std::to_string(R.ISpin) + ".");
+  if (R.NDen < 1 || (R.ISpin == 1 && R.NDen % 2 != 0))
+    mrverr("jkserve: the G form of an open shell takes pairs of alpha and beta densities.");
+  if (R.Way == JkWay::InMem && R.ISpin == 0 && R.R1 != nullptr && R.RXFac == R.ExFac) {
+    jkform(R, G, nullptr, JkHow::CloR1);
+    return;
+  }
+  const long n = cvbas(basof(R), R.IPurD, R.IPurF).N;
+  const long one = R.Packed ? n * (n + 1) / 2 : n * n, len = R.NDen * one;
+  std::vector<real8> j(len), k(len);
+  jkform(R, j.data(), k.data(), JkHow::Sym);
+  if (R.ISpin == 0) {
+    for (long e = 0; e < len; ++e) G[e] = 2.0 * j[e] - k[e];
+    return;
+  }
+  const long half = len / 2;
+  for (long e = 0; e < half; ++e) {
+    const real8 jt = j[e] + j[half + e];
+    G[e] = jt - k[e];
+    G[half + e] = jt - k[half + e];
   }
 }
 
@@ -789,6 +826,8 @@ void jkpart(const JkIn& In, real8* Out, real8* Status, int IPart, int NPart) {
 void jkserve(const JkReq& R, real8* J, real8* K) {
   if (R.Form == JkForm::Fock)
     fockform(R, J, K);
+  else if (R.Form == JkForm::G)
+    gform(R, J);
   else
     jkform(R, J, K);
 }

@@ -39,6 +39,19 @@ enum class JkForm {
   //   Coul:    FA = J(Pt) of the total density Pt (2 PA, or PA + PB), and
   //            FB (when given) the same.
   Fock,
+  // The two-electron parts of Fock-type matrices of NDen symmetric
+  // densities (Herm JkSym; squares, or packed with Packed), into the first
+  // result (the second is not used), ExFac the exchange share:
+  //   ISpin 0: G = 2 J(D) - ExFac K(D) of each density D (one spin's);
+  //   ISpin 1: the first NDen/2 densities the alpha ones, the others the
+  //            beta ones, pair p being Da = D(p), Db = D(p + NDen/2):
+  //            G(p) = J(Da + Db) - ExFac K(Da), G(p + NDen/2) = J(Da + Db)
+  //            - ExFac K(Db).
+  // In memory, a closed shell whose exchange share R1 holds (RXFac) is one
+  // supermatrix product of the whole batch with R1 (R2 not needed), and
+  // the others J and K from the products of R1 and R2 (R3 not needed); the
+  // other ways form J and K as the JK form does and combine them.
+  G,
 };
 
 struct JkReq {
@@ -60,9 +73,9 @@ struct JkReq {
   bool Packed = false;
   // Fock: the order N of the packed densities (the functions of the basis
   // as used; the stored and in-memory ways of the semi-empirical methods
-  // have no basis record), the spin count, the densities and whether only
-  // the Coulomb matrix of the total density is wanted (a functional
-  // without exact exchange).
+  // have no basis record), the spin count (the G form's too), the
+  // densities and whether only the Coulomb matrix of the total density is
+  // wanted (a functional without exact exchange).
   int N = 0;
   int ISpin = 0;
   const real8* PA = nullptr;
@@ -127,7 +140,8 @@ struct JkReq {
 
 // The request R answered: JK form, J and K (either may be null when not
 // wanted; NDen results each, as the densities are stored); Fock form, FA
-// and FB (FB may be null; packed).  The inputs are not changed.  A request
+// and FB (FB may be null; packed); G form, G in the first (NDen results,
+// as the densities are stored).  The inputs are not changed.  A request
 // that the way cannot serve ends the link with a message saying why.
 void jkserve(const JkReq& R, real8* J, real8* K);
 

@@ -21,6 +21,8 @@
 #include "util/fock/fofclo.h"
 #include "util/fock/fofdir.h"
 #include "util/fock/fofmem.h"
+#include "util/fock/jkfill.h"
+#include "util/fock/rfmem.h"
 #include "util/intfile/intfile.h"
 #include "util/ints/eriuni.h"
 #include "util/ints/interi.h"
@@ -201,6 +203,111 @@ TEST(JkServ, JOrKAloneTheExchangeShareAndPackedDensities) {
     jkserve(r, jp.data(), kp.data());
     EXPECT_LT(maxdiff(jp, jt), 1e-13);
     EXPECT_LT(maxdiff(kp, kt), 1e-13);
+  }
+}
+
+// The G form: 2J - K of each symmetric density of a closed shell, J(Da +
+// Db) - K(Ds) of each pair of an open shell, alpha densities first, from
+// the contraction of the full tensor to 1e-12, on every way and on one and
+// four processes; in memory a closed shell's from R1 alone (R2 not given)
+// and the open shell's from R1 and R2 without R3; packed the same numbers;
+// and jkfill's forms, filled in the working memory, give them too.
+TEST(JkServ, TheGFormIsTwoJLessKOfEachSpin) {
+  TestRwf rwf;
+  int purd, purf;
+  const int n = jkcase::water(purd, purf);
+  const int n6 = getnb6();
+  const long nsq = static_cast<long>(n) * n, ntt = static_cast<long>(n) * (n + 1) / 2;
+  std::vector<double> eri(nsq * nsq);
+  interi(purd, purf, eri.data());
+  std::vector<double> rc1, rc2, rs1, rs2;
+  rafforms(-2, purd, purf, n, n6, rc1, rc2);
+  rafforms(2, purd, purf, n, n6, rs1, rs2);
+  IBFRec ibf{};
+  {
+    IntWri w(ibf, I2Reg, n, {3001}, 4096, 1 << 20);
+    eriuni(purd, purf, 1.0e-16, [&w](int i, int j, int k, int l, double v) { w.add(i, j, k, l, v); });
+    w.close();
+  }
+  Shared sh(4000000);
+  ASSERT_NE(sh.x, nullptr);
+  for (int spin : {0, 1}) {
+    const int nd = spin == 0 ? 3 : 6;
+    const std::vector<double> p = batch(n, nd, JkSym, 41 + spin), p0 = p;
+    std::vector<double> rj, rk, rg(nd * nsq);
+    refjk(eri, n, nd, p, rj, rk);
+    for (long e = 0; e < nd * nsq; ++e) {
+      const long h = nd / 2 * nsq, o = e < h ? e + h : e - h;
+      rg[e] = spin == 0 ? 2.0 * rj[e] - rk[e] : rj[e] + rj[o] - rk[e];
+    }
+    for (const Way& w : Ways) {
+      if (w.anti) continue;
+      for (int np : {1, 4}) {
+        SCOPED_TRACE(std::string(spin == 0 ? "closed" : "open") + " shell, " + w.name + " on " + std::to_string(np) +
+                     " processes");
+        JkReq r;
+        r.Form = JkForm::G;
+        r.ISpin = spin;
+        r.NDen = nd;
+        r.P = p.data();
+        r.Herm = JkSym;
+        r.Thr = 1.0e-16;
+        r.Way = w.way;
+        r.IForm = w.form;
+        r.R1 = w.form == 2 ? rs1.data() : rc1.data();
+        r.R2 = spin == 0 ? nullptr : w.form == 2 ? rs2.data() : rc2.data();
+        r.Ibf = &ibf;
+        r.NProc = np;
+        r.X = sh.x;
+        r.MDV = sh.n;
+        r.IPurD = purd;
+        r.IPurF = purf;
+        std::vector<double> g(nd * nsq, 7.0);
+        jkserve(r, g.data(), nullptr);
+        EXPECT_LT(maxdiff(g, rg), 1e-12);
+        EXPECT_EQ(p, p0);
+        if (np == 1) {
+          std::vector<double> pp(nd * ntt), gp(nd * ntt), gt(nd * ntt);
+          for (int d = 0; d < nd; ++d) {
+            linear(p.data() + d * nsq, pp.data() + d * ntt, n, n);
+            linear(g.data() + d * nsq, gt.data() + d * ntt, n, n);
+          }
+          r.P = pp.data();
+          r.Packed = true;
+          jkserve(r, gp.data(), nullptr);
+          EXPECT_LT(maxdiff(gp, gt), 1e-13);
+        }
+      }
+    }
+    // jkfill's forms at the end of the working memory, the rest of it left
+    // to the request.
+    for (int np : {1, 4}) {
+      SCOPED_TRACE(std::string(spin == 0 ? "closed" : "open") + " shell, jkfill on " + std::to_string(np) +
+                   " processes");
+      JkReq r;
+      r.Form = JkForm::G;
+      r.ISpin = spin;
+      r.NDen = nd;
+      r.P = p.data();
+      r.Herm = JkSym;
+      r.NProc = np;
+      r.IPurD = purd;
+      r.IPurF = purf;
+      const int nf = spin + 1;
+      const long need = jkfneed(r, nf);
+      EXPECT_EQ(need, nf * static_cast<long>(rc1.size()));
+      EXPECT_EQ(jkfill(r, nf, sh.x, need + 999, 1000), 0);
+      EXPECT_EQ(r.Way, JkWay::Direct);
+      ASSERT_EQ(jkfill(r, nf, sh.x, sh.n, 1000), need);
+      EXPECT_EQ(r.Way, JkWay::InMem);
+      EXPECT_EQ(r.MDV, sh.n - need);
+      EXPECT_EQ(r.R1, sh.x + sh.n - need);
+      EXPECT_EQ(r.R2, spin == 0 ? nullptr : r.R1 + need / 2);
+      std::vector<double> g(nd * nsq, 7.0);
+      jkserve(r, g.data(), nullptr);
+      rfmend(true);
+      EXPECT_LT(maxdiff(g, rg), 1e-12);
+    }
   }
 }
 

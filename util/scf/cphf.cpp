@@ -66,13 +66,17 @@ void cpprod(const CpReq& Q, int NVec, const real8* V, real8* W) {
   const int ns = static_cast<int>(sp.size());
   const long n = Q.NBasis, nsq = n * n, len = cplen(Q);
   // The AO densities D = Cv U Co^T of every vector and spin, made
-  // symmetric (A + B), antisymmetric (A - B) or left as they are (A).
+  // symmetric (A + B), antisymmetric (A - B) or left as they are (A).  The
+  // symmetric densities of A + B with the Coulomb term go to the service's
+  // G form, the alpha ones first; the others vector by vector.
   const int nd = NVec * ns;
+  const bool gway = Q.Kind == CpKind::ApB && Q.ISpin != -1;
+  auto at = [&](int v, int k) { return gway ? static_cast<long>(k) * NVec + v : static_cast<long>(v) * ns + k; };
   std::vector<real8> d(static_cast<size_t>(nd) * nsq), t;
   for (int v = 0; v < NVec; ++v)
     for (int k = 0; k < ns; ++k) {
       const Spin& s = sp[k];
-      real8* dk = d.data() + (static_cast<long>(v) * ns + k) * nsq;
+      real8* dk = d.data() + at(v, k) * nsq;
       if (s.NO == 0 || s.NV == 0) continue;
       t.assign(n * s.NO, 0.0);
       // t = Cv U (n x NO), then D = t Co^T.
@@ -89,37 +93,42 @@ void cpprod(const CpReq& Q, int NVec, const real8* V, real8* W) {
       }
     }
   JkReq r = Q.Jk;
-  r.Form = JkForm::JK;
+  r.Form = gway ? JkForm::G : JkForm::JK;
+  r.ISpin = ns == 2 ? 1 : 0;
   r.NDen = nd;
   r.P = d.data();
   r.Herm = Q.Kind == CpKind::ApB ? JkSym : Q.Kind == CpKind::AmB ? JkAnti : JkNon;
   r.Packed = false;
   const bool doj = Q.Kind != CpKind::AmB && Q.ISpin != -1;
-  std::vector<real8> j(doj ? d.size() : 0), kx(d.size());
-  jkserve(r, doj ? j.data() : nullptr, kx.data());
   // G of each spin: the Coulomb matrix of both spins' densities less the
   // exchange of its own; closed-shell singlets count the Coulomb term
-  // twice, triplets not at all.
+  // twice (the G form's sums), triplets not at all.
+  // kx: K, or G from the G form.
+  std::vector<real8> j(doj && !gway ? d.size() : 0), kx(d.size());
+  jkserve(r, gway ? kx.data() : doj ? j.data() : nullptr, gway ? nullptr : kx.data());
   std::vector<real8> g(nsq), h;
   for (int v = 0; v < NVec; ++v)
     for (int k = 0; k < ns; ++k) {
       const Spin& s = sp[k];
       real8* w = W + v * len + s.Off;
       if (s.NO == 0 || s.NV == 0) continue;
-      const long base = static_cast<long>(v) * ns;
-      for (long e = 0; e < nsq; ++e) {
-        real8 x = -kx[(base + k) * nsq + e];
-        if (doj) {
-          if (ns == 2)
-            x += j[base * nsq + e] + j[(base + 1) * nsq + e];
-          else
-            x += 2.0 * j[base * nsq + e];
+      const real8* gk = gway ? kx.data() + at(v, k) * nsq : g.data();
+      if (!gway) {
+        const long base = static_cast<long>(v) * ns;
+        for (long e = 0; e < nsq; ++e) {
+          real8 x = -kx[(base + k) * nsq + e];
+          if (doj) {
+            if (ns == 2)
+              x += j[base * nsq + e] + j[(base + 1) * nsq + e];
+            else
+              x += 2.0 * j[base * nsq + e];
+          }
+          g[e] = x;
         }
-        g[e] = x;
       }
       // w = Cv^T G Co.
       h.assign(s.NV * n, 0.0);
-      gemm('T', 'N', s.NV, n, n, 1.0, s.C + n * s.NO, n, g.data(), n, 0.0, h.data(), s.NV);
+      gemm('T', 'N', s.NV, n, n, 1.0, s.C + n * s.NO, n, gk, n, 0.0, h.data(), s.NV);
       gemm('N', 'N', s.NV, s.NO, n, 1.0, h.data(), s.NV, s.C, n, 0.0, w, s.NV);
     }
   const std::vector<real8> dg = cpdiag(Q);

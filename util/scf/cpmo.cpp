@@ -25,28 +25,16 @@ using CMap = Eigen::Map<const Mat>;
 }  // namespace
 
 void gdens(const CpMoIn& In, int NSpin, const std::vector<real8>& D, std::vector<real8>& G) {
-  const long n = In.NBasis, n2 = n * n, nd = In.NDeg;
-  const long nden = NSpin * nd;
-  std::vector<real8> j(nden * n2), k(nden * n2);
+  const long n = In.NBasis, n2 = n * n, nden = NSpin * In.NDeg;
   JkReq q = In.Jk;
-  q.Form = JkForm::JK;
+  q.Form = JkForm::G;
+  q.ISpin = NSpin == 2 ? 1 : 0;
   q.NDen = static_cast<int>(nden);
   q.P = D.data();
   q.Herm = JkSym;
   q.Packed = false;
-  jkserve(q, j.data(), k.data());
   G.assign(nden * n2, 0.0);
-  for (long x = 0; x < nd; ++x) {
-    for (long w = 0; w < n2; ++w) {
-      if (NSpin == 1) {
-        G[x * n2 + w] = 2.0 * j[x * n2 + w] - k[x * n2 + w];
-      } else {
-        const real8 jt = j[x * n2 + w] + j[(nd + x) * n2 + w];
-        G[x * n2 + w] = jt - k[x * n2 + w];
-        G[(nd + x) * n2 + w] = jt - k[(nd + x) * n2 + w];
-      }
-    }
-  }
+  if (nden > 0) jkserve(q, G.data(), nullptr);
 }
 
 CpRes cpmo(const CpMoIn& In, real8* UA, real8* UB) {
