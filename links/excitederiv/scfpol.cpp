@@ -1,5 +1,6 @@
 #include "scfpol.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,7 +12,10 @@
 #include "secphase.h"
 #include "util/base/errend.h"
 #include "util/base/tstcor.h"
+#include "util/fock/jkfill.h"
+#include "util/fock/rfmem.h"
 #include "util/linalg/linalg.h"
+#include "util/print/tstamp.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rdneed.h"
 #include "util/rwf/savdp.h"
@@ -19,6 +23,14 @@
 #include "util/scf/trden.h"
 
 namespace mrv {
+
+namespace {
+
+// Words of the working memory kept free beside the integrals in memory
+// (the service's processes, the traces after the solver).
+constexpr long PolReserve = 1L << 24;
+
+}  // namespace
 
 void scfpol(real8* X, long MDV) {
   const ExdOpt o = exdopt(IOp);
@@ -51,7 +63,25 @@ void scfpol(real8* X, long MDV) {
   ilsw(2, 16, a.Jk.IPurF);
   a.Jk.X = X;
   a.Jk.MDV = MDV;
-  cmodrv(a);
+  // The products of the response equations from the integrals held in
+  // memory, filled once, where they fit beside what the link needs after
+  // them and unless the direct build is asked for (IOp(20) units digit
+  // 2): a closed shell's products, 2 (2J - K) of each symmetric density,
+  // are R1's alone; the unrestricted ones, J of both spins and K of each
+  // apart, R1's and R2's (docs/excitederiv.md, "Polarizability of the SCF").
+  const int nform = iu == 0 ? 1 : 2;
+  const long held = o.ForceDir ? 0 : jkfill(a.Jk, nform, X, MDV, std::max(PolReserve, 16 + 4 * ntt));
+  if (held > 0) {
+    std::printf(" Integrals of the response equations in memory: %d form%s of %ld words (%.0f MB).\n", nform,
+                nform == 1 ? "" : "s", held / nform, held * 8.0 / 1048576.0);
+    tstamp(1, "After the integrals in memory");
+  }
+  const CpRes res = cmodrv(a);
+  if (held > 0) rfmend(true);
+  tstamp(1, "After the response equations");
+  std::printf(" Response equations of the 3 field components: converged in %d iterations, largest residual %.2E"
+              " (wanted %.2E).\n",
+              res.NIt, res.Resid, a.Conv);
 
   // alpha_kl = -d tr(P r_k)/dF_l over the density derivatives of 592 (a
   // closed shell's total, or alpha then beta), the dipole matrices beside

@@ -10,7 +10,9 @@
 namespace mrv {
 
 // The run after drum, the memory grant and the basis: the orbital response
-// of the SCF to the three field components (cmodrv: 591, 592, 593, 651),
+// of the SCF to the three field components (cmodrv: 591, 592, 593, 651;
+// its products from the integrals held in memory where they fit, jkfill,
+// the solver's iterations and residual printed),
 // alpha_kl = -tr(P^l r_k) with P^l the SCF density's derivative (592)
 // added to 619's polarizability, the SCF's dipole (from the total density
 // 532 and the nuclei) in place of 619's, the polarizability printed.  Ends

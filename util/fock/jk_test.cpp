@@ -90,62 +90,79 @@ void antiforms(int Form, int PurD, int PurF, int N, int NB6, std::vector<double>
   regraf(Form, 2, NB6, R1.data(), R2.data(), 1.0, R3.data());
 }
 
+// Water, 6-31G*, with its integrals for every way of the table: the full
+// tensor (si fastest), the forms R1 and R2 with and without R3 in both
+// layouts, the integral file of the regular integrals, and memory shared
+// with forked children.
+struct WaterWays {
+  TestRwf rwf;
+  int purd = 0, purf = 0, n = 0, n6 = 0;
+  long nsq = 0;
+  std::vector<double> eri, rc1, rc2, rs1, rs2, ac1, ac2, ac3, as1, as2, as3;
+  IBFRec ibf{};
+  Shared sh{4000000};
+  WaterWays() {
+    n = jkcase::water(purd, purf);
+    n6 = getnb6();
+    nsq = static_cast<long>(n) * n;
+    eri.resize(nsq * nsq);
+    interi(purd, purf, eri.data());
+    rafforms(-2, purd, purf, n, n6, rc1, rc2);
+    rafforms(2, purd, purf, n, n6, rs1, rs2);
+    antiforms(-2, purd, purf, n, n6, ac1, ac2, ac3);
+    antiforms(2, purd, purf, n, n6, as1, as2, as3);
+    IntWri w(ibf, I2Reg, n, {3001}, 4096, 1 << 20);
+    eriuni(purd, purf, 1.0e-16, [&w](int i, int j, int k, int l, double v) { w.add(i, j, k, l, v); });
+    w.close();
+  }
+  // The request of way W for the NDen densities P of symmetry Herm on NP
+  // processes of the shared memory (R3 with W.anti).
+  JkReq req(const Way& W, int NP, int NDen, const double* P, int Herm) const {
+    JkReq r;
+    r.NDen = NDen;
+    r.P = P;
+    r.Herm = Herm;
+    r.Thr = 1.0e-16;
+    r.Way = W.way;
+    r.IForm = W.form;
+    r.R1 = W.form == 2 ? rs1.data() : rc1.data();
+    r.R2 = W.form == 2 ? rs2.data() : rc2.data();
+    if (W.anti) r.R3 = W.form == 2 ? as3.data() : ac3.data();
+    r.Ibf = const_cast<IBFRec*>(&ibf);
+    r.NProc = NP;
+    r.X = sh.x;
+    r.MDV = sh.n;
+    r.IPurD = purd;
+    r.IPurF = purf;
+    return r;
+  }
+};
+
 // Water, 6-31G* (19 functions): for batches of 1, 2, 7 and 40 random
 // densities of each symmetry kind, J and K of every way on one and on four
 // processes agree with the contraction of the full tensor to 1e-12, and
 // the densities are left as they were.
 TEST(JkServ, WaterEveryWayAndProcessCountGivesTheFullTensorContraction) {
-  TestRwf rwf;
-  int purd, purf;
-  const int n = jkcase::water(purd, purf);
-  const int n6 = getnb6();
-  const long nsq = static_cast<long>(n) * n;
-  std::vector<double> eri(nsq * nsq);
-  interi(purd, purf, eri.data());
-  std::vector<double> rc1, rc2, rs1, rs2, ac1, ac2, ac3, as1, as2, as3;
-  rafforms(-2, purd, purf, n, n6, rc1, rc2);
-  rafforms(2, purd, purf, n, n6, rs1, rs2);
-  antiforms(-2, purd, purf, n, n6, ac1, ac2, ac3);
-  antiforms(2, purd, purf, n, n6, as1, as2, as3);
+  const WaterWays ww;
+  const int n = ww.n;
+  const long nsq = ww.nsq;
   // The first two forms are regraf's without R3, bit for bit.
-  EXPECT_EQ(ac1, rc1);
-  EXPECT_EQ(ac2, rc2);
-  EXPECT_EQ(as1, rs1);
-  EXPECT_EQ(as2, rs2);
-  IBFRec ibf{};
-  {
-    IntWri w(ibf, I2Reg, n, {3001}, 4096, 1 << 20);
-    eriuni(purd, purf, 1.0e-16, [&w](int i, int j, int k, int l, double v) { w.add(i, j, k, l, v); });
-    w.close();
-  }
-  Shared sh(4000000);
-  ASSERT_NE(sh.x, nullptr);
+  EXPECT_EQ(ww.ac1, ww.rc1);
+  EXPECT_EQ(ww.ac2, ww.rc2);
+  EXPECT_EQ(ww.as1, ww.rs1);
+  EXPECT_EQ(ww.as2, ww.rs2);
+  ASSERT_NE(ww.sh.x, nullptr);
   unsigned seed = 1;
   for (int nd : {1, 2, 7, 40})
     for (int h : {JkSym, JkNon, JkAnti}) {
       SCOPED_TRACE(std::to_string(nd) + " " + hname(h) + " densities");
       const std::vector<double> p = batch(n, nd, h, seed++), p0 = p;
       std::vector<double> rj, rk;
-      refjk(eri, n, nd, p, rj, rk);
+      refjk(ww.eri, n, nd, p, rj, rk);
       for (const Way& w : Ways)
         for (int np : {1, 4}) {
           SCOPED_TRACE(std::string(w.name) + " on " + std::to_string(np) + " processes");
-          JkReq r;
-          r.NDen = nd;
-          r.P = p.data();
-          r.Herm = h;
-          r.Thr = 1.0e-16;
-          r.Way = w.way;
-          r.IForm = w.form;
-          r.R1 = w.form == 2 ? rs1.data() : rc1.data();
-          r.R2 = w.form == 2 ? rs2.data() : rc2.data();
-          if (w.anti) r.R3 = w.form == 2 ? as3.data() : ac3.data();
-          r.Ibf = &ibf;
-          r.NProc = np;
-          r.X = sh.x;
-          r.MDV = sh.n;
-          r.IPurD = purd;
-          r.IPurF = purf;
+          const JkReq r = ww.req(w, np, nd, p.data(), h);
           std::vector<double> j(nd * nsq, 7.0), k(nd * nsq, 7.0);
           jkserve(r, j.data(), k.data());
           EXPECT_LT(maxdiff(j, rj), 1e-12);
@@ -213,29 +230,16 @@ TEST(JkServ, JOrKAloneTheExchangeShareAndPackedDensities) {
 // and the open shell's from R1 and R2 without R3; packed the same numbers;
 // and jkfill's forms, filled in the working memory, give them too.
 TEST(JkServ, TheGFormIsTwoJLessKOfEachSpin) {
-  TestRwf rwf;
-  int purd, purf;
-  const int n = jkcase::water(purd, purf);
-  const int n6 = getnb6();
-  const long nsq = static_cast<long>(n) * n, ntt = static_cast<long>(n) * (n + 1) / 2;
-  std::vector<double> eri(nsq * nsq);
-  interi(purd, purf, eri.data());
-  std::vector<double> rc1, rc2, rs1, rs2;
-  rafforms(-2, purd, purf, n, n6, rc1, rc2);
-  rafforms(2, purd, purf, n, n6, rs1, rs2);
-  IBFRec ibf{};
-  {
-    IntWri w(ibf, I2Reg, n, {3001}, 4096, 1 << 20);
-    eriuni(purd, purf, 1.0e-16, [&w](int i, int j, int k, int l, double v) { w.add(i, j, k, l, v); });
-    w.close();
-  }
-  Shared sh(4000000);
+  const WaterWays ww;
+  const int n = ww.n;
+  const long nsq = ww.nsq, ntt = static_cast<long>(n) * (n + 1) / 2;
+  const Shared& sh = ww.sh;
   ASSERT_NE(sh.x, nullptr);
   for (int spin : {0, 1}) {
     const int nd = spin == 0 ? 3 : 6;
     const std::vector<double> p = batch(n, nd, JkSym, 41 + spin), p0 = p;
     std::vector<double> rj, rk, rg(nd * nsq);
-    refjk(eri, n, nd, p, rj, rk);
+    refjk(ww.eri, n, nd, p, rj, rk);
     for (long e = 0; e < nd * nsq; ++e) {
       const long h = nd / 2 * nsq, o = e < h ? e + h : e - h;
       rg[e] = spin == 0 ? 2.0 * rj[e] - rk[e] : rj[e] + rj[o] - rk[e];
@@ -245,23 +249,10 @@ TEST(JkServ, TheGFormIsTwoJLessKOfEachSpin) {
       for (int np : {1, 4}) {
         SCOPED_TRACE(std::string(spin == 0 ? "closed" : "open") + " shell, " + w.name + " on " + std::to_string(np) +
                      " processes");
-        JkReq r;
+        JkReq r = ww.req(w, np, nd, p.data(), JkSym);
         r.Form = JkForm::G;
         r.ISpin = spin;
-        r.NDen = nd;
-        r.P = p.data();
-        r.Herm = JkSym;
-        r.Thr = 1.0e-16;
-        r.Way = w.way;
-        r.IForm = w.form;
-        r.R1 = w.form == 2 ? rs1.data() : rc1.data();
-        r.R2 = spin == 0 ? nullptr : w.form == 2 ? rs2.data() : rc2.data();
-        r.Ibf = &ibf;
-        r.NProc = np;
-        r.X = sh.x;
-        r.MDV = sh.n;
-        r.IPurD = purd;
-        r.IPurF = purf;
+        if (spin == 0) r.R2 = nullptr;
         std::vector<double> g(nd * nsq, 7.0);
         jkserve(r, g.data(), nullptr);
         EXPECT_LT(maxdiff(g, rg), 1e-12);
@@ -291,11 +282,11 @@ TEST(JkServ, TheGFormIsTwoJLessKOfEachSpin) {
       r.P = p.data();
       r.Herm = JkSym;
       r.NProc = np;
-      r.IPurD = purd;
-      r.IPurF = purf;
+      r.IPurD = ww.purd;
+      r.IPurF = ww.purf;
       const int nf = spin + 1;
       const long need = jkfneed(r, nf);
-      EXPECT_EQ(need, nf * static_cast<long>(rc1.size()));
+      EXPECT_EQ(need, nf * static_cast<long>(ww.rc1.size()));
       EXPECT_EQ(jkfill(r, nf, sh.x, need + 999, 1000), 0);
       EXPECT_EQ(r.Way, JkWay::Direct);
       ASSERT_EQ(jkfill(r, nf, sh.x, sh.n, 1000), need);

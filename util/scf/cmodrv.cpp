@@ -83,7 +83,7 @@ void scfdx(const CmoArgs& A, const CpMoIn& In, const std::vector<real8> (&C)[2],
 
 }  // namespace
 
-void cmodrv(const CmoArgs& A) {
+CpRes cmodrv(const CmoArgs& A) {
   const long nb = A.NBasis, nm = A.NBsUse, nm2 = nm * nm, ntt = nb * (nb + 1) / 2;
   const long nd = A.NFld + A.NNuc;
   const int nsp = A.IUnres == 1 ? 2 : 1;
@@ -158,6 +158,7 @@ void cmodrv(const CmoArgs& A) {
             CMap(c[s].data(), nb, nm) * CMap(u[s].data() + d * nm2, nm, nm);
     fileio(1, -A.IFCx, static_cast<wlen>(cx.size()), cx.data(), 0);
   }
+  return res;
 }
 
 void cxrwf(int4 IUnres, int4 NDOF, int4 NBasis, int4 NBsUse, int4 NOrbAc, int CMOx2) {

@@ -16,6 +16,7 @@
 
 #include "morvane/records.h"
 #include "util/fock/jk.h"
+#include "util/scf/cphf.h"
 
 namespace mrv {
 
@@ -31,10 +32,12 @@ struct CmoArgs {
   JkReq Jk;
 };
 
-// Solves and writes the records; the job ends with a message naming the
-// record when one it needs is missing or short, and with " cmodrv: the
-// coupled-perturbed equations did not converge." when they do not.
-void cmodrv(const CmoArgs& A);
+// Solves and writes the records, and returns the coupled-perturbed
+// solver's result (its iterations and largest residual); the job ends with
+// a message naming the record when one it needs is missing or short, and
+// with " cmodrv: the coupled-perturbed equations did not converge." when
+// they do not.
+CpRes cmodrv(const CmoArgs& A);
 
 // cxrwf: the derivative coefficients of the first NOrbAc orbitals, C U
 // restricted to their columns, into CMOx2 (NBasis x NOrbAc per degree,

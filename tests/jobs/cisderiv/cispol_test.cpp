@@ -5,6 +5,7 @@
 // link 1014's SCF road) against Psi4's; the routes that Polar refuses.
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "cispoltab.h"
@@ -166,6 +167,65 @@ TEST_F(CisPolJob, HartreeFockAgainstFieldDifferencesOfPsi4) {
     EXPECT_EQ(count(log, "l1014.exe)"), 1) << log;  // the SCF's road: no link 914
     EXPECT_EQ(count(log, "l914.exe)"), 0) << log;
     EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+  }
+}
+
+// The SCF road's response equations from the integrals held in memory (the
+// default where they fit: R1 alone for RHF, R1 and R2 for UHF) and from
+// the direct build (IOp(1014/20=2)): water (RHF) and the NH2 doublet (UHF)
+// give Psi4's polarizability of the test above by either way, the two
+// ways the same to the printed digits (a unit of the eighth decimal at
+// most, where a rounding falls between them), and the log says which way was taken and how
+// the equations converged.
+TEST_F(CisPolJob, HartreeFockFromTheIntegralsInMemoryOrRecomputed) {
+  struct Case {
+    const char* job;
+    const char* forms;  // the line of the integrals in memory
+    double ref[6];
+  };
+  for (const Case& c : {Case{"scfpolw", " Integrals of the response equations in memory: 1 form of ",
+                             {2.76883318, 0.0, 6.86475844, 0.0, 0.0, 4.97621297}},
+                        Case{"scfpoln", " Integrals of the response equations in memory: 2 forms of ",
+                             {4.58566390, 0.0, 10.18890883, 0.0, 0.0, 7.50032957}}}) {
+    SCOPED_TRACE(c.job);
+    std::vector<double> got[2];
+    for (int way = 0; way < 2; ++way) {
+      SCOPED_TRACE(way == 0 ? "in memory" : "direct");
+      std::string log;
+      if (way == 0) {
+        log = job(c.job, 0);
+      } else {
+        // The same input with the direct build asked for on its route.
+        std::string in = slurp(jobfile(std::string(c.job) + ".com"));
+        in.insert(in.find('\n'), " IOp(1014/20=2)");
+        const std::string name = std::string(c.job) + "d";
+        std::ofstream(work / (name + ".com")) << in;
+        const Result r = run({Morvane, name});
+        EXPECT_EQ(r.status, 0) << r.err;
+        log = slurp(work / (name + ".log"));
+      }
+      EXPECT_EQ(count(log, c.forms), way == 0 ? 1 : 0) << log;
+      EXPECT_EQ(count(log, " Integrals of the response equations in memory"), way == 0 ? 1 : 0) << log;
+      // " Response equations of the 3 field components: converged in N
+      // iterations, largest residual R (wanted 1.00E-09)."
+      const std::string tag = " Response equations of the 3 field components: converged in ";
+      ASSERT_EQ(count(log, tag), 1) << log;
+      int nit = 0;
+      double res = 1.0, want = 0.0;
+      ASSERT_EQ(std::sscanf(log.c_str() + log.find(tag) + tag.size(), "%d iterations, largest residual %lf (wanted %lf).",
+                            &nit, &res, &want),
+                3)
+          << log;
+      EXPECT_GT(nit, 2);
+      EXPECT_LT(nit, 30);
+      EXPECT_EQ(want, 1.0e-9);
+      EXPECT_LE(res, want);
+      got[way] = poltab(log, "ground state");
+      ASSERT_EQ(got[way].size(), 6u) << log;
+      for (int k = 0; k < 6; ++k) EXPECT_NEAR(got[way][k], c.ref[k], 1e-5) << k;
+      EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+    }
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(got[0][k], got[1][k], 1.01e-8) << k;
   }
 }
 
