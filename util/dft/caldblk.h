@@ -33,6 +33,13 @@ inline constexpr int MaxBlk = 256;
 // block are left out of it; points of smaller total density add nothing.
 inline constexpr double FunCut = 1e-10, RhoCut = 1e-14;
 
+// Words of a block's scratch for the kernel's perturbations taken together
+// (caldfx: their densities over the block's functions and on its points,
+// the responses' products); fxchunk, the perturbations of a block of M
+// points and NU functions that fit, at least one, at most NMat.
+inline constexpr long FxcBuf = 1L << 22;
+int fxchunk(int NU, int M, int NMat);
+
 // The grid of the last call and its blocks, kept while the grid code, the
 // atoms and the division into parts stay the same (an SCF asks for the
 // same grid in every cycle).  With Part, a grid to be made holds only the
