@@ -47,7 +47,9 @@ long caldmem(int Code, int NAtoms, int NB, int NSpin, int IDeriv, int NMat) {
   // over the coordinates and three 3N x 3N matrices.
   const long n3 = 3L * NAtoms;
   const long batch = nang * (nb * (5 + ns + (IDeriv <= -1 ? 9 : 0) + (IDeriv == -2 ? 16 + 3 * ns : 0)) + 13 + 7 * ns);
-  long mats = IDeriv == 2 ? 2 * (NMat + 1) * nb * nb + std::min(FxcBuf, 4L * fxchunk(nb, MaxBlk, NMat) * (MaxBlk + nb) * nb)
+  // The kernel: its matrices, and the scratch of its perturbations taken
+  // together on a block (fxchunk).
+  long mats = IDeriv == 2 ? 2 * (NMat + 1) * nb * nb + 4L * fxchunk(nb, MaxBlk, NMat) * (MaxBlk + nb) * nb
                           : (IDeriv >= 1 ? ns * nb * nb : 0);
   if (IDeriv == -2) mats = 3 * n3 * n3 + 2L * MaxBlk * (1 + 4 * ns) * n3 + 9 * nb * nb + 6L * MaxBlk * nb;
   return grid + batch + mats;
