@@ -76,12 +76,19 @@ struct XcBlk {
 // with Thd the second and third); false when no function reaches the block.
 bool blkval(const GridCache& GC, size_t B, bool Hess, XcBlk& K, bool Thd = false);
 
+// The NU x NU part of the NB x NB matrix P over the block's functions into D.
+void blkden(const XcBlk& K, int NB, const real8* P, double* D);
+
 // rho and grad rho of the NB x NB symmetric density P over the block's
 // functions: T = F D (D the NU x NU part of P over the block's functions),
 // Rho = sum T F, DRho (x, y, z, M each) = 2 sum T grad F (the gradient
 // only for a GGA).  D and T are work arrays.
 void blkrho(const XcBlk& K, int NB, const real8* P, bool GGA, std::vector<double>& D, std::vector<double>& T,
             double* Rho, double* DRho);
+// rho and grad rho of NCol densities at once from T = F [D_1 .. D_NCol]
+// (M x NU each, side by side): Rho (NCol x M), DRho (NCol x 3 x M; a GGA's
+// alone).  Each sum runs over the functions in their order.
+void blkrhos(const XcBlk& K, int NCol, const double* T, bool GGA, double* Rho, double* DRho);
 
 // The basis values and gradients of the blocks kept from one call to the
 // next (they do not change while the grid, the basis and the division into

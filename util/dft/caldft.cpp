@@ -478,37 +478,10 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
     d.resize(static_cast<size_t>(nu) * nu);
     t.resize(static_cast<size_t>(ns) * nu * m);
     for (int s = 0; s < ns; ++s) {
-      for (int jj = 0; jj < nu; ++jj) {
-        const real8* pc = P[s] + idx[jj] * NB;
-        double* dc = &d[static_cast<size_t>(jj) * nu];
-        for (int ii = 0; ii < nu; ++ii) dc[ii] = pc[idx[ii]];
-      }
+      blkden(kb, NB, P[s], d.data());
       double* ts = &t[static_cast<size_t>(s) * nu * m];
       dgemm_(&cn, &cn, &m, &nu, &nu, &one, phi, &m, d.data(), &nu, &zero, ts, &m, 1, 1);
-      double* rs = &rho[static_cast<size_t>(s) * m];
-      std::fill_n(rs, m, 0.0);
-      if (!gga) {
-        for (int jj = 0; jj < nu; ++jj) {
-          const double *tj = ts + static_cast<size_t>(jj) * m, *fj = &phi[static_cast<size_t>(jj) * m];
-          for (int k = 0; k < m; ++k) rs[k] += tj[k] * fj[k];
-        }
-        continue;
-      }
-      // rho and the three components of its gradient in one pass over the
-      // functions (each sum in the order of the functions, as apart).
-      double *dx = &drho[static_cast<size_t>(s * 3) * m], *dy = dx + m, *dz = dy + m;
-      std::fill_n(dx, 3 * m, 0.0);
-      for (int jj = 0; jj < nu; ++jj) {
-        const size_t o = static_cast<size_t>(jj) * m;
-        const double *tj = ts + o, *fj = &phi[o], *gx = gd[0] + o, *gy = gd[1] + o, *gz = gd[2] + o;
-        for (int k = 0; k < m; ++k) {
-          const double t2 = 2.0 * tj[k];
-          rs[k] += tj[k] * fj[k];
-          dx[k] += t2 * gx[k];
-          dy[k] += t2 * gy[k];
-          dz[k] += t2 * gz[k];
-        }
-      }
+      blkrhos(kb, 1, ts, gga, &rho[static_cast<size_t>(s) * m], &drho[static_cast<size_t>(s * 3) * m]);
     }
     // libxc's point-major layout: rho(ns), sigma (1 or aa, ab, bb).
     for (int k = 0; k < m; ++k) {
@@ -556,11 +529,7 @@ DFTRes caldft(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
         const double* ts = &t[static_cast<size_t>(s) * nu * m];
         // (P grad phi)_mu for the gradient terms of a GGA.
         if (gga) {
-          for (int jj = 0; jj < nu; ++jj) {
-            const real8* pc = P[s] + idx[jj] * NB;
-            double* dc = &d[static_cast<size_t>(jj) * nu];
-            for (int ii = 0; ii < nu; ++ii) dc[ii] = pc[idx[ii]];
-          }
+          blkden(kb, NB, P[s], d.data());
           for (int e = 0; e < 3; ++e)
             dgemm_(&cn, &cn, &m, &nu, &nu, &one, gd[e], &m, d.data(), &nu, &zero, &u[static_cast<size_t>(e) * nu * m],
                    &m, 1, 1);

@@ -23,41 +23,6 @@ bool xchasfxc(const XCFun& F) {
   return !F.Ids.empty();
 }
 
-void blkrho(const XcBlk& K, int NB, const real8* P, bool GGA, std::vector<double>& D, std::vector<double>& T,
-            double* Rho, double* DRho) {
-  const int m = K.M, nu = K.NU;
-  D.resize(static_cast<size_t>(nu) * nu);
-  T.resize(static_cast<size_t>(nu) * m);
-  for (int jj = 0; jj < nu; ++jj) {
-    const real8* pc = P + K.Idx[jj] * NB;
-    double* dc = &D[static_cast<size_t>(jj) * nu];
-    for (int ii = 0; ii < nu; ++ii) dc[ii] = pc[K.Idx[ii]];
-  }
-  const char cn = 'N';
-  const double one = 1.0, zero = 0.0;
-  dgemm_(&cn, &cn, &m, &nu, &nu, &one, K.F, &m, D.data(), &nu, &zero, T.data(), &m, 1, 1);
-  std::fill_n(Rho, m, 0.0);
-  for (int jj = 0; jj < nu; ++jj) {
-    const double *tj = &T[static_cast<size_t>(jj) * m], *fj = K.F + static_cast<size_t>(jj) * m;
-    for (int k = 0; k < m; ++k) Rho[k] += tj[k] * fj[k];
-  }
-  if (!GGA) return;
-  for (int e = 0; e < 3; ++e) {
-    double* dr = DRho + static_cast<size_t>(e) * m;
-    std::fill_n(dr, m, 0.0);
-    for (int jj = 0; jj < nu; ++jj) {
-      const double *tj = &T[static_cast<size_t>(jj) * m], *gj = K.Gd[e] + static_cast<size_t>(jj) * m;
-      for (int k = 0; k < m; ++k) dr[k] += 2.0 * tj[k] * gj[k];
-    }
-  }
-}
-
-
-namespace {
-
-// rho and grad rho of NCol densities at once from T = F [D_1 .. D_NCol]
-// (M x NU each, side by side): Rho (NCol x M), DRho (NCol x 3 x M; a GGA's
-// alone).  Each sum runs over the functions in their order, as blkrho's.
 void blkrhos(const XcBlk& K, int NCol, const double* T, bool GGA, double* Rho, double* DRho) {
   const int m = K.M, nu = K.NU;
   const size_t mn = static_cast<size_t>(m) * nu;
@@ -67,17 +32,23 @@ void blkrhos(const XcBlk& K, int NCol, const double* T, bool GGA, double* Rho, d
     std::fill_n(rc, m, 0.0);
     if (!GGA) {
       for (int jj = 0; jj < nu; ++jj) {
-        const double *__restrict tj = tc + static_cast<size_t>(jj) * m, *__restrict fj = K.F + static_cast<size_t>(jj) * m;
+        const double* __restrict tj = tc + static_cast<size_t>(jj) * m;
+        const double* __restrict fj = K.F + static_cast<size_t>(jj) * m;
         for (int k = 0; k < m; ++k) rc[k] += tj[k] * fj[k];
       }
       continue;
     }
-    double *__restrict dx = DRho + 3 * static_cast<size_t>(c) * m, *__restrict dy = dx + m, *__restrict dz = dy + m;
+    double* __restrict dx = DRho + 3 * static_cast<size_t>(c) * m;
+    double* __restrict dy = dx + m;
+    double* __restrict dz = dy + m;
     std::fill_n(dx, 3 * m, 0.0);
     for (int jj = 0; jj < nu; ++jj) {
       const size_t o = static_cast<size_t>(jj) * m;
-      const double *__restrict tj = tc + o, *__restrict fj = K.F + o, *__restrict gx = K.Gd[0] + o,
-                                *__restrict gy = K.Gd[1] + o, *__restrict gz = K.Gd[2] + o;
+      const double* __restrict tj = tc + o;
+      const double* __restrict fj = K.F + o;
+      const double* __restrict gx = K.Gd[0] + o;
+      const double* __restrict gy = K.Gd[1] + o;
+      const double* __restrict gz = K.Gd[2] + o;
       for (int k = 0; k < m; ++k) {
         const double t2 = 2.0 * tj[k];
         rc[k] += tj[k] * fj[k];
@@ -88,6 +59,29 @@ void blkrhos(const XcBlk& K, int NCol, const double* T, bool GGA, double* Rho, d
     }
   }
 }
+
+void blkden(const XcBlk& K, int NB, const real8* P, double* D) {
+  const int nu = K.NU;
+  for (int jj = 0; jj < nu; ++jj) {
+    const real8* pc = P + K.Idx[jj] * NB;
+    double* dc = D + static_cast<size_t>(jj) * nu;
+    for (int ii = 0; ii < nu; ++ii) dc[ii] = pc[K.Idx[ii]];
+  }
+}
+
+void blkrho(const XcBlk& K, int NB, const real8* P, bool GGA, std::vector<double>& D, std::vector<double>& T,
+            double* Rho, double* DRho) {
+  const int m = K.M, nu = K.NU;
+  D.resize(static_cast<size_t>(nu) * nu);
+  T.resize(static_cast<size_t>(nu) * m);
+  blkden(K, NB, P, D.data());
+  const char cn = 'N';
+  const double one = 1.0, zero = 0.0;
+  dgemm_(&cn, &cn, &m, &nu, &nu, &one, K.F, &m, D.data(), &nu, &zero, T.data(), &m, 1, 1);
+  blkrhos(K, 1, T.data(), GGA, Rho, DRho);
+}
+
+namespace {
 
 // How a perturbation's beta density stands to its alpha one: computed
 // apart (0), the same (1) or its negative (-1): a closed shell's singlet
@@ -211,13 +205,7 @@ DFTRes caldfx(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
       for (int mat = m0; mat < m1; ++mat)
         for (int s = 0; s < 2; ++s) {
           if (s == 1 && mir[mat] != 0) continue;
-          const real8* p = (s == 0 ? P1a : P1b) + nsq * mat;
-          double* dm = &d[nn * (s == 0 ? ca[mat] : cb[mat])];
-          for (int jj = 0; jj < nu; ++jj) {
-            const real8* pc = p + kb.Idx[jj] * NB;
-            double* dc = dm + static_cast<size_t>(jj) * nu;
-            for (int ii = 0; ii < nu; ++ii) dc[ii] = pc[kb.Idx[ii]];
-          }
+          blkden(kb, NB, (s == 0 ? P1a : P1b) + nsq * mat, &d[nn * (s == 0 ? ca[mat] : cb[mat])]);
         }
       const int ncn = nu * ncol;
       dgemm_(&cn, &cn, &m, &ncn, &nu, &one, kb.F, &m, d.data(), &nu, &zero, t.data(), &m, 1, 1);
@@ -261,9 +249,9 @@ DFTRes caldfx(const XCFun& F, int Code, int NAtoms, const int4* IAn, const real8
             const int ss = 2 * s, o = 1 - s;
             double* gs = &gv[3 * static_cast<size_t>(out[s]) * m];
             for (int e = 0; e < 3; ++e)
-              gs[e * m + k] = kb.W[k] * (2.0 * dvs[ss] * g0[s][e * m + k] +
-                                         2.0 * vs[3 * k + ss] * sg[s] * g1[s][e * m + k] +
-                                         dvs[1] * g0[o][e * m + k] + vs[3 * k + 1] * sg[o] * g1[o][e * m + k]);
+              gs[e * m + k] =
+                  kb.W[k] * (2.0 * dvs[ss] * g0[s][e * m + k] + 2.0 * vs[3 * k + ss] * sg[s] * g1[s][e * m + k] +
+                             dvs[1] * g0[o][e * m + k] + vs[3 * k + 1] * sg[o] * g1[o][e * m + k]);
           }
         }
       }

@@ -133,13 +133,12 @@ TEST_F(Kernel, PerturbationsTogetherAreThoseTakenAlone) {
         return err / big;
       };
       for (int m : {0, 1, 2, 3, 4, 5, nmat / 2 - 1, nmat / 2, nmat - 2, nmat - 1}) {
-        const DFTRes one = caldfx(f, 30110, 3, WatZ, WatC, nb, pa.data(), pb.data(), 1, qa.data() + m * nsq,
-                                  qb.data() + m * nsq);
+        const DFTRes one =
+            caldfx(f, 30110, 3, WatZ, WatC, nb, pa.data(), pb.data(), 1, qa.data() + m * nsq, qb.data() + m * nsq);
         EXPECT_LT(cmp(&all.Va[m * nsq], &all.Vb[m * nsq], one.Va.data(), one.Vb.data()), 1e-13) << m;
       }
       for (int m = 0; m < nmat; m += 2)
-        EXPECT_LT(cmp(&all.Va[m * nsq], &all.Vb[m * nsq], &all.Va[(m + 1) * nsq], &all.Vb[(m + 1) * nsq]), 1e-12)
-            << m;
+        EXPECT_LT(cmp(&all.Va[m * nsq], &all.Vb[m * nsq], &all.Va[(m + 1) * nsq], &all.Vb[(m + 1) * nsq]), 1e-12) << m;
     }
 }
 
