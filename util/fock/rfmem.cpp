@@ -607,13 +607,23 @@ namespace {
 
 // Runs of the forms' pool.
 enum XJob { XFill = 1, XProd = 2 };
-// The vectors a product run takes: a larger batch goes in slices.
-constexpr int XCap = 16;
+// The vectors a product run takes: as many as XWords words of the pool
+// hold (the batch's vectors and every process's results for each), XMin
+// to XMax; a larger batch goes in slices.  Each run reads every process's
+// rows of the three forms once: a fresh iteration's first batches (four
+// guesses a state, 20 for five states) take one run, not two.  Only the
+// words a run uses are ever touched.
+constexpr int XMin = 16, XMax = 64;
+constexpr long XWords = 1L << 25;
+int xcap(int NProc, long T6) {
+  return static_cast<int>(std::clamp(XWords / ((2 + 3L * NProc) * std::max(T6, 1L)), long{XMin}, long{XMax}));
+}
 
 struct RfX {
   std::unique_ptr<PrPool> Pool;
   real8 *R1 = nullptr, *R2 = nullptr, *R3 = nullptr;
   long T6 = 0;
+  int Cap = XMin;        // the vectors of a product run (xcap)
   std::vector<int> Off;  // the units' first components (ericof)
 };
 RfX& xcur() {
@@ -658,6 +668,7 @@ void rfxmake(int NProc, int IPurD, int IPurF, real8* R1, real8* R2, real8* R3) {
   const long t6 = row0(nb6);
   // The integrals' set-up made here, once, and inherited by the children.
   const std::vector<int> off = ericof(IPurD, IPurF);
+  const int np = std::max(NProc, 1), cap = xcap(np, t6);
   auto work = [=](PrPool& P, int J, int Me) {
     const std::vector<int> u = xunits(off, P.nproc());
     const int c0 = off[u[Me]], c1 = off[u[Me + 1]];
@@ -677,21 +688,22 @@ void rfxmake(int NProc, int IPurD, int IPurF, real8* R1, real8* R2, real8* R3) {
     real8* w = P.mem();
     const int nd = static_cast<int>(w[0]);
     const real8* s = w + Head;
-    const real8* a = s + XCap * t6;
-    real8* y = w + Head + (2 + 3L * Me) * XCap * t6;
+    const real8* a = s + cap * t6;
+    real8* y = w + Head + (2 + 3L * Me) * cap * t6;
     const long r0 = row0(c0), r1 = row0(c1);
     const real8* rf[3] = {R1, R2, R3};
     for (int f = 0; f < 3; ++f) {
       if (w[1 + f] == 0.0) continue;
-      real8* yf = y + f * XCap * t6;
+      real8* yf = y + f * cap * t6;
       for (int d = 0; d < nd; ++d) std::fill(yf + d * t6, yf + d * t6 + r1, 0.0);
       supmmr(-2, t6, rf[f], 1.0, nd, f == 2 ? a : s, yf, r0, r1);
     }
   };
-  x.Pool = std::make_unique<PrPool>(std::max(NProc, 1), Head + (2 + 3L * std::max(NProc, 1)) * XCap * t6, work);
+  x.Pool = std::make_unique<PrPool>(np, Head + (2 + 3L * np) * cap * t6, work);
   x.Pool->run(XFill);
   x.R1 = R1, x.R2 = R2, x.R3 = R3;
   x.T6 = t6;
+  x.Cap = cap;
   x.Off = off;
 }
 
@@ -704,12 +716,13 @@ void rfxprod(int ND, const real8* S, const real8* A, bool Y1, bool Y2, bool Y3, 
   real8* w = x.Pool->mem();
   real8* g[3] = {G1, G2, G3};
   const bool y[3] = {Y1, Y2, Y3};
-  for (int d0 = 0; d0 < ND; d0 += XCap) {
-    const int nd = std::min(XCap, ND - d0);
+  const int cap = x.Cap;
+  for (int d0 = 0; d0 < ND; d0 += cap) {
+    const int nd = std::min(cap, ND - d0);
     w[0] = nd;
     for (int f = 0; f < 3; ++f) w[1 + f] = y[f] ? 1.0 : 0.0;
     if (Y1 || Y2) std::copy(S + d0 * t6, S + (d0 + nd) * t6, w + Head);
-    if (Y3) std::copy(A + d0 * t6, A + (d0 + nd) * t6, w + Head + XCap * t6);
+    if (Y3) std::copy(A + d0 * t6, A + (d0 + nd) * t6, w + Head + cap * t6);
     x.Pool->run(XProd);
     // The processes' parts added in their order, each as far as its last row.
     for (int f = 0; f < 3; ++f) {
@@ -719,7 +732,7 @@ void rfxprod(int ND, const real8* S, const real8* A, bool Y1, bool Y2, bool Y3, 
       for (int p = 0; p < n; ++p) {
         if (u[p + 1] <= u[p]) continue;
         const long r1 = row0(x.Off[u[p + 1]]);
-        const real8* yp = w + Head + (2 + 3L * p + f) * XCap * t6;
+        const real8* yp = w + Head + (2 + 3L * p + f) * cap * t6;
         for (int d = 0; d < nd; ++d)
           for (long i = 0; i < r1; ++i) o[d * t6 + i] += yp[d * t6 + i];
       }

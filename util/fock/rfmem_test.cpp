@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -339,6 +341,51 @@ TEST_F(IntFix, InMemoryIntegralsHandedOverFromRowsKeptApart) {
     EXPECT_EQ(WEXITSTATUS(st), 0) << "with the reads through the kernel refused";
   }
   if (!filtered) GTEST_SKIP() << "the system takes no filter of system calls: the plain copies' path not run";
+}
+
+// Link 914's three forms made and kept on 2 and 3 processes (rfxmake):
+// the products of a batch (rfxprod) equal those of the forms made on one
+// process (erican, regraf) to rounding, for a batch that one run takes
+// (20 vectors, a fresh iteration's first batch for five states) and for
+// one larger than a run takes, made in slices (70 vectors).  Water
+// 6-31G*, Cartesian d.
+TEST_F(IntFix, FormsOnProcessesMultiplyWholeBatchesAndSlices) {
+  const CoreCase k = corecase(H2O, "6-31G*", -1);
+  const long len = rflen(-2, k.n6), t6 = long(k.n6) * (k.n6 + 1) / 2;
+  std::vector<double> ref(3 * len);
+  erican(k.purd, k.purf, 0.0, ref.data());
+  regraf(-2, 2, k.n6, ref.data(), ref.data() + len, 1.0, ref.data() + 2 * len);
+  for (int nd : {20, 70}) {
+    std::vector<double> s(nd * t6), a(nd * t6);
+    for (long e = 0; e < nd * t6; ++e) {
+      s[e] = std::sin(0.37 * e + 0.1);
+      a[e] = std::cos(0.53 * e + 0.2);
+    }
+    // One process's products: the forms' rows all here.
+    std::vector<std::vector<double>> want(3, std::vector<double>(nd * t6, 0.0));
+    for (int f = 0; f < 3; ++f)
+      supmmr(-2, t6, ref.data() + f * len, 1.0, nd, f == 2 ? a.data() : s.data(), want[f].data(), 0, t6);
+    for (int np : {2, 3}) {
+      SCOPED_TRACE(std::to_string(nd) + " vectors on " + std::to_string(np) + " processes");
+      const std::size_t bytes = sizeof(double) * 3 * len;
+      void* q = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      ASSERT_NE(q, MAP_FAILED);
+      auto* r = static_cast<double*>(q);
+      rfxmake(np, k.purd, k.purf, r, r + len, r + 2 * len);
+      ASSERT_TRUE(rfxhas(r));
+      EXPECT_EQ(rfxnproc(), np);
+      std::vector<std::vector<double>> got(3, std::vector<double>(nd * t6, 7.0));
+      rfxprod(nd, s.data(), a.data(), true, true, true, got[0].data(), got[1].data(), got[2].data());
+      for (int f = 0; f < 3; ++f) {
+        double big = 0.0;
+        for (double v : want[f]) big = std::max(big, std::abs(v));
+        EXPECT_LT(maxdiff(got[f], want[f]), 1e-13 * big) << f;
+      }
+      rfxend();
+      EXPECT_FALSE(rfxhas(r));
+      ::munmap(q, bytes);
+    }
+  }
 }
 
 // The blocks of the products: consecutive, covering the components, each
