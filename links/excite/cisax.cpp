@@ -16,6 +16,10 @@ namespace mrv {
 
 namespace {
 
+// The largest difference of a vector's alpha and beta parts, relative to
+// its largest element, that is rounding of a singlet (halves).
+constexpr real8 SingTol = 1.0e-12;
+
 // A closed shell: the same orbitals for both spins.
 bool sameorb(const CISOrb& O) {
   const long n = O.N;
@@ -27,13 +31,18 @@ bool sameorb(const CISOrb& O) {
 // beta part is its alpha part is a singlet (kind 1, one matrix Da), one whose
 // beta part is minus the alpha part a triplet (kind 3, Da), any other (kind
 // 0) has both halves, (Da + Db)/2 and (Da - Db)/2.  The singlet matrices are
-// numbered first (0 .. NS-1), then the triplet ones; -1: none.
+// numbered first (0 .. NS-1), then the triplet ones; -1: none.  With Tol
+// above 0, a vector of neither kind whose alpha and beta parts differ by
+// at most Tol times its largest element is a singlet of rounding: its
+// singlet half (Da + Db)/2 alone (kind 0, no triplet matrix), the rounding
+// of an iteration over singlets alone, whose vectors come back with beta
+// parts no longer equal to the alpha parts bit for bit.
 struct Halves {
   std::vector<int> Kind;
   std::vector<long> SM, TM;
   long NS = 0, NT = 0;
 };
-Halves halves(const CISOrb& O, int NVec, const real8* X) {
+Halves halves(const CISOrb& O, int NVec, const real8* X, real8 Tol = 0.0) {
   const long nova = long(O.NOccA) * O.NVirA, nov = nova + long(O.NOccB) * O.NVirB;
   Halves h;
   h.Kind.assign(NVec, 0);
@@ -49,8 +58,19 @@ Halves halves(const CISOrb& O, int NVec, const real8* X) {
     h.Kind[v] = same ? 1 : (opp ? 3 : 0);
     if (h.Kind[v] != 3) h.SM[v] = h.NS++;
   }
+  std::vector<char> near(NVec, 0);
+  for (int v = 0; v < NVec && Tol > 0.0; ++v) {
+    if (h.Kind[v] != 0) continue;
+    const real8 *xa = X + v * nov, *xb = xa + nova;
+    real8 big = 0.0, dif = 0.0;
+    for (long p = 0; p < nova; ++p) {
+      big = std::max({big, std::abs(xa[p]), std::abs(xb[p])});
+      dif = std::max(dif, std::abs(xa[p] - xb[p]));
+    }
+    near[v] = dif <= Tol * big;
+  }
   for (int v = 0; v < NVec; ++v)
-    if (h.Kind[v] != 1) h.TM[v] = h.NS + h.NT++;
+    if (h.Kind[v] != 1 && !near[v]) h.TM[v] = h.NS + h.NT++;
   return h;
 }
 // Half Trip (false: singlet) of vector V into H, from its AO matrices at D
@@ -129,7 +149,11 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
   // The singlet and triplet kinds of a closed shell's vectors: only a
   // vector of neither kind needs its beta matrix (halfmat).
   const bool same = sameorb(O);
-  const Halves hv = same ? halves(O, NVec, X) : Halves{};
+  // The forms in memory without R2 serve a closed shell's singlets alone
+  // (2J - K, jk.h's JmK): the iteration's vectors are singlets to its
+  // rounding.
+  const bool sing = Base.Way == JkWay::InMem && Base.R2 == nullptr;
+  const Halves hv = same ? halves(O, NVec, X, sing ? SingTol : 0.0) : Halves{};
   // Densities: alpha and beta of every vector in turn.
   std::vector<real8> d(2 * NVec * nsq), j, k;
   for (int v = 0; v < NVec; ++v) {
@@ -159,6 +183,10 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
   // singlet half, K(Da) and K(Db) the sum and difference of the halves' K;
   // an open shell's as Da and Db.
   const bool closed = !stored && same;
+  // A closed shell's singlet matrices alone under CI singles: each product
+  // needs 2J - K of its matrix only, one result the service may make from
+  // fewer forms of the integrals in memory (jk.h, JmK); it comes back in j.
+  const bool jmk = closed && Kind == 0 && hv.NT == 0;
   std::vector<real8> jab, kab;  // one vector's J(Da) + J(Db), K(Da) and K(Db)
   if (!stored) {
     const long nmat = closed ? hv.NS + hv.NT : 2L * NVec;
@@ -174,7 +202,9 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
     j.assign(nmat * nsq, 0.0);
     k.assign(nmat * nsq, 0.0);
     JkReq r = Base;
-    r.Form = JkForm::JK;
+    // A batch the forms cannot serve (J and K apart) is built directly.
+    if (sing && !jmk) r.Way = JkWay::Direct;
+    r.Form = jmk ? JkForm::JmK : JkForm::JK;
     r.NDen = static_cast<int>(nmat);
     r.P = closed ? hm.data() : d.data();
     r.Herm = JkNon;
@@ -194,7 +224,7 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
     const long sm = hv.SM[v], tm = hv.TM[v];
     for (long m = 0; m < nsq; ++m) {
       const real8 ks = sm >= 0 ? k[sm * nsq + m] : 0.0, kt = tm >= 0 ? k[tm * nsq + m] : 0.0;
-      jab[m] = sm >= 0 ? 2.0 * j[sm * nsq + m] : 0.0;
+      jab[m] = sm >= 0 ? (jmk ? j[sm * nsq + m] : 2.0 * j[sm * nsq + m]) : 0.0;
       kab[m] = ks + kt;
       kab[nsq + m] = ks - kt;
     }

@@ -337,6 +337,70 @@ TEST(CISAX, EveryWayAndProcessCountGivesTheSameBatch) {
   }
 }
 
+// A closed shell's singlets alone: from the two forms R1 (holding the
+// share a of exchange) and R3, or R1 alone when a is 0, on one and four
+// processes, the products are those of the direct build with that share
+// (1e-12), for Hartree-Fock exchange, a hybrid's share and none; the
+// batch's vectors are singlets, so each product asks 2J - aK alone, one of
+// them a singlet to rounding only (beta part off by 1e-16 of its largest
+// element, as an iteration leaves them).  A batch with a triplet, which
+// the forms cannot serve, is built directly.
+TEST(CISAX, SingletsFromTwoFormsEqualTheDirectProducts) {
+  TestRwf rwf;
+  const Water w;
+  const Spin a = window(w.ca, w.ea, 0, 5, w.n - 5);
+  const CISOrb base = orbs(w.n, a, a);
+  const long nova = long(base.NOccA) * base.NVirA, nov = 2 * nova;
+  const int nvec = 7;
+  std::vector<double> x(nvec * nov);
+  for (int v = 0; v < nvec; ++v) {
+    const Eigen::VectorXd r = randvec(nova, 300 + v);
+    std::copy(r.data(), r.data() + nova, x.data() + v * nov);
+    std::copy(r.data(), r.data() + nova, x.data() + v * nov + nova);
+  }
+  for (long p = 0; p < nova; p += 3) x[3 * nov + nova + p] *= 1.0 + 2.0e-16;
+  std::vector<double> xt(x);
+  for (long p = 0; p < nova; ++p) xt[5 * nov + nova + p] = -xt[5 * nov + p];
+  const int n6 = getnb6();
+  const long t6 = long(n6) * (n6 + 1) / 2;
+  Shared sh(4000000);
+  ASSERT_NE(sh.x, nullptr);
+  for (double fac : {1.0, 0.2, 0.0}) {
+    SCOPED_TRACE("exchange share " + std::to_string(fac));
+    CISOrb o = base;
+    o.FacHFX = fac;
+    std::vector<double> ref(nvec * nov), reft(nvec * nov);
+    CISAX(o, direct(w), nvec, x.data(), ref.data());
+    CISAX(o, direct(w), nvec, xt.data(), reft.data());
+    std::vector<double> f1(t6 * (t6 + 1) / 2), f3(fac != 0.0 ? f1.size() : 0);
+    fofdir(600, 0, 1, w.purd, w.purf, w.n, nullptr, nullptr, 0.0, 1.0, f1.data(), nullptr);
+    regraf(-2, 1, n6, f1.data(), nullptr, fac, fac != 0.0 ? f3.data() : nullptr);
+    for (int np : {1, 4}) {
+      SCOPED_TRACE(std::to_string(np) + " processes");
+      JkReq r = direct(w);
+      r.Way = JkWay::InMem;
+      r.NProc = np;
+      r.X = sh.x;
+      r.MDV = sh.n;
+      r.IForm = -2;
+      r.R1 = f1.data();
+      r.R2 = nullptr;
+      r.R3 = fac != 0.0 ? f3.data() : nullptr;
+      r.RXFac = fac;
+      std::vector<double> y(nvec * nov, 7.0), yt(nvec * nov, 7.0);
+      CISAX(o, r, nvec, x.data(), y.data());
+      CISAX(o, r, nvec, xt.data(), yt.data());
+      double d = 0.0, dt = 0.0;
+      for (long p = 0; p < nvec * nov; ++p) {
+        d = std::max(d, std::abs(y[p] - ref[p]));
+        dt = std::max(dt, std::abs(yt[p] - reft[p]));
+      }
+      EXPECT_LT(d, 1e-12);
+      EXPECT_LT(dt, 1e-12);
+    }
+  }
+}
+
 // The TDHF products: (A+B) X and (A-B) X with B(ia s, jb t) = (ia|jb) -
 // delta(s,t) (ib|ja) from MO integrals, for an open shell (two different
 // spins) and for a closed-shell singlet.

@@ -570,7 +570,16 @@ long ssProdForms(SSRun& r, FormsMap& Own) {
   if (!prods || (o.IDir != 0 && !demand) || (a.Jk.Way != JkWay::Direct && !demand)) return 0;
   if (o.IDir == 0 && (o.DoStab || prnetuse())) return 0;
   const int nb6 = cvbas(a.Jk.IPurD, a.Jk.IPurF).N6;
-  const long len = rflen(-2, nb6), need = 3 * len;
+  // A closed shell's singlets alone by CI singles (or TDA) need of each
+  // product 2J - aK alone (a the share of exact exchange): R1 holding that
+  // share and R3 (none with no exact exchange), two forms where three
+  // would not fit.  Triplets, both spins together, an open shell, the full
+  // response (A+B and A-B) and the stability analysis need J and K apart:
+  // R1, R2 and R3.
+  const real8 xfac = a.Orb->FacHFX;
+  const bool jmk = r.shellKind == 0 && r.spinSel == 1 && !o.NonHer && !o.DoRPA && !o.DoScal && !o.DoStab;
+  const int nforms = jmk ? (xfac != 0.0 ? 2 : 1) : 3;
+  const long len = rflen(-2, nb6), need = nforms * len;
   const long reserve = ProdReserve + 4L * (r.maxDav + 1) * r.pairCount;
   if (need + reserve > r.freeLen) {
     if (demand)
@@ -587,24 +596,26 @@ long ssProdForms(SSRun& r, FormsMap& Own) {
       r1 = static_cast<real8*>(q);
     }
   }
-  real8 *r2 = r1 + len, *r3 = r2 + len;
+  real8* r2 = jmk ? nullptr : r1 + len;
+  real8* r3 = nforms == 1 ? nullptr : r1 + (nforms - 1) * len;
+  const real8 rx = jmk ? xfac : 1.0;
   if (Own.At != nullptr && o.FormsOnPool) {
     // Filled and kept by the job's processes, each its rows in its own
     // copy of the mapping, which this process never writes beyond its own.
-    rfxmake(shmproc(r.freeMem()), a.Jk.IPurD, a.Jk.IPurF, r1, r2, r3);
+    rfxmake(shmproc(r.freeMem()), a.Jk.IPurD, a.Jk.IPurF, r1, r2, r3, rx);
   } else {
     if (Own.At != nullptr || shmproc(r1) == 1) pgfill(r1, need, true);
     erican(a.Jk.IPurD, a.Jk.IPurF, 0.0, r1);
-    regraf(-2, 2, nb6, r1, r2, 1.0, r3);
+    regraf(-2, jmk ? 1 : 2, nb6, r1, r2, rx, r3);
   }
   a.Jk.Way = JkWay::InMem;
   a.Jk.IForm = -2;
   a.Jk.Cart = true;
   a.Jk.R1 = r1, a.Jk.R2 = r2, a.Jk.R3 = r3;
-  a.Jk.RXFac = 1.0;
+  a.Jk.RXFac = rx;
   r.freeLen -= need;
-  std::printf(" AO integrals in memory for the products: 3 forms of %ld words (%.0f MB).\n", len,
-              need * 8.0 / 1048576.0);
+  std::printf(" AO integrals in memory for the products: %d form%s of %ld words (%.0f MB).\n", nforms,
+              nforms == 1 ? "" : "s", len, need * 8.0 / 1048576.0);
   tstamp(1, "After the integrals in memory");
   return need;
 }

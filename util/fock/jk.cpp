@@ -220,8 +220,8 @@ struct PairVecs {
   std::vector<real8> S, A;
 };
 
-PairVecs mkpairs(const JkReq& R, int N, const real8* P) {
-  const Parts pp = mkparts(R, N, P, R.Cart, true);
+PairVecs mkpairs(const JkReq& R, int N, const real8* P, bool WantA) {
+  const Parts pp = mkparts(R, N, P, R.Cart, WantA);
   PairVecs v;
   const int nd = R.NDen;
   const long M = pp.M, m2 = M * M, T = M * (M + 1) / 2;
@@ -248,13 +248,19 @@ PairVecs mkpairs(const JkReq& R, int N, const real8* P) {
 // the part:
 //   R1 s + R2 s / 4 = J(S),  R2 s / 2 = K(S),  R3 a = K(A) below the
 //   diagonal (its negative above it), J(A) = 0.
+// The JmK form, into J (K not written), from R1 holding the share a =
+// ExFac of exchange, R1 s = J(S) - a K(S) / 2:
+//   2 J(D) - a K(D) = 2 R1 s - a R3 a below the diagonal (+ above it).
 // The parts' results add up to the whole.
 // With Clo (a closed shell's G form, K null): J receives 2 R1 s = 2 J(S) -
 // RXFac K(S), R1's product alone.
 void formjk(const JkReq& R, const PairVecs& V, int IPart, int NPart, real8* J, real8* K, bool Clo = false) {
   const int nd = R.NDen;
   const long T = V.T, M = V.M, m2 = M * M;
-  const bool y1 = J != nullptr && V.AnyS, y2 = V.AnyS && !Clo, y3 = K != nullptr && V.AnyA;
+  const bool jmk = R.Form == JkForm::JmK;
+  if (jmk) K = nullptr;
+  const bool y1 = J != nullptr && V.AnyS, y2 = !jmk && !Clo && V.AnyS,
+             y3 = (jmk ? J != nullptr && R.ExFac != 0.0 : K != nullptr) && V.AnyA;
   std::vector<real8> g1(y1 ? T * nd : 0, 0.0), g2(y2 ? T * nd : 0, 0.0), g3(y3 ? T * nd : 0, 0.0);
   if (rfxhas(R.R1)) {
     // The forms' rows lie apart in the processes that made them: the
@@ -273,7 +279,19 @@ void formjk(const JkReq& R, const PairVecs& V, int IPart, int NPart, real8* J, r
     else
       std::copy(sq.begin(), sq.end(), Out);
   };
-  if (J != nullptr) {
+  if (J != nullptr && jmk) {
+    const real8 a = R.ExFac;
+    for (int d = 0; d < nd; ++d) {
+      real8* o = sq.data() + d * m2;
+      for (long k = 0, p = d * T; k < M; ++k)
+        for (long l = 0; l <= k; ++l, ++p) {
+          const real8 s = y1 ? 2.0 * g1[p] : 0.0, x = y3 && k != l ? a * g3[p] : 0.0;
+          o[l * M + k] = s - x;
+          o[k * M + l] = s + x;
+        }
+    }
+    back(J);
+  } else if (J != nullptr) {
     for (int d = 0; d < nd; ++d) {
       real8* o = sq.data() + d * m2;
       for (long k = 0, p = d * T; k < M; ++k)
@@ -479,6 +497,19 @@ void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain) {
   const int n = cb.N;
   const long nsq = static_cast<long>(n) * n, ntt = static_cast<long>(n) * (n + 1) / 2;
   const int nd = R.NDen;
+  // The JmK form: from R1 and R3 where the forms in memory lack R2; from J
+  // and K formed apart everywhere else.
+  const bool jmk = R.Form == JkForm::JmK;
+  if (jmk && !(R.Way == JkWay::InMem && R.R2 == nullptr)) {
+    if (J == nullptr) return;
+    JkReq q = R;
+    q.Form = JkForm::JK;
+    std::vector<real8> k(nd * (R.Packed ? ntt : nsq));
+    jkform(q, J, k.data());
+    for (std::size_t e = 0; e < k.size(); ++e) J[e] = 2.0 * J[e] - k[e];
+    return;
+  }
+  if (jmk) K = nullptr;
   if (K != nullptr && R.ExFac == 0.0) {
     std::fill(K, K + nd * (R.Packed ? ntt : nsq), 0.0);
     K = nullptr;
@@ -568,8 +599,10 @@ void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain) {
   } else {
     bool cart = false;
     if (R.Way == JkWay::InMem) {
-      if (R.R1 == nullptr || (R.R2 == nullptr && How != JkHow::CloR1))
+      if (R.R1 == nullptr || (R.R2 == nullptr && !jmk && How != JkHow::CloR1))
         mrverr("jkserve: Coulomb and exchange apart from the integrals in memory need both Raffenetti forms.");
+      if (jmk && R.R3 == nullptr && R.ExFac != 0.0)
+        mrverr("jkserve: 2J-K from the integrals in memory needs the antisymmetric exchange form.");
       if (R.IForm != 2 && R.IForm != -2) mrverr("jkserve: illegal integral form " + std::to_string(R.IForm) + ".");
       cart = R.Cart;
     } else {
@@ -578,10 +611,11 @@ void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain) {
     }
     // With the antisymmetric exchange form, the batch's supermatrix
     // products; otherwise every unique integral contracted in turn.
-    const bool forms = R.Way == JkWay::InMem && (R.R3 != nullptr || (How != JkHow::Plain && R.Herm == JkSym));
-    if (forms && R.RXFac != 1.0 && How != JkHow::CloR1)
+    const bool forms =
+        R.Way == JkWay::InMem && (R.R3 != nullptr || jmk || (How != JkHow::Plain && R.Herm == JkSym));
+    if (forms && How != JkHow::CloR1 && R.RXFac != (jmk ? R.ExFac : 1.0))
       mrverr("jkserve: the Raffenetti forms hold another share of exchange.");
-    const PairVecs pv = forms ? mkpairs(R, n, P) : PairVecs{};
+    const PairVecs pv = forms ? mkpairs(R, n, P, !jmk || R.ExFac != 0.0) : PairVecs{};
     const Parts pp = forms ? Parts{} : mkparts(R, n, P, cart, K != nullptr);
     const long nj = J != nullptr ? nd * nsq : 0, nk = K != nullptr ? nd * nsq : 0;
     auto part = [&](int p, int k, real8* Out) {

@@ -52,6 +52,12 @@ enum class JkForm {
   // the others J and K from the products of R1 and R2 (R3 not needed); the
   // other ways form J and K as the JK form does and combine them.
   G,
+  // 2 J - ExFac K of every density of the batch (JK's J and K), one result
+  // a density, in J: the two-electron part of a closed shell's singlet
+  // products.  Every way serves it as J and K combined; the in-memory way
+  // without R2 from R1 (holding the share ExFac of exchange, RXFac) and R3
+  // alone (R3 not needed when ExFac is 0): 2 R1 s - ExFac R3 a.
+  JmK,
 };
 
 struct JkReq {
@@ -108,7 +114,8 @@ struct JkReq {
   // it the JK form is three supermatrix products of the whole batch (J and
   // K of the symmetric parts from R1 and R2, K of the antisymmetric parts
   // from R3), each form read once a request; without it every unique
-  // integral is rebuilt from R1 and R2 and contracted one by one.
+  // integral is rebuilt from R1 and R2 and contracted one by one.  R2 null:
+  // the JmK form alone (R1 holding RXFac = ExFac, R3 beside it).
   int IForm = -2;
   bool Cart = true;
   const real8* R1 = nullptr;
@@ -139,9 +146,10 @@ struct JkReq {
 };
 
 // The request R answered: JK form, J and K (either may be null when not
-// wanted; NDen results each, as the densities are stored); Fock form, FA
-// and FB (FB may be null; packed); G form, G in the first (NDen results,
-// as the densities are stored).  The inputs are not changed.  A request
+// wanted; NDen results each, as the densities are stored); JmK form, J
+// (NDen results, K not read); Fock form, FA and FB (FB may be null;
+// packed); G form, G in the first (NDen results, as the densities are
+// stored).  The inputs are not changed.  A request
 // that the way cannot serve ends the link with a message saying why.
 void jkserve(const JkReq& R, real8* J, real8* K);
 

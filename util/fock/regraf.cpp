@@ -18,8 +18,7 @@ void cansq(long T, real8* R) {
 }  // namespace
 
 void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac, real8* R3, long First) {
-  const bool two = NForm == 2;
-  if (R3 != nullptr && !two) R3 = nullptr;
+  const bool two = NForm == 2 && R2 != nullptr;
   const real8 q = 0.25 * XFac;
   // Every canonical element belongs to one set of four indices i >= j >= k >=
   // l and one of its three pairings; the forms of the three follow from the
@@ -74,8 +73,8 @@ void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2, real8 XFac, rea
   if (IForm == 2) {
     const long T = static_cast<long>(NB6) * (NB6 + 1) / 2;
     cansq(T, R1);
-    if (NForm == 2) cansq(T, R2);
-    if (NForm == 2 && R3 != nullptr) cansq(T, R3);
+    if (NForm == 2 && R2 != nullptr) cansq(T, R2);
+    if (R3 != nullptr) cansq(T, R3);
   }
 }
 

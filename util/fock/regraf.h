@@ -17,14 +17,16 @@ namespace mrv {
 // pairs.  R1 (and R2) must have the room of their form.  With XFac, R1
 // holds that share of the exchange, (ij|kl) - XFac [(ik|jl) + (il|jk)]/4
 // (a closed-shell hybrid's Fock matrix from one form; 1 the Hartree-Fock
-// form above, bit for bit).  With R3 (NForm 2; the room of the form, its
-// old contents not read) also the antisymmetric exchange form
+// form above, bit for bit).  With R3 (the room of the form, its old
+// contents not read; beside R2 or without it, NForm 1 or R2 null) also the
+// antisymmetric exchange form
 //   R3(ij,kl) = (ik|jl) - (il|jk),
 // zero where i = j or k = l: for an antisymmetric density A over the pairs
 // k > l, a(kl) = A(k,l), K(A)(i,j) = sum over k,l of (ik|jl) A(k,l) is
 // (R3 a)(ij) for i > j (and its negative at (j,i)), a supermatrix product
 // that R1 and R2, which hold only the sum of the two exchange integrals,
-// cannot give.
+// cannot give.  R1 with XFac a and R3 alone serve 2 J(D) - a K(D) of any
+// density D (2 R1 s of its symmetric part, a R3 of its antisymmetric one).
 void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2, real8 XFac = 1.0, real8* R3 = nullptr);
 
 // The canonical forms of the elements whose first index i (the largest of

@@ -661,7 +661,7 @@ bool rfxhas(const real8* R1) {
 
 int rfxnproc() { return xcur().Pool ? xcur().Pool->nproc() : 0; }
 
-void rfxmake(int NProc, int IPurD, int IPurF, real8* R1, real8* R2, real8* R3) {
+void rfxmake(int NProc, int IPurD, int IPurF, real8* R1, real8* R2, real8* R3, real8 XFac) {
   rfxend();
   RfX& x = xcur();
   const int nb6 = getnb6();
@@ -677,9 +677,10 @@ void rfxmake(int NProc, int IPurD, int IPurF, real8* R1, real8* R2, real8* R3) {
       // This process's rows of the three forms made present in its own
       // pages at once, then filled and turned into their forms.
       const long e0 = elem0(c0), e1 = elem0(c1);
-      for (real8* r : {R1, R2, R3}) pgfill(r + e0, e1 - e0, true);
+      for (real8* r : {R1, R2, R3})
+        if (r != nullptr) pgfill(r + e0, e1 - e0, true);
       for (int g = u[Me]; g < u[Me + 1]; ++g) ericun(IPurD, IPurF, 0.0, R1, g);
-      regrafi(2, nb6, R1, R2, c0, c1, 1.0, R3);
+      regrafi(R2 != nullptr ? 2 : 1, nb6, R1, R2, c0, c1, XFac, R3);
       return;
     }
     // The products of this process's rows: its results (as far as its

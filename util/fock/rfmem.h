@@ -106,11 +106,13 @@ void rfmend(bool Free = false);
 // Skip[c] is set are not counted (nothing is read of them).
 std::vector<int> rfmcuts(int IForm, int NB6, int NChunk, const std::vector<char>& Skip = {});
 
-// The three forms R1, R2 and R3 of regraf (Hartree-Fock share, R3 the
-// antisymmetric exchange form) over the Cartesian components in canonical
-// form, made and kept on NProc processes for the JK service's products of
-// a link's iteration (link 914's Davidson products): R1, R2 and R3 must lie
-// in a private mapping of this process that nothing has written yet.  Each
+// The forms R1, R2 and R3 of regraf (R1 with the share XFac of exchange,
+// R3 the antisymmetric exchange form) over the Cartesian components in
+// canonical form, made and kept on NProc processes for the JK service's
+// products of a link's iteration (link 914's Davidson products): R1, R2 and
+// R3 must lie in a private mapping of this process that nothing has written
+// yet; R2 or R3 null is a form not made (a closed shell's singlets need R1
+// and R3 alone, jk.h's JmK form).  Each
 // process takes a run of the integrals' units (ericun), whole stored rows
 // of about a share 1/NProc of the elements, fills them (erican's elements)
 // and makes their forms (regrafi) in its own copy of the mapping, huge
@@ -119,7 +121,7 @@ std::vector<int> rfmcuts(int IForm, int NB6, int NChunk, const std::vector<char>
 // and the fill and every product run side by side.  The forms' elements
 // are those of erican and regraf on one process.  Ends the processes of
 // the last rfxmake first.
-void rfxmake(int NProc, int IPurD, int IPurF, real8* R1, real8* R2, real8* R3);
+void rfxmake(int NProc, int IPurD, int IPurF, real8* R1, real8* R2, real8* R3, real8 XFac = 1.0);
 // Whether R1 is where rfxmake left its forms (its rows then lie apart in
 // its processes, and only rfxprod reads them).
 bool rfxhas(const real8* R1);
@@ -127,8 +129,8 @@ bool rfxhas(const real8* R1);
 int rfxnproc();
 // The products of rfxmake's forms with ND vectors over the T component
 // pairs (T x ND, column by column): G1 = R1 S, G2 = R2 S, G3 = R3 A (each
-// overwritten, only those whose Y is set), every process the rows of its
-// units, the processes' parts added in their order.
+// overwritten, only those whose Y is set, of forms made), every process the
+// rows of its units, the processes' parts added in their order.
 void rfxprod(int ND, const real8* S, const real8* A, bool Y1, bool Y2, bool Y3, real8* G1, real8* G2, real8* G3);
 // Ends the processes of rfxmake (their rows go with them).
 void rfxend();

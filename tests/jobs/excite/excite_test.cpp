@@ -364,53 +364,93 @@ TEST_F(ExciteJob, KitWorkersGiveTheStatesOfTheSerialJob) {
 // The products from the integrals in memory on two and four processes: the
 // forms filled and kept by the job's processes, each its own rows, and the
 // products made there (four processes leave one without rows of water's
-// few units).  IOp(914/16) other than 0, -6 and -3 asks for the direct
-// products: no forms, the same states.  Each gives the states of the
-// one-process job, and leaves no shared segment.
+// few units); two forms for the singlets alone, three for singlets and
+// triplets together.  IOp(914/16) other than 0, -6 and -3 asks for the
+// direct products: no forms, the same states.  Each gives the states of
+// the one-process job, and leaves no shared segment.
 TEST_F(ExciteJob, InMemoryProductsOnSeveralProcessesGiveTheStatesOfOne) {
   // The forms leave the solver 2^24 words and more: the memory asked for
   // here, whatever the run's environment gives the jobs.
   const std::string mem = "MORVA_MEMORY=512MB";
-  input("ciswat.com");
-  const Result r1 = run({Morvane, "ciswat"}, {mem});
-  EXPECT_EQ(r1.status, 0) << r1.err;
-  const std::string one = slurp(work / "ciswat.log");
-  EXPECT_EQ(count(one, " AO integrals in memory for the products: 3 forms of "), 1) << one;
-  const std::vector<State> serial = states(one);
-  ASSERT_EQ(serial.size(), 5u) << one;
-  const std::string com = slurp(work / "ciswat.com");
-  struct Path {
-    const char* iop;   // added to the route
-    int forms;         // the log's forms lines
-    const char* step;  // the JK service's parallel step
+  struct Job {
+    const char* name;
+    const char* forms;  // the log's forms line
+    std::size_t states;
   };
-  const Path paths[] = {
-      {"", 1, "Coulomb and exchange from the forms on the processes that made them"},
-      {" IOp(914/16=-5)", 0, nullptr},
-  };
-  for (const Path& p : paths) {
-    std::string text = com;
-    text.insert(text.find('\n'), p.iop);
-    std::ofstream(work / "ciswat.com") << text;
-    for (const char* np : {"2", "4"}) {
-      SCOPED_TRACE(std::string(np) + p.iop);
-      const Result r = run({Morvane, "ciswat"}, {std::string("MORVA_NPROC=") + np, mem});
-      EXPECT_EQ(r.status, 0) << r.err;
-      const std::string log = slurp(work / "ciswat.log");
-      EXPECT_EQ(count(log, " AO integrals in memory for the products: 3 forms of "), p.forms) << log;
-      if (p.step != nullptr) {
-        EXPECT_EQ(count(log, std::string(" Parallel step JkServ (") + p.step + "): "), 1) << log;
+  for (const Job& j : {Job{"ciswat", " AO integrals in memory for the products: 2 forms of ", 5},
+                       Job{"ciswatb", " AO integrals in memory for the products: 3 forms of ", 10}}) {
+    SCOPED_TRACE(j.name);
+    const std::string name = j.name, file = name + ".com", logf = name + ".log";
+    input(file);
+    const Result r1 = run({Morvane, name}, {mem});
+    EXPECT_EQ(r1.status, 0) << r1.err;
+    const std::string one = slurp(work / logf);
+    EXPECT_EQ(count(one, j.forms), 1) << one;
+    const std::vector<State> serial = states(one);
+    ASSERT_EQ(serial.size(), j.states) << one;
+    const std::string com = slurp(work / file);
+    struct Path {
+      const char* iop;   // added to the route
+      int forms;         // the log's forms lines
+      const char* step;  // the JK service's parallel step
+    };
+    const Path paths[] = {
+        {"", 1, "Coulomb and exchange from the forms on the processes that made them"},
+        {" IOp(914/16=-5)", 0, nullptr},
+    };
+    for (const Path& p : paths) {
+      std::string text = com;
+      text.insert(text.find('\n'), p.iop);
+      std::ofstream(work / file) << text;
+      for (const char* np : {"2", "4"}) {
+        SCOPED_TRACE(std::string(np) + p.iop);
+        const Result r = run({Morvane, name}, {std::string("MORVA_NPROC=") + np, mem});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string log = slurp(work / logf);
+        EXPECT_EQ(count(log, j.forms), p.forms) << log;
+        EXPECT_EQ(count(log, " AO integrals in memory for the products: "), p.forms) << log;
+        if (p.step != nullptr) {
+          EXPECT_EQ(count(log, std::string(" Parallel step JkServ (") + p.step + "): "), 1) << log;
+        }
+        EXPECT_EQ(count(log, std::string(" runs on ") + np + " processes."), count(log, " Parallel step ")) << log;
+        const std::vector<State> par = states(log);
+        ASSERT_EQ(par.size(), serial.size()) << log;
+        for (std::size_t k = 0; k < par.size(); ++k) {
+          EXPECT_NEAR(par[k].e, serial[k].e, 1e-9) << k;
+          EXPECT_NEAR(par[k].f, serial[k].f, 1e-9) << k;
+        }
+        EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+        EXPECT_TRUE(leftsegments().empty());
       }
-      EXPECT_EQ(count(log, std::string(" runs on ") + np + " processes."), count(log, " Parallel step ")) << log;
-      const std::vector<State> par = states(log);
-      ASSERT_EQ(par.size(), serial.size()) << log;
-      for (std::size_t k = 0; k < par.size(); ++k) {
-        EXPECT_NEAR(par[k].e, serial[k].e, 1e-9) << k;
-        EXPECT_NEAR(par[k].f, serial[k].f, 1e-9) << k;
-      }
-      EXPECT_EQ(count(log, " Normal termination"), 1) << log;
-      EXPECT_TRUE(leftsegments().empty());
     }
+  }
+}
+
+// Water cc-pVTZ (65 Cartesian components, a form 2,301,585 words) with
+// Memory=175MB: the two forms of a closed shell's singlets fit beside the
+// solver's reserve, three would not (before, such a job recomputed the
+// integrals for every product).  The states against Psi4 1.3.2's TDA with
+// exact integrals (ciswatz_psi4.py; r_tol 1e-7), and the energies and
+// strengths those of the direct products (IOp(914/16=-5)).
+TEST_F(ExciteJob, TwoFormsInMemoryWhereThreeDoNotFit) {
+  const std::string log = job("ciswatz", 0);
+  EXPECT_EQ(count(log, " AO integrals in memory for the products: 2 forms of 2301585 words (35 MB).\n"), 1) << log;
+  const std::vector<State> got = states(log);
+  const double psi4[] = {0.33402963756169374, 0.399272941099734, 0.4256063970587004};
+  ASSERT_EQ(got.size(), 3u) << log;
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[k].e, psi4[k], 1e-8) << k;
+  std::string com = slurp(work / "ciswatz.com");
+  com.insert(com.find('\n'), " IOp(914/16=-5)");
+  std::ofstream(work / "ciswatz.com") << com;
+  const Result r = run({Morvane, "ciswatz"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string dlog = slurp(work / "ciswatz.log");
+  EXPECT_EQ(count(dlog, " AO integrals in memory for the products: "), 0) << dlog;
+  const std::vector<State> dir = states(dlog);
+  ASSERT_EQ(dir.size(), 3u) << dlog;
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(got[k].e, dir[k].e, 1e-10) << k;
+    EXPECT_NEAR(got[k].f, dir[k].f, 1e-10) << k;
   }
 }
 
