@@ -208,7 +208,7 @@ Each fileach(const JkReq& R, int N, int IPart, int NPart) {
   };
 }
 
-// ---- The JK form from the three forms R1, R2 and R3 (regraf.h).
+// ---- The JK and JmK forms from the forms R1, R2 and R3 (regraf.h).
 
 // The batch as vectors over the pairs k >= l of the M functions of the
 // forms (T = M(M+1)/2 each, column by column of T x NDen): S the symmetric

@@ -601,7 +601,7 @@ bool rfmfock(int IForm, int ISpin, int NSet, int IPurD, int IPurF, int N, const 
   return true;
 }
 
-// ---- Link 914's three forms on the processes that made them (rfxmake).
+// ---- Link 914's forms on the processes that made them (rfxmake).
 
 namespace {
 
@@ -674,7 +674,7 @@ void rfxmake(int NProc, int IPurD, int IPurF, real8* R1, real8* R2, real8* R3, r
     const int c0 = off[u[Me]], c1 = off[u[Me + 1]];
     if (c1 <= c0) return;
     if (J == XFill) {
-      // This process's rows of the three forms made present in its own
+      // This process's rows of the forms made present in its own
       // pages at once, then filled and turned into their forms.
       const long e0 = elem0(c0), e1 = elem0(c1);
       for (real8* r : {R1, R2, R3})
