@@ -528,8 +528,9 @@ void ssSolverSetup(SSRun& r) {
 // need, filled once at the top of the free memory, each product then two
 // or three supermatrix products of the batch instead of a direct build
 // that recomputes every integral (R1 and R3 for a closed shell's singlets
-// alone, R1, R2 and R3 otherwise; below).  Taken when the products go through the AO basis and neither
-// read the SCF's integral file nor are asked to be recomputed (IOp(16) 0),
+// alone, R1, R2 and R3 otherwise; below).  Taken when the products go
+// through the AO basis and neither read the SCF's integral file nor are
+// asked to be recomputed (IOp(16) 0),
 // and when the forms leave the solver ProdReserve words and more; IOp(16) =
 // -6 demands them, -3 (or any other non-zero value) recomputes the
 // integrals.  Left to the direct build by default: a job whose products
