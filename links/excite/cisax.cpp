@@ -150,7 +150,7 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
   // vector of neither kind needs its beta matrix (halfmat).
   const bool same = sameorb(O);
   // The forms in memory without R2 serve a closed shell's singlets alone
-  // (2J - K, jk.h's JmK): the iteration's vectors are singlets to its
+  // (2J - K, jk.h's G form): the iteration's vectors are singlets to its
   // rounding.
   const bool sing = Base.Way == JkWay::InMem && Base.R2 == nullptr;
   const Halves hv = same ? halves(O, NVec, X, sing ? SingTol : 0.0) : Halves{};
@@ -185,7 +185,7 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
   const bool closed = !stored && same;
   // A closed shell's singlet matrices alone under CI singles: each product
   // needs 2J - K of its matrix only, one result the service may make from
-  // fewer forms of the integrals in memory (jk.h, JmK); it comes back in j.
+  // fewer forms of the integrals in memory (jk.h, the G form); it comes back in j.
   const bool jmk = closed && Kind == 0 && hv.NT == 0;
   std::vector<real8> jab, kab;  // one vector's J(Da) + J(Db), K(Da) and K(Db)
   if (!stored) {
@@ -204,7 +204,8 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
     JkReq r = Base;
     // A batch the forms cannot serve (J and K apart) is built directly.
     if (sing && !jmk) r.Way = JkWay::Direct;
-    r.Form = jmk ? JkForm::JmK : JkForm::JK;
+    r.Form = jmk ? JkForm::G : JkForm::JK;
+    if (jmk) r.ISpin = 0;
     r.NDen = static_cast<int>(nmat);
     r.P = closed ? hm.data() : d.data();
     r.Herm = JkNon;

@@ -208,7 +208,7 @@ Each fileach(const JkReq& R, int N, int IPart, int NPart) {
   };
 }
 
-// ---- The JK and JmK forms from the forms R1, R2 and R3 (regraf.h).
+// ---- The JK and G forms from the forms R1, R2 and R3 (regraf.h).
 
 // The batch as vectors over the pairs k >= l of the M functions of the
 // forms (T = M(M+1)/2 each, column by column of T x NDen): S the symmetric
@@ -248,19 +248,17 @@ PairVecs mkpairs(const JkReq& R, int N, const real8* P, bool WantA) {
 // the part:
 //   R1 s + R2 s / 4 = J(S),  R2 s / 2 = K(S),  R3 a = K(A) below the
 //   diagonal (its negative above it), J(A) = 0.
-// The JmK form, into J (K not written), from R1 holding the share a =
-// ExFac of exchange, R1 s = J(S) - a K(S) / 2:
+// With Clo (a closed shell's G form) J receives 2 J(D) - a K(D) (K not
+// written), from R1 holding the share a = ExFac of exchange, R1 s = J(S) -
+// a K(S) / 2, and R3 for the antisymmetric part:
 //   2 J(D) - a K(D) = 2 R1 s - a R3 a below the diagonal (+ above it).
 // The parts' results add up to the whole.
-// With Clo (a closed shell's G form, K null): J receives 2 R1 s = 2 J(S) -
-// RXFac K(S), R1's product alone.
 void formjk(const JkReq& R, const PairVecs& V, int IPart, int NPart, real8* J, real8* K, bool Clo = false) {
   const int nd = R.NDen;
   const long T = V.T, M = V.M, m2 = M * M;
-  const bool jmk = R.Form == JkForm::JmK;
-  if (jmk) K = nullptr;
-  const bool y1 = J != nullptr && V.AnyS, y2 = !jmk && !Clo && V.AnyS,
-             y3 = (jmk ? J != nullptr && R.ExFac != 0.0 : K != nullptr) && V.AnyA;
+  if (Clo) K = nullptr;
+  const bool y1 = J != nullptr && V.AnyS, y2 = !Clo && V.AnyS,
+             y3 = (Clo ? J != nullptr && R.ExFac != 0.0 : K != nullptr) && V.AnyA;
   std::vector<real8> g1(y1 ? T * nd : 0, 0.0), g2(y2 ? T * nd : 0, 0.0), g3(y3 ? T * nd : 0, 0.0);
   if (rfxhas(R.R1)) {
     // The forms' rows lie apart in the processes that made them: the
@@ -279,7 +277,7 @@ void formjk(const JkReq& R, const PairVecs& V, int IPart, int NPart, real8* J, r
     else
       std::copy(sq.begin(), sq.end(), Out);
   };
-  if (J != nullptr && jmk) {
+  if (J != nullptr && Clo) {
     const real8 a = R.ExFac;
     for (int d = 0; d < nd; ++d) {
       real8* o = sq.data() + d * m2;
@@ -296,7 +294,7 @@ void formjk(const JkReq& R, const PairVecs& V, int IPart, int NPart, real8* J, r
       real8* o = sq.data() + d * m2;
       for (long k = 0, p = d * T; k < M; ++k)
         for (long l = 0; l <= k; ++l, ++p) {
-          const real8 v = Clo ? (y1 ? 2.0 * g1[p] : 0.0) : (y1 ? g1[p] : 0.0) + (y2 ? 0.25 * g2[p] : 0.0);
+          const real8 v = (y1 ? g1[p] : 0.0) + (y2 ? 0.25 * g2[p] : 0.0);
           o[l * M + k] = v;
           o[k * M + l] = v;
         }
@@ -485,7 +483,8 @@ bool poolrun(const JkReq& R, const CvBas& Cb, int NProc, int NChunk, const real8
 // How the in-memory way serves a batch: Plain as the JK form says (the
 // supermatrix products with R3, else every unique integral in turn); Sym a
 // symmetric batch by the products of R1 and R2 (R3 not needed); CloR1 a
-// closed shell's G form, J receiving 2 R1 s (K null).
+// closed shell's G form, J receiving 2 R1 s - ExFac R3 a (K null; R3 not
+// needed for a symmetric batch or no exchange).
 enum class JkHow { Plain, Sym, CloR1 };
 
 void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain) {
@@ -497,19 +496,8 @@ void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain) {
   const int n = cb.N;
   const long nsq = static_cast<long>(n) * n, ntt = static_cast<long>(n) * (n + 1) / 2;
   const int nd = R.NDen;
-  // The JmK form: from R1 and R3 where the forms in memory lack R2; from J
-  // and K formed apart everywhere else.
-  const bool jmk = R.Form == JkForm::JmK;
-  if (jmk && !(R.Way == JkWay::InMem && R.R2 == nullptr)) {
-    if (J == nullptr) return;
-    JkReq q = R;
-    q.Form = JkForm::JK;
-    std::vector<real8> k(nd * (R.Packed ? ntt : nsq));
-    jkform(q, J, k.data());
-    for (std::size_t e = 0; e < k.size(); ++e) J[e] = 2.0 * J[e] - k[e];
-    return;
-  }
-  if (jmk) K = nullptr;
+  const bool clo = How == JkHow::CloR1;
+  if (clo) K = nullptr;
   if (K != nullptr && R.ExFac == 0.0) {
     std::fill(K, K + nd * (R.Packed ? ntt : nsq), 0.0);
     K = nullptr;
@@ -599,9 +587,9 @@ void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain) {
   } else {
     bool cart = false;
     if (R.Way == JkWay::InMem) {
-      if (R.R1 == nullptr || (R.R2 == nullptr && !jmk && How != JkHow::CloR1))
+      if (R.R1 == nullptr || (R.R2 == nullptr && !clo))
         mrverr("jkserve: Coulomb and exchange apart from the integrals in memory need both Raffenetti forms.");
-      if (jmk && R.R3 == nullptr && R.ExFac != 0.0)
+      if (clo && R.Herm != JkSym && R.R3 == nullptr && R.ExFac != 0.0)
         mrverr("jkserve: 2J-K from the integrals in memory needs the antisymmetric exchange form.");
       if (R.IForm != 2 && R.IForm != -2) mrverr("jkserve: illegal integral form " + std::to_string(R.IForm) + ".");
       cart = R.Cart;
@@ -612,15 +600,15 @@ void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain) {
     // With the antisymmetric exchange form, the batch's supermatrix
     // products; otherwise every unique integral contracted in turn.
     const bool forms =
-        R.Way == JkWay::InMem && (R.R3 != nullptr || jmk || (How != JkHow::Plain && R.Herm == JkSym));
-    if (forms && How != JkHow::CloR1 && R.RXFac != (jmk ? R.ExFac : 1.0))
+        R.Way == JkWay::InMem && (R.R3 != nullptr || clo || (How != JkHow::Plain && R.Herm == JkSym));
+    if (forms && !clo && R.RXFac != 1.0)
       mrverr("jkserve: the Raffenetti forms hold another share of exchange.");
-    const PairVecs pv = forms ? mkpairs(R, n, P, !jmk || R.ExFac != 0.0) : PairVecs{};
+    const PairVecs pv = forms ? mkpairs(R, n, P, !clo || R.ExFac != 0.0) : PairVecs{};
     const Parts pp = forms ? Parts{} : mkparts(R, n, P, cart, K != nullptr);
     const long nj = J != nullptr ? nd * nsq : 0, nk = K != nullptr ? nd * nsq : 0;
     auto part = [&](int p, int k, real8* Out) {
       if (forms) {
-        formjk(R, pv, p, k, J != nullptr ? Out : nullptr, K != nullptr ? Out + nj : nullptr, How == JkHow::CloR1);
+        formjk(R, pv, p, k, J != nullptr ? Out : nullptr, K != nullptr ? Out + nj : nullptr, clo);
         return;
       }
       const Each ev = R.Way == JkWay::InMem ? memeach(R, pp.M, p, k) : fileach(R, n, p, k);
@@ -662,22 +650,27 @@ void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain) {
   }
 }
 
-// ---- The G form: the two-electron parts of symmetric densities.
+// ---- The G form: the two-electron parts of Fock-type matrices.
 
+// In memory, a closed shell's batch from R1 (and R3 for the antisymmetric
+// parts) where R1 holds the request's exchange share and either the batch
+// is symmetric or R2 is not held (with all three forms a batch that is not
+// symmetric takes J and K apart, as the JK form gives them).
 void gform(const JkReq& R, real8* G) {
   if (G == nullptr) return;
-  if (R.Herm != JkSym) mrverr("jkserve: the G form takes symmetric densities.");
   if (R.ISpin != 0 && R.ISpin != 1) mrverr("jkserve: illegal spin count " + std::to_string(R.ISpin) + ".");
+  if (R.ISpin == 1 && R.Herm != JkSym) mrverr("jkserve: the G form of an open shell takes symmetric densities.");
   if (R.NDen < 1 || (R.ISpin == 1 && R.NDen % 2 != 0))
     mrverr("jkserve: the G form of an open shell takes pairs of alpha and beta densities.");
-  if (R.Way == JkWay::InMem && R.ISpin == 0 && R.R1 != nullptr && R.RXFac == R.ExFac) {
+  if (R.Way == JkWay::InMem && R.ISpin == 0 && R.R1 != nullptr && R.RXFac == R.ExFac &&
+      (R.Herm == JkSym || R.R2 == nullptr)) {
     jkform(R, G, nullptr, JkHow::CloR1);
     return;
   }
   const long n = cvbas(basof(R), R.IPurD, R.IPurF).N;
   const long one = R.Packed ? n * (n + 1) / 2 : n * n, len = R.NDen * one;
   std::vector<real8> j(len), k(len);
-  jkform(R, j.data(), k.data(), JkHow::Sym);
+  jkform(R, j.data(), k.data(), R.Herm == JkSym ? JkHow::Sym : JkHow::Plain);
   if (R.ISpin == 0) {
     for (long e = 0; e < len; ++e) G[e] = 2.0 * j[e] - k[e];
     return;

@@ -39,25 +39,25 @@ enum class JkForm {
   //   Coul:    FA = J(Pt) of the total density Pt (2 PA, or PA + PB), and
   //            FB (when given) the same.
   Fock,
-  // The two-electron parts of Fock-type matrices of NDen symmetric
-  // densities (Herm JkSym; squares, or packed with Packed), into the first
-  // result (the second is not used), ExFac the exchange share:
-  //   ISpin 0: G = 2 J(D) - ExFac K(D) of each density D (one spin's);
-  //   ISpin 1: the first NDen/2 densities the alpha ones, the others the
-  //            beta ones, pair p being Da = D(p), Db = D(p + NDen/2):
-  //            G(p) = J(Da + Db) - ExFac K(Da), G(p + NDen/2) = J(Da + Db)
-  //            - ExFac K(Db).
-  // In memory, a closed shell whose exchange share R1 holds (RXFac) is one
-  // supermatrix product of the whole batch with R1 (R2 not needed), and
-  // the others J and K from the products of R1 and R2 (R3 not needed); the
-  // other ways form J and K as the JK form does and combine them.
+  // The two-electron parts of Fock-type matrices of NDen densities
+  // (squares, or packed symmetric ones with Packed), into the first result
+  // (the second is not used), ExFac the exchange share:
+  //   ISpin 0: G = 2 J(D) - ExFac K(D) of each density D (one spin's; any
+  //            symmetry: a closed shell's response, or the singlet half of
+  //            a transition density);
+  //   ISpin 1: symmetric densities (Herm JkSym), the first NDen/2 the alpha
+  //            ones, the others the beta ones, pair p being Da = D(p), Db =
+  //            D(p + NDen/2): G(p) = J(Da + Db) - ExFac K(Da), G(p + NDen/2)
+  //            = J(Da + Db) - ExFac K(Db).
+  // In memory, ISpin 0 where R1 holds the share ExFac (RXFac) is 2 R1 s -
+  // ExFac R3 a, s and a the batch's symmetric and antisymmetric parts
+  // (regraf.h): one supermatrix product with R1 for a symmetric batch (R2
+  // and R3 not needed), R3 beside it otherwise, so that two forms serve
+  // what J and K apart need three for.  With all three forms held, a batch
+  // that is not symmetric takes J and K apart; ISpin 1 takes J and K from
+  // the products of R1 and R2 (R3 not needed); the other ways form J and K
+  // as the JK form does and combine them.
   G,
-  // 2 J - ExFac K of every density of the batch (JK's J and K), one result
-  // a density, in J: the two-electron part of a closed shell's singlet
-  // products.  Every way serves it as J and K combined; the in-memory way
-  // without R2 from R1 (holding the share ExFac of exchange, RXFac) and R3
-  // alone (R3 not needed when ExFac is 0): 2 R1 s - ExFac R3 a.
-  JmK,
 };
 
 struct JkReq {
@@ -115,7 +115,7 @@ struct JkReq {
   // K of the symmetric parts from R1 and R2, K of the antisymmetric parts
   // from R3), each form read once a request; without it every unique
   // integral is rebuilt from R1 and R2 and contracted one by one.  R2 null:
-  // the JmK form alone (R1 holding RXFac = ExFac, R3 beside it).
+  // the G form of a closed shell alone (R1 holding RXFac = ExFac, R3 beside it).
   int IForm = -2;
   bool Cart = true;
   const real8* R1 = nullptr;
@@ -146,10 +146,9 @@ struct JkReq {
 };
 
 // The request R answered: JK form, J and K (either may be null when not
-// wanted; NDen results each, as the densities are stored); JmK form, J
-// (NDen results, K not read); Fock form, FA and FB (FB may be null;
-// packed); G form, G in the first (NDen results, as the densities are
-// stored).  The inputs are not changed.  A request
+// wanted; NDen results each, as the densities are stored); Fock form, FA
+// and FB (FB may be null; packed); G form, G in the first (NDen results, as
+// the densities are stored; the second not read).  The inputs are not changed.  A request
 // that the way cannot serve ends the link with a message saying why.
 void jkserve(const JkReq& R, real8* J, real8* K);
 

@@ -112,7 +112,7 @@ std::vector<int> rfmcuts(int IForm, int NB6, int NChunk, const std::vector<char>
 // products of a link's iteration (link 914's Davidson products): R1, R2 and
 // R3 must lie in a private mapping of this process that nothing has written
 // yet; R2 or R3 null is a form not made (a closed shell's singlets need R1
-// and R3 alone, jk.h's JmK form).  Each
+// and R3 alone, jk.h's G form).  Each
 // process takes a run of the integrals' units (ericun), whole stored rows
 // of about a share 1/NProc of the elements, fills them (erican's elements)
 // and makes their forms (regrafi) in its own copy of the mapping, huge
