@@ -111,14 +111,16 @@ void DivMsk(int, long NIn, long NOut, int IVec, real8 Thr, int4 NOcc, int4 NVir,
   real8* c = V + L;
   long nsing = 0, ntrip = 0, nunk = 0, kept = 0, nrest = 0;
   ScrFile rest(Rest ? NIn * L : 1), restc(Rest ? NIn * LSub : 1);
-  std::vector<real8> reste;
+  std::vector<real8> reste, cls;
   for (long k = 0; k < NIn && (Rest || nsing + ntrip + nunk < NOut); ++k) {
     fileio(2, -IVec, wlen(L), V, k * L);
     fileio(2, -ICoef, wlen(LSub), c, k * LSub);
     bool keep = nsing + ntrip + nunk < NOut;
     if (keep) {
       int4 io = 0, iv = 0, kind = SpinNone;
-      LASSW(6, Thr, 1, io, iv, kind, NOcc, NVir, V);
+      // The kind from a copy: LASSW zeroes the small elements.
+      cls.assign(V, V + L);
+      LASSW(6, Thr, 1, io, iv, kind, NOcc, NVir, cls.data());
       if (kind == SpinSing || kind == SpinTrip) {
         long& n = kind == SpinSing ? nsing : ntrip;
         keep = n < (NOut - nunk + 1) / 2;

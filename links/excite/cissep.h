@@ -34,8 +34,10 @@ void sortss(int IOut, real8 Thr, int4 NOcc, int4 NVir, int IFile, long Offset, l
 // Keeps NOut of the first NIn vectors of IVec (2 NOcc NVir words each) and,
 // in step, of their LSub-long coefficient columns on ICoef, at the front of
 // both files, in their order: every vector whose kind LASSW cannot tell
-// (threshold Thr; its small elements zeroed), and singlets and triplets
-// each while their count is below (NOut - NUnk + 1)/2, the rest dropped.
+// (threshold Thr, on a copy), and singlets and triplets each while their
+// count is below (NOut - NUnk + 1)/2, the rest dropped.  The vectors are
+// moved unchanged: LASSW's zeroing of the small elements would leave a
+// set that the Davidson iteration restarts from no longer orthonormal.
 // When Eig is given, its first NIn values (the eigenvalues of the vectors)
 // are compacted the same way, so that the k-th value kept still belongs to
 // the k-th vector kept.  Fewer than NOut kept ends the link with a line of

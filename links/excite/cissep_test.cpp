@@ -150,6 +150,10 @@ TEST(Sortss, SingletsFirstTheFollowedVectorTracked) {
 // DivMsk keeps a balanced set: vectors of unclear kind always, singlets and
 // triplets each up to (NOut - NUnk + 1)/2, compacting the coefficient
 // columns and the eigenvalues in step; too few of a kind ends the link.
+// The vectors kept are those given, to the last bit: the Davidson
+// iteration restarts from them as an orthonormal set, and one with its
+// small elements zeroed is not (Ritz values then fall below the
+// eigenvalues).
 TEST(DivMsk, BalancedSelectionWithColumnsAndEigenvalues) {
   TestRwf rwf;
   const double thr = 1e-4;
@@ -170,8 +174,9 @@ TEST(DivMsk, BalancedSelectionWithColumnsAndEigenvalues) {
     std::vector<std::vector<double>> vecs, cols;
     std::vector<double> eig;
     for (long k = 0; k < nin; ++k) {
-      // NOcc 2, NVir 2: an alpha part with a small element (zeroed), then
-      // the beta part of the kind.
+      // NOcc 2, NVir 2: an alpha part with an element below the threshold
+      // (kept: the kind is told from a copy), then the beta part of the
+      // kind.
       const std::vector<double> al = {0.5 + 0.01 * k, 3e-5, 0.25, 0.0};
       std::vector<double> v = al;
       for (int e = 0; e < 4; ++e) v.push_back(c.kinds[k] == 2 ? -al[e] : al[e]);
@@ -195,7 +200,7 @@ TEST(DivMsk, BalancedSelectionWithColumnsAndEigenvalues) {
       const std::vector<double> col = getvec(fc, lsub, long(j)), v = getvec(fv, 8, long(j));
       EXPECT_EQ(col[0], double(k)) << j;
       EXPECT_EQ(col[2], 20.0 + k) << j;
-      for (int p = 0; p < 8; ++p) EXPECT_EQ(v[p], std::abs(vecs[k][p]) <= thr ? 0.0 : vecs[k][p]) << j << " " << p;
+      for (int p = 0; p < 8; ++p) EXPECT_EQ(v[p], vecs[k][p]) << j << " " << p;
     }
   }
 }

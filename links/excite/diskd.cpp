@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cisdag.h"
+#include "cisrst.h"
 #include "cissep.h"
 #include "cismap.h"
 #include "nonher.h"
@@ -63,14 +64,25 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     std::printf(" Davidson Disk Diagonalization:  ConvIn=%9.2E SkipCon=%c Conv=%9.2E.\n", A.ConvIn,
                 skipcon ? 'T' : 'F', conv);
   const int4 e = A.MaxMI;
-  if (e > A.MaxDav || e < 2 * msek) {
+  const bool nh = A.NonHer;
+  // Room for a restart and one expansion of every root (davsiz).
+  const int4 need = (nh ? 4 : 2) * msek;
+  if (e > A.MaxDav || e < need) {
     std::printf(" MSek=%5d requested MaxMI=%5d MaxDav=%5d.\n", msek, e, A.MaxDav);
+    if (e < need)
+      std::printf(" A subspace of %d vectors cannot hold %d roots, which need %d: IOp(914/6) sets its size.\n", e,
+                  msek, need);
     lnk1e();
   }
   const real8 thr2 = A.PrtThr / 100.0;
   const bool fix = A.Mode == 1 && A.Closed;
-  const bool nh = A.NonHer;
   if (nh && (A.Mode != 1 || !A.ProductAmB)) mrverr("DiskD: the non-Hermitian problem needs the products of both matrices.");
+  // Singlets and triplets of a closed shell together in the non-Hermitian
+  // problem: the subspace problem is solved for each kind of basis vector
+  // on its own (NHDiagK), so that a singlet and a triplet of one energy
+  // come out as themselves, not as two mixtures that the balanced choice
+  // could count as neither; the kind of every basis vector is kept.
+  const bool split = nh && A.ISpin == 0 && fix;
   const int4 nsets = nh ? 2 : 1;
   if (ipsave(0) == 0) std::printf(" Max sub-space: %5d roots to seek: %5d dimension of matrix: %6ld\n", e, msek, long(n));
   // Work array: norms, subspace matrix, eigenvector scratch, eigenvectors,
@@ -126,6 +138,7 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
   // from the files (the vectors before Old and their products unchanged
   // since the last call), and the Dim x Dim matrix goes to sub.
   std::vector<real8> hsub(e2), hsubm(nh ? e2 : 0);
+  std::vector<int4> bkind(split ? e : 0);
   auto submat = [&](int Pf, real8* H, int4 Old, int4 Dim) {
     matdot(n, Dim, 0, basis.num(), Dim - Old, Old, Pf, H + wlen(Old) * e, e, fr, lfree);
     matdot(n, Dim - Old, Old, basis.num(), Old, 0, Pf, H + Old, e, fr, lfree);
@@ -200,6 +213,11 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
       if (bw != basis.num()) freerw(bw);
       if (pw != prod.num()) freerw(pw);
     }
+    // The kinds of the new basis vectors, as the products left them.
+    for (int4 i = nold; split && i < ndim; ++i) {
+      rdv(basis.num(), n, fr, wlen(i) * n);
+      bkind[i] = SSKind(n / 2, fr);
+    }
     // The subspace matrix (symmetrised) and its eigenpairs: of the held
     // matrix only the rows and columns of the new vectors are made.
     const int4 from = nold;
@@ -214,7 +232,12 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
       symav(ndim, sub, p.data());
       submat(prodm.num(), hsubm.data(), from, ndim);
       symav(ndim, sub, q.data());
-      NHDiag(ndim, p.data(), q.data(), lam, vec, w.data());
+      // Apart by kind when every basis vector is of one (a restart from
+      // stored vectors of neither kind solves the whole problem).
+      if (split && std::find(bkind.begin(), bkind.begin() + ndim, 0) == bkind.begin() + ndim)
+        NHDiagK(ndim, p.data(), q.data(), bkind, lam, vec, w.data());
+      else
+        NHDiag(ndim, p.data(), q.data(), lam, vec, w.data());
       wrv(coef.num(), wlen(ndim) * ndim, vec, 0);
       wrv(lcoef.num(), wlen(ndim) * ndim, w.data(), 0);
       const bool bal = !done && A.ISpin == 0;

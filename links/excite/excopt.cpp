@@ -117,9 +117,13 @@ void setmsk(bool DoStab, int4& NStates, int4 IRoot, int4& IOp43, int4 NOp, long 
     }
   }
   NRoots = static_cast<int4>(nroots);
-  IOp6 = std::max<int4>(IOp6, 2 * NRoots);
-  MaxDav = std::max<int4>(IOp6, 4 * NRoots);
+  davsiz(NRoots, NonHer, IOp6, MaxDav);
   NStates = static_cast<int4>(n);
+}
+
+void davsiz(int4 NRoots, bool NonHer, int4& IOp6, int4& MaxDav) {
+  IOp6 = std::max<int4>(IOp6, (NonHer ? 4 : 2) * NRoots);
+  MaxDav = std::max<int4>(IOp6, 4 * NRoots);
 }
 
 }  // namespace mrv

@@ -83,4 +83,13 @@ CISFiles CISFNr(int4 IOpCl, bool DoStab, std::array<int4, 50>& BuckNr);
 void setmsk(bool DoStab, int4& NStates, int4 IRoot, int4& IOp43, int4 NOp, long NOV, bool TakeAll,
             int4& MaxDav, int4& IOp6, bool NonHer, int4& NRoots, bool& UseDav, int4& NFac);
 
+// The subspace of the Davidson iteration for NRoots roots: IOp6 (its
+// largest dimension, MaxMI) raised to what the roots need, MaxDav (the
+// bound of MaxMI) to at least IOp6 and 4 NRoots.  A root takes one
+// vector at a restart and one to expand by in the Hermitian problem (2
+// NRoots); in the non-Hermitian one it takes two of each, its right and
+// left vectors and the residuals of both sets (4 NRoots), so that a
+// restart never fills the subspace and leaves every root room to expand.
+void davsiz(int4 NRoots, bool NonHer, int4& IOp6, int4& MaxDav);
+
 }  // namespace mrv

@@ -26,7 +26,8 @@ TEST(SetMsk, StateAndRootCounts) {
   const Case cases[] = {
       {"NOV 100, 10 states, 8 operations: Davidson with 8 x 10 roots", false, 10, 1, 0, 8, 100, false, 10, 2, 320,
        200, 80, true, 8},
-      {"non-Hermitian: root reduction at iteration 1", false, 10, 1, 0, 8, 100, true, 10, 1, 320, 200, 80, true, 8},
+      // Right and left vectors and two residuals a root: 4 x 80 vectors.
+      {"non-Hermitian: root reduction at iteration 1", false, 10, 1, 0, 8, 100, true, 10, 1, 320, 320, 80, true, 8},
       {"NOV 5, 3 states: the whole matrix", false, 3, 1, 0, 1, 5, false, 3, 0, 200, 200, 3, false, 1},
       {"stability, no states asked: 3", true, 0, -1, 0, 1, 100, false, 3, 2, 200, 200, 12, true, 4},
       {"excitations, no states asked, root 5: 5", false, 0, 5, 0, 1, 100, false, 5, 2, 200, 200, 20, true, 4},
@@ -51,6 +52,32 @@ TEST(SetMsk, StateAndRootCounts) {
     EXPECT_EQ(nroots, c.nroots);
     EXPECT_EQ(usedav, c.usedav);
     EXPECT_EQ(nfac, c.nfac);
+  }
+}
+
+// The subspace for the roots sought, as the driver sizes it again once
+// both kinds of a closed shell have doubled them: room for a restart and
+// an expansion of every root (two vectors a root, four in the
+// non-Hermitian problem), never below what IOp(6) asks.
+TEST(DavSiz, TheSubspaceHoldsARestartAndAnExpansionOfEveryRoot) {
+  struct Case {
+    int4 nroots;
+    bool nonher;
+    int4 iop6, maxdav;  // in: IOp(6) and MaxDav as setmsk left them
+    int4 iop6Out, maxdavOut;
+  };
+  const Case cases[] = {
+      {48, false, 200, 200, 200, 200},    // one kind: as setmsk
+      {104, false, 200, 208, 208, 416},   // 13 states of both kinds, 4 x 13 x 2 roots
+      {128, true, 200, 256, 512, 512},    // TDHF, 16 of both kinds
+      {80, true, 200, 320, 320, 320},     // TDHF, 20 states
+      {120, true, 1000, 1000, 1000, 1000},  // IOp(6) above what the roots need
+  };
+  for (const Case& c : cases) {
+    int4 iop6 = c.iop6, maxdav = c.maxdav;
+    davsiz(c.nroots, c.nonher, iop6, maxdav);
+    EXPECT_EQ(iop6, c.iop6Out) << c.nroots << " " << c.nonher;
+    EXPECT_EQ(maxdav, c.maxdavOut) << c.nroots << " " << c.nonher;
   }
 }
 

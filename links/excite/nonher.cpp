@@ -1,5 +1,6 @@
 #include "nonher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -54,6 +55,49 @@ void NHDiag(int4 N, const real8* P, real8* Q, real8* Lam, real8* U, real8* W) {
     const real8 w = sgnsqrt(Lam[i]);
     if (w == 0.0) continue;
     for (int4 k = 0; k < N; ++k) W[wlen(i) * N + k] /= w;
+  }
+}
+
+void NHDiagK(int4 N, const real8* P, const real8* Q, const std::vector<int4>& Kind, real8* Lam, real8* U, real8* W) {
+  struct Root {
+    real8 lam;
+    int4 kind, col;
+  };
+  std::vector<Root> roots;
+  std::vector<std::vector<int4>> rows;  // the basis vectors of each kind
+  std::vector<std::vector<real8>> ub, wb;
+  std::vector<int4> kinds(Kind.begin(), Kind.begin() + N);
+  std::sort(kinds.begin(), kinds.end());
+  kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+  for (const int4 k : kinds) {
+    std::vector<int4> r;
+    for (int4 i = 0; i < N; ++i)
+      if (Kind[i] == k) r.push_back(i);
+    const int4 m = int4(r.size());
+    std::vector<real8> pb(wlen(m) * m), qb(pb.size()), lb(m), u(pb.size()), w(pb.size());
+    for (int4 j = 0; j < m; ++j)
+      for (int4 i = 0; i < m; ++i) {
+        pb[wlen(j) * m + i] = P[wlen(r[j]) * N + r[i]];
+        qb[wlen(j) * m + i] = Q[wlen(r[j]) * N + r[i]];
+      }
+    NHDiag(m, pb.data(), qb.data(), lb.data(), u.data(), w.data());
+    for (int4 c = 0; c < m; ++c) roots.push_back({lb[c], int4(rows.size()), c});
+    rows.push_back(std::move(r));
+    ub.push_back(std::move(u));
+    wb.push_back(std::move(w));
+  }
+  std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.lam < b.lam; });
+  std::fill(U, U + wlen(N) * N, 0.0);
+  std::fill(W, W + wlen(N) * N, 0.0);
+  for (int4 j = 0; j < N; ++j) {
+    const Root& t = roots[j];
+    const std::vector<int4>& r = rows[t.kind];
+    const wlen m = r.size();
+    Lam[j] = t.lam;
+    for (wlen i = 0; i < m; ++i) {
+      U[wlen(j) * N + r[i]] = ub[t.kind][wlen(t.col) * m + i];
+      W[wlen(j) * N + r[i]] = wb[t.kind][wlen(t.col) * m + i];
+    }
   }
 }
 

@@ -23,6 +23,16 @@ void symav(int4 N, const real8* A, real8* B);
 // column unscaled.
 void NHDiag(int4 N, const real8* P, real8* Q, real8* Lam, real8* U, real8* W);
 
+// NHDiag on a basis of vectors of kinds that the two matrices do not
+// couple (a closed shell's singlets and triplets): Kind[i] is the kind of
+// basis vector i, and the problem of each kind is solved on its own, so
+// that no root mixes two kinds however close their energies (a singlet
+// and a triplet of one energy would come back as any two mixtures of
+// them).  The roots of all kinds are merged in increasing order (on equal
+// values the lower kind first); the columns of U and W of a root are zero
+// outside its kind.  P and Q are not changed.
+void NHDiagK(int4 N, const real8* P, const real8* Q, const std::vector<int4>& Kind, real8* Lam, real8* U, real8* W);
+
 // Index k (from 0) of the row not yet used with the largest |S(k, I)| (S
 // R x R by columns; strictly larger than any earlier candidate and than 0,
 // so ties keep the lowest k), marked used; -1 when no row qualifies.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "davfix.h"
+#include "testing/errcapt.h"
 #include "diskd.h"
 #include "testing/testrwf.h"
 #include "util/linalg/linalg.h"
@@ -76,7 +77,7 @@ class NonHerTest : public testing::Test {
  protected:
   TestRwf rwf;
   template <class F>
-  RpaRun run(const Rpa& p, int4 MSek, F Edit) {
+  RpaRun run(const Rpa& p, int4 MSek, F Edit, bool Capture = true) {
     const wlen n = p.N;
     ScrFile dia(n);
     DavFiles fs(n, MSek);
@@ -95,9 +96,9 @@ class NonHerTest : public testing::Test {
     RpaRun r;
     r.W.assign(MSek, 0.0);
     std::vector<real8> w(200000);
-    testing::internal::CaptureStdout();
+    if (Capture) testing::internal::CaptureStdout();
     DiskD(a, r.W.data(), w.data(), wlen(w.size()));
-    r.Log = testing::internal::GetCapturedStdout();
+    if (Capture) r.Log = testing::internal::GetCapturedStdout();
     r.W.resize(a.MSek);
     r.R.resize(n * a.MSek);
     r.L.resize(n * a.MSek);
@@ -167,6 +168,72 @@ TEST_F(NonHerTest, WithoutBTheRootsAreTheEigenvaluesOfA) {
   check(p, r, 2);
   for (int4 i = 0; i < 2; ++i) EXPECT_NEAR(r.W[i], ev[i], 1e-8);
   for (size_t k = 0; k < r.R.size(); ++k) EXPECT_NEAR(r.R[k], r.L[k], 1e-6);
+}
+
+// A subspace too small for the restart of every root's right and left
+// vectors and one expansion (4 MSek) is refused with a line naming the
+// option that sizes it: it would restart into a full subspace each
+// iteration until the iteration cap.
+TEST_F(NonHerTest, ASubspaceBelowFourTimesTheRootsIsRefused) {
+  const Rpa p(60, 7u, 0.02);
+  const std::string out = errcapt([&] { run(p, 3, [](DavArgs& a) { a.MaxMI = 11; }, false); });
+  EXPECT_NE(out.find(" A subspace of 11 vectors cannot hold 3 roots, which need 12: IOp(914/6) sets its size."),
+            std::string::npos)
+      << out;
+}
+
+// NHDiagK on a basis of two kinds that the matrices do not couple, the two
+// kinds' blocks alike: every root is a singlet-triplet pair of one energy,
+// which a solution of the whole problem returns as any two mixtures.  Each
+// root comes out of one kind (its coefficients zero on the other), the
+// lower kind first within a pair, with the roots of the whole problem, and
+// P U = w W, Q W = w U root by root.
+TEST(NHDiagK, NoRootMixesTwoKinds) {
+  const int4 m = 4, n = 2 * m;
+  const std::vector<int4> kind = {1, 3, 3, 1, 1, 3, 1, 3};
+  std::mt19937 g(5);
+  std::uniform_real_distribution<real8> u(-0.05, 0.05);
+  std::vector<real8> pb(m * m), qb(m * m);
+  for (int4 j = 0; j < m; ++j)
+    for (int4 i = 0; i <= j; ++i) {
+      const real8 b = u(g);
+      const real8 a = i == j ? 0.4 + 0.1 * i : u(g);
+      pb[j * m + i] = pb[i * m + j] = a + b;
+      qb[j * m + i] = qb[i * m + j] = a - b;
+    }
+  std::vector<real8> p(n * n, 0.0), q(n * n, 0.0);
+  std::vector<int4> pos[4];
+  for (int4 i = 0; i < n; ++i) pos[kind[i]].push_back(i);
+  for (int4 k : {1, 3})
+    for (int4 j = 0; j < m; ++j)
+      for (int4 i = 0; i < m; ++i) {
+        p[pos[k][j] * n + pos[k][i]] = pb[j * m + i];
+        q[pos[k][j] * n + pos[k][i]] = qb[j * m + i];
+      }
+  std::vector<real8> lam(n), uu(n * n), ww(n * n), lw(n), uw(n * n), ww2(n * n), qw = q;
+  NHDiagK(n, p.data(), q.data(), kind, lam.data(), uu.data(), ww.data());
+  NHDiag(n, p.data(), qw.data(), lw.data(), uw.data(), ww2.data());
+  for (int4 r = 0; r < n; ++r) {
+    SCOPED_TRACE("root " + std::to_string(r));
+    EXPECT_NEAR(lam[r], lw[r], 1e-12);
+    int4 of = 0;
+    for (int4 i = 0; i < n; ++i)
+      if (uu[r * n + i] != 0.0 || ww[r * n + i] != 0.0) {
+        if (of == 0) of = kind[i];
+        EXPECT_EQ(kind[i], of) << i;
+      }
+    EXPECT_EQ(of, r % 2 == 0 ? 1 : 3);
+    const real8 w = std::sqrt(lam[r]);
+    for (int4 i = 0; i < n; ++i) {
+      real8 pu = 0.0, qv = 0.0;
+      for (int4 k = 0; k < n; ++k) {
+        pu += p[k * n + i] * uu[r * n + k];
+        qv += q[k * n + i] * ww[r * n + k];
+      }
+      EXPECT_NEAR(pu, w * ww[r * n + i], 1e-12) << i;
+      EXPECT_NEAR(qv, w * uu[r * n + i], 1e-12) << i;
+    }
+  }
 }
 
 TEST(LRPick, LargestUnusedOverlapLowestOnTies) {

@@ -222,6 +222,8 @@ void ssStates(SSRun& r) {
   }
   // Every state asked for is solved, up to the states there are.
   r.nRoots = static_cast<int4>(std::min<long>(r.nRoots, r.stateSpace));
+  // The subspace sized for the roots sought, both kinds counted.
+  davsiz(r.nRoots, o.NonHer, r.subspaceMax, r.maxDav);
   if (std::abs(r.nStates) > r.stateSpace) {
     if (r.spinSel == 0)
       std::printf(
