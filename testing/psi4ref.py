@@ -31,6 +31,22 @@ def mo(mints, a, b, c, d):
     return mints.mo_eri(m(a), m(b), m(c), m(d)).to_array()
 
 
+def rmatrices(wfn):
+    """The whole CI-singles matrices of the singlets, D + 2(ia|jb) - (ij|ab),
+    and of the triplets, D - (ij|ab), over the orbitals of the RHF wfn
+    (numpy, pairs ia with a fastest)."""
+    import numpy as np
+    mints = psi4.core.MintsHelper(wfn.basisset())
+    n, C, eps = wfn.nalpha(), wfn.Ca().to_array(), wfn.epsilon_a().to_array()
+    Co, Cv = C[:, :n], C[:, n:]
+    nv = Cv.shape[1]
+    m = n * nv
+    D = np.diag([eps[n + a] - eps[i] for i in range(n) for a in range(nv)])
+    iajb = mo(mints, Co, Cv, Co, Cv).reshape(m, m)
+    ijab = mo(mints, Co, Co, Cv, Cv).transpose(0, 2, 1, 3).reshape(m, m)
+    return D + 2 * iajb - ijab, D - ijab
+
+
 def umatrices(wfn):
     """The whole unrestricted matrices A and B of linear response over the
     orbitals of the UHF wfn, alpha excitations first: A same spin

@@ -9,7 +9,7 @@
 # differences (1e-3 bohr) of E(SCF) + w3 in the coordinates that move.
 import numpy as np
 import psi4
-from psi4ref import frame, start
+from psi4ref import frame, rmatrices, start
 
 start("cislow_psi4.log", "2 GB")
 Mol = {
@@ -51,14 +51,7 @@ def states(name, basis, nprint, geo=None, quiet=False):
     mints = psi4.core.MintsHelper(wfn.basisset())
     out = "%s %s E(SCF) %.10f\n" % (name, basis, e)
     if mult == 1:
-        n, C, eps = wfn.nalpha(), wfn.Ca().to_array(), wfn.epsilon_a().to_array()
-        Co, Cv = C[:, :n], C[:, n:]
-        nv = Cv.shape[1]
-        m = n * nv
-        D = np.diag([eps[n + a] - eps[i] for i in range(n) for a in range(nv)])
-        iajb = mo(mints, Co, Cv, Co, Cv).reshape(m, m)
-        ijab = mo(mints, Co, Co, Cv, Cv).transpose(0, 2, 1, 3).reshape(m, m)
-        for kind, A in (("singlets", D + 2 * iajb - ijab), ("triplets", D - ijab)):
+        for kind, A in zip(("singlets", "triplets"), rmatrices(wfn)):
             w = np.linalg.eigvalsh(A)
             out += "  %s: %s\n" % (kind, " ".join("%.9f" % x for x in w[:nprint]))
     else:

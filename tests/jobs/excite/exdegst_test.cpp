@@ -61,11 +61,13 @@ TEST_F(DegSpinJob, ThePairIsASingletAndATriplet) {
        {"Triplet-?Sym", "Triplet-?Sym", "Triplet-?Sym", "Singlet-?Sym", "Triplet-?Sym", "Singlet-?Sym", "Singlet-?Sym",
         "Singlet-?Sym"},
        -1},
+      // TDDFT takes the non-Hermitian road, which solves the two kinds
+      // apart: nothing is left to separate (exmany_test.cpp).
       {"tdstco2",
        co2,
        {"Triplet-B1U", "Triplet-AU", "Triplet-B1U", "Singlet-AU", "Triplet-AU", "Singlet-AU|Singlet-B1U",
         "Singlet-AU|Singlet-B1U", "Singlet-B2G|Singlet-B3G"},
-       2},
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.job);

@@ -7,7 +7,7 @@
 # falls below.
 import numpy as np
 import psi4
-from psi4ref import frame, mo, start
+from psi4ref import frame, rmatrices, start
 
 start("exmany_psi4.log", "2 GB")
 psi4.set_options({"basis": "6-31g", "scf_type": "pk", "e_convergence": 1e-12, "d_convergence": 1e-10})
@@ -16,15 +16,7 @@ O 0.0 0.0  0.6758180
 H 0.0 0.9374040 -1.1092810
 H 0.0 -0.9374040 -1.1092810
 """, units="angstrom")), return_wfn=True)
-mints = psi4.core.MintsHelper(wfn.basisset())
-n, C, eps = wfn.nalpha(), wfn.Ca().to_array(), wfn.epsilon_a().to_array()
-Co, Cv = C[:, :n], C[:, n:]
-nv = Cv.shape[1]
-m = n * nv
-D = np.diag([eps[n + a] - eps[i] for i in range(n) for a in range(nv)])
-iajb = mo(mints, Co, Cv, Co, Cv).reshape(m, m)
-ijab = mo(mints, Co, Co, Cv, Cv).transpose(0, 2, 1, 3).reshape(m, m)
 print("E(SCF) %.10f" % e)
-for kind, A in (("singlets", D + 2 * iajb - ijab), ("triplets", D - ijab)):
+for kind, A in zip(("singlets", "triplets"), rmatrices(wfn)):
     w = np.linalg.eigvalsh(A)
     print("%s: %s" % (kind, ", ".join("%.10f" % x for x in w[:16])))

@@ -162,6 +162,8 @@ TEST_F(ManyRootsJob, ASingletAndATripletOfOneEnergyCountOnceEach) {
     const std::vector<std::string> s = jobsteps(log);
     ASSERT_EQ(s.size(), 9u) << log;
     EXPECT_EQ(count(log, " Normal termination"), 9) << log;
+    // The solver returns each state of one kind: nothing to separate after.
+    EXPECT_EQ(count(log, "mixed spin separated"), 0) << log;
     for (int k : {0, 1}) {
       SCOPED_TRACE("N2 step " + std::to_string(k + 1));
       bothkinds(s[k], s[3], s[4], 2, 2e-7);
@@ -196,6 +198,7 @@ TEST_F(ManyRootsJob, ASingletAndATripletOfOneEnergyCountOnceEach) {
     const std::vector<std::string> s = jobsteps(log);
     ASSERT_EQ(s.size(), 3u) << log;
     EXPECT_EQ(count(log, " Normal termination"), 3) << log;
+    EXPECT_EQ(count(log, "mixed spin separated"), 0) << log;
     bothkinds(s[0], s[1], s[2], 3, 2e-7);
   }
 }
