@@ -21,7 +21,21 @@ namespace mrvjob {
 
 namespace {
 
-class ManyRootsJob : public JobDir {};
+class ManyRootsJob : public JobDir {
+ protected:
+  // The N steps of the job Name, each ended normally, none with states of
+  // mixed spin left for the report to separate (the solver returns every
+  // state of one kind).
+  std::vector<std::string> steps(const std::string& Name, std::size_t N) {
+    const std::string log = job(Name, 0);
+    std::vector<std::string> s = jobsteps(log);
+    EXPECT_EQ(s.size(), N) << log;
+    EXPECT_EQ(count(log, " Normal termination"), int(N)) << log;
+    EXPECT_EQ(count(log, "mixed spin separated"), 0) << log;
+    s.resize(N);
+    return s;
+  }
+};
 
 // The states of a step: energy (hartree) and kind ('S' singlet, 'T'
 // triplet, '?' neither), from the report lines of each state.
@@ -89,10 +103,7 @@ const std::vector<double> H2coTrip = {
 // tightly converged states agree to 4e-10), above them by no more than
 // that convergence leaves.
 TEST_F(ManyRootsJob, BothKindsOfThirteenToSixteenEqualEachKindAlone) {
-  const std::string log = job("bothh2co", 0);
-  const std::vector<std::string> s = jobsteps(log);
-  ASSERT_EQ(s.size(), 7u) << log;
-  EXPECT_EQ(count(log, " Normal termination"), 7) << log;
+  const std::vector<std::string> s = steps("bothh2co", 7);
   {
     SCOPED_TRACE("CIS 13 of each");
     bothkinds(s[0], s[2], s[3], 13, 2e-7);
@@ -125,10 +136,7 @@ TEST_F(ManyRootsJob, BothKindsOfThirteenToSixteenEqualEachKindAlone) {
 TEST_F(ManyRootsJob, TdhfWithManyRootsConvergesToTheLowestStates) {
   for (const char* name : {"longtdhf", "longtdhu"}) {
     SCOPED_TRACE(name);
-    const std::string log = job(name, 0);
-    const std::vector<std::string> s = jobsteps(log);
-    ASSERT_EQ(s.size(), 3u) << log;
-    EXPECT_EQ(count(log, " Normal termination"), 3) << log;
+    const std::vector<std::string> s = steps(name, 3);
     const std::vector<State> ref = states(s[0]);
     ASSERT_EQ(ref.size(), 16u) << s[0];
     for (std::size_t k = 1; k < s.size(); ++k) {
@@ -158,12 +166,7 @@ TEST_F(ManyRootsJob, ASingletAndATripletOfOneEnergyCountOnceEach) {
                             n2t = {0.096645724, 0.214855089, 0.214855089, 0.270679225, 0.270679225};
   {
     SCOPED_TRACE("TDHF");
-    const std::string log = job("exdegnh", 0);
-    const std::vector<std::string> s = jobsteps(log);
-    ASSERT_EQ(s.size(), 9u) << log;
-    EXPECT_EQ(count(log, " Normal termination"), 9) << log;
-    // The solver returns each state of one kind: nothing to separate after.
-    EXPECT_EQ(count(log, "mixed spin separated"), 0) << log;
+    const std::vector<std::string> s = steps("exdegnh", 9);
     for (int k : {0, 1}) {
       SCOPED_TRACE("N2 step " + std::to_string(k + 1));
       bothkinds(s[k], s[3], s[4], 2, 2e-7);
@@ -194,11 +197,7 @@ TEST_F(ManyRootsJob, ASingletAndATripletOfOneEnergyCountOnceEach) {
   }
   {
     SCOPED_TRACE("TDDFT");
-    const std::string log = job("exdegnd", 0);
-    const std::vector<std::string> s = jobsteps(log);
-    ASSERT_EQ(s.size(), 3u) << log;
-    EXPECT_EQ(count(log, " Normal termination"), 3) << log;
-    EXPECT_EQ(count(log, "mixed spin separated"), 0) << log;
+    const std::vector<std::string> s = steps("exdegnd", 3);
     bothkinds(s[0], s[1], s[2], 3, 2e-7);
   }
 }
