@@ -187,6 +187,9 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
     syma.ground(A.NAE, A.NBE);
     symb.ground(A.NAE, A.NBE);
   }
+  // Labels of a subgroup of the point group (benzene's of D2h) say so.
+  if (const std::string sub = syma.subgroup(); !sub.empty() && NSt > 0)
+    std::printf(A.DoStab ? " Eigenvector symmetry: %s.\n" : " State symmetry: %s.\n", sub.c_str());
   for (int4 k = 0; k < NRoots; ++k) {
     fileio(2, -A.F.Vec1, l, v, wlen(k) * l);
     std::copy(v, v + l, v0);
