@@ -30,6 +30,8 @@ struct RepComRec {
   real8 Cen[3];                  // the point the operations keep (bohr)
   real8 Rot[RepMxGrp][9];        // operation j in the frame of /Mol/, column by column: x -> Cen + R (x - Cen)
   int4 Cls[RepMxGrp];            // the class of operation j (from 1)
+  char Full[RepLenL];            // the molecule's point group ("D6H", "C*V"), blank-padded; Group is
+                                 // a subgroup of it where they differ (zero: not recorded)
 };
 // The character of representation k under class i (both from 1) is the real
 // word 10 k + 7 + i (from 1) of the record.

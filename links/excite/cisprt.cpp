@@ -89,7 +89,10 @@ real8 CISS2(int4 NAE, int4 NBE, int4 M, const real8* P, int4 NOccA, int4 NVirA, 
       nc += yb2 * sp[p] - t * t;
     }
   }
-  return sz * (sz + 1.0) + na + nb + nc;
+  // A sum of squared norms: a value below zero is rounding (the
+  // differences nb and nc of a pure spin state), printed as 0.000, not -0.000.
+  const real8 s2 = sz * (sz + 1.0) + na + nb + nc;
+  return s2 > 0.0 ? s2 : 0.0;
 }
 
 void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* Spins, std::array<real8, 47>& E501,
@@ -167,7 +170,13 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
                        : " \n Excitation energies and oscillator strengths:\n");
   real8* v = W;
   real8* v0 = W + l;  // the vector as solved, for the records of the requested state
-  const bool sameab = o.NOccA == o.NOccB && o.NVirA == o.NVirB;
+  // A closed shell's vector holds the alpha and the beta part over the same
+  // orbitals: equal parts make a singlet, opposite ones a triplet.  An
+  // unrestricted reference's parts lie over two different sets of orbitals,
+  // also when their counts agree (a UHF of multiplicity 1, broken in
+  // symmetry or not): comparing them says nothing of the spin, and its
+  // states are "?Spin", their <S**2> printed beside them.
+  const int4 sameab = A.IUHF == 0 ? 1 : 0;
   // The orbital symmetry records of the two spins (563 serves both for a
   // closed shell) and the blocks of the vectors over the window's orbitals.
   const std::vector<ExcBlk> blk{{o.NOccA, o.NVirA, A.IMOA, A.IMOA, 0, o.NOccA},
@@ -178,11 +187,14 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
     syma.ground(A.NAE, A.NBE);
     symb.ground(A.NAE, A.NBE);
   }
+  // Labels of a subgroup of the point group (benzene's of D2h) say so.
+  if (const std::string sub = syma.subgroup(); !sub.empty() && NSt > 0)
+    std::printf(A.DoStab ? " Eigenvector symmetry: %s.\n" : " State symmetry: %s.\n", sub.c_str());
   for (int4 k = 0; k < NRoots; ++k) {
     fileio(2, -A.F.Vec1, l, v, wlen(k) * l);
     std::copy(v, v + l, v0);
     int4 iocc = 0, ivir = 0, spin = SpinNone;
-    LASSW(6, A.PrtThr, sameab ? 1 : 0, iocc, ivir, spin, o.NOccA, o.NVirA, v);
+    LASSW(6, A.PrtThr, sameab, iocc, ivir, spin, o.NOccA, o.NVirA, v);
     Spins[k] = spin;
     if (k >= NSt) continue;
     std::printf(" \n");

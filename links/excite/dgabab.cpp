@@ -114,6 +114,8 @@ void CISPt1(int4 IUHF, int4 IPrint, int4 NEFrom, int4 NETo, int4 NOccFrom, int4 
   auto rec = [IUHF](char L) { return IUHF == 1 && L == 'B' ? IRwSymB : IRwSymA; };
   ExcSym sym(Mol.NBasis, rec(LFrom), rec(LTo), {{NOccFrom, NVirTo, IMOFrom, IMOTo, 0, NOccTo}}, VecF, NRoots, e.data());
   if (IUHF == 1) sym.ground(Mol.NAE, Mol.NBE);
+  if (const std::string sub = sym.subgroup(); !sub.empty() && NRoots > 0)
+    std::printf(" State symmetry: %s.\n", sub.c_str());
   for (int4 k = 0; k < NRoots; ++k) {
     fileio(2, -VecF, n, v.data(), wlen(k) * n);
     const real8 lam = std::abs(e[k]) >= 1e-10 ? ConvB / e[k] : 0.0;

@@ -789,6 +789,11 @@ void ssSpinFlip(SSRun& r) {
     b.PrevF = ab ? f.PrevAB : f.PrevBA;
     DgABAB(b, r.nWant, r.head, r.freeMem(), r.freeLen);
     CISHdW(r.head);
+    // A block of fewer excitations than the states asked for returns all
+    // it holds, and says so, as the <AA,BB> block does.
+    if (const long space = long(b.NOcc) * b.NVir; o.NStates > space)
+      std::printf(" Only %ld states exist in the %s block: %d asked for, all %ld solved.\n", space,
+                  ab ? "<AB>" : "<BA>", o.NStates, space);
     const std::string stars(71, '*');
     std::printf(" %s\n Excited States from <%s> singles matrix:\n %s\n", stars.c_str(), ab ? "AB:AB" : "BA:BA",
                 stars.c_str());

@@ -56,6 +56,9 @@ class ExcSym {
   // False when the records are missing (the report then says so for each
   // state).
   bool ok() const { return ok_; }
+  // "labels of D2H, a subgroup of D6H" where the labels are a subgroup's
+  // (subgrp), else empty.
+  std::string subgroup() const { return ok_ ? subgrp(rc_) : std::string(); }
   // An open shell's states: each label is the product of the reference's
   // representation (from the NAE alpha and NBE beta occupied orbitals of
   // records 563 and 564) and the excitation's, not the excitation's alone.

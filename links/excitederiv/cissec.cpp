@@ -39,6 +39,15 @@
 
 namespace mrv {
 
+namespace {
+
+// States whose excitation energies lie this close (hartree) are taken as
+// one degenerate state: the components of a degenerate state come out of
+// link 914's iteration within its convergence, far inside it.
+constexpr real8 StDegTol = 1.0e-6;
+
+}  // namespace
+
 void CISSpn(int IFile, bool& Avail, real8* Buf, int4& Code, int4 IState) {
   Avail = false;
   const int f = IFile < 0 ? -IFile : IFile;
@@ -55,6 +64,37 @@ void CISSpn(int IFile, bool& Avail, real8* Buf, int4& Code, int4 IState) {
   } else {
     Code = -1;
   }
+}
+
+std::vector<int4> CISDeg(int4 IState, int4 IUnres, real8 Tol, real8& E) {
+  E = 0.0;
+  std::vector<int4> deg;
+  if (itqry(IRwCIS) < intowp(10)) return deg;
+  int4 h[10] = {};
+  fileio(2, -IRwCIS, intowp(10), h, 0);
+  // The header: 1 the <AA,BB> roots stored, 2 their length, 7 the roots
+  // the sections are sized for; the energies follow the two vector sets.
+  const int4 n = h[0], w7 = h[6];
+  const wlen at = intowp(10) + 2 * wlen(w7) * h[1];
+  if (IState < 1 || IState > n || n > w7 || itqry(IRwCIS) < at + n) return deg;
+  std::vector<real8> e(n);
+  fileio(2, -IRwCIS, n, e.data(), at);
+  std::vector<int4> code(n, 0);
+  if (IUnres == 0 && itqry(IRwCDn) > 0) {
+    real8 w = 0.0;
+    int4 fl = 0, nst = 0;
+    fileio(2, -IRwCDn, 1, &w, 0);
+    bnupak(&w, fl, nst);
+    if (fl % 2 == 1 && nst > 0) {
+      std::vector<int4> c(2 * intowp(nst), 0);
+      fileio(2, -IRwCDn, intowp(nst), c.data(), 1);
+      for (int4 k = 0; k < std::min(n, nst); ++k) code[k] = c[k];
+    }
+  }
+  E = e[IState - 1];
+  for (int4 k = 0; k < n; ++k)
+    if (k != IState - 1 && std::abs(e[k] - E) <= Tol && code[k] == code[IState - 1]) deg.push_back(k + 1);
+  return deg;
 }
 
 void ampscl(SecCtx& C) {
@@ -437,6 +477,27 @@ bool secsetup(SecCtx& C, real8* X, long MDV) {
   bool avail = false;
   C.Code = 0;
   CISSpn(IRwCDn, avail, buf.data(), C.Code, C.O.IState);
+  // One component of a degenerate state has no second derivatives of its
+  // own: a field (or a displacement) mixes it with its partners, splitting
+  // them to first order, and its response equations, singular along the
+  // partners, would iterate without converging.  Said before any work.
+  {
+    real8 e = 0.0;
+    const std::vector<int4> deg = CISDeg(C.O.IState, C.IUnres, StDegTol, e);
+    if (!deg.empty()) {
+      std::string with = deg.size() == 1 ? "state " : "states ";
+      for (std::size_t k = 0; k < deg.size(); ++k)
+        with += (k == 0 ? "" : k + 1 == deg.size() ? " and " : ", ") + std::to_string(deg[k]);
+      char eh[32];
+      std::snprintf(eh, sizeof eh, "%.6f", e);
+      const bool fc = C.P.NNuc > 0;
+      mrverr("The requested state " + std::to_string(C.O.IState) + " is one component of a degenerate state with " +
+             with + " (excitation energy " + eh + " hartree): the " +
+             (fc ? "force constants and polarizability of one component are" : "polarizability of one component is") +
+             " not defined, since " + (fc ? "a displacement or a field" : "a field") +
+             " mixes the components.  Ask for a state that is not degenerate.");
+    }
+  }
   C.AmpA = IRwCISA;
   C.AmpB = IRwCISB;
   const auto savewin = [&C] {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "exdopt.h"
 #include "morvane/records.h"
@@ -64,6 +65,14 @@ bool secsetup(SecCtx& C, real8* X, long MDV);
 // stored (odd flags), else -1.  Code is left as it is when not Avail (an
 // absent file included).  Buf must hold intowp(NSt) words.
 void CISSpn(int IFile, bool& Avail, real8* Buf, int4& Code, int4 IState);
+
+// The states degenerate with state IState (from 1): those of link 914's
+// results (635: its <AA,BB> excitation energies, docs/records.md) whose
+// energy lies within Tol hartree of the state's and, for a closed shell
+// (IUnres 0), whose spin code in 633 is the state's (a singlet and a
+// triplet of one energy do not mix).  E gets the state's excitation
+// energy.  Empty when 635 does not hold the state.
+std::vector<int4> CISDeg(int4 IState, int4 IUnres, real8 Tol, real8& E);
 
 // The phases of the run, in order: number, whether it runs (from the
 // plan), the routine and its name.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "secfix.h"
@@ -43,6 +44,46 @@ TEST(CISSpn, MultiplicityCodeFromTheStateFile) {
   CISSpn(IRwCDn, avail, b, code, 1);  // no state file: a singlet to the phases
   EXPECT_FALSE(avail);
   EXPECT_EQ(code, 0);
+}
+
+// The states degenerate with a state, from link 914's energies (635) and,
+// for a closed shell, its spin codes (633).
+TEST(CISDeg, PartnersOfOneEnergyAndSpin) {
+  TestRwf rwf;
+  struct Case {
+    const char* what;
+    std::vector<real8> e;
+    std::vector<int4> codes;
+    int4 iunres, istate;
+    std::vector<int4> want;
+  } cases[] = {
+      {"an E pair", {0.30, 0.40, 0.40 + 1e-9, 0.50}, {0, 0, 0, 0}, 0, 2, {3}},
+      {"its other component", {0.30, 0.40, 0.40 + 1e-9, 0.50}, {0, 0, 0, 0}, 0, 3, {2}},
+      {"a state alone", {0.30, 0.40, 0.40 + 1e-9, 0.50}, {0, 0, 0, 0}, 0, 1, {}},
+      {"a T set", {0.40, 0.40, 0.40, 0.50}, {2, 2, 2, 2}, 0, 2, {1, 3}},
+      {"a singlet and a triplet of one energy", {0.30, 0.40, 0.40}, {2, 2, 0}, 0, 2, {}},
+      {"close but apart", {0.40, 0.40 + 2e-6}, {0, 0}, 0, 1, {}},
+      {"an open shell's pair (no spin codes compared)", {0.40, 0.40}, {-1, -1}, 1, 2, {1}},
+      {"a state beyond those stored", {0.40, 0.40}, {0, 0}, 0, 3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // 635: the header (the roots stored, their length, sections for 5
+    // roots), two vector sets of zeros, the energies.
+    const int4 n = int4(c.e.size()), len = 3, w7 = 5;
+    std::vector<real8> r(intowp(10) + 2 * w7 * len + w7, 0.0);
+    int4 h[10] = {n, len, 0, 0, 0, 0, w7, 0, 0, 0};
+    std::memcpy(r.data(), h, sizeof h);
+    std::copy(c.e.begin(), c.e.end(), r.begin() + intowp(10) + 2 * w7 * len);
+    xwrite(IRwCIS, r.data(), long(r.size()));
+    SecFix::state633(3, c.codes);
+    real8 e = -1.0;
+    EXPECT_EQ(CISDeg(c.istate, c.iunres, 1e-6, e), c.want);
+    EXPECT_EQ(e, c.istate <= n ? c.e[c.istate - 1] : 0.0);
+  }
+  fileio(5, IRwCIS, 0, nullptr, 0);
+  real8 e = -1.0;
+  EXPECT_TRUE(CISDeg(1, 0, 1e-6, e).empty());  // no results record
 }
 
 // The set-up over IOp(13): 585 cleared (NTT3 words; what lies behind them

@@ -874,6 +874,19 @@ std::vector<RouteEntry> bldrte(const JobPlan& Plan) {
   // 703 of its own after the others (first derivatives: the derivatives of
   // the gradient along each density derivative), and to it alone; link
   // 1014 then leaves that term to it (l1014::PxBy703).
+  // CIS with Polar: each run of link 1014 on a state's road takes the
+  // state that the run of link 914 before it (in the same level of a
+  // layered model) solved for, as CIS Freq's run below is given: link 1014
+  // looks the state's spin code and the states degenerate with it up by
+  // its number.
+  for (std::size_t i = 0, j = 0; i < route.size(); ++i) {
+    if (route[i].link == 914)
+      j = i + 1;
+    else if (route[i].link == 120)
+      j = 0;
+    else if (route[i].link == 1014 && j > 0 && rteiop(route[i], l1014::Method) != l1014::MethodSCF)
+      rteiop(route[i], l1014::State) = rteiop(route[j - 1], l914::Root);
+  }
   const auto pxiop = [](const IOpSet& S) { return S.is(l703::Density) && S.v % 10 == 6; };
   std::size_t px = 0;  // the entry of that run (0: none)
   if (Plan.cisfrq) {

@@ -169,6 +169,10 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
        {101, 301, 302, 401, 502, 914, 1014},
        {{1014, 12, 0}, {1014, 13, 10}, {302, 44, 1}, {914, 18, 1}}},
       {"# UHF/6-31G* Polar", {101, 301, 302, 401, 502, 1014}, {{1014, 12, 1}, {1014, 13, 10}, {302, 44, 1}}},
+      // The state of link 1014 is link 914's requested one.
+      {"# CIS=(Root=3,Singlets,Triplets)/6-31G* Polar",
+       {101, 301, 302, 401, 502, 914, 1014},
+       {{914, 8, 3}, {1014, 28, 3}, {1014, 13, 10}}},
       // The SCI-PCM reaction field: water unless a constant or a solvent is
       // named; with the input line the constant comes from the line unless
       // the route gives one (in any order of the options).
@@ -852,6 +856,11 @@ TEST(Route, LayeredModelRefusals) {
     if (e.link == 302) dipp.push_back(e.iop[l302::Dipole.n - 1]);
   }
   EXPECT_EQ(meth, (std::vector<int4>{l1014::MethodSCF, 0, l1014::MethodSCF}));
+  // The high level's run takes the state of its link 914, the others none.
+  std::vector<int4> st;
+  for (const RouteEntry& e : route("# ONIOM(CIS=(Root=2)/6-31G*:HF/STO-3G) Polar"))
+    if (e.link == 1014) st.push_back(e.iop[l1014::State.n - 1]);
+  EXPECT_EQ(st, (std::vector<int4>{0, 2, 0}));
   EXPECT_EQ(dipp, (std::vector<int4>{1, 1, 1}));
   EXPECT_EQ(p.back().iop[l120::Step.n - 1], 36);
   // The stability analysis leaves the ground state's energy: it may stay.

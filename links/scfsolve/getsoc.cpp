@@ -73,7 +73,8 @@ void getsoc(const SCFOpt& O, CycArg& A) {
   fileio(1, -A.IRwSOC, wlen(ns) * nm, w.data(), 0);
   // What the cycle keeps: the orbitals and the occupied ones of each
   // representation.
-  std::string line = " Orbital symmetry used (" + t.Group + "), orbitals:";
+  const std::string sub = subgrp(os);
+  std::string line = " Orbital symmetry used (" + (sub.empty() ? t.Group : sub) + "), orbitals:";
   for (std::size_t b = 0; b < reps.size(); ++b) line += " " + t.Label[reps[b] - 1] + " " + std::to_string(A.NOrbBk[b]);
   line += "; occupied";
   if (ns == 2 || A.NAE != A.NBE) line += " alpha";

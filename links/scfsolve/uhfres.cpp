@@ -99,17 +99,19 @@ void chkcpy(const std::string& Label) {
 // the densities have the molecule's symmetry, and the representation of
 // every orbital (563, and 564 for two sets; those of the alpha orbitals
 // also for the MCSCF set-up, 606, wrosy).  Without symmetry to label the
-// records go.  Lab receives the labels of the alpha and beta orbitals.
+// records go.  Lab receives the labels of the alpha and beta orbitals, Sub
+// the words that say when they are a subgroup's (subgrp).
 // Orbitals symmetrised take their densities along (528, 530): the
 // densities stored are those of the orbitals stored.
 void symres(const SCFOpt& O, int4 N, int4 M, int4 NAE, int4 NBE, Vec& CA, Vec& CB, const Vec& EO,
-            std::vector<std::string>& LabA, std::vector<std::string>& LabB) {
+            std::vector<std::string>& LabA, std::vector<std::string>& LabB, std::string& Sub) {
   OrbSym os;
   if (!defsym(os) || !rdmap(os) || os.NBasis != N) {
     nosym();
     return;
   }
   wrrepc(os);
+  Sub = subgrp(os);
   const wlen ntt = wlen(N) * (N + 1) / 2;
   Vec s(ntt, 0.0);
   if (O.UnitS)
@@ -195,7 +197,14 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
   getblk(IRwEig, m, 2, eo.data());
   if (!O.Closed) getblk(IRwCB, n, m, cb.data());
   std::vector<std::string> laba, labb;
-  symres(O, n, m, A.NAE, A.NBE, ca, cb, eo, laba, labb);
+  std::string sub;
+  symres(O, n, m, A.NAE, A.NBE, ca, cb, eo, laba, labb, sub);
+  // Labels of a subgroup of the point group (benzene's of D2h) say so,
+  // once, before the first print that shows them.
+  auto saysub = [&sub, &laba] {
+    if (!laba.empty() && !sub.empty()) std::printf(" Orbital symmetry: %s.\n", sub.c_str());
+    sub.clear();
+  };
   if (O.Closed) {
     cb = ca;
     std::copy(eo.begin(), eo.begin() + m, eo.begin() + m);
@@ -321,6 +330,7 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
   putblk(IRwEn, 47, 1, e501.data());
 
   if (O.IPrint > 1) {
+    saysub();
     std::printf(" Alpha MOs:\n");
     matpt1(6, ca.data(), eo.data(), n, m, laba.empty() ? nullptr : &laba);
     std::printf(" Beta  MOs:\n");
@@ -361,6 +371,7 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
     const bool two = !O.Closed && !O.RO;
     std::vector<std::string> lab = laba;
     if (two && !lab.empty()) lab.insert(lab.end(), labb.begin(), labb.end());
+    saysub();
     orbeps(stdout, two, A.NAE, A.NBE, m, eo.data(), lab, O.IPrint >= 2 ? m : MaxVirEps);
   }
 

@@ -149,6 +149,7 @@ bool defsym(OrbSym& O) {
   std::vector<int> cls;
   symtab(s, O.T, cls);
   if (O.T.Order <= 1) return false;
+  O.Full = s.PGrp;
   std::copy(s.Cen, s.Cen + 3, O.Cen);
   O.Rep.assign(O.T.NCls, -1);
   O.NOp = 0;
@@ -523,6 +524,8 @@ void wrrepc(const OrbSym& O) {
     r.Norm[k] = t.Norm[k];
   }
   std::memcpy(r.Group, t.Group.data(), std::min<std::size_t>(t.Group.size(), RepLenL));
+  std::memset(r.Full, ' ', sizeof r.Full);
+  std::memcpy(r.Full, O.Full.data(), std::min<std::size_t>(O.Full.size(), RepLenL));
   r.Order = O.NOp;
   r.NBasis = O.NBasis;
   for (int c = 0; c < t.NCls; ++c) r.Size[c] = t.Size[c];
@@ -550,6 +553,7 @@ bool rdrepc(OrbSym& O) {
     return false;
   ChrTab& t = O.T;
   t.Group = trim(r.Group, RepLenL);
+  O.Full = trim(r.Full, RepLenL);
   t.Order = r.Order;
   t.NCls = r.NOp;
   t.NIrr = r.NIrr;
@@ -576,6 +580,17 @@ bool rdrepc(OrbSym& O) {
     if (c < 0) return false;
   return true;
 }
+
+namespace {
+
+std::string subof(const std::string& Group, const std::string& Full) {
+  return Full.empty() || Group.empty() || Full == Group ? "" : "labels of " + Group + ", a subgroup of " + Full;
+}
+
+}  // namespace
+
+std::string subgrp(const OrbSym& O) { return subof(O.T.Group, O.Full); }
+std::string subgrp(const RepComRec& R) { return subof(trim(R.Group, RepLenL), trim(R.Full, RepLenL)); }
 
 std::string replab(const ChrTab& T, int4 K) { return K >= 1 && K <= T.NIrr ? T.Label[K - 1] : "?"; }
 

@@ -17,7 +17,8 @@
 namespace mrv {
 
 struct OrbSym {
-  ChrTab T;     // the table of the labels
+  ChrTab T;          // the table of the labels
+  std::string Full;  // the molecule's point group, of which T's group is a subgroup where they differ
   int NOp = 1;  // operations of the labelling group
   real8 Cen[3] = {0, 0, 0};
   std::vector<real8> Rot;  // 9 per operation, column by column, in the frame of /Mol/
@@ -91,6 +92,14 @@ void symimg(const OrbSym& O, int K, bool Back, const real8* P, real8* Q);
 // orbitals of one representation each; then the M orbitals are
 // orthonormalised symmetrically over S (packed).  Orbitals of no set stay.
 void absymo(const OrbSym& O, int M, real8* C, const real8* E, const real8* S);
+
+// Where the labels are those of a subgroup of the molecule's point group
+// (a group whose table the suite does not hold, as D6h; a linear molecule;
+// an atom): "labels of D2H, a subgroup of D6H", which the log prints
+// beside the labels; empty when they are the point group's own or the
+// point group was not recorded.
+std::string subgrp(const OrbSym& O);
+std::string subgrp(const RepComRec& R);
 
 // The label of representation K (from 1) of R, "?" for none.
 std::string replab(const RepComRec& R, int4 K);

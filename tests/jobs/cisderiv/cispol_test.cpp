@@ -246,6 +246,40 @@ TEST_F(CisPolJob, RestrictedOpenShellEndsLink1014) {
   EXPECT_EQ(count(log, " Incrementing Polarizabilities"), 0) << log;
 }
 
+// One component of a degenerate state (CH3F's first E singlet and triplet,
+// C3v and without symmetry) has no polarizability or force constants of
+// its own: link 1014 says so before any work, naming the state's partner,
+// where its response equations ran 60-96 iterations and ended "Response
+// equations for Tx did not converge.".
+TEST_F(CisPolJob, AComponentOfADegenerateStateIsRefusedAtOnce) {
+  struct Case {
+    const char* job;
+    const char* msg;
+  };
+  for (const Case& c :
+       {Case{"cispoldeg", " The requested state 2 is one component of a degenerate state with state 1 (excitation "
+                          "energy "},
+        Case{"cispoldegt", " The requested state 1 is one component of a degenerate state with state 2 (excitation "
+                           "energy "},
+        Case{"cispoldegf", " The requested state 1 is one component of a degenerate state with state 2 (excitation "
+                           "energy "}}) {
+    SCOPED_TRACE(c.job);
+    const std::string log = job(c.job, 1);
+    const std::size_t at = log.find(c.msg);
+    ASSERT_NE(at, std::string::npos) << log;
+    const bool freq = std::string(c.job) == "cispoldegf";
+    EXPECT_EQ(count(log.substr(at), freq ? " hartree): the force constants and polarizability of one component are "
+                                           "not defined, since a displacement or a field mixes the components."
+                                         : " hartree): the polarizability of one component is not defined, since a "
+                                           "field mixes the components."),
+              1)
+        << log;
+    EXPECT_EQ(count(log, "Response equations for Tx"), 0) << log;
+    EXPECT_EQ(count(log, "Max Tx.T"), 0) << log;
+    EXPECT_EQ(count(log, " Error termination in ML1014"), 1) << log;
+  }
+}
+
 // Polar with a method that has no polarizability here, or with the
 // gradient, ends the job before any link.
 TEST_F(CisPolJob, RefusedRoutes) {

@@ -229,6 +229,29 @@ TEST_F(ExciteJob, SpinFlipBlocksFromTheMOIntegrals) {
   }
 }
 
+// More states asked for (Roots=50) than the spin-flip blocks hold: each
+// returns all its states, 15 of <AB> and 8 of <BA> for the NH2 doublet in
+// STO-3G, and says so, in the Davidson iteration as in the whole block
+// diagonalised, whose states they equal.
+TEST_F(ExciteJob, SpinFlipBlocksSmallerThanTheStatesAskedForSaySo) {
+  const std::string dav = job("sfcap", 0), inc = job("sfcapi", 0);
+  struct Block {
+    const char* blk;
+    const char* note;
+    std::size_t n;
+  };
+  for (const Block& b : {Block{"AB:AB", " Only 15 states exist in the <AB> block: 50 asked for, all 15 solved.\n", 15},
+                         Block{"BA:BA", " Only 8 states exist in the <BA> block: 50 asked for, all 8 solved.\n", 8}}) {
+    SCOPED_TRACE(b.blk);
+    for (const std::string* log : {&dav, &inc}) EXPECT_EQ(count(*log, b.note), 1) << *log;
+    const std::vector<double> d = flips(dav, b.blk), i = flips(inc, b.blk);
+    ASSERT_EQ(d.size(), b.n) << dav;
+    ASSERT_EQ(i.size(), b.n) << inc;
+    for (std::size_t k = 0; k < b.n; ++k) EXPECT_NEAR(d[k], i[k], 1e-8) << k;
+  }
+  EXPECT_EQ(count(dav, " Only 22 states exist in the excitation space: 50 asked for, all 22 solved.\n"), 1) << dav;
+}
+
 // TDHF: the total energy of the requested state labelled as such, the
 // right and left vectors paired without a renormalisation.
 TEST_F(ExciteJob, TdhfReport) {

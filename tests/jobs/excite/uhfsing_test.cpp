@@ -44,13 +44,19 @@ TEST_F(UhfSingJob, AUHFSingletIsAnOpenShellReference) {
       for (const State& g : got) EXPECT_GE(g.s2, 0.0);
   }
   // HNO's UHF is its RHF: the unrestricted states are its triplets and
-  // singlets together, the lowest a triplet.  The broken-symmetry UHF's
-  // are of no spin.
-  EXPECT_EQ(count(s[0], " Excited State   1:   Triplet-"), 1) << s[0];
-  EXPECT_EQ(count(s[0], " Excited State   2:   Singlet-"), 1) << s[0];
-  for (std::size_t k : {3u, 4u}) {
+  // singlets together, the lowest a triplet, which their <S**2> say
+  // (exactly 2 and 0 over equal alpha and beta orbitals).  No state or
+  // stability vector of an unrestricted reference is named a singlet or a
+  // triplet, that of HNO's UHF neither.
+  {
+    const std::vector<State> got = states(s[0]);
+    ASSERT_GE(got.size(), 2u) << s[0];
+    EXPECT_NEAR(got[0].s2, 2.0, 1e-6);
+    EXPECT_NEAR(got[1].s2, 0.0, 1e-6);
+  }
+  for (std::size_t k : {0u, 1u, 3u, 4u, 5u}) {
     EXPECT_EQ(count(s[k], "Singlet-") + count(s[k], "Triplet-"), 0) << s[k];
-    EXPECT_EQ(count(s[k], "?Spin  -"), 4) << s[k];
+    EXPECT_EQ(count(s[k], "?Spin  -"), k == 1 || k == 5 ? 3 : 4) << s[k];
   }
   // HNO's UHF is unstable within the unrestricted space: an internal
   // instability, not the RHF -> UHF one of a closed shell.
@@ -59,6 +65,38 @@ TEST_F(UhfSingJob, AUHFSingletIsAnOpenShellReference) {
   EXPECT_EQ(count(s[2], " The wavefunction has an RHF -> UHF instability."), 1) << s[2];
   EXPECT_EQ(count(s[5], " The wavefunction is stable under the perturbations considered."), 1) << s[5];
   EXPECT_EQ(count(log, Normal), 6) << log;
+}
+
+// O2 at 1.20 Angstrom, 6-31G: the RHF singlet's instability followed to a
+// UHF of multiplicity 1 whose alpha and beta orbitals differ (two
+// corrections), then its singles states.  The vectors of such a UHF have
+// alpha and beta parts of equal shape over two different sets of
+// orbitals; comparing the parts labelled its first states "Triplet" and
+// "Singlet" (<S**2> 0.282 and 0.335) and its stability vectors likewise.
+// The RHF's own analysis, a closed shell, keeps its singlets and triplets.
+TEST_F(UhfSingJob, TheStatesOfABrokenSymmetryUHFSingletNameNoSpin) {
+  const std::string log = job("uhfsingo2", 0);
+  const std::vector<std::string> s = jobsteps(log);
+  ASSERT_EQ(s.size(), 2u) << log;
+  const std::size_t u = s[0].find(" SCF Done:  E(UHF)");
+  ASSERT_NE(u, std::string::npos) << s[0];
+  const std::string rhf = s[0].substr(0, u), uhf = s[0].substr(u);
+  EXPECT_EQ(count(rhf, " The wavefunction has an RHF -> UHF instability."), 1) << rhf;
+  EXPECT_EQ(count(rhf, "Triplet-?Sym"), 3) << rhf;
+  EXPECT_EQ(count(rhf, "Singlet-?Sym"), 3) << rhf;
+  struct Part {
+    const char* what;
+    const std::string& text;
+    int lines;  // stability vectors or states, each "?Spin"
+  };
+  for (const Part& p : {Part{"UHF stability analyses", uhf, 6}, Part{"UHF states", s[1], 6}}) {
+    SCOPED_TRACE(p.what);
+    EXPECT_EQ(count(p.text, "Singlet-") + count(p.text, "Triplet-"), 0) << p.text;
+    EXPECT_EQ(count(p.text, "?Spin  -"), p.lines) << p.text;
+    EXPECT_EQ(count(p.text, "<S**2>=-"), 0) << p.text;
+  }
+  EXPECT_EQ(count(uhf, " The wavefunction is stable under the perturbations considered."), 1) << uhf;
+  EXPECT_EQ(count(log, Normal), 2) << log;
 }
 
 }  // namespace

@@ -269,6 +269,16 @@ TEST_F(Example, StretchedH2CorrectedToUHF) {
   const std::vector<Done> d = dones(log);
   ASSERT_EQ(d.size(), 2u) << log;
   EXPECT_LT(d[1].e, d[0].e - 0.1) << log;
+  // The RHF's stability vectors are a triplet and a singlet; the UHF's,
+  // over different alpha and beta orbitals, are of no spin, with their
+  // <S**2> (never "-0.000").
+  const std::size_t u = log.find(" SCF Done:  E(UHF)");
+  ASSERT_NE(u, std::string::npos) << log;
+  EXPECT_EQ(count(log.substr(0, u), " Eigenvector   1:   Triplet-B1U"), 1) << log;
+  const std::string uhf = log.substr(u);
+  EXPECT_EQ(count(uhf, "Singlet-") + count(uhf, "Triplet-"), 0) << uhf;
+  EXPECT_EQ(count(uhf, "?Spin  -"), 2) << uhf;
+  EXPECT_EQ(count(uhf, "<S**2>=-"), 0) << uhf;
 }
 
 TEST_F(Example, WaterInWaterWithTheGasPhase) {

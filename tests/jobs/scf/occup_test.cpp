@@ -42,8 +42,8 @@ TEST_F(OccJob, StretchedH2OccupiesItsLowestOrbital) {
 
 TEST_F(OccJob, EachRepresentationTakesItsShareOfTheLowestOrbitals) {
   const std::string log = job("occbzc", 0);
-  EXPECT_EQ(count(log, " Orbital symmetry used (D2H), orbitals: AG 9 B1G 6 B2G 2 B3G 1 AU 1 B1U 2 B2U 6 B3U 9; "
-                       "occupied 5 4 1 1 0 1 4 5.\n"),
+  EXPECT_EQ(count(log, " Orbital symmetry used (labels of D2H, a subgroup of D6H), orbitals: AG 9 B1G 6 B2G 2 B3G 1 "
+                       "AU 1 B1U 2 B2U 6 B3U 9; occupied 5 4 1 1 0 1 4 5.\n"),
             1)
       << log;
   // Psi4's occupation (AG 6, B1G 3, B2G 1, B3G 1, B1U 1, B2U 4, B3U 5) and

@@ -328,7 +328,8 @@ TEST_F(OrbSymJob, OrbitalSymmetryInTheCycle) {
   const std::string bz = job("osymbzc", 0);
   const char* occ = "occupied 5 4 1 1 0 1 4 5.\n";
   EXPECT_EQ(
-      count(bz, std::string(" Orbital symmetry used (D2H), orbitals: AG 9 B1G 6 B2G 2 B3G 1 AU 1 B1U 2 B2U 6 B3U 9; ") +
+      count(bz, std::string(" Orbital symmetry used (labels of D2H, a subgroup of D6H), orbitals: AG 9 B1G 6 B2G 2 B3G "
+                            "1 AU 1 B1U 2 B2U 6 B3U 9; ") +
                     occ),
       1)
       << bz;
@@ -339,6 +340,38 @@ TEST_F(OrbSymJob, OrbitalSymmetryInTheCycle) {
                    {"AG", 5}, {"B1G", 4}, {"B2G", 1}, {"B3G", 1}, {"B1U", 1}, {"B2U", 4}, {"B3U", 5}}));
   EXPECT_GT(donee(bz), -227.89060060464794 + 1.0);
   EXPECT_EQ(count(bz, " Each representation kept the guess's count of occupied orbitals, as asked.\n"), 1) << bz;
+}
+
+// Orbitals and states labelled in a subgroup of the molecule's point group
+// say which, once before the orbital energies and once before the states
+// (or the stability vectors): benzene (D6h, whose table the suite does not
+// hold) in D2h, hydrogen fluoride (C*v) in C2v, N2 (D*h) in D2h.  Ammonia's
+// labels are those of its own C3v, and nothing is said.
+TEST_F(OrbSymJob, LabelsOfASubgroupSaySo) {
+  struct Step {
+    const char* sub;    // "" for the point group's own labels
+    const char* items;  // what the states' note precedes
+  };
+  const Step steps[] = {{"labels of D2H, a subgroup of D6H", " State symmetry: "},
+                        {"labels of C2V, a subgroup of C*V", " State symmetry: "},
+                        {"labels of D2H, a subgroup of D*H", " Eigenvector symmetry: "},
+                        {"", " State symmetry: "}};
+  const std::string log = job("symsub", 0);
+  const std::vector<std::string> s = jobsteps(log);
+  ASSERT_EQ(s.size(), std::size(steps)) << log;
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    const Step& w = steps[k];
+    SCOPED_TRACE(k);
+    const std::string sub = w.sub;
+    if (sub.empty()) {
+      EXPECT_EQ(count(s[k], "a subgroup of"), 0) << s[k];
+      EXPECT_EQ(count(s[k], " Excited State   2:   Singlet-E "), 1) << s[k];
+      continue;
+    }
+    EXPECT_EQ(count(s[k], "a subgroup of"), 2) << s[k];
+    EXPECT_EQ(count(s[k], " Orbital symmetry: " + sub + ".\n Orbital energies (hartree)"), 1) << s[k];
+    EXPECT_EQ(count(s[k], w.items + sub + ".\n \n E"), 1) << s[k];
+  }
 }
 
 }  // namespace
