@@ -342,6 +342,55 @@ TEST(Chkformat, TheMP2EnergyAndDensity) {
   EXPECT_FALSE(std::filesystem::exists(d / "bad.fchk"));
 }
 
+// A write that fails leaves no formatted file: past the file-size limit of
+// the process (ulimit -f, in blocks of 1024 bytes: 1 or 4 of a file of
+// some 6000 bytes; the limit holds for standard output too, a file here,
+// which the few lines fit), as on a full device (a link to /dev/full,
+// which stays).  One message, status 1, no signal; a file of that name that
+// was there before stays as it was, and nothing else is left.
+TEST(Chkformat, AFailedWriteLeavesNoFormattedFile) {
+  TempDir d;
+  Chk{.open = true, .derivs = true}.write(d / "w.chk");
+  ASSERT_EQ(chkformat(d, {"w.chk", "whole.fchk"}).status, 0);
+  ASSERT_GT(std::filesystem::file_size(d / "whole.fchk"), 5000u);
+  std::filesystem::remove(d / "whole.fchk");
+  const struct {
+    const char* what;
+    const char* limit;  // ulimit -f, or "" for none
+    const char* before;  // the file of the name before: "" none, "->" a link to /dev/full
+    const char* says;
+  } cases[] = {
+      {"one block", "1", "", "File too large"},
+      {"four blocks", "4", "", "File too large"},
+      {"four blocks over a file", "4", "an earlier formatted file\n", "File too large"},
+      {"a full device", "", "->", "No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path out = d / "w.fchk";
+    if (std::string(c.before) == "->")
+      std::filesystem::create_symlink("/dev/full", out);
+    else if (*c.before)
+      spill(out, c.before);
+    const std::string sh = *c.limit ? std::string("ulimit -f ") + c.limit + "; exec \"$0\" \"$@\"" : "exec \"$0\" \"$@\"";
+    const ProgResult r = runprog("/bin/sh", {"-c", sh, binprog("chkformat"), "w.chk"}, "", d.path());
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(count(r.out, c.says), 1) << r.out;
+    EXPECT_TRUE(r.out.starts_with(" Read checkpoint file w.chk\n Write formatted file w.fchk\n Error ")) << r.out;
+    EXPECT_EQ(count(r.out, "\n"), 3) << r.out;
+    if (std::string(c.before) == "->") {
+      EXPECT_TRUE(std::filesystem::is_symlink(out));
+      std::filesystem::remove(out);
+    } else if (*c.before) {
+      EXPECT_EQ(slurp(out), c.before);
+      std::filesystem::remove(out);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.path()), {}), 1);
+  }
+}
+
 // The molecule stored again after the SCF: link 101 of a later job that
 // stopped before the basis step (NBasis 0), or a molecule of another size,
 // beside the SCF records of the earlier job.  The orbitals, densities and
