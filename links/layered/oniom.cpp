@@ -375,6 +375,14 @@ void Oniom(real8*) {
     std::printf(" ONIOM: saving gridpoint%s\n", fmtI(o.Save, 2).c_str());
     onichk(0);
   }
+  // The calculation on the system just made is the next grid point (the
+  // first run saves 9 before grid point 1): the results it prints, an SCF
+  // energy or a polarizability, are that level's on that system.
+  if (combine && o.Step >= 1 && o.Step <= o.NLayer && o.Save > 0) {
+    const int next = o.Save == 9 ? 1 : o.Save + 1;
+    if (next <= 3 * o.NLayer - 3)
+      std::printf(" ONIOM: grid point %d is computed next: the %s.\n", next, gpname(o.NLayer, next));
+  }
   if (o.Restore > 0) {
     GridPt(2, o.Restore, lens);
     std::printf(" ONIOM: restoring gridpoint%s\n", fmtI(o.Restore, 2).c_str());
