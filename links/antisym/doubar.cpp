@@ -16,6 +16,7 @@
 #include "util/bucket/bucket.h"
 #include "util/job/chainx.h"
 #include "util/print/fmtnum.h"
+#include "util/rwf/chkpnt.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/iniorb.h"
@@ -108,10 +109,8 @@ void DifCpy(wlen NO, wlen NV, int FA, int FB, int Out, real8* Work, wlen N) {
 // MP2 density (603).  A directory left there by an earlier run goes
 // without one: it belongs to the energies of that run.
 void chksav(bool Dens) {
-  const int u = Munit(9);
-  if (SavUnx.SavChk == 0 || u <= 1 || !jobisopen(u)) return;
-  cpyfil(IRwEn, filnum(IRwEn, u), nullptr, 0);
-  const int gd = filnum(IRwGDn, u);
+  if (!tochk(IRwEn)) return;
+  const int gd = filnum(IRwGDn, Munit(9));
   if (Dens)
     cpyfil(IRwGDn, gd, nullptr, 0);
   else if (itqry(gd) > 0)

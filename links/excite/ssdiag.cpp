@@ -48,6 +48,7 @@
 #include "util/molecule/getnop.h"
 #include "util/molecule/phycon.h"
 #include "util/print/tstamp.h"
+#include "util/rwf/chkpnt.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/iniorb.h"
@@ -810,8 +811,12 @@ void ssSpinFlip(SSRun& r) {
 // (chainx(1); the route's other successor), any other outcome goes on.
 void ssFinish(SSRun& r) {
   CISHdW(r.head);
-  // The results on the checkpoint file too, for a restart from it.
+  // The results on the checkpoint file too, for a restart from it, and the
+  // energy record with the requested state's energy (words 25 and 43): the
+  // formatted checkpoint file's energy is then that of the state whose
+  // gradient a later link keeps there, not the SCF's.
   CISChk(cissig(Mol.NBasis, r.shellKind, r.occA, r.virA, r.occB, r.virB, Mol.NBsUse), r.coef.data());
+  tochk(IRwEn);
   chainx(r.opt.DoStab && r.stable ? 1 : 0);
 }
 

@@ -21,6 +21,7 @@
 #include "util/bucket/bucket.h"
 #include "util/linalg/filvec.h"
 #include "util/linalg/linalg.h"
+#include "util/print/elprop.h"
 #include "util/print/fmtnum.h"
 #include "util/print/matout.h"
 #include "util/print/tstamp.h"
@@ -331,10 +332,7 @@ void ph16pol(SecCtx& C, real8*, long) {
 void prpol(const char* Whose, int4 NAt3) {
   real8 t[6];
   fileio(2, -IRwPrp, 6, t, 3L * NAt3 + 4);
-  std::printf(
-      " Polarizability of the %s (bohr**3), in the input orientation:\n"
-      "   xx=%15.8f yx=%15.8f yy=%15.8f\n   zx=%15.8f zy=%15.8f zz=%15.8f\n",
-      Whose, t[0], t[1], t[2], t[3], t[4], t[5]);
+  std::fputs(pollin(Whose, t).c_str(), stdout);
 }
 
 void ph19dip(SecCtx& C, real8* X, long MDV) {
@@ -353,9 +351,7 @@ void stodip(int4 NBasis, const real8* P, int4 IPrint, const char* Whose) {
   for (int a = 0; a < Mol.NAtoms; ++a)
     for (int k = 0; k < 3; ++k) d[k] += Mol.AtmChg[a] * Mol.C[a][k];
   putdip(3 * Mol.NAtoms, d);
-  std::printf(" Dipole moment of the %s (atomic units, e*bohr), in the input orientation:\n"
-              "   X=%15.8f   Y=%15.8f   Z=%15.8f   Tot=%15.8f\n",
-              Whose, d[0], d[1], d[2], std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+  std::fputs(diplin(Whose, d).c_str(), stdout);
   if (IPrint > 0)
     std::printf(" Computed dipole moment (without fudge factor):\n X=%s   Y=%s   Z=%s\n", fmtD(d[0], 20, 13).c_str(),
                 fmtD(d[1], 20, 13).c_str(), fmtD(d[2], 20, 13).c_str());

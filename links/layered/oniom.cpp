@@ -20,6 +20,7 @@
 #include "util/molecule/elements.h"
 #include "util/print/fmtnum.h"
 #include "util/rwf/bnpack.h"
+#include "util/rwf/chkpnt.h"
 #include "util/rwf/getbmv.h"
 #include "util/rwf/rwfile.h"
 
@@ -109,6 +110,20 @@ void add(std::vector<real8>& A, const std::vector<real8>& X) {
   for (std::size_t k = 0; k < A.size(); ++k) A[k] += X[k];
 }
 
+// What grid point K of a model of NLayer layers holds: a level on a layer's
+// system (docs/oniom.md gives the order).
+const char* gpname(int NLayer, int K) {
+  static const char* const two[] = {"low level on the model system", "high level on the model system",
+                                    "low level on the real system"};
+  static const char* const three[] = {"low level on the model system",           "medium level on the model system",
+                                      "low level on the intermediate system",    "high level on the model system",
+                                      "medium level on the intermediate system", "low level on the real system"};
+  return NLayer == 2 ? two[K - 1] : three[K - 1];
+}
+
+// The energy of the layered model into word 43 of E501, and into word 46
+// the mark of an SCF that did not converge when any grid point's energy
+// rests on one: the combination is no result then either.
 void energy(const OnOpt& O, const Grid& G, real8* E501) {
   std::printf(" ONIOM: calculating energy.\n");
   real8 e[7] = {};
@@ -125,18 +140,18 @@ void energy(const OnOpt& O, const Grid& G, real8* E501) {
     std::printf("        %s%s\n", fmtF(e[5], 20, 12).c_str(), fmtF(e[6], 20, 12).c_str());
     std::printf(" EInt=%s\n", fmtF(eint, 20, 12).c_str());
   }
-  // Each grid point's energy by what it is: a level on a layer's system
-  // (docs/oniom.md gives the order).
-  static const char* const two[] = {"low level on the model system", "high level on the model system",
-                                    "low level on the real system"};
-  static const char* const three[] = {"low level on the model system",           "medium level on the model system",
-                                      "low level on the intermediate system",    "high level on the model system",
-                                      "medium level on the intermediate system", "low level on the real system"};
+  // Each grid point's energy by what it is.
   for (int k = 1; k <= ng; ++k)
-    std::printf(" ONIOM: E%d =%s hartree, the %s\n", k, fmtF(e[k], 20, 12).c_str(),
-                O.NLayer == 2 ? two[k - 1] : three[k - 1]);
+    std::printf(" ONIOM: E%d =%s hartree, the %s\n", k, fmtF(e[k], 20, 12).c_str(), gpname(O.NLayer, k));
   std::printf(" ONIOM: extrapolated energy = %s\n", fmtF(etot, 20, 12).c_str());
   E501[42] = etot;
+  real8 failed = 0.0;
+  for (int k = 1; k <= ng; ++k) {
+    real8 f = 0.0;
+    if (G.len[k][0] >= 46) G.get(k, 0, 45, 1, &f, "energy");
+    if (f != 0.0) failed = 1.0;
+  }
+  E501[45] = failed;
 }
 
 // The frequency scale factors of the levels: the defaults of IOp(54), or a
@@ -360,6 +375,14 @@ void Oniom(real8*) {
     std::printf(" ONIOM: saving gridpoint%s\n", fmtI(o.Save, 2).c_str());
     onichk(0);
   }
+  // The calculation on the system just made is the next grid point (the
+  // first run saves 9 before grid point 1): the results it prints, an SCF
+  // energy or a polarizability, are that level's on that system.
+  if (combine && o.Step >= 1 && o.Step <= o.NLayer && o.Save > 0) {
+    const int next = o.Save == 9 ? 1 : o.Save + 1;
+    if (next <= 3 * o.NLayer - 3)
+      std::printf(" ONIOM: grid point %d is computed next: the %s.\n", next, gpname(o.NLayer, next));
+  }
   if (o.Restore > 0) {
     GridPt(2, o.Restore, lens);
     std::printf(" ONIOM: restoring gridpoint%s\n", fmtI(o.Restore, 2).c_str());
@@ -381,6 +404,12 @@ void Oniom(real8*) {
   }
 
   xwrite(IRwEn, e501.data(), 47);
+  // The combination's energy record on the checkpoint file too, in place of
+  // that of the last layer calculation's SCF (the low level on the real
+  // system): the formatted checkpoint file's energy is then the
+  // extrapolated one, which belongs to the extrapolated gradient that link
+  // 716 keeps there.
+  if (combine && o.Step >= 4) tochk(IRwEn);
   if (has511) fileio(1, -IRwGrd, 1, &e511, 0);
   if (o.IPrint > 0) prcoor("At end of L120:");
   chainx(0);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "morvane/records.h"
+#include "util/print/elprop.h"
 #include "util/print/fmtnum.h"
 #include "util/rwf/bnpack.h"
 
@@ -27,8 +28,8 @@ std::string prined(real8* P, long N3) {
   bnupak(P, flags, second);
   const bool dip = flags % 2 >= 1, pol = flags % 8 >= 4, hyp = flags % 64 >= 32;
   std::string out;
-  if (dip) out += vals(" ONIOM: Dipole        =", P + 1, 3);
-  if (pol) out += vals(" ONIOM: Polarizability=", P + 4 + 3 * N3, 6);
+  if (dip) out += diplin("layered model", P + 1);
+  if (pol) out += pollin("layered model", P + 4 + 3 * N3);
   if (hyp) out += vals(" ONIOM: HyperPolar    =", P + 10 + 9 * N3, 10);
   const real8 f = 1.0e10 * PhyCon(3) * PhyCon(1);
   for (int a = 1; a <= 3; ++a) P[a] *= f;

@@ -33,15 +33,21 @@ TEST(Prined, WhatTheFlagsHold) {
   EXPECT_EQ(show(0, q, n3), "");
   EXPECT_DOUBLE_EQ(q[1], 0.5 * f);
 
-  // Polarizability alone: two lines, no Debye line.
+  // Polarizability alone: labelled as a single job's, with its units and
+  // frame, no Debye line.
   q = p;
-  EXPECT_EQ(show(4, q, n3), " ONIOM: Polarizability= 1.10000000D+01 1.15000000D+01 1.20000000D+01\n" +
-                                std::string(23, ' ') + " 1.25000000D+01 1.30000000D+01 1.35000000D+01\n");
+  EXPECT_EQ(show(4, q, n3),
+            " Polarizability of the layered model (bohr**3), in the input orientation:\n"
+            "   xx=    11.00000000 yx=    11.50000000 yy=    12.00000000\n"
+            "   zx=    12.50000000 zy=    13.00000000 zz=    13.50000000\n");
 
-  // Dipole and hyperpolarizability: the hyperpolarizability on four lines.
+  // Dipole and hyperpolarizability: the dipole labelled, the
+  // hyperpolarizability on four lines.
   q = p;
   const std::string s = show(33, q, n3);
-  EXPECT_EQ(s.substr(0, 72), " ONIOM: Dipole        = 5.00000000D-01 1.00000000D+00 1.50000000D+00\n ON");
+  EXPECT_EQ(s.substr(0, 169),
+            " Dipole moment of the layered model (atomic units, e*bohr), in the input orientation:\n"
+            "   X=     0.50000000   Y=     1.00000000   Z=     1.50000000   Tot=     1.87082869\n");
   EXPECT_NE(s.find(" ONIOM: HyperPolar    = 3.20000000D+01"), std::string::npos);
   EXPECT_NE(s.find("\n" + std::string(23, ' ') + " 3.65000000D+01\n"), std::string::npos);
   EXPECT_NE(s.find(" ONIOM: Dipole moment (Debye):\n    X="), std::string::npos);

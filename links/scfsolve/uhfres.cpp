@@ -327,6 +327,10 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
   // to earlier orbitals: link 901 adds them to its own.
   e501[32] = 0.0;
   e501[41] = 0.0;
+  // Word 46 marks the energies and orbitals of an SCF that did not
+  // converge, in this record and every copy of it (the checkpoint file, a
+  // layered model's grid points), so that no reader takes them for a result.
+  e501[45] = failed ? 1.0 : 0.0;
   putblk(IRwEn, 47, 1, e501.data());
 
   if (O.IPrint > 1) {

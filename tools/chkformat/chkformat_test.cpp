@@ -57,6 +57,9 @@ struct Chk {
   // molecule's, NTT for one set of orbitals and 2 NTT for two).
   bool mp2 = false;
   long mp2len = 0;
+  // Words of the energy record (501, from 0) set after the others, as the
+  // links that write it leave them.
+  std::vector<std::pair<int, double>> en = {};
   long molwords = MolWords;
   long coefwords = NBas * NBas;
   int nbasis = NBas;  // the basis counts of the molecule record (997)
@@ -112,6 +115,7 @@ struct Chk {
       e[42] = -74.6591234567;  // word 43: energy of the structure
       e[43] = 0.7538;          // word 44: <S**2>
       if (mp2) e[32] = e[42] = -74.8123456789;  // words 33 and 43: EUMP2
+      for (const auto& [w, v] : en) e[w] = v;
       put(IRwEn, e.data(), 47);
       if (mp2) {
         const long ntt = nbf * (nbf + 1) / 2, l = mp2len > 0 ? mp2len : (open ? 2 : 1) * ntt;
@@ -340,6 +344,127 @@ TEST(Chkformat, TheMP2EnergyAndDensity) {
             std::string::npos)
       << r.out;
   EXPECT_FALSE(std::filesystem::exists(d / "bad.fchk"));
+}
+
+// The energies of the energy record (501) by the link that wrote it last:
+// the SCF (words 32 and 43, word 42 at 0), an excited state of link 914
+// (words 25 and 43 the state's, 42 at 1, 47 at 0; with CIS-MP2 word 43 the
+// corrected energy), MP2 (words 33 and 43, 42 its norm, 47 at 1), and the
+// SCF after a state (word 25 left over, 42 at 0 again).  "CIS Energy" only
+// for a state.
+TEST(Chkformat, TheEnergiesOfTheLastLink) {
+  TempDir d;
+  const double scf = -74.6591234567, st = -74.3012345678, cm = -74.4012345678;
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, double>> en = {};
+    double total, cis;  // cis 0: no section
+  } cases[] = {
+      {"SCF", {}, scf, 0},
+      {"CIS", {{24, st}, {42, st}, {41, 1.0}, {46, 0.0}}, st, st},
+      {"CIS-MP2", {{24, st}, {21, cm}, {42, cm}, {41, 1.0}, {46, 0.0}}, cm, st},
+      {"MP2", {{32, cm}, {42, cm}, {41, 1.0}, {46, 1.0}}, cm, 0},
+      {"SCF after a state", {{24, st}}, scf, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chk{.en = c.en}.write(d / "e.chk");
+    ASSERT_EQ(chkformat(d, {"e.chk"}).status, 0);
+    auto s = sections(slurp(d / "e.fchk"));
+    EXPECT_EQ(s["SCF Energy"].v, std::vector<double>{scf});
+    EXPECT_EQ(s["Total Energy"].v, std::vector<double>{c.total});
+    EXPECT_EQ(s.count("CIS Energy"), c.cis != 0 ? 1u : 0u);
+    if (c.cis != 0) EXPECT_EQ(s["CIS Energy"].v, std::vector<double>{c.cis});
+  }
+}
+
+// The energy record of an SCF that did not converge (word 46 at 1; a
+// later link's copy keeps it): no formatted file, one message that names
+// the SCF and its last energy, status 1, and a formatted file of that name
+// that was there before left as it was.  The same record beside a molecule
+// stored again (its SCF results are left out) puts no result in the file:
+// that file is made.
+TEST(Chkformat, AnSCFThatDidNotConvergeIsNoResult) {
+  TempDir d;
+  const struct {
+    const char* what;
+    Chk chk;
+    bool refused;
+  } cases[] = {
+      {"the SCF", Chk{.en = {{45, 1.0}}}, true},
+      {"a state after it", Chk{.en = {{45, 1.0}, {24, -74.3}, {42, -74.3}, {41, 1.0}}}, true},
+      {"an open shell", Chk{.open = true, .en = {{45, 1.0}}}, true},
+      {"the molecule stored again", Chk{.en = {{45, 1.0}}, .nbasis = 0}, false},
+  };
+  const std::string msg =
+      " The SCF of the checkpoint file did not converge (RHF, the last cycle's energy -74.659123457): its energy "
+      "and orbitals are no result, and no formatted file is written.  A job that starts from them (Guess=Read) "
+      "and converges leaves a checkpoint file to format.\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.chk.write(d / "u.chk");
+    spill(d / "u.fchk", "an earlier formatted file\n");
+    const auto r = chkformat(d, {"u.chk"});
+    EXPECT_EQ(r.status, c.refused ? 1 : 0) << r.out << r.err;
+    if (c.refused) {
+      EXPECT_EQ(r.out, " Read checkpoint file u.chk\n Write formatted file u.fchk\n" + msg);
+      EXPECT_EQ(slurp(d / "u.fchk"), "an earlier formatted file\n");
+    } else {
+      auto s = sections(slurp(d / "u.fchk"));
+      EXPECT_EQ(s.count("SCF Energy"), 0u);
+      EXPECT_EQ(s["Number of atoms"].v, std::vector<double>{3});
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.path()), {}), 2);
+  }
+}
+
+// A write that fails leaves no formatted file: past the file-size limit of
+// the process (ulimit -f, in blocks of 1024 bytes: 1 or 4 of a file of
+// some 6000 bytes; the limit holds for standard output too, a file here,
+// which the few lines fit), as on a full device (a link to /dev/full,
+// which stays).  One message, status 1, no signal; a file of that name that
+// was there before stays as it was, and nothing else is left.
+TEST(Chkformat, AFailedWriteLeavesNoFormattedFile) {
+  TempDir d;
+  Chk{.open = true, .derivs = true}.write(d / "w.chk");
+  ASSERT_EQ(chkformat(d, {"w.chk", "whole.fchk"}).status, 0);
+  ASSERT_GT(std::filesystem::file_size(d / "whole.fchk"), 5000u);
+  std::filesystem::remove(d / "whole.fchk");
+  const struct {
+    const char* what;
+    const char* limit;  // ulimit -f, or "" for none
+    const char* before;  // the file of the name before: "" none, "->" a link to /dev/full
+    const char* says;
+  } cases[] = {
+      {"one block", "1", "", "File too large"},
+      {"four blocks", "4", "", "File too large"},
+      {"four blocks over a file", "4", "an earlier formatted file\n", "File too large"},
+      {"a full device", "", "->", "No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path out = d / "w.fchk";
+    if (std::string(c.before) == "->")
+      std::filesystem::create_symlink("/dev/full", out);
+    else if (*c.before)
+      spill(out, c.before);
+    const std::string sh = *c.limit ? std::string("ulimit -f ") + c.limit + "; exec \"$0\" \"$@\"" : "exec \"$0\" \"$@\"";
+    const ProgResult r = runprog("/bin/sh", {"-c", sh, binprog("chkformat"), "w.chk"}, "", d.path());
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(count(r.out, c.says), 1) << r.out;
+    EXPECT_TRUE(r.out.starts_with(" Read checkpoint file w.chk\n Write formatted file w.fchk\n Error ")) << r.out;
+    EXPECT_EQ(count(r.out, "\n"), 3) << r.out;
+    if (std::string(c.before) == "->") {
+      EXPECT_TRUE(std::filesystem::is_symlink(out));
+      std::filesystem::remove(out);
+    } else if (*c.before) {
+      EXPECT_EQ(slurp(out), c.before);
+      std::filesystem::remove(out);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.path()), {}), 1);
+  }
 }
 
 // The molecule stored again after the SCF: link 101 of a later job that

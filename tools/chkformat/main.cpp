@@ -1,5 +1,6 @@
 // chkformat [-c] checkpoint [formatted]: the checkpoint file as a formatted
 // checkpoint file.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -22,6 +23,10 @@ constexpr long MemWords = 3000000;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) fails with EFBIG instead
+  // of ending the program by SIGXFSZ: the program says so, removes the
+  // formatted file cut short and ends with status 1, as on a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
   mrv::setcmd(argc, argv);
   std::string fmtname;
   bool opened = false;
@@ -53,14 +58,9 @@ int main(int argc, char** argv) {
     opened = false;
     mrv::endck(mrv::UnitChk);
   } catch (const mrv::ErrorEnd& e) {
-    // A formatted file cut short is worse than none.
-    if (opened) {
-      try {
-        mrv::seqcls(IFUnit);
-      } catch (const mrv::ErrorEnd&) {
-      }
-      std::remove(fmtname.c_str());
-    }
+    // A formatted file cut short is worse than none: what was written goes,
+    // and a file of that name that was there stays as it was.
+    if (opened) mrv::seqdrop(IFUnit);
     mrv::jobcloseall();
     mrv::gfree();
     std::fflush(stdout);

@@ -400,6 +400,24 @@ void Converter::run() {
     for (long k = 0; k < nb; ++k) fb.perm[k] = k;
   }
 
+  // The energy record.  Word 46 marks an SCF that did not converge (its
+  // last cycle's energy and orbitals, which the checkpoint file keeps so
+  // that a later job may start from them): a formatted file of them would
+  // pass for a result with every program that reads it, so none is written.
+  real8 e[47] = {};
+  const bool ens = scf && present(IRwEn, 47, "energies");
+  if (ens) get(IRwEn, 0, 47, e);
+  if (ens && e[45] != 0) {
+    std::string method = header().substr(10, 30);
+    method.erase(method.find_last_not_of(' ') + 1);
+    char en[40];
+    std::snprintf(en, sizeof en, "%.9f", e[31]);
+    mrverr("The SCF of the checkpoint file did not converge (" + (method.empty() ? std::string("SCF") : method) +
+           ", the last cycle's energy " + en +
+           "): its energy and orbitals are no result, and no formatted file is written.  A job that starts from "
+           "them (Guess=Read) and converges leaves a checkpoint file to format.");
+  }
+
   // Title and the line of job type, method and basis.
   std::string title;
   if (present(IRwLbl, TitleWord + TitleLen / 8, "title")) {
@@ -428,15 +446,18 @@ void Converter::run() {
   out_.text(fmt("(1P5E16.8)", fmtlist(&Mol.C[0][0], n3)));
   if (bas == BasUse::Ok) writebasis(fb);
 
-  // SCF results: energies, orbitals and densities.
-  real8 e[47] = {};
-  if (scf && present(IRwEn, 47, "energies")) {
-    get(IRwEn, 0, 47, e);
+  // SCF results: energies, orbitals and densities.  Word 43 is the job's
+  // final energy (the SCF's, or that of the link that ran last on these
+  // orbitals: MP2, an excited state, a layered model's combination).  An
+  // excited state's energy stands in word 25 as well, with word 42 (the
+  // SCF sets it to 0) at 1 and word 47 (1 after MP2) at 0.
+  if (ens) {
     if (e[31] != 0) {
       out_.rval("SCF Energy", e[31]);
       out_.rval("S**2", e[43]);
     }
     if (e[42] != 0) out_.rval("Total Energy", e[42]);
+    if (e[24] != 0 && e[41] == 1.0 && e[46] == 0) out_.rval("CIS Energy", e[24]);
   } else if (scf) {
     remark("The checkpoint file holds no SCF results.");
   }

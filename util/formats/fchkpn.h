@@ -27,8 +27,9 @@ namespace mrv {
 // whose basis set stands elsewhere than the molecule's atoms: an earlier
 // job's, left beside a molecule stored again since (remark on IOut).  A
 // checkpoint without a molecule, or a record whose length does not fit the
-// molecule, or a basis set that does not hang together, ends the program
-// with a message.  The
+// molecule, or a basis set that does not hang together, or the results of
+// an SCF that did not converge (word 46 of the energy record set), ends
+// the program with a message (the last before anything is written).  The
 // records pass through the LX words of working memory at X.  Flag is the
 // "-c" request, which leaves the layout unchanged.
 void fchkpn(int IOut, int IUnit, int IFUnit, bool Flag, real8* X, wlen LX);

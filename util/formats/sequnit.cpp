@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -22,6 +23,10 @@ struct Unit {
   std::FILE* f = nullptr;
   std::string name;
   bool formatted = false;
+  // Replace: the file written and the path it is to take (empty
+  // otherwise), and the mode it is to get.
+  std::string tmp, dest;
+  mode_t mode = 0;
 };
 
 std::map<int, Unit>& units() {
@@ -45,11 +50,55 @@ const std::string& noname() {
   return s;
 }
 
+// A Replace unit's file: a new file beside the path the name leads to (the
+// target of a symbolic link), which takes the mode of the file there or,
+// for a new one, that of a file created (0666 less the umask).  Null, with
+// errno set, when it cannot be made; Status becomes New for a name that is
+// there as no regular file.
+std::FILE* beside(const std::string& name, SeqStatus& status, Unit& u) {
+  struct stat st;
+  std::string dest = name;
+  if (::stat(name.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      status = SeqStatus::New;
+      return nullptr;
+    }
+    char* real = ::realpath(name.c_str(), nullptr);
+    if (real == nullptr) return nullptr;
+    dest = real;
+    std::free(real);
+    u.mode = st.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return nullptr;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    u.mode = 0666 & ~mask;
+  }
+  std::string tmp = dest + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    errno = err;
+    return nullptr;
+  }
+  u.tmp = tmp;
+  u.dest = dest;
+  return f;
+}
+
 }  // namespace
 
 bool seqopn(int unit, const std::string& name, bool formatted, SeqStatus status) {
   seqcls(unit);
   std::FILE* f = nullptr;
+  Unit u{nullptr, name, formatted};
+  // A name there as no regular file turns Replace into New.
+  if (status == SeqStatus::Replace) f = beside(name, status, u);
   if (status == SeqStatus::Excl) {
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return false;
@@ -60,11 +109,12 @@ bool seqopn(int unit, const std::string& name, bool formatted, SeqStatus status)
       ::unlink(name.c_str());
       errno = err;
     }
-  } else {
+  } else if (status != SeqStatus::Replace) {
     f = std::fopen(name.c_str(), status == SeqStatus::Old ? "rb" : "wb");
   }
   if (f == nullptr) return false;
-  units()[unit] = Unit{f, name, formatted};
+  u.f = f;
+  units()[unit] = u;
   return true;
 }
 
@@ -75,7 +125,32 @@ void seqcls(int n) {
   units().erase(it);
   errno = 0;
   bool bad = std::ferror(u.f) != 0;
-  if (std::fclose(u.f) != 0 || bad) ioerr("closing", u);
+  if (!u.tmp.empty() && !bad) bad = ::fchmod(::fileno(u.f), u.mode) != 0;
+  if (std::fclose(u.f) != 0 || bad) {
+    const int err = errno;
+    if (!u.tmp.empty()) ::unlink(u.tmp.c_str());
+    errno = err;
+    ioerr("closing", u);
+  }
+  if (!u.tmp.empty() && ::rename(u.tmp.c_str(), u.dest.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(u.tmp.c_str());
+    errno = err;
+    ioerr("replacing", u);
+  }
+}
+
+void seqdrop(int n) {
+  auto it = units().find(n);
+  if (it == units().end() || it->second.f == nullptr) return;
+  Unit u = it->second;
+  units().erase(it);
+  std::fclose(u.f);
+  struct stat st;
+  if (!u.tmp.empty())
+    ::unlink(u.tmp.c_str());
+  else if (::lstat(u.name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    ::unlink(u.name.c_str());
 }
 
 const std::string& seqnam(int n) {

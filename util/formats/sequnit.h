@@ -18,14 +18,27 @@ enum class SeqStatus {
   New,   // a file written from its start: created, or emptied when it exists
   Excl,  // a new file written from its start: created, never over a file (or
          // symbolic link) that is there (errno EEXIST then)
+  Replace,  // a file written whole or not at all: written under a new name
+            // beside it and put in its place by seqcls once complete, so
+            // that a file of that name stays as it was until then (a
+            // symbolic link stays, its target is replaced); a name that is
+            // there as no regular file (a device, a pipe) is written as New
 };
 
 // Opens NAME on UNIT (any earlier file on it is closed first).  False, with
 // errno set, when the file cannot be opened.
 bool seqopn(int unit, const std::string& name, bool formatted, SeqStatus status);
 // Closes UNIT (nothing when it is not open); a pending write error ends the
-// program.
+// program.  A unit opened as Replace then takes the place of its name (the
+// new file gets the mode of the file it replaces, or that of a file
+// created); after an error the file of the name stays as it was.
 void seqcls(int unit);
+// Closes UNIT without a message and drops what it wrote: a unit opened as
+// Replace leaves no file and the file of its name as it was; a unit opened
+// as New or Excl is removed by name when it is a regular file (a device or
+// a pipe stays).  For a program that ends in error with its output cut
+// short.  Nothing when the unit is not open.
+void seqdrop(int unit);
 // Name and form of the file open on UNIT (empty, false when none).
 const std::string& seqnam(int unit);
 bool seqfmt(int unit);

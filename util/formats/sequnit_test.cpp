@@ -1,13 +1,16 @@
 #include "util/formats/sequnit.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "sys/stop.h"
+#include "testing/runprog.h"
 
 namespace mrv {
 
@@ -86,6 +89,56 @@ TEST(Sequnit, UnformattedRecordsAreFramedByTheirLength) {
   seqcls(41);
   EXPECT_FALSE(seqopn(42, "/nonexistent/dir/x", true, SeqStatus::New));
   ::unlink(name);
+}
+
+// A file written as Replace takes the place of its name only once it is
+// closed whole: until then, and after seqdrop, the file of that name is as
+// it was, and nothing else is left beside it.  The new file has the mode of
+// the one it replaces (of a file created for a new name); a symbolic link
+// stays and its target is replaced; a name that is no regular file (a
+// device) is written in place.
+TEST(Sequnit, ReplaceWritesWholeOrNotAtAll) {
+  namespace fs = std::filesystem;
+  using testrun::slurp;
+  testrun::TempDir d;
+  const fs::path a = d / "a.txt", t = d / "t.txt", l = d / "l.txt";
+  auto put = [](const fs::path& P, const char* Text) {
+    ASSERT_TRUE(seqopn(43, P.string(), true, SeqStatus::Replace));
+    wrline(43, Text);
+  };
+  auto files = [&] { return std::distance(fs::directory_iterator(d.path()), {}); };
+  put(a, "new");
+  EXPECT_FALSE(fs::exists(a));
+  seqcls(43);
+  EXPECT_EQ(slurp(a), "new\n");
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(fs::status(a).permissions(), fs::perms(0666 & ~mask));
+
+  fs::permissions(a, fs::perms(0640));
+  put(a, "again");
+  EXPECT_EQ(slurp(a), "new\n");
+  seqcls(43);
+  EXPECT_EQ(slurp(a), "again\n");
+  EXPECT_EQ(fs::status(a).permissions(), fs::perms(0640));
+
+  put(a, "dropped");
+  seqdrop(43);
+  EXPECT_EQ(slurp(a), "again\n");
+  EXPECT_EQ(files(), 1);
+
+  testrun::spill(t, "target\n");
+  fs::create_symlink("t.txt", l);
+  put(l, "through the link");
+  seqcls(43);
+  EXPECT_TRUE(fs::is_symlink(l));
+  EXPECT_EQ(slurp(t), "through the link\n");
+  EXPECT_EQ(files(), 3);
+
+  put("/dev/null", "into a device");
+  seqcls(43);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_FALSE(seqopn(43, (d / "no" / "x.txt").string(), true, SeqStatus::Replace));
 }
 
 }  // namespace mrv

@@ -36,7 +36,7 @@ std::string starck(int IUnit, int K, std::string_view Default) {
   for (int u = 1; u <= MaxUnit; ++u)
     if (jobisopen(u) && samefile(name, jobpath(u)))
       mrverr("The formatted file " + name + " is the checkpoint file " + jobpath(u) + ".");
-  if (!seqopn(-IUnit, name, true, SeqStatus::New))
+  if (!seqopn(-IUnit, name, true, SeqStatus::Replace))
     mrverr("Cannot open file " + name + ": " + std::strerror(errno) + ".");
   return name;
 }

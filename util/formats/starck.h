@@ -12,7 +12,10 @@ namespace mrv {
 // ".fchk" for a formatted one) and opens it: IUnit > 0 as the existing
 // checkpoint job file on unit code IUnit, read-only (a tool never writes
 // its input; an empty file is refused); IUnit < 0 as a new formatted file
-// on sequential unit -IUnit, which must not be the checkpoint file itself.
+// on sequential unit -IUnit, which must not be the checkpoint file itself,
+// written whole or not at all (SeqStatus::Replace: a file of that name
+// stays as it was until seqcls puts the new one in its place, and seqdrop
+// leaves it so).
 // Returns the completed name.  No name at all, or a file that cannot be
 // opened, ends the program with a message.
 std::string starck(int IUnit, int K, std::string_view Default = {});

@@ -23,4 +23,11 @@ int chkpnt(int Mode) {
   return n;
 }
 
+bool tochk(int Rec) {
+  const int unit = Munit(9);
+  if (SavUnx.SavChk == 0 || unit <= 1 || !jobisopen(unit) || itqry(Rec) <= 0) return false;
+  cpyfil(Rec, filnum(Rec, unit), nullptr, 0);
+  return true;
+}
+
 }  // namespace mrv

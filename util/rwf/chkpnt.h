@@ -13,4 +13,12 @@ namespace mrv {
 // of files copied.
 int chkpnt(int Mode);
 
+// Copies internal file Rec of the read-write file to the checkpoint file
+// (/Munit/ word 9), replacing it there, when the job keeps a checkpoint file
+// (its keep flag set and the file open) and the read-write file holds Rec.
+// A link whose result supersedes what the checkpoint file holds (its energy
+// record, 501) calls it, so that the formatted checkpoint file gives the
+// job's own result.  True when the record was copied.
+bool tochk(int Rec);
+
 }  // namespace mrv

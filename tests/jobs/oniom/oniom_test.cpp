@@ -299,7 +299,10 @@ TEST_F(OniomJob, ExcitedStateAtTheHighLevel) {
 // dipoles alike (neither is a derivative along the coordinates, so the link
 // atoms do not enter).  Each calculation of the layered job starts without
 // the record of electric properties of the one before: the state's
-// polarizability is its own, not added to the low level's.
+// polarizability is its own, not added to the low level's.  Each level's
+// block follows the line that names its grid point, and the combination
+// stands as a single job's, "of the layered model", with its units and
+// frame, then the dipole in Debye.
 TEST_F(OniomJob, PolarizabilityOfAnExcitedStateAtTheHighLevel) {
   const std::string log = job("onipol", 0), hm = job("onipolhm", 0), lm = job("onipollm", 0), lr = job("onipollr", 0);
   const std::vector<double> ph = poltab(hm, "excited state"), pm = poltab(lm, "ground state"),
@@ -312,14 +315,30 @@ TEST_F(OniomJob, PolarizabilityOfAnExcitedStateAtTheHighLevel) {
   ASSERT_EQ(dh.size(), 3u) << hm;
   ASSERT_EQ(dm.size(), 3u) << lm;
   ASSERT_EQ(dr.size(), 3u) << lr;
-  // The layers' prints within the layered job are the jobs' own.
-  EXPECT_EQ(poltab(log, "excited state"), ph) << log;
-  const std::vector<double> d = dnums(log, " ONIOM: Dipole        =", 3), p = dnums(log, " ONIOM: Polarizability=", 6);
+  // The layers' prints within the layered job are the jobs' own, each
+  // after the line that names its level and system.
+  const struct {
+    const char* names;
+    const char* whose;
+    const std::vector<double>& want;
+  } levels[] = {{" ONIOM: grid point 1 is computed next: the low level on the model system.\n", "ground state", pm},
+                {" ONIOM: grid point 2 is computed next: the high level on the model system.\n", "excited state", ph},
+                {" ONIOM: grid point 3 is computed next: the low level on the real system.\n", "ground state", pr}};
+  for (const auto& l : levels) {
+    const std::size_t at = log.find(l.names);
+    ASSERT_NE(at, std::string::npos) << l.names << log;
+    EXPECT_EQ(count(log, l.names), 1) << log;
+    const std::string rest = log.substr(at);
+    EXPECT_EQ(poltab(rest.substr(0, rest.find(" ONIOM:", 1)), l.whose), l.want) << rest;
+  }
+  const std::vector<double> d = dnums(log, " Dipole moment of the layered model (atomic units, e*bohr), in the input orientation:\n", 3),
+                            p = poltab(log, "layered model");
   ASSERT_EQ(d.size(), 3u) << log;
   ASSERT_EQ(p.size(), 6u) << log;
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(d[k], dh[k] + dr[k] - dm[k], 1e-8) << "dipole " << k;
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(p[k], ph[k] + pr[k] - pm[k], 2e-7) << "polarizability " << k;
   EXPECT_GT(p[0] - pr[0], 5.0);  // the state's polarizability exceeds the ground state's
+  EXPECT_EQ(count(log, " ONIOM: Polarizability="), 0) << log;
   EXPECT_EQ(count(log, " ONIOM: Dipole moment (Debye):\n"), 1) << log;
   EXPECT_EQ(count(log, " ONIOM: calculating first derivatives."), 0) << log;
   EXPECT_EQ(count(log, " Normal termination"), 1) << log;

@@ -288,6 +288,75 @@ TEST_F(FchkJob, TheMP2EnergyAndDensity) {
   EXPECT_NEAR(t.val("Total Energy"), Mp2Refs[0].mp2, 1e-9);
 }
 
+// The jobs of fchkfin.com, each with a checkpoint file of its own: the
+// label of the log's final energy, the energies the formatted file must
+// give ("Total Energy", the job's final one; "SCF Energy"; "CIS Energy",
+// the excited state's, 0 where the file has none), whether the job keeps
+// a gradient there, and the log's label of the SCF energy.
+//
+// References, water 6-31G* with Cartesian d at fchkfin.com's geometry
+// (bohr): NWChem 7.0.2 (tddft, as in tests/jobs/excite/excite_test.cpp and
+// tddft_test.cpp): RHF -76.010481078, the first CIS singlet 0.352497127
+// above it (its state energy -75.657983949113, cisfrc_test.cpp), the
+// first TDHF singlet 0.349903302; B3LYP (grid xfine) -76.408740746 and its
+// first TDDFT singlet 0.294826008.  Psi4 1.3.2 (the set-up of
+// fchkmp2_psi4.py at this geometry, every electron correlated): SCF
+// -76.010481078220, MP2 -76.199029983020.  Butane's two layers: the Psi4
+// energies of tests/jobs/oniom/oniom_psi4.py, the ethane of the model
+// system with its link atom at HF/6-31G* -79.138654941609 and at
+// HF/STO-3G -78.193819716106, the real system at HF/STO-3G
+// -154.908891679794.
+struct FinalRef {
+  const char* chk;
+  const char* label;  // the log's final energy
+  double total, scf, cis, tol;
+  bool grad;
+};
+
+const FinalRef FinalRefs[] = {
+    {"fscf", " SCF Done:  E(RHF) =", -76.010481078, -76.010481078, 0, 1e-8, true},
+    {"fmp2", "EUMP2=", -76.199029983020, -76.010481078220, 0, 1e-8, false},
+    {"fcis", " Total Energy, E(CIS) =", -75.657983949113, -76.010481078, -75.657983949113, 1e-8, true},
+    {"ftdhf", " Total Energy, E(RPA) =", -76.010481078 + 0.349903302, -76.010481078, -76.010481078 + 0.349903302, 1e-7,
+     false},
+    {"ftdd", " Total Energy, E(TDDFT) =", -76.408740746 + 0.294826008, -76.408740746, -76.408740746 + 0.294826008,
+     2e-7, false},
+    {"foni", " ONIOM: extrapolated energy =", -79.138654941609 - 154.908891679794 + 78.193819716106,
+     -154.908891679794, 0, 1e-8, true},
+};
+
+// The formatted file gives the job's final energy as "Total Energy", the
+// energy of the gradient it holds: the SCF's, MP2's, an excited state's
+// (CIS with its gradient, TDHF, TDDFT; also as "CIS Energy") and a
+// layered model's extrapolated energy (with its extrapolated gradient).
+// "SCF Energy" stays the SCF's of the orbitals in the file (the low level
+// on the real system for the layered model).
+TEST_F(FchkJob, TheJobsFinalEnergyAndItsGradient) {
+  const std::string log = job("fchkfin", 0);
+  const std::vector<std::string> steps = jobsteps(log);
+  ASSERT_EQ(steps.size(), std::size(FinalRefs)) << log;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const FinalRef& c = FinalRefs[k];
+    SCOPED_TRACE(c.chk);
+    const std::string& step = steps[k];
+    const fchkread::File f = fchk(c.chk);
+    const std::vector<double> fin = dnums(step, c.label, 1);
+    ASSERT_EQ(fin.size(), 1u) << step;
+    EXPECT_NEAR(f.val("Total Energy"), fin[0], 2e-9);
+    EXPECT_NEAR(f.val("Total Energy"), c.total, c.tol);
+    EXPECT_NEAR(f.val("SCF Energy"), c.scf, c.tol);
+    EXPECT_EQ(f.has("CIS Energy"), c.cis != 0);
+    if (c.cis != 0 && f.has("CIS Energy")) EXPECT_NEAR(f.val("CIS Energy"), c.cis, c.tol);
+    EXPECT_EQ(f.has("Cartesian Gradient"), c.grad);
+    if (c.grad) {
+      const std::vector<double>& g = f.at("Cartesian Gradient");
+      const std::vector<double> want = gradtab(step, static_cast<int>(g.size() / 3));
+      ASSERT_EQ(want.size(), g.size()) << step;
+      for (std::size_t i = 0; i < g.size(); ++i) EXPECT_NEAR(g[i], want[i], 1e-9) << i;
+    }
+  }
+}
+
 }  // namespace
 
 // The densities of the file are those of its orbitals: Total SCF Density =

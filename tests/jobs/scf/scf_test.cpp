@@ -108,8 +108,8 @@ TEST_F(SCFJob, IncrementalRestartsKeepTheDIISSubspace) {
 // Not converged in three cycles: the cycle's line, the energy reached
 // said to be no result (no " SCF Done" line, no orbital energies) after
 // the three cycles that ran, the orbitals kept in the checkpoint file for
-// a later start, then what may help, in route keywords, the failure
-// message and exit status 1.
+// a later start (but no formatted file made of them: below), then what
+// may help, in route keywords, the failure message and exit status 1.
 TEST_F(SCFJob, ConvergenceFailureEndsTheJob) {
   const std::string log = job("scffail", 1);
   const std::size_t a = log.find("\n >>>>>>>>>> Convergence criterion not met.\n");
@@ -132,10 +132,46 @@ TEST_F(SCFJob, ConvergenceFailureEndsTheJob) {
   EXPECT_EQ(count(log, "Orbital energies"), 0) << log;
   EXPECT_EQ(count(log, "HOMO"), 0) << log;
   EXPECT_NE(log.find(" A.U. after    3 cycles (the last cycle's energy, no result)\n", b), std::string::npos) << log;
-  const std::string f = fchk("fail");
-  EXPECT_NEAR(scalar(f, "SCF Energy"), std::strtod(log.c_str() + b + 29, nullptr), 1e-9);
-  EXPECT_FALSE(array(f, "Beta MO coefficients").empty());
+  const std::string chk = slurp(work / "fail.chk");
+  EXPECT_GT(recoff(chk, 524), 0u);
+  EXPECT_GT(recoff(chk, 526), 0u);
   EXPECT_TRUE(leftsegments().empty());
+}
+
+// The checkpoint file of an SCF that did not converge: the job that failed
+// (scffail.com) and one told to go on all the same, whose CIS states
+// rest on it (scfgoon.com, whatever its end).  chkformat refuses it with
+// one message that names the SCF and its last energy, status 1 and no
+// formatted file, the checkpoint file unchanged.  A later job that starts
+// from those orbitals (Guess=Read) and converges makes a checkpoint file
+// that is formatted, with the converged energy: Psi4 1.3.2's UHF of the
+// NH2 doublet (6-31G* with Cartesian d, scf_type pk, the geometry of
+// scffail.com in bohr), -55.557285446061.
+TEST_F(SCFJob, TheCheckpointOfAnSCFThatDidNotConvergeIsNotFormatted) {
+  for (const char* name : {"scffail", "scfgoon"}) {
+    SCOPED_TRACE(name);
+    input(std::string(name) + ".com");
+    run({Morvane, name});
+    const std::string log = slurp(work / (std::string(name) + ".log"));
+    const std::size_t b = log.find(" SCF not converged:  E(UHF) =");
+    ASSERT_NE(b, std::string::npos) << log;
+    const std::string chkname = name == std::string("scffail") ? "fail" : "goon";
+    const std::string before = slurp(work / (chkname + ".chk"));
+    const Result r = run({BinDir + "/chkformat", chkname + ".chk"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    char e[40];
+    std::snprintf(e, sizeof e, "%.9f", std::strtod(log.c_str() + b + 29, nullptr));
+    EXPECT_EQ(count(r.out, std::string(" The SCF of the checkpoint file did not converge (UHF, the last cycle's energy ") +
+                               e + "): its energy and orbitals are no result, and no formatted file is written."),
+              1)
+        << r.out;
+    EXPECT_EQ(count(r.out, "\n "), 2) << r.out;  // the two names, then the one message
+    EXPECT_FALSE(fs::exists(work / (chkname + ".fchk")));
+    EXPECT_EQ(slurp(work / (chkname + ".chk")), before);
+  }
+  const std::string log = job("scfread", 0);
+  EXPECT_EQ(count(log, " SCF Done:  E(UHF) =  -55.5572854"), 1) << log;
+  EXPECT_NEAR(scalar(fchk("fail"), "SCF Energy"), -55.557285446061, 1e-8);
 }
 
 // A later job with the same checkpoint file stores the molecule again in
