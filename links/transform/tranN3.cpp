@@ -142,6 +142,7 @@ void TranN3(real8* A) {
   t.MDV = mdv;
   t.IFHT = ifht;
   t.NProc = std::max(1, jobnproc());
+  t.Q2Kern = o.Q2Kern;
   long nmat = mdv / nttt;
   if (o.MaxMat > 0) nmat = std::min<long>(nmat, o.MaxMat);
   // The AO integrals in memory in canonical order, when they fit with

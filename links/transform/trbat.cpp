@@ -27,6 +27,7 @@
 #include "util/base/pgscr.h"
 #include "util/base/prfrm.h"
 #include "util/base/prpool.h"
+#include "util/linalg/linalg.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -88,25 +89,45 @@ int quart2(TrnArg& A, int Spin, int B0, long nb) {
   const int jlo = jrange(A.ITrLev, A.D, SpCase{Spin, Spin}, B0).f;
   const int nj = A.D.NA - jlo + 1;
   if (nj <= 0) return jlo;
-  // The sums run over nu in order, one term at a time, as multmv forms them
-  // in the O(N**2) routines: every form gives the same bits.  The rows of a
-  // block of pairs (one per nu, NTT*NB words apart) are first packed side
-  // by side, so that the kernel reads them from cache.
-  const long ld = ntt * nb, mp = (nb + 7) / 8 * 8, njp = (nj + 7) / 8 * 8;
-  constexpr long PB = 4;
-  std::vector<real8> cp(n * njp, 0.0), xp(PB * n * mp, 0.0);
-  for (long j = 0; j < nj; ++j) {
-    const real8* c = A.col(Spin, jlo + int(j));
-    for (long nu = 0; nu < n; ++nu) cp[nu * njp + j] = c[nu];
-  }
-  for (long p0 = 0; p0 < ntt; p0 += PB) {
-    const long np = std::min(PB, ntt - p0);
-    for (long nu = 0; nu < n; ++nu)
-      for (long p = 0; p < np; ++p) {
-        const real8* r = x + nu * ld + (p0 + p) * nb;
-        std::copy(r, r + nb, xp.data() + (p * n + nu) * mp);
-      }
-    q2blk(np, n, nb, mp, xp.data(), nj, njp, cp.data(), ld, x + p0 * nb);
+  const long ld = ntt * nb;
+  if (A.Tri != nullptr && !A.Q2Kern) {
+    // From the integrals in memory, whose first quarter is BLAS's already,
+    // the whole second quarter is one matrix product: the rows (P, m) of
+    // column nu lie NTT*NB words apart, and S(j) is written over the
+    // first NJ columns.  It runs over blocks of rows, each block's columns
+    // copied out first so that the product may write over them.  A
+    // block's sums do not depend on the other blocks: the pieces of the
+    // split by pairs give the same bits on any number of processes.
+    constexpr long RB = 1024;
+    const long rb = std::min(RB, ld);
+    std::vector<real8> xb(rb * n);
+    for (long r0 = 0; r0 < ld; r0 += rb) {
+      const long nr = std::min(rb, ld - r0);
+      for (long nu = 0; nu < n; ++nu) std::copy_n(x + nu * ld + r0, nr, xb.data() + nu * nr);
+      gemm('N', 'N', int4(nr), int4(nj), int4(n), 1.0, xb.data(), int4(nr), A.col(Spin, jlo), int4(n), 0.0, x + r0,
+           int4(ld));
+    }
+  } else {
+    // The sums run over nu in order, one term at a time, as multmv forms
+    // them in the O(N**2) routines: every form gives the same bits.  The
+    // rows of a block of pairs (one per nu, NTT*NB words apart) are first
+    // packed side by side, so that the kernel reads them from cache.
+    const long mp = (nb + 7) / 8 * 8, njp = (nj + 7) / 8 * 8;
+    constexpr long PB = 4;
+    std::vector<real8> cp(n * njp, 0.0), xp(PB * n * mp, 0.0);
+    for (long j = 0; j < nj; ++j) {
+      const real8* c = A.col(Spin, jlo + int(j));
+      for (long nu = 0; nu < n; ++nu) cp[nu * njp + j] = c[nu];
+    }
+    for (long p0 = 0; p0 < ntt; p0 += PB) {
+      const long np = std::min(PB, ntt - p0);
+      for (long nu = 0; nu < n; ++nu)
+        for (long p = 0; p < np; ++p) {
+          const real8* r = x + nu * ld + (p0 + p) * nb;
+          std::copy(r, r + nb, xp.data() + (p * n + nu) * mp);
+        }
+      q2blk(np, n, nb, mp, xp.data(), nj, njp, cp.data(), ld, x + p0 * nb);
+    }
   }
   // Each j's records turned from (P, m) to (m, P), so that the third
   // quarter reads every record (ij|P) as one contiguous run.
@@ -258,7 +279,7 @@ void pairsplit(TrnArg& A, int Spin, int B0, int B1, int NP, const std::vector<in
     // and a flush of the other processors' address caches.
     const long stlen = NJ * std::min(piece, ntt);
     if (Job == 0) {
-      const long xlen = Proc > 0 ? nb * n * std::min(piece, ntt) : 0, q1w = q1work(A);
+      const long xlen = Proc > 0 ? nb * n * std::min(piece, ntt) : 0, q1w = q1work(A, nb);
       PgScr own(xlen + q1w + stlen, true);
       real8* x = Proc > 0 ? own.data() : A.X;
       real8* const q1 = own.data() + xlen;

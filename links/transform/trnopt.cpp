@@ -14,6 +14,7 @@ TrnOpt trnopt(const IOpRec& IOp) {
   o.ClnInt = IOp(8) == 1;
   o.Force80 = IOp(9) > 0;
   o.MaxMat = IOp(9) < 0 ? -IOp(9) : 0;
+  o.Q2Kern = IOp(10) == 1;
   o.LdOrb = IOp(28);
   o.IPrint = IOp(lall::Print);
   return o;

@@ -19,6 +19,10 @@ struct TrnOpt {
   // orbitals per batch (MaxMat); 0 no limit.
   bool Force80 = false;
   int4 MaxMat = 0;
+  // IOp(10) = 1: the second quarter from the AO integrals in memory by the
+  // register-tiled kernel, each sum in the order of the AO index, instead
+  // of a BLAS matrix product (TrnArg::Q2Kern).
+  bool Q2Kern = false;
   // IOp(28): not 0, the orbitals are loaded again for the window of /Orb/
   // (ldorb); a positive value is the number of active orbitals wanted.
   int4 LdOrb = 0;

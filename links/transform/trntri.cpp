@@ -175,7 +175,7 @@ namespace {
 constexpr long Q1PB = 64;
 }  // namespace
 
-long q1work(const TrnArg& A) { return Q1PB * A.NTT + A.N * A.N; }
+long q1work(const TrnArg& A, long NB) { return Q1PB * A.NTT + A.N * A.N + A.N * NB; }
 
 void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X, long P0, long P1, real8* W) {
   const long n = A.N, ntt = A.NTT;
@@ -187,9 +187,10 @@ void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X, long P0, long P1
   // Each such run lies in a row of its own, far from the last: it is
   // asked of memory a few rows ahead.
   constexpr long PB = Q1PB, Ahead = 8;
-  std::vector<real8> own(W == nullptr ? q1work(A) : 0);
+  std::vector<real8> own(W == nullptr ? q1work(A, NB) : 0);
   real8* const w = W != nullptr ? W : own.data();
   real8* const s = w + PB * ntt;
+  real8* const c = s + n * n;
   for (long p0 = P0; p0 < P1; p0 += PB) {
     const long p1 = std::min(P1, p0 + PB);
     for (long p = p0; p < p1; ++p) {
@@ -210,8 +211,14 @@ void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X, long P0, long P1
       const real8* wp = w + (p - p0) * ntt;
       for (long nu = 0; nu < n; ++nu) std::copy(wp + nu * (nu + 1) / 2, wp + nu * (nu + 1) / 2 + nu + 1, s + nu * n);
       // Element (P, nu) of orbital m: sum over mu of Ct(mu, m) S(mu, nu),
-      // the columns nu of the result (P1 - P0)*NB words apart.
-      symm('R', 'U', int4(NB), int4(n), 1.0, s, int4(n), Ct, int4(NB), 0.0, X + (p - P0) * NB, int4(ld));
+      // formed in a block of its own and then put in place, the columns nu
+      // (P1 - P0)*NB words apart: written there by the product itself,
+      // each column on a page of its own was cleared and then written
+      // again, a miss of the address cache each time where the pages are
+      // small.  The sums are the same either way.
+      symm('R', 'U', int4(NB), int4(n), 1.0, s, int4(n), Ct, int4(NB), 0.0, c, int4(NB));
+      real8* const xp = X + (p - P0) * NB;
+      for (long nu = 0; nu < n; ++nu) std::copy_n(c + nu * NB, NB, xp + nu * ld);
     }
   }
 }

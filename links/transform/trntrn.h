@@ -41,6 +41,10 @@ struct TrnArg {
   // of a small basis).  The pieces, and so the sums, are the same on any
   // number of processes.
   long PairPiece = 256;
+  // The second quarter from the integrals in memory by the register-tiled
+  // kernel (q2blk, each sum in the order of the AO index as the other
+  // routines form it) instead of one BLAS product (IOp(802/10) = 1).
+  bool Q2Kern = false;
 
   // Column p (1-based) of spin Spin.
   const real8* col(int Spin, int P) const { return CMO + (long(Spin) * D.NA + P - 1) * N; }
@@ -138,9 +142,10 @@ int aotri(TrnArg& A);
 // sum over mu of (mu nu|P) Ct[mu*NB + m], every element written, in the
 // batch layout of the routines (trbat.cpp), for the pairs P0 to P1 - 1
 // (P1 < 0: to the last), as if they were all the pairs.  W, when given,
-// is its work area of q1work(A) words (else it takes its own from the heap).
+// is its work area of q1work(A, NB) words (else it takes its own from the
+// heap).
 void q1tri(const TrnArg& A, long NB, const real8* Ct, real8* X, long P0 = 0, long P1 = -1, real8* W = nullptr);
-long q1work(const TrnArg& A);
+long q1work(const TrnArg& A, long NB);
 
 // The second quarter of NP consecutive AO pairs of a batch from their rows
 // packed at Xp (pair p, index nu: Xp[(p*N + nu)*MP + m], m = 0..MP-1, zero

@@ -189,7 +189,8 @@ TEST_F(TrnTrn, ClosedShellBucketsAreThoseOfPsi4AtEveryLevel) {
 // routine with one orbital a pass and with all at once, the O(N**2)
 // routine with one AO function a block and with all.  The batch routine
 // from the integrals held in memory (its sums BLAS's) agrees to rounding,
-// with one orbital a batch and with all; its file is read once.
+// with one orbital a batch and with all, its second quarter a BLAS product
+// or the register-tiled kernel; its file is read once.
 TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
   molecule(WatZ, WatC, "6-31G", 5, 5);
   const Psi4MO ref = loadpsi("6-31g");
@@ -204,6 +205,7 @@ TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
     bool tri = false;
     int nproc = 1;
     long piece = 0;  // pairs a piece of the split by pairs (0: the routine's own)
+    bool kern = false;  // the second quarter by the register-tiled kernel (IOp(802/10)=1)
   };
   // The batch routine on several processes too: 2 and 3 processes share a
   // batch of 5 orbitals, 8 processes more than its orbitals, and batches of
@@ -218,7 +220,8 @@ TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
                         {false, 5 * nttt, 5, false, 8}, {false, 3 * nttt, 3, false, 2}, {false, 3 * nttt, 3, false, 4},
                         {false, 5 * nttt, 5, true, 3},  {false, 3 * nttt, 3, true, 4},
                         {false, 5 * nttt, 5, true, 2, 8}, {false, 5 * nttt, 5, true, 3, 8}, {false, 5 * nttt, 5, true, 4, 8},
-                        {false, 5 * nttt, 5, true, 8, 8}, {false, 3 * nttt, 3, true, 4, 8}};
+                        {false, 5 * nttt, 5, true, 8, 8}, {false, 3 * nttt, 3, true, 4, 8},
+                        {false, 5 * nttt, 5, true, 1, 0, true}, {false, 3 * nttt, 3, true, 4, 8, true}};
   std::vector<std::vector<real8>> pieced[2];  // the buckets of the first form of pieces of 8, by batch size
   for (int lev = 1; lev <= 5; ++lev)
     for (std::size_t f = 0; f < std::size(forms); ++f) {
@@ -228,6 +231,7 @@ TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
       if (forms[f].tri) holdtri(a);
       a.NProc = forms[f].nproc;
       if (forms[f].piece > 0) a.PairPiece = forms[f].piece;
+      a.Q2Kern = forms[f].kern;
       testing::internal::CaptureStdout();
       forms[f].b80 ? TrCl80(a) : TrClos(a);
       const std::string log = testing::internal::GetCapturedStdout();
@@ -251,7 +255,7 @@ TEST_F(TrnTrn, ClosedShellMemoryFormsAgreeBitForBit) {
           ASSERT_EQ(got.size(), first[b].size()) << "bucket " << b;
           for (std::size_t k = 0; k < got.size(); ++k) ASSERT_NEAR(got[k], first[b][k], 1e-13) << "bucket " << b;
         }
-        if (forms[f].piece > 0) {
+        if (forms[f].piece > 0 && !forms[f].kern) {
           std::vector<std::vector<real8>>& same = pieced[forms[f].nmat == 5 ? 0 : 1];
           if (same.empty()) same.assign(22, {});
           if (same[b].empty())
