@@ -49,7 +49,10 @@ TEST_F(MolRecJob, TheUsedPartLeavesTheCheckpointFilesAndTheLogAsTheWholeRecordDo
   // from the checkpoint file in later steps.
   for (const char* name : {"l101dummy", "lsthcn", "oni2def", "l101red"}) {
     SCOPED_TRACE(name);
-    const Left whole = runin(name, {"MORVA_MOLWHOLE=1"}), used = runin(name, {"MORVA_MOLWHOLE"});
+    // One working memory for both runs: the default follows the memory the
+    // machine has free at the time, which a busy machine changes between them.
+    const Left whole = runin(name, {"MORVA_MOLWHOLE=1", "MORVA_MEMORY=512MB"}),
+               used = runin(name, {"MORVA_MOLWHOLE", "MORVA_MEMORY=512MB"});
     EXPECT_NE(whole.log.find(Normal), std::string::npos);
     EXPECT_EQ(used.log, whole.log);
     ASSERT_FALSE(whole.chk.empty());
