@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "cisrho.h"
@@ -16,6 +17,7 @@
 #include "util/print/matout.h"
 #include "util/rwf/bnpack.h"
 #include "util/rwf/rwfile.h"
+#include "util/rwf/scfunc.h"
 #include "util/scf/densto.h"
 
 namespace mrv {
@@ -165,6 +167,7 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
   }
   std::printf(A.DoStab ? " \n Eigenvectors of the stability matrix:\n"
                        : " \n Excitation energies and oscillator strengths:\n");
+  uncflag(A.DoStab ? "the stability analysis below" : "each excited state below");
   real8* v = W;
   real8* v0 = W + l;  // the vector as solved, for the records of the requested state
   const bool sameab = o.NOccA == o.NOccB && o.NVirA == o.NVirB;
@@ -273,6 +276,7 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
       // Tamm-Dancoff form without the de-excitations), else TDHF's RPA or CIS.
       const char* meth = A.DFT ? (A.DoRPA ? "TDDFT" : "TDDFT-TDA") : A.DoRPA ? "RPA" : "CIS";
       if (ipsave(0) == 0) std::printf(" Total Energy, E(%s) = %19.12E\n", meth, etot);
+      uncflag(std::string("the total energy E(") + meth + ")");
       E501[24] = etot;
       E501[42] = etot;
       E501[41] = 1.0;

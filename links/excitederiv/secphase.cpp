@@ -24,6 +24,7 @@
 #include "util/print/fmtnum.h"
 #include "util/print/matout.h"
 #include "util/print/tstamp.h"
+#include "util/rwf/scfunc.h"
 #include "util/scf/densto.h"
 #include "util/scf/trden.h"
 
@@ -335,6 +336,7 @@ void prpol(const char* Whose, int4 NAt3) {
       " Polarizability of the %s (bohr**3), in the input orientation:\n"
       "   xx=%15.8f yx=%15.8f yy=%15.8f\n   zx=%15.8f zy=%15.8f zz=%15.8f\n",
       Whose, t[0], t[1], t[2], t[3], t[4], t[5]);
+  uncflag(std::string("the polarizability of the ") + Whose);
 }
 
 void ph19dip(SecCtx& C, real8* X, long MDV) {
@@ -356,6 +358,7 @@ void stodip(int4 NBasis, const real8* P, int4 IPrint, const char* Whose) {
   std::printf(" Dipole moment of the %s (atomic units, e*bohr), in the input orientation:\n"
               "   X=%15.8f   Y=%15.8f   Z=%15.8f   Tot=%15.8f\n",
               Whose, d[0], d[1], d[2], std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+  uncflag(std::string("the dipole moment of the ") + Whose);
   if (IPrint > 0)
     std::printf(" Computed dipole moment (without fudge factor):\n X=%s   Y=%s   Z=%s\n", fmtD(d[0], 20, 13).c_str(),
                 fmtD(d[1], 20, 13).c_str(), fmtD(d[2], 20, 13).c_str());

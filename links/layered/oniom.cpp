@@ -22,6 +22,7 @@
 #include "util/rwf/bnpack.h"
 #include "util/rwf/getbmv.h"
 #include "util/rwf/rwfile.h"
+#include "util/rwf/scfunc.h"
 
 namespace mrv {
 
@@ -136,6 +137,7 @@ void energy(const OnOpt& O, const Grid& G, real8* E501) {
     std::printf(" ONIOM: E%d =%s hartree, the %s\n", k, fmtF(e[k], 20, 12).c_str(),
                 O.NLayer == 2 ? two[k - 1] : three[k - 1]);
   std::printf(" ONIOM: extrapolated energy = %s\n", fmtF(etot, 20, 12).c_str());
+  uncstep("the extrapolated energy");
   E501[42] = etot;
 }
 

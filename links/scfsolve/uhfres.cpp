@@ -15,6 +15,7 @@
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/route.h"
+#include "util/rwf/scfunc.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/fixpha.h"
 #include "util/scf/formw.h"
@@ -386,6 +387,14 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
   if (failed && O.GoOn != 1) {
     std::fputs(cnvadv(O).c_str(), stdout);
     mrverr("Convergence failure -- run terminated.");
+  }
+  if (failed) {
+    // Told to go on: what the later links make of these orbitals is marked
+    // where it is printed, and the job step ends with exit status 2.
+    std::printf(
+        " The SCF did not converge; the job goes on as IOp(502/13=1) asks.  Every result that rests on\n"
+        " this wavefunction is marked where it is printed, and the job ends with exit status 2.\n");
+    setunc();
   }
   if (A.CrossSpin >= 0) {
     // The SCF converged on orbitals whose occupied ones are not the lowest
