@@ -11,6 +11,7 @@
 #include "morvane/recnums.h"
 #include "morvane/records.h"
 #include "symssw.h"
+#include "util/base/finchk.h"
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
 #include "util/linalg/linalg.h"
@@ -165,6 +166,7 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
     gemm('N', 'N', nb, m, nb, 1.0, sq.data(), nb, cb.data(), nb, 0.0, t.data(), nb);
     gemm('T', 'N', m, m, nb, 1.0, ca.data(), nb, t.data(), nb, 0.0, pab.data(), m);
   }
+  finchk(A.DoStab ? "An eigenvalue of the stability matrix" : "An excitation energy", Eig, NSt);
   std::printf(A.DoStab ? " \n Eigenvectors of the stability matrix:\n"
                        : " \n Excitation energies and oscillator strengths:\n");
   uncflag(A.DoStab ? "the stability analysis below" : "each excited state below");
@@ -275,6 +277,7 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
       // The method by its name: TDDFT on a Kohn-Sham reference (its
       // Tamm-Dancoff form without the de-excitations), else TDHF's RPA or CIS.
       const char* meth = A.DFT ? (A.DoRPA ? "TDDFT" : "TDDFT-TDA") : A.DoRPA ? "RPA" : "CIS";
+      finchk(std::string("The total energy E(") + meth + ")", &etot);
       if (ipsave(0) == 0) std::printf(" Total Energy, E(%s) = %19.12E\n", meth, etot);
       uncflag(std::string("the total energy E(") + meth + ")");
       E501[24] = etot;

@@ -17,6 +17,7 @@
 #include "morvane/recnums.h"
 #include "strdd.h"
 #include "util/base/errend.h"
+#include "util/base/finchk.h"
 #include "util/base/tstcor.h"
 #include "util/bucket/bucket.h"
 #include "util/linalg/filvec.h"
@@ -332,6 +333,7 @@ void ph16pol(SecCtx& C, real8*, long) {
 void prpol(const char* Whose, int4 NAt3) {
   real8 t[6];
   fileio(2, -IRwPrp, 6, t, 3L * NAt3 + 4);
+  finchk(std::string("The polarizability of the ") + Whose, t, 6);
   std::printf(
       " Polarizability of the %s (bohr**3), in the input orientation:\n"
       "   xx=%15.8f yx=%15.8f yy=%15.8f\n   zx=%15.8f zy=%15.8f zz=%15.8f\n",
@@ -354,6 +356,7 @@ void stodip(int4 NBasis, const real8* P, int4 IPrint, const char* Whose) {
   for (real8& v : d) v = -v;
   for (int a = 0; a < Mol.NAtoms; ++a)
     for (int k = 0; k < 3; ++k) d[k] += Mol.AtmChg[a] * Mol.C[a][k];
+  finchk(std::string("The dipole moment of the ") + Whose, d, 3);
   putdip(3 * Mol.NAtoms, d);
   std::printf(" Dipole moment of the %s (atomic units, e*bohr), in the input orientation:\n"
               "   X=%15.8f   Y=%15.8f   Z=%15.8f   Tot=%15.8f\n",

@@ -10,6 +10,7 @@
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "util/base/errend.h"
+#include "util/base/finchk.h"
 #include "util/job/chainx.h"
 #include "util/molecule/elements.h"
 #include "util/molecule/harmon.h"
@@ -193,6 +194,7 @@ void GrdOut(real8*) {
              std::to_string(len) + " words, not " + std::to_string(ntt) + ").");
     fc.resize(ntt);
     fileio(2, -IRwFC, ntt, fc.data(), 0);
+    finchk("The force constants (file " + std::to_string(IRwFC) + ")", fc.data(), ntt);
     std::printf("%s", fcstab(nat, Mol.IAn, fc.data(), i10 == 3).c_str());
     uncflag("the force constants above");
     if (i10 == 1) chainx(0);
@@ -203,6 +205,7 @@ void GrdOut(real8*) {
            " words, not " + std::to_string(n3) + ").");
   std::vector<real8> g(n3);
   fileio(2, -IRwFrc, n3, g.data(), 0);
+  finchk("The gradient (file " + std::to_string(IRwFrc) + ")", g.data(), n3);
   if (i10 == 3) {
     std::printf("%s%s", statwarn(nat, g.data()).c_str(), frqout(nat, fc.data()).c_str());
     uncflag("the harmonic analysis above");

@@ -14,6 +14,7 @@
 #include "prined.h"
 #include "runtime/drum.h"
 #include "util/base/errend.h"
+#include "util/base/finchk.h"
 #include "util/input/ffread.h"
 #include "util/job/chainx.h"
 #include "util/molecule/deffcs.h"
@@ -136,6 +137,7 @@ void energy(const OnOpt& O, const Grid& G, real8* E501) {
   for (int k = 1; k <= ng; ++k)
     std::printf(" ONIOM: E%d =%s hartree, the %s\n", k, fmtF(e[k], 20, 12).c_str(),
                 O.NLayer == 2 ? two[k - 1] : three[k - 1]);
+  finchk("The ONIOM extrapolated energy", &etot);
   std::printf(" ONIOM: extrapolated energy = %s\n", fmtF(etot, 20, 12).c_str());
   uncstep("the extrapolated energy");
   E501[42] = etot;
