@@ -22,6 +22,7 @@
 #include "util/input/fixnam.h"
 #include "util/input/prsarg.h"
 #include "util/input/tstfil.h"
+#include "util/rwf/scfunc.h"
 
 namespace mrv {
 
@@ -247,6 +248,7 @@ int runjob(int Argc, char** Argv) {
   }
 
   bool first = true, more = false, ok = true;
+  bool unc = false;  // a step ended on results of an SCF that did not converge
   // The job's input, read whole while the first step's copy exists: a
   // faulty card anywhere stops the job before any step runs.
   std::vector<std::string> cards;
@@ -280,15 +282,17 @@ int runjob(int Argc, char** Argv) {
     const LinkEnd end = runlk1(args, dir);
     if (const std::string how = endhow(end); !how.empty()) std::printf("%s\n", how.c_str());
     if (stpsig() != 0) std::printf("%s\n", stpmsg(stpsig()).c_str());
-    ok = end.status != -1 && WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0 && !end.unended && stpsig() == 0 &&
-         logok();
+    ok = end.status != -1 && WIFEXITED(end.status) && (WEXITSTATUS(end.status) == 0 || end.unconv) &&
+         !end.unended && stpsig() == 0 && logok();
+    unc = unc || end.unconv;
     std::string full;
     left = tstfil(copy, "", full);
   } while (left == 0 && ok && more);
 
   if (left == 1 && !usercopy) mrv::unlink(copy.c_str());
   stpcopy("");
-  return left == 0 && ok ? 0 : 1;
+  if (left != 0 || !ok) return 1;
+  return unc ? UncStatus : 0;
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ std::string linktun(const char* Tunables);
 
 // The whole front end, from its command line to its exit status:
 //   morvane [-scrdir=DIR] [-exedir=DIR] [input[.com] [output[.log] [copy[.inp]]]]
-// Returns 0 when every job step ended normally, 1 otherwise.
+// Returns 0 when every job step ended normally, UncStatus (2) when every one
+// did but one on results of an SCF that did not converge (util/rwf/scfunc.h),
+// 1 otherwise.
 int morvane(int Argc, char** Argv);
 
 }  // namespace mrv

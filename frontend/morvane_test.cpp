@@ -326,6 +326,33 @@ TEST_F(FrontEnd, StopsAtAFailedStep) {
   }
 }
 
+// A step that ends normally on results of an SCF that did not converge
+// (status 2, its copy deleted) does not stop the job, and the job's status
+// is 2 unless a step fails.
+TEST_F(FrontEnd, AStepOnAnUnconvergedSCFGivesStatusTwo) {
+  spill(work / "job.com", "one\n--LINK1--\ntwo\n--LINK1--\nthree\n");
+  struct Case {
+    std::string acts;
+    int status;
+    std::size_t nruns;
+  } cases[] = {
+      {"ok,gone2,ok", 2, 3},
+      {"gone2,gone2,gone2", 2, 3},
+      {"gone2,fail", 1, 2},
+      {"ok,ok,ok", 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.acts);
+    fs::remove(log);
+    const Result r = run({Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir, "MRVFAKE_ACTS=" + c.acts});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(runs().size(), c.nruns);
+    const std::string text = slurp(work / "job.log");
+    EXPECT_EQ(text.find(" Job step ended"), std::string::npos) << text;
+    EXPECT_EQ(listing(work), (std::set<std::string>{"job.com", "job.log"}));
+  }
+}
+
 TEST_F(FrontEnd, RefusesBadNamesAndInputs) {
   spill(work / "job.com", "# p\n");
   spill(work / "long.com", "# p\n" + std::string(1025, 'x') + "\n");
@@ -499,7 +526,7 @@ TEST_F(FrontEnd, CleansUpAfterALinkThatEndsWithoutItsOwnEnd) {
   };
   std::vector<Case> cases;
   for (const Death& d : Deaths) cases.push_back({"sig" + std::to_string(d.sig), endline(d, 1)});
-  for (int st : {0, 3, 127, 255})
+  for (int st : {0, 2, 3, 127, 255})
     cases.push_back({"exit" + std::to_string(st), " Job step ended with status " + std::to_string(st) + " in link 1.\n"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.act);

@@ -19,6 +19,7 @@
 #include "util/input/fixnam.h"
 #include "util/job/jobxf.h"
 #include "util/input/prsarg.h"
+#include "util/rwf/scfunc.h"
 
 namespace mrv {
 
@@ -173,7 +174,7 @@ void dropfil(const std::vector<FileSeen>& Before) {
 
 bool outside(const LinkEnd& End) {
   if (End.status == -1) return false;
-  return WIFSIGNALED(End.status) || (WIFEXITED(End.status) && WEXITSTATUS(End.status) > 1) ||
+  return WIFSIGNALED(End.status) || (WIFEXITED(End.status) && WEXITSTATUS(End.status) > 1 && !End.unconv) ||
          (End.unended && WIFEXITED(End.status) && WEXITSTATUS(End.status) == 0);
 }
 
@@ -251,10 +252,12 @@ LinkEnd runlk1(const std::vector<std::string>& Args, const std::string& Dir) {
   }
   if (r == pid) end.status = status;
   // The normal end of a step deletes its input copy; an exit with 0 that
-  // left it came before the step's end.
+  // left it came before the step's end, and only that end gives UncStatus.
   struct stat cst;
-  end.unended = r == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && Args.size() > 1 &&
-                ::lstat(Args[1].c_str(), &cst) == 0;
+  const bool copyleft = Args.size() > 1 && ::lstat(Args[1].c_str(), &cst) == 0;
+  const int code = r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  end.unended = code == 0 && copyleft;
+  end.unconv = code == UncStatus && !copyleft;
   if (outside(end) || stopsig != 0) {
     // A link killed outright (or ended by an exit that its runtime did not
     // see) leaves the files it made beside the job files (listed in the

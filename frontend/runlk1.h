@@ -73,11 +73,13 @@ struct LinkEnd {
   int status = -1;      // wait status; -1 when no process could be started
   int link = 0;         // the link that was running at its end (0 unknown)
   bool unended = false; // an exit with 0 that left the input copy: no normal end
+  bool unconv = false;  // the normal end (copy deleted) with UncStatus: results of an unconverged SCF
 };
 
 // True when the link ended without an end of its own: killed by a signal
 // it does not catch, with an exit status other than the 0 of a normal
-// end and the 1 of an error end (a program that could not be loaded, an
+// end, the UncStatus of a normal end on results of an SCF that did not
+// converge (util/rwf/scfunc.h) and the 1 of an error end (a program that could not be loaded, an
 // exit of a library inside the link), or with 0 but without the step's
 // normal end, which deletes the input copy (a link program that a library
 // or a script ends with 0 before it hands over).  A link's own ends, its error end and

@@ -18,6 +18,7 @@
 #include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
+#include "util/rwf/scfunc.h"
 
 namespace mrv {
 
@@ -44,12 +45,14 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
   }
 
   bool err = false;
+  bool unc = false;  // the step ends on results of an SCF that did not converge
   if (nextlk == LnkEnd) {
     prttim(stdout, Kjob.KjCPU, Kjob.KjMem);
     Kjob.KjCPU = cputim(0);
     int4 sw27 = 0;
     ilsw(2, 27, sw27);
     err = IErr != 0 || sw27 != 0;
+    unc = !err && !ErrorEnd && stepunc();
     if (!ErrorEnd && chklk1(IO.In)) {
       nextlk = 1;
       TmpRte(1) = 1;
@@ -123,6 +126,13 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
   if (err) {
     std::fputs(lengths, stdout);
   } else if (nextin == LnkEnd || nextlk == LnkEnd || nextlk == 1) {
+    // Said again at the end, where a reader of the log looks first: the
+    // job went on after an SCF that did not converge.
+    if (unc)
+      std::fputs(
+          " Warning: an SCF of this job step did not converge and the job went on (IOp(502/13=1)): the results\n"
+          " marked as resting on it are not results.  The job ends with exit status 2.\n",
+          stdout);
     std::fputs(lengths, stdout);
     std::fputs(" Normal termination of Morvane 7.\n", stdout);
   } else if (IOp(1) % 512 >= 256) {
@@ -150,7 +160,7 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
   gfree();
   chainc(IO.In, IO.IOut);
   unlink(InpName.s);
-  kitexit(0);
+  kitexit(unc ? UncStatus : 0);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace mrv {
 // files (deleting at the end of the job those whose keep flag says so), and
 // then starts the next link, takes the abnormal stop (an error end: IErr or
 // switch 27 at the end of the route), or ends the job normally (deleting
-// the input copy).  Never returns.
+// the input copy; exit status 0, or UncStatus when an SCF of the step did
+// not converge and the job went on, util/rwf/scfunc.h).  Never returns.
 [[noreturn]] void chain(int NextLink, int IErr);
 
 // The end of a link that failed (an error end caught by the main program):

@@ -7,7 +7,8 @@
 //   ok      delete the copy, exit 0 (the default)
 //   fail    leave the copy, exit 1
 //   kill    leave the copy, die by SIGTERM
-//   gone3   delete the copy, exit 3
+//   goneN   delete the copy, exit with status N (gone2: the normal end of a
+//           step on results of an SCF that did not converge)
 //   sigN    make the job files as link 1 names them, leave the copy, die by
 //           signal N (no core file)
 //   exitN   make the job files, leave the copy, exit with status N (as a
@@ -112,5 +113,5 @@ int main(int argc, char** argv) {
     if (::write(1, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return 2;
   }
   ::unlink(argv[1]);
-  return act == "gone3" ? 3 : 0;
+  return act.rfind("gone", 0) == 0 ? std::atoi(act.c_str() + 4) : 0;
 }

@@ -12,6 +12,7 @@
 #include "sys/memory.h"
 #include "ucmp2d.h"
 #include "util/base/errend.h"
+#include "util/base/finchk.h"
 #include "util/base/mdcuto.h"
 #include "util/bucket/bucket.h"
 #include "util/job/chainx.h"
@@ -494,6 +495,7 @@ MP2Ene mp2ene(const MP2Sum& S, bool Amp, bool Set43, int4 IUnres, int4 NOA, int4
     r.E2 = S.E2;
     r.EUMP2 = S.E2 + E[26];
   }
+  finchk("The MP2 energy EUMP2", &r.EUMP2);
   E[32] = r.EUMP2;
   if (Set43) E[42] = r.EUMP2;
   r.Norm = std::sqrt(n2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "cisrho.h"
@@ -10,12 +11,14 @@
 #include "morvane/recnums.h"
 #include "morvane/records.h"
 #include "symssw.h"
+#include "util/base/finchk.h"
 #include "util/base/ipsave.h"
 #include "util/base/tstcor.h"
 #include "util/linalg/linalg.h"
 #include "util/print/matout.h"
 #include "util/rwf/bnpack.h"
 #include "util/rwf/rwfile.h"
+#include "util/rwf/scfunc.h"
 #include "util/scf/densto.h"
 
 namespace mrv {
@@ -166,8 +169,10 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
     gemm('N', 'N', nb, m, nb, 1.0, sq.data(), nb, cb.data(), nb, 0.0, t.data(), nb);
     gemm('T', 'N', m, m, nb, 1.0, ca.data(), nb, t.data(), nb, 0.0, pab.data(), m);
   }
+  finchk(A.DoStab ? "An eigenvalue of the stability matrix" : "An excitation energy", Eig, NSt);
   std::printf(A.DoStab ? " \n Eigenvectors of the stability matrix:\n"
                        : " \n Excitation energies and oscillator strengths:\n");
+  uncflag(A.DoStab ? "the stability analysis below" : "each excited state below");
   real8* v = W;
   real8* v0 = W + l;  // the vector as solved, for the records of the requested state
   // A closed shell's vector holds the alpha and the beta part over the same
@@ -284,7 +289,9 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
       // The method by its name: TDDFT on a Kohn-Sham reference (its
       // Tamm-Dancoff form without the de-excitations), else TDHF's RPA or CIS.
       const char* meth = A.DFT ? (A.DoRPA ? "TDDFT" : "TDDFT-TDA") : A.DoRPA ? "RPA" : "CIS";
+      finchk(std::string("The total energy E(") + meth + ")", &etot);
       if (ipsave(0) == 0) std::printf(" Total Energy, E(%s) = %19.12E\n", meth, etot);
+      uncflag(std::string("the total energy E(") + meth + ")");
       E501[24] = etot;
       E501[42] = etot;
       E501[41] = 1.0;

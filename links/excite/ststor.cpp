@@ -12,18 +12,21 @@
 #include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
+#include "util/rwf/scfunc.h"
 
 namespace mrv {
 
 void ststor(const StabArgs& A, real8*, wlen) {
   if (A.Stab1) {
     std::printf(" The wavefunction is stable under the perturbations considered.\n");
+    uncflag("this verdict");
     ilsw(1, 6, int4(1));
     return;
   }
   ilsw(1, 6, int4(2));
   std::printf(A.Stab2 ? " The wavefunction has an RHF -> UHF instability.\n"
                       : " The wavefunction has an internal instability.\n");
+  uncflag("this verdict");
   if (!A.StoreInst) return;
   // In the correction loop (Stability=Correct) the analysis runs once more
   // than the corrections it may ask for: an instability on its last run is

@@ -17,6 +17,7 @@
 #include "morvane/recnums.h"
 #include "strdd.h"
 #include "util/base/errend.h"
+#include "util/base/finchk.h"
 #include "util/base/tstcor.h"
 #include "util/bucket/bucket.h"
 #include "util/linalg/filvec.h"
@@ -25,6 +26,7 @@
 #include "util/print/fmtnum.h"
 #include "util/print/matout.h"
 #include "util/print/tstamp.h"
+#include "util/rwf/scfunc.h"
 #include "util/scf/densto.h"
 #include "util/scf/trden.h"
 
@@ -332,7 +334,9 @@ void ph16pol(SecCtx& C, real8*, long) {
 void prpol(const char* Whose, int4 NAt3) {
   real8 t[6];
   fileio(2, -IRwPrp, 6, t, 3L * NAt3 + 4);
+  finchk(std::string("The polarizability of the ") + Whose, t, 6);
   std::fputs(pollin(Whose, t).c_str(), stdout);
+  uncflag(std::string("the polarizability of the ") + Whose);
 }
 
 void ph19dip(SecCtx& C, real8* X, long MDV) {
@@ -350,8 +354,10 @@ void stodip(int4 NBasis, const real8* P, int4 IPrint, const char* Whose) {
   for (real8& v : d) v = -v;
   for (int a = 0; a < Mol.NAtoms; ++a)
     for (int k = 0; k < 3; ++k) d[k] += Mol.AtmChg[a] * Mol.C[a][k];
+  finchk(std::string("The dipole moment of the ") + Whose, d, 3);
   putdip(3 * Mol.NAtoms, d);
   std::fputs(diplin(Whose, d).c_str(), stdout);
+  uncflag(std::string("the dipole moment of the ") + Whose);
   if (IPrint > 0)
     std::printf(" Computed dipole moment (without fudge factor):\n X=%s   Y=%s   Z=%s\n", fmtD(d[0], 20, 13).c_str(),
                 fmtD(d[1], 20, 13).c_str(), fmtD(d[2], 20, 13).c_str());

@@ -10,6 +10,7 @@
 #include "morvane/recnums.h"
 #include "runtime/drum.h"
 #include "util/base/errend.h"
+#include "util/base/finchk.h"
 #include "util/job/chainx.h"
 #include "util/molecule/elements.h"
 #include "util/molecule/harmon.h"
@@ -17,6 +18,7 @@
 #include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
+#include "util/rwf/scfunc.h"
 
 namespace mrv {
 
@@ -192,7 +194,9 @@ void GrdOut(real8*) {
              std::to_string(len) + " words, not " + std::to_string(ntt) + ").");
     fc.resize(ntt);
     fileio(2, -IRwFC, ntt, fc.data(), 0);
+    finchk("The force constants (file " + std::to_string(IRwFC) + ")", fc.data(), ntt);
     std::printf("%s", fcstab(nat, Mol.IAn, fc.data(), i10 == 3).c_str());
+    uncflag("the force constants above");
     if (i10 == 1) chainx(0);
   }
   const wlen n3 = 3L * nat, len = itqry(IRwFrc);
@@ -201,14 +205,16 @@ void GrdOut(real8*) {
            " words, not " + std::to_string(n3) + ").");
   std::vector<real8> g(n3);
   fileio(2, -IRwFrc, n3, g.data(), 0);
-  if (i10 == 3) std::printf("%s%s", statwarn(nat, g.data()).c_str(), frqout(nat, fc.data()).c_str());
+  finchk("The gradient (file " + std::to_string(IRwFrc) + ")", g.data(), n3);
+  if (i10 == 3) {
+    std::printf("%s%s", statwarn(nat, g.data()).c_str(), frqout(nat, fc.data()).c_str());
+    uncflag("the harmonic analysis above");
+  }
   std::printf("%s", grdtab(nat, Mol.IAn, g.data()).c_str());
-  // Switch 5: the SCF ended without converging (a run that asked to go on
-  // all the same): the gradient is not that of a stationary wavefunction.
-  int4 sw5 = 0;
-  ilsw(2, 5, sw5);
-  if (sw5 != 0)
-    std::printf(" The SCF did not converge: this gradient is not the derivative of an SCF energy.\n");
+  // The SCF ended without converging (a run that asked to go on all the
+  // same): the gradient, of the SCF or of a state built on it, is not that
+  // of a stationary wavefunction.
+  uncflag("this gradient");
   if (SavUnx.SavChk != 0 && Munit(9) > 1 && jobisopen(Munit(9))) {
     xwrite(filnum(IRwFrc, Munit(9)), g.data(), n3);
   }

@@ -6,6 +6,7 @@
 #include "util/base/errend.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/rwfile.h"
+#include "util/rwf/scfunc.h"
 
 namespace mrv {
 
@@ -58,7 +59,11 @@ void GridPt(int Mode, int K, int4* Lengths) {
       fileio(5, r, 0, nullptr, 0);
     }
   }
+  // Switch 9 (an SCF of the job step did not converge, util/rwf/scfunc.h)
+  // belongs to the step, not to the grid point: it outlives the reload.
+  const bool unc = stepunc();
   ilsw(6, IRwSw, 0);
+  if (unc) setunc();
 }
 
 }  // namespace mrv

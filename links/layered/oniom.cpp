@@ -14,6 +14,7 @@
 #include "prined.h"
 #include "runtime/drum.h"
 #include "util/base/errend.h"
+#include "util/base/finchk.h"
 #include "util/input/ffread.h"
 #include "util/job/chainx.h"
 #include "util/molecule/deffcs.h"
@@ -23,6 +24,7 @@
 #include "util/rwf/chkpnt.h"
 #include "util/rwf/getbmv.h"
 #include "util/rwf/rwfile.h"
+#include "util/rwf/scfunc.h"
 
 namespace mrv {
 
@@ -143,7 +145,9 @@ void energy(const OnOpt& O, const Grid& G, real8* E501) {
   // Each grid point's energy by what it is.
   for (int k = 1; k <= ng; ++k)
     std::printf(" ONIOM: E%d =%s hartree, the %s\n", k, fmtF(e[k], 20, 12).c_str(), gpname(O.NLayer, k));
+  finchk("The ONIOM extrapolated energy", &etot);
   std::printf(" ONIOM: extrapolated energy = %s\n", fmtF(etot, 20, 12).c_str());
+  uncstep("the extrapolated energy");
   E501[42] = etot;
   real8 failed = 0.0;
   for (int k = 1; k <= ng; ++k) {

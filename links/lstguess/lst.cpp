@@ -27,6 +27,7 @@
 #include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
+#include "util/rwf/scfunc.h"
 #include "util/symm/formz.h"
 
 namespace mrv {
@@ -250,6 +251,7 @@ void scansum(const LstRec& H) {
   row("reactant", 0.0, H.ER);
   for (std::size_t k = 0; k + 1 < v.size(); k += 2) row(std::to_string(k / 2 + 1), v[k], v[k + 1]);
   row("product", 1.0, H.EP);
+  uncstep("the scan");
 }
 
 // State 2: the product's energy and coordinates, the atoms paired and both
@@ -321,6 +323,7 @@ void scansum(const LstRec& H) {
     store(A, true);
   }
   std::printf(" LST path maximum found.\n");
+  uncstep("the LST path maximum");
   gen(A, pm);
   final(A, true);
   std::copy(A.r(A.M.IC), A.r(A.M.IC) + 3 * A.N, &Mol.C[0][0]);

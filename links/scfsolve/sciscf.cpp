@@ -13,6 +13,7 @@
 #include "util/print/fmtnum.h"
 #include "util/print/tstamp.h"
 #include "util/rwf/rwfile.h"
+#include "util/rwf/scfunc.h"
 #include "util/scipcm/getcgx.h"
 #include "util/scipcm/getdat.h"
 #include "util/scipcm/getrfa.h"
@@ -208,14 +209,19 @@ void sciflx(real8 FNuc, real8 ZNuc) {
       FNuc, ZNuc, 100.0 * std::abs(FNuc - ZNuc) / std::abs(ZNuc));
 }
 
-void gasend(const SciStep& St) {
-  if (St.GasDone)
+void gasend(const SciStep& St, bool GoOn) {
+  if (!St.GasUnc)
     std::printf(" SCI-PCM gas-phase SCF:  E = %s A.U. after %4d cycles; now the SCF in the solvent.\n",
                 fmtF(St.EGas, 16, 9).c_str(), St.GasCyc);
+  else if (GoOn)
+    std::printf(
+        " SCI-PCM gas-phase SCF did not converge in %4d cycles; the job goes on as IOp(502/13=1) asks, and the\n"
+        " solvation energy rests on it; now the SCF in the solvent.\n",
+        St.GasCyc);
   else
     std::printf(
-        " SCI-PCM gas-phase SCF did not converge in %4d cycles: no solvation energy will be given; now the "
-        "SCF in the solvent.\n",
+        " SCI-PCM gas-phase SCF did not converge in %4d cycles: the solvation energy that IsoSolv=GasPhase asks\n"
+        " for needs it, and the SCF in the solvent is not run.\n",
         St.GasCyc);
 }
 
@@ -226,6 +232,7 @@ void sciend(const SciStep& St, real8 ETot) {
   std::printf(" SCI-PCM energy of the solute in solution   = %s A.U. (the SCF energy, polarisation included)\n",
               fmtF(ETot, 16, 8).c_str());
   std::printf(" SCI-PCM energy without the polarisation    = %s A.U.\n", fmtF(ETot - St.EPol, 16, 8).c_str());
+  uncflag("the energy in solution");
   if (St.GasDone) {
     const real8 d = ETot - St.EGas;
     std::printf(" SCI-PCM energy in the gas phase            = %s A.U. (the SCF without the solvent)\n",
@@ -236,6 +243,7 @@ void sciend(const SciStep& St, real8 ETot) {
         " (the polarisation energy is half the solute-solvent interaction; the solvation energy adds the\n"
         "  cost of polarising the solute, E(without the polarisation) - E(gas phase) = %s kcal/mol)\n",
         fmtF((ETot - St.EPol - St.EGas) * KcalAu, 10, 4).c_str());
+    if (St.GasUnc) std::fputs(uncmsg("the solvation energy").c_str(), stdout);
   } else {
     std::printf(
         " (the polarisation energy is not the solvation energy E(solution) - E(gas phase): the gas phase was\n"

@@ -32,8 +32,10 @@ struct SciStep {
   real8 ESav = 0.0;
   std::vector<real8> FNew{}, PNew{};  // those of the last call
   // A gas-phase SCF before the solvated one (IsoSolv=GasPhase): whether it
-  // converged, its energy and cycles.
+  // gives the gas-phase energy (converged, or not converged and the job
+  // told to go on, GasUnc), its energy and cycles.
   bool GasDone = false;
+  bool GasUnc = false;
   real8 EGas = 0.0;
   int4 GasCyc = 0;
 };
@@ -75,8 +77,10 @@ real8 scikep(SciStep& St, int4 N, const real8* PA, const real8* PB, real8* FA, r
 int4 sciimem(int4 Mem, int4 Iscal, int4 NPts, long Free);
 
 // The line after the gas-phase SCF of IsoSolv=GasPhase: its energy and
-// cycles, or that it did not converge.
-void gasend(const SciStep& St);
+// cycles, or that it did not converge and what follows: the job goes on
+// to the SCF in the solvent under IOp(502/13=1) (GoOn), else it ends on
+// the failed pass.
+void gasend(const SciStep& St, bool GoOn);
 
 // The lines after the SCF, for the SCF energy ETot (the solute in
 // solution): the polarisation energy (1/2) sum q V in hartree and kcal/mol,
@@ -84,7 +88,8 @@ void gasend(const SciStep& St);
 // Hamiltonian's energy of the solvated wavefunction); with a converged
 // gas-phase SCF (IsoSolv=GasPhase) also its energy and the solvation energy
 // E(solution) - E(gas phase) in hartree and kcal/mol, else a line that
-// says the job did not compute it.  The polarisation energy is not the
+// says the job did not compute it.  An energy that rests on an SCF that
+// did not converge (the job told to go on) is marked.  The polarisation energy is not the
 // solvation energy: that also holds the cost of polarising the solute,
 // E(without the polarisation) - E(gas phase), which is positive.
 void sciend(const SciStep& St, real8 ETot);

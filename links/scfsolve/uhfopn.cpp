@@ -45,6 +45,7 @@
 #include "util/print/fmtnum.h"
 #include "util/print/matout.h"
 #include "util/rwf/ilsw.h"
+#include "util/rwf/scfunc.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
@@ -408,6 +409,12 @@ void prfock(const SCFOpt& O) {
   }
 }
 
+// The method of the result line: the wavefunction's letters and HF or the
+// functional.
+std::string scflab(const SCFOpt& O, bool Dft) {
+  return std::string(O.Closed ? "R" : O.RO ? "RO" : "U") + (Dft ? O.Fun.Name : "HF");
+}
+
 }  // namespace
 
 void UHFOpn(real8* X) {
@@ -747,14 +754,21 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
     og.Sci = false;
     og.FldUp = 0;
     CycOpn(og, a);
-    int4 sw5 = 0;
-    ilsw(2, 5, sw5);
-    sci.GasDone = sw5 == 0;
+    // A gas phase that did not converge gives no solvation energy, which
+    // is what the job asked for: the job ends on that pass as on a failed
+    // SCF (its records and the advice), unless told to go on.
+    sci.GasUnc = scfunc();
+    sci.GasDone = !sci.GasUnc || o.GoOn == 1;
     real8 e501[47];
     getblk(IRwEn, 47, 1, e501);
     sci.EGas = a.E + e501[40];
     sci.GasCyc = a.NCyc;
-    gasend(sci);
+    gasend(sci, o.GoOn == 1);
+    if (sci.GasUnc && o.GoOn != 1) {
+      xckeep.reset();
+      UHFRes(og, a, scflab(o, dft), B.NShell == 0 ? ndoscf() : "");
+    }
+    if (sci.GasUnc) setunc();
     o.IAcc = 1;
     o.CrRed = o.CrRMS / 100.0;
   }
@@ -762,10 +776,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   CycOpn(o, a);
   xckeep.reset();
 
-  // The method of the label: the wavefunction's letters and HF or the
-  // functional.
-  const std::string label = std::string(o.Closed ? "R" : o.RO ? "RO" : "U") + (dft ? o.Fun.Name : "HF");
-  UHFRes(o, a, label, B.NShell == 0 ? ndoscf() : "");
+  UHFRes(o, a, scflab(o, dft), B.NShell == 0 ? ndoscf() : "");
   if (o.Sci) {
     real8 e501[47];
     getblk(IRwEn, 47, 1, e501);

@@ -23,6 +23,7 @@
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
+#include "util/rwf/scfunc.h"
 
 namespace mrv {
 namespace {
@@ -296,8 +297,13 @@ TEST_F(SCF, ConvergenceFailure) {
       EXPECT_EQ(log.substr(log.size() - 40), " Convergence failure -- run terminated.\n");
       EXPECT_NE(log.find(" The SCF did not converge in 3 cycles."), std::string::npos) << log;
     } else {
-      EXPECT_EQ(log.find(" The SCF did not converge"), std::string::npos) << log;
+      // No advice; the note that the job goes on, and switch 9 set for the
+      // step's end.
+      EXPECT_EQ(log.find(" The SCF did not converge in"), std::string::npos) << log;
+      EXPECT_NE(log.find(" The SCF did not converge; the job goes on as IOp(502/13=1) asks."), std::string::npos)
+          << log;
     }
+    EXPECT_EQ(stepunc(), iop13 == 1);
     int4 sw5 = 0;
     ilsw(2, 5, sw5);
     EXPECT_EQ(sw5, 1);

@@ -6,6 +6,7 @@
 #include "orbeps.h"
 #include "uhfopn.h"
 #include "util/base/errend.h"
+#include "util/base/finchk.h"
 #include "util/base/ipsave.h"
 #include "util/base/vecops.h"
 #include "util/basis/basisset.h"
@@ -15,6 +16,7 @@
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/route.h"
+#include "util/rwf/scfunc.h"
 #include "util/rwf/rwfile.h"
 #include "util/scf/fixpha.h"
 #include "util/scf/formw.h"
@@ -274,6 +276,16 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
   ilsw(2, 5, isw5);
   const bool failed = isw5 != 0;
   const std::string shown = Ndo.empty() ? Label : Label.substr(0, Label.size() - 2) + Ndo;
+  // A value that is not a number (a damaged record, a diverged cycle) is no
+  // energy: the link ends in error before printing it.
+  finchk("The SCF energy E(" + shown + ")", &etot);
+  finchk("<S**2> of the SCF", &s2);
+  if (Ndo.empty()) {
+    const real8 parts[3] = {ke, A.E1 - ke, A.E - A.E1};
+    finchk("The kinetic energy KE of the SCF", &parts[0]);
+    finchk("The potential energy PE of the SCF", &parts[1]);
+    finchk("The electron-repulsion energy EE of the SCF", &parts[2]);
+  }
   if (failed)
     std::printf(" SCF not converged:  E(%s) = %s A.U. after %s cycles (the last cycle's energy, no result)\n",
                 shown.c_str(), fmtG(etot, 19, 12).c_str(), fmtI(A.NCyc, 4).c_str());
@@ -401,6 +413,14 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
   if (failed && O.GoOn != 1) {
     std::fputs(cnvadv(O).c_str(), stdout);
     mrverr("Convergence failure -- run terminated.");
+  }
+  if (failed) {
+    // Told to go on: what the later links make of these orbitals is marked
+    // where it is printed, and the job step ends with exit status 2.
+    std::printf(
+        " The SCF did not converge; the job goes on as IOp(502/13=1) asks.  Every result that rests on\n"
+        " this wavefunction is marked where it is printed, and the job ends with exit status 2.\n");
+    setunc();
   }
   if (A.CrossSpin >= 0) {
     // The SCF converged on orbitals whose occupied ones are not the lowest

@@ -82,7 +82,9 @@ void TranN3(real8* A) {
     ilsw(2, 5, sw5);
     if (sw5 != 0) {
       std::printf(" TranN3:  SCF failed to converge.\n");
-      lnk1e();
+      mrverr("MP2 is refused on this SCF: the SCF did not converge (the job went on under IOp(502/13=1)), and the "
+             "MP2 energy, a correction to a converged SCF wavefunction, would be no result.  Converge the SCF "
+             "first: more cycles (SCF=MaxIter=N), a level shift (SCF=LevelShift=N) or another guess.");
     }
   }
   if (itqry(IRwOrb) < intowp(28))

@@ -355,6 +355,15 @@ class JobDir : public ::testing::Test {
     return slurp(work / (Name + ".log"));
   }
 
+  // Runs the input Input as job Name (Name.com in the work directory),
+  // expects the exit status Status and returns the log.
+  std::string runinput(const std::string& Name, const std::string& Input, int Status) {
+    spill(work / (Name + ".com"), Input);
+    const Result r = run({Morvane, Name});
+    EXPECT_EQ(r.status, Status) << Name << ": " << r.err;
+    return slurp(work / (Name + ".log"));
+  }
+
   // Writes the input Name.com (Head: the route, title and charge lines
   // with their blank lines; then one line an atom, its coordinates to
   // Digits decimals, and the blank line that ends the molecule), runs it,

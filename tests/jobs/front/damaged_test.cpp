@@ -1,8 +1,8 @@
 // Jobs that meet files they cannot use: a checkpoint name that leads to no
 // job file of this suite (the job's own input or log, a symbolic link to a
 // text file, a pipe, a damaged checkpoint, one another process holds), a
-// checkpoint file whose records are damaged, and values of the input beyond
-// any molecule.  Each ends with a message and status 1, and every file the
+// checkpoint file whose records are damaged, a record made NaN, and values
+// of the input beyond any molecule.  Each ends with a message and status 1, and every file the
 // job did not make is left as it was, to the byte.
 #include <fcntl.h>
 #include <sys/file.h>
@@ -158,6 +158,32 @@ TEST_F(DamagedJob, ValuesBeyondAnyMoleculeAreOutOfRange) {
   refused("dmedit", "101",
           " The bond length 1.89E+06 bohr of the edit is out of range (at most 1.0E+06 bohr).\n Input line 10: 1 2 "
           "1.0e6\n");
+}
+
+// A record made NaN (test link 9004, as a damaged read-write file would
+// give): the link that would print a result from it ends the job step with
+// a line that names the value, instead of printing NaN as an energy (" KE=
+// NaN"), a gradient whose largest component reads 0 or a dipole.
+TEST_F(DamagedJob, AValueThatIsNotANumberEndsTheStep) {
+  struct Case {
+    const char* input;
+    const char* link;
+    const char* msg;
+  } cases[] = {
+      {"dmnan1", "502", " The kinetic energy KE of the SCF is not a finite number: NaN -- run terminated.\n"},
+      {"dmnan2", "716", " The gradient (file 584) is not a finite number (element 5 of 9): NaN -- run terminated.\n"},
+      {"dmnan3", "1014",
+       " The dipole moment of the ground state is not a finite number (element 1 of 3): NaN -- run terminated.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string log = refused(c.input, c.link, c.msg);
+    EXPECT_EQ(count(log, " Test link 9004: word "), 1) << log;
+    EXPECT_EQ(count(log, "SCF Done"), c.link == std::string("502") ? 0 : 1) << log;
+    // The title, the test link's line and the error line: no NaN printed
+    // as a result.
+    EXPECT_EQ(count(log, "NaN"), 3) << log;
+  }
 }
 
 }  // namespace

@@ -15,16 +15,7 @@ namespace mrvjob {
 
 namespace {
 
-class Newcomer : public JobDir {
- protected:
-  // Runs the input Input as job Name (Name.com in the work directory),
-  // checks its exit status and returns its log.
-  std::string runinput(const std::string& Name, const std::string& Input, int Status) {
-    spill(work / (Name + ".com"), Input);
-    EXPECT_EQ(run({Morvane, Name}).status, Status);
-    return slurp(work / (Name + ".log"));
-  }
-};
+class Newcomer : public JobDir {};
 
 TEST_F(Newcomer, MistakesAndTheLinesThatLeadToTheFix) {
   const std::string water = "0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n";

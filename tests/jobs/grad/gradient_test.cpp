@@ -175,10 +175,15 @@ TEST_F(GradJob, GradientInTheCheckpointFile) {
   EXPECT_EQ(count(f, "Cartesian Force Constants"), 0);
 }
 
-// An SCF asked to go on unconverged (IOp(502/13) = 1): the gradient says so.
+// An SCF asked to go on unconverged (IOp(502/13) = 1): the gradient says
+// so, and the job ends with exit status 2 (tests/jobs/scf/unconv_test.cpp
+// has the other results).
 TEST_F(GradJob, UnconvergedSCFIsSaid) {
-  const std::string log = job("grdunc", 0);
-  EXPECT_EQ(count(log, " The SCF did not converge: this gradient is not the derivative of an SCF energy.\n"), 1) << log;
+  const std::string log = job("grdunc", 2);
+  EXPECT_EQ(count(log, " Warning: this gradient rests on an SCF that did not converge (the job went on under "
+                       "IOp(502/13=1)): it is not a result.\n"),
+            1)
+      << log;
   EXPECT_EQ(count(job("grdchk", 0), "did not converge"), 0);
 }
 

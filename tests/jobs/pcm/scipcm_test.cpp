@@ -108,6 +108,43 @@ TEST_F(SciPCMJob, SolventsAndMethods) {
   EXPECT_NE(bad.find("Malformed keyword \"Eps=1.0\""), std::string::npos) << bad;
 }
 
+// IsoSolv=GasPhase asks for the solvation energy, which a gas-phase SCF
+// that does not converge (acetone: it needs 12 cycles, 10 allowed) cannot
+// give: the job ends in error after that pass, saying which pass failed,
+// and the SCF in the solvent is not run.  Told to go on (IOp(502/13=1)),
+// the job runs it and marks the solvation energy, with exit status 2.
+// Before, the job ended normally, with exit status 0 and no solvation
+// energy.
+TEST_F(SciPCMJob, AGasPhaseThatDoesNotConvergeIsAFailure) {
+  std::string log = job("pcmgasf", 1);
+  const std::size_t a = log.find(
+      " SCI-PCM gas-phase SCF did not converge in   10 cycles: the solvation energy that IsoSolv=GasPhase asks\n"
+      " for needs it, and the SCF in the solvent is not run.\n");
+  const std::size_t b = log.find(" SCF not converged:  E(RHF) =");
+  const std::size_t c = log.find(" Convergence failure -- run terminated.\n Error termination in ML502, status 1.\n");
+  ASSERT_NE(a, std::string::npos) << log;
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+  EXPECT_NE(c, std::string::npos) << log;
+  EXPECT_EQ(count(log, "Compute SCI-PCM surface"), 0) << log;
+  EXPECT_EQ(count(log, "SCF Done"), 0) << log;
+  EXPECT_EQ(count(log, " Normal termination"), 0) << log;
+
+  log = job("pcmgasgo", 2);
+  EXPECT_EQ(count(log, " SCI-PCM gas-phase SCF did not converge in   10 cycles; the job goes on as IOp(502/13=1) asks, "
+                       "and the\n solvation energy rests on it; now the SCF in the solvent.\n"),
+            1)
+      << log;
+  EXPECT_EQ(dones(log).size(), 1u) << log;
+  EXPECT_LT(dgsolv(log), 0.0) << log;
+  EXPECT_EQ(count(log, " SCI-PCM solvation energy E(solution) - E(gas phase) ="), 1) << log;
+  EXPECT_EQ(count(log, " Warning: the solvation energy rests on an SCF that did not converge (the job went on under "
+                       "IOp(502/13=1)): it is not a result.\n"),
+            1)
+      << log;
+  EXPECT_EQ(count(log, "rests on an SCF that did not converge"), 1) << log;
+}
+
 // The reaction-field line with one origin (the centre of nuclear charge)
 // and the scaled charges, the gas phase first in the same job: the
 // solvation energies of 302 and 590 directions differ by less than 0.05

@@ -1,0 +1,16 @@
+# HF/6-31G* IsoSolv=(Solvent=Water,GasPhase) SCF=MaxCycle=10 IOp(502/13=1)
+
+Acetone: the gas-phase SCF needs 12 cycles
+
+0 1
+C
+O 1 1.21
+C 1 1.52 2 121.5
+C 1 1.52 2 121.5 3 180.
+H 3 1.09 1 110. 2 0.
+H 3 1.09 1 110. 2 120.
+H 3 1.09 1 110. 2 -120.
+H 4 1.09 1 110. 2 0.
+H 4 1.09 1 110. 2 120.
+H 4 1.09 1 110. 2 -120.
+
