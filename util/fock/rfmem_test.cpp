@@ -388,6 +388,50 @@ TEST_F(IntFix, FormsOnProcessesMultiplyWholeBatchesAndSlices) {
   }
 }
 
+// The forms of the first components alone (rfxmake's Held, two boundaries
+// of the integrals' units) on 2 and 3 processes: the products of a batch
+// over their pairs equal those of the leading elements of the whole forms
+// made on one process.  Water 6-31G*, Cartesian d.
+TEST_F(IntFix, FormsOfTheFirstComponentsOnProcesses) {
+  const CoreCase k = corecase(H2O, "6-31G*", -1);
+  const long len = rflen(-2, k.n6);
+  std::vector<double> ref(3 * len);
+  erican(k.purd, k.purf, 0.0, ref.data());
+  regraf(-2, 2, k.n6, ref.data(), ref.data() + len, 1.0, ref.data() + 2 * len);
+  const std::vector<int> off = ericof(k.purd, k.purf);
+  ASSERT_GT(off.size(), 4u);
+  for (int held : {off[off.size() / 2], off[off.size() - 2]}) {
+    const long lh = rflen(-2, held), th = long(held) * (held + 1) / 2;
+    const int nd = 20;
+    std::vector<double> s(nd * th), a(nd * th);
+    for (long e = 0; e < nd * th; ++e) {
+      s[e] = std::sin(0.37 * e + 0.1);
+      a[e] = std::cos(0.53 * e + 0.2);
+    }
+    std::vector<std::vector<double>> want(3, std::vector<double>(nd * th, 0.0));
+    for (int f = 0; f < 3; ++f)
+      supmmr(-2, th, ref.data() + f * len, 1.0, nd, f == 2 ? a.data() : s.data(), want[f].data(), 0, th);
+    for (int np : {2, 3}) {
+      SCOPED_TRACE("the first " + std::to_string(held) + " components on " + std::to_string(np) + " processes");
+      const std::size_t bytes = sizeof(double) * 3 * lh;
+      void* q = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      ASSERT_NE(q, MAP_FAILED);
+      auto* r = static_cast<double*>(q);
+      rfxmake(np, k.purd, k.purf, r, r + lh, r + 2 * lh, 1.0, held);
+      ASSERT_TRUE(rfxhas(r));
+      std::vector<std::vector<double>> got(3, std::vector<double>(nd * th, 7.0));
+      rfxprod(nd, s.data(), a.data(), true, true, true, got[0].data(), got[1].data(), got[2].data());
+      for (int f = 0; f < 3; ++f) {
+        double big = 0.0;
+        for (double v : want[f]) big = std::max(big, std::abs(v));
+        EXPECT_LT(maxdiff(got[f], want[f]), 1e-13 * big) << f;
+      }
+      rfxend();
+      ::munmap(q, bytes);
+    }
+  }
+}
+
 // The blocks of the products: consecutive, covering the components, each
 // about a 1/32 share of the elements (within the largest single
 // component's rows).
