@@ -343,6 +343,31 @@ TEST_F(IntFix, InMemoryIntegralsHandedOverFromRowsKeptApart) {
   if (!filtered) GTEST_SKIP() << "the system takes no filter of system calls: the plain copies' path not run";
 }
 
+// rfxmake's three forms (of the first Held components; 0: all, Len words
+// each) on NP processes in a fresh private mapping: rfxprod's products of
+// the ND vectors S and A equal Want (R1 S, R2 S, R3 A) to rounding, and
+// rfxend lets the mapping go.
+void xprod(const CoreCase& K, int NP, int Held, long Len, int ND, const std::vector<double>& S,
+           const std::vector<double>& A, const std::vector<std::vector<double>>& Want) {
+  const std::size_t bytes = sizeof(double) * 3 * Len;
+  void* q = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(q, MAP_FAILED);
+  auto* r = static_cast<double*>(q);
+  rfxmake(NP, K.purd, K.purf, r, r + Len, r + 2 * Len, 1.0, Held);
+  ASSERT_TRUE(rfxhas(r));
+  EXPECT_EQ(rfxnproc(), NP);
+  std::vector<std::vector<double>> got(3, std::vector<double>(S.size(), 7.0));
+  rfxprod(ND, S.data(), A.data(), true, true, true, got[0].data(), got[1].data(), got[2].data());
+  for (int f = 0; f < 3; ++f) {
+    double big = 0.0;
+    for (double v : Want[f]) big = std::max(big, std::abs(v));
+    EXPECT_LT(maxdiff(got[f], Want[f]), 1e-13 * big) << f;
+  }
+  rfxend();
+  EXPECT_FALSE(rfxhas(r));
+  ::munmap(q, bytes);
+}
+
 // Link 914's three forms made and kept on 2 and 3 processes (rfxmake):
 // the products of a batch (rfxprod) equal those of the forms made on one
 // process (erican, regraf) to rounding, for a batch that one run takes
@@ -367,23 +392,7 @@ TEST_F(IntFix, FormsOnProcessesMultiplyWholeBatchesAndSlices) {
       supmmr(-2, t6, ref.data() + f * len, 1.0, nd, f == 2 ? a.data() : s.data(), want[f].data(), 0, t6);
     for (int np : {2, 3}) {
       SCOPED_TRACE(std::to_string(nd) + " vectors on " + std::to_string(np) + " processes");
-      const std::size_t bytes = sizeof(double) * 3 * len;
-      void* q = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-      ASSERT_NE(q, MAP_FAILED);
-      auto* r = static_cast<double*>(q);
-      rfxmake(np, k.purd, k.purf, r, r + len, r + 2 * len);
-      ASSERT_TRUE(rfxhas(r));
-      EXPECT_EQ(rfxnproc(), np);
-      std::vector<std::vector<double>> got(3, std::vector<double>(nd * t6, 7.0));
-      rfxprod(nd, s.data(), a.data(), true, true, true, got[0].data(), got[1].data(), got[2].data());
-      for (int f = 0; f < 3; ++f) {
-        double big = 0.0;
-        for (double v : want[f]) big = std::max(big, std::abs(v));
-        EXPECT_LT(maxdiff(got[f], want[f]), 1e-13 * big) << f;
-      }
-      rfxend();
-      EXPECT_FALSE(rfxhas(r));
-      ::munmap(q, bytes);
+      xprod(k, np, 0, len, nd, s, a, want);
     }
   }
 }
@@ -413,21 +422,7 @@ TEST_F(IntFix, FormsOfTheFirstComponentsOnProcesses) {
       supmmr(-2, th, ref.data() + f * len, 1.0, nd, f == 2 ? a.data() : s.data(), want[f].data(), 0, th);
     for (int np : {2, 3}) {
       SCOPED_TRACE("the first " + std::to_string(held) + " components on " + std::to_string(np) + " processes");
-      const std::size_t bytes = sizeof(double) * 3 * lh;
-      void* q = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-      ASSERT_NE(q, MAP_FAILED);
-      auto* r = static_cast<double*>(q);
-      rfxmake(np, k.purd, k.purf, r, r + lh, r + 2 * lh, 1.0, held);
-      ASSERT_TRUE(rfxhas(r));
-      std::vector<std::vector<double>> got(3, std::vector<double>(nd * th, 7.0));
-      rfxprod(nd, s.data(), a.data(), true, true, true, got[0].data(), got[1].data(), got[2].data());
-      for (int f = 0; f < 3; ++f) {
-        double big = 0.0;
-        for (double v : want[f]) big = std::max(big, std::abs(v));
-        EXPECT_LT(maxdiff(got[f], want[f]), 1e-13 * big) << f;
-      }
-      rfxend();
-      ::munmap(q, bytes);
+      xprod(k, np, held, lh, nd, s, a, want);
     }
   }
 }
