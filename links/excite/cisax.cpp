@@ -186,7 +186,11 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
   // A closed shell's singlet matrices alone under CI singles: each product
   // needs 2J - K of its matrix only, one result the service may make from
   // fewer forms of the integrals in memory (jk.h, the G form); it comes back in j.
-  const bool jmk = closed && Kind == 0 && hv.NT == 0;
+  // So do they under the full response from those forms: A+B takes
+  // 4J(D) - K(D) - K(D)^T = 2 G(S) of the symmetric part S = (D + D^T)/2
+  // (J(D) = J(S)), A-B K(D)^T - K(D) = -2 K(A) = 2 G(A) of the
+  // antisymmetric part A (J(A) = 0), G = 2J - aK.
+  const bool jmk = closed && hv.NT == 0 && (Kind == 0 || sing);
   std::vector<real8> jab, kab;  // one vector's J(Da) + J(Db), K(Da) and K(Db)
   if (!stored) {
     const long nmat = closed ? hv.NS + hv.NT : 2L * NVec;
@@ -198,6 +202,16 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
           const long m = trip ? hv.TM[v] : hv.SM[v];
           if (m >= 0) halfmat(hv, v, trip, d.data(), nsq, hm.data() + m * nsq);
         }
+      if (jmk && Kind != 0)
+        for (long m = 0; m < nmat; ++m) {
+          real8* h = hm.data() + m * nsq;
+          for (long c = 0; c < n; ++c)
+            for (long rr = 0; rr <= c; ++rr) {
+              const real8 x = h[c * n + rr], y = h[rr * n + c];
+              h[c * n + rr] = Kind > 0 ? 0.5 * (x + y) : 0.5 * (x - y);
+              h[rr * n + c] = Kind > 0 ? 0.5 * (x + y) : 0.5 * (y - x);
+            }
+        }
     }
     j.assign(nmat * nsq, 0.0);
     k.assign(nmat * nsq, 0.0);
@@ -208,7 +222,7 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
     if (jmk) r.ISpin = 0;
     r.NDen = static_cast<int>(nmat);
     r.P = closed ? hm.data() : d.data();
-    r.Herm = JkNon;
+    r.Herm = jmk && Kind != 0 ? (Kind > 0 ? JkSym : JkAnti) : JkNon;
     r.Packed = false;
     r.ExFac = O.FacHFX;
     if (nmat > 0 && (Kind >= 0 || O.FacHFX != 0.0)) jkserve(r, j.data(), k.data());
@@ -257,6 +271,8 @@ void CISAX(const CISOrb& O, const JkReq& Base, int NVec, const real8* X, real8* 
         std::copy(g.data() + (2 * v + s) * nsq, g.data() + (2 * v + s + 1) * nsq, f.data());
       else if (Kind == 0)
         for (long m = 0; m < nsq; ++m) f[m] = jt[m] - ks[m];
+      else if (jmk)
+        for (long m = 0; m < nsq; ++m) f[m] = 2.0 * jt[m];
       else
         for (long c = 0; c < n; ++c)
           for (long r = 0; r < n; ++r) {

@@ -33,6 +33,7 @@
 #include "sys/memory.h"
 #include "tddft.h"
 #include "util/base/errend.h"
+#include "util/base/tstcor.h"
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
 #include "util/base/pgscr.h"
@@ -534,8 +535,10 @@ void ssSolverSetup(SSRun& r) {
 // alone, R1, R2 and R3 otherwise; below).  Taken when the products go
 // through the AO basis and neither read the SCF's integral file nor are
 // asked to be recomputed (IOp(16) 0),
-// and when the forms leave the solver ProdReserve words and more; IOp(16) =
-// -6 demands them, -3 (or any other non-zero value) recomputes the
+// and when the forms leave the solver ProdReserve words and more, or else
+// the forms of the first components that do (each product recomputing
+// the integrals with a component beyond them); IOp(16) = -6 demands the
+// whole forms, -3 (or any other non-zero value) recomputes the
 // integrals.  Left to the direct build by default: a job whose products
 // may go to the kit's workers or the sub-process (prnetuse), which the
 // direct build spreads over and the forms in this process's memory would
@@ -575,23 +578,46 @@ long ssProdForms(SSRun& r, FormsMap& Own) {
   if (!prods || (o.IDir != 0 && !demand) || (a.Jk.Way != JkWay::Direct && !demand)) return 0;
   if (o.IDir == 0 && (o.DoStab || prnetuse())) return 0;
   const int nb6 = cvbas(a.Jk.IPurD, a.Jk.IPurF).N6;
-  // A closed shell's singlets alone by CI singles (or TDA) need of each
-  // product 2J - aK alone (a the share of exact exchange): R1 holding that
+  // A closed shell's singlets alone need of each product 2J - aK alone (a
+  // the share of exact exchange) of a density: of the transition density
+  // under CI singles (or TDA), of its symmetric part for A+B and of its
+  // antisymmetric part for A-B under the full response: R1 holding that
   // share and R3 (none with no exact exchange), two forms where three
-  // would not fit.  Triplets, both spins together, an open shell, the full
-  // response (A+B and A-B) and the stability analysis need J and K apart:
-  // R1, R2 and R3.
+  // would not fit.  Triplets, both spins together, an open shell and the
+  // stability analysis need J and K apart: R1, R2 and R3.
   const real8 xfac = a.Orb->FacHFX;
-  const bool jmk = r.shellKind == 0 && r.spinSel == 1 && !o.NonHer && !o.DoRPA && !o.DoScal && !o.DoStab;
+  const bool jmk = r.shellKind == 0 && r.spinSel == 1 && !o.DoStab;
   const int nforms = jmk ? (xfac != 0.0 ? 2 : 1) : 3;
-  const long len = rflen(-2, nb6), need = nforms * len;
+  const long all = nforms * rflen(-2, nb6);
   const long reserve = ProdReserve + 4L * (r.maxDav + 1) * r.pairCount;
-  if (need + reserve > r.freeLen) {
+  // Where the forms do not all fit, those of the first components that do
+  // (whole units of the integrals, ericof): the products take them from
+  // memory and recompute the integrals with a component beyond.
+  int held = nb6;
+  if (all + reserve > r.freeLen) {
     if (demand)
-      mrverr("The AO integrals in memory (IOp(16)=" + std::to_string(o.IDir) + ") need " + std::to_string(need + reserve) +
+      mrverr("The AO integrals in memory (IOp(16)=" + std::to_string(o.IDir) + ") need " + std::to_string(all + reserve) +
              " words of memory, more than the " + std::to_string(r.freeLen) + " free.");
-    return 0;
+    std::printf(" Would need an additional %12ld words for in-memory AO integral storage.\n", all + reserve - r.freeLen);
+    held = 0;
+    for (int c : ericof(a.Jk.IPurD, a.Jk.IPurF))
+      if (nforms * rflen(-2, c) + reserve <= r.freeLen) held = c;
+    const long mbs = memask(all + reserve, r.freeLen, MaxMem.MaxMem, false);
+    if (held == 0) {
+      std::printf(" AO integrals recomputed for every product: %d form%s of %ld words (%.0f MB) do not fit; Memory=%ldMB "
+                  "would hold them.\n",
+                  nforms, nforms == 1 ? "" : "s", all / nforms, all * 8.0 / 1048576.0, mbs);
+      return 0;
+    }
+    const long len = rflen(-2, held), need = nforms * len;
+    std::printf(" AO integrals in memory for the products: %d form%s of %ld words (%.0f MB) over the first %d of %d "
+                "components, %.1f %% of the integrals; the rest recomputed for every product.  Memory=%ldMB would "
+                "hold them all.\n",
+                nforms, nforms == 1 ? "" : "s", len, need * 8.0 / 1048576.0, held, nb6, 100.0 * len / (all / nforms),
+                mbs);
   }
+  const bool whole = held == nb6;
+  const long len = rflen(-2, held), need = nforms * len;
   real8* r1 = r.freeMem() + (r.freeLen - need);
   if (shmproc(r1) > 1) {
     const std::size_t bytes = static_cast<std::size_t>(need) * sizeof(real8);
@@ -607,20 +633,29 @@ long ssProdForms(SSRun& r, FormsMap& Own) {
   if (Own.At != nullptr && o.FormsOnPool) {
     // Filled and kept by the job's processes, each its rows in its own
     // copy of the mapping, which this process never writes beyond its own.
-    rfxmake(shmproc(r.freeMem()), a.Jk.IPurD, a.Jk.IPurF, r1, r2, r3, rx);
+    rfxmake(shmproc(r.freeMem()), a.Jk.IPurD, a.Jk.IPurF, r1, r2, r3, rx, whole ? 0 : held);
   } else {
     if (Own.At != nullptr || shmproc(r1) == 1) pgfill(r1, need, true);
-    erican(a.Jk.IPurD, a.Jk.IPurF, 0.0, r1);
-    regraf(-2, jmk ? 1 : 2, nb6, r1, r2, rx, r3);
+    if (whole) {
+      erican(a.Jk.IPurD, a.Jk.IPurF, 0.0, r1);
+      regraf(-2, jmk ? 1 : 2, nb6, r1, r2, rx, r3);
+    } else {
+      // The units of the first held components, the rows of their forms.
+      const std::vector<int> off = ericof(a.Jk.IPurD, a.Jk.IPurF);
+      for (int g = 0; off[g] < held; ++g) ericun(a.Jk.IPurD, a.Jk.IPurF, 0.0, r1, g);
+      regrafi(jmk ? 1 : 2, held, r1, r2, 0, held, rx, r3);
+    }
   }
   a.Jk.Way = JkWay::InMem;
   a.Jk.IForm = -2;
   a.Jk.Cart = true;
   a.Jk.R1 = r1, a.Jk.R2 = r2, a.Jk.R3 = r3;
   a.Jk.RXFac = rx;
+  a.Jk.Held = whole ? 0 : held;
   r.freeLen -= need;
-  std::printf(" AO integrals in memory for the products: %d form%s of %ld words (%.0f MB).\n", nforms,
-              nforms == 1 ? "" : "s", len, need * 8.0 / 1048576.0);
+  if (whole)
+    std::printf(" AO integrals in memory for the products: %d form%s of %ld words (%.0f MB).\n", nforms,
+                nforms == 1 ? "" : "s", len, need * 8.0 / 1048576.0);
   tstamp(1, "After the integrals in memory");
   return need;
 }
@@ -652,6 +687,7 @@ void ssSolveSameSpin(SSRun& r) {
     r.freeLen += forms;
     r.aabb.Jk.Way = JkWay::Direct;
     r.aabb.Jk.R1 = r.aabb.Jk.R2 = r.aabb.Jk.R3 = nullptr;
+    r.aabb.Jk.Held = 0;
   }
 }
 

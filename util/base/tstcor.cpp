@@ -1,5 +1,6 @@
 #include "util/base/tstcor.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "morvane/records.h"
@@ -8,14 +9,21 @@
 
 namespace mrv {
 
-std::string memadv(long Need, long Have, long Total) {
-  if (Need <= Have || Total <= 0) return {};
-  constexpr long mb = 1024L * 1024 / 8;  // words in a megabyte
-  const long short_ = Need - Have;
+namespace {
+constexpr long mb = 1024L * 1024 / 8;  // words in a megabyte
+}  // namespace
+
+long memask(long Need, long Have, long Total, bool Spare) {
   // The job's memory grown by the shortfall, in whole megabytes rounded
   // up, and a tenth more for the steps after this one.
-  const long want = Total + short_;
-  const long mbs = (want + want / 10 + mb - 1) / mb;
+  const long want = Total + std::max(Need - Have, 0L);
+  return (want + (Spare ? want / 10 : 0) + mb - 1) / mb;
+}
+
+std::string memadv(long Need, long Have, long Total) {
+  if (Need <= Have || Total <= 0) return {};
+  const long short_ = Need - Have;
+  const long mbs = memask(Need, Have, Total);
   char line[256];
   std::snprintf(line, sizeof line,
                 " The step needs %.1f MB more than the %.1f MB left to it (the working memory is %.1f MB): "

@@ -22,4 +22,9 @@ void tstcor(long Need, long Have, std::string_view Label);
 // route."  Empty when nothing lacks or Total is unknown (not positive).
 std::string memadv(long Need, long Have, long Total);
 
+// The Memory= of memadv in whole megabytes, rounded up: the working memory
+// of Total words grown by the shortfall Need - Have (and a tenth more for
+// the steps after, with Spare).
+long memask(long Need, long Have, long Total, bool Spare = true);
+
 }  // namespace mrv

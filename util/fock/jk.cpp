@@ -260,16 +260,42 @@ void formjk(const JkReq& R, const PairVecs& V, int IPart, int NPart, real8* J, r
   const bool y1 = J != nullptr && V.AnyS, y2 = !Clo && V.AnyS,
              y3 = (Clo ? J != nullptr && R.ExFac != 0.0 : K != nullptr) && V.AnyA;
   std::vector<real8> g1(y1 ? T * nd : 0, 0.0), g2(y2 ? T * nd : 0, 0.0), g3(y3 ? T * nd : 0, 0.0);
+  // Forms over the first Held components alone: the products of their Th
+  // leading pairs, the vectors' leading elements taken apart and the
+  // results put back in place (zero beyond, which the rest of the
+  // integrals' direct build fills).
+  const long th = R.Held > 0 && R.Held < M ? static_cast<long>(R.Held) * (R.Held + 1) / 2 : T;
+  std::vector<real8> sh, ah, h1, h2, h3;
+  const real8 *vs = V.S.data(), *va = V.A.data();
+  real8 *o1 = g1.data(), *o2 = g2.data(), *o3 = g3.data();
+  if (th < T) {
+    auto lead = [&](const std::vector<real8>& X, bool Y, std::vector<real8>& H) {
+      if (!Y) return H.data();
+      H.resize(th * nd);
+      for (int d = 0; d < nd; ++d) std::copy(X.data() + d * T, X.data() + d * T + th, H.data() + d * th);
+      return H.data();
+    };
+    vs = lead(V.S, y1 || y2, sh);
+    va = lead(V.A, y3, ah);
+    h1.assign(y1 ? th * nd : 0, 0.0), h2.assign(y2 ? th * nd : 0, 0.0), h3.assign(y3 ? th * nd : 0, 0.0);
+    o1 = h1.data(), o2 = h2.data(), o3 = h3.data();
+  }
   if (rfxhas(R.R1)) {
     // The forms' rows lie apart in the processes that made them: the
     // products are made there, whatever part this is.
-    rfxprod(nd, V.S.data(), V.A.data(), y1, y2, y3, g1.data(), g2.data(), g3.data());
+    rfxprod(nd, vs, va, y1, y2, y3, o1, o2, o3);
   } else {
-    const RowBlk b = rfrows(R.IForm, T, IPart, NPart);
-    if (y1) supmmr(R.IForm, T, R.R1, 1.0, nd, V.S.data(), g1.data(), b.First, b.Last);
-    if (y2) supmmr(R.IForm, T, R.R2, 1.0, nd, V.S.data(), g2.data(), b.First, b.Last);
-    if (y3) supmmr(R.IForm, T, R.R3, 1.0, nd, V.A.data(), g3.data(), b.First, b.Last);
+    const RowBlk b = rfrows(R.IForm, th, IPart, NPart);
+    if (y1) supmmr(R.IForm, th, R.R1, 1.0, nd, vs, o1, b.First, b.Last);
+    if (y2) supmmr(R.IForm, th, R.R2, 1.0, nd, vs, o2, b.First, b.Last);
+    if (y3) supmmr(R.IForm, th, R.R3, 1.0, nd, va, o3, b.First, b.Last);
   }
+  if (th < T)
+    for (int d = 0; d < nd; ++d) {
+      if (y1) std::copy(h1.data() + d * th, h1.data() + (d + 1) * th, g1.data() + d * T);
+      if (y2) std::copy(h2.data() + d * th, h2.data() + (d + 1) * th, g2.data() + d * T);
+      if (y3) std::copy(h3.data() + d * th, h3.data() + (d + 1) * th, g3.data() + d * T);
+    }
   std::vector<real8> sq(nd * m2);
   auto back = [&](real8* Out) {
     if (R.Cart)
@@ -321,7 +347,7 @@ void formjk(const JkReq& R, const PairVecs& V, int IPart, int NPart, real8* J, r
 // parent in the shared working memory, where the children see it at the
 // same addresses.
 struct PoolJob {
-  int NDen = 0, Herm = JkNon, DoJ = 0, DoK = 0, NChunk = 0;
+  int NDen = 0, Herm = JkNon, DoJ = 0, DoK = 0, NChunk = 0, From6 = 0;
   real8 Thr = 0.0;
   real8* P = nullptr;  // the densities (NDen squares)
   real8* J = nullptr;  // the results (NDen squares each; null when not formed)
@@ -391,6 +417,7 @@ void poolwork(PrPool& Pl, int Run, int Me) {
       return c < k ? static_cast<int>(c) : -1;
     });
     s.Raw = true;
+    s.From6 = jb.From6;
     s.Into = [&jb](int c) { return jb.Reg + c * jb.Step + 1; };
     s.Lead = [&jb](int c, int Ext) { jb.Reg[c * jb.Step + 1 + jb.Raw] = Ext; };
     fockjsx(
@@ -420,7 +447,7 @@ void poolend() {
 // pool, the chunks and the work areas in the MDV words at X (shared
 // memory): false, having done nothing, when fewer than two chunks a
 // process fit.
-bool poolrun(const JkReq& R, const CvBas& Cb, int NProc, int NChunk, const real8* P, real8* J, real8* K) {
+bool poolrun(const JkReq& R, const CvBas& Cb, int NProc, int NChunk, const real8* P, real8* J, real8* K, int From6) {
   const long nsq = static_cast<long>(Cb.N) * Cb.N, nd = R.NDen;
   const long raw = fockjsraw(Cb, R.NDen, P, R.Herm, J != nullptr, K != nullptr);
   const JkPre pre = fockjspre(Cb, R.NDen, P, R.Herm, J != nullptr, K != nullptr);
@@ -452,6 +479,7 @@ bool poolrun(const JkReq& R, const CvBas& Cb, int NProc, int NChunk, const real8
   jb.DoJ = J != nullptr;
   jb.DoK = K != nullptr;
   jb.NChunk = static_cast<int>(std::min<long>(NChunk, fit));
+  jb.From6 = From6;
   jb.Thr = R.Thr;
   jb.P = R.X;
   jb.J = J != nullptr ? R.X + nd * nsq : nullptr;
@@ -487,7 +515,10 @@ bool poolrun(const JkReq& R, const CvBas& Cb, int NProc, int NChunk, const real8
 // needed for a symmetric batch or no exchange).
 enum class JkHow { Plain, Sym, CloR1 };
 
-void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain) {
+// From6 (the direct way): only the quartets beyond the first From6
+// components (JkSets::From6), the rest of the integrals of forms that hold
+// only those.
+void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain, int From6 = 0) {
   if (R.NDen < 1 || R.P == nullptr) mrverr("jkserve: no densities in the request.");
   if (R.Herm != JkNon && R.Herm != JkSym && R.Herm != JkAnti)
     mrverr("jkserve: illegal density symmetry " + std::to_string(R.Herm) + ".");
@@ -519,8 +550,13 @@ void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain) {
   const int np = nprocs(R);
   const bool net = R.Net && R.X != nullptr && prnetget() != nullptr;
   if (R.Way == JkWay::Direct) {
-    const JkIn in{&basof(R), R.IPurD, R.IPurF, n, nd, R.Herm, J != nullptr, K != nullptr, R.Thr, P};
+    const JkIn in{&basof(R), R.IPurD, R.IPurF, n, nd, R.Herm, J != nullptr, K != nullptr, R.Thr, P, From6};
     const bool parts = net && prnetuse();  // the frame runs fixed parts
+    if (parts && From6 > 0) mrverr("Logic error in jkserve: a part of the integrals on network parts.");
+    auto from = [From6](JkSets S) {
+      S.From6 = From6;
+      return S;
+    };
     // Local processes take chunks as they free up (as PrsmSu's do); a
     // quarter as many when they hand on accumulators, which hold both
     // parts of a non-symmetric density's exchange, every chunk's zeroed and
@@ -529,8 +565,8 @@ void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain) {
     const int chunks = parts ? prchunks(np) : std::max(prchunks(np) / 4, 2 * np);
     if (np <= 1 && !net) {
       if (R.X != nullptr) prcount("JkServ", "direct Coulomb and exchange build", 1);
-      fockjsx(cb, nd, P, R.Herm, R.Thr, Jq, Kq, jkonce(0, 1), nullptr);
-    } else if (!parts && np > 1 && poolrun(R, cb, np, chunks, P, Jq, Kq)) {
+      fockjsx(cb, nd, P, R.Herm, R.Thr, Jq, Kq, from(jkonce(0, 1)), nullptr);
+    } else if (!parts && np > 1 && poolrun(R, cb, np, chunks, P, Jq, Kq, From6)) {
       // On the pool's processes: the chunks' accumulators added up and
       // taken back to the basis by every process for its share of the
       // densities.
@@ -549,7 +585,7 @@ void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain) {
       f.Chunks = chunks;
       bool queued = false;  // set in this process when it took its share of the chunks
       f.Queue = [&](const PrQueue& q, real8* st) {
-        JkSets s = jkqueue(q.NChunk, q.Take);
+        JkSets s = from(jkqueue(q.NChunk, q.Take));
         s.Raw = !parts;
         queued = true;
         PgScr w(s.Raw ? 0 : len);
@@ -637,6 +673,32 @@ void jkform(const JkReq& R, real8* J, real8* K, JkHow How = JkHow::Plain) {
       });
       if (Jq != nullptr) std::copy(res.data(), res.data() + nj, Jq);
       if (Kq != nullptr) std::copy(res.data() + nj, res.data() + nj + nk, Kq);
+    }
+    const int held = R.Way == JkWay::InMem ? R.Held : 0;
+    if (held > 0 && held < cb.N6) {
+      // The forms hold the integrals of the first Held components alone:
+      // J and K of the others, recomputed, added (to 2J - aK for a closed
+      // shell's G form).
+      if (!forms) mrverr("Logic error in jkserve: the forms of a part of the integrals serve supermatrix products alone.");
+      JkReq q = R;
+      q.Way = JkWay::Direct;
+      q.Net = false;
+      q.Packed = false;
+      q.P = P;
+      q.Form = JkForm::JK;
+      q.ExFac = 1.0;
+      q.Held = 0;
+      const bool wj = Jq != nullptr, wk = clo ? R.ExFac != 0.0 : Kq != nullptr;
+      std::vector<real8> jr(wj ? nd * nsq : 0), kr(wk ? nd * nsq : 0);
+      jkform(q, wj ? jr.data() : nullptr, wk ? kr.data() : nullptr, JkHow::Plain, held);
+      if (clo) {
+        for (long e = 0; e < nd * nsq; ++e) Jq[e] += 2.0 * jr[e] - (wk ? R.ExFac * kr[e] : 0.0);
+      } else {
+        if (wj)
+          for (long e = 0; e < nd * nsq; ++e) Jq[e] += jr[e];
+        if (wk)
+          for (long e = 0; e < nd * nsq; ++e) Kq[e] += kr[e];
+      }
     }
   }
 
@@ -740,6 +802,8 @@ void fockform(const JkReq& R, real8* FA, real8* FB) {
 
   if (R.Way == JkWay::InMem) {
     if (R.R1 == nullptr || (R.ISpin == 1 && R.R2 == nullptr)) mrverr("jkserve: the Raffenetti forms are missing.");
+    if (R.Held > 0 && R.Held < cvbas(B, R.IPurD, R.IPurF).N6)
+      mrverr("jkserve: the Fock form is not built from the forms of a part of the integrals.");
     // A closed shell whose exchange share R1 holds: the product of R1 alone.
     const bool own = R.ISpin == 0 && R.RXFac == (R.Coul ? 0.0 : R.ExFac);
     if (!own && R.RXFac != 1.0) mrverr("jkserve: the Raffenetti form holds another share of exchange.");
@@ -845,8 +909,9 @@ void jkpart(const JkIn& In, real8* Out, real8* Status, int IPart, int NPart) {
     mrverr("jkserve: illegal part " + std::to_string(IPart) + " of " + std::to_string(NPart) + ".");
   const CvBas& cb = cvbas(In.Bas != nullptr ? *In.Bas : B, In.IPurD, In.IPurF);
   const long nj = In.DoJ ? In.NDen * static_cast<long>(In.N) * In.N : 0;
-  fockjsx(cb, In.NDen, In.P, In.Herm, In.Thr, In.DoJ ? Out : nullptr, In.DoK ? Out + nj : nullptr, jkonce(IPart, NPart),
-          nullptr);
+  JkSets s = jkonce(IPart, NPart);
+  s.From6 = In.From6;
+  fockjsx(cb, In.NDen, In.P, In.Herm, In.Thr, In.DoJ ? Out : nullptr, In.DoK ? Out + nj : nullptr, s, nullptr);
   *Status = DidDone;
 }
 

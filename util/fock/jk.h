@@ -122,6 +122,14 @@ struct JkReq {
   const real8* R2 = nullptr;
   const real8* R3 = nullptr;
   real8 RXFac = 1.0;
+  // Held (0: all of them): the forms are those of the first Held Cartesian
+  // components alone (regraf's forms over Held components, rflen(-2, Held)
+  // words each; Held on a boundary of ericof's units), where memory holds
+  // no more; the integrals with a component beyond them are recomputed for
+  // every request (the direct way's quartets beyond, JkSets::From6) and
+  // added.  The JK and G forms from R1, R2 and R3 (or R1 and R3 of the G
+  // form) alone.
+  int Held = 0;
   // Stored: /IBF/ of the file, two buffers of /IBF/ word 29 integers, and
   // the read mode of the Fock passes (i2fock: below 2 the file is read, 1
   // becoming 2; 2 or more the two buffers hold the whole file).
@@ -175,6 +183,7 @@ struct JkIn {
   bool DoJ = true, DoK = true;
   real8 Thr = 0.0;
   const real8* P = nullptr;
+  int From6 = 0;  // the quartets within the first From6 components left out (local runs alone)
 };
 // Words of the results of a run: J then K, NDen squares each.
 long jklen(const JkIn& In);

@@ -24,6 +24,7 @@
 #include "util/fock/jkfill.h"
 #include "util/fock/rfmem.h"
 #include "util/intfile/intfile.h"
+#include "util/ints/erican.h"
 #include "util/ints/eriuni.h"
 #include "util/ints/interi.h"
 #include "util/linalg/linalg.h"
@@ -299,6 +300,47 @@ TEST(JkServ, TheGFormIsTwoJLessKOfEachSpin) {
       rfmend(true);
       EXPECT_LT(maxdiff(g, rg), 1e-12);
     }
+  }
+}
+
+// The forms of the first components alone (Held, at every boundary of the
+// integrals' units inside the basis): the products take the elements
+// within them from the forms and recompute the others (the direct build's
+// quartets beyond, JkSets::From6).  J and K, and a closed shell's G form
+// (R1 and R3), of symmetric, antisymmetric and non-symmetric batches on
+// one and four processes, are those of the full tensor.  The forms over
+// the first Held components are the leading elements of the whole ones.
+TEST(JkServ, FormsOfTheFirstComponentsAndTheRestRecomputed) {
+  const WaterWays ww;
+  const int n = ww.n;
+  const long nsq = ww.nsq;
+  const std::vector<int> off = ericof(ww.purd, ww.purf);
+  ASSERT_GT(off.size(), 3u);
+  ASSERT_EQ(off.back(), ww.n6);
+  const Way& w = Ways[3];  // in memory with R3, canonical
+  ASSERT_TRUE(w.anti && w.form == -2);
+  for (int herm : {JkSym, JkAnti, JkNon}) {
+    const int nd = 5;
+    const std::vector<double> p = batch(n, nd, herm, 77 + herm);
+    std::vector<double> rj, rk, rg(nd * nsq);
+    refjk(ww.eri, n, nd, p, rj, rk);
+    for (long e = 0; e < nd * nsq; ++e) rg[e] = 2.0 * rj[e] - rk[e];
+    for (std::size_t u = 1; u + 1 < off.size(); ++u)
+      for (int np : {1, 4}) {
+        SCOPED_TRACE(std::string(hname(herm)) + ", the first " + std::to_string(off[u]) + " components on " +
+                     std::to_string(np) + " processes");
+        JkReq r = ww.req(w, np, nd, p.data(), herm);
+        r.Held = off[u];
+        std::vector<double> j(nd * nsq, 7.0), k(nd * nsq, 7.0), g(nd * nsq, 7.0);
+        jkserve(r, j.data(), k.data());
+        EXPECT_LT(maxdiff(j, rj), 1e-12);
+        EXPECT_LT(maxdiff(k, rk), 1e-12);
+        r.Form = JkForm::G;
+        r.ISpin = 0;
+        r.R2 = nullptr;
+        jkserve(r, g.data(), nullptr);
+        EXPECT_LT(maxdiff(g, rg), 1e-12);
+      }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "sys/wordio.h"
@@ -661,13 +662,19 @@ bool rfxhas(const real8* R1) {
 
 int rfxnproc() { return xcur().Pool ? xcur().Pool->nproc() : 0; }
 
-void rfxmake(int NProc, int IPurD, int IPurF, real8* R1, real8* R2, real8* R3, real8 XFac) {
+void rfxmake(int NProc, int IPurD, int IPurF, real8* R1, real8* R2, real8* R3, real8 XFac, int Held) {
   rfxend();
   RfX& x = xcur();
-  const int nb6 = getnb6();
+  // The integrals' set-up made here, once, and inherited by the children;
+  // with Held, the units of the first Held components alone.
+  std::vector<int> off = ericof(IPurD, IPurF);
+  if (Held > 0 && Held < off.back()) {
+    const auto end = std::find(off.begin(), off.end(), Held);
+    if (end == off.end()) mrverr("Logic error in rfxmake: " + std::to_string(Held) + " components end no unit.");
+    off.erase(end + 1, off.end());
+  }
+  const int nb6 = off.back();
   const long t6 = row0(nb6);
-  // The integrals' set-up made here, once, and inherited by the children.
-  const std::vector<int> off = ericof(IPurD, IPurF);
   const int np = std::max(NProc, 1), cap = xcap(np, t6);
   auto work = [=](PrPool& P, int J, int Me) {
     const std::vector<int> u = xunits(off, P.nproc());

@@ -120,15 +120,18 @@ std::vector<int> rfmcuts(int IForm, int NB6, int NChunk, const std::vector<char>
 // or reads another's rows, so nothing is copied, shared or faulted in twice,
 // and the fill and every product run side by side.  The forms' elements
 // are those of erican and regraf on one process.  Ends the processes of
-// the last rfxmake first.
-void rfxmake(int NProc, int IPurD, int IPurF, real8* R1, real8* R2, real8* R3, real8 XFac = 1.0);
+// the last rfxmake first.  Held (0: all): the forms over the first Held
+// components alone (a boundary of ericof's units; rflen(-2, Held) words
+// each), where memory holds no more; rfxprod's vectors are then over their
+// Held(Held+1)/2 pairs.
+void rfxmake(int NProc, int IPurD, int IPurF, real8* R1, real8* R2, real8* R3, real8 XFac = 1.0, int Held = 0);
 // Whether R1 is where rfxmake left its forms (its rows then lie apart in
 // its processes, and only rfxprod reads them).
 bool rfxhas(const real8* R1);
 // The processes of rfxmake (0 when none).
 int rfxnproc();
 // The products of rfxmake's forms with ND vectors over the T component
-// pairs (T x ND, column by column): G1 = R1 S, G2 = R2 S, G3 = R3 A (each
+// pairs (T x ND, column by column; the pairs of its Held components): G1 = R1 S, G2 = R2 S, G3 = R3 A (each
 // overwritten, only those whose Y is set, of forms made), every process the
 // rows of its units, the processes' parts added in their order.
 void rfxprod(int ND, const real8* S, const real8* A, bool Y1, bool Y2, bool Y3, real8* G1, real8* G2, real8* G3);

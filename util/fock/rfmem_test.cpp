@@ -343,49 +343,68 @@ TEST_F(IntFix, InMemoryIntegralsHandedOverFromRowsKeptApart) {
   if (!filtered) GTEST_SKIP() << "the system takes no filter of system calls: the plain copies' path not run";
 }
 
+// rfxmake's three forms of the first Held components (0: all of the N6)
+// on NP processes in a fresh private mapping: rfxprod's products of ND
+// vectors over their pairs equal those of the leading elements of the
+// whole forms Ref (Len words each) made on one process, to rounding, and
+// rfxend lets the mapping go.
+void xprod(const CoreCase& K, const std::vector<double>& Ref, long Len, int NP, int Held, int ND) {
+  const int m = Held > 0 ? Held : K.n6;
+  const long lh = rflen(-2, m), th = long(m) * (m + 1) / 2;
+  std::vector<double> s(ND * th), a(ND * th);
+  for (long e = 0; e < ND * th; ++e) {
+    s[e] = std::sin(0.37 * e + 0.1);
+    a[e] = std::cos(0.53 * e + 0.2);
+  }
+  // One process's products: the forms' rows all here.
+  std::vector<std::vector<double>> want(3, std::vector<double>(ND * th, 0.0));
+  for (int f = 0; f < 3; ++f)
+    supmmr(-2, th, Ref.data() + f * Len, 1.0, ND, f == 2 ? a.data() : s.data(), want[f].data(), 0, th);
+  const std::size_t bytes = sizeof(double) * 3 * lh;
+  void* q = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(q, MAP_FAILED);
+  auto* r = static_cast<double*>(q);
+  rfxmake(NP, K.purd, K.purf, r, r + lh, r + 2 * lh, 1.0, Held);
+  ASSERT_TRUE(rfxhas(r));
+  EXPECT_EQ(rfxnproc(), NP);
+  std::vector<std::vector<double>> got(3, std::vector<double>(ND * th, 7.0));
+  rfxprod(ND, s.data(), a.data(), true, true, true, got[0].data(), got[1].data(), got[2].data());
+  for (int f = 0; f < 3; ++f) {
+    double big = 0.0;
+    for (double v : want[f]) big = std::max(big, std::abs(v));
+    EXPECT_LT(maxdiff(got[f], want[f]), 1e-13 * big) << f;
+  }
+  rfxend();
+  EXPECT_FALSE(rfxhas(r));
+  ::munmap(q, bytes);
+}
+
 // Link 914's three forms made and kept on 2 and 3 processes (rfxmake):
 // the products of a batch (rfxprod) equal those of the forms made on one
 // process (erican, regraf) to rounding, for a batch that one run takes
 // (20 vectors, a fresh iteration's first batch for five states) and for
-// one larger than a run takes, made in slices (70 vectors).  Water
-// 6-31G*, Cartesian d.
+// one larger than a run takes, made in slices (70 vectors); and the forms
+// of the first components alone (rfxmake's Held, two boundaries of the
+// integrals' units), whose products over their pairs equal those of the
+// leading elements of the whole forms.  Water 6-31G*, Cartesian d.
 TEST_F(IntFix, FormsOnProcessesMultiplyWholeBatchesAndSlices) {
   const CoreCase k = corecase(H2O, "6-31G*", -1);
-  const long len = rflen(-2, k.n6), t6 = long(k.n6) * (k.n6 + 1) / 2;
+  const long len = rflen(-2, k.n6);
   std::vector<double> ref(3 * len);
   erican(k.purd, k.purf, 0.0, ref.data());
   regraf(-2, 2, k.n6, ref.data(), ref.data() + len, 1.0, ref.data() + 2 * len);
-  for (int nd : {20, 70}) {
-    std::vector<double> s(nd * t6), a(nd * t6);
-    for (long e = 0; e < nd * t6; ++e) {
-      s[e] = std::sin(0.37 * e + 0.1);
-      a[e] = std::cos(0.53 * e + 0.2);
-    }
-    // One process's products: the forms' rows all here.
-    std::vector<std::vector<double>> want(3, std::vector<double>(nd * t6, 0.0));
-    for (int f = 0; f < 3; ++f)
-      supmmr(-2, t6, ref.data() + f * len, 1.0, nd, f == 2 ? a.data() : s.data(), want[f].data(), 0, t6);
+  for (int nd : {20, 70})
     for (int np : {2, 3}) {
       SCOPED_TRACE(std::to_string(nd) + " vectors on " + std::to_string(np) + " processes");
-      const std::size_t bytes = sizeof(double) * 3 * len;
-      void* q = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-      ASSERT_NE(q, MAP_FAILED);
-      auto* r = static_cast<double*>(q);
-      rfxmake(np, k.purd, k.purf, r, r + len, r + 2 * len);
-      ASSERT_TRUE(rfxhas(r));
-      EXPECT_EQ(rfxnproc(), np);
-      std::vector<std::vector<double>> got(3, std::vector<double>(nd * t6, 7.0));
-      rfxprod(nd, s.data(), a.data(), true, true, true, got[0].data(), got[1].data(), got[2].data());
-      for (int f = 0; f < 3; ++f) {
-        double big = 0.0;
-        for (double v : want[f]) big = std::max(big, std::abs(v));
-        EXPECT_LT(maxdiff(got[f], want[f]), 1e-13 * big) << f;
-      }
-      rfxend();
-      EXPECT_FALSE(rfxhas(r));
-      ::munmap(q, bytes);
+      xprod(k, ref, len, np, 0, nd);
     }
-  }
+  const std::vector<int> off = ericof(k.purd, k.purf);
+  ASSERT_GT(off.size(), 4u);
+  for (int held : {off[off.size() / 2], off[off.size() - 2]})
+    for (int np : {2, 3}) {
+      SCOPED_TRACE("the first " + std::to_string(held) + " components on " + std::to_string(np) + " processes");
+      xprod(k, ref, len, np, held, 20);
+    }
 }
 
 // The blocks of the products: consecutive, covering the components, each

@@ -551,11 +551,24 @@ void fockjsx(const CvBas& cb, int NDen, const real8* P, int Herm, real8 Cutoff, 
   // densities, so every one computes the same split.
   std::vector<std::array<int, 2>> units;
   const int ng = static_cast<int>(es.Grp.size());
+  if (S.From6 > 0 && std::find(es.GOff6.begin(), es.GOff6.end(), S.From6) == es.GOff6.end() && S.From6 != cb.N6)
+    mrverr("Logic error in fockjs: " + std::to_string(S.From6) + " components end no group of shells.");
+  // The units left out (From6): those whose first group ends within it.
+  std::vector<char> out;
   for (int g1 = 0; g1 < ng; ++g1)
-    for (int g2 : es.GKL[g1]) units.push_back({g1, g2});
+    for (int g2 : es.GKL[g1]) {
+      out.push_back(es.GOff6[g1] + es.GNC[g1] <= S.From6);
+      if (!out.back()) units.push_back({g1, g2});
+    }
   std::vector<std::vector<std::array<int, 2>>> sets(std::max(S.NSet, 1));
   if (S.NSet > 1) {
-    const std::vector<double> cost = jkcost(es, thr / std::max(dmax, 1.0e-300));
+    std::vector<double> cost = jkcost(es, thr / std::max(dmax, 1.0e-300));
+    if (S.From6 > 0) {
+      std::size_t k = 0;
+      for (std::size_t u = 0; u < cost.size(); ++u)
+        if (!out[u]) cost[k++] = cost[u];
+      cost.resize(k);
+    }
     const std::vector<int> set = S.Chunks ? jkchunks(cost, S.NSet) : jkparts(cost, S.NSet);
     for (std::size_t u = 0; u < units.size(); ++u) sets[set[u]].push_back(units[u]);
   } else {

@@ -50,7 +50,12 @@ void fockjsp(int IPurD, int IPurF, int NDen, const real8* P, real8 Cutoff, real8
 // the largest bra group among its units, which every quartet of the set
 // stays within; the rest of its region is neither written nor to be read):
 // Lead(Set, Ext) is called before they are made, for the caller to hand
-// Ext on to fockjssum.
+// Ext on to fockjssum.  From6: the quartets whose components all lie
+// among the first From6 Cartesian components are left out (their integrals
+// are had elsewhere: the forms over those components held in memory); it
+// must fall on a boundary of the groups of shells (ericof's units), and
+// the units (bra group pairs) left out are those whose first group ends
+// there or before, every quartet of a unit lying in groups up to its first.
 struct JkSets {
   bool Chunks = false;
   int NSet = 1;
@@ -58,6 +63,7 @@ struct JkSets {
   bool Raw = false;
   std::function<real8*(int)> Into;
   std::function<void(int, int)> Lead;
+  int From6 = 0;
 };
 // Takes set IPart of NPart parts, once.
 JkSets jkonce(int IPart, int NPart);

@@ -1,6 +1,8 @@
-# Water RHF/cc-pVTZ (pure d and f), TDA (CIS) 3 lowest singlets, exact integrals; the geometry of ciswatz.com (bohr)
-# The references of excite_test.cpp, TwoFormsInMemoryWhereThreeDoNotFit
-# Psi4 1.3.2: psi4 -n 1 ciswatz_psi4.py out; grep -E "SCFENERGY|TDASTATE" out
+# Water RHF/cc-pVTZ (pure d and f), TDA (CIS) 3 lowest singlets and triplets, RPA (TDHF) 3 lowest
+# singlets, exact integrals; the geometry of ciswatz.com (bohr)
+# The references of excite_test.cpp, TwoFormsInMemoryWhereThreeDoNotFit (TDASTATE) and
+# FormsOfTheFirstComponentsWhereTheWholeDoNotFit (TDASTATE, TDATRIP, RPASTATE)
+# Psi4 1.3.2: psi4 -n 1 ciswatz_psi4.py out; grep -E "SCFENERGY|TDASTATE|TDATRIP|RPASTATE" out
 memory 1 gb
 molecule {
 units bohr
@@ -23,3 +25,9 @@ res = tdscf_excitations(wfn, states_per_irrep=[3], tda=True, r_tol=1e-7)
 print_out("SCFENERGY %.10f\n" % e)
 for r in res:
     print_out("TDASTATE %s\n" % (r,))
+res = tdscf_excitations(wfn, states_per_irrep=[3], triplet=True, tda=True, r_tol=1e-7)
+for r in res:
+    print_out("TDATRIP %s\n" % (r,))
+res = tdscf_excitations(wfn, states_per_irrep=[3], tda=False, r_tol=1e-7)
+for r in res:
+    print_out("RPASTATE %s\n" % (r,))

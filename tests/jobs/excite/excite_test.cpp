@@ -477,6 +477,79 @@ TEST_F(ExciteJob, TwoFormsInMemoryWhereThreeDoNotFit) {
   }
 }
 
+// Water cc-pVTZ (65 Cartesian components, a form 2,301,585 words) where
+// the forms of the products do not all fit: the forms of the first
+// components that fit are held, each product recomputes the integrals with
+// a component beyond them, and the log says so and what Memory= would hold
+// them all; below the solver's reserve no form is held, and the log says
+// that too.  A closed shell's TDHF singlets take the two forms of CI
+// singles (R1 and R3), which fit at Memory=175MB.  The states against Psi4
+// 1.3.2 with exact integrals (ciswatz_psi4.py: TDA singlets and triplets,
+// RPA singlets), on one process and on two; the Memory= the log names
+// holds the whole forms, with the same states.
+TEST_F(ExciteJob, FormsOfTheFirstComponentsWhereTheWholeDoNotFit) {
+  const std::vector<double> tdas{0.33402963756169374, 0.399272941099734, 0.4256063970587004},
+      tdat{0.30291150891252444, 0.38018349117773914, 0.3804393194992533}, rpas{0.33187256162681444, 0.3966358828312945, 0.42348663829786737};
+  enum Held { Whole, Part, None };
+  struct Case {
+    const char* kind;  // the route's excited-state keyword
+    const char* mem;
+    const char* np;
+    int forms;
+    Held held;
+    const std::vector<double>* want;
+  };
+  const Case cases[] = {
+      {"CIS=(Roots=3,Triplets)", "175MB", "1", 3, Part, &tdat},
+      {"CIS=(Roots=3,Singlets)", "150MB", "1", 2, Part, &tdas},
+      {"CIS=(Roots=3,Singlets)", "150MB", "2", 2, Part, &tdas},
+      {"TDHF=(Roots=3,Singlets)", "150MB", "1", 2, Part, &rpas},
+      {"TDHF=(Roots=3,Singlets)", "175MB", "1", 2, Whole, &rpas},
+      {"CIS=(Roots=3,Singlets)", "120MB", "1", 2, None, &tdas},
+  };
+  const std::string base = slurp(jobfile("ciswatz.com"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " at Memory=" + c.mem + " on " + c.np + " processes");
+    auto runat = [&](const std::string& Mem) {
+      std::string com = base;
+      const std::size_t a = com.find("CIS=(Roots=3,Singlets)"), m = com.find("Memory=175MB");
+      com.replace(m, 12, "Memory=" + Mem);
+      com.replace(a, 22, c.kind);
+      std::ofstream(work / "wzp.com") << com;
+      const Result r = run({Morvane, "wzp"}, {std::string("MORVA_NPROC=") + c.np});
+      EXPECT_EQ(r.status, 0) << r.err;
+      return slurp(work / "wzp.log");
+    };
+    const std::string log = runat(c.mem);
+    const std::string forms = " AO integrals in memory for the products: " + std::to_string(c.forms) + " forms of ",
+                      whole = forms + (c.forms == 2 ? "2301585 words (35 MB).\n" : "2301585 words (53 MB).\n");
+    EXPECT_EQ(count(log, " Would need an additional "), c.held == Whole ? 0 : 1) << log;
+    EXPECT_EQ(count(log, whole), c.held == Whole ? 1 : 0) << log;
+    EXPECT_EQ(count(log, forms), c.held == None ? 0 : 1) << log;
+    EXPECT_EQ(count(log, " components, "), c.held == Part ? 1 : 0) << log;
+    EXPECT_EQ(count(log, " AO integrals recomputed for every product: "), c.held == None ? 1 : 0) << log;
+    const std::vector<State> got = states(log);
+    ASSERT_EQ(got.size(), 3u) << log;
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[k].e, (*c.want)[k], 1e-8) << k;
+    if (c.held == Whole) continue;
+    // The Memory= the log names holds the whole forms: the same states.
+    const std::size_t p = log.find("Memory=", log.find(" Would need an additional "));
+    ASSERT_NE(p, std::string::npos) << log;
+    const std::string mem = log.substr(p + 7, log.find("MB", p) - p - 7);
+    SCOPED_TRACE("Memory=" + mem + "MB");
+    const std::string wlog = runat(mem + "MB");
+    EXPECT_EQ(count(wlog, " Would need an additional "), 0) << wlog;
+    EXPECT_EQ(count(wlog, whole), 1) << wlog;
+    const std::vector<State> all = states(wlog);
+    ASSERT_EQ(all.size(), 3u) << wlog;
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR(got[k].e, all[k].e, 1e-10) << k;
+      EXPECT_NEAR(got[k].f, all[k].f, 1e-10) << k;
+    }
+    EXPECT_TRUE(leftsegments().empty());
+  }
+}
+
 TEST_F(ExciteJob, ASecondStepRestartsFromTheStoredStatesInOneIteration) {
   // Step 1 solves and leaves its states on the checkpoint file; step 2
   // (Guess=Read, IOp(914/49=2), the default threshold) starts from them
