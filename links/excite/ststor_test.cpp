@@ -125,8 +125,9 @@ TEST(ststor, TheCorrectionLoopEndsOnAnInstabilityAfterItsCorrections) {
   } cases[] = {
       {1, 0, 0, ""},
       {2, 1, 0, ""},
-      {3, 2, 0, "The wavefunction is still unstable after 2 corrections, the most that Stability=Correct makes -- "
-                "run terminated."},
+      {3, 2, 0,
+       "The wavefunction is still unstable after 2 corrections, the most that Stability=Correct makes -- "
+       "run terminated."},
       {3, 1, 1, ""},
       {3 + StabMaxTry, 1, StabMaxTry + 1,
        "The wavefunction is still unstable after 1 correction and 7 retries, the most that Stability=Correct makes "

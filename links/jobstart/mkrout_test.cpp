@@ -12,9 +12,9 @@
 #include "morvane/iops/l302.h"
 #include "morvane/iops/l701.h"
 #include "rdrout.h"
-#include "util/scf/stbcor.h"
 #include "testing/errcapt.h"
 #include "util/input/ffread.h"
+#include "util/scf/stbcor.h"
 
 namespace mrv {
 

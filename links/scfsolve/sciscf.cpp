@@ -165,8 +165,8 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
 
 void prujmp(SciStep& St, int4 NPts, int4 NRed, real8 PtThr, real8 PhiThr, const std::vector<int4>& IRep, real8 DP,
             bool LineEps) {
-  const bool changed = St.PruNRed >= 0 && (NRed != St.PruNRed || PtThr != St.PruPt || PhiThr != St.PruPhi ||
-                                          IRep != St.PruRep);
+  const bool changed =
+      St.PruNRed >= 0 && (NRed != St.PruNRed || PtThr != St.PruPt || PhiThr != St.PruPhi || IRep != St.PruRep);
   if (changed && DP >= 0.0 && DP < PruDP && ++St.PruJump >= PruMax) {
     // The fields of the line: NAng2 and NAng1, the scaling.
     const int fa = LineEps ? 3 : 2, fs = fa + 4;

@@ -54,10 +54,9 @@ void wrstbc(const StbCor& S) {
 }
 
 std::string corgot(const StbCor& S, real8 E) {
-  if (S.NCor == 0)
-    return " No correction lowered the energy of the wavefunction, " + fmtF(E, 16, 9) + " A.U.";
-  return " The corrections went from the first wavefunction's " + fmtF(S.EStart, 16, 9) + " A.U. to " +
-         fmtF(E, 16, 9) + " A.U. in " + std::to_string(S.NCor) + (S.NCor == 1 ? " correction." : " corrections.");
+  if (S.NCor == 0) return " No correction lowered the energy of the wavefunction, " + fmtF(E, 16, 9) + " A.U.";
+  return " The corrections went from the first wavefunction's " + fmtF(S.EStart, 16, 9) + " A.U. to " + fmtF(E, 16, 9) +
+         " A.U. in " + std::to_string(S.NCor) + (S.NCor == 1 ? " correction." : " corrections.");
 }
 
 bool corend(real8 EUnst, real8 ETot, real8 Tol) {
@@ -93,7 +92,9 @@ bool corend(real8 EUnst, real8 ETot, real8 Tol) {
   if (s.NTry > 0) {
     std::string tried = " Rotations of ";
     for (int4 j = 1; j <= std::min<int4>(s.NTry, 3); ++j)
-      tried += ang(tryang(j)) + (j + 1 < std::min<int4>(s.NTry, 3) ? ", " : j < std::min<int4>(s.NTry, 3) ? " and " : "");
+      tried += ang(tryang(j)) + (j + 1 < std::min<int4>(s.NTry, 3) ? ", "
+                                 : j < std::min<int4>(s.NTry, 3)   ? " and "
+                                                                   : "");
     tried += " x pi/2 along the instability";
     if (s.NTry > 3) tried += " and along its degenerate partner";
     std::printf("%s also went back to it.\n", tried.c_str());

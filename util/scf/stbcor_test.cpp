@@ -59,10 +59,11 @@ TEST(StbCor, RetriesOfACorrectionThatWentBack) {
       EXPECT_EQ(s.NCor, 1);
     }
     const std::string out = errcapt([&] { corend(eun, eun, tol); });
-    EXPECT_NE(out.find(npart ? " Rotations of 0.50, 0.70 and 0.90 x pi/2 along the instability and along its "
-                               "degenerate partner also went back to it.\n"
-                             : " Rotations of 0.50, 0.70 and 0.90 x pi/2 along the instability also went back to it.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find(npart ? " Rotations of 0.50, 0.70 and 0.90 x pi/2 along the instability and along its "
+                         "degenerate partner also went back to it.\n"
+                       : " Rotations of 0.50, 0.70 and 0.90 x pi/2 along the instability also went back to it.\n"),
+        std::string::npos)
         << out;
     EXPECT_NE(out.find(" The corrections went from the first wavefunction's   -593.175707672 A.U. to   "
                        "-593.298558956 A.U. in 1 correction.\n"),

@@ -196,8 +196,9 @@ TEST_F(ReoptJob, ACorrectionThatGoesBackIsTriedAgain) {
     ASSERT_EQ(e.size(), c.e.size()) << log;
     for (std::size_t k = 0; k < e.size(); ++k) EXPECT_NEAR(e[k].e, c.e[k], 2e-8) << "SCF " << k + 1;
     EXPECT_EQ(count(log, " It went back to the unstable wavefunction: the correction is tried again"), c.back) << log;
-    EXPECT_EQ(count(log, " RETRY 1: THE SCF AFTER THE LAST CORRECTION WENT BACK; A ROTATION OF 0.50 x PI/2 ALONG THE "
-                         "INSTABILITY\n"),
+    EXPECT_EQ(count(log,
+                    " RETRY 1: THE SCF AFTER THE LAST CORRECTION WENT BACK; A ROTATION OF 0.50 x PI/2 ALONG THE "
+                    "INSTABILITY\n"),
               c.back)
         << log;
     EXPECT_EQ(count(log, "The correction of the unstable wavefunction failed"), 0) << log;
