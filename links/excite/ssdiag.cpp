@@ -738,6 +738,8 @@ void ssReportSameSpin(SSRun& r) {
     // The verdict on the lowest root of the stability matrix A+B.
     StabArgs s;
     s.Eig = r.nRoots > 0 ? eig[0] : 0.0;
+    s.Roots2 = r.nRoots > 1;
+    s.Eig2 = s.Roots2 ? eig[1] : 0.0;
     s.Stab1 = r.nRoots < 1 || s.Eig >= -o.PrtThr;
     s.Stab2 = r.shellKind == 0 && r.nRoots > 0 && spins[0] != SpinSing;
     s.StoreInst = o.StabFlag != 0;

@@ -1,10 +1,12 @@
 #include "ststor.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "cissep.h"
 #include "lassw.h"
 #include "morvane/recnums.h"
 #include "util/base/errend.h"
@@ -13,6 +15,7 @@
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 #include "util/rwf/scfunc.h"
+#include "util/scf/stbcor.h"
 
 namespace mrv {
 
@@ -29,12 +32,21 @@ void ststor(const StabArgs& A, real8*, wlen) {
   uncflag("this verdict");
   if (!A.StoreInst) return;
   // In the correction loop (Stability=Correct) the analysis runs once more
-  // than the corrections it may ask for: an instability on its last run is
-  // one the corrections have not removed, and the job must not end on it
-  // as if it were the wavefunction asked for.
-  if (RouteEntry e; rtenow(e) && e.maxrun > 0 && e.nrun >= e.maxrun)
-    mrverr("The wavefunction is still unstable after " + std::to_string(e.nrun - 1) +
-           " corrections, the most that Stability=Correct makes -- run terminated.");
+  // than the corrections and retries it may ask for: an instability found
+  // once the corrections are made, or on its last run, is one they have
+  // not removed, and the job must not end on it as if it were the
+  // wavefunction asked for.
+  if (RouteEntry e; rtenow(e) && e.maxrun > 0) {
+    const StbCor c = rdstbc();
+    const int4 maxcor = e.maxrun - 1 - StabMaxTry;
+    if (c.NCor >= maxcor)
+      mrverr("The wavefunction is still unstable after " + std::to_string(c.NCor) +
+             " corrections, the most that Stability=Correct makes -- run terminated.");
+    if (e.nrun >= e.maxrun)
+      mrverr("The wavefunction is still unstable after " + std::to_string(c.NCor) +
+             (c.NCor == 1 ? " correction and " : " corrections and ") + std::to_string(c.NTryAll) +
+             " retries, the most that Stability=Correct makes -- run terminated.");
+  }
   int4 newscf = A.IOpCl;
   if (A.Stab2) {
     newscf = 1;
@@ -57,21 +69,28 @@ void ststor(const StabArgs& A, real8*, wlen) {
     fileio(1, -IRwGDn, wlen(1), &d, 0);
   }
   // The direction: the lowest root's vector, its small elements cleared.
+  // A second root of the same eigenvalue (the other component of a
+  // degenerate instability) follows it: a correction along the first that
+  // goes back to the unstable wavefunction is tried along it too.
   const wlen nova = wlen(A.NOccA) * A.NVirA, novb = wlen(A.NOccB) * A.NVirB, nvec = nova + novb;
-  std::vector<real8> v(2 * nvec, 0.0);
-  fileio(2, -A.VecF, nvec, v.data(), 0);
-  int4 io = 0, iv = 0, spin = 0;
-  LASSW(6, A.PrtThr, A.IOpCl == 0 ? 1 : 0, io, iv, spin, A.NOccA, A.NVirA, v.data());
-  if (spin == SpinNone) LASSW(6, A.PrtThr, 0, io, iv, spin, A.NOccB, A.NVirB, v.data() + nova);
-  int4 head[12] = {int4(nvec), A.NOccA, A.NVirA, A.NOccB, A.NVirB, 0, 0, 0, 0, 0, newscf, 0};
+  const int4 npart = A.Roots2 && std::abs(A.Eig2 - A.Eig) <= SSDegTol ? 1 : 0;
+  std::vector<real8> v(2 * nvec * (1 + npart), 0.0);
+  for (int4 k = 0; k <= npart; ++k) {
+    real8* vk = v.data() + 2 * nvec * k;
+    fileio(2, -A.VecF, nvec, vk, nvec * k);
+    int4 io = 0, iv = 0, spin = 0;
+    LASSW(6, A.PrtThr, A.IOpCl == 0 ? 1 : 0, io, iv, spin, A.NOccA, A.NVirA, vk);
+    if (spin == SpinNone) LASSW(6, A.PrtThr, 0, io, iv, spin, A.NOccB, A.NVirB, vk + nova);
+  }
+  int4 head[12] = {int4(nvec), A.NOccA, A.NVirA, A.NOccB, A.NVirB, 0, 0, 0, 0, 0, newscf, npart};
   const real8 curv = 2.0 * A.Eig;
   std::memcpy(head + 8, &curv, sizeof curv);
   if (itqry(IRwInst) > 0) fileio(5, IRwInst, wlen(0), nullptr, 0);
   fileio(0, IRwInst, intowp(12), nullptr, 0);
   fileio(1, -IRwInst, intowp(12), head, 0);
   if (itqry(IRwInsV) > 0) fileio(5, IRwInsV, wlen(0), nullptr, 0);
-  fileio(0, IRwInsV, 2 * nvec, nullptr, 0);
-  fileio(1, -IRwInsV, 2 * nvec, v.data(), 0);
+  fileio(0, IRwInsV, wlen(v.size()), nullptr, 0);
+  fileio(1, -IRwInsV, wlen(v.size()), v.data(), 0);
 }
 
 }  // namespace mrv

@@ -17,17 +17,22 @@ struct StabArgs {
   int4 NOccA = 0, NVirA = 0, NOccB = 0, NVirB = 0;
   real8 PrtThr = 1e-4;
   real8 Eig = 0.0;         // the lowest eigenvalue
+  real8 Eig2 = 0.0;        // the next one, when Roots2 (the analysis found two roots or more)
+  bool Roots2 = false;
   int VecF = 0;            // the vectors, the lowest root's first
 };
 
 // Prints the verdict and sets switch 6 (1 stable, 2 unstable).  Unstable
-// with StoreInst on the last run its route allows (the correction loop of
-// Stability=Correct at its pass limit), the link ends in error: the
-// wavefunction is still unstable.  Otherwise unstable with StoreInst: for
-// RHF -> UHF switch 1 becomes 1, 524 is copied to 526, 522 holds its
-// energies twice and 603 the pair (0, -1); the lowest root's vector
-// (elements at or below PrtThr cleared) goes to 1561, its counts and the
-// curvature 2 Eig to 1560.
+// with StoreInst in the correction loop of Stability=Correct once it has
+// made its corrections (1563, util/scf/stbcor.h: the route's pass limit
+// of this link less the retries it leaves room for), or on the last run
+// its route allows, the link ends in error: the wavefunction is still
+// unstable.  Otherwise unstable with StoreInst: for RHF -> UHF switch 1
+// becomes 1, 524 is copied to 526, 522 holds its energies twice and 603
+// the pair (0, -1); the lowest root's vector (elements at or below PrtThr
+// cleared) goes to 1561, its counts and the curvature 2 Eig to 1560; a
+// second root within SSDegTol of the lowest (a degenerate partner) follows
+// it in 1561, and word 12 of 1560 is then 1.
 void ststor(const StabArgs& A, real8* W, wlen LW);
 
 }  // namespace mrv

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "cissep.h"
 #include "morvane/recnums.h"
 #include "sys/stop.h"
 #include "testing/testrwf.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
+#include "util/scf/stbcor.h"
 
 namespace mrv {
 namespace {
@@ -110,19 +112,43 @@ TEST(ststor, InternalInstabilityKeepsTheReference) {
 }
 
 // In the correction loop of Stability=Correct (the analysis's entry with a
-// pass limit, the SCF after the correction going back to it) an instability
-// found on the last run the limit allows ends the link in error; on an
-// earlier run, or when the wavefunction is stable, the link goes on.
-TEST(ststor, TheLastRunOfTheCorrectionLoopEndsOnAnInstability) {
-  for (int4 runs : {1, 2, 3}) {
+// pass limit that leaves room for the corrections and StabMaxTry retries,
+// the SCF after the correction going back to it) an instability found once
+// the corrections are made (the loop's record 1563 counts them), or on the
+// last run the limit allows, ends the link in error; otherwise, or when the
+// wavefunction is stable, the link goes on.  A retry of a correction whose
+// SCF went back counts as no correction.
+TEST(ststor, TheCorrectionLoopEndsOnAnInstabilityAfterItsCorrections) {
+  const struct {
+    int4 runs, ncor, ntry;
+    const char* msg;  // for an instability
+  } cases[] = {
+      {1, 0, 0, ""},
+      {2, 1, 0, ""},
+      {3, 2, 0,
+       "The wavefunction is still unstable after 2 corrections, the most that Stability=Correct makes -- "
+       "run terminated."},
+      {3, 1, 1, ""},
+      {3 + StabMaxTry, 1, StabMaxTry + 1,
+       "The wavefunction is still unstable after 1 correction and 7 retries, the most that Stability=Correct makes "
+       "-- run terminated."},
+  };
+  for (const auto& c : cases)
     for (bool stable : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.runs) + " runs, " + std::to_string(c.ncor) + " corrections, stable " +
+                   std::to_string(stable));
       Fixture f;
       std::vector<RouteEntry> r(3);
-      r[0].link = 914, r[0].next1 = RouteEnd, r[0].maxrun = 3;
+      r[0].link = 914, r[0].next1 = RouteEnd, r[0].maxrun = 3 + StabMaxTry;
       r[1].link = 918;
       r[2].link = 502, r[2].next0 = r[2].next1 = 1;
       putrte(r);
-      for (int4 k = 0; k < runs; ++k) setrte(1);
+      for (int4 k = 0; k < c.runs; ++k) setrte(1);
+      if (c.runs > 1) {
+        StbCor s;
+        s.NCor = c.ncor, s.NTryAll = c.ntry, s.EStart = -1.0;
+        wrstbc(s);
+      }
       testing::internal::CaptureStdout();
       std::string msg;
       try {
@@ -131,14 +157,36 @@ TEST(ststor, TheLastRunOfTheCorrectionLoopEndsOnAnInstability) {
         msg = e.message;
       }
       testing::internal::GetCapturedStdout();
-      if (runs == 3 && !stable)
-        EXPECT_EQ(msg,
-                  "The wavefunction is still unstable after 2 corrections, the most that Stability=Correct makes -- "
-                  "run terminated.");
-      else
-        EXPECT_EQ(msg, "") << runs << " " << stable;
+      EXPECT_EQ(msg, stable ? "" : c.msg);
       EXPECT_EQ(Fixture::sw(6), stable ? 1 : 2);
     }
+}
+
+// A second root of the lowest eigenvalue (within SSDegTol) is the
+// instability's degenerate partner: its vector follows the first in 1561,
+// cleared of small elements as the first is, and word 12 of 1560 says so;
+// a second root above it is left out.
+TEST(ststor, ADegeneratePartnerFollowsTheVector) {
+  for (real8 gap : {0.0, 0.5 * SSDegTol, 1.0e-3}) {
+    SCOPED_TRACE(gap);
+    Fixture f;
+    real8 w[2] = {0.6, 1.0e-6};
+    fileio(1, -f.vec.num(), 2, w, 2);
+    StabArgs a = f.args(false, false);
+    a.Roots2 = true;
+    a.Eig2 = a.Eig + gap;
+    testing::internal::CaptureStdout();
+    ststor(a, nullptr, 0);
+    testing::internal::GetCapturedStdout();
+    const bool part = gap < SSDegTol;
+    int4 h[12];
+    fileio(2, -IRwInst, intowp(12), h, 0);
+    EXPECT_EQ(h[11], part ? 1 : 0);
+    ASSERT_EQ(itqry(IRwInsV), part ? 8 : 4);
+    std::vector<real8> v(itqry(IRwInsV));
+    fileio(2, -IRwInsV, wlen(v.size()), v.data(), 0);
+    EXPECT_NEAR(v[0], 1.0 / std::sqrt(2.0), 1e-15);
+    if (part) EXPECT_EQ(std::vector<real8>(v.begin() + 4, v.end()), (std::vector<real8>{0.6, 0.0, 0.0, 0.0}));
   }
 }
 

@@ -638,7 +638,9 @@ const std::vector<KwEntry>& kwtab() {
                      },
                  .help = "an instability found is followed (link 918: two searches along its direction, the orbitals "
                          "of the lower result kept), the SCF runs again from them and the analysis again on its "
-                         "result, until the wavefunction is stable (at most 5 corrections; docs/reoptim.md)"}},
+                         "result, until the wavefunction is stable (at most 5 corrections; a correction whose SCF goes "
+                         "back to the unstable wavefunction is tried again with larger rotations along the instability "
+                         "and its degenerate partner; docs/reoptim.md)"}},
        .bare = true,
        .help = "stability analysis of the RHF or UHF wavefunction (link 914): the lowest eigenvalues of the "
                "orbital Hessian (singlet and triplet for RHF), the verdict, and an instability's direction in "

@@ -22,6 +22,7 @@
 #include "util/base/errend.h"
 #include "util/basis/basisset.h"
 #include "util/print/upcase.h"
+#include "util/scf/stbcor.h"
 
 namespace mrv {
 
@@ -817,8 +818,10 @@ void cisd2e(const std::vector<RouteEntry>& Route, const std::string& Road) {
 // analysed again.  The analysis leaves the loop with chainx(1) when the
 // wavefunction is stable (to the entry after the loop, here the end of the
 // route) and goes on to link 918 with chainx(0) when it is not; its pass
-// limit, MaxCor + 1 runs, bounds the corrections, and link 914 ends the job
-// step in error when its last run still finds an instability.
+// limit, MaxCor + 1 runs and one for each retry of a correction whose SCF
+// went back (StabMaxTry, util/scf/stbcor.h), bounds the loop, and link 914
+// ends the job step in error when it still finds an instability after
+// MaxCor corrections or on its last run.
 void stabrte(std::vector<RouteEntry>& Route, int4 MaxCor) {
   const int4 n = static_cast<int4>(Route.size());
   if (n < 3 || Route[n - 2].link != 918 || Route[n - 1].link != 502) return;
@@ -827,7 +830,7 @@ void stabrte(std::vector<RouteEntry>& Route, int4 MaxCor) {
     if (Route[i - 1].link == 914) a = i;
   if (a == 0) return;
   Route[a - 1].next1 = RouteEnd;
-  Route[a - 1].maxrun = MaxCor + 1;
+  Route[a - 1].maxrun = MaxCor + 1 + StabMaxTry;
   Route[n - 1].next0 = Route[n - 1].next1 = a;
 }
 

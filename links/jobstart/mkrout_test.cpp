@@ -14,6 +14,7 @@
 #include "rdrout.h"
 #include "testing/errcapt.h"
 #include "util/input/ffread.h"
+#include "util/scf/stbcor.h"
 
 namespace mrv {
 
@@ -249,14 +250,15 @@ TEST(Route, ReactionPathLoopsBackToTheEnergyLinks) {
 TEST(Route, StabilityCorrectLoopsUntilTheWavefunctionIsStable) {
   // The SCF after the correction goes back to the analysis (entry 6); the
   // analysis leaves on chainx(1) to the end, and runs at most once more
-  // than the corrections allowed.  The plain analysis makes no loop.
+  // than the corrections and retries allowed.  The plain analysis makes no
+  // loop.
   for (const char* rt : {"# HF/6-31G Stability=Correct", "# UHF stability(correct) NoSymm"}) {
     SCOPED_TRACE(rt);
     const std::vector<RouteEntry> r = route(rt);
     ASSERT_EQ(links(r), (std::vector<int4>{101, 301, 302, 401, 502, 914, 918, 502}));
     EXPECT_EQ(r[5].next0, 0);
     EXPECT_EQ(r[5].next1, RouteEnd);
-    EXPECT_EQ(r[5].maxrun, StabMaxCor + 1);
+    EXPECT_EQ(r[5].maxrun, StabMaxCor + 1 + StabMaxTry);
     EXPECT_EQ(r[7].next0, 6);
     EXPECT_EQ(r[7].next1, 6);
     for (std::size_t k : {0u, 1u, 2u, 3u, 4u, 6u, 7u}) EXPECT_EQ(r[k].maxrun, 0) << k;

@@ -100,6 +100,30 @@ void orbfol3(Rotor& R, int4 S, real8* Cf) {
   gemm('N', 'N', R.N, R.N, R.N, 1.0, R.C0[S].data(), R.N, R.U[S].data(), R.N, 0.0, Cf, R.N);
 }
 
+std::vector<real8> expkap(int4 N, int4 NOcc, int4 NFC, int4 NOc, int4 NVi, const real8* V, real8 Theta) {
+  const wlen n = N;
+  std::vector<real8> k(n * n, 0.0), q(n * n), w(n), qc(n * n), qs(n * n), u(n * n), t(n * n);
+  for (int4 i = 0; i < NOc; ++i)
+    for (int4 a = 0; a < NVi; ++a) {
+      const wlen r = NOcc + a, c = NFC + i;
+      const real8 v = V[wlen(i) * NVi + a];
+      k[c * n + r] = -v;
+      k[r * n + c] = v;
+    }
+  gemm('T', 'N', N, N, N, 1.0, k.data(), N, k.data(), N, 0.0, q.data(), N);
+  syevd(N, q.data(), N, w.data());
+  for (wlen j = 0; j < n; ++j) {
+    const real8 sg = std::sqrt(std::max(w[j], 0.0)), x = Theta * sg;
+    // sin(x) / s, by its series where s is too small to divide by.
+    const real8 c = std::cos(x), sn = std::abs(x) > 1.0e-4 ? std::sin(x) / sg : Theta * (1.0 - x * x / 6.0);
+    for (wlen r = 0; r < n; ++r) qc[j * n + r] = c * q[j * n + r], qs[j * n + r] = sn * q[j * n + r];
+  }
+  gemm('N', 'T', N, N, N, 1.0, qc.data(), N, q.data(), N, 0.0, u.data(), N);
+  gemm('N', 'T', N, N, N, 1.0, qs.data(), N, q.data(), N, 0.0, t.data(), N);
+  gemm('N', 'N', N, N, N, 1.0, k.data(), N, t.data(), N, 1.0, u.data(), N);
+  return u;
+}
+
 real8 ptener(int4 N, int4 KSM, const int4* NOcc, const real8* const* Cf, const real8* H, real8* P, real8* F, int IPurD,
              int IPurF) {
   const wlen ntt = wlen(N) * (N + 1) / 2;

@@ -70,6 +70,17 @@ bool rotate(Rotor& R, real8 Lambda, int4 NTry, real8& Tau, real8& AMin);
 // eigenvectors (not for a skipped space), Cf = C0 U (C0 for a skipped one).
 void orbfol3(Rotor& R, int4 S, real8* Cf);
 
+// The rotation exp(Theta K) (N x N, column by column) of one spin space
+// along the block V of an instability vector (NVi x NOc, virtual fastest,
+// as jmat takes it): K(NOcc + a, NFC + i) = -V(a, i) and K(NFC + i, NOcc
+// + a) = V(a, i), the direction in which H(lambda) turns the orbitals for
+// lambda > 0.  For V of one element 1 it turns occupied orbital i and
+// virtual a by the angle Theta into each other; the orbitals C0 exp(Theta
+// K) are those of a rotation by Theta along a unit vector.  Made from the
+// eigenvectors Q and eigenvalues s^2 of K^T K: Q cos(Theta s) Q^T + K Q
+// (sin(Theta s) / s) Q^T.
+std::vector<real8> expkap(int4 N, int4 NOcc, int4 NFC, int4 NOc, int4 NVi, const real8* V, real8 Theta);
+
 // The Hartree-Fock electronic energy 0.5 sum_s tr P_s (H + F_s) of the
 // orbitals Cf (KSM matrices N x N, Cf[s]) with NOcc[s] occupied: P
 // receives the densities (KSM packed blocks NTT apart; one space holds the

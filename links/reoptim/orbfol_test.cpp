@@ -168,5 +168,51 @@ TEST(OrbFol, PointEnergyAgainstTheFullIntegrals) {
   }
 }
 
+// The rotation of a retry, exp(Theta K) along an instability block: the
+// exponential's series (to order 40, Theta |K| below 2), orthogonal; one
+// element 1 turns occupied orbital i and virtual a by Theta into each
+// other, the sign of H(lambda)'s turn for lambda > 0 (its first-order
+// eigenvector of i has -lambda V(a, i) on a), the orbitals outside the
+// block unmoved.
+TEST(OrbFol, RotationAlongTheInstability) {
+  const int4 n = 7, nocc = 3, nfc = 1, noc = 2, nvi = 3;
+  const std::vector<real8> v = {0.3, -0.5, 0.1, 0.7, 0.2, -0.35};  // nvi x noc, virtual fastest
+  for (real8 theta : {1.0e-6, 0.3, 0.7 * std::acos(-1.0) / 2.0, 1.9}) {
+    SCOPED_TRACE(theta);
+    Mat k = Mat::Zero(n, n);
+    for (int4 i = 0; i < noc; ++i)
+      for (int4 a = 0; a < nvi; ++a) k(nocc + a, nfc + i) = -v[i * nvi + a], k(nfc + i, nocc + a) = v[i * nvi + a];
+    Mat e = Mat::Identity(n, n), t = Mat::Identity(n, n);
+    for (int m = 1; m <= 40; ++m) t = t * (theta * k) / m, e += t;
+    const std::vector<real8> u = expkap(n, nocc, nfc, noc, nvi, v.data(), theta);
+    const Eigen::Map<const Mat> um(u.data(), n, n);
+    EXPECT_LT((um - e).cwiseAbs().maxCoeff(), 1e-13);
+    EXPECT_LT((um.transpose() * um - Mat::Identity(n, n)).cwiseAbs().maxCoeff(), 1e-13);
+    EXPECT_LT((um.col(0) - Mat::Identity(n, n).col(0)).cwiseAbs().maxCoeff(), 1e-14);
+    EXPECT_LT((um.col(n - 1) - Mat::Identity(n, n).col(n - 1)).cwiseAbs().maxCoeff(), 1e-14);
+  }
+  const real8 one = 1.0, th = 0.4;
+  const std::vector<real8> u = expkap(2, 1, 0, 1, 1, &one, th);
+  EXPECT_NEAR(u[0], std::cos(th), 1e-15);
+  EXPECT_NEAR(u[1], -std::sin(th), 1e-15);
+  EXPECT_NEAR(u[2], std::sin(th), 1e-15);
+  EXPECT_NEAR(u[3], std::cos(th), 1e-15);
+  // H(lambda) for the same pair: its occupied eigenvector, followed from
+  // the start, turns the same way.
+  Rotor r;
+  r.N = 2, r.KSM = 1, r.NOcc[0] = 1;
+  const real8 eps[2] = {-0.5, 0.5};
+  r.J[0] = jmat(2, 1, 0, 1, 1, eps, &one);
+  r.C0[0] = {1, 0, 0, 1};
+  orbfol1(r);
+  real8 tau = 0.1, amin = 1.0e16;
+  ASSERT_FALSE(rotate(r, 0.1, 1, tau, amin));
+  std::vector<real8> cf(4);
+  orbfol3(r, 0, cf.data());
+  EXPECT_GT(cf[0], 0.9);
+  EXPECT_GT(std::abs(cf[1]), 0.01);
+  EXPECT_GT(cf[1] * u[1], 0.0);
+}
+
 }  // namespace
 }  // namespace mrv

@@ -56,6 +56,7 @@ InstRec instrec(const int4* W) {
   r.NewCpx = W[7];
   std::memcpy(&r.Curv, W + 8, sizeof r.Curv);
   r.NewSCF = W[10];
+  r.NPart = W[11];
   return r;
 }
 

@@ -48,9 +48,11 @@ struct InstRec {
   int4 NewCpx = 0;                    // the new complex flag (odd: complex orbitals)
   real8 Curv = 0.0;                   // d2E/dlambda2 at lambda = 0
   int4 NewSCF = 0;                    // the new switch 1; 4 or more: nothing to do
+  int4 NPart = 0;                     // degenerate partners stored after the vector in 1561 (0 or 1)
 };
 
-// The record from its twelve 4-byte integers (words 9-10 the real Curv).
+// The record from its twelve 4-byte integers (words 9-10 the real Curv,
+// word 12 NPart).
 InstRec instrec(const int4* W);
 
 }  // namespace mrv

@@ -18,12 +18,14 @@
 #include "util/basis/rdwrb.h"
 #include "util/input/fxread.h"
 #include "util/job/chainx.h"
+#include "util/linalg/linalg.h"
 #include "util/print/fmtnum.h"
 #include "util/print/matout.h"
 #include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
 #include "util/rwf/rwfile.h"
+#include "util/scf/stbcor.h"
 
 namespace mrv {
 
@@ -213,18 +215,27 @@ void Second::run() {
     std::copy(R.EOrb.begin(), R.EOrb.begin() + N, R.EOrb.begin() + N);
   }
 
-  if (o.Card) {
+  // The correction loop's record: the energy of the first wavefunction it
+  // corrects, and the retry this run makes when the SCF after the last
+  // correction went back to the unstable wavefunction (no search, and no
+  // parameter card for it).
+  real8 en[47] = {};
+  fileio(2, -IRwEn, wlen(47), en, 0);
+  StbCor sc = rdstbc();
+  if (!sc.Found) {
+    sc.EStart = en[31];
+    wrstbc(sc);
+  }
+  if (o.Card && sc.NTry == 0) {
     const std::string card = fxcard("link 918's parameter card");
     p = srchpar(&card);
   }
-  if (!o.OneRot) {
+  if (!o.OneRot && sc.NTry == 0) {
     std::printf(" THE SEARCH POLYNOMIAL CONSISTS OF MIN%3d AND MAX%3d POINTS\n", p.MinPt, p.MaxPt);
     std::printf(" THE SEARCH MAY CONTAIN UP TO%4d POINTS\n", p.MaxSrc);
     std::printf(" SYMMETRY CRITERION FOR SEARCH%s\n", fmtD(p.SymCrt, 20, 10).c_str());
   }
 
-  real8 en[47] = {};
-  fileio(2, -IRwEn, wlen(47), en, 0);
   H = gettri(IRwH, N);
 
   // The J matrices and the starting orbitals.
@@ -247,6 +258,36 @@ void Second::run() {
     getblk(TabC[s], N, N, R.C0[s].data());
   }
   RwfSrch srch(o, p, en[31] - en[40], ir.Curv, R, H, IPurD, IPurF);
+  if (sc.NTry > 0) {
+    // A retry: no search, the starting orbitals rotated by the retry's
+    // angle along the unit instability vector, or along its degenerate
+    // partner (stored after it), past the searches' minimum from which the
+    // SCF went back.
+    const bool part = trypart(sc.NTry) && ir.NPart > 0 && itqry(IRwInsV) >= 4 * wlen(ir.NVec);
+    std::vector<real8> v = vec;
+    if (part) fileio(2, -IRwInsV, wlen(ir.NVec), v.data(), 2 * wlen(ir.NVec));
+    real8 nrm = 0.0;
+    for (real8 x : v) nrm += x * x;
+    nrm = std::sqrt(nrm);
+    if (!(nrm > 0.0)) mrverr("The instability vector (1561) is zero: there is no direction to rotate along.");
+    const real8 ang = tryang(sc.NTry), theta = ang * std::acos(-1.0) / 2.0 / nrm;
+    std::printf(" RETRY%2d: THE SCF AFTER THE LAST CORRECTION WENT BACK; A ROTATION OF %s x PI/2 ALONG THE %s\n",
+                sc.NTry, fmtF(ang, 4, 2).c_str(), part ? "DEGENERATE PARTNER OF THE INSTABILITY" : "INSTABILITY");
+    std::printf(" POINT#  1           ELECTRONIC ENERGY%s\n", fmtD(en[31] - en[40], 26, 12).c_str());
+    std::vector<real8> cf(nsq);
+    for (int4 s = 0; s < KSM; ++s) {
+      if (R.Skip[s]) {
+        cf = R.C0[s];
+      } else {
+        const std::vector<real8> u =
+            expkap(N, nocc[s], nfc, noc[s], nvi[s], v.data() + (s == 0 ? 0 : wlen(ir.NOcA) * ir.NViA), theta);
+        gemm('N', 'N', N, N, N, 1.0, R.C0[s].data(), N, u.data(), N, 0.0, cf.data(), N);
+      }
+      putblk(TabC[s], N, N, cf.data());
+    }
+    std::printf(" POINT#  2           ELECTRONIC ENERGY%s\n", fmtD(srch.tabener(TabC), 26, 12).c_str());
+    finish(srch, -1);
+  }
   finish(srch, srch.run());
 }
 

@@ -140,6 +140,15 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
   const SciFocOut o = SciFoc(IPrint, prt, par.Iscal, par.epsi, nat, chg.data(), c.data(), nb6, p6.data(), s, par, imem,
                              thr, same, IRwPCM, lendat(par.NOrig()), true, f6.data(), MDV, &St.Work);
   PutDat(IRwPCM, par, np);
+  if (par.Iscal == 2 && par.Merge) {
+    real8 dp = -1.0;
+    if (St.PNew.size() == p.size()) {
+      dp = 0.0;
+      for (wlen k = 0; k < ntt; ++k) dp += (p[k] - St.PNew[k]) * (p[k] - St.PNew[k]);
+      dp = std::sqrt(dp / real8(ntt));
+    }
+    prujmp(St, np, o.Sol.NRed, par.PtThr, par.PhiThr, o.Sol.IRep, dp, St.Eps == 0.0);
+  }
   f2pure(IPurD, IPurF, 1, f6.data(), f.data());
   for (wlen k = 0; k < ntt; ++k) {
     FA[k] += 0.5 * f[k];
@@ -153,6 +162,29 @@ real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPu
   St.FNew = std::move(f);
   St.PNew = std::move(p);
   return o.EPol;
+}
+
+void prujmp(SciStep& St, int4 NPts, int4 NRed, real8 PtThr, real8 PhiThr, const std::vector<int4>& IRep, real8 DP,
+            bool LineEps) {
+  const bool changed =
+      St.PruNRed >= 0 && (NRed != St.PruNRed || PtThr != St.PruPt || PhiThr != St.PruPhi || IRep != St.PruRep);
+  if (changed && DP >= 0.0 && DP < PruDP && ++St.PruJump >= PruMax) {
+    // The fields of the line: NAng2 and NAng1, the scaling.
+    const int fa = LineEps ? 3 : 2, fs = fa + 4;
+    std::printf(
+        " The scaled charges merge close points of the cavity, and the points merged change with the density:\n"
+        " in %d cycles whose density moved by less than %.0e (RMS) the pruned grid changed, the last time from\n"
+        " %d to %d of %d points (PtThr %s to %s bohr, PhiThr %s to %s).  The energy jumps between such\n"
+        " grids, and the SCF cannot converge on it.  Give the unscaled charges (0 in field %d of the reaction-field\n"
+        " line), or a Lebedev rule of directions, on which no points merge (302 in field %d and 1 in field %d).\n",
+        St.PruJump, PruDP, St.PruNRed, NRed, NPts, fmtF(St.PruPt, 5, 3).c_str(), fmtF(PtThr, 5, 3).c_str(),
+        fmtF(St.PruPhi, 5, 3).c_str(), fmtF(PhiThr, 5, 3).c_str(), fs, fa, fa + 1);
+    mrverr("The scaled charges' merged points jump with the density: the SCF cannot converge on them.");
+  }
+  St.PruNRed = NRed;
+  St.PruPt = PtThr;
+  St.PruPhi = PhiThr;
+  St.PruRep = IRep;
 }
 
 void scisav(SciStep& St) {

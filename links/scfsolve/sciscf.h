@@ -31,6 +31,13 @@ struct SciStep {
   std::vector<real8> FSav{}, PSav{};
   real8 ESav = 0.0;
   std::vector<real8> FNew{}, PNew{};  // those of the last call
+  // The pruned grid of the conductor-scaled charges in the last call (its
+  // points, thresholds and representatives) and the calls since whose
+  // grid changed while the density had nearly settled (prujmp).
+  int4 PruNRed = -1;
+  real8 PruPt = 0.0, PruPhi = 0.0;
+  std::vector<int4> PruRep{};
+  int4 PruJump = 0;
   // A gas-phase SCF before the solvated one (IsoSolv=GasPhase): whether it
   // gives the gas-phase energy (converged, or not converged and the job
   // told to go on, GasUnc), its energy and cycles.
@@ -51,6 +58,25 @@ struct SciStep {
 // of the link (above 1 the set-up lines in every call, else in the first).
 real8 SCISCF(SciStep& St, int4 IPrint, int4 IPhase, int4 N, int4 IPurD, int4 IPurF, const real8* PA, const real8* PB,
              real8* FA, real8* FB, long LFree);
+
+// The conductor-scaled charges with close points merged (Iscal 2, Merge):
+// the grid of this call, pruned to NRed of NPts points at the thresholds
+// PtThr and PhiThr with the representatives IRep, against the last call's
+// (kept in St), DP the RMS change of the total density since that call.
+// Which points merge, and how far the re-pruning raises its thresholds
+// before no conductor factor is negative, change with the density, and the
+// energy jumps between the grids: the SCF cannot converge on it.  A grid
+// changed while the density moved by less than PruDP counts; at PruMax
+// such calls the link ends with the remedies that converge (the unscaled
+// charges, or a Lebedev rule of directions, on which nothing merges; not
+// merging on the product rule leaves conductor factors of either sign and
+// scale factors with no stable solution), naming the fields of the
+// reaction-field line (LineEps: the line gives the dielectric constant in
+// its field 1).
+constexpr real8 PruDP = 1.0e-4;
+constexpr int4 PruMax = 3;
+void prujmp(SciStep& St, int4 NPts, int4 NRed, real8 PtThr, real8 PhiThr, const std::vector<int4>& IRep, real8 DP,
+            bool LineEps);
 
 // Saves the field of the last call (and its density and energy) for the
 // cycles that keep it.

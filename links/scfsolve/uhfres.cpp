@@ -23,6 +23,7 @@
 #include "util/scf/iniorb.h"
 #include "util/scf/orbsym.h"
 #include "util/scf/spin.h"
+#include "util/scf/stbcor.h"
 #include "util/scf/virial.h"
 
 namespace mrv {
@@ -186,11 +187,11 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
   // The SCF after a correction of an unstable wavefunction (link 918 sets
   // switch 8 at its end and leaves 501 as the SCF before it wrote it): an
   // energy not below the unstable one's has lost what the correction was
-  // for.
+  // for, and the correction is tried again or fails (corend).
   int4 sw8 = 0;
   ilsw(2, 8, sw8);
   const real8 eunst = e501[31];
-  const bool uncorr = sw8 != 0 && !(etot < eunst - CorTol);
+  const bool aftercor = sw8 != 0;
   if (sw8 != 0) ilsw(1, 8, 0);
 
   // Orbitals: a closed shell holds one set, copied to the beta records.
@@ -435,11 +436,7 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
     else
       mrverr("The SCF converged to an occupation that is not the lowest -- run terminated.");
   }
-  if (uncorr) {
-    std::printf(" The SCF after the correction ends at %s A.U., not below the unstable wavefunction's %s A.U.\n",
-                fmtF(etot, 16, 9).c_str(), fmtF(eunst, 16, 9).c_str());
-    mrverr("The correction of the unstable wavefunction failed -- run terminated.");
-  }
+  if (aftercor) corend(eunst, etot, CorTol);
 }
 
 std::string cnvadv(const SCFOpt& O) {

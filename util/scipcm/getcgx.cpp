@@ -212,6 +212,7 @@ void GetCGX(int4 IOut, int4 IPrint, const SciSrf& S, const real8* EnSrf, const r
     }
   }
   Sol.NRed = nred;
+  Sol.IRep = irep;
 
   // Stage 3: omega and alpha on the pruned grid.
   Vec q1r(n, 0.0), velr(n), vr(n), om(n), al(n);

@@ -21,6 +21,7 @@ struct SciSol {
   std::vector<real8> OmX;   // Iscal 2: omega of each point's representative
   std::vector<real8> AlX;   // Iscal 2: alpha of each point's representative, shared by weight
   int4 NRed = 0;            // Iscal 2: points of the pruned grid
+  std::vector<int4> IRep;   // Iscal 2: the point (from 1) that represents each point in the pruned grid
 };
 
 // Words of the solution area of record 573 for NPts points: 2 NPts

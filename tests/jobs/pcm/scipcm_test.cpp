@@ -208,6 +208,42 @@ TEST_F(SciPCMJob, PruningMergesClosePoints) {
   for (std::size_t k = 3; k < e.size(); ++k) EXPECT_LT(e[k] - e[k - 1], 1e-8) << "cycle " << k + 1;
 }
 
+// The scaled charges on a product grid whose conductor factors come out
+// negative until the re-pruning merges points bohrs apart (acetone, 8 x 40
+// directions: 320 points to some 85 at PtThr 2.1; formic acid, 40 x 8: to
+// 26 at PtThr 4.3): which points merge, and where the re-pruning stops,
+// change with the density, and the SCF swung between two branches through
+// its 64 cycles, then advised more cycles and a level shift.  Three
+// changes of the pruned grid once the density has nearly settled end the
+// SCF at once with the remedies that converge, the unscaled charges or a
+// Lebedev rule of directions (not merging leaves acetone's scale factors
+// without a stable solution: 64 cycles, not converged); both remedies
+// converge, to solvation energies that agree to 0.2 kcal/mol.
+TEST_F(SciPCMJob, MergedPointsThatJumpAreRefused) {
+  for (const char* name : {"pcmjmpa", "pcmjmpf"}) {
+    SCOPED_TRACE(name);
+    const std::string log = job(name, 1);
+    EXPECT_NE(log.find(" The scaled charges merge close points of the cavity, and the points merged change with the "
+                       "density:\n in 3 cycles whose density moved by less than 1e-04 (RMS) the pruned grid changed"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Give the unscaled charges (0 in field 7 of the reaction-field\n line), or a Lebedev rule of "
+                       "directions, on which no points merge (302 in field 3 and 1 in field 4).\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" The scaled charges' merged points jump with the density: the SCF cannot converge on them."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(count(log, "Convergence failure"), 0) << log;
+    EXPECT_LT(cyclee(log).size(), 40u) << log;
+  }
+  const std::string unscaled = job("pcmacu", 0), lebedev = job("pcmacl", 0);
+  const double du = dgsolv(unscaled), dl = dgsolv(lebedev);
+  EXPECT_LT(du, -3.0) << unscaled;
+  EXPECT_LT(dl, -3.0) << lebedev;
+  EXPECT_NEAR(du, dl, 0.2);
+}
+
 // The memory modes of the coupling matrices (IOp(502/75) = 1 + mode) give
 // the energy of mode 1, the inverse distances, to 1e-9: the scaled charges
 // in modes 0 to 3 (mode 2 builds the normal-field matrix again after the

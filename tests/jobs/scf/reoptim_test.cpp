@@ -159,16 +159,60 @@ TEST_F(ReoptJob, TheCorrectionGoesOnUntilTheWavefunctionIsStable) {
   }
 }
 
-// A correction whose SCF returns to the energy it started from has
-// failed: one rotation of 0.001 along N2's instability, from which the
-// UHF goes back to the RHF, ends the job with a message.
-TEST_F(ReoptJob, ACorrectionBackAtItsStartFails) {
-  const std::string log = job("stabfail", 1);
-  const std::vector<Done> e = dones(log);
-  ASSERT_EQ(e.size(), 2u) << log;
-  EXPECT_NEAR(e[1].e, e[0].e, 1e-6);
-  EXPECT_EQ(count(log, " The correction of the unstable wavefunction failed -- run terminated."), 1) << log;
-  EXPECT_EQ(count(log, "Normal termination"), 0) << log;
+// A correction whose SCF goes back to the unstable wavefunction is tried
+// again with a larger rotation along the instability, after the analysis
+// of the wavefunction the SCF returned to, and not given up at once.
+// N2 (6-31G*, 4.5 bohr): one rotation of 0.001 along the instability, from
+// which the UHF goes back to the RHF; the retry's 0.5 pi/2 reaches Psi4's
+// broken-symmetry UHF (stab_psi4.in), found stable.  I2 (def2-SVP with its
+// ECP, 9.0 bohr): the first correction reaches Psi4's UHF after its 0.5
+// pi/2 rotation (-593.298558956), whose twofold instability of -0.0019 a
+// search does not leave; the retry reaches -593.299502157 (Psi4's after
+// 0.7 pi/2, instability -0.0002), whose own correction goes back again;
+// its retry reaches the stable UHF of Psi4's following (stabi2_psi4.py:
+// -593.2996040130, the lowest eigenvalues of its orbital Hessian 0,
+// 0.000201732, 0.000914444).  Before, each job ended at the first SCF
+// that went back with "The correction of the unstable wavefunction
+// failed".
+TEST_F(ReoptJob, ACorrectionThatGoesBackIsTriedAgain) {
+  const struct {
+    const char* name;
+    std::vector<double> e;  // every SCF's energy
+    int back;               // SCFs that went back
+    double s2;
+    std::vector<double> eig;  // the last analysis's lowest eigenvalues
+  } cases[] = {
+      {"stabfail", {-108.1492123025, -108.1492123025, -108.7664155919}, 1, 2.9452, {}},
+      {"stabi2",
+       {-593.1757076717, -593.298558956, -593.298558956, -593.299502157, -593.299502157, -593.2996040130},
+       2,
+       1.0116,
+       {0.0, 0.0002017, 0.0009144}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    const std::vector<Done> e = dones(log);
+    ASSERT_EQ(e.size(), c.e.size()) << log;
+    for (std::size_t k = 0; k < e.size(); ++k) EXPECT_NEAR(e[k].e, c.e[k], 2e-8) << "SCF " << k + 1;
+    EXPECT_EQ(count(log, " It went back to the unstable wavefunction: the correction is tried again"), c.back) << log;
+    EXPECT_EQ(count(log,
+                    " RETRY 1: THE SCF AFTER THE LAST CORRECTION WENT BACK; A ROTATION OF 0.50 x PI/2 ALONG THE "
+                    "INSTABILITY\n"),
+              c.back)
+        << log;
+    EXPECT_EQ(count(log, "The correction of the unstable wavefunction failed"), 0) << log;
+    const std::size_t s2 = log.rfind("S**2   =");
+    ASSERT_NE(s2, std::string::npos) << log;
+    EXPECT_NEAR(std::atof(log.c_str() + s2 + 8), c.s2, 1e-4);
+    EXPECT_GT(log.find(" The wavefunction is stable under the perturbations considered."), log.rfind(" SCF Done:"));
+    for (std::size_t k = 0; k < c.eig.size(); ++k) {
+      const std::size_t p = log.find("Eigenvector   " + std::to_string(k + 1) + ":", log.rfind(" SCF Done:"));
+      ASSERT_NE(p, std::string::npos) << log;
+      EXPECT_NEAR(std::atof(log.c_str() + log.find("Eigenvalue=", p) + 11), c.eig[k], 3e-7) << "root " << k + 1;
+    }
+    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+  }
 }
 
 // A wavefunction stable at the first analysis leaves the correction loop
