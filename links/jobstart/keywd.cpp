@@ -881,7 +881,10 @@ const std::vector<KwEntry>& kwtab() {
                "and polarizability (docs/excitederiv.md)"},
       {.name = "NoSymm",
        .sws = {{26, 1}},
-       .help = "the molecule is neither symmetrised nor given its point group (docs/symmetry.md)"},
+       .help = "the molecule is neither symmetrised nor given its point group: it is computed exactly as given, "
+               "where without NoSymm link 101 moves a nearly symmetric geometry (within 0.002 bohr) onto the "
+               "symmetric one and says by how much; that matters for a gradient handed to an optimiser outside the "
+               "suite and for finite differences over displaced geometries (docs/symmetry.md)"},
       {.name = "Checkpoint",
        .arg = KwArg::Text,
        .act = kwchk,
