@@ -171,6 +171,10 @@ TEST_F(Newcomer, NotesOnAJobThatRunsAllTheSame) {
        "# UHF/STO-3G CIS=(Triplets,Roots=2)\n\nNH2\n\n0 2\nN 0.0 0.0 0.14\nH 0.0 0.8 -0.5\nH 0.0 -0.8 -0.5\n\n",
        " Note: triplets asked of the excited states, but the molecule is an open shell (multiplicity 2), whose states "
        "are neither singlets nor triplets: the lowest states are computed, each with its <S**2>.\n"},
+      // IOp(405/72) on the strings route, which keeps every irrep.
+      {"strings72", "# CASSCF(4,9,SetUp)/6-31G IOp(405/72=1)\n\nWater\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n",
+       " IOp(405/72=1) is ignored: the strings route, taken for more than 8 active orbitals (or with IOp(405/46)), "
+       "keeps the configurations of every irrep.\n"},
       {"nproc", "# HF/STO-3G NProc=" + many + "\n\nWater\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n",
        " Note: " + many + " processes for the parallel steps, but " + std::to_string(cores) + " core" +
            (cores == 1 ? "" : "s") + " to run them on"},
