@@ -77,6 +77,10 @@ void GelTop(real8* W) {
     chainx(0);
   }
   std::puts(" The MCSCF iterations are not part of Morvane: the job ends after the MCSCF set-up.");
+  // The route that asks for what the suite does, and so ends normally.
+  std::printf(" For the set-up alone, which ends normally, add SetUp: CASSCF(%d,%d,SetUp) (on a route "
+              "with Links=, IOp(405/48=1)).\n",
+              O.N, O.n);
   lnk1e(0);
 }
 

@@ -1,12 +1,32 @@
 #include "util/base/tstcor.h"
 
 #include <cstdio>
+#include <string>
 
 #include "morvane/records.h"
 #include "util/base/errend.h"
 #include "util/print/strout.h"
 
 namespace mrv {
+
+namespace {
+
+// Words as megabytes with one decimal, or, below a tenth of a megabyte, in
+// the largest of KB and bytes that does not print as zero: a shortfall of a
+// few hundred words is not "0.0 MB".
+std::string memsize(long Words) {
+  const double bytes = 8.0 * static_cast<double>(Words);
+  char t[64];
+  if (bytes >= 0.1 * 1024 * 1024 || Words == 0)
+    std::snprintf(t, sizeof t, "%.1f MB", bytes / (1024 * 1024));
+  else if (bytes >= 0.1 * 1024)
+    std::snprintf(t, sizeof t, "%.1f KB", bytes / 1024);
+  else
+    std::snprintf(t, sizeof t, "%.0f bytes", bytes);
+  return t;
+}
+
+}  // namespace
 
 std::string memadv(long Need, long Have, long Total) {
   if (Need <= Have || Total <= 0) return {};
@@ -16,13 +36,9 @@ std::string memadv(long Need, long Have, long Total) {
   // up, and a tenth more for the steps after this one.
   const long want = Total + short_;
   const long mbs = (want + want / 10 + mb - 1) / mb;
-  char line[256];
-  std::snprintf(line, sizeof line,
-                " The step needs %.1f MB more than the %.1f MB left to it (the working memory is %.1f MB): "
-                "give Memory=%ldMB or more on the route.\n",
-                static_cast<double>(short_) / mb, static_cast<double>(Have) / mb, static_cast<double>(Total) / mb,
-                mbs);
-  return line;
+  return " The step needs " + memsize(short_) + " more than the " + memsize(Have) +
+         " left to it (the working memory is " + memsize(Total) + "): give Memory=" + std::to_string(mbs) +
+         "MB or more on the route.\n";
 }
 
 void tstcor(long Need, long Have, std::string_view Label) {
