@@ -127,6 +127,7 @@ void drum() {
     if (n < Kjob.KjNPrc) {
       std::printf(" Number of available processors:%6d\n", n);
       std::printf(" Number of requested processors:%6d\n", Kjob.KjNPrc);
+      std::printf("%s\n", kitmore(n, Kjob.KjNPrc).c_str());
       mrverr("Not enough processors to proceed.");
     }
   }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <unistd.h>
 
@@ -35,6 +36,17 @@ bool kitopen() {
   return kit::kitstart();
 }
 void kitclose() { kit::kitstop(); }
+
+std::string kitmore(int Have, int Want) {
+  const char* set = std::getenv("MORVA_KITWORKERS");
+  const std::string have = std::to_string(Have), want = std::to_string(Want);
+  const std::string offer =
+      set && std::atoi(set) > 0
+          ? " MORVA_KITWORKERS=" + std::string(set) + " offers " + have + " worker" + (Have == 1 ? "" : "s")
+          : " The kit offers one worker a machine of MORVA_KITHOSTS, " + have + " here";
+  return offer + ": set MORVA_KITWORKERS=" + want + " for " + want + " processes, or ask for " + have +
+         " (NProc=" + have + ").";
+}
 
 bool lindal(int) { return kit::kiton() && kit::kitworkers() > 0; }
 int kitnproc() { return kit::kiton() ? kit::kitworkers() : 1; }

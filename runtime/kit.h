@@ -3,6 +3,8 @@
 // workers, and the exit.
 #pragma once
 
+#include <string>
+
 namespace mrv {
 
 // Which hand-over a link program uses: the plain builds replace the process
@@ -29,6 +31,11 @@ bool lindal(int);
 // Processors (worker nodes) that have joined the kit's run: MORVA_KITWORKERS
 // when the kit runs, else 1.
 int kitnproc();
+// The line that says how the kit's run gets Want processors when it offers
+// Have, fewer: the setting that gives it more workers (MORVA_KITWORKERS;
+// without it the kit offers one worker a machine of MORVA_KITHOSTS), or
+// fewer processes asked for.
+std::string kitmore(int Have, int Want);
 // The kit's exit.  In a link process it stops the kit and then, in a
 // parallel build, runs the exec data file left by the hand-over (lexec); a
 // failed hand-over ends with status 1, and so does a log that could not be

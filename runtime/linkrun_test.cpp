@@ -518,6 +518,7 @@ TEST_F(LinkRun, ParallelBuildRunsTheKitAndLeavesNothingOfIt) {
       {"%route 9003 9002 %nproc=2\nalpha\nbeta\n", 0, " Normal termination"},
       {"%route 9003 9002 %nproc=3\nalpha\nbeta\n", 1,
        " Number of available processors:     2\n Number of requested processors:     3\n"
+       " MORVA_KITWORKERS=2 offers 2 workers: set MORVA_KITWORKERS=3 for 3 processes, or ask for 2 (NProc=2).\n"
        " Not enough processors to proceed.\n"},
       {"%route 9003/14=2 9002 %nproc=2\nalpha\nbeta\n", 1,
        "Tuple space: a worker ended abnormally; no tuple \"Results - Status\" can come.\n"},

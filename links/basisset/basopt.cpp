@@ -15,7 +15,8 @@ BasOpt basopt(const IOpRec& IOp) {
   o.Code = IOp(l301::Basis);
   o.Name = basnam(o.Code);
   if (o.Name.empty()) {
-    o.Err = o.Code == 0 ? "No basis set: the route names none."
+    o.Err = o.Code == 0 ? "No basis set: the route names none; write it after the method, Method/Basis as in "
+                          "B3LYP/6-31G*.  The sets of this build are " + basnames() + "."
                         : "Basis set code " + std::to_string(o.Code) + " is not known.";
     return o;
   }

@@ -21,7 +21,11 @@ TEST(BasOpt, DecodesTheBasisAndTheDAndFFunctionsOrTheFirstRefusal) {
       {4, 1, 0, "6-31G*", 0, -1, ""},
       {5, 0, 2, "6-31G**", -1, 1, ""},
       {6, 2, 1, "cc-pVDZ", 1, 0, ""},
-      {0, 0, 0, "", -1, -1, "No basis set: the route names none."},
+      // No basis set named: how to write one, and the sets there are.
+      {0, 0, 0, "", -1, -1,
+       "No basis set: the route names none; write it after the method, Method/Basis as in B3LYP/6-31G*.  The sets of "
+       "this build are STO-3G, 3-21G, 6-31G, 6-31G*, 6-31G**, cc-pVDZ, 6-31+G*, 6-311G**, cc-pVTZ, aug-cc-pVDZ, "
+       "def2-SVP, def2-TZVP."},
       {7, 0, 0, "6-31+G*", -1, -1, ""},
       {12, 1, 1, "def2-TZVP", 0, 0, ""},
       {13, 0, 0, "", -1, -1, "Basis set code 13 is not known."},

@@ -129,10 +129,12 @@ void kwiso(JobPlan& Plan, const KwTok& Tok) {
 void kwsolv(JobPlan& Plan, const KwTok& Tok) {
   const KwEntry* s = kwfind(solvtab(), Tok.value);
   if (!s) {
-    std::string msg = "a solvent of the table is wanted (";
-    for (const KwEntry& e : solvtab()) msg += std::string(&e == &solvtab().front() ? "" : ", ") + std::string(e.name);
+    std::string names;
+    for (const KwEntry& e : solvtab()) names += std::string(&e == &solvtab().front() ? "" : ", ") + std::string(e.name);
+    // The near name first, its question mark the end of its sentence.
     const std::vector<std::string> near = kwnear(solvtab(), Tok.value);
-    bad(Tok, msg + ")" + (near.empty() ? "" : "; did you mean " + near.front() + "?"));
+    if (!near.empty()) bad(Tok, "did you mean " + near.front() + "?  The solvents of the table are " + names);
+    bad(Tok, "a solvent of the table is wanted (" + names + ")");
   }
   Plan.iops.insert(Plan.iops.end(), s->iops.begin(), s->iops.end());
 }
@@ -306,7 +308,8 @@ void kwndo(JobPlan& Plan, const KwTok& Tok) {
 void kwgrid(JobPlan&, const KwTok& Tok) {
   long n = 0;
   if (!kwint(Tok.value, n) || n < 1006 || n > 999999 || n % 1000 < 6)
-    bad(Tok, "NRad * 1000 + NAng is wanted (75302: 75 radial shells, 302 angular points)");
+    bad(Tok, "the grid is a whole number, NRad * 1000 + NAng: NRad radial shells of NAng angular points per atom "
+             "(the default is 75302, 75 shells of 302 points; 150974 is finer)");
 }
 
 // The density functionals, option 44 of the SCF (its codes, 1 to 5, in the
@@ -883,7 +886,10 @@ const std::vector<KwEntry>& kwtab() {
                "and polarizability (docs/excitederiv.md)"},
       {.name = "NoSymm",
        .sws = {{26, 1}},
-       .help = "the molecule is neither symmetrised nor given its point group (docs/symmetry.md)"},
+       .help = "the molecule is neither symmetrised nor given its point group: it is computed exactly as given, "
+               "where without NoSymm link 101 moves a nearly symmetric geometry (within 0.002 bohr) onto the "
+               "symmetric one and says by how much; that matters for a gradient handed to an optimiser outside the "
+               "suite and for finite differences over displaced geometries (docs/symmetry.md)"},
       {.name = "Checkpoint",
        .arg = KwArg::Text,
        .act = kwchk,
@@ -1039,6 +1045,9 @@ const std::vector<KwEntry>& lacktab() {
         {{"Counterpoise"},
          "counterpoise corrections are not part of this suite, which has no ghost atoms (basis functions without a "
          "nucleus); each fragment can be computed as a job of its own, in its own basis set"},
+        {{"Cube"},
+         "no job of this suite writes a cube file; chkformat writes the orbitals and densities to a formatted "
+         "checkpoint file, from which other programs make cube files, and cubetool combines and examines cube files"},
         {{"Scan"},
          "scans of the energy over Z-matrix variables are not part of this suite; LST=Scan computes the energies "
          "along the linear synchronous transit path between two structures"},

@@ -85,25 +85,53 @@ std::string optalias(const std::string& Owner, const std::string& Name) {
   return {};
 }
 
+// Why option Name of keyword Owner, an option of another keyword that this
+// one does not take, is not in this build.  Empty for any other.
+std::string optlack(const std::string& Owner, const std::string& Name) {
+  static const struct {
+    const char *kw, *word, *why;
+  } tab[] = {
+      {"IRCMAX", "RESTART",
+       "a stopped IRCMax path is not taken up again (ReactionPath=Restart takes up the path of the route's method "
+       "alone); run the IRCMax job again from its start"},
+      {"IRCMAX", "CALCFC",
+       "IRCMax takes the force constants of its path from a checkpoint file (FCCheck, the default) or from the "
+       "input (FCInput), not computed in the same job"},
+  };
+  std::string k = Owner, w = Name;
+  upcase(k);
+  upcase(w);
+  for (const auto& a : tab)
+    if (k == a.kw && w == a.word) return a.why;
+  return {};
+}
+
 // The line of an unknown keyword (or option Name of keyword Owner):
 // the sets of this build for a basis set, else the near names of Tbl,
 // else the names of Tbl that the word starts with ("Angstrom" for Ang),
+// else those that start with the word ("Check" for CheckPoint),
 // else Else, when not empty: the likely reason.
 [[noreturn]] void unknown(const std::string& What, const std::string& Name, bool Basis, const std::vector<KwEntry>& Tbl,
                           const std::string& Else = "") {
   std::string msg = What;
   std::vector<std::string> near;
   if (!Basis) near = kwnear(Tbl, Name);
-  if (!Basis && near.empty())
+  // Whole names: those the word starts with, else (a name cut short) those
+  // that start with the word.
+  std::string w(Name);
+  upcase(w);
+  for (const bool cut : {false, true}) {
+    if (Basis || !near.empty()) break;
     for (const KwEntry& e : Tbl) {
-      std::string n(e.name), w(Name);
+      std::string n(e.name);
       upcase(n);
-      upcase(w);
-      if (n.size() >= 2 && w.size() > n.size() && w.starts_with(n) && near.size() < 3) near.emplace_back(e.name);
+      const std::string &whole = cut ? n : w, &part = cut ? w : n;
+      if (part.size() >= (cut ? 3u : 2u) && whole.size() > part.size() && whole.starts_with(part) && near.size() < 3)
+        near.emplace_back(e.name);
     }
+  }
   if (Basis) {
-    msg += ": this build has no basis set of that name; its sets are ";
-    for (const BasSet& b : BasSets) msg += std::string(b.code == 1 ? "" : ", ") + b.name;
+    msg += ": this build has no basis set of that name; its sets are " + basnames();
   } else if (!near.empty()) {
     msg += ": did you mean ";
     for (std::size_t i = 0; i < near.size(); ++i) msg += (i == 0 ? "" : i + 1 == near.size() ? " or " : ", ") + near[i];
@@ -169,7 +197,12 @@ void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string&
   if (!E.refuse.empty()) mrverr(std::string(E.refuse));
   takegroup(Plan, E, Tok);
   long num = 0;
-  if (E.arg == KwArg::Int && !kwint(Tok.value, num)) malformed(Tok, "a whole number is wanted");
+  if (E.arg == KwArg::Int && !kwint(Tok.value, num)) {
+    // A keyword's own check says what its number stands for
+    // (DFTGrid=NRad*1000+NAng, SCF=MaxIter's range).
+    if (E.act) E.act(Plan, Tok);
+    malformed(Tok, "a whole number is wanted");
+  }
   Plan.added.insert(Plan.added.end(), E.links.begin(), E.links.end());
   // What a keyword of the route sets itself, against what the same keyword
   // set before: its value (Print=1 Print=2), or the defaults that its
@@ -208,6 +241,8 @@ void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string&
       if (!o && !item.empty() && item.find_first_not_of("0123456789") == std::string::npos && kwfind(E.opts, "Roots"))
         mrverr("Unrecognized option \"" + item + "\" of keyword " + Owner +
                " in the route: the number of states is its option Roots, " + Owner + "=(Roots=" + item + ").");
+      if (const std::string why = o ? "" : optlack(Owner, sub.name); !why.empty())
+        mrverr("Option \"" + item + "\" of keyword " + Owner + " is not in this build: " + why + ".");
       if (!o)
         unknown("Unrecognized option \"" + item + "\" of keyword " + Owner + " in the route", sub.name, false, E.opts,
                 optalias(Owner, sub.name));

@@ -487,8 +487,11 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# CIS(Root=0)", " Malformed keyword \"Root=0\" in the route: a state number from 1 to 10000 is wanted."},
       {"# IsoSolv=(Eps=2.0,Solvent=Water)", " Route keywords \"Eps=2.0\" and \"Solvent=Water\" exclude each other."},
       {"# IsoSolv=(Read,Iso=0.001)", " Route keywords \"Read\" and \"Iso=0.001\" exclude each other."},
-      {"# IsoSolv=Solvent=Watr", " Malformed keyword \"Solvent=Watr\" in the route: a solvent of the table"},
-      {"# IsoSolv=Solvent=Watr", "; did you mean Water?"},
+      // The near name's question mark ends its sentence, the table another.
+      {"# IsoSolv=Solvent=Watr",
+       " Malformed keyword \"Solvent=Watr\" in the route: did you mean Water?  The solvents of the table are Water, "
+       "Acetonitrile,"},
+      {"# IsoSolv=Solvent=Watr", ", Pyridine, Formamide.\n"},
       {"# IsoSolv=Solvent=Brine", "(Water, Acetonitrile, Methanol,"},
       {"# HF/STO-3G IsoSolv Gradient",
        " Route keywords \"IsoSolv\" and \"Gradient\" exclude each other: the reaction field's terms"},
@@ -511,7 +514,8 @@ TEST(Route, BadRoutesNameTheKeyword) {
        "aside for the history of its cycles."},
       {"# SCF=Converge=21", " Malformed keyword \"Converge=21\" in the route: a whole number N from 1 to 20"},
       {"# SCF=LevelShift=-2", " Malformed keyword \"LevelShift=-2\" in the route: a level shift in millihartree"},
-      {"# SCF=MaxIter=x", " Malformed keyword \"MaxIter=x\" in the route: a whole number is wanted."},
+      // A number that is none: the keyword's own check says what it stands for.
+      {"# SCF=MaxIter=x", " Malformed keyword \"MaxIter=x\" in the route: a number of cycles from 1 to 2000 is wanted"},
       {"# Guess=Huckel", " Unrecognized option \"Huckel\" of keyword Guess in the route."},
       {"# Units=Miles", " Unrecognized option \"Miles\" of keyword Units in the route."},
       {"# Units=(AU=2)", " Malformed keyword \"Units=(AU=2)\" in the route: option \"AU=2\" takes no value."},
@@ -567,8 +571,12 @@ TEST(Route, BadRoutesNameTheKeyword) {
        " The second method of IRCMax, \"HF\", names no basis set: the second method is Method/Basis, "
        "IRCMax=(Energy=HF/6-31G*)."},
       {"# HF/STO-3G IRCMax=(Energy=B3LYP,Points=4)", " The second method of IRCMax, \"B3LYP\", names no basis set"},
-      {"# HF/STO-3G IRCMax=(Energy=HF/6-31G*,Restart)", " Unrecognized option \"Restart\" of keyword IRCMax"},
-      {"# HF/STO-3G IRCMax=(Energy=HF/6-31G*,CalcFC)", " Unrecognized option \"CalcFC\" of keyword IRCMax"},
+      // Options of ReactionPath that IRCMax lacks: not in this build, and why.
+      {"# HF/STO-3G IRCMax=(Energy=HF/6-31G*,Restart)",
+       " Option \"Restart\" of keyword IRCMax is not in this build: a stopped IRCMax path is not taken up again"},
+      {"# HF/STO-3G IRCMax=(Energy=HF/6-31G*,CalcFC)",
+       " Option \"CalcFC\" of keyword IRCMax is not in this build: IRCMax takes the force constants of its path from "
+       "a checkpoint file"},
       {"# HF/STO-3G ReactionPath IRCMax=(Energy=HF/6-31G*)",
        " Route keywords \"ReactionPath\" and \"IRCMax=(Energy=HF/6-31G*)\" exclude each other."},
       {"# CNDO IRCMax=(Energy=HF/6-31G*)", " Route keywords \"CNDO\" and \"IRCMax\" exclude each other"},
@@ -576,7 +584,7 @@ TEST(Route, BadRoutesNameTheKeyword) {
        " Route keywords \"IRCMax\" and \"Links\" exclude each other"},
       {"# ReactionPath=(FCInput,HessDiag)", " Route keywords \"FCInput\" and \"HessDiag\" exclude each other."},
       {"# ReactionPath=(Points=0)", " Malformed keyword \"Points=0\" in the route: a whole number of 1 or more"},
-      {"# ReactionPath=Step=x", " Malformed keyword \"Step=x\" in the route: a whole number is wanted."},
+      {"# ReactionPath=Step=x", " Malformed keyword \"Step=x\" in the route: a whole number of 1 or more is wanted."},
       {"# ReactionPath Links=(115,502)",
        " The route has no loop from link 115 back to the links after link 101: link 101 is not on it."},
       {"# ReactionPath Links=(101,502)",

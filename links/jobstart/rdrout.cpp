@@ -13,6 +13,9 @@ void rdrout(std::vector<std::string>& Lines) {
   Lines.clear();
   std::string card;
   bool inroute = false;
+  // The first line whose "#" has blanks before it: a route the reader
+  // skips, which the message names.
+  long indline = 0;
   for (;;) {
     int r = inprd(card);
     if (r == 2) mrverr("Error reading the input after line " + std::to_string(inpcnt()) + ".");
@@ -20,6 +23,9 @@ void rdrout(std::vector<std::string>& Lines) {
     std::size_t last = card.find_last_not_of(" \t");
     card.resize(last == std::string::npos ? 0 : last + 1);
     if (!inroute) {
+      if (const std::size_t c = card.find_first_not_of(" \t");
+          indline == 0 && c != 0 && c != std::string::npos && card[c] == '#')
+        indline = inpcnt();
       if (card.empty() || card[0] != '#') continue;
       inroute = true;
     } else if (card.empty()) {
@@ -30,6 +36,9 @@ void rdrout(std::vector<std::string>& Lines) {
     chkctl(card, inpcnt());
     Lines.push_back(card);
   }
+  if (!inroute && indline > 0)
+    mrverr("No route in the input: no line starts with \"#\"; line " + std::to_string(indline) +
+           " has blanks before its \"#\", and the route's \"#\" must be the first character of its line.");
   if (!inroute) mrverr("No route in the input: no line starts with \"#\".");
 }
 

@@ -25,6 +25,12 @@ McOpt mcsetup(real8* W) {
   if (O.Fault == McOpt::End::Mrverr) mrverr(O.Msg);
   SetParRec& S = O.SetPar;
   if (S.ICSFTy != 0) {
+    // The strings route keeps every configuration: the selection by irreps
+    // is the Gelfand route's.
+    if (O.IKeep != 0)
+      std::printf(" IOp(405/72=%d) is ignored: the strings route, taken for more than 8 active orbitals (or with "
+                  "IOp(405/46)), keeps the configurations of every irrep.\n",
+                  O.IKeep);
     MySME(O.M, O.N, O.n, S.ICSFTy, O.MCOpt.IGenOn, O.IWrLst, S, W);
   } else {
     const MCOptRec& C = O.MCOpt;
@@ -71,6 +77,10 @@ void GelTop(real8* W) {
     chainx(0);
   }
   std::puts(" The MCSCF iterations are not part of Morvane: the job ends after the MCSCF set-up.");
+  // The route that asks for what the suite does, and so ends normally.
+  std::printf(" For the set-up alone, which ends normally, add SetUp: CASSCF(%d,%d,SetUp) (on a route "
+              "with Links=, IOp(405/48=1)).\n",
+              O.N, O.n);
   lnk1e(0);
 }
 

@@ -14,8 +14,11 @@
 #include "util/ci/pack.h"
 #include "util/input/ffread.h"
 #include "util/print/fmtnum.h"
+#include "util/print/strout.h"
+#include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 #include "util/symm/irrmul.h"
+#include "util/symm/symrec.h"
 
 namespace mrv {
 
@@ -26,6 +29,33 @@ namespace {
 constexpr int MaxTab = 40, MaxOrb = 60, MaxRef = 50;
 
 void put(const std::string& S) { std::fputs(S.c_str(), stdout); }
+
+// Why IOp(405/72) cannot keep irrep D of the NIrr irreps of the orbitals
+// (Labels: the SCF left the irrep of each orbital, record 606): the irreps
+// are those the SCF gives its orbitals, so the line says whether an SCF ran
+// before this link and, if it did, what its labels were.
+std::string irrwhy(int D, int NIrr, bool Labels) {
+  const std::string head = " IOp(405/72) keeps irrep " + std::to_string(D) + ", but ";
+  SymRec r{};
+  std::vector<int4> map;
+  const std::string grp = rdsym(r, map) ? std::string(r.PGrp, linend(std::string_view(r.PGrp, SymLenT))) : "";
+  if (Labels)
+    return head + "the orbitals" + (grp.empty() ? "" : " of " + grp) + " have " + std::to_string(NIrr) +
+           " irreps: digits from 1 to " + std::to_string(NIrr) + " are wanted.";
+  std::vector<RouteEntry> route;
+  int now = 0;
+  bool scf = false;
+  if (getrte(route, now))
+    for (int k = 1; k < now && k <= static_cast<int>(route.size()); ++k) scf = scf || route[k - 1].link == 502;
+  const std::string one = "every orbital is of irrep 1";
+  if (!scf)
+    return head + one + ": the irreps are those of the SCF's orbitals, and no SCF runs before link 405 on this route "
+                        "(CASSCF starts from the guess); put one before it: Links=(101,301,302,401,502,405).";
+  if (grp.empty() || r.NoSym != 0 || r.NOp <= 1) return head + one + ": the molecule has no symmetry (C1, or NoSymm).";
+  return head + one + ": the SCF's orbitals of " + grp +
+         " are labelled in that group, whose degenerate irreps the set-up's products (those of D2h and its "
+         "subgroups) do not hold.";
+}
 
 // Count integers read from the job input in fields of 5 columns, PerLine to
 // a line, continued on further lines; an empty field reads as 0.
@@ -414,7 +444,10 @@ void Smatel::run() {
     const int d = v % 10;
     if (d >= 1) {
       KeepIr[NKeep++] = d;
-      if (d > NIrr) mrverr("Illegal irrep requested.");
+      if (d > NIrr) {
+        std::puts(irrwhy(d, NIrr, itqry(IRwOSy) > 0).c_str());
+        mrverr("Illegal irrep requested.");
+      }
     }
     v /= 10;
   }

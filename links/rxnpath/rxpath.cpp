@@ -118,7 +118,11 @@ void summary(const Path& P, const OptGrdRec& OG, const IOpRec& IOp, const RxOpt&
 // from the point nearest below the predicted maximum.
 void ircmax(const Path& P, OptGrdRec& OG, const IOpRec& IOp, const RxOpt& O) {
   const std::string rule = " " + std::string(70, '-');
-  std::printf("%s\n%10sIRCMax TRANSITION STATE OPTIMIZATION\n%s\n", rule.c_str(), "", rule.c_str());
+  // The heading's name is the block's own; the line after it says what the
+  // block does, which is no optimisation of a transition structure.
+  std::printf("%s\n%10sIRCMax TRANSITION STATE OPTIMIZATION\n%10s(the highest point of the second method's energy "
+              "along the path: no structure is optimised)\n%s\n",
+              rule.c_str(), "", "", rule.c_str());
   const IrcFit f = ircfit(P.tb, P.n, P.nx, 3, OG.I[NPtDon], IOp(79));
   std::printf(" IRCMax Energy=%16.9G Rx coord=%8.6f\n", f.EStar, f.RStar);
   std::printf("         Item               Value     Threshold  IRCMax Converged?\n");

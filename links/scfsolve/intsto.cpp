@@ -142,7 +142,7 @@ int4 intsto(const SCFOpt& O, const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MD
         std::printf(" Keep R1 integrals in memory in canonical form, NReq=%12ld.\n", ncn);
     }
     placer(In, L, NInMem);
-    tstcor(L.IEnd + In.CycWork, MDV, "UHFOPN");
+    tstcor(L.IEnd + In.CycWork, MDV, SCFStep);
     return 3;
   }
   if (IntTyp == 3) {
@@ -159,7 +159,7 @@ int4 intsto(const SCFOpt& O, const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MD
     std::printf(" Failed to select integral storage method, IntTyp=%10d.\n", IntTyp);
     lnk1e();
   }
-  tstcor(L.IMin, MDV, "UHFOPN");
+  tstcor(L.IMin, MDV, SCFStep);
   return 1;
 }
 

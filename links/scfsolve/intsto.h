@@ -7,6 +7,11 @@
 
 namespace mrv {
 
+// The SCF in its memory checks (" Out of memory in ...:"): its routine,
+// UHFOPN, runs every kind of wavefunction, so the line says which step it is
+// for an RHF job too.
+inline constexpr const char* SCFStep = "the SCF (UHFOPN, link 502, for RHF, ROHF and UHF alike)";
+
 // Positions (1-based words of the work array) and sizes of the SCF's areas.
 struct SCFLay {
   long NAll = 0, NAllTT = 0, NAllSq = 0, NWIIB = 0;

@@ -176,7 +176,8 @@ TEST(IntSto, StorageChoice) {
   EXPECT_EQ(c.log, " Failed to select integral storage method, IntTyp=         5.\n");
   c = choose(in, 1, l.IMin - 1);
   EXPECT_TRUE(c.ended);
-  EXPECT_NE(c.log.find(" Out of memory in UHFOPN:"), std::string::npos);
+  EXPECT_NE(c.log.find(" Out of memory in the SCF (UHFOPN, link 502, for RHF, ROHF and UHF alike):"),
+            std::string::npos);
 }
 
 // A conventional SCF keeps an integral file of at most two buffers in the

@@ -109,12 +109,18 @@ CycArg cycarg(int4 N, int4 M, int4 NAE, int4 NBE, int4 IPurD, int4 IPurF) {
   return a;
 }
 
-// The wavefunction and the criteria, at the top of the SCF's log.
-void prcrit(const SCFOpt& O) {
-  if (ipsave(0) == 0 || O.IPrint > 0)
+// The wavefunction and the criteria, at the top of the SCF's log; Shell:
+// the molecule has as many alpha as beta electrons.
+void prcrit(const SCFOpt& O, bool Shell) {
+  if (ipsave(0) == 0 || O.IPrint > 0) {
     std::printf("%s\n", O.Closed ? " Closed shell SCF:"
                         : O.RO   ? " Restricted open shell SCF:"
                                  : " UHF open shell SCF:");
+    // "Open shell" names the unrestricted form, not the molecule.
+    if (!O.Closed && !O.RO && Shell)
+      std::printf(" The molecule is a closed shell, computed with unrestricted orbitals: its alpha and beta orbitals "
+                  "may differ.\n");
+  }
   if (ipsave(0) >= 2 && O.IPrint <= 0) return;
   if (O.MaxRule == -1) {
     std::printf(" Requested convergence on MAX density matrix=%s within%4d cycles.\n", fmtD(O.CrMax, 8, 2, 1).c_str(),
@@ -366,7 +372,7 @@ int4 orthx(const SCFOpt& O, int4 N, int4 M) {
 // unequal electron counts.
 void sadorb(const SCFOpt& O, const CycArg& A, const SCFSw& Sw, const SCFLay& Lay, long LBuf, real8* X, long MDV) {
   const int4 n = A.N;
-  tstcor(Lay.IEnd + LBuf, MDV, "UHFOPN");
+  tstcor(Lay.IEnd + LBuf, MDV, SCFStep);
   std::vector<real8> p(ntri(n));
   gettri(IRwGesP, n, p.data());
   JkReq q;
@@ -488,7 +494,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   for (int4 k : DFTIOps) refuse(o, {k});
   refuse(o, {49});
   if (o.DIIS && ipsave(0) == 0) std::printf(" Using DIIS extrapolation.\n");
-  prcrit(o);
+  prcrit(o, nae == nbe);
   if (!o.Fun.Ids.empty() && (ipsave(0) == 0 || o.IPrint > 0)) std::fputs(dftset(o.Fun, o.Grid).c_str(), stdout);
   refuse(o, {38});
   accmod(o);
@@ -706,7 +712,7 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   // The integral file's two buffers after the layout's end (storage
   // method 2 keeps the whole file in them after the first cycle).
   const long lbuf = o.Direct ? 0 : 2 * intowp(ibf(29));
-  tstcor(lay.IEnd + lbuf, mdv, "UHFOPN");
+  tstcor(lay.IEnd + lbuf, mdv, SCFStep);
   a.Ibf = &ibf;
   a.I2Sym = i2sym ? &*i2sym : nullptr;
   a.Buf2E = o.Direct ? nullptr : reinterpret_cast<int4*>(X + lay.IEnd);

@@ -233,7 +233,10 @@ TEST_F(SCF, TheResultDoesNotDependOnTheRoad) {
       {"level shift", 10, 250, " Virtual orbitals will be shifted by   0.250 hartree.\n"},
       {"no DIIS: extrapolation instead", 22, 1, "-Point extrapolation.\n"},
       {"RComp", 12, 1, " Closed shell SCF:\n"},
-      {"unrestricted", 27, 1, " UHF open shell SCF:\n"},
+      // The unrestricted form of a closed shell says that the molecule is one.
+      {"unrestricted", 27, 1,
+       " UHF open shell SCF:\n The molecule is a closed shell, computed with unrestricted orbitals: its alpha and beta "
+       "orbitals may differ.\n"},
   };
   setup(H2O, "STO-3G");
   run();

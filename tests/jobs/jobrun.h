@@ -115,10 +115,11 @@ struct Atom {
   double x[3];
 };
 
-// The atoms of the last standard orientation of a log (angstrom).
-inline std::vector<Atom> orient(const std::string& Log) {
+// The atoms of the last standard orientation of a log (angstrom), or of
+// the last orientation table Which ("Input").
+inline std::vector<Atom> orient(const std::string& Log, const std::string& Which = "Standard") {
   std::vector<Atom> a;
-  const std::size_t p = Log.rfind("Standard orientation:");
+  const std::size_t p = Log.rfind(Which + " orientation:");
   if (p == std::string::npos) return a;
   std::istringstream in(Log.substr(p));
   std::string line;

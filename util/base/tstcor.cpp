@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "morvane/records.h"
 #include "util/base/errend.h"
@@ -11,6 +12,22 @@ namespace mrv {
 
 namespace {
 constexpr long mb = 1024L * 1024 / 8;  // words in a megabyte
+
+// Words as megabytes with one decimal, or, below a tenth of a megabyte, in
+// the largest of KB and bytes that does not print as zero: a shortfall of a
+// few hundred words is not "0.0 MB".
+std::string memsize(long Words) {
+  const double bytes = 8.0 * static_cast<double>(Words);
+  char t[64];
+  if (bytes >= 0.1 * 1024 * 1024 || Words == 0)
+    std::snprintf(t, sizeof t, "%.1f MB", bytes / (1024 * 1024));
+  else if (bytes >= 0.1 * 1024)
+    std::snprintf(t, sizeof t, "%.1f KB", bytes / 1024);
+  else
+    std::snprintf(t, sizeof t, "%.0f bytes", bytes);
+  return t;
+}
+
 }  // namespace
 
 long memask(long Need, long Have, long Total, bool Spare) {
@@ -23,14 +40,10 @@ long memask(long Need, long Have, long Total, bool Spare) {
 std::string memadv(long Need, long Have, long Total) {
   if (Need <= Have || Total <= 0) return {};
   const long short_ = Need - Have;
-  const long mbs = memask(Need, Have, Total);
-  char line[256];
-  std::snprintf(line, sizeof line,
-                " The step needs %.1f MB more than the %.1f MB left to it (the working memory is %.1f MB): "
-                "give Memory=%ldMB or more on the route.\n",
-                static_cast<double>(short_) / mb, static_cast<double>(Have) / mb, static_cast<double>(Total) / mb,
-                mbs);
-  return line;
+  return " The step needs " + memsize(short_) + " more than the " + memsize(Have) +
+         " left to it (the working memory is " + memsize(Total) + "): give Memory=" +
+         std::to_string(memask(Need, Have, Total)) + "MB or more on the route.
+";
 }
 
 void tstcor(long Need, long Have, std::string_view Label) {

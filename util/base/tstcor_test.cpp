@@ -20,6 +20,14 @@ TEST(MemAdv, ShortfallInMegabytesAndTheMemoryToGive) {
       {3000000, 1000000, 16L * 1024 * 1024,
        " The step needs 15.3 MB more than the 7.6 MB left to it (the working memory is 128.0 MB): give "
        "Memory=158MB or more on the route.\n"},
+      // MP2's SCF on water 6-31G* with Memory=1MB: 1223 words short, which
+      // is no "0.0 MB"; a shortfall of a few words, in bytes.
+      {132295, 131072, 131072,
+       " The step needs 9.6 KB more than the 1.0 MB left to it (the working memory is 1.0 MB): give Memory=2MB or "
+       "more on the route.\n"},
+      {131080, 131072, 131072,
+       " The step needs 64 bytes more than the 1.0 MB left to it (the working memory is 1.0 MB): give Memory=2MB or "
+       "more on the route.\n"},
       {100, 100, 131072, ""},  // nothing lacks
       {200, 100, 0, ""},       // the job's memory unknown
   };

@@ -327,14 +327,25 @@ GbsSum gbssum(const BasSet& Set) {
   return r;
 }
 
+std::string basnames() {
+  std::string t;
+  for (const BasSet& s : BasSets) t += std::string(t.empty() ? "" : ", ") + s.name;
+  return t;
+}
+
+std::string baswith(int Z) {
+  std::string t;
+  for (const BasSet& s : BasSets) {
+    const std::vector<int> e = gbssum(s).elem;
+    if (std::find(e.begin(), e.end(), Z) != e.end()) t += std::string(t.empty() ? "" : ", ") + s.name;
+  }
+  return t;
+}
+
 void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPurF, int& NBasis,
               std::vector<AtmEcp>* Ecp) {
   const BasSet* set = bassetn(Name);
-  if (!set) {
-    std::string known;
-    for (const auto& s : BasSets) known += std::string(known.empty() ? "" : ", ") + s.name;
-    mrverr("Basis set " + std::string(Name) + " is not known; the sets available are " + known + ".");
-  }
+  if (!set) mrverr("Basis set " + std::string(Name) + " is not known; the sets available are " + basnames() + ".");
   std::string path = gbsdir() + "/" + set->file;
   GbsFile g = rdgbs(path);
   IPurD = IOvrD >= 0 ? (IOvrD ? 1 : 0) : (g.pure ? 0 : 1);
@@ -381,8 +392,16 @@ void basisset(std::string_view Name, int IOvrD, int IOvrF, int& IPurD, int& IPur
     auto it = g.elem.find(z);
     const std::string el =
         z >= 1 && !elsym(z).empty() ? "element " + std::string(elsym(z)) : "atomic number " + std::to_string(z);
-    if (it == g.elem.end() || it->second.empty())
-      mrverr("Basis set " + std::string(Name) + " has no functions for " + el + " (atom " + std::to_string(iat) + ").");
+    if (it == g.elem.end() || it->second.empty()) {
+      // The sets that have the element: what to name instead.
+      const std::string sym = z >= 1 && !elsym(z).empty() ? std::string(elsym(z)) : "it";
+      const std::string with = baswith(z);
+      mrverr("Basis set " + std::string(Name) + " has no functions for " + el + " (atom " + std::to_string(iat) +
+             "); " +
+             (with.empty() ? "no basis set of this build has " + sym
+                           : "the sets of this build that have " + sym + " are " + with) +
+             ".");
+    }
     // The functions of a heavy atom in a set made for core potentials
     // assume its core potential: without it the atom would hold every
     // electron in functions made for the valence alone.

@@ -34,6 +34,10 @@ const BasSet* bassetc(int Code);
 // ignored), or nullptr when there is none.
 const BasSet* bassetn(std::string_view Name);
 
+// The names of every set, in the order of their codes, separated by ", ":
+// "STO-3G, 3-21G, ..., def2-TZVP".
+std::string basnames();
+
 // The highest shell type /B/ holds: g.
 constexpr int MaxL = 4;
 
@@ -76,6 +80,9 @@ struct GbsSum {
   bool pure = false;
 };
 GbsSum gbssum(const BasSet& Set);
+// The names of the sets that a job can use for element Z (as gbssum finds
+// it), separated by ", "; empty when no set has it.
+std::string baswith(int Z);
 
 // Ends the link, before it does any work, when /B/ holds g shells and the
 // step named ("The one-electron terms of the gradient", ...) cannot take them: the message names

@@ -1,6 +1,7 @@
 #include "molsym.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,10 @@
 namespace mrv {
 
 namespace {
+
+// The smallest move of an atom by the symmetrisation that the log reports
+// (angstrom): what rounds to 0.000001 in the orientation tables.
+constexpr real8 SymMoveShown = 0.5e-6;
 
 void putt(char* To, int Len, const std::string& S) {
   std::memset(To, ' ', Len);
@@ -83,8 +88,17 @@ void molsym(bool NoSym) {
     r.Rot[0] = r.Rot[4] = r.Rot[8] = 1.0;
     for (int i = 1; i <= n; ++i) map.push_back(i);
   } else {
+    // The largest move of an atom by the symmetrisation (bohr) and its atom.
+    real8 moved = 0.0;
+    int most = 0;
     if (s.NOp > 1) {
+      const std::vector<real8> given(&Mol.C[0][0], &Mol.C[0][0] + 3 * static_cast<std::size_t>(n));
       symcor(s, &Mol.C[0][0]);
+      for (int i = 0; i < n; ++i) {
+        const real8 d =
+            std::hypot(Mol.C[i][0] - given[3 * i], Mol.C[i][1] - given[3 * i + 1], Mol.C[i][2] - given[3 * i + 2]);
+        if (d > moved) moved = d, most = i + 1;
+      }
       // The centre, the axes and the operations of the symmetrised molecule
       // (found at a tolerance far above its rounding and far below the
       // distances that tell its atoms apart).
@@ -106,6 +120,13 @@ void molsym(bool NoSym) {
     std::printf(" Framework group  %s\n", s.Frame.c_str());
     std::printf(" Deg. of freedom %5d\n", r.NDOF);
     std::printf(" Full point group                 %-7s NOp %3d\n", s.PGrp.c_str(), s.NOp);
+    // A move the orientation tables show (half their last decimal, 1e-6
+    // angstrom): the later links compute the symmetric geometry, not the
+    // input's, and a user who wants the input's must know.
+    if (moved * PhyCon(1) >= SymMoveShown)
+      std::printf(" The geometry was made exactly %s: the atoms moved by up to %.6f Angstrom (atom %d).  NoSymm keeps "
+                  "the geometry as given.\n",
+                  s.PGrp.c_str(), moved * PhyCon(1), most);
     prinp();
     prstd(s);
   }

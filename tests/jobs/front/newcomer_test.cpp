@@ -3,7 +3,8 @@
 // missing blank line after the title (or no title, or none after the
 // route), a Cartesian card whose x has no decimal point, a memory size
 // without its unit, a count or unit written the way of other programs, an
-// undefined variable, a task the suite does not have.
+// undefined variable, a task the suite does not have, a route indented, a
+// method without its basis set, an MCSCF asked for in full.
 #include <sched.h>
 
 #include <set>
@@ -127,6 +128,59 @@ TEST_F(Newcomer, MistakesAndTheLinesThatLeadToTheFix) {
        " Route keyword \"Scan\": scans of the energy over Z-matrix variables are not part of this suite; LST=Scan "
        "computes the energies along the linear synchronous transit path between two structures (README.md, \"What the "
        "suite does not do\").\n"},
+      // A blank before the route's "#": the route the reader skipped.
+      {"indented", " # HF/STO-3G\n\nWater\n\n" + water,
+       " No route in the input: no line starts with \"#\"; line 1 has blanks before its \"#\", and the route's \"#\" "
+       "must be the first character of its line.\n"},
+      // A grid named as other programs name theirs: the number wanted.
+      {"gridname", "# B3LYP/STO-3G DFTGrid=UltraFine\n\nWater\n\n" + water,
+       " Malformed keyword \"DFTGrid=UltraFine\" in the route: the grid is a whole number, NRad * 1000 + NAng: NRad "
+       "radial shells of NAng angular points per atom (the default is 75302, 75 shells of 302 points; 150974 is "
+       "finer).\n"},
+      // An option cut short, and a solvent misspelt: the near name, its
+      // sentence ended once.
+      {"geomcheck", "# HF/STO-3G Geom=Check\n\nWater\n\n" + water,
+       " Unrecognized option \"Check\" of keyword Geom in the route: did you mean CheckPoint?\n"},
+      {"solvent", "# HF/STO-3G IsoSolv=Solvent=Watr\n\nWater\n\n" + water,
+       " Malformed keyword \"Solvent=Watr\" in the route: did you mean Water?  The solvents of the table are Water, "
+       "Acetonitrile, Methanol, Ethanol, DMSO, DMF, Acetone, Dichloromethane, Chloroform, THF, Toluene, Benzene, "
+       "Cyclohexane, Heptane, CCl4, DiethylEther, Nitromethane, Octanol, Pyridine, Formamide.\n"},
+      // A cube file, which no job writes: what the suite offers.
+      {"cube", "# HF/STO-3G Cube=Density\n\nWater\n\n" + water,
+       " Route keyword \"Cube=Density\": no job of this suite writes a cube file; chkformat writes the orbitals and "
+       "densities to a formatted checkpoint file, from which other programs make cube files, and cubetool combines "
+       "and examines cube files (README.md, \"What the suite does not do\").\n"},
+      // An option of ReactionPath that IRCMax has not: not in this build.
+      {"ircrestart", "# HF/STO-3G IRCMax=(Energy=HF/6-31G*,Restart)\n\nWater\n\n" + water,
+       " Option \"Restart\" of keyword IRCMax is not in this build: a stopped IRCMax path is not taken up again "
+       "(ReactionPath=Restart takes up the path of the route's method alone); run the IRCMax job again from its "
+       "start.\n"},
+      // A method without its basis set, and an element the set lacks: the
+      // sets there are, and those that have it.
+      {"nobasis", "# B3LYP\n\nWater\n\n" + water,
+       " No basis set: the route names none; write it after the method, Method/Basis as in B3LYP/6-31G*.  The sets "
+       "of this build are STO-3G, 3-21G, 6-31G, 6-31G*, 6-31G**, cc-pVDZ, 6-31+G*, 6-311G**, cc-pVTZ, aug-cc-pVDZ, "
+       "def2-SVP, def2-TZVP.\n"},
+      {"iodine", "# HF/6-31G*\n\nHydrogen iodide\n\n0 1\nH 0.0 0.0 0.0\nI 0.0 0.0 1.609\n\n",
+       " Basis set 6-31G* has no functions for element I (atom 2); the sets of this build that have I are STO-3G, "
+       "3-21G, def2-SVP, def2-TZVP.\n"},
+      // A whole MCSCF asked for, and irreps that the orbitals do not have:
+      // the SetUp that the suite does, and why the orbitals have one irrep
+      // (no SCF before link 405; a group whose orbitals the set-up cannot
+      // take).
+      {"casfull", "# CASSCF(4,4)/STO-3G\n\nWater\n\n" + water,
+       " The MCSCF iterations are not part of Morvane: the job ends after the MCSCF set-up.\n For the set-up alone, "
+       "which ends normally, add SetUp: CASSCF(4,4,SetUp) (on a route with Links=, IOp(405/48=1)).\n"},
+      {"irrnoscf", "# CASSCF(4,4,SetUp)/STO-3G IOp(405/72=2)\n\nWater\n\n" + water,
+       " IOp(405/72) keeps irrep 2, but every orbital is of irrep 1: the irreps are those of the SCF's orbitals, and "
+       "no SCF runs before link 405 on this route (CASSCF starts from the guess); put one before it: "
+       "Links=(101,301,302,401,502,405).\n Illegal irrep requested.\n"},
+      {"irrc3v",
+       "# CASSCF(4,4,SetUp)/STO-3G Links=(101,301,302,401,502,405) IOp(405/72=2)\n\nAmmonia\n\n0 1\nN 0.0 0.0 "
+       "0.0\nH 0.935677 0.0 -0.380275\nH -0.467838 0.810320 -0.380275\nH -0.467838 -0.810320 -0.380275\n\n",
+       " IOp(405/72) keeps irrep 2, but every orbital is of irrep 1: the SCF's orbitals of C3V are labelled in that "
+       "group, whose degenerate irreps the set-up's products (those of D2h and its subgroups) do not hold.\n Illegal "
+       "irrep requested.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +216,10 @@ TEST_F(Newcomer, NotesOnAJobThatRunsAllTheSame) {
        "# UHF/STO-3G CIS=(Triplets,Roots=2)\n\nNH2\n\n0 2\nN 0.0 0.0 0.14\nH 0.0 0.8 -0.5\nH 0.0 -0.8 -0.5\n\n",
        " Note: triplets asked of the excited states, but the molecule is an open shell (multiplicity 2), whose states "
        "are neither singlets nor triplets: the lowest states are computed, each with its <S**2>.\n"},
+      // IOp(405/72) on the strings route, which keeps every irrep.
+      {"strings72", "# CASSCF(4,9,SetUp)/6-31G IOp(405/72=1)\n\nWater\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n",
+       " IOp(405/72=1) is ignored: the strings route, taken for more than 8 active orbitals (or with IOp(405/46)), "
+       "keeps the configurations of every irrep.\n"},
       {"nproc", "# HF/STO-3G NProc=" + many + "\n\nWater\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n",
        " Note: " + many + " processes for the parallel steps, but " + std::to_string(cores) + " core" +
            (cores == 1 ? "" : "s") + " to run them on"},
@@ -187,6 +245,10 @@ TEST_F(Newcomer, OutOfMemoryNamesTheMemoryToGive) {
   const std::string log = slurp(work / "mp2short.log");
   const std::size_t p = log.find(" Out of memory in ");
   ASSERT_NE(p, std::string::npos) << log;
+  // The SCF of this RHF job says it is the SCF, and its shortfall of some
+  // thousand words is not 0.0 MB.
+  EXPECT_EQ(log.find(" Out of memory in the SCF (UHFOPN, link 502, for RHF, ROHF and UHF alike):\n"), p) << log;
+  EXPECT_EQ(count(log, " needs 0.0 MB more"), 0) << log;
   const std::string step = log.substr(p + 18, log.find(':', p) - p - 18);
   const std::size_t g = log.find(" give Memory=", p);
   ASSERT_NE(g, std::string::npos) << log;

@@ -173,6 +173,40 @@ TEST_F(KitHosts, IntegralsLongerThanAFrameCrossToTheHosts) {
   nothingleft();
 }
 
+// NProc=2 with a host file of one machine: the kit offers one worker a
+// machine, fewer than the processes asked for, and the processor check
+// names the setting that gives more (MORVA_KITWORKERS), with which the
+// same job runs.
+TEST_F(KitHosts, TooFewWorkersNameTheSettingThatGivesMore) {
+  spill(hosts, "localhost\n");
+  spill(work / "kitnp2.com", "# HF/STO-3G NProc=2\n\nWater\n\n0 1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n");
+  const struct {
+    const char* workers;  // MORVA_KITWORKERS, or none
+    int status;
+    std::string lines;
+  } cases[] = {
+      {nullptr, 1,
+       " Number of available processors:     1\n Number of requested processors:     2\n The kit offers one worker "
+       "a machine of MORVA_KITHOSTS, 1 here: set MORVA_KITWORKERS=2 for 2 processes, or ask for 1 (NProc=1).\n Not "
+       "enough processors to proceed.\n"},
+      {"MORVA_KITWORKERS=1", 1,
+       " MORVA_KITWORKERS=1 offers 1 worker: set MORVA_KITWORKERS=2 for 2 processes, or ask for 1 (NProc=1).\n Not "
+       "enough processors to proceed.\n"},
+      {"MORVA_KITWORKERS=2", 0, " runs on 3 processes.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.workers ? c.workers : "one worker a machine");
+    std::vector<std::string> e = env();
+    if (c.workers) e.push_back(c.workers);
+    const Result r = run({Morvane, "kitnp2"}, e);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    const std::string log = slurp(work / "kitnp2.log");
+    EXPECT_EQ(count(log, c.lines), 1) << log;
+    EXPECT_EQ(count(log, Normal), c.status == 0 ? 1 : 0) << log;
+  }
+  nothingleft();
+}
+
 // Methanol: the test SIGKILLs the worker host of rank 1 once it runs a
 // worker (the SCF's first Fock build has started; the processes talk over
 // TCP), or stops it (SIGSTOP, as a machine that has died answers nothing).  The job ends with the

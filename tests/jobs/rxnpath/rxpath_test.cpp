@@ -401,7 +401,10 @@ TEST_F(RxPath, IRCMaxFindsTheHighestPointOfTheSecondEnergy) {
     EXPECT_NEAR(d[1].e, -91.564851020899, 2e-8);
     EXPECT_EQ(count(log, " Minimum found on this side of the potential \n"), c.minfound) << log;
     EXPECT_EQ(count(log, " Searching in the other side of the path\n"), c.minfound - 1);
-    EXPECT_EQ(count(log, "IRCMax TRANSITION STATE OPTIMIZATION"), 2);
+    // The block's heading and what the block does: no optimisation.
+    EXPECT_EQ(count(log, "IRCMax TRANSITION STATE OPTIMIZATION\n          (the highest point of the second method's "
+                         "energy along the path: no structure is optimised)\n -----"),
+              2);
     EXPECT_EQ(count(log, "    -- Optimized point #"), c.points);
     // The first fit is not converged, the second is.
     const std::size_t f = log.rfind("IRCMax TRANSITION STATE OPTIMIZATION");

@@ -201,7 +201,11 @@ TEST_F(SCFJob, TheFormattedCheckpointOfAJobThatStoppedAfterTheMolecule) {
 TEST_F(SCFJob, OptionsOfTheRoute) {
   const std::string log = job("scfopts", 0);
   EXPECT_EQ(
-      count(log, " UHF open shell SCF:\n Requested convergence on RMS density matrix=1.00D-08 within  40 cycles.\n"), 1)
+      count(log,
+            " UHF open shell SCF:\n The molecule is a closed shell, computed with unrestricted orbitals: its alpha "
+            "and beta orbitals may differ.\n Requested convergence on RMS density matrix=1.00D-08 within  40 "
+            "cycles.\n"),
+      1)
       << log;
   EXPECT_EQ(count(log, " Virtual orbitals will be shifted by   0.300 hartree.\n"), 1) << log;
   EXPECT_NEAR(donee(log), mrv::refener("H2O", "STO-3G", "RHF").e, 2e-10);
@@ -300,6 +304,7 @@ TEST_F(SCFJob, RHFOnAnOpenShellIsARestrictedOpenShell) {
   EXPECT_EQ(count(log, " Normal termination of Morvane"), 3) << log;
   EXPECT_EQ(count(log, " Restricted open shell SCF:\n"), 1) << log;
   EXPECT_EQ(count(log, " UHF open shell SCF:\n"), 1) << log;
+  EXPECT_EQ(count(log, " The molecule is a closed shell"), 0) << log;  // the doublet is none
   EXPECT_EQ(count(log, " Closed shell SCF:\n"), 1) << log;
   const std::vector<Done> d = dones(log);
   ASSERT_EQ(d.size(), 3u) << log;

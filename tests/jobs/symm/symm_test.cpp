@@ -1,7 +1,9 @@
 // Point-group symmetry in whole jobs: what link 101 prints for the
-// molecule, NoSymm, and the energy of a Z-matrix whose symmetry-equal
+// molecule, a geometry it makes symmetric, NoSymm, and the energy of a Z-matrix whose symmetry-equal
 // values share variables.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "jobrun.h"
 
@@ -31,6 +33,70 @@ TEST_F(SymJob, NoSymmPrintsTheStoichiometryAlone) {
   EXPECT_EQ(count(log, Normal), 1) << log;
   EXPECT_EQ(count(log, " Stoichiometry    H2O\n Symmetry turned off by external request.\n"), 1) << log;
   EXPECT_EQ(count(log, "Framework group"), 0) << log;
+}
+
+// Water given within the tolerance of C2v (its hydrogens 0.0008 Angstrom
+// apart in y): link 101 moves it onto the symmetric geometry and says by
+// how much, and the input orientation holds the moved atoms, whose largest
+// move from the input is the one the line gives.  With NoSymm the job
+// computes the geometry as given: its energy and gradient are Psi4's
+// there (symmove_psi4.in), which the moved geometry's gradient is not.  A
+// Z-matrix, exactly symmetric, is not moved and gets no line.
+TEST_F(SymJob, AGeometryMadeSymmetricIsReportedAndNoSymmKeepsTheInput) {
+  const std::string log = job("symmove", 0);
+  const std::vector<std::string> steps = jobsteps(log);
+  ASSERT_EQ(steps.size(), 3u) << log;
+  const double given[3][3] = {{0.0, 0.0, 0.1173}, {0.0, 0.7580, -0.4692}, {0.0, -0.7572, -0.4692}};
+  // Psi4 1.3.2 at the input's geometry (hartree, hartree/bohr).
+  const double eref = -74.963058279984;
+  const double gref[9] = {0.000000000000, -0.000746762424, -0.061014813983, -0.000000000000, -0.022849143817,
+                          0.030202244579, 0.000000000000,  0.023595906241,  0.030812569404};
+  const std::string line = " The geometry was made exactly C2V: the atoms moved by up to ";
+  // How far each atom of the input orientation lies from the input.
+  auto moves = [&](const std::string& Step) {
+    const std::vector<Atom> a = orient(Step, "Input");
+    std::vector<double> d;
+    for (std::size_t i = 0; i < 3 && a.size() == 3u; ++i)
+      d.push_back(std::hypot(a[i].x[0] - given[i][0], a[i].x[1] - given[i][1], a[i].x[2] - given[i][2]));
+    return d;
+  };
+  {
+    SCOPED_TRACE("symmetrised");
+    const std::string& st = steps[0];
+    const std::size_t p = st.find(line);
+    ASSERT_NE(p, std::string::npos) << st;
+    EXPECT_NE(st.find(" Full point group                 C2V     NOp   4\n" + line), std::string::npos) << st;
+    // The largest move (to the tables' rounding) and an atom that moved so.
+    const std::vector<double> d = moves(st);
+    ASSERT_EQ(d.size(), 3u) << st;
+    const double most = *std::max_element(d.begin(), d.end());
+    char* end = nullptr;
+    EXPECT_NEAR(std::strtod(st.c_str() + p + line.size(), &end), most, 2e-6) << st;
+    EXPECT_GT(most, 1e-4);
+    const std::string tail = " Angstrom (atom ";
+    ASSERT_EQ(std::string(end, tail.size()), tail) << st;
+    const int atom = std::atoi(end + tail.size());
+    ASSERT_TRUE(atom >= 1 && atom <= 3) << st;
+    EXPECT_NEAR(d[atom - 1], most, 3e-6);
+    EXPECT_NE(st.find(").  NoSymm keeps the geometry as given.\n", p), std::string::npos) << st;
+    const std::vector<double> g = gradtab(st, 3);
+    ASSERT_EQ(g.size(), 9u) << st;
+    EXPECT_GT(std::fabs(g[4] - gref[4]), 1e-4);  // another geometry's gradient
+  }
+  {
+    SCOPED_TRACE("NoSymm");
+    const std::string& st = steps[1];
+    EXPECT_EQ(count(st, line), 0) << st;
+    const std::vector<double> d = moves(st);
+    ASSERT_EQ(d.size(), 3u) << st;
+    for (double x : d) EXPECT_LT(x, 1e-6) << st;
+    EXPECT_NEAR(donee(st), eref, 1e-9);
+    const std::vector<double> g = gradtab(st, 3);
+    ASSERT_EQ(g.size(), 9u) << st;
+    for (int k = 0; k < 9; ++k) EXPECT_NEAR(g[k], gref[k], 2e-8) << k;
+  }
+  EXPECT_EQ(count(steps[2], " Full point group                 C2V"), 1) << steps[2];
+  EXPECT_EQ(count(steps[2], line), 0) << steps[2];
 }
 
 // Hydrogen peroxide (C2) from Cartesian coordinates and from the Z-matrix
