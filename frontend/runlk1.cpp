@@ -17,6 +17,7 @@
 
 #include "sys/signals.h"
 #include "util/input/fixnam.h"
+#include "util/job/jobpeek.h"
 #include "util/job/jobxf.h"
 #include "util/input/prsarg.h"
 
@@ -255,6 +256,10 @@ LinkEnd runlk1(const std::vector<std::string>& Args, const std::string& Dir) {
   struct stat cst;
   end.unended = r == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && Args.size() > 1 &&
                 ::lstat(Args[1].c_str(), &cst) == 0;
+  // A program that is no link ran last (a wrapper of a link through env,
+  // an interpreter): the link is the one the step started last, which the
+  // read-write file the step made still names.
+  if (outside(end) && end.link == 0 && dropping(before.front())) end.link = jobcur(before.front().name);
   if (outside(end) || stopsig != 0) {
     // A link killed outright (or ended by an exit that its runtime did not
     // see) leaves the files it made beside the job files (listed in the
