@@ -70,7 +70,7 @@ TEST_F(Charge, DefectiveCards) {
             "multiplicity after it.  The card gives the charge and then the spin multiplicity 2S+1 of the molecule, "
             "each a whole number: \"0 1\" for a neutral molecule whose electrons are all paired, \"0 3\" for one "
             "with two unpaired electrons, \"1 2\" for a cation with one.\n"},
-           {"x 1\n", " Input line 1: x 1\n The charge \"x\" is not a number.  The card gives"},
+           {"q 1\n", " Input line 1: q 1\n The charge \"q\" is not a number.  The card gives"},
            {"0 1.0\n",
             " The multiplicity \"1.0\" is written as a real number: write it as a whole number, as in \"0 1\"."},
            {"2.0 3.\n", " The charge \"2.0\" is written as a real number: write it as a whole number, as in \"2 3\"."},
