@@ -17,6 +17,7 @@
 
 #include "sys/signals.h"
 #include "util/input/fixnam.h"
+#include "util/job/jobpeek.h"
 #include "util/job/jobxf.h"
 #include "util/input/prsarg.h"
 #include "util/rwf/scfunc.h"
@@ -258,6 +259,10 @@ LinkEnd runlk1(const std::vector<std::string>& Args, const std::string& Dir) {
   const int code = r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   end.unended = code == 0 && copyleft;
   end.unconv = code == UncStatus && !copyleft;
+  // A program that is no link ran last (a wrapper of a link through env,
+  // an interpreter): the link is the one the step started last, which the
+  // read-write file the step made still names.
+  if (outside(end) && end.link == 0 && dropping(before.front())) end.link = jobcur(before.front().name);
   if (outside(end) || stopsig != 0) {
     // A link killed outright (or ended by an exit that its runtime did not
     // see) leaves the files it made beside the job files (listed in the

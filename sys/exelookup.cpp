@@ -82,13 +82,7 @@ std::string getexen(int Link, const char* Path) {
     std::snprintf(line, sizeof line, "No executable for file %s.\n", exe.c_str());
     gperror(line);
   }
-  std::string path;
-  if (Path)
-    path = Path;
-  else if (!exepath_cache().empty())
-    path = exepath_cache();
-  else if (const char* v = std::getenv("MORVA_EXEDIR"))
-    path = v;
+  const std::string path = Path ? std::string(Path) : exepath();
   std::string exe;
   if (!path.empty() && each_entry(path, [&](std::string_view e) {
         std::string c = join(e, file);
@@ -110,6 +104,12 @@ std::string getexen(int Link, const char* Path) {
   gprterr(line);
   std::string msg = "Search path MORVA_EXEDIR is \"" + path + "\"";
   gperror(msg.c_str());
+}
+
+std::string exepath() {
+  if (!exepath_cache().empty()) return exepath_cache();
+  const char* v = std::getenv("MORVA_EXEDIR");
+  return v ? v : "";
 }
 
 std::string noexe(const char* Name, const char* Path) {

@@ -16,6 +16,9 @@ namespace mrv {
 // there without its execute permission is named, with one line, instead).  Path null:
 // the cached search path or MORVA_EXEDIR.
 std::string getexen(int Link, const char* Path = nullptr);
+// The search path getexen takes when it is given none: the cached search
+// path, else MORVA_EXEDIR ("" when neither is set).
+std::string exepath();
 // 1 when Name is executable in some directory of Path (Dst the full path),
 // else 0 (also for an absent or empty Path).
 int findexe(const char* Name, const char* Path, std::string& Dst);

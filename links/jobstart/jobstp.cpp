@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "inpend.h"
@@ -37,9 +40,70 @@ void prtrte(const std::vector<std::string>& Lines) {
   std::fputs(rule, stdout);
 }
 
+// The links whose programs ("l<N>.exe", executable) lie in the
+// directories Dirs, in increasing order.
+std::vector<int> haslk(const std::vector<std::string>& Dirs) {
+  std::set<int> links;
+  for (const std::string& d : Dirs) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(d.empty() ? "." : d, ec)) {
+      const std::string n = e.path().filename().string();
+      if (n.size() < 6 || n[0] != 'l' || !n.ends_with(".exe")) continue;
+      const std::string num = n.substr(1, n.size() - 5);
+      if (num.size() > 4 || num.find_first_not_of("0123456789") != std::string::npos || num[0] == '0') continue;
+      if (isexe(e.path().c_str())) links.insert(std::stoi(num));
+    }
+  }
+  return {links.begin(), links.end()};
+}
+
+// The message for link Link of the route whose program is in no directory
+// of the search path Path: the directories (and those that do not exist);
+// for a link of Links=, one this build does not have, with the links it
+// has; for a link of the keywords' road, an installation that lacks it.
+std::string nolink(const JobPlan& Plan, int Link, const std::string& Path) {
+  const std::string file = "l" + std::to_string(Link) + ".exe";
+  std::vector<std::string> dirs;
+  for (std::size_t b = 0;;) {
+    const std::size_t e = Path.find(':', b);
+    dirs.push_back(Path.substr(b, e == std::string::npos ? std::string::npos : e - b));
+    if (e == std::string::npos) break;
+    b = e + 1;
+  }
+  std::string where;
+  for (const std::string& d : dirs) {
+    struct stat st {};
+    where += (where.empty() ? "" : ", ") + (d.empty() ? std::string(".") : d) +
+             (::stat(d.empty() ? "." : d.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? "" : " (no such directory)");
+  }
+  where = Path.empty() ? "the search path MORVA_EXEDIR, which is not set"
+                       : "the directories of the link programs, MORVA_EXEDIR: " + where;
+  if (Plan.haslinks && std::find(Plan.links.begin(), Plan.links.end(), Link) != Plan.links.end()) {
+    std::string have;
+    for (const int l : haslk(Path.empty() ? std::vector<std::string>{} : dirs))
+      have += (have.empty() ? "" : ", ") + std::to_string(l);
+    return "The road of links (Links=) names link " + std::to_string(Link) +
+           ", which this build does not have: its program " + file + " is in none of " + where + "." +
+           (have.empty() ? std::string() : "  The links there are " + have + ".");
+  }
+  return "The route runs link " + std::to_string(Link) + ", and its program " + file + " is in none of " + where +
+         ": the installation lacks it, or MORVA_EXEDIR names other directories than those of the suite's programs.";
+}
+
 // Every link of the route must have its program before the first one runs.
-void chkexe(const std::vector<RouteEntry>& Route) {
-  for (const RouteEntry& e : Route) getexen(e.link);
+// One that no directory of the search path holds is named in the user's
+// terms (a link with a directory of its own, /Substn/, is left to getexen).
+void chkexe(const JobPlan& Plan, const std::vector<RouteEntry>& Route) {
+  const std::string path = exepath();
+  const int nsub = std::clamp(Substn.NSubst, 0, MaxSubst);
+  for (const RouteEntry& e : Route) {
+    const std::string file = "l" + std::to_string(e.link) + ".exe";
+    std::string found;
+    if (std::none_of(Substn.LnkSub, Substn.LnkSub + nsub, [&](int4 l) { return l == e.link; }) &&
+        findexe(file.c_str(), path.c_str(), found) == 0 && noexe(file.c_str(), path.c_str()).empty())
+      mrverr(nolink(Plan, e.link, path));
+    getexen(e.link);
+  }
 }
 
 // A route that reads from the checkpoint file (Guess=Read: l401::Source = 1;
@@ -94,7 +158,7 @@ void JobStp(real8*) {
   // the step after it, a section for a keyword left out) is refused now,
   // not left unread in silence.
   chkend(route);
-  chkexe(route);
+  chkexe(plan, route);
   chkred(plan, route);
   jobfil(plan);
   // The job's working memory, now that the route has said how much: a size

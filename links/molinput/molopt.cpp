@@ -28,7 +28,11 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
   o.TitleErr = IOp(32);
   o.IPrint = IOp(lall::Print);
   o.ChargeFmt = IOp(34);
-  o.NLayer = digit(IOp(l101::Layers), 0) == 0 ? 1 : digit(IOp(l101::Layers), 0);
+  // The layer words of the cards (High, Medium, Low) give at most three
+  // layers, and the link's arrays of a pair per layer hold no more: a
+  // larger count is refused below and leaves one layer here.
+  const int lay = digit(IOp(l101::Layers), 0);
+  o.NLayer = lay == 0 || lay > 3 ? 1 : lay;
   o.Con = IOp(57);
   o.ConChk = o.FromChk || digit(o.Con, 0) == 4;
   o.Scan = IOp(60) == 1;
@@ -56,7 +60,10 @@ MolOpt molopt(const IOpRec& IOp, int ChkUnit, bool ChkOpen) {
     o.Frac = static_cast<real8>(npt) / (npt + 1);
   }
   const bool multi = o.NStruct > 1;
-  if (red == 4 || red >= 6)
+  if (lay > 3)
+    o.Err = "IOp(52)=" + std::to_string(IOp(l101::Layers)) + ": the units digit " + std::to_string(lay) +
+            " is no number of layers (a layered model has 2 or 3, any other molecule 1; 0 is 1).";
+  else if (red == 4 || red >= 6)
     o.Err = "IOp(18)=" + std::to_string(IOp(l101::Redund)) + ": the tens digit " + std::to_string(red) +
             " means nothing (0 or 1 no redundant internal coordinates, 2, 3 or 5 redundant ones).";
   else if (IOp(47) < 0 || IOp(47) > MaxMRd)

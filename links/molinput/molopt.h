@@ -57,7 +57,8 @@ struct MolOpt {
   int4 IPrint = 0;
   // IOp(34): free-format set-up value of the charge card (ffset); default 0.
   int4 ChargeFmt = 0;
-  // IOp(52) units digit: layers of the model, 0 (the default) one.
+  // IOp(52) units digit: layers of the model, 0 (the default) one; 4 to 9
+  // are refused (Err).
   int NLayer = 1;
   // IOp(57): the connectivity.  Units digit 0 (the default) from the
   // checkpoint's 503 for a structure from there that has one, else from the

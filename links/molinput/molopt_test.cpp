@@ -182,6 +182,21 @@ TEST(MolOpt, SettingsGiveFields) {
              "redundant ones).";
        }},
       {{{18, 10}}, true, none},
+      // A count of layers beyond the three layer words: the pairs of the
+      // charge card would overrun the link's arrays.
+      {{{52, 9}, {18, 40}},
+       true,
+       [](MolOpt& o) {
+         o.Err = "IOp(52)=9: the units digit 9 is no number of layers (a layered model has 2 or 3, any other "
+                 "molecule 1; 0 is 1).";
+       }},
+      {{{52, 14}},
+       true,
+       [](MolOpt& o) {
+         o.Err = "IOp(52)=14: the units digit 4 is no number of layers (a layered model has 2 or 3, any other "
+                 "molecule 1; 0 is 1).";
+       }},
+      {{{52, 13}}, true, [](MolOpt& o) { o.NLayer = 3; }},
       {{{18, 20}, {47, -5}},
        true,
        [&](MolOpt& o) {

@@ -1,5 +1,6 @@
 // Charge and multiplicity: SetChg, GetChg, prtchg.
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -52,6 +53,38 @@ std::string chgwhich, chgneeds;
 // called zero.
 std::string mulbad(int4 M) {
   return M == 0 ? "Multiplicity is zero." : "Multiplicity " + std::to_string(M) + " is negative.";
+}
+
+// The message for a pair of the card that is not two whole numbers: the
+// first field at fault as the user wrote it, what it is, the card as it
+// should be written when only the way of writing a whole number is wrong
+// ("1e0 1", "0 2.0"), and what the card holds.
+std::string pairbad(int NLayer, int Pair, const FFld& Q, const FFld& M) {
+  const FFld& bad = Q.is(FFInt) ? M : Q;
+  const std::string pair = NLayer > 1 ? " of pair " + std::to_string(Pair + 1) : "";
+  const std::string what = std::string(&bad == &Q ? "charge \"" : "multiplicity \"") + bad.S + "\"" + pair;
+  std::string msg;
+  if (bad.is(FFEnd)) {
+    msg = "The card holds the charge" + pair + ", " + Q.S + ", and no multiplicity after it.";
+  } else if (bad.is(FFStr)) {
+    msg = "The " + what + " is not a number.";
+  } else if (bad.X != std::trunc(bad.X) || std::fabs(bad.X) > 2147483647.0) {
+    msg = "The " + what + " is not a whole number.";
+  } else {
+    // A whole number written as a real: the card with each such field of
+    // the pair written as an integer.
+    std::string card = ffcard();
+    const auto at = fffields(card);
+    for (const FFld* f : {&M, &Q})
+      if (f->is(FFFp) && f->X == std::trunc(f->X) && f->Num >= 1 && f->Num <= static_cast<int>(at.size()))
+        card.replace(at[f->Num - 1].first, at[f->Num - 1].second, std::to_string(static_cast<long>(f->X)));
+    msg = "The " + what + " is written as a real number: write it as a whole number, as in \"" + card + "\".";
+  }
+  return msg +
+         "  The card gives the charge and then the spin multiplicity 2S+1 of the molecule, each a whole number: \"0 "
+         "1\" for a neutral molecule whose electrons are all paired, \"0 3\" for one with two unpaired electrons, \"1 "
+         "2\" for a cation with one" +
+         (NLayer > 1 ? "; a layered model has a pair for each layer, the high level's first." : ".");
 }
 
 }  // namespace
@@ -108,16 +141,8 @@ void GetChg(int4 ISet, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL) {
         ffnote(" The card after the title's blank line gives the charge and the multiplicity (\"0 1\"), and the "
                "molecule follows it; \"" + q.S + "\" is an atom.  Is the charge and multiplicity card missing?");
     }
-    if (!q.is(FFInt)) {
-      std::printf(" Charge is bogus.\n");
-      fferr("INT ", q);
-    }
-    if (!m.is(FFInt)) {
-      std::printf(" Multiplicity is bogus.\n");
-      fferr("INT ", m);
-    }
     ffshow();
-    mrverr(mulbad(m.I));
+    mrverr(q.is(FFInt) && m.is(FFInt) ? mulbad(m.I) : pairbad(NLayer, i, q, m));
   }
   // A pair beyond the model's layers would be dropped without a word.
   if (!ffget().is(FFEnd)) {

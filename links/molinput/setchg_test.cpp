@@ -62,14 +62,25 @@ TEST_F(Charge, DefectiveCards) {
   struct Case {
     const char* card;
     const char* msg;
+    int nlayer = 1;
   };
   for (const Case& c : std::vector<Case>{
            {"0\n",
-            " Charge and multiplicity card seems defective:\n Multiplicity is bogus.\n Field 2 is missing: INT "
-            "expected."},
-           {"x 1\n",
-            " Charge and multiplicity card seems defective:\n Charge is bogus.\n Field 1 \"x\" is STR: INT expected."},
-           {"0 1.0\n", " Multiplicity is bogus.\n Field 2 \"1.0\" is FP: INT expected."},
+            " Charge and multiplicity card seems defective:\n Input line 1: 0\n The card holds the charge, 0, and no "
+            "multiplicity after it.  The card gives the charge and then the spin multiplicity 2S+1 of the molecule, "
+            "each a whole number: \"0 1\" for a neutral molecule whose electrons are all paired, \"0 3\" for one "
+            "with two unpaired electrons, \"1 2\" for a cation with one.\n"},
+           {"q 1\n", " Input line 1: q 1\n The charge \"q\" is not a number.  The card gives"},
+           {"0 1.0\n",
+            " The multiplicity \"1.0\" is written as a real number: write it as a whole number, as in \"0 1\"."},
+           {"2.0 3.\n", " The charge \"2.0\" is written as a real number: write it as a whole number, as in \"2 3\"."},
+           {"0 1.5\n", " The multiplicity \"1.5\" is not a whole number.  The card gives"},
+           {"0 1 x 1\n",
+            " The charge \"x\" of pair 2 is not a number.  The card gives the charge and then the spin multiplicity "
+            "2S+1 of the molecule, each a whole number: \"0 1\" for a neutral molecule whose electrons are all paired, "
+            "\"0 3\" for one with two unpaired electrons, \"1 2\" for a cation with one; a layered model has a pair "
+            "for each layer, the high level's first.\n",
+            2},
            {"0 0\n", "Multiplicity is zero."},
            {"0 -2\n", "Multiplicity -2 is negative."},
            {"0 -1\n", "Multiplicity -1 is negative."},
@@ -87,7 +98,7 @@ TEST_F(Charge, DefectiveCards) {
        }) {
     SCOPED_TRACE(c.card);
     inptxt(c.card);
-    std::string out = errcapt([&] { SetChg(0, false, false, 1, q, m); });
+    std::string out = errcapt([&] { SetChg(0, false, false, c.nlayer, q, m); });
     EXPECT_NE(out.find(c.msg), std::string::npos) << out;
   }
 }

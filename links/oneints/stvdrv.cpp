@@ -352,7 +352,15 @@ void STVRun(real8* X, const STVOpt& O) {
     std::fputs(fmt("(' NBasis=',I6,' RedAO= ',L1,'  NBF=',8I6)", l1).c_str(), stdout);
     std::fputs(fmt("(' NBsUse=',I6,1PD9.2,' NBFU=',8I6)", l2).c_str(), stdout);
   }
-  // The SCF needs an orbital for every electron of each spin.
+  // The SCF needs an orbital for every electron of each spin.  When the
+  // check dropped nothing, the basis itself is too small for the electrons
+  // that the charge and multiplicity give.
+  if (O.Ovl == 4 && Mol.NBsUse == N && (Mol.NBsUse < Mol.NAE || Mol.NBsUse < Mol.NBE))
+    mrverr("The basis set has " + std::to_string(N) + " functions, too few for the " + std::to_string(Mol.NAE) +
+           " alpha and " + std::to_string(Mol.NBE) + " beta electrons of this molecule (charge " +
+           std::to_string(Mol.ICharg) + ", multiplicity " + std::to_string(Mol.Multip) +
+           "): each electron of a spin needs an orbital of its own.  Check the charge and multiplicity card, or take "
+           "a larger basis set.");
   if (O.Ovl == 4 && (Mol.NBsUse < Mol.NAE || Mol.NBsUse < Mol.NBE))
     mrverr("Only " + std::to_string(Mol.NBsUse) + " of the " + std::to_string(N) +
            " basis functions remain after the linear-dependence check: too few for " + std::to_string(Mol.NAE) +

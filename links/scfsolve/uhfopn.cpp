@@ -75,8 +75,14 @@ std::string ndoscf() {
 constexpr real8 I2Cut = 1.0e-12;
 constexpr int4 I2NWIIB = 65536;
 
-void need(int4 rec, const char* what) {
-  if (itqry(rec) <= 0) mrverr(std::string("The SCF has no ") + what + " (file " + std::to_string(rec) + ").");
+// A record the SCF starts from, which an earlier link of the road (From)
+// leaves on the read-write file: missing when a road of links given by
+// hand leaves that link out or runs it after the SCF.
+void need(int4 rec, const char* what, const char* from) {
+  if (itqry(rec) <= 0)
+    mrverr(std::string("The read-write file holds no ") + what + " for the SCF: it comes from " + from +
+           ", which runs before the SCF (link 502), and this road of links (Links=) leaves that link out or runs it "
+           "after the SCF, or the file is damaged.");
 }
 
 // The job switches the options depend on.
@@ -501,20 +507,23 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   if (o.UnitS) std::printf(" Overlap will be assumed to be unity.\n");
 
   // The records the SCF starts from.
-  need(IRwEn, "energy record with the nuclear repulsion");
-  if (!o.UnitS) need(IRwS, "overlap matrix");
-  need(IRwH, "core Hamiltonian");
-  need(IRwT, "kinetic-energy matrix");
+  const char* basis = "the basis set-up (link 301; link 302 with an NDO method)";
+  const char* oneint = "the one-electron integrals (link 302)";
+  const char* guess = "the initial guess (link 401)";
+  need(IRwEn, "energy record with the nuclear repulsion", basis);
+  if (!o.UnitS) need(IRwS, "overlap matrix", oneint);
+  need(IRwH, "core Hamiltonian", oneint);
+  need(IRwT, "kinetic-energy matrix", oneint);
   // The guess of the superposed atoms may have left its orbitals to be
   // made here (523), once the integrals are where this SCF keeps them.
   const bool sadhere = itqry(IRwGesP) > 0;
   if (sadhere && itqry(IRwGesP) < ntri(n)) mrverr("The superposed atomic density (file 523) is too short.");
   if (!sadhere) {
-    need(IRwEig, "guess orbital energies");
-    need(IRwCA, "guess orbitals");
-    need(IRwPA, "guess density");
+    need(IRwEig, "orbital energies of the initial guess", guess);
+    need(IRwCA, "orbitals of the initial guess", guess);
+    need(IRwPA, "density of the initial guess", guess);
   }
-  need(IRwIBF, "integral-file description");
+  need(IRwIBF, "integral-file description", basis);
 
   // Conventional SCF: the integrals computed once, onto the integral file,
   // before the storage is chosen (the layout takes the file's buffers).

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 
 #include "morvane/recnums.h"
 #include "morvane/records.h"
 #include "sys/signals.h"
 #include "sys/stop.h"
 #include "util/base/errend.h"
+#include "util/job/jobpeek.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -94,29 +94,8 @@ void jobxdrop() {
 }
 
 void jobxgone(const std::string& RwfPath) {
-  // A free unit of the job-file table: the front end opens none of its own.
-  int unit = MaxUnit;
-  while (unit > UnitRWF && jobisopen(unit)) --unit;
-  if (unit == UnitRWF) return;
   XTab t{};
-  // The read-write file is opened as an old job file and only read; its
-  // error messages (a damaged or foreign file) are not the front end's to
-  // print, so stdout is silenced for the open and the read.
-  std::fflush(stdout);
-  const int saved = ::dup(STDOUT_FILENO);
-  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (saved >= 0 && null >= 0) ::dup2(null, STDOUT_FILENO);
-  try {
-    jobopen(unit, RwfPath.c_str(), JobOpen::Old);
-    t = load(filnum(IRwXFl, unit));
-  } catch (const ErrorEnd&) {
-    t = XTab{};
-  }
-  jobclose(unit, false);
-  std::fflush(stdout);
-  if (saved >= 0 && null >= 0) ::dup2(saved, STDOUT_FILENO);
-  if (saved >= 0) ::close(saved);
-  if (null >= 0) ::close(null);
+  if (!jobpeek(RwfPath, [&](int Unit) { t = load(filnum(IRwXFl, Unit)); })) t = XTab{};
   for (const XEnt& e : t.e) {
     if (e.name[0] == '\0' || std::memchr(e.name, '\0', sizeof e.name) == nullptr) continue;
     if (std::strchr(e.name, '/') != nullptr) continue;

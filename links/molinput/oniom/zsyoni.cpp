@@ -1,5 +1,7 @@
 // zsyoni: the layer fields at the end of a molecule card.
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "links/molinput/zmatrix/molinput.h"
 #include "util/base/errend.h"
@@ -26,8 +28,24 @@ void zsyoni(int N, bool DefBnd, const ZMatRec& Z, const ZLayer& L, bool Print) {
   FFld F = ffget();
   if (F.is(FFEnd)) return;
   if (!F.is(FFStr)) {
-    std::printf(" Unexpected field after the coordinates of card %d.\n", N);
-    fferr("STR END ");
+    // A number after the coordinates: a field too many, or, after the z of
+    // a Cartesian card, a number split in two by a blank ("0.22 2593" typed
+    // for "0.222593").
+    std::string split;
+    const std::string& card = ffcard();
+    const auto at = fffields(card);
+    if (Z.IZ(N, 1) <= 0 && F.is(FFInt) && std::isdigit(static_cast<unsigned char>(F.S[0])) && F.Num >= 2 &&
+        F.Num <= static_cast<int>(at.size())) {
+      const std::string prev = card.substr(at[F.Num - 2].first, at[F.Num - 2].second);
+      if (prev.find('.') != std::string::npos && prev.find_first_of("EeDd") == std::string::npos)
+        split = "  A blank within a number splits it in two: is \"" + prev + " " + F.S + "\" meant to be \"" + prev +
+                F.S + "\"?";
+    }
+    ffshow();
+    mrverr("Card " + std::to_string(N) + " has a field too many: \"" + F.S +
+           "\" follows its coordinates, where the card ends (or where a layered model's card gives its layer: High, "
+           "Medium or Low).  Remove it." +
+           split);
   }
   int n = static_cast<int>(F.S.size());
   if (steqhc(F.S, "High", n))

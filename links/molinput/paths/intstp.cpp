@@ -42,7 +42,16 @@ bool IntStp(int4 IPrint, int4 IStep, int IChk, int NVar, real8* Vars) {
   const long nvar = NVar, ntt = nvar * (nvar + 1) / 2, max = maxsv(len, nvar);
   const long left = len - 24 - 2 * ntt - 1;
   const wlen check = len575(nvar, max);
+  // An optimisation's record carries its own length in integer word 12;
+  // the reaction path (link 115), the other writer of 575, keeps a count
+  // of points there.
+  const bool optrec = og.I[11] == len;
   og.I[11] = static_cast<int4>(check);
+  if ((NVar <= 0 || check != len) && !optrec)
+    mrverr("The saved steps of the checkpoint file (its internal file 575) are not those of an optimisation: a "
+           "reaction path keeps its points there in a layout of its own, and IOp(101/41) takes a step that an "
+           "optimisation saved.  Take the last structure that the path left with Geom=CheckPoint alone, or continue "
+           "the path with ReactionPath=Restart.");
   if (NVar <= 0 || check != len) {
     std::printf(" Consistency failure: NVar=%s MaxSV=%s Left=%s ICheck=%s LenOG=%s\n", fmtI(NVar, 4).c_str(),
                 fmtI(max, 4).c_str(), fmtI(left, 6).c_str(), fmtI(check, 6).c_str(), fmtI(len, 6).c_str());

@@ -3,6 +3,7 @@
 #include "intstp.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,13 @@ TEST_F(SavedStep, RequestsThatEndTheLink) {
        " Consistency failure: NVar=   9 MaxSV=   0 Left=    17 ICheck=   115 LenOG=   132\n"},
       {"the step after the last", 9, 5, " Step   5 is the next step -- use Opt=Restart instead.\n"},
       {"a step not saved", 9, 7, " Requested step has not been saved.\n Available points:    0    1    2    3    4\n"},
+      // A reaction path's 575: a count of points where an optimisation's
+      // record holds its length.
+      {"a reaction path's points", 1, 2,
+       " The saved steps of the checkpoint file (its internal file 575) are not those of an optimisation: a reaction "
+       "path keeps its points there in a layout of its own, and IOp(101/41) takes a step that an optimisation "
+       "saved.  Take the last structure that the path left with Geom=CheckPoint alone, or continue the path with "
+       "ReactionPath=Restart.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -74,6 +82,14 @@ TEST_F(SavedStep, RequestsThatEndTheLink) {
     if (itqry(f) > 0) fileio(5, f, 0, nullptr, 0);
     if (c.nvar == 3) put575(3, 10, 4, {0, 1, 2}, vars);
     if (c.nvar == 9) put575(9, 10, 4, {0, 1, 2, 3, 4}, vars);
+    if (c.nvar == 1) {
+      OptGrdRec og{};
+      og.I[11] = 12;
+      std::vector<real8> rec(5000, 0.0);
+      std::memcpy(rec.data(), &og, sizeof og);
+      conddf(f, static_cast<wlen>(rec.size()));
+      fileio(1, -f, static_cast<wlen>(rec.size()), rec.data(), 0);
+    }
     const std::string out = fail(Again, {{29, 3}, {41, c.step}});
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
   }

@@ -93,8 +93,12 @@ void zcentr(bool Echo, bool AllowEnd, bool AllowFP, int4& ICenter, const char* L
 int FndCen(const std::string& Label, const char* LabTxt, int N);
 // One value field: a number (Ref 2) or, with AllowSym, a symbol with an
 // optional minus sign (Ref 3 or -3; the symbol appended to SymTxt at Pos).
-// StoreNum: a number appends the item "0".
-void ZValFd(bool Echo, real8& Value, int4& Ref, char* SymTxt, int& Pos, int& NUndef, bool StoreNum, bool AllowSym);
+// StoreNum: a number appends the item "0".  A card that ends before the
+// field is named by the value it lacks: Slot 0, 1 or 2 of card NCard (the
+// bond length, angle and dihedral angle, or x, y and z of a Cartesian card,
+// Cart); Slot -1 names no value.
+void ZValFd(bool Echo, real8& Value, int4& Ref, char* SymTxt, int& Pos, int& NUndef, bool StoreNum, bool AllowSym,
+            int NCard = 0, int Slot = -1, bool Cart = false);
 // Removes a leading "-" from Sym; Sign -1 when there was one, else 1.
 void StrpMn(std::string& Sym, int& Sign);
 

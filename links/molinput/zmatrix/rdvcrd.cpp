@@ -1,4 +1,5 @@
 // Definition cards of variables and constants: RdVCrd, PrVar, BndSym, AllCon.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,16 @@ bool RdVCrd(bool AllowScan, std::string& Name, bool& HaveVal, real8& Value, bool
   FFld F = ffget();
   if (F.is(FFEnd)) return false;
   if (F.is(FFStr) && steqhc(F.S, "Constant", 8)) return false;
-  if (!F.is(FFStr)) fferr("STR ");
+  if (!F.is(FFStr)) {
+    // A card of numbers among the definitions: most often a list that
+    // follows the molecule (LST=ReadOrder's atom order) without the blank
+    // line that ends the variables before it.
+    ffshow();
+    mrverr("A card among the variables begins with a variable's name, as in \"r1 0.96\"; this one begins with the "
+           "number \"" + F.S +
+           "\".  A blank line ends the variables: is it missing before this card?  A list that follows the "
+           "molecule (the atom order of LST=ReadOrder) comes after that blank line.");
+  }
   if (F.S.size() > static_cast<std::size_t>(MaxNam)) {
     std::printf(" Variable name \"%s\" is longer than %d characters.\n", F.S.c_str(), MaxNam);
     ffshow();
@@ -53,7 +63,14 @@ bool RdVCrd(bool AllowScan, std::string& Name, bool& HaveVal, real8& Value, bool
   } else if (isflag(Flag)) {
     HaveFlag = true;
   } else if (!(Flag.is(FFStr) && Flag.S == "*") && !Flag.is(FFEnd)) {
-    fferr("FP  ");
+    // A name where the value goes: one variable given by another.
+    const bool named = std::isalpha(static_cast<unsigned char>(Flag.S[0])) != 0;
+    ffshow();
+    mrverr("The value of " + Name + ", \"" + Flag.S + "\", is not a number: a variable's or a constant's value is a "
+           "number, as in \"" + Name + " 0.96\"" +
+           (named ? ", and one variable cannot be given by another.  To give two coordinates the same value, write "
+                    "one name on both molecule cards."
+                  : "."));
   }
   if (!HaveFlag && !Flag.is(FFEnd)) {
     Flag = ffget();

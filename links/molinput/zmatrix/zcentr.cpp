@@ -10,6 +10,20 @@
 
 namespace mrv {
 
+namespace {
+
+// After a card that ends before a field it needs: a line saying so when
+// the input ends with that card, as a file cut short within it does (the
+// link ends, so the line read to find out is not missed).
+void cutnt() {
+  std::string rest;
+  if (inprd(rest) == 1)
+    std::printf(" The input ends with this card: the file seems cut short within it.  Complete the card, and end "
+                "the molecule with a blank line.\n");
+}
+
+}  // namespace
+
 void zcentr(bool Echo, bool AllowEnd, bool AllowFP, int4& ICenter, const char* LabTxt, int NCard, real8& X) {
   FFld F = ffget();
   if (F.is(FFStr)) {
@@ -55,6 +69,7 @@ void zcentr(bool Echo, bool AllowEnd, bool AllowFP, int4& ICenter, const char* L
                   "dihedral angle to it, as in \"H 2 0.96 1 105.0 3 120.0\".\n",
                   NCard);
     ffshow();
+    cutnt();
     lnk1e(0);
   } else {
     std::printf(" Center specification must be either integer or string.\n");
@@ -74,7 +89,8 @@ int FndCen(const std::string& Label, const char* LabTxt, int N) {
   lnk1e(0);
 }
 
-void ZValFd(bool Echo, real8& Value, int4& Ref, char* SymTxt, int& Pos, int& NUndef, bool StoreNum, bool AllowSym) {
+void ZValFd(bool Echo, real8& Value, int4& Ref, char* SymTxt, int& Pos, int& NUndef, bool StoreNum, bool AllowSym,
+            int NCard, int Slot, bool Cart) {
   FFld F = ffget();
   if (F.is(FFFp) || F.is(FFInt)) {
     Value = F.X;
@@ -113,6 +129,23 @@ void ZValFd(bool Echo, real8& Value, int4& Ref, char* SymTxt, int& Pos, int& NUn
     Ref = 3 * sign;
     ++NUndef;
     if (Echo) SZPrnt(1, sym, 3 * sign);
+  } else if (F.is(FFEnd) && Slot >= 0 && Slot <= 2) {
+    // The value the card lacks, and a card of its kind that has it.
+    static const char* what[2][3] = {{"bond length", "angle", "dihedral angle"},
+                                     {"x coordinate", "y coordinate", "z coordinate"}};
+    static const char* form[2][3] = {
+        {"a Z-matrix card gives the centre it is bonded to and then the bond length, as in \"H 1 0.96\"",
+         "from the third card on, a Z-matrix card gives a second centre and then the angle, as in \"H 1 0.96 2 "
+         "104.5\"",
+         "from the fourth card on, a Z-matrix card gives a third centre and then the dihedral angle, as in \"H 2 "
+         "0.96 1 105.0 3 120.0\""},
+        {"a card of Cartesian coordinates gives x, y and z after the atom, as in \"H 0.0 0.757 0.587\"",
+         "a card of Cartesian coordinates gives x, y and z after the atom, as in \"H 0.0 0.757 0.587\"",
+         "a card of Cartesian coordinates gives x, y and z after the atom, as in \"H 0.0 0.757 0.587\""}};
+    std::printf(" Card %d ends before its %s: %s.\n", NCard, what[Cart][Slot], form[Cart][Slot]);
+    ffshow();
+    cutnt();
+    lnk1e(0);
   } else {
     fferr(AllowSym ? "FP  STR " : "FP  ");
   }

@@ -75,6 +75,15 @@ void ZSymb(bool Print, int& NUndef, char* SymTxt, ZMatRec& Z, char* LabTxt, cons
       text = decchr(F.I);
     } else if (F.is(FFStr)) {
       if (steqhc(F.S, "Variable", 8)) break;
+      // The constants' header right after the molecule cards: only a blank
+      // card or the variables' header ends them.
+      if (steqhc(F.S, "Constant", 8)) {
+        ffshow();
+        mrverr("\"" + F.S +
+               "\" follows the molecule cards directly, but the molecule cards end at a blank line or at a \"Variables:\" line, and the constants come after the variables.  Put a "
+               "\"Variables:\" line (or a blank line) before \"" +
+               F.S + "\".");
+      }
       text = F.S;
     } else {
       fferr("INT STR ");
@@ -131,7 +140,7 @@ void ZSymb(bool Print, int& NUndef, char* SymTxt, ZMatRec& Z, char* LabTxt, cons
     zcentr(Print, n == 1, true, Z.IZ(n, 1), LabTxt, n, x);
     if (Z.IZ(n, 1) < 0) Z.BL[k] = x;
     if ((n >= 2 && Z.IZ(n, 1) > 0) || Z.IZ(n, 1) == 0)
-      ZValFd(Print, Z.BL[k], Z.LBl[k], SymTxt, symPos, NUndef, true, true);
+      ZValFd(Print, Z.BL[k], Z.LBl[k], SymTxt, symPos, NUndef, true, true, n, 0, Z.IZ(n, 1) <= 0);
     else if (!putitm(SymTxt, LenSym, symPos, "0"))
       overfl("symbols of the Z-matrix", LenSym);
     if (Z.IZ(n, 1) == -2) Z.IZ(n, 1) = 0;
@@ -140,12 +149,12 @@ void ZSymb(bool Print, int& NUndef, char* SymTxt, ZMatRec& Z, char* LabTxt, cons
     // Angle and second angle (or y and z).
     if (n >= 3 && Z.IZ(n, 1) > 0) zcentr(Print, false, false, Z.IZ(n, 2), LabTxt, n, x);
     if (n >= 3 || Z.IZ(n, 1) <= 0)
-      ZValFd(Print, Z.Alpha[k], Z.LAlpha[k], SymTxt, symPos, NUndef, true, sym);
+      ZValFd(Print, Z.Alpha[k], Z.LAlpha[k], SymTxt, symPos, NUndef, true, sym, n, 1, Z.IZ(n, 1) <= 0);
     else if (!putitm(SymTxt, LenSym, symPos, "0"))
       overfl("symbols of the Z-matrix", LenSym);
     if (n >= 4 && Z.IZ(n, 1) > 0) zcentr(Print, false, false, Z.IZ(n, 3), LabTxt, n, x);
     if (n >= 4 || Z.IZ(n, 1) < 1)
-      ZValFd(Print, Z.Beta[k], Z.LBeta[k], SymTxt, symPos, NUndef, true, sym);
+      ZValFd(Print, Z.Beta[k], Z.LBeta[k], SymTxt, symPos, NUndef, true, sym, n, 2, Z.IZ(n, 1) <= 0);
     else if (!putitm(SymTxt, LenSym, symPos, "0"))
       overfl("symbols of the Z-matrix", LenSym);
 

@@ -209,7 +209,29 @@ TEST(ZGet, ErrorsNameTheCardAndTheProblem) {
       {"Carbo\n\n", " The name of the center is too long.\n Field 1 \"Carbo\" (STR) is not accepted here.\n"},
       {"C\nO Carbo 1.2\n\n", " Center name \"Carbo\" is too long.\n Input line 2: O Carbo 1.2\n"},
       // Wrong field counts and kinds.
-      {"C\nO 1\n\n", " Field 3 is missing: FP or STR expected.\n Input line 2: O 1\n"},
+      // A card that ends before a value: the value named, with a card that
+      // has it; a file cut within its last card is said to be so.
+      {"C\nO 1\n\n",
+       " Card 2 ends before its bond length: a Z-matrix card gives the centre it is bonded to and then the bond "
+       "length, as in \"H 1 0.96\".\n Input line 2: O 1\n"},
+      {"C\nO 1 1.2\nH 1 1.0 2 90.\nH 2 1.0 1 105.0 3",
+       " Card 4 ends before its dihedral angle: from the fourth card on, a Z-matrix card gives a third centre and "
+       "then the dihedral angle, as in \"H 2 0.96 1 105.0 3 120.0\".\n Input line 4: H 2 1.0 1 105.0 3\n The input "
+       "ends with this card: the file seems cut short within it.  Complete the card, and end the molecule with a "
+       "blank line.\n"},
+      {"C\nO 1 1.2\nH 1 1.0 2\n\n", " Card 3 ends before its angle: from the third card on, a Z-matrix card gives"},
+      {"O 0.0 0.0 0.0\nH 0.0 0.757",
+       " Card 2 ends before its z coordinate: a card of Cartesian coordinates gives x, y and z after the atom, as in "
+       "\"H 0.0 0.757 0.587\".\n Input line 2: H 0.0 0.757\n The input ends with this card"},
+      {"C\nO 1 1.2\nH 1 1.0\n",
+       " Card 3 ends after its distance: an atom after the second needs a second reference atom and the angle to it, "
+       "as in \"H 1 0.96 2 104.5\".\n Input line 3: H 1 1.0\n The input ends with this card"},
+      {"C\nO 0 0.0 0.0\n\n", " Card 2 ends before its z coordinate"},
+      // The constants' header where the variables' belongs.
+      {"C\nO 1 r\nConstants:\nr 1.2\n\n",
+       " Input line 3: Constants:\n \"Constants:\" follows the molecule cards directly, but the "
+       "molecule cards end at a blank line or at a \"Variables:\" line, and the constants come after the "
+       "variables.  Put a \"Variables:\" line (or a blank line) before \"Constants:\".\n"},
       // A card that stops before a reference it needs: what it lacks.
       {"C\nO 1 1.2\nH 1 1.0\n\n",
        " Card 3 ends after its distance: an atom after the second needs a second reference atom and the angle to it, "
@@ -219,7 +241,13 @@ TEST(ZGet, ErrorsNameTheCardAndTheProblem) {
        "it, as in \"H 2 0.96 1 105.0 3 120.0\".\n Input line 4: H 1 1.0 2 90.\n"},
       // A real where a reference goes: the field is named.
       {"C\nO 1 1.2\nH 1 1.0 2.5 90.\n\n", " Field 4 \"2.5\" (FP) is not accepted here.\n Input line 3: H 1 1.0 2.5 90.\n"},
-      {"C\nO 1 1.2 2 90.\n\n", " Unexpected field after the coordinates of card 2.\n Field 4 \"2\" is INT"},
+      {"C\nO 1 1.2 2 90.\n\n",
+       " Input line 2: O 1 1.2 2 90.\n Card 2 has a field too many: \"2\" follows its coordinates, where the card "
+       "ends (or where a layered model's card gives its layer: High, Medium or Low).  Remove it.\n"},
+      {"O 0.0 0.0 0.22 2593\n\n",
+       " Card 1 has a field too many: \"2593\" follows its coordinates, where the card ends (or where a layered "
+       "model's card gives its layer: High, Medium or Low).  Remove it.  A blank within a number splits it in two: "
+       "is \"0.22 2593\" meant to be \"0.222593\"?\n"},
       {"C\nO 1 1.2\nH 1 1. 2 90.\nH 1 1. 2 90. 3 0. High\n\n", " Field 8 \"High\" is STR: INT or END expected.\n"},
       {"C\nO 1 1.2\nH 1 1. 2 90.\nH 1 1. 2 90. 3 0. 2\n\n", " The fourth integer of card 4 must be -1, 0 or 1.\n"},
       {"1.5\n\n", " Field 1 \"1.5\" is FP: INT or STR expected.\n"},
@@ -245,7 +273,18 @@ TEST(ZGet, ErrorsNameTheCardAndTheProblem) {
        " Undefined symbol \"b\" (the angle alpha of card 4): no variable or constant of that name follows the "
        "molecule.\n"},
       {"C\nO 1 r\nVariables:\nr 1.2 F 0.1 9\n\n", " Field 5 \"9\" is one field too many.\n"},
-      {"C\nO 1 r\nVariables:\nr abc\n\n", " Field 2 \"abc\" is STR: FP expected.\n"},
+      // A value that is no number: a name (one variable given by another),
+      // or a number mistyped; a card of numbers among the definitions.
+      {"C\nO 1 r\nVariables:\nr abc\n\n",
+       " Input line 4: r abc\n The value of r, \"abc\", is not a number: a variable's or a constant's value is a "
+       "number, as in \"r 0.96\", and one variable cannot be given by another.  To give two coordinates the same "
+       "value, write one name on both molecule cards.\n"},
+      {"C\nO 1 r\nVariables:\nr 1.2.3\n\n",
+       " The value of r, \"1.2.3\", is not a number: a variable's or a constant's value is a number, as in \"r "
+       "0.96\".\n"},
+      {"C\nO 1 r\nVariables:\nr 1.2\n1 2\n\n",
+       " Input line 5: 1 2\n A card among the variables begins with a variable's name, as in \"r1 0.96\"; this one "
+       "begins with the number \"1\".  A blank line ends the variables: is it missing before this card?"},
       {"C\nO 1 r\nVariables:\nr 1.2 Q\n\n", " Field 3 \"Q\" is STR: INT expected.\n"},
       {"C\nO 1 r\nVariables:\nr 1.2 7\n\n", " Flag code 7 of variable r is out of range (-1 to 3).\n"},
       {"C\nO 1 r\nVariables:\nr 1.2 S -2\n\n", " The number of scan steps -2 is out of range (0 to 99999).\n"},

@@ -100,7 +100,11 @@ TEST_F(Job, ALinkWithoutProgramStopsTheJobBeforeAnyLinkRuns) {
   Result r = run({Morvane, "nolink"});
   EXPECT_EQ(r.status, 1);
   std::string log = slurp(work / "nolink.log");
-  EXPECT_EQ(count(log, "No executable for file l4242.exe."), 1) << log;
+  EXPECT_EQ(count(log, " The road of links (Links=) names link 4242, which this build does not have: its program "
+                       "l4242.exe is in none of the directories of the link programs, MORVA_EXEDIR: "),
+            1)
+      << log;
+  EXPECT_EQ(count(log, "No executable"), 0) << log;
   EXPECT_EQ(count(log, "Test link"), 0) << log;
   EXPECT_EQ(listing(), (std::set<std::string>{"nolink.com", "nolink.log"}));
 }

@@ -92,7 +92,7 @@ std::vector<std::string> scflabs(const std::string& Log) {
 }
 
 // The integers of the line after the line that holds Key.
-std::vector<int> after(const std::string& Log, const std::string& Key) {
+std::vector<int> intsafter(const std::string& Log, const std::string& Key) {
   std::vector<int> v;
   std::size_t p = Log.find(Key);
   if (p == std::string::npos) return v;
@@ -166,7 +166,7 @@ TEST_F(McJob, TheSymmetryOfTheSCFOrbitalsSelectsTheConfigurations) {
         ASSERT_EQ(c.irrep.count(lab[i]), 1u) << lab[i];
         want.push_back(c.irrep.at(lab[i]));
       }
-      EXPECT_EQ(after(st, "IRREP. LABELS FOR ORBITALS"), want) << st;
+      EXPECT_EQ(intsafter(st, "IRREP. LABELS FOR ORBITALS"), want) << st;
       // The kept irreps and the product table of the group's irreps.
       std::vector<int> kept;
       for (int v = c.keep[s] != 0 ? c.keep[s] : 87654321, t = 0; t < nirr; ++t, v /= 10)
@@ -174,7 +174,7 @@ TEST_F(McJob, TheSymmetryOfTheSCFOrbitalsSelectsTheConfigurations) {
       std::string line = "IRREPS TO BE RETAINED =";
       for (int k : kept) line += " " + std::to_string(k);
       EXPECT_EQ(count(st, line + "\n"), 1) << st;
-      const std::vector<int> row2 = after(st, "GROUP IRREP. MULT. TABLE");
+      const std::vector<int> row2 = intsafter(st, "GROUP IRREP. MULT. TABLE");
       ASSERT_EQ(row2.size(), static_cast<std::size_t>(nirr)) << st;
       for (int j = 0; j < nirr; ++j) EXPECT_EQ(row2[j], j + 1);
       // The configurations kept and deleted.
@@ -201,7 +201,7 @@ TEST_F(McJob, OrbitalsOfADegenerateIrrepAreNotSelected) {
   const std::vector<std::string> lab = scflabs(log);
   ASSERT_EQ(lab.size(), 8u) << log;
   EXPECT_EQ(std::count(lab.begin(), lab.end(), "E"), 4) << log;
-  EXPECT_EQ(after(log, "IRREP. LABELS FOR ORBITALS"), (std::vector<int>{1, 1, 1, 1})) << log;
+  EXPECT_EQ(intsafter(log, "IRREP. LABELS FOR ORBITALS"), (std::vector<int>{1, 1, 1, 1})) << log;
   EXPECT_EQ(count(log, "IRREPS TO BE RETAINED = 1\n"), 1) << log;
   EXPECT_EQ(count(log, "          NO OF BASIS FUNCTIONS =        20 NO TO BE DELETED =    0\n"), 1) << log;
 }

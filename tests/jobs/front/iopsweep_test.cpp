@@ -1,0 +1,102 @@
+// Every option of the links of the common roads set through IOp(L/n=v) to
+// a value no keyword sets (-1, 0, 9, 99999): whatever it asks, the job ends
+// by a link's own end, normal or an error end with its message, never by a
+// signal or an exit that no link chose, and leaves no job file and no
+// memory segment behind.  The links are those of a CIS gradient (the
+// single-point SCF's 101, 301, 302, 401, 502, then 914, 701, 703, 716) and
+// MP2's 802 and 901.
+//
+// One job sets option n of every link of a road at once, so that each
+// option costs a fraction of a job: a link that ends the job in error
+// leaves the options of the links after it untried, and they run again in
+// a job of their own; a refusal of link 1, before any link runs, sends each
+// option to a job alone.  A test of each value and quarter of the options,
+// so that ctest runs them side by side.
+#include <algorithm>
+
+#include "jobrun.h"
+
+namespace mrvjob {
+// Its own namespace: the test files compile in batches, where the local
+// names of another file would clash with these.
+namespace iopsweep {
+namespace {
+
+struct Sweep {
+  int value, first;  // the value, and the first of the 25 options
+};
+
+class IOpSweep : public JobDir, public testing::WithParamInterface<Sweep> {};
+
+// Water as a Z-matrix with variables, the smallest molecule on which the
+// options of the molecule input reach its symbols, symmetry and layers.
+const std::string Water = "O\nH 1 r\nH 1 r 2 a\n\nr 0.96\na 104.5\n\n";
+// A road: its route and the links whose options it sets, in the order
+// the road runs them.
+struct Road {
+  std::string route;
+  std::vector<int> links;
+};
+const std::vector<Road> Roads = {{"CIS/STO-3G Gradient", {101, 301, 302, 401, 502, 914, 701, 703, 716}},
+                                 {"MP2/STO-3G", {802, 901}}};
+
+TEST_P(IOpSweep, NoValueEndsAJobOutsideItsLinks) {
+  const Sweep s = GetParam();
+  std::string bad;
+  for (int n = s.first; n < s.first + 25; ++n)
+    for (const Road& road : Roads) {
+      // Sets of links whose option n is still to be tried, each in one job.
+      std::vector<std::vector<int>> todo = {road.links};
+      while (!todo.empty()) {
+        const std::vector<int> links = todo.back();
+        todo.pop_back();
+        std::string iops;
+        for (const int l : links)
+          iops += (iops.empty() ? "" : ",") + std::to_string(l) + "/" + std::to_string(n) + "=" +
+                  std::to_string(s.value);
+        spill(work / "sw.com", "# " + road.route + " IOp(" + iops + ")\n\nw\n\n0 1\n" + Water);
+        const Result r = start({Morvane, "sw"}).wait(600);
+        const std::string log = slurp(work / "sw.log");
+        const std::set<std::string> left = listing();
+        for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+        if (r.timedout || (r.status != 0 && r.status != 1) || count(log, " Job step ended ") != 0 ||
+            left != std::set<std::string>{"sw.com", "sw.log"}) {
+          const std::size_t at = log.size() > 600 ? log.size() - 600 : 0;
+          bad += road.route + " IOp(" + iops + "): status " + std::to_string(r.status) +
+                 (r.timedout ? " (did not end)" : "") + ", " + std::to_string(left.size()) +
+                 " files left; the log ends\n" + log.substr(at) + "\n";
+          continue;
+        }
+        if (r.status == 0) continue;
+        // An error end: the links after the one that ended, in the road's
+        // order, were not reached.  One that ended before the links of the
+        // set (link 1's refusal) sends each of them to a job alone.
+        if (links.size() < 2) continue;
+        const std::size_t at = log.rfind(" Error termination in ML");
+        const int ended = at == std::string::npos ? 0 : std::atoi(log.c_str() + at + 24);
+        const auto pos = std::find(links.begin(), links.end(), ended);
+        if (pos == links.end())
+          for (const int l : links) todo.push_back({l});
+        else if (pos + 1 != links.end())
+          todo.push_back({pos + 1, links.end()});
+      }
+    }
+  EXPECT_EQ(bad, "");
+  EXPECT_TRUE(leftsegments().empty());
+}
+
+std::vector<Sweep> sweeps() {
+  std::vector<Sweep> v;
+  for (int value : {-1, 0, 9, 99999})
+    for (int first : {1, 26, 51, 76}) v.push_back({value, first});
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, IOpSweep, testing::ValuesIn(sweeps()), [](const testing::TestParamInfo<Sweep>& i) {
+  return (i.param.value < 0 ? "m" : "v") + std::to_string(std::abs(i.param.value)) + "_from" +
+         std::to_string(i.param.first);
+});
+
+}  // namespace
+}  // namespace iopsweep
+}  // namespace mrvjob

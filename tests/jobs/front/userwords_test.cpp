@@ -1,0 +1,169 @@
+// Mistakes of the input and of the road of links whose refusal once spoke
+// the reader's language ("Field 2 "1.5" is FP: INT expected.") or blamed
+// what was not at fault (a directory that exists, functions that were never
+// dropped): each job ends with one message that names the card or the
+// keyword, what it wants and how to put it right, in the user's words, and
+// leaves no job file.
+#include "jobrun.h"
+
+namespace mrvjob {
+// Its own namespace: the test files compile in batches, where the local
+// names of another file would clash with these.
+namespace uwords {
+namespace {
+
+class UserWords : public JobDir {};
+
+const std::string Water = "O\nH 1 0.96\nH 1 0.96 2 104.5\n\n";
+std::string deck(const std::string& Route, const std::string& Charge, const std::string& Mol) {
+  return Route + "\n\nw\n\n" + Charge + "\n" + Mol;
+}
+// The charge card's text after what is wrong with it.
+const std::string ChgCard =
+    "  The card gives the charge and then the spin multiplicity 2S+1 of the molecule, each a whole number: \"0 1\" for "
+    "a neutral molecule whose electrons are all paired, \"0 3\" for one with two unpaired electrons, \"1 2\" for a "
+    "cation with one.\n";
+// The two ends of HCN <-> HNC, the product's variables with the re-ordering
+// map of LST=ReadOrder after them.
+const std::string Hcn = "HCN\n\n0 1\nC\nN 1 rcn\nH 1 rch 2 180.0\nVariables:\nrcn 1.153\nrch 1.070\n\n";
+const std::string Hnc = "HNC\n\n0 1\nC\nN 1 rcn\nH 2 rnh 1 180.0\nVariables:\nrcn 1.169\nrnh 0.995\n";
+
+struct Case {
+  const char* name;
+  std::string input;
+  const char* link;                // the link that ends it
+  std::vector<std::string> lines;  // each once in the log
+  std::vector<std::string> absent = {};  // the reader's words and other blame
+  std::string before = {};               // a job run first in the same directory
+  bool wrap = false;                     // link 502 is a wrapper that exits with 0
+  const char* lacks = nullptr;           // a program the directory of the programs lacks
+};
+
+TEST_F(UserWords, EachNamesTheCardWhatItWantsAndTheFix) {
+  const std::vector<std::string> reader = {" is FP:", " is STR:", " is INT:", " is missing:", "expected."};
+  const std::vector<Case> cases = {
+      {"chg15", deck("# HF/STO-3G", "0 1.5", Water), "101",
+       {" Input line 5: 0 1.5\n", " The multiplicity \"1.5\" is not a whole number." + ChgCard}, reader},
+      {"chg05", deck("# HF/STO-3G", "0.5 1", Water), "101",
+       {" The charge \"0.5\" is not a whole number." + ChgCard}, reader},
+      {"chg1e0", deck("# HF/STO-3G", "1e0 1", Water), "101",
+       {" The charge \"1e0\" is written as a real number: write it as a whole number, as in \"1 1\"." + ChgCard},
+       reader},
+      {"chghex", deck("# HF/STO-3G", "0x0 1", Water), "101",
+       {" The charge \"0x0\" is not a number." + ChgCard}, reader},
+      {"chgone", deck("# HF/STO-3G", "0", Water), "101",
+       {" The card holds the charge, 0, and no multiplicity after it." + ChgCard}, reader},
+      // Variables given by one another.
+      {"varvar", deck("# HF/STO-3G", "0 1", "O\nH 1 r\nH 1 r2 2 a\nVariables:\nr r2\nr2 r\na 104.5\n\n"), "101",
+       {" Input line 10: r r2\n",
+        " The value of r, \"r2\", is not a number: a variable's or a constant's value is a number, as in \"r 0.96\", "
+        "and one variable cannot be given by another.  To give two coordinates the same value, write one name on "
+        "both molecule cards.\n"},
+       reader},
+      {"constonly", deck("# HF/STO-3G", "0 1", "O\nH 1 r\nH 1 r 2 a\nConstants:\nr 0.96\na 104.5\n\n"), "101",
+       {" Input line 9: Constants:\n",
+        " \"Constants:\" follows the molecule cards directly, but the molecule cards end at a blank line or at a "
+        "\"Variables:\" line, and the constants come after the variables.  Put a \"Variables:\" line (or a blank "
+        "line) before \"Constants:\".\n"},
+       {"too long"}},
+      // A file cut short within its last card.
+      {"cut", deck("# HF/STO-3G", "0 1", "O 0.0 0.0 0.0\nH 0.0 0.757 0.587\nH 0.0 -0.757"), "101",
+       {" Card 3 ends before its z coordinate: a card of Cartesian coordinates gives x, y and z after the atom, as in "
+        "\"H 0.0 0.757 0.587\".\n Input line 8: H 0.0 -0.757\n The input ends with this card: the file seems cut "
+        "short within it.  Complete the card, and end the molecule with a blank line.\n"},
+       reader},
+      {"split", deck("# HF/STO-3G", "0 1", "O 0.0 0.0 0.22 2593\nH 0.0 0.757 0.587\nH 0.0 -0.757 0.587\n\n"), "101",
+       {" Input line 6: O 0.0 0.0 0.22 2593\n",
+        " Card 1 has a field too many: \"2593\" follows its coordinates, where the card ends (or where a layered "
+        "model's card gives its layer: High, Medium or Low).  Remove it.  A blank within a number splits it in two: "
+        "is \"0.22 2593\" meant to be \"0.222593\"?\n"},
+       reader},
+      {"order", "# RHF/STO-3G LST=ReadOrder\n\n" + Hcn + Hnc + "1 2 3\n\n", "101",
+       {" Input line 22: 1 2 3\n",
+        " A card among the variables begins with a variable's name, as in \"r1 0.96\"; this one begins with the "
+        "number \"1\".  A blank line ends the variables: is it missing before this card?  A list that follows the "
+        "molecule (the atom order of LST=ReadOrder) comes after that blank line.\n"},
+       reader},
+      // The road of links: a link this build does not have; a wrapper of
+      // a link that exits with 0; the guess after the SCF.
+      {"link999", deck("# HF/STO-3G Links=(101,999)", "0 1", Water), "1",
+       {" The road of links (Links=) names link 999, which this build does not have: its program l999.exe is in none "
+        "of the directories of the link programs, MORVA_EXEDIR: "},
+       {"No such file", "Search path"}},
+      {"wrapped", deck("# HF/STO-3G", "0 1", Water), nullptr, {" Job step ended with status 0 in link 502.\n"},
+       {}, {}, true},
+      {"nol401", deck("# HF/STO-3G", "0 1", Water), "1",
+       {" The route runs link 401, and its program l401.exe is in none of the directories of the link programs, "
+        "MORVA_EXEDIR: ",
+        ": the installation lacks it, or MORVA_EXEDIR names other directories than those of the suite's programs.\n"},
+       {"No such file", "Search path"}, {}, false, "l401.exe"},
+      {"swapped", deck("# HF/STO-3G Links=(101,301,302,502,401)", "0 1", Water), "502",
+       {" The read-write file holds no orbital energies of the initial guess for the SCF: it comes from the initial "
+        "guess (link 401), which runs before the SCF (link 502), and this road of links (Links=) leaves that link "
+        "out or runs it after the SCF, or the file is damaged.\n"},
+       {"(file 522)"}},
+      // Too few functions for the electrons, none of them dropped.
+      {"chgm10", deck("# HF/STO-3G", "-10 1", Water), "302",
+       {" The basis set has 7 functions, too few for the 10 alpha and 10 beta electrons of this molecule (charge -10, "
+        "multiplicity 1): each electron of a spin needs an orbital of its own.  Check the charge and multiplicity "
+        "card, or take a larger basis set.\n"},
+       {"remain after the linear-dependence check"}},
+      {"mult11", deck("# HF/STO-3G", "0 11", Water), "302",
+       {" The basis set has 7 functions, too few for the 10 alpha and 0 beta electrons of this molecule (charge 0, "
+        "multiplicity 11)"},
+       {"remain after the linear-dependence check"}},
+      // A saved step of a reaction path's checkpoint file (the path on the
+      // analytic surface of the stand-in energy link 9115).
+      {"rxstep", "# Geom=CheckPoint IOp(101/41=2) Checkpoint=rxs Links=(101)\n\nw\n\n0 1\n\n", "101",
+       {" The saved steps of the checkpoint file (its internal file 575) are not those of an optimisation: a reaction "
+        "path keeps its points there in a layout of its own, and IOp(101/41) takes a step that an optimisation "
+        "saved.  Take the last structure that the path left with Geom=CheckPoint alone, or continue the path with "
+        "ReactionPath=Restart.\n"},
+       {"Consistency failure", "****"},
+       "# ReactionPath=(HessInput,Points=2) Links=(101,9115,115) Units=AU Checkpoint=rxs\n\nSurface\n\n0 1\nC\nH 1 "
+       "R1\nO 1 R2 2 110.0\n\nR1 2.0\nR2 2.0\n\n                    -1.0\n  -0.10000   0.00000   0.50000\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> env;
+    std::set<std::string> left{std::string(c.name) + ".com", std::string(c.name) + ".log"};
+    if (c.wrap) {
+      // A wrapper that an interpreter runs (its process no longer bears
+      // the link's name) and that exits with 0 in the link's place.
+      const fs::path own = top / "own";
+      fs::create_directories(own);
+      spill(own / "l502.exe", "#!/usr/bin/env sh\nexit 0\n");
+      fs::permissions(own / "l502.exe", fs::perms::owner_all);
+      env.push_back("MORVA_EXEDIR=" + own.string() + ":" + BinDir + ":" + TestLinkDir);
+    }
+    if (c.lacks) {
+      // The build's programs but one.
+      const fs::path part = top / "part";
+      fs::create_directories(part);
+      for (const auto& e : fs::directory_iterator(BinDir))
+        if (e.path().filename() != c.lacks && !fs::exists(part / e.path().filename()))
+          fs::create_symlink(e.path(), part / e.path().filename());
+      env.push_back("MORVA_EXEDIR=" + part.string() + ":" + TestLinkDir);
+    }
+    if (!c.before.empty()) {
+      spill(work / "before.com", c.before);
+      const Result b = run({Morvane, "before"});
+      ASSERT_EQ(b.status, 0) << slurp(work / "before.log");
+      for (const auto& e : fs::directory_iterator(work)) left.insert(e.path().filename().string());
+    }
+    spill(work / (std::string(c.name) + ".com"), c.input);
+    const Result r = run({Morvane, c.name}, env);
+    const std::string log = slurp(work / (std::string(c.name) + ".log"));
+    EXPECT_EQ(r.status, 1) << log;
+    for (const std::string& l : c.lines) EXPECT_EQ(count(log, l), 1) << l << "\n" << log;
+    for (const std::string& l : c.absent) EXPECT_EQ(count(log, l), 0) << l << "\n" << log;
+    if (c.link) EXPECT_EQ(count(log, " Error termination in ML" + std::string(c.link) + ", status 1.\n"), 1) << log;
+    EXPECT_EQ(count(log, "Normal termination"), 0) << log;
+    EXPECT_EQ(listing(), left);
+    for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+  }
+}
+
+}  // namespace
+}  // namespace uwords
+}  // namespace mrvjob
