@@ -27,6 +27,7 @@
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
 #include "util/bucket/bucket.h"
+#include "util/fock/jkfill.h"
 #include "util/job/chainx.h"
 #include "util/molecule/getnop.h"
 #include "util/print/tstamp.h"
@@ -45,6 +46,10 @@ namespace {
 // one degenerate state: the components of a degenerate state come out of
 // link 914's iteration within its convergence, far inside it.
 constexpr real8 StDegTol = 1.0e-6;
+
+// Words of the working memory kept free for the phases beside the
+// integrals held in memory.
+constexpr long FormReserve = 1L << 24;
 
 }  // namespace
 
@@ -180,6 +185,17 @@ void symset(SecCtx& C, real8* X, long MDV) {
 
 void commit(SecCtx&, real8*, long) { fileio(6, 0, 0, nullptr, 0); }
 
+// The Coulomb and exchange builds of the phases: recomputed, or from the
+// forms held in memory (C.Jk), over the job's basis, in the free memory.
+JkReq jkreq(SecCtx& C, real8* X, long MDV) {
+  JkReq q = C.Jk;
+  ilsw(2, 2, q.IPurD);
+  ilsw(2, 16, q.IPurF);
+  q.X = X + C.IFree;
+  q.MDV = MDV - C.IFree;
+  return q;
+}
+
 // Phase 0: the orbital response of the SCF for every degree (651, 591),
 // the derivatives of the SCF density and energy-weighted density (592,
 // 593), the derivative coefficients C^x over all orbitals (IFCx), and the
@@ -194,10 +210,7 @@ void ph0cmo(SecCtx& C, real8* X, long MDV) {
   a.NAE = C.NAE, a.NBE = C.NBE, a.NBasis = C.NBasis, a.NBsUse = C.NBsUse;
   a.IFCx = C.IFCx;
   a.Conv = 1.0e-9;
-  ilsw(2, 2, a.Jk.IPurD);
-  ilsw(2, 16, a.Jk.IPurF);
-  a.Jk.X = X + C.IFree;
-  a.Jk.MDV = MDV - C.IFree;
+  a.Jk = jkreq(C, X, MDV);
   cmodrv(a);
   DgwArgs g;
   g.IUnres = C.IUnres;
@@ -208,17 +221,6 @@ void ph0cmo(SecCtx& C, real8* X, long MDV) {
   g.IPrint = C.O.IPrint;
   g.Jk = a.Jk;
   cisdgw(g);
-}
-
-// The Coulomb and exchange builds of the phases: recomputed, over the
-// job's basis, in the free memory.
-JkReq jkreq(SecCtx& C, real8* X, long MDV) {
-  JkReq q;
-  ilsw(2, 2, q.IPurD);
-  ilsw(2, 16, q.IPurF);
-  q.X = X + C.IFree;
-  q.MDV = MDV - C.IFree;
-  return q;
 }
 
 GrxArgs grxargs(SecCtx& C, real8* X, long MDV, int4 IGrad) {
@@ -300,7 +302,7 @@ void ph11gxx(SecCtx& C, real8* X, long MDV) {
   GxxArgs g;
   g.IPrint = C.O.IPrint, g.IUnres = C.IUnres, g.NDOF = C.P.NDOF, g.NBasis = C.NBasis, g.NBsUse = C.NBsUse;
   g.Jk = jkreq(C, X, MDV);
-  if (!C.Direct) {
+  if (!C.Direct && g.Jk.Way != JkWay::InMem) {
     g.Jk.Way = JkWay::Stored;
     g.Jk.Ibf = &C.IBF;
   }
@@ -604,7 +606,35 @@ void CisSec(real8* X) {
   } else {
     nogshl("The second derivatives of a CIS state (link 1014)");
     SecCtx c;
-    if (secsetup(c, X, mdv)) secphases(c, X, mdv, 0, 19);
+    if (secsetup(c, X, mdv)) {
+      // The Coulomb and exchange builds of the phases up to G(x) (the
+      // response equations of the orbitals, of the Z vector and of the
+      // state's vector, and the first-order terms) from the integrals held
+      // in memory, filled once at the end of the working memory where they
+      // fit: their batches are of any symmetry and ask for J and K apart,
+      // which R1, R2 and R3 give as three supermatrix products.  The phases
+      // after G(x) build nothing and get the whole memory back.  The direct
+      // build stays on request (IOp(20) units digit 2) and for nuclear
+      // degrees, whose equations' subspace takes directions that rounding
+      // alone decides, so that their force constants follow the products'
+      // last bits to about 1e-8 (docs/excitederiv.md, "Polarizability of a
+      // state").
+      JkHeld own;
+      JkReq q = jkreq(c, X, mdv);
+      const bool forms = !c.O.ForceDir && c.P.NNuc == 0;
+      const long held =
+          forms ? jkfill(q, 3, X + c.IFree, mdv - c.IFree, std::max(FormReserve, 8 * c.NB2), &own) : 0;
+      if (held > 0) {
+        c.Jk = q;
+        prforms(3, held);
+      }
+      secphases(c, X, mdv - held, 0, 11);
+      if (held > 0) {
+        own.drop();
+        c.Jk = JkReq{};
+      }
+      secphases(c, X, mdv, 12, 19);
+    }
   }
   chainx(0);
 }

@@ -11,6 +11,7 @@
 
 #include "exdopt.h"
 #include "morvane/records.h"
+#include "util/fock/jk.h"
 
 namespace mrv {
 
@@ -45,6 +46,9 @@ struct SecCtx {
   bool UseSym = false;           // IOp(31) = 0 and switch 26 = 0
   bool Has608 = false, Ok608 = false;
   bool Direct = false;           // G(x) without the stored AO integrals
+  // The way of the phases' Coulomb and exchange builds: recomputed (the
+  // default request), or from the forms CisSec holds in memory (jkfill).
+  JkReq Jk{};
   IBFRec IBF{};
   long IFree = 0;                // first free word of X (0-based) for the phases
 };

@@ -17,7 +17,7 @@ struct ExdOpt {
   bool DoFld = true;      // IOp(13) tens digit >= 1
   int4 ZeroThr = 0;       // IOp(16): 0 the zero threshold mdcuto(0); n: 10**-n
   int4 FrozenCore = 0;    // IOp(17): frozen-core handling (0, 2, 3, 4; see fcmode)
-  bool ForceDir = false;  // IOp(20) units digit 2: G(x) without stored integrals
+  bool ForceDir = false;  // IOp(20) units digit 2: every build direct (no forms in memory, G(x) not from the file)
   int4 GxOpt = 0;         // (IOp(20) mod 1000) div 10, handed to the G(x) step
   int4 IOrbTp = 3;        // IOp(23) units digit, 0 means 3
   int4 IState = 1;        // IOp(28), 0 means 1: the excited state

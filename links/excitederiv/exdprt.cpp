@@ -4,6 +4,7 @@
 
 #include "exdio.h"
 #include "util/print/matout.h"
+#include "util/print/tstamp.h"
 
 namespace mrv {
 
@@ -30,6 +31,12 @@ void prtris(const char* Title, int F, int4 N, long NDOF, real8* X, long MDV) {
     rd(F, l, X);
     ltouts(6, "Degree", int4(d + 1), N, X, 0);
   }
+}
+
+void prforms(int NForm, long Words) {
+  std::printf(" Integrals of the response equations in memory: %d form%s of %ld words (%.0f MB).\n", NForm,
+              NForm == 1 ? "" : "s", Words / NForm, Words * 8.0 / 1048576.0);
+  tstamp(1, "After the integrals in memory");
 }
 
 }  // namespace mrv

@@ -13,4 +13,9 @@ void prblocks(const char* Title, int F, long Rows, long Cols, long NDOF, real8* 
 // each with its degree (nothing more when one does not fit into X).
 void prtris(const char* Title, int F, int4 N, long NDOF, real8* X, long MDV);
 
+// The line that says the response equations' products come from NForm
+// forms of the integrals held in memory, Words words in all, and the stamp
+// after their fill.
+void prforms(int NForm, long Words);
+
 }  // namespace mrv

@@ -7,6 +7,7 @@
 
 #include "bacdrv.h"
 #include "exdopt.h"
+#include "exdprt.h"
 #include "morvane/iops/l1014.h"
 #include "morvane/recnums.h"
 #include "secphase.h"
@@ -71,11 +72,7 @@ void scfpol(real8* X, long MDV) {
   // apart, R1's and R2's (docs/excitederiv.md, "Polarizability of the SCF").
   const int nform = iu == 0 ? 1 : 2;
   const long held = o.ForceDir ? 0 : jkfill(a.Jk, nform, X, MDV, std::max(PolReserve, 16 + 4 * ntt));
-  if (held > 0) {
-    std::printf(" Integrals of the response equations in memory: %d form%s of %ld words (%.0f MB).\n", nform,
-                nform == 1 ? "" : "s", held / nform, held * 8.0 / 1048576.0);
-    tstamp(1, "After the integrals in memory");
-  }
+  if (held > 0) prforms(nform, held);
   const CpRes res = cmodrv(a);
   if (held > 0) rfmend(true);
   tstamp(1, "After the response equations");

@@ -1,12 +1,16 @@
 #include "util/fock/jkfill.h"
 
+#include <sys/mman.h>
+
 #include "morvane/basis.h"
 #include "util/base/errend.h"
 #include "util/base/pgscr.h"
 #include "util/base/prfrm.h"
 #include "util/fock/prmraf.h"
+#include "util/fock/regraf.h"
 #include "util/fock/rfmem.h"
 #include "util/ints/cvbas.h"
+#include "util/ints/erican.h"
 
 namespace mrv {
 
@@ -14,24 +18,61 @@ long jkfneed(const JkReq& R, int NForm) {
   return NForm * rflen(-2, cvbas(R.Bas != nullptr ? *R.Bas : B, R.IPurD, R.IPurF).N6);
 }
 
-long jkfill(JkReq& R, int NForm, real8* X, long MDV, long Reserve) {
-  if (NForm != 1 && NForm != 2) mrverr("Logic error in jkfill: 1 or 2 forms.");
+void JkHeld::drop() {
+  // The processes that hold the rows end first.
+  if (Kept) rfxend();
+  Kept = false;
+  if (At != nullptr) ::munmap(At, Len);
+  At = nullptr;
+  Len = 0;
+}
+
+long jkfill(JkReq& R, int NForm, real8* X, long MDV, long Reserve, JkHeld* Held) {
+  if (NForm < 1 || NForm > 3) mrverr("Logic error in jkfill: 1, 2 or 3 forms.");
+  if (NForm == 3 && Held == nullptr) mrverr("Logic error in jkfill: three forms need their holder.");
   if (R.Bas != nullptr && R.Bas != &B) mrverr("Logic error in jkfill: the forms are made over the job's basis.");
   if (X == nullptr || prnetuse()) return 0;
   const long need = jkfneed(R, NForm), len = need / NForm;
   if (need + Reserve > MDV) return 0;
   real8* r1 = X + (MDV - need);
-  real8* r2 = NForm == 2 ? r1 + len : nullptr;
-  // On one process the fill writes every word: the pages made present at
-  // once, huge where the system gives them (as the SCF's store).
-  if (shmproc(r1) == 1) pgfill(r1, need, true);
-  rfmmake(shmproc(r1), R.IPurD, R.IPurF, 0.0, -2, NForm, r1, r2, 1.0);
+  real8* r2 = NForm >= 2 ? r1 + len : nullptr;
+  real8* r3 = nullptr;
+  const int np = shmproc(r1);
+  if (NForm < 3) {
+    // On one process the fill writes every word: the pages made present at
+    // once, huge where the system gives them (as the SCF's store).
+    if (np == 1) pgfill(r1, need, true);
+    rfmmake(np, R.IPurD, R.IPurF, 0.0, -2, NForm, r1, r2, 1.0);
+  } else {
+    // On several processes the forms go to a private mapping, where each
+    // process fills and multiplies its own rows: the service's parts,
+    // forked for each request, would otherwise fault in the working
+    // memory's shared pages of every row again in every request.
+    if (np > 1) {
+      const std::size_t bytes = static_cast<std::size_t>(need) * sizeof(real8);
+      void* q = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (q != MAP_FAILED) {
+        Held->At = q, Held->Len = bytes;
+        r1 = static_cast<real8*>(q);
+        r2 = r1 + len;
+      }
+    }
+    r3 = r2 + len;
+    if (Held->At != nullptr) {
+      rfxmake(np, R.IPurD, R.IPurF, r1, r2, r3, 1.0);
+      Held->Kept = true;
+    } else {
+      if (np == 1) pgfill(r1, need, true);
+      erican(R.IPurD, R.IPurF, 0.0, r1);
+      regraf(-2, 2, cvbas(B, R.IPurD, R.IPurF).N6, r1, r2, 1.0, r3);
+    }
+  }
   R.Way = JkWay::InMem;
   R.IForm = -2;
   R.Cart = true;
   R.R1 = r1;
   R.R2 = r2;
-  R.R3 = nullptr;
+  R.R3 = r3;
   R.RXFac = 1.0;
   R.X = X;
   R.MDV = MDV - need;

@@ -2,6 +2,8 @@
 // exchange service, where they fit in its working memory.
 #pragma once
 
+#include <cstddef>
+
 #include "morvane/records.h"
 #include "util/fock/jk.h"
 
@@ -11,16 +13,43 @@ namespace mrv {
 // request's basis (R.Bas, R.IPurD, R.IPurF).
 long jkfneed(const JkReq& R, int NForm);
 
-// Fills NForm (1: R1; 2: R1 and R2) Raffenetti forms of the Hartree-Fock
-// share over the Cartesian components, canonical (regraf.h), every
-// integral kept (cutoff 1.0D-14), at the end of the MDV words at X when
-// they fit there with Reserve words to spare, on the processes the memory
-// is shared by (rfmmake; the same elements on any count), and points the
-// request at them: the in-memory way, its working memory the MDV words less
-// the forms'.  Returns the words taken, 0 (the request unchanged) when they
-// do not fit or the requests may go to network parts or the sub-process
-// (prnetuse), which do not see this memory.  rfmend(true) once the last
-// request is made.
-long jkfill(JkReq& R, int NForm, real8* X, long MDV, long Reserve);
+// What the three forms of jkfill hold beyond the working memory: on several
+// processes the processes that filled and keep them (rfxmake) and the
+// private mapping of their rows.  Given back by drop, or when it goes.
+class JkHeld {
+ public:
+  JkHeld() = default;
+  ~JkHeld() { drop(); }
+  JkHeld(const JkHeld&) = delete;
+  JkHeld& operator=(const JkHeld&) = delete;
+  // Ends the processes that keep the forms and unmaps their rows; the
+  // forms in the working memory are the caller's to reuse.
+  void drop();
+
+ private:
+  friend long jkfill(JkReq&, int, real8*, long, long, JkHeld*);
+  void* At = nullptr;
+  std::size_t Len = 0;
+  bool Kept = false;
+};
+
+// Fills NForm Raffenetti forms of the Hartree-Fock share over the Cartesian
+// components, canonical (regraf.h), every integral kept (cutoff 1.0D-14),
+// at the end of the MDV words at X when they fit there with Reserve words
+// to spare, and points the request at them: the in-memory way, its working
+// memory the MDV words less the forms'.  Returns the words taken, 0 (the
+// request unchanged) when they do not fit or the requests may go to network
+// parts or the sub-process (prnetuse), which do not see this memory.
+//   NForm 1 (R1) or 2 (R1 and R2): filled on the processes the memory is
+//     shared by (rfmmake; the same elements on any count); rfmend(true)
+//     once the last request is made.
+//   NForm 3 (R1, R2 and R3, J and K apart of a batch of any symmetry as
+//     three supermatrix products; Held needed): on one process in the
+//     working memory; on several in a private mapping (Held's) in which
+//     each process fills and keeps its own rows and multiplies them
+//     (rfxmake), the working memory's words still counted as taken;
+//     Held->drop() once the last request is made.
+// The forms' elements are the same on any process count.
+long jkfill(JkReq& R, int NForm, real8* X, long MDV, long Reserve, JkHeld* Held = nullptr);
 
 }  // namespace mrv

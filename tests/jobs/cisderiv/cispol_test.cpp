@@ -27,6 +27,18 @@ class CisPolJob : public JobDir {
     EXPECT_EQ(count(log, " Normal termination"), 1) << log;
     return log;
   }
+  // Runs Job with Extra added to its route, as Name; returns the log.
+  std::string routed(const std::string& Job, const std::string& Extra, const std::string& Name) {
+    std::string in = slurp(jobfile(Job + ".com"));
+    in.insert(in.find('\n'), Extra);
+    std::ofstream(work / (Name + ".com")) << in;
+    const Result r = run({Morvane, Name});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return slurp(work / (Name + ".log"));
+  }
+  // Runs Job with the direct build of link 1014's products asked for on
+  // its route (IOp(1014/20=2)); returns the log.
+  std::string direct(const std::string& Job) { return routed(Job, " IOp(1014/20=2)", Job + "d"); }
 };
 
 // The references: -d tr(P r_k)/dF_l of the state's relaxed density P (the
@@ -196,13 +208,7 @@ TEST_F(CisPolJob, HartreeFockFromTheIntegralsInMemoryOrRecomputed) {
         log = job(c.job, 0);
       } else {
         // The same input with the direct build asked for on its route.
-        std::string in = slurp(jobfile(std::string(c.job) + ".com"));
-        in.insert(in.find('\n'), " IOp(1014/20=2)");
-        const std::string name = std::string(c.job) + "d";
-        std::ofstream(work / (name + ".com")) << in;
-        const Result r = run({Morvane, name});
-        EXPECT_EQ(r.status, 0) << r.err;
-        log = slurp(work / (name + ".log"));
+        log = direct(c.job);
       }
       EXPECT_EQ(count(log, c.forms), way == 0 ? 1 : 0) << log;
       EXPECT_EQ(count(log, " Integrals of the response equations in memory"), way == 0 ? 1 : 0) << log;
@@ -224,6 +230,54 @@ TEST_F(CisPolJob, HartreeFockFromTheIntegralsInMemoryOrRecomputed) {
       ASSERT_EQ(got[way].size(), 6u) << log;
       for (int k = 0; k < 6; ++k) EXPECT_NEAR(got[way][k], c.ref[k], 1e-5) << k;
       EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+    }
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(got[0][k], got[1][k], 1.01e-8) << k;
+  }
+}
+
+// A state's polarizability from the integrals held in memory (the
+// default where R1, R2 and R3 fit) and from the direct build
+// (IOp(1014/20=2)): water's first singlet (RHF, Cartesian d, no symmetry;
+// and in pure cc-pVDZ functions, whose products go back from the forms'
+// Cartesian components), its first triplet under C2v (exchange alone),
+// HCO's first state (UHF) and ammonia's first singlet with its core frozen
+// (the window's equations), and HOF's first singlet on two processes (the
+// forms' rows filled and multiplied by the processes that keep them): the
+// two ways the same to the printed digits (a unit of the eighth decimal
+// at most), and those with a reference near it.  A CIS Freq job (nuclear
+// degrees) keeps the direct build and prints no such line.
+TEST_F(CisPolJob, StateFromTheIntegralsInMemoryOrRecomputed) {
+  const std::string forms = " Integrals of the response equations in memory: 3 forms of ";
+  struct Case {
+    const char* job;
+    const char* route;  // added to the job's route
+    bool mem;           // the forms are held by default
+    double ref[6];      // an independent reference (xx, yx, yy, zx, zy, zz), or none (ref[0] = 0)
+    double tol;
+  };
+  const double hof[6] = {8.368142, 4.524366, 17.636397, 0.0, 0.0, 4.051581};
+  for (const Case& c :
+       {Case{"cispolw", "", true, {3.00067859, 0.0, 81.82391522, 0.0, 0.0, 4.55890222}, 1e-4},
+        Case{"cispolwt", "", true, {0.0}, 0.0}, Case{"cispolwp", "", true, {0.0}, 0.0},
+        Case{"cispolhco", "", true, {14.994462, -1.339420, 9.303643, 0.0, 0.0, 6.212175}, 1e-5},
+        Case{"cispolf", "", true, {55.786595, 0.0, 55.792310, 0.0, 0.000319, 4.861475}, 1e-6},
+        Case{"cispolhof", " NProc=2", true, {hof[0], hof[1], hof[2], hof[3], hof[4], hof[5]}, 1e-5},
+        Case{"cisfrqhof", "", false, {hof[0], hof[1], hof[2], hof[3], hof[4], hof[5]}, 1e-5}}) {
+    SCOPED_TRACE(std::string(c.job) + c.route);
+    const std::string name = std::string(c.job) + (*c.route != '\0' ? "np" : "");
+    const std::string logs[2] = {routed(c.job, c.route, name + "m"),
+                                 routed(c.job, std::string(c.route) + " IOp(1014/20=2)", name + "d")};
+    std::vector<double> got[2];
+    for (int way = 0; way < 2; ++way) {
+      SCOPED_TRACE(way == 0 ? "default" : "direct");
+      const std::string& log = logs[way];
+      EXPECT_EQ(count(log, forms), way == 0 && c.mem ? 1 : 0) << log;
+      EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+      got[way] = poltab(log);
+      ASSERT_EQ(got[way].size(), 6u) << log;
+      if (c.ref[0] != 0.0) {
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(got[way][k], c.ref[k], c.tol) << k;
+      }
     }
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(got[0][k], got[1][k], 1.01e-8) << k;
   }
