@@ -42,8 +42,7 @@ std::string memadv(long Need, long Have, long Total) {
   const long short_ = Need - Have;
   return " The step needs " + memsize(short_) + " more than the " + memsize(Have) +
          " left to it (the working memory is " + memsize(Total) + "): give Memory=" +
-         std::to_string(memask(Need, Have, Total)) + "MB or more on the route.
-";
+         std::to_string(memask(Need, Have, Total)) + "MB or more on the route.\n";
 }
 
 void tstcor(long Need, long Have, std::string_view Label) {
