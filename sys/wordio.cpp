@@ -340,31 +340,40 @@ bool ownlck(const struct stat& St) {
 }  // namespace
 
 int joblck(const char* Path, long& Owner) {
-  Owner = 0;
-  struct stat st;
-  if (::stat(Path, &st) != 0) return errno == ENOENT ? 2 : -1;
-  if (!S_ISREG(st.st_mode)) return -1;
-  // The job's own log (standard output), which the front end holds: no
-  // checkpoint, and the job-file checks say so.
-  struct stat out;
-  if (::fstat(1, &out) == 0 && out.st_dev == st.st_dev && out.st_ino == st.st_ino) return -1;
-  if (ownlck(st)) return 0;
-  const int fd = ::open(Path, O_RDWR | O_NONBLOCK | O_NOCTTY);
-  struct stat now;
-  if (fd < 0) return -1;
-  if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+  // The holder can end between the refused lock and the look-up of its
+  // process (a job of a few seconds, a busy machine): nobody is found, and
+  // the lock is free again.  It is then tried again, as for a file found
+  // free, so that the job runs (or is refused naming whoever took the lock
+  // meanwhile).  A holder that no look-up can name (a process this one
+  // cannot see) is reported without its process after a few tries.
+  constexpr int Tries = 3;
+  for (int t = 1;; ++t) {
+    Owner = 0;
+    struct stat st;
+    if (::stat(Path, &st) != 0) return errno == ENOENT ? 2 : -1;
+    if (!S_ISREG(st.st_mode)) return -1;
+    // The job's own log (standard output), which the front end holds: no
+    // checkpoint, and the job-file checks say so.
+    struct stat out;
+    if (::fstat(1, &out) == 0 && out.st_dev == st.st_dev && out.st_ino == st.st_ino) return -1;
+    if (ownlck(st)) return 0;
+    const int fd = ::open(Path, O_RDWR | O_NONBLOCK | O_NOCTTY);
+    struct stat now;
+    if (fd < 0) return -1;
+    if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+      ::close(fd);
+      return -1;
+    }
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &l) == 0) return 0;  // the descriptor stays open: it is the lock
+    const int err = errno;
     ::close(fd);
-    return -1;
+    if (err != EAGAIN && err != EACCES) return -1;
+    Owner = lockpid(now.st_dev, now.st_ino);
+    if (Owner > 0 || t == Tries) return 1;
   }
-  struct flock l {};
-  l.l_type = F_WRLCK;
-  l.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_SETLK, &l) == 0) return 0;  // the descriptor stays open: it is the lock
-  const int err = errno;
-  ::close(fd);
-  if (err != EAGAIN && err != EACCES) return -1;
-  Owner = lockpid(now.st_dev, now.st_ino);
-  return 1;
 }
 
 int flock(int, int) { return 0; }
