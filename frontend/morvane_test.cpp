@@ -422,6 +422,17 @@ TEST_F(FrontEnd, RefusesAFaultyCardOfAnyStepBeforeTheFirstRuns) {
   }
 }
 
+// Input that cannot be read (standard input a directory) is no end of the
+// input, which would run what was read so far: the job stops before any
+// step runs.
+TEST_F(FrontEnd, AReadErrorIsNoEndOfTheInput) {
+  const Result r = run({"/bin/sh", "-c", "exec \"$0\" <.", Morvane}, {"MORVA_EXEDIR=" + FakeDir});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" Unable to read the input: Is a directory.\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(runs().empty());
+  EXPECT_TRUE(listing(work).empty());
+}
+
 TEST_F(FrontEnd, NamesWithShellCharactersAreJustNames) {
   const std::string name = "my job 'q' \"d\";$(touch pwned)`touch pwned2`";
   const std::string scr = "scr dir;$(touch pwned3)";
