@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -342,12 +343,19 @@ bool ownlck(const struct stat& St) {
 int joblck(const char* Path, long& Owner) {
   // The holder can end between the refused lock and the look-up of its
   // process (a job of a few seconds, a busy machine): nobody is found, and
-  // the lock is free again.  It is then tried again, as for a file found
-  // free, so that the job runs (or is refused naming whoever took the lock
-  // meanwhile).  A holder that no look-up can name (a process this one
-  // cannot see) is reported without its process after a few tries.
-  constexpr int Tries = 3;
+  // the lock is free, or soon will be (an ending process lets its files go
+  // a moment after it leaves the process table).  It is then tried again,
+  // as for a file found free, after a pause that doubles each time, so that
+  // the job runs (or is refused naming whoever took the lock meanwhile).  A
+  // holder that no look-up can name (a process this one cannot see) is
+  // reported without its process once the pauses add up to about a second.
+  constexpr int Tries = 9;
   for (int t = 1;; ++t) {
+    if (t > 1) {
+      struct timespec pause {0, (1L << (t - 2)) * 5'000'000L};
+      while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+      }
+    }
     Owner = 0;
     struct stat st;
     if (::stat(Path, &st) != 0) return errno == ENOENT ? 2 : -1;

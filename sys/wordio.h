@@ -66,7 +66,8 @@ void asynwa();
 // file cannot be opened read-write as a regular file or is the job's own
 // log (standard output) (left to the job-file checks of openwa).  A
 // holder that has ended by the time its process is looked for has left the
-// lock free: it is taken then (0), not reported as held by nobody.
+// lock free: it is taken then (0), not reported as held by nobody; a lock
+// that nobody can be named for is tried again for about a second first.
 int joblck(const char* Path, long& Owner);
 // Exported for the library's callers: locking always succeeds and has no
 // effect.  The lock openwa takes is a different, internal call.
