@@ -1,15 +1,27 @@
 #include "cpystp.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "util/input/ffread.h"
 #include "util/input/getcrd.h"
+#include "util/input/tstfil.h"
+#include "util/print/upcase.h"
 
 namespace mrv {
 
-int rdjob(std::FILE* In, std::FILE* Out, std::vector<std::string>& Cards) {
+int rdjob(std::FILE* In, std::vector<std::string>& Cards, std::string& Fault) {
   Cards.clear();
+  Fault.clear();
   std::string card;
   for (long nline = 1;; ++nline) {
     int r = getcrd(In, card, LenCrd);
+    if (r == 0 && std::ferror(In)) {
+      const int err = errno;
+      Fault = " Unable to read the input" + (nline > 1 ? " after line " + std::to_string(nline - 1) : std::string()) +
+              ": " + std::strerror(err) + ".\n";
+      return 1;
+    }
     if (r == 0) return 0;
     // An editor's UTF-8 byte-order mark before the first card.
     if (nline == 1 && card.starts_with("\xEF\xBB\xBF")) {
@@ -17,16 +29,73 @@ int rdjob(std::FILE* In, std::FILE* Out, std::vector<std::string>& Cards) {
       if (card.size() <= static_cast<std::size_t>(LenCrd)) r = 1;
     }
     if (r < 0) {
-      std::fprintf(Out, " Input line %ld is longer than %d characters:\n %s\n", nline, LenCrd, card.c_str());
+      Fault = " Input line " + std::to_string(nline) + " is longer than " + std::to_string(LenCrd) +
+              " characters:\n " + card + "\n";
       return 1;
     }
     if (lk1near(card)) {
-      std::fprintf(Out, " Input line %ld, \"%s\", is no step separator: did you mean --Link1--?\n", nline,
-                   card.c_str());
+      Fault = " Input line " + std::to_string(nline) + ", \"" + card +
+              "\", is no step separator: did you mean --Link1--?\n";
       return 1;
     }
     Cards.push_back(card);
   }
+}
+
+std::vector<std::string> rtechk(const std::vector<std::string>& Cards) {
+  std::vector<std::string> names;
+  // The route's words named Checkpoint with a value.
+  auto take = [&](const std::string& Word) {
+    const std::size_t cut = Word.find_first_of("=(");
+    if (cut == std::string::npos) return;
+    std::string key = Word.substr(0, cut);
+    upcase(key);
+    if (key != "CHECKPOINT") return;
+    std::string value = Word.substr(Word[cut] == '=' ? cut + 1 : cut);
+    if (value.size() >= 2 && value.front() == '(' && value.back() == ')') value = value.substr(1, value.size() - 2);
+    const std::size_t b = value.find_first_not_of(" \t"), e = value.find_last_not_of(" \t");
+    if (b == std::string::npos) return;
+    std::string full;
+    if (tstfil(value.substr(b, e - b + 1), ".chk", full) != 2) names.push_back(full);
+  };
+  auto words = [&](const std::string& Route) {
+    std::string word;
+    int depth = 0;
+    for (const char c : Route + " ") {
+      if (c == '(') ++depth;
+      if (c == ')') --depth;
+      if (depth <= 0 && (c == ' ' || c == '\t')) {
+        if (!word.empty()) take(word);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+  };
+  std::string route;
+  bool in = false, done = false;
+  for (const std::string& card : Cards) {
+    if (islk1(card)) {
+      words(route);
+      route.clear();
+      in = done = false;
+      continue;
+    }
+    if (done) continue;
+    const std::size_t last = card.find_last_not_of(" \t\r");
+    const std::string c = card.substr(0, last == std::string::npos ? 0 : last + 1);
+    if (!in) {
+      if (c.empty() || c[0] != '#') continue;
+      in = true;
+      route = c.substr(1);
+    } else if (c.empty()) {
+      done = true;
+    } else {
+      route += " " + c;
+    }
+  }
+  words(route);
+  return names;
 }
 
 void cpystp(const std::vector<std::string>& Cards, std::size_t& Pos, std::FILE* Copy, bool& First, bool& More) {

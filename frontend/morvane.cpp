@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "util/input/fixnam.h"
 #include "util/input/prsarg.h"
 #include "util/input/tstfil.h"
+#include "util/rwf/rwfile.h"
 #include "util/rwf/scfunc.h"
 
 namespace mrv {
@@ -65,21 +67,148 @@ std::FILE* mkcopy(const std::string& Stem, std::string& Copy) {
   }
 }
 
-// Standard output writes the log OutName.  The log is locked before it is
-// emptied, so that a second job writing the same log is refused and leaves
-// the first one's log as it is.  The lock (flock) belongs to the open log,
-// which every link of the job inherits as its standard output: it holds
-// until the last of them has ended, even one that outlives the front end.
-// A record lock on the log names the front end's process to a second job,
-// and one of the link's (runlk1) the link's, once the front end is gone.
-// False after a message on standard error.
-bool openlog(const std::string& OutName) {
-  int fd = ::open(OutName.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    std::fprintf(stderr, " Unable to open output file \"%s\": %s.\n", OutName.c_str(), std::strerror(errno));
+// Descriptors 0, 1 and 2 that the front end was started without (a shell's
+// ">&-") are opened on /dev/null before anything else.  Otherwise the files
+// the job opens would take them: the log, opened on 1, would be closed again
+// as it is moved onto 1, and a job file opened on 2 would get the messages
+// meant for standard error.  Returns the set of those that were closed (bit
+// N for descriptor N).
+int stdfds() {
+  int closed = 0;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    closed |= 1 << fd;
+    // The lowest free descriptor, fd itself: those below it are open by now.
+    const int n = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (n > fd) {
+      ::dup2(n, fd);
+      ::close(n);
+    }
+  }
+  return closed;
+}
+
+// Standard input reads the input file, opened once and read through that
+// one descriptor: a named pipe gives its text to the one open of it, where
+// a second open would wait for a writer that has gone.  The open of a pipe
+// waits for its writer: the stop signals come through meanwhile, and end
+// the front end at once (stpset).  False after a message.
+bool openin(const std::string& Name) {
+  int fd;
+  {
+    StopOpen open;
+    while ((fd = ::open(Name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
+  }
+  struct stat st;
+  const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && (fd == 0 || ::dup2(fd, 0) == 0);
+  if (fd > 0) ::close(fd);
+  if (!ok) namerr(" Unable to open input file ", Name);
+  return ok;
+}
+
+// An output name that, as the user gave it, names a device, a pipe or a
+// name of the system's device directory (/dev/null, /dev/tty, /dev/stdout)
+// is taken as it is: no ".log" is added to it (openlog).
+bool asis(const std::string& Out) {
+  struct stat st;
+  if (::stat(Out.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return !S_ISREG(st.st_mode) || Out.starts_with("/dev/");
+}
+
+// A formatted checkpoint file as fchkpn writes it (util/formats/fchkpn.h):
+// the title, the line of the job type, then the section "Number of atoms",
+// its name in 40 columns, 3 blanks and its kind, I.
+bool isfchk(const std::string& Name) {
+  const int fd = ::open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  char buf[1024];
+  const ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::pread(fd, buf, sizeof buf, 0) : -1;
+  ::close(fd);
+  if (n <= 0) return false;
+  const std::string head(buf, static_cast<std::size_t>(n));
+  const std::size_t l2 = head.find('\n'), l3 = l2 == std::string::npos ? l2 : head.find('\n', l2 + 1);
+  if (l3 == std::string::npos) return false;
+  const std::string line = head.substr(l3 + 1, 44);
+  return line.size() == 44 && line.starts_with("Number of atoms ") && line.ends_with("   I") &&
+         line.find_first_not_of(' ', 15) == 43;
+}
+
+// The log must not take the place of a file of the suite: the checkpoint
+// file a route of the job names, or an existing job file (a checkpoint file
+// kept by another job) or formatted checkpoint file.  Opening one as the
+// log would empty it; it is refused before the log is opened, and left as
+// it is.  So is a block device (a disk).  False after a message.
+bool outok(const std::string& OutName, const std::vector<std::string>& Cards) {
+  struct stat st;
+  const bool there = ::stat(OutName.c_str(), &st) == 0;
+  if (there && S_ISBLK(st.st_mode)) {
+    std::printf(" Output file \"%s\" is a block device: name a file, a terminal or a pipe for the log.\n",
+                OutName.c_str());
+    std::fflush(stdout);
     return false;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+  std::error_code ec;
+  const std::filesystem::path where = std::filesystem::weakly_canonical(OutName, ec);
+  for (const std::string& chk : rtechk(Cards)) {
+    std::error_code ec2;
+    if (samefile(chk, OutName) ||
+        (!there && !ec && std::filesystem::weakly_canonical(chk, ec2) == where && !ec2)) {
+      std::printf(" Output file would overwrite the checkpoint file \"%s\" that the route names (Checkpoint=): name "
+                  "another output file.\n",
+                  chk.c_str());
+      std::fflush(stdout);
+      return false;
+    }
+  }
+  // Only a regular file is read: a pipe is not opened for it.
+  const bool file = there && S_ISREG(st.st_mode);
+  const char* kind = !file                     ? nullptr
+                     : isjobf(OutName.c_str()) ? "a checkpoint or other job file"
+                     : isfchk(OutName)         ? "a formatted checkpoint file"
+                                               : nullptr;
+  if (kind) {
+    std::printf(" Output file would overwrite \"%s\", %s, which is no log: name another output file.\n",
+                OutName.c_str(), kind);
+    std::fflush(stdout);
+    return false;
+  }
+  return true;
+}
+
+// Standard output writes the log OutName.  A log that is a regular file is
+// locked before it is emptied, so that a second job writing the same log is
+// refused and leaves the first one's log as it is.  The lock (flock) belongs
+// to the open log, which every link of the job inherits as its standard
+// output: it holds until the last of them has ended, even one that outlives
+// the front end.  A record lock on the log names the front end's process to
+// a second job, and one of the link's (runlk1) the link's, once the front
+// end is gone.  A device or a pipe is no file of one job (/dev/null): it is
+// not locked, as standard output is not.  A log taken as it is (AsIs, asis)
+// is written at its end and never emptied, and one that is the front end's
+// own standard output (/dev/stdout) stays that, as the shell opened it.
+// False after a message on standard error.
+bool openlog(const std::string& OutName, bool AsIs) {
+  struct stat st, out;
+  if (AsIs && ::stat(OutName.c_str(), &st) == 0 && ::fstat(1, &out) == 0 && st.st_dev == out.st_dev &&
+      st.st_ino == out.st_ino)
+    return true;
+  const int how = O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | (AsIs ? O_APPEND : 0);
+  int fd;
+  {
+    // The open of a pipe waits for its reader.
+    StopOpen open;
+    while ((fd = ::open(OutName.c_str(), how, 0666)) < 0 && errno == EINTR) {
+    }
+  }
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    std::fprintf(stderr, " Unable to open output file \"%s\": %s.\n", OutName.c_str(), std::strerror(errno));
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  const bool file = S_ISREG(st.st_mode);
+  if (file && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     if (const long who = logwho(fd); who > 0)
       std::fprintf(stderr, " Output file \"%s\" is being written by another job (process %ld); this job is not run.\n",
                    OutName.c_str(), who);
@@ -89,8 +218,7 @@ bool openlog(const std::string& OutName) {
     ::close(fd);
     return false;
   }
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+  if (file && !AsIs && ::ftruncate(fd, 0) != 0) {
     std::fprintf(stderr, " Unable to open output file \"%s\": %s.\n", OutName.c_str(), std::strerror(errno));
     ::close(fd);
     return false;
@@ -104,22 +232,8 @@ bool openlog(const std::string& OutName) {
   ::close(fd);
   // Taken on descriptor 1, since closing any descriptor of the file drops a
   // record lock; it ends with the front end.
-  loglock(LogByFe);
+  if (file) loglock(LogByFe);
   return true;
-}
-
-// Standard input reads the input file and standard output writes the output
-// file; false (after a message) when that fails.
-bool fixio(const std::string& Name, const std::string& OutName) {
-  struct stat st;
-  std::FILE* f = std::fopen(Name.c_str(), "r");
-  bool readable = f && ::fstat(::fileno(f), &st) == 0 && !S_ISDIR(st.st_mode);
-  if (f) std::fclose(f);
-  if (!readable || !std::freopen(Name.c_str(), "r", stdin)) {
-    namerr(" Unable to open input file ", Name);
-    return false;
-  }
-  return openlog(OutName);
 }
 
 // The front end's work; morvane() checks the log after it.  Every write to
@@ -131,6 +245,7 @@ int runjob(int Argc, char** Argv) {
   const char del = dirdel();
   const char sw = swflag();
 
+  const int closed = stdfds();
   stpset();
   std::string scr, exe, inp, out, copy;
   if (prsarg(stdout, Argc, Argv, scr, exe, inp, out, copy) != 0) return 1;
@@ -138,6 +253,7 @@ int runjob(int Argc, char** Argv) {
 
   // Input, output and copy names.
   std::string name, outname;
+  bool outasis = false;
   if (!inp.empty()) {
     int r = tstfil(inp, ".com", name);
     if (r == 2) {
@@ -153,7 +269,10 @@ int runjob(int Argc, char** Argv) {
       namerr(" Unable to parse default output file name ", name);
       return 1;
     }
-    if (!out.empty()) {
+    if (!out.empty() && asis(out)) {
+      outname = out;
+      outasis = true;
+    } else if (!out.empty()) {
       if (tstfil(out, def, outname) == 2) {
         namerr(" Unable to parse output file name ", out);
         return 1;
@@ -172,8 +291,26 @@ int runjob(int Argc, char** Argv) {
       namerr(" Output file would overwrite the input file ", name);
       return 1;
     }
-    if (!fixio(name, outname)) return 1;
+    if (!openin(name)) return 1;
+  } else if (closed & 2) {
+    // The log is standard output, which the front end was started without.
+    std::fprintf(stderr, " Unable to write the log (standard output): %s.\n", std::strerror(EBADF));
+    return 1;
   }
+
+  // The job's input, read whole before the log is opened (the routes name
+  // the checkpoint files, which the log must not be) and before any step
+  // runs: a faulty card anywhere stops the job before anything is computed.
+  // The reading waits for the text of a pipe: the stop signals come through
+  // meanwhile.
+  std::vector<std::string> cards;
+  std::string fault;
+  int bad;
+  {
+    StopOpen open;
+    bad = rdjob(stdin, cards, fault);
+  }
+  if (!name.empty() && (!outok(outname, cards) || !openlog(outname, outasis))) return 1;
 
   std::printf(" Entering Morvane System, Link 0=%s\n", Argc > 0 ? Argv[0] : "morvane");
   if (!name.empty()) {
@@ -181,6 +318,11 @@ int runjob(int Argc, char** Argv) {
     std::printf(" Output=%s\n", outname.c_str());
   }
   if (!logok()) return 1;
+  if (bad) {
+    std::fputs(fault.c_str(), stdout);
+    std::fflush(stdout);
+    return 1;
+  }
   const long pid = mrv::getpid();
 
   // Scratch directory: the first of the list, where link 1 puts the job
@@ -249,33 +391,20 @@ int runjob(int Argc, char** Argv) {
 
   bool first = true, more = false, ok = true;
   bool unc = false;  // a step ended on results of an SCF that did not converge
-  // The job's input, read whole while the first step's copy exists: a
-  // faulty card anywhere stops the job before any step runs.
-  std::vector<std::string> cards;
   std::size_t at = 0;
-  bool readin = false;
   int left = 0;  // 0 copy gone, 1 copy left behind, 2 its name unreadable
   do {
     std::FILE* cp = mkcopy(stem, copy);
     if (!cp) return 1;
-    if (!usercopy) stpcopy(copy);
-    int bad = 0;
-    if (!readin) {
-      StopOpen open;
-      bad = rdjob(stdin, stdout, cards);
-      readin = true;
-    }
-    if (!bad) cpystp(cards, at, cp, first, more);
-    if (std::fclose(cp) != 0 && !bad) {
-      std::printf(" Unable to write input copy \"%s\": %s.\n", copy.c_str(), std::strerror(errno));
-      bad = 1;
-    }
+    cpystp(cards, at, cp, first, more);
+    const bool unwritten = std::fclose(cp) != 0;
+    if (unwritten) std::printf(" Unable to write input copy \"%s\": %s.\n", copy.c_str(), std::strerror(errno));
     std::vector<std::string> args{lk1, copy, std::string(1, sw) + "scrdir=" + scr};
     if (!exe.empty()) args.push_back(std::string(1, sw) + "exedir=" + exe);
     std::string command;
     for (const std::string& a : args) command += (command.empty() ? "" : " ") + a;
-    if (!bad) std::printf(" Initial command:\n %s\n", command.c_str());
-    if (bad || !logok()) {
+    if (!unwritten) std::printf(" Initial command:\n %s\n", command.c_str());
+    if (unwritten || !logok()) {
       if (!usercopy) mrv::unlink(copy.c_str());
       return 1;
     }
@@ -290,7 +419,6 @@ int runjob(int Argc, char** Argv) {
   } while (left == 0 && ok && more);
 
   if (left == 1 && !usercopy) mrv::unlink(copy.c_str());
-  stpcopy("");
   if (left != 0 || !ok) return 1;
   return unc ? UncStatus : 0;
 }

@@ -2,6 +2,7 @@
 // what it was given (testdata/fakel1.cpp).
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,6 +119,8 @@ TEST_F(FrontEnd, SplitsTheInputIntoJobSteps) {
       {"a NUL inside a card is copied, for the links to refuse",
        std::string("H 1 0.7\0" "4\n", 10),
        {std::string("H 1 0.7\0" "4\n", 10)}},
+      {"CR LF line ends: the separator's CR is no text after it", "a\r\n--LINK1--\r\nb\r\n", {"a\r\n", "b\r\n"}},
+      {"a tab, blanks and a tab after separators", "a\n--Link1--\t\n--link1-- \t\nb\n", {"a\n", "", "b\n"}},
       {"a card of 1024 characters", "# " + std::string(1022, 'x') + "\n", {"# " + std::string(1022, 'x') + "\n"}},
       {"a card of 1024 characters after a byte-order mark",
        "\xEF\xBB\xBF" + std::string(1024, 'x') + "\n",
@@ -445,6 +449,17 @@ TEST_F(FrontEnd, RefusesAFaultyCardOfAnyStepBeforeTheFirstRuns) {
   }
 }
 
+// Input that cannot be read (standard input a directory) is no end of the
+// input, which would run what was read so far: the job stops before any
+// step runs.
+TEST_F(FrontEnd, AReadErrorIsNoEndOfTheInput) {
+  const Result r = run({"/bin/sh", "-c", "exec \"$0\" <.", Morvane}, {"MORVA_EXEDIR=" + FakeDir});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" Unable to read the input: Is a directory.\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(runs().empty());
+  EXPECT_TRUE(listing(work).empty());
+}
+
 TEST_F(FrontEnd, NamesWithShellCharactersAreJustNames) {
   const std::string name = "my job 'q' \"d\";$(touch pwned)`touch pwned2`";
   const std::string scr = "scr dir;$(touch pwned3)";
@@ -567,24 +582,244 @@ TEST_F(FrontEnd, PassesAStopSignalToItsLink) {
   }
 }
 
-// A stop signal while the front end reads the job's input ends it at once,
-// and the input copy it was writing goes.
-TEST_F(FrontEnd, AStopSignalWhileTheInputIsReadDeletesTheCopy) {
+// A stop signal while the front end waits for its input (a named pipe
+// without a writer yet, or whose writer has written nothing yet) or for
+// the reader of a log that is a pipe ends it at once: it has made no file
+// yet, and the line goes to standard output.
+TEST_F(FrontEnd, AStopSignalWhileTheFrontEndWaitsEndsIt) {
+  stopdefault();
+  const fs::path in = work / "job.com", out = work / "out";
+  ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
+  const struct {
+    const char* what;
+    bool pipe, writer;  // the input is a pipe; held open for writing, with nothing in it
+    std::vector<std::string> args;
+  } cases[] = {
+      {"waiting for a writer of the input", true, false, {"job"}},
+      {"waiting for the input's text", true, true, {"job"}},
+      {"waiting for a reader of the log", false, false, {"job", "out"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(in);
+    if (c.pipe)
+      ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0);
+    else
+      spill(in, "# p\n");
+    const int writer = c.writer ? ::open(in.c_str(), O_RDWR) : -1;
+    std::vector<std::string> args{Morvane};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Proc fe = start(args, {"MORVA_EXEDIR=" + FakeDir});
+    const bool waits = until([&] { return letsthrough(fe.pid(), SIGTERM) || ended(fe.pid()); }, 60);
+    ::kill(fe.pid(), SIGTERM);
+    const Result r = fe.wait(300);
+    if (writer >= 0) ::close(writer);
+    EXPECT_TRUE(waits);
+    EXPECT_FALSE(r.timedout);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, mrv::stpmsg(SIGTERM) + "\n");
+    EXPECT_TRUE(runs().empty());
+    EXPECT_EQ(listing(work), (std::set<std::string>{"job.com", "out"}));
+  }
+}
+
+// A named pipe as the input is opened once and read to its end through
+// that one descriptor: a writer that has written the job and gone leaves
+// nothing to wait for.  (Opened a second time, the pipe that the first
+// descriptor's close emptied would wait for a writer for ever.)  The writer
+// either writes as the front end reads (a shell's printf), or has written
+// all and gone before the front end reads a byte: it waits until the front
+// end opens the pipe, stops it there, writes, closes and lets it go on.
+TEST_F(FrontEnd, ReadsANamedPipeAsTheInput) {
   const fs::path in = work / "job.com";
   ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0);
-  const int writer = ::open(in.c_str(), O_RDWR);  // keeps the input open, with nothing in it
-  ASSERT_GE(writer, 0);
-  Proc fe = start({Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir});
-  const bool copying = until([&] { return listing(work).size() == 3; });  // job.com, job.log and the copy
-  ::kill(fe.pid(), SIGTERM);
-  const Result r = fe.wait(300);
-  ::close(writer);
-  ASSERT_TRUE(copying) << r.out;
+  const std::string text = "# p\n--Link1--\n# q\n";
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "a writer gone before the front end reads" : "a writer as the front end reads");
+    fs::remove(log);
+    fs::remove(work / "job.log");
+    std::optional<Proc> shell;
+    if (!gone) shell.emplace("/bin/sh", std::vector<std::string>{"-c", "printf '%s' \"$0\" >job.com", text},
+                             ProgEnv{.cwd = work});
+    Proc fe = start({Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir});
+    pid_t writer = 0;
+    if (gone) {
+      writer = ::fork();
+      if (writer == 0) {
+        // Opens without waiting once the front end waits in its open.
+        int fd;
+        for (int i = 0; (fd = ::open(in.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && i < 600000; ++i) ::usleep(100);
+        if (fd < 0) ::_exit(2);
+        ::kill(fe.pid(), SIGSTOP);
+        const bool all = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::close(fd);
+        ::kill(fe.pid(), SIGCONT);
+        ::_exit(all ? 0 : 3);
+      }
+    }
+    // Bounded, so that a front end that waits for ever fails the test.
+    const Result r = fe.wait(120);
+    EXPECT_FALSE(r.timedout);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    if (shell) {
+      EXPECT_EQ(shell->wait(60).status, 0);
+    }
+    if (writer > 0) {
+      int st = 0;
+      ::waitpid(writer, &st, 0);
+      EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    }
+    const std::vector<Lk1Run> v = runs();
+    ASSERT_EQ(v.size(), 2u) << r.out;
+    EXPECT_EQ(v[0].copy, "# p\n");
+    EXPECT_EQ(v[1].copy, "# q\n");
+    EXPECT_EQ(count(slurp(work / "job.log"), " Initial command:\n"), 2);
+  }
+}
+
+// Started without standard input, output or error (a shell's "<&-",
+// ">&-", "2>&-"), in any combination, the front end runs the job and its
+// log is whole; the link starts with all three open.  With the log on
+// standard output and that closed, there is nowhere to write the log: the
+// job is refused.
+TEST_F(FrontEnd, RunsWithStandardDescriptorsClosed) {
+  spill(work / "job.com", "# p\n--Link1--\n# q\n");
+  for (int closed = 1; closed < 8; ++closed) {
+    std::string shut;
+    if (closed & 1) shut += " <&-";
+    if (closed & 2) shut += " >&-";
+    if (closed & 4) shut += " 2>&-";
+    SCOPED_TRACE(shut);
+    fs::remove(log);
+    fs::remove(work / "job.log");
+    const Result r =
+        run({"/bin/sh", "-c", "exec \"$0\" job" + shut, Morvane}, {"MORVA_EXEDIR=" + FakeDir});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(runs().size(), 2u);
+    const std::string text = slurp(work / "job.log");
+    EXPECT_EQ(text.rfind(" Entering Morvane System, Link 0=" + Morvane + "\n Input=job.com\n Output=job.log\n", 0), 0u)
+        << text;
+    EXPECT_EQ(count(text, " Initial command:\n"), 2) << text;
+    EXPECT_EQ(count(text, " fake link 1, run 2\n"), 1) << text;
+    EXPECT_EQ(listing(work), (std::set<std::string>{"job.com", "job.log"}));
+  }
+  fs::remove(log);
+  const Result r = run({"/bin/sh", "-c", "exec \"$0\" >&-", Morvane}, {"MORVA_EXEDIR=" + FakeDir}, "# p\n");
   EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, " Unable to write the log (standard output): Bad file descriptor.\n");
   EXPECT_TRUE(runs().empty());
-  const std::string text = slurp(work / "job.log");
-  EXPECT_NE(text.find(mrv::stpmsg(SIGTERM) + "\n"), std::string::npos) << text;
-  EXPECT_EQ(listing(work), (std::set<std::string>{"job.com", "job.log"}));
+}
+
+// The log never takes the place of a file of the suite that is no log:
+// the checkpoint file a route of the job names (whether it exists or not),
+// a job file or a formatted checkpoint file.  The job is refused before
+// the log is opened, no link runs, and the file stays as it was.
+TEST_F(FrontEnd, RefusesALogInThePlaceOfACheckpoint) {
+  const std::string jobfile = std::string("MRVRWF01") + std::string(56, '\0') + "an earlier job's data";
+  const std::string fchk = "Water\nSP        RHF                           STO-3G\n"
+                           "Number of atoms                            I                3\n";
+  const struct {
+    const char* what;
+    std::string input, out;  // the job file, the output name
+    std::string there;       // what the output file holds before ("" none)
+    const char* kind;        // the refusal's words; null: the job runs
+  } cases[] = {
+      {"the route's checkpoint, there", "# p Checkpoint=k\n\nt\n", "k.chk", jobfile, "the checkpoint file \"k.chk\""},
+      {"the route's checkpoint, not there yet", "# p Checkpoint=k\n\nt\n", "k.chk", "",
+       "the checkpoint file \"k.chk\""},
+      {"named with its extension, as Checkpoint(NAME)", "#P checkpoint(k.chk)\n\nt\n", "k.chk", "",
+       "the checkpoint file \"k.chk\""},
+      {"as Checkpoint=(NAME), on the route's second line", "# p\n CHECKPOINT=(k)\n\nt\n", "k.chk", "",
+       "the checkpoint file \"k.chk\""},
+      {"in a directory, by another path", "# p Checkpoint=sub/k\n\nt\n", "sub/../sub/k.chk", "",
+       "the checkpoint file \"sub/k.chk\""},
+      {"the second step's route", "# p\n\nt\n--Link1--\n# q Checkpoint=k\n\nt\n", "k.chk", "",
+       "the checkpoint file \"k.chk\""},
+      {"a job file the route does not name", "# p\n\nt\n", "old.chk", jobfile, "\"old.chk\", a checkpoint or other"},
+      {"a formatted checkpoint file", "# p Checkpoint=k\n\nt\n", "k.fchk", fchk, "\"k.fchk\", a formatted checkpoint"},
+      // What is no checkpoint of the job: the log is written.
+      {"the checkpoint's name in the title", "# p\n\nCheckpoint=k\n", "k.chk", "", nullptr},
+      {"the checkpoint's name before the route", "! Checkpoint=k\n# p\n\nt\n", "k.chk", "", nullptr},
+      {"a log beside the checkpoint", "# p Checkpoint=k\n\nt\n", "k", "", nullptr},
+      {"an earlier log", "# p\n\nt\n", "old.log", " Entering Morvane System, Link 0=morvane\n", nullptr},
+      {"a file of text", "# p\n\nt\n", "notes.txt", "Number of atoms: 3\n", nullptr},
+  };
+  fs::create_directory(work / "sub");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(log);
+    spill(work / "job.com", c.input);
+    if (!c.there.empty()) spill(work / c.out, c.there);
+    const std::set<std::string> before = listing(work);
+    const Result r = run({Morvane, "job", c.out}, {"MORVA_EXEDIR=" + FakeDir});
+    if (c.kind) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out.rfind(std::string(" Output file would overwrite ") + c.kind, 0), 0u) << r.out;
+      EXPECT_NE(r.out.find(": name another output file.\n"), std::string::npos) << r.out;
+      EXPECT_TRUE(runs().empty());
+      EXPECT_EQ(listing(work), before);
+      if (!c.there.empty()) {
+        EXPECT_EQ(slurp(work / c.out), c.there);
+      }
+    } else {
+      EXPECT_EQ(r.status, 0) << r.out << r.err;
+      EXPECT_EQ(runs().size(), 1u);
+      const fs::path logf = work / (fs::path(c.out).has_extension() ? c.out : c.out + ".log");
+      EXPECT_EQ(slurp(logf).rfind(" Entering Morvane System", 0), 0u);
+      fs::remove(logf);
+    }
+    for (const char* f : {"k.chk", "k.fchk", "old.chk", "sub/k.chk"}) fs::remove(work / f);
+  }
+}
+
+// An output name that is a device or a pipe is taken as it is, without
+// ".log" added, and written at its end: neither locked nor emptied, as
+// standard output is.  The front end's own standard output (/dev/stdout)
+// stays as the shell opened it, appending included.
+TEST_F(FrontEnd, TakesADeviceOrAPipeAsTheLogAsItIs) {
+  stopdefault();
+  spill(work / "job.com", "# p\n");
+  {
+    const fs::path pipe = work / "out";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Proc reader = Proc("/bin/sh", {"-c", "cat out >" + (top / "read").string()}, {.cwd = work});
+    const Result r = run({Morvane, "job", "out"}, {"MORVA_EXEDIR=" + FakeDir});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(reader.wait(60).status, 0);
+    const std::string text = slurp(top / "read");
+    EXPECT_EQ(text.rfind(" Entering Morvane System, Link 0=" + Morvane + "\n Input=job.com\n Output=out\n", 0), 0u)
+        << text;
+    EXPECT_NE(text.find(" fake link 1, run 1\n"), std::string::npos) << text;
+    EXPECT_EQ(listing(work), (std::set<std::string>{"job.com", "out"}));
+    fs::remove(pipe);
+  }
+  {
+    fs::remove(log);
+    const fs::path kept = top / "kept";
+    spill(kept, "before\n");
+    const Result r = run({"/bin/sh", "-c", "exec \"$0\" job /dev/stdout >>\"$1\"", Morvane, kept.string()},
+                         {"MORVA_EXEDIR=" + FakeDir});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string text = slurp(kept);
+    EXPECT_EQ(text.rfind("before\n Entering Morvane System", 0), 0u) << text;
+    EXPECT_NE(text.find(" Output=/dev/stdout\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" fake link 1, run 1\n"), std::string::npos) << text;
+    EXPECT_EQ(runs().size(), 1u);
+    EXPECT_EQ(listing(work), (std::set<std::string>{"job.com"}));
+  }
+  {
+    // A device is no job's own: a second job writes to it while the first
+    // still does.
+    fs::remove(log);
+    Proc first = start({Morvane, "job", "/dev/null"}, {"MORVA_EXEDIR=" + FakeDir, "MRVFAKE_ACTS=wait"});
+    ASSERT_TRUE(until([&] { return runs().size() == 1; }));
+    const Result r = run({Morvane, "job", "/dev/null"}, {"MORVA_EXEDIR=" + FakeDir});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(runs().size(), 2u);
+    ::kill(first.pid(), SIGTERM);
+    EXPECT_EQ(first.wait(300).status, 1);
+    EXPECT_EQ(listing(work), (std::set<std::string>{"job.com"}));
+  }
 }
 
 // An input copy left by a killed job whose process had the same id does not

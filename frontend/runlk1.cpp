@@ -19,7 +19,6 @@
 #include "util/input/fixnam.h"
 #include "util/job/jobpeek.h"
 #include "util/job/jobxf.h"
-#include "util/input/prsarg.h"
 #include "util/rwf/scfunc.h"
 
 namespace mrv {
@@ -34,8 +33,6 @@ const int writes[] = {SIGPIPE, SIGXFSZ};
 // stop signals are blocked.
 volatile sig_atomic_t stopsig = 0;  // first stop signal received
 volatile sig_atomic_t child = 0;    // process id of the running link, 0 none
-volatile sig_atomic_t copyset = 0;  // copyname holds a copy to delete
-char copyname[MaxNameLen + 1];
 char msgs[NSIG][80];  // stpmsg(Sig) and a line end, for the handler
 int msglen[NSIG];
 
@@ -54,12 +51,12 @@ extern "C" void onstop(int Sig) {
     errno = err;
     return;
   }
-  // No link runs: the front end is reading the job's input.
+  // No link runs: the front end is opening or reading the job's input, or
+  // opening a log that is a pipe, and has made no file yet.
   if (msglen[Sig] > 0) {
     ssize_t w = ::write(1, msgs[Sig], static_cast<std::size_t>(msglen[Sig]));
     (void)w;
   }
-  if (copyset) ::unlink(copyname);
   ::_exit(1);
 }
 
@@ -112,13 +109,6 @@ void stpset() {
   sigemptyset(&ign.sa_mask);
   for (int s : writes) sigaction(s, &ign, &oldact[s]);
   installed = true;
-}
-
-void stpcopy(const std::string& Copy) {
-  copyset = 0;
-  if (Copy.empty() || Copy.size() > static_cast<std::size_t>(MaxNameLen)) return;
-  std::memcpy(copyname, Copy.c_str(), Copy.size() + 1);
-  copyset = 1;
 }
 
 int stpsig() { return stopsig; }

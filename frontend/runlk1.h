@@ -16,19 +16,17 @@ std::string selfdir();
 // The stop signals of the front end: HUP, INT, QUIT and TERM, each one the
 // front end did not inherit ignored (a job started with nohup keeps ignoring
 // HUP).  stpset() installs their handler and blocks them; they come through
-// only while the front end reads the job's input (StopOpen) and while a link
-// runs (runlk1).  A stop signal that comes while a link runs is passed on to
-// the link, and the front end waits for the link's end as always; one that
-// comes while the input is read ends the front end at once: the line
-// stpmsg(Sig) goes to the log, the input copy named by stpcopy is deleted
+// only while the front end waits for the job's input or a log that is a
+// pipe (StopOpen: the opens, the reading) and while a link runs (runlk1).
+// A stop signal that comes while a link runs is passed on to the link, and
+// the front end waits for the link's end as always; one that comes while
+// the front end waits ends it at once, before it has made any file: the
+// line stpmsg(Sig) goes to standard output (the log when that is the log)
 // and the exit status is 1.  SIGPIPE and SIGXFSZ are ignored by the front
 // end itself, so that a write to a closed pipe or past a file-size limit
 // fails and is reported, and the front end still deletes what it must; the
 // link gets the actions the front end inherited.
 void stpset();
-// The input copy that a stop signal while the input is read deletes: the
-// copy the front end has just made under its default name ("" none).
-void stpcopy(const std::string& Copy);
 // The first stop signal received, 0 when none.
 int stpsig();
 // The log's line for stop signal Sig: " Job stopped by signal 15 (Terminated)."

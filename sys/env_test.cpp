@@ -40,6 +40,8 @@ TEST(Env, FixenvOfExedirSetsTheCachedPath) {
   fixenv("MORVA_EXEDIR", "/a:/b/");
   EXPECT_EQ(exepath_cache(), "/a:/b/");
   EXPECT_STREQ(envvalue("MORVA_EXEDIR"), "/a:/b/");
+  // The cached path is the process's: later tests in it find none.
+  fixenv("MORVA_EXEDIR", "");
 }
 
 TEST(Env, GetEnvint) {

@@ -24,13 +24,19 @@ class ExeLookup : public ::testing::Test {
   fs::path dir;
   void SetUp() override {
     clear_records();
+    // The search path of the environment copy is the process's: a test
+    // that ran before in this process may have left it set.
+    fixenv("MORVA_EXEDIR", "");
     char tmpl[] = "/tmp/mrvexeXXXXXX";
     dir = mkdtemp(tmpl);
     fs::create_directories(dir / "a");
     fs::create_directories(dir / "b");
     fs::create_directories(dir / "sub");
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    fixenv("MORVA_EXEDIR", "");
+    fs::remove_all(dir);
+  }
   fs::path make(const fs::path& p, mode_t mode) {
     std::ofstream(p) << "#!/bin/sh\n";
     chmod(p.c_str(), mode);

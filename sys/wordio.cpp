@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -340,31 +341,47 @@ bool ownlck(const struct stat& St) {
 }  // namespace
 
 int joblck(const char* Path, long& Owner) {
-  Owner = 0;
-  struct stat st;
-  if (::stat(Path, &st) != 0) return errno == ENOENT ? 2 : -1;
-  if (!S_ISREG(st.st_mode)) return -1;
-  // The job's own log (standard output), which the front end holds: no
-  // checkpoint, and the job-file checks say so.
-  struct stat out;
-  if (::fstat(1, &out) == 0 && out.st_dev == st.st_dev && out.st_ino == st.st_ino) return -1;
-  if (ownlck(st)) return 0;
-  const int fd = ::open(Path, O_RDWR | O_NONBLOCK | O_NOCTTY);
-  struct stat now;
-  if (fd < 0) return -1;
-  if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+  // The holder can end between the refused lock and the look-up of its
+  // process (a job of a few seconds, a busy machine): nobody is found, and
+  // the lock is free, or soon will be (an ending process lets its files go
+  // a moment after it leaves the process table).  It is then tried again,
+  // as for a file found free, after a pause that doubles each time, so that
+  // the job runs (or is refused naming whoever took the lock meanwhile).  A
+  // holder that no look-up can name (a process this one cannot see) is
+  // reported without its process once the pauses add up to about a second.
+  constexpr int Tries = 9;
+  for (int t = 1;; ++t) {
+    if (t > 1) {
+      struct timespec pause {0, (1L << (t - 2)) * 5'000'000L};
+      while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+      }
+    }
+    Owner = 0;
+    struct stat st;
+    if (::stat(Path, &st) != 0) return errno == ENOENT ? 2 : -1;
+    if (!S_ISREG(st.st_mode)) return -1;
+    // The job's own log (standard output), which the front end holds: no
+    // checkpoint, and the job-file checks say so.
+    struct stat out;
+    if (::fstat(1, &out) == 0 && out.st_dev == st.st_dev && out.st_ino == st.st_ino) return -1;
+    if (ownlck(st)) return 0;
+    const int fd = ::open(Path, O_RDWR | O_NONBLOCK | O_NOCTTY);
+    struct stat now;
+    if (fd < 0) return -1;
+    if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+      ::close(fd);
+      return -1;
+    }
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &l) == 0) return 0;  // the descriptor stays open: it is the lock
+    const int err = errno;
     ::close(fd);
-    return -1;
+    if (err != EAGAIN && err != EACCES) return -1;
+    Owner = lockpid(now.st_dev, now.st_ino);
+    if (Owner > 0 || t == Tries) return 1;
   }
-  struct flock l {};
-  l.l_type = F_WRLCK;
-  l.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_SETLK, &l) == 0) return 0;  // the descriptor stays open: it is the lock
-  const int err = errno;
-  ::close(fd);
-  if (err != EAGAIN && err != EACCES) return -1;
-  Owner = lockpid(now.st_dev, now.st_ino);
-  return 1;
 }
 
 int flock(int, int) { return 0; }

@@ -61,9 +61,13 @@ void asynwa();
 // open, lock and close the file as ever.  Returns 0 when this process
 // holds it (taken now, or by an earlier link of the job), 1 when another
 // job holds it (Owner its process from /proc/locks when one of its links
-// has the file open, else 0), 2 when there is no such file, -1 when the
+// has the file open, else from the descriptors of the processes, 0 when
+// none can be named), 2 when there is no such file, -1 when the
 // file cannot be opened read-write as a regular file or is the job's own
-// log (standard output) (left to the job-file checks of openwa).
+// log (standard output) (left to the job-file checks of openwa).  A
+// holder that has ended by the time its process is looked for has left the
+// lock free: it is taken then (0), not reported as held by nobody; a lock
+// that nobody can be named for is tried again for about a second first.
 int joblck(const char* Path, long& Owner);
 // Exported for the library's callers: locking always succeeds and has no
 // effect.  The lock openwa takes is a different, internal call.

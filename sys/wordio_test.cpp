@@ -1,17 +1,21 @@
 #include "sys/wordio.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sys/stop.h"
@@ -96,6 +100,115 @@ TEST_F(WordIO, TheExportedFlockDoesNotReleaseTheRealLock) {
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(out, "Unable to lock file " + f + ": it is in use by another process.\n");
   closwa(fd);
+}
+
+// The whole-job lock of a checkpoint file, against holders of every kind.
+// A holder can end between the refused lock and the look-up of its
+// process: a job that then finds nobody takes the lock and runs, and is
+// never refused with nobody named.  A lock whose descriptor is in flight on
+// a socket (no process has it) stands for such a holder: released a moment
+// after the refusal, it is taken; never released, it is reported held by
+// nobody.
+TEST_F(WordIO, JoblckTakesALockWhoseHolderHasGone) {
+  const std::string f = path("k.chk");
+  put(f, "data");
+  // Closes this process's descriptors of f: the lock joblck took.
+  auto drop = [&] {
+    struct stat want;
+    ASSERT_EQ(::stat(f.c_str(), &want), 0);
+    for (int fd = 3; fd < 1024; ++fd) {
+      struct stat st;
+      if (::fstat(fd, &st) == 0 && st.st_dev == want.st_dev && st.st_ino == want.st_ino) ::close(fd);
+    }
+  };
+  auto lockon = [&](int Fd) {
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    return ::fcntl(Fd, F_OFD_SETLK, &l) == 0;
+  };
+  enum Holder { None, Child, InFlightReleased, InFlightKept };
+  const struct {
+    const char* what;
+    Holder holder;
+    int result;
+    bool named;  // Owner is the holder's process
+  } cases[] = {
+      {"nobody", None, 0, false},
+      {"a live process", Child, 1, true},
+      {"a holder gone after the refusal", InFlightReleased, 0, false},
+      {"a holder that no look-up names", InFlightKept, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pid_t child = 0;
+    int sv[2] = {-1, -1}, go[2] = {-1, -1};
+    std::thread release;
+    if (c.holder == Child) {
+      ASSERT_EQ(::pipe(go), 0);
+      int ready[2];
+      ASSERT_EQ(::pipe(ready), 0);
+      child = ::fork();
+      if (child == 0) {
+        ::close(go[1]);
+        ::close(ready[0]);
+        const int fd = ::open(f.c_str(), O_RDWR);
+        const char ok = fd >= 0 && lockon(fd) ? 1 : 0;
+        (void)!::write(ready[1], &ok, 1);
+        char x;
+        (void)!::read(go[0], &x, 1);
+        ::_exit(0);
+      }
+      ::close(ready[1]);
+      char ok = 0;
+      ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+      ::close(ready[0]);
+      ASSERT_EQ(ok, 1);
+    } else if (c.holder != None) {
+      ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM, 0, sv), 0);
+      const int fd = ::open(f.c_str(), O_RDWR);
+      ASSERT_TRUE(lockon(fd));
+      char byte = 0, ctl[CMSG_SPACE(sizeof(int))] = {};
+      iovec io{&byte, 1};
+      msghdr m{};
+      m.msg_iov = &io;
+      m.msg_iovlen = 1;
+      m.msg_control = ctl;
+      m.msg_controllen = sizeof ctl;
+      cmsghdr* cm = CMSG_FIRSTHDR(&m);
+      cm->cmsg_level = SOL_SOCKET;
+      cm->cmsg_type = SCM_RIGHTS;
+      cm->cmsg_len = CMSG_LEN(sizeof(int));
+      std::memcpy(CMSG_DATA(cm), &fd, sizeof fd);
+      ASSERT_EQ(::sendmsg(sv[0], &m, 0), 1);
+      ::close(fd);
+      // Closing the socket drops the descriptor in flight, and its lock.
+      if (c.holder == InFlightReleased)
+        release = std::thread([&sv] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          ::close(sv[0]);
+          ::close(sv[1]);
+        });
+    }
+    long owner = -1;
+    EXPECT_EQ(joblck(f.c_str(), owner), c.result);
+    EXPECT_EQ(owner, c.named ? child : 0);
+    if (release.joinable()) release.join();
+    if (c.holder == InFlightKept) {
+      ::close(sv[0]);
+      ::close(sv[1]);
+    }
+    if (child > 0) {
+      ::close(go[1]);
+      ::close(go[0]);
+      int st = 0;
+      ::waitpid(child, &st, 0);
+    }
+    drop();
+  }
+  long owner = -1;
+  EXPECT_EQ(joblck(path("none.chk").c_str(), owner), 2);
+  EXPECT_EQ(owner, 0);
 }
 
 TEST_F(WordIO, TransfersSizesAndExtension) {

@@ -224,6 +224,19 @@ inline bool ended(pid_t Pid) {
   return rp == std::string::npos || stat.compare(rp, 3, ") Z") == 0 || stat.compare(rp, 3, ") X") == 0;
 }
 
+// True when the process Pid catches the signal Sig and lets it through now
+// (its handler installed, the signal not blocked): a front end that waits
+// for its input, or for its link.
+inline bool letsthrough(pid_t Pid, int Sig) {
+  const std::string status = slurp("/proc/" + std::to_string(Pid) + "/status");
+  auto mask = [&](const std::string& Key) {
+    const std::size_t at = status.find("\n" + Key + ":\t");
+    return at == std::string::npos ? 0ULL : std::strtoull(status.c_str() + at + Key.size() + 3, nullptr, 16);
+  };
+  const unsigned long long bit = 1ULL << (Sig - 1);
+  return (mask("SigCgt") & bit) != 0 && (mask("SigBlk") & bit) == 0;
+}
+
 // A child process of Parent, 0 when it has none: the link a front end runs.
 inline pid_t childof(pid_t Parent) {
   const std::string p = std::to_string(Parent);

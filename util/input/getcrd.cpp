@@ -1,5 +1,6 @@
 #include "util/input/getcrd.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "util/print/text.h"
@@ -27,7 +28,11 @@ int getcrd(std::FILE* In, std::string& Card, int MaxLen) {
 }
 
 bool islk1(const std::string& Card) {
-  std::string key = Card.substr(0, 10);
+  // White space at the end of the line is no text after the separator: the
+  // carriage return of a line end written as CR LF, a tab, a form feed.
+  std::size_t len = Card.size();
+  while (len > 0 && std::isspace(static_cast<unsigned char>(Card[len - 1]))) --len;
+  std::string key = Card.substr(0, std::min<std::size_t>(len, 10));
   key.resize(10, ' ');
   upcase(key);
   return key == "--LINK1-- ";

@@ -19,7 +19,8 @@ bool getlin(std::FILE* In, std::string& Line);
 int getcrd(std::FILE* In, std::string& Card, int MaxLen);
 
 // True when Card separates job steps: its first ten columns read
-// "--LINK1-- " in any letter case (text after column 10 is allowed).
+// "--LINK1-- " in any letter case (text after column 10 is allowed), white
+// space at the end of the card (a carriage return, a tab) not counted.
 bool islk1(const std::string& Card);
 // True when Card is no step separator but looks like a misspelt one.
 // Close: its letters and digits are LINK1 alone, in any case, with other

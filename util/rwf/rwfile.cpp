@@ -618,6 +618,19 @@ void jobcloseall() {
   while (!units.empty()) jobclose(units.begin()->first, false);
 }
 
+bool isjobf(const char* Path) {
+  // Opened without waiting (a pipe put in its place) and only read.
+  const int fd = ::open(Path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  char magic[sizeof HeadMagic] = {};
+  const bool job = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                   ::pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
+                   std::memcmp(magic, HeadMagic, sizeof magic) == 0;
+  ::close(fd);
+  return job;
+}
+
 // ------------------------------------------------------------ resolution
 namespace {
 

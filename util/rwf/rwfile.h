@@ -63,6 +63,10 @@ void jobclose(int IUnit, bool Delete);
 // Closes every open job file without deleting any (the abnormal stop's step
 // unless the runtime registers chainc instead).
 void jobcloseall();
+// True when the file at Path is a job file of this suite: a regular file
+// that begins with the job files' header (a checkpoint file that an earlier
+// job kept, say).  The file is only read, not locked.
+bool isjobf(const char* Path);
 
 // ------------------------------------------------------------ internal files
 // IOper (see docs/records.md for the full table):

@@ -246,6 +246,42 @@ TEST_F(RWFile, JobFileOpeningRules) {
   EXPECT_EQ(itqry(1), 0);
 }
 
+// A job file is known by its header, whoever made it and whether it is
+// open or not; nothing else is taken for one, and a pipe is not waited on.
+TEST_F(RWFile, IsjobfKnowsAJobFileByItsHeader) {
+  jobopen(UnitChk, chk.c_str(), JobOpen::New);
+  xwrite(filnum(1, UnitChk), filled(1, 4).data(), 4);
+  EXPECT_TRUE(isjobf(chk.c_str()));  // open
+  jobclose(UnitChk, false);
+  const struct {
+    const char* name;
+    std::string text;  // "" makes a directory; "|" a named pipe
+    bool job;
+  } cases[] = {
+      {"job.chk", "", true},  // the checkpoint above, closed
+      {"header", std::string("MRVRWF01") + std::string(4088, '\0'), true},
+      {"short", "MRVRWF0", false},
+      {"text", " Entering Morvane System, Link 0=morvane\n", false},
+      {"empty", "-", false},
+      {"dir", "", false},
+      {"pipe", "|", false},
+      {"missing", "none", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = dir + "/" + c.name;
+    if (c.text == "|")
+      ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+    else if (c.text == "-")
+      std::ofstream{p};
+    else if (c.text.empty() && !c.job)
+      std::filesystem::create_directory(p);
+    else if (!c.text.empty() && c.text != "none")
+      std::ofstream(p, std::ios::binary) << c.text;
+    EXPECT_EQ(isjobf(p.c_str()), c.job);
+  }
+}
+
 // What a name leads to, to the byte: the kind of file, the target of a
 // symbolic link, the contents of a regular file ("" when there is nothing).
 std::string state(const std::string& Path) {

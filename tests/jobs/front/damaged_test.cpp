@@ -35,7 +35,8 @@ class DamagedJob : public JobDir {
 };
 
 // The checkpoint file named is no job file of this suite: the job ends in
-// link 1 and the file is there afterwards as it was.
+// link 1 (the front end, for the job's own log) and the file is there
+// afterwards as it was.
 TEST_F(DamagedJob, ACheckpointNameThatLeadsToNoJobFileIsRefused) {
   spill(work / "dmnotes.txt", "Notes.\n");  // less than a word: no empty file either
   ASSERT_EQ(::symlink("dmnotes.txt", (work / "dmlink.chk").c_str()), 0);
@@ -48,8 +49,6 @@ TEST_F(DamagedJob, ACheckpointNameThatLeadsToNoJobFileIsRefused) {
     std::string msg;
   } cases[] = {
       {"dmcom", "dmcom.com", " The file dmcom.com is not a job file of this suite.\n"},
-      // The log, which the front end may hold locked while the job writes it.
-      {"dmlog", "dmlog.log", "dmlog.log is "},
       {"dmlink", "dmlink.chk", " The file dmlink.chk is not a job file of this suite.\n"},
       {"dmfifo", "dmfifo.chk", " The file dmfifo.chk is not a job file of this suite (not a regular file).\n"},
   };
@@ -57,20 +56,20 @@ TEST_F(DamagedJob, ACheckpointNameThatLeadsToNoJobFileIsRefused) {
     SCOPED_TRACE(c.input);
     const std::string log = refused(c.input, "1", c.msg);
     EXPECT_TRUE(fs::exists(fs::symlink_status(work / c.file))) << c.file;
-    if (c.file == std::string("dmlog.log")) {
-      EXPECT_EQ(count(log, " The file dmlog.log is not a job file of this suite.\n") +
-                    count(log, " The job file dmlog.log is in use by another process.\n"),
-                1)
-          << log;
-    }
   }
+  // The log: the front end refuses the job before it makes the log.
+  input("dmlog.com");
+  const Result r = run({Morvane, "dmlog"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, " Output file would overwrite the checkpoint file \"dmlog.log\" that the route names "
+                   "(Checkpoint=): name another output file.\n");
   EXPECT_EQ(slurp(work / "dmcom.com"), com);
   EXPECT_EQ(fs::read_symlink(work / "dmlink.chk"), "dmnotes.txt");
   EXPECT_EQ(slurp(work / "dmnotes.txt"), "Notes.\n");
   EXPECT_TRUE(fs::is_fifo(work / "dmfifo.chk"));
   // Nothing else is left (the listing names the link by its target).
-  EXPECT_EQ(listing(), (std::set<std::string>{"dmcom.com", "dmcom.log", "dmlog.com", "dmlog.log", "dmlink.com",
-                                              "dmlink.log", "dmnotes.txt", "dmfifo.com", "dmfifo.log", "dmfifo.chk"}));
+  EXPECT_EQ(listing(), (std::set<std::string>{"dmcom.com", "dmcom.log", "dmlog.com", "dmlink.com", "dmlink.log",
+                                              "dmnotes.txt", "dmfifo.com", "dmfifo.log", "dmfifo.chk"}));
 }
 
 // The read-write file cut short by another program (truncate) while its

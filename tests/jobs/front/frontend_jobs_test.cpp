@@ -332,6 +332,11 @@ TEST_F(FrontEndJob, JobFilesAsAnEditorWritesThem) {
 // the others), or a card after the last section the route reads.  Before,
 // the steps after a "--LINK-1--" were dropped and the job ended well.
 TEST_F(FrontEndJob, InputNoStepReadsStopsTheJobBeforeItRuns) {
+  auto crlf = [](const std::string& Text) {
+    std::string t;
+    for (const char c : Text) t += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return t;
+  };
   const std::string step = "# HF/STO-3G\n\nH2\n\n0 1\nH 0.0 0.0 0.0\nH 0.0 0.0 0.74\n\n";
   const struct {
     const char* name;
@@ -355,6 +360,9 @@ TEST_F(FrontEndJob, InputNoStepReadsStopsTheJobBeforeItRuns) {
        " Input line 9, \"junk\", is read by no link of this route", 1},
       // What the route reads, blank lines after it and a proper separator run.
       {"tworight", step + "\n \n--link1--\n" + step + "\n", Normal, 2},
+      // A separator with white space after it: a tab, the CR of CR LF line ends.
+      {"septab", step + "--Link1--\t\n" + step, Normal, 2},
+      {"crlf", crlf(step + "--Link1--\n" + step), Normal, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -368,6 +376,69 @@ TEST_F(FrontEndJob, InputNoStepReadsStopsTheJobBeforeItRuns) {
     EXPECT_EQ(listing(), (std::set<std::string>{std::string(c.name) + ".com", std::string(c.name) + ".log"}));
     for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
   }
+}
+
+// The log never takes the place of a checkpoint file: a job whose output
+// name is the checkpoint file its route names, a checkpoint file of another
+// job or a formatted checkpoint file is refused before its log is opened,
+// and the file stays as it was, to the byte; a later job reads it.
+TEST_F(FrontEndJob, ALogNeverTakesTheCheckpointsPlace) {
+  const std::string mol = "\n\nH2\n\n0 1\nH 0.0 0.0 0.0\nH 0.0 0.0 0.74\n\n";
+  spill(work / "mk.com", "# HF/STO-3G Checkpoint=k" + mol);
+  spill(work / "other.com", "# HF/STO-3G" + mol);
+  Result r = run({Morvane, "mk"});
+  ASSERT_EQ(r.status, 0) << slurp(work / "mk.log");
+  r = run({BinDir + "/chkformat", "k.chk", "k.fchk"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string chk = slurp(work / "k.chk"), fchk = slurp(work / "k.fchk"), log = slurp(work / "mk.log");
+  const struct {
+    const char* input;
+    const char* out;
+    std::string line;
+  } cases[] = {
+      {"mk", "k.chk", " Output file would overwrite the checkpoint file \"k.chk\" that the route names (Checkpoint=): "
+                      "name another output file.\n"},
+      {"other", "k.chk", " Output file would overwrite \"k.chk\", a checkpoint or other job file, which is no log: name "
+                         "another output file.\n"},
+      {"mk", "k.fchk", " Output file would overwrite \"k.fchk\", a formatted checkpoint file, which is no log: name "
+                       "another output file.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " " + c.out);
+    r = run({Morvane, c.input, c.out});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, c.line);
+    EXPECT_EQ(slurp(work / "k.chk"), chk);
+    EXPECT_EQ(slurp(work / "k.fchk"), fchk);
+    EXPECT_EQ(slurp(work / "mk.log"), log);
+    EXPECT_EQ(listing(), (std::set<std::string>{"mk.com", "other.com", "mk.log", "k.chk", "k.fchk"}));
+  }
+  spill(work / "reread.com", "# HF/STO-3G Checkpoint=k Guess=Read Geom=CheckPoint\n\nAgain\n\n0 1\n\n");
+  r = run({Morvane, "reread"});
+  EXPECT_EQ(r.status, 0) << slurp(work / "reread.log");
+  EXPECT_NEAR(donee(slurp(work / "reread.log")), donee(log), 1e-8);
+}
+
+// Started without standard input, output or error, a job runs to its
+// normal end and its log is whole: the links too start with the three open.
+TEST_F(FrontEndJob, AJobWithStandardDescriptorsClosed) {
+  spill(work / "h2.com", "# HF/STO-3G\n\nH2\n\n0 1\nH 0.0 0.0 0.0\nH 0.0 0.0 0.74\n\n");
+  double e = 0.0;
+  for (const char* shut : {"", " >&-", " <&- >&- 2>&-"}) {
+    SCOPED_TRACE(shut);
+    fs::remove(work / "h2.log");
+    const Result r = run({"/bin/sh", "-c", std::string("exec \"$0\" h2") + shut, Morvane});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = slurp(work / "h2.log");
+    EXPECT_EQ(log.rfind(" Entering Morvane System", 0), 0u) << log;
+    EXPECT_EQ(count(log, Normal), 1) << log;
+    ASSERT_EQ(dones(log).size(), 1u) << log;
+    if (e == 0.0) e = dones(log)[0].e;
+    EXPECT_EQ(dones(log)[0].e, e);
+    EXPECT_EQ(listing(), (std::set<std::string>{"h2.com", "h2.log"}));
+  }
+  // H2 at 0.74 angstrom, RHF/STO-3G (Psi4 1.3.2: -1.1167593074).
+  EXPECT_NEAR(e, -1.116759307, 1e-7);
 }
 
 // A job under an address-space limit (ulimit -v) smaller than the working
