@@ -22,7 +22,7 @@ namespace mrvjob {
 namespace {
 
 class ManyRootsJob : public JobDir {
- protected:
+ public:
   // The N steps of the job Name, each ended normally, none with states of
   // mixed spin left for the report to separate (the solver returns every
   // state of one kind).
@@ -129,25 +129,33 @@ TEST_F(ManyRootsJob, BothKindsOfThirteenToSixteenEqualEachKindAlone) {
   }
 }
 
-// TDHF with 20 and 30 states (80 and 120 roots sought): trans-butadiene's
-// singlets (closed shell, C2h) and the allyl radical's states (UHF, C2v).
-// Each run converges without a run of restarts, and its first 16 states
-// are those of the run with 16.
-TEST_F(ManyRootsJob, TdhfWithManyRootsConvergesToTheLowestStates) {
-  for (const char* name : {"longtdhf", "longtdhu"}) {
-    SCOPED_TRACE(name);
-    const std::vector<std::string> s = steps(name, 3);
-    const std::vector<State> ref = states(s[0]);
-    ASSERT_EQ(ref.size(), 16u) << s[0];
-    for (std::size_t k = 1; k < s.size(); ++k) {
-      SCOPED_TRACE("step " + std::to_string(k + 1));
-      const std::vector<State> got = states(s[k]);
-      ASSERT_EQ(got.size(), k == 1 ? 20u : 30u) << s[k];
-      // A restart leaves room for every root to expand: no run of restarts.
-      EXPECT_LE(count(s[k], "  Restart with updated initial guess:"), 2) << s[k];
-      for (std::size_t j = 0; j < 16; ++j) EXPECT_NEAR(got[j].e, ref[j].e, 2e-7) << j;
-    }
+// The job Name's three steps, 16, 20 and 30 states (80 and 120 roots
+// sought in the last two): each later run converges without a run of
+// restarts, and its first 16 states are those of the run with 16.
+void lowestOfMany(ManyRootsJob& J, const std::string& Name) {
+  SCOPED_TRACE(Name);
+  const std::vector<std::string> s = J.steps(Name, 3);
+  const std::vector<State> ref = states(s[0]);
+  ASSERT_EQ(ref.size(), 16u) << s[0];
+  for (std::size_t k = 1; k < s.size(); ++k) {
+    SCOPED_TRACE("step " + std::to_string(k + 1));
+    const std::vector<State> got = states(s[k]);
+    ASSERT_EQ(got.size(), k == 1 ? 20u : 30u) << s[k];
+    // A restart leaves room for every root to expand: no run of restarts.
+    EXPECT_LE(count(s[k], "  Restart with updated initial guess:"), 2) << s[k];
+    for (std::size_t j = 0; j < 16; ++j) EXPECT_NEAR(got[j].e, ref[j].e, 2e-7) << j;
   }
+}
+
+// Trans-butadiene's singlets (closed shell, C2h) and the allyl radical's
+// states (open shell, C2v), TDHF and B3LYP TDDFT (on a coarse grid, which
+// keeps the test quick: the subspace's room does not depend on it).
+TEST_F(ManyRootsJob, TdhfWithManyRootsConvergesToTheLowestStates) {
+  for (const char* name : {"longtdhf", "longtdhu"}) lowestOfMany(*this, name);
+}
+
+TEST_F(ManyRootsJob, TddftWithManyRootsConvergesToTheLowestStates) {
+  for (const char* name : {"longtddf", "longtddu"}) lowestOfMany(*this, name);
 }
 
 // A singlet and a triplet of one energy, sought together on the
