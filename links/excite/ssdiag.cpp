@@ -1,7 +1,5 @@
 #include "ssdiag.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -36,7 +34,7 @@
 #include "util/base/tstcor.h"
 #include "util/basis/basisset.h"
 #include "util/basis/rdwrb.h"
-#include "util/base/pgscr.h"
+#include "util/fock/jkfill.h"
 #include "util/fock/prmraf.h"
 #include "util/fock/regraf.h"
 #include "util/fock/rfmem.h"
@@ -558,19 +556,7 @@ void ssSolverSetup(SSRun& r) {
 // them a fault a page.  The working memory's words are still counted as
 // taken, so the job's memory stays what it asked for.
 constexpr long ProdReserve = 1L << 24;
-struct FormsMap {
-  void* At = nullptr;
-  std::size_t Len = 0;
-  FormsMap() = default;
-  FormsMap(const FormsMap&) = delete;
-  FormsMap& operator=(const FormsMap&) = delete;
-  ~FormsMap() {
-    // The processes that hold the forms' rows end first.
-    rfxend();
-    if (At != nullptr) ::munmap(At, Len);
-  }
-};
-long ssProdForms(SSRun& r, FormsMap& Own) {
+long ssProdForms(SSRun& r, JkHeld& Own) {
   const ExcOpt& o = r.opt;
   AABBArgs& a = r.aabb;
   const bool prods = o.NAABB != 2 && a.IntMod > 0 && !(r.wholeMatrix && r.moWay);
@@ -618,34 +604,12 @@ long ssProdForms(SSRun& r, FormsMap& Own) {
   }
   const bool whole = held == nb6;
   const long len = rflen(-2, held), need = nforms * len;
-  real8* r1 = r.freeMem() + (r.freeLen - need);
-  if (shmproc(r1) > 1) {
-    const std::size_t bytes = static_cast<std::size_t>(need) * sizeof(real8);
-    void* q = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (q != MAP_FAILED) {
-      Own.At = q, Own.Len = bytes;
-      r1 = static_cast<real8*>(q);
-    }
-  }
-  real8* r2 = jmk ? nullptr : r1 + len;
-  real8* r3 = nforms == 1 ? nullptr : r1 + (nforms - 1) * len;
+  real8 *r1, *r2, *r3;
   const real8 rx = jmk ? xfac : 1.0;
-  if (Own.At != nullptr && o.FormsOnPool) {
-    // Filled and kept by the job's processes, each its rows in its own
-    // copy of the mapping, which this process never writes beyond its own.
-    rfxmake(shmproc(r.freeMem()), a.Jk.IPurD, a.Jk.IPurF, r1, r2, r3, rx, whole ? 0 : held);
-  } else {
-    if (Own.At != nullptr || shmproc(r1) == 1) pgfill(r1, need, true);
-    if (whole) {
-      erican(a.Jk.IPurD, a.Jk.IPurF, 0.0, r1);
-      regraf(-2, jmk ? 1 : 2, nb6, r1, r2, rx, r3);
-    } else {
-      // The units of the first held components, the rows of their forms.
-      const std::vector<int> off = ericof(a.Jk.IPurD, a.Jk.IPurF);
-      for (int g = 0; off[g] < held; ++g) ericun(a.Jk.IPurD, a.Jk.IPurF, 0.0, r1, g);
-      regrafi(jmk ? 1 : 2, held, r1, r2, 0, held, rx, r3);
-    }
-  }
+  // On several processes filled and kept by the job's processes, each its
+  // rows in its own copy of a private mapping (FormsOnPool).
+  rfxfill(r.freeMem() + (r.freeLen - need), a.Jk.IPurD, a.Jk.IPurF, held, nforms, jmk, rx, o.FormsOnPool, Own, r1, r2,
+          r3);
   a.Jk.Way = JkWay::InMem;
   a.Jk.IForm = -2;
   a.Jk.Cart = true;
@@ -662,7 +626,7 @@ long ssProdForms(SSRun& r, FormsMap& Own) {
 
 // The <AA,BB> block solved, by the whole matrix or the iteration.
 void ssSolveSameSpin(SSRun& r) {
-  FormsMap own;
+  JkHeld own;
   const long forms = ssProdForms(r, own);
   if (r.wholeMatrix)
     DgFull(r.aabb, r.moWay, r.statesPerKind, r.nRoots, r.head, r.freeMem(), r.freeLen);

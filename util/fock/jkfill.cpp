@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <vector>
+
 #include "morvane/basis.h"
 #include "util/base/errend.h"
 #include "util/base/pgscr.h"
@@ -27,6 +29,42 @@ void JkHeld::drop() {
   Len = 0;
 }
 
+void rfxfill(real8* Mem, int IPurD, int IPurF, int Held, int NForm, bool JmK, real8 RX, bool Pool, JkHeld& H,
+             real8*& R1, real8*& R2, real8*& R3) {
+  const bool whole = Held == cvbas(B, IPurD, IPurF).N6;
+  const long len = rflen(-2, Held), need = NForm * len;
+  const int np = shmproc(Mem);
+  real8* r1 = Mem;
+  if (np > 1) {
+    const std::size_t bytes = static_cast<std::size_t>(need) * sizeof(real8);
+    void* q = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (q != MAP_FAILED) {
+      H.At = q, H.Len = bytes;
+      r1 = static_cast<real8*>(q);
+    }
+  }
+  R1 = r1;
+  R2 = JmK ? nullptr : r1 + len;
+  R3 = NForm == 1 ? nullptr : r1 + (NForm - 1) * len;
+  if (H.At != nullptr && Pool) {
+    rfxmake(np, IPurD, IPurF, R1, R2, R3, RX, whole ? 0 : Held);
+    H.Kept = true;
+    return;
+  }
+  // On one process, or in the mapping, the fill writes every word: the
+  // pages made present at once, huge where the system gives them.
+  if (H.At != nullptr || np == 1) pgfill(r1, need, true);
+  if (whole) {
+    erican(IPurD, IPurF, 0.0, r1);
+    regraf(-2, JmK ? 1 : 2, Held, R1, R2, RX, R3);
+  } else {
+    // The units of the first Held components, the rows of their forms.
+    const std::vector<int> off = ericof(IPurD, IPurF);
+    for (int g = 0; off[g] < Held; ++g) ericun(IPurD, IPurF, 0.0, r1, g);
+    regrafi(JmK ? 1 : 2, Held, R1, R2, 0, Held, RX, R3);
+  }
+}
+
 long jkfill(JkReq& R, int NForm, real8* X, long MDV, long Reserve, JkHeld* Held) {
   if (NForm < 1 || NForm > 3) mrverr("Logic error in jkfill: 1, 2 or 3 forms.");
   if (NForm == 3 && Held == nullptr) mrverr("Logic error in jkfill: three forms need their holder.");
@@ -37,35 +75,14 @@ long jkfill(JkReq& R, int NForm, real8* X, long MDV, long Reserve, JkHeld* Held)
   real8* r1 = X + (MDV - need);
   real8* r2 = NForm >= 2 ? r1 + len : nullptr;
   real8* r3 = nullptr;
-  const int np = shmproc(r1);
   if (NForm < 3) {
+    const int np = shmproc(r1);
     // On one process the fill writes every word: the pages made present at
     // once, huge where the system gives them (as the SCF's store).
     if (np == 1) pgfill(r1, need, true);
     rfmmake(np, R.IPurD, R.IPurF, 0.0, -2, NForm, r1, r2, 1.0);
   } else {
-    // On several processes the forms go to a private mapping, where each
-    // process fills and multiplies its own rows: the service's parts,
-    // forked for each request, would otherwise fault in the working
-    // memory's shared pages of every row again in every request.
-    if (np > 1) {
-      const std::size_t bytes = static_cast<std::size_t>(need) * sizeof(real8);
-      void* q = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-      if (q != MAP_FAILED) {
-        Held->At = q, Held->Len = bytes;
-        r1 = static_cast<real8*>(q);
-        r2 = r1 + len;
-      }
-    }
-    r3 = r2 + len;
-    if (Held->At != nullptr) {
-      rfxmake(np, R.IPurD, R.IPurF, r1, r2, r3, 1.0);
-      Held->Kept = true;
-    } else {
-      if (np == 1) pgfill(r1, need, true);
-      erican(R.IPurD, R.IPurF, 0.0, r1);
-      regraf(-2, 2, cvbas(B, R.IPurD, R.IPurF).N6, r1, r2, 1.0, r3);
-    }
+    rfxfill(r1, R.IPurD, R.IPurF, cvbas(B, R.IPurD, R.IPurF).N6, 3, false, 1.0, true, *Held, r1, r2, r3);
   }
   R.Way = JkWay::InMem;
   R.IForm = -2;

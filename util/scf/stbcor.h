@@ -9,14 +9,13 @@
 
 #include <string>
 
+#include "morvane/recnums.h"
 #include "morvane/records.h"
 
 namespace mrv {
 
-// The record: three words, (NTry, NTryAll) and (NCor, 0) as pairs of
-// 4-byte integers, then EStart (docs/records.md).
-constexpr int4 IRwStbCor = 1563;
-
+// The record (IRwStbCor): three words, (NTry, NTryAll) and (NCor, 0) as
+// pairs of 4-byte integers, then EStart (docs/records.md).
 struct StbCor {
   int4 NTry = 0;       // retries made for the instability at hand (0: its correction is the searches)
   int4 NTryAll = 0;    // retries made in the job step
