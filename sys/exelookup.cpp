@@ -40,6 +40,15 @@ bool each_entry(std::string_view path, F fn) {
 
 }  // namespace
 
+std::vector<std::string> pathdirs(std::string_view Path) {
+  std::vector<std::string> dirs;
+  each_entry(Path, [&](std::string_view e) {
+    dirs.emplace_back(e);
+    return false;
+  });
+  return dirs;
+}
+
 bool isexe(const char* Path) {
   struct stat st;
   if (stat(Path, &st) != 0) return false;

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace mrv {
 
@@ -19,6 +21,9 @@ std::string getexen(int Link, const char* Path = nullptr);
 // The search path getexen takes when it is given none: the cached search
 // path, else MORVA_EXEDIR ("" when neither is set).
 std::string exepath();
+// The entries of the ':'-separated search path Path, in order, an empty
+// one (the current directory) kept as "".
+std::vector<std::string> pathdirs(std::string_view Path);
 // 1 when Name is executable in some directory of Path (Dst the full path),
 // else 0 (also for an absent or empty Path).
 int findexe(const char* Name, const char* Path, std::string& Dst);

@@ -63,13 +63,7 @@ std::vector<int> haslk(const std::vector<std::string>& Dirs) {
 // has; for a link of the keywords' road, an installation that lacks it.
 std::string nolink(const JobPlan& Plan, int Link, const std::string& Path) {
   const std::string file = "l" + std::to_string(Link) + ".exe";
-  std::vector<std::string> dirs;
-  for (std::size_t b = 0;;) {
-    const std::size_t e = Path.find(':', b);
-    dirs.push_back(Path.substr(b, e == std::string::npos ? std::string::npos : e - b));
-    if (e == std::string::npos) break;
-    b = e + 1;
-  }
+  const std::vector<std::string> dirs = pathdirs(Path);
   std::string where;
   for (const std::string& d : dirs) {
     struct stat st {};
