@@ -172,8 +172,16 @@ void final(Pass& A, bool Tangent) {
   chainx(0);
 }
 
+// The end of the search or the scan: the checkpoint file gets the path's
+// records and /Mol/ as the link leaves it, the structure of its final
+// print (the guess, or the scan's last point), which the Z-matrix written
+// beside it describes.  The SCF before this pass stored the structure of
+// the last trial there, which a later Geom=CheckPoint or chkformat would
+// otherwise take.
 [[noreturn]] void done() {
   chkpnt(0);
+  const int unit = Munit(9);
+  if (unit > 0 && jobisopen(unit)) xwrite(filnum(IRwMol, unit), &Mol, MolWords);
   chainx(1);
 }
 

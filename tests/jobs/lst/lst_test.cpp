@@ -136,6 +136,32 @@ TEST_F(LstJob, ACollinearChainIsFittedToTheMinimumOfTheMisfit) {
   EXPECT_NE(log.find(" Scan completed.\n"), std::string::npos);
 }
 
+// HPO -> HOP at HF/3-21G, the ends as a Z-matrix (lstchkz.com) and in
+// Cartesian coordinates (lstchkc.com), each followed by a job step with
+// Geom=CheckPoint: that step computes the structure link 107 printed as
+// the guess (p = 0.492; rpo 1.602624, rph 1.855714, a 57.163988), not the
+// last trial at p = 0.5 (-413.824238142).  Psi4 1.3.2 at the printed
+// structure (lstchk_psi4.in): -413.826955230724.
+TEST_F(LstJob, TheCheckpointHoldsTheGuessThatTheLogPrinted) {
+  for (const char* name : {"lstchkz", "lstchkc"}) {
+    SCOPED_TRACE(name);
+    const std::string log = job(name, 0);
+    const std::vector<std::string> steps = jobsteps(log);
+    ASSERT_EQ(steps.size(), 2u) << log;
+    ASSERT_NE(steps[0].find(" LST path maximum found.\n"), std::string::npos) << steps[0];
+    const std::size_t f = steps[0].rfind(" Final computed structure:\n");
+    ASSERT_NE(f, std::string::npos) << steps[0];
+    if (name == std::string("lstchkz"))
+      for (const char* v : {"rpo     1.602624\n", "rph     1.855714\n", "a    57.163988\n"}) {
+        EXPECT_NE(steps[0].find(v, f), std::string::npos) << v << steps[0].substr(f);
+        EXPECT_NE(steps[1].find(v), std::string::npos) << v << steps[1];
+      }
+    const std::vector<Done> d = dones(steps[1]);
+    ASSERT_EQ(d.size(), 1u) << steps[1];
+    EXPECT_NEAR(d[0].e, -413.826955230724, 1e-6);
+  }
+}
+
 TEST_F(LstJob, EndsThatDoNotMatchAreRefused) {
   const struct {
     const char* name;
