@@ -98,6 +98,12 @@ real8 CISS2(int4 NAE, int4 NBE, int4 M, const real8* P, int4 NOccA, int4 NVirA, 
   return s2 > 0.0 ? s2 : 0.0;
 }
 
+std::string exmeth(int4 ShellKind, const std::string& Functional, bool RPA, bool MP2) {
+  const std::string kind = ShellKind == 0 ? "R" : "U";
+  if (!Functional.empty()) return kind + (RPA ? "TD-" : "TDA-") + Functional;
+  return kind + (MP2 ? "CIS-MP2" : RPA ? "TD-HF" : "CIS");
+}
+
 void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* Spins, std::array<real8, 47>& E501,
             int4& StSpin, real8* W, wlen LenW) {
   const CISOrb& o = *A.Orb;

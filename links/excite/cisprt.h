@@ -47,6 +47,13 @@ void outgw(char LOcc, char LVir, real8 Thr, int4 IOcc1, int4 IOcc2, int4 IVir1, 
 real8 CISS2(int4 NAE, int4 NBE, int4 M, const real8* P, int4 NOccA, int4 NVirA, int4 NOccB, int4 NVirB,
             const real8* X);
 
+// The method of the requested state's energy as the second line of the
+// formatted checkpoint file names it: the kind of the reference's orbitals
+// (R for one set, ShellKind 0; U for two) and "CIS", "TD-HF" (RPA), "CIS-MP2"
+// (MP2) over Hartree-Fock, or "TD-" (RPA) and "TDA-" before the name of
+// the Kohn-Sham reference's Functional: "RCIS", "UTD-HF", "RTD-B3LYP".
+std::string exmeth(int4 ShellKind, const std::string& Functional, bool RPA, bool MP2);
+
 // The report.  Eig: the NRoots excitation energies; Spins gets the spin
 // code of each root; E501 (47 words) the requested state's total energy in
 // words 25 and 43, 1.0 in word 42, 0.0 in word 47.  NRoots and NSt (the

@@ -818,7 +818,16 @@ void ssFinish(SSRun& r) {
   // formatted checkpoint file's energy is then that of the state whose
   // gradient a later link keeps there, not the SCF's.
   CISChk(cissig(Mol.NBasis, r.shellKind, r.occA, r.virA, r.occB, r.virB, Mol.NBsUse), r.coef.data());
-  tochk(IRwEn);
+  // The method the formatted file names beside that energy: the excited
+  // state's (word 42 set) in place of the SCF's, unless the energy rests
+  // on an SCF that did not converge (word 46), whose method the refusal
+  // to format it names.
+  if (tochk(IRwEn)) {
+    std::array<real8, 47> e{};
+    fileio(2, -IRwEn, wlen(47), e.data(), 0);
+    if (e[41] == 1.0 && e[45] == 0.0)
+      chkmeth(exmeth(r.shellKind, r.opt.DFT ? r.functional.Name : std::string(), r.opt.DoRPA, std::abs(r.opt.IMP2) == 1));
+  }
   chainx(r.opt.DoStab && r.stable ? 1 : 0);
 }
 

@@ -413,7 +413,10 @@ void Oniom(real8*) {
   // system): the formatted checkpoint file's energy is then the
   // extrapolated one, which belongs to the extrapolated gradient that link
   // 716 keeps there.
-  if (combine && o.Step >= 4) tochk(IRwEn);
+  // Its method there is the layered model's, not that SCF's (but for an
+  // SCF that did not converge, word 46, which the refusal to format it
+  // names).
+  if (combine && o.Step >= 4 && tochk(IRwEn) && e501[45] == 0.0) chkmeth("ONIOM");
   if (has511) fileio(1, -IRwGrd, 1, &e511, 0);
   if (o.IPrint > 0) prcoor("At end of L120:");
   chainx(0);

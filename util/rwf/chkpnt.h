@@ -2,6 +2,8 @@
 // later job can take the path up where this one stopped.
 #pragma once
 
+#include <string>
+
 namespace mrv {
 
 // Mode 0: copies the internal files of the path state that exist on the
@@ -20,5 +22,13 @@ int chkpnt(int Mode);
 // record, 501) calls it, so that the formatted checkpoint file gives the
 // job's own result.  True when the record was copied.
 bool tochk(int Rec);
+
+// Names Method on the second line of the formatted checkpoint file
+// (columns 11-40 of the checkpoint file's record 637, which the SCF writes
+// with its own method), when the job keeps a checkpoint file that holds
+// the record: a link whose energy and gradient supersede the SCF's in the
+// checkpoint file (the energy record, 501) calls it with the method they
+// are of.  True when the record was rewritten.
+bool chkmeth(const std::string& Method);
 
 }  // namespace mrv

@@ -311,18 +311,20 @@ struct FinalRef {
   const char* label;  // the log's final energy
   double total, scf, cis, tol;
   bool grad;
+  const char* line2;  // the job type and the method of line 2
 };
 
 const FinalRef FinalRefs[] = {
-    {"fscf", " SCF Done:  E(RHF) =", -76.010481078, -76.010481078, 0, 1e-8, true},
-    {"fmp2", "EUMP2=", -76.199029983020, -76.010481078220, 0, 1e-8, false},
-    {"fcis", " Total Energy, E(CIS) =", -75.657983949113, -76.010481078, -75.657983949113, 1e-8, true},
+    {"fscf", " SCF Done:  E(RHF) =", -76.010481078, -76.010481078, 0, 1e-8, true, "Force RHF"},
+    {"fmp2", "EUMP2=", -76.199029983020, -76.010481078220, 0, 1e-8, false, "SP RMP2"},
+    {"fcis", " Total Energy, E(CIS) =", -75.657983949113, -76.010481078, -75.657983949113, 1e-8, true,
+     "Force RCIS"},
     {"ftdhf", " Total Energy, E(RPA) =", -76.010481078 + 0.349903302, -76.010481078, -76.010481078 + 0.349903302, 1e-7,
-     false},
+     false, "SP RTD-HF"},
     {"ftdd", " Total Energy, E(TDDFT) =", -76.408740746 + 0.294826008, -76.408740746, -76.408740746 + 0.294826008,
-     2e-7, false},
+     2e-7, false, "SP RTD-B3LYP"},
     {"foni", " ONIOM: extrapolated energy =", -79.138654941609 - 154.908891679794 + 78.193819716106,
-     -154.908891679794, 0, 1e-8, true},
+     -154.908891679794, 0, 1e-8, true, "Force ONIOM"},
 };
 
 // The formatted file gives the job's final energy as "Total Energy", the
@@ -330,7 +332,8 @@ const FinalRef FinalRefs[] = {
 // (CIS with its gradient, TDHF, TDDFT; also as "CIS Energy") and a
 // layered model's extrapolated energy (with its extrapolated gradient).
 // "SCF Energy" stays the SCF's of the orbitals in the file (the low level
-// on the real system for the layered model).
+// on the real system for the layered model).  Line 2 names the method of
+// "Total Energy" and of the gradient, not the SCF's.
 TEST_F(FchkJob, TheJobsFinalEnergyAndItsGradient) {
   const std::string log = job("fchkfin", 0);
   const std::vector<std::string> steps = jobsteps(log);
@@ -347,6 +350,10 @@ TEST_F(FchkJob, TheJobsFinalEnergyAndItsGradient) {
     EXPECT_NEAR(f.val("SCF Energy"), c.scf, c.tol);
     EXPECT_EQ(f.has("CIS Energy"), c.cis != 0);
     if (c.cis != 0 && f.has("CIS Energy")) EXPECT_NEAR(f.val("CIS Energy"), c.cis, c.tol);
+    std::istringstream l2(f.line2.substr(0, 40));
+    std::string type, method;
+    l2 >> type >> method;
+    EXPECT_EQ(type + " " + method, c.line2) << f.line2;
     EXPECT_EQ(f.has("Cartesian Gradient"), c.grad);
     if (c.grad) {
       const std::vector<double>& g = f.at("Cartesian Gradient");
