@@ -115,6 +115,12 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
   std::printf(A.DoStab ? " Stability analysis using <AA,BB:AA,BB> singles matrix:\n"
                        : " Excited states from <AA,BB:AA,BB> singles matrix:\n");
   stars();
+  // One mark for all the report below (its transition moments too) when
+  // it rests on an SCF that did not converge.
+  if (A.DoStab)
+    uncflag("the stability analysis below");
+  else
+    uncflag("the excited states and their transition moments below", true);
   NRoots = static_cast<int4>(std::min<wlen>({wlen(NRoots), l, wlen(A.MaxDav)}));
   NSt = std::min(NRoots, std::abs(A.NStates));
   tstcor(2 * l, LenW, "CISPrt-1");
@@ -178,7 +184,6 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
   finchk(A.DoStab ? "An eigenvalue of the stability matrix" : "An excitation energy", Eig, NSt);
   std::printf(A.DoStab ? " \n Eigenvectors of the stability matrix:\n"
                        : " \n Excitation energies and oscillator strengths:\n");
-  uncflag(A.DoStab ? "the stability analysis below" : "each excited state below");
   real8* v = W;
   real8* v0 = W + l;  // the vector as solved, for the records of the requested state
   // A closed shell's vector holds the alpha and the beta part over the same

@@ -142,7 +142,7 @@ std::string ddtab(int NAtoms, const int4* IAn, const real8* DD) {
   return s;
 }
 
-std::string frqout(int NAtoms, const real8* FC) {
+FrqText frqout(int NAtoms, const real8* FC) {
   std::vector<real8> c(3L * NAtoms), m(NAtoms);
   for (int a = 0; a < NAtoms; ++a) {
     m[a] = amass(Mol.IAn[a]);
@@ -162,7 +162,7 @@ std::string frqout(int NAtoms, const real8* FC) {
     }
   }
   const HarmRes r = harmon(NAtoms, c.data(), m.data(), FC, dd.empty() ? nullptr : dd.data(), PhyCon);
-  return (dd.empty() ? std::string() : ddtab(NAtoms, Mol.IAn, dd.data())) + frqtab(NAtoms, Mol.IAn, r);
+  return {dd.empty() ? std::string() : ddtab(NAtoms, Mol.IAn, dd.data()), frqtab(NAtoms, Mol.IAn, r)};
 }
 
 std::string statwarn(int NAtoms, const real8* G) {
@@ -196,7 +196,7 @@ void GrdOut(real8*) {
     fileio(2, -IRwFC, ntt, fc.data(), 0);
     finchk("The force constants (file " + std::to_string(IRwFC) + ")", fc.data(), ntt);
     std::printf("%s", fcstab(nat, Mol.IAn, fc.data(), i10 == 3).c_str());
-    uncflag("the force constants above");
+    uncflag("the force constants above", true);
     if (i10 == 1) chainx(0);
   }
   const wlen n3 = 3L * nat, len = itqry(IRwFrc);
@@ -207,7 +207,10 @@ void GrdOut(real8*) {
   fileio(2, -IRwFrc, n3, g.data(), 0);
   finchk("The gradient (file " + std::to_string(IRwFrc) + ")", g.data(), n3);
   if (i10 == 3) {
-    std::printf("%s%s", statwarn(nat, g.data()).c_str(), frqout(nat, fc.data()).c_str());
+    const FrqText f = frqout(nat, fc.data());
+    std::printf("%s%s", statwarn(nat, g.data()).c_str(), f.DD.c_str());
+    if (!f.DD.empty()) uncflag("the dipole derivatives above", true);
+    std::printf("%s", f.Harm.c_str());
     uncflag("the harmonic analysis above");
   }
   std::printf("%s", grdtab(nat, Mol.IAn, g.data()).c_str());

@@ -45,8 +45,11 @@ std::string statwarn(int NAtoms, const real8* G);
 
 // The harmonic analysis of the complete force constants FC of /Mol/'s
 // atoms, with the dipole derivatives of record 619 when its flags say it
-// holds them, as ddtab (those derivatives, before the analysis) and frqtab
-// print it.
-std::string frqout(int NAtoms, const real8* FC);
+// holds them: DD as ddtab prints those derivatives (empty without them),
+// printed before Harm, the analysis as frqtab prints it.
+struct FrqText {
+  std::string DD, Harm;
+};
+FrqText frqout(int NAtoms, const real8* FC);
 
 }  // namespace mrv

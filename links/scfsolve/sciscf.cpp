@@ -264,7 +264,9 @@ void sciend(const SciStep& St, real8 ETot) {
   std::printf(" SCI-PCM energy of the solute in solution   = %s A.U. (the SCF energy, polarisation included)\n",
               fmtF(ETot, 16, 8).c_str());
   std::printf(" SCI-PCM energy without the polarisation    = %s A.U.\n", fmtF(ETot - St.EPol, 16, 8).c_str());
-  uncflag("the energy in solution");
+  // Each value rests on the SCF it comes from: the three above on the SCF
+  // in the solvent, the gas phase's on its own SCF, the differences on both.
+  const bool unc = uncflag("the three SCI-PCM energies above", true);
   if (St.GasDone) {
     const real8 d = ETot - St.EGas;
     std::printf(" SCI-PCM energy in the gas phase            = %s A.U. (the SCF without the solvent)\n",
@@ -275,7 +277,12 @@ void sciend(const SciStep& St, real8 ETot) {
         " (the polarisation energy is half the solute-solvent interaction; the solvation energy adds the\n"
         "  cost of polarising the solute, E(without the polarisation) - E(gas phase) = %s kcal/mol)\n",
         fmtF((ETot - St.EPol - St.EGas) * KcalAu, 10, 4).c_str());
-    if (St.GasUnc) std::fputs(uncmsg("the solvation energy").c_str(), stdout);
+    if (St.GasUnc)
+      std::fputs(uncmsg("the gas-phase and solvation energies above", true)
+                     .c_str(),
+                 stdout);
+    else if (unc)
+      std::fputs(uncmsg("the solvation energies above", true).c_str(), stdout);
   } else {
     std::printf(
         " (the polarisation energy is not the solvation energy E(solution) - E(gas phase): the gas phase was\n"

@@ -324,9 +324,10 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
     std::printf("%s.\n", line.c_str());
   }
 
-  // Spin annihilation.
+  // Spin annihilation, printed only for a converged SCF: of the last
+  // cycle's orbitals it is no result, as their energies are not.
   real8 s2a = 0.0, s4 = 0.0;
-  if (!O.Closed) annil(6, O.Annil, A.NAE, A.NBE, n, 0, ca.data(), cb.data(), sp, s2a, s4);
+  if (!O.Closed) annil(6, O.Annil, A.NAE, A.NBE, n, failed ? -1 : 0, ca.data(), cb.data(), sp, s2a, s4);
 
   e501[0] = ratio;
   e501[4] = A.E2;

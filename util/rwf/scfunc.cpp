@@ -26,20 +26,21 @@ bool stepunc() { return sw(SwStep); }
 
 void setunc() { ilsw(1, SwStep, std::int32_t(1)); }
 
-std::string uncmsg(std::string_view What) {
-  return " Warning: " + std::string(What) +
-         " rests on an SCF that did not converge (the job went on under IOp(502/13=1)): it is not a result.\n";
+std::string uncmsg(std::string_view What, bool Plural) {
+  return " Warning: " + std::string(What) + (Plural ? " rest" : " rests") +
+         " on an SCF that did not converge (the job went on under IOp(502/13=1)): " +
+         (Plural ? "they are not results.\n" : "it is not a result.\n");
 }
 
-bool uncflag(std::string_view What) {
+bool uncflag(std::string_view What, bool Plural) {
   if (!scfunc()) return false;
-  std::fputs(uncmsg(What).c_str(), stdout);
+  std::fputs(uncmsg(What, Plural).c_str(), stdout);
   return true;
 }
 
-bool uncstep(std::string_view What) {
+bool uncstep(std::string_view What, bool Plural) {
   if (!stepunc()) return false;
-  std::fputs(uncmsg(What).c_str(), stdout);
+  std::fputs(uncmsg(What, Plural).c_str(), stdout);
   return true;
 }
 

@@ -25,13 +25,15 @@ bool stepunc();
 // Sets switch 9 (link 502, when it goes on after a failed SCF).
 void setunc();
 // The line that marks a result: What, a singular subject ("this
-// gradient"), rests on an SCF that did not converge.
-std::string uncmsg(std::string_view What);
-// Prints uncmsg(What) when switch 5 is set (the result rests on the last
-// SCF); true when it did.
-bool uncflag(std::string_view What);
+// gradient"), rests on an SCF that did not converge; with Plural, What
+// names several ("the force constants above") and the line says "rest"
+// and "they are not results".
+std::string uncmsg(std::string_view What, bool Plural = false);
+// Prints uncmsg(What, Plural) when switch 5 is set (the result rests on
+// the last SCF); true when it did.
+bool uncflag(std::string_view What, bool Plural = false);
 // The same, when switch 9 is set (the result rests on every SCF of the step:
 // the points of a path, the layers of a model).
-bool uncstep(std::string_view What);
+bool uncstep(std::string_view What, bool Plural = false);
 
 }  // namespace mrv

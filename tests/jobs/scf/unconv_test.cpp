@@ -47,11 +47,28 @@ const std::string Water =
     "H 0.0 -1.427624 -0.890370\n"
     "\n";
 
-// The line that marks a result What.
-std::string mark(const std::string& What) {
-  return " Warning: " + What +
-         " rests on an SCF that did not converge (the job went on under IOp(502/13=1)): it is not a result.\n";
+// Nitrogen dioxide, whose UHF/6-31G* SCF does not converge in 3 cycles.
+const std::string NO2 =
+    "0 2\n"
+    "N\n"
+    "O 1 1.20\n"
+    "O 1 1.20 2 134.0\n"
+    "\n";
+
+// The line that marks a result What (several, Plural).
+std::string mark(const std::string& What, bool Plural = false) {
+  return " Warning: " + What + (Plural ? " rest" : " rests") +
+         " on an SCF that did not converge (the job went on under IOp(502/13=1)): " +
+         (Plural ? "they are not results.\n" : "it is not a result.\n");
 }
+
+// A result's mark in a table of cases: What names it, Plural when several.
+struct Mark {
+  std::string what;
+  bool plural = false;
+};
+// The excited states of link 914, marked once above their report.
+const Mark States{"the excited states and their transition moments below", true};
 
 const std::string GoesOn =
     " The SCF did not converge; the job goes on as IOp(502/13=1) asks.  Every result that rests on\n"
@@ -73,53 +90,68 @@ class UnconvJob : public JobDir {
 // Each route prints its results from the unconverged orbitals: each result
 // is marked once where it is printed, and nothing else is.  Before, every
 // one of them was printed as a result and the job ended with exit status 0.
+// The SCF itself prints only the energy it reached: no orbital energies,
+// and for UHF no annihilation of the spin contaminant.
 TEST_F(UnconvJob, EveryResultOfAnUnconvergedSCFIsMarked) {
   const std::string go = " SCF=(MaxCycle=3) IOp(502/13=1)";
+  const Mark Pcm{"the three SCI-PCM energies above", true};
   struct Case {
     const char* name;
     std::string route;
     const std::string& mol;
-    std::vector<std::string> marks;  // in the order the log prints them
+    std::vector<Mark> marks;  // in the order the log prints them
   } cases[] = {
-      {"uncgrad", "# RHF/6-31G* Gradient" + go, HCOF, {"this gradient"}},
-      {"unccis", "# RHF/6-31G* CIS" + go, HCOF, {"each excited state below", "the total energy E(CIS)"}},
-      {"unctdhf", "# RHF/6-31G* TDHF" + go, HCOF, {"each excited state below", "the total energy E(RPA)"}},
+      {"uncgrad", "# RHF/6-31G* Gradient" + go, HCOF, {{"this gradient"}}},
+      {"unccis", "# RHF/6-31G* CIS" + go, HCOF, {States, {"the total energy E(CIS)"}}},
+      {"unctdhf", "# RHF/6-31G* TDHF" + go, HCOF, {States, {"the total energy E(RPA)"}}},
       // The CIS gradient's mark does not call it the gradient of an SCF energy.
-      {"unccisg",
-       "# RHF/6-31G* CIS Gradient" + go,
-       HCOF,
-       {"each excited state below", "the total energy E(CIS)", "this gradient"}},
+      {"unccisg", "# RHF/6-31G* CIS Gradient" + go, HCOF, {States, {"the total energy E(CIS)"}, {"this gradient"}}},
       {"uncpol",
        "# RHF/6-31G* Polar" + go,
        HCOF,
-       {"the dipole moment of the ground state", "the polarizability of the ground state"}},
-      {"uncstab", "# RHF/6-31G* Stability" + go, HCOF, {"the stability analysis below", "this verdict"}},
-      {"uncstabc", "# RHF/6-31G* Stability=Correct" + go, HCOF, {"the stability analysis below", "this verdict"}},
-      {"uncpcm", "# RHF/6-31G* IsoSolv" + go, HCOF, {"the energy in solution"}},
+       {{"the dipole moment of the ground state"}, {"the polarizability of the ground state"}}},
+      {"uncstab", "# RHF/6-31G* Stability" + go, HCOF, {{"the stability analysis below"}, {"this verdict"}}},
+      {"uncstabc", "# RHF/6-31G* Stability=Correct" + go, HCOF, {{"the stability analysis below"}, {"this verdict"}}},
+      {"uncpcm", "# RHF/6-31G* IsoSolv" + go, HCOF, {Pcm}},
+      // The gas phase's SCF fails too: its energy and the differences.
+      {"uncpcmg",
+       "# RHF/6-31G* IsoSolv=(Solvent=Water,GasPhase)" + go,
+       HCOF,
+       {Pcm, {"the gas-phase and solvation energies above", true}}},
       {"unccisf",
        "# RHF/6-31G* CIS Freq" + go,
        HCOF,
-       {"each excited state below", "the total energy E(CIS)", "the polarizability of the excited state",
-        "the force constants above", "the harmonic analysis above", "this gradient"}},
+       {States,
+        {"the total energy E(CIS)"},
+        {"the polarizability of the excited state"},
+        {"the force constants above", true},
+        {"the dipole derivatives above", true},
+        {"the harmonic analysis above"},
+        {"this gradient"}}},
+      // An open shell: nothing after the SCF, whose own lines are no result.
+      {"uncuhf", "# UHF/6-31G*" + go, NO2, {}},
       // Results of several SCFs: those of the points of the path, of the
       // layers of the model.
-      {"unclst", "# RHF/STO-3G LST" + go, HCNHNC, {"the LST path maximum"}},
-      {"unclsts", "# RHF/STO-3G LST=(Scan,MaxSteps=2)" + go, HCNHNC, {"the scan"}},
-      {"unconi", "# ONIOM(HF/6-31G*:HF/STO-3G) NoSymm" + go, CH3COF, {"the extrapolated energy"}},
+      {"unclst", "# RHF/STO-3G LST" + go, HCNHNC, {{"the LST path maximum"}}},
+      {"unclsts", "# RHF/STO-3G LST=(Scan,MaxSteps=2)" + go, HCNHNC, {{"the scan"}}},
+      {"unconi", "# ONIOM(HF/6-31G*:HF/STO-3G) NoSymm" + go, CH3COF, {{"the extrapolated energy"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string log = run1(c.name, c.route, c.mol, 2);
     EXPECT_GE(count(log, GoesOn), 1) << log;
     std::size_t at = 0;
-    for (const std::string& m : c.marks) {
-      EXPECT_EQ(count(log, mark(m)), 1) << m << "\n" << log;
-      const std::size_t p = log.find(mark(m), at);
-      EXPECT_NE(p, std::string::npos) << m << " out of order";
+    for (const Mark& m : c.marks) {
+      const std::string line = mark(m.what, m.plural);
+      EXPECT_EQ(count(log, line), 1) << line << "\n" << log;
+      const std::size_t p = log.find(line, at);
+      EXPECT_NE(p, std::string::npos) << m.what << " out of order";
       if (p != std::string::npos) at = p;
     }
-    EXPECT_EQ(count(log, " rests on an SCF that did not converge"), static_cast<int>(c.marks.size())) << log;
+    EXPECT_EQ(count(log, " on an SCF that did not converge (the job went on"), static_cast<int>(c.marks.size()))
+        << log;
     EXPECT_EQ(count(log, "derivative of an SCF energy"), 0) << log;
+    EXPECT_EQ(count(log, " S**2 before annihilation"), 0) << log;
     // Said again at the end, before the normal termination.
     const std::size_t end = log.find(EndNote);
     EXPECT_NE(end, std::string::npos) << log;
