@@ -17,6 +17,7 @@
 #include "util/print/strout.h"
 #include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
+#include "util/scf/orbsym.h"
 #include "util/symm/irrmul.h"
 #include "util/symm/symrec.h"
 
@@ -52,6 +53,21 @@ std::string irrwhy(int D, int NIrr, bool Labels) {
     return head + one + ": the irreps are those of the SCF's orbitals, and no SCF runs before link 405 on this route "
                         "(CASSCF starts from the guess); put one before it: Links=(101,301,302,401,502,405).";
   if (grp.empty() || r.NoSym != 0 || r.NOp <= 1) return head + one + ": the molecule has no symmetry (C1, or NoSymm).";
+  // The SCF labelled its orbitals (records 562, 563) but some belong to no
+  // irrep: its wavefunction broke the symmetry, as its log said.
+  const std::vector<std::string> lab = rdolab(Mol.NBasis, false);
+  const int m = std::min(static_cast<int>(lab.size()), static_cast<int>(Mol.NBsUse > 0 ? Mol.NBsUse : Mol.NBasis));
+  const int none = static_cast<int>(std::count(lab.begin(), lab.begin() + std::max(m, 0), std::string("?")));
+  if (none > 0) {
+    RepComRec rc{};
+    xread(IRwRepC, &rc, sizeof rc / 8);
+    const std::string lg(rc.Group, linend(std::string_view(rc.Group, RepLenL)));
+    return head + one + ": the SCF's orbitals broke the symmetry of the molecule (" + std::to_string(none) + " of " +
+           std::to_string(m) + " alpha orbitals belong to no irrep of " + lg +
+           "), and the set-up has no irreps to select by.  Orbitals keep the symmetry only where the SCF's density "
+           "has it: a closed shell, or an open shell that fills no degenerate set in part (triplet O2); "
+           "without IOp(405/72) the set-up keeps every configuration.";
+  }
   return head + one + ": the SCF's orbitals of " + grp +
          " are labelled in that group, whose degenerate irreps the set-up's products (those of D2h and its "
          "subgroups) do not hold.";

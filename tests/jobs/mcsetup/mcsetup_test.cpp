@@ -206,6 +206,45 @@ TEST_F(McJob, OrbitalsOfADegenerateIrrepAreNotSelected) {
   EXPECT_EQ(count(log, "          NO OF BASIS FUNCTIONS =        20 NO TO BE DELETED =    0\n"), 1) << log;
 }
 
+// A UHF whose orbitals broke the symmetry (N2 triplet and NO doublet: part
+// of a degenerate pi set filled; the SCF says that 8 of 18 alpha orbitals
+// belong to no irrep) leaves no irreps: IOp(405/72) is refused with that
+// reason, not with one about the group.  An open shell that fills its
+// degenerate sets whole (O2 triplet) keeps them, and the selection runs.
+TEST_F(McJob, OrbitalsOfABrokenSymmetryAreSaidSo) {
+  const std::string route = "/6-31G Links=(101,301,302,401,502,405) IOp(405/72=2)\n\n";
+  const struct {
+    const char* name;
+    std::string input;
+    const char* group;  // of the SCF's labels
+  } cases[] = {
+      {"mcbrkn2", "# CASSCF(6,7,SetUp)" + route + "N2 triplet\n\n0 3\nN 0.0 0.0 0.0\nN 0.0 0.0 1.10\n\n", "D2H"},
+      {"mcbrkno", "# CASSCF(5,6,SetUp)" + route + "NO doublet\n\n0 2\nN 0.0 0.0 0.0\nO 0.0 0.0 1.15\n\n", "C2V"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = runinput(c.name, c.input, 1);
+    const std::string scf = std::string(" Orbital symmetry: 8 of 18 alpha orbitals belong to no irreducible "
+                                        "representation of ") + c.group + ".\n";
+    EXPECT_EQ(count(log, scf), 1) << log;
+    EXPECT_EQ(count(log, std::string(" IOp(405/72) keeps irrep 2, but every orbital is of irrep 1: the SCF's orbitals "
+                                     "broke the symmetry of the molecule (8 of 18 alpha orbitals belong to no irrep "
+                                     "of ") +
+                             c.group +
+                             "), and the set-up has no irreps to select by.  Orbitals keep the symmetry only where "
+                             "the SCF's density has it: a closed shell, or an open shell that fills no degenerate "
+                             "set in part (triplet O2); without IOp(405/72) the set-up keeps every configuration.\n"
+                             " Illegal irrep requested.\n"),
+              1)
+        << log;
+    EXPECT_EQ(count(log, "degenerate irreps"), 0) << log;
+  }
+  const std::string log = runinput(
+      "mcsymo2", "# CASSCF(8,6,SetUp)" + route + "O2 triplet\n\n0 3\nO 0.0 0.0 0.0\nO 0.0 0.0 1.21\n\n", 0);
+  EXPECT_EQ(count(log, "belong to no irreducible representation"), 0) << log;
+  EXPECT_EQ(count(log, "IRREPS TO BE RETAINED = 2\n"), 1) << log;
+}
+
 }  // namespace
 
 }  // namespace mrvjob
