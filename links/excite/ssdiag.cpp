@@ -826,7 +826,8 @@ void ssFinish(SSRun& r) {
     std::array<real8, 47> e{};
     fileio(2, -IRwEn, wlen(47), e.data(), 0);
     if (e[41] == 1.0 && e[45] == 0.0)
-      chkmeth(exmeth(r.shellKind, r.opt.DFT ? r.functional.Name : std::string(), r.opt.DoRPA, std::abs(r.opt.IMP2) == 1));
+      chkmeth(
+          exmeth(r.shellKind, r.opt.DFT ? r.functional.Name : std::string(), r.opt.DoRPA, std::abs(r.opt.IMP2) == 1));
   }
   chainx(r.opt.DoStab && r.stable ? 1 : 0);
 }

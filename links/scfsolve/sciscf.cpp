@@ -278,9 +278,7 @@ void sciend(const SciStep& St, real8 ETot) {
         "  cost of polarising the solute, E(without the polarisation) - E(gas phase) = %s kcal/mol)\n",
         fmtF((ETot - St.EPol - St.EGas) * KcalAu, 10, 4).c_str());
     if (St.GasUnc)
-      std::fputs(uncmsg("the gas-phase and solvation energies above", true)
-                     .c_str(),
-                 stdout);
+      std::fputs(uncmsg("the gas-phase and solvation energies above", true).c_str(), stdout);
     else if (unc)
       std::fputs(uncmsg("the solvation energies above", true).c_str(), stdout);
   } else {

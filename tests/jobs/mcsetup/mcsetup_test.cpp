@@ -224,8 +224,10 @@ TEST_F(McJob, OrbitalsOfABrokenSymmetryAreSaidSo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string log = runinput(c.name, c.input, 1);
-    const std::string scf = std::string(" Orbital symmetry: 8 of 18 alpha orbitals belong to no irreducible "
-                                        "representation of ") + c.group + ".\n";
+    const std::string scf = std::string(
+                                " Orbital symmetry: 8 of 18 alpha orbitals belong to no irreducible "
+                                "representation of ") +
+                            c.group + ".\n";
     EXPECT_EQ(count(log, scf), 1) << log;
     EXPECT_EQ(count(log, std::string(" IOp(405/72) keeps irrep 2, but every orbital is of irrep 1: the SCF's orbitals "
                                      "broke the symmetry of the molecule (8 of 18 alpha orbitals belong to no irrep "
@@ -239,8 +241,8 @@ TEST_F(McJob, OrbitalsOfABrokenSymmetryAreSaidSo) {
         << log;
     EXPECT_EQ(count(log, "degenerate irreps"), 0) << log;
   }
-  const std::string log = runinput(
-      "mcsymo2", "# CASSCF(8,6,SetUp)" + route + "O2 triplet\n\n0 3\nO 0.0 0.0 0.0\nO 0.0 0.0 1.21\n\n", 0);
+  const std::string log =
+      runinput("mcsymo2", "# CASSCF(8,6,SetUp)" + route + "O2 triplet\n\n0 3\nO 0.0 0.0 0.0\nO 0.0 0.0 1.21\n\n", 0);
   EXPECT_EQ(count(log, "belong to no irreducible representation"), 0) << log;
   EXPECT_EQ(count(log, "IRREPS TO BE RETAINED = 2\n"), 1) << log;
 }

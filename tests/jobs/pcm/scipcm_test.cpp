@@ -140,8 +140,9 @@ TEST_F(SciPCMJob, AGasPhaseThatDoesNotConvergeIsAFailure) {
   EXPECT_EQ(count(log, " SCI-PCM solvation energy E(solution) - E(gas phase) ="), 1) << log;
   // The gas phase's energy and the differences with it are marked, the
   // converged SCF's energies in the solvent are not.
-  EXPECT_EQ(count(log, " Warning: the gas-phase and solvation energies above rest on an SCF that did not converge (the "
-                       "job went on under IOp(502/13=1)): they are not results.\n"),
+  EXPECT_EQ(count(log,
+                  " Warning: the gas-phase and solvation energies above rest on an SCF that did not converge (the "
+                  "job went on under IOp(502/13=1)): they are not results.\n"),
             1)
       << log;
   EXPECT_EQ(count(log, " on an SCF that did not converge (the job went on"), 1) << log;

@@ -317,14 +317,13 @@ struct FinalRef {
 const FinalRef FinalRefs[] = {
     {"fscf", " SCF Done:  E(RHF) =", -76.010481078, -76.010481078, 0, 1e-8, true, "Force RHF"},
     {"fmp2", "EUMP2=", -76.199029983020, -76.010481078220, 0, 1e-8, false, "SP RMP2"},
-    {"fcis", " Total Energy, E(CIS) =", -75.657983949113, -76.010481078, -75.657983949113, 1e-8, true,
-     "Force RCIS"},
+    {"fcis", " Total Energy, E(CIS) =", -75.657983949113, -76.010481078, -75.657983949113, 1e-8, true, "Force RCIS"},
     {"ftdhf", " Total Energy, E(RPA) =", -76.010481078 + 0.349903302, -76.010481078, -76.010481078 + 0.349903302, 1e-7,
      false, "SP RTD-HF"},
-    {"ftdd", " Total Energy, E(TDDFT) =", -76.408740746 + 0.294826008, -76.408740746, -76.408740746 + 0.294826008,
-     2e-7, false, "SP RTD-B3LYP"},
-    {"foni", " ONIOM: extrapolated energy =", -79.138654941609 - 154.908891679794 + 78.193819716106,
-     -154.908891679794, 0, 1e-8, true, "Force ONIOM"},
+    {"ftdd", " Total Energy, E(TDDFT) =", -76.408740746 + 0.294826008, -76.408740746, -76.408740746 + 0.294826008, 2e-7,
+     false, "SP RTD-B3LYP"},
+    {"foni", " ONIOM: extrapolated energy =", -79.138654941609 - 154.908891679794 + 78.193819716106, -154.908891679794,
+     0, 1e-8, true, "Force ONIOM"},
 };
 
 // The formatted file gives the job's final energy as "Total Energy", the

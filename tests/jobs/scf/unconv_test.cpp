@@ -148,8 +148,7 @@ TEST_F(UnconvJob, EveryResultOfAnUnconvergedSCFIsMarked) {
       EXPECT_NE(p, std::string::npos) << m.what << " out of order";
       if (p != std::string::npos) at = p;
     }
-    EXPECT_EQ(count(log, " on an SCF that did not converge (the job went on"), static_cast<int>(c.marks.size()))
-        << log;
+    EXPECT_EQ(count(log, " on an SCF that did not converge (the job went on"), static_cast<int>(c.marks.size())) << log;
     EXPECT_EQ(count(log, "derivative of an SCF energy"), 0) << log;
     EXPECT_EQ(count(log, " S**2 before annihilation"), 0) << log;
     // Said again at the end, before the normal termination.
