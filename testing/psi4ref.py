@@ -47,6 +47,21 @@ def rmatrices(wfn):
     return D + 2 * iajb - ijab, D - ijab
 
 
+def rbmatrices(wfn):
+    """The de-excitation blocks B of linear response over the orbitals of
+    the RHF wfn (numpy, pairs ia with a fastest), of the singlets,
+    2(ia|jb) - (ib|ja), and of the triplets, -(ib|ja): with the A of
+    rmatrices, the TDHF energies are the square roots of the eigenvalues
+    of (A-B)(A+B)."""
+    mints = psi4.core.MintsHelper(wfn.basisset())
+    n, C = wfn.nalpha(), wfn.Ca().to_array()
+    Co, Cv = C[:, :n], C[:, n:]
+    m = n * Cv.shape[1]
+    iajb = mo(mints, Co, Cv, Co, Cv)
+    ibja = iajb.transpose(0, 3, 2, 1).reshape(m, m)
+    return 2 * iajb.reshape(m, m) - ibja, -ibja
+
+
 def umatrices(wfn):
     """The whole unrestricted matrices A and B of linear response over the
     orbitals of the UHF wfn, alpha excitations first: A same spin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,118 @@ std::string exmeth(int4 ShellKind, const std::string& Functional, bool RPA, bool
   return kind + (MP2 ? "CIS-MP2" : RPA ? "TD-HF" : "CIS");
 }
 
+namespace {
+
+// The label of root K of the report, whose vector V (its small elements
+// zeroed by LASSW) has the leading pair IOcc -> IVir of both spins (IOcc
+// 0: none, and the largest element of one spin is taken, the alpha block
+// first).  False when the vector has no leading pair at all; Lab empty
+// when its symmetry cannot be determined.  The report's lines say so
+// unless Quiet.
+bool leadlab(const PrtArgs& A, ExcSym& SymA, ExcSym& SymB, int4 K, int4 IOcc, int4 IVir, real8* V, bool Quiet,
+             std::string& Lab) {
+  const CISOrb& o = *A.Orb;
+  const wlen nova = wlen(o.NOccA) * o.NVirA, novb = wlen(o.NOccB) * o.NVirB;
+  const char* nodet = " CIS wavefunction symmetry could not be determined.\n";
+  bool beta = false;
+  Lab.clear();
+  if (IOcc == 0) {
+    int4 s2 = 0;
+    LASSW(6, A.PrtThr, 0, IOcc, IVir, s2, o.NOccA, o.NVirA, V);
+    if (IOcc == 0 && novb > 0) {
+      LASSW(6, A.PrtThr, 0, IOcc, IVir, s2, o.NOccB, o.NVirB, V + nova);
+      beta = IOcc != 0;
+    }
+    if (IOcc == 0) {
+      if (!Quiet) std::fputs(nodet, stdout);
+      return false;
+    }
+  }
+  // The leading pair as MO numbers of its spin, and its symmetry.
+  ExcSym& sym = beta ? SymB : SymA;
+  const int4 off = beta ? A.NBE - o.NOccB : A.NAE - o.NOccA;
+  if (!sym.ok()) {
+    if (!Quiet) std::fputs(nodet, stdout);
+  } else {
+    Lab = sym.label(K, IOcc + off, IVir + off, Quiet);
+  }
+  return true;
+}
+
+// The symmetry of the states of a report, for both spins: the orbital
+// records of each (563 serves both for a closed shell), the blocks of the
+// vectors over the window's orbitals, an open shell's reference.
+struct RepSym {
+  ExcSym a, b;
+  RepSym(const PrtArgs& A, int4 NRoots, const real8* Eig)
+      : a(A.Orb->N, IRwSymA, IRwSymA, blocks(A), A.F.Vec1, NRoots, Eig),
+        b(A.Orb->N, A.IUHF == 1 ? IRwSymB : IRwSymA, A.IUHF == 1 ? IRwSymB : IRwSymA, blocks(A), A.F.Vec1, NRoots,
+          Eig) {
+    if (A.IUHF == 1) {
+      a.ground(A.NAE, A.NBE);
+      b.ground(A.NAE, A.NBE);
+    }
+  }
+  static std::vector<ExcBlk> blocks(const PrtArgs& A) {
+    const CISOrb& o = *A.Orb;
+    return {{o.NOccA, o.NVirA, A.IMOA, A.IMOA, 0, o.NOccA}, {o.NOccB, o.NVirB, A.IMOB, A.IMOB, 0, o.NOccB}};
+  }
+};
+
+}  // namespace
+
+void StOrd(const PrtArgs& A, int4 NRoots, real8 Tol, real8* W, wlen LenW) {
+  const CISOrb& o = *A.Orb;
+  const wlen l = wlen(o.NOccA) * o.NVirA + wlen(o.NOccB) * o.NVirB;
+  if (NRoots < 2 || l == 0) return;
+  tstcor(l, LenW, "StOrd");
+  std::vector<real8> eig(NRoots);
+  fileio(2, -A.F.Eig, wlen(NRoots), eig.data(), 0);
+  // The runs of states whose energies lie within Tol of the next one's.
+  std::vector<int4> perm(NRoots);
+  for (int4 k = 0; k < NRoots; ++k) perm[k] = k;
+  bool moved = false;
+  std::unique_ptr<RepSym> sym;
+  for (int4 k0 = 0; k0 < NRoots;) {
+    int4 k1 = k0 + 1;
+    while (k1 < NRoots && std::abs(eig[k1] - eig[k1 - 1]) <= Tol) ++k1;
+    if (k1 - k0 > 1) {
+      if (!sym) sym = std::make_unique<RepSym>(A, NRoots, eig.data());
+      // The key of each: its spin (singlet, triplet, neither), then its
+      // label (none last).
+      std::vector<std::pair<int4, std::string>> key(k1 - k0);
+      for (int4 k = k0; k < k1; ++k) {
+        fileio(2, -A.F.Vec1, l, W, wlen(k) * l);
+        int4 iocc = 0, ivir = 0, spin = SpinNone;
+        LASSW(6, A.PrtThr, A.IUHF == 0 ? 1 : 0, iocc, ivir, spin, o.NOccA, o.NVirA, W);
+        std::string lab;
+        if (!leadlab(A, sym->a, sym->b, k, iocc, ivir, W, true, lab) || lab.empty()) lab = "\x7f";
+        key[k - k0] = {spin == SpinSing ? 0 : spin == SpinTrip ? 1 : 2, lab};
+      }
+      std::stable_sort(perm.begin() + k0, perm.begin() + k1,
+                       [&](int4 i, int4 j) { return key[i - k0] < key[j - k0]; });
+      for (int4 k = k0; k < k1; ++k) moved = moved || perm[k] != k;
+    }
+    k0 = k1;
+  }
+  if (!moved) return;
+  // The vectors of both sets and the energies in the new order.
+  std::vector<real8> e(NRoots);
+  for (int4 k = 0; k < NRoots; ++k) e[k] = eig[perm[k]];
+  fileio(1, -A.F.Eig, wlen(NRoots), e.data(), 0);
+  for (const int f : {A.F.Vec1, A.F.Vec2}) {
+    ScrFile t(wlen(NRoots) * l);
+    for (int4 k = 0; k < NRoots; ++k) {
+      fileio(2, -f, l, W, wlen(perm[k]) * l);
+      fileio(1, -t.num(), l, W, wlen(k) * l);
+    }
+    for (int4 k = 0; k < NRoots; ++k) {
+      fileio(2, -t.num(), l, W, wlen(k) * l);
+      fileio(1, -f, l, W, wlen(k) * l);
+    }
+  }
+}
+
 void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* Spins, std::array<real8, 47>& E501,
             int4& StSpin, real8* W, wlen LenW) {
   const CISOrb& o = *A.Orb;
@@ -193,16 +306,8 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
   // symmetry or not): comparing them says nothing of the spin, and its
   // states are "?Spin", their <S**2> printed beside them.
   const int4 sameab = A.IUHF == 0 ? 1 : 0;
-  // The orbital symmetry records of the two spins (563 serves both for a
-  // closed shell) and the blocks of the vectors over the window's orbitals.
-  const std::vector<ExcBlk> blk{{o.NOccA, o.NVirA, A.IMOA, A.IMOA, 0, o.NOccA},
-                                {o.NOccB, o.NVirB, A.IMOB, A.IMOB, 0, o.NOccB}};
-  const int4 recb = A.IUHF == 1 ? IRwSymB : IRwSymA;
-  ExcSym syma(nb, IRwSymA, IRwSymA, blk, A.F.Vec1, NRoots, Eig), symb(nb, recb, recb, blk, A.F.Vec1, NRoots, Eig);
-  if (A.IUHF == 1) {
-    syma.ground(A.NAE, A.NBE);
-    symb.ground(A.NAE, A.NBE);
-  }
+  RepSym rs(A, NRoots, Eig);
+  ExcSym &syma = rs.a, &symb = rs.b;
   // Labels of a subgroup of the point group (benzene's of D2h) say so.
   if (const std::string sub = syma.subgroup(); !sub.empty() && NSt > 0)
     std::printf(A.DoStab ? " Eigenvector symmetry: %s.\n" : " State symmetry: %s.\n", sub.c_str());
@@ -228,27 +333,8 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
     else if (spin == SpinMixed)
       t += " ?Spin  ";
     t += "-";
-    bool beta = false;
-    if (iocc == 0) {
-      int4 s2 = 0;
-      LASSW(6, A.PrtThr, 0, iocc, ivir, s2, o.NOccA, o.NVirA, v);
-      if (iocc == 0 && novb > 0) {
-        LASSW(6, A.PrtThr, 0, iocc, ivir, s2, o.NOccB, o.NVirB, v + nova);
-        beta = iocc != 0;
-      }
-      if (iocc == 0) {
-        std::printf(" CIS wavefunction symmetry could not be determined.\n");
-        continue;
-      }
-    }
-    // The leading pair as MO numbers of its spin, and its symmetry.
-    ExcSym& sym = beta ? symb : syma;
-    const int4 off = beta ? A.NBE - o.NOccB : A.NAE - o.NOccA;
     std::string lab;
-    if (!sym.ok())
-      std::printf(" CIS wavefunction symmetry could not be determined.\n");
-    else
-      lab = sym.label(k, iocc + off, ivir + off);
+    if (!leadlab(A, syma, symb, k, iocc, ivir, v, false, lab)) continue;
     if (lab.empty()) lab = "?Sym";
     if (lab.size() < 3) lab.resize(3, ' ');
     t += lab + "  ";

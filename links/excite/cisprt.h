@@ -53,6 +53,18 @@ real8 CISS2(int4 NAE, int4 NBE, int4 M, const real8* P, int4 NOccA, int4 NVirA, 
 // (MP2) over Hartree-Fock, or "TD-" (RPA) and "TDA-" before the name of
 // the Kohn-Sham reference's Functional: "RCIS", "UTD-HF", "RTD-B3LYP".
 std::string exmeth(int4 ShellKind, const std::string& Functional, bool RPA, bool MP2);
+// Puts the NRoots states of A.F (vectors on Vec1 and Vec2, 2 NOcc NVir
+// words each for a closed shell, energies on Eig in increasing order)
+// whose energies agree within Tol (hartree; a run of states each within
+// Tol of the next) in one fixed order, so that every road and a restart
+// number them alike: singlets first, then triplets, then states of
+// neither spin; within a spin by the label of their representation, its
+// characters compared in ASCII order (A1 before A2 before B1, A" before
+// A', B1G before B1U; a state without a label last); in the order they
+// came in otherwise.  The states of
+// a degenerate level keep their energies.  W/LenW the work area (at least
+// one vector).
+void StOrd(const PrtArgs& A, int4 NRoots, real8 Tol, real8* W, wlen LenW);
 
 // The report.  Eig: the NRoots excitation energies; Spins gets the spin
 // code of each root; E501 (47 words) the requested state's total energy in

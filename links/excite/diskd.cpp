@@ -77,12 +77,15 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
   const real8 thr2 = A.PrtThr / 100.0;
   const bool fix = A.Mode == 1 && A.Closed;
   if (nh && (A.Mode != 1 || !A.ProductAmB)) mrverr("DiskD: the non-Hermitian problem needs the products of both matrices.");
-  // Singlets and triplets of a closed shell together in the non-Hermitian
-  // problem: the subspace problem is solved for each kind of basis vector
-  // on its own (NHDiagK), so that a singlet and a triplet of one energy
-  // come out as themselves, not as two mixtures that the balanced choice
-  // could count as neither; the kind of every basis vector is kept.
-  const bool split = nh && A.ISpin == 0 && fix;
+  // Singlets and triplets of a closed shell together: the subspace problem
+  // is solved for each kind of basis vector on its own (HDiagK, NHDiagK),
+  // so that a singlet and a triplet of one energy come out as themselves,
+  // not as two mixtures of them.  A mixture would be counted as neither by
+  // the balanced choice, and FixSSV, which makes every Ritz vector of one
+  // kind, would turn two mixtures of a pair into two copies of one of its
+  // states, which the orthogonalisation then cannot keep apart.  The kind
+  // of every basis vector is kept.
+  const bool split = A.ISpin == 0 && fix;
   const int4 nsets = nh ? 2 : 1;
   if (ipsave(0) == 0) std::printf(" Max sub-space: %5d roots to seek: %5d dimension of matrix: %6ld\n", e, msek, long(n));
   // Work array: norms, subspace matrix, eigenvector scratch, eigenvectors,
@@ -258,6 +261,8 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     } else if (ndim == 1) {
       lam[0] = sub[0];
       vec[0] = 1.0;
+    } else if (split && std::find(bkind.begin(), bkind.begin() + ndim, 0) == bkind.begin() + ndim) {
+      HDiagK(ndim, sub, bkind, lam, vec);
     } else {
       symav(ndim, sub, vec);
       syevd(ndim, vec, ndim, lam);

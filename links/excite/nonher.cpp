@@ -58,7 +58,15 @@ void NHDiag(int4 N, const real8* P, real8* Q, real8* Lam, real8* U, real8* W) {
   }
 }
 
-void NHDiagK(int4 N, const real8* P, const real8* Q, const std::vector<int4>& Kind, real8* Lam, real8* U, real8* W) {
+namespace {
+
+// The roots of a basis of kinds that the matrices do not couple: the
+// problem of each kind (its rows and columns of the N x N matrices) solved
+// on its own by Solve(M, Rows, Lam, U, W), the roots of all kinds merged in
+// increasing order (on equal values the lower kind first); the columns of
+// U (and of W unless it is null) zero outside their kind.
+template <class F>
+void diagk(int4 N, const std::vector<int4>& Kind, real8* Lam, real8* U, real8* W, F Solve) {
   struct Root {
     real8 lam;
     int4 kind, col;
@@ -74,13 +82,8 @@ void NHDiagK(int4 N, const real8* P, const real8* Q, const std::vector<int4>& Ki
     for (int4 i = 0; i < N; ++i)
       if (Kind[i] == k) r.push_back(i);
     const int4 m = int4(r.size());
-    std::vector<real8> pb(wlen(m) * m), qb(pb.size()), lb(m), u(pb.size()), w(pb.size());
-    for (int4 j = 0; j < m; ++j)
-      for (int4 i = 0; i < m; ++i) {
-        pb[wlen(j) * m + i] = P[wlen(r[j]) * N + r[i]];
-        qb[wlen(j) * m + i] = Q[wlen(r[j]) * N + r[i]];
-      }
-    NHDiag(m, pb.data(), qb.data(), lb.data(), u.data(), w.data());
+    std::vector<real8> lb(m), u(wlen(m) * m), w(u.size());
+    Solve(m, r, lb.data(), u.data(), w.data());
     for (int4 c = 0; c < m; ++c) roots.push_back({lb[c], int4(rows.size()), c});
     rows.push_back(std::move(r));
     ub.push_back(std::move(u));
@@ -88,7 +91,7 @@ void NHDiagK(int4 N, const real8* P, const real8* Q, const std::vector<int4>& Ki
   }
   std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.lam < b.lam; });
   std::fill(U, U + wlen(N) * N, 0.0);
-  std::fill(W, W + wlen(N) * N, 0.0);
+  if (W != nullptr) std::fill(W, W + wlen(N) * N, 0.0);
   for (int4 j = 0; j < N; ++j) {
     const Root& t = roots[j];
     const std::vector<int4>& r = rows[t.kind];
@@ -96,9 +99,35 @@ void NHDiagK(int4 N, const real8* P, const real8* Q, const std::vector<int4>& Ki
     Lam[j] = t.lam;
     for (wlen i = 0; i < m; ++i) {
       U[wlen(j) * N + r[i]] = ub[t.kind][wlen(t.col) * m + i];
-      W[wlen(j) * N + r[i]] = wb[t.kind][wlen(t.col) * m + i];
+      if (W != nullptr) W[wlen(j) * N + r[i]] = wb[t.kind][wlen(t.col) * m + i];
     }
   }
+}
+
+// The block of the N x N matrix A (by columns) on the rows and columns R.
+std::vector<real8> block(int4 N, const real8* A, const std::vector<int4>& R) {
+  const int4 m = int4(R.size());
+  std::vector<real8> b(wlen(m) * m);
+  for (int4 j = 0; j < m; ++j)
+    for (int4 i = 0; i < m; ++i) b[wlen(j) * m + i] = A[wlen(R[j]) * N + R[i]];
+  return b;
+}
+
+}  // namespace
+
+void NHDiagK(int4 N, const real8* P, const real8* Q, const std::vector<int4>& Kind, real8* Lam, real8* U, real8* W) {
+  diagk(N, Kind, Lam, U, W, [&](int4 M, const std::vector<int4>& R, real8* L, real8* UB, real8* WB) {
+    std::vector<real8> pb = block(N, P, R), qb = block(N, Q, R);
+    NHDiag(M, pb.data(), qb.data(), L, UB, WB);
+  });
+}
+
+void HDiagK(int4 N, const real8* H, const std::vector<int4>& Kind, real8* Lam, real8* U) {
+  diagk(N, Kind, Lam, U, nullptr, [&](int4 M, const std::vector<int4>& R, real8* L, real8* UB, real8*) {
+    const std::vector<real8> hb = block(N, H, R);
+    symav(M, hb.data(), UB);
+    syevd(M, UB, M, L);
+  });
 }
 
 int4 LRPick(int4 I, int4 R, const real8* S, std::vector<char>& Used) {

@@ -33,6 +33,12 @@ void NHDiag(int4 N, const real8* P, real8* Q, real8* Lam, real8* U, real8* W);
 // outside its kind.  P and Q are not changed.
 void NHDiagK(int4 N, const real8* P, const real8* Q, const std::vector<int4>& Kind, real8* Lam, real8* U, real8* W);
 
+// The same for the symmetric N x N matrix H (by columns, symmetrised per
+// kind): its eigenvalues in Lam, increasing (on equal values the lower
+// kind first), the eigenvectors as the columns of U, each zero outside its
+// kind.  H is not changed.
+void HDiagK(int4 N, const real8* H, const std::vector<int4>& Kind, real8* Lam, real8* U);
+
 // Index k (from 0) of the row not yet used with the largest |S(k, I)| (S
 // R x R by columns; strictly larger than any earlier candidate and than 0,
 // so ties keep the lowest k), marked used; -1 when no row qualifies.

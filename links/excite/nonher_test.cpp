@@ -236,6 +236,50 @@ TEST(NHDiagK, NoRootMixesTwoKinds) {
   }
 }
 
+// HDiagK on the same kind of basis, one symmetric block for both kinds:
+// every root a singlet-triplet pair of one energy.  Each root comes out of
+// one kind, the lower kind first within a pair, with the roots of the
+// whole matrix, H U = lambda U, and the columns orthonormal.
+TEST(HDiagK, NoRootMixesTwoKinds) {
+  const int4 m = 4, n = 2 * m;
+  const std::vector<int4> kind = {3, 1, 1, 3, 1, 3, 3, 1};
+  std::mt19937 g(7);
+  std::uniform_real_distribution<real8> u(-0.05, 0.05);
+  std::vector<real8> hb(m * m);
+  for (int4 j = 0; j < m; ++j)
+    for (int4 i = 0; i <= j; ++i) hb[j * m + i] = hb[i * m + j] = i == j ? 0.3 + 0.1 * i : u(g);
+  std::vector<real8> h(n * n, 0.0);
+  std::vector<int4> pos[4];
+  for (int4 i = 0; i < n; ++i) pos[kind[i]].push_back(i);
+  for (int4 k : {1, 3})
+    for (int4 j = 0; j < m; ++j)
+      for (int4 i = 0; i < m; ++i) h[pos[k][j] * n + pos[k][i]] = hb[j * m + i];
+  std::vector<real8> lam(n), uu(n * n), lw(n), hw = h;
+  HDiagK(n, h.data(), kind, lam.data(), uu.data());
+  syevd(n, hw.data(), n, lw.data());
+  for (int4 r = 0; r < n; ++r) {
+    SCOPED_TRACE("root " + std::to_string(r));
+    EXPECT_NEAR(lam[r], lw[r], 1e-12);
+    int4 of = 0;
+    for (int4 i = 0; i < n; ++i)
+      if (uu[r * n + i] != 0.0) {
+        if (of == 0) of = kind[i];
+        EXPECT_EQ(kind[i], of) << i;
+      }
+    EXPECT_EQ(of, r % 2 == 0 ? 1 : 3);
+    for (int4 i = 0; i < n; ++i) {
+      real8 hu = 0.0;
+      for (int4 k = 0; k < n; ++k) hu += h[k * n + i] * uu[r * n + k];
+      EXPECT_NEAR(hu, lam[r] * uu[r * n + i], 1e-12) << i;
+    }
+    for (int4 c = 0; c <= r; ++c) {
+      real8 d = 0.0;
+      for (int4 i = 0; i < n; ++i) d += uu[c * n + i] * uu[r * n + i];
+      EXPECT_NEAR(d, c == r ? 1.0 : 0.0, 1e-12) << c;
+    }
+  }
+}
+
 TEST(LRPick, LargestUnusedOverlapLowestOnTies) {
   // S by columns, 3 x 3: column 0 ties rows 0 and 2; column 1 prefers row 0.
   const std::vector<real8> s = {0.5, 0.1, -0.5, 0.9, 0.2, 0.0, 0.0, 0.0, 0.0};

@@ -686,6 +686,10 @@ void ssReportSameSpin(SSRun& r) {
   p.ConvA = r.evPerHartree;
   p.ConvB = r.nmTimesHartree;
   p.F = f;
+  // States of one energy (a degenerate level, a singlet and a triplet of
+  // one energy) in one fixed order, whatever order the road took them in.
+  StOrd(p, r.nRoots, SSDegTol, r.freeMem(), r.freeLen);
+  fileio(2, -f.Eig, wlen(r.nRoots), eig.data(), 0);
   std::vector<int4> spins(std::max(r.nRoots, 1), 0);
   int4 nst = 0;
   CISPrt(p, r.nRoots, nst, eig.data(), spins.data(), e501, r.rootSpin, r.freeMem(), r.freeLen);

@@ -104,10 +104,10 @@ ExcSym::ExcSym(int4 NBasis, int4 RecO, int4 RecV, const std::vector<ExcBlk>& Blk
   ok_ = rc_.NOp >= 1 && rc_.NOp <= RepMxOp && rc_.NIrr >= 1 && rc_.NIrr <= RepMxIrr;
 }
 
-std::string ExcSym::label(int4 K, int4 IOcc, int4 IVir) {
+std::string ExcSym::label(int4 K, int4 IOcc, int4 IVir, bool Quiet) {
   std::string lab;
   if (IOcc < 1 || IVir < 1 || IOcc > nb_ || IVir > nb_ || gndbad_) {
-    nodet();
+    if (!Quiet) nodet();
     return lab;
   }
   int4 work[RepMxOp];
@@ -116,7 +116,7 @@ std::string ExcSym::label(int4 K, int4 IOcc, int4 IVir) {
   // Two degenerate orbitals: their product holds several representations,
   // and the state's vector says which.
   if (r == 2 && vecsym(K, lab)) return lab;
-  nodet();
+  if (!Quiet) nodet();
   return "";
 }
 
@@ -144,47 +144,93 @@ bool ExcSym::vecsym(int4 K, std::string& Lab) {
   int4 k0 = K, k1 = K;
   while (k0 > 0 && std::abs(eig_[k0 - 1] - eig_[k0]) < DegTolS) --k0;
   while (k1 + 1 < nroots_ && std::abs(eig_[k1 + 1] - eig_[k1]) < DegTolS) ++k1;
-  const int d = k1 - k0 + 1;
+  int d = k1 - k0 + 1;
   if (d > MaxSetS) return false;
   wlen len = 0;
   for (const ExcBlk& b : blk_) len += wlen(b.NOcc) * b.NVir;
   std::vector<real8> x(len * d), y(len), t;
   fileio(2, -vecf_, len * d, x.data(), wlen(k0) * len);
-  std::vector<real8> nrm(d);
   for (int i = 0; i < d; ++i) {
     real8 q = 0.0;
     for (wlen j = 0; j < len; ++j) q += x[i * len + j] * x[i * len + j];
-    nrm[i] = std::sqrt(q);
-    if (nrm[i] == 0.0) return false;
+    if (q == 0.0) return false;
+    for (wlen j = 0; j < len; ++j) x[i * len + j] /= std::sqrt(q);
   }
   const ChrTab& T = os_.T;
-  std::vector<real8> chi(T.NCls, 0.0);
-  for (int c = 0; c < T.NCls; ++c) {
-    real8 f = 0.0;
-    for (int j = 0; j < d; ++j) {
-      // y = R x_j, block by block: Dvir X Docc^T.
-      wlen off = 0;
-      for (std::size_t b = 0; b < blk_.size(); ++b) {
-        const int4 no = blk_[b].NOcc, nv = blk_[b].NVir;
-        if (no > 0 && nv > 0) {
-          t.assign(wlen(nv) * no, 0.0);
-          const real8* dv = dVir_[b].data() + wlen(c) * nv * nv;
-          const real8* dox = dOcc_[b].data() + wlen(c) * no * no;
-          gemm('N', 'N', nv, no, nv, 1.0, dv, nv, x.data() + j * len + off, nv, 0.0, t.data(), nv);
-          gemm('N', 'T', nv, no, no, 1.0, t.data(), nv, dox, no, 0.0, y.data() + off, nv);
-        }
-        off += wlen(no) * nv;
+  // y = R x_j for the operation of class c, block by block: Dvir X Docc^T.
+  auto image = [&](int c, const real8* xj) {
+    wlen off = 0;
+    for (std::size_t b = 0; b < blk_.size(); ++b) {
+      const int4 no = blk_[b].NOcc, nv = blk_[b].NVir;
+      if (no > 0 && nv > 0) {
+        t.assign(wlen(nv) * no, 0.0);
+        const real8* dv = dVir_[b].data() + wlen(c) * nv * nv;
+        const real8* dox = dOcc_[b].data() + wlen(c) * no * no;
+        gemm('N', 'N', nv, no, nv, 1.0, dv, nv, xj + off, nv, 0.0, t.data(), nv);
+        gemm('N', 'T', nv, no, no, 1.0, t.data(), nv, dox, no, 0.0, y.data() + off, nv);
       }
-      for (int i = 0; i < d; ++i) {
-        real8 g = 0.0;
-        for (wlen m = 0; m < len; ++m) g += x[i * len + m] * y[m];
-        g /= nrm[i] * nrm[j];
-        f += g * g;
-        if (i == j) chi[c] += g;
-      }
+      off += wlen(no) * nv;
     }
-    if (f < d * (1.0 - InvTolS)) return false;
-    if (!gnd_.empty()) chi[c] *= gnd_[c];
+  };
+  // The characters of the set in each class, or false when an operation
+  // does not carry the set into itself.
+  std::vector<real8> chi(T.NCls, 0.0);
+  auto characters = [&]() {
+    std::fill(chi.begin(), chi.end(), 0.0);
+    for (int c = 0; c < T.NCls; ++c) {
+      real8 f = 0.0;
+      for (int j = 0; j < d; ++j) {
+        image(c, x.data() + j * len);
+        for (int i = 0; i < d; ++i) {
+          real8 g = 0.0;
+          for (wlen m = 0; m < len; ++m) g += x[i * len + m] * y[m];
+          f += g * g;
+          if (i == j) chi[c] += g;
+        }
+      }
+      if (f < d * (1.0 - InvTolS)) return false;
+      if (!gnd_.empty()) chi[c] *= gnd_[c];
+    }
+    return true;
+  };
+  if (!characters()) {
+    // Not carried into itself: a degenerate set cut by the number of
+    // states sought, one component of a pair among the states and its
+    // partner not.  The set is completed by the images of its vectors
+    // under the operations (one of each class: such a set of operations
+    // generates the group), orthonormalised, until no image adds a
+    // direction; the space so spanned is the degenerate level's, and its
+    // representation the cut state's.
+    // V less its projection on the first N vectors of the set; its squared
+    // norm left.
+    auto orth = [&](real8* V, int N) {
+      for (int i = 0; i < N; ++i) {
+        real8 g = 0.0;
+        for (wlen m = 0; m < len; ++m) g += x[i * len + m] * V[m];
+        for (wlen m = 0; m < len; ++m) V[m] -= g * x[i * len + m];
+      }
+      real8 q = 0.0;
+      for (wlen m = 0; m < len; ++m) q += V[m] * V[m];
+      return q;
+    };
+    for (int i = 0; i < d; ++i) {
+      real8* xi = x.data() + i * len;
+      const real8 q = orth(xi, i);
+      if (q < 0.5) return false;
+      for (wlen m = 0; m < len; ++m) xi[m] /= std::sqrt(q);
+    }
+    for (int j = 0; j < d; ++j)
+      for (int c = 0; c < T.NCls; ++c) {
+        image(c, x.data() + j * len);
+        const real8 q = orth(y.data(), d);
+        // A new direction, not the rounding of the converged vectors.
+        if (q < std::sqrt(InvTolS)) continue;
+        if (d == MaxSetS) return false;
+        x.resize(len * (d + 1));
+        for (wlen m = 0; m < len; ++m) x[d * len + m] = y[m] / std::sqrt(q);
+        ++d;
+      }
+    if (!characters()) return false;
   }
   const std::vector<real8> m = chtred(T, chi.data());
   int k1r = -1, cnt = 0;

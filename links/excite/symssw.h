@@ -65,8 +65,8 @@ class ExcSym {
   void ground(int4 NAE, int4 NBE);
   // The label of root K (from 0) whose leading pair is IOcc -> IVir (MO
   // numbers) in the orbital records RecO and RecV of the constructor; "" when
-  // it cannot be determined (the report's line printed).
-  std::string label(int4 K, int4 IOcc, int4 IVir);
+  // it cannot be determined (the report's line printed unless Quiet).
+  std::string label(int4 K, int4 IOcc, int4 IVir, bool Quiet = false);
 
  private:
   bool vecsym(int4 K, std::string& Lab);

@@ -207,6 +207,40 @@ TEST_F(ExciteRst, TheStatesChosenOnARestartAreTheStatesReturned) {
   }
 }
 
+// States of one energy are numbered by one rule on every road, so that a
+// restart numbers them as a fresh run does and Root=N takes the same
+// state: singlet before triplet, then by label.  Carbon monoxide 6-31G
+// TDHF (exordrst.com), six states of each kind asked for, restarted from
+// two stored singlets and from the start: every state alike, its Pi and
+// Delta pairs B1 before B2 and A1 before A2, and the 1Sigma- and
+// 3Sigma- pair at 9.1348 eV the singlet (state 8, the state asked for)
+// before the triplet.  Before, the restart numbered the triplet Pi pair's
+// components B2, B1 where the fresh run had B1, B2, and both put the
+// triplet Sigma- first.  Psi4's whole matrices (exordrst_psi4.py).
+TEST_F(ExciteRst, StatesOfOneEnergyAreNumberedAlikeAfterARestart) {
+  const std::string log = job("exordrst", 0);
+  const std::vector<std::string> s = jobsteps(log);
+  ASSERT_EQ(s.size(), 3u) << log;
+  const double t1 = 0.1920663508, t2 = 0.2235238954, t3 = 0.2899474337, s1 = 0.3110610249, st = 0.3356970253,
+               s2 = 0.3619974195, t4 = 0.4697821700, s3 = 0.5576338333, s4 = 0.5697867585;
+  const std::vector<double> e = {t1, t1, t2, t3, t3, s1, s1, st, st, s2, s2, t4, t4, s3, s4, s4};
+  const std::vector<std::string> k = {"Triplet-B1", "Triplet-B2", "Triplet-A1", "Triplet-A1", "Triplet-A2",
+                                      "Singlet-B1", "Singlet-B2", "Singlet-A2", "Triplet-A2", "Singlet-A1",
+                                      "Singlet-A2", "Triplet-B1", "Triplet-B2", "Singlet-A1", "Singlet-B1",
+                                      "Singlet-B2"};
+  for (std::size_t j : {1, 2}) {
+    SCOPED_TRACE(j == 1 ? "restarted" : "fresh");
+    const std::vector<State> got = states(s[j]);
+    ASSERT_EQ(got.size(), e.size()) << s[j];
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i].e, e[i], 2e-9) << i;
+    EXPECT_EQ(kinds(s[j]), k) << s[j];
+    const std::size_t at = s[j].find(" This state for optimization");
+    ASSERT_NE(at, std::string::npos) << s[j];
+    EXPECT_EQ(s[j].compare(s[j].rfind(" Excited State ", at), 30, " Excited State   8:   Singlet-"), 0) << s[j];
+    EXPECT_NEAR(numd(s[j], " Total Energy, E(RPA) = "), donee(s[j]) + st, 2e-9) << s[j];
+  }
+}
+
 }  // namespace
 
 }  // namespace mrvjob

@@ -33,7 +33,7 @@ TEST_F(DegSpinJob, ThePairIsASingletAndATriplet) {
     const char* job;
     std::vector<double> e;
     std::vector<const char*> labels;
-    int separated;  // vectors the pair's separation changed (-1: not checked)
+    int separated;  // vectors the pair's separation changed (0: none, no line; -1: not checked)
   };
   const std::vector<double> c2h2 = {0.168771179, 0.207489911, 0.207489911, 0.241673218,
                                     0.241673218, 0.257021595, 0.257021595, 0.395498124};
@@ -50,12 +50,14 @@ TEST_F(DegSpinJob, ThePairIsASingletAndATriplet) {
       // The two components of a degenerate pair of states (a Pi state's
       // two D2h representations) come in either order, and the last state
       // asked for may be either component of its pair: "|" separates the
-      // labels either of which is right.
+      // labels either of which is right.  The iteration solves the
+      // subspace problem of each kind apart and returns every state of one
+      // kind: nothing is left to separate (exmany_test.cpp).
       {"cisstp",
        c2h2,
        {"Triplet-B1U", "Triplet-AU", "Triplet-B1U", "Singlet-AU", "Triplet-AU", "Singlet-AU|Singlet-B1U",
         "Singlet-AU|Singlet-B1U", "Singlet-B2G|Singlet-B3G"},
-       2},
+       0},
       {"cisstpn",
        c2h2,
        {"Triplet-?Sym", "Triplet-?Sym", "Triplet-?Sym", "Singlet-?Sym", "Triplet-?Sym", "Singlet-?Sym", "Singlet-?Sym",
@@ -74,7 +76,9 @@ TEST_F(DegSpinJob, ThePairIsASingletAndATriplet) {
     const std::string log = job(c.job, 0);
     EXPECT_EQ(count(log, " Normal termination"), 1) << log;
     EXPECT_EQ(count(log, "?Spin"), 0) << log;
-    if (c.separated >= 0)
+    if (c.separated == 0)
+      EXPECT_EQ(count(log, "mixed spin separated"), 0) << log;
+    else if (c.separated > 0)
       EXPECT_EQ(count(log, " " + std::to_string(c.separated) +
                                " states of equal energy and mixed spin separated into singlets and triplets.\n"),
                 1)

@@ -13,6 +13,7 @@
 // hartree below the exact ones.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jobrun.h"
@@ -42,6 +43,7 @@ class ManyRootsJob : public JobDir {
 struct Kinded {
   double e;
   char kind;
+  std::string lab;  // the representation's label
 };
 std::vector<Kinded> kinded(const std::string& Step) {
   const std::vector<State> s = states(Step);
@@ -51,9 +53,12 @@ std::vector<Kinded> kinded(const std::string& Step) {
     p = Step.find(" Excited State ", p);
     if (p == std::string::npos) break;
     const std::string line = Step.substr(p, Step.find('\n', p) - p);
-    k.push_back({st.e, line.find(":   Singlet-") != std::string::npos   ? 'S'
-                       : line.find(":   Triplet-") != std::string::npos ? 'T'
-                                                                        : '?'});
+    const std::size_t d = line.find('-', line.find(':'));
+    k.push_back({st.e,
+                 line.find(":   Singlet-") != std::string::npos   ? 'S'
+                 : line.find(":   Triplet-") != std::string::npos ? 'T'
+                                                                  : '?',
+                 d == std::string::npos ? "" : line.substr(d + 1, line.find(' ', d) - d - 1)});
     ++p;
   }
   return k;
@@ -68,12 +73,20 @@ std::vector<double> ofkind(const std::vector<Kinded>& K, char Kind) {
 }
 
 // The both-kinds step Both holds N singlets and N triplets, every state of
-// one kind, in the order of their energies, each kind the first N states
+// one kind, in the order of their energies (of one level the singlet
+// first), each kind the first N states
 // of the step of that kind alone (Sing, Trip).
 void bothkinds(const std::string& Both, const std::string& Sing, const std::string& Trip, std::size_t N, double Tol) {
   const std::vector<Kinded> b = kinded(Both);
   ASSERT_EQ(b.size(), 2 * N) << Both;
-  for (std::size_t k = 0; k + 1 < b.size(); ++k) EXPECT_LE(b[k].e, b[k + 1].e + 1e-10) << k;
+  // In the order of their energies; states within 1e-6 hartree of each
+  // other (one level) in the fixed order, singlet before triplet, then by
+  // label, whichever the convergence left lower.
+  for (std::size_t k = 0; k + 1 < b.size(); ++k)
+    if (b[k].e > b[k + 1].e + 1e-10) {
+      EXPECT_LE(b[k].e, b[k + 1].e + 1e-6) << k;
+      EXPECT_LE(std::make_pair(b[k].kind, b[k].lab), std::make_pair(b[k + 1].kind, b[k + 1].lab)) << k;
+    }
   const std::vector<double> bs = ofkind(b, 'S'), bt = ofkind(b, 'T');
   const std::vector<State> s = states(Sing), t = states(Trip);
   ASSERT_EQ(bs.size(), N) << Both;
@@ -207,6 +220,75 @@ TEST_F(ManyRootsJob, ASingletAndATripletOfOneEnergyCountOnceEach) {
     SCOPED_TRACE("TDDFT");
     const std::vector<std::string> s = steps("exdegnd", 3);
     bothkinds(s[0], s[1], s[2], 3, 2e-7);
+  }
+}
+
+// Psi4 1.3.2 (exdegcis_psi4.py): the exact CI-singles eigenvalues of
+// acetylene HF/6-31G* and cyanogen HF/6-31G, the lowest twenty singlets and
+// triplets; each has Sigma-minus singlets and triplets of one energy
+// (acetylene 0.2416732, cyanogen 0.1894511 and 0.2695755 hartree).
+const std::vector<double> C2h2Sing = {
+    0.2416731735, 0.2570215523, 0.2570215523, 0.3954980649, 0.3954980649, 0.4316741466, 0.4316741466,
+    0.4860664815, 0.5262912807, 0.5262912807, 0.6291377112, 0.6698823573, 0.6722672594, 0.6722672594,
+    0.7095730562, 0.7095730562, 0.7270052674, 0.7270052674, 0.7743846473, 0.7754310878};
+const std::vector<double> C2h2Trip = {
+    0.1687711345, 0.2074898670, 0.2074898670, 0.2416731735, 0.3596192839, 0.3596192839, 0.4132361334,
+    0.4132361334, 0.4935676450, 0.4935676450, 0.5215151241, 0.5318887870, 0.5937513849, 0.5937513849,
+    0.6607885988, 0.6607885988, 0.6684774739, 0.6684774739, 0.7065364188, 0.7450996690};
+const std::vector<double> NccnSing = {
+    0.1894511425, 0.2053356507, 0.2053356507, 0.2695755320, 0.2921075231, 0.2921075231, 0.3354748158,
+    0.3354748158, 0.3567991467, 0.3567991467, 0.4295015884, 0.4586510577, 0.4586510577, 0.4777104925,
+    0.5244518077, 0.5249626695, 0.5249626695, 0.5300723582, 0.5300723582, 0.5775987118};
+const std::vector<double> NccnTrip = {
+    0.1236988025, 0.1600344539, 0.1600344539, 0.1894511425, 0.1960083439, 0.2361448840, 0.2361448840,
+    0.2644622669, 0.2644622669, 0.2695755320, 0.2768155691, 0.2768155691, 0.4072520712, 0.4072520712,
+    0.4675666078, 0.4675666078, 0.5104602892, 0.5182338261, 0.5182338261, 0.5244518077};
+
+// Singlets and triplets together on the Hermitian road where a singlet and
+// a triplet share an energy, 9 to 20 of each: CIS of acetylene 6-31G* and
+// cyanogen 6-31G (exdegcis.com), B3LYP TDA of acetylene on a coarse grid
+// (exdegtda.com).  Each run ends normally and holds N singlets and N
+// triplets equal to the kinds solved alone; those of CIS are the exact
+// eigenvalues.  Before, every one of these runs stopped in its first
+// iterations (" Orthogonalize current: ORTVEC returned ... roots"): the
+// subspace problem, solved whole, returned two mixtures of the pair, and
+// making each Ritz vector of one kind made the two one state twice.
+TEST_F(ManyRootsJob, ManyOfBothKindsWhereASingletAndATripletShareAnEnergy) {
+  struct Run {
+    std::size_t both, sing, trip, n;
+    const std::vector<double>*refs, *reft;  // null: no exact eigenvalues (the TDA run's grid)
+  };
+  struct Case {
+    const char* name;
+    std::size_t steps;
+    std::vector<Run> runs;
+  };
+  const Case cases[] = {
+      {"exdegcis",
+       8,
+       {{0, 2, 3, 13, &C2h2Sing, &C2h2Trip},
+        {1, 2, 3, 20, &C2h2Sing, &C2h2Trip},
+        {4, 6, 7, 9, &NccnSing, &NccnTrip},
+        {5, 6, 7, 20, &NccnSing, &NccnTrip}}},
+      {"exdegtda", 3, {{0, 1, 2, 13, nullptr, nullptr}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> s = steps(c.name, c.steps);
+    if (s.size() != c.steps) continue;
+    for (const Run& r : c.runs) {
+      SCOPED_TRACE("step " + std::to_string(r.both + 1));
+      bothkinds(s[r.both], s[r.sing], s[r.trip], r.n, 2e-7);
+      if (r.refs == nullptr) continue;
+      const std::vector<Kinded> k = kinded(s[r.both]);
+      std::size_t ns = 0, nt = 0;
+      for (const Kinded& x : k) {
+        ASSERT_NE(x.kind, '?');
+        const double ref = x.kind == 'S' ? r.refs->at(ns++) : r.reft->at(nt++);
+        EXPECT_GE(x.e, ref - 5e-10) << x.kind << (x.kind == 'S' ? ns : nt);
+        EXPECT_LE(x.e, ref + 1e-7) << x.kind << (x.kind == 'S' ? ns : nt);
+      }
+    }
   }
 }
 

@@ -48,6 +48,53 @@ TEST_F(ExSymJob, AnOpenShellsStatesAreTheReferenceTimesTheExcitation) {
   }
 }
 
+// A degenerate state cut by the number of states asked for, its partner
+// not among them, is labelled as the pair: the space its images under
+// the group's operations span is the pair's.  s-Triazine STO-3G (D3h,
+// exsymcut.com): the third of three CIS and of three TDHF triplets, the
+// ninth of nine CIS singlets and the third state of three of each kind,
+// each one component of a pair, against the runs that hold the whole
+// pair (the steps after them).  Psi4's whole matrices (exsymcut_psi4.py):
+// the levels, each of two states (to 2e-8, which the default convergence
+// of the states leaves).  Before, each cut state was "?Sym"
+// (" Excited state symmetry could not be determined.").
+TEST_F(ExSymJob, AStateCutFromItsDegeneratePartnerIsLabelledAsThePair) {
+  struct Case {
+    std::size_t cut, whole;  // steps
+    std::size_t k;           // the cut state (from 0), the pair's first state in the whole run
+    double e;                // the level (hartree)
+  };
+  const Case cases[] = {
+      {0, 4, 2, 0.1535044636},  // CIS triplets
+      {1, 5, 2, 0.1478302198},  // TDHF triplets
+      {2, 6, 8, 0.3725263094},  // CIS singlets
+      {3, 4, 2, 0.1535044636},  // CIS both kinds: the triplet
+  };
+  const std::string log = job("exsymcut", 0);
+  const std::vector<std::string> s = jobsteps(log);
+  ASSERT_EQ(s.size(), 7u) << log;
+  EXPECT_EQ(count(log, "symmetry could not be determined"), 0) << log;
+  EXPECT_EQ(count(log, "?Sym"), 0) << log;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("step " + std::to_string(c.cut + 1));
+    const std::vector<std::string> cut = statelabels(s[c.cut]), whole = statelabels(s[c.whole]);
+    const std::vector<State> ec = states(s[c.cut]), ew = states(s[c.whole]);
+    ASSERT_GT(cut.size(), c.k) << s[c.cut];
+    ASSERT_GT(whole.size(), c.k + 1) << s[c.whole];
+    ASSERT_EQ(ec.size(), cut.size());
+    ASSERT_EQ(ew.size(), whole.size());
+    // The cut state is one component of the pair; the pair is whole in
+    // the other run, and the three carry one label of two dimensions.
+    if (c.cut != 3) EXPECT_EQ(cut.size(), c.k + 1) << s[c.cut];
+    EXPECT_NEAR(ec[c.k].e, c.e, 2e-8);
+    EXPECT_NEAR(ew[c.k].e, c.e, 2e-8);
+    EXPECT_NEAR(ew[c.k + 1].e, c.e, 2e-8);
+    EXPECT_EQ(cut[c.k].substr(0, 1), "E") << cut[c.k];
+    EXPECT_EQ(cut[c.k], whole[c.k]);
+    EXPECT_EQ(cut[c.k], whole[c.k + 1]);
+  }
+}
+
 }  // namespace
 
 }  // namespace mrvjob
