@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "util/print/fmtnum.h"
-#include "util/scf/scfdis.h"
 #include "util/rwf/ilsw.h"
 
 namespace mrv {
@@ -124,7 +123,7 @@ real8 anneal(real8 T, real8 T0, int4 L, int4 N, int4 Scheme) {
 
 bool diisstall(const std::vector<real8>& Errs) {
   const std::size_t n = Errs.size(), w = StallWin;
-  if (n < 2 * w || !(Errs.back() > AdiisLow)) return false;
+  if (n < 2 * w || !(*std::min_element(Errs.begin(), Errs.end()) >= StallMin)) return false;
   const real8 before = *std::min_element(Errs.begin(), Errs.end() - w);
   const real8 last = *std::min_element(Errs.end() - w, Errs.end());
   return !(last < StallCut * before);

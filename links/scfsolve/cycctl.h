@@ -79,12 +79,16 @@ real8 anneal(real8 T, real8 T0, int4 L, int4 N, int4 Scheme);
 //
 // Errs holds the largest error-vector element of each DIIS cycle since the
 // subspace last started, oldest first.  The run has stalled when it is at
-// least 2 StallWin long, its newest error lies above AdiisLow (scfdis.h),
-// and the smallest error of its last StallWin cycles is not below StallCut
-// times the smallest before them.  A DIIS that converges halves its error
-// in fewer cycles.
+// least 2 StallWin long, no error of it has fallen below StallMin, and the
+// smallest error of its last StallWin cycles is not below StallCut times
+// the smallest before them.  A DIIS that converges halves its error in
+// fewer cycles; one that has come below StallMin is near a solution, and
+// where it goes from there (the SCF after a correction leaving the saddle
+// point it was started beside: I2 in def2-SVP, errors down to 1.0D-4, then
+// up to 1.4D-3) is left to it.
 inline constexpr int4 StallWin = 6;
 inline constexpr real8 StallCut = 0.5;
+inline constexpr real8 StallMin = 1.0e-3;
 bool diisstall(const std::vector<real8>& Errs);
 
 // The level shift of the cycles after a stall (millihartree), or the

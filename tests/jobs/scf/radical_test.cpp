@@ -1,8 +1,8 @@
-// Open-shell SCFs whose DIIS stalls: the CN radical from the superposed
-// atoms, and C2H after the correction of its unstable UHF, reach the UHF
-// solutions of Psi4 1.3.2 (rad_psi4.in) by level-shifted cycles without
-// extrapolation and then DIIS again.  Before, both wandered tens of
-// millihartree above the solution until the cycle limit.
+// Open-shell SCFs whose DIIS stalls: the CN and HCO radicals from the
+// superposed atoms, and C2H after the correction of its unstable UHF,
+// reach the UHF solutions of Psi4 1.3.2 (rad_psi4.in) by level-shifted
+// cycles without extrapolation and then DIIS again.  Before, all three
+// wandered above the solution until the cycle limit.
 #include "jobrun.h"
 
 namespace mrvjob {
@@ -20,6 +20,8 @@ TEST_F(RadicalJob, StalledDiisReachesTheUhfSolution) {
   } cases[] = {
       // CN 6-31G: the default guess and cycle limit.
       {"radcn", 1, -92.1626252921, 1.2626, 0},
+      // HCO STO-3G: the same, in 45 cycles.
+      {"radhco", 1, -111.7316901341, 0.9124, 0},
       // C2H STO-3G: the first SCF lands on a UHF with an internal
       // instability (Psi4 from its own guess goes straight to the lower
       // one); the SCF after the correction reaches Psi4's, which the
