@@ -121,4 +121,14 @@ real8 anneal(real8 T, real8 T0, int4 L, int4 N, int4 Scheme) {
   return std::max(T, 0.0);
 }
 
+bool diisstall(const std::vector<real8>& Errs) {
+  const std::size_t n = Errs.size(), w = StallWin;
+  if (n < 2 * w || !(*std::min_element(Errs.begin(), Errs.end()) >= StallMin)) return false;
+  const real8 before = *std::min_element(Errs.begin(), Errs.end() - w);
+  const real8 last = *std::min_element(Errs.end() - w, Errs.end());
+  return !(last < StallCut * before);
+}
+
+bool stallend(real8 Err0, real8 Err) { return Err < StallDrop * Err0; }
+
 }  // namespace mrv

@@ -4,6 +4,8 @@
 // settings handed to the diagonalisation.
 #pragma once
 
+#include <vector>
+
 #include "morvane/records.h"
 #include "scfopt.h"
 
@@ -66,5 +68,38 @@ int4 occsch(int4 OccSch, int4 N, int4 NAE, int4 M, const real8* EA, const real8*
 // Temperature of cycle N: with L annealing cycles (doubled for scheme 1),
 // min(T, T0 (L - N + 1)/L) when L > 0, never below 0.
 real8 anneal(real8 T, real8 T0, int4 L, int4 N, int4 Scheme);
+
+// DIIS that stalls on an unrestricted open shell.  From the superposed
+// atoms the CN radical (6-31G) and, after the correction of its unstable
+// UHF, C2H (STO-3G) reach a region where DIIS keeps its error near 1.0D-2
+// for hundreds of cycles, with or without a level shift, while the energy
+// wanders tens of millihartree above the solution.  Cycles without
+// extrapolation, level-shifted, lower the energy at every step and leave
+// that region; DIIS then starts again from where they ended.
+//
+// Errs holds the largest error-vector element of each DIIS cycle since the
+// subspace last started, oldest first.  The run has stalled when it is at
+// least 2 StallWin long, no error of it has fallen below StallMin, and the
+// smallest error of its last StallWin cycles is not below StallCut times
+// the smallest before them.  A DIIS that converges halves its error in
+// fewer cycles; one that has come below StallMin is near a solution, and
+// where it goes from there (the SCF after a correction leaving the saddle
+// point it was started beside: I2 in def2-SVP, errors down to 1.0D-4, then
+// up to 1.4D-3) is left to it.
+inline constexpr int4 StallWin = 6;
+inline constexpr real8 StallCut = 0.5;
+inline constexpr real8 StallMin = 1.0e-3;
+bool diisstall(const std::vector<real8>& Errs);
+
+// The level shift of the cycles after a stall (millihartree), or the
+// route's shift when larger.
+inline constexpr int4 StallShift = 50;
+
+// The level-shifted cycles end, and DIIS starts again with a new subspace,
+// once the error Err has fallen below StallDrop times Err0, the error at
+// the stall.  Returning to DIIS earlier (after 10 to 30 shifted cycles)
+// led back into the region it had stalled in.
+inline constexpr real8 StallDrop = 0.1;
+bool stallend(real8 Err0, real8 Err);
 
 }  // namespace mrv

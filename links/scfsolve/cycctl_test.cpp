@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -258,6 +260,47 @@ TEST_F(CycCtlTest, ConvergenceOnEnergy) {
   EXPECT_EQ(s.log, " Convergence on energy, delta-E=1.00D-05\n");
   c.PrevE = -76.0;
   EXPECT_EQ(step(c, 4, false, 1.0, icount, -75.99999).out, CycOut::Go);  // a rise is no convergence
+}
+
+// When DIIS has stalled: the errors of a DIIS run, oldest first.
+TEST(DiisStall, TableOfRuns) {
+  // The first twelve errors of CN (UHF/6-31G) from the superposed atoms.
+  const std::vector<real8> cn = {1.08e-1, 1.22e-1, 1.69e-2, 1.96e-2, 1.82e-2, 1.80e-2,
+                                 1.75e-2, 1.70e-2, 2.36e-2, 1.66e-2, 2.07e-2, 1.64e-2};
+  // The SCF of I2 (UHF/def2-SVP) after a correction: near the saddle point
+  // it started beside, then leaving it.
+  const std::vector<real8> i2 = {2.65e-3, 8.55e-4, 1.42e-4, 1.40e-4, 1.42e-4, 1.43e-4,
+                                 1.39e-4, 4.82e-4, 5.57e-4, 9.28e-4, 8.65e-4, 1.44e-3};
+  std::vector<real8> conv, slow, tiny, grow;
+  for (int i = 0; i < 2 * StallWin; ++i) {
+    conv.push_back(0.1 * std::pow(0.5, i));  // halves every cycle
+    slow.push_back(0.1 * std::pow(0.8, i));  // a slow DIIS that still converges
+    tiny.push_back(i % 2 ? 1.5e-3 : 1.2e-3);  // stands still just above StallMin
+    grow.push_back(1.0e-3 * (1.0 + i));       // diverges
+  }
+  const struct {
+    const char* what;
+    std::vector<real8> errs;
+    bool stalled;
+  } cases[] = {
+      {"CN's run", cn, true},
+      {"CN's run but its last cycle", std::vector<real8>(cn.begin(), cn.end() - 1), false},
+      {"halving", conv, false},
+      {"slow but converging", slow, false},
+      {"standing still", tiny, true},
+      {"standing still after an error below StallMin", [&] {
+         std::vector<real8> e = tiny;
+         e[2] = 0.9e-3;
+         return e;
+       }(), false},
+      {"I2 after a correction", i2, false},
+      {"diverging", grow, true},
+      {"empty", {}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(diisstall(c.errs), c.stalled) << c.what;
+  // The shifted cycles end once the error is below a tenth of the stall's.
+  EXPECT_FALSE(stallend(1.5e-2, 1.6e-3));
+  EXPECT_TRUE(stallend(1.5e-2, 1.4e-3));
 }
 
 }  // namespace

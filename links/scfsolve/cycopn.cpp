@@ -313,6 +313,14 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
   // judged there (the end judges it).
   int4 cross = -2;
   real8 crhi = 0.0, crlo = 0.0;
+  // DIIS that stalls on an unrestricted open shell (diisstall, cycctl.h):
+  // the errors of the DIIS run, whether the cycles are level-shifted
+  // without extrapolation, the error at the stall and the shifted cycles.
+  const bool stallok = ispin == 1 && !O.RO && O.DIIS;
+  std::vector<real8> errs;
+  bool shifting = false;
+  real8 err0 = 0.0;
+  int4 nshift = 0;
 
   for (;;) {
     // Density change, convergence test and extrapolation.
@@ -591,11 +599,37 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
       if (C.NDIIS <= 1) hist[1] = hist[0];
       if (C.NDIIS <= 2) hist[2] = hist[1];
       tstamp(1, "After DIIS");
+      if (stallok) {
+        if (C.NDIIS <= 1) errs.clear();
+        errs.push_back(hist[0]);
+        if (!shifting && diisstall(errs)) {
+          shifting = true;
+          err0 = hist[0];
+          nshift = 0;
+          std::printf(" DIIS has stalled (error %s): level-shifted cycles without extrapolation follow.\n",
+                      fmtD(hist[0], 9, 2, 1).c_str());
+        }
+        if (shifting) {
+          // This cycle's orbitals come from the Fock matrices of its own
+          // density, level-shifted; the extrapolated ones are set aside.
+          ++nshift;
+          puttri(IRwFA, n, flast.data());
+          puttri(IRwFB, n, flast.data() + ntt);
+        }
+      }
     }
 
     // New orbitals and densities.
     C.Diag = true;
-    const int4 vshift = ncyc == 1 ? 0 : O.VShift;
+    const int4 vshift = ncyc == 1 ? 0 : shifting ? std::max(O.VShift, StallShift) : O.VShift;
+    if (shifting && stallend(err0, hist[0])) {
+      // The last shifted cycle: DIIS starts afresh with the next one.
+      shifting = false;
+      errs.clear();
+      C.Mark = C.NNonEx;
+      std::printf(" DIIS starts again after %d level-shifted cycles (error %s).\n", nshift,
+                  fmtD(hist[0], 9, 2, 1).c_str());
+    }
     A.VShLast = vshift;
     const real8* ea = eprev;
     const real8* eb = eprev + m;

@@ -1,0 +1,9 @@
+# UHF/STO-3G Stability=Correct SCF=(MaxIter=128)
+
+C2H: the UHF from the superposed atoms is unstable
+
+0 2
+C 0.0 0.0 0.0
+C 0.0 0.0 1.21
+H 0.0 0.0 2.27
+

@@ -1,0 +1,46 @@
+// Open-shell SCFs whose DIIS stalls: the CN and HCO radicals from the
+// superposed atoms, and C2H after the correction of its unstable UHF,
+// reach the UHF solutions of Psi4 1.3.2 (rad_psi4.in) by level-shifted
+// cycles without extrapolation and then DIIS again.  Before, all three
+// wandered above the solution until the cycle limit.
+#include "jobrun.h"
+
+namespace mrvjob {
+
+namespace {
+
+class RadicalJob : public JobDir {};
+
+TEST_F(RadicalJob, StalledDiisReachesTheUhfSolution) {
+  const struct {
+    const char* name;
+    std::size_t nscf;  // SCFs of the job
+    double e, s2;      // Psi4's energy and <S**2> of the last
+    int stable;        // verdicts "stable" of the stability analysis
+  } cases[] = {
+      // CN 6-31G: the default guess and cycle limit.
+      {"radcn", 1, -92.1626252921, 1.2626, 0},
+      // HCO STO-3G: the same, in 45 cycles.
+      {"radhco", 1, -111.7316901341, 0.9124, 0},
+      // C2H STO-3G: the first SCF lands on a UHF with an internal
+      // instability (Psi4 from its own guess goes straight to the lower
+      // one); the SCF after the correction reaches Psi4's, which the
+      // analysis finds stable.
+      {"radc2h", 2, -75.1958927228, 1.3093, 1},
+  };
+  for (const auto& c : cases) {
+    const std::string log = job(c.name, 0);
+    const std::vector<Done> d = dones(log);
+    ASSERT_EQ(d.size(), c.nscf) << c.name << "\n" << log;
+    EXPECT_NEAR(d.back().e, c.e, 2e-9) << c.name;
+    const std::size_t s2 = log.rfind("S**2   =");
+    ASSERT_NE(s2, std::string::npos) << c.name;
+    EXPECT_NEAR(std::strtod(log.c_str() + s2 + 8, nullptr), c.s2, 1e-4) << c.name;
+    EXPECT_GE(count(log, " DIIS has stalled"), 1) << c.name;
+    EXPECT_EQ(count(log, " The wavefunction is stable under the perturbations considered."), c.stable) << c.name;
+    EXPECT_EQ(count(log, " Normal termination"), 1) << c.name << "\n" << log;
+  }
+}
+
+}  // namespace
+}  // namespace mrvjob
