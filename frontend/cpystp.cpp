@@ -10,6 +10,34 @@
 
 namespace mrv {
 
+namespace {
+
+// Two step separators with nothing but blank cards between them, once the
+// first step has begun (separators before it are skipped): the step between
+// them is empty, and its link 1 would end the job before the steps after it
+// ran.  Returns 1 with Fault naming both lines, else 0.
+int twolk1(const std::vector<std::string>& Cards, std::string& Fault) {
+  bool begun = false;
+  std::size_t open = 0;  // line of a separator followed by blank cards alone
+  for (std::size_t i = 0; i < Cards.size(); ++i) {
+    if (islk1(Cards[i])) {
+      if (open != 0) {
+        Fault = " Input lines " + std::to_string(open) + " and " + std::to_string(i + 1) +
+                " are --Link1-- lines with no job step between them: that empty step would end the job, and the "
+                "steps after it would never run.  Take one of them out.\n";
+        return 1;
+      }
+      if (begun) open = i + 1;
+      continue;
+    }
+    begun = true;
+    if (Cards[i].find_first_not_of(" \t\r") != std::string::npos) open = 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int rdjob(std::FILE* In, std::vector<std::string>& Cards, std::string& Fault) {
   Cards.clear();
   Fault.clear();
@@ -22,7 +50,7 @@ int rdjob(std::FILE* In, std::vector<std::string>& Cards, std::string& Fault) {
               ": " + std::strerror(err) + ".\n";
       return 1;
     }
-    if (r == 0) return 0;
+    if (r == 0) return twolk1(Cards, Fault);
     // An editor's UTF-8 byte-order mark before the first card.
     if (nline == 1 && card.starts_with("\xEF\xBB\xBF")) {
       card.erase(0, 3);

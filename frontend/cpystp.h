@@ -18,6 +18,8 @@ namespace mrv {
 // links read (util/input/ffread.h), or a misspelt step separator (lk1near,
 // util/input/getcrd.h), which would leave the steps after it unread:
 //   " Input line 9, "--LINK-1--", is no step separator: did you mean --Link1--?"
+// or two step separators with no job step between them (blank cards
+// alone), which would make an empty step that ends the job there.
 int rdjob(std::FILE* In, std::vector<std::string>& Cards, std::string& Fault);
 
 // The checkpoint files that the routes of the job's steps name

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -149,12 +148,11 @@ bool outok(const std::string& OutName, const std::vector<std::string>& Cards) {
     std::fflush(stdout);
     return false;
   }
-  std::error_code ec;
-  const std::filesystem::path where = std::filesystem::weakly_canonical(OutName, ec);
+  // Compared as the same file, or, for a checkpoint the job is still to
+  // make, as the same name made absolute and normalised ("./new.chk",
+  // "/dir/new.chk" and "sub/../new.chk" are all "new.chk").
   for (const std::string& chk : rtechk(Cards)) {
-    std::error_code ec2;
-    if (samefile(chk, OutName) ||
-        (!there && !ec && std::filesystem::weakly_canonical(chk, ec2) == where && !ec2)) {
+    if (samename(chk, OutName)) {
       std::printf(" Output file would overwrite the checkpoint file \"%s\" that the route names (Checkpoint=): name "
                   "another output file.\n",
                   chk.c_str());
@@ -393,7 +391,10 @@ int runjob(int Argc, char** Argv) {
   bool unc = false;  // a step ended on results of an SCF that did not converge
   std::size_t at = 0;
   int left = 0;  // 0 copy gone, 1 copy left behind, 2 its name unreadable
+  int step = 0;
   do {
+    // The step's number, which link 1 names when the step is empty.
+    ::setenv("MORVA_JOBSTEP", std::to_string(++step).c_str(), 1);
     std::FILE* cp = mkcopy(stem, copy);
     if (!cp) return 1;
     cpystp(cards, at, cp, first, more);
@@ -410,9 +411,14 @@ int runjob(int Argc, char** Argv) {
     }
     const LinkEnd end = runlk1(args, dir);
     if (const std::string how = endhow(end); !how.empty()) std::printf("%s\n", how.c_str());
-    if (stpsig() != 0) std::printf("%s\n", stpmsg(stpsig()).c_str());
-    ok = end.status != -1 && WIFEXITED(end.status) && (WEXITSTATUS(end.status) == 0 || end.unconv) &&
-         !end.unended && stpsig() == 0 && logok();
+    const bool normal =
+        end.status != -1 && WIFEXITED(end.status) && (WEXITSTATUS(end.status) == 0 || end.unconv) && !end.unended;
+    // The last step's normal end is the job's: once its link has written
+    // it, a stop signal that comes after changes neither the log nor the
+    // exit status (the link holds the signals back from that line on).
+    const bool late = normal && !more && stpsig() != 0;
+    if (stpsig() != 0 && !late) std::printf("%s\n", stpmsg(stpsig()).c_str());
+    ok = normal && (stpsig() == 0 || late) && logok();
     unc = unc || end.unconv;
     std::string full;
     left = tstfil(copy, "", full);

@@ -104,9 +104,13 @@ TEST_F(FrontEnd, SplitsTheInputIntoJobSteps) {
     const char* what;
     std::string input;
     std::vector<std::string> copies;
+    int status = 0;
   } cases[] = {
       {"leading separators in any case are skipped", "--link1--\n--LINK1-- \n# p\n\nt\n", {"# p\n \nt\n"}},
-      {"two separators in a row give an empty step", "a\n--LINK1--\n--Link1--\nb\n", {"a\n", "", "b\n"}},
+      // The empty step between them would end the job before the next:
+      // the input is refused before any step runs.
+      {"two separators in a row are refused", "a\n--LINK1--\n--Link1--\nb\n", {}, 1},
+      {"and with blank cards alone between them", "a\n--LINK1--\n \n\n--Link1--\nb\n", {}, 1},
       {"an empty input runs once", "", {""}},
       {"input of separators only runs once", "--LINK1--\n--LINK1--\n", {""}},
       {"text in column 10 is no separator", "a\n--LINK1--x\nb\n", {"a\n--LINK1--x\nb\n"}},
@@ -120,7 +124,7 @@ TEST_F(FrontEnd, SplitsTheInputIntoJobSteps) {
        std::string("H 1 0.7\0" "4\n", 10),
        {std::string("H 1 0.7\0" "4\n", 10)}},
       {"CR LF line ends: the separator's CR is no text after it", "a\r\n--LINK1--\r\nb\r\n", {"a\r\n", "b\r\n"}},
-      {"a tab, blanks and a tab after separators", "a\n--Link1--\t\n--link1-- \t\nb\n", {"a\n", "", "b\n"}},
+      {"a tab, blanks and a tab after separators", "a\n--Link1--\t\nb\n--link1-- \t\nc\n", {"a\n", "b\n", "c\n"}},
       {"a card of 1024 characters", "# " + std::string(1022, 'x') + "\n", {"# " + std::string(1022, 'x') + "\n"}},
       {"a card of 1024 characters after a byte-order mark",
        "\xEF\xBB\xBF" + std::string(1024, 'x') + "\n",
@@ -131,7 +135,7 @@ TEST_F(FrontEnd, SplitsTheInputIntoJobSteps) {
     fs::remove(log);
     spill(work / "job.com", c.input);
     Result r = run({Morvane, "job"}, {"MORVA_EXEDIR=" + FakeDir});
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
     std::vector<Lk1Run> v = runs();
     ASSERT_EQ(v.size(), c.copies.size());
     for (std::size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i].copy, c.copies[i]) << "step " << i + 1;

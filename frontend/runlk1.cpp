@@ -253,7 +253,10 @@ LinkEnd runlk1(const std::vector<std::string>& Args, const std::string& Dir) {
   // an interpreter): the link is the one the step started last, which the
   // read-write file the step made still names.
   if (outside(end) && end.link == 0 && dropping(before.front())) end.link = jobcur(before.front().name);
-  if (outside(end) || stopsig != 0) {
+  // A stop signal that came once the step had ended normally (its input
+  // copy deleted) finds the files of the step as that end left them.
+  const bool normal = (code == 0 && !copyleft) || end.unconv;
+  if (outside(end) || (stopsig != 0 && !normal)) {
     // A link killed outright (or ended by an exit that its runtime did not
     // see) leaves the files it made beside the job files (listed in the
     // read-write file); they go with a read-write file that is about to be

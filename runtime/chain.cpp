@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "morvane/recnums.h"
 #include "morvane/records.h"
@@ -120,6 +121,12 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
     if (ntstat(f.unit, len) > 0) mb[f.which] = mbytes(len);
   }
 
+  // From the line of the job's normal end on, the stop signals are held
+  // back to the exit: a signal that comes after the line ends nothing, so
+  // that the log and the exit status agree; one that came before it ended
+  // the link without the line.
+  std::optional<SigHold> quiet;
+  if (!err && nextlk == LnkEnd) quiet.emplace();
   char lengths[128];
   std::snprintf(lengths, sizeof lengths, " File lengths (MBytes):  RWF=%5d Int=%5d D2E=%5d Chk=%5d Scr=%5d\n", mb[RWF],
                 mb[Int], mb[D2E], mb[Chk], mb[Scr]);

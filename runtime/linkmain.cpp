@@ -1,5 +1,7 @@
 #include "runtime/linkmain.h"
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,22 @@ namespace {
 [[gnu::constructor(101)]] void memfirst() {
   stathuge();
   heapkeep();
+}
+
+// The stack a link needs: its deepest calls (the integral and guess
+// routines keep arrays of some hundred kilobytes on the stack) with room
+// to spare.  A smaller limit (ulimit -s) would end the link by SIGSEGV at
+// some call deep inside, with nothing to say why; it is refused at the
+// link's start instead, naming the limit.
+constexpr rlim_t LinkStack = 2048 * 1024;
+
+void stkchk(int Link) {
+  struct rlimit r {};
+  if (::getrlimit(RLIMIT_STACK, &r) != 0 || r.rlim_cur == RLIM_INFINITY || r.rlim_cur >= LinkStack) return;
+  const std::string kb = std::to_string(r.rlim_cur / 1024);
+  mrverr("The stack limit of the process is " + kb + " KB (ulimit -s " + kb + "), below the " +
+         std::to_string(LinkStack / 1024) + " KB that the links of a job may need (link " + std::to_string(Link) +
+         " found it): raise it (ulimit -s 8192, the usual default, or more) and run the job again.");
 }
 
 }  // namespace
@@ -81,6 +99,7 @@ int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B, Work
     // files closed and deleted by their keep flags, their lengths and the
     // time in the log.
     if (!kitok) mrverr("The tuple-space kit could not start.");
+    stkchk(lnkno(argc > 0 ? argv[0] : nullptr, Name));
     real8* x = initscm(M == WorkMem::Shared, M == WorkMem::Later ? LaterWords : 0);
     Drv(x);
     gprterr("The link's driver returned without handing over to the next link.");

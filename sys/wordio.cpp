@@ -384,6 +384,16 @@ int joblck(const char* Path, long& Owner) {
   }
 }
 
+long jobheld(int Fd) {
+  struct flock l {};
+  l.l_type = F_RDLCK;  // meets a write lock, which is what a job holds
+  l.l_whence = SEEK_SET;
+  struct stat st;
+  if (::fcntl(Fd, F_OFD_GETLK, &l) != 0 || l.l_type == F_UNLCK || ::fstat(Fd, &st) != 0) return 0;
+  const long who = lockpid(st.st_dev, st.st_ino);
+  return who > 0 ? who : -1;
+}
+
 int flock(int, int) { return 0; }
 
 }  // namespace mrv

@@ -69,6 +69,11 @@ void asynwa();
 // lock free: it is taken then (0), not reported as held by nobody; a lock
 // that nobody can be named for is tried again for about a second first.
 int joblck(const char* Path, long& Owner);
+// Whether a job holds that whole-job lock on the file open at Fd (any
+// access mode), looked at without taking any lock, so that a reader never
+// stands in a job's way: 0 when none does, else the holding process (from
+// /proc/locks, as joblck names it), or -1 when it cannot be named.
+long jobheld(int Fd);
 // Exported for the library's callers: locking always succeeds and has no
 // effect.  The lock openwa takes is a different, internal call.
 int flock(int Fd, int Op);

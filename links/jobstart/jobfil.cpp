@@ -16,6 +16,7 @@
 #include "sys/wordio.h"
 #include "util/base/errend.h"
 #include "util/input/cmdline.h"
+#include "util/input/fixnam.h"
 #include "util/molecule/phycon.h"
 #include "util/print/tstamp.h"
 #include "util/rwf/ilsw.h"
@@ -56,6 +57,11 @@ void jobfil(const JobPlan& Plan) {
   // delete.
   if (!Plan.chk.empty() && Plan.chk != ChkName.s) {
     if (Plan.chk.size() >= sizeof ChkName.s) mrverr("Checkpoint file name too long: " + Plan.chk.substr(0, 60) + "...");
+    // No checkpoint file is a device or lies in the system's device
+    // directory, where the job would make a regular file of its own.
+    if (devnam(Plan.chk))
+      mrverr("The checkpoint file " + Plan.chk +
+             " is a device or a name in the system's device directory /dev: name a file elsewhere.");
     // The named checkpoint belongs to this job from here to its end, as the
     // log does: a job that another job's checkpoint is is refused before it
     // touches the file; one made new here is locked as soon as it exists.

@@ -148,12 +148,15 @@ void JobStp(real8*) {
   prtrte(lines);
   const JobPlan plan = mkrout(sptrte(lines), kwtab());
   const std::vector<RouteEntry> route = bldrte(plan);
+  // A route that reads the checkpoint of no earlier job is refused for
+  // that first: the input it leaves unread (the molecule after
+  // Geom=CheckPoint) is the symptom, not the cause.
+  chkred(plan, route);
   // Input that no link of the route reads (a misspelt --Link1-- line and
   // the step after it, a section for a keyword left out) is refused now,
   // not left unread in silence.
   chkend(route);
   chkexe(plan, route);
-  chkred(plan, route);
   jobfil(plan);
   // The job's working memory, now that the route has said how much: a size
   // this process cannot have is refused here, before any later link runs.

@@ -188,7 +188,9 @@ void kwspin(JobPlan& Plan, const KwTok& Tok) {
 // SCF=LevelShift=N: N millihartree, 0 or more, or -1 for none at all.
 void kwshft(JobPlan&, const KwTok& Tok) {
   long n = 0;
-  if (!kwint(Tok.value, n) || n < -1) bad(Tok, "a level shift in millihartree (0 or more, or -1) is wanted");
+  if (!kwint(Tok.value, n) || n < -1 || n > l502::MaxShift)
+    bad(Tok, "a level shift in millihartree from 0 to " + std::to_string(l502::MaxShift) +
+                 " (2 hartree), or -1 for none, is wanted");
 }
 
 // A count that must be 1 or more (ReactionPath=Points=N, Step=N, MaxCycle=N).

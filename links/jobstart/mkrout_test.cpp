@@ -514,6 +514,9 @@ TEST(Route, BadRoutesNameTheKeyword) {
        "aside for the history of its cycles."},
       {"# SCF=Converge=21", " Malformed keyword \"Converge=21\" in the route: a whole number N from 1 to 20"},
       {"# SCF=LevelShift=-2", " Malformed keyword \"LevelShift=-2\" in the route: a level shift in millihartree"},
+      {"# SCF=(VShift=99999999)",
+       " Malformed keyword \"VShift=99999999\" in the route: a level shift in millihartree from 0 to 2000 (2 hartree), "
+       "or -1 for none, is wanted."},
       // A number that is none: the keyword's own check says what it stands for.
       {"# SCF=MaxIter=x", " Malformed keyword \"MaxIter=x\" in the route: a number of cycles from 1 to 2000 is wanted"},
       {"# Guess=Huckel", " Unrecognized option \"Huckel\" of keyword Guess in the route."},

@@ -4,6 +4,7 @@
 
 #include "keywd.h"
 
+#include "sys/env.h"
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
 
@@ -16,12 +17,14 @@ void rdrout(std::vector<std::string>& Lines) {
   // The first line whose "#" has blanks before it: a route the reader
   // skips, which the message names.
   long indline = 0;
+  bool blank = true;  // no card but blank ones so far
   for (;;) {
     int r = inprd(card);
     if (r == 2) mrverr("Error reading the input after line " + std::to_string(inpcnt()) + ".");
     if (r != 0) break;
     std::size_t last = card.find_last_not_of(" \t");
     card.resize(last == std::string::npos ? 0 : last + 1);
+    blank = blank && card.empty();
     if (!inroute) {
       if (const std::size_t c = card.find_first_not_of(" \t");
           indline == 0 && c != 0 && c != std::string::npos && card[c] == '#')
@@ -36,6 +39,13 @@ void rdrout(std::vector<std::string>& Lines) {
     chkctl(card, inpcnt());
     Lines.push_back(card);
   }
+  // A job step after the first (the front end counts them, MORVA_JOBSTEP)
+  // that holds nothing: the --Link1-- line before it ended the input.
+  if (const long step = get_envcnt("MORVA_JOBSTEP", 1000000); !inroute && blank && step > 1)
+    mrverr("Job step " + std::to_string(step) + " is empty: the --Link1-- line that ends step " +
+           std::to_string(step - 1) +
+           " has no job step after it.  A --Link1-- line stands between two job steps: take out the one after the "
+           "last step.");
   if (!inroute && indline > 0)
     mrverr("No route in the input: no line starts with \"#\"; line " + std::to_string(indline) +
            " has blanks before its \"#\", and the route's \"#\" must be the first character of its line.");

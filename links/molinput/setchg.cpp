@@ -120,9 +120,17 @@ void GetChg(int4 ISet, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL) {
   if (!hint.empty()) ffnote(hint);
   for (int i = 0; i < NLayer; ++i) {
     FFld q = ffget();
+    // A blank card gives no charge: none is taken for granted, since a
+    // blank line too many (or the card left out) would run a cation or a
+    // radical as a neutral singlet without a word.
+    if (q.is(FFEnd) && i == 0)
+      mrverr("Input line " + std::to_string(inpcnt()) +
+             ", where the charge and multiplicity card belongs, is blank: no charge or multiplicity is taken for "
+             "granted.  Write them there (\"0 1\" for a neutral molecule whose electrons are all paired), or take "
+             "out a blank line too many before it.");
     if (q.is(FFEnd)) {
-      IChgL[i] = i == 0 ? 0 : IChgL[i - 1];
-      MulL[i] = i == 0 ? 1 : MulL[i - 1];
+      IChgL[i] = IChgL[i - 1];
+      MulL[i] = MulL[i - 1];
       continue;
     }
     FFld m = ffget();

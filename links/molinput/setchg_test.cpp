@@ -28,7 +28,6 @@ TEST_F(Charge, PairsOfTheLayers) {
     const char* print;
   };
   for (const Case& c : std::vector<Case>{
-           {"\n", 1, {0}, {1}, 0, " Charge =  0 Multiplicity = 1\n"},
            {"-1 2\n",
             2,
             {-1, -1},
@@ -81,6 +80,13 @@ TEST_F(Charge, DefectiveCards) {
             "\"0 3\" for one with two unpaired electrons, \"1 2\" for a cation with one; a layered model has a pair "
             "for each layer, the high level's first.\n",
             2},
+           // A blank card: no charge is taken for granted, as one layer or
+           // as the first of several.
+           {"\n",
+            " Input line 1, where the charge and multiplicity card belongs, is blank: no charge or multiplicity is "
+            "taken for granted.  Write them there (\"0 1\" for a neutral molecule whose electrons are all paired), or "
+            "take out a blank line too many before it.\n"},
+           {" \t\n", " Input line 1, where the charge and multiplicity card belongs, is blank", 2},
            {"0 0\n", "Multiplicity is zero."},
            {"0 -2\n", "Multiplicity -2 is negative."},
            {"0 -1\n", "Multiplicity -1 is negative."},

@@ -336,6 +336,11 @@ TEST(SCFAdvice, FollowsTheOptionsTheCycleRanWith) {
        {"NoDIIS", "larger"}},
       {200, 200, true, {"SCF=(MaxIter=400);", "   a larger level shift", "SCF=(LevelShift=400) (0.400 hartree)"}, {}},
       {3, 0, false, {"SCF=(MaxIter=128);", "   the DIIS extrapolation, which SCF=NoDIIS turned off;\n"}, {}},
+      // Doubled up to the largest shift a route takes, and none advised
+      // from that one or beyond (a raw option), never a field of stars.
+      {64, 1500, true, {"SCF=(LevelShift=2000) (2.000 hartree)"}, {"*"}},
+      {64, 2000, true, {"Guess=Core"}, {"level shift", "*"}},
+      {64, 99999999, true, {"Guess=Core"}, {"level shift", "*"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.maxcyc);

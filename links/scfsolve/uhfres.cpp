@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "morvane/iops/l502.h"
 #include "morvane/recnums.h"
 #include "orbeps.h"
 #include "uhfopn.h"
@@ -446,11 +447,13 @@ std::string cnvadv(const SCFOpt& O) {
   s += "   more cycles, SCF=(MaxIter=" + std::to_string(std::max(2 * O.MaxCyc, 128)) + ");\n";
   if (!O.DIIS) s += "   the DIIS extrapolation, which SCF=NoDIIS turned off;\n";
   // A level shift (millihartree) keeps occupied and virtual orbitals from
-  // trading places from one cycle to the next; one in use is doubled.
-  const int4 shift = O.VShift > 0 ? 2 * O.VShift : 250;
-  s += "   " + std::string(O.VShift > 0 ? "a larger level shift" : "a level shift") +
-       " of the virtual orbitals, which damps oscillations, SCF=(LevelShift=" + std::to_string(shift) + ") (" +
-       fmtF(shift / 1000.0, 5, 3) + " hartree);\n";
+  // trading places from one cycle to the next; one in use is doubled, up
+  // to the largest the route takes (none is advised beyond it).
+  const int4 shift = O.VShift > 0 ? std::min(2 * static_cast<long>(O.VShift), long{l502::MaxShift}) : 250;
+  if (shift > O.VShift)
+    s += "   " + std::string(O.VShift > 0 ? "a larger level shift" : "a level shift") +
+         " of the virtual orbitals, which damps oscillations, SCF=(LevelShift=" + std::to_string(shift) + ") (" +
+         fmtF(shift / 1000.0, 5, 3) + " hartree);\n";
   s +=
       "   another starting guess, Guess=Core, or Guess=Read with Checkpoint= naming the checkpoint file of a converged "
       "job of this molecule in this basis set (another charge or multiplicity, or HF before a density "

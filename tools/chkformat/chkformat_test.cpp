@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -380,8 +383,9 @@ TEST(Chkformat, TheEnergiesOfTheLastLink) {
 
 // The energy record of an SCF that did not converge (word 46 at 1; a
 // later link's copy keeps it): no formatted file, one message that names
-// the SCF and its last energy, status 1, and a formatted file of that name
-// that was there before left as it was.  The same record beside a molecule
+// the SCF and its last energy, with no announcement of a file before it,
+// status 1, and a formatted file of that name that was there before left
+// as it was.  The same record beside a molecule
 // stored again (its SCF results are left out) puts no result in the file:
 // that file is made.
 TEST(Chkformat, AnSCFThatDidNotConvergeIsNoResult) {
@@ -407,7 +411,7 @@ TEST(Chkformat, AnSCFThatDidNotConvergeIsNoResult) {
     const auto r = chkformat(d, {"u.chk"});
     EXPECT_EQ(r.status, c.refused ? 1 : 0) << r.out << r.err;
     if (c.refused) {
-      EXPECT_EQ(r.out, " Read checkpoint file u.chk\n Write formatted file u.fchk\n" + msg);
+      EXPECT_EQ(r.out, " Read checkpoint file u.chk\n" + msg);
       EXPECT_EQ(slurp(d / "u.fchk"), "an earlier formatted file\n");
     } else {
       auto s = sections(slurp(d / "u.fchk"));
@@ -565,6 +569,79 @@ TEST(Chkformat, TheCheckpointFileIsNeverWritten) {
     EXPECT_EQ(fs::exists(fchk), c.status == 0);
     fs::remove(fchk);
   }
+}
+
+// A checkpoint file that a running job holds (its whole-job lock, an
+// open-file-description lock that this test takes as link 1 does) is
+// refused at once, naming the job's process: the job may be writing it.
+// The lock of a link (a BSD lock on the file, which the link takes for as
+// long as it has the file open) meets no lock of chkformat's, which takes
+// none: the file is read, and a link that opens the file meanwhile is not
+// kept from it, as the test's second lock shows.
+TEST(Chkformat, ACheckpointOfARunningJobIsNotRead) {
+  namespace fs = std::filesystem;
+  TempDir d;
+  Chk{}.write(d / "run.chk");
+  const std::string before = slurp(d / "run.chk");
+  {
+    const int fd = ::open((d / "run.chk").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &l), 0);
+    const ProgResult r = chkformat(d, {"run.chk"});
+    ::close(fd);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.out, " The job file run.chk is in use by a running job (process " + std::to_string(::getpid()) +
+                         "), which may be writing it: it is not read until that job has ended.\n")
+        << r.out;
+    EXPECT_FALSE(fs::exists(d / "run.fchk"));
+  }
+  {
+    const int fd = ::open((d / "run.chk").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);  // as a link has it open
+    const ProgResult r = chkformat(d, {"run.chk"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(fs::exists(d / "run.fchk"));
+    ::close(fd);
+  }
+  EXPECT_EQ(slurp(d / "run.chk"), before);
+}
+
+// A formatted file named as a device: a character device is written as it
+// is (no ".fchk" added, which made a regular file /dev/null.fchk), and any
+// other name in the system's device directory is refused, so that no file
+// is made there.  A file a faulty run made there is removed by the test.
+TEST(Chkformat, ADeviceIsWrittenAsItIsAndNoFileIsMadeInDev) {
+  namespace fs = std::filesystem;
+  TempDir d;
+  Chk{}.write(d / "dv.chk");
+  const std::string none = "/dev/mrv-none-" + std::to_string(::getpid());
+  const struct {
+    std::string out;
+    int status;
+    std::string says;
+    std::string unmade;  // a name in /dev that must not be made
+  } cases[] = {
+      {"/dev/null", 0, " Write formatted file /dev/null\n", "/dev/null.fchk"},
+      {none, 1,
+       " The formatted file " + none +
+           ".fchk would be made in the system's device directory: name a device there, or a file elsewhere.\n",
+       none + ".fchk"},
+      {"/dev/../dev/" + none.substr(5) + ".fchk", 1, "would be made in the system's device directory", none + ".fchk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.out);
+    ASSERT_FALSE(fs::exists(c.unmade));
+    const ProgResult r = chkformat(d, {"dv.chk", c.out});
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(c.unmade));
+    if (fs::exists(c.unmade)) fs::remove(c.unmade);
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 // The basis set: water's STO-3G, whose 2sp pair is one sp shell of the file

@@ -12,6 +12,7 @@
 #include "util/input/cmdline.h"
 #include "util/input/prsarg.h"
 #include "util/print/upcase.h"
+#include "util/rwf/jobread.h"
 #include "util/rwf/rwfile.h"
 
 namespace {
@@ -49,11 +50,17 @@ int main(int argc, char** argv) {
     std::size_t dot = chkname.rfind('.');
     fmtname = mrv::starck(-IFUnit, k + 1, dot == std::string::npos ? chkname : chkname.substr(0, dot));
     opened = true;
-    std::printf(" Read checkpoint file %s\n Write formatted file %s\n", chkname.c_str(), fmtname.c_str());
+    std::printf(" Read checkpoint file %s\n", chkname.c_str());
 
+    // The formatted file is announced once the checkpoint has passed every
+    // check, so that a refusal never follows the announcement.
     mrv::real8* x = mrv::galloc(MemWords, 8);
-    mrv::fchkpn(IOut, mrv::UnitChk, IFUnit, flag, x, MemWords);
+    mrv::fchkpn(IOut, mrv::UnitChk, IFUnit, flag, x, MemWords,
+                [&] { std::printf(" Write formatted file %s\n", fmtname.c_str()); });
     mrv::gfree();
+    // A job that took the checkpoint meanwhile may have written part of
+    // what was read: that is no result, and the formatted file goes.
+    mrv::jobsame(mrv::UnitChk);
     mrv::seqcls(IFUnit);
     opened = false;
     mrv::endck(mrv::UnitChk);

@@ -159,7 +159,7 @@ class Converter {
                 const std::function<void(wlen, wlen, real8*)>& rows) const;
   void mp2den(long nb, const std::vector<long>& perm) const;
   std::string header() const;
-  void run();
+  void run(const std::function<void()>& Start);
 
  private:
   int iout_, iunit_;
@@ -378,7 +378,7 @@ std::string Converter::header() const {
   return h.substr(0, 70);
 }
 
-void Converter::run() {
+void Converter::run(const std::function<void()>& Start) {
   if (len(IRwMol) <= 0) mrverr("The checkpoint file holds no molecule (internal file " + std::to_string(IRwMol) + ").");
   present(IRwMol, MolWords, "/Mol/");
   get(IRwMol, 0, MolWords, &Mol);
@@ -417,6 +417,8 @@ void Converter::run() {
            "): its energy and orbitals are no result, and no formatted file is written.  A job that starts from "
            "them (Guess=Read) and converges leaves a checkpoint file to format.");
   }
+  // Every refusal has been made: the file is written from here on.
+  if (Start) Start();
 
   // Title and the line of job type, method and basis.
   std::string title;
@@ -496,6 +498,8 @@ void Converter::run() {
 
 }  // namespace
 
-void fchkpn(int IOut, int IUnit, int IFUnit, bool, real8* X, wlen LX) { Converter(IOut, IUnit, IFUnit, X, LX).run(); }
+void fchkpn(int IOut, int IUnit, int IFUnit, bool, real8* X, wlen LX, const std::function<void()>& Start) {
+  Converter(IOut, IUnit, IFUnit, X, LX).run(Start);
+}
 
 }  // namespace mrv

@@ -15,6 +15,8 @@
 // sections and the checkpoint records they come from.
 #pragma once
 
+#include <functional>
+
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -31,7 +33,9 @@ namespace mrv {
 // an SCF that did not converge (word 46 of the energy record set), ends
 // the program with a message (the last before anything is written).  The
 // records pass through the LX words of working memory at X.  Flag is the
-// "-c" request, which leaves the layout unchanged.
-void fchkpn(int IOut, int IUnit, int IFUnit, bool Flag, real8* X, wlen LX);
+// "-c" request, which leaves the layout unchanged.  Start, when given, is
+// called once every refusal has been made, before the first line is
+// written (for the caller to announce the file).
+void fchkpn(int IOut, int IUnit, int IFUnit, bool Flag, real8* X, wlen LX, const std::function<void()>& Start = {});
 
 }  // namespace mrv

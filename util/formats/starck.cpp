@@ -1,5 +1,7 @@
 #include "util/formats/starck.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -32,7 +34,22 @@ std::string starck(int IUnit, int K, std::string_view Default) {
     jobread(IUnit, name.c_str());
     return name;
   }
-  name = completed(name, ".fchk");
+  // A character device or a pipe that the name leads to is written as it
+  // is (no extension added: /dev/null, /dev/stdout); a block device (a
+  // disk) and any other name in the system's device directory are refused,
+  // since no file is made there.
+  struct stat st;
+  auto inplace = [&] {
+    return ::stat(name.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+  };
+  if (!inplace()) {
+    name = completed(name, ".fchk");
+    if (::stat(name.c_str(), &st) == 0 && S_ISBLK(st.st_mode))
+      mrverr("The formatted file " + name + " is a block device: name a file.");
+    if (!inplace() && devnam(name))
+      mrverr("The formatted file " + name +
+             " would be made in the system's device directory: name a device there, or a file elsewhere.");
+  }
   for (int u = 1; u <= MaxUnit; ++u)
     if (jobisopen(u) && samefile(name, jobpath(u)))
       mrverr("The formatted file " + name + " is the checkpoint file " + jobpath(u) + ".");

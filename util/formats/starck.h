@@ -9,7 +9,9 @@ namespace mrv {
 // Takes the file name in argument K of the command line (Default when that
 // argument is absent or empty), completes it with the default extension of
 // its kind when its last component has no "." (".chk" for a checkpoint file,
-// ".fchk" for a formatted one) and opens it: IUnit > 0 as the existing
+// ".fchk" for a formatted one; not for a formatted file that the name
+// leads to a character device or a pipe, which is written as it is, while a
+// block device or another name in /dev is refused) and opens it: IUnit > 0 as the existing
 // checkpoint job file on unit code IUnit, read-only (a tool never writes
 // its input; an empty file is refused); IUnit < 0 as a new formatted file
 // on sequential unit -IUnit, which must not be the checkpoint file itself,

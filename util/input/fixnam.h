@@ -27,5 +27,18 @@ std::vector<std::string> jobnam(std::string_view Dir, long Pid);
 
 // True when the two paths name the same existing file (device and inode).
 bool samefile(const std::string& A, const std::string& B);
+// Name made absolute (from the current directory) and normalised ("." and
+// ".." taken out), with the symbolic links of the part of it that exists
+// resolved; the file itself need not exist.  Two names of one file that is
+// still to be made give the same result.
+std::string absnam(const std::string& Name);
+// True when the two paths name one file: the same existing file, or, for
+// a file not made yet, the same name made absolute (absnam).
+bool samename(const std::string& A, const std::string& B);
+// True when Name is a device (character or block), or lies in the system's
+// device directory /dev (as given, or once made absolute and its links
+// resolved), where no job makes a file; its shared-memory directory
+// /dev/shm, an ordinary file system, is not counted.
+bool devnam(const std::string& Name);
 
 }  // namespace mrv

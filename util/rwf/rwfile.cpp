@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -106,6 +107,8 @@ struct Container {
   wlen end = DataStart;              // first word after every extent
   wlen phys = 0;                     // size of the file in words
   bool mine = false;                 // this process created the file: it may delete it
+  bool ronly = false;                // opened to be read alone (jobread), unlocked
+  struct stat seen {};               // its status when it was opened (ronly)
 };
 
 // A sub-file, window or second name of an internal file: process-local.
@@ -474,12 +477,24 @@ Maker file_maker(const Container& c) {
   return Maker{hd.maker[0], hd.maker[1]};
 }
 
-// Opens and locks the existing file Path (St its status).  Anything but a
+// Opens the existing file Path (St its status): locked, for a job, or
+// with ReadOnly, for a reader, without any lock, so that a reader never
+// keeps a job from its own file.  A file that a running job holds (its
+// whole-job lock, joblck) is refused to a reader at once, naming the job:
+// the job may be writing it, and what was read would be no result.  A job's
+// link that finds its file locked waits for it a few seconds (a reader of
+// another kind may hold it a moment) before it gives up.  Anything but a
 // regular file is refused before it is opened, so that a pipe or a device
 // is never opened (nor waited on).
 int open_existing(const char* Path, const struct stat& St, bool ReadOnly) {
   if (!S_ISREG(St.st_mode)) fail("The file %s is not a job file of this suite (not a regular file).", Path);
-  const int fd = openwa(Path, ReadOnly ? 5 : 2);
+  constexpr int Tries = 10;  // pauses of 5 ms doubling: some 2.5 s in all
+  int fd = -1;
+  for (int t = 1; (fd = openwa(Path, ReadOnly ? 4 : 2)) < 0 && errno == EWOULDBLOCK && t < Tries; ++t) {
+    struct timespec pause {0, (1L << (t - 1)) * 5'000'000L};
+    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+  }
   if (fd < 0) {
     if (errno == EWOULDBLOCK) fail("The job file %s is in use by another process.", Path);
     fail("Unable to open job file %s: %s.", Path, std::strerror(errno));
@@ -488,6 +503,18 @@ int open_existing(const char* Path, const struct stat& St, bool ReadOnly) {
   if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode)) {
     closwa(fd);
     fail("The file %s is not a job file of this suite (not a regular file).", Path);
+  }
+  if (ReadOnly) {
+    if (const long who = jobheld(fd); who != 0) {
+      closwa(fd);
+      if (who > 0)
+        fail("The job file %s is in use by a running job (process %ld), which may be writing it: it is not read "
+             "until that job has ended.",
+             Path, who);
+      fail("The job file %s is in use by a running job, which may be writing it: it is not read until that job "
+           "has ended.",
+           Path);
+    }
   }
   return fd;
 }
@@ -539,8 +566,10 @@ void openjob(int IUnit, const char* Path, JobOpen How, bool ReadOnly) {
     c.mine = true;
   }
   c.phys = ntrsiz(c.fd);
+  c.ronly = ronly;
   struct stat now;
   const bool empty = ::fstat(c.fd, &now) == 0 && now.st_size == 0;  // not a few bytes of text
+  c.seen = now;
   try {
     if (exists) c.mine = file_maker(c) == maker_now();
     if (How == JobOpen::New && exists) {
@@ -573,6 +602,24 @@ void openjob(int IUnit, const char* Path, JobOpen How, bool ReadOnly) {
 void jobopen(int IUnit, const char* Path, JobOpen How) { openjob(IUnit, Path, How, false); }
 
 void jobread(int IUnit, const char* Path) { openjob(IUnit, Path, JobOpen::Old, true); }
+
+void jobsame(int IUnit) {
+  auto it = units.find(IUnit);
+  if (it == units.end() || !it->second.ronly) return;
+  const Container& c = it->second;
+  struct stat now;
+  const bool same = ::fstat(c.fd, &now) == 0 && now.st_size == c.seen.st_size &&
+                    now.st_mtim.tv_sec == c.seen.st_mtim.tv_sec && now.st_mtim.tv_nsec == c.seen.st_mtim.tv_nsec;
+  const long who = jobheld(c.fd);
+  if (same && who == 0) return;
+  if (who > 0)
+    fail("The job file %s was taken by a running job (process %ld) while it was read: what was read may be half "
+         "written and is no result.",
+         c.path.c_str(), who);
+  fail("The job file %s was written by another process while it was read: what was read may be half written and "
+       "is no result.",
+       c.path.c_str());
+}
 
 bool jobisopen(int IUnit) { return units.count(IUnit) != 0; }
 

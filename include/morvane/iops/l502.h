@@ -23,6 +23,10 @@ constexpr IOpId Window{502, 8};
 // The level shift of the virtual orbitals, millihartree; -1 none.
 // SCF=LevelShift=N.
 constexpr IOpId Shift{502, 10};
+// The largest level shift a route asks for, 2 hartree: a shift this large
+// already leaves the virtual orbitals no part in the first cycles, and the
+// SCF's advice, which doubles a shift in use, stays within 4 hartree.
+constexpr int MaxShift = 2000;
 // The storage of the two-electron integrals, units digit: 3 the canonical
 // forms in memory or the link ends (SCF=InMemory).
 constexpr IOpId IntStore{502, 19};

@@ -80,10 +80,21 @@ void zcentr(bool Echo, bool AllowEnd, bool AllowFP, int4& ICenter, const char* L
 int FndCen(const std::string& Label, const char* LabTxt, int N) {
   int pos = 0;
   std::string item;
+  int found = 0;
   for (int i = 1; i <= N; ++i) {
     getb(LabTxt, LenLab, pos, item);
-    if (item == Label) return i;
+    if (item != Label) continue;
+    // A label that two cards carry names neither of them.
+    if (found != 0) {
+      std::printf(" Center name \"%s\" is the label of cards %d and %d: a reference to it on card %d could mean "
+                  "either.  Give each card a label of its own, or refer to the card by its number.\n",
+                  Label.c_str(), found, i, N + 1);
+      ffshow();
+      lnk1e(0);
+    }
+    found = i;
   }
+  if (found != 0) return found;
   std::printf(" Unknown center %s\n", Label.c_str());
   ffshow();
   lnk1e(0);

@@ -208,6 +208,10 @@ TEST(ZGet, ErrorsNameTheCardAndTheProblem) {
       // Labels.
       {"Carbo\n\n", " The name of the center is too long.\n Field 1 \"Carbo\" (STR) is not accepted here.\n"},
       {"C\nO Carbo 1.2\n\n", " Center name \"Carbo\" is too long.\n Input line 2: O Carbo 1.2\n"},
+      // A label that two cards carry: a reference to it could mean either.
+      {"C\nH1 1 1.1\nH1 1 1.1 2 109.5\nH 1 1.1 H1 109.5 3 120.\n\n",
+       " Center name \"H1\" is the label of cards 2 and 3: a reference to it on card 4 could mean either.  Give each "
+       "card a label of its own, or refer to the card by its number.\n Input line 4: H 1 1.1 H1 109.5 3 120.\n"},
       // Wrong field counts and kinds.
       // A card that ends before a value: the value named, with a card that
       // has it; a file cut within its last card is said to be so.

@@ -207,6 +207,17 @@ TEST_F(Hostile, EachEndsAsItMustWithAMessageInTheUsersTerms) {
         "before it, and every section after it is read one section early.  A title of one line or more is wanted, "
         "with one blank line before it and one after it.\n"},
        {}, {}, {"is read by no link"}},
+      // A blank line where the charge card belongs: no neutral singlet
+      // taken for granted.
+      {"chgblank", "# HF/STO-3G\n\nWater cation\n\n\n" + Water, "101",
+       {" Input line 5, where the charge and multiplicity card belongs, is blank: no charge or multiplicity is taken "
+        "for granted."}},
+      // A level shift beyond any use, whose advice once doubled it.
+      {"vshift", "# HF/STO-3G SCF=(VShift=99999999)\n\nw\n\n0 1\n" + Water, "1",
+       {" Malformed keyword \"VShift=99999999\" in the route: a level shift in millihartree from 0 to 2000"}},
+      // A label two cards carry, which a reference took for the first.
+      {"duplabel", "# HF/STO-3G\n\nh3o+\n\n1 1\nO1\nH1 O1 0.96\nH1 O1 0.96 H1 110.0\nH2 O1 0.96 H1 110.0 2 120.0\n\n",
+       "101", {" Center name \"H1\" is the label of cards 2 and 3: a reference to it on card 4 could mean either."}},
       // Refused at the route, not after the whole MP2 energy.
       {"mp2fcden", "# MP2(FrozenCore)/STO-3G IOp(901/30=10)\n\nw\n\n0 1\n" + Water, "1",
        {" Route keywords \"MP2(FrozenCore)\" and \"IOp(901/30=10)\" exclude each other: the MP2 density is formed "

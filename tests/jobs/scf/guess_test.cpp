@@ -155,6 +155,11 @@ TEST_F(GuessJob, NoCheckpointToReadIsRefusedAtTheStart) {
       {"gsnogeom",
        " Geom=CheckPoint: the checkpoint file gsnogeom.chk does not exist (no earlier job wrote it), so there is no "
        "molecule to read."},
+      // With the molecule's cards, which the route then reads nowhere: the
+      // missing name is the cause, and said first.
+      {"gsgeomnm",
+       " Geom=CheckPoint: no checkpoint file of an earlier job is named (Checkpoint=), so there is no molecule to "
+       "read."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,7 +169,7 @@ TEST_F(GuessJob, NoCheckpointToReadIsRefusedAtTheStart) {
     EXPECT_EQ(count(log, "Guess=Core"), 0) << log;
   }
   EXPECT_EQ(listing(), (std::set<std::string>{"gsnochk.com", "gsnochk.log", "gsnoname.com", "gsnoname.log",
-                                              "gsnogeom.com", "gsnogeom.log"}));
+                                              "gsnogeom.com", "gsnogeom.log", "gsgeomnm.com", "gsgeomnm.log"}));
 }
 
 // 3-21G and 6-31G give water 13 functions each: the basis set itself tells

@@ -165,7 +165,10 @@ TEST_F(SCFJob, TheCheckpointOfAnSCFThatDidNotConvergeIsNotFormatted) {
                                e + "): its energy and orbitals are no result, and no formatted file is written."),
               1)
         << r.out;
-    EXPECT_EQ(count(r.out, "\n "), 2) << r.out;  // the two names, then the one message
+    // The checkpoint's name, then the one message: no formatted file is
+    // announced before the refusal.
+    EXPECT_EQ(count(r.out, "\n "), 1) << r.out;
+    EXPECT_EQ(count(r.out, "Write formatted file"), 0) << r.out;
     EXPECT_FALSE(fs::exists(work / (chkname + ".fchk")));
     EXPECT_EQ(slurp(work / (chkname + ".chk")), before);
   }
