@@ -867,6 +867,12 @@ void stabrte(std::vector<RouteEntry>& Route, int4 MaxCor) {
   Route[a - 1].next1 = RouteEnd;
   Route[a - 1].maxrun = MaxCor + 1 + StabMaxTry;
   Route[n - 1].next0 = Route[n - 1].next1 = a;
+  // The SCF after a correction starts from rotated orbitals out of aufbau
+  // order; on an open shell its DIIS may stall there and the level-shifted
+  // cycles that take over are slow (docs/scfconv.md).  Unless the route
+  // sets SCF=MaxCycle, it may take twice the SCF's default 64 cycles.
+  int4& maxcyc = rteiop(Route[n - 1], l502::MaxCyc);
+  if (maxcyc <= 0) maxcyc = 128;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "morvane/iops/l1014.h"
 #include "morvane/iops/l120.h"
 #include "morvane/iops/l302.h"
+#include "morvane/iops/l502.h"
 #include "morvane/iops/l701.h"
 #include "rdrout.h"
 #include "testing/errcapt.h"
@@ -263,7 +264,15 @@ TEST(Route, StabilityCorrectLoopsUntilTheWavefunctionIsStable) {
     EXPECT_EQ(r[7].next1, 6);
     for (std::size_t k : {0u, 1u, 2u, 3u, 4u, 6u, 7u}) EXPECT_EQ(r[k].maxrun, 0) << k;
     EXPECT_EQ(rtechk(r), "");
+    // The SCF after the correction may take twice the default cycles; the
+    // first SCF keeps the default.
+    EXPECT_EQ(r[4].iop[l502::MaxCyc - 1], 0);
+    EXPECT_EQ(r[7].iop[l502::MaxCyc - 1], 128);
   }
+  // SCF=MaxCycle holds for both SCFs.
+  const std::vector<RouteEntry> m = route("# UHF/STO-3G Stability=Correct SCF=(MaxCycle=40)");
+  EXPECT_EQ(m[4].iop[l502::MaxCyc - 1], 40);
+  EXPECT_EQ(m[7].iop[l502::MaxCyc - 1], 40);
   const std::vector<RouteEntry> r = route("# HF/6-31G Stability");
   for (const RouteEntry& e : r) {
     EXPECT_EQ(e.next0, 0);

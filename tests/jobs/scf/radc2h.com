@@ -1,4 +1,4 @@
-# UHF/STO-3G Stability=Correct SCF=(MaxIter=128)
+# UHF/STO-3G Stability=Correct
 
 C2H: the UHF from the superposed atoms is unstable
 
