@@ -54,7 +54,7 @@ struct CorMove {
 // The angle below which the SCF's occupied orbitals are the unstable
 // wavefunction's (degrees), and the change of <S**2> that says the same
 // when the angle is not known.  An SCF that went back lies within its
-// convergence of them (1e-6 degrees and less); the shallowest instability
+// convergence of them, far below the tolerance; the shallowest instability
 // followed, H2 in 6-31G just past the point where its UHF leaves the RHF,
 // turns them by 2 degrees.
 constexpr real8 CorAngTol = 0.1, CorS2Tol = 1.0e-4;
