@@ -187,6 +187,7 @@ constexpr int4 IRwSsV2 = 2975;   // <AA,BB> vectors, second set
 constexpr int4 IRwInst = 1560;  // link 914: the instability record (counts, curvature, new switch 1)
 constexpr int4 IRwInsV = 1561;  // link 914: the instability vector (real parts, then imaginary ones)
 constexpr int4 IRwStbCor = 1563;  // Stability=Correct: its retries and corrections (util/scf/stbcor.h)
+constexpr int4 IRwStbC0 = 1564;   // Stability=Correct: the occupied orbitals a correction started from
 constexpr int4 IRwCSrA = 554;  // link 918: alpha orbitals of its first search
 constexpr int4 IRwCSrB = 556;  // link 918: beta orbitals of its first search
 constexpr int4 IRwSymA = 563;  // irreducible representation of each alpha orbital (NBasis integers, 0 none)

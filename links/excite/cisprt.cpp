@@ -93,9 +93,15 @@ real8 CISS2(int4 NAE, int4 NBE, int4 M, const real8* P, int4 NOccA, int4 NVirA, 
       nc += yb2 * sp[p] - t * t;
     }
   }
-  // A sum of squared norms: a value below zero is rounding (the
-  // differences nb and nc of a pure spin state), printed as 0.000, not -0.000.
-  const real8 s2 = sz * (sz + 1.0) + na + nb + nc;
+  // The expectation value over Psi of unit length: TDHF's and TDDFT's X+Y
+  // comes normalised to (X+Y).(X-Y) = 1, longer than 1 by the weight of
+  // Y, and |S+ Psi|^2 grows with the square of that length (a triplet's
+  // 2 read 2.8 or 3.9).  A sum of squared norms: a value below zero is
+  // rounding (the differences nb and nc of a pure spin state), printed as
+  // 0.000, not -0.000.
+  real8 nn = 0.0;
+  for (wlen k = 0; k < nova + wlen(NOccB) * NVirB; ++k) nn += X[k] * X[k];
+  const real8 s2 = sz * (sz + 1.0) + (nn > 0.0 ? (na + nb + nc) / nn : 0.0);
   return s2 > 0.0 ? s2 : 0.0;
 }
 
@@ -355,7 +361,15 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
       t += num;
     }
     if (A.IUHF == 1) {
-      const real8 s2 = CISS2(A.NAE, A.NBE, m, pab.data(), o.NOccA, o.NVirA, o.NOccB, o.NVirB, v0);
+      // TDHF and TDDFT: the excitation part X = ((X+Y) + (X-Y))/2 of the
+      // two stored sets, as the peers take it (CISS2 normalises it).
+      std::vector<real8> xs;
+      if (A.DoRPA) {
+        xs.resize(l);
+        fileio(2, -A.F.Vec2, l, xs.data(), wlen(k) * l);
+        for (wlen q = 0; q < l; ++q) xs[q] = 0.5 * (v0[q] + xs[q]);
+      }
+      const real8 s2 = CISS2(A.NAE, A.NBE, m, pab.data(), o.NOccA, o.NVirA, o.NOccB, o.NVirB, A.DoRPA ? xs.data() : v0);
       std::snprintf(num, sizeof num, "  <S**2>=%.3f", s2);
       t += num;
       if (A.IPrint >= 1) std::printf(" State %4d: <S**2> %19.12E\n", k + 1, s2);

@@ -39,7 +39,8 @@ void outgw(char LOcc, char LVir, real8 Thr, int4 IOcc1, int4 IOcc2, int4 IVir1, 
 
 // <S**2> of a state Psi = sum x(i,a) |i->a alpha> + sum y(j,b) |j->b beta>
 // of an unrestricted reference of NAE alpha and NBE beta electrons over M
-// orbitals of each spin: Sz(Sz+1) + |S+ Psi|^2, where S+ moves a beta
+// orbitals of each spin: Sz(Sz+1) + |S+ Psi|^2 / |Psi|^2 (X of any length;
+// a pure singlet gives 0, a pure triplet 2), where S+ moves a beta
 // electron into an alpha orbital with the overlaps P(p,q) = <alpha p|beta
 // q> (M x M, column by column).  X is the vector (alpha part, then beta
 // part, virtual fastest) over the window: NOccX occupied orbitals below

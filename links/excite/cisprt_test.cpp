@@ -24,12 +24,17 @@ TEST(CISS2, PureSpinStatesOfEqualOrbitals) {
     nn = 0.0;
     for (real8 z : u) nn += z * z;
     for (real8& z : u) z /= std::sqrt(2.0 * nn);
+    // A vector longer than 1 (TDHF's X+Y, normalised to (X+Y).(X-Y) = 1)
+    // describes the same state: the value is that of its unit vector.
     struct Case {
       real8 sb, want;  // beta part = sb times the alpha part (renormalised)
+      real8 len;       // the vector's length
     };
-    for (const Case c : {Case{1.0, 0.0}, Case{-1.0, 2.0}, Case{0.0, 1.0}}) {
+    for (const Case c : {Case{1.0, 0.0, 1.0}, Case{-1.0, 2.0, 1.0}, Case{0.0, 1.0, 1.0}, Case{-1.0, 2.0, 1.4},
+                         Case{1.0, 0.0, 1.7}, Case{0.0, 1.0, 0.6}}) {
       std::vector<real8> x(2 * nov);
-      for (int4 k = 0; k < nov; ++k) x[k] = u[k] * (c.sb == 0.0 ? std::sqrt(2.0) : 1.0), x[nov + k] = c.sb * u[k];
+      for (int4 k = 0; k < nov; ++k)
+        x[k] = c.len * u[k] * (c.sb == 0.0 ? std::sqrt(2.0) : 1.0), x[nov + k] = c.len * c.sb * u[k];
       EXPECT_NEAR(CISS2(2, 2, m, p.data(), nocc, nvir, nocc, nvir, x.data()), c.want, 1e-12) << nocc << " " << c.sb;
     }
   }

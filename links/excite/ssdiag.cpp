@@ -294,10 +294,17 @@ void ssStates(SSRun& r) {
            std::to_string(NMkGs(r.shellKind, r.spinSel, r.frozenOcc, r.frozenVir, r.occA, r.occB, r.virA, r.virB,
                                 r.nRoots)) +
            " guesses";
+  // The states by their kind (a closed shell's singlets, triplets or both;
+  // an open shell's states), and the excitations of the blocks solved: a
+  // closed shell's singlets or triplets alone are combinations of half its
+  // excitations of both spins, of one spin's.
+  const char* kind = r.shellKind == 1 ? "states"
+                     : r.spinSel == 0 ? "singlets and triplets"
+                     : r.spinSel == 3 ? "triplets"
+                                      : "singlets";
   std::printf(" Excited states: %d %s, %d roots sought%s (%s), subspace of at most %d vectors; %ld excitations.\n",
-              std::abs(r.nStates), r.spinSel == 0 ? "singlets and triplets" : (r.spinSel == 3 ? "triplets" : "states"),
-              r.wholeMatrix ? std::abs(r.nStates) : r.nRoots, from.c_str(),
-              r.wholeMatrix ? "whole matrix" : "Davidson iterations", r.maxDav, r.pairCount);
+              std::abs(r.nStates), kind, r.wholeMatrix ? std::abs(r.nStates) : r.nRoots, from.c_str(),
+              r.wholeMatrix ? "whole matrix" : "Davidson iterations", r.maxDav, r.stateSpace);
   // What the iteration does with the roots beyond the states wanted.
   const int4 want = o.StateMap > 0 ? o.StateMap : std::abs(r.nStates);
   if (!r.wholeMatrix && o.NAABB != 2 && r.nRoots > want)
@@ -561,8 +568,26 @@ long ssProdForms(SSRun& r, JkHeld& Own) {
   AABBArgs& a = r.aabb;
   const bool prods = o.NAABB != 2 && a.IntMod > 0 && !(r.wholeMatrix && r.moWay);
   const bool demand = o.IDir == -6;
-  if (!prods || (o.IDir != 0 && !demand) || (a.Jk.Way != JkWay::Direct && !demand)) return 0;
-  if (o.IDir == 0 && (o.DoStab || prnetuse())) return 0;
+  // Every road the products take is named in the log, and why.
+  if (!prods) return 0;
+  if (o.IDir != 0 && !demand) {
+    std::printf(" AO integrals recomputed for every product, as IOp(914/16=%d) asks.\n", o.IDir);
+    return 0;
+  }
+  if (a.Jk.Way != JkWay::Direct && !demand) {
+    std::printf(" AO integrals read from the SCF's integral file for every product.\n");
+    return 0;
+  }
+  if (o.IDir == 0 && o.DoStab) {
+    std::printf(" AO integrals recomputed for every product: the stability analysis takes the direct products.\n");
+    return 0;
+  }
+  if (o.IDir == 0 && prnetuse()) {
+    std::printf(
+        " AO integrals recomputed for every product: the products may go to the kit's workers or the "
+        "sub-process, which do not see this process's memory.\n");
+    return 0;
+  }
   const int nb6 = cvbas(a.Jk.IPurD, a.Jk.IPurF).N6;
   // A closed shell's singlets alone need of each product 2J - aK alone (a
   // the share of exact exchange) of a density: of the transition density
@@ -590,17 +615,18 @@ long ssProdForms(SSRun& r, JkHeld& Own) {
       if (nforms * rflen(-2, c) + reserve <= r.freeLen) held = c;
     const long mbs = memask(all + reserve, r.freeLen, MaxMem.MaxMem, false);
     if (held == 0) {
-      std::printf(" AO integrals recomputed for every product: %d form%s of %ld words (%.0f MB) do not fit; Memory=%ldMB "
-                  "would hold them.\n",
-                  nforms, nforms == 1 ? "" : "s", all / nforms, all * 8.0 / 1048576.0, mbs);
+      std::printf(
+          " AO integrals recomputed for every product: %d form%s of %ld words (%s) do not fit; Memory=%ldMB "
+          "would hold them.\n",
+          nforms, nforms == 1 ? "" : "s", all / nforms, memsize(all, true).c_str(), mbs);
       return 0;
     }
     const long len = rflen(-2, held), need = nforms * len;
-    std::printf(" AO integrals in memory for the products: %d form%s of %ld words (%.0f MB) over the first %d of %d "
-                "components, %.1f %% of the integrals; the rest recomputed for every product.  Memory=%ldMB would "
-                "hold them all.\n",
-                nforms, nforms == 1 ? "" : "s", len, need * 8.0 / 1048576.0, held, nb6, 100.0 * len / (all / nforms),
-                mbs);
+    std::printf(
+        " AO integrals in memory for the products: %d form%s of %ld words (%s) over the first %d of %d "
+        "components, %.1f %% of the integrals; the rest recomputed for every product.  Memory=%ldMB would "
+        "hold them all.\n",
+        nforms, nforms == 1 ? "" : "s", len, memsize(need, true).c_str(), held, nb6, 100.0 * len / (all / nforms), mbs);
   }
   const bool whole = held == nb6;
   const long len = rflen(-2, held), need = nforms * len;
@@ -618,8 +644,8 @@ long ssProdForms(SSRun& r, JkHeld& Own) {
   a.Jk.Held = whole ? 0 : held;
   r.freeLen -= need;
   if (whole)
-    std::printf(" AO integrals in memory for the products: %d form%s of %ld words (%.0f MB).\n", nforms,
-                nforms == 1 ? "" : "s", len, need * 8.0 / 1048576.0);
+    std::printf(" AO integrals in memory for the products: %d form%s of %ld words (%s).\n", nforms,
+                nforms == 1 ? "" : "s", len, memsize(need, true).c_str());
   tstamp(1, "After the integrals in memory");
   return need;
 }
@@ -710,6 +736,10 @@ void ssReportSameSpin(SSRun& r) {
     s.Eig2 = s.Roots2 ? eig[1] : 0.0;
     s.Stab1 = r.nRoots < 1 || s.Eig >= -o.PrtThr;
     s.Stab2 = r.shellKind == 0 && r.nRoots > 0 && spins[0] != SpinSing;
+    // A closed shell's lowest root of the other kind (roots ascending).
+    if (r.shellKind == 0 && r.nRoots > 0 && (spins[0] == SpinSing || spins[0] == SpinTrip))
+      for (int4 k = 1; k < r.nRoots && !s.Other; ++k)
+        if (spins[k] == (spins[0] == SpinSing ? SpinTrip : SpinSing)) s.Other = true, s.EigOther = eig[k];
     s.StoreInst = o.StabFlag != 0;
     s.IOpCl = r.shellKind;
     s.NBasis = r.nBasis;

@@ -29,6 +29,12 @@ void ststor(const StabArgs& A, real8*, wlen) {
   ilsw(1, 6, int4(2));
   std::printf(A.Stab2 ? " The wavefunction has an RHF -> UHF instability.\n"
                       : " The wavefunction has an internal instability.\n");
+  // Both kinds unstable: the correction follows the lowest root alone, the
+  // other kind is named beside it.
+  if (A.Other && A.EigOther < -A.PrtThr)
+    std::printf(A.Stab2 ? " It has an internal instability too: the lowest singlet eigenvalue is %.7f.\n"
+                        : " It has an RHF -> UHF instability too: the lowest triplet eigenvalue is %.7f.\n",
+                A.EigOther);
   uncflag("this verdict");
   if (!A.StoreInst) return;
   // In the correction loop (Stability=Correct) the analysis runs once more

@@ -19,10 +19,18 @@ struct StabArgs {
   real8 Eig = 0.0;         // the lowest eigenvalue
   real8 Eig2 = 0.0;        // the next one, when Roots2 (the analysis found two roots or more)
   bool Roots2 = false;
+  // A closed shell: the lowest eigenvalue of the other kind than the
+  // lowest root's (a singlet's when that is a triplet, a triplet's when it
+  // is a singlet), when the analysis found one.
+  bool Other = false;
+  real8 EigOther = 0.0;
   int VecF = 0;            // the vectors, the lowest root's first
 };
 
-// Prints the verdict and sets switch 6 (1 stable, 2 unstable).  Unstable
+// Prints the verdict and sets switch 6 (1 stable, 2 unstable); a closed
+// shell unstable in both ways has a second line that names the other kind
+// (EigOther below -PrtThr: " It has an internal instability too ..." or
+// " It has an RHF -> UHF instability too ...").  Unstable
 // with StoreInst in the correction loop of Stability=Correct once it has
 // made its corrections (1563, util/scf/stbcor.h: the route's pass limit
 // of this link less the retries it leaves room for), or on the last run

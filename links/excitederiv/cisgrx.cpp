@@ -115,7 +115,11 @@ int4 CISGrX(const GrxArgs& A, real8* X, long MDV) {
   const long n = A.NBasis, nu = A.NBsUse, n2 = n * n, nu2 = nu * nu;
   const int nd = A.NDOF;
   const int aop = igetrw((A.IUnres + 1) * nd * n2, 0);
-  if (!quiet) std::printf(" Computing gradients using direct method.\n");
+  // The road of the products of this pass: the integrals held in memory
+  // (the forms link 1014 filled) or recomputed.
+  if (!quiet)
+    std::printf(A.Jk.Way == JkWay::InMem ? " Computing gradients from the integrals in memory.\n"
+                                         : " Computing gradients using direct method.\n");
   CISAXD(A, nsing, aop);
   tstcor(6 * n2, MDV, "CISGrX");
   (void)X;

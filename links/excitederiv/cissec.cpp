@@ -627,6 +627,11 @@ void CisSec(real8* X) {
       if (held > 0) {
         c.Jk = q;
         prforms(3, held);
+      } else {
+        prnoforms(c.O.ForceDir    ? NoForms::Asked
+                  : c.P.NNuc != 0 ? NoForms::Nuclear
+                                  : NoForms::Fit,
+                  3, jkfneed(q, 3), std::max(FormReserve, 8 * c.NB2), mdv - c.IFree);
       }
       secphases(c, X, mdv - held, 0, 11);
       if (held > 0) {

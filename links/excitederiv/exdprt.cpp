@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "exdio.h"
+#include "util/base/prfrm.h"
+#include "util/base/tstcor.h"
 #include "util/print/matout.h"
 #include "util/print/tstamp.h"
 
@@ -34,9 +36,26 @@ void prtris(const char* Title, int F, int4 N, long NDOF, real8* X, long MDV) {
 }
 
 void prforms(int NForm, long Words) {
-  std::printf(" Integrals of the response equations in memory: %d form%s of %ld words (%.0f MB).\n", NForm,
-              NForm == 1 ? "" : "s", Words / NForm, Words * 8.0 / 1048576.0);
+  std::printf(" Integrals of the response equations in memory: %d form%s of %ld words (%s).\n", NForm,
+              NForm == 1 ? "" : "s", Words / NForm, memsize(Words, true).c_str());
   tstamp(1, "After the integrals in memory");
+}
+
+void prnoforms(NoForms Why, int NForm, long Need, long Reserve, long Have) {
+  const char* head = " Integrals of the response equations recomputed for every product";
+  if (Why == NoForms::Asked)
+    std::printf("%s, as IOp(1014/20) asks.\n", head);
+  else if (Why == NoForms::Nuclear)
+    std::printf("%s: the equations of the nuclear degrees take the direct products.\n", head);
+  else if (prnetuse())
+    std::printf(
+        "%s: the products may go to the kit's workers or the sub-process, which do not see this process's "
+        "memory.\n",
+        head);
+  else
+    std::printf("%s: %d form%s of %ld words (%s) do not fit; Memory=%ldMB would hold them.\n", head, NForm,
+                NForm == 1 ? "" : "s", Need / NForm, memsize(Need, true).c_str(),
+                memask(Need + Reserve, Have, MaxMem.MaxMem, false));
 }
 
 }  // namespace mrv

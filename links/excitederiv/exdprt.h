@@ -18,4 +18,13 @@ void prtris(const char* Title, int F, int4 N, long NDOF, real8* X, long MDV);
 // after their fill.
 void prforms(int NForm, long Words);
 
+// Why the response equations' products recompute the integrals instead of
+// taking NForm forms of Need words from memory: the direct build asked for
+// (IOp(1014/20)), the equations of nuclear degrees, or (Fit) forms that
+// may not serve the products' processes (prnetuse) or do not fit beside
+// Reserve words in the Have words left, with the Memory= that would hold
+// them.
+enum class NoForms { Asked, Nuclear, Fit };
+void prnoforms(NoForms Why, int NForm, long Need, long Reserve, long Have);
+
 }  // namespace mrv

@@ -72,7 +72,11 @@ void scfpol(real8* X, long MDV) {
   // apart, R1's and R2's (docs/excitederiv.md, "Polarizability of the SCF").
   const int nform = iu == 0 ? 1 : 2;
   const long held = o.ForceDir ? 0 : jkfill(a.Jk, nform, X, MDV, std::max(PolReserve, 16 + 4 * ntt));
-  if (held > 0) prforms(nform, held);
+  if (held > 0)
+    prforms(nform, held);
+  else
+    prnoforms(o.ForceDir ? NoForms::Asked : NoForms::Fit, nform, jkfneed(a.Jk, nform),
+              std::max(PolReserve, 16 + 4 * ntt), MDV);
   const CpRes res = cmodrv(a);
   if (held > 0) rfmend(true);
   tstamp(1, "After the response equations");

@@ -257,6 +257,17 @@ void Second::run() {
     R.C0[s].resize(nsq);
     getblk(TabC[s], N, N, R.C0[s].data());
   }
+  // The occupied orbitals this correction starts from, alpha then beta
+  // (one set for both in a restricted space), for the SCF after it to
+  // judge whether it went back to them (corend, util/scf/stbcor.h).
+  {
+    std::vector<real8> c0(wlen(N) * (nocc[0] + nocc[1]));
+    std::copy_n(R.C0[0].begin(), wlen(N) * nocc[0], c0.begin());
+    std::copy_n(R.C0[KSM - 1].begin(), wlen(N) * nocc[1], c0.begin() + wlen(N) * nocc[0]);
+    if (itqry(IRwStbC0) > 0) fileio(5, IRwStbC0, wlen(0), nullptr, 0);
+    conddf(IRwStbC0, wlen(c0.size()));
+    fileio(1, -IRwStbC0, wlen(c0.size()), c0.data(), 0);
+  }
   RwfSrch srch(o, p, en[31] - en[40], ir.Curv, R, H, IPurD, IPurF);
   if (sc.NTry > 0) {
     // A retry: no search, the starting orbitals rotated by the retry's
@@ -309,7 +320,7 @@ void Second::finish(RwfSrch& S, int4 NotSym) {
     xread(IRwOrb, orb.data(), intowp(28));
     const int4 f = orb(1);
     const bool own = f == IRwEn || f == IRwH || f == IRwEig || f == IRwInst || f == IRwInsV || f == IRwGDn ||
-                     f == IRwOrb || std::find(std::begin(TabC), std::end(TabC), f) != std::end(TabC) ||
+                     f == IRwStbC0 || f == IRwOrb || std::find(std::begin(TabC), std::end(TabC), f) != std::end(TabC) ||
                      std::find(std::begin(TabS), std::end(TabS), f) != std::end(TabS) ||
                      std::find(std::begin(TabP), std::end(TabP), f) != std::end(TabP) ||
                      std::find(std::begin(TabF), std::end(TabF), f) != std::end(TabF);

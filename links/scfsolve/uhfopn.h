@@ -42,10 +42,11 @@ void getsoc(const SCFOpt& O, CycArg& A);
 // convergence-failure rule (job switch 5) and, after a correction of an
 // unstable wavefunction (switch 8, set by link 918; cleared here), the
 // rule that the SCF ends more than CorTol below the energy the unstable
-// wavefunction had (501 as found): an SCF that went back to it has the
-// correction tried again with a larger rotation, or ends the job when
-// the retries are spent (corend, util/scf/stbcor.h).  Returns when the
-// job goes on.
+// wavefunction had (501 as found), or, within CorTol, on occupied
+// orbitals turned away from those the correction started from (1564):
+// an SCF that went back to it has the correction tried again with a
+// larger rotation, or ends the job when the retries are spent (corend,
+// util/scf/stbcor.h).  Returns when the job goes on.
 // Ndo, the name of an NDO method ("CNDO/2"), names the method in the log's
 // " SCF Done:" line (Label's letters and the name; the formatted checkpoint
 // file keeps Label) and leaves out the virial ratio and the kinetic and

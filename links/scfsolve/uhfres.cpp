@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -191,7 +192,7 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
   // for, and the correction is tried again or fails (corend).
   int4 sw8 = 0;
   ilsw(2, 8, sw8);
-  const real8 eunst = e501[31];
+  const real8 eunst = e501[31], s2unst = e501[43];
   const bool aftercor = sw8 != 0;
   if (sw8 != 0) ilsw(1, 8, 0);
 
@@ -438,7 +439,23 @@ void UHFRes(const SCFOpt& O, const CycArg& A, const std::string& Label, const st
     else
       mrverr("The SCF converged to an occupation that is not the lowest -- run terminated.");
   }
-  if (aftercor) corend(eunst, etot, CorTol);
+  if (aftercor) {
+    // How far this SCF moved from the unstable wavefunction: the angle
+    // between its occupied orbitals and those the correction started from
+    // (1564, written by link 918), and <S**2> before (501 as found) and now.
+    CorMove mv;
+    mv.S2Unst = s2unst;
+    mv.S2 = s2;
+    const wlen nc0 = wlen(n) * (A.NAE + A.NBE);
+    if (itqry(IRwStbC0) == nc0 && nc0 > 0) {
+      Vec c0(nc0);
+      fileio(2, -IRwStbC0, nc0, c0.data(), 0);
+      const real8 ta = occang(n, A.NAE, c0.data(), ca.data(), sp);
+      const real8 tb = occang(n, A.NBE, c0.data() + wlen(n) * A.NAE, cb.data(), sp);
+      mv.Angle = std::max(ta, tb) * 180.0 / std::acos(-1.0);
+    }
+    corend(eunst, etot, CorTol, mv);
+  }
 }
 
 std::string cnvadv(const SCFOpt& O) {

@@ -12,23 +12,20 @@ namespace mrv {
 
 namespace {
 constexpr long mb = 1024L * 1024 / 8;  // words in a megabyte
+}  // namespace
 
-// Words as megabytes with one decimal, or, below a tenth of a megabyte, in
-// the largest of KB and bytes that does not print as zero: a shortfall of a
-// few hundred words is not "0.0 MB".
-std::string memsize(long Words) {
+std::string memsize(long Words, bool Whole) {
   const double bytes = 8.0 * static_cast<double>(Words);
+  const double unit = Whole ? 1.0 : 0.1;
   char t[64];
-  if (bytes >= 0.1 * 1024 * 1024 || Words == 0)
-    std::snprintf(t, sizeof t, "%.1f MB", bytes / (1024 * 1024));
-  else if (bytes >= 0.1 * 1024)
-    std::snprintf(t, sizeof t, "%.1f KB", bytes / 1024);
+  if (bytes >= unit * 1024 * 1024 || Words == 0)
+    std::snprintf(t, sizeof t, Whole ? "%.0f MB" : "%.1f MB", bytes / (1024 * 1024));
+  else if (bytes >= unit * 1024)
+    std::snprintf(t, sizeof t, Whole ? "%.0f KB" : "%.1f KB", bytes / 1024);
   else
     std::snprintf(t, sizeof t, "%.0f bytes", bytes);
   return t;
 }
-
-}  // namespace
 
 long memask(long Need, long Have, long Total, bool Spare) {
   // The job's memory grown by the shortfall, in whole megabytes rounded

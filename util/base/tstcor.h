@@ -22,6 +22,13 @@ void tstcor(long Need, long Have, std::string_view Label);
 // route."  Empty when nothing lacks or Total is unknown (not positive).
 std::string memadv(long Need, long Have, long Total);
 
+// Words as megabytes with one decimal, or, below a tenth of a megabyte, in
+// the largest of KB and bytes that does not print as zero: a shortfall of a
+// few hundred words is not "0.0 MB".  Whole: in whole units, the
+// megabytes from one up, else the kilobytes from one up ("35 MB", "288
+// KB"), so that a small store is no "0 MB".
+std::string memsize(long Words, bool Whole = false);
+
 // The Memory= of memadv in whole megabytes, rounded up: the working memory
 // of Total words grown by the shortfall Need - Have (and a tenth more for
 // the steps after, with Spare).

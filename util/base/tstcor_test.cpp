@@ -34,5 +34,16 @@ TEST(MemAdv, ShortfallInMegabytesAndTheMemoryToGive) {
   for (const Case& c : cases) EXPECT_EQ(memadv(c.need, c.have, c.total), c.line) << c.need;
 }
 
+// Sizes in whole units: megabytes from one up, else kilobytes, else bytes
+// (never "0 MB" for a store that holds something).
+TEST(MemAdv, SizesInWholeUnits) {
+  const struct {
+    long words;
+    const char* whole;
+  } cases[] = {{2301585, "18 MB"}, {131072, "1 MB"},   {131071, "1024 KB"}, {36864, "288 KB"},
+               {128, "1 KB"},      {100, "800 bytes"}, {0, "0 MB"}};
+  for (const auto& c : cases) EXPECT_EQ(memsize(c.words, true), c.whole) << c.words;
+}
+
 }  // namespace
 }  // namespace mrv

@@ -42,16 +42,42 @@ int4 trymax(bool Partner);
 StbCor rdstbc();
 void wrstbc(const StbCor& S);
 
+// How far the SCF after a correction moved from the unstable
+// wavefunction: the largest angle (degrees) between the two occupied
+// spaces of either spin (negative: not known, no record 1564), and the
+// <S**2> of each.
+struct CorMove {
+  real8 Angle = -1.0;
+  real8 S2Unst = 0.0, S2 = 0.0;
+};
+
+// The angle below which the SCF's occupied orbitals are the unstable
+// wavefunction's (degrees), and the change of <S**2> that says the same
+// when the angle is not known.  An SCF that went back lies within its
+// convergence of them, far below the tolerance; the shallowest instability
+// followed, H2 in 6-31G just past the point where its UHF leaves the RHF,
+// turns them by 2 degrees.
+constexpr real8 CorAngTol = 0.1, CorS2Tol = 1.0e-4;
+
+// The largest angle (radians) between the spaces of the first NOcc
+// columns of C0 and of C (N x NOcc0 and N x NOcc1, leading dimension N,
+// orthonormal over the overlap S, packed; null for the unit matrix).
+real8 occang(int4 N, int4 NOcc, const real8* C0, const real8* C, const real8* S);
+
 // The SCF after a correction (EUnst the energy of the unstable
-// wavefunction it started from, ETot its own; the instability record 1560
-// gives the eigenvalue and whether a degenerate partner is stored): true
-// when it ended below EUnst by more than Tol (a correction, counted).
-// Otherwise it went back: with a retry left the log says which rotation
-// comes next, the record counts it and false is returned (the loop goes
-// on to the analysis of the wavefunction the SCF returned to); with none
-// left the log says how far the corrections got and what instability is
-// left, and the link ends in error.
-bool corend(real8 EUnst, real8 ETot, real8 Tol);
+// wavefunction it started from, ETot its own, Mv how far it moved from
+// it; the instability record 1560 gives the eigenvalue and whether a
+// degenerate partner is stored): true for a correction, counted: an SCF
+// that ended below EUnst by more than Tol, or one that reached another
+// wavefunction (its orbitals turned by more than CorAngTol) not above
+// EUnst, which the log says with the angle and <S**2>.  Otherwise it went
+// back (or reached a wavefunction above the unstable one, which the log
+// says): with a retry left the log says which rotation comes next, the
+// record counts it and false is returned (the loop goes on to the
+// analysis of the wavefunction the SCF ended on); with none left the log
+// says how far the corrections got and what instability is left, and the
+// link ends in error.
+bool corend(real8 EUnst, real8 ETot, real8 Tol, const CorMove& Mv = {});
 
 // The line that says how far the corrections got: from the first
 // wavefunction's energy (S.EStart) to E in S.NCor corrections.

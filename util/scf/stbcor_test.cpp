@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "morvane/recnums.h"
 #include "testing/errcapt.h"
@@ -91,6 +93,77 @@ TEST(StbCor, RetriesOfACorrectionThatWentBack) {
   EXPECT_EQ(rdstbc().NTryAll, StabMaxTry);
   const std::string out = errcapt([&] { corend(-1.1, -1.1, 1.0e-6); });
   EXPECT_NE(out.find(" in 3 corrections.\n"), std::string::npos) << out;
+}
+
+// What the SCF reached decides, not the energy step alone: within the
+// energy tolerance, orbitals turned past CorAngTol (or, the angle not
+// known, a changed <S**2>) are another wavefunction, a correction when
+// not above the unstable one; orbitals within the tolerance went back.
+TEST(StbCor, AWavefunctionThatMovedIsACorrection) {
+  const real8 eun = -1.057161128, tol = 1.0e-6;
+  struct Case {
+    const char* what;
+    real8 e, angle, s2;
+    bool counted;
+    const char* says;
+  } cases[] = {
+      {"turned, 9e-7 below", eun - 9.0e-7, 2.0, 0.0049, true,
+       " it reached another wavefunction, its occupied orbitals "
+       "turned by up to 2.00 degrees, S**2 0.0049"},
+      {"S**2 alone, 9e-7 below", eun - 9.0e-7, -1.0, 0.0049, true, " it reached another wavefunction, S**2 0.0049"},
+      {"turned, 1e-7 above", eun + 1.0e-7, 2.0, 0.0049, false, " It reached another wavefunction, its occupied"},
+      {"not turned, 9e-7 below", eun - 9.0e-7, 1.0e-6, 0.0, false, " It went back to the unstable wavefunction: "},
+      {"S**2 unchanged", eun - 9.0e-7, -1.0, 0.0, false, " It went back to the unstable wavefunction: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestRwf rwf;
+    inst(-0.00074, 0);
+    wrstbc(StbCor{});
+    CorMove mv;
+    mv.Angle = c.angle, mv.S2 = c.s2, mv.S2Unst = 0.0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(corend(eun, c.e, tol, mv), c.counted);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_EQ(rdstbc().NCor, c.counted ? 1 : 0);
+    EXPECT_EQ(rdstbc().NTry, c.counted ? 0 : 1);
+  }
+}
+
+// occang: the largest angle between two occupied spaces.  Two occupied
+// orbitals of four over a non-orthogonal overlap, one turned by t towards
+// a virtual one, the other mixed with its occupied partner (no angle).
+TEST(StbCor, TheLargestAngleBetweenOccupiedSpaces) {
+  // S = L L^T with L lower triangular; orthonormal orbitals C = L^-T Q, Q
+  // orthogonal, so that the angles are those of the Q columns.
+  const int4 n = 4;
+  const real8 l[n][n] = {{1.0, 0, 0, 0}, {0.3, 1.1, 0, 0}, {-0.2, 0.1, 0.9, 0}, {0.05, -0.3, 0.2, 1.2}};
+  std::vector<real8> sp;  // packed lower triangle of S
+  for (int4 i = 0; i < n; ++i)
+    for (int4 j = 0; j <= i; ++j) {
+      real8 x = 0.0;
+      for (int4 k = 0; k < n; ++k) x += l[i][k] * l[j][k];
+      sp.push_back(x);
+    }
+  // C = L^-T Q by back substitution, column by column.
+  auto orbs = [&](const std::vector<real8>& q) {
+    std::vector<real8> c(q.size());
+    for (std::size_t col = 0; col < q.size() / n; ++col)
+      for (int4 i = n - 1; i >= 0; --i) {
+        real8 x = q[col * n + i];
+        for (int4 k = i + 1; k < n; ++k) x -= l[k][i] * c[col * n + k];
+        c[col * n + i] = x / l[i][i];
+      }
+    return c;
+  };
+  for (real8 t : {0.0, 1.0e-4, 0.035, 0.6}) {
+    const real8 a = 0.3;  // the occupied pair mixed among itself
+    const std::vector<real8> q0{1, 0, 0, 0, 0, 1, 0, 0};
+    const std::vector<real8> q1{std::cos(a) * std::cos(t),  std::sin(a), std::cos(a) * std::sin(t),  0,
+                                -std::sin(a) * std::cos(t), std::cos(a), -std::sin(a) * std::sin(t), 0};
+    EXPECT_NEAR(occang(n, 2, orbs(q0).data(), orbs(q1).data(), sp.data()), t, 1e-7) << t;
+  }
 }
 
 }  // namespace

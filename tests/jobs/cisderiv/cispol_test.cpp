@@ -272,6 +272,20 @@ TEST_F(CisPolJob, StateFromTheIntegralsInMemoryOrRecomputed) {
       SCOPED_TRACE(way == 0 ? "default" : "direct");
       const std::string& log = logs[way];
       EXPECT_EQ(count(log, forms), way == 0 && c.mem ? 1 : 0) << log;
+      // The road the products take, named: the state's terms from the
+      // forms say so, not "direct method"; the direct build says why.
+      const bool held = way == 0 && c.mem;
+      EXPECT_EQ(count(log, " Computing gradients from the integrals in memory.\n") > 0, held) << log;
+      EXPECT_EQ(count(log,
+                      " Integrals of the response equations recomputed for every product, as IOp(1014/20) "
+                      "asks.\n"),
+                way == 1 ? 1 : 0)
+          << log;
+      EXPECT_EQ(count(log,
+                      " Integrals of the response equations recomputed for every product: the equations of "
+                      "the nuclear degrees take the direct products.\n"),
+                way == 0 && !c.mem ? 1 : 0)
+          << log;
       EXPECT_EQ(count(log, " Normal termination"), 1) << log;
       got[way] = poltab(log);
       ASSERT_EQ(got[way].size(), 6u) << log;
@@ -280,6 +294,38 @@ TEST_F(CisPolJob, StateFromTheIntegralsInMemoryOrRecomputed) {
       }
     }
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(got[0][k], got[1][k], 1.01e-8) << k;
+  }
+}
+
+// Where the three forms do not fit, link 1014 says so and names the
+// Memory= that holds them (water's first singlet at Memory=100MB, below
+// the forms' reserve of 2^24 words); at that memory the forms are held,
+// and the polarizability is the same either way, and that of the field
+// differences above.  Before, the job went direct without a word and
+// said " Computing gradients using direct method." as it does now; with
+// the forms it said so too.
+TEST_F(CisPolJob, FormsThatDoNotFitNameTheMemoryThatHoldsThem) {
+  const double ref[6] = {3.00067859, 0.0, 81.82391522, 0.0, 0.0, 4.55890222};
+  const std::string small = routed("cispolw", " Memory=100MB", "cispolws");
+  const std::string tag = " Integrals of the response equations recomputed for every product: 3 forms of ";
+  ASSERT_EQ(count(small, tag), 1) << small;
+  const std::size_t p = small.find("; Memory=", small.find(tag));
+  ASSERT_NE(p, std::string::npos) << small;
+  EXPECT_NE(small.find(" do not fit; Memory=", small.find(tag)), std::string::npos) << small;
+  const std::string mem = small.substr(p + 9, small.find("MB would hold them.\n", p) - p - 9);
+  EXPECT_EQ(count(small, " Integrals of the response equations in memory"), 0) << small;
+  EXPECT_EQ(count(small, " Computing gradients from the integrals in memory."), 0) << small;
+  EXPECT_GT(count(small, " Computing gradients using direct method."), 0) << small;
+  SCOPED_TRACE("Memory=" + mem + "MB");
+  const std::string big = routed("cispolw", " Memory=" + mem + "MB", "cispolwb");
+  EXPECT_EQ(count(big, " Integrals of the response equations in memory: 3 forms of "), 1) << big;
+  EXPECT_EQ(count(big, tag), 0) << big;
+  const std::vector<double> a = poltab(small), b = poltab(big);
+  ASSERT_EQ(a.size(), 6u) << small;
+  ASSERT_EQ(b.size(), 6u) << big;
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_NEAR(a[k], ref[k], 1e-4) << k;
+    EXPECT_NEAR(a[k], b[k], 1.01e-8) << k;
   }
 }
 

@@ -314,6 +314,47 @@ TEST_F(ExciteJob, StabilityOfH2AgainstPsi4) {
   }
 }
 
+// The verdict names every kind of instability found: N2 at 1.6 Angstrom
+// (6-31G*) has negative singlet eigenvalues beside its negative triplets,
+// which Psi4 1.3.2 gives as well (stabn2b_psi4.in: the lowest triplet
+// -0.278188, the lowest singlet -0.062930, twice).  The RHF -> UHF line
+// stays (a correction follows the lowest root), and a second names the
+// internal instability; a wavefunction unstable one way alone has no such
+// line.  Before, N2's log said only " The wavefunction has an RHF -> UHF
+// instability.".
+TEST_F(ExciteJob, TheStabilityVerdictNamesBothKinds) {
+  struct Case {
+    const char* name;
+    const char* verdict;  // the verdict's lines, whole
+    int too;              // lines naming a second kind
+    double trip, sing;    // the lowest triplet and singlet eigenvalues (Psi4)
+  };
+  const Case cases[] = {
+      {"stabh2", " The wavefunction is stable under the perturbations considered.\n", 0, 0.403649, 1.128680},
+      {"stabh2u", " The wavefunction has an RHF -> UHF instability.\n", 0, -0.431378, 0.629135},
+      {"stabn2b",
+       " The wavefunction has an RHF -> UHF instability.\n It has an internal instability too: the lowest singlet "
+       "eigenvalue is -0.0629298.\n",
+       1, -0.278188, -0.062930},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log = job(c.name, 0);
+    EXPECT_EQ(count(log, c.verdict), 1) << log;
+    EXPECT_EQ(count(log, " instability too: "), c.too) << log;
+    double low[2] = {1e9, 1e9};  // triplet, singlet
+    for (std::size_t p = log.find(" Eigenvector "); p != std::string::npos; p = log.find(" Eigenvector ", p + 1)) {
+      const std::size_t v = log.find("Eigenvalue=", p), e = log.find('\n', p);
+      if (v == std::string::npos || v > e) continue;
+      const bool trip = log.compare(p + 20, 7, "Triplet") == 0;
+      low[trip ? 0 : 1] = std::min(low[trip ? 0 : 1], std::atof(log.c_str() + v + 11));
+    }
+    EXPECT_NEAR(low[0], c.trip, 2e-6);
+    EXPECT_NEAR(low[1], c.sing, 2e-6);
+    EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+  }
+}
+
 // IOp(914/8=-3): the iteration stops as soon as a negative eigenvalue
 // shows the instability, which the verdict then reports.
 TEST_F(ExciteJob, StabilityStopsAtTheInstability) {
@@ -446,6 +487,55 @@ TEST_F(ExciteJob, InMemoryProductsOnSeveralProcessesGiveTheStatesOfOne) {
         EXPECT_TRUE(leftsegments().empty());
       }
     }
+  }
+}
+
+// The log names the road of the products and says how many states and
+// excitations the header's blocks hold.  Header: the states by kind and
+// the excitations of the blocks solved (water 6-31G*: 5 occupied and 14
+// virtual orbitals, 70 singlet or triplet excitations, 140 of both kinds;
+// the NH2 doublet 5 x 14 alpha and 4 x 15 beta, 130).  Before, singlets
+// read "5 states" and every closed shell 140 excitations.  Roads: the
+// forms in memory, their size in KB below a megabyte (before, "(0 MB)");
+// IOp(914/16=-3) recomputed, as asked; the stability analysis's direct
+// products, each saying so (before, nothing).
+TEST_F(ExciteJob, TheLogNamesTheRoadOfTheProducts) {
+  struct Case {
+    const char* name;
+    const char* iop;  // added to the route
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"ciswat",
+       "",
+       {" Excited states: 5 singlets, ", "; 70 excitations.\n",
+        " AO integrals in memory for the products: 2 forms of 18145 words (284 KB).\n"}},
+      {"ciswatt", "", {" Excited states: 5 triplets, ", "; 70 excitations.\n"}},
+      {"ciswatb",
+       "",
+       {" Excited states: 10 singlets and triplets, ", "; 140 excitations.\n",
+        " AO integrals in memory for the products: 3 forms of 18145 words (425 KB).\n"}},
+      {"cisnh2", "", {" Excited states: 6 states, ", "; 130 excitations.\n"}},
+      {"ciswat", " IOp(914/16=-3)", {" AO integrals recomputed for every product, as IOp(914/16=-3) asks.\n"}},
+      {"stabn2b",
+       "",
+       {" AO integrals recomputed for every product: the stability analysis takes the direct products.\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + c.iop);
+    const std::string file = std::string(c.name) + ".com";
+    std::string com = slurp(jobfile(file));
+    com.insert(com.find('\n'), c.iop);
+    std::ofstream(work / file) << com;
+    const Result r = run({Morvane, c.name}, {"MORVA_MEMORY=512MB"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string log = slurp(work / (std::string(c.name) + ".log"));
+    for (const std::string& l : c.lines) EXPECT_EQ(count(log, l), 1) << l << log;
+    // One road: the forms, or one line that says why not.
+    EXPECT_EQ(count(log, " AO integrals in memory for the products: ") + count(log, " AO integrals recomputed ") +
+                  count(log, " AO integrals read from "),
+              1)
+        << log;
   }
 }
 

@@ -99,6 +99,26 @@ TEST_F(UhfSingJob, TheStatesOfABrokenSymmetryUHFSingletNameNoSpin) {
   EXPECT_EQ(count(log, Normal), 2) << log;
 }
 
+// CO, a closed shell run as UHF: its TDHF states are pure triplets and
+// singlets over equal alpha and beta orbitals, whose <S**2> is 2 and 0.
+// Taken from X+Y as stored (normalised to (X+Y).(X-Y) = 1, longer than 1)
+// the triplets read 2.820 and 3.933.  Reference: NWChem 7.0.2
+// (uhfsingco_nwchem.nw), the same states and <S2>.
+TEST_F(UhfSingJob, TheTDHFStatesOfAClosedShellAsUHFHaveTheSpinOfTheirKind) {
+  const State want[] = {{0.192066382, 0.0, 2.0}, {0.192066382, 0.0, 2.0}, {0.223523967, 0.0, 2.0},
+                        {0.289947500, 0.0, 2.0}, {0.289947500, 0.0, 2.0}, {0.311061064, 0.0, 0.0}};
+  const std::string log = job("uhfsingco", 0);
+  const std::vector<State> got = states(log);
+  ASSERT_EQ(got.size(), std::size(want)) << log;
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    EXPECT_NEAR(got[k].e, want[k].e, 1e-7) << k;
+    EXPECT_NEAR(got[k].s2, want[k].s2, 1e-6) << k;
+  }
+  EXPECT_EQ(count(log, "<S**2>=2.000"), 5) << log;
+  EXPECT_EQ(count(log, "<S**2>=0.000"), 1) << log;
+  EXPECT_EQ(count(log, Normal), 1) << log;
+}
+
 }  // namespace
 
 }  // namespace mrvjob

@@ -215,6 +215,42 @@ TEST_F(ReoptJob, ACorrectionThatGoesBackIsTriedAgain) {
   }
 }
 
+// A correction is judged by the wavefunction its SCF reached, not by the
+// energy step alone.  H2 at 1.193 Angstrom in 6-31G, just past the point
+// where its UHF leaves the RHF: the instability's eigenvalue is -0.00074
+// and the UHF reached lies 9.0e-7 hartree below the RHF, less than the
+// tolerance of the energy step; its orbitals turned by 2 degrees, its
+// <S**2> 0.0049.  Psi4 1.3.2 (stabh2b_psi4.in) follows the instability to
+// the same UHF, stable with a lowest eigenvalue of 0.001478.  Before, the
+// log said the SCF "went back to the unstable wavefunction" and started a
+// retry that the next analysis, finding it stable, never made.
+TEST_F(ReoptJob, ACorrectionBelowTheEnergyToleranceThatMovedIsCounted) {
+  const std::string log = job("stabh2b", 0);
+  const std::vector<Done> e = dones(log);
+  ASSERT_EQ(e.size(), 2u) << log;
+  EXPECT_NEAR(e[0].e, -1.0571611278, 2e-9);
+  EXPECT_NEAR(e[1].e, -1.0571620322, 2e-9);
+  const std::size_t s2 = log.rfind("S**2   =");
+  ASSERT_NE(s2, std::string::npos) << log;
+  EXPECT_NEAR(std::atof(log.c_str() + s2 + 8), 0.0049, 1e-4);
+  EXPECT_EQ(count(log,
+                  " The SCF after the correction ends at     -1.057162032 A.U., 9.0E-07 hartree below the "
+                  "unstable wavefunction's     -1.057161128 A.U.:\n it reached another wavefunction, its "
+                  "occupied orbitals turned by up to 2.00 degrees, S**2 0.0049 (the unstable wavefunction's "
+                  "0.0000).\n The correction is counted; the analysis of the new wavefunction follows.\n"),
+            1)
+      << log;
+  EXPECT_EQ(count(log, "went back"), 0) << log;
+  EXPECT_EQ(count(log, "WENT BACK"), 0) << log;
+  EXPECT_EQ(count(log, "RETRY"), 0) << log;
+  const std::size_t last = log.rfind(" SCF Done:");
+  EXPECT_GT(log.find(" The wavefunction is stable under the perturbations considered.", last), last) << log;
+  const std::size_t p = log.find("Eigenvector   1:", last);
+  ASSERT_NE(p, std::string::npos) << log;
+  EXPECT_NEAR(std::atof(log.c_str() + log.find("Eigenvalue=", p) + 11), 0.001478, 1e-6);
+  EXPECT_EQ(count(log, " Normal termination"), 1) << log;
+}
+
 // A wavefunction stable at the first analysis leaves the correction loop
 // there: no correction, no second SCF.
 TEST_F(ReoptJob, AStableWavefunctionStaysAsItIs) {
