@@ -35,6 +35,22 @@ void namerr(const char* Msg, const std::string& Name) {
   std::fflush(stdout);
 }
 
+// After " Unable to open input file": why, in the system's words and the
+// user's: Err the error of the open, or 0 when Name is a directory.  A
+// file that is not there needs no more words.
+void inwhy(const std::string& Name, int Err) {
+  if (Err == ENOENT) return;
+  struct stat st;
+  if (Err == 0 || (::stat(Name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+    std::printf(" It is a directory: name the job's input file, as in \"%s/job.com\".\n", Name.c_str());
+  else if (Err == ENAMETOOLONG)
+    std::printf(" %s: a name of a file or directory holds at most 255 characters, and a path at most 4095.\n",
+                std::strerror(Err));
+  else
+    std::printf(" %s.\n", std::strerror(Err));
+  std::fflush(stdout);
+}
+
 // Most names tried for the default input copy of one job step.
 constexpr int MaxCopyTries = 100;
 
@@ -99,10 +115,16 @@ bool openin(const std::string& Name) {
     while ((fd = ::open(Name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC)) < 0 && errno == EINTR) {
     }
   }
+  const int err = fd < 0 ? errno : 0;
   struct stat st;
-  const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && (fd == 0 || ::dup2(fd, 0) == 0);
+  const bool dir = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  const bool ok = fd >= 0 && !dir && (fd == 0 || ::dup2(fd, 0) == 0);
+  const int why = ok || dir ? 0 : fd < 0 ? err : errno;
   if (fd > 0) ::close(fd);
-  if (!ok) namerr(" Unable to open input file ", Name);
+  if (!ok) {
+    namerr(" Unable to open input file ", Name);
+    inwhy(Name, why);
+  }
   return ok;
 }
 
@@ -259,7 +281,11 @@ int runjob(int Argc, char** Argv) {
       return 1;
     }
     if (r != 1) {
+      struct stat st;
+      const bool there = ::stat(name.c_str(), &st) == 0;
+      const int err = there ? 0 : errno;
       namerr(" Unable to open input file ", name);
+      if (!there || S_ISDIR(st.st_mode)) inwhy(name, err);
       return 1;
     }
     std::string def;

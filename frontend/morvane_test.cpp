@@ -366,6 +366,7 @@ TEST_F(FrontEnd, RefusesBadNamesAndInputs) {
   spill(work / "long.com", "# p\n" + std::string(1025, 'x') + "\n");
   spill(work / "old.inp", "keep me\n");
   fs::create_symlink(top / "target", work / "link.inp");
+  fs::create_directory(work / "dir.com");
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -374,6 +375,18 @@ TEST_F(FrontEnd, RefusesBadNamesAndInputs) {
     std::string exedir = FakeDir;  // MORVA_EXEDIR
   } cases[] = {
       {"missing input", {"nosuch"}, " Unable to open input file \"nosuch.com\".\n", false},
+      // Why a name that is there, or one the system cannot take, does not
+      // open: the system's reason and what to give instead.
+      {"a directory as input",
+       {"dir"},
+       " Unable to open input file \"dir.com\".\n It is a directory: name the job's input file, as in "
+       "\"dir.com/job.com\".\n",
+       false},
+      {"a name too long",
+       {std::string(256, 'n')},
+       ".com\".\n File name too long: a name of a file or directory holds at most 255 characters, and a path at most "
+       "4095.\n",
+       false},
       {"unparsable input name", {".com"}, " Unable to parse input file name \".com\".\n", false},
       {"unparsable output name", {"job", std::string(1100, 'o')}, " Unable to parse output file name \"ooo", false},
       {"unknown option", {"-x", "job"}, " Unknown option \"-x\".\n", false},

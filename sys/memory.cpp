@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -82,8 +83,17 @@ bool BlasTaken = false;
   if (!Why.empty()) msg += ", with the " + std::to_string(Beside) + " MB that the link needs beside it (" + Why + "),";
   msg += " could not be obtained: " + std::string(std::strerror(err)) + ".";
   const long can = std::min(mapmax(need), need);
-  if (can < need)
-    msg += "  This process can map about " + std::to_string(can) + " MB in all (an address-space limit, ulimit -v).";
+  // What is left is what the limit leaves beside the program, its
+  // libraries and what they hold already, which the limit counts too.
+  if (can < need) {
+    struct rlimit lim {};
+    msg += "  This process can map about " + std::to_string(can) + " MB more";
+    if (::getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY)
+      msg += ": its address-space limit (ulimit -v " + std::to_string(lim.rlim_cur >> 10) + ") is " +
+             std::to_string(lim.rlim_cur >> 20) + " MB in all, which the program and its libraries count too.";
+    else
+      msg += " (an address-space limit, ulimit -v).";
+  }
   // Half of what is left beside the rest leaves the link room for what
   // else it needs.
   if (const long ask = (can - Beside) / 2; ask >= 1)

@@ -106,9 +106,10 @@ TEST(GAlloc, ABlockBeyondTheAddressSpaceLimitSaysHowToAskForLess) {
                    "memory.  This process can map about "),
             std::string::npos)
       << t;
-  EXPECT_NE(t.find(" MB in all (an address-space limit, ulimit -v).  Ask for less with Memory= in the route (or "
-                   "MORVA_MEMORY): Memory="),
-            std::string::npos)
+  EXPECT_NE(
+      t.find(" MB in all, which the program and its libraries count too.  Ask for less with Memory= in the route (or "
+             "MORVA_MEMORY): Memory="),
+      std::string::npos)
       << t;
   // What the process can map lies under the 512 MB left it, and half of
   // what is left beside the heap's room (and the linear-algebra library's
@@ -117,6 +118,15 @@ TEST(GAlloc, ABlockBeyondTheAddressSpaceLimitSaysHowToAskForLess) {
   const long can = at == std::string::npos ? 0 : std::atol(t.c_str() + at + 14);
   EXPECT_GT(can, 256);
   EXPECT_LE(can, 512);
+  // The limit as set, all of it, beside what is left of it: the program
+  // and its libraries take the difference.
+  const std::size_t lim = t.find(" MB more: its address-space limit (ulimit -v ");
+  ASSERT_NE(lim, std::string::npos) << t;
+  const long kb = std::atol(t.c_str() + lim + 45);
+  const std::size_t all = t.find(") is ", lim);
+  ASSERT_NE(all, std::string::npos) << t;
+  EXPECT_EQ(std::atol(t.c_str() + all + 5), kb / 1024) << t;
+  EXPECT_GT(kb / 1024, can + 1) << t;
   const std::size_t mem = t.find("(or MORVA_MEMORY): Memory=");
   const long ask = mem == std::string::npos ? 0 : std::atol(t.c_str() + mem + 26);
   EXPECT_TRUE(ask == (can - 64) / 2 || ask == (can - 192) / 2) << t;

@@ -432,6 +432,11 @@ bool secsetup(SecCtx& C, real8* X, long MDV) {
   C.O = exdopt(IOp);
   if (C.O.Method != l1014::MethodCIS) {
     std::printf(" 2nd Derivatives for Method =%4d not implemented in link 1014.\n", C.O.Method);
+    std::printf(
+        " IOp(1014/12=%d) names a method that link 1014 does not have: it computes the second derivatives "
+        "of a CIS state (5, the default: CIS Freq, CIS Polar) and the polarizability of the SCF (1: Polar "
+        "without CIS); leave the option out.\n",
+        IOp(l1014::Method));
     lnk1e(0);
   }
   std::printf(" Doing CIS second derivatives.\n");
@@ -606,6 +611,18 @@ void CisSec(real8* X) {
   } else {
     nogshl("The second derivatives of a CIS state (link 1014)");
     SecCtx c;
+    // The degrees, as the route gave them: each digit 0 or 1, and the
+    // nuclei only where a link of the route left their derivative
+    // integrals (the overlap derivatives of link 703, which Freq runs).
+    if (const int4 d = IOp(l1014::Degrees); d < 0 || d % 10 > 1 || d / 10 % 10 > 1)
+      mrverr("IOp(1014/13=" + std::to_string(d) +
+             ") is no choice of the degrees differentiated: its units digit (1: the nuclei) and its tens digit (1: "
+             "the field) are each 0 or 1, 10 the field alone (Polar), 11 both (Freq); leave the option out.");
+    if (exdopt(IOp).DoNuc && itqry(IRwSx) <= 0)
+      mrverr("IOp(1014/13=" + std::to_string(IOp(l1014::Degrees)) +
+             ") asks for the nuclear derivatives, whose derivative integrals no link of this route computed: a CIS "
+             "state's force constants are asked for with Freq (CIS=(Root=1) Freq), its polarizability alone with "
+             "Polar.");
     if (secsetup(c, X, mdv)) {
       // The Coulomb and exchange builds of the phases up to G(x) (the
       // response equations of the orbitals, of the Z vector and of the

@@ -258,6 +258,14 @@ void chkend(const std::vector<RouteEntry>& Route) {
            " is blank where a title is wanted: the title section is empty, or a blank line too many stands before "
            "it, and every section after it is read one section early.  A title of one line or more is wanted, with "
            "one blank line before it and one after it.");
+  // A line of control characters alone, which the log would show as "":
+  // the end-of-file mark that some editors and systems add (Ctrl-Z), or
+  // another, named by its code.
+  if (const int u = ctlchr(card);
+      u >= 0 && card.find_first_not_of(std::string(1, static_cast<char>(u)) + " \t") == std::string::npos)
+    mrverr("Input line " + std::to_string(n) + " holds the control character of code " + std::to_string(u) +
+           (u == 26 ? " (Ctrl-Z, the end-of-file mark that some editors and systems add)" : "") +
+           " and nothing else, after the last section the route reads: delete the line.");
   mrverr("Input line " + std::to_string(n) + ", \"" + card +
          "\", is read by no link of this route: it follows the last section the route reads.  A keyword that "
          "reads it may be missing from the route, or a --Link1-- line before it.");

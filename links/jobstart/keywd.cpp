@@ -889,8 +889,9 @@ const std::vector<KwEntry>& kwtab() {
       {.name = "NoSymm",
        .sws = {{26, 1}},
        .help = "the molecule is neither symmetrised nor given its point group: it is computed exactly as given, "
-               "where without NoSymm link 101 moves a nearly symmetric geometry (within 0.002 bohr) onto the "
-               "symmetric one and says by how much; that matters for a gradient handed to an optimiser outside the "
+               "where without NoSymm link 101 moves a nearly symmetric geometry (each atom's image under an "
+               "operation within 0.002 bohr of its partner, so each atom within about half that of its place) onto "
+               "the symmetric one and says by how much; that matters for a gradient handed to an optimiser outside the "
                "suite and for finite differences over displaced geometries (docs/symmetry.md)"},
       {.name = "Checkpoint",
        .arg = KwArg::Text,
@@ -1036,7 +1037,7 @@ const std::vector<KwEntry>& lacktab() {
          "the one solvent model of this suite is the SCI-PCM reaction field, IsoSolv (IsoSolv=(Solvent=Water))"},
         {{"NMR", "Raman", "VCD", "Anharmonic"},
          "magnetic properties and vibrational spectra beyond CIS Freq are not in this suite"},
-        {{"wB97XD", "CAM-B3LYP", "M06-2X", "TPSS", "B3PW91"},
+        {{"wB97XD", "wB97X", "CAM-B3LYP", "CAMB3LYP", "M06-2X", "M062X", "M06", "M06L", "TPSS", "B3PW91"},
          "the density functionals of this suite are SVWN, BLYP, B3LYP, PBE and PBE0 (and their R and U forms)"},
         {{"AM1", "PM3", "PM6", "PM7", "MNDO"},
          "the semi-empirical methods of this suite are CNDO/2, INDO/2 and ZINDO/S"},

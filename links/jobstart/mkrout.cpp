@@ -75,13 +75,56 @@ bool baslik(const KwTok& Raw) {
 // Units=Bohr is Units=AU.  Empty for any other.
 std::string optalias(const std::string& Owner, const std::string& Name) {
   static const struct {
-    const char *kw, *word, *ours, *what;
-  } tab[] = {{"UNITS", "BOHR", "Units=AU", "lengths in bohr"}};
+    const char *kw, *word, *ours;
+  } tab[] = {{"UNITS", "BOHR", "lengths in bohr are Units=AU"},
+             {"GEOM", "ALLCHECK",
+              "the molecule of an earlier job is read from its checkpoint file with Geom=CheckPoint and "
+              "Checkpoint=NAME, and the input still holds the title, the charge and multiplicity card and a blank "
+              "line"}};
   std::string k = Owner, w = Name;
   upcase(k);
   upcase(w);
   for (const auto& a : tab)
-    if (k == a.kw && w == a.word) return std::string(a.what) + " are " + a.ours;
+    if (k == a.kw && w == a.word) return a.ours;
+  return {};
+}
+
+// What a keyword that other programs spell otherwise is written here (TD,
+// Stable, Int, SP), from the keyword as written (Tok): the suite's word.
+// Empty for any other.
+std::string kwalias(const KwTok& Tok) {
+  std::string k = Tok.name;
+  upcase(k);
+  auto opt = [&](const char* Name) -> std::string {
+    for (const std::string& it : Tok.items) {
+      KwTok sub;
+      if (!kwsplt(it, sub)) continue;
+      std::string n = sub.name;
+      upcase(n);
+      if (n == Name) return sub.value;
+    }
+    return {};
+  };
+  if (k == "TD") {
+    const std::string n = opt("NSTATES");
+    long v = 0;
+    return "excited states are TDDFT for a density functional and TDHF for HF, and the number of states is their "
+           "option Roots: TDDFT=(Roots=" +
+           (kwint(n, v) && v > 0 ? n : std::string("N")) + ")";
+  }
+  if (k == "STABLE") {
+    std::string v = Tok.value;
+    upcase(v);
+    return "the stability analysis is Stability, and Stability=Correct follows an instability to a stable "
+           "wavefunction: write " +
+           std::string(v.find("OPT") != std::string::npos ? "Stability=Correct" : "Stability");
+  }
+  if (k == "INT" || k == "INTEGRAL")
+    return "the integrals need no keyword, and the integration grid of the density functionals is DFTGrid=, a whole "
+           "number NRad * 1000 + NAng (the default is 75302; 150974 is finer)";
+  if (k == "SP")
+    return "a single point, the energy at the geometry given, is what a route without a task computes; it needs no "
+           "keyword: remove SP";
   return {};
 }
 
@@ -446,6 +489,17 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
       if (!e && !raw.text.empty() && raw.text.back() == ',')
         mrverr("Unrecognized keyword \"" + raw.text + "\" in the route: route keywords are separated by blanks, not "
                "commas; write \"" + raw.text.substr(0, raw.text.size() - 1) + "\" and a blank before the next one.");
+      // "#P", "#N", "#T" (or "# P") as other programs start their route:
+      // the letter is a keyword of its own here, which there is not.
+      std::string up = tok.name;
+      upcase(up);
+      if (!e && &raw == &Toks.front() && raw.line == 0 && !tok.hasval && (up == "P" || up == "N" || up == "T"))
+        mrverr("Unrecognized keyword \"" + raw.text + "\" in the route: the route begins with \"#\" alone, and the \"" +
+               raw.text +
+               "\" after it is read as a keyword, which this suite does not have; remove it.  The log's "
+               "detail is set by Print=N: Print=1 adds the CPU-time stamps of the steps and more.");
+      if (const std::string ours = e ? "" : kwalias(tok); !ours.empty())
+        mrverr("Unrecognized keyword \"" + raw.text + "\" in the route: " + ours + ".");
       // A word on a later line of the route that is no keyword: the title
       // run on into the route, which ends at the first blank line.
       if (!e)

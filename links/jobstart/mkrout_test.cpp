@@ -361,7 +361,7 @@ TEST(Route, OtherKeywordsFillThePlan) {
 }
 
 TEST(Route, RouteMaySpanCardsUpToABlankOne) {
-  inptxt("%comment before the route\n#p HF\n Links=(101,\n  502) NoSymm\n\nTitle card\n\n0 1\n");
+  inptxt("!comment before the route\n#p HF\n Links=(101,\n  502) NoSymm\n\nTitle card\n\n0 1\n");
   std::vector<std::string> lines;
   rdrout(lines);
   EXPECT_EQ(inpcnt(), 5);  // through the blank card: the title comes next
@@ -371,9 +371,11 @@ TEST(Route, RouteMaySpanCardsUpToABlankOne) {
   EXPECT_EQ(next, "Title card");
   inpcls();
 
-  // "#p" makes "p" a keyword of its own, which is unknown.
+  // "#p" makes "p" a keyword of its own, which is unknown: the message
+  // says so, and how to get more output.
   std::string out = errcapt([&] { mkrout(sptrte(lines), kwtab()); });
-  EXPECT_NE(out.find(" Unrecognized keyword \"p\" in the route."), std::string::npos) << out;
+  EXPECT_NE(out.find(" Unrecognized keyword \"p\" in the route: the route begins with \"#\" alone"), std::string::npos)
+      << out;
   lines[0] = "# HF";
   JobPlan p = mkrout(sptrte(lines), kwtab());
   EXPECT_EQ(links(bldrte(p)), (std::vector<int4>{101, 502}));

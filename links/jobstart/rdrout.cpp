@@ -1,14 +1,63 @@
 #include "rdrout.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "keywd.h"
+#include "mkrout.h"
 
 #include "sys/env.h"
 #include "util/base/errend.h"
+#include "util/input/cmdline.h"
 #include "util/input/ffread.h"
 
 namespace mrv {
+
+namespace {
+
+// A line before the route that begins with "%": the way other programs set
+// the checkpoint file, the memory or the processes before their route.
+// Here it would be skipped, and the job would run without what it asked
+// for (a checkpoint file under another name, deleted at the end), so it
+// ends the step with the route keyword that says the same.
+[[noreturn]] void pctlin(const std::string& Card, long Line) {
+  const std::string head =
+      "Input line " + std::to_string(Line) + ", \"" + Card + "\", is not read: the lines before the route are skipped";
+  std::string t = Card.substr(Card.find('%') + 1);
+  const std::size_t eq = t.find('=');
+  std::string name = t.substr(0, eq), value = eq == std::string::npos ? "" : t.substr(eq + 1);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::size_t b = value.find_first_not_of(" \t");
+  value = b == std::string::npos ? "" : value.substr(b);
+  name.erase(name.find_last_not_of(" \t") + 1);
+  const bool blank = value.empty() || value.find_first_of(" \t") != std::string::npos;
+  if (name == "chk")
+    mrverr(head +
+           ", so the checkpoint file would get another name and be deleted at the end of the job.  The "
+           "checkpoint file is named in the route: " +
+           (blank ? std::string("Checkpoint=NAME") : "Checkpoint=" + value) + ".");
+  if (name == "mem")
+    mrverr(head +
+           ", so the job would run with the default working memory.  The working memory is given in the "
+           "route, " +
+           (blank || !memwhy("Memory", value).empty() ? std::string("Memory=N with a unit KB, MB or GB (Memory=1GB)")
+                                                      : "Memory=" + value) +
+           ", or for every job by the environment variable MORVA_MEMORY.");
+  if (name.starts_with("nproc")) {
+    long n = 0;
+    mrverr(head +
+           ", so the job would run on the default number of processes.  The number of processes is given "
+           "in the route, " +
+           (kwint(value, n) && n >= 1 ? "NProc=" + value : std::string("NProc=N")) +
+           ", or for every job by the environment variable MORVA_NPROC.");
+  }
+  mrverr(head +
+         ", and a line that begins with \"%\" would set nothing.  The settings of a job are keywords of the "
+         "route: Checkpoint= (the checkpoint file), Memory= (the working memory), NProc= (the number of "
+         "processes).");
+}
+
+}  // namespace
 
 void rdrout(std::vector<std::string>& Lines) {
   Lines.clear();
@@ -29,6 +78,8 @@ void rdrout(std::vector<std::string>& Lines) {
       if (const std::size_t c = card.find_first_not_of(" \t");
           indline == 0 && c != 0 && c != std::string::npos && card[c] == '#')
         indline = inpcnt();
+      if (const std::size_t c = card.find_first_not_of(" \t"); c != std::string::npos && card[c] == '%')
+        pctlin(card, inpcnt());
       if (card.empty() || card[0] != '#') continue;
       inroute = true;
     } else if (card.empty()) {
@@ -107,7 +158,8 @@ std::vector<KwTok> sptrte(const std::vector<std::string>& Lines) {
   if (!cutout(text, " \t", words)) mrverr("Unbalanced parentheses in the route.");
   std::vector<KwTok> toks;
   std::size_t at = 0;
-  for (const std::string& w : words) {
+  for (std::size_t iw = 0; iw < words.size(); ++iw) {
+    const std::string& w = words[iw];
     // The line of the word: the words stand in text in their order.
     if (const std::size_t f = text.find(w, at); f != std::string::npos) at = f;
     const int line = static_cast<int>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
@@ -122,6 +174,16 @@ std::vector<KwTok> sptrte(const std::vector<std::string>& Lines) {
     if (slash != std::string::npos && !kwfind(kwtab(), w) &&
         (eq == std::string::npos || (eq < slash && methkw(w.substr(0, eq))))) {
       parts = {w.substr(0, slash), w.substr(slash + 1)};
+      // A blank before or after the "/" ("HF / 6-31G*", "HF /6-31G*"): the
+      // method and its basis set as one word, from the words beside it.
+      if (parts[0].empty() || parts[1].empty()) {
+        const std::string meth = !parts[0].empty() ? parts[0] : iw > 0 ? words[iw - 1] : "Method";
+        const std::string bas = !parts[1].empty() ? parts[1] : iw + 1 < words.size() ? words[iw + 1] : "Basis";
+        mrverr("Malformed keyword \"" + w +
+               "\" in the route: a method and its basis set are one word, without "
+               "blanks around the \"/\": " +
+               meth + "/" + bas + ".");
+      }
     } else {
       parts = {w};
     }

@@ -184,6 +184,12 @@ void MySME(int4 M, int4 N, int4 n, int4 ICSFTy, int4 IGenOn, int4 IWrLst, SetPar
     else if (NActA != NActB)
       mrverr("Hartree-Waller Triplet CSFs requested for non-triplet.");
   } else if (ITyp != 3) {
+    // The option as the user gave it, and the values it takes.
+    std::printf(
+        " IOp(405/46=%d) asks for CSF basis %d: the units digit of IOp(405/46) chooses the CSF basis of the "
+        "strings route, 1 Hartree-Waller singlets, 2 Hartree-Waller triplets, 3 determinants (and the tens "
+        "digit 1 writes the coupling lists); leave the option out for the Gelfand route.\n",
+        ICSFTy, ITyp);
     mrverr("Illegal CSF basis in L405.");
   }
   if (n > MaxStrOrb)

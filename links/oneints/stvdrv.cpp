@@ -361,10 +361,18 @@ void STVRun(real8* X, const STVOpt& O) {
            std::to_string(Mol.ICharg) + ", multiplicity " + std::to_string(Mol.Multip) +
            "): each electron of a spin needs an orbital of its own.  Check the charge and multiplicity card, or take "
            "a larger basis set.");
+  // The functions the check dropped: its threshold, the one the route set
+  // (IOp(302/59)) or the default, and what keeps more of them.
   if (O.Ovl == 4 && (Mol.NBsUse < Mol.NAE || Mol.NBsUse < Mol.NBE))
     mrverr("Only " + std::to_string(Mol.NBsUse) + " of the " + std::to_string(N) +
            " basis functions remain after the linear-dependence check: too few for " + std::to_string(Mol.NAE) +
-           " alpha and " + std::to_string(Mol.NBE) + " beta electrons.");
+           " alpha and " + std::to_string(Mol.NBE) +
+           " beta electrons.  The check drops a function for each "
+           "eigenvalue of the overlap below its threshold, " +
+           fmtD(thresh, 7, 1, 1) +
+           (IOp(59) != 0 ? ", 10**-N of IOp(302/59=" + std::to_string(IOp(59)) +
+                               "): leave the option out for the default, 1.0D-04, or give a larger N."
+                         : ", the default: a basis set with fewer diffuse functions keeps more of them."));
   if (O.IAbs >= 2) {
     tstcor(ntt6 + nttp, mdv, "STVDRV-3");
     AbsOvl(iout, O.IPrint, O.IAbs, ntt, IRwS, NA, static_cast<int4>(nb6), static_cast<int4>(nprf), Mol.IAn,

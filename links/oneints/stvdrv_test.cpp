@@ -193,9 +193,12 @@ TEST_F(Stv, TooFewFunctionsLeftForTheElectronsEndsTheLink) {
   IOp(59) = -1;  // threshold 10: every function goes
   const std::string out = run(true);
   EXPECT_NE(out.find(" NBsUse=     0 1.00D+01 NBFU=     0\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(" Only 0 of the 10 basis functions remain after the linear-dependence check: too few for 1 "
-                     "alpha and 1 beta electrons.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find(" Only 0 of the 10 basis functions remain after the linear-dependence check: too few for 1 "
+               "alpha and 1 beta electrons.  The check drops a function for each eigenvalue of the overlap below its "
+               "threshold, 1.0D+01, 10**-N of IOp(302/59=-1): leave the option out for the default, 1.0D-04, or "
+               "give a larger N.\n"),
+      std::string::npos)
       << out;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "morvane/basis.h"
+#include "morvane/iops/l302.h"
 #include "morvane/recnums.h"
 #include "oneints.h"
 #include "util/base/errend.h"
@@ -35,6 +36,14 @@ void WNDOIn(int4 IXNDO, bool Do2E) {
   // step set one, which must then agree.
   if (Mol.NBasis != 0 && Mol.NBasis != map.NBZDO) {
     std::printf(" Error:  NBasis=%4d but NBZDO=%4d.\n", Mol.NBasis, map.NBZDO);
+    // A route that names a basis set and asks for an NDO method through
+    // its option (IOp(302/41)): what the two numbers are, and the route
+    // that asks for the method.
+    std::printf(
+        " The basis set of the route has %d functions, and %s, asked for by IOp(302/41=%d), takes its own "
+        "minimal valence basis of %d: an NDO method is named in the route as CNDO, INDO or ZINDO, without a "
+        "basis set and without IOp(302/41).\n",
+        Mol.NBasis, ndoname(IXNDO), IOp(l302::NDO), map.NBZDO);
     lnk1e();
   }
   const int4 n = map.NBZDO;

@@ -94,7 +94,35 @@ CubFile AskCub(bool input, const char* label) {
   return f;
 }
 
+namespace {
+
+// True when the file Name, to be read as unformatted records, begins with
+// a line of text: its first four bytes, which would be the length of the
+// first record, are printable, and that length is more than the file holds.
+bool txtcub(const std::string& Name) {
+  std::FILE* f = std::fopen(Name.c_str(), "rb");
+  if (!f) return false;
+  unsigned char b[4];
+  const bool got = std::fread(b, 1, 4, f) == 4;
+  const bool seek = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = seek ? std::ftell(f) : -1;
+  std::fclose(f);
+  if (!got || size < 0) return false;
+  for (unsigned char c : b)
+    if (c != '\t' && c != '\n' && c != '\r' && (c < 32 || c > 126)) return false;
+  const unsigned long len = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<unsigned long>(b[3]) << 24);
+  return len + 8 > static_cast<unsigned long>(size);
+}
+
+}  // namespace
+
 int OpnCub(int unit, bool input, const CubFile& F) {
+  // A cube file of text answered "no" would fail at its first record as a
+  // truncated one, which does not say what to answer instead.
+  if (input && F.form == CubUnf && txtcub(F.name))
+    mrverr("File " + F.name +
+           " holds text, and the answer \"no\" reads it as unformatted records: a cube file of "
+           "text, as other programs write them, is formatted: answer \"yes\" to \"Is it formatted [no,yes,old]?\".");
   if (!seqopn(unit, F.name, F.form != CubUnf, input ? SeqStatus::Old : SeqStatus::New))
     mrverr("Cannot open file " + F.name + ": " + std::strerror(errno) + ".");
   const char* kind = F.form == CubUnf ? "unformatted" : F.form == CubOld ? "formatted" : "special";

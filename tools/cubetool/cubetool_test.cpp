@@ -299,6 +299,17 @@ TEST(Cubetool, FileFailuresEndWithAMessage) {
   EXPECT_NE(r.out.find("Bad grid values in short.cube"), std::string::npos) << r.out;
   EXPECT_FALSE(std::filesystem::exists(d / "cut.cube"));
 
+  // A text cube answered "no" (unformatted records): the answer to give,
+  // before any record is read as a truncated one.
+  r = cubetool(d, "p\ng.cube\nno\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" File g.cube holds text, and the answer \"no\" reads it as unformatted records: a cube file "
+                       "of text, as other programs write them, is formatted: answer \"yes\" to \"Is it formatted "
+                       "[no,yes,old]?\"."),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("truncated"), std::string::npos) << r.out;
+
   r = cubetool(d, "p\ng.cube\n");  // the input ends in the dialogue
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("Unexpected end of input."), std::string::npos) << r.out;

@@ -230,19 +230,31 @@ int classify(const std::string& S, int4& I, real8& X) {
 
 // The dash of another alphabet in S that a word processor or a copy from a
 // document puts where "-" was meant (U+2212 minus sign, U+2010 to U+2014
-// hyphens and dashes, U+FE63 and U+FF0D), as its code point and name; an
-// empty name when S holds none.
+// hyphens and dashes, U+FE63 and U+FF0D), or the blank of another alphabet
+// put where a blank was meant (U+00A0 no-break space and the like, which
+// do not separate fields), as its code point and name and the character
+// meant; an empty name when S holds none.
 struct Dash {
   const char* utf8;
   const char* code;
   const char* name;
+  const char* meant = "-";
 };
 Dash dashin(std::string_view S) {
   static const Dash dashes[] = {
-      {"\xE2\x88\x92", "U+2212", "minus sign"},       {"\xE2\x80\x90", "U+2010", "hyphen"},
-      {"\xE2\x80\x91", "U+2011", "non-breaking hyphen"}, {"\xE2\x80\x92", "U+2012", "figure dash"},
-      {"\xE2\x80\x93", "U+2013", "en dash"},          {"\xE2\x80\x94", "U+2014", "em dash"},
-      {"\xEF\xB9\xA3", "U+FE63", "small hyphen-minus"}, {"\xEF\xBC\x8D", "U+FF0D", "fullwidth hyphen-minus"},
+      {"\xE2\x88\x92", "U+2212", "minus sign"},
+      {"\xE2\x80\x90", "U+2010", "hyphen"},
+      {"\xE2\x80\x91", "U+2011", "non-breaking hyphen"},
+      {"\xE2\x80\x92", "U+2012", "figure dash"},
+      {"\xE2\x80\x93", "U+2013", "en dash"},
+      {"\xE2\x80\x94", "U+2014", "em dash"},
+      {"\xEF\xB9\xA3", "U+FE63", "small hyphen-minus"},
+      {"\xEF\xBC\x8D", "U+FF0D", "fullwidth hyphen-minus"},
+      {"\xC2\xA0", "U+00A0", "no-break space", " "},
+      {"\xE2\x80\xAF", "U+202F", "narrow no-break space", " "},
+      {"\xE2\x80\x87", "U+2007", "figure space", " "},
+      {"\xE2\x80\x89", "U+2009", "thin space", " "},
+      {"\xE3\x80\x80", "U+3000", "ideographic space", " "},
   };
   for (const Dash& d : dashes)
     if (S.find(d.utf8) != std::string_view::npos) return d;
@@ -269,15 +281,19 @@ FFld ffget() {
   while (Pos < Card.size() && !issep(Card[Pos])) ++Pos;
   F.S = Card.substr(b, Pos - b);
   F.Num = ++NFld;
-  // No field of a card holds such a dash: it reads as a name (an undefined
-  // symbol) where a negative number was meant.
+  // No field of a card holds such a dash or blank: the dash reads as a name
+  // (an undefined symbol) where a negative number was meant, the blank
+  // joins two fields into one.
   if (const Dash d = dashin(F.S); *d.utf8) {
     std::string ascii = F.S;
-    for (std::size_t at; (at = ascii.find(d.utf8)) != std::string::npos;) ascii.replace(at, std::strlen(d.utf8), "-");
+    for (std::size_t at; (at = ascii.find(d.utf8)) != std::string::npos;)
+      ascii.replace(at, std::strlen(d.utf8), d.meant);
     ffshow();
-    std::printf(" Field %d, \"%s\", holds the character %s (%s) where \"-\" is meant: write it with the \"-\" of "
-                "the keyboard, \"%s\".\n",
-                F.Num, F.S.c_str(), d.code, d.name, ascii.c_str());
+    const bool blank = *d.meant == ' ';
+    std::printf(
+        " Field %d, \"%s\", holds the character %s (%s) where %s is meant: write it with the %s of "
+        "the keyboard, \"%s\".\n",
+        F.Num, F.S.c_str(), d.code, d.name, blank ? "a blank" : "\"-\"", blank ? "blank" : "\"-\"", ascii.c_str());
     lnk1e(0);
   }
   int k = classify(F.S, F.I, F.X);

@@ -107,9 +107,11 @@ TEST(ZValFd, NumbersAndSignedSymbols) {
   putdel(sym.data(), LenSym, pos, DelEnd);
   EXPECT_EQ(ZFix::items(sym.data(), LenSym), (std::vector<std::string>{"0", "rx", "ry", "<5>"}));
   EXPECT_EQ(out, "  1.50000   90.00000 -rx      ry\n");
-  // A minus sign alone is no symbol.
+  // A minus sign alone is no symbol: said in the user's words.
   out = errcapt([&] { ZValFd(false, v, ref, sym.data(), pos, nund, true, true); });
-  EXPECT_EQ(out, " Field 5 \"-\" is STR: FP or STR expected.\n Input line 1: 1.5 90 -rx ry -\n");
+  EXPECT_EQ(out,
+            " Input line 1: 1.5 90 -rx ry -\n Field 5 is a \"-\" alone: a minus sign is written against the number or "
+            "the variable it belongs to, without a blank, as in \"-0.757\" or \"-r\".\n");
 }
 
 }  // namespace mrv

@@ -116,7 +116,13 @@ void ZValFd(bool Echo, real8& Value, int4& Ref, char* SymTxt, int& Pos, int& NUn
     std::string sym = F.S;
     int sign;
     StrpMn(sym, sign);
-    if (sym.empty()) fferr("FP  STR ");
+    // A "-" with a blank after it: the sign parted from its number.
+    if (sym.empty()) {
+      ffshow();
+      mrverr("Field " + std::to_string(F.Num) + (NCard > 0 ? " of card " + std::to_string(NCard) : std::string()) +
+             " is a \"-\" alone: a minus sign is written against the number or the variable it belongs to, "
+             "without a blank, as in \"-0.757\" or \"-r\".");
+    }
     // "nan" and "inf" read as the names of variables, which no card defines:
     // said as what they are, numbers that are not finite.
     std::string low = sym;

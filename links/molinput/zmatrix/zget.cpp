@@ -95,6 +95,17 @@ void ZSymb(bool Print, int& NUndef, char* SymTxt, ZMatRec& Z, char* LabTxt, cons
       label = text.substr(0, 1);
     else
       label = text.substr(0, text.find('-'));
+    // Options in parentheses after the element, as other programs read
+    // them (H(Iso=2), H(Fragment=1)): none of them is read here.
+    if (const std::size_t par = text.find('('); par != std::string::npos) {
+      ffshow();
+      mrverr("The atom \"" + text +
+             "\" has options in parentheses after its element, which this suite does not "
+             "read: write the element (or a label of up to " +
+             std::to_string(MaxLab) + " characters) alone, as in \"" + text.substr(0, par) +
+             "\"; every atom has the mass of its element's most abundant isotope, and "
+             "fragments are not marked.");
+    }
     if (label.size() > static_cast<std::size_t>(MaxLab)) {
       std::printf(" The name of the center is too long.\n");
       fferr("");

@@ -124,10 +124,13 @@ TEST_F(OneIntsJob, LinearDependenceThresholdAndWhatItDropped) {
 // A threshold that removes every function: the job ends at link 302.
 TEST_F(OneIntsJob, NoFunctionLeftForTheElectrons) {
   std::string log = job("o302few", 1);
-  EXPECT_EQ(count(log,
-                  " Only 0 of the 10 basis functions remain after the linear-dependence check: too few for 1 "
-                  "alpha and 1 beta electrons.\n"),
-            1)
+  EXPECT_EQ(
+      count(log,
+            " Only 0 of the 10 basis functions remain after the linear-dependence check: too few for 1 "
+            "alpha and 1 beta electrons.  The check drops a function for each eigenvalue of the overlap below its "
+            "threshold, 1.0D+01, 10**-N of IOp(302/59=-1): leave the option out for the default, 1.0D-04, or "
+            "give a larger N.\n"),
+      1)
       << log;
   EXPECT_EQ(count(log, "Error termination in ML302"), 1) << log;
   EXPECT_EQ(count(log, "l401.exe"), 0) << log;

@@ -474,9 +474,11 @@ TEST_F(FrontEndJob, AnAddressSpaceLimitAndTheRoutesMemory) {
                            "memory.  This process can map about "),
                 1)
           << log;
-      EXPECT_EQ(count(log, " MB in all (an address-space limit, ulimit -v).  Ask for less with Memory= in the route "
-                           "(or MORVA_MEMORY): Memory="),
-                1)
+      EXPECT_EQ(
+          count(log,
+                " MB in all, which the program and its libraries count too.  Ask for less with Memory= in the route "
+                "(or MORVA_MEMORY): Memory="),
+          1)
           << log;
       EXPECT_EQ(count(log, " Error termination in ML1"), 1) << log;
       // One message, in the log and on standard error: no " malloc
@@ -519,12 +521,14 @@ TEST_F(FrontEndJob, AnAddressSpaceLimitCountsTheLinearAlgebraBuffer) {
   } cases[] = {
       // The working memory fits, the buffer and the rest beside it do not.
       {"asbuf", "300000", "100MB", " The working memory of 13107202 words (101 MB), with the ",
-       " MB in all (an address-space limit, ulimit -v).  That leaves no room for a working memory: raise the limit "
+       " MB in all, which the program and its libraries count too.  That leaves no room for a working memory: raise "
+       "the limit "
        "by "},
       // The working memory itself does not fit: the Memory= proposed
       // leaves room for the rest.
       {"asbig", "600000", "400MB", " The working memory of 52428802 words (401 MB) could not be obtained: ",
-       " MB in all (an address-space limit, ulimit -v).  Ask for less with Memory= in the route (or MORVA_MEMORY): "
+       " MB in all, which the program and its libraries count too.  Ask for less with Memory= in the route (or "
+       "MORVA_MEMORY): "
        "Memory="},
   };
   for (const auto& c : cases) {

@@ -4,7 +4,8 @@
 // route), a Cartesian card whose x has no decimal point, a memory size
 // without its unit, a count or unit written the way of other programs, an
 // undefined variable, a task the suite does not have, a route indented, a
-// method without its basis set, an MCSCF asked for in full.
+// method without its basis set, an MCSCF asked for in full, the settings
+// and spellings of other programs.
 #include <sched.h>
 
 #include <set>
@@ -181,6 +182,66 @@ TEST_F(Newcomer, MistakesAndTheLinesThatLeadToTheFix) {
        " IOp(405/72) keeps irrep 2, but every orbital is of irrep 1: the SCF's orbitals of C3V are labelled in that "
        "group, whose degenerate irreps the set-up's products (those of D2h and its subgroups) do not hold.\n Illegal "
        "irrep requested.\n"},
+      // Lines before the route that other programs read as settings: the
+      // route keyword that says the same (skipped, the checkpoint file
+      // asked for was made under another name and deleted).
+      {"pctchk", "%chk=water.chk\n%mem=1GB\n%nproc=1\n# HF/6-31G*\n\nWater\n\n" + water,
+       " Input line 1, \"%chk=water.chk\", is not read: the lines before the route are skipped, so the checkpoint "
+       "file would get another name and be deleted at the end of the job.  The checkpoint file is named in the "
+       "route: Checkpoint=water.chk.\n"},
+      {"pctmem", "! water\n%Mem=1GB\n# HF/STO-3G\n\nWater\n\n" + water,
+       " Input line 2, \"%Mem=1GB\", is not read: the lines before the route are skipped, so the job would run with "
+       "the default working memory.  The working memory is given in the route, Memory=1GB, or for every job by the "
+       "environment variable MORVA_MEMORY.\n"},
+      {"pctmw", "%mem=100MW\n# HF/STO-3G\n\nWater\n\n" + water,
+       "The working memory is given in the route, Memory=N with a unit KB, MB or GB (Memory=1GB), or"},
+      {"pctnproc", "%nprocshared=4\n# HF/STO-3G\n\nWater\n\n" + water,
+       " Input line 1, \"%nprocshared=4\", is not read: the lines before the route are skipped, so the job would run "
+       "on the default number of processes.  The number of processes is given in the route, NProc=4, or for every "
+       "job by the environment variable MORVA_NPROC.\n"},
+      {"pctother", "%oldchk=old.chk\n# HF/STO-3G\n\nWater\n\n" + water,
+       " Input line 1, \"%oldchk=old.chk\", is not read: the lines before the route are skipped, and a line that "
+       "begins with \"%\" would set nothing.  The settings of a job are keywords of the route: Checkpoint= (the "
+       "checkpoint file), Memory= (the working memory), NProc= (the number of processes).\n"},
+      // A letter after the route's "#", as other programs read it.
+      {"hashp", "#P HF/STO-3G\n\nWater\n\n" + water,
+       " Unrecognized keyword \"P\" in the route: the route begins with \"#\" alone, and the \"P\" after it is read "
+       "as a keyword, which this suite does not have; remove it.  The log's detail is set by Print=N: Print=1 adds "
+       "the CPU-time stamps of the steps and more.\n"},
+      {"hashn", "#n HF/STO-3G\n\nWater\n\n" + water,
+       " Unrecognized keyword \"n\" in the route: the route begins with \"#\" alone, and the \"n\" after it"},
+      {"hasht", "#T HF/STO-3G\n\nWater\n\n" + water, " the \"T\" after it is read as a keyword"},
+      {"hashblank", "# P HF/STO-3G\n\nWater\n\n" + water, " the \"P\" after it is read as a keyword"},
+      // Keywords and options as other programs spell them: the suite's.
+      {"td", "# B3LYP/STO-3G TD=(NStates=5)\n\nWater\n\n" + water,
+       " Unrecognized keyword \"TD=(NStates=5)\" in the route: excited states are TDDFT for a density functional "
+       "and TDHF for HF, and the number of states is their option Roots: TDDFT=(Roots=5).\n"},
+      {"stable", "# HF/STO-3G Stable=Opt\n\nWater\n\n" + water,
+       " Unrecognized keyword \"Stable=Opt\" in the route: the stability analysis is Stability, and "
+       "Stability=Correct follows an instability to a stable wavefunction: write Stability=Correct.\n"},
+      {"intgrid", "# B3LYP/STO-3G Int=UltraFine\n\nWater\n\n" + water,
+       " Unrecognized keyword \"Int=UltraFine\" in the route: the integrals need no keyword, and the integration "
+       "grid of the density functionals is DFTGrid=, a whole number NRad * 1000 + NAng (the default is 75302; "
+       "150974 is finer).\n"},
+      {"m062x", "# M062X/6-31G*\n\nWater\n\n" + water,
+       " Route keyword \"M062X\": the density functionals of this suite are SVWN, BLYP, B3LYP, PBE and PBE0"},
+      {"sp", "# HF/STO-3G SP\n\nWater\n\n" + water,
+       " Unrecognized keyword \"SP\" in the route: a single point, the energy at the geometry given, is what a "
+       "route without a task computes; it needs no keyword: remove SP.\n"},
+      {"allcheck", "# HF/STO-3G Geom=AllCheck Checkpoint=w\n\n",
+       " Unrecognized option \"AllCheck\" of keyword Geom in the route: the molecule of an earlier job is read from "
+       "its checkpoint file with Geom=CheckPoint and Checkpoint=NAME, and the input still holds the title, the "
+       "charge and multiplicity card and a blank line.\n"},
+      // Blanks around the "/" of Method/Basis.
+      {"slashblanks", "# HF / 6-31G*\n\nWater\n\n" + water,
+       " Malformed keyword \"/\" in the route: a method and its basis set are one word, without blanks around the "
+       "\"/\": HF/6-31G*.\n"},
+      {"slashbefore", "# HF /6-31G*\n\nWater\n\n" + water,
+       " Malformed keyword \"/6-31G*\" in the route: a method and its basis set are one word, without blanks "
+       "around the \"/\": HF/6-31G*.\n"},
+      {"slashafter", "# B3LYP/ 6-31G*\n\nWater\n\n" + water,
+       " Malformed keyword \"B3LYP/\" in the route: a method and its basis set are one word, without blanks around "
+       "the \"/\": B3LYP/6-31G*.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

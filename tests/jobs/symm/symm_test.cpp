@@ -99,6 +99,28 @@ TEST_F(SymJob, AGeometryMadeSymmetricIsReportedAndNoSymmKeepsTheInput) {
   EXPECT_EQ(count(steps[2], line), 0) << steps[2];
 }
 
+// The tolerance of the point group holds for the distance between an
+// atom's image and its partner, not for each atom's distance from its
+// symmetric place: water's hydrogens both moved the same way across the C2
+// axis are found C2v at 0.0004 Angstrom, Cs at 0.0005 (the 0.0010 Angstrom
+// between one hydrogen and the other's image, with the shift of the
+// centre, is over the 0.002 bohr), as docs/log.md says.
+TEST_F(SymJob, TheToleranceIsOnTheDistanceOfAnImageFromItsPartner) {
+  const struct {
+    const char *name, *y1, *y2, *group;
+  } cases[] = {{"symoff4", "0.7576", "-0.7568", "C2V     NOp   4"},
+               {"symoff5", "0.7577", "-0.7567", "CS      NOp   2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string log =
+        runinput(c.name,
+                 std::string("# HF/STO-3G Links=(101)\n\nWater off C2v\n\n0 1\nO 0.0 0.0 0.1173\nH 0.0 ") + c.y1 +
+                     " -0.4692\nH 0.0 " + c.y2 + " -0.4692\n\n",
+                 0);
+    EXPECT_EQ(count(log, std::string(" Full point group                 ") + c.group + "\n"), 1) << log;
+  }
+}
+
 // Hydrogen peroxide (C2) from Cartesian coordinates and from the Z-matrix
 // that the generator of link 101 makes of them (its two O-H bonds and two
 // angles sharing one variable each; links/molinput/autozmat/zauto_test.cpp): one
