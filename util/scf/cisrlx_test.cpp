@@ -140,15 +140,16 @@ const double NWFrz[6] = {-75.658092857255, -75.657859988701, -75.658058642858,
 // by the molecule's symmetry.  NWChem's analytic gradient of all orbitals
 // (six decimals, its Z vector converged to 1e-4) lies within 7e-6 of
 // these.
+const Case States[] = {{"water singlet", scffix::CisWat, 0},
+                       {"water triplet", scffix::CisWat, -1},
+                       {"NH2 doublet", scffix::CisNH2, 1},
+                       {"water singlet, frozen core", scffix::CisWat, 0, 1, 0},
+                       {"NH2 doublet, frozen core", scffix::CisNH2, 1, 1, 0},
+                       {"NH2 doublet, frozen core and virtual", scffix::CisNH2, 1, 1, 2}};
+
 TEST(CisRlx, GradientAgainstEnergyDifferencesAndNWChem) {
   TestRwf rwf;
-  const Case cases[] = {{"water singlet", scffix::CisWat, 0},
-                        {"water triplet", scffix::CisWat, -1},
-                        {"NH2 doublet", scffix::CisNH2, 1},
-                        {"water singlet, frozen core", scffix::CisWat, 0, 1, 0},
-                        {"NH2 doublet, frozen core", scffix::CisNH2, 1, 1, 0},
-                        {"NH2 doublet, frozen core and virtual", scffix::CisNH2, 1, 1, 2}};
-  for (const Case& c : cases) {
+  for (const Case& c : States) {
     SCOPED_TRACE(c.name);
     CisRlx r;
     const std::vector<double> g = anagrad(c, r);
@@ -202,15 +203,10 @@ TEST(CisRlx, RelaxedDipoleAgainstFieldDifferences) {
 // The builds from the forms in memory that the Davidson iteration holds
 // (rfxfill): a closed shell's singlet from R1 (2J - K) and R3 alone, a
 // triplet and an open shell from R1, R2 and R3, give the densities and the
-// Z vector of the direct build, with and without frozen orbitals.
+// Z vector of the direct build, for every state of the gradient's table.
 TEST(CisRlx, FromTheFormsInMemory) {
   TestRwf rwf;
-  const Case cases[] = {{"water singlet", scffix::CisWat, 0},
-                        {"water triplet", scffix::CisWat, -1},
-                        {"NH2 doublet", scffix::CisNH2, 1},
-                        {"water singlet, frozen core", scffix::CisWat, 0, 1, 0},
-                        {"NH2 doublet, frozen core and virtual", scffix::CisNH2, 1, 1, 2}};
-  for (const Case& c : cases) {
+  for (const Case& c : States) {
     SCOPED_TRACE(c.name);
     const scffix::Scf w = scf631(c.mol);
     Eigen::VectorXd x;
