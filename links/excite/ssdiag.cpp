@@ -265,10 +265,10 @@ void ssStates(SSRun& r) {
   // densities of 633; any other value is a fresh run.
   r.restartMode = o.IRest >= 1 && o.IRest <= 4 ? o.IRest : 0;
   // The whole matrix rather than the Davidson iteration: a fresh run of the
-  // default block mode (IOp(42) = 0) whose states of a kind reach a
-  // FullShare-th of the states of that kind there are, when its matrices
-  // fit in the memory.  The matrices of a Hartree-Fock kernel come from
-  // the MO integrals, any other from products.
+  // default block mode (IOp(42) = 0) where the whole matrix is expected to
+  // cost no more than the iteration over its roots (FulCheap, dgfull.h),
+  // when its matrices fit in the memory.  The matrices of a Hartree-Fock
+  // kernel come from the MO integrals, any other from products.
   r.statesPerKind = r.spinSel == 0 ? std::abs(r.nStates) / 2 : std::abs(r.nStates);
   r.moWay = !o.DFT && r.frozenOcc == 0 && r.frozenVir == 0;
   // The options of the iteration itself (its start vectors, guess pairs
@@ -276,7 +276,7 @@ void ssStates(SSRun& r) {
   // scaled product of a pure functional) keep it.
   r.wholeMatrix = IOp(42) == 0 && r.restartMode == 0 && r.guessPairs == 0 && !o.DoScal && o.GuessMode == 0 &&
                   o.StateMap <= 0 && o.StabFlag != -3 &&
-                  FullShare * r.statesPerKind >= r.stateSpace / (r.spinSel == 0 ? 2 : 1);
+                  FulCheap(r.stateSpace, r.nRoots);
   if (r.wholeMatrix) {
     int4 ipd = 0, ipf = 0;
     ilsw(2, 2, ipd);
