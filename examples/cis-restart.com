@@ -2,8 +2,10 @@
 ! the first left in the checkpoint file.
 !
 ! Step 1 solves five singlets and keeps its checkpoint file (Checkpoint=),
-! which then holds the orbitals and the CIS states.
-# HF/6-31G* CIS=(Roots=5) Units=AU Checkpoint=cis-restart
+! which then holds the orbitals and the CIS states.  IOp(914/42=3) keeps
+! the Davidson iteration, which link 914 would leave for the whole matrix
+! of so small a molecule, the cheaper road here.
+# HF/6-31G* CIS=(Roots=5) Units=AU Checkpoint=cis-restart IOp(914/42=3)
 
 Water, CIS singlets, the first step
 

@@ -67,7 +67,7 @@ void CISRel(const RelArgs& A, real8* W, wlen LenW) {
   const bool open = A.IUHF != 0;
   // The two-particle density is formed in the free memory at the end: one
   // that does not fit ends the link before the Z vector is sought.
-  const long need = d2count(A.Jk.IPurD, A.Jk.IPurF);
+  const long need = A.TwoPD ? d2count(A.Jk.IPurD, A.Jk.IPurF) : 0;
   if (need > LenW)
     mrverr("CISRel: the two-particle density of the state needs " + std::to_string(need) + " words, more than the " +
            std::to_string(LenW) + " words of memory left: the job needs more memory (Memory=).");
@@ -98,6 +98,13 @@ void CISRel(const RelArgs& A, real8* W, wlen LenW) {
   in.Conv = 1.0e-9;
   in.IPrint = A.IPrint;
   in.Jk = A.Jk;
+  // The forms of a closed shell's singlets (no R2) give 2J - K alone: any
+  // other state takes its J and K apart from the direct build.
+  if (in.Jk.Way == JkWay::InMem && in.Jk.R2 == nullptr && in.ISpin != 0) {
+    in.Jk.Way = JkWay::Direct;
+    in.Jk.R1 = in.Jk.R3 = nullptr;
+    in.Jk.Held = 0;
+  }
   const CisRlx r = cisrlx(in);
   std::printf(" Relaxed density of the state: Z-vector equations converged in %d iterations, largest residual %s.\n",
               r.Res.NIt, fmtD(r.Res.Resid, 10, 3).c_str());
@@ -133,6 +140,7 @@ void CISRel(const RelArgs& A, real8* W, wlen LenW) {
   const std::vector<real8> wp = packs(n, w.data());
   xwrite(IRwW, wp.data(), static_cast<wlen>(wp.size()));
   // The two-particle density for link 703, formed in the free memory.
+  if (!A.TwoPD) return;
   cis2pd(n, A.Jk.IPurD, A.Jk.IPurF, pa.data(), pb.data(), r.PRA.data(), r.PRB.data(), r.DA.data(), r.DB.data(), W);
   xwrite(IRw2PD, W, need);
 }

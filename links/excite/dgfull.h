@@ -13,10 +13,22 @@
 
 namespace mrv {
 
-// A run takes the whole matrix when FullShare times the states it seeks of
-// a kind reach the states of that kind there are: the Davidson
-// iteration's first subspace (four guesses a state) would span the space.
-constexpr long FullShare = 4;
+// The road of the block by its estimated cost, counted in products of the
+// block's matrix with one vector, which make most of either road's time
+// whatever the method (with a functional each product also takes the
+// kernel's quadrature; TDHF and full TDDFT make two, of A+B and A-B, on
+// both roads alike).  The whole matrix takes one product of every basis
+// vector of each kind solved, Space in all (from the MO integrals, a
+// Hartree-Fock kernel's, it costs less: one pass over the integrals and
+// their transformation); the Davidson iteration takes one of each of the
+// NRoots roots it iterates (its first subspace), then those of the roots
+// not yet converged in each later iteration: the two roads' times were
+// equal at 3.2 to 3.7 products a root (bench/README.md, "TDDFT and TDA:
+// the road by its cost"), and DavProds, a little above, keeps a run that
+// asks for fewer states than all from taking longer than one that asks
+// for all.  FulCheap: the whole matrix is expected to cost no more.
+constexpr long DavProds = 4;
+bool FulCheap(long Space, long NRoots);
 
 // The basis of a kind, over vectors of NOVA + NOVB words (alpha part, then
 // beta): Sgn +1 a closed shell's singlets (e_k, e_k)/sqrt2 and -1 its

@@ -55,10 +55,11 @@ ExcOpt excopt(const IOpRec& IOp, bool DFT, real8 FacHFX) {
   else if (o.SpinSel < 1 || o.SpinSel > 3)
     o.Err = "Spin selection IOp(48)=" + std::to_string(IOp(l914::Spin)) +
             " is none of 1 (singlets), 2 (singlets and triplets) and 3 (triplets).";
-  else if (o.IRelax != 0 && o.IRelax != 1)
-    o.Err = "Relaxed-density option IOp(18)=" + std::to_string(IOp(l914::Relax)) + " is neither 0 nor 1.";
-  else if (o.IRelax == 1 && (o.DoStab || o.DoRPA || o.DFT))
-    o.Err = "The relaxed density IOp(18)=1 is for the CIS states of a Hartree-Fock reference only.";
+  else if (o.IRelax < 0 || o.IRelax > 2)
+    o.Err = "Relaxed-density option IOp(18)=" + std::to_string(IOp(l914::Relax)) + " is none of 0, 1 and 2.";
+  else if (o.IRelax != 0 && (o.DoStab || o.DoRPA || o.DFT))
+    o.Err = "The relaxed density IOp(18)=" + std::to_string(o.IRelax) +
+            " is for the CIS states of a Hartree-Fock reference only.";
   else if (std::abs(o.IMP2) == 1 && (o.DFT || o.DoRPA || o.DoStab))
     o.Err = "The CIS-MP2 correction (IOp(23)=" + std::to_string(o.IMP2) + ") is for CI-singles states alone.";
   else if (o.DFT && o.IGrad != 0)

@@ -21,7 +21,8 @@ struct ExcOpt {
   int4 IWind = 0;      // IOp(10): orbital window (iniorb), above 1 the full MO files
   int4 IGrad = 0;      // IOp(15): densities and gradient terms of the requested root
   bool GrdFlg = false;  // IOp(10) > 0 or IOp(15) = 2
-  int4 IRelax = 0;     // IOp(18) = 1: the relaxed density of the requested root for its forces (CISRel)
+  int4 IRelax = 0;     // IOp(18): the relaxed density of the requested root (CISRel), 1 with the
+                       // two-particle density for link 703, 2 without it (the polarizability)
   int4 IDir = 0;       // IOp(16): AO integrals (0 automatic, -6 in memory demanded, -3 forbidden, other
                        // values recomputed directly)
   // On several processes the in-memory forms are filled and kept by the job's

@@ -149,13 +149,24 @@ TEST(ExcOpt, RefusedValues) {
   iop(48) = 0;
   iop(9) = -2;
   EXPECT_EQ(excopt(iop, false, 0).Err, "Convergence threshold IOp(9)=-2 is negative.");
-  // The relaxed density: 0 or 1, and for CIS states of Hartree-Fock alone.
+  // The relaxed density: 0, 1 (with the two-particle density) or 2 (without
+  // it), and for CIS states of Hartree-Fock alone.
   iop(9) = 0;
-  iop(18) = 1;
-  EXPECT_EQ(excopt(iop, false, 0).Err, "");
-  EXPECT_EQ(excopt(iop, false, 0).IRelax, 1);
+  for (int v : {1, 2}) {
+    iop(18) = v;
+    EXPECT_EQ(excopt(iop, false, 0).Err, "");
+    EXPECT_EQ(excopt(iop, false, 0).IRelax, v);
+  }
+  for (int v : {3, -1}) {
+    iop(18) = v;
+    EXPECT_EQ(excopt(iop, false, 0).Err,
+              "Relaxed-density option IOp(18)=" + std::to_string(v) + " is none of 0, 1 and 2.");
+  }
   iop(18) = 2;
-  EXPECT_EQ(excopt(iop, false, 0).Err, "Relaxed-density option IOp(18)=2 is neither 0 nor 1.");
+  iop(70) = 1;
+  EXPECT_EQ(excopt(iop, false, 0).Err,
+            "The relaxed density IOp(18)=2 is for the CIS states of a Hartree-Fock reference only.");
+  iop(70) = 0;
   iop(18) = 1;
   const std::string only = "The relaxed density IOp(18)=1 is for the CIS states of a Hartree-Fock reference only.";
   iop(70) = 1;  // TDHF

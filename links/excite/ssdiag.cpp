@@ -43,6 +43,7 @@
 #include "util/dft/getdft.h"
 #include "util/input/ffread.h"
 #include "util/ints/cvbas.h"
+#include "util/ints/d2walk.h"
 #include "util/job/chainx.h"
 #include "util/molecule/getnop.h"
 #include "util/molecule/phycon.h"
@@ -138,6 +139,12 @@ struct SSRun {
   int4 nWant = 0;
   int4 rootSpin = -1;   // the spin of the requested root, from the report
   bool stable = false;  // the stability analysis found the wavefunction stable
+
+  // The forms in memory of the products (ssProdForms): their words at the
+  // top of the free memory (0: none held) and, on several processes, their
+  // private mapping and processes.
+  long formWords = 0;
+  JkHeld forms;
 
   real8* freeMem() const { return X + freeStart - 1; }
 };
@@ -258,10 +265,10 @@ void ssStates(SSRun& r) {
   // densities of 633; any other value is a fresh run.
   r.restartMode = o.IRest >= 1 && o.IRest <= 4 ? o.IRest : 0;
   // The whole matrix rather than the Davidson iteration: a fresh run of the
-  // default block mode (IOp(42) = 0) whose states of a kind reach a
-  // FullShare-th of the states of that kind there are, when its matrices
-  // fit in the memory.  The matrices of a Hartree-Fock kernel come from
-  // the MO integrals, any other from products.
+  // default block mode (IOp(42) = 0) where the whole matrix is expected to
+  // cost no more than the iteration over its roots (FulCheap, dgfull.h),
+  // when its matrices fit in the memory.  The matrices of a Hartree-Fock
+  // kernel come from the MO integrals, any other from products.
   r.statesPerKind = r.spinSel == 0 ? std::abs(r.nStates) / 2 : std::abs(r.nStates);
   r.moWay = !o.DFT && r.frozenOcc == 0 && r.frozenVir == 0;
   // The options of the iteration itself (its start vectors, guess pairs
@@ -269,7 +276,7 @@ void ssStates(SSRun& r) {
   // scaled product of a pure functional) keep it.
   r.wholeMatrix = IOp(42) == 0 && r.restartMode == 0 && r.guessPairs == 0 && !o.DoScal && o.GuessMode == 0 &&
                   o.StateMap <= 0 && o.StabFlag != -3 &&
-                  FullShare * r.statesPerKind >= r.stateSpace / (r.spinSel == 0 ? 2 : 1);
+                  FulCheap(r.stateSpace, r.nRoots);
   if (r.wholeMatrix) {
     int4 ipd = 0, ipf = 0;
     ilsw(2, 2, ipd);
@@ -650,10 +657,32 @@ long ssProdForms(SSRun& r, JkHeld& Own) {
   return need;
 }
 
+// The forms of the products given back: the later steps recompute what
+// they need.
+void ssFormsBack(SSRun& r) {
+  if (r.formWords == 0) return;
+  r.forms.drop();
+  r.freeLen += r.formWords;
+  r.formWords = 0;
+  r.aabb.Jk.Way = JkWay::Direct;
+  r.aabb.Jk.R1 = r.aabb.Jk.R2 = r.aabb.Jk.R3 = nullptr;
+  r.aabb.Jk.Held = 0;
+}
+
+// Whether the forms stay for the requested state's gradient terms and
+// relaxed density (ssStateTerms), whose products (the Z vector's above
+// all) they then give as they gave the iteration's: when those steps run,
+// and when the two-particle density that link 703 reads (IOp(18) = 1)
+// still fits beside them in the free memory.
+bool ssFormsKept(const SSRun& r) {
+  const ExcOpt& o = r.opt;
+  if (r.formWords == 0 || (o.IGrad == 0 && o.IRelax == 0)) return false;
+  return o.IRelax != 1 || d2count(r.aabb.Jk.IPurD, r.aabb.Jk.IPurF) <= r.freeLen;
+}
+
 // The <AA,BB> block solved, by the whole matrix or the iteration.
 void ssSolveSameSpin(SSRun& r) {
-  JkHeld own;
-  const long forms = ssProdForms(r, own);
+  r.formWords = ssProdForms(r, r.forms);
   if (r.wholeMatrix)
     DgFull(r.aabb, r.moWay, r.statesPerKind, r.nRoots, r.head, r.freeMem(), r.freeLen);
   else
@@ -671,14 +700,9 @@ void ssSolveSameSpin(SSRun& r) {
       std::printf(" %ld states of equal energy and mixed spin separated into singlets and triplets.\n", n);
     }
   }
-  // The forms are given back to the later steps, which recompute what
-  // they need.
-  if (forms > 0) {
-    r.freeLen += forms;
-    r.aabb.Jk.Way = JkWay::Direct;
-    r.aabb.Jk.R1 = r.aabb.Jk.R2 = r.aabb.Jk.R3 = nullptr;
-    r.aabb.Jk.Held = 0;
-  }
+  // The forms are given back unless the requested state's terms take
+  // their products from them.
+  if (!ssFormsKept(r)) ssFormsBack(r);
 }
 
 // The <AA,BB> states reported and checked against the requested state,
@@ -779,27 +803,32 @@ void ssStateTerms(SSRun& r) {
     g.StSpin = r.rootSpin;
     g.Win = TFWin{r.occA, r.virA, r.occB, r.virB, r.orb(3)};
     g.Orb = &r.window;
+    // The state's AO matrices from the iteration's forms where they are
+    // kept, else recomputed.
     g.Jk = r.aabb.Jk;
-    g.Jk.Way = JkWay::Direct;  // the state's AO matrices are recomputed
+    if (g.Jk.Way != JkWay::InMem) g.Jk.Way = JkWay::Direct;
     g.IntMod = r.intMod;
     g.Mat = &r.mat;
     int4 nsing = 0;
     CISGrd(g, nsing, r.freeMem(), r.freeLen);
     tstamp(1, "After CISGrd");
   }
-  if (o.IRelax == 1) {
+  if (o.IRelax != 0) {
     // The relaxed density of the requested root and what the gradient
-    // links read for its forces (603, 571, 602).
+    // links read for its forces (603, 571; 602 for link 703 with IOp(18)
+    // = 1, not on the polarizability's road, IOp(18) = 2).
     RelArgs rel;
     rel.IUHF = r.shellKind;
     rel.NAE = Mol.NAE, rel.NBE = Mol.NBE, rel.NBasis = r.nBasis, rel.NBsUse = Mol.NBsUse;
     rel.NOccA = r.occA, rel.NVirA = r.virA, rel.NOccB = r.occB, rel.NVirB = r.virB;
     rel.IPrint = o.IPrint;
     rel.Jk = r.aabb.Jk;
-    rel.Jk.Way = JkWay::Direct;
+    if (rel.Jk.Way != JkWay::InMem) rel.Jk.Way = JkWay::Direct;
+    rel.TwoPD = o.IRelax == 1;
     CISRel(rel, r.freeMem(), r.freeLen);
     tstamp(1, "After CISRel");
   }
+  ssFormsBack(r);
 }
 
 // The spin-flip blocks: <AB> (alpha occupied to beta virtual), then <BA>,

@@ -861,7 +861,7 @@ const std::vector<KwEntry>& kwtab() {
       // sets l1014::Method).  Both trace with the dipole integrals (518).
       {.name = "Polar",
        .links = {1014},
-       .iops = {{l302::Dipole, 1}, {l914::Conver, 8}, {l914::GradTerms, 2}, {l914::Relax, 1}, {l1014::Degrees, 10}},
+       .iops = {{l302::Dipole, 1}, {l914::Conver, 8}, {l914::GradTerms, 2}, {l914::Relax, 2}, {l1014::Degrees, 10}},
        .help = "the static polarizability (bohr**3), analytic, and the dipole: of the Hartree-Fock (RHF or UHF) "
                "ground state, or with CIS of the requested excited state, its relaxed response included; with "
                "ONIOM that of the layered model (docs/excitederiv.md, docs/oniom.md)"},

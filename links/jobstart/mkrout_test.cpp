@@ -165,11 +165,12 @@ TEST(Route, KeywordsGiveLinksAndOptions) {
        {{914, 8, 2}, {914, 9, 8}, {914, 15, 1}, {914, 18, 1}, {701, 12, 6}, {703, 13, 2}}},
       {"# UHF/6-31G* Gradient CIS", {101, 301, 302, 401, 502, 914, 701, 703, 716}, {{914, 8, 0}, {914, 18, 1}}},
       // Polar: the polarizability of a CIS state (link 1014's method 0,
-      // CIS) or, without CIS, that of the SCF (method 1), both with the
-      // dipole integrals and the field degrees alone.
+      // CIS; link 914's relaxed density without the two-particle density
+      // that only link 703 reads) or, without CIS, that of the SCF (method
+      // 1), both with the dipole integrals and the field degrees alone.
       {"# CIS(Root=1)/6-31G* Polar",
        {101, 301, 302, 401, 502, 914, 1014},
-       {{1014, 12, 0}, {1014, 13, 10}, {302, 44, 1}, {914, 18, 1}}},
+       {{1014, 12, 0}, {1014, 13, 10}, {302, 44, 1}, {914, 18, 2}}},
       {"# UHF/6-31G* Polar", {101, 301, 302, 401, 502, 1014}, {{1014, 12, 1}, {1014, 13, 10}, {302, 44, 1}}},
       // The state of link 1014 is link 914's requested one.
       {"# CIS=(Root=3,Singlets,Triplets)/6-31G* Polar",

@@ -61,6 +61,36 @@ void jk(const JkReq& Base, const std::vector<Mat>& D, int Herm, std::vector<Mat>
   }
 }
 
+// G_k = J(D_a) + J(D_b) - K(D_k) of each pair (D_a, D_b) = (D[2p], D[2p+1]),
+// into G[2p + k].  Same: every pair has equal halves (a closed-shell
+// singlet's densities), whose G is the G form of the alpha one, 2 J(D) -
+// K(D), a request of half the densities that the forms of a closed shell's
+// singlets (R1 and R3, no R2) serve too; otherwise J and K apart.
+std::vector<Mat> gpairs(const JkReq& Base, const std::vector<Mat>& D, int Herm, bool Same) {
+  const long n = D[0].rows(), nsq = n * n;
+  const std::size_t np = D.size() / 2;
+  std::vector<Mat> G(D.size());
+  if (Same) {
+    std::vector<real8> p(np * nsq), g(np * nsq);
+    for (std::size_t q = 0; q < np; ++q) std::copy(D[2 * q].data(), D[2 * q].data() + nsq, p.begin() + q * nsq);
+    JkReq r = Base;
+    r.Form = JkForm::G;
+    r.ISpin = 0;
+    r.NDen = static_cast<int>(np);
+    r.P = p.data();
+    r.Herm = Herm;
+    r.Packed = false;
+    jkserve(r, g.data(), nullptr);
+    for (std::size_t q = 0; q < np; ++q) G[2 * q] = G[2 * q + 1] = CMap(g.data() + q * nsq, n, n);
+    return G;
+  }
+  std::vector<Mat> J, K;
+  jk(Base, D, Herm, J, K);
+  for (std::size_t q = 0; q < np; ++q)
+    for (std::size_t k = 0; k < 2; ++k) G[2 * q + k] = J[2 * q] + J[2 * q + 1] - K[2 * q + k];
+  return G;
+}
+
 Mat sym(const Mat& M) { return 0.5 * (M + M.transpose()); }
 
 }  // namespace
@@ -110,10 +140,11 @@ CisRlx cisrlx(const CisRlxIn& In) {
     tvv[k] = t.X * t.X.transpose();
     dd[2 + k] = co * too[k] * co.transpose() + cv * tvv[k] * cv.transpose();
   }
-  std::vector<Mat> J, K;
-  jk(In.Jk, frz ? std::vector<Mat>(dd.begin(), dd.begin() + 2) : dd, JkNon, J, K);
+  // A closed-shell singlet's densities are the same for both spins.
+  const bool same = In.ISpin == 0;
+  const std::vector<Mat> G = gpairs(In.Jk, frz ? std::vector<Mat>(dd.begin(), dd.begin() + 2) : dd, JkNon, same);
   Mat g[2], gt[2];
-  for (int k = 0; k < 2; ++k) g[k] = s[k].C.transpose() * (J[0] + J[1] - K[k]) * s[k].C;
+  for (int k = 0; k < 2; ++k) g[k] = s[k].C.transpose() * G[k] * s[k].C;
   // The frozen-active blocks: the rotation of frozen orbital k into active
   // orbital j changes the excitation energy by 2 sum_a x_aj g_ak (occupied)
   // or 2 sum_i x_ji g_ki (virtual), the Fock matrix by (e_k - e_j) times
@@ -143,11 +174,10 @@ CisRlx cisrlx(const CisRlxIn& In) {
     pf[k] = co * to * co.transpose() + cv * tv * cv.transpose();
   }
   if (frz) {
-    std::vector<Mat> jt, kt;
-    jk(In.Jk, pf, JkSym, jt, kt);
-    for (int k = 0; k < 2; ++k) gt[k] = s[k].C.transpose() * (jt[0] + jt[1] - kt[k]) * s[k].C;
+    const std::vector<Mat> gf = gpairs(In.Jk, pf, JkSym, same);
+    for (int k = 0; k < 2; ++k) gt[k] = s[k].C.transpose() * gf[k] * s[k].C;
   } else {
-    for (int k = 0; k < 2; ++k) gt[k] = s[k].C.transpose() * (J[2] + J[3] - K[2 + k]) * s[k].C;
+    for (int k = 0; k < 2; ++k) gt[k] = s[k].C.transpose() * G[2 + k] * s[k].C;
   }
 
   // The right-hand sides and the Z vector.
@@ -191,14 +221,13 @@ CisRlx cisrlx(const CisRlxIn& In) {
     const Mat dz = cv * zk[k] * co.transpose();
     zs[k] = dz + dz.transpose();
   }
-  std::vector<Mat> jz, kz;
-  jk(In.Jk, zs, JkSym, jz, kz);
+  const std::vector<Mat> gzs = gpairs(In.Jk, zs, JkSym, same);
   Mat pr[2], w[2];
   for (int k = 0; k < 2; ++k) {
     const SpinIn& t = s[k];
     const int no = t.NO, nv = t.NV;
     pr[k] = (frz ? pf[k] : dd[2 + k]) + 0.5 * zs[k];
-    const Mat gz = t.C.transpose() * (jz[0] + jz[1] - kz[k]) * t.C;
+    const Mat gz = t.C.transpose() * gzs[k] * t.C;
     const Mat eo = t.E.head(no).asDiagonal(), ev = t.E.tail(nv).asDiagonal();
     const Mat gvo = g[k].block(no, 0, nv, no);  // g_ai
     Mat wm = Mat::Zero(no + nv, no + nv);

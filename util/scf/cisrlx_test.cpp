@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "testing/errcapt.h"
 #include "testing/intfix.h"
 #include "testing/testrwf.h"
+#include "util/basis/basisset.h"
+#include "util/fock/jkfill.h"
+#include "util/fock/prmraf.h"
 #include "util/ints/interi.h"
 #include "util/scf/scffix.h"
 
@@ -41,7 +45,8 @@ double ecis(const Mol3& M, const Case& C, const double* Field = nullptr) {
   return w.E + scffix::lowcis(w, C.ispin, C.nfc, C.nfv).first;
 }
 
-CisRlx relax(const scffix::Scf& W, const Case& C, Eigen::VectorXd& X) {
+// Jk: the Coulomb and exchange builds (null: direct).
+CisRlx relax(const scffix::Scf& W, const Case& C, Eigen::VectorXd& X, const JkReq* Jk = nullptr) {
   X = scffix::lowcis(W, C.ispin, C.nfc, C.nfv).second;
   CisRlxIn in;
   in.ISpin = C.ispin;
@@ -52,6 +57,7 @@ CisRlx relax(const scffix::Scf& W, const Case& C, Eigen::VectorXd& X) {
   in.XA = X.data();
   in.XB = X.data() + static_cast<long>(W.NA - C.nfc) * (W.N - W.NA - C.nfv);
   in.Conv = 1.0e-10;
+  if (Jk != nullptr) in.Jk = *Jk;
   in.Jk.IPurD = W.PurD;
   in.Jk.IPurF = W.PurF;
   in.Jk.Thr = 1.0e-16;
@@ -134,15 +140,16 @@ const double NWFrz[6] = {-75.658092857255, -75.657859988701, -75.658058642858,
 // by the molecule's symmetry.  NWChem's analytic gradient of all orbitals
 // (six decimals, its Z vector converged to 1e-4) lies within 7e-6 of
 // these.
+const Case States[] = {{"water singlet", scffix::CisWat, 0},
+                       {"water triplet", scffix::CisWat, -1},
+                       {"NH2 doublet", scffix::CisNH2, 1},
+                       {"water singlet, frozen core", scffix::CisWat, 0, 1, 0},
+                       {"NH2 doublet, frozen core", scffix::CisNH2, 1, 1, 0},
+                       {"NH2 doublet, frozen core and virtual", scffix::CisNH2, 1, 1, 2}};
+
 TEST(CisRlx, GradientAgainstEnergyDifferencesAndNWChem) {
   TestRwf rwf;
-  const Case cases[] = {{"water singlet", scffix::CisWat, 0},
-                        {"water triplet", scffix::CisWat, -1},
-                        {"NH2 doublet", scffix::CisNH2, 1},
-                        {"water singlet, frozen core", scffix::CisWat, 0, 1, 0},
-                        {"NH2 doublet, frozen core", scffix::CisNH2, 1, 1, 0},
-                        {"NH2 doublet, frozen core and virtual", scffix::CisNH2, 1, 1, 2}};
-  for (const Case& c : cases) {
+  for (const Case& c : States) {
     SCOPED_TRACE(c.name);
     CisRlx r;
     const std::vector<double> g = anagrad(c, r);
@@ -190,6 +197,46 @@ TEST(CisRlx, RelaxedDipoleAgainstFieldDifferences) {
     }
     // The unrelaxed density alone misses the orbital response.
     EXPECT_GT(worst, 1e-3);
+  }
+}
+
+// The builds from the forms in memory that the Davidson iteration holds
+// (rfxfill): a closed shell's singlet from R1 (2J - K) and R3 alone, a
+// triplet and an open shell from R1, R2 and R3, give the densities and the
+// Z vector of the direct build, for every state of the gradient's table.
+TEST(CisRlx, FromTheFormsInMemory) {
+  TestRwf rwf;
+  for (const Case& c : States) {
+    SCOPED_TRACE(c.name);
+    const scffix::Scf w = scf631(c.mol);
+    Eigen::VectorXd x;
+    const CisRlx d = relax(w, c, x);
+    const int n6 = getnb6();
+    const bool jmk = c.ispin == 0;
+    const int nf = jmk ? 2 : 3;
+    std::vector<double> mem(nf * rflen(-2, n6));
+    JkHeld held;
+    JkReq jk;
+    real8 *r1 = nullptr, *r2 = nullptr, *r3 = nullptr;
+    rfxfill(mem.data(), w.PurD, w.PurF, n6, nf, jmk, 1.0, false, held, r1, r2, r3);
+    jk.Way = JkWay::InMem;
+    jk.IForm = -2;
+    jk.Cart = true;
+    jk.R1 = r1, jk.R2 = r2, jk.R3 = r3;
+    jk.RXFac = 1.0;
+    const CisRlx m = relax(w, c, x, &jk);
+    EXPECT_TRUE(m.Res.Conv);
+    auto far = [](const std::vector<double>& A, const std::vector<double>& B) {
+      double t = A.size() == B.size() ? 0.0 : 1.0;
+      for (std::size_t k = 0; k < std::min(A.size(), B.size()); ++k) t = std::max(t, std::abs(A[k] - B[k]));
+      return t;
+    };
+    EXPECT_LT(far(m.Z, d.Z), 1e-9);
+    EXPECT_LT(far(m.PRA, d.PRA), 1e-9);
+    EXPECT_LT(far(m.PRB, d.PRB), 1e-9);
+    EXPECT_LT(far(m.WA, d.WA), 1e-9);
+    EXPECT_LT(far(m.WB, d.WB), 1e-9);
+    EXPECT_LT(far(m.DA, d.DA), 1e-12);
   }
 }
 

@@ -18,8 +18,9 @@ constexpr IOpId Conver{914, 9};
 // The densities and gradient terms of the requested state: 1 for its
 // forces (CIS with Gradient), 2 also its AO product, file 667 (Freq, Polar).
 constexpr IOpId GradTerms{914, 15};
-// 1: the relaxed density of the requested state (CIS with Gradient, Freq,
-// Polar).
+// The relaxed density of the requested state: 1 with its two-particle
+// density, which link 703 contracts (CIS with Gradient, Freq); 2 without
+// it (Polar, whose road runs no link 703).
 constexpr IOpId Relax{914, 18};
 // 1: the CIS-MP2 correction of the requested state (CIS=MP2).
 constexpr IOpId MP2{914, 23};

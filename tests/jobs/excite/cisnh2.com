@@ -1,4 +1,4 @@
-# UHF/6-31G* CIS=(Roots=6) Units=AU SCF=Converge=10 IOp(914/9=8) IOp(914/33=1)
+# UHF/6-31G* CIS=(Roots=6) Units=AU SCF=Converge=10 IOp(914/9=8) IOp(914/33=1) IOp(914/42=3)
 
 NH2 doublet 6-31G*, unrestricted CIS
 

@@ -8,7 +8,7 @@ H 0.0  1.427624 -0.890370
 H 0.0 -1.427624 -0.890370
 
 --LINK1--
-# HF/STO-3G CIS=(Roots=2) Units=AU IOp(914/33=5)
+# HF/STO-3G CIS=(Roots=2) Units=AU IOp(914/33=5) IOp(914/42=3)
 
 Water STO-3G, CIS through the AO basis at print level 5: guesses, AO matrices and products
 
@@ -18,7 +18,7 @@ H 0.0  1.427624 -0.890370
 H 0.0 -1.427624 -0.890370
 
 --LINK1--
-# UHF/STO-3G CIS=(Roots=1) Units=AU IOp(914/33=5)
+# UHF/STO-3G CIS=(Roots=1) Units=AU IOp(914/33=5) IOp(914/42=3)
 
 NH2 STO-3G, UHF CIS at print level 5: both spins' guesses, matrices and densities
 

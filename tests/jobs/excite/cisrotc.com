@@ -1,4 +1,4 @@
-# UHF/cc-pVDZ CIS=(Roots=3) SCF=Converge=10 Checkpoint=cisrotc IOp(914/9=8) IOp(914/33=1)
+# UHF/cc-pVDZ CIS=(Roots=3) SCF=Converge=10 Checkpoint=cisrotc IOp(914/9=8) IOp(914/33=1) IOp(914/42=3)
 
 CH3 radical, UHF CIS states over degenerate orbitals, the first step
 

@@ -1,4 +1,4 @@
-# HF/cc-pVDZ CIS=(Roots=3,Singlets) SCF=Converge=10 Checkpoint=cisrotl IOp(914/9=8) IOp(914/33=1)
+# HF/cc-pVDZ CIS=(Roots=3,Singlets) SCF=Converge=10 Checkpoint=cisrotl IOp(914/9=8) IOp(914/33=1) IOp(914/42=3)
 
 LiH, CIS singlets over its degenerate pi orbitals, the first step
 

@@ -1,4 +1,4 @@
-# HF/6-31G* CIS=(Roots=5,Singlets,Triplets) Units=AU SCF=(Converge=10,Conventional) IOp(914/9=8) IOp(914/33=1)
+# HF/6-31G* CIS=(Roots=5,Singlets,Triplets) Units=AU SCF=(Converge=10,Conventional) IOp(914/9=8) IOp(914/33=1) IOp(914/42=3)
 
 Water 6-31G*, CIS singlets and triplets, integrals stored
 

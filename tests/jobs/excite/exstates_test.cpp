@@ -91,6 +91,10 @@ TEST_F(ExStatesJob, EveryStateAskedForAgainstNWChem) {
       {"tdb3all", -75.312704641139, 1e-6, TddftWatSto, 1, "TDDFT",
        " The whole matrix of the singlets, order 10, diagonalised (from the products of its basis vectors)."},
       {"tdb3alld", -75.312704641139, 1e-6, TddftWatSto, 1, "TDDFT", " Iteration     1 Dimension    10"},
+      // Two of the ten: the whole matrix costs ten products, the Davidson
+      // iteration over its eight roots more.
+      {"tdb3r2", -75.312704641139, 1e-6, first(TddftWatSto, 2), 1, "TDDFT",
+       " The whole matrix of the singlets, order 10, diagonalised (from the products of its basis vectors)."},
       // More states asked for than there are: all there are, and a line.
       {"tdhfcap", -74.963148388334, 1e-8, TdhfWatSto, 1, "RPA",
        " Only 10 singlet states exist in the excitation space: 12 asked for, all 10 solved."},
