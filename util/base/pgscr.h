@@ -51,8 +51,8 @@ void pgfill(double* P, long N, bool Huge = false);
 // cleared and takes no memory.  Huge: the range (private memory) is
 // offered transparent huge pages where the system gives them on request,
 // so that only the 2 MB stretches left wholly unwritten take nothing (on
-// a virtual machine the first touch of each small page costs about as
-// much as clearing it); otherwise it is asked for base pages, so that a
+// a virtual machine the first touch of each base page costs more than
+// the empty ones save); otherwise it is asked for base pages, so that a
 // write takes one 4 KB page, not 2 MB, whatever the system's setting.
 // Where the system refuses to give a page back, the words are cleared by
 // writes instead.
