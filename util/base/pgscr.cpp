@@ -45,6 +45,26 @@ void pgfill(double* P, long N, bool Huge) {
 #endif
 }
 
+void pgzero(double* P, long N, bool Huge) {
+  if (P == nullptr || N <= 0) return;
+  const auto pg = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto b = reinterpret_cast<std::uintptr_t>(P), e = reinterpret_cast<std::uintptr_t>(P + N);
+  const std::uintptr_t a0 = (b + pg - 1) / pg * pg, a1 = e / pg * pg;
+  if (a1 <= a0) {
+    std::fill(P, P + N, 0.0);
+    return;
+  }
+  std::fill(P, reinterpret_cast<double*>(a0), 0.0);
+  std::fill(reinterpret_cast<double*>(a1), P + N, 0.0);
+  void* a = reinterpret_cast<void*>(a0);
+  const std::size_t len = a1 - a0;
+  ::madvise(a, len, Huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+  // Shared memory keeps its pages under a mapping given back: they are
+  // removed from it instead (private memory refuses that).
+  if (::madvise(a, len, MADV_REMOVE) != 0 && ::madvise(a, len, MADV_DONTNEED) != 0)
+    std::fill(reinterpret_cast<double*>(a0), reinterpret_cast<double*>(a1), 0.0);
+}
+
 void pgcopy(double* To, const double* From, long N) {
   long done = 0;
   const pid_t me = ::getpid();

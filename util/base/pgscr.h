@@ -42,6 +42,22 @@ class PgScr {
 // per 2 MB.
 void pgfill(double* P, long N, bool Huge = false);
 
+// Makes N words at P read as zeros with no memory under their whole
+// pages, for a store that is about to be written sparsely and whose words
+// left unwritten are to read as zeros: the whole pages go back to the
+// system (private memory given back, shared memory's pages removed) and
+// the words on the partial pages at either end are cleared.  A page that
+// is only read afterwards is the system's page of zeros: it is never
+// cleared and takes no memory.  Huge: the range (private memory) is
+// offered transparent huge pages where the system gives them on request,
+// so that only the 2 MB stretches left wholly unwritten take nothing (on
+// a virtual machine the first touch of each base page costs more than
+// the empty ones save); otherwise it is asked for base pages, so that a
+// write takes one 4 KB page, not 2 MB, whatever the system's setting.
+// Where the system refuses to give a page back, the words are cleared by
+// writes instead.
+void pgzero(double* P, long N, bool Huge = false);
+
 // Copies N words from From to To (not overlapping) through the kernel,
 // which reads the pages of From without entering them one by one in this
 // process's page tables: for pages that other processes wrote and this one

@@ -55,5 +55,52 @@ TEST(PgCopy, ReadsSharedPagesAnotherProcessWrote) {
   ::munmap(p, bytes);
 }
 
+// Pages of the range [P, P + Len) that are in memory (mincore).
+long resident(const void* P, std::size_t Len) {
+  const std::size_t pg = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> in((Len + pg - 1) / pg);
+  if (::mincore(const_cast<void*>(P), Len, in.data()) != 0) return -1;
+  long n = 0;
+  for (unsigned char c : in) n += c & 1;
+  return n;
+}
+
+// The words of the range read as zeros, those beside it are kept, and its
+// whole pages are given back, in private and in shared memory, for ranges
+// that start and end inside pages, within one page, and empty.  A word
+// written afterwards takes one base page, not a huge one, though the
+// mapping had asked for huge pages.
+TEST(PgZero, GivesBackTheWholePagesAndClearsTheEnds) {
+  const long pw = ::sysconf(_SC_PAGESIZE) / static_cast<long>(sizeof(double));
+  constexpr long N = 3 << 18;  // 6 MB: whole huge pages in it
+  const std::size_t bytes = N * sizeof(double);
+  for (int flags : {MAP_PRIVATE | MAP_ANONYMOUS, MAP_SHARED | MAP_ANONYMOUS}) {
+    for (auto [first, n] : {std::pair<long, long>{0, N}, {3, N - 5}, {pw + 1, 7}, {5, 0}, {pw - 2, 2 * pw + 9}}) {
+      SCOPED_TRACE(testing::Message() << (flags & MAP_SHARED ? "shared " : "private ") << first << " " << n);
+      void* m = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, flags, -1, 0);
+      ASSERT_NE(m, MAP_FAILED);
+      ::madvise(m, bytes, MADV_HUGEPAGE);
+      auto* x = static_cast<double*>(m);
+      for (long i = 0; i < N; ++i) x[i] = 1.0 + static_cast<double>(i % 977);
+      pgzero(x + first, n);
+      for (long i = 0; i < N; ++i)
+        ASSERT_EQ(x[i], i >= first && i < first + n ? 0.0 : 1.0 + static_cast<double>(i % 977)) << i;
+      // The pages wholly inside the range are not in memory until written
+      // (reading them above mapped the system's page of zeros, which
+      // mincore counts for private memory: given back again to look).
+      const long w0 = (first + pw - 1) / pw, w1 = (first + n) / pw;
+      if (w1 - w0 > 2) {
+        pgzero(x + w0 * pw, (w1 - w0) * pw);
+        EXPECT_EQ(resident(x + w0 * pw, (w1 - w0) * pw * sizeof(double)), 0);
+        const long mid = (w0 + w1) / 2 * pw;
+        x[mid + 3] = 2.5;
+        EXPECT_EQ(resident(x + w0 * pw, (w1 - w0) * pw * sizeof(double)), 1);
+        EXPECT_EQ(x[mid + 2], 0.0);
+      }
+      ::munmap(m, bytes);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mrv

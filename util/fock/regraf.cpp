@@ -1,5 +1,7 @@
 #include "util/fock/regraf.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace mrv {
@@ -15,9 +17,10 @@ void cansq(long T, real8* R) {
     for (long kl = 1; kl < ij; ++kl) R[(kl - 1) * T + ij - 1] = R[(ij - 1) * T + kl - 1];
 }
 
-}  // namespace
-
-void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac, real8* R3, long First) {
+// regrafi; Zeroed: the sets whose three integrals are all positive zeros
+// (every bit clear) are left as they are.
+template <bool Zeroed>
+void regrafr(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac, real8* R3, long First) {
   const bool two = NForm == 2 && R2 != nullptr;
   const real8 q = 0.25 * XFac;
   // Every canonical element belongs to one set of four indices i >= j >= k >=
@@ -33,6 +36,12 @@ void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFa
   auto set = [&](long p1, long p2, long p3) {
     p1 -= First, p2 -= First, p3 -= First;
     const real8 x1 = R1[p1], x2 = R1[p2], x3 = R1[p3];
+    // Their forms are positive zeros as well (x - q (y + z) and the sums
+    // and differences of zeros), which R1 holds and R2 and R3 already read
+    // as: nothing is written, and pages of such sets alone stay untouched.
+    if constexpr (Zeroed)
+      if ((std::bit_cast<std::uint64_t>(x1) | std::bit_cast<std::uint64_t>(x2) | std::bit_cast<std::uint64_t>(x3)) == 0)
+        return;
     R1[p1] = x1 - q * (x2 + x3);
     R1[p2] = x2 - q * (x1 + x3);
     R1[p3] = x3 - q * (x1 + x2);
@@ -66,6 +75,16 @@ void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFa
       }
     }
   }
+}
+
+}  // namespace
+
+void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac, real8* R3, long First,
+             bool Zeroed) {
+  if (Zeroed)
+    regrafr<true>(NForm, NB6, R1, R2, I0, I1, XFac, R3, First);
+  else
+    regrafr<false>(NForm, NB6, R1, R2, I0, I1, XFac, R3, First);
 }
 
 void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2, real8 XFac, real8* R3) {

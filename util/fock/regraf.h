@@ -34,7 +34,11 @@ void regraf(int IForm, int NForm, int NB6, real8* R1, real8* R2, real8 XFac = 1.
 // other range reads or writes, so that ranges may be done on different
 // processes.  regraf with IForm -2 is the range 0 to NB6.  R1 (R2, R3)
 // may hold the store from its element First on (element E at E - First).
+// Zeroed: R2 and R3 read as zeros already (pgzero, util/base); the sets
+// whose three integrals in R1 are all positive zeros, whose forms are the
+// same zeros, are then written neither to R2 and R3 nor back to R1, so
+// that pages of R1, R2 and R3 that hold only such sets are never written.
 void regrafi(int NForm, int NB6, real8* R1, real8* R2, int I0, int I1, real8 XFac = 1.0, real8* R3 = nullptr,
-             long First = 0);
+             long First = 0, bool Zeroed = false);
 
 }  // namespace mrv

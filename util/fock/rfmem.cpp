@@ -346,10 +346,19 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   // numbers over the whole store less this.
   const auto gap = [at](int A) { return elem0(A) - at[A]; };
   // On one process the caller leaves the pages of the skeleton's store to
-  // be made present here.
-  if (Sym != nullptr && np == 1)
+  // this link.  Most of the skeleton's words are zeros, and whole pages
+  // hold nothing else (benzene cc-pVTZ under D2h: 34 % of its 4 KB pages,
+  // 5 % of its 2 MB ones): the store is given back to read as zeros, and
+  // the fill and the forms write only what holds something, so that those
+  // pages are never made present nor cleared by the system; the products
+  // read them as the system's page of zeros.  Every word is the same as if
+  // it had been written.  Huge pages where the system gives them: the
+  // first touch of each base page costs more on a virtual machine than
+  // the zeros save (bench/README.md).
+  const bool zeroed = Sym != nullptr && np == 1;
+  if (zeroed)
     for (real8* r : {R1, NForm == 2 ? R2 : nullptr})
-      if (r != nullptr) pgfill(r, at[nb6], true);
+      if (r != nullptr) pgzero(r, at[nb6], true);
   if (IForm == -2 && np > 1) {
     const long len = at[nb6];
     m.Own = ownmaps(np, cut, at, R1, len, 1);
@@ -443,7 +452,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
       if (J == Gather || J == Count) return;
       for (int c = blk0(Me, n); c < blk0(Me + 1, n); ++c)
         liveruns(skip, cut[c], cut[c + 1],
-                 [&](int A, int B) { regrafi(NForm, nb6, R1, R2, A, B, XFac, nullptr, gap(A)); });
+                 [&](int A, int B) { regrafi(NForm, nb6, R1, R2, A, B, XFac, nullptr, gap(A), zeroed); });
       return;
     }
     if (J == Fill) {
@@ -498,7 +507,7 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
             ericun(IPurD, IPurF, Cutoff, R1, g, s, b, lim + s, Pure, fsym);
             unitout(spans, R1, lim, u1, b);
           } else {
-            ericun(IPurD, IPurF, Cutoff, R1, g, s, nullptr, 0, Pure, fsym);
+            ericun(IPurD, IPurF, Cutoff, R1, g, s, nullptr, 0, Pure, fsym, zeroed);
           }
           mine[g] = q == Me ? 1 : 2;
         }

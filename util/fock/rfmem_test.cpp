@@ -7,12 +7,14 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -294,6 +296,94 @@ TEST_F(IntFix, SkeletonStoreHoldsTheRowsThatHoldSomething) {
           if (NP == 1) EXPECT_EQ(std::memcmp(X, want.data(), sizeof(double) * want.size()), 0);
         });
   }
+}
+
+// Pages of [P, P + Len) that hold memory of their own: present and mapped
+// by this process alone (/proc/self/pagemap), which the system's page of
+// zeros, mapped where a page is only read, is not.  -1 where the map
+// cannot be read.
+long ownpages(const void* P, std::size_t Len) {
+  const auto pg = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const int fd = ::open("/proc/self/pagemap", O_RDONLY);
+  if (fd < 0) return -1;
+  const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(P) / pg, b = (reinterpret_cast<std::uintptr_t>(P) + Len + pg - 1) / pg;
+  std::vector<std::uint64_t> e(b - a);
+  const ssize_t want = static_cast<ssize_t>(e.size() * sizeof(std::uint64_t));
+  const bool ok = ::pread(fd, e.data(), want, static_cast<off_t>(a * sizeof(std::uint64_t))) == want;
+  ::close(fd);
+  if (!ok) return -1;
+  return std::count_if(e.begin(), e.end(), [](std::uint64_t x) { return (x >> 63 & 1) && (x >> 56 & 1); });
+}
+
+// On one process the skeleton's store is written only where it holds
+// something: ethylene 6-31G* (Cartesian d) under D2h, closed shell, its
+// store in private memory that holds other words, asked for huge pages as
+// the working memory is.  The store is the live rows of the skeleton's
+// forms, bit for bit, the words before and after it untouched.  With the
+// process's huge pages turned off (a system that gives none; a store of
+// 2 MB has no whole huge page to leave out) the pages that hold only
+// zeros take no memory: every page the store holds something on is the
+// process's own, and fewer pages are in all.
+TEST_F(IntFix, SkeletonStoreOnOneProcessLeavesItsEmptyPagesOut) {
+  struct NoHuge {
+    bool on = ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) == 0;
+    ~NoHuge() {
+      if (on) ::prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
+    }
+  } nohuge;
+  atoms({{6, {0, 0, 1.2652}},
+         {6, {0, 0, -1.2652}},
+         {1, {0, 1.7554, 2.3283}},
+         {1, {0, -1.7554, 2.3283}},
+         {1, {0, 1.7554, -2.3283}},
+         {1, {0, -1.7554, -2.3283}}});
+  int purd = 0, purf = 0, n = 0;
+  basisset("6-31G*", -1, -1, purd, purf, n);
+  const int n6 = getnb6();
+  // D2h: the eight sign changes of the axes.
+  std::vector<double> ops;
+  for (int op = 0; op < 8; ++op)
+    for (int c = 0; c < 3; ++c)
+      for (int r = 0; r < 3; ++r) ops.push_back(r != c ? 0.0 : (op >> r & 1) ? -1.0 : 1.0);
+  const double cen[3] = {0, 0, 0};
+  SkelSym sym;
+  sym.Fill = erisym(purd, purf, 8, ops.data(), cen, 1.0e-8);
+  ASSERT_EQ(sym.Fill.NOp, 8);
+  sym.Inv = [](const double*, const double*) { return true; };
+  sym.Img = [](int, bool, const double*, double*) {};
+  const std::vector<char> live = eriliv(sym.Fill);
+  const std::vector<int> off = ericof(purd, purf);
+  const long len = rflen(-2, n6), slen = rfmslen(purd, purf, false, sym.Fill);
+  std::vector<double> r1(len, 0.0), r2(len, 0.0);
+  for (int g = 0; g < ericnu(purd, purf); ++g) ericun(purd, purf, 0.0, r1.data(), g, 0, nullptr, 0, false, &sym.Fill);
+  regraf(-2, 1, n6, r1.data(), r2.data());
+  std::vector<double> want;
+  for (std::size_t g = 0; g < live.size(); ++g)
+    if (live[g]) want.insert(want.end(), r1.begin() + rflen(-2, off[g]), r1.begin() + rflen(-2, off[g + 1]));
+  ASSERT_EQ(long(want.size()), slen);
+  const long pw = ::sysconf(_SC_PAGESIZE) / static_cast<long>(sizeof(double));
+  const std::size_t bytes = static_cast<std::size_t>(slen + 2 * pw) * sizeof(double);
+  void* m = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(m, MAP_FAILED);
+  ::madvise(m, bytes, MADV_HUGEPAGE);
+  // The store starts inside a page, with words before and after it.
+  auto* x = static_cast<double*>(m) + 3;
+  std::fill(x - 3, x + slen + 2 * pw - 3, 7.0);
+  rfmmake(1, purd, purf, 0.0, -2, 1, x, nullptr, 1.0, nullptr, true, false, &sym);
+  EXPECT_EQ(std::memcmp(x, want.data(), sizeof(double) * slen), 0);
+  EXPECT_EQ(x[-1], 7.0);
+  EXPECT_EQ(x[slen], 7.0);
+  // The pages wholly inside the store: those holding something, all in
+  // memory, and those in memory.
+  long full = 0, pages = 0;
+  for (long p = pw; p + pw <= slen + 3; p += pw, ++pages)
+    full += std::any_of(x - 3 + p, x - 3 + p + pw, [](double v) { return v != 0.0; });
+  const long own = ownpages(static_cast<double*>(m) + pw, static_cast<std::size_t>(pages * pw) * sizeof(double));
+  rfmend(true);
+  ::munmap(m, bytes);
+  if (own < 0) GTEST_SKIP() << "/proc/self/pagemap cannot be read here";
+  EXPECT_GE(own, full);
+  if (nohuge.on) EXPECT_LT(own, pages);
 }
 
 // Makes process_vm_readv fail with EPERM in this process and its

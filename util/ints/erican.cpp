@@ -243,7 +243,7 @@ std::vector<int> ericof(int IPurD, int IPurF, bool Pure) {
 }
 
 void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, real8* T, long Split, bool Pure,
-            const EriSym* Sym) {
+            const EriSym* Sym, bool Zeroed) {
   const Dest out{R, First, T, Split};
   CanSet& cs = canset(IPurD, IPurF, Pure);
   const CvBas& cb = *cs.Cb;
@@ -317,7 +317,9 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, rea
   auto direct = [&](const std::vector<long>& I1, const std::vector<double>& F1, const std::vector<long>& I2,
                     const std::vector<double>& F2, const std::vector<long>& I3, const std::vector<double>& F3,
                     const std::vector<long>& I4, const std::vector<double>& F4, bool Same12, bool Same34, bool Same,
-                    const double* Buf) { put(out, I1, F1, I2, F2, I3, F3, I4, F4, Same12, Same34, Same, Buf); };
+                    const double* Buf) {
+    if (Buf != nullptr || !Zeroed) put(out, I1, F1, I2, F2, I3, F3, I4, F4, Same12, Same34, Same, Buf);
+  };
   // With G3 below G1, the quartets (G1 G2|G3 G4) of every G4 <= G3 fill the
   // columns kl of the components k of G3 (every l <= k) in the rows of
   // the pairs ij of G1 and G2: one contiguous run of each such row, made
@@ -332,15 +334,18 @@ void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First, rea
       const long c0 = pr(k0, 1), len = pr(k1 - 1, k1 - 1) - c0 + 1;
       double* const t = scratch(tile, static_cast<std::size_t>(n1 * n2 * len));
       std::fill(t, t + n1 * n2 * len, 0.0);
+      bool any = false;  // whether a quartet gave the tile anything
       for (int g4 = 0; g4 <= g3; ++g4)
         quartet(g2, g3, g4,
                 [&](const std::vector<long>& I1, const std::vector<double>& F1, const std::vector<long>& I2,
                     const std::vector<double>& F2, const std::vector<long>& I3, const std::vector<double>& F3,
                     const std::vector<long>& I4, const std::vector<double>& F4, bool Same12, bool Same34, bool,
                     const double* Buf) {
-                  if (Buf != nullptr)
-                    tput(t - c0, len, i0, j0, n2, I1, F1, I2, F2, I3, F3, I4, F4, Same12, Same34, Buf);
+                  if (Buf == nullptr) return;
+                  any = true;
+                  tput(t - c0, len, i0, j0, n2, I1, F1, I2, F2, I3, F3, I4, F4, Same12, Same34, Buf);
                 });
+      if (Zeroed && !any) continue;
       for (long a = 0; a < n1; ++a)
         for (long b = 0; b < n2 && (g1 != g2 || b <= a); ++b) {
           const long ij = pr(i0 + a, j0 + b), e = ij * (ij - 1) / 2 - 1 + c0;

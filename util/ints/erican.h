@@ -47,10 +47,14 @@ void erican(int IPurD, int IPurF, real8 Cutoff, real8* R);
 // operation).  Whole sets of four groups are kept or dropped, so that the
 // three pairings of one set (which the Raffenetti forms combine) always
 // carry the same factor.
+// Zeroed: the store's words read as zeros already (pgzero, util/base): the
+// runs of a row that hold only zeros (quartets left out of the skeleton or
+// screened out) are then not written, so that pages holding nothing but
+// such runs are never touched.
 struct EriSym;
 int ericnu(int IPurD, int IPurF);
 void ericun(int IPurD, int IPurF, real8 Cutoff, real8* R, int G, long First = 0, real8* T = nullptr, long Split = 0,
-            bool Pure = false, const EriSym* Sym = nullptr);
+            bool Pure = false, const EriSym* Sym = nullptr, bool Zeroed = false);
 // The first Cartesian component (0-based) of each unit, and NB6 after the
 // last: unit G writes the rows of components Off[G] to Off[G + 1] - 1
 // (Pure: the first function of each unit, and N after the last).
