@@ -531,9 +531,11 @@ TEST_F(ExciteJob, TheLogNamesTheRoadOfTheProducts) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string log = slurp(work / (std::string(c.name) + ".log"));
     for (const std::string& l : c.lines) EXPECT_EQ(count(log, l), 1) << l << log;
-    // One road: the forms, or one line that says why not.
+    // One road: the forms, or one line that says why not, or the whole
+    // matrix from the MO integrals (water's 5 triplets: it costs less than
+    // the iteration's products).
     EXPECT_EQ(count(log, " AO integrals in memory for the products: ") + count(log, " AO integrals recomputed ") +
-                  count(log, " AO integrals read from "),
+                  count(log, " AO integrals read from ") + count(log, " diagonalised (from the MO integrals).\n"),
               1)
         << log;
   }
