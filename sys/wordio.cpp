@@ -340,6 +340,13 @@ bool ownlck(const struct stat& St) {
 
 }  // namespace
 
+void dblpau(int T) {
+  const long ms = 5L << (T - 1);
+  struct timespec pause {ms / 1000, (ms % 1000) * 1'000'000L};
+  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
 int joblck(const char* Path, long& Owner) {
   // The holder can end between the refused lock and the look-up of its
   // process (a job of a few seconds, a busy machine): nobody is found, and
@@ -351,11 +358,7 @@ int joblck(const char* Path, long& Owner) {
   // reported without its process once the pauses add up to about a second.
   constexpr int Tries = 9;
   for (int t = 1;; ++t) {
-    if (t > 1) {
-      struct timespec pause {0, (1L << (t - 2)) * 5'000'000L};
-      while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-      }
-    }
+    if (t > 1) dblpau(t - 1);
     Owner = 0;
     struct stat st;
     if (::stat(Path, &st) != 0) return errno == ENOENT ? 2 : -1;

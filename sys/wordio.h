@@ -69,6 +69,10 @@ void asynwa();
 // lock free: it is taken then (0), not reported as held by nobody; a lock
 // that nobody can be named for is tried again for about a second first.
 int joblck(const char* Path, long& Owner);
+// Sleeps the T-th (T >= 1) of a series of pauses that double from 5 ms
+// (5, 10, 20 ms, ...), whole however often a signal interrupts it: the
+// waits for a lock that another process may let go in a moment.
+void dblpau(int T);
 // Whether a job holds that whole-job lock on the file open at Fd (any
 // access mode), looked at without taking any lock, so that a reader never
 // stands in a job's way: 0 when none does, else the holding process (from

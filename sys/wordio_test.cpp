@@ -102,6 +102,19 @@ TEST_F(WordIO, TheExportedFlockDoesNotReleaseTheRealLock) {
   closwa(fd);
 }
 
+// The pauses of a wait for a lock double from 5 ms; those of a second or
+// more (the ninth, 1.28 s) are slept whole, not refused by the system as
+// a nanosecond count beyond a second.
+TEST(DblPau, EachPauseIsSleptWhole) {
+  for (const int t : {1, 4, 9}) {
+    const auto t0 = std::chrono::steady_clock::now();
+    dblpau(t);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(ms, 5L << (t - 1)) << t;
+  }
+}
+
 // The whole-job lock of a checkpoint file, against holders of every kind.
 // A holder can end between the refused lock and the look-up of its
 // process: a job that then finds nobody takes the lock and runs, and is

@@ -45,30 +45,39 @@ bool samefile(const std::string& A, const std::string& B) {
   return ::stat(A.c_str(), &sa) == 0 && ::stat(B.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-std::string absnam(const std::string& Name) {
-  namespace fs = std::filesystem;
+namespace {
+
+// Name made absolute and normalised, lexically: no link resolved.
+std::filesystem::path lexabs(const std::string& Name) {
   std::error_code ec;
-  fs::path p = fs::absolute(Name, ec);
-  if (ec) p = Name;
-  p = p.lexically_normal();
-  const fs::path real = fs::weakly_canonical(p, ec);
+  const std::filesystem::path p = std::filesystem::absolute(Name, ec);
+  return (ec ? std::filesystem::path(Name) : p).lexically_normal();
+}
+
+bool exists(const std::string& Name) {
+  struct stat st;
+  return ::stat(Name.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string absnam(const std::string& Name) {
+  const std::filesystem::path p = lexabs(Name);
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(p, ec);
   return (ec ? p : real.lexically_normal()).string();
 }
 
 bool samename(const std::string& A, const std::string& B) {
-  struct stat sa, sb;
-  const bool a = ::stat(A.c_str(), &sa) == 0, b = ::stat(B.c_str(), &sb) == 0;
-  if (a && b) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  return !a && !b && absnam(A) == absnam(B);
+  if (samefile(A, B)) return true;
+  return !exists(A) && !exists(B) && absnam(A) == absnam(B);
 }
 
 bool devnam(const std::string& Name) {
   struct stat st;
   if (::stat(Name.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) return true;
   auto under = [](const std::string& P) { return P.starts_with("/dev/") && !P.starts_with("/dev/shm/"); };
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(Name, ec);
-  return under((ec ? std::filesystem::path(Name) : p).lexically_normal().string()) || under(absnam(Name));
+  return under(lexabs(Name).string()) || under(absnam(Name));
 }
 
 }  // namespace mrv

@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -490,11 +489,7 @@ int open_existing(const char* Path, const struct stat& St, bool ReadOnly) {
   if (!S_ISREG(St.st_mode)) fail("The file %s is not a job file of this suite (not a regular file).", Path);
   constexpr int Tries = 10;  // pauses of 5 ms doubling: some 2.5 s in all
   int fd = -1;
-  for (int t = 1; (fd = openwa(Path, ReadOnly ? 4 : 2)) < 0 && errno == EWOULDBLOCK && t < Tries; ++t) {
-    struct timespec pause {0, (1L << (t - 1)) * 5'000'000L};
-    while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-    }
-  }
+  for (int t = 1; (fd = openwa(Path, ReadOnly ? 4 : 2)) < 0 && errno == EWOULDBLOCK && t < Tries; ++t) dblpau(t);
   if (fd < 0) {
     if (errno == EWOULDBLOCK) fail("The job file %s is in use by another process.", Path);
     fail("Unable to open job file %s: %s.", Path, std::strerror(errno));
