@@ -3,13 +3,16 @@
 #include <sys/mman.h>
 #include <sys/uio.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <new>
 #include <string>
 
+#include "sys/env.h"
 #include "util/base/errend.h"
 
 namespace mrv {
@@ -63,6 +66,74 @@ void pgzero(double* P, long N, bool Huge) {
   // removed from it instead (private memory refuses that).
   if (::madvise(a, len, MADV_REMOVE) != 0 && ::madvise(a, len, MADV_DONTNEED) != 0)
     std::fill(reinterpret_cast<double*>(a0), reinterpret_cast<double*>(a1), 0.0);
+}
+
+namespace {
+
+// The process's resident pages (/proc/self/statm), -1 where unknown.
+long rsspages() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return -1;
+  long size = 0, rss = -1;
+  if (std::fscanf(f, "%ld %ld", &size, &rss) != 2) rss = -1;
+  std::fclose(f);
+  return rss;
+}
+
+// Of the Pages base pages from A: those present, and those present and
+// mapped by this process alone (/proc/self/pagemap bits 63 and 56); false
+// where the map cannot be read.
+bool mapcount(std::uintptr_t A, long Pages, long Pg, long& Present, long& Own) {
+  const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<std::uint64_t> e(static_cast<std::size_t>(Pages));
+  const auto want = static_cast<ssize_t>(e.size() * sizeof(std::uint64_t));
+  const bool ok = ::pread(fd, e.data(), want, static_cast<off_t>(A / Pg * sizeof(std::uint64_t))) == want;
+  ::close(fd);
+  if (!ok) return false;
+  Present = Own = 0;
+  for (const std::uint64_t x : e) {
+    Present += x >> 63 & 1;
+    Own += (x >> 63 & 1) && (x >> 56 & 1);
+  }
+  return true;
+}
+
+int zprobe() {
+  const long pg = ::sysconf(_SC_PAGESIZE);
+  constexpr std::size_t Len = 4u << 20;
+  const long n = static_cast<long>(Len) / pg;
+  void* m = ::mmap(nullptr, Len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (m == MAP_FAILED) return -1;
+  ::madvise(m, Len, MADV_HUGEPAGE);
+  const long rss0 = rsspages();
+  const auto* c = static_cast<const volatile char*>(m);
+  unsigned sum = 0;
+  for (std::size_t b = 0; b < Len; b += static_cast<std::size_t>(pg)) sum += static_cast<unsigned char>(c[b]);
+  long present = 0, own = 0;
+  int kind = -1;
+  // Never-written memory that does not read as zeros leaves nothing to
+  // conclude.
+  if (sum == 0 && mapcount(reinterpret_cast<std::uintptr_t>(m), n, pg, present, own)) {
+    kind = own >= n / 2 ? 0 : present >= n / 2 ? 1 : -1;
+  } else if (const long rss1 = rsspages(); sum == 0 && rss0 >= 0 && rss1 >= 0) {
+    kind = rss1 - rss0 >= n / 2 ? 0 : rss1 - rss0 < n / 8 ? 1 : -1;
+  }
+  ::munmap(m, Len);
+  return kind;
+}
+
+}  // namespace
+
+int pgzprobe() {
+  static const int kind = zprobe();
+  return kind;
+}
+
+bool pgzpage() {
+  const long v = get_envint("MORVA_ZEROPAGE");
+  if (v == 0 || v == 1) return v == 1;
+  return pgzprobe() == 1;
 }
 
 void pgcopy(double* To, const double* From, long N) {

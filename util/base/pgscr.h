@@ -58,6 +58,26 @@ void pgfill(double* P, long N, bool Huge = false);
 // writes instead.
 void pgzero(double* P, long N, bool Huge = false);
 
+// Whether a read of a never-written page of private memory maps the
+// system's shared page of zeros (1), which takes no memory and is never
+// cleared, or gives the process a fresh page of its own that the system
+// clears (0; some kernels, under some hypervisors, do so): -1 where
+// neither can be seen.  Probed once, in a mapping of 4 MB asked for huge
+// pages as the zeroed stores are (pgzero's Huge), read one word a base
+// page: its pages counted in /proc/self/pagemap (present, and mapped by
+// this process alone), or where the map cannot be read, the growth of the
+// process's resident memory (/proc/self/statm).
+int pgzprobe();
+
+// Whether a store that is written sparsely should be left to read as
+// zeros (pgzero, reads of its empty pages then cost nothing) rather than
+// made present and written whole (pgfill, every word written): true where
+// pgzprobe finds the page of zeros.  MORVA_ZEROPAGE=1 or 0 takes the one
+// road or the other whatever the probe finds (either gives the same
+// words), for the tests of both and for measurements; other values are
+// not read.
+bool pgzpage();
+
 // Copies N words from From to To (not overlapping) through the kernel,
 // which reads the pages of From without entering them one by one in this
 // process's page tables: for pages that other processes wrote and this one

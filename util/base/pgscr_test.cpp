@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
+
+#include "testing/envset.h"
 
 namespace mrv {
 namespace {
@@ -86,8 +89,9 @@ TEST(PgZero, GivesBackTheWholePagesAndClearsTheEnds) {
       for (long i = 0; i < N; ++i)
         ASSERT_EQ(x[i], i >= first && i < first + n ? 0.0 : 1.0 + static_cast<double>(i % 977)) << i;
       // The pages wholly inside the range are not in memory until written
-      // (reading them above mapped the system's page of zeros, which
-      // mincore counts for private memory: given back again to look).
+      // (reading them above mapped the system's page of zeros, or pages of
+      // their own where the system maps none, which mincore counts for
+      // private memory: given back again to look).
       const long w0 = (first + pw - 1) / pw, w1 = (first + n) / pw;
       if (w1 - w0 > 2) {
         pgzero(x + w0 * pw, (w1 - w0) * pw);
@@ -99,6 +103,56 @@ TEST(PgZero, GivesBackTheWholePagesAndClearsTheEnds) {
       }
       ::munmap(m, bytes);
     }
+  }
+}
+
+// The process's resident pages (/proc/self/statm), -1 where unknown.
+long rss() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return -1;
+  long size = 0, r = -1;
+  if (std::fscanf(f, "%ld %ld", &size, &r) != 2) r = -1;
+  std::fclose(f);
+  return r;
+}
+
+// What the probe says of the system agrees with the process's resident
+// memory (another count than the probe's own) after reads of a fresh
+// mapping like the probe's: no growth where the page of zeros is mapped,
+// a page of its own for each page read where it is not.
+TEST(PgZProbe, AgreesWithTheResidentMemory) {
+  const int kind = pgzprobe();
+  if (kind < 0) GTEST_SKIP() << "the probe cannot tell what a read of an untouched page maps here";
+  const long pg = ::sysconf(_SC_PAGESIZE);
+  constexpr std::size_t Len = 8u << 20;
+  const long n = static_cast<long>(Len) / pg;
+  void* m = ::mmap(nullptr, Len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(m, MAP_FAILED);
+  ::madvise(m, Len, MADV_HUGEPAGE);
+  const long r0 = rss();
+  const auto* c = static_cast<const volatile char*>(m);
+  int sum = 0;
+  for (std::size_t b = 0; b < Len; b += static_cast<std::size_t>(pg)) sum += c[b];
+  const long r1 = rss();
+  ::munmap(m, Len);
+  EXPECT_EQ(sum, 0);
+  if (r0 < 0 || r1 < 0) GTEST_SKIP() << "/proc/self/statm cannot be read here";
+  if (kind == 1) EXPECT_LT(r1 - r0, n / 8) << "the probe found the page of zeros";
+  else EXPECT_GE(r1 - r0, n / 2) << "the probe found pages of their own";
+}
+
+// MORVA_ZEROPAGE 1 or 0 takes the road of the one kind of system or the
+// other, whatever the probe finds; unset or any other value, the probe's.
+TEST(PgZPage, TheSwitchOrTheProbe) {
+  const bool probe = pgzprobe() == 1;
+  const struct {
+    const char* value;
+    bool zeroed;
+  } cases[] = {{"1", true}, {"0", false}, {nullptr, probe}, {"", probe}, {"2", probe}, {"yes", probe}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    const EnvSet set("MORVA_ZEROPAGE", c.value);
+    EXPECT_EQ(pgzpage(), c.zeroed);
   }
 }
 

@@ -354,11 +354,17 @@ void rfmmake(int NProc, int IPurD, int IPurF, real8 Cutoff, int IForm, int NForm
   // read them as the system's page of zeros.  Every word is the same as if
   // it had been written.  Huge pages where the system gives them: the
   // first touch of each base page costs more on a virtual machine than
-  // the zeros save (bench/README.md).
-  const bool zeroed = Sym != nullptr && np == 1;
-  if (zeroed)
+  // the zeros save (bench/README.md).  That saving needs a system that
+  // maps its page of zeros where a page is only read (pgzpage): where
+  // each page read gets a fresh page of its own, cleared by the system,
+  // the pages given back would all be made and cleared again by the
+  // products, and the store is made present in one call instead, its
+  // pages kept where they are present already, and written whole.
+  const bool skel1 = Sym != nullptr && np == 1;
+  const bool zeroed = skel1 && pgzpage();
+  if (skel1)
     for (real8* r : {R1, NForm == 2 ? R2 : nullptr})
-      if (r != nullptr) pgzero(r, at[nb6], true);
+      if (r != nullptr) zeroed ? pgzero(r, at[nb6], true) : pgfill(r, at[nb6], true);
   if (IForm == -2 && np > 1) {
     const long len = at[nb6];
     m.Own = ownmaps(np, cut, at, R1, len, 1);

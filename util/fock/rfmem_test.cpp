@@ -20,10 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "testing/envset.h"
 #include "testing/intfix.h"
 #include "testing/maxdiff.h"
 #include "testing/raffix.h"
 #include "testing/shared.h"
+#include "util/base/pgscr.h"
 #include "util/fock/prmraf.h"
 #include "util/fock/regraf.h"
 #include "util/ints/erican.h"
@@ -315,22 +317,22 @@ long ownpages(const void* P, std::size_t Len) {
   return std::count_if(e.begin(), e.end(), [](std::uint64_t x) { return (x >> 63 & 1) && (x >> 56 & 1); });
 }
 
-// On one process the skeleton's store is written only where it holds
-// something: ethylene 6-31G* (Cartesian d) under D2h, closed shell, its
-// store in private memory that holds other words, asked for huge pages as
-// the working memory is.  The store is the live rows of the skeleton's
-// forms, bit for bit, the words before and after it untouched.  With the
-// process's huge pages turned off (a system that gives none; a store of
-// 2 MB has no whole huge page to leave out) the pages that hold only
-// zeros take no memory: every page the store holds something on is the
-// process's own, and fewer pages are in all.
-TEST_F(IntFix, SkeletonStoreOnOneProcessLeavesItsEmptyPagesOut) {
-  struct NoHuge {
-    bool on = ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) == 0;
-    ~NoHuge() {
-      if (on) ::prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
-    }
-  } nohuge;
+// Ethylene 6-31G* (Cartesian d) under D2h, closed shell: the skeleton's
+// NForm forms made on one process by rfmmake, with MORVA_ZEROPAGE at Road
+// (1: the store left to read as zeros and written where it holds
+// something, 0: made present and written whole), in a private mapping
+// that holds other words (7.0) and is asked for huge pages as the working
+// memory is.  The store starts inside a page, with words before and after
+// it.  Want: the live rows of the whole forms, in order; Own: of the
+// Pages whole pages inside the store, those that hold memory of their own
+// (-1: not known), and Full those that hold something but zeros.
+struct SkelRun {
+  std::vector<double> got, want;
+  double before = 0, after = 0;
+  long own = -1, full = 0, pages = 0;
+};
+SkelRun skelrun(const char* Road, int NForm) {
+  const EnvSet road("MORVA_ZEROPAGE", Road);
   atoms({{6, {0, 0, 1.2652}},
          {6, {0, 0, -1.2652}},
          {1, {0, 1.7554, 2.3283}},
@@ -348,42 +350,93 @@ TEST_F(IntFix, SkeletonStoreOnOneProcessLeavesItsEmptyPagesOut) {
   const double cen[3] = {0, 0, 0};
   SkelSym sym;
   sym.Fill = erisym(purd, purf, 8, ops.data(), cen, 1.0e-8);
-  ASSERT_EQ(sym.Fill.NOp, 8);
   sym.Inv = [](const double*, const double*) { return true; };
   sym.Img = [](int, bool, const double*, double*) {};
+  SkelRun run;
+  if (sym.Fill.NOp != 8) {
+    ADD_FAILURE() << "D2h not found: " << sym.Fill.NOp << " operations";
+    return run;
+  }
   const std::vector<char> live = eriliv(sym.Fill);
   const std::vector<int> off = ericof(purd, purf);
   const long len = rflen(-2, n6), slen = rfmslen(purd, purf, false, sym.Fill);
   std::vector<double> r1(len, 0.0), r2(len, 0.0);
   for (int g = 0; g < ericnu(purd, purf); ++g) ericun(purd, purf, 0.0, r1.data(), g, 0, nullptr, 0, false, &sym.Fill);
-  regraf(-2, 1, n6, r1.data(), r2.data());
-  std::vector<double> want;
-  for (std::size_t g = 0; g < live.size(); ++g)
-    if (live[g]) want.insert(want.end(), r1.begin() + rflen(-2, off[g]), r1.begin() + rflen(-2, off[g + 1]));
-  ASSERT_EQ(long(want.size()), slen);
+  regraf(-2, NForm, n6, r1.data(), r2.data());
+  for (const std::vector<double>* r : {&r1, NForm == 2 ? &r2 : nullptr})
+    if (r != nullptr)
+      for (std::size_t g = 0; g < live.size(); ++g)
+        if (live[g]) run.want.insert(run.want.end(), r->begin() + rflen(-2, off[g]), r->begin() + rflen(-2, off[g + 1]));
+  const long words = NForm * slen;
   const long pw = ::sysconf(_SC_PAGESIZE) / static_cast<long>(sizeof(double));
-  const std::size_t bytes = static_cast<std::size_t>(slen + 2 * pw) * sizeof(double);
+  const std::size_t bytes = static_cast<std::size_t>(words + 2 * pw) * sizeof(double);
   void* m = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(m, MAP_FAILED);
+  if (m == MAP_FAILED) {
+    ADD_FAILURE() << "no mapping of " << bytes << " bytes";
+    return run;
+  }
   ::madvise(m, bytes, MADV_HUGEPAGE);
-  // The store starts inside a page, with words before and after it.
   auto* x = static_cast<double*>(m) + 3;
-  std::fill(x - 3, x + slen + 2 * pw - 3, 7.0);
-  rfmmake(1, purd, purf, 0.0, -2, 1, x, nullptr, 1.0, nullptr, true, false, &sym);
-  EXPECT_EQ(std::memcmp(x, want.data(), sizeof(double) * slen), 0);
-  EXPECT_EQ(x[-1], 7.0);
-  EXPECT_EQ(x[slen], 7.0);
-  // The pages wholly inside the store: those holding something, all in
-  // memory, and those in memory.
-  long full = 0, pages = 0;
-  for (long p = pw; p + pw <= slen + 3; p += pw, ++pages)
-    full += std::any_of(x - 3 + p, x - 3 + p + pw, [](double v) { return v != 0.0; });
-  const long own = ownpages(static_cast<double*>(m) + pw, static_cast<std::size_t>(pages * pw) * sizeof(double));
+  std::fill(x - 3, x + words + 2 * pw - 3, 7.0);
+  rfmmake(1, purd, purf, 0.0, -2, NForm, x, x + slen, 1.0, nullptr, true, false, &sym);
+  run.got.assign(x, x + words);
+  run.before = x[-1];
+  run.after = x[words];
+  for (long p = pw; p + pw <= words + 3; p += pw, ++run.pages)
+    run.full += std::any_of(x - 3 + p, x - 3 + p + pw, [](double v) { return v != 0.0; });
+  run.own = ownpages(static_cast<double*>(m) + pw, static_cast<std::size_t>(run.pages * pw) * sizeof(double));
   rfmend(true);
   ::munmap(m, bytes);
-  if (own < 0) GTEST_SKIP() << "/proc/self/pagemap cannot be read here";
-  EXPECT_GE(own, full);
-  if (nohuge.on) EXPECT_LT(own, pages);
+  return run;
+}
+
+// On one process the skeleton's store is the live rows of its forms, bit
+// for bit, the words before and after it untouched, on either road the
+// system's kind may take (left to read as zeros and written sparsely, or
+// written whole), with one form and with two.
+TEST_F(IntFix, SkeletonStoreOnOneProcessIsTheSameOnEitherRoad) {
+  for (const char* road : {"1", "0"})
+    for (int nform : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "MORVA_ZEROPAGE=" << road << ", " << nform << " forms");
+      const SkelRun r = skelrun(road, nform);
+      ASSERT_EQ(r.got.size(), r.want.size());
+      EXPECT_EQ(std::memcmp(r.got.data(), r.want.data(), sizeof(double) * r.want.size()), 0);
+      EXPECT_EQ(r.before, 7.0);
+      EXPECT_EQ(r.after, 7.0);
+    }
+}
+
+// Where the system gives each page read a page of its own, the store is
+// made present and written whole: every page inside it is the process's
+// own once rfmmake returns, none left for the products' reads to make.
+TEST_F(IntFix, SkeletonStoreWrittenWholeHoldsEveryPage) {
+  const SkelRun r = skelrun("0", 1);
+  if (r.own < 0) GTEST_SKIP() << "/proc/self/pagemap cannot be read here";
+  EXPECT_EQ(r.own, r.pages);
+}
+
+// Left to read as zeros, the store's pages that hold only zeros take no
+// memory where the system maps its page of zeros on a read: every page
+// the store holds something on is the process's own, and fewer pages are
+// in all.  With the process's huge pages turned off (a store of 2 MB has
+// no whole huge page to leave out).
+TEST_F(IntFix, SkeletonStoreLeftToReadAsZerosLeavesItsEmptyPagesOut) {
+  if (pgzprobe() != 1)
+    GTEST_SKIP() << "a read of an untouched page here "
+                 << (pgzprobe() == 0 ? "gets a page of its own, not the system's page of zeros"
+                                     : "maps what the probe cannot tell")
+                 << ": no empty page can be left out";
+  struct NoHuge {
+    bool on = ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) == 0;
+    ~NoHuge() {
+      if (on) ::prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
+    }
+  } nohuge;
+  if (!nohuge.on) GTEST_SKIP() << "the process's huge pages cannot be turned off here (PR_SET_THP_DISABLE)";
+  const SkelRun r = skelrun("1", 1);
+  if (r.own < 0) GTEST_SKIP() << "/proc/self/pagemap cannot be read here";
+  EXPECT_GE(r.own, r.full);
+  EXPECT_LT(r.own, r.pages);
 }
 
 // Makes process_vm_readv fail with EPERM in this process and its
