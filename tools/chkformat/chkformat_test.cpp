@@ -506,8 +506,9 @@ TEST(Chkformat, AFailedWriteLeavesNoFormattedFile) {
     const ProgResult r = runprog("/bin/sh", {"-c", sh, binprog("chkformat"), "w.chk"}, "", d.path());
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_EQ(count(r.out, c.says), 1) << r.out;
-    EXPECT_TRUE(r.out.starts_with(" Read checkpoint file w.chk\n Write formatted file w.fchk\n Error ")) << r.out;
-    EXPECT_EQ(count(r.out, "\n"), 3) << r.out;
+    // The file is not announced: it was never made.
+    EXPECT_TRUE(r.out.starts_with(" Read checkpoint file w.chk\n Error ")) << r.out;
+    EXPECT_EQ(count(r.out, "\n"), 2) << r.out;
     if (std::string(c.before) == "->") {
       EXPECT_TRUE(std::filesystem::is_symlink(out));
       std::filesystem::remove(out);

@@ -66,13 +66,13 @@ int main(int argc, char** argv) {
     // A job that took the checkpoint meanwhile may have written part of
     // what was read: that is no result, and the formatted file goes.
     mrv::jobsame(mrv::UnitChk);
-    // The formatted file is announced once the checkpoint has passed every
-    // check, the last of them after the reading, so that a refusal never
-    // follows the announcement.
-    std::printf(" Write formatted file %s\n", fmtname.c_str());
-    for (const std::string& r : remarks) std::printf("%s\n", r.c_str());
     mrv::seqcls(IFUnit);
     opened = false;
+    // The formatted file is announced once it stands whole in its place,
+    // every check passed (the last of them after the reading), so that no
+    // refusal and no failed write ever follows the announcement.
+    std::printf(" Write formatted file %s\n", fmtname.c_str());
+    for (const std::string& r : remarks) std::printf("%s\n", r.c_str());
     mrv::endck(mrv::UnitChk);
   } catch (const mrv::ErrorEnd& e) {
     // A formatted file cut short is worse than none: what was written goes,

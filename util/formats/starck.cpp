@@ -27,8 +27,10 @@ std::string completed(std::string name, const char* ext) {
 }
 
 // Standard output as it was when stdsep kept it for the formatted file
-// (-1: not kept).
+// (-1: not kept), and the name that led to it (/dev/stdout leads to
+// standard error from then on).
 int stdfd = -1;
+std::string stdname;
 
 // True when NAME leads to the file open on descriptor FD.
 bool leadsto(const std::string& name, int fd) {
@@ -46,7 +48,8 @@ bool tostderr() {
 }  // namespace
 
 void stdsep(int K) {
-  if (stdfd >= 0 || !leadsto(getcmc(K), 1)) return;
+  const std::string name = getcmc(K);
+  if (stdfd >= 0 || !leadsto(name, 1)) return;
   std::fflush(stdout);
   const int d = ::fcntl(1, F_DUPFD_CLOEXEC, 0);
   if (d < 0) return;
@@ -55,6 +58,7 @@ void stdsep(int K) {
     return;
   }
   stdfd = d;
+  stdname = name;
 }
 
 std::string starck(int IUnit, int K, std::string_view Default) {
@@ -71,7 +75,7 @@ std::string starck(int IUnit, int K, std::string_view Default) {
   // data alone, the program's own lines going to standard error from now
   // on, so that they never mix with the data.
   const int outfd = stdfd >= 0 ? stdfd : 1;
-  const bool tostd = leadsto(name, outfd);
+  const bool tostd = stdfd >= 0 ? name == stdname : leadsto(name, 1);
   struct stat st;
   // A character device or a pipe that the name leads to is written as it
   // is (no extension added: /dev/null, /dev/tty); a block device (a disk),
