@@ -8,6 +8,7 @@
 
 #include "util/molecule/cntmas.h"
 #include "util/molecule/elements.h"
+#include "util/molecule/gencon.h"
 
 namespace mrv {
 
@@ -326,8 +327,11 @@ void symm(int NAtoms, int ICharg, int Multip, const int4* IAn, const real8* ZNuc
   // hydrogens of H2 0.001 bohr apart, each its own image under the
   // inversion, were put together at the centre), and the symmetrisation
   // would move them by as much as their distance.  The tolerance is
-  // narrowed to a quarter of the shortest distance then.
-  G.tol = std::min(G.tol, nearest(NAtoms, C, SymNear * G.tol) / SymNear);
+  // narrowed to a quarter of the shortest distance then; atoms at one
+  // place (closer than SamePl), which link 101 refuses after the search,
+  // leave it as it is.
+  const real8 near = nearest(NAtoms, C, SymNear * G.tol);
+  if (near >= SamePl) G.tol = std::min(G.tol, near / SymNear);
   // Centre of nuclear charge (of the atoms alike when no atom has a charge).
   real8 c3[3], wt = 0;
   cntmas(NAtoms, ZNuc, C, c3);
