@@ -1,18 +1,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <csignal>
 #include <cstring>
-#include <cstddef>
-#include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>

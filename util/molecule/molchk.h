@@ -8,12 +8,11 @@
 
 namespace mrv {
 
-// What makes the molecule M unusable, in words that follow "atom 4 has"
-// style ("131 atoms.", "atom 4 has atomic number -7.", "atom 2 has the
-// coordinate y = nan.", "atoms 4 and 5 are at the same place.", "9
-// electrons, 5 alpha and 5 beta."); empty when nothing does.  The atom
-// count is checked first, so the per-atom checks read no word beyond the
-// atoms the record holds.
+// What makes the molecule M unusable, as a sentence ("131 atoms.", "atom 4
+// has atomic number -7.", "atom 2 has the coordinate y = nan.", "atoms 4
+// and 5 are at the same place.", "9 electrons, 5 alpha and 5 beta.");
+// empty when nothing does.  The atom count is checked first, so that the
+// checks of the atoms read nothing beyond the atoms the record holds.
 std::string molbad(const MolRec& M);
 
 // Ends the program when molbad finds a fault in the molecule M read from
