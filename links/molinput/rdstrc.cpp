@@ -14,6 +14,7 @@
 #include "rdgeom.h"
 #include "util/base/errend.h"
 #include "util/molecule/elements.h"
+#include "util/molecule/molchk.h"
 #include "util/molecule/rdwron.h"
 #include "util/molecule/zprint.h"
 #include "util/print/fmtnum.h"
@@ -25,20 +26,14 @@ namespace mrv {
 
 namespace {
 
-// /Mol/ from the checkpoint's 997, its atom count checked before the
-// molecule is taken.
+// /Mol/ from the checkpoint's 997, checked (molchk) before the molecule is
+// taken.
 void rdmolc(int IChk) {
   const int f = filnum(IRwMol, IChk);
   if (itqry(f) < MolWords) mrverr("The checkpoint file holds no molecule (file " + std::to_string(IRwMol) + ").");
   auto m = std::make_unique<MolRec>();
   fileio(2, -f, MolWords, m.get(), 0);
-  if (m->NAtoms < 1 || m->NAtoms > MaxAtoms)
-    mrverr("The molecule on the checkpoint file has " + std::to_string(m->NAtoms) + " atoms.");
-  for (int i = 0; i < m->NAtoms; ++i)
-    if (m->IAn[i] < 0 || m->IAn[i] > MaxElem) {
-      std::printf(" Checkpoint file %d (the molecule): atom %d has atomic number %d.\n", IRwMol, i + 1, m->IAn[i]);
-      mrverr("The molecule on the checkpoint file is damaged.");
-    }
+  molchk(*m, IRwMol);
   Mol = *m;
 }
 

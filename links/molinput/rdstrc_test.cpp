@@ -232,6 +232,10 @@ TEST_F(Chk, DamagedCardsOfTheZMatrixAreRefused) {
        "Z-matrix card 3 names variable 2147483648 of only 4."},
       {"an atom beyond the elements", [](ZMatRec&, MolRec& m) { m.IAn[3] = -7; }, 3,
        " Checkpoint file 997 (the molecule): atom 4 has atomic number -7.\n"},
+      {"128 atoms more, as a flipped bit of the count gives", [](ZMatRec&, MolRec& m) { m.NAtoms |= 0x80; }, 3,
+       " Checkpoint file 997 (the molecule): atoms "},
+      {"electrons that do not add up", [](ZMatRec&, MolRec& m) { m.NE = m.NAE + m.NBE + 1; }, 3,
+       " electrons, "},
       {"a charge beyond any molecule", [](ZMatRec&, MolRec& m) { m.ICharg = 2147483647; }, 7,
        "Charge 2147483647 is out of range (-2080000 to 2080000)."},
   };

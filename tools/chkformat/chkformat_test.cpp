@@ -1,12 +1,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -207,6 +212,50 @@ ProgResult chkformat(const TempDir& d, const std::vector<std::string>& args) {
 }
 
 bool have_obabel() { return std::system("obabel -V >/dev/null 2>&1") == 0; }
+
+// Flips the bits Mask of byte Byte of record Rec of the checkpoint file P,
+// as a damaged disk or a faulty copy would.
+void flip(const std::filesystem::path& p, int rec, long byte, unsigned char mask) {
+  jobopen(UnitChk, p.c_str(), JobOpen::Old);
+  const int f = filnum(rec, UnitChk);
+  unsigned char w[8];
+  fileio(2, -f, 1, w, byte / 8);
+  w[byte % 8] ^= mask;
+  fileio(1, -f, 1, w, byte / 8);
+  jobclose(UnitChk, false);
+}
+
+// The names in directory D.
+std::vector<std::string> names(const std::filesystem::path& d) {
+  std::vector<std::string> v;
+  for (const auto& e : std::filesystem::directory_iterator(d)) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// True when a file of the form Base.XXXXXX (a temporary file beside Base)
+// is in directory D.
+bool tmpleft(const std::filesystem::path& d, const std::string& base) {
+  for (const std::string& n : names(d))
+    if (n.size() == base.size() + 7 && n.starts_with(base + ".")) return true;
+  return false;
+}
+
+// The state letter of process Pid (R running, S sleeping, ...).
+char pstate(pid_t pid) {
+  const std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t rp = stat.rfind(')');
+  return rp == std::string::npos || rp + 2 >= stat.size() ? '?' : stat[rp + 2];
+}
+
+// True when process Pid holds the file P open.
+bool holds(pid_t pid, const std::filesystem::path& p) {
+  std::error_code ec;
+  const auto want = std::filesystem::canonical(p, ec);
+  for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+    if (std::filesystem::read_symlink(e.path(), ec) == want) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -456,8 +505,9 @@ TEST(Chkformat, AFailedWriteLeavesNoFormattedFile) {
     const ProgResult r = runprog("/bin/sh", {"-c", sh, binprog("chkformat"), "w.chk"}, "", d.path());
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_EQ(count(r.out, c.says), 1) << r.out;
-    EXPECT_TRUE(r.out.starts_with(" Read checkpoint file w.chk\n Write formatted file w.fchk\n Error ")) << r.out;
-    EXPECT_EQ(count(r.out, "\n"), 3) << r.out;
+    // The file is not announced: it was never made.
+    EXPECT_TRUE(r.out.starts_with(" Read checkpoint file w.chk\n Error ")) << r.out;
+    EXPECT_EQ(count(r.out, "\n"), 2) << r.out;
     if (std::string(c.before) == "->") {
       EXPECT_TRUE(std::filesystem::is_symlink(out));
       std::filesystem::remove(out);
@@ -833,6 +883,170 @@ TEST(Chkformat, DamagedCheckpointFilesEndWithAMessage) {
   }
   EXPECT_GT(ended, 0);
   EXPECT_LT(ended, runs);
+}
+
+// A damaged checkpoint file (a bit flipped in a record, as a failing disk
+// or a faulty copy leaves it) is refused before anything is written, with
+// the record named: the molecule's atom count (131 atoms of which 128 at
+// the origin, which link 101 refuses too), an atomic number, a coordinate,
+// the electron counts, the functions in use, a shell's atom.  Nothing is
+// announced and no file is left beside the checkpoint.
+TEST(Chkformat, DamagedRecordsAreRefusedNamingTheRecord) {
+  TempDir d;
+  const std::filesystem::path bad = d / "bad.chk";
+  const std::string mol = " Checkpoint file " + std::to_string(IRwMol) + " (the molecule): ";
+  const struct {
+    const char* what;
+    int rec;
+    long byte;
+    unsigned char mask;
+    std::string says;
+  } cases[] = {
+      {"the atom count", IRwMol, 0, 0x80, mol + "atoms 4 and 5 are at the same place.\n"},
+      {"an atomic number", IRwMol, offsetof(MolRec, IAn) + 4 * 1 + 3, 0x80, mol + "atom 2 has atomic number -"},
+      {"a coordinate", IRwMol, offsetof(MolRec, C) + 8 * (3 * 1 + 1) + 7, 0x40, mol + "atom 2 has the coordinate y = "},
+      {"the electron count", IRwMol, offsetof(MolRec, NE), 0x01, mol + "8 electrons, 5 alpha and 4 beta.\n"},
+      {"the functions in use", IRwMol, offsetof(MolRec, NBsUse), 0x80, mol + "7 basis functions, 135 of them in use.\n"},
+      {"a shell's atom", IRwB, offsetof(BRec, JAn) + 4 * 3, 0x40,
+       " The basis set of the checkpoint file (file " + std::to_string(IRwB) + ") is damaged at shell 4.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chk{.open = true, .derivs = true}.write(bad);
+    flip(bad, c.rec, c.byte, c.mask);
+    const ProgResult r = chkformat(d, {"bad.chk", "out.fchk"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(" Write formatted file"), std::string::npos) << r.out;
+    EXPECT_EQ(names(d.path()), std::vector<std::string>{"bad.chk"});
+  }
+}
+
+// A formatted file named as standard output (/dev/stdout, /dev/fd/1), a
+// file or a pipe, gets the formatted data alone, the program's lines (a
+// refusal too) going to standard error; before, the name was taken for a
+// new file in /dev and refused, the refusal landing in the file, and
+// through a pipe the two status lines stood among the data.
+TEST(Chkformat, StandardOutputGetsTheDataAlone) {
+  TempDir d;
+  Chk{.open = true, .derivs = true}.write(d / "w.chk");
+  ASSERT_EQ(chkformat(d, {"w.chk", "ref.fchk"}).status, 0);
+  const std::string ref = slurp(d / "ref.fchk");
+  ASSERT_GT(ref.size(), 5000u);
+  const std::string prog = binprog("chkformat");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // run by /bin/sh -c, $0 the program
+    int status;
+    bool data;
+    const char* err;
+  } cases[] = {
+      {"/dev/stdout, a file", {"exec \"$0\" w.chk /dev/stdout"}, 0, true,
+       " Read checkpoint file w.chk\n Write formatted file /dev/stdout\n"},
+      {"/dev/fd/1, a file", {"exec \"$0\" w.chk /dev/fd/1"}, 0, true,
+       " Read checkpoint file w.chk\n Write formatted file /dev/fd/1\n"},
+      {"/dev/stdout, a pipe", {"\"$0\" w.chk /dev/stdout | cat"}, 0, true,
+       " Read checkpoint file w.chk\n Write formatted file /dev/stdout\n"},
+      {"a refusal", {"exec \"$0\" none.chk /dev/stdout"}, 1, false, "Unable to open job file none.chk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"-c", c.args[0], prog};
+    const ProgResult r = runprog("/bin/sh", args, "", d.path());
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.data ? ref : std::string()) << r.out.substr(0, 400);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(names(d.path()), (std::vector<std::string>{"ref.fchk", "w.chk"}));
+}
+
+// A name that leads to a block device (a disk, here through a link) is
+// refused as it is, not taken for a new file with ".fchk" added: the name
+// with the extension and the name without it alike.
+TEST(Chkformat, ABlockDeviceIsRefusedWithOrWithoutTheExtension) {
+  namespace fs = std::filesystem;
+  std::string dev;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/dev", ec))
+    if (e.is_block_file(ec)) {
+      dev = e.path().string();
+      break;
+    }
+  if (dev.empty()) GTEST_SKIP() << "no block device in /dev on this machine";
+  TempDir d;
+  Chk{}.write(d / "w.chk");
+  for (const char* name : {"disk", "disk.fchk"}) {
+    SCOPED_TRACE(name);
+    fs::create_symlink(dev, d / name);
+    const ProgResult r = chkformat(d, {"w.chk", name});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.out, " The formatted file " + std::string(name) + " is a block device: name a file.\n");
+    EXPECT_EQ(names(d.path()), (std::vector<std::string>{name, "w.chk"}));
+    fs::remove(d / name);
+  }
+}
+
+// The checkpoint written while it is read (here, while the program waits
+// for the reader of its named pipe): the formatted file is refused, and
+// " Write formatted file" is not printed before the refusal, as it was
+// when it was printed before the reading.
+TEST(Chkformat, AReadRaceIsRefusedWithoutTheAnnouncement) {
+  TempDir d;
+  const std::filesystem::path chk = d / "run.chk", fifo = d / "pipe";
+  Chk{.open = true, .derivs = true}.write(chk);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Proc p(binprog("chkformat"), {"run.chk", "pipe"}, ProgEnv{"", d.path(), {}});
+  // Waiting for a reader of its pipe, the checkpoint open.
+  ASSERT_TRUE(until([&] { return ended(p.pid()) || (holds(p.pid(), chk) && pstate(p.pid()) == 'S'); }));
+  ASSERT_FALSE(ended(p.pid())) << p.outsofar();
+  struct timespec ts[2] = {{0, UTIME_OMIT}, {0, 0}};
+  ::clock_gettime(CLOCK_REALTIME, &ts[1]);
+  ts[1].tv_sec += 5;
+  ASSERT_EQ(::utimensat(AT_FDCWD, chk.c_str(), ts, 0), 0);
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  char buf[4096];
+  while (::read(fd, buf, sizeof buf) > 0) {
+  }
+  ::close(fd);
+  const ProgResult r = p.wait();
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find(" The job file run.chk was written by another process while it was read"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find(" Write formatted file"), std::string::npos) << r.out;
+  EXPECT_EQ(names(d.path()), (std::vector<std::string>{"pipe", "run.chk"}));
+}
+
+// A signal that ends the program while it writes (the formatted file under
+// its temporary name beside the one asked for) leaves neither that file
+// nor the one asked for; the program still ends by the signal.  A large
+// checkpoint (500 functions, no basis set) gives the writing time enough
+// to be caught at it; a run that ends first is tried again.
+TEST(Chkformat, ASignalRemovesTheTemporaryFile) {
+  TempDir d;
+  const int nb = 500;
+  Chk{.coefwords = nb * nb, .nbasis = nb, .nbf = nb, .shells = {}}.write(d / "big.chk");
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGALRM}) {
+    SCOPED_TRACE(::strsignal(sig));
+    // The program gets the signal's default action, as a user's shell gives it.
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) ::signal(sig, SIG_DFL);
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+      Proc p(binprog("chkformat"), {"big.chk"}, ProgEnv{"", d.path(), {}});
+      until([&] { return tmpleft(d.path(), "big.fchk") || ended(p.pid()); });
+      if (!ended(p.pid())) ::kill(p.pid(), sig);
+      const ProgResult r = p.wait();
+      if (r.status == 0) {  // ended before the signal came: again
+        std::filesystem::remove(d / "big.fchk");
+        continue;
+      }
+      caught = true;
+      EXPECT_EQ(r.status, 128 + sig) << r.out << r.err;
+      EXPECT_EQ(names(d.path()), std::vector<std::string>{"big.chk"});
+    }
+    if (!caught) GTEST_SKIP() << "the program always ended before the signal came";
+  }
 }
 
 }  // namespace mrv

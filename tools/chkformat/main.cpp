@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "sys/memory.h"
 #include "sys/stop.h"
@@ -46,23 +47,32 @@ int main(int argc, char** argv) {
       return 1;
     }
 
+    // Formatted data on standard output goes there alone: the program's
+    // lines go to standard error.
+    mrv::stdsep(k + 1);
+    // A signal that ends the program removes the formatted file it was
+    // writing under its temporary name.
+    mrv::seqtrap();
     std::string chkname = mrv::starck(mrv::UnitChk, k);
     std::size_t dot = chkname.rfind('.');
     fmtname = mrv::starck(-IFUnit, k + 1, dot == std::string::npos ? chkname : chkname.substr(0, dot));
     opened = true;
     std::printf(" Read checkpoint file %s\n", chkname.c_str());
 
-    // The formatted file is announced once the checkpoint has passed every
-    // check, so that a refusal never follows the announcement.
     mrv::real8* x = mrv::galloc(MemWords, 8);
-    mrv::fchkpn(IOut, mrv::UnitChk, IFUnit, flag, x, MemWords,
-                [&] { std::printf(" Write formatted file %s\n", fmtname.c_str()); });
+    std::vector<std::string> remarks;
+    mrv::fchkpn(IOut, mrv::UnitChk, IFUnit, flag, x, MemWords, &remarks);
     mrv::gfree();
     // A job that took the checkpoint meanwhile may have written part of
     // what was read: that is no result, and the formatted file goes.
     mrv::jobsame(mrv::UnitChk);
     mrv::seqcls(IFUnit);
     opened = false;
+    // The formatted file is announced once it stands whole in its place,
+    // every check passed (the last of them after the reading), so that no
+    // refusal and no failed write ever follows the announcement.
+    std::printf(" Write formatted file %s\n", fmtname.c_str());
+    for (const std::string& r : remarks) std::printf("%s\n", r.c_str());
     mrv::endck(mrv::UnitChk);
   } catch (const mrv::ErrorEnd& e) {
     // A formatted file cut short is worse than none: what was written goes,

@@ -15,6 +15,7 @@
 #include "morvane/records.h"
 #include "util/base/errend.h"
 #include "util/formats/sequnit.h"
+#include "util/molecule/molchk.h"
 #include "util/print/fmtnum.h"
 #include "util/print/strout.h"
 #include "util/scf/densto.h"
@@ -100,7 +101,8 @@ int ncart(int l) { return (l + 1) * (l + 2) / 2; }
 
 class Converter {
  public:
-  Converter(int iout, int iunit, int ifunit, real8* x, wlen lx) : iout_(iout), iunit_(iunit), out_{ifunit}, x_(x) {
+  Converter(int iout, int iunit, int ifunit, real8* x, wlen lx, std::vector<std::string>* remarks)
+      : iout_(iout), iunit_(iunit), out_{ifunit}, x_(x), remarks_(remarks) {
     // Chunks of whole lines of five reals; two halves for comparisons.
     half_ = (lx / 2 / 5) * 5;
     if (half_ < 5) mrverr("fchkpn: too little working memory.");
@@ -143,7 +145,9 @@ class Converter {
   }
 
   void remark(const std::string& s) const {
-    if (iout_ == 6)
+    if (remarks_ != nullptr)
+      remarks_->push_back(" " + s);
+    else if (iout_ == 6)
       std::printf(" %s\n", s.c_str());
     else
       wrline(iout_, " " + s);
@@ -157,14 +161,18 @@ class Converter {
   void triangle(const char* name, int rec, long nb, const std::vector<long>& perm) const;
   void triangle(const char* name, long nb, const std::vector<long>& perm,
                 const std::function<void(wlen, wlen, real8*)>& rows) const;
+  // True when the checkpoint holds an MP2 density (of the molecule's
+  // length; another ends the program).
+  bool mp2len(long nb) const;
   void mp2den(long nb, const std::vector<long>& perm) const;
   std::string header() const;
-  void run(const std::function<void()>& Start);
+  void run();
 
  private:
   int iout_, iunit_;
   Out out_;
   real8* x_;
+  std::vector<std::string>* remarks_;
   wlen half_;
 };
 
@@ -350,14 +358,19 @@ void Converter::triangle(const char* name, long nb, const std::vector<long>& per
 
 // The MP2 density of link 901 (density 8 of the directory 603) as the
 // total density, alpha and beta added for two sets of orbitals.
-void Converter::mp2den(long nb, const std::vector<long>& perm) const {
-  const int rec = filnum(IRwGDn, iunit_);
-  const wlen ntt = wlen(nb) * (nb + 1) / 2, l = denlen(rec, 8);
-  if (l < 0) return;
+bool Converter::mp2len(long nb) const {
+  const wlen ntt = wlen(nb) * (nb + 1) / 2, l = denlen(filnum(IRwGDn, iunit_), 8);
+  if (l < 0) return false;
   if (l != ntt && l != 2 * ntt)
     mrverr("Checkpoint record " + std::to_string(IRwGDn) + " (the MP2 density) holds a density of " +
            std::to_string(l) + " words; the molecule needs " + std::to_string(ntt) + ", or " +
            std::to_string(2 * ntt) + " for two sets of orbitals.");
+  return true;
+}
+
+void Converter::mp2den(long nb, const std::vector<long>& perm) const {
+  const int rec = filnum(IRwGDn, iunit_);
+  const wlen ntt = wlen(nb) * (nb + 1) / 2, l = denlen(rec, 8);
   std::vector<real8> p(l);
   denget(rec, 8, l, p.data());
   if (l == 2 * ntt)
@@ -378,12 +391,13 @@ std::string Converter::header() const {
   return h.substr(0, 70);
 }
 
-void Converter::run(const std::function<void()>& Start) {
+void Converter::run() {
   if (len(IRwMol) <= 0) mrverr("The checkpoint file holds no molecule (internal file " + std::to_string(IRwMol) + ").");
   present(IRwMol, MolWords, "/Mol/");
   get(IRwMol, 0, MolWords, &Mol);
+  // The checks of link 101 that reads the molecule back (Geom=CheckPoint).
+  molchk(Mol, IRwMol);
   const long nat = Mol.NAtoms;
-  if (nat <= 0 || nat > MaxAtoms) mrverr("The molecule of the checkpoint file has " + std::to_string(nat) + " atoms.");
   const long n3 = 3 * nat;
 
   const long nb = Mol.NBasis;
@@ -417,12 +431,23 @@ void Converter::run(const std::function<void()>& Start) {
            "): its energy and orbitals are no result, and no formatted file is written.  A job that starts from "
            "them (Guess=Read) and converges leaves a checkpoint file to format.");
   }
+  // Every record written is checked against the molecule's counts before
+  // the first line, so that a refusal never follows the announcement.
+  const bool hastitle = present(IRwLbl, TitleWord + TitleLen / 8, "title");
+  const bool orbs = scf && nb > 0 && nm > 0;
+  const wlen nbm = wlen(nb) * nm, ntt = wlen(nb) * (nb + 1) / 2;
+  const bool orbe = orbs && present(IRwEig, 2 * nm, "orbital energies");
+  const bool ca = orbs && present(IRwCA, nbm, "alpha orbitals"), cb = orbs && present(IRwCB, nbm, "beta orbitals");
+  const bool pt = orbs && present(IRwPT, ntt, "total density"), ps = orbs && present(IRwPS, ntt, "spin density");
+  const bool mp2 = orbs && e[32] != 0 && mp2len(nb);
+  const bool frc = present(IRwFrc, n3, "Cartesian gradient");
+  const bool fc = present(IRwFC, n3 * (n3 + 1) / 2, "Cartesian force constants");
+  if (!ens && scf) remark("The checkpoint file holds no SCF results.");
   // Every refusal has been made: the file is written from here on.
-  if (Start) Start();
 
   // Title and the line of job type, method and basis.
   std::string title;
-  if (present(IRwLbl, TitleWord + TitleLen / 8, "title")) {
+  if (hastitle) {
     title.resize(TitleLen);
     get(IRwLbl, TitleWord, TitleLen / 8, title.data());
     title.resize(std::min(linend(title), TitleOut));
@@ -460,13 +485,8 @@ void Converter::run(const std::function<void()>& Start) {
     }
     if (e[42] != 0) out_.rval("Total Energy", e[42]);
     if (e[24] != 0 && e[41] == 1.0 && e[46] == 0) out_.rval("CIS Energy", e[24]);
-  } else if (scf) {
-    remark("The checkpoint file holds no SCF results.");
   }
-  if (scf && nb > 0 && nm > 0) {
-    const wlen nbm = nb * nm, ntt = nb * (nb + 1) / 2;
-    bool orbe = present(IRwEig, 2 * nm, "orbital energies");
-    bool ca = present(IRwCA, nbm, "alpha orbitals"), cb = present(IRwCB, nbm, "beta orbitals");
+  if (orbs) {
     // Restricted wavefunctions carry the same beta orbitals as alpha ones:
     // those are written once.
     bool open = (orbe && !same(IRwEig, 0, IRwEig, nm, nm)) || (ca && cb && !same(IRwCA, 0, IRwCB, 0, nbm));
@@ -474,8 +494,8 @@ void Converter::run(const std::function<void()>& Start) {
     if (orbe && open) reals("Beta Orbital Energies", IRwEig, nm, nm);
     if (ca) orbitals("Alpha MO coefficients", IRwCA, nb, nm, fb.perm);
     if (cb && open) orbitals("Beta MO coefficients", IRwCB, nb, nm, fb.perm);
-    if (present(IRwPT, ntt, "total density")) triangle("Total SCF Density", IRwPT, nb, fb.perm);
-    if (present(IRwPS, ntt, "spin density")) {
+    if (pt) triangle("Total SCF Density", IRwPT, nb, fb.perm);
+    if (ps) {
       bool zero = true;
       for (wlen i = 0; i < ntt && zero; i += half_) {
         wlen m = std::min(half_, ntt - i);
@@ -487,19 +507,18 @@ void Converter::run(const std::function<void()>& Start) {
     // Link 901 keeps its density beside its energies (word 33, EUMP2),
     // which an SCF run later with the same file sets to 0: a density of
     // other orbitals than these is left out.
-    if (e[32] != 0) mp2den(nb, fb.perm);
+    if (mp2) mp2den(nb, fb.perm);
   }
 
   // Derivatives of the energy with respect to the nuclear coordinates.
-  if (present(IRwFrc, n3, "Cartesian gradient")) reals("Cartesian Gradient", IRwFrc, 0, n3);
-  if (present(IRwFC, n3 * (n3 + 1) / 2, "Cartesian force constants"))
-    reals("Cartesian Force Constants", IRwFC, 0, n3 * (n3 + 1) / 2);
+  if (frc) reals("Cartesian Gradient", IRwFrc, 0, n3);
+  if (fc) reals("Cartesian Force Constants", IRwFC, 0, n3 * (n3 + 1) / 2);
 }
 
 }  // namespace
 
-void fchkpn(int IOut, int IUnit, int IFUnit, bool, real8* X, wlen LX, const std::function<void()>& Start) {
-  Converter(IOut, IUnit, IFUnit, X, LX).run(Start);
+void fchkpn(int IOut, int IUnit, int IFUnit, bool, real8* X, wlen LX, std::vector<std::string>* Remarks) {
+  Converter(IOut, IUnit, IFUnit, X, LX, Remarks).run();
 }
 
 }  // namespace mrv

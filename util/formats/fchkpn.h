@@ -15,7 +15,8 @@
 // sections and the checkpoint records they come from.
 #pragma once
 
-#include <functional>
+#include <string>
+#include <vector>
 
 #include "util/rwf/rwfile.h"
 
@@ -33,9 +34,10 @@ namespace mrv {
 // an SCF that did not converge (word 46 of the energy record set), ends
 // the program with a message (the last before anything is written).  The
 // records pass through the LX words of working memory at X.  Flag is the
-// "-c" request, which leaves the layout unchanged.  Start, when given, is
-// called once every refusal has been made, before the first line is
-// written (for the caller to announce the file).
-void fchkpn(int IOut, int IUnit, int IFUnit, bool Flag, real8* X, wlen LX, const std::function<void()>& Start = {});
+// "-c" request, which leaves the layout unchanged.  Every refusal is made
+// before the first line is written.  Remarks, when given, receives the
+// remarks (lines with their leading blank) in place of IOut, for the
+// caller to print once the file is written and announced.
+void fchkpn(int IOut, int IUnit, int IFUnit, bool Flag, real8* X, wlen LX, std::vector<std::string>* Remarks = nullptr);
 
 }  // namespace mrv

@@ -1,6 +1,8 @@
 #include "util/formats/sequnit.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +29,70 @@ struct Unit {
   // otherwise), and the mode it is to get.
   std::string tmp, dest;
   mode_t mode = 0;
+  // A unit on a descriptor the program was given (seqfd): never removed.
+  bool given = false;
 };
+
+// The temporary files of the Replace units, for the handler of seqtrap:
+// a slot holds a name while its file exists under it.  The handler only
+// reads the slots; they change with the trapped signals held back.
+constexpr int TmpSlots = 8;
+char tmpname[TmpSlots][PATH_MAX];
+volatile sig_atomic_t tmpset[TmpSlots] = {};
+
+// The signals whose default action ends the program and that it can catch.
+constexpr int Trapped[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
+                           SIGXCPU};
+
+// Holds the trapped signals back while it lives.
+class Hold {
+ public:
+  Hold() {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int n : Trapped) sigaddset(&s, n);
+    ::sigprocmask(SIG_BLOCK, &s, &old_);
+  }
+  ~Hold() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+void notetmp(const std::string& name) {
+  if (name.size() >= PATH_MAX) return;
+  for (int k = 0; k < TmpSlots; ++k)
+    if (!tmpset[k]) {
+      std::memcpy(tmpname[k], name.c_str(), name.size() + 1);
+      tmpset[k] = 1;
+      return;
+    }
+}
+
+// Removes the temporary file NAME (a Replace unit's, dropped or failed) and
+// forgets it.
+void droptmp(const std::string& name) {
+  Hold h;
+  ::unlink(name.c_str());
+  for (int k = 0; k < TmpSlots; ++k)
+    if (tmpset[k] && name == tmpname[k]) tmpset[k] = 0;
+}
+
+extern "C" void ontrap(int sig) {
+  const int err = errno;
+  for (int k = 0; k < TmpSlots; ++k)
+    if (tmpset[k]) ::unlink(tmpname[k]);
+  // The signal again with its default action, once the handler returns
+  // (it is held back until then): the program ends by it, as it would have.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  ::kill(::getpid(), sig);
+  errno = err;
+}
 
 std::map<int, Unit>& units() {
   static std::map<int, Unit> u;
@@ -76,13 +141,18 @@ std::FILE* beside(const std::string& name, SeqStatus& status, Unit& u) {
     u.mode = 0666 & ~mask;
   }
   std::string tmp = dest + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return nullptr;
+  int fd;
+  {
+    Hold h;  // the file is noted as soon as it exists
+    fd = ::mkstemp(tmp.data());
+    if (fd < 0) return nullptr;
+    notetmp(tmp);
+  }
   std::FILE* f = ::fdopen(fd, "wb");
   if (f == nullptr) {
     const int err = errno;
     ::close(fd);
-    ::unlink(tmp.c_str());
+    droptmp(tmp);
     errno = err;
     return nullptr;
   }
@@ -128,13 +198,20 @@ void seqcls(int n) {
   if (!u.tmp.empty() && !bad) bad = ::fchmod(::fileno(u.f), u.mode) != 0;
   if (std::fclose(u.f) != 0 || bad) {
     const int err = errno;
-    if (!u.tmp.empty()) ::unlink(u.tmp.c_str());
+    if (!u.tmp.empty()) droptmp(u.tmp);
     errno = err;
     ioerr("closing", u);
   }
-  if (!u.tmp.empty() && ::rename(u.tmp.c_str(), u.dest.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(u.tmp.c_str());
+  if (u.tmp.empty()) return;
+  int err = 0;
+  {
+    Hold h;  // renamed and forgotten at once
+    if (::rename(u.tmp.c_str(), u.dest.c_str()) != 0) err = errno;
+    for (int k = 0; k < TmpSlots; ++k)
+      if (tmpset[k] && u.tmp == tmpname[k]) tmpset[k] = 0;
+  }
+  if (err != 0) {
+    droptmp(u.tmp);
     errno = err;
     ioerr("replacing", u);
   }
@@ -148,9 +225,39 @@ void seqdrop(int n) {
   std::fclose(u.f);
   struct stat st;
   if (!u.tmp.empty())
-    ::unlink(u.tmp.c_str());
-  else if (::lstat(u.name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    droptmp(u.tmp);
+  else if (!u.given && ::lstat(u.name.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     ::unlink(u.name.c_str());
+}
+
+bool seqfd(int unit, int fd, const std::string& name, bool formatted) {
+  seqcls(unit);
+  const int d = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (d < 0) return false;
+  std::FILE* f = ::fdopen(d, "wb");
+  if (f == nullptr) {
+    const int err = errno;
+    ::close(d);
+    errno = err;
+    return false;
+  }
+  Unit u{f, name, formatted};
+  u.given = true;
+  units()[unit] = u;
+  return true;
+}
+
+void seqtrap() {
+  struct sigaction sa {};
+  sa.sa_handler = ontrap;
+  sigemptyset(&sa.sa_mask);
+  for (int n : Trapped) sigaddset(&sa.sa_mask, n);
+  for (int n : Trapped) {
+    struct sigaction old {};
+    // One the program was started with ignored (nohup) stays ignored.
+    if (::sigaction(n, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(n, &sa, nullptr);
+  }
 }
 
 const std::string& seqnam(int n) {

@@ -39,6 +39,19 @@ void seqcls(int unit);
 // a pipe stays).  For a program that ends in error with its output cut
 // short.  Nothing when the unit is not open.
 void seqdrop(int unit);
+// Opens UNIT for writing on a duplicate of the open descriptor FD (standard
+// output), written where it stands; NAME is the name it was given by.
+// seqcls and seqdrop close it and never remove its file.  False, with
+// errno set, when the descriptor cannot be used.
+bool seqfd(int unit, int fd, const std::string& name, bool formatted);
+// Makes the signals that end a program by default and that it can catch
+// (HUP, INT, QUIT, PIPE, ALRM, TERM, USR1, USR2, VTALRM, PROF, XCPU) remove
+// the temporary file of every Replace unit being written before the
+// program ends by the signal, as it would have; a signal the program was
+// started with ignored stays ignored.  KILL and STOP cannot be caught: a
+// program killed outright leaves its temporary file.  For a program that
+// takes no signal of its own.
+void seqtrap();
 // Name and form of the file open on UNIT (empty, false when none).
 const std::string& seqnam(int unit);
 bool seqfmt(int unit);

@@ -200,13 +200,21 @@ bool rdmap(OrbSym& O) {
       const real8 x[3] = {B.ShellX(s1), B.ShellY(s1), B.ShellZ(s1)};
       real8 y[3];
       image(O, k, x, y);
+      // The centre nearest the image, within PosTol: two atoms closer
+      // together than that (H2 0.001 bohr apart) each lie within it of
+      // the other's image, and the first of them found took the image of
+      // both, so that the operation was no permutation of the functions.
       int b = -1;
-      for (std::size_t c = 0; c < sh.size() && b < 0; ++c) {
+      real8 best = PosTol;
+      for (std::size_t c = 0; c < sh.size(); ++c) {
         if (sh[c].size() != sh[a].size()) continue;
         const int t = sh[c][0];
-        if (std::abs(B.ShellX(t) - y[0]) <= PosTol && std::abs(B.ShellY(t) - y[1]) <= PosTol &&
-            std::abs(B.ShellZ(t) - y[2]) <= PosTol)
+        const real8 d = std::max({std::abs(B.ShellX(t) - y[0]), std::abs(B.ShellY(t) - y[1]),
+                                  std::abs(B.ShellZ(t) - y[2])});
+        if (d <= best) {
+          best = d;
           b = static_cast<int>(c);
+        }
       }
       if (b < 0) return false;
       for (std::size_t i = 0; i < sh[a].size(); ++i) {

@@ -8,6 +8,7 @@
 
 #include "util/molecule/cntmas.h"
 #include "util/molecule/elements.h"
+#include "util/molecule/gencon.h"
 
 namespace mrv {
 
@@ -52,6 +53,23 @@ bool match(const Geo& G, const M3& R, std::vector<int>& Perm) {
     Perm[i] = best;
   }
   return true;
+}
+
+// The distance of the closest pair of the N atoms at C (x, y, z per atom)
+// when it is below Lim, or Lim: the atoms sorted along x, each compared
+// with those after it that lie within Lim along x.
+real8 nearest(int N, const real8* C, real8 Lim) {
+  std::vector<int> byx(N);
+  std::iota(byx.begin(), byx.end(), 0);
+  std::sort(byx.begin(), byx.end(), [&](int a, int b) { return C[3 * a] < C[3 * b]; });
+  real8 best = Lim;
+  for (int i = 0; i < N; ++i)
+    for (int j = i + 1; j < N && C[3 * byx[j]] - C[3 * byx[i]] < best; ++j) {
+      const real8* a = C + 3 * byx[i];
+      const real8* b = C + 3 * byx[j];
+      best = std::min(best, std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]));
+    }
+  return best;
 }
 
 M3 rotm(const V3& U, real8 Th) { return Eigen::AngleAxisd(Th, U.normalized()).toRotationMatrix(); }
@@ -304,6 +322,16 @@ void symm(int NAtoms, int ICharg, int Multip, const int4* IAn, const real8* ZNuc
   Geo G;
   G.n = NAtoms;
   G.tol = Tol > 0 ? Tol : SymTolD;
+  // Two atoms closer than a few tolerances are not told apart by it: an
+  // image would be taken for the atom itself or its partner alike (the
+  // hydrogens of H2 0.001 bohr apart, each its own image under the
+  // inversion, were put together at the centre), and the symmetrisation
+  // would move them by as much as their distance.  The tolerance is
+  // narrowed to a quarter of the shortest distance then; atoms at one
+  // place (closer than SamePl), which link 101 refuses after the search,
+  // leave it as it is.
+  const real8 near = nearest(NAtoms, C, SymNear * G.tol);
+  if (near >= SamePl) G.tol = std::min(G.tol, near / SymNear);
   // Centre of nuclear charge (of the atoms alike when no atom has a charge).
   real8 c3[3], wt = 0;
   cntmas(NAtoms, ZNuc, C, c3);

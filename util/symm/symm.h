@@ -19,6 +19,10 @@ namespace mrv {
 // The default tolerance of symm, in bohr: an operation is a symmetry when
 // every atom's image lies within it of an atom of the same element.
 constexpr real8 SymTolD = 2.0e-3;
+// The tolerance is at most the shortest distance between two atoms over
+// SymNear, so that no image is taken for another atom than its own and the
+// symmetrisation keeps every atom apart.
+constexpr real8 SymNear = 4.0;
 // A geometry is exactly symmetric when the images of its atoms lie within
 // SymExact times the largest distance of an atom from the centre (1 bohr at
 // least) of their partners: the rounding of the coordinates and of the

@@ -313,6 +313,43 @@ TEST(Symm, ATightToleranceSeesTheNoise) {
   EXPECT_EQ(s.PGrp, "C2V");
 }
 
+// Two atoms closer than the default tolerance (bohr): each atom's image
+// lies within it of the atom itself and of its partner.  The group and the
+// atom maps are those of the molecule as given, and the symmetrisation
+// keeps the atoms where they are (H2 was taken as one atom at the centre,
+// He-H+ got an inversion that put both nuclei at one place).
+TEST(Symm, AtomsCloserThanTheToleranceAreToldApart) {
+  const struct {
+    const char* what;
+    int z1;
+    double d;
+    int axis;
+    const char* frame;
+  } cases[] = {
+      {"H2 0.001", 1, 1e-3, 2, "D*H[C*(H2)]"},   {"H2 1e-5", 1, 1e-5, 2, "D*H[C*(H2)]"},
+      {"H2 0.001 along x", 1, 1e-3, 0, "D*H[C*(H2)]"}, {"HeH+ 0.001", 2, 1e-3, 2, "C*V[C*(HHe)]"},
+      {"H2 0.0039, just under four tolerances", 1, 3.9e-3, 1, "D*H[C*(H2)]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Arr a;
+    a.z = {c.z1, 1};
+    a.zn = {double(c.z1), 1.0};
+    a.c.assign(6, 0.0);
+    a.c[c.axis] = -c.d / 2;
+    a.c[3 + c.axis] = c.d / 2;
+    SymRes s;
+    symm(2, c.z1 == 2 ? 1 : 0, 1, a.z.data(), a.zn.data(), a.c.data(), 0.0, s);
+    EXPECT_EQ(s.Frame, c.frame);
+    // Each operation that moves an atom off its place maps it onto its partner.
+    EXPECT_GE(worst(s, a), 0.0);
+    EXPECT_LE(worst(s, a), 1e-12);
+    const std::vector<double> before = a.c;
+    symcor(s, a.c.data());
+    for (std::size_t i = 0; i < a.c.size(); ++i) EXPECT_NEAR(a.c[i], before[i], 1e-15 + 1e-12 * c.d);
+  }
+}
+
 TEST(Symm, FrameworkGroupsNameTheAtomsOnEachSymmetryElement) {
   struct F {
     const char* name;
