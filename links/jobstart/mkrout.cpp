@@ -277,7 +277,9 @@ void takegroup(JobPlan& Plan, const KwEntry& E, const KwTok& Tok) {
         why = ": the stability analysis and the excited states are two tasks of link 914, which does one per job "
               "step; run the stability analysis (Stability=Correct, with Checkpoint=NAME) as a first job step, "
               "then, after a --Link1-- line, the excited states from its stable wavefunction in a second: Guess=Read "
-              "Checkpoint=NAME " + (a == "Stability" ? Tok.text : Plan.groups[k].second);
+              "Checkpoint=NAME " + (a == "Stability" ? Tok.text : Plan.groups[k].second) +
+              ", with UHF as the method where the correction ended unrestricted (after an RHF -> UHF instability), "
+              "since HF of a singlet would read its orbitals into an RHF";
       mrverr("Route keywords \"" + Plan.groups[k].second + "\" and \"" + Tok.text + "\" exclude each other" + why +
              ".");
     }

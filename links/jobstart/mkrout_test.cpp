@@ -492,10 +492,12 @@ TEST(Route, BadRoutesNameTheKeyword) {
        " Route keywords \"Stability=Correct\" and \"CIS=(Roots=4)\" exclude each other: the stability analysis and "
        "the excited states are two tasks of link 914, which does one per job step; run the stability analysis "
        "(Stability=Correct, with Checkpoint=NAME) as a first job step, then, after a --Link1-- line, the excited "
-       "states from its stable wavefunction in a second: Guess=Read Checkpoint=NAME CIS=(Roots=4).\n"},
+       "states from its stable wavefunction in a second: Guess=Read Checkpoint=NAME CIS=(Roots=4), with UHF as the "
+       "method where the correction ended unrestricted (after an RHF -> UHF instability), since HF of a singlet would "
+       "read its orbitals into an RHF.\n"},
       {"# HF/6-31G TDHF Stability", " Route keywords \"TDHF\" and \"Stability\" exclude each other: the stability "
                                     "analysis and the excited states are two tasks of link 914"},
-      {"# HF/6-31G Stability CIS", "in a second: Guess=Read Checkpoint=NAME CIS.\n"},
+      {"# HF/6-31G Stability CIS", "in a second: Guess=Read Checkpoint=NAME CIS, with UHF as the method"},
       // Options and keywords other programs spell otherwise: the suite's
       // word, before any near name.
       {"# UHF/STO-3G Guess=Mix",
