@@ -743,6 +743,14 @@ void ssReportSameSpin(SSRun& r) {
   std::vector<int4> spins(std::max(r.nRoots, 1), 0);
   int4 nst = 0;
   CISPrt(p, r.nRoots, nst, eig.data(), spins.data(), e501, r.rootSpin, r.freeMem(), r.freeLen);
+  // A closed shell's analysis seeks as many roots of each spin: a root of
+  // one spin beyond them may lie below a root printed of the other (N2 at
+  // 1.6 Angstrom: a triplet pair below the singlets printed).  The verdict
+  // rests on the lowest root, which is among them.
+  if (o.DoStab && r.shellKind == 0 && r.spinSel == 0 && r.statesPerKind < r.stateSpace / 2)
+    std::printf(" The %d lowest roots of each spin were sought, singlet and triplet: further roots of one spin may lie "
+                "below the highest root printed of the other (IOp(914/41=N) seeks N of each).\n",
+                r.statesPerKind);
   // The requested state must be one of the states reported: its energy,
   // vector and density are what the later steps and links take.
   if (!o.DoStab && o.IRoot > nst)

@@ -102,6 +102,7 @@ struct KwTok {
   std::vector<std::string> items;  // the value split at commas (a list, or one item)
   bool basis = false;              // written after the "/" of Method/Basis
   int line = 0;                    // the route line it stands on, from 0
+  bool lead = false;               // the first word after the "#" that starts its line
 };
 
 // What the route asks of the job step, collected keyword by keyword.

@@ -56,6 +56,31 @@ void kwonce(JobPlan& Plan, const std::string& Kw, const std::string& What, const
 
 namespace {
 
+// A word of the route that is no keyword and holds a comma outside
+// parentheses: keywords joined by commas without a blank after them
+// ("HF/STO-3G,NoSymm"), which the message gives as meant.
+void commas(const KwTok& Raw) {
+  std::string meant = Raw.text;
+  int depth = 0;
+  bool comma = false;
+  for (char& c : meant) {
+    depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    if (depth == 0 && c == ',') {
+      c = ' ';
+      comma = true;
+    }
+  }
+  if (comma)
+    mrverr("Unrecognized keyword \"" + Raw.text +
+           "\" in the route: route keywords are separated by blanks, not commas; write \"" + meant + "\".");
+}
+
+// Why Freq needs CIS: for a route without CIS, and in the message of a
+// Freq written with a value.
+constexpr std::string_view FreqCIS =
+    "needs CIS: the force constants of an SCF alone are not complete in this build (Hessian2E gives their "
+    "two-electron part; README.md, \"What the suite does not do\")";
+
 [[noreturn]] void malformed(const KwTok& Tok, const std::string& Why) {
   mrverr("Malformed keyword \"" + Tok.text + "\" in the route: " + Why + ".");
 }
@@ -74,9 +99,25 @@ bool baslik(const KwTok& Raw) {
 // What an option that other programs spell otherwise is written here:
 // Units=Bohr is Units=AU.  Empty for any other.
 std::string optalias(const std::string& Owner, const std::string& Name) {
+  static constexpr const char* Xqc =
+      "the quadratically convergent SCF is not in this build; an SCF that does not converge gets more cycles, "
+      "SCF=(MaxIter=N), or a level shift of the virtual orbitals, SCF=(LevelShift=N)";
+  static constexpr const char* Connect =
+      "the bonds come from the geometry, and no keyword reads them after the molecule: remove it (IOp(101/57=2) "
+      "reads connectivity cards, docs/input.md)";
   static const struct {
     const char *kw, *word, *ours;
   } tab[] = {{"UNITS", "BOHR", "lengths in bohr are Units=AU"},
+             {"GUESS", "MIX",
+              "a guess that mixes the frontier orbitals is not in this build; a broken-symmetry wavefunction is "
+              "reached by Stability=Correct (with UHF), which follows an instability of the SCF to a stable, lower "
+              "wavefunction"},
+             {"SCF", "XQC", Xqc},
+             {"SCF", "QC", Xqc},
+             {"SCF", "YQC", Xqc},
+             {"MP2", "FULL", "MP2 correlates every electron by default: write MP2 alone (MP2=FrozenCore leaves the core out)"},
+             {"GEOM", "CONNECTIVITY", Connect},
+             {"GEOM", "CONNECT", Connect},
              {"GEOM", "ALLCHECK",
               "the molecule of an earlier job is read from its checkpoint file with Geom=CheckPoint and "
               "Checkpoint=NAME, and the input still holds the title, the charge and multiplicity card and a blank "
@@ -122,6 +163,14 @@ std::string kwalias(const KwTok& Tok) {
   if (k == "INT" || k == "INTEGRAL")
     return "the integrals need no keyword, and the integration grid of the density functionals is DFTGrid=, a whole "
            "number NRad * 1000 + NAng (the default is 75302; 150974 is finer)";
+  if (k == "SYMMETRY" || k == "SYMM") {
+    std::string v = Tok.value;
+    upcase(v);
+    return v == "NONE" || v == "OFF" || v == "NOSYMM"
+               ? "a molecule is computed without its symmetry with NoSymm: write NoSymm"
+               : "link 101 finds the point group from the geometry itself, and NoSymm leaves it out; no other "
+                 "setting of the symmetry is in this build";
+  }
   if (k == "SP")
     return "a single point, the energy at the geometry given, is what a route without a task computes; it needs no "
            "keyword: remove SP";
@@ -198,6 +247,12 @@ bool mp2ref(std::string_view A, std::string_view B) {
   return false;
 }
 
+// Name is a density functional of the route (it sets the SCF's functional).
+bool dftkw(std::string_view Name) {
+  const KwEntry* e = kwfind(kwtab(), Name);
+  return e && std::any_of(e->iops.begin(), e->iops.end(), [](const IOpSet& s) { return s.is(l502::Functional); });
+}
+
 void takegroup(JobPlan& Plan, const KwEntry& E, const KwTok& Tok) {
   if (E.group.empty()) return;
   for (std::size_t k = 0; k < Plan.groups.size(); ++k)
@@ -205,10 +260,26 @@ void takegroup(JobPlan& Plan, const KwEntry& E, const KwTok& Tok) {
       // A restricted open shell beside MP2: the reference MP2 takes.
       const std::string a = Plan.gnames[k], b(E.name);
       const bool rohfmp2 = (a == "ROHF" && (b == "MP2" || b == "UMP2")) || (b == "ROHF" && (a == "MP2" || a == "UMP2"));
-      const std::string why =
+      // MP2 beside a density functional: two methods, where users of
+      // double hybrids may mean one.
+      const bool dftmp2 = (dftkw(a) && (b == "MP2" || b == "UMP2")) || (dftkw(b) && (a == "MP2" || a == "UMP2"));
+      std::string why =
           rohfmp2 ? ": MP2 takes an RHF or UHF reference, not a restricted open shell; for an open shell give UHF MP2 "
                     "(or UMP2), which also prints the spin-projected PMP2 energy"
-                  : "";
+          : dftmp2 ? ": they are two methods, and a route computes one; MP2 is computed on a Hartree-Fock reference "
+                     "(HF, RHF or UHF beside it names it), not on the orbitals of a density functional, so run the "
+                     "functional and MP2 as two jobs"
+                   : "";
+      // The stability analysis and the excited states are two tasks of
+      // link 914, one per run; a stable wavefunction is the start of the
+      // excited states in a second job step.
+      if (E.group == "excited" && (a == "Stability" || b == "Stability"))
+        why = ": the stability analysis and the excited states are two tasks of link 914, which does one per job "
+              "step; run the stability analysis (Stability=Correct, with Checkpoint=NAME) as a first job step, "
+              "then, after a --Link1-- line, the excited states from its stable wavefunction in a second: Guess=Read "
+              "Checkpoint=NAME " + (a == "Stability" ? Tok.text : Plan.groups[k].second) +
+              ", with UHF as the method where the correction ended unrestricted (after an RHF -> UHF instability), "
+              "since HF of a singlet would read its orbitals into an RHF";
       mrverr("Route keywords \"" + Plan.groups[k].second + "\" and \"" + Tok.text + "\" exclude each other" + why +
              ".");
     }
@@ -286,9 +357,11 @@ void apply(JobPlan& Plan, const KwEntry& E, const KwTok& Tok, const std::string&
                " in the route: the number of states is its option Roots, " + Owner + "=(Roots=" + item + ").");
       if (const std::string why = o ? "" : optlack(Owner, sub.name); !why.empty())
         mrverr("Option \"" + item + "\" of keyword " + Owner + " is not in this build: " + why + ".");
-      if (!o)
-        unknown("Unrecognized option \"" + item + "\" of keyword " + Owner + " in the route", sub.name, false, E.opts,
-                optalias(Owner, sub.name));
+      // An option that other programs spell otherwise: the suite's word,
+      // before any near name.
+      if (const std::string ours = o ? "" : optalias(Owner, sub.name); !ours.empty())
+        mrverr("Unrecognized option \"" + item + "\" of keyword " + Owner + " in the route: " + ours + ".");
+      if (!o) unknown("Unrecognized option \"" + item + "\" of keyword " + Owner + " in the route", sub.name, false, E.opts);
       if ((o->arg == KwArg::None) == sub.hasval || o->arg == KwArg::Options)
         malformed(Tok, "option \"" + item + "\" " + (sub.hasval ? "takes no value" : "needs a value"));
       if (std::find(given.begin(), given.end(), o) != given.end())
@@ -475,7 +548,10 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
     const KwEntry* e = kwfind(Tbl, raw.text);
     KwTok tok = raw;
     if (!e || e->arg != KwArg::None) {
-      if (!kwsplt(raw.text, tok)) malformed(raw, "it cannot be read");
+      if (!kwsplt(raw.text, tok)) {
+        commas(raw);
+        malformed(raw, "it cannot be read");
+      }
       e = kwfind(Tbl, tok.name);
       // A method or task of other programs that this suite lacks: what it
       // has instead, and where the README lists what it does not do.
@@ -489,11 +565,12 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
       if (!e && !raw.text.empty() && raw.text.back() == ',')
         mrverr("Unrecognized keyword \"" + raw.text + "\" in the route: route keywords are separated by blanks, not "
                "commas; write \"" + raw.text.substr(0, raw.text.size() - 1) + "\" and a blank before the next one.");
+      if (!e) commas(raw);
       // "#P", "#N", "#T" (or "# P") as other programs start their route:
       // the letter is a keyword of its own here, which there is not.
       std::string up = tok.name;
       upcase(up);
-      if (!e && &raw == &Toks.front() && raw.line == 0 && !tok.hasval && (up == "P" || up == "N" || up == "T"))
+      if (!e && raw.lead && !tok.hasval && (up == "P" || up == "N" || up == "T"))
         mrverr("Unrecognized keyword \"" + raw.text + "\" in the route: the route begins with \"#\" alone, and the \"" +
                raw.text +
                "\" after it is read as a keyword, which this suite does not have; remove it.  The log's "
@@ -508,7 +585,23 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
                                    " of the route seems to be the title; the route ends at a blank line, and the "
                                    "title follows it"
                              : "");
-      if (e->arg == KwArg::None && tok.hasval) malformed(tok, "it takes no value");
+      if (e->arg == KwArg::None && tok.hasval) {
+        // A value that names what the suite does not do (Freq=Raman): why,
+        // and for Freq without CIS what it needs besides, in one round.
+        std::string why = "it takes no value";
+        for (const std::string& it : tok.items)
+          if (const KwEntry* l = kwfind(lacktab(), it)) {
+            why += " (" + it + ": " + std::string(l->refuse) + ")";
+            break;
+          }
+        const bool cis = std::any_of(Toks.begin(), Toks.end(), [&](const KwTok& t) {
+          KwTok n;
+          const KwEntry* k = kwsplt(t.text, n) ? kwfind(Tbl, n.name) : nullptr;
+          return k && k->name == "CIS";
+        });
+        if (e->name == "Freq" && !cis) why += "; and Freq " + std::string(FreqCIS);
+        malformed(tok, why);
+      }
       if (e->arg != KwArg::None && !tok.hasval && !e->bare) malformed(tok, "it needs a value");
       if ((e->arg == KwArg::Int || e->arg == KwArg::Text) && tok.items.size() != 1)
         malformed(tok, "it takes a single value");
@@ -678,9 +771,7 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
            "the force constants of a layered model combine those of all its levels, and this build computes "
            "complete force constants of a CIS excited state only, not those of the ground state of a lower level "
            "(Hessian2E combines the levels' two-electron part).");
-    if (!hascis)
-      mrverr("Route keyword \"Freq\" needs CIS: the force constants of an SCF alone are not complete in this build "
-             "(Hessian2E gives their two-electron part; README.md, \"What the suite does not do\").");
+    if (!hascis) mrverr("Route keyword \"Freq\" " + std::string(FreqCIS) + ".");
     plan.cisfrq = true;
   }
   // The state's relaxed density (l914::Relax = 1) is that of CIS on a

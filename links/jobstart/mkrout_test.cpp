@@ -388,6 +388,37 @@ TEST(Route, RouteMaySpanCardsUpToABlankOne) {
   inpcls();
 }
 
+// A later route line that begins with "#", as the first does: read as
+// route, its "#" dropped; "#P" there is answered as on the first line.
+TEST(Route, ALaterRouteLineMayBeginWithAHash) {
+  struct Case {
+    const char* input;
+    std::vector<int4> links;  // empty: the step ends with msg
+    const char* msg;
+  } cases[] = {
+      {"# HF/6-31G*\n# Gradient\n NoSymm\n\nwater\n", {101, 301, 302, 401, 502, 701, 703, 716}, ""},
+      {"# HF/6-31G*\n#Gradient NoSymm\n\nwater\n", {101, 301, 302, 401, 502, 701, 703, 716}, ""},
+      {"# HF/6-31G*\n#\n# Gradient\n\nwater\n", {101, 301, 302, 401, 502, 701, 703, 716}, ""},
+      {"# HF/6-31G*\n#P Gradient\n\nwater\n", {},
+       " Unrecognized keyword \"P\" in the route: the route begins with \"#\" alone"},
+      // A title run on into the route is still named as one.
+      {"# HF/6-31G*\nWater molecule\n\n", {}, "line 2 of the route seems to be the title"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    inptxt(c.input);
+    std::vector<std::string> lines;
+    rdrout(lines);
+    inpcls();
+    if (c.links.empty()) {
+      const std::string out = errcapt([&] { mkrout(sptrte(lines), kwtab()); });
+      EXPECT_NE(out.find(c.msg), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(links(bldrte(mkrout(sptrte(lines), kwtab()))), c.links);
+    }
+  }
+}
+
 TEST(Route, BadRoutesNameTheKeyword) {
   inptxt("Title\n\n0 1\n");
   std::vector<std::string> lines;
@@ -450,9 +481,61 @@ TEST(Route, BadRoutesNameTheKeyword) {
        "\"STO-3G\" and a blank before the next one."},
       {"# HF/STO-3G Units=Bohr", " Unrecognized option \"Bohr\" of keyword Units in the route: lengths in bohr are Units=AU."},
       {"# MP2 UMP2/STO-3G", " Route keywords \"MP2\" and \"UMP2\" exclude each other."},
-      {"# B3LYP/STO-3G MP2", " Route keywords \"B3LYP\" and \"MP2\" exclude each other."},
+      // A functional beside MP2: two methods, the reason said.
+      {"# B3LYP/STO-3G MP2",
+       " Route keywords \"B3LYP\" and \"MP2\" exclude each other: they are two methods, and a route computes one; MP2 "
+       "is computed on a Hartree-Fock reference (HF, RHF or UHF beside it names it), not on the orbitals of a density "
+       "functional, so run the functional and MP2 as two jobs.\n"},
+      {"# UMP2 UPBE0/STO-3G", " Route keywords \"UMP2\" and \"UPBE0\" exclude each other: they are two methods"},
+      // The stability analysis and excited states: the two steps that do both.
+      {"# HF/6-31G Stability=Correct CIS=(Roots=4)",
+       " Route keywords \"Stability=Correct\" and \"CIS=(Roots=4)\" exclude each other: the stability analysis and "
+       "the excited states are two tasks of link 914, which does one per job step; run the stability analysis "
+       "(Stability=Correct, with Checkpoint=NAME) as a first job step, then, after a --Link1-- line, the excited "
+       "states from its stable wavefunction in a second: Guess=Read Checkpoint=NAME CIS=(Roots=4), with UHF as the "
+       "method where the correction ended unrestricted (after an RHF -> UHF instability), since HF of a singlet would "
+       "read its orbitals into an RHF.\n"},
+      {"# HF/6-31G TDHF Stability", " Route keywords \"TDHF\" and \"Stability\" exclude each other: the stability "
+                                    "analysis and the excited states are two tasks of link 914"},
+      {"# HF/6-31G Stability CIS", "in a second: Guess=Read Checkpoint=NAME CIS, with UHF as the method"},
+      // Options and keywords other programs spell otherwise: the suite's
+      // word, before any near name.
+      {"# UHF/STO-3G Guess=Mix",
+       " Unrecognized option \"Mix\" of keyword Guess in the route: a guess that mixes the frontier orbitals is not "
+       "in this build; a broken-symmetry wavefunction is reached by Stability=Correct (with UHF), which follows an "
+       "instability of the SCF to a stable, lower wavefunction.\n"},
+      {"# HF/STO-3G Symmetry=None",
+       " Unrecognized keyword \"Symmetry=None\" in the route: a molecule is computed without its symmetry with "
+       "NoSymm: write NoSymm.\n"},
+      {"# HF/STO-3G Symmetry=Loose", " in the route: link 101 finds the point group from the geometry itself"},
+      {"# HF/STO-3G SCF=XQC",
+       " Unrecognized option \"XQC\" of keyword SCF in the route: the quadratically convergent SCF is not in this "
+       "build; an SCF that does not converge gets more cycles, SCF=(MaxIter=N), or a level shift of the virtual "
+       "orbitals, SCF=(LevelShift=N).\n"},
+      {"# HF/STO-3G SCF=(Tight,QC)", " Unrecognized option \"QC\" of keyword SCF in the route: the quadratically"},
+      {"# MP2=Full/STO-3G",
+       " Unrecognized option \"Full\" of keyword MP2 in the route: MP2 correlates every electron by default: write "
+       "MP2 alone (MP2=FrozenCore leaves the core out).\n"},
+      {"# HF/STO-3G Geom=Connectivity",
+       " Unrecognized option \"Connectivity\" of keyword Geom in the route: the bonds come from the geometry, and no "
+       "keyword reads them after the molecule: remove it (IOp(101/57=2) reads connectivity cards, docs/input.md).\n"},
+      // A value that names what the suite lacks, on a keyword of none:
+      // both reasons at once; with CIS only the first.
+      {"# HF/STO-3G Freq=Raman",
+       " Malformed keyword \"Freq=Raman\" in the route: it takes no value (Raman: magnetic properties and vibrational "
+       "spectra beyond CIS Freq are not in this suite); and Freq needs CIS: the force constants of an SCF alone are "
+       "not complete in this build (Hessian2E gives their two-electron part; README.md, \"What the suite does not "
+       "do\").\n"},
+      {"# CIS/STO-3G Freq=Raman",
+       " Malformed keyword \"Freq=Raman\" in the route: it takes no value (Raman: magnetic properties and vibrational "
+       "spectra beyond CIS Freq are not in this suite).\n"},
+      {"# HF/STO-3G Freq=VCD", "it takes no value (VCD: magnetic properties"},
+      // A comma with no blank after it: the keywords as meant.
+      {"# HF/STO-3G,NoSymm",
+       " Unrecognized keyword \"STO-3G,NoSymm\" in the route: route keywords are separated by blanks, not commas; "
+       "write \"STO-3G NoSymm\".\n"},
+      {"# HF/6-31G(d,p),NoSymm,SCF=(Tight,NoDIIS)", "write \"HF/6-31G(d,p) NoSymm SCF=(Tight,NoDIIS)\".\n"},
       {"# HF MP2 UHF/STO-3G", " Route keywords \"HF\" and \"UHF\" exclude each other."},
-      {"# MP2=Full/STO-3G", " Unrecognized option \"Full\" of keyword MP2 in the route."},
       {"# B3LYP PBE/STO-3G", " Route keywords \"B3LYP\" and \"PBE\" exclude each other."},
       {"# PBE/STO-3G DFTGrid=75", " Malformed keyword \"DFTGrid=75\" in the route:"},
       {"# ROHF UHF/STO-3G", " Route keywords \"ROHF\" and \"UHF\" exclude each other."},
@@ -460,9 +543,11 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# B3LYP TDDFT TDHF", " Route keywords \"TDDFT\" and \"TDHF\" exclude each other."},
       {"# HF/6-31G* TDDFT=(Roots=3)",
        "Route keyword \"TDDFT\" needs a density functional in the route (TDHF for Hartree-Fock)."},
-      {"# HF/6-31G* Stability CIS=(Roots=3)", " Route keywords \"Stability\" and \"CIS=(Roots=3)\" exclude each other."},
+      {"# HF/6-31G* Stability CIS=(Roots=3)",
+       " Route keywords \"Stability\" and \"CIS=(Roots=3)\" exclude each other: the stability analysis and the excited "
+       "states are two tasks of link 914"},
       {"# ROHF MP2/STO-3G", " Route keywords \"ROHF\" and \"MP2\" exclude each other: MP2 takes an RHF or UHF"},
-      {"# MP2=Full", " Unrecognized option \"Full\" of keyword MP2 in the route."},
+      {"# MP2=Full", " Unrecognized option \"Full\" of keyword MP2 in the route: MP2 correlates every electron"},
       {"# HF UHF", " Route keywords \"HF\" and \"UHF\" exclude each other."},
       {"# HF/STO-3G 6-31G*", " Route keywords \"STO-3G\" and \"6-31G*\" exclude each other."},
       {"# CNDO HF", " Route keywords \"CNDO\" and \"HF\" exclude each other."},

@@ -149,11 +149,16 @@ bool methkw(const std::string& Name) {
 std::vector<KwTok> sptrte(const std::vector<std::string>& Lines) {
   std::string text;
   std::vector<std::size_t> starts;  // where each line starts in text
+  // A later line may begin with "#" too, as the first does: it is read as
+  // route all the same, its "#" dropped (docs/input.md, "The route").
+  std::vector<char> hashed;
   for (std::size_t i = 0; i < Lines.size(); ++i) {
     text += ' ';
     starts.push_back(text.size());
-    text += i == 0 ? Lines[i].substr(1) : Lines[i];
+    hashed.push_back(i == 0 || (!Lines[i].empty() && Lines[i][0] == '#'));
+    text += hashed.back() ? Lines[i].substr(1) : Lines[i];
   }
+  int lastline = -1;  // the line of the word before
   std::vector<std::string> words;
   if (!cutout(text, " \t", words)) mrverr("Unbalanced parentheses in the route.");
   std::vector<KwTok> toks;
@@ -163,6 +168,8 @@ std::vector<KwTok> sptrte(const std::vector<std::string>& Lines) {
     // The line of the word: the words stand in text in their order.
     if (const std::size_t f = text.find(w, at); f != std::string::npos) at = f;
     const int line = static_cast<int>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+    const bool lead = line >= 0 && line != lastline && hashed[line];
+    lastline = line;
     at += w.size();
     std::size_t slash = findout(w, '/');
     std::vector<std::string> parts;
@@ -192,6 +199,7 @@ std::vector<KwTok> sptrte(const std::vector<std::string>& Lines) {
       t.text = parts[k];
       t.basis = k == 1;
       t.line = std::max(line, 0);
+      t.lead = lead && k == 0;
       toks.push_back(t);
     }
   }

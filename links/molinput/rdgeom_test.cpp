@@ -323,7 +323,9 @@ TEST_F(Geom, BadInputEndsTheLink) {
                          "and the molecule cards follow the route section."},
            {"Title only\n", "The input has no molecule:"},
            {"Title\n\n0 0\nO\n\n",
-            " Charge and multiplicity card seems defective:\n Input line 3: 0 0\n Multiplicity is zero."},
+            " Charge and multiplicity card seems defective:\n Input line 3: 0 0\n The card gives the charge first and "
+            "then the spin multiplicity 2S+1, which is at least 1 (\"0 1\" for a neutral molecule whose electrons are "
+            "all paired, \"0 2\" for one unpaired electron).\n Multiplicity is zero.\n"},
            {"Title\n\n0 1\nO\nH 1 0.96\nH 1 0.96 1 104.5\n\n", "refers to center 1 more than once"},
            {"Title\n\n0 1\nC\nC 1 1.2\nC 2 1.2 1 180.0\nH 3 1.0 2 90.0 1 30.0\n\n",
             " Z-matrix card 4: the reference centres lie on one line; the dihedral angle is undefined.\n"

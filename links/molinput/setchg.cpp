@@ -55,6 +55,18 @@ std::string mulbad(int4 M) {
   return M == 0 ? "Multiplicity is zero." : "Multiplicity " + std::to_string(M) + " is negative.";
 }
 
+// The note on a card of the input before that message: the order of the
+// pair, and the pair swapped when that is a sound one (a card "1 0"
+// written for a neutral singlet).
+std::string mulhow(int4 Q, int4 M) {
+  std::string s = " The card gives the charge first and then the spin multiplicity 2S+1, which is at least 1 (\"0 1\" "
+                  "for a neutral molecule whose electrons are all paired, \"0 2\" for one unpaired electron).";
+  if (Q >= 1 && M >= -1 && M <= 1)
+    s += "  Is \"" + std::to_string(M) + " " + std::to_string(Q) + "\" meant: charge " + std::to_string(M) +
+         " and multiplicity " + std::to_string(Q) + "?";
+  return s;
+}
+
 // The message for a pair of the card that is not two whole numbers: the
 // first field at fault as the user wrote it, what it is, the card as it
 // should be written when only the way of writing a whole number is wrong
@@ -149,6 +161,7 @@ void GetChg(int4 ISet, bool ChkBlank, int NLayer, int4* IChgL, int4* MulL) {
         ffnote(" The card after the title's blank line gives the charge and the multiplicity (\"0 1\"), and the "
                "molecule follows it; \"" + q.S + "\" is an atom.  Is the charge and multiplicity card missing?");
     }
+    if (q.is(FFInt) && m.is(FFInt)) ffnote(mulhow(q.I, m.I));
     ffshow();
     mrverr(q.is(FFInt) && m.is(FFInt) ? mulbad(m.I) : pairbad(NLayer, i, q, m));
   }

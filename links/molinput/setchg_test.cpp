@@ -88,6 +88,13 @@ TEST_F(Charge, DefectiveCards) {
             "take out a blank line too many before it.\n"},
            {" \t\n", " Input line 1, where the charge and multiplicity card belongs, is blank", 2},
            {"0 0\n", "Multiplicity is zero."},
+           // The pair in the wrong order: the order, and the pair swapped.
+           {"1 0\n",
+            " Input line 1: 1 0\n The card gives the charge first and then the spin multiplicity 2S+1, which is at "
+            "least 1 (\"0 1\" for a neutral molecule whose electrons are all paired, \"0 2\" for one unpaired "
+            "electron).  Is \"0 1\" meant: charge 0 and multiplicity 1?\n Multiplicity is zero.\n"},
+           {"0 0\n", "which is at least 1 (\"0 1\" for a neutral molecule whose electrons are all paired, \"0 2\" for "
+                     "one unpaired electron).\n Multiplicity is zero.\n"},
            {"0 -2\n", "Multiplicity -2 is negative."},
            {"0 -1\n", "Multiplicity -1 is negative."},
            {"", " The input ends after line 0, where the charge and multiplicity card should follow.\n The input has no "

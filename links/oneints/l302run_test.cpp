@@ -27,13 +27,16 @@ class Run302 : public Stv {
  protected:
   // The job files of a job step whose links 101 and 301 have run, with the
   // route 302 (options Opts), 401.
-  void job(const std::vector<Atom>& At, const char* Basis, std::vector<std::pair<int, int>> Opts) {
+  // Later: the links after 401.
+  void job(const std::vector<Atom>& At, const char* Basis, std::vector<std::pair<int, int>> Opts,
+           const std::vector<int4>& Later = {}) {
     molecule(At, Basis);
     stepfiles(dir);
     std::vector<RouteEntry> r(2);
     r[0].link = 302;
     for (auto [n, v] : Opts) r[0].iop[n - 1] = v;
     r[1].link = 401;
+    for (int4 l : Later) r.emplace_back().link = l;
     steprte(r);
   }
 
@@ -57,6 +60,24 @@ TEST_F(Run302, NearlyDependentBasisRunsOnThroughTheGuess) {
   // The guess: nine orbitals of ten functions, orthonormal over S.
   EXPECT_EQ(itqry(IRwCA), 90);
   EXPECT_LT(orterr(10, 9, rec(IRwS), rec(IRwCA)), 1e-9);
+}
+
+// The same basis on a route with MP2 (links 802 and 901 after the SCF):
+// the transformation works over the whole basis, so the link ends at once
+// with the reason, the dropped function said before it, not after the SCF.
+TEST_F(Run302, DroppedFunctionsEndARouteWithMP2AtOnce) {
+  job(HClose, "6-31G**", {}, {502, 802, 901});
+  std::string out;
+  ASSERT_EQ(run302(out), 1) << out;
+  const std::size_t drop = out.find("      1 of the    10 basis functions dropped as linearly dependent");
+  const std::size_t why =
+      out.find(" MP2 cannot use this basis: the check of linear dependence removed 1 of its 10 functions, and the "
+               "transformation of the integrals works over the whole basis.  A basis set with fewer diffuse "
+               "functions, or a lower threshold of the check (IOp(302/59=N)), keeps it whole.\n");
+  ASSERT_NE(drop, std::string::npos) << out;
+  ASSERT_NE(why, std::string::npos) << out;
+  EXPECT_LT(drop, why);
+  EXPECT_NE(out.find("Error termination"), std::string::npos) << out;
 }
 
 // An error end of the link: the message (after the NDO line for NDO), the

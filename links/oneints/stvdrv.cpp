@@ -29,6 +29,7 @@
 #include "util/rwf/bnpack.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/recio.h"
+#include "util/rwf/route.h"
 #include "util/rwf/rwfile.h"
 
 namespace mrv {
@@ -343,6 +344,10 @@ void STVRun(real8* X, const STVOpt& O) {
       checks(iout, O.IPrint, 0, N, thresh, M1, K0, K1, K2);
     }
     if (Mol.NBsUse < N && !O.RedAO) mrverr("Basis set is not linearly independant.");
+    // MP2 later on the route works over the whole basis: a reduced one is
+    // refused now, before the SCF runs for nothing.
+    if (Mol.NBsUse < N && rtehas([](const RouteEntry& e) { return e.link == 802; }, true))
+      mrverr(mp2red(N, Mol.NBsUse));
   }
   if (O.Ovl == 2 && itqry(IRwX) > 0) fileio(5, IRwX, 0, nullptr, 0);
 

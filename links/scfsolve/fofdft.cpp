@@ -1,5 +1,7 @@
 #include "fofdft.h"
 
+#include <cctype>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -110,13 +112,21 @@ std::string dftset(const XCFun& F, int4 Code) {
     s += num + What;
   };
   if (F.ExxFrac != 0.0) term(F.ExxFrac, "exact (Hartree-Fock) exchange");
+  // A component by libxc's name and its kind, which the name alone may not
+  // say: PBE's exchange and correlation have one name.
+  auto named = [](const xc_func_info_type* I) {
+    std::string n = I->name, low = n;
+    for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const char* kind = I->kind == XC_EXCHANGE ? "exchange" : I->kind == XC_CORRELATION ? "correlation" : nullptr;
+    return kind && low.find(kind) == std::string::npos ? n + " " + kind : n;
+  };
   // A mixture (the hybrids) by its components and their weights.
   for (int id : F.Ids) {
     XCHandle h(id, 1);
     if (h.F.n_func_aux > 0)
-      for (int i = 0; i < h.F.n_func_aux; ++i) term(h.F.mix_coef[i], h.F.func_aux[i]->info->name);
+      for (int i = 0; i < h.F.n_func_aux; ++i) term(h.F.mix_coef[i], named(h.F.func_aux[i]->info));
     else
-      term(1.0, h.F.info->name);
+      term(1.0, named(h.F.info));
   }
   s += " (libxc).\n";
   std::snprintf(num, sizeof num, "%d", static_cast<int>(Code));

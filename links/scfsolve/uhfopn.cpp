@@ -637,15 +637,14 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   if (dft && o.Direct && ityp != 3 && ityp != 4 && !ksone(o)) ityp = 1;
   a.ISto = intsto(os, li, lay, ityp, mdv, ninmem);
   // The working memory the integrals take, or why they are recomputed.
-  const long mib = 131072;  // words per MB
   if (ipsave(0) <= 1 && a.ISto == 3)
-    std::printf(" Integrals kept in memory: they take%12ld words (%ld MB) of the%12ld words (%ld MB) at hand.\n", inmem,
-                inmem / mib, mdv, mdv / mib);
+    std::printf(" Integrals kept in memory: they take%12ld words (%s) of the%12ld words (%s) at hand.\n", inmem,
+                memsize(inmem, true).c_str(), mdv, memsize(mdv, true).c_str());
   else if (ipsave(0) <= 1 && a.ISto == 1 && inmem > 0 && ityp <= 0 && os.Direct)
     std::printf(
-        " Integrals recomputed in every cycle: in memory they would take%12ld words (%ld MB), more than the%12ld"
-        " words (%ld MB) at hand.\n",
-        inmem + li.CycWork, (inmem + li.CycWork) / mib, mdv, mdv / mib);
+        " Integrals recomputed in every cycle: in memory they would take%12ld words (%s), more than the%12ld"
+        " words (%s) at hand.\n",
+        inmem + li.CycWork, memsize(inmem + li.CycWork, true).c_str(), mdv, memsize(mdv, true).c_str());
   // The memory layout's words are the link's bookkeeping: from print
   // level 1 (the line above says what the integrals take).
   if (ipsave(0) == 0 && o.IPrint > 0) {
@@ -747,8 +746,8 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
       // canonical store's, memint).
       if (shmproc(kept) == 1) pgfill(kept, got, true);
       if (ipsave(0) <= 1)
-        std::printf(" Significant integrals kept in memory after their first build:%12ld words (%ld MB) of%12ld.\n",
-                    got, got / mib, want);
+        std::printf(" Significant integrals kept in memory after their first build:%12ld words (%s) of%12ld.\n",
+                    got, memsize(got, true).c_str(), want);
     }
   }
   if (!a.CartMem && a.ISto >= 3) {

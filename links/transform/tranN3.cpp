@@ -10,6 +10,7 @@
 #include "trnopt.h"
 #include "trntrn.h"
 #include "util/base/errend.h"
+#include "util/basis/basisset.h"
 #include "util/intfile/intfile.h"
 #include "util/job/chainx.h"
 #include "util/rwf/ilsw.h"
@@ -66,9 +67,7 @@ void TranN3(real8* A) {
   drum();
   const int4 n = Mol.NBasis;
   if (Mol.NBsUse != n)
-    mrverr("MP2 cannot use this basis: the check of linear dependence removed " + s(n - Mol.NBsUse) + " of its " +
-           s(n) + " functions, and the transformation of the integrals works over the whole basis.  A basis set "
-           "with fewer diffuse functions, or a lower threshold of the check (IOp(302/59=N)), keeps it whole.");
+    mrverr(mp2red(n, Mol.NBsUse));
   if (n > I2MaxN)
     mrverr("The transformation reads the integral file, which holds at most " + s(I2MaxN) +
            " basis functions; this basis has " + s(n) + ".");

@@ -327,6 +327,13 @@ GbsSum gbssum(const BasSet& Set) {
   return r;
 }
 
+std::string mp2red(int NBasis, int NBsUse) {
+  return "MP2 cannot use this basis: the check of linear dependence removed " + std::to_string(NBasis - NBsUse) +
+         " of its " + std::to_string(NBasis) +
+         " functions, and the transformation of the integrals works over the whole basis.  A basis set with fewer "
+         "diffuse functions, or a lower threshold of the check (IOp(302/59=N)), keeps it whole.";
+}
+
 std::string basnames() {
   std::string t;
   for (const BasSet& s : BasSets) t += std::string(t.empty() ? "" : ", ") + s.name;

@@ -38,6 +38,12 @@ const BasSet* bassetn(std::string_view Name);
 // "STO-3G, 3-21G, ..., def2-TZVP".
 std::string basnames();
 
+// Why MP2 cannot run on a basis whose linear-dependence check (link 302)
+// kept NBsUse of its NBasis functions: the transformation of the
+// integrals works over the whole basis.  Link 302 says it as soon as the
+// check drops functions on a route with MP2, link 802 when it starts.
+std::string mp2red(int NBasis, int NBsUse);
+
 // The highest shell type /B/ holds: g.
 constexpr int MaxL = 4;
 

@@ -24,6 +24,21 @@ int4 scncod(const FFld& F) {
 
 namespace {
 
+// A definition card written "name=value", as some programs take it: here
+// a name and its value are two fields, and "roh=0.96" would be one name
+// that no molecule card holds.  The card as it is meant.
+[[noreturn]] void eqcard() {
+  std::string meant;
+  for (char c : ffcard()) {
+    if (c == '=') c = ' ';
+    if (c == ' ' && (meant.empty() || meant.back() == ' ')) continue;
+    meant += c;
+  }
+  while (!meant.empty() && meant.back() == ' ') meant.pop_back();
+  ffshow();
+  mrverr("A variable's or a constant's value follows its name after a blank, without \"=\": write \"" + meant + "\".");
+}
+
 bool isflag(const FFld& F) { return F.is(FFStr) && F.S.size() == 1 && std::strchr("FTADSHftadsh", F.S[0]) != nullptr; }
 
 }  // namespace
@@ -45,6 +60,7 @@ bool RdVCrd(bool AllowScan, std::string& Name, bool& HaveVal, real8& Value, bool
            "\".  A blank line ends the variables: is it missing before this card?  A list that follows the "
            "molecule (the atom order of LST=ReadOrder) comes after that blank line.");
   }
+  if (F.S.find('=') != std::string::npos) eqcard();
   if (F.S.size() > static_cast<std::size_t>(MaxNam)) {
     std::printf(" Variable name \"%s\" is longer than %d characters.\n", F.S.c_str(), MaxNam);
     ffshow();
@@ -57,6 +73,7 @@ bool RdVCrd(bool AllowScan, std::string& Name, bool& HaveVal, real8& Value, bool
 
   // Field 2: a value, "*", a flag letter, or nothing (a name alone).
   FFld Flag = ffget();
+  if (Flag.is(FFStr) && Flag.S.front() == '=') eqcard();
   if (Flag.is(FFFp) || Flag.is(FFInt)) {
     HaveVal = true;
     Value = Flag.X;

@@ -334,6 +334,23 @@ void zget(bool Print, bool AllowScan, int4 IOp20, const PhyConRec& PC, bool From
     (zm ? ang : dist)[a] = 1;
     (zm ? ang : dist)[c] = 1;
   }
+  // Angles read in radians that were written in degrees (Units=Rad and
+  // "104.5"): an angle of a Z-matrix card lies within 0 to pi, so one
+  // beyond it says how the card was meant, where the geometry would
+  // otherwise fail without a reason or, for a dihedral, wrap round.
+  if (Af == 1.0)
+    for (int i = 2; i < Z.NZ; ++i) {
+      if (Z.IZ(i + 1, 1) <= 0) continue;
+      const int v = std::abs(Z.LAlpha[i]);
+      const real8 a = v >= 1 && v <= Z.NVar ? S.ZVals[v - 1] : Z.Alpha[i];
+      if (std::fabs(a) <= 4.0 * std::atan(1.0) + 1.0e-12) continue;
+      char val[32];
+      std::snprintf(val, sizeof val, "%.10g", a);
+      mrverr("The angles are read in radians (Units=Rad), and the angle alpha of card " + std::to_string(i + 1) +
+             ", " + val +
+             ", lies beyond pi: it looks like degrees.  Degrees are the default: leave Rad out of Units, or give "
+             "every angle in radians.");
+    }
   for (int v = 1; v <= Z.NVar; ++v) {
     if (dist[v] && ang[v]) {
       std::printf(" Variable%4d is used for an angle and a distance.\n", v);

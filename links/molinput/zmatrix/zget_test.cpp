@@ -173,7 +173,8 @@ TEST(ZGet, AtomFieldsAndReferencesByNumberAndLabel) {
 }
 
 TEST(ZGet, InputUnitsByIOp20) {
-  const char* in = "O\nH 1 r\nH 1 r 2 a\nVariables:\nr 0.96 S 4 0.05\na 104.5 H 0.2\n\n";
+  // An angle that is sound in degrees and in radians.
+  const char* in = "O\nH 1 r\nH 1 r 2 a\nVariables:\nr 0.96 S 4 0.05\na 1.8 H 0.2\n\n";
   struct Case {
     int4 iop20;
     real8 lf, af;
@@ -182,11 +183,33 @@ TEST(ZGet, InputUnitsByIOp20) {
     ZFix f;
     f.run(in, c.iop20, true, false);
     EXPECT_DOUBLE_EQ(f.S->ZVals[0], 0.96 * c.lf) << c.iop20;
-    EXPECT_DOUBLE_EQ(f.S->ZVals[1], 104.5 * c.af) << c.iop20;
+    EXPECT_DOUBLE_EQ(f.S->ZVals[1], 1.8 * c.af) << c.iop20;
     EXPECT_DOUBLE_EQ(f.S->ZSteps[0], 0.05 * c.lf) << c.iop20;
     EXPECT_DOUBLE_EQ(f.S->ZSteps[1], 0.2) << c.iop20;  // flag H: a force constant, not converted
     EXPECT_EQ(f.S->ZFlags[0], -1005);
     EXPECT_EQ(f.S->ZFlags[1], 1);
+  }
+}
+
+// Angles in degrees read in radians: a literal angle or a variable's beyond
+// pi names the card; one within pi is an angle in radians.
+TEST(ZGet, DegreesReadAsRadiansAreNamed) {
+  struct Case {
+    const char* input;
+    const char* msg;  // empty: read
+  } cases[] = {
+      {"O\nH 1 0.96\nH 1 0.96 2 104.5\n\n",
+       " The angles are read in radians (Units=Rad), and the angle alpha of card 3, 104.5, lies beyond pi: it looks "
+       "like degrees.  Degrees are the default: leave Rad out of Units, or give every angle in radians.\n"},
+      {"O\nH 1 r\nH 1 r 2 a\nVariables:\nr 0.96\na 104.5\n\n", "the angle alpha of card 3, 104.5, lies beyond pi"},
+      {"O\nH 1 r\nH 1 r 2 -a\nVariables:\nr 0.96\na 3.5\n\n", "the angle alpha of card 3, 3.5, lies beyond pi"},
+      {"O\nH 1 0.96\nH 1 0.96 2 1.8239\n\n", ""},
+      {"C\nO 1 1.2\nH 1 1.0 2 2.0\nH 1 1.0 2 2.0 3 3.1\n\n", ""},
+  };
+  for (const Case& c : cases) {
+    ZFix f;
+    const std::string out = *c.msg ? f.fail(c.input, 2) : f.run(c.input, 2);
+    EXPECT_NE(out.find(c.msg), std::string::npos) << "input:\n" << c.input << "output:\n" << out;
   }
 }
 
@@ -283,6 +306,14 @@ TEST(ZGet, ErrorsNameTheCardAndTheProblem) {
        " Input line 4: r abc\n The value of r, \"abc\", is not a number: a variable's or a constant's value is a "
        "number, as in \"r 0.96\", and one variable cannot be given by another.  To give two coordinates the same "
        "value, write one name on both molecule cards.\n"},
+      // A value after "=", as other programs write it: the card as meant,
+      // however the blanks stand around the "=".
+      {"C\nO 1 roh\nVariables:\nroh=0.96\n\n",
+       " Input line 4: roh=0.96\n A variable's or a constant's value follows its name after a blank, without \"=\": "
+       "write \"roh 0.96\".\n"},
+      {"C\nO 1 roh\nVariables:\n roh = 0.96 F\n\n", " without \"=\": write \"roh 0.96 F\".\n"},
+      {"C\nO 1 roh\nVariables:\nroh =0.96\n\n", " without \"=\": write \"roh 0.96\".\n"},
+      {"C\nO 1 roh\nVariables:\nroh= 0.96\n\n", " without \"=\": write \"roh 0.96\".\n"},
       {"C\nO 1 r\nVariables:\nr 1.2.3\n\n",
        " The value of r, \"1.2.3\", is not a number: a variable's or a constant's value is a number, as in \"r "
        "0.96\".\n"},

@@ -328,20 +328,28 @@ TEST_F(ExciteJob, TheStabilityVerdictNamesBothKinds) {
     const char* verdict;  // the verdict's lines, whole
     int too;              // lines naming a second kind
     double trip, sing;    // the lowest triplet and singlet eigenvalues (Psi4)
+    int sought;           // lines saying how many roots of each spin were sought
   };
+  // H2 in STO-3G has one root of each spin, all found; N2 more, of which
+  // 3 of each spin are sought, and a triplet beyond them lies below the
+  // singlets printed: the log says that such roots may exist.
   const Case cases[] = {
-      {"stabh2", " The wavefunction is stable under the perturbations considered.\n", 0, 0.403649, 1.128680},
-      {"stabh2u", " The wavefunction has an RHF -> UHF instability.\n", 0, -0.431378, 0.629135},
+      {"stabh2", " The wavefunction is stable under the perturbations considered.\n", 0, 0.403649, 1.128680, 0},
+      {"stabh2u", " The wavefunction has an RHF -> UHF instability.\n", 0, -0.431378, 0.629135, 0},
       {"stabn2b",
        " The wavefunction has an RHF -> UHF instability.\n It has an internal instability too: the lowest singlet "
        "eigenvalue is -0.0629298.\n",
-       1, -0.278188, -0.062930},
+       1, -0.278188, -0.062930, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string log = job(c.name, 0);
     EXPECT_EQ(count(log, c.verdict), 1) << log;
     EXPECT_EQ(count(log, " instability too: "), c.too) << log;
+    EXPECT_EQ(count(log, " The 3 lowest roots of each spin were sought, singlet and triplet: further roots of one "
+                         "spin may lie below the highest root printed of the other (IOp(914/41=N) seeks N of each).\n"),
+              c.sought)
+        << log;
     double low[2] = {1e9, 1e9};  // triplet, singlet
     for (std::size_t p = log.find(" Eigenvector "); p != std::string::npos; p = log.find(" Eigenvector ", p + 1)) {
       const std::size_t v = log.find("Eigenvalue=", p), e = log.find('\n', p);

@@ -5,7 +5,8 @@
 // without its unit, a count or unit written the way of other programs, an
 // undefined variable, a task the suite does not have, a route indented, a
 // method without its basis set, an MCSCF asked for in full, the settings
-// and spellings of other programs.
+// and spellings of other programs, a variable's value after "=", degrees
+// read as radians, the charge card's pair swapped.
 #include <sched.h>
 
 #include <set>
@@ -232,6 +233,30 @@ TEST_F(Newcomer, MistakesAndTheLinesThatLeadToTheFix) {
        " Unrecognized option \"AllCheck\" of keyword Geom in the route: the molecule of an earlier job is read from "
        "its checkpoint file with Geom=CheckPoint and Checkpoint=NAME, and the input still holds the title, the "
        "charge and multiplicity card and a blank line.\n"},
+      // A second route line that begins with "#" is route (its Units=Rad
+      // reaches link 101, which names the degrees read as radians).
+      {"hashline", "# HF/STO-3G\n# Units=Rad\n\nWater\n\n" + water,
+       " The angles are read in radians (Units=Rad), and the angle alpha of card 3, 104.5, lies beyond pi: it looks "
+       "like degrees.  Degrees are the default: leave Rad out of Units, or give every angle in radians.\n"},
+      {"eqvar", "# HF/STO-3G\n\nWater\n\n0 1\nO\nH 1 roh\nH 1 roh 2 a\n Variables:\nroh=0.96\na=104.5\n\n",
+       " Input line 10: roh=0.96\n A variable's or a constant's value follows its name after a blank, without "
+       "\"=\": write \"roh 0.96\".\n"},
+      {"chargeswap", "# HF/STO-3G\n\nWater\n\n1 0\nO\nH 1 0.96\nH 1 0.96 2 104.5\n\n",
+       " Input line 5: 1 0\n The card gives the charge first and then the spin multiplicity 2S+1, which is at least 1 "
+       "(\"0 1\" for a neutral molecule whose electrons are all paired, \"0 2\" for one unpaired electron).  Is \"0 "
+       "1\" meant: charge 0 and multiplicity 1?\n Multiplicity is zero.\n"},
+      {"guessmix", "# UHF/STO-3G Guess=Mix\n\nWater\n\n" + water,
+       " Unrecognized option \"Mix\" of keyword Guess in the route: a guess that mixes the frontier orbitals is not "
+       "in this build; a broken-symmetry wavefunction is reached by Stability=Correct (with UHF)"},
+      {"symnone", "# HF/STO-3G Symmetry=None\n\nWater\n\n" + water, " write NoSymm.\n"},
+      {"xqc", "# HF/STO-3G SCF=XQC\n\nWater\n\n" + water, " SCF=(MaxIter=N), or a level shift"},
+      {"mp2full", "# MP2=Full/STO-3G\n\nWater\n\n" + water, " MP2 correlates every electron by default"},
+      {"connect", "# HF/STO-3G Geom=Connectivity\n\nWater\n\n" + water, " remove it (IOp(101/57=2)"},
+      {"raman", "# HF/STO-3G Freq=Raman\n\nWater\n\n" + water, "are not in this suite); and Freq needs CIS: "},
+      {"commanoblank", "# HF/STO-3G,NoSymm\n\nWater\n\n" + water, " not commas; write \"STO-3G NoSymm\".\n"},
+      {"b3lypmp2", "# B3LYP/STO-3G MP2\n\nWater\n\n" + water, " exclude each other: they are two methods"},
+      {"stabcis", "# HF/6-31G Stability=Correct CIS=(Roots=4)\n\nWater\n\n" + water,
+       " exclude each other: the stability analysis and the excited states are two tasks of link 914"},
       // Blanks around the "/" of Method/Basis.
       {"slashblanks", "# HF / 6-31G*\n\nWater\n\n" + water,
        " Malformed keyword \"/\" in the route: a method and its basis set are one word, without blanks around the "
