@@ -51,6 +51,11 @@ int rdjob(std::FILE* In, std::vector<std::string>& Cards, std::string& Fault) {
       return 1;
     }
     if (r == 0) return twolk1(Cards, Fault);
+    if (r == -2) {
+      Fault = " Input line " + std::to_string(nline) + " holds a NUL byte (character code 0) in column " +
+              std::to_string(card.size() + 1) + ": a job's input is text, and no text holds one.\n";
+      return 1;
+    }
     // An editor's UTF-8 byte-order mark before the first card.
     if (nline == 1 && card.starts_with("\xEF\xBB\xBF")) {
       card.erase(0, 3);
@@ -138,8 +143,6 @@ void cpystp(const std::vector<std::string>& Cards, std::size_t& Pos, std::FILE* 
       }
       continue;
     }
-    // Written whole: a NUL inside the card reaches the links, which refuse
-    // it, rather than cutting the card short where it stands.
     if (card.empty())
       std::fputc(' ', Copy);
     else

@@ -13,8 +13,12 @@ namespace mrv {
 // a fault anywhere in it stops the job before anything is computed.  A
 // UTF-8 byte-order mark that starts the input is dropped.  Returns 0, or
 // 1 with Fault the log's line (with its line end) on what is wrong: the
-// input could not be read (a read error is no end of the input), or the
-// first faulty card is longer than LenCrd characters, the longest card the
+// input could not be read (a read error is no end of the input), or a card
+// holds a NUL byte (the reading stops at it: an input of NUL bytes, as
+// /dev/zero gives, would otherwise be read for ever):
+//   " Input line 3 holds a NUL byte (character code 0) in column 8: a job's
+//     input is text, and no text holds one."
+// or the first faulty card is longer than LenCrd characters, the longest card the
 // links read (util/input/ffread.h), or a misspelt step separator (lk1near,
 // util/input/getcrd.h), which would leave the steps after it unread:
 //   " Input line 9, "--LINK-1--", is no step separator: did you mean --Link1--?"

@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,16 +39,23 @@ void namerr(const char* Msg, const std::string& Name) {
 }
 
 // After " Unable to open input file": why, in the system's words and the
-// user's: Err the error of the open, or 0 when Name is a directory.  A
-// file that is not there needs no more words.
-void inwhy(const std::string& Name, int Err) {
-  if (Err == ENOENT) return;
+// user's: Err the error of the open, or 0 when Name is a directory.  Given
+// is the name as the command line gave it: when the extension was added to
+// it, the line says so, since the file the user meant may be Given itself
+// (/dev/null), which a name without an extension never reaches.
+void inwhy(const std::string& Name, int Err, const std::string& Given) {
   struct stat st;
   if (Err == 0 || (::stat(Name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
     std::printf(" It is a directory: name the job's input file, as in \"%s/job.com\".\n", Name.c_str());
   else if (Err == ENAMETOOLONG)
     std::printf(" %s: a name of a file or directory holds at most 255 characters, and a path at most 4095.\n",
                 std::strerror(Err));
+  else if (Err == ENOENT && Given != Name && Name.starts_with(Given))
+    std::printf(" %s: \"%s\" was added to \"%s\", a name without an extension%s.\n", std::strerror(Err),
+                Name.substr(Given.size()).c_str(), Given.c_str(),
+                ::stat(Given.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)
+                    ? ("; a file without one is read as standard input: morvane < " + Given).c_str()
+                    : "");
   else
     std::printf(" %s.\n", std::strerror(Err));
   std::fflush(stdout);
@@ -108,7 +118,7 @@ int stdfds() {
 // a second open would wait for a writer that has gone.  The open of a pipe
 // waits for its writer: the stop signals come through meanwhile, and end
 // the front end at once (stpset).  False after a message.
-bool openin(const std::string& Name) {
+bool openin(const std::string& Name, const std::string& Given) {
   int fd;
   {
     StopOpen open;
@@ -123,7 +133,7 @@ bool openin(const std::string& Name) {
   if (fd > 0) ::close(fd);
   if (!ok) {
     namerr(" Unable to open input file ", Name);
-    inwhy(Name, why);
+    inwhy(Name, why, Given);
   }
   return ok;
 }
@@ -137,31 +147,62 @@ bool asis(const std::string& Out) {
   return !S_ISREG(st.st_mode) || Out.starts_with("/dev/");
 }
 
+// The first bytes of Name, up to Max, when it is a regular file (a pipe or
+// a device is not opened for it); nullopt otherwise or when it cannot be read.
+std::optional<std::string> head(const std::string& Name, std::size_t Max) {
+  const int fd = ::open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  std::string buf;
+  ssize_t n = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    buf.resize(std::min<std::size_t>(Max, static_cast<std::size_t>(st.st_size)));
+    n = buf.empty() ? 0 : ::pread(fd, buf.data(), buf.size(), 0);
+  }
+  ::close(fd);
+  if (n < 0) return std::nullopt;
+  buf.resize(static_cast<std::size_t>(n));
+  return buf;
+}
+
 // A formatted checkpoint file as fchkpn writes it (util/formats/fchkpn.h):
 // the title, the line of the job type, then the section "Number of atoms",
 // its name in 40 columns, 3 blanks and its kind, I.
-bool isfchk(const std::string& Name) {
-  const int fd = ::open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  char buf[1024];
-  const ssize_t n = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::pread(fd, buf, sizeof buf, 0) : -1;
-  ::close(fd);
-  if (n <= 0) return false;
-  const std::string head(buf, static_cast<std::size_t>(n));
-  const std::size_t l2 = head.find('\n'), l3 = l2 == std::string::npos ? l2 : head.find('\n', l2 + 1);
+bool isfchk(const std::string& Head) {
+  const std::size_t l2 = Head.find('\n'), l3 = l2 == std::string::npos ? l2 : Head.find('\n', l2 + 1);
   if (l3 == std::string::npos) return false;
-  const std::string line = head.substr(l3 + 1, 44);
+  const std::string line = Head.substr(l3 + 1, 44);
   return line.size() == 44 && line.starts_with("Number of atoms ") && line.ends_with("   I") &&
          line.find_first_not_of(' ', 15) == 43;
 }
 
+// How far a job file is searched for its route: a route after a megabyte
+// of comments is no job anyone writes.
+constexpr std::size_t RouteSeen = 1 << 20;
+
+// The number of the first line of Head that starts a route as link 1 reads
+// it, a "#" in column 1 ("#!" of a script is none); 0 when there is none.
+long routeln(const std::string& Head) {
+  long n = 1;
+  for (std::size_t p = 0; p < Head.size(); ++n) {
+    if (Head[p] == '#' && (p + 1 == Head.size() || Head[p + 1] != '!')) return n;
+    p = Head.find('\n', p);
+    if (p == std::string::npos) break;
+    ++p;
+  }
+  return 0;
+}
+
 // The log must not take the place of a file of the suite: the checkpoint
-// file a route of the job names, or an existing job file (a checkpoint file
-// kept by another job) or formatted checkpoint file.  Opening one as the
-// log would empty it; it is refused before the log is opened, and left as
-// it is.  So is a block device (a disk).  False after a message.
-bool outok(const std::string& OutName, const std::vector<std::string>& Cards) {
+// file a route of the job names, an existing job file (a checkpoint file
+// kept by another job), a formatted checkpoint file, or another job's
+// input: a file that holds a route, or one that carries the extension of
+// this job's input file (Input, ".com" as a rule), as "morvane a.com
+// b.com" names one.  Opening one as the log would empty it; it is refused
+// before the log is opened, and left as it is.  A log of the suite (its
+// first line the front end's banner) and an empty file are written over.
+// So is a block device (a disk).  False after a message.
+bool outok(const std::string& OutName, const std::string& Input, const std::vector<std::string>& Cards) {
   struct stat st;
   const bool there = ::stat(OutName.c_str(), &st) == 0;
   if (there && S_ISBLK(st.st_mode)) {
@@ -172,7 +213,8 @@ bool outok(const std::string& OutName, const std::vector<std::string>& Cards) {
   }
   // Compared as the same file, or, for a checkpoint the job is still to
   // make, as the same name made absolute and normalised ("./new.chk",
-  // "/dir/new.chk" and "sub/../new.chk" are all "new.chk").
+  // "/dir/new.chk" and "sub/../new.chk" are all "new.chk", and so is a
+  // symbolic link to new.chk, which a create through the link would make).
   for (const std::string& chk : rtechk(Cards)) {
     if (samename(chk, OutName)) {
       std::printf(" Output file would overwrite the checkpoint file \"%s\" that the route names (Checkpoint=): name "
@@ -183,14 +225,23 @@ bool outok(const std::string& OutName, const std::vector<std::string>& Cards) {
     }
   }
   // Only a regular file is read: a pipe is not opened for it.
-  const bool file = there && S_ISREG(st.st_mode);
-  const char* kind = !file                     ? nullptr
-                     : isjobf(OutName.c_str()) ? "a checkpoint or other job file"
-                     : isfchk(OutName)         ? "a formatted checkpoint file"
-                                               : nullptr;
-  if (kind) {
+  const std::optional<std::string> text = there && S_ISREG(st.st_mode) ? head(OutName, RouteSeen) : std::nullopt;
+  std::string kind;
+  if (text && !text->empty() && !text->starts_with(" Entering Morvane System")) {
+    const std::string ext = std::filesystem::path(Input).extension().string();
+    auto hasext = [&](const std::string& N) { return std::filesystem::path(N).extension().string() == ext; };
+    if (isjobf(OutName.c_str()))
+      kind = "a checkpoint or other job file";
+    else if (isfchk(*text))
+      kind = "a formatted checkpoint file";
+    else if (const long line = routeln(*text); line > 0)
+      kind = "a job file (its route on line " + std::to_string(line) + ")";
+    else if (!ext.empty() && (hasext(OutName) || hasext(absnam(OutName))))
+      kind = "a file named with the extension of the input file (" + ext + ")";
+  }
+  if (!kind.empty()) {
     std::printf(" Output file would overwrite \"%s\", %s, which is no log: name another output file.\n",
-                OutName.c_str(), kind);
+                OutName.c_str(), kind.c_str());
     std::fflush(stdout);
     return false;
   }
@@ -285,7 +336,7 @@ int runjob(int Argc, char** Argv) {
       const bool there = ::stat(name.c_str(), &st) == 0;
       const int err = there ? 0 : errno;
       namerr(" Unable to open input file ", name);
-      if (!there || S_ISDIR(st.st_mode)) inwhy(name, err);
+      if (!there || S_ISDIR(st.st_mode)) inwhy(name, err, inp);
       return 1;
     }
     std::string def;
@@ -315,7 +366,7 @@ int runjob(int Argc, char** Argv) {
       namerr(" Output file would overwrite the input file ", name);
       return 1;
     }
-    if (!openin(name)) return 1;
+    if (!openin(name, inp)) return 1;
   } else if (closed & 2) {
     // The log is standard output, which the front end was started without.
     std::fprintf(stderr, " Unable to write the log (standard output): %s.\n", std::strerror(EBADF));
@@ -334,7 +385,7 @@ int runjob(int Argc, char** Argv) {
     StopOpen open;
     bad = rdjob(stdin, cards, fault);
   }
-  if (!name.empty() && (!outok(outname, cards) || !openlog(outname, outasis))) return 1;
+  if (!name.empty() && (!outok(outname, name, cards) || !openlog(outname, outasis))) return 1;
 
   std::printf(" Entering Morvane System, Link 0=%s\n", Argc > 0 ? Argv[0] : "morvane");
   if (!name.empty()) {

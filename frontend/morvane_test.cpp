@@ -120,9 +120,7 @@ TEST_F(FrontEnd, SplitsTheInputIntoJobSteps) {
       {"a byte-order mark before the first card is dropped", "\xEF\xBB\xBF# p\n\nt\n", {"# p\n \nt\n"}},
       {"and before a first separator", "\xEF\xBB\xBF--LINK1--\na\n", {"a\n"}},
       {"one elsewhere is kept", "a\n\xEF\xBB\xBF b\n", {"a\n\xEF\xBB\xBF b\n"}},
-      {"a NUL inside a card is copied, for the links to refuse",
-       std::string("H 1 0.7\0" "4\n", 10),
-       {std::string("H 1 0.7\0" "4\n", 10)}},
+      {"a NUL inside a card is refused, and no step runs", std::string("H 1 0.7\0" "4\n", 10), {}, 1},
       {"CR LF line ends: the separator's CR is no text after it", "a\r\n--LINK1--\r\nb\r\n", {"a\r\n", "b\r\n"}},
       {"a tab, blanks and a tab after separators", "a\n--Link1--\t\nb\n--link1-- \t\nc\n", {"a\n", "b\n", "c\n"}},
       {"a card of 1024 characters", "# " + std::string(1022, 'x') + "\n", {"# " + std::string(1022, 'x') + "\n"}},
@@ -374,7 +372,18 @@ TEST_F(FrontEnd, RefusesBadNamesAndInputs) {
     bool inlog;       // the message is in job.log / long.log, not on standard output
     std::string exedir = FakeDir;  // MORVA_EXEDIR
   } cases[] = {
-      {"missing input", {"nosuch"}, " Unable to open input file \"nosuch.com\".\n", false},
+      // A missing input: the system's reason, and the extension the name
+      // was given, which a device named without one never escapes.
+      {"missing input", {"nosuch"},
+       " Unable to open input file \"nosuch.com\".\n No such file or directory: \".com\" was added to \"nosuch\", a "
+       "name without an extension.\n",
+       false},
+      {"missing input named with its extension", {"nosuch.com"},
+       " Unable to open input file \"nosuch.com\".\n No such file or directory.\n", false},
+      {"a device named without an extension", {"/dev/null"},
+       " Unable to open input file \"/dev/null.com\".\n No such file or directory: \".com\" was added to \"/dev/null\", "
+       "a name without an extension; a file without one is read as standard input: morvane < /dev/null.\n",
+       false},
       // Why a name that is there, or one the system cannot take, does not
       // open: the system's reason and what to give instead.
       {"a directory as input",
@@ -451,6 +460,10 @@ TEST_F(FrontEnd, RefusesAFaultyCardOfAnyStepBeforeTheFirstRuns) {
       {"with an underscore", "--link_1\n# p\n", " Input line 1, \"--link_1\", is no step separator"},
       {"a line too long in the third step", "# p\n--Link1--\n# q\n--Link1--\n" + std::string(1025, 'x') + "\n",
        " Input line 5 is longer than 1024 characters:"},
+      {"a NUL byte in the second step", std::string("# p\n\nt\n--Link1--\nH 1 0.7\0" "4\n# q\n", 31),
+       " Input line 5 holds a NUL byte (character code 0) in column 8: a job's input is text, and no text holds "
+       "one.\n"},
+      {"a NUL byte at the start", std::string("\0# p\n", 5), " Input line 1 holds a NUL byte (character code 0) in column 1:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -473,6 +486,19 @@ TEST_F(FrontEnd, AReadErrorIsNoEndOfTheInput) {
   const Result r = run({"/bin/sh", "-c", "exec \"$0\" <.", Morvane}, {"MORVA_EXEDIR=" + FakeDir});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find(" Unable to read the input: Is a directory.\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(runs().empty());
+  EXPECT_TRUE(listing(work).empty());
+}
+
+// An input of NUL bytes with no line end (/dev/zero) is refused at its
+// first byte, not read for ever.  (The limit only keeps a faulty front end
+// from hanging the test.)
+TEST_F(FrontEnd, AnInputOfNulBytesIsRefusedAtOnce) {
+  const Result r =
+      start({"/bin/sh", "-c", "exec \"$0\" </dev/zero", Morvane}, {"MORVA_EXEDIR=" + FakeDir}).wait(120);
+  EXPECT_FALSE(r.timedout);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" Input line 1 holds a NUL byte (character code 0) in column 1:"), std::string::npos) << r.out;
   EXPECT_TRUE(runs().empty());
   EXPECT_TRUE(listing(work).empty());
 }
@@ -738,7 +764,7 @@ TEST_F(FrontEnd, RefusesALogInThePlaceOfACheckpoint) {
   const struct {
     const char* what;
     std::string input, out;  // the job file, the output name
-    std::string there;       // what the output file holds before ("" none)
+    std::string there;       // what the output file holds before ("" none, a NUL alone an empty file)
     const char* kind;        // the refusal's words; null: the job runs
   } cases[] = {
       {"the route's checkpoint, there", "# p Checkpoint=k\n\nt\n", "k.chk", jobfile, "the checkpoint file \"k.chk\""},
@@ -754,19 +780,31 @@ TEST_F(FrontEnd, RefusesALogInThePlaceOfACheckpoint) {
        "the checkpoint file \"k.chk\""},
       {"a job file the route does not name", "# p\n\nt\n", "old.chk", jobfile, "\"old.chk\", a checkpoint or other"},
       {"a formatted checkpoint file", "# p Checkpoint=k\n\nt\n", "k.fchk", fchk, "\"k.fchk\", a formatted checkpoint"},
+      // Another job's input, as "morvane a.com b.com" names it: a file
+      // that holds a route, or one named with the input's extension.
+      {"another job", "# p\n\nt\n", "other.com", "# HF/STO-3G\n\nH2\n\n0 1\nH\nH 1 0.74\n\n",
+       "\"other.com\", a job file (its route on line 1)"},
+      {"another job after comments, by another extension", "# p\n\nt\n", "other.txt",
+       "! a comment\n%mem=1GB\n#P HF/STO-3G\n\nt\n", "\"other.txt\", a job file (its route on line 3)"},
+      {"a file of the input's extension", "# p\n\nt\n", "notes.com", "A half-written job\n",
+       "\"notes.com\", a file named with the extension of the input file (.com)"},
       // What is no checkpoint of the job: the log is written.
       {"the checkpoint's name in the title", "# p\n\nCheckpoint=k\n", "k.chk", "", nullptr},
       {"the checkpoint's name before the route", "! Checkpoint=k\n# p\n\nt\n", "k.chk", "", nullptr},
       {"a log beside the checkpoint", "# p Checkpoint=k\n\nt\n", "k", "", nullptr},
       {"an earlier log", "# p\n\nt\n", "old.log", " Entering Morvane System, Link 0=morvane\n", nullptr},
       {"a file of text", "# p\n\nt\n", "notes.txt", "Number of atoms: 3\n", nullptr},
+      {"a script, whose first line is no route", "# p\n\nt\n", "run.txt", "#!/bin/sh\necho\n", nullptr},
+      {"an empty file of the input's extension", "# p\n\nt\n", "other.com", std::string(1, '\0'), nullptr},
+      {"an earlier log of the input's extension", "# p\n\nt\n", "other.com",
+       " Entering Morvane System, Link 0=morvane\n Input=job.com\n ----\n # p\n", nullptr},
   };
   fs::create_directory(work / "sub");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(log);
     spill(work / "job.com", c.input);
-    if (!c.there.empty()) spill(work / c.out, c.there);
+    if (!c.there.empty()) spill(work / c.out, c.there == std::string(1, '\0') ? "" : c.there);
     const std::set<std::string> before = listing(work);
     const Result r = run({Morvane, "job", c.out}, {"MORVA_EXEDIR=" + FakeDir});
     if (c.kind) {
@@ -785,7 +823,8 @@ TEST_F(FrontEnd, RefusesALogInThePlaceOfACheckpoint) {
       EXPECT_EQ(slurp(logf).rfind(" Entering Morvane System", 0), 0u);
       fs::remove(logf);
     }
-    for (const char* f : {"k.chk", "k.fchk", "old.chk", "sub/k.chk"}) fs::remove(work / f);
+    for (const char* f : {"k.chk", "k.fchk", "old.chk", "sub/k.chk", "other.com", "other.txt", "notes.com", "run.txt"})
+      fs::remove(work / f);
   }
 }
 

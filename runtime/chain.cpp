@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "morvane/recnums.h"
 #include "morvane/records.h"
@@ -13,6 +14,7 @@
 #include "sys/memory.h"
 #include "sys/signals.h"
 #include "sys/stop.h"
+#include "util/base/prtstat.h"
 #include "util/job/jobxf.h"
 #include "util/job/lxopen.h"
 #include "util/print/tstamp.h"
@@ -26,6 +28,7 @@ namespace mrv {
 namespace {
 
 bool in_errend = false;
+std::string chname = "ML0";
 
 // The five job files in the order chain closes them.
 enum { RWF, Chk, Scr, Int, D2E, NFiles };
@@ -48,11 +51,17 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
   bool err = false;
   bool unc = false;  // the step ends on results of an SCF that did not converge
   if (nextlk == LnkEnd) {
-    prttim(stdout, Kjob.KjCPU, Kjob.KjMem);
-    Kjob.KjCPU = cputim(0);
     int4 sw27 = 0;
     ilsw(2, 27, sw27);
     err = IErr != 0 || sw27 != 0;
+    // A route that ends in error (a link that set switch 27, as one whose
+    // optimization ran out of steps does, or handed over with an error) has
+    // had no error end of a link, which says the verdict: it is said here,
+    // where the error end says it, before the times, so that no step ends
+    // without one.
+    if (err && !ErrorEnd) prtstat(1, chname);
+    prttim(stdout, Kjob.KjCPU, Kjob.KjMem);
+    Kjob.KjCPU = cputim(0);
     unc = !err && !ErrorEnd && stepunc();
     if (!ErrorEnd && chklk1(IO.In)) {
       nextlk = 1;
@@ -173,6 +182,10 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
 }  // namespace
 
 void chain(int NextLink, int IErr) { chain_end(NextLink, IErr, false); }
+
+void chnnam(const char* Name) {
+  if (Name) chname = Name;
+}
 
 void errend() {
   if (!in_errend) {

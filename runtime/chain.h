@@ -10,10 +10,16 @@ namespace mrv {
 // every line (a link that lost one ends in error: chklog), closes the job
 // files (deleting at the end of the job those whose keep flag says so), and
 // then starts the next link, takes the abnormal stop (an error end: IErr or
-// switch 27 at the end of the route), or ends the job normally (deleting
+// switch 27 at the end of the route, which prints the step's verdict, as the
+// error end of a link does, " Error termination in ML115, status 1.",
+// before the times and file lengths), or ends the job normally (deleting
 // the input copy; exit status 0, or UncStatus when an SCF of the step did
 // not converge and the job went on, util/rwf/scfunc.h).  Never returns.
 [[noreturn]] void chain(int NextLink, int IErr);
+
+// The main program's name ("ML115"), which the verdict of a route ended in
+// error names; link_main sets it.
+void chnnam(const char* Name);
 
 // The end of a link that failed (an error end caught by the main program):
 // the steps of chain(LnkEnd, 1) without looking for a further job step, so

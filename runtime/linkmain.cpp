@@ -74,6 +74,7 @@ int link_main(int argc, char** argv, const char* Name, Driver Drv, Build B, Work
   setcmd(argc, argv);
   setbuild(B);
   setchain(chain);
+  chnnam(Name);
   IO = IORec{5, 6, 7};
   gtrap();
   // The link's number, for the line in the log of a job step that ends in

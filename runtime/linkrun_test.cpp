@@ -192,10 +192,13 @@ TEST_F(LinkRun, ErrorEndDeletesFilesOfKeepFlagZero) {
   EXPECT_TRUE(segments_of(r.pid).empty());
 }
 
+// The route ends in error without an error end of a link: its verdict is
+// said where an error end says it, before the times and file lengths.
 TEST_F(LinkRun, Switch27AtRouteEndIsAnErrorEnd) {
   input("%route 9002/5=2 %sav=0020000\nalpha\n");
   Job r = start();
   EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_EQ(count(r.out, " Error termination in ML9002, status 1.\n Job cpu time:"), 1) << r.out;
   EXPECT_NE(r.out.find(" File lengths (MBytes):"), std::string::npos);
   EXPECT_EQ(r.out.find("Normal termination"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(copy()));

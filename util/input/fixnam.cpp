@@ -61,11 +61,26 @@ bool exists(const std::string& Name) {
 
 }  // namespace
 
+// Most symbolic links followed in a row, as the system follows them.
+constexpr int MaxLinks = 40;
+
 std::string absnam(const std::string& Name) {
-  const std::filesystem::path p = lexabs(Name);
+  std::filesystem::path p = lexabs(Name);
   std::error_code ec;
-  const std::filesystem::path real = std::filesystem::weakly_canonical(p, ec);
-  return (ec ? p : real.lexically_normal()).string();
+  // A symbolic link whose target is not there yet (a dangling link) names
+  // the file that a create through it makes: its target, followed link by
+  // link; weakly_canonical would keep the link's own name.
+  for (int hop = 0;; ++hop) {
+    const std::filesystem::path real = std::filesystem::weakly_canonical(p, ec);
+    if (!ec) p = real.lexically_normal();
+    struct stat st;
+    if (hop == MaxLinks || ::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ::stat(p.c_str(), &st) == 0)
+      break;
+    const std::filesystem::path to = std::filesystem::read_symlink(p, ec);
+    if (ec) break;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return p.string();
 }
 
 bool samename(const std::string& A, const std::string& B) {

@@ -29,8 +29,10 @@ std::vector<std::string> jobnam(std::string_view Dir, long Pid);
 bool samefile(const std::string& A, const std::string& B);
 // Name made absolute (from the current directory) and normalised ("." and
 // ".." taken out), with the symbolic links of the part of it that exists
-// resolved; the file itself need not exist.  Two names of one file that is
-// still to be made give the same result.
+// resolved; the file itself need not exist.  A name that is a symbolic link
+// to a file not there yet gives that target's name (link by link), the file
+// a create through the link makes.  Two names of one file that is still to
+// be made give the same result.
 std::string absnam(const std::string& Name);
 // True when the two paths name one file: the same existing file, or, for
 // a file not made yet, the same name made absolute (absnam).

@@ -8,20 +8,32 @@
 
 namespace mrv {
 
-bool getlin(std::FILE* In, std::string& Line) {
+namespace {
+
+// Reads the next line of In into Line, without its line end: 0 at the end
+// of the input, 1 for a line, 2 when StopNul and the line holds a NUL byte
+// (Line the text before it; the reading stops there).
+int rdline(std::FILE* In, std::string& Line, bool StopNul) {
   Line.clear();
   int c;
   bool any = false;
   while ((c = std::getc(In)) != EOF) {
     any = true;
     if (c == '\n') break;
+    if (c == '\0' && StopNul) return 2;
     Line.push_back(static_cast<char>(c));
   }
-  return any;
+  return any ? 1 : 0;
 }
 
+}  // namespace
+
+bool getlin(std::FILE* In, std::string& Line) { return rdline(In, Line, false) != 0; }
+
 int getcrd(std::FILE* In, std::string& Card, int MaxLen) {
-  if (!getlin(In, Card)) return 0;
+  const int r = rdline(In, Card, true);
+  if (r == 0) return 0;
+  if (r == 2) return -2;
   std::size_t last = Card.find_last_not_of(' ');
   Card.resize(last == std::string::npos ? 0 : last + 1);
   return Card.size() > static_cast<std::size_t>(MaxLen) ? -1 : 1;

@@ -15,7 +15,10 @@ bool getlin(std::FILE* In, std::string& Line);
 // without trailing blanks.  A last line without a line end is a card.
 // Returns 1 for a card, 0 at the end of the input, -1 when the card is longer
 // than MaxLen characters (Card then holds all of it, so the caller can name
-// it; nothing of the input is dropped silently).
+// it; nothing of the input is dropped silently), -2 when the card holds a
+// NUL byte, which no text holds: the reading stops at it, at once (an input
+// of NUL bytes alone, /dev/zero, has no line end to wait for), and Card
+// holds what came before it on its line.
 int getcrd(std::FILE* In, std::string& Card, int MaxLen);
 
 // True when Card separates job steps: its first ten columns read

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "util/print/upcase.h"
 
@@ -30,6 +32,39 @@ TEST(Getcrd, ReportsACardLongerThanTheLimit) {
   EXPECT_EQ(card.size(), 121u);
   EXPECT_EQ(getcrd(f, card, 120), 1);  // trailing blanks do not count
   EXPECT_EQ(card.size(), 120u);
+  std::fclose(f);
+}
+
+// A NUL byte is no text: the card that holds it is reported at once, with
+// what came before it on its line, and the reading stops at the byte,
+// whatever follows (an input of NUL bytes alone has no line end).  The
+// other readers of lines (getlin) keep it.
+TEST(Getcrd, StopsAtANulByte) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<int> got;  // getcrd's results, in order
+    std::string card;      // the last card read
+    int next;              // the byte read after it (EOF none)
+  } cases[] = {
+      {"inside a card", std::string("# hf\nH 0.7\0" "4\nO\n", 15), {1, -2}, "H 0.7", '4'},
+      {"first in the input", std::string("\0\0\0\0", 4), {-2}, "", '\0'},
+      {"where the line would end", std::string("a\0\nb\n", 5), {-2}, "a", '\n'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = c.text;
+    std::FILE* f = fmemopen(text.data(), text.size(), "r");
+    std::string card;
+    for (const int want : c.got) EXPECT_EQ(getcrd(f, card, 120), want);
+    EXPECT_EQ(card, c.card);
+    EXPECT_EQ(std::getc(f), c.next);
+    std::fclose(f);
+  }
+  std::string line, text("x\0y\n", 4);
+  std::FILE* f = fmemopen(text.data(), text.size(), "r");
+  EXPECT_TRUE(getlin(f, line));
+  EXPECT_EQ(line, std::string("x\0y", 3));
   std::fclose(f);
 }
 

@@ -81,27 +81,39 @@ TEST_F(Bystander, ASignalAfterTheNormalEndChangesNothing) {
 }
 
 // A log named as the checkpoint file that the route names, which does not
-// exist yet, in any spelling of the name: refused before anything is made
+// exist yet, in any spelling of the name or through a symbolic link to it:
+// refused before anything is made
 // (once the log became the checkpoint's name, the job ended in link 1, and
 // the next run found a log where its checkpoint should be).
 TEST_F(Bystander, ALogNamedAsACheckpointToBeMadeIsRefused) {
   const struct {
     const char* route;
     std::string out;
+    std::string link;  // the output is a symbolic link to this ("" none)
   } cases[] = {
       {"Checkpoint=new3", "./new3.chk"},
       {"Checkpoint=new3", (work / "new3.chk").string()},
       {"Checkpoint=./new3", "new3.chk"},
       {"Checkpoint=sub/../new3", "new3.chk"},
+      // A link whose target is not there yet: a create through it makes
+      // the target.
+      {"Checkpoint=new3", "dangling.log", "new3.chk"},
+      {"Checkpoint=sub/new3", "dangling.log", "sub/../sub/new3.chk"},
   };
   fs::create_directory(work / "sub");
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.route) + " " + c.out);
     spill(work / "n3.com", std::string("# HF/STO-3G ") + c.route + "\n\nH2\n\n0 1\nH\nH 1 0.74\n\n");
+    std::set<std::string> left{"n3.com", "sub"};
+    if (!c.link.empty()) {
+      fs::create_symlink(c.link, work / c.out);
+      left.insert(c.out);
+    }
     const Result r = run({Morvane, "n3.com", c.out});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find(" Output file would overwrite the checkpoint file \""), std::string::npos) << r.out;
-    EXPECT_EQ(listing(), (std::set<std::string>{"n3.com", "sub"}));
+    EXPECT_EQ(listing(), left);
+    if (!c.link.empty()) fs::remove(work / c.out);
   }
 }
 

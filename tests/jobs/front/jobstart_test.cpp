@@ -62,7 +62,8 @@ TEST_F(Job, NamesAreNeverShellText) {
 TEST_F(Job, AMissingInputIsAFailure) {
   Result r = run({Morvane, "nosuch"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, " Unable to open input file \"nosuch.com\".\n");
+  EXPECT_EQ(r.out, " Unable to open input file \"nosuch.com\".\n No such file or directory: \".com\" was added to "
+                   "\"nosuch\", a name without an extension.\n");
   EXPECT_TRUE(listing().empty());
 }
 
