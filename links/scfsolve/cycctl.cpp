@@ -129,6 +129,4 @@ bool diisstall(const std::vector<real8>& Errs) {
   return !(last < StallCut * before);
 }
 
-bool stallend(real8 Err0, real8 Err) { return Err < StallDrop * Err0; }
-
 }  // namespace mrv

@@ -73,9 +73,9 @@ real8 anneal(real8 T, real8 T0, int4 L, int4 N, int4 Scheme);
 // atoms the CN radical (6-31G) and, after the correction of its unstable
 // UHF, C2H (STO-3G) reach a region where DIIS keeps its error near 1.0D-2
 // for hundreds of cycles, with or without a level shift, while the energy
-// wanders tens of millihartree above the solution.  Cycles without
-// extrapolation, level-shifted, lower the energy at every step and leave
-// that region; DIIS then starts again from where they ended.
+// wanders tens of millihartree above the solution.  Quasi-Newton steps of
+// the orbitals (orbdes.h), which lower the energy at every step, leave that
+// region; DIIS then starts again near the minimum they reach.
 //
 // Errs holds the largest error-vector element of each DIIS cycle since the
 // subspace last started, oldest first.  The run has stalled when it is at
@@ -90,16 +90,5 @@ inline constexpr int4 StallWin = 6;
 inline constexpr real8 StallCut = 0.5;
 inline constexpr real8 StallMin = 1.0e-3;
 bool diisstall(const std::vector<real8>& Errs);
-
-// The level shift of the cycles after a stall (millihartree), or the
-// route's shift when larger.
-inline constexpr int4 StallShift = 50;
-
-// The level-shifted cycles end, and DIIS starts again with a new subspace,
-// once the error Err has fallen below StallDrop times Err0, the error at
-// the stall.  Returning to DIIS earlier (after 10 to 30 shifted cycles)
-// led back into the region it had stalled in.
-inline constexpr real8 StallDrop = 0.1;
-bool stallend(real8 Err0, real8 Err);
 
 }  // namespace mrv

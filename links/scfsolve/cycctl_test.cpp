@@ -298,9 +298,6 @@ TEST(DiisStall, TableOfRuns) {
       {"empty", {}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(diisstall(c.errs), c.stalled) << c.what;
-  // The shifted cycles end once the error is below a tenth of the stall's.
-  EXPECT_FALSE(stallend(1.5e-2, 1.6e-3));
-  EXPECT_TRUE(stallend(1.5e-2, 1.4e-3));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "dgfock.h"
 #include "fofdft.h"
 #include "inccof.h"
+#include "orbdes.h"
 #include "morvane/recnums.h"
 #include "util/base/errend.h"
 #include "util/base/ipsave.h"
@@ -185,6 +186,76 @@ bool tiepair(const CycArg& A, const JkReq& Req, const real8* H, const real8* E) 
   return true;
 }
 
+// One quasi-Newton step of the orbitals of both spins (orbdes.h) from the
+// Fock matrices F (alpha then beta, packed) of their density and its energy
+// E.  The orbitals are those the cycle works on (in the order of the
+// symmetry blocks when orbital symmetry is used); their gradient is the
+// virtual-occupied block of the Fock matrix in their basis.  A step that
+// raised the energy is taken back and tried again at half its length.  The
+// new orbitals go to the working and the final records, their densities to
+// IRwPA and IRwPB, and the diagonal of the Fock matrix in the old orbitals
+// stands for the orbital energies (the order of the final records).
+void desstep(CycArg& A, const real8* F, real8 E, OrbQN& Qn, std::vector<real8>& WPrev, std::vector<real8>& GPrev,
+             std::vector<real8>& SPrev, real8& EPrev) {
+  const int4 n = A.N, m = A.M;
+  const wlen ntt = wlen(n) * (n + 1) / 2, nm = wlen(n) * m;
+  const bool blk = A.IRwSOC != 0;
+  const int4 nsym = blk ? int4(A.NOrbBk.size()) : 1;
+  const std::vector<int4> norb = blk ? A.NOrbBk : std::vector<int4>{m};
+  const std::vector<int4> nocc[2] = {blk ? A.NOccA : std::vector<int4>{A.NAE}, blk ? A.NOccB : std::vector<int4>{A.NBE}};
+  const wlen len[2] = {ndesc(nsym, norb.data(), nocc[0].data()), ndesc(nsym, norb.data(), nocc[1].data())};
+  std::vector<real8> w(2 * nm), g(len[0] + len[1]), h0(g.size()), diag(2 * wlen(m));
+  for (int sp = 0; sp < 2; ++sp) fileio(2, blk ? -A.IRwSOC : -(sp ? IRwCB : IRwCA), nm, w.data() + sp * nm, blk ? sp * nm : 0);
+  // Gradient and starting Hessian in the current orbitals.
+  std::vector<real8> r(wlen(m) * (m + 1) / 2);
+  for (int sp = 0, k = 0; sp < 2; ++sp) {
+    vfvmul(0, 0, 0, 0, n, m, n, F + sp * ntt, w.data() + sp * nm, r.data(), r.data(), nullptr);
+    for (int4 p = 0; p < m; ++p) diag[sp * m + p] = r[wlen(p) * (p + 1) / 2 + p];
+    for (int4 b = 0, off = 0; b < nsym; off += norb[b++])
+      for (int4 i = off; i < off + nocc[sp][b]; ++i)
+        for (int4 a = off + nocc[sp][b]; a < off + norb[b]; ++a, ++k) {
+          g[k] = r[wlen(a) * (a + 1) / 2 + i];
+          h0[k] = std::max(diag[sp * m + a] - diag[sp * m + i], DesGapMin);
+        }
+  }
+  std::vector<real8> step;
+  if (!WPrev.empty() && E > EPrev + DesRise) {
+    // The last step raised the energy: back to its start, half the step.
+    w = WPrev;
+    step = SPrev;
+    for (real8& v : step) v *= 0.5;
+    Qn.clear();
+  } else {
+    if (!WPrev.empty()) {
+      std::vector<real8> y(g.size());
+      for (std::size_t k = 0; k < g.size(); ++k) y[k] = g[k] - GPrev[k];
+      Qn.add(SPrev, y);
+    }
+    step = Qn.step(g, h0);
+    real8 big = 0.0;
+    for (real8 v : step) big = std::max(big, std::abs(v));
+    if (big > DesMaxRot)
+      for (real8& v : step) v *= DesMaxRot / big;
+    WPrev = w;
+    GPrev = g;
+    EPrev = E;
+  }
+  SPrev = step;
+  for (int sp = 0; sp < 2; ++sp) {
+    real8* c = w.data() + sp * nm;
+    rotblk(n, nsym, norb.data(), nocc[sp].data(), step.data() + (sp ? len[0] : 0), c);
+    if (blk) fileio(1, -A.IRwSOC, nm, c, sp * nm);
+    std::vector<real8> cw(c, c + nm), e(diag.begin() + sp * m, diag.begin() + (sp + 1) * m), s1(2 * wlen(n) + m),
+        s2(2 * wlen(n) + m), p(ntt);
+    std::vector<int4> nob = nocc[sp];
+    if (nsym > 1) unpers(6, 0, 0, 0, 0, nsym, norb.data(), nob.data(), n, m, cw.data(), e.data(), nullptr, s1.data(), s2.data());
+    putblk(sp ? IRwCB : IRwCA, n, m, cw.data());
+    putblk(IRwEig, m, 1, e.data(), sp ? wlen(m) : 0);
+    formpsa(6, true, 0, n, m, sp ? A.NBE : A.NAE, 0.0, nullptr, 0.0, nullptr, nullptr, cw.data(), p.data(), s1.data());
+    puttri(sp ? IRwPB : IRwPA, n, p.data());
+  }
+}
+
 // The highest eigenvalue of the occupied block of C^T F C and the lowest
 // of the virtual block, C the N x M orbitals of record IRwC (the NOcc
 // occupied first) and F the packed Fock matrix.
@@ -314,13 +385,18 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
   int4 cross = -2;
   real8 crhi = 0.0, crlo = 0.0;
   // DIIS that stalls on an unrestricted open shell (diisstall, cycctl.h):
-  // the errors of the DIIS run, whether the cycles are level-shifted
-  // without extrapolation, the error at the stall and the shifted cycles.
+  // the errors of the DIIS run, whether the orbitals now follow the
+  // quasi-Newton descent (orbdes.h) in place of the diagonalisation, and
+  // its steps.
   const bool stallok = ispin == 1 && !O.RO && O.DIIS;
   std::vector<real8> errs;
-  bool shifting = false;
-  real8 err0 = 0.0;
-  int4 nshift = 0;
+  bool descent = false;
+  int4 ndes = 0;
+  OrbQN qn;
+  // The descent's last accepted point: its orbitals (both spins, in the
+  // working order), energy and gradient, and the step taken from it.
+  std::vector<real8> wprev, gprev, sprev;
+  real8 edes = 0.0;
 
   for (;;) {
     // Density change, convergence test and extrapolation.
@@ -330,6 +406,15 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     conopn(6, ispin, n, n, static_cast<int4>(ntt), rms, iextp, O.Extrap, w, dp, pw, C.CurRMS, C.CurMax, O.SPCut, dex,
            dmax, icount, conv, IRwPA, IRwPB, A.IRwExP, A.IRwExA, A.IRwExB, false);
     conv = conv && C.Diag;
+    if (conv && descent) {
+      // The descent's orbitals are not those of a diagonalisation: the
+      // last cycles diagonalise, with DIIS.
+      conv = false;
+      descent = false;
+      errs.clear();
+      C.Mark = C.NNonEx;
+      std::printf(" DIIS starts again after %d quasi-Newton steps.\n", ndes);
+    }
     if (conv && (smeared || smprev)) {
       // The last density, or the one of the last energy, still has the
       // fractional occupations of the smearing: end the annealing and go on
@@ -602,17 +687,17 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
       if (stallok) {
         if (C.NDIIS <= 1) errs.clear();
         errs.push_back(hist[0]);
-        if (!shifting && diisstall(errs)) {
-          shifting = true;
-          err0 = hist[0];
-          nshift = 0;
-          std::printf(" DIIS has stalled (error %s): level-shifted cycles without extrapolation follow.\n",
+        if (!descent && diisstall(errs)) {
+          descent = true;
+          ndes = 0;
+          qn.clear();
+          wprev.clear();
+          std::printf(" DIIS has stalled (error %s): quasi-Newton steps of the orbitals follow.\n",
                       fmtD(hist[0], 9, 2, 1).c_str());
         }
-        if (shifting) {
-          // This cycle's orbitals come from the Fock matrices of its own
-          // density, level-shifted; the extrapolated ones are set aside.
-          ++nshift;
+        if (descent) {
+          // The extrapolated Fock matrices are set aside: the orbitals
+          // answer to the Fock matrices of their own density.
           puttri(IRwFA, n, flast.data());
           puttri(IRwFB, n, flast.data() + ntt);
         }
@@ -621,14 +706,14 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
 
     // New orbitals and densities.
     C.Diag = true;
-    const int4 vshift = ncyc == 1 ? 0 : shifting ? std::max(O.VShift, StallShift) : O.VShift;
-    if (shifting && stallend(err0, hist[0])) {
-      // The last shifted cycle: DIIS starts afresh with the next one.
-      shifting = false;
+    const int4 vshift = ncyc == 1 ? 0 : O.VShift;
+    if (descent && hist[0] < DesEnd) {
+      // Near the minimum: this cycle diagonalises the Fock matrices of its
+      // own density, and DIIS starts afresh with the next one.
+      descent = false;
       errs.clear();
       C.Mark = C.NNonEx;
-      std::printf(" DIIS starts again after %d level-shifted cycles (error %s).\n", nshift,
-                  fmtD(hist[0], 9, 2, 1).c_str());
+      std::printf(" DIIS starts again after %d quasi-Newton steps (error %s).\n", ndes, fmtD(hist[0], 9, 2, 1).c_str());
     }
     A.VShLast = vshift;
     const real8* ea = eprev;
@@ -692,6 +777,9 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
       puttri(IRwPB, n, v2);
       putblk(IRwCB, n, m, coef);
       putblk(IRwEig, m, 1, eorb, m);
+    } else if (descent) {
+      desstep(A, flast.data(), e, qn, wprev, gprev, sprev, edes);
+      ++ndes;
     } else {
       diag(IRwFA, IRwCA, 0, IRwPA, A.NAE, "Alpha", true);
       diag(IRwFB, IRwCB, m, IRwPB, A.NBE, "Beta", false);

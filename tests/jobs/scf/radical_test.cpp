@@ -1,8 +1,10 @@
-// Open-shell SCFs whose DIIS stalls: the CN and HCO radicals from the
-// superposed atoms, and C2H after the correction of its unstable UHF,
-// reach the UHF solutions of Psi4 1.3.2 (rad_psi4.in) by level-shifted
-// cycles without extrapolation and then DIIS again.  Before, all three
-// wandered above the solution until the cycle limit.
+// Open-shell SCFs whose DIIS stalls: the CN (6-31G and 3-21G) and HCO
+// radicals from the superposed atoms and C2H after the correction of its
+// unstable UHF reach the UHF solutions of Psi4 1.3.2 (rad_psi4.in) by
+// quasi-Newton steps of the orbitals and then DIIS again, within the
+// default cycles.  Before, the first three wandered above the solution
+// until the cycle limit; then level-shifted cycles, gaining about a
+// millihartree each, took CN in 3-21G past the 64 cycles.
 #include "jobrun.h"
 
 namespace mrvjob {
@@ -27,6 +29,8 @@ TEST_F(RadicalJob, StalledDiisReachesTheUhfSolution) {
       // one); the SCF after the correction reaches Psi4's, which the
       // analysis finds stable.
       {"radc2h", 2, -75.1958927228, 1.3093, 1},
+      // CN 3-21G: the default cycle limit.
+      {"radcn3", 1, -91.6846615050, 1.2199, 0},
   };
   for (const auto& c : cases) {
     const std::string log = job(c.name, 0);
