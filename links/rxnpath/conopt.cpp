@@ -84,25 +84,51 @@ ConStep conopt(long n, const real8* F, const real8* X, const real8* Pivot, const
   }
   const real8* h = W.h.data();
   auto s = [&](real8 l) { return secfun(n, a.data(), b.data(), h, l, S); };
-  // The bracket below the lowest eigenvalue; a zero lowest eigenvalue
-  // takes 1.0D-4 as its scale.
-  const real8 sc = n > 0 && std::fabs(h[0]) > 1.0e-10 ? std::fabs(h[0]) : 1.0e-4;
+  // The root below the lowest eigenvalue h1 lies between two bounds that
+  // follow from the numerators c_k = h_k b_k - a_k of the secular function
+  // (with R = S/2, s increasing on (-inf, h1)): at h1 - |c|/R every term is
+  // at most c_k^2/|c|^2 R^2, so s <= 0; at h1 - |c_1|/R the first term
+  // alone is R^2, so s >= 0.  The search below keeps both ends between
+  // them: an end moved past h1 would bracket the pole, or a root above h1
+  // (no minimum on the sphere), and the step taken there grows without
+  // bound.
   const real8 h1 = n > 0 ? h[0] : 0.0;
+  const real8 rad = 0.5 * S;
+  real8 lo = -HUGE_VAL, hi = HUGE_VAL;
+  if (n > 0 && rad > 0.0) {
+    real8 cc = 0.0;
+    for (long k = 0; k < n; ++k) cc += (h[k] * b[k] - a[k]) * (h[k] * b[k] - a[k]);
+    // A first numerator of (numerically) zero leaves no root below h1 (the
+    // sphere is not reached along the other modes): the upper end stays a
+    // little below the pole, where the step is finite.
+    hi = h1 - std::max(std::fabs(h[0] * b[0] - a[0]) / rad, 1.0e-10 * std::max(1.0, std::fabs(h1)));
+    lo = std::min(h1 - std::sqrt(cc) / rad, hi);
+  }
+  // The bracket below the lowest eigenvalue; a zero lowest eigenvalue
+  // takes 1.0D-4 as its scale.  An end moves by 5 per cent of the
+  // bracket's width at a time, never past the bounds.
+  const real8 sc = n > 0 && std::fabs(h[0]) > 1.0e-10 ? std::fabs(h[0]) : 1.0e-4;
   real8 la = h1 - 0.05 * sc, lb = h1 - sc;
   real8 sa = s(la), sb = s(lb);
   int cyc = 1;
   for (; cyc <= 120; ++cyc) {
-    if (sa * sb < 0.0) break;
+    if (sa * sb < 0.0 || sa == 0.0 || sb == 0.0) break;
     if (std::fabs(sa) >= std::fabs(sb)) {
-      lb += 0.05 * (lb - la);
+      lb = std::max(lb + 0.05 * (lb - la), lo);
       sb = s(lb);
     } else {
-      la += 0.05 * (la - lb);
+      la = std::min(la + 0.05 * (la - lb), hi);
       sa = s(la);
     }
   }
   r.NCyc = cyc;
   std::printf(" BRACKET FOR LAMBDA OBTAINED IN CYCLES=%5d\n", cyc);
+  // The 5 per cent moves may not reach the root in 120 cycles (a small
+  // sphere or a large force puts it far below h1): the two bounds hold it.
+  if (cyc > 120 && lo < hi) {
+    la = hi;
+    lb = lo;
+  }
   // Bisection: lam stays on the side where s <= 0.
   real8 lam, dl;
   if (s(la) >= 0.0) {

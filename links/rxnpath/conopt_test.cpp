@@ -56,6 +56,39 @@ Vec pack(long n, const Vec& A) {
   return p;
 }
 
+// The point of least energy of the quadratic model E(y) = -F.(y - X) +
+// 1/2 (y - X) H (y - X) (H, G two by two, by columns) on the sphere of
+// radius S/2 about Pivot in the metric of G: y = Pivot + G^1/2 (S/2) (cos
+// t, sin t), by a scan of t refined by golden sections.  Independent of
+// the multiplier and its secular function.
+Vec brute(const MwMet& W, const Vec& H, const Vec& Pivot, const Vec& X, const Vec& F, real8 S) {
+  const long n = 2;
+  auto at = [&](real8 t) {
+    const Vec v = mv(n, W.GH, Vec{0.5 * S * std::cos(t), 0.5 * S * std::sin(t)});
+    return Vec{Pivot[0] + v[0], Pivot[1] + v[1]};
+  };
+  auto e = [&](real8 t) {
+    const Vec y = at(t);
+    const Vec d = {y[0] - X[0], y[1] - X[1]};
+    const Vec hd = mv(n, H, d);
+    return -(F[0] * d[0] + F[1] * d[1]) + 0.5 * (d[0] * hd[0] + d[1] * hd[1]);
+  };
+  real8 best = 0.0, eb = 1e300;
+  for (int k = 0; k < 100000; ++k) {
+    const real8 t = 2.0 * M_PI * k / 100000.0;
+    if (e(t) < eb) {
+      eb = e(t);
+      best = t;
+    }
+  }
+  real8 a = best - 1e-4, b = best + 1e-4;
+  for (int it = 0; it < 100; ++it) {
+    const real8 m1 = a + 0.382 * (b - a), m2 = a + 0.618 * (b - a);
+    (e(m1) < e(m2) ? b : a) = e(m1) < e(m2) ? m2 : m1;
+  }
+  return at(0.5 * (a + b));
+}
+
 // A metric of two variables with unequal masses and a coupling, and a
 // quadratic model with a negative curvature (a saddle's neighbourhood).
 const Vec G2 = {0.8, 0.3, 0.3, 0.5};
@@ -77,31 +110,9 @@ TEST(ConOpt, TheMinimumOfTheQuadraticModelOnTheSphere) {
   const std::string log = out.text();
   EXPECT_NE(log.find(" ANGLE THETA="), std::string::npos);
   EXPECT_NE(log.find(" BRACKET FOR LAMBDA OBTAINED IN CYCLES="), std::string::npos);
-  // E(y) = -F.(y - x) + 1/2 (y - x) H (y - x) over y = pivot + G^1/2 (S/2)
-  // (cos t, sin t): the brute-force minimum, refined by golden sections.
-  auto e = [&](real8 t) {
-    const Vec v = mv(n, w.GH, Vec{0.5 * S * std::cos(t), 0.5 * S * std::sin(t)});
-    const Vec d = {pivot[0] + v[0] - x[0], pivot[1] + v[1] - x[1]};
-    const Vec hd = mv(n, H2, d);
-    return -(f[0] * d[0] + f[1] * d[1]) + 0.5 * (d[0] * hd[0] + d[1] * hd[1]);
-  };
-  real8 best = 0.0, eb = 1e30;
-  for (int k = 0; k < 100000; ++k) {
-    const real8 t = 2.0 * M_PI * k / 100000.0;
-    if (e(t) < eb) {
-      eb = e(t);
-      best = t;
-    }
-  }
-  real8 a = best - 1e-4, b = best + 1e-4;
-  for (int it = 0; it < 100; ++it) {
-    const real8 m1 = a + 0.382 * (b - a), m2 = a + 0.618 * (b - a);
-    (e(m1) < e(m2) ? b : a) = e(m1) < e(m2) ? m2 : m1;
-  }
-  best = 0.5 * (a + b);
-  const Vec v = mv(n, w.GH, Vec{0.5 * S * std::cos(best), 0.5 * S * std::sin(best)});
-  EXPECT_NEAR(c.X[0], pivot[0] + v[0], 1e-8);
-  EXPECT_NEAR(c.X[1], pivot[1] + v[1], 1e-8);
+  const Vec y = brute(w, H2, pivot, x, f, S);
+  EXPECT_NEAR(c.X[0], y[0], 1e-8);
+  EXPECT_NEAR(c.X[1], y[1], 1e-8);
   EXPECT_NEAR(nrm(c.P), 0.5 * S, 1e-14);
   EXPECT_LT(c.Lam, w.h[0]);
   EXPECT_NEAR(c.DX[0], c.X[0] - x[0], 1e-15);
@@ -120,6 +131,56 @@ TEST(ConOpt, BracketAndTheRadiusOffTheSphere) {
   EXPECT_NEAR(nrm(c.P), 0.1, 1e-14);
   EXPECT_EQ(c.NCyc, 1);
   EXPECT_NE(out.text().find(" BRACKET FOR LAMBDA OBTAINED IN CYCLES=    1\n"), std::string::npos);
+}
+
+TEST(ConOpt, TheStepStaysOnTheSphereWhereTheBracketSearchFails) {
+  // Spheres and forces for which the bracket's 5 per cent moves find no
+  // sign change in 120 cycles: a small sphere or a large force puts the
+  // multiplier far below the lowest eigenvalue h1 (the lower end is too
+  // slow to reach it); a large sphere about a pivot near the model's own
+  // minimum puts it just below h1 (the upper end jumps past the pole at h1
+  // and over the next).  Either way the step is the minimum of the model on
+  // the sphere of radius S/2, and its multiplier lies below h1.  The
+  // current point lies on the sphere at the angle t0; its forces are Fc
+  // plus, with Pull, those of the model about the pivot, -H (x - pivot).
+  struct Case {
+    const char* what;
+    Vec g, h, pivot;
+    real8 t0;
+    Vec fc;
+    bool pull;
+    real8 S;
+  };
+  const Case cases[] = {
+      {"tiny sphere, large force", {0.8, 0.3, 0.3, 0.5}, {0.01, 0.0, 0.0, 1.0}, {0.0, 0.0}, 1.0, {0.05, -0.02}, false,
+       0.002},
+      {"tiny sphere, negative curvature", {0.8, 0.3, 0.3, 0.5}, {-0.004, 0.002, 0.002, 0.6}, {0.1, 0.1}, 2.0,
+       {-0.09, 0.03}, false, 0.0015},
+      {"large sphere about the model's minimum", {1.0, 0.0, 0.0, 1.0}, {0.5, 0.0, 0.0, 0.52}, {0.0, 0.0}, -0.9,
+       {0.001, 0.001}, true, 2.0},
+  };
+  for (const Case& k : cases) {
+    const long n = 2;
+    const MwMet w = mwmet(n, k.g.data(), k.h.data());
+    const Vec u = mv(n, w.GH, Vec{0.5 * k.S * std::cos(k.t0), 0.5 * k.S * std::sin(k.t0)});
+    const Vec x = {k.pivot[0] + u[0], k.pivot[1] + u[1]};
+    Vec f = k.fc;
+    if (k.pull) {
+      const Vec hu = mv(n, k.h, u);
+      f = {f[0] - hu[0], f[1] - hu[1]};
+    }
+    const Vec dir = {1.0, 0.0};
+    CaptureStdout out;
+    const ConStep c = conopt(n, f.data(), x.data(), k.pivot.data(), dir.data(), k.S, w);
+    out.text();
+    const Vec y = brute(w, k.h, k.pivot, x, f, k.S);
+    // The new point's own radius vector, not the rescaled one of the result.
+    const Vec d = {c.X[0] - k.pivot[0], c.X[1] - k.pivot[1]};
+    EXPECT_NEAR(nrm(mv(n, w.GMH, d)), 0.5 * k.S, 1e-8 * k.S) << k.what;
+    EXPECT_NEAR(c.X[0], y[0], 1e-6 * k.S) << k.what;
+    EXPECT_NEAR(c.X[1], y[1], 1e-6 * k.S) << k.what;
+    EXPECT_LT(c.Lam, w.h[0]) << k.what;
+  }
 }
 
 TEST(RcRcca, ArcOfACircleAndAStraightContinuation) {
