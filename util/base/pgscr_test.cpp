@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "testing/envset.h"
@@ -106,18 +108,17 @@ TEST(PgZero, GivesBackTheWholePagesAndClearsTheEnds) {
   }
 }
 
-// The process's resident pages (/proc/self/statm), -1 where unknown.
-long rss() {
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f == nullptr) return -1;
-  long size = 0, r = -1;
-  if (std::fscanf(f, "%ld %ld", &size, &r) != 2) r = -1;
-  std::fclose(f);
-  return r;
+// The process's resident memory in KB (VmRSS of /proc/self/status), -1
+// where unknown.
+long rsskb() {
+  std::ifstream f("/proc/self/status");
+  for (std::string line; std::getline(f, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
 }
 
 // What the probe says of the system agrees with the process's resident
-// memory (another count than the probe's own) after reads of a fresh
+// memory (read apart from the probe's own counts) after reads of a fresh
 // mapping like the probe's: no growth where the page of zeros is mapped,
 // a page of its own for each page read where it is not.
 TEST(PgZProbe, AgreesWithTheResidentMemory) {
@@ -129,16 +130,17 @@ TEST(PgZProbe, AgreesWithTheResidentMemory) {
   void* m = ::mmap(nullptr, Len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(m, MAP_FAILED);
   ::madvise(m, Len, MADV_HUGEPAGE);
-  const long r0 = rss();
+  const long r0 = rsskb();
   const auto* c = static_cast<const volatile char*>(m);
   int sum = 0;
   for (std::size_t b = 0; b < Len; b += static_cast<std::size_t>(pg)) sum += c[b];
-  const long r1 = rss();
+  const long r1 = rsskb();
   ::munmap(m, Len);
   EXPECT_EQ(sum, 0);
-  if (r0 < 0 || r1 < 0) GTEST_SKIP() << "/proc/self/statm cannot be read here";
-  if (kind == 1) EXPECT_LT(r1 - r0, n / 8) << "the probe found the page of zeros";
-  else EXPECT_GE(r1 - r0, n / 2) << "the probe found pages of their own";
+  if (r0 < 0 || r1 < 0) GTEST_SKIP() << "/proc/self/status gives no resident memory here";
+  const long grown = (r1 - r0) * 1024 / pg;  // pages
+  if (kind == 1) EXPECT_LT(grown, n / 8) << "the probe found the page of zeros";
+  else EXPECT_GE(grown, n / 2) << "the probe found pages of their own";
 }
 
 // MORVA_ZEROPAGE 1 or 0 takes the road of the one kind of system or the
