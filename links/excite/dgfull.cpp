@@ -6,6 +6,7 @@
 #include <numeric>
 #include <string>
 
+#include "cissep.h"
 #include "nonher.h"
 #include "util/base/errend.h"
 #include "util/ints/cvbas.h"
@@ -315,8 +316,10 @@ void DgFull(const AABBArgs& A, bool MOWay, int4 NPer, int4& NRoots, CISHead& H, 
       syevd(int4(n), u.data(), int4(n), eig.data());
       p.swap(u);
     }
-    // The kept roots as vectors of the block.
-    for (int4 i = 0; i < keep; ++i) {
+    // The kept roots as vectors of the block: the lowest NPer, and the rest
+    // of a degenerate level cut at the last of them (the report chooses
+    // among its members as on every road).
+    for (const int4 i : DegSel(keep, eig, std::vector<int4>(n, 0), SSDegTol)) {
       Root rt;
       rt.e = eig[i];
       rt.r.assign(l, 0.0);

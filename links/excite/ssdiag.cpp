@@ -739,6 +739,14 @@ void ssReportSameSpin(SSRun& r) {
   // States of one energy (a degenerate level, a singlet and a triplet of
   // one energy) in one fixed order, whatever order the road took them in.
   StOrd(p, r.nRoots, SSDegTol, r.freeMem(), r.freeLen);
+  // The solvers return a degenerate level cut at the last state wanted
+  // whole; the order above decides which of its members are kept.
+  const int4 cut = StCut(p, r.nRoots, r.nWant, r.shellKind == 0 && r.spinSel == 0, r.freeMem(), r.freeLen);
+  if (cut != r.nRoots) {
+    r.nRoots = cut;
+    r.head(1) = cut;
+    CISHdW(r.head);
+  }
   fileio(2, -f.Eig, wlen(r.nRoots), eig.data(), 0);
   std::vector<int4> spins(std::max(r.nRoots, 1), 0);
   int4 nst = 0;
