@@ -142,6 +142,27 @@ TEST_F(ManyRootsJob, BothKindsOfThirteenToSixteenEqualEachKindAlone) {
   }
 }
 
+// The same 13 of each kind by the Davidson iteration (bothh2cd.com): each
+// kind is an iteration of its own, with its own subspace and convergence,
+// as when it is asked for alone, and its states are the exact ones.
+// Before, one subspace held both kinds, filled with the slower kind's
+// vectors and collapsed the faster kind's with them.
+TEST_F(ManyRootsJob, BothKindsByTheIterationAreEachKindsOwnIteration) {
+  const std::vector<std::string> s = steps("bothh2cd", 1);
+  EXPECT_EQ(count(s[0], " Davidson Disk Diagonalization:"), 2) << s[0];
+  const std::vector<Kinded> st = kinded(s[0]);
+  ASSERT_EQ(st.size(), 26u) << s[0];
+  std::size_t ns = 0, nt = 0;
+  for (const Kinded& x : st) {
+    ASSERT_NE(x.kind, '?');
+    const double ref = x.kind == 'S' ? H2coSing.at(ns++) : H2coTrip.at(nt++);
+    EXPECT_GE(x.e, ref - 5e-10) << (x.kind == 'S' ? "singlet " : "triplet ") << (x.kind == 'S' ? ns : nt);
+    EXPECT_LE(x.e, ref + 1e-7) << (x.kind == 'S' ? "singlet " : "triplet ") << (x.kind == 'S' ? ns : nt);
+  }
+  EXPECT_EQ(ns, 13u);
+  EXPECT_EQ(nt, 13u);
+}
+
 // The job Name's three steps, 16, 20 and 30 states (80 and 120 roots
 // sought in the last two): each later run converges without a run of
 // restarts, and its first 16 states are those of the run with 16.
