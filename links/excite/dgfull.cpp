@@ -51,7 +51,10 @@ std::vector<real8> cart(const CvBas& B, const real8* C, int NCol) {
 
 }  // namespace
 
-bool FulCheap(long Space, long NRoots) { return Space <= DavProds * NRoots; }
+bool FulCheap(long Space, long NRoots, bool MOWay, bool NonHer) {
+  const double per = MOWay ? DavProdsMO : NonHer ? DavProdsNonHer : DavProdsHer;
+  return double(Space) <= per * double(NRoots);
+}
 
 void FulPM(int4 Sgn, wlen NOVA, wlen NOVB, int NBat, const FulProd& Prod, real8* M, real8* V, wlen LenV) {
   const wlen l = NOVA + NOVB, n = kdim(Sgn, NOVA, NOVB);

@@ -276,7 +276,7 @@ void ssStates(SSRun& r) {
   // scaled product of a pure functional) keep it.
   r.wholeMatrix = IOp(42) == 0 && r.restartMode == 0 && r.guessPairs == 0 && !o.DoScal && o.GuessMode == 0 &&
                   o.StateMap <= 0 && o.StabFlag != -3 &&
-                  FulCheap(r.stateSpace, r.nRoots);
+                  FulCheap(r.stateSpace, r.nRoots, r.moWay, o.NonHer);
   if (r.wholeMatrix) {
     int4 ipd = 0, ipf = 0;
     ilsw(2, 2, ipd);
