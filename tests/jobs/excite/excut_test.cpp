@@ -14,7 +14,7 @@ namespace {
 class ExCutJob : public JobDir {};
 
 // The label ("?Spin  -B1", "Singlet-B2") of each state line, by number.
-std::vector<std::string> labels(const std::string& Log) {
+std::vector<std::string> cutlabels(const std::string& Log) {
   std::vector<std::string> s;
   for (std::size_t p = Log.find(" Excited State "); p != std::string::npos; p = Log.find(" Excited State ", p + 1)) {
     const std::size_t c = Log.find(':', p) + 1;
@@ -66,7 +66,7 @@ TEST_F(ExCutJob, TheSameMemberOfACutLevelOnEveryRoad) {
     for (const std::size_t k : c.steps) {
       SCOPED_TRACE(k);
       const std::vector<State> got = states(steps[k]);
-      const std::vector<std::string> lab = labels(steps[k]);
+      const std::vector<std::string> lab = cutlabels(steps[k]);
       ASSERT_EQ(lab.size(), got.size()) << steps[k];
       ASSERT_GE(lab.size(), c.cut) << steps[k];
       std::vector<double> e;

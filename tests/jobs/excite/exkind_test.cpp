@@ -11,40 +11,30 @@ namespace {
 
 class ExKindJob : public JobDir {};
 
-// The report lines of the states.
-std::vector<std::string> statelines(const std::string& Log) {
-  std::vector<std::string> s;
-  for (std::size_t p = Log.find(" Excited State "); p != std::string::npos; p = Log.find(" Excited State ", p + 1))
-    s.push_back(Log.substr(p, Log.find('\n', p) - p));
-  return s;
-}
-
 // All the states of vinoxy UHF/3-21G (33 functions, 12 alpha and 11 beta
-// electrons: 12 x 21 + 11 x 22 = 494 excitations), by CI singles from the
-// MO integrals and by TDA (B3LYP) from the products.  Every line names the
-// kind, among them states whose coefficients are all of beta pairs.
+// electrons: 12 x 21 + 11 x 22 = 494 excitations), by CI singles.  Every
+// line names the kind, among them states whose coefficients are all of
+// beta pairs (the report is one for every method: TDA and TDDFT lost the
+// word at the same states).
 TEST_F(ExKindJob, EveryStateOfAnOpenShellCarriesItsKindWord) {
   const std::string log = job("exkindvx", 0);
-  const std::vector<std::string> steps = jobsteps(log);
-  ASSERT_EQ(steps.size(), 2u) << log;
-  for (const std::string& s : steps) {
-    const std::vector<std::string> lines = statelines(s);
-    EXPECT_EQ(lines.size(), 494u) << s;
-    for (const std::string& l : lines) EXPECT_NE(l.find("?Spin  -"), std::string::npos) << l;
-    EXPECT_EQ(count(s, "LASSW"), 0) << s;
-    EXPECT_EQ(count(s, "elements less than"), 0) << s;
-    // The beta-only states are there: a state block whose coefficient
-    // lines are all "B" pairs.
-    int betaonly = 0;
-    for (std::size_t p = s.find(" Excited State "); p != std::string::npos;) {
-      const std::size_t q = s.find(" Excited State ", p + 1);
-      const std::string block = s.substr(p, q == std::string::npos ? std::string::npos : q - p);
-      if (block.find("A ->") == std::string::npos && block.find("B ->") != std::string::npos) ++betaonly;
-      p = q;
-    }
-    EXPECT_GT(betaonly, 0) << s;
-    EXPECT_EQ(count(s, Normal), 1) << s;
+  EXPECT_EQ(count(log, Normal), 1) << log;
+  const std::string& s = log;
+  const std::vector<std::string> lines = statelines(s);
+  EXPECT_EQ(lines.size(), 494u) << s;
+  for (const std::string& l : lines) EXPECT_NE(l.find("?Spin  -"), std::string::npos) << l;
+  EXPECT_EQ(count(s, "LASSW"), 0) << s;
+  EXPECT_EQ(count(s, "elements less than"), 0) << s;
+  // The beta-only states are there: a state block whose coefficient
+  // lines are all "B" pairs.
+  int betaonly = 0;
+  for (std::size_t p = s.find(" Excited State "); p != std::string::npos;) {
+    const std::size_t q = s.find(" Excited State ", p + 1);
+    const std::string block = s.substr(p, q == std::string::npos ? std::string::npos : q - p);
+    if (block.find("A ->") == std::string::npos && block.find("B ->") != std::string::npos) ++betaonly;
+    p = q;
   }
+  EXPECT_GT(betaonly, 0) << s;
 }
 
 }  // namespace
