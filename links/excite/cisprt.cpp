@@ -223,6 +223,44 @@ void StOrd(const PrtArgs& A, int4 NRoots, real8 Tol, real8* W, wlen LenW) {
   }
 }
 
+int4 StCut(const PrtArgs& A, int4 NRoots, int4 NKeep, bool Both, real8* W, wlen LenW) {
+  const CISOrb& o = *A.Orb;
+  const wlen nova = wlen(o.NOccA) * o.NVirA, l = nova + wlen(o.NOccB) * o.NVirB;
+  if (NKeep < 0 || NRoots <= NKeep || l == 0) return NRoots;
+  tstcor(l, LenW, "StCut");
+  std::vector<int4> kept;
+  int4 nk[4] = {0, 0, 0, 0};
+  for (int4 k = 0; k < NRoots && int4(kept.size()) < NKeep; ++k) {
+    // The kind by the larger of the vector's singlet and triplet parts:
+    // the solvers' vectors are of one kind to their rounding.
+    int4 q = 0;
+    if (Both) {
+      fileio(2, -A.F.Vec1, l, W, wlen(k) * l);
+      real8 ss = 0.0, tt = 0.0;
+      for (wlen p = 0; p < nova; ++p) {
+        ss += (W[p] + W[nova + p]) * (W[p] + W[nova + p]);
+        tt += (W[p] - W[nova + p]) * (W[p] - W[nova + p]);
+      }
+      q = ss >= tt ? 1 : 3;
+    }
+    if (q != 0 && nk[q] >= NKeep / 2) continue;
+    ++nk[q];
+    kept.push_back(k);
+  }
+  std::vector<real8> e(NRoots);
+  fileio(2, -A.F.Eig, wlen(NRoots), e.data(), 0);
+  for (std::size_t j = 0; j < kept.size(); ++j) {
+    e[j] = e[kept[j]];
+    if (wlen(j) == kept[j]) continue;
+    for (const int f : {A.F.Vec1, A.F.Vec2}) {
+      fileio(2, -f, l, W, wlen(kept[j]) * l);
+      fileio(1, -f, l, W, wlen(j) * l);
+    }
+  }
+  fileio(1, -A.F.Eig, wlen(kept.size()), e.data(), 0);
+  return int4(kept.size());
+}
+
 void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* Spins, std::array<real8, 47>& E501,
             int4& StSpin, real8* W, wlen LenW) {
   const CISOrb& o = *A.Orb;
@@ -322,6 +360,13 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
     std::copy(v, v + l, v0);
     int4 iocc = 0, ivir = 0, spin = SpinNone;
     LASSW(6, A.PrtThr, sameab, iocc, ivir, spin, o.NOccA, o.NVirA, v);
+    // An unrestricted reference's state whose alpha part is negligible (an
+    // excitation of beta electrons alone) is of no spin all the same: its
+    // beta part decides, and leadlab takes its leading pair from there.
+    if (spin == SpinNone && A.IUHF == 1 && novb > 0) {
+      int4 io = 0, iv = 0;
+      LASSW(6, A.PrtThr, 0, io, iv, spin, o.NOccB, o.NVirB, v + nova);
+    }
     Spins[k] = spin;
     if (k >= NSt) continue;
     std::printf(" \n");
@@ -336,11 +381,13 @@ void CISPrt(const PrtArgs& A, int4& NRoots, int4& NSt, const real8* Eig, int4* S
       t += " Singlet";
     else if (spin == SpinTrip)
       t += " Triplet";
-    else if (spin == SpinMixed)
+    else
       t += " ?Spin  ";
     t += "-";
+    // A vector with no element above the threshold has no leading pair
+    // and no label, but its state is reported all the same.
     std::string lab;
-    if (!leadlab(A, syma, symb, k, iocc, ivir, v, false, lab)) continue;
+    leadlab(A, syma, symb, k, iocc, ivir, v, false, lab);
     if (lab.empty()) lab = "?Sym";
     if (lab.size() < 3) lab.resize(3, ' ');
     t += lab + "  ";

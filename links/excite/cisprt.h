@@ -67,6 +67,16 @@ std::string exmeth(int4 ShellKind, const std::string& Functional, bool RPA, bool
 // one vector).
 void StOrd(const PrtArgs& A, int4 NRoots, real8 Tol, real8* W, wlen LenW);
 
+// The states a solver returned beyond the NKeep wanted (the rest of a
+// degenerate level cut at the last of them) dropped after StOrd, so that
+// its order decides which members of the level are kept: the first NKeep
+// states, with Both (a closed shell's singlets and triplets together) the
+// first NKeep/2 singlets and NKeep/2 triplets (each vector of the kind of
+// its larger part).  The vectors of both sets and the energies of
+// A.F are closed up; returns the states left.  W/LenW the work area (at
+// least one vector).
+int4 StCut(const PrtArgs& A, int4 NRoots, int4 NKeep, bool Both, real8* W, wlen LenW);
+
 // The report.  Eig: the NRoots excitation energies; Spins gets the spin
 // code of each root; E501 (47 words) the requested state's total energy in
 // words 25 and 43, 1.0 in word 42, 0.0 in word 47.  NRoots and NSt (the

@@ -307,4 +307,27 @@ long SplitSS(real8 Tol, real8 Mix, long L, long NVec, int Vec1, int Vec2, real8*
   return changed;
 }
 
+std::vector<int4> DegSel(int4 Cut, const std::vector<real8>& E, const std::vector<int4>& Kinds, real8 Tol) {
+  const int4 n = int4(E.size());
+  Cut = std::clamp(Cut, 0, n);
+  std::vector<int4> sel;
+  // The highest wanted energy of each kind (indexed by the kind code).
+  real8 top[4];
+  bool has[4] = {false, false, false, false};
+  for (int4 k = 0; k < Cut; ++k) {
+    const int4 q = Kinds[k] & 3;
+    top[q] = has[q] ? std::max(top[q], E[k]) : E[k];
+    has[q] = true;
+    sel.push_back(k);
+  }
+  for (int4 k = Cut; k < n; ++k) {
+    const int4 q = Kinds[k] & 3;
+    if (!has[q] || std::abs(E[k] - top[q]) > Tol) continue;
+    top[q] = std::max(top[q], E[k]);
+    sel.push_back(k);
+  }
+  std::stable_sort(sel.begin(), sel.end(), [&E](int4 a, int4 b) { return E[a] < E[b]; });
+  return sel;
+}
+
 }  // namespace mrv

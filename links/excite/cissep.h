@@ -6,6 +6,8 @@
 // file (from 1) stands at word (k-1)*L.
 #pragma once
 
+#include <vector>
+
 #include "morvane/records.h"
 
 namespace mrv {
@@ -74,5 +76,15 @@ void DivMsk(int IOut, long NIn, long NOut, int IVec, real8 Thr, int4 NOcc, int4 
 // singlet and a triplet carries shares of any size.
 constexpr real8 SSDegTol = 1.0e-6, SSDegMix = 1.0e-10;
 long SplitSS(real8 Tol, real8 Mix, long L, long NVec, int Vec1, int Vec2, real8* Eig);
+
+// The roots a solver returns of the E.size() it holds (energies E, kinds
+// Kinds: a closed shell's 1 singlet, 3 triplet, 0 neither, or all 0 where
+// the kinds are not told apart), the first Cut of which are the states
+// wanted: those, and of the others every root of a kind among the wanted
+// whose energy lies within Tol of the highest wanted root of that kind (or
+// of such a root taken before it), so that a degenerate level cut at the
+// last state wanted comes back whole.  Indices into E, in the order of
+// the energies (stable).
+std::vector<int4> DegSel(int4 Cut, const std::vector<real8>& E, const std::vector<int4>& Kinds, real8 Tol);
 
 }  // namespace mrv

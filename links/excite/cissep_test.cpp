@@ -60,7 +60,8 @@ TEST(LASSW, SpinCodesLargestPairAndZeroedElements) {
     EXPECT_EQ(spin, c.spin);
     EXPECT_EQ(io, c.iocc);
     EXPECT_EQ(iv, c.ivir);
-    EXPECT_EQ(out.find("LASSW sees vector with all elements less than") != std::string::npos, c.spin == SpinNone);
+    // The spin code says it all; the callers word it for the user.
+    EXPECT_EQ(out, "");
     const long n = c.same == 1 ? 8 : 4;
     for (long p = 0; p < n; ++p) EXPECT_EQ(v[p], std::abs(c.v[p]) <= t ? 0.0 : c.v[p]) << p;
     for (long p = n; p < 8; ++p) EXPECT_EQ(v[p], c.v[p]) << "beyond the block " << p;
@@ -338,6 +339,41 @@ TEST(SplitSS, ASingletTripletPairSeparatedEachExactlyOfItsKind) {
     EXPECT_EQ(SplitSS(1e-6, 1e-10, l, 4, f1, f2, eig.data()), 0);
     freerw(f1);
     freerw(f2);
+  }
+}
+
+}  // namespace
+}  // namespace mrv
+
+namespace mrv {
+namespace {
+
+// DegSel on a table of solved roots: the wanted ones always, and beyond
+// them only the rest of a level cut at the highest wanted root of a kind,
+// in the order of the energies.
+TEST(DegSel, KeepsTheRestOfALevelCutAtTheLastStateWanted) {
+  const struct Case {
+    const char* name;
+    int4 cut;
+    std::vector<double> e;
+    std::vector<int4> kinds;
+    std::vector<int4> want;
+  } cases[] = {
+      {"no level cut", 2, {0.1, 0.2, 0.3}, {0, 0, 0}, {0, 1}},
+      {"a pair cut", 2, {0.1, 0.2, 0.2 + 4e-7, 0.3}, {0, 0, 0, 0}, {0, 1, 2}},
+      {"a triple cut after its first", 2, {0.1, 0.2, 0.2 + 4e-7, 0.2 + 8e-7, 0.3}, {0, 0, 0, 0, 0}, {0, 1, 2, 3}},
+      {"a triple cut after its second", 3, {0.1, 0.2, 0.2, 0.2}, {0, 0, 0, 0}, {0, 1, 2, 3}},
+      {"just beyond the window", 1, {0.1, 0.1 + 1.5e-6}, {0, 0}, {0}},
+      // Singlets and triplets balanced: a singlet pair cut at the last
+      // singlet, whose partner sits behind the wanted ones; a triplet of
+      // that energy is of another kind, and a root of a kind not wanted
+      // is never taken.
+      {"kinds apart", 4, {0.1, 0.2, 0.25, 0.3, 0.25, 0.25, 0.25}, {1, 3, 1, 3, 1, 3, 0}, {0, 1, 2, 4, 3}},
+      {"nothing beyond", 3, {0.1, 0.2, 0.3}, {0, 0, 0}, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DegSel(c.cut, c.e, c.kinds, SSDegTol), c.want);
   }
 }
 

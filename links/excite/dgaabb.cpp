@@ -1,5 +1,6 @@
 #include "dgaabb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -54,6 +55,79 @@ void AABBAX(const AABBArgs& A, int Kind, int NVec, const real8* X, real8* AX, re
   jk.MDV = LenV;
   CISAX(o, jk, NVec, X, AX, 0, nullptr, Kind);
 }
+
+namespace {
+
+// The Davidson iteration of D (its start vectors on D.VecF, D.MSek of
+// them, of both kinds of a closed shell) run for each kind apart, the
+// singlets then the triplets, each seeking its share of the roots and
+// keeping NWant/2 states; the results of both merged in the order of
+// their energies into D.Res1, D.Res2 and D.ResE (and D.PrevF, the current
+// vectors as the one iteration leaves them), Eig and D.MSek.
+void DavKinds(DavArgs& D, int4 NWant, std::vector<real8>& Eig, real8* W, wlen LenW) {
+  const wlen n = D.N;
+  std::vector<real8> v(n);
+  std::vector<int4> kind(D.MSek);
+  for (int4 k = 0; k < D.MSek; ++k) {
+    fileio(2, -D.VecF, n, v.data(), wlen(k) * n);
+    kind[k] = SSKind(n / 2, v.data());
+  }
+  struct Got {
+    real8 e;
+    int4 k, set;
+  };
+  std::vector<Got> got;
+  ScrFile res1(wlen(D.MSek) * n), res2(wlen(D.MSek) * n);
+  int4 done = 0;
+  for (const int4 q : {1, 3}) {
+    const int4 m = int4(std::count(kind.begin(), kind.end(), q));
+    if (m == 0) continue;
+    ScrFile vf(wlen(m) * n), pf(wlen(m) * n), ef(m), r1(wlen(m) * n), r2(wlen(m) * n), rf(m);
+    for (int4 k = 0, j = 0; k < D.MSek; ++k) {
+      if (kind[k] != q) continue;
+      fileio(2, -D.VecF, n, v.data(), wlen(k) * n);
+      fileio(1, -vf.num(), n, v.data(), wlen(j) * n);
+      fileio(1, -pf.num(), n, v.data(), wlen(j) * n);
+      ++j;
+    }
+    DavArgs a = D;
+    a.VecF = vf.num(), a.PrevF = pf.num(), a.EigF = ef.num();
+    a.Res1 = r1.num(), a.Res2 = r2.num(), a.ResE = rf.num();
+    a.MSek = m;
+    a.ISpin = q;
+    a.NWant = std::min(m, NWant / 2);
+    a.HeadRec = 0;
+    int4 head[10] = {};
+    a.Head = head;
+    std::vector<real8> e(m);
+    DiskD(a, e.data(), W, LenW);
+    for (int4 k = 0; k < a.MSek; ++k) {
+      for (const auto& [from, to] : {std::pair{r1.num(), res1.num()}, std::pair{r2.num(), res2.num()}}) {
+        fileio(2, -from, n, v.data(), wlen(k) * n);
+        fileio(1, -to, n, v.data(), wlen(done + k) * n);
+      }
+      got.push_back({e[k], done + k, q});
+    }
+    done += a.MSek;
+  }
+  std::stable_sort(got.begin(), got.end(), [](const Got& a, const Got& b) { return a.e < b.e; });
+  D.MSek = int4(got.size());
+  for (int4 j = 0; j < D.MSek; ++j) {
+    Eig[j] = got[j].e;
+    fileio(2, -res1.num(), n, v.data(), wlen(got[j].k) * n);
+    if (D.Res1 > 0) fileio(1, -D.Res1, n, v.data(), wlen(j) * n);
+    if (D.PrevF > 0) fileio(1, -D.PrevF, n, v.data(), wlen(j) * n);
+    fileio(2, -res2.num(), n, v.data(), wlen(got[j].k) * n);
+    if (D.Res2 > 0) fileio(1, -D.Res2, n, v.data(), wlen(j) * n);
+  }
+  if (D.ResE > 0) fileio(1, -D.ResE, wlen(D.MSek), Eig.data(), 0);
+  if (D.Head) {
+    D.Head[D.HIdx - 1] = D.MSek;
+    if (D.HeadRec > 0) fileio(1, -D.HeadRec, intowp(10), D.Head, 0);
+  }
+}
+
+}  // namespace
 
 void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& H, real8* W, wlen LenW) {
   if (A.NAABB == 2) {
@@ -166,11 +240,24 @@ void DgAABB(const AABBArgs& A, int4& NRoots, int4 NWant, int4 RestCnt, CISHead& 
   d.NWant = NWant;
   d.FinalIt = A.FinalIt;
   std::vector<real8> eig(NRoots);
+  // Singlets and triplets of a closed shell sought together from fresh
+  // guesses: each kind is its own iteration, with its own subspace and
+  // convergence, as when it is asked for alone (the products keep a
+  // vector's kind, so the two problems never meet).  One subspace for
+  // both filled with the vectors of the slower kind and collapsed the
+  // faster one's as well, which then took iterations again.  A restart
+  // (its stored vectors may be of neither kind) and the stability
+  // analysis solve the two together.
+  const bool apart = fresh && A.ISpin == 0 && A.IUHF == 0 && !A.DoStab && !A.StabStop && NWant > 0 &&
+                     NWant % 2 == 0 && A.GuessMode == 0;
   {
     // The processes of the products live over the iterations.
     JkKeep keep;
     CalDKeep xckeep;
-    DiskD(d, eig.data(), W, LenW);
+    if (apart)
+      DavKinds(d, NWant, eig, W, LenW);
+    else
+      DiskD(d, eig.data(), W, LenW);
   }
   // The states stay in the order of their energies, a restart's as a fresh
   // run's: the requested root is the IRoot-th lowest whether or not the

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <string>
 
+#include "cissep.h"
 #include "nonher.h"
 #include "util/base/errend.h"
 #include "util/ints/cvbas.h"
@@ -50,7 +51,10 @@ std::vector<real8> cart(const CvBas& B, const real8* C, int NCol) {
 
 }  // namespace
 
-bool FulCheap(long Space, long NRoots) { return Space <= DavProds * NRoots; }
+bool FulCheap(long Space, long NRoots, bool MOWay, bool NonHer) {
+  const double per = MOWay ? DavProdsMO : NonHer ? DavProdsNonHer : DavProdsHer;
+  return double(Space) <= per * double(NRoots);
+}
 
 void FulPM(int4 Sgn, wlen NOVA, wlen NOVB, int NBat, const FulProd& Prod, real8* M, real8* V, wlen LenV) {
   const wlen l = NOVA + NOVB, n = kdim(Sgn, NOVA, NOVB);
@@ -315,8 +319,10 @@ void DgFull(const AABBArgs& A, bool MOWay, int4 NPer, int4& NRoots, CISHead& H, 
       syevd(int4(n), u.data(), int4(n), eig.data());
       p.swap(u);
     }
-    // The kept roots as vectors of the block.
-    for (int4 i = 0; i < keep; ++i) {
+    // The kept roots as vectors of the block: the lowest NPer, and the rest
+    // of a degenerate level cut at the last of them (the report chooses
+    // among its members as on every road).
+    for (const int4 i : DegSel(keep, eig, std::vector<int4>(n, 0), SSDegTol)) {
       Root rt;
       rt.e = eig[i];
       rt.r.assign(l, 0.0);

@@ -22,13 +22,15 @@ namespace mrv {
 // Hartree-Fock kernel's, it costs less: one pass over the integrals and
 // their transformation); the Davidson iteration takes one of each of the
 // NRoots roots it iterates (its first subspace), then those of the roots
-// not yet converged in each later iteration: the two roads' times were
-// equal at 3.2 to 3.7 products a root (bench/README.md, "TDDFT and TDA:
-// the road by its cost"), and DavProds, a little above, keeps a run that
-// asks for fewer states than all from taking longer than one that asks
-// for all.  FulCheap: the whole matrix is expected to cost no more.
-constexpr long DavProds = 4;
-bool FulCheap(long Space, long NRoots);
+// not yet converged in each later iteration.  DavProds is what a root
+// sought is taken to cost the iteration, by road, measured where the two
+// roads' CPU times cross (bench/README.md, "TDDFT, TDA, CIS and TDHF: the
+// road by its measured cost"): the Hermitian iteration (CI singles, TDA)
+// and the non-Hermitian one (TDHF, TDDFT) from products, and either from
+// the MO integrals.  FulCheap: the whole matrix is expected to cost no
+// more.
+constexpr double DavProdsMO = 5.5, DavProdsHer = 3.0, DavProdsNonHer = 2.25;
+bool FulCheap(long Space, long NRoots, bool MOWay, bool NonHer);
 
 // The basis of a kind, over vectors of NOVA + NOVB words (alpha part, then
 // beta): Sgn +1 a closed shell's singlets (e_k, e_k)/sqrt2 and -1 its

@@ -148,6 +148,9 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     for (int4 k = 0; k < Dim; ++k) std::copy(H + wlen(k) * e, H + wlen(k) * e + Dim, sub + wlen(k) * Dim);
   };
   int4 ndim = 0, nsub = 0;
+  // The roots whose vectors the last residuals were made of (xf, rvec and
+  // lvec hold them), before any reduction to the states wanted.
+  int4 last = msek;
   // The non-Hermitian basis anew: the current right vectors, then the left
   // ones, orthogonalised.
   auto nhbasis = [&]() {
@@ -321,6 +324,7 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
         wrv(allres.num(), n, ax, (wlen(set) * msek + k) * n);
       }
     };
+    last = msek;
     if (nh) {
       NHLam(ndim, msek, n, coef.num(), prod.num(), rvec.num(), lamr.data(), fr, lfree);
       residuals(coef.num(), prod.num(), lcoef.num(), lamr.data(), 0);
@@ -420,22 +424,39 @@ void DiskD(DavArgs& A, real8* Eig, real8* V, wlen MDV) {
     collapse();
   }
   // The states wanted are the roots returned, however the iteration ended
-  // (on the vectors, on the energies, or with no new vector left).
-  if (A.NWant > 0) msek = std::min(msek, A.NWant);
+  // (on the vectors, on the energies, or with no new vector left), and
+  // with them the roots of the level of the highest wanted one of each
+  // kind (DegSel), so that the report, not the order the iteration found
+  // them in, chooses which members of a degenerate level cut there are
+  // kept (StOrd, StCut).
+  auto energy = [&](int4 k) { return A.DoScal && !nh ? std::copysign(std::sqrt(std::abs(lam[k])), lam[k]) : lam[k]; };
+  std::vector<int4> sel;
+  if (A.NWant > 0) {
+    const int4 cut = std::min({msek, last, A.NWant});
+    std::vector<real8> e(last);
+    std::vector<int4> kinds(last, 0);
+    for (int4 k = 0; k < last; ++k) {
+      e[k] = energy(k);
+      if (split) {
+        rdv(nh ? rvec.num() : xf.num(), n, fr, wlen(k) * n);
+        kinds[k] = SSKind(n / 2, fr);
+      }
+    }
+    sel = DegSel(cut, e, kinds, SSDegTol);
+  } else {
+    for (int4 k = 0; k < msek; ++k) sel.push_back(k);
+  }
+  msek = int4(sel.size());
   // The results: the current Ritz vectors twice (right and left sets of
   // the Hermitian problem) and their eigenvalues.
-  for (int4 k = 0; k < msek; ++k)
-    Eig[k] = A.DoScal && !nh ? std::copysign(std::sqrt(std::abs(lam[k])), lam[k]) : lam[k];
-  if (nh) {
-    if (A.Res1 > 0) trsfr(n * msek, rvec.num(), A.Res1, fr, lfree);
-    if (A.Res2 > 0) trsfr(n * msek, lvec.num(), A.Res2, fr, lfree);
-  } else {
-    real8* x = fr;
-    for (int4 k = 0; k < msek; ++k) {
-      rdv(xf.num(), n, x, wlen(k) * n);
-      if (A.Res1 > 0) wrv(A.Res1, n, x, wlen(k) * n);
-      if (A.Res2 > 0) wrv(A.Res2, n, x, wlen(k) * n);
-    }
+  for (int4 j = 0; j < msek; ++j) Eig[j] = energy(sel[j]);
+  real8* x = fr;
+  for (int4 j = 0; j < msek; ++j) {
+    const int4 k = sel[j];
+    rdv(nh ? rvec.num() : xf.num(), n, x, wlen(k) * n);
+    if (A.Res1 > 0) wrv(A.Res1, n, x, wlen(j) * n);
+    if (nh) rdv(lvec.num(), n, x, wlen(k) * n);
+    if (A.Res2 > 0) wrv(A.Res2, n, x, wlen(j) * n);
   }
   if (A.ResE > 0) wrv(A.ResE, wlen(msek), Eig, 0);
 }

@@ -1,9 +1,6 @@
 #include "lassw.h"
 
 #include <cmath>
-#include <cstdio>
-
-#include "util/print/fmtnum.h"
 
 namespace mrv {
 
@@ -36,7 +33,6 @@ void LASSW(int, real8 T, int4 SameAB, int4& IOcc, int4& IVir, int4& Spin, int4 N
         Spin = SpinMixed;
       }
     }
-  if (Spin == SpinNone) std::printf(" LASSW sees vector with all elements less than %s\n", fmtD(T, 19, 12).c_str());
 }
 
 }  // namespace mrv

@@ -18,7 +18,8 @@ constexpr int4 SpinNone = -2;  // no element above the threshold
 // IVir (NOcc + a); Spin is 0 when every such pair has alpha = beta, 2 when
 // every one has alpha = -beta (within T), -1 otherwise, also for a pair with
 // only one element above T and for SameAB not 1 (a block alone cannot tell
-// a spin), and -2 when no element is above T (with a line saying so).
+// a spin), and -2 when no element is above T; the caller says what that means
+// for its vector (nothing is printed here).
 void LASSW(int IOut, real8 T, int4 SameAB, int4& IOcc, int4& IVir, int4& Spin, int4 NOcc, int4 NVir, real8* V);
 
 }  // namespace mrv

@@ -276,7 +276,7 @@ void ssStates(SSRun& r) {
   // scaled product of a pure functional) keep it.
   r.wholeMatrix = IOp(42) == 0 && r.restartMode == 0 && r.guessPairs == 0 && !o.DoScal && o.GuessMode == 0 &&
                   o.StateMap <= 0 && o.StabFlag != -3 &&
-                  FulCheap(r.stateSpace, r.nRoots);
+                  FulCheap(r.stateSpace, r.nRoots, r.moWay, o.NonHer);
   if (r.wholeMatrix) {
     int4 ipd = 0, ipf = 0;
     ilsw(2, 2, ipd);
@@ -739,6 +739,14 @@ void ssReportSameSpin(SSRun& r) {
   // States of one energy (a degenerate level, a singlet and a triplet of
   // one energy) in one fixed order, whatever order the road took them in.
   StOrd(p, r.nRoots, SSDegTol, r.freeMem(), r.freeLen);
+  // The solvers return a degenerate level cut at the last state wanted
+  // whole; the order above decides which of its members are kept.
+  const int4 cut = StCut(p, r.nRoots, r.nWant, r.shellKind == 0 && r.spinSel == 0, r.freeMem(), r.freeLen);
+  if (cut != r.nRoots) {
+    r.nRoots = cut;
+    r.head(1) = cut;
+    CISHdW(r.head);
+  }
   fileio(2, -f.Eig, wlen(r.nRoots), eig.data(), 0);
   std::vector<int4> spins(std::max(r.nRoots, 1), 0);
   int4 nst = 0;

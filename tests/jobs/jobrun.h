@@ -146,6 +146,15 @@ inline double angle(const Atom& A, const Atom& B, const Atom& C) {
   return std::acos(d / (dist(A, B) * dist(C, B))) * 180.0 / 3.14159265358979323846;
 }
 
+// The report lines of link 914's states (" Excited State   1: ..."), in
+// their order.
+inline std::vector<std::string> statelines(const std::string& Log) {
+  std::vector<std::string> s;
+  for (std::size_t p = Log.find(" Excited State "); p != std::string::npos; p = Log.find(" Excited State ", p + 1))
+    s.push_back(Log.substr(p, Log.find('\n', p) - p));
+  return s;
+}
+
 // The excited states of link 914's report (print level 1): the
 // excitation energy (hartree) and the oscillator strength (length form)
 // of each state, <S**2> of an open shell's state and the oscillator

@@ -1,4 +1,4 @@
-# HF/6-31G* CIS=(Roots=4)
+# HF/6-31G* CIS=(Roots=4) IOp(914/42=3)
 
 Ammonia, CIS: the degenerate E pair of its C3v states
 

@@ -12,14 +12,6 @@ namespace {
 
 class DegSpinJob : public JobDir {};
 
-// The report lines of the states, by number.
-std::vector<std::string> statelines(const std::string& Log) {
-  std::vector<std::string> s;
-  for (std::size_t p = Log.find(" Excited State "); p != std::string::npos; p = Log.find(" Excited State ", p + 1))
-    s.push_back(Log.substr(p, Log.find('\n', p) - p));
-  return s;
-}
-
 // The states of each job, in the order of their energies, the pair
 // (states 4 and 5) the singlet first; each "Singlet" or "Triplet" with its
 // representation (D2h labels; ?Sym without symmetry), none "?Spin".

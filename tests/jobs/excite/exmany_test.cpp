@@ -108,6 +108,22 @@ const std::vector<double> H2coTrip = {
     0.1287933186, 0.1669281403, 0.2981944606, 0.3633894390, 0.4016468751, 0.4244065566, 0.4516723752, 0.4954804649,
     0.5339702722, 0.5591040121, 0.5650499968, 0.5865191919, 0.6097492180, 0.6477344189, 0.6691173212, 0.6696641175};
 
+// The CIS states of a formaldehyde step against the exact eigenvalues of
+// their kind, in order: never below them by more than the two programs'
+// integrals and SCF differ, above them by no more than the convergence
+// leaves.  Returns the singlets and triplets counted.
+std::pair<std::size_t, std::size_t> exactH2co(const std::string& Step) {
+  std::size_t ns = 0, nt = 0;
+  for (const Kinded& x : kinded(Step)) {
+    EXPECT_NE(x.kind, '?');
+    if (x.kind == '?') continue;
+    const double ref = x.kind == 'S' ? H2coSing.at(ns++) : H2coTrip.at(nt++);
+    EXPECT_GE(x.e, ref - 5e-10) << (x.kind == 'S' ? "singlet " : "triplet ") << (x.kind == 'S' ? ns : nt);
+    EXPECT_LE(x.e, ref + 1e-7) << (x.kind == 'S' ? "singlet " : "triplet ") << (x.kind == 'S' ? ns : nt);
+  }
+  return {ns, nt};
+}
+
 // Formaldehyde HF/6-31G (C2v, bothh2co.com): CIS with 13 and 16 states of
 // each kind together (104 and 128 roots sought), against CIS singlets and
 // triplets alone (16 each), then TDHF with 14 of each.  The CIS energies,
@@ -131,15 +147,19 @@ TEST_F(ManyRootsJob, BothKindsOfThirteenToSixteenEqualEachKindAlone) {
   }
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE("CIS step " + std::to_string(k + 1));
-    const std::vector<Kinded> st = kinded(s[k]);
-    std::size_t ns = 0, nt = 0;
-    for (const Kinded& x : st) {
-      ASSERT_NE(x.kind, '?');
-      const double ref = x.kind == 'S' ? H2coSing.at(ns++) : H2coTrip.at(nt++);
-      EXPECT_GE(x.e, ref - 5e-10) << (x.kind == 'S' ? "singlet " : "triplet ") << (x.kind == 'S' ? ns : nt);
-      EXPECT_LE(x.e, ref + 1e-7) << (x.kind == 'S' ? "singlet " : "triplet ") << (x.kind == 'S' ? ns : nt);
-    }
+    exactH2co(s[k]);
   }
+}
+
+// The same 13 of each kind by the Davidson iteration (bothh2cd.com): each
+// kind is an iteration of its own, with its own subspace and convergence,
+// as when it is asked for alone, and its states are the exact ones.
+// Before, one subspace held both kinds, filled with the slower kind's
+// vectors and collapsed the faster kind's with them.
+TEST_F(ManyRootsJob, BothKindsByTheIterationAreEachKindsOwnIteration) {
+  const std::vector<std::string> s = steps("bothh2cd", 1);
+  EXPECT_EQ(count(s[0], " Davidson Disk Diagonalization:"), 2) << s[0];
+  EXPECT_EQ(exactH2co(s[0]), std::make_pair(std::size_t(13), std::size_t(13))) << s[0];
 }
 
 // The job Name's three steps, 16, 20 and 30 states (80 and 120 roots
