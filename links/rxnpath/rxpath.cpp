@@ -139,6 +139,11 @@ void ircmax(const Path& P, OptGrdRec& OG, const IOpRec& IOp, const RxOpt& O) {
     prmtbl(static_cast<int>(P.n), P.M.c(P.M.L.VarNam), 8 * P.M.S.NHs, f.XStar.data(), P.hess);
     OG.I[Conv] = LTrue;
   } else {
+    // The next point needs a row of the path table; past its last row the
+    // point would be written over the arrays after it.
+    if (OG.I[NPtDon] >= 2 * P.M.S.MaxPt + P.M.S.NIRCMx)
+      mrverr("The IRCMax search has filled the " + std::to_string(2 * P.M.S.MaxPt + P.M.S.NIRCMx + 1) +
+             " rows of the path table before its maximum converged.");
     OG.I[Conv] = 0;
     const real8* q = P.row(f.q) + P.nx;
     const real8 nu = std::sqrt(dot(P.n, q + P.n, q + P.n));
@@ -151,7 +156,14 @@ void ircmax(const Path& P, OptGrdRec& OG, const IOpRec& IOp, const RxOpt& O) {
     // The next point lies the arc Delta from the restart point: its
     // constrained step takes the step size Delta (the hypersphere of radius
     // Delta / 2 about the pivot), and its reaction coordinate grows by it.
-    *P.M.r(P.M.L.StepSz) = f.Delta;
+    // No point of the path is more than the path's own step from the one
+    // before it: a maximum predicted further on (a fit beyond the last
+    // point of a side) is approached a step at a time, each point one of
+    // the path, and fitted again.  On a larger sphere the quadratic model
+    // no longer holds and the point strays from the path.
+    const real8 s0 = O.StepSz > 0.0 ? O.StepSz : std::fabs(P.row(1)[1]);
+    const real8 dlt = s0 > 0.0 ? std::min(f.Delta, s0) : f.Delta;
+    *P.M.r(P.M.L.StepSz) = dlt;
     OG.I[NHalf] = 0;
     if (f.q == 0) {
       // From the transition structure: along the transition vector (the
@@ -166,7 +178,7 @@ void ircmax(const Path& P, OptGrdRec& OG, const IOpRec& IOp, const RxOpt& O) {
       const Vec mwd = mv(P.n, w.GMH, P.tvec);
       const real8 lf = std::sqrt(dot(P.n, mwd.data(), mwd.data()));
       for (long i = 0; i < P.n; ++i) {
-        const real8 d = lf > 0.0 ? sg * f.Delta * P.tvec[i] / lf : 0.0;
+        const real8 d = lf > 0.0 ? sg * dlt * P.tvec[i] / lf : 0.0;
         P.frc[i] = sg * P.tvec[i];
         P.dir[i] = sg * mwd[i];
         P.x[i] += d;
@@ -175,7 +187,7 @@ void ircmax(const Path& P, OptGrdRec& OG, const IOpRec& IOp, const RxOpt& O) {
       OG.R[RxCoor] = std::copysign(0.0, f.RStar);
     } else {
       for (long i = 0; i < P.n; ++i) {
-        const real8 d = nu > 0.0 ? f.Delta * P.frc[i] / nu : 0.0;
+        const real8 d = nu > 0.0 ? dlt * P.frc[i] / nu : 0.0;
         P.x[i] += d;
         P.piv[i] = P.x[i] - 0.5 * d;
       }
@@ -649,10 +661,17 @@ void rxpath(const IOpRec& IOp, const RxOpt& O, OptGrdRec& OG, GrdntRec& Gr, cons
     rw[0] = Gr.E;
     rw[1] = OG.R[RxCoor];
     if (P.nx >= 4) rw[3] = e2;
-    for (long i = 0; i < n; ++i) {
-      rw[P.nx + i] = P.x[i];
-      rw[P.nx + n + i] = 0.0;
-      rw[P.nx + 2 * n + i] = 0.0;
+    // The point's own direction along the path (G^1/2 F mass-weighted, and
+    // G F), as the next point of its side takes it: the IRCMax search may
+    // take the path up from any point, also from the last of a side.
+    {
+      const MwMet wf = metat(P, P.x, metric);
+      const Vec gf = mv(n, wf.G, P.frc), mwf = mv(n, wf.GH, P.frc);
+      for (long i = 0; i < n; ++i) {
+        rw[P.nx + i] = P.x[i];
+        rw[P.nx + n + i] = O.IrcMax ? mwf[i] : 0.0;
+        rw[P.nx + 2 * n + i] = O.IrcMax ? gf[i] : 0.0;
+      }
     }
     OG.I[SdLast] = static_cast<int4>(np);
   }
