@@ -4,7 +4,8 @@
 // end with its message, never by a signal or an exit that no link chose,
 // and leaves no job file and no memory segment behind.  A job that ends
 // normally has the right numbers: its SCF energy (and the MP2 road's MP2
-// energy) is the reference's; a value that would print another number is
+// energy) is the reference's, unless the option asks for another
+// calculation (Others below); a value that would print another number is
 // refused.  The links are those of a CIS gradient (the
 // single-point SCF's 101, 301, 302, 401, 502, then 914, 701, 703, 716) and
 // MP2's 802 and 901.
@@ -62,6 +63,15 @@ double lastnum(const std::string& Log, const std::string& Label) {
   return std::strtod(t.c_str(), nullptr);
 }
 
+// Options that, set to any value but 0, ask for another calculation than
+// the road's, so that a normal end's energies are not the reference's:
+// the tests of the option judge them.
+struct Other {
+  int link, n;
+  const char* why;
+};
+const Other Others[] = {{302, 41, "leaves the nuclei out of the attraction integrals"}};
+
 TEST_P(IOpSweep, NoValueEndsAJobOutsideItsLinks) {
   const Sweep s = GetParam();
   std::string bad;
@@ -91,6 +101,10 @@ TEST_P(IOpSweep, NoValueEndsAJobOutsideItsLinks) {
         }
         if (r.status == 0) {
           // The numbers of a normal end: the reference's.
+          if (s.value != 0 && std::any_of(std::begin(Others), std::end(Others), [&](const Other& o) {
+                return o.n == n && std::find(links.begin(), links.end(), o.link) != links.end();
+              }))
+            continue;
           const double scf = lastnum(log, " SCF Done:  E("), mp2 = lastnum(log, "EUMP2");
           const bool mp2road = road.route.starts_with("MP2");
           if (!(std::fabs(scf - RefSCF) < 1e-6) || (mp2road && !(std::fabs(mp2 - RefMP2) < 1e-6)))
