@@ -14,9 +14,11 @@
 #include "sys/memory.h"
 #include "sys/signals.h"
 #include "sys/stop.h"
+#include "util/base/errend.h"
 #include "util/base/prtstat.h"
 #include "util/job/jobxf.h"
 #include "util/job/lxopen.h"
+#include "util/print/fmtnum.h"
 #include "util/print/tstamp.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
@@ -181,7 +183,16 @@ enum { RWF, Chk, Scr, Int, D2E, NFiles };
 
 }  // namespace
 
-void chain(int NextLink, int IErr) { chain_end(NextLink, IErr, false); }
+void chain(int NextLink, int IErr) {
+  // A number this link printed as asterisks, NaN or Infinity is no result:
+  // the link ends in error instead of handing it on under a normal end.
+  if (const std::string lost = fmtlost(); IErr == 0 && !lost.empty()) {
+    fmtlostclear();
+    mrverr("A number this link printed " + lost +
+           ": the results printed above are not results.  The option or molecule that made it is to be changed.");
+  }
+  chain_end(NextLink, IErr, false);
+}
 
 void chnnam(const char* Name) {
   if (Name) chname = Name;

@@ -192,6 +192,40 @@ TEST_F(LinkRun, ErrorEndDeletesFilesOfKeepFlagZero) {
   EXPECT_TRUE(segments_of(r.pid).empty());
 }
 
+// A number that a link printed as asterisks or NaN is no result: the link
+// ends in error, naming the number, however far the route goes on; a
+// number that fits its field ends normally.
+TEST_F(LinkRun, ANumberLostInItsFieldIsAnErrorEnd) {
+  const struct {
+    const char* iops;
+    const char* lost;  // the message's number, or null for a normal end
+  } cases[] = {
+      {"18=-99999", nullptr},
+      {"18=2147483647", "does not fit its field (2147483.647 in a field of 7 characters)"},
+      {"18=-100000", "does not fit its field (-100.000 in a field of 7 characters)"},
+      {"19=1", "is not finite (NaN)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.iops);
+    input(std::string("%route 9002/") + c.iops + " 9001\nalpha\n");
+    Job r = start();
+    if (!c.lost) {
+      EXPECT_EQ(r.status, 0) << r.out << r.err;
+      EXPECT_TRUE(r.out.ends_with(" Normal termination of Morvane 7.\n")) << r.out;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find(std::string(" A number this link printed ") + c.lost +
+                         ": the results printed above are not results."),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(" Error termination in ML9002, status 1.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Normal termination"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Test link 9001"), std::string::npos) << r.out;
+    EXPECT_TRUE(segments_of(r.pid).empty());
+  }
+}
+
 // The route ends in error without an error end of a link: its verdict is
 // said where an error end says it, before the times and file lengths.
 TEST_F(LinkRun, Switch27AtRouteEndIsAnErrorEnd) {

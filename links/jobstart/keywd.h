@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "morvane/iops/iopid.h"
+#include "morvane/iops/l502.h"
 #include "morvane/records.h"
 
 namespace mrv {
@@ -165,11 +166,9 @@ struct JobPlan {
 // its last run ends the job step in error.
 inline constexpr int4 StabMaxCor = 5;
 
-// The most SCF cycles a route asks for (SCF=MaxIter=N, IOp(502/7)): the SCF
-// sets (N+1)**2 words of its working memory aside for the history of its
-// cycles, 32 MB at this bound; 30000 cycles would take 7 GB, and the
-// largest number overflows.  MaxSCFWhy says so in a refusal.
-inline constexpr int4 MaxSCFCyc = 2000;
+// The most SCF cycles a route asks for (SCF=MaxIter=N, IOp(502/7)), the
+// bound of morvane/iops/l502.h.  MaxSCFWhy says why in a refusal.
+inline constexpr int4 MaxSCFCyc = l502::MaxCycles;
 inline constexpr std::string_view MaxSCFWhy =
     "the SCF sets (N+1)**2 words of its memory aside for the history of its cycles";
 

@@ -17,6 +17,7 @@
 #include "morvane/iops/l802.h"
 #include "morvane/iops/l901.h"
 #include "morvane/iops/l914.h"
+#include "morvane/iops/ranges.h"
 #include "rdrout.h"
 #include "util/base/digit.h"
 #include "util/base/errend.h"
@@ -691,25 +692,14 @@ JobPlan mkrout(const std::vector<KwTok>& Toks, const std::vector<KwEntry>& Tbl) 
         mrverr("IOp(914/8=" + std::to_string(u.v) + ") turns the stability analysis of \"" + stab +
                "\" into excited states: IOp(914/8) stays below 0 with Stability; excited states are asked for with "
                "CIS, TDHF or TDDFT (Root=N).");
-  // The number of states of link 914, set through its option: the bound
-  // of Roots=N (10000), which an option could otherwise pass by far.
+  // Every option given as IOp(L/n=v) against the values its link gives
+  // it meaning (the link's table of ranges, morvane/iops/ranges.h): a value
+  // outside them is refused here, before any link runs, as a keyword's
+  // value is, rather than left to a link that would print a result of it.
   for (const IOpSet& u : plan.useriops)
-    if (u.is(l914::NStates) && u.v > 10000)
-      mrverr("IOp(914/41=" + std::to_string(u.v) + "): at most 10000 excited states are solved for (as with Roots=N).");
-  // The cycle limit of the SCF, its bound as SCF=MaxIter=N's.
-  for (const IOpSet& u : plan.useriops)
-    if (u.is(l502::MaxCyc) && u.v > MaxSCFCyc)
-      mrverr("IOp(502/7=" + std::to_string(u.v) + "): at most " + std::to_string(MaxSCFCyc) +
-             " SCF cycles (as with SCF=MaxIter=N): " + std::string(MaxSCFWhy) + ".");
-  // The transformation level of link 802: the integral classes from
-  // (ia|jb), the MP2 energy's, to (ab|cd); above them the link would end
-  // without a reason of its own.
-  for (const IOpSet& u : plan.useriops)
-    if (u.is(l802::Level) && (u.v < 0 || u.v > l802::MaxLevel))
-      mrverr("IOp(802/6=" + std::to_string(u.v) +
-             "): the transformation level runs from 0, the (ia|jb) integrals "
-             "of the MP2 energy, to " +
-             std::to_string(l802::MaxLevel) + ", the (ab|cd) integrals.");
+    if (const IOpRange* r = iopbad(u.link, u.n, u.v))
+      mrverr("IOp(" + std::to_string(u.link) + "/" + std::to_string(u.n) + "=" + std::to_string(u.v) + "): " +
+             r->why + ".");
   // The MP2 density (l901::Density tens digit 1) is formed over every
   // orbital: with a frozen core (l502::Window 2) link 901 would refuse it
   // only after the whole MP2 energy.

@@ -782,12 +782,67 @@ TEST(Route, BadRoutesNameTheKeyword) {
        "with Stability"},
       {"# HF/STO-3G CIS IOp(914/41=2147483647)",
        " IOp(914/41=2147483647): at most 10000 excited states are solved for (as with Roots=N)."},
+      // A raw option outside the values its link gives meaning, refused
+      // with them before any link runs: the level shift that printed stars
+      // and a wrong energy, the density type that printed a gradient of
+      // stars, the period that asked for a vector beyond any memory, digits
+      // that name no structure source or integral storage.
+      {"# HF/STO-3G Units=AU IOp(502/10=2147483647)",
+       " IOp(502/10=2147483647): the level shift of the virtual orbitals runs from 0 to 2000 millihartree (as with "
+       "SCF=LevelShift=N), -1 none."},
+      {"# HF/STO-3G IOp(502/10=-2)", " IOp(502/10=-2): the level shift of the virtual orbitals runs from 0 to 2000"},
+      {"# HF/STO-3G Gradient Units=AU IOp(703/13=-1)",
+       " IOp(703/13=-1): the density contracted is 0 or 1, the SCF's; 2 or 3 with an external two-particle "
+       "density; 4, 5 or 7 a CI-singles state's; 6 the derivatives of the SCF density."},
+      {"# HF/STO-3G Gradient IOp(703/13=2147483647)", " IOp(703/13=2147483647): the density contracted is 0 or 1"},
+      {"# HF/STO-3G IOp(502/37=2147483647)",
+       " IOp(502/37=2147483647): the period of the incremental Fock restarts is at most 2000 cycles"},
+      {"# HF/STO-3G IOp(502/40=2147483647)", " IOp(502/40=2147483647): the solvent field: its last four digits"},
+      {"# HF/STO-3G IOp(101/29=9)",
+       " IOp(101/29=9): its units digit says where the structure comes from: 0 or 1 the input's cards, 2 the "
+       "checkpoint file (Geom=CheckPoint)"},
+      {"# HF/STO-3G IOp(101/29=1000008)", " IOp(101/29=1000008): where the structure comes from takes at most six"},
+      {"# HF/STO-3G IOp(502/19=9)",
+       " IOp(502/19=9): its units digit names the integral storage: 0 or 1 the integral file, 2 that file in "
+       "memory"},
+      {"# HF/STO-3G IOp(502/19=-25)", " IOp(502/19=-25): the integral storage runs from -24 to 24"},
+      {"# HF/STO-3G IOp(502/17=40)", " IOp(502/17=40): its tens digit says how the integral symmetry is used"},
+      {"# HF/STO-3G IOp(502/83=-1)", " IOp(502/83=-1): the DIIS subspace holds at most 2000 matrices (0: 20)."},
+      {"# HF/STO-3G IOp(101/20=4)", " IOp(101/20=4): the units of the input are 0, angstrom and degrees"},
       {"# CAS(2,2) CNDO", " Route keywords \"CAS(2,2)\" and \"CNDO\" exclude each other."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.route);
     std::string out = errcapt([&] { route(c.route); });
     EXPECT_NE(out.find(c.msg), std::string::npos) << out;
+  }
+}
+
+// The values at the ends of an option's range, and the digits of a word
+// that each has its range, are taken and reach the link's options.
+TEST(Route, OptionsAtTheEndsOfTheirRangesAreTaken) {
+  const struct {
+    const char* route;
+    int4 link, n, v;
+  } cases[] = {
+      {"# HF/STO-3G IOp(502/10=-1)", 502, 10, -1},
+      {"# HF/STO-3G IOp(502/10=2000)", 502, 10, 2000},
+      {"# HF/STO-3G IOp(502/19=-24)", 502, 19, -24},
+      {"# HF/STO-3G IOp(502/37=-5)", 502, 37, -5},
+      {"# HF/STO-3G IOp(502/40=20001000)", 502, 40, 20001000},
+      {"# HF/STO-3G IOp(101/29=100237)", 101, 29, 100237},
+      {"# HF/STO-3G Gradient IOp(703/13=7)", 703, 13, 7},
+      {"# HF/STO-3G CIS IOp(914/41=-3)", 914, 41, -3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.route);
+    bool seen = false;
+    for (const RouteEntry& e : route(c.route))
+      if (e.link == c.link) {
+        EXPECT_EQ(e.iop[c.n - 1], c.v);
+        seen = true;
+      }
+    EXPECT_TRUE(seen);
   }
 }
 

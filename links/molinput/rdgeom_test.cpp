@@ -301,7 +301,7 @@ TEST_F(Geom, WhatThisBuildDoesNotProvide) {
            {{{29, 4}, {52, 2}}, " The model builder builds a molecule of one layer."},
            {{{27, 2}}, "More than one input structure requires red. int. coordinates."},
            {{{27, 2}, {29, 2}}, " Only one structure can be retrieved from the checkpoint file."},
-           {{{29, 8}}, " Unrecognized structure location     8 in RdStrc."},
+           {{{29, 8}}, " The structure source 8 of IOp(101/29) is none of this build's: its units digit is 0 or 1"},
        }) {
     std::string in;
     for (int k = 0; k < b.nstr; ++k) in += w;

@@ -211,7 +211,10 @@ void RdStrc(const MolOpt& O, bool& ZRead, int4* IChgL, int4* MulL, LayArr& L, Re
     model(O, IChgL, MulL);
     ZRead = true;
   } else {
-    std::printf(" Unrecognized structure location %s in RdStrc.\n", fmtI(where, 5).c_str());
+    std::printf(" The structure source %d of IOp(101/29) is none of this build's: its units digit is 0 or 1 the\n"
+                " input's cards, 2, 6 or 7 the checkpoint file (Geom=CheckPoint), 3 the checkpoint's Cartesian\n"
+                " coordinates, 4 or 5 the model builder (Geom=ModelA, Geom=ModelB).\n",
+                where);
     lnk1e(0);
   }
   R.NoFrz = R.ChkRed ? R.NoFrz : O.NoFrz;

@@ -155,8 +155,20 @@ int4 intsto(const SCFOpt& O, const SCFLayIn& In, SCFLay& L, int4 IntTyp, long MD
     if (ipsave(0) <= 1) std::printf(" Two-electron integrals will be kept in memory, NGetB=%12ld.\n", L.IEndB);
     return 2;
   }
+  // The storage asked for could not be had: said in the terms of the
+  // option that asks for it, with what to write instead.
+  if (IntTyp == 2) {
+    std::printf(" The two-electron integrals cannot be kept in memory as a file (IOp(502/19) units digit 2): %s;\n"
+                " leave the option out%s.\n",
+                O.Direct ? "a direct SCF has no integral file" : "the integral file does not fit in the memory",
+                O.Direct ? " or ask for SCF=Conventional" : " or give the job more memory (%Mem)");
+    lnk1e();
+  }
   if (IntTyp != 0 && IntTyp != 1 && IntTyp >= 0) {
-    std::printf(" Failed to select integral storage method, IntTyp=%10d.\n", IntTyp);
+    std::printf(" The integral storage %d of IOp(502/19) is none of this build's: its units digit is 0 or 1 the\n"
+                " integral file, 2 that file in memory, 3 the canonical forms in memory (SCF=InMemory), 4 the square\n"
+                " form in memory.\n",
+                IntTyp);
     lnk1e();
   }
   tstcor(L.IMin, MDV, SCFStep);

@@ -173,7 +173,10 @@ TEST(IntSto, StorageChoice) {
   }
   c = choose(in, 5, 10000000);
   EXPECT_TRUE(c.ended);
-  EXPECT_EQ(c.log, " Failed to select integral storage method, IntTyp=         5.\n");
+  EXPECT_EQ(c.log,
+            " The integral storage 5 of IOp(502/19) is none of this build's: its units digit is 0 or 1 the\n"
+            " integral file, 2 that file in memory, 3 the canonical forms in memory (SCF=InMemory), 4 the square\n"
+            " form in memory.\n");
   c = choose(in, 1, l.IMin - 1);
   EXPECT_TRUE(c.ended);
   EXPECT_NE(c.log.find(" Out of memory in the SCF (UHFOPN, link 502, for RHF, ROHF and UHF alike):"),

@@ -104,7 +104,8 @@ SCFOpt scfopt(const IOpRec& IOp, const SCFSw& Sw) {
   // Switch 4 makes any mode 1 (MolDef).
   if ((o.IAcc < 1 || o.IAcc > 5) && Sw.Sw4 != 1) refuse(38, "Illegal IOp(38)=" + fmtI(o.IAcc, 12) + ".");
   if ((solv || IOp(53) != 0) && !o.Sci)
-    refuse(40, "Solvation models other than SCI-PCM are not available in this build.");
+    refuse(40, "Solvation models other than SCI-PCM are not available in this build: the solvent field of this "
+                   "build is SCI-PCM, asked for by the keyword IsoSolv (or IOp(502/40=1000)).");
   if (o.Sci && (IOp(l502::SciRead) < 0 || IOp(l502::SciRead) > 1))
     refuse(74,
            "Illegal IOp(74)=" + std::to_string(IOp(l502::SciRead)) + ": 1 reads the reaction-field line, 0 does not.");

@@ -117,7 +117,8 @@ struct SCFOpt {
   // IOp(40): FldUp from the ten-thousands digit up, the solvent-field
   // update; ISolv the thousands digit, the solvation model (2 when IOp(53)
   // asks for one and the four lower digits are 0).  Every solvation model
-  // but SCI-PCM is refused (kind 3 goes through SetSol, which refuses it).
+  // but SCI-PCM is refused, kind 3 (whose set-up SetSol stands for) in the
+  // same words as the others.
   int4 FldUp = 0;
   int4 ISolv = 0;
   // The SCI-PCM reaction field (IOp(40) = 1000: the thousands digit 1, the

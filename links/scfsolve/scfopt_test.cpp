@@ -91,7 +91,8 @@ void notdirect(SCFOpt& o) {
   o.Incr = false;
 }
 
-constexpr const char* NoSolv = "Solvation models other than SCI-PCM are not available in this build.";
+constexpr const char* NoSolv =
+    "Solvation models other than SCI-PCM are not available in this build: the solvent field of this build is SCI-PCM, asked for by the keyword IsoSolv (or IOp(502/40=1000)).";
 
 void refused(SCFOpt& o, int4 k, const std::string& msg) {
   o.ErrIOp = k;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "dosol.h"
 #include "fofdft.h"
 #include "intsto.h"
 #include "moldef.h"
@@ -708,7 +707,6 @@ void SCFDrv(real8* X, long mdv, int4 IStoF) {
   a.IRwX = orthx(o, n, m);
   if (orbsym) getsoc(o, a);
   prfock(o);
-  if (o.ISolv == 3) SetSol();
   refuse(o, {40, 74, 75, 76});
 
   // The pass.

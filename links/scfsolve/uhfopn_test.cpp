@@ -510,8 +510,9 @@ TEST_F(SCF, RefusedRequests) {
       {41, -3, " Unrecognized value for IOp(41)=          -3.\n"},
       {44, 402, " Unrecognized density functional IOp(44)=402.\n"},
       {38, 6, " Illegal IOp(38)=           6.\n"},
-      {40, 3000, " SetSol called.\n"},
-      {40, 2000, " Solvation models other than SCI-PCM are not available in this build.\n"},
+      // Every absent solvation model, kind 3 among them, in the same words.
+      {40, 3000, " Solvation models other than SCI-PCM are not available in this build: the solvent field"},
+      {40, 2000, " Solvation models other than SCI-PCM are not available in this build: the solvent field"},
       {19, 4, " Could not store integrals in square form, short by"},
   };
   for (const auto& c : cases) {

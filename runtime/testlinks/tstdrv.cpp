@@ -21,6 +21,7 @@
 #include "util/base/errend.h"
 #include "util/input/ffread.h"
 #include "util/job/chainx.h"
+#include "util/print/fmtnum.h"
 #include "util/print/tstamp.h"
 #include "util/rwf/ilsw.h"
 #include "util/rwf/route.h"
@@ -159,6 +160,13 @@ void tstdrv(real8* X) {
     for (int part = 1; part <= IOp(14); ++part) kit::eval("LindEv -- Return", 1, 0, 0, part);
     real8 status = 0;
     kit::in("Results - Status", {kit::I(1), kit::fR(status)});
+  }
+  // A result printed through the formatter: IOp(18) thousandths in F7.3,
+  // IOp(19) = 1 a quotient 0/0.
+  if (IOp(18) != 0) std::printf(" Result:%s\n", fmtF(IOp(18) / 1000.0, 7, 3).c_str());
+  if (IOp(19) == 1) {
+    volatile real8 zero = 0.0;
+    std::printf(" Result:%s\n", fmtF(zero / zero, 7, 3).c_str());
   }
   if (IOp(11) > 0) kill(getpid(), IOp(11));
   if (IOp(12) == 1) segv();

@@ -231,9 +231,11 @@ int classify(const std::string& S, int4& I, real8& X) {
 // The dash of another alphabet in S that a word processor or a copy from a
 // document puts where "-" was meant (U+2212 minus sign, U+2010 to U+2014
 // hyphens and dashes, U+FE63 and U+FF0D), or the blank of another alphabet
-// put where a blank was meant (U+00A0 no-break space and the like, which
-// do not separate fields), as its code point and name and the character
-// meant; an empty name when S holds none.
+// put where a blank was meant (U+00A0 no-break space, U+2003 em space and
+// the like, which do not separate fields), or an invisible character that
+// a copy carries along (U+200B zero-width space and the like, meant as
+// nothing), as its code point and name and the character meant; an empty
+// name when S holds none.
 struct Dash {
   const char* utf8;
   const char* code;
@@ -255,10 +257,77 @@ Dash dashin(std::string_view S) {
       {"\xE2\x80\x87", "U+2007", "figure space", " "},
       {"\xE2\x80\x89", "U+2009", "thin space", " "},
       {"\xE3\x80\x80", "U+3000", "ideographic space", " "},
+      {"\xE2\x80\x80", "U+2000", "en quad", " "},
+      {"\xE2\x80\x81", "U+2001", "em quad", " "},
+      {"\xE2\x80\x82", "U+2002", "en space", " "},
+      {"\xE2\x80\x83", "U+2003", "em space", " "},
+      {"\xE2\x80\x84", "U+2004", "three-per-em space", " "},
+      {"\xE2\x80\x85", "U+2005", "four-per-em space", " "},
+      {"\xE2\x80\x86", "U+2006", "six-per-em space", " "},
+      {"\xE2\x80\x88", "U+2008", "punctuation space", " "},
+      {"\xE2\x80\x8A", "U+200A", "hair space", " "},
+      {"\xE2\x81\x9F", "U+205F", "medium mathematical space", " "},
+      {"\xE1\x9A\x80", "U+1680", "ogham space mark", " "},
+      {"\xE2\x80\x8B", "U+200B", "zero-width space", ""},
+      {"\xE2\x80\x8C", "U+200C", "zero-width non-joiner", ""},
+      {"\xE2\x80\x8D", "U+200D", "zero-width joiner", ""},
+      {"\xE2\x81\xA0", "U+2060", "word joiner", ""},
+      {"\xEF\xBB\xBF", "U+FEFF", "zero-width no-break space (byte-order mark)", ""},
+      {"\xC2\xAD", "U+00AD", "soft hyphen", ""},
   };
   for (const Dash& d : dashes)
     if (S.find(d.utf8) != std::string_view::npos) return d;
   return {"", "", ""};
+}
+
+// The length of the well-formed UTF-8 character that begins at byte I of
+// S, 0 when none begins there (a text saved in another encoding: Latin-1's
+// no-break space is the single byte 0xA0).
+std::size_t u8len(std::string_view S, std::size_t I) {
+  const auto c = static_cast<unsigned char>(S[I]);
+  const std::size_t n = c < 0x80                              ? 1
+                        : (c & 0xE0) == 0xC0 && c >= 0xC2     ? 2
+                        : (c & 0xF0) == 0xE0                  ? 3
+                        : (c & 0xF8) == 0xF0 && c <= 0xF4     ? 4
+                                                              : 0;
+  if (n == 0 || I + n > S.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(S[I + k]) & 0xC0) != 0x80) return 0;
+  // Overlong forms, surrogates and code points above U+10FFFF.
+  const auto c1 = static_cast<unsigned char>(n > 1 ? S[I + 1] : 0);
+  if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+    return 0;
+  return n;
+}
+
+// The first byte of S that begins no UTF-8 character: its place among the
+// characters (from 1, 0 when every byte is well placed), its value, and S
+// with each such byte shown as <0xHH>.
+struct BadByte {
+  std::size_t at = 0;
+  unsigned value = 0;
+  std::string shown;
+};
+BadByte notutf8(std::string_view S) {
+  BadByte b;
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < S.size();) {
+    ++chars;
+    if (const std::size_t n = u8len(S, i); n > 0) {
+      b.shown.append(S.substr(i, n));
+      i += n;
+      continue;
+    }
+    char h[8];
+    std::snprintf(h, sizeof h, "<0x%02X>", static_cast<unsigned char>(S[i]));
+    b.shown += h;
+    if (b.at == 0) {
+      b.at = chars;
+      b.value = static_cast<unsigned char>(S[i]);
+    }
+    ++i;
+  }
+  return b;
 }
 
 }  // namespace
@@ -281,19 +350,39 @@ FFld ffget() {
   while (Pos < Card.size() && !issep(Card[Pos])) ++Pos;
   F.S = Card.substr(b, Pos - b);
   F.Num = ++NFld;
-  // No field of a card holds such a dash or blank: the dash reads as a name
-  // (an undefined symbol) where a negative number was meant, the blank
-  // joins two fields into one.
+  // No field of a card holds such a dash, blank or invisible character: the
+  // dash reads as a name (an undefined symbol) where a negative number was
+  // meant, the blank joins two fields into one, the invisible character
+  // makes a number a name.  Nor a byte that is no UTF-8 text, which no
+  // reader of the log could see as it is.
+  if (const BadByte bad = notutf8(F.S); bad.at != 0) {
+    ffshow();
+    std::printf(
+        " Field %d, \"%s\", holds at its character %zu the byte 0x%02X, which is no UTF-8 text (a file saved in "
+        "another encoding): write the field again with the characters of the keyboard.\n",
+        F.Num, bad.shown.c_str(), bad.at, bad.value);
+    lnk1e(0);
+  }
   if (const Dash d = dashin(F.S); *d.utf8) {
     std::string ascii = F.S;
     for (std::size_t at; (at = ascii.find(d.utf8)) != std::string::npos;)
       ascii.replace(at, std::strlen(d.utf8), d.meant);
     ffshow();
-    const bool blank = *d.meant == ' ';
-    std::printf(
-        " Field %d, \"%s\", holds the character %s (%s) where %s is meant: write it with the %s of "
-        "the keyboard, \"%s\".\n",
-        F.Num, F.S.c_str(), d.code, d.name, blank ? "a blank" : "\"-\"", blank ? "blank" : "\"-\"", ascii.c_str());
+    if (!*d.meant) {
+      // Its place among the characters of the field, from 1.
+      std::size_t at = 1;
+      for (std::size_t i = 0; i < F.S.find(d.utf8); ++i)
+        if ((static_cast<unsigned char>(F.S[i]) & 0xC0) != 0x80) ++at;
+      std::printf(" Field %d, \"%s\", holds at its character %zu the invisible character %s (%s): delete it, "
+                  "\"%s\".\n",
+                  F.Num, F.S.c_str(), at, d.code, d.name, ascii.c_str());
+    } else {
+      const bool blank = *d.meant == ' ';
+      std::printf(
+          " Field %d, \"%s\", holds the character %s (%s) where %s is meant: write it with the %s of "
+          "the keyboard, \"%s\".\n",
+          F.Num, F.S.c_str(), d.code, d.name, blank ? "a blank" : "\"-\"", blank ? "blank" : "\"-\"", ascii.c_str());
+    }
     lnk1e(0);
   }
   int k = classify(F.S, F.I, F.X);

@@ -10,18 +10,33 @@ namespace mrv {
 
 namespace {
 
-std::string stars(int w) { return std::string(w > 0 ? w : 1, '*'); }
+// The first field of this process that lost its number (fmtlost).
+std::string lost;
+
+void loses(const std::string& What) {
+  if (lost.empty()) lost = What;
+}
+
+// A field of w asterisks: Text, the number that did not fit (empty when
+// the field met no number it could print at all).
+std::string stars(int w, const std::string& Text = "") {
+  loses(Text.empty() ? "does not fit its field (a value its format cannot print, in a field of " +
+                           std::to_string(w > 0 ? w : 1) + " characters)"
+                     : "does not fit its field (" + Text + " in a field of " + std::to_string(w) + " characters)");
+  return std::string(w > 0 ? w : 1, '*');
+}
 
 std::string right(const std::string& s, int w) {
   if (w <= 0) return s;
-  if (static_cast<int>(s.size()) > w) return stars(w);
+  if (static_cast<int>(s.size()) > w) return stars(w, s);
   return std::string(w - s.size(), ' ') + s;
 }
 
 // NaN and infinities, for every real descriptor.
 std::string special(double x, int w) {
+  const bool neg = std::signbit(x);
+  loses(std::isnan(x) ? "is not finite (NaN)" : neg ? "is not finite (-Infinity)" : "is not finite (Infinity)");
   if (std::isnan(x)) return w > 0 && w < 3 ? stars(w) : right("NaN", w);
-  bool neg = std::signbit(x);
   if (w == 0 || w >= 8 + (neg ? 1 : 0)) return right(neg ? "-Infinity" : "Infinity", w);
   if (w >= 3 + (neg ? 1 : 0)) return right(neg ? "-Inf" : "Inf", w);
   return stars(w);
@@ -64,6 +79,10 @@ std::string exponent(int ex, int e, char letter, bool& ok) {
 }
 
 }  // namespace
+
+const std::string& fmtlost() { return lost; }
+
+void fmtlostclear() { lost.clear(); }
 
 std::string fmtI(long long v, int w, int m) {
   std::string d = v == 0 && m == 0 ? "" : std::to_string(v < 0 ? -static_cast<unsigned long long>(v) : v);

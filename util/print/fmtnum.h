@@ -68,4 +68,13 @@ std::vector<FmtItem> fmtlist(const T* a, long n) {
 std::string fmt(std::string_view format, const std::vector<FmtItem>& items);
 std::string fmt(std::string_view format, std::initializer_list<FmtItem> items = {});
 
+// The first number of this process that a field lost, as the end of a
+// sentence: "does not fit its field (2147483.647 in a field of 7
+// characters)" or "is not finite (NaN)"; empty while every field held its
+// number.  A link's normal end refuses to end
+// normally after such a field (runtime/chain.cpp, docs/log.md): a printed
+// result that is stars or NaN is no result.
+const std::string& fmtlost();
+void fmtlostclear();
+
 }  // namespace mrv

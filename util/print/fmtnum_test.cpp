@@ -86,5 +86,38 @@ TEST(Fmtnum, WholeFormatsAgainstFortranOutput) {
   EXPECT_EQ(fmt("(1X,I5", {1}), "Bad format: (1X,I5\n");
 }
 
+// Each field that loses its number (asterisks, NaN, infinities) is
+// remembered, the first of them, until cleared; a field that holds its
+// number is not.
+TEST(Fmtnum, RemembersTheFirstLostNumber) {
+  const struct {
+    std::string (*field)();
+    const char* lost;  // empty: the number fits
+  } cases[] = {
+      {[] { return fmtF(-74.9631483879, 16, 10); }, ""},
+      {[] { return fmtI(-99999, 6); }, ""},
+      {[] { return fmtF(2147483.647, 7, 3); }, "does not fit its field (2147483.647 in a field of 7 characters)"},
+      {[] { return fmtI(123456, 5); }, "does not fit its field (123456 in a field of 5 characters)"},
+      {[] { return fmtE(1.0, 9, 0); }, "does not fit its field (a value its format cannot print, in a field of 9 "
+                                       "characters)"},
+      {[] { return fmtF(std::nan(""), 12, 6); }, "is not finite (NaN)"},
+      {[] { return fmtE(-std::numeric_limits<double>::infinity(), 12, 4); }, "is not finite (-Infinity)"},
+      {[] { return fmt("(1X,F7.3)", {1.0e7}); }, "does not fit its field (10000000.000 in a field of 7 characters)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lost);
+    fmtlostclear();
+    c.field();
+    EXPECT_EQ(fmtlost(), c.lost);
+  }
+  // The first one stays.
+  fmtlostclear();
+  fmtI(123456, 5);
+  fmtF(std::nan(""), 12, 6);
+  EXPECT_EQ(fmtlost(), "does not fit its field (123456 in a field of 5 characters)");
+  fmtlostclear();
+  EXPECT_EQ(fmtlost(), "");
+}
+
 }  // namespace
 }  // namespace mrv

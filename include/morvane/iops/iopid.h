@@ -23,6 +23,21 @@ struct IOpId {
   constexpr operator int() const { return n; }
 };
 
+// The values an option may take, where its link gives them meaning: a
+// user's IOp(L/n=v) outside them is refused by the job start before any
+// link runs (links/jobstart/mkrout.cpp), naming the option and the values.
+// An entry covers the whole value (Digit -1) or one decimal digit of its
+// magnitude (Digit 0 the units digit).  Options without an entry take any
+// value: each value has a meaning (a flag tested for 1, a count whose
+// limit is set by the memory).  Why states the values in the user's words;
+// the refusal reads "IOp(L/n=v): " Why ".".
+struct IOpRange {
+  int4 n = 0;
+  int4 digit = -1;
+  int4 lo = 0, hi = 0;
+  const char* why = "";
+};
+
 // Options that every link of the road reads alike.
 namespace lall {
 // Print level: 0 the default log; from 1 the CPU-time stamps of the steps

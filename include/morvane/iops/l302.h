@@ -18,4 +18,11 @@ constexpr IOpId NDO{302, 41};
 // them).
 constexpr IOpId Dipole{302, 44};
 
+// The values of the options that have a bounded meaning (iopid.h).
+inline constexpr IOpRange Ranges[] = {
+    {41, 5, 0, 4,
+     "its hundred-thousands digit names the NDO method: 1 CNDO/2, 2 INDO/2, 3 ZINDO/1, 4 ZINDO/S (as the keywords "
+     "CNDO, INDO and ZINDO ask), 0 none"},
+};
+
 }  // namespace mrv::l302

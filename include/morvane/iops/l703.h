@@ -33,4 +33,17 @@ constexpr IOpId Functional{703, 60};
 // The functional's grid, NRad*1000 + NAng (0: the default).  DFTGrid=N.
 constexpr IOpId Grid{703, 61};
 
+// The values of the options that have a bounded meaning (iopid.h).
+inline constexpr IOpRange Ranges[] = {
+    {10, -1, 0, 2,
+     "the derivatives computed are 0, the first (the gradient); 1, the second of the two-electron integrals; "
+     "2, both"},
+    {13, -1, 0, 7,
+     "the density contracted is 0 or 1, the SCF's; 2 or 3 with an external two-particle density; 4, 5 or 7 a "
+     "CI-singles state's; 6 the derivatives of the SCF density"},
+    {14, -1, 0, 10000, "the CI-singles state runs from 1 (0 the same) to 10000, the most states solved for"},
+    {15, -1, 0, 99,
+     "the perturbations of the density derivatives: units digit 1 the nuclei, tens digit 1 the field (0: both)"},
+};
+
 }  // namespace mrv::l703

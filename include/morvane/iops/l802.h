@@ -15,4 +15,11 @@ constexpr IOpId Level{802, 6};
 // Its largest value: 5, the (ab|cd) class.
 constexpr int MaxLevel = 5;
 
+// The values of the options that have a bounded meaning (iopid.h).
+inline constexpr IOpRange Ranges[] = {
+    {6, -1, 0, MaxLevel,
+     "the transformation level runs from 0, the (ia|jb) integrals of the MP2 energy, to 5, the (ab|cd) "
+     "integrals"},
+};
+
 }  // namespace mrv::l802

@@ -40,4 +40,14 @@ constexpr IOpId Grid{914, 61};
 // (TDDFT=TDA); 0 CI singles, or full TDDFT with a functional.  TDHF sets 1.
 constexpr IOpId Response{914, 70};
 
+// The values of the options that have a bounded meaning (iopid.h).
+inline constexpr IOpRange Ranges[] = {
+    {8, -1, -2147483647 - 1, 10000,
+     "the state of interest runs from 1 (0 the same) to 10000, the most states solved for; a negative value asks "
+     "for the stability analysis"},
+    {9, -1, 0, 14,
+     "the convergence threshold of the excited states is 10**(-N), N from 1 to 14 (0: the default)"},
+    {41, -1, -2147483647 - 1, 10000, "at most 10000 excited states are solved for (as with Roots=N)"},
+};
+
 }  // namespace mrv::l914

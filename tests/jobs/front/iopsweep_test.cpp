@@ -1,8 +1,12 @@
 // Every option of the links of the common roads set through IOp(L/n=v) to
-// a value no keyword sets (-1, 0, 9, 99999): whatever it asks, the job ends
-// by a link's own end, normal or an error end with its message, never by a
-// signal or an exit that no link chose, and leaves no job file and no
-// memory segment behind.  The links are those of a CIS gradient (the
+// a value no keyword sets (-1, 0, 9, 99999, the largest 4-byte number):
+// whatever it asks, the job ends by a link's own end, normal or an error
+// end with its message, never by a signal or an exit that no link chose,
+// and leaves no job file and no memory segment behind.  A job that ends
+// normally has the right numbers: its SCF energy (and the MP2 road's MP2
+// energy) is the reference's, unless the option asks for another
+// calculation (Others below); a value that would print another number is
+// refused.  The links are those of a CIS gradient (the
 // single-point SCF's 101, 301, 302, 401, 502, then 914, 701, 703, 716) and
 // MP2's 802 and 901.
 //
@@ -13,6 +17,8 @@
 // option to a job alone.  A test of each value and quarter of the options,
 // so that ctest runs them side by side.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "jobrun.h"
 
@@ -39,6 +45,32 @@ struct Road {
 };
 const std::vector<Road> Roads = {{"CIS/STO-3G Gradient", {101, 301, 302, 401, 502, 914, 701, 703, 716}},
                                  {"MP2/STO-3G", {802, 901}}};
+
+// The energies of this water (HF/STO-3G, MP2/STO-3G with every electron
+// correlated), hartree: Psi4 1.3.2 (scf_type pk, mp2_type conv,
+// freeze_core false, d_convergence 1e-10).
+constexpr double RefSCF = -74.9633190526, RefMP2 = -74.9990445728;
+
+// The number after the "=" that follows the last Label of the log (a D
+// exponent read as E); NaN when the log has none.
+double lastnum(const std::string& Log, const std::string& Label) {
+  const std::size_t at = Log.rfind(Label);
+  const std::size_t eq = at == std::string::npos ? at : Log.find('=', at);
+  if (eq == std::string::npos) return std::nan("");
+  std::string t = Log.substr(eq + 1, 40);
+  for (char& c : t)
+    if (c == 'D') c = 'E';
+  return std::strtod(t.c_str(), nullptr);
+}
+
+// Options that, set to any value but 0, ask for another calculation than
+// the road's, so that a normal end's energies are not the reference's:
+// the tests of the option judge them.
+struct Other {
+  int link, n;
+  const char* why;
+};
+const Other Others[] = {{302, 41, "leaves the nuclei out of the attraction integrals"}};
 
 TEST_P(IOpSweep, NoValueEndsAJobOutsideItsLinks) {
   const Sweep s = GetParam();
@@ -67,7 +99,19 @@ TEST_P(IOpSweep, NoValueEndsAJobOutsideItsLinks) {
                  " files left; the log ends\n" + log.substr(at) + "\n";
           continue;
         }
-        if (r.status == 0) continue;
+        if (r.status == 0) {
+          // The numbers of a normal end: the reference's.
+          if (s.value != 0 && std::any_of(std::begin(Others), std::end(Others), [&](const Other& o) {
+                return o.n == n && std::find(links.begin(), links.end(), o.link) != links.end();
+              }))
+            continue;
+          const double scf = lastnum(log, " SCF Done:  E("), mp2 = lastnum(log, "EUMP2");
+          const bool mp2road = road.route.starts_with("MP2");
+          if (!(std::fabs(scf - RefSCF) < 1e-6) || (mp2road && !(std::fabs(mp2 - RefMP2) < 1e-6)))
+            bad += road.route + " IOp(" + iops + "): a normal end with the SCF energy " + std::to_string(scf) +
+                   (mp2road ? " and the MP2 energy " + std::to_string(mp2) : std::string()) + "\n";
+          continue;
+        }
         // An error end: the links after the one that ended, in the road's
         // order, were not reached.  One that ended before the links of the
         // set (link 1's refusal) sends each of them to a job alone.
@@ -87,7 +131,7 @@ TEST_P(IOpSweep, NoValueEndsAJobOutsideItsLinks) {
 
 std::vector<Sweep> sweeps() {
   std::vector<Sweep> v;
-  for (int value : {-1, 0, 9, 99999})
+  for (int value : {-1, 0, 9, 99999, 2147483647})
     for (int first : {1, 26, 51, 76}) v.push_back({value, first});
   return v;
 }

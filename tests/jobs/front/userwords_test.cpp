@@ -178,6 +178,26 @@ TEST_F(UserWords, EachNamesTheCardWhatItWantsAndTheFix) {
         "0.0\", holds the character U+00A0 (no-break space) where a blank is meant: write it "
         "with the blank of the keyboard, \"H 0.0\".\n"},
        {"is not accepted here"}},
+      // Blanks and invisible characters of other alphabets, and a byte of
+      // another encoding, each named with its place.
+      {"emsp",
+       deck("# HF/STO-3G", "0 1", "O 0.0 0.0 0.0\nH 0.0\xE2\x80\x83" "0.757 0.587\nH 0.0 -0.757 0.587\n\n"),
+       "101",
+       {" Field 2, \"0.0\xE2\x80\x83" "0.757\", holds the character U+2003 (em space) where a blank is meant: write "
+        "it with the blank of the keyboard, \"0.0 0.757\".\n"},
+       {"too long"}},
+      {"zwsp",
+       deck("# HF/STO-3G", "0 1", "O 0.0 0.0 0.0\nH 0.0 0.7\xE2\x80\x8B" "57 0.587\nH 0.0 -0.757 0.587\n\n"),
+       "101",
+       {" Field 3, \"0.7\xE2\x80\x8B" "57\", holds at its character 4 the invisible character U+200B (zero-width "
+        "space): delete it, \"0.757\".\n"},
+       {"is not accepted here", "is not a number"}},
+      {"latin1",
+       deck("# HF/STO-3G", "0 1", "O 0.0 0.0 0.0\nH 0.0\xA0" "0.757 0.587\nH 0.0 -0.757 0.587\n\n"),
+       "101",
+       {" Field 2, \"0.0<0xA0>0.757\", holds at its character 4 the byte 0xA0, which is no UTF-8 text (a file saved "
+        "in another encoding): write the field again with the characters of the keyboard.\n"},
+       {"too long"}},
       {"lonedash",
        deck("# HF/STO-3G", "0 1", "O 0.0 0.0 0.0\nH 0.0 0.757 0.587\nH 0.0 - 0.757 0.587\n\n"),
        "101",
@@ -194,6 +214,60 @@ TEST_F(UserWords, EachNamesTheCardWhatItWantsAndTheFix) {
        {"is read by no link"}},
       // Options of links given as numbers (IOp) that a link cannot take:
       // the option, what its values are and what to write instead.
+      // Raw options whose values printed stars, a wrong energy or a
+      // message of the program's own words: refused with their values
+      // before any link runs, or (a solvent model or an integral storage
+      // that this build cannot give) by the link in the option's terms.
+      {"iopshift",
+       deck("# HF/STO-3G Units=AU IOp(502/10=2147483647)", "0 1", Water),
+       "1",
+       {" IOp(502/10=2147483647): the level shift of the virtual orbitals runs from 0 to 2000 millihartree (as with "
+        "SCF=LevelShift=N), -1 none.\n"},
+       {"SCF Done", "****"}},
+      {"iopdens",
+       deck("# HF/STO-3G Gradient Units=AU IOp(703/13=-1)", "0 1", Water),
+       "1",
+       {" IOp(703/13=-1): the density contracted is 0 or 1, the SCF's; 2 or 3 with an external two-particle "
+        "density; 4, 5 or 7 a CI-singles state's; 6 the derivatives of the SCF density.\n"},
+       {"SCF Done", "****"}},
+      {"iopperiod",
+       deck("# HF/STO-3G IOp(502/37=2147483647)", "0 1", Water),
+       "1",
+       {" IOp(502/37=2147483647): the period of the incremental Fock restarts is at most 2000 cycles (0: 20; -1: 2; "
+        "below -1 no incremental formation).\n"},
+       {"max_size"}},
+      {"iopsolv",
+       deck("# HF/STO-3G IOp(502/40=2147483647)", "0 1", Water),
+       "1",
+       {" IOp(502/40=2147483647): the solvent field: its last four digits the model (1000 SCI-PCM, as IsoSolv asks), "
+        "the digits above them how often the field is updated, every 1 to 2000 cycles.\n"},
+       {"SetSol"}},
+      {"solvkind3",
+       deck("# HF/STO-3G IOp(502/40=3000)", "0 1", Water),
+       "502",
+       {" Solvation models other than SCI-PCM are not available in this build: the solvent field of this build is "
+        "SCI-PCM, asked for by the keyword IsoSolv (or IOp(502/40=1000)).\n"},
+       {"SetSol"}},
+      {"where9",
+       deck("# HF/STO-3G IOp(101/29=9)", "0 1", Water),
+       "1",
+       {" IOp(101/29=9): its units digit says where the structure comes from: 0 or 1 the input's cards, 2 the "
+        "checkpoint file (Geom=CheckPoint), 3 the checkpoint's Cartesian coordinates, 4 or 5 the model builder "
+        "(Geom=ModelA, Geom=ModelB), 6 the checkpoint with new values of its variables, 7 the checkpoint with its "
+        "charge and multiplicity.\n"},
+       {"RdStrc"}},
+      {"inttyp9",
+       deck("# HF/STO-3G IOp(502/19=9)", "0 1", Water),
+       "1",
+       {" IOp(502/19=9): its units digit names the integral storage: 0 or 1 the integral file, 2 that file in "
+        "memory, 3 canonical forms in memory (SCF=InMemory), 4 the square form in memory.\n"},
+       {"IntTyp"}},
+      {"inttyp2",
+       deck("# HF/STO-3G IOp(502/19=2)", "0 1", Water),
+       "502",
+       {" The two-electron integrals cannot be kept in memory as a file (IOp(502/19) units digit 2): a direct SCF "
+        "has no integral file;\n leave the option out or ask for SCF=Conventional.\n"},
+       {"IntTyp"}},
       {"csf",
        deck("# CASSCF(4,9,SetUp)/6-31G IOp(405/46=-1)", "0 1", Water),
        "405",

@@ -42,10 +42,12 @@ TEST_F(MolJob, AtomsFarCloserThanABondAreNamed) {
   struct Case {
     const char* name;
     std::string warning;  // empty: none
+    int status = 0;       // the job's: the SCF of atoms so close prints a virial ratio of stars, no result
   } cases[] = {
       {"l101close",
        " Warning: atoms 1 (H) and 2 (H) are 0.000010 Angstrom apart, less than 0.5 times the sum of their covalent "
-       "radii (0.6200 Angstrom); check the molecule.\n"},
+       "radii (0.6200 Angstrom); check the molecule.\n",
+       1},
       {"l101auang",
        " Warning: Units=AU reads the coordinates in bohr, and atoms 1 (O) and 2 (H) are then 0.9579 bohr (0.5069 "
        "Angstrom) apart, 0.52 times the sum of their covalent radii (2 pairs are below 0.7 times that sum).\n"
@@ -54,7 +56,7 @@ TEST_F(MolJob, AtomsFarCloserThanABondAreNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string log = job(c.name, 0);
+    const std::string log = job(c.name, c.status);
     EXPECT_EQ(count(log, " Warning:"), c.warning.empty() ? 0 : 1) << log;
     if (c.warning.empty()) continue;
     EXPECT_EQ(count(log, c.warning), 1) << log;
