@@ -158,7 +158,7 @@ TEST_F(Hostile, EachEndsAsItMustWithAMessageInTheUsersTerms) {
        {" Nothing to correlate: no spin has both an occupied and a virtual orbital.  E2 = 0"}},
       {"mp2li", "# MP2=FrozenCore 6-31G*\n\nLi+\n\n1 1\nLi 0.0 0.0 0.0\n\n", nullptr,
        {" Nothing to correlate: no occupied orbital is correlated (the frozen core holds every electron).  E2 = 0"}},
-      {"mp2lindep", "# MP2/aug-cc-pVDZ\n\nH2 squeezed\n\n0 1\nH 0.0 0.0 0.0\nH 0.0 0.0 0.15\n\n", "802",
+      {"mp2lindep", "# MP2/aug-cc-pVDZ\n\nH2 squeezed\n\n0 1\nH 0.0 0.0 0.0\nH 0.0 0.0 0.15\n\n", "302",
        {" MP2 cannot use this basis: the check of linear dependence removed 1 of its 18 functions, and the "
         "transformation of the integrals works over the whole basis.  A basis set with fewer diffuse functions, or a "
         "lower threshold of the check (IOp(302/59=N)), keeps it whole.\n"}},

@@ -113,7 +113,8 @@ TEST_F(Job, ALinkWithoutProgramStopsTheJobBeforeAnyLinkRuns) {
 TEST_F(Job, ControlCharactersEndTheStepAndMakeNoFile) {
   // A control character in the route would have named the checkpoint file
   // "a<SOH>b.chk"; a NUL in a molecule card cut the card short, and the job
-  // ran on the part before it.
+  // ran on the part before it.  The front end refuses a NUL byte as it
+  // reads the input, before any link runs (no link's verdict line).
   struct Case {
     const char* what;
     std::string text, msg, link;
@@ -121,7 +122,9 @@ TEST_F(Job, ControlCharactersEndTheStepAndMakeNoFile) {
       {"route", std::string("# HF/STO-3G Checkpoint=a\001b\n\nctl\n\n0 1\nH\nH 1 0.74\n\n"),
        " Input line 1 holds a control character (code 1).", "ML1"},
       {"molecule card", std::string("# HF/STO-3G\n\nnul\n\n0 1\nH\nH 1 0.7") + '\0' + "4\n\n",
-       " Input line 7 holds a control character (code 0).", "ML101"},
+       " Input line 7 holds a NUL byte (character code 0) in column 8: a job's input is text, and no text holds "
+       "one.",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,7 +133,10 @@ TEST_F(Job, ControlCharactersEndTheStepAndMakeNoFile) {
     EXPECT_EQ(r.status, 1);
     const std::string log = slurp(work / "ctl.log");
     EXPECT_EQ(count(log, c.msg), 1) << log;
-    EXPECT_EQ(count(log, " Error termination in " + c.link + ", status 1."), 1) << log;
+    if (c.link.empty())
+      EXPECT_EQ(count(log, "Error termination"), 0) << log;
+    else
+      EXPECT_EQ(count(log, " Error termination in " + c.link + ", status 1."), 1) << log;
     EXPECT_EQ(listing(), (std::set<std::string>{"ctl.com", "ctl.log"}));
     fs::remove(work / "ctl.log");
   }
