@@ -627,6 +627,41 @@ TEST_F(RxPath, IRCMaxWithAnMP2SecondEnergy) {
   }
 }
 
+// IRCMax with an MP2 second energy that rises along a whole side: HOCl <->
+// HClO, the MP2/6-31G* energy along the RHF/3-21G path from its transition
+// structure, the force constants by a first step into the checkpoint file,
+// the default step.  The search takes the path up one path step at a time
+// and the constrained step stays on its sphere: before, a step of 0.32 from
+// the last point but one left the quadratic model, the bracket for the
+// multiplier failed and the step went 29 bohr out in roh, to an SCF that
+// did not converge.  The reaction coordinate of each row lies at most one
+// path step (0.1) beyond the one before; the maximum's structure is the
+// one where Psi4 1.3.2 (conventional MP2, all electrons, Cartesian d) gives
+// -534.9966007777.
+TEST_F(RxPath, IRCMaxOfARisingSideStaysOnItsSpheres) {
+  const std::string log = job("rxmaxhocl", 0);
+  EXPECT_EQ(count(log, Normal), 2) << log;
+  EXPECT_EQ(count(log, "Error termination"), 0) << log;
+  const auto rows = irsum(log);
+  ASSERT_GE(rows.size(), 3u) << log;
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(rows[k].size(), 6u) << log;
+    EXPECT_GT(rows[k][1], rows[k - 1][1]);
+    EXPECT_LE(rows[k][1] - rows[k - 1][1], 0.1001);
+  }
+  const std::size_t f = log.rfind("IRCMax TRANSITION STATE OPTIMIZATION");
+  ASSERT_NE(f, std::string::npos) << log;
+  EXPECT_EQ(count(log.substr(f), "     yes\n"), 2) << log;
+  const std::vector<double> x = params(log.substr(f), "IRCMax Converged?");
+  ASSERT_EQ(x.size(), 3u) << log;
+  const double xmax[3] = {2.276603, 1.925749, 34.793638};
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(x[i], xmax[i], 2e-4) << i;
+  const std::size_t m = log.find("IRCMax Energy=", f);
+  ASSERT_NE(m, std::string::npos) << log;
+  EXPECT_NEAR(std::atof(log.c_str() + m + 14), -534.9966007777, 1e-6) << log.substr(m, 60);
+}
+
 // A path stopped (SIGTERM to the front end) after its third point and taken
 // up again from its checkpoint file by another job: the second job goes on
 // from the last finished point and ends the path as one job would.
