@@ -74,7 +74,9 @@ struct Chk {
   int nbf = NBas;     // the functions of the SCF records
   std::vector<Shl> shells = StoWater;  // the basis set (506; none when empty)
   double away = 0.0;  // moves the last shell off its atom along x
-  std::string head = line2("SP", "RHF", "STO-3G") + "  ";  // 637: line 2 of the file, 72 characters
+  // 637: line 2 of the file, 72 characters (empty: RHF, or UHF for an
+  // open shell, in STO-3G).
+  std::string head = "";
 
   static std::string line2(const char* type, const char* method, const char* basis) {
     char b[80];
@@ -166,7 +168,8 @@ struct Chk {
         }
         put(IRwB, b.get(), BWords);
       }
-      if (!head.empty()) put(IRwFHd, head.data(), static_cast<long>(head.size() / 8));
+      const std::string h = head.empty() ? line2("SP", open ? "UHF" : "RHF", "STO-3G") + "  " : head;
+      put(IRwFHd, h.data(), static_cast<long>(h.size() / 8));
     }
     if (derivs) {
       put(IRwFrc, ramp(9, -0.01, 0.0025).data(), 9);
@@ -449,12 +452,13 @@ TEST(Chkformat, AnSCFThatDidNotConvergeIsNoResult) {
       {"an open shell", Chk{.open = true, .en = {{45, 1.0}}}, true},
       {"the molecule stored again", Chk{.en = {{45, 1.0}}, .nbasis = 0}, false},
   };
-  const std::string msg =
-      " The SCF of the checkpoint file did not converge (RHF, the last cycle's energy -74.659123457): its energy "
-      "and orbitals are no result, and no formatted file is written.  A job that starts from them (Guess=Read) "
-      "and converges leaves a checkpoint file to format.\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const std::string msg = std::string(" The SCF of the checkpoint file did not converge (") +
+                            (c.chk.open ? "UHF" : "RHF") +
+                            ", the last cycle's energy -74.659123457): its energy and orbitals are no result, and "
+                            "no formatted file is written.  A job that starts from them (Guess=Read) and "
+                            "converges leaves a checkpoint file to format.\n";
     c.chk.write(d / "u.chk");
     spill(d / "u.fchk", "an earlier formatted file\n");
     const auto r = chkformat(d, {"u.chk"});
@@ -889,7 +893,9 @@ TEST(Chkformat, DamagedCheckpointFilesEndWithAMessage) {
 // or a faulty copy leaves it) is refused before anything is written, with
 // the record named: the molecule's atom count (131 atoms of which 128 at
 // the origin, which link 101 refuses too), an atomic number, a coordinate,
-// the electron counts, the functions in use, a shell's atom.  Nothing is
+// the electron counts, the functions in use, a shell's atom, a count or an
+// exponent of the basis set's primitives, a value made no number, beta
+// orbitals of a restricted SCF that differ from the alpha ones.  Nothing is
 // announced and no file is left beside the checkpoint.
 TEST(Chkformat, DamagedRecordsAreRefusedNamingTheRecord) {
   TempDir d;
@@ -901,6 +907,7 @@ TEST(Chkformat, DamagedRecordsAreRefusedNamingTheRecord) {
     long byte;
     unsigned char mask;
     std::string says;
+    bool open = true;  // the checkpoint of a UHF job, else of an RHF one
   } cases[] = {
       {"the atom count", IRwMol, 0, 0x80, mol + "atoms 4 and 5 are at the same place.\n"},
       {"an atomic number", IRwMol, offsetof(MolRec, IAn) + 4 * 1 + 3, 0x80, mol + "atom 2 has atomic number -"},
@@ -909,10 +916,26 @@ TEST(Chkformat, DamagedRecordsAreRefusedNamingTheRecord) {
       {"the functions in use", IRwMol, offsetof(MolRec, NBsUse), 0x80, mol + "7 basis functions, 135 of them in use.\n"},
       {"a shell's atom", IRwB, offsetof(BRec, JAn) + 4 * 3, 0x40,
        " The basis set of the checkpoint file (file " + std::to_string(IRwB) + ") is damaged at shell 4.\n"},
+      // 3 primitives read as 67: past the 12 of the basis set they have no
+      // exponent (and the next shell's would not follow them).
+      {"a shell's primitive count", IRwB, offsetof(BRec, ShellN) + 4 * 1, 0x40,
+       " The basis set of the checkpoint file (file " + std::to_string(IRwB) + ") is damaged at shell 2, primitive 13.\n"},
+      {"a shell's first primitive", IRwB, offsetof(BRec, ShellA) + 4 * 2, 0x02,
+       " The basis set of the checkpoint file (file " + std::to_string(IRwB) + ") is damaged at shell 3.\n"},
+      {"an exponent's sign", IRwB, offsetof(BRec, EXX) + 8 * 4 + 7, 0x80,
+       " The basis set of the checkpoint file (file " + std::to_string(IRwB) + ") is damaged at shell 2, primitive 2.\n"},
+      // -1.0 with the top bit of its exponent set: minus infinity.
+      {"an orbital coefficient", IRwCA, 7, 0x40,
+       " Checkpoint record " + std::to_string(IRwCA) + " (alpha orbitals) is damaged: its word 1 is no number.\n"},
+      {"a restricted SCF's beta orbitals", IRwCB, 8 * 10 + 3, 0x01,
+       " Checkpoint records " + std::to_string(IRwEig) + " and " + std::to_string(IRwCB) +
+           " (orbital energies and beta orbitals) are damaged: the restricted SCF's beta orbitals differ from its "
+           "alpha ones.\n",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Chk{.open = true, .derivs = true}.write(bad);
+    Chk{.open = c.open, .derivs = true}.write(bad);
     flip(bad, c.rec, c.byte, c.mask);
     const ProgResult r = chkformat(d, {"bad.chk", "out.fchk"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;

@@ -123,6 +123,19 @@ class Converter {
     return true;
   }
 
+  // Every one of N words of REC from word POS is a finite number: a value
+  // that is none (a flipped bit of an exponent) is damage, not a result.
+  void finite(int rec, wlen pos, wlen n, const char* what) const {
+    for (wlen i = 0; i < n; i += half_) {
+      wlen m = std::min(half_, n - i);
+      get(rec, pos + i, m, x_);
+      for (wlen k = 0; k < m; ++k)
+        if (!std::isfinite(x_[k]))
+          mrverr("Checkpoint record " + std::to_string(rec) + " (" + what + ") is damaged: its word " +
+                 std::to_string(pos + i + k + 1) + " is no number.");
+    }
+  }
+
   // True when words POS1.. of REC1 and POS2.. of REC2 agree over N words.
   bool same(int rec1, wlen pos1, int rec2, wlen pos2, wlen n) const {
     for (wlen i = 0; i < n; i += half_) {
@@ -231,8 +244,15 @@ Converter::BasUse Converter::basis(long nb, FBasis& fb) const {
   int pure[5] = {-1, -1, -1, -1, -1};
   for (long s = 1; s <= ns; ++s) {
     const int l = b->ShellT(s), a = b->ShellA(s), n = b->ShellN(s), at = b->JAn(s);
-    if (l < 0 || l > 4 || n < 1 || a < 1 || a > MaxPrm - n + 1 || at < 1 || at > Mol.NAtoms || b->AOS(s) < 1)
+    // The primitives of the shells follow one another from the first, each
+    // with a positive exponent and a coefficient (a count or a start that
+    // does not add up would read another shell's numbers or none).
+    const int from = s == 1 ? 1 : b->ShellA(s - 1) + b->ShellN(s - 1);
+    if (l < 0 || l > 4 || n < 1 || a != from || a > MaxPrm - n + 1 || at < 1 || at > Mol.NAtoms || b->AOS(s) < 1)
       mrverr(damaged + " at shell " + std::to_string(s) + ".");
+    for (int p = a; p < a + n; ++p)
+      if (!(b->EXX(p) > 0 && std::isfinite(b->EXX(p)) && std::isfinite(b->CC(p))))
+        mrverr(damaged + " at shell " + std::to_string(s) + ", primitive " + std::to_string(p - a + 1) + ".");
     const long next = s < ns ? b->AOS(s + 1) : nb + 1;
     nf[s] = static_cast<int>(std::clamp<long>(next - b->AOS(s), -1, 99));
     if (s == 1 && b->AOS(1) != 1) mrverr(damaged + " at shell 1.");
@@ -443,6 +463,23 @@ void Converter::run() {
   const bool frc = present(IRwFrc, n3, "Cartesian gradient");
   const bool fc = present(IRwFC, n3 * (n3 + 1) / 2, "Cartesian force constants");
   if (!ens && scf) remark("The checkpoint file holds no SCF results.");
+  if (ens) finite(IRwEn, 0, 47, "energies");
+  if (orbe) finite(IRwEig, 0, 2 * nm, "orbital energies");
+  if (ca) finite(IRwCA, 0, nbm, "alpha orbitals");
+  if (cb) finite(IRwCB, 0, nbm, "beta orbitals");
+  if (pt) finite(IRwPT, 0, ntt, "total density");
+  if (ps) finite(IRwPS, 0, ntt, "spin density");
+  if (frc) finite(IRwFrc, 0, n3, "Cartesian gradient");
+  if (fc) finite(IRwFC, 0, n3 * (n3 + 1) / 2, "Cartesian force constants");
+  // A restricted SCF (its method RHF, ROHF, RB3LYP, ...) keeps beta
+  // orbitals and energies equal to the alpha ones, written once: beta ones
+  // that differ are damage on one side or the other, not an open shell.
+  const bool open = (orbe && !same(IRwEig, 0, IRwEig, nm, nm)) || (ca && cb && !same(IRwCA, 0, IRwCB, 0, nbm));
+  const std::string method = header().substr(10, 30);
+  if (open && method[0] == 'R')
+    mrverr("Checkpoint records " + std::to_string(IRwEig) + " and " + std::to_string(IRwCB) +
+           " (orbital energies and beta orbitals) are damaged: the restricted SCF's beta orbitals differ from its "
+           "alpha ones.");
   // Every refusal has been made: the file is written from here on.
 
   // Title and the line of job type, method and basis.
@@ -489,7 +526,6 @@ void Converter::run() {
   if (orbs) {
     // Restricted wavefunctions carry the same beta orbitals as alpha ones:
     // those are written once.
-    bool open = (orbe && !same(IRwEig, 0, IRwEig, nm, nm)) || (ca && cb && !same(IRwCA, 0, IRwCB, 0, nbm));
     if (orbe) reals("Alpha Orbital Energies", IRwEig, 0, nm);
     if (orbe && open) reals("Beta Orbital Energies", IRwEig, nm, nm);
     if (ca) orbitals("Alpha MO coefficients", IRwCA, nb, nm, fb.perm);
