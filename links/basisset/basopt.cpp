@@ -1,9 +1,15 @@
 #include "basopt.h"
 
+#include <iterator>
+
 #include "morvane/iops/l301.h"
 #include "util/basis/basisset.h"
 
 namespace mrv {
+
+// The job start refuses a code outside 1 to l301::NBases before any link
+// runs; the table of sets and that bound are one list.
+static_assert(std::size(BasSets) == l301::NBases);
 
 const char* basnam(int ICode) {
   const BasSet* s = bassetc(ICode);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "morvane/iops/ranges.h"
+
 namespace mrv {
 namespace {
 
@@ -49,6 +51,21 @@ TEST(BasOpt, DecodesTheBasisAndTheDAndFFunctionsOrTheFirstRefusal) {
       EXPECT_EQ(o.OvrF, c.ovrf);
     }
   }
+}
+
+// The job start's refusal of a basis code names every set with its code,
+// and takes each code this build has.
+TEST(BasOpt, TheRangeOfTheBasisCodeNamesEachSet) {
+  const IOpRange* r = iopbad(301, 5, 0);
+  ASSERT_NE(r, nullptr);
+  std::string sets;
+  int4 code = 1;
+  for (; *basnam(code) != '\0'; ++code) {
+    sets += (sets.empty() ? "" : ", ") + std::to_string(code) + " " + basnam(code);
+    EXPECT_EQ(iopbad(301, 5, code), nullptr) << basnam(code);
+  }
+  EXPECT_NE(std::string(r->why).find(sets + " ("), std::string::npos) << r->why;
+  EXPECT_NE(iopbad(301, 5, code), nullptr);
 }
 
 }  // namespace

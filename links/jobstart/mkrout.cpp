@@ -930,13 +930,21 @@ void mp2den(std::vector<RouteEntry>& Route) {
 // 6), which link 1014 writes (file 592), on a run after it.  A user's
 // option that gives link 703 any other density would make it print or
 // store the derivatives of no energy: the job ends here, before any link
-// runs, naming the option.
+// runs, naming the option.  So does a density other than the state's
+// relaxed one (IOp(701/12) = 6, the road's) in link 701's one-electron
+// terms.
 void cisd2e(const std::vector<RouteEntry>& Route, const std::string& Road) {
   int4 root = 1, px1014 = 0;
   bool seen1014 = false, px703 = false;
   for (const RouteEntry& e : Route) {
     if (e.link == 914) root = std::max(1, rteiop(e, l914::Root));
     if (e.link == 1014) seen1014 = true, px1014 = rteiop(e, l1014::PxBy703);
+    if (const int4 d = rteiop(e, l701::Density); e.link == 701 && d != 6)
+      mrverr("The density of link 701 contradicts the road of a CIS state's " + Road + ": IOp(701/" +
+             std::to_string(l701::Density.n) + "=" + std::to_string(d) + ") puts " +
+             (d == 0 ? std::string("the SCF density") : "density " + std::to_string(d)) +
+             " in the place of the state's relaxed density (6) in the one-electron terms.  The state's " + Road +
+             " take its relaxed density: IOp(701/" + std::to_string(l701::Density.n) + "=6) (the road's).");
     if (e.link != 703) continue;
     px703 = px703 || (seen1014 && rteiop(e, l703::Density) % 10 == 6);
     const int4 i13 = rteiop(e, l703::Density), ty = i13 % 10 == 0 ? 1 : i13 % 10, gd = rteiop(e, l703::GenDen),

@@ -809,6 +809,21 @@ TEST(Route, BadRoutesNameTheKeyword) {
       {"# HF/STO-3G IOp(502/17=40)", " IOp(502/17=40): its tens digit says how the integral symmetry is used"},
       {"# HF/STO-3G IOp(502/83=-1)", " IOp(502/83=-1): the DIIS subspace holds at most 2000 matrices (0: 20)."},
       {"# HF/STO-3G IOp(101/20=4)", " IOp(101/20=4): the units of the input are 0, angstrom and degrees"},
+      // The basis code, the pure or Cartesian functions and the guess's
+      // source, which their links refused only when they ran; the
+      // derivatives asked of the gradient's links.
+      {"# HF/STO-3G IOp(301/5=13)",
+       " IOp(301/5=13): the basis set is named by its code: 1 STO-3G, 2 3-21G, 3 6-31G, 4 6-31G*, 5 6-31G**, 6 "
+       "cc-pVDZ, 7 6-31+G*, 8 6-311G**, 9 cc-pVTZ, 10 aug-cc-pVDZ, 11 def2-SVP, 12 def2-TZVP (as the basis keywords "
+       "set it)."},
+      {"# HF/STO-3G IOp(301/5=0)", " IOp(301/5=0): the basis set is named by its code: 1 STO-3G"},
+      {"# HF/6-31G* IOp(301/6=3)", " IOp(301/6=3): the d functions are 1, pure, or 2, Cartesian"},
+      {"# HF/6-31G* IOp(301/7=-1)", " IOp(301/7=-1): the f functions are 1, pure, or 2, Cartesian"},
+      {"# HF/STO-3G IOp(401/5=-2147483648)",
+       " IOp(401/5=-2147483648): the guess comes from 0, the superposition of atomic densities; 1, the checkpoint "
+       "file (Guess=Read); 2, the core Hamiltonian (Guess=Core)."},
+      {"# HF/STO-3G Gradient IOp(701/10=4)", " IOp(701/10=4): the derivatives computed are 0, the gradient; 1,"},
+      {"# HF/STO-3G Gradient IOp(716/10=-1)", " IOp(716/10=-1): what is printed is 0, the gradient; 1, the"},
       {"# CAS(2,2) CNDO", " Route keywords \"CAS(2,2)\" and \"CNDO\" exclude each other."},
   };
   for (const Case& c : cases) {
@@ -833,6 +848,11 @@ TEST(Route, OptionsAtTheEndsOfTheirRangesAreTaken) {
       {"# HF/STO-3G IOp(101/29=100237)", 101, 29, 100237},
       {"# HF/STO-3G Gradient IOp(703/13=7)", 703, 13, 7},
       {"# HF/STO-3G CIS IOp(914/41=-3)", 914, 41, -3},
+      {"# HF/STO-3G IOp(301/5=12)", 301, 5, 12},
+      {"# HF/STO-3G IOp(301/6=2)", 301, 6, 2},
+      {"# HF/STO-3G IOp(401/5=2)", 401, 5, 2},
+      {"# HF/STO-3G Gradient IOp(701/10=3)", 701, 10, 3},
+      {"# HF/STO-3G Gradient IOp(716/10=3)", 716, 10, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.route);

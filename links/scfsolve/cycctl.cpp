@@ -25,7 +25,11 @@ int4 idiagc(int4 DiagCh, int4 NDIIS) {
   int4 id = DiagCh < 0 ? 3 : DiagCh;
   if (id == 3) {
     const int4 per = std::abs(DiagCh);
-    if (NDIIS < 2 || (per > 0 && NDIIS % per == 1)) id = 1;
+    // Every per-th cycle standard; every cycle when per is 1 (a count mod
+    // 1 is never 1, and the SCF would end on orbitals that are not the
+    // Fock matrix's eigenvectors: orbital energies, excited states and
+    // forces built on them wrong).
+    if (NDIIS < 2 || per == 1 || (per > 0 && NDIIS % per == 1)) id = 1;
   }
   return id;
 }

@@ -54,7 +54,8 @@ TEST(CycCtlRules, PseudoDiagonalisationSchedule) {
   for (int4 k = 0; k < 10; ++k) EXPECT_EQ(idiagc(-4, k), want[k]) << k;
   EXPECT_EQ(idiagc(1, 7), 1);
   EXPECT_EQ(idiagc(2, 7), 2);
-  EXPECT_EQ(idiagc(-1, 5), 3);  // n mod 1 is never 1
+  // IOp(16) = -1: a standard diagonalisation every cycle, not never.
+  for (int4 k = 0; k < 10; ++k) EXPECT_EQ(idiagc(-1, k), 1) << k;
 }
 
 TEST(CycCtlRules, AnnealingOfTheTemperature) {

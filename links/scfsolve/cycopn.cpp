@@ -398,6 +398,7 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
   std::vector<real8> wprev, gprev, sprev;
   real8 edes = 0.0;
 
+  bool stdnext = false;  // the next cycle diagonalises with the standard diagonaliser
   for (;;) {
     // Density change, convergence test and extrapolation.
     const real8 dex = C.PrevE - e;
@@ -414,6 +415,14 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
       errs.clear();
       C.Mark = C.NNonEx;
       std::printf(" DIIS starts again after %d quasi-Newton steps.\n", ndes);
+    }
+    if (conv && C.IDiag == 3) {
+      // The orbitals of a pseudo-diagonalisation (IOp(16) negative) are
+      // not the Fock matrix's eigenvectors: the SCF would end with orbital
+      // energies, and excited states and forces built on them, that are
+      // not the converged Fock matrix's.  One more cycle diagonalises it.
+      conv = false;
+      stdnext = true;
     }
     if (conv && (smeared || smprev)) {
       // The last density, or the one of the last energy, still has the
@@ -445,6 +454,10 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     if ((O.IAcc == 3 || O.IAcc == 4) && C.Stage == 0 && C.Diag)
       denprb = DenChk(ncyc, e, e - C.PrevE, rms, static_cast<int4>(ntt), IRwPA, O.RComp ? 0 : IRwPB, irwsav, w);
     const CycOut out = cycdec(C, ncyc, conv, extrap, rms, e, denprb, icount);
+    if (stdnext && out == CycOut::Go) {
+      C.IDiag = 1;
+      stdnext = false;
+    }
     if (out == CycOut::Failed) {
       failed = true;
       break;

@@ -13,4 +13,12 @@ namespace mrv::l401 {
 // NDO methods).
 constexpr IOpId Source{401, 5};
 
+// The values of the options that have a bounded meaning (iopid.h).  The
+// link reads no other option.
+inline constexpr IOpRange Ranges[] = {
+    {5, -1, 0, 2,
+     "the guess comes from 0, the superposition of atomic densities; 1, the checkpoint file (Guess=Read); 2, the "
+     "core Hamiltonian (Guess=Core)"},
+};
+
 }  // namespace mrv::l401

@@ -16,4 +16,13 @@ constexpr IOpId Mode{701, 10};
 // with Gradient or Freq sets 6, the relaxed density of the state.
 constexpr IOpId Density{701, 12};
 
+// The values of the options that have a bounded meaning (iopid.h).  The
+// density (12) is any code of the directory 603, which the link refuses
+// when the directory does not hold it, and 33 is a print level.
+inline constexpr IOpRange Ranges[] = {
+    {10, -1, 0, 3,
+     "the derivatives computed are 0, the gradient; 1, the force constants begun at zero; 2, both; 3, the "
+     "one-electron and nuclear second derivatives added to force constants computed before"},
+};
+
 }  // namespace mrv::l701

@@ -13,4 +13,12 @@ namespace mrv::l716 {
 // harmonic analysis and the gradient (CIS Freq).
 constexpr IOpId Mode{716, 10};
 
+// The values of the options that have a bounded meaning (iopid.h).  The
+// link reads no other option.
+inline constexpr IOpRange Ranges[] = {
+    {10, -1, 0, 3,
+     "what is printed is 0, the gradient; 1, the two-electron part of the force constants; 2, both; 3, the "
+     "complete force constants, their harmonic analysis and the gradient"},
+};
+
 }  // namespace mrv::l716

@@ -12,4 +12,9 @@ namespace mrv::l901 {
 // route builder reads it to raise link 802's Level).
 constexpr IOpId Density{901, 30};
 
+// No option of link 901 has a bounded meaning (iopid.h), so it has no
+// table of values: 8 is a flag tested for 11 (the companion file 40 left
+// out), 20 a flag tested for 0 (the structure's energy set), 30 a flag in
+// its tens digit and 33 a print level.
+
 }  // namespace mrv::l901

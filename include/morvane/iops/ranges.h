@@ -6,9 +6,13 @@
 #include <span>
 
 #include "morvane/iops/l101.h"
+#include "morvane/iops/l301.h"
 #include "morvane/iops/l302.h"
+#include "morvane/iops/l401.h"
 #include "morvane/iops/l502.h"
+#include "morvane/iops/l701.h"
 #include "morvane/iops/l703.h"
+#include "morvane/iops/l716.h"
 #include "morvane/iops/l802.h"
 #include "morvane/iops/l914.h"
 
@@ -19,12 +23,20 @@ constexpr std::span<const IOpRange> iopranges(int4 L) {
   switch (L) {
     case 101:
       return l101::Ranges;
+    case 301:
+      return l301::Ranges;
     case 302:
       return l302::Ranges;
+    case 401:
+      return l401::Ranges;
     case 502:
       return l502::Ranges;
+    case 701:
+      return l701::Ranges;
     case 703:
       return l703::Ranges;
+    case 716:
+      return l716::Ranges;
     case 802:
       return l802::Ranges;
     case 914:

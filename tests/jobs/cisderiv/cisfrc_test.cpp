@@ -169,8 +169,10 @@ TEST_F(CisFrcJob, TwoParticleDensityTooLargeForTheMemory) {
 // Options that give link 703 densities other than the state's on the
 // road of its forces or force constants would make it print (or store) the
 // derivatives of no energy (IOp(703/13=1) beside the relaxed density gave
-// a gradient 0.11 hartree/bohr off): the job ends before any link runs
-// after the job start, with the option named.
+// a gradient 0.11 hartree/bohr off), and so would link 701's one-electron
+// terms of another density (IOp(701/12=0): forces of 2.1 hartree/bohr for
+// 0.31): the job ends before any link runs after the job start, with the
+// option named.
 TEST_F(CisFrcJob, DensitiesThatContradictTheRoadAreRefused) {
   const struct {
     const char* route;
@@ -183,6 +185,10 @@ TEST_F(CisFrcJob, DensitiesThatContradictTheRoadAreRefused) {
       {"CIS(Root=1) Force IOp(703/12=6,703/13=5,703/14=2)",
        "IOp(703/14=2) takes the transition densities of state 2 beside the relaxed density of state 1."},
       {"CIS(Root=1) Force IOp(703/12=2)", "IOp(703/12=2) puts density 2 in the place of the state's relaxed density"},
+      {"CIS(Root=1) Force IOp(701/12=0)",
+       "forces: IOp(701/12=0) puts the SCF density in the place of the state's relaxed density (6) in the "
+       "one-electron terms."},
+      {"CIS(Root=1) Freq IOp(701/12=5)", "force constants: IOp(701/12=5) puts density 5 in the place of the state's"},
       {"CIS(Root=1) Force IOp(703/13=6)",
        "IOp(703/13=6) takes the derivatives of the SCF density (file 592), which link 1014 writes on the road of the "
        "force constants (CIS(Root=N) Freq)"},
@@ -202,7 +208,9 @@ TEST_F(CisFrcJob, DensitiesThatContradictTheRoadAreRefused) {
     const Result r = run({Morvane, "bad"});
     EXPECT_NE(r.status, 0);
     const std::string log = slurp(work / "bad.log");
-    EXPECT_EQ(count(log, " The densities of link 703 contradict the road of a CIS state's "), 1) << log;
+    EXPECT_EQ(count(log, " contradict the road of a CIS state's ") + count(log, " contradicts the road of a CIS state's "),
+              1)
+        << log;
     EXPECT_NE(log.find(c.msg), std::string::npos) << log;
     EXPECT_EQ(count(log, "(Enter"), 1) << log;  // link 1 alone
   }

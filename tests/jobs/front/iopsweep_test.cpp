@@ -1,12 +1,14 @@
 // Every option of the links of the common roads set through IOp(L/n=v) to
-// a value no keyword sets (-1, 0, 9, 99999, the largest 4-byte number):
+// a value no keyword sets (-1, 0, 9, 99999, the largest and the smallest
+// 4-byte numbers):
 // whatever it asks, the job ends by a link's own end, normal or an error
 // end with its message, never by a signal or an exit that no link chose,
 // and leaves no job file and no memory segment behind.  A job that ends
-// normally has the right numbers: its SCF energy (and the MP2 road's MP2
-// energy) is the reference's, unless the option asks for another
-// calculation (Others below); a value that would print another number is
-// refused.  The links are those of a CIS gradient (the
+// normally has the right numbers: its SCF energy is the reference's, and
+// so are what its road computes, the CIS state's energy and forces of the
+// CIS-gradient road and the MP2 energy of the MP2 road, unless the option
+// asks for another calculation (Others below); a value that would print
+// another number is refused.  The links are those of a CIS gradient (the
 // single-point SCF's 101, 301, 302, 401, 502, then 914, 701, 703, 716) and
 // MP2's 802 and 901.
 //
@@ -50,6 +52,14 @@ const std::vector<Road> Roads = {{"CIS/STO-3G Gradient", {101, 301, 302, 401, 50
 // correlated), hartree: Psi4 1.3.2 (scf_type pk, mp2_type conv,
 // freeze_core false, d_convergence 1e-10).
 constexpr double RefSCF = -74.9633190526, RefMP2 = -74.9990445728;
+// Its first singlet CI-singles state (13.1236 eV above the SCF), hartree:
+// NWChem (tddft with cis, 4 singlet roots, thresh 1e-8), and the length
+// of the force on each atom, O, H, H (hartree/bohr), from central
+// differences of NWChem's state energies in the Cartesian coordinates of
+// the atoms, steps 0.002 and 0.004 bohr extrapolated to zero step; the
+// lengths do not depend on the orientation.
+constexpr double RefCIS = -74.4810361423;
+constexpr double RefCISForce[3] = {0.3154310, 0.3130203, 0.3130203};
 
 // The number after the "=" that follows the last Label of the log (a D
 // exponent read as E); NaN when the log has none.
@@ -64,13 +74,38 @@ double lastnum(const std::string& Log, const std::string& Label) {
 }
 
 // Options that, set to any value but 0, ask for another calculation than
-// the road's, so that a normal end's energies are not the reference's:
-// the tests of the option judge them.
+// the road's, so that a normal end's numbers are not the reference's: the
+// tests of the option judge them.
 struct Other {
   int link, n;
   const char* why;
 };
-const Other Others[] = {{302, 41, "leaves the nuclei out of the attraction integrals"}};
+const Other Others[] = {{301, 5, "names another basis set"},
+                        {302, 41, "leaves the nuclei out of the attraction integrals"},
+                        {914, 8, "asks for another state, or for the stability analysis"}};
+
+// What a normal end of road R has computed that differs from the
+// reference's, "" when nothing does.
+std::string wrongnums(const std::string& Log, const Road& R) {
+  const double scf = lastnum(Log, " SCF Done:  E(");
+  std::string bad;
+  if (!(std::fabs(scf - RefSCF) < 1e-6)) bad += " the SCF energy " + std::to_string(scf);
+  if (R.route.starts_with("MP2")) {
+    const double mp2 = lastnum(Log, "EUMP2");
+    if (!(std::fabs(mp2 - RefMP2) < 1e-6)) bad += " the MP2 energy " + std::to_string(mp2);
+    return bad;
+  }
+  const double cis = lastnum(Log, " Total Energy, E(CIS)");
+  if (!(std::fabs(cis - RefCIS) < 1e-6)) bad += " the CIS energy " + std::to_string(cis);
+  const std::vector<double> g = gradtab(Log, 3);
+  if (g.size() != 9) return bad + " no gradient";
+  for (int a = 0; a < 3; ++a) {
+    const double f = std::hypot(g[3 * a], g[3 * a + 1], g[3 * a + 2]);
+    if (!(std::fabs(f - RefCISForce[a]) < 1e-5))
+      bad += " the force on atom " + std::to_string(a + 1) + " " + std::to_string(f);
+  }
+  return bad;
+}
 
 TEST_P(IOpSweep, NoValueEndsAJobOutsideItsLinks) {
   const Sweep s = GetParam();
@@ -105,11 +140,8 @@ TEST_P(IOpSweep, NoValueEndsAJobOutsideItsLinks) {
                 return o.n == n && std::find(links.begin(), links.end(), o.link) != links.end();
               }))
             continue;
-          const double scf = lastnum(log, " SCF Done:  E("), mp2 = lastnum(log, "EUMP2");
-          const bool mp2road = road.route.starts_with("MP2");
-          if (!(std::fabs(scf - RefSCF) < 1e-6) || (mp2road && !(std::fabs(mp2 - RefMP2) < 1e-6)))
-            bad += road.route + " IOp(" + iops + "): a normal end with the SCF energy " + std::to_string(scf) +
-                   (mp2road ? " and the MP2 energy " + std::to_string(mp2) : std::string()) + "\n";
+          if (const std::string w = wrongnums(log, road); !w.empty())
+            bad += road.route + " IOp(" + iops + "): a normal end with" + w + "\n";
           continue;
         }
         // An error end: the links after the one that ended, in the road's
@@ -131,13 +163,13 @@ TEST_P(IOpSweep, NoValueEndsAJobOutsideItsLinks) {
 
 std::vector<Sweep> sweeps() {
   std::vector<Sweep> v;
-  for (int value : {-1, 0, 9, 99999, 2147483647})
+  for (int value : {-1, 0, 9, 99999, 2147483647, -2147483647 - 1})
     for (int first : {1, 26, 51, 76}) v.push_back({value, first});
   return v;
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, IOpSweep, testing::ValuesIn(sweeps()), [](const testing::TestParamInfo<Sweep>& i) {
-  return (i.param.value < 0 ? "m" : "v") + std::to_string(std::abs(i.param.value)) + "_from" +
+  return (i.param.value < 0 ? "m" : "v") + std::to_string(std::labs(i.param.value)) + "_from" +
          std::to_string(i.param.first);
 });
 

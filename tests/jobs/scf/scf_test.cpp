@@ -1,7 +1,8 @@
 // Jobs through the SCF (link 502): energies and <S**2> of the reference
 // molecules, read back from the checkpoint file through the formatted-
 // checkpoint converter; the convergence failure; SCF options of the route;
-// a refused density-functional option; a job stopped during the SCF.
+// a refused density-functional option; the orbitals a pseudo-
+// diagonalisation ends on; a job stopped during the SCF.
 #include <cstdio>
 #include <cstdlib>
 
@@ -322,6 +323,36 @@ TEST_F(SCFJob, RHFOnAnOpenShellIsARestrictedOpenShell) {
 // A job stopped (SIGTERM) in the middle of the SCF, its working memory in a
 // shared segment (MORVA_NPROC=2): the link ends in error, the front end
 // reports the failure, and no segment is left behind.
+// The pseudo-diagonalisation (IOp(502/16=-N), the standard diagonaliser
+// every N DIIS cycles) ends on the orbitals of a standard
+// diagonalisation, the Fock matrix's eigenvectors: with N = 1 the
+// standard diagonaliser never ran, and with N = 2000 the SCF converged on
+// a pseudo-diagonalisation, and both printed water's orbital energies 1.2
+// mEh off (-1.26583 and -0.45388), with a right energy.  The orbital
+// energies are NWChem's (the same water, HF/STO-3G).
+TEST_F(SCFJob, APseudoDiagonalisationEndsOnTheFockMatrixsOrbitals) {
+  const double ref[7] = {-20.24210, -1.266998, -0.6164228, -0.4527035, -0.3910741, 0.6029185, 0.7390170};
+  for (const int v : {-1, -4, -2000}) {
+    SCOPED_TRACE(v);
+    spill(work / "pd.com", "# HF/STO-3G IOp(502/16=" + std::to_string(v) +
+                               ")\n\nw\n\n0 1\nO\nH 1 r\nH 1 r 2 a\n\nr 0.96\na 104.5\n\n");
+    ASSERT_EQ(run({Morvane, "pd"}).status, 0);
+    const std::string log = slurp(work / "pd.log");
+    EXPECT_NEAR(donee(log), -74.9633190526, 1e-8);  // Psi4 1.3.2
+    std::vector<double> e;
+    std::istringstream in(log.substr(log.find(" Orbital energies (hartree):\n")));
+    std::string line, word;
+    std::getline(in, line);
+    for (int k = 0; k < 2 && std::getline(in, line); ++k) {
+      std::istringstream w(line);
+      for (w >> word; w >> word;)
+        if (w >> word) e.push_back(std::strtod(word.c_str(), nullptr));
+    }
+    ASSERT_EQ(e.size(), 7u) << log;
+    for (int i = 0; i < 7; ++i) EXPECT_NEAR(e[i], ref[i], 2e-5) << i;
+  }
+}
+
 TEST_F(SCFJob, AJobStoppedDuringTheSCF) {
   input("scfkill.com");
   const fs::path logf = work / "scfkill.log";
