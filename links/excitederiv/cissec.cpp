@@ -611,13 +611,9 @@ void CisSec(real8* X) {
   } else {
     nogshl("The second derivatives of a CIS state (link 1014)");
     SecCtx c;
-    // The degrees, as the route gave them: each digit 0 or 1, and the
-    // nuclei only where a link of the route left their derivative
-    // integrals (the overlap derivatives of link 703, which Freq runs).
-    if (const int4 d = IOp(l1014::Degrees); d < 0 || d % 10 > 1 || d / 10 % 10 > 1)
-      mrverr("IOp(1014/13=" + std::to_string(d) +
-             ") is no choice of the degrees differentiated: its units digit (1: the nuclei) and its tens digit (1: "
-             "the field) are each 0 or 1, 10 the field alone (Polar), 11 both (Freq); leave the option out.");
+    // The nuclei only where a link of the route left their derivative
+    // integrals (the overlap derivatives of link 703, which Freq runs); the
+    // job start keeps each digit of the degrees 0 or 1.
     if (exdopt(IOp).DoNuc && itqry(IRwSx) <= 0)
       mrverr("IOp(1014/13=" + std::to_string(IOp(l1014::Degrees)) +
              ") asks for the nuclear derivatives, whose derivative integrals no link of this route computed: a CIS "

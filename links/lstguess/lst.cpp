@@ -269,7 +269,8 @@ void scansum(const LstRec& H) {
   real8* cp = A.r(A.M.ICP);
   std::copy(&Mol.C[0][0], &Mol.C[0][0] + 3 * A.N, cp);
   std::vector<int4> rp(A.N), pr(A.N);
-  Coince(6, A.O.IPrint + 1, PhyCon(1), A.N, A.O.Map, Mol.IAn, cp, A.anr(), A.r(A.M.ICR), A.r(A.M.ICScr), rp.data(),
+  // One level more, short of the largest, which would wrap.
+  Coince(6, std::min(A.O.IPrint, 2147483646) + 1, PhyCon(1), A.N, A.O.Map, Mol.IAn, cp, A.anr(), A.r(A.M.ICR), A.r(A.M.ICScr), rp.data(),
          pr.data());
   // A re-ordering list read from the input is consumed for the links after.
   if (A.O.Map == 2) Info(2) = static_cast<int4>(inpcnt());

@@ -15,7 +15,8 @@ LstOpt lstopt(const IOpRec& IOp, int4 Sw21) {
   o.Map = IOp(l107::Order);
   o.IPrint = IOp(lall::Print);
   if (Sw21 == 0) o.IPrint = std::max(o.IPrint, 1);
-  if (IOp(34) > 0) o.IPrint = std::max(o.IPrint, IOp(34) + 1);
+  // IOp(34) + 1 in 8 bytes: the largest option would wrap to a negative level.
+  if (IOp(34) > 0) o.IPrint = static_cast<int>(std::max<long>(o.IPrint, std::min(IOp(34) + 1L, 2147483647L)));
   o.Chk = IOp(35) != 0 ? 1 : IOp(36) == 0 ? 0 : -1;
   o.New = IOp(l107::NewSearch) != 0;
   return o;
@@ -49,6 +50,7 @@ void lstfit(real8* P, real8* E, real8 P4, real8 E4) {
   }
 }
 
-long lstruns(int MaxStep) { return 3L + std::max(MaxStep, 0); }
+// At most the largest 4-byte count, which the route's pass limit holds.
+long lstruns(int MaxStep) { return std::min(3L + std::max(MaxStep, 0), 2147483647L); }
 
 }  // namespace mrv

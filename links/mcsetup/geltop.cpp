@@ -47,7 +47,10 @@ McOpt mcsetup(real8* W) {
     } else {
       std::puts(" CI Matrix Elements calculated here");
     }
-    if (C.IDirCI == 0 && C.IGenOn == 0) SGenSu(G);
+    // The matrix elements read the generator blocks of record 613, which
+    // the Gelfand route writes only without the elementary generators
+    // alone (flag 1: its bit of IOp(25), or IGenOn by default).
+    if (C.IDirCI == 0 && C.IFlag[0] == 0) SGenSu(G);
     guard.armed = false;
   }
 

@@ -24,9 +24,13 @@ McOpt mcopt(const IOpRec& IOp, int4 Multip, int4 NAE, int4 NBasis, int4 NBsUse) 
   O.IPalA = (N - M + 1) / 2;
   O.IPalB = M - 1;
   O.IPalC = n - O.IPalA - O.IPalB;
+  // Each count in its two columns, or whole where it does not fit them.
+  const auto cnt = [](int4 V) {
+    const std::string s = fmtI(V, 2);
+    return s.find('*') == std::string::npos ? s : std::to_string(V);
+  };
   if (N <= 0 || n <= 0 || N % 2 == M % 2 || O.IPalC < 0)
-    fault(O, McOpt::End::Lnk1e,
-          " Illegal values: Multiplicity=" + fmtI(M, 2) + " CAS(" + fmtI(N, 2) + "," + fmtI(n, 2) + ")");
+    fault(O, McOpt::End::Lnk1e, " Illegal values: Multiplicity=" + cnt(M) + " CAS(" + cnt(N) + "," + cnt(n) + ")");
 
   MCOptRec& C = O.MCOpt;
   const int4 i21 = IOp(21);

@@ -69,7 +69,8 @@ void passlim(const RxMem& M, const OptGrdRec& OG, const RxOpt& O) {
   int cur = 0;
   if (!getrte(r, cur) || cur <= 0) return;
   const long pts = OG.I[og::NPtSd] > 0 ? 2L * OG.I[og::NPtSd] : O.MaxPtT;
-  rtelim(static_cast<int4>(rxruns(r[cur - 1].nrun, M.S.NVar, OG.I[og::NStep], pts, O.NIRCMx)));
+  // At most the largest 4-byte count, which the route's pass limit holds.
+  rtelim(static_cast<int4>(std::min(rxruns(r[cur - 1].nrun, M.S.NVar, OG.I[og::NStep], pts, O.NIRCMx), 2147483647L)));
 }
 
 int nothing(bool Quiet) {
@@ -272,6 +273,14 @@ int rxpass(real8* W) {
   // The energy of the transition structure, kept while the differences
   // went on.
   if (fdmade) m.r(m.L.PathTb)[0] = ets;
+  // The energy column of a second method comes from the run of this link
+  // that the route puts before the path's own (IRCMax's energy entry),
+  // which leaves internal file 575 behind: without it the column would
+  // hold zeros printed as energies.
+  if (o.HasE1 && IOp(l115::Mode) != 2 && itqry(IRwOpt) <= 0)
+    mrverr("IOp(115/58=" + std::to_string(IOp(l115::IRCMax)) +
+           ") keeps the energy of a second method along the path, which no run of link 115 on this route "
+           "entered: that energy is asked for with IRCMax=(Energy=Method/Basis); leave the option out.");
   if (itqry(IRwOpt) != m.L.L575) conddf(IRwOpt, m.L.L575);
   if (!taken) clridl(m);
   real8* tb = m.r(m.L.PathTb);

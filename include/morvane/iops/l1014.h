@@ -25,4 +25,25 @@ constexpr IOpId State{1014, 28};
 // route of CIS Freq sets it with the user's IOp(703/13=6).
 constexpr IOpId PxBy703{1014, 40};
 
+// The values of the options that have a bounded meaning (iopid.h).
+// Options not here take any value: the accuracies (7, 16), codes handed on
+// whole (8, 20, 29), the frozen-core handling (17, any value but 0 widens
+// the window), the state (28, which the route copies from link 914's), flags
+// tested for 0 (31, 40) and the print level (33).  The method has three
+// values, 0, 1 and 5: the link itself refuses 2 to 4.
+inline constexpr IOpRange Ranges[] = {
+    {12, -1, 0, 5,
+     "the method is 5, a CIS state (0 the same: CIS Freq, CIS Polar), or 1, the SCF's polarizability alone "
+     "(Polar without CIS)"},
+    {13, -1, 0, 11,
+     "the degrees differentiated are 1 the nuclei, 10 the field (Polar), 11 both (Freq; 0 the same): its units "
+     "digit (the nuclei) and its tens digit (the field) are each 0 or 1"},
+    {13, 0, 0, 1,
+     "its units digit, the nuclei, is 0 or 1: the degrees differentiated are 1 the nuclei, 10 the field "
+     "(Polar), 11 both (Freq)"},
+    {23, -1, 0, 4,
+     "the orbital formalism of the MO integral derivatives is 1 non-canonical, 2 canonical, 3 frozen-active "
+     "canonical (0 the same) or 4 non-canonical over p<q"},
+};
+
 }  // namespace mrv::l1014

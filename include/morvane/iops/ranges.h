@@ -6,15 +6,21 @@
 #include <span>
 
 #include "morvane/iops/l101.h"
+#include "morvane/iops/l1014.h"
+#include "morvane/iops/l107.h"
+#include "morvane/iops/l115.h"
+#include "morvane/iops/l120.h"
 #include "morvane/iops/l301.h"
 #include "morvane/iops/l302.h"
 #include "morvane/iops/l401.h"
+#include "morvane/iops/l405.h"
 #include "morvane/iops/l502.h"
 #include "morvane/iops/l701.h"
 #include "morvane/iops/l703.h"
 #include "morvane/iops/l716.h"
 #include "morvane/iops/l802.h"
 #include "morvane/iops/l914.h"
+#include "morvane/iops/l918.h"
 
 namespace mrv {
 
@@ -23,12 +29,20 @@ constexpr std::span<const IOpRange> iopranges(int4 L) {
   switch (L) {
     case 101:
       return l101::Ranges;
+    case 107:
+      return l107::Ranges;
+    case 115:
+      return l115::Ranges;
+    case 120:
+      return l120::Ranges;
     case 301:
       return l301::Ranges;
     case 302:
       return l302::Ranges;
     case 401:
       return l401::Ranges;
+    case 405:
+      return l405::Ranges;
     case 502:
       return l502::Ranges;
     case 701:
@@ -41,6 +55,10 @@ constexpr std::span<const IOpRange> iopranges(int4 L) {
       return l802::Ranges;
     case 914:
       return l914::Ranges;
+    case 918:
+      return l918::Ranges;
+    case 1014:
+      return l1014::Ranges;
     default:
       return {};
   }

@@ -270,16 +270,15 @@ TEST_F(UserWords, EachNamesTheCardWhatItWantsAndTheFix) {
        {"IntTyp"}},
       {"csf",
        deck("# CASSCF(4,9,SetUp)/6-31G IOp(405/46=-1)", "0 1", Water),
-       "405",
-       {" IOp(405/46=-1) asks for CSF basis -1: the units digit of IOp(405/46) chooses the CSF basis of the strings "
-        "route, 1 Hartree-Waller singlets, 2 Hartree-Waller triplets, 3 determinants (and the tens digit 1 writes "
-        "the coupling lists); leave the option out for the Gelfand route.\n Illegal CSF basis in L405.\n"}},
+       "1",
+       {" IOp(405/46=-1): the CSF basis is 0, the Gelfand route, or its units digit names the basis of the strings "
+        "route, 1 Hartree-Waller singlets, 2 Hartree-Waller triplets, 3 determinants, and its tens digit 1 writes "
+        "the coupling lists.\n"}},
       {"degrees",
        deck("# CIS/STO-3G Polar IOp(1014/13=2147483647)", "0 1", Water),
-       "1014",
-       {" IOp(1014/13=2147483647) is no choice of the degrees differentiated: its units digit (1: the nuclei) and "
-        "its tens digit (1: the field) are each 0 or 1, 10 the field alone (Polar), 11 both (Freq); leave the option "
-        "out.\n"},
+       "1",
+       {" IOp(1014/13=2147483647): the degrees differentiated are 1 the nuclei, 10 the field (Polar), 11 both "
+        "(Freq; 0 the same): its units digit (the nuclei) and its tens digit (the field) are each 0 or 1.\n"},
        {"cmodrv", "file 588"}},
       {"nucpolar",
        deck("# CIS/STO-3G Polar IOp(1014/13=11)", "0 1", Water),
