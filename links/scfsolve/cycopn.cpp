@@ -294,14 +294,14 @@ void hesvec(const CycArg& A, const JkReq& Req, const DesFrame& Fr, const std::ve
 // One quasi-Newton step of the orbitals of both spins (orbdes.h) from the
 // frame Fr of the Fock matrices of their density and its energy E.  A step
 // that raised the energy is taken back and tried again at half its length.
-// With Dir (a unit vector of rotations: a direction of negative curvature)
-// the step is DesMaxRot along Dir, downhill on the gradient, in place of
-// the quasi-Newton one, and the pairs are forgotten.  The new orbitals go
+// With Given (a step off a saddle point, or Newton's) that step is taken
+// in place of the quasi-Newton one, and the pairs are forgotten.  A step
+// turns no pair by more than DesMaxRot.  The new orbitals go
 // to the working and the final records, their densities to IRwPA and
 // IRwPB, and the diagonal of the Fock matrix in the old orbitals stands for
 // the orbital energies (the order of the final records).
 void desstep(CycArg& A, const DesFrame& Fr, real8 E, OrbQN& Qn, std::vector<real8>& WPrev, std::vector<real8>& GPrev,
-             std::vector<real8>& SPrev, real8& EPrev, const std::vector<real8>* Dir) {
+             std::vector<real8>& SPrev, real8& EPrev, const std::vector<real8>* Given) {
   const int4 n = A.N, m = A.M;
   const wlen ntt = wlen(n) * (n + 1) / 2, nm = wlen(n) * m, mtt = wlen(m) * (m + 1) / 2;
   const bool blk = A.IRwSOC != 0;
@@ -314,11 +314,8 @@ void desstep(CycArg& A, const DesFrame& Fr, real8 E, OrbQN& Qn, std::vector<real
   for (int sp = 0; sp < 2; ++sp)
     for (int4 p = 0; p < m; ++p) diag[sp * m + p] = Fr.FMo[sp * mtt + wlen(p) * (p + 1) / 2 + p];
   std::vector<real8> step;
-  if (Dir) {
-    real8 gd = 0.0;
-    for (std::size_t k = 0; k < g.size(); ++k) gd += g[k] * (*Dir)[k];
-    step = *Dir;
-    for (real8& v : step) v *= gd > 0.0 ? -DesMaxRot : DesMaxRot;
+  if (Given) {
+    step = *Given;
     Qn.clear();
     WPrev = w;
     GPrev = g;
@@ -336,14 +333,14 @@ void desstep(CycArg& A, const DesFrame& Fr, real8 E, OrbQN& Qn, std::vector<real
       Qn.add(SPrev, y);
     }
     step = Qn.step(g, Fr.H0);
-    real8 big = 0.0;
-    for (real8 v : step) big = std::max(big, std::abs(v));
-    if (big > DesMaxRot)
-      for (real8& v : step) v *= DesMaxRot / big;
     WPrev = w;
     GPrev = g;
     EPrev = E;
   }
+  real8 big = 0.0;
+  for (real8 v : step) big = std::max(big, std::abs(v));
+  if (big > DesMaxRot)
+    for (real8& v : step) v *= DesMaxRot / big;
   SPrev = step;
   for (int sp = 0; sp < 2; ++sp) {
     real8* c = w.data() + sp * nm;
@@ -501,14 +498,17 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
   // working order), energy and gradient, and the step taken from it.
   std::vector<real8> wprev, gprev, sprev;
   real8 edes = 0.0;
-  // The curvature at the points where the descent ends (a Hartree-Fock
-  // Hessian: a functional's kernel and a solvent's field are not in it):
-  // whether it is checked, the convergence was met during the descent,
-  // the saddle points left so far, the direction found at the last check.
+  // The curvature near the point the descent comes down to (a
+  // Hartree-Fock Hessian: a functional's kernel and a solvent's field are
+  // not in it): whether it is used, the convergence was met during the
+  // descent, the saddle points left so far, the direction found at the
+  // last check, whether the point ahead is a minimum, Newton's steps taken.
   const bool curvok = stallok && O.Fun.Ids.empty() && !A.Sci;
   bool desconv = false;
   int ndneg = 0;
   std::vector<real8> curvvec;
+  bool minok = false;
+  int nnewt = 0;
 
   for (;;) {
     // Density change, convergence test and extrapolation.
@@ -817,45 +817,64 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     // New orbitals and densities.
     C.Diag = true;
     const int4 vshift = ncyc == 1 ? 0 : O.VShift;
-    // The descent's view of the orbitals and the direction of negative
-    // curvature its next step follows, if any.
+    // The descent's view of the orbitals and the step computed for it here
+    // (off a saddle point, or Newton's), if any.
     DesFrame fr;
-    std::vector<real8> negdir;
+    std::vector<real8> given;
     if (descent) fr = desframe(A, flast.data());
-    if (descent && (hist[0] < DesEnd || desconv)) {
-      // Near a stationary point.  The descent came down to it along its
+    // The last step raised the energy: the descent takes it back first.
+    const bool rose = descent && !wprev.empty() && e > edes + DesRise;
+    if (descent && curvok && hist[0] >= DesNewt && !desconv) minok = false;
+    if (descent && curvok && !rose && (hist[0] < DesNewt || desconv)) {
+      // Near a stationary point.  The descent comes down to it along its
       // gradients, which say nothing of a direction of negative curvature
       // where the gradient has no component along it (a point of higher
-      // symmetry than the minimum): the lowest curvature decides whether it
-      // is a saddle point, to be left along that direction, or a minimum,
-      // where this cycle diagonalises the Fock matrices of its own density
-      // and DIIS starts afresh with the next one.
-      if (curvok && ndneg < DesMaxNeg) {
-        const JkReq hq = fockreq(O, A, 1, fcutof(O, C, ncyc, rms), A.Free + need, A.LFree - need);
-        const LowCurv lc = lowcurv(
-            fr.Gap, [&](const std::vector<real8>& x, std::vector<real8>& y) { hesvec(A, hq, fr, x, y); }, curvvec);
+      // symmetry than the minimum): the lowest curvature of the orbital
+      // Hessian decides whether it is a saddle point, to be left along
+      // that direction, or a minimum, reached by Newton's steps.
+      const JkReq hq = fockreq(O, A, 1, fcutof(O, C, ncyc, rms), A.Free + need, A.LFree - need);
+      const HessProd prod = [&](const std::vector<real8>& x, std::vector<real8>& y) { hesvec(A, hq, fr, x, y); };
+      if (!minok && ndneg < DesMaxNeg) {
+        const LowCurv lc = lowcurv(fr.Gap, prod, curvvec);
         curvvec = lc.Vec;
         if (lc.Val < -DesNeg) {
-          negdir = lc.Vec;
+          real8 gd = 0.0;
+          for (std::size_t k = 0; k < fr.G.size(); ++k) gd += fr.G[k] * lc.Vec[k];
+          given = lc.Vec;
+          for (real8& v : given) v *= gd > 0.0 ? -DesMaxRot : DesMaxRot;
           ++ndneg;
           std::printf(" Lowest curvature over the orbital rotations %s: a saddle point; the orbitals turn along it.\n",
                       fmtD(lc.Val, 9, 2, 1).c_str());
         } else {
+          minok = true;
           std::printf(" Lowest curvature over the orbital rotations %s.\n", fmtD(lc.Val, 9, 2, 1).c_str());
         }
       }
-      if (negdir.empty()) {
-        descent = false;
-        errs.clear();
-        C.Mark = C.NNonEx;
-        if (desconv)
-          std::printf(" DIIS starts again after %d quasi-Newton steps.\n", ndes);
-        else
-          std::printf(" DIIS starts again after %d quasi-Newton steps (error %s).\n", ndes,
-                      fmtD(hist[0], 9, 2, 1).c_str());
+      if (minok && !desconv && nnewt < DesMaxNewt) {
+        int np = 0;
+        std::vector<real8> x;
+        if (newtcg(fr.G, fr.H0, prod, x, np)) {
+          given = std::move(x);
+          ++nnewt;
+        } else {
+          minok = false;
+        }
       }
-      desconv = false;
     }
+    if (descent && given.empty() && (!curvok || !rose) &&
+        (desconv || (hist[0] < DesEnd && (!curvok || !minok || nnewt >= DesMaxNewt)))) {
+      // At the minimum (or, without the curvature, near it): this cycle
+      // diagonalises the Fock matrices of its own density, and DIIS starts
+      // afresh with the next one.
+      descent = false;
+      errs.clear();
+      C.Mark = C.NNonEx;
+      if (desconv)
+        std::printf(" DIIS starts again after %d quasi-Newton steps.\n", ndes);
+      else
+        std::printf(" DIIS starts again after %d quasi-Newton steps (error %s).\n", ndes, fmtD(hist[0], 9, 2, 1).c_str());
+    }
+    desconv = false;
     A.VShLast = vshift;
     const real8* ea = eprev;
     const real8* eb = eprev + m;
@@ -919,7 +938,7 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
       putblk(IRwCB, n, m, coef);
       putblk(IRwEig, m, 1, eorb, m);
     } else if (descent) {
-      desstep(A, fr, e, qn, wprev, gprev, sprev, edes, negdir.empty() ? nullptr : &negdir);
+      desstep(A, fr, e, qn, wprev, gprev, sprev, edes, given.empty() ? nullptr : &given);
       ++ndes;
     } else {
       diag(IRwFA, IRwCA, 0, IRwPA, A.NAE, "Alpha", true);

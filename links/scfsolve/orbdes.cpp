@@ -204,4 +204,30 @@ LowCurv lowcurv(const std::vector<real8>& Diag, const HessProd& Prod, const std:
   return r;
 }
 
+bool newtcg(const std::vector<real8>& G, const std::vector<real8>& H0, const HessProd& Prod, std::vector<real8>& X,
+            int& NProd) {
+  const std::size_t len = G.size();
+  X.assign(len, 0.0);
+  std::vector<real8> r(len), z(len), p(len), qp(len);
+  for (std::size_t k = 0; k < len; ++k) r[k] = -G[k], z[k] = r[k] / H0[k];
+  p = z;
+  real8 rz = dotv(r, z);
+  const real8 g0 = std::sqrt(dotv(G, G));
+  if (!(g0 > 0.0)) return true;
+  while (NProd < NewtMaxProd) {
+    Prod(p, qp);
+    ++NProd;
+    const real8 pqp = dotv(p, qp);
+    if (!(pqp > 0.0)) return false;
+    const real8 al = rz / pqp;
+    for (std::size_t k = 0; k < len; ++k) X[k] += al * p[k], r[k] -= al * qp[k];
+    if (std::sqrt(dotv(r, r)) < NewtTol * g0) break;
+    for (std::size_t k = 0; k < len; ++k) z[k] = r[k] / H0[k];
+    const real8 rz1 = dotv(r, z), be = rz1 / rz;
+    rz = rz1;
+    for (std::size_t k = 0; k < len; ++k) p[k] = z[k] + be * p[k];
+  }
+  return true;
+}
+
 }  // namespace mrv

@@ -70,6 +70,16 @@ inline constexpr real8 CurvSpread = 0.1;
 inline constexpr real8 CurvTol = 1.0e-5;
 inline constexpr int CurvMaxProd = 40;
 
+// Newton's step X = -Q^-1 G by conjugate gradients preconditioned by the
+// diagonal H0, from X = 0 until the residual is below NewtTol times the
+// gradient or NewtMaxProd products are made (the iterate is then the step:
+// each one lowers the quadratic model).  False where a direction of the
+// iteration has no positive curvature: there is no Newton step.
+bool newtcg(const std::vector<real8>& G, const std::vector<real8>& H0, const HessProd& Prod, std::vector<real8>& X,
+            int& NProd);
+inline constexpr real8 NewtTol = 1.0e-2;
+inline constexpr int NewtMaxProd = 40;
+
 // The largest rotation of one quasi-Newton step (radians); a longer step
 // is scaled down to it.
 inline constexpr real8 DesMaxRot = 0.5;
@@ -79,13 +89,18 @@ inline constexpr real8 DesGapMin = 0.05;
 // A step that raises the energy by more than DesRise (hartree) is taken
 // back and tried again at half its length.
 inline constexpr real8 DesRise = 1.0e-8;
-// A stationary point the descent reaches is a saddle point when the lowest
-// curvature (lowcurv, in the units of the starting Hessian: E = E0 + 2 g.K
-// + K.Q.K) is below -DesNeg; the descent then turns the orbitals by
-// DesMaxRot along its direction (downhill on the gradient) and goes on, at
-// most DesMaxNeg times in one SCF.
+// Once the largest element of the error vector is below DesNewt, the
+// lowest curvature (lowcurv, in the units of the starting Hessian: E = E0 +
+// 2 g.K + K.Q.K) says what the stationary point ahead is.  Below -DesNeg it
+// is a saddle point: the descent turns the orbitals by DesMaxRot along its
+// direction (downhill on the gradient) and goes on, at most DesMaxNeg times
+// in one SCF.  Otherwise it is a minimum, which Newton's steps (newtcg)
+// reach in a few cycles where the flat directions hold the quasi-Newton
+// steps and DIIS to tens, at most DesMaxNewt of them.
+inline constexpr real8 DesNewt = 1.0e-4;
 inline constexpr real8 DesNeg = 1.0e-6;
 inline constexpr int DesMaxNeg = 3;
+inline constexpr int DesMaxNewt = 16;
 // The descent hands the SCF back to DIIS once the largest element of the
 // error vector has fallen below DesEnd: so near a minimum DIIS converges
 // on it.

@@ -250,5 +250,53 @@ TEST(OrbDes, LowestCurvatureOfTheFullMatrix) {
   }
 }
 
+// Newton's step on the same Hessians: where every curvature is positive it
+// solves Q x = -g to the relative residual NewtTol within NewtMaxProd
+// products, the soft direction included (the diagonal alone would turn
+// along it by a thousandth of the way); where one is negative along the
+// way it says there is no Newton step.
+TEST(OrbDes, NewtonStepOfTheFullMatrix) {
+  const struct {
+    const char* what;
+    real8 mu;
+    bool ok;
+  } cases[] = {
+      {"minimum, soft direction", 1.0e-3, true},
+      {"minimum, softer", 1.0e-5, true},
+      {"saddle point", -1.0e-2, false},
+  };
+  for (const auto& c : cases) {
+    const int n = 300;
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<real8> ud(-1.0, 1.0);
+    std::vector<real8> dg(n), q(n), g(n);
+    for (int i = 0; i < n; ++i) dg[i] = 0.3 + 2.0 * i / n + 0.01 * ud(gen);
+    real8 qn = 0.0;
+    for (int i = 0; i < n; ++i) q[i] = ud(gen), qn += q[i] * q[i];
+    for (real8& v : q) v /= std::sqrt(qn);
+    for (int i = 0; i < n; ++i) g[i] = 1e-4 * ud(gen) + 1e-3 * q[i];
+    Mat a(wlen(n) * n);
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+        a[i + wlen(j) * n] = std::sqrt(dg[i] * dg[j]) * ((i == j ? 1.0 : 0.0) - (1.0 - c.mu) * q[i] * q[j]);
+    const HessProd prod = [&](const std::vector<real8>& x, std::vector<real8>& y) {
+      y.assign(n, 0.0);
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) y[i] += a[i + wlen(j) * n] * x[j];
+    };
+    std::vector<real8> x;
+    int np = 0;
+    const bool ok = newtcg(g, dg, prod, x, np);
+    EXPECT_EQ(ok, c.ok) << c.what;
+    EXPECT_LE(np, NewtMaxProd) << c.what;
+    if (!c.ok) continue;
+    std::vector<real8> r;
+    prod(x, r);
+    real8 rn = 0.0, gn = 0.0;
+    for (int i = 0; i < n; ++i) rn += (r[i] + g[i]) * (r[i] + g[i]), gn += g[i] * g[i];
+    EXPECT_LT(std::sqrt(rn), NewtTol * std::sqrt(gn)) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace mrv

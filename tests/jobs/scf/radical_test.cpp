@@ -38,8 +38,9 @@ TEST_F(RadicalJob, StalledDiisReachesTheUhfSolution) {
       {"radc2h", 2, -75.1958927228, 1.3093, 1},
       // CN 3-21G: the default cycle limit.
       {"radcn3", 1, -91.6846615050, 1.2199, 0},
-      // SiF4+ 6-31G*, no symmetry: the minimum, not the saddle point at
-      // -686.373941258 beside it.
+      // SiF4+ 6-31G*, no symmetry: the minimum, within the default cycles,
+      // not the saddle point at -686.373941258 beside it (which took 97
+      // cycles with SCF=(MaxIter=200,Conver=10)).
       {"radsif4", 1, -686.3739436735, 0.7543, 1},
   };
   for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-# UHF/6-31G* NoSymm SCF=(MaxIter=200,Conver=10) Stability
+# UHF/6-31G* NoSymm Stability
 
 SiF4+ (Si-F 1.552 Angstrom) without symmetry: a saddle point of the UHF beside its minimum
 
