@@ -861,8 +861,12 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
         }
       }
     }
+    // The curvature hands the SCF back to DIIS only at a point it found a
+    // minimum (or once it may be used no more): a DIIS started beside a
+    // saddle point converges on it.
+    const bool nocurv = !curvok || ndneg >= DesMaxNeg;
     if (descent && given.empty() && (!curvok || !rose) &&
-        (desconv || (hist[0] < DesEnd && (!curvok || !minok || nnewt >= DesMaxNewt)))) {
+        ((desconv && (minok || nocurv)) || (hist[0] < DesEnd && (nocurv || (minok && nnewt >= DesMaxNewt))))) {
       // At the minimum (or, without the curvature, near it): this cycle
       // diagonalises the Fock matrices of its own density, and DIIS starts
       // afresh with the next one.
