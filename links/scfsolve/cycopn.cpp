@@ -242,20 +242,26 @@ void hesvec(const CycArg& A, const JkReq& Req, const DesFrame& Fr, const std::ve
   const int4 n = A.N, m = A.M;
   const wlen ntt = wlen(n) * (n + 1) / 2, nm = wlen(n) * m, mtt = wlen(m) * (m + 1) / 2, nsq = wlen(n) * n;
   auto fp = [](int4 p, int4 q) { return p >= q ? wlen(p) * (p + 1) / 2 + q : wlen(q) * (q + 1) / 2 + p; };
-  std::vector<real8> d(2 * ntt, 0.0), g(2 * ntt, 0.0), sq(nsq), t;
-  for (int sp = 0; sp < 2; ++sp) {
-    std::fill(sq.begin(), sq.end(), 0.0);
-    const real8* x = X.data() + (sp ? Fr.Len[0] : 0);
+  // Each block of spin Sp with occupied and virtual orbitals: Fn(off, no,
+  // nv, Co, Cv, the block's offset in the spin's rotations).
+  auto blocks = [&](int sp, auto&& Fn) {
+    wlen ik = sp ? Fr.Len[0] : 0;
     for (int4 b = 0, off = 0; b < Fr.NSym; off += Fr.NOrb[b++]) {
       const int4 no = Fr.NOcc[sp][b], nv = Fr.NOrb[b] - no;
       if (no == 0 || nv == 0) continue;
       const real8* co = Fr.W.data() + sp * nm + wlen(off) * n;
-      const real8* cv = co + wlen(no) * n;
-      t.assign(wlen(n) * no, 0.0);
-      gemm('N', 'N', n, no, nv, 1.0, cv, n, x, nv, 0.0, t.data(), n);
-      gemm('N', 'T', n, n, no, 1.0, t.data(), n, co, n, 1.0, sq.data(), n);
-      x += wlen(no) * nv;
+      Fn(off, no, nv, co, co + wlen(no) * n, ik);
+      ik += wlen(no) * nv;
     }
+  };
+  std::vector<real8> d(2 * ntt, 0.0), g(2 * ntt, 0.0), sq(nsq), t;
+  for (int sp = 0; sp < 2; ++sp) {
+    std::fill(sq.begin(), sq.end(), 0.0);
+    blocks(sp, [&](int4, int4 no, int4 nv, const real8* co, const real8* cv, wlen ik) {
+      t.assign(wlen(n) * no, 0.0);
+      gemm('N', 'N', n, no, nv, 1.0, cv, n, X.data() + ik, nv, 0.0, t.data(), n);
+      gemm('N', 'T', n, n, no, 1.0, t.data(), n, co, n, 1.0, sq.data(), n);
+    });
     for (int4 p = 0; p < n; ++p)
       for (int4 q = 0; q <= p; ++q) d[sp * ntt + wlen(p) * (p + 1) / 2 + q] = sq[p + wlen(q) * n] + sq[q + wlen(p) * n];
   }
@@ -265,16 +271,11 @@ void hesvec(const CycArg& A, const JkReq& Req, const DesFrame& Fr, const std::ve
   jkserve(q, g.data(), g.data() + ntt);
   Y.assign(X.size(), 0.0);
   for (int sp = 0; sp < 2; ++sp) {
-    for (int4 p = 0; p < n; ++p)
-      for (int4 r = 0; r < n; ++r) sq[p + wlen(r) * n] = g[sp * ntt + fp(p, r)];
-    const real8* x = X.data() + (sp ? Fr.Len[0] : 0);
-    real8* y = Y.data() + (sp ? Fr.Len[0] : 0);
+    square(g.data() + sp * ntt, sq.data(), n, n, 0);
     const real8* fm = Fr.FMo.data() + sp * mtt;
-    for (int4 b = 0, off = 0; b < Fr.NSym; off += Fr.NOrb[b++]) {
-      const int4 no = Fr.NOcc[sp][b], nv = Fr.NOrb[b] - no;
-      if (no == 0 || nv == 0) continue;
-      const real8* co = Fr.W.data() + sp * nm + wlen(off) * n;
-      const real8* cv = co + wlen(no) * n;
+    blocks(sp, [&](int4 off, int4 no, int4 nv, const real8* co, const real8* cv, wlen ik) {
+      const real8* x = X.data() + ik;
+      real8* y = Y.data() + ik;
       t.assign(wlen(n) * no, 0.0);
       gemm('N', 'N', n, no, n, 1.0, sq.data(), n, co, n, 0.0, t.data(), n);
       gemm('T', 'N', nv, no, n, 1.0, cv, n, t.data(), n, 0.0, y, nv);
@@ -285,9 +286,7 @@ void hesvec(const CycArg& A, const JkReq& Req, const DesFrame& Fr, const std::ve
           for (int4 j = 0; j < no; ++j) s -= x[a + wlen(j) * nv] * fm[fp(off + j, off + i)];
           y[a + wlen(i) * nv] += s;
         }
-      x += wlen(no) * nv;
-      y += wlen(no) * nv;
-    }
+    });
   }
 }
 
