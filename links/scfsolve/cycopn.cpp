@@ -186,40 +186,140 @@ bool tiepair(const CycArg& A, const JkReq& Req, const real8* H, const real8* E) 
   return true;
 }
 
-// One quasi-Newton step of the orbitals of both spins (orbdes.h) from the
-// Fock matrices F (alpha then beta, packed) of their density and its energy
-// E.  The orbitals are those the cycle works on (in the order of the
-// symmetry blocks when orbital symmetry is used); their gradient is the
-// virtual-occupied block of the Fock matrix in their basis.  A step that
-// raised the energy is taken back and tried again at half its length.  The
-// new orbitals go to the working and the final records, their densities to
-// IRwPA and IRwPB, and the diagonal of the Fock matrix in the old orbitals
-// stands for the orbital energies (the order of the final records).
-void desstep(CycArg& A, const real8* F, real8 E, OrbQN& Qn, std::vector<real8>& WPrev, std::vector<real8>& GPrev,
-             std::vector<real8>& SPrev, real8& EPrev) {
+// The descent's view of the current orbitals (both spins, in the order of
+// the symmetry blocks when orbital symmetry is used): the blocks, the
+// length of each spin's rotations, the gradient g (the virtual-occupied
+// block of the Fock matrix F in the orbitals), the orbital-energy
+// differences e(a) - e(i) of each pair and the starting Hessian (the same
+// with the floor DesGapMin), and C^T F C of each spin, packed.
+struct DesFrame {
+  int4 NSym = 1;
+  std::vector<int4> NOrb, NOcc[2];
+  wlen Len[2] = {0, 0};
+  std::vector<real8> W, G, Gap, H0, FMo;
+};
+
+DesFrame desframe(const CycArg& A, const real8* F) {
   const int4 n = A.N, m = A.M;
-  const wlen ntt = wlen(n) * (n + 1) / 2, nm = wlen(n) * m;
+  const wlen ntt = wlen(n) * (n + 1) / 2, nm = wlen(n) * m, mtt = wlen(m) * (m + 1) / 2;
   const bool blk = A.IRwSOC != 0;
-  const int4 nsym = blk ? int4(A.NOrbBk.size()) : 1;
-  const std::vector<int4> norb = blk ? A.NOrbBk : std::vector<int4>{m};
-  const std::vector<int4> nocc[2] = {blk ? A.NOccA : std::vector<int4>{A.NAE}, blk ? A.NOccB : std::vector<int4>{A.NBE}};
-  const wlen len[2] = {ndesc(nsym, norb.data(), nocc[0].data()), ndesc(nsym, norb.data(), nocc[1].data())};
-  std::vector<real8> w(2 * nm), g(len[0] + len[1]), h0(g.size()), diag(2 * wlen(m));
-  for (int sp = 0; sp < 2; ++sp) fileio(2, blk ? -A.IRwSOC : -(sp ? IRwCB : IRwCA), nm, w.data() + sp * nm, blk ? sp * nm : 0);
-  // Gradient and starting Hessian in the current orbitals.
-  std::vector<real8> r(wlen(m) * (m + 1) / 2);
+  DesFrame f;
+  f.NSym = blk ? int4(A.NOrbBk.size()) : 1;
+  f.NOrb = blk ? A.NOrbBk : std::vector<int4>{m};
+  f.NOcc[0] = blk ? A.NOccA : std::vector<int4>{A.NAE};
+  f.NOcc[1] = blk ? A.NOccB : std::vector<int4>{A.NBE};
+  for (int sp = 0; sp < 2; ++sp) f.Len[sp] = ndesc(f.NSym, f.NOrb.data(), f.NOcc[sp].data());
+  f.W.resize(2 * nm);
+  f.G.resize(f.Len[0] + f.Len[1]);
+  f.Gap.resize(f.G.size());
+  f.H0.resize(f.G.size());
+  f.FMo.resize(2 * mtt);
+  for (int sp = 0; sp < 2; ++sp)
+    fileio(2, blk ? -A.IRwSOC : -(sp ? IRwCB : IRwCA), nm, f.W.data() + sp * nm, blk ? sp * nm : 0);
   for (int sp = 0, k = 0; sp < 2; ++sp) {
-    vfvmul(0, 0, 0, 0, n, m, n, F + sp * ntt, w.data() + sp * nm, r.data(), r.data(), nullptr);
-    for (int4 p = 0; p < m; ++p) diag[sp * m + p] = r[wlen(p) * (p + 1) / 2 + p];
-    for (int4 b = 0, off = 0; b < nsym; off += norb[b++])
-      for (int4 i = off; i < off + nocc[sp][b]; ++i)
-        for (int4 a = off + nocc[sp][b]; a < off + norb[b]; ++a, ++k) {
-          g[k] = r[wlen(a) * (a + 1) / 2 + i];
-          h0[k] = std::max(diag[sp * m + a] - diag[sp * m + i], DesGapMin);
+    const real8* r = f.FMo.data() + sp * mtt;
+    vfvmul(0, 0, 0, 0, n, m, n, F + sp * ntt, f.W.data() + sp * nm, f.FMo.data() + sp * mtt, f.FMo.data() + sp * mtt,
+           nullptr);
+    for (int4 b = 0, off = 0; b < f.NSym; off += f.NOrb[b++])
+      for (int4 i = off; i < off + f.NOcc[sp][b]; ++i)
+        for (int4 a = off + f.NOcc[sp][b]; a < off + f.NOrb[b]; ++a, ++k) {
+          f.G[k] = r[wlen(a) * (a + 1) / 2 + i];
+          f.Gap[k] = r[wlen(a) * (a + 1) / 2 + a] - r[wlen(i) * (i + 1) / 2 + i];
+          f.H0[k] = std::max(f.Gap[k], DesGapMin);
         }
   }
+  return f;
+}
+
+// The product Y = Q X of the Hessian of the unrestricted Hartree-Fock
+// energy over the rotations of the frame (E = E0 + 2 g.K + K.Q.K, the
+// convention of orbdes.h) with X.  With D(s) = Cv K(s) Co^T + Co K(s)^T Cv^T
+// the first-order change of each spin's density and G(s) = J(D(a) + D(b))
+// - K(D(s)) its two-electron Fock matrix (one build of Req's kind),
+//   (Q K)(a,i) = sum_b F(a,b) K(b,i) - sum_j K(a,j) F(j,i) + (Cv^T G Co)(a,i)
+// for each spin, within each symmetry block.
+void hesvec(const CycArg& A, const JkReq& Req, const DesFrame& Fr, const std::vector<real8>& X, std::vector<real8>& Y) {
+  const int4 n = A.N, m = A.M;
+  const wlen ntt = wlen(n) * (n + 1) / 2, nm = wlen(n) * m, mtt = wlen(m) * (m + 1) / 2, nsq = wlen(n) * n;
+  auto fp = [](int4 p, int4 q) { return p >= q ? wlen(p) * (p + 1) / 2 + q : wlen(q) * (q + 1) / 2 + p; };
+  // Each block of spin Sp with occupied and virtual orbitals: Fn(off, no,
+  // nv, Co, Cv, the block's offset in the spin's rotations).
+  auto blocks = [&](int sp, auto&& Fn) {
+    wlen ik = sp ? Fr.Len[0] : 0;
+    for (int4 b = 0, off = 0; b < Fr.NSym; off += Fr.NOrb[b++]) {
+      const int4 no = Fr.NOcc[sp][b], nv = Fr.NOrb[b] - no;
+      if (no == 0 || nv == 0) continue;
+      const real8* co = Fr.W.data() + sp * nm + wlen(off) * n;
+      Fn(off, no, nv, co, co + wlen(no) * n, ik);
+      ik += wlen(no) * nv;
+    }
+  };
+  std::vector<real8> d(2 * ntt, 0.0), g(2 * ntt, 0.0), sq(nsq), t;
+  for (int sp = 0; sp < 2; ++sp) {
+    std::fill(sq.begin(), sq.end(), 0.0);
+    blocks(sp, [&](int4, int4 no, int4 nv, const real8* co, const real8* cv, wlen ik) {
+      t.assign(wlen(n) * no, 0.0);
+      gemm('N', 'N', n, no, nv, 1.0, cv, n, X.data() + ik, nv, 0.0, t.data(), n);
+      gemm('N', 'T', n, n, no, 1.0, t.data(), n, co, n, 1.0, sq.data(), n);
+    });
+    for (int4 p = 0; p < n; ++p)
+      for (int4 q = 0; q <= p; ++q) d[sp * ntt + wlen(p) * (p + 1) / 2 + q] = sq[p + wlen(q) * n] + sq[q + wlen(p) * n];
+  }
+  JkReq q = Req;
+  q.PA = d.data();
+  q.PB = d.data() + ntt;
+  jkserve(q, g.data(), g.data() + ntt);
+  Y.assign(X.size(), 0.0);
+  for (int sp = 0; sp < 2; ++sp) {
+    square(g.data() + sp * ntt, sq.data(), n, n, 0);
+    const real8* fm = Fr.FMo.data() + sp * mtt;
+    blocks(sp, [&](int4 off, int4 no, int4 nv, const real8* co, const real8* cv, wlen ik) {
+      const real8* x = X.data() + ik;
+      real8* y = Y.data() + ik;
+      t.assign(wlen(n) * no, 0.0);
+      gemm('N', 'N', n, no, n, 1.0, sq.data(), n, co, n, 0.0, t.data(), n);
+      gemm('T', 'N', nv, no, n, 1.0, cv, n, t.data(), n, 0.0, y, nv);
+      for (int4 i = 0; i < no; ++i)
+        for (int4 a = 0; a < nv; ++a) {
+          real8 s = 0.0;
+          for (int4 c = 0; c < nv; ++c) s += fm[fp(off + no + a, off + no + c)] * x[c + wlen(i) * nv];
+          for (int4 j = 0; j < no; ++j) s -= x[a + wlen(j) * nv] * fm[fp(off + j, off + i)];
+          y[a + wlen(i) * nv] += s;
+        }
+    });
+  }
+}
+
+// One quasi-Newton step of the orbitals of both spins (orbdes.h) from the
+// frame Fr of the Fock matrices of their density and its energy E.  A step
+// that raised the energy is taken back and tried again at half its length.
+// With Given (a step off a saddle point, or Newton's) that step is taken
+// in place of the quasi-Newton one, and the pairs are forgotten.  A step
+// turns no pair by more than DesMaxRot.  The new orbitals go
+// to the working and the final records, their densities to IRwPA and
+// IRwPB, and the diagonal of the Fock matrix in the old orbitals stands for
+// the orbital energies (the order of the final records).
+void desstep(CycArg& A, const DesFrame& Fr, real8 E, OrbQN& Qn, std::vector<real8>& WPrev, std::vector<real8>& GPrev,
+             std::vector<real8>& SPrev, real8& EPrev, const std::vector<real8>* Given) {
+  const int4 n = A.N, m = A.M;
+  const wlen ntt = wlen(n) * (n + 1) / 2, nm = wlen(n) * m, mtt = wlen(m) * (m + 1) / 2;
+  const bool blk = A.IRwSOC != 0;
+  const int4 nsym = Fr.NSym;
+  const std::vector<int4>& norb = Fr.NOrb;
+  const std::vector<int4>* nocc = Fr.NOcc;
+  const wlen* len = Fr.Len;
+  std::vector<real8> w = Fr.W, diag(2 * wlen(m));
+  const std::vector<real8>& g = Fr.G;
+  for (int sp = 0; sp < 2; ++sp)
+    for (int4 p = 0; p < m; ++p) diag[sp * m + p] = Fr.FMo[sp * mtt + wlen(p) * (p + 1) / 2 + p];
   std::vector<real8> step;
-  if (!WPrev.empty() && E > EPrev + DesRise) {
+  if (Given) {
+    step = *Given;
+    Qn.clear();
+    WPrev = w;
+    GPrev = g;
+    EPrev = E;
+  } else if (!WPrev.empty() && E > EPrev + DesRise) {
     // The last step raised the energy: back to its start, half the step.
     w = WPrev;
     step = SPrev;
@@ -231,15 +331,15 @@ void desstep(CycArg& A, const real8* F, real8 E, OrbQN& Qn, std::vector<real8>& 
       for (std::size_t k = 0; k < g.size(); ++k) y[k] = g[k] - GPrev[k];
       Qn.add(SPrev, y);
     }
-    step = Qn.step(g, h0);
-    real8 big = 0.0;
-    for (real8 v : step) big = std::max(big, std::abs(v));
-    if (big > DesMaxRot)
-      for (real8& v : step) v *= DesMaxRot / big;
+    step = Qn.step(g, Fr.H0);
     WPrev = w;
     GPrev = g;
     EPrev = E;
   }
+  real8 big = 0.0;
+  for (real8 v : step) big = std::max(big, std::abs(v));
+  if (big > DesMaxRot)
+    for (real8& v : step) v *= DesMaxRot / big;
   SPrev = step;
   for (int sp = 0; sp < 2; ++sp) {
     real8* c = w.data() + sp * nm;
@@ -397,6 +497,17 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
   // working order), energy and gradient, and the step taken from it.
   std::vector<real8> wprev, gprev, sprev;
   real8 edes = 0.0;
+  // The curvature near the point the descent comes down to (a
+  // Hartree-Fock Hessian: a functional's kernel and a solvent's field are
+  // not in it): whether it is used, the convergence was met during the
+  // descent, the saddle points left so far, the direction found at the
+  // last check, whether the point ahead is a minimum, Newton's steps taken.
+  const bool curvok = stallok && O.Fun.Ids.empty() && !A.Sci;
+  bool desconv = false;
+  int ndneg = 0;
+  std::vector<real8> curvvec;
+  bool minok = false;
+  int nnewt = 0;
 
   bool stdnext = false;  // the next cycle diagonalises with the standard diagonaliser
   for (;;) {
@@ -409,12 +520,10 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     conv = conv && C.Diag;
     if (conv && descent) {
       // The descent's orbitals are not those of a diagonalisation: the
-      // last cycles diagonalise, with DIIS.
+      // last cycles diagonalise, with DIIS, once this cycle has found the
+      // point a minimum (below).
       conv = false;
-      descent = false;
-      errs.clear();
-      C.Mark = C.NNonEx;
-      std::printf(" DIIS starts again after %d quasi-Newton steps.\n", ndes);
+      desconv = true;
     }
     if (conv && C.IDiag == 3) {
       // The orbitals of a pseudo-diagonalisation (IOp(16) negative) are
@@ -720,14 +829,68 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
     // New orbitals and densities.
     C.Diag = true;
     const int4 vshift = ncyc == 1 ? 0 : O.VShift;
-    if (descent && hist[0] < DesEnd) {
-      // Near the minimum: this cycle diagonalises the Fock matrices of its
-      // own density, and DIIS starts afresh with the next one.
+    // The descent's view of the orbitals and the step computed for it here
+    // (off a saddle point, or Newton's), if any.
+    DesFrame fr;
+    std::vector<real8> given;
+    if (descent) fr = desframe(A, flast.data());
+    // The last step raised the energy: the descent takes it back first.
+    const bool rose = descent && !wprev.empty() && e > edes + DesRise;
+    if (descent && curvok && hist[0] >= DesNewt && !desconv) minok = false;
+    if (descent && curvok && !rose && (hist[0] < DesNewt || desconv)) {
+      // Near a stationary point.  The descent comes down to it along its
+      // gradients, which say nothing of a direction of negative curvature
+      // where the gradient has no component along it (a point of higher
+      // symmetry than the minimum): the lowest curvature of the orbital
+      // Hessian decides whether it is a saddle point, to be left along
+      // that direction, or a minimum, reached by Newton's steps.
+      const JkReq hq = fockreq(O, A, 1, fcutof(O, C, ncyc, rms), A.Free + need, A.LFree - need);
+      const HessProd prod = [&](const std::vector<real8>& x, std::vector<real8>& y) { hesvec(A, hq, fr, x, y); };
+      if (!minok && ndneg < DesMaxNeg) {
+        const LowCurv lc = lowcurv(fr.Gap, prod, curvvec);
+        curvvec = lc.Vec;
+        if (lc.Val < -DesNeg) {
+          real8 gd = 0.0;
+          for (std::size_t k = 0; k < fr.G.size(); ++k) gd += fr.G[k] * lc.Vec[k];
+          given = lc.Vec;
+          for (real8& v : given) v *= gd > 0.0 ? -DesMaxRot : DesMaxRot;
+          ++ndneg;
+          std::printf(" Lowest curvature over the orbital rotations %s: a saddle point; the orbitals turn along it.\n",
+                      fmtD(lc.Val, 9, 2, 1).c_str());
+        } else {
+          minok = true;
+          std::printf(" Lowest curvature over the orbital rotations %s.\n", fmtD(lc.Val, 9, 2, 1).c_str());
+        }
+      }
+      if (minok && !desconv && nnewt < DesMaxNewt) {
+        int np = 0;
+        std::vector<real8> x;
+        if (newtcg(fr.G, fr.H0, prod, x, np)) {
+          given = std::move(x);
+          ++nnewt;
+        } else {
+          minok = false;
+        }
+      }
+    }
+    // The curvature hands the SCF back to DIIS only at a point it found a
+    // minimum (or once it may be used no more): a DIIS started beside a
+    // saddle point converges on it.
+    const bool nocurv = !curvok || ndneg >= DesMaxNeg;
+    if (descent && given.empty() && (!curvok || !rose) &&
+        ((desconv && (minok || nocurv)) || (hist[0] < DesEnd && (nocurv || (minok && nnewt >= DesMaxNewt))))) {
+      // At the minimum (or, without the curvature, near it): this cycle
+      // diagonalises the Fock matrices of its own density, and DIIS starts
+      // afresh with the next one.
       descent = false;
       errs.clear();
       C.Mark = C.NNonEx;
-      std::printf(" DIIS starts again after %d quasi-Newton steps (error %s).\n", ndes, fmtD(hist[0], 9, 2, 1).c_str());
+      if (desconv)
+        std::printf(" DIIS starts again after %d quasi-Newton steps.\n", ndes);
+      else
+        std::printf(" DIIS starts again after %d quasi-Newton steps (error %s).\n", ndes, fmtD(hist[0], 9, 2, 1).c_str());
     }
+    desconv = false;
     A.VShLast = vshift;
     const real8* ea = eprev;
     const real8* eb = eprev + m;
@@ -791,7 +954,7 @@ void CycOpn(const SCFOpt& O, CycArg& A) {
       putblk(IRwCB, n, m, coef);
       putblk(IRwEig, m, 1, eorb, m);
     } else if (descent) {
-      desstep(A, flast.data(), e, qn, wprev, gprev, sprev, edes);
+      desstep(A, fr, e, qn, wprev, gprev, sprev, edes, given.empty() ? nullptr : &given);
       ++ndes;
     } else {
       diag(IRwFA, IRwCA, 0, IRwPA, A.NAE, "Alpha", true);

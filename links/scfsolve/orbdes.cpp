@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "util/linalg/linalg.h"
 
@@ -116,6 +117,117 @@ std::vector<real8> OrbQN::step(const std::vector<real8>& G, const std::vector<re
   }
   for (real8& v : q) v = -v;
   return q;
+}
+
+LowCurv lowcurv(const std::vector<real8>& Diag, const HessProd& Prod, const std::vector<real8>& Start) {
+  const std::size_t len = Diag.size();
+  LowCurv r;
+  if (len == 0) return r;
+  std::vector<std::vector<real8>> v, av;
+  // Adds T, orthonormalised against the subspace (twice), and its product;
+  // false when nothing of it is left.
+  auto addvec = [&](std::vector<real8> t) {
+    const real8 t0 = std::sqrt(dotv(t, t));
+    if (!(t0 > 0.0)) return false;
+    for (int pass = 0; pass < 2; ++pass)
+      for (const auto& b : v) {
+        const real8 c = dotv(b, t);
+        for (std::size_t p = 0; p < len; ++p) t[p] -= c * b[p];
+      }
+    const real8 tn = std::sqrt(dotv(t, t));
+    if (!(tn > 1.0e-8 * t0)) return false;
+    for (real8& x : t) x /= tn;
+    std::vector<real8> at(len, 0.0);
+    Prod(t, at);
+    ++r.NProd;
+    v.push_back(std::move(t));
+    av.push_back(std::move(at));
+    return true;
+  };
+  // The subspace starts from one vector spread over every pair (fixed
+  // pseudo-random signs and sizes, over the diagonal), with the last
+  // direction added when there is one.  The products keep the symmetry of
+  // what they act on: unit vectors of a few pairs, or the last direction
+  // alone, would leave out every symmetry species they lack, and a
+  // direction of negative curvature there with it, the more so as such a
+  // vector can be an exact eigenvector whose residual ends the search.
+  {
+    std::vector<real8> e(len);
+    for (std::size_t p = 0; p < len; ++p) {
+      const std::uint32_t h = std::uint32_t(p + 1) * 2654435761u;
+      e[p] = (real8((h >> 8) % 1000u) / 999.0 - 0.5) / std::max(std::abs(Diag[p]), 0.05);
+    }
+    if (Start.size() == len) {
+      const real8 en = std::sqrt(dotv(e, e)), sn = std::sqrt(dotv(Start, Start));
+      if (en > 0.0 && sn > 0.0)
+        for (std::size_t p = 0; p < len; ++p) e[p] = Start[p] / sn + CurvSpread * e[p] / en;
+    }
+    addvec(std::move(e));
+  }
+  std::vector<real8> u(len), au(len), res(len);
+  for (;;) {
+    const int4 k = int4(v.size());
+    std::vector<real8> s(wlen(k) * k), w(k);
+    for (int4 i = 0; i < k; ++i)
+      for (int4 j = 0; j <= i; ++j)
+        s[i + wlen(j) * k] = s[j + wlen(i) * k] = 0.5 * (dotv(v[i], av[j]) + dotv(v[j], av[i]));
+    syevd(k, s.data(), k, w.data());
+    std::fill(u.begin(), u.end(), 0.0);
+    std::fill(au.begin(), au.end(), 0.0);
+    for (int4 i = 0; i < k; ++i)
+      for (std::size_t p = 0; p < len; ++p) {
+        u[p] += s[i] * v[i][p];
+        au[p] += s[i] * av[i][p];
+      }
+    r.Val = w[0];
+    for (std::size_t p = 0; p < len; ++p) res[p] = au[p] - r.Val * u[p];
+    r.Conv = std::sqrt(dotv(res, res)) < CurvTol;
+    if (r.Conv || r.NProd >= CurvMaxProd) break;
+    // The correction about the diagonal; the subspace collapses to the
+    // Ritz vector before it grows past 20 vectors.
+    std::vector<real8> t(len);
+    for (std::size_t p = 0; p < len; ++p) {
+      real8 d = Diag[p] - r.Val;
+      if (std::abs(d) < 1.0e-3) d = d < 0.0 ? -1.0e-3 : 1.0e-3;
+      t[p] = -res[p] / d;
+    }
+    if (k >= 20) {
+      v.assign(1, u);
+      av.assign(1, au);
+    }
+    if (!addvec(std::move(t))) break;
+  }
+  const real8 un = std::sqrt(dotv(u, u));
+  r.Vec = u;
+  if (un > 0.0)
+    for (real8& x : r.Vec) x /= un;
+  return r;
+}
+
+bool newtcg(const std::vector<real8>& G, const std::vector<real8>& H0, const HessProd& Prod, std::vector<real8>& X,
+            int& NProd) {
+  const std::size_t len = G.size();
+  X.assign(len, 0.0);
+  std::vector<real8> r(len), z(len), p(len), qp(len);
+  for (std::size_t k = 0; k < len; ++k) r[k] = -G[k], z[k] = r[k] / H0[k];
+  p = z;
+  real8 rz = dotv(r, z);
+  const real8 g0 = std::sqrt(dotv(G, G));
+  if (!(g0 > 0.0)) return true;
+  while (NProd < NewtMaxProd) {
+    Prod(p, qp);
+    ++NProd;
+    const real8 pqp = dotv(p, qp);
+    if (!(pqp > 0.0)) return false;
+    const real8 al = rz / pqp;
+    for (std::size_t k = 0; k < len; ++k) X[k] += al * p[k], r[k] -= al * qp[k];
+    if (std::sqrt(dotv(r, r)) < NewtTol * g0) break;
+    for (std::size_t k = 0; k < len; ++k) z[k] = r[k] / H0[k];
+    const real8 rz1 = dotv(r, z), be = rz1 / rz;
+    rz = rz1;
+    for (std::size_t k = 0; k < len; ++k) p[k] = z[k] + be * p[k];
+  }
+  return true;
 }
 
 }  // namespace mrv

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "morvane/records.h"
@@ -48,6 +49,37 @@ class OrbQN {
   std::deque<std::vector<real8>> s_, y_;
 };
 
+// The lowest curvature of the energy over the rotations: the lowest
+// eigenvalue of the symmetric Hessian Q, known by its products Prod(x, Qx),
+// by Davidson's method about its diagonal estimate Diag.  The subspace
+// starts from one vector spread over all elements, plus Start (when it has
+// the length of Diag: the direction found at the last check) with the
+// spread vector at CurvSpread of its length, and grows by one product a step until the residual's norm is
+// below CurvTol or CurvMaxProd products are made.  Val is the lowest Ritz
+// value, an upper bound of the lowest eigenvalue whether converged or not,
+// Vec its unit vector.
+struct LowCurv {
+  real8 Val = 0.0;
+  std::vector<real8> Vec;
+  bool Conv = false;
+  int NProd = 0;
+};
+using HessProd = std::function<void(const std::vector<real8>&, std::vector<real8>&)>;
+LowCurv lowcurv(const std::vector<real8>& Diag, const HessProd& Prod, const std::vector<real8>& Start);
+inline constexpr real8 CurvSpread = 0.1;
+inline constexpr real8 CurvTol = 1.0e-5;
+inline constexpr int CurvMaxProd = 40;
+
+// Newton's step X = -Q^-1 G by conjugate gradients preconditioned by the
+// diagonal H0, from X = 0 until the residual is below NewtTol times the
+// gradient or NewtMaxProd products are made (the iterate is then the step:
+// each one lowers the quadratic model).  False where a direction of the
+// iteration has no positive curvature: there is no Newton step.
+bool newtcg(const std::vector<real8>& G, const std::vector<real8>& H0, const HessProd& Prod, std::vector<real8>& X,
+            int& NProd);
+inline constexpr real8 NewtTol = 1.0e-2;
+inline constexpr int NewtMaxProd = 40;
+
 // The largest rotation of one quasi-Newton step (radians); a longer step
 // is scaled down to it.
 inline constexpr real8 DesMaxRot = 0.5;
@@ -57,6 +89,18 @@ inline constexpr real8 DesGapMin = 0.05;
 // A step that raises the energy by more than DesRise (hartree) is taken
 // back and tried again at half its length.
 inline constexpr real8 DesRise = 1.0e-8;
+// Once the largest element of the error vector is below DesNewt, the
+// lowest curvature (lowcurv, in the units of the starting Hessian: E = E0 +
+// 2 g.K + K.Q.K) says what the stationary point ahead is.  Below -DesNeg it
+// is a saddle point: the descent turns the orbitals by DesMaxRot along its
+// direction (downhill on the gradient) and goes on, at most DesMaxNeg times
+// in one SCF.  Otherwise it is a minimum, which Newton's steps (newtcg)
+// reach in a few cycles where the flat directions hold the quasi-Newton
+// steps and DIIS to tens, at most DesMaxNewt of them.
+inline constexpr real8 DesNewt = 1.0e-4;
+inline constexpr real8 DesNeg = 1.0e-6;
+inline constexpr int DesMaxNeg = 3;
+inline constexpr int DesMaxNewt = 16;
 // The descent hands the SCF back to DIIS once the largest element of the
 // error vector has fallen below DesEnd: so near a minimum DIIS converges
 // on it.

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "util/linalg/linalg.h"
+
 namespace mrv {
 namespace {
 
@@ -179,6 +181,121 @@ TEST(OrbDes, QuasiNewtonReachesTheMinimum) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(st[i], -s[i], 1e-14);
   qn.add(s, {-0.3, 0.1, -0.2});
   EXPECT_EQ(qn.pairs(), 1u);
+}
+
+// The lowest curvature of Hessians shaped as the SCF's near a solution:
+// A = D^1/2 (1 - sum_k (1 - mu_k) u_k u_k^T) D^1/2, D orbital-energy
+// differences, one soft or negative direction u_k spread over all pairs
+// (or kept off the pairs of the lowest differences, where the guesses
+// start).  The reference is the full matrix's lowest eigenvalue; a
+// descent along gradients alone never sees a direction the gradient
+// lacks, so the value and the direction are what decide the SCF's way.
+TEST(OrbDes, LowestCurvatureOfTheFullMatrix) {
+  const struct {
+    const char* what;
+    int n;
+    real8 mu;       // the soft direction's factor: negative, a saddle point
+    bool offguess;  // the direction has nothing on the lowest differences
+    bool start;     // the check starts from the direction found before
+  } cases[] = {
+      {"minimum, soft direction", 300, 1.0e-3, false, false},
+      {"saddle point, shallow", 300, -1.0e-4, false, false},
+      {"saddle point, off the guesses", 300, -1.0e-3, true, false},
+      {"saddle point, deep", 40, -0.5, false, false},
+      {"saddle point, from the last direction", 300, -1.0e-4, false, true},
+  };
+  for (const auto& c : cases) {
+    const int n = c.n;
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<real8> ud(-1.0, 1.0);
+    std::vector<real8> dg(n), q(n);
+    for (int i = 0; i < n; ++i) dg[i] = 0.3 + 2.0 * i / n + 0.01 * ud(gen);
+    for (int i = 0; i < n; ++i) q[i] = c.offguess && dg[i] < 0.3 + 2.0 * 8 / n ? 0.0 : ud(gen);
+    real8 qn = 0.0;
+    for (real8 v : q) qn += v * v;
+    for (real8& v : q) v /= std::sqrt(qn);
+    Mat a(wlen(n) * n);
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+        a[i + wlen(j) * n] = std::sqrt(dg[i] * dg[j]) * ((i == j ? 1.0 : 0.0) - (1.0 - c.mu) * q[i] * q[j]);
+    Mat v(a);
+    std::vector<real8> w(n);
+    syevd(n, v.data(), n, w.data());
+    int nprod = 0;
+    const HessProd prod = [&](const std::vector<real8>& x, std::vector<real8>& y) {
+      ++nprod;
+      y.assign(n, 0.0);
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) y[i] += a[i + wlen(j) * n] * x[j];
+    };
+    std::vector<real8> start;
+    if (c.start) {
+      // The direction found a few steps before: near, not exact.
+      start.assign(v.begin(), v.begin() + n);
+      for (real8& x : start) x += 0.05 * ud(gen) / std::sqrt(real8(n));
+    }
+    const LowCurv lc = lowcurv(dg, prod, start);
+    EXPECT_TRUE(lc.Conv) << c.what;
+    EXPECT_EQ(lc.NProd, nprod) << c.what;
+    EXPECT_LE(nprod, CurvMaxProd) << c.what;
+    EXPECT_NEAR(lc.Val, w[0], 1e-9) << c.what;
+    EXPECT_EQ(lc.Val < -DesNeg, w[0] < 0.0) << c.what;
+    real8 dot = 0.0, nrm = 0.0;
+    for (int i = 0; i < n; ++i) dot += lc.Vec[i] * v[i], nrm += lc.Vec[i] * lc.Vec[i];
+    EXPECT_NEAR(nrm, 1.0, 1e-12) << c.what;
+    EXPECT_NEAR(std::abs(dot), 1.0, 1e-6) << c.what;
+    if (c.start) {
+      EXPECT_LE(nprod, 12) << c.what;
+    }
+  }
+}
+
+// Newton's step on the same Hessians: where every curvature is positive it
+// solves Q x = -g to the relative residual NewtTol within NewtMaxProd
+// products, the soft direction included (the diagonal alone would turn
+// along it by a thousandth of the way); where one is negative along the
+// way it says there is no Newton step.
+TEST(OrbDes, NewtonStepOfTheFullMatrix) {
+  const struct {
+    const char* what;
+    real8 mu;
+    bool ok;
+  } cases[] = {
+      {"minimum, soft direction", 1.0e-3, true},
+      {"minimum, softer", 1.0e-5, true},
+      {"saddle point", -1.0e-2, false},
+  };
+  for (const auto& c : cases) {
+    const int n = 300;
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<real8> ud(-1.0, 1.0);
+    std::vector<real8> dg(n), q(n), g(n);
+    for (int i = 0; i < n; ++i) dg[i] = 0.3 + 2.0 * i / n + 0.01 * ud(gen);
+    real8 qn = 0.0;
+    for (int i = 0; i < n; ++i) q[i] = ud(gen), qn += q[i] * q[i];
+    for (real8& v : q) v /= std::sqrt(qn);
+    for (int i = 0; i < n; ++i) g[i] = 1e-4 * ud(gen) + 1e-3 * q[i];
+    Mat a(wlen(n) * n);
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i)
+        a[i + wlen(j) * n] = std::sqrt(dg[i] * dg[j]) * ((i == j ? 1.0 : 0.0) - (1.0 - c.mu) * q[i] * q[j]);
+    const HessProd prod = [&](const std::vector<real8>& x, std::vector<real8>& y) {
+      y.assign(n, 0.0);
+      for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) y[i] += a[i + wlen(j) * n] * x[j];
+    };
+    std::vector<real8> x;
+    int np = 0;
+    const bool ok = newtcg(g, dg, prod, x, np);
+    EXPECT_EQ(ok, c.ok) << c.what;
+    EXPECT_LE(np, NewtMaxProd) << c.what;
+    if (!c.ok) continue;
+    std::vector<real8> r;
+    prod(x, r);
+    real8 rn = 0.0, gn = 0.0;
+    for (int i = 0; i < n; ++i) rn += (r[i] + g[i]) * (r[i] + g[i]), gn += g[i] * g[i];
+    EXPECT_LT(std::sqrt(rn), NewtTol * std::sqrt(gn)) << c.what;
+  }
 }
 
 }  // namespace

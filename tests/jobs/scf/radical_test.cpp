@@ -4,7 +4,14 @@
 // quasi-Newton steps of the orbitals and then DIIS again, within the
 // default cycles.  Before, the first three wandered above the solution
 // until the cycle limit; then level-shifted cycles, gaining about a
-// millihartree each, took CN in 3-21G past the 64 cycles.
+// millihartree each, took CN in 3-21G past the 64 cycles.  SiF4+ without
+// symmetry comes down, by those steps, to a saddle point 2.4 microhartree
+// above its minimum, whose one direction of negative curvature its
+// gradients never show: the SCF ended there, and the stability analysis,
+// whose lowest eigenvalue there (-2.2D-5) lies within its tolerance,
+// called it stable.  The curvature checked where the steps end turns the
+// orbitals off the saddle point to the minimum Psi4 reaches by following
+// its instabilities.
 #include "jobrun.h"
 
 namespace mrvjob {
@@ -31,6 +38,10 @@ TEST_F(RadicalJob, StalledDiisReachesTheUhfSolution) {
       {"radc2h", 2, -75.1958927228, 1.3093, 1},
       // CN 3-21G: the default cycle limit.
       {"radcn3", 1, -91.6846615050, 1.2199, 0},
+      // SiF4+ 6-31G*, no symmetry: the minimum, within the default cycles,
+      // not the saddle point at -686.373941258 beside it (which took 97
+      // cycles with SCF=(MaxIter=200,Conver=10)).
+      {"radsif4", 1, -686.3739436735, 0.7543, 1},
   };
   for (const auto& c : cases) {
     const std::string log = job(c.name, 0);
@@ -42,6 +53,15 @@ TEST_F(RadicalJob, StalledDiisReachesTheUhfSolution) {
     EXPECT_NEAR(std::strtod(log.c_str() + s2 + 8, nullptr), c.s2, 1e-4) << c.name;
     EXPECT_GE(count(log, " DIIS has stalled"), 1) << c.name;
     EXPECT_EQ(count(log, " The wavefunction is stable under the perturbations considered."), c.stable) << c.name;
+    if (c.stable > 0) {
+      // Stable with no negative eigenvalue at all, not one within the
+      // analysis's tolerance.
+      const std::size_t ev = log.rfind("Eigenvector   1:");
+      ASSERT_NE(ev, std::string::npos) << c.name;
+      const std::size_t eq = log.find("Eigenvalue=", ev);
+      ASSERT_NE(eq, std::string::npos) << c.name;
+      EXPECT_GT(std::strtod(log.c_str() + eq + 11, nullptr), 0.0) << c.name;
+    }
     EXPECT_EQ(count(log, " Normal termination"), 1) << c.name << "\n" << log;
   }
 }
