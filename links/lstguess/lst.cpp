@@ -270,8 +270,8 @@ void scansum(const LstRec& H) {
   std::copy(&Mol.C[0][0], &Mol.C[0][0] + 3 * A.N, cp);
   std::vector<int4> rp(A.N), pr(A.N);
   // One level more, short of the largest, which would wrap.
-  Coince(6, std::min(A.O.IPrint, 2147483646) + 1, PhyCon(1), A.N, A.O.Map, Mol.IAn, cp, A.anr(), A.r(A.M.ICR), A.r(A.M.ICScr), rp.data(),
-         pr.data());
+  Coince(6, std::min(A.O.IPrint, 2147483646) + 1, PhyCon(1), A.N, A.O.Map, Mol.IAn, cp, A.anr(), A.r(A.M.ICR),
+         A.r(A.M.ICScr), rp.data(), pr.data());
   // A re-ordering list read from the input is consumed for the links after.
   if (A.O.Map == 2) Info(2) = static_cast<int4>(inpcnt());
   for (int i = A.N - 1; i >= 0; --i)

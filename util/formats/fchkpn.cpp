@@ -123,17 +123,26 @@ class Converter {
     return true;
   }
 
-  // Every one of N words of REC from word POS is a finite number: a value
-  // that is none (a flipped bit of an exponent) is damage, not a result.
-  void finite(int rec, wlen pos, wlen n, const char* what) const {
+  // N words of REC from word POS, read a chunk of at most half the working
+  // memory at a time: Fn(chunk, its length, its first word's place from POS).
+  template <class Fn>
+  void scan(int rec, wlen pos, wlen n, Fn&& fn) const {
     for (wlen i = 0; i < n; i += half_) {
       wlen m = std::min(half_, n - i);
       get(rec, pos + i, m, x_);
+      fn(static_cast<const real8*>(x_), m, i);
+    }
+  }
+
+  // Every one of N words of REC from word POS is a finite number: a value
+  // that is none (a flipped bit of an exponent) is damage, not a result.
+  void finite(int rec, wlen pos, wlen n, const char* what) const {
+    scan(rec, pos, n, [&](const real8* x, wlen m, wlen i) {
       for (wlen k = 0; k < m; ++k)
-        if (!std::isfinite(x_[k]))
+        if (!std::isfinite(x[k]))
           mrverr("Checkpoint record " + std::to_string(rec) + " (" + what + ") is damaged: its word " +
                  std::to_string(pos + i + k + 1) + " is no number.");
-    }
+    });
   }
 
   // True when words POS1.. of REC1 and POS2.. of REC2 agree over N words.
@@ -150,11 +159,7 @@ class Converter {
   // A real section of N values taken from word POS of REC.
   void reals(const char* name, int rec, wlen pos, wlen n) const {
     out_.head(name, "R", n);
-    for (wlen i = 0; i < n; i += half_) {
-      wlen m = std::min(half_, n - i);
-      get(rec, pos + i, m, x_);
-      out_.text(fmt("(1P5E16.8)", fmtlist(x_, m)));
-    }
+    scan(rec, pos, n, [&](const real8* x, wlen m, wlen) { out_.text(fmt("(1P5E16.8)", fmtlist(x, m))); });
   }
 
   void remark(const std::string& s) const {
@@ -441,9 +446,10 @@ void Converter::run() {
   real8 e[47] = {};
   const bool ens = scf && present(IRwEn, 47, "energies");
   if (ens) get(IRwEn, 0, 47, e);
+  // The SCF's method on line 2 (blank without the record).
+  std::string method = header().substr(10, 30);
+  method.erase(method.find_last_not_of(' ') + 1);
   if (ens && e[45] != 0) {
-    std::string method = header().substr(10, 30);
-    method.erase(method.find_last_not_of(' ') + 1);
     char en[40];
     std::snprintf(en, sizeof en, "%.9f", e[31]);
     mrverr("The SCF of the checkpoint file did not converge (" + (method.empty() ? std::string("SCF") : method) +
@@ -463,7 +469,8 @@ void Converter::run() {
   const bool frc = present(IRwFrc, n3, "Cartesian gradient");
   const bool fc = present(IRwFC, n3 * (n3 + 1) / 2, "Cartesian force constants");
   if (!ens && scf) remark("The checkpoint file holds no SCF results.");
-  if (ens) finite(IRwEn, 0, 47, "energies");
+  if (ens && !std::all_of(e, e + 47, [](real8 v) { return std::isfinite(v); }))
+    mrverr("Checkpoint record " + std::to_string(IRwEn) + " (energies) is damaged: a value in it is no number.");
   if (orbe) finite(IRwEig, 0, 2 * nm, "orbital energies");
   if (ca) finite(IRwCA, 0, nbm, "alpha orbitals");
   if (cb) finite(IRwCB, 0, nbm, "beta orbitals");
@@ -475,8 +482,7 @@ void Converter::run() {
   // orbitals and energies equal to the alpha ones, written once: beta ones
   // that differ are damage on one side or the other, not an open shell.
   const bool open = (orbe && !same(IRwEig, 0, IRwEig, nm, nm)) || (ca && cb && !same(IRwCA, 0, IRwCB, 0, nbm));
-  const std::string method = header().substr(10, 30);
-  if (open && method[0] == 'R')
+  if (open && method.starts_with('R'))
     mrverr("Checkpoint records " + std::to_string(IRwEig) + " and " + std::to_string(IRwCB) +
            " (orbital energies and beta orbitals) are damaged: the restricted SCF's beta orbitals differ from its "
            "alpha ones.");
@@ -533,11 +539,9 @@ void Converter::run() {
     if (pt) triangle("Total SCF Density", IRwPT, nb, fb.perm);
     if (ps) {
       bool zero = true;
-      for (wlen i = 0; i < ntt && zero; i += half_) {
-        wlen m = std::min(half_, ntt - i);
-        get(IRwPS, i, m, x_);
-        for (wlen k = 0; k < m; ++k) zero = zero && x_[k] == 0;
-      }
+      scan(IRwPS, 0, ntt, [&](const real8* x, wlen m, wlen) {
+        zero = zero && std::all_of(x, x + m, [](real8 v) { return v == 0; });
+      });
       if (!zero) triangle("Spin SCF Density", IRwPS, nb, fb.perm);
     }
     // Link 901 keeps its density beside its energies (word 33, EUMP2),
